@@ -1,0 +1,32 @@
+# Shared build helpers.
+
+# Sources of a module: every .cpp under the given folders, tests excluded.
+function(tekuma_sources out)
+  set(all "")
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(FILTER found EXCLUDE REGEX "/tests/")
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# One test program per tests/ folder: tekuma_tests(name folder lib...).
+# A folder that holds no test yet makes no program.
+function(tekuma_tests name dir)
+  if(NOT TEKUMA_TESTS)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TEKUMA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TEKUMA_TEST_DATA="${dir}/data"
+    TEKUMA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TEKUMA_TESTING=1")
+endfunction()

@@ -1,0 +1,113 @@
+// Bounded little-endian readers and writers. Every layout that leaves the
+// process goes through these field by field; a reader knows how many bytes
+// remain and fails instead of reading past the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace bytes {
+
+class Reader {
+ public:
+  Reader(const void* data, size_t size) : p_(static_cast<const uint8_t*>(data)), size_(size) {}
+
+  size_t Size() const { return size_; }
+  size_t Pos() const { return pos_; }
+  size_t Remaining() const { return size_ - pos_; }
+  bool Ok() const { return ok_; }
+  // Once a read fails, every later read fails too and yields zeros.
+  void Fail() { ok_ = false; }
+
+  bool Skip(size_t n) {
+    if (!ok_ || n > Remaining()) return Fail(), false;
+    pos_ += n;
+    return true;
+  }
+  bool Seek(size_t pos) {
+    if (!ok_ || pos > size_) return Fail(), false;
+    pos_ = pos;
+    return true;
+  }
+  bool Bytes(void* out, size_t n) {
+    if (!ok_ || n > Remaining()) {
+      if (out && n) std::memset(out, 0, n);
+      return Fail(), false;
+    }
+    if (n) std::memcpy(out, p_ + pos_, n);
+    pos_ += n;
+    return true;
+  }
+  uint8_t U8() { uint8_t b[1]; Bytes(b, 1); return b[0]; }
+  uint16_t U16() { uint8_t b[2]; Bytes(b, 2); return static_cast<uint16_t>(b[0] | b[1] << 8); }
+  uint32_t U32() {
+    uint8_t b[4];
+    Bytes(b, 4);
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+  }
+  uint64_t U64() { uint64_t lo = U32(); uint64_t hi = U32(); return lo | hi << 32; }
+  int8_t I8() { return static_cast<int8_t>(U8()); }
+  int16_t I16() { return static_cast<int16_t>(U16()); }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  int64_t I64() { return static_cast<int64_t>(U64()); }
+  float F32() { uint32_t u = U32(); float f; std::memcpy(&f, &u, 4); return f; }
+  double F64() { uint64_t u = U64(); double d; std::memcpy(&d, &u, 8); return d; }
+  // A fixed-size text field; the result stops at its first NUL.
+  std::string Text(size_t n) {
+    std::string s(n, '\0');
+    Bytes(&s[0], n);
+    s.resize(std::strlen(s.c_str()));
+    return s;
+  }
+  const uint8_t* Here() const { return p_ + pos_; }
+
+ private:
+  const uint8_t* p_;
+  size_t size_;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+class Writer {
+ public:
+  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+  void Bytes(const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    out_.insert(out_.end(), b, b + n);
+  }
+  void Zeros(size_t n) { out_.insert(out_.end(), n, 0); }
+  void U8(uint8_t v) { out_.push_back(v); }
+  void U16(uint16_t v) { U8(static_cast<uint8_t>(v)); U8(static_cast<uint8_t>(v >> 8)); }
+  void U32(uint32_t v) { U16(static_cast<uint16_t>(v)); U16(static_cast<uint16_t>(v >> 16)); }
+  void U64(uint64_t v) { U32(static_cast<uint32_t>(v)); U32(static_cast<uint32_t>(v >> 32)); }
+  void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
+  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
+  void F32(float f) { uint32_t u; std::memcpy(&u, &f, 4); U32(u); }
+  void F64(double d) { uint64_t u; std::memcpy(&u, &d, 8); U64(u); }
+  // A fixed-size text field: the text cut to n bytes, padded with NULs.
+  void Text(const char* s, size_t n) {
+    size_t len = s ? std::strlen(s) : 0;
+    if (len > n) len = n;
+    Bytes(s, len);
+    Zeros(n - len);
+  }
+  size_t Size() const { return out_.size(); }
+
+ private:
+  std::vector<uint8_t>& out_;
+};
+
+// a * b without overflow of size_t; false when it would overflow.
+inline bool MulSize(size_t a, size_t b, size_t& out) {
+  if (a != 0 && b > SIZE_MAX / a) return false;
+  out = a * b;
+  return true;
+}
+
+}  // namespace bytes

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/base/crtfmt.h"
+
+TEST(CrtFormat, DoublesAsTheOriginalRunTime) {
+  struct Case { const char* fmt; double v; const char* want; } cases[] = {
+      {"%e", 123456789.0, "1.234568e+008"},
+      {"%E", 1e-300, "1.000000E-300"},
+      {"%g", 0.00001, "1e-005"},
+      {"%g", 1e20, "1e+020"},
+      {"%g", 100000.0, "100000"},
+      {"%.2f", 0.125, "0.13"},     // an exact tie rounds away from zero
+      {"%.1f", 0.25, "0.3"},
+      {"%.0f", 2.5, "3"},
+      {"%.0f", -2.5, "-3"},
+      {"%.0f", 3.5, "4"},
+      {"%.2f", 2.675, "2.67"},     // 2.67499999... is no tie
+      {"%.1e", 125.0, "1.3e+002"}, // tie in the significant digits of an integer
+      {"%.1e", 135.0, "1.4e+002"},
+      {"%.1g", 0.25, "0.3"},
+      {"%.1g", 9.5, "1e+001"},
+      {"%f", 1.5, "1.500000"},
+      {"%10.3e", 1.0, "1.000e+000"},
+      {"%12.3e", -1.0, " -1.000e+000"},
+      {"%012.2f", -2.25, "-00000002.25"},
+      {"%-8.1f|", 2.25, "2.3     |"},
+      {"%+.1f", 0.05, "+0.1"},
+  };
+  for (const auto& c : cases) {
+    std::string got = crt_format(c.fmt, c.v);
+    EXPECT_EQ(got, c.want) << c.fmt << " of " << c.v;
+  }
+}
+
+TEST(CrtFormat, IntegersStringsAndLengths) {
+  int32_t v = -5;
+  EXPECT_EQ(crt_format("Insert Prim:PRJID=%ld, Idx=%ld", int32_t{2}, int32_t{0}),
+            "Insert Prim:PRJID=2, Idx=0");
+  EXPECT_EQ(crt_format("%ld|%lu|%lx", v, 4000000000u, 255u), "-5|4000000000|ff");
+  EXPECT_EQ(crt_format("%lld %I64d", int64_t{1} << 40, int64_t{-7}), "1099511627776 -7");
+  EXPECT_EQ(crt_format("%5s|%-3d|%03d|%c|%%", "ab", 7, 7, 'x'), "   ab|7  |007|x|%");
+  EXPECT_EQ(crt_format("%*.*f", 8, 2, 3.14159), "    3.14");
+  EXPECT_EQ(crt_format("%s", static_cast<const char*>(nullptr)), "(null)");
+  EXPECT_EQ(crt_format("%zu", size_t{12}), "12");
+  char buf[6];
+  EXPECT_EQ(crt_snprintf(buf, sizeof buf, "%d", 1234567), 7);
+  EXPECT_STREQ(buf, "12345");
+}

@@ -1,0 +1,4 @@
+// KERNEL32 and ADVAPI32 stand-in: paths, files, memory, profiles, registry, modules, resources.
+#pragma once
+
+#include "platform/base/wintypes.h"

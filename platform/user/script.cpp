@@ -1,0 +1,65 @@
+#include "platform/user/script.h"
+
+#include <cstdlib>
+#include <deque>
+
+namespace script {
+namespace {
+
+struct BoxScript {
+  std::string match;
+  BoxAnswer answer;
+  bool once;
+};
+
+struct State {
+  std::deque<BoxScript> boxes;
+  std::vector<Shown> history;
+  int echo = -1;  // -1: decided from the environment on first use
+};
+
+State& S() {
+  static State* s = new State;  // never destroyed: boxes may open during exit
+  return *s;
+}
+
+}  // namespace
+
+void OnMessageBox(const std::string& match, BoxAnswer answer, bool once) {
+  S().boxes.push_back({match, std::move(answer), once});
+}
+
+void OnMessageBox(const std::string& match, int button, bool once) {
+  OnMessageBox(match, [button](const std::string&, const std::string&, UINT) { return button; }, once);
+}
+
+const std::vector<Shown>& History() { return S().history; }
+void Record(const Shown& s) { S().history.push_back(s); }
+
+void Reset() {
+  S().boxes.clear();
+  S().history.clear();
+}
+
+bool AnswerMessageBox(const std::string& text, const std::string& caption, UINT type, int& answer) {
+  auto& boxes = S().boxes;
+  for (auto it = boxes.begin(); it != boxes.end(); ++it) {
+    if (!it->match.empty() && caption.find(it->match) == std::string::npos &&
+        text.find(it->match) == std::string::npos)
+      continue;
+    BoxAnswer fn = it->answer;
+    if (it->once) boxes.erase(it);
+    answer = fn(text, caption, type);
+    return true;
+  }
+  return false;
+}
+
+bool Echo() {
+  if (S().echo < 0) S().echo = std::getenv("TEKUMA_TESTING") ? 0 : 1;
+  return S().echo == 1;
+}
+
+void SetEcho(bool on) { S().echo = on ? 1 : 0; }
+
+}  // namespace script

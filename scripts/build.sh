@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# scripts/build.sh release|test : configures and builds into build/<kind>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-release}
+case "$kind" in
+  release) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKUMA_SANITIZE=OFF) ;;
+  test)    opts=(-DCMAKE_BUILD_TYPE=Debug -DTEKUMA_SANITIZE=ON -DTEKUMA_BENCH=OFF) ;;
+  *) echo "usage: $0 release|test" >&2; exit 2 ;;
+esac
+cmake -S . -B "build/$kind" -G Ninja "${opts[@]}" >/dev/null
+cmake --build "build/$kind" -j "$(nproc)"
