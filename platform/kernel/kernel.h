@@ -2,3 +2,4 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "platform/kernel/memory.h"

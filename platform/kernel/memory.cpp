@@ -1,0 +1,242 @@
+#include "platform/kernel/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+struct Block {
+  char* p = nullptr;
+  size_t size = 0;  // bytes the caller asked for
+  size_t cap = 0;   // bytes held
+  UINT locks = 0;
+  bool fixed = false;
+};
+
+constexpr size_t kDefaultLimit = 0x7FFFFFFFu;
+
+struct Heap {
+  std::mutex mu;
+  std::unordered_map<uintptr_t, Block> blocks;      // by handle (fixed: address)
+  std::unordered_map<uintptr_t, uintptr_t> owners;  // movable: address -> handle
+  uintptr_t next = 0x100000;
+  size_t bytes = 0;
+  int skip = 0;
+  int fail = 0;
+  size_t failed = 0;
+  size_t limit = kDefaultLimit;
+};
+
+Heap& H() {
+  static Heap* h = new Heap;  // never destroyed: globals free memory during exit
+  return *h;
+}
+
+// Whether one more allocation of this size may succeed (the test hooks).
+bool MayAllocate(Heap& h, size_t bytes) {
+  if (bytes > h.limit) {
+    ++h.failed;
+    return false;
+  }
+  if (h.fail > 0) {
+    if (h.skip > 0) {
+      --h.skip;
+      return true;
+    }
+    --h.fail;
+    ++h.failed;
+    return false;
+  }
+  return true;
+}
+
+Block* Find(Heap& h, HGLOBAL mem) {
+  auto it = h.blocks.find(reinterpret_cast<uintptr_t>(mem));
+  return it == h.blocks.end() ? nullptr : &it->second;
+}
+
+HGLOBAL Alloc(UINT flags, size_t bytes) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  if (!MayAllocate(h, bytes)) return nullptr;
+  size_t held = bytes ? bytes : 1;
+  char* p = static_cast<char*>((flags & GMEM_ZEROINIT) ? std::calloc(held, 1) : std::malloc(held));
+  if (!p) {
+    ++h.failed;
+    return nullptr;
+  }
+  Block b;
+  b.p = p;
+  b.size = bytes;
+  b.cap = held;
+  b.fixed = !(flags & GMEM_MOVEABLE);
+  uintptr_t handle;
+  if (b.fixed) {
+    handle = reinterpret_cast<uintptr_t>(p);
+  } else {
+    handle = h.next + 4;  // never 16-byte aligned: never a heap address
+    h.next += 16;
+    h.owners[reinterpret_cast<uintptr_t>(p)] = handle;
+  }
+  h.blocks[handle] = b;
+  h.bytes += bytes;
+  return reinterpret_cast<HGLOBAL>(handle);
+}
+
+HGLOBAL ReAlloc(HGLOBAL mem, size_t bytes, UINT flags) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = Find(h, mem);
+  if (!b) return nullptr;
+  if (flags & GMEM_MODIFY) return mem;
+  if (bytes <= b->cap) {
+    if ((flags & GMEM_ZEROINIT) && bytes > b->size) std::memset(b->p + b->size, 0, bytes - b->size);
+    h.bytes = h.bytes - b->size + bytes;
+    b->size = bytes;
+    return mem;
+  }
+  bool mayMove = (flags & GMEM_MOVEABLE) || (!b->fixed && b->locks == 0);
+  if (!mayMove) return nullptr;
+  if (!MayAllocate(h, bytes)) return nullptr;
+  char* p = static_cast<char*>(std::realloc(b->p, bytes));
+  if (!p) {
+    ++h.failed;
+    return nullptr;
+  }
+  if (flags & GMEM_ZEROINIT) std::memset(p + b->size, 0, bytes - b->size);
+  h.bytes = h.bytes - b->size + bytes;
+  Block moved = *b;
+  moved.p = p;
+  moved.size = bytes;
+  moved.cap = bytes;
+  if (moved.fixed) {
+    h.blocks.erase(reinterpret_cast<uintptr_t>(mem));
+    uintptr_t handle = reinterpret_cast<uintptr_t>(p);
+    h.blocks[handle] = moved;
+    return reinterpret_cast<HGLOBAL>(handle);
+  }
+  h.owners.erase(reinterpret_cast<uintptr_t>(b->p));
+  h.owners[reinterpret_cast<uintptr_t>(p)] = reinterpret_cast<uintptr_t>(mem);
+  *b = moved;
+  return mem;
+}
+
+LPVOID Lock(HGLOBAL mem) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = Find(h, mem);
+  if (!b) return nullptr;
+  if (!b->fixed && b->locks < GMEM_LOCKCOUNT) ++b->locks;
+  return b->p;
+}
+
+BOOL Unlock(HGLOBAL mem) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = Find(h, mem);
+  if (!b || b->fixed || b->locks == 0) return FALSE;
+  --b->locks;
+  return b->locks != 0;
+}
+
+HGLOBAL Free(HGLOBAL mem) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  auto it = h.blocks.find(reinterpret_cast<uintptr_t>(mem));
+  if (it == h.blocks.end()) return mem;
+  Block b = it->second;
+  h.blocks.erase(it);
+  if (!b.fixed) h.owners.erase(reinterpret_cast<uintptr_t>(b.p));
+  h.bytes -= b.size;
+  std::free(b.p);
+  return nullptr;
+}
+
+size_t Size(HGLOBAL mem) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = Find(h, mem);
+  return b ? b->size : 0;
+}
+
+HGLOBAL Handle(LPCVOID address) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  uintptr_t a = reinterpret_cast<uintptr_t>(address);
+  auto o = h.owners.find(a);
+  if (o != h.owners.end()) return reinterpret_cast<HGLOBAL>(o->second);
+  auto it = h.blocks.find(a);
+  if (it != h.blocks.end() && it->second.fixed) return reinterpret_cast<HGLOBAL>(a);
+  return nullptr;
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes) { return Alloc(flags, bytes); }
+HGLOBAL GlobalReAlloc(HGLOBAL mem, size_t bytes, UINT flags) { return ReAlloc(mem, bytes, flags); }
+LPVOID GlobalLock(HGLOBAL mem) { return Lock(mem); }
+BOOL GlobalUnlock(HGLOBAL mem) { return Unlock(mem); }
+HGLOBAL GlobalFree(HGLOBAL mem) { return Free(mem); }
+size_t GlobalSize(HGLOBAL mem) { return Size(mem); }
+HGLOBAL GlobalHandle(LPCVOID address) { return Handle(address); }
+
+UINT GlobalFlags(HGLOBAL mem) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  Block* b = Find(h, mem);
+  return b ? b->locks : GMEM_INVALID_HANDLE;
+}
+
+HLOCAL LocalAlloc(UINT flags, size_t bytes) { return Alloc(flags, bytes); }
+HLOCAL LocalReAlloc(HLOCAL mem, size_t bytes, UINT flags) { return ReAlloc(mem, bytes, flags); }
+LPVOID LocalLock(HLOCAL mem) { return Lock(mem); }
+BOOL LocalUnlock(HLOCAL mem) { return Unlock(mem); }
+HLOCAL LocalFree(HLOCAL mem) { return Free(mem); }
+size_t LocalSize(HLOCAL mem) { return Size(mem); }
+HLOCAL LocalHandle(LPCVOID address) { return Handle(address); }
+
+namespace memfault {
+
+void FailAfter(int skip, int count) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  h.skip = skip < 0 ? 0 : skip;
+  h.fail = count < 0 ? 0 : count;
+}
+
+void SetLimit(size_t bytes) {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  h.limit = bytes;
+}
+
+void Reset() {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  h.skip = 0;
+  h.fail = 0;
+  h.failed = 0;
+  h.limit = kDefaultLimit;
+}
+
+size_t LiveBlocks() {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  return h.blocks.size();
+}
+
+size_t LiveBytes() {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  return h.bytes;
+}
+
+size_t FailedCount() {
+  Heap& h = H();
+  std::lock_guard<std::mutex> lock(h.mu);
+  return h.failed;
+}
+
+}  // namespace memfault

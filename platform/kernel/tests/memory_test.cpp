@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "platform/kernel/kernel.h"
+
+class GlobalMemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { memfault::Reset(); }
+  void TearDown() override { memfault::Reset(); }
+};
+
+TEST_F(GlobalMemoryTest, MovableBlockLocksZeroFilledAndCountsLocks) {
+  size_t before = memfault::LiveBlocks();
+  HGLOBAL h = GlobalAlloc(GHND, 100);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalSize(h), 100u);
+  char* p = static_cast<char*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(static_cast<void*>(p), static_cast<void*>(h));  // movable: handle is not the address
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(p[i], 0);
+  EXPECT_EQ(GlobalHandle(p), h);
+  EXPECT_EQ(GlobalLock(h), p);
+  EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);
+  EXPECT_TRUE(GlobalUnlock(h));
+  EXPECT_FALSE(GlobalUnlock(h));
+  EXPECT_FALSE(GlobalUnlock(h));  // not locked any more
+  EXPECT_EQ(memfault::LiveBlocks(), before + 1);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+  EXPECT_EQ(memfault::LiveBlocks(), before);
+  // A freed handle names nothing.
+  EXPECT_EQ(GlobalLock(h), nullptr);
+  EXPECT_EQ(GlobalSize(h), 0u);
+  EXPECT_EQ(GlobalFree(h), h);
+  EXPECT_EQ(GlobalFlags(h), GMEM_INVALID_HANDLE);
+}
+
+TEST_F(GlobalMemoryTest, FixedBlockIsItsOwnAddress) {
+  HGLOBAL h = GlobalAlloc(GPTR, 16);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalLock(h), static_cast<void*>(h));
+  EXPECT_EQ(GlobalHandle(h), h);
+  EXPECT_EQ(static_cast<char*>(h)[15], 0);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+  HLOCAL l = LocalAlloc(LPTR, 8);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(LocalLock(l), static_cast<void*>(l));
+  EXPECT_EQ(LocalSize(l), 8u);
+  EXPECT_EQ(LocalFree(l), nullptr);
+}
+
+TEST_F(GlobalMemoryTest, MovableHandlesAreNeverReused) {
+  std::set<HGLOBAL> seen;
+  for (int i = 0; i < 200; ++i) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);
+    ASSERT_TRUE(seen.insert(h).second) << i;
+    GlobalFree(h);
+  }
+}
+
+TEST_F(GlobalMemoryTest, ReAllocKeepsContentsZeroesGrowthAndKeepsHandle) {
+  HGLOBAL h = GlobalAlloc(GHND, 4);
+  std::memcpy(GlobalLock(h), "abcd", 4);
+  GlobalUnlock(h);
+  ASSERT_EQ(GlobalReAlloc(h, 4096, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+  char* p = static_cast<char*>(GlobalLock(h));
+  EXPECT_EQ(std::memcmp(p, "abcd", 4), 0);
+  for (int i = 4; i < 4096; ++i) ASSERT_EQ(p[i], 0) << i;
+  EXPECT_EQ(GlobalSize(h), 4096u);
+  // Shrink in place, grow back within the held bytes: the regrown part is zero again.
+  p[10] = 'x';
+  EXPECT_EQ(GlobalReAlloc(h, 8, GMEM_ZEROINIT), h);
+  EXPECT_EQ(GlobalReAlloc(h, 64, GMEM_ZEROINIT), h);
+  EXPECT_EQ(static_cast<char*>(GlobalLock(h))[10], 0);
+  // A locked block grows past its bytes only when it may move.
+  EXPECT_EQ(GlobalReAlloc(h, 1 << 20, GMEM_ZEROINIT), nullptr);
+  EXPECT_EQ(GlobalSize(h), 64u);
+  GlobalFree(h);
+}
+
+TEST_F(GlobalMemoryTest, FixedReAllocMayMoveOnlyWhenAllowed) {
+  HGLOBAL h = GlobalAlloc(GMEM_FIXED, 8);
+  std::memcpy(h, "12345678", 8);
+  EXPECT_EQ(GlobalReAlloc(h, 1 << 16, 0), nullptr);
+  HGLOBAL moved = GlobalReAlloc(h, 1 << 16, GMEM_MOVEABLE);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(std::memcmp(moved, "12345678", 8), 0);
+  EXPECT_EQ(GlobalSize(moved), 1u << 16);
+  GlobalFree(moved);
+}
+
+TEST_F(GlobalMemoryTest, FailureHooksAndLimit) {
+  memfault::FailAfter(1, 2);
+  HGLOBAL a = GlobalAlloc(GHND, 8);
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(GlobalAlloc(GHND, 8), nullptr);
+  EXPECT_EQ(LocalAlloc(LHND, 8), nullptr);
+  HGLOBAL b = GlobalAlloc(GHND, 8);
+  EXPECT_NE(b, nullptr);
+  EXPECT_EQ(memfault::FailedCount(), 2u);
+  // A growing reallocation counts as an allocation; the block stays as it was.
+  memfault::FailNext(1);
+  EXPECT_EQ(GlobalReAlloc(a, 1000, GMEM_MOVEABLE), nullptr);
+  EXPECT_EQ(GlobalSize(a), 8u);
+  // Sizes the 32-bit program could never have fail without trying.
+  EXPECT_EQ(GlobalAlloc(GHND, size_t(1) << 40), nullptr);
+  memfault::SetLimit(100);
+  EXPECT_EQ(GlobalAlloc(GHND, 101), nullptr);
+  HGLOBAL c = GlobalAlloc(GHND, 100);
+  EXPECT_NE(c, nullptr);
+  GlobalFree(a);
+  GlobalFree(b);
+  GlobalFree(c);
+}
