@@ -7,3 +7,4 @@
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_relations.h"
 #include "core/geometry/sge_tangents.h"
+#include "core/geometry/sge_spline.h"
