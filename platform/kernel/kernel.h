@@ -3,3 +3,4 @@
 
 #include "platform/base/wintypes.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
