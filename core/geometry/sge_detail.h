@@ -1,0 +1,61 @@
+// Small shared tests of the geometry functions. Internal: not part of the
+// exported interface, all inline.
+#pragma once
+#include <cmath>
+#include "core/geometry/sge_types.h"
+
+namespace sge_detail {
+
+// Two points are one point when both coordinate differences are within the
+// length tolerance (the bound included).
+inline bool Coincide(double x1, double y1, double x2, double y2) {
+    return std::fabs(x2 - x1) <= SGE_EPS_LEN && std::fabs(y2 - y1) <= SGE_EPS_LEN;
+}
+
+// An angle argument lies in [0, 2*pi] with 2*pi as written in SGE_TWO_PI.
+inline bool AngleOutOfRange(double a) {
+    return !(a >= 0.0 && a <= SGE_TWO_PI);
+}
+
+// Eccentricity bounds, computed in doubles: 0.99999 - 1 lies just above
+// -0.00001, so 0.99999 itself is refused.
+inline bool EccOutOfRange(double e) {
+    return !(e >= -SGE_EPS_ECC) || e - 1.0 > -SGE_EPS_ECC;
+}
+
+// An axis vector is zero when both components are strictly under 0.001.
+inline bool ZeroAxis(double ax, double ay) {
+    return std::fabs(ax) < SGE_EPS_LEN && std::fabs(ay) < SGE_EPS_LEN;
+}
+
+// Snap a computed semi-minor axis to the 0.0001 grid when it lies very near a
+// grid line, so that equations built from it stay exact for round inputs.
+inline double SnapMinorAxis(double b) {
+    const double q = b / SGE_EPS_FINE;
+    const double n = std::trunc(q);
+    if (std::fabs(q - n) < SGE_EPS_FINE) return n * SGE_EPS_FINE;
+    if (std::fabs((n + 1.0) - q) < SGE_EPS_FINE) return (n + 1.0) * SGE_EPS_FINE;
+    return b;
+}
+
+// A directed segment P1->P2 with its squared length and parameter tolerance.
+struct Segment {
+    double x1, y1, dx, dy, len2, tau;
+    Segment(double ax, double ay, double bx, double by)
+        : x1(ax), y1(ay), dx(bx - ax), dy(by - ay) {
+        len2 = dx * dx + dy * dy;
+        tau = len2 > 0.0 ? (std::fabs(SGE_EPS_LEN * dx) + std::fabs(SGE_EPS_LEN * dy)) / len2 : 0.0;
+    }
+    bool Degenerate() const { return std::fabs(dx) <= SGE_EPS_LEN && std::fabs(dy) <= SGE_EPS_LEN; }
+    double Param(double qx, double qy) const { return ((qx - x1) * dx + (qy - y1) * dy) / len2; }
+    double FootX(double t) const { return x1 + t * dx; }
+    double FootY(double t) const { return y1 + t * dy; }
+    bool AtStart(double t) const { return std::fabs(t) <= tau; }
+    bool AtEnd(double t) const { return std::fabs(t - 1.0) <= tau; }
+    bool AtAnEnd(double t) const { return AtStart(t) || AtEnd(t); }
+    bool Within(double t) const { return t >= -tau && t <= 1.0 + tau; }
+    // 0 at an end, 1 strictly within, 2 outside.
+    int Classify(double t) const { return AtAnEnd(t) ? 0 : (Within(t) ? 1 : 2); }
+};
+
+}  // namespace sge_detail
