@@ -6,3 +6,21 @@
 // Gdi, Print, DrawMode, MapMode, BackMode, Error, Message, File, Ime,
 // Printer, Clipboard, Help, Time, Memory, Registry.
 // Each object is added at its place as its class is written.
+
+#include "core/classlib/app.h"
+
+C_APP App;
+// Color, Brush, Pen
+C_DISPLAY Display;
+C_SYSTEMFONT SystemFont;
+// Font, PenStyle
+C_MOUSE Mouse;
+C_KEY Key;  // no constructor: all zero from the start
+// Gdi, Print, DrawMode, MapMode, BackMode
+C_ERROR Error;
+C_MESSAGE Message;
+// File
+C_IME Ime;
+// Printer, Clipboard, Help, Time
+C_MEMORY Memory;
+// Registry
