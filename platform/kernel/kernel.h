@@ -4,3 +4,6 @@
 #include "platform/base/wintypes.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/lasterror.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/files.h"
