@@ -30,3 +30,19 @@ function(tekuma_tests name dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TEKUMA_TESTING=1")
 endfunction()
+
+# Resources of a module: tekuma_resources(target file.rc). The resource
+# compiler turns the text into a source that registers the resources under
+# the module's handle when it is loaded.
+function(tekuma_resources target file)
+  get_filename_component(abs ${file} ABSOLUTE)
+  get_filename_component(stem ${file} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_rc.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND tekuma_rc ${abs} ${out} ${out}.d
+    DEPENDS ${abs} tekuma_rc
+    DEPFILE ${out}.d
+    COMMENT "Compiling resources ${file}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

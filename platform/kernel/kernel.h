@@ -7,3 +7,4 @@
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/resource.h"

@@ -7,6 +7,7 @@
 
 #include "platform/base/sjis.h"
 #include "platform/kernel/hostpath.h"
+#include "platform/kernel/resource.h"
 
 namespace {
 
@@ -94,8 +95,11 @@ TEST(Module, LoadsAPlugInAndFindsItsEntries) {
   EXPECT_EQ(again, m);
   EXPECT_TRUE(FreeLibrary(m));
   EXPECT_EQ(GetModuleHandleA("TestPlug.dll"), m);
+  EXPECT_NE(FindResourceA(m, "PLUGIN_DLG", RT_DIALOG), nullptr);
   EXPECT_TRUE(FreeLibrary(m));
   EXPECT_EQ(GetModuleHandleA("TestPlug.dll"), nullptr);
+  // Its resources went with it.
+  EXPECT_EQ(FindResourceA(m, "PLUGIN_DLG", RT_DIALOG), nullptr);
   EXPECT_FALSE(FreeLibrary(m));
   EXPECT_EQ(GetProcAddress(m, "PluginPlainEntry"), nullptr);
 }
