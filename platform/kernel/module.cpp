@@ -13,8 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
-#include "platform/kernel/hostpath.h"
+#include "platform/kernel/lasterror.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 
@@ -259,7 +261,7 @@ HMODULE ModuleOfAddress(const void* address) {
 BOOL ModuleFileHasEntry(LPCSTR path, LPCSTR entryName) {
   std::string want = TranslateEntryName(entryName);
   if (!path || want.empty()) return FALSE;
-  std::string host = kernel_detail::ToExistingHostPath(path);
+  std::string host = winpath::LinuxOf(path);
   std::FILE* f = std::fopen(host.c_str(), "rb");
   if (!f) return FALSE;
   // Read in blocks that overlap by the name's length, so a name across a
@@ -289,20 +291,18 @@ HMODULE LoadLibraryA(LPCSTR path) {
   if (!path || !*path) return nullptr;
   std::vector<std::string> tries;
   if (!sjis::FindChar(path, '\\') && !std::strchr(path, '/') && !(path[0] && path[1] == ':')) {
-    std::string name = kernel_detail::ToHostPath(path);
+    std::string name = enc::Cp932ToUtf8(path);
     std::string exe = HostFileOf(MainMap());
     size_t slash = exe.rfind('/');
     if (slash != std::string::npos) {
-      std::string winBeside = kernel_detail::FromHostPath(exe.substr(0, slash + 1)) + path;
-      tries.push_back(kernel_detail::ToExistingHostPath(winBeside.c_str()));
+      std::string winBeside = winpath::ToWindows(exe.substr(0, slash)) + "\\" + path;
+      tries.push_back(winpath::LinuxOf(winBeside.c_str()));
     }
-    std::string here = "./" + name;
-    tries.push_back(here);
+    tries.push_back(winpath::LinuxOf(path));  // the current folder
     tries.push_back(name);  // the linker's own search
   } else {
-    std::string host = kernel_detail::ToExistingHostPath(path);
-    // A relative path with a folder is taken from the current folder.
-    if (host.find('/') == std::string::npos) host = "./" + host;
+    std::string host = winpath::LinuxOf(path);
+    if (host.empty()) return nullptr;
     tries.push_back(host);
   }
   for (size_t i = 0; i < tries.size(); ++i) {
@@ -368,9 +368,12 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buf, DWORD size) {
   }
   char real[4096];
   if (::realpath(host.c_str(), real)) host = real;
-  std::string win = kernel_detail::FromHostPath(host);
+  std::string win = winpath::ToWindows(host);
   size_t copied = sjis::CopyBounded(buf, size, win.c_str(), win.size());
-  if (copied < win.size()) return size;
+  if (copied < win.size()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
   return static_cast<DWORD>(copied);
 }
 
@@ -391,7 +394,7 @@ HMODULE GetModuleHandleA(LPCSTR name) {
   for (; lm; lm = lm->l_next) {
     std::string host = HostFileOf(lm);
     if (host.empty()) continue;
-    std::string win = kernel_detail::FromHostPath(host);
+    std::string win = winpath::ToWindows(host);
     const char* mine = withFolder ? win.c_str() : BaseName(win.c_str());
     if (sjis::CompareNoCase(mine, name) == 0) return AsModule(lm);
   }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/base/sjis.h"
-#include "platform/kernel/hostpath.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/resource.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST(EntryName, TranslatesDecoratedNamesToGccNames) {
 }
 
 std::string PluginHostPath() { return std::string(TEKUMA_BINARY_DIR) + "/testplugins/TestPlug.dll"; }
-std::string PluginWinPath() { return kernel_detail::FromHostPath(PluginHostPath()); }
+std::string PluginWinPath() { return winpath::ToWindows(PluginHostPath()); }
 
 TEST(Module, LoadsAPlugInAndFindsItsEntries) {
   HMODULE m = LoadLibraryA(PluginWinPath().c_str());
@@ -149,7 +149,7 @@ TEST(Module, SearchesTheFileForTheTranslatedEntryName) {
   std::fputs(fill.c_str(), f);
   std::fputs("_Z16EtcCadPartsPlacev", f);
   std::fclose(f);
-  std::string win = kernel_detail::FromHostPath(host);
+  std::string win = winpath::ToWindows(host);
   EXPECT_TRUE(kernel::ModuleFileHasEntry(win.c_str(), "?EtcCadPartsPlace@@YAHXZ"));
   EXPECT_FALSE(kernel::ModuleFileHasEntry(win.c_str(), "?TKMD_FileTypeDef@@YAXXZ"));
   std::remove(host.c_str());

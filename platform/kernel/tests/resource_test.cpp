@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/hostpath.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/module.h"
 
 namespace {
@@ -22,8 +22,8 @@ const DWORD kSetFont = 0x40u, kModalFrame = 0x80u, kTabStop = 0x00010000u;
 class Resources : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    core_ = LoadLibraryA(kernel_detail::FromHostPath(std::string(TEKUMA_BINARY_DIR) + "/lib/libtekcore.so").c_str());
-    plugin_ = LoadLibraryA(kernel_detail::FromHostPath(std::string(TEKUMA_BINARY_DIR) + "/testplugins/TestPlug.dll").c_str());
+    core_ = LoadLibraryA(winpath::ToWindows(std::string(TEKUMA_BINARY_DIR) + "/lib/libtekcore.so").c_str());
+    plugin_ = LoadLibraryA(winpath::ToWindows(std::string(TEKUMA_BINARY_DIR) + "/testplugins/TestPlug.dll").c_str());
   }
   static void TearDownTestSuite() {
     FreeLibrary(plugin_);
@@ -221,7 +221,7 @@ TEST_F(Resources, BitmapsIconsCursorsAndData) {
 }
 
 TEST_F(Resources, SecondLoadSharesTheResources) {
-  HMODULE extra = LoadLibraryA(kernel_detail::FromHostPath(std::string(TEKUMA_BINARY_DIR) + "/testplugins/TestPlug.dll").c_str());
+  HMODULE extra = LoadLibraryA(winpath::ToWindows(std::string(TEKUMA_BINARY_DIR) + "/testplugins/TestPlug.dll").c_str());
   ASSERT_EQ(extra, plugin_);
   EXPECT_TRUE(FreeLibrary(extra));  // still loaded once
   EXPECT_NE(FindResourceA(plugin_, "PLUGIN_DLG", RT_DIALOG), nullptr);
@@ -232,7 +232,7 @@ TEST(ResourceParse, DamagedBytesAreRefused) {
   std::vector<res::Accel> a;
   res::Menu m;
   // Every cut of a good template fails cleanly.
-  HMODULE core = LoadLibraryA(kernel_detail::FromHostPath(std::string(TEKUMA_BINARY_DIR) + "/lib/libtekcore.so").c_str());
+  HMODULE core = LoadLibraryA(winpath::ToWindows(std::string(TEKUMA_BINARY_DIR) + "/lib/libtekcore.so").c_str());
   ASSERT_NE(core, nullptr);
   HRSRC r = FindResourceA(core, "PROGBAR_DLG", RT_DIALOG);
   ASSERT_NE(r, nullptr);
