@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/sjis.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/module.h"
 
 C_APP::C_APP() { std::memcpy(m_tempPrefix, "TKM", 4); }
@@ -55,7 +56,7 @@ int C_APP::LoadDLL(const char* path) {
   } else {
     sjis::CopyBounded(folder, sizeof folder, m_directory);
   }
-  (void)folder;  // the current folder is set here once the file services exist
+  if (folder[0]) SetCurrentDirectoryA(folder);  // not restored afterwards
   HINSTANCE h = LoadLibraryA(path);
   if (!h) return 0;
   int before = m_modules.Count();
