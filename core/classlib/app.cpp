@@ -5,6 +5,7 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/resource.h"
 
 C_APP::C_APP() { std::memcpy(m_tempPrefix, "TKM", 4); }
 
@@ -83,4 +84,28 @@ HINSTANCE C_APP::Instance(LONG i) {
   HINSTANCE h;
   std::memcpy(&h, m_modules.Get(i), sizeof h);
   return h;
+}
+
+namespace {
+
+bool Holds(HINSTANCE module, const char* kind, const char* name) {
+  return FindResourceA(module, name, kind) != nullptr;
+}
+
+bool IsIconKind(const char* kind) { return IS_INTRESOURCE(kind) && reinterpret_cast<uintptr_t>(kind) == 3; }
+
+}  // namespace
+
+HINSTANCE C_APP::Instance(const char* kind, const char* name) {
+  if (!name) return nullptr;
+  if (m_instance && Holds(m_instance, kind, name)) return m_instance;
+  int n = m_modules.Count();
+  for (int i = 0; i < n; ++i) {
+    HINSTANCE h = Instance(LONG(i));
+    if (!h) continue;
+    if (Holds(h, kind, name)) return h;
+    // Named icons live as icon groups: what LoadIconA of the name would find.
+    if (IsIconKind(kind) && Holds(h, RT_GROUP_ICON, name)) return h;
+  }
+  return nullptr;
 }

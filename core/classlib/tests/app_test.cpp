@@ -6,6 +6,7 @@
 #include "core/classlib/app.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/resource.h"
 
 namespace {
 
@@ -66,6 +67,17 @@ TEST(App, LoadDllListsOnlyWhatLoaded) {
   EXPECT_EQ(App.Instance(-1), nullptr);
   EXPECT_EQ(App.LoadDLL("C:\\no\\such\\Missing.dll"), 0);
   EXPECT_EQ(App.CountDll(), 1);
+
+  // The resource search: the core first, then the plug-ins in load order.
+  HINSTANCE core = GetModuleHandleA("libtekcore.so");
+  HINSTANCE saved = App.Instance();
+  App.Instance(core);
+  EXPECT_EQ(App.Instance(RT_DIALOG, "PROGBAR_DLG"), core);  // both hold one
+  EXPECT_EQ(App.Instance(RT_DIALOG, "plugin_dlg"), h);
+  EXPECT_EQ(App.Instance(RT_ICON, "TINY_ICON"), h);  // an icon by its name
+  EXPECT_EQ(App.Instance(RT_DIALOG, "NO_SUCH_DLG"), nullptr);
+  EXPECT_EQ(App.Instance(RT_MENU, "PLUGIN_DLG"), nullptr);
+  App.Instance(saved);
   App.FreeDLL();
   EXPECT_EQ(App.CountDll(), 0);
   EXPECT_EQ(GetModuleHandleA("TestPlug.dll"), nullptr);  // freed
