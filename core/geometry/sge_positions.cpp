@@ -49,8 +49,6 @@ int SGE_MinLenLinPnt_02(double x1, double y1, double x2, double y2, double px, d
         *code = 2;
         *nx = x1; *ny = y1;
     } else if (t > 1.0 + s.tau) {
-        // Same rule as at the first end, so the distance does not depend on
-        // the direction of the segment.
         if (!Coincide(px, py, x2, y2)) *dist = std::hypot(px - x2, py - y2);
         *code = 3;
         *nx = x2; *ny = y2;
