@@ -9,7 +9,7 @@
 
 #include <jerror.h>
 
-#include "platform/base/encoding.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/msgbox.h"
 
 namespace jpegio {
@@ -93,7 +93,7 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 }
 
 // The one place where a file name of the system becomes a Linux path.
-std::string HostPath(const char* path) { return enc::Cp932ToUtf8(path ? path : ""); }
+std::string HostPath(const char* path) { return path ? winpath::LinuxOf(path) : std::string(); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "core/classlib/tests/imagefiles.h"
+#include "platform/kernel/paths.h"
 
 using namespace imgtest;
 
@@ -376,5 +377,19 @@ TEST_F(JpegFileTest, OutputKeepsModeAndReplacesEarlierFile) {
   ASSERT_EQ(stat(jpg.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_TRUE(InspectJpeg(ReadFile(jpg)).ok);
+  EXPECT_EQ(dir.List().size(), 2u);
+}
+
+TEST_F(JpegFileTest, WindowsPathsOpenFilesWithoutRegardToCase) {
+  std::string bmp = dir.Path("shot.bmp"), jpg = dir.Path("shot.jpg");
+  WriteFile(bmp, MakeBmp(Gradient(6, 6)));
+  WriteFile(jpg, {'o', 'l', 'd'});
+  // Recorded paths are upper-cased Windows texts.
+  std::string winBmp = winpath::ToWindows(dir.Path("SHOT.BMP"));
+  std::string winJpg = winpath::ToWindows(dir.Path("SHOT.JPG"));
+  ASSERT_EQ(winBmp.rfind("C:\\", 0), 0u) << winBmp;
+  ASSERT_EQ(jpeg.Bmp2Jpeg(winBmp.c_str(), winJpg.c_str()), 1);
+  EXPECT_TRUE(InspectJpeg(ReadFile(jpg)).ok) << "the existing file was replaced";
+  EXPECT_EQ(jpeg.ReadHeader(winJpg.c_str()), 1);
   EXPECT_EQ(dir.List().size(), 2u);
 }
