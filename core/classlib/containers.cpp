@@ -711,6 +711,7 @@ void LIST::Add(void* item) {
 }
 
 void LIST::Del(void* item) {
+  if (!item) return;
   LINK* prev = nullptr;
   LINK* l = m_first;
   for (int32_t k = 0; k < m_count && l; ++k) {
