@@ -452,7 +452,7 @@ LONG C_LIST::Find(LONG pos) {
 }
 
 LONG C_LIST::Idx(LONG i) {
-  if (i < 0) return 0;
+  if (i < 0 || i >= m_listCount) return 0;  // no record there
   LONG s = Find(i);
   return s < 0 ? 0 : s;
 }
