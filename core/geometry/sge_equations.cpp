@@ -41,6 +41,7 @@ int SGE_2orderEquat_02(double a, double b, double c, double tol, double* roots, 
 
 double SGE_CubeRoot_02(double x) {
     if (std::fabs(x) < 1e-12) return 0.0;
+    if (!std::isfinite(x)) return x;
     const bool negative = x < 0.0;
     const double X = std::fabs(x);
     double y;

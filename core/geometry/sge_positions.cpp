@@ -104,6 +104,12 @@ int SGE_PosPntPnt_02(double* p1, double* p2, double dist, double* out) {
 
 int SGE_PosPntPnt2_02(double x1, double y1, double x2, double y2, double dist, double* x, double* y) {
     const double L = std::hypot(x2 - x1, y2 - y1);
+    if (L == 0.0) {
+        // No direction: stay at the first point rather than produce NaN.
+        *x = x1;
+        *y = y1;
+        return 0;
+    }
     *x = x1 + (x2 - x1) * dist / L;
     *y = y1 + (y2 - y1) * dist / L;
     return 0;

@@ -53,6 +53,8 @@ TEST(GeoCubeRoot, Values) {
         SCOPED_TRACE(k.x);
         EXPECT_NEAR(SGE_CubeRoot_02(k.x), k.root, 1e-12 * std::max(1.0, std::fabs(k.root)));
     }
+    EXPECT_EQ(SGE_CubeRoot_02(INFINITY), INFINITY);
+    EXPECT_TRUE(std::isnan(SGE_CubeRoot_02(NAN)));
 }
 
 TEST(Geo3orderEquat, Branches) {

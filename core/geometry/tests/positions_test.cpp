@@ -116,6 +116,10 @@ TEST(GeoPosPntPnt, PointAlongDirection) {
     EXPECT_EQ(SGE_PosPntPnt2_02(1, 1, 4, 5, 10, &x, &y), 0);
     EXPECT_NEAR(x, 7, 1e-12);
     EXPECT_NEAR(y, 9, 1e-12);
+    // Equal points give no direction: the first point, not NaN.
+    EXPECT_EQ(SGE_PosPntPnt2_02(1, 1, 1, 1, 10, &x, &y), 0);
+    EXPECT_EQ(x, 1.0);
+    EXPECT_EQ(y, 1.0);
 }
 
 TEST(GeoPosLeaveLin, ParallelOffsets) {

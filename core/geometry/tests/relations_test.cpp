@@ -1,6 +1,7 @@
 // Relations of points, segments, circles, polygons and ellipses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
