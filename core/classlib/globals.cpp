@@ -8,6 +8,7 @@
 // Each object is added at its place as its class is written.
 
 #include "core/classlib/app.h"
+#include "core/classlib/file.h"
 
 C_APP App;
 // Color, Brush, Pen
@@ -19,7 +20,7 @@ C_KEY Key;  // no constructor: all zero from the start
 // Gdi, Print, DrawMode, MapMode, BackMode
 C_ERROR Error;
 C_MESSAGE Message;
-// File
+C_FILE File;
 C_IME Ime;
 // Printer, Clipboard, Help, Time
 C_MEMORY Memory;
