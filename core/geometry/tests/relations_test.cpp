@@ -402,6 +402,9 @@ TEST(GeoRelLinElp, LineAndEllipse) {
     double za[2] = {0, 0.0009};
     EXPECT_EQ(SGE_RelLinElp_02(p1, p2, c, za, 0.6), -104);
     EXPECT_EQ(SGE_RelLinElp_02(p1, p2, c, a, 1.5), -105);
+    // A tiny ellipse makes the leading coefficient fall under the solver's 0.001.
+    double sa[2] = {0.02, 0}, s1[2] = {0, -1}, s2[2] = {0, 1};
+    EXPECT_EQ(SGE_RelLinElp_02(s1, s2, c, sa, 0.5), -2);
 }
 
 }  // namespace
