@@ -145,9 +145,10 @@ FILE* OutputFile::Open(const char* path) {
   target_ = HostPath(path);
   if (target_.empty()) return nullptr;
   struct stat st;
-  bool exists = stat(target_.c_str(), &st) == 0;
+  bool exists = lstat(target_.c_str(), &st) == 0;
   if (exists && (!S_ISREG(st.st_mode) || access(target_.c_str(), W_OK) != 0)) {
-    // Devices and files we may not replace are written in place, as asked.
+    // Links, devices and files we may not replace are written in place
+    // (or refused) as an ordinary open would.
     file_ = std::fopen(target_.c_str(), "wb");
     return file_;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,21 +93,22 @@ class Scratch {
     if (mkdtemp(&templ[0])) dir_ = templ;
   }
   ~Scratch() {
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (dir_.empty()) return;
+    for (const std::string& name : List()) unlink(Path(name).c_str());
+    rmdir(dir_.c_str());
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // Names in the folder, to check that nothing was left behind.
   std::vector<std::string> List() const {
     std::vector<std::string> out;
-    std::string cmd = "ls -A '" + dir_ + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    char line[512];
-    while (p && std::fgets(line, sizeof line, p)) {
-      std::string s(line);
-      if (!s.empty() && s.back() == '\n') s.pop_back();
-      out.push_back(s);
+    DIR* d = opendir(dir_.c_str());
+    while (d) {
+      dirent* e = readdir(d);
+      if (!e) break;
+      std::string name = e->d_name;
+      if (name != "." && name != "..") out.push_back(name);
     }
-    if (p) pclose(p);
+    if (d) closedir(d);
     return out;
   }
 

@@ -393,3 +393,15 @@ TEST_F(JpegFileTest, WindowsPathsOpenFilesWithoutRegardToCase) {
   EXPECT_EQ(jpeg.ReadHeader(winJpg.c_str()), 1);
   EXPECT_EQ(dir.List().size(), 2u);
 }
+
+TEST_F(JpegFileTest, OutputThroughALinkWritesTheLinkedFile) {
+  std::string bmp = dir.Path("l.bmp"), real = dir.Path("real.jpg"), link = dir.Path("link.jpg");
+  WriteFile(bmp, MakeBmp(Gradient(5, 3)));
+  WriteFile(real, {'o', 'l', 'd'});
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  ASSERT_EQ(jpeg.Bmp2Jpeg(bmp.c_str(), link.c_str()), 1);
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(InspectJpeg(ReadFile(real)).ok);
+}
