@@ -8,3 +8,4 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/resource.h"
+#include "platform/kernel/profile.h"

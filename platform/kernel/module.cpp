@@ -396,7 +396,7 @@ HMODULE GetModuleHandleA(LPCSTR name) {
     if (host.empty()) continue;
     std::string win = winpath::ToWindows(host);
     const char* mine = withFolder ? win.c_str() : BaseName(win.c_str());
-    if (sjis::CompareNoCase(mine, name) == 0) return AsModule(lm);
+    if (winpath::EqualNoCase(mine, name)) return AsModule(lm);
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ Key KeyOf(LPCSTR name) {
 
 bool Matches(const Key& k, WORD id, const char* text) {
   if (k.isId) return !text && id == k.id;
-  return text && sjis::CompareNoCase(text, k.text) == 0;
+  return text && winpath::EqualNoCase(text, k.text);
 }
 
 const res::Entry* Lookup(HMODULE module, LPCSTR name, LPCSTR kind) {

@@ -279,7 +279,19 @@ struct Name {
   std::string text;
   bool Same(const Name& o) const {
     if (isId != o.isId) return false;
-    return isId ? id == o.id : sjis::CompareNoCase(text.c_str(), o.text.c_str()) == 0;
+    if (isId) return id == o.id;
+    // ASCII letters without regard to case; double-byte characters exactly.
+    if (text.size() != o.text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      unsigned char a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(o.text[i]);
+      if (sjis::IsLead(a)) {
+        if (i + 1 >= text.size() || a != b || text[i + 1] != o.text[i + 1]) return false;
+        ++i;
+      } else if (std::toupper(a) != std::toupper(b)) {
+        return false;
+      }
+    }
+    return true;
   }
 };
 

@@ -1,0 +1,376 @@
+#include "platform/kernel/profile.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/sjis.h"
+#include "platform/kernel/config.h"
+#include "platform/kernel/lasterror.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+const char kBuiltInWinIni[] =
+    "[windows]\r\n"
+    "device=" TEKUMA_PRINTER_NAME "," TEKUMA_PRINTER_DRIVER "," TEKUMA_PRINTER_PORT "\r\n"
+    "\r\n"
+    "[devices]\r\n"
+    TEKUMA_PRINTER_NAME "=" TEKUMA_PRINTER_DRIVER "," TEKUMA_PRINTER_PORT "\r\n"
+    "\r\n"
+    "[PrinterPorts]\r\n"
+    TEKUMA_PRINTER_NAME "=" TEKUMA_PRINTER_DRIVER "," TEKUMA_PRINTER_PORT ",15,45\r\n";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && (IsBlank(s[e - 1]) || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+struct Line {
+  std::string text;  // without its line ending
+  std::string eol;   // "\r\n", "\n" or "" (the last line of a file without one)
+  enum Kind { kOther, kSection, kKey } kind = kOther;
+  std::string name;   // section or key name
+  std::string value;  // key lines
+};
+
+void Classify(Line& l) {
+  std::string t = Trim(l.text);
+  l.kind = Line::kOther;
+  if (t.empty() || t[0] == ';') return;
+  if (t[0] == '[') {
+    const char* close = sjis::FindChar(t.c_str() + 1, ']');
+    size_t end = close ? static_cast<size_t>(close - t.c_str()) : t.size();
+    l.kind = Line::kSection;
+    l.name = Trim(t.substr(1, end - 1));
+    return;
+  }
+  const char* eq = sjis::FindChar(t.c_str(), '=');
+  if (!eq) return;
+  size_t at = static_cast<size_t>(eq - t.c_str());
+  l.kind = Line::kKey;
+  l.name = Trim(t.substr(0, at));
+  l.value = Trim(t.substr(at + 1));
+}
+
+class Profile {
+ public:
+  void Parse(const std::string& bytes) {
+    lines_.clear();
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+      size_t nl = bytes.find('\n', pos);
+      Line l;
+      if (nl == std::string::npos) {
+        l.text = bytes.substr(pos);
+        pos = bytes.size();
+      } else {
+        size_t end = nl;
+        if (end > pos && bytes[end - 1] == '\r') {
+          --end;
+          l.eol = "\r\n";
+        } else {
+          l.eol = "\n";
+        }
+        l.text = bytes.substr(pos, end - pos);
+        pos = nl + 1;
+      }
+      Classify(l);
+      lines_.push_back(std::move(l));
+    }
+  }
+
+  std::string Bytes() const {
+    std::string out;
+    for (const Line& l : lines_) out += l.text + l.eol;
+    return out;
+  }
+
+  // [begin, end) of the first section of that name: begin is its header.
+  bool FindSection(const char* name, size_t& begin, size_t& end) const {
+    for (size_t i = 0; i < lines_.size(); ++i)
+      if (lines_[i].kind == Line::kSection && winpath::EqualNoCase(lines_[i].name.c_str(), name)) {
+        begin = i;
+        end = i + 1;
+        while (end < lines_.size() && lines_[end].kind != Line::kSection) ++end;
+        return true;
+      }
+    return false;
+  }
+
+  const Line* FindKey(const char* section, const char* key, size_t* index = nullptr) const {
+    size_t b, e;
+    if (!FindSection(section, b, e)) return nullptr;
+    for (size_t i = b + 1; i < e; ++i)
+      if (lines_[i].kind == Line::kKey && winpath::EqualNoCase(lines_[i].name.c_str(), key)) {
+        if (index) *index = i;
+        return &lines_[i];
+      }
+    return nullptr;
+  }
+
+  std::vector<std::string> SectionNames() const {
+    std::vector<std::string> v;
+    for (const Line& l : lines_)
+      if (l.kind == Line::kSection && !Contains(v, l.name)) v.push_back(l.name);
+    return v;
+  }
+
+  std::vector<std::string> Keys(const char* section, bool withValues) const {
+    std::vector<std::string> v, seen;
+    size_t b, e;
+    if (!FindSection(section, b, e)) return v;
+    for (size_t i = b + 1; i < e; ++i) {
+      const Line& l = lines_[i];
+      if (l.kind != Line::kKey) continue;
+      if (withValues) {
+        v.push_back(l.name + "=" + l.value);
+      } else if (!Contains(v, l.name)) {
+        v.push_back(l.name);
+      }
+    }
+    return v;
+  }
+
+  bool DeleteSection(const char* section) {
+    size_t b, e;
+    bool any = false;
+    while (FindSection(section, b, e)) {
+      lines_.erase(lines_.begin() + static_cast<long>(b), lines_.begin() + static_cast<long>(e));
+      any = true;
+    }
+    return any;
+  }
+
+  bool DeleteKey(const char* section, const char* key) {
+    size_t i;
+    if (!FindKey(section, key, &i)) return false;
+    lines_.erase(lines_.begin() + static_cast<long>(i));
+    return true;
+  }
+
+  void Set(const char* section, const char* key, const char* value) {
+    size_t i;
+    if (const Line* found = FindKey(section, key, &i)) {
+      Line& l = lines_[i];
+      // The key keeps its spelling and place; only the value changes.
+      l.text = found->name + "=" + value;
+      Classify(l);
+      return;
+    }
+    Line add;
+    add.text = std::string(key) + "=" + value;
+    add.eol = "\r\n";
+    Classify(add);
+    size_t b, e;
+    if (FindSection(section, b, e)) {
+      size_t at = e;
+      while (at > b + 1 && Trim(lines_[at - 1].text).empty()) --at;  // before trailing blank lines
+      if (at == lines_.size() && !lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
+      lines_.insert(lines_.begin() + static_cast<long>(at), add);
+      return;
+    }
+    if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
+    Line head;
+    head.text = std::string("[") + section + "]";
+    head.eol = "\r\n";
+    Classify(head);
+    lines_.push_back(head);
+    lines_.push_back(add);
+  }
+
+ private:
+  static bool Contains(const std::vector<std::string>& v, const std::string& s) {
+    for (const std::string& x : v)
+      if (winpath::EqualNoCase(x.c_str(), s.c_str())) return true;
+    return false;
+  }
+  std::vector<Line> lines_;
+};
+
+const char* WinIniName() { return "win.ini"; }
+
+// The Linux path of a profile file; "" when the name cannot be a path.
+std::string ProfilePath(const char* file, bool& bare) {
+  bare = !sjis::FindChar(file, '\\') && !std::strchr(file, '/') && !(file[0] && file[1] == ':');
+  if (!bare) return winpath::LinuxOf(file);
+  std::string folder = kernel::ConfigFolder();
+  return winpath::LinuxOf((winpath::ToWindows(folder) + "\\" + file).c_str());
+}
+
+bool IsWinIni(const char* file, bool bare) { return bare && winpath::EqualNoCase(file, WinIniName()); }
+
+// Reads the file (a missing one reads as empty, or as the built-in win.ini).
+void Load(const std::string& path, bool winIni, Profile& p) {
+  std::string bytes;
+  if (!kernel::ReadWholeFile(path, bytes)) {
+    struct stat st;
+    if (winIni && ::stat(path.c_str(), &st) != 0) bytes = kBuiltInWinIni;
+  }
+  p.Parse(bytes);
+}
+
+DWORD CopyValue(const std::string& v, LPSTR buf, DWORD size) {
+  if (v.size() < size) {
+    std::memcpy(buf, v.data(), v.size());
+    buf[v.size()] = '\0';
+    return static_cast<DWORD>(v.size());
+  }
+  sjis::CopyBounded(buf, size, v.c_str(), v.size());
+  return size - 1;
+}
+
+DWORD CopyList(const std::vector<std::string>& names, LPSTR buf, DWORD size) {
+  std::string all;
+  for (const std::string& n : names) {
+    all += n;
+    all += '\0';
+  }
+  if (all.size() + 1 <= size) {
+    std::memcpy(buf, all.data(), all.size());
+    buf[all.size()] = '\0';
+    if (all.empty() && size >= 2) buf[1] = '\0';
+    return static_cast<DWORD>(all.empty() ? 0 : all.size());
+  }
+  if (size < 2) {
+    buf[0] = '\0';
+    return 0;
+  }
+  // Whole names while they fit, then as much of the next as fits on a
+  // character boundary, then two NULs.
+  size_t room = size - 2, used = 0;
+  for (const std::string& n : names) {
+    if (used + n.size() + 1 <= room) {
+      std::memcpy(buf + used, n.c_str(), n.size() + 1);
+      used += n.size() + 1;
+      continue;
+    }
+    size_t cut = sjis::CutLength(n.c_str(), room - used);
+    std::memcpy(buf + used, n.data(), cut);
+    used += cut;
+    break;
+  }
+  std::memset(buf + used, 0, size - used);
+  return size - 2;
+}
+
+std::string Unquote(const std::string& v) {
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+DWORD GetString(const char* section, const char* key, const char* def, LPSTR buf, DWORD size, const char* file) {
+  if (!buf || size == 0) return 0;
+  bool bare;
+  std::string path = file && *file ? ProfilePath(file, bare) : std::string();
+  Profile p;
+  if (!path.empty()) Load(path, IsWinIni(file, bare), p);
+  if (!section) return CopyList(p.SectionNames(), buf, size);
+  if (!key) return CopyList(p.Keys(section, false), buf, size);
+  if (const Line* l = p.FindKey(section, key)) return CopyValue(Unquote(l->value), buf, size);
+  std::string d = def ? def : "";
+  while (!d.empty() && IsBlank(d.back())) d.pop_back();
+  return CopyValue(d, buf, size);
+}
+
+UINT ParseInt(const std::string& s) {
+  size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  uint32_t v = 0;
+  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    for (i += 2; i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i])); ++i) {
+      char c = s[i];
+      v = v * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+  } else {
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = v * 10 + static_cast<uint32_t>(s[i] - '0');
+  }
+  return neg ? 0u - v : v;
+}
+
+UINT GetInt(const char* section, const char* key, INT def, const char* file) {
+  if (!section || !key || !file || !*file) return static_cast<UINT>(def);
+  bool bare;
+  std::string path = ProfilePath(file, bare);
+  if (path.empty()) return static_cast<UINT>(def);
+  Profile p;
+  Load(path, IsWinIni(file, bare), p);
+  const Line* l = p.FindKey(section, key);
+  if (!l) return static_cast<UINT>(def);
+  return ParseInt(Unquote(l->value));
+}
+
+BOOL Write(const char* section, const char* key, const char* value, const char* file) {
+  if (!section && !key && !value) return FALSE;  // a flush; nothing is cached
+  if (!section || !file || !*file) return kernel::Fail(ERROR_INVALID_PARAMETER);
+  bool bare;
+  std::string path = ProfilePath(file, bare);
+  if (path.empty()) return kernel::Fail(ERROR_PATH_NOT_FOUND);
+  if (bare && !kernel::MakeFolders(kernel::ConfigFolder())) return kernel::Fail(ERROR_PATH_NOT_FOUND);
+  std::string before;
+  bool exists = kernel::ReadWholeFile(path, before);
+  Profile p;
+  if (!exists && IsWinIni(file, bare)) before = kBuiltInWinIni;
+  p.Parse(before);
+  if (!key) {
+    if (!p.DeleteSection(section)) return TRUE;
+  } else if (!value) {
+    if (!p.DeleteKey(section, key)) return TRUE;
+  } else {
+    p.Set(section, key, value);
+  }
+  std::string after = p.Bytes();
+  if (exists && after == before) return TRUE;
+  if (!kernel::WriteFileAtomic(path, after)) {
+    size_t slash = path.find_last_of('/');
+    struct stat st;
+    bool folder = slash == std::string::npos || ::stat(path.substr(0, slash ? slash : 1).c_str(), &st) == 0;
+    return kernel::Fail(folder ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, DWORD size, LPCSTR file) {
+  return GetString(section, key, def, buf, size, file);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file) { return GetInt(section, key, def, file); }
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  return Write(section, key, value, file);
+}
+
+DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR file) {
+  if (!buf || size == 0) return 0;
+  Profile p;
+  bool bare;
+  if (section && file && *file) {
+    std::string path = ProfilePath(file, bare);
+    if (!path.empty()) Load(path, IsWinIni(file, bare), p);
+  }
+  return CopyList(section ? p.Keys(section, true) : std::vector<std::string>(), buf, size);
+}
+
+DWORD GetPrivateProfileSectionNamesA(LPSTR buf, DWORD size, LPCSTR file) {
+  return GetString(nullptr, nullptr, nullptr, buf, size, file);
+}
+
+DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, DWORD size) {
+  return GetString(section, key, def, buf, size, WinIniName());
+}
+
+UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT def) { return GetInt(section, key, def, WinIniName()); }
+
+BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value) {
+  return Write(section, key, value, WinIniName());
+}

@@ -1,0 +1,268 @@
+#include "platform/kernel/profile.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/lasterror.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+class Profiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tekuma-profile-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)std::system(cmd.c_str());
+  }
+  // A file of the test folder: its Linux path and Windows text.
+  std::string Host(const char* name) const { return dir_ + "/" + name; }
+  std::string Win(const char* name) const { return winpath::ToWindows(Host(name)); }
+  void Put(const char* name, const std::string& bytes) const { std::ofstream(Host(name), std::ios::binary) << bytes; }
+  std::string Get(const std::string& host) const {
+    std::ifstream in(host, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> Files(const std::string& folder) const {
+    std::vector<std::string> v;
+    if (DIR* d = opendir(folder.c_str())) {
+      while (dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) v.push_back(e->d_name);
+      closedir(d);
+    }
+    return v;
+  }
+  std::string dir_;
+};
+
+const char kIni[] =
+    "; 設定ファイル\r\n"
+    "[その他]\r\n"
+    "CmdLog=1\r\n"
+    "  SetSunpoRound = 2 \r\n"
+    "Quoted=\"  spaced  \"\r\n"
+    "Single='x'\r\n"
+    "Hex=0x1F\r\n"
+    "Neg=-12\r\n"
+    "Text=abc\r\n"
+    "Dup=first\r\n"
+    "dup=second\r\n"
+    "Jp=表示\r\n"
+    "\r\n"
+    "[Recent]\r\n"
+    "RecentPath1=C:\\data\\表.kmd\r\n"
+    "[その他]\r\n"
+    "Late=1\r\n"
+    "[ソ]\r\n"
+    "a=1\r\n"
+    "[ア]\r\n"
+    "b=2\r\n";
+
+TEST_F(Profiles, ReadsValuesAsWin32Does) {
+  Put("t.ini", kIni);
+  std::string f = Win("t.ini");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* def;
+    DWORD size;
+    const char* text;
+    DWORD result;
+  } cases[] = {
+      {"その他", "CmdLog", "", 64, "1", 1},
+      {"その他", "setsunporound", "", 64, "2", 1},         // any case, blanks trimmed
+      {"その他", "Quoted", "", 64, "  spaced  ", 10},      // quotes stripped, blanks inside kept
+      {"その他", "Single", "", 64, "x", 1},
+      {"その他", "Dup", "", 64, "first", 5},               // the first of duplicate keys
+      {"その他", "Late", "none", 64, "none", 4},           // a repeated section is not read
+      {"その他", "Missing", "def  ", 64, "def", 3},        // default less trailing blanks
+      {"その他", "Missing", nullptr, 64, "", 0},
+      {"Recent", "RecentPath1", "", 64, "C:\\data\\表.kmd", 14},
+      {"RECENT", "recentpath1", "", 64, "C:\\data\\表.kmd", 14},
+      {"ソ", "a", "", 64, "1", 1},                         // 0x5C trail byte in the name
+      {"ア", "b", "", 64, "2", 1},
+      {"\x83\x61", "b", "no", 64, "no", 2},                // a trail byte is no letter to fold
+      {"その他", "Text", "", 3, "ab", 2},                  // cut: size - 1
+      {"その他", "Jp", "", 4, "表", 3},                    // cut on a character boundary
+      {"その他", "Jp", "", 5, "表示", 4},
+      {"NoSection", "CmdLog", "d", 64, "d", 1},
+  };
+  for (const Case& c : cases) {
+    char buf[64];
+    std::memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(GetPrivateProfileStringA(c.section, c.key, c.def, buf, c.size, f.c_str()), c.result) << c.key;
+    EXPECT_STREQ(buf, c.text) << c.key;
+  }
+  char buf[4] = "abc";
+  EXPECT_EQ(GetPrivateProfileStringA("その他", "CmdLog", "", buf, 0, f.c_str()), 0u);
+  EXPECT_STREQ(buf, "abc");
+  EXPECT_EQ(GetPrivateProfileStringA("その他", "CmdLog", "dflt", buf, 4, Win("missing.ini").c_str()), 3u);
+  EXPECT_STREQ(buf, "dfl");
+}
+
+TEST_F(Profiles, ReadsIntegers) {
+  Put("t.ini", kIni);
+  std::string f = Win("t.ini");
+  struct Case {
+    const char* key;
+    INT def;
+    UINT result;
+  } cases[] = {
+      {"CmdLog", 0, 1},   {"SetSunpoRound", 0, 2}, {"Hex", 0, 31},       {"Neg", 0, static_cast<UINT>(-12)},
+      {"Text", 5, 0},     {"Missing", 7, 7},       {"Missing", -1, static_cast<UINT>(-1)},
+      {"Quoted", 9, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetPrivateProfileIntA("その他", c.key, c.def, f.c_str()), c.result) << c.key;
+}
+
+std::string List(const char* buf, DWORD n) { return std::string(buf, n + 1); }
+// A literal with its inner NULs.
+template <size_t N>
+std::string Bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
+TEST_F(Profiles, ListsSectionsAndKeys) {
+  Put("t.ini", kIni);
+  std::string f = Win("t.ini");
+  char buf[256];
+  DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buf, sizeof buf, f.c_str());
+  EXPECT_EQ(List(buf, n), Bytes("その他\0Recent\0ソ\0ア\0\0"));
+  n = GetPrivateProfileStringA("その他", nullptr, "", buf, sizeof buf, f.c_str());
+  EXPECT_EQ(List(buf, n), Bytes("CmdLog\0SetSunpoRound\0Quoted\0Single\0Hex\0Neg\0Text\0Dup\0Jp\0\0"));
+  // Too small: the last name is cut, two NULs end it, the result is size - 2.
+  std::memset(buf, 'x', sizeof buf);
+  n = GetPrivateProfileStringA("その他", nullptr, "", buf, 10, f.c_str());
+  EXPECT_EQ(n, 8u);
+  EXPECT_EQ(std::string(buf, 10), Bytes("CmdLog\0S\0\0"));
+  std::memset(buf, 'x', sizeof buf);
+  n = GetPrivateProfileStringA(nullptr, nullptr, "", buf, 10, f.c_str());  // "その他" is 6 bytes
+  EXPECT_EQ(n, 8u);
+  EXPECT_EQ(std::string(buf, 10), Bytes("その他\0R\0\0"));
+  n = GetPrivateProfileStringA(nullptr, nullptr, "", buf, 9, f.c_str());  // cut inside "Recent" is fine;
+  EXPECT_EQ(n, 7u);                                                       // inside a double-byte one is not
+  EXPECT_EQ(std::string(buf, 9), Bytes("その他\0\0\0"));
+  n = GetPrivateProfileStringA(nullptr, nullptr, "", buf, 6, f.c_str());
+  EXPECT_EQ(n, 4u);
+  EXPECT_EQ(std::string(buf, 6), Bytes("その\0\0"));
+  // Nothing to list.
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(GetPrivateProfileStringA("NoSection", nullptr, "", buf, sizeof buf, f.c_str()), 0u);
+  EXPECT_EQ(std::string(buf, 2), Bytes("\0\0"));
+  n = GetPrivateProfileSectionA("ソ", buf, sizeof buf, f.c_str());
+  EXPECT_EQ(List(buf, n), Bytes("a=1\0\0"));
+}
+
+TEST_F(Profiles, WritesKeepEverythingElse) {
+  const std::string original =
+      "; head comment\r\n"
+      "[A]\r\n"
+      "one = 1\r\n"
+      "; inside A\r\n"
+      "two=2\r\n"
+      "\r\n"
+      "[B]\n"
+      "three=3\n";
+  Put("w.ini", original);
+  std::string f = Win("w.ini");
+  struct Step {
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+  } steps[] = {
+      // Replace: the key keeps its spelling and place.
+      {"a", "ONE", "uno",
+       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\ntwo=2\r\n\r\n[B]\nthree=3\n"},
+      // Add to a section: after its last line, before the blank one.
+      {"A", "新キー", "値",
+       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\ntwo=2\r\n新キー=値\r\n\r\n[B]\nthree=3\n"},
+      // Add a section at the end.
+      {"C", "k", "v",
+       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\ntwo=2\r\n新キー=値\r\n\r\n[B]\nthree=3\n[C]\r\nk=v\r\n"},
+      // Add to the last section of the file.
+      {"C", "k2", "",
+       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\ntwo=2\r\n新キー=値\r\n\r\n[B]\nthree=3\n[C]\r\nk=v\r\nk2=\r\n"},
+      // Delete a key, then a section with its lines.
+      {"A", "two", nullptr,
+       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\n新キー=値\r\n\r\n[B]\nthree=3\n[C]\r\nk=v\r\nk2=\r\n"},
+      {"b", nullptr, nullptr,
+       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\n新キー=値\r\n\r\n[C]\r\nk=v\r\nk2=\r\n"},
+      // Deleting what is not there changes nothing.
+      {"Z", nullptr, nullptr,
+       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\n新キー=値\r\n\r\n[C]\r\nk=v\r\nk2=\r\n"},
+      {"A", "none", nullptr,
+       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\n新キー=値\r\n\r\n[C]\r\nk=v\r\nk2=\r\n"},
+  };
+  for (const Step& s : steps) {
+    EXPECT_TRUE(WritePrivateProfileStringA(s.section, s.key, s.value, f.c_str())) << s.section;
+    EXPECT_EQ(Get(Host("w.ini")), s.after) << s.section << "/" << (s.key ? s.key : "(null)");
+  }
+  char buf[32];
+  GetPrivateProfileStringA("A", "新キー", "", buf, sizeof buf, f.c_str());
+  EXPECT_STREQ(buf, "値");
+  // No temporary file is left beside it.
+  EXPECT_EQ(Files(dir_), std::vector<std::string>{"w.ini"});
+}
+
+TEST_F(Profiles, WritesNewFilesAndRefusesBadOnes) {
+  std::string f = Win("new.ini");
+  EXPECT_TRUE(WritePrivateProfileStringA("Font-List", "ＭＳ 明朝", "1,0", f.c_str()));
+  EXPECT_EQ(Get(Host("new.ini")), "[Font-List]\r\nＭＳ 明朝=1,0\r\n");
+  // A file without a last line ending gets one before anything is added.
+  Put("noeol.ini", "[S]\r\nk=v");
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "k2", "w", Win("noeol.ini").c_str()));
+  EXPECT_EQ(Get(Host("noeol.ini")), "[S]\r\nk=v\r\nk2=w\r\n");
+  // Deleting from a missing file makes none.
+  EXPECT_TRUE(WritePrivateProfileStringA("S", nullptr, nullptr, Win("none.ini").c_str()));
+  EXPECT_EQ(Files(dir_).size(), 2u);
+
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "v", Win("no/such/folder.ini").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "k", "v", f.c_str()));
+  EXPECT_FALSE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, f.c_str()));  // a flush
+
+  // A bare file name lives in the configuration folder, made when needed.
+  EXPECT_TRUE(WritePrivateProfileStringA("その他", "CmdLog", "1", "Tkmd.ini"));
+  EXPECT_EQ(Get(dir_ + "/config/tekuma/Tkmd.ini"), "[その他]\r\nCmdLog=1\r\n");
+  EXPECT_EQ(GetPrivateProfileIntA("その他", "CmdLog", 0, "TKMD.INI"), 1u);
+}
+
+TEST_F(Profiles, WinIniNamesTheVirtualPrinter) {
+  char buf[128];
+  EXPECT_EQ(GetProfileStringA("windows", "device", "", buf, sizeof buf), 27u);
+  EXPECT_STREQ(buf, "Tekuma Printer,tekuma,FILE:");
+  DWORD n = GetProfileStringA("devices", nullptr, "", buf, sizeof buf);
+  EXPECT_EQ(List(buf, n), Bytes("Tekuma Printer\0\0"));
+  GetProfileStringA("Devices", "tekuma printer", "", buf, sizeof buf);
+  EXPECT_STREQ(buf, "tekuma,FILE:");
+  EXPECT_EQ(GetProfileIntA("windows", "none", 3), 3u);
+  // The first write starts the user's win.ini from the built-in one.
+  EXPECT_TRUE(WriteProfileStringA("windows", "DoubleClickSpeed", "500"));
+  EXPECT_EQ(GetProfileIntA("windows", "DoubleClickSpeed", 0), 500u);
+  GetProfileStringA("windows", "device", "", buf, sizeof buf);
+  EXPECT_STREQ(buf, "Tekuma Printer,tekuma,FILE:");
+  EXPECT_TRUE(WriteProfileStringA("windows", "device", nullptr));
+  EXPECT_EQ(GetProfileStringA("windows", "device", "gone", buf, sizeof buf), 4u);
+  struct stat st;
+  EXPECT_EQ(stat((dir_ + "/config/tekuma/win.ini").c_str(), &st), 0);
+}
+
+}  // namespace
