@@ -40,7 +40,7 @@ void ReadRlePixel(j_common_ptr c, TgaSource* s, JSAMPLE* out) {
     s->dup_count--;
   } else {
     if (--s->block_count < 0) {
-      int count = std::getc(s->input_file);
+      int count = getc_unlocked(s->input_file);
       if (count == EOF) ImageFail(c, IMG_INPUT_EOF);
       if (count & 0x80) {
         s->dup_count = count & 0x7F;
@@ -49,7 +49,11 @@ void ReadRlePixel(j_common_ptr c, TgaSource* s, JSAMPLE* out) {
         s->block_count = count & 0x7F;
       }
     }
-    ReadExact(c, s->input_file, s->pixel, static_cast<size_t>(s->pixel_size));
+    for (int i = 0; i < s->pixel_size; i++) {
+      int b = getc_unlocked(s->input_file);
+      if (b == EOF) ImageFail(c, IMG_INPUT_EOF);
+      s->pixel[i] = static_cast<JSAMPLE>(b);
+    }
   }
   std::memcpy(out, s->pixel, static_cast<size_t>(s->pixel_size));
 }
