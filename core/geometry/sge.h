@@ -8,3 +8,6 @@
 #include "core/geometry/sge_relations.h"
 #include "core/geometry/sge_tangents.h"
 #include "core/geometry/sge_spline.h"
+#include "core/geometry/sge_ellipse.h"
+#include "core/geometry/sge_split.h"
+#include "core/geometry/sge_inter.h"
