@@ -15,6 +15,8 @@ struct BoxScript {
 struct State {
   std::deque<BoxScript> boxes;
   std::vector<Shown> history;
+  std::vector<std::function<bool()>> idle;
+  int idleQuits = 0;
   int echo = -1;  // -1: decided from the environment on first use
 };
 
@@ -39,7 +41,22 @@ void Record(const Shown& s) { S().history.push_back(s); }
 void Reset() {
   S().boxes.clear();
   S().history.clear();
+  S().idle.clear();
+  S().idleQuits = 0;
 }
+
+void OnIdle(std::function<bool()> fn) { S().idle.push_back(std::move(fn)); }
+
+bool RunIdle() {
+  // A copy: an idle script may add or reset scripts.
+  std::vector<std::function<bool()>> list = S().idle;
+  for (auto& fn : list)
+    if (fn && fn()) return true;
+  return false;
+}
+
+void NoteIdleQuit() { S().idleQuits++; }
+int IdleQuits() { return S().idleQuits; }
 
 bool AnswerMessageBox(const std::string& text, const std::string& caption, UINT type, int& answer) {
   auto& boxes = S().boxes;

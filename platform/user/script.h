@@ -43,6 +43,15 @@ void Reset();
 // Looks up a message-box script for the box; true when one answered.
 bool AnswerMessageBox(const std::string& text, const std::string& caption, UINT type, int& answer);
 
+// Idle work: when a message loop finds the queue empty, the idle scripts run
+// in order (each returns true when it did something, such as posting input);
+// when none did, GetMessageA ends the loop as if WM_QUIT had come, and the
+// occasion is counted, so a loop with nothing left to do never blocks.
+void OnIdle(std::function<bool()> fn);
+bool RunIdle();
+void NoteIdleQuit();
+int IdleQuits();
+
 // Whether prompts are echoed to the terminal (on, unless TEKUMA_TESTING is
 // set in the environment or Echo(false) was called).
 bool Echo();

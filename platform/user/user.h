@@ -3,3 +3,6 @@
 
 #include "platform/user/msgbox.h"
 #include "platform/user/script.h"
+#include "platform/user/window.h"
+#include "platform/user/clock.h"
+#include "platform/user/imm.h"

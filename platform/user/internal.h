@@ -1,0 +1,106 @@
+// State shared by the window layer's sources (not part of the interface).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/user/window.h"
+
+namespace userimpl {
+
+struct WndClass {
+  std::string name;  // as registered
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int clsExtra = 0;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSm = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::string menuName;
+  ULONG_PTR menuId = 0;  // when the menu name is an integer resource
+  std::vector<uint8_t> extra;
+  bool system = false;  // built-in class ("#32770", ...)
+  int windows = 0;      // live windows of the class
+};
+
+struct Window {
+  HWND handle = nullptr;
+  WndClass* cls = nullptr;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HINSTANCE instance = nullptr;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // top-level windows only
+  UINT_PTR id = 0;        // children: the control id
+  HMENU menu = nullptr;   // top-level: the menu bar
+  RECT rect{};            // window rectangle: parent client coordinates (children) or screen
+  RECT normal{};          // restored rectangle, same coordinates
+  POINT minPos{-1, -1};
+  POINT maxPos{-1, -1};
+  bool restoreToMax = false;
+  std::string text;
+  HFONT font = nullptr;
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
+  bool redraw = true;
+  LONG_PTR userdata = 0;
+  std::vector<uint8_t> extra;
+  std::vector<HWND> children;  // top of the Z order first; creation order for controls
+  bool hasUpdate = false;
+  RECT update{};
+  bool erase = false;
+  bool destroying = false;
+  bool created = false;  // WM_NCCREATE answered
+  // Dialog slots (DWL_*), kept apart from the extra bytes since they are pointer-sized.
+  bool isDialog = false;
+  LONG_PTR msgResult = 0;
+  DLGPROC dlgProc = nullptr;
+  LONG_PTR dlgUser = 0;
+  std::map<std::string, HANDLE> props;
+  bool acceptFiles = false;
+};
+
+// Handle values come from one counter shared by every kind of user object and
+// are never reused.
+uintptr_t NewHandleValue();
+
+Window* Find(HWND hwnd);
+WndClass* FindClass(const char* name, HINSTANCE instance);
+const std::vector<HWND>& TopLevel();
+
+// Non-client thickness on each side of a window of this style.
+RECT NonClientInsets(DWORD style, DWORD exStyle, bool hasMenu);
+// Client rectangle in window coordinates (origin at the window's top-left).
+RECT ClientInWindow(const Window& w);
+// Screen position of the window's top-left and of its client's top-left.
+POINT WindowOrigin(const Window& w);
+POINT ClientOrigin(const Window& w);
+
+// Removes everything queued for, timed for or focused on a window being destroyed.
+void ForgetQueued(HWND hwnd);
+void ForgetTimers(HWND hwnd);
+// Called as the focus, capture or activation leaves a destroyed window.
+void ForgetFocus(HWND hwnd);
+
+// Registers the built-in classes once.
+void EnsureSystemClasses();
+
+// Cursors and icons from the resources of a module (null when there is none).
+HCURSOR LoadResourceCursor(HINSTANCE instance, LPCSTR name, bool icon);
+BOOL DestroyResourceCursor(HCURSOR cursor);
+LRESULT EraseBackground(HWND hwnd, HDC dc);
+LRESULT ControlColor(HDC dc, UINT msg);
+ATOM RegisterSystemClass(const char* name, WNDPROC proc, int wndExtra, UINT style);
+
+// Key state as the queue sees it (bit 0x80 down, 0x01 toggled).
+BYTE& KeyState(int vk);
+
+}  // namespace userimpl
