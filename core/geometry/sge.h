@@ -11,3 +11,4 @@
 #include "core/geometry/sge_ellipse.h"
 #include "core/geometry/sge_split.h"
 #include "core/geometry/sge_inter.h"
+#include "core/geometry/sge_relarc.h"
