@@ -2,3 +2,5 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "platform/gdi/gdidefs.h"
+#include "platform/gdi/gdifuncs.h"

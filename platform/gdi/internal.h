@@ -1,0 +1,268 @@
+// Inside the GDI stand-in: objects behind the handles, the device context,
+// the pixel surface and the raster core. Not for callers outside platform/gdi.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+
+namespace gdi_impl {
+
+enum class Kind { Pen = OBJ_PEN, Brush = OBJ_BRUSH, Font = OBJ_FONT, Bitmap = OBJ_BITMAP,
+                  Region = OBJ_REGION, Palette = OBJ_PAL, DC = OBJ_DC };
+
+struct Object {
+  explicit Object(Kind k) : kind(k) {}
+  virtual ~Object() = default;
+  Kind kind;
+  bool stock = false;
+  uintptr_t handle = 0;
+};
+
+// ---- pixel memory ----
+// Rows are addressed top-down; a bottom-up DIB has its base at the last row
+// in memory and a negative stride. Raw values are what the pixel holds: a
+// colour-table index (1, 4, 8 bits), a 5-5-5 or bit-field word (16 bits) or
+// 0x00RRGGBB (24, 32 bits).
+struct Surface {
+  int w = 0, h = 0, bpp = 32;
+  uint8_t* base = nullptr;
+  ptrdiff_t stride = 0;
+  std::vector<uint8_t> own;       // the memory unless it is a DIB section's
+  std::unique_ptr<uint8_t[]> dibMemory;
+  std::vector<RGBQUAD> colors;    // colour table for 1, 4, 8 bits
+  uint32_t rmask = 0x7C00, gmask = 0x03E0, bmask = 0x001F;  // 16 bits
+  mutable COLORREF lastColor = CLR_INVALID;
+  mutable uint32_t lastRaw = 0;
+
+  uint8_t* Row(int y) const { return base + y * stride; }
+  uint32_t Get(int x, int y) const;
+  void Put(int x, int y, uint32_t raw);
+  uint32_t FromColor(COLORREF c) const;
+  COLORREF ToColor(uint32_t raw) const;
+  uint32_t Mask() const { return bpp >= 32 ? 0x00FFFFFFu : bpp == 24 ? 0x00FFFFFFu : ((1u << bpp) - 1u); }
+  // Allocates top-down memory with rows aligned to four bytes.
+  bool Allocate(int width, int height, int bits);
+};
+
+struct PenObj : Object {
+  PenObj() : Object(Kind::Pen) {}
+  UINT style = PS_SOLID;  // style bits with cap, join and type
+  int width = 0;          // logical units
+  COLORREF color = 0;
+  bool extended = false;
+  bool dcPen = false;
+  std::vector<DWORD> user;  // PS_USERSTYLE dash lengths
+  int Style() const { return (int)(style & PS_STYLE_MASK); }
+};
+
+struct BrushObj : Object {
+  BrushObj() : Object(Kind::Brush) {}
+  UINT style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  bool dcBrush = false;
+  std::shared_ptr<Surface> pattern;  // BS_PATTERN: a copy of the bitmap
+  bool monoPattern = false;          // 0 bits take the text colour, 1 bits the background
+};
+
+struct FontFace;  // a resolved face and size, owned by the text module
+
+struct FontObj : Object {
+  FontObj() : Object(Kind::Font) {}
+  LOGFONTA lf{};
+};
+
+struct BitmapObj : Object {
+  BitmapObj() : Object(Kind::Bitmap) {}
+  Surface s;
+  bool dib = false;
+  BITMAPINFOHEADER dibHeader{};
+  SIZE dimension{0, 0};
+  int selected = 0;  // how many contexts hold it
+};
+
+// A set of pixels as bands of non-overlapping rectangles, sorted by top and left.
+struct RegionObj : Object {
+  RegionObj() : Object(Kind::Region) {}
+  std::vector<RECT> rects;
+};
+
+struct PaletteObj : Object {
+  PaletteObj() : Object(Kind::Palette) {}
+  std::vector<PALETTEENTRY> entries;
+  int realized = 0;
+};
+
+// ---- device context ----
+enum class DCType { Display, Memory, Info, Printer, Bitmap };
+
+struct DeviceCaps {
+  int technology = DT_RASDISPLAY;
+  int horzRes = 1920, vertRes = 1080;  // printable area for printers
+  int dpiX = 96, dpiY = 96;
+  int bitsPixel = 32;
+  int physW = 1920, physH = 1080, offX = 0, offY = 0;
+};
+
+struct DCState {
+  std::shared_ptr<PenObj> pen;
+  std::shared_ptr<BrushObj> brush;
+  std::shared_ptr<FontObj> font;
+  std::shared_ptr<BitmapObj> bitmap;
+  std::shared_ptr<PaletteObj> palette;
+  COLORREF bkColor = RGB(255, 255, 255);
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF dcBrushColor = RGB(255, 255, 255);
+  COLORREF dcPenColor = RGB(0, 0, 0);
+  int bkMode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  int stretchMode = BLACKONWHITE;
+  int fillMode = ALTERNATE;
+  int arcDir = AD_COUNTERCLOCKWISE;
+  UINT textAlign = TA_LEFT | TA_TOP;
+  int charExtra = 0;
+  int mapMode = MM_TEXT;
+  POINT wOrg{0, 0}, vOrg{0, 0};
+  SIZE wExt{1, 1}, vExt{1, 1};
+  POINT pos{0, 0};
+  POINT brushOrg{0, 0};
+  bool hasClip = false;
+  std::vector<RECT> clip;  // device coordinates
+  int penStylePos = 0;     // where the dash pattern stands along a path
+};
+
+struct DCObj;
+struct Call;
+
+// What a recording context does instead of drawing: every state change and
+// every drawing call passes it, in call order.
+struct Recorder {
+  virtual ~Recorder() = default;
+  // Returns the result the call gives; state calls are also applied to the context.
+  virtual BOOL Record(DCObj& dc, const Call& call) = 0;
+};
+
+struct DCObj : Object {
+  DCObj() : Object(Kind::DC) {}
+  DCType type = DCType::Memory;
+  DeviceCaps caps;
+  DCState st;
+  std::vector<DCState> saved;
+  POINT origin{0, 0};  // device 0,0 inside the bitmap (window contexts)
+  bool hasBounds = false;
+  RECT bounds{0, 0, 0, 0};  // bitmap coordinates the context may touch
+  std::unique_ptr<Recorder> recorder;
+  // Clipping in bitmap coordinates, remade when clip or bitmap change.
+  bool clipDirty = true;
+  std::vector<RECT> eff;
+  RECT effBox{0, 0, 0, 0};
+  bool isMemory() const { return type == DCType::Memory; }
+};
+
+// ---- handles ----
+uintptr_t Register(std::shared_ptr<Object> obj);
+std::shared_ptr<Object> Lookup(const void* handle);
+void Unregister(const void* handle);
+template <class T>
+std::shared_ptr<T> As(const void* h, Kind k) {
+  auto o = Lookup(h);
+  if (!o || o->kind != k) return nullptr;
+  return std::static_pointer_cast<T>(o);
+}
+inline std::shared_ptr<DCObj> DCOf(HDC h) { return As<DCObj>(h, Kind::DC); }
+template <class H>
+H ToHandle(const std::shared_ptr<Object>& o) { return o ? reinterpret_cast<H>(o->handle) : nullptr; }
+
+std::shared_ptr<Object> Stock(int index);
+std::shared_ptr<BitmapObj> DefaultBitmap();  // the 1 x 1 monochrome bitmap of a new memory context
+std::shared_ptr<BitmapObj> ScreenBitmap();   // the headless screen, made when first drawn on
+
+// ---- device context helpers ----
+Surface* Target(DCObj& dc);         // null when the context cannot draw
+void UpdateClip(DCObj& dc);         // refreshes eff/effBox
+bool Visible(DCObj& dc, int x, int y);  // bitmap coordinates
+int64_t LtoDX(const DCState& s, int64_t x);
+int64_t LtoDY(const DCState& s, int64_t y);
+double LtoDXf(const DCState& s, double x);
+double LtoDYf(const DCState& s, double y);
+int64_t DtoLX(const DCState& s, int64_t x);
+int64_t DtoLY(const DCState& s, int64_t y);
+double ScaleX(const DCState& s);  // device units per logical unit
+double ScaleY(const DCState& s);
+void ResetMapping(DCObj& dc, int mode);
+
+// ---- raster core ----
+// How pixels are coloured: a solid raw value or a pattern, combined with the
+// destination by a binary raster operation. Transparent pattern pixels (a
+// hatch's background in transparent mode) are skipped.
+struct Ink {
+  int rop2 = R2_COPYPEN;
+  uint32_t raw = 0;
+  const uint32_t* pat = nullptr;  // pattern raw values, patW x patH
+  const uint8_t* patMask = nullptr;  // 1 where the pattern draws
+  int patW = 0, patH = 0, orgX = 0, orgY = 0;
+  std::vector<uint32_t> patStore;
+  std::vector<uint8_t> maskStore;
+  bool none = false;  // null pen or hollow brush
+};
+
+struct Span { int y, x0, x1; };  // x1 exclusive
+
+struct Raster {
+  Surface* s = nullptr;
+  const std::vector<RECT>* clip = nullptr;
+  RECT box{0, 0, 0, 0};
+  void FillSpan(int y, int x0, int x1, const Ink& ink) const;
+  void Plot(int x, int y, const Ink& ink) const;
+  void FillSpans(std::vector<Span>& spans, const Ink& ink) const;  // sorts and merges first
+};
+bool MakeRaster(DCObj& dc, Raster& r);
+
+Ink PenInk(DCObj& dc, const Surface& s);
+Ink BrushInk(DCObj& dc, const Surface& s, const BrushObj* brush);
+Ink SolidInk(const Surface& s, COLORREF c, int rop2);
+uint32_t Rop2(int rop, uint32_t p, uint32_t d);
+uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d);
+
+void NormalizeSpans(std::vector<Span>& spans);
+// Scan conversion of closed polygons (device coordinates, doubles), pixel
+// centres on integer coordinates, left and top edges in, right and bottom out.
+void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding,
+                  const RECT& limit, std::vector<Span>& out);
+
+// ---- text (text.cpp) ----
+bool TextMetricsFor(DCObj& dc, TEXTMETRICA* tm);
+void ResetFontCache();
+
+// ---- recording dispatch ----
+enum class Op {
+  MoveTo, LineTo, Polyline, PolylineTo, PolyPolyline, Polygon, PolyPolygon, Rectangle, RoundRect, Ellipse,
+  Arc, Pie, Chord, FillRect, FrameRect, InvertRect, SetPixel, BitBlt, StretchBlt, PatBlt, StretchDIBits,
+  SetDIBitsToDevice, ExtTextOut, SelectObject, SetState, SaveDC, RestoreDC, SelectClip, Escape,
+};
+struct Call {
+  Op op;
+  int a[12] = {0};
+  const POINT* pts = nullptr;
+  int n = 0;
+  const INT* counts = nullptr;
+  int nc = 0;
+  const char* text = nullptr;
+  int len = 0;
+  const INT* dx = nullptr;
+  UINT flags = 0;
+  const RECT* rect = nullptr;
+  HGDIOBJ obj = nullptr;
+  HDC src = nullptr;
+  const void* bits = nullptr;
+  const BITMAPINFO* info = nullptr;
+};
+
+std::mutex& Lock();
+
+}  // namespace gdi_impl

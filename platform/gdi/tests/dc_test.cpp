@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+struct ScreenSize {
+  ScreenSize(int w, int h) { TekumaSetScreenSize(w, h); }
+  ~ScreenSize() { TekumaSetScreenSize(1920, 1080); }
+};
+
+}  // namespace
+
+TEST(DeviceContext, DisplayCapabilities) {
+  HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(ic, nullptr);
+  struct Case { int index, want; } cases[] = {
+      {HORZRES, 1920}, {VERTRES, 1080}, {LOGPIXELSX, 96}, {LOGPIXELSY, 96}, {BITSPIXEL, 32},
+      {PLANES, 1}, {NUMCOLORS, -1}, {HORZSIZE, 508}, {VERTSIZE, 286}, {TECHNOLOGY, DT_RASDISPLAY},
+      {PHYSICALWIDTH, 0}, {PHYSICALOFFSETX, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetDeviceCaps(ic, c.index), c.want) << c.index;
+  EXPECT_EQ(LOGPIXELSX, 88);
+  EXPECT_EQ(LOGPIXELSY, 90);
+  EXPECT_TRUE(GetDeviceCaps(ic, RASTERCAPS) & RC_BITBLT);
+  EXPECT_TRUE(GetDeviceCaps(ic, RASTERCAPS) & RC_STRETCHDIB);
+  EXPECT_TRUE(DeleteDC(ic));
+  EXPECT_FALSE(DeleteDC(ic));  // a handle goes once
+  EXPECT_EQ(GetDeviceCaps(ic, HORZRES), 0);
+}
+
+TEST(DeviceContext, ScreenSizeIsSettable) {
+  ScreenSize s(800, 600);
+  HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 800);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 600);
+  SIZE sz = TekumaGetScreenSize();
+  EXPECT_EQ(sz.cx, 800);
+  DeleteDC(dc);
+}
+
+TEST(DeviceContext, VirtualPrinterFollowsDeviceMode) {
+  DEVMODEA dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_PAPERSIZE | DM_ORIENTATION | DM_PRINTQUALITY;
+  dm.dmPaperSize = DMPAPER_A3;
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  dm.dmPrintQuality = 300;
+  HDC p = CreateDCA("winspool", "Tekuma Printer", nullptr, &dm);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(GetDeviceCaps(p, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(GetDeviceCaps(p, LOGPIXELSX), 300);
+  EXPECT_EQ(GetDeviceCaps(p, PHYSICALWIDTH), 4961);   // 420 mm at 300 dpi
+  EXPECT_EQ(GetDeviceCaps(p, PHYSICALHEIGHT), 3508);  // 297 mm
+  EXPECT_EQ(GetDeviceCaps(p, PHYSICALOFFSETX), 50);
+  EXPECT_EQ(GetDeviceCaps(p, HORZRES), 4961 - 100);
+  EXPECT_EQ(GetDeviceCaps(p, HORZSIZE), 412);
+  POINT off{};
+  EXPECT_EQ(Escape(p, GETPRINTINGOFFSET, 0, nullptr, &off), 1);
+  EXPECT_EQ(off.x, 50);
+  EXPECT_EQ(off.y, 50);
+  DeleteDC(p);
+
+  HDC def = CreateICA("winspool", "Tekuma Printer", nullptr, nullptr);
+  EXPECT_EQ(GetDeviceCaps(def, LOGPIXELSY), 600);
+  EXPECT_EQ(GetDeviceCaps(def, PHYSICALWIDTH), 4961);  // A4 portrait, 210 mm
+  DeleteDC(def);
+}
+
+TEST(DeviceContext, StockObjectsAndSystemColours) {
+  struct Case { int index; DWORD type; } cases[] = {
+      {WHITE_BRUSH, OBJ_BRUSH}, {BLACK_BRUSH, OBJ_BRUSH}, {NULL_BRUSH, OBJ_BRUSH}, {BLACK_PEN, OBJ_PEN},
+      {NULL_PEN, OBJ_PEN}, {WHITE_PEN, OBJ_PEN}, {SYSTEM_FONT, OBJ_FONT}, {DEFAULT_GUI_FONT, OBJ_FONT},
+      {DEFAULT_PALETTE, OBJ_PAL},
+  };
+  for (const auto& c : cases) {
+    HGDIOBJ o = GetStockObject(c.index);
+    ASSERT_NE(o, nullptr) << c.index;
+    EXPECT_EQ(GetObjectType(o), c.type) << c.index;
+    EXPECT_TRUE(DeleteObject(o));  // stock objects survive deletion
+    EXPECT_EQ(GetStockObject(c.index), o);
+  }
+  EXPECT_EQ(GetStockObject(HOLLOW_BRUSH), GetStockObject(NULL_BRUSH));
+  EXPECT_EQ(GetStockObject(9), nullptr);
+  LOGBRUSH lb{};
+  ASSERT_EQ(GetObjectA(GetStockObject(GRAY_BRUSH), sizeof lb, &lb), (int)sizeof lb);
+  EXPECT_EQ(lb.lbColor, RGB(128, 128, 128));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), RGB(0, 0, 0));
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+  for (int i = 0; i <= 30; i++) EXPECT_EQ(GetSysColor(i) >> 24, 0u) << i;
+  EXPECT_EQ(GetSysColor(31), 0u);
+  EXPECT_EQ(GetSysColor(-1), 0u);
+}
+
+TEST(DeviceContext, TextMetricsOfTheSelectedFont) {
+  HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(ic, &tm));
+  EXPECT_EQ(tm.tmHeight, 18);  // the system font's cell
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
+
+  // A negative height is the character height, a positive one the cell.
+  HFONT chr = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0,
+                          FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
+  HGDIOBJ old = SelectObject(ic, chr);
+  EXPECT_EQ(old, GetStockObject(SYSTEM_FONT));
+  ASSERT_TRUE(GetTextMetricsA(ic, &tm));
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 12);
+  EXPECT_EQ(tm.tmAveCharWidth, 6);
+  EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);  // fixed pitch: the bit is clear
+  char face[LF_FACESIZE];
+  EXPECT_GT(GetTextFaceA(ic, sizeof face, face), 0);
+  EXPECT_STREQ(face, "ＭＳ ゴシック");
+
+  HFONT cell = CreateFontA(40, 0, 0, 0, FW_BOLD, 1, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "ＭＳ Ｐゴシック");
+  SelectObject(ic, cell);
+  ASSERT_TRUE(GetTextMetricsA(ic, &tm));
+  EXPECT_EQ(tm.tmHeight, 40);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  EXPECT_EQ(tm.tmItalic, 1);
+  EXPECT_NE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+
+  // A width is the average character width.
+  HFONT wide = CreateFontA(-20, 20, 0, 0, 0, 0, 0, 0, 1, 4, 0, 0, 4, "ＭＳ ゴシック");
+  SelectObject(ic, wide);
+  ASSERT_TRUE(GetTextMetricsA(ic, &tm));
+  EXPECT_EQ(tm.tmAveCharWidth, 20);
+  SelectObject(ic, GetStockObject(SYSTEM_FONT));
+  DeleteObject(chr);
+  DeleteObject(cell);
+  DeleteObject(wide);
+  DeleteDC(ic);
+}
