@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -36,6 +37,8 @@ struct FontSystem {
   FontSystem() {
     FT_Init_FreeType(&lib);
     fcReady = FcInit();
+    // Fontconfig's configuration is only reachable from inside the library.
+    if (fcReady) std::atexit([] { FcFini(); });
     sjis.assign(65536, 0xFFFFFFFFu);
   }
 };
