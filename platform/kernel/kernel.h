@@ -9,3 +9,4 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/resource.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/registry.h"
