@@ -76,16 +76,25 @@ bool Sound(const CLIB_RecordHeader& h, int64_t after, int64_t fileSize) {
   return end <= fileSize && end <= INT32_MAX;
 }
 
-// A staging buffer of whole elements, released on every way out.
+// A staging buffer of whole elements. The common size is kept for the
+// thread between operations (fresh memory costs a page fault per page);
+// larger elements get a buffer of their own, released on every way out.
 class Stage {
  public:
   explicit Stage(size_t length) : length_(length) {
     per_ = kStageBytes / length;
     if (per_ == 0) per_ = 1;
-    p_ = static_cast<char*>(std::malloc(per_ * length));
-    if (!p_) Error.MemoryFull();
+    if (per_ * length <= kStageBytes) {
+      thread_local std::vector<char> kept;
+      if (kept.size() < kStageBytes) kept.resize(kStageBytes);
+      p_ = kept.data();
+    } else {
+      own_ = static_cast<char*>(std::malloc(per_ * length));
+      p_ = own_;
+      if (!p_) Error.MemoryFull();
+    }
   }
-  ~Stage() { std::free(p_); }
+  ~Stage() { std::free(own_); }
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
   char* Slot(size_t i) const { return p_ + i * length_; }
@@ -96,7 +105,8 @@ class Stage {
  private:
   size_t length_;
   size_t per_;
-  char* p_;
+  char* p_ = nullptr;
+  char* own_ = nullptr;
 };
 
 // Where loaded elements go, one policy per container.
@@ -425,6 +435,25 @@ int C_FILE::SaveElements(int16_t kind, int id, unsigned int length, LONG count, 
     // One contiguous run of elements goes out as it stands.
     ok = WriteAll(run, int64_t(count) * length);
     written = count;
+  } else if (run) {
+    // A contiguous run is staged a buffer-full at a time; the filter sees
+    // each copy, and the kept ones close up before they go out.
+    Stage stage(length);
+    if (!stage.Ok()) return 0;
+    for (LONG base = 0; base < count && m_ok; base += static_cast<LONG>(stage.Per())) {
+      LONG k = count - base < static_cast<LONG>(stage.Per()) ? count - base : static_cast<LONG>(stage.Per());
+      std::memcpy(stage.Data(), run + size_t(base) * length, size_t(k) * length);
+      size_t used = 0;
+      for (LONG j = 0; j < k; ++j) {
+        char* slot = stage.Slot(static_cast<size_t>(j));
+        if (!filter(slot)) continue;
+        if (used != static_cast<size_t>(j)) std::memmove(stage.Slot(used), slot, length);
+        ++used;
+      }
+      if (used && !WriteAll(stage.Data(), int64_t(used) * length)) break;
+      written += static_cast<LONG>(used);
+    }
+    if (!m_ok) ok = false;
   } else {
     Stage stage(length);
     if (!stage.Ok()) return 0;
@@ -535,15 +564,39 @@ int C_FILE::Load(C_DIMEXT* dim, int id, Filter filter) {
   CLIB_RecordHeader h;
   if (!dim || !BeginLoad(id, dim->Length(), h)) return 0;
   dim->Clear();
-  if (!filter && h.count > 0 && static_cast<uint32_t>(h.size) == dim->Length()) {
-    // Whole elements into the contiguous region, read straight in: the
-    // region is had once at its full size.
+  if (h.count > 0 && static_cast<uint32_t>(h.size) == dim->Length()) {
+    // Whole elements go straight into the contiguous region, had once at its
+    // full size; the filter sees each in its place, and the kept ones close up.
     char* base = dim->Ptr(h.count - 1) ? dim->Ptr(0) : nullptr;
     if (base) {
-      int64_t want = int64_t(h.count) * h.size;
-      int64_t got = ReadUpTo(base, want);
-      dim->Count(static_cast<LONG>(got / h.size));
-      return got == want ? 1 : Damaged();
+      size_t size = static_cast<size_t>(h.size);
+      if (!filter) {
+        int64_t want = int64_t(h.count) * h.size;
+        int64_t got = ReadUpTo(base, want);
+        dim->Count(static_cast<LONG>(got / h.size));
+        return got == want ? 1 : Damaged();
+      }
+      LONG per = static_cast<LONG>(kStageBytes / size) ? static_cast<LONG>(kStageBytes / size) : 1;
+      LONG n = 0;
+      for (LONG first = 0; first < h.count; first += per) {
+        LONG k = h.count - first < per ? h.count - first : per;
+        char* chunk = base + size_t(first) * size;
+        int64_t want = int64_t(k) * h.size;
+        int64_t got = ReadUpTo(chunk, want);
+        LONG whole = static_cast<LONG>(got / h.size);
+        for (LONG j = 0; j < whole; ++j) {
+          char* dst = base + size_t(n) * size;
+          char* src = chunk + size_t(j) * size;
+          if (dst != src) std::memmove(dst, src, size);
+          if (filter(dst)) ++n;
+        }
+        if (got != want) {
+          dim->Count(n);
+          return Damaged();
+        }
+      }
+      dim->Count(n);
+      return 1;
     }
     dim->Clear();
   }
