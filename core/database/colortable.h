@@ -1,0 +1,38 @@
+// A colour table: colours kept by id in insertion order, one current.
+// The system has one global table; every project keeps its own copy.
+#pragma once
+
+#include "core/classlib/containers.h"
+#include "core/database/records.h"
+
+class CAD_ColorTable {
+ public:
+  CAD_ColorTable();
+  ~CAD_ColorTable();
+  CAD_ColorTable(const CAD_ColorTable&) = delete;
+  CAD_ColorTable& operator=(const CAD_ColorTable&) = delete;
+
+  void Init();
+  void Term();
+  C_DIM* Dim() { return &m_dim; }
+  LONG Set(const CAD_ColorStruct* rec, LONG index);
+  LONG Modify(const CAD_ColorStruct* rec);
+  LONG Delete(int16_t id);
+  LONG SetCur(int16_t id);
+  int16_t GetCur() const { return m_curId; }
+  LONG GetCurData(CAD_ColorStruct* out) const;
+  LONG Get(CAD_ColorStruct* out, int16_t id);
+  LONG GetAt(CAD_ColorStruct* out, LONG index);
+  LONG GetRgb(int16_t id);
+  LONG GetRgbAt(LONG index);
+  LONG Count() const { return m_dim.Count(); }
+  int16_t GetMaxId();
+  int16_t Scan(const CAD_ColorStruct* key, CAD_ColorStruct* out);
+
+  C_DIM m_dim;
+  CAD_ColorStruct m_cur;
+  int16_t m_curId;
+};
+
+// The system colour table.
+extern CAD_ColorTable SystemColorTable;

@@ -1,0 +1,441 @@
+// One open project (or a reference project owned by another): every table of
+// the drawing, the selection and repaint lists the display keeps in it, the
+// undo stamps, the project's own style tables and its small state.
+//
+// Records are fixed-size, addressed by index and copied in and out by value.
+// Nothing keeps an address into a table across an operation that may add to
+// it: tables move when they grow. Object index 0 is a sentinel.
+//
+// A change that undo must see is never made in place: the old record is
+// marked deleted and stamped, a changed copy is appended and stamped as
+// created. Every change writes its line to the command log, naming the
+// project by its file id.
+//
+// The members are public: the display reads the tables directly. The
+// operations are grouped by concern below; each group lives in its own
+// source files.
+#pragma once
+
+#include <cstdint>
+
+#include "core/classlib/containers.h"
+#include "core/database/colortable.h"
+#include "core/database/initdata.h"
+#include "core/database/records.h"
+#include "core/database/styletables.h"
+#include "platform/base/wintypes.h"
+
+class CAD_WindowData;
+
+// Attributes of a prim passed at once through the programming interface.
+struct CLI_PrimAttrTag {
+  int16_t LStyle;
+  int16_t Font;
+  int16_t Color;
+  int16_t Back;
+  int16_t Pattern;
+  int32_t HideMine;
+  int32_t HidePartner;
+};
+
+// Longest file path a project keeps.
+constexpr int CAD_FILE_PATH_MAX = 512;
+
+class CAD_FileData {
+ public:
+  // ===== Construction, initialisation and release (filedata.cpp) ==========
+  CAD_FileData();
+  ~CAD_FileData();
+  CAD_FileData(const CAD_FileData&) = delete;
+  CAD_FileData& operator=(const CAD_FileData&) = delete;
+
+  void Init();
+  void Release();
+
+  // ===== Small accessors (filedata.cpp) ===================================
+  LONG GetFileId() const { return m_fileId; }
+  void SetFileId(LONG id) { m_fileId = id; }
+  LONG GetInfo(CAD_ProjectInfo* out) const;
+  LONG SetInfo(const CAD_ProjectInfo* info);
+  LONG GetInfoCurPlan() const { return m_info.SavedPlan; }
+  void SetFileName(const char* path);
+  void GetFileName(char* out) const;
+  const char* FileName() const { return m_fileName; }
+  void SetTitle(const char* title);
+  const char* GetTitle() const { return m_title; }
+  LONG SetNuriMode(LONG mode);
+  LONG GetNuriMode() const { return m_info.FillOrder; }
+  LONG SetTkmdMode(LONG mode) { return m_tkmdMode = mode; }
+  LONG GetTkmdMode() const { return m_tkmdMode; }
+  void SetCondense(LONG on) { m_condense = on; }
+  LONG GetCondense() const { return m_condense; }
+  void SetTextRubberMode(LONG mode) { m_textRubberMode = mode; }
+  LONG GetTextRubberMode() const { return m_textRubberMode; }
+  void SetScanMode(LONG mode) { m_scanMode = mode; }
+  LONG GetScanMode() const { return m_scanMode; }
+  void SetCurColor(uint16_t id) { m_curColor = id; }
+  void SetCurBack(uint16_t id) { m_curBack = id; }
+  void SetCurLStyle(uint16_t id) { m_curLStyle = id; }
+  void SetCurFont(uint16_t id) { m_curFont = id; }
+  void SetCurPattern(uint16_t id) { m_curPattern = id; }
+  void SetSnapPoint(double x, double y);
+  LONG GetSnapPoint(double* x, double* y) const;
+  void ClearSnapPoint() { m_snapFlag = 0; }
+  LONG MarkScanList();
+  void ClearScanListFromMark();
+  LONG SetTextPrimsSetSize();
+  LONG IsSolidHighlight(LONG selected) const;
+  LONG SetObjectId(LONG index, LONG id);
+  LONG SetObjectData2(LONG index, LONG serial);
+  void RayRubber(double x1, double y1, double x2, double y2, LONG list, double scale);
+  // Sets the edit flag of the information record.
+  void SetEdited() { m_info.EditFlag = 1; }
+  int16_t GetEditFlag() const { return m_info.EditFlag; }
+  void SetEditFlag(int on) { m_info.EditFlag = on ? 1 : 0; }
+
+  // ===== Layer display order of the current window (filedata.cpp) ========
+  LONG SetLayerOrder(LONG layer, uint16_t order);
+  LONG ResetLayerOrder(LONG layer);
+  LONG GetLayerOrder(LONG layer);
+  LONG SetLayerOrder2(LONG layer, LONG which, uint16_t order);
+  LONG GetLayerOrder2(LONG layer, LONG which);
+  LONG SetLayerOrders(LONG layer, uint16_t fill, uint16_t nonFill);
+
+  // ===== Plans and layers (planlayer.cpp) =================================
+  LONG InsertPlan(const CAD_PlanRec* plan, LONG position);
+  LONG DeletePlan(int16_t id);
+  LONG GetPlan(CAD_PlanRec* out, LONG position);
+  LONG SetPlan(const CAD_PlanRec* plan, LONG position);
+  LONG CountPlan() const { return m_plans.Count(); }
+  LONG InsertPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG n);
+  LONG DeletePlanLayer(int16_t planId, LONG n);
+  LONG GetPlanLayerAt(CAD_PlanLayer* out, LONG position);
+  LONG GetPlanLayer(int16_t planId, CAD_PlanLayer* out, LONG n);
+  LONG SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG n);
+  LONG CountPlanLayerAll() const { return m_planLayers.Count(); }
+  LONG CountPlanLayer(int16_t planId);
+  LONG InsertLayer(const CAD_LayerRec* layer);
+  LONG DeleteLayer(LONG id);
+  LONG SetLayerAt(const CAD_LayerRec* layer, LONG position);
+  LONG GetLayerAt(CAD_LayerRec* out, LONG position);
+  LONG GetLayer(CAD_LayerRec* out, LONG id);
+  LONG CountLayer() const { return m_layers.Count(); }
+  LONG SetCurLayerIdx(LONG position);
+  LONG GetCurLayerIdx() const { return m_curLayer; }
+  LONG SetLayerMode(LONG position, uint8_t mode);
+  LONG GetLayerMode(LONG position);
+  void RebuildLayerIndex();
+
+  // ===== Objects and prims (objects.cpp, prims.cpp) =======================
+  LONG InsertObject(int16_t type);
+  LONG ModifyObject(LONG index, int16_t type);
+  LONG CopyObject(LONG index);
+  LONG PasteObject(LONG bufferIndex);
+  LONG DeleteObject(LONG index);
+  void MarkObjectPrimsDeleted(CAD_ObjectRec* object, LONG index);
+  LONG SetCurObject(LONG index);
+  LONG GetCurObject() const { return m_curObject; }
+  LONG GetObject(LONG index, CAD_ObjectRec* out);
+  LONG PutObject(LONG index, const CAD_ObjectRec* object);
+  LONG CountObject() const { return m_objects.Count(); }
+  LONG GetCurObjectType();
+  LONG GetObjectGroup();
+  LONG SetGroupObject(LONG group);
+  LONG NextSerial(int16_t type);
+  LONG PasteGroup(LONG bufferGroupId);
+  LONG InitCopyObject() { return 0; }
+  LONG InitPasteObject() { return 0; }
+  void TermCopyObject() {}
+  void TermPasteObject() {}
+
+  LONG InsertPrim(const CAD_PrimRec* prim = nullptr, const CAD_PrimExtRec* ext = nullptr);
+  LONG ModifyPrim(LONG index, int flags);
+  LONG CopyPrim(LONG index, int flags);
+  LONG PastePrim(LONG bufferIndex, int flags);
+  LONG DeletePrim(LONG index);
+  void DeselectPrim(CAD_PrimRec* prim, LONG index);
+  LONG GetPrim(LONG index, CAD_PrimRec* out);
+  LONG PutPrim(LONG index, const CAD_PrimRec* prim);
+  LONG GetPrimExt(LONG index, CAD_PrimExtRec* out);
+  LONG PutPrimExt(LONG index, const CAD_PrimExtRec* ext);
+  LONG CountPrim() const { return m_prims.Count(); }
+  LONG SetCurPrim(LONG index);
+  LONG GetCurPrim() const { return m_curPrim; }
+  LONG GetCurPrimLayer();
+  LONG GetCurPrimObject();
+  LONG GetCurPrimGroup();
+  // Prims chained to an object (0 outside the table).
+  LONG GetPrimCount(LONG objectIndex);
+  // The undo hooks for records that undo or redo makes deleted.
+  void OnPrimDeleted(CAD_PrimRec* prim, LONG index);
+  void OnObjectDeleted(CAD_ObjectRec* object, LONG index);
+  // Attribute-value blocks (100 objects each) and their stamp blocks exist
+  // for the object index; false when they cannot be made.
+  bool EnsureAttrBlocks(LONG objectIndex);
+  // The value table of an object's block (kind 1 system, else user).
+  C_DIMEXT* AttrBlock(int kind, LONG objectIndex);
+  C_DIMEXT* AttrStampBlock(int kind, LONG objectIndex);
+
+  // ===== Prim geometry recorders and point records (recorders.cpp) ========
+  LONG DrawPoint(double x, double y);
+  LONG DrawMove(double x, double y);
+  LONG DrawLineTo(double x, double y);
+  LONG DrawLine(double x1, double y1, double x2, double y2);
+  LONG DrawWLine(double x1, double y1, double x2, double y2);
+  LONG DrawRay(double x1, double y1, double x2, double y2);
+  LONG DrawCircle(double x, double y, double r);
+  LONG DrawArc(double x, double y, double r, double s, double e, double a);
+  LONG DrawFan(double x, double y, double r, double s, double e, double a);
+  LONG DrawText(double x, double y, double r, const char* text, uint16_t align);
+  LONG DrawSunpo(double x1, double y1, double x2, double y2);
+  LONG DrawSunpoText(double x1, double y1, double x2, double y2, double cx, double cy,
+                     const char* text, double r, uint16_t align);
+  LONG GetPointAt(int envelope, LONG index, CAD_PointRec* out);
+  LONG PutPointAt(int envelope, LONG index, const CAD_PointRec* point);
+  LONG CountPoint(int envelope) const;
+  LONG CountPrimPoint() const { return m_points.Count(); }
+  // Appends one record to the current prim (and to the prims that share its
+  // run); its index, or -1.
+  LONG AppendPoint(uint32_t code, double x, double y);
+  LONG AppendTextPoint(uint32_t code, const char* text, LONG* position);
+  // Conversions from the drawing layer of the current window into the
+  // stored coordinates of the current prim.
+  void ConvertPointToPrim(double* x, double* y, int link);
+  void ConvertLengthToPrim(double* length);
+  void ConvertAngleToPrim(double* angle, int link);
+
+  // ===== Current-prim attributes, pending changes, iterators (attrs.cpp) ===
+  LONG SetCurPrimLayer(int16_t layer);
+  LONG SetGroupPrim(LONG group);
+  LONG SetCurPrimLStyle(int16_t id);
+  LONG SetCurPrimFont(int16_t id);
+  LONG SetCurPrimColor(int16_t id);
+  LONG SetCurPrimBack(int16_t id);
+  LONG SetCurPrimGradation(uint8_t kind, uint8_t pattern, uint8_t outline, int16_t color1,
+                           int16_t color2, double param);
+  LONG SetCurPrimPattern(int16_t pattern, int keepHatching);
+  LONG SetCurPrimHideMine(int on);
+  LONG SetCurPrimHidePartner(int on);
+  LONG SetCurPrimAttr(const CLI_PrimAttrTag* attr);
+  LONG ChangeLStyle(uint16_t id);
+  LONG ChangeColor(uint16_t id);
+  LONG ChangeFont(uint16_t id);
+  LONG ChangePattern(uint16_t id);
+  LONG ChangeHideMyself(int value);
+  LONG ChangeHidePartner(int value);
+  LONG IsCurPrimHideMine();
+  LONG IsCurPrimHidePartner();
+  void ClearPendingChanges();
+
+  LONG CountSelectObject();
+  LONG StartSelectObject();
+  LONG GetSelectObject();
+  LONG CountSelectPrim();
+  LONG StartSelectPrim();
+  LONG GetSelectPrim();
+  LONG StartObjectPrim(LONG objectIndex);
+  LONG GetObjectPrim();
+
+  // ===== Link objects (links.cpp) =========================================
+  LONG IsLinkObject();
+  LONG GetObjectOrigin(double* x, double* y, double* angle);
+  LONG InsertLink(LONG object, LONG origin, double x, double y, double angle);
+  LONG GetLink(LONG object, CAD_LinkRec* out);
+  LONG InsertLinkObject(LONG index, double x, double y, double angle);
+  LONG PasteLinkObject(LONG index, double x, double y, double angle);
+  LONG MoveLinkObject(LONG index, double x, double y, double angle);
+  LONG InsertLinkPrim(LONG sourcePrim);
+
+  // ===== Undo (undo.cpp) ==================================================
+  void ClearUndo();
+  LONG SetUndo();
+  void SetUndoPending(LONG value);
+  LONG GetUndoStep() const { return m_undoStep; }
+  LONG GetUndoMarker() const { return m_undoMarker; }
+  void PurgeRedo();
+  LONG StampInsertPrim(LONG index);
+  LONG StampDeletePrim(LONG index);
+  LONG StampInsertObject(LONG index);
+  LONG StampDeleteObject(LONG index);
+  LONG StampInsertSysAttr(LONG objectIndex, LONG valueIndex);
+  LONG StampDeleteSysAttr(LONG objectIndex, LONG valueIndex);
+  LONG StampInsertUserAttr(LONG objectIndex, LONG valueIndex);
+  LONG StampDeleteUserAttr(LONG objectIndex, LONG valueIndex);
+  LONG Undo();
+  LONG Redo();
+  LONG ApplyUndoStep(LONG step);
+
+  // ===== Object types and attributes (attributes.cpp) =====================
+
+  // ===== Groups (groups.cpp) ==============================================
+
+  // ===== Colour table (colortable.cpp) ====================================
+
+  // ===== Ellipses and splines (curves.cpp) ================================
+
+  // ===== Style look-ups with a fallback (styles.cpp) ======================
+  LONG GetFontOrDefault(CAD_FontStruct* out, int16_t id);
+  LONG GetLStyleOrDefault(CAD_LStyleStruct* out, int16_t id);
+  LONG GetPatternOrDefault(CAD_PatternStruct* out, int16_t id);
+  LONG GetColorOrDefault(CAD_ColorStruct* out, int16_t id);
+
+  // ===== Rubber bands and markers (display) ===============================
+  LONG AddRubberRecord(int list, uint8_t kind, double v1, double v2, double v3, double v4,
+                       double v5, double v6, const char* text, uint16_t value);
+
+  // ===== Display: extents and selection (display) =========================
+  LONG GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy, double* xmin,
+                     double* ymin, double* xmax, double* ymax, int option);
+
+  // ===== Project file and setting file ====================================
+
+  // ===== Copy buffer, references, external objects ========================
+
+  // ======================================================================
+  // Data, in order.
+
+  C_DIM m_selPoints;       // CAD_SelPoint
+  C_DIM m_pointRepaint;    // CAD_SelPoint
+  C_DIM m_selPrims;        // LONG prim index, -1 removed
+  C_DIM m_primRepaint;     // LONG
+  C_DIM m_selObjects;      // LONG object index, -1 removed
+  C_DIM m_objectRepaint;   // LONG
+  C_DIM m_selGroups;       // LONG
+  C_DIM m_groupRepaint;    // LONG
+  LONG m_selExternal = -1;
+  LONG m_prevSelExternal = -1;
+  LONG m_fileId = 0;
+  LONG m_layerIdCounter = 0;
+  LONG m_objectIdCounter = 0;
+  LONG m_primIdCounter = 0;
+  LONG m_groupIdCounter = 0;
+  LONG m_externalIdCounter = 0;
+  LONG m_curObject = -1;
+  LONG m_curPrim = -1;
+  // Layer factors of the current prim (drawing layer against prim layer).
+  double m_curOffsetX = 0.0;
+  double m_curOffsetY = 0.0;
+  double m_curScale = 1.0;
+  uint16_t m_curColor = 0;
+  uint16_t m_curBack = 0;
+  uint16_t m_curLStyle = 0;
+  uint16_t m_curPattern = 0;
+  uint16_t m_curFont = 0;
+  LONG m_curLayer = 0;
+  char m_header[kHeaderBlockSize];
+  CAD_ProjectInfo m_info;
+  C_DIM m_objectTypes;     // CAD_ObjectTypeRec
+  C_DIM m_sysAttTypes;     // CAD_AttTypeRec
+  C_DIM m_userAttTypes;    // CAD_AttTypeRec
+  C_LIST m_plans;          // CAD_PlanRec
+  C_LIST m_planLayers;     // CAD_PlanLayer
+  C_LIST m_layers;         // CAD_LayerRec
+  C_DIM m_layerIndex;      // LONG position at a layer id
+  C_DIMEXT m_envPoints;    // CAD_PointRec
+  C_DIMEXT m_objects;      // CAD_ObjectRec
+  C_DIMEXT m_sysValuesFile;   // CAD_AttrRec, the project file's flat form
+  C_DIMEXT m_userValuesFile;  // CAD_AttrRec
+  C_DIMEXT m_sysValueBlocks;  // C_DIMEXT of CAD_AttrRec per 100 objects
+  C_DIMEXT m_userValueBlocks;
+  C_DIMEXT m_prims;        // CAD_PrimRec
+  C_DIMEXT m_primExts;     // CAD_PrimExtRec
+  C_DIMEXT m_points;       // CAD_PointRec
+  C_DIM m_links;           // CAD_LinkRec
+  C_DIM m_groups;          // CAD_GroupRec
+  C_DIM m_externals;       // CAD_ExternalRec
+  C_DIM m_tableCells;      // CAD_TableCellRec
+  C_DIM m_rubbers;         // CAD_RubberRec
+  C_DIM m_markers;         // CAD_RubberRec
+  LONG m_markerState = 0;
+  uint16_t m_pendLStyle = 0;
+  uint16_t m_pendColor = 0;
+  uint16_t m_pendFont = 0;
+  int16_t m_pendPattern = -1;
+  LONG m_pendHideMine = 0;
+  LONG m_pendHideMineFlag = 0;
+  LONG m_pendHidePartner = 0;
+  LONG m_pendHidePartnerFlag = 0;
+  char m_title[512];
+  char m_fileName[CAD_FILE_PATH_MAX];
+  LONG m_undoStep = 1;
+  LONG m_undoMarker = 1;
+  LONG m_undoPending = 0;
+  C_DIM m_primStamps;      // CAD_UndoStamp
+  C_DIM m_objectStamps;    // CAD_UndoStamp
+  C_DIM m_groupStamps;     // CAD_UndoStamp (the third array; nothing stamps it)
+  C_DIMEXT m_sysValueStamps;   // C_DIMEXT of CAD_UndoStamp per attribute block
+  C_DIMEXT m_userValueStamps;
+  C_DIM m_extPaths;        // CAD_ExtPathRec
+  C_DIM m_loadedBitmaps;   // {LONG in use, bitmap file object}
+  C_DIM m_loadedMetafiles; // {LONG in use, metafile object}
+  C_DIMEXT m_loadedTexts;  // 36-byte text pieces
+  LONG m_hiddenPrims = 0;
+  // Working state of the external objects.
+  LONG m_changedExternal = 0;
+  int16_t m_selVLine = -1;
+  int16_t m_selCellColumn = -1;
+  int16_t m_selCellRow = -1;
+  // Working state of the element scans.
+  LONG m_scanCursor = 0;
+  LONG m_scanLastPrim = -1;
+  LONG m_scanLastElement = -1;
+  double m_scanX = 0.0;
+  double m_scanY = 0.0;
+  LONG m_scanState = 0;
+  LONG m_scanMask = 0;
+  // Working state of the pick.
+  double m_pickBaseX = 0.0;
+  double m_pickBaseY = 0.0;
+  LONG m_pickMarkKind = 0;
+  LONG m_pickLock = 0;
+  // Working state of the selection.
+  LONG m_selectState[9] = {0, -1, 0, 0, 0, -1, 0, -1, -1};
+  double m_selectX = 0.0;
+  double m_selectY = 0.0;
+  // Working state of the group selection and walks.
+  LONG m_groupIter = 0;
+  LONG m_groupPickPrim = -1;
+  LONG m_groupPickResume = 0;
+  LONG m_groupPickGroup = -1;
+  LONG m_groupPrevGroup = -1;
+  LONG m_groupPrevSelected = 0;
+  // Working state of the reference walk.
+  LONG m_referIter = 0;
+  LONG m_referState = 0;
+  // Pending hide-low change of the selection.
+  LONG m_pendHideLowFlag = 0;
+  LONG m_pendHideLow = 0;
+  LONG m_markerMark = -1;
+  LONG m_snapFlag = 0;
+  double m_snapX = 0.0;
+  double m_snapY = 0.0;
+  C_DIM m_highlights;        // LONG
+  C_DIM m_highlightRepaint;  // LONG
+  char m_settingBlock[512];
+  C_LIST m_openExtFiles;
+  LONG m_extFilesFlag = 1;
+  LONG m_condense = 1;
+  LONG m_textRubberMode = 1;
+  C_DIMEXT m_primCounts;     // CAD_PrimCount at an object index
+  C_DIMEXT m_sysTypeIndex;   // CAD_TypeIndex
+  C_DIMEXT m_userTypeIndex;  // CAD_TypeIndex
+  C_DIM m_refers;            // CAD_ReferRec
+  LONG m_curRefer = -1;
+  LONG m_scanMode = 1;
+  LONG m_reverseRepaint = 0;
+  C_DIM m_paintLists[4];     // LONG
+  LONG m_tkmdMode = 1;
+  CAD_LStyleTable m_lstyles;
+  CAD_FontTable m_fonts;
+  CAD_ColorTable m_colors;
+  CAD_PatternTable m_patterns;
+};
+
+// Display-wide switches that the project reads.
+extern int CAD_HighlightSelect;  // 1 at start-up
+extern int CAD_HighlightSolid;   // 1 at start-up
+// Text rubber mode that new projects take.
+extern LONG CAD_SystemTextRubberMode;
+
+// Number-entry test: not empty, not a lone ".", only digits, "." and ",".
+int IsNumberText(const char* text);

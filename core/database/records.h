@@ -1,0 +1,518 @@
+// The fixed-size records of a project's tables.
+//
+// In memory each record keeps its fields in the stored order with their
+// stored widths, naturally aligned. What leaves the process (the project
+// file, the setting file, packed projects, the copy buffer's streams) goes
+// through the Read/Write pair of each record, field by field, little-endian
+// and packed to the stored size given beside it (k...Size); the bytes that
+// carry no meaning are kept as read and written as zero in a new record.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/bytes.h"
+#include "platform/base/wintypes.h"
+
+class CAD_FileData;
+
+// ---------------------------------------------------------------------------
+// Flag words and codes
+
+enum CAD_PrimFlag : uint16_t {
+  PRIM_DELETE = 0x1,
+  PRIM_SELECT = 0x2,
+  PRIM_HIGHLIGHT = 0x4,
+  PRIM_HIDE_MYSELF = 0x8,
+  PRIM_HIDE_PARTNER = 0x10,
+  PRIM_OBJECT = 0x20,
+  PRIM_ORIGIN = 0x40,
+  PRIM_LINK = 0x80,
+  PRIM_SET_SIZE = 0x100,
+  PRIM_HIDE = 0x200,
+  PRIM_GROUP = 0x400,
+  PRIM_HATCHING = 0x800,
+  PRIM_HIDE_LOW = 0x1000,
+  PRIM_HIDE_LOW2 = 0x2000,
+  PRIM_HIDE_LOW3 = 0x4000,
+  PRIM_DOT_HIDE = 0x8000,
+};
+
+enum CAD_ObjectFlag : uint16_t {
+  OBJECT_DELETE = 0x1,
+  OBJECT_SELECT = 0x2,
+  OBJECT_ORIGIN = 0x4,
+  OBJECT_LINK = 0x8,
+};
+
+enum CAD_AttrFlag : uint8_t {
+  ATTRIBUTE_DELETE = 0x1,
+  ATTRIBUTE_COPY = 0x2,
+  ATTRIBUTE_MASK = 0x4,
+  ATTRIBUTE_SEQNO = 0x8,
+};
+
+constexpr uint16_t GROUP_DELETE = 0x1;
+
+// A point record's code: one data kind ORed with one role.
+enum CAD_PointCode : uint32_t {
+  POINT_DATA = 0x1000000,
+  LENGTH1_DATA = 0x2000000,
+  ANGLE1_DATA = 0x4000000,
+  ANGLE2_DATA = 0x8000000,
+  STRING_DATA = 0x10000000,
+  LENGTH2_DATA = 0x20000000,
+  HATCHING_DATA = 0x40000000,
+
+  POINT_MOVE = 0x1,
+  POINT_LINE = 0x2,
+  POINT_WLINE = 0x4,
+  RAY_START = 0x8,
+  CENTER_POINT = 0x10,
+  CIRCLE_RADIUS = 0x20,
+  RADIUS_DATA = 0x40,
+  ARC_ANGLE = 0x80,
+  TEXT_ORIGIN = 0x100,
+  TEXT_ROTATION = 0x200,
+  TEXT_RECT_SIZE = 0x400,
+  TEXT_DATA = 0x800,
+  TEXT_END = 0x1000,
+  SUNPO_START = 0x2000,
+  SUNPO_END = 0x4000,
+  POINT_POINT = 0x8000,
+  ELLIPSE_VECTOR = 0x10000,
+  ELLIPSE_ECCENT = 0x20000,
+  ELLARC_ANGLE = 0x40000,
+  ELLARC_ECCENT = 0x80000,
+  POINT_SPLINE_S = 0x100000,
+  POINT_SPLINE_C = 0x200000,
+  POINT_SPLINE_E = 0x400000,
+  RAY_END = 0x800000,
+};
+
+// Mask of the data-kind bits of a point code.
+constexpr uint32_t POINT_KIND_MASK = 0x7F000000;
+
+// An empty extent of a prim, in whole drawing units.
+constexpr LONG PRIM_EXTENT_EMPTY_MIN = 1000000000;
+constexpr LONG PRIM_EXTENT_EMPTY_MAX = -1000000000;
+
+// ---------------------------------------------------------------------------
+// Project file records
+
+// Block 1 of the project file.
+constexpr size_t kHeaderBlockSize = 256;
+extern const char kHeaderRelease[];      // "Rel. 5.0"
+extern const char kHeaderLayerOrder[];   // "ﾚｲﾔ表示順序"
+// Fills a header block with the release text and the layer-order marker.
+void CAD_MakeHeaderBlock(char header[kHeaderBlockSize]);
+// 1 when the header carries the layer-order marker.
+int CAD_HeaderHasLayerOrder(const char header[kHeaderBlockSize]);
+
+struct CAD_ProjectInfo {
+  char Name[61];
+  char Date[11];
+  char Comment[102];
+  int16_t EditFlag;
+  double Scale;
+  double Width;
+  double Length;
+  int16_t PaperNo;
+  int16_t Orientation;
+  int16_t SavedPlan;
+  int16_t FillOrder;
+  uint8_t Reserved[4];
+};
+constexpr size_t kProjectInfoSize = 212;
+
+struct CAD_ObjectTypeRec {
+  int16_t Id;
+  LONG MaxSerial;
+  char Name[28];
+  char DefaultName[12];
+};
+constexpr size_t kObjectTypeRecSize = 46;
+
+struct CAD_AttTypeRec {
+  int16_t TypeId;  // 0 marks a dropped record
+  int16_t No;
+  char Name[28];
+};
+constexpr size_t kAttTypeRecSize = 32;
+
+struct CAD_PlanRec {
+  int16_t Id;
+  char Name[61];
+  char Comment[101];
+  char Date[11];
+  uint8_t PaperNo;
+  uint8_t Orientation;
+  uint8_t Pad;
+  double Width;
+  double Length;
+  uint8_t Reserved[4];
+};
+constexpr size_t kPlanRecSize = 198;
+
+struct CAD_PlanLayer {
+  LONG PlanId;
+  LONG LayerId;
+  uint8_t Mode;
+  uint8_t Reserved1[2];
+  uint8_t Unit;
+  double OriginX;
+  double OriginY;
+  double Scale;
+  double Width;
+  double Length;
+  uint8_t Reserved2[20];
+};
+constexpr size_t kPlanLayerSize = 72;
+
+struct CAD_LayerRec {
+  LONG Id;
+  LONG UserNo;
+  char Name[61];
+  char Comment[97];
+  int16_t FillOrder;
+  int16_t LineOrder;
+  uint8_t Mode;
+  uint8_t PaperNo;
+  uint8_t Orientation;
+  uint8_t Unit;
+  double OriginX;
+  double OriginY;
+  double Scale;
+  double Width;
+  double Length;
+  double DisplayRatio;
+};
+constexpr size_t kLayerRecSize = 222;
+
+struct CAD_ObjectRec {
+  LONG Id;
+  LONG Serial;
+  int16_t Type;
+  uint16_t Flags;
+  LONG GroupId;
+  LONG Link;
+  LONG FirstPrim;
+};
+constexpr size_t kObjectRecSize = 24;
+
+struct CAD_AttrRec {
+  LONG ObjectId;
+  int16_t No;
+  uint8_t Flags;
+  char Text[14];
+  uint8_t Reserved;
+};
+constexpr size_t kAttrRecSize = 22;
+
+struct CAD_PrimRec {
+  LONG Id;
+  uint16_t Flags;
+  uint16_t Reserved;
+  uint8_t Color;
+  uint8_t LStyle;
+  uint8_t Back;
+  uint8_t Font;
+  int16_t Layer;
+  int16_t Pattern;
+  LONG Owner;
+  LONG Next;
+  LONG PointStart;
+  LONG PointCount;
+  LONG EnvStart;
+  LONG EnvCount;
+  LONG MinX;
+  LONG MinY;
+  LONG MaxX;
+  LONG MaxY;
+};
+constexpr size_t kPrimRecSize = 56;
+
+struct CAD_PrimExtRec {
+  uint8_t GradKind;
+  uint8_t GradPattern;
+  uint8_t GradColor1;
+  uint8_t GradColor2;
+  int16_t GradOutline;
+  uint16_t HideBits;
+  uint32_t GradRgb;
+  uint8_t Reserved1[4];
+  double GradParam;
+  uint8_t Reserved2[16];
+};
+constexpr size_t kPrimExtRecSize = 40;
+
+// A text piece (STRING_DATA) holds 16 bytes of text where the two values lie.
+struct CAD_PointRec {
+  uint32_t Code;
+  union {
+    struct {
+      double X;
+      double Y;
+    };
+    char Text[16];
+  };
+};
+constexpr size_t kPointRecSize = 20;
+
+struct CAD_LinkRec {
+  uint8_t InUse;
+  uint8_t Reserved1;
+  LONG Object;
+  LONG Origin;   // -1 for the origin's own record
+  double Reserved2;
+  double Reserved3;
+  double X;
+  double Y;
+  double Angle;
+  uint8_t Reserved4[16];
+};
+constexpr size_t kLinkRecSize = 66;
+
+struct CAD_GroupRec {
+  LONG Id;
+  uint16_t Flags;
+  char Name[20];
+};
+constexpr size_t kGroupRecSize = 26;
+
+struct CAD_ExternalRec {
+  LONG Id;  // 0 marks a dropped record
+  int16_t Kind;
+  int16_t Layer;
+  uint16_t Flags;
+  uint8_t Reserved1[8];
+  double X1;
+  double Y1;
+  double X2;
+  double Y2;
+  uint8_t Reserved2[16];
+  int16_t FileTime[6];  // year, month, day, hour, minute, second
+};
+constexpr size_t kExternalRecSize = 78;
+
+struct CAD_TableCellRec {
+  LONG ExtId;  // 0 marks a dropped record
+  double CellWidth;
+  double CellHeight;
+  int16_t Column;
+  int16_t Row;
+  uint16_t CellFlag;
+};
+constexpr size_t kTableCellRecSize = 26;
+
+// Setting file, block 4, and the colour tables.
+struct CAD_ColorStruct {
+  char Name[10];
+  int16_t Id;
+  int16_t Red;
+  int16_t Green;
+  int16_t Blue;
+};
+constexpr size_t kColorStructSize = 18;
+
+// ---------------------------------------------------------------------------
+// Style records (setting file)
+
+struct CAD_FontStruct {
+  char Name[22];
+  int16_t Id;
+  char SizeType;
+  char FaceName[27];
+  int16_t FillColor;
+  int16_t Reserved1;
+  double Size;
+  int16_t Weight;
+  int16_t Italic;
+  int16_t Color;
+  double Width;
+  double LineSpace;
+  int16_t Frame;
+  double FrameSize;
+  double WidthFactor;
+  uint8_t Reserved2[16];
+};
+constexpr size_t kFontStructSize = 120;
+
+struct CAD_LStyleStruct {
+  char Name[22];
+  int16_t Id;
+  char SizeType;
+  char LineType;
+  double Pitch[6];
+  double Thickness;
+  char StartPattern;
+  char MiddlePattern;
+  char EndPattern;
+  char StartText[6];
+  char MiddleText[6];
+  char EndText[6];
+  uint8_t Pad;
+  double PatternSizeX;
+  double PatternSizeY;
+  int16_t Font;
+  char Color;
+  char Flags;
+};
+constexpr size_t kLStyleStructSize = 124;
+
+struct CAD_PatternStruct {
+  char Name[21];
+  char FormatName[19];
+  int16_t FillColor;
+  int16_t Id;
+  char SizeType;
+  uint8_t Pad;
+  int16_t LStyle;
+  int16_t Color;
+  uint16_t Place;
+  double StartX;
+  double StartY;
+  double RepeatX;
+  double RepeatY;
+  double OffsetX;
+  double Angle;
+};
+constexpr size_t kPatternStructSize = 100;
+
+struct CAD_PatFormStruct {
+  int16_t FormatId;
+  char Kind;
+  char Const[5];
+  double Value[5];
+};
+constexpr size_t kPatFormStructSize = 48;
+
+// ---------------------------------------------------------------------------
+// In-memory records of the project (not stored as they stand)
+
+// One undo stamp per undoable record, at the record's index.
+struct CAD_UndoStamp {
+  LONG Created;  // step that created the record; 0 none; -s undone
+  LONG Deleted;  // step that deleted it; 0 none; -s undone
+};
+
+// A selected point: a point record of a prim.
+struct CAD_SelPoint {
+  LONG Prim;
+  LONG Point;
+};
+
+// Prims chained to an object (indexed by object index).
+struct CAD_PrimCount {
+  int16_t Reserved;
+  int16_t Count;
+};
+
+// Position of an object type's attribute types.
+struct CAD_TypeIndex {
+  int16_t TypeId;
+  int16_t First;
+  int16_t Count;
+};
+
+// One reference project of a project.
+struct CAD_ReferRec {
+  LONG InUse;
+  LONG Visible;
+  int16_t PlanId;
+  CAD_FileData* Project;
+};
+
+// One stored piece of an external object's file path.
+struct CAD_ExtPathRec {
+  LONG ExtId;
+  int16_t Kind;
+  char Path[128];
+};
+constexpr size_t kExtPathRecSize = 134;
+
+// A rubber-band or marker shape.
+struct CAD_RubberRec {
+  uint8_t Kind;  // 1..14; 0 cleared
+  uint8_t Pad1;
+  double Value[6];
+  uint16_t Value16;  // font id of a text shape, else 1
+  char Text[129];
+  uint8_t Pad2;
+};
+
+// ---------------------------------------------------------------------------
+// Byte-exact readers and writers: each writes exactly its k...Size bytes and
+// each reads them (false, with the record zeroed past the failure, when the
+// reader runs out).
+
+#define CAD_RECORD_IO(T)                      \
+  void Write(bytes::Writer& w, const T& r);   \
+  bool Read(bytes::Reader& rd, T& r);
+
+CAD_RECORD_IO(CAD_ProjectInfo)
+CAD_RECORD_IO(CAD_ObjectTypeRec)
+CAD_RECORD_IO(CAD_AttTypeRec)
+CAD_RECORD_IO(CAD_PlanRec)
+CAD_RECORD_IO(CAD_PlanLayer)
+CAD_RECORD_IO(CAD_LayerRec)
+CAD_RECORD_IO(CAD_ObjectRec)
+CAD_RECORD_IO(CAD_AttrRec)
+CAD_RECORD_IO(CAD_PrimRec)
+CAD_RECORD_IO(CAD_PrimExtRec)
+CAD_RECORD_IO(CAD_PointRec)
+CAD_RECORD_IO(CAD_LinkRec)
+CAD_RECORD_IO(CAD_GroupRec)
+CAD_RECORD_IO(CAD_ExternalRec)
+CAD_RECORD_IO(CAD_TableCellRec)
+CAD_RECORD_IO(CAD_ColorStruct)
+CAD_RECORD_IO(CAD_FontStruct)
+CAD_RECORD_IO(CAD_LStyleStruct)
+CAD_RECORD_IO(CAD_PatternStruct)
+CAD_RECORD_IO(CAD_PatFormStruct)
+CAD_RECORD_IO(CAD_ExtPathRec)
+
+#undef CAD_RECORD_IO
+
+// The stored size of a record type.
+template <class T> constexpr size_t CAD_StoredSize();
+template <> constexpr size_t CAD_StoredSize<CAD_ProjectInfo>() { return kProjectInfoSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_ObjectTypeRec>() { return kObjectTypeRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_AttTypeRec>() { return kAttTypeRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_PlanRec>() { return kPlanRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_PlanLayer>() { return kPlanLayerSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_LayerRec>() { return kLayerRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_ObjectRec>() { return kObjectRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_AttrRec>() { return kAttrRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_PrimRec>() { return kPrimRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_PrimExtRec>() { return kPrimExtRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_PointRec>() { return kPointRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_LinkRec>() { return kLinkRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_GroupRec>() { return kGroupRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_ExternalRec>() { return kExternalRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_TableCellRec>() { return kTableCellRecSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_ColorStruct>() { return kColorStructSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_FontStruct>() { return kFontStructSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_LStyleStruct>() { return kLStyleStructSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_PatternStruct>() { return kPatternStructSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_PatFormStruct>() { return kPatFormStructSize; }
+template <> constexpr size_t CAD_StoredSize<CAD_ExtPathRec>() { return kExtPathRecSize; }
+
+// A record as its stored bytes, and back (false for fewer bytes than the
+// stored size).
+template <class T>
+std::vector<uint8_t> CAD_Encode(const T& r) {
+  std::vector<uint8_t> out;
+  out.reserve(CAD_StoredSize<T>());
+  bytes::Writer w(out);
+  Write(w, r);
+  return out;
+}
+template <class T>
+bool CAD_Decode(const void* data, size_t size, T& r) {
+  bytes::Reader rd(data, size);
+  return Read(rd, r);
+}
+
+// A new prim record: all zero, empty extent, point and envelope runs empty.
+void CAD_InitPrimRec(CAD_PrimRec& r);
