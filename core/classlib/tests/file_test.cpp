@@ -157,6 +157,7 @@ TEST_F(RecordFile, FiltersOnSaveAndLoad) {
   for (int i = 0; i < 5; ++i) std::memcpy(e.Ptr(i), d.Ptr(i), 6);
   ASSERT_EQ(f_.Save(&e, 2, Renumber), 1);  // the filter changes its copy, not the container
   ASSERT_EQ(f_.Save(&d, 3), 1);
+  ASSERT_EQ(f_.Save(&e, 4, KeepOdd), 1);  // a contiguous table, closing up the kept ones
   ASSERT_EQ(f_.Close(), 1);
   int32_t v;
   std::memcpy(&v, e.Ptr(0), 4);
@@ -180,6 +181,15 @@ TEST_F(RecordFile, FiltersOnSaveAndLoad) {
   C_LIST list(6, 60);
   EXPECT_EQ(f_.Load(&list, 3, KeepOdd), 1);  // a list loads an array record: one layout
   EXPECT_EQ(list.Count(), 2);
+  C_DIMEXT odd(6, 12, 1);
+  EXPECT_EQ(f_.Load(&odd, 3, KeepOdd), 1);
+  ASSERT_EQ(odd.Count(), 2);
+  std::memcpy(&v, odd.Ptr(1), 4);
+  EXPECT_EQ(v, 103);
+  EXPECT_EQ(f_.Load(&odd, 4), 1);
+  ASSERT_EQ(odd.Count(), 2);
+  std::memcpy(&v, odd.Ptr(0), 4);
+  EXPECT_EQ(v, 101);
   EXPECT_EQ(f_.Close(), 1);
 }
 
@@ -364,4 +374,46 @@ TEST_F(RecordFile, DamagedFilesFailCleanly) {
     EXPECT_EQ(f.Close(), c.closeWant) << c.name;
     EXPECT_EQ(Ids(into), std::vector<int32_t>{100}) << c.name << ": container unchanged";
   }
+}
+
+// Random damage to a file of every record kind: every load answers 0 or 1,
+// nothing reads out of bounds (the sanitizers watch) and nothing hangs.
+TEST_F(RecordFile, RandomDamageNeverCrashes) {
+  C_DIM d(6, 60);
+  Fill(d, 5);
+  C_LIST l(6, 60);
+  for (int i = 0; i < 3; ++i) std::memcpy(l.Add(), "abcdef", 6);
+  ASSERT_NE(f_.Create(path_.c_str()), INVALID_HANDLE_VALUE);
+  f_.HeaderWrite(8);
+  ASSERT_EQ(f_.Save("block", 5, 1), 1);
+  f_.FooterWrite();
+  ASSERT_EQ(f_.Save(&d, 2), 1);
+  ASSERT_EQ(f_.Save(&l, 3), 1);
+  ASSERT_EQ(f_.Close(), 1);
+  const std::vector<uint8_t> good = Bytes();
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int wholeReads = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> b = good;
+    if (round % 4 == 0) {
+      b.resize(next() % b.size());
+    } else {
+      for (int k = 1 + next() % 3; k > 0; --k) b[next() % b.size()] = static_cast<uint8_t>(next());
+    }
+    SetBytes(b);
+    C_FILE f;
+    ASSERT_NE(f.OpenRead(path_.c_str()), INVALID_HANDLE_VALUE);
+    char block[16];
+    C_DIM d2(6, 60);
+    C_DIMEXT e2(6, 60, 1);
+    C_LIST l2(6, 60);
+    int r = f.Load(block, sizeof block, 1) + f.Load(&d2, 2) + f.Load(&l2, 3) + f.Load(&e2, 2, KeepOdd) +
+            f.Load(&e2, 0);
+    EXPECT_LE(r, 5);
+    if (f.Close() == 1 && r >= 4) ++wholeReads;
+    EXPECT_LE(d2.Count(), 5);
+    EXPECT_LE(l2.Count(), 3);
+  }
+  EXPECT_LT(wholeReads, 300);
 }

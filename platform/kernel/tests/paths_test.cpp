@@ -46,6 +46,8 @@ TEST(Paths, RootIsDriveCBothWays) {
   ASSERT_EQ(winpath::ToLinux("C:\\home\\u\\a.kmd", lp), 0u);
   EXPECT_EQ(lp.path.substr(0, 5), "/home");
   EXPECT_EQ(winpath::LinuxOf("c:/"), "/");
+  // Bytes that are no CP932 text name no Linux file.
+  EXPECT_EQ(winpath::ToLinux("C:\\tmp\\a\x81", lp), ERROR_INVALID_NAME);
 }
 
 TEST(Paths, FullPathTable) {
