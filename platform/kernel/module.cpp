@@ -325,6 +325,7 @@ HMODULE LoadLibraryA(LPCSTR path) {
     }
     return AsModule(lm);
   }
+  SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
 
@@ -338,7 +339,8 @@ BOOL FreeLibrary(HMODULE module) {
   return TRUE;
 }
 
-FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+namespace {
+FARPROC FindProc(HMODULE module, LPCSTR name) {
   if (!module || !name || IS_INTRESOURCE(name)) return nullptr;
   link_map* lm = FindMap(module);
   if (!lm) return nullptr;
@@ -352,6 +354,13 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   // dlsym also searches the module's dependencies; only its own exports count.
   if (kernel::ModuleOfAddress(addr) != module) return nullptr;
   return reinterpret_cast<FARPROC>(addr);
+}
+}  // namespace
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  FARPROC p = FindProc(module, name);
+  if (!p) SetLastError(ERROR_PROC_NOT_FOUND);
+  return p;
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buf, DWORD size) {

@@ -15,15 +15,21 @@
 
 #include "platform/base/wintypes.h"
 
+#ifndef ERROR_MOD_NOT_FOUND
+#define ERROR_MOD_NOT_FOUND 126u
+#define ERROR_PROC_NOT_FOUND 127u
+#endif
+
 // Loads a module by its Windows path (CP932). A name without a folder is
 // looked for beside the main program, then in the current folder, then as
-// the dynamic linker finds libraries. Null on failure.
+// the dynamic linker finds libraries. Null on failure (last error
+// ERROR_MOD_NOT_FOUND).
 HMODULE LoadLibraryA(LPCSTR path);
 // Drops one load of the module; FALSE for a handle that LoadLibraryA did not give.
 BOOL FreeLibrary(HMODULE module);
 // The address of an exported function or variable of that module itself (not
 // of the libraries it depends on); null when it has none. Ordinals are not
-// supported (null).
+// supported (null). A failure sets ERROR_PROC_NOT_FOUND.
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // The module's Windows path (CP932) into buf. Returns the length copied; when
 // buf is too small the text is cut (on a character boundary), NUL-terminated,

@@ -2,7 +2,9 @@
 // bitmaps, icons, cursors and raw data, compiled at build time from a
 // module's resource text (tools/rc, cmake `tekuma_resources`) into bytes
 // that the module registers under its HMODULE when it is loaded and drops
-// when it is unloaded.
+// when it is unloaded. The resource text is described at the top of
+// tools/rc/rc.cpp; a module gets its resources with
+// `tekuma_resources(<target> <file>.rc)` in its CMakeLists.txt.
 //
 // Lookup is the Win32 one: FindResourceA(module, name, kind) with the name
 // as a text (compared without regard to case; "#12" means id 12) or

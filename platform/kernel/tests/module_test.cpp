@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/sjis.h"
+#include "platform/kernel/lasterror.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/resource.h"
 
@@ -66,7 +67,9 @@ TEST(Module, LoadsAPlugInAndFindsItsEntries) {
 
   // Absent entries, the other hook form, and exports of the plug-in's own
   // dependencies (the platform library) are not the plug-in's.
+  SetLastError(0);
   EXPECT_EQ(GetProcAddress(m, "?TKMD_CustmInit@@YAHXZ"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
   EXPECT_EQ(GetProcAddress(m, "?TKMD_CustmTerm@@YAHHH@Z"), nullptr);
   EXPECT_EQ(GetProcAddress(m, "LoadLibraryA"), nullptr);
   EXPECT_EQ(GetProcAddress(m, "?Bad@@YAHQ"), nullptr);
@@ -108,7 +111,9 @@ TEST(Module, FailuresAreNullNotCrashes) {
   EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
   EXPECT_EQ(LoadLibraryA(""), nullptr);
   EXPECT_EQ(LoadLibraryA("C:\\no\\such\\Plugin.dll"), nullptr);
+  SetLastError(0);
   EXPECT_EQ(LoadLibraryA("NoSuchPlugin.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
   EXPECT_FALSE(FreeLibrary(nullptr));
   int notAModule = 0;
   HMODULE bogus = reinterpret_cast<HMODULE>(&notAModule);
