@@ -266,3 +266,32 @@ TEST_F(Profiles, WinIniNamesTheVirtualPrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged files: random bytes of the kinds that matter to the reader
+// (brackets, '=', ';', line ends, lead bytes) read without fault, and a write
+// into them adds its key and keeps every other byte.
+TEST_F(Profiles, RandomFilesReadAndTakeWrites) {
+  const char alphabet[] = "[]=; \t\r\nabAB\x81\x5C\x83\x41\xE0\x9F\"'";
+  uint32_t seed = 777;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  std::string f = Win("r.ini");
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    size_t n = next() % 200;
+    for (size_t i = 0; i < n; ++i) bytes += alphabet[next() % (sizeof alphabet - 1)];
+    Put("r.ini", bytes);
+    char buf[64];
+    GetPrivateProfileStringA(nullptr, nullptr, "", buf, sizeof buf, f.c_str());
+    GetPrivateProfileStringA("a", nullptr, "", buf, sizeof buf, f.c_str());
+    GetPrivateProfileStringA("a", "b", "", buf, sizeof buf, f.c_str());
+    GetPrivateProfileIntA("A", "B", 0, f.c_str());
+    ASSERT_TRUE(WritePrivateProfileStringA("新", "key", "value", f.c_str()));
+    EXPECT_EQ(GetPrivateProfileStringA("新", "key", "", buf, sizeof buf, f.c_str()), 5u) << bytes;
+    std::string after = Get(Host("r.ini"));
+    EXPECT_EQ(after.compare(0, bytes.size(), bytes), 0) << "round " << round;
+  }
+}
+
+}  // namespace

@@ -237,3 +237,37 @@ TEST_F(Registry, DamagedValueLinesAreKeptNotFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged values file never faults the reader, and a write into it keeps
+// the lines it could not read.
+TEST_F(Registry, RandomValuesFilesAreSurvived) {
+  const char alphabet[] = "\"=:\\x0aZ dwordszhex(1)\n\r\x81\x5C%";
+  uint32_t seed = 4242;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\F"));
+  std::string file = Root() + "/Software/F/%values";
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    size_t n = next() % 160;
+    for (size_t i = 0; i < n; ++i) bytes += alphabet[next() % (sizeof alphabet - 1)];
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\F", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+    char name[64];
+    BYTE data[64];
+    for (DWORD i = 0; i < 8; ++i) {
+      DWORD ns = sizeof name, ds = sizeof data;
+      if (RegEnumValueA(k, i, name, &ns, nullptr, nullptr, data, &ds) == static_cast<LONG>(ERROR_NO_MORE_ITEMS)) break;
+    }
+    DWORD v = static_cast<DWORD>(round);
+    ASSERT_EQ(RegSetValueExA(k, "Round", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+    DWORD got = 0, size = 4;
+    EXPECT_EQ(RegQueryValueExA(k, "Round", nullptr, nullptr, reinterpret_cast<BYTE*>(&got), &size), ERROR_SUCCESS);
+    EXPECT_EQ(got, v);
+    RegCloseKey(k);
+  }
+}
+
+}  // namespace

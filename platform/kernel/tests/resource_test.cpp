@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,46 @@ TEST(ResourceCompiler, ReportsFaultsWithTheirLine) {
     int status = pclose(p);
     EXPECT_NE(status, 0) << c.text;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.text << " gave: " << out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random damage to compiled resources: the parsers answer or refuse, never
+// read outside the bytes (the sanitizers watch).
+TEST_F(Resources, RandomDamageIsRefusedOrRead) {
+  struct Item {
+    LPCSTR kind;
+    LPCSTR name;
+  } items[] = {{RT_DIALOG, "PLUGIN_DLG"}, {RT_MENU, "PLUGIN_MENU"}, {RT_ACCELERATOR, "PLUGIN_ACCEL"}};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (const Item& it : items) {
+    HRSRC r = FindResourceA(plugin_, it.name, it.kind);
+    ASSERT_NE(r, nullptr);
+    const BYTE* p = static_cast<const BYTE*>(LockResource(LoadResource(plugin_, r)));
+    std::vector<BYTE> good(p, p + SizeofResource(plugin_, r));
+    for (int round = 0; round < 2000; ++round) {
+      std::vector<BYTE> bad = good;
+      int flips = 1 + static_cast<int>(next() % 4);
+      for (int f = 0; f < flips; ++f) bad[next() % bad.size()] = static_cast<BYTE>(next());
+      bad.resize(bad.size() - next() % (bad.size() / 4 + 1));
+      // Copied to the heap at its exact size, so a read past the end is caught.
+      std::unique_ptr<BYTE[]> exact(new BYTE[bad.size() ? bad.size() : 1]);
+      std::copy(bad.begin(), bad.end(), exact.get());
+      res::DialogTemplate d;
+      res::Menu m;
+      std::vector<res::Accel> a;
+      if (it.kind == RT_DIALOG && res::ParseDialog(exact.get(), bad.size(), d)) {
+        EXPECT_LE(d.controls.size(), 0xFFFFu);
+      }
+      if (it.kind == RT_MENU) res::ParseMenu(exact.get(), bad.size(), m);
+      if (it.kind == RT_ACCELERATOR && res::ParseAccelerators(exact.get(), bad.size(), a)) {
+        EXPECT_LE(a.size() * 8, bad.size());
+      }
+    }
   }
 }
 
