@@ -89,6 +89,11 @@ class HandleFor {
 
 HMODULE AsModule(link_map* lm) { return reinterpret_cast<HMODULE>(lm); }
 
+std::string& LoadError() {
+  static std::string e;
+  return e;
+}
+
 // ---- Decorated names -------------------------------------------------------
 
 // A parsed parameter type of the original decoration.
@@ -245,6 +250,8 @@ class Demangler {
 
 namespace kernel {
 
+std::string LastLoadError() { return LoadError(); }
+
 std::string TranslateEntryName(const char* name) {
   if (!name) return std::string();
   if (name[0] != '?') return name;
@@ -305,11 +312,16 @@ HMODULE LoadLibraryA(LPCSTR path) {
     if (host.empty()) return nullptr;
     tries.push_back(host);
   }
+  LoadError() = "no such module file";
   for (size_t i = 0; i < tries.size(); ++i) {
     const std::string& t = tries[i];
     if (t.find('/') != std::string::npos && ::access(t.c_str(), F_OK) != 0) continue;
     void* h = dlopen(t.c_str(), RTLD_NOW | RTLD_GLOBAL);
-    if (!h) continue;
+    if (!h) {
+      const char* why = dlerror();
+      LoadError() = why ? why : "cannot load";
+      continue;
+    }
     link_map* lm = nullptr;
     if (dlinfo(h, RTLD_DI_LINKMAP, &lm) != 0 || !lm) {
       dlclose(h);

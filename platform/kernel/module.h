@@ -65,6 +65,10 @@ HMODULE ModuleOfAddress(const void* address);
 // gives the empty text.
 std::string TranslateEntryName(const char* name);
 
+// What the dynamic linker said about the last failed LoadLibraryA (a missing
+// file, a missing dependency, not an ELF file...), for messages and logs.
+std::string LastLoadError();
+
 // Whether the bytes of the entry's translated name occur in the module file
 // (Windows path), checked before loading it so that files without the entry
 // are never loaded. 0 when the file cannot be read.

@@ -114,6 +114,15 @@ TEST(Module, FailuresAreNullNotCrashes) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryA("NoSuchPlugin.dll"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  // A file that is there but is no module says why.
+  std::string notElf = std::string(TEKUMA_BINARY_DIR) + "/module_test_not_elf.dll";
+  std::FILE* f = std::fopen(notElf.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("MZ not an ELF file", f);
+  std::fclose(f);
+  EXPECT_EQ(LoadLibraryA(winpath::ToWindows(notElf).c_str()), nullptr);
+  EXPECT_NE(kernel::LastLoadError().find("module_test_not_elf.dll"), std::string::npos) << kernel::LastLoadError();
+  std::remove(notElf.c_str());
   EXPECT_FALSE(FreeLibrary(nullptr));
   int notAModule = 0;
   HMODULE bogus = reinterpret_cast<HMODULE>(&notAModule);
