@@ -71,9 +71,19 @@ int CompareNoCase(const char* a, const char* b) {
   auto up = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
   const unsigned char* p = reinterpret_cast<const unsigned char*>(a ? a : "");
   const unsigned char* q = reinterpret_cast<const unsigned char*>(b ? b : "");
-  for (;; ++p, ++q) {
-    int d = up(*p) - up(*q);
+  while (true) {
+    // A double-byte character compares byte for byte: its trail byte is no letter.
+    bool dbcs = IsLead(*p) && p[1] && *p == *q;
+    int d = dbcs ? 0 : up(*p) - up(*q);
     if (d != 0 || !*p) return d;
+    if (dbcs) {
+      if (p[1] != q[1]) return p[1] - q[1];
+      p += 2;
+      q += 2;
+    } else {
+      ++p;
+      ++q;
+    }
   }
 }
 

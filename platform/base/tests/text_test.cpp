@@ -49,6 +49,9 @@ TEST(Sjis, CopyBoundedCutsOnCharacterBoundary) {
   EXPECT_EQ(sjis::CutLength("a\x95\x5C" "b", 2), 1u);
   EXPECT_EQ(sjis::CompareNoCase("Abc.KMD", "aBC.kmd"), 0);
   EXPECT_LT(sjis::CompareNoCase("abc", "abd"), 0);
+  // "ア" is 83 41: its trail byte must not fold to match 83 61.
+  EXPECT_NE(sjis::CompareNoCase("\x83\x41", "\x83\x61"), 0);
+  EXPECT_EQ(sjis::CompareNoCase("x\x83\x41Y", "X\x83\x41y"), 0);
 }
 
 TEST(Encoding, RoundTripsJapaneseAndReplacesBadBytes) {
