@@ -18,7 +18,7 @@ constexpr int64_t kHeaderSize = 12;
 constexpr int64_t kParaSize = 4;
 // Elements move through a staging buffer of about this size, one system
 // call per buffer-full.
-constexpr size_t kStageBytes = size_t(1) << 20;
+constexpr size_t kStageBytes = size_t(1) << 18;
 // The most that one call to the system moves.
 constexpr int64_t kChunk = int64_t(1) << 24;
 
