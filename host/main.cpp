@@ -50,13 +50,17 @@ bool TourRecordFile(const std::string& out) {
     std::memcpy(p, rec.data(), rec.size());
   }
   std::string path = Win(out) + "\\tour.rec";
-  if (!File.Create(path.c_str()) || !File.Save(&points, 7) || !File.Close()) {
+  HANDLE h = File.Create(path.c_str());
+  bool opened = h && h != INVALID_HANDLE_VALUE;
+  int saved = opened ? File.Save(&points, 7) : 0;
+  if (!File.Close() || !saved) {
     std::printf("  record file: could not write %s\n", path.c_str());
     return false;
   }
   C_DIMEXT back;
   back.Init(20, 4096, 0);
-  int loaded = File.OpenRead(path.c_str()) ? File.Load(&back, 7) : 0;
+  h = File.OpenRead(path.c_str());
+  int loaded = h && h != INVALID_HANDLE_VALUE ? File.Load(&back, 7) : 0;
   int closed = File.Close();
   bool same = loaded && closed && back.Count() == kCount;
   for (LONG i = 0; same && i < kCount; ++i) same = std::memcmp(points.Ptr(i), back.Ptr(i), 20) == 0;
