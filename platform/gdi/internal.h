@@ -263,6 +263,11 @@ struct Call {
   const BITMAPINFO* info = nullptr;
 };
 
+// The one way into drawing (draw.cpp): a recording context takes the call.
+BOOL Dispatch(HDC h, const Call& c);
+// Draws a call on a context that records nothing (a recorder's playback).
+BOOL ExecuteCall(DCObj& dc, const Call& c);
+
 std::mutex& Lock();
 
 }  // namespace gdi_impl

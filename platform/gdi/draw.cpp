@@ -1,0 +1,805 @@
+// Lines and shapes with Win32's pixel rules: a line leaves off its last
+// pixel; rectangles, ellipses, arcs, pies and chords fill their bounding box
+// with the right and bottom edges outside. Every drawing call passes one
+// dispatch point, where a recording context takes it instead.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/internal.h"
+
+namespace gdi_impl {
+
+namespace {
+
+// ---- one-pixel lines ----
+struct Dashes {
+  const int* seg = nullptr;
+  int n = 0;
+  int total = 0;
+};
+
+const int kDash[] = {18, 6}, kDot[] = {3, 3}, kDashDot[] = {9, 6, 3, 6}, kDashDotDot[] = {9, 3, 3, 3, 3, 3},
+          kAlternate[] = {1, 1};
+
+Dashes DashesOf(const PenObj* p, std::vector<int>& store) {
+  Dashes d;
+  switch (p ? p->Style() : PS_SOLID) {
+    case PS_DASH: d.seg = kDash; d.n = 2; break;
+    case PS_DOT: d.seg = kDot; d.n = 2; break;
+    case PS_DASHDOT: d.seg = kDashDot; d.n = 4; break;
+    case PS_DASHDOTDOT: d.seg = kDashDotDot; d.n = 6; break;
+    case PS_ALTERNATE: d.seg = kAlternate; d.n = 2; break;
+    case PS_USERSTYLE:
+      for (DWORD v : p->user) store.push_back((int)std::max<DWORD>(1, std::min<DWORD>(v, 1 << 16)));
+      d.seg = store.data();
+      d.n = (int)store.size();
+      break;
+    default: return d;
+  }
+  for (int i = 0; i < d.n; i++) d.total += d.seg[i];
+  return d;
+}
+
+// Whether position k of the dash pattern is drawn.
+inline bool DashOn(const Dashes& d, int k) {
+  int m = k % d.total;
+  for (int i = 0; i < d.n; i++) {
+    if (m < d.seg[i]) return (i & 1) == 0;
+    m -= d.seg[i];
+  }
+  return true;
+}
+
+inline int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) q--;
+  return q;
+}
+
+// Draws from (x0, y0) towards (x1, y1) without the last pixel. The minor
+// coordinate of step t is the nearest to the exact line, halves rounding up.
+// gap: ink for the pattern's gaps (null: gaps stay untouched).
+void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink, const Dashes* dash,
+              const Ink* gap, int* stylePos) {
+  int64_t dx = x1 - x0, dy = y1 - y0;
+  int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  if (adx == 0 && ady == 0) return;
+  bool xMajor = adx >= ady;
+  int64_t n = xMajor ? adx : ady;            // pixels to draw
+  int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  int64_t dMinor = xMajor ? dy : dx;
+  int sMajor = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  // Clip the run to the major extent of the box.
+  int64_t lo = xMajor ? r.box.left : r.box.top, hi = (xMajor ? r.box.right : r.box.bottom) - 1;
+  int64_t minorLo = xMajor ? r.box.top : r.box.left, minorHi = (xMajor ? r.box.bottom : r.box.right) - 1;
+  int64_t t0 = 0, t1 = n - 1;
+  if (sMajor > 0) {
+    t0 = std::max<int64_t>(t0, lo - major0);
+    t1 = std::min<int64_t>(t1, hi - major0);
+  } else {
+    t0 = std::max<int64_t>(t0, major0 - hi);
+    t1 = std::min<int64_t>(t1, major0 - lo);
+  }
+  int basePos = stylePos ? *stylePos : 0;
+  if (stylePos) *stylePos += (int)(n % 1000000007);
+  if (t0 > t1) return;
+  // minor(t) = minor0 + floor((2 t dMinor + n) / (2 n))
+  int64_t den = 2 * n;
+  int64_t num = 2 * t0 * dMinor + n;
+  int64_t q = FloorDiv(num, den);
+  int64_t rem = num - q * den;
+  int64_t step = 2 * dMinor;
+  bool fast = !dash && !ink.pat && r.s->bpp == 32 && r.clip->size() == 1 && !ink.none;
+  for (int64_t t = t0; t <= t1; t++) {
+    int64_t mj = major0 + sMajor * t, mn = minor0 + q;
+    if (mn >= minorLo && mn <= minorHi) {
+      int x = (int)(xMajor ? mj : mn), y = (int)(xMajor ? mn : mj);
+      if (fast) {
+        uint32_t* p = (uint32_t*)r.s->Row(y) + x;
+        if (ink.rop2 == R2_COPYPEN) *p = ink.raw;
+        else if (ink.rop2 == R2_XORPEN) *p ^= ink.raw;
+        else *p = Rop2(ink.rop2, ink.raw, *p) & 0x00FFFFFFu;
+      } else if (!dash || DashOn(*dash, basePos + (int)(t % 1000000007))) {
+        r.Plot(x, y, ink);
+      } else if (gap) {
+        r.Plot(x, y, *gap);
+      }
+    }
+    rem += step;
+    if (rem >= den) { rem -= den; q++; }
+    else if (rem < 0) { rem += den; q--; }
+  }
+}
+
+// ---- pens ----
+struct PenDraw {
+  Raster r;
+  Ink ink, gap;
+  bool hasGap = false;
+  Dashes dash;
+  std::vector<int> dashStore;
+  bool wide = false;
+  double width = 1;  // device pixels
+  bool ok = false;
+};
+
+void SetupPen(DCObj& dc, PenDraw& pd) {
+  if (!MakeRaster(dc, pd.r)) return;
+  pd.ink = PenInk(dc, *pd.r.s);
+  if (pd.ink.none) return;
+  const PenObj* p = dc.st.pen.get();
+  double w = p ? p->width * ScaleX(dc.st) : 0;
+  if (p && p->extended && (p->style & PS_TYPE_MASK) == PS_COSMETIC) w = 1;
+  pd.width = w;
+  pd.wide = w >= 1.5;
+  // Styles apply to one-pixel pens; wider pens draw solid.
+  if (!pd.wide) {
+    pd.dash = DashesOf(p, pd.dashStore);
+    if (pd.dash.n && dc.st.bkMode == OPAQUE) {
+      pd.gap = SolidInk(*pd.r.s, dc.st.bkColor, dc.st.rop2);
+      pd.hasGap = true;
+    }
+  }
+  pd.ok = true;
+}
+
+using Ring = std::vector<std::pair<double, double>>;
+
+void AddCircle(std::vector<Ring>& rings, double cx, double cy, double rad) {
+  int n = std::max(8, std::min(256, (int)(rad * 4)));
+  Ring ring;
+  for (int i = 0; i < n; i++) {
+    double a = 2 * M_PI * i / n;
+    ring.emplace_back(cx + rad * std::cos(a), cy + rad * std::sin(a));
+  }
+  rings.push_back(std::move(ring));
+}
+
+// A wide polyline as the union of its segments' bodies and round joints,
+// filled once, so that no pixel is drawn twice (which matters for XOR).
+void WidePolyline(DCObj& dc, PenDraw& pd, const std::vector<std::pair<double, double>>& pts, bool closed) {
+  const PenObj* p = dc.st.pen.get();
+  UINT cap = p ? (p->style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
+  if (!p || !p->extended) cap = PS_ENDCAP_ROUND;
+  double h = pd.width / 2;
+  std::vector<Ring> rings;
+  size_t n = pts.size();
+  size_t segs = closed ? n : n - 1;
+  for (size_t i = 0; i < segs; i++) {
+    auto a = pts[i], b = pts[(i + 1) % n];
+    double dx = b.first - a.first, dy = b.second - a.second, len = std::hypot(dx, dy);
+    if (len == 0) continue;
+    double ux = dx / len * h, uy = dy / len * h;
+    double ex0 = 0, ex1 = 0;  // square caps extend the ends
+    if (!closed && cap == PS_ENDCAP_SQUARE) {
+      if (i == 0) ex0 = 1;
+      if (i + 1 == segs) ex1 = 1;
+    }
+    double ax = a.first - ux * ex0, ay = a.second - uy * ex0, bx = b.first + ux * ex1, by = b.second + uy * ex1;
+    Ring q = {{ax - uy, ay + ux}, {bx - uy, by + ux}, {bx + uy, by - ux}, {ax + uy, ay - ux}};
+    // Same orientation for every ring, so the winding rule gives their union.
+    double area = 0;
+    for (size_t k = 0; k < 4; k++)
+      area += q[k].first * q[(k + 1) % 4].second - q[(k + 1) % 4].first * q[k].second;
+    if (area < 0) std::reverse(q.begin(), q.end());
+    rings.push_back(std::move(q));
+  }
+  for (size_t i = 0; i < n; i++) {
+    bool end = !closed && (i == 0 || i + 1 == n);
+    if (end && cap != PS_ENDCAP_ROUND) continue;
+    AddCircle(rings, pts[i].first, pts[i].second, h);
+  }
+  if (rings.empty()) AddCircle(rings, pts[0].first, pts[0].second, h);
+  std::vector<Span> spans;
+  RECT lim = pd.r.box;
+  PolygonSpans(rings, true, lim, spans);
+  pd.r.FillSpans(spans, pd.ink);
+}
+
+std::pair<double, double> Dev(DCObj& dc, int x, int y) {
+  return {(double)(LtoDX(dc.st, x) + dc.origin.x), (double)(LtoDY(dc.st, y) + dc.origin.y)};
+}
+
+// Strokes a polyline of logical points with the current pen.
+void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
+  if (n < 2) return;
+  PenDraw pd;
+  SetupPen(dc, pd);
+  if (!pd.ok) return;
+  std::vector<std::pair<double, double>> pts;
+  pts.reserve((size_t)n);
+  for (int i = 0; i < n; i++) pts.push_back(Dev(dc, p[i].x, p[i].y));
+  if (pd.wide) {
+    WidePolyline(dc, pd, pts, closed);
+    return;
+  }
+  int localPos = 0;
+  int* pos = continueStyle ? &dc.st.penStylePos : &localPos;
+  size_t segs = closed ? pts.size() : pts.size() - 1;
+  for (size_t i = 0; i < segs; i++) {
+    auto a = pts[i], b = pts[(i + 1) % pts.size()];
+    ThinLine(pd.r, (int64_t)a.first, (int64_t)a.second, (int64_t)b.first, (int64_t)b.second, pd.ink,
+             pd.dash.n ? &pd.dash : nullptr, pd.hasGap ? &pd.gap : nullptr, pos);
+  }
+}
+
+// ---- shapes in a bounding box ----
+// Per row, the pixels whose centres lie inside a rounded rectangle of the
+// box [l, r) x [t, b) with corner ellipses of rx, ry (an ellipse when they
+// are half the box).
+struct RowShape {
+  double l, t, r, b, rx, ry;
+  bool Row(int y, int& x0, int& x1) const {
+    double py = y + 0.5;
+    if (py < t || py > b || r <= l) return false;
+    double inset = 0;
+    if (ry > 0 && rx > 0) {
+      double d = 0;
+      if (py < t + ry) d = (t + ry - py) / ry;
+      else if (py > b - ry) d = (py - (b - ry)) / ry;
+      if (d > 1) return false;
+      inset = rx * (1 - std::sqrt(std::max(0.0, 1 - d * d)));
+    }
+    x0 = (int)std::ceil(l + inset - 0.5);
+    x1 = (int)std::floor(r - inset - 0.5) + 1;
+    return x0 < x1;
+  }
+};
+
+RowShape BoxShape(double l, double t, double r, double b, double cw, double ch) {
+  RowShape s{l, t, r, b, std::min(cw, r - l) / 2, std::min(ch, b - t) / 2};
+  return s;
+}
+
+enum class Cut { None, Arc, Pie, Chord };
+
+struct Angles {
+  double cx = 0, cy = 0, a0 = 0, span = 2 * M_PI;
+  // Chord: points on the arc side of the line from e0 to e1
+  double e0x = 0, e0y = 0, e1x = 0, e1y = 0;
+  bool In(double px, double py) const {
+    double a = std::atan2(-(py - cy), px - cx);
+    double d = std::fmod(a - a0, 2 * M_PI);
+    if (d < 0) d += 2 * M_PI;
+    return d <= span;
+  }
+  bool ChordSide(double px, double py) const {
+    double cr = (e1x - e0x) * (py - e0y) - (e1y - e0y) * (px - e0x);
+    return cr >= 0;  // the arc runs counter-clockwise from e0 to e1 on the page (y down)
+  }
+};
+
+// Point where the ray from the centre at angle a meets the ellipse.
+std::pair<double, double> OnEllipse(double cx, double cy, double rx, double ry, double a) {
+  double c = std::cos(a), s = std::sin(a);
+  double k = 1 / std::sqrt((c / rx) * (c / rx) + (s / ry) * (s / ry));
+  return {cx + k * c, cy - k * s};
+}
+
+struct ShapeCall {
+  int l, t, r, b;  // device, normalised
+  double cw = 0, ch = 0;  // corner ellipse (round rectangles); <0 means ellipse
+  bool ellipse = false;
+  Cut cut = Cut::None;
+  int xs = 0, ys = 0, xe = 0, ye = 0;  // radial points, device
+  bool fill = true;
+};
+
+void DrawShape(DCObj& dc, const ShapeCall& sc) {
+  Raster r;
+  if (!MakeRaster(dc, r)) return;
+  const PenObj* pen = dc.st.pen.get();
+  bool nullPen = !pen || pen->Style() == PS_NULL;
+  bool insideFrame = pen && pen->Style() == PS_INSIDEFRAME;
+  double w = pen ? std::max(1.0, std::round(pen->width * ScaleX(dc.st))) : 1;
+  int wi = (int)std::min(w, 1e6);
+  double l = sc.l, t = sc.t, rr = sc.r, b = sc.b;
+  if (nullPen) {
+    // Without a pen, the fill is one pixel smaller to the right and bottom.
+    rr -= 1;
+    b -= 1;
+  }
+  double ow = sc.ellipse ? 1e9 : sc.cw, oh = sc.ellipse ? 1e9 : sc.ch;
+  RowShape outer, inner;
+  bool hasInner = true;
+  if (nullPen) {
+    outer = BoxShape(l, t, rr, b, ow, oh);
+    inner = outer;
+  } else if (wi <= 1) {
+    outer = BoxShape(l, t, rr, b, ow, oh);
+    hasInner = false;  // the outline is the shape's boundary pixels
+  } else {
+    int a = insideFrame ? 0 : wi / 2;
+    double ol = l - a, ot = t - a, orr = rr + (insideFrame ? 0 : wi - 1 - a), ob = b + (insideFrame ? 0 : wi - 1 - a);
+    outer = BoxShape(ol, ot, orr, ob, sc.ellipse ? 1e9 : sc.cw + 2 * a, sc.ellipse ? 1e9 : sc.ch + 2 * a);
+    inner = BoxShape(ol + wi, ot + wi, orr - wi, ob - wi, sc.ellipse ? 1e9 : std::max(0.0, sc.cw - 2.0 * (wi - a)),
+                     sc.ellipse ? 1e9 : std::max(0.0, sc.ch - 2.0 * (wi - a)));
+  }
+  Angles ang;
+  ang.cx = (sc.l + sc.r) / 2.0;
+  ang.cy = (sc.t + sc.b) / 2.0;
+  if (sc.cut != Cut::None) {
+    double a0 = std::atan2(-(sc.ys + 0.5 - ang.cy), sc.xs + 0.5 - ang.cx);
+    double a1 = std::atan2(-(sc.ye + 0.5 - ang.cy), sc.xe + 0.5 - ang.cx);
+    if (dc.st.arcDir == AD_CLOCKWISE) std::swap(a0, a1);
+    ang.a0 = a0;
+    double span = std::fmod(a1 - a0, 2 * M_PI);
+    if (span <= 0) span += 2 * M_PI;
+    ang.span = span;
+    double rx = std::max(0.5, (sc.r - sc.l) / 2.0), ry = std::max(0.5, (sc.b - sc.t) / 2.0);
+    auto p0 = OnEllipse(ang.cx, ang.cy, rx, ry, a0), p1 = OnEllipse(ang.cx, ang.cy, rx, ry, a0 + span);
+    ang.e0x = p0.first; ang.e0y = p0.second; ang.e1x = p1.first; ang.e1y = p1.second;
+  }
+  auto keep = [&](int x, int y, bool outline) {
+    double px = x + 0.5, py = y + 0.5;
+    switch (sc.cut) {
+      case Cut::None: return true;
+      case Cut::Arc: return ang.In(px, py);
+      case Cut::Pie: return ang.In(px, py);
+      case Cut::Chord: return outline ? ang.In(px, py) : ang.ChordSide(px, py);
+    }
+    return true;
+  };
+  std::vector<Span> fillSpans, lineSpans;
+  int y0 = std::max<int>((int)std::floor(outer.t) - 1, r.box.top), y1 = std::min<int>((int)std::ceil(outer.b) + 1, r.box.bottom);
+  auto addFiltered = [&](std::vector<Span>& out, int y, int a, int bb, bool outline) {
+    a = std::max<int>(a, r.box.left);
+    bb = std::min<int>(bb, r.box.right);
+    if (a >= bb) return;
+    if (sc.cut == Cut::None) {
+      out.push_back(Span{y, a, bb});
+      return;
+    }
+    int start = -1;
+    for (int x = a; x < bb; x++) {
+      bool k = keep(x, y, outline);
+      if (k && start < 0) start = x;
+      if (!k && start >= 0) { out.push_back(Span{y, start, x}); start = -1; }
+    }
+    if (start >= 0) out.push_back(Span{y, start, bb});
+  };
+  for (int y = y0; y < y1; y++) {
+    int ox0, ox1;
+    if (!outer.Row(y, ox0, ox1)) continue;
+    int ix0 = 0, ix1 = 0;
+    bool innerRow;
+    if (nullPen) {
+      innerRow = true;
+      ix0 = ox0;
+      ix1 = ox1;
+    } else if (hasInner) {
+      innerRow = inner.Row(y, ix0, ix1);
+    } else {
+      // Interior of a one-pixel outline: covered by the rows above and below, one in from the sides.
+      int ax0, ax1, bx0, bx1;
+      bool above = outer.Row(y - 1, ax0, ax1), below = outer.Row(y + 1, bx0, bx1);
+      innerRow = above && below;
+      if (innerRow) {
+        ix0 = std::max({ox0 + 1, ax0, bx0});
+        ix1 = std::min({ox1 - 1, ax1, bx1});
+        innerRow = ix0 < ix1;
+      }
+    }
+    if (!nullPen && sc.cut != Cut::Chord && sc.cut != Cut::Pie) {
+      if (innerRow) {
+        addFiltered(lineSpans, y, ox0, ix0, true);
+        addFiltered(lineSpans, y, ix1, ox1, true);
+      } else {
+        addFiltered(lineSpans, y, ox0, ox1, true);
+      }
+    } else if (!nullPen) {
+      if (innerRow) {
+        addFiltered(lineSpans, y, ox0, ix0, true);
+        addFiltered(lineSpans, y, ix1, ox1, true);
+      } else {
+        addFiltered(lineSpans, y, ox0, ox1, true);
+      }
+    }
+    if (sc.fill && innerRow && sc.cut != Cut::Arc) addFiltered(fillSpans, y, ix0, ix1, false);
+  }
+  if (sc.fill && sc.cut != Cut::Arc) {
+    Ink bi = BrushInk(dc, *r.s, dc.st.brush.get());
+    r.FillSpans(fillSpans, bi);
+  }
+  if (!nullPen) {
+    Ink pi = PenInk(dc, *r.s);
+    r.FillSpans(lineSpans, pi);
+    if (sc.cut == Cut::Pie || sc.cut == Cut::Chord) {
+      // The straight sides: to the centre for a pie, across for a chord.
+      PenDraw pd;
+      SetupPen(dc, pd);
+      if (pd.ok) {
+        std::vector<std::pair<double, double>> pts;
+        auto px = [](double v) { return std::floor(v); };
+        std::pair<double, double> e0{px(ang.e0x), px(ang.e0y)}, e1{px(ang.e1x), px(ang.e1y)};
+        if (sc.cut == Cut::Pie) pts = {e1, {px(ang.cx), px(ang.cy)}, e0};
+        else pts = {e1, e0};
+        if (pd.wide) {
+          WidePolyline(dc, pd, pts, false);
+        } else {
+          for (size_t i = 0; i + 1 < pts.size(); i++)
+            ThinLine(pd.r, (int64_t)pts[i].first, (int64_t)pts[i].second, (int64_t)pts[i + 1].first,
+                     (int64_t)pts[i + 1].second, pd.ink, nullptr, nullptr, nullptr);
+        }
+      }
+    }
+  }
+}
+
+void NormBox(DCObj& dc, int l, int t, int r, int b, ShapeCall& sc) {
+  int64_t x0 = LtoDX(dc.st, l) + dc.origin.x, y0 = LtoDY(dc.st, t) + dc.origin.y;
+  int64_t x1 = LtoDX(dc.st, r) + dc.origin.x, y1 = LtoDY(dc.st, b) + dc.origin.y;
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  sc.l = (int)x0; sc.t = (int)y0; sc.r = (int)x1; sc.b = (int)y1;
+}
+
+// Fills a device rectangle (bitmap coordinates) with a brush, raster operation copy.
+void FillDeviceRect(DCObj& dc, const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const BrushObj* brush) {
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  Ink ink = BrushInk(dc, *r.s, brush);
+  ink.rop2 = R2_COPYPEN;
+  int ya = (int)std::max<int64_t>(y0, r.box.top), yb = (int)std::min<int64_t>(y1, r.box.bottom);
+  int xa = (int)std::max<int64_t>(x0, r.box.left), xb = (int)std::min<int64_t>(x1, r.box.right);
+  for (int y = ya; y < yb; y++) r.FillSpan(y, xa, xb, ink);
+}
+
+BOOL Execute(DCObj& dc, const Call& c) {
+  switch (c.op) {
+    case Op::MoveTo:
+      dc.st.pos = POINT{c.a[0], c.a[1]};
+      dc.st.penStylePos = 0;
+      return TRUE;
+    case Op::LineTo: {
+      POINT p[2] = {dc.st.pos, POINT{c.a[0], c.a[1]}};
+      Stroke(dc, p, 2, false, true);
+      dc.st.pos = p[1];
+      return TRUE;
+    }
+    case Op::Polyline:
+      Stroke(dc, c.pts, c.n, false, false);
+      return TRUE;
+    case Op::PolylineTo: {
+      std::vector<POINT> p;
+      p.push_back(dc.st.pos);
+      p.insert(p.end(), c.pts, c.pts + c.n);
+      Stroke(dc, p.data(), (int)p.size(), false, true);
+      if (c.n > 0) dc.st.pos = c.pts[c.n - 1];
+      return TRUE;
+    }
+    case Op::PolyPolyline: {
+      const POINT* p = c.pts;
+      for (int i = 0; i < c.nc; i++) {
+        Stroke(dc, p, c.counts[i], false, false);
+        p += c.counts[i];
+      }
+      return TRUE;
+    }
+    case Op::Polygon:
+    case Op::PolyPolygon: {
+      Raster r;
+      if (!MakeRaster(dc, r)) return TRUE;
+      std::vector<Ring> rings;
+      const POINT* p = c.pts;
+      int polys = c.op == Op::Polygon ? 1 : c.nc;
+      for (int i = 0; i < polys; i++) {
+        int n = c.op == Op::Polygon ? c.n : c.counts[i];
+        Ring ring;
+        for (int k = 0; k < n; k++) ring.push_back(Dev(dc, p[k].x, p[k].y));
+        rings.push_back(std::move(ring));
+        p += n;
+      }
+      Ink bi = BrushInk(dc, *r.s, dc.st.brush.get());
+      if (!bi.none) {
+        std::vector<Span> spans;
+        PolygonSpans(rings, dc.st.fillMode == WINDING, r.box, spans);
+        r.FillSpans(spans, bi);
+      }
+      p = c.pts;
+      for (int i = 0; i < polys; i++) {
+        int n = c.op == Op::Polygon ? c.n : c.counts[i];
+        if (n >= 2) Stroke(dc, p, n, true, false);
+        p += n;
+      }
+      return TRUE;
+    }
+    case Op::Rectangle: {
+      ShapeCall sc;
+      NormBox(dc, c.a[0], c.a[1], c.a[2], c.a[3], sc);
+      sc.cw = sc.ch = 0;
+      DrawShape(dc, sc);
+      return TRUE;
+    }
+    case Op::RoundRect: {
+      ShapeCall sc;
+      NormBox(dc, c.a[0], c.a[1], c.a[2], c.a[3], sc);
+      sc.cw = std::fabs(c.a[4] * ScaleX(dc.st));
+      sc.ch = std::fabs(c.a[5] * ScaleY(dc.st));
+      DrawShape(dc, sc);
+      return TRUE;
+    }
+    case Op::Ellipse:
+    case Op::Arc:
+    case Op::Pie:
+    case Op::Chord: {
+      ShapeCall sc;
+      NormBox(dc, c.a[0], c.a[1], c.a[2], c.a[3], sc);
+      sc.ellipse = true;
+      if (c.op != Op::Ellipse) {
+        sc.cut = c.op == Op::Arc ? Cut::Arc : c.op == Op::Pie ? Cut::Pie : Cut::Chord;
+        sc.xs = (int)(LtoDX(dc.st, c.a[4]) + dc.origin.x);
+        sc.ys = (int)(LtoDY(dc.st, c.a[5]) + dc.origin.y);
+        sc.xe = (int)(LtoDX(dc.st, c.a[6]) + dc.origin.x);
+        sc.ye = (int)(LtoDY(dc.st, c.a[7]) + dc.origin.y);
+        sc.fill = c.op != Op::Arc;
+      }
+      DrawShape(dc, sc);
+      return TRUE;
+    }
+    case Op::FillRect:
+    case Op::FrameRect:
+    case Op::InvertRect: {
+      Raster r;
+      if (!MakeRaster(dc, r)) return TRUE;
+      auto brush = c.op == Op::InvertRect ? nullptr : As<BrushObj>(c.obj, Kind::Brush);
+      if (c.op != Op::InvertRect && !brush) return FALSE;
+      int64_t x0 = LtoDX(dc.st, c.rect->left) + dc.origin.x, y0 = LtoDY(dc.st, c.rect->top) + dc.origin.y;
+      int64_t x1 = LtoDX(dc.st, c.rect->right) + dc.origin.x, y1 = LtoDY(dc.st, c.rect->bottom) + dc.origin.y;
+      if (c.op == Op::FillRect) {
+        FillDeviceRect(dc, r, x0, y0, x1, y1, brush.get());
+      } else if (c.op == Op::FrameRect) {
+        if (x0 > x1) std::swap(x0, x1);
+        if (y0 > y1) std::swap(y0, y1);
+        if (x0 == x1 || y0 == y1) return TRUE;
+        FillDeviceRect(dc, r, x0, y0, x1, y0 + 1, brush.get());
+        if (y1 - 1 > y0) FillDeviceRect(dc, r, x0, y1 - 1, x1, y1, brush.get());
+        FillDeviceRect(dc, r, x0, y0 + 1, x0 + 1, y1 - 1, brush.get());
+        if (x1 - 1 > x0) FillDeviceRect(dc, r, x1 - 1, y0 + 1, x1, y1 - 1, brush.get());
+      } else {
+        if (x0 > x1) std::swap(x0, x1);
+        if (y0 > y1) std::swap(y0, y1);
+        Ink ink;
+        ink.rop2 = R2_NOT;
+        for (int64_t y = std::max<int64_t>(y0, r.box.top); y < std::min<int64_t>(y1, r.box.bottom); y++)
+          r.FillSpan((int)y, (int)std::max<int64_t>(x0, r.box.left), (int)std::min<int64_t>(x1, r.box.right), ink);
+      }
+      return TRUE;
+    }
+    case Op::SetPixel: {
+      Surface* s = Target(dc);
+      int64_t x = LtoDX(dc.st, c.a[0]) + dc.origin.x, y = LtoDY(dc.st, c.a[1]) + dc.origin.y;
+      if (!s || x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX || !Visible(dc, (int)x, (int)y))
+        return FALSE;
+      uint32_t raw = s->FromColor((COLORREF)c.a[2]);
+      s->Put((int)x, (int)y, raw);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+// The one way into drawing: a recording context takes the call, any other draws it.
+BOOL Dispatch(HDC h, const Call& c) {
+  auto dc = DCOf(h);
+  if (!dc) return FALSE;
+  if (dc->recorder) return dc->recorder->Record(*dc, c);
+  return Execute(*dc, c);
+}
+
+BOOL ExecuteCall(DCObj& dc, const Call& c) { return Execute(dc, c); }
+
+}  // namespace gdi_impl
+
+using namespace gdi_impl;
+
+BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
+  auto dc = DCOf(h);
+  if (!dc) return FALSE;
+  if (old) *old = dc->st.pos;
+  Call c{Op::MoveTo};
+  c.a[0] = x;
+  c.a[1] = y;
+  return Dispatch(h, c);
+}
+
+BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
+  auto dc = DCOf(h);
+  if (!dc || !pos) return FALSE;
+  *pos = dc->st.pos;
+  return TRUE;
+}
+
+BOOL LineTo(HDC h, int x, int y) {
+  Call c{Op::LineTo};
+  c.a[0] = x;
+  c.a[1] = y;
+  return Dispatch(h, c);
+}
+
+BOOL Polyline(HDC h, const POINT* pts, int n) {
+  if (!pts || n < 2) return FALSE;
+  Call c{Op::Polyline};
+  c.pts = pts;
+  c.n = n;
+  return Dispatch(h, c);
+}
+
+BOOL PolylineTo(HDC h, const POINT* pts, DWORD n) {
+  if (!pts || n > (1u << 26)) return FALSE;
+  Call c{Op::PolylineTo};
+  c.pts = pts;
+  c.n = (int)n;
+  return Dispatch(h, c);
+}
+
+BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD lines) {
+  if (!pts || !counts || lines == 0 || lines > (1u << 24)) return FALSE;
+  std::vector<INT> cs;
+  for (DWORD i = 0; i < lines; i++) {
+    if (counts[i] < 2 || counts[i] > (1u << 26)) return FALSE;
+    cs.push_back((INT)counts[i]);
+  }
+  Call c{Op::PolyPolyline};
+  c.pts = pts;
+  c.counts = cs.data();
+  c.nc = (int)lines;
+  return Dispatch(h, c);
+}
+
+BOOL Polygon(HDC h, const POINT* pts, int n) {
+  if (!pts || n < 2) return FALSE;
+  Call c{Op::Polygon};
+  c.pts = pts;
+  c.n = n;
+  return Dispatch(h, c);
+}
+
+BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polys) {
+  if (!pts || !counts || polys <= 0) return FALSE;
+  int total = 0;
+  for (int i = 0; i < polys; i++) {
+    if (counts[i] < 2 || counts[i] > (1 << 26)) return FALSE;
+    total += counts[i];
+  }
+  Call c{Op::PolyPolygon};
+  c.pts = pts;
+  c.n = total;
+  c.counts = counts;
+  c.nc = polys;
+  return Dispatch(h, c);
+}
+
+namespace {
+
+BOOL Box(HDC h, Op op, int l, int t, int r, int b, int a4 = 0, int a5 = 0, int a6 = 0, int a7 = 0) {
+  Call c{op};
+  int v[8] = {l, t, r, b, a4, a5, a6, a7};
+  std::copy(v, v + 8, c.a);
+  return Dispatch(h, c);
+}
+
+}  // namespace
+
+BOOL Rectangle(HDC h, int l, int t, int r, int b) { return Box(h, Op::Rectangle, l, t, r, b); }
+BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) { return Box(h, Op::RoundRect, l, t, r, b, w, hh); }
+BOOL Ellipse(HDC h, int l, int t, int r, int b) { return Box(h, Op::Ellipse, l, t, r, b); }
+BOOL Arc(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  return Box(h, Op::Arc, l, t, r, b, xs, ys, xe, ye);
+}
+BOOL Pie(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  return Box(h, Op::Pie, l, t, r, b, xs, ys, xe, ye);
+}
+BOOL Chord(HDC h, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  return Box(h, Op::Chord, l, t, r, b, xs, ys, xe, ye);
+}
+
+int FillRect(HDC h, const RECT* rc, HBRUSH brush) {
+  if (!rc) return 0;
+  // A system colour index plus one stands for that colour's brush.
+  if ((uintptr_t)brush > 0 && (uintptr_t)brush <= 31) brush = GetSysColorBrush((int)(uintptr_t)brush - 1);
+  Call c{Op::FillRect};
+  c.rect = rc;
+  c.obj = brush;
+  return Dispatch(h, c);
+}
+
+int FrameRect(HDC h, const RECT* rc, HBRUSH brush) {
+  if (!rc) return 0;
+  Call c{Op::FrameRect};
+  c.rect = rc;
+  c.obj = brush;
+  return Dispatch(h, c);
+}
+
+BOOL InvertRect(HDC h, const RECT* rc) {
+  if (!rc) return FALSE;
+  Call c{Op::InvertRect};
+  c.rect = rc;
+  return Dispatch(h, c);
+}
+
+COLORREF SetPixel(HDC h, int x, int y, COLORREF color) {
+  auto dc = DCOf(h);
+  if (!dc) return (COLORREF)-1;
+  Call c{Op::SetPixel};
+  c.a[0] = x;
+  c.a[1] = y;
+  c.a[2] = (int)(color & 0x00FFFFFF);
+  if (!Dispatch(h, c)) return (COLORREF)-1;
+  Surface* s = Target(*dc);
+  return s ? s->ToColor(s->FromColor(color)) : color;
+}
+
+BOOL SetPixelV(HDC h, int x, int y, COLORREF color) { return SetPixel(h, x, y, color) != (COLORREF)-1; }
+
+COLORREF GetPixel(HDC h, int x, int y) {
+  auto dc = DCOf(h);
+  if (!dc) return CLR_INVALID;
+  Surface* s = Target(*dc);
+  int64_t dx = LtoDX(dc->st, x) + dc->origin.x, dy = LtoDY(dc->st, y) + dc->origin.y;
+  if (!s || dx < INT32_MIN || dx > INT32_MAX || dy < INT32_MIN || dy > INT32_MAX || !Visible(*dc, (int)dx, (int)dy))
+    return CLR_INVALID;
+  return s->ToColor(s->Get((int)dx, (int)dy));
+}
+
+BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
+  auto g = As<RegionObj>(rgn, Kind::Region);
+  auto dc = DCOf(h);
+  if (!g || !dc || !As<BrushObj>(brush, Kind::Brush)) return FALSE;
+  for (const RECT& r : g->rects) {
+    // Region coordinates are device units: fill through a logical rectangle of the same pixels.
+    POINT p[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    DPtoLP(h, p, 2);
+    RECT lr{p[0].x, p[0].y, p[1].x, p[1].y};
+    FillRect(h, &lr, brush);
+  }
+  return TRUE;
+}
+
+BOOL PaintRgn(HDC h, HRGN rgn) {
+  auto dc = DCOf(h);
+  if (!dc || !dc->st.brush) return FALSE;
+  return FillRgn(h, rgn, (HBRUSH)dc->st.brush->handle);
+}
+
+BOOL InvertRgn(HDC h, HRGN rgn) {
+  auto g = As<RegionObj>(rgn, Kind::Region);
+  if (!g || !DCOf(h)) return FALSE;
+  for (const RECT& r : g->rects) {
+    POINT p[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    DPtoLP(h, p, 2);
+    RECT lr{p[0].x, p[0].y, p[1].x, p[1].y};
+    InvertRect(h, &lr);
+  }
+  return TRUE;
+}
+
+BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int w, int hh) {
+  auto g = As<RegionObj>(rgn, Kind::Region);
+  if (!g || !DCOf(h) || w <= 0 || hh <= 0) return FALSE;
+  // The frame is the region less the region shrunk by w and h.
+  HRGN inner = CreateRectRgn(0, 0, 0, 0);
+  HRGN frame = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(inner, rgn, nullptr, RGN_COPY);
+  HRGN tmp = CreateRectRgn(0, 0, 0, 0);
+  for (int dx : {-w, w}) {
+    CombineRgn(tmp, rgn, nullptr, RGN_COPY);
+    OffsetRgn(tmp, dx, 0);
+    CombineRgn(inner, inner, tmp, RGN_AND);
+  }
+  for (int dy : {-hh, hh}) {
+    CombineRgn(tmp, rgn, nullptr, RGN_COPY);
+    OffsetRgn(tmp, 0, dy);
+    CombineRgn(inner, inner, tmp, RGN_AND);
+  }
+  CombineRgn(frame, rgn, inner, RGN_DIFF);
+  BOOL ok = FillRgn(h, frame, brush);
+  DeleteObject(inner);
+  DeleteObject(frame);
+  DeleteObject(tmp);
+  return ok;
+}

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/gdi/tests/canvas.h"
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0);
+
+}  // namespace
+
+TEST(Lines, LeaveOffTheirLastPixel) {
+  struct Case { const char* name; int x0, y0, x1, y1; } cases[] = {
+      {"right", 5, 5, 15, 5}, {"left", 15, 5, 5, 5}, {"down", 5, 5, 5, 15}, {"up", 5, 15, 5, 5},
+      {"diagonal", 2, 2, 12, 12}, {"steep", 3, 1, 7, 11}, {"shallow", 1, 3, 11, 8}, {"back", 12, 12, 2, 2},
+  };
+  for (const auto& c : cases) {
+    Canvas cv(20, 20);
+    MoveToEx(cv.dc, c.x0, c.y0, nullptr);
+    LineTo(cv.dc, c.x1, c.y1);
+    int len = std::max(std::abs(c.x1 - c.x0), std::abs(c.y1 - c.y0));
+    EXPECT_EQ(cv.Count(kBlack), len) << c.name;  // ten steps, ten pixels
+    EXPECT_EQ(cv.At(c.x0, c.y0), kBlack) << c.name;
+    EXPECT_EQ(cv.At(c.x1, c.y1), kWhite) << c.name;
+    POINT p{};
+    GetCurrentPositionEx(cv.dc, &p);
+    EXPECT_EQ(p.x, c.x1) << c.name;
+  }
+}
+
+TEST(Lines, PolylineJoinsDrawEachPixelOnceSoXorTwiceRestores) {
+  Canvas cv(64, 48);
+  // A busy background, so a wrong pixel shows.
+  for (int i = 0; i < cv.w * cv.h; i++) cv.px[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFF;
+  auto before = cv.Snapshot();
+  SetROP2(cv.dc, R2_XORPEN);
+  HPEN thin = CreatePen(PS_SOLID, 1, RGB(10, 200, 77));
+  HPEN wide = CreatePen(PS_SOLID, 5, RGB(255, 255, 255));
+  HPEN dash = CreatePen(PS_DASHDOT, 1, RGB(1, 2, 3));
+  POINT star[] = {{5, 40}, {30, 2}, {55, 40}, {2, 15}, {60, 15}, {5, 40}};
+  for (int pass = 0; pass < 2; pass++) {
+    SelectObject(cv.dc, thin);
+    Polyline(cv.dc, star, 6);
+    MoveToEx(cv.dc, -10, -3, nullptr);
+    LineTo(cv.dc, 80, 70);  // leaves the bitmap on both sides
+    SelectObject(cv.dc, wide);
+    Polyline(cv.dc, star, 6);
+    SelectObject(cv.dc, dash);
+    SelectObject(cv.dc, GetStockObject(NULL_BRUSH));
+    Ellipse(cv.dc, 3, 3, 40, 30);
+    Rectangle(cv.dc, 10, 10, 50, 45);
+    SelectObject(cv.dc, thin);
+    Polygon(cv.dc, star, 5);
+  }
+  EXPECT_TRUE(cv.Snapshot() == before);
+  SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(thin);
+  DeleteObject(wide);
+  DeleteObject(dash);
+}
+
+TEST(Lines, AllSixteenBinaryRasterOperations) {
+  // Bit b of the code (operation - 1) is the result for pen bit b >> 1 and destination bit b & 1.
+  const uint32_t pen = 0x00C0C0C0 | 0x3C, dst = 0x00A0A0A0 | 0x5A;
+  for (int rop = R2_BLACK; rop <= R2_WHITE; rop++) {
+    Canvas cv(4, 1, RGB(dst & 0xFF, (dst >> 8) & 0xFF, (dst >> 16) & 0xFF));
+    HPEN p = CreatePen(PS_SOLID, 1, RGB(pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF));
+    SelectObject(cv.dc, p);
+    EXPECT_EQ(SetROP2(cv.dc, rop), rop == R2_BLACK ? R2_COPYPEN : R2_COPYPEN);
+    MoveToEx(cv.dc, 0, 0, nullptr);
+    LineTo(cv.dc, 2, 0);
+    uint32_t code = (uint32_t)(rop - 1), want = 0;
+    for (int bit = 0; bit < 24; bit++) {
+      uint32_t pb = (pen >> bit) & 1, db = (dst >> bit) & 1;
+      want |= ((code >> ((pb << 1) | db)) & 1u) << bit;
+    }
+    // The canvas stores 0xRRGGBB; pen and destination were given as 0xBBGGRR colours.
+    COLORREF got = cv.At(1, 0);
+    EXPECT_EQ(got, (COLORREF)want) << "rop " << rop;
+    EXPECT_EQ(cv.At(2, 0), RGB(dst & 0xFF, (dst >> 8) & 0xFF, (dst >> 16) & 0xFF)) << rop;
+    SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(p);
+  }
+}
+
+TEST(Lines, PenStylesAndWidths) {
+  Canvas cv(60, 20, kRed);
+  HPEN dash = CreatePen(PS_DASH, 1, kBlack);
+  SelectObject(cv.dc, dash);
+  MoveToEx(cv.dc, 0, 2, nullptr);
+  LineTo(cv.dc, 48, 2);
+  // 18 on, 6 off; the gaps take the background colour while the mode is opaque.
+  EXPECT_EQ(cv.At(17, 2), kBlack);
+  EXPECT_EQ(cv.At(18, 2), kWhite);
+  EXPECT_EQ(cv.At(23, 2), kWhite);
+  EXPECT_EQ(cv.At(24, 2), kBlack);
+  SetBkMode(cv.dc, TRANSPARENT);
+  MoveToEx(cv.dc, 0, 4, nullptr);
+  LineTo(cv.dc, 48, 4);
+  EXPECT_EQ(cv.At(20, 4), kRed);
+  HPEN wide = CreatePen(PS_SOLID, 5, kBlack);
+  SelectObject(cv.dc, wide);
+  MoveToEx(cv.dc, 10, 12, nullptr);
+  LineTo(cv.dc, 40, 12);
+  for (int y = 8; y <= 16; y++) EXPECT_EQ(cv.At(25, y) == kBlack, y >= 10 && y <= 14) << y;
+  HPEN none = CreatePen(PS_NULL, 1, kBlack);
+  SelectObject(cv.dc, none);
+  Canvas ref(60, 20);
+  int before = cv.Count(kBlack);
+  MoveToEx(cv.dc, 0, 18, nullptr);
+  LineTo(cv.dc, 50, 18);
+  EXPECT_EQ(cv.Count(kBlack), before);
+  SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(dash);
+  DeleteObject(wide);
+  DeleteObject(none);
+}
+
+TEST(Shapes, BoundingBoxesWithExclusiveRightAndBottom) {
+  struct Case { const char* name; int kind; int l, t, r, b; RECT want; } cases[] = {
+      {"ellipse", 0, 2, 3, 13, 10, {2, 3, 12, 9}},
+      {"circle r10 at 50", 0, 40, 40, 61, 61, {40, 40, 60, 60}},
+      {"rectangle", 1, 4, 4, 14, 9, {4, 4, 13, 8}},
+      {"rectangle given backwards", 1, 14, 9, 4, 4, {4, 4, 13, 8}},
+      {"round rectangle", 2, 5, 5, 25, 17, {5, 5, 24, 16}},
+  };
+  for (const auto& c : cases) {
+    Canvas cv(70, 70);
+    SelectObject(cv.dc, GetStockObject(NULL_BRUSH));
+    if (c.kind == 0) Ellipse(cv.dc, c.l, c.t, c.r, c.b);
+    if (c.kind == 1) Rectangle(cv.dc, c.l, c.t, c.r, c.b);
+    if (c.kind == 2) RoundRect(cv.dc, c.l, c.t, c.r, c.b, 6, 6);
+    RECT got = cv.Box(kBlack);
+    EXPECT_EQ(got.left, c.want.left) << c.name;
+    EXPECT_EQ(got.top, c.want.top) << c.name;
+    EXPECT_EQ(got.right, c.want.right) << c.name;
+    EXPECT_EQ(got.bottom, c.want.bottom) << c.name;
+    // Outlines are closed and hollow: the centre stays white.
+    EXPECT_EQ(cv.At((c.want.left + c.want.right) / 2, (c.want.top + c.want.bottom) / 2), kWhite) << c.name;
+  }
+  // The circle is symmetric about its centre pixel.
+  Canvas cv(70, 70);
+  SelectObject(cv.dc, GetStockObject(NULL_BRUSH));
+  Ellipse(cv.dc, 40, 40, 61, 61);
+  for (int y = 40; y <= 60; y++)
+    for (int x = 40; x <= 60; x++) {
+      ASSERT_EQ(cv.At(x, y), cv.At(100 - x, y)) << x << "," << y;
+      ASSERT_EQ(cv.At(x, y), cv.At(y, x)) << x << "," << y;
+    }
+}
+
+TEST(Shapes, FillsAndNullPen) {
+  Canvas cv(40, 40);
+  HBRUSH red = CreateSolidBrush(kRed);
+  SelectObject(cv.dc, red);
+  Rectangle(cv.dc, 0, 0, 10, 10);
+  EXPECT_EQ(cv.Count(kBlack), 36);  // the outline
+  EXPECT_EQ(cv.Count(kRed), 64);    // the inside
+  cv.Fill(kWhite);
+  SelectObject(cv.dc, GetStockObject(NULL_PEN));
+  Rectangle(cv.dc, 0, 0, 10, 10);
+  EXPECT_EQ(cv.Count(kRed), 81);  // without a pen one pixel smaller each way
+  cv.Fill(kWhite);
+  RECT rc{10, 20, 5, 2};  // corners in the wrong order still fill
+  FillRect(cv.dc, &rc, red);
+  EXPECT_EQ(cv.Count(kRed), 5 * 18);
+  cv.Fill(kWhite);
+  RECT fr{2, 2, 12, 8};
+  FrameRect(cv.dc, &fr, red);
+  EXPECT_EQ(cv.Count(kRed), 2 * 10 + 2 * 4);
+  InvertRect(cv.dc, &fr);
+  EXPECT_EQ(cv.Count(RGB(0, 255, 255)), 28);
+  EXPECT_EQ(cv.Count(kBlack), 60 - 28);
+  SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+}
+
+TEST(Shapes, PolygonFillModesAndPolyPolygon) {
+  POINT star[] = {{20, 2}, {32, 38}, {2, 14}, {38, 14}, {8, 38}};
+  for (int mode : {ALTERNATE, WINDING}) {
+    Canvas cv(40, 40);
+    SelectObject(cv.dc, GetStockObject(NULL_PEN));
+    SelectObject(cv.dc, GetStockObject(BLACK_BRUSH));
+    SetPolyFillMode(cv.dc, mode);
+    Polygon(cv.dc, star, 5);
+    EXPECT_EQ(cv.At(20, 20) == kBlack, mode == WINDING) << mode;  // the pentagon inside
+    EXPECT_EQ(cv.At(20, 6), kBlack) << mode;                     // a point of the star
+  }
+  Canvas cv(40, 40);
+  SelectObject(cv.dc, GetStockObject(NULL_PEN));
+  SelectObject(cv.dc, GetStockObject(BLACK_BRUSH));
+  POINT sq[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {20, 20}, {30, 20}, {30, 30}, {20, 30}};
+  INT counts[] = {4, 4};
+  PolyPolygon(cv.dc, sq, counts, 2);
+  EXPECT_EQ(cv.Count(kBlack), 200);  // right and bottom edges are outside
+  EXPECT_EQ(cv.At(9, 9), kBlack);
+  EXPECT_EQ(cv.At(10, 9), kWhite);
+}
+
+TEST(Shapes, ArcsPiesAndChordsTakeTheirSideCounterClockwise) {
+  Canvas cv(41, 41);
+  SelectObject(cv.dc, GetStockObject(NULL_BRUSH));
+  // From the ray to the right, counter-clockwise to the ray upwards: the top-right quarter.
+  Arc(cv.dc, 0, 0, 41, 41, 40, 20, 20, 0);
+  RECT b = cv.Box(kBlack);
+  EXPECT_GE(b.left, 19);
+  EXPECT_LE(b.bottom, 21);
+  EXPECT_EQ(b.right, 40);
+  EXPECT_EQ(b.top, 0);
+  cv.Fill(kWhite);
+  SetArcDirection(cv.dc, AD_CLOCKWISE);
+  Arc(cv.dc, 0, 0, 41, 41, 40, 20, 20, 0);
+  EXPECT_EQ(cv.Box(kBlack).left, 0);  // the other three quarters
+  EXPECT_EQ(cv.Box(kBlack).bottom, 40);
+  SetArcDirection(cv.dc, AD_COUNTERCLOCKWISE);
+  cv.Fill(kWhite);
+  HBRUSH red = CreateSolidBrush(kRed);
+  SelectObject(cv.dc, red);
+  Pie(cv.dc, 0, 0, 41, 41, 40, 20, 20, 0);
+  EXPECT_EQ(cv.At(28, 12), kRed);
+  EXPECT_EQ(cv.At(12, 28), kWhite);
+  EXPECT_EQ(cv.At(12, 12), kWhite);
+  cv.Fill(kWhite);
+  Chord(cv.dc, 0, 0, 41, 41, 40, 20, 20, 0);
+  EXPECT_EQ(cv.At(33, 7), kRed);     // between the chord and the arc
+  EXPECT_EQ(cv.At(24, 16), kWhite);  // the centre's side of the chord
+  SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(red);
+}
+
+TEST(Brushes, HatchesPatternsAndClipping) {
+  Canvas cv(16, 16, kRed);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, kBlack);
+  RECT all{0, 0, 16, 16};
+  SetBkMode(cv.dc, TRANSPARENT);
+  FillRect(cv.dc, &all, hatch);
+  EXPECT_EQ(cv.Count(kBlack), 2 * (16 * 2) - 4);  // lines every eighth row and column
+  EXPECT_EQ(cv.Count(kWhite), 0);                 // the gaps stay in transparent mode
+  SetBkMode(cv.dc, OPAQUE);
+  FillRect(cv.dc, &all, hatch);
+  EXPECT_EQ(cv.Count(kRed), 0);
+  EXPECT_EQ(cv.Count(kWhite), 256 - 60);
+  // A pattern brush from an 8 x 8 monochrome bitmap: 0 bits take the text colour, 1 bits the background.
+  WORD rows[8] = {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F};
+  HBITMAP pat = CreateBitmap(8, 8, 1, 1, rows);
+  HBRUSH pb = CreatePatternBrush(pat);
+  DeleteObject(pat);  // the brush keeps its own copy
+  SetTextColor(cv.dc, kBlack);
+  SetBkColor(cv.dc, kRed);
+  FillRect(cv.dc, &all, pb);
+  EXPECT_EQ(cv.At(0, 0), kRed);
+  EXPECT_EQ(cv.At(4, 0), kBlack);
+  EXPECT_EQ(cv.At(0, 4), kBlack);
+  EXPECT_EQ(cv.At(12, 12), kRed);
+  EXPECT_EQ(cv.Count(kRed), 128);
+  // Clipping to a region.
+  cv.Fill(kWhite);
+  HRGN rgn = CreateRectRgn(4, 4, 8, 8);
+  EXPECT_EQ(SelectClipRgn(cv.dc, rgn), SIMPLEREGION);
+  DeleteObject(rgn);  // the context keeps a copy
+  FillRect(cv.dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  EXPECT_EQ(cv.Count(kBlack), 16);
+  RECT box{};
+  EXPECT_EQ(GetClipBox(cv.dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box.left, 4);
+  EXPECT_EQ(box.right, 8);
+  EXPECT_EQ(GetPixel(cv.dc, 0, 0), CLR_INVALID);  // outside the clip
+  SelectClipRgn(cv.dc, nullptr);
+  EXPECT_EQ(GetPixel(cv.dc, 0, 0), kWhite);
+  DeleteObject(hatch);
+  DeleteObject(pb);
+}
+
+TEST(Regions, CombineAndCompare) {
+  HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), r = CreateRectRgn(0, 0, 0, 0);
+  struct Case { int mode, type; bool in55, in00, in1212, in120; } cases[] = {
+      {RGN_AND, SIMPLEREGION, true, false, false, false},
+      {RGN_OR, COMPLEXREGION, true, true, true, false},
+      {RGN_XOR, COMPLEXREGION, false, true, true, false},
+      {RGN_DIFF, COMPLEXREGION, false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CombineRgn(r, a, b, c.mode), c.type) << c.mode;
+    EXPECT_EQ(PtInRegion(r, 5, 5), c.in55) << c.mode;
+    EXPECT_EQ(PtInRegion(r, 0, 0), c.in00) << c.mode;
+    EXPECT_EQ(PtInRegion(r, 12, 12), c.in1212) << c.mode;
+    EXPECT_EQ(PtInRegion(r, 12, 0), c.in120) << c.mode;
+  }
+  // The same set built two ways is equal.
+  HRGN u1 = CreateRectRgn(0, 0, 0, 0), u2 = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(u1, a, b, RGN_OR);
+  CombineRgn(u2, b, a, RGN_OR);
+  EXPECT_TRUE(EqualRgn(u1, u2));
+  RECT box;
+  EXPECT_EQ(GetRgnBox(u1, &box), COMPLEXREGION);
+  EXPECT_EQ(box.right, 15);
+  for (HRGN h : {a, b, r, u1, u2}) DeleteObject(h);
+}
+
+TEST(Contexts, MemoryBitmapsSelectionAndSavedStates) {
+  HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAP bm{};
+  HGDIOBJ first = GetCurrentObject(mem, OBJ_BITMAP);
+  ASSERT_EQ(GetObjectA(first, sizeof bm, &bm), (int)sizeof bm);
+  EXPECT_EQ(bm.bmWidth, 1);  // a new memory context holds a 1 x 1 monochrome bitmap
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HBITMAP mono = CreateCompatibleBitmap(mem, 8, 8);  // compatible with that: monochrome
+  GetObjectA(mono, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HBITMAP color = CreateCompatibleBitmap(screen, 30, 20);
+  GetObjectA(color, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 30);
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  EXPECT_EQ(bm.bmWidthBytes, 120);
+  EXPECT_EQ(SelectObject(mem, color), first);
+  EXPECT_FALSE(DeleteObject(color));  // still selected
+  HDC other = CreateCompatibleDC(screen);
+  EXPECT_EQ(SelectObject(other, color), nullptr);  // one context at a time
+  SetPixel(mem, 3, 4, RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(mem, 3, 4), RGB(1, 2, 3));
+  EXPECT_EQ(GetPixel(mem, 30, 4), CLR_INVALID);
+
+  // Saved states come back whole, by level or relative.
+  EXPECT_EQ(SaveDC(mem), 1);
+  SetTextColor(mem, kRed);
+  SetMapMode(mem, MM_LOMETRIC);
+  HPEN pen = CreatePen(PS_DOT, 1, kRed);
+  SelectObject(mem, pen);
+  EXPECT_EQ(SaveDC(mem), 2);
+  SetTextColor(mem, kBlack);
+  EXPECT_TRUE(RestoreDC(mem, -1));
+  EXPECT_EQ(GetTextColor(mem), kRed);
+  EXPECT_TRUE(RestoreDC(mem, 1));
+  EXPECT_EQ(GetTextColor(mem), kBlack);
+  EXPECT_EQ(GetMapMode(mem), MM_TEXT);
+  EXPECT_EQ(GetCurrentObject(mem, OBJ_PEN), GetStockObject(BLACK_PEN));
+  EXPECT_FALSE(RestoreDC(mem, 1));  // that level is gone
+  EXPECT_EQ(GetCurrentObject(mem, OBJ_BITMAP), (HGDIOBJ)color);  // the bitmap stays
+
+  SelectObject(mem, first);
+  EXPECT_TRUE(DeleteObject(color));
+  EXPECT_TRUE(DeleteObject(pen));
+  DeleteObject(mono);
+  DeleteDC(other);
+  DeleteDC(mem);
+  DeleteDC(screen);
+}
+
+TEST(Mapping, ModesConvertBothWays) {
+  struct Case { const char* name; int mode; POINT logical; POINT device; } cases[] = {
+      {"text", MM_TEXT, {100, 50}, {100, 50}},
+      {"0.1 mm", MM_LOMETRIC, {254, -254}, {96, 96}},
+      {"0.01 mm", MM_HIMETRIC, {2540, -5080}, {96, 192}},
+      {"0.01 inch", MM_LOENGLISH, {100, -50}, {96, 48}},
+      {"0.001 inch", MM_HIENGLISH, {1000, -1000}, {96, 96}},
+      {"twips", MM_TWIPS, {1440, -720}, {96, 48}},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (const auto& c : cases) {
+    SetMapMode(dc, c.mode);
+    POINT p = c.logical;
+    LPtoDP(dc, &p, 1);
+    EXPECT_EQ(p.x, c.device.x) << c.name;
+    EXPECT_EQ(p.y, c.device.y) << c.name;
+    DPtoLP(dc, &p, 1);
+    EXPECT_EQ(p.x, c.logical.x) << c.name;
+    EXPECT_EQ(p.y, c.logical.y) << c.name;
+  }
+  // Origins move the mapping; extents of fixed modes cannot be set.
+  SetMapMode(dc, MM_LOMETRIC);
+  SIZE ext{};
+  SetWindowExtEx(dc, 7, 7, nullptr);
+  GetWindowExtEx(dc, &ext);
+  EXPECT_EQ(ext.cx, 254);
+  SetViewportOrgEx(dc, 10, 500, nullptr);
+  SetWindowOrgEx(dc, 254, 0, nullptr);
+  POINT p{508, -254};
+  LPtoDP(dc, &p, 1);
+  EXPECT_EQ(p.x, 10 + 96);
+  EXPECT_EQ(p.y, 500 + 96);
+
+  // An isotropic preview of a sheet of 2100 x 2970 on 420 x 600 pixels shrinks by the larger ratio.
+  SetMapMode(dc, MM_ISOTROPIC);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetWindowExtEx(dc, 2100, 2970, nullptr);
+  SetViewportExtEx(dc, 420, -600, nullptr);
+  GetViewportExtEx(dc, &ext);
+  EXPECT_EQ(ext.cx, 420);
+  EXPECT_EQ(ext.cy, -594);
+  SetViewportOrgEx(dc, 0, 3, nullptr);
+  POINT q[2] = {{0, 0}, {2100, 2970}};
+  LPtoDP(dc, q, 2);
+  EXPECT_EQ(q[0].y, 3);
+  EXPECT_EQ(q[1].x, 420);
+  EXPECT_EQ(q[1].y, 3 - 594);
+  // Anisotropic keeps both extents as given.
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 100, 100, nullptr);
+  SetViewportExtEx(dc, 300, 50, nullptr);
+  p = POINT{10, 10};
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  LPtoDP(dc, &p, 1);
+  EXPECT_EQ(p.x, 30);
+  EXPECT_EQ(p.y, 5);
+  DeleteDC(dc);
+}
+
+TEST(Mapping, DrawingFollowsTheMapping) {
+  Canvas cv(120, 120);
+  SetMapMode(cv.dc, MM_LOMETRIC);
+  SetViewportOrgEx(cv.dc, 0, 120, nullptr);  // y grows upwards from the bottom-left corner
+  MoveToEx(cv.dc, 0, 254, nullptr);
+  LineTo(cv.dc, 254, 254);
+  EXPECT_EQ(cv.At(0, 24), kBlack);
+  EXPECT_EQ(cv.At(95, 24), kBlack);
+  EXPECT_EQ(cv.At(96, 24), kWhite);
+  EXPECT_EQ(cv.Count(kBlack), 96);
+}
