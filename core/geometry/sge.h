@@ -12,3 +12,4 @@
 #include "core/geometry/sge_split.h"
 #include "core/geometry/sge_inter.h"
 #include "core/geometry/sge_relarc.h"
+#include "core/geometry/sge_splinter.h"
