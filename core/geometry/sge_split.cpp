@@ -8,6 +8,7 @@
 #include "core/geometry/sge_detail.h"
 #include "platform/base/crtfmt.h"
 #include "platform/user/msgbox.h"
+#include "platform/user/window.h"
 
 using sge_detail::AngleOutOfRange;
 using sge_detail::EccOutOfRange;
@@ -26,7 +27,8 @@ int ClampDecimals(int d) { return d > kMaxDecimals ? kMaxDecimals : d; }
 constexpr int kMaxDiv = 360;
 double g_ex[kMaxDiv + 1], g_ey[kMaxDiv + 1];
 
-void WarnOver() { MessageBoxA(nullptr, "360 Over", "360 Over", MB_OK); }
+// Owned by the window that has the keyboard focus.
+void WarnOver() { MessageBoxA(GetFocus(), "360 Over", "360 Over", MB_OK); }
 
 // Where the ray segment from the centre meets the division polygon: the first
 // edge i that it properly crosses (vertex = -1), or the first whose end it
