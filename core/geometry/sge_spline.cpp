@@ -9,6 +9,7 @@ constexpr int kCap = SGE_SPLINE_MAX + 1;  // one more knot for the closed form
 constexpr double kRebuild = 0.0001;       // |T| below this rebuilds the tables
 constexpr double kClosed = 0.0001;        // last point on the first: closed spline
 constexpr double kFound = 0.0001;         // control point located on the polyline
+constexpr int kMaxIntervals = 1 << 28;    // output intervals of one polyline
 
 // The spline built last: knots, control values and one table per coordinate.
 double g_t[kCap], g_x[kCap], g_y[kCap], g_zx[kCap], g_zy[kCap];
@@ -215,7 +216,9 @@ int SGE_CloseSplin_02(double T, int n, double* x, double* y, double* px, double*
 
 int SGE_CreateSplin_02(int n, double* x, double* y, int m, double* ox, double* oy, int* seg) {
     if (n < 2 || n > SGE_SPLINE_MAX) return -101;
-    if (m < n) return -104;
+    // A count whose m + 1 points no caller could hold (or that overflows) is
+    // refused like one below n.
+    if (m < n || m > kMaxIntervals) return -104;
     for (int i = 0; i < n; ++i) {
         c_x[i] = x[i];
         c_y[i] = y[i];

@@ -9,7 +9,7 @@ constexpr int SGE_SPLINE_MAX = 101;
 
 // The whole curve as m + 1 points ox[0..m], oy[0..m]; seg[0..n-1] gets the
 // number of output intervals of each span (seg[n-1] = 1). 0; -101 n outside
-// 2..101; -104 m < n; -1 control points not found on the curve.
+// 2..101; -104 m < n or m > 2^28; -1 control points not found on the curve.
 int SGE_CreateSplin_02(int n, double* x, double* y, int m, double* ox, double* oy, int* seg);
 
 // The point at T in [0, 1] of the open (natural) or closed (periodic) spline.

@@ -68,6 +68,7 @@ TEST(Spline, ArgumentCodes) {
     EXPECT_EQ(SGE_CreateSplin_02(102, x.data(), y.data(), 1020, ox.data(), oy.data(), seg.data()), -101);
     EXPECT_EQ(SGE_CreateSplin_02(1, x.data(), y.data(), 10, ox.data(), oy.data(), seg.data()), -101);
     EXPECT_EQ(SGE_CreateSplin_02(5, x.data(), y.data(), 4, ox.data(), oy.data(), seg.data()), -104);
+    EXPECT_EQ(SGE_CreateSplin_02(5, x.data(), y.data(), 2147483647, ox.data(), oy.data(), seg.data()), -104);
     EXPECT_EQ(SGE_CreateSplin_02(101, x.data(), y.data(), 1010, ox.data(), oy.data(), seg.data()), 0);
     double px, py;
     EXPECT_EQ(SGE_OpenSplin_02(0.0, 102, x.data(), y.data(), &px, &py), -102);
