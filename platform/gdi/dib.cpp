@@ -392,7 +392,7 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMAPINF
       DWORD m[3] = {bpp == 16 ? 0xF800u : 0xFF0000u, bpp == 16 ? 0x07E0u : 0x00FF00u, bpp == 16 ? 0x001Fu : 0x0000FFu};
       std::memcpy(table, m, sizeof m);
     } else if (usage == DIB_RGB_COLORS) {
-      std::memcpy(table, colors.data(), colors.size() * 4);
+      if (!colors.empty()) std::memcpy(table, colors.data(), colors.size() * 4);
     } else {
       for (size_t i = 0; i < colors.size(); i++) { WORD v = (WORD)i; std::memcpy(table + 2 * i, &v, 2); }
     }

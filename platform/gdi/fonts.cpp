@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -105,6 +106,16 @@ FontSystem::Resolved Resolve(FontSystem& fs, const std::string& utf8Name) {
   return r;
 }
 
+// Characters that vertical text keeps lying along the line: long vowel
+// marks, dashes, waves, ellipses and brackets.
+bool LiesInVertical(uint32_t cp) {
+  static const uint32_t kList[] = {0x2010, 0x2015, 0x2025, 0x2026, 0x3008, 0x3009, 0x300A, 0x300B, 0x300C,
+                                   0x300D, 0x300E, 0x300F, 0x3010, 0x3011, 0x3014, 0x3015, 0x301C, 0x30FC,
+                                   0xFF08, 0xFF09, 0xFF0D, 0xFF1C, 0xFF1D, 0xFF1E, 0xFF3B, 0xFF3D, 0xFF5B,
+                                   0xFF5D, 0xFF5E};
+  return std::binary_search(std::begin(kList), std::end(kList), cp);
+}
+
 }  // namespace
 
 uint32_t DecodeSjis(const unsigned char* p, int remaining, int* bytes) {
@@ -148,7 +159,12 @@ const Glyph& RealFont::GlyphFor(uint32_t cp) {
     FT_UInt gi = FT_Get_Char_Index(f, cp);
     // Vertical faces stand full-width characters up: each is turned a quarter
     // to the left within its cell, so that text run downwards reads upright.
-    bool turn = vertical && cp >= 0x2E80 && !(cp >= 0xFF61 && cp <= 0xFF9F);
+    bool turn = vertical && cp >= 0x2E80 && !(cp >= 0xFF61 && cp <= 0xFF9F) && !LiesInVertical(cp);
+    if (vertical && cp >= 0x3001 && cp <= 0x3002) {
+      // Comma and full stop take their vertical forms, set in the cell's upper right.
+      FT_UInt vg = FT_Get_Char_Index(f, cp == 0x3001 ? 0xFE11 : 0xFE12);
+      if (vg) gi = vg;
+    }
     double adv0 = 0;
     if (FT_Load_Glyph(f, gi, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
       adv0 = f->glyph->metrics.horiAdvance / 64.0;

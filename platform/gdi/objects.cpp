@@ -13,7 +13,9 @@ namespace {
 struct Table {
   std::mutex mu;
   std::unordered_map<uintptr_t, std::shared_ptr<Object>> map;
-  uintptr_t next = 1;
+  // Far above small integers, which some calls accept in place of a handle
+  // (a system colour index plus one for a brush, resource numbers).
+  uintptr_t next = 0x10000;
 };
 
 Table& Handles() {

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/tests/canvas.h"
+
+namespace {
+
+const COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255);
+
+HFONT Gothic(int height, int escapement = 0, const char* face = "ＭＳ ゴシック") {
+  return CreateFontA(height, 0, escapement, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0,
+                     FIXED_PITCH | FF_MODERN, face);
+}
+
+int FindFace(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM p) {
+  auto* names = reinterpret_cast<std::vector<std::string>*>(p);
+  names->push_back(lf->lfFaceName);
+  EXPECT_EQ(type, (DWORD)TRUETYPE_FONTTYPE);
+  return 1;
+}
+
+int StopAtFirst(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM p) {
+  ++*reinterpret_cast<int*>(p);
+  return 0;
+}
+
+}  // namespace
+
+TEST(Text, JapaneseLineRendersWithinItsExtent) {
+  Canvas cv(200, 40);
+  HFONT f = Gothic(-16);
+  SelectObject(cv.dc, f);
+  SetBkMode(cv.dc, TRANSPARENT);
+  const char* s = "日本語のテキスト";
+  SIZE sz{};
+  ASSERT_TRUE(GetTextExtentPoint32A(cv.dc, s, (int)strlen(s), &sz));
+  EXPECT_EQ(sz.cx, 8 * 16);  // eight full-width characters of 16 pixels
+  TEXTMETRICA tm;
+  GetTextMetricsA(cv.dc, &tm);
+  EXPECT_EQ(sz.cy, tm.tmHeight);
+  ASSERT_TRUE(TextOutA(cv.dc, 10, 5, s, (int)strlen(s)));
+  int ink = cv.Count(kBlack);
+  EXPECT_GT(ink, 200);
+  RECT b = cv.Box(kBlack);
+  EXPECT_GE(b.left, 10);
+  EXPECT_LT(b.right, 10 + sz.cx);
+  EXPECT_GT(b.right, 10 + sz.cx - 6);  // the last character reaches near the end
+  EXPECT_GE(b.top, 5);
+  EXPECT_LT(b.bottom, 5 + sz.cy);
+  // Opaque mode fills the cell with the background colour.
+  Canvas cv2(200, 40, RGB(255, 0, 0));
+  SelectObject(cv2.dc, f);
+  TextOutA(cv2.dc, 10, 5, s, (int)strlen(s));
+  EXPECT_EQ(cv2.Count(kBlack) + cv2.Count(kWhite), sz.cx * sz.cy);
+  EXPECT_EQ(cv2.Count(kBlack), ink);
+  SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
+  SelectObject(cv2.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(Text, SpacingArrayAlignmentAndCurrentPosition) {
+  Canvas cv(200, 40);
+  HFONT f = Gothic(-16);
+  SelectObject(cv.dc, f);
+  SetBkMode(cv.dc, TRANSPARENT);
+  // A double-byte character advances by the sum of its two entries.
+  INT dx[4] = {20, 20, 20, 20};
+  ExtTextOutA(cv.dc, 0, 0, 0, nullptr, "日日", 4, dx);
+  Canvas one(200, 40);
+  SelectObject(one.dc, f);
+  SetBkMode(one.dc, TRANSPARENT);
+  TextOutA(one.dc, 40, 0, "日", 2);
+  for (int y = 0; y < 40; y++)
+    for (int x = 40; x < 60; x++) ASSERT_EQ(cv.At(x, y), one.At(x, y)) << x << "," << y;
+  // Right alignment ends the text at the reference point; centring splits it.
+  SIZE sz;
+  GetTextExtentPoint32A(cv.dc, "ABC", 3, &sz);
+  EXPECT_EQ(sz.cx, 24);
+  for (UINT align : {TA_RIGHT, TA_CENTER}) {
+    Canvas a(200, 40), l(200, 40);
+    for (Canvas* c : {&a, &l}) {
+      SelectObject(c->dc, f);
+      SetBkMode(c->dc, TRANSPARENT);
+    }
+    SetTextAlign(a.dc, align | TA_TOP);
+    TextOutA(a.dc, 100, 0, "ABC", 3);
+    TextOutA(l.dc, align == TA_RIGHT ? 100 - sz.cx : 100 - sz.cx / 2, 0, "ABC", 3);
+    EXPECT_TRUE(a.Snapshot() == l.Snapshot()) << align;
+    SelectObject(a.dc, GetStockObject(SYSTEM_FONT));
+    SelectObject(l.dc, GetStockObject(SYSTEM_FONT));
+  }
+  // The baseline alignment puts the reference on the baseline.
+  TEXTMETRICA tm;
+  GetTextMetricsA(cv.dc, &tm);
+  Canvas t(100, 60), bl(100, 60);
+  for (Canvas* c : {&t, &bl}) {
+    SelectObject(c->dc, f);
+    SetBkMode(c->dc, TRANSPARENT);
+  }
+  TextOutA(t.dc, 0, 30 - tm.tmAscent, "Ag", 2);
+  SetTextAlign(bl.dc, TA_BASELINE);
+  TextOutA(bl.dc, 0, 30, "Ag", 2);
+  EXPECT_TRUE(t.Snapshot() == bl.Snapshot());
+  // Updating the current position moves it past the text.
+  SetTextAlign(bl.dc, TA_UPDATECP);
+  MoveToEx(bl.dc, 5, 5, nullptr);
+  TextOutA(bl.dc, 0, 0, "ABC", 3);
+  POINT cp;
+  GetCurrentPositionEx(bl.dc, &cp);
+  EXPECT_EQ(cp.x, 5 + 24);
+  for (Canvas* c : {&cv, &one, &t, &bl}) SelectObject(c->dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(Text, EscapementAndVerticalFaces) {
+  Canvas up(60, 200), down(60, 200);
+  HFONT rot = Gothic(-16, 900);
+  SelectObject(up.dc, rot);
+  SetBkMode(up.dc, TRANSPARENT);
+  TextOutA(up.dc, 20, 180, "ABCDEFGH", 8);  // runs upwards
+  RECT b = up.Box(kBlack);
+  EXPECT_GT(b.bottom - b.top, 55);  // eight half-width characters of 8 pixels
+  EXPECT_LT(b.right - b.left, 20);
+  EXPECT_LE(b.bottom, 180);
+  // A vertical face at 270 degrees runs downwards with full-width characters standing up.
+  HFONT vert = Gothic(-16, 2700, "@ＭＳ ゴシック");
+  SelectObject(down.dc, vert);
+  SetBkMode(down.dc, TRANSPARENT);
+  TextOutA(down.dc, 30, 10, "縦書き文字", 10);
+  b = down.Box(kBlack);
+  EXPECT_GT(b.bottom - b.top, 60);
+  EXPECT_GE(b.top, 10);
+  EXPECT_LT(b.right - b.left, 20);
+  // Upright: the glyph of "一" (a horizontal stroke) stays wider than tall.
+  Canvas one(60, 60);
+  SelectObject(one.dc, vert);
+  SetBkMode(one.dc, TRANSPARENT);
+  TextOutA(one.dc, 30, 10, "一", 2);
+  b = one.Box(kBlack);
+  EXPECT_GT(b.right - b.left, b.bottom - b.top);
+  for (Canvas* c : {&up, &down, &one}) SelectObject(c->dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(rot);
+  DeleteObject(vert);
+}
+
+TEST(Text, DrawTextPlacesAndMeasures) {
+  Canvas cv(120, 60);
+  HFONT f = Gothic(-12);
+  SelectObject(cv.dc, f);
+  SetBkMode(cv.dc, TRANSPARENT);
+  RECT rc{0, 0, 120, 60};
+  int hgt = DrawTextA(cv.dc, "ABCD", -1, &rc, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  EXPECT_GT(hgt, 0);
+  RECT b = cv.Box(kBlack);
+  EXPECT_NEAR((b.left + b.right) / 2.0, 60, 3);
+  EXPECT_NEAR((b.top + b.bottom) / 2.0, 30, 4);
+  TEXTMETRICA tm;
+  GetTextMetricsA(cv.dc, &tm);
+  RECT calc{10, 10, 10, 10};
+  DrawTextA(cv.dc, "ABCD", 4, &calc, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(calc.right, 10 + 24);
+  EXPECT_EQ(calc.bottom, 10 + tm.tmHeight);
+  // Word breaks: a narrow box makes two lines.
+  RECT wrap{0, 0, 40, 0};
+  DrawTextA(cv.dc, "ABCD EFGH", -1, &wrap, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(wrap.bottom, 2 * tm.tmHeight);
+  RECT jp{0, 0, 30, 0};
+  DrawTextA(cv.dc, "日本語の文章", -1, &jp, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(jp.bottom, 3 * tm.tmHeight);  // two full-width characters a line
+  // Right alignment ends at the right edge.
+  cv.Fill(kWhite);
+  RECT r2{0, 0, 100, 20};
+  DrawTextA(cv.dc, "AB", 2, &r2, DT_SINGLELINE | DT_RIGHT);
+  EXPECT_LT(cv.Box(kBlack).right, 100);
+  EXPECT_GE(cv.Box(kBlack).left, 100 - 12);
+  SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(Text, TabbedTextAndEnumeration) {
+  Canvas cv(200, 30);
+  HFONT f = Gothic(-12);
+  SelectObject(cv.dc, f);
+  SetBkMode(cv.dc, TRANSPARENT);
+  INT stop = 50;
+  LONG r = TabbedTextOutA(cv.dc, 0, 0, "A\tB", 3, 1, &stop, 0);
+  EXPECT_EQ(LOWORD(r), 56);  // B at the stop, six pixels wide
+  EXPECT_EQ(GetTabbedTextExtentA(cv.dc, "A\tB", 3, 1, &stop), (DWORD)r);
+  bool inkNearStop = false;
+  for (int y = 0; y < 30; y++)
+    for (int x = 50; x < 56; x++) inkNearStop |= cv.At(x, y) == kBlack;
+  EXPECT_TRUE(inkNearStop);
+  for (int y = 0; y < 30; y++)
+    for (int x = 8; x < 50; x++) ASSERT_EQ(cv.At(x, y), kWhite) << x;
+
+  std::vector<std::string> names;
+  EnumFontFamiliesA(cv.dc, nullptr, FindFace, (LPARAM)&names);
+  auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+  EXPECT_TRUE(has("ＭＳ ゴシック"));
+  EXPECT_TRUE(has("ＭＳ Ｐゴシック"));
+  EXPECT_TRUE(has("ＭＳ 明朝"));
+  EXPECT_TRUE(has("@ＭＳ ゴシック"));
+  names.clear();
+  EnumFontFamiliesA(cv.dc, "ＭＳ 明朝", FindFace, (LPARAM)&names);
+  ASSERT_EQ(names.size(), 1u);
+  int calls = 0;
+  EXPECT_EQ(EnumFontFamiliesA(cv.dc, nullptr, StopAtFirst, (LPARAM)&calls), 0);
+  EXPECT_EQ(calls, 1);
+  // A printer lists the same faces.
+  HDC pr = CreateICA("winspool", "Tekuma Printer", nullptr, nullptr);
+  names.clear();
+  EnumFontFamiliesA(pr, nullptr, FindFace, (LPARAM)&names);
+  EXPECT_TRUE(has("ＭＳ ゴシック"));
+  DeleteDC(pr);
+  LOGFONTA lf{};
+  EXPECT_EQ(GetObjectA(f, sizeof lf, &lf), (int)sizeof lf);
+  EXPECT_EQ(lf.lfHeight, -12);
+  EXPECT_STREQ(lf.lfFaceName, "ＭＳ ゴシック");
+  SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(Text, SizesFollowTheMapping) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  SetMapMode(dc, MM_LOMETRIC);
+  // 5 mm characters: 50 logical units, about 19 pixels.
+  HFONT f = Gothic(-50);
+  SelectObject(dc, f);
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc, &tm);
+  EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, 50, 3);
+  SIZE sz;
+  GetTextExtentPoint32A(dc, "日本", 4, &sz);
+  EXPECT_NEAR(sz.cx, 100, 4);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  DeleteDC(dc);
+}
