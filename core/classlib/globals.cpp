@@ -8,7 +8,9 @@
 // Each object is added at its place as its class is written.
 
 #include "core/classlib/app.h"
+#include "core/classlib/clocktime.h"
 #include "core/classlib/file.h"
+#include "core/classlib/registry.h"
 
 C_APP App;
 // Color, Brush, Pen
@@ -22,6 +24,7 @@ C_ERROR Error;
 C_MESSAGE Message;
 C_FILE File;
 C_IME Ime;
-// Printer, Clipboard, Help, Time
+// Printer, Clipboard, Help
+C_TIME Time;
 C_MEMORY Memory;
-// Registry
+C_REGISTRY Registry;
