@@ -61,6 +61,29 @@ inline int64_t FloorDiv(int64_t a, int64_t b) {
 // gap: ink for the pattern's gaps (null: gaps stay untouched).
 void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink, const Dashes* dash,
               const Ink* gap, int* stylePos) {
+  const int64_t kFar = (int64_t)1 << 24;
+  if (std::llabs(x0) > kFar || std::llabs(y0) > kFar || std::llabs(x1) > kFar || std::llabs(y1) > kFar) {
+    // Far coordinates (printing does not clip first): cut the line to a little
+    // more than the box in floating point, so the stepping below cannot overflow.
+    double ax = (double)x0, ay = (double)y0, bx = (double)x1, by = (double)y1;
+    double t0 = 0, t1 = 1, ddx = bx - ax, ddy = by - ay;
+    double lim[4][2] = {{-ddx, ax - (r.box.left - 4.0)}, {ddx, (r.box.right + 4.0) - ax},
+                        {-ddy, ay - (r.box.top - 4.0)}, {ddy, (r.box.bottom + 4.0) - ay}};
+    for (auto& l : lim) {
+      if (l[0] == 0) {
+        if (l[1] < 0) return;
+        continue;
+      }
+      double t = l[1] / l[0];
+      if (l[0] < 0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return;
+    x1 = std::llround(ax + ddx * t1);
+    y1 = std::llround(ay + ddy * t1);
+    x0 = std::llround(ax + ddx * t0);
+    y0 = std::llround(ay + ddy * t0);
+  }
   int64_t dx = x1 - x0, dy = y1 - y0;
   int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   if (adx == 0 && ady == 0) return;
@@ -371,7 +394,7 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
       innerRow = inner.Row(y, ix0, ix1);
     } else {
       // Interior of a one-pixel outline: covered by the rows above and below, one in from the sides.
-      int ax0, ax1, bx0, bx1;
+      int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
       bool above = outer.Row(y - 1, ax0, ax1), below = outer.Row(y + 1, bx0, bx1);
       innerRow = above && below;
       if (innerRow) {

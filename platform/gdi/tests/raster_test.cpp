@@ -29,6 +29,20 @@ TEST(Lines, LeaveOffTheirLastPixel) {
   }
 }
 
+TEST(Lines, FarCoordinatesAreSafe) {
+  // Printing passes coordinates without clipping them first.
+  Canvas cv(20, 20);
+  MoveToEx(cv.dc, -2000000000, 10, nullptr);
+  LineTo(cv.dc, 2000000000, 10);
+  EXPECT_EQ(cv.Count(kBlack), 20);
+  POINT tri[] = {{-1500000000, -1500000000}, {1500000000, 0}, {0, 1500000000}};
+  SelectObject(cv.dc, GetStockObject(BLACK_BRUSH));
+  Polygon(cv.dc, tri, 3);
+  Ellipse(cv.dc, -1000000000, -1000000000, 1000000000, 1000000000);
+  EXPECT_EQ(cv.Count(kBlack), 400);
+  SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+}
+
 TEST(Lines, PolylineJoinsDrawEachPixelOnceSoXorTwiceRestores) {
   Canvas cv(64, 48);
   // A busy background, so a wrong pixel shows.
