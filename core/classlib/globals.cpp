@@ -8,6 +8,7 @@
 // Each object is added at its place as its class is written.
 
 #include "core/classlib/app.h"
+#include "core/classlib/clipboard.h"
 #include "core/classlib/clocktime.h"
 #include "core/classlib/file.h"
 #include "core/classlib/registry.h"
@@ -24,7 +25,9 @@ C_ERROR Error;
 C_MESSAGE Message;
 C_FILE File;
 C_IME Ime;
-// Printer, Clipboard, Help
+// Printer
+C_CLIPBOARD Clipboard;
+// Help
 C_TIME Time;
 C_MEMORY Memory;
 C_REGISTRY Registry;
