@@ -26,6 +26,22 @@ bool OnArc(double px, double py, double cx, double cy, double r, double start, d
     return SGE_RelPntArc_02(px, py, cx, cy, r, start, sweep, 1) == 1;
 }
 
+// Keep the circle's crossings that lie on the arc: 1 with some kept, 2 with none.
+int KeepOnArc(int n, const double* px, const double* py, const int* pk, double cx, double cy,
+              double r, double start, double sweep, int* count, double* x, double* y,
+              int* kind) {
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+        if (OnArc(px[i], py[i], cx, cy, r, start, sweep)) {
+            x[m] = px[i];
+            y[m] = py[i];
+            kind[m] = pk[i];
+            ++m;
+        }
+    *count = m;
+    return m == 0 ? 2 : 1;
+}
+
 // The ellipse's point in a direction: the second crossing of the ray from the
 // centre, which must come back as "one behind the centre, one on the ray".
 int RayPoint(double cx, double cy, double ax, double ay, double e, double angle,
@@ -429,16 +445,7 @@ int SGE_InterArcElp_02(double cx, double cy, double r, double start, double swee
     if (rc == -104) return -106;
     if (rc == -105) return -107;
     if (rc < 0) return -1;
-    int m = 0;
-    for (int i = 0; i < n; ++i)
-        if (OnArc(px[i], py[i], cx, cy, r, start, sweep)) {
-            x[m] = px[i];
-            y[m] = py[i];
-            kind[m] = pk[i];
-            ++m;
-        }
-    *count = m;
-    return m == 0 ? 2 : 1;
+    return KeepOnArc(n, px, py, pk, cx, cy, r, start, sweep, count, x, y, kind);
 }
 
 int SGE_InterArcElp_02(double* c, double r, double start, double sweep, double* ec,
@@ -466,16 +473,7 @@ int SGE_InterArcEArc_02(double cx, double cy, double r, double start, double swe
     if (rc == -106) return -108;
     if (rc == -107) return -109;
     if (rc < 0) return -1;
-    int m = 0;
-    for (int i = 0; i < n; ++i)
-        if (OnArc(px[i], py[i], cx, cy, r, start, sweep)) {
-            x[m] = px[i];
-            y[m] = py[i];
-            kind[m] = pk[i];
-            ++m;
-        }
-    *count = m;
-    return m == 0 ? 2 : 1;
+    return KeepOnArc(n, px, py, pk, cx, cy, r, start, sweep, count, x, y, kind);
 }
 
 int SGE_InterArcEArc_02(double* c, double r, double start, double sweep, double* ec,
