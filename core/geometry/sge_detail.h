@@ -58,4 +58,37 @@ struct Segment {
     int Classify(double t) const { return AtAnEnd(t) ? 0 : (Within(t) ? 1 : 2); }
 };
 
+// Keep the one or two crossings `on` accepts (1 on, 0 off, negative: an error
+// passed back as it is): both of two give 1, one of two 2, a single crossing
+// kept `single`, none kept `none`.
+template <class OnTest>
+int KeepCrossings(int n, double ax, double ay, double bx, double by, const OnTest& on,
+                  int single, int none, int* count, double* xa, double* ya, double* xb,
+                  double* yb) {
+    const int oa = on(ax, ay);
+    if (oa < 0) return oa;
+    if (n == 2) {
+        const int ob = on(bx, by);
+        if (ob < 0) return ob;
+        if (oa && ob) {
+            *xa = ax; *ya = ay; *xb = bx; *yb = by;
+            *count = 2;
+            return 1;
+        }
+        if (oa || ob) {
+            *xa = oa ? ax : bx;
+            *ya = oa ? ay : by;
+            *count = 1;
+            return 2;
+        }
+        return none;
+    }
+    if (oa) {
+        *xa = ax; *ya = ay;
+        *count = 1;
+        return single;
+    }
+    return none;
+}
+
 }  // namespace sge_detail

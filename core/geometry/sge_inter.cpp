@@ -382,30 +382,9 @@ int CirArcCommon(const ArcFilter& f, int r2code, int* count, double* xa, double*
     if (rc == -104) return r2code;
     if (rc < 0) return -1;
     if (rc == 3 || rc == 5 || rc == 6) return 4;
-    const int oa = f.On(ax, ay);
-    if (oa < 0) return oa;
-    if (n == 2) {
-        const int ob = f.On(bx, by);
-        if (ob < 0) return ob;
-        if (oa && ob) {
-            *xa = ax; *ya = ay; *xb = bx; *yb = by;
-            *count = 2;
-            return 1;
-        }
-        if (oa || ob) {
-            *xa = oa ? ax : bx;
-            *ya = oa ? ay : by;
-            *count = 1;
-            return 2;
-        }
-        return 4;
-    }
-    if (oa) {
-        *xa = ax; *ya = ay;
-        *count = 1;
-        return 3;
-    }
-    return 4;
+    return sge_detail::KeepCrossings(
+        n, ax, ay, bx, by, [&f](double px, double py) { return f.On(px, py); }, 3, 4, count, xa,
+        ya, xb, yb);
 }
 
 }  // namespace

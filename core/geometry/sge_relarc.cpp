@@ -84,30 +84,8 @@ int RelCircles(bool twoArcs, double cx1, double cy1, double r1, double s1, doubl
         if (b == -105) return twoArcs ? -108 : -106;
         return b == 1 ? 1 : 0;
     };
-    const int oa = on(ax, ay);
-    if (oa < 0) return oa;
-    if (n == 2) {
-        const int ob = on(bx, by);
-        if (ob < 0) return ob;
-        if (oa && ob) {
-            *xa = ax; *ya = ay; *xb = bx; *yb = by;
-            *count = 2;
-            return 1;
-        }
-        if (oa || ob) {
-            *xa = oa ? ax : bx;
-            *ya = oa ? ay : by;
-            *count = 1;
-            return 2;
-        }
-        return 8;
-    }
-    if (oa) {
-        *xa = ax; *ya = ay;
-        *count = 1;
-        return rc == 2 ? 3 : 5;
-    }
-    return 8;
+    return sge_detail::KeepCrossings(n, ax, ay, bx, by, on, rc == 2 ? 3 : 5, 8, count, xa, ya,
+                                     xb, yb);
 }
 
 }  // namespace
