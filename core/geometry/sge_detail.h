@@ -58,6 +58,18 @@ struct Segment {
     int Classify(double t) const { return AtAnEnd(t) ? 0 : (Within(t) ? 1 : 2); }
 };
 
+// Where the lines of two segments cross, as parameters s along s1 and u along
+// s2; false when they are parallel within the length tolerance.
+inline bool CrossParams(const Segment& s1, const Segment& s2, double* s, double* u) {
+    const double cross = s2.dx * s1.dy - s1.dx * s2.dy;
+    if (!(std::fabs(cross) > SGE_EPS_LEN)) return false;
+    const double den = s1.dx * s2.dy - s1.dy * s2.dx;
+    const double wx = s2.x1 - s1.x1, wy = s2.y1 - s1.y1;
+    *s = (wx * s2.dy - wy * s2.dx) / den;
+    *u = (wx * s1.dy - wy * s1.dx) / den;
+    return true;
+}
+
 // Keep the one or two crossings `on` accepts (1 on, 0 off, negative: an error
 // passed back as it is): both of two give 1, one of two 2, a single crossing
 // kept `single`, none kept `none`.

@@ -90,12 +90,8 @@ int SGE_RelLinLin_02(double x1, double y1, double x2, double y2,
                      double x3, double y3, double x4, double y4) {
     const Segment s1(x1, y1, x2, y2), s2(x3, y3, x4, y4);
     if (s1.Degenerate() || s2.Degenerate()) return -1;
-    const double cross = s2.dx * s1.dy - s1.dx * s2.dy;
-    if (std::fabs(cross) > SGE_EPS_LEN) {
-        const double den = s1.dx * s2.dy - s1.dy * s2.dx;
-        const double wx = x3 - x1, wy = y3 - y1;
-        const double s = (wx * s2.dy - wy * s2.dx) / den;
-        const double u = (wx * s1.dy - wy * s1.dx) / den;
+    double s, u;
+    if (sge_detail::CrossParams(s1, s2, &s, &u)) {
         static const int table[3][3] = {{8, 5, 4}, {2, 1, 3}, {7, 6, 9}};
         return table[s1.Classify(s)][s2.Classify(u)];
     }
