@@ -1,0 +1,381 @@
+// Prims of a project: insertion, replacement by a modified copy, copy,
+// deletion and the current prim. Prims that share one point run (origin and
+// link prims) are kept in step here.
+#include <cstring>
+#include <vector>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/tables.h"
+#include "core/display/windowdata.h"
+#include "core/shell/cmdlog.h"
+
+namespace {
+
+constexpr uint16_t kShared = PRIM_ORIGIN | PRIM_LINK;
+
+// Replaces every entry equal to `from` in an id list by `to`.
+void ReplaceEntries(C_DIM& list, LONG from, LONG to) {
+  for (LONG s = 0; s < list.Count(); ++s) {
+    LONG* e = cad::At<LONG>(list, s);
+    if (e && *e == from) *e = to;
+  }
+}
+
+}  // namespace
+
+// Hangs a new prim onto its object's chain and counts it.
+static void ChainPrim(CAD_FileData& f, LONG index, LONG owner) {
+  if (owner < 1) return;
+  CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(f.m_objects, owner);
+  if (!o) return;
+  LONG count = f.GetPrimCount(owner);
+  if (count > 0) {
+    for (LONG k = index - 1; k >= 0; --k) {
+      CAD_PrimRec* p = cad::At<CAD_PrimRec>(f.m_prims, k);
+      if (p && !(p->Flags & PRIM_GROUP) && p->Owner == owner) {
+        p->Next = index;
+        break;
+      }
+    }
+  }
+  o = cad::At<CAD_ObjectRec>(f.m_objects, owner);
+  // A prim must be reachable from its object.
+  if (o && o->FirstPrim < 0) o->FirstPrim = index;
+  for (LONG i = f.m_primCounts.Count(); i <= owner; ++i) {
+    char* p = f.m_primCounts.Ptr(i);
+    if (!p) return;
+    std::memset(p, 0, sizeof(CAD_PrimCount));
+  }
+  CAD_PrimCount* c = cad::At<CAD_PrimCount>(f.m_primCounts, owner);
+  if (c) c->Count = static_cast<int16_t>(c->Count + 1);
+}
+
+// Adds a prim record and its extension at the end of the tables.
+static LONG AddPrimRecords(CAD_FileData& f, const CAD_PrimRec& p, const CAD_PrimExtRec& e) {
+  LONG n = f.m_prims.Count();
+  if (cad::Append(f.m_prims, p) < 0) return -1;
+  // The extension table runs beside the prim table, at the same index.
+  if (f.m_primExts.Count() > n) f.m_primExts.Count(n);
+  char* q = f.m_primExts.Ptr(n);
+  if (!q) {
+    f.m_prims.Count(n);
+    return -1;
+  }
+  std::memcpy(q, &e, sizeof e);
+  return n;
+}
+
+LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext) {
+  LONG index = m_prims.Count();
+  APP_WriteLog(1, "Insert Prim:PRJID=%ld, Idx=%ld", m_fileId, index);
+  CAD_PrimRec rec;
+  CAD_PrimExtRec e;
+  std::memset(&e, 0, sizeof e);
+  LONG sharedOrigin = -1;  // origin object whose siblings get a copy
+  bool selectNew = false;
+  CAD_ObjectRec cur{};
+  bool haveCur = m_curObject >= 1 && cad::Get(m_objects, m_curObject, cur);
+  if (prim) {
+    rec = *prim;
+    if (ext) e = *ext;
+    if (rec.Owner < 0) {
+      rec.Owner = haveCur ? m_curObject : 0;
+    } else if (!(rec.Flags & PRIM_GROUP)) {
+      SetCurObject(rec.Owner);
+    }
+  } else {
+    CAD_InitPrimRec(rec);
+    rec.Color = static_cast<uint8_t>(m_curColor);
+    rec.Back = static_cast<uint8_t>(m_curBack);
+    rec.LStyle = static_cast<uint8_t>(m_curLStyle);
+    rec.Pattern = static_cast<int16_t>(m_curPattern);
+    rec.Font = static_cast<uint8_t>(m_curFont);
+    rec.Layer = static_cast<int16_t>(m_curLayer);
+    rec.Owner = haveCur ? m_curObject : 0;
+    if (haveCur && (cur.Flags & OBJECT_ORIGIN)) {
+      rec.Flags |= PRIM_ORIGIN;
+      sharedOrigin = m_curObject;
+    } else if (haveCur && (cur.Flags & OBJECT_LINK)) {
+      rec.Flags |= PRIM_LINK;
+      sharedOrigin = cur.Link;
+    }
+  }
+  rec.Id = m_primIdCounter + 1;
+  CAD_ObjectRec now{};
+  if (m_curObject >= 1 && cad::Get(m_objects, m_curObject, now) && (now.Flags & OBJECT_SELECT))
+    selectNew = true;
+  if (selectNew) rec.Flags |= PRIM_SELECT;
+  rec.Next = -1;
+  if (AddPrimRecords(*this, rec, e) < 0) return -1;
+  ++m_primIdCounter;
+  StampInsertPrim(index);
+  if (!(rec.Flags & PRIM_GROUP)) ChainPrim(*this, index, rec.Owner);
+
+  if (sharedOrigin >= 0) {
+    // Every other object that shows the same origin gets a sibling prim; the
+    // recorders then give them all the same points.
+    std::vector<LONG> done;
+    for (LONG i = 0; i < m_links.Count(); ++i) {
+      CAD_LinkRec l;
+      if (!cad::Get(m_links, i, l)) continue;
+      LONG obj = l.Object;
+      CAD_ObjectRec o;
+      if (!cad::Get(m_objects, obj, o) || obj == m_curObject) continue;
+      bool linked = l.Origin == sharedOrigin && !(o.Flags & OBJECT_DELETE);
+      if (!linked && obj != sharedOrigin) continue;
+      // An object with several link records gets one sibling.
+      bool seen = false;
+      for (LONG d : done) seen = seen || d == obj;
+      if (seen) continue;
+      done.push_back(obj);
+      CAD_PrimRec s = rec;
+      s.Flags = static_cast<uint16_t>(rec.Flags & ~(kShared | PRIM_DELETE | PRIM_SELECT));
+      s.Flags |= (l.Origin == sharedOrigin) ? PRIM_LINK : PRIM_ORIGIN;
+      if (o.Flags & OBJECT_DELETE) s.Flags |= PRIM_DELETE;
+      s.Owner = obj;
+      s.PointStart = -1;
+      s.PointCount = 0;
+      s.Next = -1;
+      s.Id = m_primIdCounter + 1;
+      LONG si = AddPrimRecords(*this, s, e);
+      if (si < 0) break;
+      ++m_primIdCounter;
+      StampInsertPrim(si);
+      ChainPrim(*this, si, obj);
+    }
+  }
+  SetEdited();
+  return index;
+}
+
+// Moves the selected points of one prim to another, keeping a copy for the
+// repaint of the old ones.
+static void MoveSelectedPoints(CAD_FileData& f, LONG from, LONG to) {
+  for (LONG s = 0; s < f.m_selPoints.Count(); ++s) {
+    CAD_SelPoint sp;
+    if (!cad::Get(f.m_selPoints, s, sp) || sp.Prim != from) continue;
+    cad::Append(f.m_pointRepaint, sp);
+    sp.Prim = to;
+    cad::Put(f.m_selPoints, s, sp);
+  }
+}
+
+LONG CAD_FileData::ModifyPrim(LONG index, int flags) {
+  APP_WriteLog(1, "Modify Prim:PRJID=%ld, Idx=%ld, Flg=%d", m_fileId, index, flags);
+  CAD_PrimRec old;
+  CAD_PrimExtRec oldExt{};
+  if (!cad::Get(m_prims, index, old)) return -1;
+  cad::Get(m_primExts, index, oldExt);
+  if ((flags & 1) && (old.Flags & kShared)) return -2;
+
+  const LONG P = old.PointStart;
+  const bool wasSelected = (old.Flags & PRIM_SELECT) != 0;
+  const LONG countBefore = m_prims.Count();
+  CAD_PrimRec copy = old;
+  StampDeletePrim(index);
+  CAD_PrimRec* o = cad::At<CAD_PrimRec>(m_prims, index);
+  o->Flags = static_cast<uint16_t>((o->Flags | PRIM_DELETE) & ~PRIM_SELECT);
+
+  copy.Flags &= static_cast<uint16_t>(~PRIM_SELECT);
+  copy.EnvStart = -1;
+  copy.EnvCount = 0;
+  if (flags & 1) copy.Owner = -1;
+  if (flags & 2) copy.Layer = static_cast<int16_t>(m_curLayer);
+  if (flags & 4) {
+    copy.Flags |= PRIM_SET_SIZE;
+    copy.PointStart = -1;
+    copy.PointCount = 0;
+  }
+  LONG ni = InsertPrim(&copy, &oldExt);
+  if (ni < 0) return -1;
+  StampInsertPrim(ni);
+  CAD_PrimRec* np = cad::At<CAD_PrimRec>(m_prims, ni);
+  if (wasSelected) {
+    ReplaceEntries(m_selPrims, index, ni);
+    np->Flags |= PRIM_SELECT;
+  } else {
+    np->Flags &= static_cast<uint16_t>(~PRIM_SELECT);
+  }
+  cad::Append(m_primRepaint, index);
+  MoveSelectedPoints(*this, index, ni);
+
+  if (old.Flags & kShared) {
+    for (LONG k = 0; k < countBefore; ++k) {
+      if (k == index) continue;
+      CAD_PrimRec s;
+      if (!cad::Get(m_prims, k, s) || s.PointStart != P) continue;
+      bool origin = (s.Flags & PRIM_ORIGIN) != 0;
+      bool liveLink = (s.Flags & PRIM_LINK) && !(s.Flags & PRIM_DELETE);
+      if (!origin && !liveLink) continue;
+      bool sel = (s.Flags & PRIM_SELECT) != 0;
+      CAD_PrimRec c = s;
+      c.Flags &= static_cast<uint16_t>(~PRIM_SELECT);
+      if (flags & 2) c.Layer = static_cast<int16_t>(m_curLayer);
+      if (flags & 4) {
+        c.Flags |= PRIM_SET_SIZE;
+        c.PointStart = -1;
+        c.PointCount = 0;
+        c.EnvStart = -1;
+        c.EnvCount = 0;
+      }
+      if (!(s.Flags & PRIM_DELETE)) {
+        CAD_PrimRec* sp = cad::At<CAD_PrimRec>(m_prims, k);
+        sp->Flags = static_cast<uint16_t>((sp->Flags | PRIM_DELETE) & ~PRIM_SELECT);
+        StampDeletePrim(k);
+      }
+      // The sibling keeps its own look (fill and gradation).
+      CAD_PrimExtRec se{};
+      cad::Get(m_primExts, k, se);
+      LONG ci = InsertPrim(&c, &se);
+      if (ci < 0) break;
+      StampInsertPrim(ci);
+      CAD_PrimRec* cp = cad::At<CAD_PrimRec>(m_prims, ci);
+      if (sel) {
+        ReplaceEntries(m_selPrims, k, ci);
+        cp->Flags |= PRIM_SELECT;
+      } else {
+        cp->Flags &= static_cast<uint16_t>(~PRIM_SELECT);
+      }
+      cad::Append(m_primRepaint, k);
+      MoveSelectedPoints(*this, k, ci);
+    }
+  }
+  SetEdited();
+  return ni;
+}
+
+LONG CAD_FileData::CopyPrim(LONG index, int flags) {
+  APP_WriteLog(1, "Copy Prim:PRJID=%ld, Idx=%ld, Flg=%d", m_fileId, index, flags);
+  CAD_PrimRec src;
+  CAD_PrimExtRec ext{};
+  if (!cad::Get(m_prims, index, src)) return -1;
+  cad::Get(m_primExts, index, ext);
+  CAD_PrimRec c = src;
+  c.Flags &= static_cast<uint16_t>(~PRIM_SELECT);
+  if (c.Flags & PRIM_GROUP) {
+    c.Flags &= static_cast<uint16_t>(~PRIM_GROUP);
+    c.Owner = 0;
+  }
+  if (flags & 1) c.Owner = -1;
+  if (flags & 2) c.Layer = static_cast<int16_t>(m_curLayer);
+  if (flags & 4) {
+    c.MinX = c.MinY = PRIM_EXTENT_EMPTY_MIN;
+    c.MaxX = c.MaxY = PRIM_EXTENT_EMPTY_MAX;
+    c.Flags |= PRIM_SET_SIZE;
+    c.PointStart = -1;
+    c.PointCount = 0;
+    c.EnvStart = -1;
+    c.EnvCount = 0;
+  }
+  LONG ni = InsertPrim(&c, &ext);
+  if (ni < 0) return -1;
+  if (!(flags & 4) && src.PointStart >= 0 && src.PointCount > 0) {
+    // The copy gets its own run of points; the envelope stays shared.
+    LONG first = m_points.Count();
+    LONG copied = 0;
+    for (LONG k = 0; k < src.PointCount; ++k) {
+      CAD_PointRec pt;
+      if (!cad::Get(m_points, src.PointStart + k, pt) || cad::Append(m_points, pt) < 0) break;
+      ++copied;
+    }
+    CAD_PrimRec* np = cad::At<CAD_PrimRec>(m_prims, ni);
+    np->PointStart = copied ? first : -1;
+    np->PointCount = copied;
+  }
+  return ni;
+}
+
+LONG CAD_FileData::DeletePrim(LONG index) {
+  APP_WriteLog(1, "Delete Prim:PRJID=%ld, Idx=%ld", m_fileId, index);
+  CAD_PrimRec p;
+  if (!cad::Get(m_prims, index, p)) return -1;
+  StampDeletePrim(index);
+  cad::At<CAD_PrimRec>(m_prims, index)->Flags |= PRIM_DELETE;
+  cad::Append(m_primRepaint, index);
+  if (p.Flags & kShared) {
+    for (LONG k = 0; k < m_prims.Count(); ++k) {
+      if (k == index) continue;
+      CAD_PrimRec* s = cad::At<CAD_PrimRec>(m_prims, k);
+      if (!s || (s->Flags & PRIM_DELETE) || s->PointStart != p.PointStart) continue;
+      if (!(s->Flags & kShared)) continue;
+      s->Flags |= PRIM_DELETE;
+      StampDeletePrim(k);
+      cad::Append(m_primRepaint, k);
+      if (k == m_curPrim) m_curPrim = -1;
+    }
+  }
+  if (index == m_curPrim) m_curPrim = -1;
+  SetEdited();
+  return 0;
+}
+
+void CAD_FileData::DeselectPrim(CAD_PrimRec* prim, LONG index) {
+  if (!prim || !(prim->Flags & PRIM_SELECT)) return;
+  ReplaceEntries(m_selPrims, index, -1);
+  prim->Flags &= static_cast<uint16_t>(~PRIM_SELECT);
+}
+
+void CAD_FileData::OnPrimDeleted(CAD_PrimRec* prim, LONG index) { DeselectPrim(prim, index); }
+
+LONG CAD_FileData::GetPrim(LONG index, CAD_PrimRec* out) {
+  CAD_PrimRec p;
+  if (!out || !cad::Get(m_prims, index, p)) return -1;
+  *out = p;
+  return 0;
+}
+
+LONG CAD_FileData::PutPrim(LONG index, const CAD_PrimRec* prim) {
+  return prim && cad::Put(m_prims, index, *prim) ? 0 : -1;
+}
+
+LONG CAD_FileData::GetPrimExt(LONG index, CAD_PrimExtRec* out) {
+  CAD_PrimExtRec e;
+  if (!out || !cad::Get(m_primExts, index, e)) return -1;
+  *out = e;
+  return 0;
+}
+
+LONG CAD_FileData::PutPrimExt(LONG index, const CAD_PrimExtRec* ext) {
+  return ext && cad::Put(m_primExts, index, *ext) ? 0 : -1;
+}
+
+LONG CAD_FileData::SetCurPrim(LONG index) {
+  if (index < 0) {
+    m_curPrim = -1;
+    return -1;
+  }
+  CAD_PrimRec p;
+  if (!cad::Get(m_prims, index, p) || (p.Flags & PRIM_DELETE)) return -1;
+  m_curPrim = index;
+  // Layer factors from the window's drawing layer to the prim's layer.
+  m_curScale = 1.0;
+  m_curOffsetX = m_curOffsetY = 0.0;
+  CAD_LayerRec pl;
+  if (CurWindow && CurWindow->GetLayer(&pl, p.Layer) == 0 && pl.Scale != 0.0) {
+    const CAD_LayerRec& d = CurWindow->DrawLayer();
+    m_curScale = d.Scale / pl.Scale;
+    m_curOffsetX = (pl.OriginX - d.OriginX) * pl.Scale;
+    m_curOffsetY = (pl.OriginY - d.OriginY) * pl.Scale;
+    if (m_curScale == 0.0) m_curScale = 1.0;
+  }
+  return 0;
+}
+
+LONG CAD_FileData::GetCurPrimLayer() {
+  CAD_PrimRec p;
+  if (m_curPrim < 0 || !cad::Get(m_prims, m_curPrim, p)) return -1;
+  return p.Layer;
+}
+
+LONG CAD_FileData::GetCurPrimObject() {
+  CAD_PrimRec p;
+  if (m_curPrim < 0 || !cad::Get(m_prims, m_curPrim, p)) return -1;
+  return (p.Flags & PRIM_GROUP) ? 0 : p.Owner;
+}
+
+LONG CAD_FileData::GetCurPrimGroup() {
+  CAD_PrimRec p;
+  if (m_curPrim < 0 || !cad::Get(m_prims, m_curPrim, p)) return -1;
+  return (p.Flags & PRIM_GROUP) ? p.Owner : 0;
+}

@@ -1,0 +1,54 @@
+// Copying records in and out of the class library's tables by value.
+// (Internal to the database.)
+#pragma once
+
+#include <cstring>
+
+#include "core/classlib/containers.h"
+#include "platform/base/wintypes.h"
+
+namespace cad {
+
+// Record i of a table (0 <= i < Count) copied out; false outside.
+template <class Table, class T>
+bool Get(Table& t, LONG i, T& out) {
+  if (i < 0 || i >= t.Count()) return false;
+  const char* p = t.Ptr(i);
+  if (!p) return false;
+  std::memcpy(&out, p, sizeof out);
+  return true;
+}
+
+// Record i overwritten (0 <= i < Count); false outside.
+template <class Table, class T>
+bool Put(Table& t, LONG i, const T& in) {
+  if (i < 0 || i >= t.Count()) return false;
+  char* p = t.Ptr(i);
+  if (!p) return false;
+  std::memcpy(p, &in, sizeof in);
+  return true;
+}
+
+// A record appended; its index, or -1 when the table cannot grow (nothing
+// is added then).
+template <class Table, class T>
+LONG Append(Table& t, const T& in) {
+  LONG n = t.Count();
+  char* p = t.Ptr(n);
+  if (!p) {
+    t.Count(n);
+    return -1;
+  }
+  std::memcpy(p, &in, sizeof in);
+  return n;
+}
+
+// The address of record i for an in-place change of a few fields, valid
+// until the table is touched again; null outside.
+template <class T, class Table>
+T* At(Table& t, LONG i) {
+  if (i < 0 || i >= t.Count()) return nullptr;
+  return reinterpret_cast<T*>(t.Ptr(i));
+}
+
+}  // namespace cad

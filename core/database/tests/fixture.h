@@ -1,0 +1,166 @@
+// A small project built in code for the database tests: a drawing of scale
+// 100 on A3, three layers (the second of scale 50 with its origin moved),
+// one plan showing them, and a window onto it. The command log can be
+// switched on into a temporary folder and read back line by line.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/display/windowdata.h"
+#include "core/shell/cmdlog.h"
+
+namespace fixture {
+
+// The command log written into a folder of its own while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    char tmpl[] = "/tmp/tekuma-dbtest-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    host_ = tmpl;
+    std::string win = "C:" + host_;
+    for (char& c : win)
+      if (c == '/') c = '\\';
+    APP_CmdLogSettings& s = APP_CmdLog();
+    s = APP_CmdLogSettings();
+    s.on = 1;
+    s.folder = win;
+    s.month = 1;
+    s.day = 2;
+    s.hour = 3;
+    s.minute = 4;
+  }
+  ~LogCapture() {
+    APP_FlushLog();
+    APP_CmdLog() = APP_CmdLogSettings();
+    std::remove(File().c_str());
+    rmdir(host_.c_str());
+  }
+  std::string File() const { return host_ + "/CmdLog-01020304.txt"; }
+  // The lines written since the last call, without their tab and newline.
+  std::vector<std::string> Take() {
+    APP_FlushLog();
+    std::ifstream in(File(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string all = ss.str();
+    std::vector<std::string> lines;
+    size_t pos = seen_;
+    while (pos < all.size()) {
+      size_t nl = all.find('\n', pos);
+      if (nl == std::string::npos) break;
+      std::string line = all.substr(pos, nl - pos);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] == '\t') line.erase(0, 1);
+      lines.push_back(line);
+      pos = nl + 1;
+    }
+    seen_ = pos;
+    return lines;
+  }
+
+ private:
+  std::string host_;
+  size_t seen_ = 0;
+};
+
+inline CAD_LayerRec Layer(const char* name, double scale, double ox = 0.0, double oy = 0.0) {
+  CAD_LayerRec l;
+  std::memset(&l, 0, sizeof l);
+  std::strcpy(l.Name, name);
+  l.Mode = 2;
+  l.Scale = scale;
+  l.OriginX = ox;
+  l.OriginY = oy;
+  return l;
+}
+
+// A project in the open-project list with its window current.
+class Project : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fileId_ = FileWindowList.InsertFile();
+    ASSERT_GT(fileId_, 0);
+    ASSERT_EQ(FileWindowList.SetCurFile(fileId_), 0);
+    f = CurFile;
+    CAD_ProjectInfo info;
+    f->GetInfo(&info);
+    info.Scale = 100.0;
+    info.Width = 420.0;
+    info.Length = 297.0;
+    f->SetInfo(&info);
+    CAD_PlanRec plan;
+    std::memset(&plan, 0, sizeof plan);
+    std::strcpy(plan.Name, "1F");
+    planId_ = static_cast<int16_t>(f->InsertPlan(&plan, -1));
+    CAD_LayerRec a = Layer("A", 100.0), b = Layer("B", 50.0, 10.0, 20.0), c = Layer("C", 100.0);
+    for (CAD_LayerRec* l : {&a, &b, &c}) {
+      LONG id = f->InsertLayer(l);
+      CAD_PlanLayer e;
+      std::memset(&e, 0, sizeof e);
+      e.PlanId = planId_;
+      e.LayerId = id;
+      e.Mode = 2;
+      f->InsertPlanLayer(planId_, &e, -1);
+    }
+    f->InsertObject(0);  // the sentinel every project holds
+    windowId_ = FileWindowList.InsertWindow(fileId_);
+    ASSERT_EQ(FileWindowList.SetCurWindow(windowId_), 0);
+    w = CurWindow;
+    w->UpdateLayers(f, 1);
+    w->SetDrawLayer(0);
+    f->SetCurLayerIdx(0);
+    f->SetUndo();
+  }
+  void TearDown() override {
+    FileWindowList.DeleteWindow(windowId_);
+    FileWindowList.DeleteFile(fileId_);
+  }
+
+  // A prim on the current layer with the given line segments recorded.
+  LONG Line(double x1, double y1, double x2, double y2) {
+    LONG p = f->InsertPrim();
+    f->SetCurPrim(p);
+    f->DrawLine(x1, y1, x2, y2);
+    return p;
+  }
+  CAD_PrimRec Prim(LONG i) {
+    CAD_PrimRec p{};
+    f->GetPrim(i, &p);
+    return p;
+  }
+  CAD_ObjectRec Object(LONG i) {
+    CAD_ObjectRec o{};
+    f->GetObject(i, &o);
+    return o;
+  }
+  CAD_PointRec Point(LONG i) {
+    CAD_PointRec r{};
+    f->GetPointAt(0, i, &r);
+    return r;
+  }
+  std::vector<LONG> List(C_DIM& d) {
+    std::vector<LONG> v;
+    for (LONG i = 0; i < d.Count(); ++i) v.push_back(*reinterpret_cast<LONG*>(d.Ptr(i)));
+    return v;
+  }
+
+  CAD_FileData* f = nullptr;
+  CAD_WindowData* w = nullptr;
+  LONG fileId_ = 0;
+  LONG windowId_ = 0;
+  int16_t planId_ = 0;
+};
+
+}  // namespace fixture

@@ -1,0 +1,258 @@
+// Objects and prims: insertion, chains, replacement by a copy, copies,
+// deletion, the current object and prim.
+#include <gtest/gtest.h>
+
+#include "core/database/tests/fixture.h"
+
+using fixture::Project;
+
+namespace {
+class Prims : public Project {};
+}  // namespace
+
+TEST_F(Prims, PrimWithoutRecordTakesTheCurrentAttributesAndNoOwner) {
+  f->SetCurColor(3);
+  f->SetCurLStyle(2);
+  f->SetCurFont(4);
+  f->SetCurPattern(7);
+  f->SetCurBack(5);
+  f->SetCurLayerIdx(2);
+  f->SetCurObject(-1);
+  fixture::LogCapture log;
+  LONG p = f->InsertPrim();
+  EXPECT_EQ(log.Take(), std::vector<std::string>{"Insert Prim:PRJID=" + std::to_string(f->GetFileId()) +
+                                                 ", Idx=" + std::to_string(p)});
+  CAD_PrimRec r = Prim(p);
+  EXPECT_EQ(r.Owner, 0);
+  EXPECT_EQ(r.Next, -1);
+  EXPECT_EQ(r.Color, 3);
+  EXPECT_EQ(r.LStyle, 2);
+  EXPECT_EQ(r.Font, 4);
+  EXPECT_EQ(r.Pattern, 7);
+  EXPECT_EQ(r.Back, 5);
+  EXPECT_EQ(r.Layer, 2);
+  EXPECT_EQ(r.PointStart, -1);
+  EXPECT_EQ(r.MinX, 1000000000);
+  EXPECT_EQ(r.MaxY, -1000000000);
+  EXPECT_TRUE(r.Flags & PRIM_SET_SIZE);
+  EXPECT_EQ(f->GetCurPrim(), -1);  // the current prim is not changed
+  EXPECT_EQ(f->GetEditFlag(), 1);
+}
+
+TEST_F(Prims, PrimsOfTheCurrentObjectFormItsChain) {
+  LONG o = f->InsertObject(0);
+  EXPECT_EQ(o, 1);  // after the sentinel
+  f->SetCurObject(o);
+  LONG a = f->InsertPrim();
+  LONG loose = -1;
+  {
+    CAD_PrimRec g;
+    CAD_InitPrimRec(g);
+    g.Flags |= PRIM_GROUP;
+    g.Owner = 9;  // a group id
+    loose = f->InsertPrim(&g);
+  }
+  LONG b = f->InsertPrim();
+  LONG c = f->InsertPrim();
+  EXPECT_EQ(Object(o).FirstPrim, a);
+  EXPECT_EQ(Prim(a).Next, b);
+  EXPECT_EQ(Prim(b).Next, c);
+  EXPECT_EQ(Prim(c).Next, -1);
+  EXPECT_EQ(Prim(loose).Next, -1);  // group prims take no part in chains
+  EXPECT_EQ(f->GetPrimCount(o), 3);
+  f->DeletePrim(b);
+  ASSERT_EQ(f->StartObjectPrim(o), 0);
+  EXPECT_EQ(f->GetObjectPrim(), a);
+  EXPECT_EQ(f->GetObjectPrim(), c);
+  EXPECT_EQ(f->GetObjectPrim(), -1);
+  EXPECT_EQ(f->StartObjectPrim(99), -1);
+  EXPECT_EQ(f->GetObjectPrim(), -1);
+}
+
+TEST_F(Prims, ThousandsOfPrimsReadBackUnchanged) {
+  LONG first = f->CountPrim();
+  for (int i = 0; i < 3000; ++i) {
+    LONG p = f->InsertPrim();
+    ASSERT_EQ(p, first + i);
+    if (i == 10) f->SetCurPrim(p);
+  }
+  for (int i = 0; i < 3000; ++i) EXPECT_EQ(Prim(first + i).Id, first + i + 1) << i;
+  EXPECT_EQ(f->GetCurPrim(), first + 10);
+}
+
+TEST_F(Prims, ModifyKeepsTheOldRecordDeletedAndMovesTheSelection) {
+  LONG p = Line(0, 0, 10, 0);
+  // Select it with a selected point on it.
+  CAD_PrimRec r = Prim(p);
+  r.Flags |= PRIM_SELECT;
+  f->PutPrim(p, &r);
+  *reinterpret_cast<LONG*>(f->m_selPrims.Add()) = p;
+  CAD_SelPoint sp{p, 1};
+  std::memcpy(f->m_selPoints.Add(), &sp, sizeof sp);
+  f->SetUndo();
+  LONG before = f->GetUndoMarker();
+
+  f->SetCurLayerIdx(2);
+  LONG n = f->ModifyPrim(p, 2);
+  ASSERT_GT(n, p);
+  EXPECT_TRUE(Prim(p).Flags & PRIM_DELETE);
+  EXPECT_FALSE(Prim(p).Flags & PRIM_SELECT);
+  EXPECT_EQ(Prim(n).Layer, 2);
+  EXPECT_TRUE(Prim(n).Flags & PRIM_SELECT);
+  EXPECT_FALSE(Prim(n).Flags & PRIM_DELETE);
+  EXPECT_EQ(Prim(n).PointStart, Prim(p).PointStart);  // geometry kept
+  EXPECT_EQ(List(f->m_selPrims), std::vector<LONG>{n});
+  EXPECT_EQ(List(f->m_primRepaint), std::vector<LONG>{p});
+  CAD_SelPoint moved, repaint;
+  std::memcpy(&moved, f->m_selPoints.Ptr(0), sizeof moved);
+  std::memcpy(&repaint, f->m_pointRepaint.Ptr(0), sizeof repaint);
+  EXPECT_EQ(moved.Prim, n);
+  EXPECT_EQ(repaint.Prim, p);
+
+  // Undo of the step brings the old record back.
+  f->SetUndo();
+  ASSERT_EQ(f->Undo(), 0);
+  EXPECT_FALSE(Prim(p).Flags & PRIM_DELETE);
+  EXPECT_TRUE(Prim(n).Flags & PRIM_DELETE);
+  EXPECT_EQ(f->GetUndoMarker(), before);
+}
+
+TEST_F(Prims, ModifyWithNewGeometryAndIntoTheCurrentObject) {
+  LONG p = Line(0, 0, 10, 0);
+  LONG o = f->InsertObject(0);
+  f->SetCurObject(o);
+  LONG n = f->ModifyPrim(p, 1 | 4);
+  EXPECT_EQ(Prim(n).Owner, o);
+  EXPECT_EQ(Prim(n).PointStart, -1);
+  EXPECT_EQ(Prim(n).PointCount, 0);
+  EXPECT_TRUE(Prim(n).Flags & PRIM_SET_SIZE);
+  EXPECT_EQ(Object(o).FirstPrim, n);
+  EXPECT_EQ(f->ModifyPrim(f->CountPrim(), 0), -1);
+}
+
+TEST_F(Prims, ModifyRefusesSharedPrimsIntoAnObject) {
+  LONG o = f->InsertObject(0);
+  f->SetCurObject(o);
+  LONG p = Line(0, 0, 1, 1);
+  f->InsertLinkObject(o, 5, 5, 0);
+  ASSERT_TRUE(Prim(p).Flags & PRIM_ORIGIN);
+  LONG count = f->CountPrim();
+  EXPECT_EQ(f->ModifyPrim(p, 1), -2);
+  EXPECT_EQ(f->CountPrim(), count);
+  EXPECT_FALSE(Prim(p).Flags & PRIM_DELETE);
+}
+
+TEST_F(Prims, CopyGetsItsOwnPoints) {
+  LONG p = Line(0, 0, 10, 0);
+  LONG points = f->CountPrimPoint();
+  LONG c = f->CopyPrim(p, 0);
+  EXPECT_EQ(Prim(c).PointCount, 2);
+  EXPECT_EQ(Prim(c).PointStart, points);
+  EXPECT_EQ(f->CountPrimPoint(), points + 2);
+  EXPECT_EQ(Point(points + 1).X, 10.0);
+  LONG e = f->CopyPrim(p, 5);
+  EXPECT_EQ(Prim(e).PointStart, -1);
+  EXPECT_EQ(Prim(e).MinX, 1000000000);
+}
+
+TEST_F(Prims, DeleteAndCurrentPrim) {
+  LONG a = Line(0, 0, 1, 0);
+  LONG b = Line(0, 0, 2, 0);
+  ASSERT_EQ(f->SetCurPrim(a), 0);
+  fixture::LogCapture log;
+  EXPECT_EQ(f->DeletePrim(b), 0);
+  EXPECT_EQ(log.Take(), std::vector<std::string>{"Delete Prim:PRJID=" + std::to_string(f->GetFileId()) +
+                                                 ", Idx=" + std::to_string(b)});
+  // A deleted prim cannot become current; the current one stays.
+  EXPECT_EQ(f->SetCurPrim(b), -1);
+  EXPECT_EQ(f->GetCurPrim(), a);
+  EXPECT_EQ(f->SetCurPrim(f->CountPrim()), -1);
+  EXPECT_EQ(f->GetCurPrim(), a);
+  EXPECT_EQ(f->SetCurPrim(-5), -1);
+  EXPECT_EQ(f->GetCurPrim(), -1);
+  EXPECT_EQ(f->DeletePrim(-1), -1);
+  f->SetCurPrim(a);
+  f->DeletePrim(a);
+  EXPECT_EQ(f->GetCurPrim(), -1);
+}
+
+TEST_F(Prims, DeleteSelectedObjectLeavesAHoleInTheSelection) {
+  LONG o = f->InsertObject(0);
+  f->SetCurObject(o);
+  LONG p = f->InsertPrim();
+  CAD_ObjectRec r = Object(o);
+  r.Flags |= OBJECT_SELECT;
+  f->PutObject(o, &r);
+  *reinterpret_cast<LONG*>(f->m_selObjects.Add()) = o;
+  EXPECT_EQ(f->CountSelectObject(), 1);
+  EXPECT_EQ(f->DeleteObject(o), 0);
+  EXPECT_EQ(List(f->m_selObjects), std::vector<LONG>{-1});
+  EXPECT_EQ(f->CountSelectObject(), 0);
+  EXPECT_TRUE(Object(o).Flags & OBJECT_DELETE);
+  EXPECT_FALSE(Object(o).Flags & OBJECT_SELECT);
+  EXPECT_TRUE(Prim(p).Flags & PRIM_DELETE);
+  EXPECT_EQ(f->GetCurObject(), -1);
+  EXPECT_EQ(List(f->m_objectRepaint), std::vector<LONG>{o});
+  EXPECT_EQ(f->DeleteObject(f->CountObject()), -1);
+}
+
+TEST_F(Prims, ModifyObjectMovesTheSelectionAndKeepsTheType) {
+  LONG o = f->InsertObject(4);
+  CAD_ObjectRec r = Object(o);
+  r.Flags |= OBJECT_SELECT;
+  f->PutObject(o, &r);
+  *reinterpret_cast<LONG*>(f->m_selObjects.Add()) = o;
+  LONG n = f->ModifyObject(o, 0);
+  ASSERT_GT(n, o);
+  EXPECT_TRUE(Object(o).Flags & OBJECT_DELETE);
+  EXPECT_EQ(Object(n).Type, 4);
+  EXPECT_EQ(Object(n).Id, Object(o).Id);
+  EXPECT_TRUE(Object(n).Flags & OBJECT_SELECT);
+  EXPECT_EQ(Object(n).FirstPrim, -1);
+  EXPECT_EQ(List(f->m_selObjects), std::vector<LONG>{n});
+  EXPECT_EQ(List(f->m_objectRepaint), std::vector<LONG>{o});
+  EXPECT_EQ(f->ModifyObject(0, 1), -1);  // the sentinel is no object
+}
+
+TEST_F(Prims, CopyObjectTakesTheCopiedValuesAndANewSerial) {
+  CAD_ObjectTypeRec t{};
+  t.Id = 7;
+  std::memcpy(f->m_objectTypes.Add(), &t, sizeof t);
+  LONG o = f->InsertObject(7);
+  EXPECT_EQ(Object(o).Serial, 1);
+  C_DIMEXT* block = f->AttrBlock(1, o);
+  ASSERT_NE(block, nullptr);
+  CAD_AttrRec keep{}, drop{};
+  keep.ObjectId = Object(o).Id;
+  keep.No = 1;
+  keep.Flags = ATTRIBUTE_COPY;
+  std::strcpy(keep.Text, "W1");
+  drop = keep;
+  drop.No = 2;
+  drop.Flags = 0;
+  std::memcpy(block->Ptr(block->Count()), &keep, sizeof keep);
+  std::memcpy(block->Ptr(block->Count()), &drop, sizeof drop);
+  LONG c = f->CopyObject(o);
+  EXPECT_EQ(Object(c).Serial, 2);
+  EXPECT_NE(Object(c).Id, Object(o).Id);
+  block = f->AttrBlock(1, c);
+  int copied = 0;
+  for (LONG i = 0; i < block->Count(); ++i) {
+    CAD_AttrRec a;
+    std::memcpy(&a, block->Ptr(i), sizeof a);
+    if (a.ObjectId == Object(c).Id) {
+      ++copied;
+      EXPECT_STREQ(a.Text, "W1");
+    }
+  }
+  EXPECT_EQ(copied, 1);
+}
+
+TEST_F(Prims, AttributeBlocksFollowObjectIndices) {
+  while (f->CountObject() < 251) f->InsertObject(0);
+  EXPECT_NE(f->AttrBlock(1, 250), nullptr);
+  EXPECT_NE(f->AttrBlock(2, 250), nullptr);
+  EXPECT_NE(f->AttrStampBlock(1, 250), nullptr);
+  EXPECT_EQ(f->m_sysValueBlocks.Count(), 3);
+  EXPECT_EQ(f->AttrBlock(1, 300), nullptr);
+}
