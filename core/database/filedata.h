@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/classlib/containers.h"
 #include "core/database/colortable.h"
@@ -26,6 +28,12 @@
 #include "platform/base/wintypes.h"
 
 class CAD_WindowData;
+struct GRP_Box;
+struct CAD_GroupMembers;
+
+// Longest attribute value that a read gives when the caller names no size
+// (the terminating NUL included).
+constexpr size_t CAD_ATTR_VALUE_MAX = 256;
 
 // Attributes of a prim passed at once through the programming interface.
 struct CLI_PrimAttrTag {
@@ -264,14 +272,150 @@ class CAD_FileData {
   LONG Undo();
   LONG Redo();
   LONG ApplyUndoStep(LONG step);
+  // Stamps written in each step (undo.cpp): a step is applied or purged by
+  // visiting its own records, not every stamp of the project.
+  enum : uint8_t { kUndoPrim = 0, kUndoObject = 1, kUndoSysAttr = 2, kUndoUserAttr = 3 };
+  struct UndoTouch {
+    uint8_t table;
+    LONG index;  // record index; the block for attribute values
+    LONG pos;    // position in the block for attribute values
+  };
+  void NoteUndoTouch(uint8_t table, LONG index, LONG pos);
+  LONG StampAttr(int kind, LONG objectIndex, LONG valueIndex, bool insert);
+  void ApplyPrimFlip(LONG index, int action);
+  void ApplyObjectFlip(LONG index, int action);
+  void ResetSelectionsForUndo();
+  std::vector<std::vector<UndoTouch>> m_undoTouched;
+
+  // Clearing the point, prim and object selections (selreset.cpp): what was
+  // selected moves to the repaint lists; pending prim changes are applied.
+  LONG ResetSelectPoint();
+  LONG ResetSelectPrim();
+  LONG ResetSelectObject();
 
   // ===== Object types and attributes (attributes.cpp) =====================
+  int16_t SetObjectType(const char* name, const char* definition);
+  // The name is copied up to its NUL, at most 28 characters (out: 29 bytes).
+  int16_t GetObjectType(LONG index, int16_t* id, char* name);
+  LONG CountObjectType();
+  int16_t GetObjectTypeId(const char* name);
+  LONG GetObjectTypeName(int16_t id, char* out);
+  LONG GetObjectTypeDefault(int16_t id, char* out);
+  LONG GetObjectTypeCount(int16_t id);
+  int16_t SetAttType(int kind, int16_t typeId, const char* name);
+  int16_t GetAttTypeId(int kind, int16_t typeId, const char* name);
+  LONG GetAttTypeName(int kind, int16_t typeId, int16_t number, char* out);
+  LONG UpdateAttType(int kind, int16_t typeId);
+  LONG CountAttType(int kind);
+  LONG GetAttTypeAt(int kind, LONG index, int16_t* typeId, int16_t* number, char* name);
+  LONG SetAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq);
+  LONG AddAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq);
+  // A value read is cut to outSize - 1 bytes on a character boundary.
+  LONG GetAttribute(int kind, int16_t number, char* out, int* copy, int* mask, int* seq,
+                    size_t outSize = CAD_ATTR_VALUE_MAX);
+  LONG FindAttributeFast(int kind);
+  LONG FindAttributeNext(int kind, int16_t number, char* out, int* copy, int* mask, int* seq,
+                         size_t outSize = CAD_ATTR_VALUE_MAX);
+  LONG DeleteAttribute(int kind, int16_t number);
+  LONG CountCurObjectAttribute(int kind);
+  LONG GetCurObjectAttributeAt(int kind, CAD_AttrRec* out, LONG index);
+  LONG CountAttrBlock(int kind);
+  LONG CountAttrInBlock(LONG block, int kind);
+  // Forgets the search start positions of the attribute types (after the
+  // tables were replaced, e.g. by loading).
+  void ResetAttTypeIndex();
+
+  CAD_ObjectTypeRec* ObjectTypeAt(LONG index);
+  CAD_ObjectTypeRec* FindObjectType(int16_t id);
+  C_DIM& AttTypes(int kind);
+  CAD_AttTypeRec* AttTypeAt(int kind, LONG index);
+  LONG AttTypeStart(int kind, int16_t typeId);
+  template <class Match>
+  LONG WalkAttTypes(int kind, int16_t typeId, Match match);
+  const CAD_ObjectRec* CurObjectRec();
+  LONG PutAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq, bool replace);
+  void FinishValue(std::string& text, int seq, char* out, size_t outSize);
+  // Search start of each object type's attribute types, by type id (-1 none),
+  // system and user.
+  std::vector<LONG> m_attTypeStart[2];
 
   // ===== Groups (groups.cpp) ==============================================
+  LONG InsertGroup(const char* name);
+  LONG CopyGroup(LONG id);
+  LONG SetGroup();
+  LONG ResetGroup(LONG id);
+  LONG ResetSelectedGroups();
+  LONG SelectGroupPoint(double x, double y, char mode);
+  LONG SelectGroupRect(double x1, double y1, double x2, double y2, char mode);
+  LONG ResetSelectGroup();
+  LONG CountSelectGroup();
+  LONG StartSelectGroup();
+  LONG GetSelectGroup();
+  LONG StartGroupObject(LONG id);
+  LONG GetGroupObject();
+  LONG StartGroupPrim(LONG id);
+  LONG GetGroupPrim();
+  LONG GetGroupIdByName(const char* name);
+  LONG GetGroupId(LONG index);
+  LONG GetGroupName(LONG id, char* out);
+  LONG CountGroup();
+  LONG GetGroupAt(CAD_GroupRec* out, LONG index);
+  LONG GetGroupRect(LONG id, double* cx, double* cy, double* x1, double* y1, double* x2, double* y2,
+                    int trueData, int shownOnly);
+  LONG IsPrimInArea(const CAD_PrimRec* prim, LONG n, const double* xs, const double* ys);
+
+  CAD_PrimRec* PrimAt(LONG index);
+  CAD_ObjectRec* ObjectAt(LONG index);
+  CAD_GroupRec* GroupAt(LONG index);
+  CAD_GroupRec* FindGroup(LONG id);
+  LONG CountLiveEntries(C_DIM& list);
+  void MoveChainToCurrentObject(LONG oldObject);
+  CAD_GroupMembers GatherGroupMembers();
+  void MarkGroupMembers(LONG group, bool select, const CAD_GroupMembers* members);
+  void SelectOneGroup(LONG group, const CAD_GroupMembers* members);
+  void DeselectOneGroup(LONG group, const CAD_GroupMembers* members);
+  void ApplyGroupMode(LONG group, char mode, const CAD_GroupMembers* members);
+  LONG PrimLayerMode(const CAD_PrimRec& prim);
+  LONG LayerPositionOf(int16_t layerId);
+  bool ExtendByPrim(LONG index, GRP_Box& box);
+  template <class Fn>
+  void ForEachGroupMember(const CAD_GroupMembers& members, LONG slot, Fn fn);
+  LONG GroupRectOf(const CAD_GroupMembers& members, LONG slot, double* cx, double* cy, double* x1,
+                   double* y1, double* x2, double* y2, int trueData, int shownOnly);
+  bool PrimDistance(const CAD_PrimRec& prim, double x, double y, double* dist);
+  LONG GroupOfPrim(const CAD_PrimRec& prim);
+  double GroupPickMargin();
+  // Point pick state besides the members kept with the other working state.
+  LONG m_groupAmbiguous = 0;
+  char m_groupPickMode = 0;
+  double m_groupBestDist = 0.0;
+  double m_groupPickX = 0.0;
+  double m_groupPickY = 0.0;
 
   // ===== Colour table (colortable.cpp) ====================================
 
   // ===== Ellipses and splines (curves.cpp) ================================
+  LONG DrawEllipse(double x, double y, double vx, double vy, double ec);
+  LONG DrawEllipseArc(double x, double y, double vx, double vy, double sa, double a, double ec);
+  LONG DrawSplineStart(double x, double y);
+  LONG DrawSplinePoint(double x, double y);
+  LONG DrawSplineEnd(double x, double y);
+  LONG DrawSpline(int n, const double* xs, const double* ys);
+  int EllipseRubber(double x, double y, double vx, double vy, double ec, int mode, double s);
+  int EllipseArcRubber(double x, double y, double vx, double vy, double sa, double a, double ec, int mode,
+                       double s);
+  int SplineStartRubber(double x, double y, int mode, double s);
+  int SplinePointRubber(double x, double y, int mode, double s);
+  int SplineEndRubber(double x, double y, int mode, double s);
+  int SplineRubber(int n, const double* xs, const double* ys, int mode, double s);
+  int SetCurPrimHideLow(int on);
+  int IsCurPrimHideLow();
+  int ChangeHideLow(int value);
+
+  const CAD_PrimRec* CurPrimRec();
+  int CurPrimLinkFlag();
+  LONG DrawSplineRole(uint32_t code, const char* format, double x, double y);
+  int SplineRoleRubber(uint8_t kind, double x, double y, int mode, double s);
 
   // ===== Style look-ups with a fallback (styles.cpp) ======================
   LONG GetFontOrDefault(CAD_FontStruct* out, int16_t id);

@@ -48,6 +48,8 @@ class CAD_WindowData {
   double GetWorkLayerOriginX() const;
   double GetWorkLayerOriginY() const;
   double GetWorkLayerRatio() const;
+  // Pick margin in world units of the drawing layer; 0.0 without a work layer.
+  double GetPickMargin() const;
   // Takes the project's layers (afresh: with the project's modes; else the
   // window's modes, scales, sizes and orders of layers it knew are kept).
   void UpdateLayers(CAD_FileData* file, int afresh);

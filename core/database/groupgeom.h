@@ -1,0 +1,94 @@
+// Drawing elements of a prim in its stored form, as the group operations
+// measure them: boxes, distances and the test against a closed polygon.
+//
+// Curves are measured through division points. Ellipses and elliptic arcs
+// are divided by a fixed count here, so that they have a box and a distance
+// whether or not a drawing window is open and whatever its curve setting
+// (a window in exact-curve mode gives no count at all).
+#pragma once
+
+#include <vector>
+
+#include "core/database/records.h"
+
+class CAD_FileData;
+
+// Division count of ellipses and elliptic arcs for measuring.
+constexpr int GRP_CurveDivCount = 72;
+
+struct GRP_Box {
+  double xmin = 1e10, ymin = 1e10, xmax = -1e10, ymax = -1e10;
+  void Add(double x, double y) {
+    if (x < xmin) xmin = x;
+    if (x > xmax) xmax = x;
+    if (y < ymin) ymin = y;
+    if (y > ymax) ymax = y;
+  }
+};
+
+// One drawing element; the kinds are those of the prim data: 2 line, 3 wide
+// line, 4 circle (cx, cy, r), 5 arc (cx, cy, r, start, end, signed sweep),
+// 7 text frame (its four corners in xs, ys), 8 dimension line, 9 point,
+// 10 ellipse (cx, cy, ax, ay, e), 11 elliptic arc (cx, cy, ax, ay, start,
+// sweep, e), 12 spline (its through points in xs, ys), 15 ray.
+struct GRP_Element {
+  int kind = 0;
+  double v[7] = {0, 0, 0, 0, 0, 0, 0};
+  std::vector<double> xs, ys;
+};
+
+// The element as a polyline (closed shapes repeat their first point); a
+// point gives one vertex.
+void GRP_ElementPolyline(const GRP_Element& e, std::vector<double>& xs, std::vector<double>& ys);
+void GRP_ExtendBox(const GRP_Element& e, GRP_Box& box);
+// true, with the smallest distance from (x, y), when the element has one.
+bool GRP_ElementDistance(const GRP_Element& e, double x, double y, double* dist);
+// true when the element lies inside the closed polygon of n points or
+// crosses its outline.
+bool GRP_ElementTouchesPolygon(const GRP_Element& e, int n, const double* px, const double* py);
+
+// Live members of every group, by group id: the prims that carry the id as
+// group owner and the objects whose group field is the id.
+struct CAD_GroupMembers {
+  std::vector<std::vector<LONG>> prims;
+  std::vector<std::vector<LONG>> objects;
+};
+
+// Decodes the prim's point records into elements; fn returns false to stop.
+template <class Fn>
+void GRP_WalkElements(CAD_FileData& file, const CAD_PrimRec& prim, Fn fn);
+
+// One point record at a time (the state of one prim's walk).
+class GRP_Decoder {
+ public:
+  // true when the record completes an element, which is then in out.
+  bool Feed(const CAD_PointRec& rec, GRP_Element& out);
+
+ private:
+  double cur_[2] = {0, 0};
+  double start_[2] = {0, 0};
+  double centre_[2] = {0, 0};
+  double axis_[2] = {0, 0};
+  double radius_ = 0, sweep_ = 0;
+  double earcStart_ = 0, earcSweep_ = 0;
+  double textOrigin_[2] = {0, 0};
+  double textAngle_ = 0;
+  unsigned textAlign_ = 0;
+  std::vector<double> sx_, sy_;
+};
+
+#include "core/database/filedata.h"
+
+template <class Fn>
+void GRP_WalkElements(CAD_FileData& file, const CAD_PrimRec& prim, Fn fn) {
+  LONG first = prim.PointStart, n = prim.PointCount;
+  if (first < 0 || n <= 0) return;
+  GRP_Decoder dec;
+  GRP_Element e;
+  LONG end = first + n;
+  if (end > file.m_points.Count()) end = file.m_points.Count();
+  for (LONG i = first; i < end; ++i) {
+    const CAD_PointRec* rec = reinterpret_cast<const CAD_PointRec*>(file.m_points.Ptr(i));
+    if (dec.Feed(*rec, e) && !fn(e)) return;
+  }
+}

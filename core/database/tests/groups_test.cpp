@@ -1,0 +1,350 @@
+// Groups: records and names, making and dissolving under undo, selection
+// by point and by rectangle, the iterators and the extent of a group.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/groupgeom.h"
+#include "core/database/tests/logcapture.h"
+#include "core/display/windowdata.h"
+
+namespace {
+
+class GroupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = std::make_unique<CAD_FileData>();
+    f->Init();
+    f->SetFileId(4);
+    f->InsertObject(0);  // the sentinel
+    f->ClearUndo();
+    f->SetUndoPending(1);
+    f->SetUndo();
+    w = std::make_unique<CAD_WindowData>();
+    CurWindow = nullptr;
+  }
+  void TearDown() override { CurWindow = nullptr; }
+  CAD_PrimRec& Prim(LONG i) { return *reinterpret_cast<CAD_PrimRec*>(f->m_prims.Ptr(i)); }
+  CAD_ObjectRec& Object(LONG i) { return *reinterpret_cast<CAD_ObjectRec*>(f->m_objects.Ptr(i)); }
+  // A loose line prim from (x1, y1) to (x2, y2), its box filled.
+  LONG Line(double x1, double y1, double x2, double y2) {
+    f->SetCurObject(-1);
+    LONG p = f->InsertPrim();
+    f->SetCurPrim(p);
+    f->AppendPoint(POINT_DATA | POINT_MOVE, x1, y1);
+    f->AppendPoint(POINT_DATA | POINT_LINE, x2, y2);
+    Box(p);
+    return p;
+  }
+  void Box(LONG p) {
+    GRP_Box b;
+    f->ExtendByPrim(p, b);
+    Prim(p).MinX = static_cast<LONG>(std::floor(b.xmin));
+    Prim(p).MinY = static_cast<LONG>(std::floor(b.ymin));
+    Prim(p).MaxX = static_cast<LONG>(std::ceil(b.xmax));
+    Prim(p).MaxY = static_cast<LONG>(std::ceil(b.ymax));
+  }
+  void Select(LONG p) {
+    Prim(p).Flags |= PRIM_SELECT;
+    std::memcpy(f->m_selPrims.Add(), &p, sizeof p);
+  }
+  void SelectObject(LONG o) {
+    Object(o).Flags |= OBJECT_SELECT;
+    std::memcpy(f->m_selObjects.Add(), &o, sizeof o);
+  }
+  // Live prims that are members of group g (directly or through objects).
+  std::vector<LONG> Members(LONG g) {
+    std::vector<LONG> out;
+    f->StartGroupPrim(g);
+    for (LONG p; (p = f->GetGroupPrim()) >= 0;) out.push_back(p);
+    f->StartGroupObject(g);
+    for (LONG o; (o = f->GetGroupObject()) >= 0;) {
+      for (LONG p = Object(o).FirstPrim; p >= 0; p = Prim(p).Next) {
+        if (!(Prim(p).Flags & PRIM_DELETE)) out.push_back(p);
+      }
+    }
+    return out;
+  }
+  // A group made of loose prims through the selection.
+  LONG GroupOf(std::vector<LONG> prims) {
+    for (LONG p : prims) Select(p);
+    EXPECT_EQ(f->SetGroup(), 0);
+    return f->m_groupIdCounter;
+  }
+  std::unique_ptr<CAD_FileData> f;
+  std::unique_ptr<CAD_WindowData> w;
+};
+
+TEST_F(GroupsTest, DefaultNamesCarryTheIdAndIdsAreNeverReused) {
+  LogCapture log;
+  f->m_groupIdCounter = 6;
+  EXPECT_EQ(f->InsertGroup(""), 7);
+  EXPECT_EQ(f->InsertGroup(nullptr), 8);
+  char name[32];
+  ASSERT_EQ(f->GetGroupName(7, name), 0);
+  EXPECT_EQ(std::string(name), std::string("グループ") + "7");
+  EXPECT_EQ(f->InsertGroup("A"), 9);
+  EXPECT_EQ(f->CopyGroup(9), 10);
+  ASSERT_EQ(f->GetGroupName(10, name), 0);
+  EXPECT_STREQ(name, "A");
+  EXPECT_EQ(f->CopyGroup(42), 0);
+  EXPECT_EQ(f->GetGroupName(42, name), -1);
+  EXPECT_STREQ(name, "");
+  EXPECT_EQ(f->GetGroupIdByName("A"), 9);
+  EXPECT_EQ(f->GetGroupIdByName("B"), 0);
+  EXPECT_EQ(f->GetGroupId(0), 7);
+  EXPECT_EQ(f->GetGroupId(9), 0);
+  EXPECT_EQ(f->CountGroup(), 4);
+  CAD_GroupRec rec;
+  EXPECT_EQ(f->GetGroupAt(&rec, 3), 0);
+  EXPECT_EQ(rec.Id, 10);
+  EXPECT_EQ(rec.Flags, 0);
+  EXPECT_EQ(f->GetGroupAt(&rec, 4), -1);
+  std::vector<std::string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "Insert Group:PRJID=4, GrpName=, GrpId=7");
+  EXPECT_EQ(lines[2], "Insert Group:PRJID=4, GrpName=A, GrpId=9");
+}
+
+TEST_F(GroupsTest, LongNamesAreCutToTheFieldOnACharacterBoundary) {
+  // Nine two-byte characters and a third byte of a tenth: 19 bytes fit.
+  std::string name;
+  for (int i = 0; i < 12; ++i) name += "漢";
+  LONG id = f->InsertGroup(name.c_str());
+  char out[32];
+  ASSERT_EQ(f->GetGroupName(id, out), 0);
+  EXPECT_EQ(std::string(out), name.substr(0, 18));
+}
+
+TEST_F(GroupsTest, SetGroupGroupsLoosePrimsAndLeavesPrimsOfObjects) {
+  LogCapture log;
+  LONG a = Line(0, 0, 1, 0);
+  LONG b = Line(0, 1, 1, 1);
+  LONG o = f->InsertObject(0);
+  f->SetCurObject(o);
+  LONG c = f->InsertPrim();
+  Select(a);
+  Select(b);
+  Select(c);
+  ASSERT_EQ(f->SetGroup(), 1);
+  LONG g = f->m_groupIdCounter;
+  std::vector<LONG> m = Members(g);
+  ASSERT_EQ(m.size(), 2u);
+  for (LONG p : m) {
+    EXPECT_TRUE(Prim(p).Flags & PRIM_GROUP);
+    EXPECT_FALSE(Prim(p).Flags & PRIM_SELECT);
+  }
+  EXPECT_TRUE(Prim(a).Flags & PRIM_DELETE);
+  EXPECT_FALSE(Prim(c).Flags & PRIM_DELETE);
+  EXPECT_FALSE(Prim(c).Flags & PRIM_GROUP);
+  EXPECT_EQ(f->m_selPrims.Count(), 0);
+  std::vector<std::string> lines = log.Lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), "Set Group Start:PRJID=4");
+  EXPECT_EQ(lines[2], "Set Prim to Group:OldPrim=" + std::to_string(a) + ", NewPrim=" + std::to_string(m[0]));
+  EXPECT_EQ(lines.back(), "Set Group End");
+}
+
+TEST_F(GroupsTest, SetGroupWithNothingSelectedMakesNoGroup) {
+  EXPECT_EQ(f->SetGroup(), -1);
+  EXPECT_EQ(f->CountGroup(), 0);
+}
+
+TEST_F(GroupsTest, ObjectsJoinWithTheirPrimsAndUndoTakesTheGroupingBack) {
+  LONG o = f->InsertObject(0);
+  f->SetCurObject(o);
+  LONG p1 = f->InsertPrim();
+  LONG p2 = f->InsertPrim();
+  f->SetUndo();
+  SelectObject(o);
+  ASSERT_EQ(f->SetGroup(), 0);
+  LONG g = f->m_groupIdCounter;
+  std::vector<LONG> m = Members(g);
+  EXPECT_EQ(m.size(), 2u);
+  EXPECT_TRUE(Object(o).Flags & OBJECT_DELETE);
+  f->SetUndo();
+  ASSERT_EQ(f->Undo(), 0);
+  EXPECT_TRUE(Members(g).empty());
+  EXPECT_FALSE(Object(o).Flags & OBJECT_DELETE);
+  EXPECT_FALSE(Prim(p1).Flags & PRIM_DELETE);
+  EXPECT_FALSE(Prim(p2).Flags & PRIM_DELETE);
+  EXPECT_EQ(f->CountGroup(), 1);  // the record is not undone
+}
+
+TEST_F(GroupsTest, ResetGroupLeavesNoMemberAndKeepsTheRecord) {
+  LONG g = GroupOf({Line(0, 0, 1, 1), Line(2, 2, 3, 3)});
+  LONG o = f->InsertObject(0);
+  f->SetCurObject(o);
+  f->InsertPrim();
+  Object(o).GroupId = g;
+  ASSERT_EQ(Members(g).size(), 3u);
+  EXPECT_EQ(f->ResetGroup(g), 0);
+  EXPECT_TRUE(Members(g).empty());
+  for (LONG i = 0; i < f->m_prims.Count(); ++i) {
+    if (!(Prim(i).Flags & PRIM_DELETE)) EXPECT_FALSE((Prim(i).Flags & PRIM_GROUP) && Prim(i).Owner == g);
+  }
+  EXPECT_EQ(f->CountGroup(), 1);
+  EXPECT_EQ(f->ResetGroup(-1), -1);
+}
+
+TEST_F(GroupsTest, UndoingAnUngroupDoesNotBringBackPrimsDeletedBefore) {
+  LONG g = GroupOf({Line(0, 0, 1, 1), Line(2, 2, 3, 3)});
+  std::vector<LONG> m = Members(g);
+  f->SetUndo();
+  f->DeletePrim(m[0]);  // deleted long before the ungroup
+  f->SetUndo();
+  f->SetUndo();
+  LONG before = f->m_prims.Count();
+  ASSERT_EQ(f->ResetGroup(g), 0);
+  EXPECT_EQ(f->m_prims.Count(), before + 1);  // only the live member was copied
+  f->SetUndo();
+  ASSERT_EQ(f->Undo(), 0);
+  EXPECT_TRUE(Prim(m[0]).Flags & PRIM_DELETE);
+  EXPECT_FALSE(Prim(m[1]).Flags & PRIM_DELETE);
+  EXPECT_EQ(Members(g), std::vector<LONG>{m[1]});
+}
+
+TEST_F(GroupsTest, UngroupingTheSelectedGroupsMovesThemToTheRepaintList) {
+  EXPECT_EQ(f->ResetSelectedGroups(), -1);
+  LONG g1 = GroupOf({Line(0, 0, 1, 1)});
+  LONG g2 = GroupOf({Line(5, 5, 6, 6)});
+  std::memcpy(f->m_selGroups.Add(), &g1, sizeof g1);
+  std::memcpy(f->m_selGroups.Add(), &g2, sizeof g2);
+  ASSERT_EQ(f->ResetSelectedGroups(), 0);
+  EXPECT_TRUE(Members(g1).empty());
+  EXPECT_TRUE(Members(g2).empty());
+  EXPECT_EQ(f->m_selGroups.Count(), 0);
+  EXPECT_EQ(f->m_groupRepaint.Count(), 2);
+}
+
+TEST_F(GroupsTest, RectangleSelectionByScanMode) {
+  LONG inside = GroupOf({Line(1, 1, 2, 2), Line(2, 2, 3, 1)});
+  LONG crossing = GroupOf({Line(4, 4, 20, 4)});
+  LONG outside = GroupOf({Line(30, 30, 31, 31)});
+  EXPECT_EQ(f->SelectGroupRect(0, 0, 10, 10, 1), 0);  // no window
+  CurWindow = w.get();
+  f->SetScanMode(1);
+  ASSERT_EQ(f->SelectGroupRect(0, 0, 10, 10, 1), 1);
+  EXPECT_EQ(f->CountSelectGroup(), 1);
+  f->StartSelectGroup();
+  EXPECT_EQ(f->GetSelectGroup(), inside);
+  EXPECT_EQ(f->GetSelectGroup(), -1);
+  for (LONG p : Members(inside)) EXPECT_TRUE(Prim(p).Flags & PRIM_SELECT);
+  f->SetScanMode(0);
+  ASSERT_EQ(f->SelectGroupRect(10, 10, 0, 0, 1), 1);  // corners in either order
+  EXPECT_EQ(f->CountSelectGroup(), 2);
+  f->StartSelectGroup();
+  std::vector<LONG> got = {f->GetSelectGroup(), f->GetSelectGroup()};
+  EXPECT_EQ(got, (std::vector<LONG>{inside, crossing}));
+  (void)outside;
+}
+
+TEST_F(GroupsTest, DeselectedEntriesAreSkippedAndNotCounted) {
+  LONG g1 = GroupOf({Line(1, 1, 2, 2)});
+  LONG g2 = GroupOf({Line(5, 5, 6, 6)});
+  CurWindow = w.get();
+  f->SetScanMode(1);
+  ASSERT_EQ(f->SelectGroupRect(0, 0, 10, 10, 1), 1);
+  ASSERT_EQ(f->CountSelectGroup(), 2);
+  ASSERT_EQ(f->SelectGroupRect(0, 0, 3, 3, 3), 1);  // deselect g1
+  EXPECT_EQ(f->CountSelectGroup(), 1);
+  EXPECT_EQ(f->StartSelectGroup(), 2);
+  EXPECT_EQ(f->GetSelectGroup(), g2);
+  EXPECT_EQ(f->GetSelectGroup(), -1);
+  for (LONG p : Members(g1)) EXPECT_FALSE(Prim(p).Flags & PRIM_SELECT);
+  ASSERT_EQ(f->SelectGroupRect(0, 0, 10, 10, 4), 1);  // toggle both
+  EXPECT_EQ(f->CountSelectGroup(), 1);
+  EXPECT_EQ(f->ResetSelectGroup(), 0);
+  EXPECT_EQ(f->CountSelectGroup(), 0);
+  for (LONG p : Members(g1)) EXPECT_FALSE(Prim(p).Flags & PRIM_SELECT);
+  for (LONG p : Members(g2)) EXPECT_FALSE(Prim(p).Flags & PRIM_SELECT);
+}
+
+TEST_F(GroupsTest, PointPickAlternatesBetweenEquallyNearGroups) {
+  LONG g1 = GroupOf({Line(0, -0.5, 10, -0.5)});
+  LONG g2 = GroupOf({Line(0, 0.5, 10, 0.5)});
+  w->m_workLayerIdx = 0;  // a loaded work layer gives a margin
+  CurWindow = w.get();
+  EXPECT_EQ(f->SelectGroupPoint(5, 0, 5), 0);  // nothing to repeat
+  ASSERT_EQ(f->SelectGroupPoint(5, 0, 1), 2);
+  f->StartSelectGroup();
+  EXPECT_EQ(f->GetSelectGroup(), g1);
+  ASSERT_GE(f->SelectGroupPoint(5, 0, 5), 1);
+  EXPECT_EQ(f->CountSelectGroup(), 1);
+  f->StartSelectGroup();
+  EXPECT_EQ(f->GetSelectGroup(), g2);
+  ASSERT_GE(f->SelectGroupPoint(5, 0, 5), 1);
+  EXPECT_EQ(f->CountSelectGroup(), 1);
+  f->StartSelectGroup();
+  EXPECT_EQ(f->GetSelectGroup(), g1);
+  EXPECT_EQ(f->SelectGroupPoint(50, 50, 1), 0);
+}
+
+TEST_F(GroupsTest, ExtentCoversEveryKindOfMemberAndIgnoresHiddenOnes) {
+  LONG g = GroupOf({Line(0, 0, 1, 1)});
+  // An ellipse member: measured with or without a window.
+  f->SetCurObject(-1);
+  LONG e = f->InsertPrim();
+  f->SetCurPrim(e);
+  f->m_curScale = 1;
+  f->m_curOffsetX = f->m_curOffsetY = 0;
+  f->DrawEllipse(10, 0, 4, 0, 0.6);  // semi-minor axis 3.2
+  Prim(e).Flags |= PRIM_GROUP;
+  Prim(e).Owner = g;
+  LONG hidden = Line(-50, -50, -40, -40);
+  Prim(hidden).Flags |= PRIM_GROUP | PRIM_HIDE;
+  Prim(hidden).Owner = g;
+  double cx, cy, x1, y1, x2, y2;
+  ASSERT_EQ(f->GetGroupRect(g, &cx, &cy, &x1, &y1, &x2, &y2, 1, 0), 1);
+  EXPECT_DOUBLE_EQ(x1, 0);
+  EXPECT_DOUBLE_EQ(y1, -3.2);
+  EXPECT_NEAR(x2, 14, 1e-9);
+  EXPECT_NEAR(y2, 3.2, 1e-9);
+  EXPECT_NEAR(cx, 7, 1e-9);
+  EXPECT_NEAR(cy, 0, 1e-9);
+  double untouched = 123;
+  EXPECT_EQ(f->GetGroupRect(99, &untouched, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0), 0);
+  EXPECT_EQ(untouched, 123);
+}
+
+TEST_F(GroupsTest, EllipseHasADistanceWithoutAWindow) {
+  f->SetCurObject(-1);
+  LONG e = f->InsertPrim();
+  f->SetCurPrim(e);
+  f->m_curScale = 1;
+  f->m_curOffsetX = f->m_curOffsetY = 0;
+  f->DrawEllipse(0, 0, 5, 0, 0.8);  // semi-minor axis 3
+  double d = -1;
+  ASSERT_TRUE(f->PrimDistance(Prim(e), 0, 10, &d));
+  EXPECT_NEAR(d, 7, 0.01);
+  const double px[5] = {4, 4, 6, 6, 4}, py[5] = {-1, 1, 1, -1, -1};
+  EXPECT_EQ(f->IsPrimInArea(&Prim(e), 5, px, py), 1);
+  const double qx[5] = {-1, -1, 1, 1, -1}, qy[5] = {-1, 1, 1, -1, -1};
+  EXPECT_EQ(f->IsPrimInArea(&Prim(e), 5, qx, qy), 0);  // inside the ellipse, off its outline
+}
+
+TEST_F(GroupsTest, StoredLayoutIsTwentySixBytes) {
+  CAD_GroupRec g{};
+  g.Id = 0x0A0B0C0D;
+  g.Flags = GROUP_DELETE;
+  std::strncpy(g.Name, "グループ12", sizeof g.Name);
+  std::vector<uint8_t> b = CAD_Encode(g);
+  ASSERT_EQ(b.size(), 26u);
+  EXPECT_EQ(b[0], 0x0D);
+  EXPECT_EQ(b[3], 0x0A);
+  EXPECT_EQ(b[4], 1);
+  EXPECT_EQ(b[5], 0);
+  EXPECT_EQ(b[6], 0x83);  // グ
+  EXPECT_EQ(b[7], 0x4F);
+  CAD_GroupRec back{};
+  ASSERT_TRUE(CAD_Decode(b.data(), b.size(), back));
+  EXPECT_STREQ(back.Name, "グループ12");
+}
+
+}  // namespace
