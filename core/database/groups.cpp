@@ -178,6 +178,8 @@ LONG CAD_FileData::SetGroup() {
   LONG result = -1;
   if (group > 0) {
     result = 0;
+    // Copies of loose prims must not be chained to whatever object is current.
+    SetCurObject(-1);
     LONG nSel = m_selPrims.Count();
     for (LONG i = 0; i < nSel; ++i) {
       LONG index = ReadLong(m_selPrims, i);
@@ -225,6 +227,7 @@ LONG CAD_FileData::ResetGroup(LONG id) {
   }
   // Only live members are replaced: a member deleted long ago must stay
   // deleted when the ungrouping is undone.
+  SetCurObject(-1);
   LONG nPrims = m_prims.Count();
   for (LONG i = 0; i < nPrims; ++i) {
     CAD_PrimRec* prim = PrimAt(i);

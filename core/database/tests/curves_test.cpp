@@ -213,3 +213,19 @@ TEST_F(CurvesTest, HideLowChangeIsAppliedWhenTheSelectionIsReset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurvesTest, SplinesHaveNoUpperLimitOnTheirPoints) {
+  LONG p = CurrentPrim();
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 150; ++i) {
+    xs.push_back(i);
+    ys.push_back(i % 2);
+  }
+  ASSERT_EQ(f->DrawSpline(150, xs.data(), ys.data()), 149);
+  EXPECT_EQ(Prim(p).PointCount, 150);
+  EXPECT_EQ(Point(149).Code, 0x01400000u);
+}
+
+}  // namespace

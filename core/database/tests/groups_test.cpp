@@ -348,3 +348,32 @@ TEST_F(GroupsTest, StoredLayoutIsTwentySixBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupsTest, LongSplineMembersAreMeasuredWithoutOverrunningAnyBuffer) {
+  LONG g = f->InsertGroup("S");
+  for (int n : {5, 150}) {
+    f->SetCurObject(-1);
+    LONG p = f->InsertPrim();
+    f->SetCurPrim(p);
+    f->m_curScale = 1;
+    f->m_curOffsetX = f->m_curOffsetY = 0;
+    std::vector<double> xs, ys;
+    for (int i = 0; i < n; ++i) {
+      xs.push_back(i);
+      ys.push_back(i % 2 ? 1 : -1);
+    }
+    ASSERT_GE(f->DrawSpline(n, xs.data(), ys.data()), 0);
+    Prim(p).Flags |= PRIM_GROUP;
+    Prim(p).Owner = g;
+  }
+  double x1, y1, x2, y2;
+  ASSERT_EQ(f->GetGroupRect(g, nullptr, nullptr, &x1, &y1, &x2, &y2, 1, 0), 1);
+  EXPECT_DOUBLE_EQ(x1, 0);
+  EXPECT_NEAR(x2, 149, 1e-9);
+  EXPECT_LE(y1, -1);
+  EXPECT_GE(y2, 1);
+}
+
+}  // namespace
