@@ -60,6 +60,11 @@ struct Drawing {
     f.ClearUndo();
     f.SetUndoPending(1);
     f.SetUndo();
+    window->Init();
+    CAD_LayerRec layer{};
+    layer.Mode = 1;
+    layer.Scale = 1.0;
+    std::memcpy(window->m_layers.Add(), &layer, sizeof layer);
     CurWindow = window.get();
   }
 

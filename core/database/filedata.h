@@ -376,7 +376,6 @@ class CAD_FileData {
   void DeselectOneGroup(LONG group, const CAD_GroupMembers* members);
   void ApplyGroupMode(LONG group, char mode, const CAD_GroupMembers* members);
   LONG PrimLayerMode(const CAD_PrimRec& prim);
-  LONG LayerPositionOf(int16_t layerId);
   bool ExtendByPrim(LONG index, GRP_Box& box);
   template <class Fn>
   void ForEachGroupMember(const CAD_GroupMembers& members, LONG slot, Fn fn);

@@ -444,14 +444,11 @@ LONG CAD_FileData::GetGroupPrim() {
 // ---------------------------------------------------------------------------
 // Geometry of members
 
+// The mode of the window's layer that a prim lies on (1 without a window,
+// when every layer counts as shown).
 LONG CAD_FileData::PrimLayerMode(const CAD_PrimRec& prim) {
   if (!CurWindow) return 1;
-  return CurWindow->GetLayerMode(LayerPositionOf(prim.Layer));
-}
-
-LONG CAD_FileData::LayerPositionOf(int16_t layerId) {
-  if (layerId < 0 || layerId >= m_layerIndex.Count()) return -1;
-  return ReadLong(m_layerIndex, layerId);
+  return CurWindow->GetLayerMode(prim.Layer);
 }
 
 bool CAD_FileData::ExtendByPrim(LONG index, GRP_Box& box) {

@@ -27,6 +27,12 @@ class GroupsTest : public ::testing::Test {
     f->SetUndoPending(1);
     f->SetUndo();
     w = std::make_unique<CAD_WindowData>();
+    w->Init();
+    // One drawing layer, untransformed: prims on layer 0 are shown.
+    CAD_LayerRec layer{};
+    layer.Mode = 1;
+    layer.Scale = 1.0;
+    std::memcpy(w->m_layers.Add(), &layer, sizeof layer);
     CurWindow = nullptr;
   }
   void TearDown() override { CurWindow = nullptr; }
