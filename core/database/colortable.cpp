@@ -43,6 +43,11 @@ LONG FindId(C_DIM& dim, int16_t id) {
 
 LONG CAD_ColorTable::Set(const CAD_ColorStruct* rec, LONG index) {
   if (!rec) return -1;
+  // A table set before its Init (the system table at load) makes its array.
+  if (m_dim.Length() == 0) {
+    LONG perBlock = CAD_InitData().Colors > 0 ? CAD_InitData().Colors : 55;
+    m_dim.Init(sizeof(CAD_ColorStruct), static_cast<unsigned int>(perBlock) * sizeof(CAD_ColorStruct));
+  }
   char* p = (index < 0 || index >= m_dim.Count()) ? m_dim.Add() : m_dim.Ins(index);
   if (!p) return -1;
   std::memcpy(p, rec, sizeof *rec);

@@ -157,3 +157,15 @@ TEST(ColorStructLayout, EighteenBytesLittleEndian) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColorTableBeforeInit, SetMakesTheArray) {
+  CAD_ColorTable t;
+  CAD_ColorStruct c = Color(1, 1, 2, 3);
+  ASSERT_EQ(t.Set(&c, -1), 0);
+  EXPECT_EQ(t.Count(), 1);
+  EXPECT_EQ(t.GetCur(), -1);
+}
+
+}  // namespace
