@@ -324,6 +324,7 @@ TEST_F(AttributesTest, LongValuesAreCutToTheCallersBufferOnACharacterBoundary) {
 TEST_F(AttributesTest, ValueLogLinesCarryTheirArgumentsAndDeletesAreFlushed) {
   LogCapture log;
   NewObject(0);
+  log.Clear();  // the object's own line
   f->SetAttribute(1, 3, "v", 1, 0, 1);
   f->AddAttribute(2, 4, "w", 0, 1, 0);
   EXPECT_EQ(APP_CmdLogQueued(), 2u);

@@ -100,6 +100,7 @@ TEST_F(CurvesTest, RecordersNeedACurrentPrimAndLogNothingWithoutOne) {
 TEST_F(CurvesTest, LogLinesShowTheArgumentsBeforeConversion) {
   LogCapture log;
   LONG p = CurrentPrim();
+  log.Clear();  // the prim's own line
   f->m_curScale = 4.0;
   f->DrawEllipse(1.5, -2, 3, 4, 0.25);
   f->DrawEllipseArc(1, 2, 3, 4, 0.5, 1.25, 0.75);

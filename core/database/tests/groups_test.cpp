@@ -2,6 +2,8 @@
 // by point and by rectangle, the iterators and the extent of a group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -138,6 +140,7 @@ TEST_F(GroupsTest, SetGroupGroupsLoosePrimsAndLeavesPrimsOfObjects) {
   Select(a);
   Select(b);
   Select(c);
+  log.Clear();  // the lines of the prims and the object
   ASSERT_EQ(f->SetGroup(), 1);
   LONG g = f->m_groupIdCounter;
   std::vector<LONG> m = Members(g);
@@ -153,7 +156,9 @@ TEST_F(GroupsTest, SetGroupGroupsLoosePrimsAndLeavesPrimsOfObjects) {
   std::vector<std::string> lines = log.Lines();
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines.front(), "Set Group Start:PRJID=4");
-  EXPECT_EQ(lines[2], "Set Prim to Group:OldPrim=" + std::to_string(a) + ", NewPrim=" + std::to_string(m[0]));
+  // Among the replacement's own lines (modify and insert) stands the group's.
+  std::string moved = "Set Prim to Group:OldPrim=" + std::to_string(a) + ", NewPrim=" + std::to_string(m[0]);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), moved), lines.end());
   EXPECT_EQ(lines.back(), "Set Group End");
 }
 
