@@ -1,0 +1,207 @@
+// Plans, plan-layer entries and layers.
+#include <gtest/gtest.h>
+
+#include "core/database/tests/fixture.h"
+
+using fixture::Project;
+
+namespace {
+
+class PlansAndLayers : public Project {
+ protected:
+  CAD_PlanRec Plan(const char* name) {
+    CAD_PlanRec p;
+    std::memset(&p, 0, sizeof p);
+    std::strcpy(p.Name, name);
+    p.PaperNo = 3;
+    p.Orientation = 2;
+    p.Width = 420.0;
+    p.Length = 297.0;
+    return p;
+  }
+  std::string Id() const { return std::to_string(f->GetFileId()); }
+};
+
+}  // namespace
+
+TEST(PlanIds, ThreePlansThenTheLastDeletedAndAnotherInserted) {
+  CAD_FileData f;
+  f.Init();
+  CAD_PlanRec p{};
+  EXPECT_EQ(f.InsertPlan(&p, -1), 1);
+  EXPECT_EQ(f.InsertPlan(&p, -1), 2);
+  EXPECT_EQ(f.InsertPlan(&p, 0), 3);  // before the first
+  CAD_PlanRec out;
+  f.GetPlan(&out, 0);
+  EXPECT_EQ(out.Id, 3);
+  EXPECT_EQ(f.DeletePlan(3), 0);
+  EXPECT_EQ(f.InsertPlan(&p, 99), 3);
+  EXPECT_EQ(f.DeletePlan(7), -1);
+  EXPECT_EQ(f.GetPlan(&out, 3), -1);
+}
+
+TEST_F(PlansAndLayers, PlanLinesAndTheEditFlag) {
+  fixture::LogCapture log;
+  CAD_PlanRec p = Plan("2F");
+  LONG id = f->InsertPlan(&p, -1);
+  ASSERT_EQ(id, 2);
+  f->SetEditFlag(0);
+  CAD_PlanRec q = Plan("3F");
+  q.Id = 77;
+  EXPECT_EQ(f->SetPlan(&q, 1), 0);
+  CAD_PlanRec out;
+  f->GetPlan(&out, 1);
+  EXPECT_EQ(out.Id, 2);  // the id is kept
+  EXPECT_STREQ(out.Name, "3F");
+  // A renamed plan is a change a save must not miss.
+  EXPECT_EQ(f->GetEditFlag(), 1);
+  EXPECT_EQ(f->SetPlan(&q, 5), -1);
+  std::vector<std::string> want = {
+      "Insert Plan:PRJID=" + Id() + ", Idx=-1, ID=2",
+      "\t図面名=2F, 用紙番号=3, 方向=2, 幅=420.000000, 長さ=297.000000",
+      "Modify Plan:PRJID=" + Id() + ", Idx=1",
+      "\t図面名=3F, 用紙番号=3, 方向e=2, 幅=420.000000, 長さ=297.000000",
+      "Modify Plan:PRJID=" + Id() + ", Idx=5",
+      "\t図面名=3F, 用紙番号=3, 方向e=2, 幅=420.000000, 長さ=297.000000"};
+  EXPECT_EQ(log.Take(), want);
+}
+
+TEST_F(PlansAndLayers, InsertLayerTakesTheDrawingsSizesAndLogs) {
+  fixture::LogCapture log;
+  CAD_LayerRec l = fixture::Layer("壁", 0.0, 1.5, -2.0);
+  LONG id = f->InsertLayer(&l);
+  ASSERT_EQ(id, 4);
+  CAD_LayerRec out;
+  LONG pos = f->GetLayer(&out, id);
+  EXPECT_EQ(pos, 3);
+  EXPECT_EQ(out.Scale, 100.0);
+  EXPECT_EQ(out.Width, 420.0);
+  EXPECT_EQ(out.Length, 297.0);
+  EXPECT_EQ(out.DisplayRatio, 1.0);
+  std::vector<std::string> want = {
+      "Insert Layer:PRJID=" + Id() + ", ID=4",
+      "\tﾚｲﾔ名=壁, ﾓｰﾄﾞ=2, 用紙番号=0, 方向=0, 幅=0.000000, 長さ=0.000000",
+      "\tＸ原点=1.500000, Ｙ原点=-2.000000, 縮尺=0.000000"};
+  EXPECT_EQ(log.Take(), want);
+  EXPECT_EQ(f->GetLayer(nullptr, 99), -1);
+  EXPECT_EQ(f->CountPlanLayer(0), 4);
+  EXPECT_EQ(f->CountPlanLayer(planId_), 3);
+}
+
+TEST_F(PlansAndLayers, PlanLayerEntriesInsertBeforeTheNthOfThePlan) {
+  CAD_PlanRec p = Plan("2F");
+  int16_t second = static_cast<int16_t>(f->InsertPlan(&p, -1));
+  CAD_PlanLayer e{};
+  e.PlanId = second;
+  e.LayerId = 1;
+  EXPECT_EQ(f->InsertPlanLayer(second, &e, -1), 3);
+  e.LayerId = 3;
+  EXPECT_EQ(f->InsertPlanLayer(second, &e, 0), 3);  // before its first entry
+  e.LayerId = 2;
+  EXPECT_EQ(f->InsertPlanLayer(second, &e, 9), 5);  // past its entries: at the end
+  CAD_PlanLayer out;
+  std::vector<LONG> ids;
+  for (LONG n = 0; f->GetPlanLayer(second, &out, n) == 0; ++n) ids.push_back(out.LayerId);
+  EXPECT_EQ(ids, (std::vector<LONG>{3, 1, 2}));
+  EXPECT_EQ(f->DeletePlanLayer(second, 7), -1);
+}
+
+TEST_F(PlansAndLayers, TheLastEntryOfALayerDeletesIt) {
+  LONG onB = -1;
+  f->SetCurLayerIdx(1);
+  onB = Line(0, 0, 1, 1);
+  CAD_PlanRec p = Plan("2F");
+  int16_t second = static_cast<int16_t>(f->InsertPlan(&p, -1));
+  CAD_PlanLayer e{};
+  e.PlanId = second;
+  e.LayerId = 2;  // layer B also in the second plan
+  f->InsertPlanLayer(second, &e, -1);
+  ASSERT_EQ(f->DeletePlanLayer(second, 0), 0);
+  EXPECT_EQ(f->CountLayer(), 3);  // still in the first plan
+  EXPECT_FALSE(Prim(onB).Flags & PRIM_DELETE);
+  ASSERT_EQ(f->DeletePlanLayer(planId_, 1), 0);
+  EXPECT_EQ(f->CountLayer(), 2);
+  EXPECT_TRUE(Prim(onB).Flags & PRIM_DELETE);
+  EXPECT_EQ(f->GetLayer(nullptr, 3), 1);  // the index was rebuilt
+}
+
+TEST_F(PlansAndLayers, DeleteLayerMovesThePrimsAbove) {
+  LONG on[3];
+  for (int i = 0; i < 3; ++i) {
+    f->SetCurLayerIdx(i);
+    on[i] = Line(0, 0, i + 1, 0);
+  }
+  LONG o = f->InsertObject(0);
+  f->SetCurObject(o);
+  f->SetCurLayerIdx(0);
+  f->InsertPrim();
+  LONG kept = f->InsertObject(0);  // an object without prims is left alone
+  f->SetCurObject(-1);
+  f->SetCurLayerIdx(2);
+  fixture::LogCapture log;
+  ASSERT_EQ(f->DeleteLayer(1), 0);
+  EXPECT_EQ(log.Take(), std::vector<std::string>{"Deletet Layer:PRID=" + Id() + ", ID=1, Idx=0"});
+  EXPECT_TRUE(Prim(on[0]).Flags & PRIM_DELETE);
+  EXPECT_EQ(Prim(on[1]).Layer, 0);
+  EXPECT_EQ(Prim(on[2]).Layer, 1);
+  EXPECT_TRUE(Object(o).Flags & OBJECT_DELETE);
+  EXPECT_FALSE(Object(kept).Flags & OBJECT_DELETE);
+  EXPECT_EQ(f->GetCurLayerIdx(), 1);  // still layer C
+  EXPECT_EQ(f->DeleteLayer(99), -1);
+}
+
+TEST_F(PlansAndLayers, ASingleLayerIsNeverDeleted) {
+  CAD_FileData g;
+  g.Init();
+  CAD_LayerRec l = fixture::Layer("A", 1.0);
+  LONG id = g.InsertLayer(&l);
+  fixture::LogCapture log;
+  EXPECT_EQ(g.DeleteLayer(id), -1);
+  EXPECT_EQ(g.CountLayer(), 1);
+  EXPECT_EQ(log.Take(), std::vector<std::string>{"Deletet Layer:PRID=0, ID=1, Idx=0"});
+}
+
+TEST_F(PlansAndLayers, NoUndoOrRedoRevivesAPrimOnAMovedLayer) {
+  // A prim on layer B deleted in one step, a prim on C created in another,
+  // then B is deleted: neither step may be undone or redone any more, as
+  // layer positions have moved under them.
+  f->SetCurLayerIdx(1);
+  LONG onB = Line(0, 0, 1, 1);
+  f->SetUndo();
+  f->DeletePrim(onB);
+  f->SetUndo();
+  f->SetCurLayerIdx(2);
+  LONG onC = Line(0, 0, 2, 2);
+  f->SetUndo();
+  ASSERT_EQ(f->Undo(), 0);  // onC's creation is undone: redo could bring it back
+  ASSERT_TRUE(Prim(onC).Flags & PRIM_DELETE);
+  ASSERT_EQ(f->DeleteLayer(2), 0);
+  f->SetUndo();
+  EXPECT_EQ(f->Redo(), -1);
+  EXPECT_EQ(f->Undo(), -1);
+  EXPECT_TRUE(Prim(onB).Flags & PRIM_DELETE);
+  EXPECT_TRUE(Prim(onC).Flags & PRIM_DELETE);
+  // Later work is undone as usual.
+  f->SetCurLayerIdx(0);
+  LONG next = Line(0, 0, 3, 3);
+  f->SetUndo();
+  ASSERT_EQ(f->Undo(), 0);
+  EXPECT_TRUE(Prim(next).Flags & PRIM_DELETE);
+}
+
+TEST_F(PlansAndLayers, LayerModesAndPositions) {
+  EXPECT_EQ(f->SetLayerMode(2, 1), 0);
+  EXPECT_EQ(f->GetCurLayerIdx(), 2);
+  EXPECT_EQ(f->GetLayerMode(2), 1);
+  EXPECT_EQ(f->GetLayerMode(3), -1);
+  EXPECT_EQ(f->SetCurLayerIdx(3), -1);
+  CAD_LayerRec l;
+  ASSERT_EQ(f->GetLayerAt(&l, 0), 0);
+  l.Scale = 0.0;
+  l.Id = 55;
+  ASSERT_EQ(f->SetLayerAt(&l, 0), 0);
+  f->GetLayerAt(&l, 0);
+  EXPECT_EQ(l.Id, 1);
+  EXPECT_EQ(l.Scale, 100.0);
+  EXPECT_EQ(f->SetLayerAt(&l, 9), -1);
+}
