@@ -280,10 +280,7 @@ TEST_F(JpegFileTest, RefusedBmpsFailThroughTheErrorManager) {
     WriteFile(bmp, c.file);
     WriteFile(jpg, earlier);
     EXPECT_EQ(jpeg.Bmp2Jpeg(bmp.c_str(), jpg.c_str()), 0);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find(c.message), std::string::npos) << Messages()[0];
-    EXPECT_EQ(ReadFile(jpg), earlier) << "a failed conversion leaves the old file";
-    EXPECT_EQ(dir.List().size(), 2u) << "no temporary file is left";
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(c.message, jpg, earlier, dir));
   }
 }
 
@@ -343,10 +340,7 @@ TEST_F(JpegFileTest, DamagedJpegsFailCleanly) {
     WriteFile(bmp, earlier);
     script::Reset();
     EXPECT_EQ(jpeg.Jpeg2Bmp(jpg.c_str(), bmp.c_str()), 0);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find(c.message), std::string::npos) << Messages()[0];
-    EXPECT_EQ(ReadFile(bmp), earlier);
-    EXPECT_EQ(dir.List().size(), 2u) << "no temporary file is left";
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(c.message, bmp, earlier, dir));
 
     script::Reset();
     EXPECT_EQ(jpeg.ReadHeader(jpg.c_str()), c.header);

@@ -339,10 +339,7 @@ TEST_F(TargaFileTest, DamagedTargaFilesFailCleanly) {
     WriteFile(jpg, earlier);
     script::Reset();
     EXPECT_EQ(tga.Targa2Jpeg(path.c_str(), jpg.c_str()), -1);
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find(c.message), std::string::npos) << Messages()[0];
-    EXPECT_EQ(ReadFile(jpg), earlier);
-    EXPECT_EQ(dir.List().size(), 2u) << "no temporary file is left";
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(c.message, jpg, earlier, dir));
 
     script::Reset();
     EXPECT_EQ(tga.ReadHeader(path.c_str()), c.header);
