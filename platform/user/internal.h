@@ -100,7 +100,23 @@ LRESULT EraseBackground(HWND hwnd, HDC dc);
 LRESULT ControlColor(HDC dc, UINT msg);
 ATOM RegisterSystemClass(const char* name, WNDPROC proc, int wndExtra, UINT style);
 
+// Creates a window of a dialog class whose dialog procedure is in place
+// before its first message.
+HWND CreateDialogWindow(DWORD exStyle, const char* cls, const char* caption, DWORD style, int x, int y, int w, int h,
+                        HWND owner, HMENU menu, HINSTANCE instance, DLGPROC proc);
+DLGPROC& PendingDialogProc();
+// The font of a dialog template (null until there is a drawing layer font).
+HFONT DialogFont(const std::string& face, WORD pointSize, bool given);
+void ForgetDialog(HWND hwnd);
+void RegisterControlClasses();
+
+void ForgetWindowMenus(HWND hwnd, HMENU bar);
+
 // Key state as the queue sees it (bit 0x80 down, 0x01 toggled).
 BYTE& KeyState(int vk);
 
 }  // namespace userimpl
+
+namespace script {
+void ResetMenus();
+}

@@ -19,6 +19,9 @@ LRESULT EraseBackground(HWND hwnd, HDC) {
 
 LRESULT ControlColor(HDC, UINT) { return 0; }
 
+// Dialog fonts come with the drawing layer's fonts; until then a dialog has none.
+HFONT DialogFont(const std::string&, WORD, bool) { return nullptr; }
+
 HCURSOR LoadResourceCursor(HINSTANCE, LPCSTR, bool) { return nullptr; }
 BOOL DestroyResourceCursor(HCURSOR) { return TRUE; }
 

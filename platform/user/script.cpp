@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/user/dialog.h"
+#include "platform/user/internal.h"
+
 namespace script {
 namespace {
 
@@ -12,7 +15,14 @@ struct BoxScript {
   bool once;
 };
 
+struct DialogScript {
+  std::string match;
+  DialogAction action;
+  bool once;
+};
+
 struct State {
+  std::deque<DialogScript> dialogs;
   std::deque<BoxScript> boxes;
   std::vector<Shown> history;
   std::vector<std::function<bool()>> idle;
@@ -42,6 +52,8 @@ void Reset() {
   S().boxes.clear();
   S().history.clear();
   S().idle.clear();
+  S().dialogs.clear();
+  ResetMenus();
   S().idleQuits = 0;
 }
 
@@ -67,6 +79,28 @@ bool AnswerMessageBox(const std::string& text, const std::string& caption, UINT 
     BoxAnswer fn = it->answer;
     if (it->once) boxes.erase(it);
     answer = fn(text, caption, type);
+    return true;
+  }
+  return false;
+}
+
+void OnDialog(const std::string& match, DialogAction action, bool once) {
+  S().dialogs.push_back({match, std::move(action), once});
+}
+
+void OnDialog(const std::string& match, int button, bool once) {
+  OnDialog(match, [button](HWND dialog) { PressButton(dialog, button); }, once);
+}
+
+bool RunDialog(const std::string& name, const std::string& caption, HWND dialog) {
+  auto& list = S().dialogs;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (!it->match.empty() && name.find(it->match) == std::string::npos &&
+        caption.find(it->match) == std::string::npos)
+      continue;
+    DialogAction fn = it->action;
+    if (it->once) list.erase(it);
+    if (fn) fn(dialog);
     return true;
   }
   return false;

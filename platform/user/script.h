@@ -43,6 +43,19 @@ void Reset();
 // Looks up a message-box script for the box; true when one answered.
 bool AnswerMessageBox(const std::string& text, const std::string& caption, UINT type, int& answer);
 
+// A dialog script gets the dialog once its modal loop starts (after
+// WM_INITDIALOG and the messages that followed it); it reads and sets
+// controls with the ordinary calls (SetDlgItemTextA, CheckDlgButton, ...)
+// and ends with PressButton. A dialog the script leaves open, or one without
+// a script, answers its default button (else IDCANCEL); it is recorded either
+// way. match is found in the template name or the caption ("" matches any).
+using DialogAction = std::function<void(HWND dialog)>;
+void OnDialog(const std::string& match, DialogAction action, bool once = true);
+// Shorthand: press the button with this id.
+void OnDialog(const std::string& match, int button, bool once = true);
+// Runs the script for a dialog; true when one matched.
+bool RunDialog(const std::string& name, const std::string& caption, HWND dialog);
+
 // Idle work: when a message loop finds the queue empty, the idle scripts run
 // in order (each returns true when it did something, such as posting input);
 // when none did, GetMessageA ends the loop as if WM_QUIT had come, and the

@@ -7,7 +7,7 @@ void EnsureSystemClasses() {
   static bool done = false;
   if (done) return;
   done = true;
-  // (classes join as their controls are built)
+  RegisterControlClasses();
 }
 
 }  // namespace userimpl

@@ -6,3 +6,5 @@
 #include "platform/user/window.h"
 #include "platform/user/clock.h"
 #include "platform/user/imm.h"
+#include "platform/user/dialog.h"
+#include "platform/user/menu.h"

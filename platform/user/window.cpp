@@ -6,6 +6,7 @@
 
 #include "platform/base/sjis.h"
 #include "platform/user/internal.h"
+#include "platform/user/menu.h"
 
 namespace userimpl {
 namespace {
@@ -29,6 +30,21 @@ const uintptr_t kDesktop = 0x10010;
 bool SameName(const std::string& a, const char* b) { return sjis::CompareNoCase(a.c_str(), b) == 0; }
 
 }  // namespace
+
+DLGPROC& PendingDialogProc() {
+  static DLGPROC p = nullptr;
+  return p;
+}
+
+HWND CreateDialogWindow(DWORD exStyle, const char* cls, const char* caption, DWORD style, int x, int y, int w, int h,
+                        HWND owner, HMENU menu, HINSTANCE instance, DLGPROC proc) {
+  // A dialog procedure that is null still marks the window as a dialog.
+  static const DLGPROC kNone = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; };
+  PendingDialogProc() = proc ? proc : kNone;
+  HWND dlg = CreateWindowExA(exStyle, cls, caption, style, x, y, w, h, owner, menu, instance, nullptr);
+  PendingDialogProc() = nullptr;
+  return dlg;
+}
 
 uintptr_t NewHandleValue() {
   State& s = S();
@@ -314,6 +330,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->proc = cls->proc;
   w->instance = instance;
   w->extra.assign(cls->wndExtra, 0);
+  if (DLGPROC& pending = PendingDialogProc()) {
+    w->isDialog = true;
+    w->dlgProc = pending;
+    pending = nullptr;
+  }
   if (cls->name == "#32770") w->isDialog = true;
   // An overlapped window always has a caption and clips its siblings.
   if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CAPTION | WS_CLIPSIBLINGS;
@@ -335,6 +356,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     w->owner = o;
     w->menu = menu;
+    // Without a menu of its own, a top-level window takes its class's menu.
+    if (!menu && (cls->menuId || !cls->menuName.empty()))
+      w->menu = LoadMenuA(cls->instance, cls->menuId ? MAKEINTRESOURCEA(cls->menuId) : cls->menuName.c_str());
   }
 
   // Default placement.
@@ -452,6 +476,8 @@ static void FreeWindow(HWND hwnd) {
   if (!w) return;
   ForgetQueued(hwnd);
   ForgetTimers(hwnd);
+  ForgetWindowMenus(hwnd, (w->style & WS_CHILD) ? nullptr : w->menu);
+  w->menu = nullptr;
   State& s = S();
   if (Window* p = Find(w->parent)) {
     auto& c = p->children;
