@@ -111,6 +111,10 @@ void ForgetDialog(HWND hwnd);
 void RegisterControlClasses();
 
 void ForgetWindowMenus(HWND hwnd, HMENU bar);
+void ForgetSurface(HWND hwnd);
+// The bitmap that holds a window's pixels (its top-level window's).
+HBITMAP WindowSurface(HWND hwnd);
+void ResetCommonDialogs();
 
 // Key state as the queue sees it (bit 0x80 down, 0x01 toggled).
 BYTE& KeyState(int vk);

@@ -54,6 +54,7 @@ void Reset() {
   S().idle.clear();
   S().dialogs.clear();
   ResetMenus();
+  userimpl::ResetCommonDialogs();
   S().idleQuits = 0;
 }
 

@@ -8,3 +8,5 @@
 #include "platform/user/imm.h"
 #include "platform/user/dialog.h"
 #include "platform/user/menu.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/clipboard.h"

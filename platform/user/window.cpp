@@ -477,6 +477,7 @@ static void FreeWindow(HWND hwnd) {
   ForgetQueued(hwnd);
   ForgetTimers(hwnd);
   ForgetWindowMenus(hwnd, (w->style & WS_CHILD) ? nullptr : w->menu);
+  ForgetSurface(hwnd);
   w->menu = nullptr;
   State& s = S();
   if (Window* p = Find(w->parent)) {

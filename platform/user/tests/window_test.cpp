@@ -412,6 +412,20 @@ TEST_F(WindowTest, InvalidationDrivesThePaintCycle) {
   g_seen.clear();
   UpdateWindow(h);
   EXPECT_EQ(MessagesOf(h, {WM_PAINT}).size(), 1u);
+  // Painting gets a device context on the window's pixels.
+  InvalidateRect(h, nullptr, TRUE);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  EXPECT_NE(dc, nullptr);
+  EXPECT_EQ(ps.hdc, dc);
+  EXPECT_EQ(ps.rcPaint.right, 200);
+  EXPECT_TRUE(ps.fErase);  // the class has no background brush
+  EndPaint(h, &ps);
+  EXPECT_FALSE(GetUpdateRect(h, &u, FALSE));
+  HDC other = GetDC(h);
+  EXPECT_NE(other, nullptr);
+  EXPECT_EQ(ReleaseDC(h, other), 1);
+  EXPECT_EQ(ReleaseDC(h, other), 0);  // not twice
   SendMessageA(h, WM_SETREDRAW, FALSE, 0);
   InvalidateRect(h, nullptr, TRUE);
   EXPECT_FALSE(GetUpdateRect(h, &u, FALSE));
