@@ -497,3 +497,37 @@ TEST_F(DialogTest, ShortcutMenusAreAnsweredByScript) {
   EXPECT_EQ(script::History()[1].answer, 11);
   DestroyMenu(pop);
 }
+
+namespace {
+int g_filtered = 0;
+LRESULT CALLBACK CountFilter(int code, WPARAM wp, LPARAM lp) {
+  auto* m = reinterpret_cast<MSG*>(lp);
+  if (code == MSGF_DIALOGBOX && m->message == WM_USER + 77) {
+    ++g_filtered;
+    return 1;  // taken: the dialog never sees it
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+}  // namespace
+
+TEST_F(DialogTest, ModalLoopRunsTheMessageFilterAndPassesAQuitOn) {
+  HHOOK hook = SetWindowsHookExA(WH_MSGFILTER, CountFilter, nullptr, 0);
+  ASSERT_NE(hook, nullptr);
+  g_filtered = 0;
+  Answer a;
+  script::OnDialog("TEST_DLG", [&](HWND dlg) {
+    PostMessageA(dlg, WM_USER + 77, 0, 0);
+    PostQuitMessage(3);  // the dialog ends and the quit stays for the outer loop
+  });
+  EXPECT_EQ(DialogBoxParamA(nullptr, "TEST_DLG", frame_, SettingsProc, reinterpret_cast<LPARAM>(&a)), IDOK);
+  EXPECT_EQ(g_filtered, 1);
+  UnhookWindowsHookEx(hook);
+  MSG m;
+  bool quit = false;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message == WM_QUIT) {
+      quit = true;
+      EXPECT_EQ(m.wParam, 3u);
+    }
+  EXPECT_TRUE(quit);
+}
