@@ -388,3 +388,38 @@ TEST_F(GroupsTest, LongSplineMembersAreMeasuredWithoutOverrunningAnyBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupsTest, RectangleSelectionTakesOnlyGroupsOnShownLayers) {
+  CAD_LayerRec hidden{};
+  hidden.Mode = 5;
+  hidden.Scale = 1.0;
+  std::memcpy(w->m_layers.Add(), &hidden, sizeof hidden);
+  LONG shown = GroupOf({Line(1, 1, 2, 2)});
+  LONG off = GroupOf({Line(3, 3, 4, 4)});
+  for (LONG p : Members(off)) Prim(p).Layer = 1;
+  CurWindow = w.get();
+  f->SetScanMode(1);
+  ASSERT_EQ(f->SelectGroupRect(0, 0, 10, 10, 1), 1);
+  ASSERT_EQ(f->CountSelectGroup(), 1);
+  f->StartSelectGroup();
+  EXPECT_EQ(f->GetSelectGroup(), shown);
+}
+
+TEST_F(GroupsTest, GroupObjectIterationStopsAtTheObjectsCountedWhenItStarted) {
+  LONG g = f->InsertGroup("G");
+  LONG o1 = f->InsertObject(0);
+  Object(o1).GroupId = g;
+  f->StartGroupObject(g);
+  LONG o2 = f->InsertObject(0);
+  Object(o2).GroupId = g;
+  EXPECT_EQ(f->GetGroupObject(), o1);
+  EXPECT_EQ(f->GetGroupObject(), -1);
+  f->StartGroupObject(g);
+  EXPECT_EQ(f->GetGroupObject(), o1);
+  EXPECT_EQ(f->GetGroupObject(), o2);
+  EXPECT_EQ(f->GetGroupObject(), -1);
+}
+
+}  // namespace
