@@ -119,7 +119,9 @@ TEST_P(ColorScan, NearestByRankOfEachChannel) {
   for (const CAD_ColorStruct& r : c.table) t.Set(&r, -1);
   CAD_ColorStruct out{};
   EXPECT_EQ(t.Scan(&c.key, &out), c.expected);
-  if (c.expected) EXPECT_EQ(out.Id, c.expected);
+  if (c.expected) {
+    EXPECT_EQ(out.Id, c.expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -198,7 +198,9 @@ TEST_F(GroupsTest, ResetGroupLeavesNoMemberAndKeepsTheRecord) {
   EXPECT_EQ(f->ResetGroup(g), 0);
   EXPECT_TRUE(Members(g).empty());
   for (LONG i = 0; i < f->m_prims.Count(); ++i) {
-    if (!(Prim(i).Flags & PRIM_DELETE)) EXPECT_FALSE((Prim(i).Flags & PRIM_GROUP) && Prim(i).Owner == g);
+    if (!(Prim(i).Flags & PRIM_DELETE)) {
+      EXPECT_FALSE((Prim(i).Flags & PRIM_GROUP) && Prim(i).Owner == g);
+    }
   }
   EXPECT_EQ(f->CountGroup(), 1);
   EXPECT_EQ(f->ResetGroup(-1), -1);
