@@ -18,6 +18,21 @@ inline void SideNormal(double dx, double dy, int side, double* nx, double* ny) {
         *nx = -dy; *ny = dx;
     }
 }
+
+// The offset of length len towards a side of the segment P1->P2: -104 for a
+// side other than 1 or 2, -1 for a segment of no length, otherwise 0.
+inline int SideOffset(double x1, double y1, double x2, double y2, double len, int side,
+                      double* ox, double* oy) {
+    if (side != 1 && side != 2) return -104;
+    const Segment s(x1, y1, x2, y2);
+    if (s.Degenerate()) return -1;
+    double nx, ny;
+    SideNormal(s.dx, s.dy, side, &nx, &ny);
+    const double k = len / std::sqrt(nx * nx + ny * ny);
+    *ox = nx * k;
+    *oy = ny * k;
+    return 0;
+}
 }  // namespace
 
 int SGE_LengthLinPnt_02(double x1, double y1, double x2, double y2, double px, double py,
@@ -121,14 +136,11 @@ int SGE_PosLeaveLin_02(double x1, double y1, double x2, double y2, double dist, 
         *qx1 = x1; *qy1 = y1; *qx2 = x2; *qy2 = y2;
         return -103;
     }
-    if (side != 1 && side != 2) return -104;
-    const Segment s(x1, y1, x2, y2);
-    if (s.Degenerate()) return -1;
-    double nx, ny;
-    SideNormal(s.dx, s.dy, side, &nx, &ny);
-    const double k = dist / std::sqrt(nx * nx + ny * ny);
-    *qx1 = x1 + nx * k; *qy1 = y1 + ny * k;
-    *qx2 = x2 + nx * k; *qy2 = y2 + ny * k;
+    double ox, oy;
+    const int rc = SideOffset(x1, y1, x2, y2, dist, side, &ox, &oy);
+    if (rc != 0) return rc;
+    *qx1 = x1 + ox; *qy1 = y1 + oy;
+    *qx2 = x2 + ox; *qy2 = y2 + oy;
     return 0;
 }
 
@@ -162,14 +174,11 @@ int SGE_PosVertLin_02(double x1, double y1, double x2, double y2, double len, in
         *mx = midX; *my = midY; *ex = midX; *ey = midY;
         return -103;
     }
-    if (side != 1 && side != 2) return -104;
-    const Segment s(x1, y1, x2, y2);
-    if (s.Degenerate()) return -1;
-    double nx, ny;
-    SideNormal(s.dx, s.dy, side, &nx, &ny);
-    const double k = len / std::sqrt(nx * nx + ny * ny);
+    double ox, oy;
+    const int rc = SideOffset(x1, y1, x2, y2, len, side, &ox, &oy);
+    if (rc != 0) return rc;
     *mx = midX; *my = midY;
-    *ex = midX + nx * k; *ey = midY + ny * k;
+    *ex = midX + ox; *ey = midY + oy;
     return 0;
 }
 
