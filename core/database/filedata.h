@@ -422,6 +422,17 @@ class CAD_FileData {
   LONG GetPatternOrDefault(CAD_PatternStruct* out, int16_t id);
   LONG GetColorOrDefault(CAD_ColorStruct* out, int16_t id);
 
+  // ===== Style look-ups by position, colours as RGB (stylelookups.cpp) ====
+  // The record at the index: 0; outside the table the record of id 1 (or
+  // the first record) and -1.
+  LONG GetFontAtOrDefault(CAD_FontStruct* out, LONG index);
+  LONG GetLStyleAtOrDefault(CAD_LStyleStruct* out, LONG index);
+  LONG GetPatternAtOrDefault(CAD_PatternStruct* out, LONG index);
+  LONG GetColorAtOrDefault(CAD_ColorStruct* out, LONG index);
+  // red + green * 256 + blue * 65536 of a colour found; else 0.
+  LONG GetColorRgb(int16_t id);
+  LONG GetColorRgbAt(LONG index);
+
   // ===== Rubber bands and markers (display) ===============================
   LONG AddRubberRecord(int list, uint8_t kind, double v1, double v2, double v3, double v4,
                        double v5, double v6, const char* text, uint16_t value);
