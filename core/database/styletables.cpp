@@ -57,8 +57,10 @@ LONG CAD_StyleTableBase<Rec>::Delete(int16_t id) {
   if (i < 0) return -1;
   m_dim.Del(i);
   if (id == m_curId) {
-    // The deleted record must not keep answering for its id.
-    if (SetCur(0) < 0) m_curId = -1;
+    // The deleted record must not keep answering for its id, not even when
+    // that id is 0 itself: SetCur(0) would then find it current already.
+    m_curId = -1;
+    SetCur(0);
   }
   return 0;
 }
