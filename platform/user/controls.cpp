@@ -8,6 +8,7 @@
 
 #include "platform/base/sjis.h"
 #include "platform/user/dialog.h"
+#include "platform/user/progress.h"
 #include "platform/user/internal.h"
 
 using namespace userimpl;
@@ -379,7 +380,8 @@ void RegisterControlClasses() {
   RegisterSystemClass("button", ButtonProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   RegisterSystemClass("static", StaticProc, 0, CS_DBLCLKS);
   RegisterSystemClass("edit", EditProc, 0, CS_DBLCLKS);
-  for (const char* name : {"listbox", "combobox", "scrollbar", "msctls_progress32", "SysTabControl32"})
+  RegisterSystemClass("msctls_progress32", ProgressProc, 0, CS_DBLCLKS);
+  for (const char* name : {"listbox", "combobox", "scrollbar", "SysTabControl32"})
     RegisterSystemClass(name, PlainProc, 0, CS_DBLCLKS);
 }
 
