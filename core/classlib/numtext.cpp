@@ -1,0 +1,71 @@
+#include "core/classlib/numtext.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/base/crtfmt.h"
+#include "platform/base/sjis.h"
+
+namespace {
+char strdBuffer[56];
+char cnvBuffer[64];
+char discnvBuffer[64];
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+char* strd(double value, unsigned int decimals) {
+  std::string s = crt_format("%f", value);
+  size_t point = s.find('.');
+  if (point != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (decimals > 0) {
+    point = s.find('.');
+    size_t have = point == std::string::npos ? 0 : s.size() - point - 1;
+    if (have < decimals) {
+      if (point == std::string::npos) s += '.';
+      // Only as many as still fit the buffer.
+      while (have < decimals && s.size() < sizeof strdBuffer - 1) {
+        s += '0';
+        ++have;
+      }
+    }
+  }
+  // Huge magnitudes do not fit as fixed-point text: exponent form instead of
+  // a cut number.
+  if (s.size() >= sizeof strdBuffer) s = crt_format("%e", value);
+  sjis::CopyBounded(strdBuffer, sizeof strdBuffer, s.c_str());
+  return strdBuffer;
+}
+
+char* scnvcf(const char* text) {
+  if (!text) text = "";
+  std::string out;
+  const char* p = text;
+  if (*p == '-' || *p == '+') out += *p++;
+  const char* intEnd = std::strchr(p, '.');
+  if (!intEnd) intEnd = p + std::strlen(p);
+  int digits = 0;
+  for (const char* q = p; q < intEnd; ++q)
+    if (IsDigit(*q)) ++digits;
+  for (const char* q = p; *q; ++q) {
+    out += *q;
+    if (q < intEnd && IsDigit(*q)) {
+      --digits;
+      if (digits > 0 && digits % 3 == 0) out += ',';
+    }
+  }
+  sjis::CopyBounded(cnvBuffer, sizeof cnvBuffer, out.c_str());
+  return cnvBuffer;
+}
+
+char* sdiscnvcf(const char* text) {
+  if (!text) text = "";
+  std::string out;
+  for (const char* q = text; *q; ++q)
+    if (*q != ',') out += *q;
+  sjis::CopyBounded(discnvBuffer, sizeof discnvBuffer, out.c_str());
+  return discnvBuffer;
+}
