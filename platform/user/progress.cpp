@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "platform/gdi/gdi.h"
+
 
 namespace {
 
@@ -45,11 +47,24 @@ LRESULT Place(HWND hwnd, Bar& b, long long v) {
   return old;
 }
 
-// The bar is drawn when the window layer paints controls into surfaces;
-// until then a paint only validates.
-void PaintBar(HWND hwnd) {
+void PaintBar(HWND hwnd, const Bar& b) {
   PAINTSTRUCT ps;
-  if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (!dc) return;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
+  long long span = (long long)b.high - b.low;
+  if (span > 0) {
+    long long done = (long long)b.pos - b.low;
+    RECT fill = rc;
+    if (GetWindowLongA(hwnd, GWL_STYLE) & PBS_VERTICAL)
+      fill.top = rc.bottom - int((rc.bottom - rc.top) * done / span);
+    else
+      fill.right = rc.left + int((rc.right - rc.left) * done / span);
+    FillRect(dc, &fill, GetSysColorBrush(COLOR_HIGHLIGHT));
+  }
+  EndPaint(hwnd, &ps);
 }
 
 }  // namespace
@@ -100,7 +115,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return old;
     }
     case PBM_GETPOS: return b.pos;
-    case WM_PAINT: PaintBar(hwnd); return 0;
+    case WM_PAINT: PaintBar(hwnd, b); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_NCDESTROY: Bars().erase(hwnd); break;
   }

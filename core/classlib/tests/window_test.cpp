@@ -216,6 +216,11 @@ TEST(WindowHooks, MemoryFullClosesTheMainWindow) {
   TestWindow w(13);
   ASSERT_EQ(w.Create(), 1);
   HWND h = w.Hwnd();
+  // The mouse reaches the window object's handle through the same hooks.
+  Mouse.SetCapture(&w);
+  EXPECT_EQ(GetCapture(), h);
+  Mouse.ReleaseCapture();
+  EXPECT_EQ(GetCapture(), nullptr);
   App.Window(&w);
   App.Hwnd(h);
   script::Reset();
