@@ -269,3 +269,58 @@ TEST(ModelessDialog, PumpWithoutModelessDialogsStillDispatches) {
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
   DestroyWindow(label);
 }
+
+namespace {
+INT_PTR TabProc(HWND, UINT, WPARAM, LPARAM);
+C_DIALOGBOX TabDialog(36, TabProc, "TOOL_DLG");
+INT_PTR TabProc(HWND h, UINT m, WPARAM w, LPARAM l) { return TabDialog.DefWndProc(h, m, unsigned(w), long(l)); }
+
+// A control on a tab page that records what reaches it.
+class PageProbe : public C_CONTROL {
+ public:
+  PageProbe(C_WINDOW* owner, int id, int tab, int page) {
+    Regist(owner, id, CLIB_CK_STATIC);
+    TabId(tab);
+    TabItem(page);
+  }
+  void Visible(int on) override { shown = on; }
+  void DefCntrProc(HWND from, unsigned int msg, unsigned int wParam, long lParam) override {
+    if (msg == WM_COMMAND) {
+      lastFrom = from;
+      lastWord = wParam;
+      lastLong = lParam;
+    }
+  }
+  int shown = -1;
+  HWND lastFrom = nullptr;
+  unsigned int lastWord = 0;
+  long lastLong = 0;
+};
+PageProbe page0(&TabDialog, 601, 500, 0), page1(&TabDialog, 602, 500, 1), noTab(&TabDialog, 603, -1, -1);
+}  // namespace
+
+TEST(ModalDialog, TabSelectionShowsItsPageAndReachesTheControls) {
+  UseTestModule use;
+  script::OnDialog("TOOL_DLG", [&](HWND dlg) {
+    // Opening shows page 0 of every tab.
+    EXPECT_EQ(page0.shown, 1);
+    EXPECT_EQ(page1.shown, 0);
+    HWND tab = CreateWindowExA(0, "SysTabControl32", "", WS_CHILD, 0, 0, 50, 20, dlg,
+                               reinterpret_cast<HMENU>(uintptr_t(500)), nullptr, nullptr);
+    page0.shown = page1.shown = noTab.shown = -1;
+    NMHDR nm{tab, 500, UINT(-551)};
+    SendMessageA(dlg, WM_NOTIFY, 500, reinterpret_cast<LPARAM>(&nm));
+    // The tab's current page (0 here) is shown, the others of that tab hidden.
+    EXPECT_EQ(page0.shown, 1);
+    EXPECT_EQ(page1.shown, 0);
+    EXPECT_EQ(noTab.shown, -1);
+    EXPECT_EQ(GetFocus(), tab);
+    // Every control hears of it as a command from the tab.
+    EXPECT_EQ(page1.lastFrom, tab);
+    EXPECT_EQ(page1.lastWord, 500u | (1u << 16));
+    EXPECT_EQ(page1.lastLong, long(reinterpret_cast<intptr_t>(tab)));
+    TabDialog.Close();
+  });
+  EXPECT_EQ(TabDialog.Create(), 1);
+  script::Reset();
+}
