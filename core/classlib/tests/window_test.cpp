@@ -185,6 +185,8 @@ TEST(WindowMessageBox, TypeBitsAndNoBoxWithoutAWindow) {
   TestWindow w(12);
   ASSERT_EQ(w.Create(), 1);
   script::Reset();
+  static char caption[] = "Tekuma";
+  Message.Title(caption);
   UINT savedStatus = Message.Status();
   Message.Status(0x1000);  // system-modal
   struct Case {
@@ -224,6 +226,8 @@ TEST(WindowHooks, MemoryFullClosesTheMainWindow) {
   App.Window(&w);
   App.Hwnd(h);
   script::Reset();
+  static char caption[] = "Tekuma";  // a caption that outlives the test
+  Message.Title(caption);
   int32_t saved = Error.m_reported;
   Error.m_reported = 0;
   Error.MemoryFull();
