@@ -147,6 +147,7 @@ C_FILE::C_FILE()
   m_path[0] = m_folder[0] = m_file[0] = m_fileTitle[0] = m_filter[0] = '\0';
   m_saveTitle[0] = m_openTitle[0] = '\0';
   std::memset(&m_last, 0, sizeof m_last);
+  InitDialogs();
 }
 
 // ---------------------------------------------------------------- open and close

@@ -25,11 +25,13 @@
 
 #include "platform/base/wintypes.h"
 #include "platform/kernel/files.h"
+#include "platform/user/commdlg.h"
 
 class C_DIM;
 class C_DIMEXT;
 class C_LIST;
 class C_BUFFER;
+class C_WINDOW;
 
 struct CLIB_RecordHeader {
   int16_t kind;  // 1 section, 2 block, 3 array, 4 list
@@ -104,6 +106,34 @@ class C_FILE {
   int Save(C_LIST* list, int id, Filter filter = nullptr);
   int Load(C_LIST* list, int id, Filter filter = nullptr);
 
+  // The open and save dialogs. Folder and name carry over from one dialog
+  // to the next: after a choice the path is the full path, the folder the
+  // path up to its last backslash and the proposed file the bare name. A
+  // cancelled or failed dialog changes none of them. custom: 1 centres the
+  // dialog over the main window, 4 on the screen (with a hook in the flags).
+  int OpenDialog(C_WINDOW* owner, unsigned int custom);
+  int SaveDialog(C_WINDOW* owner, unsigned int custom);
+  // Entries ended by their separator, the text's last character, as in
+  // "ﾃｷｽﾄﾌｧｲﾙ(*.txt)|*.txt|"; index 1-based. Null: no filter.
+  void FileFilter(char const* filter, int index);
+  void File(char const* name);
+  void Directory(char const* folder);
+  char* Directory();
+  void FileName(char const* path);
+  char* FileName();
+  char const* FileTitle();
+  // At most 80 characters are kept.
+  void OpenTitle(char const* title);
+  void SaveTitle(char const* title);
+  void OpenFlags(DWORD flags);
+  DWORD OpenFlags();
+  void SaveFlags(DWORD flags);
+  DWORD SaveFlags();
+  // The common dialogs' extended error of the last dialog (0: cancelled).
+  DWORD DialogError();
+  // Centres the dialog on its initialisation as the custom value asks.
+  static UINT_PTR HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
   // Fields, in their order.
   HANDLE m_hFile;  // null when no file is open
   int m_ok;
@@ -122,8 +152,12 @@ class C_FILE {
   LONG m_sectionStart;
   int m_sectionId;
   CLIB_RecordHeader m_last;
+  // The dialogs' structure, pointing into the fields above.
+  OPENFILENAMEA m_ofn;
 
  private:
+  void InitDialogs();
+  int Dialog(bool save, C_WINDOW* owner, unsigned int custom);
   bool Ready() const;
   LONG Move(int64_t distance, DWORD method, bool clearOnFailure);
   int64_t FileSize();

@@ -11,6 +11,7 @@
 #include "core/classlib/clipboard.h"
 #include "core/classlib/clocktime.h"
 #include "core/classlib/file.h"
+#include "core/classlib/help.h"
 #include "core/classlib/registry.h"
 
 C_APP App;
@@ -27,7 +28,7 @@ C_FILE File;
 C_IME Ime;
 // Printer
 C_CLIPBOARD Clipboard;
-// Help
+C_HELP Help;
 C_TIME Time;
 C_MEMORY Memory;
 C_REGISTRY Registry;
