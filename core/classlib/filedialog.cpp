@@ -5,21 +5,22 @@
 #include "core/classlib/display.h"
 #include "core/classlib/file.h"
 #include "core/classlib/input.h"
-#include "core/classlib/window.h"
 #include "platform/base/sjis.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/window.h"
 
 namespace {
 
-HWND OwnerHwnd(C_WINDOW* owner) { return owner ? owner->Hwnd() : nullptr; }
+// Until the window objects are here, the dialogs are owned by the main
+// window and centred over its window rectangle.
+HWND OwnerHwnd(C_WINDOW* owner) { return owner ? App.Hwnd() : nullptr; }
 
-// The centre of the main window object; false when there is none.
+// The centre of the main window; false when there is none.
 bool MainCentre(int& x, int& y) {
-  C_WINDOW* w = App.Window();
-  if (!w) return false;
-  x = w->Left() + w->Width() / 2;
-  y = w->Top() + w->Height() / 2;
+  RECT rc;
+  if (!App.Window() || !App.Hwnd() || !GetWindowRect(App.Hwnd(), &rc)) return false;
+  x = rc.left + (rc.right - rc.left) / 2;
+  y = rc.top + (rc.bottom - rc.top) / 2;
   return true;
 }
 

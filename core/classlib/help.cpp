@@ -2,14 +2,15 @@
 
 #include <cstring>
 
-#include "core/classlib/window.h"
+#include "core/classlib/app.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 #include "platform/user/clipboard.h"
 
 namespace {
 
-HWND OwnerHwnd(C_WINDOW* window) { return window ? window->Hwnd() : nullptr; }
+// Until the window objects are here, help is kept for the main window.
+HWND OwnerHwnd(C_WINDOW* window) { return window ? App.Hwnd() : nullptr; }
 
 }  // namespace
 
