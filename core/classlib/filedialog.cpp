@@ -1,6 +1,7 @@
 // The open and save dialogs of the file object.
 #include <cstring>
 
+#include "core/classlib/window.h"
 #include "core/classlib/app.h"
 #include "core/classlib/display.h"
 #include "core/classlib/file.h"
@@ -11,9 +12,8 @@
 
 namespace {
 
-// Until the window objects are here, the dialogs are owned by the main
-// window and centred over its window rectangle.
-HWND OwnerHwnd(C_WINDOW* owner) { return owner ? App.Hwnd() : nullptr; }
+// The dialogs are owned by the caller's window and centred over the main window.
+HWND OwnerHwnd(C_WINDOW* owner) { return owner ? owner->Hwnd() : nullptr; }
 
 // The centre of the main window; false when there is none.
 bool MainCentre(int& x, int& y) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/classlib/window.h"
 #include "core/classlib/app.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
@@ -9,8 +10,8 @@
 
 namespace {
 
-// Until the window objects are here, help is kept for the main window.
-HWND OwnerHwnd(C_WINDOW* window) { return window ? App.Hwnd() : nullptr; }
+// Help is kept for the caller's window.
+HWND OwnerHwnd(C_WINDOW* window) { return window ? window->Hwnd() : nullptr; }
 
 }  // namespace
 

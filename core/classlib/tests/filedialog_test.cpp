@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "core/classlib/app.h"
 #include "core/classlib/display.h"
 #include "core/classlib/file.h"
+#include "core/classlib/window.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/script.h"
 #include "platform/user/window.h"
@@ -216,6 +218,37 @@ TEST_F(FileDialog, HookRunsWhenTheFlagsAskForIt) {
   ASSERT_GT(w, 0);
   EXPECT_EQ(seen.left, sw / 2 - w / 2 < 0 ? 0 : sw / 2 - w / 2);
   EXPECT_EQ(seen.top, sh / 2 - h / 2 < 0 ? 0 : sh / 2 - h / 2);
+}
+
+TEST_F(FileDialog, OwnedByTheCallersWindow) {
+  HWND hOwner = CreateWindowExA(0, "static", "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hOwner, nullptr);
+  C_WINDOW owner;
+  owner.Hwnd(hOwner);
+  C_WINDOW main;
+  main.Left(100);
+  main.Top(50);
+  main.Width(801);
+  main.Height(601);
+  App.Window(&main);
+  f_.OpenFlags(OFN_HIDEREADONLY | OFN_ENABLEHOOK);
+  f_.OpenTitle("主窓");
+  RECT seen = {};
+  HWND ownerSeen = nullptr;
+  script::OnFileDialog("", [&](script::FileRequest& r) {
+    HWND dlg = FindWindowA(nullptr, "主窓");
+    EXPECT_NE(dlg, nullptr);
+    if (dlg) {
+      GetWindowRect(dlg, &seen);
+      ownerSeen = GetWindow(dlg, GW_OWNER);
+    }
+    r.path = "C:\\a.txt";
+    return true;
+  });
+  EXPECT_NE(f_.OpenDialog(&owner, 5), 0);  // bit 1 wins over bit 4
+  App.Window(nullptr);
+  EXPECT_EQ(ownerSeen, hOwner);
+  DestroyWindow(hOwner);
 }
 
 }  // namespace

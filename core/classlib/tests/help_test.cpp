@@ -5,9 +5,11 @@
 #include <string>
 
 #include "core/classlib/help.h"
+#include "core/classlib/window.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/script.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -60,6 +62,18 @@ TEST_F(HelpFile, PathsWithoutFolderOrExtensionAndTooLong) {
   EXPECT_EQ(std::string(h_.m_folder).size(), 1023u);
   h_.Create(nullptr, 1);
   EXPECT_EQ(Last().caption.size(), 1023u);  // the path holds at most 1,023
+}
+
+TEST_F(HelpFile, KeepsTheCallersWindow) {
+  HWND hwnd = CreateWindowExA(0, "static", "w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  C_WINDOW w;
+  w.Hwnd(hwnd);
+  h_.File(const_cast<char*>("A.HLP"));
+  h_.Create(&w, 7);
+  EXPECT_EQ(h_.m_hwnd, hwnd);
+  h_.Close();
+  EXPECT_EQ(h_.m_hwnd, nullptr);
+  DestroyWindow(hwnd);
 }
 
 }  // namespace
