@@ -31,6 +31,35 @@ DLGPROC AsDlgProc(WNDPROC p) { return reinterpret_cast<DLGPROC>(p); }
 
 unsigned int CodeOf(unsigned int msg) { return CLIB_EventOf(msg); }
 
+// Painting, placement, activation and owner drawing, which modal and
+// modeless dialogs answer alike.
+int SharedDialogMessage(C_WINDOW& w, unsigned int msg, unsigned int wParam, long lParam) {
+  auto event = [&](unsigned int m) { return w.EventProc(w.WinNo(), CodeOf(m), 0); };
+  switch (msg) {
+    case WM_PAINT:
+      if (event(msg)) w.ControlPaint();
+      return 0;
+    case WM_MOVE:
+    case WM_SIZE:
+      w.GetSize();
+      event(msg);
+      return 0;
+    case WM_ACTIVATE:
+      if (wParam == 1 || wParam == 2)
+        event(WM_SETFOCUS);
+      else
+        event(WM_KILLFOCUS);
+      return 0;
+    case WM_DRAWITEM:
+      w.ControlDrawItem(lParam);
+      return 1;
+    case WM_MEASUREITEM:
+      w.ControlMeasureItem(lParam);
+      return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 LIST* CLIB_ModelessList() {
@@ -151,25 +180,12 @@ int C_DIALOGBOX::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, lo
       m_crtFlag = 0;
       return 1;
     case WM_PAINT:
-      if (event(msg)) ControlPaint();
-      return 0;
     case WM_MOVE:
     case WM_SIZE:
-      GetSize();
-      event(msg);
-      return 0;
     case WM_ACTIVATE:
-      if (wParam == 1 || wParam == 2)
-        event(WM_SETFOCUS);
-      else
-        event(WM_KILLFOCUS);
-      return 0;
     case WM_DRAWITEM:
-      ControlDrawItem(lParam);
-      return 1;
     case WM_MEASUREITEM:
-      ControlMeasureItem(lParam);
-      return 1;
+      return SharedDialogMessage(*this, msg, wParam, lParam);
     case WM_NOTIFY: {
       auto* nm = reinterpret_cast<NMHDR*>(lParam);
       if (nm && int(nm->code) == TCN_SELCHANGE) {
@@ -280,25 +296,12 @@ int C_DIALOG::Common(HWND hwnd, unsigned int msg, unsigned int wParam, long lPar
     case WM_DESTROY:
       return 1;
     case WM_PAINT:
-      if (event(msg)) ControlPaint();
-      return 0;
     case WM_MOVE:
     case WM_SIZE:
-      GetSize();
-      event(msg);
-      return 0;
     case WM_ACTIVATE:
-      if (wParam == 1 || wParam == 2)
-        event(WM_SETFOCUS);
-      else
-        event(WM_KILLFOCUS);
-      return 0;
     case WM_DRAWITEM:
-      ControlDrawItem(lParam);
-      return 1;
     case WM_MEASUREITEM:
-      ControlMeasureItem(lParam);
-      return 1;
+      return SharedDialogMessage(*this, msg, wParam, lParam);
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:
