@@ -536,7 +536,7 @@ TEST_F(Containers, MemoryFullClosesTheMainWindowOnce) {
   };
   C_WINDOW* fake = reinterpret_cast<C_WINDOW*>(&closed);
   App.Window(fake);
-  char title[] = "Tekuma";
+  static char title[] = "Tekuma";  // the message object keeps the pointer
   Message.Title(title);
   Error.MemoryFull();
   Error.MemoryFull();
@@ -549,6 +549,6 @@ TEST_F(Containers, MemoryFullClosesTheMainWindowOnce) {
             "十分なメモリーを確保してから再\r\n起動してください。");
   App.Window(nullptr);
   CLIB_Window = saved;
-  char empty[] = "";
+  static char empty[] = "";
   Message.Title(empty);
 }
