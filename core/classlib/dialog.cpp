@@ -31,11 +31,31 @@ DLGPROC AsDlgProc(WNDPROC p) { return reinterpret_cast<DLGPROC>(p); }
 
 unsigned int CodeOf(unsigned int msg) { return CLIB_EventOf(msg); }
 
-// Painting, placement, activation and owner drawing, which modal and
-// modeless dialogs answer alike.
-int SharedDialogMessage(C_WINDOW& w, unsigned int msg, unsigned int wParam, long lParam) {
+// Painting, placement, activation, owner drawing, keys and tool-button
+// mouse input, which modal and modeless dialogs answer alike.
+int SharedDialogMessage(C_WINDOW& w, HWND hwnd, unsigned int msg, unsigned int wParam, long lParam) {
   auto event = [&](unsigned int m) { return w.EventProc(w.WinNo(), CodeOf(m), 0); };
   switch (msg) {
+    case WM_KEYDOWN:
+      Key.Down(int(wParam));
+      event(msg);
+      return 0;
+    case WM_KEYUP:
+      Key.Up(int(wParam));
+      event(msg);
+      return 0;
+    case WM_CHAR:
+      Key.Char(int(wParam));
+      event(msg);
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_SYSCOMMAND:
+      w.ToolProc(hwnd, msg, wParam, lParam);
+      event(msg);
+      return 0;
     case WM_PAINT:
       if (event(msg)) w.ControlPaint();
       return 0;
@@ -185,7 +205,7 @@ int C_DIALOGBOX::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, lo
     case WM_ACTIVATE:
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
-      return SharedDialogMessage(*this, msg, wParam, lParam);
+      return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
     case WM_NOTIFY: {
       auto* nm = reinterpret_cast<NMHDR*>(lParam);
       if (nm && int(nm->code) == TCN_SELCHANGE) {
@@ -205,25 +225,14 @@ int C_DIALOGBOX::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, lo
       ControlProc(hwnd, msg, wParam, lParam);
       return 1;
     case WM_KEYDOWN:
-      Key.Down(int(wParam));
-      event(msg);
-      return 0;
     case WM_KEYUP:
-      Key.Up(int(wParam));
-      event(msg);
-      return 0;
     case WM_CHAR:
-      Key.Char(int(wParam));
-      event(msg);
-      return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_SYSCOMMAND:
-      ToolProc(hwnd, msg, wParam, lParam);
-      event(msg);
-      return 0;
+      return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
     case CLIB_WM_REPLACE:
       Move(m_left, m_top, m_width, m_height);
       return 1;
@@ -301,7 +310,7 @@ int C_DIALOG::Common(HWND hwnd, unsigned int msg, unsigned int wParam, long lPar
     case WM_ACTIVATE:
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
-      return SharedDialogMessage(*this, msg, wParam, lParam);
+      return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:
@@ -347,25 +356,14 @@ int C_DIALOG::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, long 
       Abort();
       return 0;
     case WM_KEYDOWN:
-      Key.Down(int(wParam));
-      event(msg);
-      return 0;
     case WM_KEYUP:
-      Key.Up(int(wParam));
-      event(msg);
-      return 0;
     case WM_CHAR:
-      Key.Char(int(wParam));
-      event(msg);
-      return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_SYSCOMMAND:
-      ToolProc(hwnd, msg, wParam, lParam);
-      event(msg);
-      return 0;
+      return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
     default: {
       bool handled = false;
       int r = Common(hwnd, msg, wParam, lParam, handled);
