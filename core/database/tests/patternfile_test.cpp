@@ -111,10 +111,14 @@ TEST_F(PatternFiles, HeaderFailures) {
     t.SetFormat(&keep, 0);
     char name[19] = "junk";
     EXPECT_EQ(t.LoadFormatName(path.c_str(), name), c.want);
-    if (c.want != 0) EXPECT_STREQ(name, "");
+    if (c.want != 0) {
+      EXPECT_STREQ(name, "");
+    }
     EXPECT_EQ(t.LoadFormatData(path.c_str(), 3), c.want);
     // A refused file changes nothing.
-    if (c.want != 0) EXPECT_EQ(Lines(t, 3).size(), 1u);
+    if (c.want != 0) {
+      EXPECT_EQ(Lines(t, 3).size(), 1u);
+    }
   }
   CAD_PatternTable t;
   char name[19];
@@ -181,8 +185,7 @@ TEST_F(PatternFiles, ShapeLinesAndTheirCounts) {
     ASSERT_EQ(l.size(), c.counts.size());
     for (size_t i = 0; i < l.size(); ++i) {
       // The values read are the first ones; the rest stay 0.
-      for (int k = 0; k < 5; ++k)
-        if (k >= c.counts[i]) EXPECT_EQ(l[i].Value[k], 0.0) << i << "," << k;
+      for (int k = c.counts[i]; k < 5; ++k) EXPECT_EQ(l[i].Value[k], 0.0) << i << "," << k;
     }
   }
   // The blank-laden line reads DX/2 as its third value.

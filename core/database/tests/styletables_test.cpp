@@ -209,7 +209,9 @@ TEST(StyleTables, FontScan) {
     CAD_FontStruct out;
     std::memset(&out, 0, sizeof out);
     EXPECT_EQ(t.Scan(&c.key, &out), c.want);
-    if (c.want) EXPECT_EQ(out.Id, c.want);
+    if (c.want) {
+      EXPECT_EQ(out.Id, c.want);
+    }
   }
 }
 
