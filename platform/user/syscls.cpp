@@ -1,5 +1,6 @@
 // The built-in window classes.
 #include "platform/user/internal.h"
+#include "platform/user/mdi.h"
 
 namespace userimpl {
 
@@ -8,6 +9,7 @@ void EnsureSystemClasses() {
   if (done) return;
   done = true;
   RegisterControlClasses();
+  RegisterMdiClientClass();
 }
 
 }  // namespace userimpl

@@ -10,3 +10,4 @@
 #include "platform/user/menu.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/mdi.h"
