@@ -25,6 +25,7 @@
 #include "core/database/initdata.h"
 #include "core/database/records.h"
 #include "core/database/styletables.h"
+#include "core/display/elements.h"
 #include "platform/base/wintypes.h"
 
 class CAD_WindowData;
@@ -441,6 +442,32 @@ class CAD_FileData {
   LONG GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy, double* xmin,
                      double* ymin, double* xmax, double* ymax, int option);
 
+  // ===== Display: layer and link transforms, drawing elements ============
+  // (core/display/elements.cpp)
+  void SetLayerTransform(const CAD_LayerRec* drawLayer, const CAD_LayerRec* primLayer);
+  const CAD_LayerTransform& LayerTransform() const { return m_layerTransform; }
+  void GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* count,
+                        CAD_PrimTransform* out, int envelope, int withAngle, int trueData);
+  // Decode one point record; the kind of the element it completes, else 0.
+  // Spline points past splineCapacity are not stored.
+  char ApplyPrimTransform(CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor,
+                          CAD_DrawElement* el, char* text, int* splineCount, double* splineX,
+                          double* splineY, int splineCapacity = CAD_SPLINE_POINTS);
+  char ApplyPrimTransformForPaint(CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor,
+                                  CAD_DrawElement* el, char* text, int* splineCount,
+                                  double* splineX, double* splineY,
+                                  int splineCapacity = CAD_SPLINE_POINTS);
+  void TransformPointRec(const CAD_PrimTransform* t, const CAD_PointRec* in, CAD_PointRec* out);
+  char OffsetElement(char kind, CAD_DrawElement* in, double dist, double x, double y,
+                     CAD_DrawElement* out);
+  // The drawing data of one prim for the current window (primdata.cpp).
+  LONG StartPrimData(LONG primIndex);
+  LONG StartPrimTrueData(LONG primIndex);
+  char GetPrimData(double* out);
+  char* GetPrimText() { return m_primText; }
+  char* GetPrimSunpoText() { return m_sunpoText; }
+  int GetPrimDataArrays(double** x, double** y);
+
   // ===== Project file and setting file ====================================
 
   // ===== Copy buffer, references, external objects ========================
@@ -583,6 +610,20 @@ class CAD_FileData {
   CAD_FontTable m_fonts;
   CAD_ColorTable m_colors;
   CAD_PatternTable m_patterns;
+  // Layer transform and element decoders (core/display/elements.cpp).
+  CAD_LayerTransform m_layerTransform;
+  CAD_DecoderState m_queryDecoder;
+  CAD_DecoderState m_paintDecoder;
+  char* m_sunpoText = nullptr;  // the text buffer of the last dimension, or none
+  // Drawing-data walk of one prim (primdata.cpp).
+  CAD_PrimTransform m_dataTransform;
+  LONG m_dataCursor = 0;
+  LONG m_dataEnd = 0;
+  LONG m_dataEnvelope = 0;
+  CAD_DrawElement m_dataElement;
+  char m_primText[CAD_PRIM_TEXT_SIZE] = {};
+  std::vector<double> m_dataSplineX, m_dataSplineY;
+  int m_dataSplineCount = 0;
 };
 
 // Display-wide switches that the project reads.

@@ -1,0 +1,55 @@
+// Drawing elements of prims: the mapping of a prim's point records from its
+// own layer (and its link placement) into the drawing layer of the current
+// window, assembled into segments, circles, arcs, texts, dimensions, points,
+// ellipses, splines and rays.
+#pragma once
+
+#include <cstdint>
+
+// One drawing element: its kind and up to seven values.
+//  1 move (paint decoder), 2 segment, 3 wide-line segment, 4 circle, 5 arc,
+//  7 text, 8 dimension line, 9 point, 10 ellipse, 11 elliptic arc,
+//  12 spline end, 13 spline start, 14 spline point, 15 ray.
+struct CAD_DrawElement {
+  char Kind = 0;
+  double E[7] = {0, 0, 0, 0, 0, 0, 0};
+};
+
+// The walk of one prim: its link placement, the layer factors and the pen.
+struct CAD_PrimTransform {
+  int32_t Linked = 0;
+  int32_t Cursor = 0;
+  int32_t Count = 0;
+  double BaseX = 0.0, BaseY = 0.0;
+  double LinkAngle = 0.0;
+  double OffsetX = 0.0, OffsetY = 0.0, Ratio = 1.0;
+  double LastX = 0.0, LastY = 0.0;
+  double PlaceX = 0.0, PlaceY = 0.0;
+  double DrawAngle = 0.0;
+  int32_t Rotation = 0;
+};
+
+// Text buffer of a decoded prim: 31,999 characters and the terminating zero.
+constexpr int CAD_PRIM_TEXT_SIZE = 32000;
+// Spline points a decoder stores when its caller names no capacity.
+constexpr int CAD_SPLINE_POINTS = 101;
+
+// The layer transform of the project: the drawing layer against the layer of
+// the prims being walked.
+struct CAD_LayerTransform {
+  double DrawScale = 1.0;
+  double OriginX = 0.0, OriginY = 0.0;
+  double Scale = 1.0;
+  double Ratio = 1.0;
+  double OffsetX = 0.0, OffsetY = 0.0;
+  int32_t Identity = 1;
+  double DrawAngle = 0.0;
+  int32_t Rotation = 0;
+};
+
+// What a decoder keeps between the records of one prim.
+struct CAD_DecoderState {
+  int32_t TextLength = 0;
+  int32_t Dimension = 0;
+  double SunpoX = 0.0, SunpoY = 0.0;
+};

@@ -1,0 +1,3 @@
+#include "core/shell/custmdata.h"
+
+CAD_CustmData CustmData;
