@@ -364,6 +364,14 @@ class CAD_FileData {
   LONG GetGroupRect(LONG id, double* cx, double* cy, double* x1, double* y1, double* x2, double* y2,
                     int trueData, int shownOnly);
   LONG IsPrimInArea(const CAD_PrimRec* prim, LONG n, const double* xs, const double* ys);
+  // Paint the members of the selected groups, or of the groups to repaint
+  // (grouppaint.cpp); the number of prims painted.
+  LONG PaintSelectGroups();
+  LONG PaintResetGroups();
+  // One prim into the current window through the view's painter.
+  LONG DrawPrim(LONG primIndex);
+  // 1 when the prim's stored extent box overlaps the rectangle.
+  LONG IsPrimRectOverlap(const CAD_PrimRec* prim, LONG left, LONG bottom, LONG right, LONG top);
 
   CAD_PrimRec* PrimAt(LONG index);
   CAD_ObjectRec* ObjectAt(LONG index);

@@ -157,3 +157,19 @@ void CAD_WindowData::SetDrawAngle(double angle) {
   m_drawAngle = angle;
   m_drawAngleOn = std::fabs(angle) > 0.001 ? 1 : 0;
 }
+
+CAD_PrimPainter CAD_PrimPaint = nullptr;
+
+void CAD_WindowData::GetViewRect(int* xmin, int* ymin, int* xmax, int* ymax) const {
+  if (xmin) *xmin = m_viewRect[0];
+  if (ymin) *ymin = m_viewRect[1];
+  if (xmax) *xmax = m_viewRect[2];
+  if (ymax) *ymax = m_viewRect[3];
+}
+
+void CAD_WindowData::SetViewRect(int xmin, int ymin, int xmax, int ymax) {
+  m_viewRect[0] = xmin;
+  m_viewRect[1] = ymin;
+  m_viewRect[2] = xmax;
+  m_viewRect[3] = ymax;
+}

@@ -54,6 +54,14 @@ class CAD_WindowData {
   // window's modes, scales, sizes and orders of layers it knew are kept).
   void UpdateLayers(CAD_FileData* file, int afresh);
 
+  // The part of the drawing the window shows, in view units; the whole plane
+  // until the view sets it.
+  void GetViewRect(int* xmin, int* ymin, int* xmax, int* ymax) const;
+  void SetViewRect(int xmin, int ymin, int xmax, int ymax);
+  // Drops the cached pens and brushes of the window.
+  void ResetGdiCache() { ++m_gdiCacheResets; }
+  LONG GdiCacheResets() const { return m_gdiCacheResets; }
+
   double GetDrawAngle() const { return m_drawAngle; }
   void SetDrawAngle(double angle);
   int16_t GetCircleDivide() const { return m_circleDivCount; }
@@ -75,4 +83,12 @@ class CAD_WindowData {
   LONG m_referMode = 0;
   LONG m_fileId = 0;
   LONG m_windowId = 0;
+  int m_viewRect[4] = {-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647};
+  LONG m_gdiCacheResets = 0;
 };
+
+// The painter of one prim into the current window, installed by the view
+// that draws; without one nothing is drawn. Answers 0, or -1 for a prim it
+// cannot paint.
+typedef LONG (*CAD_PrimPainter)(CAD_FileData* file, LONG primIndex);
+extern CAD_PrimPainter CAD_PrimPaint;

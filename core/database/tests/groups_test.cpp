@@ -425,3 +425,69 @@ TEST_F(GroupsTest, GroupObjectIterationStopsAtTheObjectsCountedWhenItStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<LONG> g_painted;
+LONG RecordPaint(CAD_FileData*, LONG prim) {
+  g_painted.push_back(prim);
+  return 0;
+}
+
+TEST_F(GroupsTest, PaintPassesDrawLiveShownMembersInsideTheView) {
+  // Grouping replaces the prims by copies: take the members afterwards.
+  LONG g = GroupOf({Line(1, 1, 2, 2), Line(2, 2, 3, 3)});
+  std::vector<LONG> m = Members(g);
+  ASSERT_EQ(m.size(), 2u);
+  LONG near1 = m[0];
+  Prim(m[1]).Flags |= PRIM_HIDE;
+  LONG g2 = GroupOf({Line(50, 50, 60, 60)});
+  ASSERT_EQ(Members(g2).size(), 1u);
+  LONG far = Members(g2)[0];
+  // An object of the first group: one prim shown, one on a layer the window
+  // does not paint, one deleted.
+  LONG o = f->InsertObject(3);
+  f->SetCurObject(o);
+  LONG shown = f->InsertPrim();
+  f->SetCurPrim(shown);
+  f->AppendPoint(POINT_DATA | POINT_MOVE, 4, 4);
+  f->AppendPoint(POINT_DATA | POINT_LINE, 5, 5);
+  Box(shown);
+  LONG off = f->InsertPrim();
+  LONG gone = f->InsertPrim();
+  Prim(off) = Prim(shown);
+  Prim(off).Layer = 1;
+  Prim(gone).Flags |= PRIM_DELETE;
+  Object(o).GroupId = g;
+  CAD_LayerRec notShown{};
+  notShown.Mode = 5;
+  notShown.Scale = 1.0;
+  std::memcpy(w->m_layers.Add(), &notShown, sizeof notShown);
+
+  CAD_PrimPaint = RecordPaint;
+  CurWindow = w.get();
+  w->SetViewRect(0, 0, 10, 10);
+  g_painted.clear();
+  EXPECT_EQ(f->PaintSelectGroups(), 0);  // nothing selected
+  EXPECT_TRUE(g_painted.empty());
+
+  f->SetScanMode(0);
+  ASSERT_EQ(f->SelectGroupRect(0, 0, 100, 100, 1), 1);
+  ASSERT_EQ(f->CountSelectGroup(), 2);
+  LONG resets = w->GdiCacheResets();
+  EXPECT_EQ(f->PaintSelectGroups(), 2);
+  EXPECT_EQ(g_painted, (std::vector<LONG>{near1, shown}));
+  EXPECT_EQ(w->GdiCacheResets(), resets + 1);
+
+  // After the reset the same members are repainted from the repaint list;
+  // a wider view takes in the far group too.
+  f->ResetSelectGroup();
+  g_painted.clear();
+  w->SetViewRect(0, 0, 100, 100);
+  EXPECT_EQ(f->PaintResetGroups(), 3);
+  EXPECT_EQ(g_painted, (std::vector<LONG>{near1, far, shown}));
+  CAD_PrimPaint = nullptr;
+  EXPECT_EQ(f->PaintResetGroups(), 0);  // no painter: nothing drawn
+}
+
+}  // namespace
