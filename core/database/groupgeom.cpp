@@ -1,5 +1,6 @@
 #include "core/database/groupgeom.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/geometry/sge.h"
@@ -220,114 +221,46 @@ bool GRP_ElementTouchesPolygon(const GRP_Element& e, int n, const double* px, co
 // ---------------------------------------------------------------------------
 
 bool GRP_Decoder::Feed(const CAD_PointRec& rec, GRP_Element& out) {
-  uint32_t code = rec.Code;
-  if (code & STRING_DATA) return false;
-  double x = rec.X, y = rec.Y;
+  if (sx_.size() <= size_t(splineCount_) + 1) {
+    sx_.resize(sx_.size() * 2 + 16);
+    sy_.resize(sy_.size() * 2 + 16);
+  }
+  LONG cursor = 0;
+  char kind = CAD_DecodePointRec(state_, false, &stored_, &rec, &cursor, &el_, nullptr,
+                                 &splineCount_, sx_.data(), sy_.data(), int(sx_.size()), nullptr);
   out.xs.clear();
   out.ys.clear();
-  auto segment = [&](int kind) {
-    out.kind = kind;
-    out.v[0] = cur_[0];
-    out.v[1] = cur_[1];
-    out.v[2] = x;
-    out.v[3] = y;
-    cur_[0] = x;
-    cur_[1] = y;
-    return true;
-  };
-  if (code & POINT_DATA) {
-    if (code & POINT_MOVE) { cur_[0] = x; cur_[1] = y; return false; }
-    if (code & POINT_LINE) return segment(2);
-    if (code & POINT_WLINE) return segment(3);
-    if (code & (RAY_START | SUNPO_START)) { cur_[0] = x; cur_[1] = y; return false; }
-    if (code & RAY_END) return segment(15);
-    if (code & SUNPO_END) return segment(8);
-    if (code & CENTER_POINT) { centre_[0] = x; centre_[1] = y; return false; }
-    if (code & POINT_POINT) {
-      out.kind = 9;
-      out.v[0] = x;
-      out.v[1] = y;
+  switch (kind) {
+    case 0:
+    case 13:  // spline starts and points wait for the spline's end
+    case 14:
+      return false;
+    case 7: {
+      // The frame of the text, placed by its alignment about the origin.
+      const double* e = el_.E;
+      double w = e[3], h = e[4];
+      unsigned align = static_cast<unsigned>(e[5]);
+      double ox = (align & 0x04) ? -w : (align & 0x02) ? -w / 2 : 0;
+      double oy = (align & 0x10) ? -h : (align & 0x20) ? -h / 2 : 0;
+      double c = std::cos(e[2]), s = std::sin(e[2]);
+      const double lx[4] = {ox, ox + w, ox + w, ox};
+      const double ly[4] = {oy, oy, oy + h, oy + h};
+      out.kind = 7;
+      for (int i = 0; i < 4; ++i) {
+        out.xs.push_back(e[0] + lx[i] * c - ly[i] * s);
+        out.ys.push_back(e[1] + lx[i] * s + ly[i] * c);
+      }
       return true;
     }
-    if (code & TEXT_ORIGIN) { textOrigin_[0] = x; textOrigin_[1] = y; return false; }
-    if (code & POINT_SPLINE_S) {
-      sx_.assign(1, x);
-      sy_.assign(1, y);
-      return false;
-    }
-    if (code & POINT_SPLINE_C) {
-      sx_.push_back(x);
-      sy_.push_back(y);
-      return false;
-    }
-    if (code & POINT_SPLINE_E) {
-      sx_.push_back(x);
-      sy_.push_back(y);
+    case 12:
       out.kind = 12;
-      out.xs.swap(sx_);
-      out.ys.swap(sy_);
-      sx_.clear();
-      sy_.clear();
+      out.xs.assign(sx_.begin(), sx_.begin() + splineCount_);
+      out.ys.assign(sy_.begin(), sy_.begin() + splineCount_);
+      splineCount_ = 0;
       return true;
-    }
-    return false;
+    default:
+      out.kind = kind;
+      std::copy(el_.E, el_.E + 7, out.v);
+      return true;
   }
-  if (code & CIRCLE_RADIUS) {
-    out.kind = 4;
-    out.v[0] = centre_[0];
-    out.v[1] = centre_[1];
-    out.v[2] = x;
-    return true;
-  }
-  if (code & RADIUS_DATA) { radius_ = x; sweep_ = y; return false; }
-  if (code & ARC_ANGLE) {
-    out.kind = 5;
-    out.v[0] = centre_[0];
-    out.v[1] = centre_[1];
-    out.v[2] = radius_;
-    out.v[3] = x;
-    out.v[4] = y;
-    out.v[5] = sweep_;
-    return true;
-  }
-  if (code & ELLIPSE_VECTOR) { axis_[0] = x; axis_[1] = y; return false; }
-  if (code & ELLIPSE_ECCENT) {
-    out.kind = 10;
-    out.v[0] = centre_[0];
-    out.v[1] = centre_[1];
-    out.v[2] = axis_[0];
-    out.v[3] = axis_[1];
-    out.v[4] = x;
-    return true;
-  }
-  if (code & ELLARC_ANGLE) { earcStart_ = x; earcSweep_ = y; return false; }
-  if (code & ELLARC_ECCENT) {
-    out.kind = 11;
-    out.v[0] = centre_[0];
-    out.v[1] = centre_[1];
-    out.v[2] = axis_[0];
-    out.v[3] = axis_[1];
-    out.v[4] = earcStart_;
-    out.v[5] = earcSweep_;
-    out.v[6] = x;
-    return true;
-  }
-  if (code & TEXT_ROTATION) { textAngle_ = x; textAlign_ = static_cast<unsigned>(y); return false; }
-  if (code & TEXT_RECT_SIZE) {
-    // The frame of the text, placed by its alignment about the origin.
-    double w = x, h = y;
-    double ox = (textAlign_ & 0x04) ? -w : (textAlign_ & 0x02) ? -w / 2 : 0;
-    double oy = (textAlign_ & 0x10) ? -h : (textAlign_ & 0x20) ? -h / 2 : 0;
-    double c = std::cos(textAngle_), s = std::sin(textAngle_);
-    const double lx[4] = {ox, ox + w, ox + w, ox};
-    const double ly[4] = {oy, oy, oy + h, oy + h};
-    out.kind = 7;
-    for (int i = 0; i < 4; ++i) {
-      out.xs.push_back(textOrigin_[0] + lx[i] * c - ly[i] * s);
-      out.ys.push_back(textOrigin_[1] + lx[i] * s + ly[i] * c);
-    }
-    return true;
-  }
-  (void)start_;
-  return false;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/database/records.h"
+#include "core/display/elements.h"
 
 class CAD_FileData;
 
@@ -58,22 +59,18 @@ struct CAD_GroupMembers {
 template <class Fn>
 void GRP_WalkElements(CAD_FileData& file, const CAD_PrimRec& prim, Fn fn);
 
-// One point record at a time (the state of one prim's walk).
+// One point record at a time (the state of one prim's walk), through the
+// element decoder on the stored coordinates.
 class GRP_Decoder {
  public:
   // true when the record completes an element, which is then in out.
   bool Feed(const CAD_PointRec& rec, GRP_Element& out);
 
  private:
-  double cur_[2] = {0, 0};
-  double start_[2] = {0, 0};
-  double centre_[2] = {0, 0};
-  double axis_[2] = {0, 0};
-  double radius_ = 0, sweep_ = 0;
-  double earcStart_ = 0, earcSweep_ = 0;
-  double textOrigin_[2] = {0, 0};
-  double textAngle_ = 0;
-  unsigned textAlign_ = 0;
+  CAD_DecoderState state_;
+  CAD_PrimTransform stored_;  // ratio 1, no offsets, no link, no rotation
+  CAD_DrawElement el_;
+  int splineCount_ = 0;
   std::vector<double> sx_, sy_;
 };
 

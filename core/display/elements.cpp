@@ -76,9 +76,12 @@ void DimensionText(double length, bool paint, char* text) {
   if (n > 1 && text[n - 1] == '.') text[--n] = '\0';
 }
 
-char Decode(CAD_FileData& file, CAD_DecoderState& st, bool paint, CAD_PrimTransform* t,
-            const CAD_PointRec* rec, LONG* cursor, CAD_DrawElement* el, char* text,
-            int* splineCount, double* splineX, double* splineY, int splineCap) {
+}  // namespace
+
+char CAD_DecodePointRec(CAD_DecoderState& st, bool paint, CAD_PrimTransform* t,
+                        const CAD_PointRec* rec, LONG* cursor, CAD_DrawElement* el, char* text,
+                        int* splineCount, double* splineX, double* splineY, int splineCap,
+                        char** sunpoText) {
   const uint32_t code = rec->Code;
   double x = 0.0, y = 0.0, sx = 0.0, sy = 0.0;
   if (!(code & STRING_DATA)) {
@@ -157,7 +160,7 @@ char Decode(CAD_FileData& file, CAD_DecoderState& st, bool paint, CAD_PrimTransf
         }
         text[st.TextLength] = '\0';
       }
-      file.m_sunpoText = (st.Dimension && rec->Text[0] == '\0') ? nullptr : text;
+      if (sunpoText) *sunpoText = (st.Dimension && rec->Text[0] == '\0') ? nullptr : text;
       if (code & TEXT_END) kind = 7;
     } else if (code & ELLIPSE_VECTOR) {
       e[2] = x, e[3] = y;
@@ -191,6 +194,8 @@ char Decode(CAD_FileData& file, CAD_DecoderState& st, bool paint, CAD_PrimTransf
   if (cursor) *cursor = t->Cursor;
   return kind;
 }
+
+namespace {
 
 // A point at the centre or inside a curve: the offset shrinks it; on the
 // curve, off an arc's sweep or outside, it grows.
@@ -262,16 +267,16 @@ char CAD_FileData::ApplyPrimTransform(CAD_PrimTransform* t, const CAD_PointRec* 
                                       LONG* cursor, CAD_DrawElement* el, char* text,
                                       int* splineCount, double* splineX, double* splineY,
                                       int splineCapacity) {
-  return Decode(*this, m_queryDecoder, false, t, rec, cursor, el, text, splineCount, splineX,
-                splineY, splineCapacity);
+  return CAD_DecodePointRec(m_queryDecoder, false, t, rec, cursor, el, text, splineCount,
+                            splineX, splineY, splineCapacity, &m_sunpoText);
 }
 
 char CAD_FileData::ApplyPrimTransformForPaint(CAD_PrimTransform* t, const CAD_PointRec* rec,
                                               LONG* cursor, CAD_DrawElement* el, char* text,
                                               int* splineCount, double* splineX,
                                               double* splineY, int splineCapacity) {
-  return Decode(*this, m_paintDecoder, true, t, rec, cursor, el, text, splineCount, splineX,
-                splineY, splineCapacity);
+  return CAD_DecodePointRec(m_paintDecoder, true, t, rec, cursor, el, text, splineCount,
+                            splineX, splineY, splineCapacity, &m_sunpoText);
 }
 
 void CAD_FileData::TransformPointRec(const CAD_PrimTransform* t, const CAD_PointRec* in,

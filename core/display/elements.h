@@ -53,3 +53,14 @@ struct CAD_DecoderState {
   int32_t Dimension = 0;
   double SunpoX = 0.0, SunpoY = 0.0;
 };
+
+struct CAD_PointRec;
+
+// Decodes one point record with the given decoder state (paint: the form
+// that reports moves and trims dimension zeros). The kind of the element the
+// record completes, else 0. Spline points past splineCap are not stored;
+// sunpoText, when given, is pointed at the text of the last dimension.
+char CAD_DecodePointRec(CAD_DecoderState& state, bool paint, CAD_PrimTransform* t,
+                        const CAD_PointRec* rec, int32_t* cursor, CAD_DrawElement* el,
+                        char* text, int* splineCount, double* splineX, double* splineY,
+                        int splineCap, char** sunpoText);
