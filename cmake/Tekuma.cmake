@@ -27,8 +27,10 @@ function(tekuma_tests name dir)
     TEKUMA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TEKUMA_TEST_DATA="${dir}/data"
     TEKUMA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TEKUMA_TESTING=1")
+  # One CTest entry per program: starting a sanitized process per test cost
+  # far more than the tests themselves. Failures still name the test.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TEKUMA_TESTING=1")
 endfunction()
 
 # Resources of a module: tekuma_resources(target file.rc). The resource
