@@ -585,3 +585,12 @@ struct InstallHooks {
 } installHooks;
 
 }  // namespace
+
+// ---- The shared paint slot, for the controls that paint through it ---------
+
+void CLIB_SetPaintSlot(HDC dc, HWND window) {
+  PaintDc = dc;
+  PaintWindow = dc ? window : nullptr;
+}
+HDC CLIB_PaintSlot() { return PaintDc; }
+HWND CLIB_PaintSlotWindow() { return PaintWindow; }

@@ -318,3 +318,9 @@ class C_WINDOW {
 
 // The library-wide window-title buffer and shared paint context.
 extern char CLIB_TitleBuffer[101];
+
+// Puts a context (and the window it belongs to) into the library's shared
+// paint slot, the one C_WINDOW::BeginPaint fills; null empties it.
+void CLIB_SetPaintSlot(HDC dc, HWND window);
+HDC CLIB_PaintSlot();
+HWND CLIB_PaintSlotWindow();
