@@ -34,6 +34,15 @@ class C_PUSHBUTTON : public C_CONTROL {
   C_PUSHBUTTON(void* owner, int id, const char* caption, unsigned long style) {
     Const(owner, id, const_cast<char*>(caption), style);
   }
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_PUSHBUTTON(void* owner, Tab* tab, int page, int id) : C_PUSHBUTTON(owner, id) {
+    OnTabPage(tab, page);
+  }
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_PUSHBUTTON(void* owner, Tab* tab, int page, int id, char* caption, unsigned long style)
+      : C_PUSHBUTTON(owner, id, caption, style) {
+    OnTabPage(tab, page);
+  }
   void Const(void* owner, int id, char* caption, unsigned long style);
 
   void Init() override {}
@@ -111,6 +120,11 @@ class C_RADIOBUTTON : public C_CONTROL {
   C_RADIOBUTTON(void* owner, C_GROUP* group, int id, int value, char* caption = nullptr) {
     Const(owner, group, id, value, caption);
   }
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_RADIOBUTTON(void* owner, Tab* tab, int page, C_GROUP* group, int id, int value, char* caption = nullptr)
+      : C_RADIOBUTTON(owner, group, id, value, caption) {
+    OnTabPage(tab, page);
+  }
   void Const(void* owner, C_GROUP* group, int id, int value, char* caption);
 
   void Init() override { On(0); }
@@ -143,6 +157,12 @@ class C_CHECKBOX : public C_CONTROL {
   C_CHECKBOX(void* owner, int id, short* variable, char* caption = nullptr) {
     Const(owner, id, reinterpret_cast<int*>(variable), caption);
     m_short = 1;
+  }
+  template <class Tab, class V, CLIB_IfTab<Tab> = 0,
+            typename std::enable_if<std::is_same<V, int>::value || std::is_same<V, short>::value, int>::type = 0>
+  C_CHECKBOX(void* owner, Tab* tab, int page, int id, V* variable, char* caption = nullptr)
+      : C_CHECKBOX(owner, id, variable, caption) {
+    OnTabPage(tab, page);
   }
   void Const(void* owner, int id, int* variable, char* caption);
 
@@ -180,6 +200,17 @@ class C_GROUP : public C_CONTROL {
   C_GROUP(void* owner, int id, int* variable, char* caption) : m_variable(variable) { Const(owner, id, caption); }
   C_GROUP(void* owner, int id, short* variable, char* caption) : m_shortVariable(variable) {
     Const(owner, id, caption);
+  }
+  template <class Tab, class V, CLIB_IfTab<Tab> = 0,
+            typename std::enable_if<std::is_same<V, int>::value || std::is_same<V, short>::value, int>::type = 0>
+  C_GROUP(void* owner, Tab* tab, int page, V* variable) : C_GROUP(owner, variable) {
+    OnTabPage(tab, page);
+  }
+  template <class Tab, class V, CLIB_IfTab<Tab> = 0,
+            typename std::enable_if<std::is_same<V, int>::value || std::is_same<V, short>::value, int>::type = 0>
+  C_GROUP(void* owner, Tab* tab, int page, int id, V* variable, char* caption)
+      : C_GROUP(owner, id, variable, caption) {
+    OnTabPage(tab, page);
   }
   void Const(void* owner, int id, char* caption);
 

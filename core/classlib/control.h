@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "core/classlib/window.h"
 
+class C_CONTROL;
 struct MEASUREITEMSTRUCT;
 struct DRAWITEMSTRUCT;
 
@@ -76,6 +78,10 @@ struct CLIB_SubClassRecord {
 LIST* CLIB_SubClassList();
 // The window procedure that subclassed controls' windows get.
 LRESULT CLIB_SubClassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Constructors of a control on a tab page take the tab as any control class.
+template <class Tab>
+using CLIB_IfTab = typename std::enable_if<std::is_base_of<C_CONTROL, Tab>::value, int>::type;
 
 // Longest caption (with its terminating zero) that GetCaption (char*) copies.
 constexpr int CLIB_CaptionSize = 256;
@@ -184,6 +190,13 @@ class C_CONTROL {
   int32_t m_newFlag = 0;
 
  protected:
+  // The tab-page forms of the constructors: the control sits on page `page`
+  // of `tab`.
+  template <class Tab>
+  void OnTabPage(Tab* tab, int page) {
+    m_tabId = tab ? tab->Id() : -1;
+    m_tabItem = page;
+  }
   // Gives the instance list records of `words` state words when the owner is
   // an MDI child window; otherwise it stays empty.
   void InitInstances(int words);

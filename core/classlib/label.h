@@ -35,6 +35,15 @@ class C_LABEL : public C_CONTROL {
   C_LABEL() = default;
   C_LABEL(void* owner, int id, char* text, unsigned int style) { Const(owner, id, text, style); }
   C_LABEL(void* owner, int id, unsigned int style) { Const(owner, id, nullptr, style); }
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_LABEL(void* owner, Tab* tab, int page, int id, char* text, unsigned int style)
+      : C_LABEL(owner, id, text, style) {
+    OnTabPage(tab, page);
+  }
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_LABEL(void* owner, Tab* tab, int page, int id, unsigned int style) : C_LABEL(owner, id, style) {
+    OnTabPage(tab, page);
+  }
   void Const(void* owner, int id, char* text, unsigned int style);
 
   void Init() override {}
@@ -66,6 +75,14 @@ class C_FRAME : public C_CONTROL {
   C_FRAME() = default;
   C_FRAME(void* owner, unsigned int style) { Const(owner, 0, style); }
   C_FRAME(void* owner, unsigned int id, unsigned int style) { Const(owner, id, style); }
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_FRAME(void* owner, Tab* tab, int page, unsigned int style) : C_FRAME(owner, style) {
+    OnTabPage(tab, page);
+  }
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_FRAME(void* owner, Tab* tab, int page, unsigned int id, unsigned int style) : C_FRAME(owner, id, style) {
+    OnTabPage(tab, page);
+  }
   void Const(void* owner, unsigned int id, unsigned int style);
 
   void Init() override {}
@@ -99,6 +116,10 @@ class C_STATIC : public C_CONTROL {
   C_STATIC() = default;
   C_STATIC(void* owner, int id, char* text) { Const(owner, id, text); }
   C_STATIC(void* owner, int id, const char* text) { Const(owner, id, const_cast<char*>(text)); }
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_STATIC(void* owner, Tab* tab, int page, int id, char* text) : C_STATIC(owner, id, text) {
+    OnTabPage(tab, page);
+  }
   void Const(void* owner, int id, char* text);
 
   void Init() override {}
@@ -121,6 +142,10 @@ class C_PICTURE : public C_CONTROL {
  public:
   C_PICTURE() = default;
   C_PICTURE(void* owner, int id) { Const(owner, id); }
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_PICTURE(void* owner, Tab* tab, int page, int id) : C_PICTURE(owner, id) {
+    OnTabPage(tab, page);
+  }
   void Const(void* owner, int id);
 
   void Init() override {}

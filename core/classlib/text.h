@@ -78,6 +78,21 @@ class C_TEXT : public C_CONTROL {
   C_TEXT(void* owner, int id, double* variable, int limit = 0, long style = 0, char* invalid = nullptr,
          Check check = nullptr);
 
+  // On page `page` of `tab`.
+  template <class Tab, size_t N, CLIB_IfTab<Tab> = 0>
+  C_TEXT(void* owner, Tab* tab, int page, int id, char (&variable)[N], int limit = 0, long style = 0,
+         char* invalid = nullptr, Check check = nullptr)
+      : C_TEXT(owner, id, variable, limit, style, invalid, check) {
+    OnTabPage(tab, page);
+  }
+  template <class Tab, class P, CLIB_IfTab<Tab> = 0,
+            typename std::enable_if<std::is_pointer<P>::value, int>::type = 0>
+  C_TEXT(void* owner, Tab* tab, int page, int id, P variable, int limit = 0, long style = 0,
+         char* invalid = nullptr, Check check = nullptr)
+      : C_TEXT(owner, id, variable, limit, style, invalid, check) {
+    OnTabPage(tab, page);
+  }
+
   void Const(void* owner, int id, void* variable, int limit, long style, char* invalid, Check check);
 
   void Init() override;
@@ -129,6 +144,22 @@ class C_EDIT : public C_CONTROL {
   template <class P, typename std::enable_if<std::is_same<P, char*>::value, int>::type = 0>
   C_EDIT(void* owner, int id, P buffer, int limit = 0, long style = 0) {
     Const(owner, id, buffer, limit, style);
+  }
+
+  template <class Tab, CLIB_IfTab<Tab> = 0>
+  C_EDIT(void* owner, Tab* tab, int page, int id, int limit = 0, long style = 0) : C_EDIT(owner, id, limit, style) {
+    OnTabPage(tab, page);
+  }
+  template <class Tab, size_t N, CLIB_IfTab<Tab> = 0>
+  C_EDIT(void* owner, Tab* tab, int page, int id, char (&buffer)[N], int limit = 0, long style = 0)
+      : C_EDIT(owner, id, buffer, limit, style) {
+    OnTabPage(tab, page);
+  }
+  template <class Tab, class P, CLIB_IfTab<Tab> = 0,
+            typename std::enable_if<std::is_same<P, char*>::value, int>::type = 0>
+  C_EDIT(void* owner, Tab* tab, int page, int id, P buffer, int limit = 0, long style = 0)
+      : C_EDIT(owner, id, buffer, limit, style) {
+    OnTabPage(tab, page);
   }
 
   void Const(void* owner, int id, char* buffer, int limit, long style);

@@ -166,3 +166,42 @@ TEST(ControlInstances, CopiesShareBindingsAndGoSafely) {
   EXPECT_EQ(bound, 1);  // the copy's end left the shared list alone
   original.reset();
 }
+
+TEST(ControlInstances, TabPageFormsPlaceTheControlOnItsPage) {
+  C_WINDOW owner;
+  owner.Init(CLIB_MAINWINDOW, 1);
+  char title[] = "頁";
+  C_STATIC tab(&owner, 70, title);  // any control can stand for the tab here
+  int i = 0;
+  short s = 0;
+  double d = 0;
+  char text[12];
+  char* p = text;
+  C_GROUP group(&owner, &tab, 1, &i);
+  C_GROUP box(&owner, &tab, 1, 71, &s, title);
+  C_TEXT t1(&owner, &tab, 1, 72, &d, 8, 0x400);
+  C_TEXT t2(&owner, &tab, 1, 73, text);
+  C_TEXT t3(&owner, &tab, 1, 74, p, 5);
+  C_EDIT e1(&owner, &tab, 1, 75, 10, 0);
+  C_EDIT e2(&owner, &tab, 1, 76, text);
+  C_PUSHBUTTON b1(&owner, &tab, 1, 77), b2(&owner, &tab, 1, 78, title, 0);
+  C_RADIOBUTTON r(&owner, &tab, 1, &group, 79, 2, title);
+  C_CHECKBOX c1(&owner, &tab, 1, 80, &i), c2(&owner, &tab, 1, 81, &s, title);
+  C_LABEL l1(&owner, &tab, 1, 82, title, 0x01), l2(&owner, &tab, 1, 83, 0x04u);
+  C_FRAME f1(&owner, &tab, 1, 0x08u), f2(&owner, &tab, 1, 84u, 0x10u);
+  C_STATIC st(&owner, &tab, 1, 85, title);
+  C_PICTURE pic(&owner, &tab, 1, 86);
+  for (C_CONTROL* c : std::initializer_list<C_CONTROL*>{&group, &box, &t1, &t2, &t3, &e1, &e2, &b1, &b2, &r, &c1,
+                                                         &c2, &l1, &l2, &f1, &f2, &st, &pic}) {
+    EXPECT_EQ(c->TabId(), 70);
+    EXPECT_EQ(c->TabItem(), 1);
+  }
+  EXPECT_EQ(tab.TabId(), -1);
+  EXPECT_EQ(t2.m_capacity, sizeof text);  // the array keeps its size
+  EXPECT_EQ(t3.m_capacity, 0u);
+  EXPECT_EQ(t1.m_type, uint32_t(CLIB_VT_DOUBLE));
+  EXPECT_EQ(r.Group(), &group);
+  EXPECT_EQ(c2.m_short, 1);
+  EXPECT_EQ(f2.Id(), 84);
+  EXPECT_EQ(owner.Control()->Count(), 19);
+}
