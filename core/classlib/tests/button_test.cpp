@@ -37,6 +37,7 @@ C_RADIOBUTTON third(&ButtonDialog, &kinds, 213, 3);
 C_PUSHBUTTON run(&ButtonDialog, 220, okCaption, 0);
 C_ICONBUTTON choice(&ButtonDialog, &kinds, 230, 2, nullptr);
 C_ICONBUTTON toggle(&ButtonDialog, 231, &toggled, nullptr);
+C_ICONBUTTON plainIcon(&ButtonDialog, 232, static_cast<char*>(nullptr));
 
 std::vector<std::string> events;
 int Note(const char* what) {
@@ -293,4 +294,46 @@ TEST(PushButton, MissingBitmapFailsAndKeepsWhatItShows) {
   C_PUSHBUTTON plain(&owner, 10, "y", 0);
   EXPECT_EQ(plain.SetImage(missing), 0);  // neither bitmap nor icon style
   DestroyWindow(top);
+}
+
+TEST(IconButton, PlainClickFlashesDownAndComesBackUp) {
+  RunButtonDialog([](HWND dlg) {
+    HWND b = GetDlgItem(dlg, 232);
+    auto corner = [&] {
+      HDC dc = GetDC(b);
+      COLORREF c = GetPixel(dc, 1, 1);
+      ReleaseDC(b, dc);
+      return c;
+    };
+    plainIcon.Draw(CLIB_IS_DOWN);
+    EXPECT_EQ(corner(), GetSysColor(COLOR_BTNSHADOW));
+    events.clear();
+    Notify(dlg, 232, BN_CLICKED);
+    // The release reached the button itself, which drew itself up again.
+    EXPECT_EQ(corner(), RGB(255, 255, 255));
+    EXPECT_EQ(plainIcon.State(), 0);
+  });
+}
+
+TEST(IconButton, ACopyNeverDeletesTheBitmap) {
+  C_WINDOW owner;
+  owner.Init(CLIB_MAINWINDOW, 1);
+  HDC screen = GetDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(screen, 4, 4);
+  ReleaseDC(nullptr, screen);
+  {
+    C_ICONBUTTON owned(&owner, 5, static_cast<char*>(nullptr));
+    owned.m_bitmap = bm;
+    owned.m_ownsBitmap = true;  // as if loaded from its name
+    {
+      C_ICONBUTTON copy(owned);
+      C_ICONBUTTON assigned;
+      assigned = owned;
+      EXPECT_EQ(copy.m_bitmap, bm);
+    }
+    BITMAP info{};
+    EXPECT_NE(GetObjectA(bm, sizeof info, &info), 0);  // still there
+  }
+  BITMAP info{};
+  EXPECT_EQ(GetObjectA(bm, sizeof info, &info), 0);  // the owner deleted it
 }
