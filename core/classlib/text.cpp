@@ -69,6 +69,11 @@ bool LeavingWithinTheProgram(C_WINDOW* owner) {
   return App.Hwnd() && App.Hwnd() == active;
 }
 
+// The field that refused its text and took the focus back. The field it
+// took the focus from does not check itself for that loss: two refusing
+// fields would otherwise take the focus from each other without end.
+HWND reclaimingField = nullptr;
+
 HBRUSH ReadOnlyLook(HWND field, uint32_t style, unsigned int wParam, long lParam) {
   // The whole handle is compared: two controls may share its low 16 bits.
   if (!field || reinterpret_cast<HWND>(lParam) != field || !(style & 0x80)) return nullptr;
@@ -234,6 +239,7 @@ int C_TEXT::Input() {
   if (result && m_checkFlag && m_check && m_variable && m_check(m_variable) == 0) result = 0;
   if (result == 0) {
     if (m_window) m_window->InvalidText(m_invalid);
+    reclaimingField = m_hwnd;
     SetFocus();
   }
   m_result = result;
@@ -269,6 +275,7 @@ void C_TEXT::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, lon
       code = CLIB_EV_EDITED;
       break;
     case CLIB_NOTIFY_FOCUS:
+      if (m_hwnd && m_hwnd == reclaimingField) reclaimingField = nullptr;
       if (!(m_style & 0x10000)) Select(m_hwnd, 0, -1);
       if (m_style & 0x4000)
         Ime.Open();
@@ -281,6 +288,7 @@ void C_TEXT::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, lon
       code = CLIB_EV_SETFOCUS;
       break;
     case CLIB_NOTIFY_BLUR:
+      if (reclaimingField && reclaimingField != m_hwnd && GetFocus() == reclaimingField) break;
       if (m_style & 0x1000) m_checkFlag = 0;
       Input();
       if (m_style & 0x2000) {

@@ -360,3 +360,46 @@ TEST(TextField, LeavingForAnotherProgramRunsNoCheck) {
     DestroyWindow(other);
   });
 }
+
+TEST(TextField, TwoRefusingFieldsDoNotTakeTheFocusFromEachOther) {
+  UseTestModule use;
+  Reset();
+  RunTextDialog([](HWND dlg) {
+    SetDlgItemTextA(dlg, 102, "abc");  // not a number, never entered yet
+    TypeInto(dlg, 101, "40000");
+    Leave(dlg, 102);
+    Pump();
+    EXPECT_EQ(InvalidBoxes(countInvalid), 1);
+    EXPECT_EQ(script::History().size(), 1u);  // one message, not a loop of them
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 101));
+    // Once the first is mended, the second checks itself as usual.
+    TypeInto(dlg, 101, "7");
+    Leave(dlg, 102);
+    EXPECT_EQ(count, 7);
+    Leave(dlg, 104);
+    EXPECT_EQ(scaleField.Error(), 0);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 102));
+  });
+}
+
+TEST(TextField, EditClosesTheInputMethodAndFieldsPaintTheirFrame) {
+  UseTestModule use;
+  Reset();
+  RunTextDialog([](HWND dlg) {
+    HWND text = GetDlgItem(dlg, 104), notes = GetDlgItem(dlg, 106);
+    SetFocus(text);
+    Pump();
+    ASSERT_TRUE(ImmGetOpenStatus(ImmGetContext(text)));
+    SetFocus(notes);
+    Pump();
+    EXPECT_FALSE(ImmGetOpenStatus(ImmGetContext(notes)));  // only style 0x4000 opens it
+
+    countField.Style(0x100 | 0x08);
+    countField.Paint();
+    HWND f = GetDlgItem(dlg, 101);
+    HDC dc = GetDC(f);
+    EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+    ReleaseDC(f, dc);
+    countField.Style(0x100);
+  });
+}
