@@ -337,3 +337,41 @@ TEST(IconButton, ACopyNeverDeletesTheBitmap) {
   BITMAP info{};
   EXPECT_EQ(GetObjectA(bm, sizeof info, &info), 0);  // the owner deleted it
 }
+
+// Bitmap resources come with the drawing layer; the bitmap half of this test
+// waits for it.
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) __attribute__((weak));
+
+TEST(PushButton, ImagesFromResourcesReplaceEachOtherOnlyWhenFound) {
+  UseTestModule use;
+  C_WINDOW owner;
+  owner.Init(CLIB_MAINWINDOW, 1);
+  HWND top = CreateWindowExA(0, "edit", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  owner.Hwnd(top);
+  char icon[] = "BUTTON_ICON", bitmap[] = "BUTTON_BMP", missing[] = "NO_SUCH_IMAGE";
+  C_PUSHBUTTON withIcon(&owner, 11, "i", 0x40);
+  withIcon.Create(0, 0, 30, 20);
+  EXPECT_EQ(withIcon.SetImage(icon), 1);
+  LRESULT shownIcon = SendMessageA(withIcon.Hwnd(), BM_GETIMAGE, 1, 0);
+  EXPECT_NE(shownIcon, 0);
+  EXPECT_EQ(withIcon.SetIcon(missing), 0);
+  EXPECT_EQ(SendMessageA(withIcon.Hwnd(), BM_GETIMAGE, 1, 0), shownIcon);
+
+  if (LoadBitmapA) {
+    C_PUSHBUTTON withBitmap(&owner, 12, "b", 0x80);
+    withBitmap.Create(0, 0, 30, 20);
+    EXPECT_EQ(withBitmap.SetImage(bitmap), 1);  // the first image is a success too
+    auto shown = reinterpret_cast<HBITMAP>(SendMessageA(withBitmap.Hwnd(), BM_GETIMAGE, 0, 0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(withBitmap.SetBitmap(missing), 0);
+    // The button still shows a bitmap that exists.
+    EXPECT_EQ(reinterpret_cast<HBITMAP>(SendMessageA(withBitmap.Hwnd(), BM_GETIMAGE, 0, 0)), shown);
+    BITMAP info{};
+    EXPECT_EQ(GetObjectA(shown, sizeof info, &info), int(sizeof info));
+    EXPECT_EQ(info.bmWidth, 8);
+    withBitmap.Term();
+    EXPECT_EQ(withBitmap.m_bitmap, nullptr);
+    EXPECT_EQ(GetObjectA(shown, sizeof info, &info), 0);  // deleted by Term
+  }
+  DestroyWindow(top);
+}
