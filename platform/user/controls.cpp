@@ -10,6 +10,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/progress.h"
 #include "platform/user/internal.h"
+#include "platform/user/ctlcommon.h"
 
 using namespace userimpl;
 
@@ -268,6 +269,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (Style(h) & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
+      if (IsComboEdit(h) && ComboDropped(GetParent(h))) code |= DLGC_WANTALLKEYS;
       return code;
     }
     case WM_SETTEXT: {
@@ -308,7 +310,17 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Replace(h, std::string(1, static_cast<char>(c)), true);
       return 0;
     }
+    case WM_SYSKEYDOWN:
+      if (IsComboEdit(h) && (wp == VK_DOWN || wp == VK_UP)) return SendMessageA(GetParent(h), msg, wp, lp);
+      break;
     case WM_KEYDOWN: {
+      if (IsComboEdit(h)) {
+        HWND combo = GetParent(h);
+        bool dropped = ComboDropped(combo);
+        if (wp == VK_UP || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT || wp == VK_F4 ||
+            (dropped && (wp == VK_RETURN || wp == VK_ESCAPE)))
+          return SendMessageA(combo, WM_KEYDOWN, wp, lp);
+      }
       EditState& e = Edit(h);
       std::string s = TextOf(h);
       size_t caret = Snap(s, e.selEnd);
@@ -359,8 +371,14 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(wp ? (s | ES_READONLY) : (s & ~ES_READONLY)));
       return TRUE;
     }
-    case WM_SETFOCUS: Notify(h, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: Notify(h, EN_KILLFOCUS); return 0;
+    case WM_SETFOCUS:
+      if (IsComboEdit(h)) ComboPartFocus(GetParent(h), true, reinterpret_cast<HWND>(wp));
+      if (IsWindow(h)) Notify(h, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (IsComboEdit(h)) ComboPartFocus(GetParent(h), false, reinterpret_cast<HWND>(wp));
+      if (IsWindow(h)) Notify(h, EN_KILLFOCUS);
+      return 0;
     case WM_LBUTTONDOWN: SetFocus(h); return 0;
     case WM_NCDESTROY: Edits().erase(reinterpret_cast<uintptr_t>(h)); break;
   }
@@ -381,8 +399,137 @@ void RegisterControlClasses() {
   RegisterSystemClass("static", StaticProc, 0, CS_DBLCLKS);
   RegisterSystemClass("edit", EditProc, 0, CS_DBLCLKS);
   RegisterSystemClass("msctls_progress32", ProgressProc, 0, CS_DBLCLKS);
-  for (const char* name : {"listbox", "combobox", "scrollbar", "SysTabControl32"})
+  RegisterSystemClass("listbox", ListBoxProc, 0, CS_DBLCLKS);
+  RegisterSystemClass("combobox", ComboBoxProc, 0, CS_DBLCLKS);
+  RegisterSystemClass("ComboLBox", ComboListProc, 0, CS_DBLCLKS | CS_SAVEBITS);
+  for (const char* name : {"scrollbar", "SysTabControl32"})
     RegisterSystemClass(name, PlainProc, 0, CS_DBLCLKS);
 }
 
 }  // namespace userimpl
+
+// ---- Input as a person gives it -------------------------------------------------
+
+namespace {
+
+// Runs what the input queued, through the dialog manager of a dialog, as a
+// message loop would.
+void Pump() {
+  MSG m;
+  for (int guard = 0; guard < 10000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return;
+    }
+    HWND root = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
+    Window* rw = Find(root);
+    if (rw && rw->isDialog) {
+      if (CallMsgFilterA(&m, MSGF_DIALOGBOX)) continue;
+      if (IsDialogMessageA(root, &m)) continue;
+    }
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+WPARAM MouseKeys(bool left) {
+  WPARAM k = left ? MK_LBUTTON : 0;
+  if (GetKeyState(VK_SHIFT) & 0x8000) k |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) & 0x8000) k |= MK_CONTROL;
+  return k;
+}
+
+// One mouse message at a screen point, to the capture or the window under it.
+BOOL Mouse(UINT msg, POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  HWND target = GetCapture();
+  if (!target) {
+    target = WindowFromPoint(screen);
+    if (!target) return FALSE;
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+      LRESULT hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+      if (hit == HTVSCROLL || hit == HTHSCROLL) {
+        RECT wr;
+        GetWindowRect(target, &wr);
+        OwnBarMouseDown(target, hit == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{screen.x - wr.left, screen.y - wr.top});
+        Pump();
+        return TRUE;
+      }
+    }
+  }
+  if (!IsWindowEnabled(target)) return FALSE;
+  POINT c = screen;
+  ScreenToClient(target, &c);
+  bool down = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || (msg == WM_MOUSEMOVE && (GetKeyState(VK_LBUTTON) & 0x8000));
+  PostMessageA(target, msg, MouseKeys(down), MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
+  Pump();
+  return TRUE;
+}
+
+BOOL MouseAt(HWND hwnd, UINT msg, int x, int y) {
+  if (!IsWindow(hwnd)) return FALSE;
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  return Mouse(msg, p);
+}
+
+void PostKey(UINT msg, int vk) {
+  HWND to = GetFocus();
+  if (!to) to = GetActiveWindow();
+  if (to) PostMessageA(to, msg, static_cast<WPARAM>(vk), msg == WM_KEYUP ? static_cast<LPARAM>(0xC0000001u) : 1);
+  Pump();
+}
+
+}  // namespace
+
+namespace script {
+
+BOOL MouseDown(HWND hwnd, int x, int y) { return MouseAt(hwnd, WM_LBUTTONDOWN, x, y); }
+BOOL MouseMove(HWND hwnd, int x, int y) { return MouseAt(hwnd, WM_MOUSEMOVE, x, y); }
+BOOL MouseUp(HWND hwnd, int x, int y) { return MouseAt(hwnd, WM_LBUTTONUP, x, y); }
+
+BOOL Click(HWND hwnd, int x, int y) {
+  if (!IsWindow(hwnd)) return FALSE;
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  if (!Mouse(WM_LBUTTONDOWN, p)) return FALSE;
+  Mouse(WM_LBUTTONUP, p);
+  return TRUE;
+}
+
+BOOL DoubleClick(HWND hwnd, int x, int y) {
+  if (!IsWindow(hwnd)) return FALSE;
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  if (!Click(hwnd, x, y)) return FALSE;
+  HWND target = GetCapture() ? GetCapture() : WindowFromPoint(p);
+  bool dbl = target && (GetClassLongA(target, GCL_STYLE) & CS_DBLCLKS);
+  Mouse(dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, p);
+  Mouse(WM_LBUTTONUP, p);
+  return TRUE;
+}
+
+BOOL Key(int vk, bool shift, bool control) {
+  if (!GetFocus() && !GetActiveWindow()) return FALSE;
+  if (shift) PostKey(WM_KEYDOWN, VK_SHIFT);
+  if (control) PostKey(WM_KEYDOWN, VK_CONTROL);
+  PostKey(WM_KEYDOWN, vk);
+  PostKey(WM_KEYUP, vk);
+  if (control) PostKey(WM_KEYUP, VK_CONTROL);
+  if (shift) PostKey(WM_KEYUP, VK_SHIFT);
+  return TRUE;
+}
+
+BOOL Type(const char* text) {
+  HWND to = GetFocus();
+  if (!to || !text) return FALSE;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    HWND now = GetFocus();
+    if (!now) break;
+    PostMessageA(now, WM_CHAR, *p, 1);
+    Pump();
+  }
+  return TRUE;
+}
+
+}  // namespace script

@@ -30,6 +30,12 @@ struct WndClass {
   int windows = 0;      // live windows of the class
 };
 
+// What a built-in control keeps with its window (list items, ranges, check
+// state): one object per window, reached through the window itself.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
 struct Window {
   HWND handle = nullptr;
   WndClass* cls = nullptr;
@@ -66,6 +72,8 @@ struct Window {
   LONG_PTR dlgUser = 0;
   std::map<std::string, HANDLE> props;
   bool acceptFiles = false;
+  std::unique_ptr<ControlState> control;    // built-in control classes
+  std::unique_ptr<ControlState> ownScroll;  // the window's own scroll bars
 };
 
 // Handle values come from one counter shared by every kind of user object and

@@ -11,3 +11,4 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/mdi.h"
+#include "platform/user/controls.h"
