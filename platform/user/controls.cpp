@@ -385,9 +385,6 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, msg, wp, lp);
 }
 
-// Classes that a later part of the platform fills in: created from templates,
-// they keep their text, style and id.
-LRESULT CALLBACK PlainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(h, msg, wp, lp); }
 
 }  // namespace
 
@@ -402,8 +399,8 @@ void RegisterControlClasses() {
   RegisterSystemClass("listbox", ListBoxProc, 0, CS_DBLCLKS);
   RegisterSystemClass("combobox", ComboBoxProc, 0, CS_DBLCLKS);
   RegisterSystemClass("ComboLBox", ComboListProc, 0, CS_DBLCLKS | CS_SAVEBITS);
-  for (const char* name : {"scrollbar", "SysTabControl32"})
-    RegisterSystemClass(name, PlainProc, 0, CS_DBLCLKS);
+  RegisterSystemClass("scrollbar", ScrollBarProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  RegisterSystemClass(WC_TABCONTROLA, TabControlProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
 }  // namespace userimpl
