@@ -307,6 +307,13 @@ TEST(ModalDialog, TabSelectionShowsItsPageAndReachesTheControls) {
     EXPECT_EQ(page1.shown, 0);
     HWND tab = CreateWindowExA(0, "SysTabControl32", "", WS_CHILD, 0, 0, 50, 20, dlg,
                                reinterpret_cast<HMENU>(uintptr_t(500)), nullptr, nullptr);
+    // A real tab control answers its current page only once it has pages.
+    for (const char* title : {"一", "二"}) {
+      TCITEMA item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = const_cast<char*>(title);
+      SendMessageA(tab, TCM_INSERTITEMA, 9, reinterpret_cast<LPARAM>(&item));
+    }
     page0.shown = page1.shown = noTab.shown = -1;
     NMHDR nm{tab, 500, UINT(-551)};
     SendMessageA(dlg, WM_NOTIFY, 500, reinterpret_cast<LPARAM>(&nm));
