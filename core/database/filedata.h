@@ -477,6 +477,52 @@ class CAD_FileData {
   int GetPrimDataArrays(double** x, double** y);
 
   // ===== Project file and setting file ====================================
+  // (projectfile.cpp, settingfile.cpp; result codes in projectfile.h)
+  LONG SaveProjectFile(const char* path);
+  LONG LoadProjectFile(const char* path, int repair);
+  LONG SaveSetFile(const char* path);
+  LONG LoadSetFile(const char* path);
+  // Builds the renumbering maps; 1 when anything is to be left out.
+  LONG Renumber();
+  void ClearRenumber();
+  void SyncFromWindow();
+  void FlattenAttrValues();
+  LONG DistributeAttrValues();
+  // Renumbering maps of a condensing save (and of condensing in memory).
+  struct RenumberObject {
+    LONG NewIndex;   // -1 dropped
+    LONG FirstKept;  // old index of the first kept prim of its chain, -1 none
+  };
+  struct RenumberPrim {
+    LONG NewIndex;    // -1 dropped
+    LONG PointStart;  // new point start (a link prim: that of its origin)
+    LONG NextKept;    // old index of the next kept prim of its chain, -1 none
+  };
+  struct RenumberRun {
+    LONG Start;  // old point index
+    LONG Count;
+  };
+  std::vector<RenumberObject> m_renumberObjects;
+  std::vector<RenumberPrim> m_renumberPrims;
+  // The new point table: the kept runs of the old one, in order.
+  std::vector<RenumberRun> m_renumberRuns;
+  LONG m_renumberPoints = 0;
+
+  // ===== Reference drawings (refer.cpp) ===================================
+  LONG AddRefer(int16_t planId, LONG visible);
+  LONG DeleteRefer(LONG index);
+  LONG SetCurRefer(LONG index);
+  LONG RestoreCurRefer();
+  LONG GetCurRefer() const { return m_curRefer; }
+  LONG SetReferHide(LONG index, LONG value);
+  LONG GetReferHide(LONG index);
+  int16_t GetReferPlanId(LONG index);
+  LONG CountRefer() const { return m_refers.Count(); }
+  LONG StartRefer();
+  CAD_FileData* NextRefer();
+  void EndRefer();
+  LONG LoadRefer(const char* path, int16_t nLayers, const LONG* layerIndices, int16_t colour);
+  LONG MoveData(double dx, double dy);
 
   // ===== Copy buffer, references, external objects ========================
 

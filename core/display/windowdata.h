@@ -85,6 +85,8 @@ class CAD_WindowData {
   LONG m_windowId = 0;
   int m_viewRect[4] = {-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647};
   LONG m_gdiCacheResets = 0;
+  // Colour id of the background (references keep fills of this colour).
+  LONG m_backColorId = 0;
 };
 
 // The painter of one prim into the current window, installed by the view

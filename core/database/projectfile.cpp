@@ -1,0 +1,757 @@
+// The project file: save (optionally condensing the tables on the way out),
+// load into a fresh record with checks, and the renumbering pass.
+#include "core/database/projectfile.h"
+
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/projectload.h"
+#include "core/database/recordstream.h"
+#include "core/database/tables.h"
+#include "core/display/windowdata.h"
+#include "core/shell/cmdlog.h"
+
+namespace {
+
+constexpr LONG kObjectsPerBlock = 100;
+constexpr uint8_t kKeptAttrFlags = ATTRIBUTE_COPY | ATTRIBUTE_MASK | ATTRIBUTE_SEQNO;
+
+// A table's record i copied out, or false.
+template <class Rec, class Table>
+bool RecordAt(Table& t, LONG i, Rec& r) {
+  return cad::Get(t, i, r);
+}
+
+template <class Rec, class Table>
+void WriteAll(cad::BlockWriter& w, uint16_t kind, uint16_t tag, Table& t) {
+  w.Records<Rec>(kind, tag, t.Count(), [&](LONG i, Rec& r) { return RecordAt(t, i, r); });
+}
+
+// The text bytes of a value up to and including its first NUL, at most 14.
+void CopyValueText(char* dst, const char* src) {
+  std::memset(dst, 0, sizeof(CAD_AttrRec::Text));
+  for (size_t i = 0; i < sizeof(CAD_AttrRec::Text); ++i) {
+    dst[i] = src[i];
+    if (src[i] == 0) break;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Window state into the project
+
+void CAD_FileData::SyncFromWindow() {
+  CAD_WindowData* w = CurWindow;
+  // Only a window onto this project says how its layers are shown.
+  if (!w || w->GetFileId() != m_fileId) return;
+  std::unordered_map<uint64_t, uint8_t> planModes;
+  for (LONG i = 0; i < w->m_planLayers.Count(); ++i) {
+    CAD_PlanLayer e;
+    if (!cad::Get(w->m_planLayers, i, e)) continue;
+    uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(e.PlanId)) << 32 | static_cast<uint32_t>(e.LayerId);
+    planModes.emplace(key, e.Mode);
+  }
+  for (LONG i = 0; i < m_planLayers.Count(); ++i) {
+    CAD_PlanLayer* e = reinterpret_cast<CAD_PlanLayer*>(m_planLayers.Ptr(i));
+    if (!e) continue;
+    uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(e->PlanId)) << 32 | static_cast<uint32_t>(e->LayerId);
+    auto it = planModes.find(key);
+    if (it != planModes.end()) e->Mode = it->second;
+  }
+  std::unordered_map<LONG, LONG> layerAt;
+  for (LONG i = 0; i < w->m_layers.Count(); ++i) {
+    CAD_LayerRec l;
+    if (cad::Get(w->m_layers, i, l)) layerAt.emplace(l.Id, i);
+  }
+  for (LONG i = 0; i < m_layers.Count(); ++i) {
+    CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(m_layers.Ptr(i));
+    if (!l) continue;
+    auto it = layerAt.find(l->Id);
+    CAD_LayerRec wl;
+    if (it == layerAt.end() || !cad::Get(w->m_layers, it->second, wl)) continue;
+    l->Mode = wl.Mode;
+    l->FillOrder = wl.FillOrder;
+    l->LineOrder = wl.LineOrder;
+  }
+  m_info.SavedPlan = w->m_curPlan;
+}
+
+// ---------------------------------------------------------------------------
+// Attribute values: blocks of 100 objects against the file's flat tables
+
+void CAD_FileData::FlattenAttrValues() {
+  m_sysValuesFile.Clear();
+  m_userValuesFile.Clear();
+  LONG lastBlock = (m_objects.Count() - 1) / kObjectsPerBlock;
+  for (int kind = 1; kind <= 2; ++kind) {
+    C_DIMEXT& flat = kind == 1 ? m_sysValuesFile : m_userValuesFile;
+    for (LONG b = 0; b <= lastBlock; ++b) {
+      C_DIMEXT* block = AttrBlock(kind, b * kObjectsPerBlock);
+      if (!block) continue;
+      for (LONG i = 0; i < block->Count(); ++i) {
+        CAD_AttrRec r;
+        if (!cad::Get(*block, i, r) || (r.Flags & ATTRIBUTE_DELETE)) continue;
+        CAD_AttrRec out;
+        std::memset(&out, 0, sizeof out);
+        out.ObjectId = r.ObjectId;
+        out.No = r.No;
+        out.Flags = r.Flags & kKeptAttrFlags;
+        CopyValueText(out.Text, r.Text);
+        if (cad::Append(flat, out) < 0) return;
+      }
+    }
+  }
+}
+
+LONG CAD_FileData::DistributeAttrValues() {
+  // The blocks are refilled from the flat tables alone.
+  for (int kind = 1; kind <= 2; ++kind) {
+    C_DIMEXT& blocks = kind == 1 ? m_sysValueBlocks : m_userValueBlocks;
+    for (LONG b = 0; b < blocks.Count(); ++b) {
+      C_DIMEXT* block = AttrBlock(kind, b * kObjectsPerBlock);
+      if (block) block->Clear();
+    }
+  }
+  std::unordered_map<LONG, LONG> indexOf;
+  indexOf.reserve(static_cast<size_t>(m_objects.Count()));
+  LONG maxId = 0, maxIndex = -1;
+  for (LONG i = 0; i < m_objects.Count(); ++i) {
+    CAD_ObjectRec o;
+    if (!cad::Get(m_objects, i, o) || (o.Flags & OBJECT_DELETE)) continue;
+    indexOf.emplace(o.Id, i);
+    if (o.Id > maxId) maxId = o.Id;
+    maxIndex = i;
+  }
+  if (maxIndex >= 0 && !EnsureAttrBlocks(maxIndex)) return -1;
+  for (int kind = 1; kind <= 2; ++kind) {
+    C_DIMEXT& flat = kind == 1 ? m_sysValuesFile : m_userValuesFile;
+    for (LONG i = 0; i < flat.Count(); ++i) {
+      CAD_AttrRec r;
+      if (!cad::Get(flat, i, r) || (r.Flags & ATTRIBUTE_DELETE)) continue;
+      if (r.ObjectId < 1 || r.ObjectId > maxId) continue;
+      auto it = indexOf.find(r.ObjectId);
+      if (it == indexOf.end()) continue;
+      C_DIMEXT* block = AttrBlock(kind, it->second);
+      if (!block) return -1;
+      CAD_AttrRec v;
+      std::memset(&v, 0, sizeof v);
+      v.ObjectId = r.ObjectId;
+      v.No = r.No;
+      v.Flags = r.Flags & kKeptAttrFlags;
+      std::memcpy(v.Text, r.Text, sizeof v.Text);
+      if (cad::Append(*block, v) < 0) return -1;
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Renumbering
+
+void CAD_FileData::ClearRenumber() {
+  std::vector<RenumberObject>().swap(m_renumberObjects);
+  std::vector<RenumberPrim>().swap(m_renumberPrims);
+  std::vector<RenumberRun>().swap(m_renumberRuns);
+  m_renumberPoints = 0;
+}
+
+LONG CAD_FileData::Renumber() {
+  ClearRenumber();
+  const LONG nObj = m_objects.Count(), nPrim = m_prims.Count(), nPts = m_points.Count();
+  bool any = false;
+
+  // Which prims stay: those with a point run inside the point table that
+  // are not deleted, or are origins that link prims still draw.
+  std::vector<uint8_t> kept(static_cast<size_t>(nPrim), 0);
+  std::vector<LONG> nextOf(static_cast<size_t>(nPrim), -1);
+  std::unordered_map<LONG, LONG> originAt;  // point start -> first kept origin prim
+  for (LONG i = 0; i < nPrim; ++i) {
+    const CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, i);
+    if (!p) continue;
+    nextOf[i] = p->Next;
+    bool dropped = p->PointStart < 0 || p->PointCount < 1 ||
+                   static_cast<int64_t>(p->PointStart) + p->PointCount > nPts ||
+                   ((p->Flags & PRIM_DELETE) && !(p->Flags & PRIM_ORIGIN));
+    kept[i] = dropped ? 0 : 1;
+    if (!dropped && (p->Flags & PRIM_ORIGIN) && !(p->Flags & PRIM_LINK)) originAt.emplace(p->PointStart, i);
+  }
+
+  m_renumberPrims.assign(static_cast<size_t>(nPrim), RenumberPrim{-1, -1, -1});
+  LONG newIndex = 0, newPoint = 0;
+  std::vector<LONG> linkOrigin;  // prims whose points are those of an origin
+  for (LONG i = 0; i < nPrim; ++i) {
+    if (!kept[i]) {
+      any = true;
+      continue;
+    }
+    const CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, i);
+    RenumberPrim& m = m_renumberPrims[i];
+    m.NewIndex = newIndex++;
+    if (p->Flags & PRIM_LINK) {
+      auto it = originAt.find(p->PointStart);
+      if (it != originAt.end()) {
+        // Resolved once every origin has its new start.
+        m.PointStart = it->second;
+        linkOrigin.push_back(i);
+        continue;
+      }
+      // A link prim without its origin keeps its own points, never those
+      // of another prim.
+    }
+    m.PointStart = newPoint;
+    if (!m_renumberRuns.empty() && m_renumberRuns.back().Start + m_renumberRuns.back().Count == p->PointStart)
+      m_renumberRuns.back().Count += p->PointCount;
+    else
+      m_renumberRuns.push_back(RenumberRun{p->PointStart, p->PointCount});
+    newPoint += p->PointCount;
+  }
+  for (LONG i : linkOrigin) m_renumberPrims[i].PointStart = m_renumberPrims[m_renumberPrims[i].PointStart].PointStart;
+  m_renumberPoints = newPoint;
+
+  // The next kept prim along each chain, every chain walked once.
+  std::vector<uint8_t> state(static_cast<size_t>(nPrim), 0);  // 0 open, 1 on the walk, 2 done
+  std::vector<LONG> walk;
+  for (LONG start = 0; start < nPrim; ++start) {
+    if (state[start] == 2) continue;
+    walk.clear();
+    LONG cur = start, found = -1;
+    for (;;) {
+      walk.push_back(cur);
+      state[cur] = 1;
+      LONG q = nextOf[cur];
+      if (q < 0 || q >= nPrim) break;
+      if (kept[q]) {
+        found = q;
+        break;
+      }
+      if (state[q] == 2) {
+        found = m_renumberPrims[q].NextKept;
+        break;
+      }
+      if (state[q] == 1) break;  // a cycle: no kept prim ahead
+      cur = q;
+    }
+    for (LONG k : walk) {
+      m_renumberPrims[k].NextKept = found;
+      state[k] = 2;
+    }
+  }
+
+  m_renumberObjects.assign(static_cast<size_t>(nObj), RenumberObject{-1, -1});
+  LONG newObject = 1;
+  for (LONG i = 0; i < nObj; ++i) {
+    const CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(m_objects, i);
+    if (!o) continue;
+    RenumberObject& m = m_renumberObjects[i];
+    if (i == 0) {
+      m.NewIndex = 0;
+    } else if ((o->Flags & OBJECT_DELETE) && !(o->Flags & OBJECT_ORIGIN)) {
+      any = true;
+      continue;
+    } else {
+      m.NewIndex = newObject++;
+    }
+    LONG first = o->FirstPrim;
+    if (first >= 0 && first < nPrim) m.FirstKept = kept[first] ? first : m_renumberPrims[first].NextKept;
+  }
+
+  if (!any) {
+    for (int kind = 1; kind <= 2 && !any; ++kind) {
+      C_DIMEXT& blocks = kind == 1 ? m_sysValueBlocks : m_userValueBlocks;
+      for (LONG b = 0; b < blocks.Count() && !any; ++b) {
+        C_DIMEXT* block = AttrBlock(kind, b * kObjectsPerBlock);
+        for (LONG i = 0; block && i < block->Count(); ++i) {
+          const CAD_AttrRec* r = cad::At<CAD_AttrRec>(*block, i);
+          if (r && (r->Flags & ATTRIBUTE_DELETE)) {
+            any = true;
+            break;
+          }
+        }
+      }
+      C_DIM& types = kind == 1 ? m_sysAttTypes : m_userAttTypes;
+      for (LONG i = 0; i < types.Count() && !any; ++i) {
+        const CAD_AttTypeRec* t = cad::At<CAD_AttTypeRec>(types, i);
+        if (t && t->TypeId == 0) any = true;
+      }
+    }
+  }
+  return any ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Save
+
+namespace {
+
+void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense) {
+  char header[kHeaderBlockSize];
+  CAD_MakeHeaderBlock(header);
+  w.Block(PRJ_TAG_HEADER, header, sizeof header);
+
+  CAD_ProjectInfo info = f.m_info;
+  info.EditFlag = 0;  // a saved file is not edited
+  std::vector<uint8_t> infoBytes = CAD_Encode(info);
+  w.Block(PRJ_TAG_INFO, infoBytes.data(), infoBytes.size());
+
+  WriteAll<CAD_ObjectTypeRec>(w, kRecordArray, PRJ_TAG_OBJECT_TYPES, f.m_objectTypes);
+  for (uint16_t tag : {PRJ_TAG_SYS_ATT_TYPES, PRJ_TAG_USER_ATT_TYPES}) {
+    C_DIM& t = tag == PRJ_TAG_SYS_ATT_TYPES ? f.m_sysAttTypes : f.m_userAttTypes;
+    w.Records<CAD_AttTypeRec>(kRecordArray, tag, t.Count(), [&](LONG i, CAD_AttTypeRec& r) {
+      return RecordAt(t, i, r) && (!condense || r.TypeId != 0);
+    });
+  }
+  WriteAll<CAD_PlanRec>(w, kRecordList, PRJ_TAG_PLANS, f.m_plans);
+  WriteAll<CAD_PlanLayer>(w, kRecordList, PRJ_TAG_PLAN_LAYERS, f.m_planLayers);
+  WriteAll<CAD_LayerRec>(w, kRecordList, PRJ_TAG_LAYERS, f.m_layers);
+
+  const std::vector<CAD_FileData::RenumberObject>& om = f.m_renumberObjects;
+  const std::vector<CAD_FileData::RenumberPrim>& pm = f.m_renumberPrims;
+  const LONG nObj = static_cast<LONG>(om.size());
+  auto newObject = [&](LONG old) -> LONG { return old >= 0 && old < nObj ? om[old].NewIndex : -1; };
+
+  w.Records<CAD_ObjectRec>(kRecordArray, PRJ_TAG_OBJECTS, f.m_objects.Count(), [&](LONG i, CAD_ObjectRec& r) {
+    if (!RecordAt(f.m_objects, i, r)) return false;
+    if (!condense) {
+      r.Flags &= static_cast<uint16_t>(~OBJECT_SELECT);
+      return true;
+    }
+    if (i == 0) return true;
+    if (i >= nObj || om[i].NewIndex < 0) return false;
+    r.Flags &= static_cast<uint16_t>(~OBJECT_SELECT);
+    if (r.FirstPrim >= 0) r.FirstPrim = om[i].FirstKept >= 0 ? pm[om[i].FirstKept].NewIndex : -1;
+    if (r.Flags & (OBJECT_LINK | OBJECT_ORIGIN)) {
+      LONG to = newObject(r.Link);
+      r.Link = to >= 0 ? to : 0;
+    }
+    return true;
+  });
+
+  for (uint16_t tag : {PRJ_TAG_SYS_VALUES, PRJ_TAG_USER_VALUES}) {
+    C_DIMEXT& t = tag == PRJ_TAG_SYS_VALUES ? f.m_sysValuesFile : f.m_userValuesFile;
+    w.Records<CAD_AttrRec>(kRecordArray, tag, t.Count(), [&](LONG i, CAD_AttrRec& r) {
+      return RecordAt(t, i, r) && (!condense || !(r.Flags & ATTRIBUTE_DELETE));
+    });
+  }
+
+  const LONG nPrim = static_cast<LONG>(pm.size());
+  w.Records<CAD_PrimRec>(kRecordArray, PRJ_TAG_PRIMS, f.m_prims.Count(), [&](LONG i, CAD_PrimRec& r) {
+    if (!RecordAt(f.m_prims, i, r)) return false;
+    r.Flags &= static_cast<uint16_t>(~(PRIM_SELECT | PRIM_HIGHLIGHT));
+    if (!condense) return true;
+    if (i >= nPrim || pm[i].NewIndex < 0) return false;
+    if (!(r.Flags & PRIM_GROUP) && r.Owner > 0) {
+      LONG to = newObject(r.Owner);
+      r.Owner = to >= 0 ? to : 0;
+    }
+    if (r.Next != -1) r.Next = pm[i].NextKept >= 0 ? pm[pm[i].NextKept].NewIndex : -1;
+    r.PointStart = pm[i].PointStart;
+    return true;
+  });
+
+  w.Records<CAD_PrimExtRec>(kRecordArray, PRJ_TAG_PRIM_EXTS, f.m_primExts.Count(), [&](LONG i, CAD_PrimExtRec& r) {
+    if (!RecordAt(f.m_primExts, i, r)) return false;
+    return !condense || (i < nPrim && pm[i].NewIndex >= 0);
+  });
+
+  if (!condense) {
+    WriteAll<CAD_PointRec>(w, kRecordArray, PRJ_TAG_POINTS, f.m_points);
+  } else {
+    w.ArrayHeader(kRecordArray, PRJ_TAG_POINTS, kPointRecSize, static_cast<uint32_t>(f.m_renumberPoints),
+                  static_cast<uint32_t>(f.m_points.Count()));
+    for (const CAD_FileData::RenumberRun& run : f.m_renumberRuns)
+      for (LONG k = 0; k < run.Count; ++k) {
+        CAD_PointRec p;
+        if (!cad::Get(f.m_points, run.Start + k, p)) std::memset(&p, 0, sizeof p);
+        w.Emit(p);
+      }
+  }
+
+  w.Records<CAD_LinkRec>(kRecordArray, PRJ_TAG_LINKS, f.m_links.Count(), [&](LONG i, CAD_LinkRec& r) {
+    if (!RecordAt(f.m_links, i, r)) return false;
+    if (!condense) return true;
+    LONG to = newObject(r.Object);
+    if (to < 0) return false;
+    r.Object = to;
+    if (r.Origin >= 0) r.Origin = newObject(r.Origin);
+    return true;
+  });
+
+  WriteAll<CAD_GroupRec>(w, kRecordArray, PRJ_TAG_GROUPS, f.m_groups);
+  w.Records<CAD_ExternalRec>(kRecordArray, PRJ_TAG_EXTERNALS, f.m_externals.Count(),
+                             [&](LONG i, CAD_ExternalRec& r) { return RecordAt(f.m_externals, i, r) && r.Id != 0; });
+  w.Records<CAD_TableCellRec>(kRecordArray, PRJ_TAG_TABLE_CELLS, f.m_tableCells.Count(),
+                              [&](LONG i, CAD_TableCellRec& r) {
+                                return RecordAt(f.m_tableCells, i, r) && r.ExtId != 0;
+                              });
+}
+
+}  // namespace
+
+LONG CAD_FileData::SaveProjectFile(const char* path) {
+  APP_WriteLog(1, "Save Project File:PRJID=%ld, Path=%s", m_fileId, path ? path : "");
+  cad::SetFileProblem("");
+  if (!path || !*path) {
+    cad::SetFileProblem("no file name");
+    return CAD_FILE_FAILED;
+  }
+  SyncFromWindow();
+  ClearRenumber();
+  bool condense = m_condense && Renumber() == 1;
+  FlattenAttrValues();
+
+  cad::SafeReplace target(path);
+  bool ok = false;
+  if (target.TempPath().empty()) {
+    cad::SetFileProblem("no temporary file can be made beside the file");
+  } else {
+    cad::BlockWriter w;
+    if (w.Create(target.TempPath().c_str())) {
+      WriteProjectBlocks(*this, w, condense);
+      ok = w.Close();
+    }
+    if (!ok)
+      cad::SetFileProblem("the file cannot be written");
+    else if (!(ok = target.Commit()))
+      cad::SetFileProblem("the written file cannot replace the old one");
+  }
+  ClearRenumber();
+  if (!ok) return CAD_FILE_FAILED;
+  m_info.EditFlag = 0;
+  return CAD_FILE_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Load
+
+namespace cad {
+
+namespace {
+
+template <class Table>
+char* AppendSlot(Table& t) {
+  return t.Ptr(t.Count());
+}
+char* AppendSlot(C_LIST& t) { return t.Add(); }
+
+template <class Table>
+bool Reserve(Table& t, LONG n) {
+  if (n <= 0) return true;
+  if (!t.Ptr(n - 1)) return false;
+  t.Count(0);
+  return true;
+}
+bool Reserve(C_LIST&, LONG) { return true; }
+
+void EndTexts(CAD_ObjectTypeRec& r) {
+  EndText(r.Name);
+  EndText(r.DefaultName);
+}
+void EndTexts(CAD_AttTypeRec& r) { EndText(r.Name); }
+void EndTexts(CAD_PlanRec& r) {
+  EndText(r.Name);
+  EndText(r.Comment);
+  EndText(r.Date);
+}
+void EndTexts(CAD_LayerRec& r) {
+  EndText(r.Name);
+  EndText(r.Comment);
+}
+void EndTexts(CAD_GroupRec& r) { EndText(r.Name); }
+template <class Rec>
+void EndTexts(Rec&) {}
+
+// Fills a table from its block; keep(rec) may change the record and says
+// whether it is taken.
+template <class Rec, class Table, class Keep>
+int ReadTable(BlockReader& rd, uint16_t tag, bool required, Table& t, Keep keep) {
+  return rd.ReadRecords<Rec>(
+      tag, required,
+      [&](LONG n) {
+        t.Clear();
+        return Reserve(t, n);
+      },
+      [&](Rec& r) {
+        EndTexts(r);
+        if (!keep(r)) return true;
+        char* p = AppendSlot(t);
+        if (!p) return false;
+        std::memcpy(p, &r, sizeof r);
+        return true;
+      });
+}
+
+template <class Rec, class Table>
+int ReadTable(BlockReader& rd, uint16_t tag, bool required, Table& t) {
+  return ReadTable<Rec>(rd, tag, required, t, [](Rec&) { return true; });
+}
+
+}  // namespace
+
+bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
+                       const std::function<bool(CAD_ExternalRec&)>& externalFilter) {
+  if (!rd.Whole()) return false;
+  if (rd.ReadRaw(PRJ_TAG_HEADER, f.m_header, kHeaderBlockSize, true) != 0) return false;
+  uint8_t infoBytes[kProjectInfoSize];
+  if (rd.ReadRaw(PRJ_TAG_INFO, infoBytes, sizeof infoBytes, true) != 0) return false;
+  CAD_Decode(infoBytes, sizeof infoBytes, f.m_info);
+  EndText(f.m_info.Name);
+  EndText(f.m_info.Date);
+  EndText(f.m_info.Comment);
+
+  auto raise = [](LONG& top, LONG id) {
+    if (id > top) top = id;
+  };
+  if (ReadTable<CAD_ObjectTypeRec>(rd, PRJ_TAG_OBJECT_TYPES, true, f.m_objectTypes) < 0) return false;
+  if (ReadTable<CAD_AttTypeRec>(rd, PRJ_TAG_SYS_ATT_TYPES, true, f.m_sysAttTypes) < 0) return false;
+  if (ReadTable<CAD_AttTypeRec>(rd, PRJ_TAG_USER_ATT_TYPES, true, f.m_userAttTypes) < 0) return false;
+  if (ReadTable<CAD_PlanRec>(rd, PRJ_TAG_PLANS, true, f.m_plans) < 0) return false;
+  if (ReadTable<CAD_PlanLayer>(rd, PRJ_TAG_PLAN_LAYERS, true, f.m_planLayers) < 0) return false;
+  if (ReadTable<CAD_LayerRec>(rd, PRJ_TAG_LAYERS, true, f.m_layers, [&](CAD_LayerRec& r) {
+        raise(ids.layer, r.Id);
+        return true;
+      }) < 0)
+    return false;
+  if (ReadTable<CAD_ObjectRec>(rd, PRJ_TAG_OBJECTS, true, f.m_objects, [&](CAD_ObjectRec& r) {
+        raise(ids.object, r.Id);
+        return true;
+      }) < 0)
+    return false;
+  if (ReadTable<CAD_AttrRec>(rd, PRJ_TAG_SYS_VALUES, true, f.m_sysValuesFile) < 0) return false;
+  if (ReadTable<CAD_AttrRec>(rd, PRJ_TAG_USER_VALUES, true, f.m_userValuesFile) < 0) return false;
+  if (ReadTable<CAD_PrimRec>(rd, PRJ_TAG_PRIMS, true, f.m_prims, [&](CAD_PrimRec& r) {
+        raise(ids.prim, r.Id);
+        return true;
+      }) < 0)
+    return false;
+  // Files of earlier releases have no prim extensions, externals or cells.
+  if (ReadTable<CAD_PrimExtRec>(rd, PRJ_TAG_PRIM_EXTS, false, f.m_primExts) < 0) return false;
+  if (ReadTable<CAD_PointRec>(rd, PRJ_TAG_POINTS, true, f.m_points) < 0) return false;
+  if (ReadTable<CAD_LinkRec>(rd, PRJ_TAG_LINKS, true, f.m_links) < 0) return false;
+  if (ReadTable<CAD_GroupRec>(rd, PRJ_TAG_GROUPS, true, f.m_groups, [&](CAD_GroupRec& r) {
+        raise(ids.group, r.Id);
+        return true;
+      }) < 0)
+    return false;
+  if (ReadTable<CAD_ExternalRec>(rd, PRJ_TAG_EXTERNALS, false, f.m_externals, [&](CAD_ExternalRec& r) {
+        if (externalFilter && !externalFilter(r)) return false;
+        raise(ids.external, r.Id);
+        return true;
+      }) < 0)
+    return false;
+  if (ReadTable<CAD_TableCellRec>(rd, PRJ_TAG_TABLE_CELLS, false, f.m_tableCells) < 0) return false;
+  return true;
+}
+
+LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, std::string* problem) {
+  const LONG nObj = f.m_objects.Count(), nPrim = f.m_prims.Count(), nPts = f.m_points.Count();
+  const LONG nLayers = f.m_layers.Count(), nGroups = f.m_groups.Count();
+  LONG faults = 0;
+  auto note = [&](const char* what, LONG index) {
+    if (faults++ == 0 && problem) *problem = std::string(what) + " " + std::to_string(index) + " points outside its table";
+  };
+  if (faulty) faulty->assign(static_cast<size_t>(nPrim), 0);
+  for (LONG i = 0; i < nPrim; ++i) {
+    CAD_PrimRec* p = cad::At<CAD_PrimRec>(f.m_prims, i);
+    if (!p) continue;
+    bool bad = false;
+    bool group = (p->Flags & PRIM_GROUP) != 0;
+    if (p->Owner < 0 || (group && p->Owner > nGroups) || (!group && p->Owner >= nObj && p->Owner > 0)) {
+      bad = true;
+      if (repair) p->Owner = 0;
+    }
+    if (p->Next < -1 || p->Next >= nPrim) {
+      bad = true;
+      if (repair) p->Next = -1;
+    }
+    bool runBad = p->PointCount < 0 || p->PointStart < -1 ||
+                  (p->PointCount > 0 && (p->PointStart < 0 || int64_t(p->PointStart) + p->PointCount > nPts)) ||
+                  (p->PointCount == 0 && p->PointStart > nPts);
+    if (runBad) {
+      bad = true;
+      if (repair) p->PointStart = p->PointCount = 0;
+    }
+    if (p->Layer < 0 || p->Layer >= nLayers) {
+      bad = true;
+      if (repair) p->Layer = 0;
+    }
+    if (bad) {
+      note("prim", i);
+      if (faulty) (*faulty)[i] = 1;
+    }
+  }
+  for (LONG i = 0; i < nObj; ++i) {
+    CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(f.m_objects, i);
+    if (!o) continue;
+    bool bad = false;
+    if (o->FirstPrim < -1 || o->FirstPrim >= nPrim) {
+      bad = true;
+      if (repair) o->FirstPrim = -1;
+    }
+    if ((o->Flags & (OBJECT_LINK | OBJECT_ORIGIN)) && (o->Link < 0 || o->Link >= nObj)) {
+      bad = true;
+      if (repair) o->Link = 0;
+    }
+    if (bad) note("object", i);
+  }
+  for (LONG i = 0; i < f.m_links.Count(); ++i) {
+    CAD_LinkRec* l = cad::At<CAD_LinkRec>(f.m_links, i);
+    if (!l) continue;
+    bool bad = false;
+    if (l->Object < 0 || l->Object >= nObj) {
+      bad = true;
+      if (repair) {
+        l->Object = 0;
+        l->InUse = 0;
+      }
+    }
+    if (l->Origin < -1 || l->Origin >= nObj) {
+      bad = true;
+      if (repair) l->Origin = -1;
+    }
+    if (bad) note("link", i);
+  }
+  return faults;
+}
+
+void FixLayerOrders(CAD_FileData& f) {
+  bool marked = CAD_HeaderHasLayerOrder(f.m_header) != 0;
+  if (!marked) {
+    for (LONG i = 0; i < f.m_layers.Count(); ++i) {
+      CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f.m_layers.Ptr(i));
+      if (l) l->FillOrder = l->LineOrder = 0;
+    }
+    f.m_info.FillOrder = 1;
+  }
+  if (f.m_info.FillOrder < 1 || f.m_info.FillOrder > 4) f.m_info.FillOrder = 1;
+}
+
+bool PadPrimExts(CAD_FileData& f) {
+  CAD_PrimExtRec zero;
+  std::memset(&zero, 0, sizeof zero);
+  while (f.m_primExts.Count() < f.m_prims.Count())
+    if (cad::Append(f.m_primExts, zero) < 0) return false;
+  return true;
+}
+
+void TakeFileTables(CAD_FileData& to, CAD_FileData& from) {
+  std::swap(to.m_header, from.m_header);
+  std::swap(to.m_info, from.m_info);
+  std::swap(to.m_objectTypes, from.m_objectTypes);
+  std::swap(to.m_sysAttTypes, from.m_sysAttTypes);
+  std::swap(to.m_userAttTypes, from.m_userAttTypes);
+  std::swap(to.m_plans, from.m_plans);
+  std::swap(to.m_planLayers, from.m_planLayers);
+  std::swap(to.m_layers, from.m_layers);
+  std::swap(to.m_objects, from.m_objects);
+  std::swap(to.m_sysValuesFile, from.m_sysValuesFile);
+  std::swap(to.m_userValuesFile, from.m_userValuesFile);
+  std::swap(to.m_prims, from.m_prims);
+  std::swap(to.m_primExts, from.m_primExts);
+  std::swap(to.m_points, from.m_points);
+  std::swap(to.m_links, from.m_links);
+  std::swap(to.m_groups, from.m_groups);
+  std::swap(to.m_externals, from.m_externals);
+  std::swap(to.m_tableCells, from.m_tableCells);
+  // Indices into the old tables mean nothing now.
+  for (C_DIM* d : {&to.m_selPoints, &to.m_pointRepaint, &to.m_selPrims, &to.m_primRepaint, &to.m_selObjects,
+                   &to.m_objectRepaint, &to.m_selGroups, &to.m_groupRepaint, &to.m_highlights,
+                   &to.m_highlightRepaint})
+    d->Count(0);
+  for (C_DIM& d : to.m_paintLists) d.Count(0);
+  to.m_curObject = -1;
+  to.m_curPrim = -1;
+  to.m_selExternal = -1;
+  to.m_prevSelExternal = -1;
+  to.m_envPoints.Clear();
+  to.ResetAttTypeIndex();
+}
+
+void CountObjectPrims(CAD_FileData& f, const std::vector<uint8_t>& faulty, bool rebuildChains) {
+  const LONG nObj = f.m_objects.Count(), nPrim = f.m_prims.Count();
+  f.m_primCounts.Count(0);
+  if (nObj > 0 && f.m_primCounts.Ptr(nObj - 1))
+    for (LONG i = 0; i < nObj; ++i) std::memset(f.m_primCounts.Ptr(i), 0, sizeof(CAD_PrimCount));
+  std::vector<LONG> last(rebuildChains ? static_cast<size_t>(nObj) : 0, -1);
+  LONG hidden = 0;
+  for (LONG i = 0; i < nPrim; ++i) {
+    CAD_PrimRec* p = cad::At<CAD_PrimRec>(f.m_prims, i);
+    if (!p) continue;
+    if (p->Flags & PRIM_HIDE) hidden = 1;
+    if ((p->Flags & PRIM_GROUP) || p->Owner <= 0 || p->Owner >= nObj) continue;
+    if (rebuildChains) {
+      LONG prev = last[p->Owner];
+      if (prev >= 0) cad::At<CAD_PrimRec>(f.m_prims, prev)->Next = i;
+      last[p->Owner] = i;
+    }
+    if (i < static_cast<LONG>(faulty.size()) && faulty[i]) continue;
+    CAD_PrimCount* c = cad::At<CAD_PrimCount>(f.m_primCounts, p->Owner);
+    if (c && c->Count < INT16_MAX) ++c->Count;
+  }
+  for (LONG o = 0; o < static_cast<LONG>(last.size()); ++o)
+    if (last[o] >= 0) cad::At<CAD_PrimRec>(f.m_prims, last[o])->Next = -1;
+  f.m_hiddenPrims = hidden;
+}
+
+}  // namespace cad
+
+LONG CAD_FileData::LoadProjectFile(const char* path, int repair) {
+  APP_WriteLog(1, "Load Project File:PRJID=%ld, Path=%s, Flg=%d", m_fileId, path ? path : "", repair);
+  cad::SetFileProblem("");
+  cad::BlockReader rd;
+  if (!path || !rd.Open(path)) {
+    cad::SetFileProblem("the file cannot be opened");
+    return CAD_FILE_FAILED;
+  }
+  std::unique_ptr<CAD_FileData> fresh(new (std::nothrow) CAD_FileData);
+  if (!fresh) {
+    cad::SetFileProblem("no memory for the project");
+    return CAD_FILE_FAILED;
+  }
+  fresh->Init();
+  cad::LoadedIds ids;
+  if (!cad::ReadProjectBlocks(rd, *fresh, ids, nullptr)) {
+    cad::SetFileProblem(rd.Problem());
+    return CAD_FILE_DAMAGED;
+  }
+  if (!rd.Close()) {
+    cad::SetFileProblem("the file cannot be closed");
+    return CAD_FILE_FAILED;
+  }
+
+  for (LONG i = 0; i < fresh->m_planLayers.Count(); ++i) {
+    CAD_PlanLayer* e = reinterpret_cast<CAD_PlanLayer*>(fresh->m_planLayers.Ptr(i));
+    if (e && (e->Mode < 1 || e->Mode > 5)) e->Mode = 2;
+  }
+  std::vector<uint8_t> faulty;
+  std::string problem;
+  if (cad::CheckIndices(*fresh, repair != 0, &faulty, &problem) > 0 && !repair) {
+    cad::SetFileProblem(problem);
+    return CAD_FILE_FAULTY;
+  }
+  cad::FixLayerOrders(*fresh);
+  if (!cad::PadPrimExts(*fresh)) {
+    cad::SetFileProblem("no memory for the prim extensions");
+    return CAD_FILE_FAILED;
+  }
+
+  // Everything read and checked: the project takes the new tables.
+  cad::TakeFileTables(*this, *fresh);
+  fresh.reset();
+  m_layerIdCounter = ids.layer;
+  m_objectIdCounter = ids.object;
+  m_primIdCounter = ids.prim;
+  m_groupIdCounter = ids.group;
+  m_externalIdCounter = ids.external;
+  DistributeAttrValues();
+  ClearUndo();
+  SetUndoPending(1);
+  cad::CountObjectPrims(*this, faulty, true);
+  RebuildLayerIndex();
+  m_info.EditFlag = 0;
+  return CAD_FILE_OK;
+}

@@ -1,0 +1,52 @@
+// Steps shared by the loads of a project file into a project record and
+// into a reference's record (internal to the database).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/database/recordstream.h"
+
+class CAD_FileData;
+
+namespace cad {
+
+// The largest ids met while reading.
+struct LoadedIds {
+  LONG layer = 0;
+  LONG object = 0;
+  LONG prim = 0;
+  LONG group = 0;
+  LONG external = 0;
+};
+
+// Reads every block of a project file into the tables of `f` (a fresh
+// record); false when the file is damaged (the reader's problem says why).
+// externalFilter, when given, may change an external object and says
+// whether it is kept.
+bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
+                       const std::function<bool(CAD_ExternalRec&)>& externalFilter);
+
+// Checks every index of the prims, objects and links against its table and,
+// with repair, mends it. Answers the number of faulty records; `faulty`
+// marks the faulty prims; `problem` describes the first fault.
+LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, std::string* problem);
+
+// Layers of a file without the layer-order marker lose their orders; the
+// fill order of the information record is kept within 1..4.
+void FixLayerOrders(CAD_FileData& f);
+
+// Zero extensions up to the number of prims.
+bool PadPrimExts(CAD_FileData& f);
+
+// Moves the file's tables of `from` into `to` (and the old ones of `to`
+// into `from`); the selection, repaint and paint lists of `to` are emptied.
+void TakeFileTables(CAD_FileData& to, CAD_FileData& from);
+
+// Every object's prim count from its prims (faulty prims not counted), the
+// hidden-prims flag, and with rebuildChains each object's chain in index
+// order.
+void CountObjectPrims(CAD_FileData& f, const std::vector<uint8_t>& faulty, bool rebuildChains);
+
+}  // namespace cad

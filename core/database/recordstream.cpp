@@ -1,0 +1,326 @@
+#include "core/database/recordstream.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+#include "core/database/projectfile.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+constexpr int64_t kHeaderBytes = 12;
+constexpr int64_t kParaBytes = 4;
+
+thread_local std::string g_problem;
+
+void EncodeHeader(std::vector<uint8_t>& out, uint16_t kind, uint16_t tag, uint32_t size, uint32_t count,
+                  bool withPara, uint32_t para) {
+  bytes::Writer w(out);
+  w.U16(kind);
+  w.U16(tag);
+  w.U32(size);
+  w.U32(count);
+  if (withPara) w.U32(para);
+}
+
+std::string TagText(uint16_t tag) { return "block " + std::to_string(tag); }
+
+}  // namespace
+
+const std::string& CAD_FileProblem() { return g_problem; }
+
+namespace cad {
+
+void SetFileProblem(const std::string& text) { g_problem = text; }
+
+// ---------------------------------------------------------------------------
+// Writer
+
+BlockWriter::BlockWriter() { m_buf.reserve(kFlushAt + 4096); }
+
+BlockWriter::~BlockWriter() {
+  if (m_open) m_file.Close();
+}
+
+bool BlockWriter::Create(const char* path) {
+  HANDLE h = m_file.Create(path);
+  m_open = h != INVALID_HANDLE_VALUE;
+  if (!m_open) m_file.m_hFile = nullptr;
+  m_ok = m_open;
+  m_pos = 0;
+  m_buf.clear();
+  return m_ok;
+}
+
+void BlockWriter::Flush() {
+  if (m_buf.empty()) return;
+  if (m_ok) {
+    LONG n = static_cast<LONG>(m_buf.size());
+    if (m_file.Write(reinterpret_cast<const char*>(m_buf.data()), n) != n) m_ok = false;
+  }
+  m_pos += static_cast<int64_t>(m_buf.size());
+  m_buf.clear();
+}
+
+bool BlockWriter::Close() {
+  if (!m_open) return false;
+  Flush();
+  int closed = m_file.Close();
+  m_open = false;
+  return m_ok && closed != 0;
+}
+
+void BlockWriter::Header(uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, bool withPara,
+                         uint32_t para) {
+  EncodeHeader(m_buf, kind, tag, size, count, withPara, para);
+}
+
+void BlockWriter::Block(uint16_t tag, const void* data, size_t size) {
+  Header(kRecordBlock, tag, static_cast<uint32_t>(size), 1, false, 0);
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  m_buf.insert(m_buf.end(), p, p + size);
+  if (m_buf.size() >= kFlushAt) Flush();
+}
+
+void BlockWriter::StoredArray(uint16_t tag, size_t recSize, const std::vector<uint8_t>& stored) {
+  uint32_t n = recSize ? static_cast<uint32_t>(stored.size() / recSize) : 0;
+  Header(kRecordArray, tag, static_cast<uint32_t>(recSize), n, true, n);
+  m_buf.insert(m_buf.end(), stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(size_t(n) * recSize));
+  if (m_buf.size() >= kFlushAt) Flush();
+}
+
+void BlockWriter::FixCount(int64_t headerAt, uint16_t kind, uint16_t tag, uint32_t size, uint32_t count,
+                           uint32_t para) {
+  std::vector<uint8_t> h;
+  EncodeHeader(h, kind, tag, size, count, true, para);
+  if (headerAt >= m_pos) {
+    // Still in the buffer.
+    std::memcpy(m_buf.data() + (headerAt - m_pos), h.data(), h.size());
+    return;
+  }
+  Flush();
+  if (!m_ok) return;
+  if (m_file.HSeek(static_cast<LONG>(headerAt)) < 0 ||
+      m_file.Write(reinterpret_cast<const char*>(h.data()), static_cast<LONG>(h.size())) !=
+          static_cast<LONG>(h.size()) ||
+      m_file.HSeek(static_cast<LONG>(m_pos)) < 0)
+    m_ok = false;
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+BlockReader::BlockReader() {}
+
+BlockReader::~BlockReader() {
+  if (m_open) m_file.Close();
+}
+
+bool BlockReader::Open(const char* path) {
+  HANDLE h = m_file.OpenRead(path);
+  if (h == INVALID_HANDLE_VALUE) {
+    m_file.m_hFile = nullptr;
+    return false;
+  }
+  m_open = true;
+  LONG end = m_file.Last();
+  if (end < 0) {
+    m_whole = false;
+    SetProblem("the file's size cannot be had");
+    return true;
+  }
+  m_size = end;
+  m_chunk.resize(kChunk);
+  Index();
+  return true;
+}
+
+bool BlockReader::Close() {
+  if (!m_open) return false;
+  m_open = false;
+  return m_file.Close() != 0;
+}
+
+bool BlockReader::ReadAt(int64_t position, void* out, size_t n) {
+  if (position < 0 || position + static_cast<int64_t>(n) > m_size) return false;
+  if (m_file.HSeek(static_cast<LONG>(position)) < 0) return false;
+  char* p = static_cast<char*>(out);
+  while (n > 0) {
+    LONG want = n > (size_t(1) << 24) ? LONG(1) << 24 : static_cast<LONG>(n);
+    if (m_file.Read(p, want) != want) return false;
+    p += want;
+    n -= static_cast<size_t>(want);
+  }
+  return true;
+}
+
+void BlockReader::Index() {
+  int64_t pos = 0;
+  while (pos < m_size) {
+    uint8_t b[kHeaderBytes];
+    if (m_size - pos < kHeaderBytes || !ReadAt(pos, b, sizeof b)) {
+      m_whole = false;
+      SetProblem("a block header is cut short by the end of the file");
+      return;
+    }
+    bytes::Reader rd(b, sizeof b);
+    Entry e;
+    e.kind = rd.U16();
+    e.tag = rd.U16();
+    e.size = rd.U32();
+    e.count = rd.U32();
+    int64_t body;
+    if (e.kind == kRecordBlock) {
+      if (e.count != 1) break;
+      body = e.size;
+      e.body = pos + kHeaderBytes;
+    } else if (e.kind == kRecordArray || e.kind == kRecordList) {
+      if (e.size == 0) break;
+      body = kParaBytes + static_cast<int64_t>(e.size) * e.count;
+      e.body = pos + kHeaderBytes + kParaBytes;
+    } else {
+      break;
+    }
+    if (pos + kHeaderBytes + body > m_size) {
+      m_whole = false;
+      SetProblem(TagText(e.tag) + " is cut short by the end of the file");
+      return;
+    }
+    m_entries.push_back(e);
+    pos += kHeaderBytes + body;
+  }
+  if (pos < m_size) {
+    m_whole = false;
+    SetProblem("the bytes at position " + std::to_string(pos) + " are no block header");
+  }
+}
+
+const BlockReader::Entry* BlockReader::Find(uint16_t tag) {
+  if (m_next < m_entries.size() && m_entries[m_next].tag == tag) return &m_entries[m_next++];
+  for (size_t i = 0; i < m_entries.size(); ++i)
+    if (m_entries[i].tag == tag) {
+      m_next = i + 1;
+      return &m_entries[i];
+    }
+  m_next = m_entries.size();
+  return nullptr;
+}
+
+int BlockReader::ReadRaw(uint16_t tag, void* out, size_t size, bool required) {
+  const Entry* e = Find(tag);
+  if (!e) {
+    if (!required) return 1;
+    Missing(tag);
+    return -1;
+  }
+  if (e->kind != kRecordBlock || e->size != size) {
+    WrongShape(tag);
+    return -1;
+  }
+  if (!ReadAt(e->body, out, size)) {
+    ReadFailed(tag);
+    return -1;
+  }
+  return 0;
+}
+
+int BlockReader::ReadStoredArray(uint16_t tag, size_t recSize, bool required, std::vector<uint8_t>& out) {
+  out.clear();
+  const Entry* e = Find(tag);
+  if (!e) {
+    if (!required) return 1;
+    Missing(tag);
+    return -1;
+  }
+  if ((e->kind != kRecordArray && e->kind != kRecordList) || e->size != recSize) {
+    WrongShape(tag);
+    return -1;
+  }
+  size_t n = static_cast<size_t>(e->count) * recSize;
+  try {
+    out.resize(n);
+  } catch (const std::bad_alloc&) {
+    NoMemory(tag);
+    return -1;
+  }
+  if (n && !ReadAt(e->body, out.data(), n)) {
+    ReadFailed(tag);
+    return -1;
+  }
+  return 0;
+}
+
+void BlockReader::Missing(uint16_t tag) { SetProblem(TagText(tag) + " is missing"); }
+void BlockReader::WrongShape(uint16_t tag) {
+  SetProblem(TagText(tag) + " is not of the kind or record size of its records");
+}
+void BlockReader::ReadFailed(uint16_t tag) { SetProblem(TagText(tag) + " cannot be read"); }
+void BlockReader::NoMemory(uint16_t tag) { SetProblem(TagText(tag) + " does not fit in memory"); }
+
+// ---------------------------------------------------------------------------
+
+void EndText(char* t, size_t n) {
+  if (n == 0 || std::memchr(t, 0, n)) return;
+  size_t keep = 0;
+  while (keep < n - 1) {
+    size_t len = sjis::IsLead(t[keep]) ? 2 : 1;
+    if (keep + len > n - 1) break;
+    keep += len;
+  }
+  std::memset(t + keep, 0, n - keep);
+}
+
+std::string FolderOf(const char* path) {
+  if (!path) return ".";
+  const char* back = sjis::FindLastChar(path, '\\');
+  const char* slash = sjis::FindLastChar(path, '/');
+  const char* cut = back > slash ? back : slash;
+  if (!cut) {
+    // "D:name" lives in the current folder of D:.
+    if (path[0] && path[1] == ':') return std::string(path, 2);
+    return ".";
+  }
+  if (cut == path) return std::string(path, 1);  // "\name": the root
+  return std::string(path, static_cast<size_t>(cut - path));
+}
+
+SafeReplace::SafeReplace(const char* path) : m_target(path ? path : "") {
+  std::string folder = FolderOf(m_target.c_str());
+  char temp[MAX_PATH + 16];
+  if (GetTempFileNameA(folder.c_str(), "~KM", 0, temp) != 0) m_temp = temp;
+}
+
+SafeReplace::~SafeReplace() { Abandon(); }
+
+bool SafeReplace::Commit() {
+  if (m_temp.empty()) return false;
+  // The new file keeps the old one's permissions; a new target gets those
+  // of a file newly made (0666 less the umask) rather than the private
+  // mode of the temporary file.
+  std::string oldLinux = winpath::LinuxOf(m_target.c_str());
+  std::string tempLinux = winpath::LinuxOf(m_temp.c_str());
+  struct stat st;
+  mode_t mode;
+  if (!oldLinux.empty() && ::stat(oldLinux.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (!tempLinux.empty()) ::chmod(tempLinux.c_str(), mode);
+  if (!MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+  m_temp.clear();
+  return true;
+}
+
+void SafeReplace::Abandon() {
+  if (m_temp.empty()) return;
+  DeleteFileA(m_temp.c_str());
+  m_temp.clear();
+}
+
+}  // namespace cad

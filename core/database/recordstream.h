@@ -1,0 +1,207 @@
+// Streams of tagged blocks for the project and setting files (internal to
+// the database): a buffered writer that encodes records straight into its
+// buffer, and a reader that indexes the blocks of a file once, checks every
+// header against the file's size and hands out whole records in chunks.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/classlib/file.h"
+#include "core/database/records.h"
+#include "platform/base/bytes.h"
+#include "platform/base/wintypes.h"
+
+namespace cad {
+
+// Sets the text of CAD_FileProblem.
+void SetFileProblem(const std::string& text);
+
+class BlockWriter {
+ public:
+  BlockWriter();
+  ~BlockWriter();
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Creates (or truncates) the file.
+  bool Create(const char* path);
+  // Flushes and closes; true only when every byte went out.
+  bool Close();
+  bool Ok() const { return m_ok; }
+
+  // A raw block (kind 2) of the given bytes.
+  void Block(uint16_t tag, const void* data, size_t size);
+
+  // An array or list of `count` records: get(i, rec) fills a copy of
+  // record i, may change it and says whether it is written. A block with
+  // records left out gets the count written in its header; its parameter
+  // keeps `count`.
+  template <class Rec, class Get>
+  void Records(uint16_t kind, uint16_t tag, LONG count, Get get) {
+    const size_t size = CAD_StoredSize<Rec>();
+    int64_t headerAt = m_pos + static_cast<int64_t>(m_buf.size());
+    Header(kind, tag, static_cast<uint32_t>(size), static_cast<uint32_t>(count), true,
+           static_cast<uint32_t>(count));
+    LONG written = 0;
+    Rec r;
+    for (LONG i = 0; i < count && m_ok; ++i) {
+      if (!get(i, r)) continue;
+      bytes::Writer w(m_buf);
+      Write(w, r);
+      ++written;
+      if (m_buf.size() >= kFlushAt) Flush();
+    }
+    if (written != count) FixCount(headerAt, kind, tag, static_cast<uint32_t>(size),
+                                   static_cast<uint32_t>(written), static_cast<uint32_t>(count));
+  }
+  // The header and parameter of an array whose records the caller then
+  // emits with Emit; the count must be right.
+  void ArrayHeader(uint16_t kind, uint16_t tag, size_t size, uint32_t count, uint32_t para) {
+    Header(kind, tag, static_cast<uint32_t>(size), count, true, para);
+  }
+  // An array of records already in their stored layout, back to back.
+  void StoredArray(uint16_t tag, size_t recSize, const std::vector<uint8_t>& stored);
+  template <class Rec>
+  void Emit(const Rec& r) {
+    bytes::Writer w(m_buf);
+    Write(w, r);
+    if (m_buf.size() >= kFlushAt) Flush();
+  }
+
+ private:
+  static constexpr size_t kFlushAt = size_t(1) << 20;
+  void Header(uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, bool withPara, uint32_t para);
+  void FixCount(int64_t headerAt, uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, uint32_t para);
+  void Flush();
+
+  C_FILE m_file;
+  bool m_open = false;
+  bool m_ok = false;
+  std::vector<uint8_t> m_buf;
+  int64_t m_pos = 0;  // bytes already handed to the file
+};
+
+class BlockReader {
+ public:
+  struct Entry {
+    uint16_t kind;
+    uint16_t tag;
+    uint32_t size;   // bytes of a raw block; bytes of one record of an array
+    uint32_t count;  // records of an array
+    int64_t body;    // position of the raw bytes or of the first record
+  };
+
+  BlockReader();
+  ~BlockReader();
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
+
+  // Opens the file and indexes its blocks. False when it cannot be opened.
+  bool Open(const char* path);
+  // True when the file closed without error.
+  bool Close();
+  // Whether every block header was sound and every body lay within the
+  // file; Problem() says what was wrong otherwise.
+  bool Whole() const { return m_whole; }
+  const std::string& Problem() const { return m_problem; }
+  void SetProblem(const std::string& text) {
+    if (m_problem.empty()) m_problem = text;
+  }
+
+  // The block with this tag: the one after the block last found when it has
+  // the tag, else the first in the file; null when there is none.
+  const Entry* Find(uint16_t tag);
+
+  // Reads a raw block of exactly `size` bytes: 0 read, 1 missing and not
+  // required, -1 damaged: missing and required, another kind or another
+  // size (problem noted).
+  int ReadRaw(uint16_t tag, void* out, size_t size, bool required);
+
+  // The records of an array or list as stored, back to back: 0 read, 1
+  // missing and not required, -1 damaged (problem noted).
+  int ReadStoredArray(uint16_t tag, size_t recSize, bool required, std::vector<uint8_t>& out);
+
+  // Reads an array or list of records of type Rec: `begin(count)` once, then
+  // put(rec) for every record in order. 0 when read, 1 when the block is
+  // missing and not required, -1 when damaged (problem noted).
+  template <class Rec, class Begin, class Put>
+  int ReadRecords(uint16_t tag, bool required, Begin begin, Put put) {
+    const Entry* e = Find(tag);
+    if (!e) {
+      if (required) Missing(tag);
+      return required ? -1 : 1;
+    }
+    const size_t rs = CAD_StoredSize<Rec>();
+    if ((e->kind != 3 && e->kind != 4) || e->size != rs) return WrongShape(tag), -1;
+    if (!begin(static_cast<LONG>(e->count))) return NoMemory(tag), -1;
+    const size_t per = kChunk / rs;
+    int64_t at = e->body;
+    for (uint32_t done = 0; done < e->count;) {
+      uint32_t k = e->count - done < per ? e->count - done : static_cast<uint32_t>(per);
+      size_t n = static_cast<size_t>(k) * rs;
+      if (!ReadAt(at, m_chunk.data(), n)) return ReadFailed(tag), -1;
+      bytes::Reader rd(m_chunk.data(), n);
+      for (uint32_t j = 0; j < k; ++j) {
+        Rec r;
+        Read(rd, r);
+        if (!put(r)) return NoMemory(tag), -1;
+      }
+      done += k;
+      at += static_cast<int64_t>(n);
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr size_t kChunk = size_t(1) << 20;
+  void Index();
+  bool ReadAt(int64_t position, void* out, size_t n);
+  void Missing(uint16_t tag);
+  void WrongShape(uint16_t tag);
+  void ReadFailed(uint16_t tag);
+  void NoMemory(uint16_t tag);
+
+  C_FILE m_file;
+  bool m_open = false;
+  int64_t m_size = 0;
+  bool m_whole = true;
+  std::string m_problem;
+  std::vector<Entry> m_entries;
+  size_t m_next = 0;  // the entry after the one last found
+  std::vector<uint8_t> m_chunk;
+};
+
+// A text field that fills its width without a NUL is cut on a character
+// boundary so that it ends within it; one that ends within it stays byte for
+// byte.
+void EndText(char* t, size_t n);
+template <size_t N>
+void EndText(char (&t)[N]) {
+  EndText(t, N);
+}
+
+// The folder part of a Windows path (up to its last separator, which is not
+// included); "." when there is none.
+std::string FolderOf(const char* path);
+
+// A file written under a temporary name beside `path` and renamed over it at
+// the end. Begin gives the temporary name ("" when none could be made);
+// Commit renames it over the target (taking over the target's permissions);
+// Abandon removes it.
+class SafeReplace {
+ public:
+  explicit SafeReplace(const char* path);
+  ~SafeReplace();
+  const std::string& TempPath() const { return m_temp; }
+  bool Commit();
+  void Abandon();
+
+ private:
+  std::string m_target;
+  std::string m_temp;
+};
+
+}  // namespace cad

@@ -1,0 +1,544 @@
+// The project file: block order and header, byte layouts against a file put
+// together by hand, identical saves, condensing saves, the checks of a load,
+// refusal of damaged files, and saves that never lose the previous file.
+#include "core/database/projectfile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <functional>
+
+#include "core/database/filedata.h"
+#include "core/database/tables.h"
+#include "core/database/tests/filetestutil.h"
+#include "core/database/tests/fixture.h"
+
+using filetest::Block;
+using filetest::Blocks;
+using filetest::ReadFile;
+
+namespace {
+
+class ProjectFileTest : public fixture::Project {
+ protected:
+  // An object with n two-point lines; its index.
+  LONG ObjectWithLines(int n, double y = 0.0) {
+    LONG o = f->InsertObject(1);
+    f->SetCurObject(o);
+    for (int i = 0; i < n; ++i) Line(i, y, i + 1, y + 1);
+    return o;
+  }
+  std::vector<uint8_t> Save(const std::string& name) {
+    EXPECT_EQ(f->SaveProjectFile(dir.Win(name).c_str()), CAD_FILE_OK) << CAD_FileProblem();
+    return ReadFile(dir.Host(name));
+  }
+  filetest::TempDir dir;
+};
+
+// A second record to load into, as the callers give a fresh one.
+struct Loaded {
+  Loaded() { p.Init(); }
+  CAD_FileData p;
+  CAD_PrimRec Prim(LONG i) {
+    CAD_PrimRec r{};
+    EXPECT_EQ(p.GetPrim(i, &r), 0);
+    return r;
+  }
+  CAD_PointRec Point(LONG i) {
+    CAD_PointRec r{};
+    EXPECT_EQ(p.GetPointAt(0, i, &r), 0);
+    return r;
+  }
+};
+
+TEST_F(ProjectFileTest, WritesHeaderThenEveryBlockInOrder) {
+  ObjectWithLines(2);
+  std::vector<uint8_t> b = Save("a.kmd");
+  std::vector<Block> blocks = Blocks(b);
+  const uint16_t tags[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 20, 13, 14, 15, 18, 19};
+  const uint16_t kinds[] = {2, 2, 3, 3, 3, 4, 4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+  const uint32_t sizes[] = {256, 212, 46, 32, 32, 198, 72, 222, 24, 22, 22, 56, 40, 20, 66, 26, 78, 26};
+  ASSERT_EQ(blocks.size(), 18u);
+  ASSERT_EQ(blocks.back().end, b.size());
+  for (size_t i = 0; i < 18; ++i) {
+    EXPECT_EQ(blocks[i].tag, tags[i]) << i;
+    EXPECT_EQ(blocks[i].kind, kinds[i]) << i;
+    EXPECT_EQ(blocks[i].size, sizes[i]) << i;
+  }
+  // Release text at 0 and the layer-order marker at 16 of the header block.
+  const uint8_t* h = b.data() + blocks[0].body;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h)), "Rel. 5.0");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h + 16)), "ﾚｲﾔ表示順序");
+  EXPECT_EQ(std::memcmp(h + 16, "\xDA\xB2\xD4\x95\x5C\x8E\xA6\x8F\x87\x8F\x98", 11), 0);
+  for (size_t i = 16 + 12; i < 256; ++i) ASSERT_EQ(h[i], 0) << i;
+  for (size_t i = 9; i < 16; ++i) ASSERT_EQ(h[i], 0) << i;
+  // Three layers, two objects (sentinel and one), two prims of two points.
+  EXPECT_EQ(filetest::Find(blocks, 8).count, 3u);
+  EXPECT_EQ(filetest::Find(blocks, 9).count, 2u);
+  EXPECT_EQ(filetest::Find(blocks, 12).count, 2u);
+  EXPECT_EQ(filetest::Find(blocks, 13).count, 4u);
+  EXPECT_EQ(f->GetEditFlag(), 0);
+}
+
+TEST_F(ProjectFileTest, TwoSavesOfAnUnchangedProjectAreIdenticalWithoutSelection) {
+  LONG o = ObjectWithLines(3);
+  cad::At<CAD_PrimRec>(f->m_prims, 1)->Flags |= PRIM_SELECT | PRIM_HIGHLIGHT;
+  cad::At<CAD_ObjectRec>(f->m_objects, o)->Flags |= OBJECT_SELECT;
+  std::vector<uint8_t> a = Save("a.kmd");
+  std::vector<uint8_t> b = Save("b.kmd");
+  EXPECT_EQ(a, b);
+  // The flags stay in memory and are never written.
+  EXPECT_TRUE(Prim(1).Flags & PRIM_SELECT);
+  const Block prims = filetest::Find(Blocks(a), 12);
+  for (uint32_t i = 0; i < prims.count; ++i)
+    EXPECT_EQ(filetest::U16(a, prims.body + i * 56 + 4) & (PRIM_SELECT | PRIM_HIGHLIGHT), 0) << i;
+  const Block objects = filetest::Find(Blocks(a), 9);
+  EXPECT_EQ(filetest::U16(a, objects.body + o * 24 + 10) & OBJECT_SELECT, 0);
+  // Nothing to leave out: the condense switch makes no difference.
+  f->SetCondense(0);
+  EXPECT_EQ(Save("c.kmd"), a);
+}
+
+TEST_F(ProjectFileTest, CondensingSaveRenumbersOwnersNextsAndPointStarts) {
+  LONG gone = f->InsertObject(1);
+  f->DeleteObject(gone);
+  LONG o = ObjectWithLines(10);
+  ASSERT_EQ(o, 2);
+  ASSERT_EQ(f->DeletePrim(5), 0);
+  std::vector<uint8_t> b = Save("c.kmd");
+  EXPECT_EQ(f->CountPrim(), 10);  // memory keeps every record
+
+  std::vector<Block> blocks = Blocks(b);
+  const Block prims = filetest::Find(blocks, 12);
+  ASSERT_EQ(prims.count, 9u);
+  EXPECT_EQ(filetest::U32(b, prims.header + 12), 10u);  // parameter: the count before
+  EXPECT_EQ(filetest::Find(blocks, 13).count, 18u);
+  EXPECT_EQ(filetest::Find(blocks, 20).count, 9u);
+  EXPECT_EQ(filetest::Find(blocks, 9).count, 2u);
+  for (uint32_t i = 0; i < 9; ++i) {
+    size_t at = prims.body + i * 56;
+    EXPECT_EQ(int32_t(filetest::U32(b, at + 16)), 1) << "owner " << i;
+    EXPECT_EQ(int32_t(filetest::U32(b, at + 20)), i == 8 ? -1 : int32_t(i + 1)) << "next " << i;
+    EXPECT_EQ(int32_t(filetest::U32(b, at + 24)), int32_t(2 * i)) << "point start " << i;
+  }
+
+  Loaded g;
+  ASSERT_EQ(g.p.LoadProjectFile(dir.Win("c.kmd").c_str(), 0), CAD_FILE_OK) << CAD_FileProblem();
+  ASSERT_EQ(g.p.CountPrim(), 9);
+  EXPECT_EQ(g.p.GetPrimCount(1), 9);
+  // Prim 6 of the old drawing is prim 5 now, with its own points.
+  EXPECT_DOUBLE_EQ(g.Point(g.Prim(5).PointStart).X, 6.0);
+  CAD_ObjectRec obj;
+  ASSERT_EQ(g.p.GetObject(1, &obj), 0);
+  EXPECT_EQ(obj.FirstPrim, 0);
+}
+
+TEST_F(ProjectFileTest, CondensingSaveNeverGivesALinkPrimAnotherPrimsPoints) {
+  LONG o = f->InsertObject(1);
+  f->SetCurObject(o);
+  Line(0, 0, 1, 1);                      // prim 0: points 0-1
+  LONG dropped = Line(50, 50, 60, 60);   // prim 1: points 2-3, deleted below
+  LONG origin = Line(7, 7, 8, 8);        // prim 2: points 4-5, a deleted origin
+  LONG orphan = Line(30, 30, 40, 40);    // prim 3: points 6-7, a link without origin
+  f->DeletePrim(dropped);
+  CAD_PrimRec* po = cad::At<CAD_PrimRec>(f->m_prims, origin);
+  po->Flags |= PRIM_ORIGIN | PRIM_DELETE;
+  CAD_PrimRec linked = *po;  // a link prim drawing the origin's run
+  linked.Flags = PRIM_LINK | PRIM_OBJECT;
+  linked.Id = 99;
+  cad::Append(f->m_prims, linked);  // prim 4
+  cad::Append(f->m_primExts, CAD_PrimExtRec{});
+  cad::At<CAD_PrimRec>(f->m_prims, orphan)->Flags |= PRIM_LINK;
+  Save("l.kmd");
+
+  Loaded g;
+  ASSERT_EQ(g.p.LoadProjectFile(dir.Win("l.kmd").c_str(), 0), CAD_FILE_OK) << CAD_FileProblem();
+  ASSERT_EQ(g.p.CountPrim(), 4);  // prims 0, 2, 3, 4
+  EXPECT_DOUBLE_EQ(g.Point(g.Prim(1).PointStart).X, 7.0);   // the deleted origin keeps its points
+  EXPECT_DOUBLE_EQ(g.Point(g.Prim(2).PointStart).X, 30.0);  // the orphan keeps its own
+  EXPECT_EQ(g.Prim(3).PointStart, g.Prim(1).PointStart);    // the link draws its origin's
+  EXPECT_EQ(g.p.CountPrimPoint(), 6);
+}
+
+TEST_F(ProjectFileTest, LoadRebuildsWhatTheFileDoesNotStore) {
+  LONG o = ObjectWithLines(3);
+  ASSERT_EQ(f->AddAttribute(1, 3, "一二三四五六七八九十", 1, 0, 0), 0);  // 20 bytes: two records
+  ASSERT_EQ(f->AddAttribute(2, 1, "user", 0, 1, 0), 0);
+  cad::At<CAD_PrimRec>(f->m_prims, 2)->Flags |= PRIM_HIDE;
+  Save("r.kmd");
+
+  Loaded g;
+  g.p.m_primIdCounter = 500;  // a project loaded earlier had larger ids
+  ASSERT_EQ(g.p.LoadProjectFile(dir.Win("r.kmd").c_str(), 0), CAD_FILE_OK);
+  EXPECT_EQ(g.p.m_primIdCounter, f->m_primIdCounter);
+  EXPECT_EQ(g.p.m_layerIdCounter, f->m_layerIdCounter);
+  EXPECT_EQ(g.p.m_objectIdCounter, f->m_objectIdCounter);
+  EXPECT_EQ(g.p.GetEditFlag(), 0);
+  EXPECT_EQ(g.p.m_hiddenPrims, 1);
+  EXPECT_EQ(g.p.GetPrimCount(o), 3);
+  EXPECT_EQ(g.p.GetUndoStep(), 1);
+  EXPECT_EQ(g.p.CountLayer(), 3);
+  CAD_LayerRec l;
+  EXPECT_EQ(g.p.GetLayer(&l, 2), 1);  // layer id 2 at position 1
+  char text[64];
+  int copy, mask, seq;
+  ASSERT_EQ(g.p.SetCurObject(o), 0);
+  ASSERT_GE(g.p.GetAttribute(1, 3, text, &copy, &mask, &seq), 0);
+  EXPECT_STREQ(text, "一二三四五六七八九十");
+  EXPECT_EQ(copy, 1);
+  ASSERT_GE(g.p.GetAttribute(2, 1, text, &copy, &mask, &seq), 0);
+  EXPECT_STREQ(text, "user");
+  EXPECT_EQ(mask, 1);
+  // The chain is the object's prims in index order.
+  EXPECT_EQ(g.Prim(0).Next, 1);
+  EXPECT_EQ(g.Prim(2).Next, -1);
+  for (LONG i = 0; i < 3; ++i) {
+    CAD_PrimRec a = Prim(i), c = g.Prim(i);
+    EXPECT_EQ(std::memcmp(&a, &c, sizeof a), 0) << i;
+  }
+}
+
+TEST_F(ProjectFileTest, FileWithoutMarkerLosesLayerOrders) {
+  CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f->m_layers.Ptr(0));
+  l->FillOrder = 3;
+  l->LineOrder = 4;
+  CAD_LayerRec wl;
+  w->GetLayer(&wl, 0);
+  wl.FillOrder = 3;
+  wl.LineOrder = 4;
+  w->SetLayer(&wl, 0);
+  f->SetNuriMode(3);
+  std::vector<uint8_t> b = Save("m.kmd");
+  Loaded kept;
+  ASSERT_EQ(kept.p.LoadProjectFile(dir.Win("m.kmd").c_str(), 0), CAD_FILE_OK);
+  CAD_LayerRec r;
+  kept.p.GetLayerAt(&r, 0);
+  EXPECT_EQ(r.FillOrder, 3);
+  EXPECT_EQ(r.LineOrder, 4);
+  EXPECT_EQ(kept.p.GetNuriMode(), 3);
+
+  std::memset(b.data() + 12 + 16, 0, 240);
+  filetest::WriteFile(dir.Host("m.kmd"), b);
+  Loaded lost;
+  ASSERT_EQ(lost.p.LoadProjectFile(dir.Win("m.kmd").c_str(), 0), CAD_FILE_OK);
+  lost.p.GetLayerAt(&r, 0);
+  EXPECT_EQ(r.FillOrder, 0);
+  EXPECT_EQ(r.LineOrder, 0);
+  EXPECT_EQ(lost.p.GetNuriMode(), 1);
+}
+
+TEST_F(ProjectFileTest, RepairMendsIndicesThatAPlainLoadRefuses) {
+  LONG p = Line(0, 0, 1, 1);  // owner 0: not on any chain
+  cad::At<CAD_PrimRec>(f->m_prims, p)->Next = -5;
+  f->SetCondense(0);
+  Save("n.kmd");
+  Loaded plain;
+  Line(5, 5, 6, 6);
+  EXPECT_EQ(plain.p.LoadProjectFile(dir.Win("n.kmd").c_str(), 0), CAD_FILE_FAULTY);
+  EXPECT_NE(CAD_FileProblem().find("prim 0"), std::string::npos) << CAD_FileProblem();
+  EXPECT_EQ(plain.p.CountPrim(), 0);
+  Loaded mended;
+  ASSERT_EQ(mended.p.LoadProjectFile(dir.Win("n.kmd").c_str(), 1), CAD_FILE_OK);
+  EXPECT_EQ(mended.Prim(0).Next, -1);
+}
+
+// One way of spoiling a saved file, and what its load must answer.
+struct Damage {
+  const char* name;
+  LONG expected;
+  std::function<void(std::vector<uint8_t>&)> spoil;
+};
+
+// The prim field at `offset` of prim `i` set to `value`.
+std::function<void(std::vector<uint8_t>&)> PrimField(uint32_t i, size_t offset, std::function<int32_t(size_t, size_t)> value) {
+  return [=](std::vector<uint8_t>& b) {
+    std::vector<Block> blocks = Blocks(b);
+    const Block prims = filetest::Find(blocks, 12);
+    size_t points = filetest::Find(blocks, 13).count;
+    filetest::PutU32(b, prims.body + i * 56 + offset, uint32_t(value(prims.count, points)));
+  };
+}
+
+std::function<void(std::vector<uint8_t>&)> CutBlock(uint16_t tag, long delta) {
+  return [=](std::vector<uint8_t>& b) {
+    const Block k = filetest::Find(Blocks(b), tag);
+    b.resize(size_t(long(k.end) + delta));
+  };
+}
+
+std::function<void(std::vector<uint8_t>&)> DropBlock(uint16_t tag) {
+  return [=](std::vector<uint8_t>& b) {
+    const Block k = filetest::Find(Blocks(b), tag);
+    b.erase(b.begin() + long(k.header), b.begin() + long(k.end));
+  };
+}
+
+TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndReplaceNothing) {
+  ObjectWithLines(4);
+  f->SetCondense(0);
+  std::vector<uint8_t> good = Save("good.kmd");
+  const std::vector<Damage> cases = {
+      {"cut_inside_points", CAD_FILE_DAMAGED, CutBlock(13, -30)},
+      {"cut_inside_a_header", CAD_FILE_DAMAGED, [](std::vector<uint8_t>& b) { b.resize(b.size() - 30); }},
+      {"cut_after_prims", CAD_FILE_DAMAGED, CutBlock(12, 0)},
+      {"header_only", CAD_FILE_DAMAGED, CutBlock(1, 0)},
+      {"missing_prims", CAD_FILE_DAMAGED, DropBlock(12)},
+      {"missing_layers", CAD_FILE_DAMAGED, DropBlock(8)},
+      {"wrong_record_size", CAD_FILE_DAMAGED,
+       [](std::vector<uint8_t>& b) { filetest::PutU32(b, filetest::Find(Blocks(b), 9).header + 4, 23); }},
+      {"garbage_kind", CAD_FILE_DAMAGED, [](std::vector<uint8_t>& b) { b[filetest::Find(Blocks(b), 14).header] = 9; }},
+      {"next_equal_to_count", CAD_FILE_FAULTY, PrimField(0, 20, [](size_t n, size_t) { return int32_t(n); })},
+      {"layer_equal_to_count", CAD_FILE_FAULTY, [](std::vector<uint8_t>& b) {
+         const Block prims = filetest::Find(Blocks(b), 12);
+         b[prims.body + 56 + 12] = 3;
+         b[prims.body + 56 + 13] = 0;
+       }},
+      {"run_past_points", CAD_FILE_FAULTY, PrimField(3, 24, [](size_t, size_t pts) { return int32_t(pts - 1); })},
+      {"owner_beyond_objects", CAD_FILE_FAULTY, PrimField(1, 16, [](size_t, size_t) { return 2; })},
+      {"negative_owner", CAD_FILE_FAULTY, PrimField(1, 16, [](size_t, size_t) { return -3; })},
+  };
+  for (const Damage& d : cases) {
+    std::vector<uint8_t> b = good;
+    d.spoil(b);
+    filetest::WriteFile(dir.Host("bad.kmd"), b);
+    Loaded g;
+    ASSERT_EQ(g.p.LoadProjectFile(dir.Win("good.kmd").c_str(), 0), CAD_FILE_OK);
+    LONG before = g.p.CountPrim();
+    EXPECT_EQ(g.p.LoadProjectFile(dir.Win("bad.kmd").c_str(), 0), d.expected) << d.name;
+    EXPECT_FALSE(CAD_FileProblem().empty()) << d.name;
+    EXPECT_EQ(g.p.CountPrim(), before) << d.name;
+    EXPECT_EQ(g.p.CountLayer(), 3) << d.name;
+    EXPECT_EQ(g.p.GetPrimCount(1), 4) << d.name;
+    if (d.expected == CAD_FILE_FAULTY) {
+      // Repair makes every index point inside its table.
+      ASSERT_EQ(g.p.LoadProjectFile(dir.Win("bad.kmd").c_str(), 1), CAD_FILE_OK) << d.name;
+      for (LONG i = 0; i < g.p.CountPrim(); ++i) {
+        CAD_PrimRec r = g.Prim(i);
+        EXPECT_TRUE(r.Owner >= 0 && r.Owner < g.p.CountObject()) << d.name;
+        EXPECT_TRUE(r.Layer >= 0 && r.Layer < g.p.CountLayer()) << d.name;
+        EXPECT_LE(r.PointStart + r.PointCount, g.p.CountPrimPoint()) << d.name;
+      }
+    }
+  }
+  Loaded none;
+  EXPECT_EQ(none.p.LoadProjectFile(dir.Win("absent.kmd").c_str(), 0), CAD_FILE_FAILED);
+}
+
+TEST_F(ProjectFileTest, OlderFileWithoutExtensionsGetsZeroExtensions) {
+  ObjectWithLines(2);
+  std::vector<uint8_t> b = Save("o.kmd");
+  for (uint16_t tag : {18, 19, 20}) DropBlock(tag)(b);
+  filetest::WriteFile(dir.Host("o.kmd"), b);
+  Loaded g;
+  ASSERT_EQ(g.p.LoadProjectFile(dir.Win("o.kmd").c_str(), 0), CAD_FILE_OK) << CAD_FileProblem();
+  EXPECT_EQ(g.p.m_primExts.Count(), 2);
+  CAD_PrimExtRec e;
+  ASSERT_EQ(g.p.GetPrimExt(1, &e), 0);
+  EXPECT_EQ(e.GradKind, 0);
+}
+
+TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFileAndLeavesNoTemporary) {
+  ObjectWithLines(2);
+  std::vector<uint8_t> first = Save("s.kmd");
+  ObjectWithLines(200);
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  void (*prev)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  LONG r = f->SaveProjectFile(dir.Win("s.kmd").c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, prev);
+  EXPECT_EQ(r, CAD_FILE_FAILED);
+  EXPECT_EQ(f->GetEditFlag(), 1);
+  EXPECT_EQ(ReadFile(dir.Host("s.kmd")), first);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"s.kmd"});
+  // Into a folder that does not exist: nothing is made.
+  EXPECT_EQ(f->SaveProjectFile(dir.Win("no\\such\\t.kmd").c_str()), CAD_FILE_FAILED);
+  EXPECT_EQ(dir.Names().size(), 1u);
+  // A later save replaces the file whole.
+  std::vector<uint8_t> second = Save("s.kmd");
+  EXPECT_GT(second.size(), first.size());
+  EXPECT_EQ(dir.Names().size(), 1u);
+}
+
+TEST_F(ProjectFileTest, LogLines) {
+  fixture::LogCapture log;
+  std::string path = dir.Win("x.kmd");
+  f->SaveProjectFile(path.c_str());
+  Loaded g;
+  g.p.SetFileId(7);
+  g.p.LoadProjectFile(path.c_str(), 1);
+  std::vector<std::string> lines = log.Take();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Save Project File:PRJID=" + std::to_string(f->GetFileId()) + ", Path=" + path);
+  EXPECT_EQ(lines[1], "Load Project File:PRJID=7, Path=" + path + ", Flg=1");
+}
+
+// ---------------------------------------------------------------------------
+// The bytes of a small project, put together from the record layouts.
+
+TEST(ProjectFileBytes, SmallProjectMatchesTheLayoutsFieldByField) {
+  filetest::TempDir dir;
+  CAD_FileData p;
+  p.Init();
+  p.SetFileId(-77);  // shown in no window
+  CAD_ProjectInfo info{};
+  std::strcpy(info.Name, "テスト");
+  std::strcpy(info.Date, "2026/12/16");
+  std::strcpy(info.Comment, "c");
+  info.EditFlag = 1;
+  info.Scale = 100.0;
+  info.Width = 420.0;
+  info.Length = 297.0;
+  info.PaperNo = 3;
+  info.Orientation = 2;
+  info.SavedPlan = 1;
+  info.FillOrder = 2;
+  p.m_info = info;
+  CAD_ObjectTypeRec type{};
+  type.Id = 1;
+  type.MaxSerial = 7;
+  std::strcpy(type.Name, "壁");
+  std::strcpy(type.DefaultName, "W");
+  cad::Append(p.m_objectTypes, type);
+  CAD_PlanRec plan{};
+  plan.Id = 1;
+  std::strcpy(plan.Name, "1F");
+  std::strcpy(plan.Date, "2026/12/16");
+  plan.PaperNo = 3;
+  plan.Orientation = 2;
+  plan.Width = 420.0;
+  plan.Length = 297.0;
+  std::memcpy(p.m_plans.Add(), &plan, sizeof plan);
+  CAD_PlanLayer pl{};
+  pl.PlanId = 1;
+  pl.LayerId = 1;
+  pl.Mode = 2;
+  pl.Unit = 1;
+  pl.Scale = 100.0;
+  pl.Width = 420.0;
+  pl.Length = 297.0;
+  std::memcpy(p.m_planLayers.Add(), &pl, sizeof pl);
+  CAD_LayerRec layer{};
+  layer.Id = 1;
+  layer.UserNo = 5;
+  std::strcpy(layer.Name, "A");
+  layer.FillOrder = 1;
+  layer.LineOrder = 2;
+  layer.Mode = 2;
+  layer.Orientation = 1;
+  layer.Unit = 1;
+  layer.OriginX = 10.0;
+  layer.OriginY = 20.0;
+  layer.Scale = 50.0;
+  layer.Width = 420.0;
+  layer.Length = 297.0;
+  layer.DisplayRatio = 1.0;
+  std::memcpy(p.m_layers.Add(), &layer, sizeof layer);
+  CAD_ObjectRec sentinel{0, 0, 0, 0, 0, 0, -1};
+  CAD_ObjectRec wall{1, 7, 1, OBJECT_SELECT, 1, 0, 0};
+  cad::Append(p.m_objects, sentinel);
+  cad::Append(p.m_objects, wall);
+  ASSERT_TRUE(p.EnsureAttrBlocks(1));
+  CAD_AttrRec value{};
+  value.ObjectId = 1;
+  value.No = 1;
+  value.Flags = ATTRIBUTE_COPY;
+  std::strcpy(value.Text, "abc");
+  cad::Append(*p.AttrBlock(1, 1), value);
+  CAD_PrimRec prim{};
+  prim.Id = 1;
+  prim.Flags = PRIM_OBJECT | PRIM_SELECT;
+  prim.Color = 2;
+  prim.LStyle = 1;
+  prim.Owner = 1;
+  prim.Next = -1;
+  prim.PointStart = 0;
+  prim.PointCount = 2;
+  prim.EnvStart = -1;
+  prim.MaxX = 100;
+  prim.MaxY = 50;
+  cad::Append(p.m_prims, prim);
+  CAD_PrimExtRec ext{};
+  ext.GradKind = 1;
+  ext.GradPattern = 2;
+  ext.GradColor1 = 3;
+  ext.GradColor2 = 4;
+  ext.GradOutline = 1;
+  ext.HideBits = 0x10;
+  ext.GradRgb = 0x00FF00;
+  ext.GradParam = 0.5;
+  cad::Append(p.m_primExts, ext);
+  CAD_PointRec a{}, b{};
+  a.Code = POINT_DATA | POINT_MOVE;
+  b.Code = POINT_DATA | POINT_LINE;
+  b.X = 100.0;
+  b.Y = 50.0;
+  cad::Append(p.m_points, a);
+  cad::Append(p.m_points, b);
+  CAD_GroupRec group{};
+  group.Id = 1;
+  std::strcpy(group.Name, "G1");
+  cad::Append(p.m_groups, group);
+  CAD_ExternalRec dropped{};  // id 0: never written
+  cad::Append(p.m_externals, dropped);
+
+  filetest::Bytes x;
+  x.Header(2, 1, 256, 1, 0).Text("Rel. 5.0", 16).Text("ﾚｲﾔ表示順序", 240);
+  x.Header(2, 2, 212, 1, 0).Text("テスト", 61).Text("2026/12/16", 11).Text("c", 102);
+  x.I16(0).F64(100).F64(420).F64(297).I16(3).I16(2).I16(1).I16(2).Zeros(4);
+  x.Header(3, 3, 46, 1, 1).I16(1).I32(7).Text("壁", 28).Text("W", 12);
+  x.Header(3, 4, 32, 0, 0);
+  x.Header(3, 5, 32, 0, 0);
+  x.Header(4, 6, 198, 1, 1).I16(1).Text("1F", 61).Text("", 101).Text("2026/12/16", 11);
+  x.U8(3).U8(2).U8(0).F64(420).F64(297).Zeros(4);
+  x.Header(4, 7, 72, 1, 1).I32(1).I32(1).U8(2).Zeros(2).U8(1);
+  x.F64(0).F64(0).F64(100).F64(420).F64(297).Zeros(20);
+  x.Header(4, 8, 222, 1, 1).I32(1).I32(5).Text("A", 61).Text("", 97).I16(1).I16(2);
+  x.U8(2).U8(0).U8(1).U8(1).F64(10).F64(20).F64(50).F64(420).F64(297).F64(1);
+  x.Header(3, 9, 24, 2, 2);
+  x.I32(0).I32(0).I16(0).U16(0).I32(0).I32(0).I32(-1);
+  x.I32(1).I32(7).I16(1).U16(0).I32(1).I32(0).I32(0);
+  x.Header(3, 10, 22, 1, 1).I32(1).I16(1).U8(ATTRIBUTE_COPY).Text("abc", 14).U8(0);
+  x.Header(3, 11, 22, 0, 0);
+  x.Header(3, 12, 56, 1, 1).I32(1).U16(PRIM_OBJECT).U16(0).U8(2).U8(1).U8(0).U8(0).I16(0).I16(0);
+  x.I32(1).I32(-1).I32(0).I32(2).I32(-1).I32(0).I32(0).I32(0).I32(100).I32(50);
+  x.Header(3, 20, 40, 1, 1).U8(1).U8(2).U8(3).U8(4).I16(1).U16(0x10).U32(0x00FF00).Zeros(4);
+  x.F64(0.5).Zeros(16);
+  x.Header(3, 13, 20, 2, 2).U32(POINT_DATA | POINT_MOVE).F64(0).F64(0);
+  x.U32(POINT_DATA | POINT_LINE).F64(100).F64(50);
+  x.Header(3, 14, 66, 0, 0);
+  x.Header(3, 15, 26, 1, 1).I32(1).U16(0).Text("G1", 20);
+  x.Header(3, 18, 78, 0, 1);  // the record of id 0 is left out; the parameter keeps 1
+  x.Header(3, 19, 26, 0, 0);
+
+  ASSERT_EQ(p.SaveProjectFile(dir.Win("small.kmd").c_str()), CAD_FILE_OK) << CAD_FileProblem();
+  std::vector<uint8_t> written = ReadFile(dir.Host("small.kmd"));
+  ASSERT_EQ(written.size(), x.b.size());
+  for (size_t i = 0; i < written.size(); ++i) ASSERT_EQ(int(written[i]), int(x.b[i])) << "byte " << i;
+
+  // And back: every record as it was, less the flags a save clears.
+  CAD_FileData q;
+  q.Init();
+  ASSERT_EQ(q.LoadProjectFile(dir.Win("small.kmd").c_str(), 0), CAD_FILE_OK);
+  CAD_LayerRec lr;
+  ASSERT_EQ(q.GetLayerAt(&lr, 0), 0);
+  EXPECT_EQ(std::memcmp(&lr, &layer, sizeof lr), 0);
+  CAD_PlanRec pr;
+  ASSERT_EQ(q.GetPlan(&pr, 0), 0);
+  EXPECT_EQ(std::memcmp(&pr, &plan, sizeof pr), 0);
+  CAD_PrimRec back;
+  ASSERT_EQ(q.GetPrim(0, &back), 0);
+  prim.Flags = PRIM_OBJECT;
+  EXPECT_EQ(std::memcmp(&back, &prim, sizeof back), 0);
+  CAD_PrimExtRec eb;
+  ASSERT_EQ(q.GetPrimExt(0, &eb), 0);
+  EXPECT_EQ(std::memcmp(&eb, &ext, sizeof eb), 0);
+  EXPECT_EQ(q.CountObject(), 2);
+  EXPECT_EQ(q.m_externals.Count(), 0);
+}
+
+}  // namespace
