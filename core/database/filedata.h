@@ -526,6 +526,13 @@ class CAD_FileData {
 
   // ===== Copy buffer, references, external objects ========================
 
+  // ----- Pastes from the copy buffer and layer transfer (paste.cpp,
+  // layertransfer.cpp) -----
+  // The values the copy buffer holds for a source object of this project,
+  // appended to a link object made from it; the number copied, -1 for an
+  // index outside the table.
+  LONG CopyBufferValuesTo(LONG source, LONG linkObject);
+
   // ======================================================================
   // Data, in order.
 

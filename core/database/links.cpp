@@ -3,17 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/database/links.h"
 #include "core/database/prjutil.h"
 #include "core/database/tables.h"
 #include "core/display/windowdata.h"
 #include "core/geometry/sge_positions.h"
 #include "core/shell/cmdlog.h"
-
-double (*CAD_LinkBufferAngle)() = nullptr;
-void (*CAD_LinkBufferValues)(CAD_FileData* file, LONG source, LONG linkObject) = nullptr;
 
 LONG CAD_FileData::IsLinkObject() {
   CAD_ObjectRec o;
@@ -131,8 +128,9 @@ LONG CAD_FileData::InsertLinkObject(LONG index, double x, double y, double angle
   const CAD_ObjectRec before = S;
   // 1. The placement in stored coordinates.
   double drawAngle = CurWindow ? CurWindow->GetDrawAngle() : 0.0;
-  double bufferAngle = CAD_LinkBufferAngle ? CAD_LinkBufferAngle() : drawAngle;
-  angle = Normalise(angle + (bufferAngle - drawAngle));
+  // The placement angle was taken against the drawing as it was turned when
+  // the source was copied.
+  angle = Normalise(angle + (CopyBuffer.GetAngle() - drawAngle));
   if (std::fabs(drawAngle) > 1e-5) {
     double rx, ry;
     SGE_PosRotPnt_02(0.0, 0.0, x, y, -drawAngle, &rx, &ry);
@@ -181,8 +179,9 @@ LONG CAD_FileData::InsertLinkObject(LONG index, double x, double y, double angle
     if (p) std::memset(p, 0, sizeof(CAD_PrimCount));
   }
   InsertLink(ni, O, x + offX, y + offY, angle);
-  // 4. The values the copy buffer holds for the source.
-  if (CAD_LinkBufferValues) CAD_LinkBufferValues(this, index, ni);
+  // 4. The values the copy buffer holds for the source (for a link source
+  // its own values, found in the block of its own index).
+  CopyBufferValuesTo(index, ni);
   // 5. Link prims of every origin prim of the source.
   LONG prevObject = m_curObject;
   m_curObject = ni;
