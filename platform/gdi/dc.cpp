@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gdi/internal.h"
+#include "platform/gdi/printer_page.h"
 
 namespace gdi_impl {
 
@@ -39,21 +40,6 @@ int RoundDiv(int64_t num, int64_t den) {
   return (int)q;
 }
 
-// Paper sizes in tenths of a millimetre, by DEVMODE paper number.
-bool PaperSize(int paper, int& w, int& h) {
-  switch (paper) {
-    case DMPAPER_LETTER: w = 2159; h = 2794; return true;
-    case DMPAPER_LEGAL: w = 2159; h = 3556; return true;
-    case DMPAPER_A3: w = 2970; h = 4200; return true;
-    case DMPAPER_A4: w = 2100; h = 2970; return true;
-    case DMPAPER_A5: w = 1480; h = 2100; return true;
-    case DMPAPER_B4: w = 2570; h = 3640; return true;
-    case DMPAPER_B5: w = 1820; h = 2570; return true;
-    case DMPAPER_A2: w = 4200; h = 5940; return true;
-    default: return false;
-  }
-}
-
 DeviceCaps DisplayCaps() {
   DeviceCaps c;
   c.technology = DT_RASDISPLAY;
@@ -64,36 +50,8 @@ DeviceCaps DisplayCaps() {
   return c;
 }
 
-// The virtual printer: A4 portrait at 600 dots per inch unless the device
-// mode says otherwise, with an unprintable margin of a sixth of an inch.
-DeviceCaps PrinterCaps(const DEVMODEA* dm) {
-  DeviceCaps c;
-  c.technology = DT_RASPRINTER;
-  int wmm = 2100, hmm = 2970, dpiX = 600, dpiY = 600;
-  bool landscape = false;
-  if (dm && dm->dmSize >= 68) {
-    int w, h;
-    if ((dm->dmFields & DM_PAPERSIZE) && PaperSize(dm->dmPaperSize, w, h)) { wmm = w; hmm = h; }
-    if ((dm->dmFields & DM_PAPERWIDTH) && dm->dmPaperWidth > 0) wmm = dm->dmPaperWidth;
-    if ((dm->dmFields & DM_PAPERLENGTH) && dm->dmPaperLength > 0) hmm = dm->dmPaperLength;
-    if ((dm->dmFields & DM_ORIENTATION) && dm->dmOrientation == DMORIENT_LANDSCAPE) landscape = true;
-    if ((dm->dmFields & DM_PRINTQUALITY) && dm->dmPrintQuality > 0 && dm->dmPrintQuality <= 2400)
-      dpiX = dpiY = dm->dmPrintQuality;
-    if ((dm->dmFields & DM_YRESOLUTION) && dm->dmYResolution > 0 && dm->dmYResolution <= 2400)
-      dpiY = dm->dmYResolution;
-  }
-  if (landscape) std::swap(wmm, hmm);
-  c.dpiX = dpiX;
-  c.dpiY = dpiY;
-  c.physW = RoundDiv((int64_t)wmm * dpiX, 254);
-  c.physH = RoundDiv((int64_t)hmm * dpiY, 254);
-  c.offX = dpiX / 6;
-  c.offY = dpiY / 6;
-  c.horzRes = c.physW - 2 * c.offX;
-  c.vertRes = c.physH - 2 * c.offY;
-  c.bitsPixel = 24;
-  return c;
-}
+// The virtual printer (printer.cpp) under the device mode.
+DeviceCaps PrinterCaps(const DEVMODEA* dm) { return VirtualPrinterCaps(dm); }
 
 void Hold(DCObj& dc, const std::shared_ptr<BitmapObj>& bm) {
   if (dc.st.bitmap == bm) return;
@@ -145,6 +103,8 @@ Surface* Target(DCObj& dc) {
       if (!dc.st.bitmap) Hold(dc, ScreenBitmap());
       break;
     case DCType::Printer:
+      // A printer that records its pages draws nothing here.
+      if (dc.recorder) return nullptr;
       if (!dc.st.bitmap) {
         // Pages are drawn into memory of the printable area, made at the first drawing.
         auto bm = std::make_shared<BitmapObj>();
@@ -278,7 +238,9 @@ HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const DEVMODEA* mode) {
   if ((!driver && !device) || SameNoCase(driver, "DISPLAY") || SameNoCase(device, "DISPLAY") ||
       SameNoCase(device, "\\\\.\\DISPLAY1"))
     return NewDC(DCType::Display, DisplayCaps());
-  return NewDC(DCType::Printer, PrinterCaps(mode));
+  HDC h = NewDC(DCType::Printer, PrinterCaps(mode));
+  if (auto dc = DCOf(h)) page::AttachPageRecorder(*dc);
+  return h;
 }
 
 HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR, const DEVMODEA* mode) {

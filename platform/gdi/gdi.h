@@ -4,3 +4,4 @@
 #include "platform/base/wintypes.h"
 #include "platform/gdi/gdidefs.h"
 #include "platform/gdi/gdifuncs.h"
+#include "platform/gdi/printer.h"

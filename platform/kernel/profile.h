@@ -19,7 +19,7 @@
 #include "platform/base/wintypes.h"
 
 // The virtual printer that win.ini names until the user's win.ini says otherwise.
-#define TEKUMA_PRINTER_NAME "Tekuma Printer"
+#define TEKUMA_PRINTER_NAME "Tekuma Virtual Printer"
 #define TEKUMA_PRINTER_DRIVER "tekuma"
 #define TEKUMA_PRINTER_PORT "FILE:"
 
@@ -45,7 +45,7 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR fi
 DWORD GetPrivateProfileSectionNamesA(LPSTR buf, DWORD size, LPCSTR file);
 
 // win.ini. Until the user's win.ini exists it reads as a built-in one whose
-// [windows] device is the virtual printer "Tekuma Printer,tekuma,FILE:" and
+// [windows] device is the virtual printer "Tekuma Virtual Printer,tekuma,FILE:" and
 // whose [devices] and [PrinterPorts] list it; the first write starts the
 // user's file from that content.
 DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buf, DWORD size);

@@ -247,18 +247,18 @@ TEST_F(Profiles, WritesNewFilesAndRefusesBadOnes) {
 
 TEST_F(Profiles, WinIniNamesTheVirtualPrinter) {
   char buf[128];
-  EXPECT_EQ(GetProfileStringA("windows", "device", "", buf, sizeof buf), 27u);
-  EXPECT_STREQ(buf, "Tekuma Printer,tekuma,FILE:");
+  EXPECT_EQ(GetProfileStringA("windows", "device", "", buf, sizeof buf), 35u);
+  EXPECT_STREQ(buf, "Tekuma Virtual Printer,tekuma,FILE:");
   DWORD n = GetProfileStringA("devices", nullptr, "", buf, sizeof buf);
-  EXPECT_EQ(List(buf, n), Bytes("Tekuma Printer\0\0"));
-  GetProfileStringA("Devices", "tekuma printer", "", buf, sizeof buf);
+  EXPECT_EQ(List(buf, n), Bytes("Tekuma Virtual Printer\0\0"));
+  GetProfileStringA("Devices", "tekuma virtual printer", "", buf, sizeof buf);
   EXPECT_STREQ(buf, "tekuma,FILE:");
   EXPECT_EQ(GetProfileIntA("windows", "none", 3), 3u);
   // The first write starts the user's win.ini from the built-in one.
   EXPECT_TRUE(WriteProfileStringA("windows", "DoubleClickSpeed", "500"));
   EXPECT_EQ(GetProfileIntA("windows", "DoubleClickSpeed", 0), 500u);
   GetProfileStringA("windows", "device", "", buf, sizeof buf);
-  EXPECT_STREQ(buf, "Tekuma Printer,tekuma,FILE:");
+  EXPECT_STREQ(buf, "Tekuma Virtual Printer,tekuma,FILE:");
   EXPECT_TRUE(WriteProfileStringA("windows", "device", nullptr));
   EXPECT_EQ(GetProfileStringA("windows", "device", "gone", buf, sizeof buf), 4u);
   struct stat st;

@@ -1,0 +1,364 @@
+// Drawing recorded pages with cairo: into a PDF document in vectors (paths,
+// pictures, and texts in the same FreeType faces as the raster text), or
+// into a picture for a PNG file.
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "platform/gdi/printer_page.h"
+
+namespace gdi_impl {
+namespace page {
+
+namespace {
+
+FT_Library FreeType() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+cairo_user_data_key_t kFaceKey;
+
+void DoneFace(void* face) { FT_Done_Face((FT_Face)face); }
+
+// Font faces made for one drawing, released with it.
+struct Faces {
+  std::map<std::string, cairo_font_face_t*> byKey;
+  ~Faces() {
+    for (auto& f : byKey)
+      if (f.second) cairo_font_face_destroy(f.second);
+  }
+  cairo_font_face_t* Get(const Item& it) {
+    std::string key = it.fontFile + "|" + std::to_string(it.fontIndex) + (it.bold ? "|b" : "|") + (it.italic ? "i" : "");
+    auto f = byKey.find(key);
+    if (f != byKey.end()) return f->second;
+    cairo_font_face_t* out = nullptr;
+    FT_Face face = nullptr;
+    if (FreeType() && FT_New_Face(FreeType(), it.fontFile.c_str(), it.fontIndex, &face) == 0) {
+      out = cairo_ft_font_face_create_for_ft_face(face, 0);
+      if (cairo_font_face_set_user_data(out, &kFaceKey, face, DoneFace) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(out);
+        FT_Done_Face(face);
+        out = nullptr;
+      } else {
+        unsigned synth = (it.bold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) | (it.italic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0);
+        if (synth) cairo_ft_font_face_set_synthesize(out, synth);
+      }
+    }
+    byKey[key] = out;
+    return out;
+  }
+};
+
+void SetColor(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+// A picture's pixels as a cairo surface (opaque).
+cairo_surface_t* SurfaceOf(const Picture& p) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.w, p.h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < p.h; y++) {
+    uint32_t* row = (uint32_t*)(data + (size_t)y * stride);
+    for (int x = 0; x < p.w; x++) row[x] = 0xFF000000u | p.px[(size_t)y * p.w + x];
+  }
+  cairo_surface_mark_dirty(s);
+  return s;
+}
+
+// The eight-unit tile of a hatch, as the raster draws it.
+cairo_pattern_t* HatchPattern(const Fill& f) {
+  cairo_rectangle_t ext{0, 0, 8, 8};
+  cairo_surface_t* tile = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &ext);
+  cairo_t* t = cairo_create(tile);
+  if (f.opaqueBack) {
+    SetColor(t, f.backColor);
+    cairo_rectangle(t, 0, 0, 8, 8);
+    cairo_fill(t);
+  }
+  SetColor(t, f.color);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 8; x++) {
+      bool h = y == 7, v = x == 7, fd = x == y, bd = x + y == 7, on = false;
+      switch (f.hatch) {
+        case HS_HORIZONTAL: on = h; break;
+        case HS_VERTICAL: on = v; break;
+        case HS_FDIAGONAL: on = fd; break;
+        case HS_BDIAGONAL: on = bd; break;
+        case HS_CROSS: on = h || v; break;
+        case HS_DIAGCROSS: on = fd || bd; break;
+        default: break;
+      }
+      if (on) cairo_rectangle(t, x, y, 1, 1);
+    }
+  cairo_fill(t);
+  cairo_destroy(t);
+  cairo_pattern_t* pat = cairo_pattern_create_for_surface(tile);
+  cairo_surface_destroy(tile);
+  return pat;
+}
+
+void SetFill(cairo_t* cr, const Fill& f) {
+  cairo_pattern_t* pat = nullptr;
+  switch (f.kind) {
+    case Fill::Solid: SetColor(cr, f.color); return;
+    case Fill::Hatch: pat = HatchPattern(f); break;
+    case Fill::Pattern: {
+      cairo_surface_t* s = SurfaceOf(*f.pattern);
+      pat = cairo_pattern_create_for_surface(s);
+      cairo_surface_destroy(s);
+      cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
+      break;
+    }
+    default: return;
+  }
+  cairo_pattern_set_extend(pat, CAIRO_EXTEND_REPEAT);
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -f.orgX, -f.orgY);
+  cairo_pattern_set_matrix(pat, &m);
+  cairo_set_source(cr, pat);
+  cairo_pattern_destroy(pat);
+}
+
+void AddPath(cairo_t* cr, const std::vector<Seg>& path) {
+  cairo_new_path(cr);
+  for (const Seg& s : path) {
+    switch (s.kind) {
+      case Seg::Move: cairo_move_to(cr, s.x, s.y); break;
+      case Seg::Line: cairo_line_to(cr, s.x, s.y); break;
+      case Seg::Close: cairo_close_path(cr); break;
+      case Seg::Arc: {
+        if (s.rx <= 0 || s.ry <= 0) {
+          cairo_line_to(cr, s.cx, s.cy);
+          break;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, s.cx, s.cy);
+        cairo_scale(cr, s.rx, s.ry);
+        // Counter-clockwise on the page is the negative direction in y-down space.
+        cairo_arc_negative(cr, 0, 0, 1, -s.t0, -s.t1);
+        cairo_restore(cr);
+        break;
+      }
+    }
+  }
+}
+
+void StrokeWith(cairo_t* cr, const Pen& p) {
+  cairo_set_line_width(cr, p.width);
+  bool thin = p.width <= 1;
+  cairo_set_line_cap(cr, thin ? CAIRO_LINE_CAP_BUTT
+                              : p.cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                              : p.cap == PS_ENDCAP_FLAT   ? CAIRO_LINE_CAP_BUTT
+                                                          : CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, thin ? CAIRO_LINE_JOIN_MITER
+                               : p.join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
+                               : p.join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                                         : CAIRO_LINE_JOIN_ROUND);
+  if (p.gaps) {
+    cairo_set_dash(cr, nullptr, 0, 0);
+    SetColor(cr, p.gapColor);
+    cairo_stroke_preserve(cr);
+  }
+  cairo_set_dash(cr, p.dashes.empty() ? nullptr : p.dashes.data(), (int)p.dashes.size(), 0);
+  SetColor(cr, p.color);
+  cairo_stroke(cr);
+}
+
+void DrawItem(cairo_t* cr, const Item& it, Faces& faces) {
+  if (it.blend == Blend::Skip) return;
+  cairo_save(cr);
+  if (it.clip) {
+    cairo_new_path(cr);
+    for (const RECT& r : *it.clip) cairo_rectangle(cr, r.left, r.top, (double)r.right - r.left, (double)r.bottom - r.top);
+    cairo_clip(cr);
+  }
+  switch (it.blend) {
+    case Blend::Invert:
+    case Blend::Xor: cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE); break;
+    case Blend::Multiply: cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY); break;
+    case Blend::Lighten: cairo_set_operator(cr, CAIRO_OPERATOR_LIGHTEN); break;
+    default: break;
+  }
+  switch (it.kind) {
+    case Item::Shape:
+      AddPath(cr, it.path);
+      if (it.fill.kind != Fill::None) {
+        cairo_set_fill_rule(cr, it.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        SetFill(cr, it.fill);
+        cairo_fill_preserve(cr);
+      }
+      if (!it.pen.none) StrokeWith(cr, it.pen);
+      cairo_new_path(cr);
+      break;
+    case Item::Image: {
+      if (!it.picture || it.sw <= 0 || it.sh <= 0 || it.w == 0 || it.h == 0) break;
+      cairo_surface_t* s = SurfaceOf(*it.picture);
+      cairo_translate(cr, it.x, it.y);
+      if (it.w < 0) { cairo_translate(cr, -it.w, 0); cairo_scale(cr, -1, 1); }
+      if (it.h < 0) { cairo_translate(cr, 0, -it.h); cairo_scale(cr, 1, -1); }
+      cairo_scale(cr, std::fabs(it.w) / it.sw, std::fabs(it.h) / it.sh);
+      cairo_rectangle(cr, 0, 0, it.sw, it.sh);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, s, -it.sx, -it.sy);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+      cairo_paint(cr);
+      cairo_surface_destroy(s);
+      break;
+    }
+    case Item::Text: {
+      cairo_font_face_t* face = faces.Get(it);
+      if (!face) break;
+      cairo_set_font_face(cr, face);
+      cairo_matrix_t scale, rot, fm;
+      cairo_matrix_init_scale(&scale, it.ppemX, it.ppemY);
+      cairo_matrix_init_rotate(&rot, -it.angle);
+      cairo_matrix_multiply(&fm, &scale, &rot);
+      cairo_set_font_matrix(cr, &fm);
+      cairo_font_options_t* fo = cairo_font_options_create();
+      cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+      cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+      cairo_set_font_options(cr, fo);
+      cairo_font_options_destroy(fo);
+      std::vector<cairo_glyph_t> gs;
+      gs.reserve(it.glyphs.size());
+      for (const Glyph& g : it.glyphs) gs.push_back(cairo_glyph_t{g.index, g.x, g.y});
+      SetColor(cr, it.color);
+      cairo_show_glyphs(cr, gs.data(), (int)gs.size());
+      break;
+    }
+  }
+  cairo_restore(cr);
+}
+
+// Draws a page with device units scaled by (sx, sy) to the target's units.
+void DrawPage(cairo_t* cr, const Sheet& sheet, const Page& pg, double sx, double sy) {
+  Faces faces;
+  cairo_save(cr);
+  cairo_scale(cr, sx, sy);
+  cairo_translate(cr, sheet.offX, sheet.offY);
+  // Nothing reaches the unprintable margin.
+  cairo_rectangle(cr, 0, 0, sheet.horzRes, sheet.vertRes);
+  cairo_clip(cr);
+  for (const Item& it : pg.items) DrawItem(cr, it, faces);
+  cairo_restore(cr);
+}
+
+struct PdfDocument : Document {
+  FILE* file = nullptr;
+  cairo_surface_t* surface = nullptr;
+  bool writeFailed = false;
+  ~PdfDocument() override {
+    if (surface) cairo_surface_destroy(surface);
+    if (file) std::fclose(file);
+  }
+};
+
+cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
+  auto* d = (PdfDocument*)closure;
+  if (!d->file || std::fwrite(data, 1, length, d->file) != length) {
+    d->writeFailed = true;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::unique_ptr<Document> OpenPdf(int fd, std::string& why) {
+  auto d = std::make_unique<PdfDocument>();
+  d->file = fdopen(fd, "wb");
+  if (!d->file) {
+    why = "the document file cannot be written";
+    return nullptr;
+  }
+  // The size is set again for every page.
+  d->surface = cairo_pdf_surface_create_for_stream(WriteOut, d.get(), 595, 842);
+  if (cairo_surface_status(d->surface) != CAIRO_STATUS_SUCCESS) {
+    why = cairo_status_to_string(cairo_surface_status(d->surface));
+    return nullptr;
+  }
+  cairo_pdf_surface_set_metadata(d->surface, CAIRO_PDF_METADATA_CREATOR, "Tekuma");
+  return d;
+}
+
+bool AddPdfPage(Document& doc, const Sheet& sheet, const Page& pg) {
+  auto& d = static_cast<PdfDocument&>(doc);
+  double w = sheet.physW * 72.0 / sheet.dpiX, h = sheet.physH * 72.0 / sheet.dpiY;
+  cairo_pdf_surface_set_size(d.surface, w, h);
+  cairo_t* cr = cairo_create(d.surface);
+  DrawPage(cr, sheet, pg, 72.0 / sheet.dpiX, 72.0 / sheet.dpiY);
+  cairo_show_page(cr);
+  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && !d.writeFailed;
+  cairo_destroy(cr);
+  return ok && cairo_surface_status(d.surface) == CAIRO_STATUS_SUCCESS;
+}
+
+bool ClosePdf(std::unique_ptr<Document> doc, std::string& why) {
+  auto* d = static_cast<PdfDocument*>(doc.get());
+  cairo_surface_finish(d->surface);
+  cairo_status_t st = cairo_surface_status(d->surface);
+  bool ok = st == CAIRO_STATUS_SUCCESS && !d->writeFailed;
+  if (!ok) why = d->writeFailed ? "the document could not be written whole" : cairo_status_to_string(st);
+  if (std::fflush(d->file) != 0) {
+    ok = false;
+    why = "the document could not be written whole";
+  }
+  int rc = std::fclose(d->file);
+  d->file = nullptr;
+  if (rc != 0 && ok) {
+    ok = false;
+    why = "the document could not be written whole";
+  }
+  return ok;
+}
+
+bool WritePagePng(const Sheet& sheet, const Page& pg, int dpi, const std::string& linuxPath, std::string& why) {
+  if (dpi <= 0) dpi = 72;
+  if (dpi > sheet.dpiX) dpi = sheet.dpiX;
+  double fx = (double)dpi / sheet.dpiX, fy = (double)dpi / sheet.dpiY;
+  // A picture is bounded whatever the paper: the resolution gives way.
+  const double kMaxPixels = 64.0 * 1024 * 1024;
+  double pixels = sheet.physW * fx * sheet.physH * fy;
+  if (pixels > kMaxPixels) {
+    double k = std::sqrt(kMaxPixels / pixels);
+    fx *= k;
+    fy *= k;
+  }
+  int w = std::max(1, (int)std::lround(sheet.physW * fx)), h = std::max(1, (int)std::lround(sheet.physH * fy));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    why = "no memory for the page picture";
+    cairo_surface_destroy(s);
+    return false;
+  }
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  DrawPage(cr, sheet, pg, fx, fy);
+  cairo_destroy(cr);
+  cairo_status_t st = cairo_surface_write_to_png(s, linuxPath.c_str());
+  cairo_surface_destroy(s);
+  if (st != CAIRO_STATUS_SUCCESS) {
+    why = "cannot write " + linuxPath;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace page
+}  // namespace gdi_impl

@@ -1,0 +1,131 @@
+// Inside the GDI stand-in: a printed page as the list of what was drawn on
+// it, in device units of the printer (the printable area's corner is 0, 0),
+// ready to be drawn by any back end at any resolution.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/internal.h"
+
+namespace gdi_impl {
+namespace page {
+
+// One piece of outline: a move, a line, an elliptic arc or a close.
+struct Seg {
+  enum Kind : uint8_t { Move, Line, Arc, Close } kind;
+  double x = 0, y = 0;                 // Move, Line: the point
+  double cx = 0, cy = 0, rx = 0, ry = 0;  // Arc: centre and radii
+  double t0 = 0, t1 = 0;               // Arc: parameter angles, counter-clockwise on the page from t0 to t1
+};
+
+struct Pen {
+  bool none = true;
+  double width = 1;  // device units; a cosmetic pen is one unit
+  COLORREF color = 0;
+  std::vector<double> dashes;  // on, off, ... (empty: solid)
+  bool gaps = false;           // dashed with opaque gaps in gapColor
+  COLORREF gapColor = 0;
+  int cap = 0;   // PS_ENDCAP_ROUND, _SQUARE, _FLAT
+  int join = 0;  // PS_JOIN_ROUND, _BEVEL, _MITER
+};
+
+// Pixels of a picture: 0x00RRGGBB, rows top-down.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+};
+
+struct Fill {
+  enum Kind : uint8_t { None, Solid, Hatch, Pattern } kind = None;
+  COLORREF color = 0;
+  int hatch = 0;
+  bool opaqueBack = false;  // hatch gaps in backColor
+  COLORREF backColor = 0;
+  std::shared_ptr<const Picture> pattern;
+  double orgX = 0, orgY = 0;  // brush origin, device units
+};
+
+// How an item meets what is already on the page.
+enum class Blend : uint8_t { Copy, Invert, Xor, Multiply, Lighten, Skip };
+
+struct Glyph {
+  uint32_t index;  // in the font face
+  double x, y;     // pen position on the baseline
+};
+
+struct Item {
+  enum Kind : uint8_t { Shape, Image, Text } kind = Shape;
+  Blend blend = Blend::Copy;
+  std::shared_ptr<const std::vector<RECT>> clip;  // device rectangles; null: the whole page
+  // Shape
+  std::vector<Seg> path;
+  bool winding = false;
+  Fill fill;
+  Pen pen;
+  // Image: the picture's part (sx, sy, sw, sh) stretched over (x, y, w, h)
+  std::shared_ptr<const Picture> picture;
+  double x = 0, y = 0, w = 0, h = 0;
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  // Text
+  std::string fontFile;
+  int fontIndex = 0;
+  double ppemX = 0, ppemY = 0, angle = 0;  // angle: radians counter-clockwise
+  bool bold = false, italic = false;
+  COLORREF color = 0;
+  std::vector<Glyph> glyphs;
+};
+
+struct Page {
+  std::vector<Item> items;
+};
+
+// What the device offers: paper and printable area in device units.
+struct Sheet {
+  int dpiX = 600, dpiY = 600;
+  int physW = 0, physH = 0, offX = 0, offY = 0, horzRes = 0, vertRes = 0;
+};
+
+// A print job of a context; the context owns it, so a context deleted in
+// the middle of a job takes its job along.
+struct JobBase {
+  virtual ~JobBase() = default;
+};
+
+// The recorder of a printer context: turns every drawing call into items
+// of the current page.
+std::unique_ptr<Recorder> NewPageRecorder();
+// The job of a recording printer context (null when none), and setting it.
+JobBase* JobOf(DCObj& dc);
+bool SetJob(DCObj& dc, std::unique_ptr<JobBase> job);
+// The abort procedure of the context's jobs (SetAbortProc); null for a context that records no pages.
+void** AbortSlot(DCObj& dc);
+// Makes a printer context record pages.
+void AttachPageRecorder(DCObj& dc);
+// The page recorded since the last TakePage (empty when the context does not record pages).
+Page TakePage(DCObj& dc);
+// Drops what was recorded.
+void ClearPage(DCObj& dc);
+
+// ---- drawing a page (pdf.cpp) ----
+struct Document {
+  virtual ~Document() = default;
+};
+// Starts a PDF document on an open file (the document closes it); null with
+// a reason when it cannot be made.
+std::unique_ptr<Document> OpenPdf(int fd, std::string& why);
+// Adds a page of the sheet; false when the document could not take it.
+bool AddPdfPage(Document& doc, const Sheet& sheet, const Page& pg);
+// Finishes the file; false when it could not be written whole.
+bool ClosePdf(std::unique_ptr<Document> doc, std::string& why);
+// Draws the page as a PNG picture at dpi (the whole paper, white outside the printable area).
+bool WritePagePng(const Sheet& sheet, const Page& pg, int dpi, const std::string& linuxPath, std::string& why);
+
+}  // namespace page
+
+// The virtual printer's capabilities under a device mode (null: its defaults).
+DeviceCaps VirtualPrinterCaps(const DEVMODEA* mode);
+
+}  // namespace gdi_impl

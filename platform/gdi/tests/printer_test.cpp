@@ -1,0 +1,456 @@
+// The virtual printer: its device mode and papers, its capabilities and
+// escapes, and print jobs that end as PDF files and page pictures.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/lasterror.h"
+#include "platform/kernel/profile.h"
+
+namespace {
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  bool Read(const std::string& path) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    img.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) return false;
+    w = (int)img.width;
+    h = (int)img.height;
+    return true;
+  }
+  COLORREF At(int x, int y) const {
+    const uint8_t* p = &rgb[((size_t)y * w + x) * 3];
+    return RGB(p[0], p[1], p[2]);
+  }
+};
+
+bool Near(COLORREF a, COLORREF b, int tol = 40) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tol;
+}
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  pclose(f);
+  return out;
+}
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0;
+}
+
+class Printing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tekuma-print-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    TekumaSetPrintFolder(dir_.c_str());
+    TekumaSetPrintPictures(0);
+  }
+  void TearDown() override {
+    TekumaSetPrintFolder(nullptr);
+    TekumaSetPrintPictures(0);
+    if (!getenv("TEKUMA_KEEP_PRINT_TEST")) Shell("rm -rf '" + dir_ + "'");
+  }
+  // Files of the folder, hidden ones included.
+  std::vector<std::string> Files() {
+    std::vector<std::string> out;
+    std::istringstream in(Shell("ls -A '" + dir_ + "'"));
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+  HDC Printer(short paper = DMPAPER_A4, short orientation = DMORIENT_PORTRAIT) {
+    DEVMODEA dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+    dm.dmPaperSize = paper;
+    dm.dmOrientation = orientation;
+    return CreateDCA("WINSPOOL", TEKUMA_PRINTER_NAME, nullptr, &dm);
+  }
+  std::string dir_;
+};
+
+// One page with the kinds of drawing a drawing sheet has, placed in paper
+// coordinates (the viewport origin moved by the printing offset).
+void DrawSheet(HDC dc, const char* title) {
+  POINT off{};
+  Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &off);
+  SetMapMode(dc, MM_TEXT);
+  SetViewportOrgEx(dc, -off.x, -off.y, nullptr);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, red);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  Rectangle(dc, 600, 600, 1800, 1200);  // 1 to 3 inches across, 1 to 2 down
+  HPEN blue = CreatePen(PS_SOLID, 24, RGB(0, 0, 255));
+  SelectObject(dc, blue);
+  MoveToEx(dc, 600, 1500, nullptr);
+  LineTo(dc, 3000, 1500);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Ellipse(dc, 2400, 2400, 3600, 3600);
+  HFONT font = CreateFontA(-150, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "ＭＳ ゴシック");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  TextOutA(dc, 600, 2000, title, (int)std::strlen(title));
+  // A 2 x 2 picture in memory, stretched over an inch.
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 2, 2);
+  HGDIOBJ oldBm = SelectObject(mem, bm);
+  SetPixel(mem, 0, 0, RGB(0, 128, 0));
+  SetPixel(mem, 1, 0, RGB(255, 255, 0));
+  SetPixel(mem, 0, 1, RGB(255, 255, 0));
+  SetPixel(mem, 1, 1, RGB(0, 128, 0));
+  StretchBlt(dc, 3000, 600, 600, 600, mem, 0, 0, 2, 2, SRCCOPY);
+  SelectObject(mem, oldBm);
+  DeleteObject(bm);
+  DeleteDC(mem);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(font);
+  DeleteObject(blue);
+  DeleteObject(red);
+}
+
+TEST(VirtualPrinter, DeviceModeBytesAsDriversHaveThem) {
+  HANDLE h = nullptr;
+  char name[] = TEKUMA_PRINTER_NAME;
+  ASSERT_TRUE(OpenPrinterA(name, &h, nullptr));
+  LONG size = DocumentPropertiesA(nullptr, h, name, nullptr, nullptr, 0);
+  ASSERT_EQ(size, 156 + TEKUMA_PRINTER_EXTRA);
+  std::vector<unsigned char> b((size_t)size, 0xEE);
+  ASSERT_EQ(DocumentPropertiesA(nullptr, h, name, reinterpret_cast<DEVMODEA*>(b.data()), nullptr, DM_OUT_BUFFER), 1);
+  auto word = [&](int at) { return b[at] | b[at + 1] << 8; };
+  struct Field { const char* what; int offset, value; } fields[] = {
+      {"dmSpecVersion", 32, DM_SPECVERSION}, {"dmSize", 36, 156}, {"dmDriverExtra", 38, TEKUMA_PRINTER_EXTRA},
+      {"dmOrientation", 44, DMORIENT_PORTRAIT}, {"dmPaperSize", 46, DMPAPER_A4}, {"dmPaperLength", 48, 2970},
+      {"dmPaperWidth", 50, 2100}, {"dmScale", 52, 100}, {"dmCopies", 54, 1}, {"dmPrintQuality", 58, 600},
+      {"dmColor", 60, DMCOLOR_COLOR}, {"dmYResolution", 64, 600},
+  };
+  for (const Field& f : fields) EXPECT_EQ(word(f.offset), f.value) << f.what;
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(b.data())), TEKUMA_PRINTER_NAME);
+  EXPECT_EQ(b[40] | b[41] << 8, (int)(DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE) |
+                                    DM_COPIES | DM_DEFAULTSOURCE | DM_PRINTQUALITY | DM_COLOR | DM_DUPLEX |
+                                    DM_YRESOLUTION | DM_TTOPTION | DM_COLLATE);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(&b[156]), 4), "TKVP");
+
+  // A caller's fields are taken where the printer can do them, else the printer's stay.
+  DEVMODEA in{};
+  in.dmSize = sizeof in;
+  in.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_PRINTQUALITY;
+  in.dmOrientation = DMORIENT_LANDSCAPE;
+  in.dmPaperSize = 4242;  // no such paper
+  in.dmCopies = 3;
+  in.dmPrintQuality = 1234;
+  DEVMODEA* out = reinterpret_cast<DEVMODEA*>(b.data());
+  ASSERT_EQ(DocumentPropertiesA(nullptr, h, name, out, &in, DM_IN_BUFFER | DM_OUT_BUFFER), 1);
+  EXPECT_EQ(out->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(out->dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(out->dmCopies, 3);
+  EXPECT_EQ(out->dmPrintQuality, 600);
+  EXPECT_TRUE(ClosePrinter(h));
+  EXPECT_FALSE(ClosePrinter(h));
+
+  char other[] = "Office Laser";
+  HANDLE o = nullptr;
+  EXPECT_FALSE(OpenPrinterA(other, &o, nullptr));
+  EXPECT_EQ(o, nullptr);
+  EXPECT_EQ(DocumentPropertiesA(nullptr, (HANDLE)0x1234, other, nullptr, nullptr, 0), -1);
+}
+
+TEST(VirtualPrinter, PapersNamesAndSizes) {
+  const char* dev = TEKUMA_PRINTER_NAME;
+  int n = DeviceCapabilitiesA(dev, "FILE:", DC_PAPERS, nullptr, nullptr);
+  ASSERT_GT(n, 8);
+  EXPECT_EQ(DeviceCapabilitiesA(dev, "FILE:", DC_PAPERNAMES, nullptr, nullptr), n);
+  EXPECT_EQ(DeviceCapabilitiesA(dev, "FILE:", DC_PAPERSIZE, nullptr, nullptr), n);
+  std::vector<WORD> ids((size_t)n);
+  std::vector<char> names((size_t)n * 64, 'x');
+  std::vector<POINT> sizes((size_t)n);
+  DeviceCapabilitiesA(dev, "FILE:", DC_PAPERS, reinterpret_cast<char*>(ids.data()), nullptr);
+  DeviceCapabilitiesA(dev, "FILE:", DC_PAPERNAMES, names.data(), nullptr);
+  DeviceCapabilitiesA(dev, "FILE:", DC_PAPERSIZE, reinterpret_cast<char*>(sizes.data()), nullptr);
+  struct Case { const char* name; int id, w, h; } cases[] = {
+      {"A4", DMPAPER_A4, 2100, 2970}, {"A3", DMPAPER_A3, 2970, 4200}, {"A2", DMPAPER_A2, 4200, 5940},
+      {"A1", DMPAPER_TEKUMA_A1, 5940, 8410}, {"A0", DMPAPER_TEKUMA_A0, 8410, 11890},
+      {"B4 (JIS)", DMPAPER_B4, 2570, 3640}, {"B5 (JIS)", DMPAPER_B5, 1820, 2570},
+      {"Letter", DMPAPER_LETTER, 2159, 2794},
+  };
+  for (const Case& c : cases) {
+    int at = -1;
+    for (int i = 0; i < n; i++)
+      if (std::strncmp(&names[(size_t)i * 64], c.name, 64) == 0) at = i;
+    ASSERT_GE(at, 0) << c.name;
+    EXPECT_EQ(ids[(size_t)at], c.id) << c.name;
+    EXPECT_EQ(sizes[(size_t)at].x, c.w) << c.name;
+    EXPECT_EQ(sizes[(size_t)at].y, c.h) << c.name;
+    // Each name fills its 64 bytes with zeros after it.
+    for (size_t k = std::strlen(c.name); k < 64; k++) ASSERT_EQ(names[(size_t)at * 64 + k], 0) << c.name;
+  }
+  EXPECT_EQ(DeviceCapabilitiesA(dev, "FILE:", DC_SIZE, nullptr, nullptr), 156);
+  EXPECT_EQ(DeviceCapabilitiesA(dev, "FILE:", DC_EXTRA, nullptr, nullptr), TEKUMA_PRINTER_EXTRA);
+  EXPECT_EQ(DeviceCapabilitiesA(dev, "FILE:", DC_BINS, nullptr, nullptr), 1);
+  EXPECT_EQ(DeviceCapabilitiesA("Office Laser", "Ne00:", DC_PAPERS, nullptr, nullptr), -1);
+  EXPECT_EQ(DeviceCapabilitiesA(nullptr, nullptr, DC_PAPERS, nullptr, nullptr), -1);
+}
+
+TEST(VirtualPrinter, CapabilitiesAndPrintingOffsetAgree) {
+  struct Case { const char* what; short paper, orientation; int w, h; } cases[] = {
+      {"A4 portrait", DMPAPER_A4, DMORIENT_PORTRAIT, 4961, 7016},
+      {"A3 landscape", DMPAPER_A3, DMORIENT_LANDSCAPE, 9921, 7016},
+      {"A1 portrait", DMPAPER_TEKUMA_A1, DMORIENT_PORTRAIT, 14031, 19866},
+      {"B5 landscape", DMPAPER_B5, DMORIENT_LANDSCAPE, 6071, 4299},
+  };
+  for (const Case& c : cases) {
+    DEVMODEA dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+    dm.dmPaperSize = c.paper;
+    dm.dmOrientation = c.orientation;
+    for (bool info : {false, true}) {
+      HDC dc = info ? CreateICA("WINSPOOL", TEKUMA_PRINTER_NAME, nullptr, &dm)
+                    : CreateDCA("WINSPOOL", TEKUMA_PRINTER_NAME, nullptr, &dm);
+      ASSERT_NE(dc, nullptr) << c.what;
+      EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600) << c.what;
+      EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 600) << c.what;
+      EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), c.w) << c.what;
+      EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), c.h) << c.what;
+      int ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
+      EXPECT_EQ(ox, 100) << c.what;
+      EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.w - 2 * ox) << c.what;
+      EXPECT_EQ(GetDeviceCaps(dc, VERTRES), c.h - 2 * oy) << c.what;
+      POINT off{-1, -1}, phys{-1, -1};
+      EXPECT_EQ(Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &off), 1) << c.what;
+      EXPECT_EQ(off.x, ox);
+      EXPECT_EQ(off.y, oy);
+      EXPECT_EQ(ExtEscape(dc, GETPHYSPAGESIZE, 0, nullptr, sizeof phys, reinterpret_cast<char*>(&phys)), 1);
+      EXPECT_EQ(phys.x, c.w);
+      EXPECT_EQ(phys.y, c.h);
+      // Too small an answer buffer is refused, not overrun.
+      char small[4] = {1, 2, 3, 4};
+      EXPECT_EQ(ExtEscape(dc, GETPRINTINGOFFSET, 0, nullptr, sizeof small, small), 0);
+      EXPECT_EQ(small[0], 1);
+      DeleteDC(dc);
+    }
+  }
+  // The screen has no printing offset.
+  HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  POINT off{};
+  EXPECT_EQ(Escape(screen, GETPRINTINGOFFSET, 0, nullptr, &off), 0);
+  DeleteDC(screen);
+}
+
+TEST_F(Printing, TwoPagesBecomeAPdfAndPictures) {
+  TekumaSetPrintPictures(50);
+  HDC dc = Printer();
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA di{sizeof(DOCINFOA), "平面図 1階", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0) << TekumaLastPrintError();
+  ASSERT_GT(StartPage(dc), 0);
+  DrawSheet(dc, "平面図 ABC");
+  EXPECT_EQ(TekumaGetDCBitmap(dc), nullptr);  // pages are recorded, never drawn into memory
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  DrawSheet(dc, "立面図 DEF");
+  ASSERT_GT(EndPage(dc), 0);
+  // Nothing is written under the final name before the job ends.
+  std::string pdf = dir_ + "/" + u8"平面図 1階.pdf";
+  EXPECT_FALSE(Exists(pdf));
+  ASSERT_GT(EndDoc(dc), 0) << TekumaLastPrintError();
+  DeleteDC(dc);
+  ASSERT_TRUE(Exists(pdf));
+  EXPECT_EQ(std::string(TekumaLastPrintedFile()), pdf);
+  EXPECT_EQ(Files().size(), 3u);  // the document and two pictures, no temporary file left
+
+  std::string info = Shell("pdfinfo '" + pdf + "' 2>&1");
+  size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2) << info;
+  EXPECT_NE(info.find("595.32 x 841.92"), std::string::npos) << info;  // A4 in points
+  // The texts are text in the document, in the font they were drawn with.
+  std::string text = Shell("pdftotext '" + pdf + "' - 2>&1");
+  EXPECT_NE(text.find(u8"平面図 ABC"), std::string::npos) << text;
+  EXPECT_NE(text.find(u8"立面図 DEF"), std::string::npos) << text;
+  std::string fonts = Shell("pdffonts '" + pdf + "' 2>&1");
+  EXPECT_NE(fonts.find("IPA"), std::string::npos) << fonts;
+
+  // Poppler's rendering of the document and the printer's own picture show the same page.
+  Shell("pdftoppm -r 50 -png '" + pdf + "' '" + dir_ + "/poppler'");
+  Picture ours, theirs;
+  ASSERT_TRUE(ours.Read(dir_ + "/" + u8"平面図 1階-1.png"));
+  ASSERT_TRUE(theirs.Read(dir_ + "/poppler-1.png"));
+  EXPECT_EQ(ours.w, 413);
+  EXPECT_EQ(ours.h, 585);
+  // Poppler rounds the page's pixel size up.
+  ASSERT_NEAR(theirs.w, ours.w, 1);
+  ASSERT_NEAR(theirs.h, ours.h, 1);
+  struct Probe { const char* what; int x, y; COLORREF c; } probes[] = {
+      {"red box", 100, 75, RGB(255, 0, 0)},        {"outside the box", 160, 75, RGB(255, 255, 255)},
+      {"blue line", 150, 125, RGB(0, 0, 255)},     {"picture, green quarter", 262, 62, RGB(0, 128, 0)},
+      {"picture, yellow quarter", 287, 62, RGB(255, 255, 0)}, {"inside the circle", 250, 250, RGB(255, 255, 255)},
+      {"margin", 2, 2, RGB(255, 255, 255)},
+  };
+  for (const Picture* p : {&ours, &theirs})
+    for (const Probe& pr : probes) EXPECT_TRUE(Near(p->At(pr.x, pr.y), pr.c)) << pr.what << (p == &ours ? " (ours)" : " (pdf)");
+  // The text: its dark pixels fall where poppler's are.
+  int dark = 0, both = 0, theirsDark = 0;
+  auto isDark = [](COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; };
+  for (int y = 150; y < 190; y++)
+    for (int x = 40; x < 140; x++) {
+      bool da = isDark(ours.At(x, y)), db = isDark(theirs.At(x, y)), near = false;
+      for (int k = -1; k <= 1; k++)
+        for (int m = -1; m <= 1; m++) near = near || isDark(theirs.At(x + m, y + k));
+      dark += da;
+      theirsDark += db;
+      both += da && near;
+    }
+  EXPECT_GT(dark, 60);
+  EXPECT_NEAR(theirsDark, dark, dark / 4);
+  EXPECT_GT(both, dark * 9 / 10);
+}
+
+TEST_F(Printing, LargeSheetsAreNeverHeldAsBitmaps) {
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  HDC dc = Printer(DMPAPER_TEKUMA_A1);
+  ASSERT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 14031);
+  DOCINFOA di{sizeof(DOCINFOA), "A1 sheet", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  DrawSheet(dc, "A1");
+  RECT all{0, 0, 14000, 19800};
+  FillRect(dc, &all, (HBRUSH)GetStockObject(LTGRAY_BRUSH));
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_EQ(TekumaGetDCBitmap(dc), nullptr);
+  DeleteDC(dc);
+  getrusage(RUSAGE_SELF, &after);
+  // A page of 14031 x 19866 pixels would take over a gigabyte.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 300L * 1024);
+  std::string info = Shell("pdfinfo '" + dir_ + "/A1 sheet.pdf' 2>&1");
+  EXPECT_NE(info.find("1683.7"), std::string::npos) << info;  // 594 mm in points
+}
+
+TEST_F(Printing, DocumentNamesStayInTheFolder) {
+  struct Case { const char* doc; const char* file; } cases[] = {
+      {"../../etc/passwd", "_.._etc_passwd.pdf"},
+      {"C:\\Windows\\x", "C__Windows_x.pdf"},
+      {"..", "document.pdf"},
+      {"", "document.pdf"},
+      {"ソ表能", u8"ソ表能.pdf"},  // trail bytes 0x5C are no folder separators
+  };
+  for (const Case& c : cases) {
+    HDC dc = Printer();
+    DOCINFOA di{sizeof(DOCINFOA), c.doc, nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0) << c.doc;
+    StartPage(dc);
+    EndPage(dc);
+    ASSERT_GT(EndDoc(dc), 0) << c.doc;
+    DeleteDC(dc);
+    EXPECT_EQ(std::string(TekumaLastPrintedFile()), dir_ + "/" + c.file) << c.doc;
+    EXPECT_TRUE(Exists(dir_ + "/" + c.file)) << c.doc;
+  }
+}
+
+TEST_F(Printing, OutputPathAndFailuresAreClear) {
+  // An output file named by the caller, a Windows path text.
+  std::string win = "C:" + dir_ + "/given.pdf";
+  for (char& ch : win) if (ch == '/') ch = '\\';
+  HDC dc = Printer();
+  DOCINFOA named{sizeof(DOCINFOA), "ignored", win.c_str(), nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &named), 0) << TekumaLastPrintError();
+  StartPage(dc);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(Exists(dir_ + "/given.pdf"));
+
+  std::string file = dir_ + "/plain-file";
+  std::ofstream(file) << "x";
+  struct Case { const char* what; std::string folder; std::string output; DWORD error; } cases[] = {
+      {"absent folder", dir_ + "/absent", "", ERROR_PATH_NOT_FOUND},
+      {"folder that is a file", file, "", ERROR_DIRECTORY},
+      {"output in an absent folder", "", "C:\\no\\such\\folder\\x.pdf", ERROR_PATH_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    if (!c.folder.empty()) TekumaSetPrintFolder(c.folder.c_str());
+    DOCINFOA di{sizeof(DOCINFOA), "doc", c.output.empty() ? nullptr : c.output.c_str(), nullptr, 0};
+    SetLastError(0);
+    EXPECT_EQ(StartDocA(dc, &di), SP_ERROR) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+    EXPECT_STRNE(TekumaLastPrintError(), "") << c.what;
+    // Without a job there are no pages.
+    EXPECT_EQ(StartPage(dc), SP_ERROR) << c.what;
+    EXPECT_EQ(EndDoc(dc), SP_ERROR) << c.what;
+    TekumaSetPrintFolder(dir_.c_str());
+  }
+  if (geteuid() != 0) {
+    std::string ro = dir_ + "/readonly";
+    mkdir(ro.c_str(), 0500);
+    TekumaSetPrintFolder(ro.c_str());
+    DOCINFOA di{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
+    EXPECT_EQ(StartDocA(dc, &di), SP_ERROR);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    TekumaSetPrintFolder(dir_.c_str());
+  }
+  // A screen context prints nothing.
+  HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  DOCINFOA di{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
+  EXPECT_EQ(StartDocA(screen, &di), SP_ERROR);
+  DeleteDC(screen);
+  DeleteDC(dc);
+}
+
+BOOL StopAtOnce(HDC, int) { return FALSE; }
+
+TEST_F(Printing, AbortedJobsLeaveNothing) {
+  DOCINFOA di{sizeof(DOCINFOA), "aborted", nullptr, nullptr, 0};
+  HDC dc = Printer();
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  StartPage(dc);
+  DrawSheet(dc, "x");
+  EXPECT_EQ(Files().size(), 1u);  // the document being written, under another name
+  EXPECT_GT(AbortDoc(dc), 0);
+  EXPECT_EQ(EndDoc(dc), SP_ERROR);
+
+  // A context deleted in the middle of a job.
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  StartPage(dc);
+  DeleteDC(dc);
+
+  // An abort procedure that stops the job after its first page.
+  dc = Printer();
+  EXPECT_EQ(SetAbortProc(dc, StopAtOnce), 1);
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  StartPage(dc);
+  EXPECT_EQ(EndPage(dc), SP_APPABORT);
+  EXPECT_EQ(EndDoc(dc), SP_ERROR);
+  DeleteDC(dc);
+  EXPECT_TRUE(Files().empty());
+}
+
+}  // namespace
