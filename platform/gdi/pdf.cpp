@@ -332,7 +332,7 @@ bool WritePagePng(const Sheet& sheet, const Page& pg, int dpi, const std::string
   if (dpi > sheet.dpiX) dpi = sheet.dpiX;
   double fx = (double)dpi / sheet.dpiX, fy = (double)dpi / sheet.dpiY;
   // A picture is bounded whatever the paper: the resolution gives way.
-  const double kMaxPixels = 64.0 * 1024 * 1024;
+  const double kMaxPixels = 16.0 * 1024 * 1024;
   double pixels = sheet.physW * fx * sheet.physH * fy;
   if (pixels > kMaxPixels) {
     double k = std::sqrt(kMaxPixels / pixels);

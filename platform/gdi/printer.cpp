@@ -446,7 +446,14 @@ int StartDocA(HDC h, const DOCINFOA* info) {
   if (!info) return Fail(ERROR_INVALID_PARAMETER, "文書の情報がありません");
   if (JobFor(*dc)) return Fail(ERROR_INVALID_PARAMETER, "印刷中の文書があります");
   std::string finalPath;
+  // A port name ("FILE:", "LPT1:") names no file: the document goes to the print folder.
+  bool port = false;
   if (info->lpszOutput && *info->lpszOutput) {
+    size_t n = std::strlen(info->lpszOutput);
+    port = info->lpszOutput[n - 1] == ':' && !sjis::FindChar(info->lpszOutput, '\\') &&
+           !std::strchr(info->lpszOutput, '/') && n > 2;
+  }
+  if (info->lpszOutput && *info->lpszOutput && !port) {
     winpath::LinuxPath lp;
     DWORD e = winpath::ToLinux(info->lpszOutput, lp);
     if (e) return Fail(e, std::string("印刷の出力先が正しくありません: ") + info->lpszOutput);

@@ -9,7 +9,7 @@
 // into the document, so no page is ever held as a bitmap of the paper.
 //
 // Where a document goes: DOCINFOA lpszOutput (a Windows path text) when
-// given; else the print folder (TekumaSetPrintFolder, else the environment
+// given and not a port name such as "FILE:"; else the print folder (TekumaSetPrintFolder, else the environment
 // variable TEKUMA_PRINT_DIR, else the per-user data folder
 // $XDG_DATA_HOME/tekuma/print or ~/.local/share/tekuma/print) and the
 // document name made safe as a file name, with ".pdf". A folder that is
@@ -138,7 +138,7 @@ int ExtEscape(HDC dc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out)
 void TekumaSetPrintFolder(const char* utf8Folder);
 // When dpi > 0, every printed page is also written as "<document>-<page>.png"
 // beside the PDF (page from 1), at that resolution (at most 600; a picture is
-// limited to 64 million pixels, its resolution lowered to fit). 0: none.
+// limited to 16 million pixels, its resolution lowered to fit). 0: none.
 // The environment variable TEKUMA_PRINT_PNG_DPI gives the starting value.
 void TekumaSetPrintPictures(int dpi);
 // Why the last job of this thread failed, as Shift-JIS text ("" when none).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
@@ -236,6 +237,13 @@ void DefaultPrinter(std::string& device, std::string& driver, std::string& port)
 
 DEVMODEA DefaultMode(const std::string& device) {
   DEVMODEA dm;
+  // The spooler's settings of a printer it knows.
+  std::vector<char> block(sizeof dm + TEKUMA_PRINTER_EXTRA);
+  if (DocumentPropertiesA(nullptr, nullptr, const_cast<char*>(device.c_str()), reinterpret_cast<DEVMODEA*>(block.data()),
+                          nullptr, DM_OUT_BUFFER) == 1) {
+    std::memcpy(&dm, block.data(), sizeof dm);
+    return dm;
+  }
   std::memset(&dm, 0, sizeof dm);
   sjis::CopyBounded(reinterpret_cast<char*>(dm.dmDeviceName), CCHDEVICENAME, device.c_str());
   dm.dmSpecVersion = DM_SPECVERSION;
@@ -270,6 +278,23 @@ HGLOBAL MakeDevNames(const std::string& driver, const std::string& device, const
 }
 
 bool StoreMode(HGLOBAL& handle, const DEVMODEA& dm) {
+  // A printer the spooler knows gets its own bytes after the fixed part, and
+  // only the settings it can do.
+  std::vector<char> block(sizeof dm + TEKUMA_PRINTER_EXTRA);
+  DEVMODEA in = dm;
+  if (DocumentPropertiesA(nullptr, nullptr, reinterpret_cast<char*>(in.dmDeviceName),
+                          reinterpret_cast<DEVMODEA*>(block.data()), &in, DM_IN_BUFFER | DM_OUT_BUFFER) == 1) {
+    if (!handle || GlobalSize(handle) < block.size()) {
+      if (handle) GlobalFree(handle);
+      handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, block.size());
+      if (!handle) return false;
+    }
+    void* p = GlobalLock(handle);
+    if (!p) return false;
+    std::memcpy(p, block.data(), block.size());
+    GlobalUnlock(handle);
+    return true;
+  }
   if (handle && GlobalSize(handle) >= sizeof dm) {
     void* p = GlobalLock(handle);
     if (!p) return false;

@@ -389,6 +389,12 @@ TEST_F(Printing, OutputPathAndFailuresAreClear) {
   ASSERT_GT(EndDoc(dc), 0);
   EXPECT_TRUE(Exists(dir_ + "/given.pdf"));
 
+  // A port name is no file name.
+  DOCINFOA toPort{sizeof(DOCINFOA), "port", "FILE:", nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &toPort), 0) << TekumaLastPrintError();
+  ASSERT_GT(EndDoc(dc), 0);
+  EXPECT_TRUE(Exists(dir_ + "/port.pdf"));
+
   std::string file = dir_ + "/plain-file";
   std::ofstream(file) << "x";
   struct Case { const char* what; std::string folder; std::string output; DWORD error; } cases[] = {
