@@ -182,10 +182,30 @@ struct PageRecorder : Recorder {
     if (close && n > 0) path.push_back(Seg{Seg::Close});
   }
 
+  static bool SamePen(const Pen& a, const Pen& b) {
+    return a.none == b.none && a.width == b.width && a.color == b.color && a.dashes == b.dashes && a.gaps == b.gaps &&
+           a.gapColor == b.gapColor && a.cap == b.cap && a.join == b.join;
+  }
+
   void Stroke(const DCObj& dc, std::vector<Seg> path) {
     Item it = NewItem(dc, Item::Shape);
     it.pen = PenOf(dc);
     if (it.pen.none || path.empty()) return;
+    // Lines drawn one after another with the same pen and clipping join the
+    // last outline, so that a drawing of many lines stays small: a line that
+    // starts where the last one ended continues it.
+    if (!page.items.empty()) {
+      Item& last = page.items.back();
+      if (last.kind == Item::Shape && last.fill.kind == Fill::None && last.blend == it.blend && last.clip == it.clip &&
+          SamePen(last.pen, it.pen) && !last.path.empty() && last.path.back().kind == Seg::Line &&
+          last.path.size() < 100000) {
+        const Seg& end = last.path.back();
+        size_t from = 0;
+        if (path[0].kind == Seg::Move && path[0].x == end.x && path[0].y == end.y) from = 1;
+        last.path.insert(last.path.end(), path.begin() + (long)from, path.end());
+        return;
+      }
+    }
     it.path = std::move(path);
     page.items.push_back(std::move(it));
   }

@@ -356,6 +356,48 @@ TEST_F(Printing, LargeSheetsAreNeverHeldAsBitmaps) {
   EXPECT_NE(info.find("1683.7"), std::string::npos) << info;  // 594 mm in points
 }
 
+TEST_F(Printing, ManyLinesPrintAsOneOutlineEach) {
+  // A drawing of many short lines: each shows on paper, and the document stays small.
+  HDC dc = Printer();
+  DOCINFOA di{sizeof(DOCINFOA), "grid", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  HPEN pen = CreatePen(PS_SOLID, 6, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(dc, pen);
+  for (int row = 0; row < 40; row++)
+    for (int k = 0; k < 100; k++) {
+      MoveToEx(dc, 100 + k * 40, 100 + row * 120, nullptr);
+      LineTo(dc, 120 + k * 40, 100 + row * 120);
+    }
+  // A polyline drawn piece by piece: each piece starts where the last ended.
+  MoveToEx(dc, 100, 5000, nullptr);
+  for (int k = 1; k <= 40; k++) LineTo(dc, 100 + k * 100, k % 2 ? 5300 : 5000);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::string pdf = dir_ + "/grid.pdf";
+  struct stat st;
+  ASSERT_EQ(stat(pdf.c_str(), &st), 0);
+  EXPECT_LT(st.st_size, 200 * 1024);
+  Shell("pdftoppm -r 150 -png '" + pdf + "' '" + dir_ + "/grid'");
+  Picture p;
+  ASSERT_TRUE(p.Read(dir_ + "/grid-1.png"));
+  // At 150 dpi a device unit is a quarter pixel: line k of row r lies at
+  // x = (100 + offset + k * 40 + 10) / 4, y = (100 + offset + r * 120) / 4.
+  int hits = 0;
+  for (int row = 0; row < 40; row++)
+    for (int k = 0; k < 100; k++) {
+      int x = (100 + 100 + k * 40 + 10) / 4, y = (100 + 100 + row * 120 + 1) / 4;
+      hits += GetRValue(p.At(x, y)) < 128;
+    }
+  EXPECT_EQ(hits, 4000);
+  int gaps = 0;
+  for (int k = 0; k < 100; k++) gaps += GetRValue(p.At((200 + k * 40 + 32) / 4, (200 + 1) / 4)) > 200;
+  EXPECT_EQ(gaps, 100);  // the lines do not run into each other
+}
+
 TEST_F(Printing, DocumentNamesStayInTheFolder) {
   struct Case { const char* doc; const char* file; } cases[] = {
       {"../../etc/passwd", "_.._etc_passwd.pdf"},
