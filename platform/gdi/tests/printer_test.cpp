@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/canvas.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/profile.h"
 
@@ -396,6 +397,116 @@ TEST_F(Printing, ManyLinesPrintAsOneOutlineEach) {
   int gaps = 0;
   for (int k = 0; k < 100; k++) gaps += GetRValue(p.At((200 + k * 40 + 32) / 4, (200 + 1) / 4)) > 200;
   EXPECT_EQ(gaps, 100);  // the lines do not run into each other
+}
+
+// Shapes, brushes, pens, clipping, pictures and text in device units.
+void Scene(HDC dc) {
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 200));
+  HBRUSH solid = CreateSolidBrush(RGB(0, 160, 0));
+  HPEN wide = CreatePen(PS_SOLID, 9, RGB(200, 0, 0));
+  HPEN dashed = CreatePen(PS_DASH, 1, RGB(0, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, hatch), oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  SetBkMode(dc, TRANSPARENT);
+  Rectangle(dc, 20, 20, 200, 140);
+  SelectObject(dc, solid);
+  SelectObject(dc, wide);
+  Ellipse(dc, 240, 20, 420, 160);
+  Pie(dc, 440, 20, 580, 160, 580, 90, 510, 20);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  Chord(dc, 20, 180, 200, 320, 20, 250, 200, 250);
+  SelectObject(dc, dashed);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Arc(dc, 240, 180, 420, 320, 420, 250, 240, 250);
+  RoundRect(dc, 440, 180, 580, 320, 40, 40);
+  POINT star[5] = {{100, 340}, {160, 520}, {10, 410}, {190, 410}, {40, 520}};
+  SelectObject(dc, solid);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SetPolyFillMode(dc, WINDING);
+  Polygon(dc, star, 5);
+  SetPolyFillMode(dc, ALTERNATE);
+  for (POINT& p : star) p.x += 200;
+  Polygon(dc, star, 5);
+  // A picture of 4 x 4 cells, 24 bits, bottom-up, stretched fivefold.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 4;
+  bi.bmiHeader.biHeight = 4;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  unsigned char bits[4 * 12];
+  for (int y = 0; y < 4; y++)
+    for (int x = 0; x < 4; x++) {
+      unsigned char* p = bits + y * 12 + x * 3;
+      p[0] = (unsigned char)(x * 80);
+      p[1] = (unsigned char)(y * 80);
+      p[2] = (unsigned char)((x + y) % 2 ? 255 : 0);
+    }
+  StretchDIBits(dc, 440, 360, 80, 80, 0, 0, 4, 4, bits, &bi, DIB_RGB_COLORS, SRCCOPY);
+  // Clipped to a band: only its part of the rectangle shows.
+  SaveDC(dc);
+  IntersectClipRect(dc, 440, 470, 580, 500);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  Rectangle(dc, 440, 450, 580, 590);
+  RestoreDC(dc, -1);
+  RECT band{20, 540, 300, 590};
+  FillRect(dc, &band, hatch);
+  // Text on an opaque box, underlined, and turned a quarter.
+  HFONT font = CreateFontA(-40, 0, 0, 0, FW_BOLD, 0, 1, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "ＭＳ ゴシック");
+  HFONT turned = CreateFontA(-30, 0, 900, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "ＭＳ 明朝");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkColor(dc, RGB(255, 255, 0));
+  SetTextColor(dc, RGB(0, 0, 160));
+  RECT box{320, 530, 590, 590};
+  ExtTextOutA(dc, 330, 540, ETO_OPAQUE, &box, "図面 AB", 7, nullptr);
+  SelectObject(dc, turned);
+  SetTextAlign(dc, TA_BASELINE);
+  TextOutA(dc, 580, 500, "縦", 2);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  DeleteObject(turned);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(hatch);
+  DeleteObject(solid);
+  DeleteObject(wide);
+  DeleteObject(dashed);
+}
+
+TEST_F(Printing, PrintedPageMatchesTheRaster) {
+  // A small sheet at 600 dpi, drawn as a picture of 600 dpi: one picture
+  // pixel for each device unit, so the printed page and the same calls
+  // drawn into memory can be laid over each other.
+  DEVMODEA dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+  dm.dmPaperSize = DMPAPER_USER;
+  dm.dmPaperWidth = 400;
+  dm.dmPaperLength = 400;
+  HDC dc = CreateDCA("WINSPOOL", TEKUMA_PRINTER_NAME, nullptr, &dm);
+  ASSERT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 945);
+  TekumaSetPrintPictures(600);
+  DOCINFOA di{sizeof(DOCINFOA), "scene", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  Scene(dc);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  Picture printed;
+  ASSERT_TRUE(printed.Read(dir_ + "/scene-1.png"));
+  ASSERT_EQ(printed.w, 945);
+  Canvas raster(600, 600);
+  Scene(raster.dc);
+  int differ = 0, inked = 0;
+  for (int y = 0; y < 600; y++)
+    for (int x = 0; x < 600; x++) {
+      COLORREF a = raster.At(x, y), b = printed.At(x + 100, y + 100);
+      inked += a != RGB(255, 255, 255);
+      differ += !Near(a, b, 100);
+    }
+  EXPECT_GT(inked, 60000);
+  // Edges fall differently (smoothed on one side, whole pixels on the other); nothing more.
+  EXPECT_LT(differ, inked / 30) << differ << " of " << inked;
 }
 
 TEST_F(Printing, DocumentNamesStayInTheFolder) {
