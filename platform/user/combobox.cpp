@@ -273,6 +273,11 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Combo* c = CB(h);
   if (!c) return 0;
   switch (msg) {
+    case WM_NCCREATE: {
+      // The scroll-bar styles are the list's: the box itself has no bars.
+      if (Window* w = Find(h)) w->style &= ~(WS_VSCROLL | WS_HSCROLL);
+      break;
+    }
     case WM_CREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
       DWORD s = StyleOf(h);

@@ -115,6 +115,9 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK TabControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 
 }  // namespace userimpl
