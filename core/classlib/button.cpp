@@ -4,10 +4,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/dialog.h"
-#if __has_include("platform/user/controls.h")
 #include "platform/user/controls.h"
-#define CLIB_HAVE_DRAWITEM 1
-#endif
 
 // Bitmap resources come with the drawing layer's resource half; until it is
 // there a name finds no bitmap.
@@ -289,7 +286,6 @@ void C_ICONBUTTON::Draw(unsigned int state) {
 }
 
 void C_ICONBUTTON::DrawItem(DRAWITEMSTRUCT* record) {
-#ifdef CLIB_HAVE_DRAWITEM
   if (!record || record->CtlID != m_id) return;
   switch (record->itemState) {
     case ODS_SELECTED:
@@ -303,9 +299,6 @@ void C_ICONBUTTON::DrawItem(DRAWITEMSTRUCT* record) {
       Draw(m_mode != 1 && m_state ? CLIB_IS_DOWN : CLIB_IS_UP);
       break;
   }
-#else
-  (void)record;
-#endif
 }
 
 void C_ICONBUTTON::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, long) {

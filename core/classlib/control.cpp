@@ -31,11 +31,6 @@ HPEN FramePen() { return SysPen(COLOR_WINDOWFRAME); }
 HPEN ShadowPen() { return SysPen(COLOR_BTNSHADOW); }
 HPEN WhitePen() { return static_cast<HPEN>(GetStockObject(WHITE_PEN)); }
 
-void Line(HDC dc, int x0, int y0, int x1, int y1) {
-  MoveToEx(dc, x0, y0, nullptr);
-  LineTo(dc, x1, y1);
-}
-
 CLIB_SubClassRecord* FindSubClass(HWND window, int* index = nullptr) {
   for (int i = 0; i < subClasses.Count(); ++i) {
     auto* r = static_cast<CLIB_SubClassRecord*>(subClasses.Get(i));

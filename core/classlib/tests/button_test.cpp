@@ -12,9 +12,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
 #include "platform/user/user.h"
-#if __has_include("platform/user/controls.h")
 #include "platform/user/controls.h"
-#endif
 
 namespace {
 
@@ -248,7 +246,6 @@ TEST(IconButton, DrawsTheBitmapCentredAndGreyedWhenDisabled) {
   });
 }
 
-#ifdef ODS_SELECTED
 TEST(IconButton, PlainButtonDrawnDownOnlyForExactlySelected) {
   C_WINDOW owner;
   owner.Init(CLIB_MAINWINDOW, 1);
@@ -273,7 +270,6 @@ TEST(IconButton, PlainButtonDrawnDownOnlyForExactlySelected) {
   EXPECT_EQ(pixel(), RGB(255, 255, 255));  // raised bevel: drawn up
   DestroyWindow(top);
 }
-#endif
 
 TEST(PushButton, MissingBitmapFailsAndKeepsWhatItShows) {
   C_WINDOW owner;
