@@ -316,7 +316,8 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
 }
 
 void PageRecorder::Blit(DCObj& dc, const Call& c) {
-  DWORD rop = c.flags;
+  // A DIB set to the device has no operation of its own: it is a copy.
+  DWORD rop = c.op == Op::SetDIBitsToDevice ? SRCCOPY : c.flags;
   uint32_t code = (rop >> 16) & 0xFF;
   bool usesS = (((code >> 2) ^ code) & 0x33) != 0;
   double x0 = X(dc, c.a[0]), y0 = Y(dc, c.a[1]);

@@ -442,6 +442,8 @@ void Scene(HDC dc) {
       p[2] = (unsigned char)((x + y) % 2 ? 255 : 0);
     }
   StretchDIBits(dc, 440, 360, 80, 80, 0, 0, 4, 4, bits, &bi, DIB_RGB_COLORS, SRCCOPY);
+  // The same picture unscaled, lines 1 to 3 of it from its second column.
+  SetDIBitsToDevice(dc, 540, 360, 3, 3, 1, 0, 0, 4, bits, &bi, DIB_RGB_COLORS);
   // Clipped to a band: only its part of the rectangle shows.
   SaveDC(dc);
   IntersectClipRect(dc, 440, 470, 580, 500);
@@ -505,6 +507,10 @@ TEST_F(Printing, PrintedPageMatchesTheRaster) {
       differ += !Near(a, b, 100);
     }
   EXPECT_GT(inked, 60000);
+  // The unscaled picture, pixel for pixel.
+  for (int y = 360; y < 363; y++)
+    for (int x = 540; x < 543; x++)
+      EXPECT_TRUE(Near(raster.At(x, y), printed.At(x + 100, y + 100), 8)) << x << "," << y;
   // Edges fall differently (smoothed on one side, whole pixels on the other); nothing more.
   EXPECT_LT(differ, inked / 30) << differ << " of " << inked;
 }
