@@ -366,7 +366,7 @@ void C_RADIOBUTTON::Checked(int on) {
 }
 
 void C_RADIOBUTTON::Modify(char* text) {
-  if (m_hwnd) SetWindowTextA(m_hwnd, text);
+  if (m_hwnd) SetWindowTextA(m_hwnd, text ? text : "");
 }
 
 void C_RADIOBUTTON::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, long) {
@@ -410,7 +410,7 @@ void C_CHECKBOX::On(int on) { Message(BM_SETCHECK, on == 1 ? BST_CHECKED : BST_U
 int C_CHECKBOX::Checked() { return Message(BM_GETCHECK, 0, 0) ? 1 : 0; }
 
 void C_CHECKBOX::Modify(char* text) {
-  if (m_hwnd) SetWindowTextA(m_hwnd, text);
+  if (m_hwnd) SetWindowTextA(m_hwnd, text ? text : "");
 }
 
 void C_CHECKBOX::Update() {

@@ -322,7 +322,7 @@ void C_STATIC::Update() {
 }
 
 void C_STATIC::Modify(char* text) {
-  if (m_hwnd) SetWindowTextA(m_hwnd, text);
+  if (m_hwnd) SetWindowTextA(m_hwnd, text ? text : "");
 }
 
 void C_STATIC::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, long) {

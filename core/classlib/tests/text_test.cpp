@@ -403,3 +403,42 @@ TEST(TextField, EditClosesTheInputMethodAndFieldsPaintTheirFrame) {
     countField.Style(0x100);
   });
 }
+
+TEST(TextField, SelectionReplaceLimitAndEditTexts) {
+  C_WINDOW owner;
+  owner.Init(CLIB_MAINWINDOW, 1);
+  HWND top = CreateWindowExA(0, "edit", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  owner.Hwnd(top);
+  char buffer[32] = "abcdef";
+  C_TEXT field(&owner, 7, buffer, 0);
+  HWND h = field.Create(0, 0, 80, 12);
+  ASSERT_NE(h, nullptr);
+  char got[32];
+  GetWindowTextA(h, got, sizeof got);
+  EXPECT_STREQ(got, "abcdef");  // a text variable is shown when the field is made
+  field.SetSelect(1, 3);
+  EXPECT_EQ(field.GetSelectStart(), 1);
+  EXPECT_EQ(field.GetSelectEnd(), 3);
+  field.Replace("XY");
+  GetWindowTextA(h, got, sizeof got);
+  EXPECT_STREQ(got, "aXYdef");
+  field.Limit(4);
+  EXPECT_EQ(SendMessageA(h, EM_GETLIMITTEXT, 0, 0), 4);
+
+  C_EDIT edit(&owner, 8, 0, 0);
+  edit.Create(0, 20, 80, 40);
+  edit.SetText("図面の名前");
+  edit.SetText(static_cast<char*>(nullptr));  // ignored
+  char small[5];
+  edit.GetText(small, sizeof small);
+  EXPECT_STREQ(small, "図面");
+  edit.GetText(static_cast<char*>(nullptr));  // nothing to fill
+  edit.Limit(3);
+  char three[8];
+  std::memset(three, 'z', sizeof three);
+  edit.GetText(three);  // bounded by the limit and the zero
+  EXPECT_STREQ(three, "図");
+  EXPECT_EQ(three[4], 'z');
+  EXPECT_EQ(edit.Input(), 1);  // no buffer: nothing read, always accepted
+  DestroyWindow(top);
+}
