@@ -252,7 +252,7 @@ void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const ScrollData& s, b
     a1.right = r.left + arrow;
     a2.left = r.right - arrow;
   }
-  bool active = enabled && s.max > s.min;
+  bool active = enabled && s.max > s.min && s.arrows != ESB_DISABLE_BOTH;
   COLORREF face = GetSysColor(COLOR_BTNFACE);
   COLORREF on = GetSysColor(COLOR_BTNTEXT), off = GetSysColor(COLOR_GRAYTEXT);
   FillSolid(dc, a1, face);

@@ -162,6 +162,18 @@ int VisibleLines(HWND h) {
   return std::max(1, static_cast<int>(c.bottom) / LineHeight(h));
 }
 
+// A multi-line field's own vertical bar shows its lines (disabled when all fit).
+void UpdateBar(HWND h, Edit* e) {
+  Window* w = Find(h);
+  if (!w || !Multi(h) || !(w->style & WS_VSCROLL)) return;
+  int lines = static_cast<int>(Lines(h, RawText(h)).size());
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, std::max(0, lines - 1),
+                static_cast<UINT>(VisibleLines(h)), e->firstLine, 0};
+  SetScrollInfo(h, SB_VERT, &si, FALSE);
+  int page = static_cast<int>(si.nPage);
+  EnableScrollBar(h, SB_VERT, lines > page ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+}
+
 // The caret stays in view.
 void ScrollToCaret(HWND h, Edit* e) {
   std::string s = RawText(h);
@@ -179,6 +191,7 @@ void ScrollToCaret(HWND h, Edit* e) {
   int x = XOf(h, e, s, starts[line], e->caret);
   if (x < e->xOffset) e->xOffset = std::max(0, x - room / 3);
   if (x > e->xOffset + room) e->xOffset = x - room + room / 3;
+  UpdateBar(h, e);
   if (e->firstLine != before) Notify(h, EN_VSCROLL);
   if (e->xOffset != beforeX) Notify(h, EN_HSCROLL);
 }
@@ -428,6 +441,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       if (StyleOf(h) & ES_PASSWORD) e->password = '*';
+      UpdateBar(h, e);
       return 0;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
@@ -448,6 +462,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       e->anchor = e->caret = 0;
       e->firstLine = 0;
       e->xOffset = 0;
+      UpdateBar(h, e);
       e->modified = false;
       e->canUndo = false;
       e->lead = 0;
@@ -592,6 +607,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SB_PAGEDOWN: e->firstLine += vis; break;
       }
       e->firstLine = std::max(0, std::min(e->firstLine, lines - 1));
+      UpdateBar(h, e);
       InvalidateRect(h, nullptr, TRUE);
       return MAKELONG(static_cast<WORD>(e->firstLine - before), TRUE);
     }
@@ -691,6 +707,18 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: PaintEdit(h, e); return 0;
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_SIZE: ScrollToCaret(h, e); return 0;
+    case WM_VSCROLL: {
+      WORD code = LOWORD(wp);
+      if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) {
+        int lines = static_cast<int>(Lines(h, RawText(h)).size());
+        e->firstLine = std::max(0, std::min(static_cast<int>(HIWORD(wp)), lines - 1));
+        InvalidateRect(h, nullptr, TRUE);
+      } else if (code <= SB_PAGEDOWN) {
+        SendMessageA(h, EM_SCROLL, code, 0);
+      }
+      if (IsWindow(h)) UpdateBar(h, ED(h));
+      return 0;
+    }
   }
   return DefWindowProcA(h, msg, wp, lp);
 }

@@ -170,3 +170,28 @@ TEST_F(EditTest, AClickPlacesTheCaretAndADragSelects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditTest, AMultiLineFieldsOwnBarFollowsItsLines) {
+  HWND e = Make(ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL);
+  EXPECT_TRUE(GetWindowLongA(e, GWL_STYLE) & WS_VSCROLL);  // kept, disabled, while all lines fit
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "行\r\n";
+  SetWindowTextA(e, text.c_str());
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 20);
+  EXPECT_GT(si.nPage, 0u);
+  EXPECT_LT(si.nPage, 21u);
+  SendMessageA(e, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), 1);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 1);
+  // The caret moved to the end brings the last line into view.
+  Send(e, EM_SETSEL, static_cast<WPARAM>(text.size()), static_cast<LPARAM>(text.size()));
+  int first = static_cast<int>(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0));
+  EXPECT_EQ(first + static_cast<int>(si.nPage), 21);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), first);
+}
+
+}  // namespace

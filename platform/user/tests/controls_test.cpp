@@ -210,3 +210,55 @@ TEST_F(ButtonTest, APaintedDialogShowsItsControlsAndStates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ButtonTest, APaintedTabPageWithDisabledAndOwnerDrawnControls) {
+  dlg = MakeDialog({Control(WC_TABCONTROLA, 60, WS_TABSTOP, 4, 4, 192, 120),
+                    Control("edit", 61, ES_MULTILINE | WS_BORDER | WS_VSCROLL, 12, 24, 90, 40, ""),
+                    Control("button", 62, BS_AUTOCHECKBOX | WS_DISABLED, 110, 24, 70, 10, "無効"),
+                    Control("static", 63, SS_ETCHEDFRAME, 110, 40, 70, 20),
+                    Control("combobox", 64, CBS_DROPDOWN | WS_VSCROLL, 12, 72, 90, 60),
+                    Control("listbox", 65, LBS_OWNERDRAWFIXED | WS_BORDER | LBS_NOINTEGRALHEIGHT, 110, 66, 70, 40)},
+                   rec);
+  ASSERT_TRUE(dlg);
+  HWND tab = GetDlgItem(dlg, 60);
+  for (const char* t : {"一般", "線種", "文字"}) {
+    TCITEMA it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = const_cast<char*>(t);
+    TabCtrl_InsertItem(tab, 9, &it);
+  }
+  TabCtrl_SetCurSel(tab, 1);
+  SetWindowTextA(GetDlgItem(dlg, 61), "一行目\r\n二行目");
+  SendMessageA(GetDlgItem(dlg, 64), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("赤"));
+  SendMessageA(GetDlgItem(dlg, 64), CB_SETCURSEL, 0, 0);
+  HWND lb = GetDlgItem(dlg, 65);
+  SendMessageA(lb, LB_ADDSTRING, 0, 1);
+  SendMessageA(lb, LB_ADDSTRING, 0, 2);
+  rec.draws.clear();
+  RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  int listRecords = 0;
+  for (const auto& d : rec.draws)
+    if (d.hwndItem == lb) ++listRecords;
+  EXPECT_EQ(listRecords, 2);
+  HDC dc = GetWindowDC(dlg);
+  // The disabled check box is written in the grey text colour.
+  HWND off = GetDlgItem(dlg, 62);
+  RECT r;
+  GetClientRect(off, &r);
+  POINT o{0, 0};
+  MapWindowPoints(off, nullptr, &o, 1);
+  RECT wr;
+  GetWindowRect(dlg, &wr);
+  int grey = 0;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x)
+      if (GetPixel(dc, o.x - wr.left + x, o.y - wr.top + y) == GetSysColor(COLOR_GRAYTEXT)) ++grey;
+  EXPECT_GT(grey, 10);
+  std::string out = std::string(TEKUMA_BINARY_DIR) + "/controls_tab.png";
+  EXPECT_TRUE(TekumaSavePng(dc, out.c_str()));
+  ReleaseDC(dlg, dc);
+}
+
+}  // namespace
