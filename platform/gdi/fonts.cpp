@@ -165,6 +165,8 @@ const Glyph& RealFont::GlyphFor(uint32_t cp) {
       FT_UInt vg = FT_Get_Char_Index(f, cp == 0x3001 ? 0xFE11 : 0xFE12);
       if (vg) gi = vg;
     }
+    g.index = gi;
+    g.turned = turn;
     double adv0 = 0;
     if (FT_Load_Glyph(f, gi, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
       adv0 = f->glyph->metrics.horiAdvance / 64.0;

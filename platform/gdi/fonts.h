@@ -17,6 +17,8 @@ struct Glyph {
   std::vector<uint8_t> bits;  // w * h, 1 = ink
   double advX = 0, advY = 0;  // rotated advance, device pixels
   int advance = 0;            // unrotated advance, device pixels, rounded
+  uint32_t index = 0;         // the glyph of the face drawn for the character
+  bool turned = false;        // stood up a quarter to the left (vertical faces)
 };
 
 struct RealFont {

@@ -224,21 +224,49 @@ void DrawItem(cairo_t* cr, const Item& it, Faces& faces) {
       cairo_font_face_t* face = faces.Get(it);
       if (!face) break;
       cairo_set_font_face(cr, face);
-      cairo_matrix_t scale, rot, fm;
-      cairo_matrix_init_scale(&scale, it.ppemX, it.ppemY);
-      cairo_matrix_init_rotate(&rot, -it.angle);
-      cairo_matrix_multiply(&fm, &scale, &rot);
-      cairo_set_font_matrix(cr, &fm);
       cairo_font_options_t* fo = cairo_font_options_create();
       cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
       cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
       cairo_set_font_options(cr, fo);
       cairo_font_options_destroy(fo);
-      std::vector<cairo_glyph_t> gs;
-      gs.reserve(it.glyphs.size());
-      for (const Glyph& g : it.glyphs) gs.push_back(cairo_glyph_t{g.index, g.x, g.y});
       SetColor(cr, it.color);
-      cairo_show_glyphs(cr, gs.data(), (int)gs.size());
+      // Runs of upright and of turned glyphs, each with its own font matrix.
+      double c = std::cos(it.angle), s = std::sin(it.angle);
+      for (size_t a = 0; a < it.glyphs.size();) {
+        bool turned = it.glyphs[a].turned;
+        size_t b = a;
+        while (b < it.glyphs.size() && it.glyphs[b].turned == turned) b++;
+        cairo_matrix_t scale, turn, rot, m1, fm;
+        cairo_matrix_init_scale(&scale, it.ppemX, it.ppemY);
+        cairo_matrix_init_rotate(&turn, turned ? -M_PI / 2 : 0);
+        cairo_matrix_init_rotate(&rot, -it.angle);
+        cairo_matrix_multiply(&m1, &scale, &turn);
+        cairo_matrix_multiply(&fm, &m1, &rot);
+        cairo_set_font_matrix(cr, &fm);
+        std::vector<cairo_glyph_t> gs;
+        gs.reserve(b - a);
+        for (size_t i = a; i < b; i++) {
+          const Glyph& g = it.glyphs[i];
+          double dx = 0, dy = 0;
+          if (turned) {
+            // The turned glyph sits in its cell as the raster sets it: moved along the
+            // baseline by the ascent and up by the centre of the cell less half its advance.
+            cairo_text_extents_t ext;
+            cairo_glyph_t one{g.index, 0, 0};
+            cairo_save(cr);
+            cairo_set_font_matrix(cr, &scale);
+            cairo_glyph_extents(cr, &one, 1, &ext);
+            cairo_restore(cr);
+            double tx = it.ascent, ty = (it.ascent - it.descent) / 2.0 - ext.x_advance / 2.0;
+            // (tx, ty) is in glyph space with y up; on the page y grows down.
+            dx = c * tx - s * ty;
+            dy = -(s * tx + c * ty);
+          }
+          gs.push_back(cairo_glyph_t{g.index, g.x + dx, g.y + dy});
+        }
+        cairo_show_glyphs(cr, gs.data(), (int)gs.size());
+        a = b;
+      }
       break;
     }
   }

@@ -54,6 +54,7 @@ enum class Blend : uint8_t { Copy, Invert, Xor, Multiply, Lighten, Skip };
 struct Glyph {
   uint32_t index;  // in the font face
   double x, y;     // pen position on the baseline
+  bool turned;     // stood up a quarter to the left in its cell (vertical faces)
 };
 
 struct Item {
@@ -73,6 +74,7 @@ struct Item {
   std::string fontFile;
   int fontIndex = 0;
   double ppemX = 0, ppemY = 0, angle = 0;  // angle: radians counter-clockwise
+  double ascent = 0, descent = 0;          // device units, for turned glyphs
   bool bold = false, italic = false;
   COLORREF color = 0;
   std::vector<Glyph> glyphs;

@@ -2,9 +2,6 @@
 // the current page in device units, taken with the pen, brush, font, colours
 // and clipping in force at the call, so that the page can be drawn later in
 // vectors at any resolution.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -529,11 +526,13 @@ void PageRecorder::Text(DCObj& dc, const Call& c) {
   it.bold = rf->boldSynth;
   it.italic = rf->italicSynth;
   it.color = Resolve(dc, dc.st.textColor);
-  FT_Face face = (FT_Face)rf->face;
+  it.ascent = rf->ascent;
+  it.descent = rf->descent;
   double pos = 0;
   for (size_t i = 0; i < cs.size(); i++) {
-    uint32_t gi = face ? FT_Get_Char_Index(face, cs[i].cp) : 0;
-    if (cs[i].cp > 0x20 && gi) it.glyphs.push_back(Glyph{gi, ox + ux * pos, oy + uy * pos});
+    // The glyph the raster draws for the character: vertical faces choose their own forms.
+    const gdi_impl::Glyph& g = rf->GlyphFor(cs[i].cp);
+    if (cs[i].cp > 0x20 && g.index) it.glyphs.push_back(Glyph{g.index, ox + ux * pos, oy + uy * pos, g.turned});
     pos += adv[i];
   }
   if (!it.glyphs.empty() && !it.fontFile.empty()) page.items.push_back(std::move(it));

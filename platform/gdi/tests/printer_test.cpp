@@ -463,6 +463,13 @@ void Scene(HDC dc) {
   SelectObject(dc, turned);
   SetTextAlign(dc, TA_BASELINE);
   TextOutA(dc, 580, 500, "縦", 2);
+  // A vertical face run downwards: full-width characters stand up in their cells.
+  HFONT vertical = CreateFontA(-40, 0, 2700, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "@ＭＳ ゴシック");
+  SelectObject(dc, vertical);
+  SetTextAlign(dc, TA_TOP | TA_LEFT);
+  TextOutA(dc, 260, 330, "縦書き、AB", 10);
+  SelectObject(dc, turned);
+  DeleteObject(vertical);
   SelectObject(dc, oldFont);
   DeleteObject(font);
   DeleteObject(turned);
@@ -499,6 +506,7 @@ TEST_F(Printing, PrintedPageMatchesTheRaster) {
   ASSERT_EQ(printed.w, 945);
   Canvas raster(600, 600);
   Scene(raster.dc);
+  if (std::getenv("TEKUMA_KEEP_PRINT_TEST")) TekumaSavePng(raster.dc, (dir_ + "/raster.png").c_str());
   int differ = 0, inked = 0;
   for (int y = 0; y < 600; y++)
     for (int x = 0; x < 600; x++) {
