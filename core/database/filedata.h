@@ -484,6 +484,7 @@ class CAD_FileData {
   LONG LoadSetFile(const char* path);
   // Builds the renumbering maps; 1 when anything is to be left out.
   LONG Renumber();
+  bool AnythingToLeaveOut();
   void ClearRenumber();
   void SyncFromWindow();
   void FlattenAttrValues();

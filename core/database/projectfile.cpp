@@ -160,8 +160,48 @@ void CAD_FileData::ClearRenumber() {
   m_renumberPoints = 0;
 }
 
+namespace {
+
+// Whether a prim is left out of a condensed file.
+inline bool PrimDropped(const CAD_PrimRec& p, LONG nPts) {
+  return p.PointStart < 0 || p.PointCount < 1 || static_cast<int64_t>(p.PointStart) + p.PointCount > nPts ||
+         ((p.Flags & PRIM_DELETE) && !(p.Flags & PRIM_ORIGIN));
+}
+
+}  // namespace
+
+// One pass without building anything: most saves have nothing to leave out.
+bool CAD_FileData::AnythingToLeaveOut() {
+  const LONG nPts = m_points.Count();
+  for (LONG i = 0; i < m_prims.Count(); ++i) {
+    const CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, i);
+    if (!p || PrimDropped(*p, nPts)) return true;
+  }
+  for (LONG i = 1; i < m_objects.Count(); ++i) {
+    const CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(m_objects, i);
+    if (!o || ((o->Flags & OBJECT_DELETE) && !(o->Flags & OBJECT_ORIGIN))) return true;
+  }
+  for (int kind = 1; kind <= 2; ++kind) {
+    C_DIMEXT& blocks = kind == 1 ? m_sysValueBlocks : m_userValueBlocks;
+    for (LONG b = 0; b < blocks.Count(); ++b) {
+      C_DIMEXT* block = AttrBlock(kind, b * kObjectsPerBlock);
+      for (LONG i = 0; block && i < block->Count(); ++i) {
+        const CAD_AttrRec* r = cad::At<CAD_AttrRec>(*block, i);
+        if (r && (r->Flags & ATTRIBUTE_DELETE)) return true;
+      }
+    }
+    C_DIM& types = kind == 1 ? m_sysAttTypes : m_userAttTypes;
+    for (LONG i = 0; i < types.Count(); ++i) {
+      const CAD_AttTypeRec* t = cad::At<CAD_AttTypeRec>(types, i);
+      if (t && t->TypeId == 0) return true;
+    }
+  }
+  return false;
+}
+
 LONG CAD_FileData::Renumber() {
   ClearRenumber();
+  if (!AnythingToLeaveOut()) return 0;
   const LONG nObj = m_objects.Count(), nPrim = m_prims.Count(), nPts = m_points.Count();
   bool any = false;
 
@@ -174,9 +214,7 @@ LONG CAD_FileData::Renumber() {
     const CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, i);
     if (!p) continue;
     nextOf[i] = p->Next;
-    bool dropped = p->PointStart < 0 || p->PointCount < 1 ||
-                   static_cast<int64_t>(p->PointStart) + p->PointCount > nPts ||
-                   ((p->Flags & PRIM_DELETE) && !(p->Flags & PRIM_ORIGIN));
+    bool dropped = PrimDropped(*p, nPts);
     kept[i] = dropped ? 0 : 1;
     if (!dropped && (p->Flags & PRIM_ORIGIN) && !(p->Flags & PRIM_LINK)) originAt.emplace(p->PointStart, i);
   }

@@ -1,0 +1,172 @@
+// Project file throughput: a project of 1,000,000 prims, 5,000,000 points,
+// 100,000 objects and 1,000,000 attribute values saved and loaded, against
+// a plain fwrite and fread of a file of the same size in the same run.
+// Prints MB/s (10^6 bytes) of each; the best of several runs.
+//
+// bench_projectfile [folder] [runs]   (folder: default a new one in /dev/shm)
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/database/filedata.h"
+#include "core/database/projectfile.h"
+#include "core/database/tables.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+constexpr LONG kObjects = 100000;
+constexpr LONG kPrimsPerObject = 10;
+constexpr LONG kPointsPerPrim = 5;
+constexpr LONG kValuesPerObject = 10;
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Build(CAD_FileData& f) {
+  f.Init();
+  for (int i = 0; i < 3; ++i) {
+    CAD_LayerRec l{};
+    l.Id = i + 1;
+    l.Mode = 2;
+    l.Scale = 100.0;
+    l.DisplayRatio = 1.0;
+    std::snprintf(l.Name, sizeof l.Name, "L%d", i);
+    std::memcpy(f.m_layers.Add(), &l, sizeof l);
+  }
+  CAD_ObjectRec sentinel{0, 0, 0, 0, 0, 0, -1};
+  cad::Append(f.m_objects, sentinel);
+  LONG prim = 0, point = 0;
+  for (LONG o = 1; o <= kObjects; ++o) {
+    CAD_ObjectRec obj{o, o, 1, 0, 0, 0, prim};
+    cad::Append(f.m_objects, obj);
+    for (LONG k = 0; k < kPrimsPerObject; ++k, ++prim) {
+      CAD_PrimRec p;
+      CAD_InitPrimRec(p);
+      p.Id = prim + 1;
+      p.Flags = PRIM_OBJECT;
+      p.Layer = static_cast<int16_t>(prim % 3);
+      p.Owner = o;
+      p.Next = k + 1 < kPrimsPerObject ? prim + 1 : -1;
+      p.PointStart = point;
+      p.PointCount = kPointsPerPrim;
+      cad::Append(f.m_prims, p);
+      cad::Append(f.m_primExts, CAD_PrimExtRec{});
+      for (LONG j = 0; j < kPointsPerPrim; ++j, ++point) {
+        CAD_PointRec r{};
+        r.Code = POINT_DATA | (j ? POINT_LINE : POINT_MOVE);
+        r.X = double(point);
+        r.Y = double(point) * 0.5;
+        cad::Append(f.m_points, r);
+      }
+    }
+  }
+  f.EnsureAttrBlocks(kObjects);
+  for (LONG o = 1; o <= kObjects; ++o) {
+    C_DIMEXT* block = f.AttrBlock(1, o);
+    for (LONG n = 1; n <= kValuesPerObject; ++n) {
+      CAD_AttrRec v{};
+      v.ObjectId = o;
+      v.No = static_cast<int16_t>(n);
+      std::snprintf(v.Text, sizeof v.Text, "v%ld", long(o * 10 + n));
+      cad::Append(*block, v);
+    }
+  }
+  f.m_objectIdCounter = kObjects;
+  f.m_primIdCounter = prim;
+  f.SetFileId(-1);  // shown in no window
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder = argc > 1 ? argv[1] : "";
+  int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+  bool ownFolder = folder.empty();
+  if (ownFolder) {
+    struct stat st;
+    std::string base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+    std::string t = base + "/tekuma-bench-XXXXXX";
+    std::vector<char> tmpl(t.begin(), t.end());
+    tmpl.push_back('\0');
+    if (!mkdtemp(tmpl.data())) return std::perror("mkdtemp"), 1;
+    folder = tmpl.data();
+  }
+  std::string projectPath = winpath::ToWindows(folder + "/bench.kmd");
+  std::string plainPath = folder + "/plain.bin";
+
+  CAD_FileData f;
+  double t0 = Now();
+  Build(f);
+  std::printf("project: %ld objects, %ld prims, %ld points, %ld attribute values (built in %.2f s)\n",
+              long(f.CountObject()), long(f.CountPrim()), long(f.CountPrimPoint()),
+              long(kObjects * kValuesPerObject), Now() - t0);
+
+  double save = 1e9, load = 1e9, plainWrite = 1e9, plainRead = 1e9, plainReadWarm = 1e9;
+  double bytes = 0;
+  std::vector<char> data;
+  for (int run = 0; run < runs; ++run) {
+    double t = Now();
+    if (f.SaveProjectFile(projectPath.c_str()) != CAD_FILE_OK)
+      return std::fprintf(stderr, "save failed: %s\n", CAD_FileProblem().c_str()), 1;
+    save = std::min(save, Now() - t);
+    struct stat st;
+    if (stat((folder + "/bench.kmd").c_str(), &st) != 0) return 1;
+    bytes = double(st.st_size);
+
+    t = Now();
+    {
+      CAD_FileData g;
+      g.Init();
+      if (g.LoadProjectFile(projectPath.c_str(), 0) != CAD_FILE_OK)
+        return std::fprintf(stderr, "load failed: %s\n", CAD_FileProblem().c_str()), 1;
+      if (g.CountPrim() != f.CountPrim() || g.CountPrimPoint() != f.CountPrimPoint()) return 1;
+      load = std::min(load, Now() - t);
+    }
+
+    data.assign(size_t(st.st_size), 'x');
+    ::unlink(plainPath.c_str());
+    t = Now();
+    FILE* out = std::fopen(plainPath.c_str(), "wb");
+    bool ok = out && std::fwrite(data.data(), 1, data.size(), out) == data.size();
+    if (out) ok = std::fclose(out) == 0 && ok;
+    plainWrite = std::min(plainWrite, Now() - t);
+    // Into fresh memory, as a load fills new tables; and into memory that
+    // is already there.
+    t = Now();
+    FILE* in = std::fopen(plainPath.c_str(), "rb");
+    std::vector<char> back(data.size());
+    ok = ok && in && std::fread(back.data(), 1, back.size(), in) == back.size();
+    if (in) std::fclose(in);
+    plainRead = std::min(plainRead, Now() - t);
+    t = Now();
+    in = std::fopen(plainPath.c_str(), "rb");
+    ok = ok && in && std::fread(back.data(), 1, back.size(), in) == back.size();
+    if (in) std::fclose(in);
+    plainReadWarm = std::min(plainReadWarm, Now() - t);
+    if (!ok) return std::fprintf(stderr, "plain write or read failed\n"), 1;
+  }
+  auto mbs = [&](double t) { return bytes / t / 1e6; };
+  std::printf("file: %.1f MB\n", bytes / 1e6);
+  std::printf("plain fwrite          %8.1f MB/s\n", mbs(plainWrite));
+  std::printf("plain fread, fresh    %8.1f MB/s\n", mbs(plainRead));
+  std::printf("plain fread, warm     %8.1f MB/s\n", mbs(plainReadWarm));
+  std::printf("SaveProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain write)\n", mbs(save), save,
+              plainWrite / save);
+  std::printf("LoadProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain read, fresh)\n", mbs(load), load,
+              plainRead / load);
+  std::printf("(best of %d runs each, in %s)\n", runs, folder.c_str());
+  if (ownFolder) {
+    std::string cmd = "rm -rf '" + folder + "'";
+    if (system(cmd.c_str()) != 0) return 1;
+  }
+  return 0;
+}
