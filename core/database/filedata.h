@@ -533,6 +533,26 @@ class CAD_FileData {
   // appended to a link object made from it; the number copied, -1 for an
   // index outside the table.
   LONG CopyBufferValuesTo(LONG source, LONG linkObject);
+  // Layer transfer: the staging operations run on the source project, the
+  // mapping and insert operations on the target. Layer values are layer
+  // positions. No log line is written; objects and prims are undo-stamped.
+  LONG BeginLayerTransfer();
+  LONG EndLayerTransfer();
+  LONG GatherLayers(int16_t n, const LONG* layerIds);
+  LONG InsertGathered(int16_t n, const LONG* sourceLayerIds, const LONG* targetLayerIds);
+  LONG StageLStyle(int16_t id);
+  LONG StageFont(int16_t id);
+  LONG StageColor(int16_t id);
+  LONG StagePattern(int16_t id);
+  LONG StageObjectData(int16_t typeId, LONG objectId, LONG objectIndex);
+  LONG StageGroup(LONG groupId);
+  int16_t MapLStyle(int16_t id);
+  int16_t MapFont(int16_t id);
+  int16_t MapPattern(int16_t id);
+  int16_t MapColor(int16_t id);
+  int16_t MapObjectType(int16_t id);
+  LONG MapAttributes(LONG sourceObjectId, LONG targetObjectId, LONG targetObjectIndex);
+  LONG MapGroup(LONG id);
 
   // ======================================================================
   // Data, in order.

@@ -37,7 +37,7 @@ int16_t MapStyle(Table& table, LONG (CAD_CopyBuffer::*get)(int16_t, Rec*), int16
 
 // The same for a colour: by name, else added while the table has room, else
 // the colour closest in red, green and blue.
-int16_t MapColor(CAD_ColorTable& table, int16_t id) {
+int16_t PasteColor(CAD_ColorTable& table, int16_t id) {
   CAD_ColorStruct rec;
   if (CopyBuffer.GetColor(id, &rec) != 0) return 1;
   CAD_ColorStruct found;
@@ -106,10 +106,10 @@ LONG CAD_FileData::PastePrim(LONG bufferIndex, int flags) {
   if (p.LStyle) p.LStyle = Byte(MapStyle(m_lstyles, &CAD_CopyBuffer::GetLStyle, p.LStyle, 1));
   if (p.Font) p.Font = Byte(MapStyle(m_fonts, &CAD_CopyBuffer::GetFont, p.Font, 1));
   if (p.Pattern) p.Pattern = MapStyle(m_patterns, &CAD_CopyBuffer::GetPattern, p.Pattern, 0);
-  if (p.Color) p.Color = Byte(MapColor(m_colors, p.Color));
-  if (p.Back) p.Back = Byte(MapColor(m_colors, p.Back));
-  if (e.GradColor1) e.GradColor1 = Byte(MapColor(m_colors, e.GradColor1));
-  if (e.GradColor2) e.GradColor2 = Byte(MapColor(m_colors, e.GradColor2));
+  if (p.Color) p.Color = Byte(PasteColor(m_colors, p.Color));
+  if (p.Back) p.Back = Byte(PasteColor(m_colors, p.Back));
+  if (e.GradColor1) e.GradColor1 = Byte(PasteColor(m_colors, e.GradColor1));
+  if (e.GradColor2) e.GradColor2 = Byte(PasteColor(m_colors, e.GradColor2));
 
   if (p.Flags & PRIM_GROUP) p.Flags &= static_cast<uint16_t>(~PRIM_GROUP);
   // A buffered owner is a position in the buffer, not an object here.
