@@ -432,7 +432,7 @@ int16_t CAD_FileData::MapPattern(int16_t id) {
             CAD_PatFormStruct line;
             if (!cad::Get(g_stage.forms, k, line) || line.FormatId != rec.Id) continue;
             line.FormatId = newId;
-            m_patterns.SetFormat(&line, -1);
+            cad::Append(*m_patterns.FormDim(), line);
           }
           CAD_PatternStruct copy = rec;
           copy.Id = newId;

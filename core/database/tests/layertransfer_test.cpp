@@ -14,6 +14,11 @@ using fixture::Project;
 
 namespace {
 
+template <class T>
+void cad_test_append(C_DIM& dim, const T& rec) {
+  std::memcpy(dim.Ptr(dim.Count()), &rec, sizeof rec);
+}
+
 CAD_LStyleStruct LStyle(const char* name, int16_t id) {
   CAD_LStyleStruct s;
   std::memset(&s, 0, sizeof s);
@@ -204,6 +209,51 @@ TEST_F(Transfer, StylesAndColoursAreMappedByNameAndByColour) {
   ASSERT_EQ(t->m_lstyles.Get(&got, 6), 0);
   EXPECT_STREQ(got.Name, "新線");
   EXPECT_EQ(TPrim(prims).Owner, 0);
+}
+
+TEST_F(Transfer, APatternComesWithItsFormatLinesUnderItsNewId) {
+  CAD_PatternStruct hatch;
+  std::memset(&hatch, 0, sizeof hatch);
+  std::strcpy(hatch.Name, "斜線");
+  hatch.Id = 2;
+  f->m_patterns.Set(&hatch, -1);
+  CAD_PatFormStruct line;
+  std::memset(&line, 0, sizeof line);
+  line.FormatId = 2;
+  for (double v : {1.0, 2.0}) {
+    line.Value[0] = v;
+    cad_test_append(*f->m_patterns.FormDim(), line);
+  }
+  CAD_PatternStruct other = hatch;
+  std::strcpy(other.Name, "点");
+  other.Id = 1;
+  t->m_patterns.Set(&other, -1);
+  LONG a = Line(0, 0, 1, 0);
+  CAD_PrimRec p = Prim(a);
+  p.Pattern = 2;
+  f->PutPrim(a, &p);
+  // Staging the same id again is cheap; a second id already staged is -1.
+  ASSERT_EQ(f->BeginLayerTransfer(), 0);
+  EXPECT_EQ(f->StagePattern(2), 0);
+  EXPECT_EQ(f->StagePattern(2), 0);
+  EXPECT_EQ(f->StagePattern(9), 0);  // the source has none
+  EXPECT_EQ(f->StagePattern(2), 0);  // still the id staged last
+  CAD_ColorStruct c2 = Color("赤", 2, 255, 0, 0), c3 = Color("青", 3, 0, 0, 255);
+  f->m_colors.Set(&c2, -1);
+  f->m_colors.Set(&c3, -1);
+  EXPECT_EQ(f->StageColor(2), 0);
+  EXPECT_EQ(f->StageColor(3), 0);
+  EXPECT_EQ(f->StageColor(2), -1);
+  EXPECT_EQ(f->StageColor(0), 0);
+  f->EndLayerTransfer();
+  const LONG prims = t->CountPrim();
+  Run();
+  EXPECT_EQ(TPrim(prims).Pattern, 2);  // the next free id of the target
+  ASSERT_EQ(t->m_patterns.StartFormatData(2), 0);
+  CAD_PatFormStruct got;
+  std::vector<double> values;
+  while (t->m_patterns.GetFormatData(&got) == 0) values.push_back(got.Value[0]);
+  EXPECT_EQ(values, (std::vector<double>{1.0, 2.0}));
 }
 
 TEST_F(Transfer, AFullColourTableTakesTheNearestColour) {
