@@ -30,6 +30,10 @@ COLORREF Resolve(const DCObj& dc, COLORREF c) {
   return c & 0x00FFFFFF;
 }
 
+bool Far(const std::vector<Seg>& path);
+std::vector<Seg> CutStrokes(const std::vector<Seg>& path);
+std::vector<Seg> CutFills(const std::vector<Seg>& path);
+
 struct PageRecorder : Recorder {
   Page page;
   std::unique_ptr<JobBase> job;
@@ -188,6 +192,10 @@ struct PageRecorder : Recorder {
     Item it = NewItem(dc, Item::Shape);
     it.pen = PenOf(dc);
     if (it.pen.none || path.empty()) return;
+    if (Far(path)) {
+      path = CutStrokes(path);
+      if (path.empty()) return;
+    }
     // Lines drawn one after another with the same pen and clipping join the
     // last outline, so that a drawing of many lines stays small: a line that
     // starts where the last one ended continues it.
@@ -224,6 +232,111 @@ struct PageRecorder : Recorder {
   void Blit(DCObj& dc, const Call& c);
   void Text(DCObj& dc, const Call& c);
 };
+
+// ---- far coordinates ----
+// Drawing code does not clip before printing, and the back ends keep paths
+// in fixed point: outlines reaching far beyond the paper are cut to a box
+// that still holds the paper with a wide margin.
+const double kFar = 1 << 20;
+
+bool Far(const std::vector<Seg>& path) {
+  for (const Seg& s : path)
+    if ((s.kind == Seg::Move || s.kind == Seg::Line) && (std::fabs(s.x) > kFar || std::fabs(s.y) > kFar)) return true;
+  return false;
+}
+
+// Liang-Barsky: the part of a segment inside the box; false when none is.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1) {
+  double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 + kFar, kFar - x0, y0 + kFar, kFar - y0};
+  for (int i = 0; i < 4; i++) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return false;
+  double ax = x0 + dx * t0, ay = y0 + dy * t0, bx = x0 + dx * t1, by = y0 + dy * t1;
+  x0 = ax; y0 = ay; x1 = bx; y1 = by;
+  return true;
+}
+
+// The subpaths of a path of moves, lines and closes, as point lists.
+std::vector<std::pair<std::vector<std::pair<double, double>>, bool>> Subpaths(const std::vector<Seg>& path) {
+  std::vector<std::pair<std::vector<std::pair<double, double>>, bool>> out;
+  for (const Seg& s : path) {
+    if (s.kind == Seg::Move || out.empty()) out.push_back({{}, false});
+    if (s.kind == Seg::Move || s.kind == Seg::Line) out.back().first.emplace_back(s.x, s.y);
+    if (s.kind == Seg::Close) out.back().second = true;
+  }
+  return out;
+}
+
+std::vector<Seg> CutStrokes(const std::vector<Seg>& path) {
+  std::vector<Seg> out;
+  for (auto& sub : Subpaths(path)) {
+    auto& pts = sub.first;
+    if (sub.second && pts.size() > 1) pts.push_back(pts.front());
+    bool open = false;
+    for (size_t i = 0; i + 1 < pts.size(); i++) {
+      double x0 = pts[i].first, y0 = pts[i].second, x1 = pts[i + 1].first, y1 = pts[i + 1].second;
+      bool whole = std::fabs(x1) <= kFar && std::fabs(y1) <= kFar;
+      bool startIn = std::fabs(x0) <= kFar && std::fabs(y0) <= kFar;
+      if (!ClipSegment(x0, y0, x1, y1)) {
+        open = false;
+        continue;
+      }
+      if (!open || !startIn) out.push_back(Seg{Seg::Move, x0, y0});
+      out.push_back(Seg{Seg::Line, x1, y1});
+      open = whole;
+    }
+  }
+  return out;
+}
+
+// Sutherland-Hodgman against the box: the filled area inside it stays the same.
+std::vector<Seg> CutFills(const std::vector<Seg>& path) {
+  std::vector<Seg> out;
+  for (auto& sub : Subpaths(path)) {
+    std::vector<std::pair<double, double>> pts = sub.first;
+    for (int edge = 0; edge < 4 && !pts.empty(); edge++) {
+      auto inside = [&](const std::pair<double, double>& p) {
+        switch (edge) {
+          case 0: return p.first >= -kFar;
+          case 1: return p.first <= kFar;
+          case 2: return p.second >= -kFar;
+          default: return p.second <= kFar;
+        }
+      };
+      auto cross = [&](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+        double t;
+        switch (edge) {
+          case 0: t = (-kFar - a.first) / (b.first - a.first); break;
+          case 1: t = (kFar - a.first) / (b.first - a.first); break;
+          case 2: t = (-kFar - a.second) / (b.second - a.second); break;
+          default: t = (kFar - a.second) / (b.second - a.second); break;
+        }
+        return std::make_pair(a.first + (b.first - a.first) * t, a.second + (b.second - a.second) * t);
+      };
+      std::vector<std::pair<double, double>> next;
+      for (size_t i = 0; i < pts.size(); i++) {
+        const auto& a = pts[i];
+        const auto& b = pts[(i + 1) % pts.size()];
+        bool ia = inside(a), ib = inside(b);
+        if (ia) next.push_back(a);
+        if (ia != ib) next.push_back(cross(a, b));
+      }
+      pts.swap(next);
+    }
+    if (pts.size() < 3) continue;
+    for (size_t i = 0; i < pts.size(); i++) out.push_back(Seg{i ? Seg::Line : Seg::Move, pts[i].first, pts[i].second});
+    out.push_back(Seg{Seg::Close});
+  }
+  return out;
+}
 
 // Parameter angle of the point where the ray at angle a (counter-clockwise,
 // y up) meets an ellipse of radii rx, ry.
@@ -597,7 +710,19 @@ BOOL PageRecorder::Record(DCObj& dc, const Call& c) {
       it.winding = dc.st.fillMode == WINDING;
       it.fill = FillOf(dc, dc.st.brush.get());
       it.pen = PenOf(dc);
-      if (it.fill.kind != Fill::None || !it.pen.none) page.items.push_back(std::move(it));
+      if (it.fill.kind == Fill::None && it.pen.none) return TRUE;
+      if (Far(it.path)) {
+        // The fill and the outline are cut apart: an outline is no area.
+        Item outline = it;
+        outline.fill = Fill{};
+        outline.path = CutStrokes(it.path);
+        it.pen = Pen{};
+        it.path = CutFills(it.path);
+        if (it.fill.kind != Fill::None && !it.path.empty()) page.items.push_back(std::move(it));
+        if (!outline.pen.none && !outline.path.empty()) page.items.push_back(std::move(outline));
+        return TRUE;
+      }
+      page.items.push_back(std::move(it));
       return TRUE;
     }
     case Op::Rectangle:

@@ -523,6 +523,50 @@ TEST_F(Printing, PrintedPageMatchesTheRaster) {
   EXPECT_LT(differ, inked / 30) << differ << " of " << inked;
 }
 
+TEST_F(Printing, FarCoordinatesAreCutToThePaper) {
+  // Lines and areas reaching far beyond the paper, as a zoomed-in drawing prints them.
+  TekumaSetPrintPictures(50);
+  HDC dc = Printer();
+  DOCINFOA di{sizeof(DOCINFOA), "far", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  HPEN pen = CreatePen(PS_SOLID, 60, RGB(0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  MoveToEx(dc, -2000000000, 1100, nullptr);
+  LineTo(dc, 2000000000, 1100);
+  MoveToEx(dc, 1100, -2000000000, nullptr);
+  LineTo(dc, 1100, 2000000000);
+  // Slanted: through device (0, 1000) and (2400, 2200), rising one in two.
+  MoveToEx(dc, -1000000000, -500000000 + 1000, nullptr);
+  LineTo(dc, 1000000000, 500000000 + 1000);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, red);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  // A band from far left to far right between y = 2300 and 2900.
+  POINT band[4] = {{-1500000000, 2300}, {1500000000, 2300}, {1500000000, 2900}, {-1500000000, 2900}};
+  Polygon(dc, band, 4);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(red);
+  DeleteObject(pen);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  for (const char* file : {"/far-1.png", "/poppler-1.png"}) {
+    if (std::string(file) == "/poppler-1.png") Shell("pdftoppm -r 50 -png '" + dir_ + "/far.pdf' '" + dir_ + "/poppler'");
+    Picture p;
+    ASSERT_TRUE(p.Read(dir_ + file)) << file;
+    // Device 1100 is paper 1200: 100 pixels at 50 dpi; the band is paper 2400 to 3000.
+    for (int x : {20, 200, 390}) EXPECT_LT(GetRValue(p.At(x, 100)), 100) << file << " across at " << x;
+    for (int y : {20, 300, 560}) EXPECT_LT(GetRValue(p.At(100, y)), 100) << file << " down at " << y;
+    // Device (1200, 1600) and (4200, 3100) are paper (1300, 1700) and (4300, 3200).
+    EXPECT_LT(GetRValue(p.At(108, 142)), 100) << file << " slanted";
+    EXPECT_LT(GetRValue(p.At(358, 266)), 100) << file << " slanted";
+    for (int x : {20, 200, 390}) EXPECT_TRUE(Near(p.At(x, 225), RGB(255, 0, 0))) << file << " band at " << x;
+    EXPECT_TRUE(Near(p.At(200, 300), RGB(255, 255, 255))) << file;
+  }
+}
+
 TEST_F(Printing, DocumentNamesStayInTheFolder) {
   struct Case { const char* doc; const char* file; } cases[] = {
       {"../../etc/passwd", "_.._etc_passwd.pdf"},
