@@ -18,6 +18,8 @@
 namespace {
 
 constexpr LONG kObjectsPerBlock = 100;
+// Largest layer id a file may carry.
+constexpr LONG kLayerIdLimit = 1000000;
 constexpr uint8_t kKeptAttrFlags = ATTRIBUTE_COPY | ATTRIBUTE_MASK | ATTRIBUTE_SEQNO;
 
 // A table's record i copied out, or false.
@@ -550,7 +552,7 @@ bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
   if (ReadTable<CAD_PlanRec>(rd, PRJ_TAG_PLANS, true, f.m_plans) < 0) return false;
   if (ReadTable<CAD_PlanLayer>(rd, PRJ_TAG_PLAN_LAYERS, true, f.m_planLayers) < 0) return false;
   if (ReadTable<CAD_LayerRec>(rd, PRJ_TAG_LAYERS, true, f.m_layers, [&](CAD_LayerRec& r) {
-        raise(ids.layer, r.Id);
+        if (r.Id <= kLayerIdLimit) raise(ids.layer, r.Id);
         return true;
       }) < 0)
     return false;
@@ -635,6 +637,19 @@ LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, st
       if (repair) o->Link = 0;
     }
     if (bad) note("object", i);
+  }
+  // The layer-id index has one entry per id up to the largest: an id no
+  // counter could have given would make it enormous.
+  LONG topLayerId = 0;
+  for (LONG i = 0; i < nLayers; ++i) {
+    const CAD_LayerRec* l = reinterpret_cast<const CAD_LayerRec*>(f.m_layers.Ptr(i));
+    if (l && l->Id >= 0 && l->Id <= kLayerIdLimit && l->Id > topLayerId) topLayerId = l->Id;
+  }
+  for (LONG i = 0; i < nLayers; ++i) {
+    CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f.m_layers.Ptr(i));
+    if (!l || (l->Id >= 0 && l->Id <= kLayerIdLimit)) continue;
+    note("layer", i);
+    if (repair) l->Id = ++topLayerId;
   }
   for (LONG i = 0; i < f.m_links.Count(); ++i) {
     CAD_LinkRec* l = cad::At<CAD_LinkRec>(f.m_links, i);

@@ -297,6 +297,8 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndReplaceNothing) {
       {"run_past_points", CAD_FILE_FAULTY, PrimField(3, 24, [](size_t, size_t pts) { return int32_t(pts - 1); })},
       {"owner_beyond_objects", CAD_FILE_FAULTY, PrimField(1, 16, [](size_t, size_t) { return 2; })},
       {"negative_owner", CAD_FILE_FAULTY, PrimField(1, 16, [](size_t, size_t) { return -3; })},
+      {"huge_layer_id", CAD_FILE_FAULTY,
+       [](std::vector<uint8_t>& b) { filetest::PutU32(b, filetest::Find(Blocks(b), 8).body, 0x7F000000); }},
   };
   for (const Damage& d : cases) {
     std::vector<uint8_t> b = good;
@@ -539,6 +541,50 @@ TEST(ProjectFileBytes, SmallProjectMatchesTheLayoutsFieldByField) {
   EXPECT_EQ(std::memcmp(&eb, &ext, sizeof eb), 0);
   EXPECT_EQ(q.CountObject(), 2);
   EXPECT_EQ(q.m_externals.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Random damage of every kind: whatever a load answers, it never reads
+// outside the file or its tables, and a repaired load leaves every index
+// inside its table.
+TEST_F(ProjectFileTest, RandomDamageNeverEscapesTheTables) {
+  LONG o = ObjectWithLines(6);
+  f->SetCurObject(o);
+  f->AddAttribute(1, 2, "value", 0, 0, 0);
+  f->SetCondense(0);
+  std::vector<uint8_t> good = Save("good.kmd");
+  uint32_t seed = 12345;
+  auto next = [&]() { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  int answered[4] = {0, 0, 0, 0};
+  for (int round = 0; round < 80; ++round) {
+    std::vector<uint8_t> b = good;
+    int flips = 1 + int(next() % 4);
+    for (int k = 0; k < flips; ++k) b[next() % b.size()] = uint8_t(next());
+    if (round % 7 == 0) b.resize(next() % b.size());
+    filetest::WriteFile(dir.Host("fuzz.kmd"), b);
+    for (int repair = 0; repair <= 1; ++repair) {
+      Loaded g;
+      LONG r = g.p.LoadProjectFile(dir.Win("fuzz.kmd").c_str(), repair);
+      ASSERT_TRUE(r == CAD_FILE_OK || r == CAD_FILE_DAMAGED || r == CAD_FILE_FAULTY) << round;
+      ++answered[-r];
+      if (r != CAD_FILE_OK) continue;
+      for (LONG i = 0; i < g.p.CountPrim(); ++i) {
+        CAD_PrimRec p = g.Prim(i);
+        ASSERT_GE(p.Next, -1);
+        ASSERT_LT(p.Next, g.p.CountPrim());
+        ASSERT_GE(p.Layer, 0);
+        ASSERT_LT(p.Layer, g.p.CountLayer());
+        ASSERT_LE(int64_t(p.PointStart) + p.PointCount, g.p.CountPrimPoint());
+        if (!(p.Flags & PRIM_GROUP)) ASSERT_LT(p.Owner, g.p.CountObject());
+      }
+    }
+  }
+  EXPECT_GT(answered[0], 0);
+  EXPECT_GT(answered[2], 0);
+  EXPECT_GT(answered[3], 0);
 }
 
 }  // namespace
