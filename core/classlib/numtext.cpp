@@ -69,3 +69,20 @@ char* sdiscnvcf(const char* text) {
   sjis::CopyBounded(discnvBuffer, sizeof discnvBuffer, out.c_str());
   return discnvBuffer;
 }
+
+namespace {
+// Leading blanks and signs (and points when allowed), then digits (and points
+// when allowed) to the end. Any other byte, a double-byte character's
+// included, refuses the text.
+int IsNumberText(const char* text, bool points) {
+  if (!text) return 0;
+  const char* p = text;
+  while (*p == ' ' || *p == '+' || *p == '-' || (points && *p == '.')) ++p;
+  for (; *p; ++p)
+    if (!IsDigit(*p) && !(points && *p == '.')) return 0;
+  return 1;
+}
+}  // namespace
+
+int sisint(const char* text) { return IsNumberText(text, false); }
+int sisnum(const char* text) { return IsNumberText(text, true); }

@@ -12,3 +12,9 @@ char* strd(double value, unsigned int decimals);
 char* scnvcf(const char* text);
 // The text without any ",". At most 63 bytes.
 char* sdiscnvcf(const char* text);
+// 1 when the text is any run of blanks, "+" and "-" followed by digits only
+// up to its end (the empty text and a text of signs alone pass), else 0.
+int sisint(const char* text);
+// As sisint, with "." allowed among the leading characters and the digits;
+// the number of points is not limited.
+int sisnum(const char* text);

@@ -367,6 +367,7 @@ int SaveDC(HDC h) {
   auto dc = DCOf(h);
   if (!dc) return 0;
   dc->saved.push_back(dc->st);
+  RecordCall(*dc, Op::SaveDC);
   return (int)dc->saved.size();
 }
 
@@ -383,6 +384,7 @@ BOOL RestoreDC(HDC h, int level) {
   dc->st = s;
   if (bm || dc->isMemory()) Hold(*dc, bm);
   dc->clipDirty = true;
+  RecordCall(*dc, Op::RestoreDC, level);
   return TRUE;
 }
 
@@ -395,16 +397,19 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
     case Kind::Pen: {
       auto old = s.pen;
       s.pen = std::static_pointer_cast<PenObj>(o);
+      RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
       return old ? (HGDIOBJ)old->handle : nullptr;
     }
     case Kind::Brush: {
       auto old = s.brush;
       s.brush = std::static_pointer_cast<BrushObj>(o);
+      RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
       return old ? (HGDIOBJ)old->handle : nullptr;
     }
     case Kind::Font: {
       auto old = s.font;
       s.font = std::static_pointer_cast<FontObj>(o);
+      RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
       return old ? (HGDIOBJ)old->handle : nullptr;
     }
     case Kind::Bitmap: {
@@ -446,6 +451,7 @@ HGDIOBJ GetCurrentObject(HDC h, UINT type) {
   Type Set##Name(HDC h, Type v) {                         \
     auto dc = DCOf(h);                                    \
     if (!dc || !(check)) return bad;                      \
+    RecordState(*dc, StateOp::Name, (int)v);              \
     Type old = (Type)dc->st.field;                        \
     dc->st.field = v;                                     \
     return old;                                           \
@@ -469,6 +475,7 @@ UINT SetTextAlign(HDC h, UINT align) {
   if (!dc) return GDI_ERROR;
   UINT old = dc->st.textAlign;
   dc->st.textAlign = align & TA_MASK;
+  RecordState(*dc, StateOp::TextAlign, (int)align);
   return old;
 }
 UINT GetTextAlign(HDC h) {
@@ -504,6 +511,7 @@ int SetMapMode(HDC h, int mode) {
   if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
   int old = dc->st.mapMode;
   dc->st.mapMode = mode;
+  RecordState(*dc, StateOp::MapMode, mode);
   ResetMapping(*dc, mode);
   return old;
 }
@@ -517,6 +525,7 @@ BOOL SetWindowOrgEx(HDC h, int x, int y, LPPOINT old) {
   if (!dc) return FALSE;
   if (old) *old = dc->st.wOrg;
   dc->st.wOrg = POINT{x, y};
+  RecordState(*dc, StateOp::WindowOrg, x, y);
   return TRUE;
 }
 BOOL GetWindowOrgEx(HDC h, LPPOINT p) {
@@ -530,6 +539,7 @@ BOOL SetViewportOrgEx(HDC h, int x, int y, LPPOINT old) {
   if (!dc) return FALSE;
   if (old) *old = dc->st.vOrg;
   dc->st.vOrg = POINT{x, y};
+  RecordState(*dc, StateOp::ViewportOrg, x, y);
   return TRUE;
 }
 BOOL GetViewportOrgEx(HDC h, LPPOINT p) {
@@ -544,6 +554,7 @@ BOOL OffsetWindowOrgEx(HDC h, int dx, int dy, LPPOINT old) {
   if (old) *old = dc->st.wOrg;
   dc->st.wOrg.x += dx;
   dc->st.wOrg.y += dy;
+  RecordState(*dc, StateOp::OffsetWindowOrg, dx, dy);
   return TRUE;
 }
 BOOL OffsetViewportOrgEx(HDC h, int dx, int dy, LPPOINT old) {
@@ -552,6 +563,7 @@ BOOL OffsetViewportOrgEx(HDC h, int dx, int dy, LPPOINT old) {
   if (old) *old = dc->st.vOrg;
   dc->st.vOrg.x += dx;
   dc->st.vOrg.y += dy;
+  RecordState(*dc, StateOp::OffsetViewportOrg, dx, dy);
   return TRUE;
 }
 
@@ -559,6 +571,7 @@ BOOL SetWindowExtEx(HDC h, int x, int y, LPSIZE old) {
   auto dc = DCOf(h);
   if (!dc) return FALSE;
   if (old) *old = dc->st.wExt;
+  RecordState(*dc, StateOp::WindowExt, x, y);
   int m = dc->st.mapMode;
   if (m != MM_ISOTROPIC && m != MM_ANISOTROPIC) return TRUE;  // fixed by the mode
   if (x == 0 || y == 0) return FALSE;
@@ -576,6 +589,7 @@ BOOL SetViewportExtEx(HDC h, int x, int y, LPSIZE old) {
   auto dc = DCOf(h);
   if (!dc) return FALSE;
   if (old) *old = dc->st.vExt;
+  RecordState(*dc, StateOp::ViewportExt, x, y);
   int m = dc->st.mapMode;
   if (m != MM_ISOTROPIC && m != MM_ANISOTROPIC) return TRUE;
   if (x == 0 || y == 0) return FALSE;
@@ -593,12 +607,28 @@ BOOL ScaleWindowExtEx(HDC h, int xn, int xd, int yn, int yd, LPSIZE old) {
   auto dc = DCOf(h);
   if (!dc || xd == 0 || yd == 0) return FALSE;
   SIZE e = dc->st.wExt;
+  if (dc->recorder) {
+    // Recorded as the scaling itself, applied here without a second record.
+    RecordState(*dc, StateOp::ScaleWindowExt, xn, xd, yn, yd);
+    auto keep = std::move(dc->recorder);
+    BOOL ok = SetWindowExtEx(h, (int)((int64_t)e.cx * xn / xd), (int)((int64_t)e.cy * yn / yd), old);
+    dc->recorder = std::move(keep);
+    return ok;
+  }
   return SetWindowExtEx(h, (int)((int64_t)e.cx * xn / xd), (int)((int64_t)e.cy * yn / yd), old);
 }
 BOOL ScaleViewportExtEx(HDC h, int xn, int xd, int yn, int yd, LPSIZE old) {
   auto dc = DCOf(h);
   if (!dc || xd == 0 || yd == 0) return FALSE;
   SIZE e = dc->st.vExt;
+  if (dc->recorder) {
+    // Recorded as the scaling itself, applied here without a second record.
+    RecordState(*dc, StateOp::ScaleViewportExt, xn, xd, yn, yd);
+    auto keep = std::move(dc->recorder);
+    BOOL ok = SetViewportExtEx(h, (int)((int64_t)e.cx * xn / xd), (int)((int64_t)e.cy * yn / yd), old);
+    dc->recorder = std::move(keep);
+    return ok;
+  }
   return SetViewportExtEx(h, (int)((int64_t)e.cx * xn / xd), (int)((int64_t)e.cy * yn / yd), old);
 }
 

@@ -201,3 +201,29 @@ BOOL TekumaSavePng(HGDIOBJ dcOrBitmap, const char* utf8Path);
 // Makes a device context that draws into a given bitmap (for window painting:
 // the window layer owns the bitmap and the origin of the client area in it).
 HDC TekumaCreateBitmapDC(HBITMAP target, int originX, int originY, const RECT* clip);
+
+// ---- Windows metafiles ----
+// A recording context: every drawing and state call on it becomes a record.
+// With a file name the metafile is written to that file by CloseMetaFile.
+HDC CreateMetaFileA(LPCSTR file);
+#define CreateMetaFile CreateMetaFileA
+// Ends a recording; null when the context records nothing or the file could
+// not be written. The context is gone either way.
+HMETAFILE CloseMetaFile(HDC dc);
+BOOL DeleteMetaFile(HMETAFILE metafile);
+// A copy in memory (file null) or written to a file (and read back from it).
+HMETAFILE CopyMetaFileA(HMETAFILE metafile, LPCSTR file);
+#define CopyMetaFile CopyMetaFileA
+// Reads a plain Windows metafile file; null when it cannot be read or is
+// damaged (every record is checked before the handle is made).
+HMETAFILE GetMetaFileA(LPCSTR file);
+#define GetMetaFile GetMetaFileA
+// The metafile's bytes: with buffer null the size needed; else the bytes
+// copied (0 when the buffer is too small).
+UINT GetMetaFileBitsEx(HMETAFILE metafile, UINT size, LPVOID buffer);
+// A metafile from bytes, checked whole; null for a damaged one.
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
+// Plays every record into the context; FALSE when a record is damaged (the
+// records before it are drawn). Objects the metafile made are deleted and the
+// context's pen, brush and font are selected again at the end.
+BOOL PlayMetaFile(HDC dc, HMETAFILE metafile);

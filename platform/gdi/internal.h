@@ -270,4 +270,28 @@ BOOL ExecuteCall(DCObj& dc, const Call& c);
 
 std::mutex& Lock();
 
+// ---- state calls on a recording context ----
+// Setters reach the recorder as Op::SetState with a[0] the state and a[1..]
+// the caller's arguments; SaveDC as Op::SaveDC, RestoreDC as Op::RestoreDC
+// (a[0] the level); SelectObject of a pen, brush or font as Op::SelectObject
+// (obj); clipping as Op::SelectClip (a[0] the clip call, a[1..] its
+// arguments, obj the region). The context applies each call as well.
+enum class StateOp {
+  BkColor, TextColor, BkMode, ROP2, StretchBltMode, PolyFillMode, ArcDirection, TextCharacterExtra,
+  TextAlign, MapMode, WindowOrg, WindowExt, ViewportOrg, ViewportExt, OffsetWindowOrg, OffsetViewportOrg,
+  ScaleWindowExt, ScaleViewportExt,
+};
+enum class ClipOp { SelectRegion, IntersectRect, ExcludeRect, Offset };
+inline void RecordCall(DCObj& dc, Op op, int a0 = 0, int a1 = 0, int a2 = 0, int a3 = 0, int a4 = 0,
+                       HGDIOBJ obj = nullptr) {
+  if (!dc.recorder) return;
+  Call c{op};
+  c.a[0] = a0; c.a[1] = a1; c.a[2] = a2; c.a[3] = a3; c.a[4] = a4;
+  c.obj = obj;
+  dc.recorder->Record(dc, c);
+}
+inline void RecordState(DCObj& dc, StateOp s, int a1 = 0, int a2 = 0, int a3 = 0, int a4 = 0) {
+  RecordCall(dc, Op::SetState, (int)s, a1, a2, a3, a4);
+}
+
 }  // namespace gdi_impl

@@ -161,6 +161,7 @@ DWORD GetObjectType(HGDIOBJ h) {
   if (!o) return 0;
   if (o->kind == Kind::DC) {
     auto dc = std::static_pointer_cast<DCObj>(o);
+    if (dc->caps.technology == DT_METAFILE) return OBJ_METADC;
     return dc->type == DCType::Memory ? OBJ_MEMDC : OBJ_DC;
   }
   if (o->kind == Kind::Pen && std::static_pointer_cast<PenObj>(o)->extended) return OBJ_EXTPEN;

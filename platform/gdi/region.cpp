@@ -194,11 +194,13 @@ int ExtSelectClipRgn(HDC h, HRGN rgn, int mode) {
   if (!dc) return ERROR;
   if (!rgn) {
     if (mode != RGN_COPY) return ERROR;
+    RecordCall(*dc, Op::SelectClip, (int)ClipOp::SelectRegion);
     SetClip(*dc, {}, false);
     return SIMPLEREGION;
   }
   auto g = Rgn(rgn);
   if (!g) return ERROR;
+  if (mode == RGN_COPY) RecordCall(*dc, Op::SelectClip, (int)ClipOp::SelectRegion, 0, 0, 0, 0, rgn);
   // The region is in device units and is copied: the caller may delete it.
   Rects r = mode == RGN_COPY ? Combine(g->rects, {}, RGN_COPY) : Combine(ClipOf(*dc), g->rects, mode);
   SetClip(*dc, r, true);
@@ -244,6 +246,7 @@ Rects LogicalRect(DCObj& dc, int l, int t, int r, int b) {
 int IntersectClipRect(HDC h, int l, int t, int r, int b) {
   auto dc = DCOf(h);
   if (!dc) return ERROR;
+  RecordCall(*dc, Op::SelectClip, (int)ClipOp::IntersectRect, l, t, r, b);
   Rects res = Combine(ClipOf(*dc), LogicalRect(*dc, l, t, r, b), RGN_AND);
   SetClip(*dc, res, true);
   return Complexity(res);
@@ -252,6 +255,7 @@ int IntersectClipRect(HDC h, int l, int t, int r, int b) {
 int ExcludeClipRect(HDC h, int l, int t, int r, int b) {
   auto dc = DCOf(h);
   if (!dc) return ERROR;
+  RecordCall(*dc, Op::SelectClip, (int)ClipOp::ExcludeRect, l, t, r, b);
   Rects res = Combine(ClipOf(*dc), LogicalRect(*dc, l, t, r, b), RGN_DIFF);
   SetClip(*dc, res, true);
   return Complexity(res);
@@ -260,6 +264,7 @@ int ExcludeClipRect(HDC h, int l, int t, int r, int b) {
 int OffsetClipRgn(HDC h, int dx, int dy) {
   auto dc = DCOf(h);
   if (!dc) return ERROR;
+  RecordCall(*dc, Op::SelectClip, (int)ClipOp::Offset, dx, dy);
   if (!dc->st.hasClip) return SIMPLEREGION;
   int sx = (int)(LtoDX(dc->st, dx) - LtoDX(dc->st, 0)), sy = (int)(LtoDY(dc->st, dy) - LtoDY(dc->st, 0));
   for (RECT& r : dc->st.clip) {
