@@ -667,12 +667,13 @@ bool CheckStructure(const uint8_t* data, size_t size, Header& h) {
 
 // A packed DIB inside a record, checked: a header the drawing layer reads,
 // a colour table and rows that lie inside the record. Copied into aligned
-// memory when `store` is given.
-bool TakeDib(const uint8_t* p, size_t n, UINT usage, std::vector<uint32_t>* store, const BITMAPINFO** info,
+// memory when `store` is given. Run-length pictures are well-formed but not
+// played from outside bytes: -1, and the record draws nothing.
+int TakeDib(const uint8_t* p, size_t n, UINT usage, std::vector<uint32_t>* store, const BITMAPINFO** info,
              const void** bits) {
   bytes::Reader r(p, n);
   uint32_t size = r.U32();
-  if (!r.Ok()) return false;
+  if (!r.Ok()) return 0;
   size_t colors = 0, header = size;
   int64_t w, h;
   int bpp;
@@ -684,7 +685,7 @@ bool TakeDib(const uint8_t* p, size_t n, UINT usage, std::vector<uint32_t>* stor
     if (bpp <= 8) colors = (size_t)1 << bpp;
     colors *= usage == DIB_PAL_COLORS ? 2 : 3;
   } else {
-    if (size < 40 || size > 1024 || size > n) return false;
+    if (size < 40 || size > 1024 || size > n) return 0;
     w = r.I32();
     h = r.I32();
     r.U16();
@@ -694,25 +695,27 @@ bool TakeDib(const uint8_t* p, size_t n, UINT usage, std::vector<uint32_t>* stor
     uint32_t used = r.U32();
     if (compression == BI_BITFIELDS) {
       if (size == 40) header += 12;
+    } else if (compression == BI_RLE8 || compression == BI_RLE4) {
+      return -1;
     } else if (compression != BI_RGB) {
-      return false;  // run-length pictures are not played from outside bytes
+      return 0;
     }
     if (bpp <= 8) colors = used && used < ((size_t)1 << bpp) ? used : (size_t)1 << bpp;
     colors *= usage == DIB_PAL_COLORS ? 2 : 4;
     if (h < 0) h = -h;
   }
-  if (!r.Ok() || w <= 0 || h <= 0 || w > (1 << 16) || h > (1 << 16)) return false;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (!r.Ok() || w <= 0 || h <= 0 || w > (1 << 16) || h > (1 << 16)) return 0;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
   size_t stride = (((size_t)w * (size_t)bpp + 31) / 32) * 4, image = 0;
-  if (!bytes::MulSize(stride, (size_t)h, image)) return false;
-  if (header + colors > n || image > n - header - colors) return false;
+  if (!bytes::MulSize(stride, (size_t)h, image)) return 0;
+  if (header + colors > n || image > n - header - colors) return 0;
   if (store) {
     store->assign((n + 3) / 4 + 1, 0);
     std::memcpy(store->data(), p, n);
     *info = reinterpret_cast<const BITMAPINFO*>(store->data());
     *bits = reinterpret_cast<const uint8_t*>(store->data()) + header + colors;
   }
-  return true;
+  return 1;
 }
 
 class Player {
@@ -789,7 +792,8 @@ class Player {
     return p.Ok();
   }
 
-  bool Dib(bytes::Reader& p, UINT usage, std::vector<uint32_t>& store, const BITMAPINFO*& info, const void*& bits) {
+  // 1 a picture to draw, 0 a damaged one, -1 one that is left out.
+  int Dib(bytes::Reader& p, UINT usage, std::vector<uint32_t>& store, const BITMAPINFO*& info, const void*& bits) {
     return TakeDib(p.Here(), p.Remaining(), usage, dc_ ? &store : nullptr, &info, &bits);
   }
 
@@ -1060,9 +1064,10 @@ bool Player::Do(uint16_t fn, bytes::Reader& p) {
       if (!p.Ok()) return false;
       if (style == BS_PATTERN) usage = DIB_RGB_COLORS;
       if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return false;
-      if (!Dib(p, usage, store, info, bits)) return false;
+      int dib = Dib(p, usage, store, info, bits);
+      if (dib == 0) return false;
       HBRUSH brush = nullptr;
-      if (dc) {
+      if (dc && dib > 0) {
         DibInfo d;
         if (style == BS_PATTERN && ParseDib(info, usage, nullptr, d) && d.bpp == 1) {
           // A two-colour pattern draws in the text and background colours.
@@ -1156,8 +1161,10 @@ bool Player::Do(uint16_t fn, bytes::Reader& p) {
         if (dc) PatBlt(dc, dx, dy, dw, dh, rop);
         return true;
       }
-      if ((usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) || !Dib(p, usage, store, info, bits)) return false;
-      if (dc) StretchDIBits(dc, dx, dy, dw, dh, sx, sy, sw, sh, bits, info, usage, rop);
+      if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return false;
+      int dib = Dib(p, usage, store, info, bits);
+      if (dib == 0) return false;
+      if (dc && dib > 0) StretchDIBits(dc, dx, dy, dw, dh, sx, sy, sw, sh, bits, info, usage, rop);
       return true;
     }
     case META_DIBSTRETCHBLT:
@@ -1183,16 +1190,18 @@ bool Player::Do(uint16_t fn, bytes::Reader& p) {
         if (dc && !UsesSourceRop(rop)) PatBlt(dc, dx, dy, dw, dh, rop);
         return true;
       }
-      if (!Dib(p, DIB_RGB_COLORS, store, info, bits)) return false;
-      if (dc) StretchDIBits(dc, dx, dy, dw, dh, sx, sy, sw, sh, bits, info, DIB_RGB_COLORS, rop);
+      int dib = Dib(p, DIB_RGB_COLORS, store, info, bits);
+      if (dib == 0) return false;
+      if (dc && dib > 0) StretchDIBits(dc, dx, dy, dw, dh, sx, sy, sw, sh, bits, info, DIB_RGB_COLORS, rop);
       return true;
     }
     case META_SETDIBTODEV: {
       uint16_t usage = p.U16(), scans = p.U16(), start = p.U16();
       int ys = p.I16(), xs = p.I16(), h = p.I16(), w = p.I16(), yd = p.I16(), xd = p.I16();
       if (!p.Ok() || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) return false;
-      if (!Dib(p, usage, store, info, bits)) return false;
-      if (dc) {
+      int dib = Dib(p, usage, store, info, bits);
+      if (dib == 0) return false;
+      if (dc && dib > 0) {
         DibInfo d;
         // Only the rows the picture holds are drawn.
         if (ParseDib(info, usage, nullptr, d) && w > 0 && h > 0)

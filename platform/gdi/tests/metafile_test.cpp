@@ -370,6 +370,13 @@ TEST(MetafileTest, DamagedMetafilesAreRefused) {
     EXPECT_EQ(SetMetaFileBitsEx((UINT)b.size(), b.data()), nullptr) << c.name;
   }
   EXPECT_EQ(SetMetaFileBitsEx(0, nullptr), nullptr);
+  // A run-length picture is well-formed: the metafile is taken, the picture
+  // left out.
+  std::vector<uint8_t> rle = good;
+  Put32(rle, Find(rle, META_STRETCHDIB) + 6 + 22 + 16, BI_RLE8);
+  HMETAFILE kept = SetMetaFileBitsEx((UINT)rle.size(), rle.data());
+  EXPECT_NE(kept, nullptr);
+  DeleteMetaFile(kept);
   HMETAFILE ok = SetMetaFileBitsEx((UINT)good.size(), good.data());
   ASSERT_NE(ok, nullptr);
   Canvas canvas(16, 16);
