@@ -11,17 +11,26 @@
 #include "core/classlib/clipboard.h"
 #include "core/classlib/clocktime.h"
 #include "core/classlib/file.h"
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
 #include "core/classlib/help.h"
 #include "core/classlib/registry.h"
 
 C_APP App;
-// Color, Brush, Pen
+C_COLOR Color;
+C_BRUSH Brush;
+C_PEN Pen;
 C_DISPLAY Display;
 C_SYSTEMFONT SystemFont;
-// Font, PenStyle
+C_FONT Font;
+C_PENSTYLE PenStyle;
 C_MOUSE Mouse;
 C_KEY Key;  // no constructor: all zero from the start
-// Gdi, Print, DrawMode, MapMode, BackMode
+C_GDI Gdi;
+C_GDI Print;
+C_DRAWMODE DrawMode;
+C_MAPMODE MapMode;
+C_BACKMODE BackMode;
 C_ERROR Error;
 C_MESSAGE Message;
 C_FILE File;

@@ -227,3 +227,9 @@ HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data);
 // records before it are drawn). Objects the metafile made are deleted and the
 // context's pen, brush and font are selected again at the end.
 BOOL PlayMetaFile(HDC dc, HMETAFILE metafile);
+
+// ---- resources ----
+// A bitmap resource of a module as a bitmap compatible with the screen; null
+// when the module holds none of that name or its bytes are damaged.
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
+#define LoadBitmap LoadBitmapA

@@ -1,0 +1,176 @@
+// The drawing context of the class library: one device context with the
+// pen, brush and font selected through it, colours, raster operation and
+// mapping, lines, shapes, evenly spaced text, bit blocks and a clip
+// rectangle. The same object serves a screen context, the printer (with a
+// page filter) and a print preview that maps a sheet onto a rectangle of a
+// window. While drawing is disabled every drawing call and selection does
+// nothing, which is how pages outside the chosen range are skipped.
+#pragma once
+
+#include <cstdint>
+
+#include "core/classlib/containers.h"
+#include "platform/windows.h"
+
+class C_PRINTER;
+
+// Raster operations the callers pass to C_GDI::DrawMode.
+class C_DRAWMODE {
+ public:
+  int XorMode() const { return R2_XORPEN; }
+  int CopyMode() const { return R2_COPYPEN; }
+};
+
+// Mapping modes the callers pass to C_GDI::MapMode and C_GDI::View.
+class C_MAPMODE {
+ public:
+  int Text() const { return MM_TEXT; }
+  int LoMetric() const { return MM_LOMETRIC; }
+  int HiMetric() const { return MM_HIMETRIC; }
+};
+
+// Text background modes.
+class C_BACKMODE {
+ public:
+  int Transparent() const { return TRANSPARENT; }
+  int Opaque() const { return OPAQUE; }
+};
+
+// What a preview of a sheet (w x h logical units) onto the device rectangle
+// left, top, right, bottom sets on the context: the window extent, the
+// viewport extent (y negative, so that logical y grows upward) and the
+// viewport origin that centres the sheet shrunk by the larger ratio.
+struct CLIB_PreviewMapping {
+  SIZE windowExt;
+  SIZE viewportExt;
+  POINT viewportOrg;
+};
+CLIB_PreviewMapping CLIB_ComputePreview(int w, int h, int left, int top, int right, int bottom);
+
+// Widths for n bytes spread evenly over a text width: byte i gets
+// trunc(width x (i + 1) / n - the widths given before it).
+void CLIB_EvenSpacing(int width, int n, int* out);
+
+class C_GDI {
+ public:
+  C_GDI();
+  ~C_GDI();
+  // One object owns its clip region and spacing buffer.
+  C_GDI(const C_GDI&) = delete;
+  C_GDI& operator=(const C_GDI&) = delete;
+
+  // ---- attaching an output ----
+  // Attaches dc for screen drawing (printer 0, enabled 1, preview 0); null
+  // detaches and leaves the flags as they were.
+  void DC(HDC dc);
+  HDC DC() const { return m_dc; }
+  // The shared paint context of the window objects, then the defaults.
+  void Window();
+  // The printer context of the shared printer object (drawing disabled until
+  // StartPage enables a page); 1 when there is one.
+  int Printer();
+  // Maps a sheet of w x h logical units onto the device rectangle.
+  void Preview(int w, int h, int left, int top, int right, int bottom);
+  void View(int mapMode, int width, int height, int left, int top, int right, int bottom);
+  // Default pen, brush, raster operation, mapping and colours; clears the
+  // page range, margins and view results.
+  void Init();
+
+  // ---- print job ----
+  int StartDocA(char const* name);
+  int EndDoc();
+  int StartPage(int page);
+  int EndPage();
+  int CountPage() const { return m_pageCount; }
+  void StartOutputPage(int first) { m_firstPage = first; }
+  void EndOutputPage(int last) { m_lastPage = last; }
+
+  // ---- selections: the previous value, 0 when disabled or detached ----
+  HPEN Pen(HPEN pen);
+  HBRUSH Brush(HBRUSH brush);
+  HFONT Font(HFONT font);
+  COLORREF BackColor(COLORREF color);
+  COLORREF TextColor(COLORREF color);
+  int DrawMode(int rop);
+  int BackMode(int mode);
+  int MapMode(int mode);
+
+  // ---- coordinates (need a context only) ----
+  void WindowExt(int x, int y);
+  void WindowOrg(int x, int y);
+  void ViewportExt(int x, int y);
+  void ViewportOrg(int x, int y);
+
+  // ---- drawing ----
+  void Move(int x, int y);
+  void Line(int x, int y);
+  void Polyline(POINT* points, int n);
+  void Polygon(POINT* points, int n);
+  void Dot(int x, int y);
+  void Rect(int x1, int y1, int x2, int y2);
+  void RectFill(int x1, int y1, int x2, int y2);
+  void Circle(int cx, int cy, int r);
+  void Circle(int left, int top, int right, int bottom);
+  void CircleFill(int cx, int cy, int r);
+  void CircleFill(int left, int top, int right, int bottom);
+  void Arc(int cx, int cy, int r, int x1, int y1, int x2, int y2);
+  void Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+  // Style bits: 1 left, 2 centre, 4 right, 8 baseline, 16 top, 32 bottom;
+  // 64 opaque and 128 transparent background.
+  void TextStyle(unsigned int style);
+  void TextOutA(int x, int y, char const* text, int* spacing);
+  void TextOutA(int x, int y, char const* text, int n, int* spacing);
+  void TextSize(char const* text, int* width, int* height);
+  // n bytes measured with the window and viewport extents at 1 x 1.
+  void TextSize(char const* text, int n, int* width, int* height);
+  // Device coordinates.
+  void RectClip(int left, int top, int right, int bottom);
+  void Bitmap(HBITMAP bitmap, int x, int y);
+
+  // ---- margins and views ----
+  void LeftMargin(int m) { m_leftMargin = m; }
+  void TopMargin(int m) { m_topMargin = m; }
+  void RightMargin(int m) { m_rightMargin = m; }
+  void BottomMargin(int m) { m_bottomMargin = m; }
+  int MarginX() const { return m_offsetX; }
+  int MarginY() const { return m_offsetY; }
+  int ViewWidth();
+  int ViewHeight();
+  int ViewOriginX();
+  int ViewOriginY();
+  void ViewParaInit();
+
+  // Fields, in their order.
+  int32_t m_printer = 0;
+  int32_t m_enabled = 0;
+  int32_t m_firstPage = 0;
+  int32_t m_lastPage = 0;
+  int32_t m_pageCount = 0;
+  HDC m_dc = nullptr;
+  HRGN m_clip = nullptr;
+  HPEN m_pen = nullptr;
+  HBRUSH m_brush = nullptr;
+  HFONT m_font = nullptr;
+  int32_t m_backMode = 0;  // 0 not chosen, 1 transparent, 2 opaque
+  int32_t m_mapMode = 0;
+  uint32_t m_textAlign = 0;
+  int32_t m_preview = 0;
+  int32_t m_paperW = 0, m_paperH = 0;
+  int32_t m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+  int32_t m_leftMargin = 0, m_topMargin = 0, m_rightMargin = 0, m_bottomMargin = 0;
+  int32_t m_viewWidth = 0, m_viewHeight = 0, m_viewOriginX = 0, m_viewOriginY = 0;
+  int32_t m_spacingCap = 0;
+  C_BUFFER m_spacing;
+  int32_t m_offsetX = 0, m_offsetY = 0;
+  C_PRINTER* m_printerObject = nullptr;
+
+ private:
+  bool Drawing() const { return m_enabled && m_dc; }
+  void ClearPageSetup();
+};
+
+extern C_GDI Gdi;
+extern C_GDI Print;
+extern C_DRAWMODE DrawMode;
+extern C_MAPMODE MapMode;
+extern C_BACKMODE BackMode;
