@@ -1,14 +1,9 @@
 // The printer as the drawing context and the font object reach it.
 #include "core/classlib/gdiprint.h"
 
-#if __has_include("core/classlib/printer.h")
 #include "core/classlib/printer.h"
-#define CLIB_HAVE_PRINTER 1
-#endif
 
 namespace clib_print {
-
-#ifdef CLIB_HAVE_PRINTER
 
 C_PRINTER* SharedPrinter() { return &::Printer; }
 
@@ -25,17 +20,5 @@ int StartDocument(HDC dc, const char* name) {
 int EndDocument(HDC dc) { return ::EndDoc(dc); }
 int StartPrinterPage(HDC dc) { return ::StartPage(dc); }
 int EndPrinterPage(HDC dc) { return ::EndPage(dc); }
-
-#else
-
-// No printer in this build: nothing prints, previews still work.
-C_PRINTER* SharedPrinter() { return nullptr; }
-HDC PrinterContext(C_PRINTER*) { return nullptr; }
-int StartDocument(HDC, const char*) { return 0; }
-int EndDocument(HDC) { return 0; }
-int StartPrinterPage(HDC) { return 0; }
-int EndPrinterPage(HDC) { return 0; }
-
-#endif
 
 }  // namespace clib_print

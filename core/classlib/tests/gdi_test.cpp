@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -323,6 +326,53 @@ TEST(DrawingContext, DocumentNameIsCut) {
   std::string name(200, 'n');
   EXPECT_EQ(d.gdi.StartDocA(name.c_str()), 0);  // a screen context starts no job
   EXPECT_EQ(d.gdi.CountPage(), 0);
+}
+
+TEST(DrawingContext, PrintsOnlyThePagesOfTheRange) {
+  char tmpl[] = "/tmp/tekuma-gdi-print-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  TekumaSetPrintFolder(dir.c_str());
+  Color.GetColor();
+  C_GDI gdi;
+  ASSERT_EQ(gdi.Printer(), 1);
+  EXPECT_EQ(gdi.m_enabled, 0);
+  EXPECT_EQ(gdi.m_pen, nullptr);  // the defaults wait for a page
+  gdi.StartOutputPage(2);
+  gdi.EndOutputPage(3);
+  ASSERT_EQ(gdi.StartDocA("範囲印刷"), 1) << TekumaLastPrintError();
+  for (int page = 1; page <= 4; page++) {
+    int drawn = gdi.StartPage(page);
+    EXPECT_EQ(drawn, page == 2 || page == 3) << page;
+    if (drawn) {
+      // Logical 0, 0 is the paper's corner.
+      POINT org{};
+      GetViewportOrgEx(gdi.DC(), &org);
+      EXPECT_GT(gdi.MarginX(), 0);
+      EXPECT_EQ(org.x, -gdi.MarginX());
+      EXPECT_EQ(org.y, -gdi.MarginY());
+    }
+    gdi.Pen(Pen.Black());
+    gdi.Rect(600, 600, 3000, 2000);
+    EXPECT_EQ(gdi.EndPage(), drawn);
+  }
+  EXPECT_EQ(gdi.CountPage(), 4);
+  ASSERT_EQ(gdi.EndDoc(), 1) << TekumaLastPrintError();
+  const std::string pdf = TekumaLastPrintedFile();
+  struct stat st;
+  ASSERT_EQ(stat(pdf.c_str(), &st), 0) << pdf;
+  std::string cmd = "pdfinfo '" + pdf + "' 2>/dev/null | grep '^Pages:'";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  int pages = -1;
+  int got = std::fscanf(p, "Pages: %d", &pages);
+  pclose(p);
+  if (got == 1) {
+    EXPECT_EQ(pages, 2);
+  }
+  TekumaSetPrintFolder(nullptr);
+  std::string rm = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(rm.c_str()), 0);
 }
 
 // ---- Japanese text against a stored picture ----
