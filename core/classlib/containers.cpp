@@ -669,12 +669,24 @@ void LINK::Upd(void* data, int size) {
 
 LIST::~LIST() { Term(); }
 
-LIST::LIST(LIST&& other) noexcept { SwapFields(*this, other); }
+namespace {
+uint64_t listStamps = 0;
+}  // namespace
+
+void LIST::Touch() { m_stamp = ++listStamps; }
+
+LIST::LIST(LIST&& other) noexcept {
+  SwapFields(*this, other);
+  Touch();
+  other.Touch();
+}
 
 LIST& LIST::operator=(LIST&& other) noexcept {
   if (this != &other) {
     Term();
     SwapFields(*this, other);
+    Touch();
+    other.Touch();
   }
   return *this;
 }
@@ -708,6 +720,7 @@ void LIST::Add(void* item) {
   m_last->Set(spare, item, m_size);
   m_last = spare;
   ++m_count;
+  Touch();
 }
 
 void LIST::Del(void* item) {
@@ -722,6 +735,7 @@ void LIST::Del(void* item) {
         m_first = l->m_next;
       delete l;
       --m_count;
+      Touch();
       return;
     }
     prev = l;
@@ -739,6 +753,7 @@ void* LIST::Get(int i) {
 void LIST::Upd(int i, void* item) {
   void* p = Get(i);
   if (p && item) std::memcpy(p, item, size_t(m_size));
+  Touch();
 }
 
 void LIST::Term() {
@@ -750,4 +765,5 @@ void LIST::Term() {
   }
   m_first = m_last = nullptr;
   m_count = 0;
+  Touch();
 }

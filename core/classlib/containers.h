@@ -256,7 +256,11 @@ class LIST {
   LINK* m_last = nullptr;
   int32_t m_count = 0;
   int32_t m_size = 0;
+  // Changes with every change of the list's items, to a value no list had
+  // before, so that an index built over the list knows when it is stale.
+  uint64_t m_stamp = 0;
 
  private:
   bool Spare();
+  void Touch();
 };

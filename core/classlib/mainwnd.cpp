@@ -75,6 +75,7 @@ long C_MAINWINDOW::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, 
       }
       // Nothing may be owned by the window once it is gone.
       if (App.Hwnd() == hwnd) App.Hwnd(nullptr);
+      if (App.Window() == this) App.Window(nullptr);
       m_hwnd = nullptr;
       return 0;
     case WM_MOVE:

@@ -6,6 +6,7 @@
 
 #include "core/classlib/app.h"
 #include "core/classlib/control.h"
+#include "core/classlib/dispatch.h"
 #include "core/classlib/menu.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
@@ -435,6 +436,7 @@ int C_WINDOW::EventProc(unsigned int number, unsigned int code, long param) {
 }
 
 void C_WINDOW::ControlProc(HWND hwnd, unsigned int msg, unsigned int wParam, long lParam) {
+  if (CLIB_RouteToControls(*m_lists, hwnd, msg, wParam, lParam)) return;
   EachControl([&](CLIB_ControlItem& i) { i.control->DefCntrProc(hwnd, msg, wParam, lParam); });
 }
 

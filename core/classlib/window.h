@@ -114,6 +114,8 @@ struct CLIB_ControlItem {
   C_CONTROL* control;
 };
 
+struct CLIB_ControlIndex;
+
 // The lists that belong to one window or control. They are made the first
 // time anything asks for them, whether a binding or the object's own
 // constructor, and are never reset, so bindings made in static constructors
@@ -123,6 +125,8 @@ struct CLIB_OwnerLists {
   LIST control{int(sizeof(CLIB_ControlItem))};
   LIST tool{int(sizeof(CLIB_ControlItem))};
   LIST instance;  // a control's per-MDI-child records, sized by its class
+  // The controls by id, for routing notifications (made on first use).
+  std::shared_ptr<CLIB_ControlIndex> index;
 };
 std::shared_ptr<CLIB_OwnerLists> CLIB_ListsFor(const void* owner);
 // Forgets owner's entry when it still names these lists.

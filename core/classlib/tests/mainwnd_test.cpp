@@ -169,6 +169,7 @@ TEST_F(FrameTest, CloseAndEndOfSessionAskTheHandler) {
   EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(Frame.Hwnd(), nullptr);
   EXPECT_EQ(App.Hwnd(), nullptr);
+  EXPECT_EQ(App.Window(), nullptr);
   MSG m;
   EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
