@@ -6,9 +6,12 @@
 #include "core/classlib/app.h"
 #include "core/classlib/control.h"
 #include "core/classlib/event.h"
+#include "core/classlib/listbox.h"
 #include "core/classlib/mainwnd.h"
 #include "core/classlib/mdi.h"
 #include "core/classlib/menu.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/controls.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -105,6 +108,16 @@ class DocField : public C_CONTROL {
   std::vector<std::pair<unsigned int, HWND>> notified;
 };
 DocField field(&Doc);
+
+// A list box of the documents: one list window per document.
+int docPick = -1;
+C_LISTBOX docList(&Doc, 42, &docPick, 0);
+std::vector<unsigned int> listNumbers;
+int OnListChange(unsigned int number, unsigned int, long) {
+  listNumbers.push_back(number);
+  return 1;
+}
+C_EVENT docListChange(&docList, OnListChange, unsigned(CLIB_EV_CHANGED));
 
 std::vector<unsigned int> CodesOf(unsigned int number) {
   std::vector<unsigned int> out;
@@ -252,6 +265,26 @@ TEST_F(FrameTest, DocumentsKeepTheirNumbersAndInstances) {
   ASSERT_EQ(field.notified.size(), 2u);
   EXPECT_EQ(field.notified[0], std::make_pair(7u, field.instances[0].second));
   EXPECT_EQ(field.notified[1], std::make_pair(8u, field.instances[1].second));
+
+  // The list box keeps one list per document.
+  Doc.Select(7u);
+  HWND list7 = docList.Hwnd();
+  docList.Add("平面");
+  docList.Add("立面");
+  Doc.Select(8u);
+  HWND list8 = docList.Hwnd();
+  EXPECT_NE(list7, list8);
+  EXPECT_EQ(GetParent(list8), d8);
+  EXPECT_EQ(docList.Count(), 0);
+  docList.Add("断面");
+  SendMessageA(list7, LB_SETCURSEL, 1, 0);
+  SendMessageA(d7, WM_COMMAND, MAKEWPARAM(42, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list7));
+  EXPECT_EQ(docPick, 1);
+  EXPECT_EQ(listNumbers, (std::vector<unsigned int>{7}));
+  SendMessageA(list8, LB_SETCURSEL, 0, 0);
+  SendMessageA(d8, WM_COMMAND, MAKEWPARAM(42, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list8));
+  EXPECT_EQ(docPick, 0);
+  EXPECT_EQ(listNumbers, (std::vector<unsigned int>{7, 8}));
 
   // The object points at the document whose message was handled last.
   seen.clear();
