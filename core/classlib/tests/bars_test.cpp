@@ -9,6 +9,7 @@
 #include "core/classlib/mainwnd.h"
 #include "core/classlib/scroll.h"
 #include "core/classlib/tab.h"
+#include "core/classlib/toolbutton.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
 #include "platform/user/user.h"
@@ -178,6 +179,175 @@ TEST_F(ScrollTest, DisabledBarKeepsItsRangeToItself) {
   GetScrollRange(bar.Hwnd(), SB_CTL, &lo, &hi);
   EXPECT_EQ(hi, 60);
   EXPECT_EQ(GetScrollPos(bar.Hwnd(), SB_CTL), 30);
+}
+
+// ---- Tool buttons ------------------------------------------------------------------
+
+Recording<C_TOOLBUTTON> wide(&Host, 501, 0u);
+Recording<C_TOOLBUTTON> narrow(&Host, 502, 0u);
+Recording<C_TOOLBUTTON> fixed(&Host, 503, 0u);
+
+std::vector<std::pair<unsigned int, unsigned int>> toolCalls;
+int OnTool(unsigned int id, unsigned int event, long) {
+  toolCalls.push_back({id, event});
+  return 1;
+}
+C_EVENT toolBinding(501u, OnTool, unsigned(CLIB_EV_CLICKED));
+
+// A 16 x 16 red bitmap.
+HBITMAP RedSquare() {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP b = CreateCompatibleBitmap(screen, 16, 16);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, b);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT r{0, 0, 16, 16};
+  FillRect(dc, &r, red);
+  SelectObject(dc, old);
+  DeleteObject(red);
+  DeleteDC(dc);
+  return b;
+}
+
+class ToolTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    toolCalls.clear();
+    image = RedSquare();
+    for (C_TOOLBUTTON* t : std::initializer_list<C_TOOLBUTTON*>{&wide, &narrow, &fixed}) {
+      t->Init(Host.Hwnd());
+      t->Bitmap(image);
+      t->Pushed(1);
+      t->Enabled(1);
+      t->Visible(1);
+    }
+    wide.Create(10, 10, 40, 40);
+    narrow.Create(60, 10, 12, 12);
+    fixed.Create(100, 10, 30, 30);
+    fixed.Pushed(0);
+    raised.clear();
+  }
+  void TearDown() override {
+    for (C_TOOLBUTTON* t : std::initializer_list<C_TOOLBUTTON*>{&wide, &narrow, &fixed}) t->Bitmap(static_cast<HBITMAP>(nullptr));
+    DeleteObject(image);
+    HostTest::TearDown();
+  }
+  void Mouse(unsigned int msg, int x, int y, unsigned int keys = 0) {
+    SendMessageA(Host.Hwnd(), msg, keys, MAKELPARAM(x, y));
+  }
+  // The columns and rows of the parent where the red image shows.
+  RECT RedExtent(int l, int t, int r, int b) {
+    HDC dc = GetDC(Host.Hwnd());
+    RECT e{r, b, l, t};
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x)
+        if (GetPixel(dc, x, y) == RGB(255, 0, 0)) {
+          e.left = std::min<LONG>(e.left, x);
+          e.top = std::min<LONG>(e.top, y);
+          e.right = std::max<LONG>(e.right, x + 1);
+          e.bottom = std::max<LONG>(e.bottom, y + 1);
+        }
+    ReleaseDC(Host.Hwnd(), dc);
+    return e;
+  }
+  HBITMAP image = nullptr;
+};
+
+TEST_F(ToolTest, ImageIsCentredOrShrunk) {
+  RECT w = RedExtent(10, 10, 50, 50);
+  EXPECT_EQ(w.right - w.left, 16);
+  EXPECT_EQ(w.bottom - w.top, 16);
+  EXPECT_EQ(w.left, 10 + (40 - 16) / 2);
+  EXPECT_EQ(w.top, 10 + (40 - 16) / 2);
+  // 12 pixels wide: 9/10 of the button, rounded down, is 10.
+  RECT n = RedExtent(60, 10, 72, 22);
+  // Drawn at 61 ... 70; the shadow edge one pixel inside the right covers 70.
+  EXPECT_EQ(n.left, 61);
+  EXPECT_EQ(n.right, 70);
+  // Raised edge: white top-left, black bottom-right.
+  HDC dc = GetDC(Host.Hwnd());
+  EXPECT_EQ(GetPixel(dc, 10, 20), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 49, 20), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 20, 49), RGB(0, 0, 0));
+  ReleaseDC(Host.Hwnd(), dc);
+  // Pressed, the image moves one pixel down and right.
+  wide.Checked(1);
+  w = RedExtent(10, 10, 50, 50);
+  EXPECT_EQ(w.left, 23);
+  EXPECT_EQ(w.top, 23);
+}
+
+TEST_F(ToolTest, ClickRaisesSixteenAndTheBinding) {
+  Mouse(WM_MOUSEMOVE, 20, 20);
+  Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+  EXPECT_TRUE(wide.State() & CLIB_TB_PRESSED);
+  Mouse(WM_LBUTTONUP, 21, 21);
+  EXPECT_FALSE(wide.State() & CLIB_TB_PRESSED);
+  EXPECT_EQ(raised, (std::vector<std::pair<int, unsigned int>>{{501, CLIB_EV_SETFOCUS}, {501, CLIB_EV_CLICKED}}));
+  EXPECT_EQ(toolCalls, (std::vector<std::pair<unsigned int, unsigned int>>{{501, CLIB_EV_CLICKED}}));
+}
+
+TEST_F(ToolTest, DraggedOutAndReleasedOutsideIsNoClick) {
+  Mouse(WM_MOUSEMOVE, 20, 20);
+  Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, 200, 200, MK_LBUTTON);
+  EXPECT_FALSE(wide.State() & CLIB_TB_PRESSED);
+  // Still armed, the parent keeps the mouse, so the release is seen too.
+  EXPECT_EQ(GetCapture(), Host.Hwnd());
+  Mouse(WM_LBUTTONUP, 200, 200);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(wide.State() & (CLIB_TB_ARMED | CLIB_TB_PRESSED), 0);
+  EXPECT_EQ(raised, (std::vector<std::pair<int, unsigned int>>{{501, CLIB_EV_SETFOCUS}, {501, CLIB_EV_KILLFOCUS}}));
+  // A later release over the button without a press on it is no click either.
+  Mouse(WM_MOUSEMOVE, 20, 20);
+  Mouse(WM_LBUTTONUP, 20, 20);
+  EXPECT_TRUE(toolCalls.empty());
+}
+
+TEST_F(ToolTest, NotPushableCrossesButNeverClicks) {
+  Mouse(WM_MOUSEMOVE, 110, 20);
+  Mouse(WM_LBUTTONDOWN, 110, 20, MK_LBUTTON);
+  EXPECT_FALSE(fixed.State() & CLIB_TB_PRESSED);
+  Mouse(WM_LBUTTONUP, 110, 20);
+  Mouse(WM_MOUSEMOVE, 300, 200);
+  EXPECT_EQ(raised, (std::vector<std::pair<int, unsigned int>>{{503, CLIB_EV_SETFOCUS}, {503, CLIB_EV_KILLFOCUS}}));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ToolTest, DisabledAndHiddenIgnoreTheMouse) {
+  wide.Enabled(0);
+  Mouse(WM_MOUSEMOVE, 20, 20);
+  Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 20, 20);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(wide.Enabled(), 0);
+  wide.Enabled(1);
+  wide.Visible(0);
+  Mouse(WM_MOUSEMOVE, 20, 20);
+  Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 20, 20);
+  EXPECT_TRUE(raised.empty());
+  // A hidden button is not drawn.
+  HDC dc = GetDC(Host.Hwnd());
+  RECT r{10, 10, 50, 50};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(Host.Hwnd(), dc);
+  wide.Paint(1);
+  EXPECT_EQ(RedExtent(10, 10, 50, 50).right, 10);
+  // Without a parent, Move (x, y, w, h) changes nothing.
+  C_TOOLBUTTON loose(nullptr, 9, 0u);
+  loose.Move(1, 2, 3, 4);
+  EXPECT_EQ(loose.Width(), 0);
+}
+
+TEST_F(ToolTest, SystemCommandDropsTheHover) {
+  Mouse(WM_MOUSEMOVE, 20, 20);
+  EXPECT_EQ(GetCapture(), Host.Hwnd());
+  SendMessageA(Host.Hwnd(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+  EXPECT_EQ(wide.State() & (CLIB_TB_OVER | CLIB_TB_PRESSED | CLIB_TB_ARMED), 0);
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 // ---- Tabs ------------------------------------------------------------------------------
