@@ -13,6 +13,7 @@
 #include "platform/user/script.h"
 #include "platform/user/user.h"
 #include "platform/user/controls.h"
+#include "core/classlib/tests/testmodule.h"
 
 namespace {
 
@@ -57,20 +58,6 @@ C_EVENT e3(&third, OnThird, unsigned(CLIB_EV_CLICKED));
 C_EVENT e4(&kinds, OnKinds, unsigned(CLIB_EV_CHANGED));
 C_EVENT e5(&run, OnRun, unsigned(CLIB_EV_CLICKED));
 C_EVENT e6(&choice, OnChoice, unsigned(CLIB_EV_CLICKED));
-
-struct UseTestModule {
-  UseTestModule() : saved(App.Instance()) { App.Instance(GetModuleHandleA(nullptr)); }
-  ~UseTestModule() { App.Instance(saved); }
-  HINSTANCE saved;
-};
-
-void Pump() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-}
 
 bool IsChecked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 

@@ -12,6 +12,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
 #include "platform/user/user.h"
+#include "core/classlib/tests/testmodule.h"
 
 namespace {
 
@@ -56,22 +57,10 @@ C_EVENT n11(&name, OnNameClick, unsigned(CLIB_EV_LBUTTONDOWN));
 C_EVENT b11(&box, OnBoxClick, unsigned(CLIB_EV_LBUTTONDOWN));
 C_EVENT d11(&drawn, OnDrawnClick, unsigned(CLIB_EV_LBUTTONDOWN));
 
-struct UseTestModule {
-  UseTestModule() : saved(App.Instance()) {
-    App.Instance(GetModuleHandleA(nullptr));
-    FrameClass.Regist("TKMD_FRAME");
-  }
-  ~UseTestModule() { App.Instance(saved); }
-  HINSTANCE saved;
+// The frame class the dialog's drawn frame uses must be known too.
+struct UseFrameModule : UseTestModule {
+  UseFrameModule() { FrameClass.Regist("TKMD_FRAME"); }
 };
-
-void Pump() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-}
 
 // Columns of the window that hold a pixel of the colour.
 std::vector<int> ColumnsOf(HWND h, COLORREF colour, int rows) {
@@ -91,7 +80,7 @@ std::vector<int> ColumnsOf(HWND h, COLORREF colour, int rows) {
 
 template <class F>
 void RunLabelDialog(F body) {
-  UseTestModule use;
+  UseFrameModule use;
   script::Reset();
   events.clear();
   script::OnDialog("LABEL_DLG", [&](HWND dlg) {

@@ -7,6 +7,7 @@
 
 #include "core/classlib/app.h"
 #include "core/classlib/event.h"
+#include "core/classlib/tests/testmodule.h"
 #include "core/classlib/window.h"
 #include "platform/user/user.h"
 
@@ -71,12 +72,3 @@ class TestWindow : public C_WINDOW {
 
   static inline TestWindow* creating = nullptr;
 };
-
-// Runs every queued message.
-inline void Pump() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-}

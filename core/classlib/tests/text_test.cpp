@@ -12,6 +12,7 @@
 #include "platform/user/imm.h"
 #include "platform/user/script.h"
 #include "platform/user/user.h"
+#include "core/classlib/tests/testmodule.h"
 
 namespace {
 
@@ -52,20 +53,6 @@ int OnEdited(unsigned int, unsigned int, long) {
   return 1;
 }
 C_EVENT nameEdited(&nameField, OnEdited, unsigned(CLIB_EV_EDITED));
-
-struct UseTestModule {
-  UseTestModule() : saved(App.Instance()) { App.Instance(GetModuleHandleA(nullptr)); }
-  ~UseTestModule() { App.Instance(saved); }
-  HINSTANCE saved;
-};
-
-void Pump() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
-}
 
 std::string Text(HWND dlg, int id) {
   char b[128] = {};
