@@ -17,6 +17,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/tests/canvas.h"
+#include "platform/gdi/tests/shell.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/profile.h"
 
@@ -46,22 +47,6 @@ struct Picture {
 bool Near(COLORREF a, COLORREF b, int tol = 40) {
   return std::abs(GetRValue(a) - GetRValue(b)) <= tol && std::abs(GetGValue(a) - GetGValue(b)) <= tol &&
          std::abs(GetBValue(a) - GetBValue(b)) <= tol;
-}
-
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  pclose(f);
-  return out;
-}
-
-bool Exists(const std::string& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0;
 }
 
 class Printing : public ::testing::Test {
