@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/classlib/app.h"
+#include "core/classlib/syspen.h"
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
@@ -18,15 +19,7 @@ namespace {
 // initialised, so a control of any other initialiser can subclass.
 LIST subClasses(int(sizeof(CLIB_SubClassRecord)));
 
-// The system-coloured pens of the frame styles, made once per colour, so
-// that the pen left selected in a context stays valid.
-HPEN SysPen(int index) {
-  static std::map<COLORREF, HPEN>* pens = new std::map<COLORREF, HPEN>;
-  COLORREF c = GetSysColor(index);
-  HPEN& p = (*pens)[c];
-  if (!p) p = CreatePen(PS_SOLID, 1, c);
-  return p;
-}
+using clib_pens::SysPen;
 HPEN FramePen() { return SysPen(COLOR_WINDOWFRAME); }
 HPEN ShadowPen() { return SysPen(COLOR_BTNSHADOW); }
 HPEN WhitePen() { return static_cast<HPEN>(GetStockObject(WHITE_PEN)); }
@@ -43,6 +36,14 @@ CLIB_SubClassRecord* FindSubClass(HWND window, int* index = nullptr) {
 }
 
 }  // namespace
+
+HPEN clib_pens::SysPen(int index) {
+  static std::map<COLORREF, HPEN>* pens = new std::map<COLORREF, HPEN>;
+  COLORREF c = GetSysColor(index);
+  HPEN& p = (*pens)[c];
+  if (!p) p = CreatePen(PS_SOLID, 1, c);
+  return p;
+}
 
 LIST* CLIB_SubClassList() { return &subClasses; }
 

@@ -1,8 +1,7 @@
 #include "core/classlib/label.h"
 
-#include <map>
-
 #include "core/classlib/app.h"
+#include "core/classlib/syspen.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
 
@@ -27,13 +26,7 @@ unsigned int ReportedEvent(unsigned int notification) {
   return notification == 15 ? CLIB_EV_PAINT : CLIB_EventOf(notification);
 }
 
-HPEN SysPen(int index) {
-  static std::map<COLORREF, HPEN>* pens = new std::map<COLORREF, HPEN>;
-  COLORREF c = GetSysColor(index);
-  HPEN& p = (*pens)[c];
-  if (!p) p = CreatePen(PS_SOLID, 1, c);
-  return p;
-}
+using clib_pens::SysPen;
 
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
   MoveToEx(dc, x0, y0, nullptr);
