@@ -74,6 +74,27 @@ bool LeavingWithinTheProgram(C_WINDOW* owner) {
 // fields would otherwise take the focus from each other without end.
 HWND reclaimingField = nullptr;
 
+// An edit field's own notices of focus and change. The focus notices come
+// back posted as the library's own, so that the field acts once the focus
+// has settled; the loss is passed on only while the focus stays within the
+// program. True for these notices, with `code` the event of a change.
+bool RelayEditNotice(HWND window, unsigned int notice, uint32_t id, C_WINDOW* owner, long lParam,
+                     unsigned int& code) {
+  switch (notice) {
+    case EN_SETFOCUS:
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, CLIB_NOTIFY_FOCUS), LPARAM(lParam));
+      return true;
+    case EN_KILLFOCUS:
+      if (LeavingWithinTheProgram(owner))
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, CLIB_NOTIFY_BLUR), LPARAM(lParam));
+      return true;
+    case EN_CHANGE:
+      code = CLIB_EV_EDITED;
+      return true;
+  }
+  return false;
+}
+
 HBRUSH ReadOnlyLook(HWND field, uint32_t style, unsigned int wParam, long lParam) {
   // The whole handle is compared: two controls may share its low 16 bits.
   if (!field || reinterpret_cast<HWND>(lParam) != field || !(style & 0x80)) return nullptr;
@@ -263,17 +284,8 @@ void C_TEXT::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, lon
   if (msg != WM_COMMAND || LOWORD(wParam) != (m_id & 0xFFFF)) return;
   LoadMCI(window);
   unsigned int code = 0;
-  switch (HIWORD(wParam)) {
-    case EN_SETFOCUS:
-      PostMessageA(window, WM_COMMAND, MAKEWPARAM(m_id, CLIB_NOTIFY_FOCUS), LPARAM(lParam));
-      break;
-    case EN_KILLFOCUS:
-      if (LeavingWithinTheProgram(m_window))
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(m_id, CLIB_NOTIFY_BLUR), LPARAM(lParam));
-      break;
-    case EN_CHANGE:
-      code = CLIB_EV_EDITED;
-      break;
+  unsigned int notice = HIWORD(wParam);
+  if (!RelayEditNotice(window, notice, m_id, m_window, lParam, code)) switch (notice) {
     case CLIB_NOTIFY_FOCUS:
       if (m_hwnd && m_hwnd == reclaimingField) reclaimingField = nullptr;
       if (!(m_style & 0x10000)) Select(m_hwnd, 0, -1);
@@ -410,17 +422,8 @@ void C_EDIT::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, lon
   if (msg != WM_COMMAND || LOWORD(wParam) != (m_id & 0xFFFF)) return;
   LoadMCI(window);
   unsigned int code = 0;
-  switch (HIWORD(wParam)) {
-    case EN_SETFOCUS:
-      PostMessageA(window, WM_COMMAND, MAKEWPARAM(m_id, CLIB_NOTIFY_FOCUS), LPARAM(lParam));
-      break;
-    case EN_KILLFOCUS:
-      if (LeavingWithinTheProgram(m_window))
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(m_id, CLIB_NOTIFY_BLUR), LPARAM(lParam));
-      break;
-    case EN_CHANGE:
-      code = CLIB_EV_EDITED;
-      break;
+  unsigned int notice = HIWORD(wParam);
+  if (!RelayEditNotice(window, notice, m_id, m_window, lParam, code)) switch (notice) {
     case CLIB_NOTIFY_FOCUS:
       if (!(m_style & 0x10000)) Select(m_hwnd, 0, -1);
       if (m_style & 0x4000)
