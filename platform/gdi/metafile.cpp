@@ -397,15 +397,9 @@ void MetaRecorder::Region(const RegionObj* g) {
 BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
   if (failed_) return FALSE;
   switch (c.op) {
-    case Op::MoveTo: {
-      RecordBuf r(META_MOVETO);
-      r.S(c.a[1]).S(c.a[0]);
-      Put(r);
-      dc.st.pos = POINT{c.a[0], c.a[1]};
-      break;
-    }
+    case Op::MoveTo:
     case Op::LineTo: {
-      RecordBuf r(META_LINETO);
+      RecordBuf r(c.op == Op::MoveTo ? META_MOVETO : META_LINETO);
       r.S(c.a[1]).S(c.a[0]);
       Put(r);
       dc.st.pos = POINT{c.a[0], c.a[1]};
