@@ -10,26 +10,10 @@
 #include "core/database/tests/fixture.h"
 
 using fixture::Project;
+using fixture::LStyle;
+using fixture::Pt;
 
 namespace {
-
-CAD_LStyleStruct LStyle(const char* name, int16_t id, double thickness) {
-  CAD_LStyleStruct s;
-  std::memset(&s, 0, sizeof s);
-  std::strcpy(s.Name, name);
-  s.Id = id;
-  s.Thickness = thickness;
-  return s;
-}
-
-CAD_PointRec Pt(uint32_t code, double a, double b) {
-  CAD_PointRec r;
-  std::memset(&r, 0, sizeof r);
-  r.Code = code;
-  r.X = a;
-  r.Y = b;
-  return r;
-}
 
 class CopyBufferTest : public Project {
  protected:

@@ -86,6 +86,41 @@ inline CAD_LayerRec Layer(const char* name, double scale, double ox = 0.0, doubl
   return l;
 }
 
+// Table entries and point records with everything but the named fields zero.
+inline CAD_LStyleStruct LStyle(const char* name, int16_t id, double thickness = 0.0) {
+  CAD_LStyleStruct s;
+  std::memset(&s, 0, sizeof s);
+  std::strcpy(s.Name, name);
+  s.Id = id;
+  s.Thickness = thickness;
+  return s;
+}
+inline CAD_FontStruct Font(const char* name, int16_t id) {
+  CAD_FontStruct s;
+  std::memset(&s, 0, sizeof s);
+  std::strcpy(s.Name, name);
+  s.Id = id;
+  return s;
+}
+inline CAD_ColorStruct Color(const char* name, int16_t id, int r, int g, int b) {
+  CAD_ColorStruct c;
+  std::memset(&c, 0, sizeof c);
+  std::strcpy(c.Name, name);
+  c.Id = id;
+  c.Red = static_cast<int16_t>(r);
+  c.Green = static_cast<int16_t>(g);
+  c.Blue = static_cast<int16_t>(b);
+  return c;
+}
+inline CAD_PointRec Pt(uint32_t code, double a = 0.0, double b = 0.0) {
+  CAD_PointRec r;
+  std::memset(&r, 0, sizeof r);
+  r.Code = code;
+  r.X = a;
+  r.Y = b;
+  return r;
+}
+
 // A project in the open-project list with its window current.
 class Project : public ::testing::Test {
  protected:

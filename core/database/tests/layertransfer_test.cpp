@@ -11,30 +11,14 @@
 #include "core/database/tests/fixture.h"
 
 using fixture::Project;
+using fixture::Color;
+using fixture::LStyle;
 
 namespace {
 
 template <class T>
 void cad_test_append(C_DIM& dim, const T& rec) {
   std::memcpy(dim.Ptr(dim.Count()), &rec, sizeof rec);
-}
-
-CAD_LStyleStruct LStyle(const char* name, int16_t id) {
-  CAD_LStyleStruct s;
-  std::memset(&s, 0, sizeof s);
-  std::strcpy(s.Name, name);
-  s.Id = id;
-  return s;
-}
-CAD_ColorStruct Color(const char* name, int16_t id, int r, int g, int b) {
-  CAD_ColorStruct c;
-  std::memset(&c, 0, sizeof c);
-  std::strcpy(c.Name, name);
-  c.Id = id;
-  c.Red = static_cast<int16_t>(r);
-  c.Green = static_cast<int16_t>(g);
-  c.Blue = static_cast<int16_t>(b);
-  return c;
 }
 
 class Transfer : public Project {

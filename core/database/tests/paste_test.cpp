@@ -13,43 +13,15 @@
 #include "core/database/tests/fixture.h"
 
 using fixture::Project;
+using fixture::Color;
+using fixture::Font;
+using fixture::LStyle;
+using fixture::Pt;
 
 namespace {
 
 constexpr LONG kOtherFile = 999;
 
-CAD_LStyleStruct LStyle(const char* name, int16_t id) {
-  CAD_LStyleStruct s;
-  std::memset(&s, 0, sizeof s);
-  std::strcpy(s.Name, name);
-  s.Id = id;
-  return s;
-}
-CAD_FontStruct Font(const char* name, int16_t id) {
-  CAD_FontStruct s;
-  std::memset(&s, 0, sizeof s);
-  std::strcpy(s.Name, name);
-  s.Id = id;
-  return s;
-}
-CAD_ColorStruct Color(const char* name, int16_t id, int r, int g, int b) {
-  CAD_ColorStruct c;
-  std::memset(&c, 0, sizeof c);
-  std::strcpy(c.Name, name);
-  c.Id = id;
-  c.Red = static_cast<int16_t>(r);
-  c.Green = static_cast<int16_t>(g);
-  c.Blue = static_cast<int16_t>(b);
-  return c;
-}
-CAD_PointRec Pt(uint32_t code, double a, double b) {
-  CAD_PointRec r;
-  std::memset(&r, 0, sizeof r);
-  r.Code = code;
-  r.X = a;
-  r.Y = b;
-  return r;
-}
 CAD_AttrRec Value(LONG objectId, int16_t no, uint8_t flags, const char* text) {
   CAD_AttrRec a;
   std::memset(&a, 0, sizeof a);

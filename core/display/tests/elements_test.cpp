@@ -8,9 +8,12 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
+#include "core/database/tests/fixture.h"
 #include "core/display/elements.h"
 #include "core/display/windowdata.h"
 #include "core/shell/custmdata.h"
+
+using fixture::Pt;
 
 namespace {
 
@@ -21,15 +24,6 @@ CAD_LayerRec Layer(double scale, double ox, double oy) {
   l.OriginX = ox;
   l.OriginY = oy;
   return l;
-}
-
-CAD_PointRec Rec(uint32_t code, double x = 0.0, double y = 0.0) {
-  CAD_PointRec r;
-  std::memset(&r, 0, sizeof r);
-  r.Code = code;
-  r.X = x;
-  r.Y = y;
-  return r;
 }
 
 CAD_PointRec TextRec(uint32_t code, const char* text) {
@@ -71,7 +65,7 @@ TEST(LayerTransform, RatioOffsetsAndIdentity) {
   CAD_PrimTransform t;
   LONG first = -1, count = -1;
   f.GetPrimTransform(&p, &first, &count, &t, 0, 1, 0);
-  CAD_PointRec in = Rec(POINT_DATA | POINT_LINE, 1, 1), out;
+  CAD_PointRec in = Pt(POINT_DATA | POINT_LINE, 1, 1), out;
   f.TransformPointRec(&t, &in, &out);
   EXPECT_DOUBLE_EQ(out.X, 202.0);
   EXPECT_DOUBLE_EQ(out.Y, 2.0);
@@ -91,7 +85,7 @@ TEST(LayerTransform, LinkPlacementTurnsPointsAndAngles) {
   w.t.Linked = 1;
   w.t.PlaceX = 100;
   w.t.LinkAngle = M_PI / 2;
-  CAD_PointRec out, pt = Rec(POINT_DATA | POINT_LINE, 10, 0);
+  CAD_PointRec out, pt = Pt(POINT_DATA | POINT_LINE, 10, 0);
   w.f.TransformPointRec(&w.t, &pt, &out);
   EXPECT_NEAR(out.X, 100.0, 1e-9);
   EXPECT_NEAR(out.Y, 10.0, 1e-9);
@@ -103,7 +97,7 @@ TEST(LayerTransform, LinkPlacementTurnsPointsAndAngles) {
   } cases[] = {{3.0, 3.5, 0.216814693}, {-1.0, 0.5, 5.783185307}, {-0.5, 1.0, 0.5}};
   for (const Case& c : cases) {
     w.t.LinkAngle = c.link;
-    CAD_PointRec a = Rec(ARC_ANGLE | ANGLE1_DATA | ANGLE2_DATA, c.start, c.start), m;
+    CAD_PointRec a = Pt(ARC_ANGLE | ANGLE1_DATA | ANGLE2_DATA, c.start, c.start), m;
     w.f.TransformPointRec(&w.t, &a, &m);
     EXPECT_NEAR(m.X, c.want, 1e-9) << c.link << " " << c.start;
     EXPECT_NEAR(m.Y, c.want, 1e-9);
@@ -113,12 +107,12 @@ TEST(LayerTransform, LinkPlacementTurnsPointsAndAngles) {
 TEST(Decoder, SegmentsChainAndMovesDifferByDecoder) {
   CurWindow = nullptr;
   Walk w;
-  EXPECT_EQ(w.Step(Rec(POINT_DATA | POINT_MOVE, 0, 0), false), 0);
-  EXPECT_EQ(w.Step(Rec(POINT_DATA | POINT_MOVE, 0, 0), true), 1);
+  EXPECT_EQ(w.Step(Pt(POINT_DATA | POINT_MOVE, 0, 0), false), 0);
+  EXPECT_EQ(w.Step(Pt(POINT_DATA | POINT_MOVE, 0, 0), true), 1);
   double pts[4][2] = {{10, 0}, {10, 10}, {0, 10}, {0, 0}};
   double px = 0, py = 0;
   for (auto& p : pts) {
-    ASSERT_EQ(w.Step(Rec(POINT_DATA | POINT_LINE, p[0], p[1]), false), 2);
+    ASSERT_EQ(w.Step(Pt(POINT_DATA | POINT_LINE, p[0], p[1]), false), 2);
     EXPECT_EQ(w.el.E[0], px);
     EXPECT_EQ(w.el.E[1], py);
     EXPECT_EQ(w.el.E[2], p[0]);
@@ -126,9 +120,9 @@ TEST(Decoder, SegmentsChainAndMovesDifferByDecoder) {
     px = p[0], py = p[1];
   }
   // Wide lines all start at the pen position, which they leave alone.
-  w.Step(Rec(POINT_DATA | POINT_MOVE, 5, 5), false);
+  w.Step(Pt(POINT_DATA | POINT_MOVE, 5, 5), false);
   for (int i = 1; i <= 3; ++i) {
-    ASSERT_EQ(w.Step(Rec(POINT_DATA | POINT_WLINE, 5.0 + i, 0), false), 3);
+    ASSERT_EQ(w.Step(Pt(POINT_DATA | POINT_WLINE, 5.0 + i, 0), false), 3);
     EXPECT_EQ(w.el.E[0], 5.0);
     EXPECT_EQ(w.el.E[1], 5.0);
     EXPECT_EQ(w.el.E[2], 5.0 + i);
@@ -140,31 +134,31 @@ TEST(Decoder, CirclesArcsEllipsesRaysPoints) {
   CurWindow = nullptr;
   Walk w;
   w.t.Ratio = 2.0;
-  EXPECT_EQ(w.Step(Rec(POINT_DATA | CENTER_POINT, 1, 2), false), 0);
-  ASSERT_EQ(w.Step(Rec(LENGTH1_DATA | CIRCLE_RADIUS, 3, 0), false), 4);
+  EXPECT_EQ(w.Step(Pt(POINT_DATA | CENTER_POINT, 1, 2), false), 0);
+  ASSERT_EQ(w.Step(Pt(LENGTH1_DATA | CIRCLE_RADIUS, 3, 0), false), 4);
   EXPECT_EQ(w.el.E[0], 2.0);
   EXPECT_EQ(w.el.E[1], 4.0);
   EXPECT_EQ(w.el.E[2], 6.0);
-  w.Step(Rec(POINT_DATA | CENTER_POINT, 0, 0), false);
-  EXPECT_EQ(w.Step(Rec(LENGTH1_DATA | RADIUS_DATA, 1, -1.5), false), 0);
-  ASSERT_EQ(w.Step(Rec(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, 0.5, 2.0), false), 5);
+  w.Step(Pt(POINT_DATA | CENTER_POINT, 0, 0), false);
+  EXPECT_EQ(w.Step(Pt(LENGTH1_DATA | RADIUS_DATA, 1, -1.5), false), 0);
+  ASSERT_EQ(w.Step(Pt(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, 0.5, 2.0), false), 5);
   EXPECT_EQ(w.el.E[2], 2.0);
   EXPECT_EQ(w.el.E[3], 0.5);
   EXPECT_EQ(w.el.E[4], 2.0);
   EXPECT_EQ(w.el.E[5], -1.5);
-  w.Step(Rec(POINT_DATA | CENTER_POINT, 0, 0), false);
-  w.Step(Rec(LENGTH1_DATA | LENGTH2_DATA | ELLIPSE_VECTOR, 3, 4), false);
-  ASSERT_EQ(w.Step(Rec(ELLIPSE_ECCENT, 0.5, 0), false), 10);
+  w.Step(Pt(POINT_DATA | CENTER_POINT, 0, 0), false);
+  w.Step(Pt(LENGTH1_DATA | LENGTH2_DATA | ELLIPSE_VECTOR, 3, 4), false);
+  ASSERT_EQ(w.Step(Pt(ELLIPSE_ECCENT, 0.5, 0), false), 10);
   EXPECT_EQ(w.el.E[2], 6.0);
   EXPECT_EQ(w.el.E[3], 8.0);
   EXPECT_EQ(w.el.E[4], 0.5);
-  w.Step(Rec(POINT_DATA | RAY_START, 1, 1), false);
-  ASSERT_EQ(w.Step(Rec(POINT_DATA | RAY_END, 2, 2), false), 15);
+  w.Step(Pt(POINT_DATA | RAY_START, 1, 1), false);
+  ASSERT_EQ(w.Step(Pt(POINT_DATA | RAY_END, 2, 2), false), 15);
   EXPECT_EQ(w.el.E[0], 2.0);
   EXPECT_EQ(w.el.E[2], 4.0);
-  ASSERT_EQ(w.Step(Rec(POINT_DATA | POINT_POINT, 5, 6), false), 9);
+  ASSERT_EQ(w.Step(Pt(POINT_DATA | POINT_POINT, 5, 6), false), 9);
   EXPECT_EQ(w.el.E[1], 12.0);
-  EXPECT_EQ(w.Step(Rec(0x0, 1, 1), false), 0);  // no role completes nothing
+  EXPECT_EQ(w.Step(Pt(0x0, 1, 1), false), 0);  // no role completes nothing
 }
 
 TEST(Decoder, DimensionTextRoundsAndTrims) {
@@ -175,8 +169,8 @@ TEST(Decoder, DimensionTextRoundsAndTrims) {
     for (bool paint : {false, true}) {
       Walk w;
       w.t.Ratio = 3.0;  // the value is measured in the prim's own units
-      w.Step(Rec(POINT_DATA | SUNPO_START, 0, 0), paint);
-      ASSERT_EQ(w.Step(Rec(POINT_DATA | SUNPO_END, 1234.5, 0), paint), 8);
+      w.Step(Pt(POINT_DATA | SUNPO_START, 0, 0), paint);
+      ASSERT_EQ(w.Step(Pt(POINT_DATA | SUNPO_END, 1234.5, 0), paint), 8);
       EXPECT_EQ(w.el.E[2], 3703.5);
       std::string want = (paint && setRound) ? "1,234.5" : "1,234.50";
       EXPECT_EQ(std::string(w.text), want) << paint << setRound;
@@ -189,9 +183,9 @@ TEST(Decoder, DimensionTextRoundsAndTrims) {
 TEST(Decoder, TextPiecesCollectUpToTheBufferEnd) {
   CurWindow = nullptr;
   Walk w;
-  w.Step(Rec(POINT_DATA | TEXT_ORIGIN, 1, 2), false);
-  w.Step(Rec(ANGLE1_DATA | TEXT_ROTATION, 0.5, 34), false);
-  w.Step(Rec(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 3, 4), false);
+  w.Step(Pt(POINT_DATA | TEXT_ORIGIN, 1, 2), false);
+  w.Step(Pt(ANGLE1_DATA | TEXT_ROTATION, 0.5, 34), false);
+  w.Step(Pt(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 3, 4), false);
   EXPECT_EQ(w.Step(TextRec(TEXT_DATA, "ABCDEFGHIJKLMNOP"), false), 0);
   EXPECT_EQ(w.Step(TextRec(TEXT_DATA, "QRSTUVWXYZabcdef"), false), 0);
   ASSERT_EQ(w.Step(TextRec(TEXT_END, "ghijk"), false), 7);
@@ -204,7 +198,7 @@ TEST(Decoder, TextPiecesCollectUpToTheBufferEnd) {
 
   // A long text stops at 31,999 characters with its terminator in place.
   Walk big;
-  big.Step(Rec(POINT_DATA | TEXT_ORIGIN, 0, 0), false);
+  big.Step(Pt(POINT_DATA | TEXT_ORIGIN, 0, 0), false);
   for (int i = 0; i < 2100; ++i) big.Step(TextRec(TEXT_DATA, "0123456789abcdef"), false);
   EXPECT_EQ(std::strlen(big.text), size_t(CAD_PRIM_TEXT_SIZE - 1));
 }
@@ -212,9 +206,9 @@ TEST(Decoder, TextPiecesCollectUpToTheBufferEnd) {
 TEST(Decoder, SplinePointsStopAtTheCallersCapacity) {
   CurWindow = nullptr;
   Walk w;
-  ASSERT_EQ(w.Step(Rec(POINT_DATA | POINT_SPLINE_S, 0, 0), false), 13);
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(w.Step(Rec(POINT_DATA | POINT_SPLINE_C, i, i), false), 14);
-  EXPECT_EQ(w.Step(Rec(POINT_DATA | POINT_SPLINE_E, 9, 9), false), 12);
+  ASSERT_EQ(w.Step(Pt(POINT_DATA | POINT_SPLINE_S, 0, 0), false), 13);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(w.Step(Pt(POINT_DATA | POINT_SPLINE_C, i, i), false), 14);
+  EXPECT_EQ(w.Step(Pt(POINT_DATA | POINT_SPLINE_E, 9, 9), false), 12);
   EXPECT_EQ(w.splineCount, 4);
   EXPECT_EQ(w.sx[3], 3.0);
   EXPECT_EQ(w.el.E[0], 9.0);
