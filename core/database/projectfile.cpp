@@ -691,7 +691,7 @@ bool PadPrimExts(CAD_FileData& f) {
   return true;
 }
 
-void TakeFileTables(CAD_FileData& to, CAD_FileData& from) {
+void TakeFileTables(CAD_FileData& to, CAD_FileData& from, const LoadedIds& ids) {
   std::swap(to.m_header, from.m_header);
   std::swap(to.m_info, from.m_info);
   std::swap(to.m_objectTypes, from.m_objectTypes);
@@ -722,6 +722,11 @@ void TakeFileTables(CAD_FileData& to, CAD_FileData& from) {
   to.m_prevSelExternal = -1;
   to.m_envPoints.Clear();
   to.ResetAttTypeIndex();
+  to.m_layerIdCounter = ids.layer;
+  to.m_objectIdCounter = ids.object;
+  to.m_primIdCounter = ids.prim;
+  to.m_groupIdCounter = ids.group;
+  to.m_externalIdCounter = ids.external;
 }
 
 void CountObjectPrims(CAD_FileData& f, const std::vector<uint8_t>& faulty, bool rebuildChains) {
@@ -793,13 +798,8 @@ LONG CAD_FileData::LoadProjectFile(const char* path, int repair) {
   }
 
   // Everything read and checked: the project takes the new tables.
-  cad::TakeFileTables(*this, *fresh);
+  cad::TakeFileTables(*this, *fresh, ids);
   fresh.reset();
-  m_layerIdCounter = ids.layer;
-  m_objectIdCounter = ids.object;
-  m_primIdCounter = ids.prim;
-  m_groupIdCounter = ids.group;
-  m_externalIdCounter = ids.external;
   DistributeAttrValues();
   ClearUndo();
   SetUndoPending(1);

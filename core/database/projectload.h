@@ -41,8 +41,9 @@ void FixLayerOrders(CAD_FileData& f);
 bool PadPrimExts(CAD_FileData& f);
 
 // Moves the file's tables of `from` into `to` (and the old ones of `to`
-// into `from`); the selection, repaint and paint lists of `to` are emptied.
-void TakeFileTables(CAD_FileData& to, CAD_FileData& from);
+// into `from`); the selection, repaint and paint lists of `to` are emptied
+// and its id counters continue from the largest ids read.
+void TakeFileTables(CAD_FileData& to, CAD_FileData& from, const LoadedIds& ids);
 
 // Every object's prim count from its prims (faulty prims not counted), the
 // hidden-prims flag, and with rebuildChains each object's chain in index

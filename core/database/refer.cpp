@@ -190,13 +190,8 @@ LONG CAD_FileData::LoadRefer(const char* path, int16_t nLayers, const LONG* laye
     if (!cad::PadPrimExts(f)) {
       result = CAD_FILE_FAILED;
     } else {
-      cad::TakeFileTables(*this, f);
+      cad::TakeFileTables(*this, f, ids);
       fresh.reset();
-      m_layerIdCounter = ids.layer;
-      m_objectIdCounter = ids.object;
-      m_primIdCounter = ids.prim;
-      m_groupIdCounter = ids.group;
-      m_externalIdCounter = ids.external;
       DistributeAttrValues();
       ClearUndo();
       cad::CountObjectPrims(*this, faulty, false);
