@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "core/database/filedata.h"
 #include "core/database/projectfile.h"
 #include "core/database/tables.h"
@@ -22,14 +22,14 @@
 
 namespace {
 
+using benchutil::MakeFolder;
+using benchutil::Now;
+using benchutil::RemoveFolder;
+
 constexpr LONG kObjects = 100000;
 constexpr LONG kPrimsPerObject = 10;
 constexpr LONG kPointsPerPrim = 5;
 constexpr LONG kValuesPerObject = 10;
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void Build(CAD_FileData& f) {
   f.Init();
@@ -92,13 +92,8 @@ int main(int argc, char** argv) {
   int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
   bool ownFolder = folder.empty();
   if (ownFolder) {
-    struct stat st;
-    std::string base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
-    std::string t = base + "/tekuma-bench-XXXXXX";
-    std::vector<char> tmpl(t.begin(), t.end());
-    tmpl.push_back('\0');
-    if (!mkdtemp(tmpl.data())) return std::perror("mkdtemp"), 1;
-    folder = tmpl.data();
+    folder = MakeFolder();
+    if (folder.empty()) return 1;
   }
   std::string projectPath = winpath::ToWindows(folder + "/bench.kmd");
   std::string plainPath = folder + "/plain.bin";
@@ -165,8 +160,7 @@ int main(int argc, char** argv) {
               plainRead / load);
   std::printf("(best of %d runs each, in %s)\n", runs, folder.c_str());
   if (ownFolder) {
-    std::string cmd = "rm -rf '" + folder + "'";
-    if (system(cmd.c_str()) != 0) return 1;
+    if (!RemoveFolder(folder)) return 1;
   }
   return 0;
 }

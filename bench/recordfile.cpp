@@ -6,30 +6,29 @@
 // bench_recordfile [folder] [runs]   (folder: default a new one in /dev/shm)
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "core/classlib/containers.h"
 #include "core/classlib/file.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
 
+using benchutil::MakeFolder;
+using benchutil::Now;
+using benchutil::RemoveFolder;
+
 constexpr LONG kBigCount = 1000000;
 constexpr unsigned kBigSize = 56;
 constexpr LONG kSmallCount = 5000000;
 constexpr unsigned kSmallSize = 20;
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void FillTable(C_DIMEXT& t, LONG count, unsigned size, uint32_t seed) {
   for (LONG i = 0; i < count; ++i) {
@@ -67,14 +66,8 @@ int main(int argc, char** argv) {
   int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
   bool ownFolder = folder.empty();
   if (ownFolder) {
-    // Memory-backed by default, so that the disk's write-back does not time itself.
-    struct stat st;
-    std::string base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
-    std::string t = base + "/tekuma-bench-XXXXXX";
-    std::vector<char> tmpl(t.begin(), t.end());
-    tmpl.push_back('\0');
-    if (!mkdtemp(tmpl.data())) return std::perror("mkdtemp"), 1;
-    folder = tmpl.data();
+    folder = MakeFolder();
+    if (folder.empty()) return 1;
   }
   std::string recordPath = winpath::ToWindows(folder + "/bench.kmd");
   std::string plainPath = folder + "/plain.bin";
@@ -175,8 +168,7 @@ int main(int argc, char** argv) {
               readWarm / loadWarm);
   std::printf("(best of %d runs each, in %s)\n", runs, folder.c_str());
   if (ownFolder) {
-    std::string cmd = "rm -rf '" + folder + "'";
-    if (system(cmd.c_str()) != 0) return 1;
+    if (!RemoveFolder(folder)) return 1;
   }
   return 0;
 }
