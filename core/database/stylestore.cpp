@@ -5,25 +5,12 @@
 #include <utility>
 
 #include "core/database/initdata.h"
+#include "core/database/recordstream.h"
 #include "core/database/styletables.h"
-#include "platform/base/sjis.h"
 
 namespace {
 
-// A text field that fills its width without a NUL is cut on a character
-// boundary so that it ends within it; a field that ends within it stays
-// byte for byte.
-template <size_t N>
-void EndText(char (&t)[N]) {
-  if (std::memchr(t, 0, N)) return;
-  size_t keep = 0;
-  while (keep < N - 1) {
-    size_t len = sjis::IsLead(t[keep]) ? 2 : 1;
-    if (keep + len > N - 1) break;
-    keep += len;
-  }
-  std::memset(t + keep, 0, N - keep);
-}
+using cad::EndText;
 
 void EndTexts(CAD_FontStruct& r) {
   EndText(r.Name);
