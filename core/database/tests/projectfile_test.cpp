@@ -578,7 +578,9 @@ TEST_F(ProjectFileTest, RandomDamageNeverEscapesTheTables) {
         ASSERT_GE(p.Layer, 0);
         ASSERT_LT(p.Layer, g.p.CountLayer());
         ASSERT_LE(int64_t(p.PointStart) + p.PointCount, g.p.CountPrimPoint());
-        if (!(p.Flags & PRIM_GROUP)) ASSERT_LT(p.Owner, g.p.CountObject());
+        if (!(p.Flags & PRIM_GROUP)) {
+          ASSERT_LT(p.Owner, g.p.CountObject());
+        }
       }
     }
   }

@@ -49,9 +49,9 @@ TEST_F(ReferenceDialog, EveryKindOfControlPaintsAsTheStoredPicture) {
     TCITEMA it{};
     it.mask = TCIF_TEXT;
     it.pszText = const_cast<char*>(t);
-    TabCtrl_InsertItem(tab, 9, &it);
+    (void)TabCtrl_InsertItem(tab, 9, &it);
   }
-  TabCtrl_SetCurSel(tab, 1);
+  (void)TabCtrl_SetCurSel(tab, 1);
   SetFocus(GetDlgItem(dlg, 13));
   RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
@@ -59,7 +59,9 @@ TEST_F(ReferenceDialog, EveryKindOfControlPaintsAsTheStoredPicture) {
   const std::string rendered = std::string(TEKUMA_BINARY_DIR) + "/controls_reference.png";
   const std::string reference = std::string(TEKUMA_TEST_DATA) + "/controls_reference.png";
   ASSERT_TRUE(TekumaSavePng(dc, rendered.c_str()));
-  if (std::getenv("TEKUMA_UPDATE_REFERENCES")) ASSERT_TRUE(TekumaSavePng(dc, reference.c_str()));
+  if (std::getenv("TEKUMA_UPDATE_REFERENCES")) {
+    ASSERT_TRUE(TekumaSavePng(dc, reference.c_str()));
+  }
   ReleaseDC(dlg, dc);
 
   int w = 0, h = 0, rw = 0, rh = 0;
