@@ -149,31 +149,9 @@ COLORREF Pixel(HDC dc, HWND ctl, int x, int y) {
 }
 
 TEST_F(ButtonTest, APaintedDialogShowsItsControlsAndStates) {
-  dlg = MakeDialog(
-      {Control("static", 12, SS_LEFT, 8, 8, 60, 10, "線の太さ:"),
-       Control("edit", 13, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 70, 6, 60, 12, "0.25"),
-       Control("button", 3, BS_GROUPBOX, 6, 24, 125, 46, "種類"),
-       Control("button", 4, BS_AUTORADIOBUTTON | WS_GROUP, 12, 36, 50, 10, "実線"),
-       Control("button", 5, BS_AUTORADIOBUTTON, 12, 50, 50, 10, "破線"),
-       Control("button", 6, BS_AUTOCHECKBOX, 70, 36, 55, 10, "表示"),
-       Control("listbox", 7, WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 138, 6, 56, 64),
-       Control("combobox", 8, CBS_DROPDOWNLIST | WS_VSCROLL, 6, 76, 80, 60),
-       Control("scrollbar", 9, SBS_HORZ, 92, 78, 100, 10),
-       Control("button", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 90, 128, 50, 14, "OK"),
-       Control("button", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 145, 128, 50, 14, "キャンセル")},
-      rec);
+  dlg = MakeSampleDialog(rec);
   ASSERT_TRUE(dlg);
-  CheckDlgButton(dlg, 4, BST_CHECKED);
-  CheckDlgButton(dlg, 6, BST_CHECKED);
   HWND lb = GetDlgItem(dlg, 7);
-  for (const char* s : {"レイヤ1", "レイヤ2", "レイヤ3"}) Send(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-  Send(lb, LB_SETCURSEL, 1);
-  HWND cb = GetDlgItem(dlg, 8);
-  Send(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("黒"));
-  Send(cb, CB_SETCURSEL, 0);
-  SetScrollRange(GetDlgItem(dlg, 9), SB_CTL, 0, 100, FALSE);
-  SetScrollPos(GetDlgItem(dlg, 9), SB_CTL, 30, TRUE);
-  RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   HDC dc = GetWindowDC(dlg);
   ASSERT_TRUE(dc);
   // The selected list item is in the highlight colour, the dialog in the face colour.
@@ -227,9 +205,9 @@ TEST_F(ButtonTest, APaintedTabPageWithDisabledAndOwnerDrawnControls) {
     TCITEMA it{};
     it.mask = TCIF_TEXT;
     it.pszText = const_cast<char*>(t);
-    TabCtrl_InsertItem(tab, 9, &it);
+    (void)TabCtrl_InsertItem(tab, 9, &it);
   }
-  TabCtrl_SetCurSel(tab, 1);
+  (void)TabCtrl_SetCurSel(tab, 1);
   SetWindowTextA(GetDlgItem(dlg, 61), "一行目\r\n二行目");
   SendMessageA(GetDlgItem(dlg, 64), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("赤"));
   SendMessageA(GetDlgItem(dlg, 64), CB_SETCURSEL, 0, 0);
