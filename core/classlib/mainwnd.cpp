@@ -1,5 +1,7 @@
 #include "core/classlib/mainwnd.h"
 
+#include "core/classlib/gdiobj.h"
+
 #include <vector>
 
 #include "core/classlib/app.h"
@@ -95,6 +97,12 @@ long C_MAINWINDOW::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, 
     case WM_ERASEBKGND:
       return 0;
     case WM_SYSCOLORCHANGE:
+      // The shared colours, brushes and pens follow the new system colours.
+      Color.GetColor();
+      Brush.DeleteBrush();
+      Brush.GetBrush();
+      Pen.DeletePen();
+      Pen.GetPen();
       return eventAndDefault();
     case WM_DRAWITEM:
       ControlDrawItem(lParam);

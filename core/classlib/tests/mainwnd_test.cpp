@@ -6,6 +6,7 @@
 #include "core/classlib/app.h"
 #include "core/classlib/control.h"
 #include "core/classlib/event.h"
+#include "core/classlib/gdiobj.h"
 #include "core/classlib/listbox.h"
 #include "core/classlib/mainwnd.h"
 #include "core/classlib/mdi.h"
@@ -168,6 +169,20 @@ TEST_F(FrameTest, CreationMakesTheApplicationWindow) {
   EXPECT_EQ(CodesOf(1001).front(), unsigned(CLIB_EV_CREATE));
   C_MAINWINDOW nameless(1009, FrameProc, nullptr);
   EXPECT_EQ(nameless.Create(), 0);
+}
+
+TEST_F(FrameTest, SystemColourChangeRereadsTheSharedColours) {
+  Color.GetColor();
+  const COLORREF old = GetSysColor(COLOR_WINDOW);
+  const INT index = COLOR_WINDOW;
+  const COLORREF pink = RGB(250, 200, 210);
+  ASSERT_TRUE(SetSysColors(1, &index, &pink));
+  EXPECT_EQ(Color.Window(), old);
+  SendMessageA(Frame.Hwnd(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(Color.Window(), pink);
+  ASSERT_TRUE(SetSysColors(1, &index, &old));
+  SendMessageA(Frame.Hwnd(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(Color.Window(), old);
 }
 
 TEST_F(FrameTest, CloseAndEndOfSessionAskTheHandler) {
