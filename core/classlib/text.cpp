@@ -31,15 +31,6 @@ void SetText(HWND h, const char* text) {
   if (h) SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
-// Blanks and signs, then digits only; with points allowed among both when
-// `points`. The empty text and a text of leading characters alone pass.
-bool IsNumericText(const char* s, bool points) {
-  while (*s == ' ' || *s == '+' || *s == '-' || (points && *s == '.')) ++s;
-  for (; *s; ++s)
-    if (!((*s >= '0' && *s <= '9') || (points && *s == '.'))) return false;
-  return true;
-}
-
 // The leading integer of the text as atol reads it, saturated instead of
 // undefined when it does not fit.
 long long ReadInteger(const char* s) {
@@ -236,11 +227,11 @@ int C_TEXT::Input() {
     if (m_checkFlag) {
       if (m_style & (0x20000 | 0x100)) {
         long long v = ReadInteger(t);
-        refused = !IsNumericText(t, false) || v < -32768 || v > 32767;
+        refused = !sisint(t) || v < -32768 || v > 32767;
       } else if (m_style & 0x200) {
-        refused = !IsNumericText(t, false);
+        refused = !sisint(t);
       } else if (m_style & (0x400 | 0x800)) {
-        refused = !IsNumericText(t, true);
+        refused = !sisnum(t);
       }
     }
     if (refused) {
