@@ -89,42 +89,31 @@ void C_PROGBAR::Update() {
 }
 
 int C_PROGBAR::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, long lParam) {
-  Mouse.DefSystemProc(hwnd, static_cast<unsigned short>(msg), static_cast<unsigned short>(wParam), LONG(lParam));
-  Mail(wParam, lParam);
-  auto event = [&](unsigned int m) { return EventProc(m_winNo, CLIB_EventOf(m), 0); };
-  // What reaches the routine while the window is being made, before its
-  // initialisation message attaches it, belongs to the window alone: its
-  // handle is not the dialog's yet, and measuring it would lose the stored
-  // place.
-  if (msg != WM_INITDIALOG && hwnd != m_hwnd) return 0;
   switch (msg) {
-    case WM_INITDIALOG:
-      m_crtFlag = 0;
-      m_hwnd = hwnd;
-      CLIB_AddModeless(hwnd);
-      if (m_firstOpen) GetSize();
-      ControlInit(hwnd);
-      event(msg);
-      Move(m_left, m_top, m_width, m_height);
-      m_crtFlag = 1;
-      Abort();
-      return 0;
-    case WM_KEYDOWN: Key.Down(int(wParam)); return 0;
-    case WM_KEYUP: Key.Up(int(wParam)); return 0;
-    case WM_CHAR: Key.Char(int(wParam)); return 0;
+    // The progress window takes keys and tool-button input without raising
+    // events; everything else it answers as any modeless dialog.
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_SYSCOMMAND:
-      ToolProc(hwnd, msg, wParam, lParam);
+      Mouse.DefSystemProc(hwnd, static_cast<unsigned short>(msg), static_cast<unsigned short>(wParam),
+                          LONG(lParam));
+      Mail(wParam, lParam);
+      if (hwnd != m_hwnd) return 0;
+      if (msg == WM_KEYDOWN)
+        Key.Down(int(wParam));
+      else if (msg == WM_KEYUP)
+        Key.Up(int(wParam));
+      else if (msg == WM_CHAR)
+        Key.Char(int(wParam));
+      else
+        ToolProc(hwnd, msg, wParam, lParam);
       return 0;
-    default: {
-      bool handled = false;
-      int r = Common(hwnd, msg, wParam, lParam, handled);
-      if (handled) return r;
-      event(msg);
-      return 0;
-    }
+    default:
+      return C_DIALOG::DefWndProc(hwnd, msg, wParam, lParam);
   }
 }
 
