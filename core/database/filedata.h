@@ -50,6 +50,21 @@ struct CLI_PrimAttrTag {
 // Longest file path a project keeps.
 constexpr int CAD_FILE_PATH_MAX = 512;
 
+// ----- External objects: kinds and flags -----
+// Kinds of external object (the words of the path file in brackets).
+enum CAD_ExternalKind : int16_t {
+  EXTERNAL_TEXT = 1,      // "TEXT"
+  EXTERNAL_BITMAP = 2,    // "BITMAP"
+  EXTERNAL_METAFILE = 3,  // "METAFILE"
+  EXTERNAL_TABLE = 4,     // "TABLE"
+  EXTERNAL_JPEG = 5,      // "JPEG"
+  EXTERNAL_TARGA = 6,     // "TARGA"
+};
+// Bits of CAD_ExternalRec::Flag.
+constexpr uint16_t EXTERNAL_DELETE = 0x0001;
+constexpr uint16_t EXTERNAL_SELECT = 0x0002;
+constexpr uint16_t EXTERNAL_NOT_FOUND = 0x0004;
+
 class CAD_FileData {
  public:
   // ===== Construction, initialisation and release (filedata.cpp) ==========
@@ -553,6 +568,28 @@ class CAD_FileData {
   int16_t MapObjectType(int16_t id);
   LONG MapAttributes(LONG sourceObjectId, LONG targetObjectId, LONG targetObjectIndex);
   LONG MapGroup(LONG id);
+
+  // ===== External objects (externals.cpp) =================================
+  // Records are never removed: deleting marks the record, moving or
+  // re-layering marks it and appends a changed copy with the same id, so a
+  // lookup by id takes the first record of that id that is not deleted.
+  // Rectangles are stored in the coordinates of their layer; the window
+  // shows them through its drawing layer.
+  LONG InsertExternal(int16_t kind, double x1, double y1, double x2, double y2);
+  LONG DeleteExternal(LONG id);
+  LONG MoveExternal(LONG id, double x1, double y1, double x2, double y2);
+  LONG SetExternalLayer(LONG id);
+  LONG GetExternal(CAD_ExternalRec* out, LONG id);
+  LONG GetExternalType(LONG id);
+  LONG GetExternalId(LONG index);
+  LONG CountExternal() const { return m_externals.Count(); }
+  LONG CountExternalPath() const { return m_extPaths.Count(); }
+  LONG GetSelectExternal();
+  LONG ResetSelectExternal();
+  LONG SelectExternal(double x, double y);
+  LONG TouchExternalFrame(double x, double y);
+  // Index of the live record of an id, -1 when none.
+  LONG FindExternal(LONG id);
 
   // ======================================================================
   // Data, in order.
