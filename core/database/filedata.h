@@ -50,7 +50,7 @@ struct CLI_PrimAttrTag {
 // Longest file path a project keeps.
 constexpr int CAD_FILE_PATH_MAX = 512;
 
-// ----- External objects: kinds and flags -----
+// ----- External objects: kinds, flags and the loaded content -----
 // Kinds of external object (the words of the path file in brackets).
 enum CAD_ExternalKind : int16_t {
   EXTERNAL_TEXT = 1,      // "TEXT"
@@ -64,6 +64,34 @@ enum CAD_ExternalKind : int16_t {
 constexpr uint16_t EXTERNAL_DELETE = 0x0001;
 constexpr uint16_t EXTERNAL_SELECT = 0x0002;
 constexpr uint16_t EXTERNAL_NOT_FOUND = 0x0004;
+// Longest path of an external object that the operations take or give,
+// the terminating NUL included (the size of the path buffers).
+constexpr size_t CAD_EXT_PATH_MAX = 2048;
+// Size of the buffer a joined text is given in (text bytes and a NUL).
+constexpr size_t CAD_EXT_TEXT_MAX = 32000;
+
+class C_BMPFILE;
+class C_METAFILE;
+// The decoded picture of a BITMAP, JPEG or TARGA object (owned).
+struct CAD_ExtBitmapRec {
+  LONG ExtId;
+  C_BMPFILE* Bitmap;
+};
+// The metafile of a METAFILE object (owned).
+struct CAD_ExtMetaRec {
+  LONG ExtId;
+  C_METAFILE* Meta;
+};
+// 32 bytes of the file of a TEXT or TABLE object; ExtId 0 is a free slot.
+struct CAD_ExtTextRec {
+  LONG ExtId;
+  char Text[32];
+};
+// The temporary bitmap file a JPEG or TARGA object was converted into.
+struct CAD_ExtImageRec {
+  LONG ExtId;
+  char Path[256];
+};
 
 class CAD_FileData {
  public:
@@ -591,6 +619,38 @@ class CAD_FileData {
   // Index of the live record of an id, -1 when none.
   LONG FindExternal(LONG id);
 
+  // ===== External object files (extfiles.cpp) ============================
+  // Paths are recorded upper-cased; every copy out of a path is bounded by
+  // the caller's size and cut on a character boundary.
+  LONG SetExternalFilePass(LONG id, int16_t kind, char* path, size_t pathSize = CAD_EXT_PATH_MAX);
+  LONG GetExternalFilePass(LONG id, int16_t* kind, char* out, size_t outSize = CAD_EXT_PATH_MAX);
+  LONG LoadExternalBitmap(LONG id, const char* path);
+  LONG LoadExternalMetafile(LONG id, const char* path);
+  LONG LoadExternalText(LONG id, const char* path);
+  // out holds CAD_EXT_TEXT_MAX bytes.
+  LONG GetExternalText(LONG id, char* out);
+  LONG DeleteExternalText(LONG id);
+  LONG DeleteExternalBitmap(LONG id);
+  LONG DeleteExternalMetafile(LONG id);
+  LONG SetExternalFileTime(LONG id, const char* path);
+  // dest holds destSize bytes (the temporary bitmap's path).
+  LONG ConvertExternalJpeg(LONG id, const char* src, char* dest, size_t destSize = 256);
+  LONG ConvertExternalTarga(LONG id, const char* src, char* dest, size_t destSize = 256);
+  LONG UpdateExternal();
+  LONG FormatExternalTextFile(LONG id, uint32_t dtp, int16_t font, int16_t tab, int16_t color);
+  LONG SizeExternalBitmap(const char* path, double* w, double* h);
+  LONG SizeExternalMetaFile(const char* path, double* w, double* h);
+  LONG SizeExternalJpegFile(const char* path, double* w, double* h);
+  LONG SizeExternalTargaFile(const char* path, double* w, double* h);
+  // The loaded picture or metafile of an object, null when none.
+  C_BMPFILE* ExternalBitmap(LONG id);
+  C_METAFILE* ExternalMetafile(LONG id);
+  // Stores a path in path records of 128 bytes from the end of the table;
+  // false when a record cannot be added.
+  bool AppendExternalPath(LONG id, int16_t kind, const char* path);
+  // Frees the loaded pictures and metafiles and deletes the converted files.
+  void ReleaseExternalContent();
+
   // ======================================================================
   // Data, in order.
 
@@ -666,9 +726,9 @@ class CAD_FileData {
   C_DIMEXT m_sysValueStamps;   // C_DIMEXT of CAD_UndoStamp per attribute block
   C_DIMEXT m_userValueStamps;
   C_DIM m_extPaths;        // CAD_ExtPathRec
-  C_DIM m_loadedBitmaps;   // {LONG in use, bitmap file object}
-  C_DIM m_loadedMetafiles; // {LONG in use, metafile object}
-  C_DIMEXT m_loadedTexts;  // 36-byte text pieces
+  C_DIM m_loadedBitmaps;   // CAD_ExtBitmapRec
+  C_DIM m_loadedMetafiles; // CAD_ExtMetaRec
+  C_DIMEXT m_loadedTexts;  // CAD_ExtTextRec
   LONG m_hiddenPrims = 0;
   // Working state of the external objects.
   LONG m_changedExternal = 0;
@@ -712,8 +772,8 @@ class CAD_FileData {
   C_DIM m_highlights;        // LONG
   C_DIM m_highlightRepaint;  // LONG
   char m_settingBlock[512];
-  C_LIST m_openExtFiles;
-  LONG m_extFilesFlag = 1;
+  C_LIST m_extImages;          // CAD_ExtImageRec, set up on first use
+  LONG m_extImagesUnset = 1;   // 1 until m_extImages is set up
   LONG m_condense = 1;
   LONG m_textRubberMode = 1;
   C_DIMEXT m_primCounts;     // CAD_PrimCount at an object index
