@@ -651,6 +651,12 @@ class CAD_FileData {
   // Frees the loaded pictures and metafiles and deletes the converted files.
   void ReleaseExternalContent();
 
+  // ===== Path file of external objects (extpathfile.cpp) ==================
+  LONG SavePathFile(const char* path);
+  LONG LoadPathFile(const char* path);
+  // Loads the content of every live external object that has a path.
+  void LoadExternalContents();
+
   // ======================================================================
   // Data, in order.
 
