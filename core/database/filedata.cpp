@@ -144,9 +144,10 @@ void CAD_FileData::Init() {
   AddNested(m_sysValueStamps, sizeof(CAD_UndoStamp), c.UndoStamps);
   AddNested(m_userValueStamps, sizeof(CAD_UndoStamp), c.UndoStamps);
   m_extPaths.Init(sizeof(CAD_ExtPathRec), Block(c.ExtPaths, sizeof(CAD_ExtPathRec)));
-  m_loadedBitmaps.Init(58, Block(c.LoadedBitmaps, 58));
-  m_loadedMetafiles.Init(32, Block(c.LoadedMetafiles, 32));
-  m_loadedTexts.Init(36, Block(c.LoadedTexts, 36), 1);
+  ReleaseExternalContent();
+  m_loadedBitmaps.Init(sizeof(CAD_ExtBitmapRec), Block(c.LoadedBitmaps, sizeof(CAD_ExtBitmapRec)));
+  m_loadedMetafiles.Init(sizeof(CAD_ExtMetaRec), Block(c.LoadedMetafiles, sizeof(CAD_ExtMetaRec)));
+  m_loadedTexts.Init(sizeof(CAD_ExtTextRec), Block(c.LoadedTexts, sizeof(CAD_ExtTextRec)), 1);
   m_hiddenPrims = 0;
   m_changedExternal = 0;
   m_selVLine = m_selCellColumn = m_selCellRow = -1;
@@ -173,8 +174,6 @@ void CAD_FileData::Init() {
   m_markerMark = -1;
   m_snapFlag = 0;
   m_snapX = m_snapY = 0.0;
-  m_openExtFiles.Init(sizeof(void*), ListBlock(20, sizeof(void*)));
-  m_extFilesFlag = 1;
   m_condense = 1;
   m_textRubberMode = CAD_SystemTextRubberMode;
   m_primCounts.Init(sizeof(CAD_PrimCount), Block(c.Objects, sizeof(CAD_PrimCount)), 1);
@@ -213,6 +212,7 @@ void CAD_FileData::Init() {
 }
 
 void CAD_FileData::Release() {
+  ReleaseExternalContent();
   for (C_DIM* d : {&m_selPoints, &m_pointRepaint, &m_selPrims, &m_primRepaint, &m_selObjects,
                    &m_objectRepaint, &m_selGroups, &m_groupRepaint, &m_objectTypes,
                    &m_sysAttTypes, &m_userAttTypes, &m_layerIndex, &m_links, &m_groups,
@@ -231,15 +231,6 @@ void CAD_FileData::Release() {
   m_plans.Term();
   m_planLayers.Term();
   m_layers.Term();
-  // Each open external file owns its buffer.
-  for (LONG i = 0; i < m_openExtFiles.Count(); ++i) {
-    void** slot = reinterpret_cast<void**>(m_openExtFiles.Ptr(i));
-    if (slot && *slot) {
-      ::operator delete(*slot);
-      *slot = nullptr;
-    }
-  }
-  m_openExtFiles.Term();
   // Reference projects are owned by their referring project.
   for (LONG i = 0; i < m_refers.Count(); ++i) {
     CAD_ReferRec r;

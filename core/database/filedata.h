@@ -50,6 +50,49 @@ struct CLI_PrimAttrTag {
 // Longest file path a project keeps.
 constexpr int CAD_FILE_PATH_MAX = 512;
 
+// ----- External objects: kinds, flags and the loaded content -----
+// Kinds of external object (the words of the path file in brackets).
+enum CAD_ExternalKind : int16_t {
+  EXTERNAL_TEXT = 1,      // "TEXT"
+  EXTERNAL_BITMAP = 2,    // "BITMAP"
+  EXTERNAL_METAFILE = 3,  // "METAFILE"
+  EXTERNAL_TABLE = 4,     // "TABLE"
+  EXTERNAL_JPEG = 5,      // "JPEG"
+  EXTERNAL_TARGA = 6,     // "TARGA"
+};
+// Bits of CAD_ExternalRec::Flag.
+constexpr uint16_t EXTERNAL_DELETE = 0x0001;
+constexpr uint16_t EXTERNAL_SELECT = 0x0002;
+constexpr uint16_t EXTERNAL_NOT_FOUND = 0x0004;
+// Longest path of an external object that the operations take or give,
+// the terminating NUL included (the size of the path buffers).
+constexpr size_t CAD_EXT_PATH_MAX = 2048;
+// Size of the buffer a joined text is given in (text bytes and a NUL).
+constexpr size_t CAD_EXT_TEXT_MAX = 32000;
+
+class C_BMPFILE;
+class C_METAFILE;
+// The decoded picture of a BITMAP, JPEG or TARGA object (owned).
+struct CAD_ExtBitmapRec {
+  LONG ExtId;
+  C_BMPFILE* Bitmap;
+};
+// The metafile of a METAFILE object (owned).
+struct CAD_ExtMetaRec {
+  LONG ExtId;
+  C_METAFILE* Meta;
+};
+// 32 bytes of the file of a TEXT or TABLE object; ExtId 0 is a free slot.
+struct CAD_ExtTextRec {
+  LONG ExtId;
+  char Text[32];
+};
+// The temporary bitmap file a JPEG or TARGA object was converted into.
+struct CAD_ExtImageRec {
+  LONG ExtId;
+  char Path[256];
+};
+
 class CAD_FileData {
  public:
   // ===== Construction, initialisation and release (filedata.cpp) ==========
@@ -560,6 +603,66 @@ class CAD_FileData {
   LONG MapAttributes(LONG sourceObjectId, LONG targetObjectId, LONG targetObjectIndex);
   LONG MapGroup(LONG id);
 
+  // ===== External objects (externals.cpp) =================================
+  // Records are never removed: deleting marks the record, moving or
+  // re-layering marks it and appends a changed copy with the same id, so a
+  // lookup by id takes the first record of that id that is not deleted.
+  // Rectangles are stored in the coordinates of their layer; the window
+  // shows them through its drawing layer.
+  LONG InsertExternal(int16_t kind, double x1, double y1, double x2, double y2);
+  LONG DeleteExternal(LONG id);
+  LONG MoveExternal(LONG id, double x1, double y1, double x2, double y2);
+  LONG SetExternalLayer(LONG id);
+  LONG GetExternal(CAD_ExternalRec* out, LONG id);
+  LONG GetExternalType(LONG id);
+  LONG GetExternalId(LONG index);
+  LONG CountExternal() const { return m_externals.Count(); }
+  LONG CountExternalPath() const { return m_extPaths.Count(); }
+  LONG GetSelectExternal();
+  LONG ResetSelectExternal();
+  LONG SelectExternal(double x, double y);
+  LONG TouchExternalFrame(double x, double y);
+  // Index of the live record of an id, -1 when none.
+  LONG FindExternal(LONG id);
+
+  // ===== External object files (extfiles.cpp) ============================
+  // Paths are recorded upper-cased; every copy out of a path is bounded by
+  // the caller's size and cut on a character boundary.
+  LONG SetExternalFilePass(LONG id, int16_t kind, char* path, size_t pathSize = CAD_EXT_PATH_MAX);
+  LONG GetExternalFilePass(LONG id, int16_t* kind, char* out, size_t outSize = CAD_EXT_PATH_MAX);
+  LONG LoadExternalBitmap(LONG id, const char* path);
+  LONG LoadExternalMetafile(LONG id, const char* path);
+  LONG LoadExternalText(LONG id, const char* path);
+  // out holds CAD_EXT_TEXT_MAX bytes.
+  LONG GetExternalText(LONG id, char* out);
+  LONG DeleteExternalText(LONG id);
+  LONG DeleteExternalBitmap(LONG id);
+  LONG DeleteExternalMetafile(LONG id);
+  LONG SetExternalFileTime(LONG id, const char* path);
+  // dest holds destSize bytes (the temporary bitmap's path).
+  LONG ConvertExternalJpeg(LONG id, const char* src, char* dest, size_t destSize = 256);
+  LONG ConvertExternalTarga(LONG id, const char* src, char* dest, size_t destSize = 256);
+  LONG UpdateExternal();
+  LONG FormatExternalTextFile(LONG id, uint32_t dtp, int16_t font, int16_t tab, int16_t color);
+  LONG SizeExternalBitmap(const char* path, double* w, double* h);
+  LONG SizeExternalMetaFile(const char* path, double* w, double* h);
+  LONG SizeExternalJpegFile(const char* path, double* w, double* h);
+  LONG SizeExternalTargaFile(const char* path, double* w, double* h);
+  // The loaded picture or metafile of an object, null when none.
+  C_BMPFILE* ExternalBitmap(LONG id);
+  C_METAFILE* ExternalMetafile(LONG id);
+  // Stores a path in path records of 128 bytes from the end of the table;
+  // false when a record cannot be added.
+  bool AppendExternalPath(LONG id, int16_t kind, const char* path);
+  // Frees the loaded pictures and metafiles and deletes the converted files.
+  void ReleaseExternalContent();
+
+  // ===== Path file of external objects (extpathfile.cpp) ==================
+  LONG SavePathFile(const char* path);
+  LONG LoadPathFile(const char* path);
+  // Loads the content of every live external object that has a path.
+  void LoadExternalContents();
+
   // ======================================================================
   // Data, in order.
 
@@ -635,9 +738,9 @@ class CAD_FileData {
   C_DIMEXT m_sysValueStamps;   // C_DIMEXT of CAD_UndoStamp per attribute block
   C_DIMEXT m_userValueStamps;
   C_DIM m_extPaths;        // CAD_ExtPathRec
-  C_DIM m_loadedBitmaps;   // {LONG in use, bitmap file object}
-  C_DIM m_loadedMetafiles; // {LONG in use, metafile object}
-  C_DIMEXT m_loadedTexts;  // 36-byte text pieces
+  C_DIM m_loadedBitmaps;   // CAD_ExtBitmapRec
+  C_DIM m_loadedMetafiles; // CAD_ExtMetaRec
+  C_DIMEXT m_loadedTexts;  // CAD_ExtTextRec
   LONG m_hiddenPrims = 0;
   // Working state of the external objects.
   LONG m_changedExternal = 0;
@@ -681,8 +784,8 @@ class CAD_FileData {
   C_DIM m_highlights;        // LONG
   C_DIM m_highlightRepaint;  // LONG
   char m_settingBlock[512];
-  C_LIST m_openExtFiles;
-  LONG m_extFilesFlag = 1;
+  C_LIST m_extImages;          // CAD_ExtImageRec, set up on first use
+  LONG m_extImagesUnset = 1;   // 1 until m_extImages is set up
   LONG m_condense = 1;
   LONG m_textRubberMode = 1;
   C_DIMEXT m_primCounts;     // CAD_PrimCount at an object index

@@ -360,7 +360,7 @@ LONG CAD_FileData::GatherLayers(int16_t n, const LONG* layerIds) {
   // 3. External objects with their table cells and file paths.
   for (LONG x = 0; x < m_externals.Count(); ++x) {
     CAD_ExternalRec r;
-    if (!cad::Get(m_externals, x, r) || r.Id == 0 || (r.Flags & kExternalDelete)) continue;
+    if (!cad::Get(m_externals, x, r) || r.Id == 0 || (r.Flag & kExternalDelete)) continue;
     if (!OnLayers(r.Layer, n, layerIds)) continue;
     if (cad::Append(g_stage.externals, r) < 0) continue;
     for (LONG c = 0; c < m_tableCells.Count(); ++c) {
@@ -680,9 +680,9 @@ LONG CAD_FileData::InsertGathered(int16_t n, const LONG* sourceLayerIds, const L
     if (!cad::Get(g_stage.externals, x, r)) continue;
     const LONG oldId = r.Id;
     r.Id = m_externalIdCounter + 1;
-    r.FileTime[0] = r.FileTime[1] = r.FileTime[2] = 0;
+    r.Year = r.Month = r.Day = 0;
     r.Layer = MapLayer(r.Layer, n, sourceLayerIds, targetLayerIds);
-    r.Flags &= static_cast<uint16_t>(~0x2);  // not selected here
+    r.Flag &= static_cast<uint16_t>(~0x2);  // not selected here
     if (cad::Append(m_externals, r) < 0) continue;
     ++m_externalIdCounter;
     for (LONG c = 0; c < g_stage.cells.Count(); ++c) {

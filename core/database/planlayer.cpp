@@ -258,7 +258,7 @@ LONG CAD_FileData::DeleteLayer(LONG id) {
     CAD_ExternalRec* e = cad::At<CAD_ExternalRec>(m_externals, i);
     if (!e) continue;
     if (e->Layer == pos)
-      e->Flags |= 0x1;
+      e->Flag |= 0x1;
     else if (e->Layer > pos)
       --e->Layer;
   }

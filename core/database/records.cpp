@@ -379,47 +379,55 @@ void Write(bytes::Writer& w, const CAD_ExternalRec& r) {
   w.I32(r.Id);
   w.I16(r.Kind);
   w.I16(r.Layer);
-  w.U16(r.Flags);
-  Raw(w, r.Reserved1);
+  w.U16(r.Flag);
+  w.I16(r.Tab);
+  w.U32(r.Dtp);
+  w.I16(r.Font);
   w.F64(r.X1);
   w.F64(r.Y1);
   w.F64(r.X2);
   w.F64(r.Y2);
-  Raw(w, r.Reserved2);
-  for (int16_t t : r.FileTime) w.I16(t);
+  w.I32(r.Color);
+  w.I32(r.Line);
+  Raw(w, r.Reserved);
+  for (int16_t t : {r.Year, r.Month, r.Day, r.Hour, r.Minute, r.Second}) w.I16(t);
 }
 bool Read(bytes::Reader& rd, CAD_ExternalRec& r) {
   bool whole = Begin(rd, r);
   r.Id = rd.I32();
   r.Kind = rd.I16();
   r.Layer = rd.I16();
-  r.Flags = rd.U16();
-  Raw(rd, r.Reserved1);
+  r.Flag = rd.U16();
+  r.Tab = rd.I16();
+  r.Dtp = rd.U32();
+  r.Font = rd.I16();
   r.X1 = rd.F64();
   r.Y1 = rd.F64();
   r.X2 = rd.F64();
   r.Y2 = rd.F64();
-  Raw(rd, r.Reserved2);
-  for (int16_t& t : r.FileTime) t = rd.I16();
+  r.Color = rd.I32();
+  r.Line = rd.I32();
+  Raw(rd, r.Reserved);
+  for (int16_t* t : {&r.Year, &r.Month, &r.Day, &r.Hour, &r.Minute, &r.Second}) *t = rd.I16();
   return whole && rd.Ok();
 }
 
 void Write(bytes::Writer& w, const CAD_TableCellRec& r) {
   w.I32(r.ExtId);
-  w.F64(r.CellWidth);
-  w.F64(r.CellHeight);
-  w.I16(r.Column);
+  w.F64(r.W);
+  w.F64(r.H);
+  w.I16(r.Clm);
   w.I16(r.Row);
-  w.U16(r.CellFlag);
+  w.U16(r.Flag);
 }
 bool Read(bytes::Reader& rd, CAD_TableCellRec& r) {
   bool whole = Begin(rd, r);
   r.ExtId = rd.I32();
-  r.CellWidth = rd.F64();
-  r.CellHeight = rd.F64();
-  r.Column = rd.I16();
+  r.W = rd.F64();
+  r.H = rd.F64();
+  r.Clm = rd.I16();
   r.Row = rd.I16();
-  r.CellFlag = rd.U16();
+  r.Flag = rd.U16();
   return whole && rd.Ok();
 }
 

@@ -282,26 +282,36 @@ constexpr size_t kGroupRecSize = 26;
 
 struct CAD_ExternalRec {
   LONG Id;  // 0 marks a dropped record
-  int16_t Kind;
-  int16_t Layer;
-  uint16_t Flags;
-  uint8_t Reserved1[8];
+  int16_t Kind;   // CAD_ExternalKind
+  int16_t Layer;  // window layer index
+  uint16_t Flag;  // EXTERNAL_DELETE, EXTERNAL_SELECT, EXTERNAL_NOT_FOUND, table style
+  int16_t Tab;    // tab width of a text object, in characters
+  uint32_t Dtp;   // layout flags of a text object
+  int16_t Font;
   double X1;
   double Y1;
   double X2;
   double Y2;
-  uint8_t Reserved2[16];
-  int16_t FileTime[6];  // year, month, day, hour, minute, second
+  LONG Color;
+  LONG Line;  // line style of the table lines
+  uint8_t Reserved[8];
+  // Last-write time of the object's file when it was loaded.
+  int16_t Year;
+  int16_t Month;
+  int16_t Day;
+  int16_t Hour;
+  int16_t Minute;
+  int16_t Second;
 };
 constexpr size_t kExternalRecSize = 78;
 
 struct CAD_TableCellRec {
-  LONG ExtId;  // 0 marks a dropped record
-  double CellWidth;
-  double CellHeight;
-  int16_t Column;
+  LONG ExtId;  // 0: a cell of a deleted table
+  double W;    // fraction of the table width
+  double H;    // fraction of the table height
+  int16_t Clm;
   int16_t Row;
-  uint16_t CellFlag;
+  uint16_t Flag;  // alignment bits 0x007F, line bits 0x0300
 };
 constexpr size_t kTableCellRecSize = 26;
 

@@ -148,7 +148,7 @@ LONG CAD_FileData::LoadRefer(const char* path, int16_t nLayers, const LONG* laye
       fresh->Init();
       bool read = cad::ReadProjectBlocks(rd, *fresh, ids, [&](CAD_ExternalRec& e) {
         if (!shown(e.Layer)) return false;
-        e.FileTime[0] = e.FileTime[1] = e.FileTime[2] = 0;
+        e.Year = e.Month = e.Day = 0;
         return true;
       });
       if (!read) cad::SetFileProblem(rd.Problem());
@@ -223,7 +223,7 @@ LONG CAD_FileData::MoveData(double dx, double dy) {
   }
   for (LONG i = 0; i < m_externals.Count(); ++i) {
     CAD_ExternalRec* e = cad::At<CAD_ExternalRec>(m_externals, i);
-    if (!e || (e->Flags & 0x1)) continue;
+    if (!e || (e->Flag & 0x1)) continue;
     double scale = 0.0;
     if (CurWindow) {
       scale = CurWindow->GetLayerScale(e->Layer);

@@ -311,14 +311,15 @@ TEST_F(Transfer, ExternalObjectsComeWithCellsAndPaths) {
   x.Id = 3;
   x.Kind = 4;
   x.Layer = 1;
-  for (int i = 0; i < 6; ++i) x.FileTime[i] = static_cast<int16_t>(2000 + i);
+  int16_t* times[] = {&x.Year, &x.Month, &x.Day, &x.Hour, &x.Minute, &x.Second};
+  for (int i = 0; i < 6; ++i) *times[i] = static_cast<int16_t>(2000 + i);
   std::memcpy(f->m_externals.Ptr(0), &x, sizeof x);
   x.Id = 4;
   x.Layer = 2;  // not on the layer
   std::memcpy(f->m_externals.Ptr(1), &x, sizeof x);
   CAD_TableCellRec cell{};
   cell.ExtId = 3;
-  cell.Column = 2;
+  cell.Clm = 2;
   std::memcpy(f->m_tableCells.Ptr(0), &cell, sizeof cell);
   // A path longer than one record continues in the next.
   std::string path = "C:\\DATA\\";
@@ -336,12 +337,12 @@ TEST_F(Transfer, ExternalObjectsComeWithCellsAndPaths) {
   const CAD_ExternalRec* got = reinterpret_cast<const CAD_ExternalRec*>(t->m_externals.Ptr(0));
   EXPECT_EQ(got->Id, 21);
   EXPECT_EQ(got->Layer, 0);
-  EXPECT_EQ(got->FileTime[0], 0);
-  EXPECT_EQ(got->FileTime[2], 0);
-  EXPECT_EQ(got->FileTime[3], 2003);
+  EXPECT_EQ(got->Year, 0);
+  EXPECT_EQ(got->Day, 0);
+  EXPECT_EQ(got->Hour, 2003);
   ASSERT_EQ(t->m_tableCells.Count(), 1);
   EXPECT_EQ(reinterpret_cast<const CAD_TableCellRec*>(t->m_tableCells.Ptr(0))->ExtId, 21);
-  EXPECT_EQ(reinterpret_cast<const CAD_TableCellRec*>(t->m_tableCells.Ptr(0))->Column, 2);
+  EXPECT_EQ(reinterpret_cast<const CAD_TableCellRec*>(t->m_tableCells.Ptr(0))->Clm, 2);
   ASSERT_EQ(t->m_extPaths.Count(), 2);
   const CAD_ExtPathRec* p0 = reinterpret_cast<const CAD_ExtPathRec*>(t->m_extPaths.Ptr(0));
   const CAD_ExtPathRec* p1 = reinterpret_cast<const CAD_ExtPathRec*>(t->m_extPaths.Ptr(1));

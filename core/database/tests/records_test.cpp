@@ -228,16 +228,34 @@ TEST(Records, SmallRecordsRoundTrip) {
   x.Id = 1;
   x.Kind = 5;
   x.Y2 = 4.0;
-  x.FileTime[5] = 58;
+  x.Second = 58;
+  x.Flag = 0x0402;
+  x.Tab = 8;
+  x.Dtp = 0x80000001u;
+  x.Font = 3;
+  x.Color = -2;
+  x.Line = 5;
+  x.Year = 2026;
   b = CAD_Encode(x);
   ASSERT_EQ(b.size(), 78u);
+  EXPECT_EQ(Get<uint16_t>(b, 8), 0x0402);
+  EXPECT_EQ(Get<int16_t>(b, 10), 8);
+  EXPECT_EQ(Get<uint32_t>(b, 12), 0x80000001u);
+  EXPECT_EQ(Get<int16_t>(b, 16), 3);
   EXPECT_EQ(Get<double>(b, 42), 4.0);
+  EXPECT_EQ(Get<int32_t>(b, 50), -2);
+  EXPECT_EQ(Get<int32_t>(b, 54), 5);
+  EXPECT_EQ(Get<int16_t>(b, 66), 2026);
   EXPECT_EQ(Get<int16_t>(b, 76), 58);
   RoundTrip(x);
 
   CAD_TableCellRec c{2, 0.5, 0.25, 1, 3, 0x0301};
   b = CAD_Encode(c);
   ASSERT_EQ(b.size(), 26u);
+  EXPECT_EQ(Get<double>(b, 4), 0.5);   // W
+  EXPECT_EQ(Get<double>(b, 12), 0.25); // H
+  EXPECT_EQ(Get<int16_t>(b, 20), 1);   // Clm
+  EXPECT_EQ(Get<int16_t>(b, 22), 3);   // Row
   EXPECT_EQ(Get<uint16_t>(b, 24), 0x0301);
   RoundTrip(c);
 

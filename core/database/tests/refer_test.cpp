@@ -91,8 +91,8 @@ TEST_F(ReferTest, LoadShowsTheChosenLayersInTheReferenceColour) {
   CAD_ExternalRec ext{};
   ext.Id = 1;
   ext.Layer = 2;
-  ext.FileTime[0] = 2026;
-  ext.FileTime[3] = 11;
+  ext.Year = 2026;
+  ext.Hour = 11;
   cad::Append(f->m_externals, ext);
   ext.Id = 2;
   ext.Layer = 1;
@@ -135,8 +135,8 @@ TEST_F(ReferTest, LoadShowsTheChosenLayersInTheReferenceColour) {
   CAD_ExternalRec got;
   cad::Get(r->m_externals, 0, got);
   EXPECT_EQ(got.Id, 1);
-  EXPECT_EQ(got.FileTime[0], 0);
-  EXPECT_EQ(got.FileTime[3], 11);
+  EXPECT_EQ(got.Year, 0);
+  EXPECT_EQ(got.Hour, 11);
   std::vector<std::string> lines = log.Take();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], "Load Refer:PRJID=" + std::to_string(ref) + ", RefFile=" + path + ", Col=3");
@@ -162,7 +162,7 @@ TEST_F(ReferTest, MoveDataMovesPointsLinksAndExternals) {
   ext.Layer = 1;  // scale 50
   ext.X2 = ext.Y2 = 4.0;
   cad::Append(f->m_externals, ext);
-  ext.Flags = 0x1;  // deleted: stays
+  ext.Flag = 0x1;  // deleted: stays
   cad::Append(f->m_externals, ext);
   cad::At<CAD_PrimRec>(f->m_prims, 0)->Flags &= static_cast<uint16_t>(~PRIM_SET_SIZE);
   EXPECT_EQ(f->MoveData(100, 50), 0);
