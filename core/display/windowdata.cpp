@@ -172,8 +172,6 @@ void CAD_WindowData::GetViewRect(int* xmin, int* ymin, int* xmax, int* ymax) {
   if (ymax) *ymax = static_cast<int>(m_viewRect[3]);
 }
 
-void CAD_WindowData::ResetGdiCache() { ++m_gdiCacheResets; }
-
 void CAD_WindowData::SetViewRect(int xmin, int ymin, int xmax, int ymax) {
   m_viewRect[0] = xmin;
   m_viewRect[1] = ymin;
