@@ -126,10 +126,10 @@ LONG CAD_WindowData::SelectBrush(short colorId, int erase, int highlight) {
     source = kBrushHighlight;
   else
     source = kBrushProject;
-  if (source == m_brushSource) {
-    if (source == kBrushProject && colorId == m_brushColor.Id) return 0;
-    if (source != kBrushProject) return 0;
-  }
+  // A brush colour id of -1 means nothing is cached (after a reset or a
+  // new start of the window).
+  if (m_brushColor.Id != -1 && source == m_brushSource && (source != kBrushProject || colorId == m_brushColor.Id))
+    return 0;
 
   if (CurGdi) CurGdi->Brush(Brush.Null());
   m_brushColor.Id = -1;
