@@ -11,7 +11,11 @@ namespace {
 constexpr unsigned kLayerBlock = 10000;
 }
 
-CAD_WindowData::CAD_WindowData() : m_drawLayer(), m_workLayer() {}
+CAD_DisplaySwitches DisplaySwitches;
+
+CAD_WindowData::CAD_WindowData()
+    : m_drawLayer(), m_workLayer(), m_penColor(), m_brushColor(), m_lineStyle(), m_font(),
+      m_pattern(), m_storedViews() {}
 
 CAD_WindowData::~CAD_WindowData() { Release(); }
 
@@ -123,8 +127,8 @@ double CAD_WindowData::GetWorkLayerOriginY() const {
 }
 double CAD_WindowData::GetWorkLayerRatio() const { return m_workLayer.DisplayRatio; }
 
-void CAD_WindowData::UpdateLayers(CAD_FileData* file, int afresh) {
-  if (!file) return;
+LONG CAD_WindowData::UpdateLayers(CAD_FileData* file, int afresh) {
+  if (!file) return -1;
   std::vector<CAD_LayerRec> old;
   if (!afresh) {
     for (LONG i = 0; i < m_layers.Count(); ++i) {
@@ -151,6 +155,7 @@ void CAD_WindowData::UpdateLayers(CAD_FileData* file, int afresh) {
     cad::Append(m_layers, l);
   }
   m_workLayerIdx = -1;
+  return m_layers.Count() == file->CountLayer() ? 0 : -1;
 }
 
 void CAD_WindowData::SetDrawAngle(double angle) {
@@ -160,12 +165,14 @@ void CAD_WindowData::SetDrawAngle(double angle) {
 
 CAD_PrimPainter CAD_PrimPaint = nullptr;
 
-void CAD_WindowData::GetViewRect(int* xmin, int* ymin, int* xmax, int* ymax) const {
-  if (xmin) *xmin = m_viewRect[0];
-  if (ymin) *ymin = m_viewRect[1];
-  if (xmax) *xmax = m_viewRect[2];
-  if (ymax) *ymax = m_viewRect[3];
+void CAD_WindowData::GetViewRect(int* xmin, int* ymin, int* xmax, int* ymax) {
+  if (xmin) *xmin = static_cast<int>(m_viewRect[0]);
+  if (ymin) *ymin = static_cast<int>(m_viewRect[1]);
+  if (xmax) *xmax = static_cast<int>(m_viewRect[2]);
+  if (ymax) *ymax = static_cast<int>(m_viewRect[3]);
 }
+
+void CAD_WindowData::ResetGdiCache() { ++m_gdiCacheResets; }
 
 void CAD_WindowData::SetViewRect(int xmin, int ymin, int xmax, int ymax) {
   m_viewRect[0] = xmin;

@@ -1,10 +1,15 @@
 // One drawing window onto a project: the plan shown, the window's own copies
 // of the project's layer and plan-layer records with this window's modes,
 // the drawing layer through which input is taken and the work layer through
-// which coordinates are converted, and the drawing angle.
+// which coordinates are converted, zoom, offset, previous and stored views,
+// client size, colours and settings taken from the settings object, the
+// cache of what was last selected into the device, grids and markers, print
+// and metafile state, and the prims found inside the view at the last paint.
 //
-// The fields keep the order of the full record; the painting, zoom, grid,
-// printing and GDI-cache fields join them with the display's operations.
+// Coordinates: world coordinates are a prim's stored values in the units of
+// its layer; paper coordinates are millimetres from the sheet's centre
+// (world / layer scale + layer origin); device coordinates are pixels of the
+// client area, y downwards, or 0.1 mm units, y upwards, while printing.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +20,40 @@
 
 class CAD_FileData;
 
+// Sizes of the grid and marker records the window keeps.
+constexpr unsigned kLocalGridRecSize = 102;
+constexpr unsigned kMarkerRecSize = 90;
+// One bit per prim index for the visibility of the last full paint.
+constexpr unsigned kVisibilityBytes = 50000;
+
+// Switches shared by every window.
+struct CAD_DisplaySwitches {
+  // Non-zero: the full paint draws paper frame and grid underneath the prims.
+  LONG m_gridDispMode = 1;
+  // Non-zero: external objects are painted before the prims.
+  LONG m_externalDispMode = 1;
+  // Half length in pixels of the short cross cursor.
+  LONG m_cursorLength = 20;
+  LONG m_highlightSelect = 1;
+  LONG m_highlightSolid = 1;
+  // Limits of the device units per millimetre used for text sizes.
+  LONG m_textMaxRatioOn = 0;
+  double m_textMaxRatio = 0.0;
+  LONG m_textMinRatioOn = 0;
+  double m_textMinRatio = 0.0;
+  // Copied into each window when it is initialised.
+  LONG m_wysiwygMode = 1;
+  LONG m_wysiwygLevel = 0;
+};
+extern CAD_DisplaySwitches DisplaySwitches;
+
+// One stored view: zoom factor and offsets.
+struct CAD_ViewState {
+  double zoom;
+  double offsetX;
+  double offsetY;
+};
+
 class CAD_WindowData {
  public:
   CAD_WindowData();
@@ -22,19 +61,82 @@ class CAD_WindowData {
   CAD_WindowData(const CAD_WindowData&) = delete;
   CAD_WindowData& operator=(const CAD_WindowData&) = delete;
 
+  // ----- Life cycle -----
   void Init();
   void Release();
-
   LONG GetFileId() const { return m_fileId; }
   LONG GetWindowId() const { return m_windowId; }
   LONG GetWindowNo() const { return m_windowNo; }
 
-  // Layers of the window.
+  // ----- Settings -----
+  void SetZoomStep(double step) { m_zoomStep = step; }
+  void SetScrollStep(double step) { m_scrollStep = step; }
+  void SetPickPixels(int pixels) { m_pickMargin = pixels; }
+  LONG GetPickPixels() const { return m_pickMargin; }
+  void SetDrawXorColor(COLORREF c) { m_drawXorColor = c; }
+  void SetEditXorColor(COLORREF c) { m_editXorColor = c; }
+  void SetGridLineColor(COLORREF c) { m_gridLineColor = c; }
+  void SetRubberXorColor(COLORREF c) { m_rubberXorColor = c; }
+  void SetHighlightColor(LONG id) { m_highlightColorId = id; }
+  void SetBackColor(LONG id) { m_backColorId = id; }
+  LONG GetBackColor() const { return m_backColorId; }
+  void SetMarkerColor(int16_t id) { m_markerColorId = id; }
+  void SetCursorType(char type) { m_cursorType = type; }
+  void SetPrintTextAngle(LONG v) { m_printTextAngle = v; }
+  LONG GetPrintTextAngle() const { return m_printTextAngle; }
+  void SetPrintCircleMode(LONG v) { m_printCircleMode = v; }
+  LONG GetPrintCircleMode() const { return m_printCircleMode; }
+  void SetCircleDivide(uint16_t n) { m_circleDivCount = static_cast<int16_t>(n); }
+  int16_t GetCircleDivide() const { return m_circleDivCount; }
+  void SetPointPrint(LONG v) { m_pointMarkMode = v; }
+  void SetPointType(LONG v) { m_pointMarkShape = v; }
+  LONG GetPointType() const { return m_pointMarkShape; }
+  void SetPointSize(double v) { m_pointMarkSize = v; }
+  double GetPointSize() const { return m_pointMarkSize; }
+  void SetZoomMax(double v) { m_zoomMax = v; }
+  void SetZoomMin(double v) { m_zoomMin = v; }
+  void SetWysiwygMode(LONG v) { m_wysiwygMode = v; }
+  LONG GetWysiwygMode() const { return m_wysiwygMode; }
+  void SetWysiwygLevel(LONG v) { m_wysiwygLevel = v; }
+  LONG GetWysiwygLevel() const { return m_wysiwygLevel; }
+  // Also makes the visibility bits stale.
+  void SetHiddenMode(LONG mode);
+  LONG GetHiddenMode() const { return m_hiddenMode; }
+  // The zoom factor.
+  double GetZoomRate() const { return m_zoom; }
+  double GetDrawAngle() const { return m_drawAngle; }
+  void StartRecord() { m_recordMode = 1; }
+  void EndRecord() { m_recordMode = 0; }
+  // Reads every setting the window takes from the settings object again
+  // (colours, steps, cursor, print text and circle modes, point marks).
+  void ApplySettings();
+
+  // ----- Plans and plan-layer entries -----
+  LONG SetCurPlan(int16_t planId);
+  int16_t GetCurPlan() const { return m_curPlan; }
+  LONG CountPlanLayerAll() const { return m_planLayers.Count(); }
+  LONG CountPlanLayer(int16_t planId);
+  LONG GetPlanLayerAt(CAD_PlanLayer* out, LONG index);
+  LONG GetPlanLayer(int16_t planId, CAD_PlanLayer* out, LONG n);
+  LONG SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG n);
+  LONG SetDrawPLayer(int16_t planId, LONG n);
+  LONG SetPLayerMode(int16_t planId, LONG n, char mode);
+  LONG GetPLayerMode(int16_t planId, LONG n);
+  // Rebuilds the entries from the current project (afresh: with the
+  // project's modes; else modes of entries the window knew are kept).
+  LONG UpdatePlanLayers(int afresh);
+
+  // ----- Layers of the window -----
   // Copies a layer; index -2 is the mode-1 layer; -1 outside the list.
   LONG GetLayer(CAD_LayerRec* out, LONG index);
   // Overwrites a layer and the drawing-layer or work-layer copy that is it.
   LONG SetLayer(const CAD_LayerRec* layer, LONG index);
   LONG CountLayer() const { return m_layers.Count(); }
+  // Takes the current project's layers (afresh: with the project's modes;
+  // else the window's modes, scales, sizes and orders of layers it knew).
+  LONG UpdateLayers(int afresh);
+  // The same from a given project.
+  LONG UpdateLayers(CAD_FileData* file, int afresh);
   LONG SetDrawLayer(LONG index);
   LONG FindDrawLayer();
   LONG GetDrawLayer();
@@ -43,33 +145,119 @@ class CAD_WindowData {
   LONG GetLayerMode(LONG index);
   double GetLayerScale(LONG index);
   LONG SetWorkLayer(LONG index);
+  LONG GetWorkLayerIdx() const { return m_workLayerIdx; }
+  const CAD_LayerRec& WorkLayer() const { return m_workLayer; }
   LONG GetWorkLayerMode() const;
   double GetWorkLayerScale() const;
   double GetWorkLayerOriginX() const;
   double GetWorkLayerOriginY() const;
   double GetWorkLayerRatio() const;
+  LONG SaveLayerState();
+  LONG RestoreLayerState();
+
+  // ----- View transform -----
+  // Stores the client size and centre and recomputes the device units per
+  // millimetre of every layer.
+  void SetDrawSize(int width, int height);
+  // Device units per paper millimetre of the drawing layer at this zoom.
+  double GetDisplayRatio() const { return m_drawLayer.DisplayRatio; }
+  void WorldToScreen(double x, double y, int* sx, int* sy, int rotate);
+  void ScreenToWorld(int x, int y, double* wx, double* wy);
+  int LengthToDevice(double length);
+  int TextLengthToDevice(double length);
+  int PaperLengthToDevice(double mm);
+  int TextPaperLengthToDevice(double mm);
+  double DeviceLengthToWorld(int length);
+  double AddDrawAngle(double angle);
   // Pick margin in world units of the drawing layer; 0.0 without a work layer.
   double GetPickMargin() const;
-  // Takes the project's layers (afresh: with the project's modes; else the
-  // window's modes, scales, sizes and orders of layers it knew are kept).
-  void UpdateLayers(CAD_FileData* file, int afresh);
-
-  // The part of the drawing the window shows, in view units; the whole plane
-  // until the view sets it.
-  void GetViewRect(int* xmin, int* ymin, int* xmax, int* ymax) const;
+  // The world rectangle the window shows (lower left, upper right), kept in
+  // the record and answered truncated. A window that was never sized keeps
+  // the rectangle given to SetViewRect (the whole plane at first).
+  void GetViewRect(int* x1, int* y1, int* x2, int* y2);
   void SetViewRect(int xmin, int ymin, int xmax, int ymax);
-  // Drops the cached pens and brushes of the window.
-  void ResetGdiCache() { ++m_gdiCacheResets; }
+  void SetDrawAngle(double angle);
+  void RoundPoint(double* x, double* y);
+  void SetViewState(LONG valid) { m_visibilityValid = valid; }
+  LONG GetViewState() const { return m_visibilityValid; }
+
+  // ----- Zoom -----
+  int ZoomIn();
+  int ZoomOut();
+  int ZoomInBy(double step);
+  int ZoomOutBy(double step);
+  int ZoomRect(double x1, double y1, double x2, double y2);
+  void ZoomData();
+  int ZoomWindow(double x, double y, double factor);
+  int ZoomWindow2(double x, double y, double factor);
+  void CenterWindow(double x, double y);
+  void ZoomReset();
+  void SwapPreviousView();
+
+  // ----- Scroll -----
+  int ScrollXPlus();
+  int ScrollXMinus();
+  int ScrollYPlus();
+  int ScrollYMinus();
+  int ScrollXPlusYPlus();
+  int ScrollXPlusYMinus();
+  int ScrollXMinusYPlus();
+  int ScrollXMinusYMinus();
+  int ScrollXPlusBy(double step);
+  int ScrollXMinusBy(double step);
+  int ScrollYPlusBy(double step);
+  int ScrollYMinusBy(double step);
+
+  // ----- Stored views and window status -----
+  LONG MemoryWindow(int slot);
+  LONG RestoreWindow(int slot);
+  LONG SetStoredView(int slot, double cx, double cy, double zoom);
+  LONG GetStoredView(int slot, double* cx, double* cy, double* zoom);
+  void GetStatus(double* cx, double* cy, double* zoom);
+  void SetStatus(double cx, double cy, double zoom);
+
+  // ----- Printing and metafile mode -----
+  void StartPrint();
+  void EndPrint();
+  void StartMetaFile();
+  void EndMetaFile();
+  void SetMetaFileYDown(LONG yDown) { m_metafileYDown = yDown; }
+  LONG IsPrinting() const { return m_printing; }
+  LONG IsMetaFile() const { return m_metafile; }
+  LONG IsMetaFileYDown() const { return m_metafileYDown; }
+  void WorldToPrinter(double x, double y, int* px, int* py);
+  void LengthToPrinter(double dx, double dy, int* lx, int* ly);
+
+  // ----- GDI cache -----
+  // Forgets the pen colour, line style and font last selected.
+  void ResetGdiCache();
   LONG GdiCacheResets() const { return m_gdiCacheResets; }
 
-  double GetDrawAngle() const { return m_drawAngle; }
-  void SetDrawAngle(double angle);
-  int16_t GetCircleDivide() const { return m_circleDivCount; }
-  void SetCircleDivide(uint16_t n) { m_circleDivCount = static_cast<int16_t>(n); }
+  // ----- Painting services -----
 
   // Fields, in order.
   LONG m_windowNo = 0;
   char m_demotedMode = 2;
+  double m_zoomStep = 0.5;
+  double m_windowZoomFactor = 5.0;
+  double m_scrollStep = 0.25;
+  double m_fitMargin = 0.1;
+  LONG m_pickMargin = 12;
+  COLORREF m_drawXorColor = 0;
+  COLORREF m_editXorColor = 0;
+  COLORREF m_gridLineColor = 0;
+  COLORREF m_paperFrameColor = 0x808080;
+  LONG m_highlightColorId = 0;
+  // Colour id of the background (references keep fills of this colour).
+  LONG m_backColorId = 0;
+  COLORREF m_rubberXorColor = 0;
+  LONG m_minTextHeight = 6;
+  LONG m_pointMarkMode = 0;
+  LONG m_pointMarkShape = 2;
+  double m_pointMarkSize = 0.0;
+  LONG m_markerColorId = 0;
+  double m_zoomMax = 100.0;
+  double m_zoomMin = 10.0;
   C_DIM m_planLayers;  // CAD_PlanLayer
   C_DIM m_layers;      // CAD_LayerRec
   int16_t m_curPlan = 0;
@@ -77,16 +265,89 @@ class CAD_WindowData {
   CAD_LayerRec m_drawLayer;
   LONG m_workLayerIdx = -1;
   CAD_LayerRec m_workLayer;
+  CAD_ColorStruct m_penColor;
+  CAD_ColorStruct m_brushColor;
+  CAD_LStyleStruct m_lineStyle;
+  LONG m_penLayerStamp = 0;
+  CAD_FontStruct m_font;
+  LONG m_fontLayerStamp = 0;
+  CAD_PatternStruct m_pattern;
+  // Pen keys: erase, highlight and width flags of the last pen.
+  LONG m_penErase = 0;
+  LONG m_penHighlight = 0;
+  LONG m_penWidth = 0;
+  // Font keys: erase and highlight flags, colour id and prim layer scale.
+  LONG m_fontErase = 0;
+  LONG m_fontHighlight = 0;
+  int16_t m_fontColorId = 0;
+  double m_fontPrimScale = 0.0;
+  double m_zoom = 1.0;
+  double m_offsetX = 0.0;
+  double m_offsetY = 0.0;
+  double m_prevZoom = 1.0;
+  double m_prevOffsetX = 0.0;
+  double m_prevOffsetY = 0.0;
+  char m_cursorType = 0;
+  double m_gridOriginX = 0.0;
+  double m_gridOriginY = 0.0;
+  double m_gridPitchX = 900.0;
+  double m_gridPitchY = 900.0;
+  char m_gridMode = 0;
+  LONG m_wysiwygMode = 1;
+  LONG m_wysiwygLevel = 0;
+  LONG m_hiddenMode = 0;
+  LONG m_printTextAngle = 0;
+  LONG m_printCircleMode = 0;
   int16_t m_circleDivCount = 0;
+  CAD_ViewState m_storedViews[6];
+  LONG m_circleDivide = 5;
+  LONG m_splineDivide = 5;
+  LONG m_clientWidth = 0;
+  LONG m_clientHeight = 0;
+  LONG m_centerX = 0;
+  LONG m_centerY = 0;
+  LONG m_paintedPrims = 0;
+  LONG m_paintedExternals = 0;
+  LONG m_rubberShown = 0;
+  LONG m_markersShown = 0;
+  LONG m_markersPainted = 0;
+  LONG m_cursorShown = 0;
+  double m_cursorX = 0.0;
+  double m_cursorY = 0.0;
+  LONG m_rubberMode = 0;
+  LONG m_printing = 0;
+  LONG m_metafile = 0;
+  LONG m_recordMode = 0;
+  LONG m_metafileYDown = 0;
+  C_BUFFER m_visibility;
+  LONG m_visibilityValid = 0;
+  char* m_visibilityBits = nullptr;
   double m_drawAngle = 0.0;
   LONG m_drawAngleOn = 0;
+  double m_printerDpiX = 0.0;
+  double m_printerDpiY = 0.0;
+  double m_printerOffsetX = 0.0;
+  double m_printerOffsetY = 0.0;
+  double m_viewRect[4] = {-2147483648.0, -2147483648.0, 2147483647.0, 2147483647.0};
+  LONG m_baseMarkShown = 0;
+  double m_baseMarkX = 0.0;
+  double m_baseMarkY = 0.0;
   LONG m_referMode = 0;
+  LONG m_paperFrameShown = 1;
+  C_DIM m_localGrids;   // 102-byte local grid records
+  C_DIM m_gridMarkers;  // 90-byte marker records
+  C_DIM m_tempMarkers;  // 90-byte marker records
+  // Gradation cache: direction, kind, flag, two colours, two values.
+  char m_gradDirection = 0;
+  char m_gradKind = 0;
+  char m_gradFlag = 0;
+  COLORREF m_gradColor1 = 0;
+  COLORREF m_gradColor2 = 0;
+  LONG m_gradValue1 = 0;
+  LONG m_gradValue2 = 0;
   LONG m_fileId = 0;
   LONG m_windowId = 0;
-  int m_viewRect[4] = {-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647};
   LONG m_gdiCacheResets = 0;
-  // Colour id of the background (references keep fills of this colour).
-  LONG m_backColorId = 0;
 };
 
 // The painter of one prim into the current window, installed by the view
