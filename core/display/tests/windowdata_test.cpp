@@ -455,6 +455,13 @@ TEST_F(Window, FarPointsStayInsideTheIntegerRange) {
   EXPECT_EQ(sx, INT_MIN);
   EXPECT_EQ(sy, INT_MIN);
   EXPECT_EQ(w->LengthToDevice(1e15), INT_MAX);
+  EXPECT_FALSE(CAD_InDeviceRange(sx, 0));
+  // The edge of the range: paper 15,785 mm right of the centre is 32,000.
+  w->WorldToScreen(1578500, 0, &sx, &sy, 1);
+  EXPECT_EQ(sx, 32000);
+  EXPECT_TRUE(CAD_InDeviceRange(sx, sy));
+  w->WorldToScreen(1578550, 0, &sx, &sy, 1);
+  EXPECT_FALSE(CAD_InDeviceRange(sx, sy));
 }
 
 TEST_F(Window, LengthsOnScreenWithTextLimitsAndWhilePrinting) {
