@@ -505,15 +505,14 @@ extern CAD_PolyBufferState CAD_PolyBuffer;
 // Number of dash and gap lengths in the cycle of a line type: 2, 4 or 6.
 int CAD_DashCycle(int lineType);
 
-// One output record of record mode (20 bytes): a kind and two values; kind 0
-// continues the record before it with two more values.
-#pragma pack(push, 4)
+// One output record of record mode: a kind and two values; kind 0 continues
+// the record before it with two more values. The list keeps each in 20
+// bytes (kind, then the two doubles); read them with CAD_GetOutputRecord.
 struct CAD_OutputRecord {
   int32_t Kind;
   double V[2];
 };
-#pragma pack(pop)
-static_assert(sizeof(CAD_OutputRecord) == 20, "output record");
+constexpr unsigned CAD_OUTPUT_RECORD_SIZE = 20;
 
 // The process-wide output record list; the output-prim iterator empties it.
 C_DIM& CAD_OutputRecords();
