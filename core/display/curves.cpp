@@ -4,6 +4,7 @@
 // no device coordinate beyond the device's range is handed out; in wysiwyg
 // mode arcs carry the dashes of the current line style.
 #include <cmath>
+#include <cstdint>
 
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
@@ -24,9 +25,12 @@ constexpr int kDashPieceMax = 100000;
 double g_ellipseX[kEllipsePoints];
 double g_ellipseY[kEllipsePoints];
 
+// The device box of a circle leaves the device's range (in 64 bits: far
+// points convert to the ends of the int range).
 bool BoxOutOfRange(int x, int y, int rd) {
-  return x + rd > kDeviceLimit || x - rd < -kDeviceLimit || y + rd > kDeviceLimit ||
-         y - rd < -kDeviceLimit;
+  const int64_t X = x, Y = y, R = rd;
+  return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit ||
+         Y - R < -kDeviceLimit;
 }
 
 }  // namespace
@@ -129,7 +133,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
     POINT p0, p1;
     PlotToDevice(cx + r * std::cos(a0), cy + r * std::sin(a0), &p0);
     PlotToDevice(cx + r * std::cos(a1), cy + r * std::sin(a1), &p1);
-    const double dx = p1.x - p0.x, dy = p1.y - p0.y;
+    const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
     if (dx * dx + dy * dy > 4.0 || std::fabs(sweep) > M_PI) {
       RECT box;
       CurveDeviceBox(*this, cx, cy, r, &box);

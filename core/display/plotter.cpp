@@ -262,7 +262,7 @@ void CAD_WindowData::PlotPolyBuffer() {
     if (b.Kind[i] == CAD_POLY_START && run > 0) {
       // A run ended by the start of the next one gets its last pixel: the
       // device leaves out the end point of every line.
-      dev[run].x = dev[run - 1].x + 1;
+      dev[run].x = dev[run - 1].x < 2147483647 ? dev[run - 1].x + 1 : dev[run - 1].x;
       dev[run].y = dev[run - 1].y;
       DrawDeviceRun(CAD_PenWidth < 2 ? run + 1 : run);
       run = 0;
