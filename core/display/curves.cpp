@@ -55,27 +55,22 @@ int CAD_WindowData::LargestDeviceRadius() const {
   return m_printCircleMode == 0 ? 3000 : 32000;
 }
 
-namespace {
-
-// Device box of the circle round (cx, cy) with radius r.
-void CurveDeviceBox(CAD_WindowData& w, double cx, double cy, double r, RECT* box) {
+void CAD_WindowData::CircleDeviceBox(double cx, double cy, double r, RECT* box) {
   double x1 = cx - r, y1 = cy - r, x2 = cx + r, y2 = cy + r;
   // The conversion turns the view by the drawing angle; corners turned the
   // other way first come out as the axis-parallel box of the circle.
-  if (w.m_drawAngleOn) {
-    GEO_RotPntInPlace(cx, cy, -w.m_drawAngle, &x1, &y1);
-    GEO_RotPntInPlace(cx, cy, -w.m_drawAngle, &x2, &y2);
+  if (m_drawAngleOn) {
+    GEO_RotPntInPlace(cx, cy, -m_drawAngle, &x1, &y1);
+    GEO_RotPntInPlace(cx, cy, -m_drawAngle, &x2, &y2);
   }
   POINT a, b;
-  w.PlotToDevice(x1, y1, &a);
-  w.PlotToDevice(x2, y2, &b);
+  PlotToDevice(x1, y1, &a);
+  PlotToDevice(x2, y2, &b);
   box->left = a.x;
   box->top = a.y;
   box->right = b.x;
   box->bottom = b.y;
 }
-
-}  // namespace
 
 void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a1, double sweep) {
   if (!CurGdi) return;
@@ -101,7 +96,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
       }
     } else {
       RECT box;
-      CurveDeviceBox(*this, cx, cy, r, &box);
+      CircleDeviceBox(cx, cy, r, &box);
       CurGdi->Circle(box.left, box.top, box.right, box.bottom);
     }
     CAD_PolyBuffer.OutputFlag = 1;
@@ -136,7 +131,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
     const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
     if (dx * dx + dy * dy > 4.0 || std::fabs(sweep) > M_PI) {
       RECT box;
-      CurveDeviceBox(*this, cx, cy, r, &box);
+      CircleDeviceBox(cx, cy, r, &box);
       CurGdi->Arc(box.left, box.top, box.right, box.bottom, p0.x, p0.y, p1.x, p1.y);
     } else {
       // Too short for the device's arc: a line and its last pixel.
