@@ -412,9 +412,10 @@ void DrawSmallX(const POINT& p) {
   CurGdi->Line(p.x, p.y);
 }
 
-// The disc of a sized point mark: a filled circle of radius h.
+// The disc of a sized point mark: a filled circle of radius h, through the
+// window's fill (BeginFill, FillCircle(x, y, h, 0), EndFill(0)). NOT YET
+// DRAWN: the fill operations do not exist yet; this is their one call place.
 void DrawPointDisc(CAD_WindowData& w, double x, double y, double h) {
-  // FILLS: w.BeginFill(); w.FillCircle(x, y, h, 0); w.EndFill(0);
   (void)w;
   (void)x;
   (void)y;
