@@ -244,6 +244,66 @@ class CAD_WindowData {
 
   // ----- Painting services -----
 
+  // ----- Polyline plotter -----
+  // A polyline: PolyMoveTo, PolyLineTo (or SplineLineTo) ..., FlushPolyBuffer.
+  // Many unconnected pieces: ResetPolyBuffer, PolySegMoveTo/PolySegLineTo
+  // pairs, FlushPolyBuffer. World points of the work layer.
+  void ResetPolyBuffer();
+  void PolyMoveTo(double x, double y);
+  void PolyLineTo(double x, double y);
+  void PolySegMoveTo(double x, double y);
+  void PolySegLineTo(double x, double y);
+  void SplineLineTo(double x, double y);
+  // Plots a non-empty buffer and empties it; the output flag.
+  int FlushPolyBuffer();
+  void PlotPolyBuffer();
+  void PlotDashedBuffer();
+  void DashMoveTo(double x, double y);
+  void DashLineTo(double x, double y);
+  // Appends the output records of one element (record mode).
+  void AddOutputRecord(short kind, short count, double v1 = 0.0, double v2 = 0.0, double v3 = 0.0,
+                       double v4 = 0.0, double v5 = 0.0, double v6 = 0.0, double v7 = 0.0,
+                       double v8 = 0.0);
+  void BeginHatchRecord();
+  void EndHatchRecord();
+  void DrawPointMark(double x, double y);
+  void DrawCrossMark(double x, double y);
+  void DrawXMark(double x, double y);
+  void DrawDeviceRect(double x1, double y1, double x2, double y2);
+  void DrawWorldRect(double x1, double y1, double x2, double y2);
+  void DrawCornerSides(double x1, double y1, double x2, double y2, int skipBottom, int skipRight);
+  // Transparent or unprinted line styles draw nothing (see IsPlotSuppressed).
+  bool IsPlotSuppressed() const;
+  // Device point of a world point, turned with the view.
+  void PlotToDevice(double x, double y, POINT* p);
+  // World point inside the view rectangle, edges included.
+  bool InViewRect(double x, double y) const;
+  // Length of dash index 1..6 of the current line style in world units.
+  double DashLength(int index) const;
+
+  // ----- Curves -----
+  // Arcs: centre, radius, start and end angle, signed sweep (counter-
+  // clockwise positive); a sweep of 2 pi is a full circle. Ellipses: centre,
+  // major-axis vector, eccentricity. Polygons go into the point buffer; the
+  // caller flushes it.
+  void DrawArc(double cx, double cy, double r, double a0, double a1, double sweep);
+  void PlotArc(double cx, double cy, double r, double a0, double a1, double sweep);
+  void DrawDashedArc(double cx, double cy, double r, double a0, double a1, double sweep);
+  void DrawEllipse(double cx, double cy, double ax, double ay, double e);
+  void DrawEllipseArc(double cx, double cy, double ax, double ay, double start, double sweep,
+                      double e);
+  // Points of an ellipse or circle with this axis vector: even, 16..360; 0 in
+  // record mode. The eccentricity does not change the count.
+  int CircleDivCount(double ax, double ay, double e = 0.0);
+  // Replaces the two points by the crossings of their line with the view's
+  // edges.
+  void ExtendLineToView(double line[4]);
+  // The largest device radius the device draws as a true circle.
+  int LargestDeviceRadius() const;
+  // Device box (corners as converted, in any order) of the circle round
+  // (cx, cy): upright on the device whatever the drawing angle.
+  void CircleDeviceBox(double cx, double cy, double r, RECT* box);
+
   // ----- Pens, brushes, fonts and patterns -----
   // The pen of a line style and colour. erase draws in the background
   // colour, highlight in the highlight colour; styled 0 asks for a plain
@@ -415,3 +475,49 @@ extern int32_t CAD_PenWidth;
 // cannot paint.
 typedef LONG (*CAD_PrimPainter)(CAD_FileData* file, LONG primIndex);
 extern CAD_PrimPainter CAD_PrimPaint;
+
+// ----- Polyline plotter -----
+// Capacity of the shared point buffer.
+constexpr int CAD_POLY_POINTS = 4000;
+// Point kinds of the buffer.
+constexpr char CAD_POLY_START = 0;   // starts a run
+constexpr char CAD_POLY_LINE = 1;    // the segment from the previous point is drawn
+constexpr char CAD_POLY_SPLINE = 2;  // spline control point
+
+// The one plotter state of the program (only one window plots at a time);
+// fills share its device points and count. The width of the line pen is
+// CAD_PenWidth (the pen selection writes it).
+struct CAD_PolyBufferState {
+  int32_t Count = 0;
+  char Kind[CAD_POLY_POINTS] = {};
+  double X[CAD_POLY_POINTS] = {};
+  double Y[CAD_POLY_POINTS] = {};
+  // Device points of a run, and one slot for the one-pixel tail.
+  POINT Device[CAD_POLY_POINTS + 1] = {};
+  // Set when a plotting operation drew something (or skipped it only
+  // because the line style is not drawn).
+  int32_t OutputFlag = 0;
+  // Dashes: current point, dash index 1..6, the unfinished rest of a dash or
+  // gap cut by a vertex.
+  double DashX = 0.0, DashY = 0.0;
+  int32_t DashIndex = 1;
+  double DashCarry = 0.0;
+};
+extern CAD_PolyBufferState CAD_PolyBuffer;
+
+// Number of dash and gap lengths in the cycle of a line type: 2, 4 or 6.
+int CAD_DashCycle(int lineType);
+
+// One output record of record mode: a kind and two values; kind 0 continues
+// the record before it with two more values. The list keeps each in 20
+// bytes (kind, then the two doubles); read them with CAD_GetOutputRecord.
+struct CAD_OutputRecord {
+  int32_t Kind;
+  double V[2];
+};
+constexpr unsigned CAD_OUTPUT_RECORD_SIZE = 20;
+
+// The process-wide output record list; the output-prim iterator empties it.
+C_DIM& CAD_OutputRecords();
+// Copies record index; 0, or -1 outside the list.
+int CAD_GetOutputRecord(LONG index, CAD_OutputRecord* out);
