@@ -14,6 +14,18 @@ namespace {
 
 class ExternalTest : public fixture::Project {
  protected:
+  // A view of 120 pixels per paper millimetre: at scale 100 the 12-pixel
+  // pick margin is 10 units, small beside the objects of these tests.
+  void SetUp() override {
+    fixture::Project::SetUp();
+    for (LONG i = 0; i < w->CountLayer(); ++i) {
+      CAD_LayerRec l;
+      ASSERT_EQ(w->GetLayer(&l, i), 0);
+      l.DisplayRatio = 120.0;
+      ASSERT_EQ(w->SetLayer(&l, i), 0);
+    }
+    w->m_drawLayer.DisplayRatio = 120.0;
+  }
   std::string id() const { return std::to_string(f->GetFileId()); }
   CAD_ExternalRec Rec(LONG i) {
     CAD_ExternalRec r{};
