@@ -329,6 +329,52 @@ class CAD_WindowData {
   int LargestDeviceRadius() const;
 
 
+  // ----- Pens, brushes, fonts and patterns -----
+  // The pen of a line style and colour. erase draws in the background
+  // colour, highlight in the highlight colour; styled 0 asks for a plain
+  // solid line whatever the style says. Answers 0.
+  LONG SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled);
+  // The solid fill brush of a colour (0: the background). Answers 0.
+  LONG SelectBrush(short colorId, int erase, int highlight);
+  // The gradation of the next fill between two colours; a highlighted,
+  // erased or incomplete gradation selects a solid brush instead. The flag
+  // and the two values are kept with it. Answers 0.
+  LONG SelectGradBrush(char direction, char kind, char flag, short colorA, short colorB, int value1, int value2,
+                       int erase, int highlight);
+  // The device font and text colour of a text of the font; primScale is
+  // the scale of the prim's layer. Answers 0.
+  LONG SelectTextFont(short fontId, short colorId, int erase, int highlight, double primScale);
+  // Loads the hatch pattern record (pattern 1 when the id is unknown).
+  LONG SelectPattern(short patternId);
+  // The records last selected (read-only for the caller).
+  const CAD_ColorStruct* GetPenColorRec() const { return &m_penColor; }
+  const CAD_LStyleStruct* GetLineStyleRec() const { return &m_lineStyle; }
+  const CAD_FontStruct* GetFontRec() const { return &m_font; }
+  const CAD_PatternStruct* GetPatternRec() const { return &m_pattern; }
+  // The placeholder of an external object: its frame with the diagonals
+  // (draw) or the area filled with the background (erase), and "NOT FOUND!"
+  // in it when its file is missing.
+  void DrawExternal(double cx, double cy, double width, double height, int draw, int missing);
+  // The eight selection handles of an external object, drawn or erased.
+  void DrawExternalFrame(double cx, double cy, double width, double height, int draw);
+  // Device points of the corners top-left, top-right, bottom-right and
+  // bottom-left of a box given by its centre and size in world units.
+  void GetBoxCorners(double cx, double cy, double width, double height, POINT out[4]);
+  // What the cached brush is of: a project colour, the highlight colour or
+  // the background (kBrush...), -1 none.
+  LONG m_brushSource = -1;
+  enum { kBrushProject = 0, kBrushHighlight = 1, kBrushBack = 2 };
+
+ private:
+  // The project whose styles and colours the window draws with: the current
+  // reference project while one is painted, else the current project.
+  CAD_FileData* StyleProject() const;
+  void LoadLineStyle(int16_t id);
+  void LoadColor(CAD_ColorStruct* out, int16_t id);
+  void SelectFrameTools(int draw, int fill);
+
+ public:
+
   // Fields, in order.
   LONG m_windowNo = 0;
   char m_demotedMode = 2;
@@ -458,6 +504,11 @@ void CAD_FittedAdvances(int fillWidth, int lastWidth, int cellWidth, const char*
 // The painter of one prim into the current window, installed by the view
 // that draws; without one nothing is drawn. Answers 0, or -1 for a prim it
 // cannot paint.
+// ----- Pens, brushes, fonts and patterns -----
+// Width in device pixels of the pen last selected for lines: 1 for ordinary
+// pens, the thickness of a line style in wysiwyg mode (the plotter reads it).
+extern int32_t CAD_PenWidth;
+
 typedef LONG (*CAD_PrimPainter)(CAD_FileData* file, LONG primIndex);
 extern CAD_PrimPainter CAD_PrimPaint;
 
