@@ -490,3 +490,77 @@ TEST_F(TextDrawing, VeryLongLinesAreDrawnAndCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames through the output records: every plotter call leaves its points.
+class TextFrame : public TextDrawing {
+ protected:
+  struct Rec {
+    int kind;
+    double a, b;
+  };
+  std::vector<Rec> Frame(int kind, double frameSize, int sizeType, double x, double y, double angle, double width,
+                         double height, int alignment, double A, double B) {
+    CAD_FontStruct font = font_;
+    font.Frame = int16_t(kind);
+    font.FrameSize = frameSize;
+    font.SizeType = char(sizeType);
+    C_DIM& records = CAD_OutputRecords();
+    records.Clear();
+    w->StartRecord();
+    f->DrawTextFrame(x, y, angle, width, height, alignment, &font, A, B, 0, 0);
+    w->FlushPolyBuffer();
+    w->EndRecord();
+    std::vector<Rec> out;
+    for (LONG i = 0; i < records.Count(); ++i) {
+      CAD_OutputRecord r;
+      CAD_GetOutputRecord(i, &r);
+      out.push_back({r.Kind, r.V[0], r.V[1]});
+    }
+    records.Clear();
+    return out;
+  }
+  static void Expect(const std::vector<Rec>& got, const std::vector<Rec>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(got[i].kind, want[i].kind);
+      EXPECT_NEAR(got[i].a, want[i].a, 1e-9);
+      EXPECT_NEAR(got[i].b, want[i].b, 1e-9);
+    }
+  }
+};
+
+TEST_F(TextFrame, RectangleCircleAndDiameterAroundTheTextBox) {
+  // A 10 x 4 text anchored at its lower left: the rectangle of m = 1 runs
+  // from (-1, -1) to (11, 5).
+  Expect(Frame(2, 1.0, 2, 0.0, 0.0, 0.0, 10.0, 4.0, 0x41, 1.0, 1.0),
+         {{1, -1, -1}, {2, 11, -1}, {2, 11, 5}, {2, -1, 5}, {2, -1, -1}});
+  // Kind 6 is the same rectangle; top right anchoring moves the centre.
+  Expect(Frame(6, 1.0, 2, 0.0, 0.0, 0.0, 10.0, 4.0, 0x14, 1.0, 1.0),
+         {{1, -11, -5}, {2, 1, -5}, {2, 1, 1}, {2, -11, 1}, {2, -11, -5}});
+  // A circle about the centre of a centred text: print size times B.
+  Expect(Frame(1, 2.0, 2, 3.0, 4.0, 0.0, 10.0, 4.0, 0x22, 50.0, 100.0), {{3, 3, 4}, {0, 200, 0}});
+  // Real size: times B / A. Kind 7 adds the diameter, turned with the text.
+  Expect(Frame(7, 2.0, 1, 0.0, 0.0, 1.5707963267948966, 10.0, 4.0, 0x11, 50.0, 100.0),
+         {{3, 2, 5}, {0, 4, 0}, {1, 2, 1}, {2, 2, 9}});
+  // Kinds 0 and 4 draw nothing.
+  Expect(Frame(0, 1.0, 2, 0.0, 0.0, 0.0, 10.0, 4.0, 0x11, 1.0, 1.0), {});
+  Expect(Frame(4, 1.0, 2, 0.0, 0.0, 0.0, 10.0, 4.0, 0x11, 1.0, 1.0), {});
+  // No font, or a real-size font without its layer scale: nothing.
+  Expect(Frame(1, 1.0, 1, 0.0, 0.0, 0.0, 10.0, 4.0, 0x11, 0.0, 1.0), {});
+  CAD_OutputRecords().Clear();
+  f->DrawTextFrame(0, 0, 0, 10, 4, 0x11, nullptr, 1, 1, 0, 0);
+  EXPECT_EQ(CAD_OutputRecords().Count(), 0);
+}
+
+TEST_F(TextFrame, ClampedTextsGetFramesOfTheirDrawnSize) {
+  // Display ratio 4 held at 2: lengths are drawn at half their size.
+  DisplaySwitches.m_textMaxRatioOn = 1;
+  DisplaySwitches.m_textMaxRatio = 2.0;
+  Expect(Frame(2, 100.0, 2, 0.0, 0.0, 0.0, 1000.0, 400.0, 0x41, 1.0, 1.0),
+         {{1, -50, -50}, {2, 550, -50}, {2, 550, 250}, {2, -50, 250}, {2, -50, -50}});
+}
+
+}  // namespace
