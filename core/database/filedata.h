@@ -450,6 +450,12 @@ class CAD_FileData {
   LONG GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy, double* xmin,
                      double* ymin, double* xmax, double* ymax, int option);
 
+  // ===== Data extent for fitting the view (core/display/extents.cpp) =====
+  // 1 and the box of the data shown when a prim counted, else 0 (the box is
+  // then left as it was).
+  int GetDataArea(double factor, double x0, double y0, double* minX, double* minY, double* maxX,
+                  double* maxY);
+
   // ===== Display: layer and link transforms, drawing elements ============
   // (core/display/elements.cpp)
   void SetLayerTransform(const CAD_LayerRec* drawLayer, const CAD_LayerRec* primLayer);

@@ -711,9 +711,3 @@ LONG CAD_FileData::SelectGroupPoint(double x, double y, char mode) {
 double CAD_FileData::GroupPickMargin() {
   return CurWindow ? CurWindow->GetPickMargin() : 0.0;
 }
-
-// Until the view transform of the window is linked in, the margin is one
-// drawing unit once a work layer is loaded.
-__attribute__((weak)) double CAD_WindowData::GetPickMargin() const {
-  return m_workLayerIdx < 0 ? 0.0 : 1.0;
-}

@@ -1,5 +1,6 @@
 // Boxes of objects from the point records of their prims, in the drawing
 // layer's world coordinates of the current window.
+#include <algorithm>
 #include <cmath>
 
 #include "core/database/filedata.h"
@@ -85,5 +86,63 @@ LONG CAD_FileData::GetObjectRect(const CAD_ObjectRec* object, double* cx, double
   if (ymax) *ymax = box[3];
   if (cx) *cx = (box[0] + box[2]) / 2;
   if (cy) *cy = (box[1] + box[3]) / 2;
+  return 1;
+}
+
+// The extent of the data shown in the current window: prim boxes taken
+// through their layers onto a layer of the given scale whose origin is
+// (x0, y0), then turned by the drawing angle.
+int CAD_FileData::GetDataArea(double factor, double x0, double y0, double* minX, double* minY,
+                              double* maxX, double* maxY) {
+  CAD_WindowData* w = CurWindow;
+  if (!w) return 0;
+  double box[4] = {1e10, 1e10, -1e10, -1e10};
+  bool any = false;
+  for (LONG i = 0; i < m_prims.Count(); ++i) {
+    CAD_PrimRec p;
+    if (!cad::Get(m_prims, i, p) || (p.Flags & (PRIM_DELETE | PRIM_HIDE))) continue;
+    LONG mode;
+    if (this == CurReferFile) {
+      w->SetWorkLayer(0);
+      CAD_LayerRec l;
+      if (!cad::Get(m_layers, p.Layer, l)) continue;
+      mode = l.Mode == 6 ? 5 : l.Mode;
+    } else {
+      w->SetWorkLayer(p.Layer);
+      if (w->GetWorkLayerIdx() != p.Layer) continue;  // no such layer in the window
+      mode = w->GetWorkLayerMode();
+    }
+    double k = w->GetWorkLayerScale();
+    if (std::fabs(k) < 1e-10) continue;
+    const double s = factor / k;
+    const double dx = (w->GetWorkLayerOriginX() - x0) * factor;
+    const double dy = (w->GetWorkLayerOriginY() - y0) * factor;
+    if (mode == 5 || p.MinX <= -1000000001) continue;
+    const double c[4] = {p.MinX * s + dx, p.MinY * s + dy, p.MaxX * s + dx, p.MaxY * s + dy};
+    box[0] = std::min(box[0], std::min(c[0], c[2]));
+    box[1] = std::min(box[1], std::min(c[1], c[3]));
+    box[2] = std::max(box[2], std::max(c[0], c[2]));
+    box[3] = std::max(box[3], std::max(c[1], c[3]));
+    any = true;
+  }
+  if (!any) return 0;
+  const double a = w->GetDrawAngle();
+  if (std::fabs(a) > 1e-5) {
+    const double xs[4] = {box[0], box[0], box[2], box[2]}, ys[4] = {box[1], box[3], box[3], box[1]};
+    double r[4] = {1e10, 1e10, -1e10, -1e10};
+    for (int i = 0; i < 4; ++i) {
+      double x, y;
+      SGE_PosRotPnt_02(0.0, 0.0, xs[i], ys[i], a, &x, &y);
+      r[0] = std::min(r[0], x);
+      r[1] = std::min(r[1], y);
+      r[2] = std::max(r[2], x);
+      r[3] = std::max(r[3], y);
+    }
+    std::copy(r, r + 4, box);
+  }
+  if (minX) *minX = box[0];
+  if (minY) *minY = box[1];
+  if (maxX) *maxX = box[2];
+  if (maxY) *maxY = box[3];
   return 1;
 }

@@ -282,7 +282,11 @@ TEST_F(GroupsTest, DeselectedEntriesAreSkippedAndNotCounted) {
 TEST_F(GroupsTest, PointPickAlternatesBetweenEquallyNearGroups) {
   LONG g1 = GroupOf({Line(0, -0.5, 10, -0.5)});
   LONG g2 = GroupOf({Line(0, 0.5, 10, 0.5)});
-  w->m_workLayerIdx = 0;  // a loaded work layer gives a margin
+  // A loaded work layer in a view of 12 pixels per unit: the 12-pixel pick
+  // margin is one unit.
+  w->SetDrawLayer(0);
+  w->SetWorkLayer(0);
+  w->m_drawLayer.DisplayRatio = 12.0;
   CurWindow = w.get();
   EXPECT_EQ(f->SelectGroupPoint(5, 0, 5), 0);  // nothing to repeat
   ASSERT_EQ(f->SelectGroupPoint(5, 0, 1), 2);
