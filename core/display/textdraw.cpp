@@ -152,6 +152,9 @@ LONG CAD_WindowData::GetClampedTextRatio(double* out) {
 
 LONG CAD_WindowData::IsTextRatioClamped() {
   if (!DisplaySwitches.m_textMaxRatioOn && !DisplaySwitches.m_textMinRatioOn) return 0;
+  // Printed lengths are never clamped (0.1 mm device units): converting
+  // them back through the screen's ratio would misplace every line.
+  if (IsPrinting()) return 0;
   double r;
   return GetClampedTextRatio(&r);
 }

@@ -253,7 +253,8 @@ class CAD_WindowData {
   // text and table objects).
   void DrawFittedText(double x, double y, double angle, double extentX, double extentY, char* text, int alignment,
                       double fillWidth, int forceText, double scaleDivisor);
-  // 1 when a text ratio limit changes the display ratio of the work layer.
+  // 1 when a text ratio limit changes the display ratio of the work layer;
+  // 0 while printing, where lengths are not clamped.
   LONG IsTextRatioClamped();
   // out = the display ratio held within the limits; 1 when that differs from
   // it by more than 0.001, 0 when not or when no limit is set.

@@ -564,3 +564,29 @@ TEST_F(TextFrame, ClampedTextsGetFramesOfTheirDrawnSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextDrawing, PrintedTextsAreNotClamped) {
+  // The limits hold screen sizes; printed lengths are 0.1 mm units and a
+  // printed line space stays 10 mm (100 units) under a limit.
+  DisplaySwitches.m_textMaxRatioOn = 1;
+  DisplaySwitches.m_textMaxRatio = 2.0;
+  Select();
+  Font.Font("ＭＳ ゴシック", 20, 400, 0, 0);
+  gdi_.Font(Font.Font());
+  w->StartPrint();
+  EXPECT_EQ(w->IsTextRatioClamped(), 0);
+  // World (1000, 2000) prints at device (100, 200); y grows upwards there.
+  Draw("B", 0x11, 0.0, 1000.0, 2000.0);
+  const RECT b = Ink();
+  Clear();
+  Draw("\nB", 0x11, 0.0, 1000.0, 2000.0);
+  const RECT r = Ink();
+  w->EndPrint();
+  EXPECT_EQ(w->IsTextRatioClamped(), 1);
+  ASSERT_GT(r.right, r.left);
+  EXPECT_EQ(r.bottom, b.bottom - 100);
+}
+
+}  // namespace
