@@ -502,14 +502,14 @@ void CAD_TextAdvances(int width, const char* line, int n, int* adv);
 // last character gets half of cellWidth.
 void CAD_FittedAdvances(int fillWidth, int lastWidth, int cellWidth, const char* line, int n, int* adv);
 
-// The painter of one prim into the current window, installed by the view
-// that draws; without one nothing is drawn. Answers 0, or -1 for a prim it
-// cannot paint.
 // ----- Pens, brushes, fonts and patterns -----
 // Width in device pixels of the pen last selected for lines: 1 for ordinary
 // pens, the thickness of a line style in wysiwyg mode (the plotter reads it).
 extern int32_t CAD_PenWidth;
 
+// The painter of one prim into the current window, installed by the view
+// that draws; without one nothing is drawn. Answers 0, or -1 for a prim it
+// cannot paint.
 typedef LONG (*CAD_PrimPainter)(CAD_FileData* file, LONG primIndex);
 extern CAD_PrimPainter CAD_PrimPaint;
 

@@ -1,0 +1,95 @@
+// The window's text font and hatch pattern: the device font and text colour
+// of a text prim's font record, and the pattern record a hatch is drawn
+// with, each kept in the window so that a run of prims with the same font or
+// pattern makes the device font once.
+#include <cmath>
+#include <cstring>
+
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
+#include "core/database/colortable.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/display/windowdata.h"
+#include "platform/base/sjis.h"
+
+namespace {
+
+COLORREF Rgb(const CAD_ColorStruct& c) {
+  return RGB(c.Red & 0xFF, c.Green & 0xFF, c.Blue & 0xFF);
+}
+
+}  // namespace
+
+LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int highlight, double primScale) {
+  if (!CurFile) return 0;
+  if (fontId == m_font.Id && m_fontLayerStamp == m_workLayerIdx && erase == m_fontErase &&
+      highlight == m_fontHighlight && colorId == m_fontColorId && std::fabs(primScale - m_fontPrimScale) < 1e-5)
+    return 0;
+  m_fontErase = erase;
+  m_fontHighlight = highlight;
+  m_fontColorId = colorId;
+  m_fontPrimScale = primScale;
+  m_fontLayerStamp = m_workLayerIdx;
+
+  CAD_FileData* f = StyleProject();
+  if (f->m_fonts.Count() > 0) {
+    if (f->m_fonts.Get(&m_font, fontId) != 0) f->m_fonts.Get(&m_font, 1);
+  } else {
+    // A project without fonts: the device's default face, rather than a
+    // font left from another project.
+    std::memset(&m_font, 0, sizeof m_font);
+    m_font.Id = fontId;
+  }
+
+  COLORREF rgb;
+  if (erase) {
+    rgb = static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(m_backColorId)));
+  } else if (highlight && !m_printing && CAD_HighlightSelect) {
+    rgb = static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(m_highlightColorId)));
+  } else {
+    rgb = Rgb(m_penColor);
+    CAD_ColorStruct c;
+    if (m_font.Color != 0 && f->GetColorOrDefault(&c, m_font.Color) == 0) rgb = Rgb(c);
+  }
+  if (!CurGdi) return 0;
+  CurGdi->TextColor(rgb);
+
+  // The text ratio limits only change the size when they clamp the display
+  // ratio (and never while printing), so the text forms of the conversions
+  // give the plain result otherwise.
+  int h;
+  if (m_font.SizeType == 1) {
+    // A prim layer without a usable scale takes the size as it stands.
+    double ratio = std::isfinite(primScale) && primScale > 0 ? GetWorkLayerScale() / primScale : 1.0;
+    h = TextLengthToDevice(m_font.Size * ratio);
+  } else {
+    h = TextPaperLengthToDevice(m_font.Size);
+  }
+  if (h < 1) h = 1;
+
+  CurGdi->Font(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+  char face[sizeof m_font.FaceName + 1];
+  sjis::CopyBounded(face, sizeof face, m_font.FaceName, strnlen(m_font.FaceName, sizeof m_font.FaceName));
+  const unsigned char italic = m_font.Italic ? 1 : 0;
+  HFONT made;
+  if (m_font.Frame >= 4 && m_font.Frame <= 7)
+    made = Font.Font(face, h, m_font.Weight, italic, 0, m_font.WidthFactor);
+  else
+    made = Font.Font(face, h, m_font.Weight, italic, 0);
+  if (made) CurGdi->Font(made);
+  return 0;
+}
+
+LONG CAD_WindowData::SelectPattern(short patternId) {
+  if (patternId == m_pattern.Id || !CurFile) return 0;
+  CAD_FileData* f = StyleProject();
+  m_pattern.Id = patternId;
+  if (f->m_patterns.Count() > 0) {
+    if (f->m_patterns.Get(&m_pattern, patternId) != 0) f->m_patterns.Get(&m_pattern, 1);
+  } else {
+    std::memset(&m_pattern, 0, sizeof m_pattern);
+    m_pattern.Id = patternId;
+  }
+  return 0;
+}

@@ -1,0 +1,259 @@
+// The window's pens and brushes: the device pen of a line style and colour,
+// the fill brush of a colour or gradation, and the cache of what is selected
+// into the device, so that a run of prims with the same attributes makes
+// nothing new. Also the placeholder frames of external objects (images,
+// texts and tables placed from files) and their selection handles.
+#include <cstdlib>
+#include <cstring>
+
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
+#include "core/database/colortable.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/display/windowdata.h"
+
+int32_t CAD_PenWidth = 1;
+
+namespace {
+
+COLORREF Rgb(const CAD_ColorStruct& c) {
+  return RGB(c.Red & 0xFF, c.Green & 0xFF, c.Blue & 0xFF);
+}
+
+COLORREF SystemRgb(LONG id) {
+  return static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(id)));
+}
+
+// Floor of a / 2: the middle of two device coordinates, rounded down.
+int HalfDown(int a) { return a >= 0 ? a / 2 : -((-a + 1) / 2); }
+
+}  // namespace
+
+CAD_FileData* CAD_WindowData::StyleProject() const {
+  if (m_referMode && CurReferFile) return CurReferFile;
+  return CurFile;
+}
+
+void CAD_WindowData::LoadLineStyle(int16_t id) {
+  CAD_FileData* f = StyleProject();
+  if (!f) return;
+  if (f->m_lstyles.Count() > 0) {
+    f->GetLStyleOrDefault(&m_lineStyle, id);
+    return;
+  }
+  // A project without line styles: a plain solid line rather than whatever
+  // style the copy held before.
+  std::memset(&m_lineStyle, 0, sizeof m_lineStyle);
+  m_lineStyle.Id = id;
+  m_lineStyle.LineType = 1;
+}
+
+void CAD_WindowData::LoadColor(CAD_ColorStruct* out, int16_t id) {
+  CAD_FileData* f = StyleProject();
+  if (!f) return;
+  if (f->m_colors.Count() > 0) {
+    f->GetColorOrDefault(out, id);
+    return;
+  }
+  std::memset(out, 0, sizeof *out);
+  out->Id = id;
+}
+
+LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled) {
+  if (lstyleId == m_lineStyle.Id && colorId == m_penColor.Id && erase == m_penErase &&
+      highlight == m_penHighlight && styled == m_penWidth && m_penLayerStamp == m_workLayerIdx)
+    return 0;
+  if (lstyleId != m_lineStyle.Id || styled != m_penWidth) LoadLineStyle(lstyleId);
+  int16_t colour = colorId;
+  if (m_lineStyle.Color != 0) colour = static_cast<unsigned char>(m_lineStyle.Color);
+  if (colour != m_penColor.Id) LoadColor(&m_penColor, colour);
+
+  m_penErase = erase;
+  m_penHighlight = highlight;
+  m_penWidth = styled;
+  m_penLayerStamp = m_workLayerIdx;
+  // A plain line whatever the style: no device dashes, no wysiwyg dashing
+  // and no transparent rule for what follows.
+  if (styled == 0) m_lineStyle.LineType = 1;
+
+  COLORREF rgb;
+  if (erase)
+    rgb = SystemRgb(m_backColorId);
+  else if (highlight && !m_printing && CAD_HighlightSelect)
+    rgb = SystemRgb(m_highlightColorId);
+  else
+    rgb = Rgb(m_penColor);
+
+  CAD_PenWidth = 1;
+  if (CurGdi) {
+    CurGdi->Pen(Pen.Black());
+    if (!m_rubberMode) {
+      if (m_lineStyle.LineType == 6) {
+        // Transparent lines stay visible, dotted, while the drawing is
+        // edited, and never reach paper or a wysiwyg view.
+        if (m_wysiwygMode || m_printing)
+          CurGdi->Pen(Pen.Null());
+        else
+          CurGdi->Pen(Pen.Create(3, 1, rgb));
+      } else if (!m_wysiwygMode) {
+        CurGdi->Pen(Pen.Create(m_lineStyle.LineType, 0, rgb));
+      } else {
+        int w = 0;
+        if (!(m_lineStyle.Flags & 1) && lstyleId != 0 && m_wysiwygLevel != 0)
+          w = m_lineStyle.SizeType == 2 ? PaperLengthToDevice(m_lineStyle.Thickness)
+                                        : LengthToDevice(m_lineStyle.Thickness);
+        if (w < 0) w = 0;
+        CurGdi->Pen(Pen.Create(1, w, rgb));
+        CAD_PenWidth = w;
+      }
+    }
+  }
+  // The fallback record carries id 1; the cache keeps the id asked for.
+  if (lstyleId == 0) m_lineStyle.Id = 0;
+  return 0;
+}
+
+LONG CAD_WindowData::SelectBrush(short colorId, int erase, int highlight) {
+  // What the brush would be: a project colour, the highlight colour or the
+  // background. The cache is keyed on that, so that an erased or
+  // highlighted fill after a plain one of the same colour id gets its own
+  // brush.
+  int source;
+  if (erase || colorId == 0)
+    source = kBrushBack;
+  else if (highlight && !m_printing && CAD_HighlightSelect && CAD_HighlightSolid)
+    source = kBrushHighlight;
+  else
+    source = kBrushProject;
+  // A brush colour id of -1 means nothing is cached (after a reset or a
+  // new start of the window).
+  if (m_brushColor.Id != -1 && source == m_brushSource && (source != kBrushProject || colorId == m_brushColor.Id))
+    return 0;
+
+  if (CurGdi) CurGdi->Brush(Brush.Null());
+  m_brushColor.Id = -1;
+  m_brushSource = -1;
+  COLORREF rgb;
+  if (source == kBrushProject) {
+    LoadColor(&m_brushColor, colorId);
+    rgb = Rgb(m_brushColor);
+  } else {
+    LONG id = source == kBrushBack ? m_backColorId : m_highlightColorId;
+    if (SystemColorTable.Get(&m_brushColor, static_cast<int16_t>(id)) != 0) {
+      std::memset(&m_brushColor, 0, sizeof m_brushColor);
+      m_brushColor.Id = static_cast<int16_t>(id);
+    }
+    rgb = SystemRgb(id);
+  }
+  m_brushSource = source;
+  if (CurGdi) CurGdi->Brush(Brush.Create(rgb));
+  return 0;
+}
+
+LONG CAD_WindowData::SelectGradBrush(char direction, char kind, char flag, short colorA, short colorB, int value1,
+                                     int value2, int erase, int highlight) {
+  if (!erase && colorA != 0 && colorB != 0) {
+    if (!(highlight && !m_printing && CAD_HighlightSelect && CAD_HighlightSolid)) {
+      CAD_ColorStruct a = m_brushColor, b = m_brushColor;
+      LoadColor(&a, colorA);
+      LoadColor(&b, colorB);
+      m_gradDirection = direction;
+      m_gradKind = kind;
+      m_gradFlag = flag;
+      m_gradColor1 = Rgb(a);
+      m_gradColor2 = Rgb(b);
+      m_gradValue1 = value1;
+      m_gradValue2 = value2;
+      return 0;
+    }
+    SelectBrush(colorA, 0, highlight);
+    return 0;
+  }
+  SelectBrush(0, 1, 0);
+  return 0;
+}
+
+void CAD_WindowData::ResetGdiCache() {
+  m_lineStyle.Id = -1;
+  m_penColor.Id = -1;
+  m_brushColor.Id = -1;
+  m_brushSource = -1;
+  m_font.Id = -1;
+  m_pattern.Id = -1;
+  m_penErase = 0;
+  m_penHighlight = 1;
+  m_fontErase = 0;
+  m_fontHighlight = 1;
+  ++m_gdiCacheResets;
+}
+
+void CAD_WindowData::GetBoxCorners(double cx, double cy, double width, double height, POINT out[4]) {
+  const double hw = width / 2, hh = height / 2;
+  const double xs[4] = {cx - hw, cx + hw, cx + hw, cx - hw};
+  const double ys[4] = {cy + hh, cy + hh, cy - hh, cy - hh};
+  for (int i = 0; i < 4; ++i) {
+    int x = 0, y = 0;
+    WorldToScreen(xs[i], ys[i], &x, &y, 1);
+    out[i].x = x;
+    out[i].y = y;
+  }
+}
+
+// The pen, brush and text colour of a frame: the paper-frame colour to draw
+// (with a brush of it when `fill`), the background to erase.
+void CAD_WindowData::SelectFrameTools(int draw, int fill) {
+  CurGdi->Pen(Pen.Null());
+  CurGdi->Brush(Brush.Null());
+  COLORREF rgb = draw ? static_cast<COLORREF>(m_paperFrameColor) : SystemRgb(m_backColorId);
+  CurGdi->Pen(Pen.Create(1, 1, rgb));
+  if (!draw || fill) CurGdi->Brush(Brush.Create(rgb));
+  CurGdi->TextColor(rgb);
+}
+
+void CAD_WindowData::DrawExternal(double cx, double cy, double width, double height, int draw, int missing) {
+  if (!CurGdi || m_drawLayerIdx < 0) return;
+  SelectFrameTools(draw, 0);
+  POINT p[4];
+  GetBoxCorners(cx, cy, width, height, p);
+  CurGdi->Polygon(p, 4);
+  if (draw) {
+    CurGdi->Move(p[3].x, p[3].y);
+    CurGdi->Line(p[1].x, p[1].y);
+    CurGdi->Move(p[0].x, p[0].y);
+    CurGdi->Line(p[2].x, p[2].y);
+  }
+  CurGdi->Pen(Pen.Black());
+  CurGdi->Brush(Brush.Null());
+  if (!missing) return;
+  SelectTextFont(1, 1, 1, 1, 1.0);
+  CurGdi->TextColor(draw ? static_cast<COLORREF>(m_paperFrameColor) : SystemRgb(m_backColorId));
+  CurGdi->TextStyle(2 | 32);
+  CurGdi->TextOutA(HalfDown(p[0].x + p[2].x), HalfDown(p[0].y + p[2].y), "NOT FOUND!", nullptr);
+}
+
+void CAD_WindowData::DrawExternalFrame(double cx, double cy, double width, double height, int draw) {
+  if (!CurGdi || m_drawLayerIdx < 0) return;
+  SelectFrameTools(draw, 1);
+  POINT c[4];
+  GetBoxCorners(cx, cy, width, height, c);
+  const int left = c[0].x, right = c[1].x, top = c[0].y, bottom = c[2].y;
+  // Handles grow from each corner into the frame: 5 units, or the whole
+  // frame when it is smaller. On screen y grows downwards; a device with y
+  // upwards (printing) turns them the other way so they stay inside.
+  const int dx = right - left, dy = bottom - top;
+  const int hw = (dx < 0 ? -1 : 1) * (std::abs(dx) < 5 ? std::abs(dx) : 5);
+  const int hh = (dy < 0 ? -1 : 1) * (std::abs(dy) < 5 ? std::abs(dy) : 5);
+  const int mx = HalfDown(left + right), my = HalfDown(top + bottom);
+  const POINT at[8] = {
+      {left, top},                    {mx - hw / 2, top},        {right - hw, top},
+      {right - hw, my - hh / 2},      {right - hw, bottom - hh}, {mx - hw / 2, bottom - hh},
+      {left, bottom - hh},            {left, my - hh / 2},
+  };
+  for (const POINT& a : at) {
+    POINT q[4] = {{a.x, a.y}, {a.x + hw, a.y}, {a.x + hw, a.y + hh}, {a.x, a.y + hh}};
+    CurGdi->Polygon(q, 4);
+  }
+  CurGdi->Brush(Brush.Null());
+  CurGdi->Pen(Pen.Black());
+}

@@ -1,0 +1,621 @@
+// The window's pens, brushes, text fonts and patterns, checked on the device
+// they are selected into (a memory bitmap), and the frames and handles of
+// external objects checked by their pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
+#include "core/database/colortable.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/tests/fixture.h"
+#include "core/display/windowdata.h"
+#include "platform/gdi/tests/canvas.h"
+
+namespace {
+
+constexpr int kSize = 120;  // client area; with a 100 mm sheet 1 mm is 1 pixel
+constexpr int16_t kBackId = 201, kKenjiId = 202;
+const COLORREF kBack = RGB(255, 255, 255);
+const COLORREF kKenji = RGB(255, 0, 0);
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 200);
+const COLORREF kGreen = RGB(0, 160, 0);
+const COLORREF kFrame = RGB(0x80, 0x80, 0x80);
+
+CAD_LStyleStruct Style(int16_t id, char lineType, char sizeType = 2, double thickness = 0.0, char color = 0,
+                       char flags = 0) {
+  CAD_LStyleStruct s = fixture::LStyle("s", id, thickness);
+  s.LineType = lineType;
+  s.SizeType = sizeType;
+  s.Color = color;
+  s.Flags = flags;
+  return s;
+}
+
+CAD_FontStruct TextFont(int16_t id, char sizeType, double size, int16_t color = 0, int16_t frame = 0,
+                        double widthFactor = 0.0) {
+  CAD_FontStruct f = fixture::Font("f", id);
+  std::strcpy(f.FaceName, "ＭＳ ゴシック");
+  f.SizeType = sizeType;
+  f.Size = size;
+  f.Weight = 400;
+  f.Color = color;
+  f.Frame = frame;
+  f.WidthFactor = widthFactor;
+  return f;
+}
+
+CAD_PatternStruct Pattern(int16_t id, double repeat) {
+  CAD_PatternStruct p;
+  std::memset(&p, 0, sizeof p);
+  p.Id = id;
+  p.RepeatX = p.RepeatY = repeat;
+  return p;
+}
+
+// A window on a 100 x 100 mm sheet of scale 1 in a 120 x 120 client area,
+// drawing into a white memory bitmap, with a project holding colours 1
+// black, 3 blue and 5 green, and the line styles, fonts and patterns below.
+class Tools : public fixture::Project {
+ protected:
+  void SetUp() override {
+    fixture::Project::SetUp();
+    Color.GetColor();
+    gdi.DC(canvas.dc);
+    gdi.Init();
+    CurGdi = &gdi;
+    SystemColorTable.Set(&(backRec = fixture::Color("back", kBackId, 255, 255, 255)), -1);
+    SystemColorTable.Set(&(kenjiRec = fixture::Color("kenji", kKenjiId, 255, 0, 0)), -1);
+
+    f->m_colors.Term();
+    f->m_colors.Init();
+    for (const CAD_ColorStruct& c : {fixture::Color("black", 1, 0, 0, 0), fixture::Color("blue", 3, 0, 0, 200),
+                                     fixture::Color("green", 5, 0, 160, 0)})
+      f->m_colors.Set(&c, -1);
+    f->m_lstyles.Term();
+    f->m_lstyles.Init();
+    for (const CAD_LStyleStruct& s : {
+             Style(1, 1, 2, 4.0),            // solid, 4 mm on paper
+             Style(2, 2),                    // dashed
+             Style(3, 3),                    // dotted
+             Style(4, 1, 2, 0.0, 5),         // solid in its own colour 5
+             Style(6, 1, 1, 3.0),            // solid, 3 world units thick
+             Style(7, 6),                    // transparent
+             Style(8, 1, 2, 4.0, 0, 1),      // 4 mm, but flagged one pixel
+         })
+      f->m_lstyles.Set(&s, -1);
+    f->m_fonts.Term();
+    f->m_fonts.Init();
+    for (const CAD_FontStruct& t : {TextFont(1, 2, 10.0), TextFont(2, 2, 10.0, 5), TextFont(3, 1, 0.001),
+                                    TextFont(4, 2, 10.0, 0, 5, 0.5)})
+      f->m_fonts.Set(&t, -1);
+    f->m_patterns.Term();
+    f->m_patterns.Init();
+    for (const CAD_PatternStruct& p : {Pattern(1, 10.0), Pattern(2, 20.0)}) f->m_patterns.Set(&p, -1);
+
+    CAD_LayerRec l;
+    w->GetLayer(&l, 0);
+    l.Scale = 1.0;
+    l.Width = l.Length = 100.0;
+    l.OriginX = l.OriginY = 0.0;
+    w->SetLayer(&l, 0);
+    w->SetDrawLayer(0);
+    w->SetWorkLayer(0);
+    w->SetDrawSize(kSize, kSize);
+    w->SetBackColor(kBackId);
+    w->SetHighlightColor(kKenjiId);
+    w->SetWysiwygMode(0);
+    w->SetWysiwygLevel(1);
+    w->ResetGdiCache();
+    CAD_PenWidth = 1;
+  }
+  void TearDown() override {
+    CurGdi = nullptr;
+    CAD_HighlightSelect = 1;
+    CAD_HighlightSolid = 1;
+    SystemColorTable.Delete(kBackId);
+    SystemColorTable.Delete(kKenjiId);
+    fixture::Project::TearDown();
+  }
+
+  LOGPEN DevicePen() {
+    LOGPEN lp{};
+    GetObjectA(GetCurrentObject(canvas.dc, OBJ_PEN), sizeof lp, &lp);
+    return lp;
+  }
+  LOGBRUSH DeviceBrush() {
+    LOGBRUSH lb{};
+    GetObjectA(GetCurrentObject(canvas.dc, OBJ_BRUSH), sizeof lb, &lb);
+    return lb;
+  }
+  // Pixels of colour c that a line across row 60 leaves there, and the rows
+  // it covers in column 60.
+  int RowPixels(COLORREF c) {
+    canvas.Fill(kBack);
+    gdi.Move(10, 60);
+    gdi.Line(110, 60);
+    int n = 0;
+    for (int x = 0; x < kSize; ++x) n += canvas.At(x, 60) == c;
+    return n;
+  }
+  int Thickness(COLORREF c) {
+    RowPixels(c);
+    int n = 0;
+    for (int y = 0; y < kSize; ++y) n += canvas.At(60, y) == c;
+    return n;
+  }
+
+  Canvas canvas{kSize, kSize};
+  C_GDI gdi;
+  CAD_ColorStruct backRec, kenjiRec;
+};
+
+// ---------------------------------------------------------------------------
+// Pens
+
+TEST_F(Tools, EqualAttributesKeepThePenAndEachChangeMakesItAgain) {
+  struct Change {
+    const char* name;
+    short style, colour;
+    int erase, highlight, styled;
+    LONG workLayer;
+  };
+  const Change changes[] = {
+      {"same", 2, 3, 0, 0, 1, 0},   {"style", 3, 3, 0, 0, 1, 0},     {"colour", 2, 5, 0, 0, 1, 0},
+      {"erase", 2, 3, 1, 0, 1, 0},  {"highlight", 2, 3, 0, 1, 1, 0}, {"plain", 2, 3, 0, 0, 0, 0},
+      {"work layer", 2, 3, 0, 0, 1, 1},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    w->SetWorkLayer(0);
+    w->ResetGdiCache();
+    w->SelectLinePen(2, 3, 0, 0, 1);
+    EXPECT_EQ(DevicePen().lopnStyle, UINT(PS_DASH));
+    // Something else on the device shows whether the window selected again.
+    gdi.Pen(Pen.White());
+    w->SetWorkLayer(c.workLayer);
+    EXPECT_EQ(w->SelectLinePen(c.style, c.colour, c.erase, c.highlight, c.styled), 0);
+    bool same = std::strcmp(c.name, "same") == 0;
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN) == Pen.White(), same);
+  }
+}
+
+TEST_F(Tools, ResetMakesTheNextPenAgain) {
+  w->SelectLinePen(2, 3, 0, 0, 1);
+  gdi.Pen(Pen.White());
+  w->ResetGdiCache();
+  EXPECT_EQ(w->GetLineStyleRec()->Id, -1);
+  EXPECT_EQ(w->GetPenColorRec()->Id, -1);
+  w->SelectLinePen(2, 3, 0, 0, 1);
+  EXPECT_EQ(DevicePen().lopnStyle, UINT(PS_DASH));
+  EXPECT_EQ(DevicePen().lopnColor, kBlue);
+}
+
+TEST_F(Tools, DevicePenOfEachLineTypeAndTheTransparentRules) {
+  struct Case {
+    const char* name;
+    short style;
+    int wysiwyg, printing, rubber, styled;
+    UINT penStyle;
+    COLORREF colour;
+  };
+  const Case cases[] = {
+      {"solid", 1, 0, 0, 0, 1, PS_SOLID, kBlue},
+      {"dashed", 2, 0, 0, 0, 1, PS_DASH, kBlue},
+      {"dotted", 3, 0, 0, 0, 1, PS_DOT, kBlue},
+      {"dashed asked plain", 2, 0, 0, 0, 0, PS_SOLID, kBlue},
+      {"transparent on screen", 7, 0, 0, 0, 1, PS_DOT, kBlue},
+      {"transparent printed", 7, 0, 1, 0, 1, PS_NULL, 0},
+      {"transparent in wysiwyg", 7, 1, 0, 0, 1, PS_NULL, 0},
+      {"transparent asked plain", 7, 1, 0, 0, 0, PS_SOLID, kBlue},
+      {"rubber band: stock pen only", 2, 0, 0, 1, 1, PS_SOLID, kBlack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->ResetGdiCache();
+    w->SetWysiwygMode(c.wysiwyg);
+    w->m_printing = c.printing;
+    w->m_rubberMode = c.rubber;
+    w->SelectLinePen(c.style, 3, 0, 0, c.styled);
+    LOGPEN lp = DevicePen();
+    EXPECT_EQ(lp.lopnStyle & 0xF, c.penStyle);
+    if (c.penStyle != PS_NULL) {
+      EXPECT_EQ(lp.lopnColor, c.colour);
+    }
+    EXPECT_EQ(CAD_PenWidth, c.wysiwyg && c.style == 7 && c.styled == 0 ? 0 : 1);
+  }
+  w->m_printing = 0;
+  w->m_rubberMode = 0;
+}
+
+TEST_F(Tools, TransparentLinesAreDottedOnScreenAndInvisibleOnPaper) {
+  w->SelectLinePen(7, 3, 0, 0, 1);
+  int dotted = RowPixels(kBlue);
+  EXPECT_GT(dotted, 10);
+  EXPECT_LT(dotted, 90);
+  w->ResetGdiCache();
+  w->m_printing = 1;
+  w->SelectLinePen(7, 3, 0, 0, 1);
+  EXPECT_EQ(RowPixels(kBlue), 0);
+  EXPECT_EQ(canvas.Count(kBack), kSize * kSize);
+  w->m_printing = 0;
+}
+
+TEST_F(Tools, WysiwygWidths) {
+  ASSERT_EQ(w->PaperLengthToDevice(4.0), 4);
+  ASSERT_EQ(w->LengthToDevice(3.0), 3);
+  struct Case {
+    const char* name;
+    short style;
+    LONG level;
+    int width;
+  };
+  const Case cases[] = {
+      {"print size", 1, 1, 4},          {"real size", 6, 1, 3},   {"flagged one pixel", 8, 1, 0},
+      {"level 0", 1, 0, 0},             {"level 0 real size", 6, 0, 0},
+      {"style id 0 takes style 1 but no width", 0, 1, 0},
+      {"dashes are the plotter's: a solid pen", 2, 1, 0},
+  };
+  w->SetWysiwygMode(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->ResetGdiCache();
+    w->SetWysiwygLevel(c.level);
+    w->SelectLinePen(c.style, 3, 0, 0, 1);
+    EXPECT_EQ(CAD_PenWidth, c.width);
+    EXPECT_EQ(DevicePen().lopnStyle & 0xF, UINT(PS_SOLID));
+    EXPECT_EQ(Thickness(kBlue), c.width < 1 ? 1 : c.width);
+  }
+  // The fallback for id 0 is style 1; the cache keeps the id asked for.
+  w->ResetGdiCache();
+  w->SelectLinePen(0, 3, 0, 0, 1);
+  EXPECT_EQ(w->GetLineStyleRec()->Id, 0);
+  EXPECT_DOUBLE_EQ(w->GetLineStyleRec()->Thickness, 4.0);
+}
+
+TEST_F(Tools, StyleColourOverridesThePrimColour) {
+  for (short colour : {1, 3, 99}) {
+    SCOPED_TRACE(colour);
+    w->SelectLinePen(4, colour, 0, 0, 1);
+    EXPECT_EQ(DevicePen().lopnColor, kGreen);
+    EXPECT_EQ(w->GetPenColorRec()->Id, 5);
+  }
+  // An unknown colour without a style colour falls back to colour 1.
+  w->SelectLinePen(2, 99, 0, 0, 1);
+  EXPECT_EQ(DevicePen().lopnColor, kBlack);
+  EXPECT_EQ(w->GetPenColorRec()->Id, 1);
+}
+
+TEST_F(Tools, HighlightAndEraseColoursOfPensAndBrushes) {
+  struct Case {
+    const char* name;
+    int select, solid, printing, erase;
+    COLORREF pen, brush;
+  };
+  const Case cases[] = {
+      {"highlighted", 1, 1, 0, 0, kKenji, kKenji},
+      {"highlight-select off", 0, 1, 0, 0, kBlue, kBlue},
+      {"highlight-solid off", 1, 0, 0, 0, kKenji, kBlue},
+      {"printing", 1, 1, 1, 0, kBlue, kBlue},
+      {"erased", 1, 1, 0, 1, kBack, kBack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->ResetGdiCache();
+    CAD_HighlightSelect = c.select;
+    CAD_HighlightSolid = c.solid;
+    w->m_printing = c.printing;
+    w->SelectLinePen(1, 3, c.erase, 1, 1);
+    w->SelectBrush(3, c.erase, 1);
+    EXPECT_EQ(DevicePen().lopnColor, c.pen);
+    EXPECT_EQ(DeviceBrush().lbColor, c.brush);
+    // The pen's colour record stays the prim's own.
+    EXPECT_EQ(w->GetPenColorRec()->Id, 3);
+  }
+  w->m_printing = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Brushes
+
+TEST_F(Tools, BrushOfTheBackgroundIsKeptForColourZero) {
+  w->SelectBrush(0, 1, 0);
+  EXPECT_EQ(DeviceBrush().lbColor, kBack);
+  EXPECT_EQ(DeviceBrush().lbStyle, UINT(BS_SOLID));
+  gdi.Brush(Brush.Black());
+  w->SelectBrush(0, 0, 0);
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_BRUSH), Brush.Black());
+  w->SelectBrush(3, 0, 0);
+  EXPECT_EQ(DeviceBrush().lbColor, kBlue);
+  gdi.Brush(Brush.Black());
+  w->SelectBrush(3, 0, 0);
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_BRUSH), Brush.Black());
+}
+
+TEST_F(Tools, ErasedOrHighlightedFillAfterAPlainOneOfTheSameColourGetsItsOwnBrush) {
+  // A deleted prim right after a live one of the same fill colour must be
+  // erased, and a selected one highlighted, in the same batch.
+  w->SelectBrush(3, 0, 0);
+  w->SelectBrush(3, 1, 0);
+  EXPECT_EQ(DeviceBrush().lbColor, kBack);
+  w->SelectBrush(3, 0, 0);
+  EXPECT_EQ(DeviceBrush().lbColor, kBlue);
+  w->SelectBrush(3, 0, 1);
+  EXPECT_EQ(DeviceBrush().lbColor, kKenji);
+  // ...and a plain one after the highlighted one its own colour again.
+  w->SelectBrush(3, 0, 0);
+  EXPECT_EQ(DeviceBrush().lbColor, kBlue);
+}
+
+TEST_F(Tools, GradationIsKeptForTheNextFillOrReplacedByASolidBrush) {
+  w->SelectBrush(1, 0, 0);
+  w->SelectGradBrush(2, 3, 1, 3, 99, 7, 8, 0, 0);
+  EXPECT_EQ(w->m_gradDirection, 2);
+  EXPECT_EQ(w->m_gradKind, 3);
+  EXPECT_EQ(w->m_gradColor1, kBlue);
+  EXPECT_EQ(w->m_gradColor2, kBlack);  // unknown colour: colour 1
+  EXPECT_EQ(DeviceBrush().lbColor, kBlack);  // the brush is not changed
+
+  w->SelectGradBrush(1, 1, 0, 3, 5, 0, 0, 0, 1);
+  EXPECT_EQ(DeviceBrush().lbColor, kKenji);
+  EXPECT_EQ(w->m_gradColor2, kBlack);  // the gradation stays as it was
+  w->SelectGradBrush(1, 1, 0, 3, 0, 0, 0, 0, 0);
+  EXPECT_EQ(DeviceBrush().lbColor, kBack);
+  w->SelectGradBrush(1, 1, 0, 3, 5, 0, 0, 1, 0);
+  EXPECT_EQ(DeviceBrush().lbColor, kBack);
+  // What the gradation selected is what the cache knows: a plain brush of
+  // colour 3 afterwards is made, not skipped.
+  w->SelectBrush(3, 0, 0);
+  EXPECT_EQ(DeviceBrush().lbColor, kBlue);
+}
+
+TEST_F(Tools, WithoutADeviceOnlyTheCacheChanges) {
+  CurGdi = nullptr;
+  gdi.Pen(Pen.White());
+  w->SelectLinePen(2, 3, 0, 0, 1);
+  w->SelectBrush(3, 0, 0);
+  w->SelectTextFont(1, 3, 0, 0, 1.0);
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), Pen.White());
+  EXPECT_EQ(w->GetLineStyleRec()->Id, 2);
+  EXPECT_EQ(w->GetPenColorRec()->Id, 3);
+  EXPECT_EQ(w->GetFontRec()->Id, 1);
+  EXPECT_EQ(w->m_brushColor.Id, 3);
+}
+
+// ---------------------------------------------------------------------------
+// Text fonts and patterns
+
+TEST_F(Tools, EqualFontKeysMakeTheFontOnce) {
+  w->SelectLinePen(1, 3, 0, 0, 1);
+  w->SelectTextFont(1, 3, 0, 0, 1.0);
+  ASSERT_NE(Font.Font(), nullptr);
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT), Font.Font());
+  struct Case {
+    const char* name;
+    LONG workLayer;
+    double scale;
+    bool made;
+  };
+  const Case cases[] = {
+      {"same keys", 0, 1.0, false},
+      {"scale within 1e-5", 0, 1.0 + 1e-6, false},
+      {"another work layer", 1, 1.0, true},
+      {"back to the first", 0, 1.0, true},
+      {"another scale", 0, 2.0, true},
+  };
+  // Something else on the device shows whether the window made the font.
+  HGDIOBJ other = GetStockObject(SYSTEM_FONT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gdi.Font(static_cast<HFONT>(other));
+    w->SetWorkLayer(c.workLayer);
+    w->SelectTextFont(1, 3, 0, 0, c.scale);
+    EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_FONT) != other, c.made);
+  }
+}
+
+TEST_F(Tools, TextColours) {
+  struct Case {
+    const char* name;
+    short font;
+    int erase, highlight, printing, select;
+    COLORREF colour;
+  };
+  const Case cases[] = {
+      {"own colour", 1, 0, 0, 0, 1, kBlue},
+      {"selected on screen", 1, 0, 1, 0, 1, kKenji},
+      {"selected when printed", 1, 0, 1, 1, 1, kBlue},
+      {"highlight-select off", 1, 0, 1, 0, 0, kBlue},
+      {"erased", 1, 1, 1, 0, 1, kBack},
+      {"font's own colour", 2, 0, 0, 0, 1, kGreen},
+      {"font's own colour, selected", 2, 0, 1, 0, 1, kKenji},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->ResetGdiCache();
+    w->m_printing = c.printing;
+    CAD_HighlightSelect = c.select;
+    w->SelectLinePen(1, 3, c.erase, c.highlight, 1);
+    w->SelectTextFont(c.font, 3, c.erase, c.highlight, 1.0);
+    EXPECT_EQ(GetTextColor(canvas.dc), c.colour);
+  }
+  w->m_printing = 0;
+}
+
+TEST_F(Tools, FontHeightsAndWidthFactor) {
+  // 10 mm of paper at 1 pixel per mm: character height 10.
+  w->SelectTextFont(1, 3, 0, 0, 1.0);
+  EXPECT_EQ(Font.m_lf.lfHeight, -10);
+  EXPECT_EQ(Font.m_widthFactor, 0.0);
+  // A real-size font far too small for the view is made one unit high.
+  w->SelectTextFont(3, 3, 0, 0, 1.0);
+  EXPECT_EQ(Font.m_lf.lfHeight, -1);
+  // Frames 4 to 7 carry the font's width factor.
+  w->SelectTextFont(4, 3, 0, 0, 1.0);
+  EXPECT_EQ(Font.m_lf.lfHeight, -10);
+  EXPECT_DOUBLE_EQ(Font.m_widthFactor, 0.5);
+  EXPECT_STREQ(Font.m_lf.lfFaceName, "ＭＳ ゴシック");
+  // A prim layer without a scale does not break the size.
+  w->SelectTextFont(3, 3, 0, 0, 0.0);
+  EXPECT_EQ(Font.m_lf.lfHeight, -1);
+}
+
+TEST_F(Tools, UnknownFontAndPatternFallBackToIdOne) {
+  w->SelectTextFont(99, 3, 0, 0, 1.0);
+  EXPECT_EQ(w->GetFontRec()->Id, 1);
+  w->SelectPattern(2);
+  EXPECT_DOUBLE_EQ(w->GetPatternRec()->RepeatX, 20.0);
+  w->SelectPattern(99);
+  EXPECT_EQ(w->GetPatternRec()->Id, 1);
+  EXPECT_DOUBLE_EQ(w->GetPatternRec()->RepeatX, 10.0);
+  // The same id again reads nothing.
+  w->SelectPattern(2);
+  CAD_PatternStruct changed = Pattern(2, 30.0);
+  f->m_patterns.Modify(&changed);
+  w->SelectPattern(2);
+  EXPECT_DOUBLE_EQ(w->GetPatternRec()->RepeatX, 20.0);
+}
+
+TEST_F(Tools, AProjectWithoutStylesDrawsPlainLines) {
+  w->SelectLinePen(7, 3, 0, 0, 1);  // transparent, read from the tables
+  f->m_lstyles.Term();
+  f->m_lstyles.Init();
+  w->ResetGdiCache();
+  w->SelectLinePen(7, 3, 0, 0, 1);
+  EXPECT_EQ(DevicePen().lopnStyle & 0xF, UINT(PS_SOLID));
+  EXPECT_EQ(DevicePen().lopnColor, kBlue);
+}
+
+TEST_F(Tools, ReferenceModeReadsTheReferenceProjectsTables) {
+  CAD_FileData refer;
+  for (const CAD_ColorStruct& c : {fixture::Color("black", 1, 0, 0, 0), fixture::Color("r3", 3, 0, 160, 0)})
+    refer.m_colors.Set(&c, -1);
+  refer.m_lstyles.Init();
+  CAD_LStyleStruct dotted = Style(2, 3);
+  refer.m_lstyles.Set(&dotted, -1);
+  refer.m_fonts.Init();
+  CAD_FontStruct big = TextFont(1, 2, 20.0);
+  refer.m_fonts.Set(&big, -1);
+  CurReferFile = &refer;
+  w->m_referMode = 1;
+  w->SelectLinePen(2, 3, 0, 0, 1);
+  w->SelectTextFont(1, 3, 0, 0, 1.0);
+  EXPECT_EQ(DevicePen().lopnStyle & 0xF, UINT(PS_DOT));
+  EXPECT_EQ(DevicePen().lopnColor, kGreen);
+  EXPECT_EQ(Font.m_lf.lfHeight, -20);
+  w->m_referMode = 0;
+  CurReferFile = nullptr;
+  w->ResetGdiCache();
+  w->SelectLinePen(2, 3, 0, 0, 1);
+  EXPECT_EQ(DevicePen().lopnStyle & 0xF, UINT(PS_DASH));
+}
+
+// ---------------------------------------------------------------------------
+// External objects
+
+TEST_F(Tools, BoxCornersClockwiseFromTopLeft) {
+  POINT p[4];
+  w->GetBoxCorners(0, 0, 100, 60, p);
+  const POINT want[4] = {{10, 30}, {110, 30}, {110, 90}, {10, 90}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(p[i].x, want[i].x) << i;
+    EXPECT_EQ(p[i].y, want[i].y) << i;
+  }
+}
+
+TEST_F(Tools, ExternalFrameWithDiagonalsAndItsErasing) {
+  w->DrawExternal(0, 0, 100, 60, 1, 0);
+  // Outline and both diagonals in the frame colour, nothing filled.
+  EXPECT_EQ(canvas.At(10, 30), kFrame);
+  EXPECT_EQ(canvas.At(60, 30), kFrame);
+  EXPECT_EQ(canvas.At(110, 90), kFrame);
+  EXPECT_EQ(canvas.At(60, 60), kFrame);
+  EXPECT_EQ(canvas.At(30, 40), kBack);
+  RECT box = canvas.Box(kFrame);
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(box.top, 30);
+  EXPECT_EQ(box.right, 110);
+  EXPECT_EQ(box.bottom, 90);
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_PEN), Pen.Black());
+  EXPECT_EQ(GetCurrentObject(canvas.dc, OBJ_BRUSH), Brush.Null());
+  // Erasing fills the area with the background.
+  canvas.Fill(kBlue);
+  w->DrawExternal(0, 0, 100, 60, 0, 0);
+  EXPECT_EQ(canvas.At(30, 40), kBack);
+  EXPECT_EQ(canvas.At(10, 30), kBack);
+  EXPECT_EQ(canvas.At(5, 30), kBlue);
+}
+
+TEST_F(Tools, MissingFileWritesNotFoundAboveTheCentre) {
+  w->DrawExternal(0, 0, 100, 60, 1, 0);
+  std::vector<uint32_t> plain = canvas.Snapshot();
+  canvas.Fill(kBack);
+  w->DrawExternal(0, 0, 100, 60, 1, 1);
+  // The text adds frame-coloured pixels, centred on x 60 and standing on
+  // the centre line y 60.
+  std::vector<uint32_t> text = canvas.Snapshot();
+  int added = 0, left = kSize, right = -1, bottom = -1;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      if (text[size_t(y * kSize + x)] == plain[size_t(y * kSize + x)]) continue;
+      ++added;
+      EXPECT_EQ(canvas.At(x, y), kFrame);
+      left = std::min(left, x);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  EXPECT_GT(added, 20);
+  EXPECT_LE(bottom, 60);
+  EXPECT_LE(std::abs((left + right) / 2 - 60), 3);
+  EXPECT_EQ(w->GetFontRec()->Id, 1);
+}
+
+TEST_F(Tools, HandlesAreFiveUnitsOrTheWholeSmallFrame) {
+  // 100 x 100: eight squares of 5 x 5 units (6 x 6 pixels with the outline).
+  w->DrawExternalFrame(0, 0, 100, 100, 1);
+  EXPECT_EQ(canvas.Count(kFrame), 8 * 36);
+  RECT box = canvas.Box(kFrame);
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(box.top, 10);
+  EXPECT_EQ(box.right, 110);
+  EXPECT_EQ(box.bottom, 110);
+  for (POINT at : {POINT{10, 10}, POINT{58, 10}, POINT{105, 10}, POINT{105, 58}, POINT{105, 105},
+                   POINT{58, 105}, POINT{10, 105}, POINT{10, 58}}) {
+    EXPECT_EQ(canvas.At(at.x, at.y), kFrame) << at.x << "," << at.y;
+    EXPECT_EQ(canvas.At(at.x + 5, at.y + 5), kFrame) << at.x << "," << at.y;
+  }
+  EXPECT_EQ(canvas.At(16, 16), kBack);
+  // 2 x 1: the handles are the frame itself, 2 x 1 units.
+  canvas.Fill(kBack);
+  POINT c[4];
+  w->GetBoxCorners(0, 0, 2, 1, c);
+  ASSERT_EQ(c[1].x - c[0].x, 2);
+  ASSERT_EQ(c[2].y - c[0].y, 1);
+  w->DrawExternalFrame(0, 0, 2, 1, 1);
+  box = canvas.Box(kFrame);
+  EXPECT_EQ(box.left, c[0].x);
+  EXPECT_EQ(box.top, c[0].y);
+  EXPECT_EQ(box.right, c[0].x + 2);
+  EXPECT_EQ(box.bottom, c[0].y + 1);
+  // Erasing paints them in the background.
+  canvas.Fill(kBlue);
+  w->DrawExternalFrame(0, 0, 100, 100, 0);
+  EXPECT_EQ(canvas.Count(kBack), 8 * 36);
+}
+
+TEST_F(Tools, ExternalFramesNeedADeviceAndADrawingLayer) {
+  CurGdi = nullptr;
+  w->DrawExternal(0, 0, 100, 60, 1, 1);
+  w->DrawExternalFrame(0, 0, 100, 60, 1);
+  CurGdi = &gdi;
+  w->m_drawLayerIdx = -1;
+  w->DrawExternal(0, 0, 100, 60, 1, 1);
+  w->DrawExternalFrame(0, 0, 100, 60, 1);
+  EXPECT_EQ(canvas.Count(kBack), kSize * kSize);
+}
+
+}  // namespace
