@@ -174,13 +174,6 @@ void CAD_WindowData::SetHiddenMode(LONG mode) {
   m_visibilityValid = 0;
 }
 
-void CAD_WindowData::ResetGdiCache() {
-  m_penColor.Id = -1;
-  m_lineStyle.Id = -1;
-  m_font.Id = -1;
-  ++m_gdiCacheResets;
-}
-
 // ---------------------------------------------------------------------------
 // Plans and plan-layer entries
 
