@@ -125,7 +125,7 @@ class TextDrawing : public fixture::Project {
   }
   // Puts the font into the project and selects it as the painters do.
   void Select() {
-    f->m_fonts.Set(&font_, -1);
+    if (f->m_fonts.Modify(&font_) < 0) f->m_fonts.Set(&font_, -1);
     w->ResetGdiCache();
     w->SelectTextFont(2, 1, 0, 0, 100.0);
     gdi_.TextColor(kInk);
@@ -351,12 +351,15 @@ TEST_F(TextDrawing, RecordModeWritesOneTextRecord) {
   CAD_OutputRecord r0, r1;
   CAD_GetOutputRecord(0, &r0);
   CAD_GetOutputRecord(1, &r1);
-  EXPECT_EQ(r0.Kind, 5);
-  EXPECT_EQ(r0.V[0], 10.0);
-  EXPECT_EQ(r0.V[1], 20.0);
-  EXPECT_EQ(r1.Kind, 0);
-  EXPECT_EQ(r1.V[0], 0.5);
-  EXPECT_EQ(r1.V[1], 34.0);
+  // The values are copied out: the packed record leaves them unaligned.
+  const int k0 = r0.Kind, k1 = r1.Kind;
+  const double x = r0.V[0], y = r0.V[1], angle = r1.V[0], alignment = r1.V[1];
+  EXPECT_EQ(k0, 5);
+  EXPECT_EQ(x, 10.0);
+  EXPECT_EQ(y, 20.0);
+  EXPECT_EQ(k1, 0);
+  EXPECT_EQ(angle, 0.5);
+  EXPECT_EQ(alignment, 34.0);
   EXPECT_EQ(InkCount(), 0);
   records.Clear();
 }
@@ -459,9 +462,9 @@ TEST_F(TextDrawing, FittedLinesSpanTheWidthToFill) {
   // stands 380 pixels after the first, on both lines.
   Clear();
   std::string t = "HHHH\nHHHH";
-  w->DrawFittedText(-4000.0, 0.0, 0.0, 10000.0, 500.0, &t[0], 0x11, 10000.0, 0, 100.0);
+  w->DrawFittedText(-6000.0, 0.0, 0.0, 10000.0, 500.0, &t[0], 0x11, 10000.0, 0, 100.0);
   RECT r = Ink();
-  EXPECT_EQ(r.right - (one - kCx) - (kCx - 160), 380);
+  EXPECT_EQ(r.right - (one - kCx) - (kCx - 240), 380);
   EXPECT_EQ(r.bottom - r.top > 40, true);
   // One byte alone: drawn.
   Clear();
@@ -516,7 +519,8 @@ class TextFrame : public TextDrawing {
     for (LONG i = 0; i < records.Count(); ++i) {
       CAD_OutputRecord r;
       CAD_GetOutputRecord(i, &r);
-      out.push_back({r.Kind, r.V[0], r.V[1]});
+      const double a = r.V[0], b = r.V[1];
+      out.push_back({r.Kind, a, b});
     }
     records.Clear();
     return out;
