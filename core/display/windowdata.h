@@ -32,6 +32,14 @@ constexpr unsigned kMarkerRecSize = 90;
 // One bit per prim index for the visibility of the last full paint.
 constexpr unsigned kVisibilityBytes = 50000;
 
+// Device coordinates that painting keeps to: lines are clipped against the
+// view before conversion, and marks, device circles and text lines beyond
+// this are not drawn (metafile records carry 16-bit coordinates).
+constexpr int kDeviceLimit = 32000;
+inline bool CAD_InDeviceRange(int x, int y) {
+  return x >= -kDeviceLimit && x <= kDeviceLimit && y >= -kDeviceLimit && y <= kDeviceLimit;
+}
+
 // Switches shared by every window.
 struct CAD_DisplaySwitches {
   // Non-zero: the full paint draws paper frame and grid underneath the prims.
@@ -47,7 +55,8 @@ struct CAD_DisplaySwitches {
   double m_textMaxRatio = 0.0;
   LONG m_textMinRatioOn = 0;
   double m_textMinRatio = 0.0;
-  // Copied into each window when it is initialised.
+  // Copied into each window when it is initialised; the settings file's
+  // "WysiwygMode" and "WysiwygLevel" set them.
   LONG m_wysiwygMode = 1;
   LONG m_wysiwygLevel = 0;
 };

@@ -66,11 +66,6 @@ class CAD_CustmData {
   void SetPointT(uint8_t v) { m_pointT = v; }
   double GetPointS() const { return m_pointS; }
   void SetPointS(double v) { m_pointS = v; }
-  // Display-wide wysiwyg defaults ("WysiwygMode", "WysiwygLevel").
-  int32_t GetWysiwygMode() const { return m_wysiwygMode; }
-  void SetWysiwygMode(int32_t v) { m_wysiwygMode = v; }
-  int32_t GetWysiwygLevel() const { return m_wysiwygLevel; }
-  void SetWysiwygLevel(int32_t v) { m_wysiwygLevel = v; }
 
  private:
   uint8_t m_roundSunpo = 0;
@@ -92,8 +87,6 @@ class CAD_CustmData {
   uint8_t m_pointP = 0;
   uint8_t m_pointT = 1;
   double m_pointS = 1.0;
-  int32_t m_wysiwygMode = 1;
-  int32_t m_wysiwygLevel = 0;
 };
 
 extern CAD_CustmData CustmData;

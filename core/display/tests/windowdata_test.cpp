@@ -279,6 +279,32 @@ TEST_F(Window, WorkLayerIsASnapshotRefreshedThroughSetLayer) {
   EXPECT_EQ(w->GetWorkLayerIdx(), 1);
 }
 
+TEST_F(Window, UpdateLayersKeepsTheWindowsValuesOfLayersThatMoved) {
+  CAD_LayerRec a, b;
+  ASSERT_EQ(w->GetLayer(&a, 0), 0);
+  ASSERT_EQ(w->GetLayer(&b, 1), 0);
+  b.Mode = 4;
+  b.Scale = 33.0;
+  b.OriginX = 99.0;
+  w->SetLayer(&b, 1);
+  ASSERT_EQ(f->DeleteLayer(a.Id), 0);  // B moves to index 0
+  ASSERT_EQ(w->UpdateLayers(0), 0);
+  ASSERT_EQ(w->CountLayer(), 2);
+  CAD_LayerRec l;
+  ASSERT_EQ(w->GetLayer(&l, 0), 0);
+  EXPECT_EQ(l.Id, b.Id);
+  EXPECT_EQ(l.Mode, 4);
+  EXPECT_DOUBLE_EQ(l.Scale, 33.0);
+  EXPECT_DOUBLE_EQ(l.OriginX, 10.0);  // the origin is the project's
+  EXPECT_DOUBLE_EQ(l.DisplayRatio, 1.0);
+  EXPECT_EQ(w->GetDrawLayerIdx(), -1);
+  EXPECT_EQ(w->GetWorkLayerIdx(), -1);
+  ASSERT_EQ(w->UpdateLayers(1), 0);
+  ASSERT_EQ(w->GetLayer(&l, 0), 0);
+  EXPECT_EQ(l.Mode, 2);
+  EXPECT_DOUBLE_EQ(l.Scale, 50.0);
+}
+
 TEST_F(Window, SavedLayerStateComesBackWhole) {
   Size();
   w->ZoomInBy(1.0);
@@ -455,6 +481,13 @@ TEST_F(Window, FarPointsStayInsideTheIntegerRange) {
   EXPECT_EQ(sx, INT_MIN);
   EXPECT_EQ(sy, INT_MIN);
   EXPECT_EQ(w->LengthToDevice(1e15), INT_MAX);
+  EXPECT_FALSE(CAD_InDeviceRange(sx, 0));
+  // The edge of the range: paper 15,785 mm right of the centre is 32,000.
+  w->WorldToScreen(1578500, 0, &sx, &sy, 1);
+  EXPECT_EQ(sx, 32000);
+  EXPECT_TRUE(CAD_InDeviceRange(sx, sy));
+  w->WorldToScreen(1578550, 0, &sx, &sy, 1);
+  EXPECT_FALSE(CAD_InDeviceRange(sx, sy));
 }
 
 TEST_F(Window, LengthsOnScreenWithTextLimitsAndWhilePrinting) {
@@ -627,6 +660,35 @@ TEST_F(Window, ZoomDataFitsTheShownPrimsWithTheMargin) {
   EXPECT_DOUBLE_EQ(w->GetZoomRate(), 43000.0 / 1200.0);
   EXPECT_DOUBLE_EQ(w->m_offsetX, -5.0);
   EXPECT_DOUBLE_EQ(w->m_offsetY, -2.5);
+}
+
+TEST_F(Window, DataAreaTakesLayersAndTheDrawingAngle) {
+  double box[4] = {7, 7, 7, 7};
+  EXPECT_EQ(f->GetDataArea(100, 0, 0, &box[0], &box[1], &box[2], &box[3]), 0);
+  EXPECT_EQ(box[0], 7);  // no data: the box is left alone
+  Boxed(0, 0, 0, 1000, 500);
+  Boxed(0, -2000000000, 0, 0, 0);  // a prim without a box yet
+  CAD_LayerRec b;
+  ASSERT_EQ(w->GetLayer(&b, 1), 0);
+  b.Scale = 50.0;
+  b.OriginX = 10.0;
+  w->SetLayer(&b, 1);
+  Boxed(1, 0, 0, 100, 100);  // paper (10, 0)-(12, 2): world (1000, 0)-(1200, 200)
+  ASSERT_EQ(f->GetDataArea(100, 0, 0, &box[0], &box[1], &box[2], &box[3]), 1);
+  EXPECT_DOUBLE_EQ(box[0], 0.0);
+  EXPECT_DOUBLE_EQ(box[1], 0.0);
+  EXPECT_DOUBLE_EQ(box[2], 1200.0);
+  EXPECT_DOUBLE_EQ(box[3], 500.0);
+  w->SetDrawAngle(kPi / 2);
+  ASSERT_EQ(f->GetDataArea(100, 0, 0, &box[0], &box[1], &box[2], &box[3]), 1);
+  EXPECT_NEAR(box[0], -500.0, 1e-9);
+  EXPECT_NEAR(box[1], 0.0, 1e-9);
+  EXPECT_NEAR(box[2], 0.0, 1e-9);
+  EXPECT_NEAR(box[3], 1200.0, 1e-9);
+  CAD_WindowData* keep = CurWindow;
+  CurWindow = nullptr;
+  EXPECT_EQ(f->GetDataArea(100, 0, 0, &box[0], &box[1], &box[2], &box[3]), 0);
+  CurWindow = keep;
 }
 
 TEST_F(Window, ZoomAboutAPointUsesTheWindowZoomFactor) {
