@@ -24,13 +24,13 @@ C_FONT StartupFont;
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// Device coordinates a text line may start at.
-constexpr int kDeviceRange = 32000;
 // The longest line drawn: longer lines are cut on a character boundary.
 constexpr size_t kLineBuffer = 32000;
 constexpr int kFixedAdvances = 1024;
 
 int g_fixedAdvances[kFixedAdvances];
+// The line being drawn (one text at a time, on the user-interface thread).
+char g_lineBuffer[kLineBuffer];
 
 // Neutral font: made on first use when the shell has not set one up.
 HFONT NeutralFont() {
@@ -242,23 +242,15 @@ void CAD_WindowData::DrawTextLines(double x, double y, double angle, double exte
     return int(clamped ? TextLengthToDevice(len) : LengthToDevice(len));
   };
 
-  std::vector<char> lineBuf(kLineBuffer);
   int feeds = 0;
   const char* p = text;
   while (*p) {
     const char* next;
     int feed;
     size_t n = LineAt(p, &next, &feed);
-    if (n > kLineBuffer - 1) {
-      // Cut an over-long line on a character boundary.
-      size_t cut = 0;
-      while (cut < n) {
-        size_t len = sjis::CharLen(p + cut);
-        if (cut + len > kLineBuffer - 1) break;
-        cut += len;
-      }
-      n = cut;
-    }
+    // An over-long line is cut on a character boundary (its first bytes
+    // hold no line end, so the cut stays within the line).
+    if (n > kLineBuffer - 1) n = sjis::CutLength(p, kLineBuffer - 1);
     if (n > 0) {
       double offset = feeds * font.LineSpace * scale / div;
       if (clamped && !fitted && u > 0) {
@@ -269,20 +261,20 @@ void CAD_WindowData::DrawTextLines(double x, double y, double angle, double exte
       Turn(x, y + shift - offset, x, y, c, s, &bx, &by);
       int sx = 0, sy = 0;
       WorldToScreen(bx, by, &sx, &sy, 1);
-      if (sx > kDeviceRange || sx < -kDeviceRange || sy > kDeviceRange || sy < -kDeviceRange) return;
+      if (!CAD_InDeviceRange(sx, sy)) return;
 
-      std::memcpy(lineBuf.data(), p, n);
-      lineBuf[n] = '\0';
+      std::memcpy(g_lineBuffer, p, n);
+      g_lineBuffer[n] = '\0';
       const int ni = int(n);
       Advances adv(n);
       if (!fitted) {
-        CAD_TextAdvances(toDevice(ni * font.Width * scale / div), lineBuf.data(), ni, adv.p);
+        CAD_TextAdvances(toDevice(ni * font.Width * scale / div), g_lineBuffer, ni, adv.p);
       } else {
-        const int m = LastCharBytes(lineBuf.data(), ni);
+        const int m = LastCharBytes(g_lineBuffer, ni);
         CAD_FittedAdvances(toDevice(fillWidth / div), toDevice(m * font.Width * scale / div),
-                           toDevice(font.Width * scale / div), lineBuf.data(), ni, adv.p);
+                           toDevice(font.Width * scale / div), g_lineBuffer, ni, adv.p);
       }
-      CurGdi->TextOutA(sx, sy, lineBuf.data(), ni, adv.p);
+      CurGdi->TextOutA(sx, sy, g_lineBuffer, ni, adv.p);
     }
     feeds += feed;
     p = next;

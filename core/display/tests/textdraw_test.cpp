@@ -594,3 +594,24 @@ TEST_F(TextDrawing, PrintedTextsAreNotClamped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextDrawing, ALineBeyondTheDeviceRangeEndsTheText) {
+  // The first line's base lies 31,600 pixels below the window (in range),
+  // the second comes back to the anchor's height in the window: drawn.
+  font_.LineSpace = -7900.0;
+  Select();
+  std::string t = "A\nB";
+  w->DrawText(0.0, -790000.0, 0.0, 1000.0, 1e6, &t[0], 0x11, 1, 100.0);
+  EXPECT_GT(InkCount(), 0);
+  // 32,000 pixels below: the text stops at its first line, and the second
+  // is not drawn although it would be in the window.
+  Clear();
+  font_.LineSpace = -8000.0;
+  Select();
+  w->DrawText(0.0, -800000.0, 0.0, 1000.0, 1e6, &t[0], 0x11, 1, 100.0);
+  EXPECT_EQ(InkCount(), 0);
+}
+
+}  // namespace
