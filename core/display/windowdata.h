@@ -338,7 +338,6 @@ class CAD_WindowData {
   // The largest device radius the device draws as a true circle.
   int LargestDeviceRadius() const;
 
-
   // ----- Pens, brushes, fonts and patterns -----
   // The pen of a line style and colour. erase draws in the background
   // colour, highlight in the highlight colour; styled 0 asks for a plain
@@ -531,7 +530,8 @@ constexpr char CAD_POLY_LINE = 1;    // the segment from the previous point is d
 constexpr char CAD_POLY_SPLINE = 2;  // spline control point
 
 // The one plotter state of the program (only one window plots at a time);
-// fills share its device points and count.
+// fills share its device points and count. The width of the line pen is
+// CAD_PenWidth (the pen selection writes it).
 struct CAD_PolyBufferState {
   int32_t Count = 0;
   char Kind[CAD_POLY_POINTS] = {};
@@ -542,9 +542,6 @@ struct CAD_PolyBufferState {
   // Set when a plotting operation drew something (or skipped it only
   // because the line style is not drawn).
   int32_t OutputFlag = 0;
-  // Width in device pixels of the pen selected for lines (written by the pen
-  // selection): 1 for ordinary pens.
-  int32_t PenWidth = 1;
   // Dashes: current point, dash index 1..6, the unfinished rest of a dash or
   // gap cut by a vertex.
   double DashX = 0.0, DashY = 0.0;
@@ -556,15 +553,14 @@ extern CAD_PolyBufferState CAD_PolyBuffer;
 // Number of dash and gap lengths in the cycle of a line type: 2, 4 or 6.
 int CAD_DashCycle(int lineType);
 
-// One output record of record mode (20 bytes): a kind and two values; kind 0
-// continues the record before it with two more values.
-#pragma pack(push, 4)
+// One output record of record mode: a kind and two values; kind 0 continues
+// the record before it with two more values. The list keeps each in 20
+// bytes (kind, then the two doubles); read them with CAD_GetOutputRecord.
 struct CAD_OutputRecord {
   int32_t Kind;
   double V[2];
 };
-#pragma pack(pop)
-static_assert(sizeof(CAD_OutputRecord) == 20, "output record");
+constexpr unsigned CAD_OUTPUT_RECORD_SIZE = 20;
 
 // The process-wide output record list; the output-prim iterator empties it.
 C_DIM& CAD_OutputRecords();

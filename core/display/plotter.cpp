@@ -1,0 +1,515 @@
+// The polyline plotter shared by every window: world points are collected in
+// one buffer, spline runs smoothed, segments clipped to the view before they
+// are converted (so that no device coordinate leaves the device's range),
+// and the runs drawn as device polylines; in wysiwyg mode the line style's
+// dashes are laid along the polyline here instead of by the device pen. In
+// record mode the same calls append output records for the exporters. The
+// small device marks of points, crosses and rectangles live here too.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/classlib/gdi.h"
+#include "core/database/filelist.h"
+#include "core/display/windowdata.h"
+#include "core/geometry/geo_angles.h"
+#include "core/geometry/sge_positions.h"
+#include "core/geometry/sge_spline.h"
+
+CAD_PolyBufferState CAD_PolyBuffer;
+
+namespace {
+
+// The most points a smoothed spline is divided into.
+constexpr int kSplineDivMax = 2000;
+// Pieces one dashed segment or arc is cut into before the rest of it is
+// drawn as one piece: dashes far below a pixel on a long line would
+// otherwise keep the paint busy for hours.
+constexpr int kDashPieceMax = 100000;
+// Records of the output list per allocation block.
+constexpr unsigned kRecordBlock = 20 * 1000;
+
+C_DIM g_outputRecords;
+
+bool InDeviceRange(const POINT& p) { return CAD_InDeviceRange(p.x, p.y); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Output records
+
+C_DIM& CAD_OutputRecords() {
+  if (g_outputRecords.Length() == 0) g_outputRecords.Init(CAD_OUTPUT_RECORD_SIZE, kRecordBlock);
+  return g_outputRecords;
+}
+
+int CAD_GetOutputRecord(LONG index, CAD_OutputRecord* out) {
+  C_DIM& list = CAD_OutputRecords();
+  if (index < 0 || index >= list.Count() || !out) return -1;
+  const char* p = list.Ptr(index);
+  if (!p) return -1;
+  std::memcpy(&out->Kind, p, 4);
+  std::memcpy(&out->V[0], p + 4, 8);
+  std::memcpy(&out->V[1], p + 12, 8);
+  return 0;
+}
+
+namespace {
+
+void AppendRecord(int32_t kind, double a, double b) {
+  char* p = CAD_OutputRecords().Add();
+  if (!p) return;
+  std::memcpy(p, &kind, 4);
+  std::memcpy(p + 4, &a, 8);
+  std::memcpy(p + 12, &b, 8);
+}
+
+}  // namespace
+
+void CAD_WindowData::AddOutputRecord(short kind, short count, double v1, double v2, double v3,
+                                     double v4, double v5, double v6, double v7, double v8) {
+  AppendRecord(kind, count > 0 ? v1 : 0.0, count > 1 ? v2 : 0.0);
+  if (count > 2) AppendRecord(0, v3, v4);
+  if (count > 4) AppendRecord(0, v5, v6);
+  if (count > 6) AppendRecord(0, v7, v8);
+}
+
+void CAD_WindowData::BeginHatchRecord() {
+  if (m_recordMode) AddOutputRecord(18, 0);
+}
+
+void CAD_WindowData::EndHatchRecord() {
+  if (m_recordMode) AddOutputRecord(19, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The buffer
+
+bool CAD_WindowData::IsPlotSuppressed() const {
+  const int lineType = m_lineStyle.LineType;
+  if (m_printing && ((m_lineStyle.Flags & 1) || lineType == 6)) return true;
+  return m_wysiwygMode && !m_rubberMode && lineType == 6;
+}
+
+void CAD_WindowData::PlotToDevice(double x, double y, POINT* p) {
+  int sx = 0, sy = 0;
+  WorldToScreen(x, y, &sx, &sy, 1);
+  p->x = sx;
+  p->y = sy;
+}
+
+void CAD_WindowData::ResetPolyBuffer() {
+  CAD_PolyBuffer.Count = 0;
+  CAD_PolyBuffer.OutputFlag = 0;
+}
+
+namespace {
+
+void StorePoint(char kind, double x, double y) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  b.Kind[b.Count] = kind;
+  b.X[b.Count] = x;
+  b.Y[b.Count] = y;
+  ++b.Count;
+}
+
+}  // namespace
+
+namespace {
+
+// A full buffer is plotted and goes on from its last point, so that the
+// polyline continues without a gap.
+void RestartFullBuffer(CAD_WindowData& w) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  w.PlotPolyBuffer();
+  const int last = b.Count - 1;
+  b.Kind[0] = b.Kind[last];
+  b.X[0] = b.X[last];
+  b.Y[0] = b.Y[last];
+  b.Count = 1;
+}
+
+}  // namespace
+
+void CAD_WindowData::PolyMoveTo(double x, double y) {
+  if (!CurGdi) return;
+  if (m_recordMode) {
+    AddOutputRecord(1, 2, x, y);
+    return;
+  }
+  if (IsPlotSuppressed()) return;
+  if (CAD_PolyBuffer.Count > 0) {
+    PlotPolyBuffer();
+    CAD_PolyBuffer.Count = 0;
+  }
+  StorePoint(CAD_POLY_START, x, y);
+}
+
+void CAD_WindowData::PolyLineTo(double x, double y) {
+  if (!CurGdi) return;
+  if (m_recordMode) {
+    AddOutputRecord(2, 2, x, y);
+    return;
+  }
+  if (IsPlotSuppressed()) {
+    CAD_PolyBuffer.OutputFlag = 1;
+    return;
+  }
+  if (CAD_PolyBuffer.Count >= CAD_POLY_POINTS) RestartFullBuffer(*this);
+  StorePoint(CAD_POLY_LINE, x, y);
+}
+
+void CAD_WindowData::PolySegMoveTo(double x, double y) {
+  if (!CurGdi) return;
+  if (m_recordMode) {
+    AddOutputRecord(9, 2, x, y);
+    return;
+  }
+  if (IsPlotSuppressed()) {
+    CAD_PolyBuffer.OutputFlag = 1;
+    return;
+  }
+  if (CAD_PolyBuffer.Count >= CAD_POLY_POINTS) {
+    PlotPolyBuffer();
+    CAD_PolyBuffer.Count = 0;
+  }
+  StorePoint(CAD_POLY_START, x, y);
+}
+
+void CAD_WindowData::PolySegLineTo(double x, double y) {
+  if (!CurGdi) return;
+  if (m_recordMode) {
+    AddOutputRecord(10, 2, x, y);
+    return;
+  }
+  if (IsPlotSuppressed()) {
+    CAD_PolyBuffer.OutputFlag = 1;
+    return;
+  }
+  if (CAD_PolyBuffer.Count >= CAD_POLY_POINTS) RestartFullBuffer(*this);
+  StorePoint(CAD_POLY_LINE, x, y);
+}
+
+void CAD_WindowData::SplineLineTo(double x, double y) {
+  if (!CurGdi) return;
+  if (m_recordMode) {
+    AddOutputRecord(13, 2, x, y);
+    return;
+  }
+  if (IsPlotSuppressed()) {
+    CAD_PolyBuffer.OutputFlag = 1;
+    return;
+  }
+  // A run this long cannot be smoothed anyway (a spline takes at most 101
+  // points): plot what is there and go on with the control polygon, as a
+  // polyline would, rather than write past the buffer.
+  if (CAD_PolyBuffer.Count >= CAD_POLY_POINTS) RestartFullBuffer(*this);
+  StorePoint(CAD_POLY_SPLINE, x, y);
+}
+
+int CAD_WindowData::FlushPolyBuffer() {
+  if (CAD_PolyBuffer.Count > 0) PlotPolyBuffer();
+  CAD_PolyBuffer.Count = 0;
+  return CAD_PolyBuffer.OutputFlag;
+}
+
+// ---------------------------------------------------------------------------
+// Plotting
+
+namespace {
+
+// Replaces the control points of a spline run by the points of the spline
+// (about one per spline-divide device units); all points from the second on
+// become line points, so a spline that cannot be built is drawn through its
+// control points.
+void SmoothSplineBuffer(CAD_WindowData& w) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const int n = b.Count;
+  if (n > 2) {
+    double length = 0.0;
+    for (int i = 0; i + 1 < n; ++i) length += std::hypot(b.X[i + 1] - b.X[i], b.Y[i + 1] - b.Y[i]);
+    const int perSegment = w.m_splineDivide > 0 ? w.m_splineDivide : 1;
+    int m = w.LengthToDevice(length) / perSegment;
+    if (m < n) m = n;
+    if (m > kSplineDivMax) m = kSplineDivMax;
+    std::vector<double> xs(b.X, b.X + n), ys(b.Y, b.Y + n);
+    std::vector<int> spans(n);
+    if (SGE_CreateSplin_02(n, xs.data(), ys.data(), m, b.X, b.Y, spans.data()) == 0) b.Count = m + 1;
+  }
+  for (int i = 1; i < b.Count; ++i) b.Kind[i] = CAD_POLY_LINE;
+}
+
+void DrawDeviceRun(int n) {
+  if (n <= 0 || !CurGdi) return;
+  CurGdi->Polyline(CAD_PolyBuffer.Device, n);
+}
+
+}  // namespace
+
+void CAD_WindowData::PlotPolyBuffer() {
+  if (!CurGdi) return;
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  if (b.Count > 1 && b.Kind[1] == CAD_POLY_SPLINE) SmoothSplineBuffer(*this);
+  const int lineType = m_lineStyle.LineType;
+  if (m_wysiwygMode && !m_rubberMode && lineType != 0 && lineType != 1) {
+    PlotDashedBuffer();
+    return;
+  }
+  POINT* dev = b.Device;
+  int run = 0;
+  const int count = b.Count;
+  for (int i = 0; i + 1 < count; ++i) {
+    if (b.Kind[i] == CAD_POLY_START && run > 0) {
+      // A run ended by the start of the next one gets its last pixel: the
+      // device leaves out the end point of every line.
+      dev[run].x = dev[run - 1].x + 1;
+      dev[run].y = dev[run - 1].y;
+      DrawDeviceRun(CAD_PenWidth < 2 ? run + 1 : run);
+      run = 0;
+    }
+    if (b.Kind[i + 1] != CAD_POLY_LINE) continue;
+    double x1 = b.X[i], y1 = b.Y[i], x2 = b.X[i + 1], y2 = b.Y[i + 1];
+    const int clip = m_printing ? 0 : GEO_ClipLinRect(m_viewRect[0], m_viewRect[1], m_viewRect[2],
+                                                      m_viewRect[3], &x1, &y1, &x2, &y2);
+    const bool startMoved = clip == 1 || clip == 3, endMoved = clip == 2 || clip == 3;
+    if ((clip == -1 || startMoved) && run > 0) {
+      DrawDeviceRun(run);
+      b.OutputFlag = 1;
+      run = 0;
+    }
+    if (clip != -1) {
+      // The device array holds one point per buffer point and the tail; a
+      // run is never longer, but it is kept in bounds all the same.
+      if (run >= CAD_POLY_POINTS - 1) {
+        DrawDeviceRun(run);
+        b.OutputFlag = 1;
+        dev[0] = dev[run - 1];
+        run = 1;
+      }
+      PlotToDevice(x1, y1, &dev[run++]);
+      const bool last = i + 2 >= count;
+      if (last || endMoved || b.Kind[i + 2] != CAD_POLY_LINE) PlotToDevice(x2, y2, &dev[run++]);
+    }
+    if (endMoved && run > 0) {
+      DrawDeviceRun(run);
+      b.OutputFlag = 1;
+      run = 0;
+    }
+  }
+  if (run > 0) {
+    DrawDeviceRun(run);
+    b.OutputFlag = 1;
+  }
+}
+
+void CAD_WindowData::PlotDashedBuffer() {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  b.DashCarry = 0.0;
+  b.DashIndex = 1;
+  for (int i = 0; i + 1 < b.Count; ++i) {
+    if (b.Kind[i + 1] != CAD_POLY_LINE) continue;
+    double x1 = b.X[i], y1 = b.Y[i], x2 = b.X[i + 1], y2 = b.Y[i + 1];
+    if (GEO_ClipLinRect(m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3], &x1, &y1, &x2,
+                        &y2) == -1)
+      continue;
+    DashMoveTo(x1, y1);
+    DashLineTo(x2, y2);
+    b.OutputFlag = 1;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Dashes
+
+int CAD_DashCycle(int lineType) {
+  switch (lineType) {
+    case 4: return 4;  // dash, gap, dot, gap
+    case 5: return 6;  // dash, gap, dot, gap, dot, gap
+    default: return 2;  // dash, gap
+  }
+}
+
+double CAD_WindowData::DashLength(int index) const {
+  double len = m_lineStyle.Pitch[(index - 1) % 6];
+  if (m_lineStyle.SizeType == 2) len *= GetWorkLayerScale();
+  return len;
+}
+
+void CAD_WindowData::DashMoveTo(double x, double y) {
+  if (!CurGdi) return;
+  CAD_PolyBuffer.DashX = x;
+  CAD_PolyBuffer.DashY = y;
+}
+
+void CAD_WindowData::DashLineTo(double x, double y) {
+  if (!CurGdi) return;
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const double x0 = b.DashX, y0 = b.DashY;
+  const double total = std::hypot(x - x0, y - y0);
+  if (!(total > 1e-10)) {
+    b.DashX = x;
+    b.DashY = y;
+    return;
+  }
+  const int cycle = CAD_DashCycle(m_lineStyle.LineType);
+  if (b.DashIndex < 1 || b.DashIndex > cycle) b.DashIndex = 1;
+  POINT p;
+  PlotToDevice(x0, y0, &p);
+  CurGdi->Move(p.x, p.y);
+  double d = 0.0, e = 0.0;
+  int pieces = 0;
+  while (d < total - 1e-10) {
+    double len = DashLength(b.DashIndex);
+    if (len < 1e-10) len = total;
+    if (b.DashCarry > 1e-5) {
+      len = b.DashCarry;
+      b.DashCarry = 0.0;
+    }
+    if (++pieces >= kDashPieceMax) {
+      // Far too many pieces to see: the rest of the segment is one dash.
+      b.DashIndex = 1;
+      b.DashCarry = 0.0;
+      len = total - d;
+    }
+    e = d + len;
+    d = e < total ? e : total;
+    double px, py;
+    SGE_PosPntPnt2_02(x0, y0, x, y, d, &px, &py);
+    PlotToDevice(px, py, &p);
+    if (b.DashIndex & 1)
+      CurGdi->Line(p.x, p.y);
+    else
+      CurGdi->Move(p.x, p.y);
+    if (++b.DashIndex > cycle) b.DashIndex = 1;
+  }
+  b.DashCarry = e - total;
+  if (b.DashCarry > 1e-5) {
+    // The vertex cut the dash or gap: the next segment finishes it.
+    if (--b.DashIndex < 1) b.DashIndex = cycle;
+  }
+  b.DashX = x;
+  b.DashY = y;
+}
+
+// ---------------------------------------------------------------------------
+// Device marks
+
+bool CAD_WindowData::InViewRect(double x, double y) const {
+  return x >= m_viewRect[0] && x <= m_viewRect[2] && y >= m_viewRect[1] && y <= m_viewRect[3];
+}
+
+namespace {
+
+// The diagonal cross of half-size 3 pixels around a device point.
+void DrawSmallX(const POINT& p) {
+  CurGdi->Move(p.x - 3, p.y - 3);
+  CurGdi->Line(p.x + 1, p.y + 1);
+  CurGdi->Move(p.x - 3, p.y + 3);
+  CurGdi->Line(p.x, p.y);
+  CurGdi->Move(p.x + 3, p.y + 3);
+  CurGdi->Line(p.x, p.y);
+  CurGdi->Move(p.x + 3, p.y - 3);
+  CurGdi->Line(p.x, p.y);
+}
+
+// The disc of a sized point mark: a filled circle of radius h.
+void DrawPointDisc(CAD_WindowData& w, double x, double y, double h) {
+  // FILLS: w.BeginFill(); w.FillCircle(x, y, h, 0); w.EndFill(0);
+  (void)w;
+  (void)x;
+  (void)y;
+  (void)h;
+}
+
+}  // namespace
+
+void CAD_WindowData::DrawPointMark(double x, double y) {
+  if (m_recordMode) {
+    AddOutputRecord(6, 2, x, y);
+    return;
+  }
+  if (!CurGdi) return;
+  if (IsPlotSuppressed()) {
+    CAD_PolyBuffer.OutputFlag = 1;
+    return;
+  }
+  if (m_pointMarkMode == 0) {
+    if (!InViewRect(x, y) || m_printing) return;
+    POINT p;
+    PlotToDevice(x, y, &p);
+    DrawSmallX(p);
+    CAD_PolyBuffer.OutputFlag = 1;
+    return;
+  }
+  const double h = m_pointMarkSize * GetWorkLayerScale() / 2.0;
+  if (m_pointMarkShape == 1) {
+    ResetPolyBuffer();
+    PolyMoveTo(x - h, y - h);
+    PolyLineTo(x + h, y + h);
+    PolyMoveTo(x + h, y - h);
+    PolyLineTo(x - h, y + h);
+    FlushPolyBuffer();
+    CAD_PolyBuffer.OutputFlag = 1;
+  } else if (m_pointMarkShape == 2) {
+    DrawPointDisc(*this, x, y, h);
+    CAD_PolyBuffer.OutputFlag = 1;
+  }
+}
+
+void CAD_WindowData::DrawCrossMark(double x, double y) {
+  if (!CurGdi || IsPlotSuppressed() || !InViewRect(x, y)) return;
+  POINT p;
+  PlotToDevice(x, y, &p);
+  CurGdi->Move(p.x - 5, p.y);
+  CurGdi->Line(p.x + 5, p.y);
+  CurGdi->Move(p.x, p.y - 5);
+  CurGdi->Line(p.x, p.y);
+  CurGdi->Move(p.x, p.y);
+  CurGdi->Line(p.x, p.y + 5);
+  CAD_PolyBuffer.OutputFlag = 1;
+}
+
+void CAD_WindowData::DrawXMark(double x, double y) {
+  if (!CurGdi) return;
+  POINT p;
+  PlotToDevice(x, y, &p);
+  if (InDeviceRange(p)) DrawSmallX(p);
+}
+
+void CAD_WindowData::DrawDeviceRect(double x1, double y1, double x2, double y2) {
+  if (!CurGdi || IsPlotSuppressed()) return;
+  POINT a, c;
+  PlotToDevice(x1, y1, &a);
+  PlotToDevice(x2, y2, &c);
+  if (InDeviceRange(a) && InDeviceRange(c)) CurGdi->Rect(a.x, a.y, c.x, c.y);
+}
+
+void CAD_WindowData::DrawWorldRect(double x1, double y1, double x2, double y2) {
+  if (!CurGdi) return;
+  POINT p[5];
+  PlotToDevice(x1, y1, &p[0]);
+  PlotToDevice(x1, y2, &p[1]);
+  PlotToDevice(x2, y2, &p[2]);
+  PlotToDevice(x2, y1, &p[3]);
+  p[4] = p[0];
+  CurGdi->Move(p[0].x, p[0].y);
+  for (int i = 1; i < 5; ++i) CurGdi->Line(p[i].x, p[i].y);
+}
+
+void CAD_WindowData::DrawCornerSides(double x1, double y1, double x2, double y2, int skipBottom,
+                                     int skipRight) {
+  if (!CurGdi) return;
+  POINT a, b;
+  if (!skipBottom) {
+    PlotToDevice(x1, y2, &a);
+    PlotToDevice(x2, y2, &b);
+    CurGdi->Move(a.x, a.y);
+    CurGdi->Line(b.x, b.y);
+  }
+  if (!skipRight) {
+    PlotToDevice(x2, y1, &a);
+    PlotToDevice(x2, y2, &b);
+    CurGdi->Move(a.x, a.y);
+    CurGdi->Line(b.x, b.y);
+  }
+}

@@ -1,0 +1,435 @@
+// The polyline plotter: batches, runs and their last pixel, clipping to the
+// view, dashes along polylines, transparent styles, output records, spline
+// smoothing and the device marks, seen on the pixels of a memory canvas and
+// on the points the buffer holds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "core/display/tests/plotfixture.h"
+
+using plotfix::PlotWindow;
+
+namespace {
+
+void Line(CAD_WindowData& w, double x1, double y1, double x2, double y2) {
+  w.PolyMoveTo(x1, y1);
+  w.PolyLineTo(x2, y2);
+}
+
+// Black pixels of the canvas outside the client area (0..size).
+int BlackOutside(const PlotWindow& p, int size = 200) {
+  int n = 0;
+  for (int y = 0; y < p.canvas.h; ++y)
+    for (int x = 0; x < p.canvas.w; ++x)
+      if ((x > size || y > size) && p.Black(x, y)) ++n;
+  return n;
+}
+
+TEST(Plotter, PolylineIsDrawnWithoutItsEndPixel) {
+  PlotWindow p;
+  Line(p.w, -50, 0, 50, 0);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+  EXPECT_EQ(CAD_PolyBuffer.Count, 0);
+  EXPECT_TRUE(p.Black(50, 100));
+  EXPECT_TRUE(p.Black(149, 100));
+  EXPECT_FALSE(p.Black(150, 100));  // the last run gets no extra pixel
+  EXPECT_EQ(p.BlackCount(), 100);
+}
+
+TEST(Plotter, FullBufferGoesOnFromItsLastPoint) {
+  PlotWindow p;
+  // 4,000 points on one spot, then the 4,001st far from it: only the batch
+  // restarted from the 4,000th point can draw the line to it.
+  p.w.PolyMoveTo(-50, 0);
+  for (int i = 1; i < CAD_POLY_POINTS; ++i) p.w.PolyLineTo(-50, 0);
+  EXPECT_EQ(CAD_PolyBuffer.Count, CAD_POLY_POINTS);
+  p.w.PolyLineTo(50, 0);
+  EXPECT_EQ(CAD_PolyBuffer.Count, 2);
+  EXPECT_DOUBLE_EQ(CAD_PolyBuffer.X[0], -50.0);
+  p.w.FlushPolyBuffer();
+  EXPECT_TRUE(p.Black(60, 100));
+  EXPECT_TRUE(p.Black(140, 100));
+}
+
+TEST(Plotter, MoveAfterMoveDrawsNothing) {
+  PlotWindow p;
+  p.w.PolyMoveTo(0, 0);
+  p.w.PolyMoveTo(10, 10);
+  EXPECT_EQ(CAD_PolyBuffer.Count, 1);
+  EXPECT_DOUBLE_EQ(CAD_PolyBuffer.X[0], 10.0);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 0);
+  EXPECT_EQ(p.BlackCount(), 0);
+}
+
+TEST(Plotter, WithoutDeviceNothingIsKept) {
+  PlotWindow p;
+  CurGdi = nullptr;
+  Line(p.w, -50, 0, 50, 0);
+  p.w.SplineLineTo(0, 10);
+  p.w.StartRecord();
+  p.w.PolyMoveTo(1, 1);
+  EXPECT_EQ(CAD_PolyBuffer.Count, 0);
+  EXPECT_EQ(CAD_OutputRecords().Count(), 0);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 0);
+}
+
+TEST(Plotter, RunsEndedByANewRunGetTheirLastPixel) {
+  for (int width : {1, 2}) {
+    SCOPED_TRACE(width);
+    PlotWindow p;
+    CAD_PenWidth = width;
+    p.w.ResetPolyBuffer();
+    p.w.PolySegMoveTo(-50, 0);
+    p.w.PolySegLineTo(0, 0);
+    p.w.PolySegMoveTo(-50, 20);
+    p.w.PolySegLineTo(0, 20);
+    EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+    // One-pixel pens only: a wider pen covers its end anyway.
+    EXPECT_EQ(p.Black(100, 100), width == 1);
+    EXPECT_FALSE(p.Black(101, 100));
+    EXPECT_TRUE(p.Black(99, 80));
+    EXPECT_FALSE(p.Black(100, 80));  // the last run of the buffer has none
+  }
+}
+
+TEST(Plotter, SegmentsAreClippedToTheView) {
+  PlotWindow p;
+  // Out through the right edge, along outside, and back in.
+  p.w.PolyMoveTo(-50, 0);
+  p.w.PolyLineTo(150, 0);
+  p.w.PolyLineTo(150, 50);
+  p.w.PolyLineTo(50, 50);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+  EXPECT_EQ(BlackOutside(p), 0);
+  EXPECT_TRUE(p.Black(199, 100));
+  EXPECT_FALSE(p.Black(200, 100));  // the run ends at the edge
+  EXPECT_TRUE(p.BlackAt(60, 50));
+  EXPECT_TRUE(p.BlackAt(99, 50));
+
+  // A buffer wholly outside draws nothing and reports nothing.
+  PlotWindow q;
+  q.w.PolyMoveTo(150, 0);
+  q.w.PolyLineTo(150, 50);
+  EXPECT_EQ(q.w.FlushPolyBuffer(), 0);
+  EXPECT_EQ(q.BlackCount(), 0);
+}
+
+TEST(Plotter, FarLinesKeepTheirPlace) {
+  PlotWindow p;
+  // y = x / 2 from a billion units away on either side.
+  Line(p.w, -1e9, -0.5e9, 1e9, 0.5e9);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+  for (double x : {-90.0, -40.0, 0.0, 30.0, 90.0}) EXPECT_TRUE(p.BlackNear(x, x / 2, 1)) << x;
+  EXPECT_EQ(BlackOutside(p), 0);
+  // A nearly vertical line twelve orders of magnitude long.
+  PlotWindow q;
+  Line(q.w, 3, -1e12, 5, 1e12);
+  q.w.FlushPolyBuffer();
+  EXPECT_TRUE(q.BlackNear(4, 0, 1));
+  EXPECT_TRUE(q.BlackNear(4, 90, 1));
+  EXPECT_EQ(q.canvas.Box(plotfix::kBlack).left, 104);
+  EXPECT_EQ(q.canvas.Box(plotfix::kBlack).right, 104);
+}
+
+TEST(Plotter, PrintingDrawsSolidLinesUnclippedAndDashesClipped) {
+  // Zoom 10: the view is [-10, 10] square; printing maps 1 mm to 10 units.
+  PlotWindow p(10.0);
+  p.w.StartMetaFile();
+  Line(p.w, 0, 5, 25, 5);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+  EXPECT_TRUE(p.Black(50, 50));
+  EXPECT_TRUE(p.Black(200, 50));  // world 20, beyond the view
+
+  PlotWindow q(10.0);
+  q.w.StartMetaFile();
+  q.w.m_wysiwygMode = 1;
+  q.w.m_lineStyle.LineType = 2;
+  q.w.m_lineStyle.Pitch[0] = 100;
+  Line(q.w, 0, 5, 25, 5);
+  EXPECT_EQ(q.w.FlushPolyBuffer(), 1);
+  EXPECT_TRUE(q.Black(50, 50));
+  EXPECT_FALSE(q.Black(150, 50));
+}
+
+TEST(Plotter, DashesCarryOverVertices) {
+  // Pitch 3, 1 on segments of 2 and 5: the dash the vertex cut is finished
+  // on the second segment (1 more), then a gap of 1 and a dash of 3.
+  PlotWindow p(10.0);
+  p.w.m_wysiwygMode = 1;
+  p.w.m_lineStyle.LineType = 2;
+  p.w.m_lineStyle.Pitch[0] = 3;
+  p.w.m_lineStyle.Pitch[1] = 1;
+  p.w.PolyMoveTo(0, 0);
+  p.w.PolyLineTo(2, 0);
+  p.w.PolyLineTo(2, 5);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+  EXPECT_TRUE(p.Black(110, 100));
+  EXPECT_TRUE(p.Black(120, 95));   // 0.5 up: the rest of the cut dash
+  EXPECT_FALSE(p.Black(120, 85));  // the gap from 1 to 2
+  EXPECT_TRUE(p.Black(120, 70));   // the dash from 2 to 5
+  EXPECT_EQ(CAD_PolyBuffer.DashIndex, 2);
+  EXPECT_NEAR(CAD_PolyBuffer.DashCarry, 0.0, 1e-9);
+}
+
+TEST(Plotter, DashCyclesOfTheLineTypes) {
+  struct Case {
+    int lineType;
+    double pitch[6];
+    double x;
+    bool black;
+  } cases[] = {
+      // dash 4, gap 1, dot 1, gap 1 from x = -9
+      {4, {4, 1, 1, 1}, -7, true}, {4, {4, 1, 1, 1}, -4.5, false},
+      {4, {4, 1, 1, 1}, -3.5, true}, {4, {4, 1, 1, 1}, -2.5, false},
+      {4, {4, 1, 1, 1}, 0, true}, {4, {4, 1, 1, 1}, 3.5, true},
+      // dash 4, gap 1, dot 1, gap 1, dot 1, gap 1: from -9 the second dot
+      // spans -2 .. -1 and the next dash starts at 0
+      {5, {4, 1, 1, 1, 1, 1}, -1.5, true}, {5, {4, 1, 1, 1, 1, 1}, -0.5, false},
+      {5, {4, 1, 1, 1, 1, 1}, 1, true},
+      // dotted: the two-length cycle as the dashes
+      {3, {1, 2}, -8.5, true}, {3, {1, 2}, -7, false}, {3, {1, 2}, -5.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lineType << " at " << c.x);
+    PlotWindow p(10.0);
+    p.w.m_wysiwygMode = 1;
+    p.w.m_lineStyle.LineType = static_cast<char>(c.lineType);
+    std::memcpy(p.w.m_lineStyle.Pitch, c.pitch, sizeof c.pitch);
+    Line(p.w, -9, 0, 9, 0);
+    p.w.FlushPolyBuffer();
+    EXPECT_EQ(p.BlackAt(c.x, 0), c.black);
+  }
+}
+
+TEST(Plotter, DashLengthsOfPrintSizeStylesFollowTheWorkLayer) {
+  PlotWindow p;
+  p.w.m_lineStyle.Pitch[2] = 1.5;
+  EXPECT_DOUBLE_EQ(p.w.DashLength(3), 1.5);
+  p.w.m_lineStyle.SizeType = 2;
+  p.w.m_workLayer.Scale = 50.0;
+  EXPECT_DOUBLE_EQ(p.w.DashLength(3), 75.0);
+}
+
+TEST(Plotter, TinyDashesOnALongLineEnd) {
+  // A dash of a millionth of a unit on a line across the view: the walk is
+  // bounded and the line still drawn.
+  PlotWindow p;
+  p.w.m_wysiwygMode = 1;
+  p.w.m_lineStyle.LineType = 2;
+  p.w.m_lineStyle.Pitch[0] = 1e-6;
+  p.w.m_lineStyle.Pitch[1] = 1e-6;
+  Line(p.w, -90, 0, 90, 0);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+  EXPECT_TRUE(p.BlackAt(80, 0));
+  // Lengths of 0 take the rest of the segment.
+  PlotWindow q;
+  q.w.m_wysiwygMode = 1;
+  q.w.m_lineStyle.LineType = 2;
+  Line(q.w, -90, 0, 90, 0);
+  q.w.FlushPolyBuffer();
+  EXPECT_TRUE(q.BlackAt(80, 0));
+}
+
+TEST(Plotter, UndrawnStylesStillReportOutput) {
+  struct Case {
+    const char* name;
+    int lineType, flags, wysiwyg, rubber, printing;
+    bool drawn;
+  } cases[] = {
+      {"transparent_wysiwyg", 6, 0, 1, 0, 0, false},
+      {"transparent_rubber_band", 6, 0, 1, 1, 0, true},
+      {"transparent_plain_screen", 6, 0, 0, 0, 0, true},
+      {"transparent_printing", 6, 0, 0, 0, 1, false},
+      {"unprinted_flag_printing", 1, 1, 0, 0, 1, false},
+      {"unprinted_flag_on_screen", 1, 1, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlotWindow p;
+    p.w.m_lineStyle.LineType = static_cast<char>(c.lineType);
+    p.w.m_lineStyle.Flags = static_cast<char>(c.flags);
+    p.w.m_wysiwygMode = c.wysiwyg;
+    p.w.m_rubberMode = c.rubber;
+    if (c.printing) p.w.StartMetaFile();
+    const double y = c.printing ? 5 : 0;  // on the canvas in either mode
+    p.w.PolyMoveTo(1, y);
+    EXPECT_EQ(CAD_PolyBuffer.OutputFlag, 0);  // a skipped move reports nothing
+    p.w.PolyLineTo(9, y);
+    EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+    EXPECT_EQ(p.BlackCount() > 0, c.drawn);
+  }
+}
+
+TEST(Plotter, RecordModeWritesOutputRecords) {
+  PlotWindow p;
+  p.w.StartRecord();
+  p.w.PolyMoveTo(1, 2);
+  p.w.PolyLineTo(3, 4);
+  p.w.PolySegMoveTo(5, 6);
+  p.w.PolySegLineTo(7, 8);
+  p.w.SplineLineTo(9, 10);
+  p.w.DrawPointMark(11, 12);
+  p.w.BeginHatchRecord();
+  p.w.EndHatchRecord();
+  p.w.AddOutputRecord(5, 4, 1, 2, 3, 4);
+  p.w.AddOutputRecord(12, 7, 1, 2, 3, 4, 5, 6, 7);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 0);
+  EXPECT_EQ(p.BlackCount(), 0);
+  struct Want {
+    int kind;
+    double a, b;
+  } want[] = {{1, 1, 2},  {2, 3, 4}, {9, 5, 6}, {10, 7, 8}, {13, 9, 10}, {6, 11, 12},
+              {18, 0, 0}, {19, 0, 0}, {5, 1, 2}, {0, 3, 4}, {12, 1, 2},  {0, 3, 4},
+              {0, 5, 6},  {0, 7, 0}};
+  ASSERT_EQ(CAD_OutputRecords().Count(), static_cast<LONG>(sizeof want / sizeof want[0]));
+  for (LONG i = 0; i < CAD_OutputRecords().Count(); ++i) {
+    SCOPED_TRACE(i);
+    CAD_OutputRecord r;
+    ASSERT_EQ(CAD_GetOutputRecord(i, &r), 0);
+    EXPECT_EQ(r.Kind, want[i].kind);
+    EXPECT_EQ(r.V[0], want[i].a);
+    EXPECT_EQ(r.V[1], want[i].b);
+  }
+  CAD_OutputRecord r;
+  EXPECT_EQ(CAD_GetOutputRecord(-1, &r), -1);
+  EXPECT_EQ(CAD_GetOutputRecord(CAD_OutputRecords().Count(), &r), -1);
+}
+
+TEST(Plotter, SplineRunsAreSmoothed) {
+  PlotWindow p;
+  p.w.PolyMoveTo(-50, 0);
+  p.w.SplineLineTo(0, 50);
+  p.w.SplineLineTo(50, 0);
+  p.w.PlotPolyBuffer();
+  // 141 device units of control polygon at 5 units a division: 28.
+  EXPECT_EQ(CAD_PolyBuffer.Count, 29);
+  for (int i = 1; i < CAD_PolyBuffer.Count; ++i) ASSERT_EQ(CAD_PolyBuffer.Kind[i], CAD_POLY_LINE);
+  EXPECT_TRUE(p.BlackNear(0, 50, 1));
+  EXPECT_FALSE(p.BlackNear(-25, 25, 2));  // the curve bulges beyond the chord
+  CAD_PolyBuffer.Count = 0;
+
+  // Zoomed in the divisions stop at 2,000.
+  PlotWindow z(100.0);
+  z.w.PolyMoveTo(-50, 0);
+  z.w.SplineLineTo(0, 50);
+  z.w.SplineLineTo(50, 0);
+  z.w.PlotPolyBuffer();
+  EXPECT_EQ(CAD_PolyBuffer.Count, 2001);
+  CAD_PolyBuffer.Count = 0;
+
+  // Two points, and more points than a spline takes: the control polygon.
+  for (int n : {2, 102}) {
+    SCOPED_TRACE(n);
+    PlotWindow q;
+    q.w.PolyMoveTo(-60, 0);
+    for (int i = 1; i < n; ++i) q.w.SplineLineTo(-60 + 120.0 * i / (n - 1), (i % 2) * 20);
+    q.w.PlotPolyBuffer();
+    EXPECT_EQ(CAD_PolyBuffer.Count, n);
+    EXPECT_EQ(CAD_PolyBuffer.Kind[n - 1], CAD_POLY_LINE);
+    EXPECT_EQ(q.w.FlushPolyBuffer(), 1);
+    EXPECT_TRUE(q.BlackAt(-60, 0));
+  }
+}
+
+TEST(Plotter, LongSplineRunsContinueAsPolylines) {
+  PlotWindow p;
+  p.w.PolyMoveTo(-90, 0);
+  for (int i = 1; i <= CAD_POLY_POINTS + 10; ++i) p.w.SplineLineTo(-90 + 180.0 * i / 4010, 0);
+  EXPECT_LE(CAD_PolyBuffer.Count, CAD_POLY_POINTS);
+  p.w.FlushPolyBuffer();
+  EXPECT_TRUE(p.BlackAt(-80, 0));
+  EXPECT_TRUE(p.BlackAt(89, 0));
+}
+
+TEST(Plotter, PlainPointMarks) {
+  PlotWindow p;
+  p.w.m_pointMarkMode = 0;
+  p.w.DrawPointMark(0, 0);
+  EXPECT_EQ(CAD_PolyBuffer.OutputFlag, 1);
+  const int diag[][2] = {{97, 97},  {98, 98},  {99, 99},  {100, 100}, {97, 103},
+                         {98, 102}, {99, 101}, {103, 103}, {102, 102}, {101, 101},
+                         {103, 97}, {102, 98}, {101, 99}};
+  for (const auto& d : diag) EXPECT_TRUE(p.Black(d[0], d[1])) << d[0] << "," << d[1];
+  EXPECT_EQ(p.BlackCount(), 13);
+
+  // Outside the view, and while printing, a plain mark is not drawn.
+  PlotWindow q;
+  q.w.DrawPointMark(150, 0);
+  q.w.StartMetaFile();
+  q.w.DrawPointMark(10, 10);
+  EXPECT_EQ(q.BlackCount(), 0);
+  EXPECT_EQ(CAD_PolyBuffer.OutputFlag, 0);
+}
+
+TEST(Plotter, SizedPointMarksAreWorldCrosses) {
+  PlotWindow p;
+  p.w.m_pointMarkMode = 1;
+  p.w.m_pointMarkShape = 1;
+  p.w.m_pointMarkSize = 20.0;  // half-size 10 at work-layer scale 1
+  p.w.DrawPointMark(0, 0);
+  EXPECT_EQ(CAD_PolyBuffer.OutputFlag, 1);
+  EXPECT_EQ(CAD_PolyBuffer.Count, 0);
+  EXPECT_TRUE(p.BlackAt(-10, -10));
+  EXPECT_TRUE(p.BlackAt(5, 5));
+  EXPECT_TRUE(p.BlackAt(5, -5));
+  EXPECT_TRUE(p.BlackAt(-5, 5));
+  EXPECT_FALSE(p.BlackNear(-12, -12, 0));
+}
+
+TEST(Plotter, CrossXAndRectangleMarks) {
+  PlotWindow p;
+  p.w.DrawCrossMark(0, 0);
+  EXPECT_EQ(p.BlackCount(), 19);
+  EXPECT_TRUE(p.Black(95, 100));
+  EXPECT_TRUE(p.Black(104, 100));
+  EXPECT_TRUE(p.Black(100, 95));
+  EXPECT_TRUE(p.Black(100, 104));
+  p.w.DrawCrossMark(150, 0);  // outside the view
+  EXPECT_EQ(p.BlackCount(), 19);
+
+  PlotWindow x;
+  x.w.m_wysiwygMode = 1;
+  x.w.m_lineStyle.LineType = 6;  // no suppression for this mark
+  x.w.DrawXMark(0, 0);
+  EXPECT_EQ(x.BlackCount(), 13);
+  EXPECT_EQ(CAD_PolyBuffer.OutputFlag, 0);
+  x.w.DrawXMark(40000, 0);  // beyond the device's range
+  EXPECT_EQ(x.BlackCount(), 13);
+
+  PlotWindow r;
+  r.w.DrawDeviceRect(-10, -10, 10, 10);
+  EXPECT_TRUE(r.Black(90, 90));
+  EXPECT_TRUE(r.Black(110, 95));
+  const int drawn = r.BlackCount();
+  r.w.DrawDeviceRect(-10, -10, 40000, 10);
+  EXPECT_EQ(r.BlackCount(), drawn);
+  r.w.m_wysiwygMode = 1;
+  r.w.m_lineStyle.LineType = 6;
+  r.w.DrawDeviceRect(-50, -50, 50, 50);
+  EXPECT_EQ(r.BlackCount(), drawn);
+}
+
+TEST(Plotter, WorldRectanglesAndCornerSides) {
+  PlotWindow p;
+  p.w.DrawWorldRect(-10, -10, 10, 10);
+  EXPECT_TRUE(p.BlackAt(-10, 0));
+  EXPECT_TRUE(p.BlackAt(10, 0));
+  EXPECT_TRUE(p.BlackAt(0, -10));
+  EXPECT_TRUE(p.BlackAt(0, 10));
+
+  struct Case {
+    int skipBottom, skipRight;
+    bool top, right;
+  } cases[] = {{0, 0, true, true}, {1, 0, false, true}, {0, 1, true, false}, {1, 1, false, false}};
+  for (const Case& c : cases) {
+    PlotWindow q;
+    q.w.DrawCornerSides(-10, -10, 10, 10, c.skipBottom, c.skipRight);
+    EXPECT_EQ(q.BlackAt(0, 10), c.top);
+    EXPECT_EQ(q.BlackAt(10, 0), c.right);
+    EXPECT_FALSE(q.BlackAt(-10, 0));
+  }
+}
+
+}  // namespace
