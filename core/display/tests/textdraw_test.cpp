@@ -338,6 +338,19 @@ TEST_F(TextDrawing, TurnedTextRunsUpwards) {
   EXPECT_GT(r.bottom - r.top, 2 * (r.right - r.left));
   EXPECT_LE(r.bottom, kCy + 1);
   EXPECT_GE(r.left, kCx - 1);
+  // A view turned by 90 degrees turns an unturned text the same way, and
+  // its lines with it: the second line stands right of the first.
+  Clear();
+  w->SetDrawAngle(1.5707963267948966);
+  Draw("HHHH");
+  EXPECT_EQ(Font.m_escapement, 900);
+  RECT v = Ink();
+  EXPECT_NEAR(v.left, r.left, 1);
+  EXPECT_NEAR(v.top, r.top, 1);
+  Clear();
+  Draw("\nHHHH");
+  EXPECT_NEAR(Ink().left, v.left + 40, 1);
+  w->SetDrawAngle(0.0);
 }
 
 TEST_F(TextDrawing, RecordModeWritesOneTextRecord) {
