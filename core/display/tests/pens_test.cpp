@@ -91,7 +91,7 @@ class Tools : public fixture::Project {
     f->m_fonts.Term();
     f->m_fonts.Init();
     for (const CAD_FontStruct& t : {TextFont(1, 2, 10.0), TextFont(2, 2, 10.0, 5), TextFont(3, 1, 0.001),
-                                    TextFont(4, 2, 10.0, 0, 5, 0.5)})
+                                    TextFont(4, 2, 10.0, 0, 5, 0.5), TextFont(5, 2, 3.0)})
       f->m_fonts.Set(&t, -1);
     f->m_patterns.Term();
     f->m_patterns.Init();
@@ -117,6 +117,7 @@ class Tools : public fixture::Project {
     CurGdi = nullptr;
     CAD_HighlightSelect = 1;
     CAD_HighlightSolid = 1;
+    DisplaySwitches.m_textMaxRatioOn = 0;
     SystemColorTable.Delete(kBackId);
     SystemColorTable.Delete(kKenjiId);
     fixture::Project::TearDown();
@@ -462,6 +463,27 @@ TEST_F(Tools, FontHeightsAndWidthFactor) {
   // A prim layer without a scale does not break the size.
   w->SelectTextFont(3, 3, 0, 0, 0.0);
   EXPECT_EQ(Font.m_lf.lfHeight, -1);
+}
+
+TEST_F(Tools, TextRatioLimitsClampTheFontHeight) {
+  w->m_zoom = 4.0;
+  w->SetDrawSize(kSize, kSize);
+  ASSERT_DOUBLE_EQ(w->GetDisplayRatio(), 4.0);
+  w->SelectTextFont(5, 3, 0, 0, 1.0);
+  EXPECT_EQ(Font.m_lf.lfHeight, -12);
+  DisplaySwitches.m_textMaxRatioOn = 1;
+  DisplaySwitches.m_textMaxRatio = 2.0;
+  w->ResetGdiCache();
+  w->SelectTextFont(5, 3, 0, 0, 1.0);
+  EXPECT_EQ(Font.m_lf.lfHeight, -6);
+  // Paper takes the size as drawn.
+  w->m_printing = 1;
+  w->ResetGdiCache();
+  w->SelectTextFont(5, 3, 0, 0, 1.0);
+  EXPECT_EQ(Font.m_lf.lfHeight, -30);
+  w->m_printing = 0;
+  DisplaySwitches.m_textMaxRatioOn = 0;
+  DisplaySwitches.m_textMaxRatio = 0.0;
 }
 
 TEST_F(Tools, UnknownFontAndPatternFallBackToIdOne) {
