@@ -4,6 +4,7 @@
 // no device coordinate beyond the device's range is handed out; in wysiwyg
 // mode arcs carry the dashes of the current line style.
 #include <cmath>
+#include <cstdint>
 
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
@@ -24,9 +25,12 @@ constexpr int kDashPieceMax = 100000;
 double g_ellipseX[kEllipsePoints];
 double g_ellipseY[kEllipsePoints];
 
+// The device box of a circle leaves the device's range (in 64 bits: far
+// points convert to the ends of the int range).
 bool BoxOutOfRange(int x, int y, int rd) {
-  return x + rd > kDeviceLimit || x - rd < -kDeviceLimit || y + rd > kDeviceLimit ||
-         y - rd < -kDeviceLimit;
+  const int64_t X = x, Y = y, R = rd;
+  return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit ||
+         Y - R < -kDeviceLimit;
 }
 
 }  // namespace
@@ -51,27 +55,22 @@ int CAD_WindowData::LargestDeviceRadius() const {
   return m_printCircleMode == 0 ? 3000 : 32000;
 }
 
-namespace {
-
-// Device box of the circle round (cx, cy) with radius r.
-void CurveDeviceBox(CAD_WindowData& w, double cx, double cy, double r, RECT* box) {
+void CAD_WindowData::CircleDeviceBox(double cx, double cy, double r, RECT* box) {
   double x1 = cx - r, y1 = cy - r, x2 = cx + r, y2 = cy + r;
   // The conversion turns the view by the drawing angle; corners turned the
   // other way first come out as the axis-parallel box of the circle.
-  if (w.m_drawAngleOn) {
-    GEO_RotPntInPlace(cx, cy, -w.m_drawAngle, &x1, &y1);
-    GEO_RotPntInPlace(cx, cy, -w.m_drawAngle, &x2, &y2);
+  if (m_drawAngleOn) {
+    GEO_RotPntInPlace(cx, cy, -m_drawAngle, &x1, &y1);
+    GEO_RotPntInPlace(cx, cy, -m_drawAngle, &x2, &y2);
   }
   POINT a, b;
-  w.PlotToDevice(x1, y1, &a);
-  w.PlotToDevice(x2, y2, &b);
+  PlotToDevice(x1, y1, &a);
+  PlotToDevice(x2, y2, &b);
   box->left = a.x;
   box->top = a.y;
   box->right = b.x;
   box->bottom = b.y;
 }
-
-}  // namespace
 
 void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a1, double sweep) {
   if (!CurGdi) return;
@@ -97,7 +96,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
       }
     } else {
       RECT box;
-      CurveDeviceBox(*this, cx, cy, r, &box);
+      CircleDeviceBox(cx, cy, r, &box);
       CurGdi->Circle(box.left, box.top, box.right, box.bottom);
     }
     CAD_PolyBuffer.OutputFlag = 1;
@@ -129,10 +128,10 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
     POINT p0, p1;
     PlotToDevice(cx + r * std::cos(a0), cy + r * std::sin(a0), &p0);
     PlotToDevice(cx + r * std::cos(a1), cy + r * std::sin(a1), &p1);
-    const double dx = p1.x - p0.x, dy = p1.y - p0.y;
+    const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
     if (dx * dx + dy * dy > 4.0 || std::fabs(sweep) > M_PI) {
       RECT box;
-      CurveDeviceBox(*this, cx, cy, r, &box);
+      CircleDeviceBox(cx, cy, r, &box);
       CurGdi->Arc(box.left, box.top, box.right, box.bottom, p0.x, p0.y, p1.x, p1.y);
     } else {
       // Too short for the device's arc: a line and its last pixel.

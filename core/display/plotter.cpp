@@ -262,7 +262,7 @@ void CAD_WindowData::PlotPolyBuffer() {
     if (b.Kind[i] == CAD_POLY_START && run > 0) {
       // A run ended by the start of the next one gets its last pixel: the
       // device leaves out the end point of every line.
-      dev[run].x = dev[run - 1].x + 1;
+      dev[run].x = dev[run - 1].x < 2147483647 ? dev[run - 1].x + 1 : dev[run - 1].x;
       dev[run].y = dev[run - 1].y;
       DrawDeviceRun(CAD_PenWidth < 2 ? run + 1 : run);
       run = 0;
@@ -412,9 +412,10 @@ void DrawSmallX(const POINT& p) {
   CurGdi->Line(p.x, p.y);
 }
 
-// The disc of a sized point mark: a filled circle of radius h.
+// The disc of a sized point mark: a filled circle of radius h, through the
+// window's fill (BeginFill, FillCircle(x, y, h, 0), EndFill(0)). NOT YET
+// DRAWN: the fill operations do not exist yet; this is their one call place.
 void DrawPointDisc(CAD_WindowData& w, double x, double y, double h) {
-  // FILLS: w.BeginFill(); w.FillCircle(x, y, h, 0); w.EndFill(0);
   (void)w;
   (void)x;
   (void)y;

@@ -337,6 +337,9 @@ class CAD_WindowData {
   void ExtendLineToView(double line[4]);
   // The largest device radius the device draws as a true circle.
   int LargestDeviceRadius() const;
+  // Device box (corners as converted, in any order) of the circle round
+  // (cx, cy): upright on the device whatever the drawing angle.
+  void CircleDeviceBox(double cx, double cy, double r, RECT* box);
 
   // ----- Pens, brushes, fonts and patterns -----
   // The pen of a line style and colour. erase draws in the background

@@ -141,6 +141,11 @@ TEST(Plotter, PrintingDrawsSolidLinesUnclippedAndDashesClipped) {
   EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
   EXPECT_TRUE(p.Black(50, 50));
   EXPECT_TRUE(p.Black(200, 50));  // world 20, beyond the view
+  // Unclipped far points reach the device at the ends of its range.
+  Line(p.w, -1e12, 8, 1e12, 8);
+  EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+  EXPECT_TRUE(p.Black(0, 80));
+  EXPECT_TRUE(p.Black(299, 80));
 
   PlotWindow q(10.0);
   q.w.StartMetaFile();
