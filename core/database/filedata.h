@@ -663,6 +663,14 @@ class CAD_FileData {
   // Loads the content of every live external object that has a path.
   void LoadExternalContents();
 
+  // ----- Text frames (display/textframe.cpp) -----
+  // The frame of a text drawn through the current window just before the
+  // text: (x, y) its anchor, width and height its extents in world units,
+  // alignment its alignment word; A the scale of the prim's layer, B that of
+  // the drawing layer. The caller flushes the plotter.
+  void DrawTextFrame(double x, double y, double angle, double width, double height, int alignment,
+                     const CAD_FontStruct* font, double A, double B, int erase, int highlight);
+
   // ======================================================================
   // Data, in order.
 

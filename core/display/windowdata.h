@@ -18,7 +18,13 @@
 #include "core/database/records.h"
 #include "platform/base/wintypes.h"
 
+// The device layer's DrawText macro would rename the text member.
+#ifdef DrawText
+#undef DrawText
+#endif
+
 class CAD_FileData;
+class C_FONT;
 
 // Sizes of the grid and marker records the window keeps.
 constexpr unsigned kLocalGridRecSize = 102;
@@ -242,6 +248,37 @@ class CAD_WindowData {
   void ResetGdiCache();
   LONG GdiCacheResets() const { return m_gdiCacheResets; }
 
+  // ----- Text drawing -----
+  // (The device layer's headers make DrawText a macro; it is undone above,
+  // and a file that includes those headers after this one #undefs it again.)
+  // A text of the drawing with the font SelectTextFont chose: anchor (x, y)
+  // and extents in world units, angle in radians, the alignment word (0x1
+  // left, 0x2 centre, 0x4 right; 0x10 top, 0x20 middle, 0x40 bottom).
+  // scaleDivisor divides the lengths of real-size fonts. A text too small to
+  // read is drawn as its box through the point buffer.
+  void DrawText(double x, double y, double angle, double extentX, double extentY, char* text, int alignment,
+                int forceText, double scaleDivisor);
+  // The same with every line spread evenly over fillWidth (texts of external
+  // text and table objects).
+  void DrawFittedText(double x, double y, double angle, double extentX, double extentY, char* text, int alignment,
+                      double fillWidth, int forceText, double scaleDivisor);
+  // 1 when a text ratio limit changes the display ratio of the work layer;
+  // 0 while printing, where lengths are not clamped.
+  LONG IsTextRatioClamped();
+  // out = the display ratio held within the limits; 1 when that differs from
+  // it by more than 0.001, 0 when not or when no limit is set.
+  LONG GetClampedTextRatio(double* out);
+
+ private:
+  int TextVisible(double x, double y, double extentX, double extentY) const;
+  void RotateTextFont(double angle, int fitted);
+  void DrawTextBox(double x, double y, double angle, double extentX, double extentY, int alignment);
+  void DrawTextLines(double x, double y, double angle, double extentY, const char* text, int alignment,
+                     double scaleDivisor, double fillWidth, int fitted, int clamped);
+
+ public:
+  // ----- end of text drawing -----
+
   // ----- Painting services -----
 
   // ----- Polyline plotter -----
@@ -464,6 +501,17 @@ class CAD_WindowData {
   LONG m_windowId = 0;
   LONG m_gdiCacheResets = 0;
 };
+
+// ----- Text drawing -----
+// The neutral font selected while a text font is replaced.
+extern C_FONT StartupFont;
+// Advances of a line of n bytes that make it exactly width device units
+// wide, each comma then halved.
+void CAD_TextAdvances(int width, const char* line, int n, int* adv);
+// Advances of a line spread over fillWidth: the bytes before the last
+// character share fillWidth - lastWidth (commas halved), each byte of the
+// last character gets half of cellWidth.
+void CAD_FittedAdvances(int fillWidth, int lastWidth, int cellWidth, const char* line, int n, int* adv);
 
 // ----- Pens, brushes, fonts and patterns -----
 // Width in device pixels of the pen last selected for lines: 1 for ordinary

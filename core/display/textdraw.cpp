@@ -1,0 +1,341 @@
+// Texts of the drawing with real device fonts: placement of every line of a
+// multi-line text, rotation, the per-byte advances that make a line exactly
+// as wide as the drawing says, the box shown instead of a text too small to
+// read, the flipped escapement of metafiles and some printers, the text
+// ratio limits, and the variant that spreads a line over a given width.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
+#include "core/database/filelist.h"
+#include "core/display/windowdata.h"
+#include "platform/base/sjis.h"
+
+// The device layer's DrawText macro would rename the members defined here.
+#undef DrawText
+
+// The neutral font selected while the text font is made again, so that the
+// font being replaced is no longer in the device when it is deleted.
+C_FONT StartupFont;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+// The longest line drawn: longer lines are cut on a character boundary.
+constexpr size_t kLineBuffer = 32000;
+constexpr int kFixedAdvances = 1024;
+
+int g_fixedAdvances[kFixedAdvances];
+// The line being drawn (one text at a time, on the user-interface thread).
+char g_lineBuffer[kLineBuffer];
+
+// Neutral font: made on first use when the shell has not set one up.
+HFONT NeutralFont() {
+  if (!StartupFont.Font()) StartupFont.Font("ＭＳ ゴシック", 12, 0, 0, 0);
+  return StartupFont.Font();
+}
+
+// Angle brought into 0 .. 2π.
+double Normalize(double a) {
+  if (!std::isfinite(a)) return 0.0;
+  a = std::fmod(a, kTwoPi);
+  if (a < 0) a += kTwoPi;
+  return a;
+}
+
+void Turn(double x, double y, double cx, double cy, double c, double s, double* ox, double* oy) {
+  double dx = x - cx, dy = y - cy;
+  *ox = cx + dx * c - dy * s;
+  *oy = cy + dx * s + dy * c;
+}
+
+// The line starting at p: its length up to CR, LF or the end, stepping over
+// double-byte characters; *next is where the following line starts and
+// *feed is 1 when the line ended with a line feed.
+size_t LineAt(const char* p, const char** next, int* feed) {
+  const char* q = p;
+  while (*q && *q != '\r' && *q != '\n') q = sjis::Next(q);
+  size_t n = size_t(q - p);
+  *feed = 0;
+  if (*q == '\n') *feed = 1;
+  *next = *q ? q + 1 : q;
+  return n;
+}
+
+// Bytes of the line's last character: 2 for a double-byte character.
+int LastCharBytes(const char* line, int n) {
+  int last = 1;
+  for (int i = 0; i < n;) {
+    int len = (sjis::IsLead(line[i]) && i + 1 < n) ? 2 : 1;
+    last = len;
+    i += len;
+  }
+  return last;
+}
+
+void HalveCommas(const char* line, int n, int* adv) {
+  for (int i = 0; i < n;) {
+    if (sjis::IsLead(line[i]) && i + 1 < n) {
+      i += 2;
+      continue;
+    }
+    if (line[i] == ',') adv[i] /= 2;
+    ++i;
+  }
+}
+
+// floor(a * i / n) for doubles, held within int.
+int FloorDiv(double a, int i, int n) {
+  double v = std::floor(a * i / n);
+  if (!(v > -2147483647.0)) return -2147483647;
+  if (v > 2147483647.0) return 2147483647;
+  return int(v);
+}
+
+// The advance array of a line: fixed for ordinary lines, a temporary buffer
+// for lines of 1,024 bytes or more.
+struct Advances {
+  std::vector<int> big;
+  int* p;
+  explicit Advances(size_t n) {
+    if (n < size_t(kFixedAdvances)) {
+      p = g_fixedAdvances;
+    } else {
+      big.assign(n + 1, 0);
+      p = big.data();
+    }
+  }
+};
+
+}  // namespace
+
+void CAD_TextAdvances(int width, const char* line, int n, int* adv) {
+  if (!line || !adv || n <= 0) return;
+  int sum = 0;
+  for (int i = 1; i <= n; ++i) {
+    int a = FloorDiv(double(width), i, n) - sum;
+    adv[i - 1] = a;
+    sum += a;
+  }
+  HalveCommas(line, n, adv);
+}
+
+void CAD_FittedAdvances(int fillWidth, int lastWidth, int cellWidth, const char* line, int n, int* adv) {
+  if (!line || !adv || n <= 0) return;
+  int m = LastCharBytes(line, n);
+  int body = n - m;
+  int sum = 0;
+  double wp = double(fillWidth) - double(lastWidth);
+  for (int i = 1; i <= body; ++i) {
+    int a = FloorDiv(wp, i, body) - sum;
+    adv[i - 1] = a;
+    sum += a;
+  }
+  HalveCommas(line, body, adv);
+  for (int i = body; i < n; ++i) adv[i] = cellWidth / 2;
+}
+
+// ----- Text ratio limits -----
+
+LONG CAD_WindowData::GetClampedTextRatio(double* out) {
+  double u = GetWorkLayerRatio();
+  double r = u;
+  if (DisplaySwitches.m_textMaxRatioOn && DisplaySwitches.m_textMaxRatio < r) r = DisplaySwitches.m_textMaxRatio;
+  if (DisplaySwitches.m_textMinRatioOn && DisplaySwitches.m_textMinRatio > r) r = DisplaySwitches.m_textMinRatio;
+  if (out) *out = r;
+  if (!DisplaySwitches.m_textMaxRatioOn && !DisplaySwitches.m_textMinRatioOn) return 0;
+  return std::fabs(r - u) > 0.001 ? 1 : 0;
+}
+
+LONG CAD_WindowData::IsTextRatioClamped() {
+  if (!DisplaySwitches.m_textMaxRatioOn && !DisplaySwitches.m_textMinRatioOn) return 0;
+  // Printed lengths are never clamped (0.1 mm device units): converting
+  // them back through the screen's ratio would misplace every line.
+  if (IsPrinting()) return 0;
+  double r;
+  return GetClampedTextRatio(&r);
+}
+
+// ----- Text drawing -----
+
+int CAD_WindowData::TextVisible(double x, double y, double extentX, double extentY) const {
+  const double xmin = m_viewRect[0], ymin = m_viewRect[1], xmax = m_viewRect[2], ymax = m_viewRect[3];
+  return xmin < x + extentX && x - extentX < xmax && ymin < y + extentY && y - extentY < ymax;
+}
+
+// Rotation of the device font for a text at angle (radians); fitted texts
+// flip their degrees rather than their radians.
+void CAD_WindowData::RotateTextFont(double angle, int fitted) {
+  double a = AddDrawAngle(angle);
+  const bool flip = IsMetaFile() || (IsPrinting() && GetPrintTextAngle());
+  double degrees;
+  if (fitted) {
+    degrees = a * 360.0 / kTwoPi;
+    if (flip) degrees = 360.0 - degrees;
+  } else {
+    if (flip) a = Normalize(kTwoPi - a);
+    degrees = a * 360.0 / kTwoPi;
+  }
+  CurGdi->Font(NeutralFont());
+  Font.Rotate(degrees);
+  CurGdi->Font(Font.Font());
+}
+
+void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extentX, double extentY, int alignment) {
+  double left = 0, right = extentX, up = 0, down = extentY;
+  if (alignment & 0x2) {
+    left = right = extentX / 2;
+  } else if (alignment & 0x4) {
+    left = extentX;
+    right = 0;
+  }
+  if (alignment & 0x20) {
+    up = down = extentY / 2;
+  } else if (alignment & 0x40) {
+    up = extentY;
+    down = 0;
+  }
+  const double cx[5] = {x - left, x + right, x + right, x - left, x - left};
+  const double cy[5] = {y + up, y + up, y - down, y - down, y + up};
+  const double c = std::cos(angle), s = std::sin(angle);
+  for (int i = 0; i < 5; ++i) {
+    double px, py;
+    Turn(cx[i], cy[i], x, y, c, s, &px, &py);
+    if (i == 0)
+      PolyMoveTo(px, py);
+    else
+      PolyLineTo(px, py);
+  }
+  FlushPolyBuffer();
+}
+
+void CAD_WindowData::DrawTextLines(double x, double y, double angle, double extentY, const char* text,
+                                   int alignment, double scaleDivisor, double fillWidth, int fitted,
+                                   int clamped) {
+  const CAD_FontStruct& font = m_font;
+  const double scale = GetWorkLayerScale();
+  const bool real = font.SizeType == 1;
+  const double div = real ? scaleDivisor : 1.0;
+  const double u = GetWorkLayerRatio();
+
+  unsigned style = 16;  // top of the characters at the reference point
+  if (alignment & 0x2)
+    style |= 2;
+  else if (alignment & 0x4)
+    style |= 4;
+  else
+    style |= 1;
+  CurGdi->TextStyle(style);
+  RotateTextFont(angle, fitted);
+
+  double shift = 0;
+  if (alignment & 0x20)
+    shift = extentY / 2;
+  else if (alignment & 0x40)
+    shift = extentY;
+
+  const double c = std::cos(angle), s = std::sin(angle);
+  auto toDevice = [&](double len) {
+    return int(clamped ? TextLengthToDevice(len) : LengthToDevice(len));
+  };
+
+  int feeds = 0;
+  const char* p = text;
+  while (*p) {
+    const char* next;
+    int feed;
+    size_t n = LineAt(p, &next, &feed);
+    // An over-long line is cut on a character boundary (its first bytes
+    // hold no line end, so the cut stays within the line).
+    if (n > kLineBuffer - 1) n = sjis::CutLength(p, kLineBuffer - 1);
+    if (n > 0) {
+      double offset = feeds * font.LineSpace * scale / div;
+      if (clamped && !fitted && u > 0) {
+        double dev = real ? double(TextLengthToDevice(offset * scale)) : double(TextPaperLengthToDevice(offset));
+        offset = dev / u;
+      }
+      double bx, by;
+      Turn(x, y + shift - offset, x, y, c, s, &bx, &by);
+      int sx = 0, sy = 0;
+      WorldToScreen(bx, by, &sx, &sy, 1);
+      if (!CAD_InDeviceRange(sx, sy)) return;
+
+      std::memcpy(g_lineBuffer, p, n);
+      g_lineBuffer[n] = '\0';
+      const int ni = int(n);
+      Advances adv(n);
+      if (!fitted) {
+        CAD_TextAdvances(toDevice(ni * font.Width * scale / div), g_lineBuffer, ni, adv.p);
+      } else {
+        const int m = LastCharBytes(g_lineBuffer, ni);
+        CAD_FittedAdvances(toDevice(fillWidth / div), toDevice(m * font.Width * scale / div),
+                           toDevice(font.Width * scale / div), g_lineBuffer, ni, adv.p);
+      }
+      CurGdi->TextOutA(sx, sy, g_lineBuffer, ni, adv.p);
+    }
+    feeds += feed;
+    p = next;
+  }
+}
+
+void CAD_WindowData::DrawText(double x, double y, double angle, double extentX, double extentY, char* text,
+                              int alignment, int forceText, double scaleDivisor) {
+  if (m_recordMode) {
+    AddOutputRecord(5, 4, x, y, angle, double(alignment));
+    return;
+  }
+  if (!CurGdi || !text) return;
+  if (!TextVisible(x, y, extentX, extentY)) return;
+  if (IsPlotSuppressed()) {
+    CAD_PolyBuffer.OutputFlag = 1;
+    return;
+  }
+  const double scale = GetWorkLayerScale();
+  const bool real = m_font.SizeType == 1;
+  // A real-size font without a usable divisor has no size to draw at.
+  if (real && !(scaleDivisor > 0 && std::isfinite(scaleDivisor))) return;
+  const double div = real ? scaleDivisor : 1.0;
+  if (LengthToDevice(m_font.Size * scale / div) >= m_minTextHeight) forceText = 1;
+
+  const int clamped = IsTextRatioClamped();
+  const double u = GetWorkLayerRatio();
+  if (clamped && u > 0) {
+    double dev = real ? double(TextLengthToDevice(extentY * scale)) : double(TextPaperLengthToDevice(extentY));
+    extentY = dev / u;
+  }
+  if (!GetWysiwygMode() && !IsPrinting() && !forceText) {
+    DrawTextBox(x, y, angle, extentX, extentY, alignment);
+    return;
+  }
+  DrawTextLines(x, y, angle, extentY, text, alignment, scaleDivisor, 0.0, 0, clamped);
+}
+
+void CAD_WindowData::DrawFittedText(double x, double y, double angle, double extentX, double extentY, char* text,
+                                    int alignment, double fillWidth, int forceText, double scaleDivisor) {
+  if (m_recordMode) {
+    AddOutputRecord(5, 4, x, y, angle, double(alignment));
+    return;
+  }
+  if (!CurGdi || !text) return;
+  if (!TextVisible(x, y, extentX, extentY)) return;
+  if (IsPlotSuppressed()) {
+    CAD_PolyBuffer.OutputFlag = 1;
+    return;
+  }
+  const double scale = GetWorkLayerScale();
+  const bool real = m_font.SizeType == 1;
+  // A real-size font without a usable divisor has no size to draw at.
+  if (real && !(scaleDivisor > 0 && std::isfinite(scaleDivisor))) return;
+  const double div = real ? scaleDivisor : 1.0;
+  const int clamped = IsTextRatioClamped();
+  const double h = m_font.Size * scale / div;
+  if ((clamped ? TextLengthToDevice(h) : LengthToDevice(h)) >= m_minTextHeight) forceText = 1;
+  if (!GetWysiwygMode() && !IsPrinting() && !forceText) {
+    DrawTextBox(x, y, angle, extentX, extentY, alignment);
+    return;
+  }
+  DrawTextLines(x, y, angle, extentY, text, alignment, scaleDivisor, fillWidth, 1, clamped);
+}

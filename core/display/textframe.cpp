@@ -1,0 +1,83 @@
+// The frame a font asks for around its texts: a circle, a rectangle or a
+// circle with its horizontal diameter, through the current window's plotter.
+#include <cmath>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/display/windowdata.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+void Turn(double dx, double dy, double c, double s, double cx, double cy, double* x, double* y) {
+  *x = cx + dx * c - dy * s;
+  *y = cy + dx * s + dy * c;
+}
+
+}  // namespace
+
+void CAD_FileData::DrawTextFrame(double x, double y, double angle, double width, double height, int alignment,
+                                 const CAD_FontStruct* font, double A, double B, int /*erase*/,
+                                 int /*highlight*/) {
+  CAD_WindowData* w = CurWindow;
+  if (!w || !font) return;
+  const int frame = font->Frame;
+  if (frame != 1 && frame != 2 && frame != 3 && frame != 5 && frame != 6 && frame != 7) return;
+  const bool real = font->SizeType == 1;
+  // A real-size font needs the prim layer's scale to size its frame.
+  if (real && !(A > 0 && std::isfinite(A))) return;
+  const double factor = real ? B / A : B;
+
+  // Texts held within the ratio limits are drawn at their clamped size: the
+  // frame follows what the device draws.
+  double frameSize = font->FrameSize;
+  const double u = w->GetWorkLayerRatio();
+  if (w->IsTextRatioClamped() && u > 0) {
+    const double sw = w->GetWorkLayerScale();
+    auto held = [&](double len) {
+      return (real ? double(w->TextLengthToDevice(len * sw)) : double(w->TextPaperLengthToDevice(len))) / u;
+    };
+    width = held(width);
+    height = held(height);
+    frameSize = held(frameSize);
+  }
+  const double m = frameSize * factor;
+
+  double cx = x, cy = y;
+  if (alignment & 0x1)
+    cx += width / 2;
+  else if (alignment & 0x4)
+    cx -= width / 2;
+  if (alignment & 0x10)
+    cy -= height / 2;
+  else if (alignment & 0x40)
+    cy += height / 2;
+  const double c = std::cos(angle), s = std::sin(angle);
+  Turn(cx - x, cy - y, c, s, x, y, &cx, &cy);
+
+  if (frame == 2 || frame == 6) {
+    const double hw = width / 2 + m, hh = height / 2 + m;
+    const double dx[5] = {-hw, hw, hw, -hw, -hw};
+    const double dy[5] = {-hh, -hh, hh, hh, -hh};
+    // The fill of a frame with a FillColor needs the window's fill
+    // operations, which are not there yet: the outline alone is drawn.
+    for (int i = 0; i < 5; ++i) {
+      double px, py;
+      Turn(dx[i], dy[i], c, s, cx, cy, &px, &py);
+      if (i == 0)
+        w->PolyMoveTo(px, py);
+      else
+        w->PolyLineTo(px, py);
+    }
+    return;
+  }
+  w->DrawArc(cx, cy, m, 0.0, 0.0, kTwoPi);
+  if (frame == 3 || frame == 7) {
+    double x1, y1, x2, y2;
+    Turn(-m, 0.0, c, s, cx, cy, &x1, &y1);
+    Turn(m, 0.0, c, s, cx, cy, &x2, &y2);
+    w->PolyMoveTo(x1, y1);
+    w->PolyLineTo(x2, y2);
+  }
+}
