@@ -47,9 +47,6 @@ SavedLayerState& Saved() {
   return s;
 }
 
-// Rounds half away from zero.
-int Round(double v) { return static_cast<int>(v >= 0.0 ? v + 0.5 : v - 0.5); }
-
 }  // namespace
 
 // The fields from the current plan through the spline divide setting, which

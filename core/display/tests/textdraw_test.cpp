@@ -239,12 +239,10 @@ TEST_F(TextDrawing, AlignmentPlacesTheCharactersAboutTheAnchor) {
     ASSERT_GT(r.right, r.left);
     const int mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
     // The line is 80 pixels wide, the characters about 20 high.
-    if (c.h < 0) EXPECT_NEAR(mx, kCx + 40, 6);
-    if (c.h == 0) EXPECT_NEAR(mx, kCx, 6);
-    if (c.h > 0) EXPECT_NEAR(mx, kCx - 40, 6);
-    if (c.v < 0) EXPECT_NEAR(my, kCy + 10, 5);
-    if (c.v == 0) EXPECT_NEAR(my, kCy, 5);
-    if (c.v > 0) EXPECT_NEAR(my, kCy - 10, 5);
+    const int wantX = c.h < 0 ? kCx + 40 : c.h == 0 ? kCx : kCx - 40;
+    const int wantY = c.v < 0 ? kCy + 10 : c.v == 0 ? kCy : kCy - 10;
+    EXPECT_NEAR(mx, wantX, 6);
+    EXPECT_NEAR(my, wantY, 5);
   }
 }
 
