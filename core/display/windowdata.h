@@ -48,8 +48,8 @@ struct CAD_DisplaySwitches {
   LONG m_externalDispMode = 1;
   // Half length in pixels of the short cross cursor.
   LONG m_cursorLength = 20;
-  LONG m_highlightSelect = 1;
-  LONG m_highlightSolid = 1;
+  // The highlight switches are CAD_HighlightSelect and CAD_HighlightSolid,
+  // which the database's paint passes read too.
   // Limits of the device units per millimetre used for text sizes.
   LONG m_textMaxRatioOn = 0;
   double m_textMaxRatio = 0.0;
