@@ -70,6 +70,31 @@ constexpr size_t CAD_EXT_PATH_MAX = 2048;
 // Size of the buffer a joined text is given in (text bytes and a NUL).
 constexpr size_t CAD_EXT_TEXT_MAX = 32000;
 
+// ===== External tables (exttables.cpp) =====
+// Bits of CAD_TableCellRec::Flag: the alignment group (mask 0x007F) and the
+// line group (mask 0x0300).
+constexpr uint16_t CELL_LEFT = 0x0001;
+constexpr uint16_t CELL_CENTER = 0x0002;
+constexpr uint16_t CELL_RIGHT = 0x0004;
+constexpr uint16_t CELL_SPACED = 0x0008;  // centred, spread over the cell width
+constexpr uint16_t CELL_TOP = 0x0010;
+constexpr uint16_t CELL_MIDDLE = 0x0020;
+constexpr uint16_t CELL_BOTTOM = 0x0040;
+constexpr uint16_t CELL_NO_BOTTOM = 0x0100;
+constexpr uint16_t CELL_NO_RIGHT = 0x0200;
+constexpr uint16_t CELL_ALIGN_MASK = 0x007F;
+constexpr uint16_t CELL_LINE_MASK = 0x0300;
+// Flag of a cell as the text builds it: left, vertical middle, both lines.
+constexpr uint16_t CELL_DEFAULT = CELL_LEFT | CELL_MIDDLE;
+// Table style bits of CAD_ExternalRec::Flag (the group 0x0C00): the outer
+// frame in line style 4, the cell lines in line style 2.
+constexpr uint16_t EXTERNAL_TABLE_FRAME = 0x0400;
+constexpr uint16_t EXTERNAL_TABLE_GRID = 0x0800;
+constexpr uint16_t EXTERNAL_TABLE_STYLE_MASK = 0x0C00;
+// Longest text of one cell that is drawn, the NUL included.
+constexpr size_t CAD_CELL_TEXT_MAX = 260;
+// ===== end of external tables =====
+
 class C_BMPFILE;
 class C_METAFILE;
 // The decoded picture of a BITMAP, JPEG or TARGA object (owned).
@@ -656,6 +681,39 @@ class CAD_FileData {
   bool AppendExternalPath(LONG id, int16_t kind, const char* path);
   // Frees the loaded pictures and metafiles and deletes the converted files.
   void ReleaseExternalContent();
+
+  // ===== External tables (exttables.cpp) =====
+  // A table object's cells are consecutive in the cell table, row by row and
+  // column by column within a row; cells are appended a whole table at a
+  // time and freed (ExtId 0) when the table is deleted or rebuilt. Widths
+  // and heights are fractions of the table's width and height.
+  int FormatExternalTable(LONG id, int16_t font, int16_t color, int16_t line);
+  // Builds the cells from the object's tab-separated text; 0 when any.
+  int SetExternalTableCell(LONG id);
+  int InsertExternalTableCell(LONG id, int16_t clm, int16_t row, int16_t flag, double w, double h);
+  int ModifyExternalTableCell(LONG id, int16_t clm, int16_t row, int16_t flag, double w, double h);
+  int DeleteExternalTableCell(LONG id);
+  int GetTableClmRow(LONG id, int16_t* cols, int16_t* rows);
+  // What TouchExternalFrame last found on the selected table.
+  int GetSelectCell(int16_t* clm, int16_t* row);
+  int16_t GetSelectVLine();
+  int GetCellAlign(LONG id, int16_t clm, int16_t row);
+  int SetCellAlign(LONG id, int16_t clm, int16_t row, int align);
+  int GetCellLine(LONG id, int16_t clm, int16_t row);
+  int SetCellLine(LONG id, int16_t clm, int16_t row, int lines);
+  int GetTableStyle(LONG id);
+  // Answers -1 even when the style was set (callers know it so).
+  int SetTableStyle(LONG id, int style);
+  // Moves the table (shifted units, as MoveExternal); column clm takes up
+  // the change of width, the others keep their absolute widths.
+  int MoveTable(LONG id, double x1, double y1, double x2, double y2, int16_t clm);
+  // The cell's edges in layer coordinates.
+  int GetCellSize(LONG id, int16_t clm, int16_t row, double* left, double* top, double* right,
+                  double* bottom);
+  // Paints the table through the current window: centre (cx, cy), width w
+  // and height h in view units.
+  void PaintExternalTable(LONG id, double cx, double cy, double w, double h);
+  // ===== end of external tables =====
 
   // ===== Path file of external objects (extpathfile.cpp) ==================
   LONG SavePathFile(const char* path);
