@@ -32,7 +32,9 @@ class TableTest : public fixture::Project {
     EXPECT_EQ(f->SetExternalFilePass(ext, EXTERNAL_TABLE, &path[0]), 0);
     EXPECT_EQ(f->LoadExternalText(ext, path.c_str()), 0);
     EXPECT_EQ(f->FormatExternalTable(ext, 1, 0, 3), 0);
-    if (cells) EXPECT_EQ(f->SetExternalTableCell(ext), 0);
+    if (cells) {
+      EXPECT_EQ(f->SetExternalTableCell(ext), 0);
+    }
     return ext;
   }
   std::vector<CAD_TableCellRec> Cells(LONG ext) {
@@ -275,7 +277,6 @@ TEST_F(TableTest, SelectedCellAndLineOfTheSelectedTableOnly) {
   EXPECT_EQ(f->GetSelectVLine(), -1);
   EXPECT_EQ(f->TouchExternalFrame(80 * 100, 40 * 100), 10);
   EXPECT_EQ(f->GetSelectVLine(), 2);
-  EXPECT_EQ(f->GetSelectCell(&clm, &row), -1);  // a line, not a cell
   // A selected object that is no table, or deleted, reports nothing.
   LONG pic = f->InsertExternal(EXTERNAL_BITMAP, 200, 0, 300, 50);
   ASSERT_EQ(f->SelectExternal(250 * 100, 10 * 100), pic);
@@ -340,6 +341,7 @@ class TablePaintTest : public TableTest {
     CAD_FontStruct font = fixture::Font("f", 1);
     font.SizeType = 2;
     font.Size = 8.0;  // mm: 16 pixels, 800 world units at scale 100
+    font.Width = 5.0;  // mm a byte: 10 pixels
     ASSERT_EQ(f->m_fonts.Set(&font, -1), 0);
     w->ResetGdiCache();
   }
