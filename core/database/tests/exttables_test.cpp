@@ -474,6 +474,22 @@ TEST_F(TablePaintTest, TextsLandInTheirCellsAsAligned) {
   EXPECT_GT(centre.top, 180);
 }
 
+TEST_F(TablePaintTest, ARowLowerThanFontAndMarginsDropsTheVerticalMargin) {
+  LONG ext = PaintTable("A\r\n");
+  ASSERT_EQ(f->SetCellAlign(ext, 0, 0, CELL_LEFT | CELL_TOP), 0);
+  Paint(ext);
+  RECT tall = InkBox(30, 90, 270, 210);
+  // 20 pixels high: less than the font's 16 and two margins of 3.2.
+  canvas.Fill(RGB(255, 255, 255));
+  f->PaintExternalTable(ext, 0, 0, 12000, 1000);
+  RECT low = InkBox(30, 140, 270, 160);
+  ASSERT_FALSE(Empty(tall));
+  ASSERT_FALSE(Empty(low));
+  const int drop = (tall.top - 90) - (low.top - 140);
+  EXPECT_GE(drop, 2);
+  EXPECT_LE(drop, 4);
+}
+
 TEST_F(TablePaintTest, SpacedTextIsSpreadOverTheCell) {
   LONG ext = PaintTable("ABCD\tx\r\n");
   RECT plain = InkBox(30, 90, 174, 210);
