@@ -525,6 +525,11 @@ TEST_F(TablePaintTest, OutsideTextIsBounded) {
   ASSERT_EQ(f->LoadExternalText(ext, dir.Win("t.txt").c_str()), 0);
   Paint(ext);
   EXPECT_FALSE(Empty(InkBox(30, 90, 260, 210)));
+  // Cells with sizes that are not numbers (a damaged project) take no room.
+  cad::At<CAD_TableCellRec>(f->m_tableCells, 0)->W = NAN;
+  cad::At<CAD_TableCellRec>(f->m_tableCells, 1)->H = INFINITY;
+  Paint(ext);
+  EXPECT_TRUE(Ink(30, 150));
   // A table without cells paints its frame only.
   ASSERT_EQ(f->DeleteExternalTableCell(ext), 0);
   Paint(ext);
