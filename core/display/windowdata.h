@@ -69,6 +69,20 @@ struct CAD_ViewState {
   double offsetY;
 };
 
+// ----- Style records from elsewhere -----
+// Where the window's pen, brush, font and pattern selection finds its
+// records when they do not come from a project (the copy buffer keeps the
+// styles of what it holds by its own ids). Each answers 0 and fills out, or
+// -1 when it has no record of that id.
+class CAD_StyleSource {
+ public:
+  virtual ~CAD_StyleSource() = default;
+  virtual LONG GetLStyle(int16_t id, CAD_LStyleStruct* out) = 0;
+  virtual LONG GetColor(int16_t id, CAD_ColorStruct* out) = 0;
+  virtual LONG GetFont(int16_t id, CAD_FontStruct* out) = 0;
+  virtual LONG GetPattern(int16_t id, CAD_PatternStruct* out) = 0;
+};
+
 class CAD_WindowData {
  public:
   CAD_WindowData();
@@ -358,6 +372,13 @@ class CAD_WindowData {
   LONG SelectTextFont(short fontId, short colorId, int erase, int highlight, double primScale);
   // Loads the hatch pattern record (pattern 1 when the id is unknown).
   LONG SelectPattern(short patternId);
+  // ----- Style records from elsewhere -----
+  // While a source is set, every selection above loads its records from it
+  // instead of the project; the cache is dropped on each change, since the
+  // same id names different records in the two. Null goes back to the
+  // project.
+  void SetStyleSource(CAD_StyleSource* source);
+  CAD_StyleSource* GetStyleSource() const { return m_styleSource; }
   // The records last selected (read-only for the caller).
   const CAD_ColorStruct* GetPenColorRec() const { return &m_penColor; }
   const CAD_LStyleStruct* GetLineStyleRec() const { return &m_lineStyle; }
@@ -383,6 +404,9 @@ class CAD_WindowData {
   CAD_FileData* StyleProject() const;
   void LoadLineStyle(int16_t id);
   void LoadColor(CAD_ColorStruct* out, int16_t id);
+  void LoadFont(int16_t id);
+  void LoadPattern(int16_t id);
+  CAD_StyleSource* m_styleSource = nullptr;
   void SelectFrameTools(int draw, int fill);
 
  public:
