@@ -105,6 +105,16 @@ class CAD_CopyBuffer {
   LONG GetObjectCenterRect(LONG objectIndex, double* cx, double* cy, double* x1, double* y1,
                            double* x2, double* y2);
 
+  // ----- Painting -----
+  // Paints one buffered prim into the current window with the buffer's own
+  // styles. scale1 is the scale of the prim's layer, scale2 that of the
+  // drawing layer; textArg goes to the text painter. mode 0 draws it all,
+  // 1 answers -1 (drawing nothing) for a prim that would be filled, 2
+  // answers -1 for a prim without fill colour. Otherwise 1 when anything
+  // reached the device, else 0 (also for an index out of range or a prim
+  // without points).
+  LONG PaintPrim(LONG index, double scale1, double scale2, LONG textArg, int mode);
+
   // ======================================================================
   // Data.
   LONG m_fileId = 0;

@@ -21,8 +21,47 @@ COLORREF Rgb(const CAD_ColorStruct& c) {
 
 }  // namespace
 
+void CAD_WindowData::LoadFont(int16_t id) {
+  if (m_styleSource) {
+    // As in a project: font 1 stands in for a font the source lacks.
+    if (m_styleSource->GetFont(id, &m_font) == 0 || m_styleSource->GetFont(1, &m_font) == 0) return;
+    std::memset(&m_font, 0, sizeof m_font);
+    m_font.Id = id;
+    return;
+  }
+  CAD_FileData* f = StyleProject();
+  if (f->m_fonts.Count() > 0) {
+    if (f->m_fonts.Get(&m_font, id) != 0) f->m_fonts.Get(&m_font, 1);
+  } else {
+    // A project without fonts: the device's default face, rather than a
+    // font left from another project.
+    std::memset(&m_font, 0, sizeof m_font);
+    m_font.Id = id;
+  }
+}
+
+void CAD_WindowData::LoadPattern(int16_t id) {
+  if (m_styleSource) {
+    if (m_styleSource->GetPattern(id, &m_pattern) == 0 || m_styleSource->GetPattern(1, &m_pattern) == 0) {
+      m_pattern.Id = id;
+      return;
+    }
+    std::memset(&m_pattern, 0, sizeof m_pattern);
+    m_pattern.Id = id;
+    return;
+  }
+  CAD_FileData* f = StyleProject();
+  m_pattern.Id = id;
+  if (f->m_patterns.Count() > 0) {
+    if (f->m_patterns.Get(&m_pattern, id) != 0) f->m_patterns.Get(&m_pattern, 1);
+  } else {
+    std::memset(&m_pattern, 0, sizeof m_pattern);
+    m_pattern.Id = id;
+  }
+}
+
 LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int highlight, double primScale) {
-  if (!CurFile) return 0;
+  if (!CurFile && !m_styleSource) return 0;
   if (fontId == m_font.Id && m_fontLayerStamp == m_workLayerIdx && erase == m_fontErase &&
       highlight == m_fontHighlight && colorId == m_fontColorId && std::fabs(primScale - m_fontPrimScale) < 1e-5)
     return 0;
@@ -32,15 +71,7 @@ LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int 
   m_fontPrimScale = primScale;
   m_fontLayerStamp = m_workLayerIdx;
 
-  CAD_FileData* f = StyleProject();
-  if (f->m_fonts.Count() > 0) {
-    if (f->m_fonts.Get(&m_font, fontId) != 0) f->m_fonts.Get(&m_font, 1);
-  } else {
-    // A project without fonts: the device's default face, rather than a
-    // font left from another project.
-    std::memset(&m_font, 0, sizeof m_font);
-    m_font.Id = fontId;
-  }
+  LoadFont(fontId);
 
   COLORREF rgb;
   if (erase) {
@@ -50,7 +81,13 @@ LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int 
   } else {
     rgb = Rgb(m_penColor);
     CAD_ColorStruct c;
-    if (m_font.Color != 0 && f->GetColorOrDefault(&c, m_font.Color) == 0) rgb = Rgb(c);
+    if (m_font.Color != 0) {
+      if (m_styleSource) {
+        if (m_styleSource->GetColor(m_font.Color, &c) == 0) rgb = Rgb(c);
+      } else if (StyleProject()->GetColorOrDefault(&c, m_font.Color) == 0) {
+        rgb = Rgb(c);
+      }
+    }
   }
   if (!CurGdi) return 0;
   CurGdi->TextColor(rgb);
@@ -82,14 +119,7 @@ LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int 
 }
 
 LONG CAD_WindowData::SelectPattern(short patternId) {
-  if (patternId == m_pattern.Id || !CurFile) return 0;
-  CAD_FileData* f = StyleProject();
-  m_pattern.Id = patternId;
-  if (f->m_patterns.Count() > 0) {
-    if (f->m_patterns.Get(&m_pattern, patternId) != 0) f->m_patterns.Get(&m_pattern, 1);
-  } else {
-    std::memset(&m_pattern, 0, sizeof m_pattern);
-    m_pattern.Id = patternId;
-  }
+  if (patternId == m_pattern.Id || (!CurFile && !m_styleSource)) return 0;
+  LoadPattern(patternId);
   return 0;
 }

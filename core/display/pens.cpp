@@ -35,7 +35,22 @@ CAD_FileData* CAD_WindowData::StyleProject() const {
   return CurFile;
 }
 
+void CAD_WindowData::SetStyleSource(CAD_StyleSource* source) {
+  if (source == m_styleSource) return;
+  m_styleSource = source;
+  ResetGdiCache();
+}
+
 void CAD_WindowData::LoadLineStyle(int16_t id) {
+  if (m_styleSource) {
+    // A style the source lacks is drawn as a plain solid line: the
+    // project's record of that id is another style.
+    if (m_styleSource->GetLStyle(id, &m_lineStyle) == 0) return;
+    std::memset(&m_lineStyle, 0, sizeof m_lineStyle);
+    m_lineStyle.Id = id;
+    m_lineStyle.LineType = 1;
+    return;
+  }
   CAD_FileData* f = StyleProject();
   if (!f) return;
   if (f->m_lstyles.Count() > 0) {
@@ -50,6 +65,12 @@ void CAD_WindowData::LoadLineStyle(int16_t id) {
 }
 
 void CAD_WindowData::LoadColor(CAD_ColorStruct* out, int16_t id) {
+  if (m_styleSource) {
+    if (m_styleSource->GetColor(id, out) == 0) return;
+    std::memset(out, 0, sizeof *out);
+    out->Id = id;
+    return;
+  }
   CAD_FileData* f = StyleProject();
   if (!f) return;
   if (f->m_colors.Count() > 0) {

@@ -536,6 +536,58 @@ TEST_F(Tools, ReferenceModeReadsTheReferenceProjectsTables) {
   EXPECT_EQ(DevicePen().lopnStyle & 0xF, UINT(PS_DASH));
 }
 
+// Records kept outside any project, as the copy buffer keeps its styles.
+struct FixedStyles : CAD_StyleSource {
+  std::vector<CAD_LStyleStruct> lstyles;
+  std::vector<CAD_ColorStruct> colors;
+  std::vector<CAD_FontStruct> fonts;
+  std::vector<CAD_PatternStruct> patterns;
+  template <class Rec>
+  static LONG Find(const std::vector<Rec>& v, int16_t id, Rec* out) {
+    for (const Rec& r : v)
+      if (r.Id == id) {
+        *out = r;
+        return 0;
+      }
+    return -1;
+  }
+  LONG GetLStyle(int16_t id, CAD_LStyleStruct* out) override { return Find(lstyles, id, out); }
+  LONG GetColor(int16_t id, CAD_ColorStruct* out) override { return Find(colors, id, out); }
+  LONG GetFont(int16_t id, CAD_FontStruct* out) override { return Find(fonts, id, out); }
+  LONG GetPattern(int16_t id, CAD_PatternStruct* out) override { return Find(patterns, id, out); }
+};
+
+TEST_F(Tools, AStyleSourceReplacesTheProjectsRecordsUntilItIsTakenAway) {
+  FixedStyles src;
+  src.lstyles = {Style(2, 3)};  // dotted where the project's style 2 is dashed
+  src.colors = {fixture::Color("g", 3, 0, 160, 0), fixture::Color("b", 9, 0, 0, 200)};
+  src.fonts = {TextFont(1, 2, 20.0, 9)};
+  src.patterns = {Pattern(7, 33.0)};
+  // Cached from the project first: the source must not be answered from it.
+  w->SelectLinePen(2, 3, 0, 0, 1);
+  w->SelectTextFont(1, 3, 0, 0, 1.0);
+  w->SetStyleSource(&src);
+  w->SelectLinePen(2, 3, 0, 0, 1);
+  EXPECT_EQ(DevicePen().lopnStyle & 0xF, UINT(PS_DOT));
+  EXPECT_EQ(DevicePen().lopnColor, kGreen);
+  w->SelectTextFont(1, 3, 0, 0, 1.0);
+  EXPECT_EQ(Font.m_lf.lfHeight, -20);
+  EXPECT_EQ(GetTextColor(canvas.dc), kBlue);  // the font's own colour, from the source
+  w->SelectPattern(7);  // a pattern the project does not have
+  EXPECT_DOUBLE_EQ(w->GetPatternRec()->RepeatX, 33.0);
+  // A style the source lacks is a plain solid line, not the project's.
+  w->SelectLinePen(3, 3, 0, 0, 1);
+  EXPECT_EQ(DevicePen().lopnStyle & 0xF, UINT(PS_SOLID));
+  w->SetStyleSource(nullptr);
+  w->SelectLinePen(2, 3, 0, 0, 1);
+  EXPECT_EQ(DevicePen().lopnStyle & 0xF, UINT(PS_DASH));
+  EXPECT_EQ(DevicePen().lopnColor, kBlue);
+  w->SelectTextFont(1, 3, 0, 0, 1.0);
+  EXPECT_EQ(Font.m_lf.lfHeight, -10);
+  w->SelectPattern(7);
+  EXPECT_DOUBLE_EQ(w->GetPatternRec()->RepeatX, 10.0);  // the project's pattern 1
+}
+
 // ---------------------------------------------------------------------------
 // External objects
 
