@@ -524,8 +524,10 @@ LONG CAD_FileData::UpdateExternal() {
         LoadExternalMetafile(r.Id, path);
         break;
       case EXTERNAL_TABLE:
-        // The cells are rebuilt from the new text by the table code.
+        // The cells follow the new text.
         LoadExternalText(r.Id, path);
+        DeleteExternalTableCell(r.Id);
+        SetExternalTableCell(r.Id);
         break;
       case EXTERNAL_JPEG:
       case EXTERNAL_TARGA: {
