@@ -33,6 +33,7 @@ namespace {
 const COLORREF kFrame = RGB(128, 128, 128);  // the window's paper-frame colour
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kBlue = RGB(0, 0, 255);
+const COLORREF kInk = RGB(0, 128, 0);  // colour 1 of the project
 
 // A 24-bit picture of one colour, rows padded to four bytes.
 std::vector<uint8_t> SolidBmp(int w, int h, COLORREF c) {
@@ -77,6 +78,13 @@ class ExtPaintTest : public fixture::Project {
     font.Width = 6.0;
     font.Weight = 400;
     f->m_fonts.Set(&font, -1);
+    // Texts and table lines in a colour of their own, solid lines.
+    CAD_ColorStruct ink = fixture::Color("ink", 1, 0, 128, 0);
+    f->m_colors.Set(&ink, -1);
+    CAD_LStyleStruct solid = fixture::LStyle("solid", 1);
+    solid.LineType = 1;
+    solid.SizeType = 1;
+    f->m_lstyles.Set(&solid, -1);
   }
   void TearDown() override {
     FileWindowList.SetCurGdi(nullptr);
@@ -132,9 +140,18 @@ class ExtPaintTest : public fixture::Project {
     font.LineSpace = 14.0;
     font.Weight = 400;
     if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
-    CAD_ColorStruct ink = fixture::Color("ink", 1, 0, 128, 0);
-    if (f->m_colors.Modify(&ink) < 0) f->m_colors.Set(&ink, -1);
     f->FormatExternalTextFile(id, 0, 2, 4, 1);
+    return id;
+  }
+  LONG Table(double x1, double y1, double x2, double y2, const std::string& text) {
+    LONG id = f->InsertExternal(EXTERNAL_TABLE, x1, y1, x2, y2);
+    std::string name = "b" + std::to_string(id) + ".txt";
+    filetest::WriteFile(dir_.Host(name), std::vector<uint8_t>(text.begin(), text.end()));
+    std::string path = dir_.Win(name);
+    f->SetExternalFilePass(id, EXTERNAL_TABLE, &path[0]);
+    f->LoadExternalText(id, path.c_str());
+    f->FormatExternalTable(id, 1, 1, 1);
+    f->SetExternalTableCell(id);
     return id;
   }
   void SetMode(LONG layer, uint8_t mode) {
@@ -236,11 +253,13 @@ TEST_F(ExtPaintTest, PicturesStayOutOfARecordedMetafileWhileTextsGoIn) {
   w->SetWysiwygMode(1);
   Picture(-90, 10, -10, 90);
   Text(10, -90, 90, -10, "ABCD");
+  Table(-90, -90, -10, -10, "a\tb\nc\td\n");
   w->m_metafile = 1;
-  ASSERT_EQ(f->PaintExternal(0, 1, 1), 0);
+  ASSERT_EQ(f->PaintExternal(0, 2, 1), 0);
   w->m_metafile = 0;
   EXPECT_EQ(C().Count(kRed), 0);
-  EXPECT_GT(NotBackIn(10, -90, 90, -10), 0);
+  EXPECT_GT(CountIn(kInk, 10, -90, 90, -10), 0);
+  EXPECT_GT(CountIn(kInk, -90, -90, -10, -10), 0);
   // Outside the recording both are drawn.
   Clear();
   ASSERT_EQ(f->PaintExternal(0, 1, 1), 0);
@@ -376,6 +395,18 @@ TEST_F(ExtPaintTest, TheChangedObjectAloneIsPainted) {
   EXPECT_EQ(C().Count(kRed), 0);
   EXPECT_GT(C().Count(kBlue), 0);
   (void)a;
+}
+
+TEST_F(ExtPaintTest, TheChangedTableIsWipedBeforeItIsDrawnAgain) {
+  w->SetWysiwygMode(1);
+  LONG id = Table(-80, -40, 80, 40, "a\tb\nc\td\n");
+  C().Fill(kRed);  // what the table showed before its change
+  f->m_changedExternal = id;
+  ASSERT_EQ(f->PaintChangedExternal(), 0);
+  EXPECT_EQ(CountIn(kRed, -79, -39, 79, 39), 0);
+  EXPECT_GT(CountIn(kInk, -80, -40, 80, 40), 100);
+  EXPECT_EQ(At(-90, 0), kRed);
+  EXPECT_EQ(At(0, 60), kRed);
 }
 
 TEST_F(ExtPaintTest, TheExtentIsWidenedByTextsAndTablesOnly) {
