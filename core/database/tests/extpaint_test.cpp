@@ -223,6 +223,32 @@ TEST_F(ExtPaintTest, APictureIsStretchedIntoItsRectangle) {
   EXPECT_EQ(C().Count(kRed), 0);
 }
 
+// While printing the content is drawn whatever the wysiwyg mode, in
+// printer dots on a plain mapping, and the page's own mapping comes back.
+TEST_F(ExtPaintTest, APrintedPictureGoesToItsPrinterDots) {
+  CAD_LayerRec l;
+  ASSERT_EQ(w->GetLayer(&l, 0), 0);
+  l.Width = 200.0;  // one dot per millimetre: dot (100 + x, 100 - y)
+  l.Length = 200.0;
+  ASSERT_EQ(w->SetLayer(&l, 0), 0);
+  Picture(-50, -20, 30, 40);
+  w->m_printing = 1;
+  w->m_printerDpiX = w->m_printerDpiY = 25.4;
+  w->m_printerOffsetX = w->m_printerOffsetY = 0.0;
+  SetViewportOrgEx(C().dc, 7, 9, nullptr);
+  ASSERT_EQ(f->PaintExternal(0, 0, 1), 0);
+  w->m_printing = 0;
+  RECT box = C().Box(kRed);
+  EXPECT_EQ(box.left, 50);
+  EXPECT_EQ(box.top, 60);
+  EXPECT_EQ(box.right, 129);
+  EXPECT_EQ(box.bottom, 119);
+  POINT org{};
+  GetViewportOrgEx(C().dc, &org);
+  EXPECT_EQ(org.x, 7);
+  EXPECT_EQ(org.y, 9);
+}
+
 TEST_F(ExtPaintTest, AMetafileIsPlayedIntoItsRectangle) {
   // A placeable metafile whose box is 1000 x 500 units, filled by one blue
   // rectangle, with no window records of its own.
