@@ -85,7 +85,7 @@ void MeasureTableColumns(const char* text, LONG n, std::vector<LONG>& widths, LO
   for (LONG w : widths) *total += w;
 }
 
-// Origin and scale of a window layer (scale 1 when the window lacks it).
+// Scale of a window layer (1 when the window lacks it).
 double LayerScaleOf(CAD_WindowData* w, LONG index) {
   CAD_LayerRec l;
   return w && w->GetLayer(&l, index) == 0 ? l.Scale : 1.0;
@@ -363,6 +363,9 @@ struct CellCursor {
   double y = 0.0;
 };
 
+// A size of a damaged cell (from a damaged project file) takes no room.
+inline double Sized(double v) { return std::isfinite(v) ? v : 0.0; }
+
 // True when cell a comes before (clm, row) in table order.
 inline bool Before(const CAD_TableCellRec& a, LONG clm, LONG row) {
   return a.Row < row || (a.Row == row && a.Clm < clm);
@@ -395,8 +398,8 @@ void CAD_FileData::PaintExternalTable(LONG id, double cx, double cy, double w, d
       LONG curRow = 0;
       for (LONG i = 0; i < m_tableCells.Count(); ++i) {
         const CAD_TableCellRec* c = cad::At<CAD_TableCellRec>(m_tableCells, i);
-        if (!c || c->ExtId != id || !(c->W > 1e-5)) continue;
-        const double cw = c->W * w, ch = c->H * h;
+        if (!c || c->ExtId != id || !(Sized(c->W) > 1e-5)) continue;
+        const double cw = c->W * w, ch = Sized(c->H) * h;
         if (c->Row != curRow) {
           // Down by the height of the row above.
           y -= rowHeight;
@@ -465,15 +468,15 @@ void CAD_FileData::PaintExternalTable(LONG id, double cx, double cy, double w, d
           const CAD_TableCellRec* next = cad::At<CAD_TableCellRec>(m_tableCells, cur.index + 1);
           if (!next || next->ExtId != id) break;
           if (next->Row == k->Row) {
-            cur.x += k->W * w;
+            cur.x += Sized(k->W) * w;
           } else {
             cur.x = left;
-            cur.y -= k->H * h;
+            cur.y -= Sized(k->H) * h;
           }
           ++cur.index;
         }
         if (found) {
-          const double cw = found->W * w, ch = found->H * h;
+          const double cw = Sized(found->W) * w, ch = Sized(found->H) * h;
           const uint16_t f = found->Flag;
           int place = 0;
           if (f & CELL_LEFT) place |= 0x01, hx = mx;

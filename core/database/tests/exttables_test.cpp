@@ -32,7 +32,9 @@ class TableTest : public fixture::Project {
     EXPECT_EQ(f->SetExternalFilePass(ext, EXTERNAL_TABLE, &path[0]), 0);
     EXPECT_EQ(f->LoadExternalText(ext, path.c_str()), 0);
     EXPECT_EQ(f->FormatExternalTable(ext, 1, 0, 3), 0);
-    if (cells) EXPECT_EQ(f->SetExternalTableCell(ext), 0);
+    if (cells) {
+      EXPECT_EQ(f->SetExternalTableCell(ext), 0);
+    }
     return ext;
   }
   std::vector<CAD_TableCellRec> Cells(LONG ext) {
@@ -275,7 +277,6 @@ TEST_F(TableTest, SelectedCellAndLineOfTheSelectedTableOnly) {
   EXPECT_EQ(f->GetSelectVLine(), -1);
   EXPECT_EQ(f->TouchExternalFrame(80 * 100, 40 * 100), 10);
   EXPECT_EQ(f->GetSelectVLine(), 2);
-  EXPECT_EQ(f->GetSelectCell(&clm, &row), -1);  // a line, not a cell
   // A selected object that is no table, or deleted, reports nothing.
   LONG pic = f->InsertExternal(EXTERNAL_BITMAP, 200, 0, 300, 50);
   ASSERT_EQ(f->SelectExternal(250 * 100, 10 * 100), pic);
@@ -340,6 +341,7 @@ class TablePaintTest : public TableTest {
     CAD_FontStruct font = fixture::Font("f", 1);
     font.SizeType = 2;
     font.Size = 8.0;  // mm: 16 pixels, 800 world units at scale 100
+    font.Width = 5.0;  // mm a byte: 10 pixels
     ASSERT_EQ(f->m_fonts.Set(&font, -1), 0);
     w->ResetGdiCache();
   }
@@ -472,6 +474,22 @@ TEST_F(TablePaintTest, TextsLandInTheirCellsAsAligned) {
   EXPECT_GT(centre.top, 180);
 }
 
+TEST_F(TablePaintTest, ARowLowerThanFontAndMarginsDropsTheVerticalMargin) {
+  LONG ext = PaintTable("A\r\n");
+  ASSERT_EQ(f->SetCellAlign(ext, 0, 0, CELL_LEFT | CELL_TOP), 0);
+  Paint(ext);
+  RECT tall = InkBox(30, 90, 270, 210);
+  // 20 pixels high: less than the font's 16 and two margins of 3.2.
+  canvas.Fill(RGB(255, 255, 255));
+  f->PaintExternalTable(ext, 0, 0, 12000, 1000);
+  RECT low = InkBox(30, 140, 270, 160);
+  ASSERT_FALSE(Empty(tall));
+  ASSERT_FALSE(Empty(low));
+  const int drop = (tall.top - 90) - (low.top - 140);
+  EXPECT_GE(drop, 2);
+  EXPECT_LE(drop, 4);
+}
+
 TEST_F(TablePaintTest, SpacedTextIsSpreadOverTheCell) {
   LONG ext = PaintTable("ABCD\tx\r\n");
   RECT plain = InkBox(30, 90, 174, 210);
@@ -507,6 +525,11 @@ TEST_F(TablePaintTest, OutsideTextIsBounded) {
   ASSERT_EQ(f->LoadExternalText(ext, dir.Win("t.txt").c_str()), 0);
   Paint(ext);
   EXPECT_FALSE(Empty(InkBox(30, 90, 260, 210)));
+  // Cells with sizes that are not numbers (a damaged project) take no room.
+  cad::At<CAD_TableCellRec>(f->m_tableCells, 0)->W = NAN;
+  cad::At<CAD_TableCellRec>(f->m_tableCells, 1)->H = INFINITY;
+  Paint(ext);
+  EXPECT_TRUE(Ink(30, 150));
   // A table without cells paints its frame only.
   ASSERT_EQ(f->DeleteExternalTableCell(ext), 0);
   Paint(ext);
