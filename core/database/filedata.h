@@ -96,6 +96,19 @@ constexpr uint16_t EXTERNAL_TABLE_STYLE_MASK = 0x0C00;
 constexpr size_t CAD_CELL_TEXT_MAX = 260;
 // ===== end of external tables =====
 
+// ===== Painting of external objects (extpaint.cpp) =====
+// The frame a text object is laid out in: two opposite corners x1, y1, x2,
+// y2 in view units of the current window.
+struct ExternalRectStruct {
+  double x1, y1, x2, y2;
+};
+// Lays the text of an external text object out in the frame: tabs expanded,
+// rows cut to the frame's columns and rows in the font, each row followed
+// by CR LF. The result is a buffer of its own, valid until the next call;
+// a null or empty text is returned unchanged.
+char* CLI_DtpConvText(LONG id, char* text, uint32_t dtp, int16_t font, int16_t tab, ExternalRectStruct* rect);
+// ===== end of painting of external objects =====
+
 class C_BMPFILE;
 class C_METAFILE;
 // The decoded picture of a BITMAP, JPEG or TARGA object (owned).
@@ -715,6 +728,24 @@ class CAD_FileData {
   // and height h in view units.
   void PaintExternalTable(LONG id, double cx, double cy, double w, double h);
   // ===== end of external tables =====
+
+  // ===== Painting of external objects (extpaint.cpp) =====
+  // Painted through the current window in view units (stored points shifted
+  // into the drawing layer and times its scale). Outside wysiwyg mode and
+  // in a turned view an object is its placeholder; otherwise its content.
+  // Widens the box by the text and table objects; 0 when one was taken.
+  LONG GetExternalExtent(double* x1, double* y1, double* x2, double* y2);
+  // Paints the records with index from to to, both included; pass unused.
+  LONG PaintExternal(LONG from, LONG to, int pass);
+  LONG MarkSelectExternal();
+  LONG RedrawPrevSelectExternal();
+  LONG PaintChangedExternal();
+  LONG PaintExternalText(LONG id, double cx, double cy, double w, double h);
+  LONG PaintExternalBitmap(LONG id, double cx, double cy, double w, double h);
+  LONG PaintExternalMetafile(LONG id, double cx, double cy, double w, double h);
+  // The object's rectangle shifted into the drawing layer times its scale.
+  LONG GetExternalTextRect(LONG id, double* x1, double* y1, double* x2, double* y2);
+  // ===== end of painting of external objects =====
 
   // ===== Path file of external objects (extpathfile.cpp) ==================
   LONG SavePathFile(const char* path);

@@ -699,5 +699,9 @@ LONG CAD_FileData::InsertGathered(int16_t n, const LONG* sourceLayerIds, const L
     }
   }
   SetEdited();
+  // 4. The copied objects carry no file time, so their files are loaded
+  // here; then the changed object is shown.
+  UpdateExternal();
+  PaintChangedExternal();
   return 0;
 }

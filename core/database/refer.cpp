@@ -198,6 +198,7 @@ LONG CAD_FileData::LoadRefer(const char* path, int16_t nLayers, const LONG* laye
       RebuildLayerIndex();
     }
   }
+  PaintChangedExternal();
   APP_WriteLog(1, "Load Refer:PRJID=%ld, RefFile=%s, Col=%hd", m_fileId, path ? path : "", colour);
   return result == CAD_FILE_OK ? 0 : -1;
 }
