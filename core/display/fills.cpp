@@ -5,7 +5,6 @@
 // sweep of thin lines cut to the outline. In record mode the outline goes
 // to the output records instead.
 #include <cmath>
-#include <vector>
 
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"

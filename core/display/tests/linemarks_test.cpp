@@ -132,6 +132,20 @@ TEST_F(LineMarks, ArcMarksFollowTheSweep) {
   Expect(Mark(kEnd, LPAT_T_I_ARROW, ccw), {{1, 0, 10}, {2, 3, 9}});
 }
 
+TEST_F(LineMarks, AVertexBesideAnArcLeavesTheMarkToTheArc) {
+  // A move to the arc's start, and the arc's end point after it.
+  CAD_OutlinePath path;
+  path.AddVertex(10, 0);
+  path.AddArc(0, 0, 10, 0, M_PI / 2);
+  path.AddVertex(0, 10);
+  Expect(Mark(kStart, LPAT_T_I_ARROW, path), {{1, 10, 0}, {2, 9, 3}});
+  Expect(Mark(kEnd, LPAT_T_I_ARROW, path), {{1, 0, 10}, {2, 3, 9}});
+  const std::vector<Rec> mid = Mark(kMiddle, LPAT_TEXT, path, 1, 1, &font_);
+  ASSERT_EQ(mid.size(), 2u);
+  EXPECT_NEAR(mid[0].a, 10 * std::cos(M_PI / 4), 1e-9);
+  EXPECT_NEAR(mid[0].b, 10 * std::sin(M_PI / 4), 1e-9);
+}
+
 TEST_F(LineMarks, EllipticArcEndMarkSitsOnTheLastSegment) {
   // Two elliptic arcs (circles of radius 10): the end mark is at the end of
   // the second one, the start mark at the start of the first.
