@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/classlib/gdiobj.h"
+#include "core/display/outline.h"
 #include "core/display/tests/plotfixture.h"
+#include "core/geometry/sge_spline.h"
 
 using plotfix::PlotWindow;
 
@@ -96,6 +98,35 @@ TEST(Fills, OutlineIsBoundedAndClipped) {
   ASSERT_EQ(CAD_PolyBuffer.Count, 2);
   EXPECT_EQ(CAD_PolyBuffer.Device[0].x, 30000);
   EXPECT_EQ(CAD_PolyBuffer.Device[1].x, 100);
+}
+
+TEST(Fills, OutlineStaysInDeviceRangeWhilePrintingAndTurned) {
+  // Printing: 0.1 mm device units; a far point is cut at device 30,000.
+  PlotWindow p;
+  p.w.StartMetaFile();
+  p.w.BeginFill();
+  p.w.FillMoveTo(0, 0);
+  p.w.FillLineTo(1e6, 0);
+  ASSERT_EQ(CAD_PolyBuffer.Count, 2);
+  EXPECT_EQ(CAD_PolyBuffer.Device[1].x, 30000);
+  p.w.EndFill(0);
+
+  // A turned view scrolled far from the world origin: at zoom 100 the view
+  // centre shows world (0, -400), turned to (400, 0). Its fill is there.
+  PlotWindow q(100.0);
+  UseBrush(q, kRed);
+  q.w.SetDrawAngle(M_PI / 2);
+  q.w.m_offsetX = -400.0;
+  q.w.BeginFill();
+  Box(q.w, -0.2, -400.2, 0.2, -399.8);
+  q.w.EndFill(0);
+  EXPECT_EQ(q.canvas.At(100, 100), kRed);
+  q.w.BeginFill();
+  q.w.FillMoveTo(0, -400);
+  q.w.FillLineTo(1e6, 1e6);
+  ASSERT_EQ(CAD_PolyBuffer.Count, 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(std::abs(CAD_PolyBuffer.Device[i].x) <= 30001 && std::abs(CAD_PolyBuffer.Device[i].y) <= 30001);
 }
 
 TEST(Fills, RecordModeWritesTheOutline) {
@@ -288,6 +319,78 @@ TEST(Fills, SizedPointMarkIsADisc) {
   EXPECT_EQ(p.canvas.At(100, 100), kRed);
   EXPECT_EQ(p.canvas.At(107, 100), kRed);
   EXPECT_NE(p.canvas.At(113, 100), kRed);
+}
+
+TEST(Fills, EllipseAndSplineOutlines) {
+  PlotWindow p;
+  UseBrush(p, kRed);
+  // The ellipse's division points and the first again.
+  p.w.BeginFill();
+  p.w.FillEllipse(0, 0, 40, 0, 0.6);
+  const int n = p.w.CircleDivCount(40, 0);
+  EXPECT_EQ(CAD_PolyBuffer.Count, n + 1);
+  EXPECT_EQ(CAD_PolyBuffer.Device[0].x, CAD_PolyBuffer.Device[n].x);
+  p.w.EndFill(0);
+  EXPECT_EQ(p.canvas.At(100, 100), kRed);
+  EXPECT_EQ(p.canvas.At(135, 100), kRed);
+  EXPECT_NE(p.canvas.At(100, 100 - 35), kRed);  // minor semi-axis 32
+  // A closed spline through four points: smoothed into at least as many
+  // points as it has, filled inside.
+  PlotWindow q;
+  UseBrush(q, kRed);
+  double xs[5] = {-40, 0, 40, 0, -40}, ys[5] = {0, 40, 0, -40, 0};
+  q.w.BeginFill();
+  q.w.FillSpline(5, xs, ys);
+  EXPECT_GT(CAD_PolyBuffer.Count, 5);
+  q.w.EndFill(0);
+  EXPECT_EQ(q.canvas.At(100, 100), kRed);
+  // Too many control points to interpolate: nothing is added.
+  std::vector<double> many(SGE_SPLINE_MAX + 1, 1.0);
+  q.w.BeginFill();
+  q.w.FillSpline(SGE_SPLINE_MAX + 1, many.data(), many.data());
+  EXPECT_EQ(CAD_PolyBuffer.Count, 0);
+}
+
+TEST(Fills, PrintedGradationSweepsFromTheTopDown) {
+  // While printing y grows upwards: the first colour is at the larger y.
+  PlotWindow p;
+  p.w.StartMetaFile();
+  p.w.m_gradDirection = 1;
+  p.w.m_gradKind = 1;
+  p.w.m_gradColor1 = RGB(0, 0, 0);
+  p.w.m_gradColor2 = RGB(0, 0, 200);
+  p.w.BeginFill();
+  Box(p.w, 0, 0.05, 20, 10.05);  // device x 0..200, y 0.5..100.5
+  p.w.EndFill(1);
+  int painted = 0;
+  for (int y = 0; y < 300; ++y) painted += p.canvas.At(100, y) != plotfix::kWhite;
+  EXPECT_EQ(painted, 100);
+  EXPECT_LT(GetBValue(p.canvas.At(100, 100)), 5);
+  EXPECT_GT(GetBValue(p.canvas.At(100, 1)), 190);
+}
+
+TEST(Outline, SegmentsAndTheirValues) {
+  CAD_OutlinePath o;
+  o.AddVertex(1, 2);
+  o.AddArc(0, 0, 5, 0, 1);
+  o.AddEllipseArc(0, 0, 3, 0, 0, 1, 0.5);
+  o.AddCircle(1, 1, 1);
+  const double bad[7] = {};
+  EXPECT_FALSE(o.Add(6, bad));
+  EXPECT_FALSE(o.Add(0, bad));
+  EXPECT_EQ(o.Count(), 4);
+  EXPECT_EQ(o.ValueCount(), 2 + 5 + 7 + 3);
+  EXPECT_EQ(o.ValueIndex(0), 0);
+  EXPECT_EQ(o.ValueIndex(2), 7);
+  EXPECT_EQ(o.ValueIndex(3), 14);
+  EXPECT_EQ(o.ValueIndex(4), -1);
+  EXPECT_DOUBLE_EQ(o.Values()[14], 1.0);
+  // Past the first thousand segments the buffer grows instead of losing them.
+  for (int i = 0; i < 3000; ++i) o.AddVertex(i, i);
+  EXPECT_EQ(o.Count(), 3004);
+  EXPECT_DOUBLE_EQ(o.Values()[o.ValueIndex(3003) + 1], 2999.0);
+  o.Clear();
+  EXPECT_TRUE(o.Empty());
 }
 
 }  // namespace
