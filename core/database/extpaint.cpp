@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <string>
 
+#include "core/api/dtptext.h"
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/metafile.h"
@@ -21,7 +21,6 @@
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
 #include "core/display/windowdata.h"
-#include "platform/base/sjis.h"
 #include "platform/windows.h"
 
 // The device layer's headers make DrawText a macro again.
@@ -110,101 +109,6 @@ C_BUFFER& TextBuffer() {
 }
 
 }  // namespace
-
-// ----- Layout of an external text ------------------------------------------
-// The display's own layout of a text object: tabs expanded, each line of
-// the text cut into rows of the frame's columns (a double-byte character is
-// never split), as many rows as the frame holds, each row left-aligned and
-// padded to the frame's width. The programming interface brings the full
-// layout (alignment, indents, flowing round other objects) and replaces
-// this one.
-__attribute__((weak)) char* CLI_DtpConvText(LONG, char* text, uint32_t, int16_t font, int16_t tab,
-                                            ExternalRectStruct* rect) {
-  static char out[CAD_EXT_TEXT_MAX];
-  if (!text || !*text) return text;
-  out[0] = '\0';
-  CAD_FontStruct f;
-  if (!CurFile || !CurWindow || !rect || CurFile->GetFontOrDefault(&f, font) != 0) return out;
-  double cw = f.Width, spacing = f.LineSpace, height = f.Size;
-  if (f.SizeType == 2) {
-    const double s = CurWindow->DrawLayer().Scale;
-    cw *= s;
-    spacing *= s;
-    height *= s;
-  }
-  const double frameW = std::fabs(rect->x1 - rect->x2), frameH = std::fabs(rect->y1 - rect->y2);
-  const double pitch = frameH > spacing ? spacing : height;
-  if (!(cw > 0) || !(pitch > 0)) return out;
-  // Columns and rows, held to the size of the result.
-  const double maxCount = double(CAD_EXT_TEXT_MAX);
-  const double cols = std::floor(frameW / cw), rows = std::floor(frameH / pitch);
-  const int C = int(cols < maxCount ? cols : maxCount);
-  const int R = int(rows < maxCount ? rows : maxCount);
-  if (C < 1 || R < 1) return out;
-  const int stop = tab > 0 ? tab : 1;
-
-  size_t used = 0;
-  int rowsDone = 0;
-  std::string line, row;
-  auto emitRow = [&](const std::string& r) {
-    ++rowsDone;
-    if (used + r.size() + 2 >= CAD_EXT_TEXT_MAX) return;  // left out, later rows may fit
-    std::memcpy(out + used, r.data(), r.size());
-    used += r.size();
-    out[used++] = '\r';
-    out[used++] = '\n';
-    out[used] = '\0';
-  };
-  // Fills rows from one tab-expanded line (a paragraph).
-  auto emitLine = [&](const std::string& l) {
-    size_t pos = 0;
-    do {
-      row.assign(size_t(C), ' ');
-      int c = 0;
-      while (pos < l.size() && c < C) {
-        const bool lead = sjis::IsLead(static_cast<unsigned char>(l[pos])) && pos + 1 < l.size();
-        if (lead) {
-          if (c + 1 >= C) break;  // waits for the next row
-          row[size_t(c)] = l[pos];
-          row[size_t(c) + 1] = l[pos + 1];
-          c += 2;
-          pos += 2;
-        } else {
-          row[size_t(c++)] = l[pos++];
-        }
-      }
-      // A row too narrow for one double-byte character would never end.
-      if (c == 0 && pos < l.size()) pos = l.size();
-      emitRow(row);
-    } while (pos < l.size() && rowsDone < R);
-  };
-  // Lines end at CR, LF or CR LF; a tab brings the column to the next stop.
-  size_t n = 0;
-  int column = 0;
-  bool open = false;
-  for (; text[n] && n < CAD_EXT_TEXT_MAX - 1 && rowsDone < R; ++n) {
-    const unsigned char ch = static_cast<unsigned char>(text[n]);
-    if (ch == '\r' || ch == '\n') {
-      if (ch == '\r' && text[n + 1] == '\n') ++n;
-      emitLine(line);
-      line.clear();
-      column = 0;
-      open = false;
-      continue;
-    }
-    open = true;
-    if (ch == '\t') {
-      const int spaces = stop - column % stop;
-      line.append(size_t(spaces), ' ');
-      column += spaces;
-    } else {
-      line.push_back(char(ch));
-      ++column;
-    }
-  }
-  if (open && rowsDone < R) emitLine(line);
-  return out;
-}
 
 // ----- Extents -------------------------------------------------------------
 

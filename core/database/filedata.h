@@ -96,19 +96,6 @@ constexpr uint16_t EXTERNAL_TABLE_STYLE_MASK = 0x0C00;
 constexpr size_t CAD_CELL_TEXT_MAX = 260;
 // ===== end of external tables =====
 
-// ===== Painting of external objects (extpaint.cpp) =====
-// The frame a text object is laid out in: two opposite corners x1, y1, x2,
-// y2 in view units of the current window.
-struct ExternalRectStruct {
-  double x1, y1, x2, y2;
-};
-// Lays the text of an external text object out in the frame: tabs expanded,
-// rows cut to the frame's columns and rows in the font, each row followed
-// by CR LF. The result is a buffer of its own, valid until the next call;
-// a null or empty text is returned unchanged.
-char* CLI_DtpConvText(LONG id, char* text, uint32_t dtp, int16_t font, int16_t tab, ExternalRectStruct* rect);
-// ===== end of painting of external objects =====
-
 class C_BMPFILE;
 class C_METAFILE;
 // The decoded picture of a BITMAP, JPEG or TARGA object (owned).

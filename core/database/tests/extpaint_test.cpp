@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/dtptext.h"
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/metafile.h"
@@ -297,6 +298,7 @@ TEST_F(ExtPaintTest, TextsAreLaidOutInTheirFrame) {
   CAD_ExternalRec r;
   ASSERT_EQ(f->GetExternal(&r, 1), 0);
   // Frame 60 x 30 units, characters 6 wide, rows 14 apart: 10 columns, 2 rows.
+  // Left-aligned rows (format 0 would spread the characters of short rows).
   struct Case {
     const char* text;
     int16_t tab;
@@ -312,7 +314,7 @@ TEST_F(ExtPaintTest, TextsAreLaidOutInTheirFrame) {
     SCOPED_TRACE(c.text);
     std::string text = c.text;
     ExternalRectStruct rect{0, 0, 60, 30};
-    char* got = CLI_DtpConvText(1, &text[0], 0, 2, c.tab, &rect);
+    char* got = CLI_DtpConvText(1, &text[0], DTP_LEFT, 2, c.tab, &rect);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(std::string(got), c.want);
   }
