@@ -359,6 +359,16 @@ bool FillDistributed(const Layout& L, std::string& row, size_t first, size_t cou
   return j == end;
 }
 
+// The first row after r that other objects cover differently, or R.
+int64_t NextBand(const Layout& L, int64_t r) {
+  int64_t next = L.R;
+  for (const Block& b : L.blocks) {
+    if (b.r0 > r) next = std::min(next, b.r0);
+    if (b.r0 <= r && r <= b.r1) next = std::min(next, b.r1 + 1);
+  }
+  return next;
+}
+
 // Appends a row and its "\r\n" when both still fit; a row that does not is
 // left out, and a shorter one later may still go in.
 void Emit(Layout& L, const std::string& row) {
@@ -381,8 +391,6 @@ void Fill(Layout& L, const TextSpan& span, int stop) {
   const Align align = AlignOf(L.format);
   const bool left = (L.format & DTP_LEFT) != 0;
   const int rowCost = L.C + int(L.blocks.size()) + 1;
-  int64_t lastBlocked = -1;  // below every row no object blocks any more
-  for (const Block& blk : L.blocks) lastBlocked = std::max(lastBlocked, blk.r1);
   double work = 0;
   int64_t r = 0;
   LineWalker lines(span);
@@ -435,10 +443,11 @@ void Fill(Layout& L, const TextSpan& span, int stop) {
         ++r;
         break;
       }
-      // A row of the paragraph's later rows that took nothing, with no
-      // object below it: every later row would be the same (a double-byte
-      // character in a row too narrow for it). They go in while they fit.
-      if (placed == 0 && r > s && r > lastBlocked && L.used + L.row.size() + 2 >= DTP_RESULT_MAX) return;
+      // A later row of the paragraph that took nothing and no longer goes
+      // into the result: the rows after it under the same objects would be
+      // the same (all covered, or too narrow for a double-byte character),
+      // so the paragraph goes on where the objects change.
+      if (placed == 0 && r > s && L.used + L.row.size() + 2 >= DTP_RESULT_MAX) r = NextBand(L, r) - 1;
     }
   }
 }

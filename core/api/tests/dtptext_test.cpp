@@ -446,3 +446,21 @@ TEST_F(DtpTextTest, LongTextsAndLongLinesStayInsideTheResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object over an endless frame blocks endless rows; the layout still ends.
+TEST_F(DtpFlowTest, AnObjectOverAnEndlessFrameEnds) {
+  Object(-1, -1e300, 30, 1e300);
+  ExternalRectStruct endless{0, 0, 20, 1e300};
+  std::string t = "ab\r\r\rcd";
+  for (uint32_t format : {uint32_t(DTP_LEFT), uint32_t(0)}) {
+    for (uint32_t flow : {DTP_FLOW_ROWS, DTP_FLOW_CELLS}) {
+      char* got = CLI_DtpConvText(own_, &t[0], format | flow, 2, 4, &endless);
+      ExpectWellFormed(got);
+      EXPECT_EQ(std::string(got).find_first_not_of(" \r\n"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
