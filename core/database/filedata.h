@@ -26,6 +26,7 @@
 #include "core/database/records.h"
 #include "core/database/styletables.h"
 #include "core/display/elements.h"
+#include "core/display/outline.h"
 #include "platform/base/wintypes.h"
 
 class CAD_WindowData;
@@ -670,6 +671,19 @@ class CAD_FileData {
   // the drawing layer. The caller flushes the plotter.
   void DrawTextFrame(double x, double y, double angle, double width, double height, int alignment,
                      const CAD_FontStruct* font, double A, double B, int erase, int highlight);
+
+  // ----- Line-end marks (display/linemarks.cpp) -----
+  // The start, middle and end marks of a line style along an open outline,
+  // drawn through the current window with the pen and brush the caller
+  // selected: style the line style, penColor the pen colour, font the font
+  // of text marks (none: text marks are not drawn), A the scale of the
+  // prim's layer, B that of the drawing layer.
+  void DrawStartMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style,
+                     const CAD_ColorStruct* penColor, const CAD_FontStruct* font, double A, double B);
+  void DrawMiddleMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style,
+                      const CAD_ColorStruct* penColor, const CAD_FontStruct* font, double A, double B);
+  void DrawEndMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style,
+                   const CAD_ColorStruct* penColor, const CAD_FontStruct* font, double A, double B);
 
   // ======================================================================
   // Data, in order.

@@ -412,14 +412,12 @@ void DrawSmallX(const POINT& p) {
   CurGdi->Line(p.x, p.y);
 }
 
-// The disc of a sized point mark: a filled circle of radius h, through the
-// window's fill (BeginFill, FillCircle(x, y, h, 0), EndFill(0)). NOT YET
-// DRAWN: the fill operations do not exist yet; this is their one call place.
+// The disc of a sized point mark: a filled circle of radius h with the
+// brush selected for the point.
 void DrawPointDisc(CAD_WindowData& w, double x, double y, double h) {
-  (void)w;
-  (void)x;
-  (void)y;
-  (void)h;
+  w.BeginFill();
+  w.FillCircle(x, y, h, 0);
+  w.EndFill(0);
 }
 
 }  // namespace

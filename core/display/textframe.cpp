@@ -10,6 +10,18 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
+// The fill of a frame, before its outline so that the outline stays on top.
+// A polyline the caller has not flushed yet is drawn first, since the fill
+// takes over the point buffer; the output flag keeps what it said.
+void BeginFrameFill(CAD_WindowData* w, const CAD_FontStruct* font, int erase, int highlight) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  int flag = b.OutputFlag;
+  if (b.Count > 0) flag |= w->FlushPolyBuffer();
+  w->SelectBrush(font->FillColor, erase, highlight);
+  w->BeginFill();
+  b.OutputFlag = flag;
+}
+
 void Turn(double dx, double dy, double c, double s, double cx, double cy, double* x, double* y) {
   *x = cx + dx * c - dy * s;
   *y = cy + dx * s + dy * c;
@@ -18,8 +30,8 @@ void Turn(double dx, double dy, double c, double s, double cx, double cy, double
 }  // namespace
 
 void CAD_FileData::DrawTextFrame(double x, double y, double angle, double width, double height, int alignment,
-                                 const CAD_FontStruct* font, double A, double B, int /*erase*/,
-                                 int /*highlight*/) {
+                                 const CAD_FontStruct* font, double A, double B, int erase,
+                                 int highlight) {
   CAD_WindowData* w = CurWindow;
   if (!w || !font) return;
   const int frame = font->Frame;
@@ -60,17 +72,26 @@ void CAD_FileData::DrawTextFrame(double x, double y, double angle, double width,
     const double hw = width / 2 + m, hh = height / 2 + m;
     const double dx[5] = {-hw, hw, hw, -hw, -hw};
     const double dy[5] = {-hh, -hh, hh, hh, -hh};
-    // The fill of a frame with a FillColor needs the window's fill
-    // operations, which are not there yet: the outline alone is drawn.
+    double px[5], py[5];
+    for (int i = 0; i < 5; ++i) Turn(dx[i], dy[i], c, s, cx, cy, &px[i], &py[i]);
+    if (font->FillColor != 0) {
+      BeginFrameFill(w, font, erase, highlight);
+      w->FillMoveTo(px[0], py[0]);
+      for (int i = 1; i < 5; ++i) w->FillLineTo(px[i], py[i]);
+      w->EndFill(0);
+    }
     for (int i = 0; i < 5; ++i) {
-      double px, py;
-      Turn(dx[i], dy[i], c, s, cx, cy, &px, &py);
       if (i == 0)
-        w->PolyMoveTo(px, py);
+        w->PolyMoveTo(px[i], py[i]);
       else
-        w->PolyLineTo(px, py);
+        w->PolyLineTo(px[i], py[i]);
     }
     return;
+  }
+  if (font->FillColor != 0) {
+    BeginFrameFill(w, font, erase, highlight);
+    w->FillCircle(cx, cy, m, 0);
+    w->EndFill(0);
   }
   w->DrawArc(cx, cy, m, 0.0, 0.0, kTwoPi);
   if (frame == 3 || frame == 7) {

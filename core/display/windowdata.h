@@ -341,6 +341,26 @@ class CAD_WindowData {
   // (cx, cy): upright on the device whatever the drawing angle.
   void CircleDeviceBox(double cx, double cy, double r, RECT* box);
 
+  // ----- Fills -----
+  // A filled outline: BeginFill, outline operations (world points of the
+  // work layer), EndFill. The brush or gradation is selected before. The
+  // device points are collected in the plotter's device array (at most
+  // CAD_POLY_POINTS; more are dropped); in record mode the outline goes to
+  // the output records instead.
+  void BeginFill();
+  void FillMoveTo(double x, double y);
+  void FillLineTo(double x, double y);
+  void FillArc(double cx, double cy, double r, double start, double sweep);
+  // A disc drawn by the device at once when it can be (polygonOnly 0), else
+  // the outline points of the circle.
+  void FillCircle(double cx, double cy, double r, int polygonOnly);
+  void FillEllipse(double cx, double cy, double ax, double ay, double e);
+  void FillSpline(int n, double* xs, double* ys);
+  // Fills the collected outline: one polygon with the current brush, or with
+  // gradation non-zero the gradation last selected. Empties the point count;
+  // answers the plotter's output flag.
+  int EndFill(int gradation);
+
   // ----- Pens, brushes, fonts and patterns -----
   // The pen of a line style and colour. erase draws in the background
   // colour, highlight in the highlight colour; styled 0 asks for a plain
@@ -569,3 +589,38 @@ constexpr unsigned CAD_OUTPUT_RECORD_SIZE = 20;
 C_DIM& CAD_OutputRecords();
 // Copies record index; 0, or -1 outside the list.
 int CAD_GetOutputRecord(LONG index, CAD_OutputRecord* out);
+
+// ----- Fills -----
+// How a gradation sweeps its outline's device box (left, top, right, bottom
+// as the device sees them): the first sweep line, the number of lines, the
+// step between them and the pen width. Direction 1 top to bottom, 2 left to
+// right, 3 and 4 diagonal; false for any other direction.
+struct CAD_GradSweep {
+  double X1, Y1, X2, Y2;
+  int32_t Lines;
+  double StepX, StepY;
+  int32_t Width;
+};
+bool CAD_GradationSweep(int direction, double left, double top, double right, double bottom, int printing,
+                        CAD_GradSweep* out);
+
+// ----- Line-end marks -----
+// Mark codes of a line style's start, middle and end patterns.
+enum CAD_LineMarkCode {
+  LPAT_NOT = 0,
+  LPAT_DOT = 1,
+  LPAT_B_DOT = 2,
+  LPAT_I_ARROW = 3,
+  LPAT_T_I_ARROW = 4,
+  LPAT_B_I_ARROW = 5,
+  LPAT_O_ARROW = 6,
+  LPAT_T_O_ARROW = 7,
+  LPAT_B_O_ARROW = 8,
+  LPAT_I_F_ARROW = 9,
+  LPAT_T_I_F_ARROW = 10,
+  LPAT_B_I_F_ARROW = 11,
+  LPAT_O_F_ARROW = 12,
+  LPAT_T_O_F_ARROW = 13,
+  LPAT_B_O_F_ARROW = 14,
+  LPAT_TEXT = 15,
+};

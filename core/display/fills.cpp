@@ -1,0 +1,331 @@
+// Filled outlines of a window: the outline is collected point by point as
+// device points in the plotter's device array (clipped well inside the
+// device's coordinate range) and filled as one polygon with the brush the
+// pen selection chose, or painted as a gradation between two colours by a
+// sweep of thin lines cut to the outline. In record mode the outline goes
+// to the output records instead.
+#include <cmath>
+#include <vector>
+
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
+#include "core/database/filelist.h"
+#include "core/display/windowdata.h"
+#include "core/geometry/geo_angles.h"
+#include "core/geometry/sge_inter.h"
+#include "core/geometry/sge_positions.h"
+#include "core/geometry/sge_relations.h"
+#include "core/geometry/sge_spline.h"
+#include "core/geometry/sge_split.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+// Device coordinates the outline is clipped to.
+constexpr int kFillClip = 30000;
+// The most points a spline outline is divided into.
+constexpr int kSplineDivMax = 2000;
+// Sweep lines of a gradation before they are widened.
+constexpr int kGradLinesMax = 1000;
+// Points of a divided ellipse (at most 360 divisions and the closing point).
+constexpr int kEllipsePoints = 360 + 2;
+// An outline of CAD_POLY_POINTS and the point that closes it.
+constexpr int kGradPoints = CAD_POLY_POINTS + 1;
+
+// The one fill in progress.
+struct FillState {
+  double PrevX = 0.0, PrevY = 0.0;
+  bool First = false;
+  double Clip[4] = {0.0, 0.0, 0.0, 0.0};  // xmin, ymin, xmax, ymax (world)
+  HPEN KeptPen = nullptr;
+};
+FillState g_fill;
+
+double g_ellipseX[kEllipsePoints];
+double g_ellipseY[kEllipsePoints];
+double g_splineX[kSplineDivMax + 1];
+double g_splineY[kSplineDivMax + 1];
+// The outline of a gradation as doubles, and the crossings of one sweep
+// line (a line crosses at most every edge once).
+double g_gradX[kGradPoints];
+double g_gradY[kGradPoints];
+double g_crossX[kGradPoints];
+double g_crossY[kGradPoints];
+// The kept crossings of a sweep line, two points per segment, and the point
+// count of every segment for the poly-polyline call.
+POINT g_segPoints[kGradPoints];
+DWORD g_segCounts[kGradPoints / 2 + 1];
+
+void AppendDevice(CAD_WindowData& w, double x, double y) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  if (b.Count >= CAD_POLY_POINTS) return;  // the outline keeps its first points
+  w.PlotToDevice(x, y, &b.Device[b.Count]);
+  ++b.Count;
+}
+
+bool InRange(const RECT& r) {
+  return CAD_InDeviceRange(r.left, r.top) && CAD_InDeviceRange(r.right, r.bottom);
+}
+
+int Channel(double v) {
+  const double f = std::floor(v);
+  if (!(f > 0.0)) return 0;  // NaN too
+  return f > 255.0 ? 255 : static_cast<int>(f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Outline
+
+void CAD_WindowData::BeginFill() {
+  CAD_PolyBuffer.OutputFlag = 0;
+  CAD_PolyBuffer.Count = 0;
+  g_fill.KeptPen = nullptr;
+  if (CurGdi) g_fill.KeptPen = CurGdi->Pen(Pen.Null());
+  // The pen the next SelectLinePen makes is no longer the one selected.
+  m_lineStyle.Id = -1;
+}
+
+void CAD_WindowData::FillMoveTo(double x, double y) {
+  if (m_recordMode) {
+    AddOutputRecord(8, 2, x, y);
+    return;
+  }
+  g_fill.PrevX = x;
+  g_fill.PrevY = y;
+  g_fill.First = true;
+  double x1, y1, x2, y2;
+  ScreenToWorld(-kFillClip, kFillClip, &x1, &y1);
+  ScreenToWorld(kFillClip, -kFillClip, &x2, &y2);
+  g_fill.Clip[0] = std::fmin(x1, x2);
+  g_fill.Clip[1] = std::fmin(y1, y2);
+  g_fill.Clip[2] = std::fmax(x1, x2);
+  g_fill.Clip[3] = std::fmax(y1, y2);
+}
+
+void CAD_WindowData::FillLineTo(double x, double y) {
+  if (m_recordMode) {
+    AddOutputRecord(8, 2, x, y);
+    return;
+  }
+  double x1 = g_fill.PrevX, y1 = g_fill.PrevY, x2 = x, y2 = y;
+  g_fill.PrevX = x;
+  g_fill.PrevY = y;
+  const double* c = g_fill.Clip;
+  if (GEO_ClipLinRect(c[0], c[1], c[2], c[3], &x1, &y1, &x2, &y2) == -1) return;
+  if (g_fill.First) {
+    AppendDevice(*this, x1, y1);
+    g_fill.First = false;
+  }
+  AppendDevice(*this, x2, y2);
+}
+
+void CAD_WindowData::FillArc(double cx, double cy, double r, double start, double sweep) {
+  int n = static_cast<int>(std::fabs(sweep) * m_circleDivCount / kTwoPi);
+  if (n < 3) n = 3;
+  FillMoveTo(cx + r * std::cos(start), cy + r * std::sin(start));
+  for (int i = 1; i <= n; ++i) {
+    const double a = start + i * sweep / n;
+    FillLineTo(cx + r * std::cos(a), cy + r * std::sin(a));
+  }
+}
+
+void CAD_WindowData::FillCircle(double cx, double cy, double r, int polygonOnly) {
+  if (m_recordMode) {
+    AddOutputRecord(7, 3, cx, cy, r);
+    return;
+  }
+  if (cx - r > m_viewRect[2] || cx + r < m_viewRect[0] || cy - r > m_viewRect[3] || cy + r < m_viewRect[1])
+    return;
+  if (!CurGdi) return;
+  const int rd = LengthToDevice(r);
+  if (!polygonOnly && (m_printing || rd <= LargestDeviceRadius())) {
+    RECT box;
+    CircleDeviceBox(cx, cy, r, &box);
+    if (InRange(box)) {
+      CurGdi->CircleFill(box.left, box.top, box.right, box.bottom);
+      CAD_PolyBuffer.OutputFlag = 1;
+      return;
+    }
+  }
+  int n = m_circleDivCount;
+  if (n < 3) n = 3;
+  FillMoveTo(cx + r, cy);
+  for (int i = 1; i <= n; ++i) {
+    const double a = kTwoPi * i / n;
+    FillLineTo(cx + r * std::cos(a), cy + r * std::sin(a));
+  }
+}
+
+void CAD_WindowData::FillEllipse(double cx, double cy, double ax, double ay, double e) {
+  if (m_recordMode) {
+    AddOutputRecord(14, 5, cx, cy, ax, ay, e);
+    return;
+  }
+  if (!CurGdi) return;
+  const int n = CircleDivCount(ax, ay);
+  if (n <= 0 || n + 1 > kEllipsePoints) return;
+  if (SGE_SplitEllipse_02(cx, cy, ax, ay, e, n, g_ellipseX, g_ellipseY) != 0) return;
+  FillMoveTo(g_ellipseX[0], g_ellipseY[0]);
+  for (int i = 1; i < n; ++i) FillLineTo(g_ellipseX[i], g_ellipseY[i]);
+  FillLineTo(g_ellipseX[0], g_ellipseY[0]);
+}
+
+void CAD_WindowData::FillSpline(int n, double* xs, double* ys) {
+  if (!CurGdi || n < 2 || n > SGE_SPLINE_MAX || !xs || !ys) return;
+  double length = 0.0;
+  for (int i = 0; i + 1 < n; ++i) length += std::hypot(xs[i + 1] - xs[i], ys[i + 1] - ys[i]);
+  const int perSegment = m_splineDivide > 0 ? m_splineDivide : 1;
+  int m = LengthToDevice(length) / perSegment;
+  if (m < n) m = n;
+  if (m > kSplineDivMax) m = kSplineDivMax;
+  int spans[SGE_SPLINE_MAX];
+  if (SGE_CreateSplin_02(n, xs, ys, m, g_splineX, g_splineY, spans) != 0) return;
+  if (m_recordMode) {
+    AddOutputRecord(1, 2, g_splineX[0], g_splineY[0]);
+    for (int i = 1; i <= m; ++i) AddOutputRecord(15, 2, g_splineX[i], g_splineY[i]);
+    return;
+  }
+  FillMoveTo(g_splineX[0], g_splineY[0]);
+  for (int i = 1; i <= m; ++i) FillLineTo(g_splineX[i], g_splineY[i]);
+}
+
+// ---------------------------------------------------------------------------
+// Gradation sweep
+
+bool CAD_GradationSweep(int direction, double left, double top, double right, double bottom, int printing,
+                        CAD_GradSweep* out) {
+  const double width = right - left, height = bottom - top;
+  CAD_GradSweep s{};
+  bool alongX = false;
+  switch (direction) {
+    case 1:
+      s = {left, top, right, top, static_cast<int32_t>(std::fabs(height)), 0.0, 1.0, 1};
+      break;
+    case 2:
+      s = {left, top, left, bottom, static_cast<int32_t>(std::fabs(width)), 1.0, 0.0, 1};
+      alongX = true;
+      break;
+    case 3:
+      s = {left, bottom - height, right, top - height, static_cast<int32_t>(std::fabs(2 * height)), 0.0, 1.0, 2};
+      break;
+    case 4:
+      s = {left, top - height, right, bottom - height, static_cast<int32_t>(std::fabs(2 * height)), 0.0, 1.0, 2};
+      break;
+    default:
+      return false;
+  }
+  if (s.Lines > kGradLinesMax) {
+    // Large areas get wider lines, about a thousand of them.
+    const int step = s.Lines / kGradLinesMax + 1;
+    s.Lines /= step;
+    s.Width = step;
+    if (alongX)
+      s.StepX = step;
+    else
+      s.StepY = step;
+  }
+  if (printing) s.StepY = -s.StepY;
+  *out = s;
+  return true;
+}
+
+int CAD_WindowData::EndFill(int gradation) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  if (m_recordMode || !CurGdi) return b.OutputFlag;
+  const int count = b.Count;
+  // The device points are used up here: nothing stale is left for the
+  // plotter to take for world points.
+  b.Count = 0;
+  const bool plain = !gradation || m_gradColor1 == m_gradColor2;
+  CAD_GradSweep sweep{};
+  int n = 0;
+  if (!plain) {
+    for (int i = 0; i < count; ++i) {
+      g_gradX[i] = b.Device[i].x;
+      g_gradY[i] = b.Device[i].y;
+    }
+    n = count;
+    if (n > 0 && (std::fabs(g_gradX[0] - g_gradX[n - 1]) > 0.001 || std::fabs(g_gradY[0] - g_gradY[n - 1]) > 0.001)) {
+      g_gradX[n] = g_gradX[0];
+      g_gradY[n] = g_gradY[0];
+      ++n;
+    }
+    double xmax, ymax, xmin, ymin;
+    if (SGE_PosMinMax_02(n, g_gradX, g_gradY, &xmax, &ymax, &xmin, &ymin) != 0) {
+      // Too few points for an outline: nothing to sweep.
+      if (g_fill.KeptPen) CurGdi->Pen(g_fill.KeptPen);
+      return b.OutputFlag;
+    }
+    const double top = m_printing ? ymax : ymin, bottom = m_printing ? ymin : ymax;
+    // A direction without a sweep is filled plainly with the brush (the
+    // solid brush of its first colour).
+    if (!CAD_GradationSweep(m_gradDirection, xmin, top, xmax, bottom, m_printing, &sweep)) n = 0;
+  }
+  if (plain || n == 0) {
+    if (count >= 2) {
+      CurGdi->Polygon(b.Device, count);
+      b.OutputFlag = 1;
+    }
+    if (g_fill.KeptPen) CurGdi->Pen(g_fill.KeptPen);
+    return b.OutputFlag;
+  }
+
+  // Colours from the start colour to the end colour, channel by channel.
+  const int kind = m_gradKind;
+  const bool reverse = kind == 2 || kind == 4;
+  const COLORREF from = reverse ? m_gradColor2 : m_gradColor1, to = reverse ? m_gradColor1 : m_gradColor2;
+  double ch[3] = {double(GetRValue(from)), double(GetGValue(from)), double(GetBValue(from))};
+  const double end[3] = {double(GetRValue(to)), double(GetGValue(to)), double(GetBValue(to))};
+  const int lines = sweep.Lines;
+  double inc[3];
+  for (int k = 0; k < 3; ++k) inc[k] = lines > 0 ? (end[k] - ch[k]) / lines : 0.0;
+  int turn = -1;
+  if (kind == 3 || kind == 4) {
+    for (double& v : inc) v *= 2;
+    turn = lines / 2;
+  }
+  const bool drawing = CurGdi->m_enabled && CurGdi->DC();
+  double x1 = sweep.X1, y1 = sweep.Y1, x2 = sweep.X2, y2 = sweep.Y2;
+  for (int i = 0; i < lines; ++i) {
+    int m = 0;
+    const int rel = SGE_InterLinPly2_02(x1, y1, x2, y2, n, g_gradX, g_gradY, &m, g_crossX, g_crossY);
+    if (m >= 2) {
+      int kept = 0;
+      for (int j = 0; j + 1 < m; j += 2) {
+        // Where the line only touches the outline, a stretch counts when its
+        // middle lies inside the outline or on it.
+        if (rel == 3) {
+          int edge = 0;
+          const int at = SGE_RelPntPly_02((g_crossX[j] + g_crossX[j + 1]) / 2, (g_crossY[j] + g_crossY[j + 1]) / 2,
+                                          n, g_gradX, g_gradY, &edge);
+          if (at != 2 && at != 3) continue;
+        }
+        g_segPoints[kept].x = static_cast<LONG>(std::lround(g_crossX[j]));
+        g_segPoints[kept].y = static_cast<LONG>(std::lround(g_crossY[j]));
+        g_segPoints[kept + 1].x = static_cast<LONG>(std::lround(g_crossX[j + 1]));
+        g_segPoints[kept + 1].y = static_cast<LONG>(std::lround(g_crossY[j + 1]));
+        g_segCounts[kept / 2] = 2;
+        kept += 2;
+      }
+      if (kept > 0 && drawing) {
+        HPEN pen = CreatePen(PS_SOLID, sweep.Width, RGB(Channel(ch[0]), Channel(ch[1]), Channel(ch[2])));
+        HPEN old = CurGdi->Pen(pen);
+        PolyPolyline(CurGdi->DC(), g_segPoints, g_segCounts, static_cast<DWORD>(kept / 2));
+        CurGdi->Pen(old);
+        DeleteObject(pen);
+        b.OutputFlag = 1;
+      }
+      if (i == turn)
+        for (double& v : inc) v = -v;
+      for (int k = 0; k < 3; ++k) ch[k] += inc[k];
+    }
+    x1 += sweep.StepX;
+    x2 += sweep.StepX;
+    y1 += sweep.StepY;
+    y2 += sweep.StepY;
+  }
+  if (g_fill.KeptPen) CurGdi->Pen(g_fill.KeptPen);
+  return b.OutputFlag;
+}
