@@ -5,7 +5,6 @@
 // sweep of thin lines cut to the outline. In record mode the outline goes
 // to the output records instead.
 #include <cmath>
-#include <vector>
 
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
@@ -65,6 +64,12 @@ void AppendDevice(CAD_WindowData& w, double x, double y) {
 
 bool InRange(const RECT& r) {
   return CAD_InDeviceRange(r.left, r.top) && CAD_InDeviceRange(r.right, r.bottom);
+}
+
+// The pen BeginFill replaced goes back into the device, once.
+void RestorePen() {
+  if (CurGdi && g_fill.KeptPen) CurGdi->Pen(g_fill.KeptPen);
+  g_fill.KeptPen = nullptr;
 }
 
 int Channel(double v) {
@@ -233,7 +238,10 @@ bool CAD_GradationSweep(int direction, double left, double top, double right, do
 
 int CAD_WindowData::EndFill(int gradation) {
   CAD_PolyBufferState& b = CAD_PolyBuffer;
-  if (m_recordMode || !CurGdi) return b.OutputFlag;
+  if (m_recordMode || !CurGdi) {
+    RestorePen();
+    return b.OutputFlag;
+  }
   const int count = b.Count;
   // The device points are used up here: nothing stale is left for the
   // plotter to take for world points.
@@ -255,7 +263,7 @@ int CAD_WindowData::EndFill(int gradation) {
     double xmax, ymax, xmin, ymin;
     if (SGE_PosMinMax_02(n, g_gradX, g_gradY, &xmax, &ymax, &xmin, &ymin) != 0) {
       // Too few points for an outline: nothing to sweep.
-      if (g_fill.KeptPen) CurGdi->Pen(g_fill.KeptPen);
+      RestorePen();
       return b.OutputFlag;
     }
     const double top = m_printing ? ymax : ymin, bottom = m_printing ? ymin : ymax;
@@ -268,7 +276,7 @@ int CAD_WindowData::EndFill(int gradation) {
       CurGdi->Polygon(b.Device, count);
       b.OutputFlag = 1;
     }
-    if (g_fill.KeptPen) CurGdi->Pen(g_fill.KeptPen);
+    RestorePen();
     return b.OutputFlag;
   }
 
@@ -326,6 +334,6 @@ int CAD_WindowData::EndFill(int gradation) {
     y1 += sweep.StepY;
     y2 += sweep.StepY;
   }
-  if (g_fill.KeptPen) CurGdi->Pen(g_fill.KeptPen);
+  RestorePen();
   return b.OutputFlag;
 }

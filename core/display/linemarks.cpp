@@ -47,11 +47,15 @@ bool EllipseDirection(const double* v, double a, double* angle) {
 // the outline gives no place for it.
 bool FindPlace(int n, const char* kinds, const double* values, Where where, Place* out) {
   if (n <= 0 || !kinds || !values) return false;
-  int seg = 0, at = 0;
-  if (where == Where::kEnd) {
-    seg = n - 1;
-    for (int i = 0; i < seg; ++i) at += CAD_PathSegValues(kinds[i]);
+  int seg = where == Where::kEnd ? n - 1 : 0;
+  // A lone vertex beside an arc (a move before it, the point after it) is
+  // the arc's own end: the arc carries the mark.
+  if (kinds[seg] == CAD_PATH_VERTEX && n >= 2) {
+    const int next = where == Where::kEnd ? seg - 1 : seg + 1;
+    if (kinds[next] == CAD_PATH_ARC || kinds[next] == CAD_PATH_ELLIPSE_ARC) seg = next;
   }
+  int at = 0;
+  for (int i = 0; i < seg; ++i) at += CAD_PathSegValues(kinds[i]);
   const double* v = values + at;
   switch (kinds[seg]) {
     case CAD_PATH_VERTEX: {
@@ -62,7 +66,7 @@ bool FindPlace(int n, const char* kinds, const double* values, Where where, Plac
         *out = {v[0], v[1], Direction(p[0], p[1], v[0], v[1], kPi)};
         return true;
       }
-      if (n < 2 || kinds[1] != CAD_PATH_VERTEX) return false;
+      if (seg + 1 >= n || kinds[seg + 1] != CAD_PATH_VERTEX) return false;
       const double* q = v + 2;
       const double angle = Direction(v[0], v[1], q[0], q[1], 0.0);
       if (where == Where::kStart)

@@ -570,6 +570,40 @@ TEST_F(TextFrame, RectangleCircleAndDiameterAroundTheTextBox) {
   EXPECT_EQ(CAD_OutputRecords().Count(), 0);
 }
 
+TEST_F(TextFrame, FilledFramesFillTheirShapeFirst) {
+  // With a fill colour the frame's shape is filled, then outlined.
+  font_.FillColor = 3;
+  Expect(Frame(2, 1.0, 2, 0.0, 0.0, 0.0, 10.0, 4.0, 0x41, 1.0, 1.0),
+         {{8, -1, -1}, {8, 11, -1}, {8, 11, 5}, {8, -1, 5}, {8, -1, -1},
+          {1, -1, -1}, {2, 11, -1}, {2, 11, 5}, {2, -1, 5}, {2, -1, -1}});
+  // Circles: a filled disc of the frame's radius under the circle.
+  Expect(Frame(1, 2.0, 2, 3.0, 4.0, 0.0, 10.0, 4.0, 0x22, 50.0, 100.0),
+         {{7, 3, 4}, {0, 200, 0}, {3, 3, 4}, {0, 200, 0}});
+  Expect(Frame(3, 2.0, 2, 3.0, 4.0, 0.0, 10.0, 4.0, 0x22, 1.0, 1.0),
+         {{7, 3, 4}, {0, 2, 0}, {3, 3, 4}, {0, 2, 0}, {1, 1, 4}, {2, 5, 4}});
+}
+
+TEST_F(TextDrawing, FilledFrameKeepsThePendingLineAndItsOutline) {
+  const COLORREF fill = RGB(0, 200, 0);
+  CAD_ColorStruct green = fixture::Color("green", 7, 0, 200, 0);
+  f->m_colors.Set(&green, -1);
+  gdi_.Pen(Pen.Create(1, 1, kPen));
+  // A line the caller has not flushed yet, then a filled rectangle frame
+  // 2,000 x 1,000 world units (80 x 40 pixels) about the origin.
+  w->PolyMoveTo(-4000.0, 2000.0);
+  w->PolyLineTo(4000.0, 2000.0);
+  CAD_FontStruct framed = font_;
+  framed.Frame = 2;
+  framed.FrameSize = 0.0;
+  framed.FillColor = 7;
+  f->DrawTextFrame(0.0, 0.0, 0.0, 2000.0, 1000.0, 0x22, &framed, 100.0, 1.0, 0, 0);
+  EXPECT_EQ(w->FlushPolyBuffer(), 1);
+  EXPECT_EQ(canvas_->At(kCx - 100, kCy - 80), kPen);  // the pending line
+  EXPECT_EQ(canvas_->At(kCx, kCy), fill);             // inside the frame
+  EXPECT_EQ(canvas_->At(kCx - 40, kCy), kPen);        // its outline on top
+  EXPECT_EQ(canvas_->At(kCx - 50, kCy), RGB(255, 255, 255));
+}
+
 TEST_F(TextFrame, ClampedTextsGetFramesOfTheirDrawnSize) {
   // Display ratio 4 held at 2: lengths are drawn at half their size.
   DisplaySwitches.m_textMaxRatioOn = 1;
