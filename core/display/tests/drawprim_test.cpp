@@ -4,6 +4,7 @@
 // size, on a memory canvas and in record mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
 #include "core/database/tests/fixture.h"
+#include "core/display/hatching.h"
 #include "core/display/windowdata.h"
 #include "core/shell/custmdata.h"
 #include "platform/gdi/tests/canvas.h"
@@ -510,6 +512,241 @@ TEST_F(PrimDrawing, LongOutlinesAndSplinesAreDrawnWhole) {
   EXPECT_EQ(At(0, 0), kGreen);
   EXPECT_TRUE(NearColour(-50, 0, kBlack, 2));
   EXPECT_TRUE(NearColour(0, 50, kBlack, 2));
+}
+
+
+// ----- Pattern hatching -----
+
+struct Seg {
+  double x1, y1, x2, y2;
+};
+
+class Hatching : public PrimDrawing {
+ protected:
+  // Pattern 7 with the given lattice and format lines (kind, a..e).
+  void Pattern(double dx, double dy, double of, double angle, unsigned place,
+               std::vector<std::vector<double>> lines) {
+    CAD_PatternStruct pat{};
+    std::strcpy(pat.Name, "test");
+    pat.Id = 7;
+    pat.SizeType = 2;
+    pat.RepeatX = dx;
+    pat.RepeatY = dy;
+    pat.OffsetX = of;
+    pat.Angle = angle;
+    pat.Place = uint16_t(place);
+    Put(f->m_patterns, pat);
+    // Format lines of an earlier call are moved out of the way.
+    for (LONG i = 0; i < f->m_patterns.CountFormat(); ++i) {
+      CAD_PatFormStruct old;
+      f->m_patterns.GetFormat(&old, i);
+      if (old.FormatId == 7) {
+        old.FormatId = 99;
+        f->m_patterns.SetFormat(&old, i);
+      }
+    }
+    for (const auto& l : lines) {
+      CAD_PatFormStruct line{};
+      line.FormatId = 7;
+      line.Kind = char(l[0]);
+      for (size_t k = 1; k < l.size() && k <= 5; ++k) line.Value[k - 1] = l[k];
+      f->m_patterns.SetFormat(&line, f->m_patterns.CountFormat());
+    }
+  }
+  // The pieces the hatching draws over a path, in record mode.
+  std::vector<Rec> HatchRecords(const std::vector<char>& kinds, const std::vector<double>& values,
+                                double angle = 0.0) {
+    CAD_PrimRec prim{};
+    prim.Pattern = 7;
+    CAD_OutputRecords().Clear();
+    w->StartRecord();
+    f->PaintHatching(&prim, int(kinds.size()), kinds.data(), values.data(), 1.0, 1.0, angle, 0);
+    w->EndRecord();
+    std::vector<Rec> out;
+    CAD_OutputRecord o;
+    for (LONG k = 0; CAD_GetOutputRecord(k, &o) == 0; ++k) {
+      if (o.Kind == 0 && !out.empty()) {
+        out.back().v.push_back(o.V[0]);
+        out.back().v.push_back(o.V[1]);
+      } else {
+        out.push_back({o.Kind, {o.V[0], o.V[1]}});
+      }
+    }
+    return out;
+  }
+  std::vector<Seg> Segments(const std::vector<Rec>& recs) {
+    std::vector<Seg> out;
+    for (size_t i = 0; i + 1 < recs.size(); ++i)
+      if (recs[i].kind == 1 && recs[i + 1].kind == 2)
+        out.push_back({recs[i].v[0], recs[i].v[1], recs[i + 1].v[0], recs[i + 1].v[1]});
+    return out;
+  }
+  static void SquarePath(double half, std::vector<char>* k, std::vector<double>* v) {
+    *k = {1, 1, 1, 1, 1};
+    *v = {-half, -half, half, -half, half, half, -half, half, -half, -half};
+  }
+};
+
+TEST_F(Hatching, LatticeWithoutRepeatDrawsEachLineOnceAtItsOrigin) {
+  std::vector<char> k;
+  std::vector<double> v;
+  SquarePath(40, &k, &v);
+  struct Case {
+    const char* name;
+    unsigned place;
+    Seg want;
+  } const cases[] = {
+      {"origin_zero", 0x00, {5, 5, 15, 5}},
+      {"fixed_start", 0x11, {-5, 15, 5, 15}},  // StartX -10, StartY 10
+      {"box_minimum", 0x22, {-35, -35, -25, -35}},
+      {"box_maximum_x_centre_y", 0x48, {45, 5, 55, 5}},  // outside: not drawn
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pattern(0, 0, 0, 0, c.place, {{1, 5, 5, 15, 5}, {3, 0, 0, 3}});
+    CAD_PatternStruct pat;
+    f->GetPatternOrDefault(&pat, 7);
+    pat.StartX = -10;
+    pat.StartY = 10;
+    Put(f->m_patterns, pat);
+    std::vector<Rec> recs = HatchRecords(k, v);
+    std::vector<Seg> segs = Segments(recs);
+    if (c.want.x1 > 40) {
+      EXPECT_TRUE(segs.empty());
+      continue;
+    }
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_NEAR(segs[0].x1, c.want.x1, 1e-9);
+    EXPECT_NEAR(segs[0].y1, c.want.y1, 1e-9);
+    EXPECT_NEAR(segs[0].x2, c.want.x2, 1e-9);
+    // The circle: whole round a point inside, a quarter round the corner.
+    EXPECT_EQ(CountKind(recs, c.place == 0x22 ? 4 : 3), 1);
+  }
+}
+
+TEST_F(Hatching, StraightLinesAreJoinedIntoOnePiecePerRowOrColumn) {
+  std::vector<char> k;
+  std::vector<double> v;
+  SquarePath(35, &k, &v);
+  // A 45-degree hatch of horizontal lines of one cell's length: one piece a
+  // row, all at 45 degrees, 10 apart.
+  Pattern(10, 10, 0, 45, 0, {{1, 0, 0, 10, 0}});
+  std::vector<Seg> segs = Segments(HatchRecords(k, v));
+  ASSERT_GT(segs.size(), 5u);
+  std::vector<double> offsets;
+  for (const Seg& s : segs) {
+    EXPECT_NEAR(std::atan2(s.y2 - s.y1, s.x2 - s.x1), kPi / 4, 1e-9);
+    offsets.push_back((s.y1 - s.x1) / std::sqrt(2.0));
+  }
+  std::sort(offsets.begin(), offsets.end());
+  for (size_t i = 1; i < offsets.size(); ++i) EXPECT_NEAR(offsets[i] - offsets[i - 1], 10, 1e-6);
+  // The pattern's angle and the angle given add up.
+  Pattern(10, 10, 0, 30, 0, {{1, 0, 0, 10, 0}});
+  std::vector<Seg> turned = Segments(HatchRecords(k, v, 15.0 / 180 * kPi));
+  ASSERT_EQ(turned.size(), segs.size());
+  for (size_t i = 0; i < segs.size(); ++i) {
+    EXPECT_NEAR(turned[i].x1, segs[i].x1, 1e-6);
+    EXPECT_NEAR(turned[i].y2, segs[i].y2, 1e-6);
+  }
+  // A vertical line of one row's height in unshifted rows: one line a
+  // column across the whole outline.
+  Pattern(10, 10, 0, 0, 0, {{1, 0, 0, 0, 10}});
+  segs = Segments(HatchRecords(k, v));
+  ASSERT_EQ(segs.size(), 7u);  // x = -30 .. 30
+  for (const Seg& s : segs) {
+    EXPECT_NEAR(s.x1, s.x2, 1e-9);
+    EXPECT_NEAR(std::fabs(s.y2 - s.y1), 70, 1e-9);
+  }
+  // Shifted rows are not joined: a piece per cell.
+  Pattern(10, 10, 5, 0, 0, {{1, 0, 0, 0, 10}});
+  EXPECT_GT(Segments(HatchRecords(k, v)).size(), 40u);
+}
+
+TEST_F(Hatching, PiecesOutsideAConcaveOutlineAreLeftOut) {
+  // A "U": the row at y = 15 crosses both legs and the notch between them.
+  std::vector<char> k(9, 1);
+  std::vector<double> v = {0, 0, 30, 0, 30, 20, 20, 20, 20, 10, 10, 10, 10, 20, 0, 20, 0, 0};
+  Pattern(0, 10, 0, 0, 0x10, {{1, -100, 5, 100, 5}});  // rows at y = 5 and 15 (StartY 0)
+  std::vector<Seg> segs = Segments(HatchRecords(k, v));
+  ASSERT_EQ(segs.size(), 3u);  // y = 5 whole; y = 15 in each leg only
+  for (const Seg& s : segs) {
+    const double mid = (s.x1 + s.x2) / 2;
+    EXPECT_FALSE(s.y1 > 10 && mid > 10 && mid < 20);
+  }
+}
+
+TEST_F(Hatching, LatticeBeyondTheCapIsNotDrawn) {
+  std::vector<char> k;
+  std::vector<double> v;
+  SquarePath(40, &k, &v);
+  Pattern(0.01, 0.01, 0, 0, 0, {{3, 0, 0, 0.002}});  // 8,000 x 8,000 cells
+  EXPECT_TRUE(HatchRecords(k, v).empty());
+  SquarePath(1e9, &k, &v);
+  Pattern(1e-3, 1e-3, 0, 0, 0, {{3, 0, 0, 0.0002}});  // cell numbers past any int
+  EXPECT_TRUE(HatchRecords(k, v).empty());
+  // A repeat of 1e-5 or less is no repeat: one cell at the origin.
+  Pattern(1e-9, 1e-9, 0, 0, 0, {{3, 0, 0, 2}});
+  EXPECT_EQ(CountKind(HatchRecords(k, v), 3), 1);
+}
+
+TEST_F(Hatching, DrawHatchingStoresThePiecesInThePrim) {
+  Pattern(0, 10, 0, 0, 0x10, {{1, -100, 5, 100, 5}});
+  LONG sq = Square(-40, -40, 80);
+  P(sq).Pattern = 7;
+  P(sq).Flags |= PRIM_ORIGIN;
+  // A prim sharing its points (as the placed copies of a link do).
+  LONG copy = NewPrim();
+  P(copy) = P(sq);
+  P(copy).Flags = PRIM_LINK;
+  f->SetCurPrim(sq);
+  const LONG before = P(sq).PointCount;
+  EXPECT_EQ(CLI_DrawHatching(0.0), 0);
+  EXPECT_TRUE(P(sq).Flags & PRIM_HATCHING);
+  EXPECT_TRUE(P(copy).Flags & PRIM_HATCHING);
+  const LONG added = P(sq).PointCount - before;
+  EXPECT_EQ(added, 16);  // rows at y = -35 .. 35: a move and a line each
+  CAD_PointRec r;
+  ASSERT_EQ(f->GetPointAt(0, P(sq).PointStart + before, &r), 0);
+  EXPECT_TRUE(r.Code & POINT_MOVE);
+  EXPECT_NEAR(r.Y, -35, 1e-9);
+  // Hatched again, the stored lines are not taken for outline.
+  f->SetCurPrim(sq);
+  EXPECT_EQ(CLI_DrawHatching(0.0), 0);
+  EXPECT_EQ(P(sq).PointCount - before, 2 * added);
+  // The painter draws them with the pattern's pen and hatches no more.
+  EXPECT_EQ(CountKind(Recorded(sq), 18), 0);
+  // No project: -1.
+  CAD_FileData* cur = CurFile;
+  CurFile = nullptr;
+  EXPECT_EQ(CLI_DrawHatching(0.0), -1);
+  CurFile = cur;
+}
+
+TEST_F(Hatching, FormatValuesComeFromTheLineOrThePattern) {
+  CAD_PatternStruct pat{};
+  pat.RepeatX = 8;
+  pat.RepeatY = 6;
+  pat.OffsetX = 3;
+  CAD_PatFormStruct line{};
+  for (int i = 0; i < 5; ++i) line.Value[i] = 100 + i;
+  const char consts[] = {0, 1, 2, 3, 4, 5, 6};
+  const double want[] = {101, 8, 6, 4, 3, 3, 0};
+  for (int c = 0; c < 7; ++c) {
+    SCOPED_TRACE(c);
+    line.Const[1] = consts[c];
+    EXPECT_EQ(f->FormatValue(&pat, &line, 2), want[c]);
+  }
+  EXPECT_EQ(f->FormatValue(&pat, &line, 0), 0.0);
+  EXPECT_EQ(f->FormatValue(&pat, &line, 6), 0.0);
+  Pattern(0, 0, 0, 0, 0, {{1, 1, 2, 3, 4}, {3, 0, 0, 1}});
+  CAD_PatFormStruct got;
+  ASSERT_EQ(CLI_StartFormatData(7), 0);
+  EXPECT_EQ(CLI_GetFormatData(&got), 0);
+  EXPECT_EQ(got.Kind, 1);
+  EXPECT_EQ(CLI_GetFormatData(&got), 0);
+  EXPECT_EQ(got.Kind, 3);
+  EXPECT_EQ(CLI_GetFormatData(&got), -1);
+  EXPECT_EQ(CLI_StartFormatData(55), -1);
 }
 
 }  // namespace
