@@ -80,6 +80,56 @@ int Channel(double v) {
 
 }  // namespace
 
+// The world point (before the view is turned) that the window's conversion
+// puts on device (dx, dy); false without a usable display ratio.
+bool DeviceToWorld(const CAD_WindowData& w, double dx, double dy, double* x, double* y) {
+  const CAD_LayerRec& l = w.WorkLayer();
+  const double s = std::fabs(l.Scale) < 1e-10 ? 1.0 : l.Scale;
+  if (w.m_printing) {
+    const double py = (w.m_metafile && w.m_metafileYDown) ? -dy / 10.0 : dy / 10.0;
+    *x = (dx / 10.0 - l.OriginX) * s;
+    *y = (py - l.OriginY) * s;
+    return true;
+  }
+  const double u = w.m_drawLayer.DisplayRatio;
+  if (!(u > 0.0) || !std::isfinite(u)) return false;
+  *x = ((dx - w.m_centerX) / u - w.m_offsetX - l.OriginX) * s;
+  *y = (-(dy - w.m_centerY) / u - w.m_offsetY - l.OriginY) * s;
+  return true;
+}
+
+// The world square whose points all reach the device within 30,000 units:
+// around the world point of the device origin, as large as 30,000 device
+// units, and in a turned view the square inside the turned one, about the
+// point the turn brings there. (The plain back-conversion of the device
+// corners would be in paper units while printing, and in a turned view lie
+// where the turn takes nothing to.)
+void ComputeFillClip(CAD_WindowData& w, double clip[4]) {
+  double cx, cy, ex, ey;
+  if (!DeviceToWorld(w, 0, 0, &cx, &cy) || !DeviceToWorld(w, kFillClip, 0, &ex, &ey)) {
+    double x1, y1, x2, y2;
+    w.ScreenToWorld(-kFillClip, kFillClip, &x1, &y1);
+    w.ScreenToWorld(kFillClip, -kFillClip, &x2, &y2);
+    clip[0] = std::fmin(x1, x2);
+    clip[1] = std::fmin(y1, y2);
+    clip[2] = std::fmax(x1, x2);
+    clip[3] = std::fmax(y1, y2);
+    return;
+  }
+  double h = std::hypot(ex - cx, ey - cy);
+  if (w.m_drawAngleOn) {
+    const double a = w.GetDrawAngle(), c = std::cos(a), s = std::sin(a);
+    const double tx = cx * c + cy * s, ty = -cx * s + cy * c;
+    cx = tx;
+    cy = ty;
+    h /= std::fabs(c) + std::fabs(s);
+  }
+  clip[0] = cx - h;
+  clip[1] = cy - h;
+  clip[2] = cx + h;
+  clip[3] = cy + h;
+}
+
 // ---------------------------------------------------------------------------
 // Outline
 
@@ -100,13 +150,7 @@ void CAD_WindowData::FillMoveTo(double x, double y) {
   g_fill.PrevX = x;
   g_fill.PrevY = y;
   g_fill.First = true;
-  double x1, y1, x2, y2;
-  ScreenToWorld(-kFillClip, kFillClip, &x1, &y1);
-  ScreenToWorld(kFillClip, -kFillClip, &x2, &y2);
-  g_fill.Clip[0] = std::fmin(x1, x2);
-  g_fill.Clip[1] = std::fmin(y1, y2);
-  g_fill.Clip[2] = std::fmax(x1, x2);
-  g_fill.Clip[3] = std::fmax(y1, y2);
+  ComputeFillClip(*this, g_fill.Clip);
 }
 
 void CAD_WindowData::FillLineTo(double x, double y) {

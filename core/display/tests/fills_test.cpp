@@ -100,6 +100,35 @@ TEST(Fills, OutlineIsBoundedAndClipped) {
   EXPECT_EQ(CAD_PolyBuffer.Device[1].x, 100);
 }
 
+TEST(Fills, OutlineStaysInDeviceRangeWhilePrintingAndTurned) {
+  // Printing: 0.1 mm device units; a far point is cut at device 30,000.
+  PlotWindow p;
+  p.w.StartMetaFile();
+  p.w.BeginFill();
+  p.w.FillMoveTo(0, 0);
+  p.w.FillLineTo(1e6, 0);
+  ASSERT_EQ(CAD_PolyBuffer.Count, 2);
+  EXPECT_EQ(CAD_PolyBuffer.Device[1].x, 30000);
+  p.w.EndFill(0);
+
+  // A turned view scrolled far from the world origin: at zoom 100 the view
+  // centre shows world (0, -400), turned to (400, 0). Its fill is there.
+  PlotWindow q(100.0);
+  UseBrush(q, kRed);
+  q.w.SetDrawAngle(M_PI / 2);
+  q.w.m_offsetX = -400.0;
+  q.w.BeginFill();
+  Box(q.w, -0.2, -400.2, 0.2, -399.8);
+  q.w.EndFill(0);
+  EXPECT_EQ(q.canvas.At(100, 100), kRed);
+  q.w.BeginFill();
+  q.w.FillMoveTo(0, -400);
+  q.w.FillLineTo(1e6, 1e6);
+  ASSERT_EQ(CAD_PolyBuffer.Count, 2);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_TRUE(std::abs(CAD_PolyBuffer.Device[i].x) <= 30001 && std::abs(CAD_PolyBuffer.Device[i].y) <= 30001);
+}
+
 TEST(Fills, RecordModeWritesTheOutline) {
   PlotWindow p;
   p.w.StartRecord();
