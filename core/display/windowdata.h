@@ -562,12 +562,6 @@ void CAD_FittedAdvances(int fillWidth, int lastWidth, int cellWidth, const char*
 // pens, the thickness of a line style in wysiwyg mode (the plotter reads it).
 extern int32_t CAD_PenWidth;
 
-// The painter of one prim into the current window, installed by the view
-// that draws; without one nothing is drawn. Answers 0, or -1 for a prim it
-// cannot paint.
-typedef LONG (*CAD_PrimPainter)(CAD_FileData* file, LONG primIndex);
-extern CAD_PrimPainter CAD_PrimPaint;
-
 // ----- Polyline plotter -----
 // Capacity of the shared point buffer.
 constexpr int CAD_POLY_POINTS = 4000;
