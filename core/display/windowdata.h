@@ -285,6 +285,8 @@ class CAD_WindowData {
 
  private:
   int TextVisible(double x, double y, double extentX, double extentY) const;
+  bool BeginText(double x, double y, double angle, double extentX, double extentY, const char* text,
+                 int alignment, double scaleDivisor, double* div);
   void RotateTextFont(double angle, int fitted);
   void DrawTextBox(double x, double y, double angle, double extentX, double extentY, int alignment);
   void DrawTextLines(double x, double y, double angle, double extentY, const char* text, int alignment,
