@@ -102,7 +102,10 @@ class CutOutline {
         case CAD_PATH_ARC: {
           const double sx = v[0] + v[2] * std::cos(v[3]), sy = v[1] + v[2] * std::sin(v[3]);
           Reach(sx, sy);
-          m_out->AddArc(v[0], v[1], v[2], v[3], v[4]);
+          // The arc functions take starts within one turn only.
+          double start = std::fmod(v[3], kTwoPi);
+          if (start < 0) start += kTwoPi;
+          m_out->AddArc(v[0], v[1], v[2], start, std::max(-kTwoPi, std::min(kTwoPi, v[4])));
           m_x = v[0] + v[2] * std::cos(v[3] + v[4]);
           m_y = v[1] + v[2] * std::sin(v[3] + v[4]);
           m_placed = false;
