@@ -125,8 +125,8 @@ class CutOutline {
         case CAD_PATH_ELLIPSE:
           Close();
           if (SGE_SplitEllipse_02(v[0], v[1], v[2], v[3], v[4], kDivisions, m_x2, m_y2) != 0) break;
+          // Even counts give the first point again at the end: the polygon closes.
           for (int k = 0; k <= kDivisions; ++k) m_out->AddVertex(m_x2[k], m_y2[k]);
-          m_out->AddVertex(m_x2[0], m_y2[0]);
           break;
       }
     }
