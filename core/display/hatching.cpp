@@ -16,6 +16,7 @@
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/geo_path.h"
 #include "core/geometry/sge_spline.h"
+#include "core/geometry/sge_split.h"
 
 namespace {
 
@@ -75,6 +76,102 @@ Joins JoinsOf(const Lattice& L, double a, double b, double c, double d, double r
   return j;
 }
 
+// The outline as the path functions cut it. Outlines come with their runs
+// joined piece to piece (a line after an arc starts at the arc's end, a run
+// closes back to its first point) and with figures inside figures meant as
+// holes; the path functions join only vertex to vertex and count every
+// circle or ellipse as inside. So the joins become edges, circles become two
+// half arcs (crossed as edges are, so that a circle inside another figure is
+// a hole), and ellipses and elliptic arcs become their division points.
+class CutOutline {
+ public:
+  explicit CutOutline(CAD_OutlinePath* out) : m_out(out) { m_out->Clear(); }
+
+  bool Build(int n, const char* kinds, const double* values) {
+    long at = 0;
+    for (int i = 0; i < n; ++i) {
+      const int size = GEO_PathEntrySize(kinds[i]);
+      if (size == 0) return false;
+      const double* v = values + at;
+      at += size;
+      switch (kinds[i]) {
+        case CAD_PATH_VERTEX:
+        case CAD_PATH_SPLINE_POINT:
+          Vertex(v[0], v[1]);
+          break;
+        case CAD_PATH_ARC: {
+          const double sx = v[0] + v[2] * std::cos(v[3]), sy = v[1] + v[2] * std::sin(v[3]);
+          Reach(sx, sy);
+          // The arc functions take starts within one turn only.
+          double start = std::fmod(v[3], kTwoPi);
+          if (start < 0) start += kTwoPi;
+          m_out->AddArc(v[0], v[1], v[2], start, std::max(-kTwoPi, std::min(kTwoPi, v[4])));
+          m_x = v[0] + v[2] * std::cos(v[3] + v[4]);
+          m_y = v[1] + v[2] * std::sin(v[3] + v[4]);
+          m_placed = false;
+          break;
+        }
+        case CAD_PATH_CIRCLE:
+          Close();
+          m_out->AddArc(v[0], v[1], v[2], 0.0, kPi);
+          m_out->AddArc(v[0], v[1], v[2], kPi, kPi);
+          break;
+        case CAD_PATH_ELLIPSE_ARC: {
+          int m = kDivisions;
+          if (SGE_SplitEArc_02(v[0], v[1], v[2], v[3], v[4], v[5], v[6], &m, m_x2, m_y2) != 0) break;
+          for (int k = 0; k < m && k < kDivisions + 2; ++k) Vertex(m_x2[k], m_y2[k]);
+          break;
+        }
+        case CAD_PATH_ELLIPSE:
+          Close();
+          if (SGE_SplitEllipse_02(v[0], v[1], v[2], v[3], v[4], kDivisions, m_x2, m_y2) != 0) break;
+          // Even counts give the first point again at the end: the polygon closes.
+          for (int k = 0; k <= kDivisions; ++k) m_out->AddVertex(m_x2[k], m_y2[k]);
+          break;
+      }
+    }
+    Close();
+    return true;
+  }
+
+ private:
+  static constexpr int kDivisions = 360;
+  static constexpr double kPi = 3.141592654;
+
+  bool Apart(double x, double y) const { return std::fabs(x - m_x) > kTol || std::fabs(y - m_y) > kTol; }
+  // An edge from where the run stands to (x, y); the start of a run.
+  void Reach(double x, double y) {
+    if (!m_have) {
+      m_have = true;
+      m_fx = m_x = x, m_fy = m_y = y;
+      m_placed = false;
+      return;
+    }
+    if (!Apart(x, y)) return;
+    if (!m_placed) m_out->AddVertex(m_x, m_y);
+    m_out->AddVertex(x, y);
+    m_x = x, m_y = y;
+    m_placed = true;
+  }
+  void Vertex(double x, double y) {
+    Reach(x, y);
+    if (!m_placed) {
+      m_out->AddVertex(x, y);
+      m_x = x, m_y = y;
+      m_placed = true;
+    }
+  }
+  void Close() {
+    if (m_have) Reach(m_fx, m_fy);
+    m_have = false;
+  }
+
+  CAD_OutlinePath* m_out;
+  bool m_have = false, m_placed = false;
+  double m_x = 0, m_y = 0, m_fx = 0, m_fy = 0;
+  double m_x2[kDivisions + 2], m_y2[kDivisions + 2];
+};
+
 }  // namespace
 
 double CAD_FileData::FormatValue(const CAD_PatternStruct* pattern, const CAD_PatFormStruct* line, int n) {
@@ -101,7 +198,12 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   CAD_PatternStruct pat;
   GetPatternOrDefault(&pat, prim->Pattern);
   double lo[2], hi[2], mid[2];
-  if (GEO_PathBox(n, kinds, values, lo, hi, mid) != 0) return;
+  if (GEO_BoxPath(n, kinds, values, lo, hi, mid) != 0) return;
+  static CAD_OutlinePath cut;
+  if (!CutOutline(&cut).Build(n, kinds, values)) return;
+  const int cn = cut.Count();
+  const char* ck = cut.Kinds();
+  const double* cv = cut.Values();
   if (StartFormatData(prim->Pattern) != 0) return;
 
   Lattice L;
@@ -162,10 +264,10 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   auto drawLine = [&](double x1, double y1, double x2, double y2) {
     double p1[2] = {x1, y1}, p2[2] = {x2, y2};
     int m = 0;
-    if (GEO_InterLinPath(p1, p2, n, kinds, values, &m, xs, ys, kCutPoints) != 0) return;
+    if (GEO_InterLinPath(p1, p2, cn, ck, cv, &m, xs, ys, kCutPoints) != 0) return;
     for (int k = 0; k + 1 < m; ++k) {
       double c[2] = {(xs[k] + xs[k + 1]) / 2, (ys[k] + ys[k + 1]) / 2};
-      if (!GEO_PntInPath(c, n, kinds, values)) continue;
+      if (!GEO_PntInPath(c, cn, ck, cv)) continue;
       if (record) {
         DrawMove(xs[k], ys[k]);
         DrawLineTo(xs[k + 1], ys[k + 1]);
@@ -180,12 +282,12 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   auto drawArc = [&](double cx, double cy, double radius, double start, double sweep) {
     double c[2] = {cx, cy};
     int m = 0;
-    if (GEO_InterArcPath(c, radius, start, sweep, n, kinds, values, &m, starts, ends, sweeps, kCutPoints) != 0)
+    if (GEO_InterArcPath(c, radius, start, sweep, cn, ck, cv, &m, starts, ends, sweeps, kCutPoints) != 0)
       return;
     for (int k = 0; k < m; ++k) {
       const double a = starts[k] + sweeps[k] / 2;
       double p[2] = {cx + radius * std::cos(a), cy + radius * std::sin(a)};
-      if (!GEO_PntInPath(p, n, kinds, values)) continue;
+      if (!GEO_PntInPath(p, cn, ck, cv)) continue;
       if (record) {
         DrawArc(cx, cy, radius, starts[k], ends[k], sweeps[k]);
       } else {

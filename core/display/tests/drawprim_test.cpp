@@ -675,6 +675,47 @@ TEST_F(Hatching, PiecesOutsideAConcaveOutlineAreLeftOut) {
   }
 }
 
+TEST_F(Hatching, CurvedOutlinesAreJoinedAndHoled) {
+  Pattern(0, 10, 0, 0, 0x10, {{1, -100, 5, 100, 5}});  // rows at y = 5 + 10j
+  // The row y = 5 of a hatching: its pieces' x ends, in order.
+  auto row = [&](const std::vector<char>& k, const std::vector<double>& v) {
+    std::vector<double> xs;
+    for (const Seg& s : Segments(HatchRecords(k, v)))
+      if (std::fabs(s.y1 - 5) < 1e-9) xs.push_back(std::min(s.x1, s.x2)), xs.push_back(std::max(s.x1, s.x2));
+    std::sort(xs.begin(), xs.end());
+    return xs;
+  };
+  const double bulge = 40 + std::sqrt(1600.0 - 25.0);
+  struct Case {
+    const char* name;
+    std::vector<char> k;
+    std::vector<double> v;
+    std::vector<double> xs;
+    double tol;
+  } const cases[] = {
+      // An edge, a bulge whose ends the outline reaches without vertices of
+      // their own, and a closing edge back to the start.
+      {"arc_joined_to_its_edges",
+       {1, 1, 2, 1},
+       {-40, -40, 40, -40, 40, 0, 40, -kPi / 2, kPi, -40, 40},
+       {-40, bulge},
+       1e-6},
+      // A circle inside a circle is a hole.
+      {"ring", {3, 3}, {0, 0, 40, 0, 0, 10}, {-std::sqrt(1575.0), -std::sqrt(75.0), std::sqrt(75.0), std::sqrt(1575.0)}, 1e-6},
+      // An ellipse (semi-axes 40 and 32) is cut at its division polygon.
+      {"ellipse", {5}, {0, 0, 40, 0, 0.6}, {-40 * std::sqrt(1 - 25.0 / 1024), 40 * std::sqrt(1 - 25.0 / 1024)}, 0.01},
+      // Half an ellipse closed by its diameter.
+      {"elliptic_half", {4, 1}, {0, 0, 40, 0, 0, kPi, 0.6, 40, 0},
+       {-40 * std::sqrt(1 - 25.0 / 1024), 40 * std::sqrt(1 - 25.0 / 1024)}, 0.01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> got = row(c.k, c.v);
+    ASSERT_EQ(got.size(), c.xs.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.xs[i], c.tol) << i;
+  }
+}
+
 TEST_F(Hatching, LatticeBeyondTheCapIsNotDrawn) {
   std::vector<char> k;
   std::vector<double> v;
