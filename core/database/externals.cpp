@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/database/extplace.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
@@ -20,38 +21,48 @@ __attribute__((weak)) void CLI_ResetSelectItem() {}
 
 namespace {
 
-struct LayerPlace {
-  double ox = 0.0;
-  double oy = 0.0;
-  double scale = 1.0;
-};
-
-// Origin and scale of a window layer; a layer the window lacks has none.
-LayerPlace PlaceOf(CAD_WindowData* w, LONG index) {
-  LayerPlace p;
-  CAD_LayerRec l;
-  if (w && w->GetLayer(&l, index) == 0) {
-    p.ox = l.OriginX;
-    p.oy = l.OriginY;
-    p.scale = l.Scale;
-  }
-  return p;
-}
+using extplace::LayerPlace;
+using extplace::PlaceOf;
 
 LONG ModeOf(CAD_WindowData* w, LONG index) {
   CAD_LayerRec l;
   return w && w->GetLayer(&l, index) == 0 ? l.Mode : -1;
 }
 
-// View position of a stored coordinate on layer L seen through D.
-inline double ViewX(double p, const LayerPlace& l, const LayerPlace& d) {
-  return (p + l.ox - d.ox) * d.scale;
-}
-inline double ViewY(double p, const LayerPlace& l, const LayerPlace& d) {
-  return (p + l.oy - d.oy) * d.scale;
-}
+using extplace::ViewX;
+using extplace::ViewY;
 
 inline bool Within(double v, double lo, double hi) { return lo <= v && v <= hi; }
+
+// External objects are not undone: a change marks record i deleted and
+// appends a changed copy under the same id, which takes over the selection.
+template <class Change>
+LONG ReplaceExternal(CAD_FileData& f, LONG i, Change change) {
+  CAD_ExternalRec copy;
+  if (!cad::Get(f.m_externals, i, copy)) return -1;
+  LONG n = f.m_externals.Count();
+  if (!f.m_externals.Ptr(n)) {  // reserve the new record before changing the old one
+    f.m_externals.Count(n);
+    return -1;
+  }
+  f.m_externals.Count(n);
+  CAD_ExternalRec* old = cad::At<CAD_ExternalRec>(f.m_externals, i);
+  old->Flag |= EXTERNAL_DELETE;
+  bool selected = (old->Flag & EXTERNAL_SELECT) != 0;
+  if (selected) {
+    old->Flag &= static_cast<uint16_t>(~EXTERNAL_SELECT);
+    f.m_prevSelExternal = i;
+  }
+  copy.Flag &= static_cast<uint16_t>(~(EXTERNAL_DELETE | EXTERNAL_SELECT));
+  change(copy);
+  if (selected) {
+    copy.Flag |= EXTERNAL_SELECT;
+    f.m_selExternal = n;
+  }
+  cad::Append(f.m_externals, copy);
+  f.SetEdited();
+  return 0;
+}
 
 }  // namespace
 
@@ -116,34 +127,13 @@ LONG CAD_FileData::MoveExternal(LONG id, double x1, double y1, double x2, double
   LayerPlace d = PlaceOf(CurWindow, CurWindow->GetDrawLayer());
   LONG i = FindExternal(id);
   if (i < 0) return -1;
-  CAD_ExternalRec copy;
-  if (!cad::Get(m_externals, i, copy)) return -1;
-  LONG n = m_externals.Count();
-  if (!m_externals.Ptr(n)) {  // reserve the new record before changing the old one
-    m_externals.Count(n);
-    return -1;
-  }
-  m_externals.Count(n);
-  CAD_ExternalRec* old = cad::At<CAD_ExternalRec>(m_externals, i);
-  old->Flag |= EXTERNAL_DELETE;
-  bool selected = (old->Flag & EXTERNAL_SELECT) != 0;
-  if (selected) {
-    old->Flag &= static_cast<uint16_t>(~EXTERNAL_SELECT);
-    m_prevSelExternal = i;
-  }
-  copy.Flag &= static_cast<uint16_t>(~(EXTERNAL_DELETE | EXTERNAL_SELECT));
-  LayerPlace l = PlaceOf(CurWindow, copy.Layer);
-  copy.X1 = x1 + d.ox - l.ox;
-  copy.X2 = x2 + d.ox - l.ox;
-  copy.Y1 = y1 + d.oy - l.oy;
-  copy.Y2 = y2 + d.oy - l.oy;
-  if (selected) {
-    copy.Flag |= EXTERNAL_SELECT;
-    m_selExternal = n;
-  }
-  cad::Append(m_externals, copy);
-  SetEdited();
-  return 0;
+  return ReplaceExternal(*this, i, [&](CAD_ExternalRec& copy) {
+    LayerPlace l = PlaceOf(CurWindow, copy.Layer);
+    copy.X1 = x1 + d.ox - l.ox;
+    copy.X2 = x2 + d.ox - l.ox;
+    copy.Y1 = y1 + d.oy - l.oy;
+    copy.Y2 = y2 + d.oy - l.oy;
+  });
 }
 
 LONG CAD_FileData::SetExternalLayer(LONG id) {
@@ -153,30 +143,8 @@ LONG CAD_FileData::SetExternalLayer(LONG id) {
   if (layer < 0) return -1;
   LONG i = FindExternal(id);
   if (i < 0) return -1;
-  CAD_ExternalRec copy;
-  if (!cad::Get(m_externals, i, copy)) return -1;
-  LONG n = m_externals.Count();
-  if (!m_externals.Ptr(n)) {
-    m_externals.Count(n);
-    return -1;
-  }
-  m_externals.Count(n);
-  CAD_ExternalRec* old = cad::At<CAD_ExternalRec>(m_externals, i);
-  old->Flag |= EXTERNAL_DELETE;
-  bool selected = (old->Flag & EXTERNAL_SELECT) != 0;
-  if (selected) {
-    old->Flag &= static_cast<uint16_t>(~EXTERNAL_SELECT);
-    m_prevSelExternal = i;
-  }
-  copy.Flag &= static_cast<uint16_t>(~(EXTERNAL_DELETE | EXTERNAL_SELECT));
-  copy.Layer = static_cast<int16_t>(layer);
-  if (selected) {
-    copy.Flag |= EXTERNAL_SELECT;
-    m_selExternal = n;
-  }
-  cad::Append(m_externals, copy);
-  SetEdited();
-  return 0;
+  return ReplaceExternal(*this, i,
+                         [&](CAD_ExternalRec& copy) { copy.Layer = static_cast<int16_t>(layer); });
 }
 
 LONG CAD_FileData::GetExternal(CAD_ExternalRec* out, LONG id) {

@@ -17,6 +17,7 @@
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/metafile.h"
+#include "core/database/extplace.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
@@ -30,23 +31,8 @@
 
 namespace {
 
-struct LayerPlace {
-  double ox = 0.0;
-  double oy = 0.0;
-  double scale = 1.0;
-};
-
-// Origin and scale of a window layer; a layer the window lacks has none.
-LayerPlace PlaceOf(CAD_WindowData* w, LONG index) {
-  LayerPlace p;
-  CAD_LayerRec l;
-  if (w && w->GetLayer(&l, index) == 0) {
-    p.ox = l.OriginX;
-    p.oy = l.OriginY;
-    p.scale = l.Scale;
-  }
-  return p;
-}
+using extplace::LayerPlace;
+using extplace::PlaceOf;
 
 // An object as the painters take it: view centre, width and height.
 struct ViewBox {

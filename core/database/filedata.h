@@ -437,8 +437,6 @@ class CAD_FileData {
   // (grouppaint.cpp); the number of prims painted.
   LONG PaintSelectGroups();
   LONG PaintResetGroups();
-  // One prim into the current window through the view's painter.
-  LONG DrawPrim(LONG primIndex);
   // 1 when the prim's stored extent box overlaps the rectangle.
   LONG IsPrimRectOverlap(const CAD_PrimRec* prim, LONG left, LONG bottom, LONG right, LONG top);
 
@@ -760,6 +758,36 @@ class CAD_FileData {
                       const CAD_ColorStruct* penColor, const CAD_FontStruct* font, double A, double B);
   void DrawEndMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style,
                    const CAD_ColorStruct* penColor, const CAD_FontStruct* font, double A, double B);
+
+  // ----- Drawing one prim and hatching (display/drawprim.cpp, hatching.cpp) -----
+  // Draws one prim into the current window with its pen, brush, gradation,
+  // texts, hatching and line-end marks; the caller has set the layer
+  // transform for the prim's layer. view is the window's view rectangle
+  // (left, bottom, right, top; the callers test the prim against it);
+  // A the scale of the prim's layer, B that of the drawing layer; forceText
+  // draws texts as characters even where the window would show boxes.
+  // drawMode 0 draws everything, 1 leaves out prims whose fill would be
+  // drawn, 2 draws only filled prims; keepFill 0 draws a filled prim
+  // without its fill. 1 when something reached the device, 0 when nothing
+  // did, -1 when the draw mode excluded the prim.
+  LONG DrawPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext, const int* view, double A, double B,
+                int forceText, int drawMode, int keepFill);
+  // The hatch pattern of the prim over its closed outline (a kind-coded
+  // path in world units of the drawing layer), cut to the inside of it;
+  // angle turns the pattern further. record 0 draws through the current
+  // window, 1 appends the pieces to the current prim.
+  void PaintHatching(const CAD_PrimRec* prim, int count, const char* kinds, const double* values, double A,
+                     double B, double angle, int record);
+  // Appends the hatching of the current prim to its own points and marks it
+  // (and the prims sharing its points) hatched. Always 0.
+  LONG DrawHatching(double angle);
+  // Value n (1..5) of a format line: its own value, or one the pattern
+  // gives (repeat x, repeat y, their halves, the row offset).
+  double FormatValue(const CAD_PatternStruct* pattern, const CAD_PatFormStruct* line, int n);
+  // The format lines of a pattern id in order: 0 while a line is there, -1
+  // when there is none or no more.
+  LONG StartFormatData(int16_t formatId);
+  LONG GetFormatData(CAD_PatFormStruct* out);
 
   // ======================================================================
   // Data, in order.

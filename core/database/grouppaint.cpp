@@ -30,19 +30,31 @@ LONG PaintGroups(CAD_FileData& f, C_DIM& list, C_DIMEXT& prims, C_DIMEXT& object
   GroupSet groups(list);
   int view[4] = {0, 0, 0, 0};
   CAD_WindowData* w = CurWindow;
-  if (w) {
-    w->ResetGdiCache();
-    w->SetWorkLayer(w->GetDrawLayer());
-    w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
-  }
+  if (!w) return 0;
+  w->ResetGdiCache();
+  w->SetWorkLayer(w->GetDrawLayer());
+  w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
+  const CAD_LayerRec draw = w->DrawLayer();
+  // Members of a selection are drawn without their fill unless the
+  // highlight fills them.
+  const int keepFill = f.IsSolidHighlight(1);
+  int layerSet = -1;
+  CAD_LayerRec layer{};
   LONG painted = 0;
   auto paint = [&](LONG index, const CAD_PrimRec& p) {
     if (p.Flags & (PRIM_DELETE | PRIM_HIDE)) return;
-    if (w) {
-      if (w->GetLayerMode(p.Layer) == 5) return;
-      if (!f.IsPrimRectOverlap(&p, view[0], view[1], view[2], view[3])) return;
+    if (w->GetLayerMode(p.Layer) == 5) return;
+    if (!f.IsPrimRectOverlap(&p, view[0], view[1], view[2], view[3])) return;
+    if (p.Layer != layerSet) {
+      // A reference project's layers are its own; the window holds the
+      // current project's.
+      if ((&f == CurReferFile || w->GetLayer(&layer, p.Layer) < 0) && f.GetLayerAt(&layer, p.Layer) < 0) return;
+      f.SetLayerTransform(&draw, &layer);
+      layerSet = p.Layer;
     }
-    if (f.DrawPrim(index) == 0) ++painted;
+    CAD_PrimExtRec ext{};
+    f.GetPrimExt(index, &ext);
+    if (f.DrawPrim(&p, &ext, view, layer.Scale, draw.Scale, 0, 0, keepFill) > 0) ++painted;
   };
   if (!groups.any) return 0;
   for (LONG i = 0; i < prims.Count(); ++i) {
@@ -70,11 +82,6 @@ LONG CAD_FileData::PaintSelectGroups() { return PaintGroups(*this, m_selGroups, 
 
 LONG CAD_FileData::PaintResetGroups() {
   return PaintGroups(*this, m_groupRepaint, m_prims, m_objects);
-}
-
-LONG CAD_FileData::DrawPrim(LONG primIndex) {
-  if (!CurWindow || !CAD_PrimPaint || primIndex < 0 || primIndex >= m_prims.Count()) return -1;
-  return CAD_PrimPaint(this, primIndex);
 }
 
 LONG CAD_FileData::IsPrimRectOverlap(const CAD_PrimRec* p, LONG left, LONG bottom, LONG right,

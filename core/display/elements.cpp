@@ -71,12 +71,17 @@ void DimensionText(double length, bool paint, char* text) {
   std::snprintf(text, CAD_PRIM_TEXT_SIZE, "%s", scnvcf(SGE_RoundOff2_02(length, decimals)));
   if (!paint || !CustmData.GetSetSunpoRound() || decimals <= 0 || !std::strchr(text, '.'))
     return;
+  CAD_TrimDecimalZeros(text);
+}
+
+}  // namespace
+
+void CAD_TrimDecimalZeros(char* text) {
+  if (!text) return;
   size_t n = std::strlen(text);
   while (n > 1 && text[n - 1] == '0') text[--n] = '\0';
   if (n > 1 && text[n - 1] == '.') text[--n] = '\0';
 }
-
-}  // namespace
 
 char CAD_DecodePointRec(CAD_DecoderState& st, bool paint, CAD_PrimTransform* t,
                         const CAD_PointRec* rec, LONG* cursor, CAD_DrawElement* el, char* text,

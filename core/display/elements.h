@@ -64,3 +64,7 @@ char CAD_DecodePointRec(CAD_DecoderState& state, bool paint, CAD_PrimTransform* 
                         const CAD_PointRec* rec, int32_t* cursor, CAD_DrawElement* el,
                         char* text, int* splineCount, double* splineX, double* splineY,
                         int splineCap, char** sunpoText);
+
+// The trailing "0" characters of a number text removed (never its first
+// character), then a trailing "." ("SetSunpoRound": 1,200.50 -> 1,200.5).
+void CAD_TrimDecimalZeros(char* text);

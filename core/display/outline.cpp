@@ -9,16 +9,7 @@ constexpr int kValueRoom = 3000;
 
 }  // namespace
 
-int CAD_PathSegValues(char kind) {
-  switch (kind) {
-    case CAD_PATH_VERTEX: return 2;
-    case CAD_PATH_ARC: return 5;
-    case CAD_PATH_CIRCLE: return 3;
-    case CAD_PATH_ELLIPSE_ARC: return 7;
-    case CAD_PATH_ELLIPSE: return 5;
-    default: return 0;
-  }
-}
+int CAD_PathSegValues(char kind) { return GEO_PathEntrySize(kind); }
 
 CAD_OutlinePath::CAD_OutlinePath() {
   m_kinds.reserve(kSegmentRoom);

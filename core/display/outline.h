@@ -6,6 +6,7 @@
 //   3 circle        centre x, centre y, radius
 //   4 elliptic arc  centre x, centre y, axis x, axis y, start, sweep, eccentricity
 //   5 ellipse       centre x, centre y, axis x, axis y, eccentricity
+//   6 spline point  x, y
 // Coordinates are world coordinates of the drawing layer.
 //
 // The buffer is reused from prim to prim; it starts with room for 1,000
@@ -17,13 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-enum CAD_PathSegKind : char {
-  CAD_PATH_VERTEX = 1,
-  CAD_PATH_ARC = 2,
-  CAD_PATH_CIRCLE = 3,
-  CAD_PATH_ELLIPSE_ARC = 4,
-  CAD_PATH_ELLIPSE = 5,
-};
+#include "core/geometry/geo_path.h"  // CAD_PathSegKind
 
 // Number of values of a segment kind; 0 for an unknown kind.
 int CAD_PathSegValues(char kind);

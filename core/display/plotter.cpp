@@ -113,10 +113,6 @@ void StorePoint(char kind, double x, double y) {
   ++b.Count;
 }
 
-}  // namespace
-
-namespace {
-
 // A full buffer is plotted and goes on from its last point, so that the
 // polyline continues without a gap.
 void RestartFullBuffer(CAD_WindowData& w) {
@@ -129,82 +125,62 @@ void RestartFullBuffer(CAD_WindowData& w) {
   b.Count = 1;
 }
 
-}  // namespace
-
-void CAD_WindowData::PolyMoveTo(double x, double y) {
+// What every point of the plotter goes through: in record mode an output
+// record of recordKind, while plotting is suppressed only the output flag
+// (the plain move sets not even that), else the point in the buffer. A
+// start point on a full buffer begins a new run; a further point continues
+// the run from the buffer's last point.
+void AddPolyPoint(CAD_WindowData& w, int recordKind, char kind, bool flagWhenSuppressed, double x,
+                  double y) {
   if (!CurGdi) return;
-  if (m_recordMode) {
-    AddOutputRecord(1, 2, x, y);
+  if (w.m_recordMode) {
+    w.AddOutputRecord(recordKind, 2, x, y);
     return;
   }
-  if (IsPlotSuppressed()) return;
-  if (CAD_PolyBuffer.Count > 0) {
-    PlotPolyBuffer();
-    CAD_PolyBuffer.Count = 0;
-  }
-  StorePoint(CAD_POLY_START, x, y);
-}
-
-void CAD_WindowData::PolyLineTo(double x, double y) {
-  if (!CurGdi) return;
-  if (m_recordMode) {
-    AddOutputRecord(2, 2, x, y);
-    return;
-  }
-  if (IsPlotSuppressed()) {
-    CAD_PolyBuffer.OutputFlag = 1;
-    return;
-  }
-  if (CAD_PolyBuffer.Count >= CAD_POLY_POINTS) RestartFullBuffer(*this);
-  StorePoint(CAD_POLY_LINE, x, y);
-}
-
-void CAD_WindowData::PolySegMoveTo(double x, double y) {
-  if (!CurGdi) return;
-  if (m_recordMode) {
-    AddOutputRecord(9, 2, x, y);
-    return;
-  }
-  if (IsPlotSuppressed()) {
-    CAD_PolyBuffer.OutputFlag = 1;
+  if (w.IsPlotSuppressed()) {
+    if (flagWhenSuppressed) CAD_PolyBuffer.OutputFlag = 1;
     return;
   }
   if (CAD_PolyBuffer.Count >= CAD_POLY_POINTS) {
+    if (kind == CAD_POLY_START) {
+      w.PlotPolyBuffer();
+      CAD_PolyBuffer.Count = 0;
+    } else {
+      RestartFullBuffer(w);
+    }
+  }
+  StorePoint(kind, x, y);
+}
+
+}  // namespace
+
+void CAD_WindowData::PolyMoveTo(double x, double y) {
+  // A move always ends the run before it, full or not.
+  if (CurGdi && !m_recordMode && !IsPlotSuppressed() && CAD_PolyBuffer.Count > 0) {
     PlotPolyBuffer();
     CAD_PolyBuffer.Count = 0;
   }
-  StorePoint(CAD_POLY_START, x, y);
+  AddPolyPoint(*this, 1, CAD_POLY_START, false, x, y);
+}
+
+void CAD_WindowData::PolyLineTo(double x, double y) {
+  AddPolyPoint(*this, 2, CAD_POLY_LINE, true, x, y);
+}
+
+void CAD_WindowData::PolySegMoveTo(double x, double y) {
+  AddPolyPoint(*this, 9, CAD_POLY_START, true, x, y);
 }
 
 void CAD_WindowData::PolySegLineTo(double x, double y) {
-  if (!CurGdi) return;
-  if (m_recordMode) {
-    AddOutputRecord(10, 2, x, y);
-    return;
-  }
-  if (IsPlotSuppressed()) {
-    CAD_PolyBuffer.OutputFlag = 1;
-    return;
-  }
-  if (CAD_PolyBuffer.Count >= CAD_POLY_POINTS) RestartFullBuffer(*this);
-  StorePoint(CAD_POLY_LINE, x, y);
+  AddPolyPoint(*this, 10, CAD_POLY_LINE, true, x, y);
 }
 
+// A spline run longer than the buffer cannot be smoothed anyway (a spline
+// takes at most 101 points): what is there is plotted and the run goes on
+// with the control polygon, as a polyline would, rather than write past the
+// buffer.
 void CAD_WindowData::SplineLineTo(double x, double y) {
-  if (!CurGdi) return;
-  if (m_recordMode) {
-    AddOutputRecord(13, 2, x, y);
-    return;
-  }
-  if (IsPlotSuppressed()) {
-    CAD_PolyBuffer.OutputFlag = 1;
-    return;
-  }
-  // A run this long cannot be smoothed anyway (a spline takes at most 101
-  // points): plot what is there and go on with the control polygon, as a
-  // polyline would, rather than write past the buffer.
-  if (CAD_PolyBuffer.Count >= CAD_POLY_POINTS) RestartFullBuffer(*this);
-  StorePoint(CAD_POLY_SPLINE, x, y);
+  AddPolyPoint(*this, 13, CAD_POLY_SPLINE, true, x, y);
 }
 
 int CAD_WindowData::FlushPolyBuffer() {

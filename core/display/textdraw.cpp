@@ -281,23 +281,36 @@ void CAD_WindowData::DrawTextLines(double x, double y, double angle, double exte
   }
 }
 
-void CAD_WindowData::DrawText(double x, double y, double angle, double extentX, double extentY, char* text,
-                              int alignment, int forceText, double scaleDivisor) {
+// What both text forms do first: a record in record mode, nothing outside
+// the view or without a device, only the output flag for a suppressed
+// style. True when the text is to be drawn; div is then the divisor of
+// real-size font lengths (a real-size font without a usable one has no size
+// to draw at).
+bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX, double extentY,
+                                const char* text, int alignment, double scaleDivisor, double* div) {
   if (m_recordMode) {
     AddOutputRecord(5, 4, x, y, angle, double(alignment));
-    return;
+    return false;
   }
-  if (!CurGdi || !text) return;
-  if (!TextVisible(x, y, extentX, extentY)) return;
+  if (!CurGdi || !text) return false;
+  if (!TextVisible(x, y, extentX, extentY)) return false;
   if (IsPlotSuppressed()) {
     CAD_PolyBuffer.OutputFlag = 1;
-    return;
+    return false;
   }
+  const bool real = m_font.SizeType == 1;
+  if (real && !(scaleDivisor > 0 && std::isfinite(scaleDivisor))) return false;
+  *div = real ? scaleDivisor : 1.0;
+  return true;
+}
+
+
+void CAD_WindowData::DrawText(double x, double y, double angle, double extentX, double extentY, char* text,
+                              int alignment, int forceText, double scaleDivisor) {
+  double div = 1.0;
+  if (!BeginText(x, y, angle, extentX, extentY, text, alignment, scaleDivisor, &div)) return;
   const double scale = GetWorkLayerScale();
   const bool real = m_font.SizeType == 1;
-  // A real-size font without a usable divisor has no size to draw at.
-  if (real && !(scaleDivisor > 0 && std::isfinite(scaleDivisor))) return;
-  const double div = real ? scaleDivisor : 1.0;
   if (LengthToDevice(m_font.Size * scale / div) >= m_minTextHeight) forceText = 1;
 
   const int clamped = IsTextRatioClamped();
@@ -315,21 +328,9 @@ void CAD_WindowData::DrawText(double x, double y, double angle, double extentX, 
 
 void CAD_WindowData::DrawFittedText(double x, double y, double angle, double extentX, double extentY, char* text,
                                     int alignment, double fillWidth, int forceText, double scaleDivisor) {
-  if (m_recordMode) {
-    AddOutputRecord(5, 4, x, y, angle, double(alignment));
-    return;
-  }
-  if (!CurGdi || !text) return;
-  if (!TextVisible(x, y, extentX, extentY)) return;
-  if (IsPlotSuppressed()) {
-    CAD_PolyBuffer.OutputFlag = 1;
-    return;
-  }
+  double div = 1.0;
+  if (!BeginText(x, y, angle, extentX, extentY, text, alignment, scaleDivisor, &div)) return;
   const double scale = GetWorkLayerScale();
-  const bool real = m_font.SizeType == 1;
-  // A real-size font without a usable divisor has no size to draw at.
-  if (real && !(scaleDivisor > 0 && std::isfinite(scaleDivisor))) return;
-  const double div = real ? scaleDivisor : 1.0;
   const int clamped = IsTextRatioClamped();
   const double h = m_font.Size * scale / div;
   if ((clamped ? TextLengthToDevice(h) : LengthToDevice(h)) >= m_minTextHeight) forceText = 1;

@@ -522,5 +522,3 @@ void CAD_WindowData::SetDrawAngle(double angle) {
   m_drawAngle = angle;
   m_drawAngleOn = std::fabs(angle) > 0.001 ? 1 : 0;
 }
-
-CAD_PrimPainter CAD_PrimPaint = nullptr;

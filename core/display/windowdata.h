@@ -285,6 +285,8 @@ class CAD_WindowData {
 
  private:
   int TextVisible(double x, double y, double extentX, double extentY) const;
+  bool BeginText(double x, double y, double angle, double extentX, double extentY, const char* text,
+                 int alignment, double scaleDivisor, double* div);
   void RotateTextFont(double angle, int fitted);
   void DrawTextBox(double x, double y, double angle, double extentX, double extentY, int alignment);
   void DrawTextLines(double x, double y, double angle, double extentY, const char* text, int alignment,
@@ -561,12 +563,6 @@ void CAD_FittedAdvances(int fillWidth, int lastWidth, int cellWidth, const char*
 // Width in device pixels of the pen last selected for lines: 1 for ordinary
 // pens, the thickness of a line style in wysiwyg mode (the plotter reads it).
 extern int32_t CAD_PenWidth;
-
-// The painter of one prim into the current window, installed by the view
-// that draws; without one nothing is drawn. Answers 0, or -1 for a prim it
-// cannot paint.
-typedef LONG (*CAD_PrimPainter)(CAD_FileData* file, LONG primIndex);
-extern CAD_PrimPainter CAD_PrimPaint;
 
 // ----- Polyline plotter -----
 // Capacity of the shared point buffer.

@@ -35,3 +35,51 @@ int GEO_ClipLinRect(double xmin, double ymin, double xmax, double ymax, double* 
 // the bound afterwards (not counted as a move).
 int GEO_ClipLinRectClamp(double xmin, double ymin, double xmax, double ymax, double* x1,
                          double* y1, double* x2, double* y2);
+
+// ----- Signed-sweep intersections, shape boxes and scratch buffers -----
+#include "core/classlib/containers.h"
+
+// The results of SGE_InterLinArc_02 on the converted arc.
+int GEO_InterLinArcSigned(double* p1, double* p2, double* c, double r, double start, double sweep,
+                          int* count, double* pa, double* pb);
+int GEO_InterLinArcSigned(double x1, double y1, double x2, double y2, double cx, double cy,
+                          double r, double start, double sweep, int* count, double* pax,
+                          double* pay, double* pbx, double* pby);
+// SGE_InterCirArc_02 with the arc as it is (its sweep already counter-clockwise).
+int GEO_InterCirArc(double* c1, double r1, double* c2, double r2, double start, double sweep,
+                    int* count, double* pa, double* pb);
+int GEO_InterCirArcSigned(double c1x, double c1y, double r1, double c2x, double c2y, double r2,
+                          double start, double sweep, int* count, double* pax, double* pay,
+                          double* pbx, double* pby);
+// SGE_InterArcArc_02 with both arcs as they are, or both converted.
+int GEO_InterArcArc(double* c1, double r1, double start1, double sweep1, double* c2, double r2,
+                    double start2, double sweep2, int* count, double* pa, double* pb);
+int GEO_InterArcArcSigned(double c1x, double c1y, double r1, double start1, double sweep1,
+                          double c2x, double c2y, double r2, double start2, double sweep2,
+                          int* count, double* pax, double* pay, double* pbx, double* pby);
+
+// Boxes are four values xmin, ymin, xmax, ymax that each shape only widens; a
+// box being built starts as (1e10, 1e10, -1e10, -1e10).
+void GEO_ExtendBox(double x, double y, double* xmin, double* ymin, double* xmax, double* ymax);
+void GEO_BoxCir(double cx, double cy, double r, double* xmin, double* ymin, double* xmax,
+                double* ymax);
+// Signed sweep.
+void GEO_BoxArc(double cx, double cy, double r, double start, double sweep, double* xmin,
+                double* ymin, double* xmax, double* ymax);
+// Ellipses and elliptic arcs are taken in by their division points, as many
+// as the current window draws; without a window (or in record mode, where
+// the window gives no count) they are divided into GEO_DEFAULT_DIVISIONS, so
+// an ellipse never drops out of a box.
+void GEO_BoxElp(double cx, double cy, double ax, double ay, double e, double* xmin, double* ymin,
+                double* xmax, double* ymax);
+void GEO_BoxEArc(double cx, double cy, double ax, double ay, double start, double sweep, double e,
+                 double* xmin, double* ymin, double* xmax, double* ymax);
+constexpr int GEO_DEFAULT_DIVISIONS = 360;
+
+// Process-wide scratch of division points and spline runs: 2,000 x values,
+// 2,000 y values. Not reentrant. GEO_ScratchReady sets them up on first use
+// and is false when no memory could be had.
+constexpr int GEO_SCRATCH_POINTS = 2000;
+extern C_BUFFER GEO_ScratchX;
+extern C_BUFFER GEO_ScratchY;
+bool GEO_ScratchReady();

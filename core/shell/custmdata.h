@@ -67,6 +67,12 @@ class CAD_CustmData {
   double GetPointS() const { return m_pointS; }
   void SetPointS(double v) { m_pointS = v; }
 
+  // ----- Hidden lines -----
+  // Line-style id of the hidden lines a window in hidden mode draws beneath
+  // the visible pieces ("HideLineType").
+  int16_t GetHideLineType() const { return m_hideLineType; }
+  void SetHideLineType(int16_t id) { m_hideLineType = id; }
+
  private:
   uint8_t m_roundSunpo = 0;
   uint8_t m_setSunpoRound = 0;
@@ -87,6 +93,8 @@ class CAD_CustmData {
   uint8_t m_pointP = 0;
   uint8_t m_pointT = 1;
   double m_pointS = 1.0;
+  // Hidden lines.
+  int16_t m_hideLineType = 10;
 };
 
 extern CAD_CustmData CustmData;

@@ -14,7 +14,10 @@
 #include "core/database/filelist.h"
 #include "core/database/groupgeom.h"
 #include "core/database/tests/logcapture.h"
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
 #include "core/display/windowdata.h"
+#include "platform/gdi/tests/canvas.h"
 
 namespace {
 
@@ -432,12 +435,9 @@ TEST_F(GroupsTest, GroupObjectIterationStopsAtTheObjectsCountedWhenItStarted) {
 
 namespace {
 
-std::vector<LONG> g_painted;
-LONG RecordPaint(CAD_FileData*, LONG prim) {
-  g_painted.push_back(prim);
-  return 0;
-}
-
+// The group paint passes on a memory canvas with the real painter: each prim
+// has a colour of its own, so the colours on the canvas tell which prims
+// were painted.
 TEST_F(GroupsTest, PaintPassesDrawLiveShownMembersInsideTheView) {
   // Grouping replaces the prims by copies: take the members afterwards.
   LONG g = GroupOf({Line(1, 1, 2, 2), Line(2, 2, 3, 3)});
@@ -449,7 +449,7 @@ TEST_F(GroupsTest, PaintPassesDrawLiveShownMembersInsideTheView) {
   ASSERT_EQ(Members(g2).size(), 1u);
   LONG far = Members(g2)[0];
   // An object of the first group: one prim shown, one on a layer the window
-  // does not paint, one deleted.
+  // does not paint, one deleted (both with the shown prim's geometry).
   LONG o = f->InsertObject(3);
   f->SetCurObject(o);
   LONG shown = f->InsertPrim();
@@ -461,6 +461,7 @@ TEST_F(GroupsTest, PaintPassesDrawLiveShownMembersInsideTheView) {
   LONG gone = f->InsertPrim();
   Prim(off) = Prim(shown);
   Prim(off).Layer = 1;
+  Prim(gone) = Prim(shown);
   Prim(gone).Flags |= PRIM_DELETE;
   Object(o).GroupId = g;
   CAD_LayerRec notShown{};
@@ -468,30 +469,86 @@ TEST_F(GroupsTest, PaintPassesDrawLiveShownMembersInsideTheView) {
   notShown.Scale = 1.0;
   std::memcpy(w->m_layers.Add(), &notShown, sizeof notShown);
 
-  CAD_PrimPaint = RecordPaint;
+  // A colour for each prim: red, green and blue channels of its own.
+  const std::vector<LONG> prims = {near1, m[1], far, shown, off, gone};
+  for (size_t i = 0; i < prims.size(); ++i) {
+    CAD_ColorStruct c{};
+    c.Id = int16_t(i + 2);
+    c.Red = int16_t(40 * (i + 1));
+    c.Green = 10;
+    c.Blue = int16_t(200 - 30 * i);
+    f->m_colors.Set(&c, -1);
+    Prim(prims[i]).Color = uint8_t(c.Id);
+  }
+  auto colourOf = [&](LONG prim) {
+    for (size_t i = 0; i < prims.size(); ++i)
+      if (prims[i] == prim) return RGB(40 * (i + 1), 10, 200 - 30 * i);
+    return RGB(0, 0, 0);
+  };
+
+  // A window of 120 x 120 pixels onto a sheet of 100 mm at scale 1.
+  Color.GetColor();
+  Canvas canvas(120, 120);
+  C_GDI gdi;
+  gdi.DC(canvas.dc);
+  gdi.Init();
+  CAD_LayerRec drawing{};
+  std::strcpy(drawing.Name, "layer");
+  drawing.Mode = 1;
+  drawing.Scale = 1.0;
+  drawing.Width = drawing.Length = 100.0;
+  w->SetLayer(&drawing, 0);
+  w->SetDrawLayer(0);
+  w->SetWorkLayer(0);
+  w->SetDrawSize(120, 120);
+  CAD_FileData* oldFile = CurFile;
+  const int oldHighlight = CAD_HighlightSelect;
+  CAD_HighlightSelect = 0;  // members keep their own colours while selected
+  CurFile = f.get();
   CurWindow = w.get();
-  w->SetViewRect(0, 0, 10, 10);
-  g_painted.clear();
+  CurGdi = &gdi;
+  auto painted = [&]() {
+    std::vector<LONG> got;
+    for (LONG p : prims)
+      if (canvas.Count(colourOf(p)) > 0) got.push_back(p);
+    std::sort(got.begin(), got.end());
+    return got;
+  };
+  auto sorted = [](std::vector<LONG> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+
+  // Ten pixels a unit round (5, 5): the view reaches from -1 to 11.
+  w->SetStatus(5.0, 5.0, 10.0);
+  w->SetDrawSize(120, 120);
   EXPECT_EQ(f->PaintSelectGroups(), 0);  // nothing selected
-  EXPECT_TRUE(g_painted.empty());
+  EXPECT_TRUE(painted().empty());
 
   f->SetScanMode(0);
   ASSERT_EQ(f->SelectGroupRect(0, 0, 100, 100, 1), 1);
   ASSERT_EQ(f->CountSelectGroup(), 2);
   LONG resets = w->GdiCacheResets();
   EXPECT_EQ(f->PaintSelectGroups(), 2);
-  EXPECT_EQ(g_painted, (std::vector<LONG>{near1, shown}));
+  EXPECT_EQ(painted(), sorted({near1, shown}));
   EXPECT_EQ(w->GdiCacheResets(), resets + 1);
 
   // After the reset the same members are repainted from the repaint list;
   // a wider view takes in the far group too.
   f->ResetSelectGroup();
-  g_painted.clear();
-  w->SetViewRect(0, 0, 100, 100);
+  canvas.Fill(RGB(255, 255, 255));
+  w->SetStatus(50.0, 50.0, 1.0);
+  w->SetDrawSize(120, 120);
   EXPECT_EQ(f->PaintResetGroups(), 3);
-  EXPECT_EQ(g_painted, (std::vector<LONG>{near1, far, shown}));
-  CAD_PrimPaint = nullptr;
-  EXPECT_EQ(f->PaintResetGroups(), 0);  // no painter: nothing drawn
+  EXPECT_EQ(painted(), sorted({near1, far, shown}));
+  canvas.Fill(RGB(255, 255, 255));
+  CurWindow = nullptr;
+  EXPECT_EQ(f->PaintResetGroups(), 0);  // no window: nothing drawn
+  EXPECT_TRUE(painted().empty());
+
+  CurGdi = nullptr;
+  CurFile = oldFile;
+  CAD_HighlightSelect = oldHighlight;
 }
 
 }  // namespace

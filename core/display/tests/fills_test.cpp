@@ -376,7 +376,7 @@ TEST(Outline, SegmentsAndTheirValues) {
   o.AddEllipseArc(0, 0, 3, 0, 0, 1, 0.5);
   o.AddCircle(1, 1, 1);
   const double bad[7] = {};
-  EXPECT_FALSE(o.Add(6, bad));
+  EXPECT_FALSE(o.Add(7, bad));  // kinds end at 6, the spline point
   EXPECT_FALSE(o.Add(0, bad));
   EXPECT_EQ(o.Count(), 4);
   EXPECT_EQ(o.ValueCount(), 2 + 5 + 7 + 3);

@@ -1,0 +1,538 @@
+// Drawing one prim into the current window: pen, brush and gradation from
+// its attributes; its outline collected once for the fill, the pattern
+// hatching and the line-end marks; its elements drawn (beneath them, in
+// hidden mode, the whole prim in the hidden-line style); its stored hatch
+// lines with the pattern's pen; pattern hatching over a closed outline and
+// the marks along an open one.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/tables.h"
+#include "core/display/outline.h"
+#include "core/display/windowdata.h"
+#include "core/geometry/geo_angles.h"
+#include "core/geometry/sge_ellipse.h"
+#include "core/geometry/sge_positions.h"
+#include "core/geometry/sge_spline.h"
+#include "core/shell/custmdata.h"
+
+// The device layer's DrawText macro would rename the window's text call.
+#ifdef DrawText
+#undef DrawText
+#endif
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307;
+constexpr double kSame = 1e-5;
+
+// Scratch of the painter, one set for the program (painting runs on the
+// user-interface thread, one prim at a time). The arrays only grow, so that
+// painting allocates nothing once they have the size the drawing needs.
+struct PaintScratch {
+  CAD_OutlinePath outline;
+  char text[CAD_PRIM_TEXT_SIZE] = {};
+  std::vector<double> splineX, splineY;
+  int splineCount = 0;
+  std::vector<double> curveX, curveY;
+  std::vector<int> curveWork;
+
+  // Room for every spline point a run of n records can hold.
+  void Reserve(LONG n) {
+    size_t need = size_t(std::max<LONG>(n, CAD_SPLINE_POINTS)) + 1;
+    if (splineX.size() < need) {
+      splineX.resize(need);
+      splineY.resize(need);
+    }
+  }
+  int Capacity() const { return int(splineX.size()); }
+};
+
+PaintScratch& Scratch() {
+  static PaintScratch s;
+  return s;
+}
+
+bool Differs(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) > kSame || std::fabs(y1 - y2) > kSame;
+}
+
+// The alignment word of a text element: its value plus 0.01, truncated.
+int AlignmentOf(double v) {
+  v += 0.01;
+  if (!std::isfinite(v) || v < -2147483648.0 || v >= 2147483648.0) return 0;
+  return int(v);
+}
+
+int ClampInt(double v) {
+  if (!std::isfinite(v)) return 0;
+  return int(std::max(-2147483648.0, std::min(2147483647.0, std::trunc(v))));
+}
+
+// Appends the points of the spline through the control points to the
+// outline: 10 per control point and one. A spline longer than the
+// interpolation takes adds its control polygon instead; one that cannot be
+// interpolated adds nothing.
+void AppendSpline(PaintScratch& s, int n) {
+  if (n < 2) return;
+  if (n > SGE_SPLINE_MAX) {
+    for (int i = 0; i < n; ++i) s.outline.AddVertex(s.splineX[i], s.splineY[i]);
+    return;
+  }
+  const int m = n * 10;
+  if (s.curveX.size() < size_t(m) + 1) {
+    s.curveX.resize(size_t(m) + 1);
+    s.curveY.resize(size_t(m) + 1);
+    s.curveWork.resize(size_t(m) + 1);
+  }
+  if (SGE_CreateSplin_02(n, s.splineX.data(), s.splineY.data(), m, s.curveX.data(), s.curveY.data(),
+                         s.curveWork.data()) != 0)
+    return;
+  for (int i = 0; i <= m; ++i) s.outline.AddVertex(s.curveX[i], s.curveY[i]);
+}
+
+}  // namespace
+
+LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/,
+                            double A, double B, int forceText, int drawMode, int keepFill) {
+  CAD_WindowData* w = CurWindow;
+  if (!primIn || primIn->PointStart < 0 || !w) return 0;
+  // The records are worked on as copies: what keep fill clears is the
+  // caller's again on every way out.
+  CAD_PrimRec prim = *primIn;
+  CAD_PrimExtRec ext;
+  if (extIn)
+    ext = *extIn;
+  else
+    std::memset(&ext, 0, sizeof ext);
+
+  const bool filled = prim.Back != 0 || ext.GradKind != 0;
+  if (drawMode == 2 && !filled) return -1;
+  // A prim drawn without its fill still collects its outline (and the draw
+  // modes still see it as filled); its fill is left out rather than painted
+  // with the background or with a gradation of another prim.
+  const bool fillCleared = filled && !keepFill;
+  if (fillCleared) {
+    prim.Back = 0;
+    ext.GradKind = 0;
+  }
+  const bool fillDrawn = filled && !fillCleared;
+
+  const int erase = (prim.Flags & (PRIM_DELETE | PRIM_HIDE)) ? 1 : 0;
+  const int highlight = (prim.Flags & (PRIM_SELECT | PRIM_HIGHLIGHT)) ? 1 : 0;
+  const int selected = (prim.Flags & PRIM_SELECT) ? 1 : 0;
+  LONG result = 0;
+  auto flush = [&]() {
+    if (w->FlushPolyBuffer()) result = 1;
+  };
+
+  // ----- Preparation -----
+  w->SelectLinePen(prim.LStyle, prim.Color, erase, highlight, 1);
+  const CAD_LStyleStruct style = *w->GetLineStyleRec();
+  if (prim.Pattern != 0) w->SelectPattern(prim.Pattern);
+  if (ext.GradKind == 0) {
+    w->SelectBrush(prim.Back, erase, selected);
+  } else {
+    w->SelectBrush(ext.GradColor1, erase, selected);
+    w->SelectGradBrush(char(ext.GradKind), char(ext.GradPattern), char(ext.GradOutline), ext.GradColor1,
+                       ext.GradColor2, ClampInt(ext.GradParam), 0, erase, selected);
+  }
+  const bool marks = style.StartPattern != LPAT_NOT || style.MiddlePattern != LPAT_NOT ||
+                     style.EndPattern != LPAT_NOT;
+
+  PaintScratch& s = Scratch();
+  CAD_OutlinePath& outline = s.outline;
+  outline.Clear();
+  s.text[0] = '\0';
+
+  // ----- Outline -----
+  bool closed = false;
+  LONG lastOutline = -1;  // the last record the outline took
+  double firstX = -1e10, firstY = -1e10, endX = 1e10, endY = 1e10;
+  double earcStartX = 0, earcStartY = 0, earcEndX = 0, earcEndY = 0;  // of the first and last elliptic arc
+  if (prim.Pattern != 0 || filled || marks) {
+    closed = true;
+    bool haveEnd = false;
+    if (fillDrawn) w->BeginFill();
+    CAD_PrimTransform t;
+    LONG first = 0, count = 0;
+    GetPrimTransform(&prim, &first, &count, &t, 0, 0, 0);
+    s.Reserve(count);
+    s.splineCount = 0;
+    // A start point: the test that the outline goes on from where it ended,
+    // and the first point of an empty outline.
+    auto startPoint = [&](double x, double y, bool wasEmpty) {
+      if (haveEnd && Differs(endX, endY, x, y)) closed = false;
+      if (wasEmpty) firstX = x, firstY = y;
+    };
+    bool closedCurve = false;
+    CAD_DrawElement el;
+    for (LONG k = 0; k < count; ++k) {
+      const LONG index = first + k;
+      CAD_PointRec rec;
+      char kind = 0;
+      if (cad::Get(m_points, index, rec)) {
+        LONG cursor = index;
+        t.Cursor = index;
+        kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
+                                          s.splineY.data(), s.Capacity());
+      }
+      lastOutline = index;
+      const double* e = el.E;
+      const bool wasEmpty = outline.Empty();
+      switch (kind) {
+        case 1:
+          if (fillDrawn) w->FillMoveTo(e[0], e[1]);
+          outline.AddVertex(e[0], e[1]);
+          startPoint(e[0], e[1], wasEmpty);
+          break;
+        case 2:
+        case 3:
+          if (fillDrawn) w->FillLineTo(e[0], e[1]);
+          outline.AddVertex(e[2], e[3]);
+          endX = e[2], endY = e[3], haveEnd = true;
+          break;
+        case 8:
+          outline.AddVertex(e[0], e[1]);
+          startPoint(e[0], e[1], wasEmpty);
+          outline.AddVertex(e[2], e[3]);
+          endX = e[2], endY = e[3], haveEnd = true;
+          break;
+        case 4:
+          if (filled) {
+            if (drawMode == 1) return -1;
+            if (fillDrawn) w->FillCircle(e[0], e[1], e[2], prim.Back == 0 ? 1 : 0);
+          }
+          outline.AddCircle(e[0], e[1], e[2]);
+          break;
+        case 5: {
+          if (fillDrawn) w->FillArc(e[0], e[1], e[2], e[3], e[5]);
+          outline.AddArc(e[0], e[1], e[2], e[3], e[5]);
+          startPoint(e[0] + e[2] * std::cos(e[3]), e[1] + e[2] * std::sin(e[3]), wasEmpty);
+          endX = e[0] + e[2] * std::cos(e[3] + e[5]);
+          endY = e[1] + e[2] * std::sin(e[3] + e[5]);
+          haveEnd = true;
+          break;
+        }
+        case 10:
+          if (filled) {
+            if (drawMode == 1) return -1;
+            if (fillDrawn) w->FillEllipse(e[0], e[1], e[2], e[3], e[4]);
+          }
+          outline.AddEllipse(e[0], e[1], e[2], e[3], e[4]);
+          break;
+        case 11: {
+          outline.AddEllipseArc(e[0], e[1], e[2], e[3], e[4], e[5], e[6]);
+          double sx, sy, ex, ey;
+          if (SGE_EndpEArc_02(e[0], e[1], e[2], e[3], e[4], e[5], e[6], &sx, &sy, &ex, &ey) == 0) {
+            startPoint(sx, sy, wasEmpty);
+            if (wasEmpty) earcStartX = sx, earcStartY = sy;
+            endX = earcEndX = ex, endY = earcEndY = ey, haveEnd = true;
+          }
+          break;
+        }
+        case 12: {
+          const int n = std::min(s.splineCount, s.Capacity());
+          if (Differs(e[0], e[1], firstX, firstY)) {
+            closed = false;
+          } else if (fillDrawn) {
+            if (n <= SGE_SPLINE_MAX) {
+              w->FillSpline(n, s.splineX.data(), s.splineY.data());
+            } else if (n > 0) {
+              // Beyond what the interpolation takes: the control polygon.
+              w->FillMoveTo(s.splineX[0], s.splineY[0]);
+              for (int i = 1; i < n; ++i) w->FillLineTo(s.splineX[i], s.splineY[i]);
+            }
+          }
+          endX = e[0], endY = e[1], haveEnd = true;
+          AppendSpline(s, n);
+          break;
+        }
+        case 13:
+          firstX = e[0], firstY = e[1];
+          break;
+        default:
+          break;
+      }
+      if (kind == 4 || kind == 10) {
+        closedCurve = true;
+        break;
+      }
+      if (kind != 0 && !Differs(endX, endY, firstX, firstY)) break;
+    }
+    if (!closedCurve && Differs(endX, endY, firstX, firstY)) closed = false;
+    if (filled && closed) {
+      if (drawMode == 1) return -1;
+      if (fillDrawn) {
+        const int gradation =
+            (prim.Back == 0 && !erase && !(selected && CAD_HighlightSolid)) ? 1 : 0;
+        w->EndFill(gradation);
+      }
+    }
+  }
+
+  // ----- Drawing passes -----
+  const LONG hidden = w->GetHiddenMode();
+  bool normalFromEnvelope = false;
+  if (closed && ext.GradKind != 0 && ext.GradOutline == 0) {
+    result = 1;
+  } else {
+    // The middle text mark's half gap along the first element.
+    double gap = 0.0;
+    const bool middleText = style.MiddlePattern == LPAT_TEXT;
+    if (middleText) {
+      CAD_FontStruct font;
+      GetFontOrDefault(&font, style.Font != 0 ? style.Font : 1);
+      const double n = double(strnlen(style.MiddleText, sizeof style.MiddleText));
+      gap = font.SizeType == 2 ? n * font.Width * B / 2 : (A != 0 ? n * font.Width / 2 * B / A : 0.0);
+    }
+    auto pass = [&](bool envelope, short lstyle) {
+      w->SelectLinePen(lstyle, prim.Color, erase, highlight, 1);
+      CAD_PrimTransform t;
+      LONG first = 0, count = 0;
+      GetPrimTransform(&prim, &first, &count, &t, envelope ? 1 : 0, 0, 0);
+      const bool fromEnvelope = envelope && prim.EnvStart >= 0;
+      C_DIMEXT& table = fromEnvelope ? m_envPoints : m_points;
+      s.Reserve(count);
+      s.splineCount = 0;
+      w->ResetPolyBuffer();
+      int counter = 0;
+      bool hatchPen = false;
+      double moveX = 0, moveY = 0;
+      CAD_DrawElement el;
+      for (LONG k = 0; k < count; ++k) {
+        const LONG index = first + k;
+        CAD_PointRec rec;
+        if (!cad::Get(table, index, rec)) continue;
+        // The prim's stored hatch lines follow its outline: they take the
+        // pattern's pen.
+        if (prim.Pattern != 0 &&
+            ((!fromEnvelope && (prim.Flags & PRIM_HATCHING) && index == lastOutline + 1) ||
+             (fromEnvelope && !hatchPen && (rec.Code & HATCHING_DATA)))) {
+          hatchPen = true;
+          flush();
+          w->ResetPolyBuffer();
+          const CAD_PatternStruct* pat = w->GetPatternRec();
+          w->SelectLinePen(pat->LStyle != 0 ? pat->LStyle : prim.LStyle, pat->Color != 0 ? pat->Color : prim.Color,
+                           erase, selected, 1);
+        }
+        LONG cursor = index;
+        t.Cursor = index;
+        const char kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount,
+                                                     s.splineX.data(), s.splineY.data(), s.Capacity());
+        double* e = el.E;
+        switch (kind) {
+          case 1:
+            w->PolyMoveTo(e[0], e[1]);
+            moveX = e[0], moveY = e[1];
+            ++counter;
+            break;
+          case 2:
+          case 3:
+            if (middleText && counter == 1) {
+              // A gap for the text in the middle of the first segment.
+              const double L = std::hypot(e[2] - moveX, e[3] - moveY) / 2;
+              double x, y;
+              if (L - gap > kSame && SGE_PosPntPnt_02(moveX, moveY, e[2], e[3], L - gap, &x, &y) >= 0) {
+                w->PolyLineTo(x, y);
+                if (SGE_PosPntPnt_02(moveX, moveY, e[2], e[3], L + gap, &x, &y) >= 0) {
+                  w->PolyMoveTo(x, y);
+                  w->PolyLineTo(e[2], e[3]);
+                } else {
+                  w->PolyMoveTo(e[2], e[3]);
+                }
+              } else {
+                // The segment is left out; what follows starts at its end.
+                w->PolyMoveTo(e[2], e[3]);
+              }
+            } else {
+              w->PolyLineTo(e[2], e[3]);
+            }
+            ++counter;
+            break;
+          case 4:
+            w->DrawArc(e[0], e[1], e[2], 0, 0, kTwoPi);
+            result = 1;
+            break;
+          case 5:
+            ++counter;
+            if (middleText && counter == 1) {
+              const double sweep = e[5];
+              const double a = e[2] > 0 ? gap / e[2] : 0.0;
+              if (e[2] > 0) {
+                const double t2 = sweep > kSame ? sweep / 2 - a : sweep / 2 + a;
+                if ((sweep > kSame && t2 > kSame) || (sweep <= kSame && t2 < kSame)) {
+                  w->DrawArc(e[0], e[1], e[2], e[3], GEO_SumAngle(e[3], t2), t2);
+                  w->DrawArc(e[0], e[1], e[2], GEO_SumAngle(e[4], -t2), e[4], t2);
+                }
+              }
+            } else {
+              w->DrawArc(e[0], e[1], e[2], e[3], e[4], e[5]);
+            }
+            result = 1;
+            break;
+          case 7: {
+            if (CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(s.text) &&
+                std::strchr(s.text, '.'))
+              CAD_TrimDecimalZeros(s.text);
+            if (prim.Font != 0) {
+              CAD_FontStruct probe;
+              const short font = m_fonts.Get(&probe, prim.Font) == 0 ? prim.Font : 1;
+              w->SelectTextFont(font, prim.Color, erase, highlight, A);
+            }
+            const int alignment = AlignmentOf(e[5]);
+            const CAD_FontStruct font = *w->GetFontRec();
+            if (font.Frame != 0)
+              DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
+            w->DrawText(e[0], e[1], e[2], e[3], e[4], s.text, alignment, forceText, A);
+            result = 1;
+            break;
+          }
+          case 8:
+            w->PolySegMoveTo(e[0], e[1]);
+            w->PolySegLineTo(e[2], e[3]);
+            break;
+          case 9:
+            w->SelectBrush(prim.Color, erase, selected);
+            w->DrawPointMark(e[0], e[1]);
+            result = 1;
+            break;
+          case 10:
+            flush();
+            w->ResetPolyBuffer();
+            w->DrawEllipse(e[0], e[1], e[2], e[3], e[4]);
+            flush();
+            break;
+          case 11:
+            ++counter;
+            if (middleText && counter == 1) {
+              const double sweep = e[5];
+              const double major = std::max(std::fabs(e[2]), std::fabs(e[3]));
+              const double a = major > 0 ? gap / major : 0.0;
+              double piece = 0, second = 0;
+              bool draw = false;
+              if (sweep > kSame && sweep + 0.001 > a) {
+                piece = sweep / 2 - a, second = GEO_SumAngle(e[4], sweep / 2 + a), draw = true;
+              } else if (sweep <= kSame && a < 0.001 - sweep) {
+                piece = sweep / 2 + a, second = GEO_SumAngle(e[4], sweep / 2 - a), draw = true;
+              }
+              if (draw) {
+                flush();
+                w->ResetPolyBuffer();
+                w->DrawEllipseArc(e[0], e[1], e[2], e[3], e[4], piece, e[6]);
+                flush();
+                w->ResetPolyBuffer();
+                w->DrawEllipseArc(e[0], e[1], e[2], e[3], second, piece, e[6]);
+                flush();
+              }
+            } else {
+              flush();
+              w->ResetPolyBuffer();
+              w->DrawEllipseArc(e[0], e[1], e[2], e[3], e[4], e[5], e[6]);
+              flush();
+            }
+            break;
+          case 12: {
+            flush();
+            w->ResetPolyBuffer();
+            const int n = std::min(s.splineCount, s.Capacity());
+            if (n > 0) {
+              w->PolyMoveTo(s.splineX[0], s.splineY[0]);
+              for (int i = 1; i < n; ++i) w->SplineLineTo(s.splineX[i], s.splineY[i]);
+            }
+            flush();
+            break;
+          }
+          case 15: {
+            flush();
+            w->ResetPolyBuffer();
+            double line[4] = {e[0], e[1], e[2], e[3]};
+            w->ExtendLineToView(line);
+            w->PolyMoveTo(line[0], line[1]);
+            w->PolyLineTo(line[2], line[3]);
+            flush();
+            break;
+          }
+          default:
+            break;
+        }
+      }
+      flush();
+      return fromEnvelope;
+    };
+    if ((prim.Flags & PRIM_DOT_HIDE) && hidden != 0 && prim.EnvStart >= 0)
+      pass(false, CustmData.GetHideLineType());
+    normalFromEnvelope = pass(hidden != 0, prim.LStyle);
+  }
+
+  // ----- Pattern hatching -----
+  if (closed && prim.Pattern != 0 && !(prim.Flags & PRIM_HATCHING) && !outline.Empty() &&
+      (!normalFromEnvelope || !(prim.Flags & PRIM_HIDE_MYSELF))) {
+    const CAD_PatternStruct pat = *w->GetPatternRec();
+    w->SelectLinePen(pat.LStyle != 0 ? pat.LStyle : prim.LStyle, pat.Color != 0 ? pat.Color : prim.Color, erase,
+                     selected, 1);
+    w->BeginHatchRecord();
+    PaintHatching(&prim, outline.Count(), outline.Kinds(), outline.Values(), A, B, 0.0, 0);
+    w->EndHatchRecord();
+    w->SelectLinePen(prim.LStyle, prim.Color, erase, selected, 1);
+  }
+
+  // ----- Line-end marks -----
+  if (!outline.Empty() && marks) {
+    // Where the outline starts and ends; a circle or an ellipse at either
+    // end counts as closed.
+    auto endOf = [&](int32_t segment, bool atEnd, double* x, double* y) {
+      const double* v = outline.Values() + outline.ValueIndex(segment);
+      *x = *y = 0.0;
+      switch (outline.Kind(segment)) {
+        case CAD_PATH_VERTEX:
+          *x = v[0], *y = v[1];
+          break;
+        case CAD_PATH_ARC: {
+          const double a = atEnd ? v[3] + v[4] : v[3];
+          *x = v[0] + v[2] * std::cos(a), *y = v[1] + v[2] * std::sin(a);
+          break;
+        }
+        case CAD_PATH_ELLIPSE_ARC:
+          *x = atEnd ? earcEndX : earcStartX;
+          *y = atEnd ? earcEndY : earcStartY;
+          break;
+        default:
+          break;
+      }
+    };
+    double sx, sy, ex, ey;
+    endOf(0, false, &sx, &sy);
+    endOf(outline.Count() - 1, true, &ex, &ey);
+    if (Differs(sx, sy, ex, ey)) {
+      const short markColor = style.Color != 0 ? short(uint8_t(style.Color)) : short(prim.Color);
+      w->SelectBrush(markColor, erase, selected);
+      CAD_FontStruct font;
+      const CAD_FontStruct* markFont = nullptr;
+      const bool text = style.StartPattern == LPAT_TEXT || style.MiddlePattern == LPAT_TEXT ||
+                        style.EndPattern == LPAT_TEXT;
+      if (text && style.Font != 0) {
+        w->SelectTextFont(style.Font, markColor, erase, selected, A);
+        font = *w->GetFontRec();
+        markFont = &font;
+      }
+      if (style.StartPattern != LPAT_NOT) {
+        w->SelectLinePen(prim.LStyle, prim.Color, erase, selected, 0);
+        DrawStartMark(&outline, &style, w->GetPenColorRec(), markFont, A, B);
+      }
+      if (style.MiddlePattern != LPAT_NOT) {
+        w->SelectLinePen(prim.LStyle, prim.Color, erase, selected, 0);
+        DrawMiddleMark(&outline, &style, w->GetPenColorRec(), markFont, A, B);
+      }
+      if (style.EndPattern != LPAT_NOT) {
+        w->SelectLinePen(prim.LStyle, prim.Color, erase, selected, 0);
+        DrawEndMark(&outline, &style, w->GetPenColorRec(), markFont, A, B);
+      }
+    }
+  }
+  return result;
+}

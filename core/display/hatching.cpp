@@ -1,0 +1,464 @@
+// Pattern hatching of closed outlines: the lines, arcs and circles of a
+// pattern's format lines repeated over a lattice of cells that covers the
+// outline, cut to its inside, drawn through the current window or stored in
+// the current prim.
+#include "core/display/hatching.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/styletables.h"
+#include "core/database/tables.h"
+#include "core/display/outline.h"
+#include "core/display/windowdata.h"
+#include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_path.h"
+#include "core/geometry/sge_spline.h"
+#include "core/geometry/sge_split.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307;
+constexpr double kTol = 1e-5;
+// Points of one cut of a line and pieces of one cut of an arc.
+constexpr int kCutPoints = 100;
+// Cell numbers beyond this cannot be walked (nor held in an int).
+constexpr double kMaxCellIndex = 1e7;
+
+// The lattice of a pattern over an outline.
+struct Lattice {
+  double f = 1.0;            // size factor
+  double ox = 0.0, oy = 0.0;  // origin
+  double r = 0.0;            // rotation
+  double dx = 0.0, dy = 0.0, of = 0.0;  // pitches and row shift, scaled
+  bool colsOn = false, rowsOn = false;
+  int colFirst = 0, colLast = 0, rowFirst = 0, rowLast = 0;
+
+  void Turn(double* x, double* y) const {
+    if (std::fabs(r) <= kTol) return;
+    const double c = std::cos(r), s = std::sin(r);
+    const double px = *x - ox, py = *y - oy;
+    *x = ox + px * c - py * s;
+    *y = oy + px * s + py * c;
+  }
+  double RowShift(int j) const { return colsOn ? std::fmod(j * of, dx) : 0.0; }
+};
+
+// A range of cell numbers two cells beyond the box each side; false when it
+// cannot be walked.
+bool CellRange(bool on, double lo, double hi, double origin, double pitch, int* first, int* last) {
+  *first = *last = 0;
+  if (!on) return true;
+  double a = std::trunc((lo - origin) / pitch - 2.0), b = std::trunc((hi - origin) / pitch + 2.0);
+  if (a > b) std::swap(a, b);  // a negative pitch walks the other way
+  if (!std::isfinite(a) || !std::isfinite(b) || std::fabs(a) > kMaxCellIndex || std::fabs(b) > kMaxCellIndex)
+    return false;
+  *first = int(a);
+  *last = int(b);
+  return true;
+}
+
+struct Joins {
+  bool vertical = false, horizontal = false;
+};
+
+// Whether a LINE joins with itself from row to row (vertical, unshifted
+// rows) or from column to column (horizontal): the cell does not change the
+// answer, so it is found once.
+Joins JoinsOf(const Lattice& L, double a, double b, double c, double d, double rawOffset) {
+  Joins j;
+  const double f = L.f;
+  j.vertical = std::fabs(rawOffset) < kTol && std::fabs(a * f - c * f) < kTol &&
+               std::fabs(d * f - (L.dy + b * f)) < kTol;
+  j.horizontal = std::fabs(b * f - d * f) < kTol && std::fabs(c * f - (L.dx + a * f)) < kTol;
+  return j;
+}
+
+// The outline as the path functions cut it. Outlines come with their runs
+// joined piece to piece (a line after an arc starts at the arc's end, a run
+// closes back to its first point) and with figures inside figures meant as
+// holes; the path functions join only vertex to vertex and count every
+// circle or ellipse as inside. So the joins become edges, circles become two
+// half arcs (crossed as edges are, so that a circle inside another figure is
+// a hole), and ellipses and elliptic arcs become their division points.
+class CutOutline {
+ public:
+  explicit CutOutline(CAD_OutlinePath* out) : m_out(out) { m_out->Clear(); }
+
+  bool Build(int n, const char* kinds, const double* values) {
+    long at = 0;
+    for (int i = 0; i < n; ++i) {
+      const int size = GEO_PathEntrySize(kinds[i]);
+      if (size == 0) return false;
+      const double* v = values + at;
+      at += size;
+      switch (kinds[i]) {
+        case CAD_PATH_VERTEX:
+        case CAD_PATH_SPLINE_POINT:
+          Vertex(v[0], v[1]);
+          break;
+        case CAD_PATH_ARC: {
+          const double sx = v[0] + v[2] * std::cos(v[3]), sy = v[1] + v[2] * std::sin(v[3]);
+          Reach(sx, sy);
+          // The arc functions take starts within one turn only.
+          double start = std::fmod(v[3], kTwoPi);
+          if (start < 0) start += kTwoPi;
+          m_out->AddArc(v[0], v[1], v[2], start, std::max(-kTwoPi, std::min(kTwoPi, v[4])));
+          m_x = v[0] + v[2] * std::cos(v[3] + v[4]);
+          m_y = v[1] + v[2] * std::sin(v[3] + v[4]);
+          m_placed = false;
+          break;
+        }
+        case CAD_PATH_CIRCLE:
+          Close();
+          m_out->AddArc(v[0], v[1], v[2], 0.0, kPi);
+          m_out->AddArc(v[0], v[1], v[2], kPi, kPi);
+          break;
+        case CAD_PATH_ELLIPSE_ARC: {
+          int m = kDivisions;
+          if (SGE_SplitEArc_02(v[0], v[1], v[2], v[3], v[4], v[5], v[6], &m, m_x2, m_y2) != 0) break;
+          for (int k = 0; k < m && k < kDivisions + 2; ++k) Vertex(m_x2[k], m_y2[k]);
+          break;
+        }
+        case CAD_PATH_ELLIPSE:
+          Close();
+          if (SGE_SplitEllipse_02(v[0], v[1], v[2], v[3], v[4], kDivisions, m_x2, m_y2) != 0) break;
+          // Even counts give the first point again at the end: the polygon closes.
+          for (int k = 0; k <= kDivisions; ++k) m_out->AddVertex(m_x2[k], m_y2[k]);
+          break;
+      }
+    }
+    Close();
+    return true;
+  }
+
+ private:
+  static constexpr int kDivisions = 360;
+  static constexpr double kPi = 3.141592654;
+
+  bool Apart(double x, double y) const { return std::fabs(x - m_x) > kTol || std::fabs(y - m_y) > kTol; }
+  // An edge from where the run stands to (x, y); the start of a run.
+  void Reach(double x, double y) {
+    if (!m_have) {
+      m_have = true;
+      m_fx = m_x = x, m_fy = m_y = y;
+      m_placed = false;
+      return;
+    }
+    if (!Apart(x, y)) return;
+    if (!m_placed) m_out->AddVertex(m_x, m_y);
+    m_out->AddVertex(x, y);
+    m_x = x, m_y = y;
+    m_placed = true;
+  }
+  void Vertex(double x, double y) {
+    Reach(x, y);
+    if (!m_placed) {
+      m_out->AddVertex(x, y);
+      m_x = x, m_y = y;
+      m_placed = true;
+    }
+  }
+  void Close() {
+    if (m_have) Reach(m_fx, m_fy);
+    m_have = false;
+  }
+
+  CAD_OutlinePath* m_out;
+  bool m_have = false, m_placed = false;
+  double m_x = 0, m_y = 0, m_fx = 0, m_fy = 0;
+  double m_x2[kDivisions + 2], m_y2[kDivisions + 2];
+};
+
+}  // namespace
+
+double CAD_FileData::FormatValue(const CAD_PatternStruct* pattern, const CAD_PatFormStruct* line, int n) {
+  if (!pattern || !line || n < 1 || n > 5) return 0.0;
+  switch (line->Const[n - 1]) {
+    case 0: return line->Value[n - 1];
+    case 1: return pattern->RepeatX;
+    case 2: return pattern->RepeatY;
+    case 3: return pattern->RepeatX / 2;
+    case 4: return pattern->RepeatY / 2;
+    case 5: return pattern->OffsetX;
+    default: return 0.0;
+  }
+}
+
+LONG CAD_FileData::StartFormatData(int16_t formatId) { return m_patterns.StartFormatData(formatId); }
+
+LONG CAD_FileData::GetFormatData(CAD_PatFormStruct* out) { return m_patterns.GetFormatData(out); }
+
+void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kinds, const double* values,
+                                 double A, double B, double angle, int record) {
+  CAD_WindowData* w = CurWindow;
+  if (!prim || n <= 0 || !kinds || !values || (!record && !w)) return;
+  CAD_PatternStruct pat;
+  GetPatternOrDefault(&pat, prim->Pattern);
+  double lo[2], hi[2], mid[2];
+  if (GEO_BoxPath(n, kinds, values, lo, hi, mid) != 0) return;
+  static CAD_OutlinePath cut;
+  if (!CutOutline(&cut).Build(n, kinds, values)) return;
+  const int cn = cut.Count();
+  const char* ck = cut.Kinds();
+  const double* cv = cut.Values();
+  if (StartFormatData(prim->Pattern) != 0) return;
+
+  Lattice L;
+  L.f = pat.SizeType == 2 ? B : (A != 0 ? B / A : B);
+  const double f = L.f;
+  const unsigned place = pat.Place;
+  if (place & 0x1) L.ox = pat.StartX * f;
+  if (place & 0x2) L.ox = lo[0];
+  if (place & 0x4) L.ox = mid[0];
+  if (place & 0x8) L.ox = hi[0];
+  if (place & 0x10) L.oy = pat.StartY * f;
+  if (place & 0x20) L.oy = lo[1];
+  if (place & 0x40) L.oy = mid[1];
+  if (place & 0x80) L.oy = hi[1];
+  L.r = GEO_SumAngle(pat.Angle / 360.0 * kTwoPi, angle);
+
+  // The outline's box as the lattice sees it.
+  double bx0 = lo[0], by0 = lo[1], bx1 = hi[0], by1 = hi[1];
+  if (std::fabs(L.r) > kTol) {
+    Lattice back = L;
+    back.r = -L.r;
+    bx0 = by0 = 1e10;
+    bx1 = by1 = -1e10;
+    const double cx[4] = {lo[0], hi[0], hi[0], lo[0]}, cy[4] = {lo[1], lo[1], hi[1], hi[1]};
+    for (int k = 0; k < 4; ++k) {
+      double x = cx[k], y = cy[k];
+      back.Turn(&x, &y);
+      bx0 = std::min(bx0, x), by0 = std::min(by0, y);
+      bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+    }
+  }
+  L.dx = pat.RepeatX * f;
+  L.dy = pat.RepeatY * f;
+  L.of = pat.OffsetX * f;
+  L.colsOn = std::fabs(pat.RepeatX) > kTol && L.dx != 0.0;
+  L.rowsOn = std::fabs(pat.RepeatY) > kTol && L.dy != 0.0;
+  if (!CellRange(L.colsOn, bx0, bx1, L.ox, L.dx, &L.colFirst, &L.colLast) ||
+      !CellRange(L.rowsOn, by0, by1, L.oy, L.dy, &L.rowFirst, &L.rowLast))
+    return;
+  const double cols = double(L.colLast) - L.colFirst + 1, rows = double(L.rowLast) - L.rowFirst + 1;
+
+  // The cuts the format lines need, before anything is drawn.
+  double cuts = 0.0;
+  CAD_PatFormStruct line;
+  while (GetFormatData(&line) == 0) {
+    if (line.Kind == 1) {
+      Joins j = JoinsOf(L, FormatValue(&pat, &line, 1), FormatValue(&pat, &line, 2), FormatValue(&pat, &line, 3),
+                        FormatValue(&pat, &line, 4), pat.OffsetX);
+      cuts += j.vertical ? cols : j.horizontal ? rows : cols * rows;
+    } else if (line.Kind == 2 || line.Kind == 3) {
+      cuts += cols * rows;
+    }
+  }
+  if (cuts > CAD_HATCH_MAX_CUTS) return;
+
+  double xs[kCutPoints], ys[kCutPoints];
+  double starts[kCutPoints], ends[kCutPoints], sweeps[kCutPoints];
+  auto drawLine = [&](double x1, double y1, double x2, double y2) {
+    double p1[2] = {x1, y1}, p2[2] = {x2, y2};
+    int m = 0;
+    if (GEO_InterLinPath(p1, p2, cn, ck, cv, &m, xs, ys, kCutPoints) != 0) return;
+    for (int k = 0; k + 1 < m; ++k) {
+      double c[2] = {(xs[k] + xs[k + 1]) / 2, (ys[k] + ys[k + 1]) / 2};
+      if (!GEO_PntInPath(c, cn, ck, cv)) continue;
+      if (record) {
+        DrawMove(xs[k], ys[k]);
+        DrawLineTo(xs[k + 1], ys[k + 1]);
+      } else {
+        w->ResetPolyBuffer();
+        w->PolyMoveTo(xs[k], ys[k]);
+        w->PolyLineTo(xs[k + 1], ys[k + 1]);
+        w->FlushPolyBuffer();
+      }
+    }
+  };
+  auto drawArc = [&](double cx, double cy, double radius, double start, double sweep) {
+    double c[2] = {cx, cy};
+    int m = 0;
+    if (GEO_InterArcPath(c, radius, start, sweep, cn, ck, cv, &m, starts, ends, sweeps, kCutPoints) != 0)
+      return;
+    for (int k = 0; k < m; ++k) {
+      const double a = starts[k] + sweeps[k] / 2;
+      double p[2] = {cx + radius * std::cos(a), cy + radius * std::sin(a)};
+      if (!GEO_PntInPath(p, cn, ck, cv)) continue;
+      if (record) {
+        DrawArc(cx, cy, radius, starts[k], ends[k], sweeps[k]);
+      } else {
+        w->ResetPolyBuffer();
+        w->DrawArc(cx, cy, radius, starts[k], ends[k], sweeps[k]);
+        w->FlushPolyBuffer();
+      }
+    }
+  };
+
+  if (StartFormatData(prim->Pattern) != 0) return;
+  while (GetFormatData(&line) == 0) {
+    const double a = FormatValue(&pat, &line, 1), b = FormatValue(&pat, &line, 2), c = FormatValue(&pat, &line, 3),
+                 d = FormatValue(&pat, &line, 4), e = FormatValue(&pat, &line, 5);
+    if (line.Kind == 1) {
+      const Joins joins = JoinsOf(L, a, b, c, d, pat.OffsetX);
+      for (int j = L.rowFirst; j <= L.rowLast; ++j) {
+        const double rowY = L.oy + j * L.dy;
+        const double shift = L.RowShift(j);
+        const bool rowsJoined = j == L.rowFirst && joins.vertical;
+        for (int i = L.colFirst; i <= L.colLast; ++i) {
+          const double cellX = L.ox + shift + i * L.dx;
+          double sx = cellX + a * f, sy = rowY + b * f, ex = cellX + c * f, ey = rowY + d * f;
+          // A line that continues into the next row (or column) is drawn
+          // once across all of them.
+          if (rowsJoined) ey = L.oy + (L.rowLast + 2) * L.dy + b * f;
+          const bool colsJoined = i == L.colFirst && joins.horizontal;
+          if (colsJoined) ex = L.ox + shift + (L.colLast + 2) * L.dx + a * f;
+          L.Turn(&sx, &sy);
+          L.Turn(&ex, &ey);
+          drawLine(sx, sy, ex, ey);
+          if (colsJoined) break;
+        }
+        if (rowsJoined) break;
+      }
+    } else if (line.Kind == 2 || line.Kind == 3) {
+      const double start = line.Kind == 2 ? d : 0.0, sweep = line.Kind == 2 ? e : kTwoPi;
+      for (int j = L.rowFirst; j <= L.rowLast; ++j) {
+        const double rowY = L.oy + j * L.dy;
+        const double shift = L.RowShift(j);
+        for (int i = L.colFirst; i <= L.colLast; ++i) {
+          double cx = L.ox + shift + i * L.dx + a * f, cy = rowY + b * f;
+          L.Turn(&cx, &cy);
+          drawArc(cx, cy, c * f, GEO_SumAngle(start, L.r), sweep);
+        }
+      }
+    }
+  }
+}
+
+LONG CAD_FileData::DrawHatching(double angle) {
+  const LONG cur = m_curPrim;
+  CAD_PrimRec* target = cad::At<CAD_PrimRec>(m_prims, cur);
+  if (cur < 0 || !target) return 0;
+  const bool hatchedBefore = (target->Flags & PRIM_HATCHING) != 0;
+  target->Flags |= PRIM_HATCHING;
+  CAD_PrimRec prim = *target;
+
+  // The prim's layer from the window, except in a reference project (or
+  // without a window), whose layers the window does not hold.
+  CAD_LayerRec layer{}, draw{};
+  bool ownLayer = (this == CurReferFile) || !CurWindow || CurWindow->GetLayer(&layer, prim.Layer) < 0;
+  if (ownLayer && GetLayerAt(&layer, prim.Layer) < 0) {
+    layer = CAD_LayerRec{};
+    layer.Scale = 1.0;
+  }
+  draw = CurWindow ? CurWindow->DrawLayer() : layer;
+  if (draw.Scale == 0.0) draw = layer;
+  SetLayerTransform(&draw, &layer);
+  CAD_PrimTransform t;
+  LONG first = 0, count = 0;
+  GetPrimTransform(&prim, &first, &count, &t, 0, 1, 0);
+
+  static CAD_OutlinePath outline;
+  static std::vector<double> sx, sy, ox, oy;
+  static std::vector<int> work;
+  outline.Clear();
+  const size_t cap = size_t(std::max<LONG>(count, CAD_SPLINE_POINTS)) + 1;
+  if (sx.size() < cap) sx.resize(cap), sy.resize(cap);
+  int splineCount = 0;
+  double splineStartX = 0, splineStartY = 0;
+  double firstX = 0, firstY = 0, endX = 0, endY = 0;
+  bool haveFirst = false;
+  CAD_DrawElement el;
+  for (LONG k = 0; k < count; ++k) {
+    CAD_PointRec rec;
+    if (!cad::Get(m_points, first + k, rec)) continue;
+    LONG cursor = first + k;
+    t.Cursor = first + k;
+    const char kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, nullptr, &splineCount, sx.data(),
+                                                 sy.data(), int(sx.size()));
+    const double* e = el.E;
+    bool closedCurve = false;
+    switch (kind) {
+      case 1:
+        outline.AddVertex(e[0], e[1]);
+        if (!haveFirst) firstX = e[0], firstY = e[1], haveFirst = true;
+        break;
+      case 2:
+        outline.AddVertex(e[2], e[3]);
+        endX = e[2], endY = e[3];
+        break;
+      case 4:
+        outline.AddCircle(e[0], e[1], e[2]);
+        closedCurve = true;
+        break;
+      case 5:
+        outline.AddArc(e[0], e[1], e[2], e[3], e[5]);
+        endX = e[0] + e[2] * std::cos(e[3] + e[5]);
+        endY = e[1] + e[2] * std::sin(e[3] + e[5]);
+        break;
+      case 10:
+        outline.AddEllipse(e[0], e[1], e[2], e[3], e[4]);
+        closedCurve = true;
+        break;
+      case 11:
+        // An elliptic arc bounds the outline as an arc does.
+        outline.AddEllipseArc(e[0], e[1], e[2], e[3], e[4], e[5], e[6]);
+        break;
+      case 13:
+        splineStartX = e[0], splineStartY = e[1];
+        break;
+      case 12: {
+        const int n = std::min(splineCount, int(sx.size()));
+        endX = e[0], endY = e[1];
+        if (std::fabs(e[0] - splineStartX) > kTol || std::fabs(e[1] - splineStartY) > kTol || n < 2) break;
+        if (n > SGE_SPLINE_MAX) {
+          for (int i = 0; i < n; ++i) outline.AddVertex(sx[i], sy[i]);
+          break;
+        }
+        const size_t m = size_t(n) * 10;
+        if (ox.size() < m + 1) ox.resize(m + 1), oy.resize(m + 1), work.resize(m + 1);
+        if (SGE_CreateSplin_02(n, sx.data(), sy.data(), int(m), ox.data(), oy.data(), work.data()) == 0)
+          for (size_t i = 0; i <= m; ++i) outline.AddVertex(ox[i], oy[i]);
+        break;
+      }
+      default:
+        break;
+    }
+    // Hatching already stored after the outline is not outline: a prim
+    // hatched before takes its outline up to where it first closes.
+    if (hatchedBefore && kind != 0 &&
+        (closedCurve || (haveFirst && kind != 1 && std::fabs(endX - firstX) <= kTol &&
+                         std::fabs(endY - firstY) <= kTol)))
+      break;
+  }
+
+  if (!outline.Empty()) {
+    if (CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, cur)) p->Flags |= PRIM_HATCHING;
+    PaintHatching(&prim, outline.Count(), outline.Kinds(), outline.Values(), layer.Scale, draw.Scale, angle, 1);
+    CAD_PrimRec after;
+    if (cad::Get(m_prims, cur, after) && (after.Flags & (PRIM_ORIGIN | PRIM_LINK))) {
+      for (LONG i = 0; i < m_prims.Count(); ++i) {
+        CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, i);
+        if (p && p->PointStart == after.PointStart) p->Flags |= PRIM_HATCHING;
+      }
+    }
+  }
+  SetCurPrim(cur);
+  return 0;
+}
+
+int CLI_DrawHatching(double angle) {
+  if (!CurFile) return -1;
+  return CurFile->DrawHatching(angle);
+}
+
+LONG CLI_StartFormatData(short formatId) {
+  return CurFile ? CurFile->StartFormatData(formatId) : SystemPatternTable.StartFormatData(formatId);
+}
+
+LONG CLI_GetFormatData(CAD_PatFormStruct* out) {
+  return CurFile ? CurFile->GetFormatData(out) : SystemPatternTable.GetFormatData(out);
+}
