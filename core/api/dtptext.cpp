@@ -359,6 +359,12 @@ bool FillDistributed(const Layout& L, std::string& row, size_t first, size_t cou
   return j == end;
 }
 
+bool Covered(const Layout& L, int64_t r) {
+  for (const Block& b : L.blocks)
+    if (b.r0 <= r && r <= b.r1) return true;
+  return false;
+}
+
 // The first row after r that other objects cover differently, or R.
 int64_t NextBand(const Layout& L, int64_t r) {
   int64_t next = L.R;
@@ -408,8 +414,7 @@ void Fill(Layout& L, const TextSpan& span, int stop) {
     size_t next = 0;      // first character not placed yet
     int64_t remaining = int64_t(L.line.size());
     for (; r < L.R; ++r) {
-      if (ResultFull(L, align) || (work += rowCost) > kWorkBudget) return;
-      const int64_t usable = MakeRow(L, r);
+      if (ResultFull(L, align)) return;
       int k = 0;
       if (left && (((L.format & DTP_INDENT_FIRST) && r == s) ||
                    (!(L.format & DTP_INDENT_FIRST) && (L.format & DTP_INDENT_NEXT) && r > s)))
@@ -417,26 +422,49 @@ void Fill(Layout& L, const TextSpan& span, int stop) {
       if (k >= L.C) k = 0;
       // The columns the rest of the paragraph needs in this row.
       const int64_t need = remaining + k;
-      L.row.assign(size_t(L.C), ' ');
-      const size_t placed = FillRight(L, L.row, k, next, total - next);
-      if (!left && need < usable) {
-        // The last row of the paragraph, aligned: the same characters again.
+      size_t placed = 0;
+      size_t rowLength = size_t(L.C);
+      if (L.used + size_t(L.C) + 2 >= DTP_RESULT_MAX && !Covered(L, r)) {
+        // A full-width row can no longer go in, and no object covers this
+        // one: only how far the paragraph gets matters, and whether the
+        // row is an empty one.
+        for (int64_t col = k; next + placed < total;) {
+          const size_t len = CharLenAt(L, next + placed);
+          if (col + int64_t(len) > L.C) break;
+          col += int64_t(len);
+          ++placed;
+        }
+        work += double(L.blocks.size() + placed + 1);
         if (align == Align::Distributed && need == 0) {
           L.row.clear();
-        } else {
-          L.redo.assign(size_t(L.C), ' ');
-          bool done = false;
-          if (align == Align::Center)
-            done = FillRight(L, L.redo, int((L.C - need) / 2), next, placed) == placed;
-          else if (align == Align::Right)
-            done = FillFromRight(L, L.redo, next, placed);
-          else
-            done = FillDistributed(L, L.redo, next, placed, usable, need);
-          // Characters that do not all fit the aligned way stay left-aligned.
-          if (done) L.row.swap(L.redo);
+          Emit(L, L.row);
+          rowLength = 0;
         }
+      } else {
+        if ((work += rowCost) > kWorkBudget) return;
+        const int64_t usable = MakeRow(L, r);
+        L.row.assign(size_t(L.C), ' ');
+        placed = FillRight(L, L.row, k, next, total - next);
+        if (!left && need < usable) {
+          // The last row of the paragraph, aligned: the same characters again.
+          if (align == Align::Distributed && need == 0) {
+            L.row.clear();
+          } else {
+            L.redo.assign(size_t(L.C), ' ');
+            bool done = false;
+            if (align == Align::Center)
+              done = FillRight(L, L.redo, int((L.C - need) / 2), next, placed) == placed;
+            else if (align == Align::Right)
+              done = FillFromRight(L, L.redo, next, placed);
+            else
+              done = FillDistributed(L, L.redo, next, placed, usable, need);
+            // Characters that do not all fit the aligned way stay left-aligned.
+            if (done) L.row.swap(L.redo);
+          }
+        }
+        Emit(L, L.row);
+        rowLength = L.row.size();
       }
-      Emit(L, L.row);
       remaining -= int64_t(L.chars[next + placed] - L.chars[next]);
       next += placed;
       if (next >= total) {
@@ -447,7 +475,7 @@ void Fill(Layout& L, const TextSpan& span, int stop) {
       // into the result: the rows after it under the same objects would be
       // the same (all covered, or too narrow for a double-byte character),
       // so the paragraph goes on where the objects change.
-      if (placed == 0 && r > s && L.used + L.row.size() + 2 >= DTP_RESULT_MAX) r = NextBand(L, r) - 1;
+      if (placed == 0 && r > s && L.used + rowLength + 2 >= DTP_RESULT_MAX) r = NextBand(L, r) - 1;
     }
   }
 }

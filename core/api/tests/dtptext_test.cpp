@@ -380,6 +380,11 @@ TEST_F(DtpTextTest, HugeFramesAndZeroFonts) {
   // A row that wide never fits into the result; distributed empty lines do.
   EXPECT_STREQ(CLI_DtpConvText(0, &t[0], DTP_LEFT, 2, 4, &huge), "");
   EXPECT_STREQ(CLI_DtpConvText(0, &t[0], 0, 2, 4, &huge), "\r\n\r\n");
+  std::string alternate;
+  for (int i = 0; i < 10000; ++i) alternate += "a\r\r";
+  std::string empties;
+  for (int i = 0; i < 10000; ++i) empties += "\r\n";
+  EXPECT_EQ(std::string(CLI_DtpConvText(0, &alternate[0], 0, 2, 4, &huge)), empties);
   ExternalRectStruct inf{0, 0, 1.0 / 0.0, 1.0 / 0.0};
   EXPECT_STREQ(CLI_DtpConvText(0, &t[0], DTP_LEFT, 2, 4, &inf), "");
   ExternalRectStruct nan{0, 0, 0.0 / 0.0, 30};
