@@ -467,6 +467,10 @@ void Fill(Layout& L, const TextSpan& span, int stop) {
       }
       remaining -= int64_t(L.chars[next + placed] - L.chars[next]);
       next += placed;
+      // The paragraph ends with its last character placed (not when its
+      // rest merely looks short enough: an indent or a covered column could
+      // leave an empty row behind or a character out), and the next one
+      // starts on the next row.
       if (next >= total) {
         ++r;
         break;

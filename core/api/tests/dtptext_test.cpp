@@ -14,6 +14,7 @@
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/styletables.h"
 #include "core/database/tests/fixture.h"
 #include "core/display/windowdata.h"
 
@@ -332,6 +333,30 @@ TEST_F(DtpTextTest, BlockSizeInPaperMillimetres) {
   EXPECT_EQ(CLI_DtpGetTextRect(2, 3, 4, &width, &height), 0);
   EXPECT_DOUBLE_EQ(width, 6.0);
   EXPECT_DOUBLE_EQ(height, 12.0);
+}
+
+// Without a project the system's fonts are measured, unscaled; a layout
+// needs the project and its window.
+TEST_F(DtpTextTest, WithoutAProjectTheSystemFontsMeasure) {
+  CAD_FontStruct font = fixture::Font("S", 1);
+  font.SizeType = 1;
+  font.Width = 3.0;
+  font.LineSpace = 7.0;
+  ASSERT_EQ(SystemFontTable.Set(&font, -1), 0);
+  CAD_FileData* file = CurFile;
+  CAD_WindowData* window = CurWindow;
+  CurFile = nullptr;
+  CurWindow = nullptr;
+  double width = 0, height = 0;
+  EXPECT_EQ(CLI_DtpGetTextRect(5, 2, 3, &width, &height), 0);  // font 5 is missing: font 1
+  EXPECT_DOUBLE_EQ(width, 6.0);
+  EXPECT_DOUBLE_EQ(height, 21.0);
+  std::string t = "ab";
+  ExternalRectStruct frame{0, 0, 20, 30};
+  EXPECT_STREQ(CLI_DtpConvText(0, &t[0], DTP_LEFT, 1, 4, &frame), "");
+  CurFile = file;
+  CurWindow = window;
+  SystemFontTable.Init();
 }
 
 TEST_F(DtpTextTest, TabsExpandToTheNextStop) {
