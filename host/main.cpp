@@ -184,15 +184,11 @@ void RecordPlan(CAD_FileData* f) {
   f->DrawText(0, -8900, 0, "1F 平面図 1:100", 0x22);
 }
 
-// A plan built in memory and painted prim by prim through a drawing window
-// onto a memory bitmap, saved as a PNG picture.
-bool TourDrawing(const std::string& out) {
-  const int kW = 400, kH = 300;
+// A current project of scale 100 on A4 with one plan "1F" showing one layer,
+// and the drawing's styles; its id, or 0.
+LONG NewPlanProject(int16_t* planId) {
   LONG fileId = FileWindowList.InsertFile();
-  if (fileId <= 0 || FileWindowList.SetCurFile(fileId) != 0) {
-    std::printf("  drawing: no project could be made\n");
-    return false;
-  }
+  if (fileId <= 0 || FileWindowList.SetCurFile(fileId) != 0) return 0;
   CAD_FileData* f = CurFile;
   CAD_ProjectInfo info;
   f->GetInfo(&info);
@@ -202,18 +198,32 @@ bool TourDrawing(const std::string& out) {
   f->SetInfo(&info);
   CAD_PlanRec plan{};
   std::strcpy(plan.Name, "1F");
-  const int16_t planId = static_cast<int16_t>(f->InsertPlan(&plan, -1));
+  *planId = static_cast<int16_t>(f->InsertPlan(&plan, -1));
   CAD_LayerRec layer{};
   std::strcpy(layer.Name, "plan");
   layer.Mode = 2;
   CAD_PlanLayer entry{};
-  entry.PlanId = planId;
+  entry.PlanId = *planId;
   entry.LayerId = f->InsertLayer(&layer);
   entry.Mode = 2;
-  f->InsertPlanLayer(planId, &entry, -1);
+  f->InsertPlanLayer(*planId, &entry, -1);
   f->InsertObject(0);  // the sentinel every project holds
   f->SetCurLayerIdx(0);
   DrawingStyles(f);
+  return fileId;
+}
+
+// A plan built in memory and painted prim by prim through a drawing window
+// onto a memory bitmap, saved as a PNG picture.
+bool TourDrawing(const std::string& out) {
+  const int kW = 400, kH = 300;
+  int16_t planId = 0;
+  LONG fileId = NewPlanProject(&planId);
+  if (fileId == 0) {
+    std::printf("  drawing: no project could be made\n");
+    return false;
+  }
+  CAD_FileData* f = CurFile;
 
   // A white 32-bit bitmap in a memory context, the window sized to it.
   HDC dc = CreateCompatibleDC(nullptr);
