@@ -3,18 +3,29 @@
 //
 //   tekuma --tour SAMPLES OUT   runs the tour on the sample folder, writing into OUT
 //   tekuma                      says what is there
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 
+// The project headers come before the device layer's, whose DrawText macro
+// would rename the text recorder.
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/display/windowdata.h"
+
 #include "core/classlib/containers.h"
 #include "core/classlib/file.h"
+#include "core/classlib/gdi.h"
 #include "core/classlib/jpegfile.h"
 #include "core/classlib/targafile.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/paths.h"
+#include "platform/windows.h"
+#undef DrawText
 
 int Vantic_DllMain();
 extern C_FILE File;
@@ -92,6 +103,198 @@ bool TourPictures(const std::string& samples, const std::string& out) {
   return true;
 }
 
+// A style record put into a project table: replaces the one of its id, or is added.
+template <class Table, class Rec>
+void PutStyle(Table& table, const Rec& rec) {
+  if (table.Modify(&rec) < 0) table.Set(&rec, -1);
+}
+
+// The styles of the drawing: colours 1 black, 2 red, 3 blue, 4 pale blue;
+// line styles 1 solid, 2 dashed (4 mm dashes, 1.5 mm gaps on paper); font 1
+// a gothic 8 mm high.
+void DrawingStyles(CAD_FileData* f) {
+  const int rgb[4][3] = {{0, 0, 0}, {220, 0, 0}, {0, 0, 200}, {190, 220, 255}};
+  for (int i = 0; i < 4; ++i) {
+    CAD_ColorStruct c{};
+    std::snprintf(c.Name, sizeof c.Name, "colour%d", i + 1);
+    c.Id = static_cast<int16_t>(i + 1);
+    c.Red = static_cast<int16_t>(rgb[i][0]);
+    c.Green = static_cast<int16_t>(rgb[i][1]);
+    c.Blue = static_cast<int16_t>(rgb[i][2]);
+    PutStyle(f->m_colors, c);
+  }
+  for (int i = 1; i <= 2; ++i) {
+    CAD_LStyleStruct s{};
+    std::strcpy(s.Name, i == 1 ? "solid" : "dashed");
+    s.Id = static_cast<int16_t>(i);
+    s.SizeType = 2;  // pitches in paper millimetres
+    s.LineType = static_cast<char>(i);
+    s.Pitch[0] = 4.0;
+    s.Pitch[1] = 1.5;
+    PutStyle(f->m_lstyles, s);
+  }
+  CAD_FontStruct font{};
+  std::strcpy(font.Name, "text");
+  std::strcpy(font.FaceName, "ＭＳ ゴシック");
+  font.Id = 1;
+  font.SizeType = 2;  // paper millimetres
+  font.Size = 8.0;
+  font.Width = 4.0;  // one byte
+  font.LineSpace = 10.0;
+  font.Weight = 400;
+  PutStyle(f->m_fonts, font);
+}
+
+// A new prim of the current layer with the given pen, line style and fill.
+void NewPrim(CAD_FileData* f, uint16_t color, uint16_t lstyle, uint16_t back = 0) {
+  f->SetCurColor(color);
+  f->SetCurLStyle(lstyle);
+  f->SetCurBack(back);
+  f->SetCurFont(1);
+  f->SetCurPrim(f->InsertPrim());
+}
+
+// The plan of two rooms at 1:100 on A4: walls, a partition with a door, a
+// filled area, a column, a dashed axis and the title.
+void RecordPlan(CAD_FileData* f) {
+  const double kPi = 3.141592653589793;
+  NewPrim(f, 1, 1);  // the walls, one closed polyline
+  f->DrawMove(-11000, -7000);
+  f->DrawLineTo(11000, -7000);
+  f->DrawLineTo(11000, 7000);
+  f->DrawLineTo(-11000, 7000);
+  f->DrawLineTo(-11000, -7000);
+  NewPrim(f, 1, 1);  // the partition, open for the door
+  f->DrawLine(1000, 7000, 1000, -5400);
+  NewPrim(f, 1, 1);  // the door leaf, open
+  f->DrawLine(1000, -5400, -600, -5400);
+  NewPrim(f, 1, 1);  // its swing
+  f->DrawArc(1000, -5400, 1600, kPi, 1.5 * kPi, 0.5 * kPi);
+  NewPrim(f, 1, 1, 4);  // a filled area
+  f->DrawMove(3000, 1000);
+  f->DrawLineTo(9000, 1000);
+  f->DrawLineTo(9000, 5500);
+  f->DrawLineTo(3000, 5500);
+  f->DrawLineTo(3000, 1000);
+  NewPrim(f, 2, 1);  // a round column
+  f->DrawCircle(-5000, 1500, 1500);
+  NewPrim(f, 3, 2);  // an axis through it
+  f->DrawLine(-5000, -9000, -5000, 9500);
+  NewPrim(f, 1, 1);  // the title, centred below the walls
+  f->DrawText(0, -8900, 0, "1F 平面図 1:100", 0x22);
+}
+
+// A current project of scale 100 on A4 with one plan "1F" showing one layer,
+// and the drawing's styles; its id, or 0.
+LONG NewPlanProject(int16_t* planId) {
+  LONG fileId = FileWindowList.InsertFile();
+  if (fileId <= 0 || FileWindowList.SetCurFile(fileId) != 0) return 0;
+  CAD_FileData* f = CurFile;
+  CAD_ProjectInfo info;
+  f->GetInfo(&info);
+  info.Scale = 100.0;
+  info.Width = 297.0;  // A4 across
+  info.Length = 210.0;
+  f->SetInfo(&info);
+  CAD_PlanRec plan{};
+  std::strcpy(plan.Name, "1F");
+  *planId = static_cast<int16_t>(f->InsertPlan(&plan, -1));
+  CAD_LayerRec layer{};
+  std::strcpy(layer.Name, "plan");
+  layer.Mode = 2;
+  CAD_PlanLayer entry{};
+  entry.PlanId = *planId;
+  entry.LayerId = f->InsertLayer(&layer);
+  entry.Mode = 2;
+  f->InsertPlanLayer(*planId, &entry, -1);
+  f->InsertObject(0);  // the sentinel every project holds
+  f->SetCurLayerIdx(0);
+  DrawingStyles(f);
+  return fileId;
+}
+
+// A plan built in memory and painted prim by prim through a drawing window
+// onto a memory bitmap, saved as a PNG picture.
+bool TourDrawing(const std::string& out) {
+  const int kW = 400, kH = 300;
+  int16_t planId = 0;
+  LONG fileId = NewPlanProject(&planId);
+  if (fileId == 0) {
+    std::printf("  drawing: no project could be made\n");
+    return false;
+  }
+  CAD_FileData* f = CurFile;
+
+  // A white 32-bit bitmap in a memory context, the window sized to it.
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = kW;
+  bi.bmiHeader.biHeight = -kH;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = bm ? SelectObject(dc, bm) : nullptr;
+  uint32_t* px = static_cast<uint32_t*>(bits);
+  if (px) std::fill(px, px + kW * kH, 0xFFFFFFu);
+  C_GDI gdi;
+  gdi.DC(dc);
+  gdi.Init();
+  FileWindowList.SetCurGdi(&gdi);
+  LONG windowId = FileWindowList.InsertWindow(fileId);
+  FileWindowList.SetCurWindow(windowId);
+  CAD_WindowData* w = CurWindow;
+  int prims = 0, painted = 0;
+  if (w && px) {
+    w->UpdateLayers(f, 1);
+    w->SetCurPlan(planId);
+    w->SetDrawLayer(0);
+    w->SetWorkLayer(0);
+    w->SetStatus(0.0, 0.0, 1.0);
+    w->SetWysiwygMode(1);  // as it prints: paper dashes, texts always as characters
+    w->SetCircleDivide(72);
+    w->SetDrawSize(kW, kH);
+    w->ResetGdiCache();
+    RecordPlan(f);
+
+    // Every prim through its layer's transform, as a paint pass does.
+    int view[4];
+    w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
+    const CAD_LayerRec draw = w->DrawLayer();
+    for (LONG i = 0; i < f->CountPrim(); ++i) {
+      CAD_PrimRec p{};
+      CAD_PrimExtRec ext{};
+      CAD_LayerRec l{};
+      if (f->GetPrim(i, &p) < 0 || f->GetPrimExt(i, &ext) < 0 || w->GetLayer(&l, p.Layer) < 0) continue;
+      f->SetLayerTransform(&draw, &l);
+      ++prims;
+      if (f->DrawPrim(&p, &ext, view, l.Scale, draw.Scale, 0, 0, 1) > 0) ++painted;
+    }
+    w->FlushPolyBuffer();
+  }
+  int drawn = 0;
+  for (int i = 0; px && i < kW * kH; ++i) drawn += (px[i] & 0xFFFFFFu) != 0xFFFFFFu;
+  const std::string png = out + "/plan-drawing.png";
+  bool saved = px && TekumaSavePng(dc, png.c_str());
+
+  FileWindowList.SetCurGdi(nullptr);
+  FileWindowList.DeleteWindow(windowId);
+  FileWindowList.DeleteFile(fileId);
+  gdi.DC(nullptr);
+  if (old) SelectObject(dc, old);
+  if (bm) DeleteObject(bm);
+  DeleteDC(dc);
+  if (!saved || painted != prims || prims == 0) {
+    std::printf("  drawing: %d of %d prims painted, plan-drawing.png %s\n", painted, prims,
+                saved ? "written" : "NOT WRITTEN");
+    return false;
+  }
+  std::printf("  drawing: %d prims painted into plan-drawing.png (%dx%d pixels, %d drawn pixels)\n", painted,
+              kW, kH, drawn);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +310,7 @@ int main(int argc, char** argv) {
     std::printf("Tour of what works (output in %s):\n", out.c_str());
     if (!TourRecordFile(out)) rc = 1;
     if (!TourPictures(samples, out)) rc = 1;
+    if (!TourDrawing(out)) rc = 1;
     std::printf("  numbers as the original run-time wrote them: %s\n",
                 crt_format("%e %.2f", 123456789.0, 0.125).c_str());
   } else if (argc != 1) {

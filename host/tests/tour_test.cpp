@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
+
+#include "platform/gdi/tests/pngread.h"
 
 // The program's tour runs end to end on the shipped sample and leaves its files.
 TEST(Tour, RunsOnTheSampleAndWritesItsFiles) {
@@ -27,5 +30,34 @@ TEST(Tour, RunsOnTheSampleAndWritesItsFiles) {
   EXPECT_NE(std::string(buf).find("read back unchanged"), std::string::npos) << buf;
   EXPECT_NE(std::string(buf).find("96x64 pixels"), std::string::npos) << buf;
   EXPECT_NE(std::string(buf).find("not there yet"), std::string::npos);
+
+  // The drawing: a PNG of the stated size whose non-white pixels are the
+  // count printed, with the pen colours, the fill and the axis all present.
+  std::string text = buf;
+  size_t at = text.find("drawing: ");
+  ASSERT_NE(at, std::string::npos) << text;
+  int prims = 0, w = 0, h = 0, drawn = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + at, "drawing: %d prims painted into plan-drawing.png (%dx%d pixels, %d drawn",
+                        &prims, &w, &h, &drawn),
+            4)
+      << text;
+  EXPECT_EQ(prims, 8);
+  int pw = 0, ph = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(pngtest::ReadPng(out + "/plan-drawing.png", pw, ph, rgb));
+  EXPECT_EQ(pw, w);
+  EXPECT_EQ(ph, h);
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 300);
+  auto count = [&](int r, int g, int b) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b;
+    return n;
+  };
+  EXPECT_EQ(int(rgb.size() / 3) - count(255, 255, 255), drawn);
+  EXPECT_GT(count(0, 0, 0), 500);         // walls, partition, door, outline, title
+  EXPECT_GT(count(220, 0, 0), 50);        // the column
+  EXPECT_GT(count(0, 0, 200), 50);        // the dashed axis
+  EXPECT_GT(count(190, 220, 255), 2000);  // the filled area
   std::system((std::string("rm -rf ") + dir).c_str());
 }
