@@ -98,6 +98,14 @@ void PathEnds(const CAD_OutlinePath& path, double* s, double* e) {
   at(path.Count() - 1, false, e);
 }
 
+// The alignment word of a text element: its value plus 0.01, truncated; a
+// value no int holds (a damaged record) aligns as 0.
+int AlignmentOf(double v) {
+  v += 0.01;
+  if (!std::isfinite(v) || v < -2147483648.0 || v >= 2147483648.0) return 0;
+  return static_cast<int>(v);
+}
+
 bool HasMarks(const CAD_LStyleStruct& s) {
   return s.StartPattern != LPAT_NOT || s.MiddlePattern != LPAT_NOT || s.EndPattern != LPAT_NOT;
 }
@@ -363,7 +371,7 @@ LONG CAD_CopyBuffer::PaintPrim(LONG index, double scale1, double scale2, LONG te
         result = 1;
         break;
       case 7: {
-        const int align = static_cast<int>(e[5] + 0.01);
+        const int align = AlignmentOf(e[5]);
         const CAD_FontStruct* font = w->GetFontRec();
         if (font->Frame != 0 && CurFile)
           CurFile->DrawTextFrame(e[0], e[1], e[2], e[3], e[4], align, font, primScale, drawScale, erase, selected);

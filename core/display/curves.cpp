@@ -113,6 +113,12 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
   if (divide) {
     double span = a1 - a0;
     if (a1 < a0) span += kTwoPi;
+    // Angles many turns apart (a damaged record) bound the arc within one
+    // turn that they do modulo a turn.
+    if (!(span >= 0.0 && span <= kTwoPi)) {
+      span = std::isfinite(span) ? std::fmod(span, kTwoPi) : 0.0;
+      if (span < 0.0) span += kTwoPi;
+    }
     PolyMoveTo(cx + r * std::cos(a0), cy + r * std::sin(a0));
     if (rd < 5) {
       PolyLineTo(cx + r * std::cos(a1), cy + r * std::sin(a1));

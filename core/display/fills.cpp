@@ -171,6 +171,8 @@ void CAD_WindowData::FillLineTo(double x, double y) {
 }
 
 void CAD_WindowData::FillArc(double cx, double cy, double r, double start, double sweep) {
+  // A sweep beyond a whole turn (a damaged record) fills the whole disc once.
+  if (!(std::fabs(sweep) <= kTwoPi)) sweep = std::isnan(sweep) ? 0.0 : std::copysign(kTwoPi, sweep);
   int n = static_cast<int>(std::fabs(sweep) * m_circleDivCount / kTwoPi);
   if (n < 3) n = 3;
   FillMoveTo(cx + r * std::cos(start), cy + r * std::sin(start));

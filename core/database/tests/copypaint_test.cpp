@@ -297,6 +297,31 @@ TEST_F(CopyPaint, TheResultTellsWhetherAnythingReachedTheDevice) {
   for (const Case& c : cases) EXPECT_EQ(Paint(Add(c.recs, 0, kPlain, 0, 0, c.font)), c.result) << c.what;
 }
 
+// A text record's alignment value comes from a file: one that no int holds
+// is drawn as alignment 0, never converted past the int range.
+TEST_F(CopyPaint, ATextWhoseAlignmentNoIntHoldsIsDrawnAsAlignmentZero) {
+  CAD_FontStruct font = fixture::Font("text", kFontId);
+  std::strcpy(font.FaceName, "ＭＳ ゴシック");
+  font.SizeType = 2;
+  font.Size = 10.0;
+  font.Weight = 400;
+  CopyBuffer.AddFont(&font);
+  CAD_PointRec text = Pt(STRING_DATA | TEXT_END);
+  std::memcpy(text.Text, "AB", 3);
+  auto paint = [&](double alignment) {
+    canvas.Fill(kWhite);
+    w->ResetGdiCache();
+    EXPECT_EQ(Paint(Add({Pt(TEXT_ORIGIN, -30, 20), Pt(TEXT_ROTATION, 0, alignment), Pt(TEXT_RECT_SIZE, 20, 10), text},
+                        0, kPlain, 0, 0, static_cast<uint8_t>(kFontId))),
+              1)
+        << alignment;
+    return canvas.Snapshot();
+  };
+  const std::vector<uint32_t> plain = paint(0);
+  ASSERT_NE(canvas.Count(kWhite), 300 * 300);  // the text reached the canvas
+  for (double v : {3e9, -3e9, 1e300, std::nan("")}) EXPECT_EQ(paint(v), plain) << v;
+}
+
 TEST_F(CopyPaint, TheBuffersStylesAreUsedAndTheProjectsComeBackAfterwards) {
   // The project has neither colour 7 nor line style 5: the prim is still red.
   LONG k = Add({Pt(POINT_MOVE, -50, 0), Pt(POINT_LINE, 50, 0)});

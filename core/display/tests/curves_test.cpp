@@ -126,6 +126,27 @@ TEST(Curves, NoDivisionsLeaveOnlyTheStartPoint) {
   EXPECT_EQ(p.BlackCount(), 0);
 }
 
+// The angles of an arc come from its record: an end angle many turns past
+// the start (a damaged file) divides the arc they bound within one turn,
+// instead of walking every turn between them.
+TEST(Curves, ArcAnglesManyTurnsApartAreDividedWithinOneTurn) {
+  for (double end : {1e5, -1e5, 1e12}) {
+    SCOPED_TRACE(end);
+    PlotWindow p;
+    p.w.m_circleDivCount = 8;
+    // A radius beyond the device's largest circle: divided into segments.
+    p.w.PlotArc(0, 0, 2001, 0, end, 1.0);
+    double span = std::fmod(end, kTwoPi);
+    if (span < 0) span += kTwoPi;
+    int n = static_cast<int>(span * 8 / kTwoPi);
+    if (n < 3) n = 3;
+    ASSERT_EQ(CAD_PolyBuffer.Count, n + 1);
+    EXPECT_NEAR(CAD_PolyBuffer.X[n], 2001 * std::cos(span), 1e-6);
+    EXPECT_NEAR(CAD_PolyBuffer.Y[n], 2001 * std::sin(span), 1e-6);
+    CAD_PolyBuffer.Count = 0;
+  }
+}
+
 TEST(Curves, CirclesOutsideTheViewAreNotDrawn) {
   PlotWindow p;
   p.w.PlotArc(200, 0, 99, 0, 0, kTwoPi);

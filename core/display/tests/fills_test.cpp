@@ -156,6 +156,30 @@ TEST(Fills, RecordModeWritesTheOutline) {
   EXPECT_NEAR(r.back().V[0], 100.0, 1e-9);
 }
 
+// The sweep of an arc comes from its record: one of many turns (a damaged
+// file) fills the whole disc with the divisions of one turn, instead of
+// walking every division of every turn.
+TEST(Fills, AnArcOfManyTurnsFillsTheDiscOnce) {
+  PlotWindow p;
+  p.w.StartRecord();
+  const struct {
+    double sweep;
+    LONG records;  // the start and the divisions (36 to the turn)
+  } cases[] = {{M_PI, 19}, {1e5, 37}, {-1e5, 37}, {1e12, 37}, {std::nan(""), 4}};
+  for (const auto& c : cases) {
+    CAD_OutputRecords().Clear();
+    p.w.FillArc(0, 0, 50, 0, c.sweep);
+    EXPECT_EQ(CAD_OutputRecords().Count(), c.records) << c.sweep;
+  }
+  CAD_OutputRecord last;
+  ASSERT_EQ(CAD_GetOutputRecord(CAD_OutputRecords().Count() - 1, &last), 0);
+  CAD_OutputRecords().Clear();
+  p.w.FillArc(0, 0, 50, 0, -1e5);
+  ASSERT_EQ(CAD_GetOutputRecord(18, &last), 0);
+  EXPECT_NEAR(last.V[0], -50.0, 1e-9);  // half way round, clockwise
+  EXPECT_NEAR(last.V[1], 0.0, 1e-9);
+}
+
 TEST(Fills, PlainFillUsesTheBrushAndGivesThePenBack) {
   PlotWindow p;
   UseBrush(p, kRed);
