@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/display/tests/plotfixture.h"
 #include "core/geometry/geo_angles.h"
 
 namespace {
@@ -161,6 +162,40 @@ TEST(GeoShapes, SplitSignedArcs) {
   EXPECT_NEAR(y[2], std::sin(0.5), 1e-9);
   // Degenerate radius: the division's own refusal.
   EXPECT_EQ(GEO_SplitArcSigned(c, 0.0005, 0.5, -1.0, 2, x, y), -102);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeoShapes, EllipsesDivideAsTheCurrentWindowDraws) {
+  plotfix::PlotWindow p;
+  CurWindow = &p.w;
+  // A small ellipse on screen is divided coarsely: an upright one still
+  // reaches its axis ends, a distance still finds the curve.
+  const int n = p.w.CircleDivCount(4, 0, 0.6);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(GEO_DivisionsFor(4, 0, 0.6), n);
+  Box b;
+  GEO_BoxElp(0, 0, 4, 0, 0.6, &b.xmin, &b.ymin, &b.xmax, &b.ymax);
+  EXPECT_NEAR(b.xmax, 4, 1e-9);
+  EXPECT_NEAR(b.ymax, 3.2, 1e-9);
+  double d = -1;
+  ASSERT_EQ(GEO_DistPntElp(0, 0, 4, 0, 0.6, 0, 5, &d), 0);
+  EXPECT_NEAR(d, 1.8, 1e-9);  // the minor end is a division point
+
+  // Recording gives no count: the default division stands in, so the
+  // ellipse keeps its box and its distance.
+  p.w.StartRecord();
+  EXPECT_EQ(p.w.CircleDivCount(4, 0, 0.6), 0);
+  EXPECT_EQ(GEO_DivisionsFor(4, 0, 0.6), GEO_DEFAULT_DIVISIONS);
+  Box r;
+  GEO_BoxEArc(0, 0, 4, 0, 0.0, kPi, 0.6, &r.xmin, &r.ymin, &r.xmax, &r.ymax);
+  EXPECT_NEAR(r.xmin, -4, 1e-6);
+  EXPECT_NEAR(r.ymax, 3.2, 1e-9);
+  ASSERT_EQ(GEO_DistPntEArc(0, 0, 4, 0, 0.0, kPi, 0.6, 0, 5, &d), 0);
+  EXPECT_NEAR(d, 1.8, 1e-9);
+  CurWindow = nullptr;
 }
 
 }  // namespace
