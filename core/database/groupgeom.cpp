@@ -153,6 +153,15 @@ void GRP_ElementPolyline(const GRP_Element& e, std::vector<double>& xs, std::vec
 
 namespace {
 bool IsSegment(int kind) { return kind == 2 || kind == 3 || kind == 8 || kind == 15; }
+
+// The stored start of an arc brought into [0, 2 pi), as the arc functions
+// take it; a stored angle may have been turned past a whole turn.
+double ArcStart(double start) {
+  double s = std::fmod(start, kTwoPi);
+  return s < 0 ? s + kTwoPi : s;
+}
+
+bool WholeTurn(double sweep) { return std::fabs(sweep) >= kTwoPi; }
 }  // namespace
 
 void GRP_ExtendBox(const GRP_Element& e, GRP_Box& box) {
@@ -165,11 +174,32 @@ void GRP_ExtendBox(const GRP_Element& e, GRP_Box& box) {
     box.Add(e.v[0], e.v[1]);
     return;
   }
-  if (e.kind == 4) {
-    box.Add(e.v[0] - e.v[2], e.v[1] - e.v[2]);
-    box.Add(e.v[0] + e.v[2], e.v[1] + e.v[2]);
+  if (e.kind == 4 || (e.kind == 5 && WholeTurn(e.v[5]))) {
+    GEO_BoxCir(e.v[0], e.v[1], e.v[2], &box.xmin, &box.ymin, &box.xmax, &box.ymax);
     return;
   }
+  if (e.kind == 5) {
+    GEO_BoxArc(e.v[0], e.v[1], e.v[2], ArcStart(e.v[3]), e.v[5], &box.xmin, &box.ymin, &box.xmax,
+               &box.ymax);
+    return;
+  }
+  if (e.kind == 12) {
+    GRP_Box run;
+    std::vector<double> ix = e.xs, iy = e.ys;
+    GEO_BoxSpl(static_cast<int>(ix.size()), ix.data(), iy.data(), &run.xmin, &run.ymin, &run.xmax,
+               &run.ymax);
+    if (!run.Empty()) {
+      box.Add(run.xmin, run.ymin);
+      box.Add(run.xmax, run.ymax);
+      return;
+    }
+    // Beyond what the spline division takes: its through points.
+    for (size_t i = 0; i < e.xs.size() && i < e.ys.size(); ++i) box.Add(e.xs[i], e.ys[i]);
+    return;
+  }
+  // Ellipses and elliptic arcs keep their fixed division here: GEO_BoxElp and
+  // GEO_BoxEArc divide as finely as the current window draws, so a group's
+  // extent would change with the zoom.
   std::vector<double> xs, ys;
   GRP_ElementPolyline(e, xs, ys);
   for (size_t i = 0; i < xs.size(); ++i) box.Add(xs[i], ys[i]);
@@ -180,10 +210,22 @@ bool GRP_ElementDistance(const GRP_Element& e, double x, double y, double* dist)
     *dist = SegmentDistance(e.v[0], e.v[1], e.v[2], e.v[3], x, y);
     return true;
   }
-  if (e.kind == 4) {
-    *dist = std::fabs(std::hypot(x - e.v[0], y - e.v[1]) - e.v[2]);
+  if (e.kind == 4 || (e.kind == 5 && WholeTurn(e.v[5]))) {
+    if (GEO_DistPntCir(e.v[0], e.v[1], e.v[2], x, y, dist) != 0)
+      *dist = std::fabs(std::hypot(x - e.v[0], y - e.v[1]) - e.v[2]);  // a point of a circle
     return true;
   }
+  if (e.kind == 5) {
+    const double start = ArcStart(e.v[3]);
+    if (GEO_DistPntArc(e.v[0], e.v[1], e.v[2], start, start + e.v[5], e.v[5], x, y, dist) == 0)
+      return true;
+    // A point of an arc, or a point just off its centre: measured along the
+    // division below.
+  }
+  // Ellipses, elliptic arcs and splines are measured against every chord of
+  // their division: GEO_DistPntElp/EArc divide by the current window's count,
+  // and GEO_DistPntSpl looks only beside the nearest division point, which
+  // beside a long chord of a spline is not always where the curve is nearest.
   std::vector<double> xs, ys;
   GRP_ElementPolyline(e, xs, ys);
   if (xs.empty()) return false;

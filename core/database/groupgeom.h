@@ -11,6 +11,7 @@
 
 #include "core/database/records.h"
 #include "core/display/elements.h"
+#include "core/geometry/geo_angles.h"
 
 class CAD_FileData;
 
@@ -19,12 +20,8 @@ constexpr int GRP_CurveDivCount = 72;
 
 struct GRP_Box {
   double xmin = 1e10, ymin = 1e10, xmax = -1e10, ymax = -1e10;
-  void Add(double x, double y) {
-    if (x < xmin) xmin = x;
-    if (x > xmax) xmax = x;
-    if (y < ymin) ymin = y;
-    if (y > ymax) ymax = y;
-  }
+  void Add(double x, double y) { GEO_ExtendBox(x, y, &xmin, &ymin, &xmax, &ymax); }
+  bool Empty() const { return xmin > xmax; }
 };
 
 // One drawing element; the kinds are those of the prim data: 2 line, 3 wide

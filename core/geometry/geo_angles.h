@@ -75,6 +75,9 @@ void GEO_BoxElp(double cx, double cy, double ax, double ay, double e, double* xm
 void GEO_BoxEArc(double cx, double cy, double ax, double ay, double start, double sweep, double e,
                  double* xmin, double* ymin, double* xmax, double* ymax);
 constexpr int GEO_DEFAULT_DIVISIONS = 360;
+// The division count of an ellipse with the axis (ax, ay) and e: the current
+// window's, or GEO_DEFAULT_DIVISIONS where it gives none; even, 2..360.
+int GEO_DivisionsFor(double ax, double ay, double e);
 
 // Process-wide scratch of division points and spline runs: 2,000 x values,
 // 2,000 y values. Not reentrant. GEO_ScratchReady sets them up on first use
@@ -83,3 +86,43 @@ constexpr int GEO_SCRATCH_POINTS = 2000;
 extern C_BUFFER GEO_ScratchX;
 extern C_BUFFER GEO_ScratchY;
 bool GEO_ScratchReady();
+
+// ----- Arc division, chamfers, distances and spline boxes -----
+
+// The per-section point counts of a spline run (2,000 ints), beside
+// GEO_ScratchX/Y; GEO_ScratchReady sets it up with them.
+extern C_BUFFER GEO_ScratchSpan;
+
+// SGE_SplitArc_02 on the converted arc (n + 1 points): a clockwise arc comes
+// out from its end back to its start.
+int GEO_SplitArcSigned(double* c, double r, double start, double sweep, int n, double* x,
+                       double* y);
+
+// Cuts the corner where the lines a1-a2 and b1-b2 meet by d: both are
+// trimmed or extended to their meeting point (on a line that already passes
+// it, keepA/keepB = 0 keeps the first end, else the second) and then
+// shortened there by d; cornerA/cornerB get the two new ends. -1 when the
+// lines do not meet (nothing changed), or when a line is not longer than d
+// (the lines and corners are written all the same).
+int GEO_ChamferLinLin(double* a1, double* a2, int keepA, double* b1, double* b2, int keepB,
+                      double d, double* cornerA, double* cornerB);
+
+// Shortest distances from (px, py); dist starts at 1e10. A point at the
+// centre is r away from a circle or an arc.
+int GEO_DistPntCir(double cx, double cy, double r, double px, double py, double* dist);
+// The arc as the prim data gives it: start, end (start + sweep), signed sweep.
+int GEO_DistPntArc(double cx, double cy, double r, double start, double end, double sweep,
+                   double px, double py, double* dist);
+// Ellipses and elliptic arcs are measured along their division points (as
+// many as the current window draws, GEO_DEFAULT_DIVISIONS without one).
+int GEO_DistPntElp(double cx, double cy, double ax, double ay, double e, double px, double py,
+                   double* dist);
+int GEO_DistPntEArc(double cx, double cy, double ax, double ay, double start, double sweep,
+                    double e, double px, double py, double* dist);
+// The spline through the n points, divided into 10 n parts; section gets the
+// index s of the span between through points s and s + 1 that is nearest.
+int GEO_DistPntSpl(int n, double* x, double* y, double px, double py, double* dist, int* section);
+
+// All 10 n + 1 division points of the spline through the n points.
+void GEO_BoxSpl(int n, double* x, double* y, double* xmin, double* ymin, double* xmax,
+                double* ymax);

@@ -7,17 +7,22 @@
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_inter.h"
 #include "core/geometry/sge_relations.h"
+#include "core/geometry/sge_spline.h"
 #include "core/geometry/sge_split.h"
 #include "core/geometry/sge_types.h"
 
 C_BUFFER GEO_ScratchX;
 C_BUFFER GEO_ScratchY;
+C_BUFFER GEO_ScratchSpan;
 
 bool GEO_ScratchReady() {
   constexpr unsigned int kBytes = GEO_SCRATCH_POINTS * sizeof(double);
+  constexpr unsigned int kSpanBytes = GEO_SCRATCH_POINTS * sizeof(int);
   if (GEO_ScratchX.Size() != kBytes) GEO_ScratchX.Init(kBytes);
   if (GEO_ScratchY.Size() != kBytes) GEO_ScratchY.Init(kBytes);
-  return GEO_ScratchX.Size() == kBytes && GEO_ScratchY.Size() == kBytes;
+  if (GEO_ScratchSpan.Size() != kSpanBytes) GEO_ScratchSpan.Init(kSpanBytes);
+  return GEO_ScratchX.Size() == kBytes && GEO_ScratchY.Size() == kBytes &&
+         GEO_ScratchSpan.Size() == kSpanBytes;
 }
 
 int GEO_InterLinArcSigned(double x1, double y1, double x2, double y2, double cx, double cy,
@@ -88,24 +93,19 @@ void GEO_BoxArc(double cx, double cy, double r, double start, double sweep, doub
                 xmax, ymax);
 }
 
-namespace {
-
-// The division count of the current window, or the default where the
-// window gives none. Always even and at most 360.
-int DivisionsFor(double ax, double ay, double e) {
+int GEO_DivisionsFor(double ax, double ay, double e) {
   int n = CurWindow ? CurWindow->CircleDivCount(ax, ay, e) : 0;
   if (n <= 0 || n > GEO_DEFAULT_DIVISIONS) n = GEO_DEFAULT_DIVISIONS;
-  return n & ~1;
+  n &= ~1;
+  return n < 2 ? GEO_DEFAULT_DIVISIONS : n;
 }
-
-}  // namespace
 
 void GEO_BoxElp(double cx, double cy, double ax, double ay, double e, double* xmin, double* ymin,
                 double* xmax, double* ymax) {
   if (!GEO_ScratchReady()) return;
   double* x = reinterpret_cast<double*>(GEO_ScratchX.Ptr());
   double* y = reinterpret_cast<double*>(GEO_ScratchY.Ptr());
-  const int n = DivisionsFor(ax, ay, e);
+  const int n = GEO_DivisionsFor(ax, ay, e);
   if (SGE_SplitEllipse_02(cx, cy, ax, ay, e, n, x, y) != 0) return;
   for (int i = 0; i < n; ++i) GEO_ExtendBox(x[i], y[i], xmin, ymin, xmax, ymax);
 }
@@ -115,7 +115,26 @@ void GEO_BoxEArc(double cx, double cy, double ax, double ay, double start, doubl
   if (!GEO_ScratchReady()) return;
   double* x = reinterpret_cast<double*>(GEO_ScratchX.Ptr());
   double* y = reinterpret_cast<double*>(GEO_ScratchY.Ptr());
-  int n = DivisionsFor(ax, ay, e);
+  int n = GEO_DivisionsFor(ax, ay, e);
   if (SGE_SplitEArc_02(cx, cy, ax, ay, start, sweep, e, &n, x, y) != 0) return;
   for (int i = 0; i < n && i < GEO_SCRATCH_POINTS; ++i) GEO_ExtendBox(x[i], y[i], xmin, ymin, xmax, ymax);
+}
+
+int GEO_SplitArcSigned(double* c, double r, double start, double sweep, int n, double* x,
+                       double* y) {
+  GEO_SignedToSge(&start, &sweep);
+  return SGE_SplitArc_02(c, r, start, sweep, n, x, y);
+}
+
+void GEO_BoxSpl(int n, double* x, double* y, double* xmin, double* ymin, double* xmax,
+                double* ymax) {
+  // 10 n + 1 points must fit the scratch; the spline division refuses more
+  // than SGE_SPLINE_MAX through points before it writes anything.
+  if (n < 2 || n > SGE_SPLINE_MAX || !GEO_ScratchReady()) return;
+  double* sx = reinterpret_cast<double*>(GEO_ScratchX.Ptr());
+  double* sy = reinterpret_cast<double*>(GEO_ScratchY.Ptr());
+  int* span = reinterpret_cast<int*>(GEO_ScratchSpan.Ptr());
+  const int m = 10 * n;
+  if (SGE_CreateSplin_02(n, x, y, m, sx, sy, span) != 0) return;
+  for (int i = 0; i <= m; ++i) GEO_ExtendBox(sx[i], sy[i], xmin, ymin, xmax, ymax);
 }

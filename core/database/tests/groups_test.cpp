@@ -552,3 +552,76 @@ TEST_F(GroupsTest, PaintPassesDrawLiveShownMembersInsideTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+GRP_Element ArcElement(double cx, double cy, double r, double start, double sweep) {
+  GRP_Element e;
+  e.kind = 5;
+  const double v[7] = {cx, cy, r, start, start + sweep, sweep, 0};
+  std::copy(v, v + 7, e.v);
+  return e;
+}
+
+TEST(GroupGeometry, ArcMembersHaveTheirTrueBoxWhicheverWayTheyAreStored) {
+  constexpr double kPi = 3.141592654;
+  struct Case {
+    const char* name;
+    double start, sweep;
+    double xmin, ymin, xmax, ymax;  // of the arc of radius 2 about (1, 1)
+  } cases[] = {
+      {"upper_half_ccw", 0, kPi, -1, 1, 3, 3},
+      {"upper_half_cw", kPi, -kPi, -1, 1, 3, 3},
+      {"across_zero_cw", 0.5, -1.0, 1 + 2 * std::cos(0.5), 1 + 2 * std::sin(-0.5), 3, 1 + 2 * std::sin(0.5)},
+      // A start turned past a whole turn is still the same arc.
+      {"start_beyond_a_turn", 6.283185307 + kPi, kPi, -1, -1, 3, 1},
+      {"whole_turn", 0.3, -6.283185307, -1, -1, 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GRP_Box b;
+    GRP_ExtendBox(ArcElement(1, 1, 2, c.start, c.sweep), b);
+    EXPECT_NEAR(b.xmin, c.xmin, 1e-8);
+    EXPECT_NEAR(b.ymin, c.ymin, 1e-8);
+    EXPECT_NEAR(b.xmax, c.xmax, 1e-8);
+    EXPECT_NEAR(b.ymax, c.ymax, 1e-8);
+  }
+}
+
+TEST(GroupGeometry, DistancesToCirclesAndArcs) {
+  constexpr double kPi = 3.141592654;
+  struct Case {
+    const char* name;
+    GRP_Element e;
+    double x, y, dist, tol;
+  } cases[] = {
+      {"arc_radial", ArcElement(0, 0, 10, 0, kPi), 3, 4, 5, 1e-9},
+      {"arc_radial_cw", ArcElement(0, 0, 10, kPi, -kPi), 3, 4, 5, 1e-9},
+      {"arc_beside_an_end", ArcElement(0, 0, 10, 0, kPi), 13, -4, 5, 1e-9},
+      {"arc_at_its_centre", ArcElement(0, 0, 10, 0, kPi), 0, 0, 10, 1e-9},
+      // Too near the centre for a line through it: the division still
+      // measures the arc, within the sagitta of its chords.
+      {"arc_just_off_its_centre", ArcElement(0, 0, 10, 0, kPi), 0.0002, 0, 10, 0.01},
+      {"arc_whole_turn", ArcElement(0, 0, 10, 1, 6.283185307), 0, -13, 3, 1e-9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double d = -1;
+    ASSERT_TRUE(GRP_ElementDistance(c.e, c.x, c.y, &d));
+    EXPECT_NEAR(d, c.dist, c.tol);
+  }
+  GRP_Element circle;
+  circle.kind = 4;
+  circle.v[0] = 5;
+  circle.v[1] = 5;
+  circle.v[2] = 2;
+  double d = -1;
+  ASSERT_TRUE(GRP_ElementDistance(circle, 5, 7.5, &d));
+  EXPECT_NEAR(d, 0.5, 1e-12);
+  // A circle shrunk to a point is as far as its centre.
+  circle.v[2] = 0;
+  ASSERT_TRUE(GRP_ElementDistance(circle, 5, 7.5, &d));
+  EXPECT_NEAR(d, 2.5, 1e-12);
+}
+
+}  // namespace
