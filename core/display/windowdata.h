@@ -327,6 +327,27 @@ class CAD_WindowData {
   void SelectBackPen();
   void SetXorMode();
   void SetCopyMode();
+  // The figures kept on the screen by exclusive-or. Forget... says the
+  // screen was painted over them without drawing them again.
+  void ForgetRubber() { m_rubberShown = 0; }
+  void ForgetMarkers() { m_markersShown = m_markersPainted = 0; }
+  void ForgetCursorMark() { m_cursorShown = 0; }
+  // The cursor figure (cross hairs or a short cross by the cursor type)
+  // with the base-point mark.
+  void ShowCursorMark(double x, double y);
+  void HideCursorMark();
+  void DrawCursorMark(double x, double y);
+  // The mark at the pick base point of the current project (or else of the
+  // current reference project).
+  void ShowBasePointMark();
+  void HideBasePointMark();
+  void DrawBasePointMark(double x, double y);
+  void SetRubberBandMode(LONG on);
+  LONG GetRubberBandMode() const { return m_rubberMode; }
+  void SelectRubberPen();
+  void SelectDottedRubberPen();
+  // The text colour of rubber-band texts; the colour id it stands for.
+  LONG SetRubberTextColor(int xorMode);
   // ----- end of window paint passes -----
 
   // ----- Painting services -----

@@ -13,6 +13,7 @@
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
 #include "core/display/windowdata.h"
+#include "core/shell/custmdata.h"
 
 namespace {
 
@@ -238,4 +239,128 @@ void CAD_WindowData::SetCopyMode() {
   CurGdi->DrawMode(R2_COPYPEN);
   CurGdi->Pen(Pen.Black());
   m_penColor.Id = -1;
+}
+
+// ----- Cursor figure and base-point mark -----
+// Both are drawn by exclusive-or: drawing again at the same point takes
+// them away. Device lines end before their last pixel.
+
+void CAD_WindowData::ShowCursorMark(double x, double y) {
+  ShowBasePointMark();
+  if (m_cursorShown) return;
+  DrawCursorMark(x, y);
+  m_cursorShown = 1;
+}
+
+void CAD_WindowData::HideCursorMark() {
+  HideBasePointMark();
+  if (!m_cursorShown) return;
+  DrawCursorMark(m_cursorX, m_cursorY);
+  m_cursorShown = 0;
+}
+
+void CAD_WindowData::DrawCursorMark(double x, double y) {
+  if (m_cursorType == 0 || !CurGdi) return;
+  const LONG d = GetDrawLayer();
+  if (d < 0) return;
+  SetWorkLayer(d);
+  SetXorMode();
+  int px = 0, py = 0;
+  WorldToScreen(x, y, &px, &py, 0);
+  CurGdi->Pen(Pen.Create(1, 1, m_drawXorColor));
+  if (m_cursorType == 1) {
+    CurGdi->Move(px, 0);
+    CurGdi->Line(px, m_clientHeight);
+    // The horizontal line in two pieces, so that no pixel is drawn twice.
+    CurGdi->Move(0, py);
+    CurGdi->Line(px, py);
+    CurGdi->Move(px + 1, py);
+    CurGdi->Line(m_clientWidth, py);
+  } else if (m_cursorType == 2) {
+    const int c = DisplaySwitches.m_cursorLength;
+    CurGdi->Move(px, py - c);
+    CurGdi->Line(px, py + c + 1);
+    CurGdi->Move(px - c, py);
+    CurGdi->Line(px, py);
+    CurGdi->Move(px + 1, py);
+    CurGdi->Line(px + c + 1, py);
+  }
+  m_cursorX = x;
+  m_cursorY = y;
+  SetCopyMode();
+}
+
+void CAD_WindowData::ShowBasePointMark() {
+  CAD_FileData* f = CurFile;
+  if (m_baseMarkShown || !f) return;
+  CAD_FileData* from = nullptr;
+  if (f->m_pickMarkKind)
+    from = f;
+  else if (CurReferFile && CurReferFile->m_pickMarkKind)
+    from = CurReferFile;
+  // Marked shown only when drawn: hiding a mark that was never drawn would
+  // leave one on the screen.
+  if (!from || !CurGdi || GetDrawLayer() < 0) return;
+  DrawBasePointMark(from->m_pickBaseX, from->m_pickBaseY);
+  m_baseMarkShown = 1;
+}
+
+void CAD_WindowData::HideBasePointMark() {
+  if (!m_baseMarkShown) return;
+  DrawBasePointMark(m_baseMarkX, m_baseMarkY);
+  m_baseMarkShown = 0;
+}
+
+void CAD_WindowData::DrawBasePointMark(double x, double y) {
+  if (!CurGdi) return;
+  const LONG d = GetDrawLayer();
+  if (d < 0) return;
+  SetWorkLayer(d);
+  SetXorMode();
+  CurGdi->Pen(Pen.Create(1, 1, m_drawXorColor));
+  int px = 0, py = 0;
+  WorldToScreen(x, y, &px, &py, 0);
+  CurGdi->Move(px - 4, py - 4);
+  CurGdi->Line(px + 5, py + 5);
+  CurGdi->Move(px + 4, py - 4);
+  CurGdi->Line(px, py);
+  CurGdi->Move(px - 4, py + 4);
+  CurGdi->Line(px, py);
+  m_baseMarkX = x;
+  m_baseMarkY = y;
+  SetCopyMode();
+}
+
+// ----- Rubber-band pens and texts -----
+
+void CAD_WindowData::SetRubberBandMode(LONG on) {
+  m_rubberMode = on;
+  if (!on && CurGdi) CurGdi->Pen(Pen.Black());
+}
+
+void CAD_WindowData::SelectRubberPen() {
+  if (!CurGdi) return;
+  CurGdi->Pen(Pen.Black());
+  CurGdi->Pen(Pen.Create(1, 1, m_rubberXorColor));
+  m_penColor.Id = -1;
+}
+
+void CAD_WindowData::SelectDottedRubberPen() {
+  if (!CurGdi) return;
+  CurGdi->Pen(Pen.Black());
+  CurGdi->Pen(Pen.Create(3, 1, m_rubberXorColor));
+  m_penColor.Id = -1;
+}
+
+LONG CAD_WindowData::SetRubberTextColor(int xorMode) {
+  const COLORREF back = SystemRgb(m_backColorId);
+  if (!xorMode) {
+    if (CurGdi) CurGdi->TextColor(back);
+    return m_backColorId;
+  }
+  int16_t dr = 0, dg = 0, db = 0;
+  CustmData.GetRubColorDelta(&dr, &dg, &db);
+  const COLORREF c = RGB((GetRValue(back) - dr) & 0xFF, (GetGValue(back) - dg) & 0xFF, (GetBValue(back) - db) & 0xFF);
+  if (CurGdi) CurGdi->TextColor(c);
+  return CustmData.GetRubColor();
 }

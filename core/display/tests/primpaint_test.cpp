@@ -489,3 +489,51 @@ TEST_F(PrimPaint, NothingWithoutAWindowOrDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrimPaint, CursorFigureAndBasePointMarkByExclusiveOr) {
+  w->SetDrawXorColor(RGB(255, 255, 255));  // white on white gives black
+  DisplaySwitches.m_cursorLength = 5;
+  struct Case {
+    char type;
+    int pixels;
+  } cases[] = {{0, 0}, {1, 200 + 199}, {2, 4 * 5 + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    canvas_->Fill(kWhite);
+    w->SetCursorType(c.type);
+    w->HideCursorMark();  // nothing shown: nothing drawn
+    EXPECT_EQ(canvas_->Count(kBlack), 0);
+    w->ShowCursorMark(10, 20);
+    w->ShowCursorMark(10, 20);  // once only
+    EXPECT_EQ(canvas_->Count(kBlack), c.pixels);
+    if (c.pixels) {
+      EXPECT_EQ(At(10, 20), kBlack);
+    }
+    w->HideCursorMark();
+    EXPECT_EQ(canvas_->Count(kBlack), 0);
+    EXPECT_EQ(w->m_cursorShown, 0);
+  }
+
+  // The base-point mark comes with the cursor figure when the project has
+  // a pick base point; without one nothing is drawn and nothing is left to
+  // take away.
+  w->SetCursorType(0);
+  canvas_->Fill(kWhite);
+  w->ShowCursorMark(0, 0);
+  EXPECT_EQ(w->m_baseMarkShown, 0);
+  f->m_pickMarkKind = 1;
+  w->HideCursorMark();
+  EXPECT_EQ(canvas_->Count(kBlack), 0);
+  f->m_pickBaseX = -30;
+  f->m_pickBaseY = 40;
+  w->ShowCursorMark(0, 0);
+  EXPECT_EQ(canvas_->Count(kBlack), 9 + 4 + 4);
+  EXPECT_EQ(At(-30, 40), kBlack);
+  w->HideCursorMark();
+  EXPECT_EQ(canvas_->Count(kBlack), 0);
+  f->m_pickMarkKind = 0;
+}
+
+}  // namespace
