@@ -134,7 +134,10 @@ class ListPainter {
     if (!SetLayer(p.Layer)) return;
     if (s_.w->GetLayerMode(p.Layer) == 5) return;
     if (!f_.IsPrimRectOverlap(&p, s_.view[0], s_.view[1], s_.view[2], s_.view[3])) return;
-    f_.DrawPrim(&p, &x, s_.view, layer_.Scale, s_.draw.Scale, 0, 0, keepFill_);
+    // A prim that drew something here is shown again by the next full
+    // paint, even when it drew nothing there last time (un-hidden, moved).
+    if (f_.DrawPrim(&p, &x, s_.view, layer_.Scale, s_.draw.Scale, 0, 0, keepFill_) > 0)
+      s_.w->SetPrimVisible(index, 1);
   }
 
  private:

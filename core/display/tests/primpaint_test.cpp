@@ -268,6 +268,17 @@ TEST_F(PrimPaint, VisibilityBitsOfTheFullPaint) {
   f->PaintPrims(0, 0, 2);
   EXPECT_EQ(At(20, 30), kBlack);
 
+  // A prim that drew nothing at the last full paint and is drawn again by
+  // a repaint list (un-hidden, moved) is not lost at the next full paint.
+  w->SetPrimVisible(off, 0);
+  cad::Append(f->m_primRepaint, off);
+  w->PaintPending6();
+  w->ResetCancel();
+  EXPECT_EQ(w->IsPrimVisible(off), 1);
+  canvas_->Fill(kWhite);
+  f->PaintPrims(0, 0, 1);
+  EXPECT_EQ(At(20, 30), kBlack);
+
   // Reference mode neither reads nor writes the bits.
   w->m_referMode = 1;
   w->SetPrimVisible(1, 0);
