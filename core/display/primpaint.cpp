@@ -88,13 +88,37 @@ struct Buckets {
   }
 };
 
+// The box of a prim in the units of its own layer: no layer transform and
+// no drawing angle, but a link prim where it is placed (its points are
+// those of its origin). false when it has no element.
+bool PlacedBox(CAD_FileData& f, const CAD_PrimRec& prim, GRP_Box& box) {
+  CAD_PrimTransform t;
+  LONG first = 0, n = 0;
+  f.GetPrimTransform(&prim, &first, &n, &t, 0, 0, 1);
+  if (first < 0 || n <= 0) return false;
+  GRP_Decoder dec;
+  dec.SetTransform(t);
+  GRP_Element e;
+  bool any = false;
+  const LONG end = std::min<LONG>(first + n, f.m_points.Count());
+  for (LONG i = first; i < end; ++i) {
+    CAD_PointRec rec;
+    if (!cad::Get(f.m_points, i, rec)) break;
+    if (!dec.Feed(rec, e)) continue;
+    GRP_ExtendBox(e, box);
+    any = true;
+  }
+  return any;
+}
+
 // Refreshes the stored extent box of a prim flagged for it, in the units of
 // its own layer.
 void RefreshExtent(CAD_FileData& f, LONG index) {
   CAD_PrimRec* p = f.PrimAt(index);
   if (!p || !(p->Flags & PRIM_SET_SIZE)) return;
   GRP_Box box;
-  if (f.ExtendByPrim(index, box)) {
+  const CAD_PrimRec prim = *p;
+  if (PlacedBox(f, prim, box)) {
     p = f.PrimAt(index);
     p->MinX = BoxValue(box.xmin - 1e-10);
     p->MinY = BoxValue(box.ymin - 1e-10);

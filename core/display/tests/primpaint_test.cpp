@@ -229,6 +229,22 @@ TEST_F(PrimPaint, ExtentBoxesAreRefreshedAndPrimsOutsideTheViewSkipped) {
   EXPECT_EQ(canvas_->Count(kBlack), 0);
 }
 
+TEST_F(PrimPaint, ALinkPrimIsBoxedWhereItIsPlaced) {
+  // The origin lies outside the view, its placement inside.
+  LONG o = f->InsertObject(1);
+  f->SetCurObject(o);
+  Line(0, 1, 150, 0, 160, 0);
+  f->SetCurObject(-1);
+  LONG l = f->InsertLinkObject(o, 0, 30, 0);
+  ASSERT_GT(l, o);
+  LONG lp = f->ObjectAt(l)->FirstPrim;
+  ASSERT_TRUE(P(lp).Flags & PRIM_LINK);
+  f->PaintPrims(0, f->CountPrim() - 1, 2);
+  EXPECT_EQ(P(lp).MinX, -5);
+  EXPECT_EQ(P(lp).MaxX, 5);
+  EXPECT_EQ(At(0, 30), kBlack);
+}
+
 TEST_F(PrimPaint, VisibilityBitsOfTheFullPaint) {
   LONG off = Line(0, 1, 150, 0, 160, 0);  // outside the view
   Line(0, 1, -20, 0, 20, 0);
