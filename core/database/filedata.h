@@ -789,6 +789,26 @@ class CAD_FileData {
   LONG StartFormatData(int16_t formatId);
   LONG GetFormatData(CAD_PatFormStruct* out);
 
+  // ----- Prim painting in display order (display/primpaint.cpp) -----
+  // Paints prims first to last (both included) into the current window in
+  // display order; paint mode 1 a full paint, 2 the prims added since the
+  // last paint, 3 the prims of a reference project (made the current
+  // reference project by the caller).
+  void PaintPrims(LONG first, LONG last, char paintMode);
+  // The selection and repaint lists: the selected prims, the prims whose
+  // selection was reset, the prims of the selected objects (which get
+  // PRIM_OBJECT) and those of the objects whose selection was reset (their
+  // deleted prims erased first).
+  void PaintSelectedPrims();
+  void PaintDeselectedPrims();
+  void PaintSelectedObjects();
+  void PaintDeselectedObjects();
+  // Empties the prim, object, point, group and highlight repaint lists and
+  // forgets the previously selected external object and the changed table;
+  // 1 when there was anything to forget.
+  LONG ResetCancel();
+  // ----- end of prim painting -----
+
   // ======================================================================
   // Data, in order.
 

@@ -62,6 +62,10 @@ class GRP_Decoder {
  public:
   // true when the record completes an element, which is then in out.
   bool Feed(const CAD_PointRec& rec, GRP_Element& out);
+  // ----- Placed prims (prim painting) -----
+  // Decodes through this transform instead of the stored form (a link
+  // placement in the units of the prim's own layer).
+  void SetTransform(const CAD_PrimTransform& t) { stored_ = t; }
 
  private:
   CAD_DecoderState state_;

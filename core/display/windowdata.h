@@ -295,6 +295,61 @@ class CAD_WindowData {
  public:
   // ----- end of text drawing -----
 
+  // ----- Window paint passes (windowpaint.cpp) -----
+  // Whether prim index drew anything at the last full paint: 1 in reference
+  // mode, while the bits are stale and for indices beyond the bits.
+  LONG IsPrimVisible(LONG index) const;
+  void SetPrimVisible(LONG index, LONG on);
+  // The whole drawing of the current project, and what was added since.
+  void Paint();
+  void PaintNew();
+  // 1 selected groups, 2 selected objects, 3 selected prims; 4 groups,
+  // 5 objects and 6 prims whose selection was reset.
+  void PaintPending1();
+  void PaintPending2();
+  void PaintPending3();
+  void PaintPending4();
+  void PaintPending5();
+  void PaintPending6();
+  // The incremental repaint of this window: what was deselected in its
+  // normal colours, then what is selected, then what was added since the
+  // last paint. The caller empties the repaint lists (ResetCancel) once
+  // after every window of the project.
+  void PaintChanges();
+  // Every reference project of the current project, under its drawing.
+  void PaintRefer();
+  // 1 after emptying the current project's repaint lists, 0 without one.
+  LONG ResetCancel();
+  // Fills a device rectangle with the background colour.
+  void FillBack(int x1, int y1, int x2, int y2);
+  void PaintPaperFrame();
+  void SelectHighlightPen();
+  void SelectBackPen();
+  void SetXorMode();
+  void SetCopyMode();
+  // The figures kept on the screen by exclusive-or. Forget... says the
+  // screen was painted over them without drawing them again.
+  void ForgetRubber() { m_rubberShown = 0; }
+  void ForgetMarkers() { m_markersShown = m_markersPainted = 0; }
+  void ForgetCursorMark() { m_cursorShown = 0; }
+  // The cursor figure (cross hairs or a short cross by the cursor type)
+  // with the base-point mark.
+  void ShowCursorMark(double x, double y);
+  void HideCursorMark();
+  void DrawCursorMark(double x, double y);
+  // The mark at the pick base point of the current project (or else of the
+  // current reference project).
+  void ShowBasePointMark();
+  void HideBasePointMark();
+  void DrawBasePointMark(double x, double y);
+  void SetRubberBandMode(LONG on);
+  LONG GetRubberBandMode() const { return m_rubberMode; }
+  void SelectRubberPen();
+  void SelectDottedRubberPen();
+  // The text colour of rubber-band texts; the colour id it stands for.
+  LONG SetRubberTextColor(int xorMode);
+  // ----- end of window paint passes -----
+
   // ----- Painting services -----
 
   // ----- Polyline plotter -----

@@ -1,0 +1,375 @@
+// Painting a project's prims into the current window in display order:
+// filled prims before lines where the project's fill-order mode asks for
+// it, layers of a positive order behind the unordered ones and layers of a
+// negative order in front of them. Also the four painters of the selection
+// and repaint lists that the incremental paint of the window runs.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/groupgeom.h"
+#include "core/database/tables.h"
+#include "core/display/windowdata.h"
+
+namespace {
+
+bool Filled(const CAD_PrimRec& p, const CAD_PrimExtRec& x) { return p.Back != 0 || x.GradKind != 0; }
+
+// Stored extents are 32-bit integers; a box beyond them is held at the edge.
+int32_t BoxValue(double v) {
+  if (!std::isfinite(v)) return v < 0 ? INT32_MIN : INT32_MAX;
+  v = std::trunc(v);
+  if (v <= -2147483648.0) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return int32_t(v);
+}
+
+// Rank of each order value in use: positive values in ascending order,
+// negative ones by ascending absolute value.
+struct OrderRanks {
+  std::vector<int> pos, neg;  // indexed by the absolute value; -1 unused
+  int P = 0, N = 0;
+
+  explicit OrderRanks(CAD_WindowData& w) {
+    int maxPos = 0, maxNeg = 0;
+    std::vector<CAD_LayerRec> shown;
+    for (LONG i = 0; i < w.m_layers.Count(); ++i) {
+      CAD_LayerRec l;
+      if (!cad::Get(w.m_layers, i, l) || l.Mode == 5) continue;
+      shown.push_back(l);
+      for (int v : {int(l.FillOrder), int(l.LineOrder)}) {
+        if (v > maxPos) maxPos = v;
+        if (-v > maxNeg) maxNeg = -v;
+      }
+    }
+    pos.assign(size_t(maxPos) + 1, -1);
+    neg.assign(size_t(maxNeg) + 1, -1);
+    for (const CAD_LayerRec& l : shown)
+      for (int v : {int(l.FillOrder), int(l.LineOrder)}) {
+        if (v > 0) pos[size_t(v)] = 0;
+        if (v < 0) neg[size_t(-v)] = 0;
+      }
+    for (size_t v = 1; v < pos.size(); ++v)
+      if (pos[v] == 0) pos[v] = P++;
+    for (size_t v = 1; v < neg.size(); ++v)
+      if (neg[v] == 0) neg[v] = N++;
+  }
+  // -1 for a value that has no rank (a layer hidden when ranks were taken).
+  int Of(int v) const {
+    if (v > 0) return size_t(v) < pos.size() ? pos[size_t(v)] : -1;
+    if (v < 0) return size_t(-v) < neg.size() ? neg[size_t(-v)] : -1;
+    return -1;
+  }
+};
+
+// The buckets of one call: first-fill, behind, base and front lists, each a
+// list of buckets of prim indices, painted in that order.
+struct Buckets {
+  std::vector<LONG> firstFill;
+  std::vector<std::vector<LONG>> behind, base, front;
+  Buckets(int P, int N) : base(2) {
+    if (P > 0) behind.resize(size_t(2) * size_t(P + 1));
+    if (N > 0) front.resize(size_t(2) * size_t(N + 1));
+  }
+  void Base(bool filled, LONG i) { base[filled ? 0 : 1].push_back(i); }
+  // Bucket rank(v) of the behind (v > 0) or front (v < 0) list (modes 1 and
+  // 4), or with pair 2 x rank(v), plus 1 for a prim without fill (mode 3).
+  // false when v has no rank.
+  bool ByRank(const OrderRanks& r, int v, LONG i, bool pair = false, bool filled = false) {
+    const int rank = r.Of(v);
+    if (rank < 0) return false;
+    std::vector<std::vector<LONG>>& list = v > 0 ? behind : front;
+    const size_t at = pair ? size_t(rank) * 2 + (filled ? 0 : 1) : size_t(rank);
+    if (at >= list.size()) return false;
+    list[at].push_back(i);
+    return true;
+  }
+};
+
+// The box of a prim in the units of its own layer: no layer transform and
+// no drawing angle, but a link prim where it is placed (its points are
+// those of its origin). false when it has no element.
+bool PlacedBox(CAD_FileData& f, const CAD_PrimRec& prim, GRP_Box& box) {
+  CAD_PrimTransform t;
+  LONG first = 0, n = 0;
+  f.GetPrimTransform(&prim, &first, &n, &t, 0, 0, 1);
+  if (first < 0 || n <= 0) return false;
+  GRP_Decoder dec;
+  dec.SetTransform(t);
+  GRP_Element e;
+  bool any = false;
+  const LONG end = std::min<LONG>(first + n, f.m_points.Count());
+  for (LONG i = first; i < end; ++i) {
+    CAD_PointRec rec;
+    if (!cad::Get(f.m_points, i, rec)) break;
+    if (!dec.Feed(rec, e)) continue;
+    GRP_ExtendBox(e, box);
+    any = true;
+  }
+  return any;
+}
+
+// Refreshes the stored extent box of a prim flagged for it, in the units of
+// its own layer.
+void RefreshExtent(CAD_FileData& f, LONG index) {
+  CAD_PrimRec* p = f.PrimAt(index);
+  if (!p || !(p->Flags & PRIM_SET_SIZE)) return;
+  GRP_Box box;
+  const CAD_PrimRec prim = *p;
+  if (PlacedBox(f, prim, box)) {
+    p = f.PrimAt(index);
+    p->MinX = BoxValue(box.xmin - 1e-10);
+    p->MinY = BoxValue(box.ymin - 1e-10);
+    p->MaxX = BoxValue(box.xmax + 1e-10);
+    p->MaxY = BoxValue(box.ymax + 1e-10);
+  }
+  p = f.PrimAt(index);
+  if (p) p->Flags = uint16_t(p->Flags & ~PRIM_SET_SIZE);
+}
+
+// The window's setting for a list painter or the prim painter: the cache
+// forgotten, the drawing layer as work layer, the view rectangle read.
+struct PaintSetup {
+  CAD_WindowData* w;
+  int view[4] = {0, 0, 0, 0};
+  CAD_LayerRec draw{};
+  explicit PaintSetup(CAD_WindowData* win) : w(win) {
+    w->ResetGdiCache();
+    LONG d = w->GetDrawLayer();
+    if (d >= 0) cad::Get(w->m_layers, d, draw);
+    w->SetWorkLayer(d);
+    w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
+  }
+};
+
+// Draws one prim of a selection or repaint list with the layer transform of
+// its layer (set only when the layer changes).
+class ListPainter {
+ public:
+  ListPainter(CAD_FileData& f, CAD_WindowData* w) : f_(f), s_(w), keepFill_(f.IsSolidHighlight(1)) {}
+  // refresh: the stored extent is brought up to date before the test.
+  void Paint(LONG index, bool refresh) {
+    if (refresh) RefreshExtent(f_, index);
+    CAD_PrimRec p;
+    CAD_PrimExtRec x;
+    if (!cad::Get(f_.m_prims, index, p) || !cad::Get(f_.m_primExts, index, x)) return;
+    if (!SetLayer(p.Layer)) return;
+    if (s_.w->GetLayerMode(p.Layer) == 5) return;
+    if (!f_.IsPrimRectOverlap(&p, s_.view[0], s_.view[1], s_.view[2], s_.view[3])) return;
+    // A prim that drew something here is shown again by the next full
+    // paint, even when it drew nothing there last time (un-hidden, moved).
+    if (f_.DrawPrim(&p, &x, s_.view, layer_.Scale, s_.draw.Scale, 0, 0, keepFill_) > 0)
+      s_.w->SetPrimVisible(index, 1);
+  }
+
+ private:
+  bool SetLayer(int16_t layer) {
+    if (layer == layerSet_) return true;
+    if (s_.w->GetLayer(&layer_, layer) < 0) return false;
+    f_.SetLayerTransform(&s_.draw, &layer_);
+    layerSet_ = layer;
+    return true;
+  }
+  CAD_FileData& f_;
+  PaintSetup s_;
+  int keepFill_;
+  int layerSet_ = -1;
+  CAD_LayerRec layer_{};
+};
+
+std::vector<LONG> Entries(C_DIM& list, bool reversed) {
+  std::vector<LONG> v;
+  for (LONG i = 0; i < list.Count(); ++i) {
+    LONG e;
+    if (cad::Get(list, i, e) && e >= 0) v.push_back(e);
+  }
+  if (reversed) std::reverse(v.begin(), v.end());
+  return v;
+}
+
+// The prims of an object's chain, ending at a negative index, a missing
+// record, or when the chain would visit more prims than the table holds.
+template <class Fn>
+void WalkChain(CAD_FileData& f, LONG object, Fn fn) {
+  CAD_ObjectRec o;
+  if (!cad::Get(f.m_objects, object, o)) return;
+  const LONG limit = f.m_prims.Count();
+  LONG k = o.FirstPrim;
+  for (LONG steps = 0; k >= 0 && steps < limit; ++steps) {
+    CAD_PrimRec p;
+    if (!cad::Get(f.m_prims, k, p)) return;
+    fn(k, p);
+    k = p.Next;
+  }
+}
+
+}  // namespace
+
+// ----- Prim painting in display order -----
+
+void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
+  CAD_WindowData* w = CurWindow;
+  const LONG count = m_prims.Count();
+  if (!w || count == 0 || first < 0 || first >= count) return;
+  if (last >= count) last = count - 1;
+  const LONG savedObject = m_curObject, savedPrim = m_curPrim;
+
+  const bool printing = w->IsPrinting() != 0;
+  PaintSetup s(w);
+  const bool refer = paintMode == 3;
+  int mode = GetNuriMode();
+  if (mode < 1 || mode > 4) mode = 1;
+
+  OrderRanks ranks(*w);
+  Buckets b(ranks.P, ranks.N);
+
+  // Collection.
+  int layerIdx = -1;
+  CAD_LayerRec layer{};
+  bool layerOk = false;
+  for (LONG i = first; i <= last; ++i) {
+    if (paintMode != 2 && !refer && !printing && !w->IsPrimVisible(i)) continue;
+    CAD_PrimRec p;
+    CAD_PrimExtRec x;
+    if (!cad::Get(m_prims, i, p) || !cad::Get(m_primExts, i, x)) continue;
+    if (p.Flags & (PRIM_DELETE | PRIM_HIDE)) continue;
+    if (p.Layer != layerIdx) {
+      layerIdx = p.Layer;
+      // A reference's own layer record gives the mode; the window holds the
+      // orders, which a reference ignores.
+      layerOk = refer ? GetLayerAt(&layer, p.Layer) >= 0 : w->GetLayer(&layer, p.Layer) >= 0;
+    }
+    if (!layerOk || layer.Mode == 5) continue;
+    const bool filled = Filled(p, x);
+    const int fo = refer ? 0 : layer.FillOrder;
+    const int lo = refer ? 0 : layer.LineOrder;
+    switch (mode) {
+      case 1:
+        if (filled)
+          b.firstFill.push_back(i);
+        else if (fo == 0 || !b.ByRank(ranks, fo, i))
+          b.Base(false, i);
+        break;
+      case 2:
+        b.base[0].push_back(i);
+        break;
+      case 3:
+        if (fo == 0 || !b.ByRank(ranks, fo, i, true, filled)) b.Base(filled, i);
+        break;
+      default: {
+        if (fo == 0 && lo == 0) {
+          b.Base(filled, i);
+        } else if (fo == lo) {
+          if (!b.ByRank(ranks, fo, i)) b.Base(filled, i);
+        } else {
+          const int v = filled ? lo : fo;
+          if (v == 0 || !b.ByRank(ranks, v, i)) b.Base(filled, i);
+        }
+        break;
+      }
+    }
+  }
+
+  // Painting.
+  int layerSet = -1;
+  CAD_LayerRec drawnLayer{};
+  bool drawnOk = false;
+  auto paint = [&](LONG i) {
+    CAD_PrimRec p;
+    CAD_PrimExtRec x;
+    if (!cad::Get(m_prims, i, p) || !cad::Get(m_primExts, i, x)) return;
+    if (p.Layer != layerSet) {
+      layerSet = p.Layer;
+      drawnOk = w->GetLayer(&drawnLayer, refer ? 0 : p.Layer) >= 0;
+      if (drawnOk) SetLayerTransform(&s.draw, &drawnLayer);
+    }
+    if (!drawnOk) return;
+    if (p.Flags & PRIM_SET_SIZE) {
+      RefreshExtent(*this, i);
+      cad::Get(m_prims, i, p);
+    }
+    if (!printing && !IsPrimRectOverlap(&p, s.view[0], s.view[1], s.view[2], s.view[3])) return;
+    const LONG r = DrawPrim(&p, &x, s.view, drawnLayer.Scale, s.draw.Scale, 0, 0, 1);
+    if (r != -1) w->SetPrimVisible(i, r != 0 ? 1 : 0);
+  };
+  for (LONG i : b.firstFill) paint(i);
+  for (auto* list : {&b.behind, &b.base, &b.front})
+    for (const std::vector<LONG>& bucket : *list)
+      for (LONG i : bucket) paint(i);
+
+  if (paintMode == 1) w->SetViewState(1);
+  SetCurObject(savedObject);
+  SetCurPrim(savedPrim);
+}
+
+void CAD_FileData::PaintSelectedPrims() {
+  if (!CurWindow) return;
+  const LONG savedObject = m_curObject, savedPrim = m_curPrim;
+  {
+    ListPainter paint(*this, CurWindow);
+    for (LONG i : Entries(m_selPrims, false)) paint.Paint(i, false);
+  }
+  SetCurObject(savedObject);
+  SetCurPrim(savedPrim);
+}
+
+void CAD_FileData::PaintDeselectedPrims() {
+  if (!CurWindow) return;
+  const LONG savedObject = m_curObject, savedPrim = m_curPrim;
+  {
+    ListPainter paint(*this, CurWindow);
+    for (LONG i : Entries(m_primRepaint, m_reverseRepaint != 0)) paint.Paint(i, true);
+  }
+  SetCurObject(savedObject);
+  SetCurPrim(savedPrim);
+}
+
+void CAD_FileData::PaintSelectedObjects() {
+  if (!CurWindow) return;
+  const LONG savedObject = m_curObject;
+  {
+    ListPainter paint(*this, CurWindow);
+    for (LONG o : Entries(m_selObjects, false))
+      WalkChain(*this, o, [&](LONG k, const CAD_PrimRec& p) {
+        if (p.Flags & (PRIM_DELETE | PRIM_HIDE)) return;
+        paint.Paint(k, false);
+        CAD_PrimRec* rec = PrimAt(k);
+        if (rec) rec->Flags |= PRIM_OBJECT;
+      });
+  }
+  SetCurObject(savedObject);
+}
+
+void CAD_FileData::PaintDeselectedObjects() {
+  if (!CurWindow) return;
+  const LONG savedObject = m_curObject, savedPrim = m_curPrim;
+  {
+    ListPainter paint(*this, CurWindow);
+    for (LONG o : Entries(m_objectRepaint, m_reverseRepaint != 0)) {
+      // Deleted prims first, drawn so that they are erased; then the live ones.
+      WalkChain(*this, o, [&](LONG k, const CAD_PrimRec& p) {
+        if (p.Flags & PRIM_DELETE) paint.Paint(k, false);
+      });
+      WalkChain(*this, o, [&](LONG k, const CAD_PrimRec& p) {
+        if (!(p.Flags & (PRIM_DELETE | PRIM_HIDE))) paint.Paint(k, false);
+      });
+    }
+  }
+  SetCurObject(savedObject);
+  SetCurPrim(savedPrim);
+}
+
+LONG CAD_FileData::ResetCancel() {
+  const bool any = m_primRepaint.Count() || m_objectRepaint.Count() || m_pointRepaint.Count() ||
+                   m_groupRepaint.Count() || m_highlightRepaint.Count() || m_prevSelExternal >= 0;
+  m_primRepaint.Clear();
+  m_objectRepaint.Clear();
+  m_pointRepaint.Clear();
+  m_groupRepaint.Clear();
+  m_highlightRepaint.Clear();
+  m_prevSelExternal = -1;
+  m_changedExternal = 0;
+  return any ? 1 : 0;
+}
