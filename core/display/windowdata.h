@@ -26,6 +26,41 @@
 class CAD_FileData;
 class C_FONT;
 
+// ----- Grid and markers -----
+// The records of a window's local grids and markers, laid out as the
+// window keeps them (102 and 90 bytes).
+#pragma pack(push, 1)
+struct CAD_GridPoint {
+  int32_t Code;
+  double X;
+  double Y;
+};
+struct CAD_LocalGridRec {
+  char Kind;  // 0 erased, 1 lines, 2..13 a figure at every point, 14+ outline
+  char Pick;
+  CAD_GridPoint Pitch;
+  CAD_GridPoint First;
+  CAD_GridPoint Second;
+  CAD_GridPoint Min;
+  CAD_GridPoint Max;
+};
+struct CAD_MarkerRec {
+  char Kind;  // 0 erased, 2..13 a figure, 14 a text
+  char Pick;
+  double X;
+  double Y;
+  double Size;
+  char Text[49];
+  char Pad;
+  int32_t Style;
+  int16_t ColorId;
+  double Angle;
+};
+#pragma pack(pop)
+static_assert(sizeof(CAD_LocalGridRec) == 102, "local grid record");
+static_assert(sizeof(CAD_MarkerRec) == 90, "marker record");
+// ----- end of grid and markers -----
+
 // Sizes of the grid and marker records the window keeps.
 constexpr unsigned kLocalGridRecSize = 102;
 constexpr unsigned kMarkerRecSize = 90;
@@ -349,6 +384,44 @@ class CAD_WindowData {
   // The text colour of rubber-band texts; the colour id it stands for.
   LONG SetRubberTextColor(int xorMode);
   // ----- end of window paint passes -----
+
+  // ----- Grid and markers -----
+  void SetGrid(char mode) { m_gridMode = mode; }
+  char GetGrid() const { return m_gridMode; }
+  void SetGridOrigin(double x, double y) { m_gridOriginX = x; m_gridOriginY = y; }
+  void GetGridOrigin(double* x, double* y) const;
+  void SetGridPitch(double x, double y) { m_gridPitchX = x; m_gridPitchY = y; }
+  void GetGridPitch(double* x, double* y) const;
+  LONG AddLocalGrid(const CAD_LocalGridRec& rec);
+  LONG GetLocalGrid(int index, CAD_LocalGridRec* out);
+  LONG ClearLocalGrid(int index);
+  void ClearAllLocalGrids() { m_localGrids.Clear(); }
+  LONG CountLocalGrid() const { return m_localGrids.Count(); }
+  LONG AddGridMarker(char kind, double x, double y, double size, char pick);
+  LONG SetGridMarker(char kind, double x, double y, double size, const char* text, LONG style);
+  LONG GetGridMarker(int index, char* kind, double* x, double* y, double* size, char* text, LONG* pick,
+                     LONG* style);
+  LONG ClearGridMarker(int index);
+  void ClearAllGridMarkers() { m_gridMarkers.Clear(); }
+  LONG CountGridMarker() const { return m_gridMarkers.Count(); }
+  LONG AddTempMarker(char kind, double x, double y, double size, short colour);
+  LONG AddTempTextMarker(char kind, double x, double y, double size, const char* text, LONG style,
+                         double angle, short colour);
+  LONG GetTempMarker(int index, char* kind, double* x, double* y, double* size, char* text, LONG* style,
+                     double* angle, short* colour);
+  LONG ClearTempMarker(int index);
+  void ClearAllTempMarkers() { m_tempMarkers.Clear(); }
+  LONG CountTempMarker() const { return m_tempMarkers.Count(); }
+  LONG PaintGridMarker(int index);
+  LONG PaintTempMarker(int index);
+  LONG PaintGridMarkers();
+  LONG PaintTempMarkers();
+  LONG PaintMarkerFigure(char kind, double x, double y, const char* text, double size, LONG style,
+                         double angle, short colour);
+  void PaintGrid();
+  LONG SnapToGrid(double* x, double* y);
+  LONG SnapToLocalGrid(double* x, double* y);
+  // ----- end of grid and markers -----
 
   // ----- Painting services -----
 

@@ -48,7 +48,7 @@ void PaintProject(CAD_WindowData& w, CAD_FileData& f, bool fromPainted) {
   }
   if (DisplaySwitches.m_gridDispMode == 0) {
     w.PaintPaperFrame();
-    // The grid pass (PaintGrid) goes here, over the drawing.
+    w.PaintGrid();
   }
   w.m_rubberShown = 0;
 }

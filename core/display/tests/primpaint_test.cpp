@@ -564,3 +564,27 @@ TEST_F(PrimPaint, CursorFigureAndBasePointMarkByExclusiveOr) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the grid display mode 0 the paint draws the grid over the prims.
+TEST_F(PrimPaint, GridOverThePrimsWhenTheDisplayModeIsZero) {
+  Square(f, 0, 2, -20, -20, 40);
+  w->m_paperFrameShown = 0;
+  w->SetGridLineColor(kGreen);
+  w->SetGrid(1);
+  w->SetGridPitch(50, 50);
+  const LONG saved = DisplaySwitches.m_gridDispMode;
+  for (LONG mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    canvas_->Fill(kWhite);
+    DisplaySwitches.m_gridDispMode = mode;
+    w->m_paintedPrims = w->m_paintedExternals = 0;
+    w->Paint();
+    EXPECT_EQ(At(0, 10), mode ? kRed : kGreen);
+    EXPECT_EQ(At(10, 10), kRed);
+  }
+  DisplaySwitches.m_gridDispMode = saved;
+}
+
+}  // namespace
