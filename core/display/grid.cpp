@@ -23,6 +23,8 @@ constexpr double kMaxGridIndex = 1e15;
 constexpr int kMinLocalGridPixels = 11;
 
 C_FONT MarkerFont;
+int g_markerFontSize = 0;
+double g_markerFontAngle = 0.0;
 
 void TurnPoint(double a, double* x, double* y) {
   const double c = std::cos(a), s = std::sin(a);
@@ -304,8 +306,14 @@ LONG CAD_WindowData::PaintMarkerFigure(char kind, double x, double y, const char
       break;
     }
     case 14: {
-      MarkerFont.Font("ＭＳ Ｐゴシック", -s, 0, 0, 0);
-      MarkerFont.Rotate(angle);
+      // One font for every text marker, made again only when a marker asks
+      // for another height or angle.
+      if (!MarkerFont.Font() || s != g_markerFontSize || !(angle == g_markerFontAngle)) {
+        MarkerFont.Font("ＭＳ Ｐゴシック", -s, 0, 0, 1);
+        MarkerFont.Rotate(angle);
+        g_markerFontSize = s;
+        g_markerFontAngle = angle;
+      }
       CurGdi->Font(MarkerFont.Font());
       const char* t = text ? text : "";
       int tw = 0, th = 0;

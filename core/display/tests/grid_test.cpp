@@ -5,6 +5,7 @@
 // pitches and far origins that must neither loop nor overflow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -268,6 +269,25 @@ TEST(Grid, TextMarkerCentredBothWaysByDefault) {
   EXPECT_GT(right, 0);
   EXPECT_GT(above, 0);
   EXPECT_GT(below, 0);
+  // The size is the character height in pixels, for every marker alike.
+  int heights[2];
+  for (int k = 0; k < 2; ++k) {
+    GridWindow t;
+    t.w.AddTempTextMarker(14, 0, 0, k ? 40 : 16, "WWWW", 1 | 16, 0.0, 0);
+    t.w.PaintTempMarker(0);
+    int top = t.canvas.h, bottom = -1;
+    for (int y = 0; y < t.canvas.h; ++y)
+      for (int x = 0; x < t.canvas.w; ++x)
+        if (t.Black(x, y)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    heights[k] = bottom - top + 1;
+  }
+  EXPECT_GE(heights[0], 10);
+  EXPECT_LE(heights[0], 16);
+  EXPECT_GE(heights[1], 28);
+  EXPECT_LE(heights[1], 40);
   // Left and top: all ink right of and below the point.
   GridWindow h;
   h.w.AddTempTextMarker(14, 0, 0, 20, "WWWW", 1 | 16, 0.0, 0);
