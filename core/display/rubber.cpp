@@ -338,6 +338,9 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
         const short color = static_cast<short>(w.SetRubberTextColor(show));
         w.SelectLinePen(static_cast<short>(m_curLStyle), color, 0, 0, 1);
         w.SelectTextFont(static_cast<short>(r.Value16), color, 0, 0, layerScale);
+        // The font takes its colour from the pen or the font record; the
+        // band's text keeps the window's showing or erasing colour.
+        w.SetRubberTextColor(show);
         const int alignment = AlignmentWord(v[5] + 0.01);
         r.Text[sizeof r.Text - 1] = '\0';
         w.DrawText(v[0], v[1], v[2], v[3], v[4], r.Text, alignment, 0, layerScale);
