@@ -201,11 +201,14 @@ LONG CAD_FileData::TextRubber(double x, double y, double angle, const char* text
                            uint16_t(fontId));
   }
   if (font.Frame == 0) return done;
+  // The frame's centre lies at the middle of the text, along the text's own
+  // direction: a turned text keeps its frame around it.
   double fx = x, fy = y;
   if (alignment & 0x1) fx += width / 2;
   if (alignment & 0x4) fx -= width / 2;
   if (alignment & 0x10) fy -= height / 2;
   if (alignment & 0x40) fy += height / 2;
+  Turn(x, y, angle, &fx, &fy);
   const double g = font.FrameSize * (print ? DrawLayerScale() : 1.0);
   switch (font.Frame) {
     case 1:

@@ -3,6 +3,7 @@
 // takes away again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -267,6 +268,22 @@ TEST_F(Rubber, FontFrameAddsARectangleAroundTheText) {
   EXPECT_DOUBLE_EQ(r[1].Value[1], -6.0);
   EXPECT_DOUBLE_EQ(r[3].Value[0], 11.0);
   EXPECT_DOUBLE_EQ(r[3].Value[1], 6.0);
+
+  // A left, top text turned upright runs up from its anchor: the frame
+  // stays around it (x -1..11 about 5, y -1..21 about 10).
+  f->ClearRubber();
+  f->TextRubber(0, 0, kPi / 2, "abcd", 0x11, 2, 0, 1.0);
+  r = List(0);
+  ASSERT_EQ(r.size(), 6u);
+  double x1 = 1e9, y1 = 1e9, x2 = -1e9, y2 = -1e9;
+  for (size_t i = 1; i < r.size(); ++i) {
+    x1 = std::min(x1, r[i].Value[0]), x2 = std::max(x2, r[i].Value[0]);
+    y1 = std::min(y1, r[i].Value[1]), y2 = std::max(y2, r[i].Value[1]);
+  }
+  EXPECT_NEAR(x1, -1.0, 1e-9);
+  EXPECT_NEAR(x2, 11.0, 1e-9);
+  EXPECT_NEAR(y1, -1.0, 1e-9);
+  EXPECT_NEAR(y2, 21.0, 1e-9);
 }
 
 TEST_F(Rubber, DimensionTextByTheRoundingSettings) {
