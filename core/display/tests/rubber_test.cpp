@@ -407,6 +407,28 @@ TEST_F(Rubber, TextsAreShownAndTheirAreaRepaintedWhenTheBandGoes) {
   EXPECT_EQ(invalidated.size(), 1u);
 }
 
+TEST_F(Rubber, TextAreaOutsideTheViewOrInRecordModeIsNotInvalidated) {
+  CAD_InvalidateViewRect = CatchInvalidate;
+  w->InvalidateTextArea(500, 500, 0.0, 20, 10, 0x11, 1.0);
+  EXPECT_TRUE(invalidated.empty());
+  // Centred, turned a quarter: 10 wide and 20 high on the device.
+  w->InvalidateTextArea(0, 0, kPi / 2, 20, 10, 0x22, 1.0);
+  ASSERT_EQ(invalidated.size(), 1u);
+  EXPECT_NEAR(invalidated[0].right - invalidated[0].left, 10, 1);
+  EXPECT_NEAR(invalidated[0].bottom - invalidated[0].top, 20, 1);
+  CAD_OutputRecords().Clear();
+  w->StartRecord();
+  w->InvalidateTextArea(1, 2, 0.5, 20, 10, 0x22, 1.0);
+  w->EndRecord();
+  EXPECT_EQ(invalidated.size(), 1u);
+  CAD_OutputRecord rec;
+  ASSERT_EQ(CAD_GetOutputRecord(0, &rec), 0);
+  EXPECT_EQ(rec.Kind, 5);
+  EXPECT_DOUBLE_EQ(rec.V[0], 1.0);
+  EXPECT_DOUBLE_EQ(rec.V[1], 2.0);
+  CAD_OutputRecords().Clear();
+}
+
 TEST_F(Rubber, TextRubberModeZeroShowsOnlyTheBox) {
   f->SetTextRubberMode(0);
   f->TextRubber(-20, 10, 0.0, "ABCD", 0x11, 1, 0, 1.0);
