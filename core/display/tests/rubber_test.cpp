@@ -505,6 +505,16 @@ TEST_F(Rubber, NothingIsDrawnWithoutAWindowOrADevice) {
   EXPECT_EQ(f->DrawMarkerList(0, 1, 1), 0);
   CurWindow = saved;
   EXPECT_EQ(canvas.Snapshot(), before);
+  // A window with no layers draws without faults.
+  CAD_WindowData bare;
+  bare.Init();
+  f->TextRubber(0, 0, 0.0, "ab", 0x11, 1, 0, 1.0);
+  f->RayRubber(0, 0, 1, 1, 0, 1.0);
+  CurWindow = &bare;
+  EXPECT_EQ(f->ShowRubberList(), 1);
+  EXPECT_EQ(f->EraseRubberList(), 1);
+  CurWindow = saved;
+  bare.Release();
   // Recorded without a window: no turning.
   CurWindow = nullptr;
   f->MoveRubber(3, 4, 0, 1.0);
