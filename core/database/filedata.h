@@ -512,6 +512,45 @@ class CAD_FileData {
   // ===== Rubber bands and markers (display) ===============================
   LONG AddRubberRecord(int list, uint8_t kind, double v1, double v2, double v3, double v4,
                        double v5, double v6, const char* text, uint16_t value);
+  // Recorders (core/display/rubber.cpp): list 0 is the rubber list, any
+  // other the marker list; points are turned by minus the current window's
+  // drawing angle, then multiplied by the scale.
+  LONG MoveRubber(double x, double y, int list, double scale);
+  LONG LineRubber(double x, double y, int list, double scale);
+  LONG LineRubber2(double x1, double y1, double x2, double y2, int list, double scale);
+  LONG DotLineRubber(double x1, double y1, double x2, double y2, int list, double scale);
+  LONG RectRubber(double x1, double y1, double x2, double y2, int list, double scale);
+  LONG CircleRubber(double cx, double cy, double r, int list, double scale);
+  LONG ArcRubber(double cx, double cy, double r, double start, double end, int list, double scale);
+  LONG FanRubber(double cx, double cy, double r, double start, double end, int list, double scale);
+  LONG DotRubber(double x, double y, int list, double scale);
+  LONG PointRubber(double x, double y, int list, double scale);
+  LONG TextRubber(double x, double y, double angle, const char* text, short alignment, short fontId,
+                  int list, double scale);
+  LONG TextFrameRubber(double x, double y, double angle, double width, double height, double alignment,
+                       int list, double scale);
+  LONG SunpoRubber(double x1, double y1, double x2, double y2, double tx, double ty, double angle,
+                   const char* text, short alignment, short fontId, int list, double scale);
+  LONG ExternalFrameRubber(double cx, double cy, double width, double height, int list);
+  void ClearRubber();
+  void ClearMarkers();
+  LONG CountRubber() const { return m_rubbers.Count(); }
+  LONG CountMarker() const { return m_markers.Count(); }
+  // A record of a list copied out; false outside it.
+  bool GetRubberRecord(int list, LONG index, CAD_RubberRec* out);
+  // Drawing the lists by exclusive-or on the current window: a second
+  // drawing takes the first away.
+  LONG DrawRubberList(int show);
+  LONG ShowRubberList() { return DrawRubberList(1); }
+  LONG EraseRubberList() { return DrawRubberList(0); }
+  LONG DrawMarkerList(int from, int to, int show);
+  LONG ShowMarkerList() { return DrawMarkerList(0, static_cast<int>(m_markers.Count()), 1); }
+  LONG ShowMarkersFrom(int from) { return DrawMarkerList(from, static_cast<int>(m_markers.Count()), 1); }
+  LONG EraseMarkers(int count) { return DrawMarkerList(0, count, 0); }
+ private:
+  void DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, bool rubberList);
+  bool RubberPoint(double* x, double* y, double scale);
+ public:
 
   // ===== Display: extents and selection (display) =========================
   LONG GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy, double* xmin,

@@ -383,6 +383,21 @@ class CAD_WindowData {
   void SelectDottedRubberPen();
   // The text colour of rubber-band texts; the colour id it stands for.
   LONG SetRubberTextColor(int xorMode);
+  // ----- Rubber bands and markers on the screen (rubber.cpp) -----
+  // The current project's rubber list and marker list drawn by exclusive-or,
+  // with the flags saying what stands on the screen.
+  void ShowRubber();
+  void PaintRubber();
+  void ShowMarkers();
+  void ShowNewMarkers();
+  void InitMarker();
+  LONG IsRubberShown() const { return m_rubberShown; }
+  LONG IsMarkersShown() const { return m_markersShown; }
+  LONG GetMarkersPainted() const { return m_markersPainted; }
+  // Hands the device rectangle a text occupies to the drawing view for
+  // repainting (an output record in record mode). ratio is not used.
+  void InvalidateTextArea(double x, double y, double angle, double width, double height, int alignment,
+                          double ratio);
   // ----- end of window paint passes -----
 
   // ----- Grid and markers -----
@@ -772,3 +787,8 @@ enum CAD_LineMarkCode {
   LPAT_B_O_F_ARROW = 14,
   LPAT_TEXT = 15,
 };
+
+// ----- Repainting part of the drawing view (rubber.cpp) -----
+// The shell points this at its drawing view's InvalidateRect; null while
+// no view is open, and then nothing is marked.
+extern void (*CAD_InvalidateViewRect)(const RECT* rect, BOOL erase);

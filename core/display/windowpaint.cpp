@@ -133,7 +133,9 @@ LONG CAD_WindowData::ResetCancel() {
 void CAD_WindowData::PaintChanges() {
   CAD_FileData* f = CurFile;
   if (!f || !CurGdi) return;
-  // The rubber bands and the cursor figure are taken away here first.
+  // The rubber bands and the cursor figure are taken away first.
+  PaintRubber();
+  HideCursorMark();
   f->RedrawPrevSelectExternal();
   PaintPending4();
   PaintPending5();

@@ -1,0 +1,503 @@
+// Rubber bands and markers: the small shape records a running command
+// keeps in the project's rubber list and marker list, and their drawing by
+// exclusive-or on the current window, so that drawing a list again takes it
+// away and the drawing underneath never needs repainting.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
+#include "core/classlib/numtext.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/tables.h"
+#include "core/display/elements.h"
+#include "core/display/windowdata.h"
+#include "core/geometry/geo_angles.h"
+#include "core/geometry/sge_split.h"
+#include "core/shell/custmdata.h"
+#include "platform/base/sjis.h"
+
+#ifdef DrawText
+#undef DrawText
+#endif
+
+void (*CAD_InvalidateViewRect)(const RECT* rect, BOOL erase) = nullptr;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kSame = 1e-5;
+
+double DrawAngle() { return CurWindow ? CurWindow->GetDrawAngle() : 0.0; }
+
+// (x, y) turned about (cx, cy) by the angle.
+void Turn(double cx, double cy, double angle, double* x, double* y) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double dx = *x - cx, dy = *y - cy;
+  *x = cx + dx * c - dy * s;
+  *y = cy + dx * s + dy * c;
+}
+
+// The scale of the current window's drawing layer; 1 without one.
+double DrawLayerScale() {
+  if (!CurWindow) return 1.0;
+  const LONG d = CurWindow->GetDrawLayer();
+  if (d < 0) return 1.0;
+  const double s = CurWindow->GetLayerScale(d);
+  return s > 0.0 ? s : 1.0;
+}
+
+// Longest line in bytes and the number of lines of a text; lines end at a
+// line feed, a carriage return or both.
+void MeasureLines(const char* text, int* longest, int* lines) {
+  *longest = 0;
+  *lines = 1;
+  int n = 0;
+  for (const char* p = text; *p;) {
+    if (*p == '\r' || *p == '\n') {
+      if (p[0] == '\r' && p[1] == '\n') ++p;
+      ++p;
+      if (n > *longest) *longest = n;
+      n = 0;
+      ++*lines;
+      continue;
+    }
+    const char* q = sjis::Next(p);
+    n += int(q - p);
+    p = q;
+  }
+  if (n > *longest) *longest = n;
+}
+
+// The low 16 bits of a stored alignment value (0 for one no integer holds).
+int AlignmentWord(double a) {
+  if (!std::isfinite(a) || a < -2147483648.0 || a >= 2147483648.0) return 0;
+  return int(uint16_t(int32_t(std::floor(a))));
+}
+
+bool Finite(const CAD_RubberRec& r) {
+  for (double v : r.Value)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Recorders
+
+bool CAD_FileData::RubberPoint(double* x, double* y, double scale) {
+  const double a = DrawAngle();
+  if (a != 0.0) Turn(0.0, 0.0, -a, x, y);
+  *x *= scale;
+  *y *= scale;
+  return true;
+}
+
+bool CAD_FileData::GetRubberRecord(int list, LONG index, CAD_RubberRec* out) {
+  return out && cad::Get(list == 0 ? m_rubbers : m_markers, index, *out);
+}
+
+LONG CAD_FileData::MoveRubber(double x, double y, int list, double scale) {
+  RubberPoint(&x, &y, scale);
+  return AddRubberRecord(list, 1, x, y, 0, 0, 0, 0, nullptr, 1);
+}
+
+LONG CAD_FileData::LineRubber(double x, double y, int list, double scale) {
+  RubberPoint(&x, &y, scale);
+  return AddRubberRecord(list, 2, x, y, 0, 0, 0, 0, nullptr, 1);
+}
+
+namespace {
+
+// Whether the list's last record is a line end at the stored point: then a
+// segment starting there goes on with the same polyline.
+bool ContinuesAt(C_DIM& list, double x, double y) {
+  const LONG n = list.Count();
+  CAD_RubberRec last;
+  if (n <= 1 || !cad::Get(list, n - 1, last) || last.Kind != 2) return false;
+  return std::fabs(last.Value[0] - x) <= kSame && std::fabs(last.Value[1] - y) <= kSame;
+}
+
+}  // namespace
+
+LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int list, double scale) {
+  RubberPoint(&x1, &y1, scale);
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, x1, y1))
+    AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
+  RubberPoint(&x2, &y2, scale);
+  return AddRubberRecord(list, 2, x2, y2, 0, 0, 0, 0, nullptr, 1);
+}
+
+LONG CAD_FileData::DotLineRubber(double x1, double y1, double x2, double y2, int list, double scale) {
+  RubberPoint(&x1, &y1, scale);
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, x1, y1))
+    AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
+  RubberPoint(&x2, &y2, scale);
+  return AddRubberRecord(list, 3, x2, y2, 0, 0, 0, 0, nullptr, 1);
+}
+
+LONG CAD_FileData::RectRubber(double x1, double y1, double x2, double y2, int list, double scale) {
+  RubberPoint(&x1, &y1, scale);
+  RubberPoint(&x2, &y2, scale);
+  return AddRubberRecord(list, 4, x1, y1, x2, y2, 0, 0, nullptr, 1);
+}
+
+LONG CAD_FileData::CircleRubber(double cx, double cy, double r, int list, double scale) {
+  RubberPoint(&cx, &cy, scale);
+  return AddRubberRecord(list, 5, cx, cy, r * scale, 0.0, kTwoPi, 0, nullptr, 1);
+}
+
+LONG CAD_FileData::ArcRubber(double cx, double cy, double r, double start, double end, int list,
+                             double scale) {
+  RubberPoint(&cx, &cy, scale);
+  const double a = DrawAngle();
+  GEO_AddAngle(-a, &start);
+  GEO_AddAngle(-a, &end);
+  return AddRubberRecord(list, 5, cx, cy, r * scale, start, end, 0, nullptr, 1);
+}
+
+LONG CAD_FileData::FanRubber(double cx, double cy, double r, double start, double end, int list,
+                             double scale) {
+  LineRubber2(cx, cy, cx + r * std::cos(start), cy + r * std::sin(start), list, scale);
+  ArcRubber(cx, cy, r, start, end, list, scale);
+  return LineRubber2(cx + r * std::cos(end), cy + r * std::sin(end), cx, cy, list, scale);
+}
+
+LONG CAD_FileData::DotRubber(double x, double y, int list, double scale) {
+  RubberPoint(&x, &y, scale);
+  return AddRubberRecord(list, 7, x, y, 0, 0, 0, 0, nullptr, 1);
+}
+
+LONG CAD_FileData::PointRubber(double x, double y, int list, double scale) {
+  RubberPoint(&x, &y, scale);
+  return AddRubberRecord(list, 8, x, y, 0, 0, 0, 0, nullptr, 1);
+}
+
+LONG CAD_FileData::TextRubber(double x, double y, double angle, const char* text, short alignment,
+                              short fontId, int list, double scale) {
+  if (!text) text = "";
+  CAD_FontStruct font;
+  GetFontOrDefault(&font, fontId);
+  int longest = 0, lines = 1;
+  MeasureLines(text, &longest, &lines);
+  double width = longest * font.Width;
+  double height = (lines - 1) * font.LineSpace + font.Size;
+  const bool print = font.SizeType != 1;
+  if (print) {
+    const double s = DrawLayerScale();
+    width *= s;
+    height *= s;
+  }
+  LONG done;
+  if (m_textRubberMode == 0) {
+    done = TextFrameRubber(x, y, angle, width, height, double(alignment), list, scale);
+  } else {
+    double px = x, py = y;
+    RubberPoint(&px, &py, scale);
+    done = AddRubberRecord(list, 6, px, py, angle, width, height, double(alignment), text,
+                           uint16_t(fontId));
+  }
+  if (font.Frame == 0) return done;
+  // The frame's centre lies at the middle of the text, along the text's own
+  // direction: a turned text keeps its frame around it.
+  double fx = x, fy = y;
+  if (alignment & 0x1) fx += width / 2;
+  if (alignment & 0x4) fx -= width / 2;
+  if (alignment & 0x10) fy -= height / 2;
+  if (alignment & 0x40) fy += height / 2;
+  Turn(x, y, angle, &fx, &fy);
+  const double g = font.FrameSize * (print ? DrawLayerScale() : 1.0);
+  switch (font.Frame) {
+    case 1:
+    case 5:
+      return CircleRubber(fx, fy, g, list, scale);
+    case 2:
+    case 6: {
+      const double hw = width / 2 + g, hh = height / 2 + g;
+      const double cx[5] = {fx - hw, fx + hw, fx + hw, fx - hw, fx - hw};
+      const double cy[5] = {fy - hh, fy - hh, fy + hh, fy + hh, fy - hh};
+      double px = cx[0], py = cy[0];
+      Turn(fx, fy, angle, &px, &py);
+      MoveRubber(px, py, list, scale);
+      for (int i = 1; i < 5; ++i) {
+        px = cx[i];
+        py = cy[i];
+        Turn(fx, fy, angle, &px, &py);
+        done = LineRubber(px, py, list, scale);
+      }
+      return done;
+    }
+    case 3:
+    case 7: {
+      CircleRubber(fx, fy, g, list, scale);
+      const double c = std::cos(angle) * g, s = std::sin(angle) * g;
+      return LineRubber2(fx - c, fy - s, fx + c, fy + s, list, scale);
+    }
+    default:
+      return done;
+  }
+}
+
+LONG CAD_FileData::TextFrameRubber(double x, double y, double angle, double width, double height,
+                                   double alignment, int list, double scale) {
+  const int a = AlignmentWord(alignment);
+  double left = 0.0, right = width, up = 0.0, down = height;
+  if (a & 0x2) left = right = width / 2;
+  else if (a & 0x4) left = width, right = 0.0;
+  if (a & 0x20) up = down = height / 2;
+  else if (a & 0x40) up = height, down = 0.0;
+  const double cx[5] = {x - left, x + right, x + right, x - left, x - left};
+  const double cy[5] = {y + up, y + up, y - down, y - down, y + up};
+  LONG done = 0;
+  for (int i = 0; i < 5; ++i) {
+    double px = cx[i], py = cy[i];
+    Turn(x, y, angle, &px, &py);
+    done = i == 0 ? MoveRubber(px, py, list, scale) : LineRubber(px, py, list, scale);
+  }
+  return done;
+}
+
+LONG CAD_FileData::SunpoRubber(double x1, double y1, double x2, double y2, double tx, double ty,
+                               double angle, const char* text, short alignment, short fontId, int list,
+                               double scale) {
+  LineRubber2(x1, y1, x2, y2, list, scale);
+  char value[64];
+  if (!text || !*text) {
+    const int decimals = CustmData.GetRoundSunpo();
+    std::snprintf(value, sizeof value, "%s",
+                  scnvcf(SGE_RoundOff2_02(std::hypot(x2 - x1, y2 - y1), decimals)));
+    if (CustmData.GetSetSunpoRound() == 1 && decimals > 0 && std::strchr(value, '.'))
+      CAD_TrimDecimalZeros(value);
+    text = value;
+  }
+  return TextRubber(tx, ty, angle, text, alignment, fontId, list, scale);
+}
+
+LONG CAD_FileData::ExternalFrameRubber(double cx, double cy, double width, double height, int list) {
+  const double s = DrawLayerScale();
+  const double hw = width * s / 2, hh = height * s / 2;
+  MoveRubber(cx - hw, cy - hh, list, 1.0);
+  LineRubber(cx + hw, cy - hh, list, 1.0);
+  LineRubber(cx + hw, cy + hh, list, 1.0);
+  LineRubber(cx - hw, cy + hh, list, 1.0);
+  return LineRubber(cx - hw, cy - hh, list, 1.0);
+}
+
+void CAD_FileData::ClearRubber() { m_rubbers.Clear(); }
+
+void CAD_FileData::ClearMarkers() {
+  m_markers.Clear();
+  m_markerMark = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, bool rubberList) {
+  CAD_WindowData& w = *CurWindow;
+  const double layerScale = w.DrawLayer().Scale > 0.0 ? w.DrawLayer().Scale : 1.0;
+  double lastX = 0.0, lastY = 0.0;
+  bool hasLast = false;
+  if (from < 0) from = 0;
+  if (to > list.Count()) to = list.Count();
+  for (LONG i = from; i < to; ++i) {
+    CAD_RubberRec r;
+    if (!cad::Get(list, i, r) || r.Kind == 0 || r.Kind > 14 || !Finite(r)) continue;
+    const double* v = r.Value;
+    switch (r.Kind) {
+      case 1:
+      case 11:
+        w.FlushPolyBuffer();
+        w.PolyMoveTo(v[0], v[1]);
+        break;
+      case 2:
+        w.PolyLineTo(v[0], v[1]);
+        break;
+      case 3:
+        // The dotted piece is a polyline of its own in its own pen.
+        w.FlushPolyBuffer();
+        if (hasLast) {
+          w.SelectDottedRubberPen();
+          w.PolyMoveTo(lastX, lastY);
+          w.PolyLineTo(v[0], v[1]);
+          w.FlushPolyBuffer();
+          w.SelectRubberPen();
+        }
+        w.PolyMoveTo(v[0], v[1]);
+        break;
+      case 4:
+        w.DrawDeviceRect(v[0], v[1], v[2], v[3]);
+        break;
+      case 5:
+        w.FlushPolyBuffer();
+        w.DrawArc(v[0], v[1], v[2], v[3], v[4], GEO_AngleSpan(v[3], v[4], 1));
+        w.FlushPolyBuffer();
+        break;
+      case 6: {
+        w.FlushPolyBuffer();
+        const short color = static_cast<short>(w.SetRubberTextColor(show));
+        w.SelectLinePen(static_cast<short>(m_curLStyle), color, 0, 0, 1);
+        w.SelectTextFont(static_cast<short>(r.Value16), color, 0, 0, layerScale);
+        // The font takes its colour from the pen or the font record; the
+        // band's text keeps the window's showing or erasing colour.
+        w.SetRubberTextColor(show);
+        const int alignment = AlignmentWord(v[5] + 0.01);
+        r.Text[sizeof r.Text - 1] = '\0';
+        w.DrawText(v[0], v[1], v[2], v[3], v[4], r.Text, alignment, 0, layerScale);
+        // Text drawn by exclusive-or does not come back exactly: its area is
+        // repainted when the band goes away.
+        if (rubberList && !show) w.InvalidateTextArea(v[0], v[1], v[2], v[3], v[4], alignment, layerScale);
+        w.FlushPolyBuffer();
+        w.SelectRubberPen();
+        break;
+      }
+      case 7:
+        w.DrawCrossMark(v[0], v[1]);
+        break;
+      case 8:
+        w.DrawXMark(v[0], v[1]);
+        break;
+      case 9:
+        w.FlushPolyBuffer();
+        w.DrawEllipse(v[0], v[1], v[2], v[3], v[4]);
+        w.FlushPolyBuffer();
+        break;
+      case 10: {
+        CAD_RubberRec angles;
+        if (i + 1 >= to || !cad::Get(list, i + 1, angles) || angles.Kind != 10 || !Finite(angles)) break;
+        ++i;
+        w.FlushPolyBuffer();
+        w.DrawEllipseArc(v[0], v[1], v[2], v[3], angles.Value[0], angles.Value[1], v[4]);
+        w.FlushPolyBuffer();
+        break;
+      }
+      case 12:
+      case 13:
+        w.SplineLineTo(v[0], v[1]);
+        break;
+      case 14: {
+        double line[4] = {v[0], v[1], v[2], v[3]};
+        w.ExtendLineToView(line);
+        w.FlushPolyBuffer();
+        w.PolyMoveTo(line[0], line[1]);
+        w.PolyLineTo(line[2], line[3]);
+        w.FlushPolyBuffer();
+        break;
+      }
+      default:
+        break;
+    }
+    if (r.Kind >= 1 && r.Kind <= 3) {
+      lastX = v[0];
+      lastY = v[1];
+      hasLast = true;
+    }
+  }
+}
+
+namespace {
+
+// Opens and closes the exclusive-or drawing of a list on the window.
+struct RubberDrawing {
+  CAD_WindowData& w;
+  explicit RubberDrawing(CAD_WindowData& win) : w(win) {
+    w.SetWorkLayer(w.GetDrawLayer());
+    w.SetXorMode();
+    w.SetRubberBandMode(1);
+    int x1, y1, x2, y2;
+    w.GetViewRect(&x1, &y1, &x2, &y2);
+    w.SelectRubberPen();
+    w.ResetPolyBuffer();
+  }
+  ~RubberDrawing() {
+    w.FlushPolyBuffer();
+    w.SetCopyMode();
+    w.SetRubberBandMode(0);
+  }
+};
+
+}  // namespace
+
+LONG CAD_FileData::DrawRubberList(int show) {
+  if (!CurWindow) return 0;
+  RubberDrawing d(*CurWindow);
+  DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+  return 1;
+}
+
+LONG CAD_FileData::DrawMarkerList(int from, int to, int show) {
+  if (!CurWindow) return 0;
+  {
+    RubberDrawing d(*CurWindow);
+    DrawRubberRecords(m_markers, from, to, show, false);
+  }
+  return to;
+}
+
+// ---------------------------------------------------------------------------
+// The window's flags for what stands on the screen
+
+void CAD_WindowData::ShowRubber() {
+  if (m_rubberShown || !CurFile) return;
+  CurFile->ShowRubberList();
+  m_rubberShown = 1;
+}
+
+void CAD_WindowData::PaintRubber() {
+  if (!m_rubberShown) return;
+  if (CurFile) CurFile->EraseRubberList();
+  m_rubberShown = 0;
+}
+
+void CAD_WindowData::ShowMarkers() {
+  if (!CurFile) return;
+  m_markersPainted = CurFile->ShowMarkersFrom(0);
+  m_markersShown = 1;
+}
+
+void CAD_WindowData::ShowNewMarkers() {
+  if (!CurFile) return;
+  m_markersPainted = CurFile->ShowMarkersFrom(static_cast<int>(m_markersPainted));
+  m_markersShown = 1;
+}
+
+void CAD_WindowData::InitMarker() {
+  if (m_markersShown && CurFile) CurFile->EraseMarkers(static_cast<int>(m_markersPainted));
+  m_markersShown = m_markersPainted = 0;
+}
+
+void CAD_WindowData::InvalidateTextArea(double x, double y, double angle, double width, double height,
+                                        int alignment, double /*ratio*/) {
+  if (m_recordMode) {
+    AddOutputRecord(5, 4, x, y, angle, double(alignment));
+    return;
+  }
+  if (!CurGdi) return;
+  int vx1, vy1, vx2, vy2;
+  GetViewRect(&vx1, &vy1, &vx2, &vy2);
+  if (x + width < vx1 || x - width > vx2 || y + height < vy1 || y - height > vy2) return;
+  double left = x, right = x, bottom = y, top = y;
+  if (alignment & 0x1) right = x + width;
+  else if (alignment & 0x2) left = x - width / 2, right = x + width / 2;
+  else if (alignment & 0x4) left = x - width;
+  if (alignment & 0x10) bottom = y - height;
+  else if (alignment & 0x20) bottom = y - height / 2, top = y + height / 2;
+  else if (alignment & 0x40) top = y + height;
+  const double cx[4] = {left, right, right, left};
+  const double cy[4] = {bottom, bottom, top, top};
+  RECT box{0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    double px = cx[i], py = cy[i];
+    Turn(x, y, angle, &px, &py);
+    int sx = 0, sy = 0;
+    WorldToScreen(px, py, &sx, &sy, 1);
+    if (i == 0 || sx < box.left) box.left = sx;
+    if (i == 0 || sx > box.right) box.right = sx;
+    if (i == 0 || sy < box.top) box.top = sy;
+    if (i == 0 || sy > box.bottom) box.bottom = sy;
+  }
+  if (CAD_InvalidateViewRect) CAD_InvalidateViewRect(&box, TRUE);
+}
