@@ -60,15 +60,7 @@ class CopyPaint : public fixture::Project {
     f->m_patterns.Term();
     f->m_patterns.Init();
 
-    CAD_LayerRec l;
-    w->GetLayer(&l, 0);
-    l.Scale = 1.0;
-    l.Width = l.Length = 180.0;
-    l.OriginX = l.OriginY = 0.0;
-    w->SetLayer(&l, 0);
-    w->SetDrawLayer(0);
-    w->SetWorkLayer(0);
-    w->SetDrawSize(200, 200);
+    fixture::SheetWindow(w, 180.0, 200);
     int x1, y1, x2, y2;
     w->GetViewRect(&x1, &y1, &x2, &y2);  // computes the view's world rectangle
     w->SetWysiwygMode(0);

@@ -112,6 +112,22 @@ inline CAD_ColorStruct Color(const char* name, int16_t id, int r, int g, int b) 
   c.Blue = static_cast<int16_t>(b);
   return c;
 }
+// The window's layer 0 at scale 1, origin 0, on a square sheet of `sheet`
+// millimetres, made its drawing and work layer and fitted into a square
+// client area of `client` pixels (at zoom 1 a world unit is client / sheet
+// pixels, with the origin at the client's centre).
+inline void SheetWindow(CAD_WindowData* w, double sheet, int client) {
+  CAD_LayerRec l;
+  ASSERT_EQ(w->GetLayer(&l, 0), 0);
+  l.Scale = 1.0;
+  l.Width = l.Length = sheet;
+  l.OriginX = l.OriginY = 0.0;
+  w->SetLayer(&l, 0);
+  w->SetDrawLayer(0);
+  w->SetWorkLayer(0);
+  w->SetDrawSize(client, client);
+}
+
 inline CAD_PointRec Pt(uint32_t code, double a = 0.0, double b = 0.0) {
   CAD_PointRec r;
   std::memset(&r, 0, sizeof r);

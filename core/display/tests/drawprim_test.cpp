@@ -57,17 +57,9 @@ class PrimDrawing : public fixture::Project {
     gdi_.DC(canvas_->dc);
     gdi_.Init();
     FileWindowList.SetCurGdi(&gdi_);
-    CAD_LayerRec l;
-    ASSERT_EQ(w->GetLayer(&l, 0), 0);
-    l.Scale = 1.0;
-    l.OriginX = l.OriginY = 0.0;
-    l.Width = l.Length = 180.0;
-    w->SetLayer(&l, 0);
-    w->SetDrawLayer(0);
-    w->SetWorkLayer(0);
     w->SetStatus(0.0, 0.0, 1.0);
     w->SetWysiwygMode(0);
-    w->SetDrawSize(200, 200);
+    fixture::SheetWindow(w, 180.0, 200);
     w->m_circleDivCount = 36;
     const COLORREF rgb[4] = {kBlack, kRed, kGreen, kBlue};
     for (int i = 0; i < 4; ++i) {

@@ -97,15 +97,7 @@ class Tools : public fixture::Project {
     f->m_patterns.Init();
     for (const CAD_PatternStruct& p : {Pattern(1, 10.0), Pattern(2, 20.0)}) f->m_patterns.Set(&p, -1);
 
-    CAD_LayerRec l;
-    w->GetLayer(&l, 0);
-    l.Scale = 1.0;
-    l.Width = l.Length = 100.0;
-    l.OriginX = l.OriginY = 0.0;
-    w->SetLayer(&l, 0);
-    w->SetDrawLayer(0);
-    w->SetWorkLayer(0);
-    w->SetDrawSize(kSize, kSize);
+    fixture::SheetWindow(w, 100.0, kSize);
     w->SetBackColor(kBackId);
     w->SetHighlightColor(kKenjiId);
     w->SetWysiwygMode(0);

@@ -50,15 +50,7 @@ class Rubber : public fixture::Project {
     savedBack = CustmData.GetBackColor();
     CustmData.SetRubColor(kRubId);
     CustmData.SetBackColor(kBackId);
-    CAD_LayerRec l;
-    w->GetLayer(&l, 0);
-    l.Scale = 1.0;
-    l.Width = l.Length = 100.0;
-    l.OriginX = l.OriginY = 0.0;
-    w->SetLayer(&l, 0);
-    w->SetDrawLayer(0);
-    w->SetWorkLayer(0);
-    w->SetDrawSize(kSize, kSize);
+    fixture::SheetWindow(w, 100.0, kSize);
     w->SetBackColor(kBackId);
     w->SetWysiwygMode(0);
     // White exclusive-or on the white canvas shows black.
