@@ -5,8 +5,10 @@ cd "$(dirname "$0")/.."
 kind=${1:-release}
 case "$kind" in
   release) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKUMA_SANITIZE=OFF) ;;
-  test)    opts=(-DCMAKE_BUILD_TYPE=Debug -DTEKUMA_SANITIZE=ON -DTEKUMA_BENCH=OFF) ;;
+  test)    opts=(-DCMAKE_BUILD_TYPE=Debug -DTEKUMA_SANITIZE=ON -DTEKUMA_BENCH=ON) ;;
   *) echo "usage: $0 release|test" >&2; exit 2 ;;
 esac
+# Paths relative to the tree, so that clones and work trees share one cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 cmake -S . -B "build/$kind" -G Ninja "${opts[@]}" >/dev/null
-cmake --build "build/$kind" -j "$(nproc)"
+cmake --build "build/$kind" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
