@@ -9,8 +9,8 @@
 
 #include <vector>
 
+#include "core/database/primelements.h"
 #include "core/database/records.h"
-#include "core/display/elements.h"
 #include "core/geometry/geo_angles.h"
 
 class CAD_FileData;

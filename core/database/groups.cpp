@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/groupgeom.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 

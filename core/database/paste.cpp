@@ -3,12 +3,12 @@
 // values mapped by name, and groups with their system object.
 #include <cstring>
 
+#include "core/database/cmdlog.h"
 #include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 
 namespace {
 

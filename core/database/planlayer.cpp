@@ -2,9 +2,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/tables.h"
-#include "core/shell/cmdlog.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/projectload.h"
 #include "core/database/recordstream.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 
 namespace {
 

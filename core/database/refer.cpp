@@ -4,13 +4,14 @@
 #include <memory>
 #include <new>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/hooks.h"
 #include "core/database/projectfile.h"
 #include "core/database/projectload.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ LONG CAD_FileData::LoadRefer(const char* path, int16_t nLayers, const LONG* laye
       RebuildLayerIndex();
     }
   }
-  PaintChangedExternal();
+  CAD_PaintChangedExternal(*this);
   APP_WriteLog(1, "Load Refer:PRJID=%ld, RefFile=%s, Col=%hd", m_fileId, path ? path : "", colour);
   return result == CAD_FILE_OK ? 0 : -1;
 }

@@ -10,7 +10,7 @@
 #include "core/database/colortable.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/base/sjis.h"
 
 namespace {

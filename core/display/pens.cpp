@@ -11,7 +11,7 @@
 #include "core/database/colortable.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 int32_t CAD_PenWidth = 1;
 
@@ -193,20 +193,6 @@ LONG CAD_WindowData::SelectGradBrush(char direction, char kind, char flag, short
   }
   SelectBrush(0, 1, 0);
   return 0;
-}
-
-void CAD_WindowData::ResetGdiCache() {
-  m_lineStyle.Id = -1;
-  m_penColor.Id = -1;
-  m_brushColor.Id = -1;
-  m_brushSource = -1;
-  m_font.Id = -1;
-  m_pattern.Id = -1;
-  m_penErase = 0;
-  m_penHighlight = 1;
-  m_fontErase = 0;
-  m_fontHighlight = 1;
-  ++m_gdiCacheResets;
 }
 
 void CAD_WindowData::GetBoxCorners(double cx, double cy, double width, double height, POINT out[4]) {

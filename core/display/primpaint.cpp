@@ -11,7 +11,7 @@
 #include "core/database/filelist.h"
 #include "core/database/groupgeom.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 namespace {
 

@@ -78,6 +78,12 @@ constexpr int GEO_DEFAULT_DIVISIONS = 360;
 // The division count of an ellipse with the axis (ax, ay) and e: the current
 // window's, or GEO_DEFAULT_DIVISIONS where it gives none; even, 2..360.
 int GEO_DivisionsFor(double ax, double ay, double e);
+// Where that count comes from. Geometry sits below the windows, so painting
+// sets the source (the current window's count) when the library is loaded;
+// a source answers 0 or less for none, and without one every ellipse is
+// divided into GEO_DEFAULT_DIVISIONS.
+using GEO_DivisionSource = int (*)(double ax, double ay, double e);
+void GEO_SetDivisionSource(GEO_DivisionSource source);
 
 // Process-wide scratch of division points and spline runs: 2,000 x values,
 // 2,000 y values. Not reentrant. GEO_ScratchReady sets them up on first use

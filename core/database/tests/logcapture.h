@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/cmdlog.h"
+#include "core/database/cmdlog.h"
 
 class LogCapture {
  public:

@@ -1,14 +1,14 @@
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/shell/custmdata.h"
 
 CAD_DisplaySwitches DisplaySwitches;
 
@@ -164,6 +164,22 @@ void CAD_WindowData::Release() {
   m_localGrids.Term();
   m_gridMarkers.Term();
   m_tempMarkers.Term();
+}
+
+// Forgets which styles the device has selected, so that the next prim
+// selects its own; only the ids are cleared, nothing is drawn.
+void CAD_WindowData::ResetGdiCache() {
+  m_lineStyle.Id = -1;
+  m_penColor.Id = -1;
+  m_brushColor.Id = -1;
+  m_brushSource = -1;
+  m_font.Id = -1;
+  m_pattern.Id = -1;
+  m_penErase = 0;
+  m_penHighlight = 1;
+  m_fontErase = 0;
+  m_fontHighlight = 1;
+  ++m_gdiCacheResets;
 }
 
 void CAD_WindowData::SetHiddenMode(LONG mode) {

@@ -7,7 +7,7 @@
 #include "core/database/filelist.h"
 #include "core/database/prjutil.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/sge_positions.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <limits>
 
-#include "core/api/dtptext.h"
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/metafile.h"
@@ -21,13 +20,9 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
+#include "core/display/textlayout.h"
 #include "platform/windows.h"
-
-// The device layer's headers make DrawText a macro again.
-#ifdef DrawText
-#undef DrawText
-#endif
 
 namespace {
 
@@ -97,18 +92,6 @@ C_BUFFER& TextBuffer() {
 }  // namespace
 
 // ----- Extents -------------------------------------------------------------
-
-LONG CAD_FileData::GetExternalTextRect(LONG id, double* x1, double* y1, double* x2, double* y2) {
-  CAD_WindowData* w = CurWindow;
-  CAD_ExternalRec r;
-  if (!w || GetExternal(&r, id) != 0) return -1;
-  const double s = PlaceOf(w, w->GetDrawLayer()).scale;
-  if (x1) *x1 = r.X1 * s;
-  if (y1) *y1 = r.Y1 * s;
-  if (x2) *x2 = r.X2 * s;
-  if (y2) *y2 = r.Y2 * s;
-  return 0;
-}
 
 LONG CAD_FileData::GetExternalExtent(double* x1, double* y1, double* x2, double* y2) {
   CAD_WindowData* w = CurWindow;
@@ -255,7 +238,7 @@ LONG CAD_FileData::PaintExternalText(LONG id, double cx, double cy, double w, do
   GetExternalText(id, buffer.Ptr());
   ExternalRectStruct rect{};
   GetExternalTextRect(id, &rect.x1, &rect.y1, &rect.x2, &rect.y2);
-  char* laid = CLI_DtpConvText(id, buffer.Ptr(), r.Dtp, r.Font, r.Tab, &rect);
+  char* laid = dtp::LayoutText(id, buffer.Ptr(), r.Dtp, r.Font, r.Tab, &rect);
   // A colour the project lacks is drawn in colour 1.
   int16_t color = 1;
   CAD_ColorStruct c;

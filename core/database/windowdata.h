@@ -18,11 +18,6 @@
 #include "core/database/records.h"
 #include "platform/base/wintypes.h"
 
-// The device layer's DrawText macro would rename the text member.
-#ifdef DrawText
-#undef DrawText
-#endif
-
 class CAD_FileData;
 class C_FONT;
 
@@ -298,8 +293,6 @@ class CAD_WindowData {
   LONG GdiCacheResets() const { return m_gdiCacheResets; }
 
   // ----- Text drawing -----
-  // (The device layer's headers make DrawText a macro; it is undone above,
-  // and a file that includes those headers after this one #undefs it again.)
   // A text of the drawing with the font SelectTextFont chose: anchor (x, y)
   // and extents in world units, angle in radians, the alignment word (0x1
   // left, 0x2 centre, 0x4 right; 0x10 top, 0x20 middle, 0x40 bottom).

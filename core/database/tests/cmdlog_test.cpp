@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/shell/cmdlog.h"
+#include "core/database/cmdlog.h"
 
 namespace {
 
