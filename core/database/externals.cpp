@@ -212,7 +212,7 @@ LONG CAD_FileData::SelectExternal(double x, double y) {
       l = PlaceOf(w, r->Layer);
       mode = ModeOf(w, r->Layer);
     }
-    if (mode != 1 && mode != 2) continue;
+    if (mode != CAD_LAYER_DRAW && mode != CAD_LAYER_EDIT) continue;
     if (Within(x, ViewX(r->X1, l, d), ViewX(r->X2, l, d)) &&
         Within(y, ViewY(r->Y1, l, d), ViewY(r->Y2, l, d))) {
       r->Flag |= EXTERNAL_SELECT;

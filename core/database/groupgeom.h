@@ -11,7 +11,7 @@
 
 #include "core/database/primelements.h"
 #include "core/database/records.h"
-#include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_boxes.h"
 
 class CAD_FileData;
 

@@ -783,7 +783,7 @@ LONG CAD_FileData::LoadProjectFile(const char* path, int repair) {
 
   for (LONG i = 0; i < fresh->m_planLayers.Count(); ++i) {
     CAD_PlanLayer* e = reinterpret_cast<CAD_PlanLayer*>(fresh->m_planLayers.Ptr(i));
-    if (e && (e->Mode < 1 || e->Mode > 5)) e->Mode = 2;
+    if (e && (e->Mode < CAD_LAYER_DRAW || e->Mode > CAD_LAYER_HIDDEN)) e->Mode = CAD_LAYER_EDIT;
   }
   std::vector<uint8_t> faulty;
   std::string problem;

@@ -170,7 +170,7 @@ LONG CAD_FileData::LoadRefer(const char* path, int16_t nLayers, const LONG* laye
       }
     for (LONG i = 0; i < f.m_layers.Count(); ++i) {
       CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f.m_layers.Ptr(i));
-      l->Mode = shown(i) ? 2 : 5;
+      l->Mode = shown(i) ? CAD_LAYER_EDIT : CAD_LAYER_HIDDEN;
       for (LONG k = 0; k < f.m_planLayers.Count(); ++k) {
         CAD_PlanLayer* e = reinterpret_cast<CAD_PlanLayer*>(f.m_planLayers.Ptr(k));
         if (e && e->LayerId == l->Id) e->Mode = l->Mode;

@@ -54,7 +54,7 @@ void CAD_WindowData::SetDrawSize(int width, int height) {
     m_drawLayer.Name[0] = '\0';
     for (LONG i = 0; i < m_layers.Count(); ++i) {
       CAD_LayerRec l;
-      if (cad::Get(m_layers, i, l) && l.Mode != 5) {
+      if (cad::Get(m_layers, i, l) && l.Mode != CAD_LAYER_HIDDEN) {
         m_drawLayer = l;
         break;
       }

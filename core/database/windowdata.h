@@ -54,6 +54,9 @@ struct CAD_MarkerRec {
 #pragma pack(pop)
 static_assert(sizeof(CAD_LocalGridRec) == 102, "local grid record");
 static_assert(sizeof(CAD_MarkerRec) == 90, "marker record");
+// The alignment of a marker's text when none is given: centred on its point
+// across and up and down (text alignment bits 0x02 centre, 0x20 middle).
+constexpr LONG CAD_MARKER_TEXT_ALIGN = 0x02 | 0x20;
 // ----- end of grid and markers -----
 
 // Sizes of the grid and marker records the window keeps.
@@ -571,7 +574,7 @@ class CAD_WindowData {
 
   // Fields, in order.
   LONG m_windowNo = 0;
-  char m_demotedMode = 2;
+  char m_demotedMode = CAD_LAYER_EDIT;
   double m_zoomStep = 0.5;
   double m_windowZoomFactor = 5.0;
   double m_scrollStep = 0.25;

@@ -10,6 +10,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_boxes.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_split.h"
 

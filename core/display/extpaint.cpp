@@ -19,6 +19,7 @@
 #include "core/database/extplace.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/hooks.h"
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
 #include "core/display/textlayout.h"
@@ -89,6 +90,11 @@ C_BUFFER& TextBuffer() {
   return buffer;
 }
 
+// Loading a reference and transferring layers show the changed object at
+// once; the model asks for it through its hook.
+LONG RepaintChanged(CAD_FileData& f) { return f.PaintChangedExternal(); }
+[[maybe_unused]] const bool g_repaintHooked = (CAD_Hooks().paintChangedExternal = RepaintChanged, true);
+
 }  // namespace
 
 // ----- Extents -------------------------------------------------------------
@@ -101,7 +107,7 @@ LONG CAD_FileData::GetExternalExtent(double* x1, double* y1, double* x2, double*
     CAD_ExternalRec r;
     if (!cad::Get(m_externals, i, r)) continue;
     w->SetWorkLayer(r.Layer);
-    if (w->GetLayerMode(r.Layer) == 5 || (r.Flag & EXTERNAL_DELETE)) continue;
+    if (w->GetLayerMode(r.Layer) == CAD_LAYER_HIDDEN || (r.Flag & EXTERNAL_DELETE)) continue;
     if (r.Kind != EXTERNAL_TEXT && r.Kind != EXTERNAL_TABLE) continue;
     if (r.X1 < *x1) *x1 = r.X1;
     if (r.Y1 < *y1) *y1 = r.Y1;
@@ -152,7 +158,7 @@ LONG CAD_FileData::PaintExternal(LONG from, LONG to, int /*pass*/) {
   for (LONG i = from < 0 ? 0 : from; i <= to && i < m_externals.Count(); ++i) {
     CAD_ExternalRec r;
     if (!cad::Get(m_externals, i, r) || (r.Flag & EXTERNAL_DELETE)) continue;
-    if (w->GetLayerMode(r.Layer) == 5) continue;
+    if (w->GetLayerMode(r.Layer) == CAD_LAYER_HIDDEN) continue;
     const ViewBox b = BoxOf(r, PlaceOf(w, r.Layer), d);
     if (!InView(w, b)) continue;
     w->SetWorkLayer(drawLayer);  // a painter may have read through another layer
@@ -207,7 +213,7 @@ LONG CAD_FileData::PaintChangedExternal() {
   for (LONG i = 0; i < m_externals.Count(); ++i) {
     CAD_ExternalRec r;
     if (!cad::Get(m_externals, i, r) || r.Id != m_changedExternal || (r.Flag & EXTERNAL_DELETE)) continue;
-    if (w->GetLayerMode(r.Layer) == 5) continue;
+    if (w->GetLayerMode(r.Layer) == CAD_LAYER_HIDDEN) continue;
     const ViewBox b = BoxOf(r, PlaceOf(w, r.Layer), d);
     if (!InView(w, b)) continue;
     w->SetWorkLayer(drawLayer);

@@ -10,7 +10,7 @@
 #include "core/classlib/gdiobj.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_inter.h"
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_relations.h"

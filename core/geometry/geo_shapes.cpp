@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_boxes.h"
 #include "core/geometry/sge_inter.h"
 #include "core/geometry/sge_relations.h"
 #include "core/geometry/sge_spline.h"
