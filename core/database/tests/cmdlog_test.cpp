@@ -1,49 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "core/shell/cmdlog.h"
+#include "core/database/cmdlog.h"
+#include "core/database/tests/logcapture.h"
 
 namespace {
 
 class CmdLog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tekuma-cmdlog-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    host_ = tmpl;
-    std::string win = "C:" + host_;
-    for (char& c : win)
-      if (c == '/') c = '\\';
-    APP_CmdLogSettings& s = APP_CmdLog();
-    s = APP_CmdLogSettings();
-    s.on = 1;
-    s.folder = win;
-    s.month = 3;
-    s.day = 7;
-    s.hour = 9;
-    s.minute = 5;
-  }
-  void TearDown() override {
-    APP_FlushLog();
-    APP_CmdLog() = APP_CmdLogSettings();
-    std::remove(File().c_str());
-    rmdir(host_.c_str());
-  }
-  std::string File() const { return host_ + "/CmdLog-03070905.txt"; }
-  std::string Read() const {
-    std::ifstream in(File(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::string host_;
+  void SetUp() override { ASSERT_TRUE(log_.Ready()); }
+  std::string File() const { return log_.File(); }
+  std::string Read() const { return log_.Read(); }
+  LogCapture log_{3, 7, 9, 5};
 };
 
 }  // namespace
