@@ -287,40 +287,12 @@ std::string FolderOf(const char* path) {
   return std::string(path, static_cast<size_t>(cut - path));
 }
 
-SafeReplace::SafeReplace(const char* path) : m_target(path ? path : "") {
-  std::string folder = FolderOf(m_target.c_str());
-  char temp[MAX_PATH + 16];
-  if (GetTempFileNameA(folder.c_str(), "~KM", 0, temp) != 0) m_temp = temp;
-}
+SafeReplace::SafeReplace(const char* path) : m_save(path) {}
 
 SafeReplace::~SafeReplace() { Abandon(); }
 
-bool SafeReplace::Commit() {
-  if (m_temp.empty()) return false;
-  // The new file keeps the old one's permissions; a new target gets those
-  // of a file newly made (0666 less the umask) rather than the private
-  // mode of the temporary file.
-  std::string oldLinux = winpath::LinuxOf(m_target.c_str());
-  std::string tempLinux = winpath::LinuxOf(m_temp.c_str());
-  struct stat st;
-  mode_t mode;
-  if (!oldLinux.empty() && ::stat(oldLinux.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (!tempLinux.empty()) ::chmod(tempLinux.c_str(), mode);
-  if (!MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
-  m_temp.clear();
-  return true;
-}
+bool SafeReplace::Commit() { return m_save.Commit(); }
 
-void SafeReplace::Abandon() {
-  if (m_temp.empty()) return;
-  DeleteFileA(m_temp.c_str());
-  m_temp.clear();
-}
+void SafeReplace::Abandon() { m_save.Abandon(); }
 
 }  // namespace cad

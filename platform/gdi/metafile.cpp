@@ -17,6 +17,7 @@
 #include "platform/base/bytes.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/internal.h"
+#include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 
 namespace gdi_impl {
@@ -1218,11 +1219,7 @@ bool CheckWhole(const uint8_t* data, size_t size, Header& h) {
 bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bits) {
   std::string lp = winpath::LinuxOf(path);
   if (lp.empty()) return false;
-  std::FILE* f = std::fopen(lp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bits.data(), 1, bits.size(), f) == bits.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  return kernel::WriteFileAtomic(lp, std::string(bits.begin(), bits.end()));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/save.h"
 
 #ifndef ERROR_INVALID_PRINTER_NAME
 #define ERROR_INVALID_PRINTER_NAME 1801u
@@ -566,7 +567,8 @@ int EndDoc(HDC h) {
   }
   std::string why;
   bool ok = page::ClosePdf(std::move(job->doc), why);
-  if (ok && rename(job->tempPath.c_str(), job->finalPath.c_str()) != 0) {
+  // Flushed, given the user's permissions for a new file, renamed and the folder flushed.
+  if (ok && !kernel::CommitTemp(job->tempPath, job->finalPath)) {
     ok = false;
     why = std::strerror(errno);
   }
