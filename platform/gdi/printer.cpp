@@ -493,7 +493,7 @@ int StartDocA(HDC h, const DOCINFOA* info) {
   job->tempPath = buf.data();
   job->finalPath = finalPath;
   std::string why;
-  job->doc = page::OpenPdf(fd, why);
+  job->doc = page::OpenPdf(fd, info->lpszDocName ? enc::Cp932ToUtf8(info->lpszDocName) : std::string(), why);
   if (!job->doc) {
     close(fd);
     return Fail(ERROR_CANNOT_MAKE, "印刷の文書を作れません: " + why);
