@@ -11,6 +11,7 @@
 #include "platform/user/internal.h"
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
+#include "platform/user/presenter.h"
 #include "platform/user/script.h"
 
 using namespace userimpl;
@@ -269,10 +270,20 @@ static INT_PTR RunModal(HWND dlg, HWND owner) {
   GetWindowTextA(dlg, caption, sizeof caption);
   shown.text = caption;
   bool quit = false;
+  bool own = userimpl::NoDialogScripts();
+  userimpl::NoDialogScripts() = false;
   Pump(dlg, quit);
-  if (!Ended(dlg) && !quit) {
+  if (!Ended(dlg) && !quit && !own) {
     shown.scripted = script::RunDialog(shown.caption, shown.text, dlg);
     Pump(dlg, quit);
+  }
+  if (!Ended(dlg) && !quit && !shown.scripted && present::Visible()) {
+    // Nobody scripted it and a person sees it: it waits for them.
+    while (!Ended(dlg) && !quit) {
+      if (!Pump(dlg, quit) || Ended(dlg)) break;
+      if (script::RunIdle()) continue;
+      if (!present::WaitForInput()) break;
+    }
   }
   // Whatever is still open answers its default button, then Cancel, then is ended.
   if (!Ended(dlg)) {
@@ -337,6 +348,11 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 // ---- The default dialog procedure ----------------------------------------
 
 namespace userimpl {
+
+bool& NoDialogScripts() {
+  static bool on = false;
+  return on;
+}
 
 void ForgetDialog(HWND hwnd) { Dialogs().erase(reinterpret_cast<uintptr_t>(hwnd)); }
 
