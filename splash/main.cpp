@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/user/presenter.h"
+#include "platform/user/script.h"
 #include "splash/splash.h"
 
 int main() {
   std::string why;
   present::Start(nullptr, &why);
+  script::SetEcho(false);  // the picture has nothing to tell the terminal
   CSplashApp app;
   app.InitInstance();
   present::Stop();
