@@ -3,12 +3,14 @@
 //
 //   tekuma --tour SAMPLES OUT   runs the tour on the sample folder, writing into OUT
 //   tekuma                      says what is there
+//   --presenter x11|headless    first on the line: how windows are shown (else TEKUMA_PRESENTER)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 // The project headers come before the device layer's, whose DrawText macro
 // would rename the text recorder.
@@ -24,6 +26,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/presenter.h"
 #include "platform/windows.h"
 #undef DrawText
 
@@ -298,6 +301,19 @@ bool TourDrawing(const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "--presenter x11" (or TEKUMA_PRESENTER=x11) shows the windows on the X
+  // display; without a display, or unasked, they stay headless.
+  std::vector<char*> args(argv, argv + argc);
+  const char* presenter = nullptr;
+  if (args.size() >= 3 && std::strcmp(args[1], "--presenter") == 0) {
+    presenter = args[2];
+    args.erase(args.begin() + 1, args.begin() + 3);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  std::string shown;
+  present::Start(presenter, &shown);
+  std::printf("Windows: %s.\n", shown.c_str());
   if (Vantic_DllMain() != 1) {
     std::fprintf(stderr, "tekuma: the core library did not answer\n");
     return 1;
@@ -314,7 +330,7 @@ int main(int argc, char** argv) {
     std::printf("  numbers as the original run-time wrote them: %s\n",
                 crt_format("%e %.2f", 123456789.0, 0.125).c_str());
   } else if (argc != 1) {
-    std::fprintf(stderr, "usage: tekuma [--tour SAMPLES OUT]\n");
+    std::fprintf(stderr, "usage: tekuma [--presenter x11|headless] [--tour SAMPLES OUT]\n");
     return 2;
   }
   std::printf("The drafting window is not there yet.\n");

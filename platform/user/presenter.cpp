@@ -118,7 +118,7 @@ bool Start(const char* name, std::string* why) {
   PresentState& s = P();
   if (want == "headless" || want == "none") {
     Stop();
-    if (why) *why = "headless: asked for";
+    if (why) *why = name && *name ? "headless, as asked" : "headless (TEKUMA_PRESENTER=x11 shows them on the X display)";
     return true;
   }
   if (want != "x11") {
