@@ -299,8 +299,9 @@ static INT_PTR RunModal(HWND dlg, HWND owner) {
   d = State(dlg);
   INT_PTR result = d ? d->result : IDCANCEL;
   shown.answer = static_cast<int>(result);
-  script::Record(shown);
-  if (script::Echo())
+  // The platform's own windows (a message box drawn for a person) are recorded as what they stand for.
+  if (!own) script::Record(shown);
+  if (!own && script::Echo())
     std::fprintf(stderr, "[dialog %s] %s -> %d\n", enc::Cp932ToUtf8(shown.caption).c_str(),
                  enc::Cp932ToUtf8(shown.text).c_str(), shown.answer);
   if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);

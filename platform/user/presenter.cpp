@@ -166,6 +166,16 @@ void Stop() {
   s.current = &s.headless;
 }
 
+void Install(Presenter* presenter) {
+  Stop();
+  PresentState& s = P();
+  if (!presenter) return;
+  s.current = presenter;
+  s.active = nullptr;
+  s.cursor = -1;
+  Sync();
+}
+
 Look LookOf(HWND hwnd) {
   Look l;
   Window* w = Find(hwnd);
@@ -341,7 +351,8 @@ void KeyInput(bool down, int vk, int scan, int ch) {
   HWND to = GetFocus();
   if (!to) to = GetActiveWindow();
   if (!to) return;
-  SetKeyChar(scan, ch);
+  // The character goes with the key's down message (its up message changes nothing).
+  if (down) SetKeyChar(scan, ch);
   bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
   bool sys = (alt && vk != VK_MENU && !(GetKeyState(VK_CONTROL) & 0x8000)) || vk == VK_F10 ||
              (vk == VK_MENU && !down);

@@ -69,6 +69,9 @@ bool Visible();
 bool Start(const char* name, std::string* why);
 // Goes back to the headless presenter (closing every screen window).
 void Stop();
+// Puts a presenter made by the caller in use (null: the headless one); the
+// caller keeps it alive while it is in use. Tests drive the visible paths so.
+void Install(Presenter* presenter);
 
 // The part of a top-level window's rectangle that a screen window shows, in
 // window coordinates: all of it for a window placed exactly, the part inside
