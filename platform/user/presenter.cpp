@@ -38,6 +38,7 @@ class Headless : public Presenter {
   bool Wait(int) override { return false; }
   void Cursor(int) override {}
   void Commit(const std::string& utf8) override { TextInput(enc::Utf8ToCp932(utf8)); }
+  void InputMethod(bool) override {}
   void Flush() override {}
 };
 

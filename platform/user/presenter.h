@@ -8,9 +8,11 @@
 // the X11 one, a separate library loaded only when asked for with a display.
 //
 // Invariant: the window layer alone decides what a window is (rectangle,
-// visibility, text); it tells the presenter through Sync, and input from the
-// presenter comes back as messages in the queue, never as direct calls into
-// window procedures from inside the presenter's event handling.
+// visibility, text) and tells the presenter through Sync; a presenter never
+// changes a window itself. What a person does comes back through the input
+// functions below, which take the paths scripted input takes: mouse and key
+// messages are posted to the queue, the hit test and activation are sent as
+// a click or a focus change sends them.
 #pragma once
 
 #include <string>
@@ -54,6 +56,9 @@ class Presenter {
   // Text that the input method committed, in UTF-8: what the input method's
   // commit hands over (tests feed it here, since a test display has no input method).
   virtual void Commit(const std::string& utf8) = 0;
+  // The input method turned on or off (the open status of the focus's
+  // input context): the screen's input method follows where it can.
+  virtual void InputMethod(bool open) = 0;
   // Flushes what was copied to the screen.
   virtual void Flush() = 0;
 };

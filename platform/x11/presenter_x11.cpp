@@ -216,6 +216,7 @@ class X11Presenter : public present::Presenter {
       w.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.x, XNFocusWindow,
                        w.x, nullptr);
       if (w.ic) {
+        if (imOpen_) XSetICValues(w.ic, XNPreeditState, XIMPreeditEnable, nullptr);
         long filter = 0;
         XGetICValues(w.ic, XNFilterEvents, &filter, nullptr);
         XSelectInput(d_, w.x, a.event_mask | filter);
@@ -337,6 +338,13 @@ class X11Presenter : public present::Presenter {
   }
 
   void Commit(const std::string& utf8) override { present::TextInput(enc::Utf8ToCp932(utf8)); }
+
+  void InputMethod(bool open) override {
+    // Input methods that keep a conversion state of their own (most servers) follow it.
+    imOpen_ = open;
+    for (auto& w : wins_)
+      if (w.second.ic) XSetICValues(w.second.ic, XNPreeditState, open ? XIMPreeditEnable : XIMPreeditDisable, nullptr);
+  }
 
   void Flush() override {
     if (copied_) {
@@ -610,6 +618,7 @@ class X11Presenter : public present::Presenter {
   Atom atoms_[10] = {};
   ::Cursor cursor_ = 0;
   bool copied_ = false;
+  bool imOpen_ = false;
   HWND pendingFocus_ = nullptr;
   std::map<HWND, ScreenWin> wins_;
   std::map<::Window, HWND> byX_;

@@ -60,6 +60,7 @@ class Recorder : public present::Presenter {
   }
   void Cursor(int) override {}
   void Commit(const std::string& utf8) override { present::TextInput(enc::Utf8ToCp932(utf8)); }
+  void InputMethod(bool open) override { calls.push_back({open ? "ime-on" : "ime-off", nullptr, {}, ""}); }
   void Flush() override {}
 
   std::vector<Call> Of(const std::string& what) const {
@@ -367,6 +368,16 @@ TEST_F(Presenting, KeysAndCommittedTextReachTheFocusAsCharacters) {
   char buf[64] = "";
   GetWindowTextA(edit, buf, sizeof buf);
   EXPECT_EQ(std::string(buf), std::string(":a") + "図面");
+  // The open status of the input context turns the screen's input method on and off.
+  HIMC c = ImmGetContext(edit);
+  rec.calls.clear();
+  ImmSetOpenStatus(c, TRUE);
+  ImmSetOpenStatus(c, TRUE);
+  ImmSetOpenStatus(c, FALSE);
+  ImmReleaseContext(edit, c);
+  ASSERT_EQ(rec.calls.size(), 2u);
+  EXPECT_EQ(rec.calls[0].what, "ime-on");
+  EXPECT_EQ(rec.calls[1].what, "ime-off");
 }
 
 }  // namespace

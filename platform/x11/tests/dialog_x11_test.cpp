@@ -265,3 +265,25 @@ TEST(X11Presenter, DialogWorkedByAPersonReadsBackAndShowsItsSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without Xvfb the X tests fail at once instead of waiting for a display.
+TEST(X11Presenter, TheRunnerFailsAtOnceWithoutItsTools) {
+  auto start = std::chrono::steady_clock::now();
+  std::string cmd = std::string("env PATH=/nonexistent /bin/bash ") + TEKUMA_SOURCE_DIR +
+                    "/scripts/xvfb-test.sh /bin/true 2>/dev/null";
+  int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // And the presenter cannot start where there is no display: the windows stay headless.
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  std::string why;
+  EXPECT_FALSE(present::Start("x11", &why));
+  EXPECT_NE(why.find("no display"), std::string::npos) << why;
+  EXPECT_FALSE(present::Visible());
+  setenv("DISPLAY", display.c_str(), 1);
+}
+
+}  // namespace
