@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/user/presenter.h"
+#include "platform/user/menubar.h"
 #include "platform/user/progress.h"
 #include "platform/windows.h"
 
@@ -284,6 +285,76 @@ TEST(X11Presenter, TheRunnerFailsAtOnceWithoutItsTools) {
   EXPECT_NE(why.find("no display"), std::string::npos) << why;
   EXPECT_FALSE(present::Visible());
   setenv("DISPLAY", display.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<WPARAM> g_menuCommands;
+
+LRESULT MenuFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) {
+    g_menuCommands.push_back(w);
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+// The menu bar drawn by the platform and its drop-down menu, an
+// override-redirect window of its own, clicked by xdotool.
+TEST(X11Presenter, AClickOnTheMenuBarAndItsMenuReachesTheCommand) {
+  Watchdog dog(60);
+  std::string why;
+  ASSERT_TRUE(present::Start("x11", &why)) << why;
+  script::Reset();
+  script::SetEcho(false);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = MenuFrameProc;
+  wc.lpszClassName = "X11MenuFrame";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  RegisterClassA(&wc);
+  HMENU bar = CreateMenu(), file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 101, "開く(&O)");
+  AppendMenuA(file, MF_STRING, 102, "閉じる(&C)");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "ファイル(&F)");
+  HWND frame = CreateWindowExA(0, "X11MenuFrame", "Presenter menu test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150,
+                               420, 260, nullptr, bar, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  RECT wr, item = userimpl::MenuBarItems(frame).at(0);
+  GetWindowRect(frame, &wr);
+  RECT a = present::ShownArea(frame);
+  int bx = (item.left + item.right) / 2 - a.left, by = (item.top + item.bottom) / 2 - a.top;
+  // The menu drops below its item; its first item is the first 20 pixels after a 2-pixel edge.
+  int mx = wr.left + item.left + 30, my = wr.top + item.bottom + 2 + 10;
+  std::string script =
+      "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Presenter menu test' | head -1); "
+      "[ -n \"$id\" ] || exit 2; "
+      "xdotool mousemove --window $id $1 $2 click 1 || exit 4; sleep 0.3; "
+      "xdotool mousemove $3 $4 || exit 4; sleep 0.2; import -window root \"$5\" || exit 5; xdotool click 1 || exit 4";
+  char dir[] = "/tmp/tekuma-x11menu-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  std::string shot = std::string(dir) + "/screen.png";
+  pid_t driver = Spawn({"/bin/bash", "-c", script, "driver", std::to_string(bx), std::to_string(by), std::to_string(mx),
+                        std::to_string(my), shot});
+  g_menuCommands.clear();
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  EXPECT_EQ(WaitExit(driver), 0);
+  ASSERT_EQ(g_menuCommands.size(), 1u);
+  EXPECT_EQ(LOWORD(g_menuCommands[0]), 101);
+  for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT)) {
+    char cls[32] = "";
+    GetClassNameA(t, cls, sizeof cls);
+    EXPECT_STRNE(cls, "#32768") << "the menu is gone once chosen";
+  }
+  DestroyWindow(frame);
+  present::Stop();
+  std::printf("screen with the menu open kept at %s\n", shot.c_str());
 }
 
 }  // namespace
