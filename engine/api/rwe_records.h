@@ -40,11 +40,12 @@ typedef struct RWE_POINT2D {
   double x, y;
 } RWE_POINT2D;
 
-/* Entity type codes of RWE_ENTITY.type. VERTEX exists only in the record:
+/* Entity type codes of RWE_ENTITY.type (the one definition of the engine). VERTEX exists only in the record:
  * vertices belong to their polyline. RWE_OTHER stands for every entity the
  * interface does not carry (SEQEND, BLOCK, ENDBLK, OLE2FRAME, IMAGE,
  * entities of classes the engine does not decode). */
 typedef enum RWE_ENTITY_TYPE {
+  RWE_NONE = 0,
   RWE_LINE = 1,
   RWE_POINT = 2,
   RWE_CIRCLE = 3,
@@ -188,12 +189,13 @@ typedef struct RWE_INSERT_PART {
   const RWE_HANDLE* seqend;      /* output */
 } RWE_INSERT_PART;
 
-/* Polyline kinds of RWE_POLYLINE_PART.kind. */
+/* Polyline kinds of RWE_POLYLINE_PART.kind (the record's numbering, not
+ * the DWG object types the model keeps). */
 enum {
-  RWE_PLINE_2D = 0,
-  RWE_PLINE_3D = 1,
-  RWE_PLINE_MESH = 2,
-  RWE_PLINE_PFACE = 3
+  RWE_PLKIND_2D = 0,
+  RWE_PLKIND_3D = 1,
+  RWE_PLKIND_MESH = 2,
+  RWE_PLKIND_PFACE = 3
 };
 
 typedef struct RWE_POLYLINE_PART {
@@ -213,10 +215,10 @@ typedef struct RWE_POLYLINE_PART {
 
 /* Vertex kinds of RWE_VERTEX_PART.kind. */
 enum {
-  RWE_VERTEX_2D = 1,
-  RWE_VERTEX_3D = 2,
-  RWE_VERTEX_PFACE = 3,
-  RWE_VERTEX_FACE = 4
+  RWE_VXKIND_2D = 1,
+  RWE_VXKIND_3D = 2,
+  RWE_VXKIND_PFACE = 3,
+  RWE_VXKIND_FACE = 4
 };
 
 typedef struct RWE_VERTEX_PART {
