@@ -79,7 +79,6 @@ class CRweEedCursor {
   bool HasData() const { return head_ && *head_; }
 
  private:
-  void Clear() noexcept;
   int32_t ReadAppOfBlock(CRweEedBlock* b, RWE_EED* rec) noexcept;
 
   CRweEedBlock* block_ = nullptr;

@@ -201,7 +201,7 @@ enum {
 typedef struct RWE_POLYLINE_PART {
   int16_t kind;
   int16_t hasVertices; /* output */
-  RWE_POINT3D point;   /* output: (0, 0, elevation) */
+  double zero[2];      /* output: 0; x and y of the point (0, 0, elevation) */
   double elevation;
   int16_t flags;
   double startWidth;
