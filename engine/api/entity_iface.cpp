@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/api/entity_iface.h"
 #include "engine/api/iface_util.h"
 #include "engine/api/rwe_records.h"
 #include "engine/model/drawing.h"
@@ -105,19 +106,6 @@ void TextFieldsToApi(const CRweAttdef& t, RWE_POINT3D* ins, double* height, cons
 bool BadCount(int64_t n) { return n < 0; }
 
 }  // namespace
-
-// ---- Base: types that do not travel ----------------------------------------
-
-int32_t CRweEntity::ToApi(RWE_ENTITY* rec) {
-  if (!rec) return RWE_INVALID_PARAMETER;
-  std::memset(static_cast<void*>(rec), 0, sizeof *rec);
-  rec->type = RWE_OTHER;
-  int16_t t = GetType();
-  if (t == RWE_3DSOLID || t == RWE_REGION || t == RWE_BODY) rec->type = t;
-  return RWE_OK;
-}
-
-int32_t CRweEntity::FromApi(const RWE_ENTITY*) { return RWE_UNSUPPORTED_ENTITY; }
 
 // ---- Simple types ------------------------------------------------------------
 

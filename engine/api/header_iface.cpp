@@ -11,6 +11,7 @@
 #include "engine/api/rwe_records.h"
 #include "engine/model/drawing.h"
 #include "engine/model/header.h"
+#include "engine/model/strings.h"
 
 namespace {
 
@@ -61,16 +62,23 @@ void CopyBuffer(char* buf, size_t size, const char* text) {
   std::memset(buf + n, 0, size - n);
 }
 
+// An R2000 drawing: made or read as one.
+bool IsR2000(const CRweDrawing* d) {
+  return d && (d->version == RWE_VERSION_R2000 || d->header.DXFVERSION == RWE_VERSION_R2000);
+}
+
 }  // namespace
 
-int CRweHeader::ToApi(RWE_HEADER* r) {
+int32_t CRweHeader::ToApi(RWE_HEADER* r) {
   if (!r) return RWE_INVALID_PARAMETER;
   CRweDrawing* d = IfaceDrawing();
   // Nothing of the caller's record survives: bytes the header does not
   // fill are zero, never stale memory.
   std::memset(static_cast<void*>(r), 0, sizeof *r);
 
-  r->ACADMAINTVER = d ? d->MaintenanceVersion() : 0;
+  // The maintenance release of the file the drawing came from; the model
+  // keeps none, so a new or read drawing reports 0.
+  r->ACADMAINTVER = 0;
   std::memcpy(r->ACADVER, ACADVER, 6);
   r->ACADVER[6] = 0;
   r->ANGBASE = ANGBASE;
@@ -111,12 +119,12 @@ int CRweHeader::ToApi(RWE_HEADER* r) {
   r->DIMASZ = DIMASZ;
   // An R2000 drawing names its arrow blocks by handle: their names follow
   // the blocks.
-  if (d && d->IsR2000()) {
+  if (IsR2000(d)) {
     const RWE_HANDLE hs[3] = {DIMBLK, DIMBLK1, DIMBLK2};
     const char** names[3] = {&DIMBLKSTR, &DIMBLK1STR, &DIMBLK2STR};
     for (int i = 0; i < 3; ++i) {
-      const char* n = d->BlockNameOfHandle(hs[i]);
-      if (n) *names[i] = n;
+      CRweBlockRecord* b = hs[i] ? d->blocks.FindByHandle(hs[i]) : nullptr;
+      if (b && b->name) *names[i] = b->name;
     }
   }
   r->DIMBLK = DIMBLKSTR;
@@ -317,7 +325,7 @@ int CRweHeader::ToApi(RWE_HEADER* r) {
   return RWE_OK;
 }
 
-int CRweHeader::FromApi(const RWE_HEADER* r) {
+int32_t CRweHeader::FromApi(const RWE_HEADER* r) {
   if (!r) return RWE_INVALID_PARAMETER;
   CRweDrawing* d = IfaceDrawing();
   const auto u8 = [](int v) { return static_cast<uint8_t>(v & 0xFF); };
@@ -358,13 +366,13 @@ int CRweHeader::FromApi(const RWE_HEADER* r) {
   DIMAPOST = TakeText(DIMAPOST, r->DIMAPOST);
   DIMASO = u8(r->DIMASO);
   DIMASZ = r->DIMASZ;
-  if (d && d->IsR2000()) {
+  if (IsR2000(d)) {
     // Arrow blocks by name: a block of that name gives its handle.
     const char* names[3] = {r->DIMBLK, r->DIMBLK1, r->DIMBLK2};
     RWE_HANDLE* hs[3] = {&DIMBLK, &DIMBLK1, &DIMBLK2};
     for (int i = 0; i < 3; ++i) {
-      const RWE_HANDLE* h = d->BlockHandleOfName(names[i]);
-      if (h) *hs[i] = *h;
+      CRweBlockRecord* b = d->blocks.FindByName(names[i]);
+      if (b) *hs[i] = b->handle;
     }
   } else {
     DIMBLKSTR = TakeText(DIMBLKSTR, r->DIMBLK);
