@@ -12,44 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/api/rwe_records.h"
 #include "engine/model/rwe_types.h"
-
-struct RWE_ENTITY;
-
-// Entity type codes of the interface.
-enum RWE_ENTITY_TYPE : int16_t {
-  RWE_NONE = 0,
-  RWE_LINE = 1,
-  RWE_POINT = 2,
-  RWE_CIRCLE = 3,
-  RWE_SHAPE = 4,
-  RWE_TEXT = 5,
-  RWE_ARC = 6,
-  RWE_TRACE = 7,
-  RWE_SOLID = 8,
-  RWE_INSERT = 9,
-  RWE_ATTDEF = 10,
-  RWE_ATTRIB = 11,
-  RWE_POLYLINE = 12,
-  RWE_VERTEX = 13,
-  RWE_3DFACE = 14,
-  RWE_DIMENSION = 15,
-  RWE_VIEWPORT = 16,
-  RWE_ELLIPSE = 17,
-  RWE_SPLINE = 18,
-  RWE_RAY = 19,
-  RWE_XLINE = 20,
-  RWE_MTEXT = 21,
-  RWE_LEADER = 22,
-  RWE_TOLERANCE = 23,
-  RWE_MLINE = 24,
-  RWE_LWPOLYLINE = 25,
-  RWE_HATCH = 26,
-  RWE_3DSOLID = 28,
-  RWE_REGION = 29,
-  RWE_BODY = 30,
-  RWE_OTHER = 31,  // SEQEND, BLOCK, ENDBLK, OLE2FRAME, IMAGE
-};
 
 // Entity modes (where the entity lies).
 enum : int16_t { RWE_MODE_BLOCK = 0, RWE_MODE_PAPER = 1, RWE_MODE_MODEL = 2 };
