@@ -17,6 +17,8 @@
 
 #include <stdint.h>
 
+#include "engine/api/rwe_records.h"
+
 #if defined(__GNUC__)
 #define RWE_EXPORT __attribute__((visibility("default")))
 #else
@@ -26,25 +28,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef uint64_t RWE_HANDLE;
-
-/* The interface records (engine/api/rwe_records.h defines them). */
-typedef struct RWE_ENTITY RWE_ENTITY;
-typedef struct RWE_HEADER RWE_HEADER;
-typedef struct RWE_EED RWE_EED;
-typedef struct RWE_BLOCK_TBL RWE_BLOCK_TBL;
-typedef struct RWE_BLOCK_ENTRY RWE_BLOCK_ENTRY;
-typedef struct RWE_LAYER_TBL RWE_LAYER_TBL;
-typedef struct RWE_LTYPE_TBL RWE_LTYPE_TBL;
-typedef struct RWE_STYLE_TBL RWE_STYLE_TBL;
-typedef struct RWE_UCS_TBL RWE_UCS_TBL;
-typedef struct RWE_APPID_TBL RWE_APPID_TBL;
-typedef struct RWE_DIMSTYLE_TBL RWE_DIMSTYLE_TBL;
-typedef struct RWE_VPORT_TBL RWE_VPORT_TBL;
-typedef struct RWE_VIEW_TBL RWE_VIEW_TBL;
-typedef struct RWE_MLINE_TBL RWE_MLINE_TBL;
-typedef struct RWE_LAYOUT_TBL RWE_LAYOUT_TBL;
 
 /* Progress while reading: called every step with the objects read and the
  * expected total; the answer is not looked at. */

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "engine/api/eed.h"
-#include "engine/dxf/stream.h"
+#include "engine/dxf/bitreader.h"
 #include "engine/model/entity.h"
 #include "engine/model/handlemap.h"
 #include "engine/model/header.h"

@@ -15,8 +15,6 @@
 #include "engine/api/rwe_records.h"
 #include "engine/model/rwe_types.h"
 
-// Entity type codes: RWE_ENTITY_TYPE of the interface records.
-
 // Entity modes (where the entity lies).
 enum : int16_t { RWE_MODE_BLOCK = 0, RWE_MODE_PAPER = 1, RWE_MODE_MODEL = 2 };
 

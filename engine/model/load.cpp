@@ -46,6 +46,7 @@ int32_t CRweDrawing::Load() {
     std::rewind(source);
     DetectVersion(head, got);
     if (version == RWE_VERSION_DXF || version == RWE_VERSION_DXF_BINARY) {
+      stream.AttachFile(fileno(source));
       if (!ReadDxf()) throw CRweFailure("Invalid Dxf File");
     } else if (version == RWE_VERSION_UNKNOWN) {
       throw CRweFailure("Unsupported version (unknown)");
@@ -56,11 +57,14 @@ int32_t CRweDrawing::Load() {
   } catch (const CRweFailure& f) {
     RWE_Registry().SetMessage(f.Text());
     result = RWE_DRAWING_CORRUPTED;
+  } catch (const CRweReadFailure& f) {
+    RWE_Registry().SetMessage(f.text);
+    result = RWE_DRAWING_CORRUPTED;
   }
+  stream.Detach();
   std::fclose(source);
   source = nullptr;
   fileBuffer = nullptr;
-  stream.window = nullptr;
   RWE_DestroyWorkHeap();
   return result;
 }

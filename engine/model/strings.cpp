@@ -9,35 +9,7 @@ namespace {
 inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 inline unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
-// Compares at most n bytes; the same steps for both texts while they agree.
-int Compare(const char* a, const char* b, size_t n) {
-  if (!a || !b) return a == b ? 0 : 1;
-  auto* p = reinterpret_cast<const unsigned char*>(a);
-  auto* q = reinterpret_cast<const unsigned char*>(b);
-  size_t i = 0;
-  while (i < n) {
-    unsigned char c = p[i], d = q[i];
-    if (c == 0 || d == 0) return c == d ? 0 : static_cast<int>(Upper(c)) - static_cast<int>(Upper(d));
-    if (IsLead(c)) {
-      if (c != d) return 1;
-      ++i;
-      if (i >= n) return 0;
-      if (p[i] != q[i]) return 1;
-      if (p[i] == 0) return 0;
-      ++i;
-      continue;
-    }
-    if (Upper(c) != Upper(d)) return 1;
-    ++i;
-  }
-  return 0;
-}
-
 }  // namespace
-
-int RWE_StrCmpNoCase(const char* a, const char* b) noexcept { return Compare(a, b, SIZE_MAX); }
-
-int RWE_StrNCmpNoCase(const char* a, const char* b, size_t n) noexcept { return Compare(a, b, n); }
 
 void RWE_StrUpper(char* text) noexcept {
   if (!text) return;

@@ -4,11 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// 0 when equal without regard to case; otherwise non-zero.
-int RWE_StrCmpNoCase(const char* a, const char* b) noexcept;
-// 0 when the first n characters (or both texts up to an earlier common end)
-// are equal without regard to case.
-int RWE_StrNCmpNoCase(const char* a, const char* b, size_t n) noexcept;
+// RWE_StrCmpNoCase and RWE_StrNCmpNoCase: the DXF side's keyword compares.
+#include "engine/dxf/dxf_codes.h"
+
 // Upper-cases a text in place (single-byte letters only; the trail bytes of
 // double-byte characters are left alone). A null text is ignored.
 void RWE_StrUpper(char* text) noexcept;
