@@ -247,7 +247,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
     if (n > 256) return RWE_EED_CODING;
     rec->code = RWE_EED_TEXT;
     if (!take(3 + n)) return RWE_OK;
-    uint32_t keep = n > RWE_EED_TEXT_MAX ? RWE_EED_TEXT_MAX : n;
+    uint32_t keep = n > uint32_t{RWE_EED_TEXT_MAX} ? uint32_t{RWE_EED_TEXT_MAX} : n;
     std::memcpy(rec->value.text, p + 4, keep);
     return RWE_OK;
   }
