@@ -562,3 +562,58 @@ TEST_F(EntityApi, BlocksAddedFoundAndIterated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EntityApi, RefusedMemoryIsAnErrorCodeNeverACrash) {
+  std::vector<RWE_POINT2D> pts(3000, RWE_POINT2D{1, 2});
+  std::vector<double> bulges(3000, 0.5);
+  std::string text(40000, 't');
+  RWE_ENTITY l = Default(RWE_LWPOLYLINE);
+  l.lwpolyline.vertexCount = 3000;
+  l.lwpolyline.vertices = pts.data();
+  l.lwpolyline.bulgeCount = 3000;
+  l.lwpolyline.bulges = bulges.data();
+  RWE_ENTITY t = Default(RWE_TEXT);
+  t.text.text = text.c_str();
+  int refused = 0;
+  for (long k = 0; k < 12; ++k) {
+    SCOPED_TRACE(k);
+    RWE_TestFailAllocations(k);
+    for (RWE_ENTITY* e : {&l, &t, &l}) {
+      int32_t count0 = Drawing(n)->blocks.model.count;
+      int32_t r = CDBEntityAdd(n, model, e);
+      if (r != 0) {
+        ++refused;
+        EXPECT_LT(CDBGetLastError(), 0);
+        // Nothing half-made is linked.
+        EXPECT_EQ(Drawing(n)->blocks.model.count, count0);
+      }
+    }
+    RWE_TestFailAllocations(-1);
+  }
+  EXPECT_GT(refused, 0);
+  // Whatever was added walks back whole.
+  RWE_HANDLE* h;
+  RWE_ENTITY back;
+  ASSERT_EQ(CDBFirstEntity(n, model, &h), 0);
+  do {
+    ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+    if (back.type == RWE_LWPOLYLINE) EXPECT_EQ(back.lwpolyline.vertices[2999].y, 2.0);
+  } while (CDBNextEntity(n, &h) == 0);
+}
+
+TEST_F(EntityApi, ABlockWithoutANameRefusesEntities) {
+  RWE_BLOCK_TBL b;
+  ASSERT_EQ(CDBBlockTableDefault(&b), 0);
+  b.name = "NONAME";
+  ASSERT_EQ(CDBAddBlock(n, &b), 0);
+  CRweBlockRecord* rec = Drawing(n)->blocks.RecordAt(0);
+  rec->name = nullptr;
+  RWE_ENTITY e = Line(0);
+  EXPECT_EQ(CDBEntityAdd(n, &rec->handle, &e), -1);
+  EXPECT_EQ(CDBGetLastError(), RWE_UNNAMED_BLOCK);
+  EXPECT_EQ(rec->count, 0);
+}
+
+}  // namespace
