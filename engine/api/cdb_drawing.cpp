@@ -26,6 +26,18 @@ const char* Extension(const char* path) {
   return dot ? dot : "";
 }
 
+// The first four characters of an extension equal a pattern, case ignored.
+bool ExtensionIs(const char* ext, const char* pattern) {
+  for (int i = 0; i < 4; ++i) {
+    char a = ext[i], b = pattern[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (a != b) return false;
+    if (!a) break;
+  }
+  return true;
+}
+
 const char* VersionText(int32_t v) {
   switch (v) {
     case 14: return "AC1014";
@@ -96,10 +108,10 @@ int32_t CDBNew(const char* path, int16_t version) {
   d->handleMap->Sort();
   const char* ext = Extension(path);
   int32_t written = RWE_OK;
-  if (RWE_StrNCmpNoCase(ext, ".dwg", 4) == 0) {
+  if (ExtensionIs(ext, ".dwg")) {
     written = version == 15 ? d->SaveAs2000(path) : version == 14 ? d->SaveAs14(path)
                                                                   : d->SaveAs13(path);
-  } else if (RWE_StrNCmpNoCase(ext, ".dxf", 4) == 0) {
+  } else if (ExtensionIs(ext, ".dxf")) {
     written = d->WriteDxf(path, version == 15 ? 15 : version == 14 ? 14 : 13, 0);
   }
   RWE_DestroyWorkHeap();
