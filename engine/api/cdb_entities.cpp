@@ -134,7 +134,10 @@ int32_t AddEntity(CRweDrawing* d, CRweBlockRecord& b, const RWE_ENTITY* rec) {
   // A block without a name cannot hold an entity; that is said, not
   // reported as done.
   if (!b.name) return RWE_UNNAMED_BLOCK;
-  e->mode = ModeOfBlockName(b.name);
+  // The two spaces are known by their records; other blocks by name.
+  e->mode = &b == &d->blocks.model   ? RWE_MODE_MODEL
+            : &b == &d->blocks.paper ? RWE_MODE_PAPER
+                                     : ModeOfBlockName(b.name);
   e->owner = b.handle;
   int32_t rc = e->FromApi(rec);
   if (rc) return rc;
