@@ -135,9 +135,9 @@ int32_t AddEntity(CRweDrawing* d, CRweBlockRecord& b, const RWE_ENTITY* rec) {
   // reported as done.
   if (!b.name) return RWE_UNNAMED_BLOCK;
   // The two spaces are known by their records; other blocks by name.
-  e->mode = &b == &d->blocks.model   ? RWE_MODE_MODEL
-            : &b == &d->blocks.paper ? RWE_MODE_PAPER
-                                     : ModeOfBlockName(b.name);
+  if (&b == &d->blocks.model) e->mode = RWE_MODE_MODEL;
+  else if (&b == &d->blocks.paper) e->mode = RWE_MODE_PAPER;
+  else e->mode = ModeOfBlockName(b.name);
   e->owner = b.handle;
   int32_t rc = e->FromApi(rec);
   if (rc) return rc;

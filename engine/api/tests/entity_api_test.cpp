@@ -599,7 +599,9 @@ TEST_F(EntityApi, RefusedMemoryIsAnErrorCodeNeverACrash) {
   ASSERT_EQ(CDBFirstEntity(n, model, &h), 0);
   do {
     ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
-    if (back.type == RWE_LWPOLYLINE) EXPECT_EQ(back.lwpolyline.vertices[2999].y, 2.0);
+    if (back.type == RWE_LWPOLYLINE) {
+      EXPECT_EQ(back.lwpolyline.vertices[2999].y, 2.0);
+    }
   } while (CDBNextEntity(n, &h) == 0);
 }
 
