@@ -729,6 +729,21 @@ TEST_F(EntityApi, ComplexTypesAreCopiedDeepAndReadBack) {
   ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
   EXPECT_STREQ(back.attdef.prompt, "Prompt?");
   EXPECT_EQ(back.attdef.flags, 0xFF);
+  // Justifications: 8 bits each in a TEXT, widened without sign.
+  RWE_ENTITY tx = Default(RWE_TEXT);
+  tx.text.text = "";
+  tx.text.hJustify = 1;
+  tx.text.vJustify = 0xF2;
+  Add(tx);
+  EXPECT_EQ(static_cast<CRweText*>(Current())->vJustify, 0xF2);
+  ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+  EXPECT_EQ(back.text.hJustify, 1);
+  EXPECT_EQ(back.text.vJustify, 0xF2);
+  EXPECT_STREQ(back.text.text, "");
+  RWE_ENTITY sh = Default(RWE_SHAPE);
+  sh.shape.style = nullptr;
+  EXPECT_EQ(CDBEntityAdd(n, model, &sh), -1);
+  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_TEXT_STYLE);
 }
 
 TEST_F(EntityApi, AMultilineChangedThroughTheInterfaceKeepsItsOwnVertices) {
