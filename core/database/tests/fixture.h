@@ -35,14 +35,11 @@ class LogCapture {
     APP_CmdLogSettings& s = APP_CmdLog();
     s = APP_CmdLogSettings();
     s.on = 1;
-    s.folder = win;
-    s.month = 1;
-    s.day = 2;
-    s.hour = 3;
-    s.minute = 4;
+    APP_OpenCommandLogIn(win.c_str(), 1, 2, 3, 4);
   }
   ~LogCapture() {
-    APP_FlushLog();
+    APP_FlushCommandLog();
+    APP_CloseCommandLog();
     APP_CmdLog() = APP_CmdLogSettings();
     std::remove(File().c_str());
     rmdir(host_.c_str());
@@ -50,7 +47,7 @@ class LogCapture {
   std::string File() const { return host_ + "/CmdLog-01020304.txt"; }
   // The lines written since the last call, without their tab and newline.
   std::vector<std::string> Take() {
-    APP_FlushLog();
+    APP_FlushCommandLog();
     std::ifstream in(File(), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -24,17 +24,18 @@ class LogCapture {
     APP_CmdLogSettings& s = APP_CmdLog();
     s = APP_CmdLogSettings();
     s.on = 1;
-    s.folder = win;
+    APP_OpenCommandLogIn(win.c_str(), 1, 1, 0, 0);
   }
   ~LogCapture() {
-    APP_FlushLog();
+    APP_FlushCommandLog();
+    APP_CloseCommandLog();
     APP_CmdLog() = APP_CmdLogSettings();
     std::remove(File().c_str());
     rmdir(host_.c_str());
   }
   // Every line written so far (queued ones flushed first), without the tab.
   std::vector<std::string> Lines() {
-    APP_FlushLog();
+    APP_FlushCommandLog();
     std::ifstream in(File(), std::ios::binary);
     std::vector<std::string> out;
     std::string line;
@@ -45,16 +46,13 @@ class LogCapture {
     return out;
   }
   void Clear() {
-    APP_FlushLog();
+    APP_FlushCommandLog();
     std::remove(File().c_str());
   }
 
  private:
   std::string File() const {
-    const APP_CmdLogSettings& s = APP_CmdLog();
-    char name[64];
-    std::snprintf(name, sizeof name, "/CmdLog-%02d%02d%02d%02d.txt", s.month, s.day, s.hour, s.minute);
-    return host_ + name;
+    return host_ + "/CmdLog-01010000.txt";
   }
   std::string host_;
 };
