@@ -10,22 +10,18 @@
 #include <string>
 #include <sys/stat.h>
 
-// The project headers come before the device layer's, whose DrawText macro
-// would rename the text recorder.
-#include "core/database/filedata.h"
-#include "core/database/filelist.h"
-#include "core/display/windowdata.h"
-
 #include "core/classlib/containers.h"
 #include "core/classlib/file.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/jpegfile.h"
 #include "core/classlib/targafile.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/paths.h"
 #include "platform/windows.h"
-#undef DrawText
 
 int Vantic_DllMain();
 extern C_FILE File;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
-#include "core/shell/cmdlog.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/base/sjis.h"
 
 int CAD_HighlightSelect = 1;

@@ -23,10 +23,10 @@
 #include "core/classlib/containers.h"
 #include "core/database/colortable.h"
 #include "core/database/initdata.h"
+#include "core/database/outline.h"
+#include "core/database/primelements.h"
 #include "core/database/records.h"
 #include "core/database/styletables.h"
-#include "core/display/elements.h"
-#include "core/display/outline.h"
 #include "platform/base/wintypes.h"
 
 class CAD_WindowData;
@@ -286,7 +286,7 @@ class CAD_FileData {
   void ConvertLengthToPrim(double* length);
   void ConvertAngleToPrim(double* angle, int link);
 
-  // ===== Current-prim attributes, pending changes, iterators (attrs.cpp) ===
+  // ===== Current-prim attributes, pending changes, iterators (currentprim.cpp) ===
   LONG SetCurPrimLayer(int16_t layer);
   LONG SetGroupPrim(LONG group);
   LONG SetCurPrimLStyle(int16_t id);
@@ -567,7 +567,7 @@ class CAD_FileData {
                   double* maxY);
 
   // ===== Display: layer and link transforms, drawing elements ============
-  // (core/display/elements.cpp)
+  // (core/database/primelements.cpp)
   void SetLayerTransform(const CAD_LayerRec* drawLayer, const CAD_LayerRec* primLayer);
   const CAD_LayerTransform& LayerTransform() const { return m_layerTransform; }
   void GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* count,
@@ -990,7 +990,7 @@ class CAD_FileData {
   CAD_FontTable m_fonts;
   CAD_ColorTable m_colors;
   CAD_PatternTable m_patterns;
-  // Layer transform and element decoders (core/display/elements.cpp).
+  // Layer transform and element decoders (core/database/primelements.cpp).
   CAD_LayerTransform m_layerTransform;
   CAD_DecoderState m_queryDecoder;
   CAD_DecoderState m_paintDecoder;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/classlib/app.h"
-#include "core/shell/custmdata.h"
+#include "core/database/custmdata.h"
 #include "core/shell/msgbank.h"
 
 int CAD_CustmData::Init() {

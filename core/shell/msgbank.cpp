@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "core/shell/custmdata.h"
+#include "core/database/custmdata.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"

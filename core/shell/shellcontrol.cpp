@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/shell/cmdlog.h"
+#include "core/database/cmdlog.h"
 #include "platform/base/sjis.h"
 
 CAD_ShellControl ShellControl;

@@ -10,7 +10,7 @@
 #include "core/api/frame.h"
 #include "core/database/tempfiles.h"
 #include "core/database/tests/fixture.h"
-#include "core/shell/custmdata.h"
+#include "core/database/custmdata.h"
 #include "platform/kernel/paths.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "core/api/messages.h"
-#include "core/shell/custmdata.h"
+#include "core/database/cmdlog.h"
+#include "core/database/custmdata.h"
 #include "core/shell/msgbank.h"
 #include "core/shell/shellcontrol.h"
 #include "platform/base/bytes.h"
@@ -212,4 +213,39 @@ TEST(MessageFileReader, CorpusAndMutations) {
   std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/shell/tests/corpus/msgbank";
   EXPECT_GT(fuzz::ReplayCorpus(dir, msgbank_fuzz::FuzzOne), 0u);
   EXPECT_GT(fuzz::MutateCorpus(dir, msgbank_fuzz::FuzzOne, 3000), 0u);
+}
+
+TEST(ShellControl, PromptAndErrorLines) {
+  std::string shown;
+  static std::string* seen;
+  seen = &shown;
+  ShellControl.LineShown = [](int kind, const char* text) { *seen += std::to_string(kind) + ":" + text + ";"; };
+  ShellControl.OutputPrompt("始点");
+  ShellControl.OutputPrompt("始点");  // unchanged: not shown again
+  ShellControl.OutputPrompt(nullptr);
+  ShellControl.SetErrorText("誤り");
+  ShellControl.SetErrorText(nullptr);
+  ShellControl.ClearErrorText();
+  ShellControl.LineShown = nullptr;
+  EXPECT_EQ(shown, "1:始点;2:誤り;2:;");
+  EXPECT_STREQ(ShellControl.GetRequestedPrompt(), "始点");
+  ShellControl.OutputPrompt("");
+}
+
+TEST(ShellControl, AnErrorLineKeepsTheCommandLogAtTheEnd) {
+  char tmpl[] = "/tmp/tekuma-keep-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string win = "C:" + std::string(tmpl);
+  for (char& c : win)
+    if (c == '/') c = '\\';
+  APP_CmdLog().on = 1;
+  APP_OpenCommandLogIn(win.c_str(), 1, 1, 0, 0);
+  std::string file = std::string(tmpl) + "/CmdLog-01010000.txt";
+  ShellControl.SetErrorText("ﾌｧｲﾙが開けません");
+  APP_CloseCommandLog();
+  EXPECT_EQ(access(file.c_str(), F_OK), 0);
+  ShellControl.ClearErrorText();
+  APP_CmdLog() = APP_CmdLogSettings();
+  std::remove(file.c_str());
+  rmdir(tmpl);
 }

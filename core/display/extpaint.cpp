@@ -13,21 +13,17 @@
 #include <cstring>
 #include <limits>
 
-#include "core/api/dtptext.h"
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/metafile.h"
 #include "core/database/extplace.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/hooks.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
+#include "core/display/textlayout.h"
 #include "platform/windows.h"
-
-// The device layer's headers make DrawText a macro again.
-#ifdef DrawText
-#undef DrawText
-#endif
 
 namespace {
 
@@ -94,21 +90,14 @@ C_BUFFER& TextBuffer() {
   return buffer;
 }
 
+// Loading a reference and transferring layers show the changed object at
+// once; the model asks for it through its hook.
+LONG RepaintChanged(CAD_FileData& f) { return f.PaintChangedExternal(); }
+[[maybe_unused]] const bool g_repaintHooked = (CAD_Hooks().paintChangedExternal = RepaintChanged, true);
+
 }  // namespace
 
 // ----- Extents -------------------------------------------------------------
-
-LONG CAD_FileData::GetExternalTextRect(LONG id, double* x1, double* y1, double* x2, double* y2) {
-  CAD_WindowData* w = CurWindow;
-  CAD_ExternalRec r;
-  if (!w || GetExternal(&r, id) != 0) return -1;
-  const double s = PlaceOf(w, w->GetDrawLayer()).scale;
-  if (x1) *x1 = r.X1 * s;
-  if (y1) *y1 = r.Y1 * s;
-  if (x2) *x2 = r.X2 * s;
-  if (y2) *y2 = r.Y2 * s;
-  return 0;
-}
 
 LONG CAD_FileData::GetExternalExtent(double* x1, double* y1, double* x2, double* y2) {
   CAD_WindowData* w = CurWindow;
@@ -118,7 +107,7 @@ LONG CAD_FileData::GetExternalExtent(double* x1, double* y1, double* x2, double*
     CAD_ExternalRec r;
     if (!cad::Get(m_externals, i, r)) continue;
     w->SetWorkLayer(r.Layer);
-    if (w->GetLayerMode(r.Layer) == 5 || (r.Flag & EXTERNAL_DELETE)) continue;
+    if (w->GetLayerMode(r.Layer) == CAD_LAYER_HIDDEN || (r.Flag & EXTERNAL_DELETE)) continue;
     if (r.Kind != EXTERNAL_TEXT && r.Kind != EXTERNAL_TABLE) continue;
     if (r.X1 < *x1) *x1 = r.X1;
     if (r.Y1 < *y1) *y1 = r.Y1;
@@ -169,7 +158,7 @@ LONG CAD_FileData::PaintExternal(LONG from, LONG to, int /*pass*/) {
   for (LONG i = from < 0 ? 0 : from; i <= to && i < m_externals.Count(); ++i) {
     CAD_ExternalRec r;
     if (!cad::Get(m_externals, i, r) || (r.Flag & EXTERNAL_DELETE)) continue;
-    if (w->GetLayerMode(r.Layer) == 5) continue;
+    if (w->GetLayerMode(r.Layer) == CAD_LAYER_HIDDEN) continue;
     const ViewBox b = BoxOf(r, PlaceOf(w, r.Layer), d);
     if (!InView(w, b)) continue;
     w->SetWorkLayer(drawLayer);  // a painter may have read through another layer
@@ -224,7 +213,7 @@ LONG CAD_FileData::PaintChangedExternal() {
   for (LONG i = 0; i < m_externals.Count(); ++i) {
     CAD_ExternalRec r;
     if (!cad::Get(m_externals, i, r) || r.Id != m_changedExternal || (r.Flag & EXTERNAL_DELETE)) continue;
-    if (w->GetLayerMode(r.Layer) == 5) continue;
+    if (w->GetLayerMode(r.Layer) == CAD_LAYER_HIDDEN) continue;
     const ViewBox b = BoxOf(r, PlaceOf(w, r.Layer), d);
     if (!InView(w, b)) continue;
     w->SetWorkLayer(drawLayer);
@@ -255,7 +244,7 @@ LONG CAD_FileData::PaintExternalText(LONG id, double cx, double cy, double w, do
   GetExternalText(id, buffer.Ptr());
   ExternalRectStruct rect{};
   GetExternalTextRect(id, &rect.x1, &rect.y1, &rect.x2, &rect.y2);
-  char* laid = CLI_DtpConvText(id, buffer.Ptr(), r.Dtp, r.Font, r.Tab, &rect);
+  char* laid = dtp::LayoutText(id, buffer.Ptr(), r.Dtp, r.Font, r.Tab, &rect);
   // A colour the project lacks is drawn in colour 1.
   int16_t color = 1;
   CAD_ColorStruct c;

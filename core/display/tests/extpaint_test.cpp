@@ -25,10 +25,6 @@
 #include "platform/gdi/tests/canvas.h"
 #include "platform/windows.h"
 
-#ifdef DrawText
-#undef DrawText
-#endif
-
 namespace {
 
 const COLORREF kFrame = RGB(128, 128, 128);  // the window's paper-frame colour

@@ -8,9 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/shell/cmdlog.h"
-#include "core/shell/msgbank.h"
-#include "core/shell/shellcontrol.h"
+#include "core/database/cmdlog.h"
 
 namespace {
 
@@ -154,21 +152,20 @@ TEST_F(CmdLog, AFileThatCannotBeMadeDropsTheLines) {
   EXPECT_EQ(APP_CmdLogQueued(), 0u);
 }
 
-TEST_F(CmdLog, ANormalEndDeletesTheLogUnlessTheUserSawAnError) {
+TEST_F(CmdLog, ANormalEndDeletesTheLogUnlessItMustBeKept) {
   APP_WriteLog(1, "quiet run");
   APP_FlushCommandLog();
   APP_CloseCommandLog();
   EXPECT_FALSE(Exists());
 
-  // A run that showed an error line keeps its trace for the user.
+  // A run that showed the user an error keeps its trace.
   APP_OpenCommandLogIn(win_.c_str(), 3, 7, 9, 5);
   APP_WriteLog(0, "Delete Prim:PRJID=%ld", int32_t(1));
-  ShellControl.SetErrorText("ﾌｧｲﾙが開けません");
+  APP_KeepCommandLog();
   APP_FlushCommandLog();
   APP_CloseCommandLog();
   EXPECT_TRUE(Exists());
   EXPECT_EQ(Read(), "\tDelete Prim:PRJID=1\r\n");
-  ShellControl.ClearErrorText();
   // The next run starts afresh and deletes its own log again.
   APP_OpenCommandLogIn(win_.c_str(), 3, 7, 9, 5);
   APP_CloseCommandLog();

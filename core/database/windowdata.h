@@ -18,11 +18,6 @@
 #include "core/database/records.h"
 #include "platform/base/wintypes.h"
 
-// The device layer's DrawText macro would rename the text member.
-#ifdef DrawText
-#undef DrawText
-#endif
-
 class CAD_FileData;
 class C_FONT;
 
@@ -59,6 +54,9 @@ struct CAD_MarkerRec {
 #pragma pack(pop)
 static_assert(sizeof(CAD_LocalGridRec) == 102, "local grid record");
 static_assert(sizeof(CAD_MarkerRec) == 90, "marker record");
+// The alignment of a marker's text when none is given: centred on its point
+// across and up and down (text alignment bits 0x02 centre, 0x20 middle).
+constexpr LONG CAD_MARKER_TEXT_ALIGN = 0x02 | 0x20;
 // ----- end of grid and markers -----
 
 // Sizes of the grid and marker records the window keeps.
@@ -298,8 +296,6 @@ class CAD_WindowData {
   LONG GdiCacheResets() const { return m_gdiCacheResets; }
 
   // ----- Text drawing -----
-  // (The device layer's headers make DrawText a macro; it is undone above,
-  // and a file that includes those headers after this one #undefs it again.)
   // A text of the drawing with the font SelectTextFont chose: anchor (x, y)
   // and extents in world units, angle in radians, the alignment word (0x1
   // left, 0x2 centre, 0x4 right; 0x10 top, 0x20 middle, 0x40 bottom).
@@ -578,7 +574,7 @@ class CAD_WindowData {
 
   // Fields, in order.
   LONG m_windowNo = 0;
-  char m_demotedMode = 2;
+  char m_demotedMode = CAD_LAYER_EDIT;
   double m_zoomStep = 0.5;
   double m_windowZoomFactor = 5.0;
   double m_scrollStep = 0.25;

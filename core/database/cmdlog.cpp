@@ -1,4 +1,4 @@
-#include "core/shell/cmdlog.h"
+#include "core/database/cmdlog.h"
 
 #include <algorithm>
 #include <cstdarg>

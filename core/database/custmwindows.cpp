@@ -1,7 +1,7 @@
 // The settings that the settings object hands to the drawing windows.
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
-#include "core/shell/custmdata.h"
+#include "core/database/windowdata.h"
+#include "core/database/custmdata.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // object-prim iterators.
 #include <cstring>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/tables.h"
-#include "core/shell/cmdlog.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_positions.h"
 
@@ -54,7 +54,7 @@ void CAD_WindowData::SetDrawSize(int width, int height) {
     m_drawLayer.Name[0] = '\0';
     for (LONG i = 0; i < m_layers.Count(); ++i) {
       CAD_LayerRec l;
-      if (cad::Get(m_layers, i, l) && l.Mode != 5) {
+      if (cad::Get(m_layers, i, l) && l.Mode != CAD_LAYER_HIDDEN) {
         m_drawLayer = l;
         break;
       }

@@ -2,7 +2,7 @@
 // of the command-default section.
 #include <cstring>
 
-#include "core/shell/custmdata.h"
+#include "core/database/custmdata.h"
 
 const CAD_KeyName CAD_KeyNameTable[] = {
     {"1", 0x31},

@@ -11,7 +11,7 @@
 #include "core/classlib/gdiobj.h"
 #include "core/database/copybuffer.h"
 #include "core/database/tests/fixture.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/gdi/tests/canvas.h"
 
 using fixture::Pt;

@@ -11,9 +11,9 @@
 #include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/outline.h"
 #include "core/database/tables.h"
-#include "core/display/outline.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_positions.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/custmdata.h"
+#include "core/database/custmdata.h"
 #include "platform/kernel/profile.h"
 
 namespace {

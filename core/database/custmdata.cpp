@@ -1,4 +1,4 @@
-#include "core/shell/custmdata.h"
+#include "core/database/custmdata.h"
 
 #include <cerrno>
 #include <climits>

@@ -7,7 +7,7 @@
 #include "core/database/filelist.h"
 #include "core/database/prjutil.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/sge_positions.h"
 
 namespace {
@@ -106,7 +106,7 @@ int CAD_FileData::GetDataArea(double factor, double x0, double y0, double* minX,
       w->SetWorkLayer(0);
       CAD_LayerRec l;
       if (!cad::Get(m_layers, p.Layer, l)) continue;
-      mode = l.Mode == 6 ? 5 : l.Mode;
+      mode = l.Mode == CAD_LAYER_UNUSED ? CAD_LAYER_HIDDEN : l.Mode;
     } else {
       w->SetWorkLayer(p.Layer);
       if (w->GetWorkLayerIdx() != p.Layer) continue;  // no such layer in the window
@@ -117,7 +117,7 @@ int CAD_FileData::GetDataArea(double factor, double x0, double y0, double* minX,
     const double s = factor / k;
     const double dx = (w->GetWorkLayerOriginX() - x0) * factor;
     const double dy = (w->GetWorkLayerOriginY() - y0) * factor;
-    if (mode == 5 || p.MinX <= -1000000001) continue;
+    if (mode == CAD_LAYER_HIDDEN || p.MinX <= -1000000001) continue;
     const double c[4] = {p.MinX * s + dx, p.MinY * s + dy, p.MaxX * s + dx, p.MaxY * s + dy};
     box[0] = std::min(box[0], std::min(c[0], c[2]));
     box[1] = std::min(box[1], std::min(c[1], c[3]));

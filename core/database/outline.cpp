@@ -1,5 +1,5 @@
 // The kind-coded outline path of a prim.
-#include "core/display/outline.h"
+#include "core/database/outline.h"
 
 namespace {
 

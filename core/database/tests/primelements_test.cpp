@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/primelements.h"
 #include "core/database/records.h"
 #include "core/database/tests/fixture.h"
-#include "core/display/elements.h"
-#include "core/display/windowdata.h"
-#include "core/shell/custmdata.h"
+#include "core/database/windowdata.h"
 
 using fixture::Pt;
 

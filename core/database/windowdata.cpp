@@ -1,14 +1,15 @@
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "core/database/colortable.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/shell/custmdata.h"
 
 CAD_DisplaySwitches DisplaySwitches;
 
@@ -16,10 +17,6 @@ namespace {
 
 constexpr unsigned kLayerBlock = 10000;
 constexpr unsigned kMarkerBlock = 500;
-
-COLORREF Rgb(int16_t r, int16_t g, int16_t b) {
-  return static_cast<COLORREF>((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16);
-}
 
 bool SameLayer(const CAD_LayerRec& a, const CAD_LayerRec& b) {
   return a.Id == b.Id && a.UserNo == b.UserNo && std::memcmp(a.Name, b.Name, sizeof a.Name) == 0 &&
@@ -72,7 +69,7 @@ CAD_WindowData::~CAD_WindowData() { Release(); }
 // Life cycle and settings
 
 void CAD_WindowData::Init() {
-  m_demotedMode = 2;
+  m_demotedMode = CAD_LAYER_EDIT;
   m_windowZoomFactor = 5.0;
   m_fitMargin = 0.1;
   m_pickMargin = 12;
@@ -135,13 +132,13 @@ void CAD_WindowData::ApplySettings() {
   m_scrollStep = CustmData.GetScrollRate() / 100.0;
   int16_t r, g, b;
   CustmData.GetCursorColorDelta(&r, &g, &b);
-  m_drawXorColor = Rgb(r, g, b);
+  m_drawXorColor = CAD_Rgb(r, g, b);
   CustmData.GetEditColorDelta(&r, &g, &b);
-  m_editXorColor = Rgb(r, g, b);
+  m_editXorColor = CAD_Rgb(r, g, b);
   CustmData.GetGridRGB(&r, &g, &b);
-  m_gridLineColor = Rgb(r, g, b);
+  m_gridLineColor = CAD_Rgb(r, g, b);
   CustmData.GetRubColorDelta(&r, &g, &b);
-  m_rubberXorColor = Rgb(r, g, b);
+  m_rubberXorColor = CAD_Rgb(r, g, b);
   m_highlightColorId = CustmData.GetKenjiColor();
   m_backColorId = CustmData.GetBackColor();
   m_markerColorId = CustmData.GetGridColor();
@@ -164,6 +161,22 @@ void CAD_WindowData::Release() {
   m_localGrids.Term();
   m_gridMarkers.Term();
   m_tempMarkers.Term();
+}
+
+// Forgets which styles the device has selected, so that the next prim
+// selects its own; only the ids are cleared, nothing is drawn.
+void CAD_WindowData::ResetGdiCache() {
+  m_lineStyle.Id = -1;
+  m_penColor.Id = -1;
+  m_brushColor.Id = -1;
+  m_brushSource = -1;
+  m_font.Id = -1;
+  m_pattern.Id = -1;
+  m_penErase = 0;
+  m_penHighlight = 1;
+  m_fontErase = 0;
+  m_fontHighlight = 1;
+  ++m_gdiCacheResets;
 }
 
 void CAD_WindowData::SetHiddenMode(LONG mode) {
@@ -213,7 +226,7 @@ LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LO
   CAD_PlanLayer old;
   if (!entry || !cad::Get(m_planLayers, pos, old)) return -1;
   if (planId == m_curPlan) {
-    bool shown = (old.Mode == 5) != (entry->Mode == 5);
+    bool shown = (old.Mode == CAD_LAYER_HIDDEN) != (entry->Mode == CAD_LAYER_HIDDEN);
     auto differs = [](double a, double b) { return std::fabs(a - b) > 1e-10; };
     if (shown || differs(old.OriginX, entry->OriginX) || differs(old.OriginY, entry->OriginY) ||
         differs(old.Scale, entry->Scale) || differs(old.Width, entry->Width) ||
@@ -233,19 +246,19 @@ LONG CAD_WindowData::SetDrawPLayer(int16_t planId, LONG n) {
   for (LONG k = 0;; ++k) {
     CAD_PlanLayer e;
     if (GetPlanLayer(planId, &e, k) < 0) break;
-    if (e.Mode != 1) continue;
+    if (e.Mode != CAD_LAYER_DRAW) continue;
     e.Mode = static_cast<uint8_t>(m_demotedMode);
     SetPlanLayer(planId, &e, k);
     break;
   }
   CAD_PlanLayer e;
   if (GetPlanLayer(planId, &e, n) < 0) return -1;
-  e.Mode = 1;
+  e.Mode = CAD_LAYER_DRAW;
   return SetPlanLayer(planId, &e, n);
 }
 
 LONG CAD_WindowData::SetPLayerMode(int16_t planId, LONG n, char mode) {
-  if (mode == 1) return SetDrawPLayer(planId, n);
+  if (mode == CAD_LAYER_DRAW) return SetDrawPLayer(planId, n);
   CAD_PlanLayer e;
   if (GetPlanLayer(planId, &e, n) < 0) return -1;
   e.Mode = static_cast<uint8_t>(mode);
@@ -317,7 +330,7 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
       l.Unit = e.Unit;
       break;
     }
-    if (!found && l.Mode != 5) l.Mode = 5;
+    if (!found && l.Mode != CAD_LAYER_HIDDEN) l.Mode = CAD_LAYER_HIDDEN;
     if (!SameLayer(before, l)) {
       cad::Put(m_layers, i, l);
       if (found) {
@@ -331,7 +344,7 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
   m_workLayerIdx = -1;
   LONG draw = -1;
   for (LONG i = 0; i < m_layers.Count() && draw < 0; ++i)
-    if (GetLayerMode(i) == 1) draw = i;
+    if (GetLayerMode(i) == CAD_LAYER_DRAW) draw = i;
   if (draw < 0) {
     SetDrawPLayer(planId, 0);
     SetDrawLayer(first);
@@ -371,14 +384,14 @@ LONG CAD_WindowData::SetDrawLayer(LONG index) {
   }
   for (LONG i = 0; i < m_layers.Count(); ++i) {
     CAD_LayerRec o;
-    if (cad::Get(m_layers, i, o) && o.Mode == 1) {
+    if (cad::Get(m_layers, i, o) && o.Mode == CAD_LAYER_DRAW) {
       o.Mode = static_cast<uint8_t>(m_demotedMode);
       SetLayer(&o, i);
       break;
     }
   }
   cad::Get(m_layers, index, l);
-  l.Mode = 1;
+  l.Mode = CAD_LAYER_DRAW;
   SetLayer(&l, index);
   m_drawLayer = l;
   m_drawLayerIdx = index;
@@ -388,7 +401,7 @@ LONG CAD_WindowData::SetDrawLayer(LONG index) {
 LONG CAD_WindowData::FindDrawLayer() {
   for (LONG i = 0; i < m_layers.Count(); ++i) {
     CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, i);
-    if (l && l->Mode == 1) return m_drawLayerIdx = i;
+    if (l && l->Mode == CAD_LAYER_DRAW) return m_drawLayerIdx = i;
   }
   return -1;
 }

@@ -5,7 +5,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ LONG PaintGroups(CAD_FileData& f, C_DIM& list, C_DIMEXT& prims, C_DIMEXT& object
   LONG painted = 0;
   auto paint = [&](LONG index, const CAD_PrimRec& p) {
     if (p.Flags & (PRIM_DELETE | PRIM_HIDE)) return;
-    if (w->GetLayerMode(p.Layer) == 5) return;
+    if (w->GetLayerMode(p.Layer) == CAD_LAYER_HIDDEN) return;
     if (!f.IsPrimRectOverlap(&p, view[0], view[1], view[2], view[3])) return;
     if (p.Layer != layerSet) {
       // A reference project's layers are its own; the window holds the

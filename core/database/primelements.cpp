@@ -1,22 +1,22 @@
 // Point records of prims mapped into the drawing layer of the current window
 // and assembled into drawing elements.
-#include "core/display/elements.h"
+#include "core/database/primelements.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "core/classlib/numtext.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_relations.h"
 #include "core/geometry/sge_split.h"
 #include "core/geometry/sge_types.h"
-#include "core/shell/custmdata.h"
 
 namespace {
 
