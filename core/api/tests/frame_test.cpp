@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/database/cmdlog.h"
 #include "core/database/tempfiles.h"
 #include "core/database/tests/fixture.h"
 #include "core/database/custmdata.h"
@@ -230,4 +234,32 @@ TEST_F(Frame, FolderSettingsTakeOnlyExistingFolders) {
   CLI_GetCustmFileNewAttr(&attr);
   EXPECT_EQ(attr.ScaleIndex, CustmData.GetLayerScale());
   EXPECT_DOUBLE_EQ(attr.Scale, CustmData.GetScale(CustmData.GetLayerScale()));
+}
+
+TEST_F(Frame, WithTheLogOnAnInsertedPrimIsLoggedAtIdle) {
+  char tmpl[] = "/tmp/tekuma-apilog-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string host = tmpl, win = "C:" + host;
+  for (char& c : win)
+    if (c == '/') c = '\\';
+  {
+    std::ofstream ini(host + "/Tkmd.ini", std::ios::binary);
+    ini << "[\x82\xbb\x82\xcc\x91\xbc]\r\nCmdLog=1\r\n";  // [その他]
+  }
+  APP_ReadCommandLogSettings((win + "\\Tkmd.ini").c_str());
+  APP_OpenCommandLogIn(win.c_str(), 12, 31, 23, 59);
+  ASSERT_EQ(CLI_SetCurProject(windowId_), 0);
+  LONG p = CLI_InsertPrim();
+  APP_FlushCommandLog();  // the idle time
+  std::ifstream in(host + "/CmdLog-12312359.txt", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  char want[64];
+  std::snprintf(want, sizeof want, "\tInsert Prim:PRJID=%d, Idx=%d\r\n", int(fileId_), int(p));
+  EXPECT_NE(ss.str().find(want), std::string::npos) << ss.str();
+  APP_CloseCommandLog();
+  APP_CmdLog() = APP_CmdLogSettings();
+  EXPECT_FALSE(std::ifstream(host + "/CmdLog-12312359.txt").good());
+  std::remove((host + "/Tkmd.ini").c_str());
+  rmdir(tmpl);
 }
