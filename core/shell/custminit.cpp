@@ -4,6 +4,7 @@
 
 #include "core/classlib/app.h"
 #include "core/database/custmdata.h"
+#include "core/io/filedialog.h"
 #include "core/shell/msgbank.h"
 
 int CAD_CustmData::Init() {
@@ -12,6 +13,9 @@ int CAD_CustmData::Init() {
   std::string path = std::string(App.Directory()) + "\\" CUSTM_PLUGIN_FOLDER "\\" CUSTM_INI_NAME;
   SetIniPath(path.c_str());
   Read();
+  // The project dialogs open with the filters last chosen.
+  FileDialogs.LoadFilterIndex = GetLoadFilterIndex();
+  FileDialogs.SaveFilterIndex = GetSaveFilterIndex();
   ReadCommandDefaults();
   return APP_LoadMessageFiles();
 }
