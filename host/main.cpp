@@ -294,6 +294,24 @@ bool TourDrawing(const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "usage: tekuma [--tour SAMPLES OUT]\n"
+        "\n"
+        "Loads the Tekuma core library (class library, geometry, drawing database and\n"
+        "display) and says whether it answered.\n"
+        "\n"
+        "  --tour SAMPLES OUT  shows what works today: writes and reads back a record\n"
+        "                      file, converts the pictures of the SAMPLES folder\n"
+        "                      (BMP, JPEG, Targa), paints a small plan into\n"
+        "                      OUT/plan-drawing.png and prints numbers as the original\n"
+        "                      run-time formatted them; everything goes into OUT.\n"
+        "  --help              this text.\n"
+        "\n"
+        "Not there yet: the drafting window, menus and commands, opening a project\n"
+        "from the command line, printing from the program.\n");
+    return 0;
+  }
   if (Vantic_DllMain() != 1) {
     std::fprintf(stderr, "tekuma: the core library did not answer\n");
     return 1;
@@ -310,7 +328,7 @@ int main(int argc, char** argv) {
     std::printf("  numbers as the original run-time wrote them: %s\n",
                 crt_format("%e %.2f", 123456789.0, 0.125).c_str());
   } else if (argc != 1) {
-    std::fprintf(stderr, "usage: tekuma [--tour SAMPLES OUT]\n");
+    std::fprintf(stderr, "usage: tekuma [--tour SAMPLES OUT] (tekuma --help says more)\n");
     return 2;
   }
   std::printf("The drafting window is not there yet.\n");
