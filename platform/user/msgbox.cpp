@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/encoding.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/script.h"
 
 int DefaultMessageBoxAnswer(UINT type) {
@@ -30,6 +31,6 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   script::Record(shown);
   if (script::Echo())
     std::fprintf(stderr, "[%s] %s -> %d\n", enc::Cp932ToUtf8(shown.caption).c_str(),
-                 enc::Cp932ToUtf8(shown.text).c_str(), shown.answer);
+                 winpath::ForTerminal(shown.text).c_str(), shown.answer);
   return shown.answer;
 }
