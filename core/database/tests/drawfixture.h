@@ -14,7 +14,7 @@ class Drawing : public Project {
  protected:
   void SetUp() override {
     Project::SetUp();
-    SheetWindow(w, 200.0, 200);
+    SheetWindow(w, 180.0, 200);
     w->SetPickPixels(12);
     // The project's own layer as the window shows it, for walks without the
     // window's copy.
