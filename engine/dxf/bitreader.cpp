@@ -192,7 +192,7 @@ const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
       if (cr) *cr = 0;
       return reinterpret_cast<const char*>(base);
     }
-    if (start == 0) throw CRweReadFailure{kInvalid};  // the token does not fit the window
+    if (start == 0) throw CRweFailure(kInvalid);  // the token does not fit the window
     FillReadBuffer(winStart_ + start);
     cursor_ = 0;
   }
@@ -203,13 +203,14 @@ char* CRweBitReader::ReadLine() { return const_cast<char*>(ScanTerminated('\n'))
 const char* CRweBitReader::ReadBinaryString() { return ScanTerminated(0); }
 
 int CRweBitReader::ReadGroupCode() {
+  pushed_ = nullptr;
   if (!binary_) {
     const char* line = ReadLine();
     if (!line) return code_ = -1;
     bool any = false;
     int64_t v = ParseInt(line, &any);
-    if (!any) throw CRweReadFailure{kInvalid};
-    return code_ = int(int16_t(v));
+    if (!any || v < -1 || v > 32767) throw CRweFailure(kInvalid);
+    return code_ = int(v);
   }
   if (codeWidth_ == 1) {
     const uint8_t* p = Take(1);
@@ -217,11 +218,15 @@ int CRweBitReader::ReadGroupCode() {
     if (*p != 255) return code_ = *p;
     p = Take(2);  // an extended code of the R12 layout
     if (!p) return code_ = -1;
-    return code_ = int16_t(Le16(p));
+    code_ = int16_t(Le16(p));
+    if (code_ < -1) throw CRweFailure(kInvalid);
+    return code_;
   }
   const uint8_t* p = Take(2);
   if (!p) return code_ = -1;
-  return code_ = int16_t(Le16(p));
+  code_ = int16_t(Le16(p));
+  if (code_ < -1) throw CRweFailure(kInvalid);
+  return code_;
 }
 
 const char* CRweBitReader::FormatNumeric() {
@@ -249,6 +254,11 @@ const char* CRweBitReader::FormatNumeric() {
 }
 
 const char* CRweBitReader::ReadValueText() {
+  if (pushed_) {
+    const char* v = pushed_;
+    pushed_ = nullptr;
+    return v;
+  }
   if (!binary_) return ReadLine();
   RWE_DXF_VALUE kind = RWE_DxfValueKind(code_);
   if (kind == RWE_DXF_TEXT) return ReadBinaryString();
@@ -269,6 +279,10 @@ const char* CRweBitReader::ReadValueText() {
 }
 
 void CRweBitReader::SkipGroupValue() {
+  if (pushed_) {
+    pushed_ = nullptr;
+    return;
+  }
   if (!binary_) {
     ReadLine();
     return;
@@ -379,7 +393,7 @@ char* CRweBitReader::ReadString() {
   if (!t) t = "";
   size_t n = std::strlen(t);
   char* copy = alloc_ ? alloc_(allocCtx_, n + 1) : nullptr;
-  if (!copy) throw CRweReadFailure{"Out of memory"};
+  if (!copy) throw CRweFailure(kRweOutOfMemory);
   std::memcpy(copy, t, n + 1);
   return copy;
 }

@@ -15,23 +15,26 @@
 //
 // The end of data is no error here: codes read -1, texts null, numbers -1.
 // A line that does not fit the window, or a code line that is no number,
-// throws CRweReadFailure with "Invalid dxf file"; the load catches it.
+// throws CRweFailure with "Invalid dxf file"; the load catches it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/dxf/dxf_codes.h"
+#include "engine/model/rwe_types.h"
 
-// A failure inside a read: the text that the load keeps as its message.
-struct CRweReadFailure {
-  const char* text;
-};
+
+class CRwePool;
+class CRweDrawing;
 
 class CRweBitReader {
  public:
   static constexpr uint32_t kWindowSize = 20480;
   static constexpr uint32_t kTextGuard = 512;
+  // Back references the drawing sets: its pool receives text copies.
+  CRwePool* pool = nullptr;
+  CRweDrawing* drawing = nullptr;
 
   CRweBitReader();
   ~CRweBitReader();
@@ -74,6 +77,9 @@ class CRweBitReader {
   // The current group's value as text in the window (a numeric binary value
   // formatted into a scratch buffer); null at the end of data.
   const char* ReadValueText();
+  // Hands a text value just read back, so that the next value read gives it
+  // again (a reader that looked one entity ahead).
+  void PushBackValue(const char* v) { pushed_ = v; }
   // Passes over the current group's value.
   void SkipGroupValue();
   // Typed values of the current group.
@@ -139,6 +145,7 @@ class CRweBitReader {
   int16_t codeWidth_ = 2;
   bool binary_ = false;
   int code_ = -1;
+  const char* pushed_ = nullptr;
   uint8_t* bitPtr_ = nullptr;
   int bitOffset_ = 0;
   TextAlloc alloc_ = nullptr;

@@ -1,0 +1,892 @@
+// Every entity class reads its own DXF groups up to the next group 0; a
+// shared reader takes the groups all entities have. Names of layers,
+// linetypes, text styles, dimension styles and blocks become handles of
+// records, made on the spot when missing. Counts that size arrays are checked
+// against the rest of the file first, and values beyond a count are dropped.
+#include <cstring>
+
+#include "engine/dxf/dxf_internal.h"
+#include "engine/model/strings.h"
+
+namespace {
+
+CRweBitReader& In() { return RWE_DxfIn(); }
+CRweDrawing* D() { return RWE_CurrentDrawing(); }
+bool NeedsNewHandle() {
+  CRweDrawing* d = D();
+  return d->header.DXFVERSION == 12 || d->noHeader;
+}
+
+// Sets one coordinate of a point whose groups are base, base+10, base+20.
+bool Pt(CRweVector3& p, int code, int base) {
+  if (code == base) p.x = In().ReadReal();
+  else if (code == base + 10) p.y = In().ReadReal();
+  else if (code == base + 20) p.z = In().ReadReal();
+  else return false;
+  return true;
+}
+bool Pt2(CRweVector2& p, int code, int base) {
+  if (code == base) p.x = In().ReadReal();
+  else if (code == base + 10) p.y = In().ReadReal();
+  else return false;
+  return true;
+}
+
+RWE_HANDLE LayerOf(const char* name) {
+  CRweDrawing* d = D();
+  if (!name) return 0;
+  RWE_HANDLE h = d->layers.HandleByName(name);
+  if (h) return h;
+  CRweLayerRecord* r = d->layers.MakeRecord(name);
+  if (!r) throw CRweFailure(kRweOutOfMemory);
+  return r->handle;
+}
+RWE_HANDLE LtypeOf(const char* name) {
+  CRweDrawing* d = D();
+  if (!name) return 0;
+  RWE_HANDLE h = d->ltypes.HandleByName(name);
+  if (h) return h;
+  CRweLtypeRecord* r = d->ltypes.MakeRecord(name);
+  if (!r) throw CRweFailure(kRweOutOfMemory);
+  return r->handle;
+}
+RWE_HANDLE StyleOf(const char* name) {
+  CRweDrawing* d = D();
+  if (!name) return 0;
+  RWE_HANDLE h = d->styles.HandleByName(name);
+  if (h) return h;
+  CRweStyleRecord* r = d->styles.MakeRecord(name);
+  if (!r) throw CRweFailure(kRweOutOfMemory);
+  return r->handle;
+}
+RWE_HANDLE DimStyleOf(const char* name) {
+  CRweDrawing* d = D();
+  if (!name) return 0;
+  RWE_HANDLE h = d->dimStyles.HandleByName(name);
+  if (h) return h;
+  CRweDimStyleRecord* r = d->dimStyles.MakeRecord(name);
+  if (!r) throw CRweFailure(kRweOutOfMemory);
+  return r->handle;
+}
+RWE_HANDLE BlockOf(const char* name, bool r12Branch) {
+  CRweDrawing* d = D();
+  if (!name) return 0;
+  if (CRweBlockRecord* b = d->blocks.FindByName(name)) return b->handle;
+  if (r12Branch && d->header.DXFVERSION == 12) {
+    CRweBlockRecord* b = d->blocks.NewRecord();
+    if (!b) throw CRweFailure(kRweOutOfMemory);
+    b->name = d->CopyText(name);
+    b->handle = RWE_DxfNewHandle();
+    b->state = 2;
+    return b->handle;
+  }
+  CRweBlockRecord* b = d->blocks.MakeRecord(name);
+  if (!b) throw CRweFailure(kRweOutOfMemory);
+  b->state = 2;
+  if (b->name && std::strcmp(b->name, "*Paper_Space0") == 0) b->name = "*Paper_Space";
+  return b->handle;
+}
+
+// Extended data: kept by the interface side's cursor once it exists; here
+// the groups are passed over with their values, keeping the stream in step.
+void ReadEed(CRweEntity*, int code) {
+  if (code == 1004) {
+    int n;
+    In().ReadChunk(&n);
+    return;
+  }
+  In().SkipGroupValue();
+}
+
+}  // namespace
+
+// The groups common to every entity; false (nothing read) for other codes.
+static bool ReadCommon(CRweEntity* e, int code) {
+  CRweBitReader& in = In();
+  switch (code) {
+    case 5:
+      e->handle = in.ReadHandle();
+      RWE_DxfEnterHandle(e->handle);
+      return true;
+    case 6: e->ltype = LtypeOf(in.ReadValueText()); return true;
+    case 8: e->layer = LayerOf(in.ReadValueText()); return true;
+    case 38: e->elevation = in.ReadReal(); return true;
+    case 39: e->thickness = in.ReadReal(); return true;
+    case 48: e->ltscale = in.ReadReal(); return true;
+    case 60: e->invisible = in.ReadShort(); return true;
+    case 62: e->color = in.ReadShort(); return true;
+    case 67: e->paperSpace = in.ReadShort(); return true;
+    case 102: {
+      const char* t = in.ReadValueText();
+      bool reactors = t && RWE_StrCmpNoCase(t, "{ACAD_REACTORS") == 0;
+      int next = in.ReadGroupCode();
+      if (next == 330) {
+        RWE_HANDLE h = in.ReadHandle();
+        if (reactors) e->reactor = h;
+        else e->owner = h;
+      } else if (next >= 0) {
+        in.SkipGroupValue();
+      }
+      return true;
+    }
+    case 210: e->extrusion.x = in.ReadReal(); return true;
+    case 220: e->extrusion.y = in.ReadReal(); return true;
+    case 230: e->extrusion.z = in.ReadReal(); return true;
+    case 330: e->owner = in.ReadHandle(); return true;
+    case 370: {
+      int16_t lw = in.ReadShort();
+      e->lineweight = lw;
+      int16_t copy = lw;
+      e->lineweightIndex = RWE_LineWeightToIndex(&copy);
+      return true;
+    }
+    default:
+      if (code >= 1000) {
+        ReadEed(e, code);
+        return true;
+      }
+      return false;
+  }
+}
+
+// The loop every reader runs: common groups, then the class's own, the rest
+// passed over; the code that ended it (0, or -1 at the end of data).
+template <class Own>
+static int ReadGroups(CRweEntity* e, Own own) {
+  int code;
+  while ((code = In().ReadGroupCode()) > 0) {
+    if (ReadCommon(e, code)) continue;
+    if (!own(code)) In().SkipGroupValue();
+  }
+  return code;
+}
+
+static bool NoOwn(int) { return false; }
+
+int32_t CRweEntity::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweSeqend::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweBlock::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweEndblk::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRwe3dSolid::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweOle2Frame::ReadDxf() { return ReadGroups(this, NoOwn); }
+
+int32_t CRweLine::ReadDxf() {
+  return ReadGroups(this, [this](int c) { return Pt(start, c, 10) || Pt(end, c, 11); });
+}
+
+int32_t CRweCircle::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    if (c == 40) return radius = In().ReadReal(), true;
+    return Pt(center, c, 10);
+  });
+}
+
+int32_t CRweArc::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    if (c == 40) return radius = In().ReadReal(), true;
+    if (c == 50) return startAngle = RWE_DegToRad(In().ReadReal()), true;
+    if (c == 51) return endAngle = RWE_DegToRad(In().ReadReal()), true;
+    return Pt(center, c, 10);
+  });
+}
+
+int32_t CRwePoint::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    if (c == 50) return xAxisAngle = RWE_DegToRad(In().ReadReal()), true;
+    return Pt(location, c, 10);
+  });
+}
+
+int32_t CRweXline::ReadDxf() {
+  return ReadGroups(this, [this](int c) { return Pt(base, c, 10) || Pt(direction, c, 11); });
+}
+
+int32_t CRweEllipse::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    if (c == 40) return ratio = In().ReadReal(), true;
+    if (c == 41) return startParam = In().ReadReal(), true;
+    if (c == 42) return endParam = In().ReadReal(), true;
+    return Pt(center, c, 10) || Pt(majorAxis, c, 11);
+  });
+}
+
+static bool Corners(CRweTrace* t, int c) {
+  return Pt(t->corner[0], c, 10) || Pt(t->corner[1], c, 11) || Pt(t->corner[2], c, 12) || Pt(t->corner[3], c, 13);
+}
+int32_t CRweTrace::ReadDxf() {
+  return ReadGroups(this, [this](int c) { return Corners(this, c); });
+}
+int32_t CRweSolid::ReadDxf() {
+  return ReadGroups(this, [this](int c) { return Corners(this, c); });
+}
+int32_t CRwe3dFace::ReadDxf() {
+  invisibleEdges = 0;
+  return ReadGroups(this, [this](int c) {
+    if (c == 70) return invisibleEdges = In().ReadShort(), true;
+    return Corners(this, c);
+  });
+}
+
+namespace {
+
+RWE_HANDLE FirstStyle() {
+  CRweDrawing* d = D();
+  return d->styles.count > 0 ? d->styles.GetRecordHandle(0) : 0;
+}
+
+// TEXT, ATTDEF and ATTRIB: which of 73 and 74 is the vertical justification.
+int ReadTextLike(CRweAttdef* t, bool attribute, bool definition) {
+  t->style = FirstStyle();
+  return ReadGroups(t, [=](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 1: t->text = RWE_DxfString(); return true;
+      case 7: t->style = StyleOf(in.ReadValueText()); return true;
+      case 40: t->height = in.ReadReal(); return true;
+      case 41: t->widthFactor = in.ReadReal(); return true;
+      case 50: t->rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 51: t->oblique = RWE_DegToRad(in.ReadReal()); return true;
+      case 71: t->generation = in.ReadShort(); return true;
+      case 72: t->hJustify = in.ReadShort(); return true;
+      case 73:
+        if (attribute) t->fieldLength = uint8_t(in.ReadShort());
+        else t->vJustify = in.ReadShort();
+        return true;
+      case 74:
+        if (!attribute) return false;
+        t->vJustify = in.ReadShort();
+        return true;
+      case 2:
+        if (!attribute) return false;
+        t->tag = RWE_DxfString();
+        return true;
+      case 3:
+        if (!definition) return false;
+        t->prompt = RWE_DxfString();
+        return true;
+      case 70:
+        if (!attribute) return false;
+        t->attFlags = uint8_t(in.ReadShort());
+        return true;
+      default: return Pt(t->insertion, c, 10) || Pt(t->alignment, c, 11);
+    }
+  });
+}
+
+}  // namespace
+
+int32_t CRweText::ReadDxf() {
+  CRweDrawing* d = D();
+  if (d->styles.count == 0) {
+    d->styles.handle = RWE_DxfNewHandle();
+    d->header.STYLECTRL = d->styles.handle;
+    StyleOf("STANDARD");
+  }
+  return ReadTextLike(this, false, false);
+}
+int32_t CRweAttdef::ReadDxf() { return ReadTextLike(this, true, true); }
+int32_t CRweAttrib::ReadDxf() { return ReadTextLike(this, true, false); }
+
+int32_t CRweShape::ReadDxf() {
+  style = FirstStyle();
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 2: shapeName = RWE_DxfString(); return true;
+      case 40: size = in.ReadReal(); return true;
+      case 41: widthFactor = in.ReadReal(); return true;
+      case 50: rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 51: oblique = RWE_DegToRad(in.ReadReal()); return true;
+      default: return Pt(insertion, c, 10);
+    }
+  });
+}
+
+int32_t CRweMtext::ReadDxf() {
+  style = FirstStyle();
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 1: text = RWE_DxfString(); return true;
+      case 3: moreText = RWE_DxfString(); return true;
+      case 7: style = StyleOf(in.ReadValueText()); return true;
+      case 40: height = in.ReadReal(); return true;
+      case 41: rectWidth = in.ReadReal(); return true;
+      case 42: hWidth = in.ReadReal(); return true;
+      case 43: vHeight = in.ReadReal(); return true;
+      case 44: spacingFactor = in.ReadReal(); return true;
+      case 50: rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 71: attachment = in.ReadShort(); return true;
+      case 72: direction = in.ReadShort(); return true;
+      case 73: spacingStyle = in.ReadShort(); return true;
+      default: return Pt(insertion, c, 10) || Pt(xAxis, c, 11);
+    }
+  });
+}
+
+// Links an entity read inside an INSERT or POLYLINE: new handle when the
+// file's handles do not count, "ByLayer" linetype when none was given.
+static void FixUp(CRweEntity* e) {
+  if (NeedsNewHandle()) e->handle = RWE_DxfNewHandle();
+  if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+}
+
+int32_t CRweInsert::ReadDxf() {
+  int code = ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 2: block = BlockOf(in.ReadValueText(), true); return true;
+      case 41: xScale = in.ReadReal(); return true;
+      case 42: yScale = in.ReadReal(); return true;
+      case 43: zScale = in.ReadReal(); return true;
+      case 44: columnSpacing = in.ReadReal(); return true;
+      case 45: rowSpacing = in.ReadReal(); return true;
+      case 50: rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 66: attribsFollow = uint8_t(in.ReadShort()); return true;
+      case 70: columns = in.ReadShort(); return true;
+      case 71: rows = in.ReadShort(); return true;
+      default: return Pt(insertion, c, 10);
+    }
+  });
+  if (code != 0 || !attribsFollow) return code;
+  // The attributes follow; the value of each group 0 says whether one does.
+  const char* v = In().ReadValueText();
+  CRweAttrib* prev = nullptr;
+  while (v && RWE_StrCmpNoCase(v, "ATTRIB") == 0) {
+    CRweAttrib* a = new CRweAttrib;
+    if (!a) throw CRweFailure(kRweOutOfMemory);
+    D()->eedCursor.entity = a;
+    code = a->ReadDxf();
+    FixUp(a);
+    a->linked = 1;
+    if (prev) prev->next = a;
+    else {
+      attribs = a;
+      firstAttrib = a->handle;
+    }
+    lastAttrib = a->handle;
+    prev = a;
+    if (code != 0) return code;
+    v = In().ReadValueText();
+  }
+  if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
+    CRweSeqend* s = new CRweSeqend;
+    if (!s) throw CRweFailure(kRweOutOfMemory);
+    D()->eedCursor.entity = s;
+    code = s->ReadDxf();
+    FixUp(s);
+    seqend = s;
+    seqendHandle = s->handle;
+    return code;
+  }
+  // The value names the next entity: the caller reads it again.
+  if (!v) return -1;
+  In().PushBackValue(v);
+  return 0;
+}
+
+int32_t CRweDimension::ReadDxf() {
+  xScale = yScale = zScale = 1.0;
+  rotation = 0.0;
+  textOverride = nullptr;
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 1: textOverride = RWE_DxfString(); return true;
+      case 2: block = BlockOf(in.ReadValueText(), false); return true;
+      case 3: dimStyle = DimStyleOf(in.ReadValueText()); return true;
+      case 40: leaderLength = in.ReadReal(); return true;
+      case 42: measurement = in.ReadReal(); return true;
+      case 50: dimRotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 52: oblique = RWE_DegToRad(in.ReadReal()); return true;
+      case 53: rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 71: attachment = in.ReadShort(); return true;
+      case 70: {
+        int t = in.ReadShort() & 127;
+        switch (t - 32) {
+          case 1: kind = RWE_DIM_ALIGNED; break;
+          case 2: kind = RWE_DIM_ANGULAR2L; break;
+          case 3: kind = RWE_DIM_DIAMETER; break;
+          case 4: kind = RWE_DIM_RADIUS; break;
+          case 5: kind = RWE_DIM_ANGULAR3P; break;
+          case 6: kind = RWE_DIM_ORDINATE; ordinateFlags[1] = 0; break;
+          case 70: kind = RWE_DIM_ORDINATE; ordinateFlags[1] = 1; break;
+          default: kind = RWE_DIM_LINEAR; break;
+        }
+        return true;
+      }
+      case 100: {
+        const char* t = in.ReadValueText();
+        if (t && std::strcmp(t, "AcDbAlignedDimension") == 0) kind = RWE_DIM_ALIGNED;
+        return true;
+      }
+      default:
+        for (int i = 0; i < 7; ++i)
+          if (Pt(defPoint[i], c, 10 + i)) return true;
+        return false;
+    }
+  });
+}
+
+int32_t CRweTolerance::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    if (c == 1) return text = RWE_DxfString(), true;
+    if (c == 3) return dimStyle = DimStyleOf(in.ReadValueText()), true;
+    return Pt(insertion, c, 10) || Pt(xDirection, c, 11) || Pt(furtherVector, c, 12);
+  });
+}
+
+int32_t CRweLeader::ReadDxf() {
+  int index = 0;
+  return ReadGroups(this, [this, &index](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 3: dimStyle = DimStyleOf(in.ReadValueText()); return true;
+      case 71: arrowhead = in.ReadShort(); return true;
+      case 72: pathType = in.ReadShort(); return true;
+      case 73: annotationType = in.ReadShort(); return true;
+      case 74: hookDirection = in.ReadShort(); return true;
+      case 75: further = in.ReadShort(); return true;
+      case 76:
+        vertexCount = RWE_DxfCheckCount(in.ReadShort(), 12);
+        vertices = static_cast<CRweVector3*>(RWE_DxfAlloc(vertexCount, sizeof(CRweVector3)));
+        index = 0;
+        return true;
+      case 77: leaderColor = in.ReadShort(); return true;
+      case 40: textHeight = in.ReadReal(); return true;
+      case 41: textWidth = in.ReadReal(); return true;
+      case 10:
+      case 20:
+      case 30: {
+        double v = in.ReadReal();
+        if (index < vertexCount) {
+          if (c == 10) vertices[index].x = v;
+          else if (c == 20) vertices[index].y = v;
+          else vertices[index++].z = v;
+        }
+        return true;
+      }
+      case 340: annotation = in.ReadHandle(); return true;
+      default:
+        return Pt(hDirection, c, 211) || Pt(blockOffset, c, 212) || Pt(annotationOffset, c, 213);
+    }
+  });
+}
+
+int32_t CRweViewport::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 1: sheet = RWE_DxfString(); return true;
+      case 40: width = in.ReadReal(); return true;
+      case 41: height = in.ReadReal(); return true;
+      case 42: lensLength = in.ReadReal(); return true;
+      case 43: frontClip = in.ReadReal(); return true;
+      case 44: backClip = in.ReadReal(); return true;
+      case 45: viewHeight = in.ReadReal(); return true;
+      case 50: snapAngle = in.ReadReal(); return true;
+      case 51: twist = in.ReadReal(); return true;
+      case 68: status = in.ReadShort(); return true;
+      case 69: number = in.ReadShort(); return true;
+      case 71: ucsPerViewport = uint8_t(in.ReadShort()); return true;
+      case 72: circleZoom = in.ReadShort(); return true;
+      case 74: ucsIcon = uint8_t(in.ReadShort()); return true;
+      case 79: orthoType = in.ReadShort(); return true;
+      case 90: statusFlags = in.ReadLong(); return true;
+      case 146: ucsElevation = in.ReadReal(); return true;
+      case 281: renderMode = uint8_t(in.ReadShort()); return true;
+      default:
+        return Pt(center, c, 10) || Pt2(viewCenter, c, 12) || Pt2(snapBase, c, 13) || Pt2(snapSpacing, c, 14) ||
+               Pt2(gridSpacing, c, 15) || Pt(direction, c, 16) || Pt(target, c, 17) || Pt(ucsOrigin, c, 110) ||
+               Pt(ucsX, c, 111) || Pt(ucsY, c, 112);
+    }
+  });
+}
+
+int32_t CRwePolyline::ReadDxf() {
+  flags = curveType = mCount = nCount = mDensity = nDensity = 0;
+  startWidth = endWidth = 0.0;
+  int code = ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 30: elevation = in.ReadReal(); return true;
+      case 40: startWidth = in.ReadReal(); return true;
+      case 41: endWidth = in.ReadReal(); return true;
+      case 66: verticesFollow = in.ReadShort(); return true;
+      case 70: flags = in.ReadShort(); return true;
+      case 71: mCount = in.ReadShort(); return true;
+      case 72: nCount = in.ReadShort(); return true;
+      case 73: mDensity = in.ReadShort(); return true;
+      case 74: nDensity = in.ReadShort(); return true;
+      case 75: curveType = in.ReadShort(); return true;
+      case 10:
+      case 20: in.SkipGroupValue(); return true;
+      default: return false;
+    }
+  });
+  // A 3-D polyline keeps its own kind; only a polygon mesh is a mesh.
+  if (flags & 8) kind = RWE_PLINE_3D;
+  else if (flags & 16) kind = RWE_PLINE_MESH;
+  else if (flags & 64) kind = RWE_PLINE_FACE;
+  else kind = RWE_PLINE_2D;
+  if (code != 0) return code;
+  const char* v = In().ReadValueText();
+  while (v && RWE_StrCmpNoCase(v, "VERTEX") == 0) {
+    CRweVertex* x = NewVertex();
+    if (!x) throw CRweFailure(kRweOutOfMemory);
+    x->kind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
+    CRweBitReader& in = In();
+    while ((code = in.ReadGroupCode()) > 0) {
+      switch (code) {
+        case 5:
+          x->handle = in.ReadHandle();
+          RWE_DxfEnterHandle(x->handle);
+          break;
+        case 40: x->startWidth = in.ReadReal(); break;
+        case 41: x->endWidth = in.ReadReal(); break;
+        case 42: x->bulge = in.ReadReal(); break;
+        case 50: x->tangent = RWE_DegToRad(in.ReadReal()); break;
+        case 70: {
+          int16_t f = in.ReadShort();
+          if (kind == RWE_PLINE_FACE && f == 128) x->kind = 4;
+          else x->flags = kind == RWE_PLINE_FACE ? f : int16_t(int8_t(f & 0xFF));
+          break;
+        }
+        case 71:
+        case 72:
+        case 73:
+        case 74: x->faceIndex[code - 71] = in.ReadShort(); break;
+        default:
+          if (!Pt(x->location, code, 10)) in.SkipGroupValue();
+          break;
+      }
+    }
+    if (NeedsNewHandle()) x->handle = RWE_DxfNewHandle();
+    if (code != 0) return code;
+    v = In().ReadValueText();
+  }
+  if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
+    CRweSeqend* s = new CRweSeqend;
+    if (!s) throw CRweFailure(kRweOutOfMemory);
+    D()->eedCursor.entity = s;
+    code = s->ReadDxf();
+    if (NeedsNewHandle()) s->handle = RWE_DxfNewHandle();
+    seqend = s;
+    return code;
+  }
+  if (!v) return -1;
+  In().PushBackValue(v);
+  return 0;
+}
+
+int32_t CRweLwpolyline::ReadDxf() {
+  flags = 0;
+  constWidth = 0.0;
+  int index = -1;
+  return ReadGroups(this, [this, &index](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 90: {
+        int n = RWE_DxfCheckCount(in.ReadLong(), 8);
+        vertexCount = n;
+        vertices = static_cast<CRweVector2*>(RWE_DxfAlloc(n, sizeof(CRweVector2)));
+        bulges = static_cast<double*>(RWE_DxfAlloc(n, sizeof(double)));
+        if (constWidth == 0.0) {
+          startWidths = static_cast<double*>(RWE_DxfAlloc(n, sizeof(double)));
+          endWidths = static_cast<double*>(RWE_DxfAlloc(n, sizeof(double)));
+        }
+        index = -1;
+        return true;
+      }
+      case 10: {
+        ++index;
+        double v = in.ReadReal();
+        if (index < vertexCount) vertices[index].x = v;
+        return true;
+      }
+      case 20: {
+        double v = in.ReadReal();
+        if (index >= 0 && index < vertexCount) vertices[index].y = v;
+        return true;
+      }
+      case 40:
+      case 41: {
+        double v = in.ReadReal();
+        if (index >= 0 && index < vertexCount && startWidths) {
+          (c == 40 ? startWidths : endWidths)[index] = v;
+          widthCount = vertexCount;
+        }
+        return true;
+      }
+      case 42: {
+        double v = in.ReadReal();
+        if (index >= 0 && index < vertexCount) {
+          bulges[index] = v;
+          bulgeCount = vertexCount;
+        }
+        return true;
+      }
+      case 43: constWidth = in.ReadReal(); return true;
+      case 70: flags = in.ReadShort() & 0xFF; return true;
+      default: return false;
+    }
+  });
+}
+
+int32_t CRweSpline::ReadDxf() {
+  ctrlTolerance = 1e-7;
+  fitTolerance = 1e-10;
+  splineFlags = 0;
+  int ki = 0, wi = 0, ci = 0, fi = 0;
+  int code = ReadGroups(this, [&](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 70: splineFlags = uint8_t(in.ReadShort()); return true;
+      case 71: degree = in.ReadShort(); return true;
+      case 72:
+        knotCount = RWE_DxfCheckCount(in.ReadShort(), 4);
+        knots = static_cast<double*>(RWE_DxfAlloc(knotCount, sizeof(double)));
+        return true;
+      case 73:
+        ctrlCount = RWE_DxfCheckCount(in.ReadShort(), 12);
+        ctrlPoints = static_cast<CRweVector3*>(RWE_DxfAlloc(ctrlCount, sizeof(CRweVector3)));
+        weights = static_cast<double*>(RWE_DxfAlloc(ctrlCount, sizeof(double)));
+        for (int i = 0; i < ctrlCount; ++i) weights[i] = 1.0;
+        return true;
+      case 74:
+        fitCount = RWE_DxfCheckCount(in.ReadShort(), 12);
+        fitPoints = static_cast<CRweVector3*>(RWE_DxfAlloc(fitCount, sizeof(CRweVector3)));
+        return true;
+      case 40: {
+        double v = in.ReadReal();
+        if (ki < knotCount) knots[ki++] = v;
+        return true;
+      }
+      case 41: {
+        double v = in.ReadReal();
+        if (wi < ctrlCount) weights[wi++] = v;
+        return true;
+      }
+      case 10:
+      case 20:
+      case 30: {
+        double v = in.ReadReal();
+        if (ci < ctrlCount) {
+          if (c == 10) ctrlPoints[ci].x = v;
+          else if (c == 20) ctrlPoints[ci].y = v;
+          else ctrlPoints[ci++].z = v;
+        }
+        return true;
+      }
+      case 11:
+      case 21:
+      case 31: {
+        double v = in.ReadReal();
+        if (fi < fitCount) {
+          if (c == 11) fitPoints[fi].x = v;
+          else if (c == 21) fitPoints[fi].y = v;
+          else fitPoints[fi++].z = v;
+        }
+        return true;
+      }
+      case 43: ctrlTolerance = in.ReadReal(); return true;
+      case 44: fitTolerance = in.ReadReal(); return true;
+      default: return Pt(startTangent, c, 12) || Pt(endTangent, c, 13);
+    }
+  });
+  dwgValue1 = fitCount > 0 ? 2 : 1;  // the form mark
+  return code;
+}
+
+int32_t CRweMline::ReadDxf() {
+  int vi = -1;
+  return ReadGroups(this, [&](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 340: mlineStyle = in.ReadHandle(); return true;
+      case 70: justification = uint8_t(in.ReadShort()); return true;
+      case 71: flags = in.ReadShort() & 0xFF; return true;
+      case 72:
+        vertexCount = RWE_DxfCheckCount(in.ReadShort(), 24);
+        vertices = static_cast<CRweMlineVertex*>(RWE_DxfAlloc(vertexCount, sizeof(CRweMlineVertex)));
+        return true;
+      case 73: lineCount = RWE_DxfCheckCount(in.ReadShort(), 4); return true;
+      case 40: scale = in.ReadReal(); return true;
+      case 11:
+        ++vi;
+        if (vi < vertexCount) {
+          vertices[vi].point.x = in.ReadReal();
+          if (lineCount)
+            vertices[vi].lines =
+                static_cast<CRweMlineLineParams*>(RWE_DxfAlloc(lineCount, sizeof(CRweMlineLineParams)));
+        } else {
+          in.SkipGroupValue();
+        }
+        return true;
+      default:
+        if (vi >= 0 && vi < vertexCount)
+          if (Pt(vertices[vi].point, c, 11) || Pt(vertices[vi].direction, c, 12) || Pt(vertices[vi].miter, c, 13))
+            return true;
+        // The per-line parameters (74/41/75/42) are passed over.
+        return Pt(start, c, 10);
+    }
+  });
+}
+
+int32_t CRweImage::ReadDxf() {
+  brightness = 50;
+  contrast = 50;
+  fade = 0;
+  int ci = 0;
+  return ReadGroups(this, [&](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 13: size.x = in.ReadReal(); return true;
+      case 23: size.y = in.ReadReal(); return true;
+      case 70: display = in.ReadShort(); return true;
+      case 71: clipType = in.ReadShort(); return true;
+      case 91:
+        clipCount = RWE_DxfCheckCount(in.ReadLong(), 8);
+        clipVertices = static_cast<CRweVector2*>(RWE_DxfAlloc(clipCount, sizeof(CRweVector2)));
+        return true;
+      case 14:
+      case 24: {
+        double v = in.ReadReal();
+        if (ci < clipCount) {
+          if (c == 14) clipVertices[ci].x = v;
+          else clipVertices[ci++].y = v;
+        }
+        return true;
+      }
+      case 280: clipping = uint8_t(in.ReadShort()); return true;
+      case 281: brightness = uint8_t(in.ReadShort()); return true;
+      case 282: contrast = uint8_t(in.ReadShort()); return true;
+      case 283: fade = uint8_t(in.ReadShort()); return true;
+      case 340: imageDef = in.ReadHandle(); return true;
+      case 360: imageDefReactor = in.ReadHandle(); return true;
+      default: return Pt(insertion, c, 10) || Pt(u, c, 11) || Pt(v, c, 12);
+    }
+  });
+}
+
+int32_t CRweHatch::ReadDxf() {
+  // Pattern, fill and style; the boundary paths are passed over group by
+  // group (their arrays are not kept from DXF).
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 2: pattern = RWE_DxfString(); return true;
+      case 30: elevation = in.ReadReal(); return true;
+      case 41: patternScale = in.ReadReal(); return true;
+      case 47: pixelSize = in.ReadReal(); return true;
+      case 52: patternAngle = RWE_DegToRad(in.ReadReal()); return true;
+      case 70: solidFill = uint8_t(in.ReadShort()); return true;
+      case 71: associative = uint8_t(in.ReadShort()); return true;
+      case 75: hatchStyle = in.ReadShort(); return true;
+      case 76: patternType = in.ReadShort(); return true;
+      default: return false;
+    }
+  });
+}
+
+// --- entity lists ---
+
+namespace {
+
+CRweEntity* MakeEntity(const char* v) {
+  struct Kind {
+    const char* name;
+    CRweEntity* (*make)();
+  };
+  static const Kind kKinds[] = {
+      {"LINE", [] { return static_cast<CRweEntity*>(new CRweLine); }},
+      {"3DLINE", [] { return static_cast<CRweEntity*>(new CRweLine); }},
+      {"CIRCLE", [] { return static_cast<CRweEntity*>(new CRweCircle); }},
+      {"ARC", [] { return static_cast<CRweEntity*>(new CRweArc); }},
+      {"POINT", [] { return static_cast<CRweEntity*>(new CRwePoint); }},
+      {"RAY", [] { return static_cast<CRweEntity*>(new CRweXline(1)); }},
+      {"XLINE", [] { return static_cast<CRweEntity*>(new CRweXline(0)); }},
+      {"ELLIPSE", [] { return static_cast<CRweEntity*>(new CRweEllipse); }},
+      {"SHAPE", [] { return static_cast<CRweEntity*>(new CRweShape); }},
+      {"TEXT", [] { return static_cast<CRweEntity*>(new CRweText); }},
+      {"TRACE", [] { return static_cast<CRweEntity*>(new CRweTrace); }},
+      {"SOLID", [] { return static_cast<CRweEntity*>(new CRweSolid); }},
+      {"ATTRIB", [] { return static_cast<CRweEntity*>(new CRweAttrib); }},
+      {"ATTDEF", [] { return static_cast<CRweEntity*>(new CRweAttdef); }},
+      {"TOLERANCE", [] { return static_cast<CRweEntity*>(new CRweTolerance); }},
+      {"3DSOLID", [] { return static_cast<CRweEntity*>(new CRwe3dSolid); }},
+      {"REGION", [] { return static_cast<CRweEntity*>(new CRweRegion); }},
+      {"BODY", [] { return static_cast<CRweEntity*>(new CRweBody); }},
+      {"LEADER", [] { return static_cast<CRweEntity*>(new CRweLeader); }},
+      {"3DFACE", [] { return static_cast<CRweEntity*>(new CRwe3dFace); }},
+      {"MTEXT", [] { return static_cast<CRweEntity*>(new CRweMtext); }},
+      {"VIEWPORT", [] { return static_cast<CRweEntity*>(new CRweViewport); }},
+      {"POLYLINE", [] { return static_cast<CRweEntity*>(new CRwePolyline(RWE_PLINE_2D)); }},
+      {"INSERT", [] { return static_cast<CRweEntity*>(new CRweInsert(0)); }},
+      {"DIMENSION", [] { return static_cast<CRweEntity*>(new CRweDimension(RWE_DIM_ORDINATE)); }},
+      {"MLINE", [] { return static_cast<CRweEntity*>(new CRweMline); }},
+      {"OLEFRAME", [] { return static_cast<CRweEntity*>(new CRweOle2Frame); }},
+      {"OLE2FRAME", [] { return static_cast<CRweEntity*>(new CRweOle2Frame); }},
+      {"SPLINE", [] { return static_cast<CRweEntity*>(new CRweSpline); }},
+      {"LWPOLYLINE", [] { return static_cast<CRweEntity*>(new CRweLwpolyline); }},
+      {"HATCH", [] { return static_cast<CRweEntity*>(new CRweHatch); }},
+      {"IMAGE", [] { return static_cast<CRweEntity*>(new CRweImage); }},
+  };
+  for (const Kind& k : kKinds)
+    if (RWE_StrCmpNoCase(v, k.name) == 0) {
+      CRweEntity* e = k.make();
+      if (!e) throw CRweFailure(kRweOutOfMemory);
+      return e;
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper) {
+  CRweBitReader& in = In();
+  target->state = 2;
+  if (paper) paper->state = 2;
+  // Positioned at the value of a group 0.
+  int code = 0;
+  for (;;) {
+    if (code != 0) {
+      if (code == -1) return -1;
+      in.SkipGroupValue();
+      code = in.ReadGroupCode();
+      continue;
+    }
+    const char* v = in.ReadValueText();
+    if (!v) return -1;
+    if (RWE_StrCmpNoCase(v, "ENDSEC") == 0) return in.ReadGroupCode();
+    if (RWE_StrCmpNoCase(v, "ENDBLK") == 0) {
+      CRweEndblk* e = new CRweEndblk;
+      if (!e) throw CRweFailure(kRweOutOfMemory);
+      code = e->ReadDxf();
+      if (d->header.DXFVERSION == 12) e->handle = RWE_DxfNewHandle();
+      e->linked = 1;
+      target->endblkEntity = e;
+      target->endblkHandle = e->handle;
+      return code;
+    }
+    CRweEntity* e = MakeEntity(v);
+    if (!e) {
+      code = in.ReadGroupCode();
+      continue;
+    }
+    d->eedCursor.entity = e;
+    d->eedCursor.block = nullptr;
+    d->eedCursor.position = 0;
+    code = e->ReadDxf();
+    if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
+    if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+    CRweBlockRecord* to = target;
+    if (e->paperSpace && paper) {
+      to = paper;
+      e->paperSpace = 0;
+    }
+    to->Append(e);
+    if (code == -1) return -1;
+  }
+}

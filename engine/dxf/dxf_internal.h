@@ -1,0 +1,63 @@
+// What the DXF reader and writer share inside the engine: the current read
+// (the drawing being read, its token reader) and the current write (the
+// output buffer, the target version, the space marker), and the section
+// readers and writers that the entry points call.
+//
+// One read or write runs at a time (the engine's calls run on one thread);
+// the virtual ReadDxf/WriteDxf operations of entities and records take no
+// arguments and reach the read or write through RWE_DxfIn / RWE_DxfOut.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/dxf/bitreader.h"
+#include "engine/dxf/bitwriter.h"
+#include "engine/model/drawing.h"
+
+// The token reader of the drawing being read (the current drawing's stream).
+inline CRweBitReader& RWE_DxfIn() { return RWE_CurrentDrawing()->stream; }
+
+// The write under way.
+struct RWE_DxfWrite {
+  CRweDrawing* drawing = nullptr;
+  CRweBitWriter out;
+  int32_t target = 13;  // 13, 14 or 15; binary output has the same content
+  int16_t space = 0;    // 1 model space, 2 paper space, 0 a block
+  bool R2000() const { return target == 15; }
+  bool R14Up() const { return target == 14 || target == 15; }
+};
+RWE_DxfWrite& RWE_DxfOut();
+
+// --- reading ---
+// Header section: entered after the section name; the code after it.
+int RWE_DxfReadHeader(CRweDrawing* d);
+int RWE_DxfReadClasses(CRweDrawing* d);
+int RWE_DxfReadTables(CRweDrawing* d);
+int RWE_DxfReadBlocks(CRweDrawing* d);
+int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper);
+int RWE_DxfReadObjects(CRweDrawing* d);
+// Enters a handle read from the file into the drawing's handle map.
+void RWE_DxfEnterHandle(RWE_HANDLE h);
+// A new handle, failing the read when the map has no room.
+RWE_HANDLE RWE_DxfNewHandle();
+// The handle of the linetype named "ByLayer" (0 when none).
+RWE_HANDLE RWE_DxfByLayerHandle();
+// A count that the file gives, checked against what the rest of the file
+// can hold (each item at least minBytes): a hostile count fails the read
+// with "Invalid dxf file" instead of taking memory.
+int32_t RWE_DxfCheckCount(int64_t count, int minBytes);
+// Pool memory for count items of size bytes, zero-filled; fails the read
+// when refused.
+void* RWE_DxfAlloc(int64_t count, size_t size);
+// The value of the current group as a pooled text.
+char* RWE_DxfString();
+
+// --- writing ---
+void RWE_DxfWriteHeader(RWE_DxfWrite& w);
+void RWE_DxfWriteClasses(RWE_DxfWrite& w);
+void RWE_DxfWriteTables(RWE_DxfWrite& w);
+void RWE_DxfWriteBlocks(RWE_DxfWrite& w);
+void RWE_DxfWriteEntities(RWE_DxfWrite& w);
+void RWE_DxfWriteObjects(RWE_DxfWrite& w);
+// Every entity of a block record's chain, in order.
+void RWE_DxfWriteEntityList(const CRweBlockRecord& r);
