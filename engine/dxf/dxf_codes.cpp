@@ -54,6 +54,29 @@ int RWE_DxfValueBytes(RWE_DXF_VALUE kind) {
   }
 }
 
+static inline int UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+int RWE_StrCmpNoCase(const char* a, const char* b) {
+  if (!a) a = "";
+  if (!b) b = "";
+  for (;; ++a, ++b) {
+    int ca = UpperAscii(static_cast<unsigned char>(*a)), cb = UpperAscii(static_cast<unsigned char>(*b));
+    if (ca == 0 || cb == 0) return ca - cb;
+    if (ca != cb) return 1;
+  }
+}
+
+int RWE_StrNCmpNoCase(const char* a, const char* b, int n) {
+  if (!a) a = "";
+  if (!b) b = "";
+  for (int i = 0; i < n; ++i, ++a, ++b) {
+    int ca = UpperAscii(static_cast<unsigned char>(*a)), cb = UpperAscii(static_cast<unsigned char>(*b));
+    if (ca == 0 || cb == 0) return ca - cb;
+    if (ca != cb) return 1;
+  }
+  return UpperAscii(static_cast<unsigned char>(*a)) - UpperAscii(static_cast<unsigned char>(*b));
+}
+
 static inline int HexDigit(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/model/strings.h"
-
 // Kind of the value of a group, as binary DXF stores it.
 enum RWE_DXF_VALUE : uint8_t {
   RWE_DXF_TEXT = 0,   // zero-terminated text (names, handles as hex text)
@@ -31,6 +29,14 @@ inline bool RWE_DxfIsNumeric(int code) {
   RWE_DXF_VALUE k = RWE_DxfValueKind(code);
   return k != RWE_DXF_TEXT && k != RWE_DXF_CHUNK;
 }
+
+// Compares after upper-casing the letters A to Z only: 0 when equal. Inside
+// both texts a difference gives 1; otherwise the difference of the characters
+// where the shorter text ends. Null texts compare as empty texts.
+int RWE_StrCmpNoCase(const char* a, const char* b);
+// The same over the first n characters, then the difference of the
+// upper-cased characters that follow them.
+int RWE_StrNCmpNoCase(const char* a, const char* b, int n);
 
 // A hexadecimal handle text, converted from its right end in groups of four
 // digits; a group stops at its first character that is not a hex digit; an

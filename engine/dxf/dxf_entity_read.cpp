@@ -355,7 +355,6 @@ int32_t CRweInsert::ReadDxf() {
   while (v && RWE_StrCmpNoCase(v, "ATTRIB") == 0) {
     CRweAttrib* a = new CRweAttrib;
     if (!a) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.entity = a;
     code = a->ReadDxf();
     FixUp(a);
     a->linked = 1;
@@ -372,7 +371,6 @@ int32_t CRweInsert::ReadDxf() {
   if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
     CRweSeqend* s = new CRweSeqend;
     if (!s) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.entity = s;
     code = s->ReadDxf();
     FixUp(s);
     seqend = s;
@@ -569,7 +567,6 @@ int32_t CRwePolyline::ReadDxf() {
   if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
     CRweSeqend* s = new CRweSeqend;
     if (!s) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.entity = s;
     code = s->ReadDxf();
     if (NeedsNewHandle()) s->handle = RWE_DxfNewHandle();
     seqend = s;
@@ -875,9 +872,6 @@ int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord
       code = in.ReadGroupCode();
       continue;
     }
-    d->eedCursor.entity = e;
-    d->eedCursor.block = nullptr;
-    d->eedCursor.position = 0;
     code = e->ReadDxf();
     if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
     if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();

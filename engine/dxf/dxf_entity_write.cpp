@@ -75,7 +75,7 @@ std::string Paragraphs(const char* t) {
 
 }  // namespace
 
-int32_t CRweEntity::WriteDxf() { return 0; }
+
 int32_t CRwe3dSolid::WriteDxf() { return 0; }
 int32_t CRweOle2Frame::WriteDxf() { return 0; }
 int32_t CRweBlock::WriteDxf() { return 0; }

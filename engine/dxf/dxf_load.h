@@ -1,5 +1,5 @@
-// Reading a drawing from bytes in memory, the text of the last read's
-// failure, and the fuzz entry point of the DXF reader.
+// Reading a drawing from bytes in memory, and the fuzz entry point of the
+// DXF reader.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,6 @@ class CRweDrawing;
 // Reads a DXF drawing (ASCII when the drawing's path ends in "dxf", binary
 // when the bytes carry the sentinel) from a block of memory; 0 or -408.
 int32_t RWE_DxfLoadMemory(CRweDrawing* d, const uint8_t* data, size_t size);
-// The failure text of the last read that failed ("" after a good one).
-const char* RWE_DxfFailureText();
 
 namespace rwe_dxf_fuzz {
 // Feeds the bytes to the DXF reader; whatever is wrong comes back as the

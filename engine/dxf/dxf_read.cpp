@@ -1149,6 +1149,16 @@ int RWE_DxfReadObjects(CRweDrawing* d) {
 
 int32_t CRweDrawing::ReadDxf() {
   CRweBitReader& in = stream;
+  // The load has attached the file and detected its form.
+  in.SetTextAllocator([](void*, size_t n) { return static_cast<char*>(RWE_CurrentPoolAlloc(n)); }, nullptr);
+  in.Seek(0);
+  if (version == RWE_VERSION_DXF_BINARY) {
+    in.SetBinary(true);
+    if (in.IsR12BinaryDxf()) header.DXFVERSION = 12;
+    in.Seek(22);
+  } else {
+    in.SetBinary(false);
+  }
   sectionMarks = 0;
   g_placeholderIndex = 0;
   int code = in.ReadGroupCode();
@@ -1173,17 +1183,17 @@ int32_t CRweDrawing::ReadDxf() {
       code = RWE_DxfReadClasses(this);
       sectionMarks |= 2;
     } else if (RWE_StrCmpNoCase(v, "TABLES") == 0) {
-      MakeMissingDefaults(1);
+      MakeMissingDefaults(2);
       code = RWE_DxfReadTables(this);
       ResolveHeaderTableNames(this);
     } else if (RWE_StrCmpNoCase(v, "BLOCKS") == 0) {
-      MakeMissingDefaults(2);
+      MakeMissingDefaults(3);
       code = RWE_DxfReadBlocks(this);
       sectionMarks |= kMarkBlocks;
     } else if (RWE_StrCmpNoCase(v, "ENTITIES") == 0) {
       code = in.ReadGroupCode();  // the 0 before the first entity
       if (code == -1) return 0;
-      MakeMissingDefaults(3);
+      MakeMissingDefaults(4);
       code = RWE_DxfReadEntities(this, &blocks.model, &blocks.paper);
       sectionMarks |= kMarkEntities;
     } else if (RWE_StrCmpNoCase(v, "OBJECTS") == 0) {
