@@ -776,8 +776,6 @@ int RWE_DxfReadBlocks(CRweDrawing* d) {
     CRweBlockRecord* r = nullptr;
     int code = ReadBlockEntity(d, b, &r);
     if (code == -1 || !r) return -1;
-    value = in.ReadValueText();
-    if (!value) return -1;
     code = RWE_DxfReadEntities(d, r, nullptr);
     if (code != 0) return -1;
     value = in.ReadValueText();
