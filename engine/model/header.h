@@ -11,9 +11,16 @@
 
 #include "engine/model/rwe_types.h"
 
+struct RWE_HEADER;
+
 class CRweHeader {
  public:
   CRweHeader();
+
+  // The interface header record: filled from the variables, and the
+  // variables taken back from it (defined with the interface sources).
+  int32_t ToApi(RWE_HEADER* rec);
+  int32_t FromApi(const RWE_HEADER* rec);
 
   double BACKZ = 0.0;
   int32_t DXFVERSION = 0;
