@@ -5,8 +5,6 @@
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
 
-CRweEntity::CRweEntity() = default;
-
 void* CRweEntity::operator new(size_t size) noexcept { return RWE_CurrentPoolAlloc(size); }
 void* CRweEntity::AllocData(size_t size) noexcept { return RWE_CurrentPoolAlloc(size); }
 

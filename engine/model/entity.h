@@ -22,7 +22,7 @@ struct CRweEedBlock;
 
 class CRweEntity {
  public:
-  CRweEntity();
+  CRweEntity() = default;
   virtual ~CRweEntity() = default;
 
   // Entity memory from the current drawing's pool; null when refused (the

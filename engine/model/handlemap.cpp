@@ -62,6 +62,8 @@ bool CRweHandleMap::Locate(RWE_HANDLE h, int32_t* block, int32_t* entry) noexcep
     *entry = i;
     return true;
   };
+  // The entry entered last: what a new object's handle usually is.
+  if (used_ > 0 && blocks_[lastBlock_][used_ - 1].handle == h) return hit(lastBlock_, used_ - 1);
   if (curBlock_ > lastBlock_ || curEntry_ >= usedOf(curBlock_)) curBlock_ = curEntry_ = 0;
   // 1. Forward from the cursor when its handle is not above h.
   if (blocks_[curBlock_][curEntry_].handle <= h) {

@@ -1,5 +1,7 @@
 #include "engine/model/heap.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,17 +26,45 @@ struct CRweHeap::Chunk {
   Chunk* prev;
   Chunk* next;
   size_t size;
-  size_t pad;  // keeps the user memory aligned to 16
+  size_t mapped;  // bytes mapped for a large block, 0 for a small one
 };
+
+namespace {
+
+constexpr size_t kHugePage = static_cast<size_t>(2) << 20;
+constexpr size_t kLargeBlock = static_cast<size_t>(1) << 20;
+
+// A large block gets pages of its own, aligned to a huge page and marked
+// for huge pages where the system offers them: the pool's pieces are
+// touched once and in order, and small pages would cost a fault each.
+void* MapLarge(size_t bytes, size_t* mapped) {
+  size_t total = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void* raw = mmap(nullptr, total + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  uintptr_t r = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t a = (r + kHugePage - 1) & ~(kHugePage - 1);
+  if (a > r) munmap(raw, a - r);
+  size_t tail = (r + total + kHugePage) - (a + total);
+  if (tail) munmap(reinterpret_cast<void*>(a + total), tail);
+  madvise(reinterpret_cast<void*>(a), total, MADV_HUGEPAGE);
+  *mapped = total;
+  return reinterpret_cast<void*>(a);
+}
+
+}  // namespace
 
 
 CRweHeap::~CRweHeap() { Clear(); }
 
 void* CRweHeap::Alloc(size_t size) noexcept {
   if (size > (static_cast<size_t>(1) << 40) || AllocationRefused()) return nullptr;
-  auto* c = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + size));
-  if (!c) return nullptr;
+  size_t mapped = 0;
+  Chunk* c;
+  if (size >= kLargeBlock) c = static_cast<Chunk*>(MapLarge(sizeof(Chunk) + size, &mapped));
+  else c = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + size));
+  if (!c) return nullptr;  // fresh pages read as zero
   c->size = size;
+  c->mapped = mapped;
   c->next = first_;
   c->prev = nullptr;
   if (first_) first_->prev = c;
@@ -50,13 +80,18 @@ void CRweHeap::Free(void* p) noexcept {
   else first_ = c->next;
   if (c->next) c->next->prev = c->prev;
   bytes_ -= c->size;
-  std::free(c);
+  Release(c);
+}
+
+void CRweHeap::Release(Chunk* c) noexcept {
+  if (c->mapped) munmap(c, c->mapped);
+  else std::free(c);
 }
 
 void CRweHeap::Clear() noexcept {
   while (first_) {
     Chunk* n = first_->next;
-    std::free(first_);
+    Release(first_);
     first_ = n;
   }
   bytes_ = 0;

@@ -29,6 +29,7 @@ class CRweHeap {
 
  private:
   struct Chunk;
+  static void Release(Chunk* c) noexcept;
   Chunk* first_ = nullptr;
   size_t bytes_ = 0;
 };

@@ -2,8 +2,23 @@
 
 #include <cstring>
 
-CRwePool::CRwePool() {
-  block_ = static_cast<char*>(poolHeap_.Alloc(kBlockSize));
+namespace {
+// 63 blocks and the heap's block header fill one huge page.
+constexpr int32_t kBlocksPerPiece = 63;
+}
+
+CRwePool::CRwePool() { block_ = NewBlock(); }
+
+char* CRwePool::NewBlock() noexcept {
+  if (superLeft_ == 0) {
+    super_ = static_cast<char*>(poolHeap_.Alloc(static_cast<size_t>(kBlockSize) * kBlocksPerPiece));
+    if (!super_) return nullptr;
+    superLeft_ = kBlocksPerPiece;
+  }
+  char* b = super_;
+  super_ += kBlockSize;
+  --superLeft_;
+  return b;
 }
 
 CRwePool::~CRwePool() = default;  // both heaps release everything
@@ -25,7 +40,7 @@ void* CRwePool::Alloc(int32_t size) noexcept {
       tail_ = block_ + used_;
       tailSize_ = rest;
     }
-    char* b = static_cast<char*>(poolHeap_.Alloc(kBlockSize));
+    char* b = NewBlock();
     if (!b) return nullptr;
     block_ = b;
     used_ = 0;

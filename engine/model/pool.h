@@ -46,7 +46,13 @@ class CRwePool {
   const char* Block() const { return block_; }
 
  private:
+  // The next block, cut from a larger piece of the heap (which the system
+  // gives zeroed without a pass over it); null when refused.
+  char* NewBlock() noexcept;
+
   CRweHeap poolHeap_;
+  char* super_ = nullptr;
+  int32_t superLeft_ = 0;  // blocks left in super_
   CRweHeap mapHeap_;
   char* tail_ = nullptr;
   char* block_ = nullptr;

@@ -75,12 +75,16 @@ TEST(EnginePool, PiecesAreAlignedZeroAndNegativeSizesRefused) {
 TEST(EnginePool, ARefusedBlockGivesNull) {
   RefuseGuard guard;
   CRwePool pool;
-  ASSERT_NE(pool.Alloc(30000), nullptr);
   RWE_TestFailAllocations(0);
-  EXPECT_EQ(pool.Alloc(10000), nullptr);
+  // Blocks are cut from larger pieces; once the piece is used up the
+  // refused heap shows as null.
+  int got = 0;
+  while (pool.Alloc(30000) != nullptr && got < 1000) ++got;
+  EXPECT_LT(got, 1000);
+  EXPECT_EQ(pool.Alloc(30000), nullptr);
   EXPECT_EQ(pool.Alloc(40000), nullptr);
   RWE_TestFailAllocations(-1);
-  EXPECT_NE(pool.Alloc(10000), nullptr);
+  EXPECT_NE(pool.Alloc(30000), nullptr);
 }
 
 // A drawing made current for the map's seed rules.
