@@ -35,13 +35,15 @@ void* CRwePool::Alloc(int32_t size) noexcept {
   }
   if (used_ + n > kBlockSize) {
     // The block is finished; keep the larger of the old tail and its rest.
+    // Only once a new block is had: a refused block leaves the rest the
+    // block's own, so that no memory is handed out twice.
+    char* b = NewBlock();
+    if (!b) return nullptr;
     int32_t rest = (kBlockSize - used_) & ~7;
     if (rest > tailSize_) {
       tail_ = block_ + used_;
       tailSize_ = rest;
     }
-    char* b = NewBlock();
-    if (!b) return nullptr;
     block_ = b;
     used_ = 0;
   }

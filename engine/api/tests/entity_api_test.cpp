@@ -562,3 +562,207 @@ TEST_F(EntityApi, BlocksAddedFoundAndIterated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EntityApi, RefusedMemoryIsAnErrorCodeNeverACrash) {
+  std::vector<RWE_POINT2D> pts(3000, RWE_POINT2D{1, 2});
+  std::vector<double> bulges(3000, 0.5);
+  std::string text(40000, 't');
+  RWE_ENTITY l = Default(RWE_LWPOLYLINE);
+  l.lwpolyline.vertexCount = 3000;
+  l.lwpolyline.vertices = pts.data();
+  l.lwpolyline.bulgeCount = 3000;
+  l.lwpolyline.bulges = bulges.data();
+  RWE_ENTITY t = Default(RWE_TEXT);
+  t.text.text = text.c_str();
+  int refused = 0;
+  for (long k = 0; k < 12; ++k) {
+    SCOPED_TRACE(k);
+    RWE_TestFailAllocations(k);
+    for (RWE_ENTITY* e : {&l, &t, &l}) {
+      int32_t count0 = Drawing(n)->blocks.model.count;
+      int32_t r = CDBEntityAdd(n, model, e);
+      if (r != 0) {
+        ++refused;
+        EXPECT_LT(CDBGetLastError(), 0);
+        // Nothing half-made is linked.
+        EXPECT_EQ(Drawing(n)->blocks.model.count, count0);
+      }
+    }
+    RWE_TestFailAllocations(-1);
+  }
+  EXPECT_GT(refused, 0);
+  // Whatever was added walks back whole.
+  RWE_HANDLE* h;
+  RWE_ENTITY back;
+  ASSERT_EQ(CDBFirstEntity(n, model, &h), 0);
+  do {
+    ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+    if (back.type == RWE_LWPOLYLINE) EXPECT_EQ(back.lwpolyline.vertices[2999].y, 2.0);
+  } while (CDBNextEntity(n, &h) == 0);
+}
+
+TEST_F(EntityApi, ABlockWithoutANameRefusesEntities) {
+  RWE_BLOCK_TBL b;
+  ASSERT_EQ(CDBBlockTableDefault(&b), 0);
+  b.name = "NONAME";
+  ASSERT_EQ(CDBAddBlock(n, &b), 0);
+  CRweBlockRecord* rec = Drawing(n)->blocks.RecordAt(0);
+  rec->name = nullptr;
+  RWE_ENTITY e = Line(0);
+  EXPECT_EQ(CDBEntityAdd(n, &rec->handle, &e), -1);
+  EXPECT_EQ(CDBGetLastError(), RWE_UNNAMED_BLOCK);
+  EXPECT_EQ(rec->count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntityApi, ComplexTypesAreCopiedDeepAndReadBack) {
+  // SPLINE: its four arrays.
+  std::vector<RWE_POINT3D> ctl = {{0, 0, 0}, {1, 2, 0}, {3, 1, 0}, {4, 0, 0}};
+  std::vector<double> knots = {0, 0, 0, 0, 1, 1, 1, 1}, weights = {1, 0.5, 0.5, 1};
+  RWE_ENTITY s = Default(RWE_SPLINE);
+  s.spline.degree = 3;
+  s.spline.controlCount = 4;
+  s.spline.controlPoints = ctl.data();
+  s.spline.knotCount = 8;
+  s.spline.knots = knots.data();
+  s.spline.weights = weights.data();
+  s.spline.flags = 0x10B;
+  Add(s);
+  ctl.assign(4, RWE_POINT3D{9, 9, 9});
+  knots.assign(8, 9);
+  weights.assign(4, 9);
+  RWE_ENTITY back;
+  ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+  EXPECT_EQ(back.spline.controlPoints[1].y, 2.0);
+  EXPECT_EQ(back.spline.knots[7], 1.0);
+  EXPECT_EQ(back.spline.weights[1], 0.5);
+  EXPECT_EQ(back.spline.flags, 0x0B);
+
+  // HATCH: a path with a line edge, an arc edge and a polyline, and a
+  // pattern line with its dashes.
+  CRweHatchLineEdge line{{0, 0}, {1, 0}};
+  CRweHatchArcEdge arc{{1, 1}, 1.0, 0.0, 1.5, 1};
+  CRweHatchEdge edges[2] = {{1, &line}, {2, &arc}};
+  CRweVector2 pverts[3] = {{0, 0}, {2, 0}, {2, 2}};
+  double pbulges[3] = {0, 0.4, 0};
+  CRweHatchPolyline poly{1, 1, 3, pverts, pbulges};
+  CRweHatchSource src{0, 0x42};
+  CRweHatchPath paths[2] = {{0, 2, 1, edges, nullptr, &src}, {2, 0, 0, nullptr, &poly, nullptr}};
+  double dashes[2] = {0.5, -0.25};
+  CRweHatchDefLine defs[1] = {{0.7, {0, 0}, {0, 1}, 2, dashes}};
+  RWE_POINT2D seeds[1] = {{0.5, 0.5}};
+  RWE_ENTITY h = Default(RWE_HATCH);
+  h.hatch.patternName = "ANSI31";
+  h.hatch.pathCount = 2;
+  h.hatch.paths = paths;
+  h.hatch.defLineCount = 1;
+  h.hatch.defLines = defs;
+  h.hatch.seedCount = 1;
+  h.hatch.seeds = seeds;
+  Add(h);
+  line.end.x = 99;
+  arc.radius = 99;
+  pverts[1].x = 99;
+  dashes[0] = 99;
+  src.handle = 99;
+  auto* m = static_cast<CRweHatch*>(Current());
+  ASSERT_EQ(m->pathCount, 2);
+  EXPECT_NE(m->paths, paths);
+  EXPECT_EQ(static_cast<CRweHatchLineEdge*>(m->paths[0].edges[0].data)->end.x, 1.0);
+  EXPECT_EQ(static_cast<CRweHatchArcEdge*>(m->paths[0].edges[1].data)->radius, 1.0);
+  EXPECT_EQ(m->paths[0].sources[0].handle, 0x42u);
+  EXPECT_EQ(m->paths[1].polyline->vertices[1].x, 2.0);
+  EXPECT_EQ(m->paths[1].polyline->bulges[1], 0.4);
+  EXPECT_EQ(m->defLines[0].dashes[0], 0.5);
+  EXPECT_EQ(m->seeds[0].y, 0.5);
+  EXPECT_STREQ(m->pattern, "ANSI31");
+  ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+  EXPECT_EQ(back.hatch.pathCount, 2);
+  EXPECT_EQ(back.hatch.paths, m->paths);
+
+  // LEADER: its vertices.
+  std::vector<RWE_POINT3D> lv = {{0, 0, 0}, {1, 1, 0}};
+  RWE_ENTITY ld = Default(RWE_LEADER);
+  ld.leader.vertexCount = 2;
+  ld.leader.vertices = lv.data();
+  ld.leader.hookDirection = 1;
+  Add(ld);
+  lv.assign(2, RWE_POINT3D{5, 5, 5});
+  ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+  EXPECT_EQ(back.leader.vertexCount, 2);
+  EXPECT_EQ(back.leader.vertices[1].x, 1.0);
+  EXPECT_EQ(back.leader.hookDirection, 1);
+
+  // Simple types by value.
+  RWE_ENTITY a = Default(RWE_ARC);
+  a.arc.radius = 2;
+  a.arc.endAngle = 1;
+  Add(a);
+  ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+  EXPECT_EQ(back.arc.radius, 2.0);
+  EXPECT_EQ(back.arc.endAngle, 1.0);
+  RWE_ENTITY f = Default(RWE_3DFACE);
+  f.face.corner[3] = {4, 4, 4};
+  f.face.invisibleEdges = 5;
+  Add(f);
+  ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+  EXPECT_EQ(back.face.corner[3].z, 4.0);
+  EXPECT_EQ(back.face.invisibleEdges, 5);
+  RWE_ENTITY t = Default(RWE_TOLERANCE);
+  t.tolerance.text = nullptr;
+  Add(t);
+  ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+  EXPECT_STREQ(back.tolerance.text, "");
+  RWE_ENTITY ad = Default(RWE_ATTDEF);
+  ad.attdef.text = "default";
+  ad.attdef.prompt = "Prompt?";
+  ad.attdef.tag = "TAG";
+  ad.attdef.flags = 0x1FF;
+  Add(ad);
+  ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+  EXPECT_STREQ(back.attdef.prompt, "Prompt?");
+  EXPECT_EQ(back.attdef.flags, 0xFF);
+}
+
+TEST_F(EntityApi, AMultilineChangedThroughTheInterfaceKeepsItsOwnVertices) {
+  // Multilines are not added through the interface; one made in the model
+  // is changed through it.
+  auto* ml = new CRweMline;
+  ml->handle = Drawing(n)->NewHandle();
+  Drawing(n)->blocks.model.Append(ml);
+  RWE_HANDLE h = ml->handle;
+  ASSERT_EQ(CDBGotoEntity(n, &h), 0);
+  RWE_ENTITY rec;
+  ASSERT_EQ(CDBGetCurrentEntity(n, &rec), 0);
+  EXPECT_EQ(rec.type, RWE_MLINE);
+
+  double params[2] = {0.0, 1.0};
+  CRweMlineLineParams lines[2] = {{2, params, 0, nullptr}, {1, params, 0, nullptr}};
+  CRweMlineVertex verts[2] = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, lines}, {{5, 0, 0}, {1, 0, 0}, {0, 1, 0}, lines}};
+  rec.handle = &h;
+  rec.mline.vertexCount = 2;
+  rec.mline.lineCount = 2;
+  rec.mline.vertices = verts;
+  RWE_HANDLE style = 0x1F;
+  rec.mline.style = nullptr;
+  EXPECT_EQ(CDBEntityModify(n, model, &rec), -1);
+  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_PARAMETER);
+  rec.mline.style = &style;
+  ASSERT_EQ(CDBEntityModify(n, model, &rec), 0);
+  params[1] = 99;
+  verts[1].point.x = 99;
+  ASSERT_EQ(ml->vertexCount, 2);
+  EXPECT_NE(ml->vertices, verts);
+  EXPECT_EQ(ml->vertices[1].point.x, 5.0);
+  EXPECT_NE(ml->vertices[1].lines, lines);
+  EXPECT_EQ(ml->vertices[1].lines[0].params[1], 1.0);
+  EXPECT_EQ(ml->mlineStyle, 0x1Fu);
+  EXPECT_EQ(ml->handle, h);
+}
+
+}  // namespace
