@@ -17,6 +17,12 @@ bool NeedsNewHandle() {
   return d->header.DXFVERSION == 12 || d->noHeader;
 }
 
+// Zero-filled pool arrays for counts already checked.
+template <class T>
+T* Array(int32_t count) {
+  return static_cast<T*>(RWE_DxfAlloc(count, sizeof(T)));
+}
+
 // Sets one coordinate of a point whose groups are base, base+10, base+20.
 bool Pt(CRweVector3& p, int code, int base) {
   if (code == base) p.x = In().ReadReal();
@@ -87,15 +93,61 @@ RWE_HANDLE BlockOf(const char* name, bool r12Branch) {
   return b->handle;
 }
 
-// Extended data: kept by the interface side's cursor once it exists; here
-// the groups are passed over with their values, keeping the stream in step.
-void ReadEed(CRweEntity*, int code) {
-  if (code == 1004) {
-    int n;
-    In().ReadChunk(&n);
-    return;
+// Extended data: each group becomes one item that the drawing's cursor
+// (pointed at the entity being read) codes into the entity's blocks; 1001
+// opens a block of its own. Items the cursor refuses (data before any
+// application, a layer not in the table) are dropped, as are unknown codes.
+// A text longer than an item holds is cut to its 255 characters; a binary
+// chunk longer than an item holds is dropped whole rather than cut.
+void ReadEed(int code) {
+  CRweBitReader& in = In();
+  RWE_EED rec;
+  std::memset(&rec, 0, sizeof rec);
+  rec.code = static_cast<int16_t>(code);
+  auto text = [&](const char* t) {
+    if (t) std::memcpy(rec.value.text, t, strnlen(t, RWE_EED_TEXT_MAX));
+  };
+  switch (code) {
+    case 1000:
+    case 1001:
+    case 1003: text(in.ReadValueText()); break;
+    case 1002: {
+      const char* t = in.ReadValueText();
+      rec.value.text[0] = t ? t[0] : 0;
+      break;
+    }
+    case 1004: {
+      int n = 0;
+      const uint8_t* b = in.ReadChunk(&n);
+      if (!b || n < 0 || n > RWE_EED_BINARY_MAX) return;
+      rec.value.binary.count = static_cast<int16_t>(n);
+      std::memcpy(rec.value.binary.bytes, b, static_cast<size_t>(n));
+      break;
+    }
+    case 1005: rec.value.handle = in.ReadHandle(); break;
+    case 1010:
+    case 1011:
+    case 1012:
+    case 1013: {
+      // x, then y and z under the next two codes, whatever they are.
+      double* xyz = &rec.value.point.x;
+      xyz[0] = in.ReadReal();
+      for (int i = 1; i < 3; ++i) {
+        if (in.ReadGroupCode() < 0) return;
+        xyz[i] = in.ReadReal();
+      }
+      break;
+    }
+    case 1040:
+    case 1041:
+    case 1042: rec.value.real = in.ReadReal(); break;
+    case 1070: rec.value.i16 = in.ReadShort(); break;
+    case 1071: rec.value.i32 = in.ReadLong(); break;
+    default:
+      in.SkipGroupValue();
+      return;
   }
-  In().SkipGroupValue();
+  D()->eedCursor.Add(&rec, code == 1001);
 }
 
 }  // namespace
@@ -142,7 +194,7 @@ static bool ReadCommon(CRweEntity* e, int code) {
     }
     default:
       if (code >= 1000) {
-        ReadEed(e, code);
+        ReadEed(code);
         return true;
       }
       return false;
@@ -355,6 +407,7 @@ int32_t CRweInsert::ReadDxf() {
   while (v && RWE_StrCmpNoCase(v, "ATTRIB") == 0) {
     CRweAttrib* a = new CRweAttrib;
     if (!a) throw CRweFailure(kRweOutOfMemory);
+    D()->eedCursor.SetEntity(a);
     code = a->ReadDxf();
     FixUp(a);
     a->linked = 1;
@@ -371,6 +424,7 @@ int32_t CRweInsert::ReadDxf() {
   if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
     CRweSeqend* s = new CRweSeqend;
     if (!s) throw CRweFailure(kRweOutOfMemory);
+    D()->eedCursor.SetEntity(s);
     code = s->ReadDxf();
     FixUp(s);
     seqend = s;
@@ -567,6 +621,7 @@ int32_t CRwePolyline::ReadDxf() {
   if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
     CRweSeqend* s = new CRweSeqend;
     if (!s) throw CRweFailure(kRweOutOfMemory);
+    D()->eedCursor.SetEntity(s);
     code = s->ReadDxf();
     if (NeedsNewHandle()) s->handle = RWE_DxfNewHandle();
     seqend = s;
@@ -698,9 +753,42 @@ int32_t CRweSpline::ReadDxf() {
 
 int32_t CRweMline::ReadDxf() {
   int vi = -1;
+  int li = -1, pi = -1, fi = -1;  // the style line of the vertex, its parameter and fill
+  auto line = [&]() -> CRweMlineLineParams* {
+    if (vi < 0 || vi >= vertexCount || !vertices[vi].lines || li < 0 || li >= lineCount) return nullptr;
+    return &vertices[vi].lines[li];
+  };
   return ReadGroups(this, [&](int c) {
     CRweBitReader& in = In();
     switch (c) {
+      case 74:
+      case 75: {
+        int16_t n = in.ReadShort();
+        if (c == 74) ++li;
+        if (CRweMlineLineParams* l = line()) {
+          int32_t count = RWE_DxfCheckCount(n, 4);
+          double* values = Array<double>(count);
+          if (c == 74) {
+            l->paramCount = count;
+            l->params = values;
+            pi = -1;
+          } else {
+            l->fillCount = count;
+            l->fills = values;
+            fi = -1;
+          }
+        }
+        return true;
+      }
+      case 41:
+      case 42: {
+        double v = in.ReadReal();
+        if (CRweMlineLineParams* l = line()) {
+          if (c == 41 && ++pi < l->paramCount) l->params[pi] = v;
+          if (c == 42 && ++fi < l->fillCount) l->fills[fi] = v;
+        }
+        return true;
+      }
       case 340: mlineStyle = in.ReadHandle(); return true;
       case 70: justification = uint8_t(in.ReadShort()); return true;
       case 71: flags = in.ReadShort() & 0xFF; return true;
@@ -712,6 +800,7 @@ int32_t CRweMline::ReadDxf() {
       case 40: scale = in.ReadReal(); return true;
       case 11:
         ++vi;
+        li = -1;
         if (vi < vertexCount) {
           vertices[vi].point.x = in.ReadReal();
           if (lineCount)
@@ -725,7 +814,6 @@ int32_t CRweMline::ReadDxf() {
         if (vi >= 0 && vi < vertexCount)
           if (Pt(vertices[vi].point, c, 11) || Pt(vertices[vi].direction, c, 12) || Pt(vertices[vi].miter, c, 13))
             return true;
-        // The per-line parameters (74/41/75/42) are passed over.
         return Pt(start, c, 10);
     }
   });
@@ -767,10 +855,269 @@ int32_t CRweImage::ReadDxf() {
   });
 }
 
+namespace {
+
+
+// The reading state of a HATCH: the boundary path, edge, pattern line and
+// seed point being filled; values before their count or beyond it dropped.
+struct HatchState {
+  CRweHatch* h;
+  int path = -1, edge = -1, vertex = -1, bulge = -1, source = -1;
+  int ctrl = -1, knot = -1, weight = -1;
+  int line = -1, dash = -1, seed = -1;
+  bool seeds = false;
+
+  CRweHatchPath* Path() const { return path >= 0 && path < h->pathCount ? &h->paths[path] : nullptr; }
+  CRweHatchPolyline* Poly() const {
+    CRweHatchPath* p = Path();
+    return p ? p->polyline : nullptr;
+  }
+  CRweHatchEdge* Edge() const {
+    CRweHatchPath* p = Path();
+    return p && !p->polyline && p->edges && edge >= 0 && edge < p->edgeCount ? &p->edges[edge] : nullptr;
+  }
+  int EdgeType() const {
+    CRweHatchEdge* e = Edge();
+    return e && e->data ? e->type : 0;
+  }
+  CRweHatchDefLine* Line() const { return line >= 0 && line < h->defLineCount ? &h->defLines[line] : nullptr; }
+  template <class T>
+  T* EdgeData() const {
+    return static_cast<T*>(Edge()->data);
+  }
+
+  bool Take(int c);
+};
+
+bool HatchState::Take(int c) {
+  CRweBitReader& in = In();
+  CRweHatchPath* p = Path();
+  CRweHatchPolyline* poly = Poly();
+  int type = EdgeType();
+  switch (c) {
+    case 91:
+      h->pathCount = RWE_DxfCheckCount(in.ReadLong(), 8);
+      h->paths = static_cast<CRweHatchPath*>(RWE_DxfAlloc(h->pathCount, sizeof(CRweHatchPath)));
+      path = -1;
+      return true;
+    case 92: {
+      int32_t flags = in.ReadLong();
+      ++path;
+      edge = vertex = bulge = source = -1;
+      if ((p = Path()) != nullptr) {
+        p->typeFlags = flags;
+        if (flags & 2) p->polyline = Array<CRweHatchPolyline>(1);
+      }
+      return true;
+    }
+    case 93: {
+      int32_t n = in.ReadLong();
+      if (poly) {
+        poly->vertexCount = RWE_DxfCheckCount(n, 16);
+        poly->vertices = Array<CRweVector2>(poly->vertexCount);
+        poly->bulges = Array<double>(poly->vertexCount);
+        vertex = bulge = -1;
+      } else if (p) {
+        p->edgeCount = RWE_DxfCheckCount(n, 8);
+        p->edges = Array<CRweHatchEdge>(p->edgeCount);
+        edge = -1;
+      }
+      return true;
+    }
+    case 72: {
+      int16_t v = in.ReadShort();
+      if (poly) {
+        poly->hasBulge = v;
+      } else if (p && p->edges) {
+        ++edge;
+        ctrl = knot = weight = -1;
+        if (CRweHatchEdge* e = Edge()) {
+          e->type = uint8_t(v);
+          switch (v) {
+            case 1: e->data = Array<CRweHatchLineEdge>(1); break;
+            case 2: e->data = Array<CRweHatchArcEdge>(1); break;
+            case 3: e->data = Array<CRweHatchEllipseEdge>(1); break;
+            case 4: e->data = Array<CRweHatchSplineEdge>(1); break;
+            default: e->data = nullptr; break;
+          }
+        }
+      }
+      return true;
+    }
+    case 73: {
+      int16_t v = in.ReadShort();
+      if (poly) poly->closed = v;
+      else if (type == 2) EdgeData<CRweHatchArcEdge>()->ccw = v;
+      else if (type == 3) EdgeData<CRweHatchEllipseEdge>()->ccw = v;
+      else if (type == 4) EdgeData<CRweHatchSplineEdge>()->rational = v;
+      return true;
+    }
+    case 74: {
+      int16_t v = in.ReadShort();
+      if (type == 4) EdgeData<CRweHatchSplineEdge>()->periodic = v;
+      return true;
+    }
+    case 10:
+    case 20: {
+      double v = in.ReadReal();
+      CRweVector2* pt = nullptr;
+      if (seeds) {
+        if (c == 10) ++seed;
+        if (seed >= 0 && seed < h->seedCount) pt = &h->seeds[seed];
+      } else if (poly) {
+        if (c == 10) ++vertex;
+        if (vertex >= 0 && vertex < poly->vertexCount) pt = &poly->vertices[vertex];
+      } else if (type == 1) {
+        pt = &EdgeData<CRweHatchLineEdge>()->start;
+      } else if (type == 2) {
+        pt = &EdgeData<CRweHatchArcEdge>()->center;
+      } else if (type == 3) {
+        pt = &EdgeData<CRweHatchEllipseEdge>()->center;
+      } else if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        if (c == 10) ++ctrl;
+        if (ctrl >= 0 && ctrl < s->ctrlCount) pt = &s->ctrlPoints[ctrl];
+      }
+      if (pt) (c == 10 ? pt->x : pt->y) = v;
+      return true;
+    }
+    case 11:
+    case 21: {
+      double v = in.ReadReal();
+      CRweVector2* pt = type == 1   ? &EdgeData<CRweHatchLineEdge>()->end
+                        : type == 3 ? &EdgeData<CRweHatchEllipseEdge>()->majorAxis
+                                    : nullptr;
+      if (pt) (c == 11 ? pt->x : pt->y) = v;
+      return true;
+    }
+    case 40: {
+      double v = in.ReadReal();
+      if (type == 2) EdgeData<CRweHatchArcEdge>()->radius = v;
+      else if (type == 3) EdgeData<CRweHatchEllipseEdge>()->ratio = v;
+      else if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        if (++knot < s->knotCount) s->knots[knot] = v;
+      }
+      return true;
+    }
+    case 42: {
+      double v = in.ReadReal();
+      if (poly) {
+        if (++bulge < poly->vertexCount) poly->bulges[bulge] = v;
+      } else if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        if (++weight < s->ctrlCount) s->weights[weight] = v;
+      }
+      return true;
+    }
+    case 50:
+    case 51: {
+      double v = RWE_DegToRad(in.ReadReal());
+      if (type == 2) (c == 50 ? EdgeData<CRweHatchArcEdge>()->startAngle : EdgeData<CRweHatchArcEdge>()->endAngle) = v;
+      else if (type == 3)
+        (c == 50 ? EdgeData<CRweHatchEllipseEdge>()->startAngle : EdgeData<CRweHatchEllipseEdge>()->endAngle) = v;
+      return true;
+    }
+    case 94: {
+      int32_t v = in.ReadLong();
+      if (type == 4) EdgeData<CRweHatchSplineEdge>()->degree = v;
+      return true;
+    }
+    case 95: {
+      int32_t v = in.ReadLong();
+      if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        s->knotCount = RWE_DxfCheckCount(v, 8);
+        s->knots = Array<double>(s->knotCount);
+        knot = -1;
+      }
+      return true;
+    }
+    case 96: {
+      int32_t v = in.ReadLong();
+      if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        s->ctrlCount = RWE_DxfCheckCount(v, 16);
+        s->ctrlPoints = Array<CRweVector2>(s->ctrlCount);
+        s->weights = Array<double>(s->ctrlCount);
+        for (int i = 0; i < s->ctrlCount; ++i) s->weights[i] = 1.0;
+        ctrl = weight = -1;
+      }
+      return true;
+    }
+    case 97: {
+      int32_t v = in.ReadLong();
+      if (p) {
+        p->sourceCount = RWE_DxfCheckCount(v, 4);
+        p->sources = Array<CRweHatchSource>(p->sourceCount);
+        source = -1;
+      }
+      return true;
+    }
+    case 330: {
+      RWE_HANDLE v = in.ReadHandle();
+      if (p && p->sources && ++source < p->sourceCount) {
+        p->sources[source].kept = 4;
+        p->sources[source].handle = v;
+      }
+      return true;
+    }
+    case 78:
+      h->defLineCount = int16_t(RWE_DxfCheckCount(in.ReadShort(), 8));
+      h->defLines = Array<CRweHatchDefLine>(h->defLineCount);
+      line = -1;
+      return true;
+    case 53: {
+      double v = RWE_DegToRad(in.ReadReal());
+      ++line;
+      dash = -1;
+      if (CRweHatchDefLine* l = Line()) l->angle = v;
+      return true;
+    }
+    case 43:
+    case 44:
+    case 45:
+    case 46: {
+      double v = in.ReadReal();
+      if (CRweHatchDefLine* l = Line()) {
+        if (c == 43) l->base.x = v;
+        else if (c == 44) l->base.y = v;
+        else if (c == 45) l->offset.x = v;
+        else l->offset.y = v;
+      }
+      return true;
+    }
+    case 79: {
+      int16_t v = in.ReadShort();
+      if (CRweHatchDefLine* l = Line()) {
+        l->dashCount = RWE_DxfCheckCount(v, 4);
+        l->dashes = Array<double>(l->dashCount);
+        dash = -1;
+      }
+      return true;
+    }
+    case 49: {
+      double v = in.ReadReal();
+      CRweHatchDefLine* l = Line();
+      if (l && ++dash < l->dashCount) l->dashes[dash] = v;
+      return true;
+    }
+    case 98:
+      h->seedCount = RWE_DxfCheckCount(in.ReadLong(), 16);
+      h->seeds = Array<CRweVector2>(h->seedCount);
+      seeds = true;
+      seed = -1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 int32_t CRweHatch::ReadDxf() {
-  // Pattern, fill and style; the boundary paths are passed over group by
-  // group (their arrays are not kept from DXF).
-  return ReadGroups(this, [this](int c) {
+  HatchState st{this};
+  return ReadGroups(this, [this, &st](int c) {
     CRweBitReader& in = In();
     switch (c) {
       case 2: pattern = RWE_DxfString(); return true;
@@ -782,7 +1129,7 @@ int32_t CRweHatch::ReadDxf() {
       case 71: associative = uint8_t(in.ReadShort()); return true;
       case 75: hatchStyle = in.ReadShort(); return true;
       case 76: patternType = in.ReadShort(); return true;
-      default: return false;
+      default: return st.Take(c);
     }
   });
 }
@@ -860,6 +1207,7 @@ int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord
     if (RWE_StrCmpNoCase(v, "ENDBLK") == 0) {
       CRweEndblk* e = new CRweEndblk;
       if (!e) throw CRweFailure(kRweOutOfMemory);
+      d->eedCursor.SetEntity(e);
       code = e->ReadDxf();
       if (d->header.DXFVERSION == 12) e->handle = RWE_DxfNewHandle();
       e->linked = 1;
@@ -872,6 +1220,7 @@ int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord
       code = in.ReadGroupCode();
       continue;
     }
+    d->eedCursor.SetEntity(e);
     code = e->ReadDxf();
     if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
     if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();

@@ -47,9 +47,50 @@ void Thickness(const CRweEntity* e) {
   if (e->thickness != 0.0) O().Real(39, e->thickness);
 }
 
-// Extended data is kept by the interface side; the reader passes it over,
-// so an entity read from DXF carries none to write.
-void ExtendedData(const CRweEntity*) {}
+// The entity's extended data, application by application, through the
+// drawing's cursor (which the reader and the interface fill the same way).
+void ExtendedData(const CRweEntity* e) {
+  if (!e->eed) return;
+  CRweBitWriter& o = O();
+  CRweEedCursor& c = D()->eedCursor;
+  c.Reset(const_cast<CRweEntity*>(e));
+  RWE_EED rec;
+  for (int32_t r = c.FirstApp(&rec); r == RWE_OK; r = c.NextApp(&rec)) {
+    o.Text(1001, rec.value.text);
+    for (int32_t i = c.FirstItem(&rec); i == RWE_OK; i = c.NextItem(&rec)) {
+      char hex[20];
+      switch (rec.code) {
+        case RWE_EED_TEXT:
+        case RWE_EED_LAYER: o.Text(rec.code, rec.value.text); break;
+        case RWE_EED_CONTROL: {
+          char brace[2] = {rec.value.text[0], 0};
+          o.Text(rec.code, brace);
+          break;
+        }
+        case RWE_EED_HANDLE:
+          hex[RWE_FormatHandle(rec.value.handle, hex)] = 0;
+          o.Text(rec.code, hex);
+          break;
+        case RWE_EED_BINARY:
+          o.WriteCode(rec.code);
+          o.WriteChunk(rec.value.binary.bytes, rec.value.binary.count);
+          break;
+        case RWE_EED_POINT:
+        case RWE_EED_WORLDPOS:
+        case RWE_EED_WORLDDISP:
+        case RWE_EED_WORLDDIR:
+          o.WritePoint3(rec.code, rec.value.point.x, rec.value.point.y, rec.value.point.z);
+          break;
+        case RWE_EED_REAL:
+        case RWE_EED_DISTANCE:
+        case RWE_EED_SCALE: o.Real(rec.code, rec.value.real); break;
+        case RWE_EED_INT16: o.Int16(rec.code, rec.value.i16); break;
+        case RWE_EED_INT32: o.Int32(rec.code, rec.value.i32); break;
+        default: break;  // a code without a value form is left out
+      }
+    }
+  }
+}
 
 void StyleName(RWE_HANDLE style) {
   const char* n = D()->styles.NameOfHandle(style);
@@ -329,14 +370,27 @@ int32_t CRweDimension::WriteDxf() {
   Common(this, "DIMENSION");
   o.Text(100, "AcDbDimension");
   if (CRweBlockRecord* b = d->blocks.FindByHandle(block)) {
-    if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0 && d->dimNameCursor < d->dimNameCount) {
-      b->name = d->dimNames[d->dimNameCursor++];
-      if (b->blockEntity) b->blockEntity->name = b->name;
+    if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
+      // The names the reader collected, in order; once they run out, the
+      // next name "*Dn" that no block has yet.
+      const char* name = nullptr;
+      if (d->dimNames && d->dimNameCursor < d->dimNameCount) name = d->dimNames[d->dimNameCursor++];
+      for (int32_t n = 1; !name && n < INT32_MAX; ++n) {
+        std::string t = "*D" + std::to_string(n);
+        if (!d->blocks.FindByName(t.c_str())) name = d->CopyText(t.c_str());
+      }
+      if (name) {
+        b->name = name;
+        if (b->blockEntity) b->blockEntity->name = b->name;
+      }
     }
     o.Text(2, b->blockEntity && b->blockEntity->name ? b->blockEntity->name : b->name);
   }
   P3(10, defPoint[0]);
   P3(11, defPoint[1]);
+  // The dimension's own text, so that a text typed over the measurement is
+  // not lost ("<>" stands for the measurement itself).
+  if (textOverride && *textOverride) o.Text(1, textOverride);
   int type;
   switch (kind) {
     case RWE_DIM_ORDINATE: type = ordinateFlags[1] ? 102 : 38; break;
@@ -650,17 +704,107 @@ int32_t CRweHatch::WriteDxf() {
   o.Text(2, pattern);
   o.Int16(70, solidFill);
   o.Int16(71, associative);
-  o.Int32(91, 0);  // boundary paths are not kept from DXF
+  int32_t paths = this->paths ? pathCount : 0;
+  o.Int32(91, paths);
+  for (int32_t i = 0; i < paths; ++i) {
+    const CRweHatchPath& p = this->paths[i];
+    o.Int32(92, p.typeFlags);
+    if (p.typeFlags & 2) {
+      // The stored bulges are written whatever the drawing was read from,
+      // so that arcs in a boundary survive.
+      const CRweHatchPolyline* pl = p.polyline;
+      int32_t n = pl && pl->vertices ? pl->vertexCount : 0;
+      o.Int16(72, pl ? pl->hasBulge : 0);
+      o.Int16(73, pl ? pl->closed : 0);
+      o.Int32(93, n);
+      for (int32_t k = 0; k < n; ++k) {
+        o.WritePoint2(10, pl->vertices[k].x, pl->vertices[k].y);
+        double b = pl->bulges ? pl->bulges[k] : 0.0;
+        if (b != 0.0 || (R2000() && (pl->hasBulge & 1))) o.Real(42, b);
+      }
+    } else {
+      int32_t n = p.edges ? p.edgeCount : 0;
+      o.Int32(93, n);
+      for (int32_t k = 0; k < n; ++k) {
+        const CRweHatchEdge& e = p.edges[k];
+        o.Int16(72, e.type);
+        if (!e.data) continue;
+        switch (e.type) {
+          case 1: {
+            auto* l = static_cast<const CRweHatchLineEdge*>(e.data);
+            o.WritePoint2(10, l->start.x, l->start.y);
+            o.WritePoint2(11, l->end.x, l->end.y);
+            break;
+          }
+          case 2: {
+            auto* a = static_cast<const CRweHatchArcEdge*>(e.data);
+            o.WritePoint2(10, a->center.x, a->center.y);
+            o.Real(40, a->radius);
+            Deg(50, a->startAngle);
+            Deg(51, a->endAngle);
+            o.Int16(73, a->ccw);
+            break;
+          }
+          case 3: {
+            auto* a = static_cast<const CRweHatchEllipseEdge*>(e.data);
+            o.WritePoint2(10, a->center.x, a->center.y);
+            o.WritePoint2(11, a->majorAxis.x, a->majorAxis.y);
+            o.Real(40, a->ratio);
+            Deg(50, a->startAngle);
+            Deg(51, a->endAngle);
+            o.Int16(73, a->ccw);
+            break;
+          }
+          case 4: {
+            auto* sp = static_cast<const CRweHatchSplineEdge*>(e.data);
+            int32_t knots = sp->knots ? sp->knotCount : 0;
+            int32_t ctrl = sp->ctrlPoints ? sp->ctrlCount : 0;
+            o.Int32(94, sp->degree);
+            o.Int16(73, sp->rational);
+            o.Int16(74, sp->periodic);
+            o.Int32(95, knots);
+            o.Int32(96, ctrl);
+            for (int32_t j = 0; j < knots; ++j) o.Real(40, sp->knots[j]);
+            // A rational spline writes every weight: the reader takes them
+            // in turn, so leaving out those of 1.0 would shift the rest.
+            for (int32_t j = 0; j < ctrl; ++j) {
+              o.WritePoint2(10, sp->ctrlPoints[j].x, sp->ctrlPoints[j].y);
+              if (sp->rational) o.Real(42, sp->weights ? sp->weights[j] : 1.0);
+            }
+            break;
+          }
+          default: break;
+        }
+      }
+    }
+    int32_t sources = p.sources ? p.sourceCount : 0;
+    o.Int32(97, sources);
+    for (int32_t k = 0; k < sources; ++k) o.Handle(330, p.sources[k].handle);
+  }
   o.Int16(75, hatchStyle);
   o.Int16(76, patternType);
+  int16_t lines = defLines && defLineCount > 0 ? defLineCount : 0;
   if (!pattern || std::strcmp(pattern, "SOLID") != 0) {
     Deg(52, patternAngle);
     o.Real(41, patternScale);
     o.Int16(77, 1);
-    o.Int16(78, 0);
+    o.Int16(78, lines);
+    for (int16_t i = 0; i < lines; ++i) {
+      const CRweHatchDefLine& l = defLines[i];
+      Deg(53, l.angle);
+      o.Real(43, l.base.x);
+      o.Real(44, l.base.y);
+      o.Real(45, l.offset.x);
+      o.Real(46, l.offset.y);
+      int32_t dashes = l.dashes ? l.dashCount : 0;
+      o.Int16(79, dashes);
+      for (int32_t k = 0; k < dashes; ++k) o.Real(49, l.dashes[k]);
+    }
   }
   if (pixelSize > 0) o.Real(47, pixelSize);
-  o.Int32(98, 0);
+  int32_t seeds = this->seeds ? seedCount : 0;
+  o.Int32(98, seeds);
+  for (int32_t i = 0; i < seeds; ++i) o.WritePoint2(10, this->seeds[i].x, this->seeds[i].y);
   ExtendedData(this);
   return 0;
 }

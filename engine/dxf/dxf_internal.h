@@ -47,8 +47,10 @@ RWE_HANDLE RWE_DxfByLayerHandle();
 // with "Invalid dxf file" instead of taking memory.
 int32_t RWE_DxfCheckCount(int64_t count, int minBytes);
 // Pool memory for count items of size bytes, zero-filled; fails the read
-// when refused.
+// when refused, or when the counts of the file together would take more
+// than a few times the file's size.
 void* RWE_DxfAlloc(int64_t count, size_t size);
+void RWE_DxfAllocReset();
 // The value of the current group as a pooled text.
 char* RWE_DxfString();
 

@@ -36,8 +36,18 @@ int32_t RWE_DxfCheckCount(int64_t count, int minBytes) {
   return int32_t(count);
 }
 
+namespace {
+// Bytes that counts from the file have taken in this read: together they
+// stay within a few times the file's size, however many counts it repeats.
+uint64_t g_countedBytes = 0;
+}
+
+void RWE_DxfAllocReset() { g_countedBytes = 0; }
+
 void* RWE_DxfAlloc(int64_t count, size_t size) {
   if (count <= 0) return nullptr;
+  g_countedBytes += uint64_t(count) * size;
+  if (g_countedBytes > 8 * RWE_DxfIn().FileSize() + 65536) throw CRweFailure(kInvalid);
   void* p = CRweEntity::AllocData(size_t(count) * size);
   if (!p) throw CRweFailure(kRweOutOfMemory);
   return p;
@@ -1150,6 +1160,7 @@ int32_t CRweDrawing::ReadDxf() {
   // The load has attached the file and detected its form.
   in.SetTextAllocator([](void*, size_t n) { return static_cast<char*>(RWE_CurrentPoolAlloc(n)); }, nullptr);
   in.Seek(0);
+  RWE_DxfAllocReset();
   if (version == RWE_VERSION_DXF_BINARY) {
     in.SetBinary(true);
     if (in.IsR12BinaryDxf()) header.DXFVERSION = 12;

@@ -14,6 +14,46 @@ RWE_DxfWrite& RWE_DxfOut() {
   return w;
 }
 
+namespace {
+
+// A drawing read from an R12 to R14 file, or made before R2000, has no
+// layouts and no plot-style dictionary; R2000 output needs them (a layout
+// dictionary of handle 0 makes the file unreadable), so they get their
+// defaults first, as for a DWG R2000 write: Layout1 and Model.
+void PrepareR2000Objects(CRweDrawing* d) {
+  if (d->layouts.handle != 0) return;
+  CRweHeader& h = d->header;
+  if (!h.DICTNAMEDOBJECTS) return;
+  h.DICTLAYOUTS = d->layouts.handle = d->NewHandle();
+  if (!d->modelLayout) d->modelLayout = d->NewHandle();
+  if (!d->firstPaperLayout) d->firstPaperLayout = d->NewHandle();
+  if (!h.MSPACEBLOCK) h.MSPACEBLOCK = d->blocks.model.handle;
+  if (!h.PSPACEBLOCK) h.PSPACEBLOCK = d->blocks.paper.handle;
+  d->layouts.SetDefault();
+  for (int32_t i = 0; i < d->layouts.count; ++i)
+    if (CRweObject* l = d->layouts.GetRecord(i)) l->owner = h.DICTLAYOUTS;
+  d->layouts.pair[1] = h.DICTNAMEDOBJECTS;
+  d->blocks.paper.layout = d->layouts.GetRecordHandle(0);
+  d->blocks.model.layout = d->modelLayout;
+  if (!d->plotStyles.handle) {
+    h.DICTPLOTSTYLES = d->plotStyles.handle = d->NewHandle();
+    d->plotStyles.MakeDefaultEntry(0);
+    d->plotStyles.owner = d->plotStyles.reactor = h.DICTNAMEDOBJECTS;
+    d->namedObjects.AddName("ACAD_PLOTSTYLENAME");
+    d->namedObjects.AddHandle(h.DICTPLOTSTYLES);
+  }
+  if (!d->plotSettings.handle) {
+    h.DICTPLOTSETTINGS = d->plotSettings.handle = d->NewHandle();
+    d->plotSettings.owner = d->plotSettings.reactor = h.DICTNAMEDOBJECTS;
+    d->namedObjects.AddName("ACAD_PLOTSETTINGS");
+    d->namedObjects.AddHandle(h.DICTPLOTSETTINGS);
+  }
+  d->namedObjects.AddName("ACAD_LAYOUT");
+  d->namedObjects.AddHandle(h.DICTLAYOUTS);
+}
+
+}  // namespace
+
 int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   int32_t target = (ver == 13 || ver == 14 || ver == 15) ? ver : header.DXFVERSION;
   if (target != 14 && target != 15) target = 13;
@@ -33,6 +73,8 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   w.out.SetBinary(binary != 0);
   CRweDrawing* was = RWE_CurrentDrawing();
   RWE_SetCurrentDrawing(this);
+  if (target == 15) PrepareR2000Objects(this);
+  // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
   RWE_DxfWriteHeader(w);
   RWE_DxfWriteClasses(w);
@@ -43,7 +85,6 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   w.out.Text(0, "EOF");
   bool ok = w.out.Flush();
   RWE_SetCurrentDrawing(was);
-  sectionMarks = w.space;
   if (!ok || !file.Commit()) return RWE_FILE_READ_ERROR;
   return RWE_OK;
 }
