@@ -1,5 +1,7 @@
 #include "engine/dxf/bitreader.h"
 
+#include <emmintrin.h>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,11 +31,12 @@ int64_t ParseInt(const char* s, bool* any = nullptr) {
   return neg ? -v : v;
 }
 
-double ParseReal(const char* s) {
+// end: the text's terminating zero when the caller knows it, else null.
+double ParseReal(const char* s, const char* end = nullptr) {
   while (*s == ' ' || *s == '\t') ++s;
   if (*s == '+') ++s;
   double v = 0.0;
-  const char* end = s + std::strlen(s);
+  if (!end || end < s) end = s + std::strlen(s);
   auto r = std::from_chars(s, end, v, std::chars_format::general);
   if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
   return v;
@@ -92,7 +95,7 @@ void CRweBitReader::Detach() {
 }
 
 bool CRweBitReader::FillReadBuffer(uint64_t pos) {
-  if (!window_) window_ = new uint8_t[kWindowSize + 1];
+  if (!window_) window_ = new uint8_t[kWindowSize + 1 + kScanPad]();
   uint64_t want = pos < fileSize_ ? fileSize_ - pos : 0;
   if (want > kWindowSize) want = kWindowSize;
   uint32_t got = 0;
@@ -168,14 +171,41 @@ const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
     uint32_t start = cursor_;
     if (start >= filled_ && winStart_ + start >= fileSize_) return nullptr;
     uint8_t* base = window_ + start;
-    uint8_t* end = static_cast<uint8_t*>(std::memchr(base, terminator, filled_ - start));
-    if (end) {
+    uint8_t* lim = window_ + filled_;
+    uint8_t* end = lim;
+    if (terminator == '\n') {
+      // Sixteen bytes at a time (the window is padded for the last ones):
+      // the line feed, and a carriage return before it, which ends the text.
+      const __m128i lf = _mm_set1_epi8('\n'), crs = _mm_set1_epi8('\r');
+      uint8_t* cr = nullptr;
+      for (uint8_t* p = base; p < lim; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        unsigned c = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)));
+        if (m) {
+          unsigned at = unsigned(__builtin_ctz(m));
+          c &= (1u << at) - 1;
+          if (c && !cr) cr = p + __builtin_ctz(c);
+          end = p + at;
+          break;
+        }
+        if (c && !cr) cr = p + __builtin_ctz(c);
+      }
+      if (end < lim) {
+        if (cr && cr < end) {
+          *cr = 0;
+          tokenEnd_ = reinterpret_cast<const char*>(cr);
+        } else {
+          tokenEnd_ = reinterpret_cast<const char*>(end);
+        }
+      }
+    } else {
+      end = base + std::strlen(reinterpret_cast<const char*>(base));
+      tokenEnd_ = reinterpret_cast<const char*>(end);
+    }
+    if (end < lim) {
       *end = 0;
       cursor_ = uint32_t(end - window_) + 1;
-      if (terminator == '\n') {
-        uint8_t* cr = static_cast<uint8_t*>(std::memchr(base, '\r', size_t(end - base)));
-        if (cr) *cr = 0;
-      }
       return reinterpret_cast<const char*>(base);
     }
     if (winStart_ + filled_ >= fileSize_ && filled_ < kWindowSize) {
@@ -190,6 +220,7 @@ const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
       cursor_ = filled_;
       uint8_t* cr = static_cast<uint8_t*>(std::memchr(base, '\r', size_t(filled_ - start)));
       if (cr) *cr = 0;
+      tokenEnd_ = reinterpret_cast<const char*>(cr ? cr : window_ + filled_);
       return reinterpret_cast<const char*>(base);
     }
     if (start == 0) throw CRweFailure(kInvalid);  // the token does not fit the window
@@ -375,7 +406,7 @@ int32_t CRweBitReader::ReadLong() {
 double CRweBitReader::ReadReal() {
   if (!binary_) {
     const char* line = ReadLine();
-    return line ? ParseReal(line) : -1.0;
+    return line ? ParseReal(line, tokenEnd_) : -1.0;
   }
   RWE_READ_NUMBER(n);
   return n.ok ? n.d : -1.0;

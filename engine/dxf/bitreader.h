@@ -32,6 +32,8 @@ class CRweBitReader {
  public:
   static constexpr uint32_t kWindowSize = 20480;
   static constexpr uint32_t kTextGuard = 512;
+  // Bytes after the window's data that a vector scan may read.
+  static constexpr uint32_t kScanPad = 16;
   // Back references the drawing sets: its pool receives text copies.
   CRwePool* pool = nullptr;
   CRweDrawing* drawing = nullptr;
@@ -146,6 +148,7 @@ class CRweBitReader {
   bool binary_ = false;
   int code_ = -1;
   const char* pushed_ = nullptr;
+  const char* tokenEnd_ = nullptr;  // the zero that ends the last text token
   uint8_t* bitPtr_ = nullptr;
   int bitOffset_ = 0;
   TextAlloc alloc_ = nullptr;

@@ -4,6 +4,8 @@
 // records, made on the spot when missing. Counts that size arrays are checked
 // against the rest of the file first, and values beyond a count are dropped.
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
@@ -38,41 +40,56 @@ bool Pt2(CRweVector2& p, int code, int base) {
   return true;
 }
 
-RWE_HANDLE LayerOf(const char* name) {
+// Record handles by name, for the names every entity gives (layer,
+// linetype, text style, dimension style): a hash of the names looked up in
+// this read, upper-cased as the table's own comparison sees them, in front
+// of the table's search. Tables only grow during a read, so a handle once
+// found stays the answer.
+struct NameCache {
+  const CRweDrawing* drawing = nullptr;
+  uint64_t serial = 0;
+  std::unordered_map<std::string, RWE_HANDLE> map;
+};
+uint64_t g_readSerial = 0;
+
+template <class Table>
+RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
   CRweDrawing* d = D();
-  if (!name) return 0;
-  RWE_HANDLE h = d->layers.HandleByName(name);
-  if (h) return h;
-  CRweLayerRecord* r = d->layers.MakeRecord(name);
-  if (!r) throw CRweFailure(kRweOutOfMemory);
-  return r->handle;
+  if (c.drawing != d || c.serial != g_readSerial) {
+    c.map.clear();
+    c.drawing = d;
+    c.serial = g_readSerial;
+  }
+  std::string key(name);
+  for (char& ch : key)
+    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+  auto it = c.map.find(key);
+  if (it != c.map.end()) return it->second;
+  RWE_HANDLE h = t.HandleByName(name);
+  if (!h) {
+    auto* r = t.MakeRecord(name);
+    if (!r) throw CRweFailure(kRweOutOfMemory);
+    h = r->handle;
+  }
+  c.map.emplace(std::move(key), h);
+  return h;
+}
+
+RWE_HANDLE LayerOf(const char* name) {
+  static NameCache c;
+  return name ? Lookup(c, D()->layers, name) : 0;
 }
 RWE_HANDLE LtypeOf(const char* name) {
-  CRweDrawing* d = D();
-  if (!name) return 0;
-  RWE_HANDLE h = d->ltypes.HandleByName(name);
-  if (h) return h;
-  CRweLtypeRecord* r = d->ltypes.MakeRecord(name);
-  if (!r) throw CRweFailure(kRweOutOfMemory);
-  return r->handle;
+  static NameCache c;
+  return name ? Lookup(c, D()->ltypes, name) : 0;
 }
 RWE_HANDLE StyleOf(const char* name) {
-  CRweDrawing* d = D();
-  if (!name) return 0;
-  RWE_HANDLE h = d->styles.HandleByName(name);
-  if (h) return h;
-  CRweStyleRecord* r = d->styles.MakeRecord(name);
-  if (!r) throw CRweFailure(kRweOutOfMemory);
-  return r->handle;
+  static NameCache c;
+  return name ? Lookup(c, D()->styles, name) : 0;
 }
 RWE_HANDLE DimStyleOf(const char* name) {
-  CRweDrawing* d = D();
-  if (!name) return 0;
-  RWE_HANDLE h = d->dimStyles.HandleByName(name);
-  if (h) return h;
-  CRweDimStyleRecord* r = d->dimStyles.MakeRecord(name);
-  if (!r) throw CRweFailure(kRweOutOfMemory);
-  return r->handle;
+  static NameCache c;
+  return name ? Lookup(c, D()->dimStyles, name) : 0;
 }
 RWE_HANDLE BlockOf(const char* name, bool r12Branch) {
   CRweDrawing* d = D();
@@ -151,6 +168,8 @@ void ReadEed(int code) {
 }
 
 }  // namespace
+
+void RWE_DxfEntityReadReset() { ++g_readSerial; }
 
 // The groups common to every entity; false (nothing read) for other codes.
 static bool ReadCommon(CRweEntity* e, int code) {
@@ -1177,8 +1196,10 @@ CRweEntity* MakeEntity(const char* v) {
       {"HATCH", [] { return static_cast<CRweEntity*>(new CRweHatch); }},
       {"IMAGE", [] { return static_cast<CRweEntity*>(new CRweImage); }},
   };
+  // Only the names of the same first letter are compared.
+  char first = v[0] >= 'a' && v[0] <= 'z' ? char(v[0] - 'a' + 'A') : v[0];
   for (const Kind& k : kKinds)
-    if (RWE_StrCmpNoCase(v, k.name) == 0) {
+    if (k.name[0] == first && RWE_StrCmpNoCase(v, k.name) == 0) {
       CRweEntity* e = k.make();
       if (!e) throw CRweFailure(kRweOutOfMemory);
       return e;

@@ -17,7 +17,6 @@ void Deg(int code, double rad) { O().Real(code, RWE_RadToDeg(rad)); }
 
 void Common(const CRweEntity* e, const char* type) {
   CRweBitWriter& o = O();
-  CRweDrawing* d = D();
   o.Text(0, type);
   o.Handle(5, e->handle);
   if (R2000() && e->reactor) {
@@ -27,11 +26,11 @@ void Common(const CRweEntity* e, const char* type) {
   }
   o.Handle(330, e->owner);
   o.Text(100, "AcDbEntity");
-  if (RWE_DxfOut().space == 2) o.Int16(67, 1);
-  const char* layer = d->layers.NameOfHandle(e->layer);
+  const RWE_DxfWrite& w = RWE_DxfOut();
+  if (w.space == 2) o.Int16(67, 1);
+  const char* layer = w.LayerName(e->layer);
   o.Text(8, layer ? layer : "");
-  const char* lt = d->ltypes.NameOfHandle(e->ltype);
-  if (lt && RWE_StrCmpNoCase(lt, "BYLAYER") != 0) o.Text(6, lt);
+  if (const char* lt = w.LtypeName(e->ltype)) o.Text(6, lt);
   if (e->color != -1) o.Int16(62, e->color);
   if (e->ltscale != 1.0) o.Real(48, e->ltscale);
   if (e->invisible != 0) o.Int16(60, e->invisible);
@@ -553,14 +552,13 @@ namespace {
 
 void VertexCommon(const CRwePolyline* p) {
   CRweBitWriter& o = O();
-  CRweDrawing* d = D();
   if (R2000()) o.Handle(330, p->handle);
   o.Text(100, "AcDbEntity");
-  if (RWE_DxfOut().space == 2) o.Int16(67, 1);
-  const char* layer = d->layers.NameOfHandle(p->layer);
+  const RWE_DxfWrite& w = RWE_DxfOut();
+  if (w.space == 2) o.Int16(67, 1);
+  const char* layer = w.LayerName(p->layer);
   o.Text(8, layer ? layer : "");
-  const char* lt = d->ltypes.NameOfHandle(p->ltype);
-  if (lt && RWE_StrCmpNoCase(lt, "BYLAYER") != 0) o.Text(6, lt);
+  if (const char* lt = w.LtypeName(p->ltype)) o.Text(6, lt);
   if (p->color != -1) o.Int16(62, p->color);
   if (p->ltscale != 1.0) o.Real(48, p->ltscale);
   if (p->invisible != 0) o.Int16(60, p->invisible);

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/dxf/bitreader.h"
 #include "engine/dxf/bitwriter.h"
+#include "engine/dxf/dxf_codes.h"
 #include "engine/model/drawing.h"
 
 // The token reader of the drawing being read (the current drawing's stream).
@@ -23,6 +25,30 @@ struct RWE_DxfWrite {
   CRweBitWriter out;
   int32_t target = 13;  // 13, 14 or 15; binary output has the same content
   int16_t space = 0;    // 1 model space, 2 paper space, 0 a block
+  // The layer and linetype names of record handles, as NameOfHandle gives
+  // them (the first record of a handle), made once per write: every entity
+  // writes both. A linetype's flag tells that it is "BYLAYER" (case
+  // ignored), whose name entities leave out.
+  struct Name {
+    const char* name;
+    bool byLayer;
+  };
+  std::unordered_map<RWE_HANDLE, Name> layerNames, ltypeNames;
+  void IndexNames();
+  const char* LayerName(RWE_HANDLE h) const {
+    if (layerNames.empty()) return drawing->layers.NameOfHandle(h);
+    auto it = layerNames.find(h);
+    return it == layerNames.end() ? nullptr : it->second.name;
+  }
+  // The linetype name an entity writes, or null (none, or by layer).
+  const char* LtypeName(RWE_HANDLE h) const {
+    if (ltypeNames.empty()) {
+      const char* n = drawing->ltypes.NameOfHandle(h);
+      return n && RWE_StrCmpNoCase(n, "BYLAYER") != 0 ? n : nullptr;
+    }
+    auto it = ltypeNames.find(h);
+    return it == ltypeNames.end() || it->second.byLayer ? nullptr : it->second.name;
+  }
   bool R2000() const { return target == 15; }
   bool R14Up() const { return target == 14 || target == 15; }
 };
@@ -51,6 +77,8 @@ int32_t RWE_DxfCheckCount(int64_t count, int minBytes);
 // than a few times the file's size.
 void* RWE_DxfAlloc(int64_t count, size_t size);
 void RWE_DxfAllocReset();
+// Forgets the record names the entity readers looked up (a new read).
+void RWE_DxfEntityReadReset();
 // The value of the current group as a pooled text.
 char* RWE_DxfString();
 

@@ -42,7 +42,10 @@ namespace {
 uint64_t g_countedBytes = 0;
 }
 
-void RWE_DxfAllocReset() { g_countedBytes = 0; }
+void RWE_DxfAllocReset() {
+  g_countedBytes = 0;
+  RWE_DxfEntityReadReset();
+}
 
 void* RWE_DxfAlloc(int64_t count, size_t size) {
   if (count <= 0) return nullptr;

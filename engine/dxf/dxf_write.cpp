@@ -54,6 +54,16 @@ void PrepareR2000Objects(CRweDrawing* d) {
 
 }  // namespace
 
+void RWE_DxfWrite::IndexNames() {
+  layerNames.clear();
+  ltypeNames.clear();
+  for (int32_t i = 0; i < drawing->layers.count; ++i)
+    if (CRweObject* r = drawing->layers.GetRecord(i)) layerNames.emplace(r->handle, Name{r->name, false});
+  for (int32_t i = 0; i < drawing->ltypes.count; ++i)
+    if (CRweObject* r = drawing->ltypes.GetRecord(i))
+      ltypeNames.emplace(r->handle, Name{r->name, r->name && RWE_StrCmpNoCase(r->name, "BYLAYER") == 0});
+}
+
 int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   int32_t target = (ver == 13 || ver == 14 || ver == 15) ? ver : header.DXFVERSION;
   if (target != 14 && target != 15) target = 13;
@@ -74,6 +84,7 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   CRweDrawing* was = RWE_CurrentDrawing();
   RWE_SetCurrentDrawing(this);
   if (target == 15) PrepareR2000Objects(this);
+  w.IndexNames();
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
   RWE_DxfWriteHeader(w);
