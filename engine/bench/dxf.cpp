@@ -10,6 +10,8 @@
 //     in the same folder (at least half its speed); both are flushed to
 //     disk, as every save of the engine is;
 //   - peak memory of a read, in a child process: at most twice the file.
+// Times are the best of five runs (ezdxf's of one), so that other work on
+// a shared machine counts as little as it can.
 //
 // bench_dxf [entities]   (default 240000; another count makes other files)
 #include <fcntl.h>
@@ -19,7 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,7 +35,9 @@ const std::string kDir = TEKUMA_BENCH_DIR;
 const std::string kScript = TEKUMA_BENCH_SCRIPT;
 
 double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
 bool Exists(const std::string& p) {
@@ -171,7 +175,7 @@ int main(int argc, char** argv) {
     std::printf("%s, %.1f MB:\n", f.name, mb);
     PlainRead(f.path);  // into the page cache
     double plain = Best(5, [&] { return PlainRead(f.path); });
-    double engine = Best(3, [&] { return EngineRead(f.path); });
+    double engine = Best(5, [&] { return EngineRead(f.path); });
     double ez = EzdxfRead(f.path);
     if (engine < 0 || plain < 0 || ez < 0) {
       std::printf("  a read failed\n");
@@ -190,10 +194,10 @@ int main(int argc, char** argv) {
   if (d < 0) return 1;
   for (int binaryOut = 0; binaryOut < 2; ++binaryOut) {
     std::string out = kDir + "/bench_dxf_out" + (binaryOut ? "_bin" : "") + ".dxf";
-    double engine = Best(3, [&] { return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0; });
+    double engine = Best(5, [&] { return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0; });
     std::vector<char> bytes = Bytes(out);
     std::string copy = out + ".fwrite";
-    double plain = Best(3, [&] { return Fwrite(bytes, copy); });
+    double plain = Best(5, [&] { return Fwrite(bytes, copy); });
     unlink(copy.c_str());
     double mb = bytes.size() / 1e6;
     std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s)\n",

@@ -55,6 +55,128 @@ inline uint32_t Le32(const uint8_t* p) {
 }
 inline uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | (uint64_t(Le32(p + 4)) << 32); }
 
+// Fast forms of the commonest ASCII lines, taken straight from the window
+// when the whole line lies in it: a line of an optional sign and digits (or
+// hexadecimal digits), or a plain decimal real, ended by CR LF or LF. p is
+// moved past the line feed; anything else is left to the general reader.
+constexpr uint32_t kFastRoom = 64;
+
+inline bool LineEnd(const uint8_t*& p) {
+  if (p[0] == '\n') {
+    p += 1;
+    return true;
+  }
+  if (p[0] == '\r' && p[1] == '\n') {
+    p += 2;
+    return true;
+  }
+  return false;
+}
+
+inline bool FastInt(const uint8_t*& line, int64_t* out) {
+  const uint8_t* p = line;
+  while (*p == ' ') ++p;
+  bool neg = *p == '-';
+  if (neg) ++p;
+  int64_t v = 0;
+  int n = 0;
+  while (unsigned(*p - '0') < 10 && n < 10) {
+    v = v * 10 + (*p++ - '0');
+    ++n;
+  }
+  if (n == 0 || n == 10 || !LineEnd(p)) return false;
+  *out = neg ? -v : v;
+  line = p;
+  return true;
+}
+
+// binary: the digits end at a zero byte instead of a line end.
+inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
+  const uint8_t* p = line;
+  uint64_t v = 0;
+  int n = 0;
+  for (;; ++p, ++n) {
+    unsigned c = *p, d;
+    if (c - '0' < 10) d = c - '0';
+    else if ((c | 0x20) - 'a' < 6) d = (c | 0x20) - 'a' + 10;
+    else break;
+    if (n == 16) return false;
+    v = (v << 4) | d;
+  }
+  if (n == 0) return false;
+  if (binary) {
+    if (*p++ != 0) return false;
+  } else if (!LineEnd(p)) {
+    return false;
+  }
+  *out = v;
+  line = p;
+  return true;
+}
+
+// A decimal of at most 15 digits without an exponent converts exactly as
+// the digits over a power of ten (both exact doubles, one rounding); longer
+// ones and exponents go to the library, on the line's own bytes.
+inline bool FastReal(const uint8_t*& line, double* out) {
+  static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const uint8_t* p = line;
+  while (*p == ' ') ++p;
+  const uint8_t* start = p;
+  bool neg = *p == '-';
+  if (neg || *p == '+') ++p;
+  uint64_t m = 0;
+  int digits = 0, frac = 0;
+  while (unsigned(*p - '0') < 10) {
+    m = m * 10 + (*p++ - '0');
+    ++digits;
+  }
+  if (*p == '.') {
+    ++p;
+    // Eight fraction digits at a time while they last.
+    for (;;) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (digits > 11 || ((w & 0xF0F0F0F0F0F0F0F0ULL) | (((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) !=
+                             0x3333333333333333ULL)
+        break;
+      w -= 0x3030303030303030ULL;
+      w = (w * 10) + (w >> 8);
+      w = (((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+           (((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+          32;
+      m = m * 100000000ULL + uint32_t(w);
+      digits += 8;
+      frac += 8;
+      p += 8;
+    }
+    while (unsigned(*p - '0') < 10) {
+      m = m * 10 + (*p++ - '0');
+      ++digits;
+      ++frac;
+    }
+  }
+  if (digits == 0 || digits > 19) return false;
+  const uint8_t* end = p;
+  if (digits <= 15 && LineEnd(p)) {
+    double v = double(m) / kPow10[frac];
+    *out = neg ? -v : v;
+    line = p;
+    return true;
+  }
+  // Exponents and long mantissas: the library, on the line's bytes.
+  while (*end != '\r' && *end != '\n' && *end != 0 && end - start < 60) ++end;
+  const uint8_t* q = end;
+  if (!LineEnd(q)) return false;
+  const char* s = reinterpret_cast<const char*>(start + (*start == '+'));
+  double v = 0.0;
+  auto r = std::from_chars(s, reinterpret_cast<const char*>(end), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != reinterpret_cast<const char*>(end)) return false;
+  *out = std::isfinite(v) ? v : 0.0;
+  line = q;
+  return true;
+}
+
 }  // namespace
 
 CRweBitReader::CRweBitReader() = default;
@@ -233,9 +355,23 @@ char* CRweBitReader::ReadLine() { return const_cast<char*>(ScanTerminated('\n'))
 
 const char* CRweBitReader::ReadBinaryString() { return ScanTerminated(0); }
 
-int CRweBitReader::ReadGroupCode() {
+int CRweBitReader::ReadGroupCodeSlow() {
+  int c = ReadGroupCodeBody();
+  kind_ = RWE_DxfKindOf(c);
+  return c;
+}
+
+int CRweBitReader::ReadGroupCodeBody() {
   pushed_ = nullptr;
   if (!binary_) {
+    if (cursor_ + kFastRoom <= filled_) {
+      const uint8_t* p = window_ + cursor_;
+      int64_t v;
+      if (FastInt(p, &v) && v >= 0 && v <= 32767) {
+        cursor_ = uint32_t(p - window_);
+        return code_ = int(v);
+      }
+    }
     const char* line = ReadLine();
     if (!line) return code_ = -1;
     bool any = false;
@@ -385,8 +521,18 @@ struct Number {
     if (!n.real) n.d = double(n.i);                                     \
   } while (0)
 
+bool CRweBitReader::FastAsciiInt(int64_t* v) {
+  if (pushed_ || cursor_ + kFastRoom > filled_) return false;
+  const uint8_t* p = window_ + cursor_;
+  if (!FastInt(p, v)) return false;
+  cursor_ = uint32_t(p - window_);
+  return true;
+}
+
 int16_t CRweBitReader::ReadShort() {
   if (!binary_) {
+    int64_t v;
+    if (FastAsciiInt(&v)) return int16_t(v);
     const char* line = ReadLine();
     return line ? int16_t(ParseInt(line)) : int16_t(-1);
   }
@@ -396,6 +542,8 @@ int16_t CRweBitReader::ReadShort() {
 
 int32_t CRweBitReader::ReadLong() {
   if (!binary_) {
+    int64_t v;
+    if (FastAsciiInt(&v)) return int32_t(v);
     const char* line = ReadLine();
     return line ? int32_t(ParseInt(line)) : -1;
   }
@@ -403,8 +551,16 @@ int32_t CRweBitReader::ReadLong() {
   return n.ok ? int32_t(n.i) : -1;
 }
 
-double CRweBitReader::ReadReal() {
+double CRweBitReader::ReadRealSlow() {
   if (!binary_) {
+    if (!pushed_ && cursor_ + kFastRoom <= filled_) {
+      const uint8_t* p = window_ + cursor_;
+      double v;
+      if (FastReal(p, &v)) {
+        cursor_ = uint32_t(p - window_);
+        return v;
+      }
+    }
     const char* line = ReadLine();
     return line ? ParseReal(line, tokenEnd_) : -1.0;
   }
@@ -413,6 +569,14 @@ double CRweBitReader::ReadReal() {
 }
 
 uint64_t CRweBitReader::ReadHandle() {
+  if (!pushed_ && cursor_ + kFastRoom <= filled_ && (!binary_ || kind_ == RWE_DXF_TEXT)) {
+    const uint8_t* p = window_ + cursor_;
+    uint64_t v;
+    if (FastHex(p, &v, binary_)) {
+      cursor_ = uint32_t(p - window_);
+      return v;
+    }
+  }
   const char* t = ReadValueText();
   if (!t) return 0;
   while (*t == ' ' || *t == '\t') ++t;

@@ -5,43 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-RWE_DXF_VALUE RWE_DxfValueKind(int code) {
-  // The ranges of the published group code table; a reader that does not
-  // know a group still passes over exactly its bytes.
-  if (code < 10) return RWE_DXF_TEXT;
-  if (code < 60) return RWE_DXF_REAL;
-  if (code < 80) return RWE_DXF_INT16;
-  if (code < 90) return RWE_DXF_TEXT;
-  if (code < 100) return RWE_DXF_INT32;
-  if (code < 110) return RWE_DXF_TEXT;
-  if (code < 150) return RWE_DXF_REAL;
-  if (code < 160) return RWE_DXF_TEXT;
-  if (code < 170) return RWE_DXF_INT64;
-  if (code < 180) return RWE_DXF_INT16;
-  if (code < 210) return RWE_DXF_TEXT;
-  if (code < 240) return RWE_DXF_REAL;
-  if (code < 270) return RWE_DXF_TEXT;
-  if (code < 290) return RWE_DXF_INT16;
-  if (code < 300) return RWE_DXF_INT8;
-  if (code < 310) return RWE_DXF_TEXT;
-  if (code < 320) return RWE_DXF_CHUNK;
-  if (code < 370) return RWE_DXF_TEXT;
-  if (code < 390) return RWE_DXF_INT16;
-  if (code < 400) return RWE_DXF_TEXT;
-  if (code < 410) return RWE_DXF_INT16;
-  if (code < 420) return RWE_DXF_TEXT;
-  if (code < 430) return RWE_DXF_INT32;
-  if (code < 440) return RWE_DXF_TEXT;
-  if (code < 460) return RWE_DXF_INT32;
-  if (code < 470) return RWE_DXF_REAL;
-  if (code < 1004) return RWE_DXF_TEXT;
-  if (code == 1004) return RWE_DXF_CHUNK;
-  if (code < 1010) return RWE_DXF_TEXT;
-  if (code < 1060) return RWE_DXF_REAL;
-  if (code < 1071) return RWE_DXF_INT16;
-  if (code == 1071) return RWE_DXF_INT32;
-  return RWE_DXF_TEXT;
-}
 
 int RWE_DxfValueBytes(RWE_DXF_VALUE kind) {
   switch (kind) {
@@ -231,8 +194,10 @@ int FastFixed(double v, int p, char* out) {
   unsigned __int128 q = n >> shift;
   unsigned __int128 rem = n - (q << shift);
   if (rem >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
-  uint64_t whole = uint64_t(q / kPow10[p]);
-  uint64_t frac = uint64_t(q % kPow10[p]);
+  // |v| < 2^40 and p <= 7 keep q below 2^64.
+  uint64_t q64 = uint64_t(q);
+  uint64_t whole = q64 / kPow10[p];
+  uint64_t frac = q64 % kPow10[p];
   char* o = out;
   if (v < 0) *o++ = '-';
   o += FormatUnsigned(whole, o);
@@ -247,6 +212,25 @@ int FastFixed(double v, int p, char* out) {
 
 }  // namespace
 
+namespace {
+
+// How often a divides by ten with a quotient of 1 or more, as the repeated
+// division counts it; by comparison with the powers of ten, except close to
+// a power, where the divisions' own rounding decides.
+int DivisionsByTen(double a) {
+  static const double kPow[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+  int n = 0;
+  while (n < 13 && a >= kPow[n + 1]) ++n;
+  bool nearPower = a < kPow[n] * (1 + 1e-9) || (n < 13 && a > kPow[n + 1] * (1 - 1e-9));
+  if (nearPower || n == 13) {
+    n = 0;
+    for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
 int RWE_FormatDxfReal(double v, char* out) {
   if (!std::isfinite(v) || v == 0.0) {
     std::memcpy(out, "0.0", 3);
@@ -255,8 +239,7 @@ int RWE_FormatDxfReal(double v, char* out) {
   double a = std::fabs(v);
   int len;
   if (a >= 0.1 && a < 1099511627776.0) {
-    int n = 0;
-    for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;
+    int n = DivisionsByTen(a);
     int d = n + 7;
     // e is n for |v| >= 1 and -1 below; a rounding up to the next power of
     // ten changes only zeros that are cut below.

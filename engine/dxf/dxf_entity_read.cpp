@@ -655,18 +655,19 @@ int32_t CRweLwpolyline::ReadDxf() {
   flags = 0;
   constWidth = 0.0;
   int index = -1;
-  return ReadGroups(this, [this, &index](int c) {
+  // The bulge and width arrays are made at their first group: most
+  // polylines have neither, and a missing array reads as zeros.
+  bool widthsAllowed = false;
+  return ReadGroups(this, [this, &index, &widthsAllowed](int c) {
     CRweBitReader& in = In();
     switch (c) {
       case 90: {
         int n = RWE_DxfCheckCount(in.ReadLong(), 8);
         vertexCount = n;
         vertices = static_cast<CRweVector2*>(RWE_DxfAlloc(n, sizeof(CRweVector2)));
-        bulges = static_cast<double*>(RWE_DxfAlloc(n, sizeof(double)));
-        if (constWidth == 0.0) {
-          startWidths = static_cast<double*>(RWE_DxfAlloc(n, sizeof(double)));
-          endWidths = static_cast<double*>(RWE_DxfAlloc(n, sizeof(double)));
-        }
+        bulges = startWidths = endWidths = nullptr;
+        bulgeCount = widthCount = 0;
+        widthsAllowed = constWidth == 0.0;
         index = -1;
         return true;
       }
@@ -684,7 +685,11 @@ int32_t CRweLwpolyline::ReadDxf() {
       case 40:
       case 41: {
         double v = in.ReadReal();
-        if (index >= 0 && index < vertexCount && startWidths) {
+        if (index >= 0 && index < vertexCount && widthsAllowed) {
+          if (!startWidths) {
+            startWidths = static_cast<double*>(RWE_DxfAlloc(vertexCount, sizeof(double)));
+            endWidths = static_cast<double*>(RWE_DxfAlloc(vertexCount, sizeof(double)));
+          }
           (c == 40 ? startWidths : endWidths)[index] = v;
           widthCount = vertexCount;
         }
@@ -693,6 +698,7 @@ int32_t CRweLwpolyline::ReadDxf() {
       case 42: {
         double v = in.ReadReal();
         if (index >= 0 && index < vertexCount) {
+          if (!bulges) bulges = static_cast<double*>(RWE_DxfAlloc(vertexCount, sizeof(double)));
           bulges[index] = v;
           bulgeCount = vertexCount;
         }

@@ -27,7 +27,21 @@ RWE_HANDLE RWE_DxfNewHandle() {
   return h;
 }
 
-RWE_HANDLE RWE_DxfByLayerHandle() { return RWE_CurrentDrawing()->ltypes.HandleByName("ByLayer"); }
+namespace {
+// The "ByLayer" linetype of the drawing being read, looked up once per read
+// (0 until a record of that name exists).
+const CRweDrawing* g_byLayerOf = nullptr;
+RWE_HANDLE g_byLayer = 0;
+}
+
+RWE_HANDLE RWE_DxfByLayerHandle() {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  if (g_byLayerOf != d || !g_byLayer) {
+    g_byLayer = d->ltypes.HandleByName("ByLayer");
+    g_byLayerOf = d;
+  }
+  return g_byLayer;
+}
 
 int32_t RWE_DxfCheckCount(int64_t count, int minBytes) {
   if (count <= 0) return 0;
@@ -44,6 +58,7 @@ uint64_t g_countedBytes = 0;
 
 void RWE_DxfAllocReset() {
   g_countedBytes = 0;
+  g_byLayerOf = nullptr;
   RWE_DxfEntityReadReset();
 }
 
