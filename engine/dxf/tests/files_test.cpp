@@ -234,32 +234,179 @@ TEST_F(DxfFiles, FailedSaveLeavesTheOldFile) {
   CDBEndOperation(n);
 }
 
+// A binary DXF built group by group, each value in the width of its code.
+struct BinaryDxf {
+  std::string bytes = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  void Code(int c) {
+    bytes += char(c & 0xFF);
+    bytes += char((c >> 8) & 0xFF);
+  }
+  BinaryDxf& T(int c, const std::string& v) {
+    Code(c);
+    bytes += v;
+    bytes += '\0';
+    return *this;
+  }
+  BinaryDxf& I16(int c, int16_t v) {
+    Code(c);
+    bytes.append(reinterpret_cast<const char*>(&v), 2);
+    return *this;
+  }
+  BinaryDxf& I32(int c, int32_t v) {
+    Code(c);
+    bytes.append(reinterpret_cast<const char*>(&v), 4);
+    return *this;
+  }
+  BinaryDxf& R(int c, double v) {
+    Code(c);
+    bytes.append(reinterpret_cast<const char*>(&v), 8);
+    return *this;
+  }
+};
+
+// Damaged and hostile input: each case gives its result and, for a failure,
+// its text; none crashes or hangs, and the memory a read takes stays within
+// a few times the file's size whatever its counts say.
 TEST_F(DxfFiles, DamagedInputFailsCleanly) {
   std::string path = Path("big.dxf");
   ASSERT_EQ(Make(path, "R2000", 0, 20, 2, true), "");
   std::string good = Bytes(path);
+  const std::string ents = "0\nSECTION\n2\nENTITIES\n";
+  const std::string end = "0\nENDSEC\n0\nEOF\n";
+  std::string repeated = ents + "0\nHATCH\n8\n0\n";
+  for (int i = 0; i < 2000; ++i) repeated += "91\n1000\n";
+  std::string bigEed(300, 'e');
+  std::string bigChunk(400, 'A');
+  BinaryDxf bin;
+  bin.T(0, "SECTION").T(2, "ENTITIES").T(0, "LINE").T(8, "0").R(10, 1.0);
+  BinaryDxf wrongKind;
+  wrongKind.T(0, "SECTION").R(10, 7.5).T(2, "ENTITIES").T(0, "LINE").T(8, "0").R(10, 1.0).T(0, "ENDSEC").T(0, "EOF");
+  BinaryDxf hugeBin;
+  hugeBin.T(0, "SECTION").T(2, "ENTITIES").T(0, "LWPOLYLINE").T(8, "0").I32(90, 0x7FFFFFFF).R(10, 1.0);
+  hugeBin.T(0, "ENDSEC").T(0, "EOF");
+
   struct Case {
     const char* name;
     std::string bytes;
+    int32_t result;
+    const char* text;  // the failure's text
   } cases[] = {
-      {"cut", good.substr(0, good.size() / 2)},
-      {"huge count", "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n2000000000\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n"},
-      {"negative count", "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n-5\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n"},
-      {"code no number", "0\nSECTION\n2\nENTITIES\nxx\nLINE\n0\nEOF\n"},
-      {"long line", "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n" + std::string(30000, 'a') + "\n0\nENDSEC\n0\nEOF\n"},
-      {"binary cut", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0\x02\0ENTI", 38)},
+      {"cut in half", good.substr(0, good.size() / 2), -408, "Invalid Dxf File"},
+      {"no end of file", ents + "0\nLINE\n8\n0\n0\nENDSEC\n", -408, "Invalid Dxf File"},
+      {"no entities section", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n", -408, "Invalid dxf file"},
+      {"empty", "", -408, "Invalid file format!"},
+      {"huge count", ents + "0\nLWPOLYLINE\n8\n0\n90\n2000000000\n10\n1\n20\n2\n" + end, -408, "Invalid dxf file"},
+      {"huge multiline count", ents + "0\nMLINE\n8\n0\n72\n32767\n73\n2\n" + end, -408, "Invalid dxf file"},
+      {"huge hatch count", ents + "0\nHATCH\n8\n0\n91\n99999999\n" + end, -408, "Invalid dxf file"},
+      {"counts repeated", repeated + end, -408, "Invalid dxf file"},
+      {"negative count", ents + "0\nLWPOLYLINE\n8\n0\n90\n-5\n10\n1\n20\n2\n" + end, 0, ""},
+      {"code no number", ents + "xx\nLINE\n0\nEOF\n", -408, "Invalid dxf file"},
+      {"code out of range", ents + "0\nLINE\n40000\n1\n" + end, -408, "Invalid dxf file"},
+      {"real of the wrong kind", ents + "0\nLINE\n8\n0\n10\nabc\n20\n2\n" + end, 0, ""},
+      {"line longer than the window", ents + "0\nTEXT\n1\n" + std::string(30000, 'a') + "\n" + end, -408,
+       "Invalid dxf file"},
+      {"text longer than its item", ents + "0\nLINE\n8\n0\n1001\nACAD\n1000\n" + bigEed + "\n" + end, 0, ""},
+      {"chunk longer than its item", ents + "0\nLINE\n8\n0\n1001\nACAD\n1004\n" + bigChunk + "\n1070\n3\n" + end, 0,
+       ""},
+      {"binary cut inside a text", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0\x02\0ENTI", 38), -408,
+       "Invalid Dxf File"},
+      {"binary cut inside a real", bin.bytes.substr(0, bin.bytes.size() - 3), -408, "Invalid Dxf File"},
+      {"binary cut inside a code", bin.bytes + std::string(1, '\x0b'), -408, "Invalid Dxf File"},
+      {"binary numeric group where a name stands", wrongKind.bytes, 0, ""},
+      {"binary huge count", hugeBin.bytes, -408, "Invalid dxf file"},
+      // One linetype only, and a layer the file does not define: the layer
+      // is made without reaching past the table.
+      {"short linetype table",
+       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nDASHED\n70\n0\n0\nENDTAB\n0\nTABLE\n2\nLAYER\n"
+       "0\nENDTAB\n0\nENDSEC\n" +
+           ents + "0\nLINE\n8\nNEWLAYER\n" + end,
+       0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    RWE_Registry().ClearMessage();
     CRweDrawing* d = new CRweDrawing("damaged.dxf");
+    size_t before = d->pool->PoolHeap().BytesInUse() + d->pool->MapHeap().BytesInUse();
     int32_t r = RWE_DxfLoadMemory(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
-    delete d;
-    if (std::string(c.name) == "negative count") {
-      EXPECT_EQ(r, 0);  // a count below zero holds nothing
-      continue;
+    size_t taken = d->pool->PoolHeap().BytesInUse() + d->pool->MapHeap().BytesInUse() - before;
+    // Default tables and blocks take their own few hundred kilobytes.
+    EXPECT_LE(taken, 8 * c.bytes.size() + (1u << 20));
+    EXPECT_EQ(r, c.result);
+    if (c.result != 0) EXPECT_STREQ(RWE_Registry().Message(), c.text);
+    if (r == 0) {
+      CRweEntity* e = d->blocks.model.first;
+      ASSERT_NE(e, nullptr);
+      std::string name = c.name;
+      if (name == "short linetype table") {
+        auto* layer = static_cast<CRweLayerRecord*>(d->layers.FindByName("NEWLAYER"));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->ltype, 0u);  // no CONTINUOUS in the table
+        EXPECT_EQ(e->layer, layer->handle);
+      }
+      if (name == "negative count") EXPECT_EQ(static_cast<CRweLwpolyline*>(e)->vertexCount, 0);
+      if (name == "real of the wrong kind") EXPECT_EQ(static_cast<CRweLine*>(e)->start.x, 0.0);
+      if (name == "binary numeric group where a name stands") EXPECT_EQ(static_cast<CRweLine*>(e)->start.x, 1.0);
+      if (name.rfind("text longer", 0) == 0 || name.rfind("chunk longer", 0) == 0) {
+        RWE_SetCurrentDrawing(d);
+        CRweEedCursor cur;
+        cur.Reset(e);
+        RWE_EED item;
+        ASSERT_EQ(cur.FirstApp(&item), RWE_OK);
+        ASSERT_EQ(cur.FirstItem(&item), RWE_OK);
+        if (name[0] == 't') {
+          EXPECT_EQ(item.code, 1000);
+          EXPECT_EQ(std::strlen(item.value.text), 255u);  // cut to what an item holds
+        } else {
+          EXPECT_EQ(item.code, 1070);  // the chunk is left out whole, the rest kept
+          EXPECT_EQ(item.value.i16, 3);
+        }
+        RWE_SetCurrentDrawing(nullptr);
+      }
     }
-    EXPECT_EQ(r, -408);
-    EXPECT_NE(std::string(RWE_Registry().Message()), "");
+    delete d;
+  }
+}
+
+// Anonymous dimension blocks named "*D" (as an R2000 DWG file leaves them)
+// take the names the reader collected, in order, and fresh names once those
+// run out; every write starts again at the first, and another drawing has
+// its own list.
+TEST_F(DxfFiles, AnonymousDimensionNames) {
+  std::string in = Path("dims.dxf");
+  std::ofstream(in) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nDA\n70\n1\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n"
+                       "0\nBLOCK\n8\n0\n2\nDB\n70\n1\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n8\n0\n2\nDA\n70\n32\n0\nDIMENSION\n8\n0\n2\nDB\n70\n32\n"
+                       "0\nENDSEC\n0\nEOF\n";
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    SCOPED_TRACE(drawing);
+    int32_t n = CDBStartFileReading(in.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    ASSERT_GE(d->blocks.count, 2);
+    for (int i = 0; i < 2; ++i) {
+      CRweBlockRecord* r = d->blocks.RecordAt(i);
+      r->name = "*D";
+      if (r->blockEntity) r->blockEntity->name = "*D";
+    }
+    static const char* kCollected[] = {"*D7"};
+    d->version = 15;
+    d->dimNames = kCollected;
+    d->dimNameCount = 1;
+    std::string out = Path("dims15.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    EXPECT_STREQ(d->blocks.RecordAt(0)->name, "*D7");
+    EXPECT_STREQ(d->blocks.RecordAt(1)->name, "*D1");  // the first name no block has
+    std::string bytes = Bytes(out);
+    EXPECT_NE(bytes.find("2\r\n*D7\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("2\r\n*D1\r\n"), std::string::npos);
+    // A second write finds the names given and keeps them.
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    EXPECT_STREQ(d->blocks.RecordAt(0)->name, "*D7");
+    EXPECT_STREQ(d->blocks.RecordAt(1)->name, "*D1");
+    EXPECT_EQ(d->dimNameCursor, 0);
+    d->dimNames = nullptr;
+    d->dimNameCount = 0;
+    CDBEndOperation(n);
   }
 }
 
