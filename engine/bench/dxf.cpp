@@ -13,7 +13,8 @@
 // Times are the best of five runs (ezdxf's of one), so that other work on
 // a shared machine counts as little as it can.
 //
-// bench_dxf [entities]   (default 240000; another count makes other files)
+// bench_dxf [entities] [--no-ezdxf]   (default 240000; another count makes
+// other files; --no-ezdxf leaves out the slow outside reader while tuning)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -154,7 +155,12 @@ void Report(const char* what, double ratio, double target, bool atLeast) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long count = argc > 1 ? std::atol(argv[1]) : 240000;
+  long count = 240000;
+  bool ezdxf = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--no-ezdxf") ezdxf = false;
+    else count = std::atol(argv[i]);
+  }
   std::string ascii = kDir + "/bench_dxf_" + std::to_string(count) + ".dxf";
   std::string binary = kDir + "/bench_dxf_" + std::to_string(count) + "_bin.dxf";
   if (!Exists(ascii) || !Exists(binary)) {
@@ -176,14 +182,14 @@ int main(int argc, char** argv) {
     PlainRead(f.path);  // into the page cache
     double plain = Best(5, [&] { return PlainRead(f.path); });
     double engine = Best(5, [&] { return EngineRead(f.path); });
-    double ez = EzdxfRead(f.path);
+    double ez = ezdxf ? EzdxfRead(f.path) : 0.0;
     if (engine < 0 || plain < 0 || ez < 0) {
       std::printf("  a read failed\n");
       return 1;
     }
     std::printf("  engine read %.3f s (%.0f MB/s), plain read %.3f s (%.0f MB/s), ezdxf.readfile %.2f s\n", engine,
                 mb / engine, plain, mb / plain, ez);
-    Report("read speed / ezdxf.readfile", ez / engine, 10.0, true);
+    if (ezdxf) Report("read speed / ezdxf.readfile", ez / engine, 10.0, true);
     Report("read speed / plain read", plain / engine, 0.25, true);
     long long peak = ReadPeak(f.path);
     std::printf("  peak memory of the read %.1f MB\n", peak / 1e6);

@@ -183,30 +183,41 @@ int RoundHalfAway(double v, std::chars_format fmt, int precision, char* s, int l
 }
 
 // Fixed form with p decimals for 0.1 <= |v| < 2^40, exactly rounded (an exact
-// half away from zero) by integer arithmetic on the double's own bits.
+// half away from zero) by integer arithmetic on the double's own bits, with
+// the trailing zeros of the fraction cut ("0" kept after a lone point).
 int FastFixed(double v, int p, char* out) {
   static const uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  int exp2;
-  double m = std::frexp(std::fabs(v), &exp2);  // |v| = m * 2^exp2, 0.5 <= m < 1
-  uint64_t mant = uint64_t(std::ldexp(m, 53));
-  int shift = 53 - exp2;  // |v| = mant / 2^shift, shift > 0 here
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  uint64_t mant = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  int shift = 1075 - int((bits >> 52) & 0x7FF);  // |v| = mant / 2^shift, 13 <= shift <= 56 here
   unsigned __int128 n = static_cast<unsigned __int128>(mant) * kPow10[p];
   unsigned __int128 q = n >> shift;
   unsigned __int128 rem = n - (q << shift);
   if (rem >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
   // |v| < 2^40 and p <= 7 keep q below 2^64.
   uint64_t q64 = uint64_t(q);
-  uint64_t whole = q64 / kPow10[p];
-  uint64_t frac = q64 % kPow10[p];
+  // p is 6 or 7 in practice: constant divisors become multiplications.
+  uint64_t whole = p == 6 ? q64 / 1000000 : p == 7 ? q64 / 10000000 : q64 / kPow10[p];
+  uint64_t frac = q64 - whole * kPow10[p];
   char* o = out;
   if (v < 0) *o++ = '-';
   o += FormatUnsigned(whole, o);
   *o++ = '.';
-  for (int i = p - 1; i >= 0; --i) {
-    o[i] = char('0' + frac % 10);
+  int keep = p;
+  while (keep > 0 && frac % 10 == 0) {
     frac /= 10;
+    --keep;
   }
-  o += p;
+  if (keep == 0) {
+    *o++ = '0';
+  } else {
+    for (int i = keep - 1; i >= 0; --i) {
+      o[i] = char('0' + frac % 10);
+      frac /= 10;
+    }
+    o += keep;
+  }
   return int(o - out);
 }
 
@@ -244,7 +255,7 @@ int RWE_FormatDxfReal(double v, char* out) {
     // e is n for |v| >= 1 and -1 below; a rounding up to the next power of
     // ten changes only zeros that are cut below.
     int e = (a >= 1.0) ? n : -1;
-    len = FastFixed(v, d - 1 - e, out);
+    return FastFixed(v, d - 1 - e, out);
   } else {
     int n = 0;
     for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;

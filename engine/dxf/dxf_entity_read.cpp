@@ -5,7 +5,7 @@
 // against the rest of the file first, and values beyond a count are dropped.
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
@@ -46,33 +46,64 @@ bool Pt2(CRweVector2& p, int code, int base) {
 // of the table's search. Tables only grow during a read, so a handle once
 // found stays the answer.
 struct NameCache {
+  struct Slot {
+    uint64_t hash;
+    const char* name;  // the record's own name
+    RWE_HANDLE handle;
+  };
   const CRweDrawing* drawing = nullptr;
   uint64_t serial = 0;
-  std::unordered_map<std::string, RWE_HANDLE> map;
+  std::vector<Slot> slots;  // open addressing, a power of two, at most half full
+  size_t used = 0;
 };
 uint64_t g_readSerial = 0;
+
+// FNV-1a over the name with the letters a to z upper-cased.
+inline uint64_t NameHash(const char* s) {
+  uint64_t h = 1469598103934665603ULL;
+  for (; *s; ++s) {
+    unsigned char c = static_cast<unsigned char>(*s);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    h = (h ^ c) * 1099511628211ULL;
+  }
+  return h;
+}
 
 template <class Table>
 RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
   CRweDrawing* d = D();
-  if (c.drawing != d || c.serial != g_readSerial) {
-    c.map.clear();
+  if (c.drawing != d || c.serial != g_readSerial || c.slots.empty()) {
+    c.slots.assign(64, NameCache::Slot{0, nullptr, 0});
+    c.used = 0;
     c.drawing = d;
     c.serial = g_readSerial;
   }
-  std::string key(name);
-  for (char& ch : key)
-    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
-  auto it = c.map.find(key);
-  if (it != c.map.end()) return it->second;
-  RWE_HANDLE h = t.HandleByName(name);
-  if (!h) {
-    auto* r = t.MakeRecord(name);
+  uint64_t h = NameHash(name);
+  size_t mask = c.slots.size() - 1;
+  size_t i = size_t(h) & mask;
+  for (; c.slots[i].name; i = (i + 1) & mask)
+    if (c.slots[i].hash == h && RWE_StrCmpNoCase(c.slots[i].name, name) == 0) return c.slots[i].handle;
+  CRweObject* r = t.FindByName(name);
+  if (!r || !r->handle) {
+    r = t.MakeRecord(name);
     if (!r) throw CRweFailure(kRweOutOfMemory);
-    h = r->handle;
   }
-  c.map.emplace(std::move(key), h);
-  return h;
+  if (!r->name) return r->handle;
+  c.slots[i] = NameCache::Slot{h, r->name, r->handle};
+  if (++c.used * 2 > c.slots.size()) {
+    // Grow: the names go into a table twice the size.
+    std::vector<NameCache::Slot> old;
+    old.swap(c.slots);
+    c.slots.assign(old.size() * 2, NameCache::Slot{0, nullptr, 0});
+    mask = c.slots.size() - 1;
+    for (const NameCache::Slot& sl : old) {
+      if (!sl.name) continue;
+      size_t j = size_t(sl.hash) & mask;
+      while (c.slots[j].name) j = (j + 1) & mask;
+      c.slots[j] = sl;
+    }
+  }
+  return r->handle;
 }
 
 RWE_HANDLE LayerOf(const char* name) {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/dxf/bitreader.h"
 #include "engine/dxf/bitwriter.h"
@@ -33,12 +33,56 @@ struct RWE_DxfWrite {
     const char* name;
     bool byLayer;
   };
-  std::unordered_map<RWE_HANDLE, Name> layerNames, ltypeNames;
+  // A small open-addressed table of handles (a power of two in size, at
+  // most half full); the handle 0 is kept apart.
+  struct NameIndex {
+    struct Slot {
+      RWE_HANDLE handle;
+      Name name;
+      bool used;
+    };
+    std::vector<Slot> slots;
+    Name zero{nullptr, false};
+    bool hasZero = false;
+    uint32_t mask = 0;
+    bool empty() const { return slots.empty() && !hasZero; }
+    void Reset(int32_t count) {
+      uint32_t n = 16;
+      while (n < uint32_t(count) * 2 + 2) n *= 2;
+      slots.assign(n, Slot{0, {nullptr, false}, false});
+      mask = n - 1;
+      hasZero = false;
+    }
+    uint32_t At(RWE_HANDLE h) const { return uint32_t((h * 0x9E3779B97F4A7C15ULL) >> 40) & mask; }
+    // The first record of a handle wins, as in the table's own search.
+    void Add(RWE_HANDLE h, Name n) {
+      if (h == 0) {
+        if (!hasZero) zero = n, hasZero = true;
+        return;
+      }
+      for (uint32_t i = At(h);; i = (i + 1) & mask) {
+        if (!slots[i].used) {
+          slots[i] = Slot{h, n, true};
+          return;
+        }
+        if (slots[i].handle == h) return;
+      }
+    }
+    const Name* Find(RWE_HANDLE h) const {
+      if (h == 0) return hasZero ? &zero : nullptr;
+      if (slots.empty()) return nullptr;
+      for (uint32_t i = At(h);; i = (i + 1) & mask) {
+        if (!slots[i].used) return nullptr;
+        if (slots[i].handle == h) return &slots[i].name;
+      }
+    }
+  };
+  NameIndex layerNames, ltypeNames;
   void IndexNames();
   const char* LayerName(RWE_HANDLE h) const {
     if (layerNames.empty()) return drawing->layers.NameOfHandle(h);
-    auto it = layerNames.find(h);
-    return it == layerNames.end() ? nullptr : it->second.name;
+    const Name* n = layerNames.Find(h);
+    return n ? n->name : nullptr;
   }
   // The linetype name an entity writes, or null (none, or by layer).
   const char* LtypeName(RWE_HANDLE h) const {
@@ -46,8 +90,8 @@ struct RWE_DxfWrite {
       const char* n = drawing->ltypes.NameOfHandle(h);
       return n && RWE_StrCmpNoCase(n, "BYLAYER") != 0 ? n : nullptr;
     }
-    auto it = ltypeNames.find(h);
-    return it == ltypeNames.end() || it->second.byLayer ? nullptr : it->second.name;
+    const Name* n = ltypeNames.Find(h);
+    return !n || n->byLayer ? nullptr : n->name;
   }
   bool R2000() const { return target == 15; }
   bool R14Up() const { return target == 14 || target == 15; }

@@ -78,16 +78,6 @@ namespace {
 CRweBitReader& In() { return RWE_DxfIn(); }
 bool IsR12(const CRweDrawing* d) { return d->header.DXFVERSION == 12; }
 
-// The value of the group just read when it is text (in binary DXF a numeric
-// value is passed over and null given).
-const char* TextValue(int code) {
-  if (!In().IsGroupText(code)) {
-    In().SkipGroupValue();
-    return nullptr;
-  }
-  return In().ReadValueText();
-}
-
 // Skips groups up to the next group 0 and gives its code (-1 at the end).
 int SkipToZero(int code) {
   while (code > 0 || (code < 0 && code != -1)) {

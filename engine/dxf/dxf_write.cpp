@@ -55,13 +55,13 @@ void PrepareR2000Objects(CRweDrawing* d) {
 }  // namespace
 
 void RWE_DxfWrite::IndexNames() {
-  layerNames.clear();
-  ltypeNames.clear();
+  layerNames.Reset(drawing->layers.count);
+  ltypeNames.Reset(drawing->ltypes.count);
   for (int32_t i = 0; i < drawing->layers.count; ++i)
-    if (CRweObject* r = drawing->layers.GetRecord(i)) layerNames.emplace(r->handle, Name{r->name, false});
+    if (CRweObject* r = drawing->layers.GetRecord(i)) layerNames.Add(r->handle, Name{r->name, false});
   for (int32_t i = 0; i < drawing->ltypes.count; ++i)
     if (CRweObject* r = drawing->ltypes.GetRecord(i))
-      ltypeNames.emplace(r->handle, Name{r->name, r->name && RWE_StrCmpNoCase(r->name, "BYLAYER") == 0});
+      ltypeNames.Add(r->handle, Name{r->name, r->name && RWE_StrCmpNoCase(r->name, "BYLAYER") == 0});
 }
 
 int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
