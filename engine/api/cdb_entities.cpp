@@ -134,7 +134,10 @@ int32_t AddEntity(CRweDrawing* d, CRweBlockRecord& b, const RWE_ENTITY* rec) {
   // A block without a name cannot hold an entity; that is said, not
   // reported as done.
   if (!b.name) return RWE_UNNAMED_BLOCK;
-  e->mode = ModeOfBlockName(b.name);
+  // The two spaces are known by their records; other blocks by name.
+  if (&b == &d->blocks.model) e->mode = RWE_MODE_MODEL;
+  else if (&b == &d->blocks.paper) e->mode = RWE_MODE_PAPER;
+  else e->mode = ModeOfBlockName(b.name);
   e->owner = b.handle;
   int32_t rc = e->FromApi(rec);
   if (rc) return rc;

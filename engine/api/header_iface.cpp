@@ -190,6 +190,8 @@ int32_t CRweHeader::ToApi(RWE_HEADER* r) {
   r->GRIDMODE = GRIDMODE;
   r->GRIDUNIT = P2(GRIDUNIT);
   r->HANDLING = HANDLING;
+  // The seed the drawing gives out next.
+  if (d) HANDSEED = d->seed;
   r->HANDSEED = &HANDSEED;
   r->INSBASE = P3(INSBASE);
   r->ISOLINES = ISOLINES;

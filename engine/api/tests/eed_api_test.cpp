@@ -247,8 +247,9 @@ TEST_F(EedApi, DamagedStoredBlocksNeverReadPastTheirEnd) {
     RWE_EED r;
     ASSERT_EQ(CDBGetFirstEedAppid(n, &r), 0);
     int guard = 0;
-    if (CDBGetFirstEedData(n, &r) == 0)
+    if (CDBGetFirstEedData(n, &r) == 0) {
       while (CDBGetNextEedData(n, &r) == 0) ASSERT_LT(++guard, 4);
+    }
   }
 }
 

@@ -162,6 +162,25 @@ TEST_F(EntityApi, TypesThatCannotBeAddedAndRequiredMembers) {
   EXPECT_EQ(CDBFirstEntity(n, model, &h), -1);
 }
 
+TEST_F(EntityApi, TheHandleMapKnowsEveryAddedEntity) {
+  CRweHandleMap* map = Drawing(n)->handleMap;
+  ASSERT_NE(map, nullptr);
+  int32_t before = map->Count();
+  std::vector<RWE_HANDLE> hs;
+  for (int i = 0; i < 2100; ++i) hs.push_back(Add(Line(i)));  // across map blocks
+  EXPECT_EQ(map->Count(), before + 2100);  // one entry for each
+  CRweEntity* e = Drawing(n)->blocks.model.first;
+  for (RWE_HANDLE h : hs) {
+    ASSERT_NE(e, nullptr);
+    RWE_MAPVALUE v = 0;
+    ASSERT_TRUE(map->TryFind(h, &v)) << h;
+    EXPECT_EQ(reinterpret_cast<CRweEntity*>(v), e) << h;
+    EXPECT_EQ(e->handle, h);
+    EXPECT_EQ(e->changed, 1);
+    e = e->next;
+  }
+}
+
 TEST_F(EntityApi, AModifiedEntityKeepsItsHandleAndIsMarkedForSaving) {
   RWE_HANDLE h = Add(Line(0));
   Add(Line(5));
@@ -599,7 +618,9 @@ TEST_F(EntityApi, RefusedMemoryIsAnErrorCodeNeverACrash) {
   ASSERT_EQ(CDBFirstEntity(n, model, &h), 0);
   do {
     ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
-    if (back.type == RWE_LWPOLYLINE) EXPECT_EQ(back.lwpolyline.vertices[2999].y, 2.0);
+    if (back.type == RWE_LWPOLYLINE) {
+      EXPECT_EQ(back.lwpolyline.vertices[2999].y, 2.0);
+    }
   } while (CDBNextEntity(n, &h) == 0);
 }
 
@@ -727,6 +748,21 @@ TEST_F(EntityApi, ComplexTypesAreCopiedDeepAndReadBack) {
   ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
   EXPECT_STREQ(back.attdef.prompt, "Prompt?");
   EXPECT_EQ(back.attdef.flags, 0xFF);
+  // Justifications: 8 bits each in a TEXT, widened without sign.
+  RWE_ENTITY tx = Default(RWE_TEXT);
+  tx.text.text = "";
+  tx.text.hJustify = 1;
+  tx.text.vJustify = 0xF2;
+  Add(tx);
+  EXPECT_EQ(static_cast<CRweText*>(Current())->vJustify, 0xF2);
+  ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+  EXPECT_EQ(back.text.hJustify, 1);
+  EXPECT_EQ(back.text.vJustify, 0xF2);
+  EXPECT_STREQ(back.text.text, "");
+  RWE_ENTITY sh = Default(RWE_SHAPE);
+  sh.shape.style = nullptr;
+  EXPECT_EQ(CDBEntityAdd(n, model, &sh), -1);
+  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_TEXT_STYLE);
 }
 
 TEST_F(EntityApi, AMultilineChangedThroughTheInterfaceKeepsItsOwnVertices) {

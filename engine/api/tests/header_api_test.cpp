@@ -152,3 +152,19 @@ TEST_F(HeaderApi, R2000ArrowBlocksByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeaderApi, HandseedIsTheNextHandle) {
+  RWE_HEADER h;
+  ASSERT_EQ(CDBGetAllVariables(n, &h), 0);
+  EXPECT_EQ(*h.HANDSEED, Drawing(n)->seed);
+  RWE_LAYER_TBL l;
+  ASSERT_EQ(CDBLayerTableDefault(&l), 0);
+  l.name = "NEXT";
+  ASSERT_EQ(CDBLayerTableAdd(n, &l), 0);
+  ASSERT_EQ(CDBLayerTableGet(n, CDBLayerTableCount(n) - 1, &l), 0);
+  EXPECT_EQ(*l.handle, *h.HANDSEED);
+}
+
+}  // namespace
