@@ -9,22 +9,21 @@
 //   - writing ASCII and binary: against fwrite of the same bytes to a file
 //     in the same folder (at least half its speed); both are flushed to
 //     disk, as every save of the engine is;
-//   - peak memory of a read, in a child process: at most twice the file.
+//   - peak memory of a read, in a fresh process: at most twice the file.
 // Times are the best of five runs (ezdxf's of one), so that other work on
 // a shared machine counts as little as it can.
 //
 // bench_dxf [entities] [--no-ezdxf]   (default 240000; another count makes
 // other files; --no-ezdxf leaves out the slow outside reader while tuning)
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,28 +120,38 @@ std::vector<char> Bytes(const std::string& path) {
   return b;
 }
 
-// Peak resident memory that a read adds, measured in a child process.
+// Peak resident memory that a read adds, measured in a fresh process (this
+// program run again with --peak), so that nothing of this one counts.
+// A field of /proc/self/status in bytes (VmHWM, RssFile, ...).
+long long Status(const char* field) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long long kb = 0;
+  size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atoll(line + n + 1);
+  std::fclose(f);
+  return kb * 1024;
+}
+
+// The growth of the peak resident memory, less the pages of program and
+// library code first touched by the read (file pages, shared with every
+// process), which are not memory the read takes.
+long long PeakHere(const std::string& path) {
+  long long hwm = Status("VmHWM"), file = Status("RssFile");
+  int32_t d = CDBStartFileReading(path.c_str());
+  if (d < 0) return -1;
+  return (Status("VmHWM") - hwm) - (Status("RssFile") - file);
+}
+
 long long ReadPeak(const std::string& path) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    struct rusage before, after;
-    getrusage(RUSAGE_SELF, &before);
-    int32_t d = CDBStartFileReading(path.c_str());
-    getrusage(RUSAGE_SELF, &after);
-    long long peak = d < 0 ? -1 : (after.ru_maxrss - before.ru_maxrss) * 1024LL;
-    if (write(fds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
-    _exit(0);
-  }
-  close(fds[1]);
-  long long peak = -1;
-  if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-  close(fds[0]);
-  int status;
-  waitpid(pid, &status, 0);
-  return peak;
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  self[n] = 0;
+  std::string out = Run("'" + std::string(self) + "' --peak '" + path + "'");
+  return out.empty() ? -1 : std::atoll(out.c_str());
 }
 
 int failures = 0;
@@ -155,6 +164,10 @@ void Report(const char* what, double ratio, double target, bool atLeast) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--peak") {
+    std::printf("%lld\n", PeakHere(argv[2]));
+    return 0;
+  }
   long count = 240000;
   bool ezdxf = true;
   for (int i = 1; i < argc; ++i) {
