@@ -1,6 +1,7 @@
 #include "engine/dxf/dxf_codes.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,26 +19,54 @@ int RWE_DxfValueBytes(RWE_DXF_VALUE kind) {
 }
 
 static inline int UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+// Lead byte of a Shift-JIS double-byte character.
+static inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-int RWE_StrCmpNoCase(const char* a, const char* b) {
-  if (!a) a = "";
-  if (!b) b = "";
-  for (;; ++a, ++b) {
-    int ca = UpperAscii(static_cast<unsigned char>(*a)), cb = UpperAscii(static_cast<unsigned char>(*b));
+// Compares up to n bytes letter-blind; a double-byte character compares as
+// it stands, its trail byte never upper-cased (so that, for instance, the
+// katakana whose trail bytes are letters stay apart). *decided tells
+// whether the texts ended or differed inside the n bytes.
+static int CompareNoCase(const unsigned char*& a, const unsigned char*& b, long n, bool* decided) {
+  *decided = true;
+  for (long i = 0; i < n;) {
+    unsigned char xa = *a, xb = *b;
+    if (IsLead(xa) || IsLead(xb)) {
+      if (xa != xb) return 1;
+      if (i + 1 >= n) {  // a lead byte at the last place: the pair still counts
+        ++a, ++b;
+        if (*a != *b) return *a == 0 || *b == 0 ? int(*a) - int(*b) : 1;
+        ++a, ++b;
+        break;
+      }
+      ++a, ++b, ++i;
+      if (*a != *b) return *a == 0 || *b == 0 ? int(*a) - int(*b) : 1;
+      if (*a == 0) return 0;
+      ++a, ++b, ++i;
+      continue;
+    }
+    int ca = UpperAscii(xa), cb = UpperAscii(xb);
     if (ca == 0 || cb == 0) return ca - cb;
     if (ca != cb) return 1;
+    ++a, ++b, ++i;
   }
+  *decided = false;
+  return 0;
+}
+
+int RWE_StrCmpNoCase(const char* a, const char* b) {
+  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
+  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
+  bool decided;
+  return CompareNoCase(pa, pb, LONG_MAX, &decided);
 }
 
 int RWE_StrNCmpNoCase(const char* a, const char* b, int n) {
-  if (!a) a = "";
-  if (!b) b = "";
-  for (int i = 0; i < n; ++i, ++a, ++b) {
-    int ca = UpperAscii(static_cast<unsigned char>(*a)), cb = UpperAscii(static_cast<unsigned char>(*b));
-    if (ca == 0 || cb == 0) return ca - cb;
-    if (ca != cb) return 1;
-  }
-  return UpperAscii(static_cast<unsigned char>(*a)) - UpperAscii(static_cast<unsigned char>(*b));
+  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
+  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
+  bool decided;
+  int r = CompareNoCase(pa, pb, n, &decided);
+  if (decided) return r;
+  return UpperAscii(*pa) - UpperAscii(*pb);
 }
 
 static inline int HexDigit(unsigned char c) {

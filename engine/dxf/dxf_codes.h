@@ -81,7 +81,8 @@ inline bool RWE_DxfIsNumeric(int code) {
 
 // Compares after upper-casing the letters A to Z only: 0 when equal. Inside
 // both texts a difference gives 1; otherwise the difference of the characters
-// where the shorter text ends. Null texts compare as empty texts.
+// where the shorter text ends. Null texts compare as empty texts. Shift-JIS
+// double-byte characters compare exactly: their trail bytes are no letters.
 int RWE_StrCmpNoCase(const char* a, const char* b);
 // The same over the first n characters, then the difference of the
 // upper-cased characters that follow them.

@@ -1133,6 +1133,12 @@ int ReadPlaceholder(CRweDrawing* d) {
 
 }  // namespace
 
+// A dictionary's own groups after its handle (its reactor, owner and
+// cloning flag), up to the next group 0.
+int32_t CRweDictionary::ReadDxfHead() {
+  return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, false);
+}
+
 int RWE_DxfReadObjects(CRweDrawing* d) {
   CRweBitReader& in = In();
   bool first = true;

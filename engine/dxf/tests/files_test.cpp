@@ -166,7 +166,7 @@ TEST_F(DxfFiles, EntitiesOnlyAndMissingEntities) {
   EXPECT_EQ(CDBGetLastError(), -408);
   char msg[128] = {0};
   CDBGetLastErrorMsg(msg, sizeof msg);
-  EXPECT_STREQ(RWE_Registry().Message(), "Invalid dxf file");
+  EXPECT_STREQ(msg, "Invalid dxf file");  // what the caller is shown
 }
 
 TEST_F(DxfFiles, NewR14DrawingObjectsSection) {
@@ -332,7 +332,9 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
     // Default tables and blocks take their own few hundred kilobytes.
     EXPECT_LE(taken, 8 * c.bytes.size() + (1u << 20));
     EXPECT_EQ(r, c.result);
-    if (c.result != 0) EXPECT_STREQ(RWE_Registry().Message(), c.text);
+    if (c.result != 0) {
+      EXPECT_STREQ(RWE_Registry().Message(), c.text);
+    }
     if (r == 0) {
       CRweEntity* e = d->blocks.model.first;
       ASSERT_NE(e, nullptr);
@@ -343,9 +345,15 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
         EXPECT_EQ(layer->ltype, 0u);  // no CONTINUOUS in the table
         EXPECT_EQ(e->layer, layer->handle);
       }
-      if (name == "negative count") EXPECT_EQ(static_cast<CRweLwpolyline*>(e)->vertexCount, 0);
-      if (name == "real of the wrong kind") EXPECT_EQ(static_cast<CRweLine*>(e)->start.x, 0.0);
-      if (name == "binary numeric group where a name stands") EXPECT_EQ(static_cast<CRweLine*>(e)->start.x, 1.0);
+      if (name == "negative count") {
+        EXPECT_EQ(static_cast<CRweLwpolyline*>(e)->vertexCount, 0);
+      }
+      if (name == "real of the wrong kind") {
+        EXPECT_EQ(static_cast<CRweLine*>(e)->start.x, 0.0);
+      }
+      if (name == "binary numeric group where a name stands") {
+        EXPECT_EQ(static_cast<CRweLine*>(e)->start.x, 1.0);
+      }
       if (name.rfind("text longer", 0) == 0 || name.rfind("chunk longer", 0) == 0) {
         RWE_SetCurrentDrawing(d);
         CRweEedCursor cur;

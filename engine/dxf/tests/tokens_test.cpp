@@ -95,6 +95,13 @@ TEST(DxfTokens, HandlesAndComparisons) {
   EXPECT_EQ(std::string(buf, size_t(RWE_FormatHandle(0, buf))), "0");
   EXPECT_EQ(RWE_StrCmpNoCase("Header", "HEADER"), 0);
   EXPECT_NE(RWE_StrCmpNoCase("HEADERS", "HEADER"), 0);
+  // Katakana whose trail bytes are letters (A, a) stay apart; letters after
+  // them still compare without regard to case.
+  EXPECT_NE(RWE_StrCmpNoCase("\x83\x41", "\x83\x61"), 0);
+  EXPECT_EQ(RWE_StrCmpNoCase("\x83\x41x", "\x83\x41X"), 0);
+  EXPECT_EQ(RWE_StrNCmpNoCase("AC1015", "ac1015", 6), 0);
+  EXPECT_NE(RWE_StrNCmpNoCase("AC1015X", "AC1015", 6), 0);
+  EXPECT_NE(RWE_StrNCmpNoCase("\x83\x41", "\x83\x61", 1), 0);
 }
 
 TEST(DxfTokens, BinaryValuesByCodeKind) {
