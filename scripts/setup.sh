@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libjpeg-turbo-progs python3-pil libwmf-bin fonts-urw-base35 poppler-utils
   libx11-dev libxext-dev xvfb xauth xdotool imagemagick x11-utils
+  libgsf-1-dev python3-olefile
 )
 
 missing=()
