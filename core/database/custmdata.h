@@ -73,7 +73,43 @@ class CAD_CustmData {
   int16_t GetHideLineType() const { return m_hideLineType; }
   void SetHideLineType(int16_t id) { m_hideLineType = id; }
 
+  // ----- New projects -----
+  // Paper number (0 A0 ... 11 B5), orientation and scale of a new project.
+  int16_t GetDefaultPaper() const { return m_defaultPaper; }
+  int16_t GetDefaultOrientation() const { return m_defaultOrientation; }
+  double GetDefaultScale() const { return m_defaultScale; }
+  void SetNewProjectDefaults(int16_t paper, int16_t orientation, double scale) {
+    m_defaultPaper = paper;
+    m_defaultOrientation = orientation;
+    m_defaultScale = scale;
+  }
+
+  // ----- Grid defaults ("Grid" of "Tkmd.ini") -----
+  // Shape index 0 lines, 1 dots; pitches and origin in millimetres.
+  void GetGridDefault(int16_t* shape, double* px, double* py, double* ox, double* oy) const {
+    *shape = m_gridShape;
+    *px = m_gridPitchX;
+    *py = m_gridPitchY;
+    *ox = m_gridOriginX;
+    *oy = m_gridOriginY;
+  }
+  void SetGridDefault(int16_t shape, double px, double py, double ox, double oy) {
+    m_gridShape = shape;
+    m_gridPitchX = px;
+    m_gridPitchY = py;
+    m_gridOriginX = ox;
+    m_gridOriginY = oy;
+  }
+
  private:
+  int16_t m_defaultPaper = 6;  // A3
+  int16_t m_defaultOrientation = 0;
+  double m_defaultScale = 100.0;
+  int16_t m_gridShape = 0;
+  double m_gridPitchX = 10.0;
+  double m_gridPitchY = 10.0;
+  double m_gridOriginX = 0.0;
+  double m_gridOriginY = 0.0;
   uint8_t m_roundSunpo = 0;
   uint8_t m_setSunpoRound = 0;
   double m_zoomRate = 50.0;

@@ -38,6 +38,7 @@ void InitOnce() {
                                                               G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO);
     for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:zip", "GLib-GObject"})
       g_log_set_handler(domain, levels, Quiet, nullptr);
+    g_log_set_handler(nullptr, levels, Quiet, nullptr);  // the library logs some without a domain
   });
 }
 
