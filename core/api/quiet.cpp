@@ -1,4 +1,5 @@
 // The interface's quiet project calls, over core/database/quietproject.h.
+#include "core/database/filedata.h"
 #include "core/database/quietproject.h"
 
 int CLI_NewProjectQuiet() { return QPR_NewProjectQuiet(); }
@@ -13,3 +14,6 @@ int CLI_SetCurProject(LONG windowId) { return QPR_SetCurProject(windowId); }
 int CLI_SetDrawing(int16_t paper, double width, double length, int16_t orientation, double scale) {
   return QPR_SetDrawing(paper, width, length, orientation, scale);
 }
+
+LONG CLI_CondenseData() { return PRJ_CondenseData(); }
+LONG CLI_CheckData(int repair) { return PRJ_CheckData(repair); }

@@ -594,6 +594,12 @@ class CAD_FileData {
   LONG LoadProjectFile(const char* path, int repair);
   LONG SaveSetFile(const char* path);
   LONG LoadSetFile(const char* path);
+  // Drops the deleted records from every table in memory, renumbering as a
+  // condensing save does; 1 when anything was dropped (condense.cpp).
+  LONG Condense();
+  // Without repair 1 at the first broken prim, object or attribute value,
+  // else 0; with repair deletes them and answers 0 (condense.cpp).
+  LONG CheckData(int repair);
   // Builds the renumbering maps; 1 when anything is to be left out.
   LONG Renumber();
   bool AnythingToLeaveOut();
@@ -1011,3 +1017,9 @@ extern LONG CAD_SystemTextRubberMode;
 
 // Number-entry test: not empty, not a lone ".", only digits, "." and ",".
 int IsNumberText(const char* text);
+
+// Condensing of the current project with the undo state cleared and the
+// project redrawn; its answer, 0 without a project (condense.cpp).
+LONG PRJ_CondenseData();
+// The data check of the current project; 0 without a project.
+LONG PRJ_CheckData(int repair);
