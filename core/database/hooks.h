@@ -28,6 +28,8 @@ struct CAD_ModelHooks {
   int (*saveThumbnail)(const char* path) = nullptr;
   // Repaints every window of the current project.
   void (*redrawProject)() = nullptr;
+  // Deletes the selected embedded items of the active view; 1 when any.
+  int (*deleteSelectItem)() = nullptr;
 };
 
 // The one set of hooks.
@@ -52,3 +54,4 @@ inline int CAD_SaveThumbnail(const char* path) {
 inline void CAD_RedrawProject() {
   if (CAD_Hooks().redrawProject) CAD_Hooks().redrawProject();
 }
+inline int CAD_DeleteSelectItem() { return CAD_Hooks().deleteSelectItem ? CAD_Hooks().deleteSelectItem() : 0; }
