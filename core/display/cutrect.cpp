@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+// A whole turn as the system writes it (the curve functions refuse more).
+constexpr double kTwoPi = 6.283185307;
 constexpr int kRoom = 64;         // crossings of one element with a rectangle
 constexpr int kSplineRoom = 4096; // points of a cut spline
 
