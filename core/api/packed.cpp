@@ -19,7 +19,6 @@ int CLI_ExpandKMC(const char* file, CArchive* archive, char* outProject, int all
 }
 int CLI_ExpandKMC(const char* file, char* outProject, int all) { return PKD_ExpandKMC(file, outProject, all); }
 int CLI_InfoLoadC(char* file) { return PKD_InfoLoadC(file); }
-int CLI_GetTempFileName(char* out) { return PKD_TempFileName(out); }
 
 int CLI_InfoLoad(char* path) { return PKD_InfoLoad(path); }
 int CLI_InfoCountPlan() { return InfoReader.CountPlan(); }

@@ -10,7 +10,6 @@ int CLI_SetSaveProjectBitmap(int on) {
   QPR_SetSaveProjectBitmap(on);
   return 0;
 }
-int CLI_SetCurProject(LONG windowId) { return QPR_SetCurProject(windowId); }
 int CLI_SetDrawing(int16_t paper, double width, double length, int16_t orientation, double scale) {
   return QPR_SetDrawing(paper, width, length, orientation, scale);
 }
