@@ -7,6 +7,7 @@
 
 #include "core/classlib/file.h"
 #include "core/classlib/gdi.h"
+#include "platform/base/bmpheader.h"
 #include "platform/base/bytes.h"
 #include "platform/kernel/save.h"
 
@@ -20,9 +21,9 @@ C_FILE& PictureFile() {
   return file;
 }
 
-constexpr uint32_t kFileHeaderSize = 14;
-constexpr uint32_t kCoreSize = 12;
-constexpr uint32_t kInfoSize = 40;
+constexpr uint32_t kFileHeaderSize = bmp::kFileHeaderBytes;
+constexpr uint32_t kCoreSize = bmp::kCoreHeaderBytes;
+constexpr uint32_t kInfoSize = bmp::kInfoHeaderBytes;
 constexpr uint32_t kLargestHeader = 1024;  // later header versions are at most 124 bytes
 constexpr int64_t kLargestSide = 65536;    // pixels across or down
 
@@ -37,8 +38,6 @@ int TableLength(int bits) {
     default: return -1;
   }
 }
-
-uint64_t RowBytes(int64_t width, int bits) { return ((uint64_t(width) * uint64_t(bits) + 31) / 32) * 4; }
 
 HGLOBAL Block(size_t bytes) { return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes ? bytes : 1); }
 
@@ -63,13 +62,10 @@ struct Locked {
 
 // Everything a read takes from the file, checked before the object changes.
 struct Picture {
-  BITMAPFILEHEADER file{};
-  bool core = false;
-  BITMAPCOREHEADER coreHeader{};
-  BITMAPINFOHEADER info{};
-  int width = 0, height = 0, bits = 0;
-  uint32_t entries = 0;       // colour entries in the file
-  uint32_t heldEntries = 0;   // colour entries the header memory has room for
+  bmp::FileHeader file;
+  bmp::InfoHeader info;        // as held: a later header version as its first 40 bytes
+  uint32_t entries = 0;        // colour entries in the file
+  uint32_t heldEntries = 0;    // colour entries the header memory has room for
   std::vector<uint8_t> table;  // the entries as stored (3 or 4 bytes each)
   uint64_t pixelOffset = 0;
   uint64_t pixelBytes = 0;     // bytes of the pixel block
@@ -78,88 +74,81 @@ struct Picture {
 // Reads and checks the headers; false for anything that is not a picture
 // the class can hold whole.
 bool ReadHeaders(C_FILE& f, uint64_t fileSize, Picture& pic) {
-  uint8_t head[kFileHeaderSize + 4];
-  if (fileSize < sizeof head || f.Read(reinterpret_cast<char*>(head), sizeof head) != LONG(sizeof head)) return false;
-  bytes::Reader r(head, sizeof head);
-  pic.file.bfType = r.U16();
-  pic.file.bfSize = r.U32();
-  pic.file.bfReserved1 = r.U16();
-  pic.file.bfReserved2 = r.U16();
-  pic.file.bfOffBits = r.U32();
-  uint32_t headerSize = r.U32();
-  if (pic.file.bfType != 0x4D42) return false;  // "BM"
-  pic.core = headerSize == kCoreSize;
-  if (!pic.core && (headerSize < kInfoSize || headerSize > kLargestHeader)) return false;
+  // The file header and the header's size field, then the rest of the
+  // header once its size is known to be one the class reads.
+  std::vector<uint8_t> head(kFileHeaderSize + 4);
+  if (fileSize < head.size() || f.Read(reinterpret_cast<char*>(head.data()), LONG(head.size())) != LONG(head.size()))
+    return false;
+  bytes::Reader first(head.data(), head.size());
+  bmp::ReadFileHeader(first, pic.file);
+  uint32_t headerSize = first.U32();
+  if (pic.file.type != bmp::kFileType) return false;
+  bool core = headerSize == kCoreSize;
+  if (!core && (headerSize < kInfoSize || headerSize > kLargestHeader)) return false;
   if (kFileHeaderSize + uint64_t(headerSize) > fileSize) return false;
-  std::vector<uint8_t> rest(headerSize - 4);
-  if (f.Read(reinterpret_cast<char*>(rest.data()), LONG(rest.size())) != LONG(rest.size())) return false;
-  bytes::Reader h(rest.data(), rest.size());
+  head.resize(kFileHeaderSize + headerSize);
+  LONG rest = LONG(headerSize - 4);
+  if (f.Read(reinterpret_cast<char*>(head.data() + kFileHeaderSize + 4), rest) != rest) return false;
+  bytes::Reader r(head.data(), head.size());
+  r.Skip(kFileHeaderSize);
+  bmp::InfoHeader& ih = pic.info;
+  if (!bmp::ReadInfoHeader(r, ih, kLargestHeader)) return false;
   int64_t declared;  // the pixel size the header gives
-  uint32_t entrySize;
-  int byDepth;
-  if (pic.core) {
-    pic.coreHeader.bcSize = kCoreSize;
-    pic.coreHeader.bcWidth = h.U16();
-    pic.coreHeader.bcHeight = h.U16();
-    pic.coreHeader.bcPlanes = h.U16();
-    pic.coreHeader.bcBitCount = h.U16();
-    pic.width = pic.coreHeader.bcWidth;
-    pic.height = pic.coreHeader.bcHeight;
-    pic.bits = pic.coreHeader.bcBitCount;
-    if (pic.bits == 16) return false;  // not a depth of the core header
-    byDepth = TableLength(pic.bits);
-    if (byDepth < 0 || pic.width <= 0 || pic.height <= 0) return false;
+  int byDepth = TableLength(ih.bitCount);
+  if (ih.core) {
+    if (ih.bitCount == 16) return false;  // not a depth of the core header
+    if (byDepth < 0 || ih.width <= 0 || ih.height <= 0) return false;
     pic.entries = pic.heldEntries = uint32_t(byDepth);
-    entrySize = 3;
-    declared = int64_t(pic.file.bfSize) - 26 - 3 * int64_t(pic.entries);
+    declared = int64_t(pic.file.size) - 26 - 3 * int64_t(pic.entries);
   } else {
-    BITMAPINFOHEADER& ih = pic.info;
-    ih.biSize = kInfoSize;  // a later header version is held as its first 40 bytes
-    ih.biWidth = h.I32();
-    ih.biHeight = h.I32();
-    ih.biPlanes = h.U16();
-    ih.biBitCount = h.U16();
-    ih.biCompression = h.U32();
-    ih.biSizeImage = h.U32();
-    ih.biXPelsPerMeter = h.I32();
-    ih.biYPelsPerMeter = h.I32();
-    ih.biClrUsed = h.U32();
-    ih.biClrImportant = h.U32();
-    pic.bits = ih.biBitCount;
-    byDepth = TableLength(pic.bits);
+    ih.size = kInfoSize;  // a later header version is held as its first 40 bytes
     if (byDepth < 0) return false;
     // Run-length and bit-field pictures are not held: their rows cannot be
     // checked against the block before painting.
-    if (ih.biCompression != BI_RGB) return false;
-    if (ih.biWidth <= 0 || ih.biWidth > kLargestSide) return false;
-    if (ih.biHeight == 0 || ih.biHeight < -kLargestSide || ih.biHeight > kLargestSide) return false;
-    pic.width = ih.biWidth;
-    pic.height = ih.biHeight;
-    uint32_t n = ih.biClrUsed ? ih.biClrUsed : uint32_t(byDepth);
-    if (n > (pic.bits <= 8 ? uint32_t(byDepth) : 256u)) return false;
+    if (ih.compression != BI_RGB) return false;
+    if (ih.width <= 0 || ih.width > kLargestSide) return false;
+    if (ih.height == 0 || ih.height < -kLargestSide || ih.height > kLargestSide) return false;
+    uint32_t n = ih.clrUsed ? ih.clrUsed : uint32_t(byDepth);
+    if (n > (ih.bitCount <= 8 ? uint32_t(byDepth) : 256u)) return false;
     pic.entries = n;
     pic.heldEntries = n > uint32_t(byDepth) ? n : uint32_t(byDepth);
-    entrySize = 4;
-    declared = ih.biSizeImage ? int64_t(ih.biSizeImage) : int64_t(pic.file.bfSize) - 54 - 4 * int64_t(n);
+    declared = ih.sizeImage ? int64_t(ih.sizeImage) : int64_t(pic.file.size) - 54 - 4 * int64_t(n);
   }
-  if (pic.width > kLargestSide || pic.height > kLargestSide) return false;
-  uint64_t tableEnd = kFileHeaderSize + uint64_t(headerSize) + uint64_t(entrySize) * pic.entries;
+  if (ih.width > kLargestSide || ih.height > kLargestSide) return false;
+  uint64_t tableBytes = bmp::TableBytes(pic.entries, ih.EntryBytes());
+  uint64_t tableEnd = kFileHeaderSize + uint64_t(headerSize) + tableBytes;
   if (tableEnd > fileSize) return false;
-  pic.table.resize(size_t(entrySize) * pic.entries);
+  pic.table.resize(size_t(tableBytes));
   if (!pic.table.empty() &&
       f.Read(reinterpret_cast<char*>(pic.table.data()), LONG(pic.table.size())) != LONG(pic.table.size()))
     return false;
   // The pixels start where the file header says; an offset inside the
   // headers or past the end is damage. 0 means "right after the table".
-  pic.pixelOffset = pic.file.bfOffBits ? pic.file.bfOffBits : tableEnd;
+  pic.pixelOffset = pic.file.offBits ? pic.file.offBits : tableEnd;
   if (pic.pixelOffset < tableEnd || pic.pixelOffset > fileSize) return false;
-  uint64_t rows = uint64_t(std::llabs(int64_t(pic.height)));
-  uint64_t need = RowBytes(pic.width, pic.bits) * rows;
+  uint64_t need = ih.ImageBytes();
   uint64_t available = fileSize - pic.pixelOffset;
   if (need == 0 || need > available) return false;
   // Every row the picture needs is in the block, whatever the header claims.
   pic.pixelBytes = declared < int64_t(need) ? need : (uint64_t(declared) < available ? uint64_t(declared) : available);
   return true;
+}
+
+// The held header of a block (12 or 40 bytes, the colour table after it);
+// the reader then stands at the table.
+bool HeldHeader(const Locked& h, bytes::Reader& r, bmp::InfoHeader& ih) {
+  return h.p && bmp::ReadInfoHeader(r, ih, uint32_t(h.size < UINT32_MAX ? h.size : UINT32_MAX));
+}
+
+// The header memory of a read picture: the header and its colour entries as
+// stored, and room for the entries of its depth.
+std::vector<uint8_t> HeldBytes(const Picture& pic) {
+  std::vector<uint8_t> out;
+  bytes::Writer w(out);
+  bmp::WriteInfoHeader(w, pic.info);
+  w.Bytes(pic.table.data(), pic.table.size());
+  w.Zeros(size_t(pic.heldEntries - pic.entries) * pic.info.EntryBytes());
+  return out;
 }
 
 }  // namespace
@@ -218,30 +207,18 @@ void C_BMPFILE::MakePalette() {
   if (m_palette) DeleteObject(m_palette);
   m_palette = nullptr;
   Locked h(m_header);
-  if (!h.p || h.size < 4) return;
-  uint32_t size;
-  std::memcpy(&size, h.p, 4);
-  uint32_t n = 0, entry = 4;
-  if (size == kCoreSize) {
-    BITMAPCOREHEADER ch;
-    std::memcpy(&ch, h.p, sizeof ch);
-    int len = TableLength(ch.bcBitCount);
-    n = len > 0 ? uint32_t(len) : 0;
-    entry = 3;
-  } else if (h.size >= kInfoSize) {
-    BITMAPINFOHEADER ih;
-    std::memcpy(&ih, h.p, sizeof ih);
-    int len = TableLength(ih.biBitCount);
-    n = ih.biClrUsed ? ih.biClrUsed : (len > 0 ? uint32_t(len) : 0);
-  }
-  if (n == 0 || n > 256 || size + uint64_t(n) * entry > h.size) return;
+  bytes::Reader r(h.p, h.size);
+  bmp::InfoHeader ih;
+  if (!HeldHeader(h, r, ih)) return;
+  int len = TableLength(ih.bitCount);
+  uint32_t n = ih.clrUsed ? ih.clrUsed : (len > 0 ? uint32_t(len) : 0);
+  std::vector<bmp::Rgb> colors;
+  if (n == 0 || n > 256 || !bmp::ReadColors(r, n, ih.EntryBytes(), colors)) return;
   std::vector<uint8_t> store(sizeof(LOGPALETTE) + n * sizeof(PALETTEENTRY));
   LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(store.data());
   lp->palVersion = 0x300;
   lp->palNumEntries = WORD(n);
-  const uint8_t* t = h.p + size;
-  for (uint32_t i = 0; i < n; i++, t += entry)
-    lp->palPalEntry[i] = PALETTEENTRY{t[2], t[1], t[0], 0};  // stored blue, green, red
+  for (uint32_t i = 0; i < n; i++) lp->palPalEntry[i] = PALETTEENTRY{colors[i].red, colors[i].green, colors[i].blue, 0};
   m_palette = CreatePalette(lp);
 }
 
@@ -256,17 +233,13 @@ int C_BMPFILE::ReadBmpFile(char const* path) {
   bool sound = end > 0 && ReadHeaders(f, uint64_t(end), pic);
   HGLOBAL header = nullptr, pixels = nullptr;
   if (sound) {
-    size_t headerBytes = pic.core ? kCoreSize + 3 * size_t(pic.heldEntries) : kInfoSize + 4 * size_t(pic.heldEntries);
-    header = Block(headerBytes);
+    std::vector<uint8_t> held = HeldBytes(pic);
+    header = Block(held.size());
     pixels = Block(size_t(pic.pixelBytes));
     Locked h(header), p(pixels);
     sound = h.p && p.p;
     if (sound) {
-      if (pic.core)
-        std::memcpy(h.p, &pic.coreHeader, kCoreSize);
-      else
-        std::memcpy(h.p, &pic.info, kInfoSize);
-      if (!pic.table.empty()) std::memcpy(h.p + (pic.core ? kCoreSize : kInfoSize), pic.table.data(), pic.table.size());
+      std::memcpy(h.p, held.data(), held.size());
       sound = f.HSeek(LONG(pic.pixelOffset)) == LONG(pic.pixelOffset) &&
               f.Read(reinterpret_cast<char*>(p.p), LONG(pic.pixelBytes)) == LONG(pic.pixelBytes);
     }
@@ -279,11 +252,15 @@ int C_BMPFILE::ReadBmpFile(char const* path) {
     Free(pixels);
     return 0;
   }
-  m_fileHeader = pic.file;
+  m_fileHeader.bfType = pic.file.type;
+  m_fileHeader.bfSize = pic.file.size;
+  m_fileHeader.bfReserved1 = pic.file.reserved1;
+  m_fileHeader.bfReserved2 = pic.file.reserved2;
+  m_fileHeader.bfOffBits = pic.file.offBits;
   m_header = header;
   m_pixels = pixels;
-  m_width = pic.width;
-  m_height = pic.height;
+  m_width = int32_t(pic.info.width);
+  m_height = int32_t(pic.info.height);
   MakePalette();
   return 1;
 }
@@ -293,60 +270,40 @@ int C_BMPFILE::WriteBmpFile(char const* path) {
   std::vector<uint8_t> out;
   {
     Locked h(m_header), p(m_pixels);
-    if (!h.p || !p.p || h.size < kCoreSize) return 0;
-    BITMAPINFOHEADER ih{};
+    bytes::Reader r(h.p, h.size);
+    bmp::InfoHeader ih;
+    if (!p.p || !HeldHeader(h, r, ih)) return 0;
+    int byDepth = TableLength(ih.bitCount);
+    if (byDepth < 0) return 0;
     std::vector<uint8_t> table;
-    uint32_t size;
-    std::memcpy(&size, h.p, 4);
-    if (size == kCoreSize) {
+    if (ih.core) {
       // Written as a 40-byte header with four-byte colour entries.
-      BITMAPCOREHEADER ch;
-      std::memcpy(&ch, h.p, sizeof ch);
-      int n = TableLength(ch.bcBitCount);
-      if (n < 0 || kCoreSize + 3 * size_t(n) > h.size) return 0;
-      ih.biSize = kInfoSize;
-      ih.biWidth = ch.bcWidth;
-      ih.biHeight = ch.bcHeight;
-      ih.biPlanes = 1;
-      ih.biBitCount = ch.bcBitCount;
-      for (int i = 0; i < n; i++) {
-        const uint8_t* t = h.p + kCoreSize + 3 * i;
-        table.insert(table.end(), {t[0], t[1], t[2], 0});
-      }
+      std::vector<bmp::Rgb> colors;
+      if (!bmp::ReadColors(r, uint32_t(byDepth), ih.EntryBytes(), colors)) return 0;
+      for (const bmp::Rgb& c : colors) table.insert(table.end(), {c.blue, c.green, c.red, 0});
+      ih.core = false;
+      ih.planes = 1;
     } else {
-      if (h.size < kInfoSize) return 0;
-      std::memcpy(&ih, h.p, sizeof ih);
-      int byDepth = TableLength(ih.biBitCount);
-      if (byDepth < 0) return 0;
-      uint32_t n = ih.biClrUsed ? ih.biClrUsed : uint32_t(byDepth);
-      if (kInfoSize + 4 * uint64_t(n) > h.size) return 0;
-      table.assign(h.p + kInfoSize, h.p + kInfoSize + 4 * size_t(n));
+      uint32_t n = ih.clrUsed ? ih.clrUsed : uint32_t(byDepth);
+      if (bmp::TableBytes(n, ih.EntryBytes()) > r.Remaining()) return 0;
+      table.assign(r.Here(), r.Here() + 4 * size_t(n));
     }
     // Every row is written and the header gives the true size, whatever
     // size the picture was read with (a smaller one is damage its own
     // reader would refuse).
-    uint64_t pixelBytes = RowBytes(ih.biWidth, ih.biBitCount) * uint64_t(std::llabs(int64_t(ih.biHeight)));
+    uint64_t pixelBytes = ih.ImageBytes();
     if (pixelBytes == 0 || pixelBytes > p.size) return 0;
-    ih.biSizeImage = uint32_t(pixelBytes);
+    ih.sizeImage = uint32_t(pixelBytes);
     // Offset and size follow what is written, whatever the picture was read with.
-    uint32_t offset = kFileHeaderSize + kInfoSize + uint32_t(table.size());
+    bmp::FileHeader file;
+    file.offBits = kFileHeaderSize + kInfoSize + uint32_t(table.size());
+    file.type = m_fileHeader.bfType ? m_fileHeader.bfType : bmp::kFileType;
+    file.size = uint32_t(file.offBits + pixelBytes);
+    file.reserved1 = m_fileHeader.bfReserved1;
+    file.reserved2 = m_fileHeader.bfReserved2;
     bytes::Writer w(out);
-    w.U16(m_fileHeader.bfType ? m_fileHeader.bfType : 0x4D42);
-    w.U32(uint32_t(offset + pixelBytes));
-    w.U16(m_fileHeader.bfReserved1);
-    w.U16(m_fileHeader.bfReserved2);
-    w.U32(offset);
-    w.U32(kInfoSize);
-    w.I32(ih.biWidth);
-    w.I32(ih.biHeight);
-    w.U16(ih.biPlanes);
-    w.U16(ih.biBitCount);
-    w.U32(ih.biCompression);
-    w.U32(ih.biSizeImage);
-    w.I32(ih.biXPelsPerMeter);
-    w.I32(ih.biYPelsPerMeter);
-    w.U32(ih.biClrUsed);
-    w.U32(ih.biClrImportant);
+    bmp::WriteFileHeader(w, file);
+    bmp::WriteInfoHeader(w, ih);
     w.Bytes(table.data(), table.size());
     w.Bytes(p.p, size_t(pixelBytes));
   }
@@ -418,29 +375,33 @@ int C_BMPFILE::CreateDIBits(int bits) {
   if (bits == 16) bits = 24;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) bits = 4;
   if (!m_memDC || !m_bitmap || m_paintWidth <= 0 || m_paintHeight <= 0) return 0;
-  BITMAPINFOHEADER ih{};
-  ih.biSize = kInfoSize;
-  ih.biWidth = m_paintWidth;
-  ih.biHeight = m_paintHeight;
-  ih.biPlanes = 1;
-  ih.biBitCount = WORD(bits);
+  bmp::InfoHeader ih;
+  ih.width = m_paintWidth;
+  ih.height = m_paintHeight;
+  ih.planes = 1;
+  ih.bitCount = uint16_t(bits);
+  std::vector<uint8_t> start;
+  bytes::Writer w(start);
+  bmp::WriteInfoHeader(w, ih);
   Free(m_header);
   m_header = Block(kInfoSize + 256 * 4);
   Locked h(m_header);
   if (!h.p) return 0;
-  std::memcpy(h.p, &ih, sizeof ih);
+  std::memcpy(h.p, start.data(), start.size());
   BITMAPINFO* info = reinterpret_cast<BITMAPINFO*>(h.p);
   if (!GetDIBits(m_memDC, m_bitmap, 0, UINT(m_paintHeight), nullptr, info, DIB_RGB_COLORS)) return 0;
-  uint64_t row = RowBytes(m_paintWidth, bits);
+  uint64_t image = ih.ImageBytes();
   Free(m_pixels);
-  m_pixels = Block(size_t(row * uint64_t(m_paintHeight)));
+  m_pixels = Block(size_t(image));
   Locked p(m_pixels);
   if (!p.p) return 0;
   if (!GetDIBits(m_memDC, m_bitmap, 0, UINT(m_paintHeight), p.p, info, DIB_RGB_COLORS)) return 0;
-  std::memcpy(&ih, h.p, sizeof ih);
+  // The header as the drawing layer filled it in.
+  bytes::Reader r(h.p, h.size);
+  if (!HeldHeader(h, r, ih)) return 0;
   int byDepth = TableLength(bits);
-  uint32_t n = ih.biClrUsed ? ih.biClrUsed : uint32_t(byDepth > 0 ? byDepth : 0);
-  uint32_t s = ih.biSizeImage ? ih.biSizeImage : uint32_t(row * uint64_t(m_paintHeight));
+  uint32_t n = ih.clrUsed ? ih.clrUsed : uint32_t(byDepth > 0 ? byDepth : 0);
+  uint32_t s = ih.sizeImage ? ih.sizeImage : uint32_t(image);
   m_fileHeader.bfType = 0x4D42;
   m_fileHeader.bfSize = s + 4 * n + 54;
   m_fileHeader.bfReserved1 = m_fileHeader.bfReserved2 = 0;

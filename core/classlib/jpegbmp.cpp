@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "core/classlib/jpegmodules.h"
+#include "platform/base/bmpheader.h"
 #include "platform/base/bytes.h"
 
 namespace jpegio {
 
 namespace {
 
-constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kFileHeaderSize = bmp::kFileHeaderBytes;
 
 // ---- reader ----
 
@@ -70,36 +71,26 @@ void StartBmp(j_compress_ptr cinfo, ImageSource* base) {
 
   uint8_t head[kFileHeaderSize + 64];
   ReadExact(c, f, head, kFileHeaderSize + 4);
-  if (head[0] != 'B' || head[1] != 'M') ImageFail(c, IMG_BMP_NOT_BMP);
-  bytes::Reader file(head, kFileHeaderSize + 4);
-  file.Skip(10);
-  uint32_t pixel_offset = file.U32();
-  uint32_t info_size = file.U32();
+  bytes::Reader first(head, kFileHeaderSize + 4);
+  bmp::FileHeader file;
+  bmp::ReadFileHeader(first, file);
+  if (file.type != bmp::kFileType) ImageFail(c, IMG_BMP_NOT_BMP);
+  uint32_t pixel_offset = file.offBits;
+  uint32_t info_size = first.U32();
   if (info_size != 12 && info_size != 40 && info_size != 64)
     ImageFail(c, IMG_BMP_HEADER, static_cast<int>(info_size > 0x7FFFFFFF ? 0x7FFFFFFF : info_size));
   ReadExact(c, f, head + kFileHeaderSize + 4, info_size - 4);
 
-  bytes::Reader info(head + kFileHeaderSize + 4, info_size - 4);
-  bool os2 = info_size == 12;
-  int64_t width, height;
-  if (os2) {
-    width = info.U16();
-    height = info.U16();
-  } else {
-    width = info.I32();
-    height = info.I32();
-  }
-  unsigned planes = info.U16();
-  unsigned bits = info.U16();
-  uint32_t compression = 0, clr_used = 0;
-  int32_t xppm = 0, yppm = 0;
-  if (!os2) {
-    compression = info.U32();
-    info.Skip(4);  // image size: rows are sized from the width
-    xppm = info.I32();
-    yppm = info.I32();
-    clr_used = info.U32();
-  }
+  bytes::Reader r(head, kFileHeaderSize + info_size);
+  r.Skip(kFileHeaderSize);
+  bmp::InfoHeader info;
+  if (!bmp::ReadInfoHeader(r, info, 64)) ImageFail(c, IMG_BMP_HEADER, static_cast<int>(info_size));
+  int64_t width = info.width, height = info.height;
+  unsigned planes = info.planes;
+  unsigned bits = info.bitCount;
+  // The image size is passed over: rows are sized from the width.
+  uint32_t compression = info.compression, clr_used = info.clrUsed;
+  int32_t xppm = info.xPelsPerMeter, yppm = info.yPelsPerMeter;
   if (planes != 1) ImageFail(c, IMG_BMP_PLANES);
   if (bits != 8 && bits != 24) ImageFail(c, IMG_BMP_DEPTH, static_cast<int>(bits));
   if (compression != 0) ImageFail(c, IMG_BMP_COMPRESSED);
@@ -115,14 +106,17 @@ void StartBmp(j_compress_ptr cinfo, ImageSource* base) {
   if (bits == 8) {
     uint32_t entries = clr_used == 0 ? 256 : clr_used;
     if (entries > 256) ImageFail(c, IMG_BMP_COLORMAP, static_cast<int>(entries > 0x7FFFFFFF ? 0x7FFFFFFF : entries));
-    uint32_t entry_size = os2 ? 3 : 4;
+    uint32_t entry_size = info.EntryBytes();
     uint8_t map[256 * 4];
     map_bytes = entries * entry_size;
     ReadExact(c, f, map, map_bytes);
+    bytes::Reader table(map, map_bytes);
+    std::vector<bmp::Rgb> colors;
+    bmp::ReadColors(table, entries, entry_size, colors);
     for (uint32_t i = 0; i < entries; i++) {
-      s->map[i][0] = map[i * entry_size + 2];
-      s->map[i][1] = map[i * entry_size + 1];
-      s->map[i][2] = map[i * entry_size + 0];
+      s->map[i][0] = colors[i].red;
+      s->map[i][1] = colors[i].green;
+      s->map[i][2] = colors[i].blue;
     }
     s->map_entries = static_cast<int>(entries);
   }
@@ -130,8 +124,8 @@ void StartBmp(j_compress_ptr cinfo, ImageSource* base) {
   if (pixel_offset < headers) ImageFail(c, IMG_BMP_OFFSET, static_cast<int>(pixel_offset));
 
   // The stored rows must all be there before anything is allocated for them.
-  uint64_t row_bytes = (static_cast<uint64_t>(width) * (bits / 8) + 3) & ~uint64_t(3);
-  uint64_t pixel_bytes = row_bytes * static_cast<uint64_t>(height);
+  uint64_t row_bytes = info.Stride();
+  uint64_t pixel_bytes = info.ImageBytes();
   if (pixel_bytes > kMaxPictureBytes) ImageFail(c, IMG_TOO_LARGE, static_cast<int>(width), static_cast<int>(height));
   long long length = FileLength(f);
   if (length < 0 || static_cast<uint64_t>(length) < pixel_offset + pixel_bytes) ImageFail(c, IMG_INPUT_EOF);
@@ -168,24 +162,22 @@ void BuildBmpHeaders(uint8_t out[54], uint32_t width, uint32_t height, int compo
   std::vector<uint8_t> bytes;
   bytes::Writer w(bytes);
   uint32_t map_entries = components == 1 ? 256 : 0;
-  uint32_t offset = 54 + 4 * map_entries;
-  w.U8('B');
-  w.U8('M');
-  w.U32(offset + row_bytes * height);
-  w.U16(0);
-  w.U16(0);
-  w.U32(offset);
-  w.U32(40);
-  w.I32(static_cast<int32_t>(width));
-  w.I32(static_cast<int32_t>(height));
-  w.U16(1);                                   // planes
-  w.U16(static_cast<uint16_t>(components * 8));  // bits per pixel
-  w.U32(0);                                   // no compression
-  w.U32(0);                                   // image size
-  w.I32(xppm);
-  w.I32(yppm);
-  w.U32(map_entries);  // colours used
-  w.U32(0);            // colours important
+  bmp::FileHeader file;
+  file.type = bmp::kFileType;
+  file.offBits = 54 + 4 * map_entries;
+  file.size = file.offBits + row_bytes * height;
+  bmp::InfoHeader info;
+  info.width = width;
+  info.height = height;
+  info.planes = 1;
+  info.bitCount = static_cast<uint16_t>(components * 8);
+  info.compression = bmp::kRgb;
+  info.sizeImage = 0;  // rows are sized from the width
+  info.xPelsPerMeter = xppm;
+  info.yPelsPerMeter = yppm;
+  info.clrUsed = map_entries;
+  bmp::WriteFileHeader(w, file);
+  bmp::WriteInfoHeader(w, info);
   std::memcpy(out, bytes.data(), 54);
 }
 

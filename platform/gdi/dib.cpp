@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/bmpheader.h"
+#include "platform/base/bytes.h"
+
 namespace gdi_impl {
 
 namespace {
@@ -37,36 +40,34 @@ std::vector<RGBQUAD> DefaultColors(int bpp) {
   return c;
 }
 
-bool ParseDib(const BITMAPINFO* bi, UINT usage, DCObj* dc, DibInfo& out) {
-  if (!bi) return false;
+bool ParseDib(const void* packed, size_t size, UINT usage, DCObj* dc, DibInfo& out) {
   out = DibInfo();
-  DWORD size = bi->bmiHeader.biSize;
-  const uint8_t* colorStart;
-  int nColors;
-  if (size == sizeof(BITMAPCOREHEADER)) {
-    const BITMAPCOREHEADER* ch = (const BITMAPCOREHEADER*)bi;
-    out.core = true;
-    out.w = ch->bcWidth;
-    out.h = ch->bcHeight;
+  if (!packed) return false;
+  bytes::Reader r(packed, size);
+  bmp::InfoHeader h;
+  if (!bmp::ReadInfoHeader(r, h, 1024)) return false;
+  out.core = h.core;
+  out.bpp = h.bitCount;
+  out.compression = h.compression;
+  uint64_t nColors;
+  if (h.core) {
+    out.w = int(h.width);
+    out.h = int(h.height);
     out.bottomUp = true;
-    out.bpp = ch->bcBitCount;
-    out.compression = BI_RGB;
-    colorStart = (const uint8_t*)bi + size;
-    nColors = out.bpp <= 8 ? 1 << out.bpp : 0;
-  } else if (size >= sizeof(BITMAPINFOHEADER) && size <= 1024) {
-    const BITMAPINFOHEADER& h = bi->bmiHeader;
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
-    out.w = h.biWidth;
-    out.bottomUp = h.biHeight > 0;
-    out.h = h.biHeight > 0 ? h.biHeight : -h.biHeight;
-    out.bpp = h.biBitCount;
-    out.compression = h.biCompression;
-    colorStart = (const uint8_t*)bi + size;
+    nColors = bmp::DepthEntries(h.bitCount);
+  } else {
+    if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return false;
+    out.w = int(h.width);
+    out.bottomUp = !h.TopDown();
+    out.h = int(h.Rows());
     if (out.compression == BI_BITFIELDS) {
       if (out.bpp != 16 && out.bpp != 32) return false;
-      const uint8_t* m = size == 40 ? colorStart : (const uint8_t*)bi + 40;
-      std::memcpy(out.masks, m, sizeof out.masks);
-      if (size == 40) colorStart += 12;
+      // A 40-byte header is followed by its masks; later versions hold them
+      // at the same place inside the header.
+      if (h.size != bmp::kInfoHeaderBytes) r.Seek(bmp::kInfoHeaderBytes);
+      for (uint32_t& m : out.masks) m = r.U32();
+      if (h.size != bmp::kInfoHeaderBytes) r.Seek(h.size);
+      if (!r.Ok()) return false;
     } else if (out.compression == BI_RLE8) {
       if (out.bpp != 8 || !out.bottomUp) return false;
     } else if (out.compression == BI_RLE4) {
@@ -74,38 +75,41 @@ bool ParseDib(const BITMAPINFO* bi, UINT usage, DCObj* dc, DibInfo& out) {
     } else if (out.compression != BI_RGB) {
       return false;
     }
-    nColors = out.bpp <= 8 ? 1 << out.bpp : 0;
-    if (h.biClrUsed && out.bpp <= 8) nColors = (int)std::min<DWORD>(h.biClrUsed, (DWORD)nColors);
-  } else {
-    return false;
+    nColors = bmp::DepthEntries(h.bitCount);
+    if (h.clrUsed && out.bpp <= 8) nColors = std::min<uint64_t>(h.clrUsed, nColors);
   }
   if (out.bpp != 1 && out.bpp != 4 && out.bpp != 8 && out.bpp != 16 && out.bpp != 24 && out.bpp != 32) return false;
   if (out.w <= 0 || out.h <= 0 || out.w > 1 << 16 || out.h > 1 << 16) return false;
   if (out.bpp == 16 && out.compression == BI_RGB) {
     out.masks[0] = 0x7C00; out.masks[1] = 0x03E0; out.masks[2] = 0x001F;
   }
-  out.stride = (((size_t)out.w * out.bpp + 31) / 32) * 4;
-  for (int i = 0; i < nColors; i++) {
-    RGBQUAD q{0, 0, 0, 0};
-    if (usage == DIB_PAL_COLORS) {
-      WORD idx;
-      std::memcpy(&idx, colorStart + 2 * i, 2);
+  out.stride = (size_t)h.Stride();
+  size_t colorStart = r.Pos();
+  if (usage == DIB_PAL_COLORS) {
+    // Indices into the context's palette.
+    if (bmp::TableBytes(nColors, 2) > r.Remaining()) return false;
+    for (uint64_t i = 0; i < nColors; i++) {
+      WORD idx = r.U16();
+      RGBQUAD q{0, 0, 0, 0};
       if (dc && dc->st.palette && idx < dc->st.palette->entries.size()) {
         const PALETTEENTRY& e = dc->st.palette->entries[idx];
         q = RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
       }
-    } else if (out.core) {
-      const uint8_t* t = colorStart + 3 * i;
-      q = RGBQUAD{t[0], t[1], t[2], 0};
-    } else {
-      std::memcpy(&q, colorStart + 4 * i, 4);
-      q.rgbReserved = 0;
+      out.colors.push_back(q);
     }
-    out.colors.push_back(q);
+  } else {
+    std::vector<bmp::Rgb> table;
+    if (!bmp::ReadColors(r, nColors, h.EntryBytes(), table)) return false;
+    for (const bmp::Rgb& e : table) out.colors.push_back(RGBQUAD{e.blue, e.green, e.red, 0});
   }
-  out.headerBytes = (size_t)(colorStart - (const uint8_t*)bi) +
-                    (size_t)nColors * (usage == DIB_PAL_COLORS ? 2 : out.core ? 3 : 4);
+  out.headerBytes = colorStart + (size_t)bmp::TableBytes(nColors, h.EntryBytes(usage == DIB_PAL_COLORS));
   return true;
+}
+
+bool ParseDib(const BITMAPINFO* bi, UINT usage, DCObj* dc, DibInfo& out) {
+  // A caller's header carries no length: it is read as far as its own
+  // fields say, as every caller of these calls expects.
+  return ParseDib(bi, SIZE_MAX, usage, dc, out);
 }
 
 namespace {

@@ -19,6 +19,10 @@ struct DibInfo {
 };
 
 // Checks a header and reads its colour table; false for what cannot be a DIB.
+// The first form reads only within the `size` bytes at `packed` (a header
+// from outside bytes); the second trusts a caller's header to hold what its
+// fields announce.
+bool ParseDib(const void* packed, size_t size, UINT usage, DCObj* dc, DibInfo& out);
 bool ParseDib(const BITMAPINFO* info, UINT usage, DCObj* dc, DibInfo& out);
 // A surface over the caller's bits (decoded into scratch when run-length coded).
 bool DibView(const DibInfo& d, const void* bits, size_t bitsSize, Surface& view, std::vector<uint8_t>& scratch);

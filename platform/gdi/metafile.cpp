@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/bmpheader.h"
 #include "platform/base/bytes.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/internal.h"
@@ -715,48 +716,33 @@ bool CheckStructure(const uint8_t* data, size_t size, Header& h) {
 int TakeDib(const uint8_t* p, size_t n, UINT usage, std::vector<uint32_t>* store, const BITMAPINFO** info,
              const void** bits) {
   bytes::Reader r(p, n);
-  uint32_t size = r.U32();
-  if (!r.Ok()) return 0;
-  size_t colors = 0, header = size;
-  int64_t w, h;
-  int bpp;
-  if (size == 12) {
-    w = r.U16();
-    h = r.U16();
-    r.U16();
-    bpp = r.U16();
-    if (bpp <= 8) colors = (size_t)1 << bpp;
-    colors *= usage == DIB_PAL_COLORS ? 2 : 3;
+  bmp::InfoHeader ih;
+  if (!bmp::ReadInfoHeader(r, ih, 1024)) return 0;
+  uint64_t colors = 0, header = ih.size;
+  if (ih.core) {
+    colors = bmp::DepthEntries(ih.bitCount);
   } else {
-    if (size < 40 || size > 1024 || size > n) return 0;
-    w = r.I32();
-    h = r.I32();
-    r.U16();
-    bpp = r.U16();
-    uint32_t compression = r.U32();
-    r.Skip(12);
-    uint32_t used = r.U32();
-    if (compression == BI_BITFIELDS) {
-      if (size == 40) header += 12;
-    } else if (compression == BI_RLE8 || compression == BI_RLE4) {
+    if (ih.compression == BI_BITFIELDS) {
+      if (ih.size == bmp::kInfoHeaderBytes) header += 12;  // the masks follow a 40-byte header
+    } else if (ih.compression == BI_RLE8 || ih.compression == BI_RLE4) {
       return -1;
-    } else if (compression != BI_RGB) {
+    } else if (ih.compression != BI_RGB) {
       return 0;
     }
-    if (bpp <= 8) colors = used && used < ((size_t)1 << bpp) ? used : (size_t)1 << bpp;
-    colors *= usage == DIB_PAL_COLORS ? 2 : 4;
-    if (h < 0) h = -h;
+    colors = bmp::DepthEntries(ih.bitCount);
+    if (ih.clrUsed && ih.clrUsed < colors) colors = ih.clrUsed;
   }
-  if (!r.Ok() || w <= 0 || h <= 0 || w > (1 << 16) || h > (1 << 16)) return 0;
+  uint64_t tableBytes = bmp::TableBytes(colors, ih.EntryBytes(usage == DIB_PAL_COLORS));
+  int bpp = ih.bitCount;
+  if (ih.width <= 0 || ih.Rows() == 0 || ih.width > (1 << 16) || ih.Rows() > (1 << 16)) return 0;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
-  size_t stride = (((size_t)w * (size_t)bpp + 31) / 32) * 4, image = 0;
-  if (!bytes::MulSize(stride, (size_t)h, image)) return 0;
-  if (header + colors > n || image > n - header - colors) return 0;
+  uint64_t image = ih.ImageBytes();
+  if (header + tableBytes > n || image > n - header - tableBytes) return 0;
   if (store) {
     store->assign((n + 3) / 4 + 1, 0);
     std::memcpy(store->data(), p, n);
     *info = reinterpret_cast<const BITMAPINFO*>(store->data());
-    *bits = reinterpret_cast<const uint8_t*>(store->data()) + header + colors;
+    *bits = reinterpret_cast<const uint8_t*>(store->data()) + header + tableBytes;
   }
   return 1;
 }

@@ -9,7 +9,8 @@
 // Each reader keeps a corpus folder (seeds and every input that ever broke
 // it). Tests call ReplayCorpus on that folder and MutateCorpus from a fixed
 // seed, so a run is the same every time; both run under the sanitizers like
-// every other test. The header needs only the standard library, so modules
+// every other test; CheckCorpus does both in one call, CheckCorpora for a
+// table of readers. The header needs only the standard library, so modules
 // that link nothing of the system (the read/write engine) use it too.
 #pragma once
 
@@ -113,6 +114,42 @@ inline size_t MutateCorpus(const std::string& dir, const Entry& entry, size_t co
     entry(b.data(), b.size());
   }
   return count;
+}
+
+// Replays the folder, then feeds `mutants` mutants of it. Returns an empty
+// text when the folder held at least `leastFiles` files and every mutant was
+// fed, else what fell short, so that a test reads
+//     EXPECT_EQ(fuzz::CheckCorpus(dir, entry, 2000), "");
+inline std::string CheckCorpus(const std::string& dir, const Entry& entry, size_t mutants, size_t leastFiles = 1,
+                               uint32_t seed = 12345) {
+  size_t files = ReplayCorpus(dir, entry);
+  if (files < leastFiles || files == 0)
+    return "corpus " + dir + " holds " + std::to_string(files) + " files, fewer than " +
+           std::to_string(leastFiles ? leastFiles : 1);
+  size_t fed = MutateCorpus(dir, entry, mutants, seed);
+  if (fed != mutants) return "corpus " + dir + ": " + std::to_string(fed) + " of " + std::to_string(mutants) + " mutants fed";
+  return "";
+}
+
+// One reader of a folder of corpora: its corpus is the folder's `name`.
+struct Reader {
+  const char* name;
+  Entry entry;
+  size_t mutants;
+};
+
+// CheckCorpus for each reader in turn, `before` run ahead of each (to reset
+// what a reader leaves behind); the shortfalls one a line, each led by the
+// reader's name, or an empty text.
+inline std::string CheckCorpora(const std::string& root, const std::vector<Reader>& readers,
+                                const std::function<void()>& before = nullptr) {
+  std::string out;
+  for (const Reader& r : readers) {
+    if (before) before();
+    std::string why = CheckCorpus(root + "/" + r.name, r.entry, r.mutants);
+    if (!why.empty()) out += std::string(r.name) + ": " + why + "\n";
+  }
+  return out;
 }
 
 }  // namespace fuzz

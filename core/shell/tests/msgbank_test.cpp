@@ -211,8 +211,7 @@ TEST_F(MessageBank, TheDeliveredFilesHoldTheSystemsMessages) {
 
 TEST(MessageFileReader, CorpusAndMutations) {
   std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/shell/tests/corpus/msgbank";
-  EXPECT_GT(fuzz::ReplayCorpus(dir, msgbank_fuzz::FuzzOne), 0u);
-  EXPECT_GT(fuzz::MutateCorpus(dir, msgbank_fuzz::FuzzOne, 3000), 0u);
+  EXPECT_EQ(fuzz::CheckCorpus(dir, msgbank_fuzz::FuzzOne, 3000), "");
 }
 
 TEST(ShellControl, PromptAndErrorLines) {

@@ -44,8 +44,7 @@ TEST(ResourceCompiler, FilesThatCannotBeReadFailWithItsMessage) {
 }
 
 TEST(ResourceCompiler, FuzzCorpusAndMutants) {
-  EXPECT_GE(fuzz::ReplayCorpus(kCorpus, rc_fuzz::FuzzOne), 4u);
-  EXPECT_EQ(fuzz::MutateCorpus(kCorpus, rc_fuzz::FuzzOne, 3000), 3000u);
+  EXPECT_EQ(fuzz::CheckCorpus(kCorpus, rc_fuzz::FuzzOne, 3000, 4), "");
 }
 
 }  // namespace
