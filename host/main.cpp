@@ -26,8 +26,8 @@
 #include "platform/kernel/paths.h"
 #include "platform/windows.h"
 #undef DrawText
+#include "core/shell/shell.h"
 
-int Vantic_DllMain();
 extern C_FILE File;
 
 namespace {
@@ -298,7 +298,7 @@ bool TourDrawing(const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (Vantic_DllMain() != 1) {
+  if (Vantic_DllMain(nullptr, 0, nullptr) != 1) {
     std::fprintf(stderr, "tekuma: the core library did not answer\n");
     return 1;
   }
