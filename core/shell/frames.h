@@ -60,6 +60,10 @@ class CTkmdDoc : public CDocument {
  public:
   BOOL OnNewDocument() override;
   BOOL OnOpenDocument(const char* path) override;
+  // The project file, written safely; the project's edit flag is cleared.
+  BOOL OnSaveDocument(const char* path) override;
+  // Saves under the project's own file name (asking for one when it has none).
+  BOOL DoFileSave() override;
   void DeleteContents() override;
   // Makes a drawing window for the view, binds it and posts TKMD_WM_CREATE.
   void BindView(CTkmdView* view);

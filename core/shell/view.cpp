@@ -74,6 +74,21 @@ BOOL CTkmdDoc::OnOpenDocument(const char* path) {
   return TRUE;
 }
 
+BOOL CTkmdDoc::OnSaveDocument(const char* path) {
+  CAD_FileData* f = m_fileId > 0 ? FileWindowList.FindFile(m_fileId) : nullptr;
+  if (!f || !path || !*path || f->SaveProjectFile(path) != CAD_FILE_OK) return FALSE;
+  f->SetFileName(path);
+  f->SetEditFlag(0);
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+BOOL CTkmdDoc::DoFileSave() {
+  CAD_FileData* f = m_fileId > 0 ? FileWindowList.FindFile(m_fileId) : nullptr;
+  const char* name = f ? f->FileName() : "";
+  return DoSave(name && *name ? name : nullptr);
+}
+
 void CTkmdDoc::DeleteContents() {
   if (m_fileId > 0 && FileWindowList.CountFileWindow(m_fileId) == 0) FileWindowList.DeleteFile(m_fileId);
   m_fileId = 0;

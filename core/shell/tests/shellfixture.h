@@ -65,7 +65,7 @@ class ShellTest : public ::testing::Test {
     std::string folder = dir_ + "/tekuma/qzPlugins";
     std::system(("mkdir -p '" + folder + "'").c_str());
     std::string ini = "[ディレクトリ]\r\nMsg1=" + Win(dir_ + "/msg1.msg") + "\r\nMsg2=" + msg2_ +
-                      "\r\n[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n" + settings_;
+                      "\r\n[その他]\r\nErrorTrap=" + trap_ + "\r\nInitialBitmap=0\r\n" + settings_;
     WriteText(folder + "/Tkmd.ini", ini);
     return GetDllMainWnd();
   }
@@ -93,6 +93,7 @@ class ShellTest : public ::testing::Test {
   CMainFrame* Frame() { return APP_GetMainFrame(); }
 
   std::string dir_, msg2_, settings_;
+  std::string trap_ = "0";  // the error trap stays off unless a test asks for it
 };
 
 }  // namespace shelltest
