@@ -47,8 +47,11 @@ void BM_SortedListFill(benchmark::State& state) {
     benchmark::DoNotOptimize(SendMessageA(lb, LB_GETCOUNT, 0, 0));
   }
   state.SetItemsProcessed(state.iterations() * n);
+  state.SetComplexityN(n);
 }
-BENCHMARK(BM_SortedListFill)->Arg(1000)->Arg(10000);
+// The fitted complexity printed after the runs must read N lgN (a vector of
+// items made this quadratic).
+BENCHMARK(BM_SortedListFill)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oNLogN);
 
 }  // namespace
 BENCHMARK_MAIN();

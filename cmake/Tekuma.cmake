@@ -48,3 +48,19 @@ function(tekuma_resources target file)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# The message files, written from the message source into the plug-in folder
+# beside the core library, where the start-up reads them.
+function(tekuma_messages target source)
+  get_filename_component(abs ${source} ABSOLUTE)
+  set(dir ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/qzPlugins)
+  set(out ${dir}/tkmdmsg1.msg ${dir}/tkmdmsg2.msg)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND tekuma_msgc ${abs} ${dir}
+    DEPENDS ${abs} tekuma_msgc
+    COMMENT "Writing the message files"
+    VERBATIM)
+  add_custom_target(${target}_messages ALL DEPENDS ${out})
+  add_dependencies(${target} ${target}_messages)
+endfunction()

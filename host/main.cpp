@@ -1,32 +1,35 @@
-// The host program: loads the core library and, until the application shell
-// exists, runs a short tour of what works.
+// The host program: loads the core library, starts the application with
+// the command line, gives it a window of its own for the drawing view and
+// runs the message loop until the main window closes. Headless (no one to
+// give input), the loop ends once nothing more can come, and the host then
+// closes the application itself. It prints what it did.
 //
-//   tekuma --tour SAMPLES OUT   runs the tour on the sample folder, writing into OUT
-//   tekuma                      says what is there
+//   tekuma [FILE] [/DLL=PLUGIN]...   starts the application (FILE opened at start-up)
+//   tekuma --tour SAMPLES OUT        the tour of the core's parts on the sample folder,
+//                                    writing into OUT (and OUT/plan.kmd, a project)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-
-// The project headers come before the device layer's, whose DrawText macro
-// would rename the text recorder.
-#include "core/database/filedata.h"
-#include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include <vector>
 
 #include "core/classlib/containers.h"
 #include "core/classlib/file.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/jpegfile.h"
 #include "core/classlib/targafile.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/paths.h"
 #include "platform/windows.h"
-#undef DrawText
 #include "core/shell/shell.h"
+#include "platform/mfc/afxwin.h"
+#include "platform/user/script.h"
 
 extern C_FILE File;
 
@@ -277,6 +280,11 @@ bool TourDrawing(const std::string& out) {
   for (int i = 0; px && i < kW * kH; ++i) drawn += (px[i] & 0xFFFFFFu) != 0xFFFFFFu;
   const std::string png = out + "/plan-drawing.png";
   bool saved = px && TekumaSavePng(dc, png.c_str());
+  // The plan as a project file, for the application to open.
+  std::string kmd = Win(out) + "\\plan.kmd";
+  bool project = f->SaveProjectFile(kmd.c_str()) == 0;
+  std::printf("  project: %s %s\n", (out + "/plan.kmd").c_str(), project ? "written" : "NOT WRITTEN");
+  saved = saved && project;
 
   FileWindowList.SetCurGdi(nullptr);
   FileWindowList.DeleteWindow(windowId);
@@ -295,6 +303,61 @@ bool TourDrawing(const std::string& out) {
   return true;
 }
 
+
+LRESULT HostWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+// The documents the application holds, with their prims.
+void PrintProjects() {
+  for (LONG i = 0; i < FileWindowList.CountFile(); ++i) {
+    CAD_FileData* f = FileWindowList.FindFile(FileWindowList.GetFileId(i));
+    if (!f) continue;
+    char name[260] = {};
+    f->GetFileName(name);
+    std::printf("  project %ld: %s, %ld prims\n", static_cast<long>(f->GetFileId()),
+                *name ? winpath::LinuxOf(name).c_str() : "(untitled)", static_cast<long>(f->CountPrim()));
+  }
+}
+
+// Starts the application, makes the drawing view in a host window, runs the
+// loop, closes. 0 when all of it worked; 3 when the start-up did not
+// complete (for one because another instance runs and got the file).
+int RunApplication(const std::vector<std::string>& args) {
+  AfxSetArguments(args);
+  HWND main = GetDllMainWnd();
+  if (!main) {
+    std::printf("The start-up did not complete (another instance may run; it has the file).\n");
+    return 3;
+  }
+  std::printf("Main window made; the start-up is complete.\n");
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = HostWindowProc;
+  wc.lpszClassName = "TekumaHostWindow";
+  RegisterClassA(&wc);
+  HWND host = CreateWindowExA(0, "TekumaHostWindow", "Tekuma", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                              nullptr, nullptr, nullptr, nullptr);
+  SendMessageA(main, 0x2400, 0, reinterpret_cast<LPARAM>(host));
+  SendMessageA(main, 0x2402, 0, reinterpret_cast<LPARAM>(host));
+  std::printf("Drawing view made in the host window.\n");
+  PrintProjects();
+  // Headless nobody gives input: once the queue has run dry, the host
+  // closes the application (as a person would close its window).
+  CWinApp* app = GetDllApp();
+  bool closing = false;
+  script::OnIdle(
+      [&] {
+        if (closing || !app->m_pMainWnd || !IsWindow(main)) return false;
+        closing = true;
+        std::printf("Nothing more to do: closing the application, which holds:\n");
+        PrintProjects();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return true;
+      });
+  int rc = app->Run();
+  std::printf("The main window closed (%s).\n", IsWindow(main) ? "NOT destroyed" : "destroyed");
+  if (IsWindow(host)) DestroyWindow(host);
+  return IsWindow(main) ? 1 : rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,8 +366,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("Tekuma: core library loaded.\n");
-  int rc = 0;
-  if (argc == 4 && std::strcmp(argv[1], "--tour") == 0) {
+  if (argc >= 2 && std::strcmp(argv[1], "--tour") == 0) {
+    if (argc != 4) {
+      std::fprintf(stderr, "usage: tekuma [FILE] [/DLL=PLUGIN]... | --tour SAMPLES OUT\n");
+      return 2;
+    }
+    int rc = 0;
     std::string samples = argv[2], out = argv[3];
     mkdir(out.c_str(), 0755);
     std::printf("Tour of what works (output in %s):\n", out.c_str());
@@ -313,10 +380,13 @@ int main(int argc, char** argv) {
     if (!TourDrawing(out)) rc = 1;
     std::printf("  numbers as the original run-time wrote them: %s\n",
                 crt_format("%e %.2f", 123456789.0, 0.125).c_str());
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: tekuma [--tour SAMPLES OUT]\n");
-    return 2;
+    return rc;
   }
-  std::printf("The drafting window is not there yet.\n");
-  return rc;
+  // The command line as the application reads it: a file in Windows form.
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    args.push_back(a[0] == '/' && a.size() > 1 && (a[1] == 'D' || a[1] == 'd') ? a : Win(a));
+  }
+  return RunApplication(args);
 }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the main program on the small sample.
+# Sets up, builds and runs the main program on the small sample: the tour
+# makes a project of the sample plan, then the application starts headless,
+# opens that project, and closes again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -7,3 +9,5 @@ scripts/build.sh release
 out=$(mktemp -d)
 build/release/bin/tekuma --tour samples "$out"
 echo "tour output in $out"
+echo
+build/release/bin/tekuma "$out/plan.kmd"

@@ -284,8 +284,14 @@ void C_DIMEXT::Init(unsigned int size, unsigned int step, unsigned int) {
   if (m_hRegion) Term();
   m_length = size;
   m_perStep = (size != 0 && step >= size) ? step / size : 0;
-  m_capacity = 0;
+  SetCapacity(0);
   m_count = 0;
+}
+
+void C_DIMEXT::SetCapacity(uint32_t steps) {
+  m_capacity = steps;
+  uint64_t reach = m_region ? uint64_t(steps) * m_perStep : 0;
+  m_reach = static_cast<uint32_t>(reach > uint64_t(kMaxIndex) + 1 ? uint64_t(kMaxIndex) + 1 : reach);
 }
 
 void C_DIMEXT::Term() {
@@ -296,7 +302,7 @@ void C_DIMEXT::Term() {
   m_hRegion = nullptr;
   m_region = nullptr;
   m_held = 0;
-  m_capacity = 0;
+  SetCapacity(0);
   m_count = 0;
 }
 
@@ -340,16 +346,17 @@ bool C_DIMEXT::Reach(uint32_t steps) {
   return m_region != nullptr;
 }
 
-char* C_DIMEXT::Ptr(LONG i) {
+char* C_DIMEXT::PtrGrow(LONG i) {
   if (m_perStep == 0 || i < 0 || i > kMaxIndex) return nullptr;
   uint32_t s = uint32_t(i) / m_perStep;
   if (s >= m_capacity || !m_region) {
     uint32_t steps = s >= m_capacity ? s + 1 : m_capacity;
     if (!Reach(steps)) {
+      SetCapacity(m_capacity);  // the region may have gone with a failed growth
       Error.MemoryFull();
       return nullptr;
     }
-    m_capacity = steps;
+    SetCapacity(steps);
   }
   if (i >= m_count) m_count = i + 1;
   return m_region + size_t(i) * m_length;
@@ -360,10 +367,11 @@ void C_DIMEXT::SetBlock(unsigned int k) {
   if (k < m_capacity && m_region) return;
   uint32_t steps = k + 1 > m_capacity ? k + 1 : m_capacity;
   if (!Reach(steps)) {
+    SetCapacity(m_capacity);
     Error.MemoryFull();
     return;
   }
-  m_capacity = steps;
+  SetCapacity(steps);
 }
 
 void C_DIMEXT::Count(LONG n) {

@@ -89,7 +89,15 @@ class C_DIMEXT {
   void Term();
   // Address of element i, valid until the next Ptr that grows the region.
   // Null (with the memory-full report) when the region cannot be had.
-  char* Ptr(LONG i);
+  // Inline for the elements already held: every record of a load, a save
+  // and a paint comes through here.
+  char* Ptr(LONG i) {
+    if (static_cast<uint32_t>(i) < m_reach) {  // a negative i takes the checked path
+      if (i >= m_count) m_count = i + 1;
+      return m_region + size_t(i) * m_length;
+    }
+    return PtrGrow(i);
+  }
   // Count 0; the region and its bytes stay.
   void Clear() { m_count = 0; }
   LONG Count() const { return m_count; }
@@ -109,9 +117,12 @@ class C_DIMEXT {
   HGLOBAL m_hRegion = nullptr;
   char* m_region = nullptr;
   size_t m_held = 0;  // bytes the region really holds (at least capacity steps)
+  uint32_t m_reach = 0;  // elements addressable without growing: capacity * perStep, 0 without a region
 
  private:
   bool Reach(uint32_t steps);
+  void SetCapacity(uint32_t steps);
+  char* PtrGrow(LONG i);
 };
 
 // A singly linked list of fixed-size records over a C_DIM of slots: each

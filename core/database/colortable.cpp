@@ -108,9 +108,7 @@ LONG CAD_ColorTable::GetAt(CAD_ColorStruct* out, LONG index) {
 }
 
 namespace {
-LONG Rgb(const CAD_ColorStruct& c) {
-  return static_cast<LONG>((c.Red & 0xFF) | (c.Green & 0xFF) << 8 | (c.Blue & 0xFF) << 16);
-}
+LONG Rgb(const CAD_ColorStruct& c) { return static_cast<LONG>(CAD_Rgb(c)); }
 }  // namespace
 
 LONG CAD_ColorTable::GetRgb(int16_t id) {

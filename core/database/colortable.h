@@ -4,6 +4,14 @@
 
 #include "core/classlib/containers.h"
 #include "core/database/records.h"
+#include "platform/base/wintypes.h"
+
+// The RGB value of colour components (the low byte of each counts), as the
+// device and the colour look-ups take it.
+inline COLORREF CAD_Rgb(int16_t red, int16_t green, int16_t blue) {
+  return static_cast<COLORREF>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
+}
+inline COLORREF CAD_Rgb(const CAD_ColorStruct& c) { return CAD_Rgb(c.Red, c.Green, c.Blue); }
 
 class CAD_ColorTable {
  public:

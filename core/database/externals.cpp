@@ -8,16 +8,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/database/cmdlog.h"
 #include "core/database/extplace.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 
-// Clearing the embedded-item selection belongs to the programming
-// interface; until it is linked in there is none to clear.
-__attribute__((weak)) void CLI_ResetSelectItem() {}
+int (*CAD_ResetSelectItemHook)() = nullptr;
 
 namespace {
 
@@ -212,7 +210,7 @@ LONG CAD_FileData::SelectExternal(double x, double y) {
       l = PlaceOf(w, r->Layer);
       mode = ModeOf(w, r->Layer);
     }
-    if (mode != 1 && mode != 2) continue;
+    if (mode != CAD_LAYER_DRAW && mode != CAD_LAYER_EDIT) continue;
     if (Within(x, ViewX(r->X1, l, d), ViewX(r->X2, l, d)) &&
         Within(y, ViewY(r->Y1, l, d), ViewY(r->Y2, l, d))) {
       r->Flag |= EXTERNAL_SELECT;
@@ -226,7 +224,7 @@ LONG CAD_FileData::SelectExternal(double x, double y) {
     ResetSelectObject();
     ResetSelectGroup();
     ResetSelectPoint();
-    CLI_ResetSelectItem();
+    if (CAD_ResetSelectItemHook) CAD_ResetSelectItemHook();
   }
   return hit;
 }
@@ -282,4 +280,18 @@ LONG CAD_FileData::TouchExternalFrame(double x, double y) {
     if (cell->Row == 0) columns = cell->Clm + 1;
   }
   return result;
+}
+
+// The object's rectangle in the drawing layer's view units, for the text
+// layout that flows round it and the painters.
+LONG CAD_FileData::GetExternalTextRect(LONG id, double* x1, double* y1, double* x2, double* y2) {
+  CAD_WindowData* w = CurWindow;
+  CAD_ExternalRec r;
+  if (!w || GetExternal(&r, id) != 0) return -1;
+  const double s = PlaceOf(w, w->GetDrawLayer()).scale;
+  if (x1) *x1 = r.X1 * s;
+  if (y1) *y1 = r.Y1 * s;
+  if (x2) *x2 = r.X2 * s;
+  if (y2) *y2 = r.Y2 * s;
+  return 0;
 }

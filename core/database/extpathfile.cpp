@@ -12,9 +12,9 @@
 #include "core/classlib/file.h"
 #include "core/classlib/input.h"
 #include "core/classlib/numtext.h"
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/tables.h"
-#include "core/shell/cmdlog.h"
 #include "platform/base/sjis.h"
 
 namespace {

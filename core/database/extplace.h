@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/database/records.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 namespace extplace {
 

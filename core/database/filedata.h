@@ -23,10 +23,10 @@
 #include "core/classlib/containers.h"
 #include "core/database/colortable.h"
 #include "core/database/initdata.h"
+#include "core/database/outline.h"
+#include "core/database/primelements.h"
 #include "core/database/records.h"
 #include "core/database/styletables.h"
-#include "core/display/elements.h"
-#include "core/display/outline.h"
 #include "platform/base/wintypes.h"
 
 class CAD_WindowData;
@@ -47,6 +47,10 @@ struct CLI_PrimAttrTag {
   int32_t HideMine;
   int32_t HidePartner;
 };
+
+// Clears the selection of embedded items in the views of the current project
+// (1 when one was selected); set by the documents, which hold the items.
+extern int (*CAD_ResetSelectItemHook)();
 
 // Longest file path a project keeps.
 constexpr int CAD_FILE_PATH_MAX = 512;
@@ -282,7 +286,7 @@ class CAD_FileData {
   void ConvertLengthToPrim(double* length);
   void ConvertAngleToPrim(double* angle, int link);
 
-  // ===== Current-prim attributes, pending changes, iterators (attrs.cpp) ===
+  // ===== Current-prim attributes, pending changes, iterators (currentprim.cpp) ===
   LONG SetCurPrimLayer(int16_t layer);
   LONG SetGroupPrim(LONG group);
   LONG SetCurPrimLStyle(int16_t id);
@@ -563,7 +567,7 @@ class CAD_FileData {
                   double* maxY);
 
   // ===== Display: layer and link transforms, drawing elements ============
-  // (core/display/elements.cpp)
+  // (core/database/primelements.cpp)
   void SetLayerTransform(const CAD_LayerRec* drawLayer, const CAD_LayerRec* primLayer);
   const CAD_LayerTransform& LayerTransform() const { return m_layerTransform; }
   void GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* count,
@@ -986,7 +990,7 @@ class CAD_FileData {
   CAD_FontTable m_fonts;
   CAD_ColorTable m_colors;
   CAD_PatternTable m_patterns;
-  // Layer transform and element decoders (core/display/elements.cpp).
+  // Layer transform and element decoders (core/database/primelements.cpp).
   CAD_LayerTransform m_layerTransform;
   CAD_DecoderState m_queryDecoder;
   CAD_DecoderState m_paintDecoder;

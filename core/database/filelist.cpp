@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 
 CAD_FileData* CurFile = nullptr;
 CAD_WindowData* CurWindow = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/geometry/geo_angles.h"
 #include "core/geometry/sge.h"
 #include "core/geometry/sge_split.h"
 

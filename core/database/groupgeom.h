@@ -9,9 +9,9 @@
 
 #include <vector>
 
+#include "core/database/primelements.h"
 #include "core/database/records.h"
-#include "core/display/elements.h"
-#include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_boxes.h"
 
 class CAD_FileData;
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/groupgeom.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 
@@ -509,7 +509,7 @@ LONG CAD_FileData::GroupRectOf(const CAD_GroupMembers& members, LONG slot, doubl
     if (p->Flags & PRIM_HIDE) return true;
     if (shownOnly) {
       LONG mode = PrimLayerMode(*p);
-      if (mode != 1 && mode != 2) return true;
+      if (mode != CAD_LAYER_DRAW && mode != CAD_LAYER_EDIT) return true;
     }
     if (ExtendByPrim(i, box)) any = true;
     return true;
@@ -654,7 +654,7 @@ LONG CAD_FileData::SelectGroupPoint(double x, double y, char mode) {
     if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) continue;
     if (p->Owner == 0) continue;
     LONG lm = PrimLayerMode(*p);
-    if (lm != 1 && lm != 2) continue;
+    if (lm != CAD_LAYER_DRAW && lm != CAD_LAYER_EDIT) continue;
     if (p->MaxX < static_cast<LONG>(std::floor(x - m)) || p->MinX > static_cast<LONG>(std::ceil(x + m)) ||
         p->MaxY < static_cast<LONG>(std::floor(y - m)) || p->MinY > static_cast<LONG>(std::ceil(y + m))) {
       continue;

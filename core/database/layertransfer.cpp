@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "core/database/filedata.h"
+#include "core/database/hooks.h"
+#include "core/database/primelements.h"
 #include "core/database/tables.h"
-#include "core/display/elements.h"
 
 namespace {
 
@@ -702,6 +703,6 @@ LONG CAD_FileData::InsertGathered(int16_t n, const LONG* sourceLayerIds, const L
   // 4. The copied objects carry no file time, so their files are loaded
   // here; then the changed object is shown.
   UpdateExternal();
-  PaintChangedExternal();
+  CAD_PaintChangedExternal(*this);
   return 0;
 }

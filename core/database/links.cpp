@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/database/cmdlog.h"
 #include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/prjutil.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/sge_positions.h"
-#include "core/shell/cmdlog.h"
 
 LONG CAD_FileData::IsLinkObject() {
   CAD_ObjectRec o;

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/tables.h"
-#include "core/shell/cmdlog.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // values mapped by name, and groups with their system object.
 #include <cstring>
 
+#include "core/database/cmdlog.h"
 #include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 
 namespace {
 
@@ -232,14 +232,14 @@ static LONG ControlLayer(CAD_FileData& f) {
   CAD_LayerRec l;
   std::memset(&l, 0, sizeof l);
   std::strcpy(l.Name, kControlLayerName);
-  l.Mode = 5;
+  l.Mode = CAD_LAYER_HIDDEN;
   LONG id = f.InsertLayer(&l);
   if (id < 0) return -1;
   CAD_PlanLayer e;
   std::memset(&e, 0, sizeof e);
   e.PlanId = plan;
   e.LayerId = id;
-  e.Mode = 5;
+  e.Mode = CAD_LAYER_HIDDEN;
   f.InsertPlanLayer(plan, &e, -1);
   for (LONG w = 0; w < FileWindowList.CountWindow(); ++w) {
     if (FileWindowList.GetWindowFileId(w) != f.GetFileId()) continue;

@@ -2,9 +2,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/tables.h"
-#include "core/shell/cmdlog.h"
 
 namespace {
 
@@ -354,7 +354,7 @@ LONG CAD_FileData::SetLayerMode(LONG position, uint8_t mode) {
   if (!ListGet(m_layers, position, l)) return -1;
   l.Mode = mode;
   ListPut(m_layers, position, l);
-  if (mode == 1) m_curLayer = position;
+  if (mode == CAD_LAYER_DRAW) m_curLayer = position;
   return 0;
 }
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 
 namespace {
 

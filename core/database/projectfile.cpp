@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/projectload.h"
 #include "core/database/recordstream.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 
 namespace {
 
@@ -783,7 +783,7 @@ LONG CAD_FileData::LoadProjectFile(const char* path, int repair) {
 
   for (LONG i = 0; i < fresh->m_planLayers.Count(); ++i) {
     CAD_PlanLayer* e = reinterpret_cast<CAD_PlanLayer*>(fresh->m_planLayers.Ptr(i));
-    if (e && (e->Mode < 1 || e->Mode > 5)) e->Mode = 2;
+    if (e && (e->Mode < CAD_LAYER_DRAW || e->Mode > CAD_LAYER_HIDDEN)) e->Mode = CAD_LAYER_EDIT;
   }
   std::vector<uint8_t> faulty;
   std::string problem;

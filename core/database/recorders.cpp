@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/prjutil.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/sge_positions.h"
-#include "core/shell/cmdlog.h"
 #include "platform/base/crtfmt.h"
 
 namespace {

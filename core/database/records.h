@@ -189,6 +189,15 @@ struct CAD_LayerRec {
 };
 constexpr size_t kLayerRecSize = 222;
 
+// Modes of a window's layer and of a plan-layer entry: how the layer takes
+// part in the window. At most one layer of a window is the drawing layer.
+constexpr uint8_t CAD_LAYER_DRAW = 1;     // the drawing layer: shown, searched, takes input
+constexpr uint8_t CAD_LAYER_EDIT = 2;     // shown and searched
+constexpr uint8_t CAD_LAYER_REFER = 3;    // a reference: shown and searched
+constexpr uint8_t CAD_LAYER_DISPLAY = 4;  // shown only
+constexpr uint8_t CAD_LAYER_HIDDEN = 5;   // not shown
+constexpr uint8_t CAD_LAYER_UNUSED = 6;
+
 struct CAD_ObjectRec {
   LONG Id;
   LONG Serial;

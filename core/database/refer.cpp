@@ -4,13 +4,14 @@
 #include <memory>
 #include <new>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/hooks.h"
 #include "core/database/projectfile.h"
 #include "core/database/projectload.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/windowdata.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ LONG CAD_FileData::LoadRefer(const char* path, int16_t nLayers, const LONG* laye
       }
     for (LONG i = 0; i < f.m_layers.Count(); ++i) {
       CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f.m_layers.Ptr(i));
-      l->Mode = shown(i) ? 2 : 5;
+      l->Mode = shown(i) ? CAD_LAYER_EDIT : CAD_LAYER_HIDDEN;
       for (LONG k = 0; k < f.m_planLayers.Count(); ++k) {
         CAD_PlanLayer* e = reinterpret_cast<CAD_PlanLayer*>(f.m_planLayers.Ptr(k));
         if (e && e->LayerId == l->Id) e->Mode = l->Mode;
@@ -198,7 +199,7 @@ LONG CAD_FileData::LoadRefer(const char* path, int16_t nLayers, const LONG* laye
       RebuildLayerIndex();
     }
   }
-  PaintChangedExternal();
+  CAD_PaintChangedExternal(*this);
   APP_WriteLog(1, "Load Refer:PRJID=%ld, RefFile=%s, Col=%hd", m_fileId, path ? path : "", colour);
   return result == CAD_FILE_OK ? 0 : -1;
 }

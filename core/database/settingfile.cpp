@@ -2,11 +2,11 @@
 // format lines and its setting block.
 #include <cstring>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/projectfile.h"
 #include "core/database/recordstream.h"
 #include "core/database/tables.h"
-#include "core/shell/cmdlog.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_boxes.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_split.h"
 
@@ -32,6 +33,13 @@ bool BoxOutOfRange(int x, int y, int rd) {
   return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit ||
          Y - R < -kDeviceLimit;
 }
+
+// Geometry divides ellipses (for boxes and distances) as the current
+// window draws them.
+int CurrentWindowDivisions(double ax, double ay, double e) {
+  return CurWindow ? CurWindow->CircleDivCount(ax, ay, e) : 0;
+}
+[[maybe_unused]] const bool g_divisionsHooked = (GEO_SetDivisionSource(CurrentWindowDivisions), true);
 
 }  // namespace
 

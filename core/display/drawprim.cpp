@@ -9,21 +9,16 @@
 #include <cstring>
 #include <vector>
 
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/outline.h"
 #include "core/database/tables.h"
-#include "core/display/outline.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_ellipse.h"
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_spline.h"
-#include "core/shell/custmdata.h"
-
-// The device layer's DrawText macro would rename the window's text call.
-#ifdef DrawText
-#undef DrawText
-#endif
 
 namespace {
 

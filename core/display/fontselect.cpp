@@ -10,16 +10,8 @@
 #include "core/database/colortable.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/base/sjis.h"
-
-namespace {
-
-COLORREF Rgb(const CAD_ColorStruct& c) {
-  return RGB(c.Red & 0xFF, c.Green & 0xFF, c.Blue & 0xFF);
-}
-
-}  // namespace
 
 void CAD_WindowData::LoadFont(int16_t id) {
   if (m_styleSource) {
@@ -79,13 +71,13 @@ LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int 
   } else if (highlight && !m_printing && CAD_HighlightSelect) {
     rgb = static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(m_highlightColorId)));
   } else {
-    rgb = Rgb(m_penColor);
+    rgb = CAD_Rgb(m_penColor);
     CAD_ColorStruct c;
     if (m_font.Color != 0) {
       if (m_styleSource) {
-        if (m_styleSource->GetColor(m_font.Color, &c) == 0) rgb = Rgb(c);
+        if (m_styleSource->GetColor(m_font.Color, &c) == 0) rgb = CAD_Rgb(c);
       } else if (StyleProject()->GetColorOrDefault(&c, m_font.Color) == 0) {
-        rgb = Rgb(c);
+        rgb = CAD_Rgb(c);
       }
     }
   }

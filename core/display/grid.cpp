@@ -8,8 +8,8 @@
 #include "core/classlib/gdiobj.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
-#include "core/geometry/geo_angles.h"
+#include "core/database/windowdata.h"
+#include "core/geometry/geo_clip.h"
 #include "platform/base/sjis.h"
 
 namespace {
@@ -137,7 +137,7 @@ LONG CAD_WindowData::SetGridMarker(char kind, double x, double y, double size, c
   if (kind != 14) return -1;
   CAD_MarkerRec m = NewMarker(kind, x, y, size);
   CopyText(m.Text, text);
-  m.Style = style == 0 ? 34 : style;
+  m.Style = style == 0 ? CAD_MARKER_TEXT_ALIGN : style;
   m.ColorId = static_cast<int16_t>(m_markerColorId);
   m.Angle = m_drawAngle;
   return Append(m_gridMarkers, m);
@@ -173,7 +173,7 @@ LONG CAD_WindowData::AddTempTextMarker(char kind, double x, double y, double siz
   if (kind != 14) return -1;
   CAD_MarkerRec m = NewMarker(kind, x, y, size);
   CopyText(m.Text, text);
-  m.Style = style == 0 ? 34 : style;
+  m.Style = style == 0 ? CAD_MARKER_TEXT_ALIGN : style;
   m.Angle = angle;
   m.ColorId = static_cast<int16_t>(colour >= 1 ? colour : m_markerColorId);
   return Append(m_tempMarkers, m);

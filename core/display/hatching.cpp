@@ -9,10 +9,10 @@
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/outline.h"
 #include "core/database/styletables.h"
 #include "core/database/tables.h"
-#include "core/display/outline.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/geo_path.h"
 #include "core/geometry/sge_spline.h"

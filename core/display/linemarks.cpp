@@ -8,7 +8,7 @@
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_ellipse.h"
 #include "platform/base/sjis.h"

@@ -11,15 +11,11 @@
 #include "core/database/colortable.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 int32_t CAD_PenWidth = 1;
 
 namespace {
-
-COLORREF Rgb(const CAD_ColorStruct& c) {
-  return RGB(c.Red & 0xFF, c.Green & 0xFF, c.Blue & 0xFF);
-}
 
 COLORREF SystemRgb(LONG id) {
   return static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(id)));
@@ -104,7 +100,7 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
   else if (highlight && !m_printing && CAD_HighlightSelect)
     rgb = SystemRgb(m_highlightColorId);
   else
-    rgb = Rgb(m_penColor);
+    rgb = CAD_Rgb(m_penColor);
 
   CAD_PenWidth = 1;
   if (CurGdi) {
@@ -158,7 +154,7 @@ LONG CAD_WindowData::SelectBrush(short colorId, int erase, int highlight) {
   COLORREF rgb;
   if (source == kBrushProject) {
     LoadColor(&m_brushColor, colorId);
-    rgb = Rgb(m_brushColor);
+    rgb = CAD_Rgb(m_brushColor);
   } else {
     LONG id = source == kBrushBack ? m_backColorId : m_highlightColorId;
     if (SystemColorTable.Get(&m_brushColor, static_cast<int16_t>(id)) != 0) {
@@ -182,8 +178,8 @@ LONG CAD_WindowData::SelectGradBrush(char direction, char kind, char flag, short
       m_gradDirection = direction;
       m_gradKind = kind;
       m_gradFlag = flag;
-      m_gradColor1 = Rgb(a);
-      m_gradColor2 = Rgb(b);
+      m_gradColor1 = CAD_Rgb(a);
+      m_gradColor2 = CAD_Rgb(b);
       m_gradValue1 = value1;
       m_gradValue2 = value2;
       return 0;
@@ -193,20 +189,6 @@ LONG CAD_WindowData::SelectGradBrush(char direction, char kind, char flag, short
   }
   SelectBrush(0, 1, 0);
   return 0;
-}
-
-void CAD_WindowData::ResetGdiCache() {
-  m_lineStyle.Id = -1;
-  m_penColor.Id = -1;
-  m_brushColor.Id = -1;
-  m_brushSource = -1;
-  m_font.Id = -1;
-  m_pattern.Id = -1;
-  m_penErase = 0;
-  m_penHighlight = 1;
-  m_fontErase = 0;
-  m_fontHighlight = 1;
-  ++m_gdiCacheResets;
 }
 
 void CAD_WindowData::GetBoxCorners(double cx, double cy, double width, double height, POINT out[4]) {

@@ -11,8 +11,8 @@
 
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
-#include "core/geometry/geo_angles.h"
+#include "core/database/windowdata.h"
+#include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_spline.h"
 

@@ -11,7 +11,7 @@
 #include "core/database/filelist.h"
 #include "core/database/groupgeom.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct OrderRanks {
     std::vector<CAD_LayerRec> shown;
     for (LONG i = 0; i < w.m_layers.Count(); ++i) {
       CAD_LayerRec l;
-      if (!cad::Get(w.m_layers, i, l) || l.Mode == 5) continue;
+      if (!cad::Get(w.m_layers, i, l) || l.Mode == CAD_LAYER_HIDDEN) continue;
       shown.push_back(l);
       for (int v : {int(l.FillOrder), int(l.LineOrder)}) {
         if (v > maxPos) maxPos = v;
@@ -156,7 +156,7 @@ class ListPainter {
     CAD_PrimExtRec x;
     if (!cad::Get(f_.m_prims, index, p) || !cad::Get(f_.m_primExts, index, x)) return;
     if (!SetLayer(p.Layer)) return;
-    if (s_.w->GetLayerMode(p.Layer) == 5) return;
+    if (s_.w->GetLayerMode(p.Layer) == CAD_LAYER_HIDDEN) return;
     if (!f_.IsPrimRectOverlap(&p, s_.view[0], s_.view[1], s_.view[2], s_.view[3])) return;
     // A prim that drew something here is shown again by the next full
     // paint, even when it drew nothing there last time (un-hidden, moved).
@@ -241,7 +241,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
       // orders, which a reference ignores.
       layerOk = refer ? GetLayerAt(&layer, p.Layer) >= 0 : w->GetLayer(&layer, p.Layer) >= 0;
     }
-    if (!layerOk || layer.Mode == 5) continue;
+    if (!layerOk || layer.Mode == CAD_LAYER_HIDDEN) continue;
     const bool filled = Filled(p, x);
     const int fo = refer ? 0 : layer.FillOrder;
     const int lo = refer ? 0 : layer.LineOrder;

@@ -9,19 +9,15 @@
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/classlib/numtext.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/primelements.h"
 #include "core/database/tables.h"
-#include "core/display/elements.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_split.h"
-#include "core/shell/custmdata.h"
 #include "platform/base/sjis.h"
-
-#ifdef DrawText
-#undef DrawText
-#endif
 
 void (*CAD_InvalidateViewRect)(const RECT* rect, BOOL erase) = nullptr;
 

@@ -11,11 +11,8 @@
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/base/sjis.h"
-
-// The device layer's DrawText macro would rename the members defined here.
-#undef DrawText
 
 // The neutral font selected while the text font is made again, so that the
 // font being replaced is no longer in the device when it is deleted.

@@ -9,11 +9,11 @@
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/database/colortable.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
-#include "core/display/windowdata.h"
-#include "core/shell/custmdata.h"
+#include "core/database/windowdata.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/gdi/gdifuncs.h"
 
 namespace {

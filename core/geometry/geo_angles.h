@@ -23,20 +23,7 @@ double GEO_SumAngle(double a, double b);
 // The signed angle travelled from `from` to `to` (dir >= 1 counter-clockwise).
 double GEO_AngleSpan(double from, double to, int dir);
 
-// ----- Segment clipping -----
-// Clips the segment (x1, y1)-(x2, y2) in place to [xmin, xmax] x [ymin, ymax]
-// (edges count as inside). -1 when it lies wholly outside (the segment is
-// left as it was); else 0 nothing moved, 1 the first end moved, 2 the second,
-// 3 both.
-int GEO_ClipLinRect(double xmin, double ymin, double xmax, double ymax, double* x1, double* y1,
-                    double* x2, double* y2);
-// As GEO_ClipLinRect, but never -1: an edge with both ends beyond it is passed
-// over, and every coordinate left more than 0.001 beyond its bound is set onto
-// the bound afterwards (not counted as a move).
-int GEO_ClipLinRectClamp(double xmin, double ymin, double xmax, double ymax, double* x1,
-                         double* y1, double* x2, double* y2);
-
-// ----- Signed-sweep intersections, shape boxes and scratch buffers -----
+// ----- Signed-sweep intersections and scratch buffers -----
 #include "core/classlib/containers.h"
 
 // The results of SGE_InterLinArc_02 on the converted arc.
@@ -58,27 +45,6 @@ int GEO_InterArcArcSigned(double c1x, double c1y, double r1, double start1, doub
                           double c2x, double c2y, double r2, double start2, double sweep2,
                           int* count, double* pax, double* pay, double* pbx, double* pby);
 
-// Boxes are four values xmin, ymin, xmax, ymax that each shape only widens; a
-// box being built starts as (1e10, 1e10, -1e10, -1e10).
-void GEO_ExtendBox(double x, double y, double* xmin, double* ymin, double* xmax, double* ymax);
-void GEO_BoxCir(double cx, double cy, double r, double* xmin, double* ymin, double* xmax,
-                double* ymax);
-// Signed sweep.
-void GEO_BoxArc(double cx, double cy, double r, double start, double sweep, double* xmin,
-                double* ymin, double* xmax, double* ymax);
-// Ellipses and elliptic arcs are taken in by their division points, as many
-// as the current window draws; without a window (or in record mode, where
-// the window gives no count) they are divided into GEO_DEFAULT_DIVISIONS, so
-// an ellipse never drops out of a box.
-void GEO_BoxElp(double cx, double cy, double ax, double ay, double e, double* xmin, double* ymin,
-                double* xmax, double* ymax);
-void GEO_BoxEArc(double cx, double cy, double ax, double ay, double start, double sweep, double e,
-                 double* xmin, double* ymin, double* xmax, double* ymax);
-constexpr int GEO_DEFAULT_DIVISIONS = 360;
-// The division count of an ellipse with the axis (ax, ay) and e: the current
-// window's, or GEO_DEFAULT_DIVISIONS where it gives none; even, 2..360.
-int GEO_DivisionsFor(double ax, double ay, double e);
-
 // Process-wide scratch of division points and spline runs: 2,000 x values,
 // 2,000 y values. Not reentrant. GEO_ScratchReady sets them up on first use
 // and is false when no memory could be had.
@@ -87,7 +53,7 @@ extern C_BUFFER GEO_ScratchX;
 extern C_BUFFER GEO_ScratchY;
 bool GEO_ScratchReady();
 
-// ----- Arc division, chamfers, distances and spline boxes -----
+// ----- Arc division, chamfers and distances -----
 
 // The per-section point counts of a spline run (2,000 ints), beside
 // GEO_ScratchX/Y; GEO_ScratchReady sets it up with them.
@@ -122,7 +88,3 @@ int GEO_DistPntEArc(double cx, double cy, double ax, double ay, double start, do
 // The spline through the n points, divided into 10 n parts; section gets the
 // index s of the span between through points s and s + 1 that is nearest.
 int GEO_DistPntSpl(int n, double* x, double* y, double px, double py, double* dist, int* section);
-
-// All 10 n + 1 division points of the spline through the n points.
-void GEO_BoxSpl(int n, double* x, double* y, double* xmin, double* ymin, double* xmax,
-                double* ymax);

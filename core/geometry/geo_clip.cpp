@@ -1,7 +1,7 @@
 // Clipping of segments to axis-parallel rectangles, edge by edge.
 #include <cmath>
 
-#include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_lines.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_boxes.h"
 #include "core/geometry/sge_inter.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_positions.h"

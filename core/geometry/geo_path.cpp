@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_boxes.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_ellipse.h"
 #include "core/geometry/sge_equations.h"

@@ -2,9 +2,8 @@
 // buffers of the prim-geometry layer.
 #include <cmath>
 
-#include "core/database/filelist.h"
-#include "core/display/windowdata.h"
 #include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_boxes.h"
 #include "core/geometry/sge_inter.h"
 #include "core/geometry/sge_relations.h"
 #include "core/geometry/sge_spline.h"
@@ -93,8 +92,14 @@ void GEO_BoxArc(double cx, double cy, double r, double start, double sweep, doub
                 xmax, ymax);
 }
 
+namespace {
+GEO_DivisionSource g_divisionSource = nullptr;
+}  // namespace
+
+void GEO_SetDivisionSource(GEO_DivisionSource source) { g_divisionSource = source; }
+
 int GEO_DivisionsFor(double ax, double ay, double e) {
-  int n = CurWindow ? CurWindow->CircleDivCount(ax, ay, e) : 0;
+  int n = g_divisionSource ? g_divisionSource(ax, ay, e) : 0;
   if (n <= 0 || n > GEO_DEFAULT_DIVISIONS) n = GEO_DEFAULT_DIVISIONS;
   n &= ~1;
   return n < 2 ? GEO_DEFAULT_DIVISIONS : n;

@@ -11,8 +11,11 @@
 #include "core/classlib/containers.h"
 #include "core/classlib/file.h"
 #include "core/database/styletables.h"
-#include "core/shell/cmdlog.h"
-#include "core/shell/placeholder_shellframe.h"
+#include "core/database/cmdlog.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 

@@ -20,7 +20,10 @@
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/shell/placeholder_shellframe.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"

@@ -9,7 +9,10 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/shell/frames.h"
-#include "core/shell/placeholder_shellframe.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
 #include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
@@ -58,6 +61,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
 int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   APP_WmCreate = RegisterWindowMessageA("TKMD_WM_CREATE");
+  APP_SetMainFrame(this);
   m_bAutoMenuEnable = FALSE;
   // The bars: each fails the creation when it cannot be made.
   struct Bar {
@@ -100,6 +104,8 @@ void CMainFrame::OnDestroy() {
   CMDIFrameWnd::OnDestroy();
   App.Hwnd(nullptr);
   if (C_WINDOW* w = APP_LibMainWindow()) w->Hwnd(nullptr);
+  APP_SetMainFrame(nullptr);
+  APP_DrawingView = nullptr;
   PostQuitMessage(0);
 }
 
@@ -220,7 +226,7 @@ LRESULT CMainFrame::OnHostCreateView(WPARAM wp, LPARAM lp) {
     doc->OnCloseDocument();
     return 0;
   }
-  APP_SetView(view);
+  APP_DrawingView = view;
   doc->OnNewDocument();
   view->OnInitialUpdate();
   const char* path = reinterpret_cast<const char*>(wp);

@@ -8,9 +8,12 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/elements/dispatch.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/cmdlog.h"
 #include "core/shell/frames.h"
-#include "core/shell/placeholder_shellframe.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
 #include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
@@ -41,12 +44,12 @@ bool InTable(const int32_t* table, int n, int id) {
 }
 
 // Toggles one pick bit and keeps the combinations that go together.
-void TogglePick(int32_t bit) {
-  int32_t& f = ViewInput.snapMask;
+void TogglePick(uint32_t bit) {
+  uint32_t& f = CommandState.PickFlags;
   f ^= bit;
   if (bit & PICK_NONE) f &= PICK_NONE | PICK_GRID;
-  else if (bit & (PICK_DIVIDE | PICK_TWO_CROSS)) f &= bit | PICK_GRID;
-  else f &= ~(PICK_NONE | PICK_DIVIDE | PICK_TWO_CROSS);
+  else if (bit & (PICK_DIVIDE | PICK_CROSS2)) f &= bit | PICK_GRID;
+  else f &= ~(PICK_NONE | PICK_DIVIDE | PICK_CROSS2);
   APP_UpdatePickButtons(1);
 }
 
@@ -122,28 +125,28 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   // 5. Pick modes.
   switch (id) {
     case 706:
-      if (ViewInput.snapMask & PICK_GRID) TogglePick(PICK_GRID);
+      if (CommandState.PickFlags & PICK_GRID) TogglePick(PICK_GRID);
       break;
     case 1321: TogglePick(PICK_NONE); break;
     case 1322: TogglePick(PICK_END); break;
-    case 1323: TogglePick(PICK_MID); break;
+    case 1323: TogglePick(PICK_MIDDLE); break;
     case 1324: TogglePick(PICK_CROSS); break;
-    case 1325: TogglePick(PICK_ONLINE); break;
+    case 1325: TogglePick(PICK_ON_LINE); break;
     case 1328: TogglePick(PICK_GRID); break;
     case 1326:
     case 1327:
       // Switching on asks for the count or distance first (the dialogs come
       // with the grid command); switching off needs no question.
-      if (ViewInput.snapMask & (id == 1326 ? PICK_DIVIDE : PICK_OFFSET)) TogglePick(id == 1326 ? PICK_DIVIDE : PICK_OFFSET);
+      if (CommandState.PickFlags & (id == 1326 ? PICK_DIVIDE : PICK_OFFSET)) TogglePick(id == 1326 ? PICK_DIVIDE : PICK_OFFSET);
       break;
     default: break;
   }
   // 6. Cursor constraints.
   if (id == kConstrainAxis || id == kConstrainAngle) {
-    if (id == kConstrainAngle && ViewInput.constraint != kConstrainAngle) {
+    if (id == kConstrainAngle && APP_CursorConstraint != kConstrainAngle) {
       ViewInput.angleInputOn = 0;  // the angle input comes with the angle command
     }
-    ViewInput.constraint = ViewInput.constraint == id ? 0 : id;
+    APP_CursorConstraint = APP_CursorConstraint == id ? 0 : id;
     APP_ToggleCursorConstraint(id);
   }
   // 8. The group dispatchers in turn.
@@ -158,13 +161,13 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   }
   // 9. Selection modes and the edit dispatcher.
   int editId = id;
-  if (id >= 1301 && id <= 1304) ViewInput.selectMode = 1309;
-  else if (id >= 1305 && id <= 1308) ViewInput.selectMode = 1311;
-  else if (id >= 1315 && id <= 1318) ViewInput.selectMode = 1314;
+  if (id >= 1301 && id <= 1304) APP_SelectMode = 1309;
+  else if (id >= 1305 && id <= 1308) APP_SelectMode = 1311;
+  else if (id >= 1315 && id <= 1318) APP_SelectMode = 1314;
   else if (id == 1309 || id == 1311 || id == 1314) {
-    ViewInput.selectMode = id;
+    APP_SelectMode = id;
     editId = 0;
-    if (CAD_DrawComClass* c = ViewInput.current) {
+    if (CAD_DrawComClass* c = CommandState.Command) {
       int cur = static_cast<int>(c->Id()), kind = -1;
       if (cur >= 1301 && cur <= 1304) kind = cur - 1301;
       else if (cur >= 1305 && cur <= 1308) kind = cur - 1305;

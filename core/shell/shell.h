@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/shell/shellcontrol.h"
 #include "platform/mfc/afxwin.h"
 
 class CAD_DrawComClass;
@@ -44,29 +45,6 @@ extern int32_t APP_ShellType;
 // The start-up file name: from the command line or handed over by a second instance.
 extern std::string APP_StartupFile;
 
-// ---- Shell control ------------------------------------------------------
-class CAD_ShellControl {
- public:
-  BOOL StartupPhase1();
-  BOOL StartupPhase2();
-  BOOL StartupPhase3();
-  // Non-zero stops the exit.
-  BOOL QueryExit();
-  BOOL Shutdown();
-  BOOL OnUserMessage(int code, int value);
-  int ExecCommand(int id, int = 0, int = 0);
-  int EndInterruptCommand(int previousId, int id);
-  // 1 when no other instance runs (after this one came to the front, or
-  // handed its file over).
-  int CheckSingleInstance();
-
-  int32_t m_lastCommand = 0;
-  // The group dispatchers the central execution asks in turn; a test may
-  // put its own in a slot.
-  int (*m_dispatch[4])(int) = {};
-};
-extern CAD_ShellControl ShellControl;
-
 // Previous command id and menu number of the central execution.
 extern int32_t APP_PrevCommand;
 extern int32_t APP_MenuNo;
@@ -89,6 +67,16 @@ std::string APP_CutAtParenthesis(const char* text);
 extern int32_t APP_ShortcutItems[100];
 extern int32_t APP_CommandAccels[20];
 int CLI_ExecTkmdCommand(int id);
+
+// The class library's main-window object (message boxes over the main frame).
+class C_WINDOW;
+C_WINDOW* APP_LibMainWindow();
+
+// The coordinate box's buttons follow the state; the box comes with the
+// tool bars, and until then these have no button to check.
+void APP_UpdatePickButtons(int on);
+void APP_ToggleCursorConstraint(int id);
+void APP_UpdateSelectButtons(int id);
 
 // ---- Error trap ----------------------------------------------------------
 // Installs the trap for floating-point errors, illegal instructions, access

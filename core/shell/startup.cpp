@@ -22,22 +22,25 @@
 #include "core/database/copybuffer.h"
 #include "core/database/filelist.h"
 #include "core/database/styletables.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/cmdlog.h"
 #include "core/shell/defparams.h"
 #include "core/shell/frames.h"
-#include "core/shell/placeholder_shellframe.h"
+#include "core/database/custmdata.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
+#include "core/shell/msgbank.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "platform/ole/ole.h"
+#include "platform/user/remote.h"
 #include "core/shell/projects.h"
 
 extern char** environ;
 
 CTkmdApp theApp;
 CCommandLineInfo APP_CmdInfo;
-CAD_ShellControl ShellControl;
 
 int32_t APP_StartupComplete = 0;
 int32_t APP_NewDocBuildsProject = 0;
@@ -138,7 +141,19 @@ std::string CommandLineFile(const std::string& text) {
   return "";
 }
 
+// The settings file before the settings object has read it (phase one).
+int IniInt(const char* section, const char* key, int defaultValue) {
+  return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, APP_SettingsPath().c_str()));
+}
+
 }  // namespace
+
+// The class library's main-window object, bound to the main frame's window.
+C_WINDOW* APP_LibMainWindow() {
+  static C_MAINWINDOW w(1001, [](HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(h, m, wp, lp); },
+                        "TKMD_FRAME");
+  return &w;
+}
 
 // ---- The application object ---------------------------------------------
 
@@ -178,7 +193,7 @@ BOOL CTkmdApp::InitInstance() {
   // 5. Phase one.
   if (!ShellControl.StartupPhase1()) return fail();
   // 6. The splash program, unless embedded.
-  if (!APP_CmdInfo.m_bRunEmbedded && CUST_GetProfileInt("その他", "InitialBitmap", 1) != 0) StartSplash();
+  if (!APP_CmdInfo.m_bRunEmbedded && IniInt("その他", "InitialBitmap", 1) != 0) StartSplash();
   // 7, 8.
   APP_StartupComplete = 0;
   SetRegistryKey(kCompany);
@@ -202,6 +217,7 @@ BOOL CTkmdApp::InitInstance() {
   APP_CmdInfo = CCommandLineInfo();
   ParseCommandLine(APP_CmdInfo);
   if (!ShellControl.StartupPhase2()) {
+    APP_SetMessageFolder(nullptr);
     CloseAllDocuments(FALSE);
     if (m_pMainWnd) m_pMainWnd->DestroyWindow();
     m_pMainWnd = nullptr;
@@ -291,12 +307,13 @@ BOOL CAD_ShellControl::StartupPhase1() {
   // 1. Table capacities and the copy buffer.
   CopyBuffer.Init();
   // 2. Settings of "その他".
-  int cmdLog = CUST_GetProfileInt("その他", "CmdLog", 0);
-  int cmdLogSize = CUST_GetProfileInt("その他", "CmdLogSize", 1);
-  g_enableGradation = CUST_GetProfileInt("その他", "EnableGradation", 1);
-  g_showControlPlanLayer = CUST_GetProfileInt("その他", "ShowControlPlanLayer", 0);
-  // 3.
-  APP_OpenCommandLog(cmdLog, cmdLogSize);
+  APP_ReadCommandLogSettings(APP_SettingsPath().c_str());
+  g_enableGradation = IniInt("その他", "EnableGradation", 1);
+  g_showControlPlanLayer = IniInt("その他", "ShowControlPlanLayer", 0);
+  // 3. The command log, in the user's plug-in folder.
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  APP_OpenCommandLogIn(APP_UserPluginFolder().c_str(), now.wMonth, now.wDay, now.wHour, now.wMinute);
   // 4. The registry accessor.
   Registry.Init(const_cast<char*>(kCompany), const_cast<char*>(kProduct));
   // 5.
@@ -318,6 +335,9 @@ BOOL CAD_ShellControl::StartupPhase1() {
   Message.InvalidText(const_cast<char*>("不正な入力です。"));
   Message.Title(const_cast<char*>("Tekuma"));
   // 10. The command state.
+  APP_ResetCommandState();
+  APP_CursorConstraint = 0;
+  APP_SelectMode = 1309;
   ViewInput = CAD_InputState();
   // 11, 12. The system attribute tables, then "tkmd.sys" over them.
   SystemLStyleTable.Init();
@@ -342,24 +362,26 @@ int CAD_ShellControl::CheckSingleInstance() {
 
 BOOL CAD_ShellControl::StartupPhase2() {
   // 1. Settings and message files.
-  if (!CUST_Init()) return FALSE;
+  if (!CustmData.Init()) return FALSE;
+  // A second start may send the application message from its own process.
+  AllowRemoteMessage(kAppUserMessage);
   // 2. Plug-ins come with their loader; every top-level item is enabled.
   CWnd* main = AfxGetMainWnd();
   HMENU menu = main ? main->GetMenu() : nullptr;
   for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) EnableMenuItem(menu, i, MF_BYPOSITION | MF_ENABLED);
   // 3. The error trap.
-  if (std::atoi(CUST_GetProfileString("その他", "ErrorTrap", "1").c_str()) != 0)
+  if (std::atoi(CustmData.GetProfileString("その他", "ErrorTrap", "1")) != 0)
     APP_SetErrorTrap(APP_LibMainWindow()->Hwnd());
   // 4.
   if (main) SetForegroundWindow(main->m_hWnd);
   // 5. Settings applied.
   ViewInput.numericPending = 0;
-  ViewControl.m_frameUse = CUST_GetProfileInt("ウィンドウ", "FrameUse", 0);
-  ViewControl.m_frameShown = CUST_GetProfileInt("ウィンドウ", "Frame", 0);
-  if (CUST_GetProfileInt("その他", "AutoSave", 1) == 1) APP_ResetErrorTrap();
+  ViewControl.m_frameUse = CustmData.GetProfileInt("ウィンドウ", "FrameUse", 0);
+  ViewControl.m_frameShown = CustmData.GetProfileInt("ウィンドウ", "Frame", 0);
+  if (CustmData.GetProfileInt("その他", "AutoSave", 1) == 1) APP_ResetErrorTrap();
   // 7. The project folder of the settings.
   if (!APP_EmbeddedStart) {
-    std::string dir = CUST_GetProfileString("ディレクトリ", "Project", "");
+    std::string dir = CustmData.GetProfileString("ディレクトリ", "Project", "");
     if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     if (!dir.empty()) {
       std::string linux = winpath::LinuxOf(dir.c_str());
@@ -372,7 +394,7 @@ BOOL CAD_ShellControl::StartupPhase2() {
     }
   }
   // 8. Shell type: no version bit to test here, so "ShellType" decides (default the newer dialogs).
-  int shell = std::atoi(CUST_GetProfileString("その他", "ShellType", "-1").c_str());
+  int shell = std::atoi(CustmData.GetProfileString("その他", "ShellType", "-1"));
   APP_ShellType = (shell == 0 || shell == 1) ? shell : 1;
   // 11, 12. The menu reduced; the bars hidden.
   APP_ReduceMainMenu();
@@ -447,7 +469,8 @@ BOOL CAD_ShellControl::QueryExit() {
 
 BOOL CAD_ShellControl::Shutdown() {
   APP_SaveDefaultParams("tkmd.sys");
-  CUST_WriteProfileLong("その他", "WysiwygMode", 0);
+  APP_SetMessageFolder(nullptr);
+  CustmData.WriteProfileLong("その他", "WysiwygMode", 0);
   g_uiFont.Term();
   g_fixedFont.Term();
   if (g_msgFilterHook) UnhookWindowsHookEx(g_msgFilterHook);

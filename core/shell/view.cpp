@@ -8,9 +8,12 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/projectfile.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/shell/frames.h"
-#include "core/shell/placeholder_shellframe.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
 
@@ -133,7 +136,7 @@ void CChildFrame::OnClose() {
 CTkmdView::CTkmdView() = default;
 
 CTkmdView::~CTkmdView() {
-  if (APP_GetView() == this) APP_SetView(nullptr);
+  if (APP_GetView() == this) (APP_DrawingView = nullptr);
 }
 
 void CTkmdView::OnDraw(CDC* dc) { ViewControl.Paint(this, dc); }
@@ -209,3 +212,37 @@ void CTkmdView::OnMouseMove(UINT flags, CPoint pt) {
 BOOL CTkmdView::OnSetCursor(CWnd*, UINT, UINT) { return TRUE; }
 
 BOOL CTkmdView::OnEraseBkgnd(CDC*) { return CurWindow ? TRUE : FALSE; }
+
+// ---- Accessors of the drawing view and the documents ---------------------------
+
+CTkmdDoc* APP_GetViewDocument() { return APP_DrawingView ? APP_DrawingView->GetDocument() : nullptr; }
+LONG APP_GetViewWindowId() { return APP_DrawingView ? static_cast<LONG>(APP_DrawingView->m_windowId) : 0; }
+
+CTkmdView* APP_FindViewByWindow(LONG windowId) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return nullptr;
+  for (CDocTemplate* t : app->DocTemplates())
+    for (CDocument* d : t->Documents())
+      for (CView* v : d->Views())
+        if (CTkmdView* tv = dynamic_cast<CTkmdView*>(v))
+          if (tv->m_windowId == windowId) return tv;
+  return nullptr;
+}
+
+CTkmdDoc* APP_FindDocByFile(LONG fileId) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return nullptr;
+  for (CDocTemplate* t : app->DocTemplates())
+    for (CDocument* d : t->Documents())
+      if (CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(d))
+        if (doc->m_fileId == fileId) return doc;
+  return nullptr;
+}
+
+int APP_CountDocuments() {
+  CWinApp* app = AfxGetApp();
+  int n = 0;
+  if (app)
+    for (CDocTemplate* t : app->DocTemplates()) n += static_cast<int>(t->Documents().size());
+  return n;
+}

@@ -11,11 +11,14 @@
 #include "core/commands/drawcom.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_split.h"
 #include "core/shell/frames.h"
-#include "core/shell/placeholder_shellframe.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
 #include "core/shell/shell.h"
 
 CAD_InputState ViewInput;
@@ -90,11 +93,11 @@ void CAD_ViewControl::SnapPoint(double* x, double* y, int mask, int hover) {
   if ((mask & PICK_GRID) && CurWindow->SnapToGrid(x, y) > 0) kind = PICK_GRID;
   if (kind == 0) CurWindow->RoundPoint(x, y);
   if (GetAsyncKeyState(VK_CONTROL) & 0x8000) return;
-  const double fx = ViewInput.fixX, fy = ViewInput.fixY;
-  if (ViewInput.constraint == kConstrainAxis) {
+  const double fx = FixPoint.X, fy = FixPoint.Y;
+  if (APP_CursorConstraint == kConstrainAxis) {
     if (std::fabs(*x - fx) <= std::fabs(*y - fy)) *x = fx;
     else *y = fy;
-  } else if (ViewInput.constraint == kConstrainAngle) {
+  } else if (APP_CursorConstraint == kConstrainAngle) {
     double a = ViewInput.constraintAngle * 6.283185307 / 360.0;
     double f1[2], f2[2];
     SGE_InterLinPnt_02(fx, fy, fx + std::cos(a), fy + std::sin(a), *x, *y, &f1[0], &f1[1]);
@@ -151,7 +154,7 @@ void CAD_ViewControl::RepaintDrawingView() {
     if (SelectWindowId(v->m_windowId)) RepaintChanges(CurWindow->GetFileId());
 }
 
-int CAD_ViewControl::IsIdle() const { return !ViewInput.current && !ViewInput.gestureHeld; }
+int CAD_ViewControl::IsIdle() const { return !CommandState.Command && !ViewInput.gestureHeld; }
 
 // ---- Pointer ------------------------------------------------------------
 
@@ -168,12 +171,12 @@ int CAD_ViewControl::LButtonDown(CTkmdView* view) {
   } else {
     CursorPoint(view, &x, &y);
   }
-  if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, ViewInput.snapMask, 0);
+  if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
   else x = SGE_RoundOff1_02(x, 0), y = SGE_RoundOff1_02(y, 0);
   if (SpecialModeOn()) return 1;
   int changed = 0;
   if (ViewInput.interrupt) changed = ViewInput.interrupt->LButtonDown(x, y);
-  else if (ViewInput.current && !ViewInput.gestureHeld) changed = ViewInput.current->LButtonDown(x, y);
+  else if (CommandState.Command && !ViewInput.gestureHeld) changed = CommandState.Command->LButtonDown(x, y);
   if (changed) RepaintChanges(CurWindow->GetFileId());
   return 1;
 }
@@ -201,11 +204,11 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
     }
     if (!SpecialModeOn()) {
       if (ViewInput.interrupt) {
-        if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, ViewInput.snapMask, 0);
+        if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
         ViewInput.interrupt->LButtonUp(x, y);
-      } else if (!ViewInput.gestureHeld && ViewInput.current) {
-        if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, ViewInput.snapMask, 0);
-        ViewInput.current->LButtonUp(x, y);
+      } else if (!ViewInput.gestureHeld && CommandState.Command) {
+        if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+        CommandState.Command->LButtonUp(x, y);
         CAD_MouseState = 0;
       }
     }
@@ -244,15 +247,15 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   if (CAD_MouseState == 1 || CAD_MouseState == 3) x = ViewInput.pickX, y = ViewInput.pickY;
   bool left = Mouse.Left() != 0;
   if (!ViewInput.zoomRectOn && !ViewInput.angleInputOn && !ViewInput.crossPickOn) {
-    if (!ViewInput.current && !ViewInput.interrupt) SnapPoint(&x, &y, PICK_NONE, 0);
-    else if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, left ? PICK_NONE : ViewInput.snapMask, !left);
+    if (!CommandState.Command && !ViewInput.interrupt) SnapPoint(&x, &y, PICK_NONE, 0);
+    else if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, left ? PICK_NONE : CommandState.PickFlags, !left);
   }
   if (!SpecialModeOn() && !Mouse.Right()) {
-    CAD_DrawComClass* c = ViewInput.interrupt ? ViewInput.interrupt : ViewInput.current;
+    CAD_DrawComClass* c = ViewInput.interrupt ? ViewInput.interrupt : CommandState.Command;
     if (c) {
       if (left) c->LButtonDownMove(x, y);
       else c->LButtonUpMove(x, y);
-      if (c == ViewInput.current) c->GetParam(ViewInput.params);
+      if (c == CommandState.Command) c->GetParam(ViewInput.params);
     }
   }
   if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
@@ -275,8 +278,8 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
     if (ViewInput.interrupt) {
       changed = ViewInput.interrupt->RButtonDown(x, y);
     } else if (!SpecialModeOn()) {
-      if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, ViewInput.snapMask, 0);
-      if (CAD_DrawComClass* c = ViewInput.current) {
+      if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+      if (CAD_DrawComClass* c = CommandState.Command) {
         if (message == WM_LBUTTONDBLCLK) {
           changed = c->LButtonDClick(x, y);
         } else if (ViewInput.gestureMode) {
@@ -329,41 +332,41 @@ int CAD_ViewControl::KeyCommand(int id) {
 int CAD_ViewControl::Tab(double x, double y, double* values) {
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 1;
-  if (ViewInput.current && !SpecialModeOn()) {
+  if (CommandState.Command && !SpecialModeOn()) {
     ViewGdi gdi(view->m_hWnd);
     SetDrawSizeOf(view);
-    ViewInput.current->SetParam(values);
-    ViewInput.current->GetParam(values);
-    ViewInput.current->Tab(x, y);
+    CommandState.Command->SetParam(values);
+    CommandState.Command->GetParam(values);
+    CommandState.Command->Tab(x, y);
   }
   return 1;
 }
 
 int CAD_ViewControl::Return(double x, double y, double* values) {
   CTkmdView* view = APP_GetView();
-  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !ViewInput.current || SpecialModeOn()) return 1;
+  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !CommandState.Command || SpecialModeOn()) return 1;
   long fileId = CurWindow->GetFileId();
   RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
   SelectWindow(view);
   ViewGdi gdi(view->m_hWnd);
   SetDrawSizeOf(view);
-  ViewInput.current->SetParam(values);
-  if (ViewInput.current->Return(x, y)) RepaintChanges(fileId);
+  CommandState.Command->SetParam(values);
+  if (CommandState.Command->Return(x, y)) RepaintChanges(fileId);
   return 1;
 }
 
 int CAD_ViewControl::BackSpace(double x, double y) {
   CTkmdView* view = APP_GetView();
-  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !ViewInput.current) return 0;
+  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !CommandState.Command) return 0;
   ViewGdi gdi(view->m_hWnd);
-  return ViewInput.current->BackSpace(x, y);
+  return CommandState.Command->BackSpace(x, y);
 }
 
 int CAD_ViewControl::ShortCut(int item) {
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view)) return 1;
   long fileId = CurWindow->GetFileId();
-  if (!SpecialModeOn() && ViewInput.current && ViewInput.current->ShortCut(item)) RepaintChanges(fileId);
+  if (!SpecialModeOn() && CommandState.Command && CommandState.Command->ShortCut(item)) RepaintChanges(fileId);
   return 1;
 }
 
@@ -377,17 +380,17 @@ int CAD_ViewControl::EndCommand(int keepQuiet) {
   if (!view) return 1;
   UnsetInterrupt();
   int ended = 0;
-  if (ViewInput.current || ViewInput.zoomRectOn) {
+  if (CommandState.Command || ViewInput.zoomRectOn) {
     if (SelectWindow(view)) RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), 0, 0, 1);
     ViewInput.zoomRectOn = 0;
-    if (CAD_DrawComClass* c = ViewInput.current) {
+    if (CAD_DrawComClass* c = CommandState.Command) {
       if (!ViewInput.angleInputOn && !ViewInput.crossPickOn && !ViewInput.midPickOn) {
         if (!keepQuiet) {
           c->Init();
           c->EndCommand();
         }
-        ViewInput.current = nullptr;
-        ViewInput.cursorMode = 0;
+        CommandState.Command = nullptr;
+        CommandState.CursorMode = 0;
         CLI_OutputMessage(1000);
         ended = 1;
       }
@@ -400,15 +403,15 @@ int CAD_ViewControl::EndCommand(int keepQuiet) {
 
 int CAD_ViewControl::TermCommand() {
   CTkmdView* view = APP_GetView();
-  if (!view || !ViewInput.current) return 1;
-  if (ViewInput.current->Term()) view->Invalidate(TRUE);
+  if (!view || !CommandState.Command) return 1;
+  if (CommandState.Command->Term()) view->Invalidate(TRUE);
   return 1;
 }
 
 int CAD_ViewControl::ExecCommand() {
   CTkmdView* view = APP_GetView();
-  if (!view || !ViewInput.current || !SelectWindow(view)) return 1;
-  if (ViewInput.current->Exec()) {
+  if (!view || !CommandState.Command || !SelectWindow(view)) return 1;
+  if (CommandState.Command->Exec()) {
     CurFile->SetUndo();
     RepaintChanges(CurWindow->GetFileId());
   }
@@ -418,7 +421,7 @@ int CAD_ViewControl::ExecCommand() {
 int CAD_ViewControl::CancelCommand() {
   CTkmdView* view = APP_GetView();
   if (!view) return 1;
-  if (!ViewInput.current && !ViewInput.zoomRectOn && !ViewInput.angleInputOn) return 0;
+  if (!CommandState.Command && !ViewInput.zoomRectOn && !ViewInput.angleInputOn) return 0;
   if (SpecialModeOn()) {
     ViewInput.zoomRectOn = 0;
     return 1;
@@ -428,20 +431,20 @@ int CAD_ViewControl::CancelCommand() {
     c->Cancel();
     return 1;
   }
-  if (CAD_DrawComClass* c = ViewInput.current) return (c->Init() | c->EndCommand()) ? 1 : 0;
+  if (CAD_DrawComClass* c = CommandState.Command) return (c->Init() | c->EndCommand()) ? 1 : 0;
   return 0;
 }
 
 int CAD_ViewControl::Undo() {
   CTkmdView* view = APP_GetView();
-  if (view && (ViewInput.current || ViewInput.zoomRectOn) && SelectWindow(view) && CurFile->Undo() == 0)
+  if (view && (CommandState.Command || ViewInput.zoomRectOn) && SelectWindow(view) && CurFile->Undo() == 0)
     RepaintChanges(CurWindow->GetFileId());
   return 0;
 }
 
 int CAD_ViewControl::Redo() {
   CTkmdView* view = APP_GetView();
-  if (view && (ViewInput.current || ViewInput.zoomRectOn) && SelectWindow(view) && CurFile->Redo() == 0) {
+  if (view && (CommandState.Command || ViewInput.zoomRectOn) && SelectWindow(view) && CurFile->Redo() == 0) {
     RepaintChanges(CurWindow->GetFileId());
     CurWindow->ResetCancel();
   }

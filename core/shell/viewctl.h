@@ -8,7 +8,7 @@
 // and put back.
 //
 // The shared input state is one record for the process; the start-up resets
-// it (snap mask 1, divide count 10, offset distance 100.0).
+// it with the command state.
 #pragma once
 
 #include <cstdint>
@@ -17,41 +17,21 @@ class CAD_DrawComClass;
 class CTkmdView;
 class CDC;
 
-// Pick flags (the snap mask).
-enum APP_PickFlags : int32_t {
-  PICK_NONE = 1,
-  PICK_END = 2,
-  PICK_MID = 4,
-  PICK_CROSS = 8,
-  PICK_ONLINE = 16,
-  PICK_DIVIDE = 32,
-  PICK_OFFSET = 64,
-  PICK_GRID = 128,
-  PICK_TWO_CROSS = 256,
-};
-
 // Cursor constraints of the coordinate box.
 constexpr int32_t kConstrainAxis = 1341;   // horizontal or vertical only
 constexpr int32_t kConstrainAngle = 1342;  // a fixed angle
 
+// The input state beside the command state (pick flags, cursor mode,
+// current command, fixed point and constraint live there, core/shell/globals.h).
 struct CAD_InputState {
-  int32_t cursorMode = 0;  // 0 none, 1 drawing point input, 2 rectangle, 3 point, 4 editing point input, 5 polygon
-  int32_t snapMask = PICK_NONE;
-  int32_t divideCount = 10;
-  double offsetDistance = 100.0;
   int32_t cursorZone = 1;  // 1 point input in the drawing area
   int32_t zoneActive = 0;
   int32_t rightReleased = 0;
-  int32_t constraint = 0;  // 0, 1341 or 1342
   double constraintAngle = 0.0;
   int32_t zoomRectOn = 0, angleInputOn = 0, crossPickOn = 0, midPickOn = 0;
   int32_t gestureMode = 0, gestureHeld = 0, gestureUsed = 0, gestureX = 0, gestureY = 0;
   double pickX = 0.0, pickY = 0.0;  // the stored pick point
-  double fixX = 0.0, fixY = 0.0;    // the fixed point
   int32_t numericPending = 0;
-  int32_t shortcutWindowMenu = 0;
-  int32_t selectMode = 1309;
-  CAD_DrawComClass* current = nullptr;
   CAD_DrawComClass* interrupt = nullptr;
   double params[10] = {};
   int32_t lastX = -1, lastY = -1;

@@ -81,9 +81,9 @@ class Writer {
   }
   void Zeros(size_t n) { out_.insert(out_.end(), n, 0); }
   void U8(uint8_t v) { out_.push_back(v); }
-  void U16(uint16_t v) { U8(static_cast<uint8_t>(v)); U8(static_cast<uint8_t>(v >> 8)); }
-  void U32(uint32_t v) { U16(static_cast<uint16_t>(v)); U16(static_cast<uint16_t>(v >> 16)); }
-  void U64(uint64_t v) { U32(static_cast<uint32_t>(v)); U32(static_cast<uint32_t>(v >> 32)); }
+  void U16(uint16_t v) { Put<2>(v); }
+  void U32(uint32_t v) { Put<4>(v); }
+  void U64(uint64_t v) { Put<8>(v); }
   void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
   void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
@@ -100,6 +100,17 @@ class Writer {
   size_t Size() const { return out_.size(); }
 
  private:
+  // The low n bytes of v, least significant first, in one append: a save
+  // writes every field of every record through here.
+  template <size_t n>
+  void Put(uint64_t v) {
+    uint8_t b[n];
+    for (size_t k = 0; k < n; ++k) b[k] = static_cast<uint8_t>(v >> (8 * k));
+    size_t at = out_.size();
+    if (out_.capacity() - at < n) out_.reserve(at + n > 2 * at ? at + n : 2 * at);
+    out_.insert(out_.end(), b, b + n);
+  }
+
   std::vector<uint8_t>& out_;
 };
 

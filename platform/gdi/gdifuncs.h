@@ -184,7 +184,6 @@ int EnumFontFamiliesExA(HDC dc, LPLOGFONTA font, FONTENUMPROCA proc, LPARAM para
 int EnumFontsA(HDC dc, LPCSTR face, FONTENUMPROCA proc, LPARAM param);
 #define TextOut TextOutA
 #define ExtTextOut ExtTextOutA
-#define DrawText DrawTextA
 #define GetTextExtentPoint32 GetTextExtentPoint32A
 #define TabbedTextOut TabbedTextOutA
 #define EnumFontFamilies EnumFontFamiliesA

@@ -2,6 +2,10 @@
 // whatever later kinds need a HANDLE) is kept here under a value that is never
 // given out twice in a run, so a stale handle can never reach an object
 // opened later.
+//
+// Handle values stay below 2^31: the system passes handles through 32-bit
+// message parameters and fields (the WPARAM and LPARAM values it stores,
+// HFILE), where a larger value would be cut or read back sign-extended.
 #pragma once
 
 #include <cstdint>

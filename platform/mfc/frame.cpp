@@ -5,6 +5,7 @@
 
 #include "platform/mfc/afxwin.h"
 #include "platform/user/mdi.h"
+#include "platform/user/remote.h"
 
 // ---- Frames -------------------------------------------------------------
 
@@ -35,6 +36,9 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
 
 int CFrameWnd::OnCreate(LPCREATESTRUCTA cs) {
   if (Default() == -1) return -1;
+  // A top-level frame can be found by the program's other processes (a
+  // second start hands its file to the first).
+  if (!IsChildFrame() && !(GetWindowLongA(m_hWnd, GWL_STYLE) & WS_CHILD)) remote::Publish(m_hWnd);
   CCreateContext* context = static_cast<CCreateContext*>(cs ? cs->lpCreateParams : nullptr);
   if (IsChildFrame() && cs && cs->lpCreateParams)  // an MDI child: the context rides in MDICREATESTRUCT
     context = reinterpret_cast<CCreateContext*>(static_cast<MDICREATESTRUCTA*>(cs->lpCreateParams)->lParam);

@@ -2,6 +2,7 @@
 // system metrics of the headless screen.
 #include <map>
 
+#include "platform/user/remote.h"
 #include "platform/user/internal.h"
 
 using namespace userimpl;
@@ -72,7 +73,10 @@ void ForgetFocus(HWND hwnd) {
 HWND GetFocus() { return I().focus; }
 HWND GetActiveWindow() { return I().active; }
 HWND GetForegroundWindow() { return I().active; }
-BOOL SetForegroundWindow(HWND hwnd) { return Find(hwnd) ? (SetActiveWindow(GetAncestor(hwnd, GA_ROOT)), TRUE) : FALSE; }
+BOOL SetForegroundWindow(HWND hwnd) {
+  if (remote::IsRemote(hwnd)) return TRUE;  // another process's window comes forward on its own screen
+  return Find(hwnd) ? (SetActiveWindow(GetAncestor(hwnd, GA_ROOT)), TRUE) : FALSE;
+}
 
 HWND SetActiveWindow(HWND hwnd) {
   InputState& s = I();

@@ -9,6 +9,7 @@
 
 #include "platform/base/sjis.h"
 #include "platform/user/ctlcommon.h"
+#include "platform/user/itemseq.h"
 
 namespace userimpl {
 
@@ -22,7 +23,7 @@ struct Item {
 };
 
 struct ListBox : ControlState {
-  std::vector<Item> items;
+  ItemSeq<Item> items;
   int cur = -1;     // single selection
   int caret = 0;    // the item with the focus rectangle
   int anchor = 0;   // start of an extended selection
@@ -227,10 +228,9 @@ int SortedPlace(HWND h, ListBox* lb, const Item& item) {
   int n = Count(lb);
   if (HasStrings(s)) {
     // After every item that sorts equal, so equal texts keep their order of addition.
-    auto it = std::upper_bound(lb->items.begin(), lb->items.end(), item, [](const Item& a, const Item& b) {
+    return static_cast<int>(lb->items.UpperBound(item, [](const Item& a, const Item& b) {
       return sjis::CompareNoCase(a.text.c_str(), b.text.c_str()) < 0;
-    });
-    return static_cast<int>(it - lb->items.begin());
+    }));
   }
   HWND target = RecordTarget(h, lb);
   int lo = 0, hi = n;
@@ -275,7 +275,7 @@ LRESULT Insert(HWND h, ListBox* lb, long long at, LPARAM lp, bool sorted) {
     i = static_cast<int>(at);
   EnsureHeight(h, lb);
   if (s & LBS_OWNERDRAWVARIABLE) item.height = MeasureOne(h, lb, i, item.data, lb->itemHeight);
-  lb->items.insert(lb->items.begin() + i, std::move(item));
+  lb->items.insert(static_cast<size_t>(i), std::move(item));
   if (lb->cur >= i) ++lb->cur;
   if (lb->caret >= i && Count(lb) > 1) ++lb->caret;
   if (lb->anchor >= i && Count(lb) > 1) ++lb->anchor;
@@ -557,7 +557,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!IsWindow(h)) return LB_ERR;
       lb = LB(h);
       if (!Valid(lb, k)) return LB_ERR;
-      lb->items.erase(lb->items.begin() + k);
+      lb->items.erase(static_cast<size_t>(k));
       if (lb->cur == k)
         lb->cur = -1;
       else if (lb->cur > k)
@@ -603,7 +603,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_SETITEMDATA: {
       long long i = static_cast<int>(wp);
       if (i == -1) {
-        for (Item& it : lb->items) it.data = static_cast<ULONG_PTR>(lp);
+        lb->items.ForEach([lp](Item& it) { it.data = static_cast<ULONG_PTR>(lp); });
         return Count(lb) ? LB_OKAY : LB_ERR;
       }
       if (!Valid(lb, i)) return LB_ERR;
@@ -639,7 +639,9 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case LB_GETSELCOUNT: {
       if (!Multi(s)) return LB_ERR;
-      return std::count_if(lb->items.begin(), lb->items.end(), [](const Item& it) { return it.sel; });
+      LRESULT n = 0;
+      lb->items.ForEach([&n](const Item& it) { n += it.sel; });
+      return n;
     }
     case LB_GETSELITEMS: {
       if (!Multi(s)) return LB_ERR;

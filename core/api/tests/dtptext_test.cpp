@@ -16,7 +16,7 @@
 #include "core/database/filelist.h"
 #include "core/database/styletables.h"
 #include "core/database/tests/fixture.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 namespace {
 

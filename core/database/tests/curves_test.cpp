@@ -11,7 +11,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tests/logcapture.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 
 namespace {
 

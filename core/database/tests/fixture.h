@@ -15,65 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/tests/logcapture.h"
+#include "core/database/windowdata.h"
 
 namespace fixture {
 
 // The command log written into a folder of its own while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    char tmpl[] = "/tmp/tekuma-dbtest-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    host_ = tmpl;
-    std::string win = "C:" + host_;
-    for (char& c : win)
-      if (c == '/') c = '\\';
-    APP_CmdLogSettings& s = APP_CmdLog();
-    s = APP_CmdLogSettings();
-    s.on = 1;
-    s.folder = win;
-    s.month = 1;
-    s.day = 2;
-    s.hour = 3;
-    s.minute = 4;
-  }
-  ~LogCapture() {
-    APP_FlushLog();
-    APP_CmdLog() = APP_CmdLogSettings();
-    std::remove(File().c_str());
-    rmdir(host_.c_str());
-  }
-  std::string File() const { return host_ + "/CmdLog-01020304.txt"; }
-  // The lines written since the last call, without their tab and newline.
-  std::vector<std::string> Take() {
-    APP_FlushLog();
-    std::ifstream in(File(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string all = ss.str();
-    std::vector<std::string> lines;
-    size_t pos = seen_;
-    while (pos < all.size()) {
-      size_t nl = all.find('\n', pos);
-      if (nl == std::string::npos) break;
-      std::string line = all.substr(pos, nl - pos);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty() && line[0] == '\t') line.erase(0, 1);
-      lines.push_back(line);
-      pos = nl + 1;
-    }
-    seen_ = pos;
-    return lines;
-  }
-
- private:
-  std::string host_;
-  size_t seen_ = 0;
-};
+using ::LogCapture;
 
 inline CAD_LayerRec Layer(const char* name, double scale, double ox = 0.0, double oy = 0.0) {
   CAD_LayerRec l;

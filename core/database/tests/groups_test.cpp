@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/groupgeom.h"
 #include "core/database/tests/logcapture.h"
-#include "core/classlib/gdi.h"
-#include "core/classlib/gdiobj.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/gdi/tests/canvas.h"
 
 namespace {

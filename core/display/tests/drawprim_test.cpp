@@ -13,16 +13,14 @@
 
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
 #include "core/database/tests/fixture.h"
+#include "core/database/windowdata.h"
 #include "core/display/hatching.h"
-#include "core/display/windowdata.h"
-#include "core/shell/custmdata.h"
 #include "platform/gdi/tests/canvas.h"
-
-#undef DrawText
 
 namespace {
 

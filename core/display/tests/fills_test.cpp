@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/classlib/gdiobj.h"
-#include "core/display/outline.h"
+#include "core/database/outline.h"
 #include "core/display/tests/plotfixture.h"
 #include "core/geometry/sge_spline.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/outline.h"
+#include "core/database/outline.h"
 #include "core/display/tests/plotfixture.h"
 
 using plotfix::PlotWindow;

@@ -11,7 +11,7 @@
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/gdi/tests/canvas.h"
 
 namespace plotfix {

@@ -17,7 +17,7 @@
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
 #include "core/database/tests/fixture.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/gdi/tests/canvas.h"
 
 namespace {

@@ -13,16 +13,12 @@
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/database/colortable.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tests/fixture.h"
-#include "core/display/windowdata.h"
-#include "core/shell/custmdata.h"
+#include "core/database/windowdata.h"
 #include "platform/gdi/tests/canvas.h"
-
-#ifdef DrawText
-#undef DrawText
-#endif
 
 namespace {
 

@@ -13,11 +13,8 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tests/fixture.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/gdi/tests/canvas.h"
-
-// The device layer makes DrawText a macro.
-#undef DrawText
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "core/database/colortable.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tests/fixture.h"
-#include "core/display/windowdata.h"
-#include "core/shell/custmdata.h"
+#include "core/database/windowdata.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
 #include "core/database/tests/fixture.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "platform/gdi/gdifuncs.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_clip.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "core/display/tests/plotfixture.h"
 #include "core/geometry/geo_angles.h"
+#include "core/geometry/geo_boxes.h"
 
 namespace {
 

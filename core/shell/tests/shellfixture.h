@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include "core/shell/frames.h"
-#include "core/shell/placeholder_shellframe.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
 #include "platform/kernel/paths.h"
@@ -43,13 +46,7 @@ class ShellTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     script::Reset();
     Drain();
-    // Two message files of the delivered layout: a header, no entries.
-    for (int bank = 1; bank <= 2; ++bank) {
-      std::string h("\0\0\0\0\0\0", 6);
-      h[2] = static_cast<char>(bank);
-      WriteText(dir_ + "/msg" + std::to_string(bank) + ".msg", h);
-    }
-    msg2_ = Win(dir_ + "/msg2.msg");
+    msg2_.clear();  // the message files the build made beside the core library
     settings_ = "";
   }
   void TearDown() override {
@@ -64,8 +61,8 @@ class ShellTest : public ::testing::Test {
   HWND Start() {
     std::string folder = dir_ + "/tekuma/qzPlugins";
     std::system(("mkdir -p '" + folder + "'").c_str());
-    std::string ini = "[ディレクトリ]\r\nMsg1=" + Win(dir_ + "/msg1.msg") + "\r\nMsg2=" + msg2_ +
-                      "\r\n[その他]\r\nErrorTrap=" + trap_ + "\r\nInitialBitmap=0\r\n" + settings_;
+    std::string ini = (msg2_.empty() ? "" : "[ディレクトリ]\r\nMsg2=" + msg2_ + "\r\n") + "[その他]\r\nErrorTrap=" +
+                      trap_ + "\r\nInitialBitmap=0\r\n" + settings_;
     WriteText(folder + "/Tkmd.ini", ini);
     return GetDllMainWnd();
   }
@@ -92,7 +89,8 @@ class ShellTest : public ::testing::Test {
 
   CMainFrame* Frame() { return APP_GetMainFrame(); }
 
-  std::string dir_, msg2_, settings_;
+  std::string dir_, settings_;
+  std::string msg2_;  // the second message file when a test names one
   std::string trap_ = "0";  // the error trap stays off unless a test asks for it
 };
 

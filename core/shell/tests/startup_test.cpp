@@ -2,7 +2,7 @@
 
 #include "core/classlib/app.h"
 #include "core/classlib/registry.h"
-#include "core/shell/cmdlog.h"
+#include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/styletables.h"
@@ -106,7 +106,7 @@ TEST_F(Startup, AMissingSecondMessageFileFailsAfterTwoBoxes) {
   // The failed start left the thread and the application as they were: a
   // start with the file there succeeds in the same process.
   EXPECT_EQ(CoInitializeCount(), 0);
-  msg2_ = Win(dir_ + "/msg2.msg");
+  msg2_.clear();
   EXPECT_NE(Start(), nullptr);
 }
 

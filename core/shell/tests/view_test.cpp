@@ -4,7 +4,7 @@
 #include "core/commands/drawcom.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/display/windowdata.h"
+#include "core/database/windowdata.h"
 #include "core/shell/tests/shellfixture.h"
 
 namespace {
@@ -54,7 +54,7 @@ class View : public ShellTest {
     Drain();  // the binding message
   }
   void TearDown() override {
-    ViewInput.current = nullptr;
+    CommandState.Command = nullptr;
     ShellTest::TearDown();
     if (IsWindow(host_)) DestroyWindow(host_);
   }
@@ -136,8 +136,8 @@ TEST_F(View, TheFrameFilterPassesOnlyItsIds) {
 
 TEST_F(View, ACommandGetsSnappedDrawingPointsFromTheView) {
   RecordingCommand cmd;
-  ViewInput.current = &cmd;
-  ViewInput.cursorMode = 1;
+  CommandState.Command = &cmd;
+  CommandState.CursorMode = 1;
   At(50, 60, WM_LBUTTONDOWN, MK_LBUTTON);
   At(50, 60, WM_LBUTTONUP);
   At(123, 87, WM_MOUSEMOVE);
@@ -163,11 +163,11 @@ TEST_F(View, ACommandGetsSnappedDrawingPointsFromTheView) {
 }
 
 TEST_F(View, AxisConstraintKeepsTheLargerMoveFromTheFixedPoint) {
-  ViewInput.fixX = 0.0;
-  ViewInput.fixY = 0.0;
+  FixPoint.X = 0.0;
+  FixPoint.Y = 0.0;
   ViewControl.SetPickHook(nullptr);
   CLI_ExecTkmdCommand(1341);
-  ASSERT_EQ(ViewInput.constraint, 1341);
+  ASSERT_EQ(APP_CursorConstraint, 1341);
   ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
   FileWindowList.SetCurFile(CurWindow->GetFileId());
   // Zoomed in far enough that the rounding keeps whole units.
@@ -196,7 +196,7 @@ TEST_F(View, AxisConstraintKeepsTheLargerMoveFromTheFixedPoint) {
   BYTE none[256] = {};
   SetKeyboardState(none);
   CLI_ExecTkmdCommand(1341);
-  EXPECT_EQ(ViewInput.constraint, 0);
+  EXPECT_EQ(APP_CursorConstraint, 0);
 }
 
 TEST_F(View, PickCommandsToggleTheFlagsAsTabled) {
@@ -214,30 +214,30 @@ TEST_F(View, PickCommandsToggleTheFlagsAsTabled) {
       {1321, 128},
       {1328, 0},
   };
-  ASSERT_EQ(ViewInput.snapMask, PICK_NONE);
+  ASSERT_EQ(CommandState.PickFlags, PICK_NONE);
   for (const Step& s : steps) {
     SCOPED_TRACE(s.id);
     EXPECT_EQ(CLI_ExecTkmdCommand(s.id), 1);
-    EXPECT_EQ(ViewInput.snapMask, s.flags);
+    EXPECT_EQ(CommandState.PickFlags, s.flags);
   }
 }
 
 TEST_F(View, EscapeEndsTheCommandWithMessage1000) {
   RecordingCommand cmd;
-  ViewInput.current = &cmd;
-  ViewInput.cursorMode = 1;
-  size_t before = APP_ShownMessages().size();
+  CommandState.Command = &cmd;
+  CommandState.CursorMode = 1;
+  ShellControl.OutputPrompt("点を指示してください。");
   EXPECT_EQ(ViewControl.KeyCommand(2002), 1);
-  EXPECT_EQ(ViewInput.current, nullptr);
-  EXPECT_EQ(ViewInput.cursorMode, 0);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_EQ(CommandState.CursorMode, 0);
   ASSERT_EQ(cmd.events.size(), 2u);
   EXPECT_EQ(cmd.events[0].op, "Init");
   EXPECT_EQ(cmd.events[1].op, "EndCommand");
-  ASSERT_EQ(APP_ShownMessages().size(), before + 1);
-  EXPECT_EQ(APP_ShownMessages().back(), 1000u);
+  EXPECT_STREQ(ShellControl.GetShownPrompt(), "コマンドを選択してください。");  // message 1000
   // With nothing running, Escape ends nothing and says nothing.
+  ShellControl.OutputPrompt("点を指示してください。");
   EXPECT_EQ(ViewControl.Escape(), 0);
-  EXPECT_EQ(APP_ShownMessages().size(), before + 1);
+  EXPECT_STREQ(ShellControl.GetShownPrompt(), "点を指示してください。");
 }
 
 }  // namespace

@@ -1,0 +1,537 @@
+#include "core/database/windowdata.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/database/colortable.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/tables.h"
+
+CAD_DisplaySwitches DisplaySwitches;
+
+namespace {
+
+constexpr unsigned kLayerBlock = 10000;
+constexpr unsigned kMarkerBlock = 500;
+
+bool SameLayer(const CAD_LayerRec& a, const CAD_LayerRec& b) {
+  return a.Id == b.Id && a.UserNo == b.UserNo && std::memcmp(a.Name, b.Name, sizeof a.Name) == 0 &&
+         std::memcmp(a.Comment, b.Comment, sizeof a.Comment) == 0 && a.FillOrder == b.FillOrder &&
+         a.LineOrder == b.LineOrder && a.Mode == b.Mode && a.PaperNo == b.PaperNo &&
+         a.Orientation == b.Orientation && a.Unit == b.Unit && a.OriginX == b.OriginX &&
+         a.OriginY == b.OriginY && a.Scale == b.Scale && a.Width == b.Width &&
+         a.Length == b.Length && a.DisplayRatio == b.DisplayRatio;
+}
+
+// The texts of the current project are measured again at the next paint.
+void MarkTexts() {
+  if (CurFile) CurFile->SetTextPrimsSetSize();
+}
+
+// The saved layer state of the one window that shows another project.
+struct SavedLayerState {
+  bool held = false;
+  std::vector<CAD_LayerRec> layers;
+  std::vector<CAD_PlanLayer> planLayers;
+  std::vector<char> fields;
+};
+SavedLayerState& Saved() {
+  static SavedLayerState s;
+  return s;
+}
+
+}  // namespace
+
+// The fields from the current plan through the spline divide setting, which
+// the saved layer state carries.
+#define CAD_LAYER_STATE_FIELDS(X)                                                          \
+  X(m_curPlan) X(m_drawLayerIdx) X(m_drawLayer) X(m_workLayerIdx) X(m_workLayer)           \
+  X(m_penColor) X(m_brushColor) X(m_lineStyle) X(m_penLayerStamp) X(m_font)                \
+  X(m_fontLayerStamp) X(m_pattern) X(m_penErase) X(m_penHighlight) X(m_penWidth)           \
+  X(m_fontErase) X(m_fontHighlight) X(m_fontColorId) X(m_fontPrimScale) X(m_zoom)          \
+  X(m_offsetX) X(m_offsetY) X(m_prevZoom) X(m_prevOffsetX) X(m_prevOffsetY)                \
+  X(m_cursorType) X(m_gridOriginX) X(m_gridOriginY) X(m_gridPitchX) X(m_gridPitchY)        \
+  X(m_gridMode) X(m_wysiwygMode) X(m_wysiwygLevel) X(m_hiddenMode) X(m_printTextAngle)     \
+  X(m_printCircleMode) X(m_circleDivCount) X(m_storedViews) X(m_circleDivide)              \
+  X(m_splineDivide)
+
+CAD_WindowData::CAD_WindowData()
+    : m_drawLayer(), m_workLayer(), m_penColor(), m_brushColor(), m_lineStyle(), m_font(),
+      m_pattern(), m_storedViews() {}
+
+CAD_WindowData::~CAD_WindowData() { Release(); }
+
+// ---------------------------------------------------------------------------
+// Life cycle and settings
+
+void CAD_WindowData::Init() {
+  m_demotedMode = CAD_LAYER_EDIT;
+  m_windowZoomFactor = 5.0;
+  m_fitMargin = 0.1;
+  m_pickMargin = 12;
+  m_paperFrameColor = 0x808080;
+  m_minTextHeight = 6;
+  m_zoomMax = CustmData.GetZoomMax();
+  m_zoomMin = CustmData.GetZoomMin();
+  ApplySettings();
+  m_planLayers.Init(sizeof(CAD_PlanLayer), kLayerBlock);
+  m_layers.Init(sizeof(CAD_LayerRec), kLayerBlock);
+  m_curPlan = 0;
+  m_drawLayerIdx = -1;
+  std::memset(&m_drawLayer, 0, sizeof m_drawLayer);
+  m_workLayerIdx = -1;
+  std::memset(&m_workLayer, 0, sizeof m_workLayer);
+  std::memset(&m_penColor, 0, sizeof m_penColor);
+  std::memset(&m_brushColor, 0, sizeof m_brushColor);
+  std::memset(&m_lineStyle, 0, sizeof m_lineStyle);
+  std::memset(&m_font, 0, sizeof m_font);
+  std::memset(&m_pattern, 0, sizeof m_pattern);
+  m_penColor.Id = m_brushColor.Id = m_lineStyle.Id = m_font.Id = m_pattern.Id = -1;
+  m_penLayerStamp = m_fontLayerStamp = -1;
+  m_penErase = m_penHighlight = m_penWidth = 0;
+  m_fontErase = m_fontHighlight = 0;
+  m_fontColorId = 0;
+  m_fontPrimScale = 0.0;
+  m_zoom = 1.0;
+  m_offsetX = m_offsetY = 0.0;
+  m_prevZoom = 1.0;
+  m_prevOffsetX = m_prevOffsetY = 0.0;
+  m_gridOriginX = m_gridOriginY = 0.0;
+  m_gridPitchX = m_gridPitchY = 900.0;
+  m_gridMode = 0;
+  m_wysiwygMode = DisplaySwitches.m_wysiwygMode;
+  m_wysiwygLevel = DisplaySwitches.m_wysiwygLevel;
+  m_hiddenMode = 0;
+  for (CAD_ViewState& v : m_storedViews) v = {1.0, 0.0, 0.0};
+  m_circleDivide = 5;
+  m_splineDivide = 5;
+  m_clientWidth = m_clientHeight = m_centerX = m_centerY = 0;
+  m_paintedPrims = m_paintedExternals = 0;
+  m_rubberShown = m_markersShown = m_markersPainted = m_cursorShown = 0;
+  m_rubberMode = 0;
+  m_printing = m_metafile = m_recordMode = m_metafileYDown = 0;
+  m_visibility.Init(kVisibilityBytes);
+  m_visibilityValid = 0;
+  m_visibilityBits = m_visibility.Ptr();
+  m_drawAngle = 0.0;
+  m_drawAngleOn = 0;
+  m_baseMarkShown = 0;
+  m_referMode = 0;
+  m_paperFrameShown = 1;
+  m_localGrids.Init(kLocalGridRecSize, kMarkerBlock);
+  m_gridMarkers.Init(kMarkerRecSize, kMarkerBlock);
+  m_tempMarkers.Init(kMarkerRecSize, kMarkerBlock);
+}
+
+void CAD_WindowData::ApplySettings() {
+  m_zoomStep = CustmData.GetZoomRate() / 100.0;
+  m_scrollStep = CustmData.GetScrollRate() / 100.0;
+  int16_t r, g, b;
+  CustmData.GetCursorColorDelta(&r, &g, &b);
+  m_drawXorColor = CAD_Rgb(r, g, b);
+  CustmData.GetEditColorDelta(&r, &g, &b);
+  m_editXorColor = CAD_Rgb(r, g, b);
+  CustmData.GetGridRGB(&r, &g, &b);
+  m_gridLineColor = CAD_Rgb(r, g, b);
+  CustmData.GetRubColorDelta(&r, &g, &b);
+  m_rubberXorColor = CAD_Rgb(r, g, b);
+  m_highlightColorId = CustmData.GetKenjiColor();
+  m_backColorId = CustmData.GetBackColor();
+  m_markerColorId = CustmData.GetGridColor();
+  m_pointMarkMode = CustmData.GetPointP() ? 1 : 0;
+  m_pointMarkShape = CustmData.GetPointT() ? 1 : 2;
+  m_pointMarkSize = CustmData.GetPointS();
+  m_cursorType = static_cast<char>(CustmData.GetCursorType());
+  m_printTextAngle = CustmData.GetTextAngle() ? 0 : 1;
+  int count = 0;
+  m_printCircleMode = CustmData.GetArcDivide(&count) ? 0 : 1;
+  m_circleDivCount = static_cast<int16_t>(count);
+}
+
+void CAD_WindowData::Release() {
+  m_planLayers.Term();
+  m_layers.Term();
+  m_visibility.Term();
+  m_visibilityBits = nullptr;
+  m_visibilityValid = 0;
+  m_localGrids.Term();
+  m_gridMarkers.Term();
+  m_tempMarkers.Term();
+}
+
+// Forgets which styles the device has selected, so that the next prim
+// selects its own; only the ids are cleared, nothing is drawn.
+void CAD_WindowData::ResetGdiCache() {
+  m_lineStyle.Id = -1;
+  m_penColor.Id = -1;
+  m_brushColor.Id = -1;
+  m_brushSource = -1;
+  m_font.Id = -1;
+  m_pattern.Id = -1;
+  m_penErase = 0;
+  m_penHighlight = 1;
+  m_fontErase = 0;
+  m_fontHighlight = 1;
+  ++m_gdiCacheResets;
+}
+
+void CAD_WindowData::SetHiddenMode(LONG mode) {
+  m_hiddenMode = mode;
+  m_visibilityValid = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Plans and plan-layer entries
+
+namespace {
+
+// List index of the n-th entry of a plan, -1 when there is none.
+LONG PlanEntry(C_DIM& list, int16_t planId, LONG n) {
+  if (n < 0) return -1;
+  for (LONG i = 0; i < list.Count(); ++i) {
+    CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(list, i);
+    if (e && e->PlanId == planId && n-- == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+LONG CAD_WindowData::CountPlanLayer(int16_t planId) {
+  LONG n = 0;
+  for (LONG i = 0; i < m_planLayers.Count(); ++i) {
+    CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(m_planLayers, i);
+    if (e && e->PlanId == planId) ++n;
+  }
+  return n;
+}
+
+LONG CAD_WindowData::GetPlanLayerAt(CAD_PlanLayer* out, LONG index) {
+  CAD_PlanLayer e;
+  if (!cad::Get(m_planLayers, index, e)) return -1;
+  if (out) *out = e;
+  return 0;
+}
+
+LONG CAD_WindowData::GetPlanLayer(int16_t planId, CAD_PlanLayer* out, LONG n) {
+  return GetPlanLayerAt(out, PlanEntry(m_planLayers, planId, n));
+}
+
+LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG n) {
+  LONG pos = PlanEntry(m_planLayers, planId, n);
+  CAD_PlanLayer old;
+  if (!entry || !cad::Get(m_planLayers, pos, old)) return -1;
+  if (planId == m_curPlan) {
+    bool shown = (old.Mode == CAD_LAYER_HIDDEN) != (entry->Mode == CAD_LAYER_HIDDEN);
+    auto differs = [](double a, double b) { return std::fabs(a - b) > 1e-10; };
+    if (shown || differs(old.OriginX, entry->OriginX) || differs(old.OriginY, entry->OriginY) ||
+        differs(old.Scale, entry->Scale) || differs(old.Width, entry->Width) ||
+        differs(old.Length, entry->Length)) {
+      SetHiddenMode(0);
+      MarkTexts();
+    }
+  }
+  CAD_PlanLayer e = *entry;
+  e.LayerId = old.LayerId;
+  cad::Put(m_planLayers, pos, e);
+  return 0;
+}
+
+LONG CAD_WindowData::SetDrawPLayer(int16_t planId, LONG n) {
+  if (n < 0 || n >= CountPlanLayer(planId)) return -1;
+  for (LONG k = 0;; ++k) {
+    CAD_PlanLayer e;
+    if (GetPlanLayer(planId, &e, k) < 0) break;
+    if (e.Mode != CAD_LAYER_DRAW) continue;
+    e.Mode = static_cast<uint8_t>(m_demotedMode);
+    SetPlanLayer(planId, &e, k);
+    break;
+  }
+  CAD_PlanLayer e;
+  if (GetPlanLayer(planId, &e, n) < 0) return -1;
+  e.Mode = CAD_LAYER_DRAW;
+  return SetPlanLayer(planId, &e, n);
+}
+
+LONG CAD_WindowData::SetPLayerMode(int16_t planId, LONG n, char mode) {
+  if (mode == CAD_LAYER_DRAW) return SetDrawPLayer(planId, n);
+  CAD_PlanLayer e;
+  if (GetPlanLayer(planId, &e, n) < 0) return -1;
+  e.Mode = static_cast<uint8_t>(mode);
+  return SetPlanLayer(planId, &e, n);
+}
+
+LONG CAD_WindowData::GetPLayerMode(int16_t planId, LONG n) {
+  CAD_PlanLayer e;
+  return GetPlanLayer(planId, &e, n) < 0 ? -1 : e.Mode;
+}
+
+LONG CAD_WindowData::UpdatePlanLayers(int afresh) {
+  CAD_FileData* file = CurFile;
+  if (!file) return -1;
+  std::vector<CAD_PlanLayer> old;
+  if (!afresh) {
+    for (LONG i = 0; i < m_planLayers.Count(); ++i) {
+      CAD_PlanLayer e;
+      if (cad::Get(m_planLayers, i, e)) old.push_back(e);
+    }
+  }
+  m_planLayers.Clear();
+  for (LONG i = 0; i < file->CountPlanLayerAll(); ++i) {
+    CAD_PlanLayer e;
+    if (file->GetPlanLayerAt(&e, i) < 0) continue;
+    for (const CAD_PlanLayer& o : old) {
+      if (o.PlanId == e.PlanId && o.LayerId == e.LayerId) {
+        e.Mode = o.Mode;
+        break;
+      }
+    }
+    cad::Append(m_planLayers, e);
+  }
+  return 0;
+}
+
+LONG CAD_WindowData::SetCurPlan(int16_t planId) {
+  if (!CurFile) return -1;
+  if (planId != m_curPlan) {
+    SetHiddenMode(0);
+    MarkTexts();
+  }
+  CAD_ProjectInfo info;
+  std::memset(&info, 0, sizeof info);
+  CurFile->GetInfo(&info);
+  m_curPlan = planId;
+  LONG first = -1;
+  for (LONG i = 0; i < m_layers.Count(); ++i) {
+    CAD_LayerRec l;
+    if (!cad::Get(m_layers, i, l)) continue;
+    const CAD_LayerRec before = l;
+    bool found = false;
+    for (LONG k = 0; k < m_planLayers.Count(); ++k) {
+      CAD_PlanLayer e;
+      if (!cad::Get(m_planLayers, k, e) || e.PlanId != planId || e.LayerId != l.Id) continue;
+      found = true;
+      if (first < 0) first = i;
+      l.Mode = e.Mode;
+      l.Scale = e.Scale >= 0.001 ? e.Scale : info.Scale;
+      if (e.Width >= 0.001 && e.Length >= 0.001) {
+        l.Width = e.Width;
+        l.Length = e.Length;
+      } else {
+        l.Width = info.Width;
+        l.Length = info.Length;
+      }
+      l.OriginX = e.OriginX;
+      l.OriginY = e.OriginY;
+      l.Unit = e.Unit;
+      break;
+    }
+    if (!found && l.Mode != CAD_LAYER_HIDDEN) l.Mode = CAD_LAYER_HIDDEN;
+    if (!SameLayer(before, l)) {
+      cad::Put(m_layers, i, l);
+      if (found) {
+        SetHiddenMode(0);
+        MarkTexts();
+      }
+    }
+  }
+  if (first < 0) return -1;
+  m_drawLayerIdx = -1;
+  m_workLayerIdx = -1;
+  LONG draw = -1;
+  for (LONG i = 0; i < m_layers.Count() && draw < 0; ++i)
+    if (GetLayerMode(i) == CAD_LAYER_DRAW) draw = i;
+  if (draw < 0) {
+    SetDrawPLayer(planId, 0);
+    SetDrawLayer(first);
+    SetWorkLayer(first);
+  } else {
+    LONG i = FindDrawLayer();
+    SetDrawLayer(i);
+    SetWorkLayer(i);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Layers
+
+LONG CAD_WindowData::GetLayer(CAD_LayerRec* out, LONG index) {
+  if (index == -2) index = FindDrawLayer();
+  if (m_referMode) index = 0;
+  CAD_LayerRec l;
+  if (!cad::Get(m_layers, index, l)) return -1;
+  if (out) *out = l;
+  return 0;
+}
+
+LONG CAD_WindowData::SetLayer(const CAD_LayerRec* layer, LONG index) {
+  if (!layer || !cad::Put(m_layers, index, *layer)) return -1;
+  if (index == m_drawLayerIdx) m_drawLayer = *layer;
+  if (index == m_workLayerIdx) m_workLayer = *layer;
+  return 0;
+}
+
+LONG CAD_WindowData::SetDrawLayer(LONG index) {
+  CAD_LayerRec l;
+  if (!cad::Get(m_layers, index, l)) {
+    m_drawLayerIdx = -1;
+    return -1;
+  }
+  for (LONG i = 0; i < m_layers.Count(); ++i) {
+    CAD_LayerRec o;
+    if (cad::Get(m_layers, i, o) && o.Mode == CAD_LAYER_DRAW) {
+      o.Mode = static_cast<uint8_t>(m_demotedMode);
+      SetLayer(&o, i);
+      break;
+    }
+  }
+  cad::Get(m_layers, index, l);
+  l.Mode = CAD_LAYER_DRAW;
+  SetLayer(&l, index);
+  m_drawLayer = l;
+  m_drawLayerIdx = index;
+  return 0;
+}
+
+LONG CAD_WindowData::FindDrawLayer() {
+  for (LONG i = 0; i < m_layers.Count(); ++i) {
+    CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, i);
+    if (l && l->Mode == CAD_LAYER_DRAW) return m_drawLayerIdx = i;
+  }
+  return -1;
+}
+
+LONG CAD_WindowData::GetDrawLayer() {
+  LONG i = FindDrawLayer();
+  if (i >= 0) return i;
+  for (uint8_t mode : {2, 3, 4}) {
+    for (LONG k = 0; k < m_layers.Count(); ++k) {
+      CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, k);
+      if (l && l->Mode == mode) return k;
+    }
+  }
+  return -1;
+}
+
+LONG CAD_WindowData::GetLayerMode(LONG index) {
+  CAD_LayerRec l;
+  return cad::Get(m_layers, index, l) ? l.Mode : -1;
+}
+
+double CAD_WindowData::GetLayerScale(LONG index) {
+  CAD_LayerRec l;
+  return cad::Get(m_layers, index, l) ? l.Scale : 0.0;
+}
+
+LONG CAD_WindowData::SetWorkLayer(LONG index) {
+  if (index == m_workLayerIdx) return -1;
+  CAD_LayerRec l;
+  if (!cad::Get(m_layers, index, l)) return -1;
+  m_workLayer = l;
+  m_workLayerIdx = index;
+  return 0;
+}
+
+LONG CAD_WindowData::GetWorkLayerMode() const { return m_workLayerIdx < 0 ? 255 : m_workLayer.Mode; }
+double CAD_WindowData::GetWorkLayerScale() const {
+  return m_workLayerIdx < 0 ? 1.0 : m_workLayer.Scale;
+}
+double CAD_WindowData::GetWorkLayerOriginX() const {
+  return m_workLayerIdx < 0 ? 0.0 : m_workLayer.OriginX;
+}
+double CAD_WindowData::GetWorkLayerOriginY() const {
+  return m_workLayerIdx < 0 ? 0.0 : m_workLayer.OriginY;
+}
+double CAD_WindowData::GetWorkLayerRatio() const { return m_workLayer.DisplayRatio; }
+
+LONG CAD_WindowData::UpdateLayers(int afresh) { return CurFile ? UpdateLayers(CurFile, afresh) : -1; }
+
+LONG CAD_WindowData::UpdateLayers(CAD_FileData* file, int afresh) {
+  if (!file) return -1;
+  std::vector<CAD_LayerRec> old;
+  if (!afresh) {
+    for (LONG i = 0; i < m_layers.Count(); ++i) {
+      CAD_LayerRec l;
+      if (cad::Get(m_layers, i, l)) old.push_back(l);
+    }
+  }
+  m_layers.Clear();
+  m_drawLayerIdx = -1;
+  for (LONG i = 0; i < file->CountLayer(); ++i) {
+    CAD_LayerRec l;
+    if (file->GetLayerAt(&l, i) < 0) continue;
+    l.DisplayRatio = 1.0;
+    for (const CAD_LayerRec& o : old) {
+      if (o.Id != l.Id) continue;
+      l.Mode = o.Mode;
+      l.Scale = o.Scale;
+      l.Width = o.Width;
+      l.Length = o.Length;
+      l.FillOrder = o.FillOrder;
+      l.LineOrder = o.LineOrder;
+      break;
+    }
+    cad::Append(m_layers, l);
+  }
+  m_workLayerIdx = -1;
+  return m_layers.Count() == file->CountLayer() ? 0 : -1;
+}
+
+LONG CAD_WindowData::SaveLayerState() {
+  SavedLayerState& s = Saved();
+  try {
+    SavedLayerState fresh;
+    for (LONG i = 0; i < m_layers.Count(); ++i) {
+      CAD_LayerRec l;
+      if (!cad::Get(m_layers, i, l)) return -1;
+      fresh.layers.push_back(l);
+    }
+    for (LONG i = 0; i < m_planLayers.Count(); ++i) {
+      CAD_PlanLayer e;
+      if (!cad::Get(m_planLayers, i, e)) return -1;
+      fresh.planLayers.push_back(e);
+    }
+#define CAD_SAVE_FIELD(f)                                                      \
+  {                                                                            \
+    const char* p = reinterpret_cast<const char*>(&f);                         \
+    fresh.fields.insert(fresh.fields.end(), p, p + sizeof f);                  \
+  }
+    CAD_LAYER_STATE_FIELDS(CAD_SAVE_FIELD)
+#undef CAD_SAVE_FIELD
+    fresh.held = true;
+    s = std::move(fresh);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return 0;
+}
+
+LONG CAD_WindowData::RestoreLayerState() {
+  SavedLayerState& s = Saved();
+  if (!s.held) return -1;
+  LONG result = 0;
+  m_layers.Clear();
+  for (const CAD_LayerRec& l : s.layers)
+    if (cad::Append(m_layers, l) < 0) result = -1;
+  m_planLayers.Clear();
+  for (const CAD_PlanLayer& e : s.planLayers)
+    if (cad::Append(m_planLayers, e) < 0) result = -1;
+  size_t at = 0;
+#define CAD_RESTORE_FIELD(f)                                  \
+  std::memcpy(reinterpret_cast<char*>(&f), s.fields.data() + at, sizeof f); \
+  at += sizeof f;
+  CAD_LAYER_STATE_FIELDS(CAD_RESTORE_FIELD)
+#undef CAD_RESTORE_FIELD
+  s = SavedLayerState();
+  return result;
+}
+
+void CAD_WindowData::SetDrawAngle(double angle) {
+  m_drawAngle = angle;
+  m_drawAngleOn = std::fabs(angle) > 0.001 ? 1 : 0;
+}

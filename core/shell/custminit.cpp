@@ -1,0 +1,21 @@
+// The start-up of the settings object: its file in the user's plug-in
+// folder and the message files it names.
+#include <string>
+
+#include "core/classlib/app.h"
+#include "core/database/custmdata.h"
+#include "core/shell/folders.h"
+#include "core/shell/msgbank.h"
+
+int CAD_CustmData::Init() {
+  m_commandCount = CAD_CUSTM_COMMAND_COUNT;
+  m_groupCount = CAD_CUSTM_GROUP_COUNT;
+  std::string path = APP_SettingsPath();
+  SetIniPath(path.c_str());
+  Read();
+  ReadCommandDefaults();
+  // The message files are delivered beside the core library, not with the
+  // user's settings.
+  APP_SetMessageFolder(APP_PluginFolder().c_str());
+  return APP_LoadMessageFiles();
+}

@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""Checks that the core's folders point one way.
+
+usage: scripts/layercheck.py BUILD_DIR [--all]
+
+The core is built in layers, each using only itself and those below:
+
+    classlib < geometry < database < display < application folders
+
+where the application folders (api, shell, commands, elements, dialogs, io,
+resources) form one top layer and may use one another. The check reads the
+object files that make up libtekcore.so (the list comes from the link step of
+the build, so objects of moved or deleted sources left in the build folder are
+not counted), takes each object's defined and undefined symbols from `nm`, and
+reports every object that takes a symbol defined only in a higher layer. A
+symbol that a lower object defines itself as an inline function or a template
+(weak in every object) is not a use of the higher layer; a weak default in a
+lower object that a strong definition in a higher one replaces at link time
+is. It prints one line per pair of folders with an example symbol and exits 1
+when there is any; --all lists every symbol.
+"""
+import collections
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+LAYERS = [
+    ("classlib",),
+    ("geometry",),
+    ("database",),
+    ("display",),
+    ("api", "shell", "commands", "elements", "dialogs", "io", "resources"),
+]
+LAYER_OF = {folder: i for i, group in enumerate(LAYERS) for folder in group}
+TOP = len(LAYERS) - 1
+LIBRARY = "tekcore"
+
+
+def library_objects(build):
+    """The object files on the link line of the core library."""
+    out = subprocess.run(["ninja", "-C", build, "-t", "commands", LIBRARY],
+                         check=True, capture_output=True, text=True).stdout
+    link = [line for line in out.splitlines() if "-o lib/lib%s.so" % LIBRARY in line
+            or re.search(r"-o \S*lib%s\.so" % LIBRARY, line)]
+    if not link:
+        sys.exit("layercheck: no link step of lib%s.so in %s" % (LIBRARY, build))
+    objs = [w for w in shlex.split(link[-1]) if w.endswith(".o")]
+    if not objs:
+        sys.exit("layercheck: the link step of lib%s.so names no object" % LIBRARY)
+    return [os.path.join(build, o) for o in objs]
+
+
+def folder_of(obj):
+    """The core folder an object was compiled from; generated sources count
+    as the top layer."""
+    rel = obj.split("%s.dir/" % LIBRARY, 1)[-1]
+    first = rel.split("/", 1)[0]
+    return first if first in LAYER_OF else "(generated)"
+
+
+def layer_of(folder):
+    return LAYER_OF.get(folder, TOP)
+
+
+WEAK = set("WVu")  # weak functions and objects, unique globals
+
+
+def symbols(obj):
+    """(strong, weak, undefined) global symbol names of one object file."""
+    out = subprocess.run(["nm", "-P", "-g", obj], check=True, capture_output=True,
+                         text=True).stdout
+    strong, weak, undefined = set(), set(), set()
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) < 2:
+            continue
+        name, kind = parts[0], parts[1]
+        if kind == "U":
+            undefined.add(name)
+        elif kind in WEAK:
+            weak.add(name)
+        elif kind not in ("w", "v"):  # weak references define nothing
+            strong.add(name)
+    return strong, weak, undefined
+
+
+def demangle(names):
+    if not names:
+        return []
+    out = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True,
+                         text=True).stdout
+    return out.splitlines()
+
+
+def main(argv):
+    if len(argv) < 2 or argv[1].startswith("-"):
+        sys.exit(__doc__.strip().splitlines()[2])
+    build, list_all = argv[1], "--all" in argv[2:]
+    objs = library_objects(build)
+    home = {}    # symbol -> (layer, folder) of its strong definition
+    lowest = {}  # symbol -> (layer, folder) of the lowest object defining it
+    uses = []
+    for obj in objs:
+        folder = folder_of(obj)
+        layer = layer_of(folder)
+        strong, weak, undefined = symbols(obj)
+        for name in strong:
+            home[name] = (layer, folder)
+        for name in strong | weak:
+            if name not in lowest or layer < lowest[name][0]:
+                lowest[name] = (layer, folder)
+        uses.append((obj, folder, layer, weak, undefined))
+
+    pairs = collections.defaultdict(list)  # (from folder, to folder) -> [(obj, symbol)]
+    for obj, folder, layer, weak, undefined in uses:
+        for name in sorted(undefined):
+            if name in lowest and lowest[name][0] > layer:
+                pairs[(folder, lowest[name][1])].append((obj, name))
+        for name in sorted(weak):
+            if name in home and home[name][0] > layer:
+                pairs[(folder, home[name][1])].append((obj, name))
+
+    total = sum(len(v) for v in pairs.values())
+    if not total:
+        print("layercheck: %d objects of lib%s.so, 0 upward references" % (len(objs), LIBRARY))
+        return 0
+    print("layercheck: %d upward references in lib%s.so" % (total, LIBRARY))
+    for (low, high), refs in sorted(pairs.items(), key=lambda kv: (layer_of(kv[0][0]), kv[0])):
+        shown = refs if list_all else refs[:1]
+        names = demangle([s for _, s in shown])
+        print("  %s -> %s: %d reference(s), e.g." % (low, high, len(refs)))
+        for (obj, _), name in zip(shown, names):
+            print("      %s uses %s" % (os.path.basename(obj)[:-2], name))
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
