@@ -26,6 +26,8 @@
 #include "core/shell/defparams.h"
 #include "core/shell/frames.h"
 #include "core/database/custmdata.h"
+#include "core/database/windowdata.h"
+#include "core/io/filedialog.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
 #include "core/shell/msgbank.h"
@@ -61,6 +63,10 @@ C_FONT g_uiFont, g_fixedFont;
 const char* kCompany = "Marolek";
 const char* kProduct = "Tekuma Plugin";
 
+// The external-file and text output dialogs' filter indices (their dialogs
+// set them; kept from run to run).
+LONG g_dtpLoadFilterIndex = 1;
+LONG g_dtpSaveFilterIndex = 1;
 // Settings read in phase one and kept for the parts that use them.
 int g_enableGradation = 1;
 int g_showControlPlanLayer = 0;
@@ -470,7 +476,14 @@ BOOL CAD_ShellControl::QueryExit() {
 BOOL CAD_ShellControl::Shutdown() {
   APP_SaveDefaultParams("tkmd.sys");
   APP_SetMessageFolder(nullptr);
-  CustmData.WriteProfileLong("その他", "WysiwygMode", 0);
+  // What the next start reads back: the dialogs' filter indices and the
+  // windows' display mode ("その他").
+  CustmData.WriteProfileLong("その他", "LoadFilterIndex", FileDialogs.LoadFilterIndex);
+  CustmData.WriteProfileLong("その他", "SaveFilterIndex", FileDialogs.SaveFilterIndex);
+  CustmData.WriteProfileLong("その他", "LoadDtpFilterIndex", g_dtpLoadFilterIndex);
+  CustmData.WriteProfileLong("その他", "SaveDtpFilterIndex", g_dtpSaveFilterIndex);
+  CustmData.WriteProfileLong("その他", "WysiwygMode", DisplaySwitches.m_wysiwygMode);
+  CustmData.WriteProfileLong("その他", "WysiwygLevel", DisplaySwitches.m_wysiwygLevel);
   g_uiFont.Term();
   g_fixedFont.Term();
   if (g_msgFilterHook) UnhookWindowsHookEx(g_msgFilterHook);
