@@ -7,6 +7,7 @@
 //   tekuma [FILE] [/DLL=PLUGIN]...   starts the application (FILE opened at start-up)
 //   tekuma --tour SAMPLES OUT        the tour of the core's parts on the sample folder,
 //                                    writing into OUT (and OUT/plan.kmd, a project)
+//   --presenter x11|headless         first on the line: how windows are shown (else TEKUMA_PRESENTER)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/presenter.h"
 #include "platform/windows.h"
 #include "core/shell/shell.h"
 #include "platform/mfc/afxwin.h"
@@ -321,7 +323,7 @@ void PrintProjects() {
 // Starts the application, makes the drawing view in a host window, runs the
 // loop, closes. 0 when all of it worked; 3 when the start-up did not
 // complete (for one because another instance runs and got the file).
-int RunApplication(const std::vector<std::string>& args) {
+int RunApplication(const std::vector<std::string>& args, bool shown) {
   AfxSetArguments(args);
   HWND main = GetDllMainWnd();
   if (!main) {
@@ -340,9 +342,10 @@ int RunApplication(const std::vector<std::string>& args) {
   std::printf("Drawing view made in the host window.\n");
   PrintProjects();
   // Headless nobody gives input: once the queue has run dry, the host
-  // closes the application (as a person would close its window).
+  // closes the application (as a person would close its window). Shown, the
+  // person closes it.
   CWinApp* app = GetDllApp();
-  bool closing = false;
+  bool closing = shown;
   script::OnIdle(
       [&] {
         if (closing || !app->m_pMainWnd || !IsWindow(main)) return false;
@@ -361,14 +364,54 @@ int RunApplication(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "usage: tekuma [--presenter x11|headless] [FILE] [/DLL=PLUGIN]...\n"
+        "       tekuma [--presenter x11|headless] --tour SAMPLES OUT\n"
+        "\n"
+        "Loads the Tekuma core library and starts the application: its small main\n"
+        "window with the menu, and the drawing view in a window of this program.\n"
+        "FILE (a project, .kmd) is opened at start-up; /DLL= names plug-ins to load.\n"
+        "When another instance runs, it gets FILE and this one ends. Headless, the\n"
+        "application is closed again once nothing more can come.\n"
+        "\n"
+        "  --tour SAMPLES OUT  shows the core's parts: writes and reads back a record\n"
+        "                      file, converts the pictures of the SAMPLES folder\n"
+        "                      (BMP, JPEG, Targa), paints a small plan into\n"
+        "                      OUT/plan-drawing.png and saves it as OUT/plan.kmd, and\n"
+        "                      prints numbers as the original run-time formatted them.\n"
+        "  --presenter x11     shows the windows on the X display (also\n"
+        "                      TEKUMA_PRESENTER=x11); without a display, or unasked,\n"
+        "                      they stay headless.\n"
+        "  --help              this text.\n"
+        "\n"
+        "Not there yet: the drawing and editing commands, the tool bars and dialog\n"
+        "bars, plug-ins, printing from the program.\n");
+    return 0;
+  }
+  // "--presenter x11" (or TEKUMA_PRESENTER=x11) shows the windows on the X
+  // display; without a display, or unasked, they stay headless.
+  std::vector<char*> argl(argv, argv + argc);
+  const char* presenter = nullptr;
+  if (argl.size() >= 3 && std::strcmp(argl[1], "--presenter") == 0) {
+    presenter = argl[2];
+    argl.erase(argl.begin() + 1, argl.begin() + 3);
+  }
+  argc = static_cast<int>(argl.size());
+  argv = argl.data();
+  std::string shown;
+  present::Start(presenter, &shown);
+  std::printf("Windows: %s.\n", shown.c_str());
   if (Vantic_DllMain(nullptr, 0, nullptr) != 1) {
     std::fprintf(stderr, "tekuma: the core library did not answer\n");
     return 1;
   }
   std::printf("Tekuma: core library loaded.\n");
+  const char* usage = "usage: tekuma [--presenter x11|headless] [FILE] [/DLL=PLUGIN]... | --tour SAMPLES OUT "
+                      "(tekuma --help says more)\n";
   if (argc >= 2 && std::strcmp(argv[1], "--tour") == 0) {
     if (argc != 4) {
-      std::fprintf(stderr, "usage: tekuma [FILE] [/DLL=PLUGIN]... | --tour SAMPLES OUT\n");
+      std::fprintf(stderr, "%s", usage);
       return 2;
     }
     int rc = 0;
@@ -386,7 +429,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a.size() > 1 && a[0] == '-') {  // no option of this program
+      std::fprintf(stderr, "%s", usage);
+      return 2;
+    }
     args.push_back(a[0] == '/' && a.size() > 1 && (a[1] == 'D' || a[1] == 'd') ? a : Win(a));
   }
-  return RunApplication(args);
+  return RunApplication(args, present::Visible());
 }

@@ -8,6 +8,7 @@
 
 #include "core/classlib/numtext.h"
 #include "core/database/colortable.h"
+#include "core/database/windowdata.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/profile.h"
@@ -309,6 +310,9 @@ int CAD_CustmData::Read() {
   for (int i = 0; i < 4; ++i) m_filterIndex[i] = i32(CUSTM_SEC_OTHER, kFilterKeys[i], 1);
   m_wysiwygMode = i32(CUSTM_SEC_OTHER, "WysiwygMode", 1);
   m_wysiwygLevel = i32(CUSTM_SEC_OTHER, "WysiwygLevel", 0);
+  // Every new drawing window takes the display mode and level.
+  DisplaySwitches.m_wysiwygMode = m_wysiwygMode;
+  DisplaySwitches.m_wysiwygLevel = m_wysiwygLevel;
   m_focusMode = i32(CUSTM_SEC_OTHER, "FocusMode", 0);
   return 0;
 }

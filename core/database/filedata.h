@@ -438,7 +438,7 @@ class CAD_FileData {
                     int trueData, int shownOnly);
   LONG IsPrimInArea(const CAD_PrimRec* prim, LONG n, const double* xs, const double* ys);
   // Paint the members of the selected groups, or of the groups to repaint
-  // (grouppaint.cpp); the number of prims painted.
+  // (display/grouppaint.cpp); the number of prims painted.
   LONG PaintSelectGroups();
   LONG PaintResetGroups();
   // 1 when the prim's stored extent box overlaps the rectangle.
@@ -560,14 +560,14 @@ class CAD_FileData {
   LONG GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy, double* xmin,
                      double* ymin, double* xmax, double* ymax, int option);
 
-  // ===== Data extent for fitting the view (core/display/extents.cpp) =====
+  // ===== Data extent for fitting the view (extents.cpp) =====
   // 1 and the box of the data shown when a prim counted, else 0 (the box is
   // then left as it was).
   int GetDataArea(double factor, double x0, double y0, double* minX, double* minY, double* maxX,
                   double* maxY);
 
-  // ===== Display: layer and link transforms, drawing elements ============
-  // (core/database/primelements.cpp)
+  // ===== Prim decoding: layer and link transforms, drawing elements =====
+  // (primelements.cpp)
   void SetLayerTransform(const CAD_LayerRec* drawLayer, const CAD_LayerRec* primLayer);
   const CAD_LayerTransform& LayerTransform() const { return m_layerTransform; }
   void GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* count,
@@ -753,11 +753,11 @@ class CAD_FileData {
   int GetCellSize(LONG id, int16_t clm, int16_t row, double* left, double* top, double* right,
                   double* bottom);
   // Paints the table through the current window: centre (cx, cy), width w
-  // and height h in view units.
+  // and height h in view units (display/tablepaint.cpp).
   void PaintExternalTable(LONG id, double cx, double cy, double w, double h);
   // ===== end of external tables =====
 
-  // ===== Painting of external objects (extpaint.cpp) =====
+  // ===== Painting of external objects (display/extpaint.cpp) =====
   // Painted through the current window in view units (stored points shifted
   // into the drawing layer and times its scale). Outside wysiwyg mode and
   // in a turned view an object is its placeholder; otherwise its content.
@@ -771,7 +771,8 @@ class CAD_FileData {
   LONG PaintExternalText(LONG id, double cx, double cy, double w, double h);
   LONG PaintExternalBitmap(LONG id, double cx, double cy, double w, double h);
   LONG PaintExternalMetafile(LONG id, double cx, double cy, double w, double h);
-  // The object's rectangle shifted into the drawing layer times its scale.
+  // The object's rectangle shifted into the drawing layer times its scale
+  // (externals.cpp).
   LONG GetExternalTextRect(LONG id, double* x1, double* y1, double* x2, double* y2);
   // ===== end of painting of external objects =====
 
@@ -990,7 +991,7 @@ class CAD_FileData {
   CAD_FontTable m_fonts;
   CAD_ColorTable m_colors;
   CAD_PatternTable m_patterns;
-  // Layer transform and element decoders (core/database/primelements.cpp).
+  // Layer transform and element decoders (primelements.cpp).
   CAD_LayerTransform m_layerTransform;
   CAD_DecoderState m_queryDecoder;
   CAD_DecoderState m_paintDecoder;

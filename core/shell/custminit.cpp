@@ -4,6 +4,7 @@
 
 #include "core/classlib/app.h"
 #include "core/database/custmdata.h"
+#include "core/io/filedialog.h"
 #include "core/shell/folders.h"
 #include "core/shell/msgbank.h"
 
@@ -13,6 +14,9 @@ int CAD_CustmData::Init() {
   std::string path = APP_SettingsPath();
   SetIniPath(path.c_str());
   Read();
+  // The project dialogs open with the filters last chosen.
+  FileDialogs.LoadFilterIndex = GetLoadFilterIndex();
+  FileDialogs.SaveFilterIndex = GetSaveFilterIndex();
   ReadCommandDefaults();
   // The message files are delivered beside the core library, not with the
   // user's settings.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/database/custmdata.h"
+#include "core/database/windowdata.h"
 #include "platform/kernel/profile.h"
 
 namespace {
@@ -134,7 +135,11 @@ TEST_F(Settings, NumbersAreNarrowedAsTheirFieldsKeepThem) {
   Set("その他", "Grid", "2.9,100,200");
   Set("その他", "SunpoParam", "1,2,3");
   Set("ウィンドウ", "ZoomRate", "12.5");
+  Set("その他", "WysiwygMode", "2");
+  const CAD_DisplaySwitches keep = DisplaySwitches;
   s_.Read();
+  EXPECT_EQ(DisplaySwitches.m_wysiwygMode, 2);  // what new drawing windows take
+  DisplaySwitches = keep;
   EXPECT_EQ(s_.GetHideLineType(), -56);      // a signed byte
   EXPECT_EQ(s_.GetTabStop(), 4464);          // the low 16 bits
   EXPECT_EQ(s_.GetRoundSunpo(), 0);          // not a number: 0

@@ -1,0 +1,27 @@
+// Helpers of the interface conversions.
+#include "engine/api/iface_util.h"
+
+#include "engine/model/drawing.h"
+
+CRweDrawing* IfaceDrawing() noexcept { return RWE_CurrentDrawing(); }
+
+const char* IfaceCopyText(const char* text) noexcept {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  return d && text ? d->CopyText(text) : nullptr;
+}
+
+const char* IfaceCopyTextOrEmpty(const char* text) noexcept {
+  return IfaceCopyText(text ? text : "");
+}
+
+void* IfaceAlloc(size_t size) noexcept { return RWE_CurrentPoolAlloc(size); }
+
+RWE_HANDLE IfaceNewHandle(const void* object) noexcept {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  if (!d) return 0;
+  RWE_HANDLE h = d->NewHandle();
+  // The map knows the object that owns the handle.
+  if (h && object && d->handleMap)
+    d->handleMap->SetValue(h, reinterpret_cast<RWE_MAPVALUE>(object));
+  return h;
+}
