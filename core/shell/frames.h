@@ -33,6 +33,7 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
   BOOL OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
   void OnTimer(UINT_PTR id) override;
+  void OnDropFiles(HANDLE drop) override;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
   LRESULT DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
   void RecalcLayout(BOOL notify = TRUE) override;

@@ -6,6 +6,7 @@
 
 #include "core/classlib/app.h"
 #include "core/classlib/mainwnd.h"
+#include "core/commands/drawcom.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/shell/frames.h"
@@ -97,6 +98,40 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
 }
 
 void CMainFrame::OnTimer(UINT_PTR) { Default(); }
+
+namespace {
+// A drop is being handled (a message box of it may let the next one in).
+bool g_dropBusy = false;
+// The last dropped file that was not opened as a project, for the image and
+// text imports.
+char g_droppedPath[256] = {};
+}  // namespace
+
+void CMainFrame::OnDropFiles(HANDLE handle) {
+  HDROP drop = static_cast<HDROP>(handle);
+  if (g_dropBusy) {
+    g_dropBusy = false;
+    return;
+  }
+  g_dropBusy = true;
+  UINT n = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < n; ++i) {
+    char path[261] = {};
+    DragQueryFileA(drop, i, path, sizeof path);
+    std::string ext;
+    if (const char* dot = sjis::FindLastChar(path, '.'))
+      for (const char* p = dot; *p; ++p) ext += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    // Projects by their extension, compared in upper case (plug-in readers come with the plug-ins).
+    bool project = ext == ".KMD" || ext == ".KMP" || ext == ".KMD2" || ext == ".KMC" || ext == ".KMT";
+    if (project && APP_OpenFilePath(path) == 0) continue;
+    sjis::CopyBounded(g_droppedPath, sizeof g_droppedPath, path);
+    if (EDT_DispatchEditCommand(106) || EDT_DispatchEditCommand(231)) continue;
+    std::string text = std::string("ﾄﾞﾛｯﾌﾟされたﾌｧｲﾙは読み込めない形式のﾌｧｲﾙです。\n") + path;
+    if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO(text.c_str(), nullptr);
+  }
+  DragFinish(drop);
+  g_dropBusy = false;
+}
 
 void CMainFrame::OnDestroy() {
   ShellControl.Shutdown();

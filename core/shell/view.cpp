@@ -10,6 +10,7 @@
 #include "core/database/projectfile.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
+#include "core/api/frame.h"
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
@@ -145,8 +146,7 @@ void CTkmdView::OnInitialUpdate() { CView::OnInitialUpdate(); }
 
 BOOL CTkmdView::PreTranslateMessage(MSG* msg) {
   if (APP_WmCreate && msg->message == APP_WmCreate && m_windowId > 0) {
-    if (FileWindowList.SetCurWindow(m_windowId) == 0 && CurWindow)
-      FileWindowList.SetCurFile(CurWindow->GetFileId());
+    CLI_SetCurProject(static_cast<LONG>(m_windowId));
     return FALSE;
   }
   return CView::PreTranslateMessage(msg);

@@ -102,6 +102,25 @@ TEST_F(View, HostMessageMakesTheDrawingViewInTheHostWindow) {
   EXPECT_EQ(viewRect.right - viewRect.left, hostClient.right);
 }
 
+TEST_F(View, DroppedFilesOpenProjectsAndSayWhatCannotBeRead) {
+  std::string kmd = Win(dir_ + "/dropped.kmd");
+  CAD_FileData* f = FileWindowList.FindFile(APP_GetViewDocument()->m_fileId);
+  ASSERT_EQ(f->SaveProjectFile(kmd.c_str()), 0);
+  int before = APP_CountDocuments();
+  script::Reset();
+  // The extension is compared in upper case; a picture no import takes is refused.
+  std::string lower = Win(dir_ + "/dropped2.KMD");
+  ASSERT_EQ(f->SaveProjectFile(lower.c_str()), 0);
+  std::string picture = Win(dir_ + "/plan.bmp");
+  ASSERT_TRUE(script::DropFiles(Frame()->m_hWnd, {kmd, lower, picture}, POINT{5, 5}));
+  Drain();
+  // The drawing view takes each project in turn.
+  EXPECT_EQ(APP_CountDocuments(), before);
+  EXPECT_EQ(APP_GetViewDocument()->GetPathName(), lower);
+  ASSERT_EQ(script::History().size(), 1u);
+  EXPECT_EQ(script::History()[0].text, "ﾄﾞﾛｯﾌﾟされたﾌｧｲﾙは読み込めない形式のﾌｧｲﾙです。\n" + picture);
+}
+
 int g_measured = 0;
 int RecordMeasure(int id) {
   g_measured = id;
