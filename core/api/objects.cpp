@@ -359,7 +359,7 @@ int CLI_FindObjectFast(char* plan, int nLayers, char** layers, char* type, int n
     if (!attrs[k]) continue;
     const char* colon = sjis::FindChar(attrs[k], ':');
     if (!colon || colon[1] == '\0') continue;
-    filters.push_back({std::string(attrs[k], colon), std::string(colon + 1)});
+    filters.push_back({std::string(attrs[k], static_cast<size_t>(colon - attrs[k])), std::string(colon + 1)});
   }
   if (!filters.empty()) {
     std::vector<LONG> kept;
