@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/api/objects.h"
-#include "core/classlib/gdi.h"
 #include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -13,9 +12,14 @@
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_base.h"
 #include "core/shell/inputbox.h"
+// After the model: the drawing headers name a call GetObject too.
+#include "core/classlib/gdi.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
+
+// The record reads of the model, not the drawing-object call of the same name.
+#undef GetObject
 
 namespace {
 
@@ -108,8 +112,7 @@ char ConvertElement(char kind, const double* in, const Transform& t, double* out
         out[4] = e;
         return 10;
       }
-      double start = out[3 + 0] , sweep = in[5];
-      start = Wrap(in[3] + t.angle);
+      double start = Wrap(in[3] + t.angle), sweep = in[5];
       out[0] = cx;
       out[1] = cy;
       out[4] = start;
@@ -220,9 +223,6 @@ bool IsGroupSystemObject(const CAD_ObjectRec& o) {
   if (CopyBuffer.GetObjectType(o.Type, &t) != 0) return false;
   return std::strncmp(t.Name, CLI_GroupSystemTypeName, sizeof t.Name) == 0;
 }
-
-// Iteration state of the group-object walk that skips the system object.
-LONG g_copyGroupObjectPending = 0;
 
 // The metafile picture of what Copy put into the buffer, on the clipboard.
 void PutPictureOnClipboard() {

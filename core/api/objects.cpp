@@ -68,8 +68,12 @@ int ReadAttributes(int kind, LONG object, int* count, CLI_ObjectTypeAttrTag** ou
     std::memset(&entry, 0, sizeof entry);
     const char* shown = std::strncmp(name, kPrefix, kPrefixLen) == 0 ? name + kPrefixLen : name;
     sjis::CopyBounded(entry.Name, sizeof entry.Name, shown);
-    CurFile->FindAttributeNext(kind, number, entry.Value, &entry.CopyFlag, &entry.MaskFlag, &entry.SeqFlag,
-                               sizeof entry.Value, true);
+    // The packed entry's flags may lie off their alignment: read into locals.
+    int copy = 0, mask = 0, seq = 0;
+    CurFile->FindAttributeNext(kind, number, entry.Value, &copy, &mask, &seq, sizeof entry.Value, true);
+    entry.CopyFlag = copy;
+    entry.MaskFlag = mask;
+    entry.SeqFlag = seq;
     buffer.push_back(entry);
   }
   if (count) *count = static_cast<int>(buffer.size());

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -17,6 +18,8 @@
 #include "core/shell/shellcontrol.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/controls.h"
 #include "platform/user/imm.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
@@ -94,13 +97,18 @@ const char* ZoneText(int zone) {
   }
 }
 
-// A folder path that removing would take far beyond what a caller meant:
-// nothing, a drive's root or the Linux root.
+// A folder path that removing could take far beyond what a caller meant:
+// nothing, a path that is not absolute ("C:" and "a\b" name folders by the
+// current directory), a drive's root or the Linux root.
 bool IsUnsafeFolder(const char* folder, const std::string& linux) {
   if (!folder || !folder[0] || linux.empty()) return true;
+  bool absolute = (std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
+                   (folder[2] == '\\' || folder[2] == '/')) ||
+                  folder[0] == '\\' || folder[0] == '/';
+  if (!absolute) return true;
   std::string p = linux;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
-  if (p == "/" || p == ".") return true;
+  if (p == "/") return true;
   winpath::LinuxPath lp;
   return winpath::ToLinux(folder, lp) != 0 || lp.isRoot;
 }
@@ -351,8 +359,8 @@ int CAD_ShellControl::RemoveMatchingFiles(const char* pattern) {
   const char* slash = sjis::FindLastChar(pattern, '\\');
   std::string folder = slash ? std::string(pattern, slash + 1) : std::string();
   std::string names = slash ? std::string(slash + 1) : std::string(pattern);
-  std::string linux = winpath::LinuxOf(folder.empty() ? "." : folder.c_str());
-  if (IsUnsafeFolder(folder.empty() ? "." : folder.c_str(), linux) && !folder.empty()) return 1;
+  std::string linux = winpath::LinuxOf(folder.c_str());
+  if (folder.empty() || IsUnsafeFolder(folder.c_str(), linux)) return 1;
   DIR* d = opendir(linux.c_str());
   if (!d) return 1;
   while (struct dirent* e = readdir(d)) {
@@ -365,7 +373,7 @@ int CAD_ShellControl::RemoveMatchingFiles(const char* pattern) {
       unlinkat(dirfd(d), e->d_name, 0);
   }
   closedir(d);
-  if (!folder.empty()) rmdir(linux.c_str());
+  rmdir(linux.c_str());
   return 1;
 }
 

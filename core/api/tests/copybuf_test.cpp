@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/api/copybuf.h"
+#include "core/api/drawing.h"
 #include "core/api/frame.h"
 #include "core/api/objects.h"
 #include "core/database/copybuffer.h"

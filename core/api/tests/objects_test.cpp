@@ -61,7 +61,7 @@ TEST_F(Objects, ATypeNeedsADefinitionEndingInAColon) {
   EXPECT_STREQ(def, "SCOL:");
   EXPECT_EQ(CLI_SetObjectType(S("Y"), S("SCOL")), 0);
   std::vector<std::string> lines = log.Lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "Error!! Object is need \":\""), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "\tError!! Object is need \":\""), lines.end());
   EXPECT_EQ(CLI_GetObjectTypeId(S("Y")), 0);
   // Without a project: nothing registered.
   FileWindowList.SetCurFile(0);
@@ -131,8 +131,8 @@ TEST_F(Objects, TheArrayWriterChangesWhatDiffersAndKeepsSequenceValuesSafe) {
 }
 
 TEST_F(Objects, TheSearchFindsObjectsByTypeLayerAndEveryFilter) {
-  short wall = CLI_SetObjectType(S("壁2"), S("WL:"));
-  short col = CLI_SetObjectType(S("柱2"), S("COL:"));
+  short wall = CLI_SetObjectType(S("TKMD:壁2"), S("WL:"));
+  short col = CLI_SetObjectType(S("TKMD:柱2"), S("COL:"));
   LONG a = Typed(wall), b = Typed(wall), c = Typed(col);
   CLI_ObjectTypeAttrTag ab[] = {Entry("幅", "100"), Entry("高", "3")};
   CLI_ObjectTypeAttrTag bb[] = {Entry("幅", "100"), Entry("高", "4")};

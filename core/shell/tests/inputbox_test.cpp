@@ -125,10 +125,21 @@ TEST(ShellFiles, RemovingAFolderTreeNeverFollowsALinkAndRefusesTheRoot) {
   ShellControl.RemoveFolderTree(winpath::ToWindows(link).c_str());
   EXPECT_EQ(stat((outside + "/keep.txt").c_str(), &st), 0);
   unlink(link.c_str());
-  for (const char* refused : {"", "C:\\", "\\", "C:"}) {
+  // Relative forms name folders by the current one: run them in a folder of
+  // their own, which must survive.
+  std::string here = TempDir();
+  mkdir((here + "/sub").c_str(), 0755);
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  for (const char* refused : {"", "C:\\", "\\", "C:", ".", "sub"}) {
     SCOPED_TRACE(refused);
     EXPECT_EQ(ShellControl.RemoveFolderTree(refused), 1);
   }
+  EXPECT_EQ(stat((here + "/sub").c_str(), &st), 0);
+  ASSERT_EQ(chdir(cwd), 0);
+  rmdir((here + "/sub").c_str());
+  rmdir(here.c_str());
   EXPECT_EQ(ShellControl.RemoveFolderTree(nullptr), 1);
   EXPECT_EQ(stat("/tmp", &st), 0);
   std::remove((outside + "/keep.txt").c_str());
