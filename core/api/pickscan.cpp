@@ -2,6 +2,8 @@
 // answer for several equally near elements (a marker, message 1190, -1).
 #include "core/api/pickscan.h"
 
+#include "core/shell/shellcontrol.h"
+
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -10,9 +12,15 @@
 void (*CLI_MessageLine)(int number) = nullptr;
 
 void CLI_PickMode(LONG mode, double distance, int count) {
+  // No mask is a free point; a free point keeps only the grid beside it.
+  if (mode == 0) mode = PICK_FREE;
+  if (mode & PICK_FREE) mode &= LONG(PICK_FREE | PICK_GRID);
   PickSettings.mode = mode;
-  PickSettings.offset = distance;
-  PickSettings.divide = count;
+  // The pick buttons and the grid item of the menu show the mask.
+  for (int id = 1322; id <= 1329; ++id) ShellControl.CheckCommand(id, (mode >> (id - 1321)) & 1);
+  ShellControl.CheckCommand(1328, (mode & PICK_GRID) ? 1 : 0);
+  if (mode & PICK_OFFSET) PickSettings.offset = distance;
+  if (mode & PICK_DIVIDE) PickSettings.divide = count;
 }
 
 LONG CLI_PickMode(double* distance, int* count) {

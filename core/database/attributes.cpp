@@ -359,16 +359,17 @@ LONG CAD_FileData::AddAttribute(int kind, int16_t number, const char* value, int
   return PutAttribute(kind, number, value, copy, mask, seq, false);
 }
 
-void CAD_FileData::FinishValue(std::string& text, int seq, char* out, size_t outSize) {
+void CAD_FileData::FinishValue(std::string& text, int seq, char* out, size_t outSize, bool appendSerial) {
   if (seq) {
     const CAD_ObjectRec* object = CurObjectRec();
-    text = crt_format("%ld", object ? object->Serial : 0);
+    std::string serial = crt_format("%ld", object ? object->Serial : 0);
+    text = appendSerial ? text + serial : serial;
   }
   if (out && outSize > 0) sjis::CopyBounded(out, outSize, text.c_str());
 }
 
 LONG CAD_FileData::GetAttribute(int kind, int16_t number, char* out, int* copy, int* mask, int* seq,
-                                size_t outSize) {
+                                size_t outSize, bool appendSerial) {
   const CAD_ObjectRec* object = CurObjectRec();
   if (!object) return -1;
   if (out && outSize > 0) out[0] = '\0';
@@ -398,7 +399,7 @@ LONG CAD_FileData::GetAttribute(int kind, int16_t number, char* out, int* copy, 
     s = (r->Flags & ATTRIBUTE_SEQNO) ? 1 : 0;
     found = true;
   }
-  FinishValue(text, s, out, outSize);
+  FinishValue(text, s, out, outSize, appendSerial);
   if (copy) *copy = c;
   if (mask) *mask = m;
   if (seq) *seq = s;
@@ -420,7 +421,7 @@ LONG CAD_FileData::FindAttributeFast(int kind) {
 }
 
 LONG CAD_FileData::FindAttributeNext(int kind, int16_t number, char* out, int* copy, int* mask, int* seq,
-                                     size_t outSize) {
+                                     size_t outSize, bool appendSerial) {
   if (!CurObjectRec()) return -1;
   if (out && outSize > 0) out[0] = '\0';
   int c = 0, m = 0, s = 0;
@@ -441,7 +442,7 @@ LONG CAD_FileData::FindAttributeNext(int kind, int16_t number, char* out, int* c
     if (r->Flags & ATTRIBUTE_SEQNO) s = 1;
     found = true;
   }
-  FinishValue(text, s, out, outSize);
+  FinishValue(text, s, out, outSize, appendSerial);
   if (copy) *copy = c;
   if (mask) *mask = m;
   if (seq) *seq = s;

@@ -226,6 +226,9 @@ class CAD_FileData {
   LONG SetGroupObject(LONG group);
   LONG NextSerial(int16_t type);
   LONG PasteGroup(LONG bufferGroupId);
+  // The layer index of the current plan's hidden management layer, made
+  // when the plan has none; -1 when it cannot be had (paste.cpp).
+  LONG ControlLayerIndex();
   LONG InitCopyObject() { return 0; }
   LONG InitPasteObject() { return 0; }
   void TermCopyObject() {}
@@ -385,12 +388,15 @@ class CAD_FileData {
   LONG GetAttTypeAt(int kind, LONG index, int16_t* typeId, int16_t* number, char* name);
   LONG SetAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq);
   LONG AddAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq);
-  // A value read is cut to outSize - 1 bytes on a character boundary.
+  // A value read is cut to outSize - 1 bytes on a character boundary. A
+  // sequence value reads as the object's serial; with appendSerial as its
+  // stored prefix followed by the serial (as the programming interface
+  // gives it).
   LONG GetAttribute(int kind, int16_t number, char* out, int* copy, int* mask, int* seq,
-                    size_t outSize = CAD_ATTR_VALUE_MAX);
+                    size_t outSize = CAD_ATTR_VALUE_MAX, bool appendSerial = false);
   LONG FindAttributeFast(int kind);
   LONG FindAttributeNext(int kind, int16_t number, char* out, int* copy, int* mask, int* seq,
-                         size_t outSize = CAD_ATTR_VALUE_MAX);
+                         size_t outSize = CAD_ATTR_VALUE_MAX, bool appendSerial = false);
   LONG DeleteAttribute(int kind, int16_t number);
   LONG CountCurObjectAttribute(int kind);
   LONG GetCurObjectAttributeAt(int kind, CAD_AttrRec* out, LONG index);
@@ -409,7 +415,7 @@ class CAD_FileData {
   LONG WalkAttTypes(int kind, int16_t typeId, Match match);
   const CAD_ObjectRec* CurObjectRec();
   LONG PutAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq, bool replace);
-  void FinishValue(std::string& text, int seq, char* out, size_t outSize);
+  void FinishValue(std::string& text, int seq, char* out, size_t outSize, bool appendSerial);
   // Search start of each object type's attribute types, by type id (-1 none),
   // system and user.
   std::vector<LONG> m_attTypeStart[2];
@@ -692,6 +698,10 @@ class CAD_FileData {
   LONG MoveData(double dx, double dy);
 
   // ===== Copy buffer, references, external objects ========================
+  // Fills the copy buffer from the selected groups, prims and objects
+  // (selcopy.cpp): 0, or -1 when nothing is selected (the buffer then keeps
+  // what it held).
+  LONG Copy();
 
   // ----- Pastes from the copy buffer and layer transfer (paste.cpp,
   // layertransfer.cpp) -----

@@ -249,6 +249,8 @@ static LONG ControlLayer(CAD_FileData& f) {
   return find();
 }
 
+LONG CAD_FileData::ControlLayerIndex() { return ControlLayer(*this); }
+
 LONG CAD_FileData::PasteGroup(LONG bufferGroupId) {
   APP_WriteLog(1, "Paste Group:PRJID=%ld, Id=%ld", m_fileId, bufferGroupId);
   CAD_GroupRec g;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/classlib/containers.h"
+#include "platform/base/wintypes.h"
 
 // A cached button image of the personal box.
 struct APP_BoxImage {
@@ -41,6 +42,63 @@ class CAD_ShellControl {
   // status bar and the plug-in labels), set by the frame; kind 1 prompt,
   // 2 error.
   void (*LineShown)(int kind, const char* text) = nullptr;
+
+  // ----- Zone hints, boxes, menus and file utilities (inputbox.cpp) -----
+  // The hint of a navigation-frame zone replaces the shown prompt only.
+  void ShowZoneTip(int zone);
+  void EndTemporaryPrompt(UINT, int) {}
+  // dx and dy are rounded to 4 decimals; the texts drop trailing zeros.
+  void SetPositionValues(double x, double y, double dx, double dy);
+  void ClearPositionValues();
+  // The pair of the focused field decides the other from the fixed point.
+  void GetPositionValues(double* x, double* y, double* dx, double* dy, int);
+  void EnablePositionBox(int enable);
+  void SetParamLabels(char* labels[6], int count, int show);
+  void SetParamMask(char* labels[6], int flags[10], int count);
+  // Values are shown cut two digits after the point.
+  void SetParamValues(double values[6], int show);
+  void ReadParamValues(double values[6]);
+  void ClearParamFlags(int flags[10]);
+  void MoveInputFocus(int direction);
+  void RefreshPlanLayerBar(int);
+  void RefreshLStyleCombo();
+  void RefreshFontCombo();
+  void RefreshColorCombo();
+  void RefreshPatternCombo();
+  void CheckCommand(int id, int check);
+  void EnableCommand(int id, int enable);
+  int IsMenuChecked(int id);
+  int IsMenuEnabled(int id);
+  // Removes the folder with everything below it without following a
+  // symbolic link; an empty path or a drive root is refused. Always 1.
+  int RemoveFolderTree(const char* folder);
+  // Deletes the files matching a path pattern, then the folder when it is
+  // empty. Always 1.
+  int RemoveMatchingFiles(const char* pattern);
+  // A trailing backslash (not a drive root's) is dropped in place; 0 when
+  // the path is accessible in the mode (0 exists, 2 write, 4 read, 6 both).
+  int PathExists(char* path, int mode);
+  // Refills a style combo of the system menu bar (1 line styles, 2 fonts,
+  // 3 colours, 4 patterns), set by the bar.
+  void (*StyleComboRefresh)(int which) = nullptr;
+  // ----- Start-up, exit and the application message (startup.cpp) -----
+  BOOL StartupPhase1();
+  BOOL StartupPhase2();
+  BOOL StartupPhase3();
+  // Non-zero stops the exit.
+  BOOL QueryExit();
+  BOOL Shutdown();
+  BOOL OnUserMessage(int code, int value);
+  // 1 when no other instance runs; 0 after the running one came to the
+  // front (and got this start's file).
+  int CheckSingleInstance();
+
+  // ----- Central execution (routing.cpp) -----
+  int ExecCommand(int id, int = 0, int = 0);
+  int EndInterruptCommand(int previousId, int id);
+  // The group dispatchers asked in turn (drawing, elements, measuring,
+  // plug-in commands); a test may put its own in a slot.
+  int (*m_dispatch[4])(int) = {};
 
   int32_t m_lastCommand = 0;
   // Set at load; the document's new-project step reads and clears it.

@@ -35,7 +35,7 @@ TEST_F(PickScanApi, PickModeIsKeptAndReadBack) {
   CLI_PickMode(PICK_END | PICK_OFFSET, 25.0, 3);
   EXPECT_EQ(CLI_PickMode(&d, &n), PICK_END | PICK_OFFSET);
   EXPECT_EQ(d, 25.0);
-  EXPECT_EQ(n, 3);
+  EXPECT_EQ(n, 1);  // the divisions are taken only with their bit
   CLI_PickMode(PICK_END, 0.0, 1);
   Seg(0, 0, 100, 0);
   double x = 3, y = 2;

@@ -1,0 +1,3 @@
+#include "core/commands/zoomrect.h"
+
+CAD_ZoomRectComClass ZoomRectCommand;
