@@ -19,9 +19,6 @@ void* IfaceAlloc(size_t size) noexcept { return RWE_CurrentPoolAlloc(size); }
 RWE_HANDLE IfaceNewHandle(const void* object) noexcept {
   CRweDrawing* d = RWE_CurrentDrawing();
   if (!d) return 0;
-  RWE_HANDLE h = d->NewHandle();
-  // The map knows the object that owns the handle.
-  if (h && object && d->handleMap)
-    d->handleMap->SetValue(h, reinterpret_cast<RWE_MAPVALUE>(object));
-  return h;
+  // The map knows the object that owns the handle from the start.
+  return d->NewHandle(object ? reinterpret_cast<RWE_MAPVALUE>(object) : kRweNoObject);
 }

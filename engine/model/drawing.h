@@ -30,9 +30,10 @@ class CRweDrawing {
 
   bool Valid() const { return pool != nullptr && path != nullptr; }
 
-  // The next handle: entered into the handle map with no object; 0 when the
-  // map has no room (the caller answers -408).
-  RWE_HANDLE NewHandle();
+  // The next handle: entered into the handle map with no object, or with
+  // the object that will own it; 0 when the map has no room (the caller
+  // answers -408).
+  RWE_HANDLE NewHandle(RWE_MAPVALUE value = kRweNoObject);
   // Makes the handle map when there is none; false when refused.
   bool MakeHandleMap();
   // A pool copy of a text; null for null or when refused.

@@ -63,13 +63,14 @@ class CRweEntity {
   int16_t color = -1;
   double thickness = 0.0;
   uint8_t linked = 0;
+  // Set when the entity was added or changed since the drawing was read, so
+  // that an in-place save writes it. It is the engine's own mark, kept in
+  // the bytes between the linked flag and the next link that the alignment
+  // of the link leaves free anyway, so that every entity stays as small as
+  // its fields allow.
+  uint8_t changed = 0;
   CRweEntity* next = nullptr;
   CRweVector3 extrusion{0.0, 0.0, 1.0};
-  // Set when the entity was added or changed since the drawing was read, so
-  // that an in-place save writes it.
-  int32_t changed = 0;
-  // Plot-style handle kept per entity (R2000).
-  RWE_HANDLE plotStyle = 0;
 };
 
 class CRweLine : public CRweEntity {

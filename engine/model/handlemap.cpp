@@ -14,7 +14,7 @@ CRweHandleMap::CRweHandleMap(CRwePool* pool) : pool_(pool) {
   capacity_ = 1024;
   blocks_ = static_cast<CRweHandleEntry**>(pool_->MapAlloc(sizeof(CRweHandleEntry*) * capacity_));
   if (!blocks_) return;
-  blocks_[0] = static_cast<CRweHandleEntry*>(pool_->MapAlloc(kBlockBytes));
+  blocks_[0] = static_cast<CRweHandleEntry*>(pool_->MapBlock(kBlockBytes));
   if (!blocks_[0]) blocks_ = nullptr;
 }
 
@@ -41,7 +41,7 @@ int32_t CRweHandleMap::Append(RWE_HANDLE h, RWE_MAPVALUE v) noexcept {
       blocks_ = nb;
       capacity_ = cap;
     }
-    auto* b = static_cast<CRweHandleEntry*>(pool_->MapAlloc(kBlockBytes));
+    auto* b = static_cast<CRweHandleEntry*>(pool_->MapBlock(kBlockBytes));
     if (!b) return RWE_DRAWING_CORRUPTED;
     blocks_[++lastBlock_] = b;
     used_ = 0;

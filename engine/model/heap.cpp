@@ -1,6 +1,7 @@
 #include "engine/model/heap.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -31,24 +32,22 @@ struct CRweHeap::Chunk {
 
 namespace {
 
-constexpr size_t kHugePage = static_cast<size_t>(2) << 20;
 constexpr size_t kLargeBlock = static_cast<size_t>(1) << 20;
 
-// A large block gets pages of its own, aligned to a huge page and marked
-// for huge pages where the system offers them: the pool's pieces are
-// touched once and in order, and small pages would cost a fault each.
+// A large block gets pages of its own, faulted in by the one mapping call:
+// they are zero already and are about to be filled, so one pass of the
+// system over them replaces a fault per page. No huge pages are asked for:
+// on a machine that hands its unused memory back to a host, they come from
+// memory that must be faulted in again page by page, which costs more than
+// the small pages the system has at hand.
 void* MapLarge(size_t bytes, size_t* mapped) {
-  size_t total = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void* raw = mmap(nullptr, total + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  uintptr_t r = reinterpret_cast<uintptr_t>(raw);
-  uintptr_t a = (r + kHugePage - 1) & ~(kHugePage - 1);
-  if (a > r) munmap(raw, a - r);
-  size_t tail = (r + total + kHugePage) - (a + total);
-  if (tail) munmap(reinterpret_cast<void*>(a + total), tail);
-  madvise(reinterpret_cast<void*>(a), total, MADV_HUGEPAGE);
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  size_t total = (bytes + page - 1) & ~(page - 1);
+  void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                 -1, 0);
+  if (p == MAP_FAILED) return nullptr;
   *mapped = total;
-  return reinterpret_cast<void*>(a);
+  return p;
 }
 
 }  // namespace

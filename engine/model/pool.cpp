@@ -3,22 +3,29 @@
 #include <cstring>
 
 namespace {
-// 63 blocks and the heap's block header fill one huge page.
-constexpr int32_t kBlocksPerPiece = 63;
+// The largest pieces: about 2 MB of pool blocks and 2 MB of map blocks.
+constexpr int32_t kMaxBlocksPerPiece = 63;
+constexpr int32_t kMaxMapBlocksPerPiece = 128;
+}  // namespace
+
+char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept {
+  if (left == 0) {
+    char* p = static_cast<char*>(heap.Alloc(blockSize * static_cast<size_t>(perPiece)));
+    if (!p) return nullptr;
+    next = p;
+    left = perPiece;
+    if (perPiece < maxPerPiece) perPiece = perPiece * 2 < maxPerPiece ? perPiece * 2 : maxPerPiece;
+  }
+  char* b = next;
+  next += blockSize;
+  --left;
+  return b;
 }
 
 CRwePool::CRwePool() { block_ = NewBlock(); }
 
 char* CRwePool::NewBlock() noexcept {
-  if (superLeft_ == 0) {
-    super_ = static_cast<char*>(poolHeap_.Alloc(static_cast<size_t>(kBlockSize) * kBlocksPerPiece));
-    if (!super_) return nullptr;
-    superLeft_ = kBlocksPerPiece;
-  }
-  char* b = super_;
-  super_ += kBlockSize;
-  --superLeft_;
-  return b;
+  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocksPerPiece);
 }
 
 CRwePool::~CRwePool() = default;  // both heaps release everything
@@ -61,3 +68,7 @@ char* CRwePool::CopyText(const char* text) noexcept {
 }
 
 void* CRwePool::MapAlloc(size_t size) noexcept { return mapHeap_.Alloc(size); }
+
+void* CRwePool::MapBlock(size_t size) noexcept {
+  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece);
+}

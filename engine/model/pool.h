@@ -35,6 +35,9 @@ class CRwePool {
   char* CopyText(const char* text) noexcept;
   // Memory from the map heap.
   void* MapAlloc(size_t size) noexcept;
+  // A block of handle-map entries (size bytes, always the same size), cut
+  // from pieces of the map heap that grow with the map; null when refused.
+  void* MapBlock(size_t size) noexcept;
 
   CRweHeap& PoolHeap() { return poolHeap_; }
   CRweHeap& MapHeap() { return mapHeap_; }
@@ -46,14 +49,24 @@ class CRwePool {
   const char* Block() const { return block_; }
 
  private:
-  // The next block, cut from a larger piece of the heap (which the system
-  // gives zeroed without a pass over it); null when refused.
+  // Pieces of a heap, each holding a number of equal blocks: one block
+  // first, then twice as many each time up to a limit, so that a small
+  // drawing keeps little memory and a large one asks the heap rarely.
+  // Blocks are never given back.
+  struct Pieces {
+    char* next = nullptr;
+    int32_t left = 0;     // blocks left in the current piece
+    int32_t perPiece = 1;  // blocks of the next piece
+    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept;
+  };
+
+  // The next block of the pool; null when refused.
   char* NewBlock() noexcept;
 
   CRweHeap poolHeap_;
-  char* super_ = nullptr;
-  int32_t superLeft_ = 0;  // blocks left in super_
+  Pieces blocks_;
   CRweHeap mapHeap_;
+  Pieces mapBlocks_;
   char* tail_ = nullptr;
   char* block_ = nullptr;
   int32_t used_ = 0;

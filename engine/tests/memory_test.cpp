@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/api/registry.h"
 #include "engine/model/drawing.h"
@@ -70,6 +71,51 @@ TEST(EnginePool, PiecesAreAlignedZeroAndNegativeSizesRefused) {
   }
   EXPECT_EQ(pool.Alloc(-1), nullptr);
   EXPECT_EQ(pool.Alloc(INT32_MIN), nullptr);
+}
+
+TEST(EngineHeap, LargeBlocksAreZeroAlignedAndGiveBack) {
+  CRweHeap h;
+  // Sizes at and beyond the point where a block gets pages of its own.
+  for (size_t n : {size_t{1} << 20, (size_t{3} << 20) + 5}) {
+    auto* p = static_cast<unsigned char*>(h.Alloc(n));
+    ASSERT_NE(p, nullptr) << n;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+    for (size_t i = 0; i < n; i += 509) ASSERT_EQ(p[i], 0) << n << " at " << i;
+    ASSERT_EQ(p[n - 1], 0);
+    std::memset(p, 0xA5, n);  // every byte is the block's own
+    h.Free(p);
+  }
+  EXPECT_EQ(h.BytesInUse(), 0u);
+}
+
+TEST(EnginePool, ManyBlocksAreZeroDistinctAndCutFromFewPieces) {
+  CRwePool pool;
+  constexpr int kBlocks = 300;  // beyond the largest piece, several times
+  constexpr int32_t kPiece = 30000;
+  std::vector<unsigned char*> got;
+  for (int i = 0; i < kBlocks; ++i) {
+    auto* p = static_cast<unsigned char*>(pool.Alloc(kPiece));
+    ASSERT_NE(p, nullptr) << i;
+    for (int32_t k = 0; k < kPiece; k += 61) ASSERT_EQ(p[k], 0) << i;
+    ASSERT_EQ(p[kPiece - 1], 0) << i;
+    std::memset(p, i & 0xFF, kPiece);
+    got.push_back(p);
+  }
+  // No piece was handed out twice: each still holds its own mark.
+  for (int i = 0; i < kBlocks; ++i) {
+    EXPECT_EQ(got[i][0], i & 0xFF) << i;
+    EXPECT_EQ(got[i][kPiece - 1], i & 0xFF) << i;
+  }
+  // The heap holds what was used and at most one unfinished piece more.
+  size_t used = static_cast<size_t>(kBlocks + 1) * CRwePool::kBlockSize;
+  EXPECT_GE(pool.PoolHeap().BytesInUse(), used);
+  EXPECT_LT(pool.PoolHeap().BytesInUse(), used + 64 * static_cast<size_t>(CRwePool::kBlockSize));
+}
+
+TEST(EnginePool, ASmallPoolKeepsLittleMemory) {
+  CRwePool pool;
+  ASSERT_NE(pool.Alloc(100), nullptr);
+  EXPECT_LE(pool.PoolHeap().BytesInUse(), static_cast<size_t>(CRwePool::kBlockSize));
 }
 
 TEST(EnginePool, ARefusedBlockGivesNull) {
@@ -157,6 +203,20 @@ TEST_F(HandleMapTest, MoreThanAMillionHandlesGrowTheBlockTable) {
   RWE_HANDLE last = n;
   EXPECT_TRUE(map->TryFind(last, nullptr));
   EXPECT_EQ(map->Entry(n - 1)->handle, last);
+}
+
+TEST_F(HandleMapTest, ANewHandleIsEnteredWithItsObjectOrNone) {
+  int object = 0;
+  RWE_HANDLE none = d->NewHandle();
+  RWE_HANDLE owned = d->NewHandle(reinterpret_cast<RWE_MAPVALUE>(&object));
+  ASSERT_NE(none, 0u);
+  ASSERT_EQ(owned, none + 1);
+  RWE_MAPVALUE v = 0;
+  ASSERT_TRUE(map->TryFind(none, &v));
+  EXPECT_EQ(v, kRweNoObject);
+  ASSERT_TRUE(map->TryFind(owned, &v));
+  EXPECT_EQ(reinterpret_cast<int*>(v), &object);
+  EXPECT_EQ(map->Count(), 2);  // one entry each, nothing entered twice
 }
 
 TEST_F(HandleMapTest, SortMovesEntriesWhole) {

@@ -162,6 +162,25 @@ TEST_F(EntityApi, TypesThatCannotBeAddedAndRequiredMembers) {
   EXPECT_EQ(CDBFirstEntity(n, model, &h), -1);
 }
 
+TEST_F(EntityApi, TheHandleMapKnowsEveryAddedEntity) {
+  CRweHandleMap* map = Drawing(n)->handleMap;
+  ASSERT_NE(map, nullptr);
+  int32_t before = map->Count();
+  std::vector<RWE_HANDLE> hs;
+  for (int i = 0; i < 2100; ++i) hs.push_back(Add(Line(i)));  // across map blocks
+  EXPECT_EQ(map->Count(), before + 2100);  // one entry for each
+  CRweEntity* e = Drawing(n)->blocks.model.first;
+  for (RWE_HANDLE h : hs) {
+    ASSERT_NE(e, nullptr);
+    RWE_MAPVALUE v = 0;
+    ASSERT_TRUE(map->TryFind(h, &v)) << h;
+    EXPECT_EQ(reinterpret_cast<CRweEntity*>(v), e) << h;
+    EXPECT_EQ(e->handle, h);
+    EXPECT_EQ(e->changed, 1);
+    e = e->next;
+  }
+}
+
 TEST_F(EntityApi, AModifiedEntityKeepsItsHandleAndIsMarkedForSaving) {
   RWE_HANDLE h = Add(Line(0));
   Add(Line(5));
