@@ -36,6 +36,9 @@ volatile sig_atomic_t g_signal = 0;
 volatile sig_atomic_t g_saving = 0;
 sigjmp_buf* g_recovery = nullptr;
 const int kSignals[] = {SIGFPE, SIGILL, SIGSEGV, SIGABRT};
+// The handling before the trap, given back when it goes.
+struct sigaction g_before[4];
+bool g_installed = false;
 
 void Notice(const char* text) {
   if (g_noticeFd >= 0) {
@@ -65,12 +68,22 @@ void APP_SetErrorTrap(HWND window) {
     kernel::MakeFolders(folder);
     g_noticeFd = open((folder + "/emergency.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   }
-  for (int s : kSignals) signal(s, TrapHandler);
+  for (int i = 0; i < 4; ++i) {
+    struct sigaction sa {};
+    sa.sa_handler = TrapHandler;
+    sigemptyset(&sa.sa_mask);
+    sigaction(kSignals[i], &sa, g_installed ? nullptr : &g_before[i]);
+  }
+  g_installed = true;
 }
 
 void APP_ResetErrorTrap() {
   g_trapWindow = nullptr;
-  for (int s : kSignals) signal(s, SIG_DFL);
+  // The handling the process had before the trap (the run-time's default,
+  // or whatever the sanitizers put there).
+  if (g_installed)
+    for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &g_before[i], nullptr);
+  g_installed = false;
   if (g_noticeFd >= 0) close(g_noticeFd);
   g_noticeFd = -1;
 }

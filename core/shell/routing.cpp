@@ -141,12 +141,14 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
       break;
     default: break;
   }
-  // 6. Cursor constraints.
-  if (id == kConstrainAxis || id == kConstrainAngle) {
-    if (id == kConstrainAngle && APP_CursorConstraint != kConstrainAngle) {
-      ViewInput.angleInputOn = 0;  // the angle input comes with the angle command
-    }
-    APP_CursorConstraint = APP_CursorConstraint == id ? 0 : id;
+  // 6. Cursor constraints: 1341 toggles the axis constraint; 1342 switches
+  // the fixed angle off, and on only through the angle input, which sets the
+  // angle first (it comes with the angle command).
+  if (id == kConstrainAxis) {
+    APP_CursorConstraint = APP_CursorConstraint == kConstrainAxis ? 0 : kConstrainAxis;
+    APP_ToggleCursorConstraint(id);
+  } else if (id == kConstrainAngle && APP_CursorConstraint == kConstrainAngle) {
+    APP_CursorConstraint = 0;
     APP_ToggleCursorConstraint(id);
   }
   // 8. The group dispatchers in turn.

@@ -85,6 +85,7 @@ void APP_UpdateSelectButtons(int id);
 void APP_SetErrorTrap(HWND window);
 // Writes every changed project to the emergency folder; the number written.
 int APP_EmergencySaveAll();
+// Takes the trap off: the handling from before it comes back.
 void APP_ResetErrorTrap();
 HWND APP_ErrorTrapWindow();
 

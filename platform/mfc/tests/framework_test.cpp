@@ -236,6 +236,25 @@ TEST_F(Framework, DocumentSavesSafelyReadsBackAndAsksBeforeClosing) {
   EXPECT_EQ(back, "plan 1F");
 }
 
+TEST_F(Framework, ClosingTheLastChildFrameClosesItsDocumentUnlessRefused) {
+  app_->OnFileNew();
+  CDocTemplate* t = app_->DocTemplates()[0];
+  ASSERT_EQ(t->Documents().size(), 1u);
+  CMDIChildWnd* child = Main()->MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  HWND h = child->m_hWnd;
+  t->Documents()[0]->SetModifiedFlag();
+  script::OnMessageBox("", IDCANCEL);
+  SendMessageA(h, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(h));
+  ASSERT_EQ(t->Documents().size(), 1u);
+  t->Documents()[0]->SetModifiedFlag(FALSE);
+  SendMessageA(h, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_TRUE(t->Documents().empty());
+  EXPECT_EQ(Main()->MDIGetActive(), nullptr);
+}
+
 TEST_F(Framework, DockedBarsTakeTheirSidesAndTheClientGetsTheRest) {
   Main()->ShowWindow(SW_SHOW);
   MoveWindow(Main()->m_hWnd, 0, 0, 400, 300, TRUE);
