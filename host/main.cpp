@@ -1,9 +1,13 @@
-// The host program: loads the core library and, until the application shell
-// exists, runs a short tour of what works.
+// The host program: loads the core library, starts the application with
+// the command line, gives it a window of its own for the drawing view and
+// runs the message loop until the main window closes. Headless (no one to
+// give input), the loop ends once nothing more can come, and the host then
+// closes the application itself. It prints what it did.
 //
-//   tekuma --tour SAMPLES OUT   runs the tour on the sample folder, writing into OUT
-//   tekuma                      says what is there
-//   --presenter x11|headless    first on the line: how windows are shown (else TEKUMA_PRESENTER)
+//   tekuma [FILE] [/DLL=PLUGIN]...   starts the application (FILE opened at start-up)
+//   tekuma --tour SAMPLES OUT        the tour of the core's parts on the sample folder,
+//                                    writing into OUT (and OUT/plan.kmd, a project)
+//   --presenter x11|headless         first on the line: how windows are shown (else TEKUMA_PRESENTER)
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -28,8 +32,10 @@
 #include "platform/kernel/paths.h"
 #include "platform/user/presenter.h"
 #include "platform/windows.h"
+#include "core/shell/shell.h"
+#include "platform/mfc/afxwin.h"
+#include "platform/user/script.h"
 
-int Vantic_DllMain();
 extern C_FILE File;
 
 namespace {
@@ -296,6 +302,11 @@ bool TourDrawing(const std::string& out) {
   for (int i = 0; px && i < kW * kH; ++i) drawn += (px[i] & 0xFFFFFFu) != 0xFFFFFFu;
   const std::string png = out + "/plan-drawing.png";
   bool saved = px && TekumaSavePng(dc, png.c_str());
+  // The plan as a project file, for the application to open.
+  std::string kmd = Win(out) + "\\plan.kmd";
+  bool project = f->SaveProjectFile(kmd.c_str()) == 0;
+  std::printf("  project: %s %s\n", (out + "/plan.kmd").c_str(), project ? "written" : "NOT WRITTEN");
+  saved = saved && project;
 
   FileWindowList.SetCurGdi(nullptr);
   FileWindowList.DeleteWindow(windowId);
@@ -314,50 +325,116 @@ bool TourDrawing(const std::string& out) {
   return true;
 }
 
+
+LRESULT HostWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+// The documents the application holds, with their prims.
+void PrintProjects() {
+  for (LONG i = 0; i < FileWindowList.CountFile(); ++i) {
+    CAD_FileData* f = FileWindowList.FindFile(FileWindowList.GetFileId(i));
+    if (!f) continue;
+    char name[260] = {};
+    f->GetFileName(name);
+    std::printf("  project %ld: %s, %ld prims\n", static_cast<long>(f->GetFileId()),
+                *name ? winpath::LinuxOf(name).c_str() : "(untitled)", static_cast<long>(f->CountPrim()));
+  }
+}
+
+// Starts the application, makes the drawing view in a host window, runs the
+// loop, closes. 0 when all of it worked; 3 when the start-up did not
+// complete (for one because another instance runs and got the file).
+int RunApplication(const std::vector<std::string>& args, bool shown) {
+  AfxSetArguments(args);
+  HWND main = GetDllMainWnd();
+  if (!main) {
+    std::printf("The start-up did not complete (another instance may run; it has the file).\n");
+    return 3;
+  }
+  std::printf("Main window made; the start-up is complete.\n");
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = HostWindowProc;
+  wc.lpszClassName = "TekumaHostWindow";
+  RegisterClassA(&wc);
+  HWND host = CreateWindowExA(0, "TekumaHostWindow", "Tekuma", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                              nullptr, nullptr, nullptr, nullptr);
+  SendMessageA(main, 0x2400, 0, reinterpret_cast<LPARAM>(host));
+  SendMessageA(main, 0x2402, 0, reinterpret_cast<LPARAM>(host));
+  std::printf("Drawing view made in the host window.\n");
+  PrintProjects();
+  // Headless nobody gives input: once the queue has run dry, the host
+  // closes the application (as a person would close its window). Shown, the
+  // person closes it.
+  CWinApp* app = GetDllApp();
+  bool closing = shown;
+  script::OnIdle(
+      [&] {
+        if (closing || !app->m_pMainWnd || !IsWindow(main)) return false;
+        closing = true;
+        std::printf("Nothing more to do: closing the application, which holds:\n");
+        PrintProjects();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return true;
+      });
+  int rc = app->Run();
+  std::printf("The main window closed (%s).\n", IsWindow(main) ? "NOT destroyed" : "destroyed");
+  if (IsWindow(host)) DestroyWindow(host);
+  return IsWindow(main) ? 1 : rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf(
-        "usage: tekuma [--presenter x11|headless] [--tour SAMPLES OUT]\n"
+        "usage: tekuma [--presenter x11|headless] [FILE] [/DLL=PLUGIN]...\n"
+        "       tekuma [--presenter x11|headless] --tour SAMPLES OUT\n"
         "\n"
-        "Loads the Tekuma core library (class library, geometry, drawing database and\n"
-        "display) and says whether it answered.\n"
+        "Loads the Tekuma core library and starts the application: its small main\n"
+        "window with the menu, and the drawing view in a window of this program.\n"
+        "FILE (a project, .kmd) is opened at start-up; /DLL= names plug-ins to load.\n"
+        "When another instance runs, it gets FILE and this one ends. Headless, the\n"
+        "application is closed again once nothing more can come.\n"
         "\n"
-        "  --tour SAMPLES OUT  shows what works today: writes and reads back a record\n"
+        "  --tour SAMPLES OUT  shows the core's parts: writes and reads back a record\n"
         "                      file, converts the pictures of the SAMPLES folder\n"
         "                      (BMP, JPEG, Targa), paints a small plan into\n"
-        "                      OUT/plan-drawing.png and prints numbers as the original\n"
-        "                      run-time formatted them; everything goes into OUT.\n"
+        "                      OUT/plan-drawing.png and saves it as OUT/plan.kmd, and\n"
+        "                      prints numbers as the original run-time formatted them.\n"
         "  --presenter x11     shows the windows on the X display (also\n"
         "                      TEKUMA_PRESENTER=x11); without a display, or unasked,\n"
         "                      they stay headless.\n"
         "  --help              this text.\n"
         "\n"
-        "Not there yet: the drafting window, menus and commands, opening a project\n"
-        "from the command line, printing from the program.\n");
+        "Not there yet: the drawing and editing commands, the tool bars and dialog\n"
+        "bars, plug-ins, printing from the program.\n");
     return 0;
   }
   // "--presenter x11" (or TEKUMA_PRESENTER=x11) shows the windows on the X
   // display; without a display, or unasked, they stay headless.
-  std::vector<char*> args(argv, argv + argc);
+  std::vector<char*> argl(argv, argv + argc);
   const char* presenter = nullptr;
-  if (args.size() >= 3 && std::strcmp(args[1], "--presenter") == 0) {
-    presenter = args[2];
-    args.erase(args.begin() + 1, args.begin() + 3);
+  if (argl.size() >= 3 && std::strcmp(argl[1], "--presenter") == 0) {
+    presenter = argl[2];
+    argl.erase(argl.begin() + 1, argl.begin() + 3);
   }
-  argc = static_cast<int>(args.size());
-  argv = args.data();
+  argc = static_cast<int>(argl.size());
+  argv = argl.data();
   std::string shown;
   present::Start(presenter, &shown);
   std::printf("Windows: %s.\n", shown.c_str());
-  if (Vantic_DllMain() != 1) {
+  if (Vantic_DllMain(nullptr, 0, nullptr) != 1) {
     std::fprintf(stderr, "tekuma: the core library did not answer\n");
     return 1;
   }
   std::printf("Tekuma: core library loaded.\n");
-  int rc = 0;
-  if (argc == 4 && std::strcmp(argv[1], "--tour") == 0) {
+  const char* usage = "usage: tekuma [--presenter x11|headless] [FILE] [/DLL=PLUGIN]... | --tour SAMPLES OUT "
+                      "(tekuma --help says more)\n";
+  if (argc >= 2 && std::strcmp(argv[1], "--tour") == 0) {
+    if (argc != 4) {
+      std::fprintf(stderr, "%s", usage);
+      return 2;
+    }
+    int rc = 0;
     std::string samples = argv[2], out = argv[3];
     struct stat st;
     if (mkdir(out.c_str(), 0755) != 0 && !(errno == EEXIST && stat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
@@ -371,10 +448,17 @@ int main(int argc, char** argv) {
     if (!TourDrawing(out)) rc = 1;
     std::printf("  numbers as the original run-time wrote them: %s\n",
                 crt_format("%e %.2f", 123456789.0, 0.125).c_str());
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: tekuma [--presenter x11|headless] [--tour SAMPLES OUT] (tekuma --help says more)\n");
-    return 2;
+    return rc;
   }
-  std::printf("The drafting window is not there yet.\n");
-  return rc;
+  // The command line as the application reads it: a file in Windows form.
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.size() > 1 && a[0] == '-') {  // no option of this program
+      std::fprintf(stderr, "%s", usage);
+      return 2;
+    }
+    args.push_back(a[0] == '/' && a.size() > 1 && (a[1] == 'D' || a[1] == 'd') ? a : Win(a));
+  }
+  return RunApplication(args, present::Visible());
 }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the main program on the small sample.
+# Sets up, builds and runs the main program on the small sample: the tour
+# makes a project of the sample plan, then the application starts headless,
+# opens that project, and closes again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,3 +11,5 @@ out=$(mktemp -d)
 if [ -n "${DISPLAY:-}" ]; then export TEKUMA_PRESENTER=${TEKUMA_PRESENTER:-x11}; fi
 build/release/bin/tekuma --tour samples "$out"
 echo "tour output in $out"
+echo
+build/release/bin/tekuma "$out/plan.kmd"

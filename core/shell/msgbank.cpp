@@ -151,11 +151,21 @@ void APP_FreeMessageFiles() {
   for (auto& b : g_banks) b.reset();
 }
 
+namespace {
+std::string g_messageFolder;
+}
+
+void APP_SetMessageFolder(const char* folder) { g_messageFolder = folder ? folder : ""; }
+
 int APP_LoadMessageFiles() {
-  // The plug-in folder: where the settings file lies.
-  std::string folder = CustmData.GetIniPath();
-  size_t cut = folder.rfind('\\');
-  folder = cut == std::string::npos ? std::string(".") : folder.substr(0, cut);
+  // The plug-in folder the files are delivered in; unless one was given,
+  // where the settings file lies.
+  std::string folder = g_messageFolder;
+  if (folder.empty()) {
+    folder = CustmData.GetIniPath();
+    size_t cut = folder.rfind('\\');
+    folder = cut == std::string::npos ? std::string(".") : folder.substr(0, cut);
+  }
   std::string slots[APP_MESSAGE_BANKS];
   for (int i = 0; i < APP_MESSAGE_BANKS; ++i) {
     std::string v = CustmData.GetProfileString(CUSTM_SEC_DIR, crt_format("Msg%d", i + 1).c_str(), "");

@@ -53,6 +53,9 @@ bool APP_ParseMessageFile(const uint8_t* data, size_t size, APP_MessageBank* out
 // file (the two delivered ones by default) into the bank its header names,
 // and reports each failure in a message box. 1 when every file loaded.
 int APP_LoadMessageFiles();
+// The folder of the delivered message files (bare names in the "Msg%d" keys
+// and the two default files); null or empty: the settings file's folder.
+void APP_SetMessageFolder(const char* folder);
 // Releases every loaded bank.
 void APP_FreeMessageFiles();
 // Installs one parsed bank directly (replacing a bank of the same number).

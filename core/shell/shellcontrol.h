@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/classlib/containers.h"
+#include "platform/base/wintypes.h"
 
 // A cached button image of the personal box.
 struct APP_BoxImage {
@@ -41,6 +42,25 @@ class CAD_ShellControl {
   // status bar and the plug-in labels), set by the frame; kind 1 prompt,
   // 2 error.
   void (*LineShown)(int kind, const char* text) = nullptr;
+
+  // ----- Start-up, exit and the application message (startup.cpp) -----
+  BOOL StartupPhase1();
+  BOOL StartupPhase2();
+  BOOL StartupPhase3();
+  // Non-zero stops the exit.
+  BOOL QueryExit();
+  BOOL Shutdown();
+  BOOL OnUserMessage(int code, int value);
+  // 1 when no other instance runs; 0 after the running one came to the
+  // front (and got this start's file).
+  int CheckSingleInstance();
+
+  // ----- Central execution (routing.cpp) -----
+  int ExecCommand(int id, int = 0, int = 0);
+  int EndInterruptCommand(int previousId, int id);
+  // The group dispatchers asked in turn (drawing, elements, measuring,
+  // plug-in commands); a test may put its own in a slot.
+  int (*m_dispatch[4])(int) = {};
 
   int32_t m_lastCommand = 0;
   // Set at load; the document's new-project step reads and clears it.

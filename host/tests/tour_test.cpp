@@ -29,7 +29,7 @@ TEST(Tour, RunsOnTheSampleAndWritesItsFiles) {
   std::fclose(log);
   EXPECT_NE(std::string(buf).find("read back unchanged"), std::string::npos) << buf;
   EXPECT_NE(std::string(buf).find("96x64 pixels"), std::string::npos) << buf;
-  EXPECT_NE(std::string(buf).find("not there yet"), std::string::npos);
+  EXPECT_NE(std::string(buf).find("plan.kmd written"), std::string::npos) << buf;
 
   // The drawing: a PNG of the stated size whose non-white pixels are the
   // count printed, with the pen colours, the fill and the axis all present.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/gdi/gdifuncs.h"
+#include "platform/user/remote.h"
 #include "platform/user/internal.h"
 #include "platform/user/presenter.h"
 
@@ -91,7 +92,10 @@ int present::SystemCursorId(HCURSOR cursor) {
 HWND GetFocus() { return I().focus; }
 HWND GetActiveWindow() { return I().active; }
 HWND GetForegroundWindow() { return I().active; }
-BOOL SetForegroundWindow(HWND hwnd) { return Find(hwnd) ? (SetActiveWindow(GetAncestor(hwnd, GA_ROOT)), TRUE) : FALSE; }
+BOOL SetForegroundWindow(HWND hwnd) {
+  if (remote::IsRemote(hwnd)) return TRUE;  // another process's window comes forward on its own screen
+  return Find(hwnd) ? (SetActiveWindow(GetAncestor(hwnd, GA_ROOT)), TRUE) : FALSE;
+}
 
 HWND SetActiveWindow(HWND hwnd) {
   InputState& s = I();

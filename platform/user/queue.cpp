@@ -12,6 +12,7 @@
 #include "platform/user/clock.h"
 #include "platform/user/internal.h"
 #include "platform/user/presenter.h"
+#include "platform/user/remote.h"
 #include "platform/user/script.h"
 
 using namespace userimpl;
@@ -258,6 +259,7 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (Find(h)) SendMessageA(h, msg, wParam, lParam);
     return 0;
   }
+  if (remote::IsRemote(hwnd)) return remote::Send(hwnd, msg, wParam, lParam);
   Window* w = Find(hwnd);
   if (!w || !w->proc) return 0;
   if (HasHook(WH_CALLWNDPROC)) {
@@ -279,6 +281,10 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     for (HWND h : TopLevel()) Q().posted.push_back(Make(h, msg, wParam, lParam));
     return TRUE;
   }
+  if (remote::IsRemote(hwnd)) {
+    remote::Send(hwnd, msg, wParam, lParam);
+    return TRUE;
+  }
   if (hwnd && !Find(hwnd)) return FALSE;
   Q().posted.push_back(Make(hwnd, msg, wParam, lParam));
   return TRUE;
@@ -295,6 +301,7 @@ BOOL PeekMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
   if (!out) return FALSE;
   QueueState& q = Q();
   bool remove = (flags & PM_REMOVE) != 0;
+  remote::Serve();  // other processes' messages to this one's published windows
   // What was drawn reaches the screen before the loop looks for more to do.
   present::Sync();
   ExpireTimers();
@@ -342,6 +349,13 @@ BOOL GetMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi) {
   if (!out) return -1;
   for (;;) {
     if (PeekMessageA(out, hwnd, lo, hi, PM_REMOVE)) return out->message == WM_QUIT ? FALSE : TRUE;
+    // A published window may still hear from another process: wait for it
+    // as long as the environment allows (TEKUMA_REMOTE_WAIT_MS; none by default).
+    if (remote::Any()) {
+      const char* env = std::getenv("TEKUMA_REMOTE_WAIT_MS");
+      int ms = env ? std::atoi(env) : 0;
+      if (ms > 0 && remote::Wait(ms)) continue;
+    }
     if (script::RunIdle()) continue;
     // With a person at the screen, the loop waits for input or the next timer.
     if (present::WaitForInput()) continue;

@@ -7,6 +7,7 @@
 #include "platform/base/sjis.h"
 #include "platform/user/internal.h"
 #include "platform/user/menu.h"
+#include "platform/user/remote.h"
 
 namespace userimpl {
 namespace {
@@ -471,6 +472,7 @@ static void FreeWindow(HWND hwnd) {
   if (!w) return;
   std::vector<HWND> kids = w->children;
   for (HWND k : kids) FreeWindow(k);
+  remote::Unpublish(hwnd);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   w = Find(hwnd);
   if (!w) return;
@@ -515,7 +517,7 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return Find(hwnd) != nullptr || hwnd == GetDesktopWindow(); }
+BOOL IsWindow(HWND hwnd) { return Find(hwnd) != nullptr || hwnd == GetDesktopWindow() || remote::IsRemote(hwnd); }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
   Window* w = Find(hwnd);
@@ -795,6 +797,8 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     if (windowName && w->text != windowName) continue;
     return t;
   }
+  // Another process's published window of the class.
+  if (className && !IS_INTRESOURCE(className) && !windowName) return remote::Find(className);
   return nullptr;
 }
 

@@ -1,0 +1,5 @@
+// The building-element group dispatcher: non-zero when the id started a
+// command (ids 501 to 564, in the plan or section drawing mode).
+#pragma once
+
+int ELM_DispatchElementCommand(int id);

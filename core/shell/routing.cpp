@@ -1,0 +1,249 @@
+// Command routing: the application's handler of the ids 1 to 10000, the
+// router, the central execution that every command id ends in, and the
+// commands the shell handles itself.
+#include <algorithm>
+
+#include "core/classlib/mainwnd.h"
+#include "core/commands/drawcom.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/elements/dispatch.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/frames.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
+#include "core/shell/projects.h"
+#include "core/shell/shell.h"
+#include "core/shell/viewctl.h"
+
+int32_t APP_PrevCommand = 0;
+int32_t APP_MenuNo = 0;
+int32_t APP_ShortcutItems[100] = {};
+int32_t APP_CommandAccels[20] = {};
+
+namespace {
+
+// Commands whose menu items the start-up removed: new, open, close, file
+// input/output, delete, parts-library and fitting-part registration, exit,
+// parts placement, tile, cascade, plus-one window.
+const int kDropped[] = {101, 102, 105, 107, 108, 125, 127, 141, 391, 901, 902, 1216};
+// The group tool bars' ids.
+const int kGroups[] = {210, 300, 330, 340, 370, 500, 520, 601};
+
+bool In(const int* first, const int* last, int id) { return std::find(first, last, id) != last; }
+
+bool Transparent(int id) { return id == 1004 || (id >= 2001 && id <= 2012) || (id >= 1201 && id <= 1220); }
+bool HelpId(int id) { return id == 1001 || id == 1002 || id == 1004 || id == 1005; }
+
+bool InTable(const int32_t* table, int n, int id) {
+  for (int i = 0; i < n && table[i] != 0; ++i)
+    if (table[i] == id) return true;
+  return false;
+}
+
+// Toggles one pick bit and keeps the combinations that go together.
+void TogglePick(uint32_t bit) {
+  uint32_t& f = CommandState.PickFlags;
+  f ^= bit;
+  if (bit & PICK_NONE) f &= PICK_NONE | PICK_GRID;
+  else if (bit & (PICK_DIVIDE | PICK_CROSS2)) f &= bit | PICK_GRID;
+  else f &= ~(PICK_NONE | PICK_DIVIDE | PICK_CROSS2);
+  APP_UpdatePickButtons(1);
+}
+
+// The three steps after a dispatcher started a command.
+void AfterStart(int id) {
+  for (LONG i = 0; i < FileWindowList.CountFile(); ++i)
+    if (CAD_FileData* f = FileWindowList.FindFile(FileWindowList.GetFileId(i))) f->ClearRubber();
+  APP_UpdateSelectButtons(id);
+}
+
+}  // namespace
+
+// ---- The application's command-range handler -------------------------------
+
+void CTkmdApp::OnCommandRangeHandler(UINT uid) {
+  int id = static_cast<int>(uid);
+  // 1. The group tool bars come with the bars: nothing to open or close yet.
+  (void)kGroups;
+  // 2.
+  if (In(std::begin(kDropped), std::end(kDropped), id)) return;
+  // 3, 4.
+  APP_NewDocBuildsProject = 0;
+  APP_LogCommandStart(id);
+  // 5. Save.
+  if (id == 103) {
+    APP_MenuNo = 103;
+    APP_PrevCommand = 103;
+    APP_SaveProject(103);
+    return;
+  }
+  // 6.
+  APP_RouteCommand(id);
+}
+
+int APP_RouteCommand(int id) {
+  if (InTable(APP_ShortcutItems, 100, id) || InTable(APP_CommandAccels, 20, id)) {
+    ViewControl.ShortCut(id);
+    return 1;
+  }
+  ViewControl.EndPending();
+  ShellControl.ExecCommand(id, 0, 0);
+  return 1;
+}
+
+int CLI_ExecTkmdCommand(int id) { return ShellControl.ExecCommand(id, 0, 0); }
+
+// ---- The central execution ---------------------------------------------------
+
+int CAD_ShellControl::EndInterruptCommand(int previousId, int) {
+  if (previousId == 1212) ViewInput.zoomRectOn = 0;
+  if (previousId == 1342) ViewInput.angleInputOn = 0;
+  if (previousId == 1329) ViewInput.crossPickOn = 0;
+  if (previousId == 1330) ViewInput.midPickOn = 0;
+  if (CAD_DrawComClass* c = ViewInput.interrupt) {
+    ViewInput.interrupt = nullptr;
+    c->EndCommand();
+  }
+  return 0;
+}
+
+int CAD_ShellControl::ExecCommand(int id, int, int) {
+  int started = 0;
+  // 1, 2, 3.
+  CAD_MouseState = 0;
+  if (id != 1001 && id != 1002 && id != 1004 && id != 1005) m_lastCommand = id;
+  if (!Transparent(id)) {
+    EndInterruptCommand(APP_PrevCommand, id);
+    APP_PrevCommand = id;
+    if (!HelpId(id)) APP_MenuNo = id;
+  }
+  // 4. Plan and section drawing end the running command.
+  if (id == 531 || id == 532) ViewControl.EndCommand(0);
+  // 5. Pick modes.
+  switch (id) {
+    case 706:
+      if (CommandState.PickFlags & PICK_GRID) TogglePick(PICK_GRID);
+      break;
+    case 1321: TogglePick(PICK_NONE); break;
+    case 1322: TogglePick(PICK_END); break;
+    case 1323: TogglePick(PICK_MIDDLE); break;
+    case 1324: TogglePick(PICK_CROSS); break;
+    case 1325: TogglePick(PICK_ON_LINE); break;
+    case 1328: TogglePick(PICK_GRID); break;
+    case 1326:
+    case 1327:
+      // Switching on asks for the count or distance first (the dialogs come
+      // with the grid command); switching off needs no question.
+      if (CommandState.PickFlags & (id == 1326 ? PICK_DIVIDE : PICK_OFFSET)) TogglePick(id == 1326 ? PICK_DIVIDE : PICK_OFFSET);
+      break;
+    default: break;
+  }
+  // 6. Cursor constraints: 1341 toggles the axis constraint; 1342 switches
+  // the fixed angle off, and on only through the angle input, which sets the
+  // angle first (it comes with the angle command).
+  if (id == kConstrainAxis) {
+    APP_CursorConstraint = APP_CursorConstraint == kConstrainAxis ? 0 : kConstrainAxis;
+    APP_ToggleCursorConstraint(id);
+  } else if (id == kConstrainAngle && APP_CursorConstraint == kConstrainAngle) {
+    APP_CursorConstraint = 0;
+    APP_ToggleCursorConstraint(id);
+  }
+  // 8. The group dispatchers in turn.
+  int (*const defaults[4])(int) = {DRW_DispatchDrawCommand, ELM_DispatchElementCommand, MSR_DispatchMeasureCommand,
+                                   nullptr};
+  for (int i = 0; i < 4; ++i) {
+    int (*fn)(int) = m_dispatch[i] ? m_dispatch[i] : defaults[i];
+    if (fn && fn(id)) {
+      AfterStart(id);
+      started = 1;
+    }
+  }
+  // 9. Selection modes and the edit dispatcher.
+  int editId = id;
+  if (id >= 1301 && id <= 1304) APP_SelectMode = 1309;
+  else if (id >= 1305 && id <= 1308) APP_SelectMode = 1311;
+  else if (id >= 1315 && id <= 1318) APP_SelectMode = 1314;
+  else if (id == 1309 || id == 1311 || id == 1314) {
+    APP_SelectMode = id;
+    editId = 0;
+    if (CAD_DrawComClass* c = CommandState.Command) {
+      int cur = static_cast<int>(c->Id()), kind = -1;
+      if (cur >= 1301 && cur <= 1304) kind = cur - 1301;
+      else if (cur >= 1305 && cur <= 1308) kind = cur - 1305;
+      else if (cur >= 1315 && cur <= 1318) kind = cur - 1315;
+      if (kind >= 0) editId = (id == 1309 ? 1301 : id == 1311 ? 1305 : 1315) + kind;
+    }
+  }
+  if (editId && EDT_DispatchEditCommand(editId)) {
+    AfterStart(editId);
+    started = 1;
+  }
+  // 12.
+  APP_ExecBuiltinCommand(id);
+  // 15.
+  ViewInput.numericPending = 0;
+  (void)started;
+  return 1;
+}
+
+// ---- The commands the shell handles itself ---------------------------------------
+
+int APP_ExecBuiltinCommand(int id) {
+  CMainFrame* frame = APP_GetMainFrame();
+  int answer = 1;
+  switch (id) {
+    case 101:
+    case 103:
+    case 141:
+      if (frame) frame->PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+      break;
+    case 102:
+      APP_OpenProject(102);
+      break;
+    case 104:
+      APP_SaveProjectAs(104);
+      break;
+    case 105:
+      if (APP_CloseProject(105) == -1) answer = 0;
+      break;
+    case 211:
+      ViewControl.Undo();
+      break;
+    case 212:
+      ViewControl.Redo();
+      break;
+    case 714:
+    case 773: {
+      // The object dialogs need exactly one selected object; anything else is
+      // said as it is.
+      LONG n = CurFile ? CurFile->CountSelectObject() : 0;
+      if (n != 1) {
+        const char* text = n == 0 ? "オブジェクトが選択されていません" : "複数のオブジェクトが選択されています";
+        if (C_WINDOW* w = APP_LibMainWindow()) w->InformationO(text, nullptr);
+      }
+      break;
+    }
+    case 901:
+    case 902:
+      if (frame && frame->m_hWndMDIClient)
+        ::SendMessageA(frame->m_hWndMDIClient, id == 901 ? WM_MDITILE : WM_MDICASCADE, 0, 0);
+      break;
+    case 132:
+    case 903:
+    case 905:
+    case 906:
+    case 907:
+    case 911:
+    case 162:
+    case 163:
+      // Printer set-up, the layer box and the layer list come with their dialogs.
+      break;
+    default:
+      answer = 0;
+      break;
+  }
+  return answer;
+}

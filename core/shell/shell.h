@@ -1,0 +1,95 @@
+// The application shell: the application object and its start-up and
+// shut-down, the shell-control object with the central execution of
+// commands, the command routing, the error trap and the exports for the
+// host program.
+//
+// The start-up runs on the host's first GetDllMainWnd (loading the library
+// only builds the application object), in the fixed order of its steps and
+// three phases; a failed step makes GetDllMainWnd answer 0 with the
+// application undone again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/shell/shellcontrol.h"
+#include "platform/mfc/afxwin.h"
+
+class CAD_DrawComClass;
+
+// ---- The application object ---------------------------------------------
+class CTkmdApp : public CWinApp {
+ public:
+  CTkmdApp();
+  BOOL InitInstance() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnIdle(LONG count) override;
+  int ExitInstance() override;
+  // The message loop with the error trap's recovery point around it.
+  int Run() override;
+  // File New with the new-document-in-progress flag set meanwhile.
+  void NewDocument();
+  // The command-range handler (ids 1 to 10000).
+  void OnCommandRangeHandler(UINT id);
+};
+extern CTkmdApp theApp;
+// The process command-line record.
+extern CCommandLineInfo APP_CmdInfo;
+
+// Flags kept by the shell (0 at load).
+extern int32_t APP_StartupComplete;
+extern int32_t APP_NewDocBuildsProject;
+extern int32_t APP_EmbeddedStart;
+extern int32_t APP_NewDocInProgress;
+extern int32_t APP_ShellType;
+// The start-up file name: from the command line or handed over by a second instance.
+extern std::string APP_StartupFile;
+
+// Previous command id and menu number of the central execution.
+extern int32_t APP_PrevCommand;
+extern int32_t APP_MenuNo;
+
+// The router: shortcut-menu items and command accelerators of the running
+// command go to the view control, everything else to the central execution.
+int APP_RouteCommand(int id);
+// The commands the shell handles itself; 1 when the id was one of them.
+int APP_ExecBuiltinCommand(int id);
+// Removes the occurrence-th item (counted from 0) whose text, cut at its
+// first "(", equals itemText (empty: a separator) from the menu at menuPos
+// of the main frame's menu bar, or from its sub-menu named subMenuText.
+int APP_DeleteMenuItem(int menuPos, const char* subMenuText, int occurrence, const char* itemText);
+// The start-up's reduction of the main menu to what this library offers.
+void APP_ReduceMainMenu();
+// A text cut at its first "(" (double-byte characters stepped over).
+std::string APP_CutAtParenthesis(const char* text);
+
+// The id tables of the running command (emptied when a command starts).
+extern int32_t APP_ShortcutItems[100];
+extern int32_t APP_CommandAccels[20];
+int CLI_ExecTkmdCommand(int id);
+
+// The class library's main-window object (message boxes over the main frame).
+class C_WINDOW;
+C_WINDOW* APP_LibMainWindow();
+
+// The coordinate box's buttons follow the state; the box comes with the
+// tool bars, and until then these have no button to check.
+void APP_UpdatePickButtons(int on);
+void APP_ToggleCursorConstraint(int id);
+void APP_UpdateSelectButtons(int id);
+
+// ---- Error trap ----------------------------------------------------------
+// Installs the trap for floating-point errors, illegal instructions, access
+// violations and aborts; the window is kept. The handler itself only records
+// the signal and runs the emergency save prepared in advance (see errortrap.cpp).
+void APP_SetErrorTrap(HWND window);
+// Writes every changed project to the emergency folder; the number written.
+int APP_EmergencySaveAll();
+// Takes the trap off: the handling from before it comes back.
+void APP_ResetErrorTrap();
+HWND APP_ErrorTrapWindow();
+
+// ---- Exports for the host -----------------------------------------------
+HWND GetDllMainWnd();
+CWinApp* GetDllApp();
+int Vantic_DllMain(HINSTANCE instance, DWORD reason, void* reserved);

@@ -1,0 +1,97 @@
+// A test host for the shell: a fresh configuration folder with the
+// settings file and two message files, the start-up run as a host runs it,
+// and the application closed again afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "core/shell/frames.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
+#include "core/shell/shell.h"
+#include "core/shell/viewctl.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/msgbox.h"
+#include "platform/user/script.h"
+
+namespace shelltest {
+
+inline std::string ReadText(const std::string& linuxPath) {
+  std::ifstream in(linuxPath, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void WriteText(const std::string& linuxPath, const std::string& text) {
+  std::ofstream out(linuxPath, std::ios::binary);
+  out << text;
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tekuma-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    script::Reset();
+    Drain();
+    msg2_.clear();  // the message files the build made beside the core library
+    settings_ = "";
+  }
+  void TearDown() override {
+    CloseApplication();
+    script::Reset();
+    std::system(("rm -rf " + dir_).c_str());
+  }
+
+  // The settings file's lines beyond the message files and a quiet start.
+  void Settings(const std::string& extra) { settings_ += extra; }
+
+  HWND Start() {
+    std::string folder = dir_ + "/tekuma/qzPlugins";
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    std::string ini = (msg2_.empty() ? "" : "[ディレクトリ]\r\nMsg2=" + msg2_ + "\r\n") + "[その他]\r\nErrorTrap=" +
+                      trap_ + "\r\nInitialBitmap=0\r\n" + settings_;
+    WriteText(folder + "/Tkmd.ini", ini);
+    return GetDllMainWnd();
+  }
+
+  // Closes the main window (answering every question "no") and lets the
+  // queue run out.
+  void CloseApplication() {
+    if (CWnd* main = AfxGetMainWnd()) {
+      script::OnMessageBox("", IDNO, false);
+      main->SendMessage(WM_CLOSE);
+      if (AfxGetMainWnd()) main->DestroyWindow();
+    }
+    Drain();
+  }
+
+  static void Drain() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+      if (m.message != WM_QUIT) DispatchMessageA(&m);
+  }
+
+  static std::string Win(const std::string& linuxPath) { return winpath::ToWindows(linuxPath); }
+  std::string Config(const std::string& rest) const { return dir_ + "/tekuma/" + rest; }
+
+  CMainFrame* Frame() { return APP_GetMainFrame(); }
+
+  std::string dir_, settings_;
+  std::string msg2_;  // the second message file when a test names one
+  std::string trap_ = "0";  // the error trap stays off unless a test asks for it
+};
+
+}  // namespace shelltest

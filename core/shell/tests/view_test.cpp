@@ -1,0 +1,262 @@
+#include <string>
+#include <vector>
+
+#include "core/commands/drawcom.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/shell/tests/shellfixture.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+// A command that notes every operation the view calls, with its point.
+struct Event {
+  std::string op;
+  double x, y;
+};
+class RecordingCommand : public CAD_DrawComClass {
+ public:
+  std::vector<Event> events;
+  int LButtonDown(double x, double y) override { return Note("LButtonDown", x, y); }
+  int LButtonUp(double x, double y) override { return Note("LButtonUp", x, y); }
+  int LButtonUpMove(double x, double y) override { return Note("LButtonUpMove", x, y); }
+  int LButtonDownMove(double x, double y) override { return Note("LButtonDownMove", x, y); }
+  int Init() override { return Note("Init", 0, 0); }
+  int EndCommand() override {
+    Note("EndCommand", 0, 0);
+    return 1;
+  }
+  int Note(const char* op, double x, double y) {
+    events.push_back({op, x, y});
+    return 0;
+  }
+};
+
+LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+class View : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = "ShellTestHost";
+    RegisterClassA(&wc);
+    host_ = CreateWindowExA(0, "ShellTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                            nullptr, nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+    SendMessageA(Frame()->m_hWnd, kHostCreateView, 0, reinterpret_cast<LPARAM>(host_));
+    view_ = APP_GetView();
+    ASSERT_NE(view_, nullptr);
+    Drain();  // the binding message
+  }
+  void TearDown() override {
+    CommandState.Command = nullptr;
+    ShellTest::TearDown();
+    if (IsWindow(host_)) DestroyWindow(host_);
+  }
+  // Puts the cursor at a client point of the view and sends the message.
+  void At(int x, int y, UINT msg, WPARAM flags = 0) {
+    POINT p{x, y};
+    ClientToScreen(view_->m_hWnd, &p);
+    SetCursorPos(p.x, p.y);
+    SendMessageA(view_->m_hWnd, msg, flags, MAKELPARAM(x, y));
+  }
+  // The drawing point a client point stands for, rounded as the view rounds it.
+  void Expected(int x, int y, double* wx, double* wy) {
+    ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+    CurWindow->ScreenToWorld(x, y, wx, wy);
+    CurWindow->RoundPoint(wx, wy);
+  }
+  HWND host_ = nullptr;
+  CTkmdView* view_ = nullptr;
+};
+
+TEST_F(View, HostMessageMakesTheDrawingViewInTheHostWindow) {
+  EXPECT_EQ(GetParent(view_->m_hWnd), host_);
+  EXPECT_TRUE(GetWindowLongA(view_->m_hWnd, GWL_STYLE) & WS_BORDER);
+  RECT hostClient, viewRect;
+  GetClientRect(host_, &hostClient);
+  GetWindowRect(view_->m_hWnd, &viewRect);
+  EXPECT_EQ(viewRect.right - viewRect.left, hostClient.right);
+  EXPECT_EQ(viewRect.bottom - viewRect.top, hostClient.bottom);
+  // The view shows a drawing window of its own project, with a drawing layer.
+  CAD_WindowData* w = FileWindowList.FindWindow(view_->m_windowId);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetFileId(), APP_GetViewDocument()->m_fileId);
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  EXPECT_GE(CurWindow->GetDrawLayer(), 0);
+  EXPECT_EQ(APP_CountDocuments(), 2);
+  // While the drawing view exists a second request makes nothing.
+  SendMessageA(Frame()->m_hWnd, kHostCreateView, 0, reinterpret_cast<LPARAM>(host_));
+  EXPECT_EQ(APP_GetView(), view_);
+  EXPECT_EQ(APP_CountDocuments(), 2);
+  // 0x2402 fits the view to the host again.
+  MoveWindow(host_, 0, 0, 500, 350, TRUE);
+  SendMessageA(Frame()->m_hWnd, kHostPlaceView, 0, reinterpret_cast<LPARAM>(host_));
+  GetClientRect(host_, &hostClient);
+  GetWindowRect(view_->m_hWnd, &viewRect);
+  EXPECT_EQ(viewRect.right - viewRect.left, hostClient.right);
+}
+
+TEST_F(View, DroppedFilesOpenProjectsAndSayWhatCannotBeRead) {
+  std::string kmd = Win(dir_ + "/dropped.kmd");
+  CAD_FileData* f = FileWindowList.FindFile(APP_GetViewDocument()->m_fileId);
+  ASSERT_EQ(f->SaveProjectFile(kmd.c_str()), 0);
+  int before = APP_CountDocuments();
+  script::Reset();
+  // The extension is compared in upper case; a picture no import takes is refused.
+  std::string lower = Win(dir_ + "/dropped2.KMD");
+  ASSERT_EQ(f->SaveProjectFile(lower.c_str()), 0);
+  std::string picture = Win(dir_ + "/plan.bmp");
+  ASSERT_TRUE(script::DropFiles(Frame()->m_hWnd, {kmd, lower, picture}, POINT{5, 5}));
+  Drain();
+  // The drawing view takes each project in turn.
+  EXPECT_EQ(APP_CountDocuments(), before);
+  EXPECT_EQ(APP_GetViewDocument()->GetPathName(), lower);
+  ASSERT_EQ(script::History().size(), 1u);
+  EXPECT_EQ(script::History()[0].text, "ﾄﾞﾛｯﾌﾟされたﾌｧｲﾙは読み込めない形式のﾌｧｲﾙです。\n" + picture);
+}
+
+int g_measured = 0;
+int RecordMeasure(int id) {
+  g_measured = id;
+  return 0;
+}
+
+TEST_F(View, TheFrameFilterPassesOnlyItsIds) {
+  ShellControl.m_dispatch[2] = RecordMeasure;
+  struct Case {
+    const char* name;
+    WPARAM wp;
+    LPARAM lp;
+    bool handled;
+    int measured;
+  } cases[] = {
+      {"two-point length", 603, 0, true, 603},
+      {"not passed", 601, 0, false, 0},
+      {"partial area", 609, 0, false, 0},
+      {"combo notice from a bar", MAKEWPARAM(603, 1), reinterpret_cast<LPARAM>(host_), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_measured = 0;
+    EXPECT_EQ(Frame()->OnCommand(c.wp, c.lp) != 0, c.handled);
+    EXPECT_EQ(g_measured, c.measured);
+  }
+  g_measured = 0;
+  SendMessageA(Frame()->m_hWnd, WM_COMMAND, 603, 0);
+  EXPECT_EQ(g_measured, 603);
+  ShellControl.m_dispatch[2] = nullptr;
+}
+
+TEST_F(View, ACommandGetsSnappedDrawingPointsFromTheView) {
+  RecordingCommand cmd;
+  CommandState.Command = &cmd;
+  CommandState.CursorMode = 1;
+  At(50, 60, WM_LBUTTONDOWN, MK_LBUTTON);
+  At(50, 60, WM_LBUTTONUP);
+  At(123, 87, WM_MOUSEMOVE);
+  At(201, 149, WM_LBUTTONDOWN, MK_LBUTTON);
+  At(201, 149, WM_LBUTTONUP);
+  At(250, 20, WM_LBUTTONUP);  // a release without its press is dropped
+  std::vector<std::string> ops;
+  for (const Event& e : cmd.events) ops.push_back(e.op);
+  ASSERT_EQ(ops, (std::vector<std::string>{"LButtonDown", "LButtonUp", "LButtonUpMove", "LButtonDown", "LButtonUp"}));
+  struct Want {
+    size_t event;
+    int x, y;
+  } wants[] = {{1, 50, 60}, {2, 123, 87}, {4, 201, 149}};
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.event);
+    double x, y, rx, ry;
+    Expected(w.x, w.y, &x, &y);
+    CurWindow->ScreenToWorld(w.x, w.y, &rx, &ry);
+    EXPECT_DOUBLE_EQ(cmd.events[w.event].x, x);
+    EXPECT_DOUBLE_EQ(cmd.events[w.event].y, y);
+    EXPECT_NE(rx, x);  // the point was rounded, not passed through
+  }
+}
+
+TEST_F(View, AxisConstraintKeepsTheLargerMoveFromTheFixedPoint) {
+  FixPoint.X = 0.0;
+  FixPoint.Y = 0.0;
+  ViewControl.SetPickHook(nullptr);
+  CLI_ExecTkmdCommand(1341);
+  ASSERT_EQ(APP_CursorConstraint, 1341);
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  FileWindowList.SetCurFile(CurWindow->GetFileId());
+  // Zoomed in far enough that the rounding keeps whole units.
+  CurWindow->SetStatus(0.0, 0.0, 100000.0);
+  double kx = 5.0, ky = 3.0;
+  CurWindow->RoundPoint(&kx, &ky);
+  ASSERT_EQ(kx, 5.0);
+  ASSERT_EQ(ky, 3.0);
+  struct Case {
+    const char* name;
+    double x, y, wx, wy;
+    bool ctrl;
+  } cases[] = {{"mostly across", 5, 3, 5, 0, false},
+               {"mostly up", 3, 5, 0, 5, false},
+               {"Ctrl held", 5, 3, 5, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    double x = c.x, y = c.y;
+    ViewControl.SnapPoint(&x, &y, PICK_NONE, 0);
+    EXPECT_DOUBLE_EQ(x, c.wx);
+    EXPECT_DOUBLE_EQ(y, c.wy);
+  }
+  BYTE none[256] = {};
+  SetKeyboardState(none);
+  CLI_ExecTkmdCommand(1341);
+  EXPECT_EQ(APP_CursorConstraint, 0);
+}
+
+TEST_F(View, PickCommandsToggleTheFlagsAsTabled) {
+  struct Step {
+    int id;
+    int flags;
+  } steps[] = {
+      {1322, 2},          // end point: no-pick goes
+      {1323, 2 | 4},      // with mid point
+      {1328, 2 | 4 | 128},
+      {1321, 1 | 128},    // no pick keeps only itself and the grid
+      {1324, 8 | 128},
+      {1324, 128},
+      {1321, 1 | 128},
+      {1321, 128},
+      {1328, 0},
+  };
+  ASSERT_EQ(CommandState.PickFlags, PICK_NONE);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.id);
+    EXPECT_EQ(CLI_ExecTkmdCommand(s.id), 1);
+    EXPECT_EQ(CommandState.PickFlags, s.flags);
+  }
+}
+
+TEST_F(View, EscapeEndsTheCommandWithMessage1000) {
+  RecordingCommand cmd;
+  CommandState.Command = &cmd;
+  CommandState.CursorMode = 1;
+  ShellControl.OutputPrompt("点を指示してください。");
+  EXPECT_EQ(ViewControl.KeyCommand(2002), 1);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_EQ(CommandState.CursorMode, 0);
+  ASSERT_EQ(cmd.events.size(), 2u);
+  EXPECT_EQ(cmd.events[0].op, "Init");
+  EXPECT_EQ(cmd.events[1].op, "EndCommand");
+  EXPECT_STREQ(ShellControl.GetShownPrompt(), "コマンドを選択してください。");  // message 1000
+  // With nothing running, Escape ends nothing and says nothing.
+  ShellControl.OutputPrompt("点を指示してください。");
+  EXPECT_EQ(ViewControl.Escape(), 0);
+  EXPECT_STREQ(ShellControl.GetShownPrompt(), "点を指示してください。");
+}
+
+}  // namespace

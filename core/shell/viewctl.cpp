@@ -1,0 +1,514 @@
+// The view controller: mouse events of the views, key commands, ending,
+// cancelling and finishing commands, snapping and the cursor constraints,
+// the exclusive-or figures around every event, and the repaint of what a
+// command changed.
+#include "core/shell/viewctl.h"
+
+#include <cmath>
+
+#include "core/classlib/gdi.h"
+#include "core/classlib/input.h"
+#include "core/commands/drawcom.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/geometry/sge_lines.h"
+#include "core/geometry/sge_split.h"
+#include "core/shell/frames.h"
+#include "core/api/messages.h"
+#include "core/database/cmdlog.h"
+#include "core/shell/folders.h"
+#include "core/shell/globals.h"
+#include "core/shell/shell.h"
+
+CAD_InputState ViewInput;
+CAD_ViewControl ViewControl;
+
+namespace {
+
+// The class library's drawing object on a view's device context for the
+// length of one handler.
+class ViewGdi {
+ public:
+  explicit ViewGdi(HWND hwnd) : m_hwnd(hwnd), m_dc(hwnd ? GetDC(hwnd) : nullptr) {
+    Gdi.DC(m_dc);
+    Gdi.Init();
+    SetBkMode(m_dc, TRANSPARENT);
+    FileWindowList.SetCurGdi(&Gdi);
+  }
+  ~ViewGdi() {
+    Gdi.DC(nullptr);
+    if (m_dc) ReleaseDC(m_hwnd, m_dc);
+  }
+  ViewGdi(const ViewGdi&) = delete;
+  ViewGdi& operator=(const ViewGdi&) = delete;
+
+ private:
+  HWND m_hwnd;
+  HDC m_dc;
+};
+
+bool SelectWindowId(long windowId) {
+  if (windowId <= 0 || FileWindowList.SetCurWindow(windowId) != 0 || !CurWindow) return false;
+  return FileWindowList.SetCurFile(CurWindow->GetFileId()) == 0;
+}
+
+void SetDrawSizeOf(CTkmdView* view) {
+  RECT r;
+  GetClientRect(view->m_hWnd, &r);
+  if (CurWindow) CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
+}
+
+bool SpecialModeOn() {
+  return ViewInput.zoomRectOn || ViewInput.angleInputOn || ViewInput.crossPickOn || ViewInput.midPickOn;
+}
+
+void UnsetInterrupt() {
+  if (CAD_DrawComClass* c = ViewInput.interrupt) {
+    ViewInput.interrupt = nullptr;
+    c->EndCommand();
+  }
+}
+
+}  // namespace
+
+bool CAD_ViewControl::SelectWindow(CTkmdView* view) { return view && SelectWindowId(view->m_windowId); }
+
+void CAD_ViewControl::CursorPoint(CTkmdView* view, double* x, double* y, int* dx, int* dy) {
+  POINT p{0, 0};
+  GetCursorPos(&p);
+  ScreenToClient(view->m_hWnd, &p);
+  if (dx) *dx = p.x;
+  if (dy) *dy = p.y;
+  if (CurWindow) CurWindow->ScreenToWorld(p.x, p.y, x, y);
+}
+
+void CAD_ViewControl::SnapPoint(double* x, double* y, int mask, int hover) {
+  (void)hover;
+  if (!CurWindow || !CurFile || CAD_MouseState != 0) return;
+  if (m_pickHook && m_pickHook(x, y)) return;  // the hook placed the point
+  // Element snapping comes with the display's point picking; the grid is
+  // there already.
+  int kind = 0;
+  if ((mask & PICK_GRID) && CurWindow->SnapToGrid(x, y) > 0) kind = PICK_GRID;
+  if (kind == 0) CurWindow->RoundPoint(x, y);
+  if (GetAsyncKeyState(VK_CONTROL) & 0x8000) return;
+  const double fx = FixPoint.X, fy = FixPoint.Y;
+  if (APP_CursorConstraint == kConstrainAxis) {
+    if (std::fabs(*x - fx) <= std::fabs(*y - fy)) *x = fx;
+    else *y = fy;
+  } else if (APP_CursorConstraint == kConstrainAngle) {
+    double a = ViewInput.constraintAngle * 6.283185307 / 360.0;
+    double f1[2], f2[2];
+    SGE_InterLinPnt_02(fx, fy, fx + std::cos(a), fy + std::sin(a), *x, *y, &f1[0], &f1[1]);
+    SGE_InterLinPnt_02(fx, fy, fx + std::sin(a), fy - std::cos(a), *x, *y, &f2[0], &f2[1]);
+    double d1 = std::hypot(f1[0] - fx, f1[1] - fy), d2 = std::hypot(f2[0] - fx, f2[1] - fy);
+    // The foot farther from the fixed point is the direction the cursor means.
+    if (d1 <= d2) *x = f2[0], *y = f2[1];
+    else *x = f1[0], *y = f1[1];
+  }
+}
+
+void CAD_ViewControl::RedrawMarkers(long fileId, long drawLayer, long windowId, int show, int whole) {
+  long keepWindow = FileWindowList.GetCurWindow();
+  for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
+    long id = FileWindowList.GetWindowId(i);
+    if (FileWindowList.GetWindowFileId(i) != fileId || (windowId && id != windowId)) continue;
+    CTkmdView* view = APP_FindViewByWindow(id);
+    if (!view || !SelectWindowId(id)) continue;
+    if (!ViewInput.zoomRectOn && CurWindow->GetDrawLayer() != drawLayer) continue;
+    ViewGdi gdi(view->m_hWnd);
+    SetDrawSizeOf(view);
+    if (show) {
+      if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
+      if (whole) CurWindow->ShowMarkers();
+      else CurWindow->ShowNewMarkers();
+    } else {
+      CurWindow->PaintRubber();
+      CurWindow->HideCursorMark();
+      if (whole) CurWindow->InitMarker();
+    }
+  }
+  if (!show)
+    if (CAD_FileData* f = FileWindowList.FindFile(fileId)) f->ClearRubber();
+  if (keepWindow > 0) SelectWindowId(keepWindow);
+}
+
+void CAD_ViewControl::RepaintChanges(long fileId) {
+  CTkmdView* drawing = APP_GetView();
+  if (!drawing || !SelectWindowId(drawing->m_windowId)) return;
+  for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
+    long id = FileWindowList.GetWindowId(i);
+    if (FileWindowList.GetWindowFileId(i) != fileId) continue;
+    CTkmdView* view = APP_FindViewByWindow(id);
+    if (!view || !SelectWindowId(id)) continue;
+    ViewGdi gdi(view->m_hWnd);
+    SetDrawSizeOf(view);
+    CurWindow->PaintChanges();
+  }
+  if (SelectWindowId(drawing->m_windowId)) CurWindow->ResetCancel();
+}
+
+void CAD_ViewControl::RepaintDrawingView() {
+  if (CTkmdView* v = APP_GetView())
+    if (SelectWindowId(v->m_windowId)) RepaintChanges(CurWindow->GetFileId());
+}
+
+int CAD_ViewControl::IsIdle() const { return !CommandState.Command && !ViewInput.gestureHeld; }
+
+// ---- Pointer ------------------------------------------------------------
+
+int CAD_ViewControl::LButtonDown(CTkmdView* view) {
+  m_leftPressed = 1;
+  if (!SelectWindow(view) || ViewInput.zoneActive || CurWindow->GetDrawLayer() < 0) return 1;
+  ViewGdi gdi(view->m_hWnd);
+  SetDrawSizeOf(view);
+  double x, y;
+  if (CAD_MouseState != 0) {
+    CAD_MouseState = 2;
+    x = ViewInput.pickX;
+    y = ViewInput.pickY;
+  } else {
+    CursorPoint(view, &x, &y);
+  }
+  if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+  else x = SGE_RoundOff1_02(x, 0), y = SGE_RoundOff1_02(y, 0);
+  if (SpecialModeOn()) return 1;
+  int changed = 0;
+  if (ViewInput.interrupt) changed = ViewInput.interrupt->LButtonDown(x, y);
+  else if (CommandState.Command && !ViewInput.gestureHeld) changed = CommandState.Command->LButtonDown(x, y);
+  if (changed) RepaintChanges(CurWindow->GetFileId());
+  return 1;
+}
+
+int CAD_ViewControl::LButtonUp(CTkmdView* view) {
+  if (!m_leftPressed) return 1;  // a release without its press
+  m_leftPressed = 0;
+  if (!view) return 1;
+  m_windowUnderMouse = view->m_windowId;
+  if (!SelectWindow(view)) return 1;
+  long fileId = CurWindow->GetFileId();
+  long layer = CurWindow->GetDrawLayer();
+  RedrawMarkers(fileId, layer, 0, 0, 1);
+  SelectWindow(view);
+  ViewGdi gdi(view->m_hWnd);
+  SetDrawSizeOf(view);
+  if (!ViewInput.zoneActive && layer >= 0) {
+    double x, y;
+    if (CAD_MouseState == 3) {
+      x = ViewInput.pickX;
+      y = ViewInput.pickY;
+    } else {
+      if (CAD_MouseState != 0) CAD_MouseState = 0;
+      CursorPoint(view, &x, &y);
+    }
+    if (!SpecialModeOn()) {
+      if (ViewInput.interrupt) {
+        if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+        ViewInput.interrupt->LButtonUp(x, y);
+      } else if (!ViewInput.gestureHeld && CommandState.Command) {
+        if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+        CommandState.Command->LButtonUp(x, y);
+        CAD_MouseState = 0;
+      }
+    }
+    RepaintChanges(fileId);
+  }
+  RedrawMarkers(fileId, layer, 0, 1, 1);
+  SelectWindow(view);
+  return 1;
+}
+
+int CAD_ViewControl::MouseMove(CTkmdView* view) {
+  if (ViewInput.numericPending || !view) return 1;
+  m_windowUnderMouse = view->m_windowId;
+  CTkmdView* drawing = APP_GetView();
+  if (!drawing || !SelectWindow(view)) return 1;
+  long fileId = CurWindow->GetFileId();
+  CAD_WindowData* drawingWindow = FileWindowList.FindWindow(drawing->m_windowId);
+  if (!drawingWindow || drawingWindow->GetFileId() != fileId) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return 1;
+  }
+  long layer = CurWindow->GetDrawLayer();
+  if (ViewInput.zoneActive || layer < 0) return 1;
+  int dx = 0, dy = 0;
+  double x, y;
+  ViewGdi gdi(view->m_hWnd);
+  SetDrawSizeOf(view);
+  CursorPoint(view, &x, &y, &dx, &dy);
+  if (CAD_MouseState == 0 && dx == ViewInput.lastX && dy == ViewInput.lastY) return 1;
+  ViewInput.lastX = dx;
+  ViewInput.lastY = dy;
+  CurFile->ClearSnapPoint();
+  CurWindow->PaintRubber();
+  CurWindow->HideCursorMark();
+  CurFile->ClearRubber();
+  if (CAD_MouseState == 1 || CAD_MouseState == 3) x = ViewInput.pickX, y = ViewInput.pickY;
+  bool left = Mouse.Left() != 0;
+  if (!ViewInput.zoomRectOn && !ViewInput.angleInputOn && !ViewInput.crossPickOn) {
+    if (!CommandState.Command && !ViewInput.interrupt) SnapPoint(&x, &y, PICK_NONE, 0);
+    else if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, left ? PICK_NONE : CommandState.PickFlags, !left);
+  }
+  if (!SpecialModeOn() && !Mouse.Right()) {
+    CAD_DrawComClass* c = ViewInput.interrupt ? ViewInput.interrupt : CommandState.Command;
+    if (c) {
+      if (left) c->LButtonDownMove(x, y);
+      else c->LButtonUpMove(x, y);
+      if (c == CommandState.Command) c->GetParam(ViewInput.params);
+    }
+  }
+  if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
+  CurWindow->ShowNewMarkers();
+  return 1;
+}
+
+int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
+  CAD_MouseState = 0;
+  if (!SelectWindow(view)) return 1;
+  long fileId = CurWindow->GetFileId();
+  if (message == WM_RBUTTONDOWN) RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
+  SelectWindow(view);
+  if (!ViewInput.zoneActive && CurWindow->FindDrawLayer() >= 0) {
+    ViewGdi gdi(view->m_hWnd);
+    SetDrawSizeOf(view);
+    double x, y;
+    CursorPoint(view, &x, &y);
+    int changed = 0;
+    if (ViewInput.interrupt) {
+      changed = ViewInput.interrupt->RButtonDown(x, y);
+    } else if (!SpecialModeOn()) {
+      if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+      if (CAD_DrawComClass* c = CommandState.Command) {
+        if (message == WM_LBUTTONDBLCLK) {
+          changed = c->LButtonDClick(x, y);
+        } else if (ViewInput.gestureMode) {
+          if (message == WM_RBUTTONDOWN) {
+            ViewInput.gestureHeld = 1;
+            ViewInput.gestureUsed = 0;
+          } else if (ViewInput.gestureHeld && !ViewInput.gestureUsed) {
+            changed = c->RButtonDown(x, y) | c->RButtonUp(x, y);
+          }
+          if (message == WM_RBUTTONUP) ViewInput.gestureHeld = 0;
+        } else {
+          changed = message == WM_RBUTTONDOWN ? c->RButtonDown(x, y) : c->RButtonUp(x, y);
+        }
+      }
+    }
+    if (changed) RepaintChanges(fileId);
+  }
+  if (message == WM_RBUTTONUP) ViewInput.rightReleased = 1;
+  return 1;
+}
+
+// ---- Keys and command ends ------------------------------------------------
+
+int CAD_ViewControl::KeyCommand(int id) {
+  CTkmdView* view = APP_GetView();
+  if (!view || !SelectWindow(view)) return 1;
+  double x = 0.0, y = 0.0;
+  CursorPoint(view, &x, &y);  // the positioning box's typed point comes with the box
+  switch (id) {
+    case 2001:
+      Tab(x, y, ViewInput.params);
+      return Return(x, y, ViewInput.params);
+    case 2002:
+      return Escape();
+    case 2003:
+      return BackSpace(x, y);
+    case 2004:
+    case 2005:
+      return Tab(x, y, ViewInput.params);
+    case 2011:
+    case 1365:
+      return ShortCut(id);
+    case 2012:
+      return TermCommand();
+    default:
+      return 1;
+  }
+}
+
+int CAD_ViewControl::Tab(double x, double y, double* values) {
+  CTkmdView* view = APP_GetView();
+  if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 1;
+  if (CommandState.Command && !SpecialModeOn()) {
+    ViewGdi gdi(view->m_hWnd);
+    SetDrawSizeOf(view);
+    CommandState.Command->SetParam(values);
+    CommandState.Command->GetParam(values);
+    CommandState.Command->Tab(x, y);
+  }
+  return 1;
+}
+
+int CAD_ViewControl::Return(double x, double y, double* values) {
+  CTkmdView* view = APP_GetView();
+  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !CommandState.Command || SpecialModeOn()) return 1;
+  long fileId = CurWindow->GetFileId();
+  RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
+  SelectWindow(view);
+  ViewGdi gdi(view->m_hWnd);
+  SetDrawSizeOf(view);
+  CommandState.Command->SetParam(values);
+  if (CommandState.Command->Return(x, y)) RepaintChanges(fileId);
+  return 1;
+}
+
+int CAD_ViewControl::BackSpace(double x, double y) {
+  CTkmdView* view = APP_GetView();
+  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !CommandState.Command) return 0;
+  ViewGdi gdi(view->m_hWnd);
+  return CommandState.Command->BackSpace(x, y);
+}
+
+int CAD_ViewControl::ShortCut(int item) {
+  CTkmdView* view = APP_GetView();
+  if (!view || !SelectWindow(view)) return 1;
+  long fileId = CurWindow->GetFileId();
+  if (!SpecialModeOn() && CommandState.Command && CommandState.Command->ShortCut(item)) RepaintChanges(fileId);
+  return 1;
+}
+
+int CAD_ViewControl::Escape() {
+  // The plug-ins' escape hook comes with the plug-in loader.
+  return EndCommand(0);
+}
+
+int CAD_ViewControl::EndCommand(int keepQuiet) {
+  CTkmdView* view = APP_GetView();
+  if (!view) return 1;
+  UnsetInterrupt();
+  int ended = 0;
+  if (CommandState.Command || ViewInput.zoomRectOn) {
+    if (SelectWindow(view)) RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), 0, 0, 1);
+    ViewInput.zoomRectOn = 0;
+    if (CAD_DrawComClass* c = CommandState.Command) {
+      if (!ViewInput.angleInputOn && !ViewInput.crossPickOn && !ViewInput.midPickOn) {
+        if (!keepQuiet) {
+          c->Init();
+          c->EndCommand();
+        }
+        CommandState.Command = nullptr;
+        CommandState.CursorMode = 0;
+        CLI_OutputMessage(1000);
+        ended = 1;
+      }
+    }
+    APP_UpdateSelectButtons(0);
+  }
+  for (double& v : ViewInput.params) v = 0.0;
+  return ended;
+}
+
+int CAD_ViewControl::TermCommand() {
+  CTkmdView* view = APP_GetView();
+  if (!view || !CommandState.Command) return 1;
+  if (CommandState.Command->Term()) view->Invalidate(TRUE);
+  return 1;
+}
+
+int CAD_ViewControl::ExecCommand() {
+  CTkmdView* view = APP_GetView();
+  if (!view || !CommandState.Command || !SelectWindow(view)) return 1;
+  if (CommandState.Command->Exec()) {
+    CurFile->SetUndo();
+    RepaintChanges(CurWindow->GetFileId());
+  }
+  return 1;
+}
+
+int CAD_ViewControl::CancelCommand() {
+  CTkmdView* view = APP_GetView();
+  if (!view) return 1;
+  if (!CommandState.Command && !ViewInput.zoomRectOn && !ViewInput.angleInputOn) return 0;
+  if (SpecialModeOn()) {
+    ViewInput.zoomRectOn = 0;
+    return 1;
+  }
+  if (CAD_DrawComClass* c = ViewInput.interrupt) {
+    ViewInput.interrupt = nullptr;
+    c->Cancel();
+    return 1;
+  }
+  if (CAD_DrawComClass* c = CommandState.Command) return (c->Init() | c->EndCommand()) ? 1 : 0;
+  return 0;
+}
+
+int CAD_ViewControl::Undo() {
+  CTkmdView* view = APP_GetView();
+  if (view && (CommandState.Command || ViewInput.zoomRectOn) && SelectWindow(view) && CurFile->Undo() == 0)
+    RepaintChanges(CurWindow->GetFileId());
+  return 0;
+}
+
+int CAD_ViewControl::Redo() {
+  CTkmdView* view = APP_GetView();
+  if (view && (CommandState.Command || ViewInput.zoomRectOn) && SelectWindow(view) && CurFile->Redo() == 0) {
+    RepaintChanges(CurWindow->GetFileId());
+    CurWindow->ResetCancel();
+  }
+  return 0;
+}
+
+void CAD_ViewControl::EndPending() { ViewInput.numericPending = 0; }
+
+// ---- The view's own messages ----------------------------------------------
+
+int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
+  long keep = FileWindowList.GetCurWindow();
+  RECT r;
+  GetClientRect(view->m_hWnd, &r);
+  if (SelectWindow(view) && r.right > r.left && r.bottom > r.top) {
+    CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
+    Gdi.DC(dc->GetSafeHdc());
+    Gdi.Init();
+    SetBkMode(dc->GetSafeHdc(), TRANSPARENT);
+    FileWindowList.SetCurGdi(&Gdi);
+    CurWindow->FillBack(0, 0, r.right, r.bottom);
+    CurWindow->PaintPaperFrame();
+    CurWindow->ForgetRubber();
+    CurWindow->ForgetCursorMark();
+    CurWindow->PaintRefer();
+    CurWindow->Paint();
+    CurWindow->PaintPending2();
+    CurWindow->ShowMarkers();
+    Gdi.DC(nullptr);
+  }
+  if (keep > 0) SelectWindowId(keep);
+  return 1;
+}
+
+int CAD_ViewControl::OnSize(CTkmdView*) { return 1; }
+
+int CAD_ViewControl::OnKillFocus(CTkmdView* view) {
+  if (SelectWindow(view)) {
+    ViewGdi gdi(view->m_hWnd);
+    CurWindow->PaintRubber();
+    CurWindow->HideCursorMark();
+  }
+  return 1;
+}
+
+int CAD_ViewControl::OnDestroy(CTkmdView* view) {
+  if (!view || view->m_windowId <= 0) return 1;
+  CAD_WindowData* w = FileWindowList.FindWindow(view->m_windowId);
+  if (!w) return 1;
+  long fileId = w->GetFileId();
+  FileWindowList.DeleteWindow(view->m_windowId);
+  view->m_windowId = -1;
+  if (FileWindowList.CountFileWindow(fileId) == 0) {
+    if (CTkmdDoc* doc = view->GetDocument()) {
+      if (doc->m_fileId == fileId) doc->m_fileId = 0;
+    }
+    FileWindowList.DeleteFile(fileId);
+  }
+  return 1;
+}
+
+int CAD_ViewControl::QueryClose(CTkmdView* view) {
+  CAD_WindowData* w = view ? FileWindowList.FindWindow(view->m_windowId) : nullptr;
+  if (!w) return 1;
+  if (FileWindowList.CountFileWindow(w->GetFileId()) > 1) return 1;
+  return APP_ExecBuiltinCommand(105) ? 1 : 0;
+}

@@ -1,0 +1,89 @@
+// The view controller: the one object between the drawing views and the
+// interactive commands. Every mouse event of a view and every key or view
+// command comes here; the controller makes the view's window and project
+// current, turns the cursor position into drawing coordinates, snaps or
+// constrains the point and hands it to the special view mode, the
+// interrupting command or the current command. Around every event the
+// exclusive-or figures (rubber bands, cursor figure, markers) are taken off
+// and put back.
+//
+// The shared input state is one record for the process; the start-up resets
+// it with the command state.
+#pragma once
+
+#include <cstdint>
+
+class CAD_DrawComClass;
+class CTkmdView;
+class CDC;
+
+// Cursor constraints of the coordinate box.
+constexpr int32_t kConstrainAxis = 1341;   // horizontal or vertical only
+constexpr int32_t kConstrainAngle = 1342;  // a fixed angle
+
+// The input state beside the command state (pick flags, cursor mode,
+// current command, fixed point and constraint live there, core/shell/globals.h).
+struct CAD_InputState {
+  int32_t cursorZone = 1;  // 1 point input in the drawing area
+  int32_t zoneActive = 0;
+  int32_t rightReleased = 0;
+  double constraintAngle = 0.0;
+  int32_t zoomRectOn = 0, angleInputOn = 0, crossPickOn = 0, midPickOn = 0;
+  int32_t gestureMode = 0, gestureHeld = 0, gestureUsed = 0, gestureX = 0, gestureY = 0;
+  double pickX = 0.0, pickY = 0.0;  // the stored pick point
+  int32_t numericPending = 0;
+  CAD_DrawComClass* interrupt = nullptr;
+  double params[10] = {};
+  int32_t lastX = -1, lastY = -1;
+};
+extern CAD_InputState ViewInput;
+
+class CAD_ViewControl {
+ public:
+  int LButtonDown(CTkmdView* view);
+  int LButtonUp(CTkmdView* view);
+  int RButtonEvent(CTkmdView* view, unsigned message);
+  int MouseMove(CTkmdView* view);
+  int KeyCommand(int id);
+  int Return(double x, double y, double* values);
+  int Tab(double x, double y, double* values);
+  int BackSpace(double x, double y);
+  int ShortCut(int item);
+  int Escape();
+  int EndCommand(int keepQuiet);
+  int TermCommand();
+  int ExecCommand();
+  int CancelCommand();
+  int Undo();
+  int Redo();
+  // x, y in and out.
+  void SnapPoint(double* x, double* y, int mask, int hover);
+  void RedrawMarkers(long fileId, long drawLayer, long windowId, int show, int whole);
+  void RepaintChanges(long fileId);
+  void RepaintDrawingView();
+  int IsIdle() const;
+  void SetPickHook(int (*hook)(double*, double*)) { m_pickHook = hook; }
+  // The controller's side of the view's own messages.
+  int Paint(CTkmdView* view, CDC* dc);
+  int OnSize(CTkmdView* view);
+  int OnKillFocus(CTkmdView* view);
+  int OnDestroy(CTkmdView* view);
+  // 1: the child frame may close (another window shows the project); the
+  // last window of a project closes the project instead.
+  int QueryClose(CTkmdView* view);
+  // Ends the view's own pending state before a new command (the router).
+  void EndPending();
+
+  int m_leftPressed = 0;
+  long m_windowUnderMouse = 0;
+  int m_frameShown = 0;
+  int m_frameUse = 0;
+
+ private:
+  // Makes the view's window and project current; false when it has none.
+  bool SelectWindow(CTkmdView* view);
+  // The cursor in the view, in drawing coordinates.
+  void CursorPoint(CTkmdView* view, double* x, double* y, int* dx = nullptr, int* dy = nullptr);
+  int (*m_pickHook)(double*, double*) = nullptr;
+};
+extern CAD_ViewControl ViewControl;
