@@ -185,9 +185,12 @@ int EDT_DispatchEditCommand(int id) {
   const int32_t previousState = CAD_CommandState;
   CommandState.Command = e->command;
   if (e->state) CAD_CommandState = e->state;
-  if (previous && previous != e->command) {
+  // A one-step command that gives the running one back works on the
+  // selection as it stands: the running command's Init (which may clear the
+  // selection) comes after it, when it is given back.
+  if (previous && previous != e->command && !(e->atOnce && e->giveBack)) {
     previous->Init();
-    if (!(e->atOnce && e->giveBack)) previous->EndCommand();
+    previous->EndCommand();
   }
   e->command->Id(static_cast<unsigned>(id));
   e->command->Init();

@@ -352,6 +352,14 @@ std::vector<double>* DRW_Param(const char* section, const char* key) {
   return nullptr;
 }
 
+std::vector<std::pair<std::string, std::string>> DRW_ParamKeys() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (Section& s : Table())
+    for (Key& k : s.keys)
+      if (k.kind != 'h') out.emplace_back(s.name, k.name);
+  return out;
+}
+
 void DRW_ResetCommandSettings() {
   for (Section& s : Table())
     for (Key& k : s.keys) k.values = ValuesOf(k, k.def);
@@ -386,10 +394,10 @@ int DRW_ParamSetTotal() {
   return total;
 }
 
-int DRW_PackParamSet(short* lengths, char* data) {
+int DRW_PackParamSet(short* lengths, char* data, int area) {
   // The whole set is measured before anything is written, so that a set
   // that would not fit the area leaves the record as it was.
-  if (DRW_ParamSetTotal() > kParamSetArea) return -1;
+  if (DRW_ParamSetTotal() > area) return -1;
   int at = 0;
   for (int i = 0; i < kParamBlocks; ++i) {
     Codec c(Codec::kWrite, data + at);

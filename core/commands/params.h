@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A set record: the name (42 bytes), 50 block lengths (16-bit, the first 29
@@ -29,6 +30,8 @@ struct DRW_ParamSet {
 
 // The values of one key of a section; null for an unknown section or key.
 std::vector<double>* DRW_Param(const char* section, const char* key);
+// Every (section, key) the settings file keeps, in reading order.
+std::vector<std::pair<std::string, std::string>> DRW_ParamKeys();
 // Every section back to its built-in defaults.
 void DRW_ResetCommandSettings();
 // Reads every section from the settings file (a missing key or file gives
@@ -41,10 +44,10 @@ void DRW_WriteCommandSettings();
 // The expected length of block i (0-based) and of all 29.
 int DRW_BlockLength(int i);
 int DRW_ParamSetTotal();
-// Writes the 29 blocks one after another into data (kParamSetArea bytes)
-// with their lengths; the total. Nothing is written, and the answer is -1,
-// when the blocks would not fit the data area.
-int DRW_PackParamSet(short* lengths, char* data);
+// Writes the 29 blocks one after another into data (an area of the given
+// size) with their lengths; the total. Nothing is written, and the answer
+// is -1, when the blocks would not fit the area.
+int DRW_PackParamSet(short* lengths, char* data, int area = kParamSetArea);
 // Gives the blocks back to the commands. A stored length that is not the
 // block's own, or a block that would reach past the data area, is skipped
 // (that command keeps its values, and the blocks after it keep their own

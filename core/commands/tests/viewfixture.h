@@ -143,6 +143,7 @@ class ViewTest : public shelltest::ShellTest {
     LONG p = f.InsertPrim();
     f.SetCurPrim(p);
     f.DrawLine(x1, y1, x2, y2);
+    f.RefreshPrimExtent(p);  // as its first paint measures it
     f.SetUndo();
     return p;
   }
