@@ -4,7 +4,10 @@
 #include "core/shell/msgbank.h"
 #include "core/shell/shellcontrol.h"
 
+void (*CLI_MessageHook)(DWORD) = nullptr;
+
 void CLI_OutputMessage(DWORD number) {
+  if (CLI_MessageHook) CLI_MessageHook(number);
   char line[APP_MESSAGE_LINE_MAX + 1];
   switch (APP_FormatMessage(number, line)) {
     case MESSAGE_PROMPT:

@@ -8,6 +8,9 @@
 // Shows the message: a prompt on the prompt line, a warning or error on the
 // error line; an unknown number shows "未定義のメッセージ番号です。(n)".
 void CLI_OutputMessage(DWORD number);
+// Told every message number shown, before it is shown (a script or a test
+// that follows the commands' prompts); none while unset.
+extern void (*CLI_MessageHook)(DWORD number);
 // The text becomes the prompt line's when it differs from the one shown.
 void CLI_OutputPrompt(char* text, int);
 // A non-null text that differs from the present one becomes the error line.

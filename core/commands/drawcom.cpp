@@ -11,9 +11,6 @@ int CAD_DrawComClass::LButtonDown(double, double) {
   return 0;
 }
 
-// The drawing, measuring and editing commands come with their own pieces;
-// until then their dispatchers take no id, so the central execution goes
-// on to the next one.
-int DRW_DispatchDrawCommand(int) { return 0; }
+// The measuring commands come with their own work; until then their
+// dispatcher takes no id, so the central execution goes on to the next one.
 int MSR_DispatchMeasureCommand(int) { return 0; }
-int EDT_DispatchEditCommand(int) { return 0; }

@@ -5,6 +5,8 @@
 
 #include "core/classlib/mainwnd.h"
 #include "core/commands/drawcom.h"
+#include "core/commands/framework.h"
+#include "core/commands/pickmodes.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/elements/dispatch.h"
@@ -99,10 +101,10 @@ int CLI_ExecTkmdCommand(int id) { return ShellControl.ExecCommand(id, 0, 0); }
 // ---- The central execution ---------------------------------------------------
 
 int CAD_ShellControl::EndInterruptCommand(int previousId, int) {
-  if (previousId == 1212) ViewInput.zoomRectOn = 0;
+  if (previousId == 1212 && ViewInput.zoomRectOn) ZoomRectCom.Cancel();
   if (previousId == 1342) ViewInput.angleInputOn = 0;
-  if (previousId == 1329) ViewInput.crossPickOn = 0;
-  if (previousId == 1330) ViewInput.midPickOn = 0;
+  if (previousId == 1329 && ViewInput.crossPickOn) PickCrossCom.Cancel();
+  if (previousId == 1330 && ViewInput.midPickOn) PickMidCom.Cancel();
   if (CAD_DrawComClass* c = ViewInput.interrupt) {
     ViewInput.interrupt = nullptr;
     c->EndCommand();
@@ -151,6 +153,9 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
     APP_CursorConstraint = 0;
     APP_ToggleCursorConstraint(id);
   }
+  // 7. The modes beside the running command, and the preset angles.
+  if (DRW_StartMode(id)) started = 1;
+  if (DRW_AngleButton(id)) started = 1;
   // 8. The group dispatchers in turn.
   int (*const defaults[4])(int) = {DRW_DispatchDrawCommand, ELM_DispatchElementCommand, MSR_DispatchMeasureCommand,
                                    nullptr};

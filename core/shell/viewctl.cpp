@@ -9,6 +9,8 @@
 #include "core/classlib/gdi.h"
 #include "core/classlib/input.h"
 #include "core/commands/drawcom.h"
+#include "core/commands/framework.h"
+#include "core/commands/pickmodes.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -202,7 +204,17 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
       if (CAD_MouseState != 0) CAD_MouseState = 0;
       CursorPoint(view, &x, &y);
     }
-    if (!SpecialModeOn()) {
+    if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
+      // A mode takes the release; the running command keeps its state.
+      if (ViewInput.cursorZone == 1 && mode != &ZoomRectCom) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+      int done = mode->LButtonUp(x, y);
+      if (mode == &ZoomRectCom) {
+        if (done) DRW_ApplyZoom();
+      } else {
+        double px, py;
+        DRW_TakeModePoint(&px, &py);
+      }
+    } else if (!SpecialModeOn()) {
       if (ViewInput.interrupt) {
         if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
         ViewInput.interrupt->LButtonUp(x, y);
@@ -250,7 +262,9 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
     if (!CommandState.Command && !ViewInput.interrupt) SnapPoint(&x, &y, PICK_NONE, 0);
     else if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, left ? PICK_NONE : CommandState.PickFlags, !left);
   }
-  if (!SpecialModeOn() && !Mouse.Right()) {
+  if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
+    if (!left && !Mouse.Right()) mode->LButtonUpMove(x, y);
+  } else if (!SpecialModeOn() && !Mouse.Right()) {
     CAD_DrawComClass* c = ViewInput.interrupt ? ViewInput.interrupt : CommandState.Command;
     if (c) {
       if (left) c->LButtonDownMove(x, y);
@@ -275,7 +289,9 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
     double x, y;
     CursorPoint(view, &x, &y);
     int changed = 0;
-    if (ViewInput.interrupt) {
+    if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
+      if (message == WM_RBUTTONDOWN) changed = mode->RButtonDown(x, y);
+    } else if (ViewInput.interrupt) {
       changed = ViewInput.interrupt->RButtonDown(x, y);
     } else if (!SpecialModeOn()) {
       if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
@@ -344,7 +360,18 @@ int CAD_ViewControl::Tab(double x, double y, double* values) {
 
 int CAD_ViewControl::Return(double x, double y, double* values) {
   CTkmdView* view = APP_GetView();
-  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !CommandState.Command || SpecialModeOn()) return 1;
+  if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 1;
+  if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
+    int done = mode->Return(x, y);
+    if (mode == &ZoomRectCom) {
+      if (done) DRW_ApplyZoom();
+    } else {
+      double px, py;
+      DRW_TakeModePoint(&px, &py);
+    }
+    return 1;
+  }
+  if (!CommandState.Command || SpecialModeOn()) return 1;
   long fileId = CurWindow->GetFileId();
   RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
   SelectWindow(view);
@@ -357,8 +384,10 @@ int CAD_ViewControl::Return(double x, double y, double* values) {
 
 int CAD_ViewControl::BackSpace(double x, double y) {
   CTkmdView* view = APP_GetView();
-  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !CommandState.Command) return 0;
+  if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 0;
   ViewGdi gdi(view->m_hWnd);
+  if (CAD_DrawComClass* mode = DRW_ActiveMode()) return mode->BackSpace(x, y);
+  if (!CommandState.Command) return 0;
   return CommandState.Command->BackSpace(x, y);
 }
 
@@ -398,6 +427,7 @@ int CAD_ViewControl::EndCommand(int keepQuiet) {
     APP_UpdateSelectButtons(0);
   }
   for (double& v : ViewInput.params) v = 0.0;
+  DRW_ClearParamBox();
   return ended;
 }
 

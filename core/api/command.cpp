@@ -1,0 +1,151 @@
+// The command side of the programming interface, over the current project
+// and window, the shell's command state and the view controller.
+#include "core/api/command.h"
+
+#include <string>
+
+#include "core/api/frame.h"
+#include "core/commands/drawcom.h"
+#include "core/commands/framework.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/viewctl.h"
+
+extern int32_t APP_ShortcutItems[100];
+extern int32_t APP_CommandAccels[20];
+
+namespace {
+
+struct TerminateButton {
+  int Open = 0;
+  std::string Caption, Label;
+};
+TerminateButton& Finish() {
+  static TerminateButton b;
+  return b;
+}
+
+// The command state a selection cursor replaced, given back by the reset.
+int32_t g_stateBeforeCursor = 1;
+
+}  // namespace
+
+int CLI_CommandInit() {
+  CLI_FreeMemory();
+  for (int32_t& id : APP_ShortcutItems) id = 0;
+  for (int32_t& id : APP_CommandAccels) id = 0;
+  CLI_ResetSelPointCursor();
+  CLI_CloseTerminateButton();
+  if (!CurFile) return -1;
+  CurFile->SetUndo();
+  CurFile->ClearMarkers();
+  CurFile->CancelScanElement();
+  return 0;
+}
+
+int CLI_ResetSelectPrim() {
+  if (!CurFile) return -1;
+  int any = (CurFile->CountSelectPrim() || CurFile->CountSelectObject() || CurFile->CountSelectGroup() ||
+             CurFile->CountSelectPoint())
+                ? 1
+                : 0;
+  CurFile->ResetSelectPoint();
+  CurFile->ResetSelectGroup();
+  CurFile->ResetSelectObject();
+  CurFile->ResetSelectPrim();
+  return any;
+}
+
+int CLI_SelectAll() { return CurFile ? static_cast<int>(CurFile->SelectAll()) : -1; }
+
+LONG CLI_GetDrawLayer() { return CurWindow ? CurWindow->FindDrawLayer() : -1; }
+int CLI_SetCurLayer(LONG layer) { return CurFile ? static_cast<int>(CurFile->SetCurLayerIdx(layer)) : -1; }
+int CLI_SetCurObject(LONG object) { return CurFile ? static_cast<int>(CurFile->SetCurObject(object)) : -1; }
+
+int CLI_SetCurObjectSelected() {
+  if (!CurFile || CurFile->CountSelectObject() == 0) return -1;
+  CurFile->StartSelectObject();
+  LONG o = CurFile->GetSelectObject();
+  return o >= 0 && CurFile->SetCurObject(o) == 0 ? 0 : -1;
+}
+
+short CLI_GetCurColor() { return CurFile ? CurFile->m_colors.GetCur() : -1; }
+short CLI_GetCurLStyle() { return CurFile ? CurFile->m_lstyles.GetCur() : -1; }
+
+void CLI_MoveRubber(double x, double y, double s) {
+  if (CurFile) CurFile->MoveRubber(x, y, 0, s);
+}
+void CLI_LineRubber(double x1, double y1, double x2, double y2, double s) {
+  if (CurFile) CurFile->LineRubber2(x1, y1, x2, y2, 0, s);
+}
+void CLI_DotLineRubber(double x1, double y1, double x2, double y2, double s) {
+  if (CurFile) CurFile->DotLineRubber(x1, y1, x2, y2, 0, s);
+}
+void CLI_RectRubber(double x1, double y1, double x2, double y2, double s) {
+  if (CurFile) CurFile->RectRubber(x1, y1, x2, y2, 0, s);
+}
+void CLI_RayRubber(double x1, double y1, double x2, double y2, double s) {
+  if (CurFile) CurFile->RayRubber(x1, y1, x2, y2, 0, s);
+}
+void CLI_DotRubber(double x, double y, double s) {
+  if (CurFile) CurFile->DotRubber(x, y, 0, s);
+}
+void CLI_PointRubber(double x, double y, double s) {
+  if (CurFile) CurFile->PointRubber(x, y, 0, s);
+}
+void CLI_InitMarker() {
+  if (CurFile) CurFile->ClearMarkers();
+}
+void CLI_MoveMarker(double x, double y, double s) {
+  if (CurFile) CurFile->MoveRubber(x, y, 1, s);
+}
+void CLI_LineMarker(double x1, double y1, double x2, double y2, double s) {
+  if (CurFile) CurFile->LineRubber2(x1, y1, x2, y2, 1, s);
+}
+
+void CLI_OpenTerminateButton(const char* caption, const char* label) {
+  Finish().Open = 1;
+  Finish().Caption = caption ? caption : "";
+  Finish().Label = label ? label : "";
+}
+void CLI_CloseTerminateButton() { Finish() = TerminateButton{}; }
+int CLI_IsTerminateButtonOpen() { return Finish().Open; }
+const char* CLI_GetTerminateCaption() { return Finish().Caption.c_str(); }
+
+namespace {
+void SetCursorState(int32_t state) {
+  if (CAD_CommandState < 2 || CAD_CommandState == 4 || CAD_CommandState > 5) g_stateBeforeCursor = CAD_CommandState;
+  CAD_CommandState = state;
+}
+}  // namespace
+
+void CLI_SetSelRectCursor() { SetCursorState(2); }
+void CLI_SetSelPointCursor() { SetCursorState(3); }
+void CLI_SetSelPolyCursor() { SetCursorState(5); }
+void CLI_ResetSelPointCursor() {
+  if (CAD_CommandState == 2 || CAD_CommandState == 3 || CAD_CommandState == 5) CAD_CommandState = g_stateBeforeCursor;
+}
+
+void CLI_CancelCommand(int quiet) {
+  CAD_DrawComClass* c = CommandState.Command;
+  if (c && !quiet) {
+    c->Init();
+    c->EndCommand();
+  }
+  CommandState.Command = nullptr;
+  CAD_CommandState = 0;
+  DRW_ClearParamBox();
+}
+
+void CLI_IndicateDrawParamItem() {
+  if (CommandState.Command) DRW_FillParamBox(CommandState.Command);
+}
+
+int CLI_GetCurCommandId() { return CommandState.Command ? static_cast<int>(CommandState.Command->Id()) : 0; }
+
+void CLI_RedrawWindow() {
+  if (CTkmdView* v = APP_GetView()) v->Invalidate(TRUE);
+}

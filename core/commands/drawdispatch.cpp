@@ -1,0 +1,82 @@
+#include "core/commands/drawdispatch.h"
+
+#include "core/commands/drawcom.h"
+#include "core/commands/framework.h"
+#include "core/commands/lines.h"
+#include "core/shell/globals.h"
+
+int (*G_fnReadXml)() = nullptr;
+int (*G_fnXmlPartsSave)() = nullptr;
+int (*G_fnCreateExcelData)() = nullptr;
+int (*G_fnXmlParts)() = nullptr;
+int (*G_fnEtcCadPartsPlace)(int) = nullptr;
+int32_t DRW_DropPending = 0;
+char DRW_DropTexts[3][256] = {};
+
+namespace {
+
+struct Row {
+  int id;
+  CAD_DrawComClass* command;  // null: its command comes later and the id answers not done
+};
+
+// Every drawing id with a row. Ids sharing an object tell themselves apart
+// by Id.
+const Row kRows[] = {
+    {161, nullptr}, {301, nullptr}, {311, &TwoPointLineCom}, {312, &PolyLineCom}, {313, nullptr},
+    {314, nullptr}, {315, nullptr}, {316, nullptr}, {317, nullptr}, {321, nullptr}, {322, nullptr},
+    {323, &InfiniteLineCom}, {324, nullptr}, {331, nullptr}, {332, nullptr}, {333, nullptr}, {334, nullptr},
+    {341, nullptr}, {342, nullptr}, {343, nullptr}, {344, nullptr}, {345, nullptr}, {346, nullptr},
+    {347, nullptr}, {348, nullptr}, {349, nullptr}, {350, nullptr}, {351, nullptr}, {352, nullptr},
+    {353, nullptr}, {354, nullptr}, {361, nullptr}, {362, nullptr}, {371, nullptr}, {372, nullptr},
+    {373, nullptr}, {374, nullptr}, {375, nullptr}, {376, nullptr}, {377, nullptr}, {378, nullptr},
+    {379, nullptr}, {380, nullptr}, {381, nullptr}, {391, nullptr}, {392, nullptr}, {401, nullptr},
+    {402, nullptr}, {403, nullptr}, {404, nullptr}, {405, nullptr}, {411, nullptr}, {412, nullptr},
+    {413, nullptr}, {414, nullptr}, {415, nullptr}, {421, nullptr}, {422, nullptr}, {423, nullptr},
+    {424, nullptr}, {425, nullptr}, {426, nullptr}, {430, nullptr},
+};
+
+int CallEntry(int (*entry)()) { return entry ? (entry() != 0 ? 1 : 0) : 1; }
+
+}  // namespace
+
+CAD_DrawComClass* DRW_CommandOf(int id) {
+  for (const Row& r : kRows)
+    if (r.id == id) return r.command;
+  return nullptr;
+}
+
+int DRW_DispatchDrawCommand(int id) {
+  switch (id) {
+    case 154: return CallEntry(G_fnReadXml);
+    case 155: return CallEntry(G_fnXmlPartsSave);
+    case 167: return CallEntry(G_fnCreateExcelData);
+    case 394: return CallEntry(G_fnXmlParts);
+    case 393: return G_fnEtcCadPartsPlace ? (G_fnEtcCadPartsPlace(0) != 0 ? 1 : 0) : 1;
+    case 125:
+      // The registration restarts the running command under its id; with no
+      // command there is nothing to restart, and nothing is started.
+      return CommandState.Command ? DRW_StartCommand(CommandState.Command, 125) : 0;
+    case 430:
+      if (!DRW_DropPending) return 0;
+      break;
+    default: break;
+  }
+  CAD_DrawComClass* command = DRW_CommandOf(id);
+  if (!command) return 0;
+  int32_t state = CAD_CommandState;
+  CAD_DrawComClass* previous = CommandState.Command;
+  if (!DRW_StartCommand(command, id)) return 0;
+  if (id == 425 || id == 426) {
+    DRW_ExecCommand(command);
+    CommandState.Command = previous;
+    CAD_CommandState = state;
+    if (previous) {
+      previous->Init();
+      DRW_FillParamBox(previous);
+    } else {
+      DRW_ClearParamBox();
+    }
+  }
+  return 1;
+}

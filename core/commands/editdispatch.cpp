@@ -1,0 +1,210 @@
+#include "core/commands/editdispatch.h"
+
+#include <vector>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/frame.h"
+#include "core/commands/framework.h"
+#include "core/commands/move.h"
+#include "core/commands/selection.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/records.h"
+#include "core/shell/globals.h"
+
+int (*EDT_CopySelectionHook)() = nullptr;
+
+CAD_CutComClass CutCom;
+CAD_CopyComClass CopyCom;
+CAD_DeleteComClass DeleteCom;
+CAD_SelectAllComClass SelectAllCom;
+CAD_ResetSelectComClass ResetSelectCom;
+CAD_ApplyLStyleComClass ApplyLStyleCom;
+CAD_ApplyFontComClass ApplyFontCom;
+CAD_ApplyColorComClass ApplyColorCom;
+CAD_ApplyPatternComClass ApplyPatternCom;
+CAD_HideMyselfOnComClass HideMyselfOnCom;
+CAD_HideMyselfOffComClass HideMyselfOffCom;
+CAD_HidePartnerOnComClass HidePartnerOnCom;
+CAD_HidePartnerOffComClass HidePartnerOffCom;
+
+int CLI_Copy() { return CurFile ? (EDT_CopySelectionHook ? EDT_CopySelectionHook() : -1) : -1; }
+int CLI_Delete() { return EDT_DeleteSelection(); }
+
+int EDT_DeleteSelection() {
+  if (!CurFile) return -1;
+  CAD_FileData& f = *CurFile;
+  EDT_SelectionPrims sel = EDT_GatherSelection();
+  std::vector<LONG> objects;
+  f.StartSelectObject();
+  for (LONG o; (o = f.GetSelectObject()) >= 0;) objects.push_back(o);
+  f.StartSelectGroup();
+  for (LONG g; (g = f.GetSelectGroup()) >= 0;) {
+    std::vector<LONG> gObjects;
+    f.StartGroupObject(g);
+    for (LONG o; (o = f.GetGroupObject()) >= 0;) gObjects.push_back(o);
+    objects.insert(objects.end(), gObjects.begin(), gObjects.end());
+  }
+  const LONG points = f.CountSelectPoint();
+  if (sel.Prims.empty() && sel.LinkObjects.empty() && objects.empty() && points == 0) return 0;
+  CLI_ResetSelectPrim();
+  for (LONG p : sel.Prims) f.DeletePrim(p);
+  for (LONG o : sel.LinkObjects) f.DeleteObject(o);
+  for (LONG o : objects) {
+    const CAD_ObjectRec* r = f.ObjectAt(o);
+    if (r && !(r->Flags & OBJECT_DELETE)) f.DeleteObject(o);
+  }
+  return 1;
+}
+
+int CAD_CutComClass::Exec() {
+  if (CLI_Copy() != 0) return 0;  // nothing is deleted that was not copied
+  int r = CLI_Delete();
+  CLI_SetUndo();
+  return r > 0 ? r : 0;
+}
+
+int CAD_CopyComClass::Exec() {
+  int r = CLI_Copy();
+  CLI_SetUndo();
+  return r == 0 ? 1 : 0;
+}
+
+int CAD_DeleteComClass::Exec() {
+  CLI_CommandInit();
+  int r = CLI_Delete();
+  CLI_SetUndo();
+  return r > 0 ? r : 0;
+}
+
+int CAD_SelectAllComClass::Exec() {
+  CLI_CommandInit();
+  int r = CLI_SelectAll();
+  CLI_SetUndo();
+  CLI_CancelCommand(0);
+  return r >= 0 ? 1 : 0;
+}
+
+int CAD_ResetSelectComClass::Exec() {
+  CLI_CommandInit();
+  int r = CLI_ResetSelectPrim();
+  CLI_SetUndo();
+  CLI_CancelCommand(0);
+  return r > 0 ? 1 : 0;
+}
+
+namespace {
+int Changed() {
+  CLI_SetUndo();
+  return 1;
+}
+}  // namespace
+
+int CAD_ApplyLStyleComClass::Exec() { return CLI_ChangeLStyle(CLI_GetCurLStyle()), Changed(); }
+int CAD_ApplyFontComClass::Exec() { return CLI_ChangeFont(CurFile ? CurFile->m_fonts.GetCur() : 0), Changed(); }
+int CAD_ApplyColorComClass::Exec() { return CLI_ChangeColor(CLI_GetCurColor()), Changed(); }
+int CAD_ApplyPatternComClass::Exec() {
+  return CLI_ChangePattern(CurFile ? CurFile->m_patterns.GetCur() : 0), Changed();
+}
+int CAD_HideMyselfOnComClass::Exec() { return CLI_ChangeHideMyself(1), Changed(); }
+int CAD_HideMyselfOffComClass::Exec() { return CLI_ChangeHideMyself(0), Changed(); }
+int CAD_HidePartnerOnComClass::Exec() { return CLI_ChangeHidePartner(1), Changed(); }
+int CAD_HidePartnerOffComClass::Exec() { return CLI_ChangeHidePartner(0), Changed(); }
+
+// ---- The dispatcher ------------------------------------------------------------
+
+namespace {
+
+struct Entry {
+  int id;
+  CAD_DrawComClass* command;  // null: its command comes later and the id answers not done
+  int32_t state;              // 0: the state stays as it is
+  bool atOnce, giveBack;
+};
+
+const Entry kEntries[] = {
+    {151, nullptr, 1, false, false},
+    {213, &CutCom, 4, true, true},
+    {214, &CopyCom, 4, true, true},
+    {215, nullptr, 4, false, false},
+    {216, nullptr, 4, false, false},
+    {217, nullptr, 4, false, false},
+    {218, nullptr, 4, false, false},
+    {219, &DeleteCom, 4, true, true},
+    {220, &MoveRotateCom, 4, false, false},
+    {221, &ScaleRotateCom, 4, false, false},
+    {222, nullptr, 4, false, false},
+    {223, nullptr, 4, false, false},
+    {224, nullptr, 4, false, false},
+    {226, nullptr, 4, false, false},
+    {227, nullptr, 4, false, false},
+    {228, nullptr, 4, false, false},
+    {229, nullptr, 4, false, false},
+    {231, nullptr, 4, false, false},
+    {232, nullptr, 4, false, false},
+    {233, nullptr, 4, false, false},
+    {234, nullptr, 4, false, false},
+    {237, nullptr, 4, false, false},
+    {240, nullptr, 0, false, false},
+    {241, nullptr, 4, true, false},
+    {242, nullptr, 4, true, false},
+    {106, nullptr, 4, false, false},
+    {707, &HideMyselfOnCom, 4, true, true},
+    {708, &HideMyselfOffCom, 4, true, true},
+    {709, &HidePartnerOnCom, 4, true, true},
+    {710, &HidePartnerOffCom, 4, true, true},
+    {1105, &ApplyLStyleCom, 4, true, true},
+    {1106, &ApplyFontCom, 4, true, true},
+    {1107, &ApplyColorCom, 4, true, true},
+    {1108, &ApplyPatternCom, 4, true, true},
+    {1301, &SelPointCom, 3, false, false},
+    {1302, &SelPrimCom, 3, false, false},
+    {1303, &SelObjectCom, 3, false, false},
+    {1304, &SelGroupCom, 3, false, false},
+    {1305, &SelPointRectCom, 2, false, false},
+    {1306, &SelPrimRectCom, 2, false, false},
+    {1307, &SelObjectRectCom, 2, false, false},
+    {1308, &SelGroupRectCom, 2, false, false},
+    {1312, &SelectAllCom, 4, true, false},
+    {1313, &ResetSelectCom, 4, true, false},
+    {1315, &SelPolygonCom, 5, false, false},
+    {1316, &SelPolygonCom, 5, false, false},
+    {1317, &SelPolygonCom, 5, false, false},
+    {1318, &SelPolygonCom, 5, false, false},
+};
+
+}  // namespace
+
+int EDT_DispatchEditCommand(int id) {
+  const Entry* e = nullptr;
+  for (const Entry& x : kEntries)
+    if (x.id == id) e = &x;
+  if (!e || !e->command) return 0;
+  CAD_DrawComClass* previous = CommandState.Command;
+  const int32_t previousState = CAD_CommandState;
+  CommandState.Command = e->command;
+  if (e->state) CAD_CommandState = e->state;
+  // A one-step command that gives the running one back works on the
+  // selection as it stands: the running command's Init (which may clear the
+  // selection) comes after it, when it is given back.
+  if (previous && previous != e->command && !(e->atOnce && e->giveBack)) {
+    previous->Init();
+    previous->EndCommand();
+  }
+  e->command->Id(static_cast<unsigned>(id));
+  e->command->Init();
+  DRW_FillParamBox(e->command);
+  if (e->atOnce) DRW_ExecCommand(e->command);
+  if (e->giveBack) {
+    CAD_CommandState = previousState;
+    CommandState.Command = previous;
+    if (previous) {
+      previous->Init();
+      CLI_IndicateDrawParamItem();
+    } else {
+      DRW_ClearParamBox();
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,82 @@
+// The edit dispatcher's side: the one-step commands of the edit menu (cut,
+// copy, delete, select and deselect all, the style and hide changes of the
+// selection) and the table of edit ids with the command state each runs
+// in, whether it runs at once and whether it gives the previous command
+// back afterwards.
+#pragma once
+
+#include "core/commands/drawcom.h"
+
+// Deletes the selected groups' members, objects, prims and points in one
+// go; 1 when anything was deleted, 0 when nothing was selected, -1 without
+// a project.
+int EDT_DeleteSelection();
+
+// Copying the selection into the copy buffer: 0 when copied. The copy
+// comes with the clipboard's work and is reached through this hook; while
+// it is unset nothing is copied and the answer is -1.
+extern int (*EDT_CopySelectionHook)();
+int CLI_Copy();
+int CLI_Delete();
+
+// One-step commands: each runs its Exec once from the dispatcher.
+class CAD_CutComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_CopyComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_DeleteComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_SelectAllComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_ResetSelectComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+// 1105 to 1108: the current line style, font, colour or pattern to the
+// selection; 707 to 710: hiding by itself or of partners on or off.
+class CAD_ApplyLStyleComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_ApplyFontComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_ApplyColorComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_ApplyPatternComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_HideMyselfOnComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_HideMyselfOffComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_HidePartnerOnComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+class CAD_HidePartnerOffComClass : public CAD_DrawComClass {
+ public:
+  int Exec() override;
+};
+
+extern CAD_CutComClass CutCom;
+extern CAD_CopyComClass CopyCom;
+extern CAD_DeleteComClass DeleteCom;
+extern CAD_SelectAllComClass SelectAllCom;
+extern CAD_ResetSelectComClass ResetSelectCom;

@@ -1,0 +1,71 @@
+#include "core/commands/framework.h"
+
+#include <cstring>
+
+#include "core/commands/drawcom.h"
+#include "core/shell/globals.h"
+#include "core/shell/viewctl.h"
+
+int32_t& CAD_CommandState = CommandState.CursorMode;
+CAD_ParamBoxStruct CAD_ParamBox = {};
+void (*APP_ApplyCommandDefaultsHook)(int) = nullptr;
+
+void DRW_ClearParamBox() { std::memset(&CAD_ParamBox, 0, sizeof CAD_ParamBox); }
+
+void DRW_FillParamBox(CAD_DrawComClass* c) {
+  DRW_ClearParamBox();
+  char* labels[6] = {};
+  int n = c->ParamList(labels);
+  for (int i = 0; i < 6; ++i) CAD_ParamBox.Labels[i] = labels[i];
+  CAD_ParamBox.Count = n < 0 ? 0 : n;
+  c->ParamMask(CAD_ParamBox.Flags);
+  c->GetParam(CAD_ParamBox.Values);
+  for (int i = 0; i < 6; ++i)
+    if (!CAD_ParamBox.Shown(i)) CAD_ParamBox.Values[i] = 0.0;
+}
+
+void DRW_ReadParamBox(CAD_DrawComClass* c, const double* typed) {
+  double values[6];
+  for (int i = 0; i < 6; ++i) values[i] = CAD_ParamBox.Editable(i) && typed ? typed[i] : CAD_ParamBox.Values[i];
+  c->SetParam(values);
+  c->GetParam(CAD_ParamBox.Values);
+}
+
+int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
+  if (!command) return 0;
+  CAD_DrawComClass* previous = CommandState.Command;
+  CommandState.Command = command;
+  if (previous) {
+    previous->Init();
+    previous->EndCommand();
+  }
+  CAD_CommandState = state;
+  command->Id(static_cast<unsigned>(id));
+  char scratch[256] = {};
+  if (command->StartCommand(scratch) == 0) {
+    CommandState.Command = nullptr;
+    CAD_CommandState = 0;
+    DRW_ClearParamBox();
+    return 0;
+  }
+  command->Init();
+  if (CommandState.Command != command) return 0;
+  DRW_FillParamBox(command);
+  if (APP_ApplyCommandDefaultsHook) APP_ApplyCommandDefaultsHook(id);
+  return 1;
+}
+
+int DRW_ExecCommand(CAD_DrawComClass* command) {
+  if (!command) return 0;
+  if (APP_GetView()) return ViewControl.ExecCommand();
+  return command->Exec();
+}
+
+int DRW_AngleButton(int id) {
+  static const double kAngles[4] = {0.0, 90.0, 180.0, 270.0};
+  CAD_DrawComClass* c = CommandState.Command;
+  if (id < 1351 || id > 1354 || !c || c->UseAngle() == 0) return 0;
+  c->SetAngle(kAngles[id - 1351]);
+  c->GetParam(CAD_ParamBox.Values);
+  return 1;
+}

@@ -1,0 +1,55 @@
+// The command framework: the command-state word, the parameter box that a
+// running command fills, and the start of a command object as every group
+// dispatcher runs it.
+//
+// The start, in order: the running command (if any) gets Init and
+// EndCommand; the new one becomes current with the group's command state,
+// gets Id and StartCommand (0 refuses: nothing is current and the box is
+// empty), Init (a command that ended itself there is not started), then
+// ParamList, ParamMask and GetParam fill the box, and the defaults
+// registered for the id become current.
+#pragma once
+
+#include <cstdint>
+
+class CAD_DrawComClass;
+
+// 0 without a command, 1 while a drawing command runs, 4 while an editing
+// command runs, 2, 3 or 5 while a rectangle, point or polygon selection
+// cursor is set. The shell keeps it with its command state.
+extern int32_t& CAD_CommandState;
+
+// The parameter exchange area: six labels, ten lock flags (the first six
+// belong to the fields), the label count, six values.
+struct CAD_ParamBoxStruct {
+  char* Labels[6];
+  int32_t Flags[10];
+  int32_t Count;
+  double Values[6];
+  // Field i is shown when below the count with a label; editable when its
+  // flag is 0.
+  bool Shown(int i) const { return i >= 0 && i < 6 && i < Count && Labels[i] != nullptr; }
+  bool Editable(int i) const { return Shown(i) && Flags[i] == 0; }
+};
+extern CAD_ParamBoxStruct CAD_ParamBox;
+
+// The per-command defaults (line style, colour, font, pattern) of an id,
+// set by the shell's settings; nothing happens while unset.
+extern void (*APP_ApplyCommandDefaultsHook)(int id);
+
+// Starts the object under the id with the command state; 1 when it became
+// and stayed current.
+int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state = 1);
+// Runs a one-step command's Exec (through the drawing view when one is
+// there); its answer.
+int DRW_ExecCommand(CAD_DrawComClass* command);
+// Fills the box from the command (labels, cleared flags, mask, values).
+void DRW_FillParamBox(CAD_DrawComClass* command);
+// No labels, no values, every field hidden.
+void DRW_ClearParamBox();
+// The values of the editable fields read back into values, the others as
+// last shown; then SetParam.
+void DRW_ReadParamBox(CAD_DrawComClass* command, const double* typed);
+// The angle buttons 1351 to 1354: 0, 90, 180, 270 degrees to the current
+// command when its UseAngle answers non-zero; 1 when given.
+int DRW_AngleButton(int id);

@@ -1,0 +1,230 @@
+#include "core/commands/lines.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/frame.h"
+#include "core/api/messages.h"
+
+CAD_TwoPointLineComClass TwoPointLineCom;
+CAD_PolyLineComClass PolyLineCom;
+CAD_InfiniteLineComClass InfiniteLineCom;
+
+namespace {
+
+bool Same(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) < kSamePoint && std::fabs(y1 - y2) < kSamePoint;
+}
+
+}  // namespace
+
+bool DRW_BeginFigure() {
+  LONG layer = CLI_GetDrawLayer();
+  if (layer < 0 || CLI_SetCurLayer(layer) != 0 || CLI_SetCurObject(0) != 0) return false;
+  CLI_SetCurObjectSelected();  // without a selected object the prim stays outside any
+  LONG prim = CLI_InsertPrim();
+  if (prim < 0 || CLI_SetCurPrim(prim) != 0) return false;
+  // A project without a current colour or line style keeps the prim's own.
+  if (CLI_GetCurColor() >= 0) CLI_SetColor(CLI_GetCurColor());
+  if (CLI_GetCurLStyle() >= 0) CLI_SetLStyle(CLI_GetCurLStyle());
+  return true;
+}
+
+// ---- Two-point line ---------------------------------------------------------
+
+int CAD_TwoPointLineComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
+  m_count = 0;
+  CLI_OutputMessage(1420);
+  return answer;
+}
+
+int CAD_TwoPointLineComClass::LButtonUp(double x, double y) {
+  if (m_count == 0) {
+    m_x1 = x, m_y1 = y;
+    m_count = 1;
+    CLI_SetFixPoint(x, y);
+    CLI_OutputMessage(1421);
+    return 0;
+  }
+  if (Same(m_x1, m_y1, x, y)) {
+    CLI_OutputMessage(1422);
+    return 0;
+  }
+  m_x2 = x, m_y2 = y;
+  if (DRW_BeginFigure()) CLI_DrawLine(m_x1, m_y1, m_x2, m_y2);
+  CLI_SetFixPoint(x, y);
+  Init();
+  return 1;
+}
+
+int CAD_TwoPointLineComClass::LButtonUpMove(double x, double y) {
+  if (m_count == 1) CLI_LineRubber(m_x1, m_y1, x, y, 1.0);
+  return 0;
+}
+
+int CAD_TwoPointLineComClass::BackSpace(double, double) {
+  if (m_count == 1) Init();
+  return 0;
+}
+
+// ---- Continuous line ----------------------------------------------------------
+
+void CAD_PolyLineComClass::Point(int i, double* x, double* y) const {
+  std::memcpy(x, m_memory + i * kRecordSize + 4, 8);
+  std::memcpy(y, m_memory + i * kRecordSize + 12, 8);
+}
+
+void CAD_PolyLineComClass::SetPoint(int i, double x, double y) {
+  const uint32_t code = 0;
+  std::memcpy(m_memory + i * kRecordSize, &code, 4);
+  std::memcpy(m_memory + i * kRecordSize + 4, &x, 8);
+  std::memcpy(m_memory + i * kRecordSize + 12, &y, 8);
+}
+
+int CAD_PolyLineComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_count = 0;
+  m_memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
+  CLI_OutputMessage(1430);
+  return answer;
+}
+
+void CAD_PolyLineComClass::Insert() {
+  if (!DRW_BeginFigure()) return;
+  double x, y;
+  Point(0, &x, &y);
+  CLI_DrawMove(x, y);
+  for (int i = 1; i < m_count; ++i) {
+    Point(i, &x, &y);
+    CLI_DrawLine(x, y);
+  }
+}
+
+int CAD_PolyLineComClass::LButtonUp(double x, double y) {
+  if (!m_memory) return 0;
+  if (m_count > 0) {
+    double lx, ly;
+    Point(m_count - 1, &lx, &ly);
+    if (std::fabs(lx - x) <= kSamePoint && std::fabs(ly - y) <= kSamePoint) {
+      if (m_count < 2) {
+        CLI_OutputMessage(1433);
+        return 0;
+      }
+      Insert();
+      CLI_SetFixPoint(x, y);
+      Init();
+      CLI_CloseTerminateButton();
+      return 1;
+    }
+  }
+  if (m_count < kMaxPoints) {
+    SetPoint(m_count++, x, y);
+    CLI_SetFixPoint(x, y);
+  } else {
+    CLI_OutputMessage(1431);
+  }
+  if (m_count > 0) {
+    CLI_OutputMessage(1432);
+    LButtonUpMove(x, y);
+  }
+  if (m_count == 2) CLI_OpenTerminateButton("連続線", "終了");
+  return 0;
+}
+
+int CAD_PolyLineComClass::LButtonUpMove(double x, double y) {
+  if (m_count == 0 || !m_memory) return 0;
+  CLI_InitMarker();
+  double px, py, qx, qy;
+  if (m_count >= 2) {
+    Point(0, &px, &py);
+    CLI_MoveMarker(px, py, 1.0);
+    for (int i = 1; i < m_count; ++i) {
+      Point(i - 1, &px, &py);
+      Point(i, &qx, &qy);
+      CLI_LineMarker(px, py, qx, qy, 1.0);
+    }
+  }
+  Point(m_count - 1, &px, &py);
+  CLI_LineRubber(px, py, x, y, 1.0);
+  return 0;
+}
+
+int CAD_PolyLineComClass::RButtonDown(double, double) {
+  Init();
+  CLI_RedrawWindow();
+  return 0;
+}
+
+// A polyline needs two points: a single point would make a prim that holds
+// nothing but a pen move, so End with one point keeps it and says so.
+int CAD_PolyLineComClass::Term() {
+  if (m_count == 0) return 0;
+  if (m_count < 2) {
+    CLI_OutputMessage(1433);
+    return 0;
+  }
+  Insert();
+  Init();
+  CLI_CloseTerminateButton();
+  return 1;
+}
+
+int CAD_PolyLineComClass::BackSpace(double x, double y) {
+  if (m_count == 0) return 0;
+  --m_count;
+  if (m_count == 0) {
+    Init();
+  } else if (m_count == 1) {
+    CLI_CloseTerminateButton();
+    LButtonUpMove(x, y);
+  } else {
+    LButtonUpMove(x, y);
+  }
+  return 0;
+}
+
+// ---- Infinite line ----------------------------------------------------------------
+
+int CAD_InfiniteLineComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
+  m_count = 0;
+  CLI_OutputPrompt(const_cast<char*>("［無限線］無限線の始点を指定してください。"), 0);
+  return answer;
+}
+
+int CAD_InfiniteLineComClass::LButtonUp(double x, double y) {
+  if (m_count == 0) {
+    m_x1 = x, m_y1 = y;
+    m_count = 1;
+    CLI_SetFixPoint(x, y);
+    CLI_OutputPrompt(const_cast<char*>("［無限線］無限線の終点を指定してください。"), 0);
+    return 0;
+  }
+  if (Same(m_x1, m_y1, x, y)) {
+    CLI_OutputError(const_cast<char*>("［無限線］無限線の終点が正しくありません。"), 0);
+    return 0;
+  }
+  m_x2 = x, m_y2 = y;
+  if (DRW_BeginFigure()) CLI_DrawRay(m_x1, m_y1, m_x2, m_y2);
+  CLI_SetFixPoint(x, y);
+  Init();
+  return 1;
+}
+
+int CAD_InfiniteLineComClass::LButtonUpMove(double x, double y) {
+  if (m_count == 1) CLI_RayRubber(m_x1, m_y1, x, y, 1.0);
+  return 0;
+}
+
+int CAD_InfiniteLineComClass::BackSpace(double, double) {
+  if (m_count == 1) Init();
+  return 0;
+}

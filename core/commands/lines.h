@@ -1,0 +1,78 @@
+// The line commands that take their geometry from clicked or typed points:
+// the two-point line (311), the continuous line of up to 999 points in one
+// prim (312) and the infinite line through two points (323).
+#pragma once
+
+#include <cstdint>
+
+#include "core/commands/drawcom.h"
+
+// Points closer than this in both coordinates are the same point.
+constexpr double kSamePoint = 1e-10;
+
+// Opens a figure on the drawing layer: current layer, no object (or the
+// selected one), a new prim with the current colour and line style. false
+// when a step failed; then nothing is to be drawn.
+bool DRW_BeginFigure();
+
+class CAD_TwoPointLineComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int BackSpace(double, double) override;
+
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  int32_t m_count = 0;
+};
+
+class CAD_PolyLineComClass : public CAD_DrawComClass {
+ public:
+  static constexpr int kMaxPoints = 999;
+  static constexpr int kRecordSize = 20;  // code, x, y
+  static constexpr unsigned kMemorySize = 20000;
+
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override;
+  int Term() override;
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int BackSpace(double x, double y) override;
+
+  int32_t m_count = 0;
+  char* m_memory = nullptr;
+  void Point(int i, double* x, double* y) const;
+
+ private:
+  void SetPoint(int i, double x, double y);
+  void Insert();
+};
+
+class CAD_InfiniteLineComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int BackSpace(double, double) override;
+
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  int32_t m_count = 0;
+};
+
+extern CAD_TwoPointLineComClass TwoPointLineCom;
+extern CAD_PolyLineComClass PolyLineCom;
+extern CAD_InfiniteLineComClass InfiniteLineCom;

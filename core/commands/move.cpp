@@ -1,0 +1,195 @@
+#include "core/commands/move.h"
+
+#include <vector>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/messages.h"
+#include "core/classlib/progbar.h"
+#include "core/commands/framework.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/records.h"
+#include "core/database/tables.h"
+
+CAD_MoveRotateComClass MoveRotateCom;
+CAD_ScaleRotateComClass ScaleRotateCom;
+
+namespace {
+
+char kXScale[] = "Ｘ拡大";
+char kYScale[] = "Ｙ拡大";
+char kAngle[] = "回転角度";
+
+}  // namespace
+
+LONG EDT_MoveSelection(const EDT_Transform& t, int alt, const char* progressTitle) {
+  if (!CurFile) return 0;
+  CAD_FileData& f = *CurFile;
+  EDT_SelectionPrims sel = EDT_GatherSelection();
+  const LONG count = static_cast<LONG>(sel.Prims.size() + sel.LinkObjects.size()) + f.CountSelectPoint();
+  const bool progress = count >= EDT_RubberMax;
+  if (progress) {
+    CLI_ProgbarCreate(const_cast<char*>(progressTitle));
+    CLI_ProgbarSetUnit(const_cast<char*>("ﾌﾟﾘﾐﾃｨﾌﾞ"));
+    CLI_ProgbarSetRange(static_cast<unsigned long>(count));
+  }
+  // The selected prims leave the selection list while they are rewritten
+  // and come back under their new indices, so that no rewrite searches the
+  // whole list.
+  std::vector<LONG> listed;
+  f.StartSelectPrim();
+  for (LONG p; (p = f.GetSelectPrim()) >= 0;) {
+    listed.push_back(p);
+    if (CAD_PrimRec* r = f.PrimAt(p)) r->Flags &= static_cast<uint16_t>(~PRIM_SELECT);
+  }
+  f.m_selPrims.Clear();
+  std::vector<LONG> newIndex(static_cast<size_t>(f.CountPrim()), -1);
+  unsigned long done = 0;
+  for (LONG o : sel.LinkObjects) {
+    f.SetCurObject(o);
+    f.MoveLinkObject(o, t.Dx, t.Dy, t.Angle);
+    if (progress) CLI_ProgbarSetPos(++done);
+  }
+  LONG moved = 0;
+  for (LONG p : sel.Prims) {
+    LONG ni = EDT_ReemitPrimMoved(p, t);  // a prim that cannot be re-inserted is skipped
+    if (ni >= 0) {
+      newIndex[static_cast<size_t>(p)] = ni;
+      ++moved;
+    }
+    if (progress && (++done % 256 == 0 || done == static_cast<unsigned long>(count))) CLI_ProgbarSetPos(done);
+  }
+  for (LONG p : listed) {
+    LONG ni = p >= 0 && p < static_cast<LONG>(newIndex.size()) && newIndex[static_cast<size_t>(p)] >= 0
+                  ? newIndex[static_cast<size_t>(p)]
+                  : p;
+    if (CAD_PrimRec* r = f.PrimAt(ni)) {
+      if (r->Flags & PRIM_DELETE) continue;
+      r->Flags |= PRIM_SELECT;
+      cad::Append(f.m_selPrims, ni);
+    }
+  }
+  if (f.CountSelectPoint()) {
+    if (alt) {
+      f.MovePointInPlace(t.Dx, t.Dy);
+      CLI_RedrawWindow();
+    } else {
+      f.MovePoint(t.Dx, t.Dy);
+    }
+  }
+  if (progress) CLI_ProgbarClose();
+  return moved;
+}
+
+void EDT_PreviewSelection(const EDT_Transform& t, double x1, double y1, double x2, double y2) {
+  if (!CurFile) return;
+  if (EDT_ElementCount >= EDT_RubberMax) {
+    EDT_RubberBox(x1, y1, x2, y2, t);
+    return;
+  }
+  EDT_SelectionPrims sel = EDT_GatherSelection();
+  for (LONG p : sel.Prims) EDT_RubberPrim(p, t);
+  if (CurFile->CountSelectPoint()) {
+    CurFile->StartSelectPoint();
+    double x, y;
+    while (CurFile->GetSelectPoint(&x, &y) >= 0) CLI_PointRubber(x + t.Dx, y + t.Dy, 1.0);
+  }
+}
+
+// ---- Move and rotate ----------------------------------------------------------
+
+int CAD_MoveRotateComClass::Init() {
+  CLI_CommandInit();
+  m_bx = m_by = m_tx = m_ty = 0.0;
+  m_count = 0;
+  CLI_OutputMessage(1270);
+  if (CurFile && CurFile->CountSelectPoint()) {
+    m_sx = m_sy = 1.0;
+    m_angle = 0.0;
+  }
+  m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
+  EDT_GetSelectedRect(&m_x1, &m_y1, &m_x2, &m_y2);
+  EDT_ElementCount = static_cast<int32_t>(EDT_CountSelection());
+  return 0;
+}
+
+int CAD_MoveRotateComClass::BackSpace(double, double) {
+  if (m_count == 1) Init();
+  return 0;
+}
+
+EDT_Transform CAD_MoveRotateComClass::TransformTo(double x, double y) const {
+  EDT_Transform t;
+  t.Dx = x - m_bx, t.Dy = y - m_by;
+  t.Bx = x, t.By = y;
+  t.Sx = m_sx, t.Sy = m_sy;
+  t.Angle = m_angle / 360.0 * 6.283185307;
+  return t;
+}
+
+int CAD_MoveRotateComClass::LButtonUp(double x, double y) {
+  if (m_count == 0) {
+    m_bx = x, m_by = y;
+    m_count = 1;
+    CLI_SetFixPoint(x, y);
+    CLI_OutputMessage(1271);
+    return 0;
+  }
+  m_tx = x, m_ty = y;
+  EDT_MoveSelection(TransformTo(x, y), Key(VK_SHIFT) && Key(VK_CONTROL), "選択された要素を移動しています...");
+  Init();
+  CLI_SetFixPoint(x, y);
+  return 1;
+}
+
+int CAD_MoveRotateComClass::LButtonUpMove(double x, double y) {
+  if (m_count == 0) return 0;
+  CLI_MoveRubber(m_bx, m_by, 1.0);
+  CLI_LineRubber(m_bx, m_by, x, y, 1.0);
+  EDT_PreviewSelection(TransformTo(x, y), m_x1, m_y1, m_x2, m_y2);
+  return 0;
+}
+
+int CAD_MoveRotateComClass::ParamList(char** labels) {
+  labels[0] = kXScale;
+  labels[1] = kYScale;
+  labels[2] = kAngle;
+  return 3;
+}
+
+int CAD_MoveRotateComClass::ParamMask(int* flags) {
+  if (CurFile && CurFile->CountSelectPoint()) flags[0] = flags[1] = flags[2] = 1;
+  return 0;
+}
+
+int CAD_MoveRotateComClass::GetParam(double* values) {
+  values[0] = m_sx;
+  values[1] = m_sy;
+  values[2] = m_angle;
+  return 0;
+}
+
+void CAD_MoveRotateComClass::SetParam(double* values) {
+  if (values[0] > 0.001) m_sx = values[0];
+  if (values[1] > 0.001) m_sy = values[1];
+  m_angle = values[2];
+}
+
+// ---- Scale and rotate ---------------------------------------------------------
+
+int CAD_ScaleRotateComClass::Init() { return CAD_MoveRotateComClass::Init(); }
+
+int CAD_ScaleRotateComClass::LButtonUp(double x, double y) {
+  m_bx = x, m_by = y;
+  EDT_MoveSelection(TransformTo(x, y), 0, "選択された要素を変換しています...");
+  Init();
+  CLI_SetFixPoint(x, y);
+  return 1;
+}
+
+int CAD_ScaleRotateComClass::LButtonUpMove(double x, double y) {
+  m_bx = x, m_by = y;
+  EDT_PreviewSelection(TransformTo(x, y), m_x1, m_y1, m_x2, m_y2);
+  return 0;
+}

@@ -1,0 +1,56 @@
+// Move and rotate (220): the selection goes from a base point to a target
+// point, scaled by its X and Y factors and turned by an angle about the
+// target point; selected points move by the offset alone. Each move is one
+// undo step; the command stays current for the next base point.
+#pragma once
+
+#include <cstdint>
+
+#include "core/commands/drawcom.h"
+#include "core/commands/transform.h"
+
+// Moves the current selection under the transform: groups, objects, prims
+// (each prim once), links, and the selected points by the offset (the
+// second form with alt). With at least "RubberMax" elements a progress bar
+// with the title runs. The number of prims re-inserted.
+LONG EDT_MoveSelection(const EDT_Transform& t, int alt, const char* progressTitle);
+// The preview of the selection under the transform: element by element
+// below "RubberMax", else the transformed box of the selection's extent.
+void EDT_PreviewSelection(const EDT_Transform& t, double x1, double y1, double x2, double y2);
+
+class CAD_MoveRotateComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int Cancel() override { return Init(); }
+  int BackSpace(double, double) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int ParamList(char** labels) override;
+  int ParamMask(int* flags) override;
+  int GetParam(double* values) override;
+  void SetParam(double* values) override;
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_angle = degrees; }
+  void InputAngle(double radians) override { m_angle = radians / 6.283185307 * 360.0; }
+
+  EDT_Transform TransformTo(double x, double y) const;
+
+  double m_bx = 0, m_by = 0, m_tx = 0, m_ty = 0;
+  double m_sx = 1.0, m_sy = 1.0, m_angle = 0.0;
+  int32_t m_count = 0;
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+};
+
+// Scale and rotate (221), in its least form: the move's transform about a
+// clicked base point without an offset.
+class CAD_ScaleRotateComClass : public CAD_MoveRotateComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+};
+
+extern CAD_MoveRotateComClass MoveRotateCom;
+extern CAD_ScaleRotateComClass ScaleRotateCom;

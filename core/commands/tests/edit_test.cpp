@@ -1,0 +1,341 @@
+#include <cmath>
+
+#include "core/api/command.h"
+#include "core/classlib/progbar.h"
+#include "core/commands/editdispatch.h"
+#include "core/commands/lines.h"
+#include "core/commands/move.h"
+#include "core/commands/pickmodes.h"
+#include "core/commands/selection.h"
+#include "core/commands/tests/viewfixture.h"
+
+namespace {
+
+using cmdtest::ViewTest;
+
+class Edit : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    a_ = AddLine(0, 0, 100, 0);
+    b_ = AddLine(0, 50, 100, 50);
+  }
+  void TearDown() override {
+    EDT_CopySelectionHook = nullptr;
+    EDT_RubberMax = 1000;
+    ViewTest::TearDown();
+  }
+  bool Selected(LONG p) { return Current().IsSelectPrim(p) != 0; }
+  LONG a_ = -1, b_ = -1;
+};
+
+TEST_F(Edit, ClicksSelectTheNearestPrimAndKeysChooseTheMode) {
+  Menu(1302);
+  ASSERT_EQ(CommandState.Command, &SelPrimCom);
+  EXPECT_EQ(CAD_CommandState, 3);
+  struct Case {
+    const char* name;
+    bool ctrl, shift;
+    double x, y;
+    bool a, b;
+  } cases[] = {
+      {"plain click replaces", false, false, 50, 0, true, false},
+      {"ctrl adds", true, false, 50, 50, true, true},
+      {"shift removes", false, true, 50, 0, false, true},
+      {"both toggle off", true, true, 50, 50, false, false},
+      {"both toggle on", true, true, 50, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HoldKeys(c.ctrl, c.shift);
+    Click(c.x, c.y);
+    EXPECT_EQ(Selected(a_), c.a);
+    EXPECT_EQ(Selected(b_), c.b);
+  }
+  ReleaseKeys();
+  cmdtest::Messages().clear();
+  Click(1e7, 1e7);  // nothing there
+  EXPECT_TRUE(Shown(1161));
+}
+
+TEST_F(Edit, ADragOfMoreThanFivePixelsPicksByRectangle) {
+  Menu(1302);
+  struct Case {
+    const char* name;
+    int dx;
+    bool rectangle;
+  } cases[] = {{"5 pixels: a point pick", 5, false}, {"6 pixels: a rectangle", 6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Current().ResetSelectPrim();
+    cmdtest::TargetX() = -10, cmdtest::TargetY() = -10;
+    At(100, 100, WM_LBUTTONDOWN, MK_LBUTTON);
+    cmdtest::TargetX() = 110, cmdtest::TargetY() = 60;
+    At(100 + c.dx, 100, WM_MOUSEMOVE, MK_LBUTTON);
+    At(100 + c.dx, 100, WM_LBUTTONUP);
+    Current();
+    EXPECT_EQ(Selected(a_) && Selected(b_), c.rectangle);
+    EXPECT_EQ(SelPrimCom.m_drag, 0);  // the release ends the drag
+  }
+}
+
+TEST_F(Edit, EquallyNearLinesAskForF5) {
+  LONG twin = AddLine(0, 0, 100, 0);
+  Menu(1302);
+  Click(50, 0);
+  EXPECT_TRUE(Shown(1165));
+  EXPECT_TRUE(Selected(a_));
+  EXPECT_FALSE(Selected(twin));
+  Key(2011);
+  EXPECT_FALSE(Selected(a_));
+  EXPECT_TRUE(Selected(twin));
+}
+
+TEST_F(Edit, APolygonTakes999PointsAndClosesItself) {
+  Menu(1316);
+  ASSERT_EQ(CommandState.Command, &SelPolygonCom);
+  EXPECT_EQ(SelPolygonCom.Id(), 1316u);
+  EXPECT_EQ(CAD_CommandState, 5);
+  for (int i = 0; i < 999; ++i) {
+    double a = i * 6.283185307 / 999;
+    Click(50 + 500 * std::cos(a), 25 + 500 * std::sin(a));
+  }
+  EXPECT_EQ(SelPolygonCom.m_count, 999);
+  Click(0, 1000);
+  EXPECT_STREQ(ShellControl.GetErrorText(), "［ﾌﾟﾘﾐﾃｨﾌﾞ選択］指定座標数の制限を越えました。");
+  EXPECT_EQ(SelPolygonCom.m_count, 999);
+  HoldKeys(true, false);  // Ctrl adds to what was selected
+  Current().AddSelectPrim(b_);
+  Key(2012);
+  ReleaseKeys();
+  EXPECT_TRUE(Selected(a_));
+  EXPECT_TRUE(Selected(b_));
+  EXPECT_EQ(SelPolygonCom.m_count, 0);
+  // Fewer than three points: End does nothing.
+  Click(0, 0);
+  Click(10, 0);
+  EXPECT_EQ(SelPolygonCom.Term(), 0);
+  EXPECT_EQ(SelPolygonCom.m_count, 2);
+  // 1318 is the same object, for groups.
+  Menu(1318);
+  EXPECT_EQ(CommandState.Command, &SelPolygonCom);
+  EXPECT_EQ(SelPolygonCom.Id(), 1318u);
+}
+
+TEST_F(Edit, DeleteWhileALineWaitsRestartsTheLine) {
+  Menu(311);
+  Click(0, 0);
+  ASSERT_EQ(TwoPointLineCom.m_count, 1);
+  Current().AddSelectPrim(a_);
+  Menu(219);
+  EXPECT_TRUE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
+  EXPECT_FALSE(Current().PrimAt(b_)->Flags & PRIM_DELETE);
+  EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
+  EXPECT_EQ(CAD_CommandState, 1);
+  EXPECT_EQ(TwoPointLineCom.m_count, 0);
+}
+
+TEST_F(Edit, SelectAllEndsTheRunningCommand) {
+  Menu(311);
+  Menu(1312);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_TRUE(Selected(a_) || Current().CountSelectObject() > 0);
+}
+
+int g_copy = -1;
+int Copy() { return g_copy; }
+
+TEST_F(Edit, CutDeletesOnlyWhatWasCopied) {
+  Current().AddSelectPrim(a_);
+  Menu(213);  // no copy: nothing deleted
+  EXPECT_FALSE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
+  EDT_CopySelectionHook = Copy;
+  g_copy = 0;
+  Current().AddSelectPrim(a_);
+  Menu(213);
+  EXPECT_TRUE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
+  EXPECT_EQ(CommandState.Command, nullptr);  // it gave back what ran before: nothing
+}
+
+TEST_F(Edit, SelectionShapesAreNotCommands) {
+  for (int id : {1309, 1311, 1314, 225, 230, 236}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(EDT_DispatchEditCommand(id), 0);
+  }
+}
+
+class Move : public Edit {
+ protected:
+  // The one element of the one live prim that is not b_.
+  Element Moved() {
+    for (LONG p : LivePrims())
+      if (p != b_) {
+        auto els = Elements(p);
+        if (els.size() == 1) return els[0];
+      }
+    return Element{};
+  }
+};
+
+TEST_F(Move, ALineTurnedByNinetyDegreesAboutTheTarget) {
+  Current().ResetSelectPrim();
+  LONG ten = AddLine(0, 0, 10, 0);
+  Current().DeletePrim(a_);
+  Current().DeletePrim(b_);
+  Current().SetUndo();
+  Current().AddSelectPrim(ten);
+  Menu(220);
+  ASSERT_EQ(CommandState.Command, &MoveRotateCom);
+  EXPECT_EQ(CAD_CommandState, 4);
+  EXPECT_EQ(CAD_ParamBox.Count, 3);
+  double v[6] = {1, 1, 90};
+  MoveRotateCom.SetParam(v);
+  Click(0, 0);
+  EXPECT_TRUE(Shown(1271));
+  Click(100, 0);
+  std::vector<LONG> live = LivePrims();
+  ASSERT_EQ(live.size(), 1u);
+  auto els = Elements(live[0]);
+  ASSERT_EQ(els.size(), 1u);
+  EXPECT_NEAR(els[0].v[0], 100, 1e-6);
+  EXPECT_NEAR(els[0].v[1], 0, 1e-6);
+  EXPECT_NEAR(els[0].v[2], 100, 1e-6);
+  EXPECT_NEAR(els[0].v[3], 10, 1e-6);
+  EXPECT_TRUE(Selected(live[0]));  // the moved prim stays selected
+  // One undo gives the line back where it was.
+  Menu(211);
+  live = LivePrims();
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0], ten);
+}
+
+TEST_F(Move, ScalesAreTakenOnlyWhenPositive) {
+  Menu(220);
+  double v[6] = {2, 3, 45};
+  MoveRotateCom.SetParam(v);
+  double bad[6] = {0, -1, 10};
+  MoveRotateCom.SetParam(bad);
+  EXPECT_EQ(MoveRotateCom.m_sx, 2);
+  EXPECT_EQ(MoveRotateCom.m_sy, 3);
+  EXPECT_EQ(MoveRotateCom.m_angle, 10);
+  MoveRotateCom.InputAngle(3.141592654);
+  EXPECT_NEAR(MoveRotateCom.m_angle, 180, 1e-6);
+  MoveRotateCom.m_sx = MoveRotateCom.m_sy = 1;
+  MoveRotateCom.m_angle = 0;
+}
+
+TEST_F(Move, UnequalScalesTurnACircleIntoAnEllipse) {
+  CAD_FileData& f = Current();
+  LONG c = f.InsertPrim();
+  f.SetCurPrim(c);
+  f.DrawCircle(0, 0, 10);
+  f.RefreshPrimExtent(c);
+  f.SetUndo();
+  f.AddSelectPrim(c);
+  Menu(220);
+  double v[6] = {2, 1, 0};
+  MoveRotateCom.SetParam(v);
+  Click(0, 0);
+  Click(50, 0);
+  bool found = false;
+  for (LONG p : LivePrims())
+    for (auto& e : Elements(p))
+      if (e.kind == 10) {
+        found = true;
+        EXPECT_NEAR(e.v[0], 50, 1e-6);
+        EXPECT_NEAR(std::hypot(e.v[2], e.v[3]), 20, 1e-6);
+        EXPECT_NEAR(e.v[4], std::sqrt(1 - 0.25), 1e-6);
+      }
+  EXPECT_TRUE(found);
+  MoveRotateCom.m_sx = 1;
+}
+
+TEST_F(Move, AtRubberMaxThePreviewIsABoxAndAProgressBarRuns) {
+  Current().AddSelectPrim(a_);
+  Current().AddSelectPrim(b_);
+  struct Case {
+    const char* name;
+    int rubberMax;
+    bool box;
+  } cases[] = {{"below", 1000, false}, {"at the threshold", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EDT_RubberMax = c.rubberMax;
+    Menu(220);
+    Click(0, 0);
+    Current().ClearRubber();
+    MoveRotateCom.LButtonUpMove(10, 10);
+    // Element by element: the base mark, the pointer line and one line per
+    // prim; as a box: the base mark, the pointer line and four edges.
+    LONG lines = 0;
+    for (LONG i = 0; i < Current().CountRubber(); ++i) {
+      CAD_RubberRec r;
+      if (Current().GetRubberRecord(0, i, &r) && r.Kind == 2) ++lines;
+    }
+    EXPECT_EQ(lines, c.box ? 5 : 3);
+    Progbar.m_total = 0;
+    Click(10, 10);
+    EXPECT_EQ(Progbar.Total(), c.box ? 2u : 0u);
+  }
+}
+
+TEST_F(Move, PickModesGiveTheRunningLineItsNextPoint) {
+  LONG l1 = AddLine(-50, -50, 50, 50), l2 = AddLine(-50, 50, 50, -50);
+  (void)l1, (void)l2;
+  Menu(311);
+  Click(200, 200);
+  Menu(1329);
+  EXPECT_TRUE(Shown(1145));
+  Click(25, 25);
+  EXPECT_TRUE(Shown(1146));
+  Click(-25, 25);
+  EXPECT_EQ(ViewInput.crossPickOn, 0);
+  EXPECT_EQ(CAD_MouseState, 1);
+  EXPECT_EQ(TwoPointLineCom.m_count, 1);  // the line kept its first point
+  Click(300, 300);                         // wherever the user clicks, the crossing is taken
+  auto last = Elements(LivePrims().back());
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_NEAR(last[0].v[2], 0, 1e-6);
+  EXPECT_NEAR(last[0].v[3], 0, 1e-6);
+
+  // Two parallel lines have no crossing: 1147 and the mode has ended.
+  Click(200, 200);
+  Menu(1329);
+  Click(50, 0);
+  cmdtest::Messages().clear();
+  Click(50, 50);
+  EXPECT_TRUE(Shown(1147));
+  EXPECT_EQ(ViewInput.crossPickOn, 0);
+
+  // The point between two clicks.
+  Menu(1330);
+  Click(0, 0);
+  Click(10, 20);
+  EXPECT_EQ(CAD_MouseState, 1);
+  Click(400, 400);
+  last = Elements(LivePrims().back());
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_NEAR(last[0].v[2], 5, 1e-6);
+  EXPECT_NEAR(last[0].v[3], 10, 1e-6);
+}
+
+TEST_F(Move, ZoomKeepsTheRunningLinesPoint) {
+  Menu(311);
+  Click(0, 0);
+  double before[3];
+  CurWindow->GetStatus(&before[0], &before[1], &before[2]);
+  Menu(1212);
+  EXPECT_EQ(ViewInput.zoomRectOn, 1);
+  Click(100, 50, 150, 100);
+  Click(20, 10, 60, 60);  // corners in any order
+  EXPECT_EQ(ViewInput.zoomRectOn, 0);
+  double after[3];
+  CurWindow->GetStatus(&after[0], &after[1], &after[2]);
+  EXPECT_NE(before[2], after[2]);
+  EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
+  EXPECT_EQ(TwoPointLineCom.m_count, 1);
+  Click(100, 0);
+  EXPECT_EQ(TwoPointLineCom.m_count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// A headless application with its drawing view for the commands' tests:
+// menu ids go through the central execution, clicks and moves through the
+// view at drawing points the test names (the view's pick hook places them),
+// keys through the view's key commands. Every message number shown is kept.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/api/messages.h"
+#include "core/commands/drawcom.h"
+#include "core/commands/framework.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/records.h"
+#include "core/database/windowdata.h"
+#include "core/shell/tests/shellfixture.h"
+
+namespace cmdtest {
+
+inline std::vector<DWORD>& Messages() {
+  static std::vector<DWORD> shown;
+  return shown;
+}
+inline void NoteMessage(DWORD n) { Messages().push_back(n); }
+
+inline double& TargetX() {
+  static double x = 0;
+  return x;
+}
+inline double& TargetY() {
+  static double y = 0;
+  return y;
+}
+inline int PlaceAtTarget(double* x, double* y) {
+  *x = TargetX(), *y = TargetY();
+  return 1;
+}
+
+inline LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+class ViewTest : public shelltest::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = "CommandTestHost";
+    RegisterClassA(&wc);
+    host_ = CreateWindowExA(0, "CommandTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                            nullptr, nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+    SendMessageA(Frame()->m_hWnd, kHostCreateView, 0, reinterpret_cast<LPARAM>(host_));
+    view_ = APP_GetView();
+    ASSERT_NE(view_, nullptr);
+    Drain();
+    ViewControl.SetPickHook(PlaceAtTarget);
+    Messages().clear();
+    CLI_MessageHook = NoteMessage;
+    Current();
+  }
+  void TearDown() override {
+    CLI_MessageHook = nullptr;
+    ViewControl.SetPickHook(nullptr);
+    ReleaseKeys();
+    CommandState.Command = nullptr;
+    CAD_CommandState = 0;
+    ShellTest::TearDown();
+    if (IsWindow(host_)) DestroyWindow(host_);
+  }
+  // The view's window and project current.
+  CAD_FileData& Current() {
+    FileWindowList.SetCurWindow(view_->m_windowId);
+    FileWindowList.SetCurFile(CurWindow->GetFileId());
+    return *CurFile;
+  }
+  void Menu(int id) {
+    CLI_ExecTkmdCommand(id);
+    Current();
+  }
+  void Move(double x, double y, int sx = 50, int sy = 50) {
+    TargetX() = x, TargetY() = y;
+    At(sx, sy, WM_MOUSEMOVE);
+  }
+  // A left click at the drawing point (the screen point only matters for
+  // drags).
+  void Click(double x, double y, int sx = 50, int sy = 50) {
+    TargetX() = x, TargetY() = y;
+    At(sx, sy, WM_LBUTTONDOWN, MK_LBUTTON);
+    At(sx, sy, WM_LBUTTONUP);
+    Current();
+  }
+  void Key(int id) {
+    ViewControl.KeyCommand(id);
+    Current();
+  }
+  void At(int x, int y, UINT msg, WPARAM flags = 0) {
+    POINT p{x, y};
+    ClientToScreen(view_->m_hWnd, &p);
+    SetCursorPos(p.x, p.y);
+    SendMessageA(view_->m_hWnd, msg, flags, MAKELPARAM(x, y));
+  }
+  static void HoldKeys(bool ctrl, bool shift) {
+    BYTE keys[256] = {};
+    if (ctrl) keys[VK_CONTROL] = 0x80;
+    if (shift) keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+  }
+  static void ReleaseKeys() { HoldKeys(false, false); }
+  bool Shown(DWORD n) const {
+    for (DWORD m : Messages())
+      if (m == n) return true;
+    return false;
+  }
+  // The live prims of the project.
+  std::vector<LONG> LivePrims() {
+    CAD_FileData& f = Current();
+    std::vector<LONG> out;
+    for (LONG i = 0; i < f.CountPrim(); ++i)
+      if (!(f.PrimAt(i)->Flags & PRIM_DELETE)) out.push_back(i);
+    return out;
+  }
+  struct Element {
+    char kind;
+    double v[7];
+  };
+  std::vector<Element> Elements(LONG prim) {
+    CAD_FileData& f = Current();
+    std::vector<Element> out;
+    f.StartPrimData(prim);
+    Element e{};
+    while ((e.kind = f.GetPrimData(e.v)) != 0) out.push_back(e);
+    return out;
+  }
+  // A line prim drawn straight into the project (as a figure of its own
+  // undo step).
+  LONG AddLine(double x1, double y1, double x2, double y2) {
+    CAD_FileData& f = Current();
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(0);
+    LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    f.DrawLine(x1, y1, x2, y2);
+    f.RefreshPrimExtent(p);  // as its first paint measures it
+    f.SetUndo();
+    return p;
+  }
+
+  HWND host_ = nullptr;
+  CTkmdView* view_ = nullptr;
+};
+
+}  // namespace cmdtest

@@ -1,0 +1,359 @@
+#include "core/commands/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/records.h"
+#include "core/database/tables.h"
+
+int32_t EDT_RubberMax = 1000;
+int32_t EDT_ElementCount = 0;
+
+void EDT_ReadRubberMax() {
+  int v = CustmData.GetProfileInt(CUSTM_SEC_OTHER, "RubberMax", 1000);
+  EDT_RubberMax = v > 0 ? v : 1000;
+}
+
+namespace {
+
+void Point(const EDT_Transform& t, double x, double y, double* ox, double* oy) {
+  x += t.Dx, y += t.Dy;
+  double rx = (x - t.Bx) * t.Sx, ry = (y - t.By) * t.Sy;
+  double c = std::cos(t.Angle), s = std::sin(t.Angle);
+  double px = rx * c - ry * s, py = rx * s + ry * c;
+  if (t.MirrorX) px = -px;
+  if (t.MirrorY) py = -py;
+  *ox = t.Bx + px, *oy = t.By + py;
+}
+
+// A vector under the linear part of the transform.
+void Vector(const EDT_Transform& t, double x, double y, double* ox, double* oy) {
+  EDT_Transform lin = t;
+  lin.Dx = lin.Dy = 0;
+  lin.Bx = lin.By = 0;
+  Point(lin, x, y, ox, oy);
+}
+
+// An angle (direction from the centre) under the linear part.
+double Direction(const EDT_Transform& t, double a) {
+  double x, y;
+  Vector(t, std::cos(a), std::sin(a), &x, &y);
+  return std::atan2(y, x);
+}
+
+bool Turned(const EDT_Transform& t) { return (t.MirrorX != 0) != (t.MirrorY != 0) ? true : (t.Sx * t.Sy < 0); }
+
+// The principal half axes of the image of an ellipse given by two conjugate
+// half diameters u and w: the major half axis (ux, uy) and the eccentricity.
+void Axes(double ux, double uy, double wx, double wy, double* mx, double* my, double* ecc) {
+  double a = ux * ux + uy * uy - wx * wx - wy * wy, b = 2 * (ux * wx + uy * wy);
+  double t0 = 0.5 * std::atan2(b, a);
+  double p1x = ux * std::cos(t0) + wx * std::sin(t0), p1y = uy * std::cos(t0) + wy * std::sin(t0);
+  double t1 = t0 + 1.57079632675;
+  double p2x = ux * std::cos(t1) + wx * std::sin(t1), p2y = uy * std::cos(t1) + wy * std::sin(t1);
+  double l1 = std::hypot(p1x, p1y), l2 = std::hypot(p2x, p2y);
+  if (l2 > l1) std::swap(l1, l2), std::swap(p1x, p2x), std::swap(p1y, p2y);
+  *mx = p1x, *my = p1y;
+  double r = l1 > 0 ? l2 / l1 : 1.0;
+  *ecc = std::sqrt(std::max(0.0, 1.0 - r * r));
+}
+
+}  // namespace
+
+char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, double* out) {
+  std::memcpy(out, in, 7 * sizeof(double));
+  switch (kind) {
+    case 2:
+    case 3:
+    case 8:
+    case 15:
+      Point(t, in[0], in[1], &out[0], &out[1]);
+      Point(t, in[2], in[3], &out[2], &out[3]);
+      return kind;
+    case 7:
+      Point(t, in[0], in[1], &out[0], &out[1]);
+      // A mirrored text stays readable: it keeps its direction mirrored.
+      out[2] = Direction(t, in[2]);
+      if (t.MirrorX) out[2] = std::fabs(std::fabs(out[2]) - 3.141592654) < 1e-9 ? 0.0 : out[2];
+      return kind;
+    case 9:
+    case 12:
+    case 13:
+    case 14:
+      Point(t, in[0], in[1], &out[0], &out[1]);
+      return kind;
+    case 4:
+    case 5: {
+      Point(t, in[0], in[1], &out[0], &out[1]);
+      double r = in[2];
+      if (std::fabs(std::fabs(t.Sx) - std::fabs(t.Sy)) <= 0.001) {
+        out[2] = r * std::fabs(t.Sx);
+        if (kind == 5) {
+          // A mirrored arc runs the other way: the same sweep from its other end.
+          double s = Direction(t, in[3]), e = Direction(t, in[4]);
+          if (Turned(t)) std::swap(s, e);
+          out[3] = s, out[4] = e, out[5] = in[5];
+        }
+        return kind;
+      }
+      // Unequal scales: the circle's image is an ellipse.
+      double ux, uy, wx, wy, mx, my, ecc;
+      Vector(t, r, 0, &ux, &uy);
+      Vector(t, 0, r, &wx, &wy);
+      Axes(ux, uy, wx, wy, &mx, &my, &ecc);
+      out[2] = mx, out[3] = my, out[4] = ecc;
+      if (kind == 4) return 10;
+      double s = Direction(t, in[3]), e = Direction(t, in[3] + in[5]);
+      double sweep = e - s;
+      double sign = (in[5] >= 0) != Turned(t) ? 1.0 : -1.0;
+      while (sign > 0 && sweep <= 0) sweep += 6.283185307;
+      while (sign < 0 && sweep >= 0) sweep -= 6.283185307;
+      out[4] = s, out[5] = sweep, out[6] = ecc;
+      return 11;
+    }
+    case 10:
+    case 11: {
+      Point(t, in[0], in[1], &out[0], &out[1]);
+      double len = std::hypot(in[2], in[3]);
+      double b = len * std::sqrt(std::max(0.0, 1.0 - (kind == 10 ? in[4] : in[6]) * (kind == 10 ? in[4] : in[6])));
+      double ux, uy, wx, wy, mx, my, ecc;
+      Vector(t, in[2], in[3], &ux, &uy);
+      double px = len > 0 ? -in[3] / len * b : 0, py = len > 0 ? in[2] / len * b : 0;
+      Vector(t, px, py, &wx, &wy);
+      Axes(ux, uy, wx, wy, &mx, &my, &ecc);
+      out[2] = mx, out[3] = my;
+      if (kind == 10) {
+        out[4] = ecc;
+        return kind;
+      }
+      double s = Direction(t, in[4]), e = Direction(t, in[4] + in[5]);
+      double sweep = e - s, sign = (in[5] >= 0) != Turned(t) ? 1.0 : -1.0;
+      while (sign > 0 && sweep <= 0) sweep += 6.283185307;
+      while (sign < 0 && sweep >= 0) sweep -= 6.283185307;
+      out[4] = s, out[5] = sweep, out[6] = ecc;
+      return kind;
+    }
+    default:
+      return kind;
+  }
+}
+
+std::vector<EDT_Element> EDT_ReadPrimElements(LONG prim) {
+  std::vector<EDT_Element> out;
+  if (!CurFile || CurFile->StartPrimData(prim) < 0) return out;
+  EDT_Element e;
+  while ((e.Kind = CurFile->GetPrimData(e.V)) != 0) {
+    e.Text.clear();
+    if (e.Kind == 7) {
+      const char* text = CurFile->GetPrimText();
+      e.Text.assign(text, text + std::strlen(text) + 1);
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+namespace {
+
+// Draws transformed elements into the current prim. Splines are gathered
+// (in storage that grows with them) and drawn when their end arrives.
+class Emitter {
+ public:
+  void Draw(const EDT_Element& el, const EDT_Transform& t) {
+    double v[7];
+    char kind = EDT_ConvertElement(el.Kind, el.V, t, v);
+    switch (kind) {
+      case 2: CLI_DrawLine(v[0], v[1], v[2], v[3]); break;
+      case 3: CLI_DrawWLine(v[0], v[1], v[2], v[3]); break;
+      case 4:
+        if (v[2] > 0.001) CLI_DrawCircle(v[0], v[1], v[2]);
+        break;
+      case 5:
+        if (v[2] > 0.001) CLI_DrawArc(v[0], v[1], v[2], v[3], v[4], v[5]);
+        break;
+      case 7: {
+        std::vector<char> text = el.Text.empty() ? std::vector<char>{'\0'} : el.Text;
+        CLI_DrawText(v[0], v[1], v[2], text.data(), static_cast<unsigned short>(v[5]));
+        break;
+      }
+      case 8: CLI_DrawSunpo(v[0], v[1], v[2], v[3]); break;
+      case 9: CLI_DrawPoint(v[0], v[1]); break;
+      case 10: CLI_DrawEllipse(v[0], v[1], v[2], v[3], v[4]); break;
+      case 11: CLI_DrawEllipseArc(v[0], v[1], v[2], v[3], v[4], v[5], v[6]); break;
+      case 13:
+        m_x.assign(1, v[0]);
+        m_y.assign(1, v[1]);
+        break;
+      case 14: Append(v[0], v[1]); break;
+      case 12:
+        Append(v[0], v[1]);
+        if (m_x.size() >= 3) {
+          CLI_DrawSpline(static_cast<LONG>(m_x.size()), m_x.data(), m_y.data());
+        } else if (m_x.size() == 2) {
+          CLI_DrawMove(m_x[0], m_y[0]);
+          CLI_DrawLine(m_x[1], m_y[1]);
+        }
+        m_x.clear();
+        m_y.clear();
+        break;
+      case 15: CLI_DrawRay(v[0], v[1], v[2], v[3]); break;
+      default: break;
+    }
+  }
+
+ private:
+  void Append(double x, double y) {
+    if (m_x.empty() || std::fabs(x - m_x.back()) > 0.001 || std::fabs(y - m_y.back()) > 0.001) {
+      m_x.push_back(x);
+      m_y.push_back(y);
+    }
+  }
+  std::vector<double> m_x, m_y;
+};
+
+}  // namespace
+
+LONG EDT_ReemitPrimMoved(LONG prim, const EDT_Transform& t) {
+  if (!CurFile) return -1;
+  std::vector<EDT_Element> elements = EDT_ReadPrimElements(prim);
+  LONG ni = CLI_MovePrim(prim);
+  if (ni < 0) return -1;
+  Emitter out;
+  for (const EDT_Element& el : elements) {
+    if (CLI_SetCurPrim(ni) != 0) return ni;
+    out.Draw(el, t);
+  }
+  return ni;
+}
+
+LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t) {
+  if (!CurFile) return -1;
+  std::vector<EDT_Element> elements = EDT_ReadPrimElements(prim);
+  LONG ni = CLI_CopyPrim(prim);
+  if (ni < 0 || CLI_SetCurPrim(ni) != 0) return -1;
+  if (group > 0) CurFile->SetGroupPrim(group);
+  Emitter out;
+  for (const EDT_Element& el : elements) {
+    if (CLI_SetCurPrim(ni) != 0) return ni;
+    out.Draw(el, t);
+  }
+  return ni;
+}
+
+void EDT_RubberPrim(LONG prim, const EDT_Transform& t) {
+  if (!CurFile) return;
+  for (const EDT_Element& el : EDT_ReadPrimElements(prim)) {
+    double v[7];
+    switch (EDT_ConvertElement(el.Kind, el.V, t, v)) {
+      case 2:
+      case 3:
+      case 8:
+        CLI_LineRubber(v[0], v[1], v[2], v[3], 1.0);
+        break;
+      case 15: CLI_RayRubber(v[0], v[1], v[2], v[3], 1.0); break;
+      case 4: CurFile->CircleRubber(v[0], v[1], v[2], 0, 1.0); break;
+      case 5: CurFile->ArcRubber(v[0], v[1], v[2], v[3], v[4], 0, 1.0); break;
+      case 10: CurFile->EllipseRubber(v[0], v[1], v[2], v[3], v[4], 0, 1.0); break;
+      case 11: CurFile->EllipseArcRubber(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0, 1.0); break;
+      case 7:
+      case 9:
+      case 12:
+      case 13:
+      case 14:
+        CLI_PointRubber(v[0], v[1], 1.0);
+        break;
+      default: break;
+    }
+  }
+}
+
+void EDT_RubberBox(double x1, double y1, double x2, double y2, const EDT_Transform& t) {
+  const double xs[5] = {x1, x2, x2, x1, x1}, ys[5] = {y1, y1, y2, y2, y1};
+  for (int i = 0; i < 4; ++i) {
+    double v[7] = {xs[i], ys[i], xs[i + 1], ys[i + 1], 0, 0, 0}, o[7];
+    EDT_ConvertElement(2, v, t, o);
+    CLI_LineRubber(o[0], o[1], o[2], o[3], 1.0);
+  }
+}
+
+LONG EDT_CountObjectPrims(LONG object) {
+  if (!CurFile) return 0;
+  LONG n = 0;
+  CurFile->StartObjectPrim(object);
+  while (CurFile->GetObjectPrim() >= 0) ++n;
+  return n;
+}
+
+EDT_SelectionPrims EDT_GatherSelection() {
+  EDT_SelectionPrims out;
+  if (!CurFile) return out;
+  CAD_FileData& f = *CurFile;
+  std::vector<char> taken(static_cast<size_t>(f.CountPrim()), 0);
+  std::vector<char> objectTaken(static_cast<size_t>(f.CountObject()), 0);
+  auto takePrim = [&](LONG p) {
+    if (p < 0 || p >= static_cast<LONG>(taken.size()) || taken[p]) return;
+    const CAD_PrimRec* r = f.PrimAt(p);
+    if (!r || (r->Flags & PRIM_DELETE)) return;
+    taken[p] = 1;
+    out.Prims.push_back(p);
+  };
+  auto takeObject = [&](LONG o) {
+    if (o < 1 || o >= static_cast<LONG>(objectTaken.size()) || objectTaken[o]) return;
+    objectTaken[o] = 1;
+    const CAD_ObjectRec* rec = f.ObjectAt(o);
+    if (rec && (rec->Flags & OBJECT_LINK)) {
+      out.LinkObjects.push_back(o);
+      return;
+    }
+    std::vector<LONG> prims;
+    f.StartObjectPrim(o);
+    for (LONG p; (p = f.GetObjectPrim()) >= 0;) prims.push_back(p);
+    for (LONG p : prims) takePrim(p);
+  };
+  std::vector<LONG> groups, objects, prims;
+  f.StartSelectGroup();
+  for (LONG g; (g = f.GetSelectGroup()) >= 0;) groups.push_back(g);
+  for (LONG g : groups) {
+    std::vector<LONG> gObjects, gPrims;
+    f.StartGroupObject(g);
+    for (LONG o; (o = f.GetGroupObject()) >= 0;) gObjects.push_back(o);
+    for (LONG o : gObjects) takeObject(o);
+    f.StartGroupPrim(g);
+    for (LONG p; (p = f.GetGroupPrim()) >= 0;) gPrims.push_back(p);
+    for (LONG p : gPrims) takePrim(p);
+  }
+  f.StartSelectObject();
+  for (LONG o; (o = f.GetSelectObject()) >= 0;) objects.push_back(o);
+  for (LONG o : objects) takeObject(o);
+  f.StartSelectPrim();
+  for (LONG p; (p = f.GetSelectPrim()) >= 0;) prims.push_back(p);
+  for (LONG p : prims) takePrim(p);
+  return out;
+}
+
+LONG EDT_CountSelection() {
+  if (!CurFile) return 0;
+  EDT_SelectionPrims s = EDT_GatherSelection();
+  return static_cast<LONG>(s.Prims.size()) + static_cast<LONG>(s.LinkObjects.size()) + CurFile->CountSelectPoint();
+}
+
+bool EDT_GetSelectedRect(double* x1, double* y1, double* x2, double* y2) {
+  if (!CurFile) return false;
+  EDT_SelectionPrims s = EDT_GatherSelection();
+  bool any = false;
+  for (LONG p : s.Prims) {
+    const CAD_PrimRec* r = CurFile->PrimAt(p);
+    double a, b, c, d;
+    if (!r || CurFile->GetPrimRect(r, &a, &b, &c, &d, 1) != 1) continue;
+    if (!any) *x1 = a, *y1 = b, *x2 = c, *y2 = d;
+    else *x1 = std::min(*x1, a), *y1 = std::min(*y1, b), *x2 = std::max(*x2, c), *y2 = std::max(*y2, d);
+    any = true;
+  }
+  return any;
+}

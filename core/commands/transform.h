@@ -1,0 +1,72 @@
+// Transformed copies of elements: the one affine transform that move,
+// rotate, array copy and paste place elements under, the transform of one
+// drawing element, the re-insertion of a prim with its transformed elements,
+// the preview as rubber bands and the size rule ("RubberMax") that turns a
+// large preview into a box and makes the processing show a progress bar.
+//
+// A point is moved by the offset, scaled about the base point by (sx, sy),
+// turned about it by the angle, then mirrored about the vertical (x mirror)
+// or horizontal (y mirror) line through it. Radii scale by sx; a circle or
+// arc whose scales differ by more than 0.001 becomes an ellipse or elliptic
+// arc; a text keeps its size and turns with the angle.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+struct EDT_Transform {
+  double Dx = 0, Dy = 0;  // offset
+  double Bx = 0, By = 0;  // base point of scaling and turning
+  double Angle = 0;       // radians
+  double Sx = 1, Sy = 1;
+  int MirrorX = 0, MirrorY = 0;
+};
+
+// One drawing element as the prim reader gives it.
+struct EDT_Element {
+  char Kind = 0;
+  double V[7] = {0, 0, 0, 0, 0, 0, 0};
+  std::vector<char> Text;  // texts and dimension texts
+};
+
+// The transformed element; its kind (a circle may become an ellipse).
+char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, double* out);
+// The elements of a prim in drawing coordinates of the current window.
+std::vector<EDT_Element> EDT_ReadPrimElements(LONG prim);
+
+// The element-count threshold of the preview and progress bar: the
+// settings file's "RubberMax" (default 1000), read at start-up.
+extern int32_t EDT_RubberMax;
+// The number of elements the running transform command handles, counted
+// at its Init.
+extern int32_t EDT_ElementCount;
+void EDT_ReadRubberMax();
+
+// Rewrites the prim in place with its transformed elements (the old record
+// is kept for undo); the new prim, or -1 when it could not be re-inserted.
+LONG EDT_ReemitPrimMoved(LONG prim, const EDT_Transform& t);
+// A transformed copy in the group (0 none); the new prim or -1.
+LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t);
+// Registers the transformed elements of the prim as rubber bands.
+void EDT_RubberPrim(LONG prim, const EDT_Transform& t);
+// The four edges of the box, transformed, as rubber lines.
+void EDT_RubberBox(double x1, double y1, double x2, double y2, const EDT_Transform& t);
+LONG EDT_CountObjectPrims(LONG object);
+
+// The prims a selection stands for, each once: the prims of the objects of
+// the selected groups and the groups' own prims, the prims of the selected
+// objects, and the selected prims (the prims of a selected object are marked
+// selected as well, so they are not taken twice). Objects that are links are
+// given apart.
+struct EDT_SelectionPrims {
+  std::vector<LONG> Prims;
+  std::vector<LONG> LinkObjects;
+};
+EDT_SelectionPrims EDT_GatherSelection();
+// The number of elements a selection holds for the size rule: its prims and
+// its selected points.
+LONG EDT_CountSelection();
+// The extent of the selection in drawing coordinates; false when empty.
+bool EDT_GetSelectedRect(double* x1, double* y1, double* x2, double* y2);
