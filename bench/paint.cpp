@@ -13,7 +13,7 @@
 // context), so the replay makes exactly the calls the paint made, through
 // the same entry points, with no file format in between.
 //
-// bench_paint [runs] [--save FILE] [--check FILE] [--png FILE]
+// bench_paint [runs] [--save FILE] [--check FILE] [--png FILE] [--paint-only | --lines-only]
 //   --save writes the painted pixels, --check compares the paint with such
 //   a file (exit 1 when a pixel differs), --png writes the picture.
 #include <cairo.h>
@@ -469,6 +469,44 @@ KindRun RunOf(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Ki
   return run;
 }
 
+// The line calls in a compact form (the log's entries are large and the
+// replay should not wait for memory): op, pen, two coordinates or a range
+// of points.
+struct LineStep {
+  Op op;
+  HGDIOBJ pen;
+  int a0, a1;
+  uint32_t from, n;
+};
+struct LineRun {
+  std::vector<LineStep> steps;
+  std::vector<POINT> pts;
+};
+
+LineRun CompactLines(const KindRun& run) {
+  LineRun out;
+  for (size_t i = 0; i < run.calls.size(); ++i) {
+    const Logged& e = *run.calls[i];
+    LineStep st{e.op, run.pen[i], e.a[0], e.a[1], uint32_t(out.pts.size()), uint32_t(e.pts.size())};
+    out.pts.insert(out.pts.end(), e.pts.begin(), e.pts.end());
+    out.steps.push_back(st);
+  }
+  return out;
+}
+
+void ReplayLines(HDC dc, const LineRun& run) {
+  HGDIOBJ pen = nullptr;
+  for (const LineStep& st : run.steps) {
+    if (st.pen != pen) SelectObject(dc, pen = st.pen);
+    switch (st.op) {
+      case Op::MoveTo: MoveToEx(dc, st.a0, st.a1, nullptr); break;
+      case Op::LineTo: LineTo(dc, st.a0, st.a1); break;
+      case Op::Polyline: Polyline(dc, run.pts.data() + st.from, int(st.n)); break;
+      default: break;
+    }
+  }
+}
+
 void ReplayRun(HDC dc, const KindRun& run) {
   HGDIOBJ pen = nullptr, brush = nullptr;
   for (size_t i = 0; i < run.calls.size(); ++i) {
@@ -651,9 +689,12 @@ bool ReadFile(const std::string& path, std::vector<uint32_t>& px) {
 int main(int argc, char** argv) {
   int runs = 5;
   std::string save, check, png;
+  bool paintOnly = false, linesOnly = false;  // for a profiler: the paints, or the lines' replay, alone
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--save" && i + 1 < argc) save = argv[++i];
+    if (a == "--paint-only") paintOnly = true;
+    else if (a == "--lines-only") linesOnly = true;
+    else if (a == "--save" && i + 1 < argc) save = argv[++i];
     else if (a == "--check" && i + 1 < argc) check = argv[++i];
     else if (a == "--png" && i + 1 < argc) png = argv[++i];
     else runs = std::max(1, std::atoi(argv[i]));
@@ -680,6 +721,7 @@ int main(int argc, char** argv) {
   paint();
   const std::vector<uint32_t> painted = canvas.Pixels();
   const double tPaint = Best(runs, paint);
+  if (paintOnly) return std::printf("full paint %.2f ms\n", tPaint * 1e3), 0;
 
   // The paint's calls.
   std::vector<Logged> log;
@@ -715,11 +757,12 @@ int main(int argc, char** argv) {
 
   // Lines against a plain Bresenham.
   const std::vector<Seg> segs = Segments(log);
-  const KindRun lineRun = RunOf(log, kinds, Kind::Line);
+  const LineRun lineRun = CompactLines(RunOf(log, kinds, Kind::Line));
   const double tLines = Best(runs, [&] {
     canvas.Clear();
-    ReplayRun(canvas.dc, lineRun);
+    ReplayLines(canvas.dc, lineRun);
   });
+  if (linesOnly) return std::printf("lines %.2f ms\n", tLines * 1e3), 0;
   const double tBres = Best(runs, [&] {
     canvas.Clear();
     for (const Seg& s : segs) Bresenham(canvas.px, s);
