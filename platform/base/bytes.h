@@ -104,7 +104,7 @@ class Writer {
   }
 
   void Bytes(const void* p, size_t n) {
-    if (Room() >= n) {
+    if (end_ && Room() >= n) {
       if (n) std::memcpy(p_, p, n);
       p_ += n;
       return;
@@ -114,7 +114,7 @@ class Writer {
     out_.insert(out_.end(), b, b + n);
   }
   void Zeros(size_t n) {
-    if (Room() >= n) {
+    if (end_ && Room() >= n) {
       std::memset(p_, 0, n);
       p_ += n;
       return;
@@ -152,7 +152,7 @@ class Writer {
 #else
     for (size_t k = 0; k < n; ++k) b[k] = static_cast<uint8_t>(v >> (8 * k));
 #endif
-    if (Room() >= n) {
+    if (end_ && Room() >= n) {
       std::memcpy(p_, b, n);
       p_ += n;
       return;
