@@ -105,11 +105,19 @@ int main(int argc, char** argv) {
               long(f.CountObject()), long(f.CountPrim()), long(f.CountPrimPoint()),
               long(kObjects * kValuesPerObject), Now() - t0);
 
-  double save = 1e9, load = 1e9, plainWrite = 1e9, plainRead = 1e9, plainReadWarm = 1e9;
+  double save = 1e9, saveOver = 1e9, load = 1e9, plainWrite = 1e9, plainRead = 1e9, plainReadWarm = 1e9;
   double bytes = 0;
   std::vector<char> data;
   for (int run = 0; run < runs; ++run) {
+    // Over the file of the last run (the file system frees its pages when
+    // the new one takes its name), then as a new file, as the plain write
+    // below writes one.
     double t = Now();
+    if (f.SaveProjectFile(projectPath.c_str()) != CAD_FILE_OK)
+      return std::fprintf(stderr, "save failed: %s\n", CAD_FileProblem().c_str()), 1;
+    saveOver = std::min(saveOver, Now() - t);
+    ::unlink((folder + "/bench.kmd").c_str());
+    t = Now();
     if (f.SaveProjectFile(projectPath.c_str()) != CAD_FILE_OK)
       return std::fprintf(stderr, "save failed: %s\n", CAD_FileProblem().c_str()), 1;
     save = std::min(save, Now() - t);
@@ -154,8 +162,10 @@ int main(int argc, char** argv) {
   std::printf("plain fwrite          %8.1f MB/s\n", mbs(plainWrite));
   std::printf("plain fread, fresh    %8.1f MB/s\n", mbs(plainRead));
   std::printf("plain fread, warm     %8.1f MB/s\n", mbs(plainReadWarm));
-  std::printf("SaveProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain write)\n", mbs(save), save,
-              plainWrite / save);
+  std::printf("SaveProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain write; a new file)\n", mbs(save),
+              save, plainWrite / save);
+  std::printf("  over the old file   %8.1f MB/s  (%.3f s, ratio %.2f)\n", mbs(saveOver), saveOver,
+              plainWrite / saveOver);
   std::printf("LoadProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain read, fresh)\n", mbs(load), load,
               plainRead / load);
   std::printf("(best of %d runs each, in %s)\n", runs, folder.c_str());

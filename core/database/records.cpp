@@ -39,6 +39,10 @@ template <size_t N>
 void Raw(bytes::Writer& w, const uint8_t (&t)[N]) { w.Bytes(t, N); }
 template <size_t N>
 void Raw(bytes::Reader& rd, uint8_t (&t)[N]) { rd.Bytes(t, N); }
+template <size_t N>
+void Txt(bytes::Run& w, const char (&t)[N]) { w.Bytes(t, N); }
+template <size_t N>
+void Raw(bytes::Run& w, const uint8_t (&t)[N]) { w.Bytes(t, N); }
 
 template <class T>
 bool Begin(bytes::Reader& rd, T& r) {
@@ -204,7 +208,8 @@ bool Read(bytes::Reader& rd, CAD_LayerRec& r) {
   return whole && rd.Ok();
 }
 
-void Write(bytes::Writer& w, const CAD_ObjectRec& r) {
+void Write(bytes::Writer& out, const CAD_ObjectRec& r) {
+  bytes::Run w(out, CAD_StoredSize<CAD_ObjectRec>());
   w.I32(r.Id);
   w.I32(r.Serial);
   w.I16(r.Type);
@@ -225,7 +230,8 @@ bool Read(bytes::Reader& rd, CAD_ObjectRec& r) {
   return whole && rd.Ok();
 }
 
-void Write(bytes::Writer& w, const CAD_AttrRec& r) {
+void Write(bytes::Writer& out, const CAD_AttrRec& r) {
+  bytes::Run w(out, CAD_StoredSize<CAD_AttrRec>());
   w.I32(r.ObjectId);
   w.I16(r.No);
   w.U8(r.Flags);
@@ -242,7 +248,8 @@ bool Read(bytes::Reader& rd, CAD_AttrRec& r) {
   return whole && rd.Ok();
 }
 
-void Write(bytes::Writer& w, const CAD_PrimRec& r) {
+void Write(bytes::Writer& out, const CAD_PrimRec& r) {
+  bytes::Run w(out, CAD_StoredSize<CAD_PrimRec>());
   w.I32(r.Id);
   w.U16(r.Flags);
   w.U16(r.Reserved);
@@ -287,7 +294,8 @@ bool Read(bytes::Reader& rd, CAD_PrimRec& r) {
   return whole && rd.Ok();
 }
 
-void Write(bytes::Writer& w, const CAD_PrimExtRec& r) {
+void Write(bytes::Writer& out, const CAD_PrimExtRec& r) {
+  bytes::Run w(out, CAD_StoredSize<CAD_PrimExtRec>());
   w.U8(r.GradKind);
   w.U8(r.GradPattern);
   w.U8(r.GradColor1);
@@ -314,7 +322,8 @@ bool Read(bytes::Reader& rd, CAD_PrimExtRec& r) {
   return whole && rd.Ok();
 }
 
-void Write(bytes::Writer& w, const CAD_PointRec& r) {
+void Write(bytes::Writer& out, const CAD_PointRec& r) {
+  bytes::Run w(out, CAD_StoredSize<CAD_PointRec>());
   w.U32(r.Code);
   if (r.Code & STRING_DATA) {
     w.Bytes(r.Text, 16);
