@@ -352,9 +352,15 @@ HFONT C_FONT::Font(char const* face, int size, int weight, unsigned char italic,
 }
 
 HFONT C_FONT::Create() {
-  Delete();
   double w = std::trunc(double(m_lf.lfHeight) * m_widthFactor);
   int width = std::isfinite(w) && std::fabs(w) < 2147483647.0 ? int(w) : 0;
+  LOGFONTA want = m_lf;
+  want.lfWidth = width;
+  want.lfEscapement = m_escapement;
+  if (m_font && GetObjectType(m_font) == OBJ_FONT && std::memcmp(&want, &m_made_lf, sizeof want) == 0)
+    return m_font;
+  Delete();
+  m_made_lf = want;
   m_font = CreateFontA(m_lf.lfHeight, width, m_escapement, 0, m_lf.lfWeight, m_lf.lfItalic, m_lf.lfUnderline,
                        m_lf.lfStrikeOut, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        4 /* pitch and family */, m_lf.lfFaceName);

@@ -236,6 +236,9 @@ class C_FONT {
 
  private:
   void Describe(char const* face, int size, int weight, unsigned char italic, int mode);
+  // What the current font was made from: a Create that asks for the same
+  // font again keeps it (a text drawn turns the font once per text).
+  LOGFONTA m_made_lf{};
 };
 
 extern C_COLOR Color;

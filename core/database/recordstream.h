@@ -4,6 +4,7 @@
 // header against the file's size and hands out whole records in chunks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -48,13 +49,22 @@ class BlockWriter {
            static_cast<uint32_t>(count));
     LONG written = 0;
     Rec r;
+    // The records go straight into room reserved for a run of them (their
+    // stored size is fixed), and out to the file a buffer at a time.
+    const size_t run = size ? std::max<size_t>(1, kFlushAt / size) : 1;
+    bytes::Writer w(m_buf);
     for (LONG i = 0; i < count && m_ok; ++i) {
       if (!get(i, r)) continue;
-      bytes::Writer w(m_buf);
+      if (w.Room() < size) {
+        w.Commit();
+        if (m_buf.size() >= kFlushAt) Flush();
+        w.Reserve(size * std::min<size_t>(run, size_t(count - i)));
+      }
       Write(w, r);
       ++written;
-      if (m_buf.size() >= kFlushAt) Flush();
     }
+    w.Commit();
+    if (m_buf.size() >= kFlushAt) Flush();
     if (written != count) FixCount(headerAt, kind, tag, static_cast<uint32_t>(size),
                                    static_cast<uint32_t>(written), static_cast<uint32_t>(count));
   }

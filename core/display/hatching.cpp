@@ -78,11 +78,11 @@ Joins JoinsOf(const Lattice& L, double a, double b, double c, double d, double r
 
 // The outline as the path functions cut it. Outlines come with their runs
 // joined piece to piece (a line after an arc starts at the arc's end, a run
-// closes back to its first point) and with figures inside figures meant as
-// holes; the path functions join only vertex to vertex and count every
-// circle or ellipse as inside. So the joins become edges, circles become two
-// half arcs (crossed as edges are, so that a circle inside another figure is
-// a hole), and ellipses and elliptic arcs become their division points.
+// closes back to its first point); the path functions join only vertex to
+// vertex. So the joins become edges and elliptic arcs their division
+// points. Circles and ellipses stay as they are: the path functions count
+// the inside of any of them as inside, so a circle inside a hatched figure
+// is hatched over, not left as a hole.
 class CutOutline {
  public:
   explicit CutOutline(CAD_OutlinePath* out) : m_out(out) { m_out->Clear(); }
@@ -113,8 +113,7 @@ class CutOutline {
         }
         case CAD_PATH_CIRCLE:
           Close();
-          m_out->AddArc(v[0], v[1], v[2], 0.0, kPi);
-          m_out->AddArc(v[0], v[1], v[2], kPi, kPi);
+          m_out->AddCircle(v[0], v[1], v[2]);
           break;
         case CAD_PATH_ELLIPSE_ARC: {
           int m = kDivisions;
@@ -124,9 +123,7 @@ class CutOutline {
         }
         case CAD_PATH_ELLIPSE:
           Close();
-          if (SGE_SplitEllipse_02(v[0], v[1], v[2], v[3], v[4], kDivisions, m_x2, m_y2) != 0) break;
-          // Even counts give the first point again at the end: the polygon closes.
-          for (int k = 0; k <= kDivisions; ++k) m_out->AddVertex(m_x2[k], m_y2[k]);
+          m_out->AddEllipse(v[0], v[1], v[2], v[3], v[4]);
           break;
       }
     }
@@ -136,7 +133,6 @@ class CutOutline {
 
  private:
   static constexpr int kDivisions = 360;
-  static constexpr double kPi = 3.141592654;
 
   bool Apart(double x, double y) const { return std::fabs(x - m_x) > kTol || std::fabs(y - m_y) > kTol; }
   // An edge from where the run stands to (x, y); the start of a run.
@@ -240,24 +236,61 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   L.of = pat.OffsetX * f;
   L.colsOn = std::fabs(pat.RepeatX) > kTol && L.dx != 0.0;
   L.rowsOn = std::fabs(pat.RepeatY) > kTol && L.dy != 0.0;
-  if (!CellRange(L.colsOn, bx0, bx1, L.ox, L.dx, &L.colFirst, &L.colLast) ||
-      !CellRange(L.rowsOn, by0, by1, L.oy, L.dy, &L.rowFirst, &L.rowLast))
-    return;
-  const double cols = double(L.colLast) - L.colFirst + 1, rows = double(L.rowLast) - L.rowFirst + 1;
 
-  // The cuts the format lines need, before anything is drawn.
-  double cuts = 0.0;
+  // The cuts the format lines need over a lattice range, before anything
+  // is drawn; also how far a format line reaches from its cell's corner.
   CAD_PatFormStruct line;
-  while (GetFormatData(&line) == 0) {
-    if (line.Kind == 1) {
-      Joins j = JoinsOf(L, FormatValue(&pat, &line, 1), FormatValue(&pat, &line, 2), FormatValue(&pat, &line, 3),
-                        FormatValue(&pat, &line, 4), pat.OffsetX);
-      cuts += j.vertical ? cols : j.horizontal ? rows : cols * rows;
-    } else if (line.Kind == 2 || line.Kind == 3) {
-      cuts += cols * rows;
+  double reach = 0.0;
+  auto cutsOver = [&](bool measureReach) {
+    const double cols = double(L.colLast) - L.colFirst + 1, rows = double(L.rowLast) - L.rowFirst + 1;
+    double cuts = 0.0;
+    if (StartFormatData(prim->Pattern) != 0) return cuts;
+    while (GetFormatData(&line) == 0) {
+      const double a = FormatValue(&pat, &line, 1), b = FormatValue(&pat, &line, 2), c = FormatValue(&pat, &line, 3),
+                   d = FormatValue(&pat, &line, 4);
+      if (line.Kind == 1) {
+        Joins j = JoinsOf(L, a, b, c, d, pat.OffsetX);
+        cuts += j.vertical ? cols : j.horizontal ? rows : cols * rows;
+        if (measureReach) reach = std::max(reach, (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d)) * std::fabs(f));
+      } else if (line.Kind == 2 || line.Kind == 3) {
+        cuts += cols * rows;
+        if (measureReach) reach = std::max(reach, (std::fabs(a) + std::fabs(b) + std::fabs(c)) * std::fabs(f));
+      }
     }
+    return cuts;
+  };
+  bool whole = CellRange(L.colsOn, bx0, bx1, L.ox, L.dx, &L.colFirst, &L.colLast) &&
+               CellRange(L.rowsOn, by0, by1, L.oy, L.dy, &L.rowFirst, &L.rowLast);
+  if (!whole || cutsOver(true) > CAD_HATCH_MAX_CUTS) {
+    // Too much to cut over the whole outline: on a screen only what can be
+    // seen is cut, the lattice lines of the cells that reach the view (the
+    // origin stays where the whole outline puts it, so the pieces are the
+    // same as the whole hatching's). Printing, metafiles and records want
+    // the whole hatching, and a view that cannot hold it draws nothing.
+    if (record || w->m_recordMode || w->m_printing) return;
+    if (!whole) cutsOver(true);  // the reach, whatever the range
+    const double margin = reach + std::fabs(L.dx) + std::fabs(L.dy);
+    double vx0 = std::max(lo[0], w->m_viewRect[0] - margin), vy0 = std::max(lo[1], w->m_viewRect[1] - margin);
+    double vx1 = std::min(hi[0], w->m_viewRect[2] + margin), vy1 = std::min(hi[1], w->m_viewRect[3] + margin);
+    if (!(vx0 <= vx1 && vy0 <= vy1)) return;  // nothing of the outline in view
+    double sx0 = vx0, sy0 = vy0, sx1 = vx1, sy1 = vy1;
+    if (std::fabs(L.r) > kTol) {
+      Lattice back = L;
+      back.r = -L.r;
+      sx0 = sy0 = 1e10;
+      sx1 = sy1 = -1e10;
+      const double cx[4] = {vx0, vx1, vx1, vx0}, cy[4] = {vy0, vy0, vy1, vy1};
+      for (int k = 0; k < 4; ++k) {
+        double x = cx[k], y = cy[k];
+        back.Turn(&x, &y);
+        sx0 = std::min(sx0, x), sy0 = std::min(sy0, y);
+        sx1 = std::max(sx1, x), sy1 = std::max(sy1, y);
+      }
+    }
+    if (!CellRange(L.colsOn, sx0, sx1, L.ox, L.dx, &L.colFirst, &L.colLast) ||
+        !CellRange(L.rowsOn, sy0, sy1, L.oy, L.dy, &L.rowFirst, &L.rowLast) || cutsOver(false) > CAD_HATCH_MAX_CUTS)
+      return;
   }
-  if (cuts > CAD_HATCH_MAX_CUTS) return;
 
   double xs[kCutPoints], ys[kCutPoints];
   double starts[kCutPoints], ends[kCutPoints], sweeps[kCutPoints];

@@ -10,6 +10,10 @@ namespace {
 // ends lie beyond one edge and `clamp` is off; else the moved-ends mask.
 int ClipPass(double xmin, double ymin, double xmax, double ymax, double* x1, double* y1,
              double* x2, double* y2, bool clamp) {
+  // Both ends inside (most segments of a paint): nothing moves.
+  if (*x1 >= xmin && *x1 <= xmax && *y1 >= ymin && *y1 <= ymax && *x2 >= xmin && *x2 <= xmax && *y2 >= ymin &&
+      *y2 <= ymax)
+    return 0;
   double e[2][2] = {{*x1, *y1}, {*x2, *y2}};
   int moved = 0;
   for (int edge = 0; edge < 4; ++edge) {

@@ -72,15 +72,57 @@ class Reader {
   bool ok_ = true;
 };
 
+// Appends to a byte vector. A writer that knows how much is coming (a block
+// of records of one stored size) reserves it: the vector grows once and the
+// fields are stored straight into that region, which the writer gives back
+// (the vector cut to what was written) when it commits or ends. While a
+// region is reserved the vector is longer than what was written: read it
+// only after Commit.
 class Writer {
  public:
   explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+  ~Writer() { Commit(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Room for n more bytes written in place.
+  void Reserve(size_t n) {
+    if (Room() >= n) return;
+    const size_t at = Size();
+    Commit();
+    out_.resize(at + n);
+    p_ = out_.data() + at;
+    end_ = p_ + n;
+  }
+  // Bytes left in the reserved region.
+  size_t Room() const { return static_cast<size_t>(end_ - p_); }
+  // Cuts the vector to what was written and ends the region.
+  void Commit() {
+    if (!end_) return;
+    out_.resize(static_cast<size_t>(p_ - out_.data()));
+    p_ = end_ = nullptr;
+  }
+
   void Bytes(const void* p, size_t n) {
+    if (end_ && Room() >= n) {
+      if (n) std::memcpy(p_, p, n);
+      p_ += n;
+      return;
+    }
+    Commit();
     const uint8_t* b = static_cast<const uint8_t*>(p);
     out_.insert(out_.end(), b, b + n);
   }
-  void Zeros(size_t n) { out_.insert(out_.end(), n, 0); }
-  void U8(uint8_t v) { out_.push_back(v); }
+  void Zeros(size_t n) {
+    if (end_ && Room() >= n) {
+      std::memset(p_, 0, n);
+      p_ += n;
+      return;
+    }
+    Commit();
+    out_.insert(out_.end(), n, 0);
+  }
+  void U8(uint8_t v) { Put<1>(v); }
   void U16(uint16_t v) { Put<2>(v); }
   void U32(uint32_t v) { Put<4>(v); }
   void U64(uint64_t v) { Put<8>(v); }
@@ -92,26 +134,38 @@ class Writer {
   void F64(double d) { uint64_t u; std::memcpy(&u, &d, 8); U64(u); }
   // A fixed-size text field: the text cut to n bytes, padded with NULs.
   void Text(const char* s, size_t n) {
-    size_t len = s ? std::strlen(s) : 0;
-    if (len > n) len = n;
+    size_t len = s ? strnlen(s, n) : 0;
     Bytes(s, len);
     Zeros(n - len);
   }
-  size_t Size() const { return out_.size(); }
+  // What was written, the reserved region's unused part not counted.
+  size_t Size() const { return end_ ? static_cast<size_t>(p_ - out_.data()) : out_.size(); }
 
  private:
-  // The low n bytes of v, least significant first, in one append: a save
-  // writes every field of every record through here.
+  // The low n bytes of v, least significant first, in one store or append:
+  // a save writes every field of every record through here.
   template <size_t n>
-  void Put(uint64_t v) {
+  __attribute__((always_inline)) void Put(uint64_t v) {
     uint8_t b[n];
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(b, &v, n);  // the low bytes, least significant first already
+#else
     for (size_t k = 0; k < n; ++k) b[k] = static_cast<uint8_t>(v >> (8 * k));
+#endif
+    if (end_ && Room() >= n) {
+      std::memcpy(p_, b, n);
+      p_ += n;
+      return;
+    }
+    Commit();
     size_t at = out_.size();
     if (out_.capacity() - at < n) out_.reserve(at + n > 2 * at ? at + n : 2 * at);
     out_.insert(out_.end(), b, b + n);
   }
 
   std::vector<uint8_t>& out_;
+  uint8_t* p_ = nullptr;  // the reserved region: next byte and end
+  uint8_t* end_ = nullptr;
 };
 
 // a * b without overflow of size_t; false when it would overflow.

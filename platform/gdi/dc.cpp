@@ -389,18 +389,22 @@ BOOL RestoreDC(HDC h, int level) {
 }
 
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
-  auto dc = DCOf(h);
-  auto o = Lookup(obj);
-  if (!dc || !o) return nullptr;
+  DCObj* dc = DCAt(h);
+  if (!dc) return nullptr;
+  const std::shared_ptr<Object>* held = Cached(obj);
+  if (!held) return nullptr;
+  const std::shared_ptr<Object>& o = *held;
   DCState& s = dc->st;
   switch (o->kind) {
     case Kind::Pen: {
+      if (s.pen == o && !dc->recorder) return obj;  // selected already
       auto old = s.pen;
       s.pen = std::static_pointer_cast<PenObj>(o);
       RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
       return old ? (HGDIOBJ)old->handle : nullptr;
     }
     case Kind::Brush: {
+      if (s.brush == o && !dc->recorder) return obj;
       auto old = s.brush;
       s.brush = std::static_pointer_cast<BrushObj>(o);
       RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
@@ -449,7 +453,7 @@ HGDIOBJ GetCurrentObject(HDC h, UINT type) {
 // ---- simple state ----
 #define TEKUMA_DC_SETTER(Type, Name, field, bad, check)   \
   Type Set##Name(HDC h, Type v) {                         \
-    auto dc = DCOf(h);                                    \
+    DCObj* dc = DCAt(h);                                  \
     if (!dc || !(check)) return bad;                      \
     RecordState(*dc, StateOp::Name, (int)v);              \
     Type old = (Type)dc->st.field;                        \

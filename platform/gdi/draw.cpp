@@ -109,20 +109,52 @@ void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, c
   // minor(t) = minor0 + floor((2 t dMinor + n) / (2 n))
   int64_t den = 2 * n;
   int64_t num = 2 * t0 * dMinor + n;
-  int64_t q = FloorDiv(num, den);
+  // Most lines start inside the box: no division then.
+  int64_t q = t0 == 0 ? 0 : FloorDiv(num, den);
   int64_t rem = num - q * den;
   int64_t step = 2 * dMinor;
-  bool fast = !dash && !ink.pat && r.s->bpp == 32 && r.clip->size() == 1 && !ink.none;
+  if (!dash && !ink.pat && r.s->bpp == 32 && r.clip->size() == 1 && !ink.none) {
+    // One rectangle of clip and a solid ink on 32-bit pixels: the pixels are
+    // walked in memory, the minor coordinate stepped with the same remainder.
+    int64_t mn = minor0 + q;
+    const ptrdiff_t stride = r.s->stride / 4;
+    const ptrdiff_t majorPtr = xMajor ? sMajor : sMajor * stride;
+    const ptrdiff_t minorUnit = xMajor ? stride : 1;
+    const int64_t mj0 = major0 + sMajor * t0;
+    // Where the first pixel would lie, in memory of the rows (it may lie
+    // outside the picture in the minor direction; only pixels inside are
+    // touched).
+    uint32_t* base = reinterpret_cast<uint32_t*>(r.s->base);
+    const int64_t x = xMajor ? mj0 : mn, y = xMajor ? mn : mj0;
+    ptrdiff_t at = (ptrdiff_t)y * stride + (ptrdiff_t)x;
+    const uint32_t raw = ink.raw;
+    if (step == 0) {
+      // Straight along the major axis: a span, or a column.
+      if (mn < minorLo || mn > minorHi) return;
+      if (xMajor && sMajor > 0 && ink.rop2 == R2_COPYPEN) {
+        std::fill(base + at, base + at + (t1 - t0 + 1), raw);
+        return;
+      }
+    }
+    for (int64_t t = t0; t <= t1; t++) {
+      if (mn >= minorLo && mn <= minorHi) {
+        uint32_t* p = base + at;
+        if (ink.rop2 == R2_COPYPEN) *p = raw;
+        else if (ink.rop2 == R2_XORPEN) *p ^= raw;
+        else *p = Rop2(ink.rop2, raw, *p) & 0x00FFFFFFu;
+      }
+      at += majorPtr;
+      rem += step;
+      if (rem >= den) { rem -= den; mn += 1; at += minorUnit; }
+      else if (rem < 0) { rem += den; mn -= 1; at -= minorUnit; }
+    }
+    return;
+  }
   for (int64_t t = t0; t <= t1; t++) {
     int64_t mj = major0 + sMajor * t, mn = minor0 + q;
     if (mn >= minorLo && mn <= minorHi) {
       int x = (int)(xMajor ? mj : mn), y = (int)(xMajor ? mn : mj);
-      if (fast) {
-        uint32_t* p = (uint32_t*)r.s->Row(y) + x;
-        if (ink.rop2 == R2_COPYPEN) *p = ink.raw;
-        else if (ink.rop2 == R2_XORPEN) *p ^= ink.raw;
-        else *p = Rop2(ink.rop2, ink.raw, *p) & 0x00FFFFFFu;
-      } else if (!dash || DashOn(*dash, basePos + (int)(t % 1000000007))) {
+      if (!dash || DashOn(*dash, basePos + (int)(t % 1000000007))) {
         r.Plot(x, y, ink);
       } else if (gap) {
         r.Plot(x, y, *gap);
@@ -229,20 +261,24 @@ void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   PenDraw pd;
   SetupPen(dc, pd);
   if (!pd.ok) return;
-  std::vector<std::pair<double, double>> pts;
-  pts.reserve((size_t)n);
-  for (int i = 0; i < n; i++) pts.push_back(Dev(dc, p[i].x, p[i].y));
   if (pd.wide) {
+    std::vector<std::pair<double, double>> pts;
+    pts.reserve((size_t)n);
+    for (int i = 0; i < n; i++) pts.push_back(Dev(dc, p[i].x, p[i].y));
     WidePolyline(dc, pd, pts, closed);
     return;
   }
   int localPos = 0;
   int* pos = continueStyle ? &dc.st.penStylePos : &localPos;
-  size_t segs = closed ? pts.size() : pts.size() - 1;
-  for (size_t i = 0; i < segs; i++) {
-    auto a = pts[i], b = pts[(i + 1) % pts.size()];
-    ThinLine(pd.r, (int64_t)a.first, (int64_t)a.second, (int64_t)b.first, (int64_t)b.second, pd.ink,
-             pd.dash.n ? &pd.dash : nullptr, pd.hasGap ? &pd.gap : nullptr, pos);
+  const int segs = closed ? n : n - 1;
+  auto devX = [&](int i) { return LtoDX(dc.st, p[i].x) + dc.origin.x; };
+  auto devY = [&](int i) { return LtoDY(dc.st, p[i].y) + dc.origin.y; };
+  int64_t ax = devX(0), ay = devY(0);
+  for (int i = 0; i < segs; i++) {
+    const int k = i + 1 < n ? i + 1 : 0;
+    const int64_t bx = devX(k), by = devY(k);
+    ThinLine(pd.r, ax, ay, bx, by, pd.ink, pd.dash.n ? &pd.dash : nullptr, pd.hasGap ? &pd.gap : nullptr, pos);
+    ax = bx, ay = by;
   }
 }
 
@@ -280,11 +316,33 @@ struct Angles {
   double cx = 0, cy = 0, a0 = 0, span = 2 * M_PI;
   // Chord: points on the arc side of the line from e0 to e1
   double e0x = 0, e0y = 0, e1x = 0, e1y = 0;
-  bool In(double px, double py) const {
+  // Directions of the two ends, for the quick answer.
+  double sx = 1, sy = 0, ex = 1, ey = 0;
+  bool quick = false;
+  void Prepare() {
+    sx = std::cos(a0), sy = std::sin(a0);
+    ex = std::cos(a0 + span), ey = std::sin(a0 + span);
+    // Spans near a half turn take the exact answer throughout.
+    quick = std::fabs(span - M_PI) > 1e-6;
+  }
+  // The exact answer: the angle of the point from the start, within the span.
+  bool InExact(double px, double py) const {
     double a = std::atan2(-(py - cy), px - cx);
     double d = std::fmod(a - a0, 2 * M_PI);
     if (d < 0) d += 2 * M_PI;
     return d <= span;
+  }
+  // The same answer from the sides the point lies on of the two end
+  // directions; a point (nearly) on either direction takes the exact one,
+  // so that the answer never differs from it.
+  bool In(double px, double py) const {
+    if (!quick) return InExact(px, py);
+    const double vx = px - cx, vy = -(py - cy);
+    const double cs = sx * vy - sy * vx;  // > 0: counter-clockwise of the start
+    const double ce = ex * vy - ey * vx;  // > 0: counter-clockwise of the end
+    const double tol = 1e-9 * (std::fabs(vx) + std::fabs(vy));
+    if (std::fabs(cs) <= tol || std::fabs(ce) <= tol) return InExact(px, py);
+    return span < M_PI ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
   }
   bool ChordSide(double px, double py) const {
     double cr = (e1x - e0x) * (py - e0y) - (e1y - e0y) * (px - e0x);
@@ -352,6 +410,7 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     double rx = std::max(0.5, (sc.r - sc.l) / 2.0), ry = std::max(0.5, (sc.b - sc.t) / 2.0);
     auto p0 = OnEllipse(ang.cx, ang.cy, rx, ry, a0), p1 = OnEllipse(ang.cx, ang.cy, rx, ry, a0 + span);
     ang.e0x = p0.first; ang.e0y = p0.second; ang.e1x = p1.first; ang.e1y = p1.second;
+    ang.Prepare();
   }
   auto keep = [&](int x, int y, bool outline) {
     double px = x + 0.5, py = y + 0.5;
@@ -363,23 +422,30 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     }
     return true;
   };
-  std::vector<Span> fillSpans, lineSpans;
+  // Spans go straight to the pixels: rows come in order, and within a row
+  // the outline's spans and the fill's never meet, so no pixel is touched
+  // twice (which matters for XOR) and the order of the inks does not show.
+  const bool drawFill = sc.fill && sc.cut != Cut::Arc;
+  Ink fillInk, penInk;
+  if (drawFill) fillInk = BrushInk(dc, *r.s, dc.st.brush.get());
+  if (!nullPen) penInk = PenInk(dc, *r.s);
   int y0 = std::max<int>((int)std::floor(outer.t) - 1, r.box.top), y1 = std::min<int>((int)std::ceil(outer.b) + 1, r.box.bottom);
-  auto addFiltered = [&](std::vector<Span>& out, int y, int a, int bb, bool outline) {
+  auto addFiltered = [&](const Ink& ink, int y, int a, int bb, bool outline) {
+    if (ink.none) return;
     a = std::max<int>(a, r.box.left);
     bb = std::min<int>(bb, r.box.right);
     if (a >= bb) return;
     if (sc.cut == Cut::None) {
-      out.push_back(Span{y, a, bb});
+      r.FillSpan(y, a, bb, ink);
       return;
     }
     int start = -1;
     for (int x = a; x < bb; x++) {
       bool k = keep(x, y, outline);
       if (k && start < 0) start = x;
-      if (!k && start >= 0) { out.push_back(Span{y, start, x}); start = -1; }
+      if (!k && start >= 0) { r.FillSpan(y, start, x, ink); start = -1; }
     }
-    if (start >= 0) out.push_back(Span{y, start, bb});
+    if (start >= 0) r.FillSpan(y, start, bb, ink);
   };
   for (int y = y0; y < y1; y++) {
     int ox0, ox1;
@@ -403,30 +469,17 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
         innerRow = ix0 < ix1;
       }
     }
-    if (!nullPen && sc.cut != Cut::Chord && sc.cut != Cut::Pie) {
+    if (!nullPen) {
       if (innerRow) {
-        addFiltered(lineSpans, y, ox0, ix0, true);
-        addFiltered(lineSpans, y, ix1, ox1, true);
+        addFiltered(penInk, y, ox0, ix0, true);
+        addFiltered(penInk, y, ix1, ox1, true);
       } else {
-        addFiltered(lineSpans, y, ox0, ox1, true);
-      }
-    } else if (!nullPen) {
-      if (innerRow) {
-        addFiltered(lineSpans, y, ox0, ix0, true);
-        addFiltered(lineSpans, y, ix1, ox1, true);
-      } else {
-        addFiltered(lineSpans, y, ox0, ox1, true);
+        addFiltered(penInk, y, ox0, ox1, true);
       }
     }
-    if (sc.fill && innerRow && sc.cut != Cut::Arc) addFiltered(fillSpans, y, ix0, ix1, false);
-  }
-  if (sc.fill && sc.cut != Cut::Arc) {
-    Ink bi = BrushInk(dc, *r.s, dc.st.brush.get());
-    r.FillSpans(fillSpans, bi);
+    if (drawFill && innerRow) addFiltered(fillInk, y, ix0, ix1, false);
   }
   if (!nullPen) {
-    Ink pi = PenInk(dc, *r.s);
-    r.FillSpans(lineSpans, pi);
     if (sc.cut == Cut::Pie || sc.cut == Cut::Chord) {
       // The straight sides: to the centre for a pie, across for a chord.
       PenDraw pd;
@@ -607,7 +660,7 @@ BOOL Execute(DCObj& dc, const Call& c) {
 
 // The one way into drawing: a recording context takes the call, any other draws it.
 BOOL Dispatch(HDC h, const Call& c) {
-  auto dc = DCOf(h);
+  DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
   if (dc->recorder) return dc->recorder->Record(*dc, c);
   return Execute(*dc, c);
@@ -620,13 +673,18 @@ BOOL ExecuteCall(DCObj& dc, const Call& c) { return Execute(dc, c); }
 using namespace gdi_impl;
 
 BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
-  auto dc = DCOf(h);
+  DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
   if (old) *old = dc->st.pos;
+  if (!dc->recorder) {
+    dc->st.pos = POINT{x, y};
+    dc->st.penStylePos = 0;
+    return TRUE;
+  }
   Call c{Op::MoveTo};
   c.a[0] = x;
   c.a[1] = y;
-  return Dispatch(h, c);
+  return dc->recorder->Record(*dc, c);
 }
 
 BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
@@ -636,19 +694,35 @@ BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
   return TRUE;
 }
 
+// Lines and polylines are most of what a paint draws: a context that
+// records nothing draws them at once.
 BOOL LineTo(HDC h, int x, int y) {
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  if (!dc->recorder) {
+    POINT p[2] = {dc->st.pos, POINT{x, y}};
+    Stroke(*dc, p, 2, false, true);
+    dc->st.pos = p[1];
+    return TRUE;
+  }
   Call c{Op::LineTo};
   c.a[0] = x;
   c.a[1] = y;
-  return Dispatch(h, c);
+  return dc->recorder->Record(*dc, c);
 }
 
 BOOL Polyline(HDC h, const POINT* pts, int n) {
   if (!pts || n < 2) return FALSE;
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  if (!dc->recorder) {
+    Stroke(*dc, pts, n, false, false);
+    return TRUE;
+  }
   Call c{Op::Polyline};
   c.pts = pts;
   c.n = n;
-  return Dispatch(h, c);
+  return dc->recorder->Record(*dc, c);
 }
 
 BOOL PolylineTo(HDC h, const POINT* pts, DWORD n) {

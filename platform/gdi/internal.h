@@ -166,15 +166,28 @@ struct DCObj : Object {
 
 // ---- handles ----
 uintptr_t Register(std::shared_ptr<Object> obj);
+// The table's own answer, under its lock.
 std::shared_ptr<Object> Lookup(const void* handle);
+// The calling thread's cached answer (see objects.cpp): null for no object;
+// the object stays alive at least until this thread's next lookup.
+const std::shared_ptr<Object>* Cached(const void* handle);
 void Unregister(const void* handle);
 template <class T>
 std::shared_ptr<T> As(const void* h, Kind k) {
-  auto o = Lookup(h);
-  if (!o || o->kind != k) return nullptr;
-  return std::static_pointer_cast<T>(o);
+  const std::shared_ptr<Object>* o = Cached(h);
+  if (!o || (*o)->kind != k) return nullptr;
+  return std::static_pointer_cast<T>(*o);
+}
+// The object of a handle for the length of one call, without a reference
+// of its own: for the drawing calls, which look their context up every time.
+template <class T>
+T* Find(const void* h, Kind k) {
+  const std::shared_ptr<Object>* o = Cached(h);
+  if (!o || (*o)->kind != k) return nullptr;
+  return static_cast<T*>(o->get());
 }
 inline std::shared_ptr<DCObj> DCOf(HDC h) { return As<DCObj>(h, Kind::DC); }
+inline DCObj* DCAt(HDC h) { return Find<DCObj>(h, Kind::DC); }
 template <class H>
 H ToHandle(const std::shared_ptr<Object>& o) { return o ? reinterpret_cast<H>(o->handle) : nullptr; }
 

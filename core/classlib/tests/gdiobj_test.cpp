@@ -171,3 +171,33 @@ TEST(Bitmaps, NothingToLoadStaysEmpty) {
 }
 
 }  // namespace
+
+// A font asked for again is the font made before; any change of what it is
+// made from (size, width factor, weight, turn, face) makes a new one and lets
+// the old one go, and a font let go is made afresh.
+TEST(Fonts, TheSameFontAskedForAgainIsKept) {
+  C_FONT f;
+  HFONT a = f.Font("ＭＳ ゴシック", 12, 400, 0, 1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(f.Font("ＭＳ ゴシック", 12, 400, 0, 1), a);
+  f.Rotate(0.0);
+  EXPECT_EQ(f.Font(), a);
+  f.Rotate(30.0);
+  HFONT turned = f.Font();
+  EXPECT_NE(turned, a);
+  EXPECT_EQ(GetObjectType(a), 0u);  // the old one went
+  LOGFONTA lf{};
+  ASSERT_GT(GetObjectA(turned, sizeof lf, &lf), 0);
+  EXPECT_EQ(lf.lfEscapement, 300);
+  f.Rotate(30.0);
+  EXPECT_EQ(f.Font(), turned);
+  EXPECT_NE(f.Font("ＭＳ ゴシック", 14, 400, 0, 1), turned);
+  HFONT bold = f.Font("ＭＳ ゴシック", 14, 700, 0, 1);
+  EXPECT_EQ(GetObjectA(bold, sizeof lf, &lf) > 0 ? lf.lfWeight : 0, 700);
+  EXPECT_NE(f.Font("ＭＳ 明朝", 14, 700, 0, 1), bold);
+  f.Delete();
+  EXPECT_EQ(f.Font(), nullptr);
+  HFONT fresh = f.Font("ＭＳ 明朝", 14, 700, 0, 1);
+  EXPECT_NE(fresh, nullptr);
+  EXPECT_EQ(GetObjectType(fresh), (DWORD)OBJ_FONT);
+}

@@ -665,7 +665,7 @@ TEST_F(Hatching, PiecesOutsideAConcaveOutlineAreLeftOut) {
   }
 }
 
-TEST_F(Hatching, CurvedOutlinesAreJoinedAndHoled) {
+TEST_F(Hatching, CurvedOutlinesAreJoinedAndCirclesHatchedOver) {
   Pattern(0, 10, 0, 0, 0x10, {{1, -100, 5, 100, 5}});  // rows at y = 5 + 10j
   // The row y = 5 of a hatching: its pieces' x ends, in order.
   auto row = [&](const std::vector<char>& k, const std::vector<double>& v) {
@@ -690,10 +690,21 @@ TEST_F(Hatching, CurvedOutlinesAreJoinedAndHoled) {
        {-40, -40, 40, -40, 40, 0, 40, -kPi / 2, kPi, -40, 40},
        {-40, bulge},
        1e-6},
-      // A circle inside a circle is a hole.
-      {"ring", {3, 3}, {0, 0, 40, 0, 0, 10}, {-std::sqrt(1575.0), -std::sqrt(75.0), std::sqrt(75.0), std::sqrt(1575.0)}, 1e-6},
-      // An ellipse (semi-axes 40 and 32) is cut at its division polygon.
-      {"ellipse", {5}, {0, 0, 40, 0, 0.6}, {-40 * std::sqrt(1 - 25.0 / 1024), 40 * std::sqrt(1 - 25.0 / 1024)}, 0.01},
+      // A circle inside a circle is hatched over: cut where the row crosses
+      // it, every piece drawn.
+      {"ring",
+       {3, 3},
+       {0, 0, 40, 0, 0, 10},
+       {-std::sqrt(1575.0), -std::sqrt(75.0), -std::sqrt(75.0), std::sqrt(75.0), std::sqrt(75.0), std::sqrt(1575.0)},
+       1e-6},
+      // So is a circle inside a square.
+      {"square_round_circle",
+       {1, 1, 1, 1, 1, 3},
+       {-40, -40, 40, -40, 40, 40, -40, 40, -40, -40, 0, 0, 10},
+       {-40, -std::sqrt(75.0), -std::sqrt(75.0), std::sqrt(75.0), std::sqrt(75.0), 40},
+       1e-6},
+      // An ellipse (semi-axes 40 and 32) is cut where the row meets it.
+      {"ellipse", {5}, {0, 0, 40, 0, 0.6}, {-40 * std::sqrt(1 - 25.0 / 1024), 40 * std::sqrt(1 - 25.0 / 1024)}, 1e-6},
       // Half an ellipse closed by its diameter.
       {"elliptic_half", {4, 1}, {0, 0, 40, 0, 0, kPi, 0.6, 40, 0},
        {-40 * std::sqrt(1 - 25.0 / 1024), 40 * std::sqrt(1 - 25.0 / 1024)}, 0.01},
@@ -718,6 +729,35 @@ TEST_F(Hatching, LatticeBeyondTheCapIsNotDrawn) {
   // A repeat of 1e-5 or less is no repeat: one cell at the origin.
   Pattern(1e-9, 1e-9, 0, 0, 0, {{3, 0, 0, 2}});
   EXPECT_EQ(CountKind(HatchRecords(k, v), 3), 1);
+}
+
+TEST_F(Hatching, ALatticeTooLargeForTheOutlineStillDrawsWhatIsInView) {
+  // A room far larger than the view (which shows about -90 .. 90), hatched
+  // with short dashes every 10 units: 4e8 cells over the room, a few hundred
+  // in view. The view is drawn; the same room in record mode (an exporter
+  // wants the whole) is still refused.
+  const LONG room = Square(-1e5, -1e5, 2e5);
+  P(room).Pattern = 7;
+  Pattern(10, 10, 0, 0, 0, {{1, 0, 0, 5, 0}});
+  canvas_->Fill(kWhite);
+  Draw(room);
+  for (double x : {-80.0, -40.0, 0.0, 40.0, 70.0}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(NearColour(x + 2.5, 0, kBlack));   // a dash of the cell at x
+    EXPECT_EQ(At(x + 7.5, 5), kWhite);             // the gap between cells
+  }
+  EXPECT_EQ(CountKind(Recorded(room), 1), 1);  // only the outline's own run
+  // Rotated, the pieces in view are the whole hatching's: one every 10
+  // units along the turned rows.
+  Pattern(10, 10, 0, 30, 0, {{1, 0, 0, 5, 0}});
+  canvas_->Fill(kWhite);
+  Draw(room);
+  EXPECT_TRUE(NearColour(2.5 * std::cos(kPi / 6), 2.5 * std::sin(kPi / 6), kBlack));
+  // Even the view would need too many cuts: nothing is drawn.
+  Pattern(0.05, 0.05, 0, 0, 0, {{1, 0, 0, 0.02, 0}});
+  canvas_->Fill(kWhite);
+  Draw(room);
+  EXPECT_EQ(canvas_->Count(kWhite), 200 * 200);
 }
 
 TEST_F(Hatching, DrawHatchingStoresThePiecesInThePrim) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/tests/canvas.h"
 
 namespace {
 
@@ -132,4 +137,57 @@ TEST(DeviceContext, TextMetricsOfTheSelectedFont) {
   DeleteObject(cell);
   DeleteObject(wide);
   DeleteDC(ic);
+}
+
+// Handles are answered from a cache of the thread that uses them: a handle
+// let go is never found again, on this thread or on one that used it before,
+// and an object still selected lives on in its context.
+TEST(DeviceContext, ADeletedHandleIsGoneOnEveryThread) {
+  Canvas cv(8, 8);
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  ASSERT_EQ(GetObjectType(red), (DWORD)OBJ_PEN);
+  // Another thread looks both up (into its own cache) and waits.
+  std::mutex m;
+  std::condition_variable cv2;
+  int step = 0;
+  DWORD seenBefore = 0, seenAfter = 1, brushAfter = 0;
+  std::thread other([&] {
+    seenBefore = GetObjectType(red);
+    GetObjectType(blue);
+    std::unique_lock<std::mutex> l(m);
+    step = 1;
+    cv2.notify_all();
+    cv2.wait(l, [&] { return step == 2; });
+    seenAfter = GetObjectType(red);
+    brushAfter = GetObjectType(blue);
+  });
+  {
+    std::unique_lock<std::mutex> l(m);
+    cv2.wait(l, [&] { return step == 1; });
+  }
+  SelectObject(cv.dc, red);
+  ASSERT_TRUE(DeleteObject(red));
+  EXPECT_EQ(GetObjectType(red), 0u);
+  EXPECT_EQ(SelectObject(cv.dc, red), nullptr);
+  {
+    std::lock_guard<std::mutex> l(m);
+    step = 2;
+  }
+  cv2.notify_all();
+  other.join();
+  EXPECT_EQ(seenBefore, (DWORD)OBJ_PEN);
+  EXPECT_EQ(seenAfter, 0u);
+  EXPECT_EQ(brushAfter, (DWORD)OBJ_BRUSH);  // the others stay found
+  // The context still draws with the pen it holds.
+  MoveToEx(cv.dc, 0, 0, nullptr);
+  LineTo(cv.dc, 4, 0);
+  EXPECT_EQ(cv.At(1, 0), RGB(255, 0, 0));
+  // Handles made after stay apart from the one that went.
+  HPEN again = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  EXPECT_NE(again, red);
+  EXPECT_EQ(GetObjectType(again), (DWORD)OBJ_PEN);
+  SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(again);
+  DeleteObject(blue);
 }

@@ -432,3 +432,61 @@ TEST(Mapping, DrawingFollowsTheMapping) {
   EXPECT_EQ(cv.At(96, 24), kWhite);
   EXPECT_EQ(cv.Count(kBlack), 96);
 }
+
+// The walk in memory of one-pixel lines (one clip rectangle, solid ink)
+// against the pixel-by-pixel walk that a clip of two rectangles takes: the
+// same pixels for lines in every direction, partly or wholly off the picture,
+// under copy and XOR, and in a bottom-up picture.
+TEST(Lines, TheWalkInMemoryDrawsWhatThePixelWalkDraws) {
+  for (int bottomUp = 0; bottomUp < 2; ++bottomUp) {
+    SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
+    Canvas fast(61, 47), slow(61, 47);
+    if (bottomUp) {
+      // A bottom-up section of the same size in place of each.
+      for (Canvas* c : {&fast, &slow}) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = c->w;
+        bi.bmiHeader.biHeight = c->h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bm = CreateDIBSection(c->dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        SelectObject(c->dc, bm);
+        DeleteObject(c->bm);
+        c->bm = bm;
+        c->px = nullptr;  // the pixels are read through the context below
+        PatBlt(c->dc, 0, 0, c->w, c->h, WHITENESS);
+      }
+    }
+    // The slow canvas clips to its left and right halves: the same pixels.
+    HRGN halves = CreateRectRgn(0, 0, 30, 47), right = CreateRectRgn(30, 0, 61, 47);
+    CombineRgn(halves, halves, right, RGN_OR);
+    SelectClipRgn(slow.dc, halves);
+    DeleteObject(halves);
+    DeleteObject(right);
+    uint32_t s = 7;
+    auto next = [&](int lo, int hi) {
+      s = s * 1664525u + 1013904223u;
+      return lo + int((s >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (int rop : {R2_COPYPEN, R2_XORPEN, R2_MERGEPEN}) {
+      HPEN pen = CreatePen(PS_SOLID, 1, RGB(next(0, 255), next(0, 255), next(0, 255)));
+      for (Canvas* c : {&fast, &slow}) {
+        SelectObject(c->dc, pen);
+        SetROP2(c->dc, rop);
+      }
+      for (int i = 0; i < 400; ++i) {
+        const int x0 = next(-30, 90), y0 = next(-30, 76), x1 = next(-30, 90), y1 = next(-30, 76);
+        for (Canvas* c : {&fast, &slow}) {
+          MoveToEx(c->dc, x0, y0, nullptr);
+          LineTo(c->dc, x1, y1);
+        }
+      }
+      for (Canvas* c : {&fast, &slow}) SelectObject(c->dc, GetStockObject(BLACK_PEN));
+      DeleteObject(pen);
+    }
+    for (int y = 0; y < 47; ++y)
+      for (int x = 0; x < 61; ++x) ASSERT_EQ(GetPixel(fast.dc, x, y), GetPixel(slow.dc, x, y)) << x << "," << y;
+  }
+}

@@ -1,0 +1,815 @@
+// Painting speed: a floor plan of 200,000 prims (walls, lines, polylines,
+// door arcs, circles, texts, a few filled and hatched rooms) seen whole in a
+// 1920 x 1080 window, painted by the window's full paint. In the same run:
+//   - the paint's own device calls, recorded once and replayed alone into
+//     the device layer (the paint may take at most 1.3 times as long);
+//   - the line calls of that paint replayed alone, against a plain
+//     Bresenham of the same segments into the same pixel memory (at most 2
+//     times as long);
+//   - each kind of call (lines, circles, arcs, polygons, fills) replayed
+//     alone against cairo drawing the same shapes with antialiasing off (at
+//     most half its time).
+// The calls are recorded inside the device layer (a recorder on the
+// context), so the replay makes exactly the calls the paint made, through
+// the same entry points, with no file format in between.
+//
+// bench_paint [runs] [--save FILE] [--check FILE] [--png FILE] [--paint-only | --lines-only]
+//   --save writes the painted pixels, --check compares the paint with such
+//   a file (exit 1 when a pixel differs), --png writes the picture.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/benchutil.h"
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
+#include "core/database/colortable.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/tables.h"
+#include "core/database/windowdata.h"
+#include "platform/gdi/internal.h"
+
+namespace {
+
+using benchutil::Now;
+using gdi_impl::Op;
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kRoomsX = 50, kRoomsY = 40;  // 2,000 rooms of 100 prims
+constexpr double kPi = 3.141592653589793;
+
+struct Rng {
+  uint32_t s = 2024;
+  double U() {
+    s = s * 1664525u + 1013904223u;
+    return (s >> 8) / 16777216.0;
+  }
+  double In(double a, double b) { return a + (b - a) * U(); }
+  int N(int n) { return int(U() * n) % n; }
+};
+
+// ---- the project ----
+
+struct Plan {
+  LONG file = 0, window = 0;
+  CAD_FileData* f = nullptr;
+  CAD_WindowData* w = nullptr;
+};
+
+void Table(CAD_FileData* f) {
+  const int rgb[6][3] = {{0, 0, 0}, {200, 0, 0}, {0, 140, 0}, {0, 0, 220}, {150, 150, 150}, {230, 210, 160}};
+  for (int i = 0; i < 6; ++i) {
+    CAD_ColorStruct c{};
+    std::snprintf(c.Name, sizeof c.Name, "c%d", i + 1);
+    c.Id = int16_t(i + 1);
+    c.Red = int16_t(rgb[i][0]);
+    c.Green = int16_t(rgb[i][1]);
+    c.Blue = int16_t(rgb[i][2]);
+    if (f->m_colors.Modify(&c) < 0) f->m_colors.Set(&c, -1);
+  }
+  CAD_LStyleStruct s{};
+  std::strcpy(s.Name, "solid");
+  s.Id = 1;
+  s.LineType = 1;
+  s.SizeType = 2;
+  if (f->m_lstyles.Modify(&s) < 0) f->m_lstyles.Set(&s, -1);
+  CAD_FontStruct font{};
+  std::strcpy(font.Name, "label");
+  std::strcpy(font.FaceName, "ＭＳ ゴシック");
+  font.Id = 1;
+  font.SizeType = 2;
+  font.Size = 5.0;
+  font.Width = 3.0;
+  font.Weight = 400;
+  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
+  // Room names, large enough to be drawn as text in the whole view; the
+  // small labels are drawn as their boxes.
+  std::strcpy(font.Name, "name");
+  font.Id = 2;
+  font.Size = 8.0;
+  font.Width = 5.0;
+  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
+  // Pattern 3: 45-degree lines 3 apart, pattern 4: a brick bond.
+  CAD_PatternStruct diag{};
+  std::strcpy(diag.Name, "diag");
+  diag.Id = 3;
+  diag.SizeType = 2;
+  diag.RepeatX = 3;
+  diag.RepeatY = 3;
+  diag.Angle = 45;
+  if (f->m_patterns.Modify(&diag) < 0) f->m_patterns.Set(&diag, -1);
+  CAD_PatternStruct brick{};
+  std::strcpy(brick.Name, "brick");
+  brick.Id = 4;
+  brick.SizeType = 2;
+  brick.RepeatX = 6;
+  brick.RepeatY = 3;
+  brick.OffsetX = 3;
+  brick.Place = 0x22;
+  if (f->m_patterns.Modify(&brick) < 0) f->m_patterns.Set(&brick, -1);
+  const double lines[][6] = {{3, 0, 0, 3, 0, 0}, {4, 0, 0, 6, 0, 0}, {4, 0, 0, 0, 3, 0}};
+  for (const auto& l : lines) {
+    CAD_PatFormStruct fl{};
+    fl.FormatId = int16_t(l[0]);
+    fl.Kind = 1;
+    for (int k = 0; k < 4; ++k) fl.Value[k] = l[k + 1];
+    f->m_patterns.SetFormat(&fl, f->m_patterns.CountFormat());
+  }
+}
+
+LONG NewPrim(CAD_FileData* f, uint8_t color) {
+  LONG p = f->InsertPrim();
+  f->SetCurPrim(p);
+  CAD_PrimRec* r = f->PrimAt(p);
+  r->Layer = 0;
+  r->Color = color;
+  r->LStyle = 1;
+  r->Back = 0;
+  r->Pattern = 0;
+  r->Font = 0;
+  return p;
+}
+
+void Poly(CAD_FileData* f, const std::vector<std::pair<double, double>>& pts) {
+  f->AppendPoint(POINT_DATA | POINT_MOVE, pts[0].first, pts[0].second);
+  for (size_t i = 1; i < pts.size(); ++i) f->AppendPoint(POINT_DATA | POINT_LINE, pts[i].first, pts[i].second);
+}
+
+// One room of 100 prims in the box x0..x0+w, y0..y0+h.
+void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, double w, double h) {
+  auto px = [&] { return g.In(x0 + 1, x0 + w - 1); };
+  auto py = [&] { return g.In(y0 + 1, y0 + h - 1); };
+  // Walls, filled or hatched now and then.
+  LONG wall = NewPrim(f, 1);
+  Poly(f, {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}});
+  if (index % 23 == 5) f->PrimAt(wall)->Back = 6;
+  if (index % 29 == 7) f->PrimAt(wall)->Pattern = int16_t(3 + index % 2);
+  int made = 1;
+  // Door: a leaf and its swing.
+  NewPrim(f, 1);
+  const double r = g.In(3, 7);
+  Poly(f, {{x0 + 2, y0}, {x0 + 2, y0 + r}});
+  NewPrim(f, 4);
+  f->AppendPoint(POINT_DATA | CENTER_POINT, x0 + 2, y0);
+  f->AppendPoint(LENGTH1_DATA | RADIUS_DATA, r, -kPi / 2);
+  f->AppendPoint(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, kPi / 2, 0);
+  made += 2;
+  for (int k = 0; k < 8; ++k, ++made) {  // arcs
+    NewPrim(f, uint8_t(1 + g.N(4)));
+    const double a = g.In(0, 2 * kPi), s = g.In(0.3, 4.5);
+    f->AppendPoint(POINT_DATA | CENTER_POINT, px(), py());
+    f->AppendPoint(LENGTH1_DATA | RADIUS_DATA, g.In(1.5, 6), s);
+    f->AppendPoint(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, a, std::fmod(a + s, 2 * kPi));
+  }
+  for (int k = 0; k < 10; ++k, ++made) {  // circles, now and then a filled one
+    const LONG c = NewPrim(f, uint8_t(1 + g.N(4)));
+    if (k == 0 && index % 3 == 0) f->PrimAt(c)->Back = 5;
+    f->AppendPoint(POINT_DATA | CENTER_POINT, px(), py());
+    f->AppendPoint(LENGTH1_DATA | CIRCLE_RADIUS, g.In(1, 4), 0);
+  }
+  for (int k = 0; k < 12; ++k, ++made) {  // texts
+    NewPrim(f, 1);
+    f->PrimAt(f->m_curPrim)->Font = int16_t(k == 0 ? 2 : 1);
+    f->AppendPoint(POINT_DATA | TEXT_ORIGIN, px(), py());
+    f->AppendPoint(ANGLE1_DATA | TEXT_ROTATION, 0, 0x11);
+    f->AppendPoint(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 12, 5);
+    char label[8];
+    std::snprintf(label, sizeof label, "R%d", (index * 12 + k) % 1000);
+    f->AppendTextPoint(STRING_DATA | TEXT_END, label, nullptr);
+  }
+  for (int k = 0; k < 20; ++k, ++made) {  // furniture and fittings
+    NewPrim(f, uint8_t(1 + g.N(5)));
+    std::vector<std::pair<double, double>> pts;
+    const int n = 3 + g.N(5);
+    double x = px(), y = py();
+    for (int i = 0; i < n; ++i) {
+      pts.emplace_back(x, y);
+      if (i % 2)
+        x = std::min(x0 + w - 1, std::max(x0 + 1, x + g.In(-6, 6)));
+      else
+        y = std::min(y0 + h - 1, std::max(y0 + 1, y + g.In(-6, 6)));
+    }
+    Poly(f, pts);
+  }
+  while (made < 100) {  // lines
+    NewPrim(f, uint8_t(1 + g.N(5)));
+    const double x = px(), y = py();
+    Poly(f, {{x, y},
+             {std::min(x0 + w - 1, std::max(x0 + 1, x + g.In(-8, 8))),
+              std::min(y0 + h - 1, std::max(y0 + 1, y + g.In(-8, 8)))}});
+    ++made;
+  }
+}
+
+bool Build(Plan& p) {
+  p.file = FileWindowList.InsertFile();
+  if (p.file <= 0 || FileWindowList.SetCurFile(p.file) != 0) return false;
+  p.f = CurFile;
+  CAD_ProjectInfo info;
+  p.f->GetInfo(&info);
+  info.Scale = 1.0;
+  info.Width = kWidth;
+  info.Length = kHeight;
+  p.f->SetInfo(&info);
+  CAD_PlanRec plan{};
+  std::strcpy(plan.Name, "1F");
+  const int16_t planId = int16_t(p.f->InsertPlan(&plan, -1));
+  CAD_LayerRec l{};
+  std::strcpy(l.Name, "A");
+  l.Mode = 2;
+  l.Scale = 1.0;
+  const LONG layer = p.f->InsertLayer(&l);
+  CAD_PlanLayer e{};
+  e.PlanId = planId;
+  e.LayerId = layer;
+  e.Mode = 2;
+  p.f->InsertPlanLayer(planId, &e, -1);
+  p.f->InsertObject(0);
+  p.window = FileWindowList.InsertWindow(p.file);
+  if (FileWindowList.SetCurWindow(p.window) != 0) return false;
+  p.w = CurWindow;
+  p.w->UpdateLayers(p.f, 1);
+  CAD_LayerRec wl;
+  p.w->GetLayer(&wl, 0);
+  wl.Scale = 1.0;
+  wl.Width = kWidth;
+  wl.Length = kHeight;
+  wl.OriginX = wl.OriginY = 0.0;
+  p.w->SetLayer(&wl, 0);
+  p.w->SetDrawLayer(0);
+  p.w->SetWorkLayer(0);
+  p.f->SetCurLayerIdx(0);
+  p.w->SetStatus(0.0, 0.0, 1.0);
+  p.w->SetWysiwygMode(0);
+  p.w->SetDrawSize(kWidth, kHeight);
+  p.w->m_circleDivCount = 36;
+  Table(p.f);
+  Rng g;
+  // The plan fills the sheet but for a margin of 20 world units.
+  const double left = -kWidth / 2.0 + 20, bottom = -kHeight / 2.0 + 20;
+  const double rw = (kWidth - 40.0) / kRoomsX, rh = (kHeight - 40.0) / kRoomsY;
+  for (int j = 0; j < kRoomsY; ++j)
+    for (int i = 0; i < kRoomsX; ++i) Room(p.f, g, j * kRoomsX + i, left + i * rw, bottom + j * rh, rw, rh);
+  p.w->ResetGdiCache();
+  return true;
+}
+
+// ---- the window's memory ----
+
+struct Canvas {
+  HDC dc = nullptr;
+  HBITMAP bm = nullptr;
+  HGDIOBJ old = nullptr;
+  uint32_t* px = nullptr;
+  Canvas() {
+    dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kWidth;
+    bi.bmiHeader.biHeight = -kHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    px = static_cast<uint32_t*>(bits);
+    old = SelectObject(dc, bm);
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+  }
+  void Clear() { std::fill(px, px + size_t(kWidth) * kHeight, 0x00FFFFFFu); }
+  std::vector<uint32_t> Pixels() const { return std::vector<uint32_t>(px, px + size_t(kWidth) * kHeight); }
+};
+
+// ---- the device calls of a paint ----
+
+struct Logged {
+  Op op;
+  int a[12];
+  std::vector<POINT> pts;
+  std::vector<INT> counts;
+  std::string text;
+  std::vector<INT> dx;
+  bool hasRect = false;
+  RECT rect{};
+  UINT flags = 0;
+  std::shared_ptr<gdi_impl::Object> obj;
+};
+
+struct Tracer : gdi_impl::Recorder {
+  std::vector<Logged>* log;
+  explicit Tracer(std::vector<Logged>* l) : log(l) {}
+  BOOL Record(gdi_impl::DCObj&, const gdi_impl::Call& c) override {
+    Logged e;
+    e.op = c.op;
+    std::memcpy(e.a, c.a, sizeof e.a);
+    if (c.pts) e.pts.assign(c.pts, c.pts + c.n);
+    if (c.counts) e.counts.assign(c.counts, c.counts + c.nc);
+    if (c.text) e.text.assign(c.text, size_t(c.len));
+    if (c.dx) e.dx.assign(c.dx, c.dx + ((c.flags & ETO_PDY) ? 2 : 1) * c.len);
+    if (c.rect) e.hasRect = true, e.rect = *c.rect;
+    e.flags = c.flags;
+    if (c.obj) e.obj = gdi_impl::Lookup(c.obj);
+    log->push_back(std::move(e));
+    return TRUE;
+  }
+};
+
+// Objects the paint let go of get a handle again, so that the replay can
+// select them.
+void Revive(std::vector<Logged>& log) {
+  for (Logged& e : log)
+    if (e.obj && gdi_impl::Lookup(reinterpret_cast<void*>(e.obj->handle)) != e.obj) gdi_impl::Register(e.obj);
+}
+
+// What a call is, for the comparisons by kind.
+enum class Kind { Line, Circle, Arc, Polygon, Fill, Text, State, Other };
+
+bool NullPen(const std::shared_ptr<gdi_impl::Object>& pen) {
+  return pen && static_cast<gdi_impl::PenObj&>(*pen).Style() == PS_NULL;
+}
+
+// Replays one call; the current pen is tracked for the kinds.
+void Replay(HDC dc, const Logged& e) {
+  using gdi_impl::StateOp;
+  switch (e.op) {
+    case Op::MoveTo: MoveToEx(dc, e.a[0], e.a[1], nullptr); break;
+    case Op::LineTo: LineTo(dc, e.a[0], e.a[1]); break;
+    case Op::Polyline: Polyline(dc, e.pts.data(), int(e.pts.size())); break;
+    case Op::PolylineTo: PolylineTo(dc, e.pts.data(), DWORD(e.pts.size())); break;
+    case Op::PolyPolyline: {
+      std::vector<DWORD> c(e.counts.begin(), e.counts.end());
+      PolyPolyline(dc, e.pts.data(), c.data(), DWORD(c.size()));
+      break;
+    }
+    case Op::Polygon: Polygon(dc, e.pts.data(), int(e.pts.size())); break;
+    case Op::PolyPolygon: PolyPolygon(dc, e.pts.data(), e.counts.data(), int(e.counts.size())); break;
+    case Op::Rectangle: Rectangle(dc, e.a[0], e.a[1], e.a[2], e.a[3]); break;
+    case Op::Ellipse: Ellipse(dc, e.a[0], e.a[1], e.a[2], e.a[3]); break;
+    case Op::Arc: Arc(dc, e.a[0], e.a[1], e.a[2], e.a[3], e.a[4], e.a[5], e.a[6], e.a[7]); break;
+    case Op::Pie: Pie(dc, e.a[0], e.a[1], e.a[2], e.a[3], e.a[4], e.a[5], e.a[6], e.a[7]); break;
+    case Op::Chord: Chord(dc, e.a[0], e.a[1], e.a[2], e.a[3], e.a[4], e.a[5], e.a[6], e.a[7]); break;
+    case Op::FillRect: FillRect(dc, &e.rect, HBRUSH(e.obj ? e.obj->handle : 0)); break;
+    case Op::PatBlt: PatBlt(dc, e.a[0], e.a[1], e.a[2], e.a[3], e.flags); break;
+    case Op::ExtTextOut:
+      ExtTextOutA(dc, e.a[0], e.a[1], e.flags, e.hasRect ? &e.rect : nullptr, e.text.data(), UINT(e.text.size()),
+                  e.dx.empty() ? nullptr : e.dx.data());
+      break;
+    case Op::SelectObject: SelectObject(dc, HGDIOBJ(e.obj->handle)); break;
+    case Op::SaveDC: SaveDC(dc); break;
+    case Op::RestoreDC: RestoreDC(dc, e.a[0]); break;
+    case Op::SelectClip:
+      switch (gdi_impl::ClipOp(e.a[0])) {
+        case gdi_impl::ClipOp::SelectRegion: SelectClipRgn(dc, HRGN(e.obj ? e.obj->handle : 0)); break;
+        case gdi_impl::ClipOp::IntersectRect: IntersectClipRect(dc, e.a[1], e.a[2], e.a[3], e.a[4]); break;
+        case gdi_impl::ClipOp::ExcludeRect: ExcludeClipRect(dc, e.a[1], e.a[2], e.a[3], e.a[4]); break;
+        case gdi_impl::ClipOp::Offset: OffsetClipRgn(dc, e.a[1], e.a[2]); break;
+      }
+      break;
+    case Op::SetState:
+      switch (StateOp(e.a[0])) {
+        case StateOp::BkColor: SetBkColor(dc, COLORREF(e.a[1])); break;
+        case StateOp::TextColor: SetTextColor(dc, COLORREF(e.a[1])); break;
+        case StateOp::BkMode: SetBkMode(dc, e.a[1]); break;
+        case StateOp::ROP2: SetROP2(dc, e.a[1]); break;
+        case StateOp::StretchBltMode: SetStretchBltMode(dc, e.a[1]); break;
+        case StateOp::PolyFillMode: SetPolyFillMode(dc, e.a[1]); break;
+        case StateOp::ArcDirection: SetArcDirection(dc, e.a[1]); break;
+        case StateOp::TextCharacterExtra: SetTextCharacterExtra(dc, e.a[1]); break;
+        case StateOp::TextAlign: SetTextAlign(dc, UINT(e.a[1])); break;
+        case StateOp::MapMode: SetMapMode(dc, e.a[1]); break;
+        case StateOp::WindowOrg: SetWindowOrgEx(dc, e.a[1], e.a[2], nullptr); break;
+        case StateOp::WindowExt: SetWindowExtEx(dc, e.a[1], e.a[2], nullptr); break;
+        case StateOp::ViewportOrg: SetViewportOrgEx(dc, e.a[1], e.a[2], nullptr); break;
+        case StateOp::ViewportExt: SetViewportExtEx(dc, e.a[1], e.a[2], nullptr); break;
+        case StateOp::OffsetWindowOrg: OffsetWindowOrgEx(dc, e.a[1], e.a[2], nullptr); break;
+        case StateOp::OffsetViewportOrg: OffsetViewportOrgEx(dc, e.a[1], e.a[2], nullptr); break;
+        case StateOp::ScaleWindowExt: ScaleWindowExtEx(dc, e.a[1], e.a[2], e.a[3], e.a[4], nullptr); break;
+        case StateOp::ScaleViewportExt: ScaleViewportExtEx(dc, e.a[1], e.a[2], e.a[3], e.a[4], nullptr); break;
+      }
+      break;
+    default:
+      std::fprintf(stderr, "bench_paint: a call of kind %d cannot be replayed\n", int(e.op));
+      std::exit(2);
+  }
+}
+
+// The kind of every call, from the brush in force at it.
+std::vector<Kind> Kinds(const std::vector<Logged>& log) {
+  std::vector<Kind> out;
+  std::shared_ptr<gdi_impl::Object> brush;
+  for (const Logged& e : log) {
+    Kind k = Kind::Other;
+    switch (e.op) {
+      case Op::MoveTo:
+      case Op::LineTo:
+      case Op::Polyline:
+      case Op::PolylineTo:
+      case Op::PolyPolyline: k = Kind::Line; break;
+      case Op::Ellipse: {
+        const bool hollow = !brush || static_cast<gdi_impl::BrushObj&>(*brush).style == BS_NULL;
+        k = hollow ? Kind::Circle : Kind::Fill;
+        break;
+      }
+      case Op::Arc: k = Kind::Arc; break;
+      case Op::Polygon:
+      case Op::PolyPolygon: k = Kind::Polygon; break;
+      case Op::FillRect:
+      case Op::PatBlt: k = Kind::Fill; break;
+      case Op::ExtTextOut: k = Kind::Text; break;
+      case Op::SelectObject:
+      case Op::SetState:
+      case Op::SaveDC:
+      case Op::RestoreDC:
+      case Op::SelectClip:
+        k = Kind::State;
+        if (e.op == Op::SelectObject && e.obj && e.obj->kind == gdi_impl::Kind::Brush) brush = e.obj;
+        break;
+      default: break;
+    }
+    out.push_back(k);
+  }
+  return out;
+}
+
+// The calls of one kind with the pen and brush each was drawn with: the
+// replay selects them only where they change, as a painter of that kind
+// alone would.
+struct KindRun {
+  std::vector<const Logged*> calls;
+  std::vector<HGDIOBJ> pen, brush;
+};
+
+KindRun RunOf(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Kind want) {
+  KindRun run;
+  HGDIOBJ pen = GetStockObject(BLACK_PEN), brush = GetStockObject(WHITE_BRUSH);
+  for (size_t i = 0; i < log.size(); ++i) {
+    const Logged& e = log[i];
+    if (e.op == Op::SelectObject && e.obj) {
+      if (e.obj->kind == gdi_impl::Kind::Pen) pen = HGDIOBJ(e.obj->handle);
+      if (e.obj->kind == gdi_impl::Kind::Brush) brush = HGDIOBJ(e.obj->handle);
+    }
+    if (kinds[i] != want && !(want == Kind::Line && e.op == Op::MoveTo)) continue;
+    run.calls.push_back(&e);
+    run.pen.push_back(pen);
+    run.brush.push_back(brush);
+  }
+  return run;
+}
+
+// The line calls in a compact form (the log's entries are large and the
+// replay should not wait for memory): op, pen, two coordinates or a range
+// of points.
+struct LineStep {
+  Op op;
+  HGDIOBJ pen;
+  int a0, a1;
+  uint32_t from, n;
+};
+struct LineRun {
+  std::vector<LineStep> steps;
+  std::vector<POINT> pts;
+};
+
+LineRun CompactLines(const KindRun& run) {
+  LineRun out;
+  for (size_t i = 0; i < run.calls.size(); ++i) {
+    const Logged& e = *run.calls[i];
+    LineStep st{e.op, run.pen[i], e.a[0], e.a[1], uint32_t(out.pts.size()), uint32_t(e.pts.size())};
+    out.pts.insert(out.pts.end(), e.pts.begin(), e.pts.end());
+    out.steps.push_back(st);
+  }
+  return out;
+}
+
+void ReplayLines(HDC dc, const LineRun& run) {
+  HGDIOBJ pen = nullptr;
+  for (const LineStep& st : run.steps) {
+    if (st.pen != pen) SelectObject(dc, pen = st.pen);
+    switch (st.op) {
+      case Op::MoveTo: MoveToEx(dc, st.a0, st.a1, nullptr); break;
+      case Op::LineTo: LineTo(dc, st.a0, st.a1); break;
+      case Op::Polyline: Polyline(dc, run.pts.data() + st.from, int(st.n)); break;
+      default: break;
+    }
+  }
+}
+
+void ReplayRun(HDC dc, const KindRun& run) {
+  HGDIOBJ pen = nullptr, brush = nullptr;
+  for (size_t i = 0; i < run.calls.size(); ++i) {
+    if (run.pen[i] != pen) SelectObject(dc, pen = run.pen[i]);
+    if (run.brush[i] != brush) SelectObject(dc, brush = run.brush[i]);
+    Replay(dc, *run.calls[i]);
+  }
+}
+
+// ---- the comparisons ----
+
+struct Seg {
+  int x0, y0, x1, y1;
+  uint32_t color;
+};
+
+COLORREF PenColor(const std::shared_ptr<gdi_impl::Object>& pen) {
+  return pen ? static_cast<gdi_impl::PenObj&>(*pen).color & 0xFFFFFF : 0;
+}
+uint32_t Raw(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// The one-pixel segments of the line calls, in device pixels (the window's
+// mapping is one to one).
+std::vector<Seg> Segments(const std::vector<Logged>& log) {
+  std::vector<Seg> out;
+  std::shared_ptr<gdi_impl::Object> pen;
+  POINT pos{0, 0};
+  for (const Logged& e : log) {
+    if (e.op == Op::SelectObject && e.obj && e.obj->kind == gdi_impl::Kind::Pen) pen = e.obj;
+    const uint32_t c = Raw(PenColor(pen));
+    switch (e.op) {
+      case Op::MoveTo: pos = POINT{e.a[0], e.a[1]}; break;
+      case Op::LineTo:
+        out.push_back(Seg{pos.x, pos.y, e.a[0], e.a[1], c});
+        pos = POINT{e.a[0], e.a[1]};
+        break;
+      case Op::Polyline:
+        for (size_t i = 0; i + 1 < e.pts.size(); ++i)
+          out.push_back(Seg{e.pts[i].x, e.pts[i].y, e.pts[i + 1].x, e.pts[i + 1].y, c});
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+// A plain Bresenham without the last pixel, each pixel tested against the
+// picture's bounds.
+void Bresenham(uint32_t* px, const Seg& s) {
+  int x0 = s.x0, y0 = s.y0;
+  const int dx = std::abs(s.x1 - x0), dy = -std::abs(s.y1 - y0);
+  const int sx = x0 < s.x1 ? 1 : -1, sy = y0 < s.y1 ? 1 : -1;
+  int err = dx + dy;
+  while (x0 != s.x1 || y0 != s.y1) {
+    if (unsigned(x0) < unsigned(kWidth) && unsigned(y0) < unsigned(kHeight)) px[size_t(y0) * kWidth + x0] = s.color;
+    const int e2 = 2 * err;
+    if (e2 >= dy) err += dy, x0 += sx;
+    if (e2 <= dx) err += dx, y0 += sy;
+  }
+}
+
+// The same shapes through cairo, antialiasing off, one-pixel strokes at
+// pixel centres.
+struct Cairo {
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  Cairo() {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(cr, 1.0);
+  }
+  ~Cairo() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void Clear() {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+  }
+  static void Source(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+  }
+  // Draws the calls of one kind.
+  void Draw(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Kind want) {
+    std::shared_ptr<gdi_impl::Object> pen, brush;
+    POINT pos{0, 0};
+    for (size_t i = 0; i < log.size(); ++i) {
+      const Logged& e = log[i];
+      if (e.op == Op::SelectObject && e.obj) {
+        if (e.obj->kind == gdi_impl::Kind::Pen) pen = e.obj;
+        if (e.obj->kind == gdi_impl::Kind::Brush) brush = e.obj;
+      }
+      if (e.op == Op::MoveTo) pos = POINT{e.a[0], e.a[1]};
+      if (kinds[i] != want) continue;
+      const COLORREF pc = PenColor(pen);
+      const COLORREF bc = brush ? static_cast<gdi_impl::BrushObj&>(*brush).color & 0xFFFFFF : 0;
+      switch (e.op) {
+        case Op::LineTo:
+          cairo_move_to(cr, pos.x + 0.5, pos.y + 0.5);
+          cairo_line_to(cr, e.a[0] + 0.5, e.a[1] + 0.5);
+          Source(cr, pc);
+          cairo_stroke(cr);
+          pos = POINT{e.a[0], e.a[1]};
+          break;
+        case Op::Polyline:
+          cairo_move_to(cr, e.pts[0].x + 0.5, e.pts[0].y + 0.5);
+          for (size_t k = 1; k < e.pts.size(); ++k) cairo_line_to(cr, e.pts[k].x + 0.5, e.pts[k].y + 0.5);
+          Source(cr, pc);
+          cairo_stroke(cr);
+          break;
+        case Op::Ellipse:
+        case Op::Arc: {
+          const double cx = (e.a[0] + e.a[2]) / 2.0, cy = (e.a[1] + e.a[3]) / 2.0;
+          const double r = std::fabs(e.a[2] - e.a[0]) / 2.0;
+          if (r <= 0) break;
+          if (e.op == Op::Ellipse) {
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+            if (want == Kind::Fill) {
+              Source(cr, bc);
+              cairo_fill_preserve(cr);
+            }
+          } else {
+            const double a0 = std::atan2(e.a[5] - cy, e.a[4] - cx), a1 = std::atan2(e.a[7] - cy, e.a[6] - cx);
+            cairo_new_path(cr);
+            cairo_arc_negative(cr, cx, cy, r, a0, a1);  // counter-clockwise on the page
+          }
+          if (!NullPen(pen)) {
+            Source(cr, pc);
+            cairo_stroke(cr);
+          }
+          cairo_new_path(cr);
+          break;
+        }
+        case Op::Polygon:
+          cairo_move_to(cr, e.pts[0].x, e.pts[0].y);
+          for (size_t k = 1; k < e.pts.size(); ++k) cairo_line_to(cr, e.pts[k].x, e.pts[k].y);
+          cairo_close_path(cr);
+          Source(cr, bc);
+          cairo_fill_preserve(cr);
+          if (!NullPen(pen)) {
+            Source(cr, pc);
+            cairo_stroke(cr);
+          }
+          cairo_new_path(cr);
+          break;
+        default: break;
+      }
+    }
+  }
+};
+
+template <class F>
+double Best(int runs, F&& f) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const double t = Now();
+    f();
+    best = std::min(best, Now() - t);
+  }
+  return best;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint32_t>& px) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(px.data()), std::streamsize(px.size() * 4));
+  return bool(out);
+}
+
+bool ReadFile(const std::string& path, std::vector<uint32_t>& px) {
+  std::ifstream in(path, std::ios::binary);
+  px.assign(size_t(kWidth) * kHeight, 0);
+  in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size() * 4));
+  return in.gcount() == std::streamsize(px.size() * 4);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 5;
+  std::string save, check, png;
+  bool paintOnly = false, linesOnly = false;  // for a profiler: the paints, or the lines' replay, alone
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--paint-only") paintOnly = true;
+    else if (a == "--lines-only") linesOnly = true;
+    else if (a == "--save" && i + 1 < argc) save = argv[++i];
+    else if (a == "--check" && i + 1 < argc) check = argv[++i];
+    else if (a == "--png" && i + 1 < argc) png = argv[++i];
+    else runs = std::max(1, std::atoi(argv[i]));
+  }
+
+  Color.GetColor();
+  Canvas canvas;
+  C_GDI gdi;
+  gdi.DC(canvas.dc);
+  gdi.Init();
+  FileWindowList.SetCurGdi(&gdi);
+  Plan plan;
+  double t0 = Now();
+  if (!Build(plan)) return std::fprintf(stderr, "bench_paint: the project could not be made\n"), 1;
+  std::printf("plan: %ld prims, %ld points (built in %.2f s)\n", long(plan.f->CountPrim()),
+              long(plan.f->CountPrimPoint()), Now() - t0);
+
+  auto paint = [&] {
+    canvas.Clear();
+    plan.w->ResetGdiCache();
+    plan.w->Paint();
+  };
+  paint();  // extents are measured on the first paint
+  paint();
+  const std::vector<uint32_t> painted = canvas.Pixels();
+  const double tPaint = Best(runs, paint);
+  if (paintOnly) return std::printf("full paint %.2f ms\n", tPaint * 1e3), 0;
+
+  // The paint's calls.
+  std::vector<Logged> log;
+  auto dcObj = gdi_impl::DCOf(canvas.dc);
+  dcObj->recorder = std::make_unique<Tracer>(&log);
+  paint();
+  dcObj->recorder.reset();
+  Revive(log);
+  const std::vector<Kind> kinds = Kinds(log);
+  // The device state the paint started from, for every replay.
+  auto replay = [&] {
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    for (const Logged& e : log) Replay(canvas.dc, e);
+  };
+  canvas.Clear();
+  gdi.Init();
+  replay();
+  const bool replayed = canvas.Pixels() == painted;
+  const double tReplay = Best(runs, [&] {
+    canvas.Clear();
+    replay();
+  });
+
+  size_t counts[8] = {};
+  for (Kind k : kinds) counts[int(k)]++;
+  std::printf("device calls: %zu (lines %zu, circles %zu, arcs %zu, polygons %zu, fills %zu, texts %zu, state %zu)\n",
+              log.size(), counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6]);
+  std::printf("replay draws the paint's pixels: %s\n", replayed ? "yes" : "NO");
+  std::printf("full paint            %8.2f ms\n", tPaint * 1e3);
+  std::printf("its calls replayed    %8.2f ms   paint / replay %.2f (at most 1.3)\n", tReplay * 1e3,
+              tPaint / tReplay);
+
+  // Lines against a plain Bresenham.
+  const std::vector<Seg> segs = Segments(log);
+  const LineRun lineRun = CompactLines(RunOf(log, kinds, Kind::Line));
+  const double tLines = Best(runs, [&] {
+    canvas.Clear();
+    ReplayLines(canvas.dc, lineRun);
+  });
+  if (linesOnly) return std::printf("lines %.2f ms\n", tLines * 1e3), 0;
+  const double tBres = Best(runs, [&] {
+    canvas.Clear();
+    for (const Seg& s : segs) Bresenham(canvas.px, s);
+  });
+  std::printf("lines (%zu segments)  %8.2f ms   Bresenham %.2f ms   ratio %.2f (at most 2)\n", segs.size(),
+              tLines * 1e3, tBres * 1e3, tLines / tBres);
+
+  // Each kind against cairo.
+  Cairo cairo;
+  const struct {
+    Kind kind;
+    const char* name;
+  } kindsToCompare[] = {{Kind::Line, "lines"}, {Kind::Circle, "circles"}, {Kind::Arc, "arcs"},
+                        {Kind::Polygon, "polygons"}, {Kind::Fill, "fills"}};
+  for (const auto& k : kindsToCompare) {
+    if (!counts[int(k.kind)]) continue;
+    const KindRun run = RunOf(log, kinds, k.kind);
+    const double tOurs = Best(runs, [&] {
+      canvas.Clear();
+      ReplayRun(canvas.dc, run);
+    });
+    const double tCairo = Best(runs, [&] {
+      cairo.Clear();
+      cairo.Draw(log, kinds, k.kind);
+      cairo_surface_flush(cairo.surface);
+    });
+    std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5)\n", k.name,
+                counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo);
+  }
+
+  int status = replayed ? 0 : 1;
+  if (!save.empty() && !WriteFile(save, painted)) return std::fprintf(stderr, "cannot write %s\n", save.c_str()), 1;
+  if (!check.empty()) {
+    std::vector<uint32_t> ref;
+    if (!ReadFile(check, ref)) return std::fprintf(stderr, "cannot read %s\n", check.c_str()), 1;
+    size_t differ = 0;
+    for (size_t i = 0; i < ref.size(); ++i) differ += (ref[i] & 0xFFFFFF) != (painted[i] & 0xFFFFFF);
+    std::printf("pixels differing from %s: %zu\n", check.c_str(), differ);
+    if (differ) status = 1;
+  }
+  if (!png.empty()) {
+    std::memcpy(canvas.px, painted.data(), painted.size() * 4);
+    TekumaSavePng(canvas.dc, png.c_str());
+  }
+  std::printf("(best of %d runs each)\n", runs);
+  FileWindowList.SetCurGdi(nullptr);
+  FileWindowList.DeleteWindow(plan.window);
+  FileWindowList.DeleteFile(plan.file);
+  return status;
+}
