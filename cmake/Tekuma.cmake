@@ -48,3 +48,41 @@ function(tekuma_resources target file)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# A test program of what a person sees: tekuma_x11_tests(name folder lib...).
+# It runs on a virtual X display of its own (scripts/xvfb-test.sh), one such
+# program at a time, and fails rather than waits when the display or the
+# tools it drives are missing.
+function(tekuma_x11_tests name dir)
+  if(NOT TEKUMA_TESTS)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TEKUMA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TEKUMA_TEST_DATA="${dir}/data"
+    TEKUMA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${name}> --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xvfb)
+endfunction()
+
+# The message files, written from the message source into the plug-in folder
+# beside the core library, where the start-up reads them.
+function(tekuma_messages target source)
+  get_filename_component(abs ${source} ABSOLUTE)
+  set(dir ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/qzPlugins)
+  set(out ${dir}/tkmdmsg1.msg ${dir}/tkmdmsg2.msg)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND tekuma_msgc ${abs} ${dir}
+    DEPENDS ${abs} tekuma_msgc
+    COMMENT "Writing the message files"
+    VERBATIM)
+  add_custom_target(${target}_messages ALL DEPENDS ${out})
+  add_dependencies(${target} ${target}_messages)
+endfunction()

@@ -40,10 +40,11 @@ LIBRARY = "tekcore"
 
 def library_objects(build):
     """The object files on the link line of the core library."""
-    out = subprocess.run(["ninja", "-C", build, "-t", "commands", LIBRARY],
-                         check=True, capture_output=True, text=True).stdout
-    link = [line for line in out.splitlines() if "-o lib/lib%s.so" % LIBRARY in line
-            or re.search(r"-o \S*lib%s\.so" % LIBRARY, line)]
+    run = subprocess.run(["ninja", "-C", build, "-t", "commands", LIBRARY], capture_output=True, text=True)
+    if run.returncode != 0:
+        sys.exit("layercheck: no build of lib%s.so in %s:\n%s" % (LIBRARY, build, run.stdout + run.stderr))
+    out = run.stdout
+    link = [line for line in out.splitlines() if re.search(r"-o \S*lib%s\.so\b" % LIBRARY, line)]
     if not link:
         sys.exit("layercheck: no link step of lib%s.so in %s" % (LIBRARY, build))
     objs = [w for w in shlex.split(link[-1]) if w.endswith(".o")]
@@ -53,11 +54,17 @@ def library_objects(build):
 
 
 def folder_of(obj):
-    """The core folder an object was compiled from; generated sources count
-    as the top layer."""
+    """The core folder an object was compiled from; generated sources (the
+    compiled resources, straight in the target's folder) count as the top
+    layer. A folder without a layer is an error: a new folder is given its
+    place in LAYERS first."""
     rel = obj.split("%s.dir/" % LIBRARY, 1)[-1]
+    if "/" not in rel:
+        return "(generated)"
     first = rel.split("/", 1)[0]
-    return first if first in LAYER_OF else "(generated)"
+    if first not in LAYER_OF:
+        sys.exit("layercheck: core/%s has no layer; add it to LAYERS in %s" % (first, sys.argv[0]))
+    return first
 
 
 def layer_of(folder):

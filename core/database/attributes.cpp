@@ -89,7 +89,7 @@ int16_t CAD_FileData::SetObjectType(const char* name, const char* definition) {
   char* colon = sjis::FindChar(def, ':');
   if (!colon) {
     APP_WriteLog(0, "\tError!! Object is need \":\"");
-    APP_FlushLog();
+    APP_FlushCommandLog();
     return 0;
   }
   colon[1] = '\0';

@@ -15,9 +15,7 @@
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
 
-// Clearing the embedded-item selection belongs to the programming
-// interface; until it is linked in there is none to clear.
-__attribute__((weak)) void CLI_ResetSelectItem() {}
+int (*CAD_ResetSelectItemHook)() = nullptr;
 
 namespace {
 
@@ -226,7 +224,7 @@ LONG CAD_FileData::SelectExternal(double x, double y) {
     ResetSelectObject();
     ResetSelectGroup();
     ResetSelectPoint();
-    CLI_ResetSelectItem();
+    if (CAD_ResetSelectItemHook) CAD_ResetSelectItemHook();
   }
   return hit;
 }

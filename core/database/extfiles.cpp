@@ -21,21 +21,15 @@
 #include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/tables.h"
+#include "core/database/tempfiles.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
 
-// The temporary names and the list of temporary unpacked packed projects
-// belong to the programming interface and the packed-project code; until
-// they are linked in, names come from the per-user temporary folder and no
+// The list of temporary unpacked packed projects belongs to the
+// packed-project code; until it is linked in, no
 // unpacked project is listed.
-__attribute__((weak)) int CLI_GetTempFileName(char* out) {
-  char folder[MAX_PATH];
-  DWORD n = GetTempPathA(sizeof folder, folder);
-  if (n == 0 || n >= sizeof folder) return 0;
-  return GetTempFileNameA(folder, "~KM", 0, out) != 0 ? 1 : 0;
-}
 __attribute__((weak)) int CLI_GetTempKMD2Count() { return 0; }
 __attribute__((weak)) int CLI_GetTempKMD2(int, char* folder, char* packedFile) {
   if (folder) folder[0] = '\0';
@@ -439,7 +433,7 @@ LONG CAD_FileData::ConvertExternalJpeg(LONG id, const char* src, char* dest, siz
   CAD_ExtImageRec made;
   if (!entry) {
     char name[MAX_PATH] = {};
-    if (!CLI_GetTempFileName(name) || std::strlen(name) >= sizeof made.Path) return -1;
+    if (!CAD_MakeTempFile(name, "~KM") || std::strlen(name) >= sizeof made.Path) return -1;
     std::memset(&made, 0, sizeof made);
     made.ExtId = id;
     std::memcpy(made.Path, name, std::strlen(name) + 1);
@@ -464,7 +458,7 @@ LONG CAD_FileData::ConvertExternalTarga(LONG id, const char* src, char* dest, si
   C_TARGAFILE& targa = ConvertTarga();
   if (!src || targa.ReadHeader(src) == 0) return -1;
   char jpeg[MAX_PATH] = {};
-  if (!CLI_GetTempFileName(jpeg)) return -1;
+  if (!CAD_MakeTempFile(jpeg, "~KM")) return -1;
   targa.Targa2Jpeg(src, jpeg);
   LONG result = ConvertExternalJpeg(id, jpeg, dest, destSize);
   File.Delete(jpeg);

@@ -57,21 +57,15 @@ bool AddNested(C_DIMEXT& outer, unsigned size, LONG perBlock) {
 
 const CAD_InitDataStruct& CAD_InitData() { return g_initData; }
 
-void CLI_InitCadInitData(CAD_InitDataStruct* data) {
-  if (data) *data = kDefaultInitData;
-}
+const CAD_InitDataStruct& CAD_DefaultInitData() { return kDefaultInitData; }
 
-int CLI_SetCadInitData(CAD_InitDataStruct* data) {
+int CAD_SetInitData(const CAD_InitDataStruct* data) {
   if (!data) return 0;
   const LONG* v = reinterpret_cast<const LONG*>(data);
   for (size_t i = 0; i < sizeof *data / sizeof(LONG); ++i)
     if (v[i] < 1) return 0;
   g_initData = *data;
   return 1;
-}
-
-void CLI_GetCadInitData(CAD_InitDataStruct* data) {
-  if (data) *data = g_initData;
 }
 
 // ---------------------------------------------------------------------------

@@ -57,6 +57,10 @@ struct CLI_PrimAttrTag {
   int32_t HidePartner;
 };
 
+// Clears the selection of embedded items in the views of the current project
+// (1 when one was selected); set by the documents, which hold the items.
+extern int (*CAD_ResetSelectItemHook)();
+
 // Longest file path a project keeps.
 constexpr int CAD_FILE_PATH_MAX = 512;
 

@@ -35,8 +35,9 @@ struct CAD_InitDataStruct {
 // The capacities in force (the defaults until changed).
 const CAD_InitDataStruct& CAD_InitData();
 
-// Fills the record with the defaults.
-void CLI_InitCadInitData(CAD_InitDataStruct* data);
-// Refuses (0) a record with any count below 1; otherwise stores it (1).
-int CLI_SetCadInitData(CAD_InitDataStruct* data);
-void CLI_GetCadInitData(CAD_InitDataStruct* data);
+// The record of the defaults.
+const CAD_InitDataStruct& CAD_DefaultInitData();
+// Refuses (0) a record with any count below 1, checked in the order of the
+// record, and keeps the old counts; otherwise stores it (1). Projects
+// initialised afterwards take the new counts.
+int CAD_SetInitData(const CAD_InitDataStruct* data);

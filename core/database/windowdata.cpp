@@ -131,11 +131,11 @@ void CAD_WindowData::ApplySettings() {
   m_zoomStep = CustmData.GetZoomRate() / 100.0;
   m_scrollStep = CustmData.GetScrollRate() / 100.0;
   int16_t r, g, b;
-  CustmData.GetDrawColorDelta(&r, &g, &b);
+  CustmData.GetCursorColorDelta(&r, &g, &b);
   m_drawXorColor = CAD_Rgb(r, g, b);
   CustmData.GetEditColorDelta(&r, &g, &b);
   m_editXorColor = CAD_Rgb(r, g, b);
-  CustmData.GetGridColorRgb(&r, &g, &b);
+  CustmData.GetGridRGB(&r, &g, &b);
   m_gridLineColor = CAD_Rgb(r, g, b);
   CustmData.GetRubColorDelta(&r, &g, &b);
   m_rubberXorColor = CAD_Rgb(r, g, b);

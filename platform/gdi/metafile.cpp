@@ -17,6 +17,7 @@
 #include "platform/base/bytes.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/internal.h"
+#include "platform/gdi/metafuzz.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 
@@ -1374,3 +1375,24 @@ BOOL PlayMetaFile(HDC dc, HMETAFILE h) {
   Player player(dc, hd.objects);
   return player.Run(m->bits.data(), hd) ? TRUE : FALSE;
 }
+
+namespace wmf_fuzz {
+
+int FuzzOne(const uint8_t* data, size_t size) {
+  // An exact-size copy, so that the sanitizer sees any read past the end.
+  std::unique_ptr<uint8_t[]> exact(new uint8_t[size ? size : 1]);
+  if (size) std::memcpy(exact.get(), data, size);
+  HMETAFILE mf = SetMetaFileBitsEx((UINT)size, exact.get());
+  if (!mf) return 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 32, 32);
+  HGDIOBJ old = SelectObject(dc, bm);
+  PlayMetaFile(dc, mf);
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
+  DeleteMetaFile(mf);
+  return 0;
+}
+
+}  // namespace wmf_fuzz

@@ -8,12 +8,14 @@
 
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/dialog.h"
 #include "platform/user/internal.h"
 #include "platform/user/msgbox.h"
+#include "platform/user/presenter.h"
 #include "platform/user/script.h"
 
 using namespace userimpl;
@@ -41,7 +43,7 @@ CommonState& C() {
 void Echo(const script::Shown& s) {
   if (script::Echo())
     std::fprintf(stderr, "[%s %s] %s -> %d\n", s.kind.c_str(), enc::Cp932ToUtf8(s.caption).c_str(),
-                 enc::Cp932ToUtf8(s.text).c_str(), s.answer);
+                 winpath::ForTerminal(s.text).c_str(), s.answer);
 }
 
 // A hidden dialog that stands for the common dialog while its hook runs.
@@ -146,6 +148,7 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
     ok = fn && fn(req);
     break;
   }
+  if (!shown.scripted && present::Visible()) ok = AskFileOnScreen(req, ofn->hwndOwner);
   HWND boxOwner = frame ? frame : ofn->hwndOwner;
   std::string path = req.path;
   if (ok && path.empty()) ok = false;

@@ -180,26 +180,23 @@ TEST(ProjectRecord, NumberTexts) {
 }
 
 TEST(ProjectRecord, Capacities) {
-  CAD_InitDataStruct d;
-  CLI_InitCadInitData(&d);
+  CAD_InitDataStruct d = CAD_DefaultInitData();
   EXPECT_EQ(d.Plans, 50);
   EXPECT_EQ(d.TableCells, 384);
   CAD_InitDataStruct bad = d;
   bad.UndoStamps = 0;
-  EXPECT_EQ(CLI_SetCadInitData(&bad), 0);
+  EXPECT_EQ(CAD_SetInitData(&bad), 0);
   CAD_InitDataStruct small = d;
   small.Prims = 2;
-  ASSERT_EQ(CLI_SetCadInitData(&small), 1);
-  CAD_InitDataStruct now;
-  CLI_GetCadInitData(&now);
-  EXPECT_EQ(now.Prims, 2);
+  ASSERT_EQ(CAD_SetInitData(&small), 1);
+  EXPECT_EQ(CAD_InitData().Prims, 2);
   {
     CAD_FileData f;
     f.Init();
     for (int i = 0; i < 7; ++i) f.InsertPrim();
     EXPECT_EQ(f.CountPrim(), 7);
   }
-  CLI_SetCadInitData(&d);
+  CAD_SetInitData(&d);
 }
 
 namespace {

@@ -31,14 +31,11 @@ class LogCapture {
     APP_CmdLogSettings& s = APP_CmdLog();
     s = APP_CmdLogSettings();
     s.on = 1;
-    s.folder = win;
-    s.month = month;
-    s.day = day;
-    s.hour = hour;
-    s.minute = minute;
+    APP_OpenCommandLogIn(win.c_str(), month, day, hour, minute);
   }
   ~LogCapture() {
-    APP_FlushLog();
+    APP_FlushCommandLog();
+    APP_CloseCommandLog();
     APP_CmdLog() = APP_CmdLogSettings();
     if (host_.empty()) return;
     std::remove(File().c_str());
@@ -64,14 +61,14 @@ class LogCapture {
   std::vector<std::string> Take() { return LinesFrom(seen_); }
   // Flushes and removes the file: later lines start a new one.
   void Clear() {
-    APP_FlushLog();
+    APP_FlushCommandLog();
     std::remove(File().c_str());
     seen_ = 0;
   }
 
  private:
   std::vector<std::string> LinesFrom(size_t pos) {
-    APP_FlushLog();
+    APP_FlushCommandLog();
     const std::string all = Read();
     std::vector<std::string> lines;
     while (pos < all.size()) {

@@ -1,0 +1,24 @@
+#include "core/api/messages.h"
+
+#include "core/database/filedata.h"
+#include "core/shell/msgbank.h"
+#include "core/shell/shellcontrol.h"
+
+void CLI_OutputMessage(DWORD number) {
+  char line[APP_MESSAGE_LINE_MAX + 1];
+  switch (APP_FormatMessage(number, line)) {
+    case MESSAGE_PROMPT:
+      CLI_OutputPrompt(line, 0);
+      break;
+    case MESSAGE_ERROR:
+      CLI_OutputError(line, 0);
+      break;
+    case MESSAGE_HIDDEN:
+      break;
+  }
+}
+
+void CLI_OutputPrompt(char* text, int) { ShellControl.OutputPrompt(text); }
+void CLI_OutputError(char* text, int) { ShellControl.SetErrorText(text); }
+
+int CLI_ResetSelectItem() { return CAD_ResetSelectItemHook ? CAD_ResetSelectItemHook() : 0; }
