@@ -32,6 +32,14 @@
 
 class CAD_WindowData;
 struct GRP_Box;
+
+// One piece of a prim in hidden-line processing, in drawing-layer units:
+// kind 1 a line (x1, y1, x2, y2), 2 an arc (centre x, centre y, radius,
+// start, end, sweep); 11 and 12 the same for pieces of the prim's hatching.
+struct CAD_HidePiece {
+  char Kind;
+  double V[6];
+};
 struct CAD_GroupMembers;
 
 // Longest attribute value that a read gives when the caller names no size
@@ -1093,6 +1101,12 @@ class CAD_FileData {
 
   // ===== Hidden-line processing (display/hiddenline.cpp) ==================
   LONG HideProcess();
+  // The prim's pattern hatching inside its closed outline (a kind-coded
+  // path in drawing-layer units) added to the pieces as kinds 11 and 12;
+  // scale is the drawing layer's. A lattice too large to cut adds nothing.
+  // (display/hatching.cpp, beside the hatching it shares its walk with)
+  void HideHatching(const CAD_PrimRec* prim, int count, const char* kinds, const double* values, double scale,
+                    std::vector<CAD_HidePiece>* pieces);
 
   // ======================================================================
   // Data, in order.

@@ -168,6 +168,153 @@ class CutOutline {
   double m_x2[kDivisions + 2], m_y2[kDivisions + 2];
 };
 
+// The lattice of a pattern over an outline's box (lo, hi, mid) at size
+// factor f and rotation r; its cell ranges are set apart.
+Lattice LatticeFor(const CAD_PatternStruct& pat, double f, double r, const double* lo, const double* hi,
+                   const double* mid) {
+  Lattice L;
+  L.f = f;
+  const unsigned place = pat.Place;
+  if (place & 0x1) L.ox = pat.StartX * f;
+  if (place & 0x2) L.ox = lo[0];
+  if (place & 0x4) L.ox = mid[0];
+  if (place & 0x8) L.ox = hi[0];
+  if (place & 0x10) L.oy = pat.StartY * f;
+  if (place & 0x20) L.oy = lo[1];
+  if (place & 0x40) L.oy = mid[1];
+  if (place & 0x80) L.oy = hi[1];
+  L.r = r;
+  L.dx = pat.RepeatX * f;
+  L.dy = pat.RepeatY * f;
+  L.of = pat.OffsetX * f;
+  L.colsOn = std::fabs(pat.RepeatX) > kTol && L.dx != 0.0;
+  L.rowsOn = std::fabs(pat.RepeatY) > kTol && L.dy != 0.0;
+  return L;
+}
+
+// A box (x0, y0, x1, y1) as the lattice sees it: the box itself, or when
+// the lattice is turned the box of its corners turned back about the
+// lattice origin.
+void LatticeBox(const Lattice& L, double x0, double y0, double x1, double y1, double* b) {
+  b[0] = x0, b[1] = y0, b[2] = x1, b[3] = y1;
+  if (std::fabs(L.r) <= kTol) return;
+  Lattice back = L;
+  back.r = -L.r;
+  b[0] = b[1] = 1e10;
+  b[2] = b[3] = -1e10;
+  const double cx[4] = {x0, x1, x1, x0}, cy[4] = {y0, y0, y1, y1};
+  for (int k = 0; k < 4; ++k) {
+    double x = cx[k], y = cy[k];
+    back.Turn(&x, &y);
+    b[0] = std::min(b[0], x), b[1] = std::min(b[1], y);
+    b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+  }
+}
+
+// The cell ranges over a box in lattice space; false when they cannot be
+// walked.
+bool SetRanges(Lattice* L, const double* b) {
+  return CellRange(L->colsOn, b[0], b[2], L->ox, L->dx, &L->colFirst, &L->colLast) &&
+         CellRange(L->rowsOn, b[1], b[3], L->oy, L->dy, &L->rowFirst, &L->rowLast);
+}
+
+// The cuts the format lines of a pattern id need over the lattice's
+// ranges, before anything is drawn; with reach, also how far a format line
+// reaches from its cell's corner.
+double CutsOver(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, const Lattice& L, double* reach) {
+  const double cols = double(L.colLast) - L.colFirst + 1, rows = double(L.rowLast) - L.rowFirst + 1;
+  const double f = L.f;
+  double cuts = 0.0;
+  CAD_PatFormStruct line;
+  if (file.StartFormatData(id) != 0) return cuts;
+  while (file.GetFormatData(&line) == 0) {
+    const double a = file.FormatValue(&pat, &line, 1), b = file.FormatValue(&pat, &line, 2),
+                 c = file.FormatValue(&pat, &line, 3), d = file.FormatValue(&pat, &line, 4);
+    if (line.Kind == 1) {
+      Joins j = JoinsOf(L, a, b, c, d, pat.OffsetX);
+      cuts += j.vertical ? cols : j.horizontal ? rows : cols * rows;
+      if (reach) *reach = std::max(*reach, (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d)) * std::fabs(f));
+    } else if (line.Kind == 2 || line.Kind == 3) {
+      cuts += cols * rows;
+      if (reach) *reach = std::max(*reach, (std::fabs(a) + std::fabs(b) + std::fabs(c)) * std::fabs(f));
+    }
+  }
+  return cuts;
+}
+
+// The lattice walk: every format line of the pattern id in every cell of
+// the lattice's ranges, cut by the outline (cn, ck, cv), and each piece
+// whose middle lies inside it handed on: onLine(x1, y1, x2, y2) and
+// onArc(cx, cy, radius, start, end, sweep).
+template <class OnLine, class OnArc>
+void WalkLattice(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, const Lattice& L, int cn,
+                 const char* ck, const double* cv, OnLine onLine, OnArc onArc) {
+  double xs[kCutPoints], ys[kCutPoints];
+  double starts[kCutPoints], ends[kCutPoints], sweeps[kCutPoints];
+  auto cutLine = [&](double x1, double y1, double x2, double y2) {
+    double p1[2] = {x1, y1}, p2[2] = {x2, y2};
+    int m = 0;
+    if (GEO_InterLinPath(p1, p2, cn, ck, cv, &m, xs, ys, kCutPoints) != 0) return;
+    for (int k = 0; k + 1 < m; ++k) {
+      double c[2] = {(xs[k] + xs[k + 1]) / 2, (ys[k] + ys[k + 1]) / 2};
+      if (GEO_PntInPath(c, cn, ck, cv)) onLine(xs[k], ys[k], xs[k + 1], ys[k + 1]);
+    }
+  };
+  auto cutArc = [&](double cx, double cy, double radius, double start, double sweep) {
+    double c[2] = {cx, cy};
+    int m = 0;
+    if (GEO_InterArcPath(c, radius, start, sweep, cn, ck, cv, &m, starts, ends, sweeps, kCutPoints) != 0)
+      return;
+    for (int k = 0; k < m; ++k) {
+      const double a = starts[k] + sweeps[k] / 2;
+      double p[2] = {cx + radius * std::cos(a), cy + radius * std::sin(a)};
+      if (GEO_PntInPath(p, cn, ck, cv)) onArc(cx, cy, radius, starts[k], ends[k], sweeps[k]);
+    }
+  };
+
+  const double f = L.f;
+  CAD_PatFormStruct line;
+  if (file.StartFormatData(id) != 0) return;
+  while (file.GetFormatData(&line) == 0) {
+    const double a = file.FormatValue(&pat, &line, 1), b = file.FormatValue(&pat, &line, 2),
+                 c = file.FormatValue(&pat, &line, 3), d = file.FormatValue(&pat, &line, 4),
+                 e = file.FormatValue(&pat, &line, 5);
+    if (line.Kind == 1) {
+      const Joins joins = JoinsOf(L, a, b, c, d, pat.OffsetX);
+      for (int j = L.rowFirst; j <= L.rowLast; ++j) {
+        const double rowY = L.oy + j * L.dy;
+        const double shift = L.RowShift(j);
+        const bool rowsJoined = j == L.rowFirst && joins.vertical;
+        for (int i = L.colFirst; i <= L.colLast; ++i) {
+          const double cellX = L.ox + shift + i * L.dx;
+          double sx = cellX + a * f, sy = rowY + b * f, ex = cellX + c * f, ey = rowY + d * f;
+          // A line that continues into the next row (or column) is cut
+          // once across all of them.
+          if (rowsJoined) ey = L.oy + (L.rowLast + 2) * L.dy + b * f;
+          const bool colsJoined = i == L.colFirst && joins.horizontal;
+          if (colsJoined) ex = L.ox + shift + (L.colLast + 2) * L.dx + a * f;
+          L.Turn(&sx, &sy);
+          L.Turn(&ex, &ey);
+          cutLine(sx, sy, ex, ey);
+          if (colsJoined) break;
+        }
+        if (rowsJoined) break;
+      }
+    } else if (line.Kind == 2 || line.Kind == 3) {
+      const double start = line.Kind == 2 ? d : 0.0, sweep = line.Kind == 2 ? e : kTwoPi;
+      for (int j = L.rowFirst; j <= L.rowLast; ++j) {
+        const double rowY = L.oy + j * L.dy;
+        const double shift = L.RowShift(j);
+        for (int i = L.colFirst; i <= L.colLast; ++i) {
+          double cx = L.ox + shift + i * L.dx + a * f, cy = rowY + b * f;
+          L.Turn(&cx, &cy);
+          cutArc(cx, cy, c * f, GEO_SumAngle(start, L.r), sweep);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 double CAD_FileData::FormatValue(const CAD_PatternStruct* pattern, const CAD_PatFormStruct* line, int n) {
@@ -197,178 +344,80 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
   if (GEO_BoxPath(n, kinds, values, lo, hi, mid) != 0) return;
   static CAD_OutlinePath cut;
   if (!CutOutline(&cut).Build(n, kinds, values)) return;
-  const int cn = cut.Count();
-  const char* ck = cut.Kinds();
-  const double* cv = cut.Values();
   if (StartFormatData(prim->Pattern) != 0) return;
 
-  Lattice L;
-  L.f = pat.SizeType == 2 ? B : (A != 0 ? B / A : B);
-  const double f = L.f;
-  const unsigned place = pat.Place;
-  if (place & 0x1) L.ox = pat.StartX * f;
-  if (place & 0x2) L.ox = lo[0];
-  if (place & 0x4) L.ox = mid[0];
-  if (place & 0x8) L.ox = hi[0];
-  if (place & 0x10) L.oy = pat.StartY * f;
-  if (place & 0x20) L.oy = lo[1];
-  if (place & 0x40) L.oy = mid[1];
-  if (place & 0x80) L.oy = hi[1];
-  L.r = GEO_SumAngle(pat.Angle / 360.0 * kTwoPi, angle);
-
-  // The outline's box as the lattice sees it.
-  double bx0 = lo[0], by0 = lo[1], bx1 = hi[0], by1 = hi[1];
-  if (std::fabs(L.r) > kTol) {
-    Lattice back = L;
-    back.r = -L.r;
-    bx0 = by0 = 1e10;
-    bx1 = by1 = -1e10;
-    const double cx[4] = {lo[0], hi[0], hi[0], lo[0]}, cy[4] = {lo[1], lo[1], hi[1], hi[1]};
-    for (int k = 0; k < 4; ++k) {
-      double x = cx[k], y = cy[k];
-      back.Turn(&x, &y);
-      bx0 = std::min(bx0, x), by0 = std::min(by0, y);
-      bx1 = std::max(bx1, x), by1 = std::max(by1, y);
-    }
-  }
-  L.dx = pat.RepeatX * f;
-  L.dy = pat.RepeatY * f;
-  L.of = pat.OffsetX * f;
-  L.colsOn = std::fabs(pat.RepeatX) > kTol && L.dx != 0.0;
-  L.rowsOn = std::fabs(pat.RepeatY) > kTol && L.dy != 0.0;
-
-  // The cuts the format lines need over a lattice range, before anything
-  // is drawn; also how far a format line reaches from its cell's corner.
-  CAD_PatFormStruct line;
+  Lattice L = LatticeFor(pat, pat.SizeType == 2 ? B : (A != 0 ? B / A : B),
+                         GEO_SumAngle(pat.Angle / 360.0 * kTwoPi, angle), lo, hi, mid);
+  double box[4];
+  LatticeBox(L, lo[0], lo[1], hi[0], hi[1], box);
   double reach = 0.0;
-  auto cutsOver = [&](bool measureReach) {
-    const double cols = double(L.colLast) - L.colFirst + 1, rows = double(L.rowLast) - L.rowFirst + 1;
-    double cuts = 0.0;
-    if (StartFormatData(prim->Pattern) != 0) return cuts;
-    while (GetFormatData(&line) == 0) {
-      const double a = FormatValue(&pat, &line, 1), b = FormatValue(&pat, &line, 2), c = FormatValue(&pat, &line, 3),
-                   d = FormatValue(&pat, &line, 4);
-      if (line.Kind == 1) {
-        Joins j = JoinsOf(L, a, b, c, d, pat.OffsetX);
-        cuts += j.vertical ? cols : j.horizontal ? rows : cols * rows;
-        if (measureReach) reach = std::max(reach, (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d)) * std::fabs(f));
-      } else if (line.Kind == 2 || line.Kind == 3) {
-        cuts += cols * rows;
-        if (measureReach) reach = std::max(reach, (std::fabs(a) + std::fabs(b) + std::fabs(c)) * std::fabs(f));
-      }
-    }
-    return cuts;
-  };
-  bool whole = CellRange(L.colsOn, bx0, bx1, L.ox, L.dx, &L.colFirst, &L.colLast) &&
-               CellRange(L.rowsOn, by0, by1, L.oy, L.dy, &L.rowFirst, &L.rowLast);
-  if (!whole || cutsOver(true) > CAD_HATCH_MAX_CUTS) {
+  const bool whole = SetRanges(&L, box);
+  if (!whole || CutsOver(*this, prim->Pattern, pat, L, &reach) > CAD_HATCH_MAX_CUTS) {
     // Too much to cut over the whole outline: on a screen only what can be
     // seen is cut, the lattice lines of the cells that reach the view (the
     // origin stays where the whole outline puts it, so the pieces are the
     // same as the whole hatching's). Printing, metafiles and records want
     // the whole hatching, and a view that cannot hold it draws nothing.
     if (record || w->m_recordMode || w->m_printing) return;
-    if (!whole) cutsOver(true);  // the reach, whatever the range
+    if (!whole) CutsOver(*this, prim->Pattern, pat, L, &reach);  // the reach, whatever the range
     const double margin = reach + std::fabs(L.dx) + std::fabs(L.dy);
     double vx0 = std::max(lo[0], w->m_viewRect[0] - margin), vy0 = std::max(lo[1], w->m_viewRect[1] - margin);
     double vx1 = std::min(hi[0], w->m_viewRect[2] + margin), vy1 = std::min(hi[1], w->m_viewRect[3] + margin);
     if (!(vx0 <= vx1 && vy0 <= vy1)) return;  // nothing of the outline in view
-    double sx0 = vx0, sy0 = vy0, sx1 = vx1, sy1 = vy1;
-    if (std::fabs(L.r) > kTol) {
-      Lattice back = L;
-      back.r = -L.r;
-      sx0 = sy0 = 1e10;
-      sx1 = sy1 = -1e10;
-      const double cx[4] = {vx0, vx1, vx1, vx0}, cy[4] = {vy0, vy0, vy1, vy1};
-      for (int k = 0; k < 4; ++k) {
-        double x = cx[k], y = cy[k];
-        back.Turn(&x, &y);
-        sx0 = std::min(sx0, x), sy0 = std::min(sy0, y);
-        sx1 = std::max(sx1, x), sy1 = std::max(sy1, y);
-      }
-    }
-    if (!CellRange(L.colsOn, sx0, sx1, L.ox, L.dx, &L.colFirst, &L.colLast) ||
-        !CellRange(L.rowsOn, sy0, sy1, L.oy, L.dy, &L.rowFirst, &L.rowLast) || cutsOver(false) > CAD_HATCH_MAX_CUTS)
-      return;
+    LatticeBox(L, vx0, vy0, vx1, vy1, box);
+    if (!SetRanges(&L, box) || CutsOver(*this, prim->Pattern, pat, L, nullptr) > CAD_HATCH_MAX_CUTS) return;
   }
 
-  double xs[kCutPoints], ys[kCutPoints];
-  double starts[kCutPoints], ends[kCutPoints], sweeps[kCutPoints];
-  auto drawLine = [&](double x1, double y1, double x2, double y2) {
-    double p1[2] = {x1, y1}, p2[2] = {x2, y2};
-    int m = 0;
-    if (GEO_InterLinPath(p1, p2, cn, ck, cv, &m, xs, ys, kCutPoints) != 0) return;
-    for (int k = 0; k + 1 < m; ++k) {
-      double c[2] = {(xs[k] + xs[k + 1]) / 2, (ys[k] + ys[k + 1]) / 2};
-      if (!GEO_PntInPath(c, cn, ck, cv)) continue;
-      if (record) {
-        DrawMove(xs[k], ys[k]);
-        DrawLineTo(xs[k + 1], ys[k + 1]);
-      } else {
-        w->ResetPolyBuffer();
-        w->PolyMoveTo(xs[k], ys[k]);
-        w->PolyLineTo(xs[k + 1], ys[k + 1]);
-        w->FlushPolyBuffer();
-      }
-    }
-  };
-  auto drawArc = [&](double cx, double cy, double radius, double start, double sweep) {
-    double c[2] = {cx, cy};
-    int m = 0;
-    if (GEO_InterArcPath(c, radius, start, sweep, cn, ck, cv, &m, starts, ends, sweeps, kCutPoints) != 0)
-      return;
-    for (int k = 0; k < m; ++k) {
-      const double a = starts[k] + sweeps[k] / 2;
-      double p[2] = {cx + radius * std::cos(a), cy + radius * std::sin(a)};
-      if (!GEO_PntInPath(p, cn, ck, cv)) continue;
-      if (record) {
-        DrawArc(cx, cy, radius, starts[k], ends[k], sweeps[k]);
-      } else {
-        w->ResetPolyBuffer();
-        w->DrawArc(cx, cy, radius, starts[k], ends[k], sweeps[k]);
-        w->FlushPolyBuffer();
-      }
-    }
-  };
+  WalkLattice(
+      *this, prim->Pattern, pat, L, cut.Count(), cut.Kinds(), cut.Values(),
+      [&](double x1, double y1, double x2, double y2) {
+        if (record) {
+          DrawMove(x1, y1);
+          DrawLineTo(x2, y2);
+        } else {
+          w->ResetPolyBuffer();
+          w->PolyMoveTo(x1, y1);
+          w->PolyLineTo(x2, y2);
+          w->FlushPolyBuffer();
+        }
+      },
+      [&](double cx, double cy, double radius, double start, double end, double sweep) {
+        if (record) {
+          DrawArc(cx, cy, radius, start, end, sweep);
+        } else {
+          w->ResetPolyBuffer();
+          w->DrawArc(cx, cy, radius, start, end, sweep);
+          w->FlushPolyBuffer();
+        }
+      });
+}
 
+// The hidden-line processing's hatching: the same walk with the pattern's
+// own angle, a size factor of the drawing layer's scale for print-size
+// patterns and 1 for real-size ones, and the pieces kept for cutting by
+// the prim's partners instead of drawn. A lattice too large to cut adds
+// nothing, as it draws nothing outside a screen.
+void CAD_FileData::HideHatching(const CAD_PrimRec* prim, int n, const char* kinds, const double* values,
+                                double scale, std::vector<CAD_HidePiece>* pieces) {
+  if (!prim || !pieces || n <= 0 || !kinds || !values) return;
+  CAD_PatternStruct pat;
+  GetPatternOrDefault(&pat, prim->Pattern);
+  double lo[2], hi[2], mid[2];
+  if (GEO_BoxPath(n, kinds, values, lo, hi, mid) != 0) return;
+  static CAD_OutlinePath cut;
+  if (!CutOutline(&cut).Build(n, kinds, values)) return;
   if (StartFormatData(prim->Pattern) != 0) return;
-  while (GetFormatData(&line) == 0) {
-    const double a = FormatValue(&pat, &line, 1), b = FormatValue(&pat, &line, 2), c = FormatValue(&pat, &line, 3),
-                 d = FormatValue(&pat, &line, 4), e = FormatValue(&pat, &line, 5);
-    if (line.Kind == 1) {
-      const Joins joins = JoinsOf(L, a, b, c, d, pat.OffsetX);
-      for (int j = L.rowFirst; j <= L.rowLast; ++j) {
-        const double rowY = L.oy + j * L.dy;
-        const double shift = L.RowShift(j);
-        const bool rowsJoined = j == L.rowFirst && joins.vertical;
-        for (int i = L.colFirst; i <= L.colLast; ++i) {
-          const double cellX = L.ox + shift + i * L.dx;
-          double sx = cellX + a * f, sy = rowY + b * f, ex = cellX + c * f, ey = rowY + d * f;
-          // A line that continues into the next row (or column) is drawn
-          // once across all of them.
-          if (rowsJoined) ey = L.oy + (L.rowLast + 2) * L.dy + b * f;
-          const bool colsJoined = i == L.colFirst && joins.horizontal;
-          if (colsJoined) ex = L.ox + shift + (L.colLast + 2) * L.dx + a * f;
-          L.Turn(&sx, &sy);
-          L.Turn(&ex, &ey);
-          drawLine(sx, sy, ex, ey);
-          if (colsJoined) break;
-        }
-        if (rowsJoined) break;
-      }
-    } else if (line.Kind == 2 || line.Kind == 3) {
-      const double start = line.Kind == 2 ? d : 0.0, sweep = line.Kind == 2 ? e : kTwoPi;
-      for (int j = L.rowFirst; j <= L.rowLast; ++j) {
-        const double rowY = L.oy + j * L.dy;
-        const double shift = L.RowShift(j);
-        for (int i = L.colFirst; i <= L.colLast; ++i) {
-          double cx = L.ox + shift + i * L.dx + a * f, cy = rowY + b * f;
-          L.Turn(&cx, &cy);
-          drawArc(cx, cy, c * f, GEO_SumAngle(start, L.r), sweep);
-        }
-      }
-    }
-  }
+  Lattice L = LatticeFor(pat, pat.SizeType == 2 ? scale : 1.0, GEO_SumAngle(pat.Angle / 360.0 * kTwoPi, 0.0), lo,
+                         hi, mid);
+  double box[4];
+  LatticeBox(L, lo[0], lo[1], hi[0], hi[1], box);
+  if (!SetRanges(&L, box) || CutsOver(*this, prim->Pattern, pat, L, nullptr) > CAD_HATCH_MAX_CUTS) return;
+  WalkLattice(
+      *this, prim->Pattern, pat, L, cut.Count(), cut.Kinds(), cut.Values(),
+      [&](double x1, double y1, double x2, double y2) { pieces->push_back({11, {x1, y1, x2, y2, 0.0, 0.0}}); },
+      [&](double cx, double cy, double radius, double start, double end, double sweep) {
+        pieces->push_back({12, {cx, cy, radius, start, end, sweep}});
+      });
 }
 
 LONG CAD_FileData::DrawHatching(double angle) {

@@ -1,6 +1,7 @@
 // Hidden-line processing: the visible pieces of every prim that hides
-// itself, cut by the closed outlines of the prims that hide others, stored
-// as the prim's envelope points for the hidden-line display.
+// itself, its pattern hatching included, cut by the closed outlines of the
+// prims that hide others, stored as the prim's envelope points for the
+// hidden-line display.
 //
 // Partners are found through the prim index by the prim's box, not by a walk
 // over every prim for each prim that hides itself; the box test of each pair
@@ -24,10 +25,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307;
 
-struct Piece {
-  char kind;     // 1 line, 2 arc; 11, 12 the same of hatching
-  double v[6];   // line x1, y1, x2, y2; arc cx, cy, r, start, end, sweep
-};
+using Piece = CAD_HidePiece;
 
 // A prim's pieces and its outline, from its drawing elements. closeTol is
 // the distance at which the outline counts as closed; stopAtClose ends the
@@ -162,16 +160,16 @@ void HideByPartner(const std::vector<Piece>& in, std::vector<Piece>& out, const 
   const bool partnerHides = other.Flags & PRIM_HIDE_MYSELF;
   const int n = partner.Count();
   for (const Piece& pc : in) {
-    const bool hatch = pc.kind >= 11;
+    const bool hatch = pc.Kind >= 11;
     if (hatch && prim.Pattern == other.Pattern) {
       out.push_back(pc);
       continue;
     }
-    if (pc.kind == 1 || pc.kind == 11) {
+    if (pc.Kind == 1 || pc.Kind == 11) {
       std::vector<double> xs(16), ys(16);
       int m = 0;
       for (;;) {
-        if (GEO_InterLinPath(pc.v[0], pc.v[1], pc.v[2], pc.v[3], n, partner.Kinds(), partner.Values(), &m, xs.data(),
+        if (GEO_InterLinPath(pc.V[0], pc.V[1], pc.V[2], pc.V[3], n, partner.Kinds(), partner.Values(), &m, xs.data(),
                              ys.data(), int(xs.size())) != 0) {
           m = 0;
           break;
@@ -194,14 +192,14 @@ void HideByPartner(const std::vector<Piece>& in, std::vector<Piece>& out, const 
           lx = mx - 0.2 * dy / len, ly = my + 0.2 * dx / len;
         }
         if (!Hidden(mx, my, rx, ry, lx, ly, sides, own, partner, partnerHides))
-          out.push_back({pc.kind, {x1, y1, x2, y2, 0, 0}});
+          out.push_back({pc.Kind, {x1, y1, x2, y2, 0, 0}});
       }
     } else {
       std::vector<double> s(16), e(16), w(16);
       int m = 0;
-      const double c[2] = {pc.v[0], pc.v[1]};
+      const double c[2] = {pc.V[0], pc.V[1]};
       for (;;) {
-        if (GEO_InterArcPath(c, pc.v[2], pc.v[3], pc.v[5], n, partner.Kinds(), partner.Values(), &m, s.data(),
+        if (GEO_InterArcPath(c, pc.V[2], pc.V[3], pc.V[5], n, partner.Kinds(), partner.Values(), &m, s.data(),
                              e.data(), w.data(), int(s.size())) != 0) {
           m = 0;
           break;
@@ -214,7 +212,7 @@ void HideByPartner(const std::vector<Piece>& in, std::vector<Piece>& out, const 
         continue;
       }
       for (int k = 0; k < m; ++k) {
-        const double mid = s[size_t(k)] + w[size_t(k)] / 2, r = pc.v[2];
+        const double mid = s[size_t(k)] + w[size_t(k)] / 2, r = pc.V[2];
         const double mx = c[0] + r * std::cos(mid), my = c[1] + r * std::sin(mid);
         const double sx = c[0] + r * std::cos(s[size_t(k)]), sy = c[1] + r * std::sin(s[size_t(k)]);
         const double ex = c[0] + r * std::cos(e[size_t(k)]), ey = c[1] + r * std::sin(e[size_t(k)]);
@@ -222,7 +220,7 @@ void HideByPartner(const std::vector<Piece>& in, std::vector<Piece>& out, const 
         const double rx = c[0] + (r + 0.2) * std::cos(mid), ry = c[1] + (r + 0.2) * std::sin(mid);
         const double lx = c[0] + (r - 0.2) * std::cos(mid), ly = c[1] + (r - 0.2) * std::sin(mid);
         if (!Hidden(mx, my, rx, ry, lx, ly, sides, own, partner, partnerHides))
-          out.push_back({pc.kind, {c[0], c[1], r, s[size_t(k)], e[size_t(k)], w[size_t(k)]}});
+          out.push_back({pc.Kind, {c[0], c[1], r, s[size_t(k)], e[size_t(k)], w[size_t(k)]}});
       }
     }
   }
@@ -281,6 +279,10 @@ LONG CAD_FileData::HideProcess() {
     OutlineBuilder mine;
     mine.pieces = &pieces;
     ReadPrim(*this, p, mine, [](OutlineBuilder&) { return false; });
+    // Pattern hatching joins the pieces, to be cut by the partners too;
+    // hatching stored in the prim's points came out of them already.
+    if (mine.closed && p.Pattern != 0 && !(p.Flags & PRIM_HATCHING))
+      HideHatching(&p, mine.path.Count(), mine.path.Kinds(), mine.path.Values(), draw.Scale, &pieces);
     const int level = DecodeHideLevel(p.Flags, px.HideBits);
     if (!PrimCandidates(box[0] - 2, box[1] - 2, box[2] + 2, box[3] + 2, partners)) {
       partners.resize(size_t(n));
@@ -321,18 +323,18 @@ LONG CAD_FileData::HideProcess() {
       cad::Append(m_envPoints, r);
     };
     for (const Piece& pc : pieces) {
-      const uint32_t hatch = pc.kind >= 11 ? HATCHING_DATA : 0;
+      const uint32_t hatch = pc.Kind >= 11 ? uint32_t(HATCHING_DATA) : 0u;
       double x1, y1, x2, y2;
-      if (pc.kind == 1 || pc.kind == 11) {
-        back(pc.v[0], pc.v[1], &x1, &y1);
-        back(pc.v[2], pc.v[3], &x2, &y2);
+      if (pc.Kind == 1 || pc.Kind == 11) {
+        back(pc.V[0], pc.V[1], &x1, &y1);
+        back(pc.V[2], pc.V[3], &x2, &y2);
         put(POINT_DATA | POINT_MOVE | hatch, x1, y1);
         put(POINT_DATA | POINT_LINE, x2, y2);
       } else {
-        back(pc.v[0], pc.v[1], &x1, &y1);
+        back(pc.V[0], pc.V[1], &x1, &y1);
         put(POINT_DATA | CENTER_POINT | hatch, x1, y1);
-        put(LENGTH1_DATA | RADIUS_DATA, pc.v[2] / ratio, pc.v[5]);
-        put(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, pc.v[3], pc.v[4]);
+        put(LENGTH1_DATA | RADIUS_DATA, pc.V[2] / ratio, pc.V[5]);
+        put(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, pc.V[3], pc.V[4]);
       }
     }
     CAD_PrimRec* rec = PrimAt(i);
