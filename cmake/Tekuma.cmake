@@ -49,6 +49,28 @@ function(tekuma_resources target file)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
+# A test program of what a person sees: tekuma_x11_tests(name folder lib...).
+# It runs on a virtual X display of its own (scripts/xvfb-test.sh), one such
+# program at a time, and fails rather than waits when the display or the
+# tools it drives are missing.
+function(tekuma_x11_tests name dir)
+  if(NOT TEKUMA_TESTS)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TEKUMA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TEKUMA_TEST_DATA="${dir}/data"
+    TEKUMA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${name}> --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xvfb)
+endfunction()
+
 # The message files, written from the message source into the plug-in folder
 # beside the core library, where the start-up reads them.
 function(tekuma_messages target source)

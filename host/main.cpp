@@ -3,12 +3,14 @@
 //
 //   tekuma --tour SAMPLES OUT   runs the tour on the sample folder, writing into OUT
 //   tekuma                      says what is there
+//   --presenter x11|headless    first on the line: how windows are shown (else TEKUMA_PRESENTER)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "core/classlib/containers.h"
 #include "core/classlib/file.h"
@@ -21,6 +23,7 @@
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/presenter.h"
 #include "platform/windows.h"
 
 int Vantic_DllMain();
@@ -294,6 +297,40 @@ bool TourDrawing(const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf(
+        "usage: tekuma [--presenter x11|headless] [--tour SAMPLES OUT]\n"
+        "\n"
+        "Loads the Tekuma core library (class library, geometry, drawing database and\n"
+        "display) and says whether it answered.\n"
+        "\n"
+        "  --tour SAMPLES OUT  shows what works today: writes and reads back a record\n"
+        "                      file, converts the pictures of the SAMPLES folder\n"
+        "                      (BMP, JPEG, Targa), paints a small plan into\n"
+        "                      OUT/plan-drawing.png and prints numbers as the original\n"
+        "                      run-time formatted them; everything goes into OUT.\n"
+        "  --presenter x11     shows the windows on the X display (also\n"
+        "                      TEKUMA_PRESENTER=x11); without a display, or unasked,\n"
+        "                      they stay headless.\n"
+        "  --help              this text.\n"
+        "\n"
+        "Not there yet: the drafting window, menus and commands, opening a project\n"
+        "from the command line, printing from the program.\n");
+    return 0;
+  }
+  // "--presenter x11" (or TEKUMA_PRESENTER=x11) shows the windows on the X
+  // display; without a display, or unasked, they stay headless.
+  std::vector<char*> args(argv, argv + argc);
+  const char* presenter = nullptr;
+  if (args.size() >= 3 && std::strcmp(args[1], "--presenter") == 0) {
+    presenter = args[2];
+    args.erase(args.begin() + 1, args.begin() + 3);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  std::string shown;
+  present::Start(presenter, &shown);
+  std::printf("Windows: %s.\n", shown.c_str());
   if (Vantic_DllMain() != 1) {
     std::fprintf(stderr, "tekuma: the core library did not answer\n");
     return 1;
@@ -310,7 +347,7 @@ int main(int argc, char** argv) {
     std::printf("  numbers as the original run-time wrote them: %s\n",
                 crt_format("%e %.2f", 123456789.0, 0.125).c_str());
   } else if (argc != 1) {
-    std::fprintf(stderr, "usage: tekuma [--tour SAMPLES OUT]\n");
+    std::fprintf(stderr, "usage: tekuma [--presenter x11|headless] [--tour SAMPLES OUT] (tekuma --help says more)\n");
     return 2;
   }
   std::printf("The drafting window is not there yet.\n");

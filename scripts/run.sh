@@ -5,5 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh release
 out=$(mktemp -d)
+# With a display, a person sees the windows; without one they run headless.
+if [ -n "${DISPLAY:-}" ]; then export TEKUMA_PRESENTER=${TEKUMA_PRESENTER:-x11}; fi
 build/release/bin/tekuma --tour samples "$out"
 echo "tour output in $out"

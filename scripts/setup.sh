@@ -8,6 +8,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev libfreetype-dev libfontconfig-dev libcairo2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libjpeg-turbo-progs python3-pil libwmf-bin fonts-urw-base35 poppler-utils
+  libx11-dev libxext-dev xvfb xauth xdotool imagemagick x11-utils
 )
 
 missing=()

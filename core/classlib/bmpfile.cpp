@@ -8,6 +8,7 @@
 #include "core/classlib/file.h"
 #include "core/classlib/gdi.h"
 #include "platform/base/bytes.h"
+#include "platform/kernel/save.h"
 
 C_BMPFILE CLIB_BmpFile;
 
@@ -321,9 +322,12 @@ int C_BMPFILE::WriteBmpFile(char const* path) {
       if (kInfoSize + 4 * uint64_t(n) > h.size) return 0;
       table.assign(h.p + kInfoSize, h.p + kInfoSize + 4 * size_t(n));
     }
-    uint64_t need = RowBytes(ih.biWidth, ih.biBitCount) * uint64_t(std::llabs(int64_t(ih.biHeight)));
-    uint64_t pixelBytes = ih.biSizeImage ? ih.biSizeImage : need;
-    if (pixelBytes > p.size) return 0;
+    // Every row is written and the header gives the true size, whatever
+    // size the picture was read with (a smaller one is damage its own
+    // reader would refuse).
+    uint64_t pixelBytes = RowBytes(ih.biWidth, ih.biBitCount) * uint64_t(std::llabs(int64_t(ih.biHeight)));
+    if (pixelBytes == 0 || pixelBytes > p.size) return 0;
+    ih.biSizeImage = uint32_t(pixelBytes);
     // Offset and size follow what is written, whatever the picture was read with.
     uint32_t offset = kFileHeaderSize + kInfoSize + uint32_t(table.size());
     bytes::Writer w(out);
@@ -347,11 +351,13 @@ int C_BMPFILE::WriteBmpFile(char const* path) {
     w.Bytes(p.p, size_t(pixelBytes));
   }
   if (out.size() > 0x7FFFFFFF) return 0;
+  // Written beside the old file and put in its place only when whole.
+  kernel::SaveBeside save(path);
   C_FILE& f = PictureFile();
-  if (f.Create(path) == INVALID_HANDLE_VALUE) return 0;
+  if (save.TempPath().empty() || f.Create(save.TempPath().c_str()) == INVALID_HANDLE_VALUE) return 0;
   LONG written = f.Write(reinterpret_cast<const char*>(out.data()), LONG(out.size()));
   int closed = f.Close();
-  return closed && written == LONG(out.size()) ? 1 : 0;
+  return closed && written == LONG(out.size()) && save.Commit() ? 1 : 0;
 }
 
 // ---- painting -------------------------------------------------------------

@@ -8,14 +8,55 @@
 #include "core/classlib/error.h"
 #include "platform/base/bytes.h"
 
+namespace clib_record {
+
+void Encode(const Header& h, const uint32_t* para, std::vector<uint8_t>& out) {
+  bytes::Writer w(out);
+  w.U16(h.kind);
+  w.U16(h.id);
+  w.U32(h.size);
+  w.U32(h.count);
+  if (para) w.U32(*para);
+}
+
+Header Decode(bytes::Reader& r) {
+  Header h;
+  h.kind = r.U16();
+  h.id = r.U16();
+  h.size = r.U32();
+  h.count = r.U32();
+  return h;
+}
+
+bool BodyBytes(const Header& h, uint64_t remaining, uint64_t& body) {
+  switch (h.kind) {
+    case kBlock:
+      if (h.count != 1) return false;
+      body = h.size;
+      break;
+    case kArray:
+    case kList: {
+      if (h.size == 0) return false;
+      uint64_t elements = uint64_t(h.size) * uint64_t(h.count);  // two 32-bit factors: no overflow in 64 bits
+      if (elements > UINT64_MAX - kParaBytes) return false;
+      body = kParaBytes + elements;
+      break;
+    }
+    default: return false;
+  }
+  return body <= remaining;
+}
+
+}  // namespace clib_record
+
 namespace {
 
-constexpr int16_t kSection = 1;
-constexpr int16_t kBlock = 2;
-constexpr int16_t kArray = 3;
-constexpr int16_t kList = 4;
-constexpr int64_t kHeaderSize = 12;
-constexpr int64_t kParaSize = 4;
+constexpr int16_t kSection = clib_record::kSection;
+constexpr int16_t kBlock = clib_record::kBlock;
+constexpr int16_t kArray = clib_record::kArray;
+constexpr int16_t kList = clib_record::kList;
+constexpr int64_t kHeaderSize = clib_record::kHeaderBytes;
+constexpr int64_t kParaSize = clib_record::kParaBytes;
 // Elements move through a staging buffer of about this size, one system
 // call per buffer-full.
 constexpr size_t kStageBytes = size_t(1) << 18;
@@ -23,33 +64,33 @@ constexpr size_t kStageBytes = size_t(1) << 18;
 constexpr int64_t kChunk = int64_t(1) << 24;
 
 void Encode(const CLIB_RecordHeader& h, const uint32_t* para, std::vector<uint8_t>& out) {
-  bytes::Writer w(out);
-  w.I16(h.kind);
-  w.I16(h.id);
-  w.I32(h.size);
-  w.I32(h.count);
-  if (para) w.U32(*para);
+  clib_record::Header stored;
+  stored.kind = static_cast<uint16_t>(h.kind);
+  stored.id = static_cast<uint16_t>(h.id);
+  stored.size = static_cast<uint32_t>(h.size);
+  stored.count = static_cast<uint32_t>(h.count);
+  clib_record::Encode(stored, para, out);
 }
 
 CLIB_RecordHeader Decode(const uint8_t* b) {
   bytes::Reader r(b, kHeaderSize);
+  clib_record::Header stored = clib_record::Decode(r);
   CLIB_RecordHeader h;
-  h.kind = r.I16();
-  h.id = r.I16();
-  h.size = r.I32();
-  h.count = r.I32();
+  h.kind = static_cast<int16_t>(stored.kind);
+  h.id = static_cast<int16_t>(stored.id);
+  h.size = static_cast<int32_t>(stored.size);
+  h.count = static_cast<int32_t>(stored.count);
   return h;
 }
 
 // Bytes of a record's body that a walk steps over. A walk steps into a
 // section (its size counts its own header), so records inside one are found.
 int64_t BodyLength(const CLIB_RecordHeader& h) {
-  switch (h.kind) {
-    case kBlock: return h.size;
-    case kArray:
-    case kList: return kParaSize + int64_t(h.size) * h.count;
-    default: return 0;
-  }
+  if (h.size < 0 || h.count < 0) return 0;
+  clib_record::Header stored{static_cast<uint16_t>(h.kind), 0, static_cast<uint32_t>(h.size),
+                             static_cast<uint32_t>(h.count)};
+  uint64_t body = 0;
+  return clib_record::BodyBytes(stored, uint64_t(INT64_MAX), body) ? int64_t(body) : 0;
 }
 
 // Whether a header read just before position `after` can be a record of a

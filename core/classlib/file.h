@@ -23,6 +23,8 @@
 
 #include <cstdint>
 
+#include "core/classlib/recordformat.h"
+
 #include "platform/base/wintypes.h"
 #include "platform/kernel/files.h"
 #include "platform/user/commdlg.h"
@@ -39,6 +41,7 @@ struct CLIB_RecordHeader {
   int32_t size;
   int32_t count;
 };
+
 
 class C_FILE {
  public:

@@ -10,6 +10,7 @@
 #include <jerror.h>
 
 #include "platform/kernel/paths.h"
+#include "platform/kernel/save.h"
 #include "platform/user/msgbox.h"
 
 namespace jpegio {
@@ -188,7 +189,7 @@ bool OutputFile::Commit() {
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
-  if (ok && !temp_.empty()) ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (ok && !temp_.empty()) ok = kernel::CommitTemp(temp_, target_);
   if (!ok) {
     if (!temp_.empty()) unlink(temp_.c_str());
     else if (removeOnAbort_) unlink(target_.c_str());

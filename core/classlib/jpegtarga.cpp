@@ -243,6 +243,12 @@ void StartWriteTga(j_decompress_ptr dinfo, ImageDest* base) {
     d->components = 3;
   else
     ImageFail(c, IMG_TGA_COLORSPACE);
+  // The same limit as the .bmp writer, before a row is decoded: a small
+  // file that claims a huge picture writes nothing. The header holds sides
+  // of 16 bits.
+  uint64_t picture = static_cast<uint64_t>(dinfo->output_width) * dinfo->output_height * d->components;
+  if (picture > kMaxPictureBytes || dinfo->output_width > 0xFFFF || dinfo->output_height > 0xFFFF)
+    ImageFail(c, IMG_TOO_LARGE, static_cast<int>(dinfo->output_width), static_cast<int>(dinfo->output_height));
   uint8_t head[kHeaderSize];
   BuildTgaHeader(head, static_cast<uint16_t>(dinfo->output_width), static_cast<uint16_t>(dinfo->output_height),
                  d->components);

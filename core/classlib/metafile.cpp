@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/bytes.h"
+#include "platform/kernel/save.h"
 
 namespace {
 
@@ -139,12 +140,15 @@ int C_METAFILE::Write(char const* path, int* box, unsigned short units) {
   w.U32(0);
   w.U16(PlaceableChecksum(out.data()));
   out.insert(out.end(), bits.begin(), bits.begin() + (ptrdiff_t)std::min(body, bits.size()));
-  HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  // Written beside the old file and put in its place only when whole.
+  kernel::SaveBeside save(path);
+  if (save.TempPath().empty()) return 0;
+  HANDLE f = CreateFileA(save.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (f == INVALID_HANDLE_VALUE) return 0;
   DWORD written = 0;
   BOOL ok = WriteFile(f, out.data(), (DWORD)out.size(), &written, nullptr);
   ok = CloseHandle(f) && ok;
-  return ok && written == kPlaceableBytes + body ? 1 : 0;
+  return ok && written == kPlaceableBytes + body && save.Commit() ? 1 : 0;
 }
 
 int C_METAFILE::Write(HMETAFILE metafile, char const* path, int* box, unsigned short units) {

@@ -5,6 +5,7 @@
 //
 // The file is outside input: the reader never goes past the bytes it read,
 // refuses ids that do not fit, and steps over double-byte characters.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/classlib/numtext.h"
 #include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
+#include "core/database/recordstream.h"
 #include "core/database/tables.h"
 #include "platform/base/sjis.h"
 
@@ -45,8 +47,11 @@ int16_t KindAt(const char* p, size_t n) {
 LONG CAD_FileData::SavePathFile(const char* path) {
   APP_WriteLog(1, "Save External Files:PRJID=%ld, Path=%s", m_fileId, path ? path : "");
   // A path file that cannot be written loses every object's file on the
-  // next open: the failure is reported.
-  if (!path || File.Create(path) == INVALID_HANDLE_VALUE) return -1;
+  // next open: the failure is reported, and the list is written beside the
+  // old file and put in its place only when whole.
+  if (!path) return -1;
+  cad::SafeReplace target(path);
+  if (target.TempPath().empty() || File.Create(target.TempPath().c_str()) == INVALID_HANDLE_VALUE) return -1;
   LONG result = -1;
   bool writeFailed = false;
   LONG i = 0;
@@ -80,13 +85,23 @@ LONG CAD_FileData::SavePathFile(const char* path) {
       continue;
     }
     i = k + 1;
+    // A path cut inside a double-byte character would take the "]" as its
+    // trail byte on reading: the lone lead byte is not written.
+    size_t end = 0, start = line.find('[') + 1;
+    for (size_t at = start; at < line.size();) {
+      size_t len = sjis::IsLead(line[at]) ? 2 : 1;
+      if (at + len > line.size()) break;
+      at += len;
+      end = at;
+    }
+    line.resize(std::max(end, start));
     line += "]\r\n";
     if (File.Write(line.data(), static_cast<LONG>(line.size())) == static_cast<LONG>(line.size()))
       result = 0;
     else
       writeFailed = true;
   }
-  if (!File.Close() || writeFailed) return -1;
+  if (!File.Close() || writeFailed || !target.Commit()) return -1;
   return result;
 }
 

@@ -263,6 +263,26 @@ bool GRP_ElementTouchesPolygon(const GRP_Element& e, int n, const double* px, co
 
 // ---------------------------------------------------------------------------
 
+void GRP_TextFrame(const double* e, GRP_Element& out) {
+  // The frame of the text, placed by its alignment about the origin. The
+  // alignment is a double read from a file: a value that is no alignment
+  // (negative, huge, not a number) counts as none.
+  double w = e[3], h = e[4];
+  unsigned align = e[5] >= 0 && e[5] <= 0xFFFF ? static_cast<unsigned>(e[5]) : 0;
+  double ox = (align & 0x04) ? -w : (align & 0x02) ? -w / 2 : 0;
+  double oy = (align & 0x10) ? -h : (align & 0x20) ? -h / 2 : 0;
+  double c = std::cos(e[2]), s = std::sin(e[2]);
+  const double lx[4] = {ox, ox + w, ox + w, ox};
+  const double ly[4] = {oy, oy, oy + h, oy + h};
+  out.kind = 7;
+  out.xs.clear();
+  out.ys.clear();
+  for (int i = 0; i < 4; ++i) {
+    out.xs.push_back(e[0] + lx[i] * c - ly[i] * s);
+    out.ys.push_back(e[1] + lx[i] * s + ly[i] * c);
+  }
+}
+
 bool GRP_Decoder::Feed(const CAD_PointRec& rec, GRP_Element& out) {
   if (sx_.size() <= size_t(splineCount_) + 1) {
     sx_.resize(sx_.size() * 2 + 16);
@@ -278,23 +298,9 @@ bool GRP_Decoder::Feed(const CAD_PointRec& rec, GRP_Element& out) {
     case 13:  // spline starts and points wait for the spline's end
     case 14:
       return false;
-    case 7: {
-      // The frame of the text, placed by its alignment about the origin.
-      const double* e = el_.E;
-      double w = e[3], h = e[4];
-      unsigned align = static_cast<unsigned>(e[5]);
-      double ox = (align & 0x04) ? -w : (align & 0x02) ? -w / 2 : 0;
-      double oy = (align & 0x10) ? -h : (align & 0x20) ? -h / 2 : 0;
-      double c = std::cos(e[2]), s = std::sin(e[2]);
-      const double lx[4] = {ox, ox + w, ox + w, ox};
-      const double ly[4] = {oy, oy, oy + h, oy + h};
-      out.kind = 7;
-      for (int i = 0; i < 4; ++i) {
-        out.xs.push_back(e[0] + lx[i] * c - ly[i] * s);
-        out.ys.push_back(e[1] + lx[i] * s + ly[i] * c);
-      }
+    case 7:
+      GRP_TextFrame(el_.E, out);
       return true;
-    }
     case 12:
       out.kind = 12;
       out.xs.assign(sx_.begin(), sx_.begin() + splineCount_);

@@ -7,6 +7,7 @@
 // (a window in exact-curve mode gives no count at all).
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/database/primelements.h"
@@ -39,6 +40,9 @@ struct GRP_Element {
 // point gives one vertex.
 void GRP_ElementPolyline(const GRP_Element& e, std::vector<double>& xs, std::vector<double>& ys);
 void GRP_ExtendBox(const GRP_Element& e, GRP_Box& box);
+// A text element (kind 7) from its decoded values: origin, angle, width,
+// height and alignment; the frame's four corners go to out.
+void GRP_TextFrame(const double* values, GRP_Element& out);
 // true, with the smallest distance from (x, y), when the element has one.
 bool GRP_ElementDistance(const GRP_Element& e, double x, double y, double* dist);
 // true when the element lies inside the closed polygon of n points or
@@ -47,9 +51,18 @@ bool GRP_ElementTouchesPolygon(const GRP_Element& e, int n, const double* px, co
 
 // Live members of every group, by group id: the prims that carry the id as
 // group owner and the objects whose group field is the id.
+// Members gathered once for a selection pass, one slot per group record, so
+// that what is allocated follows the number of groups, never the size of
+// an id read from a file.
 struct CAD_GroupMembers {
-  std::vector<std::vector<LONG>> prims;
+  std::vector<std::vector<LONG>> prims;  // by slot
   std::vector<std::vector<LONG>> objects;
+  std::unordered_map<LONG, LONG> slots;  // group id -> slot
+  // The slot of a group id; -1 when no group record has it.
+  LONG Slot(LONG id) const {
+    auto it = slots.find(id);
+    return it == slots.end() ? -1 : it->second;
+  }
 };
 
 // Decodes the prim's point records into elements; fn returns false to stop.

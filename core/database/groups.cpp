@@ -275,21 +275,21 @@ LONG CAD_FileData::ResetSelectedGroups() {
 
 CAD_GroupMembers CAD_FileData::GatherGroupMembers() {
   CAD_GroupMembers m;
-  LONG maxId = m_groupIdCounter;
-  for (LONG i = 0; i < m_groups.Count(); ++i) maxId = std::max(maxId, GroupAt(i)->Id);
-  if (maxId < 0) maxId = 0;
-  m.prims.resize(static_cast<size_t>(maxId) + 1);
-  m.objects.resize(static_cast<size_t>(maxId) + 1);
+  LONG n = m_groups.Count();
+  m.prims.resize(static_cast<size_t>(n > 0 ? n : 0));
+  m.objects.resize(m.prims.size());
+  for (LONG i = 0; i < n; ++i) m.slots.emplace(GroupAt(i)->Id, i);  // the first record of an id counts
   for (LONG i = 0; i < m_prims.Count(); ++i) {
     const CAD_PrimRec* p = PrimAt(i);
     if ((p->Flags & (PRIM_GROUP | PRIM_DELETE)) != PRIM_GROUP) continue;
-    if (p->Owner < 0 || p->Owner > maxId) continue;
-    m.prims[static_cast<size_t>(p->Owner)].push_back(i);
+    LONG slot = m.Slot(p->Owner);
+    if (slot >= 0) m.prims[static_cast<size_t>(slot)].push_back(i);
   }
   for (LONG i = 1; i < m_objects.Count(); ++i) {
     const CAD_ObjectRec* o = ObjectAt(i);
-    if ((o->Flags & OBJECT_DELETE) || o->GroupId <= 0 || o->GroupId > maxId) continue;
-    m.objects[static_cast<size_t>(o->GroupId)].push_back(i);
+    if ((o->Flags & OBJECT_DELETE) || o->GroupId <= 0) continue;
+    LONG slot = m.Slot(o->GroupId);
+    if (slot >= 0) m.objects[static_cast<size_t>(slot)].push_back(i);
   }
   return m;
 }
@@ -312,9 +312,10 @@ void CAD_FileData::MarkGroupMembers(LONG g, bool select, const CAD_GroupMembers*
       p = prim->Next;
     }
   };
-  if (members && g >= 0 && static_cast<size_t>(g) < members->prims.size()) {
-    for (LONG i : members->prims[static_cast<size_t>(g)]) markPrim(PrimAt(i));
-    for (LONG i : members->objects[static_cast<size_t>(g)]) markObject(i);
+  LONG slot = members ? members->Slot(g) : -1;
+  if (slot >= 0) {
+    for (LONG i : members->prims[static_cast<size_t>(slot)]) markPrim(PrimAt(i));
+    for (LONG i : members->objects[static_cast<size_t>(slot)]) markObject(i);
     return;
   }
   for (LONG i = 0; i < m_prims.Count(); ++i) {
@@ -501,9 +502,48 @@ void CAD_FileData::ForEachGroupMember(const CAD_GroupMembers& members, LONG slot
 
 LONG CAD_FileData::GroupRectOf(const CAD_GroupMembers& members, LONG slot, double* cx, double* cy, double* x1,
                                double* y1, double* x2, double* y2, int trueData, int shownOnly) {
-  (void)trueData;  // the stored form is what is measured here
   GRP_Box box;
   bool any = false;
+  // The displayed form goes through the exported walk of a prim's data,
+  // whose state a caller may be in the middle of: it is kept and restored.
+  CAD_PrimTransform keepTransform = m_dataTransform;
+  LONG keepCursor = m_dataCursor, keepEnd = m_dataEnd;
+  CAD_DrawElement keepElement = m_dataElement;
+  int keepSplines = m_dataSplineCount;
+  std::vector<double> keepX, keepY;
+  std::string keepText;
+  if (!trueData) {
+    keepX = m_dataSplineX;
+    keepY = m_dataSplineY;
+    keepText.assign(m_primText, sizeof m_primText);
+  }
+  auto extendShown = [&](LONG i) {
+    bool found = false;
+    if (StartPrimData(i) < 0) return false;
+    double v[7];
+    for (char kind; (kind = GetPrimData(v)) != 0;) {
+      if (kind == 13 || kind == 14) continue;  // spline points wait for the spline's end
+      GRP_Element e;
+      if (kind == 7) {
+        GRP_TextFrame(v, e);
+      } else {
+        e.kind = kind;
+        std::copy(v, v + 7, e.v);
+        if (kind == 12) {
+          double* xs = nullptr;
+          double* ys = nullptr;
+          int n = GetPrimDataArrays(&xs, &ys);
+          if (xs && ys && n > 0) {
+            e.xs.assign(xs, xs + n);
+            e.ys.assign(ys, ys + n);
+          }
+        }
+      }
+      GRP_ExtendBox(e, box);
+      found = true;
+    }
+    return found;
+  };
   ForEachGroupMember(members, slot, [&](LONG i) {
     const CAD_PrimRec* p = PrimAt(i);
     if (p->Flags & PRIM_HIDE) return true;
@@ -511,9 +551,19 @@ LONG CAD_FileData::GroupRectOf(const CAD_GroupMembers& members, LONG slot, doubl
       LONG mode = PrimLayerMode(*p);
       if (mode != CAD_LAYER_DRAW && mode != CAD_LAYER_EDIT) return true;
     }
-    if (ExtendByPrim(i, box)) any = true;
+    if (trueData ? ExtendByPrim(i, box) : extendShown(i)) any = true;
     return true;
   });
+  if (!trueData) {
+    m_dataTransform = keepTransform;
+    m_dataCursor = keepCursor;
+    m_dataEnd = keepEnd;
+    m_dataElement = keepElement;
+    m_dataSplineCount = keepSplines;
+    m_dataSplineX = keepX;
+    m_dataSplineY = keepY;
+    std::memcpy(m_primText, keepText.data(), sizeof m_primText);
+  }
   if (!any) return 0;
   if (x1) *x1 = box.xmin;
   if (y1) *y1 = box.ymin;
@@ -573,13 +623,14 @@ LONG CAD_FileData::SelectGroupRect(double x1, double y1, double x2, double y2, c
   LONG nGroups = m_groups.Count();
   for (LONG gi = 0; gi < nGroups; ++gi) {
     LONG id = GroupAt(gi)->Id;
-    if (id < 0 || static_cast<size_t>(id) >= members.prims.size()) continue;
+    LONG slot = members.Slot(id);
+    if (id < 0 || slot != gi) continue;  // a later record of an id already taken
     double gx1, gy1, gx2, gy2, cx, cy;
-    if (!GroupRectOf(members, id, &cx, &cy, &gx1, &gy1, &gx2, &gy2, 1, 1)) continue;
+    if (!GroupRectOf(members, slot, &cx, &cy, &gx1, &gy1, &gx2, &gy2, 1, 1)) continue;
     bool hit = false;
     if (m_scanMode == 0) {
       if (gx2 < left || gx1 > right || gy2 < bottom || gy1 > top) continue;
-      ForEachGroupMember(members, id, [&](LONG i) {
+      ForEachGroupMember(members, slot, [&](LONG i) {
         const CAD_PrimRec* p = PrimAt(i);
         if (p->MaxX < left || p->MinX > right || p->MaxY < bottom || p->MinY > top) return true;
         if (IsPrimInArea(p, 5, px, py)) {

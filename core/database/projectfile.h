@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/classlib/recordformat.h"
 #include "platform/base/wintypes.h"
 
 // Results of the four file operations of the project record.
@@ -70,6 +71,6 @@ enum CAD_SettingTag : uint16_t {
 };
 
 // Block kinds of the record file.
-constexpr uint16_t kRecordBlock = 2;
-constexpr uint16_t kRecordArray = 3;
-constexpr uint16_t kRecordList = 4;
+constexpr uint16_t kRecordBlock = clib_record::kBlock;
+constexpr uint16_t kRecordArray = clib_record::kArray;
+constexpr uint16_t kRecordList = clib_record::kList;

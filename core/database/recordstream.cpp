@@ -11,19 +11,15 @@
 
 namespace {
 
-constexpr int64_t kHeaderBytes = 12;
-constexpr int64_t kParaBytes = 4;
+constexpr int64_t kHeaderBytes = clib_record::kHeaderBytes;
+constexpr int64_t kParaBytes = clib_record::kParaBytes;
 
 thread_local std::string g_problem;
 
 void EncodeHeader(std::vector<uint8_t>& out, uint16_t kind, uint16_t tag, uint32_t size, uint32_t count,
                   bool withPara, uint32_t para) {
-  bytes::Writer w(out);
-  w.U16(kind);
-  w.U16(tag);
-  w.U32(size);
-  w.U32(count);
-  if (withPara) w.U32(para);
+  clib_record::Header h{kind, tag, size, count};
+  clib_record::Encode(h, withPara ? &para : nullptr, out);
 }
 
 std::string TagText(uint16_t tag) { return "block " + std::to_string(tag); }
@@ -167,30 +163,26 @@ void BlockReader::Index() {
       return;
     }
     bytes::Reader rd(b, sizeof b);
+    clib_record::Header h = clib_record::Decode(rd);
     Entry e;
-    e.kind = rd.U16();
-    e.tag = rd.U16();
-    e.size = rd.U32();
-    e.count = rd.U32();
-    int64_t body;
-    if (e.kind == kRecordBlock) {
-      if (e.count != 1) break;
-      body = e.size;
-      e.body = pos + kHeaderBytes;
-    } else if (e.kind == kRecordArray || e.kind == kRecordList) {
-      if (e.size == 0) break;
-      body = kParaBytes + static_cast<int64_t>(e.size) * e.count;
-      e.body = pos + kHeaderBytes + kParaBytes;
-    } else {
-      break;
-    }
-    if (pos + kHeaderBytes + body > m_size) {
+    e.kind = h.kind;
+    e.tag = h.id;
+    e.size = h.size;
+    e.count = h.count;
+    if (e.kind != kRecordBlock && e.kind != kRecordArray && e.kind != kRecordList) break;
+    // The body is sized in unsigned 64-bit arithmetic and must lie within
+    // the bytes that remain after the header.
+    uint64_t body = 0;
+    uint64_t remaining = static_cast<uint64_t>(m_size - pos - kHeaderBytes);
+    if (!clib_record::BodyBytes(h, UINT64_MAX, body)) break;  // a block of count other than 1, an element size of 0
+    if (body > remaining) {
       m_whole = false;
       SetProblem(TagText(e.tag) + " is cut short by the end of the file");
       return;
     }
+    e.body = pos + kHeaderBytes + (e.kind == kRecordBlock ? 0 : kParaBytes);
     m_entries.push_back(e);
-    pos += kHeaderBytes + body;
+    pos += kHeaderBytes + static_cast<int64_t>(body);
   }
   if (pos < m_size) {
     m_whole = false;
@@ -287,40 +279,12 @@ std::string FolderOf(const char* path) {
   return std::string(path, static_cast<size_t>(cut - path));
 }
 
-SafeReplace::SafeReplace(const char* path) : m_target(path ? path : "") {
-  std::string folder = FolderOf(m_target.c_str());
-  char temp[MAX_PATH + 16];
-  if (GetTempFileNameA(folder.c_str(), "~KM", 0, temp) != 0) m_temp = temp;
-}
+SafeReplace::SafeReplace(const char* path) : m_save(path) {}
 
 SafeReplace::~SafeReplace() { Abandon(); }
 
-bool SafeReplace::Commit() {
-  if (m_temp.empty()) return false;
-  // The new file keeps the old one's permissions; a new target gets those
-  // of a file newly made (0666 less the umask) rather than the private
-  // mode of the temporary file.
-  std::string oldLinux = winpath::LinuxOf(m_target.c_str());
-  std::string tempLinux = winpath::LinuxOf(m_temp.c_str());
-  struct stat st;
-  mode_t mode;
-  if (!oldLinux.empty() && ::stat(oldLinux.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (!tempLinux.empty()) ::chmod(tempLinux.c_str(), mode);
-  if (!MoveFileExA(m_temp.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
-  m_temp.clear();
-  return true;
-}
+bool SafeReplace::Commit() { return m_save.Commit(); }
 
-void SafeReplace::Abandon() {
-  if (m_temp.empty()) return;
-  DeleteFileA(m_temp.c_str());
-  m_temp.clear();
-}
+void SafeReplace::Abandon() { m_save.Abandon(); }
 
 }  // namespace cad

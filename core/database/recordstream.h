@@ -13,6 +13,7 @@
 #include "core/database/records.h"
 #include "platform/base/bytes.h"
 #include "platform/base/wintypes.h"
+#include "platform/kernel/save.h"
 
 namespace cad {
 
@@ -187,21 +188,21 @@ void EndText(char (&t)[N]) {
 // included); "." when there is none.
 std::string FolderOf(const char* path);
 
-// A file written under a temporary name beside `path` and renamed over it at
-// the end. Begin gives the temporary name ("" when none could be made);
-// Commit renames it over the target (taking over the target's permissions);
-// Abandon removes it.
+// A file written under a temporary name beside `path` and put in its place
+// at the end by the platform's safe save (flushed, renamed, folder flushed).
+// TempPath gives the temporary name ("" when none could be made); Commit
+// puts it over the target (taking over the target's permissions); Abandon
+// removes it.
 class SafeReplace {
  public:
   explicit SafeReplace(const char* path);
   ~SafeReplace();
-  const std::string& TempPath() const { return m_temp; }
+  const std::string& TempPath() const { return m_save.TempPath(); }
   bool Commit();
   void Abandon();
 
  private:
-  std::string m_target;
-  std::string m_temp;
+  kernel::SaveBeside m_save;
 };
 
 }  // namespace cad

@@ -61,3 +61,17 @@ TEST(Tour, RunsOnTheSampleAndWritesItsFiles) {
   EXPECT_GT(count(190, 220, 255), 2000);  // the filled area
   std::system((std::string("rm -rf ") + dir).c_str());
 }
+
+TEST(Tour, HelpSaysWhatTheProgramCanDoAndWhatNot) {
+  std::string cmd = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --help";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_NE(out.find("--tour SAMPLES OUT"), std::string::npos) << out;
+  EXPECT_NE(out.find("Not there yet"), std::string::npos) << out;
+  // A wrong argument points at the help.
+  EXPECT_NE(std::system((std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --bogus 2>/dev/null >/dev/null").c_str()), 0);
+}

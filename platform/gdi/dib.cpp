@@ -447,6 +447,15 @@ HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER* header, DWORD init, const 
   return hbm;
 }
 
+const uint32_t* TekumaBitmapPixels(HBITMAP hbm, int* width, int* height, ptrdiff_t* stride) {
+  auto bm = As<BitmapObj>(hbm, Kind::Bitmap);
+  if (!bm || bm->s.bpp != 32 || !bm->s.base) return nullptr;
+  if (width) *width = bm->s.w;
+  if (height) *height = bm->s.h;
+  if (stride) *stride = bm->s.stride;
+  return reinterpret_cast<const uint32_t*>(bm->s.Row(0));
+}
+
 LONG GetBitmapBits(HBITMAP hbm, LONG size, LPVOID bits) {
   auto bm = As<BitmapObj>(hbm, Kind::Bitmap);
   if (!bm || size < 0) return 0;

@@ -150,77 +150,136 @@ RealFont::~RealFont() {
   if (face) FT_Done_Face((FT_Face)face);
 }
 
+bool RealFont::Shape(uint32_t cp, Glyph& g, bool& plain) {
+  FT_Face f = (FT_Face)face;
+  plain = false;
+  if (!f) return false;
+  FT_UInt gi = FT_Get_Char_Index(f, cp);
+  // Vertical faces stand full-width characters up: each is turned a quarter
+  // to the left within its cell, so that text run downwards reads upright.
+  bool turn = vertical && cp >= 0x2E80 && !(cp >= 0xFF61 && cp <= 0xFF9F) && !LiesInVertical(cp);
+  if (vertical && cp >= 0x3001 && cp <= 0x3002) {
+    // Comma and full stop take their vertical forms, set in the cell's upper right.
+    FT_UInt vg = FT_Get_Char_Index(f, cp == 0x3001 ? 0xFE11 : 0xFE12);
+    if (vg) gi = vg;
+  }
+  g.index = gi;
+  g.turned = turn;
+  double adv0 = 0;
+  if (FT_Load_Glyph(f, gi, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0) adv0 = f->glyph->metrics.horiAdvance / 64.0;
+  double c = std::cos(angle), s = std::sin(angle);
+  // Local transform (in y-up glyph space): italic shear, then the quarter turn.
+  double a = 1, b = italicSynth ? 0.2 : 0, cc = 0, d = 1;  // [a b; cc d]
+  double tx = 0, ty = 0;
+  double advance = adv0;
+  if (turn) {
+    // rotate +90: (x, y) -> (-y, x)
+    double na = -cc, nb = -d, nc = a, nd = b;
+    a = na; b = nb; cc = nc; d = nd;
+    tx = ascent;
+    ty = (ascent - descent) / 2.0 - adv0 / 2.0;
+    advance = ppemY;
+  }
+  // Escapement rotation (counter-clockwise on the page).
+  double ma = c * a - s * cc, mb = c * b - s * d, mc = s * a + c * cc, md = s * b + c * d;
+  double dx = c * tx - s * ty, dy = s * tx + c * ty;
+  FT_Matrix m;
+  m.xx = (FT_Fixed)std::lround(ma * 65536.0);
+  m.xy = (FT_Fixed)std::lround(mb * 65536.0);
+  m.yx = (FT_Fixed)std::lround(mc * 65536.0);
+  m.yy = (FT_Fixed)std::lround(md * 65536.0);
+  FT_Vector delta{(FT_Pos)std::lround(dx * 64.0), (FT_Pos)std::lround(dy * 64.0)};
+  FT_Set_Transform(f, &m, &delta);
+  plain = angle == 0 && !turn && !italicSynth;
+  FT_Int32 flags = FT_LOAD_NO_BITMAP | (plain ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING);
+  bool loaded = FT_Load_Glyph(f, gi, flags) == 0;
+  if (loaded) {
+    FT_GlyphSlot slot = f->glyph;
+    if (boldSynth && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+      FT_Outline_Embolden(&slot->outline, (FT_Pos)std::max(32.0, ppemY * 64.0 / 24.0));
+    if (plain) advance = slot->metrics.horiAdvance / 64.0;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) {
+      FT_BBox box;
+      FT_Outline_Get_CBox(&slot->outline, &box);
+      // Whole pixels around the outline, as the renderer rounds them.
+      int64_t x0 = (int64_t)std::floor(box.xMin / 64.0), x1 = (int64_t)std::ceil(box.xMax / 64.0);
+      int64_t y0 = (int64_t)std::floor(box.yMin / 64.0), y1 = (int64_t)std::ceil(box.yMax / 64.0);
+      g.left = (int)x0;
+      g.top = (int)-y1;
+      g.w = (int)(x1 - x0);
+      g.h = (int)(y1 - y0);
+    }
+  }
+  if (boldSynth) advance += 1;
+  g.advance = (int)std::lround(advance);
+  // The pen moves by the rounded advance along the baseline; y grows down on the page.
+  g.advX = g.advance * c;
+  g.advY = -g.advance * s;
+  return loaded;
+}
+
 const Glyph& RealFont::GlyphFor(uint32_t cp) {
   auto it = glyphs.find(cp);
   if (it != glyphs.end()) return it->second;
   Glyph g;
-  FT_Face f = (FT_Face)face;
-  if (f) {
-    FT_UInt gi = FT_Get_Char_Index(f, cp);
-    // Vertical faces stand full-width characters up: each is turned a quarter
-    // to the left within its cell, so that text run downwards reads upright.
-    bool turn = vertical && cp >= 0x2E80 && !(cp >= 0xFF61 && cp <= 0xFF9F) && !LiesInVertical(cp);
-    if (vertical && cp >= 0x3001 && cp <= 0x3002) {
-      // Comma and full stop take their vertical forms, set in the cell's upper right.
-      FT_UInt vg = FT_Get_Char_Index(f, cp == 0x3001 ? 0xFE11 : 0xFE12);
-      if (vg) gi = vg;
-    }
-    g.index = gi;
-    g.turned = turn;
-    double adv0 = 0;
-    if (FT_Load_Glyph(f, gi, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
-      adv0 = f->glyph->metrics.horiAdvance / 64.0;
-    double c = std::cos(angle), s = std::sin(angle);
-    // Local transform (in y-up glyph space): italic shear, then the quarter turn.
-    double a = 1, b = italicSynth ? 0.2 : 0, cc = 0, d = 1;  // [a b; cc d]
-    double tx = 0, ty = 0;
-    double advance = adv0;
-    if (turn) {
-      // rotate +90: (x, y) -> (-y, x)
-      double na = -cc, nb = -d, nc = a, nd = b;
-      a = na; b = nb; cc = nc; d = nd;
-      tx = ascent;
-      ty = (ascent - descent) / 2.0 - adv0 / 2.0;
-      advance = ppemY;
-    }
-    // Escapement rotation (counter-clockwise on the page).
-    double ma = c * a - s * cc, mb = c * b - s * d, mc = s * a + c * cc, md = s * b + c * d;
-    double dx = c * tx - s * ty, dy = s * tx + c * ty;
-    FT_Matrix m;
-    m.xx = (FT_Fixed)std::lround(ma * 65536.0);
-    m.xy = (FT_Fixed)std::lround(mb * 65536.0);
-    m.yx = (FT_Fixed)std::lround(mc * 65536.0);
-    m.yy = (FT_Fixed)std::lround(md * 65536.0);
-    FT_Vector delta{(FT_Pos)std::lround(dx * 64.0), (FT_Pos)std::lround(dy * 64.0)};
-    FT_Set_Transform(f, &m, &delta);
-    bool plain = angle == 0 && !turn && !italicSynth;
-    FT_Int32 flags = FT_LOAD_NO_BITMAP | (plain ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING);
-    if (FT_Load_Glyph(f, gi, flags) == 0) {
-      FT_GlyphSlot slot = f->glyph;
-      if (boldSynth && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-        FT_Outline_Embolden(&slot->outline, (FT_Pos)std::max(32.0, ppemY * 64.0 / 24.0));
-      if (plain) advance = slot->metrics.horiAdvance / 64.0;
-      if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
-        const FT_Bitmap& bm = slot->bitmap;
-        g.w = (int)bm.width;
-        g.h = (int)bm.rows;
-        g.left = slot->bitmap_left;
-        g.top = -slot->bitmap_top;
-        g.bits.assign((size_t)g.w * g.h, 0);
-        for (int y = 0; y < g.h; y++) {
-          const unsigned char* row = bm.buffer + (ptrdiff_t)y * bm.pitch;
-          for (int x = 0; x < g.w; x++) g.bits[(size_t)y * g.w + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-        }
-      }
-    }
-    FT_Set_Transform(f, nullptr, nullptr);
-    if (boldSynth) advance += 1;
-    g.advance = (int)std::lround(advance);
-    // The pen moves by the rounded advance along the baseline; y grows down on the page.
-    g.advX = g.advance * c;
-    g.advY = -g.advance * s;
-  }
+  bool plain;
+  Shape(cp, g, plain);
+  if (face) FT_Set_Transform((FT_Face)face, nullptr, nullptr);
   return glyphs.emplace(cp, std::move(g)).first->second;
+}
+
+const Glyph& RealFont::InkFor(uint32_t cp) {
+  Glyph& g = const_cast<Glyph&>(GlyphFor(cp));
+  if (g.rendered || !face || (int64_t)g.w * g.h > kLargestKeptGlyph) return g;
+  Glyph shaped;
+  bool plain;
+  FT_Face f = (FT_Face)face;
+  if (Shape(cp, shaped, plain) && FT_Render_Glyph(f->glyph, FT_RENDER_MODE_MONO) == 0) {
+    const FT_Bitmap& bm = f->glyph->bitmap;
+    g.w = (int)bm.width;
+    g.h = (int)bm.rows;
+    g.left = f->glyph->bitmap_left;
+    g.top = -f->glyph->bitmap_top;
+    g.bits.assign((size_t)g.w * g.h, 0);
+    for (int y = 0; y < g.h; y++) {
+      const unsigned char* row = bm.buffer + (ptrdiff_t)y * bm.pitch;
+      for (int x = 0; x < g.w; x++) g.bits[(size_t)y * g.w + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+  }
+  g.rendered = true;
+  FT_Set_Transform(f, nullptr, nullptr);
+  return g;
+}
+
+bool RealFont::RenderWindow(uint32_t cp, int x0, int y0, int x1, int y1, std::vector<uint8_t>& bits) {
+  bits.clear();
+  if (!face || x1 <= x0 || y1 <= y0 || (int64_t)(x1 - x0) * (y1 - y0) > (int64_t(1) << 28)) return false;
+  FT_Face f = (FT_Face)face;
+  Glyph shaped;
+  bool plain, ok = false;
+  if (Shape(cp, shaped, plain) && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    int w = x1 - x0, h = y1 - y0;
+    int pitch = (w + 7) / 8;
+    std::vector<unsigned char> mono((size_t)pitch * h, 0);
+    FT_Bitmap bm;
+    std::memset(&bm, 0, sizeof bm);
+    bm.rows = (unsigned)h;
+    bm.width = (unsigned)w;
+    bm.pitch = pitch;
+    bm.buffer = mono.data();
+    bm.pixel_mode = FT_PIXEL_MODE_MONO;
+    bm.num_grays = 2;
+    // The window's bottom-left corner becomes the bitmap's origin (y up in the outline).
+    FT_Outline_Translate(&f->glyph->outline, -(FT_Pos)x0 * 64, (FT_Pos)y1 * 64);
+    if (FT_Outline_Get_Bitmap(Fonts().lib, &f->glyph->outline, &bm) == 0) {
+      bits.assign((size_t)w * h, 0);
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) bits[(size_t)y * w + x] = (mono[(size_t)y * pitch + (x >> 3)] >> (7 - (x & 7))) & 1;
+      ok = true;
+    }
+  }
+  FT_Set_Transform(f, nullptr, nullptr);
+  return ok;
 }
 
 RealFont* Realize(DCObj& dc) {
@@ -282,20 +341,21 @@ RealFont* Realize(DCObj& dc) {
   int asc, desc;
   if (lf.lfHeight > 0) {
     // A positive height is the cell: ascent and descent together.
-    double cell = lf.lfHeight * sy;
+    double cell = std::min((double)lf.lfHeight * sy, RealFont::kLargestEm);
     ppem = cell * upem / (winA + winD);
     asc = (int)std::lround(winA * cell / (winA + winD));
     desc = (int)std::lround(cell) - asc;
   } else {
-    ppem = lf.lfHeight == 0 ? 12.0 : -(double)lf.lfHeight * sy;
+    ppem = lf.lfHeight == 0 ? 12.0 : std::min(-(double)lf.lfHeight * sy, RealFont::kLargestEm);
     asc = (int)std::lround(winA * ppem / upem);
     desc = (int)std::lround(winD * ppem / upem);
   }
   if (ppem < 1) ppem = 1;
   double naturalAvg = xAvg * ppem / upem;
   double ppemX = ppem;
-  if (lf.lfWidth != 0 && naturalAvg > 0) ppemX = ppem * (std::abs(lf.lfWidth) * sx) / naturalAvg;
+  if (lf.lfWidth != 0 && naturalAvg > 0) ppemX = ppem * (std::fabs((double)lf.lfWidth) * sx) / naturalAvg;
   if (ppemX < 1) ppemX = 1;
+  if (ppemX > RealFont::kLargestEm) ppemX = RealFont::kLargestEm;
   rf->ppemY = ppem;
   rf->ppemX = ppemX;
   rf->ascent = asc;

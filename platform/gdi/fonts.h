@@ -9,12 +9,15 @@
 
 namespace gdi_impl {
 
-// One glyph as a one-bit image, positioned from the pen position on the
-// baseline (device pixels, y down), and its advance along the baseline.
+// One glyph: its advance along the baseline and the box of its ink from the
+// pen position on the baseline (device pixels, y down), taken from the
+// outline without rendering; and, once asked for and when not too large to
+// keep, its one-bit image over that box.
 struct Glyph {
   int left = 0, top = 0;  // image's top-left relative to the pen position
   int w = 0, h = 0;
-  std::vector<uint8_t> bits;  // w * h, 1 = ink
+  std::vector<uint8_t> bits;  // w * h, 1 = ink; empty until rendered
+  bool rendered = false;      // bits (and the box) are those of the rendered image
   double advX = 0, advY = 0;  // rotated advance, device pixels
   int advance = 0;            // unrotated advance, device pixels, rounded
   uint32_t index = 0;         // the glyph of the face drawn for the character
@@ -37,8 +40,25 @@ struct RealFont {
   std::string familyCp932;
   std::unordered_map<uint32_t, Glyph> glyphs;
   ~RealFont();
+  // The glyph's metrics: advance, face glyph and ink box; nothing rendered.
   const Glyph& GlyphFor(uint32_t codepoint);
+  // The same with its image, when the box holds at most kLargestKeptGlyph
+  // pixels; a larger glyph keeps no image (draw it through RenderWindow).
+  const Glyph& InkFor(uint32_t codepoint);
+  // Renders only the part of the glyph inside [x0, x1) x [y0, y1) (device
+  // pixels from the pen position, y down) as w * h one-bit cells.
+  bool RenderWindow(uint32_t codepoint, int x0, int y0, int x1, int y1, std::vector<uint8_t>& bits);
   int Advance(uint32_t codepoint) { return GlyphFor(codepoint).advance; }
+  static constexpr int64_t kLargestKeptGlyph = int64_t(1) << 20;
+  // The largest em (device pixels) a font is realised at: larger sizes are
+  // clamped, so that every metric stays well inside an int.
+  static constexpr double kLargestEm = 1 << 20;
+
+ private:
+  // Loads the glyph's outline, shaped as it is drawn, into the face's slot
+  // (with the face's transform set; the caller resets it) and fills the
+  // metrics of g. False when the face cannot give the glyph.
+  bool Shape(uint32_t codepoint, Glyph& g, bool& plain);
 };
 
 // The font a context's selected font becomes at its current mapping.

@@ -200,6 +200,10 @@ BOOL TekumaSavePng(HGDIOBJ dcOrBitmap, const char* utf8Path);
 // Makes a device context that draws into a given bitmap (for window painting:
 // the window layer owns the bitmap and the origin of the client area in it).
 HDC TekumaCreateBitmapDC(HBITMAP target, int originX, int originY, const RECT* clip);
+// The memory of a 32-bit bitmap (0x00RRGGBB words, the top row first, rows
+// *stride bytes apart), for the presenter that copies surfaces to a screen;
+// null for a bitmap of another depth.
+const uint32_t* TekumaBitmapPixels(HBITMAP bitmap, int* width, int* height, ptrdiff_t* stride);
 
 // ---- Windows metafiles ----
 // A recording context: every drawing and state call on it becomes a record.

@@ -17,6 +17,7 @@
 #include "platform/base/bytes.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/internal.h"
+#include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 
 namespace gdi_impl {
@@ -147,6 +148,7 @@ class MetaRecorder : public Recorder {
   void Select(DCObj& dc, const std::shared_ptr<Object>& o);
   int NewSlot(const std::vector<uint8_t>& create, uintptr_t handle, const std::shared_ptr<Object>& o);
   void Box(uint16_t fn, const Call& c, int extra);
+  bool flipX_ = false, flipY_ = false;  // the mapping turns the axis at this call
   void PolyPoints(uint16_t fn, const POINT* p, int n);
   void Blt(DCObj& dc, const Call& c);
   void Region(const RegionObj* g);
@@ -275,8 +277,17 @@ void MetaRecorder::Select(DCObj& dc, const std::shared_ptr<Object>& o) {
 
 // Left, top, right, bottom and `extra` further values, written last first.
 void MetaRecorder::Box(uint16_t fn, const Call& c, int extra) {
+  // Drawing takes a box either way round, but other readers of the file
+  // (libwmf, ImageMagick) take a box reversed on the device for negative
+  // radii.
+  int a[8];
+  for (int i = 0; i <= 3 + extra; i++) a[i] = c.a[i];
+  // Ordered as the device sees it: (left, top) is the corner that maps to
+  // the device's top left, whichever way the mapping turns the axes.
+  if ((a[0] > a[2]) != flipX_) std::swap(a[0], a[2]);
+  if ((a[1] > a[3]) != flipY_) std::swap(a[1], a[3]);
   RecordBuf r(fn);
-  for (int i = 3 + extra; i >= 0; i--) r.S(c.a[i]);
+  for (int i = 3 + extra; i >= 0; i--) r.S(a[i]);
   Put(r);
 }
 
@@ -396,6 +407,12 @@ void MetaRecorder::Region(const RegionObj* g) {
 
 BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
   if (failed_) return FALSE;
+  {
+    const DCState& st = dc.st;
+    bool scaled = st.mapMode == MM_ISOTROPIC || st.mapMode == MM_ANISOTROPIC;
+    flipX_ = scaled && ((st.vExt.cx < 0) != (st.wExt.cx < 0));
+    flipY_ = scaled ? (st.vExt.cy < 0) != (st.wExt.cy < 0) : st.mapMode != MM_TEXT;
+  }
   switch (c.op) {
     case Op::MoveTo:
     case Op::LineTo: {
@@ -1218,11 +1235,7 @@ bool CheckWhole(const uint8_t* data, size_t size, Header& h) {
 bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bits) {
   std::string lp = winpath::LinuxOf(path);
   if (lp.empty()) return false;
-  std::FILE* f = std::fopen(lp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bits.data(), 1, bits.size(), f) == bits.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  return kernel::WriteFileAtomic(lp, std::string(bits.begin(), bits.end()));
 }
 
 }  // namespace

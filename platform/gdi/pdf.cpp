@@ -307,7 +307,7 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
 
 }  // namespace
 
-std::unique_ptr<Document> OpenPdf(int fd, std::string& why) {
+std::unique_ptr<Document> OpenPdf(int fd, const std::string& title, std::string& why) {
   auto d = std::make_unique<PdfDocument>();
   d->file = fdopen(fd, "wb");
   if (!d->file) {
@@ -321,6 +321,7 @@ std::unique_ptr<Document> OpenPdf(int fd, std::string& why) {
     return nullptr;
   }
   cairo_pdf_surface_set_metadata(d->surface, CAIRO_PDF_METADATA_CREATOR, "Tekuma");
+  if (!title.empty()) cairo_pdf_surface_set_metadata(d->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   return d;
 }
 

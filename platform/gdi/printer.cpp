@@ -23,6 +23,7 @@
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/save.h"
 
 #ifndef ERROR_INVALID_PRINTER_NAME
 #define ERROR_INVALID_PRINTER_NAME 1801u
@@ -492,7 +493,7 @@ int StartDocA(HDC h, const DOCINFOA* info) {
   job->tempPath = buf.data();
   job->finalPath = finalPath;
   std::string why;
-  job->doc = page::OpenPdf(fd, why);
+  job->doc = page::OpenPdf(fd, info->lpszDocName ? enc::Cp932ToUtf8(info->lpszDocName) : std::string(), why);
   if (!job->doc) {
     close(fd);
     return Fail(ERROR_CANNOT_MAKE, "印刷の文書を作れません: " + why);
@@ -566,7 +567,8 @@ int EndDoc(HDC h) {
   }
   std::string why;
   bool ok = page::ClosePdf(std::move(job->doc), why);
-  if (ok && rename(job->tempPath.c_str(), job->finalPath.c_str()) != 0) {
+  // Flushed, given the user's permissions for a new file, renamed and the folder flushed.
+  if (ok && !kernel::CommitTemp(job->tempPath, job->finalPath)) {
     ok = false;
     why = std::strerror(errno);
   }

@@ -117,7 +117,8 @@ struct Document {
 };
 // Starts a PDF document on an open file (the document closes it); null with
 // a reason when it cannot be made.
-std::unique_ptr<Document> OpenPdf(int fd, std::string& why);
+// The document's title (UTF-8) is its name as the job gave it.
+std::unique_ptr<Document> OpenPdf(int fd, const std::string& title, std::string& why);
 // Adds a page of the sheet; false when the document could not take it.
 bool AddPdfPage(Document& doc, const Sheet& sheet, const Page& pg);
 // Finishes the file; false when it could not be written whole.

@@ -136,22 +136,43 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
     FillTextBox(r, ox, oy, ux, uy, total, rf->ascent, rf->descent, SolidInk(*r.s, dc.st.bkColor, R2_COPYPEN));
   Ink ink = SolidInk(*r.s, dc.st.textColor, R2_COPYPEN);
   double pos = 0;
-  for (size_t i = 0; i < cs.size(); i++) {
-    const Glyph& g = rf->GlyphFor(cs[i].cp);
-    int gx = (int)std::lround(ox + ux * pos) + g.left, gy = (int)std::lround(oy + uy * pos) + g.top;
-    for (int yy = 0; yy < g.h; yy++) {
+  std::vector<uint8_t> window;
+  auto drawBits = [&](const uint8_t* bits, int w, int h, int gx, int gy) {
+    for (int yy = 0; yy < h; yy++) {
       int Y = gy + yy;
       if (Y < r.box.top || Y >= r.box.bottom) continue;
-      const uint8_t* row = &g.bits[(size_t)yy * g.w];
+      const uint8_t* row = bits + (size_t)yy * w;
       int xx = 0;
-      while (xx < g.w) {
-        while (xx < g.w && !row[xx]) xx++;
+      while (xx < w) {
+        while (xx < w && !row[xx]) xx++;
         int start = xx;
-        while (xx < g.w && row[xx]) xx++;
+        while (xx < w && row[xx]) xx++;
         if (xx > start) r.FillSpan(Y, gx + start, gx + xx, ink);
       }
     }
+  };
+  for (size_t i = 0; i < cs.size(); i++) {
+    // Glyphs are measured from their outlines; only those that reach the
+    // clip are rendered, and a huge one only where it lies inside it.
+    const Glyph& m = rf->GlyphFor(cs[i].cp);
+    double fx = ox + ux * pos, fy = oy + uy * pos;
+    if (!(std::fabs(fx) < 1e12 && std::fabs(fy) < 1e12)) {
+      pos += adv[i];
+      continue;
+    }
+    int64_t penX = std::llround(fx), penY = std::llround(fy);
     pos += adv[i];
+    int64_t bx0 = std::max<int64_t>(penX + m.left - 1, r.box.left), by0 = std::max<int64_t>(penY + m.top - 1, r.box.top);
+    int64_t bx1 = std::min<int64_t>(penX + m.left + m.w + 1, r.box.right);
+    int64_t by1 = std::min<int64_t>(penY + m.top + m.h + 1, r.box.bottom);
+    if (m.w <= 0 || m.h <= 0 || bx0 >= bx1 || by0 >= by1) continue;
+    if ((int64_t)m.w * m.h <= RealFont::kLargestKeptGlyph) {
+      const Glyph& g = rf->InkFor(cs[i].cp);
+      drawBits(g.bits.data(), g.w, g.h, (int)penX + g.left, (int)penY + g.top);
+    } else if (rf->RenderWindow(cs[i].cp, (int)(bx0 - penX), (int)(by0 - penY), (int)(bx1 - penX), (int)(by1 - penY),
+                                window)) {
+      drawBits(window.data(), (int)(bx1 - bx0), (int)(by1 - by0), (int)bx0, (int)by0);
+    }
   }
   const LOGFONTA& lf = dc.st.font ? dc.st.font->lf : LOGFONTA{};
   if (lf.lfUnderline)
@@ -266,7 +287,7 @@ BOOL GetCharABCWidthsA(HDC h, UINT first, UINT last, ABC* abc) {
   RealFont* rf = Realize(*dc);
   if (!rf) return FALSE;
   for (UINT c = first; c <= last; c++) {
-    const Glyph& g = rf->GlyphFor(CodeToPoint(c));
+    const Glyph& g = rf->InkFor(CodeToPoint(c));
     int a = g.w ? g.left : 0, b = g.w, adv = g.advance;
     abc[c - first] = ABC{ToLogicalX(dc->st, a), (UINT)ToLogicalX(dc->st, b), ToLogicalX(dc->st, adv - a - b)};
   }

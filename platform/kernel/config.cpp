@@ -1,5 +1,7 @@
 #include "platform/kernel/config.h"
 
+#include "platform/kernel/save.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -59,23 +61,10 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string tmpl = folder + (folder == "/" ? "" : "/") + "." + name + ".XXXXXX";
-  std::vector<char> t(tmpl.begin(), tmpl.end());
-  t.push_back('\0');
-  int fd = ::mkstemp(t.data());
-  if (fd < 0) return false;
-  struct stat st;
-  mode_t mode = 0600;
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  else {
-    mode_t um = ::umask(0);
-    ::umask(um);
-    mode = 0666 & ~um;
-  }
-  bool ok = true;
+  std::string temp = TempBeside(path);
+  if (temp.empty()) return false;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  bool ok = fd >= 0;
   size_t done = 0;
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -83,12 +72,14 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
   }
-  if (ok && ::fchmod(fd, mode) != 0) ok = false;
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(t.data(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(t.data());
-  return ok;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    errno = err;
+    return false;
+  }
+  return CommitTemp(temp, path);
 }
 
 }  // namespace kernel

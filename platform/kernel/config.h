@@ -13,9 +13,10 @@ std::string ConfigFolder();
 bool MakeFolders(const std::string& linuxPath);
 // The whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& linuxPath, std::string& out);
-// Writes the file whole through a temporary file beside it (mkstemp),
-// flushed and then renamed over it, so that a crash leaves either the old
-// or the new file and never a half one. Keeps the old file's permissions.
+// Writes the file whole through a temporary file beside it, flushed and
+// renamed over it, the folder flushed after (see save.h), so that a crash
+// leaves either the old or the new file and never a half one. Keeps the old
+// file's permissions.
 bool WriteFileAtomic(const std::string& linuxPath, const std::string& bytes);
 
 }  // namespace kernel

@@ -41,8 +41,11 @@ struct Line {
   std::string value;  // key lines
 };
 
+// A value or name ends at its first NUL, as the calls that hand it out count it.
+std::string CutAtNul(const std::string& s) { return s.substr(0, std::strlen(s.c_str())); }
+
 void Classify(Line& l) {
-  std::string t = Trim(l.text);
+  std::string t = Trim(CutAtNul(l.text));
   l.kind = Line::kOther;
   if (t.empty() || t[0] == ';') return;
   if (t[0] == '[') {
@@ -374,3 +377,31 @@ UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT def) { return GetInt(section
 BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value) {
   return Write(section, key, value, WinIniName());
 }
+
+namespace profile_fuzz {
+
+int FuzzOne(const uint8_t* data, size_t size) {
+  Profile p;
+  p.Parse(std::string(reinterpret_cast<const char*>(data), size));
+  char small[5], big[512];
+  std::vector<std::string> sections = p.SectionNames();
+  CopyList(sections, small, sizeof small);
+  CopyList(sections, big, sizeof big);
+  for (const std::string& s : sections) {
+    std::vector<std::string> keys = p.Keys(s.c_str(), false);
+    CopyList(keys, small, sizeof small);
+    CopyList(p.Keys(s.c_str(), true), big, sizeof big);
+    for (const std::string& k : keys)
+      if (const Line* l = p.FindKey(s.c_str(), k.c_str())) {
+        std::string v = Unquote(l->value);
+        CopyValue(v, small, sizeof small);
+        CopyValue(v, big, sizeof big);
+        ParseInt(v);
+      }
+  }
+  p.Set("fuzz", "key", "value");
+  p.Bytes();
+  return 0;
+}
+
+}  // namespace profile_fuzz

@@ -51,3 +51,12 @@ DWORD GetPrivateProfileSectionNamesA(LPSTR buf, DWORD size, LPCSTR file);
 DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buf, DWORD size);
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue);
 BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value);
+
+#include <cstddef>
+#include <cstdint>
+
+// Fuzz entry point: the bytes as a profile file, every section, key list and
+// value read out through small and large buffers.
+namespace profile_fuzz {
+int FuzzOne(const uint8_t* data, size_t size);
+}  // namespace profile_fuzz

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -209,13 +211,8 @@ std::string FormatValue(const Value& v) {
   return out;
 }
 
-bool LoadValues(const std::string& folder, std::vector<Value>& out) {
+void ParseValues(const std::string& bytes, std::vector<Value>& out) {
   out.clear();
-  std::string bytes;
-  if (!kernel::ReadWholeFile(folder + "/" + kValuesFile, bytes)) {
-    struct stat st;
-    return ::stat((folder + "/" + kValuesFile).c_str(), &st) != 0;  // none yet is fine
-  }
   size_t pos = 0;
   while (pos < bytes.size()) {
     size_t nl = bytes.find('\n', pos);
@@ -228,13 +225,79 @@ bool LoadValues(const std::string& folder, std::vector<Value>& out) {
     if (!v.parsed) v.raw = line;
     out.push_back(std::move(v));
   }
+}
+
+// The values of the folders last read, each kept with the file's identity
+// and time, so that an enumeration reads and parses its values file once
+// and not once for every index. Another program's change gives the file a
+// new identity or time; our own saves drop the entry.
+struct CachedValues {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec mtime {};
+  std::shared_ptr<const std::vector<Value>> values;
+};
+
+std::mutex& CacheLock() {
+  static std::mutex mu;
+  return mu;
+}
+
+std::map<std::string, CachedValues>& Cache() {
+  static std::map<std::string, CachedValues> cache;
+  return cache;
+}
+
+void Forget(const std::string& folder) {
+  std::lock_guard<std::mutex> g(CacheLock());
+  Cache().erase(folder);
+}
+
+// The parsed values of a key (shared, not to be changed); null when the
+// file exists but cannot be read. A key without a values file has none.
+std::shared_ptr<const std::vector<Value>> ReadValues(const std::string& folder) {
+  std::string file = folder + "/" + kValuesFile;
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return std::make_shared<const std::vector<Value>>();
+  {
+    std::lock_guard<std::mutex> g(CacheLock());
+    auto it = Cache().find(folder);
+    if (it != Cache().end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+      return it->second.values;
+  }
+  std::string bytes;
+  if (!kernel::ReadWholeFile(file, bytes)) return nullptr;
+  auto values = std::make_shared<std::vector<Value>>();
+  ParseValues(bytes, *values);
+  std::lock_guard<std::mutex> g(CacheLock());
+  if (Cache().size() > 64) Cache().clear();
+  CachedValues& c = Cache()[folder];
+  c.dev = st.st_dev;
+  c.ino = st.st_ino;
+  c.size = st.st_size;
+  c.mtime = st.st_mtim;
+  c.values = values;
+  return values;
+}
+
+bool LoadValues(const std::string& folder, std::vector<Value>& out) {
+  out.clear();
+  std::shared_ptr<const std::vector<Value>> values = ReadValues(folder);
+  if (!values) return false;
+  out = *values;
   return true;
 }
 
 bool SaveValues(const std::string& folder, const std::vector<Value>& values) {
   std::string text = "; Tekuma registry values\n";
   for (const Value& v : values) text += FormatValue(v) + "\n";
-  return kernel::WriteFileAtomic(folder + "/" + kValuesFile, text);
+  Forget(folder);
+  bool ok = kernel::WriteFileAtomic(folder + "/" + kValuesFile, text);
+  Forget(folder);
+  return ok;
 }
 
 Value* FindValue(std::vector<Value>& values, const char* name) {
@@ -449,11 +512,11 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data,
   std::string folder;
   LONG err = FolderOf(key, KEY_QUERY_VALUE, folder);
   if (err != ERROR_SUCCESS) return err;
-  std::vector<Value> values;
-  if (!LoadValues(folder, values)) return static_cast<LONG>(ERROR_CANTREAD);
-  Value* v = FindValue(values, ValueName(name));
-  if (!v) return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
-  return CopyData(*v, type, data, size);
+  std::shared_ptr<const std::vector<Value>> values = ReadValues(folder);
+  if (!values) return static_cast<LONG>(ERROR_CANTREAD);
+  for (const Value& v : *values)
+    if (v.parsed && winpath::EqualNoCase(v.name.c_str(), ValueName(name))) return CopyData(v, type, data, size);
+  return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR name) {
@@ -501,13 +564,17 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD,
   std::string folder;
   LONG err = FolderOf(key, KEY_QUERY_VALUE, folder);
   if (err != ERROR_SUCCESS) return err;
-  std::vector<Value> values;
-  if (!LoadValues(folder, values)) return static_cast<LONG>(ERROR_CANTREAD);
-  std::vector<const Value*> good;
-  for (const Value& v : values)
-    if (v.parsed) good.push_back(&v);
-  if (index >= good.size()) return static_cast<LONG>(ERROR_NO_MORE_ITEMS);
-  const Value& v = *good[index];
+  std::shared_ptr<const std::vector<Value>> values = ReadValues(folder);
+  if (!values) return static_cast<LONG>(ERROR_CANTREAD);
+  const Value* found = nullptr;
+  DWORD seen = 0;
+  for (const Value& v : *values)
+    if (v.parsed && seen++ == index) {
+      found = &v;
+      break;
+    }
+  if (!found) return static_cast<LONG>(ERROR_NO_MORE_ITEMS);
+  const Value& v = *found;
   err = CopyName(v.name, name, nameSize);
   if (err != ERROR_SUCCESS) return err;
   return CopyData(v, type, data, dataSize);
@@ -544,3 +611,19 @@ LONG RegFlushKey(HKEY key) {
   std::string folder;
   return FolderOf(key, 0, folder);
 }
+
+namespace registry_fuzz {
+
+int FuzzOne(const uint8_t* data, size_t size) {
+  std::vector<Value> values;
+  ParseValues(std::string(reinterpret_cast<const char*>(data), size), values);
+  uint8_t small[4];
+  for (const Value& v : values) {
+    DWORD type = 0, n = sizeof small;
+    CopyData(v, &type, small, &n);
+    FormatValue(v);
+  }
+  return 0;
+}
+
+}  // namespace registry_fuzz

@@ -87,3 +87,12 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD 
 LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize);
 // Writes are made at once; nothing to flush.
 LONG RegFlushKey(HKEY key);
+
+#include <cstddef>
+#include <cstdint>
+
+// Fuzz entry point: the bytes as a key's values file, parsed, every value
+// copied out and formatted again.
+namespace registry_fuzz {
+int FuzzOne(const uint8_t* data, size_t size);
+}  // namespace registry_fuzz

@@ -14,6 +14,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/internal.h"
 #include "platform/user/msgbox.h"
+#include "platform/user/presenter.h"
 #include "platform/user/script.h"
 
 using namespace userimpl;
@@ -146,6 +147,7 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
     ok = fn && fn(req);
     break;
   }
+  if (!shown.scripted && present::Visible()) ok = AskFileOnScreen(req, ofn->hwndOwner);
   HWND boxOwner = frame ? frame : ofn->hwndOwner;
   std::string path = req.path;
   if (ok && path.empty()) ok = false;

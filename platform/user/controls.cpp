@@ -1,6 +1,8 @@
 // The built-in window classes that dialogs are made of and their
 // registration, and the input helpers that stand for a
 // person's mouse and keys.
+#include <cstring>
+
 #include "platform/user/dialog.h"
 #include "platform/user/progress.h"
 #include "platform/user/internal.h"
@@ -59,29 +61,8 @@ WPARAM MouseKeys(bool left) {
   return k;
 }
 
-// One mouse message at a screen point, to the capture or the window under it.
 BOOL Mouse(UINT msg, POINT screen) {
-  SetCursorPos(screen.x, screen.y);
-  HWND target = GetCapture();
-  if (!target) {
-    target = WindowFromPoint(screen);
-    if (!target) return FALSE;
-    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
-      LRESULT hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-      if (hit == HTVSCROLL || hit == HTHSCROLL) {
-        RECT wr;
-        GetWindowRect(target, &wr);
-        OwnBarMouseDown(target, hit == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{screen.x - wr.left, screen.y - wr.top});
-        Pump();
-        return TRUE;
-      }
-    }
-  }
-  if (!IsWindowEnabled(target)) return FALSE;
-  POINT c = screen;
-  ScreenToClient(target, &c);
-  bool down = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || (msg == WM_MOUSEMOVE && (GetKeyState(VK_LBUTTON) & 0x8000));
-  PostMessageA(target, msg, MouseKeys(down), MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
+  if (!userimpl::PostMouse(msg, screen, 0, false)) return FALSE;
   Pump();
   return TRUE;
 }
@@ -101,6 +82,75 @@ void PostKey(UINT msg, int vk) {
 }
 
 }  // namespace
+
+namespace userimpl {
+
+BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen) {
+  SetCursorPos(screen.x, screen.y);
+  HWND target = GetCapture();
+  bool down = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN ||
+              msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
+  if (!target) {
+    target = WindowFromPoint(screen);
+    if (!target) return FALSE;
+    LRESULT hit = HTCLIENT;
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || fromScreen) hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    // A window that lets the mouse through (a plain static) leaves it to its parent.
+    while (fromScreen && hit == HTTRANSPARENT && (GetWindowLongA(target, GWL_STYLE) & WS_CHILD)) {
+      target = GetParent(target);
+      hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    }
+    if (!IsWindow(target)) return FALSE;
+    if (fromScreen && down) {
+      HWND root = GetAncestor(target, GA_ROOT);
+      if (!IsWindowEnabled(root)) return FALSE;
+      char cls[16] = "";
+      GetClassNameA(root, cls, sizeof cls);
+      // Menus and drop-down lists take the mouse without taking the activation.
+      if (GetActiveWindow() != root && std::strcmp(cls, "#32768") != 0 && std::strcmp(cls, "ComboLBox") != 0)
+        SetActiveWindow(root);
+      if (!IsWindow(target)) return FALSE;
+    }
+    if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && (hit == HTVSCROLL || hit == HTHSCROLL)) {
+      RECT wr;
+      GetWindowRect(target, &wr);
+      OwnBarMouseDown(target, hit == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{screen.x - wr.left, screen.y - wr.top});
+      return TRUE;
+    }
+    if (fromScreen && hit != HTCLIENT && hit != HTVSCROLL && hit != HTHSCROLL && msg != WM_MOUSEWHEEL) {
+      // Outside the client area: the non-client message of the same button.
+      if (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) {
+        if (!IsWindowEnabled(target)) return FALSE;
+        PostMessageA(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                     MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+      }
+      return TRUE;
+    }
+  }
+  if (!IsWindowEnabled(target)) return FALSE;
+  if (msg == WM_MOUSEWHEEL) {
+    // The wheel goes to the focus, with the point in screen coordinates.
+    HWND to = GetFocus() ? GetFocus() : target;
+    WPARAM k = MouseKeys(false) | (static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(wheel))) << 16);
+    PostMessageA(to, WM_MOUSEWHEEL, k, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+    return TRUE;
+  }
+  POINT c = screen;
+  ScreenToClient(target, &c);
+  bool left = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
+              ((fromScreen ? msg != WM_LBUTTONUP : msg == WM_MOUSEMOVE) && (GetKeyState(VK_LBUTTON) & 0x8000));
+  WPARAM keys = MouseKeys(left);
+  if (fromScreen) {
+    if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK || (msg != WM_RBUTTONUP && (GetKeyState(VK_RBUTTON) & 0x8000)))
+      keys |= MK_RBUTTON;
+    if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK || (msg != WM_MBUTTONUP && (GetKeyState(VK_MBUTTON) & 0x8000)))
+      keys |= MK_MBUTTON;
+  }
+  PostMessageA(target, msg, keys, MAKELPARAM(static_cast<WORD>(c.x), static_cast<WORD>(c.y)));
+  return TRUE;
+}
+
+}  // namespace userimpl
 
 namespace script {
 

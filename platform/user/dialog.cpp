@@ -11,6 +11,7 @@
 #include "platform/user/internal.h"
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
+#include "platform/user/presenter.h"
 #include "platform/user/script.h"
 
 using namespace userimpl;
@@ -269,10 +270,20 @@ static INT_PTR RunModal(HWND dlg, HWND owner) {
   GetWindowTextA(dlg, caption, sizeof caption);
   shown.text = caption;
   bool quit = false;
+  bool own = userimpl::NoDialogScripts();
+  userimpl::NoDialogScripts() = false;
   Pump(dlg, quit);
-  if (!Ended(dlg) && !quit) {
+  if (!Ended(dlg) && !quit && !own) {
     shown.scripted = script::RunDialog(shown.caption, shown.text, dlg);
     Pump(dlg, quit);
+  }
+  if (!Ended(dlg) && !quit && !shown.scripted && present::Visible()) {
+    // Nobody scripted it and a person sees it: it waits for them.
+    while (!Ended(dlg) && !quit) {
+      if (!Pump(dlg, quit) || Ended(dlg)) break;
+      if (script::RunIdle()) continue;
+      if (!present::WaitForInput()) break;
+    }
   }
   // Whatever is still open answers its default button, then Cancel, then is ended.
   if (!Ended(dlg)) {
@@ -288,8 +299,9 @@ static INT_PTR RunModal(HWND dlg, HWND owner) {
   d = State(dlg);
   INT_PTR result = d ? d->result : IDCANCEL;
   shown.answer = static_cast<int>(result);
-  script::Record(shown);
-  if (script::Echo())
+  // The platform's own windows (a message box drawn for a person) are recorded as what they stand for.
+  if (!own) script::Record(shown);
+  if (!own && script::Echo())
     std::fprintf(stderr, "[dialog %s] %s -> %d\n", enc::Cp932ToUtf8(shown.caption).c_str(),
                  enc::Cp932ToUtf8(shown.text).c_str(), shown.answer);
   if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
@@ -337,6 +349,11 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 // ---- The default dialog procedure ----------------------------------------
 
 namespace userimpl {
+
+bool& NoDialogScripts() {
+  static bool on = false;
+  return on;
+}
 
 void ForgetDialog(HWND hwnd) { Dialogs().erase(reinterpret_cast<uintptr_t>(hwnd)); }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/user/internal.h"
+#include "platform/user/presenter.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ BOOL ImmSetOpenStatus(HIMC himc, BOOL open) {
   BOOL now = open ? TRUE : FALSE;
   if (c->open != now) {
     c->open = now;
+    present::Current().InputMethod(now != FALSE);
     Notify(IMN_SETOPENSTATUS);
   }
   return TRUE;

@@ -1,5 +1,7 @@
 // IMM32 stand-in: input contexts that keep the open and conversion state the
-// program sets and reads. There is no input method behind them.
+// program sets and reads. Headless there is no input method behind them; a
+// visible presenter turns the screen's input method on and off with the open
+// status, and what it commits comes to the focus as WM_IME_CHAR (Shift-JIS).
 #pragma once
 
 #include "platform/base/wintypes.h"

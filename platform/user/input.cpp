@@ -2,7 +2,9 @@
 // system metrics of the headless screen.
 #include <map>
 
+#include "platform/gdi/gdifuncs.h"
 #include "platform/user/internal.h"
+#include "platform/user/presenter.h"
 
 using namespace userimpl;
 
@@ -20,6 +22,10 @@ struct InputState {
   std::map<uintptr_t, HCURSOR> systemCursors;  // by resource id
   std::map<uintptr_t, HICON> systemIcons;
   BYTE keys[256] = {};
+  int keyChars[256];  // by scan code: what the screen's keyboard made (-2 untold)
+  InputState() {
+    for (int& c : keyChars) c = -2;
+  }
 };
 
 InputState& I() {
@@ -36,6 +42,12 @@ bool IsSystemCursorId(uintptr_t id) {
 namespace userimpl {
 
 BYTE& KeyState(int vk) { return I().keys[vk & 0xFF]; }
+
+void SetKeyChar(int scan, int ch) {
+  if (scan > 0 && scan < 256) I().keyChars[scan] = ch < -1 ? -1 : ch;
+}
+
+int KeyCharOf(int scan) { return scan > 0 && scan < 256 ? I().keyChars[scan] : -2; }
 
 void ForgetFocus(HWND hwnd) {
   InputState& s = I();
@@ -66,6 +78,13 @@ void ForgetFocus(HWND hwnd) {
 }
 
 }  // namespace userimpl
+
+int present::SystemCursorId(HCURSOR cursor) {
+  if (!cursor) return 0;
+  for (auto& c : I().systemCursors)
+    if (c.second == cursor) return static_cast<int>(c.first);
+  return 32512;  // a cursor of a module's resources shows as the arrow
+}
 
 // ---- Focus and activation ------------------------------------------------
 
@@ -261,11 +280,14 @@ void MessageBeep(UINT) {}
 
 // ---- Metrics -------------------------------------------------------------
 
-// A 1920 x 1080 screen at 96 dpi with the classic window metrics.
+// The screen of the drawing layer (1920 x 1080 headless, the X screen's when
+// presented) at 96 dpi with the classic window metrics.
 int GetSystemMetrics(int index) {
+  SIZE screen = TekumaGetScreenSize();
+  const int W = screen.cx, H = screen.cy;
   switch (index) {
-    case SM_CXSCREEN: return 1920;
-    case SM_CYSCREEN: return 1080;
+    case SM_CXSCREEN: return W;
+    case SM_CYSCREEN: return H;
     case SM_CXVSCROLL: return 16;
     case SM_CYHSCROLL: return 16;
     case SM_CYCAPTION: return 19;
@@ -280,8 +302,8 @@ int GetSystemMetrics(int index) {
     case SM_CXCURSOR: return 32;
     case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 19;
-    case SM_CXFULLSCREEN: return 1920;
-    case SM_CYFULLSCREEN: return 1080 - 19;
+    case SM_CXFULLSCREEN: return W;
+    case SM_CYFULLSCREEN: return H - 19;
     case SM_CYKANJIWINDOW: return 0;
     case SM_MOUSEPRESENT: return 1;
     case SM_CYVSCROLL: return 16;
@@ -312,17 +334,17 @@ int GetSystemMetrics(int index) {
     case SM_CYMENUSIZE: return 18;
     case SM_CXMINIMIZED: return 160;
     case SM_CYMINIMIZED: return 24;
-    case SM_CXMAXTRACK: return 1920 + 12;
-    case SM_CYMAXTRACK: return 1080 + 12;
-    case SM_CXMAXIMIZED: return 1920 + 8;
-    case SM_CYMAXIMIZED: return 1080 + 8;
+    case SM_CXMAXTRACK: return W + 12;
+    case SM_CYMAXTRACK: return H + 12;
+    case SM_CXMAXIMIZED: return W + 8;
+    case SM_CYMAXIMIZED: return H + 8;
     case SM_CXDRAG: return 4;
     case SM_CYDRAG: return 4;
     case SM_CXMENUCHECK: return 13;
     case SM_CYMENUCHECK: return 13;
     case SM_MOUSEWHEELPRESENT: return 1;
-    case SM_CXVIRTUALSCREEN: return 1920;
-    case SM_CYVIRTUALSCREEN: return 1080;
+    case SM_CXVIRTUALSCREEN: return W;
+    case SM_CYVIRTUALSCREEN: return H;
     case SM_CMONITORS: return 1;
   }
   return 0;

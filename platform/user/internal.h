@@ -127,6 +127,34 @@ void ResetCommonDialogs();
 // Key state as the queue sees it (bit 0x80 down, 0x01 toggled).
 BYTE& KeyState(int vk);
 
+// One mouse message at a screen point, to the capture or the window under
+// it: the path of scripted input and of a person's. A person's (fromScreen)
+// reaches no disabled window, activates the window it clicks, and becomes a
+// non-client message outside the client area (menu bar, frame).
+BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen);
+// The character a keyboard makes for a key of this scan code, as the
+// presenter last saw it (-1: none); -2 when no keyboard told (the virtual
+// key decides then).
+void SetKeyChar(int scan, int ch);
+int KeyCharOf(int scan);
+
+// Draws a top-level window's frame, caption and menu bar into its surface.
+void PaintFrame(HWND hwnd);
+// A person's click on the menu bar at a screen point: tracks the menu.
+void TrackMenuBar(HWND hwnd, POINT screen);
+// A shortcut menu tracked with the mouse and keys; the command chosen or 0.
+UINT TrackMenuOnScreen(HMENU menu, UINT flags, int x, int y, HWND owner);
+// Set while the platform runs a modal window of its own (a message box or
+// file dialog drawn for a person): dialog scripts do not answer it.
+bool& NoDialogScripts();
+}  // namespace userimpl
+namespace script {
+struct FileRequest;
+}
+namespace userimpl {
+// The open or save dialog drawn for a person; true when a file was chosen (req.path).
+bool AskFileOnScreen(script::FileRequest& req, HWND owner);
+
 }  // namespace userimpl
 
 namespace script {

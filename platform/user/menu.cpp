@@ -9,6 +9,7 @@
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/user/internal.h"
+#include "platform/user/presenter.h"
 #include "platform/user/script.h"
 
 using namespace userimpl;
@@ -329,7 +330,12 @@ HMENU GetMenu(HWND hwnd) {
   return (w && !(w->style & WS_CHILD)) ? w->menu : nullptr;
 }
 
-BOOL DrawMenuBar(HWND hwnd) { return GetMenu(hwnd) ? TRUE : FALSE; }
+BOOL DrawMenuBar(HWND hwnd) {
+  if (!GetMenu(hwnd)) return FALSE;
+  // Only a window a person sees is drawn anew at once.
+  if (present::Visible() && IsWindowVisible(hwnd)) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+  return TRUE;
+}
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   if (!IsWindow(hwnd)) return nullptr;
@@ -370,7 +376,7 @@ void ForgetWindowMenus(HWND hwnd, HMENU bar) {
 
 }  // namespace userimpl
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
   if (!Get(menu) || !IsWindow(owner)) return FALSE;
   if (!(flags & TPM_NONOTIFY)) {
     SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
@@ -391,6 +397,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const REC
     cmd = fn ? fn(menu) : 0;
     break;
   }
+  // Without a script, a person at the screen chooses.
+  if (!shown.scripted && present::Visible()) cmd = TrackMenuOnScreen(menu, flags, x, y, owner);
   // Only an enabled command of this menu can be chosen.
   if (cmd && (!Get(menu) || !EnabledCommand(menu, cmd))) cmd = 0;
   shown.answer = static_cast<int>(cmd);

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/internal.h"
+#include "platform/user/presenter.h"
 
 using namespace userimpl;
 
@@ -23,7 +24,13 @@ struct Surface {
 
 struct PaintState {
   std::map<uintptr_t, Surface> surfaces;  // by top-level window
-  std::set<uintptr_t> ours;               // device contexts made by GetDC
+  // Device contexts made by GetDC, with the top-level window and the part of
+  // its surface they draw on: what they drew reaches the screen when released.
+  struct Made {
+    HWND root;
+    RECT area;
+  };
+  std::map<uintptr_t, Made> ours;
   std::map<std::pair<std::string, int>, HFONT> fonts;
   HDC screen = nullptr;
 };
@@ -58,7 +65,7 @@ HBITMAP SurfaceOf(HWND root) {
 HDC Make(HWND hwnd, bool client) {
   if (!hwnd) {
     HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    if (dc) P().ours.insert(reinterpret_cast<uintptr_t>(dc));
+    if (dc) P().ours[reinterpret_cast<uintptr_t>(dc)] = PaintState::Made{nullptr, RECT{}};
     return dc;
   }
   Window* w = Find(hwnd);
@@ -86,7 +93,7 @@ HDC Make(HWND hwnd, bool client) {
     if (!IntersectRect(&area, &area, &ar)) area = RECT{0, 0, 0, 0};
   }
   HDC dc = TekumaCreateBitmapDC(bm, o.x - ro.x, o.y - ro.y, &area);
-  if (dc) P().ours.insert(reinterpret_cast<uintptr_t>(dc));
+  if (dc) P().ours[reinterpret_cast<uintptr_t>(dc)] = PaintState::Made{root, area};
   return dc;
 }
 
@@ -106,6 +113,7 @@ int ReleaseDC(HWND, HDC dc) {
   auto& ours = P().ours;
   auto it = ours.find(reinterpret_cast<uintptr_t>(dc));
   if (it == ours.end()) return 0;
+  if (it->second.root) present::Changed(it->second.root, it->second.area);
   ours.erase(it);
   DeleteDC(dc);
   return 1;

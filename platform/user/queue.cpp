@@ -11,6 +11,7 @@
 #include "platform/base/sjis.h"
 #include "platform/user/clock.h"
 #include "platform/user/internal.h"
+#include "platform/user/presenter.h"
 #include "platform/user/script.h"
 
 using namespace userimpl;
@@ -294,6 +295,8 @@ BOOL PeekMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
   if (!out) return FALSE;
   QueueState& q = Q();
   bool remove = (flags & PM_REMOVE) != 0;
+  // What was drawn reaches the screen before the loop looks for more to do.
+  present::Sync();
   ExpireTimers();
   MSG m{};
   bool found = false;
@@ -340,6 +343,8 @@ BOOL GetMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi) {
   for (;;) {
     if (PeekMessageA(out, hwnd, lo, hi, PM_REMOVE)) return out->message == WM_QUIT ? FALSE : TRUE;
     if (script::RunIdle()) continue;
+    // With a person at the screen, the loop waits for input or the next timer.
+    if (present::WaitForInput()) continue;
     long long next = vclock::NextTimerIn();
     if (next >= 0 && !Virtual()) {
       // On the real clock, waiting for a timer is waiting for time, not for a person.
@@ -356,6 +361,7 @@ BOOL GetMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi) {
 BOOL WaitMessage() {
   MSG m;
   if (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;
+  if (present::WaitForInput()) return TRUE;
   long long next = vclock::NextTimerIn();
   if (next > 0 && !Virtual()) std::this_thread::sleep_for(std::chrono::milliseconds(next));
   return TRUE;
@@ -419,7 +425,10 @@ BOOL TranslateMessage(const MSG* msg) {
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
-  int c = KeyChar(static_cast<UINT>(msg->wParam), shift, ctrl, caps);
+  // The character the keyboard made for the key, where a screen told it.
+  int scan = static_cast<int>((msg->lParam >> 16) & 0xFF);
+  int c = scan ? KeyCharOf(scan) : -2;
+  if (c == -2) c = KeyChar(static_cast<UINT>(msg->wParam), shift, ctrl, caps);
   if (c >= 0) {
     // Posted at the front: the character follows its key before anything else queued.
     MSG ch = Make(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, static_cast<WPARAM>(c), msg->lParam);
@@ -778,6 +787,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return FALSE;
     case WM_NCHITTEST: return HitTest(hwnd, lp);
+    case WM_NCPAINT:
+      if (!(w->style & WS_CHILD)) userimpl::PaintFrame(hwnd);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      if (wp == HTMENU && w->menu && !(w->style & WS_CHILD)) {
+        userimpl::TrackMenuBar(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      } else if (wp == HTCLOSE || wp == HTSYSMENU) {
+        PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_IME_CHAR:
+      // An ANSI window takes a double-byte character as its lead and trail bytes.
+      if (wp > 0xFF) SendMessageA(hwnd, WM_CHAR, (wp >> 8) & 0xFF, lp);
+      if (IsWindow(hwnd)) SendMessageA(hwnd, WM_CHAR, wp & 0xFF, lp);
+      return 0;
     case WM_SYSCOMMAND:
       switch (wp & 0xFFF0) {
         case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;

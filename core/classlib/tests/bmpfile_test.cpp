@@ -454,6 +454,35 @@ TEST(BitmapFiles, CoreHeaderPicturesAreWrittenWithAFullHeader) {
   EXPECT_EQ(x.Snapshot(), y.Snapshot());
 }
 
+TEST(BitmapFiles, AnUndersizedImageSizeIsWrittenWhole) {
+  // The header claims fewer pixel bytes than its rows take: the picture
+  // reads whole, and is written with every row and its true size, so that
+  // it reads back.
+  Scratch dir;
+  Spec s;
+  s.width = 5;
+  s.height = 4;
+  s.sizeImage = 6;
+  dir.Put("small.bmp", Make(s));
+  C_BMPFILE b;
+  ASSERT_EQ(b.ReadBmpFile(dir.Windows("small.bmp").c_str()), 1);
+  ASSERT_EQ(b.WriteBmpFile(dir.Windows("out.bmp").c_str()), 1);
+  Bytes f = dir.Get("out.bmp");
+  const uint32_t rows = 16 * 4;  // 5 pixels of 3 bytes, padded to 16
+  ASSERT_EQ(f.size(), 54u + rows);
+  bytes::Reader r(f.data(), f.size());
+  EXPECT_EQ((r.Skip(2), r.U32()), 54u + rows);
+  EXPECT_EQ((r.Skip(28), r.U32()), rows);  // the image size
+  C_BMPFILE back;
+  ASSERT_EQ(back.ReadBmpFile(dir.Windows("out.bmp").c_str()), 1);
+  Canvas x(5, 4), y(5, 4);
+  b.StretchDIBits(x.dc, 0, 0, 5, 4);
+  back.StretchDIBits(y.dc, 0, 0, 5, 4);
+  EXPECT_EQ(x.Snapshot(), y.Snapshot());
+  // Nothing is left beside the picture.
+  EXPECT_FALSE(dir.Exists(".out.bmp"));
+}
+
 TEST(BitmapFiles, CopiesOwnTheirMemory) {
   Scratch dir;
   Spec s;

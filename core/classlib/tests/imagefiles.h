@@ -124,6 +124,13 @@ inline Bytes ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
+// Offset of a marker's first byte (0xFF) in a JPEG file; npos when none.
+inline size_t FindMarker(const Bytes& f, uint8_t code) {
+  for (size_t i = 0; i + 1 < f.size(); i++)
+    if (f[i] == 0xFF && f[i + 1] == code) return i;
+  return std::string::npos;
+}
+
 inline bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;

@@ -284,16 +284,6 @@ TEST_F(JpegFileTest, RefusedBmpsFailThroughTheErrorManager) {
   }
 }
 
-namespace {
-
-// Offset of a marker's first byte (0xFF) in a JPEG file.
-size_t FindMarker(const Bytes& f, uint8_t code) {
-  for (size_t i = 0; i + 1 < f.size(); i++)
-    if (f[i] == 0xFF && f[i + 1] == code) return i;
-  return std::string::npos;
-}
-
-}  // namespace
 
 TEST_F(JpegFileTest, DamagedJpegsFailCleanly) {
   Picture p = Gradient(64, 48);

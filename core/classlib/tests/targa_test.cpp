@@ -358,3 +358,23 @@ TEST_F(TargaFileTest, TruncatedJpegGivesNoTarga) {
   EXPECT_FALSE(Exists(out));
   EXPECT_EQ(dir.List().size(), 1u);
 }
+
+TEST_F(TargaFileTest, AJpegClaimingAHugePictureWritesNothing) {
+  // A small file whose frame header claims 31,285 x 26,229 pixels is refused
+  // before a row is decoded, as the .bmp conversion refuses it.
+  Bytes jpeg = MakeJpeg(Gradient(48, 32));
+  size_t at = FindMarker(jpeg, 0xC0);
+  ASSERT_NE(at, std::string::npos);
+  const int w = 31285, h = 26229;
+  jpeg[at + 5] = uint8_t(h >> 8);
+  jpeg[at + 6] = uint8_t(h);
+  jpeg[at + 7] = uint8_t(w >> 8);
+  jpeg[at + 8] = uint8_t(w);
+  std::string jpg = dir.Path("huge.jpg"), out = dir.Path("huge.tga");
+  WriteFile(jpg, jpeg);
+  EXPECT_EQ(tga.Jpeg2Targa(jpg.c_str(), out.c_str()), 0);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "Picture of 31285 x 26229 pixels is too large");
+  EXPECT_FALSE(Exists(out));
+  EXPECT_EQ(dir.List().size(), 1u);
+}

@@ -2,10 +2,12 @@
 // and read back, with the reader's resynchronisation, its bounds on damaged
 // lines, and the redirection of files that moved with the project.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +85,41 @@ TEST_F(PathFileTest, SavesOneLinePerLiveObjectWithAPath) {
   EXPECT_EQ(f->SavePathFile(pth.c_str()), -1);
   Place(EXTERNAL_TEXT, "c:\\x.txt");
   EXPECT_EQ(f->SavePathFile(dir.Win("no-such-folder\\plan.PTH").c_str()), -1);
+}
+
+TEST_F(PathFileTest, AFailedSaveLeavesTheOldFileWhole) {
+  Place(EXTERNAL_TEXT, "c:\\data\\a.txt");
+  std::string pth = dir.Win("plan.PTH");
+  ASSERT_EQ(f->SavePathFile(pth.c_str()), 0);
+  std::vector<uint8_t> before = ReadFile(dir.Host("plan.PTH"));
+  for (int i = 0; i < 40; ++i) Place(EXTERNAL_BITMAP, "c:\\data\\" + std::string(100, 'p') + ".bmp");
+  // A disk that fills up after a few bytes: the write fails part-way.
+  struct rlimit keep;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &keep), 0);
+  struct rlimit small = keep;
+  small.rlim_cur = before.size() + 16;
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  LONG saved = f->SavePathFile(pth.c_str());
+  setrlimit(RLIMIT_FSIZE, &keep);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(saved, -1);
+  EXPECT_EQ(ReadFile(dir.Host("plan.PTH")), before);
+  // Nothing is left beside it.
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"plan.PTH"});
+}
+
+TEST_F(PathFileTest, APathEndingInALeadByteStillEndsItsLine) {
+  Place(EXTERNAL_TEXT, "c:\\data\\\x95");  // cut after the lead byte of a double-byte character
+  Place(EXTERNAL_TEXT, "c:\\data\\b.txt");
+  std::string pth = dir.Win("plan.PTH");
+  ASSERT_EQ(f->SavePathFile(pth.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir.Host("plan.PTH")), Bytes("1:TEXT[C:\\DATA\\]\r\n2:TEXT[C:\\DATA\\B.TXT]\r\n"));
+  f->m_extPaths.Count(0);
+  ASSERT_EQ(f->LoadPathFile(pth.c_str()), 0);
+  std::vector<Entry> e = Entries();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[1].id, 2);
 }
 
 TEST_F(PathFileTest, LongPathsAndLargeIdsComeBackAsTheyWere) {

@@ -625,3 +625,74 @@ TEST(GroupGeometry, DistancesToCirclesAndArcs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupsTest, HugeGroupIdsFromAFileCostNoMoreThanTheirGroups) {
+  // A group id near the top of the range (as a damaged file may hold): the
+  // selection passes size their tables by the groups, not by the id.
+  LONG g = GroupOf({Line(1, 1, 2, 2)});
+  LONG huge = 0x7FFFFFF0;
+  reinterpret_cast<CAD_GroupRec*>(f->m_groups.Ptr(f->m_groups.Count() - 1))->Id = huge;
+  for (LONG p : Members(g)) Prim(p).Owner = huge;
+  CAD_GroupMembers m = f->GatherGroupMembers();
+  EXPECT_EQ(m.prims.size(), static_cast<size_t>(f->m_groups.Count()));
+  ASSERT_GE(m.Slot(huge), 0);
+  EXPECT_EQ(m.prims[static_cast<size_t>(m.Slot(huge))].size(), 1u);
+  CurWindow = w.get();
+  f->SetScanMode(1);
+  ASSERT_EQ(f->SelectGroupRect(0, 0, 10, 10, 1), 1);
+  f->StartSelectGroup();
+  EXPECT_EQ(f->GetSelectGroup(), huge);
+}
+
+TEST_F(GroupsTest, GroupExtentInStoredOrDisplayedForm) {
+  // A member on a layer drawn at twice the scale of the drawing layer: the
+  // stored form is measured with trueData 1, the form the window shows with 0.
+  CAD_LayerRec half{};
+  half.Mode = 1;
+  half.Scale = 0.5;
+  std::memcpy(w->m_layers.Add(), &half, sizeof half);
+  CAD_LayerRec drawing;
+  ASSERT_EQ(w->FindDrawLayer(), 0);
+  ASSERT_EQ(w->GetLayer(&drawing, 0), 0);
+  ASSERT_EQ(w->SetLayer(&drawing, 0), 0);  // the window takes it as its drawing layer
+  CurWindow = w.get();
+  LONG p = Line(1, 1, 3, 2);
+  Prim(p).Layer = 1;
+  LONG g = GroupOf({p});
+  double cx, cy, x1, y1, x2, y2;
+  ASSERT_EQ(f->GetGroupRect(g, &cx, &cy, &x1, &y1, &x2, &y2, 1, 0), 1);
+  EXPECT_DOUBLE_EQ(x1, 1);
+  EXPECT_DOUBLE_EQ(x2, 3);
+  EXPECT_DOUBLE_EQ(y2, 2);
+  ASSERT_EQ(f->GetGroupRect(g, &cx, &cy, &x1, &y1, &x2, &y2, 0, 0), 1);
+  EXPECT_DOUBLE_EQ(x1, 2);
+  EXPECT_DOUBLE_EQ(y1, 2);
+  EXPECT_DOUBLE_EQ(x2, 6);
+  EXPECT_DOUBLE_EQ(y2, 4);
+  EXPECT_DOUBLE_EQ(cx, 4);
+}
+
+TEST_F(GroupsTest, ATextAlignmentThatIsNoAlignmentCountsAsNone) {
+  // A text element whose alignment value is huge, negative or not a number
+  // is framed from its origin, as alignment 0.
+  const double values[][7] = {{10, 20, 0, 4, 2, 1e20, 0}, {10, 20, 0, 4, 2, -3, 0}, {10, 20, 0, 4, 2, NAN, 0}};
+  for (const auto& v : values) {
+    GRP_Element e;
+    GRP_TextFrame(v, e);
+    ASSERT_EQ(e.xs.size(), 4u);
+    EXPECT_DOUBLE_EQ(e.xs[0], 10);
+    EXPECT_DOUBLE_EQ(e.ys[0], 20);
+    EXPECT_DOUBLE_EQ(e.xs[2], 14);
+    EXPECT_DOUBLE_EQ(e.ys[2], 22);
+  }
+  // A right- and top-aligned text for comparison.
+  const double aligned[7] = {10, 20, 0, 4, 2, 0x04 | 0x10, 0};
+  GRP_Element e;
+  GRP_TextFrame(aligned, e);
+  EXPECT_DOUBLE_EQ(e.xs[0], 6);
+  EXPECT_DOUBLE_EQ(e.ys[0], 18);
+}
+
+}  // namespace

@@ -287,6 +287,12 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndReplaceNothing) {
       {"missing_layers", CAD_FILE_DAMAGED, DropBlock(8)},
       {"wrong_record_size", CAD_FILE_DAMAGED,
        [](std::vector<uint8_t>& b) { filetest::PutU32(b, filetest::Find(Blocks(b), 9).header + 4, 23); }},
+      {"size_times_count_past_64_bits", CAD_FILE_DAMAGED,
+       [](std::vector<uint8_t>& b) {
+         size_t at = filetest::Find(Blocks(b), 12).header;
+         filetest::PutU32(b, at + 4, 0xFFFFFFF0u);
+         filetest::PutU32(b, at + 8, 0xFFFFFFF0u);
+       }},
       {"garbage_kind", CAD_FILE_DAMAGED, [](std::vector<uint8_t>& b) { b[filetest::Find(Blocks(b), 14).header] = 9; }},
       {"next_equal_to_count", CAD_FILE_FAULTY, PrimField(0, 20, [](size_t n, size_t) { return int32_t(n); })},
       {"layer_equal_to_count", CAD_FILE_FAULTY, [](std::vector<uint8_t>& b) {

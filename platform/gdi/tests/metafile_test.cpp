@@ -2,7 +2,10 @@
 // the bytes follow the standard layout, and damaged bytes are refused.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -406,6 +409,88 @@ TEST(MetafileTest, RandomDamageNeverReadsOutside) {
     }
   }
   EXPECT_GT(accepted, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A plan as the system writes it: y up (isotropic mapping, negative y
+// extent), a wall, a door swing (arc), a pie, a chord and a column circle.
+void PlanScene(HDC dc, HDC) {
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1000, 1000, nullptr);
+  SetViewportExtEx(dc, kW, -kW, nullptr);
+  SetViewportOrgEx(dc, 0, kH, nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(dc, pen);
+  Rectangle(dc, 50, 700, 900, 650);
+  Ellipse(dc, 100, 500, 250, 350);            // boxes given top above bottom, as y up gives them
+  Arc(dc, 300, 600, 500, 400, 500, 500, 400, 600);
+  Pie(dc, 550, 500, 700, 350, 700, 425, 625, 500);
+  Chord(dc, 750, 500, 900, 350, 900, 425, 825, 350);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+TEST(MetafileTest, PlansWithYUpReachOutsideReadersWhole) {
+  Source src;
+  Canvas direct(kW, kH);
+  PlanScene(direct.dc, src.c.dc);
+  HMETAFILE mf = Record(PlanScene, src.c.dc);
+  ASSERT_NE(mf, nullptr);
+  // The system's own player is unchanged by the normalised boxes.
+  EXPECT_EQ(Differences(direct.Snapshot(), Played(mf)), 0);
+  // Every box record holds left < right and, y pointing up, top > bottom:
+  // the box's corners map to the device's top left and bottom right.
+  std::vector<uint8_t> b = BitsOf(mf);
+  int boxes = 0;
+  for (size_t pos = 18; pos + 6 <= b.size();) {
+    bytes::Reader r(b.data() + pos, b.size() - pos);
+    uint32_t words = r.U32();
+    uint16_t fn = r.U16();
+    if (words < 3) break;
+    int extra = fn == META_ELLIPSE ? 0 : (fn == META_ARC || fn == META_PIE || fn == META_CHORD) ? 4 : -1;
+    if (extra >= 0) {
+      int16_t v[8];
+      for (int i = 0; i < 4 + extra; i++) v[i] = r.I16();
+      int bottom = v[extra], right = v[extra + 1], top = v[extra + 2], left = v[extra + 3];
+      EXPECT_LT(left, right) << fn;
+      EXPECT_GT(top, bottom) << fn;
+      ++boxes;
+    }
+    pos += size_t(words) * 2;
+  }
+  EXPECT_EQ(boxes, 4);  // ellipse, arc, pie, chord
+  // libwmf draws every shape with positive radii.
+  char tmpl[] = "/tmp/tekuma-wmf-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string file = std::string(tmpl) + "/plan.wmf";
+  HMETAFILE saved = CopyMetaFileA(mf, winpath::ToWindows(file).c_str());
+  ASSERT_NE(saved, nullptr);
+  std::string svg = file + ".svg";
+  std::string cmd = "wmf2svg -o '" + svg + "' '" + file + "' 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) {
+    std::remove(file.c_str());
+    rmdir(tmpl);
+    GTEST_SKIP() << "wmf2svg is not available";
+  }
+  std::FILE* in = std::fopen(svg.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+  std::fclose(in);
+  EXPECT_EQ(text.find("=\"-"), std::string::npos) << text;  // no negative radius or size
+  size_t ellipses = 0, paths = 0;
+  for (size_t at = 0; (at = text.find("<ellipse", at)) != std::string::npos; ++at) ++ellipses;
+  for (size_t at = 0; (at = text.find("<path", at)) != std::string::npos; ++at) ++paths;
+  EXPECT_GE(ellipses + paths, 4u) << text;
+  DeleteMetaFile(saved);
+  DeleteMetaFile(mf);
+  std::remove(svg.c_str());
+  std::remove(file.c_str());
+  rmdir(tmpl);
 }
 
 }  // namespace

@@ -278,6 +278,15 @@ TEST_F(Printing, TwoPagesBecomeAPdfAndPictures) {
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2) << info;
   EXPECT_NE(info.find("595.32 x 841.92"), std::string::npos) << info;  // A4 in points
+  // The document's name is its title; the file has the permissions of a new file.
+  size_t title = info.find("Title:");
+  ASSERT_NE(title, std::string::npos) << info;
+  EXPECT_EQ(info.find(u8"平面図 1階", title), info.find_first_not_of(' ', title + 6)) << info;
+  struct stat st {};
+  ASSERT_EQ(stat(pdf.c_str(), &st), 0);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
   // The texts are text in the document, in the font they were drawn with.
   std::string text = Shell("pdftotext '" + pdf + "' - 2>&1");
   EXPECT_NE(text.find(u8"平面図 ABC"), std::string::npos) << text;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -237,4 +238,48 @@ TEST(Text, SizesFollowTheMapping) {
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
   DeleteObject(f);
   DeleteDC(dc);
+}
+
+TEST(Text, HugeSizesKeepTheirMetricsInRange) {
+  // A size far beyond any page (as a damaged setting file can give) is
+  // realised at the largest size the font layer keeps, not overflowed.
+  Canvas cv(40, 40);
+  for (int height : {-2147483647, 2147483647, -300000000}) {
+    SCOPED_TRACE(height);
+    HFONT f = Gothic(height);
+    HGDIOBJ old = SelectObject(cv.dc, f);
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(cv.dc, &tm));
+    EXPECT_GT(tm.tmAscent, 0);
+    EXPECT_GT(tm.tmDescent, 0);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    EXPECT_LE(tm.tmHeight, 4 << 20);
+    SIZE sz{};
+    ASSERT_TRUE(GetTextExtentPoint32A(cv.dc, "A", 1, &sz));
+    EXPECT_GT(sz.cx, 0);
+    SelectObject(cv.dc, old);
+    DeleteObject(f);
+  }
+}
+
+TEST(Text, HugeGlyphsAreRenderedOnlyWhereTheyMeetTheClip) {
+  // A black square of 50,000 pixels whose inside covers the canvas, then
+  // more squares far outside it: the paint fills the canvas and stays quick
+  // (whole glyphs at that size would take gigabytes).
+  Canvas cv(120, 80);
+  HFONT f = Gothic(-50000);
+  HGDIOBJ old = SelectObject(cv.dc, f);
+  SetBkMode(cv.dc, TRANSPARENT);
+  const char* squares = "■■■■■■";
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(TextOutA(cv.dc, -20000, -20000, squares, (int)strlen(squares)));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(cv.Count(kBlack), 120 * 80);
+  EXPECT_LT(seconds, 3.0);
+  // The same text beside the canvas leaves it untouched.
+  cv.Fill(kWhite);
+  ASSERT_TRUE(TextOutA(cv.dc, 200, -20000, squares, (int)strlen(squares)));
+  EXPECT_EQ(cv.Count(kWhite), 120 * 80);
+  SelectObject(cv.dc, old);
+  DeleteObject(f);
 }

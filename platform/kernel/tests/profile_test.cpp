@@ -272,6 +272,20 @@ namespace {
 // Damaged files: random bytes of the kinds that matter to the reader
 // (brackets, '=', ';', line ends, lead bytes) read without fault, and a write
 // into them adds its key and keeps every other byte.
+TEST_F(Profiles, ValuesAndNamesEndAtTheirFirstNul) {
+  const char file[] = "[s]\r\nk=ab\0cd\r\nname\0tail=v\r\n[t\0u]\r\n";
+  Put("n.ini", std::string(file, sizeof file - 1));
+  std::string f = Win("n.ini");
+  char buf[64];
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(GetPrivateProfileStringA("s", "k", "", buf, sizeof buf, f.c_str()), 2u);
+  EXPECT_STREQ(buf, "ab");
+  // A NUL before "=" leaves no key; a section name ends at its NUL.
+  EXPECT_EQ(GetPrivateProfileStringA("s", "name", "d", buf, sizeof buf, f.c_str()), 1u);
+  EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buf, sizeof buf, f.c_str()), 4u);
+  EXPECT_EQ(std::memcmp(buf, "s\0t\0\0", 5), 0);
+}
+
 TEST_F(Profiles, RandomFilesReadAndTakeWrites) {
   const char alphabet[] = "[]=; \t\r\nabAB\x81\x5C\x83\x41\xE0\x9F\"'";
   uint32_t seed = 777;

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -268,6 +270,54 @@ TEST_F(Registry, RandomValuesFilesAreSurvived) {
     EXPECT_EQ(got, v);
     RegCloseKey(k);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Registry, LargeKeysEnumerateQuicklyAndSeeOtherWriters) {
+  // 1,400 values written as one file (as another program or an older run
+  // leaves them): enumerating them all reads the file once, not per index.
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\Many");
+  std::string text = "; values\n";
+  for (int i = 0; i < 1400; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "\"v%04d\"=dword:%08x\n", i, static_cast<unsigned>(i));
+    text += line;
+  }
+  std::string file = Root() + "/Software/Many/%values";
+  std::ofstream(file, std::ios::binary) << text;
+  auto t0 = std::chrono::steady_clock::now();
+  DWORD count = 0;
+  for (;; ++count) {
+    char name[32];
+    DWORD nameSize = sizeof name, data = 0, dataSize = 4;
+    LONG r = RegEnumValueA(k, count, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(&data), &dataSize);
+    if (r != ERROR_SUCCESS) {
+      EXPECT_EQ(r, static_cast<LONG>(ERROR_NO_MORE_ITEMS));
+      break;
+    }
+    EXPECT_EQ(data, count);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(count, 1400u);
+  EXPECT_LT(seconds, 0.5);
+  // A change by another writer (a new file in its place) is seen at once.
+  std::ofstream(file + ".new", std::ios::binary) << "\"only\"=sz:\"x\"\n";
+  ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
+  char name[32];
+  DWORD nameSize = sizeof name;
+  ASSERT_EQ(RegEnumValueA(k, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_STREQ(name, "only");
+  nameSize = sizeof name;
+  EXPECT_EQ(RegEnumValueA(k, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            static_cast<LONG>(ERROR_NO_MORE_ITEMS));
+  // And our own writes too.
+  DWORD seven = 7;
+  ASSERT_EQ(RegSetValueExA(k, "second", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), 4), ERROR_SUCCESS);
+  EXPECT_EQ(Query(k, "second"), std::string("\x07\0\0\0", 4));
+  RegCloseKey(k);
 }
 
 }  // namespace

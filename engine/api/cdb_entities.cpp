@@ -1,0 +1,520 @@
+// The C interface to entities: iteration over a block's entities, moving
+// to an entity by handle, attributes and vertices, adding, changing and
+// deleting entities, and the extended data of the current entity.
+#include <cstring>
+
+#include "engine/api/eed.h"
+#include "engine/api/entity_iface.h"
+#include "engine/api/iface_util.h"
+#include "engine/api/kadrix40.h"
+#include "engine/api/registry.h"
+#include "engine/model/drawing.h"
+#include "engine/model/strings.h"
+
+namespace {
+
+CRweBlockRecord* BlockOf(CRweDrawing* d, const RWE_HANDLE* h) {
+  return h ? d->blocks.FindByHandle(*h) : nullptr;
+}
+
+CRweEntity* FindInChain(CRweBlockRecord& b, RWE_HANDLE h) {
+  for (CRweEntity* e = b.first; e; e = e->next)
+    if (e->handle == h) return e;
+  return nullptr;
+}
+
+bool InRange(const CRweBlockRecord& b, RWE_HANDLE h) {
+  return b.first && h >= b.firstHandle && h <= b.lastHandle;
+}
+
+// Moves the current entity to the entity with the handle: the blocks whose
+// handle range holds it first, then, so that no entity is missed whose
+// handle lies outside its block's range, every chain.
+int32_t GotoEntity(CRweDrawing* d, RWE_HANDLE h) {
+  d->current = nullptr;
+  CRweBlockTable& bt = d->blocks;
+  CRweEntity* e = nullptr;
+  if (InRange(bt.model, h)) e = FindInChain(bt.model, h);
+  if (!e && InRange(bt.paper, h)) e = FindInChain(bt.paper, h);
+  for (int32_t i = 0; !e && i < bt.count; ++i)
+    if (InRange(*bt.records[i], h)) e = FindInChain(*bt.records[i], h);
+  if (!e) e = FindInChain(bt.model, h);
+  if (!e) e = FindInChain(bt.paper, h);
+  for (int32_t i = 0; !e && i < bt.count; ++i) e = FindInChain(*bt.records[i], h);
+  if (!e) return RWE_ENTITY_NOT_FOUND;
+  d->current = e;
+  return RWE_OK;
+}
+
+// The owner of an attribute or vertex walk: the current entity when it has
+// the handle, else the entity found by it.
+int32_t FindOwner(CRweDrawing* d, const RWE_HANDLE* owner, bool alwaysGoto) {
+  if (!owner || *owner == 0) return RWE_INVALID_PARAMETER;
+  if (!alwaysGoto && d->current && d->current->handle == *owner) return RWE_OK;
+  return GotoEntity(d, *owner);
+}
+
+CRweInsert* CurrentInsert(CRweDrawing* d) {
+  return d->current && d->current->GetType() == RWE_INSERT ? static_cast<CRweInsert*>(d->current)
+                                                           : nullptr;
+}
+
+CRwePolyline* CurrentPolyline(CRweDrawing* d) {
+  return d->current && d->current->GetType() == RWE_POLYLINE
+             ? static_cast<CRwePolyline*>(d->current)
+             : nullptr;
+}
+
+CRweAttrib* FindAttrib(CRweInsert* ins, RWE_HANDLE h, CRweAttrib** before) {
+  CRweAttrib* prev = nullptr;
+  for (CRweEntity* e = ins->attribs; e; e = e->next) {
+    if (e->handle == h) {
+      if (before) *before = prev;
+      return static_cast<CRweAttrib*>(e);
+    }
+    prev = static_cast<CRweAttrib*>(e);
+  }
+  return nullptr;
+}
+
+// The entity mode of an entity added to a block of that name.
+int16_t ModeOfBlockName(const char* name) {
+  if (RWE_StrCmpNoCase(name, "MODELSPACE") == 0 || RWE_StrCmpNoCase(name, "*MODELSPACE") == 0 ||
+      RWE_StrCmpNoCase(name, "*MODEL_SPACE") == 0)
+    return RWE_MODE_MODEL;
+  if (RWE_StrCmpNoCase(name, "PAPERSPACE") == 0 || RWE_StrCmpNoCase(name, "*PAPERSPACE") == 0 ||
+      RWE_StrCmpNoCase(name, "*PAPER_SPACE") == 0)
+    return RWE_MODE_PAPER;
+  return RWE_MODE_BLOCK;
+}
+
+// A new entity of the record's type; *err tells why there is none.
+CRweEntity* MakeEntity(const RWE_ENTITY* rec, int32_t* err) {
+  *err = RWE_DRAWING_CORRUPTED;
+  switch (rec->type) {
+    case RWE_LINE: return new CRweLine;
+    case RWE_POINT: return new CRwePoint;
+    case RWE_CIRCLE: return new CRweCircle;
+    case RWE_SHAPE: return new CRweShape;
+    case RWE_TEXT: return new CRweText;
+    case RWE_ARC: return new CRweArc;
+    case RWE_TRACE: return new CRweTrace;
+    case RWE_SOLID: return new CRweSolid;
+    case RWE_INSERT: return new CRweInsert(0);
+    case RWE_ATTDEF: return new CRweAttdef;
+    case RWE_POLYLINE: return new CRwePolyline(RWE_PLINE_2D);
+    case RWE_3DFACE: return new CRwe3dFace;
+    case RWE_DIMENSION: {
+      uint8_t xType;
+      return new CRweDimension(RWE_DimKindOfType(rec->dimension.dimType, &xType));
+    }
+    case RWE_VIEWPORT: return new CRweViewport;
+    case RWE_ELLIPSE: return new CRweEllipse;
+    case RWE_SPLINE: return new CRweSpline;
+    case RWE_XLINE: return new CRweXline(0);
+    case RWE_MTEXT: return new CRweMtext;
+    case RWE_LEADER: return new CRweLeader;
+    case RWE_TOLERANCE: return new CRweTolerance;
+    case RWE_LWPOLYLINE: return new CRweLwpolyline;
+    case RWE_HATCH: return new CRweHatch;
+    case RWE_ATTRIB:
+    case RWE_VERTEX:
+      *err = RWE_API_CALL_ERROR;
+      return nullptr;
+    default:
+      *err = RWE_UNSUPPORTED_ENTITY;
+      return nullptr;
+  }
+}
+
+int32_t AddEntity(CRweDrawing* d, CRweBlockRecord& b, const RWE_ENTITY* rec) {
+  int32_t err;
+  CRweEntity* e = MakeEntity(rec, &err);
+  if (!e) return err;
+  // A block without a name cannot hold an entity; that is said, not
+  // reported as done.
+  if (!b.name) return RWE_UNNAMED_BLOCK;
+  // The two spaces are known by their records; other blocks by name.
+  if (&b == &d->blocks.model) e->mode = RWE_MODE_MODEL;
+  else if (&b == &d->blocks.paper) e->mode = RWE_MODE_PAPER;
+  else e->mode = ModeOfBlockName(b.name);
+  e->owner = b.handle;
+  int32_t rc = e->FromApi(rec);
+  if (rc) return rc;
+  if (b.last) b.last->changed = 1;
+  b.Append(e);
+  e->changed = 1;
+  b.lastHandle = e->handle;
+  d->current = e;
+  b.changed = 1;
+  return RWE_OK;
+}
+
+// The record's handle pointer names the entity to change.
+int32_t ModifyEntity(CRweBlockRecord& b, const RWE_ENTITY* rec) {
+  if (!rec->handle) return RWE_INVALID_PARAMETER;
+  CRweEntity* e = FindInChain(b, *rec->handle);
+  if (!e) return RWE_ENTITY_NOT_FOUND;
+  int32_t rc = e->FromApi(rec);
+  if (rc == RWE_OK) {
+    // Marked for the next save, with the block that holds it.
+    e->changed = 1;
+    b.changed = 1;
+  }
+  return rc;
+}
+
+int32_t DeleteEntity(CRweDrawing* d, CRweBlockRecord& b, RWE_HANDLE h) {
+  CRweEntity* prev = nullptr;
+  CRweEntity* e = b.first;
+  while (e && e->handle != h) {
+    prev = e;
+    e = e->next;
+  }
+  if (!e) return RWE_ENTITY_NOT_FOUND;
+  if (prev) prev->next = e->next;
+  else b.first = e->next;
+  if (b.last == e) b.last = prev;
+  if (prev) prev->changed = 1;
+  if (d->handleMap) d->handleMap->SetValue(h, 0);
+  --b.count;
+  b.changed = 1;
+  // An iteration standing on it goes on from its predecessor.
+  if (d->current == e) d->current = prev;
+  e->next = nullptr;
+  e->linked = 0;
+  return RWE_OK;
+}
+
+int32_t AddAttrib(CRweDrawing* d, const RWE_HANDLE* owner, const RWE_ENTITY* rec) {
+  if (!owner || !rec || *owner == 0) return RWE_INVALID_PARAMETER;
+  int32_t rc = FindOwner(d, owner, true);
+  if (rc) return rc;
+  CRweInsert* ins = CurrentInsert(d);
+  if (!ins) return RWE_NOT_AN_INSERT;
+  auto* a = new CRweAttrib;
+  if (!a) return RWE_API_CALL_ERROR;
+  a->owner = ins->handle;
+  a->mode = ins->mode;
+  // Filled before it is linked: a refused record leaves the insert's
+  // attributes as they were.
+  rc = a->FromApi(rec);
+  if (rc) return rc;
+  a->further = 0;
+  if (!ins->attribs) {
+    if (!ins->seqend) {
+      auto* s = new CRweSeqend;
+      if (!s) return RWE_DRAWING_CORRUPTED;
+      s->handle = IfaceNewHandle(s);
+      if (!s->handle) return RWE_DRAWING_CORRUPTED;
+      s->owner = ins->handle;
+      s->mode = ins->mode;
+      s->linked = 1;
+      ins->seqend = s;
+      ins->seqendHandle = s->handle;
+    }
+    ins->attribs = a;
+  } else {
+    CRweEntity* last = ins->attribs;
+    while (last->next) last = last->next;
+    last->next = a;
+  }
+  a->linked = 1;
+  ins->seqend->layer = ins->layer;
+  ins->seqend->ltype = ins->ltype;
+  if (!ins->attribsFollow) {
+    ins->attribsFollow = 1;
+    ins->firstAttrib = a->handle;
+  }
+  ins->lastAttrib = a->handle;
+  ins->changed = 1;
+  d->currentSub = a;
+  return RWE_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- iteration -------------------------------------------------------------
+
+int32_t CDBEntityCount(int32_t drawing, RWE_HANDLE* block, int32_t* count) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!count || !block) return RWE_Result(RWE_INVALID_PARAMETER);
+  CRweBlockRecord* b = BlockOf(d, block);
+  if (!b) return RWE_Result(RWE_BLOCK_NOT_FOUND);
+  *count = b->count;
+  return RWE_Result(RWE_OK);
+}
+
+int32_t CDBFirstEntity(int32_t drawing, RWE_HANDLE* block, RWE_HANDLE** handle) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!handle || !block) return RWE_Result(RWE_INVALID_PARAMETER);
+  CRweBlockRecord* b = BlockOf(d, block);
+  if (!b) return RWE_Result(RWE_BLOCK_NOT_FOUND);
+  d->current = b->first;
+  if (!d->current) return RWE_Result(RWE_EMPTY_BLOCK);
+  *handle = &d->current->handle;
+  return RWE_Result(RWE_OK);
+}
+
+int32_t CDBNextEntity(int32_t drawing, RWE_HANDLE** handle) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!handle) return RWE_Result(RWE_INVALID_PARAMETER);
+  if (!d->current) return RWE_Result(RWE_API_CALL_ERROR);
+  if (!d->current->next) return RWE_Result(RWE_ENTITY_NOT_FOUND);
+  d->current = d->current->next;
+  *handle = &d->current->handle;
+  return RWE_Result(RWE_OK);
+}
+
+int32_t CDBGetCurrentEntity(int32_t drawing, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!rec || !d->current) return RWE_Result(RWE_API_CALL_ERROR);
+  d->current->ToApi(rec);
+  return RWE_Result(RWE_OK);
+}
+
+int32_t CDBGetNextEntity(int32_t drawing, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);
+  // A failed step is answered with its own code; the last error stays.
+  if (!d->current) return RWE_API_CALL_ERROR;
+  if (!d->current->next) return RWE_ENTITY_NOT_FOUND;
+  d->current = d->current->next;
+  d->current->ToApi(rec);
+  return RWE_Result(RWE_OK);
+}
+
+int32_t CDBGetEntity(int32_t drawing, RWE_HANDLE* handle, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!rec || !handle) return RWE_Result(RWE_INVALID_PARAMETER);
+  int32_t rc = GotoEntity(d, *handle);
+  if (rc) return rc;
+  d->current->ToApi(rec);
+  return RWE_Result(RWE_OK);
+}
+
+int32_t CDBGotoEntity(int32_t drawing, RWE_HANDLE* handle) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!handle) return RWE_Result(RWE_INVALID_PARAMETER);
+  return RWE_Result(GotoEntity(d, *handle));
+}
+
+// ---- attributes ------------------------------------------------------------
+
+int32_t CDBGetFirstAttrib(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);
+  int32_t rc = FindOwner(d, owner, false);
+  if (rc) return RWE_Result(rc);
+  CRweInsert* ins = CurrentInsert(d);
+  if (!ins) return RWE_Result(RWE_NOT_AN_INSERT);
+  if (!ins->attribs) return RWE_Result(RWE_NO_ATTRIBUTES);
+  d->currentSub = ins->attribs;
+  d->currentSub->ToApi(rec);
+  return RWE_Result(RWE_OK);
+}
+
+int32_t CDBGetNextAttrib(int32_t drawing, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!rec || !d->currentSub || d->currentSub->GetType() != RWE_ATTRIB)
+    return RWE_Result(RWE_API_CALL_ERROR);
+  if (!d->currentSub->next) return RWE_Result(RWE_ENTITY_NOT_FOUND);
+  d->currentSub = d->currentSub->next;
+  d->currentSub->ToApi(rec);
+  return RWE_Result(RWE_OK);
+}
+
+int32_t CDBAddAttrib(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  return RWE_Result(AddAttrib(d, owner, rec));
+}
+
+int32_t CDBAttribModify(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!owner || !rec || !rec->handle) return RWE_Result(RWE_INVALID_PARAMETER);
+  int32_t rc = GotoEntity(d, *owner);
+  if (rc) return RWE_Result(rc);
+  CRweInsert* ins = CurrentInsert(d);
+  if (!ins) return RWE_Result(RWE_NOT_AN_INSERT);
+  CRweAttrib* a = FindAttrib(ins, *rec->handle, nullptr);
+  if (!a) return RWE_Result(RWE_ENTITY_NOT_FOUND);
+  rc = a->FromApi(rec);
+  if (rc == RWE_OK) ins->changed = 1;
+  return RWE_Result(rc);
+}
+
+int32_t CDBAttribDelete(int32_t drawing, RWE_HANDLE* owner, RWE_HANDLE* attrib) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!owner || !attrib) return RWE_Result(RWE_INVALID_PARAMETER);
+  int32_t rc = GotoEntity(d, *owner);
+  if (rc) return RWE_Result(rc);
+  CRweInsert* ins = CurrentInsert(d);
+  if (!ins) return RWE_Result(RWE_NOT_AN_INSERT);
+  CRweAttrib* prev = nullptr;
+  CRweAttrib* a = FindAttrib(ins, *attrib, &prev);
+  if (!a) return RWE_Result(RWE_ENTITY_NOT_FOUND);
+  if (prev) prev->next = a->next;
+  else ins->attribs = static_cast<CRweAttrib*>(a->next);
+  if (d->handleMap) d->handleMap->SetValue(a->handle, 0);
+  if (d->currentSub == a) d->currentSub = nullptr;
+  // The insert's first and last attribute handles follow the list, so
+  // that they never name a deleted attribute.
+  if (!ins->attribs) {
+    ins->attribsFollow = 0;
+    ins->firstAttrib = ins->lastAttrib = 0;
+  } else {
+    ins->firstAttrib = ins->attribs->handle;
+    CRweEntity* last = ins->attribs;
+    while (last->next) last = last->next;
+    ins->lastAttrib = last->handle;
+  }
+  a->next = nullptr;
+  a->linked = 0;
+  ins->changed = 1;
+  return RWE_Result(RWE_OK);
+}
+
+// ---- vertices --------------------------------------------------------------
+
+int32_t CDBGetFirstVertex(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);
+  int32_t rc = FindOwner(d, owner, false);
+  if (rc) return RWE_Result(rc);
+  CRwePolyline* p = CurrentPolyline(d);
+  if (!p) return RWE_Result(RWE_NOT_A_POLYLINE);
+  return RWE_Result(RWE_PolylineFirstVertex(p, rec));
+}
+
+int32_t CDBGetNextVertex(int32_t drawing, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  CRwePolyline* p = CurrentPolyline(d);
+  if (!rec || !p) return RWE_Result(RWE_API_CALL_ERROR);
+  return RWE_Result(RWE_PolylineNextVertex(p, rec));
+}
+
+int32_t CDBAddVertex(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);
+  int32_t rc = FindOwner(d, owner, false);
+  if (rc) return RWE_Result(rc);
+  CRwePolyline* p = CurrentPolyline(d);
+  if (!p) return RWE_Result(RWE_NOT_A_POLYLINE);
+  return RWE_Result(RWE_PolylineAddVertex(p, rec));
+}
+
+int32_t CDBVertexModify(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);
+  int32_t rc = FindOwner(d, owner, false);
+  if (rc) return RWE_Result(rc);
+  CRwePolyline* p = CurrentPolyline(d);
+  if (!p) return RWE_Result(RWE_NOT_A_POLYLINE);
+  return RWE_Result(RWE_PolylineModifyVertex(p, rec));
+}
+
+// ---- adding, changing and deleting -----------------------------------------
+
+int32_t CDBEntityAdd(int32_t drawing, RWE_HANDLE* block, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!block || !rec) return RWE_Result(RWE_INVALID_PARAMETER);
+  CRweBlockRecord* b = BlockOf(d, block);
+  if (!b) return RWE_Result(RWE_BLOCK_NOT_FOUND);
+  return RWE_Result(AddEntity(d, *b, rec));
+}
+
+int32_t CDBEntityModify(int32_t drawing, RWE_HANDLE* block, RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!block || !rec) return RWE_Result(RWE_INVALID_PARAMETER);
+  CRweBlockRecord* b = BlockOf(d, block);
+  if (!b) return RWE_Result(RWE_BLOCK_NOT_FOUND);
+  return RWE_Result(ModifyEntity(*b, rec));
+}
+
+int32_t CDBEntityDelete(int32_t drawing, RWE_HANDLE* block, RWE_HANDLE* entity) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!block || !entity) return RWE_Result(RWE_INVALID_PARAMETER);
+  CRweBlockRecord* b = BlockOf(d, block);
+  if (!b) return RWE_Result(RWE_BLOCK_NOT_FOUND);
+  return RWE_Result(DeleteEntity(d, *b, *entity));
+}
+
+// ---- extended data of the current entity ------------------------------------
+
+#define RWE_EED_ENTER(rec)                                                 \
+  CRweDrawing* d = RWE_EnterDrawing(drawing);                              \
+  if (!d) return -1;                                                       \
+  if (!(rec)) return RWE_Result(RWE_INVALID_PARAMETER);                    \
+  if (!d->current) return RWE_Result(RWE_API_CALL_ERROR);                  \
+  CRweEedCursor& c = d->eedCursor
+
+int32_t CDBGetFirstEedAppid(int32_t drawing, RWE_EED* item) {
+  RWE_EED_ENTER(item);
+  c.Reset(d->current);
+  return RWE_Result(c.FirstApp(item));
+}
+
+int32_t CDBGetNextEedAppid(int32_t drawing, RWE_EED* item) {
+  RWE_EED_ENTER(item);
+  c.Bind(d->current);
+  return RWE_Result(c.NextApp(item));
+}
+
+int32_t CDBSetCurrentEedAppid(int32_t drawing, RWE_EED* item) {
+  RWE_EED_ENTER(item);
+  c.Bind(d->current);
+  return RWE_Result(c.SelectApp(item));
+}
+
+int32_t CDBGetFirstEedData(int32_t drawing, RWE_EED* item) {
+  RWE_EED_ENTER(item);
+  c.Bind(d->current);
+  return RWE_Result(c.FirstData(item));
+}
+
+int32_t CDBGetNextEedData(int32_t drawing, RWE_EED* item) {
+  RWE_EED_ENTER(item);
+  c.Bind(d->current);
+  return RWE_Result(c.NextData(item));
+}
+
+int32_t CDBAddEedAppid(int32_t drawing, RWE_EED* app, RWE_EED* data) {
+  RWE_EED_ENTER(app && data);
+  c.Bind(d->current);
+  int32_t rc = c.AddApp(app, data);
+  if (rc == RWE_OK) d->current->changed = 1;
+  return RWE_Result(rc);
+}
+
+int32_t CDBAddEedData(int32_t drawing, RWE_EED* item) {
+  RWE_EED_ENTER(item);
+  c.Bind(d->current);
+  int32_t rc = c.AppendItem(item, 0);
+  if (rc == RWE_OK) d->current->changed = 1;
+  return RWE_Result(rc);
+}
+
+#undef RWE_EED_ENTER
+
+}  // extern "C"

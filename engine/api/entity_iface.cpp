@@ -1,0 +1,1216 @@
+// Entities to and from the interface entity record, and the vertex
+// operations of polylines.
+//
+// The copy to the record clears the whole record first, so nothing of the
+// caller's memory or of the engine's survives in fields a type does not
+// use. Pointers it hands out point into the entity.
+//
+// The fill checks every required member before it changes anything, so a
+// refused record leaves an existing entity as it was. Texts and arrays are
+// copied into the drawing's pool: the entity never keeps a caller's
+// pointer. A new entity gets a new handle; an entity that is changed keeps
+// its handle, its extended data and its place, so that whatever refers to
+// it still finds it, and it is marked for the next save.
+#include <cmath>
+#include <cstring>
+
+#include "engine/api/entity_iface.h"
+#include "engine/api/iface_util.h"
+#include "engine/api/rwe_records.h"
+#include "engine/model/drawing.h"
+#include "engine/model/entity.h"
+#include "engine/model/strings.h"
+
+namespace {
+
+int16_t SpaceOfMode(int16_t mode) {
+  if (mode == RWE_MODE_MODEL) return RWE_SPACE_MODEL;
+  if (mode == RWE_MODE_PAPER) return RWE_SPACE_PAPER;
+  return RWE_SPACE_BLOCK;
+}
+
+void CommonToApi(CRweEntity& e, RWE_ENTITY* r) {
+  std::memset(static_cast<void*>(r), 0, sizeof *r);
+  r->type = e.GetType();
+  r->handle = &e.handle;
+  r->layer = &e.layer;
+  r->ltype = &e.ltype;
+  r->elevation = e.elevation;
+  r->thickness = e.thickness;
+  r->color = e.color;
+  r->ltscale = e.ltscale;
+  r->extrusion = IfaceP3(e.extrusion);
+  r->owner = &e.owner;
+  r->space = SpaceOfMode(e.mode);
+  r->hasEed = e.eed ? 1 : 0;
+  r->invisibility = e.invisible;
+  r->lineweight = e.lineweight;
+}
+
+// The common part. A new entity (handle 0) gets a handle; an existing one
+// keeps it. RWE_OK, or -408 when no handle can be had.
+int32_t CommonFromApi(CRweEntity& e, const RWE_ENTITY* r) {
+  CRweDrawing* d = IfaceDrawing();
+  if (e.handle == 0) {
+    RWE_HANDLE h = IfaceNewHandle(&e);
+    if (h == 0) return RWE_DRAWING_CORRUPTED;
+    e.handle = h;
+  }
+  if (r->layer) {
+    e.layer = *r->layer;
+  } else {
+    e.layer = d ? (d->defaultLayer ? d->defaultLayer : d->layers.GetRecordHandle(0)) : 0;
+  }
+  e.ltype = r->ltype ? *r->ltype : 0;
+  e.elevation = r->elevation;
+  e.thickness = r->thickness;
+  e.color = r->color;
+  e.ltscale = r->ltscale == 0.0 ? 1.0 : r->ltscale;
+  e.extrusion = IfaceV3(r->extrusion);
+  e.dwgFlags = 0;
+  e.invisible = r->invisibility;
+  int16_t lw = r->lineweight;
+  e.lineweightIndex = RWE_LineWeightToIndex(&lw);
+  e.lineweight = lw;
+  e.changed = 1;
+  return RWE_OK;
+}
+
+// A pool copy of a text handed in; *ok false when refused.
+const char* TakeText(const char* text, bool* ok) {
+  if (!text) return nullptr;
+  const char* c = IfaceCopyText(text);
+  if (!c) *ok = false;
+  return c;
+}
+
+int32_t NoMemory() { return RWE_DRAWING_CORRUPTED; }
+
+// Text-like fields shared by TEXT, ATTDEF and ATTRIB.
+void TextFieldsToApi(const CRweAttdef& t, RWE_POINT3D* ins, double* height, const char** text,
+                     double* rot, double* width, double* oblique, int16_t* gen,
+                     RWE_POINT3D* align, const RWE_HANDLE** style) {
+  *ins = IfaceP3(t.insertion);
+  *height = t.height;
+  *text = t.text;
+  *rot = t.rotation;
+  *width = t.widthFactor;
+  *oblique = t.oblique;
+  *gen = t.generation;
+  *align = IfaceP3(t.alignment);
+  *style = &t.style;
+}
+
+// Counts the record holds in 16 bits are signed; a negative count is
+// refused rather than taken as a huge one.
+bool BadCount(int64_t n) { return n < 0; }
+
+}  // namespace
+
+// ---- Simple types ------------------------------------------------------------
+
+int32_t CRweLine::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  r->line.start = IfaceP3(start);
+  r->line.end = IfaceP3(end);
+  return RWE_OK;
+}
+int32_t CRweLine::FromApi(const RWE_ENTITY* r) {
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  start = IfaceV3(r->line.start);
+  end = IfaceV3(r->line.end);
+  return RWE_OK;
+}
+
+int32_t CRwePoint::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  r->point.location = IfaceP3(location);
+  r->point.xAxisAngle = xAxisAngle;
+  return RWE_OK;
+}
+int32_t CRwePoint::FromApi(const RWE_ENTITY* r) {
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  location = IfaceV3(r->point.location);
+  xAxisAngle = r->point.xAxisAngle;
+  return RWE_OK;
+}
+
+int32_t CRweCircle::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  r->circle.center = IfaceP3(center);
+  r->circle.radius = radius;
+  return RWE_OK;
+}
+int32_t CRweCircle::FromApi(const RWE_ENTITY* r) {
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  center = IfaceV3(r->circle.center);
+  radius = r->circle.radius;
+  return RWE_OK;
+}
+
+int32_t CRweArc::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  r->arc.center = IfaceP3(center);
+  r->arc.radius = radius;
+  r->arc.startAngle = startAngle;
+  r->arc.endAngle = endAngle;
+  return RWE_OK;
+}
+int32_t CRweArc::FromApi(const RWE_ENTITY* r) {
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  center = IfaceV3(r->arc.center);
+  radius = r->arc.radius;
+  startAngle = r->arc.startAngle;
+  endAngle = r->arc.endAngle;
+  return RWE_OK;
+}
+
+int32_t CRweTrace::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  for (int i = 0; i < 4; ++i) r->face.corner[i] = IfaceP3(corner[i]);
+  return RWE_OK;
+}
+int32_t CRweTrace::FromApi(const RWE_ENTITY* r) {
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  for (int i = 0; i < 4; ++i) corner[i] = IfaceV3(r->face.corner[i]);
+  return RWE_OK;
+}
+int32_t CRweSolid::ToApi(RWE_ENTITY* r) { return CRweTrace::ToApi(r); }
+int32_t CRweSolid::FromApi(const RWE_ENTITY* r) { return CRweTrace::FromApi(r); }
+
+int32_t CRwe3dFace::ToApi(RWE_ENTITY* r) {
+  CRweTrace::ToApi(r);
+  r->face.invisibleEdges = invisibleEdges;
+  return RWE_OK;
+}
+int32_t CRwe3dFace::FromApi(const RWE_ENTITY* r) {
+  int32_t rc = CRweTrace::FromApi(r);
+  if (rc) return rc;
+  invisibleEdges = r->face.invisibleEdges;
+  return RWE_OK;
+}
+
+// ---- Texts and attributes ----------------------------------------------------
+
+int32_t CRweText::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_TEXT_PART& t = r->text;
+  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor,
+                  &t.obliqueAngle, &t.generation, &t.alignment, &t.style);
+  t.hJustify = static_cast<uint8_t>(hJustify);
+  t.vJustify = static_cast<uint8_t>(vJustify);
+  return RWE_OK;
+}
+int32_t CRweText::FromApi(const RWE_ENTITY* r) {
+  const RWE_TEXT_PART& t = r->text;
+  if (!t.text) return RWE_INVALID_TEXT;
+  bool ok = true;
+  const char* copy = TakeText(t.text, &ok);
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  insertion = IfaceV3(t.insertion);
+  height = t.height;
+  text = copy;
+  rotation = t.rotation;
+  widthFactor = t.widthFactor;
+  oblique = t.obliqueAngle;
+  generation = t.generation;
+  hJustify = t.hJustify;
+  vJustify = t.vJustify;
+  alignment = IfaceV3(t.alignment);
+  style = t.style ? *t.style : 0;
+  return RWE_OK;
+}
+
+int32_t CRweAttdef::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_ATTDEF_PART& t = r->attdef;
+  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor,
+                  &t.obliqueAngle, &t.generation, &t.alignment, &t.style);
+  t.prompt = prompt;
+  t.tag = tag;
+  t.flags = attFlags;
+  t.fieldLength = fieldLength;
+  t.hJustify = hJustify;
+  t.vJustify = vJustify;
+  return RWE_OK;
+}
+int32_t CRweAttdef::FromApi(const RWE_ENTITY* r) {
+  const RWE_ATTDEF_PART& t = r->attdef;
+  if (!t.text) return RWE_INVALID_TEXT;
+  if (!t.style) return RWE_INVALID_TEXT_STYLE;
+  bool ok = true;
+  const char* v = TakeText(t.text, &ok);
+  const char* p = TakeText(t.prompt, &ok);
+  const char* g = TakeText(t.tag, &ok);
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  insertion = IfaceV3(t.insertion);
+  height = t.height;
+  text = v;
+  if (p) prompt = p;
+  if (g) tag = g;
+  attFlags = static_cast<uint8_t>(t.flags & 0xFF);
+  fieldLength = t.fieldLength;
+  rotation = t.rotation;
+  widthFactor = t.widthFactor;
+  oblique = t.obliqueAngle;
+  generation = t.generation;
+  hJustify = t.hJustify;
+  vJustify = t.vJustify;
+  alignment = IfaceV3(t.alignment);
+  style = *t.style;
+  return RWE_OK;
+}
+
+int32_t CRweAttrib::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_ATTRIB_PART& t = r->attrib;
+  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor,
+                  &t.obliqueAngle, &t.generation, &t.alignment, &t.style);
+  t.tag = tag;
+  t.flags = attFlags;
+  t.fieldLength = fieldLength;
+  t.hJustify = hJustify;
+  t.vJustify = vJustify;
+  return RWE_OK;
+}
+int32_t CRweAttrib::FromApi(const RWE_ENTITY* r) {
+  const RWE_ATTRIB_PART& t = r->attrib;
+  if (!t.text) return RWE_INVALID_TEXT;
+  bool ok = true;
+  const char* v = TakeText(t.text, &ok);
+  const char* g = TakeText(t.tag, &ok);
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  insertion = IfaceV3(t.insertion);
+  height = t.height;
+  text = v;
+  if (g) tag = g;
+  attFlags = static_cast<uint8_t>(t.flags & 0xFF);
+  fieldLength = t.fieldLength;
+  rotation = t.rotation;
+  widthFactor = t.widthFactor;
+  oblique = t.obliqueAngle;
+  generation = t.generation;
+  hJustify = t.hJustify;
+  vJustify = t.vJustify;
+  alignment = IfaceV3(t.alignment);
+  style = t.style ? *t.style : 0;
+  return RWE_OK;
+}
+
+int32_t CRweShape::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_SHAPE_PART& s = r->shape;
+  s.insertion = IfaceP3(insertion);
+  s.size = size;
+  s.shapeNumber = shapeNumber;
+  s.shapeIndex = static_cast<int16_t>(shapeIndex);
+  s.style = &style;
+  s.rotation = rotation;
+  s.widthFactor = widthFactor;
+  s.obliqueAngle = oblique;
+  return RWE_OK;
+}
+int32_t CRweShape::FromApi(const RWE_ENTITY* r) {
+  const RWE_SHAPE_PART& s = r->shape;
+  if (!s.style) return RWE_INVALID_TEXT_STYLE;
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  insertion = IfaceV3(s.insertion);
+  size = s.size;
+  shapeNumber = s.shapeNumber;
+  shapeIndex = s.shapeIndex;
+  style = *s.style;
+  rotation = s.rotation;
+  widthFactor = s.widthFactor;
+  oblique = s.obliqueAngle;
+  return RWE_OK;
+}
+
+int32_t CRweMtext::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_MTEXT_PART& m = r->mtext;
+  m.insertion = IfaceP3(insertion);
+  m.xAxis = IfaceP3(xAxis);
+  m.extrusion = IfaceP3(extrusion);
+  m.width = rectWidth;
+  m.height = height;
+  m.text = text;
+  m.attachment = attachment;
+  m.drawingDirection = direction;
+  m.style = &style;
+  m.lineSpacingStyle = static_cast<uint8_t>(spacingStyle);
+  m.lineSpacingFactor = spacingFactor;
+  return RWE_OK;
+}
+int32_t CRweMtext::FromApi(const RWE_ENTITY* r) {
+  const RWE_MTEXT_PART& m = r->mtext;
+  if (!m.style) return RWE_INVALID_TEXT_STYLE;
+  const char* copy = IfaceCopyTextOrEmpty(m.text);
+  if (!copy) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  insertion = IfaceV3(m.insertion);
+  xAxis = IfaceV3(m.xAxis);
+  extrusion = IfaceV3(m.extrusion);
+  rectWidth = m.width;
+  height = m.height;
+  text = copy;
+  moreText = nullptr;
+  attachment = m.attachment;
+  direction = m.drawingDirection;
+  style = *m.style;
+  spacingStyle = m.lineSpacingStyle;
+  spacingFactor = m.lineSpacingFactor;
+  return RWE_OK;
+}
+
+// ---- Inserts and dimensions ------------------------------------------------
+
+int32_t CRweInsert::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_INSERT_PART& i = r->insert;
+  i.attribsFollow = attribsFollow;
+  i.block = &block;
+  i.insertion = IfaceP3(insertion);
+  i.xScale = xScale;
+  i.yScale = yScale;
+  i.zScale = zScale;
+  i.rotation = rotation;
+  i.columnCount = static_cast<int16_t>(columns);
+  i.rowCount = static_cast<int16_t>(rows);
+  i.columnSpacing = columnSpacing;
+  i.rowSpacing = rowSpacing;
+  i.multiple = multiple;
+  i.firstAttrib = &firstAttrib;
+  i.lastAttrib = &lastAttrib;
+  i.seqend = &seqendHandle;
+  return RWE_OK;
+}
+int32_t CRweInsert::FromApi(const RWE_ENTITY* r) {
+  const RWE_INSERT_PART& i = r->insert;
+  if (!i.block) return RWE_NO_BLOCK;
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  attribsFollow = static_cast<uint8_t>(i.attribsFollow & 0xFF);
+  block = *i.block;
+  insertion = IfaceV3(i.insertion);
+  xScale = i.xScale;
+  yScale = i.yScale;
+  zScale = i.zScale;
+  rotation = i.rotation;
+  columns = i.columnCount;
+  rows = i.rowCount;
+  columnSpacing = i.columnSpacing;
+  rowSpacing = i.rowSpacing;
+  multiple = static_cast<uint8_t>(i.multiple & 0xFF);
+  return RWE_OK;
+}
+
+namespace {
+
+int16_t DimTypeOfKind(int32_t kind, uint8_t xType) {
+  switch (kind) {
+    case RWE_DIM_LINEAR: return 32;
+    case RWE_DIM_ALIGNED: return 33;
+    case RWE_DIM_ANGULAR2L: return 34;
+    case RWE_DIM_DIAMETER: return 35;
+    case RWE_DIM_RADIUS: return 36;
+    case RWE_DIM_ANGULAR3P: return 37;
+    case RWE_DIM_ORDINATE: return xType ? 102 : 38;
+    default: return 32;
+  }
+}
+
+}  // namespace
+
+int32_t RWE_DimKindOfType(int16_t type, uint8_t* xType) {
+  *xType = 0;
+  switch (type & 0x7F) {
+    case 33: return RWE_DIM_ALIGNED;
+    case 34: return RWE_DIM_ANGULAR2L;
+    case 35: return RWE_DIM_DIAMETER;
+    case 36: return RWE_DIM_RADIUS;
+    case 37: return RWE_DIM_ANGULAR3P;
+    case 38: return RWE_DIM_ORDINATE;
+    case 102:
+      *xType = 1;
+      return RWE_DIM_ORDINATE;
+    default: return RWE_DIM_LINEAR;
+  }
+}
+
+int32_t CRweDimension::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_DIMENSION_PART& m = r->dimension;
+  m.text = textOverride;
+  m.defPoint = IfaceP3(defPoint[0]);
+  m.textMidPoint = IfaceP3(defPoint[1]);
+  m.cloneInsertion = IfaceP3(defPoint[2]);
+  m.defPoint2 = IfaceP3(defPoint[3]);
+  m.defPoint3 = IfaceP3(defPoint[4]);
+  m.defPoint4 = IfaceP3(defPoint[5]);
+  m.arcPoint = IfaceP3(defPoint[6]);
+  m.leaderLength = leaderLength;
+  m.rotation = dimRotation;
+  m.horizontalDirection = further;
+  m.obliqueAngle = (kind == RWE_DIM_LINEAR || kind == RWE_DIM_ALIGNED) ? oblique : 0.0;
+  m.textRotation = rotation;
+  m.dimType = DimTypeOfKind(kind, ordinateFlags[1]);
+  m.ordinate = ordinateFlags[0];
+  m.block = &block;
+  m.dimStyle = &dimStyle;
+  m.measurement = measurement;
+  m.attachment = attachment;
+  m.further1 = furtherBytes[0];
+  m.further2 = furtherBytes[1];
+  return RWE_OK;
+}
+int32_t CRweDimension::FromApi(const RWE_ENTITY* r) {
+  const RWE_DIMENSION_PART& m = r->dimension;
+  if (!m.block) return RWE_NO_BLOCK;
+  if (!m.dimStyle) return RWE_NO_DIMSTYLE;
+  bool ok = true;
+  const char* t = TakeText(m.text, &ok);
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  textOverride = t;
+  defPoint[0] = IfaceV3(m.defPoint);
+  defPoint[1] = IfaceV3(m.textMidPoint);
+  defPoint[2] = IfaceV3(m.cloneInsertion);
+  defPoint[3] = IfaceV3(m.defPoint2);
+  defPoint[4] = IfaceV3(m.defPoint3);
+  defPoint[5] = IfaceV3(m.defPoint4);
+  defPoint[6] = IfaceV3(m.arcPoint);
+  leaderLength = m.leaderLength;
+  dimRotation = m.rotation;
+  further = m.horizontalDirection;
+  oblique = m.obliqueAngle;
+  rotation = m.textRotation;
+  kind = RWE_DimKindOfType(m.dimType, &ordinateFlags[1]);
+  ordinateFlags[0] = static_cast<uint8_t>(m.ordinate & 0xFF);
+  block = *m.block;
+  dimStyle = *m.dimStyle;
+  measurement = m.measurement;
+  attachment = m.attachment;
+  furtherBytes[0] = m.further1;
+  furtherBytes[1] = m.further2;
+  return RWE_OK;
+}
+
+// ---- Lines of other kinds ----------------------------------------------------
+
+int32_t CRweXline::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  r->type = ray ? RWE_RAY : RWE_XLINE;
+  r->xline.basePoint = IfaceP3(base);
+  r->xline.direction = IfaceP3(direction);
+  return RWE_OK;
+}
+int32_t CRweXline::FromApi(const RWE_ENTITY* r) {
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  base = IfaceV3(r->xline.basePoint);
+  direction = IfaceV3(r->xline.direction);
+  ray = r->type == RWE_RAY ? 1 : 0;
+  return RWE_OK;
+}
+
+int32_t CRweEllipse::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  r->ellipse.center = IfaceP3(center);
+  r->ellipse.majorAxis = IfaceP3(majorAxis);
+  r->ellipse.ratio = ratio;
+  r->ellipse.startParam = startParam;
+  r->ellipse.endParam = endParam;
+  return RWE_OK;
+}
+int32_t CRweEllipse::FromApi(const RWE_ENTITY* r) {
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  center = IfaceV3(r->ellipse.center);
+  majorAxis = IfaceV3(r->ellipse.majorAxis);
+  ratio = r->ellipse.ratio;
+  startParam = r->ellipse.startParam;
+  endParam = r->ellipse.endParam;
+  return RWE_OK;
+}
+
+int32_t CRweTolerance::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  r->tolerance.insertion = IfaceP3(insertion);
+  r->tolerance.xDirection = IfaceP3(xDirection);
+  r->tolerance.furtherVector = IfaceP3(furtherVector);
+  r->tolerance.text = text;
+  r->tolerance.dimStyle = &dimStyle;
+  return RWE_OK;
+}
+int32_t CRweTolerance::FromApi(const RWE_ENTITY* r) {
+  const RWE_TOLERANCE_PART& t = r->tolerance;
+  if (!t.dimStyle) return RWE_INVALID_DIMSTYLE;
+  const char* copy = IfaceCopyTextOrEmpty(t.text);
+  if (!copy) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  insertion = IfaceV3(t.insertion);
+  xDirection = IfaceV3(t.xDirection);
+  furtherVector = IfaceV3(t.furtherVector);
+  text = copy;
+  dimStyle = *t.dimStyle;
+  return RWE_OK;
+}
+
+// ---- Polylines and their vertices ------------------------------------------
+
+namespace {
+
+int16_t PlineKindToApi(int32_t kind, int16_t old) {
+  switch (kind) {
+    case RWE_PLINE_2D: return RWE_PLKIND_2D;
+    case RWE_PLINE_3D: return RWE_PLKIND_3D;
+    case RWE_PLINE_MESH: return RWE_PLKIND_MESH;
+    case RWE_PLINE_FACE: return RWE_PLKIND_PFACE;
+    default: return old;
+  }
+}
+
+int32_t PlineKindFromApi(int16_t k, int32_t old) {
+  switch (k) {
+    case RWE_PLKIND_2D: return RWE_PLINE_2D;
+    case RWE_PLKIND_3D: return RWE_PLINE_3D;
+    case RWE_PLKIND_MESH: return RWE_PLINE_MESH;
+    case RWE_PLKIND_PFACE: return RWE_PLINE_FACE;
+    default: return old;
+  }
+}
+
+void VertexToApi(CRwePolyline& p, CRweVertex& v, RWE_ENTITY* r) {
+  CommonToApi(p, r);
+  r->type = RWE_VERTEX;
+  r->handle = &v.handle;
+  r->hasEed = 0;
+  RWE_VERTEX_PART& x = r->vertex;
+  x.flags = v.flags;
+  x.location = IfaceP3(v.location);
+  switch (p.kind) {
+    case RWE_PLINE_2D:
+      x.kind = RWE_VXKIND_2D;
+      x.startWidth = v.startWidth;
+      x.endWidth = v.endWidth;
+      x.bulge = v.bulge;
+      x.tangent = v.tangent;
+      break;
+    case RWE_PLINE_3D:
+    case RWE_PLINE_MESH:
+      x.kind = RWE_VXKIND_3D;
+      break;
+    case RWE_PLINE_FACE:
+      if (v.kind == RWE_VXKIND_FACE) {
+        x.kind = RWE_VXKIND_FACE;
+        x.flags = 128;
+        for (int i = 0; i < 4; ++i) x.faceIndex[i] = v.faceIndex[i];
+      } else {
+        x.kind = RWE_VXKIND_PFACE;
+      }
+      break;
+    default:
+      x.kind = RWE_VXKIND_2D;
+      x.startWidth = v.startWidth;
+      x.endWidth = v.endWidth;
+      x.bulge = v.bulge;
+      for (int i = 0; i < 4; ++i) x.faceIndex[i] = v.faceIndex[i];
+      break;
+  }
+}
+
+// The fields of a vertex the polyline's kind takes from a record.
+void VertexFromApi(const CRwePolyline& p, CRweVertex& v, const RWE_VERTEX_PART& x,
+                   bool keepKind) {
+  switch (p.kind) {
+    case RWE_PLINE_2D:
+      v.kind = RWE_VXKIND_2D;
+      v.flags = x.flags;
+      v.location = IfaceV3(x.location);
+      v.startWidth = x.startWidth;
+      v.endWidth = x.endWidth;
+      v.bulge = x.bulge;
+      v.tangent = x.tangent;
+      break;
+    case RWE_PLINE_3D:
+    case RWE_PLINE_MESH:
+      v.kind = RWE_VXKIND_3D;
+      v.flags = x.flags;
+      v.location = IfaceV3(x.location);
+      break;
+    case RWE_PLINE_FACE:
+      if (x.kind == RWE_VXKIND_PFACE) {
+        if (!keepKind) v.kind = RWE_VXKIND_PFACE;
+        v.flags = x.flags;
+        v.location = IfaceV3(x.location);
+      } else {
+        if (!keepKind) {
+          v.kind = RWE_VXKIND_FACE;
+          v.flags = 128;
+        }
+        for (int i = 0; i < 4; ++i) v.faceIndex[i] = x.faceIndex[i];
+      }
+      break;
+    default:
+      v.kind = RWE_VXKIND_2D;
+      v.flags = x.flags;
+      v.location = IfaceV3(x.location);
+      v.startWidth = x.startWidth;
+      v.endWidth = x.endWidth;
+      v.bulge = x.bulge;
+      for (int i = 0; i < 4; ++i) v.faceIndex[i] = x.faceIndex[i];
+      break;
+  }
+}
+
+}  // namespace
+
+int32_t CRwePolyline::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_POLYLINE_PART& p = r->polyline;
+  p.kind = PlineKindToApi(kind, 0);
+  p.hasVertices = firstVertex ? 1 : 0;
+  p.elevation = elevation;
+  p.flags = static_cast<int16_t>(flags);
+  p.startWidth = startWidth;
+  p.endWidth = endWidth;
+  p.mCount = static_cast<int16_t>(mCount);
+  p.nCount = static_cast<int16_t>(nCount);
+  p.mDensity = static_cast<int16_t>(mDensity);
+  p.nDensity = static_cast<int16_t>(nDensity);
+  p.curveType = static_cast<int16_t>(curveType);
+  return RWE_OK;
+}
+int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
+  const RWE_POLYLINE_PART& p = r->polyline;
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  kind = PlineKindFromApi(p.kind, kind);
+  elevation = p.elevation;
+  flags = p.flags;
+  startWidth = p.startWidth;
+  endWidth = p.endWidth;
+  mCount = p.mCount;
+  nCount = p.nCount;
+  mDensity = p.mDensity;
+  nDensity = p.nDensity;
+  curveType = p.curveType;
+  // A polyline ends in a SEQEND of its own layer and linetype; a changed
+  // polyline keeps the one it has.
+  if (!seqend) {
+    auto* s = new CRweSeqend;
+    if (!s) return NoMemory();
+    s->handle = IfaceNewHandle(s);
+    if (s->handle == 0) return NoMemory();
+    seqend = s;
+  }
+  seqend->layer = layer;
+  seqend->ltype = ltype;
+  seqend->owner = owner;
+  return RWE_OK;
+}
+
+int32_t RWE_PolylineFirstVertex(CRwePolyline* p, RWE_ENTITY* rec) {
+  if (!p->firstVertex) {
+    p->vertexCursor = nullptr;
+    p->vertexCursorState = 2;
+    return RWE_NO_FURTHER_VERTEX;
+  }
+  p->vertexCursor = p->firstVertex;
+  p->vertexCursorState = 1;
+  VertexToApi(*p, *p->vertexCursor, rec);
+  return RWE_OK;
+}
+
+int32_t RWE_PolylineNextVertex(CRwePolyline* p, RWE_ENTITY* rec) {
+  if (p->vertexCursorState != 1 || !p->vertexCursor) return RWE_API_CALL_ERROR;
+  CRweVertex* n = static_cast<CRweVertex*>(p->vertexCursor->next);
+  if (!n) {
+    // Past the last: the next call is out of any walk.
+    p->vertexCursor = nullptr;
+    p->vertexCursorState = 2;
+    return RWE_NO_FURTHER_VERTEX;
+  }
+  p->vertexCursor = n;
+  VertexToApi(*p, *n, rec);
+  return RWE_OK;
+}
+
+int32_t RWE_PolylineAddVertex(CRwePolyline* p, const RWE_ENTITY* rec) {
+  CRweVertex* v = p->NewVertex();
+  if (!v) return RWE_API_CALL_ERROR;
+  v->handle = IfaceNewHandle(v);
+  if (v->handle == 0) return NoMemory();
+  v->owner = p->handle;
+  v->layer = p->layer;
+  v->ltype = p->ltype;
+  VertexFromApi(*p, *v, rec->vertex, false);
+  p->changed = 1;
+  return RWE_OK;
+}
+
+int32_t RWE_PolylineModifyVertex(CRwePolyline* p, const RWE_ENTITY* rec) {
+  if (!p->firstVertex) return RWE_API_CALL_ERROR;
+  if (!rec->handle) return RWE_INVALID_PARAMETER;
+  const RWE_HANDLE h = *rec->handle;
+  for (CRweEntity* e = p->firstVertex; e; e = e->next) {
+    auto* v = static_cast<CRweVertex*>(e);
+    if (v->handle == h) {
+      // The vertex keeps its handle; the walk moves onto it.
+      VertexFromApi(*p, *v, rec->vertex, true);
+      p->vertexCursor = v;
+      p->vertexCursorState = 1;
+      p->changed = 1;
+      return RWE_OK;
+    }
+  }
+  return RWE_ENTITY_NOT_FOUND;
+}
+
+// ---- Lightweight polylines, splines, multilines, leaders -------------------
+
+namespace {
+
+bool FromDxf(const CRweDrawing* d) {
+  return d && (d->version == RWE_VERSION_DXF || d->version == RWE_VERSION_DXF_BINARY);
+}
+
+}  // namespace
+
+int32_t CRweLwpolyline::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_LWPOLYLINE_PART& l = r->lwpolyline;
+  l.elevation = elevation;
+  l.thickness = thickness;
+  l.constantWidth = constWidth;
+  if (FromDxf(IfaceDrawing())) {
+    l.flags = static_cast<int16_t>(flags);
+  } else {
+    l.flags = static_cast<int16_t>(((flags & 512) ? RWE_LWPLINE_CLOSED : 0) |
+                                   ((flags & 256) ? RWE_LWPLINE_PLINEGEN : 0));
+  }
+  l.bulges = bulges;
+  l.startWidths = startWidths;
+  l.endWidths = endWidths;
+  l.vertexCount = vertexCount;
+  l.vertices = reinterpret_cast<const RWE_POINT2D*>(vertices);
+  l.bulgeCount = static_cast<int16_t>(bulgeCount);
+  l.widthCount = static_cast<int16_t>(widthCount);
+  return RWE_OK;
+}
+int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
+  const RWE_LWPOLYLINE_PART& l = r->lwpolyline;
+  if (BadCount(l.vertexCount) || BadCount(l.bulgeCount) || BadCount(l.widthCount))
+    return RWE_INVALID_PARAMETER;
+  if ((l.vertexCount > 0 && !l.vertices) || (l.bulgeCount > 0 && !l.bulges) ||
+      (l.widthCount > 0 && (!l.startWidths || !l.endWidths)))
+    return RWE_INVALID_PARAMETER;
+  CRweDrawing* d = IfaceDrawing();
+  if (d) d->classes.DeclareBuiltin(RWE_CLASS_LWPOLYLINE);
+  bool ok = true;
+  static_assert(sizeof(CRweVector2) == sizeof(RWE_POINT2D), "2-D points match");
+  auto* pts = IfaceCopyArray(reinterpret_cast<const CRweVector2*>(l.vertices), l.vertexCount, &ok);
+  double* bs = IfaceCopyArray(l.bulges, l.bulgeCount, &ok);
+  double* sw = IfaceCopyArray(l.startWidths, l.widthCount, &ok);
+  double* ew = IfaceCopyArray(l.endWidths, l.widthCount, &ok);
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  elevation = l.elevation;
+  thickness = l.thickness;
+  constWidth = l.constantWidth;
+  if (FromDxf(d)) {
+    flags = l.flags;
+  } else {
+    flags = ((l.flags & RWE_LWPLINE_CLOSED) ? 512 : 0) | ((l.flags & RWE_LWPLINE_PLINEGEN) ? 256 : 0);
+  }
+  vertexCount = l.vertexCount;
+  vertices = pts;
+  bulgeCount = l.bulgeCount;
+  bulges = bs;
+  widthCount = l.widthCount;
+  startWidths = sw;
+  endWidths = ew;
+  return RWE_OK;
+}
+
+int32_t CRweSpline::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_SPLINE_PART& s = r->spline;
+  s.dwgValue = dwgValue1;
+  s.degree = degree;
+  s.knotCount = static_cast<int16_t>(knotCount);
+  s.controlCount = static_cast<int16_t>(ctrlCount);
+  s.fitCount = static_cast<int16_t>(fitCount);
+  s.fitTolerance = fitTolerance;
+  s.controlTolerance = ctrlTolerance;
+  s.startTangent = IfaceP3(startTangent);
+  s.endTangent = IfaceP3(endTangent);
+  s.fitPoints = reinterpret_cast<const RWE_POINT3D*>(fitPoints);
+  s.controlPoints = reinterpret_cast<const RWE_POINT3D*>(ctrlPoints);
+  s.weights = weights;
+  s.knots = knots;
+  s.flags = splineFlags;
+  s.dwgValue2 = dwgValue2;
+  return RWE_OK;
+}
+int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
+  const RWE_SPLINE_PART& s = r->spline;
+  if (BadCount(s.knotCount) || BadCount(s.controlCount) || BadCount(s.fitCount))
+    return RWE_INVALID_PARAMETER;
+  if ((s.knotCount > 0 && !s.knots) || (s.controlCount > 0 && !s.controlPoints) ||
+      (s.fitCount > 0 && !s.fitPoints))
+    return RWE_INVALID_PARAMETER;
+  static_assert(sizeof(CRweVector3) == sizeof(RWE_POINT3D), "points match");
+  bool ok = true;
+  auto* fit = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.fitPoints), s.fitCount, &ok);
+  auto* ctl =
+      IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.controlPoints), s.controlCount, &ok);
+  double* w = IfaceCopyArray(s.weights, s.controlCount, &ok);
+  double* k = IfaceCopyArray(s.knots, s.knotCount, &ok);
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  dwgValue1 = s.dwgValue;
+  degree = s.degree;
+  knotCount = s.knotCount;
+  ctrlCount = s.controlCount;
+  fitCount = s.fitCount;
+  fitTolerance = s.fitTolerance;
+  ctrlTolerance = s.controlTolerance;
+  startTangent = IfaceV3(s.startTangent);
+  endTangent = IfaceV3(s.endTangent);
+  fitPoints = fit;
+  ctrlPoints = ctl;
+  weights = w;
+  knots = k;
+  splineFlags = static_cast<uint8_t>(s.flags & 0xFF);
+  dwgValue2 = s.dwgValue2;
+  return RWE_OK;
+}
+
+int32_t CRweMline::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_MLINE_PART& m = r->mline;
+  m.scale = scale;
+  m.justification = justification;
+  m.flags = static_cast<int16_t>(flags);
+  m.startPoint = IfaceP3(start);
+  m.vertexCount = static_cast<int16_t>(vertexCount);
+  m.lineCount = static_cast<int16_t>(lineCount);
+  m.vertices = vertices;
+  m.style = &mlineStyle;
+  return RWE_OK;
+}
+int32_t CRweMline::FromApi(const RWE_ENTITY* r) {
+  const RWE_MLINE_PART& m = r->mline;
+  if (!m.style) return RWE_INVALID_PARAMETER;
+  if (BadCount(m.vertexCount) || BadCount(m.lineCount)) return RWE_INVALID_PARAMETER;
+  if (m.vertexCount > 0 && !m.vertices) return RWE_INVALID_PARAMETER;
+  // A deep copy: per vertex its lines and their parameter lists.
+  bool ok = true;
+  const auto* src = static_cast<const CRweMlineVertex*>(m.vertices);
+  CRweMlineVertex* vs = IfaceCopyArray(src, m.vertexCount, &ok);
+  for (int i = 0; ok && vs && i < m.vertexCount; ++i) {
+    if (!src[i].lines) continue;
+    vs[i].lines = IfaceCopyArray(src[i].lines, m.lineCount, &ok);
+    for (int j = 0; ok && vs[i].lines && j < m.lineCount; ++j) {
+      CRweMlineLineParams& lp = vs[i].lines[j];
+      if (BadCount(lp.paramCount) || BadCount(lp.fillCount)) return RWE_INVALID_PARAMETER;
+      lp.params = IfaceCopyArray(src[i].lines[j].params, lp.paramCount, &ok);
+      lp.fills = IfaceCopyArray(src[i].lines[j].fills, lp.fillCount, &ok);
+      if (!lp.params) lp.paramCount = 0;
+      if (!lp.fills) lp.fillCount = 0;
+    }
+  }
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  scale = m.scale;
+  justification = static_cast<uint8_t>(m.justification & 0xFF);
+  flags = m.flags;
+  start = IfaceV3(m.startPoint);
+  vertexCount = m.vertexCount;
+  lineCount = m.lineCount;
+  vertices = vs;
+  mlineStyle = *m.style;
+  return RWE_OK;
+}
+
+int32_t CRweLeader::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_LEADER_PART& l = r->leader;
+  l.vertexCount = static_cast<int16_t>(vertexCount);
+  l.vertices = reinterpret_cast<const RWE_POINT3D*>(vertices);
+  l.pathType = static_cast<int16_t>(pathType);
+  l.horizontalDirection = IfaceP3(hDirection);
+  l.furtherVector = IfaceP3(furtherVector);
+  l.dimStyle = &dimStyle;
+  l.arrowhead = static_cast<int16_t>(arrowhead);
+  l.annotationType = static_cast<int16_t>(annotationType);
+  l.hookDirection = static_cast<int16_t>(hookDirection);
+  l.further = static_cast<int16_t>(further);
+  l.textHeight = textHeight;
+  l.textWidth = textWidth;
+  l.color = static_cast<int16_t>(leaderColor);
+  return RWE_OK;
+}
+int32_t CRweLeader::FromApi(const RWE_ENTITY* r) {
+  const RWE_LEADER_PART& l = r->leader;
+  if (!l.dimStyle) return RWE_INVALID_DIMSTYLE;
+  if (BadCount(l.vertexCount) || (l.vertexCount > 0 && !l.vertices)) return RWE_INVALID_PARAMETER;
+  bool ok = true;
+  auto* vs = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(l.vertices), l.vertexCount, &ok);
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  vertexCount = l.vertexCount;
+  vertices = vs;
+  pathType = l.pathType;
+  hDirection = IfaceV3(l.horizontalDirection);
+  furtherVector = IfaceV3(l.furtherVector);
+  dimStyle = *l.dimStyle;
+  arrowhead = l.arrowhead;
+  annotationType = l.annotationType;
+  hookDirection = l.hookDirection;
+  textHeight = l.textHeight;
+  textWidth = l.textWidth;
+  leaderColor = l.color;
+  return RWE_OK;
+}
+
+// ---- Hatches ---------------------------------------------------------------
+
+namespace {
+
+// A deep copy of one boundary path; false when memory is refused or a
+// count is negative.
+bool CopyHatchPath(const CRweHatchPath& s, CRweHatchPath& d) {
+  bool ok = true;
+  if (s.edgeCount < 0 || s.sourceCount < 0) return false;
+  d.edges = IfaceCopyArray(s.edges, s.edgeCount, &ok);
+  if (!d.edges) d.edgeCount = 0;
+  for (int i = 0; ok && d.edges && i < d.edgeCount; ++i) {
+    CRweHatchEdge& e = d.edges[i];
+    if (!e.data) continue;
+    switch (e.type) {
+      case 1:
+        e.data = IfaceCopyArray(static_cast<const CRweHatchLineEdge*>(e.data), 1, &ok);
+        break;
+      case 2:
+        e.data = IfaceCopyArray(static_cast<const CRweHatchArcEdge*>(e.data), 1, &ok);
+        break;
+      case 3:
+        e.data = IfaceCopyArray(static_cast<const CRweHatchEllipseEdge*>(e.data), 1, &ok);
+        break;
+      case 4: {
+        const auto* ss = static_cast<const CRweHatchSplineEdge*>(e.data);
+        if (ss->knotCount < 0 || ss->ctrlCount < 0) return false;
+        CRweHatchSplineEdge* ds = IfaceCopyArray(ss, 1, &ok);
+        if (ds) {
+          ds->knots = IfaceCopyArray(ss->knots, ss->knotCount, &ok);
+          ds->ctrlPoints = IfaceCopyArray(ss->ctrlPoints, ss->ctrlCount, &ok);
+          ds->weights = IfaceCopyArray(ss->weights, ss->ctrlCount, &ok);
+        }
+        e.data = ds;
+        break;
+      }
+      default:
+        e.data = nullptr;
+        break;
+    }
+  }
+  if (s.polyline) {
+    if (s.polyline->vertexCount < 0) return false;
+    d.polyline = IfaceCopyArray(s.polyline, 1, &ok);
+    if (d.polyline) {
+      d.polyline->vertices = IfaceCopyArray(s.polyline->vertices, s.polyline->vertexCount, &ok);
+      d.polyline->bulges = IfaceCopyArray(s.polyline->bulges, s.polyline->vertexCount, &ok);
+    }
+  }
+  d.sources = IfaceCopyArray(s.sources, s.sourceCount, &ok);
+  if (!d.sources) d.sourceCount = 0;
+  return ok;
+}
+
+}  // namespace
+
+int32_t CRweHatch::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_HATCH_PART& h = r->hatch;
+  h.elevation = elevation;
+  h.patternName = pattern;
+  h.solidFill = solidFill;
+  h.associative = associative;
+  h.pathCount = pathCount;
+  h.paths = pathCount > 0 ? paths : nullptr;
+  h.style = hatchStyle;
+  h.patternType = patternType;
+  h.patternAngle = patternAngle;
+  h.patternScale = patternScale;
+  h.defLineCount = defLineCount;
+  h.defLines = defLineCount != 0 ? defLines : nullptr;
+  h.pixelSize = pixelSize;
+  h.seedCount = static_cast<int16_t>(seedCount);
+  h.seeds = reinterpret_cast<const RWE_POINT2D*>(seeds);
+  return RWE_OK;
+}
+int32_t CRweHatch::FromApi(const RWE_ENTITY* r) {
+  const RWE_HATCH_PART& h = r->hatch;
+  if (BadCount(h.pathCount) || BadCount(h.defLineCount) || BadCount(h.seedCount))
+    return RWE_INVALID_PARAMETER;
+  if ((h.pathCount > 0 && !h.paths) || (h.defLineCount > 0 && !h.defLines) ||
+      (h.seedCount > 0 && !h.seeds))
+    return RWE_INVALID_PARAMETER;
+  CRweDrawing* d = IfaceDrawing();
+  if (d) {
+    d->classes.DeclareBuiltin(RWE_CLASS_HATCH);
+    d->hatchAdded = 1;
+  }
+  bool ok = true;
+  const char* name = TakeText(h.patternName, &ok);
+  const auto* srcPaths = static_cast<const CRweHatchPath*>(h.paths);
+  CRweHatchPath* ps = IfaceCopyArray(srcPaths, h.pathCount, &ok);
+  for (int i = 0; ok && ps && i < h.pathCount; ++i)
+    if (!CopyHatchPath(srcPaths[i], ps[i])) ok = false;
+  const auto* srcLines = static_cast<const CRweHatchDefLine*>(h.defLines);
+  CRweHatchDefLine* ls = IfaceCopyArray(srcLines, h.defLineCount, &ok);
+  for (int i = 0; ok && ls && i < h.defLineCount; ++i) {
+    if (ls[i].dashCount < 0) return RWE_INVALID_PARAMETER;
+    ls[i].dashes = IfaceCopyArray(srcLines[i].dashes, ls[i].dashCount, &ok);
+    if (!ls[i].dashes) ls[i].dashCount = 0;
+  }
+  auto* seedCopy = IfaceCopyArray(reinterpret_cast<const CRweVector2*>(h.seeds), h.seedCount, &ok);
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  elevation = h.elevation;
+  pattern = name;
+  solidFill = static_cast<uint8_t>(h.solidFill & 0xFF);
+  associative = static_cast<uint8_t>(h.associative & 0xFF);
+  pathCount = h.pathCount;
+  paths = ps;
+  hatchStyle = h.style;
+  patternType = h.patternType;
+  patternAngle = h.patternAngle;
+  patternScale = h.patternScale;
+  defLineCount = h.defLineCount;
+  defLines = ls;
+  pixelSize = h.pixelSize;
+  seedCount = h.seedCount;
+  seeds = seedCopy;
+  return RWE_OK;
+}
+
+// ---- Viewports -------------------------------------------------------------
+
+int32_t CRweViewport::ToApi(RWE_ENTITY* r) {
+  CommonToApi(*this, r);
+  RWE_VIEWPORT_PART& v = r->viewport;
+  v.center = IfaceP3(center);
+  v.width = width;
+  v.height = height;
+  v.status = status;
+  v.number = number;
+  // The frozen layers as layer indexes, in an array of the drawing that
+  // lives as long as the drawing.
+  CRweDrawing* d = IfaceDrawing();
+  if (frozenCount > 0 && frozen && d) {
+    auto* idx = static_cast<int16_t*>(IfaceAlloc(sizeof(int16_t) * static_cast<size_t>(frozenCount)));
+    if (idx) {
+      for (int i = 0; i < frozenCount; ++i) idx[i] = d->layers.IndexOfHandle(frozen[i]);
+      v.frozenLayers = idx;
+      v.frozenCount = frozenCount;
+    }
+  }
+  v.vxHandle = &vxHandle;
+  v.viewHeight = viewHeight;
+  v.lensLength = lensLength;
+  v.viewCenter = IfaceP2(viewCenter);
+  v.snapBase = IfaceP2(snapBase);
+  v.snapSpacing = IfaceP2(snapSpacing);
+  v.gridSpacing = IfaceP2(gridSpacing);
+  v.circleZoom = circleZoom;
+  v.statusFlags = statusFlags;
+  v.viewTarget = IfaceP3(target);
+  v.viewDirection = IfaceP3(direction);
+  v.baseUcs = &baseUcs;
+  v.twist = twist;
+  v.frontClip = frontClip;
+  v.backClip = backClip;
+  v.snapAngle = snapAngle;
+  v.renderMode = renderMode;
+  v.ucsPerViewport = ucsPerViewport;
+  v.ucsIcon = ucsIcon;
+  v.ucsOrigin = IfaceP3(ucsOrigin);
+  v.ucsXAxis = IfaceP3(ucsX);
+  v.ucsYAxis = IfaceP3(ucsY);
+  v.elevation = ucsElevation;
+  v.ucsOrthoType = orthoType;
+  v.sheetName = sheet;
+  return RWE_OK;
+}
+int32_t CRweViewport::FromApi(const RWE_ENTITY* r) {
+  const RWE_VIEWPORT_PART& v = r->viewport;
+  if (!v.vxHandle) return RWE_NO_VIEWPORT_HEADER;
+  if (BadCount(v.frozenCount) || (v.frozenCount > 0 && !v.frozenLayers))
+    return RWE_INVALID_PARAMETER;
+  CRweDrawing* d = IfaceDrawing();
+  bool ok = true;
+  RWE_HANDLE* fh = nullptr;
+  if (v.frozenCount > 0) {
+    fh = static_cast<RWE_HANDLE*>(IfaceAlloc(sizeof(RWE_HANDLE) * static_cast<size_t>(v.frozenCount)));
+    if (!fh) return NoMemory();
+    for (int i = 0; i < v.frozenCount; ++i) fh[i] = d ? d->layers.GetRecordHandle(v.frozenLayers[i]) : 0;
+  }
+  const char* sh = TakeText(v.sheetName, &ok);
+  if (!ok) return NoMemory();
+  int32_t rc = CommonFromApi(*this, r);
+  if (rc) return rc;
+  center = IfaceV3(v.center);
+  width = v.width;
+  height = v.height;
+  number = v.number;
+  frozenCount = v.frozenCount;
+  frozen = fh;
+  vxHandle = *v.vxHandle;
+  viewHeight = v.viewHeight;
+  lensLength = v.lensLength;
+  viewCenter = IfaceV2(v.viewCenter);
+  snapBase = IfaceV2(v.snapBase);
+  snapSpacing = IfaceV2(v.snapSpacing);
+  gridSpacing = IfaceV2(v.gridSpacing);
+  circleZoom = v.circleZoom;
+  statusFlags = v.statusFlags;
+  target = IfaceV3(v.viewTarget);
+  direction = IfaceV3(v.viewDirection);
+  twist = v.twist;
+  frontClip = v.frontClip;
+  backClip = v.backClip;
+  snapAngle = v.snapAngle;
+  renderMode = v.renderMode;
+  ucsPerViewport = v.ucsPerViewport;
+  ucsIcon = v.ucsIcon;
+  ucsOrigin = IfaceV3(v.ucsOrigin);
+  ucsX = IfaceV3(v.ucsXAxis);
+  ucsY = IfaceV3(v.ucsYAxis);
+  ucsElevation = v.elevation;
+  orthoType = v.ucsOrthoType;
+  if (sh) sheet = sh;
+  return RWE_OK;
+}

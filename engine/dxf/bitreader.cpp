@@ -1,0 +1,525 @@
+#include "engine/dxf/bitreader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const char kInvalid[] = "Invalid dxf file";
+
+// A decimal integer after optional blanks and sign, as the C run-time's atoi
+// reads it, held in 64 bits without overflow.
+int64_t ParseInt(const char* s, bool* any = nullptr) {
+  while (*s == ' ' || *s == '\t') ++s;
+  bool neg = false;
+  if (*s == '-' || *s == '+') neg = (*s++ == '-');
+  int64_t v = 0;
+  bool digits = false;
+  while (*s >= '0' && *s <= '9') {
+    if (v < (int64_t(1) << 40)) v = v * 10 + (*s - '0');
+    ++s;
+    digits = true;
+  }
+  if (any) *any = digits;
+  return neg ? -v : v;
+}
+
+double ParseReal(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  if (*s == '+') ++s;
+  double v = 0.0;
+  const char* end = s + std::strlen(s);
+  auto r = std::from_chars(s, end, v, std::chars_format::general);
+  if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
+  return v;
+}
+
+// A double kept within the range of an integer type before converting.
+int64_t RealToInt(double d) {
+  if (!(d > -9.0e18)) return d != d ? 0 : INT64_MIN;
+  if (d >= 9.0e18) return INT64_MAX;
+  return int64_t(d);
+}
+
+inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | (uint64_t(Le32(p + 4)) << 32); }
+
+}  // namespace
+
+CRweBitReader::CRweBitReader() = default;
+
+CRweBitReader::~CRweBitReader() { delete[] window_; }
+
+void CRweBitReader::AttachFile(int fd) {
+  fd_ = fd;
+  mem_ = nullptr;
+  off_t end = ::lseek(fd, 0, SEEK_END);
+  fileSize_ = end > 0 ? uint64_t(end) : 0;
+  winStart_ = 0;
+  filled_ = 0;
+  cursor_ = 0;
+  code_ = -1;
+}
+
+void CRweBitReader::AttachMemory(const uint8_t* data, size_t size) {
+  fd_ = -1;
+  mem_ = data;
+  fileSize_ = size;
+  winStart_ = 0;
+  filled_ = 0;
+  cursor_ = 0;
+  code_ = -1;
+}
+
+void CRweBitReader::Detach() {
+  delete[] window_;
+  window_ = nullptr;
+  fd_ = -1;
+  mem_ = nullptr;
+  fileSize_ = 0;
+  winStart_ = 0;
+  filled_ = 0;
+  cursor_ = 0;
+  bitPtr_ = nullptr;
+}
+
+bool CRweBitReader::FillReadBuffer(uint64_t pos) {
+  if (!window_) window_ = new uint8_t[kWindowSize + 1];
+  uint64_t want = pos < fileSize_ ? fileSize_ - pos : 0;
+  if (want > kWindowSize) want = kWindowSize;
+  uint32_t got = 0;
+  if (mem_) {
+    std::memcpy(window_, mem_ + pos, size_t(want));
+    got = uint32_t(want);
+  } else if (fd_ >= 0) {
+    while (got < want) {
+      ssize_t r = ::pread(fd_, window_ + got, size_t(want - got), off_t(pos + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += uint32_t(r);
+    }
+  }
+  winStart_ = pos;
+  // A short read makes the file end here for the reader, so nothing past it
+  // is taken as data.
+  if (got < want) fileSize_ = pos + got;
+  filled_ = got;
+  window_[got] = 0;
+  return got > 0;
+}
+
+void CRweBitReader::Seek(uint64_t pos) {
+  FillReadBuffer(pos);
+  cursor_ = 0;
+  bitPtr_ = window_;
+  bitOffset_ = 0;
+}
+
+bool CRweBitReader::IsR12BinaryDxf() {
+  if (!window_ || filled_ <= 50) return false;
+  char text[8] = {0};
+  uint32_t n = 0;
+  while (n < 7 && 50 + n < filled_ && window_[50 + n]) {
+    text[n] = char(window_[50 + n]);
+    ++n;
+  }
+  if (RWE_StrCmpNoCase(text, "AC1009") != 0) return false;
+  codeWidth_ = 1;
+  return true;
+}
+
+uint64_t CRweBitReader::Remaining() const {
+  uint64_t pos = winStart_ + cursor_;
+  return pos < fileSize_ ? fileSize_ - pos : 0;
+}
+
+// n bytes at the cursor, the window reloaded at them when they would cross
+// its end; null (nothing consumed) when the file has fewer.
+const uint8_t* CRweBitReader::Take(uint32_t n) {
+  uint64_t pos = winStart_ + cursor_;
+  if (pos + n > fileSize_) return nullptr;
+  if (cursor_ + n > filled_) {
+    FillReadBuffer(pos);
+    cursor_ = 0;
+    if (n > filled_) return nullptr;
+  }
+  const uint8_t* p = window_ + cursor_;
+  cursor_ += n;
+  return p;
+}
+
+// One token ended by the terminator (LF for lines, 0 for binary texts), made
+// a zero-terminated text in place; a CR ends a line's text.
+const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
+  if (!window_) return nullptr;
+  if (cursor_ + kTextGuard >= kWindowSize && winStart_ + cursor_ < fileSize_) {
+    FillReadBuffer(winStart_ + cursor_);
+    cursor_ = 0;
+  }
+  for (;;) {
+    uint32_t start = cursor_;
+    if (start >= filled_ && winStart_ + start >= fileSize_) return nullptr;
+    uint8_t* base = window_ + start;
+    uint8_t* end = static_cast<uint8_t*>(std::memchr(base, terminator, filled_ - start));
+    if (end) {
+      *end = 0;
+      cursor_ = uint32_t(end - window_) + 1;
+      if (terminator == '\n') {
+        uint8_t* cr = static_cast<uint8_t*>(std::memchr(base, '\r', size_t(end - base)));
+        if (cr) *cr = 0;
+      }
+      return reinterpret_cast<const char*>(base);
+    }
+    if (winStart_ + filled_ >= fileSize_ && filled_ < kWindowSize) {
+      // The data ends inside this token. A last ASCII line without its line
+      // feed still counts ("EOF" at the very end); a binary text must have
+      // its zero byte.
+      if (terminator != '\n') {
+        cursor_ = filled_;
+        return nullptr;
+      }
+      window_[filled_] = 0;
+      cursor_ = filled_;
+      uint8_t* cr = static_cast<uint8_t*>(std::memchr(base, '\r', size_t(filled_ - start)));
+      if (cr) *cr = 0;
+      return reinterpret_cast<const char*>(base);
+    }
+    if (start == 0) throw CRweReadFailure{kInvalid};  // the token does not fit the window
+    FillReadBuffer(winStart_ + start);
+    cursor_ = 0;
+  }
+}
+
+char* CRweBitReader::ReadLine() { return const_cast<char*>(ScanTerminated('\n')); }
+
+const char* CRweBitReader::ReadBinaryString() { return ScanTerminated(0); }
+
+int CRweBitReader::ReadGroupCode() {
+  if (!binary_) {
+    const char* line = ReadLine();
+    if (!line) return code_ = -1;
+    bool any = false;
+    int64_t v = ParseInt(line, &any);
+    if (!any) throw CRweReadFailure{kInvalid};
+    return code_ = int(int16_t(v));
+  }
+  if (codeWidth_ == 1) {
+    const uint8_t* p = Take(1);
+    if (!p) return code_ = -1;
+    if (*p != 255) return code_ = *p;
+    p = Take(2);  // an extended code of the R12 layout
+    if (!p) return code_ = -1;
+    return code_ = int16_t(Le16(p));
+  }
+  const uint8_t* p = Take(2);
+  if (!p) return code_ = -1;
+  return code_ = int16_t(Le16(p));
+}
+
+const char* CRweBitReader::FormatNumeric() {
+  RWE_DXF_VALUE kind = RWE_DxfValueKind(code_);
+  const uint8_t* p = Take(uint32_t(RWE_DxfValueBytes(kind)));
+  if (!p) return nullptr;
+  char* o = scratch_;
+  switch (kind) {
+    case RWE_DXF_INT8: o += RWE_FormatInt(int8_t(p[0]), o); break;
+    case RWE_DXF_INT16: o += RWE_FormatInt(int16_t(Le16(p)), o); break;
+    case RWE_DXF_INT32: o += RWE_FormatInt(int32_t(Le32(p)), o); break;
+    case RWE_DXF_INT64: o += RWE_FormatInt(int64_t(Le64(p)), o); break;
+    default: {
+      double d;
+      uint64_t bits = Le64(p);
+      std::memcpy(&d, &bits, 8);
+      if (!std::isfinite(d)) d = 0.0;
+      auto r = std::to_chars(o, scratch_ + sizeof scratch_ - 1, d);
+      o = r.ptr;
+      break;
+    }
+  }
+  *o = 0;
+  return scratch_;
+}
+
+const char* CRweBitReader::ReadValueText() {
+  if (!binary_) return ReadLine();
+  RWE_DXF_VALUE kind = RWE_DxfValueKind(code_);
+  if (kind == RWE_DXF_TEXT) return ReadBinaryString();
+  if (kind == RWE_DXF_CHUNK) {
+    int n = 0;
+    const uint8_t* p = ReadBinaryChunk(&n);
+    if (!p) return nullptr;
+    // As hexadecimal text, like the ASCII form of the chunk.
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int i = 0; i < n; ++i) {
+      scratch_[2 * i] = kHex[p[i] >> 4];
+      scratch_[2 * i + 1] = kHex[p[i] & 15];
+    }
+    scratch_[2 * n < int(sizeof scratch_) ? 2 * n : 0] = 0;
+    return scratch_;
+  }
+  return FormatNumeric();
+}
+
+void CRweBitReader::SkipGroupValue() {
+  if (!binary_) {
+    ReadLine();
+    return;
+  }
+  RWE_DXF_VALUE kind = RWE_DxfValueKind(code_);
+  if (kind == RWE_DXF_TEXT) {
+    ReadBinaryString();
+  } else if (kind == RWE_DXF_CHUNK) {
+    int n;
+    ReadBinaryChunk(&n);
+  } else {
+    Take(uint32_t(RWE_DxfValueBytes(kind)));
+  }
+}
+
+int CRweBitReader::SkipBinaryValue(int code) {
+  if (!binary_) return 1;
+  RWE_DXF_VALUE kind = RWE_DxfValueKind(code);
+  if (kind == RWE_DXF_TEXT) return 1;
+  if (kind == RWE_DXF_CHUNK) {
+    int n;
+    ReadBinaryChunk(&n);
+    return 0;
+  }
+  Take(uint32_t(RWE_DxfValueBytes(kind)));
+  return 0;
+}
+
+namespace {
+// A binary value of any kind as an integer or a real.
+struct Number {
+  bool ok = false;
+  bool real = false;
+  int64_t i = 0;
+  double d = 0.0;
+};
+}  // namespace
+
+#define RWE_READ_NUMBER(n)                                              \
+  Number n;                                                             \
+  do {                                                                  \
+    RWE_DXF_VALUE kind_ = RWE_DxfValueKind(code_);                      \
+    if (kind_ == RWE_DXF_TEXT || kind_ == RWE_DXF_CHUNK) {              \
+      const char* t_ = ReadValueText();                                 \
+      if (t_) {                                                         \
+        n.ok = true;                                                    \
+        n.real = true;                                                  \
+        n.d = ParseReal(t_);                                            \
+        n.i = ParseInt(t_);                                             \
+      }                                                                 \
+      break;                                                            \
+    }                                                                   \
+    const uint8_t* p_ = Take(uint32_t(RWE_DxfValueBytes(kind_)));       \
+    if (!p_) break;                                                     \
+    n.ok = true;                                                        \
+    switch (kind_) {                                                    \
+      case RWE_DXF_INT8: n.i = int8_t(p_[0]); break;                    \
+      case RWE_DXF_INT16: n.i = int16_t(Le16(p_)); break;               \
+      case RWE_DXF_INT32: n.i = int32_t(Le32(p_)); break;               \
+      case RWE_DXF_INT64: n.i = int64_t(Le64(p_)); break;               \
+      default: {                                                        \
+        uint64_t b_ = Le64(p_);                                         \
+        std::memcpy(&n.d, &b_, 8);                                      \
+        if (!std::isfinite(n.d)) n.d = 0.0;                             \
+        n.real = true;                                                  \
+        n.i = RealToInt(n.d);                                           \
+      }                                                                 \
+    }                                                                   \
+    if (!n.real) n.d = double(n.i);                                     \
+  } while (0)
+
+int16_t CRweBitReader::ReadShort() {
+  if (!binary_) {
+    const char* line = ReadLine();
+    return line ? int16_t(ParseInt(line)) : int16_t(-1);
+  }
+  RWE_READ_NUMBER(n);
+  return n.ok ? int16_t(n.i) : int16_t(-1);
+}
+
+int32_t CRweBitReader::ReadLong() {
+  if (!binary_) {
+    const char* line = ReadLine();
+    return line ? int32_t(ParseInt(line)) : -1;
+  }
+  RWE_READ_NUMBER(n);
+  return n.ok ? int32_t(n.i) : -1;
+}
+
+double CRweBitReader::ReadReal() {
+  if (!binary_) {
+    const char* line = ReadLine();
+    return line ? ParseReal(line) : -1.0;
+  }
+  RWE_READ_NUMBER(n);
+  return n.ok ? n.d : -1.0;
+}
+
+uint64_t CRweBitReader::ReadHandle() {
+  const char* t = ReadValueText();
+  if (!t) return 0;
+  while (*t == ' ' || *t == '\t') ++t;
+  return RWE_HexToHandle(t);
+}
+
+char* CRweBitReader::ReadString() {
+  const char* t = ReadValueText();
+  if (!t) t = "";
+  size_t n = std::strlen(t);
+  char* copy = alloc_ ? alloc_(allocCtx_, n + 1) : nullptr;
+  if (!copy) throw CRweReadFailure{"Out of memory"};
+  std::memcpy(copy, t, n + 1);
+  return copy;
+}
+
+const uint8_t* CRweBitReader::ReadBinaryChunk(int* count) {
+  *count = 0;
+  const uint8_t* len = Take(1);
+  if (!len) return nullptr;
+  uint32_t n = *len;
+  const uint8_t* p = Take(n);
+  if (!p) return nullptr;
+  *count = int(n);
+  return p;
+}
+
+const uint8_t* CRweBitReader::ReadAsciiChunk(int* count) {
+  *count = 0;
+  char* line = ReadLine();
+  if (!line) return nullptr;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  uint8_t* out = reinterpret_cast<uint8_t*>(line);
+  int n = 0;
+  for (const char* s = line; s[0] && s[1]; s += 2) {
+    int hi = hex(s[0]), lo = hex(s[1]);
+    if (hi < 0 || lo < 0) break;
+    out[n++] = uint8_t(hi * 16 + lo);
+  }
+  *count = n;
+  return out;
+}
+
+const uint8_t* CRweBitReader::ReadChunk(int* count) {
+  return binary_ ? ReadBinaryChunk(count) : ReadAsciiChunk(count);
+}
+
+char* CRweBitReader::ReadNextString() {
+  ReadGroupCode();
+  return ReadString();
+}
+int16_t CRweBitReader::ReadNextShort() {
+  if (ReadGroupCode() < 0) return -1;
+  return ReadShort();
+}
+int32_t CRweBitReader::ReadNextLong() {
+  if (ReadGroupCode() < 0) return -1;
+  return ReadLong();
+}
+double CRweBitReader::ReadNextReal() {
+  if (ReadGroupCode() < 0) return -1.0;
+  return ReadReal();
+}
+uint64_t CRweBitReader::ReadNextHandle() {
+  int code = ReadGroupCode();
+  if (code < 0) return 0;
+  if (code == 5) return ReadHandle();
+  SkipGroupValue();
+  return 0;
+}
+
+int CRweBitReader::ReadPoint3(double* xyz) {
+  xyz[0] = xyz[1] = xyz[2] = 0.0;
+  int code = ReadGroupCode();
+  if (code >= 10 && code <= 18) {
+    xyz[0] = ReadReal();
+    code = ReadGroupCode();
+    if (code >= 20 && code <= 28) {
+      xyz[1] = ReadReal();
+      code = ReadGroupCode();
+      if (code >= 30 && code <= 38) {
+        xyz[2] = ReadReal();
+        code = ReadGroupCode();
+      }
+    }
+  }
+  return code;
+}
+
+int CRweBitReader::ReadPoint2(double* xy) {
+  xy[0] = xy[1] = 0.0;
+  int code = ReadGroupCode();
+  if (code >= 10 && code <= 18) {
+    xy[0] = ReadReal();
+    code = ReadGroupCode();
+    if (code >= 20 && code <= 28) {
+      xy[1] = ReadReal();
+      code = ReadGroupCode();
+    }
+  }
+  return code;
+}
+
+void CRweBitReader::ReadJulianDate(int32_t* day, int32_t* part) {
+  *day = 0;
+  *part = 0;
+  if (ReadGroupCode() < 0) return;
+  if (binary_ && RWE_DxfIsNumeric(code_)) {
+    double v = ReadReal();
+    double whole = std::trunc(v);
+    *day = int32_t(RealToInt(std::fmax(std::fmin(whole, 2147483647.0), -2147483648.0)));
+    *part = int32_t(RealToInt((v - whole) * 10000000.0));
+    return;
+  }
+  const char* t = ReadValueText();
+  if (!t) return;
+  *day = int32_t(std::fmax(std::fmin(std::trunc(ParseReal(t)), 2147483647.0), -2147483648.0));
+  const char* dot = std::strchr(t, '.');
+  if (!dot) return;
+  // The digits after the point as a whole number; nine of them fit.
+  int32_t v = 0;
+  int digits = 0;
+  for (const char* s = dot + 1; *s >= '0' && *s <= '9' && digits < 9; ++s, ++digits) v = v * 10 + (*s - '0');
+  *part = v;
+}
+
+int CRweBitReader::ReadNibble() {
+  if (!bitPtr_) return 0;
+  int v;
+  if (bitOffset_ <= 4) {
+    v = (bitPtr_[0] >> (4 - bitOffset_)) & 15;
+  } else {
+    v = ((bitPtr_[0] << (bitOffset_ - 4)) | (bitPtr_[1] >> (12 - bitOffset_))) & 15;
+  }
+  AdvanceBits(4);
+  return v;
+}
+
+void CRweBitReader::AdvanceBits(int n) {
+  bitOffset_ += n;
+  if (bitOffset_ > 7) {
+    ++bitPtr_;
+    bitOffset_ &= 7;
+  }
+}
+
+void CRweBitReader::SkipHandleValue() {
+  int n = ReadNibble();
+  bitPtr_ += n;
+}

@@ -1,0 +1,147 @@
+// The drawing's read window and the DXF token reader over it.
+//
+// A file is read through one 20,480-byte window; every value is returned in
+// place (a pointer into the window, valid until the next read) unless the
+// caller asks for a pooled copy. Text tokens start with at least 512 bytes of
+// window before them, numbers and chunks reload the window at their own start
+// when they would cross its end, so no token is ever split.
+//
+// ASCII DXF: a code line and a value line, each ended by LF; a CR ends a
+// line's text. Binary DXF (after the 22-byte sentinel): a 2-byte code (1 byte
+// for the R12 layout, where 255 brings a 2-byte code), then the value in the
+// width its code's kind gives (dxf_codes.h). Values are always read by that
+// one table, whatever type the caller converts them to, so a caller that
+// expects another type can never lose step with the file.
+//
+// The end of data is no error here: codes read -1, texts null, numbers -1.
+// A line that does not fit the window, or a code line that is no number,
+// throws CRweReadFailure with "Invalid dxf file"; the load catches it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/dxf/dxf_codes.h"
+
+// A failure inside a read: the text that the load keeps as its message.
+struct CRweReadFailure {
+  const char* text;
+};
+
+class CRweBitReader {
+ public:
+  static constexpr uint32_t kWindowSize = 20480;
+  static constexpr uint32_t kTextGuard = 512;
+
+  CRweBitReader();
+  ~CRweBitReader();
+  CRweBitReader(const CRweBitReader&) = delete;
+  CRweBitReader& operator=(const CRweBitReader&) = delete;
+
+  // The bytes to read: an open file (not closed here) or a block of memory
+  // that outlives the read. Attaching clears the window state.
+  void AttachFile(int fd);
+  void AttachMemory(const uint8_t* data, size_t size);
+  // Releases the window and forgets the source.
+  void Detach();
+
+  // Fills the window from that file position; true when a byte was read.
+  bool FillReadBuffer(uint64_t pos);
+  // Fills the window at the position and starts reading there.
+  void Seek(uint64_t pos);
+
+  // ASCII (false) or binary (true) tokens; the width of binary codes.
+  void SetBinary(bool binary) { binary_ = binary; }
+  bool IsBinary() const { return binary_; }
+  void SetCodeWidth(int16_t width) { codeWidth_ = width; }
+  int16_t CodeWidth() const { return codeWidth_; }
+  // With the window at the start of a binary file: the text at byte 50 is
+  // "AC1009" (any case); sets the one-byte code width then.
+  bool IsR12BinaryDxf();
+
+  // Pooled texts come from this allocator (the drawing's pool).
+  using TextAlloc = char* (*)(void* ctx, size_t bytes);
+  void SetTextAllocator(TextAlloc alloc, void* ctx) {
+    alloc_ = alloc;
+    allocCtx_ = ctx;
+  }
+
+  // --- tokens ---
+  // The next group code; -1 at the end of data.
+  int ReadGroupCode();
+  // The code most recently read.
+  int CurrentCode() const { return code_; }
+  // The current group's value as text in the window (a numeric binary value
+  // formatted into a scratch buffer); null at the end of data.
+  const char* ReadValueText();
+  // Passes over the current group's value.
+  void SkipGroupValue();
+  // Typed values of the current group.
+  int16_t ReadShort();
+  int32_t ReadLong();
+  double ReadReal();
+  uint64_t ReadHandle();
+  // A pooled copy of the value (an empty copy at the end of data).
+  char* ReadString();
+  // A binary chunk in place (ASCII: hex pairs decoded in place); count out.
+  const uint8_t* ReadChunk(int* count);
+  // Binary: a numeric value is read and dropped (0); text values answer 1.
+  int SkipBinaryValue(int code);
+  // The current value is text in this form (always in ASCII).
+  bool IsGroupText(int code) const { return !binary_ || !RWE_DxfIsNumeric(code); }
+
+  // Group readers: the next code, then its value.
+  char* ReadNextString();
+  int16_t ReadNextShort();
+  int32_t ReadNextLong();
+  double ReadNextReal();
+  uint64_t ReadNextHandle();
+  // Points: clears the point, reads x (10-18), y (20-28), z (30-38) while
+  // the codes follow; returns the code after the point.
+  int ReadPoint3(double* xyz);
+  int ReadPoint2(double* xy);
+  // Date: the next code, then day number and second part.
+  void ReadJulianDate(int32_t* day, int32_t* part);
+
+  // --- lower operations ---
+  char* ReadLine();
+  const char* ReadBinaryString();
+  const uint8_t* ReadBinaryChunk(int* count);
+  const uint8_t* ReadAsciiChunk(int* count);
+
+  // Bytes of the file after the cursor: the bound for counts a file gives.
+  uint64_t Remaining() const;
+  uint64_t FileSize() const { return fileSize_; }
+  uint64_t Position() const { return winStart_ + cursor_; }
+
+  // --- bit stream of the DWG readers over the same window ---
+  int ReadNibble();
+  void AdvanceBits(int n);
+  void SkipHandleValue();
+  uint8_t* BitBytePointer() const { return bitPtr_; }
+  int BitOffset() const { return bitOffset_; }
+
+  uint8_t* GetBuffer() const { return window_; }
+  uint32_t FilledLength() const { return filled_; }
+
+ private:
+  const uint8_t* Take(uint32_t n);
+  const char* ScanTerminated(uint8_t terminator);
+  const char* FormatNumeric();
+
+  uint8_t* window_ = nullptr;
+  uint64_t winStart_ = 0;
+  uint32_t filled_ = 0;  // valid bytes of the window
+  uint32_t cursor_ = 0;
+  uint64_t fileSize_ = 0;
+  int fd_ = -1;
+  const uint8_t* mem_ = nullptr;
+  int16_t codeWidth_ = 2;
+  bool binary_ = false;
+  int code_ = -1;
+  uint8_t* bitPtr_ = nullptr;
+  int bitOffset_ = 0;
+  TextAlloc alloc_ = nullptr;
+  void* allocCtx_ = nullptr;
+  char scratch_[400];
+};

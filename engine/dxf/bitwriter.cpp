@@ -1,0 +1,269 @@
+#include "engine/dxf/bitwriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/dxf/dxf_codes.h"
+
+CRweBitWriter::CRweBitWriter() : window_(new uint8_t[kWindowSize]) {}
+
+CRweBitWriter::~CRweBitWriter() { delete[] window_; }
+
+void CRweBitWriter::Reset(int fd) {
+  fd_ = fd;
+  fill_ = 0;
+  written_ = 0;
+  failed_ = false;
+  errno_ = 0;
+  std::memset(window_, 0, 8);
+}
+
+bool CRweBitWriter::Flush() {
+  uint32_t done = 0;
+  while (!failed_ && done < fill_) {
+    ssize_t r = ::write(fd_, window_ + done, fill_ - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      failed_ = true;
+      errno_ = r < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += uint32_t(r);
+  }
+  written_ += done;
+  fill_ = 0;
+  return !failed_;
+}
+
+inline void CRweBitWriter::Room(uint32_t bytes) {
+  if (fill_ + bytes > kWindowSize) Flush();
+}
+
+void CRweBitWriter::PutBytes(const void* p, uint32_t n) {
+  Room(n);
+  std::memcpy(window_ + fill_, p, n);
+  fill_ += n;
+}
+
+void CRweBitWriter::PutAsciiLine(const char* text, uint32_t n) {
+  Room(n + 2);
+  std::memcpy(window_ + fill_, text, n);
+  fill_ += n;
+  window_[fill_++] = '\r';
+  window_[fill_++] = '\n';
+}
+
+void CRweBitWriter::PutBinarySentinel() {
+  static const char kSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n',
+                                     'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 26, 0};
+  PutBytes(kSentinel, 22);
+}
+
+void CRweBitWriter::WriteCode(int code) {
+  code_ = code;
+  if (binary_) {
+    uint8_t b[2] = {uint8_t(code & 0xFF), uint8_t((code >> 8) & 0xFF)};
+    PutBytes(b, 2);
+    return;
+  }
+  char buf[24];
+  int n = RWE_FormatInt(code, buf);
+  PutAsciiLine(buf, uint32_t(n));
+}
+
+void CRweBitWriter::WriteString(const char* text) {
+  if (!text) text = "";
+  size_t n = std::strlen(text);
+  uint32_t extra = binary_ ? 1 : 2;
+  if (n + extra <= kWindowSize) {
+    Room(uint32_t(n + extra));
+    uint8_t* o = window_ + fill_;
+    for (size_t i = 0; i < n; ++i) {
+      char c = text[i];
+      o[i] = uint8_t((c == '\r' || c == '\n') ? ' ' : c);
+    }
+    fill_ += uint32_t(n);
+  } else {
+    // Longer than the window: written in window-sized pieces.
+    for (size_t i = 0; i < n; ++i) {
+      if (fill_ == kWindowSize) Flush();
+      char c = text[i];
+      window_[fill_++] = uint8_t((c == '\r' || c == '\n') ? ' ' : c);
+    }
+    Room(extra);
+  }
+  if (binary_) {
+    window_[fill_++] = 0;
+  } else {
+    window_[fill_++] = '\r';
+    window_[fill_++] = '\n';
+  }
+}
+
+void CRweBitWriter::WriteChunk(const uint8_t* bytes, int count) {
+  if (count < 0 || !bytes) count = 0;
+  if (binary_) {
+    // The length is one byte: longer data continues in further groups of
+    // the same code.
+    int code = code_;
+    int at = 0;
+    do {
+      int n = count - at > 255 ? 255 : count - at;
+      Room(uint32_t(n + 1));
+      window_[fill_++] = uint8_t(n);
+      std::memcpy(window_ + fill_, bytes + at, size_t(n));
+      fill_ += uint32_t(n);
+      at += n;
+      if (at < count) WriteCode(code);
+    } while (at < count);
+    return;
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  if (uint32_t(count) * 2 + 2 > kWindowSize) {
+    for (int i = 0; i < count; ++i) {
+      Room(2);
+      window_[fill_++] = uint8_t(kHex[bytes[i] >> 4]);
+      window_[fill_++] = uint8_t(kHex[bytes[i] & 15]);
+    }
+    Room(2);
+  } else {
+    Room(uint32_t(count) * 2 + 2);
+    for (int i = 0; i < count; ++i) {
+      window_[fill_++] = uint8_t(kHex[bytes[i] >> 4]);
+      window_[fill_++] = uint8_t(kHex[bytes[i] & 15]);
+    }
+  }
+  window_[fill_++] = '\r';
+  window_[fill_++] = '\n';
+}
+
+void CRweBitWriter::WriteHandle(uint64_t handle) {
+  char buf[24];
+  int n = RWE_FormatHandle(handle, buf);
+  if (binary_) {
+    buf[n++] = 0;
+    PutBytes(buf, uint32_t(n));
+  } else {
+    PutAsciiLine(buf, uint32_t(n));
+  }
+}
+
+void CRweBitWriter::PutInteger(int64_t value) {
+  char buf[32];
+  if (!binary_) {
+    int n = RWE_FormatInt(value, buf);
+    PutAsciiLine(buf, uint32_t(n));
+    return;
+  }
+  RWE_DXF_VALUE kind = RWE_DxfValueKind(code_);
+  switch (kind) {
+    case RWE_DXF_INT8:
+    case RWE_DXF_INT16:
+    case RWE_DXF_INT32:
+    case RWE_DXF_INT64: {
+      int bytes = RWE_DxfValueBytes(kind);
+      uint64_t u = uint64_t(value);
+      for (int i = 0; i < bytes; ++i) buf[i] = char((u >> (8 * i)) & 0xFF);
+      PutBytes(buf, uint32_t(bytes));
+      return;
+    }
+    case RWE_DXF_REAL: {
+      double d = double(value);
+      PutBytes(&d, 8);
+      return;
+    }
+    default: {  // a code of text kind: the decimal text
+      int n = RWE_FormatInt(value, buf);
+      buf[n++] = 0;
+      PutBytes(buf, uint32_t(n));
+      return;
+    }
+  }
+}
+
+void CRweBitWriter::WriteInt8(int value) { PutInteger(int8_t(value)); }
+void CRweBitWriter::WriteInt16(int value) { PutInteger(int16_t(value)); }
+void CRweBitWriter::WriteInt32(int32_t value) { PutInteger(value); }
+
+void CRweBitWriter::WriteReal(double value) {
+  if (binary_) {
+    RWE_DXF_VALUE kind = RWE_DxfValueKind(code_);
+    if (kind == RWE_DXF_REAL) {
+      PutBytes(&value, 8);  // the host is little-endian, as the format
+      return;
+    }
+    if (kind != RWE_DXF_TEXT && kind != RWE_DXF_CHUNK) {
+      double v = value != value ? 0.0 : value;
+      PutInteger(v > 9.0e18 ? INT64_MAX : v < -9.0e18 ? INT64_MIN : int64_t(v));
+      return;
+    }
+    char buf[420];
+    int n = RWE_FormatDxfReal(value, buf);
+    buf[n++] = 0;
+    PutBytes(buf, uint32_t(n));
+    return;
+  }
+  char buf[420];
+  int n = RWE_FormatDxfReal(value, buf);
+  PutAsciiLine(buf, uint32_t(n));
+}
+
+void CRweBitWriter::WritePoint3(int base, double x, double y, double z) {
+  Real(base, x);
+  Real(base + 10, y);
+  Real(base + 20, z);
+}
+
+void CRweBitWriter::WritePoint2(int base, double x, double y) {
+  Real(base, x);
+  Real(base + 10, y);
+}
+
+RWE_SafeOutput::~RWE_SafeOutput() { Abandon(); }
+
+bool RWE_SafeOutput::Create(const char* path) {
+  Abandon();
+  if (!path || !*path) return false;
+  path_ = path;
+  for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
+    std::string tmpl = path_ + ".XXXXXX";
+    std::string buf = tmpl;
+    fd_ = ::mkstemp(&buf[0]);
+    if (fd_ >= 0) temp_ = buf;
+    else if (errno != EEXIST) break;
+  }
+  if (fd_ < 0) return false;
+  // The new file gets the permissions of an ordinary created file.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd_, 0666 & ~mask);
+  return true;
+}
+
+bool RWE_SafeOutput::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = ::fsync(fd_) == 0;
+  ok = (::close(fd_) == 0) && ok;
+  fd_ = -1;
+  if (ok) ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
+  if (!ok) ::unlink(temp_.c_str());
+  temp_.clear();
+  return ok;
+}
+
+void RWE_SafeOutput::Abandon() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+}

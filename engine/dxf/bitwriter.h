@@ -1,0 +1,118 @@
+// The DXF output buffer and group writers.
+//
+// Output goes through one 20,480-byte window, flushed when the next line or
+// token would not fit, so a line or token is never split between two writes
+// (a single text longer than the window is the one exception). ASCII lines
+// end in CR LF; binary output writes each numeric value in the width that its
+// code's kind gives (dxf_codes.h), the same table the reader uses.
+//
+// Texts are written as they stand except that a CR or LF inside a text
+// becomes a blank: a line break would otherwise end the value line and make
+// the rest of the text be read as groups.
+//
+// Every file write is checked; after the first failure nothing more is
+// written and Failed() tells. RWE_SafeOutput writes a file under a temporary
+// name beside its target, flushes it to disk and renames it over the target
+// only when everything was written, so a failed save leaves an old file whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CRweBitWriter {
+ public:
+  static constexpr uint32_t kWindowSize = 20480;
+
+  CRweBitWriter();
+  ~CRweBitWriter();
+  CRweBitWriter(const CRweBitWriter&) = delete;
+  CRweBitWriter& operator=(const CRweBitWriter&) = delete;
+
+  // Starts a write to the open file: fill position 0, nothing written.
+  void Reset(int fd);
+  // Writes the filled part of the window; false once a write has failed.
+  bool Flush();
+  bool Failed() const { return failed_; }
+  int ErrorNumber() const { return errno_; }
+  uint64_t BytesWritten() const { return written_; }
+
+  void SetBinary(bool binary) { binary_ = binary; }
+  bool IsBinary() const { return binary_; }
+
+  // The 22-byte sentinel of a binary file.
+  void PutBinarySentinel();
+
+  // One group is a code followed by one value.
+  void WriteCode(int code);
+  void WriteString(const char* text);
+  void WriteChunk(const uint8_t* bytes, int count);
+  void WriteHandle(uint64_t handle);
+  void WriteInt8(int value);
+  void WriteInt16(int value);
+  void WriteInt32(int32_t value);
+  void WriteReal(double value);
+  // Base code with x, base + 10 with y (and base + 20 with z).
+  void WritePoint3(int base, double x, double y, double z);
+  void WritePoint2(int base, double x, double y);
+
+  // Shorthands: code and value together.
+  void Text(int code, const char* text) {
+    WriteCode(code);
+    WriteString(text);
+  }
+  void Handle(int code, uint64_t h) {
+    WriteCode(code);
+    WriteHandle(h);
+  }
+  void Int16(int code, int v) {
+    WriteCode(code);
+    WriteInt16(v);
+  }
+  void Int8(int code, int v) {
+    WriteCode(code);
+    WriteInt8(v);
+  }
+  void Int32(int code, int32_t v) {
+    WriteCode(code);
+    WriteInt32(v);
+  }
+  void Real(int code, double v) {
+    WriteCode(code);
+    WriteReal(v);
+  }
+
+ private:
+  void Room(uint32_t bytes);
+  void PutBytes(const void* p, uint32_t n);
+  void PutAsciiLine(const char* text, uint32_t n);
+  void PutInteger(int64_t value);
+
+  uint8_t* window_;
+  uint32_t fill_ = 0;
+  uint64_t written_ = 0;
+  int fd_ = -1;
+  bool binary_ = false;
+  bool failed_ = false;
+  int errno_ = 0;
+  int code_ = 0;  // the code of the value being written
+};
+
+// A file written whole or not at all.
+class RWE_SafeOutput {
+ public:
+  RWE_SafeOutput() = default;
+  ~RWE_SafeOutput();
+  // Creates the temporary file beside the path; false when none can be made.
+  bool Create(const char* path);
+  int Fd() const { return fd_; }
+  // Flushes to disk, closes and renames over the path; false (and the
+  // temporary file removed) when any step fails.
+  bool Commit();
+  // Removes the temporary file.
+  void Abandon();
+
+ private:
+  int fd_ = -1;
+  std::string path_, temp_;
+};

@@ -1,0 +1,301 @@
+#include "engine/dxf/dxf_codes.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+RWE_DXF_VALUE RWE_DxfValueKind(int code) {
+  // The ranges of the published group code table; a reader that does not
+  // know a group still passes over exactly its bytes.
+  if (code < 10) return RWE_DXF_TEXT;
+  if (code < 60) return RWE_DXF_REAL;
+  if (code < 80) return RWE_DXF_INT16;
+  if (code < 90) return RWE_DXF_TEXT;
+  if (code < 100) return RWE_DXF_INT32;
+  if (code < 110) return RWE_DXF_TEXT;
+  if (code < 150) return RWE_DXF_REAL;
+  if (code < 160) return RWE_DXF_TEXT;
+  if (code < 170) return RWE_DXF_INT64;
+  if (code < 180) return RWE_DXF_INT16;
+  if (code < 210) return RWE_DXF_TEXT;
+  if (code < 240) return RWE_DXF_REAL;
+  if (code < 270) return RWE_DXF_TEXT;
+  if (code < 290) return RWE_DXF_INT16;
+  if (code < 300) return RWE_DXF_INT8;
+  if (code < 310) return RWE_DXF_TEXT;
+  if (code < 320) return RWE_DXF_CHUNK;
+  if (code < 370) return RWE_DXF_TEXT;
+  if (code < 390) return RWE_DXF_INT16;
+  if (code < 400) return RWE_DXF_TEXT;
+  if (code < 410) return RWE_DXF_INT16;
+  if (code < 420) return RWE_DXF_TEXT;
+  if (code < 430) return RWE_DXF_INT32;
+  if (code < 440) return RWE_DXF_TEXT;
+  if (code < 460) return RWE_DXF_INT32;
+  if (code < 470) return RWE_DXF_REAL;
+  if (code < 1004) return RWE_DXF_TEXT;
+  if (code == 1004) return RWE_DXF_CHUNK;
+  if (code < 1010) return RWE_DXF_TEXT;
+  if (code < 1060) return RWE_DXF_REAL;
+  if (code < 1071) return RWE_DXF_INT16;
+  if (code == 1071) return RWE_DXF_INT32;
+  return RWE_DXF_TEXT;
+}
+
+int RWE_DxfValueBytes(RWE_DXF_VALUE kind) {
+  switch (kind) {
+    case RWE_DXF_INT8: return 1;
+    case RWE_DXF_INT16: return 2;
+    case RWE_DXF_INT32: return 4;
+    case RWE_DXF_INT64:
+    case RWE_DXF_REAL: return 8;
+    default: return 0;
+  }
+}
+
+static inline int UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+int RWE_StrCmpNoCase(const char* a, const char* b) {
+  if (!a) a = "";
+  if (!b) b = "";
+  for (;; ++a, ++b) {
+    int ca = UpperAscii(static_cast<unsigned char>(*a)), cb = UpperAscii(static_cast<unsigned char>(*b));
+    if (ca == 0 || cb == 0) return ca - cb;
+    if (ca != cb) return 1;
+  }
+}
+
+int RWE_StrNCmpNoCase(const char* a, const char* b, int n) {
+  if (!a) a = "";
+  if (!b) b = "";
+  for (int i = 0; i < n; ++i, ++a, ++b) {
+    int ca = UpperAscii(static_cast<unsigned char>(*a)), cb = UpperAscii(static_cast<unsigned char>(*b));
+    if (ca == 0 || cb == 0) return ca - cb;
+    if (ca != cb) return 1;
+  }
+  return UpperAscii(static_cast<unsigned char>(*a)) - UpperAscii(static_cast<unsigned char>(*b));
+}
+
+static inline int HexDigit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+uint64_t RWE_HexToHandle(const char* text) {
+  if (!text) return 0;
+  size_t len = std::strlen(text);
+  // Trailing blanks and line-end remains carry no digit.
+  while (len > 0 && (text[len - 1] == ' ' || text[len - 1] == '\t')) --len;
+  uint64_t result = 0;
+  int shift = 0;
+  size_t end = len;
+  while (end > 0 && shift < 64) {
+    size_t start = end >= 4 ? end - 4 : 0;
+    uint64_t group = 0;
+    for (size_t i = start; i < end; ++i) {
+      int d = HexDigit(static_cast<unsigned char>(text[i]));
+      if (d < 0) break;
+      group = group * 16 + uint64_t(d);
+    }
+    result |= group << shift;
+    shift += 16;
+    end = start;
+  }
+  return result;
+}
+
+int RWE_FormatHandle(uint64_t h, char* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  char tmp[16];
+  int n = 0;
+  do {
+    tmp[n++] = kHex[h & 15];
+    h >>= 4;
+  } while (h);
+  for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  return n;
+}
+
+static int FormatUnsigned(uint64_t v, char* out) {
+  char tmp[20];
+  int n = 0;
+  do {
+    tmp[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v);
+  for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  return n;
+}
+
+int RWE_FormatInt(int64_t v, char* out) {
+  if (v < 0) {
+    out[0] = '-';
+    return 1 + FormatUnsigned(uint64_t(0) - uint64_t(v), out + 1);
+  }
+  return FormatUnsigned(uint64_t(v), out);
+}
+
+namespace {
+
+// Cuts trailing zeros of the fraction in [begin, end) and gives the new end.
+int CutZeros(char* s, int len) {
+  const char* dot = static_cast<const char*>(std::memchr(s, '.', size_t(len)));
+  if (!dot) return len;
+  while (len > 0 && s[len - 1] == '0') --len;
+  return len;
+}
+
+// Adds one unit of the last digit to a digit text (point allowed); gives the
+// new length (one more when a carry ran past the first digit).
+int IncrementDigits(char* s, int len) {
+  int i = len - 1;
+  for (; i >= 0; --i) {
+    if (s[i] == '.' || s[i] == '-') continue;
+    if (s[i] == '9') {
+      s[i] = '0';
+      continue;
+    }
+    ++s[i];
+    return len;
+  }
+  int first = (s[0] == '-') ? 1 : 0;
+  std::memmove(s + first + 1, s + first, size_t(len - first));
+  s[first] = '1';
+  return len + 1;
+}
+
+// An exact half at the given precision rounds away from zero, as the C
+// run-time of the original did; std::to_chars rounds it to even.
+bool IsExactHalf(double v, std::chars_format fmt, int precision) {
+  char buf[1200];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, fmt, precision + 31);
+  if (r.ec != std::errc()) return false;
+  char* end = r.ptr;
+  if (fmt == std::chars_format::scientific) end = static_cast<char*>(std::memchr(buf, 'e', size_t(r.ptr - buf)));
+  if (!end) return false;
+  const char* dot = static_cast<const char*>(std::memchr(buf, '.', size_t(end - buf)));
+  if (!dot) return false;
+  const char* digit = dot + 1 + precision;  // the first dropped digit
+  if (digit >= end || *digit != '5') return false;
+  for (const char* p = digit + 1; p < end; ++p)
+    if (*p != '0') return false;
+  return true;
+}
+
+// Rounds an exact half that to_chars rounded to even the other way.
+int RoundHalfAway(double v, std::chars_format fmt, int precision, char* s, int len) {
+  if (!IsExactHalf(v, fmt, precision)) return len;
+  // Even rounding went down when the text is the truncated value: the
+  // last kept digit is even and equal to the truncation.
+  char trunc[1200];
+  auto r = std::to_chars(trunc, trunc + sizeof trunc, v, fmt, precision + 31);
+  (void)r;
+  int mant = len;
+  if (fmt == std::chars_format::scientific) mant = int(static_cast<char*>(std::memchr(s, 'e', size_t(len))) - s);
+  if (std::memcmp(trunc, s, size_t(mant)) != 0) return len;  // already rounded up
+  if (fmt == std::chars_format::fixed) return IncrementDigits(s, len);
+  char tail[16] = {};
+  int tl = len - mant;
+  if (tl > 15) return len;
+  std::memcpy(tail, s + mant, size_t(tl));
+  int nm = IncrementDigits(s, mant);
+  if (nm != mant) {
+    // 9.99..e-3 became 10.00..e-3: the mantissa is 1.00.. of the next power.
+    int first = (s[0] == '-') ? 1 : 0;
+    char* o = s + first;
+    *o++ = '1';
+    *o++ = '.';
+    for (int i = 0; i < precision; ++i) *o++ = '0';
+    int e = std::atoi(tail + 1) + 1;
+    *o++ = 'e';
+    *o++ = e < 0 ? '-' : '+';
+    o += FormatUnsigned(uint64_t(e < 0 ? -e : e), o);
+    return int(o - s);
+  }
+  std::memcpy(s + nm, tail, size_t(tl));
+  return nm + tl;
+}
+
+// Fixed form with p decimals for 0.1 <= |v| < 2^40, exactly rounded (an exact
+// half away from zero) by integer arithmetic on the double's own bits.
+int FastFixed(double v, int p, char* out) {
+  static const uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  int exp2;
+  double m = std::frexp(std::fabs(v), &exp2);  // |v| = m * 2^exp2, 0.5 <= m < 1
+  uint64_t mant = uint64_t(std::ldexp(m, 53));
+  int shift = 53 - exp2;  // |v| = mant / 2^shift, shift > 0 here
+  unsigned __int128 n = static_cast<unsigned __int128>(mant) * kPow10[p];
+  unsigned __int128 q = n >> shift;
+  unsigned __int128 rem = n - (q << shift);
+  if (rem >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
+  uint64_t whole = uint64_t(q / kPow10[p]);
+  uint64_t frac = uint64_t(q % kPow10[p]);
+  char* o = out;
+  if (v < 0) *o++ = '-';
+  o += FormatUnsigned(whole, o);
+  *o++ = '.';
+  for (int i = p - 1; i >= 0; --i) {
+    o[i] = char('0' + frac % 10);
+    frac /= 10;
+  }
+  o += p;
+  return int(o - out);
+}
+
+}  // namespace
+
+int RWE_FormatDxfReal(double v, char* out) {
+  if (!std::isfinite(v) || v == 0.0) {
+    std::memcpy(out, "0.0", 3);
+    return 3;
+  }
+  double a = std::fabs(v);
+  int len;
+  if (a >= 0.1 && a < 1099511627776.0) {
+    int n = 0;
+    for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;
+    int d = n + 7;
+    // e is n for |v| >= 1 and -1 below; a rounding up to the next power of
+    // ten changes only zeros that are cut below.
+    int e = (a >= 1.0) ? n : -1;
+    len = FastFixed(v, d - 1 - e, out);
+  } else {
+    int n = 0;
+    for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;
+    int d = n + 7;
+    char sci[400];
+    auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, d - 1);
+    int sl = int(r.ptr - sci);
+    sci[sl] = 0;
+    const char* epos = static_cast<const char*>(std::memchr(sci, 'e', size_t(sl)));
+    int e = epos ? std::atoi(epos + 1) : 0;
+    if (e < -1 || e > d - 1) {
+      sl = RoundHalfAway(v, std::chars_format::scientific, d - 1, sci, sl);
+      sci[sl] = 0;
+      epos = static_cast<const char*>(std::memchr(sci, 'e', size_t(sl)));
+      int ml = int(epos - sci);
+      int ex = std::atoi(epos + 1);
+      ml = CutZeros(sci, ml);
+      std::memcpy(out, sci, size_t(ml));
+      char* o = out + ml;
+      *o++ = 'e';
+      *o++ = ex < 0 ? '-' : '+';
+      int ae = ex < 0 ? -ex : ex;
+      o[0] = char('0' + (ae / 100) % 10);
+      o[1] = char('0' + (ae / 10) % 10);
+      o[2] = char('0' + ae % 10);
+      o += 3;
+      return int(o - out);
+    }
+    int p = d - 1 - e;
+    auto rf = std::to_chars(out, out + 400, v, std::chars_format::fixed, p);
+    len = int(rf.ptr - out);
+    len = RoundHalfAway(v, std::chars_format::fixed, p, out, len);
+  }
+  len = CutZeros(out, len);
+  if (out[len - 1] == '.') out[len++] = '0';
+  return len;
+}

@@ -1,0 +1,62 @@
+// The DXF token format shared by the reader and the writer: what type of
+// value each group code carries (one table for both directions, so that the
+// engine's own binary output reads back and outside binary files are passed
+// over in step), the keyword comparisons, handle texts and the writer's real
+// number format.
+//
+// Nothing here allocates; every formatter writes into a caller's buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Kind of the value of a group, as binary DXF stores it.
+enum RWE_DXF_VALUE : uint8_t {
+  RWE_DXF_TEXT = 0,   // zero-terminated text (names, handles as hex text)
+  RWE_DXF_INT8 = 1,   // one byte (the 290-299 booleans)
+  RWE_DXF_INT16 = 2,  // two bytes
+  RWE_DXF_INT32 = 3,  // four bytes
+  RWE_DXF_INT64 = 4,  // eight bytes (160-169)
+  RWE_DXF_REAL = 5,   // IEEE double
+  RWE_DXF_CHUNK = 6,  // length byte and that many bytes (310-319, 1004)
+};
+
+// The value kind of a group code; codes outside every numeric range are text.
+RWE_DXF_VALUE RWE_DxfValueKind(int code);
+// Bytes of a numeric kind in binary DXF (0 for text and chunks).
+int RWE_DxfValueBytes(RWE_DXF_VALUE kind);
+inline bool RWE_DxfIsNumeric(int code) {
+  RWE_DXF_VALUE k = RWE_DxfValueKind(code);
+  return k != RWE_DXF_TEXT && k != RWE_DXF_CHUNK;
+}
+
+// Compares after upper-casing the letters A to Z only: 0 when equal. Inside
+// both texts a difference gives 1; otherwise the difference of the characters
+// where the shorter text ends. Null texts compare as empty texts.
+int RWE_StrCmpNoCase(const char* a, const char* b);
+// The same over the first n characters, then the difference of the
+// upper-cased characters that follow them.
+int RWE_StrNCmpNoCase(const char* a, const char* b, int n);
+
+// A hexadecimal handle text, converted from its right end in groups of four
+// digits; a group stops at its first character that is not a hex digit; an
+// empty or null text gives 0.
+uint64_t RWE_HexToHandle(const char* text);
+
+// Upper-case hexadecimal without leading zeros ("0" for 0); returns the
+// length written (at most 16, no terminating zero).
+int RWE_FormatHandle(uint64_t h, char* out);
+// Signed decimal; returns the length (at most 20, no terminating zero).
+int RWE_FormatInt(int64_t v, char* out);
+// The writer's real format: d = n + 7 significant digits (n the count of
+// divisions by 10 that leave 1 or more), exponent form with three exponent
+// digits below 0.1 and above the significant digits, trailing zeros cut,
+// "0" after a lone point; an exact half rounds away from zero. Needs 400
+// bytes of room; returns the length (no terminating zero). Infinite and
+// undefined values are written as 0.0.
+int RWE_FormatDxfReal(double v, char* out);
+
+// pi as the engine converts angles with it in both directions.
+constexpr double RWE_DXF_PI = 3.14159265359;
+inline double RWE_DegToRad(double d) { return d * RWE_DXF_PI / 180.0; }
+inline double RWE_RadToDeg(double r) { return r * 180.0 / RWE_DXF_PI; }

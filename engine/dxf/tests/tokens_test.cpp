@@ -1,0 +1,414 @@
+// The DXF token layer: the reader over its window and the group writers, in
+// ASCII and binary, and the writer's real format.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/dxf/bitreader.h"
+#include "engine/dxf/bitwriter.h"
+#include "engine/dxf/dxf_codes.h"
+
+namespace {
+
+// Pooled texts of the tests.
+char* TestAlloc(void*, size_t n) {
+  static std::vector<std::vector<char>> store;
+  store.emplace_back(n);
+  return store.back().data();
+}
+
+struct Reader {
+  std::vector<uint8_t> bytes;
+  CRweBitReader r;
+  explicit Reader(const std::string& s, bool binary = false) : bytes(s.begin(), s.end()) {
+    r.AttachMemory(bytes.data(), bytes.size());
+    r.SetBinary(binary);
+    r.SetTextAllocator(TestAlloc, nullptr);
+    r.Seek(0);
+  }
+};
+
+std::string Bin16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+std::string BinText(const std::string& s) { return s + std::string(1, '\0'); }
+std::string BinReal(double d) {
+  std::string s(8, '\0');
+  std::memcpy(&s[0], &d, 8);
+  return s;
+}
+const std::string kSentinel = std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0');
+
+// Every group of an ASCII text as "code=value".
+std::vector<std::string> Groups(const std::string& text) {
+  Reader rd(text);
+  std::vector<std::string> out;
+  for (int code = rd.r.ReadGroupCode(); code != -1; code = rd.r.ReadGroupCode()) {
+    const char* v = rd.r.ReadValueText();
+    if (!v) break;
+    out.push_back(std::to_string(code) + "=" + v);
+  }
+  return out;
+}
+
+TEST(DxfTokens, LineEndsAndBlanksReadAlike) {
+  std::string lf = "  0\nSECTION\n2\nHEADER\n40\n1.5E+01\n310\n0AFF10\n0\nEOF\n";
+  std::string crlf;
+  for (char c : lf) crlf += (c == '\n') ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(Groups(lf), Groups(crlf));
+  EXPECT_EQ(Groups(lf).front(), "0=SECTION");
+
+  Reader rd(crlf);
+  rd.r.ReadGroupCode();
+  rd.r.SkipGroupValue();
+  rd.r.ReadGroupCode();
+  rd.r.SkipGroupValue();
+  EXPECT_EQ(rd.r.ReadGroupCode(), 40);
+  EXPECT_DOUBLE_EQ(rd.r.ReadReal(), 15.0);
+  EXPECT_EQ(rd.r.ReadGroupCode(), 310);
+  int n = 0;
+  const uint8_t* chunk = rd.r.ReadChunk(&n);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(chunk[0], 0x0A);
+  EXPECT_EQ(chunk[1], 0xFF);
+  EXPECT_EQ(chunk[2], 0x10);
+  // A text after a CR up to the LF is not part of the value.
+  EXPECT_EQ(Groups("1\nabc\rdef\n"), std::vector<std::string>{"1=abc"});
+  // The last line of a file without its line feed still counts.
+  EXPECT_EQ(Groups("0\nEOF"), std::vector<std::string>{"0=EOF"});
+}
+
+TEST(DxfTokens, HandlesAndComparisons) {
+  EXPECT_EQ(RWE_HexToHandle("1F"), 31u);
+  EXPECT_EQ(RWE_HexToHandle("ffffffffFFFFFFFF"), UINT64_MAX);
+  EXPECT_EQ(RWE_HexToHandle(""), 0u);
+  EXPECT_EQ(RWE_HexToHandle("2AF"), 0x2AFu);
+  EXPECT_EQ(RWE_HexToHandle("12345678ABCD"), 0x12345678ABCDull);
+  char buf[24];
+  EXPECT_EQ(std::string(buf, size_t(RWE_FormatHandle(0x2F, buf))), "2F");
+  EXPECT_EQ(std::string(buf, size_t(RWE_FormatHandle(0, buf))), "0");
+  EXPECT_EQ(RWE_StrNCmpNoCase("AC1015", "ac1015", 6), 0);
+  EXPECT_NE(RWE_StrNCmpNoCase("AC1015X", "AC1015", 6), 0);
+  EXPECT_EQ(RWE_StrCmpNoCase("Header", "HEADER"), 0);
+  EXPECT_NE(RWE_StrCmpNoCase("HEADERS", "HEADER"), 0);
+}
+
+TEST(DxfTokens, BinaryValuesByCodeKind) {
+  // 92 (4 bytes), 140 (8), 1 (text), 290 (1), 160 (8), 280 (2), 1071 (4).
+  std::string b = kSentinel + Bin16(92) + std::string("\x01\x02\x03\x04", 4) + Bin16(140) + BinReal(2.5) +
+                  Bin16(1) + BinText("name") + Bin16(290) + std::string(1, '\x01') + Bin16(160) +
+                  std::string(8, '\x07') + Bin16(280) + Bin16(-56) + Bin16(1071) + std::string("\xFF\xFF\xFF\xFF", 4) +
+                  Bin16(0) + BinText("EOF");
+  Reader rd(b, true);
+  rd.r.Seek(22);
+  std::vector<int> codes;
+  for (int c = rd.r.ReadGroupCode(); c != -1; c = rd.r.ReadGroupCode()) {
+    codes.push_back(c);
+    if (c == 280) {
+      EXPECT_EQ(rd.r.ReadShort(), -56);
+      continue;
+    }
+    if (c == 1071) {
+      EXPECT_EQ(rd.r.ReadLong(), -1);
+      continue;
+    }
+    rd.r.SkipGroupValue();
+  }
+  EXPECT_EQ(codes, (std::vector<int>{92, 140, 1, 290, 160, 280, 1071, 0}));
+  // A reader expecting a short on a real group still keeps step.
+  Reader rd2(kSentinel + Bin16(40) + BinReal(3.75) + Bin16(0) + BinText("EOF"), true);
+  rd2.r.Seek(22);
+  EXPECT_EQ(rd2.r.ReadGroupCode(), 40);
+  EXPECT_EQ(rd2.r.ReadShort(), 3);
+  EXPECT_EQ(rd2.r.ReadGroupCode(), 0);
+  EXPECT_STREQ(rd2.r.ReadValueText(), "EOF");
+}
+
+TEST(DxfTokens, R12BinaryLayoutFromByte50) {
+  auto file = [](const std::string& ver, bool oneByte) {
+    auto code = [&](int c) { return oneByte ? std::string(1, char(c)) : Bin16(c); };
+    return kSentinel + code(0) + BinText("SECTION") + code(2) + BinText("HEADER") + code(9) + BinText("$ACADVER") +
+           code(1) + BinText(ver) + code(9) + BinText("$X") + code(70) + Bin16(3) + code(255) + Bin16(1071) +
+           std::string("\x05\0\0\0", 4) + code(0) + BinText("EOF");
+  };
+  std::string r12 = file("AC1009", true);
+  ASSERT_EQ(r12.substr(50, 6), "AC1009");
+  Reader rd(r12, true);
+  EXPECT_TRUE(rd.r.IsR12BinaryDxf());
+  EXPECT_EQ(rd.r.CodeWidth(), 1);
+  rd.r.Seek(22);
+  std::vector<std::string> seen;
+  for (int c = rd.r.ReadGroupCode(); c != -1; c = rd.r.ReadGroupCode()) {
+    if (c == 70 || c == 1071) {
+      seen.push_back(std::to_string(c) + ":" + std::to_string(rd.r.ReadLong()));
+      continue;
+    }
+    const char* v = rd.r.ReadValueText();
+    seen.push_back(std::to_string(c) + ":" + (v ? v : "?"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:SECTION", "2:HEADER", "9:$ACADVER", "1:AC1009", "9:$X", "70:3",
+                                            "1071:5", "0:EOF"}));
+  std::string r2000 = file("AC1015", false);
+  ASSERT_EQ(r2000.substr(54, 6), "AC1015");
+  Reader rd2(r2000, true);
+  EXPECT_FALSE(rd2.r.IsR12BinaryDxf());
+  EXPECT_EQ(rd2.r.CodeWidth(), 2);
+}
+
+TEST(DxfTokens, TokensAcrossTheWindowEnd) {
+  // A 200-byte chunk that crosses the end of the first window, and numbers
+  // around it, all read whole.
+  std::string b = kSentinel;
+  while (b.size() < CRweBitReader::kWindowSize - 120) b += Bin16(1) + BinText(std::string(50, 'x'));
+  b += Bin16(310) + std::string(1, char(200));
+  for (int i = 0; i < 200; ++i) b += char(i);
+  b += Bin16(40) + BinReal(1.25) + Bin16(0) + BinText("EOF");
+  Reader rd(b, true);
+  rd.r.Seek(22);
+  int code;
+  while ((code = rd.r.ReadGroupCode()) == 1) rd.r.SkipGroupValue();
+  ASSERT_EQ(code, 310);
+  int n = 0;
+  const uint8_t* p = rd.r.ReadChunk(&n);
+  ASSERT_EQ(n, 200);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(p[i], uint8_t(i));
+  EXPECT_EQ(rd.r.ReadGroupCode(), 40);
+  EXPECT_DOUBLE_EQ(rd.r.ReadReal(), 1.25);
+  EXPECT_EQ(rd.r.ReadGroupCode(), 0);
+  EXPECT_STREQ(rd.r.ReadValueText(), "EOF");
+  EXPECT_EQ(rd.r.ReadGroupCode(), -1);
+
+  // A value cut off by the end of the file reads as the end of data.
+  Reader cut(kSentinel + Bin16(40) + std::string(5, '\0'), true);
+  cut.r.Seek(22);
+  EXPECT_EQ(cut.r.ReadGroupCode(), 40);
+  EXPECT_EQ(cut.r.ReadReal(), -1.0);
+  Reader cutText(kSentinel + Bin16(1) + "abc", true);
+  cutText.r.Seek(22);
+  EXPECT_EQ(cutText.r.ReadGroupCode(), 1);
+  EXPECT_EQ(cutText.r.ReadValueText(), nullptr);
+}
+
+TEST(DxfTokens, LongestLineAndBeyond) {
+  std::string fits = "1\n" + std::string(CRweBitReader::kWindowSize - 1, 'a') + "\n0\nEOF\n";
+  Reader rd(fits);
+  EXPECT_EQ(rd.r.ReadGroupCode(), 1);
+  const char* v = rd.r.ReadValueText();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(std::strlen(v), CRweBitReader::kWindowSize - 1);
+  EXPECT_EQ(rd.r.ReadGroupCode(), 0);
+
+  std::string tooLong = "1\n" + std::string(CRweBitReader::kWindowSize, 'a') + "\n0\nEOF\n";
+  Reader rd2(tooLong);
+  EXPECT_EQ(rd2.r.ReadGroupCode(), 1);
+  try {
+    rd2.r.ReadValueText();
+    FAIL() << "a line longer than the window was read";
+  } catch (const CRweReadFailure& f) {
+    EXPECT_STREQ(f.text, "Invalid dxf file");
+  }
+  // A code line that is no number is a damaged file, not a group 0.
+  Reader rd3("LINE\n0\n");
+  EXPECT_THROW(rd3.r.ReadGroupCode(), CRweReadFailure);
+}
+
+TEST(DxfTokens, LargeFileEndsAtItsRealEnd) {
+  std::string s;
+  int groups = 0;
+  while (s.size() < 5 * CRweBitReader::kWindowSize) {
+    s += "10\n" + std::to_string(groups) + ".5\n";
+    ++groups;
+  }
+  // Through a real file, so that the window is refilled from the disk.
+  std::string path = testing::TempDir() + "dxf_large.dxf";
+  std::ofstream(path, std::ios::binary) << s;
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  CRweBitReader r;
+  r.AttachFile(fd);
+  r.Seek(0);
+  int read = 0;
+  for (int c = r.ReadGroupCode(); c != -1; c = r.ReadGroupCode()) {
+    ASSERT_EQ(c, 10);
+    ASSERT_DOUBLE_EQ(r.ReadReal(), read + 0.5);
+    ++read;
+  }
+  EXPECT_EQ(read, groups);
+  EXPECT_EQ(r.ReadGroupCode(), -1);
+  ::close(fd);
+}
+
+TEST(DxfTokens, JulianDates) {
+  Reader rd("40\n2450840.64966128\n40\n2450840\n");
+  int32_t day, part;
+  rd.r.ReadJulianDate(&day, &part);
+  EXPECT_EQ(day, 2450840);
+  EXPECT_EQ(part, 64966128);
+  rd.r.ReadJulianDate(&day, &part);
+  EXPECT_EQ(day, 2450840);
+  EXPECT_EQ(part, 0);
+  Reader bin(kSentinel + Bin16(40) + BinReal(2450840.5), true);
+  bin.r.Seek(22);
+  bin.r.ReadJulianDate(&day, &part);
+  EXPECT_EQ(day, 2450840);
+  EXPECT_EQ(part, 5000000);
+}
+
+TEST(DxfRealFormat, TheWritersExamples) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.0"},
+      {1.0, "1.0"},
+      {-2.0, "-2.0"},
+      {123.456, "123.456"},
+      {0.123456789, "0.1234568"},
+      {0.05, "5.e-002"},
+      {0.001234, "1.234e-003"},
+      {0.0000001, "1.e-007"},
+      {2450840.64966128, "2450840.649661"},
+      {1.5707963267948966 * 180.0 / 3.14159265359, "90.0"},
+      {1.0078125, "1.007813"},  // an exact half rounds away from zero
+      {-1.0078125, "-1.007813"},
+      {0.017578125, "1.757813e-002"},
+      {999.9999999, "1000.0"},
+      {0.09999999999, "0.1"},
+      {1e20, "100000000000000000000.0"},
+      {1.5e-300, "1.5e-300"},
+      {12345678.5, "12345678.5"},
+  };
+  for (const Case& c : cases) {
+    char buf[420];
+    int n = RWE_FormatDxfReal(c.v, buf);
+    EXPECT_EQ(std::string(buf, size_t(n)), c.text) << c.v;
+  }
+  char buf[420];
+  EXPECT_EQ(std::string(buf, size_t(RWE_FormatDxfReal(NAN, buf))), "0.0");
+}
+
+// A write into a file of the test's temporary folder, read back whole.
+struct WrittenFile {
+  std::string path;
+  explicit WrittenFile(const char* name) : path(testing::TempDir() + name) {}
+  std::string Bytes() const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+void WriteSample(CRweBitWriter& w) {
+  w.Text(0, "SECTION");
+  w.Text(2, "HEADER");
+  w.Int8(281, 200);
+  w.Int16(70, -3);
+  w.Int32(90, 70000);
+  w.Real(40, 0.05);
+  w.Handle(5, 0x2F);
+  w.WriteCode(310);
+  const uint8_t chunk[3] = {0x0A, 0xFF, 0x10};
+  w.WriteChunk(chunk, 3);
+  w.Text(1, "two\r\nlines");
+  w.Int16(290, 1);
+  w.WritePoint3(10, 1.0, 2.0, 3.0);
+  w.Text(0, "EOF");
+}
+
+TEST(DxfWriter, AsciiLinesEndInCrLf) {
+  WrittenFile f("dxf_w_ascii.dxf");
+  int fd = ::open(f.path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  CRweBitWriter w;
+  w.Reset(fd);
+  WriteSample(w);
+  EXPECT_TRUE(w.Flush());
+  ::close(fd);
+  EXPECT_EQ(f.Bytes(),
+            "0\r\nSECTION\r\n2\r\nHEADER\r\n281\r\n-56\r\n70\r\n-3\r\n90\r\n70000\r\n40\r\n5.e-002\r\n5\r\n2F\r\n"
+            "310\r\n0AFF10\r\n1\r\ntwo  lines\r\n290\r\n1\r\n10\r\n1.0\r\n20\r\n2.0\r\n30\r\n3.0\r\n0\r\nEOF\r\n");
+  EXPECT_EQ(w.BytesWritten(), f.Bytes().size());
+}
+
+TEST(DxfWriter, BinaryReadsBackByTheSameTable) {
+  WrittenFile f("dxf_w_bin.dxf");
+  int fd = ::open(f.path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  CRweBitWriter w;
+  w.Reset(fd);
+  w.SetBinary(true);
+  w.PutBinarySentinel();
+  WriteSample(w);
+  ASSERT_TRUE(w.Flush());
+  ::close(fd);
+  std::string b = f.Bytes();
+  ASSERT_EQ(b.substr(0, 22), kSentinel);
+  EXPECT_EQ(b.substr(22, 10), Bin16(0) + BinText("SECTION"));
+  // 281 is a 16-bit code: the 8-bit value 200 goes out as -56.
+  Reader rd(b, true);
+  rd.r.Seek(22);
+  std::vector<std::string> seen;
+  for (int c = rd.r.ReadGroupCode(); c != -1; c = rd.r.ReadGroupCode()) {
+    if (c == 310) {
+      int n;
+      const uint8_t* p = rd.r.ReadChunk(&n);
+      seen.push_back("310:" + std::to_string(n) + ":" + std::to_string(p[1]));
+      continue;
+    }
+    if (c == 5) {
+      seen.push_back("5:" + std::to_string(rd.r.ReadHandle()));
+      continue;
+    }
+    const char* v = rd.r.ReadValueText();
+    seen.push_back(std::to_string(c) + ":" + (v ? v : "?"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:SECTION", "2:HEADER", "281:-56", "70:-3", "90:70000", "40:0.05", "5:47",
+                                            "310:3:255", "1:two  lines", "290:1", "10:1", "20:2", "30:3", "0:EOF"}));
+}
+
+TEST(DxfWriter, FailedWritesAreReportedAndTheOldFileStays) {
+  // Every write is checked: a full device fails the flush.
+  int full = ::open("/dev/full", O_WRONLY);
+  if (full >= 0) {
+    CRweBitWriter w;
+    w.Reset(full);
+    for (int i = 0; i < 5000; ++i) w.Text(1, "some text that fills the window");
+    EXPECT_FALSE(w.Flush());
+    EXPECT_TRUE(w.Failed());
+    ::close(full);
+  }
+  std::string dir = testing::TempDir() + "dxf_safe";
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/old.dxf";
+  std::ofstream(path) << "old contents";
+  {
+    RWE_SafeOutput out;
+    ASSERT_TRUE(out.Create(path.c_str()));
+    ASSERT_EQ(::write(out.Fd(), "new", 3), 3);
+    out.Abandon();  // a write failed: the save gives up
+  }
+  std::ifstream in(path);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "old contents");
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++files;
+  EXPECT_EQ(files, 1u);  // no temporary file left behind
+  {
+    RWE_SafeOutput out;
+    ASSERT_TRUE(out.Create(path.c_str()));
+    ASSERT_EQ(::write(out.Fd(), "new", 3), 3);
+    EXPECT_TRUE(out.Commit());
+  }
+  std::ifstream in2(path);
+  std::string now((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(now, "new");
+  RWE_SafeOutput nowhere;
+  EXPECT_FALSE(nowhere.Create("/nonexistent-dir/x.dxf"));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// One drawing open in the engine: its header variables, symbol tables,
+// block table with the entity chains, dictionaries, class list and handle
+// map. The drawing that a call works on is the current drawing; the
+// constructors, allocators and handle operations reach it through
+// RWE_CurrentDrawing().
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/api/eed.h"
+#include "engine/dxf/bitreader.h"
+#include "engine/model/entity.h"
+#include "engine/model/handlemap.h"
+#include "engine/model/header.h"
+#include "engine/model/object.h"
+#include "engine/model/pool.h"
+#include "engine/model/table.h"
+
+class CRweDrawing {
+ public:
+  // A drawing for the path with a pool of its own, or sharing the pool of
+  // another drawing. Valid() is false when memory was refused.
+  explicit CRweDrawing(const char* path, CRweDrawing* sharePool = nullptr);
+  ~CRweDrawing();
+  CRweDrawing(const CRweDrawing&) = delete;
+  CRweDrawing& operator=(const CRweDrawing&) = delete;
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
+
+  bool Valid() const { return pool != nullptr && path != nullptr; }
+
+  // The next handle: entered into the handle map with no object, or with
+  // the object that will own it; 0 when the map has no room (the caller
+  // answers -408).
+  RWE_HANDLE NewHandle(RWE_MAPVALUE value = kRweNoObject);
+  // Makes the handle map when there is none; false when refused.
+  bool MakeHandleMap();
+  // A pool copy of a text; null for null or when refused.
+  char* CopyText(const char* text);
+
+  // Progress of a read (after each object counted) and skippable read
+  // errors; both may throw CRweFailure.
+  void ProgressTick();
+  void ReadError(int32_t code, const char* text);
+
+  // Reading and saving (the file formats dispatch from here).
+  int32_t Load();
+  // The version code from the first bytes of the file (and the path).
+  int32_t DetectVersion(const unsigned char* head, size_t size);
+  int32_t Save();
+  int32_t SaveAs13(const char* path);
+  int32_t SaveAs14(const char* path);
+  int32_t SaveAs2000(const char* path);
+  // DXF side: read the sections of the open file (non-zero on success) and
+  // write the drawing as DXF (0 or an error code).
+  int32_t ReadDxf();
+  int32_t WriteDxf(const char* path, int32_t version, int32_t binary);
+
+  // New drawing and DXF completion.
+  int32_t MakeDefaults(int32_t version);
+  void MakeDefaultTableRecords();
+  void SetHeaderReferences();
+  void MakeSpaceBlockRecords();
+  void MakeDefaultObjects();
+  void MakeR2000Objects();
+  void MakeMissingDefaults(int32_t level);
+  int32_t FinishDxfRead();
+  // BLOCK and ENDBLK entities of a block record; 1, or 0 when refused.
+  int32_t MakeBlockEntities(CRweBlockRecord* record);
+
+  // Index of the block or table record that holds the handle, or -416.
+  int32_t TableIndexOfHandle(RWE_HANDLE h) const;
+
+  // Marks of the sections a DXF reader has read.
+  enum : int16_t { kMarkHeader = 1, kMarkTables = 4, kMarkBlocks = 8, kMarkEntities = 16,
+                   kMarkObjects = 32 };
+
+  int32_t r2000Word = 0;
+  int32_t hatchAdded = 0;
+  int32_t sharesPool = 0;
+  char* path = nullptr;
+  FILE* source = nullptr;
+  unsigned char* fileBuffer = nullptr;
+  uint8_t noHeader = 0;
+  int32_t version = RWE_VERSION_UNKNOWN;
+  CRweBlockTable blocks;
+  CRweHandleMap* handleMap = nullptr;
+  CRwePool* pool = nullptr;
+  CRweBitReader stream;
+  CRweHeader header;  // its ACADVER holds the version string
+  CRweLayerTable layers;
+  CRweLtypeTable ltypes;
+  CRweUcsTable ucss;
+  CRweViewTable views;
+  CRweVportTable vports;
+  CRweDimStyleTable dimStyles;
+  CRweAppidTable appids;
+  CRweStyleTable styles;
+  CRweVxTable vxs;
+  CRweMlineStyleTable mlineStyles;
+  CRweNamedObjectDictionary namedObjects;
+  CRweGroupDictionary groups;
+  CRweLayoutTable layouts;
+  CRweDictionary plotSettings;
+  CRweDictionaryWithDefault plotStyles;
+  CRweClassList classes;
+  int16_t sectionMarks = 0;
+  CRweEntity scratch;
+  int32_t saveFlags = 0;
+  uint32_t progressTotal = 0, progressRead = 0, progressStep = 0;
+  CRweEntity* current = nullptr;
+  CRweEntity* currentSub = nullptr;
+  int32_t error = 0;
+  CRweEedCursor eedCursor;
+  FILE* output = nullptr;
+  RWE_HANDLE seed = 1;
+  RWE_HANDLE defaultLayer = 0;
+  RWE_HANDLE defaultLtype = 0;
+  RWE_HANDLE defaultStyle = 0;
+  // Reserved handles of the R2000 objects.
+  RWE_HANDLE modelLayout = 0, firstPaperLayout = 0, placeholder = 0;
+  // Names of the anonymous dimension blocks ("*D...") met while reading,
+  // kept per drawing for the writers; the cursor is rewound per write.
+  const char** dimNames = nullptr;
+  int32_t dimNameCount = 0;
+  int32_t dimNameCapacity = 0;
+  int32_t dimNameCursor = 0;
+  // Set by the default makers when memory was refused.
+  int32_t memoryFailed = 0;
+};
+
+CRweDrawing* RWE_CurrentDrawing();
+void RWE_SetCurrentDrawing(CRweDrawing* d);
+
+// Memory from the current drawing's pool; null without a current drawing or
+// when refused.
+void* RWE_CurrentPoolAlloc(size_t size) noexcept;

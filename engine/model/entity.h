@@ -1,0 +1,652 @@
+// Entities of a drawing. Every entity lives in the pool of the drawing that
+// was current when it was made and is never deleted one by one. An entity
+// belongs to one chain (a block's entities, an insert's attributes or a
+// polyline's vertices) through its next link.
+//
+// The virtual operations are one per format and direction, so that readers,
+// writers and the interface only dispatch. The interface conversions
+// (ToApi/FromApi) live with the interface sources, the DXF ones with the DXF
+// sources; the DWG slots do nothing until a DWG reader and writer exist.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/api/rwe_records.h"
+#include "engine/model/rwe_types.h"
+
+// Entity modes (where the entity lies).
+enum : int16_t { RWE_MODE_BLOCK = 0, RWE_MODE_PAPER = 1, RWE_MODE_MODEL = 2 };
+
+struct CRweEedBlock;
+
+class CRweEntity {
+ public:
+  CRweEntity() = default;
+  virtual ~CRweEntity() = default;
+
+  // Entity memory from the current drawing's pool; null when refused (the
+  // new-expression then gives null and constructs nothing).
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void*) noexcept {}
+  // Placement form for an entity held in place (the drawing's scratch).
+  static void* operator new(size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
+  // Variable data (vertices, knots, texts) from the current drawing's pool.
+  static void* AllocData(size_t size) noexcept;
+
+  virtual int16_t GetType() const;                // slot 0
+  virtual int32_t ToApi(RWE_ENTITY* rec);         // slot 1
+  virtual int32_t FromApi(const RWE_ENTITY* rec);  // slot 2
+  virtual int32_t WriteDwg13();                   // slot 3
+  virtual int32_t WriteDwg2000();                 // slot 4
+  virtual int32_t WriteDxf();                     // slot 5
+  virtual int32_t ReadDwg12();                    // slot 6
+  virtual int32_t ReadDwg13();                    // slot 7
+  virtual int32_t ReadDwg2000();                  // slot 8
+  virtual int32_t ReadDxf();                      // slot 9: the common groups
+
+  RWE_HANDLE owner = 0;
+  RWE_HANDLE handle = 0;
+  RWE_HANDLE ltype = 0;  // 0 by layer
+  RWE_HANDLE layer = 0;
+  double ltscale = 1.0;
+  double elevation = 0.0;
+  CRweEedBlock* eed = nullptr;
+  int16_t invisible = 0;
+  int32_t paperSpace = 0;  // DXF group 67 as read
+  int16_t mode = RWE_MODE_BLOCK;
+  int16_t dwgFlags = 128;
+  int16_t lineweight = -1;
+  int16_t lineweightIndex = 29;
+  RWE_HANDLE reactor = 0;
+  int16_t color = -1;
+  double thickness = 0.0;
+  uint8_t linked = 0;
+  // Set when the entity was added or changed since the drawing was read, so
+  // that an in-place save writes it. It is the engine's own mark, kept in
+  // the bytes between the linked flag and the next link that the alignment
+  // of the link leaves free anyway, so that every entity stays as small as
+  // its fields allow.
+  uint8_t changed = 0;
+  CRweEntity* next = nullptr;
+  CRweVector3 extrusion{0.0, 0.0, 1.0};
+};
+
+class CRweLine : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_LINE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 start, end;
+};
+
+class CRwePoint : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_POINT; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 location;
+  double xAxisAngle = 0.0;
+};
+
+class CRweCircle : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_CIRCLE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 center;
+  double radius = 0.0;
+};
+
+class CRweArc : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_ARC; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 center;
+  double radius = 0.0;
+  double startAngle = 0.0;
+  double endAngle = 0.0;
+};
+
+class CRweTrace : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_TRACE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 corner[4];
+};
+
+class CRweSolid : public CRweTrace {
+ public:
+  int16_t GetType() const override { return RWE_SOLID; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+};
+
+class CRwe3dFace : public CRweTrace {
+ public:
+  int16_t GetType() const override { return RWE_3DFACE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  int16_t invisibleEdges = 0;  // bits 1, 2, 4, 8 for edges 1 to 4
+};
+
+class CRweAttdef : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_ATTDEF; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 insertion;
+  CRweVector3 alignment;
+  double oblique = 0.0;
+  double rotation = 0.0;
+  double height = 0.0;
+  double widthFactor = 1.0;
+  const char* text = nullptr;
+  int16_t generation = 0;
+  int16_t hJustify = 0;
+  int16_t vJustify = 0;
+  const char* tag = nullptr;
+  int16_t fieldLength = 0;
+  uint8_t attFlags = 0;  // 1 invisible, 2 constant, 4 verify, 8 preset
+  const char* prompt = nullptr;
+  int32_t kept = -3;
+  RWE_HANDLE style = 0;
+  // DWG data flags of a text (0xFD: all defaults).
+  uint8_t dataFlags = 0xFD;
+};
+
+class CRweAttrib : public CRweAttdef {
+ public:
+  int16_t GetType() const override { return RWE_ATTRIB; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  int32_t further = 0;
+};
+
+class CRweText : public CRweAttdef {
+ public:
+  int16_t GetType() const override { return RWE_TEXT; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+};
+
+class CRweShape : public CRweText {
+ public:
+  int16_t GetType() const override { return RWE_SHAPE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  double size = 0.0;
+  int16_t shapeNumber = 0;
+  int32_t shapeIndex = 0;
+  const char* shapeName = nullptr;  // none: the name of the text style
+};
+
+class CRweMtext : public CRweText {
+ public:
+  CRweMtext();
+  int16_t GetType() const override { return RWE_MTEXT; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 xAxis{1.0, 0.0, 0.0};
+  double rectWidth = 0.0;
+  int16_t attachment = 0;
+  int16_t direction = 0;
+  double hWidth = 13.2717;
+  double vHeight = 0.0;
+  const char* moreText = nullptr;
+  int16_t spacingStyle = 1;
+  double spacingFactor = 1.0;
+};
+
+class CRweAttrib;
+class CRweSeqend;
+
+class CRweInsert : public CRweEntity {
+ public:
+  explicit CRweInsert(uint8_t multiple = 0);
+  int16_t GetType() const override { return RWE_INSERT; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  uint8_t multiple = 0;  // 1 for a DWG MINSERT
+  CRweVector3 insertion;
+  double xScale = 1.0, yScale = 1.0, zScale = 1.0;
+  double rotation = 0.0;
+  uint8_t attribsFollow = 0;
+  int32_t columns = 1, rows = 1;
+  double columnSpacing = 0.0, rowSpacing = 0.0;
+  RWE_HANDLE block = 0;
+  RWE_HANDLE firstAttrib = 0;
+  RWE_HANDLE lastAttrib = 0;
+  RWE_HANDLE seqendHandle = 0;
+  CRweAttrib* attribs = nullptr;
+  CRweSeqend* seqend = nullptr;
+};
+
+// DWG object types of the dimension kinds.
+enum : int32_t {
+  RWE_DIM_ORDINATE = 20,
+  RWE_DIM_LINEAR = 21,
+  RWE_DIM_ALIGNED = 22,
+  RWE_DIM_ANGULAR2L = 23,
+  RWE_DIM_ANGULAR3P = 24,
+  RWE_DIM_RADIUS = 25,
+  RWE_DIM_DIAMETER = 26,
+};
+
+class CRweDimension : public CRweInsert {
+ public:
+  explicit CRweDimension(int32_t kind = RWE_DIM_LINEAR);
+  int16_t GetType() const override { return RWE_DIMENSION; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  int32_t kind;
+  // Definition point (10), text middle point (11), clone insertion point
+  // (12), and the points 13, 14, 15 and 16 of DXF.
+  CRweVector3 defPoint[7];
+  const char* textOverride = nullptr;
+  double oblique = 0.0;
+  double dimRotation = 0.0;
+  double leaderLength = 0.0;
+  double further = 0.0;
+  uint8_t ordinateFlags[2] = {0, 0};
+  RWE_HANDLE dimStyle = 0;
+  double measurement = 1.0;
+  int16_t attachment = 5;
+  uint8_t furtherBytes[2] = {0, 0};
+  int16_t spacingStyle = 1;
+  double spacingFactor = 1.0;
+  // The inherited rotation is the text rotation, the inherited block handle
+  // the dimension's block.
+};
+
+// A vertex of a POLYLINE, kept in the polyline's vertex storage.
+class CRweVertex : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_VERTEX; }
+  int16_t kind = 1;  // 1 2-D or other, 2 3-D or mesh, 3 polyface vertex, 4 face
+  CRweVector3 location;
+  double startWidth = 0.0, endWidth = 0.0;
+  double bulge = 0.0;
+  int16_t flags = 0;
+  double tangent = 0.0;
+  int16_t faceIndex[4] = {0, 0, 0, 0};
+};
+
+// DWG polyline kinds.
+enum : int32_t { RWE_PLINE_2D = 15, RWE_PLINE_3D = 16, RWE_PLINE_FACE = 29, RWE_PLINE_MESH = 30 };
+
+class CRwePolyline : public CRweEntity {
+ public:
+  explicit CRwePolyline(int32_t kind = RWE_PLINE_2D);
+  int16_t GetType() const override { return RWE_POLYLINE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  // A new vertex appended to the polyline's vertex chain (from the pool,
+  // with a fresh handle left to the caller); null when refused.
+  CRweVertex* NewVertex();
+  CRweVertex* firstVertex = nullptr;
+  int32_t vertexCount = 0;
+  int32_t kind;
+  int32_t verticesFollow = 0;
+  int32_t flags = 0;  // DXF 70 values
+  int32_t curveType = 0;
+  double startWidth = 0.0, endWidth = 0.0;
+  int32_t mCount = 0, nCount = 0, mDensity = 0, nDensity = 0;
+  CRweSeqend* seqend = nullptr;
+  CRweVertex* lastVertex = nullptr;
+  CRweVertex* vertexCursor = nullptr;  // the vertex iteration
+  int32_t vertexCursorState = 0;       // 0 before a first, 1 on a vertex, 2 past the last
+};
+
+class CRweViewport : public CRweEntity {
+ public:
+  CRweViewport();
+  int16_t GetType() const override { return RWE_VIEWPORT; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 center;
+  double width = 0.0, height = 0.0;
+  int16_t number = 0;
+  int16_t status = 0;
+  RWE_HANDLE vxHandle = 0;
+  CRweVector3 target;
+  CRweVector3 direction{0.0, 0.0, 1.0};
+  CRweVector3 ucsOrigin;
+  CRweVector3 ucsX{1.0, 0.0, 0.0};
+  CRweVector3 ucsY{0.0, 1.0, 0.0};
+  double viewHeight = 33.34;
+  double lensLength = 50.0;
+  double frontClip = 0.0, backClip = 0.0;
+  double snapAngle = 0.0, twist = 0.0;
+  double ucsElevation = 0.0;
+  int16_t orthoType = 0;
+  const char* sheet = nullptr;
+  CRweVector2 viewCenter{30.5, 16.5};
+  CRweVector2 snapBase;
+  CRweVector2 snapSpacing{0.5, 0.5};
+  CRweVector2 gridSpacing{1.0, 1.0};
+  int16_t circleZoom = 100;
+  int32_t statusFlags = 32768;
+  RWE_HANDLE baseUcs = 0;
+  RWE_HANDLE further[2] = {0, 0};
+  int16_t frozenCount = 0;
+  RWE_HANDLE* frozen = nullptr;
+  uint8_t renderMode = 0;
+  uint8_t ucsPerViewport = 1;
+  uint8_t ucsIcon = 0;
+  RWE_HANDLE clipBoundary = 0;
+};
+
+class CRweEllipse : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_ELLIPSE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 center;
+  CRweVector3 majorAxis;  // relative to the centre
+  double ratio = 0.0;
+  double startParam = 0.0, endParam = 0.0;
+};
+
+class CRweSpline : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_SPLINE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  uint8_t splineFlags = 0;
+  int32_t degree = 0;
+  double fitTolerance = 0.0, ctrlTolerance = 0.0;
+  int32_t knotCount = 0, ctrlCount = 0;
+  CRweVector3 startTangent, endTangent;
+  int32_t fitCount = 0;
+  CRweVector3* fitPoints = nullptr;
+  double* knots = nullptr;
+  CRweVector3* ctrlPoints = nullptr;
+  int16_t dwgValue1 = 0;
+  double* weights = nullptr;
+  int16_t dwgValue2 = 0;
+};
+
+class CRweXline : public CRweEntity {
+ public:
+  explicit CRweXline(int32_t ray = 0) : ray(ray) {}
+  int16_t GetType() const override { return ray ? RWE_RAY : RWE_XLINE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 base;
+  CRweVector3 direction;
+  int32_t ray;
+};
+
+class CRweLeader : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_LEADER; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  int32_t annotationType = 0;
+  int32_t pathType = 0;
+  int32_t vertexCount = 0;
+  CRweVector3* vertices = nullptr;
+  CRweVector3 hDirection;
+  CRweVector3 furtherVector;
+  CRweVector3 blockOffset;
+  CRweVector3 annotationOffset;
+  double textHeight = 0.0, textWidth = 0.0;
+  int32_t hookDirection = 0;
+  int32_t further = 0;
+  int32_t arrowhead = 1;
+  int32_t leaderColor = 0;
+  RWE_HANDLE dimStyle = 0;
+  RWE_HANDLE annotation = 0;
+};
+
+class CRweTolerance : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_TOLERANCE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  CRweVector3 insertion;
+  CRweVector3 xDirection;
+  CRweVector3 furtherVector;
+  const char* text = nullptr;
+  RWE_HANDLE dimStyle = 0;
+};
+
+// Per style line of an MLINE vertex.
+struct CRweMlineLineParams {
+  int32_t paramCount;
+  double* params;
+  int32_t fillCount;
+  double* fills;
+};
+struct CRweMlineVertex {
+  CRweVector3 point;
+  CRweVector3 direction;
+  CRweVector3 miter;
+  CRweMlineLineParams* lines;  // one per style line
+};
+
+class CRweMline : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_MLINE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  double scale = 0.0;
+  uint8_t justification = 0;
+  CRweVector3 start;
+  int32_t flags = 0;
+  int32_t lineCount = 0;
+  int32_t vertexCount = 0;
+  CRweMlineVertex* vertices = nullptr;
+  RWE_HANDLE mlineStyle = 0;
+};
+
+class CRweLwpolyline : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_LWPOLYLINE; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  // DXF values 1 closed and 128 linetype generation for a drawing read from
+  // DXF; otherwise the DWG bits 0x200 closed and 0x100 linetype generation.
+  int32_t flags = 0;
+  double constWidth = 0.0;
+  int32_t bulgeCount = 0, widthCount = 0;
+  int32_t vertexCount = 0;
+  CRweVector2* vertices = nullptr;
+  double* bulges = nullptr;
+  double* startWidths = nullptr;
+  double* endWidths = nullptr;
+};
+
+// HATCH boundary data.
+struct CRweHatchEdge {
+  uint8_t type;  // 1 line, 2 circular arc, 3 elliptic arc, 4 spline
+  void* data;
+};
+struct CRweHatchLineEdge {
+  CRweVector2 start, end;
+};
+struct CRweHatchArcEdge {
+  CRweVector2 center;
+  double radius, startAngle, endAngle;
+  int16_t ccw;
+};
+struct CRweHatchEllipseEdge {
+  CRweVector2 center, majorAxis;
+  double ratio, startAngle, endAngle;
+  int16_t ccw;
+};
+struct CRweHatchSplineEdge {
+  int32_t degree;
+  int16_t rational, periodic;
+  int32_t knotCount, ctrlCount;
+  double* knots;
+  CRweVector2* ctrlPoints;
+  double* weights;
+};
+struct CRweHatchPolyline {
+  int16_t hasBulge, closed;
+  int32_t vertexCount;
+  CRweVector2* vertices;
+  double* bulges;
+};
+struct CRweHatchSource {
+  RWE_HANDLE kept;
+  RWE_HANDLE handle;
+};
+struct CRweHatchPath {
+  int32_t typeFlags;  // bit 2: a polyline path
+  int32_t edgeCount;
+  int32_t sourceCount;
+  CRweHatchEdge* edges;
+  CRweHatchPolyline* polyline;
+  CRweHatchSource* sources;
+};
+struct CRweHatchDefLine {
+  double angle;
+  CRweVector2 base;
+  CRweVector2 offset;
+  int32_t dashCount;
+  double* dashes;
+};
+
+class CRweHatch : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_HATCH; }
+  int32_t ToApi(RWE_ENTITY* rec) override;
+  int32_t FromApi(const RWE_ENTITY* rec) override;
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  const char* pattern = nullptr;
+  uint8_t solidFill = 0, associative = 0;
+  int32_t pathCount = 0;
+  CRweHatchPath* paths = nullptr;
+  int16_t hatchStyle = 0, patternType = 0;
+  double patternAngle = 0.0, patternScale = 0.0;
+  int16_t defLineCount = 0;
+  CRweHatchDefLine* defLines = nullptr;
+  double pixelSize = 0.0;
+  int32_t seedCount = 0;
+  CRweVector2* seeds = nullptr;
+};
+
+// Objects kept only for DWG (their data is the DWG side's).
+class CRwe3dSolid : public CRweEntity {
+ public:
+  int16_t GetType() const override { return RWE_3DSOLID; }
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  int32_t filePosition = 0;
+};
+class CRweRegion : public CRwe3dSolid {
+ public:
+  int16_t GetType() const override { return RWE_REGION; }
+};
+class CRweBody : public CRwe3dSolid {
+ public:
+  int16_t GetType() const override { return RWE_BODY; }
+};
+
+class CRweSeqend : public CRweEntity {
+ public:
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+};
+
+class CRweBlock : public CRweEntity {
+ public:
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  // Eleventh slot: the BLOCK entity reads its own head groups.
+  virtual int32_t ReadDxfHead();
+  const char* name = nullptr;
+};
+
+class CRweEndblk : public CRweEntity {
+ public:
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+};
+
+class CRweOle2Frame : public CRweEntity {
+ public:
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  int32_t filePosition = 0;
+};
+
+class CRweImage : public CRweEntity {
+ public:
+  CRweImage();
+  int32_t WriteDxf() override;
+  int32_t ReadDxf() override;
+  int32_t classVersion = 0;
+  CRweVector3 insertion;
+  CRweVector3 u, v;
+  CRweVector2 size;
+  int16_t display = 0;
+  uint8_t clipping = 0, brightness = 0, contrast = 0, fade = 0;
+  int16_t clipType = 0;
+  int32_t clipCount = 0;
+  CRweVector2* clipVertices = nullptr;
+  RWE_HANDLE imageDef = 0;
+  RWE_HANDLE imageDefReactor = 0;
+  int32_t kept = 2;
+};
+
+class CRweClassEntity : public CRweEntity {
+ public:
+  explicit CRweClassEntity(int16_t dwgType) : dwgType(dwgType) {}
+  int16_t GetType() const override { return dwgType; }
+  int16_t dwgType;  // 500 or more
+  int32_t filePosition = 0;
+};

@@ -1,0 +1,55 @@
+// The engine's heaps. Every heap is an arena of its own: destroying it
+// releases everything allocated from it. One private heap serves the engine's
+// ordinary allocations (RWE_New); a work heap exists only while one file is
+// read or written; each drawing's pool keeps two heaps of its own.
+//
+// Every allocation can fail: the result is then null and the caller answers
+// with an error code. Tests make allocations fail on purpose with
+// RWE_TestFailAllocations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class CRweHeap {
+ public:
+  CRweHeap() = default;
+  ~CRweHeap();
+  CRweHeap(const CRweHeap&) = delete;
+  CRweHeap& operator=(const CRweHeap&) = delete;
+
+  // Zero-filled memory, aligned to 16 bytes; null when refused (also for a
+  // size that no heap could give).
+  void* Alloc(size_t size) noexcept;
+  // Gives one block back; null is ignored.
+  void Free(void* p) noexcept;
+  // Releases every block.
+  void Clear() noexcept;
+  size_t BytesInUse() const noexcept { return bytes_; }
+
+ private:
+  struct Chunk;
+  static void Release(Chunk* c) noexcept;
+  Chunk* first_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+// Engine-wide heaps.
+CRweHeap* RWE_PrivateHeap();
+// The work heap of the running read or write, or null.
+CRweHeap* RWE_WorkHeap();
+// Makes the work heap (when none is open) and returns it; null when refused.
+CRweHeap* RWE_CreateWorkHeap();
+void RWE_DestroyWorkHeap();
+
+// Zero-filled memory from the private heap; null when refused.
+void* RWE_New(size_t size) noexcept;
+void RWE_Delete(void* p) noexcept;
+
+// The memory check of interface records. Memory cannot be probed here, so
+// only a null pointer or a size of 0 fails: 1 when usable, 0 when not.
+int RWE_CheckPointer(const void* p, size_t size, int writable) noexcept;
+
+// Test hook: after `count` further successful heap allocations every
+// allocation fails until it is called again with -1 (off).
+void RWE_TestFailAllocations(long count) noexcept;

@@ -1,0 +1,74 @@
+#include "engine/model/pool.h"
+
+#include <cstring>
+
+namespace {
+// The largest pieces: about 2 MB of pool blocks and 2 MB of map blocks.
+constexpr int32_t kMaxBlocksPerPiece = 63;
+constexpr int32_t kMaxMapBlocksPerPiece = 128;
+}  // namespace
+
+char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept {
+  if (left == 0) {
+    char* p = static_cast<char*>(heap.Alloc(blockSize * static_cast<size_t>(perPiece)));
+    if (!p) return nullptr;
+    next = p;
+    left = perPiece;
+    if (perPiece < maxPerPiece) perPiece = perPiece * 2 < maxPerPiece ? perPiece * 2 : maxPerPiece;
+  }
+  char* b = next;
+  next += blockSize;
+  --left;
+  return b;
+}
+
+CRwePool::CRwePool() { block_ = NewBlock(); }
+
+char* CRwePool::NewBlock() noexcept {
+  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocksPerPiece);
+}
+
+CRwePool::~CRwePool() = default;  // both heaps release everything
+
+void* CRwePool::Alloc(int32_t size) noexcept {
+  if (size < 0 || !block_) return nullptr;
+  // Sizes are kept multiples of 8 so that every piece is aligned for the
+  // doubles and pointers the records hold.
+  int32_t n = size == 0 ? 8 : static_cast<int32_t>((static_cast<int64_t>(size) + 7) & ~7LL);
+  if (size >= kDirectSize) return poolHeap_.Alloc(static_cast<size_t>(size));
+  if (n < tailSize_) {
+    tailSize_ -= n;
+    return tail_ + tailSize_;
+  }
+  if (used_ + n > kBlockSize) {
+    // The block is finished; keep the larger of the old tail and its rest.
+    // Only once a new block is had: a refused block leaves the rest the
+    // block's own, so that no memory is handed out twice.
+    char* b = NewBlock();
+    if (!b) return nullptr;
+    int32_t rest = (kBlockSize - used_) & ~7;
+    if (rest > tailSize_) {
+      tail_ = block_ + used_;
+      tailSize_ = rest;
+    }
+    block_ = b;
+    used_ = 0;
+  }
+  used_ += n;
+  return block_ + used_ - n;
+}
+
+char* CRwePool::CopyText(const char* text) noexcept {
+  if (!text) return nullptr;
+  size_t len = std::strlen(text);
+  if (len >= static_cast<size_t>(INT32_MAX)) return nullptr;
+  auto* p = static_cast<char*>(Alloc(static_cast<int32_t>(len + 1)));
+  if (p) std::memcpy(p, text, len + 1);
+  return p;
+}
+
+void* CRwePool::MapAlloc(size_t size) noexcept { return mapHeap_.Alloc(size); }
+
+void* CRwePool::MapBlock(size_t size) noexcept {
+  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece);
+}

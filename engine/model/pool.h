@@ -1,0 +1,74 @@
+// A drawing's pool: a block allocator for its entities, records, objects and
+// their texts and arrays. Nothing is given back one by one; the whole pool
+// goes with its drawing. A second heap of the pool holds the handle map.
+//
+// Memory from the pool is zero-filled and aligned to 8 bytes (blocks are
+// never reused, so the zeros of a fresh block are what it hands out).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/model/heap.h"
+
+class CRwePool {
+ public:
+  // Block size and the size from which requests go straight to the heap.
+  static constexpr int32_t kBlockSize = 33176;  // 33171 rounded up to 8
+  static constexpr int32_t kDirectSize = 33170;
+
+  CRwePool();
+  ~CRwePool();
+  CRwePool(const CRwePool&) = delete;
+  static void* operator new(size_t size) noexcept { return RWE_New(size); }
+  static void operator delete(void* p) noexcept { RWE_Delete(p); }
+  CRwePool& operator=(const CRwePool&) = delete;
+
+  // True when the first block could be made.
+  bool Valid() const { return block_ != nullptr; }
+
+  // size bytes, zero-filled and aligned; null for a negative size or when
+  // the heap refuses.
+  void* Alloc(int32_t size) noexcept;
+  // A pool copy of a text (its length plus one bytes); null for a null text
+  // or when refused.
+  char* CopyText(const char* text) noexcept;
+  // Memory from the map heap.
+  void* MapAlloc(size_t size) noexcept;
+  // A block of handle-map entries (size bytes, always the same size), cut
+  // from pieces of the map heap that grow with the map; null when refused.
+  void* MapBlock(size_t size) noexcept;
+
+  CRweHeap& PoolHeap() { return poolHeap_; }
+  CRweHeap& MapHeap() { return mapHeap_; }
+
+  // State of the block allocator, for tests.
+  int32_t Used() const { return used_; }
+  int32_t TailSize() const { return tailSize_; }
+  const char* Tail() const { return tail_; }
+  const char* Block() const { return block_; }
+
+ private:
+  // Pieces of a heap, each holding a number of equal blocks: one block
+  // first, then twice as many each time up to a limit, so that a small
+  // drawing keeps little memory and a large one asks the heap rarely.
+  // Blocks are never given back.
+  struct Pieces {
+    char* next = nullptr;
+    int32_t left = 0;     // blocks left in the current piece
+    int32_t perPiece = 1;  // blocks of the next piece
+    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept;
+  };
+
+  // The next block of the pool; null when refused.
+  char* NewBlock() noexcept;
+
+  CRweHeap poolHeap_;
+  Pieces blocks_;
+  CRweHeap mapHeap_;
+  Pieces mapBlocks_;
+  char* tail_ = nullptr;
+  char* block_ = nullptr;
+  int32_t used_ = 0;
+  int32_t tailSize_ = 0;
+};

@@ -1,0 +1,267 @@
+// The symbol tables, the block table, the dictionaries and the class list of
+// a drawing. A table keeps an array of record pointers (private heap) and a
+// count; the records themselves live in the drawing's pool.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/model/object.h"
+#include "engine/model/rwe_types.h"
+
+class CRweSymbolTable {
+ public:
+  CRweSymbolTable() = default;
+  virtual ~CRweSymbolTable();
+  CRweSymbolTable(const CRweSymbolTable&) = delete;
+  CRweSymbolTable& operator=(const CRweSymbolTable&) = delete;
+
+  virtual CRweObject* ReadRecordDwg();          // slot 0
+  virtual CRweObject* NewRecord();              // slot 1: an empty record
+  virtual int32_t ReadRecordR12(int32_t arg);   // slot 2
+  virtual int32_t ReadDxfHead();                // slot 3
+  virtual int32_t ReadRecordDxf();              // slot 4
+
+  int32_t Count() const { return count; }
+  // The record at the index; null out of range.
+  CRweObject* GetRecord(int32_t index) const;
+  // The record's handle; the handle of record 0 for an index out of range
+  // (0 for an empty table).
+  RWE_HANDLE GetRecordHandle(int32_t index) const;
+  CRweObject* FindByName(const char* name) const;
+  RWE_HANDLE HandleByName(const char* name) const;
+  const char* NameOfHandle(RWE_HANDLE h) const;
+  CRweObject* FindRecordByHandle(RWE_HANDLE h) const;
+  // 16-bit index of the record with the handle, -1 when absent.
+  int16_t IndexOfHandle(RWE_HANDLE h) const;
+  // n null record pointers (an earlier array is freed); false for a
+  // negative n or when refused.
+  bool SetCapacity(int32_t n);
+  // Stores a record; false out of range.
+  bool SetRecord(int32_t index, CRweObject* record);
+  // Sets the count, at most the capacity.
+  void SetCount(int32_t n);
+  // Appends a record; its changed mark takes the mark. RWE_OK, or -408 when
+  // no memory is left.
+  int32_t AddRecord(CRweObject* record, int32_t mark);
+
+  RWE_HANDLE handle = 0;
+  RWE_HANDLE owner = 0;
+  CRweObject** records = nullptr;
+  int32_t count = 0;
+  int32_t capacity = 0;
+  int32_t changed = 0;
+  RWE_HANDLE second = 0;   // DXF 340
+  int16_t maxEntries = 0;  // DXF 70
+};
+
+class CRweLayerTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+  CRweLayerRecord* MakeRecord(const char* name);
+};
+class CRweLtypeTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+  CRweLtypeRecord* MakeRecord(const char* name);
+  int32_t insertPosition = 0;
+};
+class CRweUcsTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+};
+class CRweViewTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+};
+class CRweVportTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+  CRweVportRecord* MakeRecord(const char* name);
+};
+class CRweDimStyleTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+  virtual int32_t ReadDxfExtra();  // the sixth slot
+  CRweDimStyleRecord* MakeRecord(const char* name);
+  uint8_t extra[10] = {};
+};
+class CRweAppidTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+  CRweAppidRecord* MakeRecord(const char* name);
+};
+class CRweStyleTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+  CRweStyleRecord* MakeRecord(const char* name);
+};
+class CRweVxTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+  // Argument 0: takes the header's viewport entity header control handle.
+  int32_t ReadRecordR12(int32_t arg) override;
+};
+class CRweMlineStyleTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+  // Argument 0: the default content (one style "STANDARD").
+  int32_t ReadRecordR12(int32_t arg) override;
+  RWE_HANDLE pair[2] = {0, 0};  // named-object dictionary, reactor
+  RWE_HANDLE dictOwner = 0;
+  uint8_t flagByte = 0;
+  int16_t flagValue = 0;
+  int16_t cloning = 0;
+};
+class CRweLayoutTable : public CRweSymbolTable {
+ public:
+  CRweObject* NewRecord() override;
+  // The default layouts: Layout1 and Model, and Layout2 for R2000.
+  int32_t SetDefault();
+  RWE_HANDLE pair[2] = {0, 0};
+  int16_t value64 = 64;
+  int16_t value0 = 0;
+  uint8_t zeros[16] = {};
+  uint8_t flagByte = 0;
+  int16_t flagValue = 0;
+  int16_t cloning = 0;
+  int32_t reactorCount = 0;
+  int32_t readIndex = 0;
+};
+
+// The named-object dictionary: parallel arrays of entry names and handles.
+class CRweNamedObjectDictionary {
+ public:
+  ~CRweNamedObjectDictionary();
+  // Appends a name (the count is not changed); false when refused.
+  bool AddName(const char* name);
+  // Appends a handle and raises the count; false when refused.
+  bool AddHandle(RWE_HANDLE h);
+  // The handle of the entry with the name, 0 when absent.
+  RWE_HANDLE HandleOf(const char* name) const;
+
+  RWE_HANDLE handle = 0;
+  int32_t count = 0;
+  const char** names = nullptr;
+  RWE_HANDLE* handles = nullptr;
+  RWE_HANDLE owner = 0;
+  int16_t cloning = 0;
+  void** objects = nullptr;
+  int32_t nameCount = 0;
+};
+
+class CRweGroupDictionary {
+ public:
+  RWE_HANDLE handle = 0;
+  RWE_HANDLE reactor = 0;
+  RWE_HANDLE owner = 0;
+  int16_t cloning = 0;
+};
+
+// The plot-settings dictionary of R2000 drawings.
+class CRweDictionary : public CRweSymbolTable {
+ public:
+  int32_t ReadDxfHead() override;
+  RWE_HANDLE reactor = 0;
+  int16_t cloning = 0;
+};
+
+// The plot-style-name dictionary ("ACDBDICTIONARYWDFLT").
+class CRweDictionaryWithDefault : public CRweSymbolTable {
+ public:
+  // Argument 0: the single entry "Normal".
+  int32_t MakeDefaultEntry(int32_t arg);
+  int32_t entryCount = 0;
+  const char** entryNames = nullptr;
+  RWE_HANDLE* entryHandles = nullptr;
+  int16_t cloning = 0;
+  RWE_HANDLE reactor = 0;
+  RWE_HANDLE normal = 0;
+  RWE_HANDLE defaultEntry = 0;
+  uint8_t flagByte = 64;
+  int16_t flagValue = 0;
+};
+
+class CRweBlockTable {
+ public:
+  CRweBlockTable() = default;
+  ~CRweBlockTable();
+  CRweBlockTable(const CRweBlockTable&) = delete;
+  CRweBlockTable& operator=(const CRweBlockTable&) = delete;
+
+  // Model space for its three names, paper space for its three, else the
+  // first array record of that name (case ignored); null when absent.
+  CRweBlockRecord* FindByName(const char* name) const;
+  // As FindByName, and an array record named "_" plus the name.
+  CRweBlockRecord* FindByNameOrUnderscore(const char* name) const;
+  CRweBlockRecord* FindByHandle(RWE_HANDLE h) const;
+  RWE_HANDLE HandleAt(int32_t index) const;
+  int16_t IndexOfHandle(RWE_HANDLE h) const;
+  CRweBlockRecord* RecordAt(int32_t index) const;
+  // A new empty record appended to the array; null when refused.
+  CRweBlockRecord* NewRecord();
+  // A named record with its BLOCK and ENDBLK entities; null when refused.
+  CRweBlockRecord* MakeRecord(const char* name);
+
+  int32_t modified = 0;
+  RWE_HANDLE modelHandle = 0;
+  RWE_HANDLE paperHandle = 0;
+  CRweBlockRecord paper;
+  CRweBlockRecord model;
+  CRweBlockRecord** records = nullptr;
+  int32_t count = 0;
+  int32_t iteration = 0;
+};
+
+// A class declaration of the drawing.
+class CRweClassRecord {
+ public:
+  void Set(const char* className, int16_t number, const char* appName, const char* dxfName,
+           int16_t proxyFlags, uint8_t wasZombie, int16_t itemClassId);
+  void SetDxfFlags(int16_t proxyCapability, uint8_t wasZombie, uint8_t isEntity);
+
+  const char* className = nullptr;
+  const char* appName = nullptr;
+  const char* dxfName = nullptr;
+  int16_t number = 0;
+  int16_t proxyFlags = 0;
+  int16_t itemClassId = 499;
+  uint8_t wasZombie = 0;
+  CRweClassRecord* next = nullptr;
+  int16_t proxyCapability = 0;
+  uint8_t isEntity = 0;
+};
+
+class CRweClassList {
+ public:
+  CRweClassList();
+  ~CRweClassList();
+  CRweClassList(const CRweClassList&) = delete;
+  CRweClassList& operator=(const CRweClassList&) = delete;
+
+  void DeclareR14Classes();
+  void DeclareR2000Classes();
+  int32_t PrepareForR2000();
+  // A record at the front of the chain; null when refused. Texts are kept
+  // as pointers: callers pass constant texts or pool copies.
+  CRweClassRecord* Add(const char* className, int16_t number, const char* appName,
+                       const char* dxfName, int16_t proxyFlags, uint8_t wasZombie,
+                       int16_t itemClassId);
+  CRweClassRecord* AddFromDxf(const char* className, int16_t number, const char* appName,
+                              const char* dxfName, int16_t proxyFlags, int16_t proxyCapability,
+                              uint8_t wasZombie, uint8_t isEntity, int16_t itemClassId);
+  // Number of the first chain record with the class name (case ignored);
+  // 0 when absent. The built-in records are not searched.
+  int16_t FindNumber(const char* className) const;
+  // The chain records first, then the built-in ones; null when absent.
+  CRweClassRecord* FindByNumber(int16_t number);
+  // Declares LWPOLYLINE or HATCH when first added through the interface.
+  void DeclareBuiltin(int index);
+
+  int16_t nextNumber = 500;
+  // LWPOLYLINE (-11), OLE2FRAME (-22), IMAGE (-44), LWPOLYLINE (-1), HATCH (-33).
+  CRweClassRecord builtin[5];
+  CRweClassRecord* chain = nullptr;
+};
+
+enum : int { RWE_CLASS_LWPOLYLINE = 0, RWE_CLASS_OLE2FRAME = 1, RWE_CLASS_IMAGE = 2,
+             RWE_CLASS_LWPOLYLINE2 = 3, RWE_CLASS_HATCH = 4 };

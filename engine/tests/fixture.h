@@ -1,0 +1,36 @@
+// One fixture for the engine's tests: every drawing is ended afterwards,
+// and the last error and failure text start clean.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "engine/api/kadrix40.h"
+#include "engine/api/registry.h"
+#include "engine/model/drawing.h"
+#include "engine/model/heap.h"
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RWE_Registry().Clear();
+    RWE_Registry().ClearMessage();
+    RWE_SetLastError(0);
+    char tmpl[] = "/tmp/kadrix40-test-XXXXXX";
+    dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+  }
+  void TearDown() override {
+    RWE_TestFailAllocations(-1);
+    RWE_Registry().Clear();
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (dir != "/tmp") (void)!system(cmd.c_str());
+  }
+  std::string Path(const char* name) const { return dir + "/" + name; }
+  static bool Exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
+  // The drawing of a number.
+  static CRweDrawing* Drawing(int32_t n) { return RWE_Registry().Get(n); }
+
+  std::string dir;
+};

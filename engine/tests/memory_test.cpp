@@ -1,0 +1,245 @@
+// The engine's heaps, a drawing's pool and its handle map.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/api/registry.h"
+#include "engine/model/drawing.h"
+#include "engine/model/heap.h"
+#include "engine/model/pool.h"
+
+namespace {
+
+struct RefuseGuard {
+  ~RefuseGuard() { RWE_TestFailAllocations(-1); }
+};
+
+TEST(EngineHeap, NewIsZeroAndAHeapReleasesEverything) {
+  auto* p = static_cast<unsigned char*>(RWE_New(1000));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(p[i], 0);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+  RWE_Delete(p);
+
+  CRweHeap h;
+  for (int i = 0; i < 10; ++i) ASSERT_NE(h.Alloc(100), nullptr);
+  EXPECT_EQ(h.BytesInUse(), 1000u);
+  h.Clear();
+  EXPECT_EQ(h.BytesInUse(), 0u);
+  EXPECT_EQ(h.Alloc(SIZE_MAX), nullptr);  // no size wraps around
+}
+
+TEST(EnginePool, BlocksTailAndDirectRequests) {
+  CRwePool pool;
+  ASSERT_TRUE(pool.Valid());
+  const char* first = pool.Block();
+  // Big requests go straight to the heap; the block is untouched.
+  ASSERT_NE(pool.Alloc(CRwePool::kDirectSize), nullptr);
+  EXPECT_EQ(pool.Used(), 0);
+  EXPECT_EQ(pool.Block(), first);
+  // The largest block request still fits a fresh block.
+  ASSERT_NE(pool.Alloc(CRwePool::kDirectSize - 1), nullptr);
+  EXPECT_EQ(pool.Block(), first);
+
+  CRwePool p2;
+  ASSERT_NE(p2.Alloc(33000), nullptr);
+  EXPECT_EQ(p2.Used(), 33000);
+  const char* old = p2.Block();
+  // 200 more do not fit: a new block opens and the old rest becomes the tail.
+  char* a = static_cast<char*>(p2.Alloc(200));
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(p2.Block(), old);
+  EXPECT_EQ(p2.TailSize(), CRwePool::kBlockSize - 33000);
+  EXPECT_EQ(p2.Tail(), old + 33000);
+  // A small request is cut from the tail's end.
+  char* b = static_cast<char*>(p2.Alloc(100));
+  EXPECT_EQ(b, old + 33000 + (CRwePool::kBlockSize - 33000 - 104));
+  // One as large as the rest of the tail is not.
+  char* c = static_cast<char*>(p2.Alloc(p2.TailSize()));
+  EXPECT_TRUE(c < old || c >= old + CRwePool::kBlockSize);
+}
+
+TEST(EnginePool, PiecesAreAlignedZeroAndNegativeSizesRefused) {
+  CRwePool pool;
+  for (int n : {1, 3, 7, 13, 24, 100, 33169, 5}) {
+    auto* p = static_cast<unsigned char*>(pool.Alloc(n));
+    ASSERT_NE(p, nullptr) << n;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << n;
+    for (int i = 0; i < n; ++i) ASSERT_EQ(p[i], 0) << n;  // never uninitialised
+  }
+  EXPECT_EQ(pool.Alloc(-1), nullptr);
+  EXPECT_EQ(pool.Alloc(INT32_MIN), nullptr);
+}
+
+TEST(EngineHeap, LargeBlocksAreZeroAlignedAndGiveBack) {
+  CRweHeap h;
+  // Sizes at and beyond the point where a block gets pages of its own.
+  for (size_t n : {size_t{1} << 20, (size_t{3} << 20) + 5}) {
+    auto* p = static_cast<unsigned char*>(h.Alloc(n));
+    ASSERT_NE(p, nullptr) << n;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+    for (size_t i = 0; i < n; i += 509) ASSERT_EQ(p[i], 0) << n << " at " << i;
+    ASSERT_EQ(p[n - 1], 0);
+    std::memset(p, 0xA5, n);  // every byte is the block's own
+    h.Free(p);
+  }
+  EXPECT_EQ(h.BytesInUse(), 0u);
+}
+
+TEST(EnginePool, ManyBlocksAreZeroDistinctAndCutFromFewPieces) {
+  CRwePool pool;
+  constexpr int kBlocks = 300;  // beyond the largest piece, several times
+  constexpr int32_t kPiece = 30000;
+  std::vector<unsigned char*> got;
+  for (int i = 0; i < kBlocks; ++i) {
+    auto* p = static_cast<unsigned char*>(pool.Alloc(kPiece));
+    ASSERT_NE(p, nullptr) << i;
+    for (int32_t k = 0; k < kPiece; k += 61) ASSERT_EQ(p[k], 0) << i;
+    ASSERT_EQ(p[kPiece - 1], 0) << i;
+    std::memset(p, i & 0xFF, kPiece);
+    got.push_back(p);
+  }
+  // No piece was handed out twice: each still holds its own mark.
+  for (int i = 0; i < kBlocks; ++i) {
+    EXPECT_EQ(got[i][0], i & 0xFF) << i;
+    EXPECT_EQ(got[i][kPiece - 1], i & 0xFF) << i;
+  }
+  // The heap holds what was used and at most one unfinished piece more.
+  size_t used = static_cast<size_t>(kBlocks + 1) * CRwePool::kBlockSize;
+  EXPECT_GE(pool.PoolHeap().BytesInUse(), used);
+  EXPECT_LT(pool.PoolHeap().BytesInUse(), used + 64 * static_cast<size_t>(CRwePool::kBlockSize));
+}
+
+TEST(EnginePool, ASmallPoolKeepsLittleMemory) {
+  CRwePool pool;
+  ASSERT_NE(pool.Alloc(100), nullptr);
+  EXPECT_LE(pool.PoolHeap().BytesInUse(), static_cast<size_t>(CRwePool::kBlockSize));
+}
+
+TEST(EnginePool, ARefusedBlockGivesNull) {
+  RefuseGuard guard;
+  CRwePool pool;
+  RWE_TestFailAllocations(0);
+  // Blocks are cut from larger pieces; once the piece is used up the
+  // refused heap shows as null.
+  int got = 0;
+  while (pool.Alloc(30000) != nullptr && got < 1000) ++got;
+  EXPECT_LT(got, 1000);
+  EXPECT_EQ(pool.Alloc(30000), nullptr);
+  EXPECT_EQ(pool.Alloc(40000), nullptr);
+  RWE_TestFailAllocations(-1);
+  EXPECT_NE(pool.Alloc(30000), nullptr);
+}
+
+// A drawing made current for the map's seed rules.
+class HandleMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d = new CRweDrawing("x.dxf");
+    ASSERT_TRUE(d->Valid());
+    RWE_SetCurrentDrawing(d);
+    ASSERT_TRUE(d->MakeHandleMap());
+    map = d->handleMap;
+  }
+  void TearDown() override { delete d; }
+  CRweDrawing* d = nullptr;
+  CRweHandleMap* map = nullptr;
+};
+
+TEST_F(HandleMapTest, NoHandleIsGivenOutTwice) {
+  EXPECT_EQ(d->NewHandle(), 1u);
+  EXPECT_EQ(d->NewHandle(), 2u);
+  // A reader enters the seed itself, then handles above and below it.
+  RWE_HANDLE h = 3;
+  ASSERT_EQ(map->Add(&h, 7), RWE_OK);
+  EXPECT_EQ(d->seed, 4u);
+  h = 0x50;
+  map->Add(&h, 7);
+  EXPECT_EQ(d->seed, 0x51u);
+  h = 0x10;
+  map->Add(&h, 7);
+  EXPECT_EQ(d->seed, 0x51u);
+  h = 0x2A0;
+  map->Add(&h, 7);
+  EXPECT_EQ(d->NewHandle(), 0x2A1u);
+  // Every handle of the map is distinct.
+  for (int32_t i = 0; i < map->Count(); ++i)
+    for (int32_t j = i + 1; j < map->Count(); ++j)
+      EXPECT_NE(map->Entry(i)->handle, map->Entry(j)->handle);
+}
+
+TEST_F(HandleMapTest, BlocksFindAndValuesHoldPointers) {
+  for (RWE_HANDLE h = 1; h <= 1025; ++h) ASSERT_EQ(map->Add(&h, static_cast<RWE_MAPVALUE>(h * 2)), RWE_OK);
+  EXPECT_EQ(map->Count(), 1025);
+  EXPECT_EQ(map->Entry(1024)->handle, 1025u);
+  EXPECT_EQ(map->Entry(1025), nullptr);
+  RWE_HANDLE h = 1000;
+  EXPECT_EQ(map->Find(&h), 2000u);
+  h = 10;  // below the cursor: found through the block ranges
+  EXPECT_EQ(map->Find(&h), 20u);
+  EXPECT_EQ(map->CursorBlock(), 0);
+  EXPECT_EQ(map->CursorEntry(), 9);
+  h = 5000;
+  try {
+    map->Find(&h);
+    ADD_FAILURE() << "absent handle found";
+  } catch (const CRweFailure& f) {
+    EXPECT_STREQ(f.Text(), "Handle not found");
+  }
+  // A value is wide enough for an object's address.
+  int object = 0;
+  ASSERT_TRUE(map->SetValue(7, reinterpret_cast<RWE_MAPVALUE>(&object)));
+  RWE_MAPVALUE v = 0;
+  ASSERT_TRUE(map->TryFind(7, &v));
+  EXPECT_EQ(reinterpret_cast<int*>(v), &object);
+}
+
+TEST_F(HandleMapTest, MoreThanAMillionHandlesGrowTheBlockTable) {
+  const int32_t n = 1024 * 1024 + 3;
+  for (int32_t i = 0; i < n; ++i) ASSERT_EQ(map->Append(static_cast<RWE_HANDLE>(i + 1), 1), RWE_OK);
+  EXPECT_EQ(map->Count(), n);
+  RWE_HANDLE last = n;
+  EXPECT_TRUE(map->TryFind(last, nullptr));
+  EXPECT_EQ(map->Entry(n - 1)->handle, last);
+}
+
+TEST_F(HandleMapTest, ANewHandleIsEnteredWithItsObjectOrNone) {
+  int object = 0;
+  RWE_HANDLE none = d->NewHandle();
+  RWE_HANDLE owned = d->NewHandle(reinterpret_cast<RWE_MAPVALUE>(&object));
+  ASSERT_NE(none, 0u);
+  ASSERT_EQ(owned, none + 1);
+  RWE_MAPVALUE v = 0;
+  ASSERT_TRUE(map->TryFind(none, &v));
+  EXPECT_EQ(v, kRweNoObject);
+  ASSERT_TRUE(map->TryFind(owned, &v));
+  EXPECT_EQ(reinterpret_cast<int*>(v), &object);
+  EXPECT_EQ(map->Count(), 2);  // one entry each, nothing entered twice
+}
+
+TEST_F(HandleMapTest, SortMovesEntriesWhole) {
+  map->Append(5, 'a');
+  map->Append(3, 'b');
+  map->Append(4, 'c');
+  map->Sort();
+  EXPECT_EQ(map->Entry(0)->handle, 3u);
+  EXPECT_EQ(map->Entry(0)->value, static_cast<RWE_MAPVALUE>('b'));
+  EXPECT_EQ(map->Entry(1)->handle, 4u);
+  EXPECT_EQ(map->Entry(1)->value, static_cast<RWE_MAPVALUE>('c'));
+  EXPECT_EQ(map->Entry(2)->handle, 5u);
+  EXPECT_EQ(map->Entry(2)->value, static_cast<RWE_MAPVALUE>('a'));
+}
+
+TEST_F(HandleMapTest, ARefusedBlockIsAnErrorNotACrash) {
+  RefuseGuard guard;
+  for (int32_t i = 0; i < 1024; ++i) ASSERT_EQ(map->Append(i + 1, 1), RWE_OK);
+  RWE_TestFailAllocations(0);
+  EXPECT_EQ(map->Append(2000, 1), RWE_DRAWING_CORRUPTED);
+  d->seed = 5000;
+  EXPECT_EQ(d->NewHandle(), 0u);
+  EXPECT_EQ(d->seed, 5000u);  // nothing given out
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "platform/kernel/save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/kernel/paths.h"
+
+namespace kernel {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+mode_t ModeFor(const std::string& target) {
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+  mode_t um = ::umask(0);
+  ::umask(um);
+  return 0666 & ~um;
+}
+
+bool SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Some file systems cannot flush a folder; the rename has happened then.
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string TempBeside(const std::string& target) {
+  if (target.empty()) {
+    errno = ENOENT;
+    return "";
+  }
+  size_t slash = target.find_last_of('/');
+  std::string folder = FolderOf(target);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string tmpl = folder + (folder == "/" ? "" : "/") + "." + name + ".XXXXXX";
+  std::vector<char> t(tmpl.begin(), tmpl.end());
+  t.push_back('\0');
+  int fd = ::mkostemp(t.data(), O_CLOEXEC);
+  if (fd < 0) return "";
+  ::close(fd);
+  return std::string(t.data());
+}
+
+bool CommitTemp(const std::string& temp, const std::string& target) {
+  int err = 0;
+  int fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) err = errno;
+  if (!err && ::fchmod(fd, ModeFor(target)) != 0) err = errno;
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (fd >= 0 && ::close(fd) != 0 && !err) err = errno;
+  if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(temp.c_str());
+    errno = err;
+    return false;
+  }
+  if (!SyncFolder(FolderOf(target))) return false;
+  return true;
+}
+
+SaveBeside::SaveBeside(const char* windowsTarget) {
+  if (!windowsTarget || !*windowsTarget) return;
+  m_target = winpath::LinuxOf(windowsTarget);
+  if (m_target.empty()) return;
+  m_tempLinux = TempBeside(m_target);
+  if (!m_tempLinux.empty()) m_temp = winpath::ToWindows(m_tempLinux);
+}
+
+SaveBeside::~SaveBeside() { Abandon(); }
+
+bool SaveBeside::Commit() {
+  if (m_tempLinux.empty()) return false;
+  bool ok = CommitTemp(m_tempLinux, m_target);
+  m_tempLinux.clear();
+  m_temp.clear();
+  return ok;
+}
+
+void SaveBeside::Abandon() {
+  if (m_tempLinux.empty()) return;
+  ::unlink(m_tempLinux.c_str());
+  m_tempLinux.clear();
+  m_temp.clear();
+}
+
+}  // namespace kernel

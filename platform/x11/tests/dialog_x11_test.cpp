@@ -1,0 +1,360 @@
+// A dialog with every kind of control, shown on a virtual X display and
+// worked by xdotool as a person would: found by its caption, a check box
+// clicked, ASCII typed into an edit field and a Japanese text committed
+// through the input method's path, OK pressed. The controls read back through
+// the ordinary calls, and a screenshot of the window equals its surface.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/user/presenter.h"
+#include "platform/user/menubar.h"
+#include "platform/user/progress.h"
+#include "platform/windows.h"
+
+extern char** environ;
+
+namespace {
+
+enum { kEdit = 101, kCheck = 102, kRadioA = 103, kRadioB = 104, kGroup = 105, kList = 106, kCombo = 107,
+       kScroll = 108, kProgress = 109, kTabs = 110, kLabel = 111 };
+
+const char* kCaption = "Presenter test 全部の部品";
+
+// Ends the program when a test waits too long: a window that never appears
+// or a driver that never finishes fails the test instead of hanging it.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds) : thread_([this, seconds] {
+      std::unique_lock<std::mutex> lock(m_);
+      if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+        std::fprintf(stderr, "watchdog: no end after %d s\n", seconds);
+        _exit(1);
+      }
+    }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int WaitExit(pid_t pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGB;
+  rgb.assign(PNG_IMAGE_SIZE(img), 0);
+  w = static_cast<int>(img.width);
+  h = static_cast<int>(img.height);
+  return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
+}
+
+struct DriveState {
+  std::string tmp;
+  pid_t driver = -1;
+  int phase = 0;
+  std::vector<uint32_t> snapshot;  // the shown area of the surface when the screenshot was asked for
+  int snapW = 0, snapH = 0;
+  // Read back when OK is pressed.
+  UINT check = 0, radioA = 0, radioB = 0;
+  std::string edit;
+  LRESULT listSel = -2, comboSel = -2;
+};
+
+DriveState* g_run = nullptr;
+
+POINT CentreInShown(HWND dlg, int id) {
+  RECT r, wr;
+  GetWindowRect(GetDlgItem(dlg, id), &r);
+  GetWindowRect(dlg, &wr);
+  RECT a = present::ShownArea(dlg);
+  return POINT{(r.left + r.right) / 2 - wr.left - a.left, (r.top + r.bottom) / 2 - wr.top - a.top};
+}
+
+INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    for (const char* s : {"一", "二", "三"}) SendDlgItemMessageA(dlg, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"赤", "青"}) SendDlgItemMessageA(dlg, kCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendDlgItemMessageA(dlg, kList, LB_SETCURSEL, 1, 0);
+    SendDlgItemMessageA(dlg, kCombo, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessageA(dlg, kProgress, PBM_SETPOS, 40, 0);
+    TCITEMA tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = const_cast<char*>("表");
+    SendDlgItemMessageA(dlg, kTabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&tab));
+    tab.pszText = const_cast<char*>("図");
+    SendDlgItemMessageA(dlg, kTabs, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&tab));
+    CheckRadioButton(dlg, kRadioA, kRadioB, kRadioA);
+    // The driver: a person's clicks and keys, bounded in every wait.
+    POINT c = CentreInShown(dlg, kCheck), e = CentreInShown(dlg, kEdit), ok = CentreInShown(dlg, IDOK);
+    std::string script =
+        "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Presenter test' | head -1); "
+        "[ -n \"$id\" ] || exit 2; "
+        "xdotool mousemove --window $id $1 $2 click 1 || exit 4; "
+        "xdotool mousemove --window $id $3 $4 click 1 || exit 4; "
+        "xdotool type --delay 30 'Hello 42' || exit 4; "
+        "for i in $(seq 300); do [ -e \"$7\" ] && break; sleep 0.1; done; [ -e \"$7\" ] || exit 3; "
+        "import -window $id \"$8\" || exit 5; "
+        "xdotool mousemove --window $id $5 $6 click 1 || exit 4";
+    g_run->driver = Spawn({"/bin/bash", "-c", script, "driver", std::to_string(c.x), std::to_string(c.y),
+                           std::to_string(e.x), std::to_string(e.y), std::to_string(ok.x), std::to_string(ok.y),
+                           g_run->tmp + "/ready", g_run->tmp + "/shot.png"});
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK) {
+    g_run->check = IsDlgButtonChecked(dlg, kCheck);
+    g_run->radioA = IsDlgButtonChecked(dlg, kRadioA);
+    g_run->radioB = IsDlgButtonChecked(dlg, kRadioB);
+    char buf[256] = "";
+    GetDlgItemTextA(dlg, kEdit, buf, sizeof buf);
+    g_run->edit = buf;
+    g_run->listSel = SendDlgItemMessageA(dlg, kList, LB_GETCURSEL, 0, 0);
+    g_run->comboSel = SendDlgItemMessageA(dlg, kCombo, CB_GETCURSEL, 0, 0);
+    EndDialog(dlg, IDOK);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
+    EndDialog(dlg, IDCANCEL);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+res::DialogControl Ctl(int id, const char* cls, const char* text, DWORD style, short x, short y, short cx, short cy) {
+  res::DialogControl c;
+  c.id = static_cast<WORD>(id);
+  c.className = cls;
+  c.text = text;
+  c.style = WS_CHILD | WS_VISIBLE | style;
+  c.x = x;
+  c.y = y;
+  c.cx = cx;
+  c.cy = cy;
+  return c;
+}
+
+TEST(X11Presenter, DialogWorkedByAPersonReadsBackAndShowsItsSurface) {
+  Watchdog dog(120);
+  std::string why;
+  ASSERT_TRUE(present::Start("x11", &why)) << why;
+  char dir[] = "/tmp/tekuma-x11-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  DriveState run;
+  run.tmp = dir;
+  g_run = &run;
+  script::Reset();
+  script::SetEcho(false);
+  HWND editSeen = nullptr;
+  script::OnIdle([&] {
+    HWND dlg = FindWindowA(nullptr, kCaption);
+    if (!dlg) return false;
+    char buf[256] = "";
+    GetDlgItemTextA(dlg, kEdit, buf, sizeof buf);
+    std::string text = buf;
+    if (run.phase == 0 && text == "Hello 42") {
+      editSeen = GetFocus();
+      // What the input method's commit hands over, as UTF-8.
+      present::Current().Commit(u8"日本語");
+      run.phase = 1;
+      return true;
+    }
+    if (run.phase == 1 && text == std::string("Hello 42") + "日本語") {
+      present::Sync();
+      int w = 0, h = 0;
+      ptrdiff_t stride = 0;
+      const uint32_t* px = present::SurfacePixels(dlg, &w, &h, &stride);
+      RECT a = present::ShownArea(dlg);
+      run.snapW = a.right - a.left;
+      run.snapH = a.bottom - a.top;
+      for (LONG y = a.top; px && y < a.bottom; ++y)
+        for (LONG x = a.left; x < a.right; ++x)
+          run.snapshot.push_back(reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(px) + y * stride)[x]);
+      std::ofstream(run.tmp + "/ready") << "ready\n";
+      run.phase = 2;
+    }
+    return false;
+  });
+
+  res::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+  t.cx = 260;
+  t.cy = 170;
+  t.pointSize = 9;
+  t.fontName = "ＭＳ ゴシック";
+  t.caption = kCaption;
+  t.controls = {
+      Ctl(kLabel, "static", "名前:", SS_LEFT, 8, 10, 30, 10),
+      Ctl(kEdit, "edit", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 40, 8, 130, 14),
+      Ctl(kCheck, "button", "確認", BS_AUTOCHECKBOX | WS_TABSTOP, 8, 28, 60, 12),
+      Ctl(kGroup, "button", "種類", BS_GROUPBOX, 80, 26, 90, 40),
+      Ctl(kRadioA, "button", "甲", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 88, 38, 40, 10),
+      Ctl(kRadioB, "button", "乙", BS_AUTORADIOBUTTON, 88, 50, 40, 10),
+      Ctl(kList, "listbox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 8, 72, 70, 40),
+      Ctl(kCombo, "combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 88, 72, 80, 60),
+      Ctl(kScroll, "scrollbar", "", SBS_HORZ, 8, 118, 160, 10),
+      Ctl(kProgress, "msctls_progress32", "", WS_BORDER, 8, 132, 160, 10),
+      Ctl(kTabs, WC_TABCONTROLA, "", 0, 180, 8, 72, 60),
+      Ctl(IDOK, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 190, 130, 60, 16),
+      Ctl(IDCANCEL, "button", "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, 190, 150, 60, 16),
+  };
+  INT_PTR r = DialogBoxIndirectParamA(nullptr, &t, nullptr, Proc, 0);
+  int driver = WaitExit(run.driver);
+  present::Stop();
+  g_run = nullptr;
+
+  EXPECT_EQ(driver, 0) << "the xdotool driver failed (2: no window, 3: never ready, 4: input, 5: screenshot)";
+  EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(run.check, static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(run.radioA, static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(run.radioB, static_cast<UINT>(BST_UNCHECKED));
+  EXPECT_EQ(run.edit, std::string("Hello 42") + "日本語");  // Shift-JIS, as the program reads it
+  EXPECT_EQ(run.listSel, 1);
+  EXPECT_EQ(run.comboSel, 0);
+  EXPECT_NE(editSeen, nullptr);
+
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(ReadPng(run.tmp + "/shot.png", w, h, rgb)) << "no screenshot";
+  ASSERT_EQ(w, run.snapW);
+  ASSERT_EQ(h, run.snapH);
+  ASSERT_EQ(run.snapshot.size(), static_cast<size_t>(w) * h);
+  size_t differ = 0, firstAt = 0;
+  for (size_t i = 0; i < run.snapshot.size(); ++i) {
+    uint32_t s = run.snapshot[i];
+    uint32_t p = (static_cast<uint32_t>(rgb[i * 3]) << 16) | (static_cast<uint32_t>(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+    if ((s & 0xFFFFFF) != p && differ++ == 0) firstAt = i;
+  }
+  EXPECT_EQ(differ, 0u) << "first at x " << firstAt % w << " y " << firstAt / w;
+  std::printf("screenshot kept at %s/shot.png\n", run.tmp.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Without Xvfb the X tests fail at once instead of waiting for a display.
+TEST(X11Presenter, TheRunnerFailsAtOnceWithoutItsTools) {
+  auto start = std::chrono::steady_clock::now();
+  std::string cmd = std::string("env PATH=/nonexistent /bin/bash ") + TEKUMA_SOURCE_DIR +
+                    "/scripts/xvfb-test.sh /bin/true 2>/dev/null";
+  int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // And the presenter cannot start where there is no display: the windows stay headless.
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  std::string why;
+  EXPECT_FALSE(present::Start("x11", &why));
+  EXPECT_NE(why.find("no display"), std::string::npos) << why;
+  EXPECT_FALSE(present::Visible());
+  setenv("DISPLAY", display.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<WPARAM> g_menuCommands;
+
+LRESULT MenuFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) {
+    g_menuCommands.push_back(w);
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+// The menu bar drawn by the platform and its drop-down menu, an
+// override-redirect window of its own, clicked by xdotool.
+TEST(X11Presenter, AClickOnTheMenuBarAndItsMenuReachesTheCommand) {
+  Watchdog dog(60);
+  std::string why;
+  ASSERT_TRUE(present::Start("x11", &why)) << why;
+  script::Reset();
+  script::SetEcho(false);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = MenuFrameProc;
+  wc.lpszClassName = "X11MenuFrame";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  RegisterClassA(&wc);
+  HMENU bar = CreateMenu(), file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 101, "開く(&O)");
+  AppendMenuA(file, MF_STRING, 102, "閉じる(&C)");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "ファイル(&F)");
+  HWND frame = CreateWindowExA(0, "X11MenuFrame", "Presenter menu test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150,
+                               420, 260, nullptr, bar, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  RECT wr, item = userimpl::MenuBarItems(frame).at(0);
+  GetWindowRect(frame, &wr);
+  RECT a = present::ShownArea(frame);
+  int bx = (item.left + item.right) / 2 - a.left, by = (item.top + item.bottom) / 2 - a.top;
+  // The menu drops below its item; its first item is the first 20 pixels after a 2-pixel edge.
+  int mx = wr.left + item.left + 30, my = wr.top + item.bottom + 2 + 10;
+  std::string script =
+      "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Presenter menu test' | head -1); "
+      "[ -n \"$id\" ] || exit 2; "
+      "xdotool mousemove --window $id $1 $2 click 1 || exit 4; sleep 0.3; "
+      "xdotool mousemove $3 $4 || exit 4; sleep 0.2; import -window root \"$5\" || exit 5; xdotool click 1 || exit 4";
+  char dir[] = "/tmp/tekuma-x11menu-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  std::string shot = std::string(dir) + "/screen.png";
+  pid_t driver = Spawn({"/bin/bash", "-c", script, "driver", std::to_string(bx), std::to_string(by), std::to_string(mx),
+                        std::to_string(my), shot});
+  g_menuCommands.clear();
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  EXPECT_EQ(WaitExit(driver), 0);
+  ASSERT_EQ(g_menuCommands.size(), 1u);
+  EXPECT_EQ(LOWORD(g_menuCommands[0]), 101);
+  for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT)) {
+    char cls[32] = "";
+    GetClassNameA(t, cls, sizeof cls);
+    EXPECT_STRNE(cls, "#32768") << "the menu is gone once chosen";
+  }
+  DestroyWindow(frame);
+  present::Stop();
+  std::printf("screen with the menu open kept at %s\n", shot.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The splash dialog on the headless platform with the virtual clock: its
+// window, its picture and its three ticks.
+#include <gtest/gtest.h>
+
+#include "splash/splash.h"
+
+namespace {
+
+// Runs what is queued, as the dialog's own loop would.
+void Pump(HWND dlg) {
+  MSG m;
+  for (int guard = 0; guard < 1000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++guard)
+    if (!IsDialogMessageA(dlg, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+}
+
+bool IsPicture(HWND dlg, int id) {
+  // The window's surface holds the picture of `id` at its top-left, whole.
+  HBITMAP pic = LoadBitmapA(SplashInstance(), MAKEINTRESOURCEA(id));
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, pic);
+  HDC win = GetDC(dlg);
+  RECT c;
+  GetClientRect(dlg, &c);
+  bool same = true;
+  for (int y = 0; same && y < c.bottom; y += 7)
+    for (int x = 0; same && x < c.right; x += 5) same = GetPixel(win, x, y) == GetPixel(mem, x, y);
+  ReleaseDC(dlg, win);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(pic);
+  return same;
+}
+
+TEST(Splash, ShowsOnePictureCentredOnTopAndEndsOnTheThirdTick) {
+  script::Reset();
+  script::SetEcho(false);
+  struct Seen {
+    RECT rect{};
+    DWORD style = 0, exStyle = 0;
+    int picture = -1;
+    bool openAfterTwo = false;
+    bool endedOnThree = false;
+  } seen;
+  script::OnDialog("", [&seen](HWND dlg) {
+    GetWindowRect(dlg, &seen.rect);
+    seen.style = static_cast<DWORD>(GetWindowLongA(dlg, GWL_STYLE));
+    seen.exStyle = static_cast<DWORD>(GetWindowLongA(dlg, GWL_EXSTYLE));
+    UpdateWindow(dlg);
+    for (int id = 130; id <= 133; ++id)
+      if (seen.picture < 0 && IsPicture(dlg, id)) seen.picture = id;
+    for (int tick = 1; tick <= 3; ++tick) {
+      vclock::Advance(999);
+      Pump(dlg);
+      if (tick == 3 && !IsWindowVisible(dlg)) return;  // not a tick early
+      vclock::Advance(1);
+      Pump(dlg);
+      if (tick == 2) seen.openAfterTwo = IsWindowVisible(dlg) != FALSE;
+      if (tick == 3) seen.endedOnThree = !IsWindowVisible(dlg);
+    }
+  });
+  CSplashApp app;
+  EXPECT_FALSE(app.InitInstance());
+  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(seen.rect.right - seen.rect.left, 556);
+  EXPECT_EQ(seen.rect.bottom - seen.rect.top, 413);  // the first picture's size, even for the taller fourth
+  EXPECT_EQ(seen.rect.left, (sw - 556) / 2);
+  EXPECT_EQ(seen.rect.top, (sh - 413) / 2);
+  EXPECT_TRUE(seen.exStyle & WS_EX_TOPMOST);
+  EXPECT_TRUE(seen.exStyle & WS_EX_TOOLWINDOW);
+  EXPECT_FALSE((seen.style & WS_CAPTION) == WS_CAPTION);
+  EXPECT_FALSE(seen.style & (WS_BORDER | WS_THICKFRAME | WS_SYSMENU));
+  EXPECT_GE(seen.picture, 130);
+  EXPECT_TRUE(seen.openAfterTwo);
+  EXPECT_TRUE(seen.endedOnThree);
+  ASSERT_EQ(script::History().size(), 1u);
+  EXPECT_EQ(script::History()[0].answer, IDCANCEL);
+  EXPECT_FALSE(IsWindow(app.m_pMainWnd));  // destroyed after the modal loop
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// QzStart on a virtual X display with the real clock: the picture window
+// appears at 556 x 413 in the middle of the screen, above the other windows,
+// shows one of the four pictures, and the program ends three ticks later.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string Output(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+int Field(const std::string& info, const std::string& name) {
+  size_t at = info.find(name);
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
+}
+
+// An 8-bit BMP with a colour table as 0xRRGGBB rows, top row first.
+bool ReadBmp8(const std::string& path, int& w, int& h, std::vector<uint32_t>& px) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto u32 = [&](size_t o) { return o + 4 <= b.size() ? uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24 : 0u; };
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | b[29] << 8) != 8) return false;
+  uint32_t bits = u32(10), hdr = u32(14), colors = u32(46) ? u32(46) : 256;
+  w = static_cast<int>(u32(18));
+  int32_t sh = static_cast<int32_t>(u32(22));
+  h = sh < 0 ? -sh : sh;
+  size_t stride = (static_cast<size_t>(w) + 3) & ~size_t(3);
+  if (w <= 0 || h <= 0 || bits + stride * h > b.size() || 14 + hdr + colors * 4 > b.size()) return false;
+  px.assign(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y) {
+    size_t row = bits + stride * (sh < 0 ? y : h - 1 - y);
+    for (int x = 0; x < w; ++x) {
+      size_t c = 14 + hdr + b[row + x] * 4u;
+      px[static_cast<size_t>(y) * w + x] = uint32_t(b[c + 2]) << 16 | uint32_t(b[c + 1]) << 8 | b[c];
+    }
+  }
+  return true;
+}
+
+bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGB;
+  rgb.assign(PNG_IMAGE_SIZE(img), 0);
+  w = static_cast<int>(img.width);
+  h = static_cast<int>(img.height);
+  return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
+}
+
+TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
+  std::string exe = std::string(TEKUMA_BINARY_DIR) + "/qzplugins/QzStart.exe";
+  char dir[] = "/tmp/tekuma-splash-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  std::string shot = std::string(dir) + "/splash.png";
+  // The splash runs as the core starts it: no arguments, real time, the X11 presenter asked for.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("TEKUMA_TESTING=", 0) != 0) env.push_back(*e);
+  env.push_back("TEKUMA_PRESENTER=x11");
+  std::vector<char*> envp;
+  for (auto& s : env) envp.push_back(&s[0]);
+  envp.push_back(nullptr);
+  char* argv[] = {&exe[0], nullptr};
+  auto started = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+  std::string id = Output("timeout 10 xdotool search --sync --onlyvisible --class tekuma 2>/dev/null | head -1");
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  auto appeared = std::chrono::steady_clock::now();
+  std::string info = id.empty() ? "" : Output("xwininfo -id " + id);
+  std::string stack = Output("xwininfo -root -children");
+  std::string root = Output("xwininfo -root");
+  bool shotTaken = !id.empty() && std::system(("import -window " + id + " " + shot).c_str()) == 0;
+
+  // The program ends by itself; a bounded wait, then it is stopped.
+  int status = -1;
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  auto finished = std::chrono::steady_clock::now();
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_FALSE(id.empty()) << "the splash window never appeared";
+  EXPECT_TRUE(ended) << "the splash did not end within ten seconds";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  double life = std::chrono::duration<double>(finished - appeared).count();
+  double start = std::chrono::duration<double>(appeared - started).count();
+  EXPECT_GT(life + start, 2.5) << "three ticks of a second each";
+  EXPECT_LT(life, 6.0);
+
+  int w = Field(info, "Width: "), h = Field(info, "Height: ");
+  int x = Field(info, "Absolute upper-left X: "), y = Field(info, "Absolute upper-left Y: ");
+  int sw = Field(root, "Width: "), sh = Field(root, "Height: ");
+  EXPECT_EQ(w, 556);
+  EXPECT_EQ(h, 413);
+  EXPECT_EQ(x, (sw - 556) / 2);
+  EXPECT_EQ(y, (sh - 413) / 2);
+  EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << "placed exactly, over every window";
+  // The children of the root are listed from the bottom up: the splash is the last one.
+  size_t last = stack.rfind("0x");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(std::stoul(stack.substr(last), nullptr, 16), std::stoul(id, nullptr, 0));
+
+  ASSERT_TRUE(shotTaken);
+  int pw = 0, ph = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(ReadPng(shot, pw, ph, rgb));
+  ASSERT_EQ(pw, 556);
+  ASSERT_EQ(ph, 413);
+  int matched = 0;
+  for (int i = 1; i <= 4; ++i) {
+    int bw = 0, bh = 0;
+    std::vector<uint32_t> bmp;
+    ASSERT_TRUE(ReadBmp8(std::string(TEKUMA_SOURCE_DIR) + "/splash/pictures/splash" + std::to_string(i) + ".bmp", bw, bh, bmp));
+    bool same = bw == 556 && bh >= 413;
+    for (int yy = 0; same && yy < 413; ++yy)
+      for (int xx = 0; same && xx < 556; ++xx) {
+        size_t k = static_cast<size_t>(yy) * 556 + xx;
+        uint32_t p = uint32_t(rgb[k * 3]) << 16 | uint32_t(rgb[k * 3 + 1]) << 8 | rgb[k * 3 + 2];
+        same = bmp[static_cast<size_t>(yy) * bw + xx] == p;
+      }
+    matched += same ? 1 : 0;
+  }
+  EXPECT_EQ(matched, 1) << "the window shows exactly one of the four pictures";
+  std::printf("splash screenshot kept at %s\n", shot.c_str());
+}
+
+}  // namespace
