@@ -197,12 +197,11 @@ char CLI_ConvertPrim(char kind, double* in, double* offset, double* base, double
         out[2] = r * cv.sx;
         if (kind == PRIMDATA_ARC) {
           double s = Wrap(in[3] + angle), e = Wrap(in[4] + angle), a = in[5];
+          // A mirrored arc runs the other way round.
           if (mirrorX || mirrorY) {
-            double ms = mirrorAngle(s), me = mirrorAngle(e);
-            // A mirrored arc runs the other way round: from the image of its
-            // end to the image of its start.
-            s = me;
-            e = ms;
+            s = mirrorAngle(s);
+            e = mirrorAngle(e);
+            if (mirrorX != mirrorY) a = -a;
           }
           out[3] = s;
           out[4] = e;

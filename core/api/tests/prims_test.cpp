@@ -180,6 +180,12 @@ TEST_F(Prims, ConversionsOfElements) {
   EXPECT_DOUBLE_EQ(line[0], 2);  // the caller's first point took the offset
   EXPECT_EQ(CLI_ConvertPrim(99, line, shift, base, 0, one, out, 0, 0, nullptr), 0);
 
+  // An angle just past 2π comes back under it.
+  double arc[10] = {0, 0, 1, 6.0, 1.0, 1.0};
+  ASSERT_EQ(CLI_ConvertPrim(PRIMDATA_ARC, arc, offset, base, 0.28319, one, out, 0, 0, nullptr), PRIMDATA_ARC);
+  EXPECT_NEAR(out[3], 6.28319 - 6.283185307, 1e-9);
+  EXPECT_NEAR(out[4], 1.28319, 1e-9);
+
   double ray[10] = {0, 0, 1, 1};
   double box[4];
   EXPECT_EQ(CLI_GetPrimDataRect(PRIMDATA_RAY, ray, &box[0], &box[1], &box[2], &box[3], 1, 0), 1);

@@ -10,6 +10,7 @@
 
 #include "core/api/attrtypes.h"
 #include "core/api/styles.h"
+#include "core/commands/params.h"
 #include "core/database/colortable.h"
 #include "core/database/hooks.h"
 #include "core/database/styletables.h"
@@ -206,6 +207,29 @@ TEST_F(SystemTables, PatternDefinitionFiles) {
   EXPECT_EQ(CLI_CountSystemFormat(), lines + 2);
   std::remove(pat.c_str());
   std::remove(old.c_str());
+}
+
+TEST_F(SystemTables, PackedParametersBeyondTheirRoomLeaveTheSetWhole) {
+  static char small[4] = {'a', 'b', 'c', 'd'};
+  static std::vector<char> big(6000, 'x'), bigger(6000, 'y');
+  APP_DefaultParamSet set{};
+  std::strcpy(set.Name, "標準");
+  set.Lengths[0] = 1;
+  set.Blocks[0] = 'k';
+  APP_DefaultLists().Sets = {set};
+  std::strcpy(APP_DefaultLists().CurrentSet, "標準");
+  CMD_SetParamBlock(0, small, sizeof small);
+  EXPECT_EQ(APP_CheckDefaultParamSize(), 1);
+  EXPECT_EQ(APP_DefaultLists().Sets[0].Lengths[0], 4);
+  EXPECT_EQ(std::memcmp(APP_DefaultLists().Sets[0].Blocks, "abcd", 4), 0);
+  EXPECT_TRUE(script::History().empty());
+  CMD_SetParamBlock(1, big.data(), big.size());
+  CMD_SetParamBlock(2, bigger.data(), bigger.size());
+  EXPECT_EQ(APP_CheckDefaultParamSize(), 1);
+  EXPECT_EQ(APP_DefaultLists().Sets[0].Lengths[1], 0);
+  ASSERT_EQ(script::History().size(), 1u);
+  EXPECT_EQ(script::History()[0].text, "ﾊﾞｯﾌｧｻｲｽﾞが足りません。");
+  for (int slot = 0; slot < 3; ++slot) CMD_SetParamBlock(slot, nullptr, 0);
 }
 
 TEST(DefaultParamFileReader, CorpusAndMutations) {
