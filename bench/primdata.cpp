@@ -54,7 +54,7 @@ struct Project {
 };
 
 // A closed outline of n points round a circle.
-LONG Outline(int n) {
+LONG MakeOutline(int n) {
   std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     x[static_cast<size_t>(i)] = 1000 * std::cos(2 * M_PI * i / n);
@@ -63,8 +63,22 @@ LONG Outline(int n) {
   return CLI_CreatePrimPolygon(n, x.data(), y.data(), 0, 0);
 }
 
+// One project holds the outlines of every size, made once.
+Project& Shared() {
+  static Project p;
+  return p;
+}
+LONG Outline(int n) {
+  static std::vector<std::pair<int, LONG>> made;
+  Shared();
+  for (const auto& m : made)
+    if (m.first == n) return m.second;
+  LONG prim = MakeOutline(n);
+  made.push_back({n, prim});
+  return prim;
+}
+
 void BM_CalcPrimArea(benchmark::State& state) {
-  Project p;
   LONG prim = Outline(static_cast<int>(state.range(0)));
   double area = 0;
   for (auto _ : state) benchmark::DoNotOptimize(CLI_CalcPrimArea(prim, &area));
@@ -72,7 +86,6 @@ void BM_CalcPrimArea(benchmark::State& state) {
 }
 
 void BM_WalkDrawnData(benchmark::State& state) {
-  Project p;
   LONG prim = Outline(static_cast<int>(state.range(0)));
   double v[10];
   for (auto _ : state) {
@@ -85,7 +98,6 @@ void BM_WalkDrawnData(benchmark::State& state) {
 }
 
 void BM_WalkStoredData(benchmark::State& state) {
-  Project p;
   LONG prim = Outline(static_cast<int>(state.range(0)));
   double v[10];
   for (auto _ : state) {
@@ -98,17 +110,18 @@ void BM_WalkStoredData(benchmark::State& state) {
 }
 
 void BM_CheckPrimClosed(benchmark::State& state) {
-  Project p;
   LONG prim = Outline(static_cast<int>(state.range(0)));
   int count = 0, more = 0;
   for (auto _ : state) benchmark::DoNotOptimize(CLI_CheckPrimClosed(prim, &count, &more));
   state.SetComplexityN(state.range(0));
 }
 
-// One square measured in a project that holds n other prims.
+// One square measured in a project that holds n other prims (besides the
+// outlines above).
 void BM_AreaOfOneSquareAmongOthers(benchmark::State& state) {
-  Project p;
-  for (long i = 0; i < state.range(0); ++i) CLI_CreatePrimLine(0, 0, 1, 1, 0, 0);
+  Shared();
+  static long others = 0;
+  for (; others < state.range(0); ++others) CLI_CreatePrimLine(0, 0, 1, 1, 0, 0);
   double x[5] = {0, 10, 10, 0, 0}, y[5] = {0, 0, 10, 10, 0};
   LONG prim = CLI_CreatePrimPolygon(5, x, y, 0, 0);
   double area = 0;
@@ -120,12 +133,13 @@ const std::vector<int64_t> kSizes = {125000, 250000, 500000, 1000000};
 
 }  // namespace
 
-BENCHMARK(BM_CalcPrimArea)->ArgsProduct({kSizes})->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkDrawnData)->ArgsProduct({kSizes})->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkStoredData)->ArgsProduct({kSizes})->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckPrimClosed)->ArgsProduct({kSizes})->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcPrimArea)->ArgsProduct({kSizes})->Iterations(4)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkDrawnData)->ArgsProduct({kSizes})->Iterations(4)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkStoredData)->ArgsProduct({kSizes})->Iterations(4)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckPrimClosed)->ArgsProduct({kSizes})->Iterations(4)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaOfOneSquareAmongOthers)
-    ->ArgsProduct({{1000, 100000}})
+    ->ArgsProduct({{1000, 200000}})
+    ->Iterations(2000)
     ->Complexity(benchmark::o1)
     ->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/geometry/sge_lines.h"
@@ -24,52 +26,39 @@ bool SGE_IsSimplePolygon_02(const double* x, const double* y, int n) {
   if (v.size() > 1 && x[v.front()] == x[v.back()] && y[v.front()] == y[v.back()]) v.pop_back();
   const long m = static_cast<long>(v.size());  // edges: v[k] -> v[(k+1)%m]
   if (m < 3) return false;
-  double x0 = x[v[0]], x1 = x0, y0 = y[v[0]], y1 = y0;
-  for (int i : v) {
-    x0 = std::min(x0, x[i]);
-    x1 = std::max(x1, x[i]);
-    y0 = std::min(y0, y[i]);
-    y1 = std::max(y1, y[i]);
-  }
-  const long g = std::max(1L, static_cast<long>(std::sqrt(static_cast<double>(m))));
-  const double cw = (x1 - x0) / g, ch = (y1 - y0) / g;
-  auto cell = [&](double p, double lo, double size) {
-    if (size <= 0) return 0L;
-    long c = static_cast<long>((p - lo) / size);
-    return std::min(std::max(c, 0L), g - 1);
-  };
-  auto range = [&](long k, long* cx0, long* cx1, long* cy0, long* cy1) {
+  // Cells twice the mean edge length: an edge touches a few of them, and
+  // along a curve a cell holds a few edges.
+  double x0 = x[v[0]], y0 = y[v[0]], total = 0;
+  for (long k = 0; k < m; ++k) {
     int a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>((k + 1) % m)];
-    *cx0 = cell(std::min(x[a], x[b]), x0, cw);
-    *cx1 = cell(std::max(x[a], x[b]), x0, cw);
-    *cy0 = cell(std::min(y[a], y[b]), y0, ch);
-    *cy1 = cell(std::max(y[a], y[b]), y0, ch);
-  };
-  // Counting sort of the edges into the cells they touch.
-  std::vector<long> start(static_cast<size_t>(g * g + 1), 0);
-  long entries = 0;
-  for (long k = 0; k < m; ++k) {
-    long a, b, c, d;
-    range(k, &a, &b, &c, &d);
-    long cells = (b - a + 1) * (d - c + 1);
-    entries += cells;
-    if (entries > kCellsPerEdge * m) return false;
-    for (long cx = a; cx <= b; ++cx)
-      for (long cy = c; cy <= d; ++cy) ++start[static_cast<size_t>(cy * g + cx + 1)];
+    x0 = std::min(x0, x[a]);
+    y0 = std::min(y0, y[a]);
+    total += std::hypot(x[b] - x[a], y[b] - y[a]);
   }
-  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<long> fill(start.begin(), start.end() - 1), edges(static_cast<size_t>(entries));
+  const double h = 2 * total / static_cast<double>(m);
+  if (!(h > 0) || !std::isfinite(h)) return false;
+  auto cell = [&](double p, double lo) { return static_cast<uint64_t>((p - lo) / h); };
+  // (cell, edge) pairs sorted by cell.
+  std::vector<std::pair<uint64_t, long>> entries;
+  entries.reserve(static_cast<size_t>(m) * 2);
   for (long k = 0; k < m; ++k) {
-    long a, b, c, d;
-    range(k, &a, &b, &c, &d);
-    for (long cx = a; cx <= b; ++cx)
-      for (long cy = c; cy <= d; ++cy) edges[static_cast<size_t>(fill[static_cast<size_t>(cy * g + cx)]++)] = k;
+    int a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>((k + 1) % m)];
+    uint64_t cx0 = cell(std::min(x[a], x[b]), x0), cx1 = cell(std::max(x[a], x[b]), x0);
+    uint64_t cy0 = cell(std::min(y[a], y[b]), y0), cy1 = cell(std::max(y[a], y[b]), y0);
+    if (cx1 >= (1u << 31) || cy1 >= (1u << 31)) return false;
+    if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > static_cast<uint64_t>(kCellsPerEdge)) return false;
+    for (uint64_t cx = cx0; cx <= cx1; ++cx)
+      for (uint64_t cy = cy0; cy <= cy1; ++cy) entries.push_back({cx << 32 | cy, k});
+    if (entries.size() > static_cast<size_t>(kCellsPerEdge) * static_cast<size_t>(m)) return false;
   }
+  std::sort(entries.begin(), entries.end());
   long tests = 0;
-  for (long c = 0; c < g * g; ++c) {
-    for (long i = start[static_cast<size_t>(c)]; i < start[static_cast<size_t>(c + 1)]; ++i) {
-      for (long j = i + 1; j < start[static_cast<size_t>(c + 1)]; ++j) {
-        long p = edges[static_cast<size_t>(i)], q = edges[static_cast<size_t>(j)];
+  for (size_t first = 0; first < entries.size();) {
+    size_t last = first;
+    while (last < entries.size() && entries[last].first == entries[first].first) ++last;
+    for (size_t i = first; i < last; ++i) {
+      for (size_t j = i + 1; j < last; ++j) {
+        long p = entries[i].second, q = entries[j].second;
         long gap = std::labs(p - q);
         if (gap == 1 || gap == m - 1) continue;  // neighbours share their end point
         if (++tests > kTestsPerEdge * m) return false;
@@ -80,6 +69,7 @@ bool SGE_IsSimplePolygon_02(const double* x, const double* y, int n) {
         if (r == 1 || r == 2 || r == 5 || r == 8 || r == 9 || r == -3) return false;
       }
     }
+    first = last;
   }
   return true;
 }
