@@ -51,14 +51,26 @@ bool SGE_IsSimplePolygon_02(const double* x, const double* y, int n) {
       for (uint64_t cy = cy0; cy <= cy1; ++cy) entries.push_back({cx << 32 | cy, k});
     if (entries.size() > static_cast<size_t>(kCellsPerEdge) * static_cast<size_t>(m)) return false;
   }
-  std::sort(entries.begin(), entries.end());
+  // Grouped by cell with a counting sort over a hash of the cell, so the
+  // grouping stays linear; a bucket may hold several cells, which are told
+  // apart by their keys.
+  size_t buckets = 1;
+  while (buckets < entries.size()) buckets <<= 1;
+  auto bucketOf = [&](uint64_t key) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & (buckets - 1);
+  };
+  std::vector<size_t> start(buckets + 1, 0);
+  for (const auto& e : entries) ++start[bucketOf(e.first) + 1];
+  for (size_t b = 1; b <= buckets; ++b) start[b] += start[b - 1];
+  std::vector<size_t> fill(start.begin(), start.end() - 1);
+  std::vector<std::pair<uint64_t, long>> grouped(entries.size());
+  for (const auto& e : entries) grouped[fill[bucketOf(e.first)]++] = e;
   long tests = 0;
-  for (size_t first = 0; first < entries.size();) {
-    size_t last = first;
-    while (last < entries.size() && entries[last].first == entries[first].first) ++last;
-    for (size_t i = first; i < last; ++i) {
-      for (size_t j = i + 1; j < last; ++j) {
-        long p = entries[i].second, q = entries[j].second;
+  for (size_t b = 0; b < buckets; ++b) {
+    for (size_t i = start[b]; i < start[b + 1]; ++i) {
+      for (size_t j = i + 1; j < start[b + 1]; ++j) {
+        if (grouped[i].first != grouped[j].first) continue;
+        long p = grouped[i].second, q = grouped[j].second;
         long gap = std::labs(p - q);
         if (gap == 1 || gap == m - 1) continue;  // neighbours share their end point
         if (++tests > kTestsPerEdge * m) return false;
@@ -69,7 +81,6 @@ bool SGE_IsSimplePolygon_02(const double* x, const double* y, int n) {
         if (r == 1 || r == 2 || r == 5 || r == 8 || r == 9 || r == -3) return false;
       }
     }
-    first = last;
   }
   return true;
 }
