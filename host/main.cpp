@@ -5,9 +5,11 @@
 //   tekuma                      says what is there
 //   --presenter x11|headless    first on the line: how windows are shown (else TEKUMA_PRESENTER)
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "core/database/windowdata.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
+#include "platform/kernel/lasterror.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/presenter.h"
 #include "platform/windows.h"
@@ -36,6 +39,11 @@ std::string Win(const std::string& linuxPath) {
   char buf[4096];
   if (!realpath(linuxPath.c_str(), buf)) return winpath::ToWindows(linuxPath);
   return winpath::ToWindows(buf);
+}
+
+// The system's reason for a failure, for the terminal.
+std::string Reason(DWORD error) {
+  return error ? kernel::ErrorReason(error) : std::string("the file could not be written whole");
 }
 
 long FileSize(const std::string& linuxPath) {
@@ -63,8 +71,10 @@ bool TourRecordFile(const std::string& out) {
   HANDLE h = File.Create(path.c_str());
   bool opened = h && h != INVALID_HANDLE_VALUE;
   int saved = opened ? File.Save(&points, 7) : 0;
+  DWORD error = opened && saved ? 0 : GetLastError();
   if (!File.Close() || !saved) {
-    std::printf("  record file: could not write %s\n", path.c_str());
+    if (!error) error = GetLastError();
+    std::printf("  record file: cannot write %s: %s\n", (out + "/tour.rec").c_str(), Reason(error).c_str());
     return false;
   }
   C_DIMEXT back;
@@ -83,16 +93,26 @@ bool TourRecordFile(const std::string& out) {
 
 // BMP -> JPEG -> Targa -> JPEG -> BMP.
 bool TourPictures(const std::string& samples, const std::string& out) {
-  std::string bmp = Win(samples + "/plan.bmp");
-  std::string o = Win(out);
   C_JPEGFILE jpeg;
   C_TARGAFILE targa;
-  bool ok = jpeg.Bmp2Jpeg(bmp.c_str(), (o + "\\plan.jpg").c_str()) == 1 &&
-            targa.Jpeg2Targa((o + "\\plan.jpg").c_str(), (o + "\\plan.tga").c_str()) == 1 &&
-            targa.Targa2Jpeg((o + "\\plan.tga").c_str(), (o + "\\plan2.jpg").c_str()) == 0 &&
-            jpeg.Jpeg2Bmp((o + "\\plan2.jpg").c_str(), (o + "\\plan2.bmp").c_str()) == 1;
-  if (!ok) {
-    std::printf("  pictures: a conversion failed\n");
+  struct Step {
+    std::string from, to;
+    std::function<bool(const char*, const char*)> convert;
+  } steps[] = {
+      {samples + "/plan.bmp", out + "/plan.jpg", [&](const char* a, const char* b) { return jpeg.Bmp2Jpeg(a, b) == 1; }},
+      {out + "/plan.jpg", out + "/plan.tga", [&](const char* a, const char* b) { return targa.Jpeg2Targa(a, b) == 1; }},
+      {out + "/plan.tga", out + "/plan2.jpg", [&](const char* a, const char* b) { return targa.Targa2Jpeg(a, b) == 0; }},
+      {out + "/plan2.jpg", out + "/plan2.bmp", [&](const char* a, const char* b) { return jpeg.Jpeg2Bmp(a, b) == 1; }},
+  };
+  for (const Step& st : steps) {
+    SetLastError(0);
+    if (st.convert(Win(st.from).c_str(), Win(st.to).c_str())) continue;
+    DWORD error = GetLastError();
+    struct stat info;
+    std::string why = stat(st.from.c_str(), &info) != 0 ? std::strerror(errno)
+                      : error                           ? kernel::ErrorReason(error)
+                                                        : "not a picture the conversion reads";
+    std::printf("  pictures: cannot convert %s to %s: %s\n", st.from.c_str(), st.to.c_str(), why.c_str());
     return false;
   }
   std::printf("  pictures: plan.bmp (%ld bytes) -> plan.jpg (%ld) -> plan.tga (%ld) -> plan2.jpg (%ld) -> "
@@ -339,7 +359,12 @@ int main(int argc, char** argv) {
   int rc = 0;
   if (argc == 4 && std::strcmp(argv[1], "--tour") == 0) {
     std::string samples = argv[2], out = argv[3];
-    mkdir(out.c_str(), 0755);
+    struct stat st;
+    if (mkdir(out.c_str(), 0755) != 0 && !(errno == EEXIST && stat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+      std::fprintf(stderr, "tekuma: cannot make the folder %s: %s\n", out.c_str(),
+                   std::strerror(errno == EEXIST ? ENOTDIR : errno));
+      return 1;
+    }
     std::printf("Tour of what works (output in %s):\n", out.c_str());
     if (!TourRecordFile(out)) rc = 1;
     if (!TourPictures(samples, out)) rc = 1;

@@ -8,6 +8,7 @@
 
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/jpegfile.h"
+#include "core/classlib/metafile.h"
 #include "core/classlib/targafile.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/paths.h"
@@ -76,3 +77,24 @@ int FuzzOne(const uint8_t* data, size_t size) {
   return 0;
 }
 }  // namespace targa_fuzz
+
+namespace placeable_fuzz {
+int FuzzOne(const uint8_t* data, size_t size) {
+  C_METAFILE m;
+  if (m.Read(Put("in.wmf", data, size).c_str()) == 1 && m.m_metafile) {
+    int box[4], units = 0;
+    m.Bounds(box, &units);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateCompatibleBitmap(dc, 32, 32);
+    HGDIOBJ old = SelectObject(dc, bm);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetViewportExtEx(dc, 32, 32, nullptr);
+    m.Play(dc);
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+  }
+  Drop("in.wmf");
+  return 0;
+}
+}  // namespace placeable_fuzz

@@ -1,6 +1,6 @@
 // Fuzz entry points of the picture readers: the bytes as a .bmp file read
-// whole, as a JPEG file converted to .bmp, and as a Targa file converted to
-// JPEG. Whatever is wrong must end as the reader's error.
+// whole, as a JPEG file converted to .bmp, as a Targa file converted to
+// JPEG, and as a (placeable) metafile read and played. Whatever is wrong must end as the reader's error.
 #pragma once
 
 #include <cstddef>
@@ -17,3 +17,7 @@ int FuzzOne(const uint8_t* data, size_t size);
 namespace targa_fuzz {
 int FuzzOne(const uint8_t* data, size_t size);
 }  // namespace targa_fuzz
+
+namespace placeable_fuzz {
+int FuzzOne(const uint8_t* data, size_t size);
+}  // namespace placeable_fuzz

@@ -494,7 +494,7 @@ void Write(bytes::Writer& w, const CAD_LStyleStruct& r) {
   w.I16(r.Id);
   w.I8(r.SizeType);
   w.I8(r.LineType);
-  for (double p : r.Pitch) w.F64(p);
+  for (size_t i = 0; i < 6; ++i) w.F64(r.Pitch[i]);  // by index: the array is packed
   w.F64(r.Thickness);
   w.I8(r.StartPattern);
   w.I8(r.MiddlePattern);
@@ -515,7 +515,7 @@ bool Read(bytes::Reader& rd, CAD_LStyleStruct& r) {
   r.Id = rd.I16();
   r.SizeType = rd.I8();
   r.LineType = rd.I8();
-  for (double& p : r.Pitch) p = rd.F64();
+  for (size_t i = 0; i < 6; ++i) r.Pitch[i] = rd.F64();
   r.Thickness = rd.F64();
   r.StartPattern = rd.I8();
   r.MiddlePattern = rd.I8();

@@ -1,13 +1,15 @@
 // The fixed-size records of a project's tables.
 //
 // In memory each record keeps its fields in the stored order with their
-// stored widths, naturally aligned. What leaves the process (the project
+// stored widths, naturally aligned (the style records are packed, see
+// there). What leaves the process (the project
 // file, the setting file, packed projects, the copy buffer's streams) goes
 // through the Read/Write pair of each record, field by field, little-endian
 // and packed to the stored size given beside it (k...Size); the bytes that
 // carry no meaning are kept as read and written as zero in a new record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -337,7 +339,13 @@ constexpr size_t kColorStructSize = 18;
 
 // ---------------------------------------------------------------------------
 // Style records (setting file)
+//
+// These three are handed to plug-ins by pointer, so in memory too they have
+// their stored layout: 2-byte packing, the doubles at their stored offsets.
+// Read a member by value; never bind a pointer or non-const reference to one
+// of their doubles (it may be misaligned).
 
+#pragma pack(push, 2)
 struct CAD_FontStruct {
   char Name[22];
   int16_t Id;
@@ -397,7 +405,35 @@ struct CAD_PatternStruct {
   double OffsetX;
   double Angle;
 };
+#pragma pack(pop)
 constexpr size_t kPatternStructSize = 100;
+
+static_assert(sizeof(CAD_FontStruct) == kFontStructSize && alignof(CAD_FontStruct) == 2, "font record layout");
+static_assert(offsetof(CAD_FontStruct, Id) == 22 && offsetof(CAD_FontStruct, SizeType) == 24 &&
+                  offsetof(CAD_FontStruct, FaceName) == 25 && offsetof(CAD_FontStruct, FillColor) == 52 &&
+                  offsetof(CAD_FontStruct, Size) == 56 && offsetof(CAD_FontStruct, Weight) == 64 &&
+                  offsetof(CAD_FontStruct, Color) == 68 && offsetof(CAD_FontStruct, Width) == 70 &&
+                  offsetof(CAD_FontStruct, LineSpace) == 78 && offsetof(CAD_FontStruct, Frame) == 86 &&
+                  offsetof(CAD_FontStruct, FrameSize) == 88 && offsetof(CAD_FontStruct, WidthFactor) == 96 &&
+                  offsetof(CAD_FontStruct, Reserved2) == 104,
+              "font record offsets");
+static_assert(sizeof(CAD_LStyleStruct) == kLStyleStructSize && alignof(CAD_LStyleStruct) == 2, "line-style record layout");
+static_assert(offsetof(CAD_LStyleStruct, LineType) == 25 && offsetof(CAD_LStyleStruct, Pitch) == 26 &&
+                  offsetof(CAD_LStyleStruct, Thickness) == 74 && offsetof(CAD_LStyleStruct, StartPattern) == 82 &&
+                  offsetof(CAD_LStyleStruct, StartText) == 85 && offsetof(CAD_LStyleStruct, MiddleText) == 91 &&
+                  offsetof(CAD_LStyleStruct, EndText) == 97 && offsetof(CAD_LStyleStruct, PatternSizeX) == 104 &&
+                  offsetof(CAD_LStyleStruct, PatternSizeY) == 112 && offsetof(CAD_LStyleStruct, Font) == 120 &&
+                  offsetof(CAD_LStyleStruct, Color) == 122 && offsetof(CAD_LStyleStruct, Flags) == 123,
+              "line-style record offsets");
+static_assert(sizeof(CAD_PatternStruct) == kPatternStructSize && alignof(CAD_PatternStruct) == 2, "pattern record layout");
+static_assert(offsetof(CAD_PatternStruct, FormatName) == 21 && offsetof(CAD_PatternStruct, FillColor) == 40 &&
+                  offsetof(CAD_PatternStruct, Id) == 42 && offsetof(CAD_PatternStruct, SizeType) == 44 &&
+                  offsetof(CAD_PatternStruct, LStyle) == 46 && offsetof(CAD_PatternStruct, Color) == 48 &&
+                  offsetof(CAD_PatternStruct, Place) == 50 && offsetof(CAD_PatternStruct, StartX) == 52 &&
+                  offsetof(CAD_PatternStruct, StartY) == 60 && offsetof(CAD_PatternStruct, RepeatX) == 68 &&
+                  offsetof(CAD_PatternStruct, RepeatY) == 76 && offsetof(CAD_PatternStruct, OffsetX) == 84 &&
+                  offsetof(CAD_PatternStruct, Angle) == 92,
+              "pattern record offsets");
 
 struct CAD_PatFormStruct {
   int16_t FormatId;

@@ -75,3 +75,35 @@ TEST(Tour, HelpSaysWhatTheProgramCanDoAndWhatNot) {
   // A wrong argument points at the help.
   EXPECT_NE(std::system((std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --bogus 2>/dev/null >/dev/null").c_str()), 0);
 }
+
+// What the program prints, and its exit status.
+static int RunTekuma(const std::string& args, std::string& out) {
+  std::string cmd = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  out.clear();
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  return pclose(p);
+}
+
+TEST(Tour, FileErrorsNameTheFileAndTheReason) {
+  char dir[] = "/tmp/tekuma-tour-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string d = dir, out;
+  // No sample picture: its Linux path and the system's reason.
+  EXPECT_NE(RunTekuma("--tour " + d + "/nosamples " + d + "/out", out), 0);
+  EXPECT_NE(out.find("cannot convert " + d + "/nosamples/plan.bmp to " + d + "/out/plan.jpg: No such file or directory"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("C:\\"), std::string::npos) << out;  // no Windows path reaches the terminal
+  // An output folder that cannot be made.
+  std::FILE* f = std::fopen((d + "/file").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_NE(RunTekuma("--tour " + d + " " + d + "/file/out", out), 0);
+  EXPECT_NE(out.find("cannot make the folder " + d + "/file/out: Not a directory"), std::string::npos) << out;
+  EXPECT_NE(RunTekuma("--tour " + d + " " + d + "/file", out), 0);
+  EXPECT_NE(out.find("cannot make the folder " + d + "/file: Not a directory"), std::string::npos) << out;
+  std::system(("rm -rf " + d).c_str());
+}

@@ -17,6 +17,7 @@
 #include "platform/base/bytes.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/internal.h"
+#include "platform/gdi/metafuzz.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 
@@ -149,6 +150,12 @@ class MetaRecorder : public Recorder {
   int NewSlot(const std::vector<uint8_t>& create, uintptr_t handle, const std::shared_ptr<Object>& o);
   void Box(uint16_t fn, const Call& c, int extra);
   bool flipX_ = false, flipY_ = false;  // the mapping turns the axis at this call
+  // Which way the extents recorded so far turn the axes (x, y), with those of
+  // each saved level: a metafile recorded without a mapping mode is played
+  // scaled by its own extents, as every player of a placeable file does.
+  struct Turns { bool windowX = false, windowY = false, viewX = false, viewY = false; };
+  Turns turns_;
+  std::vector<Turns> savedTurns_;
   void PolyPoints(uint16_t fn, const POINT* p, int n);
   void Blt(DCObj& dc, const Call& c);
   void Region(const RegionObj* g);
@@ -283,7 +290,8 @@ void MetaRecorder::Box(uint16_t fn, const Call& c, int extra) {
   int a[8];
   for (int i = 0; i <= 3 + extra; i++) a[i] = c.a[i];
   // Ordered as the device sees it: (left, top) is the corner that maps to
-  // the device's top left, whichever way the mapping turns the axes.
+  // the device's top left, whichever way the mapping turns the axes (a
+  // window extent negative in y makes a plan's upper edge the top).
   if ((a[0] > a[2]) != flipX_) std::swap(a[0], a[2]);
   if ((a[1] > a[3]) != flipY_) std::swap(a[1], a[3]);
   RecordBuf r(fn);
@@ -410,8 +418,16 @@ BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
   {
     const DCState& st = dc.st;
     bool scaled = st.mapMode == MM_ISOTROPIC || st.mapMode == MM_ANISOTROPIC;
-    flipX_ = scaled && ((st.vExt.cx < 0) != (st.wExt.cx < 0));
-    flipY_ = scaled ? (st.vExt.cy < 0) != (st.wExt.cy < 0) : st.mapMode != MM_TEXT;
+    if (scaled) {
+      flipX_ = (st.vExt.cx < 0) != (st.wExt.cx < 0);
+      flipY_ = (st.vExt.cy < 0) != (st.wExt.cy < 0);
+    } else if (st.mapMode == MM_TEXT) {
+      flipX_ = turns_.windowX != turns_.viewX;
+      flipY_ = turns_.windowY != turns_.viewY;
+    } else {
+      flipX_ = false;
+      flipY_ = true;  // the metric and twip modes point y up
+    }
   }
   switch (c.op) {
     case Op::MoveTo:
@@ -556,6 +572,7 @@ BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
       RecordBuf r(META_SAVEDC);
       Put(r);
       depth_++;
+      savedTurns_.push_back(turns_);
       break;
     }
     case Op::RestoreDC: {
@@ -565,6 +582,10 @@ BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
       int popped = level < 0 ? -level : depth_ - level + 1;
       if (popped <= 0 || popped > depth_) break;
       depth_ -= popped;
+      if ((size_t)popped <= savedTurns_.size()) {
+        turns_ = savedTurns_[savedTurns_.size() - (size_t)popped];
+        savedTurns_.resize(savedTurns_.size() - (size_t)popped);
+      }
       RecordBuf r(META_RESTOREDC);
       r.S(-popped);
       Put(r);
@@ -616,9 +637,17 @@ BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
         case StateOp::TextAlign: one(META_SETTEXTALIGN, (uint16_t)c.a[1]); break;
         case StateOp::MapMode: one(META_SETMAPMODE, (uint16_t)c.a[1]); break;
         case StateOp::WindowOrg: pair(META_SETWINDOWORG); break;
-        case StateOp::WindowExt: pair(META_SETWINDOWEXT); break;
+        case StateOp::WindowExt:
+          pair(META_SETWINDOWEXT);
+          turns_.windowX = c.a[1] < 0;
+          turns_.windowY = c.a[2] < 0;
+          break;
         case StateOp::ViewportOrg: pair(META_SETVIEWPORTORG); break;
-        case StateOp::ViewportExt: pair(META_SETVIEWPORTEXT); break;
+        case StateOp::ViewportExt:
+          pair(META_SETVIEWPORTEXT);
+          turns_.viewX = c.a[1] < 0;
+          turns_.viewY = c.a[2] < 0;
+          break;
         case StateOp::OffsetWindowOrg: pair(META_OFFSETWINDOWORG); break;
         case StateOp::OffsetViewportOrg: pair(META_OFFSETVIEWPORTORG); break;
         case StateOp::ScaleWindowExt:
@@ -627,6 +656,9 @@ BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
           RecordBuf r((StateOp)c.a[0] == StateOp::ScaleWindowExt ? META_SCALEWINDOWEXT : META_SCALEVIEWPORTEXT);
           r.S(c.a[4]).S(c.a[3]).S(c.a[2]).S(c.a[1]);
           Put(r);
+          bool window = (StateOp)c.a[0] == StateOp::ScaleWindowExt;
+          if ((c.a[1] < 0) != (c.a[2] < 0)) (window ? turns_.windowX : turns_.viewX) ^= true;
+          if ((c.a[3] < 0) != (c.a[4] < 0)) (window ? turns_.windowY : turns_.viewY) ^= true;
           break;
         }
         case StateOp::ArcDirection:
@@ -1343,3 +1375,24 @@ BOOL PlayMetaFile(HDC dc, HMETAFILE h) {
   Player player(dc, hd.objects);
   return player.Run(m->bits.data(), hd) ? TRUE : FALSE;
 }
+
+namespace wmf_fuzz {
+
+int FuzzOne(const uint8_t* data, size_t size) {
+  // An exact-size copy, so that the sanitizer sees any read past the end.
+  std::unique_ptr<uint8_t[]> exact(new uint8_t[size ? size : 1]);
+  if (size) std::memcpy(exact.get(), data, size);
+  HMETAFILE mf = SetMetaFileBitsEx((UINT)size, exact.get());
+  if (!mf) return 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateCompatibleBitmap(dc, 32, 32);
+  HGDIOBJ old = SelectObject(dc, bm);
+  PlayMetaFile(dc, mf);
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
+  DeleteMetaFile(mf);
+  return 0;
+}
+
+}  // namespace wmf_fuzz

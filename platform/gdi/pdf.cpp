@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include "platform/gdi/printer_page.h"
 
@@ -158,9 +160,34 @@ void AddPath(cairo_t* cr, const std::vector<Seg>& path) {
   }
 }
 
-void StrokeWith(cairo_t* cr, const Pen& p) {
-  cairo_set_line_width(cr, p.width);
-  bool thin = p.width <= 1;
+// Where a page is drawn: a hairline is the thinnest line of the target.
+enum class Target { Pdf, Picture };
+
+void StrokeWith(cairo_t* cr, const Pen& p, Target target) {
+  bool thin = p.width <= 1;  // a cosmetic pen
+  std::vector<double> dashes = p.dashes;
+  cairo_save(cr);
+  if (thin) {
+    // One unit of the target whatever the scale: the path is already placed,
+    // so the stroke is made in the target's own units, the dashes with it.
+    double ux = 1, uy = 0, vx = 0, vy = 1;
+    cairo_user_to_device_distance(cr, &ux, &uy);
+    cairo_user_to_device_distance(cr, &vx, &vy);
+    double k = (std::hypot(ux, uy) + std::hypot(vx, vy)) / 2;
+    for (double& d : dashes) d *= k;
+    cairo_identity_matrix(cr);
+    if (target == Target::Picture) {
+      cairo_set_line_width(cr, 1);
+    } else {
+#if CAIRO_VERSION >= CAIRO_VERSION_ENCODE(1, 18, 0)
+      cairo_set_hairline(cr, 1);
+#else
+      cairo_set_line_width(cr, kHairlineMark);  // made a hairline when the document is finished
+#endif
+    }
+  } else {
+    cairo_set_line_width(cr, p.width);
+  }
   cairo_set_line_cap(cr, thin ? CAIRO_LINE_CAP_BUTT
                               : p.cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
                               : p.cap == PS_ENDCAP_FLAT   ? CAIRO_LINE_CAP_BUTT
@@ -174,12 +201,13 @@ void StrokeWith(cairo_t* cr, const Pen& p) {
     SetColor(cr, p.gapColor);
     cairo_stroke_preserve(cr);
   }
-  cairo_set_dash(cr, p.dashes.empty() ? nullptr : p.dashes.data(), (int)p.dashes.size(), 0);
+  cairo_set_dash(cr, dashes.empty() ? nullptr : dashes.data(), (int)dashes.size(), 0);
   SetColor(cr, p.color);
   cairo_stroke(cr);
+  cairo_restore(cr);
 }
 
-void DrawItem(cairo_t* cr, const Item& it, Faces& faces) {
+void DrawItem(cairo_t* cr, const Item& it, Faces& faces, Target target) {
   if (it.blend == Blend::Skip) return;
   cairo_save(cr);
   if (it.clip) {
@@ -202,7 +230,7 @@ void DrawItem(cairo_t* cr, const Item& it, Faces& faces) {
         SetFill(cr, it.fill);
         cairo_fill_preserve(cr);
       }
-      if (!it.pen.none) StrokeWith(cr, it.pen);
+      if (!it.pen.none) StrokeWith(cr, it.pen, target);
       cairo_new_path(cr);
       break;
     case Item::Image: {
@@ -274,7 +302,7 @@ void DrawItem(cairo_t* cr, const Item& it, Faces& faces) {
 }
 
 // Draws a page with device units scaled by (sx, sy) to the target's units.
-void DrawPage(cairo_t* cr, const Sheet& sheet, const Page& pg, double sx, double sy) {
+void DrawPage(cairo_t* cr, const Sheet& sheet, const Page& pg, double sx, double sy, Target target) {
   Faces faces;
   cairo_save(cr);
   cairo_scale(cr, sx, sy);
@@ -282,13 +310,16 @@ void DrawPage(cairo_t* cr, const Sheet& sheet, const Page& pg, double sx, double
   // Nothing reaches the unprintable margin.
   cairo_rectangle(cr, 0, 0, sheet.horzRes, sheet.vertRes);
   cairo_clip(cr);
-  for (const Item& it : pg.items) DrawItem(cr, it, faces);
+  for (const Item& it : pg.items) DrawItem(cr, it, faces, target);
   cairo_restore(cr);
 }
 
+// The document is held until it is finished, when its hairlines are made
+// and it is written out.
 struct PdfDocument : Document {
   FILE* file = nullptr;
   cairo_surface_t* surface = nullptr;
+  std::vector<uint8_t> bytes;
   bool writeFailed = false;
   ~PdfDocument() override {
     if (surface) cairo_surface_destroy(surface);
@@ -298,9 +329,11 @@ struct PdfDocument : Document {
 
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
   auto* d = (PdfDocument*)closure;
-  if (!d->file || std::fwrite(data, 1, length, d->file) != length) {
+  try {
+    d->bytes.insert(d->bytes.end(), data, data + length);
+  } catch (const std::bad_alloc&) {
     d->writeFailed = true;
-    return CAIRO_STATUS_WRITE_ERROR;
+    return CAIRO_STATUS_NO_MEMORY;
   }
   return CAIRO_STATUS_SUCCESS;
 }
@@ -330,7 +363,7 @@ bool AddPdfPage(Document& doc, const Sheet& sheet, const Page& pg) {
   double w = sheet.physW * 72.0 / sheet.dpiX, h = sheet.physH * 72.0 / sheet.dpiY;
   cairo_pdf_surface_set_size(d.surface, w, h);
   cairo_t* cr = cairo_create(d.surface);
-  DrawPage(cr, sheet, pg, 72.0 / sheet.dpiX, 72.0 / sheet.dpiY);
+  DrawPage(cr, sheet, pg, 72.0 / sheet.dpiX, 72.0 / sheet.dpiY, Target::Pdf);
   cairo_show_page(cr);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && !d.writeFailed;
   cairo_destroy(cr);
@@ -342,7 +375,14 @@ bool ClosePdf(std::unique_ptr<Document> doc, std::string& why) {
   cairo_surface_finish(d->surface);
   cairo_status_t st = cairo_surface_status(d->surface);
   bool ok = st == CAIRO_STATUS_SUCCESS && !d->writeFailed;
-  if (!ok) why = d->writeFailed ? "the document could not be written whole" : cairo_status_to_string(st);
+  if (!ok) why = d->writeFailed ? "no memory for the document" : cairo_status_to_string(st);
+#if CAIRO_VERSION < CAIRO_VERSION_ENCODE(1, 18, 0)
+  if (ok) MarkedStrokesToHairlines(d->bytes);  // else left with the mark width, the thinnest line short of one
+#endif
+  if (ok && std::fwrite(d->bytes.data(), 1, d->bytes.size(), d->file) != d->bytes.size()) {
+    ok = false;
+    why = "the document could not be written whole";
+  }
   if (std::fflush(d->file) != 0) {
     ok = false;
     why = "the document could not be written whole";
@@ -378,7 +418,7 @@ bool WritePagePng(const Sheet& sheet, const Page& pg, int dpi, const std::string
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  DrawPage(cr, sheet, pg, fx, fy);
+  DrawPage(cr, sheet, pg, fx, fy, Target::Picture);
   cairo_destroy(cr);
   cairo_status_t st = cairo_surface_write_to_png(s, linuxPath.c_str());
   cairo_surface_destroy(s);

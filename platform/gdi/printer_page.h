@@ -123,6 +123,13 @@ std::unique_ptr<Document> OpenPdf(int fd, const std::string& title, std::string&
 bool AddPdfPage(Document& doc, const Sheet& sheet, const Page& pg);
 // Finishes the file; false when it could not be written whole.
 bool ClosePdf(std::unique_ptr<Document> doc, std::string& why);
+// The stroke width (PDF units) that stands for a hairline while cairo draws
+// a document; no other stroke is this thin.
+constexpr double kHairlineMark = 0.0123457;
+// Makes every stroke of the mark width in the document's content streams a
+// hairline (line width 0). False, the document as it was, when it is not
+// laid out as cairo writes one.
+bool MarkedStrokesToHairlines(std::vector<uint8_t>& pdf);
 // Draws the page as a PNG picture at dpi (the whole paper, white outside the printable area).
 bool WritePagePng(const Sheet& sheet, const Page& pg, int dpi, const std::string& linuxPath, std::string& why);
 

@@ -1,6 +1,8 @@
 // The thread's last-error code and the Windows error values the platform sets.
 #pragma once
 
+#include <string>
+
 #include "platform/base/wintypes.h"
 
 #define ERROR_SUCCESS 0u
@@ -51,5 +53,9 @@ DWORD ErrorFromErrno(int err, bool lastMissing = true);
 // Sets the last error from errno and returns FALSE, for one-line failure paths.
 BOOL FailErrno(int err, bool lastMissing = true);
 inline BOOL Fail(DWORD code) { SetLastError(code); return FALSE; }
+// The system's reason for a Windows error, as the terminal shows it
+// ("No such file or directory"): the words of the failed call's own errno
+// when that call set this code, else those of the errno the code stands for.
+std::string ErrorReason(DWORD code);
 
 }  // namespace kernel

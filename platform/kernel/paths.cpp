@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -306,6 +307,45 @@ DWORD ToLinux(const char* path, LinuxPath& out, bool allowWildcards) {
 std::string LinuxOf(const char* path) {
   LinuxPath lp;
   return ToLinux(path, lp) ? std::string() : lp.path;
+}
+
+std::string ForTerminal(const std::string& text) {
+  std::string out;
+  size_t i = 0, n = text.size();
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  bool afterWord = false;  // the character before i is a letter, digit or '_'
+  while (i < n) {
+    unsigned char c = (unsigned char)text[i];
+    bool starts = !afterWord && letter(text[i]) && i + 2 < n && text[i + 1] == ':' && text[i + 2] == '\\';
+    if (starts) {  // i is always at a character's first byte
+      size_t end = i + 3;
+      while (end < n) {
+        unsigned char e = (unsigned char)text[end];
+        if (e <= ' ' || e == '"' || e == '\'' || e == '<' || e == '>' || e == '|' || e == '(' || e == ')' ||
+            e == '[' || e == ']')
+          break;
+        if (sjis::IsLead((char)e)) {
+          if (e == 0x81) break;  // full-width space, punctuation and brackets
+          end += end + 1 < n ? 2 : 1;
+          continue;
+        }
+        end++;
+      }
+      // A sentence's full stop or comma after the path is not part of it.
+      while (end > i + 3 && (text[end - 1] == '.' || text[end - 1] == ',')) end--;
+      std::string win = text.substr(i, end - i);
+      std::string linux = LinuxOf(win.c_str());
+      out += linux.empty() ? enc::Cp932ToUtf8(win) : linux;
+      i = end;
+      afterWord = false;
+      continue;
+    }
+    size_t len = sjis::IsLead((char)c) && i + 1 < n ? 2 : 1;
+    afterWord = len == 1 && (std::isalnum(c) || c == '_');
+    out += enc::Cp932ToUtf8(text.substr(i, len));
+    i += len;
+  }
+  return out;
 }
 
 std::string ToWindows(const std::string& linuxPath) {

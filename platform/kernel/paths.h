@@ -75,6 +75,11 @@ std::string LinuxOf(const char* path);
 // directory): the drive whose folder holds it (the longest match), else C:.
 std::string ToWindows(const std::string& linuxPath);
 
+// A text of the system for the terminal: UTF-8, with every Windows path in
+// it ("C:\\home\\u\\a.kmd") in Linux form ("/home/u/a.kmd"). A path runs to the
+// next space, quote, bracket or Japanese punctuation.
+std::string ForTerminal(const std::string& text);
+
 // The process's current directory as a Windows text, and setting it.
 std::string CurrentDirectory();
 // Returns 0 or the Windows error.

@@ -8,6 +8,7 @@
 
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
@@ -42,7 +43,7 @@ CommonState& C() {
 void Echo(const script::Shown& s) {
   if (script::Echo())
     std::fprintf(stderr, "[%s %s] %s -> %d\n", s.kind.c_str(), enc::Cp932ToUtf8(s.caption).c_str(),
-                 enc::Cp932ToUtf8(s.text).c_str(), s.answer);
+                 winpath::ForTerminal(s.text).c_str(), s.answer);
 }
 
 // A hidden dialog that stands for the common dialog while its hook runs.

@@ -8,6 +8,7 @@
 
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/internal.h"
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"
@@ -303,7 +304,7 @@ static INT_PTR RunModal(HWND dlg, HWND owner) {
   if (!own) script::Record(shown);
   if (!own && script::Echo())
     std::fprintf(stderr, "[dialog %s] %s -> %d\n", enc::Cp932ToUtf8(shown.caption).c_str(),
-                 enc::Cp932ToUtf8(shown.text).c_str(), shown.answer);
+                 winpath::ForTerminal(shown.text).c_str(), shown.answer);
   if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dlg)) {
     if (owner && IsWindow(owner) && GetActiveWindow() == dlg) SetActiveWindow(owner);

@@ -8,6 +8,7 @@
 
 #include "platform/base/encoding.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/dialog.h"
 #include "platform/user/internal.h"
 #include "platform/user/presenter.h"
@@ -139,6 +140,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   script::Record(shown);
   if (script::Echo())
     std::fprintf(stderr, "[%s] %s -> %d\n", enc::Cp932ToUtf8(shown.caption).c_str(),
-                 enc::Cp932ToUtf8(shown.text).c_str(), shown.answer);
+                 winpath::ForTerminal(shown.text).c_str(), shown.answer);
   return shown.answer;
 }

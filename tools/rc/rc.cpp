@@ -825,10 +825,13 @@ class Compiler {
     old << in.rdbuf();
     if (old.str() == text) return;
   }
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
+  out.flush();
   if (!out) {
-    std::fprintf(stderr, "tekuma_rc: cannot write %s\n", path.c_str());
+    int err = errno ? errno : EIO;
+    std::fprintf(stderr, "tekuma_rc: cannot write %s: %s\n", path.c_str(), std::strerror(err));
     std::exit(1);
   }
 }
@@ -869,9 +872,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_file = argv[1];
+  errno = 0;
   std::ifstream in(g_file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "tekuma_rc: cannot read %s\n", g_file.c_str());
+  struct stat st;
+  int err = !in ? (errno ? errno : ENOENT) : ::stat(g_file.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err) {
+    std::fprintf(stderr, "tekuma_rc: cannot read %s: %s\n", g_file.c_str(), std::strerror(err));
     return 1;
   }
   std::stringstream ss;

@@ -1,4 +1,4 @@
-// The class library's readers of outside bytes fed their corpora and a
+// The class library's readers of outside bytes (pictures and metafiles) fed their corpora and a
 // fixed pass of mutants under the sanitizers.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ TEST(Fuzz, PictureReadersTakeTheirCorporaAndMutants) {
       {"bmp", bmp_fuzz::FuzzOne, 2000},
       {"jpeg", jpeg_fuzz::FuzzOne, 1000},
       {"targa", targa_fuzz::FuzzOne, 1000},
+      {"placeable", placeable_fuzz::FuzzOne, 3000},
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,6 +182,76 @@ TEST_F(MetafileObjectTest, OutsideReaderRendersThePlaceableFile) {
   ASSERT_GT(h, 0);
   EXPECT_NEAR(w / h, 2.0, 0.01);
   EXPECT_NEAR(number("<rect", "width=\"") / w, 0.98, 0.005);
+}
+
+// A plan as the system writes it: device units of a tenth of a millimetre
+// with y up, the window origin at the extent's upper left and its extent
+// negative in y, in a placeable file of 254 units an inch. A wall, a door
+// swing (arc), a pie, a chord and a column circle, their boxes given top
+// above bottom.
+TEST_F(MetafileObjectTest, ImageMagickDrawsEveryShapeOfAPlan) {
+  if (system("convert -list format 2>/dev/null | grep -q ' WMF'") != 0)
+    GTEST_SKIP() << "ImageMagick with its WMF reader is not installed";
+  const int X1 = 0, Y1 = 300, X2 = 1000, Y2 = 750;
+  C_METAFILE m;
+  HDC dc = m.Create();
+  ASSERT_NE(dc, nullptr);
+  SetWindowOrgEx(dc, X1, Y2, nullptr);
+  SetWindowExtEx(dc, X2 - X1, Y1 - Y2, nullptr);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, 50, 700, 900, 650);
+  Ellipse(dc, 100, 500, 250, 350);
+  Arc(dc, 300, 600, 500, 400, 500, 500, 400, 600);
+  Pie(dc, 550, 500, 700, 350, 700, 425, 625, 500);
+  Chord(dc, 750, 500, 900, 350, 900, 425, 825, 350);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  ASSERT_EQ(m.Close(), 1);
+  int box[4] = {X1, Y1, X2, Y2};
+  std::string wmf = Linux("plan.wmf"), png = Linux("plan.png");
+  ASSERT_EQ(m.Write(winpath::ToWindows(wmf).c_str(), box, 254), 1);
+  if (getenv("KEEPWMF")) system(("cp '" + wmf + "' /tmp/f2exp/plan.wmf").c_str());
+  // ImageMagick sizes the picture by the box and fits what is drawn into it.
+  std::string cmd = "convert -density 72 '" + wmf + "' -background white -alpha remove -depth 8 gray:- 2>/dev/null";
+  FILE* in = popen(cmd.c_str(), "r");
+  ASSERT_NE(in, nullptr);
+  std::vector<uint8_t> grey;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, in)) > 0;) grey.insert(grey.end(), buf, buf + n);
+  ASSERT_EQ(pclose(in), 0) << "ImageMagick cannot read the plan";
+  const int width = 284, height = 128;  // 100 mm x 45 mm at 72 dots an inch
+  ASSERT_EQ(grey.size(), size_t(width * height));
+  // Thin lines come out grey where they fall between pixels.
+  auto dark = [&](int x, int y) { return grey[size_t(y) * width + x] < 240; };
+  // The ink spans the wall's ends (x 50 to 900) and the wall's upper face to
+  // the bottoms of the column and chord (y 700 to 350).
+  int x0 = width, x1 = -1, y0 = height, y1 = -1;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++)
+      if (dark(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  ASSERT_GT(x1 - x0, width / 2);
+  ASSERT_GT(y1 - y0, height / 2);
+  // Probes in plan units: dark on each outline, light beside it, so a shape
+  // left out, drawn upside down or on its other side shows.
+  struct Probe { const char* what; double x, y; bool dark; } probes[] = {
+      {"wall, upper face", 475, 700, true},        {"wall, lower face", 475, 650, true},
+      {"inside the wall", 475, 675, false},        {"column, left", 100, 425, true},
+      {"column, top", 175, 500, true},             {"inside the column", 175, 425, false},
+      {"door swing", 470.7, 570.7, true},          {"door swing, open side", 329.3, 429.3, false},
+      {"pie, its arc", 678, 478, true},            {"pie, its edge to the centre", 662, 425, true},
+      {"pie, left out", 572, 372, false},          {"chord, its arc", 750, 425, true},
+      {"chord, its cut", 862.5, 387.5, true},      {"chord, left out", 878, 372, false},
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.what);
+    int px = int(std::lround(x0 + (p.x - 50) * (x1 - x0) / 850)), py = int(std::lround(y0 + (700 - p.y) * (y1 - y0) / 350));
+    int ink = 0;
+    for (int dy = -1; dy <= 1; dy++)
+      for (int dx = -1; dx <= 1; dx++)
+        ink += dark(std::max(0, std::min(width - 1, px + dx)), std::max(0, std::min(height - 1, py + dy)));
+    EXPECT_EQ(ink > 0, p.dark) << "at " << px << ", " << py << " of " << width << " x " << height;
+  }
 }
 
 TEST_F(MetafileObjectTest, PlainMetafileHasAnEmptyBox) {

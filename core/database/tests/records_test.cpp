@@ -331,6 +331,16 @@ TEST(Records, StyleRecordOffsets) {
   EXPECT_EQ(Get<double>(b, 92), 45.0);
   RoundTrip(p);
 
+  // A plug-in reads these records through a pointer: the bytes in memory
+  // are the stored bytes.
+  auto inMemory = [](const auto& r) {
+    const uint8_t* m = reinterpret_cast<const uint8_t*>(&r);
+    return std::vector<uint8_t>(m, m + sizeof r);
+  };
+  EXPECT_EQ(inMemory(f), CAD_Encode(f));
+  EXPECT_EQ(inMemory(s), CAD_Encode(s));
+  EXPECT_EQ(inMemory(p), CAD_Encode(p));
+
   CAD_PatFormStruct fl{};
   fl.FormatId = 9;
   fl.Kind = 2;

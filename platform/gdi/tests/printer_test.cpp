@@ -2,11 +2,13 @@
 // escapes, and print jobs that end as PDF files and page pictures.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -391,6 +393,91 @@ TEST_F(Printing, ManyLinesPrintAsOneOutlineEach) {
   int gaps = 0;
   for (int k = 0; k < 100; k++) gaps += GetRValue(p.At((200 + k * 40 + 32) / 4, (200 + 1) / 4)) > 200;
   EXPECT_EQ(gaps, 100);  // the lines do not run into each other
+}
+
+// The content streams of a document, inflated (cairo compresses every one).
+std::string ContentOf(const std::string& pdf) {
+  std::ifstream in(pdf, std::ios::binary);
+  std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), out;
+  for (size_t p = d.find("stream\n"); p != std::string::npos; p = d.find("stream\n", p + 1)) {
+    if (p >= 3 && d.compare(p - 3, 3, "end") == 0) continue;
+    std::vector<unsigned char> buf(1 << 22);
+    uLongf n = buf.size();
+    size_t start = p + 7, end = d.find("endstream", start);
+    if (end == std::string::npos) break;
+    if (uncompress(buf.data(), &n, (const Bytef*)d.data() + start, (uLong)(end - start)) == Z_OK)
+      out.append((const char*)buf.data(), n);
+  }
+  return out;
+}
+
+TEST_F(Printing, CosmeticPensAreHairlines) {
+  // Lines of a cosmetic pen are the thinnest a viewer or printer draws: one
+  // dark pixel across at any zoom; a wide pen keeps its width.
+  HDC dc = Printer();
+  DOCINFOA di{sizeof(DOCINFOA), "hairlines", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  HPEN pens[] = {CreatePen(PS_SOLID, 0, 0), CreatePen(PS_SOLID, 1, 0),
+                 ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &lb, 0, nullptr), CreatePen(PS_DASH, 0, 0),
+                 CreatePen(PS_SOLID, 24, 0)};
+  const int kRows = 5;
+  for (int i = 0; i < kRows; i++) {
+    HGDIOBJ old = SelectObject(dc, pens[i]);
+    MoveToEx(dc, 500, 1000 + 400 * i, nullptr);
+    LineTo(dc, 3500, 1000 + 400 * i);
+    SelectObject(dc, old);
+    DeleteObject(pens[i]);
+  }
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::string pdf = dir_ + "/hairlines.pdf";
+  std::string content = ContentOf(pdf);
+  EXPECT_NE(content.find("\n0 w\n"), std::string::npos) << content;
+  EXPECT_EQ(content.find("0.0123"), std::string::npos) << content;
+  EXPECT_NE(content.find("2.88 w"), std::string::npos) << content;  // 24 units at 600 dpi, in points
+  EXPECT_NE(Shell("pdfinfo '" + pdf + "' 2>&1").find("Pages:"), std::string::npos);  // the file is whole
+
+  for (int dpi : {72, 1200}) {
+    SCOPED_TRACE(dpi);
+    // Paper units are device units plus the printing offset of 100; only
+    // the part of the page with the lines is drawn.
+    auto paper = [&](int units) { return (int)std::lround((units + 100) * dpi / 600.0); };
+    int ox = paper(400), oy = paper(800);
+    std::string stem = dir_ + "/at" + std::to_string(dpi);
+    Shell("pdftoppm -r " + std::to_string(dpi) + " -x " + std::to_string(ox) + " -y " + std::to_string(oy) + " -W " +
+          std::to_string(paper(1600) - ox) + " -H " + std::to_string(paper(2800) - oy) + " -png '" + pdf + "' '" +
+          stem + "'");
+    Picture p;
+    ASSERT_TRUE(p.Read(stem + "-1.png"));
+    auto px = [&](int units) { return paper(units) - ox; };
+    for (int i = 0; i < kRows; i++) {
+      SCOPED_TRACE(i);
+      int y0 = paper(1000 + 400 * i) - oy, dark = 0, darkest = 255;
+      // Across the line at the start of a dash, and along it.
+      int x = px(500 + 4);
+      for (int y = y0 - 150 * dpi / 600; y <= y0 + 150 * dpi / 600; y++) {
+        int v = GetRValue(p.At(x, y));
+        dark += v < 160;
+        darkest = std::min(darkest, v);
+      }
+      EXPECT_LT(darkest, 60);  // black, not a faint grey
+      if (i < 4) EXPECT_EQ(dark, 1);
+      else EXPECT_NEAR(dark, 24 * dpi / 600.0, 2);
+      if (i == 3 && dpi > 300) {  // a gap is under a pixel at 72 dpi
+        int on = 0, off = 0;
+        for (int u = 500; u < 1500; u += 2) {
+          bool d = false;
+          for (int y = y0 - 1; y <= y0 + 1; y++) d |= GetRValue(p.At(px(u), y)) < 160;
+          (d ? on : off)++;
+        }
+        EXPECT_GT(on, 0);
+        EXPECT_GT(off, 0);  // the dashes stay dashes
+      }
+    }
+  }
 }
 
 // Shapes, brushes, pens, clipping, pictures and text in device units.

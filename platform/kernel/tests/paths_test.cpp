@@ -175,3 +175,38 @@ TEST_F(PathsTest, UpperCasedPathReadsAndReplacesTheUsersFile) {
   CloseHandle(h);
   EXPECT_EQ(stat((dir_ + "/work/New.KMD").c_str(), &st), 0);
 }
+
+TEST(Paths, TerminalTextsShowLinuxPaths) {
+  // Texts are the system's own Shift-JIS; the terminal gets UTF-8 with every
+  // Windows path in Linux form, and the rest as it stands.
+  struct Case { const char* name; std::string text, shown; } cases[] = {
+      {"a path in a sentence", "cannot open C:\\tmp\\plan.kmd.", "cannot open /tmp/plan.kmd."},
+      {"a Japanese name and a Japanese bracket", "「C:\\tmp\\平面図.kmd」が開けません",
+       u8"「/tmp/平面図.kmd」が開けません"},
+      {"a trail byte 0x5C inside a name", "C:\\tmp\\ソ表.kmd", u8"/tmp/ソ表.kmd"},
+      {"two paths and quotes", "'C:\\a\\b' to \"C:\\c\"", "'/a/b' to \"/c\""},
+      {"an unmapped drive stays as written", "Q:\\x\\y", "Q:\\x\\y"},
+      {"no path", "A:B and x:y", "A:B and x:y"},
+      {"a letter inside a word", "abC:\\x", "abC:\\x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(winpath::ForTerminal(c.text), c.shown);
+  }
+}
+
+TEST(Paths, ErrorReasonsAreTheSystemsWords) {
+  // The failed call's own errno, while its code is the last error.
+  kernel::FailErrno(EISDIR);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  EXPECT_EQ(kernel::ErrorReason(GetLastError()), std::strerror(EISDIR));
+  // Otherwise the errno the code stands for.
+  SetLastError(ERROR_ACCESS_DENIED);
+  EXPECT_EQ(kernel::ErrorReason(GetLastError()), std::strerror(EACCES));
+  EXPECT_EQ(kernel::ErrorReason(ERROR_FILE_NOT_FOUND), std::strerror(ENOENT));
+  EXPECT_EQ(kernel::ErrorReason(ERROR_DISK_FULL), std::strerror(ENOSPC));
+  // A missing file opened through the file layer.
+  HANDLE h = CreateFileA("C:\\tmp\\no-such-folder-tekuma\\x.kmd", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(kernel::ErrorReason(GetLastError()), std::strerror(ENOENT));
+}
