@@ -86,7 +86,8 @@ TEST_F(SystemTables, WithoutTheFileTheBuiltInTablesAreInUse) {
   ASSERT_EQ(CLI_GetSystemFont(LONG(11), &font), 0);
   EXPECT_EQ(font.Id, 9);
   EXPECT_STREQ(font.FaceName, "ＭＳ ゴシック");
-  EXPECT_EQ(font.Size, 350);
+  const double height = font.Size;  // the record is packed: read by value
+  EXPECT_EQ(height, 350.0);
   CAD_ColorStruct c;
   ASSERT_EQ(CLI_GetSystemColor(short(16), &c), 0);
   EXPECT_STREQ(c.Name, "銀    ＊");
@@ -94,7 +95,8 @@ TEST_F(SystemTables, WithoutTheFileTheBuiltInTablesAreInUse) {
   CAD_LStyleStruct ls;
   ASSERT_EQ(CLI_GetSystemLStyle(short(7), &ls), 0);
   EXPECT_EQ(ls.Flags, 1);
-  EXPECT_EQ(ls.Pitch[0], 38);
+  const double dash = ls.Pitch[0];
+  EXPECT_EQ(dash, 38.0);
   // The patterns read their lines from the delivered files.
   CAD_PatternStruct pat;
   ASSERT_EQ(CLI_GetSystemPattern(short(8), &pat), 0);
