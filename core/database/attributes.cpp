@@ -9,14 +9,9 @@
 
 #include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
+#include "core/database/hooks.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
-
-// The attribute-default table belongs to the programming interface; until
-// it is linked in, no attribute has a default.
-__attribute__((weak)) int CLI_GetAttributeTypeDefault(int, char*, char*, int*, int*, int*) {
-  return -1;
-}
 
 namespace {
 
@@ -380,7 +375,7 @@ LONG CAD_FileData::GetAttribute(int kind, int16_t number, char* out, int* copy, 
   LONG objectId = object->Id;
   GetObjectTypeName(type, typeName);
   GetAttTypeName(kind, type, number, attName);
-  CLI_GetAttributeTypeDefault(kind, typeName, attName, &c, &m, &s);
+  CAD_GetAttributeTypeDefault(kind, typeName, attName, &c, &m, &s);
   std::string text;
   bool found = false;
   C_DIMEXT* block = AttrBlock(kind, m_curObject);

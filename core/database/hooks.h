@@ -1,8 +1,10 @@
 // Calls the model makes into the layers above it. The model does not paint,
 // yet a few of its changes are shown as soon as they are made: loading a
 // reference drawing and transferring layers repaint the external object
-// that changed. Painting sets these hooks when the library is loaded; a hook
-// that is not set does nothing.
+// that changed. And a new attribute value takes the copy, mask and sequence
+// flags of its attribute type's default, which the shell keeps with the
+// default-parameter file. The upper layers set these hooks when the library
+// is loaded; a hook that is not set does nothing.
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -30,6 +32,9 @@ struct CAD_ModelHooks {
   void (*redrawProject)() = nullptr;
   // Deletes the selected embedded items of the active view; 1 when any.
   int (*deleteSelectItem)() = nullptr;
+  // The default flags of an attribute of an object type (kind 1 system,
+  // else user): 0 and the flags, or -1 when it has no default.
+  int (*getAttributeTypeDefault)(int kind, char* type, char* attr, int* copy, int* mask, int* seq) = nullptr;
 };
 
 // The one set of hooks.
@@ -55,3 +60,7 @@ inline void CAD_RedrawProject() {
   if (CAD_Hooks().redrawProject) CAD_Hooks().redrawProject();
 }
 inline int CAD_DeleteSelectItem() { return CAD_Hooks().deleteSelectItem ? CAD_Hooks().deleteSelectItem() : 0; }
+inline int CAD_GetAttributeTypeDefault(int kind, char* type, char* attr, int* copy, int* mask, int* seq) {
+  return CAD_Hooks().getAttributeTypeDefault ? CAD_Hooks().getAttributeTypeDefault(kind, type, attr, copy, mask, seq)
+                                             : -1;
+}

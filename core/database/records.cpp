@@ -144,7 +144,8 @@ void Write(bytes::Writer& w, const CAD_PlanLayer& r) {
   w.I32(r.PlanId);
   w.I32(r.LayerId);
   w.U8(r.Mode);
-  Raw(w, r.Reserved1);
+  w.U8(r.PaperNo);
+  w.U8(r.Orientation);
   w.U8(r.Unit);
   w.F64(r.OriginX);
   w.F64(r.OriginY);
@@ -158,7 +159,8 @@ bool Read(bytes::Reader& rd, CAD_PlanLayer& r) {
   r.PlanId = rd.I32();
   r.LayerId = rd.I32();
   r.Mode = rd.U8();
-  Raw(rd, r.Reserved1);
+  r.PaperNo = rd.U8();
+  r.Orientation = rd.U8();
   r.Unit = rd.U8();
   r.OriginX = rd.F64();
   r.OriginY = rd.F64();

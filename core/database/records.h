@@ -160,7 +160,8 @@ struct CAD_PlanLayer {
   LONG PlanId;
   LONG LayerId;
   uint8_t Mode;
-  uint8_t Reserved1[2];
+  uint8_t PaperNo;      // the layer's paper and orientation on this plan
+  uint8_t Orientation;
   uint8_t Unit;
   double OriginX;
   double OriginY;

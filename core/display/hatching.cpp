@@ -536,11 +536,3 @@ int CLI_DrawHatching(double angle) {
   if (!CurFile) return -1;
   return CurFile->DrawHatching(angle);
 }
-
-LONG CLI_StartFormatData(short formatId) {
-  return CurFile ? CurFile->StartFormatData(formatId) : SystemPatternTable.StartFormatData(formatId);
-}
-
-LONG CLI_GetFormatData(CAD_PatFormStruct* out) {
-  return CurFile ? CurFile->GetFormatData(out) : SystemPatternTable.GetFormatData(out);
-}

@@ -1,5 +1,6 @@
-// The hatching calls of the interface: the hatching of the current prim
-// stored in its own points, and the format lines of hatch patterns.
+// The hatching call of the interface: the hatching of the current prim
+// stored in its own points (the format lines are read through
+// core/api/styles.h).
 #pragma once
 
 #include "core/database/records.h"
@@ -8,10 +9,6 @@
 // Hatches the current prim of the current project into its points: the
 // worker's result, -1 when no project is current.
 int CLI_DrawHatching(double angle);
-// The format lines of a pattern id, from the current project's patterns or,
-// without one, from the system's: 0 while a line is there, -1 when none is.
-LONG CLI_StartFormatData(short formatId);
-LONG CLI_GetFormatData(CAD_PatFormStruct* out);
 
 // Most cuts one hatching makes (a cut per cell, or per row or column of a
 // joined line); a pattern that would need more over its outline is not

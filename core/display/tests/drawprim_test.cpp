@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/styles.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/database/custmdata.h"

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
+#include "core/api/drawing.h"
+#include "core/database/tests/fixture.h"
+
+namespace {
+
+CLI_PlanStruct Plan(const char* name) {
+  CLI_PlanStruct p;
+  std::memset(&p, 0, sizeof p);
+  std::strcpy(p.Name, name);
+  p.Width = 420;
+  p.Length = 297;
+  return p;
+}
+
+CLI_LayerStruct Layer(const char* name, signed char mode = 2) {
+  CLI_LayerStruct l;
+  std::memset(&l, 0, sizeof l);
+  std::strcpy(l.Name, name);
+  l.Mode = mode;
+  l.Scale = 100;
+  return l;
+}
+
+// The fixture's project (plan "1F" with layers A, B, C) shown in its window
+// through the interface.
+class PlanLayer : public fixture::Project {
+ protected:
+  void SetUp() override {
+    fixture::Project::SetUp();
+    ASSERT_EQ(CLI_SetCurProject(windowId_), 0);
+    CLI_CopyPLayer(1);
+    ASSERT_EQ(CLI_SetCurPlan(planId_), 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(PlanLayer, PlanIdsAreOneMoreThanTheLargestAndNeverReused) {
+  // The fixture's plan is 1.
+  CLI_PlanStruct p = Plan("2F");
+  EXPECT_EQ(CLI_InsertPlan(&p, -1), 2);
+  p = Plan("3F");
+  EXPECT_EQ(CLI_InsertPlan(&p, -1), 3);
+  ASSERT_EQ(CLI_DeletePlan(2), 0);
+  p = Plan("4F");
+  EXPECT_EQ(CLI_InsertPlan(&p, 0), 4);
+  // Inserted first, the others keep their ids.
+  EXPECT_EQ(CLI_GetPlanId(LONG(0)), 4);
+  EXPECT_EQ(CLI_GetPlanId(LONG(1)), 1);
+  EXPECT_EQ(CLI_GetPlanId(LONG(2)), 3);
+  EXPECT_EQ(CLI_GetPlanId(const_cast<char*>("3F")), 3);
+  EXPECT_EQ(CLI_CountPlan(), 3);
+  EXPECT_STREQ(CLI_GetCurPlanName(), "1F");
+}
+
+TEST_F(PlanLayer, ASharedLayerCountsItsPlansAndGoesWithItsLastEntry) {
+  CLI_PlanStruct p = Plan("2F");
+  short plan2 = CLI_InsertPlan(&p, -1);
+  CLI_LayerStruct b = Layer("B");
+  ASSERT_GT(CLI_CommonLayer(plan2, planId_, &b), 0);
+  EXPECT_EQ(CLI_CountCommon(planId_, &b), 2);
+  EXPECT_EQ(CLI_QueryLayer(plan2, planId_, &b), 1);
+  ASSERT_EQ(CLI_InitCountSharedLayer(), 0);
+  EXPECT_EQ(CLI_CountSharedLayer(planId_, LONG(1)), 2);
+  EXPECT_EQ(CLI_CountSharedLayer(planId_, LONG(0)), 1);
+  CLI_TermCountSharedLayer();
+  EXPECT_EQ(CLI_CountSharedLayer(LONG(2)), 0);
+
+  // A prim on C (index 2), then B leaves plan 1: the record stays for plan 2.
+  ASSERT_EQ(CLI_SetCurLayer(short(2)), 0);
+  LONG onC = CLI_InsertPrim();
+  ASSERT_EQ(CLI_DeleteLayer(planId_, 1), 0);
+  EXPECT_EQ(CLI_CountLayer(short(0)), 3);
+  EXPECT_EQ(CLI_CountLayer(planId_), 2);
+  // Its last entry goes: the record goes, C moves down to index 1.
+  ASSERT_EQ(CLI_DeleteLayer(plan2, 0), 0);
+  EXPECT_EQ(CLI_CountLayer(short(0)), 2);
+  EXPECT_EQ(CLI_GetLayerIdx(planId_, LONG(1)), 1);
+  CAD_PrimRec prim = Prim(onC);
+  EXPECT_EQ(prim.Layer, 1);
+  CLI_LayerStruct got;
+  ASSERT_EQ(CLI_GetLayer(planId_, &got, 1), 0);
+  EXPECT_STREQ(got.Name, "C");
+}
+
+TEST_F(PlanLayer, ModeFlagTwoRefusesTheTwoArgumentCalls) {
+  ASSERT_EQ(CLI_SetTkmdMode(2), 0);
+  CLI_LayerStruct d = Layer("D");
+  EXPECT_EQ(CLI_InsertLayer(planId_, &d), -1);
+  EXPECT_EQ(CLI_DeleteLayer(planId_, 0), -1);
+  EXPECT_EQ(CLI_SetLayer(planId_, &d, 0), -1);
+  EXPECT_EQ(CLI_CountLayer(planId_), 3);
+  LONG id = CLI_InsertLayer(planId_, &d, 1);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(CLI_CountLayer(planId_), 4);
+  // The window was rebuilt: the new layer is there with its mode.
+  EXPECT_EQ(CLI_GetLayerMode(planId_, LONG(3)), 2);
+}
+
+TEST_F(PlanLayer, TheLastEntryOfTheOnlyLayerStays) {
+  CLI_PlanStruct p = Plan("solo");
+  short plan2 = CLI_InsertPlan(&p, -1);
+  // Leave the project one layer: delete A and C, which only plan 1 holds.
+  ASSERT_EQ(CLI_DeleteLayer(planId_, 2), 0);
+  ASSERT_EQ(CLI_DeleteLayer(planId_, 0), 0);
+  ASSERT_EQ(CLI_CountLayer(short(0)), 1);
+  EXPECT_EQ(CLI_DeleteLayer(planId_, 0), -1);
+  EXPECT_EQ(CLI_CountLayer(planId_), 1);
+  EXPECT_EQ(CLI_CountLayer(plan2), 0);
+}
+
+TEST_F(PlanLayer, ModesByFlagsStayWithinTheFiveModes) {
+  struct Case {
+    const char* name;
+    int disp, search, input;
+    int mode;
+  } cases[] = {
+      {"all three", 1, 1, 1, 1}, {"shown and searched", 1, 1, 0, 2}, {"shown only", 1, 0, 0, 4},
+      {"hidden", 0, 0, 0, 5},    {"searched, not shown", 0, 1, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(CLI_SetLayerMode(planId_, LONG(1), c.disp, c.search, c.input), 0);
+    EXPECT_EQ(CLI_GetPLayerMode(planId_, 1), c.mode);
+  }
+  EXPECT_EQ(CLI_IsDispLayer(planId_, 9), 1);  // an absent entry counts as shown
+  EXPECT_EQ(CLI_IsSearchLayer(planId_, 1), 0);
+}
+
+TEST_F(PlanLayer, TheLayerIdListsStopAtTheCallersRoom) {
+  LONG out[3] = {-7, -7, -7};
+  EXPECT_EQ(CLI_GetDispLayerIds(planId_, 1, out, 2), 2);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[1], 1);
+  EXPECT_EQ(out[2], -7);
+  EXPECT_EQ(CLI_GetSearchLayerIds(planId_, 1, out), 3);
+}
+
+TEST_F(PlanLayer, DrawingLayerDisplayOrderAndManagementLayer) {
+  ASSERT_EQ(CLI_SetDrawLayer(planId_, LONG(2)), 0);
+  EXPECT_EQ(CLI_GetDrawLayer(), 2);
+  EXPECT_STREQ(CLI_GetDrawLayerName(), "C");
+  EXPECT_EQ(CLI_GetPLayerMode(planId_, 0), 2);  // the previous one is demoted
+  int kind = 9, n = 9;
+  ASSERT_EQ(CLI_SetLayerOrder(LONG(1), 2, 3), 1);
+  ASSERT_EQ(CLI_GetLayerOrder(LONG(1), &kind, &n), 1);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(CLI_SetLayerOrder(LONG(1), 5, 3), 0);
+
+  EXPECT_EQ(CLI_GetControlLayerId(), -1);
+  LONG id = CLI_InsertControlLayer(planId_);
+  ASSERT_GT(id, 0);
+  LONG index = CLI_GetControlLayerId();
+  EXPECT_EQ(index, CLI_GetLayerIdx(id));
+  EXPECT_EQ(CLI_InsertControlLayer(planId_), index);
+  EXPECT_EQ(CLI_GetLayerMode(index), 5);
+  short control = CLI_InsertControlPlan();
+  EXPECT_EQ(CLI_InsertControlPlan(), control);
+  EXPECT_EQ(CLI_GetControlPlanId(), control);
+}
+
+TEST_F(PlanLayer, NoProjectGivesTheFailureValues) {
+  FileWindowList.SetCurFile(0);
+  FileWindowList.SetCurWindow(0);
+  CLI_PlanStruct p = Plan("x");
+  EXPECT_EQ(CLI_InsertPlan(&p, -1), -1);
+  EXPECT_EQ(CLI_CountPlan(), -1);
+  EXPECT_EQ(CLI_GetCurPlan(), -1);
+  EXPECT_EQ(CLI_CountCommon(1, nullptr), 0);
+  EXPECT_EQ(CLI_GetLayerMode(short(1), LONG(0)), 0);
+  EXPECT_STREQ(CLI_GetCurPlanName(), "");
+}

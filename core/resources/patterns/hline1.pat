@@ -1,0 +1,3 @@
+TekumaPattern Ver1.0
+…•½ü;
+LINE 0,0,DX,0;

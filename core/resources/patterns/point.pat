@@ -1,0 +1,3 @@
+TekumaPattern Ver1.0
+“_;
+CIRCLE DX/2,DY/2,0.1;
