@@ -706,10 +706,6 @@ class CAD_FileData {
   LONG MoveData(double dx, double dy);
 
   // ===== Copy buffer, references, external objects ========================
-  // Fills the copy buffer from the selected groups, prims and objects
-  // (selcopy.cpp): 0, or -1 when nothing is selected (the buffer then keeps
-  // what it held).
-  LONG Copy();
 
   // ----- Pastes from the copy buffer and layer transfer (paste.cpp,
   // layertransfer.cpp) -----
