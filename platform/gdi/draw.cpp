@@ -136,6 +136,17 @@ void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, c
         return;
       }
     }
+    if (ink.rop2 == R2_COPYPEN) {
+      // The usual ink, in a loop of its own.
+      for (int64_t t = t0; t <= t1; t++) {
+        if (mn >= minorLo && mn <= minorHi) base[at] = raw;
+        at += majorPtr;
+        rem += step;
+        if (rem >= den) { rem -= den; mn += 1; at += minorUnit; }
+        else if (rem < 0) { rem += den; mn -= 1; at -= minorUnit; }
+      }
+      return;
+    }
     for (int64_t t = t0; t <= t1; t++) {
       if (mn >= minorLo && mn <= minorHi) {
         uint32_t* p = base + at;
@@ -271,8 +282,14 @@ void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   int localPos = 0;
   int* pos = continueStyle ? &dc.st.penStylePos : &localPos;
   const int segs = closed ? n : n - 1;
-  auto devX = [&](int i) { return LtoDX(dc.st, p[i].x) + dc.origin.x; };
-  auto devY = [&](int i) { return LtoDY(dc.st, p[i].y) + dc.origin.y; };
+  // Most contexts map one logical unit to one pixel: the shift is taken
+  // once, as LtoDX and LtoDY take it then.
+  const DCState& st = dc.st;
+  const bool oneX = st.wExt.cx == st.vExt.cx, oneY = st.wExt.cy == st.vExt.cy;
+  const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
+  const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+  auto devX = [&](int i) { return oneX ? p[i].x + shiftX : LtoDX(st, p[i].x) + dc.origin.x; };
+  auto devY = [&](int i) { return oneY ? p[i].y + shiftY : LtoDY(st, p[i].y) + dc.origin.y; };
   int64_t ax = devX(0), ay = devY(0);
   for (int i = 0; i < segs; i++) {
     const int k = i + 1 < n ? i + 1 : 0;
