@@ -47,6 +47,7 @@ LONG CAD_FileData::SetCurPrimLayer(int16_t layer) {
   APP_WriteLog(1, "Set Prim Layer:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim,
                static_cast<int>(layer));
   p->Layer = layer;
+  NotePrimChanged();
   return 0;
 }
 

@@ -25,6 +25,7 @@
 #include "core/database/initdata.h"
 #include "core/database/outline.h"
 #include "core/database/primelements.h"
+#include "core/database/primindex.h"
 #include "core/database/records.h"
 #include "core/database/styletables.h"
 #include "platform/base/wintypes.h"
@@ -853,6 +854,187 @@ class CAD_FileData {
   LONG ResetCancel();
   // ----- end of prim painting -----
 
+
+  // ===== Prim index (primindex.cpp, scans.cpp) ============================
+  // Bumped by every change of a prim's box or layer in place; the index is
+  // built again after it.
+  void NotePrimChanged() { ++m_primRevision; }
+  // The prims whose stored box may overlap the world rectangle of the
+  // drawing layer (left, bottom, right, top) through any layer of the
+  // current window or of the project, ascending: a superset of what the
+  // box test of each prim takes. false (out empty) when no such bound can
+  // be given (a turned view), and the caller walks every prim.
+  bool PrimCandidates(double left, double bottom, double right, double top, std::vector<LONG>& out);
+
+  // ===== Element and prim scans (scans.cpp) ==============================
+  LONG IsPrimRectOverlapExact(const CAD_PrimRec* prim, double left, double bottom, double right,
+                              double top);
+  LONG IsPrimRectInside(const CAD_PrimRec* prim, LONG left, LONG bottom, LONG right, LONG top);
+  LONG IsPrimRectCross(const CAD_PrimRec* prim, LONG left, LONG bottom, LONG right, LONG top);
+  // splineN/X/Y: the spline points beside the element (kind 12).
+  LONG ElementDistance(double x, double y, char kind, CAD_DrawElement* el, double* dist, int splineN = 0,
+                       double* splineX = nullptr, double* splineY = nullptr);
+  LONG ScanElementPoint(double x, double y, LONG* prim, LONG* element, char* kind, double* values,
+                        LONG mask);
+  LONG NextScanElement(LONG* prim, LONG* element, char* kind, double* values);
+  void CancelScanElement();
+  LONG ScanPrimPoint(double x, double y, LONG* prim, LONG mask);
+  LONG NextScanPrim(LONG* prim);
+  char ScanSingleElementPoint(double x, double y, LONG* prim, LONG* element, double* values, LONG mask);
+  LONG StartScanElement1(double x, double y, LONG mask);
+  LONG StartScanElement2(double x1, double y1, double x2, double y2, LONG mask);
+  LONG StartScanElement3(LONG n, double* xs, double* ys, LONG mask);
+  LONG GetScanElement(LONG* prim, LONG* element);
+  LONG StartScanElementSolid1(double x, double y);
+  LONG GetScanElementSolid(LONG* prim);
+  LONG StartPrimVisible(int visible);
+  LONG GetPrimVisible(LONG* prim);
+  // The layer record a walk of this project uses for a layer index: its own
+  // table for the current reference project, else the current window's.
+  bool WalkLayer(int16_t layer, CAD_LayerRec* out);
+
+  // ===== Rectangle, overlap and object-type scans (scans.cpp) ============
+  LONG ScanPrimRect(double x1, double y1, double x2, double y2, uint16_t layerMask, LONG** out);
+  LONG ScanOverlapPrim(LONG prim, uint16_t layerMask, LONG** out);
+  LONG BuildPrimOutline(LONG prim, LONG* count, CAD_OutlinePath* outline);
+  LONG ScanObjectType(int mode, int16_t typeId, const char* attrName, const char* pattern);
+  LONG GetObjectNext();
+
+  // ===== Selection of prims, objects and groups (select.cpp) =============
+  LONG SelectAll();
+  LONG SelectObjectPoint(double x, double y, char mode);
+  LONG SelectPrimPoint(double x, double y, char mode);
+  LONG SelectObjectRect(double x1, double y1, double x2, double y2, char mode);
+  LONG SelectPrimRect(double x1, double y1, double x2, double y2, char mode);
+  LONG AddSelectPrim(LONG index);
+  LONG DelSelectPrim(LONG index);
+  LONG AddSelectObject(LONG index);
+  LONG DelSelectObject(LONG index);
+  LONG AddSelectGroup(LONG id);
+  LONG DelSelectGroup(LONG id);
+  LONG IsSelectPrim(LONG index);
+  LONG IsSelectObject(LONG index);
+  LONG IsSelectGroup(LONG id);
+  LONG GetPrimPointDistance(const CAD_PrimRec* prim, double x, double y, double* dist);
+  // Option 1: in the drawing layer through the layer transform set and the
+  // view's turn; 0: in the units of the prim's own layer. Both place a link
+  // prim. Text frames are measured again and written back (primrect.cpp).
+  LONG GetPrimRect(const CAD_PrimRec* prim, double* xmin, double* ymin, double* xmax, double* ymax,
+                   int option);
+  // The stored extent box of a prim flagged PRIM_SET_SIZE measured again
+  // (option 0) and the flag cleared (primrect.cpp).
+  void RefreshPrimExtent(LONG index);
+  // Pick-cycle state of the point selection (one for prims, one for
+  // objects).
+  struct PickCycle {
+    LONG Ambiguous = 0;
+    char Mode = 0;
+    LONG LastPick = -1;
+    LONG ScanStart = 0;
+    double Best = 0.0;
+    double X = 0.0, Y = 0.0;
+    LONG PrevState = 0;
+    LONG LastObject = -1;
+  };
+  PickCycle m_primCycle;
+  PickCycle m_objectCycle{0, 0, -1, 0, 0.0, 0.0, 0.0, -1, -1};
+  LONG SelectAtPoint(double x, double y, char mode, bool objects);
+  bool SelectObjectTarget(LONG object);
+  bool DeselectObjectTarget(LONG object);
+
+  // ===== Point selection and moving (selpoints.cpp) =======================
+  LONG SelectPointPoint(double x, double y, char mode);
+  LONG SelectPointRect(double x1, double y1, double x2, double y2, char mode);
+  LONG CountSelectPoint();
+  LONG StartSelectPoint();
+  LONG GetSelectPoint(double* x, double* y);
+  LONG GetSelectPointAll(double* x, double* y);
+  LONG GetSelectPointPrim();
+  LONG DeleteSelectPoint(LONG index);
+  LONG MovePoint(double dx, double dy);
+  LONG MovePointInPlace(double dx, double dy);
+  LONG GetPointXY(CAD_PrimTransform* t, const CAD_PointRec* rec, double* x, double* y);
+  // Paints the marks of the selected points, or erases those of the points
+  // deselected since the last paint (display/selpaint.cpp).
+  void PaintSelectPoints();
+  void PaintErasedPoints();
+
+  // ===== Highlight, hide and hide level (highlight.cpp) ===================
+  LONG HighlightPrim(LONG index, int on);
+  LONG HighlightObject(LONG index, int on);
+  LONG HighlightGroup(LONG id, int on);
+  void CancelHighlight();
+  LONG HidePrim(LONG index, int on);
+  LONG HideObject(LONG index, int on);
+  LONG HideGroup(LONG id, int on);
+  void CancelHide();
+  void HideSelection();
+  LONG ShowHiddenPrims();
+  LONG IsHideSelect() const { return m_hiddenPrims; }
+  LONG SetHideLevel(int level);
+  LONG GetHideLevel();
+  static uint16_t EncodeHideLevel(int level, uint16_t* extBits);
+  static int DecodeHideLevel(uint16_t flags, uint16_t extWord);
+  LONG SetHideLineOut(int on);
+  LONG GetHideLineOut();
+  LONG IsPrimVisible(LONG index);
+  void SetPaletteTable(const int16_t* values);
+  void GetPaletteTable(int16_t* out) const;
+  LONG MarkPrim(LONG index, int on, uint16_t bit);
+  LONG MarkObject(LONG index, int on, uint16_t bit);
+  LONG MarkGroup(LONG id, int on, uint16_t bit);
+  void CancelMarks(uint16_t bit);
+  // Paint the highlight list and the highlight repaint list through the
+  // current window (display/selpaint.cpp).
+  void PaintHighlightList();
+  void PaintHighlightRepaint();
+
+  // ===== Closed-area detection (area.cpp) =================================
+  // One piece of the area detection and of the outline it finds: kind 2
+  // line (x1, y1, x2, y2), 5 arc (cx, cy, r, start, end, signed sweep), and
+  // in the outline also 4 circle.
+  struct CAD_AreaElemRec {
+    char Kind = 0;
+    LONG Piece = -1;
+    double V[7] = {0, 0, 0, 0, 0, 0, 0};
+  };
+  LONG CreateArea(LONG prim, LONG element, double x, double y, const int* typeIds, int nTypes);
+  LONG StartAreaData();
+  char GetAreaData(double* out);
+  LONG AreaTypeFilter(const CAD_PrimRec& prim, const int* typeIds, int nTypes);
+  LONG AreaBoxesOverlap(const CAD_PrimRec& a, const CAD_PrimRec& b);
+  std::vector<CAD_AreaElemRec> m_areaOutline;
+  LONG m_areaCursor = 0;
+
+  // ===== Snap operations and the pick (display/snap.cpp, display/pick.cpp) =====
+  LONG SnapEndPoint(char kind, CAD_DrawElement* el, double x, double y, double* ox, double* oy, double* best,
+                    int mark, int tie);
+  LONG SnapMidPoint(char kind, CAD_DrawElement* el, double x, double y, double* ox, double* oy, double* best,
+                    int mark, int tie);
+  LONG SnapNearPoint(char kind, CAD_DrawElement* el, double x, double y, double* ox, double* oy, double* best,
+                     int tie);
+  LONG SnapDividePoint(char kind, CAD_DrawElement* el, double x, double y, LONG n, double* ox, double* oy,
+                       double* best, int mark);
+  LONG SnapCrossPoint(char kind1, CAD_DrawElement* el1, char kind2, CAD_DrawElement* el2, double x, double y,
+                      double* ox, double* oy, double* best, int crossOnly, int tie);
+  LONG OffsetBasePoint(double x, double y, double d, char kind, CAD_DrawElement* el, double* ox, double* oy);
+  LONG PickPoint(LONG mode, double* x, double* y, LONG divide, double offset, int marker);
+  LONG PickReferPoint(LONG mode, double* x, double* y, LONG divide, double offset);
+  void SetPickBasePoint(double x, double y);
+  void GetPickBasePoint(double* x, double* y) const;
+  void SetPickMarkKind(LONG kind) { m_pickMarkKind = kind; }
+  LONG GetPickMarkKind() const { return m_pickMarkKind; }
+  void SetPickLock(LONG on) { m_pickLock = on; }
+  LONG GetPickLock() const { return m_pickLock; }
+  // Spline points beside the elements the snap operations work on: the
+  // first set for the element examined, the second for its partner.
+  int m_snapSplineN[2] = {0, 0};
+  double m_snapSplineX[2][CAD_SPLINE_POINTS] = {};
+  double m_snapSplineY[2][CAD_SPLINE_POINTS] = {};
+
+  // ===== Hidden-line processing (display/hiddenline.cpp) ==================
+  LONG HideProcess();
+
   // ======================================================================
   // Data, in order.
 
@@ -995,6 +1177,8 @@ class CAD_FileData {
   CAD_LayerTransform m_layerTransform;
   CAD_DecoderState m_queryDecoder;
   CAD_DecoderState m_paintDecoder;
+  uint64_t m_primRevision = 0;
+  CAD_PrimIndex m_primIndex;
   char* m_sunpoText = nullptr;  // the text buffer of the last dimension, or none
   // Drawing-data walk of one prim (primdata.cpp).
   CAD_PrimTransform m_dataTransform;

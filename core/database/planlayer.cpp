@@ -252,6 +252,7 @@ LONG CAD_FileData::DeleteLayer(LONG id) {
       }
     } else if (p->Layer > pos) {
       --p->Layer;
+      NotePrimChanged();
     }
   }
   for (LONG i = 0; i < m_externals.Count(); ++i) {

@@ -326,7 +326,9 @@ LONG CAD_FileData::GetPrim(LONG index, CAD_PrimRec* out) {
 }
 
 LONG CAD_FileData::PutPrim(LONG index, const CAD_PrimRec* prim) {
-  return prim && cad::Put(m_prims, index, *prim) ? 0 : -1;
+  if (!prim || !cad::Put(m_prims, index, *prim)) return -1;
+  NotePrimChanged();
+  return 0;
 }
 
 LONG CAD_FileData::GetPrimExt(LONG index, CAD_PrimExtRec* out) {

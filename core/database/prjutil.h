@@ -32,3 +32,8 @@ double PRJ_RoundValue(double value, int digits);
 // A sum of angles brought into 0..2pi (at most one turn either way); sums
 // within 1e-5 of 0 become 0.
 double PRJ_AddAngle(double angle, double value);
+
+// 1 when the text matches the pattern: a star at the pattern's start lets
+// anything stand before, a star at its end anything after; any other star
+// is an ordinary character.
+int PRJ_MatchWildcard(const char* text, const char* pattern);

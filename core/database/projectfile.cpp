@@ -704,6 +704,7 @@ void TakeFileTables(CAD_FileData& to, CAD_FileData& from, const LoadedIds& ids) 
   std::swap(to.m_sysValuesFile, from.m_sysValuesFile);
   std::swap(to.m_userValuesFile, from.m_userValuesFile);
   std::swap(to.m_prims, from.m_prims);
+  to.NotePrimChanged();
   std::swap(to.m_primExts, from.m_primExts);
   std::swap(to.m_points, from.m_points);
   std::swap(to.m_links, from.m_links);

@@ -10,6 +10,7 @@
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
+#include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_positions.h"
 
 namespace {
@@ -423,4 +424,38 @@ void CAD_WindowData::SetStatus(double cx, double cy, double zoom) {
   m_offsetX = -cx / S;
   m_offsetY = -cy / S;
   m_zoom = zoom;
+}
+
+// The line through two points cut to the view: a view geometry the scans
+// and the pick use as well as the painters.
+void CAD_WindowData::ExtendLineToView(double line[4]) {
+  if (!CurGdi || !line || m_drawLayer.Name[0] == '\0') return;
+  int x1, y1, x2, y2;
+  GetViewRect(&x1, &y1, &x2, &y2);
+  const double edges[4][4] = {
+      {double(x1), double(y1), double(x1), double(y2)},  // left
+      {double(x2), double(y1), double(x2), double(y2)},  // right
+      {double(x1), double(y1), double(x2), double(y1)},  // bottom
+      {double(x1), double(y2), double(x2), double(y2)},  // top
+  };
+  const double px1 = line[0], py1 = line[1], px2 = line[2], py2 = line[3];
+  bool haveFirst = false;
+  double fx = 0.0, fy = 0.0;
+  for (const auto& edge : edges) {
+    double x, y;
+    const int r = SGE_InterLinLin_02(edge[0], edge[1], edge[2], edge[3], px1, py1, px2, py2, &x, &y);
+    // A crossing within the edge, its corners included (a line through a
+    // corner of the view crosses there).
+    if (!(r >= 1 && r <= 5) && r != 8) continue;
+    if (!haveFirst) {
+      haveFirst = true;
+      fx = x;
+      fy = y;
+      line[0] = x;
+      line[1] = y;
+    } else if (std::fabs(x - fx) > 0.001 || std::fabs(y - fy) > 0.001) {
+      line[2] = x;
+      line[3] = y;
+    }
+  }
 }

@@ -394,6 +394,18 @@ class CAD_WindowData {
   // repainting (an output record in record mode). ratio is not used.
   void InvalidateTextArea(double x, double y, double angle, double width, double height, int alignment,
                           double ratio);
+  // The window's pick (display/pick.cpp): the current project's, then the
+  // reference projects', then the grids; the point replaced by the one
+  // picked. The result code of the pick, 0x80 for a grid point.
+  LONG PickPoint(LONG mode, double* x, double* y, LONG divide, double offset, int marker);
+  // The highlights of the current project and of its reference projects,
+  // and those whose mark was taken away (display/windowpaint.cpp).
+  void PaintHighlight();
+  void PaintRestored();
+  // The marks of the selected points, and the marks of the points that were
+  // deselected taken away.
+  void PaintSelectPoints();
+  void PaintResetPoints();
   // ----- end of window paint passes -----
 
   // ----- Grid and markers -----

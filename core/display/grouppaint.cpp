@@ -83,9 +83,3 @@ LONG CAD_FileData::PaintSelectGroups() { return PaintGroups(*this, m_selGroups, 
 LONG CAD_FileData::PaintResetGroups() {
   return PaintGroups(*this, m_groupRepaint, m_prims, m_objects);
 }
-
-LONG CAD_FileData::IsPrimRectOverlap(const CAD_PrimRec* p, LONG left, LONG bottom, LONG right,
-                                     LONG top) {
-  if (!p) return 0;
-  return p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom ? 1 : 0;
-}

@@ -17,15 +17,6 @@ namespace {
 
 bool Filled(const CAD_PrimRec& p, const CAD_PrimExtRec& x) { return p.Back != 0 || x.GradKind != 0; }
 
-// Stored extents are 32-bit integers; a box beyond them is held at the edge.
-int32_t BoxValue(double v) {
-  if (!std::isfinite(v)) return v < 0 ? INT32_MIN : INT32_MAX;
-  v = std::trunc(v);
-  if (v <= -2147483648.0) return INT32_MIN;
-  if (v >= 2147483647.0) return INT32_MAX;
-  return int32_t(v);
-}
-
 // Rank of each order value in use: positive values in ascending order,
 // negative ones by ascending absolute value.
 struct OrderRanks {
@@ -88,47 +79,6 @@ struct Buckets {
   }
 };
 
-// The box of a prim in the units of its own layer: no layer transform and
-// no drawing angle, but a link prim where it is placed (its points are
-// those of its origin). false when it has no element.
-bool PlacedBox(CAD_FileData& f, const CAD_PrimRec& prim, GRP_Box& box) {
-  CAD_PrimTransform t;
-  LONG first = 0, n = 0;
-  f.GetPrimTransform(&prim, &first, &n, &t, 0, 0, 1);
-  if (first < 0 || n <= 0) return false;
-  GRP_Decoder dec;
-  dec.SetTransform(t);
-  GRP_Element e;
-  bool any = false;
-  const LONG end = std::min<LONG>(first + n, f.m_points.Count());
-  for (LONG i = first; i < end; ++i) {
-    CAD_PointRec rec;
-    if (!cad::Get(f.m_points, i, rec)) break;
-    if (!dec.Feed(rec, e)) continue;
-    GRP_ExtendBox(e, box);
-    any = true;
-  }
-  return any;
-}
-
-// Refreshes the stored extent box of a prim flagged for it, in the units of
-// its own layer.
-void RefreshExtent(CAD_FileData& f, LONG index) {
-  CAD_PrimRec* p = f.PrimAt(index);
-  if (!p || !(p->Flags & PRIM_SET_SIZE)) return;
-  GRP_Box box;
-  const CAD_PrimRec prim = *p;
-  if (PlacedBox(f, prim, box)) {
-    p = f.PrimAt(index);
-    p->MinX = BoxValue(box.xmin - 1e-10);
-    p->MinY = BoxValue(box.ymin - 1e-10);
-    p->MaxX = BoxValue(box.xmax + 1e-10);
-    p->MaxY = BoxValue(box.ymax + 1e-10);
-  }
-  p = f.PrimAt(index);
-  if (p) p->Flags = uint16_t(p->Flags & ~PRIM_SET_SIZE);
-}
-
 // The window's setting for a list painter or the prim painter: the cache
 // forgotten, the drawing layer as work layer, the view rectangle read.
 struct PaintSetup {
@@ -151,7 +101,7 @@ class ListPainter {
   ListPainter(CAD_FileData& f, CAD_WindowData* w) : f_(f), s_(w), keepFill_(f.IsSolidHighlight(1)) {}
   // refresh: the stored extent is brought up to date before the test.
   void Paint(LONG index, bool refresh) {
-    if (refresh) RefreshExtent(f_, index);
+    if (refresh) f_.RefreshPrimExtent(index);
     CAD_PrimRec p;
     CAD_PrimExtRec x;
     if (!cad::Get(f_.m_prims, index, p) || !cad::Get(f_.m_primExts, index, x)) return;
@@ -287,7 +237,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
     }
     if (!drawnOk) return;
     if (p.Flags & PRIM_SET_SIZE) {
-      RefreshExtent(*this, i);
+      RefreshPrimExtent(i);
       cad::Get(m_prims, i, p);
     }
     if (!printing && !IsPrimRectOverlap(&p, s.view[0], s.view[1], s.view[2], s.view[3])) return;

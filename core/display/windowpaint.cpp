@@ -140,12 +140,14 @@ void CAD_WindowData::PaintChanges() {
   PaintPending4();
   PaintPending5();
   PaintPending6();
-  // The point marks and the highlights that were reset go here.
+  PaintResetPoints();
+  PaintRestored();
   f->MarkSelectExternal();
   PaintPending1();
   PaintPending2();
   PaintPending3();
-  // The selected point marks and the highlights go here.
+  PaintSelectPoints();
+  PaintHighlight();
   PaintNew();
 }
 

@@ -588,3 +588,31 @@ TEST_F(PrimPaint, GridOverThePrimsWhenTheDisplayModeIsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrimPaint, IncrementalRepaintDrawsHighlightsAndPointMarks) {
+  LONG line = Line(0, 2, -40, 0, 40, 0);
+  w->Paint();
+  EXPECT_EQ(At(0, 0), kRed);
+  ASSERT_EQ(f->HighlightPrim(line, 1), 0);
+  w->PaintChanges();
+  EXPECT_EQ(At(0, 0), kHigh);
+  w->ResetCancel();
+  ASSERT_EQ(f->HighlightPrim(line, 0), 0);
+  w->PaintChanges();
+  EXPECT_EQ(At(0, 0), kRed);  // the mark taken away: drawn in its own colour
+  w->ResetCancel();
+  // A selected end gets a cross in the highlight colour beside it; when it
+  // is deselected the cross is drawn in the background colour.
+  CAD_SelPoint sp{line, 1};
+  cad::Append(f->m_selPoints, sp);
+  w->PaintChanges();
+  EXPECT_EQ(At(40, 4), kHigh);
+  w->ResetCancel();
+  f->ResetSelectPoint();
+  w->PaintChanges();
+  EXPECT_EQ(canvas_->At(0, 0), At(40, 4));
+}
+
+}  // namespace

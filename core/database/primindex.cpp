@@ -1,0 +1,136 @@
+#include "core/database/primindex.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/database/filedata.h"
+
+namespace {
+
+// A prim covering more cells than this is kept in the list of large prims.
+constexpr LONG kMaxCells = 16;
+// Prims appended since the build that are checked one by one before the
+// grid is built again.
+constexpr LONG kTailLimit = 4096;
+
+bool HasBox(const CAD_PrimRec& p) { return p.MinX <= p.MaxX && p.MinY <= p.MaxY; }
+
+bool Overlaps(const CAD_PrimRec& p, LONG l, LONG b, LONG r, LONG t) {
+  return p.MinX <= r && p.MaxX >= l && p.MinY <= t && p.MaxY >= b;
+}
+
+}  // namespace
+
+bool CAD_PrimIndexOn = true;
+
+void CAD_PrimIndex::Clear() {
+  m_built = -1;
+  m_cellStart.clear();
+  m_items.clear();
+  m_large.clear();
+}
+
+void CAD_PrimIndex::Build(CAD_FileData& f) {
+  ++m_builds;
+  const LONG n = f.CountPrim();
+  m_built = n;
+  m_revision = f.m_primRevision;
+  m_items.clear();
+  m_large.clear();
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (LONG i = 0; i < n; ++i) {
+    const CAD_PrimRec* p = f.PrimAt(i);
+    if (!p || !HasBox(*p)) continue;
+    x0 = std::min(x0, double(p->MinX));
+    y0 = std::min(y0, double(p->MinY));
+    x1 = std::max(x1, double(p->MaxX));
+    y1 = std::max(y1, double(p->MaxY));
+  }
+  if (x0 > x1) {
+    m_cols = m_rows = 0;
+    m_cellStart.assign(1, 0);
+    return;
+  }
+  const int side = int(std::clamp(std::sqrt(double(n) / 2.0), 1.0, 2048.0));
+  m_cols = m_rows = side;
+  m_x0 = x0;
+  m_y0 = y0;
+  m_cellW = std::max(1.0, (x1 - x0 + 1) / side);
+  m_cellH = std::max(1.0, (y1 - y0 + 1) / side);
+  auto cellRange = [&](const CAD_PrimRec& p, int& c0, int& c1, int& r0, int& r1) {
+    c0 = std::clamp(int((p.MinX - m_x0) / m_cellW), 0, m_cols - 1);
+    c1 = std::clamp(int((p.MaxX - m_x0) / m_cellW), 0, m_cols - 1);
+    r0 = std::clamp(int((p.MinY - m_y0) / m_cellH), 0, m_rows - 1);
+    r1 = std::clamp(int((p.MaxY - m_y0) / m_cellH), 0, m_rows - 1);
+  };
+  m_cellStart.assign(size_t(m_cols) * m_rows + 1, 0);
+  // Two passes: the counts per cell, then the items in place.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      for (size_t c = 1; c < m_cellStart.size(); ++c) m_cellStart[c] += m_cellStart[c - 1];
+      m_items.resize(size_t(m_cellStart.back()));
+    }
+    for (LONG i = n - 1; i >= 0; --i) {
+      const CAD_PrimRec* p = f.PrimAt(i);
+      if (!p || !HasBox(*p)) continue;
+      int c0, c1, r0, r1;
+      cellRange(*p, c0, c1, r0, r1);
+      if (LONG(c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCells) {
+        if (pass == 1) m_large.push_back(i);
+        continue;
+      }
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+          const size_t cell = size_t(r) * m_cols + c;
+          if (pass == 0)
+            ++m_cellStart[cell + 1];
+          else
+            m_items[size_t(--m_cellStart[cell + 1])] = i;
+        }
+      }
+    }
+  }
+  // The second pass filled each cell from its end: the offsets moved back
+  // by the cell's count, so cell c starts at m_cellStart[c + 1] again.
+  m_cellStart.erase(m_cellStart.begin());
+  m_cellStart.push_back(LONG(m_items.size()));
+  std::reverse(m_large.begin(), m_large.end());
+}
+
+void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::vector<LONG>& out) {
+  out.clear();
+  const LONG n = f.CountPrim();
+  if (!CAD_PrimIndexOn) {
+    for (LONG i = 0; i < n; ++i) {
+      const CAD_PrimRec* p = f.PrimAt(i);
+      if (p && Overlaps(*p, l, b, r, t)) out.push_back(i);
+    }
+    return;
+  }
+  if (m_built < 0 || m_revision != f.m_primRevision || n < m_built || n - m_built > kTailLimit) Build(f);
+  if (m_seen.size() < size_t(n)) m_seen.resize(size_t(n), 0);
+  if (++m_stamp == 0) {
+    std::fill(m_seen.begin(), m_seen.end(), 0);
+    m_stamp = 1;
+  }
+  auto take = [&](LONG i) {
+    if (m_seen[size_t(i)] == m_stamp) return;
+    m_seen[size_t(i)] = m_stamp;
+    const CAD_PrimRec* p = f.PrimAt(i);
+    if (p && Overlaps(*p, l, b, r, t)) out.push_back(i);
+  };
+  if (m_cols > 0 && l <= r && b <= t) {
+    const int c0 = std::clamp(int(std::floor((l - m_x0) / m_cellW)), 0, m_cols - 1);
+    const int c1 = std::clamp(int(std::floor((r - m_x0) / m_cellW)), 0, m_cols - 1);
+    const int r0 = std::clamp(int(std::floor((b - m_y0) / m_cellH)), 0, m_rows - 1);
+    const int r1 = std::clamp(int(std::floor((t - m_y0) / m_cellH)), 0, m_rows - 1);
+    for (int row = r0; row <= r1; ++row)
+      for (int col = c0; col <= c1; ++col) {
+        const size_t cell = size_t(row) * m_cols + col;
+        for (LONG k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) take(m_items[size_t(k)]);
+      }
+  }
+  for (LONG i : m_large) take(i);
+  for (LONG i = m_built; i < n; ++i) take(i);
+  std::sort(out.begin(), out.end());
+}

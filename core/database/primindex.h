@@ -1,0 +1,49 @@
+// A grid over the stored extent boxes of a project's prims, so that the
+// pick, the scans, the selection and the area detection visit only the
+// prims near a rectangle instead of every prim of the project.
+//
+// The grid is built on first use and kept with the project. It answers from
+// the boxes it was built from, so every change of a prim's box or layer in
+// place bumps the project's prim revision (CAD_FileData::NotePrimChanged),
+// and the next query builds the grid again; prims appended since the build
+// are checked one by one until there are enough of them to build anew.
+// Every candidate is tested against its record as it stands, so a query
+// gives exactly the prims whose stored box overlaps the rectangle, in
+// ascending index order, as a walk over all prims would.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+class CAD_FileData;
+
+// Off: every query walks all prims (the plain walk the index stands in for;
+// the tests and the benchmark compare the two).
+extern bool CAD_PrimIndexOn;
+
+class CAD_PrimIndex {
+ public:
+  // Indices of the prims whose stored box overlaps the rectangle (edges
+  // touching count), ascending. Deleted and hidden prims are included: the
+  // callers filter as their walk would.
+  void Query(CAD_FileData& f, LONG left, LONG bottom, LONG right, LONG top, std::vector<LONG>& out);
+  // Forgets the grid (it is built again on the next query).
+  void Clear();
+  // How often the grid was built (for the tests of its upkeep).
+  LONG Builds() const { return m_builds; }
+
+ private:
+  void Build(CAD_FileData& f);
+  LONG m_built = -1;           // prims covered by the grid; -1 none
+  uint64_t m_revision = 0;     // the project's prim revision at the build
+  int m_cols = 0, m_rows = 0;
+  double m_x0 = 0, m_y0 = 0, m_cellW = 1, m_cellH = 1;
+  std::vector<LONG> m_cellStart;  // m_cols * m_rows + 1 offsets into m_items
+  std::vector<LONG> m_items;
+  std::vector<LONG> m_large;      // prims spanning too many cells
+  std::vector<uint32_t> m_seen;   // query stamp per prim
+  uint32_t m_stamp = 0;
+  LONG m_builds = 0;
+};

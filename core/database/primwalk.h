@@ -1,0 +1,101 @@
+// One walk over a project's prims through the current window, shared by the
+// scans, the selection and the pick (internal to the model and painting):
+// the drawing layer fetched once and made the work layer, the layer
+// transform set when the prim's layer changes, the common filter, and the
+// elements of a prim in order.
+#pragma once
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+
+#include <vector>
+
+// One walk of the prims of a project through the current window: the
+// drawing layer fetched once, the layer transform set when the layer
+// changes, the common filter, and the elements of a prim.
+class CAD_PrimWalk {
+ public:
+  CAD_PrimWalk(CAD_FileData& f, bool allowRefer) : f_(f), allowRefer_(allowRefer) {
+    LONG d = CurWindow->GetDrawLayer();
+    CurWindow->SetWorkLayer(d);
+    draw_ = CurWindow->DrawLayer();
+    if (draw_.Scale == 0.0) draw_.Scale = 1.0;
+  }
+  // The prim passes the common filter (its layer transform is then set).
+  bool Admit(LONG i, CAD_PrimRec* p) {
+    if (f_.GetPrim(i, p) < 0 || (p->Flags & (PRIM_DELETE | PRIM_HIDE))) return false;
+    if (!SetLayer(p->Layer)) return false;
+    const int mode = layer_.Mode;
+    return mode == CAD_LAYER_DRAW || mode == CAD_LAYER_EDIT || (allowRefer_ && mode == CAD_LAYER_REFER);
+  }
+  bool SetLayer(int16_t layer) {
+    if (layer == layerSet_) return layerOk_;
+    layerSet_ = layer;
+    layerOk_ = f_.WalkLayer(layer, &layer_);
+    if (layerOk_) f_.SetLayerTransform(&draw_, &layer_);
+    return layerOk_;
+  }
+  const CAD_LayerRec& Layer() const { return layer_; }
+  const CAD_LayerRec& Draw() const { return draw_; }
+
+  // The elements of a prim in order, numbered from 0; fn(kind, element,
+  // number, spline count) returns false to stop. Spline points go to the
+  // project's first spline arrays.
+  template <class Fn>
+  void Elements(const CAD_PrimRec& p, bool envelope, Fn fn, int set = 0) {
+    CAD_PrimTransform t;
+    LONG first = 0, n = 0;
+    const bool env = envelope && p.EnvStart >= 0;
+    f_.GetPrimTransform(&p, &first, &n, &t, env ? 1 : 0, 1, 0);
+    int& sn = f_.m_snapSplineN[set];
+    sn = 0;
+    LONG number = 0;
+    CAD_DrawElement el;  // built up over the records of one element
+    for (LONG k = 0; k < n; ++k) {
+      CAD_PointRec rec;
+      if (f_.GetPointAt(env ? 1 : 0, first + k, &rec) < 0) break;
+      LONG cursor = 0;
+      const char kind = f_.ApplyPrimTransform(&t, &rec, &cursor, &el, nullptr, &sn, f_.m_snapSplineX[set],
+                                              f_.m_snapSplineY[set]);
+      if (kind == 0) continue;
+      if (!fn(kind, el, number++)) return;
+    }
+  }
+
+ private:
+  CAD_FileData& f_;
+  bool allowRefer_;
+  CAD_LayerRec draw_{};
+  CAD_LayerRec layer_{};
+  int16_t layerSet_ = -32768;
+  bool layerOk_ = false;
+};
+
+// The prims a walk over the rectangle looks at, ascending: the index's
+// candidates, or every prim when it can give none.
+inline std::vector<LONG> CAD_WalkCandidates(CAD_FileData& f, double l, double b, double r, double t) {
+  std::vector<LONG> out;
+  if (!f.PrimCandidates(l, b, r, t, out)) {
+    out.resize(size_t(f.CountPrim()));
+    for (LONG i = 0; i < f.CountPrim(); ++i) out[size_t(i)] = i;
+  }
+  return out;
+}
+
+inline std::vector<LONG> CAD_AllPrims(CAD_FileData& f) {
+  std::vector<LONG> out(size_t(f.CountPrim()));
+  for (LONG i = 0; i < f.CountPrim(); ++i) out[size_t(i)] = i;
+  return out;
+}
+
+struct CAD_KeepCurrent {
+  CAD_FileData& f;
+  LONG object, prim;
+  explicit CAD_KeepCurrent(CAD_FileData& file) : f(file), object(file.GetCurObject()), prim(file.GetCurPrim()) {}
+  ~CAD_KeepCurrent() {
+    f.SetCurObject(object);
+    f.SetCurPrim(prim);
+  }
+};
+

@@ -1,0 +1,94 @@
+// The prim index answers as the walk over every prim does, and every change
+// of a box or layer in place makes it build itself again; the box of a prim
+// measured from its elements, texts sized from their font.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/database/tests/drawfixture.h"
+
+namespace {
+
+class PrimIndexTest : public fixture::Drawing {
+ protected:
+  std::vector<LONG> Query(LONG l, LONG b, LONG r, LONG t) {
+    std::vector<LONG> out;
+    f->m_primIndex.Query(*f, l, b, r, t, out);
+    return out;
+  }
+  std::vector<LONG> Walk(LONG l, LONG b, LONG r, LONG t) {
+    CAD_PrimIndexOn = false;
+    std::vector<LONG> out = Query(l, b, r, t);
+    CAD_PrimIndexOn = true;
+    return out;
+  }
+};
+
+TEST_F(PrimIndexTest, AnswersAsTheWalkOverEveryPrim) {
+  // Small prims on a lattice and a few long ones across it.
+  for (int i = 0; i < 400; ++i) Seg((i % 20) * 10, (i / 20) * 10, (i % 20) * 10 + 3, (i / 20) * 10 + 3);
+  Seg(-50, 55, 300, 55);
+  Seg(95, -50, 95, 300);
+  const LONG rects[][4] = {{0, 0, 5, 5}, {40, 40, 120, 61}, {-100, -100, -60, -60}, {90, 0, 96, 300}, {0, 0, 200, 200}};
+  for (const auto& q : rects) EXPECT_EQ(Query(q[0], q[1], q[2], q[3]), Walk(q[0], q[1], q[2], q[3]));
+}
+
+TEST_F(PrimIndexTest, EveryChangeInPlaceIsSeenByTheNextQuery) {
+  for (int i = 0; i < 100; ++i) Seg(i * 10, 0, i * 10 + 5, 5);
+  LONG p = 5;
+  ASSERT_EQ(Query(1000, 1000, 1010, 1010), std::vector<LONG>{});
+  const LONG builds = f->m_primIndex.Builds();
+  // A box written through PutPrim.
+  CAD_PrimRec rec = Prim(p);
+  rec.MinX = rec.MinY = 1000;
+  rec.MaxX = rec.MaxY = 1005;
+  ASSERT_EQ(f->PutPrim(p, &rec), 0);
+  EXPECT_EQ(Query(1000, 1000, 1010, 1010), std::vector<LONG>{p});
+  EXPECT_GT(f->m_primIndex.Builds(), builds);
+  // A box measured again after its points moved (as painting does).
+  CAD_PointRec pt;
+  f->GetPointAt(0, Prim(7).PointStart, &pt);
+  pt.X = 2000, pt.Y = 2000;
+  f->PutPointAt(0, Prim(7).PointStart, &pt);
+  Boxed(7);
+  EXPECT_EQ(Query(1999, 1999, 2001, 2001), std::vector<LONG>{7});
+  // Prims appended after the build are found too.
+  LONG q = Seg(3000, 3000, 3001, 3001);
+  EXPECT_EQ(Query(2999, 2999, 3002, 3002), std::vector<LONG>{q});
+  // A layer changed in place.
+  const uint64_t before = f->m_primRevision;
+  f->SetCurPrim(q);
+  f->SetCurPrimLayer(1);
+  EXPECT_GT(f->m_primRevision, before);
+}
+
+TEST_F(PrimIndexTest, TextRecordedWithoutAWindowGetsItsTrueBox) {
+  // A print-size font of 3 mm per character on a layer of scale 100: a
+  // frame of 300 units a character.
+  CAD_FontStruct font = fixture::Font("F", 1);
+  font.SizeType = 2;
+  font.Width = 3.0;
+  font.Size = 3.0;
+  f->m_fonts.Set(&font, -1);
+  CAD_LayerRec l;
+  f->GetLayerAt(&l, 0);
+  l.Scale = 100.0;
+  f->SetLayerAt(&l, 0);
+  w->GetLayer(&l, 0);
+  l.Scale = 100.0;
+  w->SetLayer(&l, 0);
+  CAD_WindowData* keep = CurWindow;
+  CurWindow = nullptr;
+  LONG p = f->InsertPrim();
+  f->SetCurPrim(p);
+  f->PrimAt(p)->Font = 1;
+  f->PrimAt(p)->Layer = 0;
+  f->DrawText(0, 0, 0, "abcd", 0x1 | 0x40);
+  CurWindow = keep;
+  Boxed(p);
+  CAD_PrimRec r = Prim(p);
+  EXPECT_GE(r.MaxX - r.MinX, 1199);
+  EXPECT_GE(r.MaxY - r.MinY, 299);
+}
+
+}  // namespace

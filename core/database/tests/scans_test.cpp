@@ -1,0 +1,169 @@
+// Element and prim scans, the rectangle, overlap and object-type scans and
+// the selection of prims and objects: what commands find and select at a
+// point and in a rectangle, and that the prim index changes none of it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/database/prjutil.h"
+#include "core/database/tests/drawfixture.h"
+
+namespace {
+
+using ScanTest = fixture::Drawing;
+
+TEST_F(ScanTest, TwoLinesCrossingAtThePointAreCycledByNext) {
+  LONG a = Seg(-50, 0, 50, 0);
+  LONG b = Seg(0, -50, 0, 50);
+  LONG prim = -1, element = -1;
+  char kind = 0;
+  double v[7];
+  ASSERT_EQ(f->ScanElementPoint(0, 0, &prim, &element, &kind, v, 0), 2);
+  EXPECT_EQ(prim, a);
+  EXPECT_EQ(kind, 2);
+  ASSERT_EQ(f->NextScanElement(&prim, &element, &kind, v), 1);
+  EXPECT_EQ(prim, b);
+  ASSERT_EQ(f->NextScanElement(&prim, &element, &kind, v), 1);
+  EXPECT_EQ(prim, a);  // wrapped to the first
+  // A further scan, wherever it points, confirms the one shown last.
+  ASSERT_EQ(f->ScanElementPoint(30, 30, &prim, &element, &kind, v, 0), 1);
+  EXPECT_EQ(prim, a);
+  EXPECT_EQ(f->NextScanElement(&prim, &element, &kind, v), 0);
+  // Farther than the margin from everything: nothing.
+  EXPECT_EQ(f->ScanElementPoint(80, 80, &prim, &element, &kind, v, 0), 0);
+}
+
+TEST_F(ScanTest, RectangleScanFollowsTheScanMode) {
+  LONG inside = Seg(10, 10, 20, 20);
+  LONG across = Seg(10, 10, 80, 10);
+  LONG prim, element;
+  f->SetScanMode(1);
+  ASSERT_EQ(f->StartScanElement2(30, 30, 0, 0, 0), 1);
+  ASSERT_EQ(f->GetScanElement(&prim, &element), 0);
+  EXPECT_EQ(prim, inside);
+  EXPECT_EQ(f->GetScanElement(&prim, &element), -1);
+  f->SetScanMode(0);
+  ASSERT_EQ(f->StartScanElement2(0, 0, 30, 30, 0), 2);
+  f->GetScanElement(&prim, &element);
+  f->GetScanElement(&prim, &element);
+  EXPECT_EQ(prim, across);
+}
+
+TEST_F(ScanTest, PolygonScanJudgesEllipsesByTheirShape) {
+  // An ellipse inside the triangle's box but outside the triangle.
+  LONG p = f->InsertPrim();
+  f->SetCurPrim(p);
+  f->DrawEllipse(80, 80, 5, 0, 0.5);
+  Boxed(p);
+  LONG q = f->InsertPrim();
+  f->SetCurPrim(q);
+  f->DrawEllipse(20, 20, 5, 0, 0.5);
+  Boxed(q);
+  double xs[4] = {0, 100, 0, 0}, ys[4] = {0, 0, 100, 0};
+  f->SetScanMode(1);
+  ASSERT_EQ(f->StartScanElement3(4, xs, ys, 0), 1);
+  LONG prim, element;
+  f->GetScanElement(&prim, &element);
+  EXPECT_EQ(prim, q);
+}
+
+TEST_F(ScanTest, OverlapScanFindsACircleInsideAPolygon) {
+  LONG room = Rect(0, 0, 100, 100);
+  LONG circle = Circle(50, 50, 10);
+  // Two polylines whose boxes overlap but that neither cross nor enclose.
+  LONG hook = Poly({200, 200, 300, 200, 300, 300, 290, 300, 290, 210, 200, 210});
+  LONG* found = nullptr;
+  ASSERT_EQ(f->ScanOverlapPrim(room, 0, &found), 1);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found[0], circle);
+  LONG other = Seg(220, 220, 280, 280);
+  (void)hook;
+  EXPECT_EQ(f->ScanOverlapPrim(other, 0, &found), 0);
+  EXPECT_EQ(found, nullptr);
+}
+
+TEST(Wildcard, StarsOnlyAtEitherEnd) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    int match;
+  } cases[] = {
+      {"abcXabc", "*abc", 0}, {"Xabc", "*abc", 1},   {"abcX", "abc*", 1}, {"XabcX", "*abc*", 1},
+      {"abcXabc", "*abc*", 1}, {"abc", "abc", 1},    {"abcd", "abc", 0},  {"anything", "*", 1},
+      {"a*c", "a*c", 1},     {"abc", "a*c", 0},      {"表示", "*示", 1},   {"", "*abc", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
+    EXPECT_EQ(PRJ_MatchWildcard(c.text, c.pattern), c.match);
+  }
+}
+
+TEST_F(ScanTest, RectangleSelectionFollowsTheScanMode) {
+  LONG inside = Seg(10, 10, 20, 20);
+  LONG across = Seg(10, 15, 80, 15);
+  f->SetScanMode(1);
+  ASSERT_EQ(f->SelectPrimRect(0, 0, 30, 30, 1), 1);
+  EXPECT_TRUE(Prim(inside).Flags & PRIM_SELECT);
+  EXPECT_FALSE(Prim(across).Flags & PRIM_SELECT);
+  f->SetScanMode(0);
+  ASSERT_EQ(f->SelectPrimRect(0, 0, 30, 30, 1), 1);
+  EXPECT_TRUE(Prim(across).Flags & PRIM_SELECT);
+  // Mode 3 takes them off and queues them for repainting.
+  ASSERT_EQ(f->SelectPrimRect(0, 0, 30, 30, 3), 1);
+  EXPECT_FALSE(Prim(inside).Flags & PRIM_SELECT);
+  // Both queued, behind the one the second new selection reset.
+  ASSERT_EQ(f->m_primRepaint.Count(), 3);
+  EXPECT_EQ(List(f->m_primRepaint)[1], inside);
+  EXPECT_EQ(List(f->m_primRepaint)[2], across);
+}
+
+TEST_F(ScanTest, NextCandidateCyclesTwoEquallyNearObjectsAndAlwaysEnds) {
+  LONG a = ObjectSeg(-50, 5, 50, 5);
+  LONG b = ObjectSeg(-50, -5, 50, -5);
+  const LONG oa = Prim(a).Owner, ob = Prim(b).Owner;
+  ASSERT_EQ(f->SelectObjectPoint(0, 0, 1), 2);
+  EXPECT_TRUE(Object(oa).Flags & OBJECT_SELECT);
+  EXPECT_FALSE(Object(ob).Flags & OBJECT_SELECT);
+  f->SelectObjectPoint(0, 0, 5);
+  EXPECT_FALSE(Object(oa).Flags & OBJECT_SELECT);
+  EXPECT_TRUE(Object(ob).Flags & OBJECT_SELECT);
+  f->SelectObjectPoint(0, 0, 5);
+  EXPECT_TRUE(Object(oa).Flags & OBJECT_SELECT);
+  EXPECT_FALSE(Object(ob).Flags & OBJECT_SELECT);
+  // The drawing changed under the cycle: no prim ties any more. The step
+  // ends after one round and the cycle is over.
+  f->PrimAt(b)->Flags |= PRIM_DELETE;
+  f->PrimAt(a)->Flags |= PRIM_DELETE;
+  EXPECT_EQ(f->SelectObjectPoint(0, 0, 5), 0);
+  EXPECT_EQ(f->SelectObjectPoint(0, 0, 5), 0);
+}
+
+TEST_F(ScanTest, ScansAndSelectionsGiveWhatTheWalkOverEveryPrimGives) {
+  for (int i = 0; i < 900; ++i) {
+    const double x = (i % 30) * 7.0, y = (i / 30) * 7.0;
+    if (i % 3 == 0)
+      Circle(x, y, 3);
+    else
+      Seg(x, y, x + 5 + i % 4, y + 2);
+  }
+  auto run = [&](bool index) {
+    CAD_PrimIndexOn = index;
+    std::vector<LONG> out;
+    LONG prim, element;
+    f->SetScanMode(0);
+    out.push_back(f->StartScanElement2(20, 20, 90, 70, 0));
+    while (f->GetScanElement(&prim, &element) == 0) out.insert(out.end(), {prim, element});
+    out.push_back(f->StartScanElement1(50, 50, 0));
+    while (f->GetScanElement(&prim, &element) == 0) out.insert(out.end(), {prim, element});
+    f->SelectPrimRect(10, 10, 120, 100, 1);
+    out.push_back(f->m_selPrims.Count());
+    out.push_back(f->SelectPrimPoint(71, 71, 1));
+    for (LONG k = 0; k < f->m_selPrims.Count(); ++k) out.push_back(*reinterpret_cast<LONG*>(f->m_selPrims.Ptr(k)));
+    CAD_PrimIndexOn = true;
+    return out;
+  };
+  EXPECT_EQ(run(true), run(false));
+}
+
+}  // namespace
