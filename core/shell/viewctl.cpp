@@ -86,13 +86,11 @@ void CAD_ViewControl::CursorPoint(CTkmdView* view, double* x, double* y, int* dx
 }
 
 void CAD_ViewControl::SnapPoint(double* x, double* y, int mask, int hover) {
-  (void)hover;
   if (!CurWindow || !CurFile || CAD_MouseState != 0) return;
   if (m_pickHook && m_pickHook(x, y)) return;  // the hook placed the point
-  // Element snapping comes with the display's point picking; the grid is
-  // there already.
-  int kind = 0;
-  if ((mask & PICK_GRID) && CurWindow->SnapToGrid(x, y) > 0) kind = PICK_GRID;
+  // The window's pick moves the point onto the element point it found;
+  // without a snap the point is rounded to the step the zoom shows.
+  LONG kind = CurWindow->PickPoint(mask, x, y, CommandState.DivideCount, CommandState.OffsetDistance, hover);
   if (kind == 0) CurWindow->RoundPoint(x, y);
   if (GetAsyncKeyState(VK_CONTROL) & 0x8000) return;
   const double fx = FixPoint.X, fy = FixPoint.Y;
