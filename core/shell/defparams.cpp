@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "core/classlib/containers.h"
 #include "core/classlib/file.h"
+#include "core/commands/params.h"
 #include "core/database/styletables.h"
 #include "core/database/cmdlog.h"
 #include "core/api/messages.h"
@@ -21,7 +23,24 @@
 
 namespace {
 
-enum : int { kHeader = 1, kLStyles = 2, kFonts = 3, kPatterns = 5, kPatForms = 6 };
+enum : int { kHeader = 1, kLStyles = 2, kFonts = 3, kPatterns = 5, kPatForms = 6, kParamSets = 10 };
+
+// The commands' parameter sets as an array record of their stored form;
+// records that are damaged are left out.
+void LoadParamSets(C_DIM& staged) {
+  std::vector<DRW_ParamSet> sets;
+  for (LONG i = 0; i < staged.Count(); ++i) {
+    DRW_ParamSet set{};
+    if (const char* p = staged.Ptr(i); p && DRW_DecodeParamSet(p, staged.Length(), &set)) sets.push_back(set);
+  }
+  DRW_ParamSets() = std::move(sets);
+}
+
+void SaveParamSets(C_DIM& staged) {
+  staged.Init(kParamSetRecordSize, 50000);
+  for (const DRW_ParamSet& set : DRW_ParamSets())
+    if (char* p = staged.Add()) DRW_EncodeParamSet(set, p);
+}
 
 std::string PathOf(const char* name) { return APP_UserPluginFolder() + "\\" + name; }
 
@@ -57,6 +76,10 @@ int APP_LoadDefaultParams(const char* fileName) {
     SystemPatternTable.SaveFormsStoredDim(&staged);
     if (File.Load(&staged, kPatForms)) SystemPatternTable.LoadFormsStoredDim(&staged);
     staged.Term();
+    staged.Init(kParamSetRecordSize, 50000);
+    if (File.Load(&staged, kParamSets) && staged.Length() == static_cast<unsigned>(kParamSetRecordSize))
+      LoadParamSets(staged);
+    staged.Term();
     if (!File.Close()) result = -1;
   }
   APP_WriteLog(0, "Tkmd.sysをﾛｰﾄﾞしました");
@@ -87,6 +110,9 @@ int APP_SaveDefaultParams(const char* fileName) {
     staged.Term();
     SystemPatternTable.SaveFormsStoredDim(&staged);
     ok = File.Save(&staged, kPatForms) == 1 && ok;
+    staged.Term();
+    SaveParamSets(staged);
+    ok = File.Save(&staged, kParamSets) == 1 && ok;
     staged.Term();
     ok = File.Close() && ok;
     if (ok && Flush(linuxTemp) && std::rename(linuxTemp.c_str(), linux.c_str()) == 0) result = 0;

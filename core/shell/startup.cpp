@@ -2,6 +2,8 @@
 // steps, the three phases of the shell control, the single-instance check
 // and hand-off, the application message, the exit query and the shut-down;
 // the exports for the host.
+#include "core/commands/params.h"
+#include "core/commands/transform.h"
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
@@ -369,6 +371,9 @@ int CAD_ShellControl::CheckSingleInstance() {
 BOOL CAD_ShellControl::StartupPhase2() {
   // 1. Settings and message files.
   if (!CustmData.Init()) return FALSE;
+  // The commands' values kept from the last run, and the preview threshold.
+  DRW_ReadCommandSettings();
+  EDT_ReadRubberMax();
   // A second start may send the application message from its own process.
   AllowRemoteMessage(kAppUserMessage);
   // 2. Plug-ins come with their loader; every top-level item is enabled.
@@ -474,7 +479,12 @@ BOOL CAD_ShellControl::QueryExit() {
 }
 
 BOOL CAD_ShellControl::Shutdown() {
+  // The current values go into the set in use before the file is written;
+  // a set that would not fit is said and the stored one kept.
+  DRW_StoreCurrentSet();
+  CustmData.WriteProfileString("その他", "DefaultParam", DRW_CurrentSetName().c_str());
   APP_SaveDefaultParams("tkmd.sys");
+  DRW_WriteCommandSettings();
   APP_SetMessageFolder(nullptr);
   // What the next start reads back: the dialogs' filter indices and the
   // windows' display mode ("その他").

@@ -339,3 +339,38 @@ TEST_F(Move, ZoomKeepsTheRunningLinesPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A moved spline keeps every one of its points, however many it has.
+TEST_F(Move, ASplineOfManyPointsMovesWhole) {
+  CAD_FileData& f = Current();
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 1500; ++i) xs.push_back(i * 2.0), ys.push_back((i % 3) * 5.0);
+  LONG s = f.InsertPrim();
+  f.SetCurPrim(s);
+  ASSERT_GE(f.DrawSpline(1500, xs.data(), ys.data()), 0);
+  f.RefreshPrimExtent(s);
+  f.SetUndo();
+  auto count = [&](LONG p, double* firstX) {
+    int n = 0;
+    for (auto& e : Elements(p))
+      if (e.kind >= 12 && e.kind <= 14) {
+        if (e.kind == 13) *firstX = e.v[0];
+        ++n;
+      }
+    return n;
+  };
+  double x0 = 0, x1 = 0;
+  const int before = count(s, &x0);
+  ASSERT_GE(before, 1500);
+  f.AddSelectPrim(s);
+  EDT_Transform t;
+  t.Dx = 10;
+  ASSERT_EQ(EDT_MoveSelection(t, 0, "move"), 1);
+  LONG moved = LivePrims().back();
+  EXPECT_EQ(count(moved, &x1), before);
+  EXPECT_NEAR(x1, x0 + 10, 1e-6);
+}
+
+}  // namespace
