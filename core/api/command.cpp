@@ -46,65 +46,12 @@ int CLI_CommandInit() {
   return 0;
 }
 
-int CLI_ResetSelectPrim() {
-  if (!CurFile) return -1;
-  int any = (CurFile->CountSelectPrim() || CurFile->CountSelectObject() || CurFile->CountSelectGroup() ||
-             CurFile->CountSelectPoint())
-                ? 1
-                : 0;
-  CurFile->ResetSelectPoint();
-  CurFile->ResetSelectGroup();
-  CurFile->ResetSelectObject();
-  CurFile->ResetSelectPrim();
-  return any;
-}
 
-int CLI_SelectAll() { return CurFile ? static_cast<int>(CurFile->SelectAll()) : -1; }
 
-LONG CLI_GetDrawLayer() { return CurWindow ? CurWindow->FindDrawLayer() : -1; }
 int CLI_SetCurLayer(LONG layer) { return CurFile ? static_cast<int>(CurFile->SetCurLayerIdx(layer)) : -1; }
-int CLI_SetCurObject(LONG object) { return CurFile ? static_cast<int>(CurFile->SetCurObject(object)) : -1; }
 
-int CLI_SetCurObjectSelected() {
-  if (!CurFile || CurFile->CountSelectObject() == 0) return -1;
-  CurFile->StartSelectObject();
-  LONG o = CurFile->GetSelectObject();
-  return o >= 0 && CurFile->SetCurObject(o) == 0 ? 0 : -1;
-}
 
-short CLI_GetCurColor() { return CurFile ? CurFile->m_colors.GetCur() : -1; }
-short CLI_GetCurLStyle() { return CurFile ? CurFile->m_lstyles.GetCur() : -1; }
 
-void CLI_MoveRubber(double x, double y, double s) {
-  if (CurFile) CurFile->MoveRubber(x, y, 0, s);
-}
-void CLI_LineRubber(double x1, double y1, double x2, double y2, double s) {
-  if (CurFile) CurFile->LineRubber2(x1, y1, x2, y2, 0, s);
-}
-void CLI_DotLineRubber(double x1, double y1, double x2, double y2, double s) {
-  if (CurFile) CurFile->DotLineRubber(x1, y1, x2, y2, 0, s);
-}
-void CLI_RectRubber(double x1, double y1, double x2, double y2, double s) {
-  if (CurFile) CurFile->RectRubber(x1, y1, x2, y2, 0, s);
-}
-void CLI_RayRubber(double x1, double y1, double x2, double y2, double s) {
-  if (CurFile) CurFile->RayRubber(x1, y1, x2, y2, 0, s);
-}
-void CLI_DotRubber(double x, double y, double s) {
-  if (CurFile) CurFile->DotRubber(x, y, 0, s);
-}
-void CLI_PointRubber(double x, double y, double s) {
-  if (CurFile) CurFile->PointRubber(x, y, 0, s);
-}
-void CLI_InitMarker() {
-  if (CurFile) CurFile->ClearMarkers();
-}
-void CLI_MoveMarker(double x, double y, double s) {
-  if (CurFile) CurFile->MoveRubber(x, y, 1, s);
-}
-void CLI_LineMarker(double x1, double y1, double x2, double y2, double s) {
-  if (CurFile) CurFile->LineRubber2(x1, y1, x2, y2, 1, s);
-}
 
 void CLI_OpenTerminateButton(const char* caption, const char* label) {
   Finish().Open = 1;
@@ -146,6 +93,3 @@ void CLI_IndicateDrawParamItem() {
 
 int CLI_GetCurCommandId() { return CommandState.Command ? static_cast<int>(CommandState.Command->Id()) : 0; }
 
-void CLI_RedrawWindow() {
-  if (CTkmdView* v = APP_GetView()) v->Invalidate(TRUE);
-}

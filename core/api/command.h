@@ -5,6 +5,12 @@
 // (0 for a count).
 #pragma once
 
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
+#include "core/api/rubber.h"
+#include "core/api/selection.h"
+#include "core/api/styles.h"
+#include "core/api/windows.h"
 #include "platform/base/wintypes.h"
 
 class CAD_DrawComClass;
@@ -13,31 +19,10 @@ class CAD_DrawComClass;
 // accelerator ids, restores the normal cursor mode, opens a new undo step,
 // clears the markers, closes the finish button, cancels the element scan.
 int CLI_CommandInit();
-// Clears the selection of prims, objects, groups and points; 1 when
-// something was selected, 0 when not, -1 without a project.
-int CLI_ResetSelectPrim();
-int CLI_SelectAll();
-
-// ----- Layers, objects, the current style -----
-LONG CLI_GetDrawLayer();
+// The selection, the drawing layer, the current object and style, rubber
+// bands and markers, and the window's repaint are the calls of the headers
+// included above.
 int CLI_SetCurLayer(LONG layer);
-int CLI_SetCurObject(LONG object);
-// Makes the first selected object current; 0 when one was, -1 when none.
-int CLI_SetCurObjectSelected();
-short CLI_GetCurColor();
-short CLI_GetCurLStyle();
-
-// ----- Rubber bands (list 0) and markers (list 1), scale 1.0 in commands -----
-void CLI_MoveRubber(double x, double y, double scale);
-void CLI_LineRubber(double x1, double y1, double x2, double y2, double scale);
-void CLI_DotLineRubber(double x1, double y1, double x2, double y2, double scale);
-void CLI_RectRubber(double x1, double y1, double x2, double y2, double scale);
-void CLI_RayRubber(double x1, double y1, double x2, double y2, double scale);
-void CLI_DotRubber(double x, double y, double scale);
-void CLI_PointRubber(double x, double y, double scale);
-void CLI_InitMarker();
-void CLI_MoveMarker(double x, double y, double scale);
-void CLI_LineMarker(double x1, double y1, double x2, double y2, double scale);
 
 // ----- The finish button of commands with an open number of points -----
 void CLI_OpenTerminateButton(const char* caption, const char* label);
@@ -58,5 +43,3 @@ void CLI_CancelCommand(int quiet);
 // Fills the parameter box from the current command again.
 void CLI_IndicateDrawParamItem();
 int CLI_GetCurCommandId();
-// Repaints the current window whole.
-void CLI_RedrawWindow();

@@ -30,7 +30,6 @@ bool MakeProjectCurrent(LONG fileId) {
 }  // namespace
 
 int CLI_Delete() { return CurFile ? static_cast<int>(CurFile->DeleteSelection()) : -1; }
-int CLI_Copy() { return CurFile ? static_cast<int>(CurFile->Copy()) : -1; }
 int CLI_CutRect(double x1, double y1, double x2, double y2) {
   return CurFile ? static_cast<int>(CurFile->CutRect(x1, y1, x2, y2)) : -1;
 }

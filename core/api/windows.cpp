@@ -515,20 +515,7 @@ int CLI_GetNuriMode() { return CurFile ? static_cast<int>(CurFile->GetNuriMode()
 void CLI_SetHideLineType(short id) { CustmData.SetHideLineType(id); }
 short CLI_GetHideLineType() { return CustmData.GetHideLineType(); }
 
-int CLI_SetDrawing(short paper, double width, double length, short orientation, double scale) {
-  if (!CurFile) return -1;
-  APP_WriteLog(1, "Set Project Drawing:PRJID=%ld", CurFile->GetFileId());
-  APP_WriteLog(1, "\t用紙番号=%hd, 幅=%f, 長さ=%f, 方向=%hd, 縮尺=%f", paper, width, length, orientation, scale);
-  CAD_ProjectInfo info;
-  CurFile->GetInfo(&info);
-  info.PaperNo = paper;
-  info.Width = width;
-  info.Length = length;
-  info.Orientation = orientation;
-  info.Scale = scale;
-  CurFile->SetInfo(&info);
-  return 0;
-}
+// CLI_SetDrawing is the quiet project functions' own (quiet.cpp).
 
 int CLI_GetDrawing(short* paper, double* width, double* length, short* orientation, double* scale) {
   if (!CurFile) return -1;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/api/command.h"
+#include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
 #include "core/commands/framework.h"
@@ -12,8 +13,6 @@
 #include "core/database/filelist.h"
 #include "core/database/records.h"
 #include "core/shell/globals.h"
-
-int (*EDT_CopySelectionHook)() = nullptr;
 
 CAD_CutComClass CutCom;
 CAD_CopyComClass CopyCom;
@@ -29,8 +28,6 @@ CAD_HideMyselfOffComClass HideMyselfOffCom;
 CAD_HidePartnerOnComClass HidePartnerOnCom;
 CAD_HidePartnerOffComClass HidePartnerOffCom;
 
-int CLI_Copy() { return CurFile ? (EDT_CopySelectionHook ? EDT_CopySelectionHook() : -1) : -1; }
-int CLI_Delete() { return EDT_DeleteSelection(); }
 
 int EDT_DeleteSelection() {
   if (!CurFile) return -1;

@@ -12,10 +12,6 @@
 // a project.
 int EDT_DeleteSelection();
 
-// Copying the selection into the copy buffer: 0 when copied. The copy
-// comes with the clipboard's work and is reached through this hook; while
-// it is unset nothing is copied and the answer is -1.
-extern int (*EDT_CopySelectionHook)();
 int CLI_Copy();
 int CLI_Delete();
 

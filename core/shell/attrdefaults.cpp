@@ -2,6 +2,8 @@
 // and hatch patterns before "tkmd.sys" replaces what it holds.
 #include "core/shell/attrdefaults.h"
 
+#include "core/shell/folders.h"
+
 #include <cstring>
 #include <string>
 
@@ -220,8 +222,6 @@ void APP_InitSystemPatterns(const char* folder) {
   }
   SystemPatternTable.SetCur(0);
 }
-
-std::string APP_PluginFolder() { return std::string(App.Directory()) + "\\" CUSTM_PLUGIN_FOLDER; }
 
 void APP_InitSystemAttributes() {
   APP_InitSystemLStyles();

@@ -7,6 +7,8 @@
 // the plug-in folder.
 #pragma once
 
+#include "core/shell/folders.h"
+
 #include <string>
 
 void APP_InitSystemLStyles();
@@ -17,5 +19,3 @@ void APP_InitSystemPatterns(const char* folder);
 // The four in start-up order, the patterns from the plug-in folder.
 void APP_InitSystemAttributes();
 
-// The plug-in folder beside the core library ("<application>\qzPlugins").
-std::string APP_PluginFolder();

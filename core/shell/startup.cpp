@@ -25,7 +25,7 @@
 #include "core/database/filelist.h"
 #include "core/database/styletables.h"
 #include "core/database/cmdlog.h"
-#include "core/shell/defparams.h"
+#include "core/shell/defaultparams.h"
 #include "core/shell/frames.h"
 #include "core/database/custmdata.h"
 #include "core/database/windowdata.h"
