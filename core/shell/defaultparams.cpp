@@ -249,7 +249,9 @@ void ClearLists(APP_DefaultParamLists& lists) {
   lists.CurrentSet[0] = '\0';
 }
 
-std::string PathOf(const char* fileName) { return APP_PluginFolder() + "\\" + (fileName ? fileName : ""); }
+// "tkmd.sys" is the user's own state: it lives in the user's plug-in folder,
+// beside the settings file, not in the installation.
+std::string PathOf(const char* fileName) { return APP_UserPluginFolder() + "\\" + (fileName ? fileName : ""); }
 
 bool SameField(const char* field, const char* name) {
   return std::strncmp(field, name ? name : "", APP_ATT_DEFAULT_NAME) == 0;
