@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mfc/archive.h"
 #include "platform/windows.h"
 
 class CWinApp;
@@ -367,21 +368,15 @@ class CMDIChildWnd : public CFrameWnd {
 };
 
 // ---- Documents and views -----------------------------------------------
-// A byte stream for a document's contents.
-class CArchive {
+// A file in memory, for a document's contents on their way to or from disk.
+class CMemFile : public CFile {
  public:
-  enum Mode { store = 0, load = 1 };
-  CArchive(Mode mode, std::vector<uint8_t>* bytes) : m_mode(mode), m_bytes(bytes) {}
-  BOOL IsStoring() const { return m_mode == store; }
-  BOOL IsLoading() const { return m_mode == load; }
-  void Write(const void* p, size_t n);
-  // Bytes read; fewer at the end of the stream.
-  size_t Read(void* p, size_t n);
-  size_t Remaining() const { return m_bytes->size() - m_pos; }
-  CDocument* m_pDocument = nullptr;
+  explicit CMemFile(std::vector<uint8_t>* bytes) : m_bytes(bytes) {}
+  UINT Read(void* out, UINT n) override;
+  bool Write(const void* data, UINT n) override;
+  uint64_t GetLength() const override { return m_bytes->size(); }
 
  private:
-  Mode m_mode;
   std::vector<uint8_t>* m_bytes;
   size_t m_pos = 0;
 };

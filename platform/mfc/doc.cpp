@@ -10,18 +10,19 @@
 #include "platform/mfc/afxwin.h"
 #include "platform/user/commdlg.h"
 
-// ---- Archive -----------------------------------------------------------
+// ---- Memory file ---------------------------------------------------------
 
-void CArchive::Write(const void* p, size_t n) {
-  const uint8_t* b = static_cast<const uint8_t*>(p);
-  m_bytes->insert(m_bytes->end(), b, b + n);
+UINT CMemFile::Read(void* out, UINT n) {
+  size_t k = std::min<size_t>(n, m_bytes->size() - m_pos);
+  if (k) std::memcpy(out, m_bytes->data() + m_pos, k);
+  m_pos += k;
+  return static_cast<UINT>(k);
 }
 
-size_t CArchive::Read(void* p, size_t n) {
-  size_t k = std::min(n, Remaining());
-  if (k) std::memcpy(p, m_bytes->data() + m_pos, k);
-  m_pos += k;
-  return k;
+bool CMemFile::Write(const void* data, UINT n) {
+  const uint8_t* b = static_cast<const uint8_t*>(data);
+  m_bytes->insert(m_bytes->end(), b, b + n);
+  return true;
 }
 
 // ---- Document ----------------------------------------------------------
@@ -43,9 +44,14 @@ BOOL CDocument::OnOpenDocument(const char* path) {
   if (!path || !kernel::ReadWholeFile(winpath::LinuxOf(path), bytes)) return FALSE;
   std::vector<uint8_t> data(bytes.begin(), bytes.end());
   DeleteContents();
-  CArchive ar(CArchive::load, &data);
-  ar.m_pDocument = this;
-  Serialize(ar);
+  CMemFile file(&data);
+  try {
+    CArchive ar(&file, CArchive::load);
+    Serialize(ar);
+  } catch (const CArchiveException&) {
+    DeleteContents();  // a short or damaged file leaves nothing half read
+    return FALSE;
+  }
   SetModifiedFlag(FALSE);
   return TRUE;
 }
@@ -53,9 +59,14 @@ BOOL CDocument::OnOpenDocument(const char* path) {
 BOOL CDocument::OnSaveDocument(const char* path) {
   if (!path || !*path) return FALSE;
   std::vector<uint8_t> data;
-  CArchive ar(CArchive::store, &data);
-  ar.m_pDocument = this;
-  Serialize(ar);
+  CMemFile file(&data);
+  try {
+    CArchive ar(&file, CArchive::store);
+    Serialize(ar);
+    ar.Close();
+  } catch (const CArchiveException&) {
+    return FALSE;
+  }
   std::string linux = winpath::LinuxOf(path);
   if (linux.empty() || !kernel::WriteFileAtomic(linux, std::string(data.begin(), data.end()))) return FALSE;
   SetModifiedFlag(FALSE);

@@ -26,10 +26,11 @@ class TestDoc : public CDocument {
   }
   void Serialize(CArchive& ar) override {
     if (ar.IsStoring()) {
-      ar.Write(text.data(), text.size());
+      ar.Write(text.data(), static_cast<UINT>(text.size()));
     } else {
-      text.assign(ar.Remaining(), '\0');
-      ar.Read(&text[0], text.size());
+      text.clear();
+      char buf[64];
+      for (UINT n; (n = ar.Read(buf, sizeof buf)) > 0;) text.append(buf, n);
     }
   }
 };
