@@ -13,8 +13,6 @@
 #include "core/database/records.h"
 #include "core/shell/globals.h"
 
-int (*EDT_CopySelectionHook)() = nullptr;
-
 CAD_CutComClass CutCom;
 CAD_CopyComClass CopyCom;
 CAD_DeleteComClass DeleteCom;
@@ -28,35 +26,6 @@ CAD_HideMyselfOnComClass HideMyselfOnCom;
 CAD_HideMyselfOffComClass HideMyselfOffCom;
 CAD_HidePartnerOnComClass HidePartnerOnCom;
 CAD_HidePartnerOffComClass HidePartnerOffCom;
-
-int CLI_Copy() { return CurFile ? (EDT_CopySelectionHook ? EDT_CopySelectionHook() : -1) : -1; }
-int CLI_Delete() { return EDT_DeleteSelection(); }
-
-int EDT_DeleteSelection() {
-  if (!CurFile) return -1;
-  CAD_FileData& f = *CurFile;
-  EDT_SelectionPrims sel = EDT_GatherSelection();
-  std::vector<LONG> objects;
-  f.StartSelectObject();
-  for (LONG o; (o = f.GetSelectObject()) >= 0;) objects.push_back(o);
-  f.StartSelectGroup();
-  for (LONG g; (g = f.GetSelectGroup()) >= 0;) {
-    std::vector<LONG> gObjects;
-    f.StartGroupObject(g);
-    for (LONG o; (o = f.GetGroupObject()) >= 0;) gObjects.push_back(o);
-    objects.insert(objects.end(), gObjects.begin(), gObjects.end());
-  }
-  const LONG points = f.CountSelectPoint();
-  if (sel.Prims.empty() && sel.LinkObjects.empty() && objects.empty() && points == 0) return 0;
-  CLI_ResetSelectPrim();
-  for (LONG p : sel.Prims) f.DeletePrim(p);
-  for (LONG o : sel.LinkObjects) f.DeleteObject(o);
-  for (LONG o : objects) {
-    const CAD_ObjectRec* r = f.ObjectAt(o);
-    if (r && !(r->Flags & OBJECT_DELETE)) f.DeleteObject(o);
-  }
-  return 1;
-}
 
 int CAD_CutComClass::Exec() {
   if (CLI_Copy() != 0) return 0;  // nothing is deleted that was not copied

@@ -7,15 +7,8 @@
 
 #include "core/commands/drawcom.h"
 
-// Deletes the selected groups' members, objects, prims and points in one
-// go; 1 when anything was deleted, 0 when nothing was selected, -1 without
-// a project.
-int EDT_DeleteSelection();
-
-// Copying the selection into the copy buffer: 0 when copied. The copy
-// comes with the clipboard's work and is reached through this hook; while
-// it is unset nothing is copied and the answer is -1.
-extern int (*EDT_CopySelectionHook)();
+// The selection into the copy buffer (0, or -1 when nothing was copied) and
+// its deletion (1 when anything was deleted); the interface's edit calls.
 int CLI_Copy();
 int CLI_Delete();
 

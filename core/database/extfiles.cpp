@@ -20,24 +20,13 @@
 #include "core/classlib/targafile.h"
 #include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
+#include "core/database/packed.h"
 #include "core/database/tables.h"
 #include "core/database/tempfiles.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
-
-// The list of temporary unpacked packed projects belongs to the
-// packed-project code; until it is linked in, no
-// unpacked project is listed.
-__attribute__((weak)) int CLI_GetTempKMD2Count() { return 0; }
-__attribute__((weak)) int CLI_GetTempKMD2(int, char* folder, char* packedFile) {
-  if (folder) folder[0] = '\0';
-  if (packedFile) packedFile[0] = '\0';
-  return -1;
-}
-__attribute__((weak)) void AddTempFolder(char const*, char const*, char const*) {}
-__attribute__((weak)) void AddTempFile(char const*, char const*) {}
 
 namespace {
 
@@ -173,12 +162,15 @@ LONG CAD_FileData::SetExternalFilePass(LONG id, int16_t kind, char* path, size_t
 
   // A file inside the temporary folder of an unpacked packed project is
   // copied out into a folder of its own, so that it outlives that folder.
-  int copies = CLI_GetTempKMD2Count();
+  int copies = PKD_GetTempKMD2Count();
   for (int k = 0; k < copies; ++k) {
     char folder[CAD_EXT_PATH_MAX] = {}, packed[CAD_EXT_PATH_MAX] = {};
-    if (CLI_GetTempKMD2(k, folder, packed) != 0) continue;
+    if (PKD_GetTempKMD2(k, folder, packed, sizeof folder) != 0) continue;
     size_t n = std::strlen(folder);
-    if (packed[0] == '\0' || n == 0 || std::strncmp(folder, path, n) != 0) continue;
+    // The recorded path is upper-cased, the folder keeps its own spelling.
+    if (packed[0] == '\0' || n == 0 || std::strlen(path) <= n || path[n] != '\\' ||
+        sjis::CompareNoCase(std::string(path, n).c_str(), folder) != 0)
+      continue;
     char newFolder[MAX_PATH];
     if (!CreateTempDirectoryA(nullptr, "~KM", newFolder, sizeof newFolder)) break;
     // The new folder and file are removed with the other temporary copies.

@@ -561,6 +561,49 @@ class CAD_FileData {
   LONG GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy, double* xmin,
                      double* ymin, double* xmax, double* ymax, int option);
 
+  // ===== Deleting and copying the selection (selcopy.cpp) =====
+  // 1 when anything selected was deleted (group members included).
+  LONG DeleteSelection();
+  // The selection into the copy buffer; 0, or -1 when nothing was copied.
+  LONG Copy();
+  // One object with its prims (points in the drawing layer's coordinates);
+  // its buffer position, or -1.
+  LONG CopyObjectToBuffer(LONG groupId, LONG objectIndex, const CAD_LayerRec* drawLayer);
+  // One prim with its styles and points; 0, or -1.
+  LONG CopyPrimToBuffer(LONG groupId, LONG objectInBuffer, LONG primIndex, const CAD_LayerRec* drawLayer);
+  void CopyPrimStyles(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext);
+  bool m_copyTypesDone = false;  // types and values went with the first object
+
+  // ===== Cut and copy of a rectangle, copy of a layer (cutrect.cpp) =====
+  // One prim taken by a cut or copy: its index and the buffer index of its
+  // inside piece (-1: taken whole).
+  struct CAD_PrimPair {
+    LONG Prim;
+    LONG Piece;
+  };
+  // 0 when anything was taken, -1 when nothing.
+  LONG CutRect(double x1, double y1, double x2, double y2);
+  LONG CopyRect(double x1, double y1, double x2, double y2);
+  LONG CutOrCopyRect(double x1, double y1, double x2, double y2, bool cut);
+  // The buffer index of the prim's inside piece, -1 when none lies inside.
+  LONG CopyPrimPartToBuffer(LONG primIndex, double minX, double minY, double maxX, double maxY);
+  // Replaces the prim by a copy holding its pieces outside the rectangle.
+  LONG KeepPrimPartOutside(LONG primIndex, double minX, double minY, double maxX, double maxY);
+  // 0 when anything was copied from the source layer onto the destination.
+  LONG CopyLayer(LONG sourceLayer, LONG destinationLayer);
+  // The picture of the taken prims on the clipboard as a metafile
+  // (display/cutmeta.cpp); 0, or -1 with an empty list or a failed call.
+  LONG CopyRectMetafile(const std::vector<CAD_PrimPair>& pairs, double x1, double y1, double x2, double y2);
+
+  // ===== Output-prim iterator for exporters (display/outputprim.cpp) =====
+  LONG StartOutputPrim();
+  // The next prim index in output order, -1 at the end.
+  LONG GetOutputPrim();
+  // Records the prim's elements; 0, or -1 (no window, no such live prim).
+  LONG StartOutputPrimData(LONG primIndex);
+  // The next element's kind and its values (up to seven); 0 at the end.
+  int16_t GetOutputPrimData(double* values);
+
   // ===== Data extent for fitting the view (extents.cpp) =====
   // 1 and the box of the data shown when a prim counted, else 0 (the box is
   // then left as it was).
@@ -599,6 +642,12 @@ class CAD_FileData {
   LONG LoadProjectFile(const char* path, int repair);
   LONG SaveSetFile(const char* path);
   LONG LoadSetFile(const char* path);
+  // Drops the deleted records from every table in memory, renumbering as a
+  // condensing save does; 1 when anything was dropped (condense.cpp).
+  LONG Condense();
+  // Without repair 1 at the first broken prim, object or attribute value,
+  // else 0; with repair deletes them and answers 0 (condense.cpp).
+  LONG CheckData(int repair);
   // Builds the renumbering maps; 1 when anything is to be left out.
   LONG Renumber();
   bool AnythingToLeaveOut();
@@ -1199,3 +1248,9 @@ extern LONG CAD_SystemTextRubberMode;
 
 // Number-entry test: not empty, not a lone ".", only digits, "." and ",".
 int IsNumberText(const char* text);
+
+// Condensing of the current project with the undo state cleared and the
+// project redrawn; its answer, 0 without a project (condense.cpp).
+LONG PRJ_CondenseData();
+// The data check of the current project; 0 without a project.
+LONG PRJ_CheckData(int repair);

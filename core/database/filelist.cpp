@@ -98,7 +98,10 @@ LONG CAD_FileWindowList::InsertWindow(LONG fileId) {
     if (w->GetWindowId() > id) id = w->GetWindowId();
     if (w->GetFileId() == fileId && w->GetWindowNo() > view) view = w->GetWindowNo();
   }
-  ++id;
+  // Ids are never given again, so that a handle kept after its window was
+  // removed names no other window.
+  if (m_windowIdCounter > id) id = m_windowIdCounter;
+  m_windowIdCounter = ++id;
   ++view;
   std::unique_ptr<CAD_WindowData> w(new (std::nothrow) CAD_WindowData());
   if (!w) return 0;

@@ -52,6 +52,7 @@ class CAD_FileWindowList {
   LONG m_curFileId = 0;
   LONG m_fileIdCounter = 0;
   LONG m_curWindowId = 0;
+  LONG m_windowIdCounter = 0;  // the largest window id given
 
  private:
   std::vector<std::unique_ptr<CAD_FileData>> m_files;

@@ -13,6 +13,23 @@ struct CAD_ModelHooks {
   // Repaints the project's changed external object in the current window
   // (CAD_FileData::PaintChangedExternal).
   LONG (*paintChangedExternal)(CAD_FileData& file) = nullptr;
+
+  // ----- set by the shell and the element commands, for the quiet project
+  // functions, which open, save and close projects without any window -----
+  // Calls a plug-in hook by name ("TKMD_CustmLoad", "TKMD_CustmSave",
+  // "TKMD_CustmClose") through the shell's hook caller.
+  void (*callPluginHook)(const char* name) = nullptr;
+  // Registers the building elements' object types in the current project.
+  void (*registerElementTypes)() = nullptr;
+  // The window id of the active view, 0 when there is none.
+  LONG (*activeViewWindow)() = nullptr;
+  // Writes the thumbnail of the current project's view to a bitmap file;
+  // 0, or -1.
+  int (*saveThumbnail)(const char* path) = nullptr;
+  // Repaints every window of the current project.
+  void (*redrawProject)() = nullptr;
+  // Deletes the selected embedded items of the active view; 1 when any.
+  int (*deleteSelectItem)() = nullptr;
 };
 
 // The one set of hooks.
@@ -22,3 +39,19 @@ CAD_ModelHooks& CAD_Hooks();
 inline LONG CAD_PaintChangedExternal(CAD_FileData& file) {
   return CAD_Hooks().paintChangedExternal ? CAD_Hooks().paintChangedExternal(file) : -1;
 }
+
+inline void CAD_CallPluginHook(const char* name) {
+  if (CAD_Hooks().callPluginHook) CAD_Hooks().callPluginHook(name);
+}
+inline void CAD_RegisterElementTypes() {
+  if (CAD_Hooks().registerElementTypes) CAD_Hooks().registerElementTypes();
+}
+inline LONG CAD_ActiveViewWindow() { return CAD_Hooks().activeViewWindow ? CAD_Hooks().activeViewWindow() : 0; }
+// -1 without a view that could draw it.
+inline int CAD_SaveThumbnail(const char* path) {
+  return CAD_Hooks().saveThumbnail ? CAD_Hooks().saveThumbnail(path) : -1;
+}
+inline void CAD_RedrawProject() {
+  if (CAD_Hooks().redrawProject) CAD_Hooks().redrawProject();
+}
+inline int CAD_DeleteSelectItem() { return CAD_Hooks().deleteSelectItem ? CAD_Hooks().deleteSelectItem() : 0; }

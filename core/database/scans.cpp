@@ -138,8 +138,9 @@ void ToLayerUnits(const CAD_LayerTransform& lt, LONG* l, LONG* b, LONG* r, LONG*
 
 }  // namespace
 
-LONG CAD_FileData::IsPrimRectOverlap(const CAD_PrimRec* p, LONG left, LONG bottom, LONG right,
-                                     LONG top) {
+// The stored box against a rectangle: a test of the record alone, which the
+// scans here and the painters above both use.
+LONG CAD_FileData::IsPrimRectOverlap(const CAD_PrimRec* p, LONG left, LONG bottom, LONG right, LONG top) {
   if (!p) return 0;
   return p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "engine/dxf/bitreader.h"
 
+#include <emmintrin.h>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,11 +31,12 @@ int64_t ParseInt(const char* s, bool* any = nullptr) {
   return neg ? -v : v;
 }
 
-double ParseReal(const char* s) {
+// end: the text's terminating zero when the caller knows it, else null.
+double ParseReal(const char* s, const char* end = nullptr) {
   while (*s == ' ' || *s == '\t') ++s;
   if (*s == '+') ++s;
   double v = 0.0;
-  const char* end = s + std::strlen(s);
+  if (!end || end < s) end = s + std::strlen(s);
   auto r = std::from_chars(s, end, v, std::chars_format::general);
   if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
   return v;
@@ -51,6 +54,128 @@ inline uint32_t Le32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 inline uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | (uint64_t(Le32(p + 4)) << 32); }
+
+// Fast forms of the commonest ASCII lines, taken straight from the window
+// when the whole line lies in it: a line of an optional sign and digits (or
+// hexadecimal digits), or a plain decimal real, ended by CR LF or LF. p is
+// moved past the line feed; anything else is left to the general reader.
+constexpr uint32_t kFastRoom = 64;
+
+inline bool LineEnd(const uint8_t*& p) {
+  if (p[0] == '\n') {
+    p += 1;
+    return true;
+  }
+  if (p[0] == '\r' && p[1] == '\n') {
+    p += 2;
+    return true;
+  }
+  return false;
+}
+
+inline bool FastInt(const uint8_t*& line, int64_t* out) {
+  const uint8_t* p = line;
+  while (*p == ' ') ++p;
+  bool neg = *p == '-';
+  if (neg) ++p;
+  int64_t v = 0;
+  int n = 0;
+  while (unsigned(*p - '0') < 10 && n < 10) {
+    v = v * 10 + (*p++ - '0');
+    ++n;
+  }
+  if (n == 0 || n == 10 || !LineEnd(p)) return false;
+  *out = neg ? -v : v;
+  line = p;
+  return true;
+}
+
+// binary: the digits end at a zero byte instead of a line end.
+inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
+  const uint8_t* p = line;
+  uint64_t v = 0;
+  int n = 0;
+  for (;; ++p, ++n) {
+    unsigned c = *p, d;
+    if (c - '0' < 10) d = c - '0';
+    else if ((c | 0x20) - 'a' < 6) d = (c | 0x20) - 'a' + 10;
+    else break;
+    if (n == 16) return false;
+    v = (v << 4) | d;
+  }
+  if (n == 0) return false;
+  if (binary) {
+    if (*p++ != 0) return false;
+  } else if (!LineEnd(p)) {
+    return false;
+  }
+  *out = v;
+  line = p;
+  return true;
+}
+
+// A decimal of at most 15 digits without an exponent converts exactly as
+// the digits over a power of ten (both exact doubles, one rounding); longer
+// ones and exponents go to the library, on the line's own bytes.
+inline bool FastReal(const uint8_t*& line, double* out) {
+  static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const uint8_t* p = line;
+  while (*p == ' ') ++p;
+  const uint8_t* start = p;
+  bool neg = *p == '-';
+  if (neg || *p == '+') ++p;
+  uint64_t m = 0;
+  int digits = 0, frac = 0;
+  while (unsigned(*p - '0') < 10) {
+    m = m * 10 + (*p++ - '0');
+    ++digits;
+  }
+  if (*p == '.') {
+    ++p;
+    // Eight fraction digits at a time while they last.
+    for (;;) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (digits > 11 || ((w & 0xF0F0F0F0F0F0F0F0ULL) | (((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) !=
+                             0x3333333333333333ULL)
+        break;
+      w -= 0x3030303030303030ULL;
+      w = (w * 10) + (w >> 8);
+      w = (((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+           (((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+          32;
+      m = m * 100000000ULL + uint32_t(w);
+      digits += 8;
+      frac += 8;
+      p += 8;
+    }
+    while (unsigned(*p - '0') < 10) {
+      m = m * 10 + (*p++ - '0');
+      ++digits;
+      ++frac;
+    }
+  }
+  if (digits == 0 || digits > 19) return false;
+  const uint8_t* end = p;
+  if (digits <= 15 && LineEnd(p)) {
+    double v = double(m) / kPow10[frac];
+    *out = neg ? -v : v;
+    line = p;
+    return true;
+  }
+  // Exponents and long mantissas: the library, on the line's bytes.
+  while (*end != '\r' && *end != '\n' && *end != 0 && end - start < 60) ++end;
+  const uint8_t* q = end;
+  if (!LineEnd(q)) return false;
+  const char* s = reinterpret_cast<const char*>(start + (*start == '+'));
+  double v = 0.0;
+  auto r = std::from_chars(s, reinterpret_cast<const char*>(end), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != reinterpret_cast<const char*>(end)) return false;
+  *out = std::isfinite(v) ? v : 0.0;
+  line = q;
+  return true;
+}
 
 }  // namespace
 
@@ -92,7 +217,7 @@ void CRweBitReader::Detach() {
 }
 
 bool CRweBitReader::FillReadBuffer(uint64_t pos) {
-  if (!window_) window_ = new uint8_t[kWindowSize + 1];
+  if (!window_) window_ = new uint8_t[kWindowSize + 1 + kScanPad]();
   uint64_t want = pos < fileSize_ ? fileSize_ - pos : 0;
   if (want > kWindowSize) want = kWindowSize;
   uint32_t got = 0;
@@ -168,14 +293,41 @@ const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
     uint32_t start = cursor_;
     if (start >= filled_ && winStart_ + start >= fileSize_) return nullptr;
     uint8_t* base = window_ + start;
-    uint8_t* end = static_cast<uint8_t*>(std::memchr(base, terminator, filled_ - start));
-    if (end) {
+    uint8_t* lim = window_ + filled_;
+    uint8_t* end = lim;
+    if (terminator == '\n') {
+      // Sixteen bytes at a time (the window is padded for the last ones):
+      // the line feed, and a carriage return before it, which ends the text.
+      const __m128i lf = _mm_set1_epi8('\n'), crs = _mm_set1_epi8('\r');
+      uint8_t* cr = nullptr;
+      for (uint8_t* p = base; p < lim; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        unsigned c = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)));
+        if (m) {
+          unsigned at = unsigned(__builtin_ctz(m));
+          c &= (1u << at) - 1;
+          if (c && !cr) cr = p + __builtin_ctz(c);
+          end = p + at;
+          break;
+        }
+        if (c && !cr) cr = p + __builtin_ctz(c);
+      }
+      if (end < lim) {
+        if (cr && cr < end) {
+          *cr = 0;
+          tokenEnd_ = reinterpret_cast<const char*>(cr);
+        } else {
+          tokenEnd_ = reinterpret_cast<const char*>(end);
+        }
+      }
+    } else {
+      end = base + std::strlen(reinterpret_cast<const char*>(base));
+      tokenEnd_ = reinterpret_cast<const char*>(end);
+    }
+    if (end < lim) {
       *end = 0;
       cursor_ = uint32_t(end - window_) + 1;
-      if (terminator == '\n') {
-        uint8_t* cr = static_cast<uint8_t*>(std::memchr(base, '\r', size_t(end - base)));
-        if (cr) *cr = 0;
-      }
       return reinterpret_cast<const char*>(base);
     }
     if (winStart_ + filled_ >= fileSize_ && filled_ < kWindowSize) {
@@ -190,9 +342,10 @@ const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
       cursor_ = filled_;
       uint8_t* cr = static_cast<uint8_t*>(std::memchr(base, '\r', size_t(filled_ - start)));
       if (cr) *cr = 0;
+      tokenEnd_ = reinterpret_cast<const char*>(cr ? cr : window_ + filled_);
       return reinterpret_cast<const char*>(base);
     }
-    if (start == 0) throw CRweReadFailure{kInvalid};  // the token does not fit the window
+    if (start == 0) throw CRweFailure(kInvalid);  // the token does not fit the window
     FillReadBuffer(winStart_ + start);
     cursor_ = 0;
   }
@@ -202,14 +355,29 @@ char* CRweBitReader::ReadLine() { return const_cast<char*>(ScanTerminated('\n'))
 
 const char* CRweBitReader::ReadBinaryString() { return ScanTerminated(0); }
 
-int CRweBitReader::ReadGroupCode() {
+int CRweBitReader::ReadGroupCodeSlow() {
+  int c = ReadGroupCodeBody();
+  kind_ = RWE_DxfKindOf(c);
+  return c;
+}
+
+int CRweBitReader::ReadGroupCodeBody() {
+  pushed_ = nullptr;
   if (!binary_) {
+    if (cursor_ + kFastRoom <= filled_) {
+      const uint8_t* p = window_ + cursor_;
+      int64_t v;
+      if (FastInt(p, &v) && v >= 0 && v <= 32767) {
+        cursor_ = uint32_t(p - window_);
+        return code_ = int(v);
+      }
+    }
     const char* line = ReadLine();
     if (!line) return code_ = -1;
     bool any = false;
     int64_t v = ParseInt(line, &any);
-    if (!any) throw CRweReadFailure{kInvalid};
-    return code_ = int(int16_t(v));
+    if (!any || v < -1 || v > 32767) throw CRweFailure(kInvalid);
+    return code_ = int(v);
   }
   if (codeWidth_ == 1) {
     const uint8_t* p = Take(1);
@@ -217,11 +385,15 @@ int CRweBitReader::ReadGroupCode() {
     if (*p != 255) return code_ = *p;
     p = Take(2);  // an extended code of the R12 layout
     if (!p) return code_ = -1;
-    return code_ = int16_t(Le16(p));
+    code_ = int16_t(Le16(p));
+    if (code_ < -1) throw CRweFailure(kInvalid);
+    return code_;
   }
   const uint8_t* p = Take(2);
   if (!p) return code_ = -1;
-  return code_ = int16_t(Le16(p));
+  code_ = int16_t(Le16(p));
+  if (code_ < -1) throw CRweFailure(kInvalid);
+  return code_;
 }
 
 const char* CRweBitReader::FormatNumeric() {
@@ -249,6 +421,11 @@ const char* CRweBitReader::FormatNumeric() {
 }
 
 const char* CRweBitReader::ReadValueText() {
+  if (pushed_) {
+    const char* v = pushed_;
+    pushed_ = nullptr;
+    return v;
+  }
   if (!binary_) return ReadLine();
   RWE_DXF_VALUE kind = RWE_DxfValueKind(code_);
   if (kind == RWE_DXF_TEXT) return ReadBinaryString();
@@ -269,6 +446,10 @@ const char* CRweBitReader::ReadValueText() {
 }
 
 void CRweBitReader::SkipGroupValue() {
+  if (pushed_) {
+    pushed_ = nullptr;
+    return;
+  }
   if (!binary_) {
     ReadLine();
     return;
@@ -340,8 +521,18 @@ struct Number {
     if (!n.real) n.d = double(n.i);                                     \
   } while (0)
 
+bool CRweBitReader::FastAsciiInt(int64_t* v) {
+  if (pushed_ || cursor_ + kFastRoom > filled_) return false;
+  const uint8_t* p = window_ + cursor_;
+  if (!FastInt(p, v)) return false;
+  cursor_ = uint32_t(p - window_);
+  return true;
+}
+
 int16_t CRweBitReader::ReadShort() {
   if (!binary_) {
+    int64_t v;
+    if (FastAsciiInt(&v)) return int16_t(v);
     const char* line = ReadLine();
     return line ? int16_t(ParseInt(line)) : int16_t(-1);
   }
@@ -351,6 +542,8 @@ int16_t CRweBitReader::ReadShort() {
 
 int32_t CRweBitReader::ReadLong() {
   if (!binary_) {
+    int64_t v;
+    if (FastAsciiInt(&v)) return int32_t(v);
     const char* line = ReadLine();
     return line ? int32_t(ParseInt(line)) : -1;
   }
@@ -358,16 +551,32 @@ int32_t CRweBitReader::ReadLong() {
   return n.ok ? int32_t(n.i) : -1;
 }
 
-double CRweBitReader::ReadReal() {
+double CRweBitReader::ReadRealSlow() {
   if (!binary_) {
+    if (!pushed_ && cursor_ + kFastRoom <= filled_) {
+      const uint8_t* p = window_ + cursor_;
+      double v;
+      if (FastReal(p, &v)) {
+        cursor_ = uint32_t(p - window_);
+        return v;
+      }
+    }
     const char* line = ReadLine();
-    return line ? ParseReal(line) : -1.0;
+    return line ? ParseReal(line, tokenEnd_) : -1.0;
   }
   RWE_READ_NUMBER(n);
   return n.ok ? n.d : -1.0;
 }
 
 uint64_t CRweBitReader::ReadHandle() {
+  if (!pushed_ && cursor_ + kFastRoom <= filled_ && (!binary_ || kind_ == RWE_DXF_TEXT)) {
+    const uint8_t* p = window_ + cursor_;
+    uint64_t v;
+    if (FastHex(p, &v, binary_)) {
+      cursor_ = uint32_t(p - window_);
+      return v;
+    }
+  }
   const char* t = ReadValueText();
   if (!t) return 0;
   while (*t == ' ' || *t == '\t') ++t;
@@ -379,7 +588,7 @@ char* CRweBitReader::ReadString() {
   if (!t) t = "";
   size_t n = std::strlen(t);
   char* copy = alloc_ ? alloc_(allocCtx_, n + 1) : nullptr;
-  if (!copy) throw CRweReadFailure{"Out of memory"};
+  if (!copy) throw CRweFailure(kRweOutOfMemory);
   std::memcpy(copy, t, n + 1);
   return copy;
 }

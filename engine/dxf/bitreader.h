@@ -15,23 +15,29 @@
 //
 // The end of data is no error here: codes read -1, texts null, numbers -1.
 // A line that does not fit the window, or a code line that is no number,
-// throws CRweReadFailure with "Invalid dxf file"; the load catches it.
+// throws CRweFailure with "Invalid dxf file"; the load catches it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/dxf/dxf_codes.h"
+#include "engine/model/rwe_types.h"
 
-// A failure inside a read: the text that the load keeps as its message.
-struct CRweReadFailure {
-  const char* text;
-};
+
+class CRwePool;
+class CRweDrawing;
 
 class CRweBitReader {
  public:
   static constexpr uint32_t kWindowSize = 20480;
   static constexpr uint32_t kTextGuard = 512;
+  // Bytes after the window's data that a vector scan may read.
+  static constexpr uint32_t kScanPad = 16;
+  // Back references the drawing sets: its pool receives text copies.
+  CRwePool* pool = nullptr;
+  CRweDrawing* drawing = nullptr;
 
   CRweBitReader();
   ~CRweBitReader();
@@ -68,18 +74,58 @@ class CRweBitReader {
 
   // --- tokens ---
   // The next group code; -1 at the end of data.
-  int ReadGroupCode();
+  int ReadGroupCode() {
+    // Binary codes and reals in the window need no call.
+    if (binary_ && codeWidth_ == 2 && cursor_ + 2 <= filled_) {
+      int c = int16_t(window_[cursor_] | (window_[cursor_ + 1] << 8));
+      if (c >= 0) {
+        cursor_ += 2;
+        pushed_ = nullptr;
+        kind_ = RWE_DxfKindOf(c);
+        return code_ = c;
+      }
+    }
+    if (!binary_ && cursor_ + 64 <= filled_) {
+      // An ASCII code line of digits in the window.
+      const uint8_t* p = window_ + cursor_;
+      while (*p == ' ') ++p;
+      int v = 0, n = 0;
+      while (unsigned(*p - '0') < 10 && n < 6) {
+        v = v * 10 + (*p++ - '0');
+        ++n;
+      }
+      if (n > 0 && n < 6 && v <= 32767 && (*p == '\n' || (*p == '\r' && p[1] == '\n'))) {
+        p += *p == '\n' ? 1 : 2;
+        cursor_ = uint32_t(p - window_);
+        pushed_ = nullptr;
+        kind_ = RWE_DxfKindOf(v);
+        return code_ = v;
+      }
+    }
+    return ReadGroupCodeSlow();
+  }
   // The code most recently read.
   int CurrentCode() const { return code_; }
   // The current group's value as text in the window (a numeric binary value
   // formatted into a scratch buffer); null at the end of data.
   const char* ReadValueText();
+  // Hands a text value just read back, so that the next value read gives it
+  // again (a reader that looked one entity ahead).
+  void PushBackValue(const char* v) { pushed_ = v; }
   // Passes over the current group's value.
   void SkipGroupValue();
   // Typed values of the current group.
   int16_t ReadShort();
   int32_t ReadLong();
-  double ReadReal();
+  double ReadReal() {
+    if (binary_ && kind_ == RWE_DXF_REAL && !pushed_ && cursor_ + 8 <= filled_) {
+      double d;
+      std::memcpy(&d, window_ + cursor_, 8);  // little-endian on this platform
+      cursor_ += 8;
+      return d - d == 0.0 ? d : 0.0;            // not finite: 0
+    }
+    return ReadRealSlow();
+  }
   uint64_t ReadHandle();
   // A pooled copy of the value (an empty copy at the end of data).
   char* ReadString();
@@ -126,6 +172,10 @@ class CRweBitReader {
 
  private:
   const uint8_t* Take(uint32_t n);
+  int ReadGroupCodeSlow();
+  int ReadGroupCodeBody();
+  double ReadRealSlow();
+  bool FastAsciiInt(int64_t* v);
   const char* ScanTerminated(uint8_t terminator);
   const char* FormatNumeric();
 
@@ -139,6 +189,9 @@ class CRweBitReader {
   int16_t codeWidth_ = 2;
   bool binary_ = false;
   int code_ = -1;
+  RWE_DXF_VALUE kind_ = RWE_DXF_TEXT;  // of code_
+  const char* pushed_ = nullptr;
+  const char* tokenEnd_ = nullptr;  // the zero that ends the last text token
   uint8_t* bitPtr_ = nullptr;
   int bitOffset_ = 0;
   TextAlloc alloc_ = nullptr;

@@ -53,7 +53,8 @@ void CRweBitWriter::PutBytes(const void* p, uint32_t n) {
 
 void CRweBitWriter::PutAsciiLine(const char* text, uint32_t n) {
   Room(n + 2);
-  std::memcpy(window_ + fill_, text, n);
+  uint8_t* o = window_ + fill_;
+  for (uint32_t i = 0; i < n; ++i) o[i] = uint8_t(text[i]);
   fill_ += n;
   window_[fill_++] = '\r';
   window_[fill_++] = '\n';
@@ -65,11 +66,37 @@ void CRweBitWriter::PutBinarySentinel() {
   PutBytes(kSentinel, 22);
 }
 
+namespace {
+// The code lines of the codes 0 to 1071 with their CR LF, made once: every
+// group starts with one.
+struct CodeLines {
+  char text[1072][8];
+  uint8_t length[1072];
+  CodeLines() {
+    for (int c = 0; c < 1072; ++c) {
+      int n = RWE_FormatInt(c, text[c]);
+      text[c][n] = '\r';
+      text[c][n + 1] = '\n';
+      length[c] = uint8_t(n + 2);
+    }
+  }
+};
+const CodeLines kCodeLines;
+}  // namespace
+
 void CRweBitWriter::WriteCode(int code) {
   code_ = code;
   if (binary_) {
-    uint8_t b[2] = {uint8_t(code & 0xFF), uint8_t((code >> 8) & 0xFF)};
-    PutBytes(b, 2);
+    if (fill_ + 2 > kWindowSize) Flush();
+    window_[fill_] = uint8_t(code & 0xFF);
+    window_[fill_ + 1] = uint8_t((code >> 8) & 0xFF);
+    fill_ += 2;
+    return;
+  }
+  if (code >= 0 && code < 1072) {
+    if (fill_ + 8 > kWindowSize) Flush();
+    std::memcpy(window_ + fill_, kCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+    fill_ += kCodeLines.length[code];
     return;
   }
   char buf[24];
@@ -161,7 +188,7 @@ void CRweBitWriter::PutInteger(int64_t value) {
     PutAsciiLine(buf, uint32_t(n));
     return;
   }
-  RWE_DXF_VALUE kind = RWE_DxfValueKind(code_);
+  RWE_DXF_VALUE kind = RWE_DxfKindOf(code_);
   switch (kind) {
     case RWE_DXF_INT8:
     case RWE_DXF_INT16:
@@ -193,9 +220,11 @@ void CRweBitWriter::WriteInt32(int32_t value) { PutInteger(value); }
 
 void CRweBitWriter::WriteReal(double value) {
   if (binary_) {
-    RWE_DXF_VALUE kind = RWE_DxfValueKind(code_);
+    RWE_DXF_VALUE kind = RWE_DxfKindOf(code_);
     if (kind == RWE_DXF_REAL) {
-      PutBytes(&value, 8);  // the host is little-endian, as the format
+      if (fill_ + 8 > kWindowSize) Flush();
+      std::memcpy(window_ + fill_, &value, 8);  // the host is little-endian, as the format
+      fill_ += 8;
       return;
     }
     if (kind != RWE_DXF_TEXT && kind != RWE_DXF_CHUNK) {

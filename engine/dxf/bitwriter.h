@@ -18,7 +18,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+#include "engine/dxf/dxf_codes.h"
 
 class CRweBitWriter {
  public:
@@ -78,6 +81,16 @@ class CRweBitWriter {
     WriteInt32(v);
   }
   void Real(int code, double v) {
+    // A binary real group goes straight into the window.
+    if (binary_ && fill_ + 10 <= kWindowSize && code >= 0 && code < 1072 &&
+        kRweDxfKinds.kind[code] == RWE_DXF_REAL) {
+      code_ = code;
+      window_[fill_] = uint8_t(code & 0xFF);
+      window_[fill_ + 1] = uint8_t(code >> 8);
+      std::memcpy(window_ + fill_ + 2, &v, 8);  // little-endian on this platform
+      fill_ += 10;
+      return;
+    }
     WriteCode(code);
     WriteReal(v);
   }

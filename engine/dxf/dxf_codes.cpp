@@ -1,47 +1,11 @@
 #include "engine/dxf/dxf_codes.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-RWE_DXF_VALUE RWE_DxfValueKind(int code) {
-  // The ranges of the published group code table; a reader that does not
-  // know a group still passes over exactly its bytes.
-  if (code < 10) return RWE_DXF_TEXT;
-  if (code < 60) return RWE_DXF_REAL;
-  if (code < 80) return RWE_DXF_INT16;
-  if (code < 90) return RWE_DXF_TEXT;
-  if (code < 100) return RWE_DXF_INT32;
-  if (code < 110) return RWE_DXF_TEXT;
-  if (code < 150) return RWE_DXF_REAL;
-  if (code < 160) return RWE_DXF_TEXT;
-  if (code < 170) return RWE_DXF_INT64;
-  if (code < 180) return RWE_DXF_INT16;
-  if (code < 210) return RWE_DXF_TEXT;
-  if (code < 240) return RWE_DXF_REAL;
-  if (code < 270) return RWE_DXF_TEXT;
-  if (code < 290) return RWE_DXF_INT16;
-  if (code < 300) return RWE_DXF_INT8;
-  if (code < 310) return RWE_DXF_TEXT;
-  if (code < 320) return RWE_DXF_CHUNK;
-  if (code < 370) return RWE_DXF_TEXT;
-  if (code < 390) return RWE_DXF_INT16;
-  if (code < 400) return RWE_DXF_TEXT;
-  if (code < 410) return RWE_DXF_INT16;
-  if (code < 420) return RWE_DXF_TEXT;
-  if (code < 430) return RWE_DXF_INT32;
-  if (code < 440) return RWE_DXF_TEXT;
-  if (code < 460) return RWE_DXF_INT32;
-  if (code < 470) return RWE_DXF_REAL;
-  if (code < 1004) return RWE_DXF_TEXT;
-  if (code == 1004) return RWE_DXF_CHUNK;
-  if (code < 1010) return RWE_DXF_TEXT;
-  if (code < 1060) return RWE_DXF_REAL;
-  if (code < 1071) return RWE_DXF_INT16;
-  if (code == 1071) return RWE_DXF_INT32;
-  return RWE_DXF_TEXT;
-}
 
 int RWE_DxfValueBytes(RWE_DXF_VALUE kind) {
   switch (kind) {
@@ -55,26 +19,54 @@ int RWE_DxfValueBytes(RWE_DXF_VALUE kind) {
 }
 
 static inline int UpperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+// Lead byte of a Shift-JIS double-byte character.
+static inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-int RWE_StrCmpNoCase(const char* a, const char* b) {
-  if (!a) a = "";
-  if (!b) b = "";
-  for (;; ++a, ++b) {
-    int ca = UpperAscii(static_cast<unsigned char>(*a)), cb = UpperAscii(static_cast<unsigned char>(*b));
+// Compares up to n bytes letter-blind; a double-byte character compares as
+// it stands, its trail byte never upper-cased (so that, for instance, the
+// katakana whose trail bytes are letters stay apart). *decided tells
+// whether the texts ended or differed inside the n bytes.
+static int CompareNoCase(const unsigned char*& a, const unsigned char*& b, long n, bool* decided) {
+  *decided = true;
+  for (long i = 0; i < n;) {
+    unsigned char xa = *a, xb = *b;
+    if (IsLead(xa) || IsLead(xb)) {
+      if (xa != xb) return 1;
+      if (i + 1 >= n) {  // a lead byte at the last place: the pair still counts
+        ++a, ++b;
+        if (*a != *b) return *a == 0 || *b == 0 ? int(*a) - int(*b) : 1;
+        ++a, ++b;
+        break;
+      }
+      ++a, ++b, ++i;
+      if (*a != *b) return *a == 0 || *b == 0 ? int(*a) - int(*b) : 1;
+      if (*a == 0) return 0;
+      ++a, ++b, ++i;
+      continue;
+    }
+    int ca = UpperAscii(xa), cb = UpperAscii(xb);
     if (ca == 0 || cb == 0) return ca - cb;
     if (ca != cb) return 1;
+    ++a, ++b, ++i;
   }
+  *decided = false;
+  return 0;
+}
+
+int RWE_StrCmpNoCase(const char* a, const char* b) {
+  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
+  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
+  bool decided;
+  return CompareNoCase(pa, pb, LONG_MAX, &decided);
 }
 
 int RWE_StrNCmpNoCase(const char* a, const char* b, int n) {
-  if (!a) a = "";
-  if (!b) b = "";
-  for (int i = 0; i < n; ++i, ++a, ++b) {
-    int ca = UpperAscii(static_cast<unsigned char>(*a)), cb = UpperAscii(static_cast<unsigned char>(*b));
-    if (ca == 0 || cb == 0) return ca - cb;
-    if (ca != cb) return 1;
-  }
-  return UpperAscii(static_cast<unsigned char>(*a)) - UpperAscii(static_cast<unsigned char>(*b));
+  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a ? a : "");
+  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b ? b : "");
+  bool decided;
+  int r = CompareNoCase(pa, pb, n, &decided);
+  if (decided) return r;
+  return UpperAscii(*pa) - UpperAscii(*pb);
 }
 
 static inline int HexDigit(unsigned char c) {
@@ -220,29 +212,61 @@ int RoundHalfAway(double v, std::chars_format fmt, int precision, char* s, int l
 }
 
 // Fixed form with p decimals for 0.1 <= |v| < 2^40, exactly rounded (an exact
-// half away from zero) by integer arithmetic on the double's own bits.
+// half away from zero) by integer arithmetic on the double's own bits, with
+// the trailing zeros of the fraction cut ("0" kept after a lone point).
 int FastFixed(double v, int p, char* out) {
   static const uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  int exp2;
-  double m = std::frexp(std::fabs(v), &exp2);  // |v| = m * 2^exp2, 0.5 <= m < 1
-  uint64_t mant = uint64_t(std::ldexp(m, 53));
-  int shift = 53 - exp2;  // |v| = mant / 2^shift, shift > 0 here
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  uint64_t mant = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  int shift = 1075 - int((bits >> 52) & 0x7FF);  // |v| = mant / 2^shift, 13 <= shift <= 56 here
   unsigned __int128 n = static_cast<unsigned __int128>(mant) * kPow10[p];
   unsigned __int128 q = n >> shift;
   unsigned __int128 rem = n - (q << shift);
   if (rem >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
-  uint64_t whole = uint64_t(q / kPow10[p]);
-  uint64_t frac = uint64_t(q % kPow10[p]);
+  // |v| < 2^40 and p <= 7 keep q below 2^64.
+  uint64_t q64 = uint64_t(q);
+  // p is 6 or 7 in practice: constant divisors become multiplications.
+  uint64_t whole = p == 6 ? q64 / 1000000 : p == 7 ? q64 / 10000000 : q64 / kPow10[p];
+  uint64_t frac = q64 - whole * kPow10[p];
   char* o = out;
   if (v < 0) *o++ = '-';
   o += FormatUnsigned(whole, o);
   *o++ = '.';
-  for (int i = p - 1; i >= 0; --i) {
-    o[i] = char('0' + frac % 10);
+  int keep = p;
+  while (keep > 0 && frac % 10 == 0) {
     frac /= 10;
+    --keep;
   }
-  o += p;
+  if (keep == 0) {
+    *o++ = '0';
+  } else {
+    for (int i = keep - 1; i >= 0; --i) {
+      o[i] = char('0' + frac % 10);
+      frac /= 10;
+    }
+    o += keep;
+  }
   return int(o - out);
+}
+
+}  // namespace
+
+namespace {
+
+// How often a divides by ten with a quotient of 1 or more, as the repeated
+// division counts it; by comparison with the powers of ten, except close to
+// a power, where the divisions' own rounding decides.
+int DivisionsByTen(double a) {
+  static const double kPow[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+  int n = 0;
+  while (n < 13 && a >= kPow[n + 1]) ++n;
+  bool nearPower = a < kPow[n] * (1 + 1e-9) || (n < 13 && a > kPow[n + 1] * (1 - 1e-9));
+  if (nearPower || n == 13) {
+    n = 0;
+    for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;
+  }
+  return n;
 }
 
 }  // namespace
@@ -255,13 +279,12 @@ int RWE_FormatDxfReal(double v, char* out) {
   double a = std::fabs(v);
   int len;
   if (a >= 0.1 && a < 1099511627776.0) {
-    int n = 0;
-    for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;
+    int n = DivisionsByTen(a);
     int d = n + 7;
     // e is n for |v| >= 1 and -1 below; a rounding up to the next power of
     // ten changes only zeros that are cut below.
     int e = (a >= 1.0) ? n : -1;
-    len = FastFixed(v, d - 1 - e, out);
+    return FastFixed(v, d - 1 - e, out);
   } else {
     int n = 0;
     for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;

@@ -22,7 +22,56 @@ enum RWE_DXF_VALUE : uint8_t {
 };
 
 // The value kind of a group code; codes outside every numeric range are text.
-RWE_DXF_VALUE RWE_DxfValueKind(int code);
+constexpr RWE_DXF_VALUE RWE_DxfValueKind(int code) {
+  // The ranges of the published group code table; a reader that does not
+  // know a group still passes over exactly its bytes.
+  if (code < 10) return RWE_DXF_TEXT;
+  if (code < 60) return RWE_DXF_REAL;
+  if (code < 80) return RWE_DXF_INT16;
+  if (code < 90) return RWE_DXF_TEXT;
+  if (code < 100) return RWE_DXF_INT32;
+  if (code < 110) return RWE_DXF_TEXT;
+  if (code < 150) return RWE_DXF_REAL;
+  if (code < 160) return RWE_DXF_TEXT;
+  if (code < 170) return RWE_DXF_INT64;
+  if (code < 180) return RWE_DXF_INT16;
+  if (code < 210) return RWE_DXF_TEXT;
+  if (code < 240) return RWE_DXF_REAL;
+  if (code < 270) return RWE_DXF_TEXT;
+  if (code < 290) return RWE_DXF_INT16;
+  if (code < 300) return RWE_DXF_INT8;
+  if (code < 310) return RWE_DXF_TEXT;
+  if (code < 320) return RWE_DXF_CHUNK;
+  if (code < 370) return RWE_DXF_TEXT;
+  if (code < 390) return RWE_DXF_INT16;
+  if (code < 400) return RWE_DXF_TEXT;
+  if (code < 410) return RWE_DXF_INT16;
+  if (code < 420) return RWE_DXF_TEXT;
+  if (code < 430) return RWE_DXF_INT32;
+  if (code < 440) return RWE_DXF_TEXT;
+  if (code < 460) return RWE_DXF_INT32;
+  if (code < 470) return RWE_DXF_REAL;
+  if (code < 1004) return RWE_DXF_TEXT;
+  if (code == 1004) return RWE_DXF_CHUNK;
+  if (code < 1010) return RWE_DXF_TEXT;
+  if (code < 1060) return RWE_DXF_REAL;
+  if (code < 1071) return RWE_DXF_INT16;
+  if (code == 1071) return RWE_DXF_INT32;
+  return RWE_DXF_TEXT;
+}
+
+// The same as a table for the codes 0 to 1071, for the token reader's
+// every group.
+struct RWE_DxfKindTable {
+  uint8_t kind[1072];
+  constexpr RWE_DxfKindTable() : kind() {
+    for (int c = 0; c < 1072; ++c) kind[c] = RWE_DxfValueKind(c);
+  }
+};
+inline constexpr RWE_DxfKindTable kRweDxfKinds{};
+inline RWE_DXF_VALUE RWE_DxfKindOf(int code) {
+  return code >= 0 && code < 1072 ? RWE_DXF_VALUE(kRweDxfKinds.kind[code]) : RWE_DxfValueKind(code);
+}
 // Bytes of a numeric kind in binary DXF (0 for text and chunks).
 int RWE_DxfValueBytes(RWE_DXF_VALUE kind);
 inline bool RWE_DxfIsNumeric(int code) {
@@ -32,7 +81,8 @@ inline bool RWE_DxfIsNumeric(int code) {
 
 // Compares after upper-casing the letters A to Z only: 0 when equal. Inside
 // both texts a difference gives 1; otherwise the difference of the characters
-// where the shorter text ends. Null texts compare as empty texts.
+// where the shorter text ends. Null texts compare as empty texts. Shift-JIS
+// double-byte characters compare exactly: their trail bytes are no letters.
 int RWE_StrCmpNoCase(const char* a, const char* b);
 // The same over the first n characters, then the difference of the
 // upper-cased characters that follow them.

@@ -57,9 +57,6 @@ int32_t CRweDrawing::Load() {
   } catch (const CRweFailure& f) {
     RWE_Registry().SetMessage(f.Text());
     result = RWE_DRAWING_CORRUPTED;
-  } catch (const CRweReadFailure& f) {
-    RWE_Registry().SetMessage(f.text);
-    result = RWE_DRAWING_CORRUPTED;
   }
   stream.Detach();
   std::fclose(source);

@@ -345,3 +345,7 @@ int32_t CRweClassList::PrepareForR2000() {
   Add("AcDbLayout", static_cast<int16_t>(num + 2), kApp2000, "LAYOUT", 0, 0, 499);
   return 0;
 }
+
+// The R2000 DWG form of the dimension-style table is the DWG side's, which
+// this build does not have.
+int32_t CRweDimStyleTable::ReadDxfExtra() { return -1; }

@@ -21,7 +21,6 @@ class Edit : public ViewTest {
     b_ = AddLine(0, 50, 100, 50);
   }
   void TearDown() override {
-    EDT_CopySelectionHook = nullptr;
     EDT_RubberMax = 1000;
     ViewTest::TearDown();
   }
@@ -142,18 +141,14 @@ TEST_F(Edit, SelectAllEndsTheRunningCommand) {
   EXPECT_TRUE(Selected(a_) || Current().CountSelectObject() > 0);
 }
 
-int g_copy = -1;
-int Copy() { return g_copy; }
-
 TEST_F(Edit, CutDeletesOnlyWhatWasCopied) {
-  Current().AddSelectPrim(a_);
-  Menu(213);  // no copy: nothing deleted
+  Current().ResetSelectPrim();
+  Menu(213);  // nothing to copy: nothing is deleted
   EXPECT_FALSE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
-  EDT_CopySelectionHook = Copy;
-  g_copy = 0;
   Current().AddSelectPrim(a_);
   Menu(213);
   EXPECT_TRUE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
+  EXPECT_FALSE(Current().PrimAt(b_)->Flags & PRIM_DELETE);
   EXPECT_EQ(CommandState.Command, nullptr);  // it gave back what ran before: nothing
 }
 

@@ -15,26 +15,11 @@
 #include "core/classlib/metafile.h"
 #include "core/classlib/targafile.h"
 #include "core/database/filedata.h"
+#include "core/database/packed.h"
 #include "core/database/tables.h"
 #include "core/database/tests/filetestutil.h"
 #include "core/database/tests/fixture.h"
 #include "platform/windows.h"
-
-// The list of temporary unpacked packed projects, as the packed-project
-// code keeps it: one entry the tests fill in.
-namespace {
-std::string g_kmd2Folder, g_kmd2Packed;
-std::vector<std::string> g_tempFolders, g_tempFiles;
-}  // namespace
-int CLI_GetTempKMD2Count() { return g_kmd2Folder.empty() ? 0 : 1; }
-int CLI_GetTempKMD2(int index, char* folder, char* packed) {
-  if (index != 0 || g_kmd2Folder.empty()) return -1;
-  std::strcpy(folder, g_kmd2Folder.c_str());
-  std::strcpy(packed, g_kmd2Packed.c_str());
-  return 0;
-}
-void AddTempFolder(char const*, char const*, char const* folder) { g_tempFolders.push_back(folder); }
-void AddTempFile(char const*, char const* file) { g_tempFiles.push_back(file); }
 
 namespace {
 
@@ -60,11 +45,6 @@ std::string Upper(std::string s) {
 
 class ExtFileTest : public fixture::Project {
  protected:
-  void TearDown() override {
-    g_kmd2Folder.clear();
-    g_kmd2Packed.clear();
-    fixture::Project::TearDown();
-  }
   std::string id() const { return std::to_string(f->GetFileId()); }
   CAD_ExternalRec Rec(LONG i) {
     CAD_ExternalRec r{};
@@ -381,14 +361,18 @@ TEST_F(ExtFileTest, FormatStoresTheTextSettings) {
 }
 
 TEST_F(ExtFileTest, AFileInAnUnpackedProjectIsCopiedOut) {
-  // The unpacked project's folder, as the packed-project code lists it.
-  g_kmd2Folder = Upper(dir.Win("")).substr(0, Upper(dir.Win("")).size() - 1);
-  g_kmd2Packed = "C:\\WORK\\PLAN.KMD2";
+  // An unpacked copy of a packed project, registered as unpacking does.
+  char unpacked[MAX_PATH] = {};
+  ASSERT_EQ(PKD_MakeTempFolder(unpacked, sizeof unpacked), 0);
+  const char* packed = "C:\\WORK\\PLAN.KMD2";
+  AddTempFolder(packed, (std::string(unpacked) + "\\PLAN.KMD").c_str(), unpacked);
+  std::string unpackedHost = "/" + std::string(unpacked).substr(3);
+  for (char& c : unpackedHost)
+    if (c == '\\') c = '/';
   std::vector<uint8_t> bytes = Bmp(4, 4);
-  WriteFile(dir.Host("pic.bmp"), bytes);
-  g_tempFolders.clear();
-  g_tempFiles.clear();
-  std::string p = dir.Win("pic.bmp");
+  WriteFile(unpackedHost + "/pic.bmp", bytes);
+  int before = PKD_GetTempKMD2Count();
+  std::string p = std::string(unpacked) + "\\pic.bmp";
   std::vector<char> buf(p.begin(), p.end());
   buf.resize(CAD_EXT_PATH_MAX, '\0');
   ASSERT_EQ(f->SetExternalFilePass(1, EXTERNAL_BITMAP, buf.data()), 0);
@@ -397,25 +381,37 @@ TEST_F(ExtFileTest, AFileInAnUnpackedProjectIsCopiedOut) {
   ASSERT_GT(copy.size(), 8u);
   EXPECT_EQ(copy.substr(copy.size() - 8), "\\PIC.BMP");
   EXPECT_EQ(Path(1), copy);
-  ASSERT_EQ(g_tempFolders.size(), 1u);
-  ASSERT_EQ(g_tempFiles.size(), 1u);
-  EXPECT_EQ(g_tempFiles[0], copy);
+  // The new folder is registered as one of no packed project.
+  ASSERT_EQ(PKD_GetTempKMD2Count(), before + 1);
+  char folder[256], key[256];
+  ASSERT_EQ(PKD_GetTempKMD2(before, folder, key), 0);
+  EXPECT_STREQ(key, "");
+  EXPECT_EQ(copy.substr(0, std::strlen(folder)), folder);
   // A byte-for-byte copy in a private folder of its own.
-  std::string host = "/" + g_tempFolders[0].substr(3);
+  std::string host = "/" + std::string(folder).substr(3);
   for (char& c : host)
     if (c == '\\') c = '/';
   struct stat st;
   ASSERT_EQ(stat(host.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(ReadFile(host + "/PIC.BMP"), bytes);
-  std::remove((host + "/PIC.BMP").c_str());
-  rmdir(host.c_str());
 
   // Outside the unpacked folder the path is kept.
-  g_kmd2Folder = "C:\\ELSEWHERE";
   char other[] = "c:\\data\\x.bmp";
   ASSERT_EQ(f->SetExternalFilePass(2, EXTERNAL_BITMAP, other), 0);
   EXPECT_STREQ(other, "C:\\DATA\\X.BMP");
+  // A folder whose name merely begins like the unpacked one is no copy.
+  std::string look = std::string(unpacked) + "X\\y.bmp";
+  std::vector<char> alike(look.begin(), look.end());
+  alike.resize(CAD_EXT_PATH_MAX, '\0');
+  ASSERT_EQ(f->SetExternalFilePass(3, EXTERNAL_BITMAP, alike.data()), 0);
+  EXPECT_EQ(std::string(alike.data()), Upper(look));
+
+  // The clean-up of the copies removes both folders with their files.
+  PKD_DeleteTempKMD2(packed);
+  PKD_DeleteTempKMD2();
+  EXPECT_NE(stat(host.c_str(), &st), 0);
+  EXPECT_NE(stat(unpackedHost.c_str(), &st), 0);
 }
 
 }  // namespace

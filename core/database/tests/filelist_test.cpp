@@ -50,9 +50,10 @@ TEST_F(FileList, WindowIdsAndViewNumbers) {
   EXPECT_EQ(list.FindWindow(3)->GetFileId(), 3);
   EXPECT_EQ(list.CountFileWindow(2), 2);
   EXPECT_EQ(list.CountFileWindow(0), 0);
-  // The id of a removed last window is given again.
+  // The id of a removed last window is not given again: a handle kept
+  // after a close names no other window.
   EXPECT_EQ(list.DeleteWindow(3), 0);
-  EXPECT_EQ(list.InsertWindow(3), 3);
+  EXPECT_EQ(list.InsertWindow(3), 4);
   EXPECT_EQ(list.DeleteWindow(9), -1);
   EXPECT_EQ(list.GetWindowId(0), 1);
   EXPECT_EQ(list.GetWindowFileId(2), 3);

@@ -93,10 +93,15 @@ TEST(DxfTokens, HandlesAndComparisons) {
   char buf[24];
   EXPECT_EQ(std::string(buf, size_t(RWE_FormatHandle(0x2F, buf))), "2F");
   EXPECT_EQ(std::string(buf, size_t(RWE_FormatHandle(0, buf))), "0");
-  EXPECT_EQ(RWE_StrNCmpNoCase("AC1015", "ac1015", 6), 0);
-  EXPECT_NE(RWE_StrNCmpNoCase("AC1015X", "AC1015", 6), 0);
   EXPECT_EQ(RWE_StrCmpNoCase("Header", "HEADER"), 0);
   EXPECT_NE(RWE_StrCmpNoCase("HEADERS", "HEADER"), 0);
+  // Katakana whose trail bytes are letters (A, a) stay apart; letters after
+  // them still compare without regard to case.
+  EXPECT_NE(RWE_StrCmpNoCase("\x83\x41", "\x83\x61"), 0);
+  EXPECT_EQ(RWE_StrCmpNoCase("\x83\x41x", "\x83\x41X"), 0);
+  EXPECT_EQ(RWE_StrNCmpNoCase("AC1015", "ac1015", 6), 0);
+  EXPECT_NE(RWE_StrNCmpNoCase("AC1015X", "AC1015", 6), 0);
+  EXPECT_NE(RWE_StrNCmpNoCase("\x83\x41", "\x83\x61", 1), 0);
 }
 
 TEST(DxfTokens, BinaryValuesByCodeKind) {
@@ -210,12 +215,12 @@ TEST(DxfTokens, LongestLineAndBeyond) {
   try {
     rd2.r.ReadValueText();
     FAIL() << "a line longer than the window was read";
-  } catch (const CRweReadFailure& f) {
-    EXPECT_STREQ(f.text, "Invalid dxf file");
+  } catch (const CRweFailure& f) {
+    EXPECT_STREQ(f.Text(), "Invalid dxf file");
   }
   // A code line that is no number is a damaged file, not a group 0.
   Reader rd3("LINE\n0\n");
-  EXPECT_THROW(rd3.r.ReadGroupCode(), CRweReadFailure);
+  EXPECT_THROW(rd3.r.ReadGroupCode(), CRweFailure);
 }
 
 TEST(DxfTokens, LargeFileEndsAtItsRealEnd) {

@@ -1,0 +1,34 @@
+// The built-in commands that bring another project in: 151 shows chosen
+// layers of it under the current drawing as a reference, 152 copies chosen
+// layers into the current project, 153 closes the current reference. The
+// dialogs that choose the file, the plan and the layers (and map them onto
+// the current project's) are set by the file dialogs; without them nothing
+// is chosen and the commands do nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+struct CAD_ProjectChoice {
+  std::string path;
+  int16_t planId = 0;
+  std::vector<LONG> sourceLayers;       // layer positions in the other project
+  std::vector<LONG> destinationLayers;  // one per source layer, in the current project
+};
+
+struct CAD_LoadProjectDialogs {
+  // The file; false when the dialog was not confirmed.
+  bool (*chooseFile)(std::string& path) = nullptr;
+  // The plan and layers, with the information reader holding the file;
+  // false when not confirmed.
+  bool (*chooseLayers)(CAD_ProjectChoice& choice) = nullptr;
+  // The destination layers (command 152); false when not confirmed.
+  bool (*mapLayers)(CAD_ProjectChoice& choice) = nullptr;
+};
+CAD_LoadProjectDialogs& LoadProjectDialogs();
+
+constexpr unsigned kCmdLoadRefer = 151, kCmdLoadIntoDrawing = 152, kCmdCloseRefer = 153;
+// Runs one of the three commands; always 1 (handled).
+int CMD_LoadProject(unsigned id);

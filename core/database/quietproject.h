@@ -1,0 +1,30 @@
+// Projects opened, made, saved and closed without any dialog, message box
+// or document window: what plug-ins, converters and the file drop use. A
+// quiet project is a project record with one window record and no view; its
+// handle is that window's id. The reader or writer is chosen by the file's
+// extension (compared without regard to case): ".KMD", ".KMT" and ".KMP"
+// are project files, ".KMD2" and ".KMC" packed projects worked on through
+// their unpacked copy. The file name a project keeps is the path as given.
+//
+// Every failure is a result of -1; nothing is shown.
+#pragma once
+
+#include "platform/base/wintypes.h"
+
+int QPR_NewProjectQuiet();
+int QPR_OpenProjectQuiet(const char* path);
+// Mode 2 saves an edited project first; any other mode discards changes.
+void QPR_CloseProjectQuiet(int mode, LONG windowId);
+// Saves the current project under path, or under its own name when path is
+// null or empty; 0, or -1 (the old file stays whole).
+int QPR_SaveProject(const char* path);
+// The thumbnail of a project save (on at start).
+void QPR_SetSaveProjectBitmap(int on);
+int QPR_GetSaveProjectBitmap();
+// Makes the window (0: the active view's) and its project current; 0, -1.
+int QPR_SetCurProject(LONG windowId);
+// The drawing of the current project: paper number, width, length,
+// orientation and scale; 0, or -1 without a project.
+int QPR_SetDrawing(int16_t paper, double width, double length, int16_t orientation, double scale);
+// The setting file of parts: "<installation>\qzPlugins\Parts.Set".
+void QPR_PartsSettingPath(char* out, size_t size);

@@ -1,0 +1,1293 @@
+// Every entity class reads its own DXF groups up to the next group 0; a
+// shared reader takes the groups all entities have. Names of layers,
+// linetypes, text styles, dimension styles and blocks become handles of
+// records, made on the spot when missing. Counts that size arrays are checked
+// against the rest of the file first, and values beyond a count are dropped.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/dxf/dxf_internal.h"
+#include "engine/model/strings.h"
+
+namespace {
+
+CRweBitReader& In() { return RWE_DxfIn(); }
+CRweDrawing* D() { return RWE_CurrentDrawing(); }
+bool NeedsNewHandle() {
+  CRweDrawing* d = D();
+  return d->header.DXFVERSION == 12 || d->noHeader;
+}
+
+// Zero-filled pool arrays for counts already checked.
+template <class T>
+T* Array(int32_t count) {
+  return static_cast<T*>(RWE_DxfAlloc(count, sizeof(T)));
+}
+
+// Sets one coordinate of a point whose groups are base, base+10, base+20.
+bool Pt(CRweVector3& p, int code, int base) {
+  if (code == base) p.x = In().ReadReal();
+  else if (code == base + 10) p.y = In().ReadReal();
+  else if (code == base + 20) p.z = In().ReadReal();
+  else return false;
+  return true;
+}
+bool Pt2(CRweVector2& p, int code, int base) {
+  if (code == base) p.x = In().ReadReal();
+  else if (code == base + 10) p.y = In().ReadReal();
+  else return false;
+  return true;
+}
+
+// Record handles by name, for the names every entity gives (layer,
+// linetype, text style, dimension style): a hash of the names looked up in
+// this read, upper-cased as the table's own comparison sees them, in front
+// of the table's search. Tables only grow during a read, so a handle once
+// found stays the answer.
+struct NameCache {
+  struct Slot {
+    uint64_t hash;
+    const char* name;  // the record's own name
+    RWE_HANDLE handle;
+  };
+  const CRweDrawing* drawing = nullptr;
+  uint64_t serial = 0;
+  std::vector<Slot> slots;  // open addressing, a power of two, at most half full
+  size_t used = 0;
+};
+uint64_t g_readSerial = 0;
+
+// FNV-1a over the name with the letters a to z upper-cased.
+inline uint64_t NameHash(const char* s) {
+  uint64_t h = 1469598103934665603ULL;
+  for (; *s; ++s) {
+    unsigned char c = static_cast<unsigned char>(*s);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    h = (h ^ c) * 1099511628211ULL;
+  }
+  return h;
+}
+
+template <class Table>
+RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
+  CRweDrawing* d = D();
+  if (c.drawing != d || c.serial != g_readSerial || c.slots.empty()) {
+    c.slots.assign(64, NameCache::Slot{0, nullptr, 0});
+    c.used = 0;
+    c.drawing = d;
+    c.serial = g_readSerial;
+  }
+  uint64_t h = NameHash(name);
+  size_t mask = c.slots.size() - 1;
+  size_t i = size_t(h) & mask;
+  for (; c.slots[i].name; i = (i + 1) & mask)
+    if (c.slots[i].hash == h && RWE_StrCmpNoCase(c.slots[i].name, name) == 0) return c.slots[i].handle;
+  CRweObject* r = t.FindByName(name);
+  if (!r || !r->handle) {
+    r = t.MakeRecord(name);
+    if (!r) throw CRweFailure(kRweOutOfMemory);
+  }
+  if (!r->name) return r->handle;
+  c.slots[i] = NameCache::Slot{h, r->name, r->handle};
+  if (++c.used * 2 > c.slots.size()) {
+    // Grow: the names go into a table twice the size.
+    std::vector<NameCache::Slot> old;
+    old.swap(c.slots);
+    c.slots.assign(old.size() * 2, NameCache::Slot{0, nullptr, 0});
+    mask = c.slots.size() - 1;
+    for (const NameCache::Slot& sl : old) {
+      if (!sl.name) continue;
+      size_t j = size_t(sl.hash) & mask;
+      while (c.slots[j].name) j = (j + 1) & mask;
+      c.slots[j] = sl;
+    }
+  }
+  return r->handle;
+}
+
+RWE_HANDLE LayerOf(const char* name) {
+  static NameCache c;
+  return name ? Lookup(c, D()->layers, name) : 0;
+}
+RWE_HANDLE LtypeOf(const char* name) {
+  static NameCache c;
+  return name ? Lookup(c, D()->ltypes, name) : 0;
+}
+RWE_HANDLE StyleOf(const char* name) {
+  static NameCache c;
+  return name ? Lookup(c, D()->styles, name) : 0;
+}
+RWE_HANDLE DimStyleOf(const char* name) {
+  static NameCache c;
+  return name ? Lookup(c, D()->dimStyles, name) : 0;
+}
+RWE_HANDLE BlockOf(const char* name, bool r12Branch) {
+  CRweDrawing* d = D();
+  if (!name) return 0;
+  if (CRweBlockRecord* b = d->blocks.FindByName(name)) return b->handle;
+  if (r12Branch && d->header.DXFVERSION == 12) {
+    CRweBlockRecord* b = d->blocks.NewRecord();
+    if (!b) throw CRweFailure(kRweOutOfMemory);
+    b->name = d->CopyText(name);
+    b->handle = RWE_DxfNewHandle();
+    b->state = 2;
+    return b->handle;
+  }
+  CRweBlockRecord* b = d->blocks.MakeRecord(name);
+  if (!b) throw CRweFailure(kRweOutOfMemory);
+  b->state = 2;
+  if (b->name && std::strcmp(b->name, "*Paper_Space0") == 0) b->name = "*Paper_Space";
+  return b->handle;
+}
+
+// Extended data: each group becomes one item that the drawing's cursor
+// (pointed at the entity being read) codes into the entity's blocks; 1001
+// opens a block of its own. Items the cursor refuses (data before any
+// application, a layer not in the table) are dropped, as are unknown codes.
+// A text longer than an item holds is cut to its 255 characters; a binary
+// chunk longer than an item holds is dropped whole rather than cut.
+void ReadEed(int code) {
+  CRweBitReader& in = In();
+  RWE_EED rec;
+  std::memset(&rec, 0, sizeof rec);
+  rec.code = static_cast<int16_t>(code);
+  auto text = [&](const char* t) {
+    if (t) std::memcpy(rec.value.text, t, strnlen(t, RWE_EED_TEXT_MAX));
+  };
+  switch (code) {
+    case 1000:
+    case 1001:
+    case 1003: text(in.ReadValueText()); break;
+    case 1002: {
+      const char* t = in.ReadValueText();
+      rec.value.text[0] = t ? t[0] : 0;
+      break;
+    }
+    case 1004: {
+      int n = 0;
+      const uint8_t* b = in.ReadChunk(&n);
+      if (!b || n < 0 || n > RWE_EED_BINARY_MAX) return;
+      rec.value.binary.count = static_cast<int16_t>(n);
+      std::memcpy(rec.value.binary.bytes, b, static_cast<size_t>(n));
+      break;
+    }
+    case 1005: rec.value.handle = in.ReadHandle(); break;
+    case 1010:
+    case 1011:
+    case 1012:
+    case 1013: {
+      // x, then y and z under the next two codes, whatever they are.
+      double* xyz = &rec.value.point.x;
+      xyz[0] = in.ReadReal();
+      for (int i = 1; i < 3; ++i) {
+        if (in.ReadGroupCode() < 0) return;
+        xyz[i] = in.ReadReal();
+      }
+      break;
+    }
+    case 1040:
+    case 1041:
+    case 1042: rec.value.real = in.ReadReal(); break;
+    case 1070: rec.value.i16 = in.ReadShort(); break;
+    case 1071: rec.value.i32 = in.ReadLong(); break;
+    default:
+      in.SkipGroupValue();
+      return;
+  }
+  D()->eedCursor.Add(&rec, code == 1001);
+}
+
+}  // namespace
+
+void RWE_DxfEntityReadReset() { ++g_readSerial; }
+
+// The groups common to every entity; false (nothing read) for other codes.
+static bool ReadCommon(CRweEntity* e, int code) {
+  CRweBitReader& in = In();
+  switch (code) {
+    case 5:
+      e->handle = in.ReadHandle();
+      RWE_DxfEnterHandle(e->handle);
+      return true;
+    case 6: e->ltype = LtypeOf(in.ReadValueText()); return true;
+    case 8: e->layer = LayerOf(in.ReadValueText()); return true;
+    case 38: e->elevation = in.ReadReal(); return true;
+    case 39: e->thickness = in.ReadReal(); return true;
+    case 48: e->ltscale = in.ReadReal(); return true;
+    case 60: e->invisible = in.ReadShort(); return true;
+    case 62: e->color = in.ReadShort(); return true;
+    case 67: e->paperSpace = in.ReadShort(); return true;
+    case 102: {
+      const char* t = in.ReadValueText();
+      bool reactors = t && RWE_StrCmpNoCase(t, "{ACAD_REACTORS") == 0;
+      int next = in.ReadGroupCode();
+      if (next == 330) {
+        RWE_HANDLE h = in.ReadHandle();
+        if (reactors) e->reactor = h;
+        else e->owner = h;
+      } else if (next >= 0) {
+        in.SkipGroupValue();
+      }
+      return true;
+    }
+    case 210: e->extrusion.x = in.ReadReal(); return true;
+    case 220: e->extrusion.y = in.ReadReal(); return true;
+    case 230: e->extrusion.z = in.ReadReal(); return true;
+    case 330: e->owner = in.ReadHandle(); return true;
+    case 370: {
+      int16_t lw = in.ReadShort();
+      e->lineweight = lw;
+      int16_t copy = lw;
+      e->lineweightIndex = RWE_LineWeightToIndex(&copy);
+      return true;
+    }
+    default:
+      if (code >= 1000) {
+        ReadEed(code);
+        return true;
+      }
+      return false;
+  }
+}
+
+// The loop every reader runs: common groups, then the class's own, the rest
+// passed over; the code that ended it (0, or -1 at the end of data).
+template <class Own>
+static int ReadGroups(CRweEntity* e, Own own) {
+  int code;
+  while ((code = In().ReadGroupCode()) > 0) {
+    if (ReadCommon(e, code)) continue;
+    if (!own(code)) In().SkipGroupValue();
+  }
+  return code;
+}
+
+static bool NoOwn(int) { return false; }
+
+int32_t CRweEntity::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweSeqend::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweBlock::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweEndblk::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRwe3dSolid::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweOle2Frame::ReadDxf() { return ReadGroups(this, NoOwn); }
+
+int32_t CRweLine::ReadDxf() {
+  return ReadGroups(this, [this](int c) { return Pt(start, c, 10) || Pt(end, c, 11); });
+}
+
+int32_t CRweCircle::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    if (c == 40) return radius = In().ReadReal(), true;
+    return Pt(center, c, 10);
+  });
+}
+
+int32_t CRweArc::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    if (c == 40) return radius = In().ReadReal(), true;
+    if (c == 50) return startAngle = RWE_DegToRad(In().ReadReal()), true;
+    if (c == 51) return endAngle = RWE_DegToRad(In().ReadReal()), true;
+    return Pt(center, c, 10);
+  });
+}
+
+int32_t CRwePoint::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    if (c == 50) return xAxisAngle = RWE_DegToRad(In().ReadReal()), true;
+    return Pt(location, c, 10);
+  });
+}
+
+int32_t CRweXline::ReadDxf() {
+  return ReadGroups(this, [this](int c) { return Pt(base, c, 10) || Pt(direction, c, 11); });
+}
+
+int32_t CRweEllipse::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    if (c == 40) return ratio = In().ReadReal(), true;
+    if (c == 41) return startParam = In().ReadReal(), true;
+    if (c == 42) return endParam = In().ReadReal(), true;
+    return Pt(center, c, 10) || Pt(majorAxis, c, 11);
+  });
+}
+
+static bool Corners(CRweTrace* t, int c) {
+  return Pt(t->corner[0], c, 10) || Pt(t->corner[1], c, 11) || Pt(t->corner[2], c, 12) || Pt(t->corner[3], c, 13);
+}
+int32_t CRweTrace::ReadDxf() {
+  return ReadGroups(this, [this](int c) { return Corners(this, c); });
+}
+int32_t CRweSolid::ReadDxf() {
+  return ReadGroups(this, [this](int c) { return Corners(this, c); });
+}
+int32_t CRwe3dFace::ReadDxf() {
+  invisibleEdges = 0;
+  return ReadGroups(this, [this](int c) {
+    if (c == 70) return invisibleEdges = In().ReadShort(), true;
+    return Corners(this, c);
+  });
+}
+
+namespace {
+
+RWE_HANDLE FirstStyle() {
+  CRweDrawing* d = D();
+  return d->styles.count > 0 ? d->styles.GetRecordHandle(0) : 0;
+}
+
+// TEXT, ATTDEF and ATTRIB: which of 73 and 74 is the vertical justification.
+int ReadTextLike(CRweAttdef* t, bool attribute, bool definition) {
+  t->style = FirstStyle();
+  return ReadGroups(t, [=](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 1: t->text = RWE_DxfString(); return true;
+      case 7: t->style = StyleOf(in.ReadValueText()); return true;
+      case 40: t->height = in.ReadReal(); return true;
+      case 41: t->widthFactor = in.ReadReal(); return true;
+      case 50: t->rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 51: t->oblique = RWE_DegToRad(in.ReadReal()); return true;
+      case 71: t->generation = in.ReadShort(); return true;
+      case 72: t->hJustify = in.ReadShort(); return true;
+      case 73:
+        if (attribute) t->fieldLength = uint8_t(in.ReadShort());
+        else t->vJustify = in.ReadShort();
+        return true;
+      case 74:
+        if (!attribute) return false;
+        t->vJustify = in.ReadShort();
+        return true;
+      case 2:
+        if (!attribute) return false;
+        t->tag = RWE_DxfString();
+        return true;
+      case 3:
+        if (!definition) return false;
+        t->prompt = RWE_DxfString();
+        return true;
+      case 70:
+        if (!attribute) return false;
+        t->attFlags = uint8_t(in.ReadShort());
+        return true;
+      default: return Pt(t->insertion, c, 10) || Pt(t->alignment, c, 11);
+    }
+  });
+}
+
+}  // namespace
+
+int32_t CRweText::ReadDxf() {
+  CRweDrawing* d = D();
+  if (d->styles.count == 0) {
+    d->styles.handle = RWE_DxfNewHandle();
+    d->header.STYLECTRL = d->styles.handle;
+    StyleOf("STANDARD");
+  }
+  return ReadTextLike(this, false, false);
+}
+int32_t CRweAttdef::ReadDxf() { return ReadTextLike(this, true, true); }
+int32_t CRweAttrib::ReadDxf() { return ReadTextLike(this, true, false); }
+
+int32_t CRweShape::ReadDxf() {
+  style = FirstStyle();
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 2: shapeName = RWE_DxfString(); return true;
+      case 40: size = in.ReadReal(); return true;
+      case 41: widthFactor = in.ReadReal(); return true;
+      case 50: rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 51: oblique = RWE_DegToRad(in.ReadReal()); return true;
+      default: return Pt(insertion, c, 10);
+    }
+  });
+}
+
+int32_t CRweMtext::ReadDxf() {
+  style = FirstStyle();
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 1: text = RWE_DxfString(); return true;
+      case 3: moreText = RWE_DxfString(); return true;
+      case 7: style = StyleOf(in.ReadValueText()); return true;
+      case 40: height = in.ReadReal(); return true;
+      case 41: rectWidth = in.ReadReal(); return true;
+      case 42: hWidth = in.ReadReal(); return true;
+      case 43: vHeight = in.ReadReal(); return true;
+      case 44: spacingFactor = in.ReadReal(); return true;
+      case 50: rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 71: attachment = in.ReadShort(); return true;
+      case 72: direction = in.ReadShort(); return true;
+      case 73: spacingStyle = in.ReadShort(); return true;
+      default: return Pt(insertion, c, 10) || Pt(xAxis, c, 11);
+    }
+  });
+}
+
+// Links an entity read inside an INSERT or POLYLINE: new handle when the
+// file's handles do not count, "ByLayer" linetype when none was given.
+static void FixUp(CRweEntity* e) {
+  if (NeedsNewHandle()) e->handle = RWE_DxfNewHandle();
+  if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+}
+
+int32_t CRweInsert::ReadDxf() {
+  int code = ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 2: block = BlockOf(in.ReadValueText(), true); return true;
+      case 41: xScale = in.ReadReal(); return true;
+      case 42: yScale = in.ReadReal(); return true;
+      case 43: zScale = in.ReadReal(); return true;
+      case 44: columnSpacing = in.ReadReal(); return true;
+      case 45: rowSpacing = in.ReadReal(); return true;
+      case 50: rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 66: attribsFollow = uint8_t(in.ReadShort()); return true;
+      case 70: columns = in.ReadShort(); return true;
+      case 71: rows = in.ReadShort(); return true;
+      default: return Pt(insertion, c, 10);
+    }
+  });
+  if (code != 0 || !attribsFollow) return code;
+  // The attributes follow; the value of each group 0 says whether one does.
+  const char* v = In().ReadValueText();
+  CRweAttrib* prev = nullptr;
+  while (v && RWE_StrCmpNoCase(v, "ATTRIB") == 0) {
+    CRweAttrib* a = new CRweAttrib;
+    if (!a) throw CRweFailure(kRweOutOfMemory);
+    D()->eedCursor.SetEntity(a);
+    code = a->ReadDxf();
+    FixUp(a);
+    a->linked = 1;
+    if (prev) prev->next = a;
+    else {
+      attribs = a;
+      firstAttrib = a->handle;
+    }
+    lastAttrib = a->handle;
+    prev = a;
+    if (code != 0) return code;
+    v = In().ReadValueText();
+  }
+  if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
+    CRweSeqend* s = new CRweSeqend;
+    if (!s) throw CRweFailure(kRweOutOfMemory);
+    D()->eedCursor.SetEntity(s);
+    code = s->ReadDxf();
+    FixUp(s);
+    seqend = s;
+    seqendHandle = s->handle;
+    return code;
+  }
+  // The value names the next entity: the caller reads it again.
+  if (!v) return -1;
+  In().PushBackValue(v);
+  return 0;
+}
+
+int32_t CRweDimension::ReadDxf() {
+  xScale = yScale = zScale = 1.0;
+  rotation = 0.0;
+  textOverride = nullptr;
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 1: textOverride = RWE_DxfString(); return true;
+      case 2: block = BlockOf(in.ReadValueText(), false); return true;
+      case 3: dimStyle = DimStyleOf(in.ReadValueText()); return true;
+      case 40: leaderLength = in.ReadReal(); return true;
+      case 42: measurement = in.ReadReal(); return true;
+      case 50: dimRotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 52: oblique = RWE_DegToRad(in.ReadReal()); return true;
+      case 53: rotation = RWE_DegToRad(in.ReadReal()); return true;
+      case 71: attachment = in.ReadShort(); return true;
+      case 70: {
+        int t = in.ReadShort() & 127;
+        switch (t - 32) {
+          case 1: kind = RWE_DIM_ALIGNED; break;
+          case 2: kind = RWE_DIM_ANGULAR2L; break;
+          case 3: kind = RWE_DIM_DIAMETER; break;
+          case 4: kind = RWE_DIM_RADIUS; break;
+          case 5: kind = RWE_DIM_ANGULAR3P; break;
+          case 6: kind = RWE_DIM_ORDINATE; ordinateFlags[1] = 0; break;
+          case 70: kind = RWE_DIM_ORDINATE; ordinateFlags[1] = 1; break;
+          default: kind = RWE_DIM_LINEAR; break;
+        }
+        return true;
+      }
+      case 100: {
+        const char* t = in.ReadValueText();
+        if (t && std::strcmp(t, "AcDbAlignedDimension") == 0) kind = RWE_DIM_ALIGNED;
+        return true;
+      }
+      default:
+        for (int i = 0; i < 7; ++i)
+          if (Pt(defPoint[i], c, 10 + i)) return true;
+        return false;
+    }
+  });
+}
+
+int32_t CRweTolerance::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    if (c == 1) return text = RWE_DxfString(), true;
+    if (c == 3) return dimStyle = DimStyleOf(in.ReadValueText()), true;
+    return Pt(insertion, c, 10) || Pt(xDirection, c, 11) || Pt(furtherVector, c, 12);
+  });
+}
+
+int32_t CRweLeader::ReadDxf() {
+  int index = 0;
+  return ReadGroups(this, [this, &index](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 3: dimStyle = DimStyleOf(in.ReadValueText()); return true;
+      case 71: arrowhead = in.ReadShort(); return true;
+      case 72: pathType = in.ReadShort(); return true;
+      case 73: annotationType = in.ReadShort(); return true;
+      case 74: hookDirection = in.ReadShort(); return true;
+      case 75: further = in.ReadShort(); return true;
+      case 76:
+        vertexCount = RWE_DxfCheckCount(in.ReadShort(), 12);
+        vertices = static_cast<CRweVector3*>(RWE_DxfAlloc(vertexCount, sizeof(CRweVector3)));
+        index = 0;
+        return true;
+      case 77: leaderColor = in.ReadShort(); return true;
+      case 40: textHeight = in.ReadReal(); return true;
+      case 41: textWidth = in.ReadReal(); return true;
+      case 10:
+      case 20:
+      case 30: {
+        double v = in.ReadReal();
+        if (index < vertexCount) {
+          if (c == 10) vertices[index].x = v;
+          else if (c == 20) vertices[index].y = v;
+          else vertices[index++].z = v;
+        }
+        return true;
+      }
+      case 340: annotation = in.ReadHandle(); return true;
+      default:
+        return Pt(hDirection, c, 211) || Pt(blockOffset, c, 212) || Pt(annotationOffset, c, 213);
+    }
+  });
+}
+
+int32_t CRweViewport::ReadDxf() {
+  return ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 1: sheet = RWE_DxfString(); return true;
+      case 40: width = in.ReadReal(); return true;
+      case 41: height = in.ReadReal(); return true;
+      case 42: lensLength = in.ReadReal(); return true;
+      case 43: frontClip = in.ReadReal(); return true;
+      case 44: backClip = in.ReadReal(); return true;
+      case 45: viewHeight = in.ReadReal(); return true;
+      case 50: snapAngle = in.ReadReal(); return true;
+      case 51: twist = in.ReadReal(); return true;
+      case 68: status = in.ReadShort(); return true;
+      case 69: number = in.ReadShort(); return true;
+      case 71: ucsPerViewport = uint8_t(in.ReadShort()); return true;
+      case 72: circleZoom = in.ReadShort(); return true;
+      case 74: ucsIcon = uint8_t(in.ReadShort()); return true;
+      case 79: orthoType = in.ReadShort(); return true;
+      case 90: statusFlags = in.ReadLong(); return true;
+      case 146: ucsElevation = in.ReadReal(); return true;
+      case 281: renderMode = uint8_t(in.ReadShort()); return true;
+      default:
+        return Pt(center, c, 10) || Pt2(viewCenter, c, 12) || Pt2(snapBase, c, 13) || Pt2(snapSpacing, c, 14) ||
+               Pt2(gridSpacing, c, 15) || Pt(direction, c, 16) || Pt(target, c, 17) || Pt(ucsOrigin, c, 110) ||
+               Pt(ucsX, c, 111) || Pt(ucsY, c, 112);
+    }
+  });
+}
+
+int32_t CRwePolyline::ReadDxf() {
+  flags = curveType = mCount = nCount = mDensity = nDensity = 0;
+  startWidth = endWidth = 0.0;
+  int code = ReadGroups(this, [this](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 30: elevation = in.ReadReal(); return true;
+      case 40: startWidth = in.ReadReal(); return true;
+      case 41: endWidth = in.ReadReal(); return true;
+      case 66: verticesFollow = in.ReadShort(); return true;
+      case 70: flags = in.ReadShort(); return true;
+      case 71: mCount = in.ReadShort(); return true;
+      case 72: nCount = in.ReadShort(); return true;
+      case 73: mDensity = in.ReadShort(); return true;
+      case 74: nDensity = in.ReadShort(); return true;
+      case 75: curveType = in.ReadShort(); return true;
+      case 10:
+      case 20: in.SkipGroupValue(); return true;
+      default: return false;
+    }
+  });
+  // A 3-D polyline keeps its own kind; only a polygon mesh is a mesh.
+  if (flags & 8) kind = RWE_PLINE_3D;
+  else if (flags & 16) kind = RWE_PLINE_MESH;
+  else if (flags & 64) kind = RWE_PLINE_FACE;
+  else kind = RWE_PLINE_2D;
+  if (code != 0) return code;
+  const char* v = In().ReadValueText();
+  while (v && RWE_StrCmpNoCase(v, "VERTEX") == 0) {
+    CRweVertex* x = NewVertex();
+    if (!x) throw CRweFailure(kRweOutOfMemory);
+    x->kind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
+    CRweBitReader& in = In();
+    while ((code = in.ReadGroupCode()) > 0) {
+      switch (code) {
+        case 5:
+          x->handle = in.ReadHandle();
+          RWE_DxfEnterHandle(x->handle);
+          break;
+        case 40: x->startWidth = in.ReadReal(); break;
+        case 41: x->endWidth = in.ReadReal(); break;
+        case 42: x->bulge = in.ReadReal(); break;
+        case 50: x->tangent = RWE_DegToRad(in.ReadReal()); break;
+        case 70: {
+          int16_t f = in.ReadShort();
+          if (kind == RWE_PLINE_FACE && f == 128) x->kind = 4;
+          else x->flags = kind == RWE_PLINE_FACE ? f : int16_t(int8_t(f & 0xFF));
+          break;
+        }
+        case 71:
+        case 72:
+        case 73:
+        case 74: x->faceIndex[code - 71] = in.ReadShort(); break;
+        default:
+          if (!Pt(x->location, code, 10)) in.SkipGroupValue();
+          break;
+      }
+    }
+    if (NeedsNewHandle()) x->handle = RWE_DxfNewHandle();
+    if (code != 0) return code;
+    v = In().ReadValueText();
+  }
+  if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
+    CRweSeqend* s = new CRweSeqend;
+    if (!s) throw CRweFailure(kRweOutOfMemory);
+    D()->eedCursor.SetEntity(s);
+    code = s->ReadDxf();
+    if (NeedsNewHandle()) s->handle = RWE_DxfNewHandle();
+    seqend = s;
+    return code;
+  }
+  if (!v) return -1;
+  In().PushBackValue(v);
+  return 0;
+}
+
+int32_t CRweLwpolyline::ReadDxf() {
+  flags = 0;
+  constWidth = 0.0;
+  int index = -1;
+  // The bulge and width arrays are made at their first group: most
+  // polylines have neither, and a missing array reads as zeros.
+  bool widthsAllowed = false;
+  return ReadGroups(this, [this, &index, &widthsAllowed](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 90: {
+        int n = RWE_DxfCheckCount(in.ReadLong(), 8);
+        vertexCount = n;
+        vertices = static_cast<CRweVector2*>(RWE_DxfAlloc(n, sizeof(CRweVector2)));
+        bulges = startWidths = endWidths = nullptr;
+        bulgeCount = widthCount = 0;
+        widthsAllowed = constWidth == 0.0;
+        index = -1;
+        return true;
+      }
+      case 10: {
+        ++index;
+        double v = in.ReadReal();
+        if (index < vertexCount) vertices[index].x = v;
+        return true;
+      }
+      case 20: {
+        double v = in.ReadReal();
+        if (index >= 0 && index < vertexCount) vertices[index].y = v;
+        return true;
+      }
+      case 40:
+      case 41: {
+        double v = in.ReadReal();
+        if (index >= 0 && index < vertexCount && widthsAllowed) {
+          if (!startWidths) {
+            startWidths = static_cast<double*>(RWE_DxfAlloc(vertexCount, sizeof(double)));
+            endWidths = static_cast<double*>(RWE_DxfAlloc(vertexCount, sizeof(double)));
+          }
+          (c == 40 ? startWidths : endWidths)[index] = v;
+          widthCount = vertexCount;
+        }
+        return true;
+      }
+      case 42: {
+        double v = in.ReadReal();
+        if (index >= 0 && index < vertexCount) {
+          if (!bulges) bulges = static_cast<double*>(RWE_DxfAlloc(vertexCount, sizeof(double)));
+          bulges[index] = v;
+          bulgeCount = vertexCount;
+        }
+        return true;
+      }
+      case 43: constWidth = in.ReadReal(); return true;
+      case 70: flags = in.ReadShort() & 0xFF; return true;
+      default: return false;
+    }
+  });
+}
+
+int32_t CRweSpline::ReadDxf() {
+  ctrlTolerance = 1e-7;
+  fitTolerance = 1e-10;
+  splineFlags = 0;
+  int ki = 0, wi = 0, ci = 0, fi = 0;
+  int code = ReadGroups(this, [&](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 70: splineFlags = uint8_t(in.ReadShort()); return true;
+      case 71: degree = in.ReadShort(); return true;
+      case 72:
+        knotCount = RWE_DxfCheckCount(in.ReadShort(), 4);
+        knots = static_cast<double*>(RWE_DxfAlloc(knotCount, sizeof(double)));
+        return true;
+      case 73:
+        ctrlCount = RWE_DxfCheckCount(in.ReadShort(), 12);
+        ctrlPoints = static_cast<CRweVector3*>(RWE_DxfAlloc(ctrlCount, sizeof(CRweVector3)));
+        weights = static_cast<double*>(RWE_DxfAlloc(ctrlCount, sizeof(double)));
+        for (int i = 0; i < ctrlCount; ++i) weights[i] = 1.0;
+        return true;
+      case 74:
+        fitCount = RWE_DxfCheckCount(in.ReadShort(), 12);
+        fitPoints = static_cast<CRweVector3*>(RWE_DxfAlloc(fitCount, sizeof(CRweVector3)));
+        return true;
+      case 40: {
+        double v = in.ReadReal();
+        if (ki < knotCount) knots[ki++] = v;
+        return true;
+      }
+      case 41: {
+        double v = in.ReadReal();
+        if (wi < ctrlCount) weights[wi++] = v;
+        return true;
+      }
+      case 10:
+      case 20:
+      case 30: {
+        double v = in.ReadReal();
+        if (ci < ctrlCount) {
+          if (c == 10) ctrlPoints[ci].x = v;
+          else if (c == 20) ctrlPoints[ci].y = v;
+          else ctrlPoints[ci++].z = v;
+        }
+        return true;
+      }
+      case 11:
+      case 21:
+      case 31: {
+        double v = in.ReadReal();
+        if (fi < fitCount) {
+          if (c == 11) fitPoints[fi].x = v;
+          else if (c == 21) fitPoints[fi].y = v;
+          else fitPoints[fi++].z = v;
+        }
+        return true;
+      }
+      case 43: ctrlTolerance = in.ReadReal(); return true;
+      case 44: fitTolerance = in.ReadReal(); return true;
+      default: return Pt(startTangent, c, 12) || Pt(endTangent, c, 13);
+    }
+  });
+  dwgValue1 = fitCount > 0 ? 2 : 1;  // the form mark
+  return code;
+}
+
+int32_t CRweMline::ReadDxf() {
+  int vi = -1;
+  int li = -1, pi = -1, fi = -1;  // the style line of the vertex, its parameter and fill
+  auto line = [&]() -> CRweMlineLineParams* {
+    if (vi < 0 || vi >= vertexCount || !vertices[vi].lines || li < 0 || li >= lineCount) return nullptr;
+    return &vertices[vi].lines[li];
+  };
+  return ReadGroups(this, [&](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 74:
+      case 75: {
+        int16_t n = in.ReadShort();
+        if (c == 74) ++li;
+        if (CRweMlineLineParams* l = line()) {
+          int32_t count = RWE_DxfCheckCount(n, 4);
+          double* values = Array<double>(count);
+          if (c == 74) {
+            l->paramCount = count;
+            l->params = values;
+            pi = -1;
+          } else {
+            l->fillCount = count;
+            l->fills = values;
+            fi = -1;
+          }
+        }
+        return true;
+      }
+      case 41:
+      case 42: {
+        double v = in.ReadReal();
+        if (CRweMlineLineParams* l = line()) {
+          if (c == 41 && ++pi < l->paramCount) l->params[pi] = v;
+          if (c == 42 && ++fi < l->fillCount) l->fills[fi] = v;
+        }
+        return true;
+      }
+      case 340: mlineStyle = in.ReadHandle(); return true;
+      case 70: justification = uint8_t(in.ReadShort()); return true;
+      case 71: flags = in.ReadShort() & 0xFF; return true;
+      case 72:
+        vertexCount = RWE_DxfCheckCount(in.ReadShort(), 24);
+        vertices = static_cast<CRweMlineVertex*>(RWE_DxfAlloc(vertexCount, sizeof(CRweMlineVertex)));
+        return true;
+      case 73: lineCount = RWE_DxfCheckCount(in.ReadShort(), 4); return true;
+      case 40: scale = in.ReadReal(); return true;
+      case 11:
+        ++vi;
+        li = -1;
+        if (vi < vertexCount) {
+          vertices[vi].point.x = in.ReadReal();
+          if (lineCount)
+            vertices[vi].lines =
+                static_cast<CRweMlineLineParams*>(RWE_DxfAlloc(lineCount, sizeof(CRweMlineLineParams)));
+        } else {
+          in.SkipGroupValue();
+        }
+        return true;
+      default:
+        if (vi >= 0 && vi < vertexCount)
+          if (Pt(vertices[vi].point, c, 11) || Pt(vertices[vi].direction, c, 12) || Pt(vertices[vi].miter, c, 13))
+            return true;
+        return Pt(start, c, 10);
+    }
+  });
+}
+
+int32_t CRweImage::ReadDxf() {
+  brightness = 50;
+  contrast = 50;
+  fade = 0;
+  int ci = 0;
+  return ReadGroups(this, [&](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 13: size.x = in.ReadReal(); return true;
+      case 23: size.y = in.ReadReal(); return true;
+      case 70: display = in.ReadShort(); return true;
+      case 71: clipType = in.ReadShort(); return true;
+      case 91:
+        clipCount = RWE_DxfCheckCount(in.ReadLong(), 8);
+        clipVertices = static_cast<CRweVector2*>(RWE_DxfAlloc(clipCount, sizeof(CRweVector2)));
+        return true;
+      case 14:
+      case 24: {
+        double v = in.ReadReal();
+        if (ci < clipCount) {
+          if (c == 14) clipVertices[ci].x = v;
+          else clipVertices[ci++].y = v;
+        }
+        return true;
+      }
+      case 280: clipping = uint8_t(in.ReadShort()); return true;
+      case 281: brightness = uint8_t(in.ReadShort()); return true;
+      case 282: contrast = uint8_t(in.ReadShort()); return true;
+      case 283: fade = uint8_t(in.ReadShort()); return true;
+      case 340: imageDef = in.ReadHandle(); return true;
+      case 360: imageDefReactor = in.ReadHandle(); return true;
+      default: return Pt(insertion, c, 10) || Pt(u, c, 11) || Pt(v, c, 12);
+    }
+  });
+}
+
+namespace {
+
+
+// The reading state of a HATCH: the boundary path, edge, pattern line and
+// seed point being filled; values before their count or beyond it dropped.
+struct HatchState {
+  CRweHatch* h;
+  int path = -1, edge = -1, vertex = -1, bulge = -1, source = -1;
+  int ctrl = -1, knot = -1, weight = -1;
+  int line = -1, dash = -1, seed = -1;
+  bool seeds = false;
+
+  CRweHatchPath* Path() const { return path >= 0 && path < h->pathCount ? &h->paths[path] : nullptr; }
+  CRweHatchPolyline* Poly() const {
+    CRweHatchPath* p = Path();
+    return p ? p->polyline : nullptr;
+  }
+  CRweHatchEdge* Edge() const {
+    CRweHatchPath* p = Path();
+    return p && !p->polyline && p->edges && edge >= 0 && edge < p->edgeCount ? &p->edges[edge] : nullptr;
+  }
+  int EdgeType() const {
+    CRweHatchEdge* e = Edge();
+    return e && e->data ? e->type : 0;
+  }
+  CRweHatchDefLine* Line() const { return line >= 0 && line < h->defLineCount ? &h->defLines[line] : nullptr; }
+  template <class T>
+  T* EdgeData() const {
+    return static_cast<T*>(Edge()->data);
+  }
+
+  bool Take(int c);
+};
+
+bool HatchState::Take(int c) {
+  CRweBitReader& in = In();
+  CRweHatchPath* p = Path();
+  CRweHatchPolyline* poly = Poly();
+  int type = EdgeType();
+  switch (c) {
+    case 91:
+      h->pathCount = RWE_DxfCheckCount(in.ReadLong(), 8);
+      h->paths = static_cast<CRweHatchPath*>(RWE_DxfAlloc(h->pathCount, sizeof(CRweHatchPath)));
+      path = -1;
+      return true;
+    case 92: {
+      int32_t flags = in.ReadLong();
+      ++path;
+      edge = vertex = bulge = source = -1;
+      if ((p = Path()) != nullptr) {
+        p->typeFlags = flags;
+        if (flags & 2) p->polyline = Array<CRweHatchPolyline>(1);
+      }
+      return true;
+    }
+    case 93: {
+      int32_t n = in.ReadLong();
+      if (poly) {
+        poly->vertexCount = RWE_DxfCheckCount(n, 16);
+        poly->vertices = Array<CRweVector2>(poly->vertexCount);
+        poly->bulges = Array<double>(poly->vertexCount);
+        vertex = bulge = -1;
+      } else if (p) {
+        p->edgeCount = RWE_DxfCheckCount(n, 8);
+        p->edges = Array<CRweHatchEdge>(p->edgeCount);
+        edge = -1;
+      }
+      return true;
+    }
+    case 72: {
+      int16_t v = in.ReadShort();
+      if (poly) {
+        poly->hasBulge = v;
+      } else if (p && p->edges) {
+        ++edge;
+        ctrl = knot = weight = -1;
+        if (CRweHatchEdge* e = Edge()) {
+          e->type = uint8_t(v);
+          switch (v) {
+            case 1: e->data = Array<CRweHatchLineEdge>(1); break;
+            case 2: e->data = Array<CRweHatchArcEdge>(1); break;
+            case 3: e->data = Array<CRweHatchEllipseEdge>(1); break;
+            case 4: e->data = Array<CRweHatchSplineEdge>(1); break;
+            default: e->data = nullptr; break;
+          }
+        }
+      }
+      return true;
+    }
+    case 73: {
+      int16_t v = in.ReadShort();
+      if (poly) poly->closed = v;
+      else if (type == 2) EdgeData<CRweHatchArcEdge>()->ccw = v;
+      else if (type == 3) EdgeData<CRweHatchEllipseEdge>()->ccw = v;
+      else if (type == 4) EdgeData<CRweHatchSplineEdge>()->rational = v;
+      return true;
+    }
+    case 74: {
+      int16_t v = in.ReadShort();
+      if (type == 4) EdgeData<CRweHatchSplineEdge>()->periodic = v;
+      return true;
+    }
+    case 10:
+    case 20: {
+      double v = in.ReadReal();
+      CRweVector2* pt = nullptr;
+      if (seeds) {
+        if (c == 10) ++seed;
+        if (seed >= 0 && seed < h->seedCount) pt = &h->seeds[seed];
+      } else if (poly) {
+        if (c == 10) ++vertex;
+        if (vertex >= 0 && vertex < poly->vertexCount) pt = &poly->vertices[vertex];
+      } else if (type == 1) {
+        pt = &EdgeData<CRweHatchLineEdge>()->start;
+      } else if (type == 2) {
+        pt = &EdgeData<CRweHatchArcEdge>()->center;
+      } else if (type == 3) {
+        pt = &EdgeData<CRweHatchEllipseEdge>()->center;
+      } else if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        if (c == 10) ++ctrl;
+        if (ctrl >= 0 && ctrl < s->ctrlCount) pt = &s->ctrlPoints[ctrl];
+      }
+      if (pt) (c == 10 ? pt->x : pt->y) = v;
+      return true;
+    }
+    case 11:
+    case 21: {
+      double v = in.ReadReal();
+      CRweVector2* pt = type == 1   ? &EdgeData<CRweHatchLineEdge>()->end
+                        : type == 3 ? &EdgeData<CRweHatchEllipseEdge>()->majorAxis
+                                    : nullptr;
+      if (pt) (c == 11 ? pt->x : pt->y) = v;
+      return true;
+    }
+    case 40: {
+      double v = in.ReadReal();
+      if (type == 2) EdgeData<CRweHatchArcEdge>()->radius = v;
+      else if (type == 3) EdgeData<CRweHatchEllipseEdge>()->ratio = v;
+      else if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        if (++knot < s->knotCount) s->knots[knot] = v;
+      }
+      return true;
+    }
+    case 42: {
+      double v = in.ReadReal();
+      if (poly) {
+        if (++bulge < poly->vertexCount) poly->bulges[bulge] = v;
+      } else if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        if (++weight < s->ctrlCount) s->weights[weight] = v;
+      }
+      return true;
+    }
+    case 50:
+    case 51: {
+      double v = RWE_DegToRad(in.ReadReal());
+      if (type == 2) (c == 50 ? EdgeData<CRweHatchArcEdge>()->startAngle : EdgeData<CRweHatchArcEdge>()->endAngle) = v;
+      else if (type == 3)
+        (c == 50 ? EdgeData<CRweHatchEllipseEdge>()->startAngle : EdgeData<CRweHatchEllipseEdge>()->endAngle) = v;
+      return true;
+    }
+    case 94: {
+      int32_t v = in.ReadLong();
+      if (type == 4) EdgeData<CRweHatchSplineEdge>()->degree = v;
+      return true;
+    }
+    case 95: {
+      int32_t v = in.ReadLong();
+      if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        s->knotCount = RWE_DxfCheckCount(v, 8);
+        s->knots = Array<double>(s->knotCount);
+        knot = -1;
+      }
+      return true;
+    }
+    case 96: {
+      int32_t v = in.ReadLong();
+      if (type == 4) {
+        auto* s = EdgeData<CRweHatchSplineEdge>();
+        s->ctrlCount = RWE_DxfCheckCount(v, 16);
+        s->ctrlPoints = Array<CRweVector2>(s->ctrlCount);
+        s->weights = Array<double>(s->ctrlCount);
+        for (int i = 0; i < s->ctrlCount; ++i) s->weights[i] = 1.0;
+        ctrl = weight = -1;
+      }
+      return true;
+    }
+    case 97: {
+      int32_t v = in.ReadLong();
+      if (p) {
+        p->sourceCount = RWE_DxfCheckCount(v, 4);
+        p->sources = Array<CRweHatchSource>(p->sourceCount);
+        source = -1;
+      }
+      return true;
+    }
+    case 330: {
+      RWE_HANDLE v = in.ReadHandle();
+      if (p && p->sources && ++source < p->sourceCount) {
+        p->sources[source].kept = 4;
+        p->sources[source].handle = v;
+      }
+      return true;
+    }
+    case 78:
+      h->defLineCount = int16_t(RWE_DxfCheckCount(in.ReadShort(), 8));
+      h->defLines = Array<CRweHatchDefLine>(h->defLineCount);
+      line = -1;
+      return true;
+    case 53: {
+      double v = RWE_DegToRad(in.ReadReal());
+      ++line;
+      dash = -1;
+      if (CRweHatchDefLine* l = Line()) l->angle = v;
+      return true;
+    }
+    case 43:
+    case 44:
+    case 45:
+    case 46: {
+      double v = in.ReadReal();
+      if (CRweHatchDefLine* l = Line()) {
+        if (c == 43) l->base.x = v;
+        else if (c == 44) l->base.y = v;
+        else if (c == 45) l->offset.x = v;
+        else l->offset.y = v;
+      }
+      return true;
+    }
+    case 79: {
+      int16_t v = in.ReadShort();
+      if (CRweHatchDefLine* l = Line()) {
+        l->dashCount = RWE_DxfCheckCount(v, 4);
+        l->dashes = Array<double>(l->dashCount);
+        dash = -1;
+      }
+      return true;
+    }
+    case 49: {
+      double v = in.ReadReal();
+      CRweHatchDefLine* l = Line();
+      if (l && ++dash < l->dashCount) l->dashes[dash] = v;
+      return true;
+    }
+    case 98:
+      h->seedCount = RWE_DxfCheckCount(in.ReadLong(), 16);
+      h->seeds = Array<CRweVector2>(h->seedCount);
+      seeds = true;
+      seed = -1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int32_t CRweHatch::ReadDxf() {
+  HatchState st{this};
+  return ReadGroups(this, [this, &st](int c) {
+    CRweBitReader& in = In();
+    switch (c) {
+      case 2: pattern = RWE_DxfString(); return true;
+      case 30: elevation = in.ReadReal(); return true;
+      case 41: patternScale = in.ReadReal(); return true;
+      case 47: pixelSize = in.ReadReal(); return true;
+      case 52: patternAngle = RWE_DegToRad(in.ReadReal()); return true;
+      case 70: solidFill = uint8_t(in.ReadShort()); return true;
+      case 71: associative = uint8_t(in.ReadShort()); return true;
+      case 75: hatchStyle = in.ReadShort(); return true;
+      case 76: patternType = in.ReadShort(); return true;
+      default: return st.Take(c);
+    }
+  });
+}
+
+// --- entity lists ---
+
+namespace {
+
+CRweEntity* MakeEntity(const char* v) {
+  struct Kind {
+    const char* name;
+    CRweEntity* (*make)();
+  };
+  static const Kind kKinds[] = {
+      {"LINE", [] { return static_cast<CRweEntity*>(new CRweLine); }},
+      {"3DLINE", [] { return static_cast<CRweEntity*>(new CRweLine); }},
+      {"CIRCLE", [] { return static_cast<CRweEntity*>(new CRweCircle); }},
+      {"ARC", [] { return static_cast<CRweEntity*>(new CRweArc); }},
+      {"POINT", [] { return static_cast<CRweEntity*>(new CRwePoint); }},
+      {"RAY", [] { return static_cast<CRweEntity*>(new CRweXline(1)); }},
+      {"XLINE", [] { return static_cast<CRweEntity*>(new CRweXline(0)); }},
+      {"ELLIPSE", [] { return static_cast<CRweEntity*>(new CRweEllipse); }},
+      {"SHAPE", [] { return static_cast<CRweEntity*>(new CRweShape); }},
+      {"TEXT", [] { return static_cast<CRweEntity*>(new CRweText); }},
+      {"TRACE", [] { return static_cast<CRweEntity*>(new CRweTrace); }},
+      {"SOLID", [] { return static_cast<CRweEntity*>(new CRweSolid); }},
+      {"ATTRIB", [] { return static_cast<CRweEntity*>(new CRweAttrib); }},
+      {"ATTDEF", [] { return static_cast<CRweEntity*>(new CRweAttdef); }},
+      {"TOLERANCE", [] { return static_cast<CRweEntity*>(new CRweTolerance); }},
+      {"3DSOLID", [] { return static_cast<CRweEntity*>(new CRwe3dSolid); }},
+      {"REGION", [] { return static_cast<CRweEntity*>(new CRweRegion); }},
+      {"BODY", [] { return static_cast<CRweEntity*>(new CRweBody); }},
+      {"LEADER", [] { return static_cast<CRweEntity*>(new CRweLeader); }},
+      {"3DFACE", [] { return static_cast<CRweEntity*>(new CRwe3dFace); }},
+      {"MTEXT", [] { return static_cast<CRweEntity*>(new CRweMtext); }},
+      {"VIEWPORT", [] { return static_cast<CRweEntity*>(new CRweViewport); }},
+      {"POLYLINE", [] { return static_cast<CRweEntity*>(new CRwePolyline(RWE_PLINE_2D)); }},
+      {"INSERT", [] { return static_cast<CRweEntity*>(new CRweInsert(0)); }},
+      {"DIMENSION", [] { return static_cast<CRweEntity*>(new CRweDimension(RWE_DIM_ORDINATE)); }},
+      {"MLINE", [] { return static_cast<CRweEntity*>(new CRweMline); }},
+      {"OLEFRAME", [] { return static_cast<CRweEntity*>(new CRweOle2Frame); }},
+      {"OLE2FRAME", [] { return static_cast<CRweEntity*>(new CRweOle2Frame); }},
+      {"SPLINE", [] { return static_cast<CRweEntity*>(new CRweSpline); }},
+      {"LWPOLYLINE", [] { return static_cast<CRweEntity*>(new CRweLwpolyline); }},
+      {"HATCH", [] { return static_cast<CRweEntity*>(new CRweHatch); }},
+      {"IMAGE", [] { return static_cast<CRweEntity*>(new CRweImage); }},
+  };
+  // Only the names of the same first letter are compared.
+  char first = v[0] >= 'a' && v[0] <= 'z' ? char(v[0] - 'a' + 'A') : v[0];
+  for (const Kind& k : kKinds)
+    if (k.name[0] == first && RWE_StrCmpNoCase(v, k.name) == 0) {
+      CRweEntity* e = k.make();
+      if (!e) throw CRweFailure(kRweOutOfMemory);
+      return e;
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper) {
+  CRweBitReader& in = In();
+  target->state = 2;
+  if (paper) paper->state = 2;
+  // Positioned at the value of a group 0.
+  int code = 0;
+  for (;;) {
+    if (code != 0) {
+      if (code == -1) return -1;
+      in.SkipGroupValue();
+      code = in.ReadGroupCode();
+      continue;
+    }
+    const char* v = in.ReadValueText();
+    if (!v) return -1;
+    if (RWE_StrCmpNoCase(v, "ENDSEC") == 0) return in.ReadGroupCode();
+    if (RWE_StrCmpNoCase(v, "ENDBLK") == 0) {
+      CRweEndblk* e = new CRweEndblk;
+      if (!e) throw CRweFailure(kRweOutOfMemory);
+      d->eedCursor.SetEntity(e);
+      code = e->ReadDxf();
+      if (d->header.DXFVERSION == 12) e->handle = RWE_DxfNewHandle();
+      e->linked = 1;
+      target->endblkEntity = e;
+      target->endblkHandle = e->handle;
+      return code;
+    }
+    CRweEntity* e = MakeEntity(v);
+    if (!e) {
+      code = in.ReadGroupCode();
+      continue;
+    }
+    d->eedCursor.SetEntity(e);
+    code = e->ReadDxf();
+    if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
+    if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+    CRweBlockRecord* to = target;
+    if (e->paperSpace && paper) {
+      to = paper;
+      e->paperSpace = 0;
+    }
+    to->Append(e);
+    if (code == -1) return -1;
+  }
+}

@@ -1,0 +1,808 @@
+// One DXF writer per entity class: the type, the common groups, the class's
+// own groups, then what the entity owns (attributes, vertices, SEQEND).
+#include <cstring>
+#include <string>
+
+#include "engine/dxf/dxf_internal.h"
+#include "engine/model/strings.h"
+
+namespace {
+
+CRweBitWriter& O() { return RWE_DxfOut().out; }
+bool R2000() { return RWE_DxfOut().R2000(); }
+CRweDrawing* D() { return RWE_DxfOut().drawing; }
+
+void P3(int code, const CRweVector3& p) { O().WritePoint3(code, p.x, p.y, p.z); }
+void Deg(int code, double rad) { O().Real(code, RWE_RadToDeg(rad)); }
+
+void Common(const CRweEntity* e, const char* type) {
+  CRweBitWriter& o = O();
+  o.Text(0, type);
+  o.Handle(5, e->handle);
+  if (R2000() && e->reactor) {
+    o.Text(102, "{ACAD_REACTORS");
+    o.Handle(330, e->reactor);
+    o.Text(102, "}");
+  }
+  o.Handle(330, e->owner);
+  o.Text(100, "AcDbEntity");
+  const RWE_DxfWrite& w = RWE_DxfOut();
+  if (w.space == 2) o.Int16(67, 1);
+  const char* layer = w.LayerName(e->layer);
+  o.Text(8, layer ? layer : "");
+  if (const char* lt = w.LtypeName(e->ltype)) o.Text(6, lt);
+  if (e->color != -1) o.Int16(62, e->color);
+  if (e->ltscale != 1.0) o.Real(48, e->ltscale);
+  if (e->invisible != 0) o.Int16(60, e->invisible);
+  if (e->lineweight > 0) o.Int16(370, e->lineweight);
+}
+
+void Extrusion(const CRweEntity* e, bool always = false) {
+  if (always || !(e->extrusion.x == 0.0 && e->extrusion.y == 0.0 && e->extrusion.z == 1.0))
+    P3(210, e->extrusion);
+}
+
+void Thickness(const CRweEntity* e) {
+  if (e->thickness != 0.0) O().Real(39, e->thickness);
+}
+
+// The entity's extended data, application by application, through the
+// drawing's cursor (which the reader and the interface fill the same way).
+void ExtendedData(const CRweEntity* e) {
+  if (!e->eed) return;
+  CRweBitWriter& o = O();
+  CRweEedCursor& c = D()->eedCursor;
+  c.Reset(const_cast<CRweEntity*>(e));
+  RWE_EED rec;
+  for (int32_t r = c.FirstApp(&rec); r == RWE_OK; r = c.NextApp(&rec)) {
+    o.Text(1001, rec.value.text);
+    for (int32_t i = c.FirstItem(&rec); i == RWE_OK; i = c.NextItem(&rec)) {
+      char hex[20];
+      switch (rec.code) {
+        case RWE_EED_TEXT:
+        case RWE_EED_LAYER: o.Text(rec.code, rec.value.text); break;
+        case RWE_EED_CONTROL: {
+          char brace[2] = {rec.value.text[0], 0};
+          o.Text(rec.code, brace);
+          break;
+        }
+        case RWE_EED_HANDLE:
+          hex[RWE_FormatHandle(rec.value.handle, hex)] = 0;
+          o.Text(rec.code, hex);
+          break;
+        case RWE_EED_BINARY:
+          o.WriteCode(rec.code);
+          o.WriteChunk(rec.value.binary.bytes, rec.value.binary.count);
+          break;
+        case RWE_EED_POINT:
+        case RWE_EED_WORLDPOS:
+        case RWE_EED_WORLDDISP:
+        case RWE_EED_WORLDDIR:
+          o.WritePoint3(rec.code, rec.value.point.x, rec.value.point.y, rec.value.point.z);
+          break;
+        case RWE_EED_REAL:
+        case RWE_EED_DISTANCE:
+        case RWE_EED_SCALE: o.Real(rec.code, rec.value.real); break;
+        case RWE_EED_INT16: o.Int16(rec.code, rec.value.i16); break;
+        case RWE_EED_INT32: o.Int32(rec.code, rec.value.i32); break;
+        default: break;  // a code without a value form is left out
+      }
+    }
+  }
+}
+
+void StyleName(RWE_HANDLE style) {
+  const char* n = D()->styles.NameOfHandle(style);
+  if (n && RWE_StrCmpNoCase(n, "STANDARD") != 0) O().Text(7, n);
+}
+
+// A multi-line text keeps its line breaks as the DXF paragraph code, so the
+// writer's blanking of CR and LF never meets them.
+std::string Paragraphs(const char* t) {
+  std::string s;
+  for (; t && *t; ++t) {
+    if (*t == '\r') {
+      if (t[1] == '\n') ++t;
+      s += "\\P";
+    } else if (*t == '\n') {
+      s += "\\P";
+    } else {
+      s += *t;
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+
+int32_t CRwe3dSolid::WriteDxf() { return 0; }
+int32_t CRweOle2Frame::WriteDxf() { return 0; }
+int32_t CRweBlock::WriteDxf() { return 0; }
+int32_t CRweEndblk::WriteDxf() { return 0; }
+
+int32_t CRweSeqend::WriteDxf() {
+  Common(this, "SEQEND");
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweLine::WriteDxf() {
+  Common(this, "LINE");
+  O().Text(100, "AcDbLine");
+  Thickness(this);
+  P3(10, start);
+  P3(11, end);
+  Extrusion(this);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweCircle::WriteDxf() {
+  Common(this, "CIRCLE");
+  O().Text(100, "AcDbCircle");
+  Thickness(this);
+  P3(10, center);
+  O().Real(40, radius);
+  Extrusion(this);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweArc::WriteDxf() {
+  Common(this, "ARC");
+  O().Text(100, "AcDbCircle");
+  Thickness(this);
+  P3(10, center);
+  O().Real(40, radius);
+  Extrusion(this);
+  O().Text(100, "AcDbArc");
+  Deg(50, startAngle);
+  Deg(51, endAngle);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRwePoint::WriteDxf() {
+  Common(this, "POINT");
+  O().Text(100, "AcDbPoint");
+  P3(10, location);
+  Thickness(this);
+  Extrusion(this);
+  if (xAxisAngle != 0.0) Deg(50, xAxisAngle);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweEllipse::WriteDxf() {
+  Common(this, "ELLIPSE");
+  O().Text(100, "AcDbEllipse");
+  P3(10, center);
+  P3(11, majorAxis);
+  Extrusion(this, R2000());
+  O().Real(40, ratio);
+  O().Real(41, startParam);
+  O().Real(42, endParam);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweXline::WriteDxf() {
+  Common(this, ray ? "RAY" : "XLINE");
+  O().Text(100, ray ? "AcDbRay" : "AcDbXline");
+  P3(10, base);
+  P3(11, direction);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweAttdef::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "ATTDEF");
+  o.Text(100, "AcDbText");
+  Thickness(this);
+  P3(10, insertion);
+  o.Real(40, height);
+  o.Text(1, text);
+  if (rotation != 0.0) Deg(50, rotation);
+  if (widthFactor != 1.0) o.Real(41, widthFactor);
+  if (oblique != 0.0) Deg(51, oblique);
+  StyleName(style);
+  if (generation) o.Int16(71, generation);
+  if (hJustify) o.Int16(72, hJustify);
+  if (hJustify || vJustify) P3(11, alignment);
+  Extrusion(this);
+  o.Text(100, "AcDbAttributeDefinition");
+  o.Text(3, prompt);
+  o.Text(2, tag);
+  o.Int16(70, attFlags);
+  if (fieldLength) o.Int16(73, fieldLength);
+  if (vJustify) o.Int16(74, vJustify);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweAttrib::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "ATTRIB");
+  o.Text(100, "AcDbText");
+  Thickness(this);
+  P3(10, insertion);
+  o.Real(40, height);
+  o.Text(1, text);
+  if (widthFactor != 1.0) o.Real(41, widthFactor);
+  if (rotation != 0.0) Deg(50, rotation);
+  if (oblique != 0.0) Deg(51, oblique);
+  StyleName(style);
+  if (generation) o.Int16(71, generation);
+  if (hJustify) o.Int16(72, hJustify);
+  P3(11, alignment);
+  o.Text(100, "AcDbAttribute");
+  o.Text(2, tag);
+  o.Int16(70, attFlags);
+  if (fieldLength) o.Int16(73, fieldLength);
+  if (vJustify) o.Int16(74, vJustify);
+  Extrusion(this);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweText::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "TEXT");
+  o.Text(100, "AcDbText");
+  Thickness(this);
+  P3(10, insertion);
+  o.Real(40, height);
+  o.Text(1, text);
+  if (rotation != 0.0) Deg(50, rotation);
+  if (widthFactor != 1.0) o.Real(41, widthFactor);
+  if (oblique != 0.0) Deg(51, oblique);
+  StyleName(style);
+  if (generation) o.Int16(71, generation);
+  if (hJustify) o.Int16(72, hJustify);
+  if (hJustify || vJustify) P3(11, alignment);
+  Extrusion(this);
+  o.Text(100, "AcDbText");
+  if (vJustify) o.Int16(73, vJustify);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweShape::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "SHAPE");
+  o.Text(100, "AcDbShape");
+  Thickness(this);
+  P3(10, insertion);
+  o.Real(40, size);
+  const char* n = shapeName ? shapeName : D()->styles.NameOfHandle(style);
+  o.Text(2, n ? n : "");
+  if (rotation != 0.0) Deg(50, rotation);
+  if (widthFactor != 1.0) o.Real(41, widthFactor);
+  if (oblique != 0.0) Deg(51, oblique);
+  Extrusion(this);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweMtext::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "MTEXT");
+  o.Text(100, "AcDbMText");
+  P3(10, insertion);
+  o.Real(40, height);
+  o.Real(41, rectWidth);
+  o.Int16(71, attachment);
+  o.Int16(72, direction);
+  if (moreText) o.Text(3, Paragraphs(moreText).c_str());
+  o.Text(1, Paragraphs(text).c_str());
+  if (R2000()) {
+    o.Int16(73, spacingStyle);
+    o.Real(44, spacingFactor);
+  }
+  StyleName(style);
+  Extrusion(this, true);
+  if (xAxis.x != 0.0 || xAxis.y != 0.0 || xAxis.z != 0.0) P3(11, xAxis);
+  if (hWidth != 0.0) o.Real(42, hWidth);
+  if (vHeight != 0.0) o.Real(43, vHeight);
+  if (rotation != 0.0) Deg(50, rotation);
+  ExtendedData(this);
+  return 0;
+}
+
+static void WriteCorners(CRweTrace* t, const char* type, const char* marker, bool face) {
+  Common(t, type);
+  O().Text(100, marker);
+  for (int i = 0; i < 4; ++i) P3(10 + i, t->corner[i]);
+  if (face) {
+    O().Int16(70, static_cast<CRwe3dFace*>(t)->invisibleEdges);
+  } else {
+    Thickness(t);
+    Extrusion(t);
+  }
+  ExtendedData(t);
+}
+int32_t CRweTrace::WriteDxf() {
+  WriteCorners(this, "TRACE", "AcDbTrace", false);
+  return 0;
+}
+int32_t CRweSolid::WriteDxf() {
+  WriteCorners(this, "SOLID", "AcDbTrace", false);
+  return 0;
+}
+int32_t CRwe3dFace::WriteDxf() {
+  WriteCorners(this, "3DFACE", "AcDbFace", true);
+  return 0;
+}
+
+int32_t CRweInsert::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "INSERT");
+  o.Text(100, "AcDbBlockReference");
+  if (attribsFollow) o.Int16(66, attribsFollow);
+  if (CRweBlockRecord* b = D()->blocks.FindByHandle(block)) {
+    const char* n = b->blockEntity && b->blockEntity->name ? b->blockEntity->name : b->name;
+    o.Text(2, n);
+  }
+  P3(10, insertion);
+  if (xScale != 1.0) o.Real(41, xScale);
+  if (yScale != 1.0) o.Real(42, yScale);
+  if (zScale != 1.0) o.Real(43, zScale);
+  if (rotation != 0.0) Deg(50, rotation);
+  if (columns != 1) o.Int16(70, columns);
+  if (rows != 1) o.Int16(71, rows);
+  if (columnSpacing != 0.0) o.Real(44, columnSpacing);
+  if (rowSpacing != 0.0) o.Real(45, rowSpacing);
+  Extrusion(this);
+  ExtendedData(this);
+  if (attribsFollow) {
+    for (CRweEntity* a = attribs; a; a = a->next) a->WriteDxf();
+    if (seqend) seqend->WriteDxf();
+  }
+  return 0;
+}
+
+int32_t CRweDimension::WriteDxf() {
+  CRweBitWriter& o = O();
+  CRweDrawing* d = D();
+  Common(this, "DIMENSION");
+  o.Text(100, "AcDbDimension");
+  if (CRweBlockRecord* b = d->blocks.FindByHandle(block)) {
+    if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
+      // The names the reader collected, in order; once they run out, the
+      // next name "*Dn" that no block has yet.
+      const char* name = nullptr;
+      if (d->dimNames && d->dimNameCursor < d->dimNameCount) name = d->dimNames[d->dimNameCursor++];
+      for (int32_t n = 1; !name && n < INT32_MAX; ++n) {
+        std::string t = "*D" + std::to_string(n);
+        if (!d->blocks.FindByName(t.c_str())) name = d->CopyText(t.c_str());
+      }
+      if (name) {
+        b->name = name;
+        if (b->blockEntity) b->blockEntity->name = b->name;
+      }
+    }
+    o.Text(2, b->blockEntity && b->blockEntity->name ? b->blockEntity->name : b->name);
+  }
+  P3(10, defPoint[0]);
+  P3(11, defPoint[1]);
+  // The dimension's own text, so that a text typed over the measurement is
+  // not lost ("<>" stands for the measurement itself).
+  if (textOverride && *textOverride) o.Text(1, textOverride);
+  int type;
+  switch (kind) {
+    case RWE_DIM_ORDINATE: type = ordinateFlags[1] ? 102 : 38; break;
+    case RWE_DIM_ALIGNED: type = 33; break;
+    case RWE_DIM_ANGULAR2L: type = 34; break;
+    case RWE_DIM_ANGULAR3P: type = 37; break;
+    case RWE_DIM_RADIUS: type = 36; break;
+    case RWE_DIM_DIAMETER: type = 35; break;
+    default: type = 32; break;
+  }
+  o.Int16(70, type);
+  if (rotation != 0.0) Deg(53, rotation);
+  Extrusion(this);
+  if (R2000()) o.Int16(71, attachment);
+  o.Real(42, measurement);
+  const char* ds = d->dimStyles.NameOfHandle(dimStyle);
+  if (ds && *ds) o.Text(3, ds);
+  auto nonZero = [](const CRweVector3& p) { return p.x != 0.0 || p.y != 0.0 || p.z != 0.0; };
+  switch (type) {
+    case 33:
+      o.Text(100, "AcDbAlignedDimension");
+      if (nonZero(defPoint[3])) P3(13, defPoint[3]);
+      P3(14, defPoint[4]);
+      break;
+    case 35:
+    case 36:
+      o.Text(100, type == 35 ? "AcDbDiametricDimension" : "AcDbRadialDimension");
+      P3(15, defPoint[5]);
+      o.Real(40, leaderLength);
+      break;
+    case 34:
+    case 37:
+      o.Text(100, "AcDb2LineAngularDimension");
+      for (int i = 3; i <= 6; ++i) P3(10 + i, defPoint[i]);
+      break;
+    case 38:
+    case 102:
+      o.Text(100, "AcDbOrdinateDimension");
+      P3(13, defPoint[3]);
+      P3(14, defPoint[4]);
+      break;
+    default:
+      o.Text(100, "AcDbAlignedDimension");
+      P3(13, defPoint[3]);
+      P3(14, defPoint[4]);
+      Deg(50, dimRotation);
+      o.Text(100, "AcDbRotatedDimension");
+      break;
+  }
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweTolerance::WriteDxf() {
+  Common(this, "TOLERANCE");
+  O().Text(100, "AcDbFcf");
+  const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
+  O().Text(3, ds ? ds : "");
+  P3(10, insertion);
+  O().Text(1, text);
+  Extrusion(this);
+  if (!(xDirection.x == 1.0 && xDirection.y == 0.0 && xDirection.z == 0.0)) P3(11, xDirection);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweLeader::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "LEADER");
+  o.Text(100, "AcDbLeader");
+  const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
+  o.Text(3, ds ? ds : "");
+  o.Int16(71, arrowhead);
+  o.Int16(72, pathType);
+  o.Int16(73, annotationType);
+  o.Int16(74, hookDirection);
+  o.Real(40, textHeight);
+  o.Real(41, textWidth);
+  o.Int16(76, vertexCount);
+  for (int i = 0; i < vertexCount && vertices; ++i) P3(10, vertices[i]);
+  o.Int16(77, leaderColor);
+  if (annotation) o.Handle(340, annotation);
+  Extrusion(this);
+  P3(211, hDirection);
+  P3(212, blockOffset);
+  bool any = annotationOffset.x != 0.0 || annotationOffset.y != 0.0 || annotationOffset.z != 0.0;
+  if (!R2000() || any) P3(213, annotationOffset);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweViewport::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "VIEWPORT");
+  o.Text(100, "AcDbViewport");
+  P3(10, center);
+  o.Real(40, width);
+  o.Real(41, height);
+  o.Int16(68, status);
+  o.Int16(69, number);
+  o.WritePoint2(12, viewCenter.x, viewCenter.y);
+  o.WritePoint2(13, snapBase.x, snapBase.y);
+  o.WritePoint2(14, snapSpacing.x, snapSpacing.y);
+  o.WritePoint2(15, gridSpacing.x, gridSpacing.y);
+  P3(16, direction);
+  P3(17, target);
+  o.Real(42, lensLength);
+  o.Real(43, frontClip);
+  o.Real(44, backClip);
+  o.Real(45, viewHeight);
+  o.Real(50, snapAngle);
+  o.Real(51, twist);
+  o.Int16(72, circleZoom);
+  o.Int32(90, statusFlags);
+  o.Int8(281, renderMode);
+  o.Int16(71, ucsPerViewport);
+  o.Int16(74, ucsIcon);
+  P3(110, ucsOrigin);
+  P3(111, ucsX);
+  P3(112, ucsY);
+  o.Int16(79, orthoType);
+  o.Real(146, ucsElevation);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweMline::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "MLINE");
+  o.Text(100, "AcDbMline");
+  if (const char* n = D()->mlineStyles.NameOfHandle(mlineStyle)) o.Text(2, n);
+  o.Handle(340, mlineStyle);
+  o.Real(40, scale);
+  o.Int16(70, justification);
+  o.Int16(71, flags);
+  o.Int16(72, vertexCount);
+  o.Int16(73, lineCount);
+  P3(10, start);
+  Extrusion(this, R2000());
+  for (int i = 0; i < vertexCount && vertices; ++i) {
+    const CRweMlineVertex& v = vertices[i];
+    P3(11, v.point);
+    P3(12, v.direction);
+    P3(13, v.miter);
+    for (int l = 0; l < lineCount; ++l) {
+      const CRweMlineLineParams* p = v.lines ? &v.lines[l] : nullptr;
+      int pc = p && p->params ? p->paramCount : 0;
+      o.Int16(74, pc);
+      for (int k = 0; k < pc; ++k) o.Real(41, p->params[k]);
+      int fc = p && p->fills ? p->fillCount : 0;
+      o.Int16(75, fc);
+      for (int k = 0; k < fc; ++k) o.Real(42, p->fills[k]);
+    }
+  }
+  ExtendedData(this);
+  return 0;
+}
+
+namespace {
+
+void VertexCommon(const CRwePolyline* p) {
+  CRweBitWriter& o = O();
+  if (R2000()) o.Handle(330, p->handle);
+  o.Text(100, "AcDbEntity");
+  const RWE_DxfWrite& w = RWE_DxfOut();
+  if (w.space == 2) o.Int16(67, 1);
+  const char* layer = w.LayerName(p->layer);
+  o.Text(8, layer ? layer : "");
+  if (const char* lt = w.LtypeName(p->ltype)) o.Text(6, lt);
+  if (p->color != -1) o.Int16(62, p->color);
+  if (p->ltscale != 1.0) o.Real(48, p->ltscale);
+  if (p->invisible != 0) o.Int16(60, p->invisible);
+}
+
+}  // namespace
+
+int32_t CRwePolyline::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "POLYLINE");
+  o.Text(100, (flags & 8) ? "AcDb3dPolyline" : (flags & 16) ? "AcDbPolygonMesh" : (flags & 64) ? "AcDbPolyFaceMesh"
+                                                                                               : "AcDb2dPolyline");
+  o.Int16(66, verticesFollow);
+  o.WritePoint3(10, 0.0, 0.0, elevation);
+  Thickness(this);
+  if (flags) o.Int16(70, flags);
+  if (startWidth != 0.0) o.Real(40, startWidth);
+  if (endWidth != 0.0) o.Real(41, endWidth);
+  if (mCount) o.Int16(71, mCount);
+  if (nCount) o.Int16(72, nCount);
+  if (mDensity) o.Int16(73, mDensity);
+  if (nDensity) o.Int16(74, nDensity);
+  if (curveType) o.Int16(75, curveType);
+  Extrusion(this);
+  ExtendedData(this);
+  for (CRweVertex* v = firstVertex; v; v = static_cast<CRweVertex*>(v->next)) {
+    o.Text(0, "VERTEX");
+    o.Handle(5, v->handle);
+    VertexCommon(this);
+    if (kind == RWE_PLINE_2D) {
+      o.Text(100, "AcDbVertex");
+      o.Text(100, "AcDb2dVertex");
+      P3(10, v->location);
+      if (v->startWidth != 0.0) o.Real(40, v->startWidth);
+      if (v->endWidth != 0.0) o.Real(41, v->endWidth);
+      if (v->bulge != 0.0) o.Real(42, v->bulge);
+      if (v->flags) o.Int16(70, v->flags);
+      if (v->tangent != 0.0) Deg(50, v->tangent);
+    } else if (kind == RWE_PLINE_3D || kind == RWE_PLINE_MESH) {
+      o.Text(100, "AcDbVertex");
+      o.Text(100, (flags & 8) ? "AcDb3dPolylineVertex" : "AcDbPolygonMeshVertex");
+      P3(10, v->location);
+      if (v->flags) o.Int16(70, v->flags);
+    } else if (kind == RWE_PLINE_FACE && v->kind != 4) {
+      o.Text(100, "AcDbVertex");
+      o.Text(100, "AcDbPolyFaceMeshVertex");
+      P3(10, v->location);
+      if (v->flags) o.Int16(70, v->flags);
+    } else if (kind == RWE_PLINE_FACE) {
+      o.Text(100, "AcDbFaceRecord");
+      o.WritePoint3(10, 0.0, 0.0, 0.0);
+      o.Int16(70, 128);
+      for (int i = 0; i < 4; ++i)
+        if (v->faceIndex[i]) o.Int16(71 + i, v->faceIndex[i]);
+    }
+    ExtendedData(this);
+  }
+  if (seqend) seqend->WriteDxf();
+  return 0;
+}
+
+int32_t CRweSpline::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "SPLINE");
+  o.Text(100, "AcDbSpline");
+  Extrusion(this, R2000());
+  o.Int16(70, splineFlags);
+  o.Int16(71, degree);
+  o.Int16(72, knotCount);
+  o.Int16(73, ctrlCount);
+  o.Int16(74, fitCount);
+  if (ctrlTolerance != 0.0000001) o.Real(43, ctrlTolerance);
+  if (fitTolerance != 0.0000000001) o.Real(44, fitTolerance);
+  P3(12, startTangent);
+  P3(13, endTangent);
+  for (int i = 0; i < knotCount && knots; ++i) o.Real(40, knots[i]);
+  for (int i = 0; i < ctrlCount && ctrlPoints; ++i) {
+    o.Real(41, weights ? weights[i] : 1.0);
+    P3(10, ctrlPoints[i]);
+  }
+  for (int i = 0; i < fitCount && fitPoints; ++i) P3(11, fitPoints[i]);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweLwpolyline::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "LWPOLYLINE");
+  o.Text(100, "AcDbPolyline");
+  o.Int32(90, vertexCount);
+  if (R2000()) {
+    o.Int16(70, flags);
+    o.Real(43, constWidth);
+  } else {
+    if (flags) o.Int16(70, flags);
+    if (constWidth != 0.0) o.Real(43, constWidth);
+  }
+  if (elevation != 0.0) o.Real(38, elevation);
+  Thickness(this);
+  for (int i = 0; i < vertexCount && vertices; ++i) {
+    o.WritePoint2(10, vertices[i].x, vertices[i].y);
+    if (i < widthCount && startWidths && endWidths) {
+      o.Real(40, startWidths[i]);
+      o.Real(41, endWidths[i]);
+    }
+    if (i < bulgeCount && bulges) o.Real(42, bulges[i]);
+  }
+  Extrusion(this);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweImage::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "IMAGE");
+  o.Text(100, "AcDbRasterImage");
+  P3(10, insertion);
+  P3(11, u);
+  P3(12, v);
+  o.WritePoint2(13, size.x, size.y);
+  o.Handle(340, imageDef);
+  o.Int16(70, display);
+  o.Int8(280, clipping);
+  o.Int8(281, brightness);
+  o.Int8(282, contrast);
+  o.Int8(283, fade);
+  o.Handle(360, imageDefReactor);
+  o.Int16(71, clipType);
+  o.Int32(91, clipCount);
+  for (int i = 0; i < clipCount && clipVertices; ++i) o.WritePoint2(14, clipVertices[i].x, clipVertices[i].y);
+  ExtendedData(this);
+  return 0;
+}
+
+int32_t CRweHatch::WriteDxf() {
+  CRweBitWriter& o = O();
+  Common(this, "HATCH");
+  o.Text(100, "AcDbHatch");
+  o.WritePoint3(10, 0.0, 0.0, elevation);
+  Extrusion(this, true);
+  o.Text(2, pattern);
+  o.Int16(70, solidFill);
+  o.Int16(71, associative);
+  int32_t paths = this->paths ? pathCount : 0;
+  o.Int32(91, paths);
+  for (int32_t i = 0; i < paths; ++i) {
+    const CRweHatchPath& p = this->paths[i];
+    o.Int32(92, p.typeFlags);
+    if (p.typeFlags & 2) {
+      // The stored bulges are written whatever the drawing was read from,
+      // so that arcs in a boundary survive.
+      const CRweHatchPolyline* pl = p.polyline;
+      int32_t n = pl && pl->vertices ? pl->vertexCount : 0;
+      o.Int16(72, pl ? pl->hasBulge : 0);
+      o.Int16(73, pl ? pl->closed : 0);
+      o.Int32(93, n);
+      for (int32_t k = 0; k < n; ++k) {
+        o.WritePoint2(10, pl->vertices[k].x, pl->vertices[k].y);
+        double b = pl->bulges ? pl->bulges[k] : 0.0;
+        if (b != 0.0 || (R2000() && (pl->hasBulge & 1))) o.Real(42, b);
+      }
+    } else {
+      int32_t n = p.edges ? p.edgeCount : 0;
+      o.Int32(93, n);
+      for (int32_t k = 0; k < n; ++k) {
+        const CRweHatchEdge& e = p.edges[k];
+        o.Int16(72, e.type);
+        if (!e.data) continue;
+        switch (e.type) {
+          case 1: {
+            auto* l = static_cast<const CRweHatchLineEdge*>(e.data);
+            o.WritePoint2(10, l->start.x, l->start.y);
+            o.WritePoint2(11, l->end.x, l->end.y);
+            break;
+          }
+          case 2: {
+            auto* a = static_cast<const CRweHatchArcEdge*>(e.data);
+            o.WritePoint2(10, a->center.x, a->center.y);
+            o.Real(40, a->radius);
+            Deg(50, a->startAngle);
+            Deg(51, a->endAngle);
+            o.Int16(73, a->ccw);
+            break;
+          }
+          case 3: {
+            auto* a = static_cast<const CRweHatchEllipseEdge*>(e.data);
+            o.WritePoint2(10, a->center.x, a->center.y);
+            o.WritePoint2(11, a->majorAxis.x, a->majorAxis.y);
+            o.Real(40, a->ratio);
+            Deg(50, a->startAngle);
+            Deg(51, a->endAngle);
+            o.Int16(73, a->ccw);
+            break;
+          }
+          case 4: {
+            auto* sp = static_cast<const CRweHatchSplineEdge*>(e.data);
+            int32_t knots = sp->knots ? sp->knotCount : 0;
+            int32_t ctrl = sp->ctrlPoints ? sp->ctrlCount : 0;
+            o.Int32(94, sp->degree);
+            o.Int16(73, sp->rational);
+            o.Int16(74, sp->periodic);
+            o.Int32(95, knots);
+            o.Int32(96, ctrl);
+            for (int32_t j = 0; j < knots; ++j) o.Real(40, sp->knots[j]);
+            // A rational spline writes every weight: the reader takes them
+            // in turn, so leaving out those of 1.0 would shift the rest.
+            for (int32_t j = 0; j < ctrl; ++j) {
+              o.WritePoint2(10, sp->ctrlPoints[j].x, sp->ctrlPoints[j].y);
+              if (sp->rational) o.Real(42, sp->weights ? sp->weights[j] : 1.0);
+            }
+            break;
+          }
+          default: break;
+        }
+      }
+    }
+    int32_t sources = p.sources ? p.sourceCount : 0;
+    o.Int32(97, sources);
+    for (int32_t k = 0; k < sources; ++k) o.Handle(330, p.sources[k].handle);
+  }
+  o.Int16(75, hatchStyle);
+  o.Int16(76, patternType);
+  int16_t lines = defLines && defLineCount > 0 ? defLineCount : 0;
+  if (!pattern || std::strcmp(pattern, "SOLID") != 0) {
+    Deg(52, patternAngle);
+    o.Real(41, patternScale);
+    o.Int16(77, 1);
+    o.Int16(78, lines);
+    for (int16_t i = 0; i < lines; ++i) {
+      const CRweHatchDefLine& l = defLines[i];
+      Deg(53, l.angle);
+      o.Real(43, l.base.x);
+      o.Real(44, l.base.y);
+      o.Real(45, l.offset.x);
+      o.Real(46, l.offset.y);
+      int32_t dashes = l.dashes ? l.dashCount : 0;
+      o.Int16(79, dashes);
+      for (int32_t k = 0; k < dashes; ++k) o.Real(49, l.dashes[k]);
+    }
+  }
+  if (pixelSize > 0) o.Real(47, pixelSize);
+  int32_t seeds = this->seeds ? seedCount : 0;
+  o.Int32(98, seeds);
+  for (int32_t i = 0; i < seeds; ++i) o.WritePoint2(10, this->seeds[i].x, this->seeds[i].y);
+  ExtendedData(this);
+  return 0;
+}

@@ -1,0 +1,320 @@
+// The HEADER section, read and written, and the CLASSES section.
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/dxf/dxf_internal.h"
+#include "engine/model/strings.h"
+
+namespace {
+
+enum HvKind { HV_NONE, HV_P3, HV_P2, HV_REAL, HV_SHORT, HV_FLAG, HV_NAME, HV_TEXT, HV_HANDLE, HV_DATE,
+              HV_ELAPSED, HV_FIXED, HV_SKIP };
+enum HvType { HT_NONE, HT_TEXT, HT_REAL, HT_I16, HT_I32, HT_U8, HT_HANDLE, HT_P3, HT_P2, HT_DATE, HT_ELAPSED,
+              HT_CHARS };
+enum HvMark { HV_ALL, HV_R14UP, HV_R2000, HV_NOT2000 };
+constexpr size_t HV_NOFIELD = size_t(-1);
+
+struct HeaderVar {
+  const char* name;
+  HvKind kind;
+  HvType type;
+  size_t offset;
+  int code;
+  HvMark mark;
+  int r2000Only;
+};
+
+const HeaderVar kVars[] = {
+#include "engine/dxf/header_vars.inc"
+};
+
+template <class T>
+T& Field(CRweHeader& h, const HeaderVar& v) {
+  return *reinterpret_cast<T*>(reinterpret_cast<char*>(&h) + v.offset);
+}
+
+const HeaderVar* FindVar(const char* name) {
+  for (const HeaderVar& v : kVars)
+    if (RWE_StrCmpNoCase(v.name, name) == 0) return &v;
+  return nullptr;
+}
+
+void CopyBounded(char* buf, size_t size, const char* text) { RWE_CopyTextToBuffer(buf, size, text ? text : ""); }
+
+}  // namespace
+
+int RWE_DxfReadHeader(CRweDrawing* d) {
+  CRweBitReader& in = RWE_DxfIn();
+  CRweHeader& h = d->header;
+  int code = in.ReadGroupCode();
+  for (;;) {
+    if (code == -1) return -1;
+    const char* text = in.ReadValueText();
+    if (!text) return -1;
+    if (code == 0 && (RWE_StrCmpNoCase(text, "SECTION") == 0 || RWE_StrCmpNoCase(text, "ENDSEC") == 0))
+      return in.ReadGroupCode();
+    if (text[0] != '$') {
+      code = in.ReadGroupCode();
+      continue;
+    }
+    char name[64];
+    CopyBounded(name, sizeof name, text);
+    const HeaderVar* v = FindVar(name);
+    if (!v || v->kind == HV_NONE || (v->r2000Only && h.DXFVERSION != 15)) {
+      code = in.ReadGroupCode();
+      continue;
+    }
+    if (v->kind == HV_P3 || v->kind == HV_P2) {
+      double p[3];
+      code = v->kind == HV_P3 ? in.ReadPoint3(p) : in.ReadPoint2(p);
+      if (v->type == HT_P3) Field<CRweVector3>(h, *v) = CRweVector3(p[0], p[1], p[2]);
+      else if (v->type == HT_P2) Field<CRweVector2>(h, *v) = CRweVector2(p[0], p[1]);
+      continue;
+    }
+    if (v->kind == HV_DATE || v->kind == HV_ELAPSED) {
+      int32_t day, part;
+      in.ReadJulianDate(&day, &part);
+      if (v->type == HT_DATE) Field<CRweDate>(h, *v) = CRweDate{day, part};
+      else if (v->type == HT_ELAPSED) Field<CRweElapsed>(h, *v) = CRweElapsed{part, day};
+      code = in.ReadGroupCode();
+      continue;
+    }
+    if (in.ReadGroupCode() < 0) return -1;
+    int vcode = in.CurrentCode();
+    switch (v->kind) {
+      case HV_REAL:
+        Field<double>(h, *v) = in.ReadReal();
+        break;
+      case HV_SHORT: {
+        int16_t s = in.ReadShort();
+        if (std::strcmp(v->name, "$CECOLOR") == 0 && s == 256) s = -1;
+        if (v->type == HT_I16) Field<int16_t>(h, *v) = s;
+        else if (v->type == HT_I32) Field<int32_t>(h, *v) = s;
+        else if (v->type == HT_U8) Field<uint8_t>(h, *v) = uint8_t(s);
+        break;
+      }
+      case HV_FLAG: {
+        int16_t s = in.ReadShort();
+        if (v->type == HT_U8) Field<uint8_t>(h, *v) = uint8_t(s & 0xFF);
+        else if (v->type == HT_I16) Field<int16_t>(h, *v) = int16_t(s & 0xFF);
+        break;
+      }
+      case HV_NAME:
+      case HV_TEXT:
+        if (v->type == HT_TEXT) Field<const char*>(h, *v) = in.ReadString();
+        else in.SkipGroupValue();
+        break;
+      case HV_HANDLE:
+        if (vcode == 5) {
+          Field<RWE_HANDLE>(h, *v) = in.ReadHandle();
+        } else {
+          in.SkipGroupValue();
+          Field<RWE_HANDLE>(h, *v) = 0;
+        }
+        break;
+      case HV_FIXED: {
+        const char* t = in.ReadValueText();
+        if (!t) return -1;
+        if (std::strcmp(v->name, "$ACADVER") == 0) {
+          CopyBounded(h.ACADVER, sizeof h.ACADVER, t);
+          static const struct {
+            const char* text;
+            int version;
+          } kVersions[] = {{"AC1009", 12}, {"AC1012", 13}, {"AC1013", 14}, {"AC1014", 14}, {"AC1015", 15}};
+          bool known = false;
+          for (const auto& kv : kVersions)
+            if (RWE_StrCmpNoCase(t, kv.text) == 0) {
+              h.DXFVERSION = kv.version;
+              known = true;
+            }
+          if (!known && RWE_StrNCmpNoCase(t, "AC1", 3) == 0 && std::strlen(t) >= 3) {
+            // A release the engine does not know (with a longer text the
+            // comparison already differs at the fourth character).
+            h.DXFVERSION = -1;
+            throw CRweFailure("Invalid Dxf File");
+          }
+        } else {
+          CopyBounded(&Field<char>(h, *v), 50, t);
+        }
+        break;
+      }
+      default:
+        in.SkipGroupValue();
+        break;
+    }
+    code = in.ReadGroupCode();
+  }
+}
+
+namespace {
+
+// A date as the writer gives it: days plus the fraction's decimal digits.
+double DateValue(int32_t days, int32_t fraction) {
+  double v = days;
+  if (fraction > 0) {
+    int k = 1 + int(std::floor(std::log10(double(fraction))));
+    v += fraction / std::pow(10.0, k);
+  }
+  return v;
+}
+
+bool Marked(const RWE_DxfWrite& w, HvMark m) {
+  switch (m) {
+    case HV_R14UP: return w.R14Up();
+    case HV_R2000: return w.R2000();
+    case HV_NOT2000: return !w.R2000();
+    default: return true;
+  }
+}
+
+}  // namespace
+
+void RWE_DxfWriteHeader(RWE_DxfWrite& w) {
+  CRweDrawing* d = w.drawing;
+  CRweHeader& h = d->header;
+  CRweBitWriter& o = w.out;
+  if (o.IsBinary()) o.PutBinarySentinel();
+  o.Text(0, "SECTION");
+  o.Text(2, "HEADER");
+  if (d->version >= 12) {
+    h.TEXTSTYLESTR = d->styles.NameOfHandle(h.TEXTSTYLE);
+    h.CLAYERSTR = d->layers.NameOfHandle(h.CLAYER);
+    h.CELTYPESTR = d->ltypes.NameOfHandle(h.CELTYPE);
+    h.DIMSTYLESTR = d->dimStyles.NameOfHandle(h.DIMSTYLE);
+    h.DIMTXSTYSTR = d->styles.NameOfHandle(h.DIMTXSTY);
+    h.CMLSTYLESTR = d->mlineStyles.NameOfHandle(h.CMLSTYLE);
+  }
+  if (!h.CELTYPESTR || !*h.CELTYPESTR) h.CELTYPESTR = "ByLayer";
+  if (h.CECOLOR == -1) h.CECOLOR = 256;
+
+  for (const HeaderVar& v : kVars) {
+    if (v.code == 0 || !Marked(w, v.mark)) continue;
+    o.Text(9, v.name);
+    const char* n = v.name;
+    if (!std::strcmp(n, "$ACADVER")) {
+      o.Text(1, w.R2000() ? "AC1015" : w.target == 14 ? "AC1014" : "AC1012");
+    } else if (!std::strcmp(n, "$ACADMAINTVER")) {
+      o.Int16(70, w.R2000() ? 6 : 0);
+    } else if (!std::strcmp(n, "$DWGCODEPAGE")) {
+      o.Text(3, "ANSI_1252");
+    } else if (!std::strcmp(n, "$DIMALTTZ") || !std::strcmp(n, "$DIMAUNIT") || !std::strcmp(n, "$MEASUREMENT") ||
+               !std::strcmp(n, "$ENDCAPS") || !std::strcmp(n, "$JOINSTYLE") || !std::strcmp(n, "$CEPSNTYPE") ||
+               !std::strcmp(n, "$OLESTARTUP")) {
+      o.Int16(v.code, 0);
+    } else if (!std::strcmp(n, "$DIMALTTD")) {
+      o.Int16(70, 2);
+    } else if (!std::strcmp(n, "$USRTIMER") || !std::strcmp(n, "$PROXYGRAPHICS") || !std::strcmp(n, "$XEDIT") ||
+               !std::strcmp(n, "$PSTYLEMODE") || !std::strcmp(n, "$EXTNAMES")) {
+      o.Int16(v.code, 1);
+    } else if (!std::strcmp(n, "$HYPERLINKBASE") || !std::strcmp(n, "$STYLESHEET")) {
+      o.Text(1, "");
+    } else if (!std::strcmp(n, "$PSVPSCALE")) {
+      o.Real(40, 0.0);
+    } else if (!std::strcmp(n, "$HANDSEED")) {
+      o.Handle(5, w.R2000() ? d->seed : d->seed + 3);
+    } else {
+      switch (v.type) {
+        case HT_P3: {
+          const CRweVector3& p = Field<CRweVector3>(h, v);
+          o.WritePoint3(v.code, p.x, p.y, p.z);
+          break;
+        }
+        case HT_P2: {
+          const CRweVector2& p = Field<CRweVector2>(h, v);
+          o.WritePoint2(v.code, p.x, p.y);
+          break;
+        }
+        case HT_REAL: o.Real(v.code, Field<double>(h, v)); break;
+        case HT_I16: o.Int16(v.code, Field<int16_t>(h, v)); break;
+        case HT_I32: o.Int16(v.code, int16_t(Field<int32_t>(h, v))); break;
+        case HT_U8: o.Int16(v.code, Field<uint8_t>(h, v)); break;
+        case HT_TEXT: o.Text(v.code, Field<const char*>(h, v)); break;
+        case HT_HANDLE: o.Handle(v.code, Field<RWE_HANDLE>(h, v)); break;
+        case HT_CHARS: o.Text(v.code, &Field<char>(h, v)); break;
+        case HT_DATE: {
+          const CRweDate& dt = Field<CRweDate>(h, v);
+          o.Real(v.code, DateValue(dt.day, dt.time));
+          break;
+        }
+        case HT_ELAPSED: {
+          const CRweElapsed& el = Field<CRweElapsed>(h, v);
+          o.Real(v.code, DateValue(el.days, el.time));
+          break;
+        }
+        default: o.Text(v.code, ""); break;
+      }
+    }
+  }
+  o.Text(0, "ENDSEC");
+}
+
+// --- CLASSES ---
+
+int RWE_DxfReadClasses(CRweDrawing* d) {
+  CRweBitReader& in = RWE_DxfIn();
+  int code = in.ReadGroupCode();
+  if (code < 0) return -1;
+  const char* value = in.ReadValueText();
+  int16_t number = 500;
+  while (code != -1 && value) {
+    if (code == 0 && RWE_StrCmpNoCase(value, "ENDSEC") == 0) return in.ReadGroupCode();
+    if (code == 0 && RWE_StrCmpNoCase(value, "CLASS") == 0) {
+      const char *dxfName = "", *className = "", *appName = "";
+      int16_t proxy = 0;
+      uint8_t zombie = 0, isEntity = 0;
+      while ((code = in.ReadGroupCode()) > 0) {
+        switch (code) {
+          case 1: dxfName = in.ReadString(); break;
+          case 2: className = in.ReadString(); break;
+          case 3: appName = in.ReadString(); break;
+          case 90: proxy = int16_t(in.ReadLong()); break;
+          case 280: zombie = uint8_t(in.ReadShort()); break;
+          case 281: isEntity = uint8_t(in.ReadShort()); break;
+          default: in.SkipGroupValue(); break;
+        }
+      }
+      static const struct {
+        const char* name;
+        int index;
+      } kFixed[] = {{"LWPOLYLINE", RWE_CLASS_LWPOLYLINE}, {"HATCH", RWE_CLASS_HATCH},
+                    {"OLE2FRAME", RWE_CLASS_OLE2FRAME}, {"IMAGE", RWE_CLASS_IMAGE}};
+      bool fixed = false;
+      for (const auto& f : kFixed)
+        if (RWE_StrCmpNoCase(dxfName, f.name) == 0) {
+          CRweClassRecord& r = d->classes.builtin[f.index];
+          r.Set(className, number, appName, dxfName, 0, zombie, 0);
+          r.SetDxfFlags(proxy, zombie, isEntity);
+          fixed = true;
+        }
+      if (!fixed && !d->classes.AddFromDxf(className, number, appName, dxfName, 0, proxy, zombie, isEntity, 499))
+        throw CRweFailure(kRweOutOfMemory);
+      if (code < 0) return -1;
+      ++number;
+      value = in.ReadValueText();
+      continue;
+    }
+    code = in.ReadGroupCode();
+    if (code < 0) return -1;
+    value = in.ReadValueText();
+  }
+  return -1;
+}
+
+void RWE_DxfWriteClasses(RWE_DxfWrite& w) {
+  CRweBitWriter& o = w.out;
+  o.Text(0, "SECTION");
+  o.Text(2, "CLASSES");
+  for (int16_t n = 500;; ++n) {
+    CRweClassRecord* r = w.drawing->classes.FindByNumber(n);
+    if (!r) break;
+    o.Text(0, "CLASS");
+    o.Text(1, r->dxfName);
+    o.Text(2, r->className);
+    o.Text(3, r->appName);
+    o.Int32(90, r->proxyCapability);
+    o.Int8(280, r->wasZombie);
+    o.Int8(281, r->isEntity);
+  }
+  o.Text(0, "ENDSEC");
+}

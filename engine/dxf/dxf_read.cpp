@@ -1,0 +1,1235 @@
+// Reading a DXF file into an empty drawing: the main loop over the sections,
+// the TABLES with their records, the BLOCK_RECORD table, the BLOCKS, the
+// entity lists and the OBJECTS.
+//
+// Keywords (section, table, record, entity and object names) count only as
+// the value of a group 0 (section names of a group 2), so a text value such
+// as "LINE" or "EOF" inside an unknown object cannot start an entity or end
+// the file. Counts from the file are checked against the bytes that remain
+// before anything is allocated for them.
+#include <cstring>
+
+#include "engine/dxf/dxf_internal.h"
+#include "engine/model/strings.h"
+
+namespace {
+const char kInvalid[] = "Invalid dxf file";
+}
+
+void RWE_DxfEnterHandle(RWE_HANDLE h) {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  if (!d->MakeHandleMap() || d->handleMap->Add(&h, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+}
+
+RWE_HANDLE RWE_DxfNewHandle() {
+  RWE_HANDLE h = RWE_CurrentDrawing()->NewHandle();
+  if (!h) throw CRweFailure(kRweOutOfMemory);
+  return h;
+}
+
+namespace {
+// The "ByLayer" linetype of the drawing being read, looked up once per read
+// (0 until a record of that name exists).
+const CRweDrawing* g_byLayerOf = nullptr;
+RWE_HANDLE g_byLayer = 0;
+}
+
+RWE_HANDLE RWE_DxfByLayerHandle() {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  if (g_byLayerOf != d || !g_byLayer) {
+    g_byLayer = d->ltypes.HandleByName("ByLayer");
+    g_byLayerOf = d;
+  }
+  return g_byLayer;
+}
+
+int32_t RWE_DxfCheckCount(int64_t count, int minBytes) {
+  if (count <= 0) return 0;
+  uint64_t room = RWE_DxfIn().Remaining() / uint64_t(minBytes > 0 ? minBytes : 1);
+  if (uint64_t(count) > room || count > INT32_MAX / 64) throw CRweFailure(kInvalid);
+  return int32_t(count);
+}
+
+namespace {
+// Bytes that counts from the file have taken in this read: together they
+// stay within a few times the file's size, however many counts it repeats.
+uint64_t g_countedBytes = 0;
+}
+
+void RWE_DxfAllocReset() {
+  g_countedBytes = 0;
+  g_byLayerOf = nullptr;
+  RWE_DxfEntityReadReset();
+}
+
+void* RWE_DxfAlloc(int64_t count, size_t size) {
+  if (count <= 0) return nullptr;
+  g_countedBytes += uint64_t(count) * size;
+  if (g_countedBytes > 8 * RWE_DxfIn().FileSize() + 65536) throw CRweFailure(kInvalid);
+  void* p = CRweEntity::AllocData(size_t(count) * size);
+  if (!p) throw CRweFailure(kRweOutOfMemory);
+  return p;
+}
+
+char* RWE_DxfString() { return RWE_DxfIn().ReadString(); }
+
+namespace {
+
+CRweBitReader& In() { return RWE_DxfIn(); }
+bool IsR12(const CRweDrawing* d) { return d->header.DXFVERSION == 12; }
+
+// Skips groups up to the next group 0 and gives its code (-1 at the end).
+int SkipToZero(int code) {
+  while (code > 0 || (code < 0 && code != -1)) {
+    In().SkipGroupValue();
+    code = In().ReadGroupCode();
+  }
+  return code;
+}
+
+// Reads the next group 0 value of a loop: -1 end, else 0 with *value.
+int NextZeroValue(const char** value) {
+  int code = In().ReadGroupCode();
+  while (code != 0) {
+    if (code == -1) return -1;
+    In().SkipGroupValue();
+    code = In().ReadGroupCode();
+  }
+  *value = In().ReadValueText();
+  return *value ? 0 : -1;
+}
+
+// --- table records ---
+
+// The groups every record takes: 5 handle, 2 name, 70 flags, 330 owner.
+bool CommonGroup(CRweObject* r, int code) {
+  switch (code) {
+    case 5:
+      r->handle = In().ReadHandle();
+      RWE_DxfEnterHandle(r->handle);
+      return true;
+    case 2: r->name = RWE_DxfString(); return true;
+    case 70: r->flags = In().ReadShort(); return true;
+    case 330: r->owner = In().ReadHandle(); return true;
+    default: return false;
+  }
+}
+
+void NewHandleIfR12(CRweObject* r) {
+  if (IsR12(RWE_CurrentDrawing())) r->handle = RWE_DxfNewHandle();
+}
+
+int ReadLayer(CRweLayerRecord* r) {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  int code;
+  while ((code = In().ReadGroupCode()) > 0) {
+    if (CommonGroup(r, code)) continue;
+    switch (code) {
+      case 62: r->color = In().ReadShort(); break;
+      case 6: {
+        const char* t = In().ReadValueText();
+        r->ltype = t ? d->ltypes.HandleByName(t) : 0;
+        break;
+      }
+      case 290: r->plot = In().ReadShort(); break;
+      case 370: {
+        int16_t lw = In().ReadShort();
+        int16_t index = RWE_LineWeightToIndex(&lw);
+        if (index == 29) {
+          index = 31;
+          lw = RWE_LineWeightFromIndex(31);
+        }
+        r->lineweight = lw;
+        r->lineweightIndex = index;
+        break;
+      }
+      case 390: r->plotStyle = In().ReadHandle(); break;
+      default: In().SkipGroupValue(); break;
+    }
+  }
+  return code;
+}
+
+int ReadLtype(CRweLtypeRecord* r) {
+  int code;
+  int dash = -1;
+  while ((code = In().ReadGroupCode()) > 0) {
+    if (CommonGroup(r, code)) continue;
+    bool inDash = dash >= 0 && dash < r->dashCount;
+    switch (code) {
+      case 3: r->description = RWE_DxfString(); break;
+      case 40: r->patternLength = In().ReadReal(); break;
+      case 72: r->alignment = In().ReadShort(); break;
+      case 73: {
+        int n = In().ReadShort() & 0xFF;
+        r->dashCount = uint8_t(RWE_DxfCheckCount(n, 4));
+        if (r->dashCount) {
+          r->dashes = static_cast<CRweDash*>(RWE_DxfAlloc(r->dashCount, sizeof(CRweDash)));
+          r->dashStyles = static_cast<RWE_HANDLE*>(RWE_DxfAlloc(r->dashCount, sizeof(RWE_HANDLE)));
+          for (int i = 0; i < r->dashCount; ++i) r->dashes[i].scale = 1.0;
+        }
+        break;
+      }
+      case 49:
+        ++dash;
+        if (dash < r->dashCount) r->dashes[dash].length = In().ReadReal();
+        else In().SkipGroupValue();
+        break;
+      case 74: inDash ? void(r->dashes[dash].complexType = In().ReadShort()) : In().SkipGroupValue(); break;
+      case 75: inDash ? void(r->dashes[dash].shapeNumber = In().ReadShort()) : In().SkipGroupValue(); break;
+      case 46: inDash ? void(r->dashes[dash].scale = In().ReadReal()) : In().SkipGroupValue(); break;
+      case 44: inDash ? void(r->dashes[dash].xOffset = In().ReadReal()) : In().SkipGroupValue(); break;
+      case 45: inDash ? void(r->dashes[dash].yOffset = In().ReadReal()) : In().SkipGroupValue(); break;
+      case 50:
+        inDash ? void(r->dashes[dash].rotation = RWE_DegToRad(In().ReadReal())) : In().SkipGroupValue();
+        break;
+      case 340: inDash ? void(r->dashStyles[dash] = In().ReadHandle()) : In().SkipGroupValue(); break;
+      default: In().SkipGroupValue(); break;
+    }
+  }
+  return code;
+}
+
+int ReadStyle(CRweStyleRecord* r) {
+  int code;
+  while ((code = In().ReadGroupCode()) > 0) {
+    if (CommonGroup(r, code)) continue;
+    switch (code) {
+      case 3: r->font = RWE_DxfString(); break;
+      case 4: r->bigFont = RWE_DxfString(); break;
+      case 40: r->fixedHeight = In().ReadReal(); break;
+      case 41: r->widthFactor = In().ReadReal(); break;
+      case 42: r->lastHeight = In().ReadReal(); break;
+      case 50: r->oblique = RWE_DegToRad(In().ReadReal()); break;
+      case 71: r->generation = In().ReadShort(); break;
+      default: In().SkipGroupValue(); break;
+    }
+  }
+  return code;
+}
+
+int ReadVport(CRweVportRecord* r) {
+  int code;
+  while ((code = In().ReadGroupCode()) > 0) {
+    if (CommonGroup(r, code)) continue;
+    CRweBitReader& in = In();
+    switch (code) {
+      case 10: r->lowerLeft.x = in.ReadReal(); break;
+      case 20: r->lowerLeft.y = in.ReadReal(); break;
+      case 11: r->upperRight.x = in.ReadReal(); break;
+      case 21: r->upperRight.y = in.ReadReal(); break;
+      case 12: r->center.x = in.ReadReal(); break;
+      case 22: r->center.y = in.ReadReal(); break;
+      case 13: r->snapBase.x = in.ReadReal(); break;
+      case 23: r->snapBase.y = in.ReadReal(); break;
+      case 14: r->snapSpacing.x = in.ReadReal(); break;
+      case 24: r->snapSpacing.y = in.ReadReal(); break;
+      case 15: r->gridSpacing.x = in.ReadReal(); break;
+      case 25: r->gridSpacing.y = in.ReadReal(); break;
+      case 16: r->direction.x = in.ReadReal(); break;
+      case 26: r->direction.y = in.ReadReal(); break;
+      case 36: r->direction.z = in.ReadReal(); break;
+      case 17: r->target.x = in.ReadReal(); break;
+      case 27: r->target.y = in.ReadReal(); break;
+      case 37: r->target.z = in.ReadReal(); break;
+      case 40: r->height = in.ReadReal(); break;
+      case 41: r->aspect = in.ReadReal(); break;
+      case 42: r->lensLength = in.ReadReal(); break;
+      case 43: r->frontClip = in.ReadReal(); break;
+      case 44: r->backClip = in.ReadReal(); break;
+      case 50: r->snapRotation = RWE_DegToRad(in.ReadReal()); break;
+      case 51: r->twist = RWE_DegToRad(in.ReadReal()); break;
+      case 65: r->ucsPerViewport = uint8_t(in.ReadShort()); break;
+      case 71: r->viewMode = in.ReadShort(); break;
+      case 72: r->circleZoom = in.ReadShort(); break;
+      case 73: r->fastZoom = in.ReadShort(); break;
+      case 74: r->ucsIcon = in.ReadShort(); break;
+      case 75: r->snapOn = in.ReadShort(); break;
+      case 76: r->gridOn = in.ReadShort(); break;
+      case 77: r->snapStyle = in.ReadShort(); break;
+      case 78: r->snapIsopair = in.ReadShort(); break;
+      case 79: r->orthoType = uint8_t(in.ReadShort()); break;
+      case 110: r->ucsOrigin.x = in.ReadReal(); break;
+      case 120: r->ucsOrigin.y = in.ReadReal(); break;
+      case 130: r->ucsOrigin.z = in.ReadReal(); break;
+      case 111: r->ucsX.x = in.ReadReal(); break;
+      case 121: r->ucsX.y = in.ReadReal(); break;
+      case 131: r->ucsX.z = in.ReadReal(); break;
+      case 112: r->ucsY.x = in.ReadReal(); break;
+      case 122: r->ucsY.y = in.ReadReal(); break;
+      case 132: r->ucsY.z = in.ReadReal(); break;
+      case 146: r->ucsElevation = in.ReadReal(); break;
+      case 281: r->renderMode = in.ReadShort(); break;
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  if (r->flags == 0) r->flags = 16;
+  return code;
+}
+
+int ReadUcs(CRweUcsRecord* r) {
+  int code;
+  while ((code = In().ReadGroupCode()) > 0) {
+    if (CommonGroup(r, code)) continue;
+    CRweBitReader& in = In();
+    switch (code) {
+      case 10: r->origin.x = in.ReadReal(); break;
+      case 20: r->origin.y = in.ReadReal(); break;
+      case 30: r->origin.z = in.ReadReal(); break;
+      case 11: r->xAxis.x = in.ReadReal(); break;
+      case 21: r->xAxis.y = in.ReadReal(); break;
+      case 31: r->xAxis.z = in.ReadReal(); break;
+      case 12: r->yAxis.x = in.ReadReal(); break;
+      case 22: r->yAxis.y = in.ReadReal(); break;
+      case 32: r->yAxis.z = in.ReadReal(); break;
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  return code;
+}
+
+int ReadView(CRweViewRecord* r) {
+  int code;
+  while ((code = In().ReadGroupCode()) > 0) {
+    if (CommonGroup(r, code)) continue;
+    CRweBitReader& in = In();
+    switch (code) {
+      case 10: r->center.x = in.ReadReal(); break;
+      case 20: r->center.y = in.ReadReal(); break;
+      case 11: r->target.x = in.ReadReal(); break;
+      case 21: r->target.y = in.ReadReal(); break;
+      case 31: r->target.z = in.ReadReal(); break;
+      case 12: r->direction.x = in.ReadReal(); break;
+      case 22: r->direction.y = in.ReadReal(); break;
+      case 32: r->direction.z = in.ReadReal(); break;
+      case 40: r->height = in.ReadReal(); break;
+      case 41: r->width = in.ReadReal(); break;
+      case 42: r->lensLength = in.ReadReal(); break;
+      case 43: r->frontClip = in.ReadReal(); break;
+      case 44: r->backClip = in.ReadReal(); break;
+      case 50: r->twist = RWE_DegToRad(in.ReadReal()); break;
+      case 71: r->viewMode = in.ReadShort(); break;
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  return code;
+}
+
+int ReadAppid(CRweAppidRecord* r) {
+  int code;
+  while ((code = In().ReadGroupCode()) > 0)
+    if (!CommonGroup(r, code)) In().SkipGroupValue();
+  return code;
+}
+
+int ReadDimStyle(CRweDimStyleRecord* r) {
+  int code;
+  CRweBitReader& in = In();
+  while ((code = in.ReadGroupCode()) > 0) {
+    switch (code) {
+      case 105:
+        r->handle = in.ReadHandle();
+        RWE_DxfEnterHandle(r->handle);
+        break;
+      case 2: r->name = RWE_DxfString(); break;
+      case 3: r->DIMPOST = RWE_DxfString(); break;
+      case 4: r->DIMAPOST = RWE_DxfString(); break;
+      case 5: r->DIMBLKSTR = RWE_DxfString(); break;
+      case 6: r->DIMBLK1STR = RWE_DxfString(); break;
+      case 7: r->DIMBLK2STR = RWE_DxfString(); break;
+      case 40: r->DIMSCALE = in.ReadReal(); break;
+      case 41: r->DIMASZ = in.ReadReal(); break;
+      case 42: r->DIMEXO = in.ReadReal(); break;
+      case 43: r->DIMDLI = in.ReadReal(); break;
+      case 44: r->DIMEXE = in.ReadReal(); break;
+      case 45: r->DIMRND = in.ReadReal(); break;
+      case 46: r->DIMDLE = in.ReadReal(); break;
+      case 47: r->DIMTP = in.ReadReal(); break;
+      case 48: r->DIMTM = in.ReadReal(); break;
+      case 70: {
+        int16_t f = int16_t(int8_t(in.ReadShort() & 0xFF));
+        r->flags = f == 0 ? 4 : f == 64 ? 12 : f == 8 ? 2 : f;
+        break;
+      }
+      case 71: r->DIMTOL = uint8_t(in.ReadShort()); break;
+      case 72: r->DIMLIM = uint8_t(in.ReadShort()); break;
+      case 73: r->DIMTIH = uint8_t(in.ReadShort()); break;
+      case 74: r->DIMTOH = uint8_t(in.ReadShort()); break;
+      case 75: r->DIMSE1 = uint8_t(in.ReadShort()); break;
+      case 76: r->DIMSE2 = uint8_t(in.ReadShort()); break;
+      case 77: r->DIMTAD = uint8_t(in.ReadShort()); break;
+      case 78: r->DIMZIN = uint8_t(in.ReadShort()); break;
+      case 140: r->DIMTXT = in.ReadReal(); break;
+      case 141: r->DIMCEN = in.ReadReal(); break;
+      case 142: r->DIMTSZ = in.ReadReal(); break;
+      case 143: r->DIMALTF = in.ReadReal(); break;
+      case 144: r->DIMLFAC = in.ReadReal(); break;
+      case 145: r->DIMTVP = in.ReadReal(); break;
+      case 146: r->DIMTFAC = in.ReadReal(); break;
+      case 147: r->DIMGAP = in.ReadReal(); break;
+      case 170: r->DIMALT = uint8_t(in.ReadShort()); break;
+      case 171: r->DIMALTD = uint8_t(in.ReadShort()); break;
+      case 172: r->DIMTOFL = uint8_t(in.ReadShort()); break;
+      case 173: r->DIMSAH = uint8_t(in.ReadShort()); break;
+      case 174: r->DIMTIX = uint8_t(in.ReadShort()); break;
+      case 175: r->DIMSOXD = uint8_t(in.ReadShort()); break;
+      case 176: r->DIMCLRD = in.ReadShort(); break;
+      case 177: r->DIMCLRE = in.ReadShort(); break;
+      case 178: r->DIMCLRT = in.ReadShort(); break;
+      case 270: r->DIMUNIT = in.ReadShort(); break;
+      case 271: r->DIMDEC = in.ReadShort(); break;
+      case 272: r->DIMTDEC = in.ReadShort(); break;
+      case 273: r->DIMALTU = in.ReadShort(); break;
+      case 274: r->DIMALTTD = in.ReadShort(); break;
+      case 275: r->DIMAUNIT = in.ReadShort(); break;
+      case 276: r->DIMFRAC = in.ReadShort(); break;
+      case 277: r->DIMLUNIT = in.ReadShort(); break;
+      case 278: r->DIMDSEP = in.ReadShort(); break;
+      case 279: r->DIMTMOVE = in.ReadShort(); break;
+      case 280: r->DIMJUST = uint8_t(in.ReadShort()); break;
+      case 281: r->DIMSD1 = uint8_t(in.ReadShort()); break;
+      case 282: r->DIMSD2 = uint8_t(in.ReadShort()); break;
+      case 283: r->DIMTOLJ = uint8_t(in.ReadShort()); break;
+      case 284: r->DIMTZIN = uint8_t(in.ReadShort()); break;
+      case 285: r->DIMALTZ = uint8_t(in.ReadShort()); break;
+      case 286: r->DIMALTTZ = uint8_t(in.ReadShort()); break;
+      case 288: r->DIMUPT = uint8_t(in.ReadShort()); break;
+      case 330: r->owner = in.ReadHandle(); break;
+      case 340: r->DIMTXSTY = in.ReadHandle(); break;
+      case 341: r->DIMLDRBLK = in.ReadHandle(); break;
+      case 342: r->DIMBLK = in.ReadHandle(); break;
+      case 343: r->DIMBLK1 = in.ReadHandle(); break;
+      case 344: r->DIMBLK2 = in.ReadHandle(); break;
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  return code;
+}
+
+template <class Record, class Reader>
+int ReadRecordInto(CRweSymbolTable* table, Reader reader) {
+  Record* r = new Record;
+  if (!r) throw CRweFailure(kRweOutOfMemory);
+  int code = reader(r);
+  NewHandleIfR12(r);
+  if (table->AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+  return code;
+}
+
+// Puts a record at a position of the array (appended beyond the count).
+void InsertRecord(CRweSymbolTable* t, CRweObject* r, int32_t pos) {
+  if (t->AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+  if (pos < 0 || pos >= t->count - 1) return;
+  std::memmove(t->records + pos + 1, t->records + pos, sizeof(CRweObject*) * size_t(t->count - 1 - pos));
+  t->records[pos] = r;
+}
+
+int ReadLtypeRecord(CRweDrawing* d) {
+  CRweLtypeRecord* r = new CRweLtypeRecord;
+  if (!r) throw CRweFailure(kRweOutOfMemory);
+  int code = ReadLtype(r);
+  NewHandleIfR12(r);
+  CRweLtypeTable& t = d->ltypes;
+  if (RWE_StrCmpNoCase(r->name, "ByLayer") == 0) {
+    d->header.LTYPEBYLAYER = r->handle;
+    InsertRecord(&t, r, INT32_MAX);
+  } else if (RWE_StrCmpNoCase(r->name, "ByBlock") == 0) {
+    d->header.LTYPEBYBLOCK = r->handle;
+    InsertRecord(&t, r, INT32_MAX);
+  } else if (RWE_StrCmpNoCase(r->name, "Continuous") == 0) {
+    d->header.LTYPECONTINUOUS = r->handle;
+    InsertRecord(&t, r, d->header.DXFVERSION == 15 ? 2 : 0);
+  } else {
+    InsertRecord(&t, r, t.insertPosition++);
+  }
+  return code;
+}
+
+}  // namespace
+
+// One record of a table: the table object decides the record class.
+int32_t CRweSymbolTable::ReadRecordDxf() {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  if (this == &d->layers) return ReadRecordInto<CRweLayerRecord>(this, ReadLayer);
+  if (this == &d->ltypes) return ReadLtypeRecord(d);
+  if (this == &d->styles) return ReadRecordInto<CRweStyleRecord>(this, ReadStyle);
+  if (this == &d->dimStyles) return ReadRecordInto<CRweDimStyleRecord>(this, ReadDimStyle);
+  if (this == &d->vports) return ReadRecordInto<CRweVportRecord>(this, ReadVport);
+  if (this == &d->ucss) return ReadRecordInto<CRweUcsRecord>(this, ReadUcs);
+  if (this == &d->views) return ReadRecordInto<CRweViewRecord>(this, ReadView);
+  if (this == &d->appids) return ReadRecordInto<CRweAppidRecord>(this, ReadAppid);
+  return SkipToZero(In().ReadGroupCode());
+}
+
+// The TABLE head up to its first group 0, then every record up to ENDTAB.
+int32_t CRweSymbolTable::ReadDxfHead() {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  CRweBitReader& in = In();
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    switch (code) {
+      case 5:
+        handle = in.ReadHandle();
+        RWE_DxfEnterHandle(handle);
+        break;
+      case 70: maxEntries = in.ReadShort(); break;
+      case 330: owner = in.ReadHandle(); break;
+      case 340: second = in.ReadHandle(); break;
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  if (IsR12(d)) handle = RWE_DxfNewHandle();
+  const char* name = code == 0 ? in.ReadValueText() : nullptr;
+  while (code != -1 && name && RWE_StrCmpNoCase(name, "ENDTAB") != 0) {
+    code = ReadRecordDxf();
+    if (code != 0) break;
+    name = in.ReadValueText();
+  }
+  CRweHeader& h = d->header;
+  if (this == &d->layers) h.LAYERCTRL = handle;
+  else if (this == &d->ltypes) {
+    h.LTYPECTRL = handle;
+    if (IsR12(d)) {
+      if (!d->ltypes.FindByName("ByBlock")) {
+        CRweLtypeRecord* r = d->ltypes.MakeRecord("ByBlock");
+        if (!r) throw CRweFailure(kRweOutOfMemory);
+        h.LTYPEBYBLOCK = r->handle;
+      }
+      if (!d->ltypes.FindByName("ByLayer")) {
+        CRweLtypeRecord* r = d->ltypes.MakeRecord("ByLayer");
+        if (!r) throw CRweFailure(kRweOutOfMemory);
+        h.LTYPEBYLAYER = r->handle;
+      }
+    }
+  } else if (this == &d->styles) h.STYLECTRL = handle;
+  else if (this == &d->dimStyles) {
+    h.DIMSTYLECTRL = handle;
+    if (IsR12(d) && !d->dimStyles.FindByName("Standard") && !d->dimStyles.MakeRecord("STANDARD"))
+      throw CRweFailure(kRweOutOfMemory);
+  } else if (this == &d->vports) h.VPORTCTRL = handle;
+  else if (this == &d->ucss) h.UCSCTRL = handle;
+  else if (this == &d->views) h.VIEWCTRL = handle;
+  else if (this == &d->appids) h.APPIDCTRL = handle;
+  if (code == -1 || !name) return -1;
+  return in.ReadGroupCode();
+}
+
+namespace {
+
+// One BLOCK_RECORD, placed by its name.
+int ReadBlockRecord(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  RWE_HANDLE handle = 0, owner = 0, layout = 0;
+  const char* name = nullptr;
+  int16_t flags = 0;
+  const char* chunks[64];
+  int nChunks = 0;
+  const char** more = nullptr;  // beyond 64: pool arrays doubled as needed
+  int moreCap = 0;
+  int16_t total = 0;
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    switch (code) {
+      case 5:
+        handle = in.ReadHandle();
+        RWE_DxfEnterHandle(handle);
+        break;
+      case 2: name = RWE_DxfString(); break;
+      case 330: owner = in.ReadHandle(); break;
+      case 340: layout = in.ReadHandle(); break;
+      case 70: flags = in.ReadShort(); break;
+      case 310: {
+        char* t = RWE_DxfString();
+        total = int16_t(total + int16_t(std::strlen(t)));
+        if (nChunks < 64) {
+          chunks[nChunks++] = t;
+        } else {
+          int extra = nChunks - 64;
+          if (extra >= moreCap) {
+            int cap = moreCap ? moreCap * 2 : 64;
+            auto** grown = static_cast<const char**>(RWE_DxfAlloc(cap, sizeof(char*)));
+            if (extra) std::memcpy(grown, more, sizeof(char*) * size_t(extra));
+            more = grown;
+            moreCap = cap;
+          }
+          more[extra] = t;
+          ++nChunks;
+        }
+        break;
+      }
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  CRweBlockRecord* r;
+  int state = 2;
+  bool model = false;
+  if (RWE_StrCmpNoCase(name, "*MODEL_SPACE") == 0) {
+    r = &d->blocks.model;
+    d->header.MSPACEBLOCK = handle;
+    d->blocks.modelHandle = handle;
+    state = 1;
+    model = true;
+  } else if (RWE_StrCmpNoCase(name, "*PAPER_SPACE") == 0) {
+    r = &d->blocks.paper;
+    d->header.PSPACEBLOCK = handle;
+    d->blocks.paperHandle = handle;
+    state = 1;
+  } else {
+    r = d->blocks.NewRecord();
+    if (!r) throw CRweFailure(kRweOutOfMemory);
+  }
+  r->name = name;
+  r->flags = flags;
+  r->handle = handle;
+  r->owner = owner;
+  r->layout = layout;
+  r->state = state;
+  if (nChunks) {
+    auto** all = static_cast<const char**>(RWE_DxfAlloc(nChunks, sizeof(char*)));
+    for (int i = 0; i < nChunks; ++i) all[i] = i < 64 ? chunks[i] : more[i - 64];
+    r->preview = all;
+  }
+  r->previewCount = int16_t(nChunks);
+  r->previewSize = model ? int16_t(total / 2) : total;
+  return code;
+}
+
+int ReadBlockRecordTable(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    if (code == 5) {
+      d->header.BLOCKCTRL = in.ReadHandle();
+      RWE_DxfEnterHandle(d->header.BLOCKCTRL);
+    } else if (code == 330) {
+      d->blocks.modified = d->blocks.modified;  // the table's owner is the drawing
+      in.SkipGroupValue();
+    } else {
+      in.SkipGroupValue();
+    }
+  }
+  if (code != 0) return -1;
+  const char* value = in.ReadValueText();
+  while (value && RWE_StrCmpNoCase(value, "ENDTAB") != 0) {
+    if (RWE_StrCmpNoCase(value, "BLOCK_RECORD") == 0) code = ReadBlockRecord(d);
+    else code = SkipToZero(in.ReadGroupCode());
+    if (code != 0) return -1;
+    value = in.ReadValueText();
+  }
+  if (!value) return -1;
+  return in.ReadGroupCode();
+}
+
+CRweObject* FindByNameIn(CRweSymbolTable& t, const char* name) { return name && *name ? t.FindByName(name) : nullptr; }
+
+void ResolveHeaderUcsNames(CRweDrawing* d) {
+  CRweHeader& h = d->header;
+  int16_t lw = h.CELWEIGHT;
+  h.FLAGSCODE = RWE_LineWeightToIndex(&lw);
+  auto ucs = [&](const char* name) -> RWE_HANDLE {
+    CRweObject* r = FindByNameIn(d->ucss, name);
+    return r ? r->handle : 0;
+  };
+  h.UCSORTHOREF = ucs(h.UCSORTHOREFSTR);
+  h.PUCSORTHOREF = ucs(h.PUCSORTHOREFSTR);
+  h.UCSBASE = ucs(h.UCSBASESTR);
+  h.UCSNAME = ucs(h.UCSNAMESTR);
+  h.PUCSBASE = ucs(h.UCSBASESTR);
+  h.PUCSNAME = ucs(h.UCSNAMESTR);
+  if (!h.DIMLDRBLKSTR || !*h.DIMLDRBLKSTR) {
+    h.DIMLDRBLK = 0;
+  } else if (CRweBlockRecord* b = d->blocks.FindByNameOrUnderscore(h.DIMLDRBLKSTR)) {
+    h.DIMLDRBLK = b->handle;
+  }
+}
+
+void ResolveHeaderTableNames(CRweDrawing* d) {
+  CRweHeader& h = d->header;
+  h.CLAYER = d->layers.HandleByName(h.CLAYERSTR);
+  d->defaultLayer = h.CLAYER;
+  h.TEXTSTYLE = d->styles.HandleByName(h.TEXTSTYLESTR);
+  h.CELTYPE = d->ltypes.HandleByName(h.CELTYPESTR);
+  d->defaultLtype = h.CELTYPE;
+  if (IsR12(d)) {
+    if (d->dimStyles.count > 0 && d->dimStyles.GetRecord(0)) h.DIMSTYLESTR = d->dimStyles.GetRecord(0)->name;
+    if (d->styles.count > 0 && d->styles.GetRecord(0)) h.DIMTXSTYSTR = d->styles.GetRecord(0)->name;
+    h.BLOCKCTRL = RWE_DxfNewHandle();
+  }
+  h.DIMSTYLE = d->dimStyles.HandleByName(h.DIMSTYLESTR);
+  h.DIMTXSTY = d->styles.HandleByName(h.DIMTXSTYSTR);
+}
+
+}  // namespace
+
+int RWE_DxfReadTables(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  int code = in.ReadGroupCode();
+  while (code != -1) {
+    if (code != 0 && code != 2) {
+      in.SkipGroupValue();
+      code = in.ReadGroupCode();
+      continue;
+    }
+    const char* v = in.ReadValueText();
+    if (!v) return -1;
+    if (code == 0 && RWE_StrCmpNoCase(v, "ENDSEC") == 0) break;
+    if (code != 2) {
+      code = in.ReadGroupCode();
+      continue;
+    }
+    CRweSymbolTable* t = nullptr;
+    if (RWE_StrCmpNoCase(v, "LAYER") == 0) {
+      t = &d->layers;
+      d->sectionMarks |= CRweDrawing::kMarkTables;
+    } else if (RWE_StrCmpNoCase(v, "LTYPE") == 0) t = &d->ltypes;
+    else if (RWE_StrCmpNoCase(v, "STYLE") == 0) t = &d->styles;
+    else if (RWE_StrCmpNoCase(v, "DIMSTYLE") == 0) t = &d->dimStyles;
+    else if (RWE_StrCmpNoCase(v, "VPORT") == 0) t = &d->vports;
+    else if (RWE_StrCmpNoCase(v, "VIEW") == 0) t = &d->views;
+    else if (RWE_StrCmpNoCase(v, "UCS") == 0) t = &d->ucss;
+    else if (RWE_StrCmpNoCase(v, "APPID") == 0) t = &d->appids;
+    if (t) code = t->ReadDxfHead();
+    else if (RWE_StrCmpNoCase(v, "BLOCK_RECORD") == 0) code = ReadBlockRecordTable(d);
+    else code = in.ReadGroupCode();
+  }
+  if (code == -1) return -1;
+  ResolveHeaderUcsNames(d);
+  return in.ReadGroupCode();
+}
+
+// --- BLOCKS ---
+
+int32_t CRweBlock::ReadDxfHead() { return ReadDxf(); }
+
+namespace {
+
+// The BLOCK entity's groups; the record found by its name, or null.
+int ReadBlockEntity(CRweDrawing* d, CRweBlock* b, CRweBlockRecord** out) {
+  *out = nullptr;
+  CRweBitReader& in = In();
+  CRweBlockRecord* r = nullptr;
+  const char* path = nullptr;
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    switch (code) {
+      case 2: {
+        char* name = RWE_DxfString();
+        RWE_StrUpper(name);
+        b->name = name;
+        if (IsR12(d)) {
+          if (!d->blocks.FindByName(name)) {
+            CRweBlockRecord* nr = d->blocks.NewRecord();
+            if (!nr) throw CRweFailure(kRweOutOfMemory);
+            nr->name = name;
+            nr->flags = 0;
+            nr->handle = RWE_DxfNewHandle();
+            nr->state = 2;
+          }
+          b->handle = RWE_DxfNewHandle();
+        }
+        r = d->blocks.FindByName(name);
+        if (!r) return -1;
+        if (path) r->path = path;
+        break;
+      }
+      case 1:
+        path = RWE_DxfString();
+        if (!r) return -1;
+        r->path = path;
+        break;
+      case 10:
+      case 20:
+      case 30: {
+        if (!r) return -1;
+        double v = in.ReadReal();
+        (code == 10 ? r->base.x : code == 20 ? r->base.y : r->base.z) = v;
+        break;
+      }
+      case 70:
+        if (!r) return -1;
+        r->flags = in.ReadShort();
+        if (r->flags & (4 | 8 | 16 | 32)) r->loaded = 1;
+        break;
+      default:
+        // The groups every entity has (layer, handle, owner).
+        if (code == 5 || code == 8 || code == 330 || code == 67 || code == 100 || code == 102) {
+          if (code == 5) {
+            b->handle = in.ReadHandle();
+            RWE_DxfEnterHandle(b->handle);
+          } else if (code == 8) {
+            const char* t = in.ReadValueText();
+            if (t) b->layer = d->layers.HandleByName(t);
+          } else if (code == 330) {
+            b->owner = in.ReadHandle();
+          } else {
+            in.SkipGroupValue();
+          }
+        } else {
+          in.SkipGroupValue();
+        }
+        break;
+    }
+  }
+  if (code == 0 && r) {
+    r->blockEntity = b;
+    r->blockHandle = b->handle;
+    b->linked = 1;
+    *out = r;
+  }
+  return code;
+}
+
+}  // namespace
+
+int RWE_DxfReadBlocks(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  if (IsR12(d)) d->MakeSpaceBlockRecords();
+  const char* value;
+  if (NextZeroValue(&value) < 0) return -1;
+  for (;;) {
+    if (RWE_StrCmpNoCase(value, "ENDSEC") == 0) return in.ReadGroupCode();
+    if (RWE_StrCmpNoCase(value, "BLOCK") != 0) return -1;
+    CRweBlock* b = new CRweBlock;
+    if (!b) throw CRweFailure(kRweOutOfMemory);
+    CRweBlockRecord* r = nullptr;
+    int code = ReadBlockEntity(d, b, &r);
+    if (code == -1 || !r) return -1;
+    code = RWE_DxfReadEntities(d, r, nullptr);
+    if (code != 0) return -1;
+    value = in.ReadValueText();
+    if (!value) return -1;
+  }
+}
+
+// --- OBJECTS ---
+
+namespace {
+
+// A 102 group: its text, then a 330 into reactor or owner. Returns the code
+// to handle next (0 consumed).
+int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
+  CRweBitReader& in = In();
+  const char* t = in.ReadValueText();
+  bool reactors = t && RWE_StrCmpNoCase(t, "{ACAD_REACTORS") == 0;
+  int code = in.ReadGroupCode();
+  if (code == 330) {
+    RWE_HANDLE h = in.ReadHandle();
+    if (reactors) *reactor = h;
+    else *owner = h;
+    return 0;
+  }
+  return code;
+}
+
+int ReadNamedObjectDictionary(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  CRweNamedObjectDictionary& nod = d->namedObjects;
+  CRweHeader& h = d->header;
+  char entry[64] = {0};
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    switch (code) {
+      case 5:
+        nod.handle = in.ReadHandle();
+        h.DICTNAMEDOBJECTS = nod.handle;
+        RWE_DxfEnterHandle(nod.handle);
+        break;
+      case 3: {
+        const char* t = in.ReadValueText();
+        RWE_CopyTextToBuffer(entry, sizeof entry, t ? t : "");
+        break;
+      }
+      case 350: {
+        RWE_HANDLE e = in.ReadHandle();
+        RWE_HANDLE* slot = nullptr;
+        if (RWE_StrCmpNoCase(entry, "ACAD_GROUP") == 0) {
+          d->groups.handle = e;
+          slot = &h.DICTGROUP;
+        } else if (RWE_StrCmpNoCase(entry, "ACAD_MLINESTYLE") == 0) {
+          d->mlineStyles.handle = e;
+          slot = &h.DICTMLINESTYLE;
+        } else if (RWE_StrCmpNoCase(entry, "ACAD_LAYOUT") == 0) {
+          d->layouts.handle = e;
+          slot = &h.DICTLAYOUTS;
+        } else if (RWE_StrCmpNoCase(entry, "ACAD_PLOTSETTINGS") == 0) {
+          d->plotSettings.handle = e;
+          slot = &h.DICTPLOTSETTINGS;
+        } else if (RWE_StrCmpNoCase(entry, "ACAD_PLOTSTYLENAME") == 0) {
+          d->plotStyles.handle = e;
+          slot = &h.DICTPLOTSTYLES;
+        }
+        if (slot) {
+          *slot = e;
+          if (!nod.AddName(d->CopyText(entry)) || !nod.AddHandle(e)) throw CRweFailure(kRweOutOfMemory);
+          RWE_DxfEnterHandle(e);
+        }
+        break;
+      }
+      case 281: nod.cloning = in.ReadShort(); break;
+      case 330: nod.owner = in.ReadHandle(); break;
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  return code;
+}
+
+// The groups of a known dictionary after its handle: reactor pairs, the
+// cloning flag, and for the layout dictionary its named entries.
+int ReadDictionaryBody(RWE_HANDLE* reactor, RWE_HANDLE* owner, int16_t* cloning, CRweDrawing* d, bool layouts,
+                       bool plotStyle) {
+  CRweBitReader& in = In();
+  int code = in.ReadGroupCode();
+  while (code > 0) {
+    if (code == 102) {
+      code = ReactorPair(reactor, owner);
+      if (layouts) RWE_DxfEnterHandle(d->layouts.handle);
+      if (code == 0) code = in.ReadGroupCode();
+      continue;
+    }
+    if (code == 281) {
+      *cloning = in.ReadShort();
+    } else if (layouts && code == 3) {
+      CRweLayout* l = static_cast<CRweLayout*>(d->layouts.NewRecord());
+      if (!l) throw CRweFailure(kRweOutOfMemory);
+      l->name = RWE_DxfString();
+      if (d->layouts.AddRecord(l, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+    } else if (layouts && code == 350) {
+      RWE_HANDLE hh = in.ReadHandle();
+      if (d->layouts.count > 0) d->layouts.records[d->layouts.count - 1]->handle = hh;
+    } else if (plotStyle && code == 340) {
+      d->plotStyles.defaultEntry = in.ReadHandle();
+    } else if (plotStyle && code == 350) {
+      in.SkipGroupValue();
+      ++d->plotStyles.entryCount;
+    } else if (plotStyle && code == 5) {
+      d->plotStyles.handle = in.ReadHandle();
+      RWE_DxfEnterHandle(d->plotStyles.handle);
+    } else {
+      in.SkipGroupValue();
+    }
+    code = in.ReadGroupCode();
+  }
+  return code;
+}
+
+int ReadPlotStyleDictionary(CRweDrawing* d) {
+  CRweDictionaryWithDefault& p = d->plotStyles;
+  return ReadDictionaryBody(&p.reactor, &p.owner, &p.cloning, d, false, true);
+}
+
+int ReadLaterDictionary(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  int code = in.ReadGroupCode();
+  while (code > 0 && code != 5) {
+    in.SkipGroupValue();
+    code = in.ReadGroupCode();
+  }
+  if (code != 5) return code;
+  RWE_HANDLE h = in.ReadHandle();
+  CRweHeader& hd = d->header;
+  if (h && h == hd.DICTGROUP) return ReadDictionaryBody(&d->groups.reactor, &d->groups.owner, &d->groups.cloning, d, false, false);
+  if (h && h == hd.DICTMLINESTYLE) {
+    RWE_HANDLE reactor = 0;
+    return ReadDictionaryBody(&reactor, &d->mlineStyles.dictOwner, &d->mlineStyles.cloning, d, false, false);
+  }
+  if (h && h == hd.DICTLAYOUTS) {
+    RWE_HANDLE reactor = 0;
+    return ReadDictionaryBody(&reactor, &d->layouts.owner, &d->layouts.cloning, d, true, false);
+  }
+  if (h && h == hd.DICTPLOTSETTINGS)
+    return ReadDictionaryBody(&d->plotSettings.reactor, &d->plotSettings.owner, &d->plotSettings.cloning, d, false,
+                              false);
+  if (h && h == hd.DICTPLOTSTYLES) return ReadPlotStyleDictionary(d);
+  return SkipToZero(in.ReadGroupCode());
+}
+
+int ReadMlineStyle(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  CRweMlineStyle* s = static_cast<CRweMlineStyle*>(d->mlineStyles.NewRecord());
+  if (!s) throw CRweFailure(kRweOutOfMemory);
+  int element = 0;
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    if (CommonGroup(s, code)) continue;
+    switch (code) {
+      case 3: s->description = RWE_DxfString(); break;
+      case 51: s->startAngle = RWE_DegToRad(in.ReadReal()); break;
+      case 52: s->endAngle = RWE_DegToRad(in.ReadReal()); break;
+      case 71: {
+        int n = RWE_DxfCheckCount(in.ReadShort(), 12);
+        s->elementCount = n;
+        s->elements = static_cast<CRweMlineElement*>(RWE_DxfAlloc(n, sizeof(CRweMlineElement)));
+        for (int i = 0; i < n; ++i) {
+          s->elements[i].color = -1;
+          s->elements[i].ltypeIndex = 32767;
+        }
+        element = 0;
+        break;
+      }
+      case 62:
+        if (s->elementCount == 0) s->fillColor = in.ReadShort();
+        else if (element < s->elementCount) s->elements[element].color = in.ReadShort();
+        else in.SkipGroupValue();
+        break;
+      case 49:
+        if (element < s->elementCount) s->elements[element].offset = in.ReadReal();
+        else in.SkipGroupValue();
+        break;
+      case 6:
+        if (element < s->elementCount) {
+          const char* t = in.ReadValueText();
+          int16_t index = -1;
+          for (int32_t i = 0; t && i < d->ltypes.count; ++i) {
+            CRweObject* r = d->ltypes.GetRecord(i);
+            if (r && r->name && RWE_StrCmpNoCase(r->name, t) == 0) {
+              index = int16_t(i);
+              break;
+            }
+          }
+          s->elements[element].ltypeIndex = index;
+          ++element;
+        } else {
+          in.SkipGroupValue();
+        }
+        break;
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  NewHandleIfR12(s);
+  if (d->mlineStyles.AddRecord(s, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+  d->mlineStyles.pair[1] = d->namedObjects.handle;
+  return code;
+}
+
+int ReadLayout(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  CRweLayoutTable& t = d->layouts;
+  CRweLayout* l;
+  if (t.readIndex < t.count) {
+    l = static_cast<CRweLayout*>(t.records[t.readIndex++]);
+  } else {
+    l = static_cast<CRweLayout*>(t.NewRecord());
+    if (!l || t.AddRecord(l, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+    t.readIndex = t.count;
+  }
+  bool layoutPart = false;
+  int code = in.ReadGroupCode();
+  while (code > 0) {
+    switch (code) {
+      case 100: {
+        const char* v = in.ReadValueText();
+        if (v && RWE_StrCmpNoCase(v, "AcDbLayout") == 0) layoutPart = true;
+        break;
+      }
+      case 1:
+        if (layoutPart) l->name = RWE_DxfString();
+        else l->pageSetup = RWE_DxfString();
+        break;
+      case 70:
+        if (layoutPart) l->layoutFlags = in.ReadShort();
+        else l->plotFlags = in.ReadShort();
+        break;
+      case 2: l->printer = RWE_DxfString(); break;
+      case 4: l->paperSize = RWE_DxfString(); break;
+      case 6: l->plotView = RWE_DxfString(); break;
+      case 7: l->styleSheet = RWE_DxfString(); break;
+      case 5:
+        l->handle = in.ReadHandle();
+        RWE_DxfEnterHandle(l->handle);
+        break;
+      case 40: l->margins[0] = in.ReadReal(); break;
+      case 41: l->margins[1] = in.ReadReal(); break;
+      case 42: l->margins[2] = in.ReadReal(); break;
+      case 43: l->margins[3] = in.ReadReal(); break;
+      case 44: l->paperWidth = in.ReadReal(); break;
+      case 45: l->paperHeight = in.ReadReal(); break;
+      case 46: l->plotOrigin.x = in.ReadReal(); break;
+      case 47: l->plotOrigin.y = in.ReadReal(); break;
+      case 48: l->windowMin.x = in.ReadReal(); break;
+      case 49: l->windowMin.y = in.ReadReal(); break;
+      case 140: l->windowMax.x = in.ReadReal(); break;
+      case 141: l->windowMax.y = in.ReadReal(); break;
+      case 142: l->realUnits = in.ReadReal(); break;
+      case 143: l->drawingUnits = in.ReadReal(); break;
+      case 146: l->elevation = in.ReadReal(); break;
+      case 147: l->scaleFactor = in.ReadReal(); break;
+      case 148: l->paperImageOrigin.x = in.ReadReal(); break;
+      case 149: l->paperImageOrigin.y = in.ReadReal(); break;
+      case 10: l->limMin.x = in.ReadReal(); break;
+      case 20: l->limMin.y = in.ReadReal(); break;
+      case 11: l->limMax.x = in.ReadReal(); break;
+      case 21: l->limMax.y = in.ReadReal(); break;
+      case 12: l->insBase.x = in.ReadReal(); break;
+      case 22: l->insBase.y = in.ReadReal(); break;
+      case 32: l->insBase.z = in.ReadReal(); break;
+      case 14: l->extMin.x = in.ReadReal(); break;
+      case 24: l->extMin.y = in.ReadReal(); break;
+      case 34: l->extMin.z = in.ReadReal(); break;
+      case 15: l->extMax.x = in.ReadReal(); break;
+      case 25: l->extMax.y = in.ReadReal(); break;
+      case 35: l->extMax.z = in.ReadReal(); break;
+      case 13: l->ucsOrigin.x = in.ReadReal(); break;
+      case 23: l->ucsOrigin.y = in.ReadReal(); break;
+      case 33: l->ucsOrigin.z = in.ReadReal(); break;
+      case 16: l->ucsX.x = in.ReadReal(); break;
+      case 26: l->ucsX.y = in.ReadReal(); break;
+      case 36: l->ucsX.z = in.ReadReal(); break;
+      case 17: l->ucsY.x = in.ReadReal(); break;
+      case 27: l->ucsY.y = in.ReadReal(); break;
+      case 37: l->ucsY.z = in.ReadReal(); break;
+      case 71: l->tabOrder = in.ReadShort(); break;
+      case 72: l->paperUnits = in.ReadShort(); break;
+      case 73: l->plotRotation = in.ReadShort(); break;
+      case 74: l->plotType = in.ReadShort(); break;
+      case 75: l->scaleType = in.ReadShort(); break;
+      case 76: l->orthoType = in.ReadShort(); break;
+      case 102: {
+        RWE_HANDLE second = 0;
+        code = ReactorPair(&l->owner, &second);
+        if (second) l->further = second;
+        if (code != 0) continue;
+        break;
+      }
+      case 330: l->blockRecord = in.ReadHandle(); break;
+      case 331: l->lastViewport = in.ReadHandle(); break;
+      case 345: l->baseUcs = in.ReadHandle(); break;
+      case 346: l->namedUcs = in.ReadHandle(); break;
+      default: in.SkipGroupValue(); break;
+    }
+    code = in.ReadGroupCode();
+  }
+  t.owner = d->namedObjects.handle;
+  return code;
+}
+
+// The placeholder objects give the plot-style entries their handles in
+// file order; the index counts them through one read.
+int32_t g_placeholderIndex = 0;
+
+int ReadPlaceholder(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  CRweDictionaryWithDefault& p = d->plotStyles;
+  if (!p.entryHandles && p.entryCount > 0) {
+    p.entryCount = RWE_DxfCheckCount(p.entryCount, 1);
+    p.entryHandles = static_cast<RWE_HANDLE*>(RWE_DxfAlloc(p.entryCount, sizeof(RWE_HANDLE)));
+    p.entryNames = static_cast<const char**>(RWE_DxfAlloc(p.entryCount, sizeof(char*)));
+  }
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    if (code == 5) {
+      RWE_HANDLE h = in.ReadHandle();
+      RWE_DxfEnterHandle(h);
+      if (g_placeholderIndex < p.entryCount) {
+        p.entryHandles[g_placeholderIndex] = h;
+        if (g_placeholderIndex == 0) p.normal = h;
+      }
+      ++g_placeholderIndex;
+    } else {
+      in.SkipGroupValue();
+    }
+  }
+  return code;
+}
+
+}  // namespace
+
+// A dictionary's own groups after its handle (its reactor, owner and
+// cloning flag), up to the next group 0.
+int32_t CRweDictionary::ReadDxfHead() {
+  return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, false);
+}
+
+int RWE_DxfReadObjects(CRweDrawing* d) {
+  CRweBitReader& in = In();
+  bool first = true;
+  const char* value;
+  if (NextZeroValue(&value) < 0) return -1;
+  for (;;) {
+    if (RWE_StrCmpNoCase(value, "ENDSEC") == 0) return in.ReadGroupCode();
+    int code;
+    if (RWE_StrCmpNoCase(value, "DICTIONARY") == 0) {
+      code = first ? ReadNamedObjectDictionary(d) : ReadLaterDictionary(d);
+      first = false;
+    } else if (RWE_StrCmpNoCase(value, "ACDBDICTIONARYWDFLT") == 0) {
+      code = ReadPlotStyleDictionary(d);
+    } else if (RWE_StrCmpNoCase(value, "LAYOUT") == 0) {
+      code = ReadLayout(d);
+    } else if (RWE_StrCmpNoCase(value, "MLINESTYLE") == 0) {
+      code = ReadMlineStyle(d);
+    } else if (RWE_StrCmpNoCase(value, "ACDBPLACEHOLDER") == 0) {
+      code = ReadPlaceholder(d);
+    } else {
+      code = SkipToZero(in.ReadGroupCode());
+    }
+    if (code != 0) return -1;
+    value = in.ReadValueText();
+    if (!value) return -1;
+  }
+}
+
+// --- the main loop ---
+
+int32_t CRweDrawing::ReadDxf() {
+  CRweBitReader& in = stream;
+  // The load has attached the file and detected its form.
+  in.SetTextAllocator([](void*, size_t n) { return static_cast<char*>(RWE_CurrentPoolAlloc(n)); }, nullptr);
+  in.Seek(0);
+  RWE_DxfAllocReset();
+  if (version == RWE_VERSION_DXF_BINARY) {
+    in.SetBinary(true);
+    if (in.IsR12BinaryDxf()) header.DXFVERSION = 12;
+    in.Seek(22);
+  } else {
+    in.SetBinary(false);
+  }
+  sectionMarks = 0;
+  g_placeholderIndex = 0;
+  int code = in.ReadGroupCode();
+  for (;;) {
+    if (code == -1) return 0;
+    if (code != 0 && code != 2) {
+      in.SkipGroupValue();
+      code = in.ReadGroupCode();
+      continue;
+    }
+    const char* v = in.ReadValueText();
+    if (!v) return 0;
+    if (code == 0 && RWE_StrCmpNoCase(v, "EOF") == 0) break;
+    if (code != 2) {
+      code = in.ReadGroupCode();
+      continue;
+    }
+    if (RWE_StrCmpNoCase(v, "HEADER") == 0) {
+      code = RWE_DxfReadHeader(this);
+      sectionMarks |= kMarkHeader;
+    } else if (RWE_StrCmpNoCase(v, "CLASSES") == 0) {
+      code = RWE_DxfReadClasses(this);
+      sectionMarks |= 2;
+    } else if (RWE_StrCmpNoCase(v, "TABLES") == 0) {
+      MakeMissingDefaults(2);
+      code = RWE_DxfReadTables(this);
+      ResolveHeaderTableNames(this);
+    } else if (RWE_StrCmpNoCase(v, "BLOCKS") == 0) {
+      MakeMissingDefaults(3);
+      code = RWE_DxfReadBlocks(this);
+      sectionMarks |= kMarkBlocks;
+    } else if (RWE_StrCmpNoCase(v, "ENTITIES") == 0) {
+      code = in.ReadGroupCode();  // the 0 before the first entity
+      if (code == -1) return 0;
+      MakeMissingDefaults(4);
+      code = RWE_DxfReadEntities(this, &blocks.model, &blocks.paper);
+      sectionMarks |= kMarkEntities;
+    } else if (RWE_StrCmpNoCase(v, "OBJECTS") == 0) {
+      code = RWE_DxfReadObjects(this);
+      sectionMarks |= kMarkObjects;
+    } else {
+      code = in.ReadGroupCode();
+    }
+  }
+  header.CMLSTYLE = mlineStyles.HandleByName(header.CMLSTYLESTR);
+  defaultStyle = header.CMLSTYLE;
+  vxs.handle = RWE_DxfNewHandle();
+  header.VXCTRL = vxs.handle;
+  if (!FinishDxfRead()) throw CRweFailure(kInvalid);
+  return 1;
+}

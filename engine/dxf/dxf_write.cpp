@@ -1,0 +1,579 @@
+// Writing a drawing as DXF R13, R14 or R2000, ASCII or binary: the entry with
+// the output file, the TABLES and BLOCKS sections, the OBJECTS section.
+//
+// The file is written under a temporary name beside its target, flushed to
+// the disk and renamed over it only when every write succeeded; a failed
+// save reports -402 and leaves an old file whole.
+#include <cstring>
+
+#include "engine/dxf/dxf_internal.h"
+#include "engine/model/strings.h"
+
+RWE_DxfWrite& RWE_DxfOut() {
+  static RWE_DxfWrite w;
+  return w;
+}
+
+namespace {
+
+// A drawing read from an R12 to R14 file, or made before R2000, has no
+// layouts and no plot-style dictionary; R2000 output needs them (a layout
+// dictionary of handle 0 makes the file unreadable), so they get their
+// defaults first, as for a DWG R2000 write: Layout1 and Model.
+void PrepareR2000Objects(CRweDrawing* d) {
+  if (d->layouts.handle != 0) return;
+  CRweHeader& h = d->header;
+  if (!h.DICTNAMEDOBJECTS) return;
+  h.DICTLAYOUTS = d->layouts.handle = d->NewHandle();
+  if (!d->modelLayout) d->modelLayout = d->NewHandle();
+  if (!d->firstPaperLayout) d->firstPaperLayout = d->NewHandle();
+  if (!h.MSPACEBLOCK) h.MSPACEBLOCK = d->blocks.model.handle;
+  if (!h.PSPACEBLOCK) h.PSPACEBLOCK = d->blocks.paper.handle;
+  d->layouts.SetDefault();
+  for (int32_t i = 0; i < d->layouts.count; ++i)
+    if (CRweObject* l = d->layouts.GetRecord(i)) l->owner = h.DICTLAYOUTS;
+  d->layouts.pair[1] = h.DICTNAMEDOBJECTS;
+  d->blocks.paper.layout = d->layouts.GetRecordHandle(0);
+  d->blocks.model.layout = d->modelLayout;
+  if (!d->plotStyles.handle) {
+    h.DICTPLOTSTYLES = d->plotStyles.handle = d->NewHandle();
+    d->plotStyles.MakeDefaultEntry(0);
+    d->plotStyles.owner = d->plotStyles.reactor = h.DICTNAMEDOBJECTS;
+    d->namedObjects.AddName("ACAD_PLOTSTYLENAME");
+    d->namedObjects.AddHandle(h.DICTPLOTSTYLES);
+  }
+  if (!d->plotSettings.handle) {
+    h.DICTPLOTSETTINGS = d->plotSettings.handle = d->NewHandle();
+    d->plotSettings.owner = d->plotSettings.reactor = h.DICTNAMEDOBJECTS;
+    d->namedObjects.AddName("ACAD_PLOTSETTINGS");
+    d->namedObjects.AddHandle(h.DICTPLOTSETTINGS);
+  }
+  d->namedObjects.AddName("ACAD_LAYOUT");
+  d->namedObjects.AddHandle(h.DICTLAYOUTS);
+}
+
+}  // namespace
+
+void RWE_DxfWrite::IndexNames() {
+  layerNames.Reset(drawing->layers.count);
+  ltypeNames.Reset(drawing->ltypes.count);
+  for (int32_t i = 0; i < drawing->layers.count; ++i)
+    if (CRweObject* r = drawing->layers.GetRecord(i)) layerNames.Add(r->handle, Name{r->name, false});
+  for (int32_t i = 0; i < drawing->ltypes.count; ++i)
+    if (CRweObject* r = drawing->ltypes.GetRecord(i))
+      ltypeNames.Add(r->handle, Name{r->name, r->name && RWE_StrCmpNoCase(r->name, "BYLAYER") == 0});
+}
+
+int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
+  int32_t target = (ver == 13 || ver == 14 || ver == 15) ? ver : header.DXFVERSION;
+  if (target != 14 && target != 15) target = 13;
+  if (ver == 15) {
+    seed += 3;
+    if (vports.count > 0 && vports.GetRecord(0)) vports.GetRecord(0)->handle = NewHandle();
+  }
+  saveFlags = target + (binary ? 100 : 0);
+  if (!path) return RWE_INVALID_PARAMETER;
+  RWE_SafeOutput file;
+  if (!file.Create(path)) return RWE_UNABLE_TO_OPEN;
+  RWE_DxfWrite& w = RWE_DxfOut();
+  w.drawing = this;
+  w.target = target;
+  w.space = 0;
+  w.out.Reset(file.Fd());
+  w.out.SetBinary(binary != 0);
+  CRweDrawing* was = RWE_CurrentDrawing();
+  RWE_SetCurrentDrawing(this);
+  if (target == 15) PrepareR2000Objects(this);
+  w.IndexNames();
+  // Every write hands out this drawing's anonymous dimension names afresh.
+  dimNameCursor = 0;
+  RWE_DxfWriteHeader(w);
+  RWE_DxfWriteClasses(w);
+  RWE_DxfWriteTables(w);
+  RWE_DxfWriteBlocks(w);
+  RWE_DxfWriteEntities(w);
+  RWE_DxfWriteObjects(w);
+  w.out.Text(0, "EOF");
+  bool ok = w.out.Flush();
+  RWE_SetCurrentDrawing(was);
+  if (!ok || !file.Commit()) return RWE_FILE_READ_ERROR;
+  return RWE_OK;
+}
+
+// --- tables ---
+
+namespace {
+
+CRweBitWriter& O() { return RWE_DxfOut().out; }
+bool R2000() { return RWE_DxfOut().R2000(); }
+
+void WriteTable(CRweSymbolTable& t, const char* name) {
+  CRweBitWriter& o = O();
+  o.Text(0, "TABLE");
+  o.Text(2, name);
+  o.Handle(5, t.handle);
+  if (R2000()) o.Handle(330, t.owner);
+  o.Text(100, "AcDbSymbolTable");
+  o.Int16(70, RWE_StrCmpNoCase(name, "LTYPE") == 0 ? t.count - 2 : t.count);
+  if (RWE_StrCmpNoCase(name, "DIMSTYLE") == 0 && R2000()) {
+    auto& ds = static_cast<CRweDimStyleTable&>(t);
+    int16_t own;
+    std::memcpy(&own, ds.extra, sizeof own);
+    o.Text(100, "AcDbDimStyleTable");
+    o.Int16(71, own);
+    o.Handle(340, ds.second);
+  }
+  for (int32_t i = 0; i < t.count; ++i)
+    if (CRweObject* r = t.GetRecord(i)) r->WriteDxf();
+  o.Text(0, "ENDTAB");
+}
+
+void RecordStart(const CRweObject* r, const char* type, const char* marker) {
+  CRweBitWriter& o = O();
+  o.Text(0, type);
+  o.Handle(5, r->handle);
+  if (R2000()) o.Handle(330, r->owner);
+  o.Text(100, "AcDbSymbolTableRecord");
+  o.Text(100, marker);
+  o.Text(2, r->name);
+  o.Int16(70, r->flags);
+}
+
+}  // namespace
+
+int32_t CRweVportRecord::WriteDxf() {
+  if (flags == 16) flags = 0;
+  RecordStart(this, "VPORT", "AcDbViewportTableRecord");
+  CRweBitWriter& o = O();
+  o.WritePoint2(10, lowerLeft.x, lowerLeft.y);
+  o.WritePoint2(11, upperRight.x, upperRight.y);
+  o.WritePoint2(12, center.x, center.y);
+  o.WritePoint2(13, snapBase.x, snapBase.y);
+  o.WritePoint2(14, snapSpacing.x, snapSpacing.y);
+  o.WritePoint2(15, gridSpacing.x, gridSpacing.y);
+  o.WritePoint3(16, direction.x, direction.y, direction.z);
+  o.WritePoint3(17, target.x, target.y, target.z);
+  o.Real(40, height);
+  o.Real(41, aspect);
+  o.Real(42, lensLength);
+  o.Real(43, frontClip);
+  o.Real(44, backClip);
+  o.Real(50, RWE_RadToDeg(snapRotation));
+  o.Real(51, RWE_RadToDeg(twist));
+  o.Int16(71, int16_t(viewMode));
+  o.Int16(72, circleZoom);
+  o.Int16(73, fastZoom);
+  o.Int16(74, ucsIcon);
+  o.Int16(75, snapOn);
+  o.Int16(76, gridOn);
+  o.Int16(77, snapStyle);
+  o.Int16(78, snapIsopair);
+  if (R2000()) {
+    o.Int16(281, renderMode);
+    o.Int16(65, ucsPerViewport);
+    o.WritePoint3(110, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
+    o.WritePoint3(111, ucsX.x, ucsX.y, ucsX.z);
+    o.WritePoint3(112, ucsY.x, ucsY.y, ucsY.z);
+    o.Int16(79, orthoType);
+    o.Real(146, ucsElevation);
+  }
+  return 0;
+}
+
+int32_t CRweLtypeRecord::WriteDxf() {
+  RecordStart(this, "LTYPE", "AcDbLinetypeTableRecord");
+  CRweBitWriter& o = O();
+  o.Text(3, description);
+  o.Int16(72, alignment);
+  o.Int16(73, dashCount);
+  o.Real(40, patternLength);
+  for (int i = 0; i < dashCount && dashes; ++i) {
+    const CRweDash& dd = dashes[i];
+    o.Real(49, dd.length);
+    o.Int16(74, dd.complexType);
+    o.Int16(75, dd.shapeNumber);
+    o.Handle(340, dashStyles ? dashStyles[i] : 0);
+    o.Real(46, dd.scale);
+    o.Real(50, RWE_RadToDeg(dd.rotation));
+    o.Real(44, dd.xOffset);
+    o.Real(45, dd.yOffset);
+  }
+  return 0;
+}
+
+int32_t CRweLayerRecord::WriteDxf() {
+  RecordStart(this, "LAYER", "AcDbLayerTableRecord");
+  CRweBitWriter& o = O();
+  o.Int16(62, color);
+  const char* lt = RWE_CurrentDrawing()->ltypes.NameOfHandle(ltype);
+  o.Text(6, lt ? lt : "");
+  if (R2000()) {
+    o.Int16(290, plot);
+    o.Int16(370, lineweight);
+    o.Handle(390, plotStyle);
+  }
+  return 0;
+}
+
+int32_t CRweStyleRecord::WriteDxf() {
+  RecordStart(this, "STYLE", "AcDbTextStyleTableRecord");
+  CRweBitWriter& o = O();
+  o.Real(40, fixedHeight);
+  o.Real(41, widthFactor);
+  o.Real(50, RWE_RadToDeg(oblique));
+  o.Int16(71, generation);
+  o.Real(42, lastHeight);
+  o.Text(3, font);
+  o.Text(4, bigFont);
+  return 0;
+}
+
+int32_t CRweViewRecord::WriteDxf() {
+  RecordStart(this, "VIEW", "AcDbViewTableRecord");
+  CRweBitWriter& o = O();
+  o.Real(40, height);
+  o.WritePoint2(10, center.x, center.y);
+  o.Real(41, width);
+  o.WritePoint3(11, target.x, target.y, target.z);
+  o.WritePoint3(12, direction.x, direction.y, direction.z);
+  o.Real(42, lensLength);
+  o.Real(43, frontClip);
+  o.Real(44, backClip);
+  o.Real(50, RWE_RadToDeg(twist));
+  o.Int16(71, int16_t(viewMode));
+  return 0;
+}
+
+int32_t CRweUcsRecord::WriteDxf() {
+  CRweBitWriter& o = O();
+  o.Text(0, "UCS");
+  o.Handle(5, handle);
+  o.Text(100, "AcDbSymbolTableRecord");
+  if (R2000()) o.Handle(330, owner);
+  o.Text(100, "AcDbUCSTableRecord");
+  o.Text(2, name);
+  o.Int16(70, flags);
+  o.WritePoint3(10, origin.x, origin.y, origin.z);
+  o.WritePoint3(11, xAxis.x, xAxis.y, xAxis.z);
+  o.WritePoint3(12, yAxis.x, yAxis.y, yAxis.z);
+  return 0;
+}
+
+int32_t CRweAppidRecord::WriteDxf() {
+  RecordStart(this, "APPID", "AcDbRegAppTableRecord");
+  return 0;
+}
+
+int32_t CRweVxRecord::WriteDxf() { return 0; }
+
+int32_t CRweDimStyleRecord::WriteDxf() {
+  CRweBitWriter& o = O();
+  o.Text(0, "DIMSTYLE");
+  o.Handle(105, handle);
+  if (R2000()) o.Handle(330, owner);
+  o.Text(100, "AcDbSymbolTableRecord");
+  o.Text(100, "AcDbDimStyleTableRecord");
+  o.Text(2, name);
+  o.Int16(70, flags);
+  o.Text(3, DIMPOST);
+  o.Text(4, DIMAPOST);
+  o.Text(5, DIMBLKSTR);
+  o.Text(6, DIMBLK1STR);
+  o.Text(7, DIMBLK2STR);
+  const double reals[] = {DIMSCALE, DIMASZ, DIMEXO, DIMDLI, DIMEXE, DIMRND, DIMDLE, DIMTP, DIMTM};
+  for (int i = 0; i < 9; ++i) o.Real(40 + i, reals[i]);
+  const double reals2[] = {DIMTXT, DIMCEN, DIMTSZ, DIMALTF, DIMLFAC, DIMTVP, DIMTFAC, DIMGAP};
+  for (int i = 0; i < 8; ++i) o.Real(140 + i, reals2[i]);
+  const int shorts[] = {DIMTOL, DIMLIM, DIMTIH, DIMTOH, DIMSE1, DIMSE2, DIMTAD, DIMZIN};
+  for (int i = 0; i < 8; ++i) o.Int16(71 + i, shorts[i]);
+  const int shorts2[] = {DIMALT, DIMALTD, DIMTOFL, DIMSAH, DIMTIX, DIMSOXD, DIMCLRD, DIMCLRE, DIMCLRT};
+  for (int i = 0; i < 9; ++i) o.Int16(170 + i, shorts2[i]);
+  const int shorts3[] = {DIMUNIT, DIMDEC, DIMTDEC, DIMALTU, DIMALTTD};
+  for (int i = 0; i < 5; ++i) o.Int16(270 + i, shorts3[i]);
+  CRweDrawing* d = RWE_CurrentDrawing();
+  o.Handle(340, DIMTXSTY ? DIMTXSTY : d->styles.GetRecordHandle(0));
+  if (DIMLDRBLK) o.Handle(341, DIMLDRBLK);
+  if (DIMBLK) o.Handle(342, DIMBLK);
+  if (DIMBLK1) o.Handle(343, DIMBLK1);
+  if (DIMBLK2) o.Handle(344, DIMBLK2);
+  o.Int16(275, DIMAUNIT);
+  const int bytes[] = {DIMSD1, DIMSD2, DIMTOLJ, DIMTZIN, DIMALTZ, DIMALTTZ};
+  for (int i = 0; i < 6; ++i) o.Int8(281 + i, bytes[i]);
+  o.Int8(288, DIMUPT);
+  return 0;
+}
+
+namespace {
+bool SkipPaper0(const char* name) {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  return d->header.DXFVERSION == 15 && RWE_DxfOut().target == 14 && RWE_StrCmpNoCase(name, "*paper_space0") == 0;
+}
+const char* BlockName(const CRweBlockRecord* r) {
+  return r->blockEntity && r->blockEntity->name ? r->blockEntity->name : r->name;
+}
+}  // namespace
+
+int32_t CRweBlockRecord::WriteDxf() {
+  if (SkipPaper0(name)) return 0;
+  CRweBitWriter& o = O();
+  o.Text(0, "BLOCK_RECORD");
+  o.Handle(5, handle);
+  if (R2000()) o.Handle(330, owner);
+  o.Text(100, "AcDbSymbolTableRecord");
+  o.Text(100, "AcDbBlockTableRecord");
+  o.Text(2, BlockName(this));
+  if (R2000()) {
+    o.Handle(340, layout);
+    for (int i = 0; i < previewCount && preview; ++i) o.Text(310, preview[i]);
+  }
+  return 0;
+}
+
+void RWE_DxfWriteTables(RWE_DxfWrite& w) {
+  CRweDrawing* d = w.drawing;
+  CRweBitWriter& o = w.out;
+  o.Text(0, "SECTION");
+  o.Text(2, "TABLES");
+  WriteTable(d->vports, "VPORT");
+  WriteTable(d->ltypes, "LTYPE");
+  WriteTable(d->layers, "LAYER");
+  WriteTable(d->styles, "STYLE");
+  WriteTable(d->views, "VIEW");
+  WriteTable(d->ucss, "UCS");
+  WriteTable(d->appids, "APPID");
+  WriteTable(d->dimStyles, "DIMSTYLE");
+  o.Text(0, "TABLE");
+  o.Text(2, "BLOCK_RECORD");
+  o.Handle(5, d->header.BLOCKCTRL);
+  if (w.R2000()) o.Handle(330, 0);
+  o.Text(100, "AcDbSymbolTable");
+  o.Int16(70, d->blocks.count);
+  d->blocks.model.WriteDxf();
+  d->blocks.paper.WriteDxf();
+  for (int32_t i = 0; i < d->blocks.count; ++i)
+    if (CRweBlockRecord* r = d->blocks.RecordAt(i)) r->WriteDxf();
+  o.Text(0, "ENDTAB");
+  o.Text(0, "ENDSEC");
+}
+
+// --- blocks ---
+
+namespace {
+
+void WriteBlock(CRweBlockRecord& r, bool entities) {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  CRweBitWriter& o = w.out;
+  CRweDrawing* d = w.drawing;
+  if (SkipPaper0(BlockName(&r))) return;
+  CRweBlock* b = r.blockEntity;
+  o.Text(0, "BLOCK");
+  o.Handle(5, b ? b->handle : r.blockHandle);
+  if (w.R2000()) o.Handle(330, b ? b->owner : r.handle);
+  o.Text(100, "AcDbEntity");
+  if (w.space == 2) o.Int16(67, 1);
+  const char* layer = d->layers.NameOfHandle(b ? b->layer : d->defaultLayer);
+  o.Text(8, layer ? layer : "");
+  o.Text(100, "AcDbBlockBegin");
+  o.Text(2, BlockName(&r));
+  o.Int16(70, r.flags);
+  o.WritePoint3(10, r.base.x, r.base.y, r.base.z);
+  o.Text(3, BlockName(&r));
+  o.Text(1, r.loaded && r.path ? r.path : "");
+  if (entities && !r.loaded) RWE_DxfWriteEntityList(r);
+  CRweEndblk* e = r.endblkEntity;
+  o.Text(0, "ENDBLK");
+  o.Handle(5, e ? e->handle : r.endblkHandle);
+  if (w.R2000()) o.Handle(330, e ? e->owner : r.handle);
+  o.Text(100, "AcDbEntity");
+  if (w.space == 2) o.Int16(67, 1);
+  layer = d->layers.NameOfHandle(e ? e->layer : d->defaultLayer);
+  o.Text(8, layer ? layer : "");
+  o.Text(100, "AcDbBlockEnd");
+}
+
+}  // namespace
+
+void RWE_DxfWriteBlocks(RWE_DxfWrite& w) {
+  CRweDrawing* d = w.drawing;
+  w.out.Text(0, "SECTION");
+  w.out.Text(2, "BLOCKS");
+  w.space = 1;
+  WriteBlock(d->blocks.model, false);
+  w.space = 2;
+  WriteBlock(d->blocks.paper, false);
+  w.space = 0;
+  for (int32_t i = 0; i < d->blocks.count; ++i)
+    if (CRweBlockRecord* r = d->blocks.RecordAt(i)) WriteBlock(*r, true);
+  w.out.Text(0, "ENDSEC");
+}
+
+void RWE_DxfWriteEntities(RWE_DxfWrite& w) {
+  CRweDrawing* d = w.drawing;
+  w.out.Text(0, "SECTION");
+  w.out.Text(2, "ENTITIES");
+  w.space = 1;
+  RWE_DxfWriteEntityList(d->blocks.model);
+  w.space = 2;
+  RWE_DxfWriteEntityList(d->blocks.paper);
+  w.out.Text(0, "ENDSEC");
+}
+
+void RWE_DxfWriteEntityList(const CRweBlockRecord& r) {
+  for (CRweEntity* e = r.first; e; e = e->next) e->WriteDxf();
+}
+
+// --- objects ---
+
+namespace {
+
+void ReactorGroups(RWE_HANDLE reactor, bool write330) {
+  CRweBitWriter& o = O();
+  o.Text(102, "{ACAD_REACTORS");
+  if (write330) o.Handle(330, reactor);
+  o.Text(102, "}");
+}
+
+const char* ElementLtype(int16_t index) {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  if (index == -1) return "";
+  const char* byName = index == 32767 ? "BYLAYER" : index == 32766 ? "BYBLOCK" : nullptr;
+  if (byName) {
+    CRweObject* r = d->ltypes.FindByName(byName);
+    return r && r->name ? r->name : "";
+  }
+  CRweObject* r = index >= 0 && index < d->ltypes.count ? d->ltypes.GetRecord(index) : nullptr;
+  return r && r->name ? r->name : "";
+}
+
+}  // namespace
+
+int32_t CRweMlineStyle::WriteDxf() {
+  CRweBitWriter& o = O();
+  CRweDrawing* d = RWE_CurrentDrawing();
+  o.Text(0, "MLINESTYLE");
+  o.Handle(5, handle);
+  ReactorGroups(d->namedObjects.HandleOf("ACAD_MLINESTYLE"), true);
+  if (R2000()) o.Handle(330, owner);
+  o.Text(100, "AcDbMlineStyle");
+  o.Text(2, name);
+  o.Int16(70, flags);
+  o.Text(3, description);
+  o.Int16(62, fillColor);
+  o.Real(51, RWE_RadToDeg(startAngle));
+  o.Real(52, RWE_RadToDeg(endAngle));
+  int16_t n = int16_t(elementCount);
+  o.Int16(71, n);
+  for (int i = 0; i < n && elements; ++i) {
+    o.Real(49, elements[i].offset);
+    o.Int16(62, elements[i].color);
+    o.Text(6, ElementLtype(elements[i].ltypeIndex));
+  }
+  return 0;
+}
+
+int32_t CRweLayout::WriteDxf() {
+  CRweBitWriter& o = O();
+  o.Text(0, "LAYOUT");
+  o.Handle(5, handle);
+  ReactorGroups(further, true);
+  o.Handle(330, owner);
+  o.Text(100, "AcDbPlotSettings");
+  o.Text(100, "AcDbLayout");
+  o.Text(1, name);
+  o.Int16(70, layoutFlags);
+  o.Int16(71, tabOrder);
+  o.WritePoint2(10, limMin.x, limMin.y);
+  o.WritePoint2(11, limMax.x, limMax.y);
+  o.WritePoint3(12, insBase.x, insBase.y, insBase.z);
+  o.WritePoint3(14, extMin.x, extMin.y, extMin.z);
+  o.WritePoint3(15, extMax.x, extMax.y, extMax.z);
+  o.Real(146, elevation);
+  o.WritePoint3(13, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
+  o.WritePoint3(16, ucsX.x, ucsX.y, ucsX.z);
+  o.WritePoint3(17, ucsY.x, ucsY.y, ucsY.z);
+  o.Int16(76, orthoType);
+  o.Handle(330, blockRecord);
+  return 0;
+}
+
+void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
+  CRweDrawing* d = w.drawing;
+  CRweBitWriter& o = w.out;
+  bool r2000 = w.R2000();
+  o.Text(0, "SECTION");
+  o.Text(2, "OBJECTS");
+  CRweNamedObjectDictionary& nod = d->namedObjects;
+  o.Text(0, "DICTIONARY");
+  o.Handle(5, nod.handle);
+  if (r2000) o.Handle(330, nod.owner);
+  o.Text(100, "AcDbDictionary");
+  if (r2000) o.Int16(281, nod.cloning);
+  for (int32_t i = 0; i < nod.count && nod.names && nod.handles; ++i) {
+    // R13 and R14 files have no layout, plot-settings or plot-style objects:
+    // entries naming them would point at nothing.
+    const char* n = nod.names[i];
+    if (!r2000 && (RWE_StrCmpNoCase(n, "ACAD_LAYOUT") == 0 || RWE_StrCmpNoCase(n, "ACAD_PLOTSETTINGS") == 0 ||
+                   RWE_StrCmpNoCase(n, "ACAD_PLOTSTYLENAME") == 0))
+      continue;
+    o.Text(3, n);
+    o.Handle(350, nod.handles[i]);
+  }
+  // The group dictionary.
+  o.Text(0, "DICTIONARY");
+  o.Handle(5, nod.HandleOf("ACAD_GROUP"));
+  ReactorGroups(d->groups.reactor, r2000);
+  if (r2000) o.Handle(330, d->groups.owner);
+  o.Text(100, "AcDbDictionary");
+  if (r2000) o.Int16(281, d->groups.cloning);
+  if (r2000) {
+    CRweLayoutTable& lt = d->layouts;
+    o.Text(0, "DICTIONARY");
+    o.Handle(5, lt.handle);
+    ReactorGroups(lt.pair[1], true);
+    o.Handle(330, lt.owner);
+    o.Text(100, "AcDbDictionary");
+    o.Int16(281, lt.cloning);
+    for (int32_t i = 0; i < lt.count; ++i)
+      if (CRweObject* l = lt.GetRecord(i)) {
+        o.Text(3, l->name);
+        o.Handle(350, l->handle);
+      }
+  }
+  CRweMlineStyleTable& ms = d->mlineStyles;
+  o.Text(0, "DICTIONARY");
+  o.Handle(5, nod.HandleOf("ACAD_MLINESTYLE"));
+  ReactorGroups(nod.handle, true);
+  if (r2000) o.Handle(330, ms.dictOwner);
+  o.Text(100, "AcDbDictionary");
+  if (r2000) o.Int16(281, ms.cloning);
+  for (int32_t i = 0; i < ms.count; ++i)
+    if (CRweObject* s = ms.GetRecord(i)) {
+      o.Text(3, s->name);
+      o.Handle(350, s->handle);
+    }
+  if (r2000) {
+    CRweDictionary& ps = d->plotSettings;
+    o.Text(0, "DICTIONARY");
+    o.Handle(5, ps.handle);
+    ReactorGroups(ps.reactor, true);
+    o.Handle(330, ps.owner);
+    o.Text(100, "AcDbDictionary");
+    o.Int16(281, ps.cloning);
+    CRweDictionaryWithDefault& st = d->plotStyles;
+    o.Text(0, "ACDBDICTIONARYWDFLT");
+    o.Handle(5, st.handle);
+    ReactorGroups(st.reactor, true);
+    o.Handle(330, st.owner);
+    o.Text(100, "AcDbDictionary");
+    o.Int16(281, st.cloning);
+    o.Text(3, "Normal");
+    o.Handle(350, st.normal);
+    o.Text(100, "AcDbDictionaryWithDefault");
+    o.Handle(340, st.defaultEntry);
+    for (int32_t i = 0; i < d->layouts.count; ++i)
+      if (CRweObject* l = d->layouts.GetRecord(i)) l->WriteDxf();
+  }
+  for (int32_t i = 0; i < ms.count; ++i)
+    if (CRweObject* s = ms.GetRecord(i)) s->WriteDxf();
+  o.Text(0, "ENDSEC");
+}

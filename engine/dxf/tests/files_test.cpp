@@ -1,0 +1,428 @@
+// Whole DXF files: drawings made by ezdxf are read, the engine's own output
+// is read back by ezdxf (its audit finds nothing) and by the engine, and
+// damaged files fail with a clear error. Inputs are made at test time.
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/dxf/dxf_internal.h"
+#include "engine/dxf/dxf_load.h"
+#include "engine/tests/fixture.h"
+#include "tools/fuzz/fuzz.h"
+
+namespace {
+
+const std::string kData = TEKUMA_TEST_DATA;
+
+std::string Run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+std::string Make(const std::string& path, const char* version, int binary, int lines, int layers, bool extra) {
+  std::string cmd = "/usr/bin/python3 " + kData + "/make_dxf.py '" + path + "' " + version + " " +
+                    std::to_string(binary) + " " + std::to_string(lines) + " " + std::to_string(layers) +
+                    (extra ? " --extra" : "") + " 2>&1";
+  return Run(cmd);
+}
+
+// ezdxf's view of a file: audit errors, model-space entities, layers.
+struct Outside {
+  int errors = -1, entities = -1, layers = -1;
+  std::string version;
+};
+Outside Check(const std::string& path) {
+  std::istringstream in(Run("/usr/bin/python3 " + kData + "/check_dxf.py '" + path + "' 2>/dev/null"));
+  Outside o;
+  in >> o.errors >> o.entities >> o.layers >> o.version;
+  return o;
+}
+
+int Count(const CRweBlockRecord& r) {
+  int n = 0;
+  for (CRweEntity* e = r.first; e; e = e->next) ++n;
+  return n;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DxfFiles : public EngineTest {};
+
+TEST_F(DxfFiles, TenThousandLinesOnTwentyLayers) {
+  struct Case {
+    const char* version;
+    int binary;
+    const char* acadver;
+  } cases[] = {{"R12", 0, "AC1009"}, {"R12", 1, "AC1009"}, {"R2000", 0, "AC1015"}, {"R2000", 1, "AC1015"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + (c.binary ? " binary" : " ascii"));
+    std::string path = Path("lines.dxf");
+    ASSERT_EQ(Make(path, c.version, c.binary, 10000, 20, false), "");
+    int32_t n = CDBStartFileReading(path.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    EXPECT_EQ(Count(d->blocks.model), 10000);
+    for (int i = 0; i < 20; ++i) {
+      std::string name = "L" + std::to_string(i);
+      EXPECT_NE(d->layers.HandleByName(name.c_str()), 0u) << name;
+    }
+    // Every line lies on its layer by name.
+    int onL7 = 0;
+    RWE_HANDLE l7 = d->layers.HandleByName("l7");
+    for (CRweEntity* e = d->blocks.model.first; e; e = e->next) onL7 += e->layer == l7;
+    EXPECT_EQ(onL7, 500);
+    EXPECT_EQ(d->header.DXFVERSION, c.acadver[5] == '9' ? 12 : 15);
+    char ver[16] = {0};
+    CDBGetDrawingVersion(n, ver);
+    EXPECT_STREQ(ver, c.acadver);  // the release the file names
+    CDBEndOperation(n);
+  }
+}
+
+TEST_F(DxfFiles, WrittenFilesReadBackOutsideAndInside) {
+  std::string in = Path("in.dxf");
+  ASSERT_EQ(Make(in, "R2000", 0, 200, 5, true), "");
+  int32_t n = CDBStartFileReading(in.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  int entities = Count(d->blocks.model);
+  EXPECT_EQ(entities, 204);
+  // The Shift-JIS text keeps its bytes.
+  bool sjis = false;
+  for (CRweEntity* e = d->blocks.model.first; e; e = e->next)
+    if (e->GetType() == RWE_TEXT) sjis = std::strcmp(static_cast<CRweText*>(e)->text, "日本語の文字") == 0;
+  EXPECT_TRUE(sjis);
+
+  std::string r14 = Path("out14.dxf");
+  ASSERT_EQ(CDBSaveAsDxf14(n, r14.c_str(), 0), 0);
+  std::string bytes = Bytes(r14);
+  EXPECT_EQ(bytes.substr(0, 70), std::string("0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1014\r\n9\r\n"
+                                             "$ACADMAINTVER\r\n70\r\n0\r\n").substr(0, 70));
+  Outside o = Check(r14);
+  EXPECT_EQ(o.errors, 0);
+  EXPECT_EQ(o.entities, entities);
+  EXPECT_EQ(o.layers, d->layers.count);
+
+  std::string r2000b = Path("out15b.dxf");
+  ASSERT_EQ(CDBSaveAsDxf15(n, r2000b.c_str(), 1), 0);
+  EXPECT_EQ(Bytes(r2000b).substr(0, 18), "AutoCAD Binary DXF");
+  Outside ob = Check(r2000b);
+  EXPECT_EQ(ob.errors, 0);
+  EXPECT_EQ(ob.entities, entities);
+  EXPECT_EQ(ob.layers, d->layers.count);
+  EXPECT_EQ(ob.version, "AC1015");
+
+  // Read back by the engine: the same entities, field by field for lines.
+  int32_t m = CDBStartFileReading(r2000b.c_str());
+  ASSERT_GE(m, 0) << RWE_Registry().Message();
+  CRweDrawing* back = Drawing(m);
+  ASSERT_EQ(Count(back->blocks.model), entities);
+  CRweEntity* a = d->blocks.model.first;
+  CRweEntity* b = back->blocks.model.first;
+  for (; a && b; a = a->next, b = b->next) {
+    ASSERT_EQ(a->GetType(), b->GetType());
+    EXPECT_EQ(a->handle, b->handle);
+    EXPECT_STREQ(d->layers.NameOfHandle(a->layer), back->layers.NameOfHandle(b->layer));
+    if (a->GetType() == RWE_LINE) {
+      auto* la = static_cast<CRweLine*>(a);
+      auto* lb = static_cast<CRweLine*>(b);
+      EXPECT_EQ(la->start.x, lb->start.x);
+      EXPECT_EQ(la->end.y, lb->end.y);
+    }
+  }
+  CDBEndOperation(m);
+  CDBEndOperation(n);
+}
+
+TEST_F(DxfFiles, EntitiesOnlyAndMissingEntities) {
+  std::string only = Path("only.dxf");
+  std::ofstream(only) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWALLS\n10\n1\n20\n2\n30\n0\n11\n3\n21\n4\n31\n0\n"
+                         "0\nENDSEC\n0\nEOF\n";
+  int32_t n = CDBStartFileReading(only.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  EXPECT_EQ(Count(d->blocks.model), 1);
+  EXPECT_NE(d->layers.HandleByName("WALLS"), 0u);
+  EXPECT_NE(d->layers.HandleByName("0"), 0u);
+  EXPECT_NE(d->blocks.model.first->handle, 0u);
+  CDBEndOperation(n);
+
+  std::string none = Path("none.dxf");
+  std::ofstream(none) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nENDSEC\n"
+                         "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nEOF\n";
+  EXPECT_EQ(CDBStartFileReading(none.c_str()), -1);
+  EXPECT_EQ(CDBGetLastError(), -408);
+  char msg[128] = {0};
+  CDBGetLastErrorMsg(msg, sizeof msg);
+  EXPECT_STREQ(msg, "Invalid dxf file");  // what the caller is shown
+}
+
+TEST_F(DxfFiles, NewR14DrawingObjectsSection) {
+  std::string path = Path("new14.dxf");
+  int32_t n = CDBNew(path.c_str(), 14);
+  ASSERT_GE(n, 0);
+  std::string bytes = Bytes(path);
+  size_t at = bytes.find("0\r\nSECTION\r\n2\r\nOBJECTS\r\n");
+  ASSERT_NE(at, std::string::npos);
+  std::string expected =
+      "0\r\nSECTION\r\n2\r\nOBJECTS\r\n0\r\nDICTIONARY\r\n5\r\n19\r\n100\r\nAcDbDictionary\r\n3\r\nACAD_GROUP\r\n350\r\n1A\r\n"
+      "3\r\nACAD_MLINESTYLE\r\n350\r\n1B\r\n0\r\nDICTIONARY\r\n5\r\n1A\r\n102\r\n{ACAD_REACTORS\r\n102\r\n}\r\n100\r\n"
+      "AcDbDictionary\r\n0\r\nDICTIONARY\r\n5\r\n1B\r\n102\r\n{ACAD_REACTORS\r\n330\r\n19\r\n102\r\n}\r\n100\r\n"
+      "AcDbDictionary\r\n3\r\nSTANDARD\r\n350\r\n1C\r\n0\r\nMLINESTYLE\r\n5\r\n1C\r\n102\r\n{ACAD_REACTORS\r\n330\r\n1B\r\n"
+      "102\r\n}\r\n100\r\nAcDbMlineStyle\r\n2\r\nSTANDARD\r\n70\r\n0\r\n3\r\n\r\n62\r\n-1\r\n51\r\n90.0\r\n52\r\n90.0\r\n"
+      "71\r\n2\r\n49\r\n0.5\r\n62\r\n-1\r\n6\r\nBYLAYER\r\n49\r\n-0.5\r\n62\r\n-1\r\n6\r\nBYLAYER\r\n0\r\nENDSEC\r\n";
+  EXPECT_EQ(bytes.substr(at, expected.size()), expected);
+  Outside o = Check(path);
+  EXPECT_EQ(o.errors, 0);
+  EXPECT_EQ(o.entities, 0);
+  CDBEndOperation(n);
+}
+
+TEST_F(DxfFiles, TextsWithLineBreaksCannotBreakTheStream) {
+  std::string in = Path("text.dxf");
+  std::ofstream(in) << "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nfirst\n0\nENDSEC\n0\nEOF\n";
+  int32_t n = CDBStartFileReading(in.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  auto* t = static_cast<CRweText*>(d->blocks.model.first);
+  t->text = "a\r\n0\r\nEOF";  // a caller's text with a line break
+  std::string out = Path("text14.dxf");
+  ASSERT_EQ(CDBSaveAsDxf14(n, out.c_str(), 0), 0);
+  Outside o = Check(out);
+  EXPECT_EQ(o.errors, 0);
+  EXPECT_EQ(o.entities, 1);
+  int32_t m = CDBStartFileReading(out.c_str());
+  ASSERT_GE(m, 0);
+  EXPECT_STREQ(static_cast<CRweText*>(Drawing(m)->blocks.model.first)->text, "a  0  EOF");
+  CDBEndOperation(m);
+  CDBEndOperation(n);
+}
+
+TEST_F(DxfFiles, FailedSaveLeavesTheOldFile) {
+  std::string in = Path("keep.dxf");
+  ASSERT_EQ(Make(in, "R2000", 0, 10, 2, false), "");
+  int32_t n = CDBStartFileReading(in.c_str());
+  ASSERT_GE(n, 0);
+  std::string before = Bytes(in);
+  EXPECT_NE(CDBSaveAsDxf14(n, "/nonexistent-dir/x.dxf", 0), 0);
+  // A full disk: the write into the device fails and is reported.
+  if (access("/dev/full", W_OK) == 0) {
+    CRweDrawing* d = Drawing(n);
+    RWE_SetCurrentDrawing(d);
+    RWE_DxfWrite& w = RWE_DxfOut();
+    int fd = open("/dev/full", O_WRONLY);
+    w.drawing = d;
+    w.out.Reset(fd);
+    RWE_DxfWriteEntities(w);
+    for (int i = 0; i < 200; ++i) RWE_DxfWriteEntities(w);
+    EXPECT_FALSE(w.out.Flush());
+    close(fd);
+  }
+  EXPECT_EQ(Bytes(in), before);
+  CDBEndOperation(n);
+}
+
+// A binary DXF built group by group, each value in the width of its code.
+struct BinaryDxf {
+  std::string bytes = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  void Code(int c) {
+    bytes += char(c & 0xFF);
+    bytes += char((c >> 8) & 0xFF);
+  }
+  BinaryDxf& T(int c, const std::string& v) {
+    Code(c);
+    bytes += v;
+    bytes += '\0';
+    return *this;
+  }
+  BinaryDxf& I16(int c, int16_t v) {
+    Code(c);
+    bytes.append(reinterpret_cast<const char*>(&v), 2);
+    return *this;
+  }
+  BinaryDxf& I32(int c, int32_t v) {
+    Code(c);
+    bytes.append(reinterpret_cast<const char*>(&v), 4);
+    return *this;
+  }
+  BinaryDxf& R(int c, double v) {
+    Code(c);
+    bytes.append(reinterpret_cast<const char*>(&v), 8);
+    return *this;
+  }
+};
+
+// Damaged and hostile input: each case gives its result and, for a failure,
+// its text; none crashes or hangs, and the memory a read takes stays within
+// a few times the file's size whatever its counts say.
+TEST_F(DxfFiles, DamagedInputFailsCleanly) {
+  std::string path = Path("big.dxf");
+  ASSERT_EQ(Make(path, "R2000", 0, 20, 2, true), "");
+  std::string good = Bytes(path);
+  const std::string ents = "0\nSECTION\n2\nENTITIES\n";
+  const std::string end = "0\nENDSEC\n0\nEOF\n";
+  std::string repeated = ents + "0\nHATCH\n8\n0\n";
+  for (int i = 0; i < 2000; ++i) repeated += "91\n1000\n";
+  std::string bigEed(300, 'e');
+  std::string bigChunk(400, 'A');
+  BinaryDxf bin;
+  bin.T(0, "SECTION").T(2, "ENTITIES").T(0, "LINE").T(8, "0").R(10, 1.0);
+  BinaryDxf wrongKind;
+  wrongKind.T(0, "SECTION").R(10, 7.5).T(2, "ENTITIES").T(0, "LINE").T(8, "0").R(10, 1.0).T(0, "ENDSEC").T(0, "EOF");
+  BinaryDxf hugeBin;
+  hugeBin.T(0, "SECTION").T(2, "ENTITIES").T(0, "LWPOLYLINE").T(8, "0").I32(90, 0x7FFFFFFF).R(10, 1.0);
+  hugeBin.T(0, "ENDSEC").T(0, "EOF");
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int32_t result;
+    const char* text;  // the failure's text
+  } cases[] = {
+      {"cut in half", good.substr(0, good.size() / 2), -408, "Invalid Dxf File"},
+      {"no end of file", ents + "0\nLINE\n8\n0\n0\nENDSEC\n", -408, "Invalid Dxf File"},
+      {"no entities section", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n", -408, "Invalid dxf file"},
+      {"empty", "", -408, "Invalid file format!"},
+      {"huge count", ents + "0\nLWPOLYLINE\n8\n0\n90\n2000000000\n10\n1\n20\n2\n" + end, -408, "Invalid dxf file"},
+      {"huge multiline count", ents + "0\nMLINE\n8\n0\n72\n32767\n73\n2\n" + end, -408, "Invalid dxf file"},
+      {"huge hatch count", ents + "0\nHATCH\n8\n0\n91\n99999999\n" + end, -408, "Invalid dxf file"},
+      {"counts repeated", repeated + end, -408, "Invalid dxf file"},
+      {"negative count", ents + "0\nLWPOLYLINE\n8\n0\n90\n-5\n10\n1\n20\n2\n" + end, 0, ""},
+      {"code no number", ents + "xx\nLINE\n0\nEOF\n", -408, "Invalid dxf file"},
+      {"code out of range", ents + "0\nLINE\n40000\n1\n" + end, -408, "Invalid dxf file"},
+      {"real of the wrong kind", ents + "0\nLINE\n8\n0\n10\nabc\n20\n2\n" + end, 0, ""},
+      {"line longer than the window", ents + "0\nTEXT\n1\n" + std::string(30000, 'a') + "\n" + end, -408,
+       "Invalid dxf file"},
+      {"text longer than its item", ents + "0\nLINE\n8\n0\n1001\nACAD\n1000\n" + bigEed + "\n" + end, 0, ""},
+      {"chunk longer than its item", ents + "0\nLINE\n8\n0\n1001\nACAD\n1004\n" + bigChunk + "\n1070\n3\n" + end, 0,
+       ""},
+      {"binary cut inside a text", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0\x02\0ENTI", 38), -408,
+       "Invalid Dxf File"},
+      {"binary cut inside a real", bin.bytes.substr(0, bin.bytes.size() - 3), -408, "Invalid Dxf File"},
+      {"binary cut inside a code", bin.bytes + std::string(1, '\x0b'), -408, "Invalid Dxf File"},
+      {"binary numeric group where a name stands", wrongKind.bytes, 0, ""},
+      {"binary huge count", hugeBin.bytes, -408, "Invalid dxf file"},
+      // One linetype only, and a layer the file does not define: the layer
+      // is made without reaching past the table.
+      {"short linetype table",
+       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nDASHED\n70\n0\n0\nENDTAB\n0\nTABLE\n2\nLAYER\n"
+       "0\nENDTAB\n0\nENDSEC\n" +
+           ents + "0\nLINE\n8\nNEWLAYER\n" + end,
+       0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RWE_Registry().ClearMessage();
+    CRweDrawing* d = new CRweDrawing("damaged.dxf");
+    size_t before = d->pool->PoolHeap().BytesInUse() + d->pool->MapHeap().BytesInUse();
+    int32_t r = RWE_DxfLoadMemory(d, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+    size_t taken = d->pool->PoolHeap().BytesInUse() + d->pool->MapHeap().BytesInUse() - before;
+    // Default tables and blocks take their own few hundred kilobytes.
+    EXPECT_LE(taken, 8 * c.bytes.size() + (1u << 20));
+    EXPECT_EQ(r, c.result);
+    if (c.result != 0) {
+      EXPECT_STREQ(RWE_Registry().Message(), c.text);
+    }
+    if (r == 0) {
+      CRweEntity* e = d->blocks.model.first;
+      ASSERT_NE(e, nullptr);
+      std::string name = c.name;
+      if (name == "short linetype table") {
+        auto* layer = static_cast<CRweLayerRecord*>(d->layers.FindByName("NEWLAYER"));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->ltype, 0u);  // no CONTINUOUS in the table
+        EXPECT_EQ(e->layer, layer->handle);
+      }
+      if (name == "negative count") {
+        EXPECT_EQ(static_cast<CRweLwpolyline*>(e)->vertexCount, 0);
+      }
+      if (name == "real of the wrong kind") {
+        EXPECT_EQ(static_cast<CRweLine*>(e)->start.x, 0.0);
+      }
+      if (name == "binary numeric group where a name stands") {
+        EXPECT_EQ(static_cast<CRweLine*>(e)->start.x, 1.0);
+      }
+      if (name.rfind("text longer", 0) == 0 || name.rfind("chunk longer", 0) == 0) {
+        RWE_SetCurrentDrawing(d);
+        CRweEedCursor cur;
+        cur.Reset(e);
+        RWE_EED item;
+        ASSERT_EQ(cur.FirstApp(&item), RWE_OK);
+        ASSERT_EQ(cur.FirstItem(&item), RWE_OK);
+        if (name[0] == 't') {
+          EXPECT_EQ(item.code, 1000);
+          EXPECT_EQ(std::strlen(item.value.text), 255u);  // cut to what an item holds
+        } else {
+          EXPECT_EQ(item.code, 1070);  // the chunk is left out whole, the rest kept
+          EXPECT_EQ(item.value.i16, 3);
+        }
+        RWE_SetCurrentDrawing(nullptr);
+      }
+    }
+    delete d;
+  }
+}
+
+// Anonymous dimension blocks named "*D" (as an R2000 DWG file leaves them)
+// take the names the reader collected, in order, and fresh names once those
+// run out; every write starts again at the first, and another drawing has
+// its own list.
+TEST_F(DxfFiles, AnonymousDimensionNames) {
+  std::string in = Path("dims.dxf");
+  std::ofstream(in) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nDA\n70\n1\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n"
+                       "0\nBLOCK\n8\n0\n2\nDB\n70\n1\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n8\n0\n2\nDA\n70\n32\n0\nDIMENSION\n8\n0\n2\nDB\n70\n32\n"
+                       "0\nENDSEC\n0\nEOF\n";
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    SCOPED_TRACE(drawing);
+    int32_t n = CDBStartFileReading(in.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    ASSERT_GE(d->blocks.count, 2);
+    for (int i = 0; i < 2; ++i) {
+      CRweBlockRecord* r = d->blocks.RecordAt(i);
+      r->name = "*D";
+      if (r->blockEntity) r->blockEntity->name = "*D";
+    }
+    static const char* kCollected[] = {"*D7"};
+    d->version = 15;
+    d->dimNames = kCollected;
+    d->dimNameCount = 1;
+    std::string out = Path("dims15.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    EXPECT_STREQ(d->blocks.RecordAt(0)->name, "*D7");
+    EXPECT_STREQ(d->blocks.RecordAt(1)->name, "*D1");  // the first name no block has
+    std::string bytes = Bytes(out);
+    EXPECT_NE(bytes.find("2\r\n*D7\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("2\r\n*D1\r\n"), std::string::npos);
+    // A second write finds the names given and keeps them.
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    EXPECT_STREQ(d->blocks.RecordAt(0)->name, "*D7");
+    EXPECT_STREQ(d->blocks.RecordAt(1)->name, "*D1");
+    EXPECT_EQ(d->dimNameCursor, 0);
+    d->dimNames = nullptr;
+    d->dimNameCount = 0;
+    CDBEndOperation(n);
+  }
+}
+
+TEST_F(DxfFiles, CorpusAndMutations) {
+  std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dxf";
+  size_t fed = fuzz::ReplayCorpus(dir, rwe_dxf_fuzz::FuzzOne);
+  EXPECT_GT(fed, 3u);
+  EXPECT_EQ(fuzz::MutateCorpus(dir, rwe_dxf_fuzz::FuzzOne, 3000), 3000u);
+}
+
+}  // namespace
