@@ -72,11 +72,12 @@ void SetCursorState(int32_t state) {
 void CLI_SetSelRectCursor() { SetCursorState(2); }
 void CLI_SetSelPointCursor() { SetCursorState(3); }
 void CLI_SetSelPolyCursor() { SetCursorState(5); }
-void CLI_ResetSelPointCursor() {
+int CLI_ResetSelPointCursor() {
   if (CAD_CommandState == 2 || CAD_CommandState == 3 || CAD_CommandState == 5) CAD_CommandState = g_stateBeforeCursor;
+  return 0;
 }
 
-void CLI_CancelCommand(int quiet) {
+int CLI_CancelCommand(int quiet) {
   CAD_DrawComClass* c = CommandState.Command;
   if (c && !quiet) {
     c->Init();
@@ -85,6 +86,7 @@ void CLI_CancelCommand(int quiet) {
   CommandState.Command = nullptr;
   CAD_CommandState = 0;
   DRW_ClearParamBox();
+  return 0;
 }
 
 void CLI_IndicateDrawParamItem() {

@@ -35,11 +35,11 @@ const char* CLI_GetTerminateCaption();
 void CLI_SetSelRectCursor();
 void CLI_SetSelPointCursor();
 void CLI_SetSelPolyCursor();
-void CLI_ResetSelPointCursor();
+int CLI_ResetSelPointCursor();
 
 // ----- The running command -----
 // Stops the current command as Escape does; quiet: without Init and EndCommand.
-void CLI_CancelCommand(int quiet);
+int CLI_CancelCommand(int quiet);
 // Fills the parameter box from the current command again.
 void CLI_IndicateDrawParamItem();
 int CLI_GetCurCommandId();

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/api/command.h"
-#include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
 #include "core/commands/framework.h"
@@ -27,33 +26,6 @@ CAD_HideMyselfOnComClass HideMyselfOnCom;
 CAD_HideMyselfOffComClass HideMyselfOffCom;
 CAD_HidePartnerOnComClass HidePartnerOnCom;
 CAD_HidePartnerOffComClass HidePartnerOffCom;
-
-
-int EDT_DeleteSelection() {
-  if (!CurFile) return -1;
-  CAD_FileData& f = *CurFile;
-  EDT_SelectionPrims sel = EDT_GatherSelection();
-  std::vector<LONG> objects;
-  f.StartSelectObject();
-  for (LONG o; (o = f.GetSelectObject()) >= 0;) objects.push_back(o);
-  f.StartSelectGroup();
-  for (LONG g; (g = f.GetSelectGroup()) >= 0;) {
-    std::vector<LONG> gObjects;
-    f.StartGroupObject(g);
-    for (LONG o; (o = f.GetGroupObject()) >= 0;) gObjects.push_back(o);
-    objects.insert(objects.end(), gObjects.begin(), gObjects.end());
-  }
-  const LONG points = f.CountSelectPoint();
-  if (sel.Prims.empty() && sel.LinkObjects.empty() && objects.empty() && points == 0) return 0;
-  CLI_ResetSelectPrim();
-  for (LONG p : sel.Prims) f.DeletePrim(p);
-  for (LONG o : sel.LinkObjects) f.DeleteObject(o);
-  for (LONG o : objects) {
-    const CAD_ObjectRec* r = f.ObjectAt(o);
-    if (r && !(r->Flags & OBJECT_DELETE)) f.DeleteObject(o);
-  }
-  return 1;
-}
 
 int CAD_CutComClass::Exec() {
   if (CLI_Copy() != 0) return 0;  // nothing is deleted that was not copied

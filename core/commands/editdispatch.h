@@ -7,11 +7,8 @@
 
 #include "core/commands/drawcom.h"
 
-// Deletes the selected groups' members, objects, prims and points in one
-// go; 1 when anything was deleted, 0 when nothing was selected, -1 without
-// a project.
-int EDT_DeleteSelection();
-
+// The selection into the copy buffer (0, or -1 when nothing was copied) and
+// its deletion (1 when anything was deleted); the interface's edit calls.
 int CLI_Copy();
 int CLI_Delete();
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "core/api/command.h"
 #include "core/classlib/app.h"
 #include "core/classlib/input.h"
 #include "core/database/filedata.h"
@@ -15,9 +16,6 @@
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
 
-// The running command's cancel belongs to the shell; until it is linked in
-// there is none to cancel.
-__attribute__((weak)) int CLI_CancelCommand(int) { return 0; }
 int CLI_UpdateSystemMenu();  // the weak stand-in lives with the grid dialog
 
 CAD_LoadProjectDialogs& LoadProjectDialogs() {

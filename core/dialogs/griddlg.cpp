@@ -22,7 +22,7 @@ int g_inputCursorMode = 0;
 }
 __attribute__((weak)) int APP_GetInputCursorMode() { return g_inputCursorMode; }
 __attribute__((weak)) void APP_SetInputCursorMode(int mode) { g_inputCursorMode = mode; }
-__attribute__((weak)) int CLI_ResetSelPointCursor() { return 0; }
+int CLI_ResetSelPointCursor();  // the command interface's
 __attribute__((weak)) int CLI_OutputPrompt(char*, int) { return 0; }
 __attribute__((weak)) int CLI_UnsetInterruptCommand() { return 0; }
 __attribute__((weak)) int CLI_UpdateSystemMenu() { return 0; }
