@@ -19,6 +19,7 @@ void CRweBitWriter::Reset(int fd) {
   fd_ = fd;
   fill_ = 0;
   written_ = 0;
+  kicked_ = 0;
   failed_ = false;
   errno_ = 0;
   std::memset(window_, 0, 8);
@@ -38,6 +39,13 @@ bool CRweBitWriter::Flush() {
   }
   written_ += done;
   fill_ = 0;
+  // The disk starts on every few megabytes written while the rest is still
+  // being formatted, so that the flush of the save finds little left to
+  // wait for. Only a start: errors are the final flush's to report.
+  if (!failed_ && written_ - kicked_ >= kKickBytes) {
+    ::sync_file_range(fd_, off64_t(kicked_), off64_t(written_ - kicked_), SYNC_FILE_RANGE_WRITE);
+    kicked_ = written_;
+  }
   return !failed_;
 }
 

@@ -26,6 +26,8 @@
 class CRweBitWriter {
  public:
   static constexpr uint32_t kWindowSize = 20480;
+  // Written bytes after which their write to disk is started.
+  static constexpr uint64_t kKickBytes = 4u << 20;
 
   CRweBitWriter();
   ~CRweBitWriter();
@@ -104,6 +106,7 @@ class CRweBitWriter {
   uint8_t* window_;
   uint32_t fill_ = 0;
   uint64_t written_ = 0;
+  uint64_t kicked_ = 0;  // bytes whose write to disk has been started
   int fd_ = -1;
   bool binary_ = false;
   bool failed_ = false;

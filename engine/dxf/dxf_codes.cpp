@@ -226,25 +226,40 @@ int FastFixed(double v, int p, char* out) {
   if (rem >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
   // |v| < 2^40 and p <= 7 keep q below 2^64.
   uint64_t q64 = uint64_t(q);
-  // p is 6 or 7 in practice: constant divisors become multiplications.
-  uint64_t whole = p == 6 ? q64 / 1000000 : p == 7 ? q64 / 10000000 : q64 / kPow10[p];
-  uint64_t frac = q64 - whole * kPow10[p];
+  // All digits of q at once, two at a time from the end, at least p + 1 of
+  // them so that the whole part reads "0" below one; then the point.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char tmp[24];
+  char* end = tmp + sizeof tmp;
+  char* s = end;
+  while (q64 >= 100) {
+    unsigned r = unsigned(q64 % 100);
+    q64 /= 100;
+    s -= 2;
+    std::memcpy(s, kPairs + 2 * r, 2);
+  }
+  if (q64 >= 10) {
+    s -= 2;
+    std::memcpy(s, kPairs + 2 * q64, 2);
+  } else {
+    *--s = char('0' + q64);
+  }
+  while (end - s < p + 1) *--s = '0';
+  int whole = int(end - s) - p;
   char* o = out;
   if (v < 0) *o++ = '-';
-  o += FormatUnsigned(whole, o);
+  std::memcpy(o, s, size_t(whole));
+  o += whole;
   *o++ = '.';
   int keep = p;
-  while (keep > 0 && frac % 10 == 0) {
-    frac /= 10;
-    --keep;
-  }
+  while (keep > 0 && s[whole + keep - 1] == '0') --keep;
   if (keep == 0) {
     *o++ = '0';
   } else {
-    for (int i = keep - 1; i >= 0; --i) {
-      o[i] = char('0' + frac % 10);
-      frac /= 10;
-    }
+    std::memcpy(o, s + whole, size_t(keep));
     o += keep;
   }
   return int(o - out);

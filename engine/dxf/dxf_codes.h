@@ -84,6 +84,18 @@ inline bool RWE_DxfIsNumeric(int code) {
 // where the shorter text ends. Null texts compare as empty texts. Shift-JIS
 // double-byte characters compare exactly: their trail bytes are no letters.
 int RWE_StrCmpNoCase(const char* a, const char* b);
+// RWE_StrCmpNoCase(v, key) == 0 for a key of upper-case ASCII, inline for
+// the names every entity of a read is compared with: a double-byte
+// character of v never equals an ASCII letter, as in the full compare.
+inline bool RWE_DxfIsKeyword(const char* v, const char* key) {
+  if (!v) v = "";
+  for (; *key; ++v, ++key) {
+    unsigned char c = static_cast<unsigned char>(*v);
+    if (unsigned(c) - 'a' < 26u) c = static_cast<unsigned char>(c - 32);
+    if (c != static_cast<unsigned char>(*key)) return false;
+  }
+  return *v == 0;
+}
 // The same over the first n characters, then the difference of the
 // upper-cased characters that follow them.
 int RWE_StrNCmpNoCase(const char* a, const char* b, int n);

@@ -82,7 +82,9 @@ RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
   size_t mask = c.slots.size() - 1;
   size_t i = size_t(h) & mask;
   for (; c.slots[i].name; i = (i + 1) & mask)
-    if (c.slots[i].hash == h && RWE_StrCmpNoCase(c.slots[i].name, name) == 0) return c.slots[i].handle;
+    if (c.slots[i].hash == h &&
+        (std::strcmp(c.slots[i].name, name) == 0 || RWE_StrCmpNoCase(c.slots[i].name, name) == 0))
+      return c.slots[i].handle;
   CRweObject* r = t.FindByName(name);
   if (!r || !r->handle) {
     r = t.MakeRecord(name);
@@ -1236,7 +1238,7 @@ CRweEntity* MakeEntity(const char* v) {
   // Only the names of the same first letter are compared.
   char first = v[0] >= 'a' && v[0] <= 'z' ? char(v[0] - 'a' + 'A') : v[0];
   for (const Kind& k : kKinds)
-    if (k.name[0] == first && RWE_StrCmpNoCase(v, k.name) == 0) {
+    if (k.name[0] == first && RWE_DxfIsKeyword(v, k.name)) {
       CRweEntity* e = k.make();
       if (!e) throw CRweFailure(kRweOutOfMemory);
       return e;
@@ -1261,8 +1263,8 @@ int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord
     }
     const char* v = in.ReadValueText();
     if (!v) return -1;
-    if (RWE_StrCmpNoCase(v, "ENDSEC") == 0) return in.ReadGroupCode();
-    if (RWE_StrCmpNoCase(v, "ENDBLK") == 0) {
+    if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDSEC")) return in.ReadGroupCode();
+    if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDBLK")) {
       CRweEndblk* e = new CRweEndblk;
       if (!e) throw CRweFailure(kRweOutOfMemory);
       d->eedCursor.SetEntity(e);

@@ -7,16 +7,12 @@
 #include "engine/api/registry.h"
 #include "engine/model/heap.h"
 
-namespace {
-CRweDrawing* g_current = nullptr;
-}
-
-CRweDrawing* RWE_CurrentDrawing() { return g_current; }
-void RWE_SetCurrentDrawing(CRweDrawing* d) { g_current = d; }
+CRweDrawing* g_rweCurrentDrawing = nullptr;
+void RWE_SetCurrentDrawing(CRweDrawing* d) { g_rweCurrentDrawing = d; }
 
 void* RWE_CurrentPoolAlloc(size_t size) noexcept {
-  if (!g_current || !g_current->pool || size > static_cast<size_t>(INT32_MAX)) return nullptr;
-  return g_current->pool->Alloc(static_cast<int32_t>(size));
+  if (!g_rweCurrentDrawing || !g_rweCurrentDrawing->pool || size > static_cast<size_t>(INT32_MAX)) return nullptr;
+  return g_rweCurrentDrawing->pool->Alloc(static_cast<int32_t>(size));
 }
 
 void* CRweDrawing::operator new(size_t size) noexcept { return RWE_New(size); }
@@ -54,7 +50,7 @@ CRweDrawing::~CRweDrawing() {
   if (!sharesPool) delete pool;  // every entity, record, text and the map
   RWE_Delete(path);
   RWE_Delete(dimNames);
-  if (g_current == this) g_current = nullptr;
+  if (g_rweCurrentDrawing == this) g_rweCurrentDrawing = nullptr;
 }
 
 bool CRweDrawing::MakeHandleMap() {

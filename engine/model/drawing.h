@@ -130,7 +130,10 @@ class CRweDrawing {
   int32_t memoryFailed = 0;
 };
 
-CRweDrawing* RWE_CurrentDrawing();
+// The drawing being read or written; every group of a read asks for it, so
+// the answer is inline.
+extern CRweDrawing* g_rweCurrentDrawing;
+inline CRweDrawing* RWE_CurrentDrawing() { return g_rweCurrentDrawing; }
 void RWE_SetCurrentDrawing(CRweDrawing* d);
 
 // Memory from the current drawing's pool; null without a current drawing or
