@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/planproject.h"
 #include "core/commands/move.h"
 #include "core/commands/selection.h"
 #include "core/commands/transform.h"
@@ -27,54 +28,15 @@
 
 namespace {
 
-double Seconds(const std::function<void()>& fn) {
-  const auto t0 = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using benchplan::Seconds;
 
-struct Project {
-  std::unique_ptr<CAD_FileData> file = std::make_unique<CAD_FileData>();
-  std::unique_ptr<CAD_WindowData> window = std::make_unique<CAD_WindowData>();
-
+// A grid of side x side short segments, with the project current.
+struct Project : benchplan::PlanProject {
   explicit Project(LONG side) {
-    file->Init();
-    file->InsertObject(0);
-    file->SetCurObject(-1);
-    window->Init();
-    CAD_LayerRec layer{};
-    std::strcpy(layer.Name, "plan");
-    layer.Mode = CAD_LAYER_DRAW;
-    layer.Scale = 1.0;
-    layer.Width = layer.Length = 180.0;
-    std::memcpy(window->m_layers.Add(), &layer, sizeof layer);
-    file->InsertLayer(&layer);
-    window->SetDrawLayer(0);
-    window->SetWorkLayer(0);
-    window->SetDrawSize(200, 200);
-    CurWindow = window.get();
     CurFile = file.get();
     for (LONG i = 0; i < side; ++i)
       for (LONG j = 0; j < side; ++j) Seg(i * 10.0, j * 10.0, i * 10.0 + 5, j * 10.0 + 2);
     file->SetUndo();
-  }
-  ~Project() {
-    CurWindow = nullptr;
-    CurFile = nullptr;
-  }
-  void Seg(double x1, double y1, double x2, double y2) {
-    CAD_FileData& f = *file;
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    f.AppendPoint(POINT_DATA | POINT_MOVE, x1, y1);
-    f.AppendPoint(POINT_DATA | POINT_LINE, x2, y2);
-    CAD_PrimRec* r = f.PrimAt(p);
-    r->Layer = 0;
-    r->Flags &= uint16_t(~PRIM_SET_SIZE);
-    r->MinX = LONG(std::floor(std::fmin(x1, x2)));
-    r->MinY = LONG(std::floor(std::fmin(y1, y2)));
-    r->MaxX = LONG(std::ceil(std::fmax(x1, x2)));
-    r->MaxY = LONG(std::ceil(std::fmax(y1, y2)));
   }
 };
 

@@ -11,9 +11,10 @@ function(tekuma_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# One test program per tests/ folder: tekuma_tests(name folder lib...).
-# A folder that holds no test yet makes no program.
-function(tekuma_tests name dir)
+# The program of a tests/ folder, built from every .cpp in it; sets
+# <name>_made in the caller when there was anything to build.
+function(tekuma_test_program name dir)
+  set(${name}_made FALSE PARENT_SCOPE)
   if(NOT TEKUMA_TESTS)
     return()
   endif()
@@ -27,6 +28,16 @@ function(tekuma_tests name dir)
     TEKUMA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TEKUMA_TEST_DATA="${dir}/data"
     TEKUMA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(${name}_made TRUE PARENT_SCOPE)
+endfunction()
+
+# One test program per tests/ folder: tekuma_tests(name folder lib...).
+# A folder that holds no test yet makes no program.
+function(tekuma_tests name dir)
+  tekuma_test_program(${name} ${dir} ${ARGN})
+  if(NOT ${name}_made)
+    return()
+  endif()
   # One CTest entry per program: starting a sanitized process per test cost
   # far more than the tests themselves. Failures still name the test.
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
@@ -54,19 +65,10 @@ endfunction()
 # program at a time, and fails rather than waits when the display or the
 # tools it drives are missing.
 function(tekuma_x11_tests name dir)
-  if(NOT TEKUMA_TESTS)
+  tekuma_test_program(${name} ${dir} ${ARGN})
+  if(NOT ${name}_made)
     return()
   endif()
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    TEKUMA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TEKUMA_TEST_DATA="${dir}/data"
-    TEKUMA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${name}> --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xvfb)
 endfunction()

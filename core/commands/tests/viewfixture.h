@@ -38,21 +38,14 @@ inline int PlaceAtTarget(double* x, double* y) {
   return 1;
 }
 
-inline LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
 class ViewTest : public shelltest::ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
     ASSERT_NE(Start(), nullptr);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.lpszClassName = "CommandTestHost";
-    RegisterClassA(&wc);
-    host_ = CreateWindowExA(0, "CommandTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                            nullptr, nullptr, nullptr);
+    host_ = MakeHostWithView("CommandTestHost");
     ASSERT_NE(host_, nullptr);
-    SendMessageA(Frame()->m_hWnd, kHostCreateView, 0, reinterpret_cast<LPARAM>(host_));
     view_ = APP_GetView();
     ASSERT_NE(view_, nullptr);
     Drain();

@@ -89,6 +89,20 @@ class ShellTest : public ::testing::Test {
 
   CMainFrame* Frame() { return APP_GetMainFrame(); }
 
+  // A 400 x 300 host window of a class of its own with a drawing view made
+  // inside it by host message 0x2400, as a host program asks for one; the
+  // host window, or null.
+  HWND MakeHostWithView(const char* className) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    HWND host = CreateWindowExA(0, className, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                nullptr, nullptr, nullptr);
+    if (host) SendMessageA(Frame()->m_hWnd, kHostCreateView, 0, reinterpret_cast<LPARAM>(host));
+    return host;
+  }
+
   std::string dir_, settings_;
   std::string msg2_;  // the second message file when a test names one
   std::string trap_ = "0";  // the error trap stays off unless a test asks for it

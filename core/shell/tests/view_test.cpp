@@ -34,21 +34,14 @@ class RecordingCommand : public CAD_DrawComClass {
   }
 };
 
-LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
 class View : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
     ASSERT_NE(Start(), nullptr);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.lpszClassName = "ShellTestHost";
-    RegisterClassA(&wc);
-    host_ = CreateWindowExA(0, "ShellTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                            nullptr, nullptr, nullptr);
+    host_ = MakeHostWithView("ShellTestHost");
     ASSERT_NE(host_, nullptr);
-    SendMessageA(Frame()->m_hWnd, kHostCreateView, 0, reinterpret_cast<LPARAM>(host_));
     view_ = APP_GetView();
     ASSERT_NE(view_, nullptr);
     Drain();  // the binding message
