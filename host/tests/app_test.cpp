@@ -76,7 +76,9 @@ TEST_F(Program, ASecondInstanceHandsItsFileToTheFirstProcess) {
   pid_t first = fork();
   ASSERT_GE(first, 0);
   if (first == 0) {
-    std::string cmd = Env() + "TEKUMA_REMOTE_WAIT_MS=4000 " + bin_ + " > " + firstLog + " 2>&1";
+    // The first waits up to 15 s after the last message for another process:
+    // a sanitized second instance on a busy machine takes seconds to start.
+    std::string cmd = Env() + "TEKUMA_REMOTE_WAIT_MS=15000 " + bin_ + " > " + firstLog + " 2>&1";
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
