@@ -326,7 +326,17 @@ bool TourDrawing(const std::string& out) {
 }
 
 
-LRESULT HostWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+// The host window's menu hands the drawing commands to the core, as the
+// core's own frame offers none of them.
+const UINT kHostLine = 311;
+
+LRESULT HostWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && HIWORD(w) == 0 && LOWORD(w) == kHostLine) {
+    CLI_ExecTkmdCommand(kHostLine);
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
 
 // The documents the application holds, with their prims.
 void PrintProjects() {
@@ -355,8 +365,11 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
   wc.lpfnWndProc = HostWindowProc;
   wc.lpszClassName = "TekumaHostWindow";
   RegisterClassA(&wc);
+  HMENU bar = CreateMenu(), drawing = CreatePopupMenu();
+  AppendMenuA(drawing, MF_STRING, kHostLine, "線");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(drawing), "汎用作図(&D)");
   HWND host = CreateWindowExA(0, "TekumaHostWindow", "Tekuma", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                              nullptr, nullptr, nullptr, nullptr);
+                              nullptr, bar, nullptr, nullptr);
   SendMessageA(main, 0x2400, 0, reinterpret_cast<LPARAM>(host));
   SendMessageA(main, 0x2402, 0, reinterpret_cast<LPARAM>(host));
   std::printf("Drawing view made in the host window.\n");
@@ -405,8 +418,9 @@ int main(int argc, char** argv) {
         "                      they stay headless.\n"
         "  --help              this text.\n"
         "\n"
-        "Not there yet: the drawing and editing commands, the tool bars and dialog\n"
-        "bars, plug-ins, printing from the program.\n");
+        "The host window's drawing menu offers the line between two clicks.\n"
+        "Not there yet: the other drawing and editing commands, the tool bars and\n"
+        "dialog bars, plug-ins, printing from the program.\n");
     return 0;
   }
   // "--presenter x11" (or TEKUMA_PRESENTER=x11) shows the windows on the X
