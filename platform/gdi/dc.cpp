@@ -123,6 +123,7 @@ Surface* Target(DCObj& dc) {
 
 void UpdateClip(DCObj& dc) {
   dc.clipDirty = false;
+  dc.clipVersion++;
   dc.eff.clear();
   dc.effBox = RECT{0, 0, 0, 0};
   if (!dc.st.bitmap) return;

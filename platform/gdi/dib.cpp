@@ -515,6 +515,7 @@ UINT SetDIBColorTable(HDC h, UINT start, UINT count, const RGBQUAD* colors) {
   count = std::min<UINT>(count, (UINT)c.size() - start);
   std::copy(colors, colors + count, c.begin() + start);
   dc->st.bitmap->s.lastColor = CLR_INVALID;
+  dc->st.bitmap->s.tableVersion++;
   return count;
 }
 

@@ -209,6 +209,86 @@ void SetupPen(DCObj& dc, PenDraw& pd) {
   pd.ok = true;
 }
 
+// What the pen's set-up was made from: the context's state that goes into
+// it, with the objects named by serial (an address may be given again to an
+// object made after the first is let go).
+struct PenKey {
+  uint64_t pen = 0, bitmap = 0, clip = 0;
+  uint32_t table = 0;
+  COLORREF dcPenColor = 0, bkColor = 0;
+  int rop2 = 0, bkMode = 0;
+  LONG wExtX = 0, vExtX = 0;  // the pen's width in pixels
+  bool operator==(const PenKey& o) const {
+    return pen == o.pen && bitmap == o.bitmap && clip == o.clip && table == o.table && dcPenColor == o.dcPenColor &&
+           bkColor == o.bkColor && rop2 == o.rop2 && bkMode == o.bkMode && wExtX == o.wExtX && vExtX == o.vExtX;
+  }
+};
+
+PenKey KeyOf(const DCObj& dc) {
+  const DCState& st = dc.st;
+  PenKey k;
+  k.pen = st.pen ? st.pen->serial : 0;
+  k.bitmap = st.bitmap ? st.bitmap->serial : 0;
+  k.clip = dc.clipVersion;
+  k.table = st.bitmap ? st.bitmap->s.tableVersion : 0;
+  k.dcPenColor = st.dcPenColor;
+  k.bkColor = st.bkColor;
+  k.rop2 = st.rop2;
+  k.bkMode = st.bkMode;
+  k.wExtX = st.wExt.cx;
+  k.vExtX = st.vExt.cx;
+  return k;
+}
+
+}  // namespace
+
+// A context's pen set-ups, kept from one stroke to the next: a paint draws
+// hundreds of thousands of lines, going back and forth between a handful of
+// pens. A set-up is used again only while every state it was made from is
+// the same (pen, raster operation, background colour and mode, pen colour of
+// the context, mapping, clipping, bitmap and the bitmap's colour table); a
+// pen coloured by palette index is set up every time, as a palette's entries
+// change under every context that holds it. The set-ups live in their
+// context: a context is drawn on by one thread at a time (the user-interface
+// thread's own, or a download worker's own), so they need no lock.
+struct PenSetup {
+  static constexpr int kSlots = 8;
+  struct Slot {
+    PenDraw pd;
+    PenKey key;
+    bool valid = false;
+  } slot[kSlots];
+  int next = 0;  // the slot made again on a miss, in turn
+  int last = 0;  // the slot used last, tried first
+};
+
+void FreePenSetup(PenSetup* p) { delete p; }
+
+namespace {
+
+const PenDraw& PenFor(DCObj& dc) {
+  if (!dc.penSetup) dc.penSetup.reset(new PenSetup);
+  PenSetup& ps = *dc.penSetup;
+  const bool reusable = !dc.clipDirty && !dc.recorder;
+  if (reusable) {
+    const PenKey key = KeyOf(dc);
+    if (ps.slot[ps.last].valid && ps.slot[ps.last].key == key) return ps.slot[ps.last].pd;
+    for (int i = 0; i < PenSetup::kSlots; i++)
+      if (ps.slot[i].valid && ps.slot[i].key == key) return ps.slot[ps.last = i].pd;
+  }
+  ps.last = ps.next;
+  PenSetup::Slot& s = ps.slot[ps.next];
+  ps.next = (ps.next + 1) % PenSetup::kSlots;
+  s.pd = PenDraw();
+  SetupPen(dc, s.pd);
+  const PenObj* p = dc.st.pen.get();
+  const COLORREF c = p ? (p->dcPen ? dc.st.dcPenColor : p->color) : 0;
+  // A set-up that failed for want of a surface or clipping is tried again.
+  s.valid = !dc.recorder && !dc.clipDirty && (c >> 24) != 1 && (s.pd.ok || s.pd.ink.none);
+  if (s.valid) s.key = KeyOf(dc);
+  return s.pd;
+}
+
 using Ring = std::vector<std::pair<double, double>>;
 
 void AddCircle(std::vector<Ring>& rings, double cx, double cy, double rad) {
@@ -223,7 +303,7 @@ void AddCircle(std::vector<Ring>& rings, double cx, double cy, double rad) {
 
 // A wide polyline as the union of its segments' bodies and round joints,
 // filled once, so that no pixel is drawn twice (which matters for XOR).
-void WidePolyline(DCObj& dc, PenDraw& pd, const std::vector<std::pair<double, double>>& pts, bool closed) {
+void WidePolyline(DCObj& dc, const PenDraw& pd, const std::vector<std::pair<double, double>>& pts, bool closed) {
   const PenObj* p = dc.st.pen.get();
   UINT cap = p ? (p->style & PS_ENDCAP_MASK) : PS_ENDCAP_ROUND;
   if (!p || !p->extended) cap = PS_ENDCAP_ROUND;
@@ -269,8 +349,7 @@ std::pair<double, double> Dev(DCObj& dc, int x, int y) {
 // Strokes a polyline of logical points with the current pen.
 void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   if (n < 2) return;
-  PenDraw pd;
-  SetupPen(dc, pd);
+  const PenDraw& pd = PenFor(dc);
   if (!pd.ok) return;
   if (pd.wide) {
     std::vector<std::pair<double, double>> pts;

@@ -2,6 +2,7 @@
 // the pixel surface and the raster core. Not for callers outside platform/gdi.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,12 +16,17 @@ namespace gdi_impl {
 enum class Kind { Pen = OBJ_PEN, Brush = OBJ_BRUSH, Font = OBJ_FONT, Bitmap = OBJ_BITMAP,
                   Region = OBJ_REGION, Palette = OBJ_PAL, DC = OBJ_DC };
 
+// Numbers every object made, on any thread: unlike an address, one is never
+// given to a later object, so a cache can name what it was made from.
+inline std::atomic<uint64_t> g_objectSerial{0};
+
 struct Object {
-  explicit Object(Kind k) : kind(k) {}
+  explicit Object(Kind k) : kind(k), serial(g_objectSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
   virtual ~Object() = default;
   Kind kind;
   bool stock = false;
   uintptr_t handle = 0;
+  const uint64_t serial;
 };
 
 // ---- pixel memory ----
@@ -38,6 +44,7 @@ struct Surface {
   uint32_t rmask = 0x7C00, gmask = 0x03E0, bmask = 0x001F;  // 16 bits
   mutable COLORREF lastColor = CLR_INVALID;
   mutable uint32_t lastRaw = 0;
+  uint32_t tableVersion = 0;  // raised whenever `colors` changes in place
 
   uint8_t* Row(int y) const { return base + y * stride; }
   uint32_t Get(int x, int y) const;
@@ -147,6 +154,12 @@ struct Recorder {
   virtual BOOL Record(DCObj& dc, const Call& call) = 0;
 };
 
+struct PenSetup;  // what a stroke needs of the pen, kept by the context (draw.cpp)
+void FreePenSetup(PenSetup* p);
+struct PenSetupFree {
+  void operator()(PenSetup* p) const { FreePenSetup(p); }
+};
+
 struct DCObj : Object {
   DCObj() : Object(Kind::DC) {}
   DCType type = DCType::Memory;
@@ -161,6 +174,8 @@ struct DCObj : Object {
   bool clipDirty = true;
   std::vector<RECT> eff;
   RECT effBox{0, 0, 0, 0};
+  uint64_t clipVersion = 0;  // raised by every remaking of eff
+  std::unique_ptr<PenSetup, PenSetupFree> penSetup;
   bool isMemory() const { return type == DCType::Memory; }
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/gdi/tests/canvas.h"
 
@@ -488,5 +491,149 @@ TEST(Lines, TheWalkInMemoryDrawsWhatThePixelWalkDraws) {
     }
     for (int y = 0; y < 47; ++y)
       for (int x = 0; x < 61; ++x) ASSERT_EQ(GetPixel(fast.dc, x, y), GetPixel(slow.dc, x, y)) << x << "," << y;
+  }
+}
+
+// A context keeps its pen's set-up from one line to the next. Each change of
+// state that goes into it must be seen by the next line: a context that drew
+// before the change draws what a fresh one with the change made first draws,
+// and the change alters what is drawn.
+TEST(Lines, EveryChangeOfStateReachesTheNextLine) {
+  const int W = 40, H = 30;
+  auto section = [](HDC dc, int bits) {
+    struct { BITMAPINFOHEADER h; RGBQUAD c[256]; } bi{};
+    bi.h.biSize = sizeof(BITMAPINFOHEADER);
+    bi.h.biWidth = W;
+    bi.h.biHeight = -H;
+    bi.h.biPlanes = 1;
+    bi.h.biBitCount = (WORD)bits;
+    bi.c[0] = RGBQUAD{255, 255, 255, 0};
+    bi.c[1] = RGBQUAD{0, 0, 255, 0};  // red
+    bi.c[2] = RGBQUAD{255, 0, 0, 0};  // blue
+    void* px = nullptr;
+    HBITMAP bm = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &px, nullptr, 0);
+    SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, W, H, WHITENESS);
+    return bm;
+  };
+  auto palette = [](COLORREF a, COLORREF b) {
+    struct { WORD v, n; PALETTEENTRY e[2]; } lp{0x300, 2, {{GetRValue(a), GetGValue(a), GetBValue(a), 0},
+                                                          {GetRValue(b), GetGValue(b), GetBValue(b), 0}}};
+    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&lp));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(HDC)> before, change;
+  };
+  const Case cases[] = {
+      {"another pen", [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 0, kRed)); },
+       [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 0, RGB(0, 0, 255))); }},
+      {"a pen made after the first is deleted", [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 0, kRed)); },
+       [](HDC dc) {
+         DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
+         SelectObject(dc, CreatePen(PS_SOLID, 0, RGB(0, 0, 255)));
+       }},
+      {"raster operation", [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 0, kRed)); },
+       [](HDC dc) { SetROP2(dc, R2_NOTCOPYPEN); }},
+      {"background colour", [](HDC dc) { SelectObject(dc, CreatePen(PS_DOT, 0, kRed)); },
+       [](HDC dc) { SetBkColor(dc, RGB(0, 255, 0)); }},
+      {"background mode",
+       [](HDC dc) {
+         SelectObject(dc, CreatePen(PS_DOT, 0, kRed));
+         SetBkColor(dc, RGB(0, 255, 0));
+       },
+       [](HDC dc) { SetBkMode(dc, TRANSPARENT); }},
+      {"pen colour of the context", [](HDC dc) { SelectObject(dc, GetStockObject(DC_PEN)); },
+       [](HDC dc) { SetDCPenColor(dc, RGB(0, 0, 255)); }},
+      {"palette entries",
+       [&](HDC dc) {
+         SelectPalette(dc, palette(kRed, RGB(0, 255, 0)), FALSE);
+         SelectObject(dc, CreatePen(PS_SOLID, 0, PALETTEINDEX(1)));
+       },
+       [](HDC dc) {
+         HPALETTE p = (HPALETTE)GetCurrentObject(dc, OBJ_PAL);
+         PALETTEENTRY e{0, 0, 255, 0};
+         SetPaletteEntries(p, 1, 1, &e);
+       }},
+      {"another palette",
+       [&](HDC dc) {
+         SelectPalette(dc, palette(kRed, RGB(0, 255, 0)), FALSE);
+         SelectObject(dc, CreatePen(PS_SOLID, 0, PALETTEINDEX(1)));
+       },
+       [&](HDC dc) { SelectPalette(dc, palette(kRed, RGB(0, 0, 255)), FALSE); }},
+      {"mapping widens the pen", [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 1, kRed)); },
+       [](HDC dc) {
+         SetMapMode(dc, MM_ANISOTROPIC);
+         SetWindowExtEx(dc, 1, 1, nullptr);
+         SetViewportExtEx(dc, 3, 1, nullptr);
+       }},
+      {"clipping", [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 0, kRed)); },
+       [](HDC dc) { IntersectClipRect(dc, 0, 0, 15, H); }},
+      {"clipping let go",
+       [](HDC dc) {
+         SelectObject(dc, CreatePen(PS_SOLID, 0, kRed));
+         IntersectClipRect(dc, 0, 0, 15, H);
+       },
+       [](HDC dc) { SelectClipRgn(dc, nullptr); }},
+      {"another bitmap", [](HDC dc) { SelectObject(dc, CreatePen(PS_SOLID, 0, kRed)); },
+       [&](HDC dc) {
+         section(dc, 32);
+         PatBlt(dc, 0, 0, W, H, BLACKNESS);
+       }},
+      {"colour table of the bitmap",
+       [&](HDC dc) {
+         section(dc, 8);
+         SelectObject(dc, CreatePen(PS_SOLID, 0, kRed));
+       },
+       [](HDC dc) {
+         RGBQUAD green{0, 255, 0, 0};  // in place of the pen's red
+         SetDIBColorTable(dc, 1, 1, &green);
+       }},
+      {"a restored state",
+       [](HDC dc) {
+         SaveDC(dc);
+         SelectObject(dc, CreatePen(PS_SOLID, 0, kRed));
+       },
+       [](HDC dc) { RestoreDC(dc, -1); }},
+  };
+  auto draw = [](HDC dc) {
+    MoveToEx(dc, 2, 3, nullptr);
+    LineTo(dc, 35, 26);
+    POINT pl[3] = {{3, 25}, {20, 4}, {37, 12}};
+    Polyline(dc, pl, 3);
+  };
+  auto pixels = [&](HDC dc) {
+    std::vector<COLORREF> v;
+    for (int y = 0; y < H; y++)
+      for (int x = 0; x < W; x++) v.push_back(GetPixel(dc, x, y));
+    return v;
+  };
+  auto clear = [&](HDC dc) {
+    HRGN saved = CreateRectRgn(0, 0, 0, 0);
+    bool clipped = GetClipRgn(dc, saved) == 1;
+    SelectClipRgn(dc, nullptr);
+    int rop = SetROP2(dc, R2_COPYPEN);
+    PatBlt(dc, 0, 0, W, H, WHITENESS);
+    SetROP2(dc, rop);
+    if (clipped) SelectClipRgn(dc, saved);
+    DeleteObject(saved);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas warm(W, H), cold(W, H), unchanged(W, H);
+    c.before(warm.dc);
+    draw(warm.dc);
+    c.change(warm.dc);
+    if (std::string(c.name) != "another bitmap") clear(warm.dc);
+    draw(warm.dc);
+    c.before(cold.dc);
+    c.change(cold.dc);
+    if (std::string(c.name) != "another bitmap") clear(cold.dc);
+    draw(cold.dc);
+    c.before(unchanged.dc);
+    draw(unchanged.dc);
+    const auto want = pixels(cold.dc);
+    EXPECT_TRUE(want != pixels(unchanged.dc)) << "the change alters nothing drawn";
+    EXPECT_TRUE(pixels(warm.dc) == want) << "a line kept the set-up from before the change";
   }
 }
