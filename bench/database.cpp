@@ -16,7 +16,7 @@ namespace {
 constexpr LONG kPrims = 1000000;
 constexpr LONG kGroups = 2000;
 constexpr LONG kPerGroup = kPrims / kGroups;  // 500
-constexpr int kTilesX = 50;                    // 50 x 40 tiles of 100 x 100
+constexpr int kTilesX = 50;                   // 50 x 40 tiles of 100 x 100
 constexpr double kTile = 100.0;
 // Prims changed by each of the edit steps on top of the drawing.
 constexpr int kStepPrims = 50;

@@ -24,7 +24,9 @@ std::string Folder() {
   return dir;
 }
 
-uint8_t Sample(int x, int y, int c) { return static_cast<uint8_t>((x * (c + 1) + y * (3 - c) + ((x ^ y) & 15)) & 0xFF); }
+uint8_t Sample(int x, int y, int c) {
+  return static_cast<uint8_t>((x * (c + 1) + y * (3 - c) + ((x ^ y) & 15)) & 0xFF);
+}
 
 void Write(const std::string& path, const std::vector<uint8_t>& data) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -37,10 +39,20 @@ const std::string& Bmp() {
     std::vector<uint8_t> out;
     bytes::Writer w(out);
     uint32_t row = (kWidth * 3 + 3) & ~3u;
-    w.U8('B'); w.U8('M'); w.U32(54 + row * kHeight); w.U32(0); w.U32(54);
-    w.U32(40); w.I32(kWidth); w.I32(kHeight); w.U16(1); w.U16(24); w.Zeros(24);
+    w.U8('B');
+    w.U8('M');
+    w.U32(54 + row * kHeight);
+    w.U32(0);
+    w.U32(54);
+    w.U32(40);
+    w.I32(kWidth);
+    w.I32(kHeight);
+    w.U16(1);
+    w.U16(24);
+    w.Zeros(24);
     for (int y = kHeight - 1; y >= 0; y--) {
-      for (int x = 0; x < kWidth; x++) for (int c = 2; c >= 0; c--) w.U8(Sample(x, y, c));
+      for (int x = 0; x < kWidth; x++)
+        for (int c = 2; c >= 0; c--) w.U8(Sample(x, y, c));
       w.Zeros(row - kWidth * 3);
     }
     std::string p = Folder() + "/in.bmp";
@@ -52,8 +64,24 @@ const std::string& Bmp() {
 
 const std::string& RleTga() {
   static std::string path = [] {
-    std::vector<uint8_t> out = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                uint8_t(kWidth), uint8_t(kWidth >> 8), uint8_t(kHeight), uint8_t(kHeight >> 8), 24, 0};
+    std::vector<uint8_t> out = {0,
+                                0,
+                                10,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                uint8_t(kWidth),
+                                uint8_t(kWidth >> 8),
+                                uint8_t(kHeight),
+                                uint8_t(kHeight >> 8),
+                                24,
+                                0};
     for (int y = 0; y < kHeight; y++)
       for (int x = 0; x < kWidth; x += 4) {  // runs of 4
         out.push_back(0x83);

@@ -116,8 +116,10 @@ int main(int argc, char** argv) {
     bool ok = PKD_ExpandKMD2(packed.c_str(), out, 1, sizeof out) == 0;
     double t = benchutil::Now() - t0;
     PKD_DeleteTempKMD2(packed.c_str());
-    if (!ok) unpack = -1;
-    else if (t < unpack) unpack = t;
+    if (!ok)
+      unpack = -1;
+    else if (t < unpack)
+      unpack = t;
   }
   if (cp <= 0 || cpSync <= 0 || pack <= 0 || unpack <= 0) return std::fprintf(stderr, "a run failed\n"), 1;
 

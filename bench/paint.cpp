@@ -400,9 +400,7 @@ void Replay(HDC dc, const Logged& e) {
         case StateOp::ScaleViewportExt: ScaleViewportExtEx(dc, e.a[1], e.a[2], e.a[3], e.a[4], nullptr); break;
       }
       break;
-    default:
-      std::fprintf(stderr, "bench_paint: a call of kind %d cannot be replayed\n", int(e.op));
-      std::exit(2);
+    default: std::fprintf(stderr, "bench_paint: a call of kind %d cannot be replayed\n", int(e.op)); std::exit(2);
   }
 }
 
@@ -692,12 +690,18 @@ int main(int argc, char** argv) {
   bool paintOnly = false, linesOnly = false;  // for a profiler: the paints, or the lines' replay, alone
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--paint-only") paintOnly = true;
-    else if (a == "--lines-only") linesOnly = true;
-    else if (a == "--save" && i + 1 < argc) save = argv[++i];
-    else if (a == "--check" && i + 1 < argc) check = argv[++i];
-    else if (a == "--png" && i + 1 < argc) png = argv[++i];
-    else runs = std::max(1, std::atoi(argv[i]));
+    if (a == "--paint-only")
+      paintOnly = true;
+    else if (a == "--lines-only")
+      linesOnly = true;
+    else if (a == "--save" && i + 1 < argc)
+      save = argv[++i];
+    else if (a == "--check" && i + 1 < argc)
+      check = argv[++i];
+    else if (a == "--png" && i + 1 < argc)
+      png = argv[++i];
+    else
+      runs = std::max(1, std::atoi(argv[i]));
   }
 
   Color.GetColor();
@@ -752,8 +756,7 @@ int main(int argc, char** argv) {
               log.size(), counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6]);
   std::printf("replay draws the paint's pixels: %s\n", replayed ? "yes" : "NO");
   std::printf("full paint            %8.2f ms\n", tPaint * 1e3);
-  std::printf("its calls replayed    %8.2f ms   paint / replay %.2f (at most 1.3)\n", tReplay * 1e3,
-              tPaint / tReplay);
+  std::printf("its calls replayed    %8.2f ms   paint / replay %.2f (at most 1.3)\n", tReplay * 1e3, tPaint / tReplay);
 
   // Lines against a plain Bresenham.
   const std::vector<Seg> segs = Segments(log);
@@ -775,8 +778,11 @@ int main(int argc, char** argv) {
   const struct {
     Kind kind;
     const char* name;
-  } kindsToCompare[] = {{Kind::Line, "lines"}, {Kind::Circle, "circles"}, {Kind::Arc, "arcs"},
-                        {Kind::Polygon, "polygons"}, {Kind::Fill, "fills"}};
+  } kindsToCompare[] = {{Kind::Line, "lines"},
+                        {Kind::Circle, "circles"},
+                        {Kind::Arc, "arcs"},
+                        {Kind::Polygon, "polygons"},
+                        {Kind::Fill, "fills"}};
   for (const auto& k : kindsToCompare) {
     if (!counts[int(k.kind)]) continue;
     const KindRun run = RunOf(log, kinds, k.kind);
@@ -789,8 +795,8 @@ int main(int argc, char** argv) {
       cairo.Draw(log, kinds, k.kind);
       cairo_surface_flush(cairo.surface);
     });
-    std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5)\n", k.name,
-                counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo);
+    std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5)\n", k.name, counts[int(k.kind)],
+                tOurs * 1e3, tCairo * 1e3, tOurs / tCairo);
   }
 
   int status = replayed ? 0 : 1;

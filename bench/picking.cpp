@@ -27,8 +27,8 @@ using benchplan::Seconds;
 using Project = benchplan::PlanProject;
 
 void Report(const char* what, double indexed, double walked, bool same) {
-  std::printf("%-46s %10.3f ms   walk over every prim %10.3f ms   ratio %7.1f   results %s\n", what,
-              indexed * 1e3, walked * 1e3, walked / (indexed > 0 ? indexed : 1e-9), same ? "equal" : "DIFFER");
+  std::printf("%-46s %10.3f ms   walk over every prim %10.3f ms   ratio %7.1f   results %s\n", what, indexed * 1e3,
+              walked * 1e3, walked / (indexed > 0 ? indexed : 1e-9), same ? "equal" : "DIFFER");
 }
 
 }  // namespace

@@ -133,10 +133,26 @@ const std::vector<int64_t> kSizes = {125000, 250000, 500000, 1000000};
 
 }  // namespace
 
-BENCHMARK(BM_CalcPrimArea)->ArgsProduct({kSizes})->Iterations(4)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkDrawnData)->ArgsProduct({kSizes})->Iterations(4)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkStoredData)->ArgsProduct({kSizes})->Iterations(4)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckPrimClosed)->ArgsProduct({kSizes})->Iterations(4)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcPrimArea)
+    ->ArgsProduct({kSizes})
+    ->Iterations(4)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkDrawnData)
+    ->ArgsProduct({kSizes})
+    ->Iterations(4)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkStoredData)
+    ->ArgsProduct({kSizes})
+    ->Iterations(4)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckPrimClosed)
+    ->ArgsProduct({kSizes})
+    ->Iterations(4)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaOfOneSquareAmongOthers)
     ->ArgsProduct({{1000, 200000}})
     ->Iterations(2000)

@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
   double t0 = Now();
   Build(f);
   std::printf("project: %ld objects, %ld prims, %ld points, %ld attribute values (built in %.2f s)\n",
-              long(f.CountObject()), long(f.CountPrim()), long(f.CountPrimPoint()),
-              long(kObjects * kValuesPerObject), Now() - t0);
+              long(f.CountObject()), long(f.CountPrim()), long(f.CountPrimPoint()), long(kObjects * kValuesPerObject),
+              Now() - t0);
 
   double save = 1e9, saveOver = 1e9, load = 1e9, plainWrite = 1e9, plainRead = 1e9, plainReadWarm = 1e9;
   double bytes = 0;
@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
   std::printf("plain fwrite          %8.1f MB/s\n", mbs(plainWrite));
   std::printf("plain fread, fresh    %8.1f MB/s\n", mbs(plainRead));
   std::printf("plain fread, warm     %8.1f MB/s\n", mbs(plainReadWarm));
-  std::printf("SaveProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain write; a new file)\n", mbs(save),
-              save, plainWrite / save);
+  std::printf("SaveProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain write; a new file)\n", mbs(save), save,
+              plainWrite / save);
   std::printf("  over the old file   %8.1f MB/s  (%.3f s, ratio %.2f)\n", mbs(saveOver), saveOver,
               plainWrite / saveOver);
   std::printf("LoadProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain read, fresh)\n", mbs(load), load,

@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
     DeleteFileA(recordPath.c_str());
     double t = Now();
     C_FILE f;
-    bool ok = f.Create(recordPath.c_str()) != INVALID_HANDLE_VALUE && f.Save(&big, 1, filter) &&
-              f.Save(&small, 2, filter);
+    bool ok =
+        f.Create(recordPath.c_str()) != INVALID_HANDLE_VALUE && f.Save(&big, 1, filter) && f.Save(&small, 2, filter);
     ok = f.Close() && ok;
     save[filtered] = std::min(save[filtered], Now() - t);
     if (!ok) return std::fprintf(stderr, "record save failed (error %u)\n", GetLastError()), false;
@@ -158,8 +158,10 @@ int main(int argc, char** argv) {
   std::printf("plain write                    %8.1f MB/s\n", mbs(plainWrite));
   std::printf("plain read, fresh memory       %8.1f MB/s\n", mbs(readFresh));
   std::printf("plain read, warm memory        %8.1f MB/s\n", mbs(readWarm));
-  std::printf("record save                    %8.1f MB/s  ratio %.2f to plain write\n", mbs(save[0]), plainWrite / save[0]);
-  std::printf("record save, filter            %8.1f MB/s  ratio %.2f to plain write\n", mbs(save[1]), plainWrite / save[1]);
+  std::printf("record save                    %8.1f MB/s  ratio %.2f to plain write\n", mbs(save[0]),
+              plainWrite / save[0]);
+  std::printf("record save, filter            %8.1f MB/s  ratio %.2f to plain write\n", mbs(save[1]),
+              plainWrite / save[1]);
   std::printf("record load, new tables        %8.1f MB/s  ratio %.2f to plain read, fresh\n", mbs(loadFresh[0]),
               readFresh / loadFresh[0]);
   std::printf("record load, new tables, filter%8.1f MB/s  ratio %.2f to plain read, fresh\n", mbs(loadFresh[1]),

@@ -105,9 +105,11 @@ bool TourPictures(const std::string& samples, const std::string& out) {
     std::string from, to;
     std::function<bool(const char*, const char*)> convert;
   } steps[] = {
-      {samples + "/plan.bmp", out + "/plan.jpg", [&](const char* a, const char* b) { return jpeg.Bmp2Jpeg(a, b) == 1; }},
+      {samples + "/plan.bmp", out + "/plan.jpg",
+       [&](const char* a, const char* b) { return jpeg.Bmp2Jpeg(a, b) == 1; }},
       {out + "/plan.jpg", out + "/plan.tga", [&](const char* a, const char* b) { return targa.Jpeg2Targa(a, b) == 1; }},
-      {out + "/plan.tga", out + "/plan2.jpg", [&](const char* a, const char* b) { return targa.Targa2Jpeg(a, b) == 0; }},
+      {out + "/plan.tga", out + "/plan2.jpg",
+       [&](const char* a, const char* b) { return targa.Targa2Jpeg(a, b) == 0; }},
       {out + "/plan2.jpg", out + "/plan2.bmp", [&](const char* a, const char* b) { return jpeg.Jpeg2Bmp(a, b) == 1; }},
   };
   for (const Step& st : steps) {
@@ -121,10 +123,11 @@ bool TourPictures(const std::string& samples, const std::string& out) {
     std::printf("  pictures: cannot convert %s to %s: %s\n", st.from.c_str(), st.to.c_str(), why.c_str());
     return false;
   }
-  std::printf("  pictures: plan.bmp (%ld bytes) -> plan.jpg (%ld) -> plan.tga (%ld) -> plan2.jpg (%ld) -> "
-              "plan2.bmp (%ld), %dx%d pixels\n",
-              FileSize(samples + "/plan.bmp"), FileSize(out + "/plan.jpg"), FileSize(out + "/plan.tga"),
-              FileSize(out + "/plan2.jpg"), FileSize(out + "/plan2.bmp"), targa.Width(), targa.Height());
+  std::printf(
+      "  pictures: plan.bmp (%ld bytes) -> plan.jpg (%ld) -> plan.tga (%ld) -> plan2.jpg (%ld) -> "
+      "plan2.bmp (%ld), %dx%d pixels\n",
+      FileSize(samples + "/plan.bmp"), FileSize(out + "/plan.jpg"), FileSize(out + "/plan.tga"),
+      FileSize(out + "/plan2.jpg"), FileSize(out + "/plan2.bmp"), targa.Width(), targa.Height());
   return true;
 }
 
@@ -320,11 +323,10 @@ bool TourDrawing(const std::string& out) {
                 saved ? "written" : "NOT WRITTEN");
     return false;
   }
-  std::printf("  drawing: %d prims painted into plan-drawing.png (%dx%d pixels, %d drawn pixels)\n", painted,
-              kW, kH, drawn);
+  std::printf("  drawing: %d prims painted into plan-drawing.png (%dx%d pixels, %d drawn pixels)\n", painted, kW, kH,
+              drawn);
   return true;
 }
-
 
 // The host window's menu hands the drawing commands to the core, as the
 // core's own frame offers none of them.
@@ -379,15 +381,14 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
   // person closes it.
   CWinApp* app = GetDllApp();
   bool closing = shown;
-  script::OnIdle(
-      [&] {
-        if (closing || !app->m_pMainWnd || !IsWindow(main)) return false;
-        closing = true;
-        std::printf("Nothing more to do: closing the application, which holds:\n");
-        PrintProjects();
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        return true;
-      });
+  script::OnIdle([&] {
+    if (closing || !app->m_pMainWnd || !IsWindow(main)) return false;
+    closing = true;
+    std::printf("Nothing more to do: closing the application, which holds:\n");
+    PrintProjects();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    return true;
+  });
   int rc = app->Run();
   std::printf("The main window closed (%s).\n", IsWindow(main) ? "NOT destroyed" : "destroyed");
   if (IsWindow(host)) DestroyWindow(host);
@@ -441,8 +442,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("Tekuma: core library loaded.\n");
-  const char* usage = "usage: tekuma [--presenter x11|headless] [FILE] [/DLL=PLUGIN]... | --tour SAMPLES OUT "
-                      "(tekuma --help says more)\n";
+  const char* usage =
+      "usage: tekuma [--presenter x11|headless] [FILE] [/DLL=PLUGIN]... | --tour SAMPLES OUT "
+      "(tekuma --help says more)\n";
   if (argc >= 2 && std::strcmp(argv[1], "--tour") == 0) {
     if (argc != 4) {
       std::fprintf(stderr, "%s", usage);

@@ -49,8 +49,8 @@ BOOL CSplashDlg::OnInitDialog() {
   GetWindowRect(GetDesktopWindow(), &desk);
   GetWindowRect(m_hWnd, &self);
   int w = self.right - self.left, h = self.bottom - self.top;
-  SetWindowPos(m_hWnd, nullptr, desk.left + (desk.right - desk.left - w) / 2, desk.top + (desk.bottom - desk.top - h) / 2,
-               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(m_hWnd, nullptr, desk.left + (desk.right - desk.left - w) / 2,
+               desk.top + (desk.bottom - desk.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetTimer(m_hWnd, kTimer, kPeriodMs, nullptr);
   if (picture) DeleteObject(picture);

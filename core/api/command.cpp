@@ -46,12 +46,7 @@ int CLI_CommandInit() {
   return 0;
 }
 
-
-
 int CLI_SetCurLayer(LONG layer) { return CurFile ? static_cast<int>(CurFile->SetCurLayerIdx(layer)) : -1; }
-
-
-
 
 void CLI_OpenTerminateButton(const char* caption, const char* label) {
   Finish().Open = 1;
@@ -94,4 +89,3 @@ void CLI_IndicateDrawParamItem() {
 }
 
 int CLI_GetCurCommandId() { return CommandState.Command ? static_cast<int>(CommandState.Command->Id()) : 0; }
-

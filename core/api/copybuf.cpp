@@ -84,14 +84,19 @@ void ConvertAxes(const Transform& t, const double* in, double* out, int ecc) {
 char ConvertElement(char kind, const double* in, const Transform& t, double* out) {
   std::memcpy(out, in, sizeof(double) * CAD_COPY_ELEMENT_VALUES);
   switch (kind) {
-    case 2: case 3: case 8: case 15:
+    case 2:
+    case 3:
+    case 8:
+    case 15:
       t.Point(&out[0], &out[1]);
       t.Point(&out[2], &out[3]);
       return kind;
-    case 9: case 12: case 13: case 14:
-      t.Point(&out[0], &out[1]);
-      return kind;
-    case 4: case 5: {
+    case 9:
+    case 12:
+    case 13:
+    case 14: t.Point(&out[0], &out[1]); return kind;
+    case 4:
+    case 5: {
       t.Point(&out[0], &out[1]);
       double r = in[2];
       if (kind == 5) {
@@ -124,7 +129,8 @@ char ConvertElement(char kind, const double* in, const Transform& t, double* out
       t.Point(&out[0], &out[1]);
       out[2] = Wrap(in[2] + t.angle);
       return kind;
-    case 10: case 11: {
+    case 10:
+    case 11: {
       int ecc = kind == 10 ? 4 : 6;
       if (t.Uniform()) {
         double ex = in[0] + in[2], ey = in[1] + in[3];
@@ -138,8 +144,7 @@ char ConvertElement(char kind, const double* in, const Transform& t, double* out
       if (kind == 11) out[4] = Wrap(in[4] + t.angle);
       return kind;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -150,8 +155,14 @@ class Replay {
   void Element(char k, const double* v, const char* text) {
     CAD_FileData& f = *CurFile;
     switch (k) {
-      case 2: pending_ = false; f.DrawLine(v[0], v[1], v[2], v[3]); break;
-      case 3: pending_ = false; f.DrawWLine(v[0], v[1], v[2], v[3]); break;
+      case 2:
+        pending_ = false;
+        f.DrawLine(v[0], v[1], v[2], v[3]);
+        break;
+      case 3:
+        pending_ = false;
+        f.DrawWLine(v[0], v[1], v[2], v[3]);
+        break;
       case 4:
         pending_ = false;
         if (v[2] > kSmallest) f.DrawCircle(v[0], v[1], v[2]);
@@ -173,7 +184,10 @@ class Replay {
         pending_ = true;
         std::memcpy(dim_, v, sizeof dim_);
         break;
-      case 9: pending_ = false; f.DrawPoint(v[0], v[1]); break;
+      case 9:
+        pending_ = false;
+        f.DrawPoint(v[0], v[1]);
+        break;
       case 10: f.DrawEllipse(v[0], v[1], v[2], v[3], v[4]); break;
       case 11: f.DrawEllipseArc(v[0], v[1], v[2], v[3], v[4], v[5], v[6]); break;
       case 13:

@@ -11,8 +11,7 @@ int CLI_DtpGetTextRowClm(char* text, int16_t tab, int* rows, int* columns) {
   return 0;
 }
 
-int CLI_DtpGetTextRect(char* text, uint32_t /*format*/, int16_t font, int16_t tab, double* width,
-                       double* height) {
+int CLI_DtpGetTextRect(char* text, uint32_t /*format*/, int16_t font, int16_t tab, double* width, double* height) {
   dtp::TextBlockSize(text, font, tab, width, height);
   return 0;
 }

@@ -22,8 +22,7 @@ LONG LayerIndexOf(CAD_FileData* f, LONG id) {
 // The project with this file id made current with one of its windows.
 bool MakeProjectCurrent(LONG fileId) {
   for (LONG i = 0; i < FileWindowList.CountWindow(); ++i)
-    if (FileWindowList.GetWindowFileId(i) == fileId)
-      return QPR_SetCurProject(FileWindowList.GetWindowId(i)) == 0;
+    if (FileWindowList.GetWindowFileId(i) == fileId) return QPR_SetCurProject(FileWindowList.GetWindowId(i)) == 0;
   return false;
 }
 

@@ -10,14 +10,9 @@ void CLI_OutputMessage(DWORD number) {
   if (CLI_MessageHook) CLI_MessageHook(number);
   char line[APP_MESSAGE_LINE_MAX + 1];
   switch (APP_FormatMessage(number, line)) {
-    case MESSAGE_PROMPT:
-      CLI_OutputPrompt(line, 0);
-      break;
-    case MESSAGE_ERROR:
-      CLI_OutputError(line, 0);
-      break;
-    case MESSAGE_HIDDEN:
-      break;
+    case MESSAGE_PROMPT: CLI_OutputPrompt(line, 0); break;
+    case MESSAGE_ERROR: CLI_OutputError(line, 0); break;
+    case MESSAGE_HIDDEN: break;
   }
 }
 

@@ -238,8 +238,12 @@ int CLI_GetObjectType(short* id, char* name) {
 
 // ----- Attribute types -------------------------------------------------------------
 
-short CLI_SetSystemAttType(short type, char* name) { return CurFile ? CurFile->SetAttType(kSystem, type, name) : short(0); }
-short CLI_SetUserAttType(short type, char* name) { return CurFile ? CurFile->SetAttType(kUser, type, name) : short(-1); }
+short CLI_SetSystemAttType(short type, char* name) {
+  return CurFile ? CurFile->SetAttType(kSystem, type, name) : short(0);
+}
+short CLI_SetUserAttType(short type, char* name) {
+  return CurFile ? CurFile->SetAttType(kUser, type, name) : short(-1);
+}
 short CLI_GetSystemAttTypeId(short type, char* name) {
   return CurFile ? CurFile->GetAttTypeId(kSystem, type, name) : short(0);
 }
@@ -449,8 +453,7 @@ LONG CLI_GetGroupSystemObject(LONG group) {
   if (type == 0) return -1;
   for (LONG i = 1; i < CurFile->CountObject(); ++i) {
     CAD_ObjectRec o;
-    if (CurFile->GetObject(i, &o) == 0 && !(o.Flags & OBJECT_DELETE) && o.GroupId == group && o.Type == type)
-      return i;
+    if (CurFile->GetObject(i, &o) == 0 && !(o.Flags & OBJECT_DELETE) && o.GroupId == group && o.Type == type) return i;
   }
   return -1;
 }

@@ -16,7 +16,7 @@
 // One attribute of an object as the arrays carry it (2-byte packing).
 #pragma pack(push, 2)
 struct CLI_ObjectTypeAttrTag {
-  char Name[29];   // without the "TKMD:" prefix
+  char Name[29];  // without the "TKMD:" prefix
   char Value[257];
   int CopyFlag;
   int MaskFlag;

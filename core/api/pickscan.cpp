@@ -82,7 +82,8 @@ LONG CLI_ScanElementPoint(double x, double y, LONG* prim, LONG* element, char* k
   double v[7] = {0, 0, 0, 0, 0, 0, 0};
   const LONG hits = f->ScanElementPoint(x, y, prim, element, &k, v, mask);
   if (kind) *kind = k;
-  if (values) for (int i = 0; i < 7; ++i) values[i] = v[i];
+  if (values)
+    for (int i = 0; i < 7; ++i) values[i] = v[i];
   return Answer(*f, hits, k, v);
 }
 
@@ -93,7 +94,8 @@ LONG CLI_NextScanElement(LONG* prim, LONG* element, char* kind, double* values) 
   double v[7] = {0, 0, 0, 0, 0, 0, 0};
   const LONG hits = f->NextScanElement(prim, element, &k, v);
   if (kind) *kind = k;
-  if (values) for (int i = 0; i < 7; ++i) values[i] = v[i];
+  if (values)
+    for (int i = 0; i < 7; ++i) values[i] = v[i];
   if (hits == 1) {
     // The element now offered is marked in place of the one before.
     if (CurWindow) CurWindow->InitMarker();

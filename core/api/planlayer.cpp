@@ -207,9 +207,7 @@ LONG WindowIndexAt(short planId, LONG pos) {
 }
 
 bool Shown(LONG mode) { return mode != CAD_LAYER_HIDDEN; }
-bool Searched(LONG mode) {
-  return mode == CAD_LAYER_DRAW || mode == CAD_LAYER_EDIT || mode == CAD_LAYER_REFER;
-}
+bool Searched(LONG mode) { return mode == CAD_LAYER_DRAW || mode == CAD_LAYER_EDIT || mode == CAD_LAYER_REFER; }
 
 char* NameBuffer(char (&buffer)[64], const char* name) {
   sjis::CopyBounded(buffer, sizeof buffer, name ? name : "");
@@ -710,17 +708,11 @@ int CLI_GetLayerMode(short planId, LONG pos, int* disp, int* search, int* input)
   return result;
 }
 
-int CLI_IsInputLayer(short planId, LONG pos) {
-  return CurFile && WindowMode(planId, pos) == CAD_LAYER_DRAW ? 1 : 0;
-}
+int CLI_IsInputLayer(short planId, LONG pos) { return CurFile && WindowMode(planId, pos) == CAD_LAYER_DRAW ? 1 : 0; }
 int CLI_IsDispLayer(short planId, LONG pos) { return CurFile && Shown(WindowMode(planId, pos)) ? 1 : 0; }
-int CLI_IsSearchLayer(short planId, LONG pos) {
-  return CurFile && Searched(WindowMode(planId, pos)) ? 1 : 0;
-}
+int CLI_IsSearchLayer(short planId, LONG pos) { return CurFile && Searched(WindowMode(planId, pos)) ? 1 : 0; }
 
-int CLI_GetDispLayerIds(short planId, int disp, LONG* out, int room) {
-  return IdsOf(planId, disp, Shown, out, room);
-}
+int CLI_GetDispLayerIds(short planId, int disp, LONG* out, int room) { return IdsOf(planId, disp, Shown, out, room); }
 int CLI_GetDispLayerIds(short planId, int disp, LONG* out) {
   return CurFile ? CLI_GetDispLayerIds(planId, disp, out, static_cast<int>(CurFile->CountPlanLayer(planId))) : 0;
 }
@@ -728,8 +720,7 @@ int CLI_GetSearchLayerIds(short planId, int search, LONG* out, int room) {
   return IdsOf(planId, search, Searched, out, room);
 }
 int CLI_GetSearchLayerIds(short planId, int search, LONG* out) {
-  return CurFile ? CLI_GetSearchLayerIds(planId, search, out, static_cast<int>(CurFile->CountPlanLayer(planId)))
-                 : 0;
+  return CurFile ? CLI_GetSearchLayerIds(planId, search, out, static_cast<int>(CurFile->CountPlanLayer(planId))) : 0;
 }
 
 // ===== Drawing, current and base layer ======================================
@@ -755,9 +746,7 @@ int CLI_SetDrawLayer(LONG layerIdx) {
   return CurWindow->SetDrawLayer(layerIdx) < 0 ? -1 : 0;
 }
 
-int CLI_SetCurLayer(short layerIdx) {
-  return CurFile && CurFile->SetCurLayerIdx(layerIdx) == 0 ? 0 : -1;
-}
+int CLI_SetCurLayer(short layerIdx) { return CurFile && CurFile->SetCurLayerIdx(layerIdx) == 0 ? 0 : -1; }
 
 int CLI_SetCurLayer(short planId, LONG pos) {
   if (!CurFile || !CurWindow || pos < 0 || pos >= CLI_CountLayer(planId)) return -1;
@@ -836,9 +825,7 @@ int CLI_GetLayerOrder2(LONG layerIdx, int which, int* kind, int* n) {
 int CLI_GetLayerOrder2(short planId, LONG pos, int which, int* kind, int* n) {
   return CLI_GetLayerOrder2(WindowIndexAt(planId, pos), which, kind, n);
 }
-int CLI_ResetLayerOrder(LONG layerIdx) {
-  return CurFile ? static_cast<int>(CurFile->ResetLayerOrder(layerIdx)) : 0;
-}
+int CLI_ResetLayerOrder(LONG layerIdx) { return CurFile ? static_cast<int>(CurFile->ResetLayerOrder(layerIdx)) : 0; }
 int CLI_ResetLayerOrder(short planId, LONG pos) { return CLI_ResetLayerOrder(WindowIndexAt(planId, pos)); }
 int CLI_ResetLayerOrder(short planId) {
   if (CurFile)

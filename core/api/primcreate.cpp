@@ -92,8 +92,8 @@ bool EllipseChecks(double width, double height) { return width >= kTol && height
 
 }  // namespace
 
-int API_CalcRotatedRect(double x1, double y1, double x2, double y2, double angle, double* cx_, double* cy_,
-                        double* cx, double* cy, double* width, double* height, double* direction) {
+int API_CalcRotatedRect(double x1, double y1, double x2, double y2, double angle, double* cx_, double* cy_, double* cx,
+                        double* cy, double* width, double* height, double* direction) {
   const double a = Rad(angle);
   double x2r, y2r;
   SGE_PosRotPnt_02(x1, y1, x2, y2, -a, &x2r, &y2r);
@@ -140,8 +140,7 @@ LONG CLI_CreatePrimPolyLine(int n, double* x, double* y, short layer, CLI_PrimAt
   return Create(layer, attr, [&] { return Polyline(n, x, y); });
 }
 
-LONG CLI_CreatePrimWLine(double x1, double y1, double x2, double y2, double width, short layer,
-                         CLI_PrimAttrTag attr) {
+LONG CLI_CreatePrimWLine(double x1, double y1, double x2, double y2, double width, short layer, CLI_PrimAttrTag attr) {
   if (width < kTol) return -1;
   return Create(layer, attr, [&] {
     bool ok = true;
@@ -190,11 +189,9 @@ LONG CLI_CreatePrimPolyWLine(int n, double* x, double* y, double width, short la
   });
 }
 
-LONG CLI_CreatePrimRect(double x1, double y1, double x2, double y2, double angle, short layer,
-                        CLI_PrimAttrTag attr) {
+LONG CLI_CreatePrimRect(double x1, double y1, double x2, double y2, double angle, short layer, CLI_PrimAttrTag attr) {
   double px[5], py[5];
-  if (API_CalcRotatedRect(x1, y1, x2, y2, angle, px, py, nullptr, nullptr, nullptr, nullptr, nullptr) < 0)
-    return -1;
+  if (API_CalcRotatedRect(x1, y1, x2, y2, angle, px, py, nullptr, nullptr, nullptr, nullptr, nullptr) < 0) return -1;
   px[4] = px[0];
   py[4] = py[0];
   return CLI_CreatePrimPolygon(5, px, py, layer, attr);
@@ -216,8 +213,7 @@ LONG CLI_CreatePrimPolygon(int n, double* x, double* y, short layer, CLI_PrimAtt
   if (n < 3 || !x || !y) return -1;
   return Create(layer, attr, [&] {
     bool ok = Polyline(n, x, y);
-    if (std::fabs(x[n - 1] - x[0]) > kTol || std::fabs(y[n - 1] - y[0]) > kTol)
-      ok = Ok(CLI_DrawLine(x[0], y[0])) && ok;
+    if (std::fabs(x[n - 1] - x[0]) > kTol || std::fabs(y[n - 1] - y[0]) > kTol) ok = Ok(CLI_DrawLine(x[0], y[0])) && ok;
     return ok;
   });
 }
@@ -227,8 +223,7 @@ LONG CLI_CreatePrimCircle(double x, double y, double r, short layer, CLI_PrimAtt
   return Create(layer, attr, [&] { return Ok(CLI_DrawCircle(x, y, r)); });
 }
 
-LONG CLI_CreatePrimArc(double x, double y, double r, double start, double sweep, short layer,
-                       CLI_PrimAttrTag attr) {
+LONG CLI_CreatePrimArc(double x, double y, double r, double start, double sweep, short layer, CLI_PrimAttrTag attr) {
   if (r < kTol) return -1;
   return Create(layer, attr, [&] {
     return ArcLike(x, y, r, start, sweep, [](double a, double b, double c, double s, double e, double w) {
@@ -237,8 +232,7 @@ LONG CLI_CreatePrimArc(double x, double y, double r, double start, double sweep,
   });
 }
 
-LONG CLI_CreatePrimFan(double x, double y, double r, double start, double sweep, short layer,
-                       CLI_PrimAttrTag attr) {
+LONG CLI_CreatePrimFan(double x, double y, double r, double start, double sweep, short layer, CLI_PrimAttrTag attr) {
   if (r < kTol) return -1;
   return Create(layer, attr, [&] {
     return ArcLike(x, y, r, start, sweep, [](double a, double b, double c, double s, double e, double w) {
@@ -262,8 +256,8 @@ LONG CLI_CreatePrimEllipse(double x, double y, double width, double height, doub
   });
 }
 
-LONG CLI_CreatePrimEllipseArc(double x, double y, double width, double height, double angle, double start,
-                              double sweep, short layer, CLI_PrimAttrTag attr) {
+LONG CLI_CreatePrimEllipseArc(double x, double y, double width, double height, double angle, double start, double sweep,
+                              short layer, CLI_PrimAttrTag attr) {
   if (!EllipseChecks(width, height)) return -1;
   return Create(layer, attr, [&] {
     double vx, vy;
@@ -316,12 +310,12 @@ LONG CLI_CreatePrimInfinityLine(double x1, double y1, double x2, double y2, shor
 
 // ----- Short forms ------------------------------------------------------------
 
-#define CLI_SHORT_FORM(name, params, args)                      \
-  LONG name params {                                            \
-    short layer;                                                \
-    CLI_PrimAttrTag attr;                                       \
+#define CLI_SHORT_FORM(name, params, args)                           \
+  LONG name params {                                                 \
+    short layer;                                                     \
+    CLI_PrimAttrTag attr;                                            \
     if (!ShortForm(hideMine, hidePartner, &layer, &attr)) return -1; \
-    return name args;                                           \
+    return name args;                                                \
   }
 
 CLI_SHORT_FORM(CLI_CreatePrimPoint, (double x, double y, int hideMine, int hidePartner), (x, y, layer, attr))
@@ -354,21 +348,18 @@ CLI_SHORT_FORM(CLI_CreatePrimEllipse,
                (double x, double y, double width, double height, double angle, int hideMine, int hidePartner),
                (x, y, width, height, angle, layer, attr))
 CLI_SHORT_FORM(CLI_CreatePrimEllipseArc,
-               (double x, double y, double width, double height, double angle, double start, double sweep,
-                int hideMine, int hidePartner),
+               (double x, double y, double width, double height, double angle, double start, double sweep, int hideMine,
+                int hidePartner),
                (x, y, width, height, angle, start, sweep, layer, attr))
 CLI_SHORT_FORM(CLI_CreatePrimSpline, (int n, double* x, double* y, int hideMine, int hidePartner),
                (n, x, y, layer, attr))
 CLI_SHORT_FORM(CLI_CreatePrimText,
-               (double x, double y, double angle, char* text, char halign, char valign, int hideMine,
-                int hidePartner),
+               (double x, double y, double angle, char* text, char halign, char valign, int hideMine, int hidePartner),
                (x, y, angle, text, halign, valign, layer, attr))
 CLI_SHORT_FORM(CLI_CreatePrimArcMaterial,
-               (double x, double y, double r1, double r2, double start, double sweep, int hideMine,
-                int hidePartner),
+               (double x, double y, double r1, double r2, double start, double sweep, int hideMine, int hidePartner),
                (x, y, r1, r2, start, sweep, layer, attr))
-CLI_SHORT_FORM(CLI_CreatePrimInfinityLine,
-               (double x1, double y1, double x2, double y2, int hideMine, int hidePartner),
+CLI_SHORT_FORM(CLI_CreatePrimInfinityLine, (double x1, double y1, double x2, double y2, int hideMine, int hidePartner),
                (x1, y1, x2, y2, layer, attr))
 #undef CLI_SHORT_FORM
 

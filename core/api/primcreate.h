@@ -17,12 +17,11 @@
 // and p2 whose sides run at the angle (degrees): corners P1 = p1, P2, P3 = p2,
 // P4; width the longer side, height the shorter, direction (degrees) along
 // the longer one. -1 when the rectangle is degenerate.
-int API_CalcRotatedRect(double x1, double y1, double x2, double y2, double angle, double* cornersX,
-                        double* cornersY, double* cx, double* cy, double* width, double* height,
-                        double* direction);
+int API_CalcRotatedRect(double x1, double y1, double x2, double y2, double angle, double* cornersX, double* cornersY,
+                        double* cx, double* cy, double* width, double* height, double* direction);
 
-#define CLI_CREATE_FORMS(name, ...)                                            \
-  LONG name(__VA_ARGS__, int hideMine, int hidePartner);                       \
+#define CLI_CREATE_FORMS(name, ...)                      \
+  LONG name(__VA_ARGS__, int hideMine, int hidePartner); \
   LONG name(__VA_ARGS__, short layer, CLI_PrimAttrTag attr);
 
 CLI_CREATE_FORMS(CLI_CreatePrimPoint, double x, double y)
@@ -37,13 +36,11 @@ CLI_CREATE_FORMS(CLI_CreatePrimCircle, double x, double y, double r)
 CLI_CREATE_FORMS(CLI_CreatePrimArc, double x, double y, double r, double start, double sweep)
 CLI_CREATE_FORMS(CLI_CreatePrimFan, double x, double y, double r, double start, double sweep)
 CLI_CREATE_FORMS(CLI_CreatePrimEllipse, double x, double y, double width, double height, double angle)
-CLI_CREATE_FORMS(CLI_CreatePrimEllipseArc, double x, double y, double width, double height, double angle,
-                 double start, double sweep)
+CLI_CREATE_FORMS(CLI_CreatePrimEllipseArc, double x, double y, double width, double height, double angle, double start,
+                 double sweep)
 CLI_CREATE_FORMS(CLI_CreatePrimSpline, int n, double* x, double* y)
 CLI_CREATE_FORMS(CLI_CreatePrimText, double x, double y, double angle, char* text, char halign, char valign)
-CLI_CREATE_FORMS(CLI_CreatePrimArcMaterial, double x, double y, double r1, double r2, double start,
-                 double sweep)
+CLI_CREATE_FORMS(CLI_CreatePrimArcMaterial, double x, double y, double r1, double r2, double start, double sweep)
 CLI_CREATE_FORMS(CLI_CreatePrimInfinityLine, double x1, double y1, double x2, double y2)
 #undef CLI_CREATE_FORMS
-LONG CLI_CreatePrimEllipseRect(double x1, double y1, double x2, double y2, double angle, int hideMine,
-                               int hidePartner);
+LONG CLI_CreatePrimEllipseRect(double x1, double y1, double x2, double y2, double angle, int hideMine, int hidePartner);

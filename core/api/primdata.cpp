@@ -163,8 +163,9 @@ char CLI_ConvertPrim(char kind, double* in, double* offset, double* base, double
                      int mirrorX, int mirrorY, double*) {
   if (!in || !out) return 0;
   const double ox = offset ? offset[0] : 0, oy = offset ? offset[1] : 0;
-  const Converter cv{ox, oy, base ? base[0] : 0, base ? base[1] : 0, angle, scale ? scale[0] : 1,
-                     scale ? scale[1] : 1, mirrorX, mirrorY};
+  const Converter cv{
+      ox,      oy,     base ? base[0] : 0, base ? base[1] : 0, angle, scale ? scale[0] : 1, scale ? scale[1] : 1,
+      mirrorX, mirrorY};
   const bool unequal = std::fabs(cv.sx - cv.sy) > kTol;
   auto point = [&](int i) {
     out[i] = in[i];
@@ -338,8 +339,7 @@ int CLI_CalcPrimArea(LONG prim, double* area) {
       case PRIMDATA_ELLIPSE: {
         s.sx.resize(kEllipsePoints + 1);
         s.sy.resize(kEllipsePoints + 1);
-        if (SGE_SplitEllipse_02(v[0], v[1], v[2], v[3], v[4], kEllipsePoints, s.sx.data(), s.sy.data()) != 0)
-          return -1;
+        if (SGE_SplitEllipse_02(v[0], v[1], v[2], v[3], v[4], kEllipsePoints, s.sx.data(), s.sy.data()) != 0) return -1;
         Close(s.sx, s.sy);
         int orientation = 0;
         if (SGE_AreaPnts_02(s.sx.data(), s.sy.data(), static_cast<int>(s.sx.size()), area, &orientation) != 0)
@@ -519,8 +519,7 @@ int CLI_CheckPrimClosed(LONG prim, int* count, int* more) {
   return 1;
 }
 
-int CLI_GetPrimDataRect(char kind, double* v, double* minX, double* minY, double* maxX, double* maxY, short,
-                        short) {
+int CLI_GetPrimDataRect(char kind, double* v, double* minX, double* minY, double* maxX, double* maxY, short, short) {
   if (!v) return 0;
   double box[4] = {1e10, 1e10, -1e10, -1e10};
   switch (kind) {

@@ -54,9 +54,9 @@ char* CLI_GetPrimText();
 char* CLI_GetPrimSunpoText();
 int CLI_GetPrimAttr(LONG prim, CLI_PrimAttrInfoTag* out);
 int CLI_DrawPrim(char kind, double* values, char* text);
-char CLI_ConvertPrim(char kind, double* in, double* offset, double* base, double angle, double* scale,
-                     double* out, int mirrorX, int mirrorY, double* unused);
+char CLI_ConvertPrim(char kind, double* in, double* offset, double* base, double angle, double* scale, double* out,
+                     int mirrorX, int mirrorY, double* unused);
 int CLI_CalcPrimArea(LONG prim, double* area);
 int CLI_CheckPrimClosed(LONG prim, int* count, int* more);
-int CLI_GetPrimDataRect(char kind, double* values, double* minX, double* minY, double* maxX, double* maxY,
-                        short font, short layer);
+int CLI_GetPrimDataRect(char kind, double* values, double* minX, double* minY, double* maxX, double* maxY, short font,
+                        short layer);

@@ -86,13 +86,19 @@ int OfGroup(int list, LONG group, double dx, double dy) {
 
 }  // namespace
 
-#define ON_FILE(call) \
-  do {                \
+#define ON_FILE(call)           \
+  do {                          \
     if (CurFile) CurFile->call; \
   } while (0)
 #define CLI_RUBBER_PAIR(rubber, marker, params, call) \
-  void rubber params { constexpr int list = kRubbers; ON_FILE(call); } \
-  void marker params { constexpr int list = kMarkers; ON_FILE(call); }
+  void rubber params {                                \
+    constexpr int list = kRubbers;                    \
+    ON_FILE(call);                                    \
+  }                                                   \
+  void marker params {                                \
+    constexpr int list = kMarkers;                    \
+    ON_FILE(call);                                    \
+  }
 
 CLI_RUBBER_PAIR(CLI_MoveRubber, CLI_MoveMarker, (double x, double y, double scale), MoveRubber(x, y, list, scale))
 CLI_RUBBER_PAIR(CLI_LineRubber, CLI_LineMarker, (double x, double y, double scale), LineRubber(x, y, list, scale))

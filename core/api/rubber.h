@@ -30,8 +30,8 @@ CLI_RUBBER_PAIR(CLI_FanRubber, CLI_FanMarker, double x, double y, double r, doub
 CLI_RUBBER_PAIR(CLI_TextRubber, CLI_TextMarker, double x, double y, double rotation, double width, double height,
                 double align, double scale)
 // A text: its frame while the project's text rubber mode is 0.
-CLI_RUBBER_PAIR(CLI_TextRubber, CLI_TextMarker, double x, double y, double rotation, char* text,
-                unsigned short align, short font, double scale)
+CLI_RUBBER_PAIR(CLI_TextRubber, CLI_TextMarker, double x, double y, double rotation, char* text, unsigned short align,
+                short font, double scale)
 CLI_RUBBER_PAIR(CLI_SunpoRubber, CLI_SunpoMarker, double x1, double y1, double x2, double y2, double tx, double ty,
                 double rotation, char* text, unsigned short align, short font, double scale)
 CLI_RUBBER_PAIR(CLI_RayRubber, CLI_RayMarker, double x1, double y1, double x2, double y2, double scale)

@@ -46,7 +46,9 @@ int CLI_SelectGroup(LONG group, int mode) {
 }
 
 int CLI_SelectAll() { return CurFile ? (CurWindow ? int(CurFile->SelectAll()) : 0) : -1; }
-int CLI_SelectPrimPoint(double x, double y, char mode) { return CurFile ? int(CurFile->SelectPrimPoint(x, y, mode)) : -1; }
+int CLI_SelectPrimPoint(double x, double y, char mode) {
+  return CurFile ? int(CurFile->SelectPrimPoint(x, y, mode)) : -1;
+}
 int CLI_SelectObjectPoint(double x, double y, char mode) {
   return CurFile ? int(CurFile->SelectObjectPoint(x, y, mode)) : -1;
 }

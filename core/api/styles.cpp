@@ -326,8 +326,7 @@ short CLI_GetCurPattern() {
 
 void CLI_SetCurColor(short id) {
   auto* t = Colors();
-  if (t && t->SetCur(id) == 0 && t != &SystemColorTable && CurFile)
-    CurFile->SetCurColor(static_cast<uint16_t>(id));
+  if (t && t->SetCur(id) == 0 && t != &SystemColorTable && CurFile) CurFile->SetCurColor(static_cast<uint16_t>(id));
 }
 void CLI_SetCurFont(short id) {
   auto* t = Fonts();
@@ -335,13 +334,11 @@ void CLI_SetCurFont(short id) {
 }
 void CLI_SetCurLStyle(short id) {
   auto* t = LStyles();
-  if (t && t->SetCur(id) == 0 && t != &SystemLStyleTable && CurFile)
-    CurFile->SetCurLStyle(static_cast<uint16_t>(id));
+  if (t && t->SetCur(id) == 0 && t != &SystemLStyleTable && CurFile) CurFile->SetCurLStyle(static_cast<uint16_t>(id));
 }
 void CLI_SetCurPattern(short id) {
   auto* t = Patterns();
-  if (t && t->SetCur(id) == 0 && t != &SystemPatternTable && CurFile)
-    CurFile->SetCurPattern(static_cast<uint16_t>(id));
+  if (t && t->SetCur(id) == 0 && t != &SystemPatternTable && CurFile) CurFile->SetCurPattern(static_cast<uint16_t>(id));
 }
 
 // ----- Format lines -----
@@ -385,9 +382,7 @@ int CLI_GetSystemFormatData(CAD_PatFormStruct* out) { return NextFormatOf(&Syste
 int CLI_GetSystemFormat(CAD_PatFormStruct* out, LONG index) { return GetFormatOf(&SystemPatternTable, out, index); }
 int CLI_SetSystemFormat(CAD_PatFormStruct* line, LONG index) { return SetFormatOf(&SystemPatternTable, line, index); }
 int CLI_LoadSystemFormatName(char* path, char* name) { return LoadNameOf(&SystemPatternTable, path, name); }
-int CLI_LoadSystemFormatData(char* path, short formatId) {
-  return LoadDataOf(&SystemPatternTable, path, formatId);
-}
+int CLI_LoadSystemFormatData(char* path, short formatId) { return LoadDataOf(&SystemPatternTable, path, formatId); }
 
 LONG API_GetColorRgb(short id) {
   auto* t = Colors();

@@ -248,8 +248,8 @@ void CLI_GetDisplayArea(double* x1, double* y1, double* x2, double* y2) {
 
 int CLI_GetDataArea(double* x1, double* y1, double* x2, double* y2) {
   if (!CurWindow || CurWindow->GetDrawLayerIdx() < 0 || !CurFile) return -1;
-  return CurFile->GetDataArea(CurWindow->GetLayerScale(CurWindow->GetDrawLayerIdx()),
-                              CurWindow->GetWorkLayerOriginX(), CurWindow->GetWorkLayerOriginY(), x1, y1, x2, y2);
+  return CurFile->GetDataArea(CurWindow->GetLayerScale(CurWindow->GetDrawLayerIdx()), CurWindow->GetWorkLayerOriginX(),
+                              CurWindow->GetWorkLayerOriginY(), x1, y1, x2, y2);
 }
 
 void CLI_TkmdToScreen(double x, double y, LONG* sx, LONG* sy) {

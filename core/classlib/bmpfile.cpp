@@ -68,7 +68,7 @@ struct Picture {
   uint32_t heldEntries = 0;    // colour entries the header memory has room for
   std::vector<uint8_t> table;  // the entries as stored (3 or 4 bytes each)
   uint64_t pixelOffset = 0;
-  uint64_t pixelBytes = 0;     // bytes of the pixel block
+  uint64_t pixelBytes = 0;  // bytes of the pixel block
 };
 
 // Reads and checks the headers; false for anything that is not a picture
@@ -364,8 +364,7 @@ HDC C_BMPFILE::BitmapBeginPaint(C_GDI* gdi, HBITMAP bitmap, int w, int h) {
 
 int C_BMPFILE::BitmapEndPaint(C_GDI* gdi, int x, int y, int copy) {
   if (gdi) gdi->DC(m_baseDC);
-  if (copy && m_baseDC && m_memDC)
-    BitBlt(m_baseDC, x, y, m_paintWidth, m_paintHeight, m_memDC, 0, 0, SRCCOPY);
+  if (copy && m_baseDC && m_memDC) BitBlt(m_baseDC, x, y, m_paintWidth, m_paintHeight, m_memDC, 0, 0, SRCCOPY);
   if (m_memDC) DeleteDC(m_memDC);
   m_memDC = nullptr;
   return 1;

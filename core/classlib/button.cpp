@@ -292,12 +292,8 @@ void C_ICONBUTTON::DrawItem(DRAWITEMSTRUCT* record) {
       if (m_mode == 1) Draw(CLIB_IS_DOWN);
       break;
     case ODS_GRAYED:
-    case ODS_DISABLED:
-      Draw(CLIB_IS_DISABLED);
-      break;
-    default:
-      Draw(m_mode != 1 && m_state ? CLIB_IS_DOWN : CLIB_IS_UP);
-      break;
+    case ODS_DISABLED: Draw(CLIB_IS_DISABLED); break;
+    default: Draw(m_mode != 1 && m_state ? CLIB_IS_DOWN : CLIB_IS_UP); break;
   }
 }
 
@@ -436,9 +432,7 @@ void C_CHECKBOX::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam,
       Input();
       EventProc(Self(this), CLIB_EV_CLICKED);
       break;
-    case BN_DOUBLECLICKED:
-      EventProc(Self(this), CLIB_EV_DBLCLK);
-      break;
+    case BN_DOUBLECLICKED: EventProc(Self(this), CLIB_EV_DBLCLK); break;
   }
 }
 
@@ -466,9 +460,7 @@ HWND C_GROUP::CreateIn(HWND parent, int x, int y, int w, int h) {
   return m_hwnd;
 }
 
-HWND C_GROUP::Create(int x, int y, int w, int h) {
-  return CreateIn(m_window ? m_window->Hwnd() : nullptr, x, y, w, h);
-}
+HWND C_GROUP::Create(int x, int y, int w, int h) { return CreateIn(m_window ? m_window->Hwnd() : nullptr, x, y, w, h); }
 
 HWND C_GROUP::CreateMCI(HWND child) {
   HWND h = CreateIn(child, 0, 0, 0, 0);

@@ -208,8 +208,7 @@ class C_GROUP : public C_CONTROL {
   }
   template <class Tab, class V, CLIB_IfTab<Tab> = 0,
             typename std::enable_if<std::is_same<V, int>::value || std::is_same<V, short>::value, int>::type = 0>
-  C_GROUP(void* owner, Tab* tab, int page, int id, V* variable, char* caption)
-      : C_GROUP(owner, id, variable, caption) {
+  C_GROUP(void* owner, Tab* tab, int page, int id, V* variable, char* caption) : C_GROUP(owner, id, variable, caption) {
     OnTabPage(tab, page);
   }
   void Const(void* owner, int id, char* caption);

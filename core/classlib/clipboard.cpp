@@ -16,8 +16,17 @@ char g_empty[1];
 }  // namespace
 
 C_CLIPBOARD::C_CLIPBOARD()
-    : m_open(0), m_writing(0), m_hText(nullptr), m_text(nullptr), m_length(0), m_capacity(0), m_hField(nullptr),
-      m_field(nullptr), m_eol(0), m_eof(0), m_textSize(0) {
+    : m_open(0),
+      m_writing(0),
+      m_hText(nullptr),
+      m_text(nullptr),
+      m_length(0),
+      m_capacity(0),
+      m_hField(nullptr),
+      m_field(nullptr),
+      m_eol(0),
+      m_eof(0),
+      m_textSize(0) {
   std::memset(m_fieldSep, 0, sizeof m_fieldSep);
   std::memset(m_rowSep, 0, sizeof m_rowSep);
   m_fieldSep[0] = '\t';

@@ -149,9 +149,7 @@ void C_COMBO::Text(char* buffer) {
   if (m_hwnd) SendMessageA(m_hwnd, WM_GETTEXT, 255, reinterpret_cast<LPARAM>(buffer));
 }
 
-void C_COMBO::Text(int index, char* buffer) {
-  CLIB_ItemText(m_hwnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, buffer, 0);
-}
+void C_COMBO::Text(int index, char* buffer) { CLIB_ItemText(m_hwnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, buffer, 0); }
 
 void C_COMBO::Text(int index, char* buffer, int size) {
   if (size <= 0) return;
@@ -205,7 +203,8 @@ int C_COMBO::Input() {
   }
   if (m_long) *m_long = Item(index);
   // The selected text is cut to the buffer's length.
-  if (m_text) CLIB_ItemText(m_hwnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, m_text, m_textLength > 0 ? size_t(m_textLength) : 0);
+  if (m_text)
+    CLIB_ItemText(m_hwnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, m_text, m_textLength > 0 ? size_t(m_textLength) : 0);
   return 1;
 }
 
@@ -266,8 +265,8 @@ void C_COMBO::MeasureItem(MEASUREITEMSTRUCT* r) {
 void C_COMBO::DrawItem(DRAWITEMSTRUCT* r) {
   if (!r || r->CtlID != m_id || r->rcItem.bottom < 0) return;
   // No separator in a selection field lower than an item.
-  CLIB_ListLook look{m_flags, m_lines, m_margin, nullptr, 0, m_textCallback, m_lineCallback, m_drawCallback,
-                     m_itemHeight};
+  CLIB_ListLook look{m_flags,        m_lines,        m_margin,       nullptr,     0,
+                     m_textCallback, m_lineCallback, m_drawCallback, m_itemHeight};
   CLIB_DrawListItem(r, look);
 }
 
@@ -343,8 +342,7 @@ C_COMBOEDIT::C_COMBOEDIT(void* owner, int id, float* v, int limit, unsigned long
   Const(owner, id, v, limit, style, invalid, check);
   m_type = CLIB_VT_FLOAT;
 }
-C_COMBOEDIT::C_COMBOEDIT(void* owner, int id, double* v, int limit, unsigned long style, char* invalid,
-                         Check check) {
+C_COMBOEDIT::C_COMBOEDIT(void* owner, int id, double* v, int limit, unsigned long style, char* invalid, Check check) {
   Const(owner, id, v, limit, style, invalid, check);
   m_type = CLIB_VT_DOUBLE;
 }
@@ -552,9 +550,7 @@ void C_COMBOEDIT::Init() {
 void C_COMBOEDIT::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, long lParam) {
   if (msg != WM_COMMAND || LOWORD(wParam) != m_id) return;
   LoadMCI(window);
-  auto post = [&](unsigned int code) {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(m_id, code), LPARAM(lParam));
-  };
+  auto post = [&](unsigned int code) { PostMessageA(window, WM_COMMAND, MAKEWPARAM(m_id, code), LPARAM(lParam)); };
   unsigned int code = 0;
   switch (HIWORD(wParam)) {
     case CBN_SELCHANGE:

@@ -97,8 +97,7 @@ class C_COMBOEDIT : public C_CONTROL {
   // A text buffer given as an array is never filled past its end; given as a
   // pointer it must hold the length limit and the terminating zero.
   template <size_t N>
-  C_COMBOEDIT(void* owner, int id, char (&variable)[N], int limit, unsigned long style, char* invalid,
-              Check check) {
+  C_COMBOEDIT(void* owner, int id, char (&variable)[N], int limit, unsigned long style, char* invalid, Check check) {
     Const(owner, id, variable, limit, style, invalid, check);
     m_type = CLIB_VT_TEXT;
     m_capacity = N;
@@ -114,16 +113,16 @@ class C_COMBOEDIT : public C_CONTROL {
   C_COMBOEDIT(void* owner, int id, float* variable, int limit, unsigned long style, char* invalid, Check check);
   C_COMBOEDIT(void* owner, int id, double* variable, int limit, unsigned long style, char* invalid, Check check);
   // On a page of a tab.
-  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, char* variable, int limit, unsigned long style,
-              char* invalid, Check check);
-  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, int* variable, int limit, unsigned long style,
-              char* invalid, Check check);
-  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, short* variable, int limit, unsigned long style,
-              char* invalid, Check check);
-  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, long* variable, int limit, unsigned long style,
-              char* invalid, Check check);
-  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, float* variable, int limit, unsigned long style,
-              char* invalid, Check check);
+  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, char* variable, int limit, unsigned long style, char* invalid,
+              Check check);
+  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, int* variable, int limit, unsigned long style, char* invalid,
+              Check check);
+  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, short* variable, int limit, unsigned long style, char* invalid,
+              Check check);
+  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, long* variable, int limit, unsigned long style, char* invalid,
+              Check check);
+  C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, float* variable, int limit, unsigned long style, char* invalid,
+              Check check);
   C_COMBOEDIT(void* owner, C_TAB* tab, int page, int id, double* variable, int limit, unsigned long style,
               char* invalid, Check check);
 

@@ -264,9 +264,7 @@ void C_DIM::SavePara(void* p) {
 
 // ---------------------------------------------------------------- C_DIMEXT
 
-C_DIMEXT::C_DIMEXT(unsigned int size, unsigned int step, unsigned int reserved) {
-  Init(size, step, reserved);
-}
+C_DIMEXT::C_DIMEXT(unsigned int size, unsigned int step, unsigned int reserved) { Init(size, step, reserved); }
 
 C_DIMEXT::~C_DIMEXT() { Term(); }
 

@@ -116,7 +116,7 @@ class C_DIMEXT {
   int32_t m_count = 0;
   HGLOBAL m_hRegion = nullptr;
   char* m_region = nullptr;
-  size_t m_held = 0;  // bytes the region really holds (at least capacity steps)
+  size_t m_held = 0;     // bytes the region really holds (at least capacity steps)
   uint32_t m_reach = 0;  // elements addressable without growing: capacity * perStep, 0 without a region
 
  private:
@@ -164,7 +164,7 @@ class C_LIST : public C_DIM {
   int32_t m_head = 0;
   int32_t m_nextSlot = 0;
   int32_t m_cacheSlot = 0;
-  int32_t m_cachePos = 0;  // 0: nothing cached
+  int32_t m_cachePos = 0;   // 0: nothing cached
   int32_t m_tailSlot = -1;  // slot of the last record; -1 when not known
 
  private:

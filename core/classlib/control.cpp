@@ -58,8 +58,7 @@ C_CONTROL::~C_CONTROL() {
     auto* r = static_cast<CLIB_SubClassRecord*>(subClasses.Get(i));
     if (r && r->control == this) {
       CLIB_SubClassRecord copy = *r;
-      if (IsWindow(copy.window))
-        SetWindowLongA(copy.window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(copy.previous));
+      if (IsWindow(copy.window)) SetWindowLongA(copy.window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(copy.previous));
       subClasses.Del(&copy);
     } else {
       ++i;
@@ -304,8 +303,8 @@ void C_CONTROL::LoadMCI(HWND child) {
 
 void C_CONTROL::SetSubClass(unsigned int flags) {
   if (!m_hwnd) return;
-  auto previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongA(m_hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CLIB_SubClassProc)));
+  auto previous =
+      reinterpret_cast<WNDPROC>(SetWindowLongA(m_hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&CLIB_SubClassProc)));
   if (!previous) return;
   // Subclassing twice would make the library's procedure its own previous
   // one: the flags of the first item are kept instead.
@@ -334,8 +333,7 @@ LRESULT CLIB_SubClassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   bool report = false, holdBack = false;
   if (rec.flags & CLIB_SC_KEYS) {
     switch (msg) {
-      case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
+      case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
       case WM_KEYDOWN:
         Key.Down(int(wParam));
         report = true;
@@ -388,9 +386,7 @@ LRESULT CLIB_FrameWndProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND parent = GetParent(window);
   WORD id = WORD(GetDlgCtrlID(window));
   switch (msg) {
-    case WM_SIZE:
-      InvalidateRect(window, nullptr, FALSE);
-      return 0;
+    case WM_SIZE: InvalidateRect(window, nullptr, FALSE); return 0;
     case WM_PAINT:
       if (parent) SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, 15), reinterpret_cast<LPARAM>(window));
       ValidateRect(window, nullptr);

@@ -41,9 +41,9 @@ enum CLIB_FrameStyle : uint32_t {
   CLIB_FS_OUTLINE = 0x08,  // one pixel, window-frame pen
   CLIB_FS_SUNKEN = 0x10,
   CLIB_FS_RAISED = 0x20,
-  CLIB_FS_BEVEL = 0x100,   // two-pixel raised bevel one pixel inside
-  CLIB_FS_PRESSED = 0x200, // shadow line along the top and left, inside
-  CLIB_FS_BEVEL2 = 0x400,  // the same bevel as 0x100
+  CLIB_FS_BEVEL = 0x100,    // two-pixel raised bevel one pixel inside
+  CLIB_FS_PRESSED = 0x200,  // shadow line along the top and left, inside
+  CLIB_FS_BEVEL2 = 0x400,   // the same bevel as 0x100
 };
 
 // One record of a control's instance list: the MDI child window (the key),
@@ -102,7 +102,10 @@ class C_CONTROL {
   virtual int Error() { return 1; }
   virtual void Update() {}
   virtual void Paint() {}
-  virtual HWND CreateMCI(HWND child) { (void)child; return nullptr; }
+  virtual HWND CreateMCI(HWND child) {
+    (void)child;
+    return nullptr;
+  }
   // Removes the instance record of child.
   virtual void CloseMCI(HWND child);
   // Switches to the instance of child: its window becomes the handle, then
@@ -113,7 +116,10 @@ class C_CONTROL {
   virtual void MeasureItem(MEASUREITEMSTRUCT* record) { (void)record; }
   virtual void DrawItem(DRAWITEMSTRUCT* record) { (void)record; }
   virtual void DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, long lParam) {
-    (void)window; (void)msg; (void)wParam; (void)lParam;
+    (void)window;
+    (void)msg;
+    (void)wParam;
+    (void)lParam;
   }
   virtual HBRUSH CntrColorProc(HWND, unsigned int, unsigned int, long) { return nullptr; }
   virtual void Move(int x, int y, int w, int h);

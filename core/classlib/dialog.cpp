@@ -70,12 +70,8 @@ int SharedDialogMessage(C_WINDOW& w, HWND hwnd, unsigned int msg, unsigned int w
       else
         event(WM_KILLFOCUS);
       return 0;
-    case WM_DRAWITEM:
-      w.ControlDrawItem(lParam);
-      return 1;
-    case WM_MEASUREITEM:
-      w.ControlMeasureItem(lParam);
-      return 1;
+    case WM_DRAWITEM: w.ControlDrawItem(lParam); return 1;
+    case WM_MEASUREITEM: w.ControlMeasureItem(lParam); return 1;
   }
   return 0;
 }
@@ -204,8 +200,7 @@ int C_DIALOGBOX::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, lo
     case WM_SIZE:
     case WM_ACTIVATE:
     case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-      return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
+    case WM_MEASUREITEM: return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
     case WM_NOTIFY: {
       auto* nm = reinterpret_cast<NMHDR*>(lParam);
       if (nm && int(nm->code) == TCN_SELCHANGE) {
@@ -221,9 +216,7 @@ int C_DIALOGBOX::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, lo
     }
     case WM_COMMAND:
     case WM_HSCROLL:
-    case WM_VSCROLL:
-      ControlProc(hwnd, msg, wParam, lParam);
-      return 1;
+    case WM_VSCROLL: ControlProc(hwnd, msg, wParam, lParam); return 1;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
@@ -231,14 +224,9 @@ int C_DIALOGBOX::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, lo
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
-    case WM_SYSCOMMAND:
-      return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
-    case CLIB_WM_REPLACE:
-      Move(m_left, m_top, m_width, m_height);
-      return 1;
-    default:
-      event(msg);
-      return 0;
+    case WM_SYSCOMMAND: return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
+    case CLIB_WM_REPLACE: Move(m_left, m_top, m_width, m_height); return 1;
+    default: event(msg); return 0;
   }
 }
 
@@ -302,15 +290,13 @@ int C_DIALOG::Common(HWND hwnd, unsigned int msg, unsigned int wParam, long lPar
       m_firstOpen = 0;
       m_crtFlag = 0;
       return 1;
-    case WM_DESTROY:
-      return 1;
+    case WM_DESTROY: return 1;
     case WM_PAINT:
     case WM_MOVE:
     case WM_SIZE:
     case WM_ACTIVATE:
     case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-      return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
+    case WM_MEASUREITEM: return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:
@@ -325,12 +311,8 @@ int C_DIALOG::Common(HWND hwnd, unsigned int msg, unsigned int wParam, long lPar
       }
       return 0;
     }
-    case CLIB_WM_REPLACE:
-      Move(m_left, m_top, m_width, m_height);
-      return 0;
-    default:
-      handled = false;
-      return 0;
+    case CLIB_WM_REPLACE: Move(m_left, m_top, m_width, m_height); return 0;
+    default: handled = false; return 0;
   }
 }
 
@@ -362,8 +344,7 @@ int C_DIALOG::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, long 
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
-    case WM_SYSCOMMAND:
-      return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
+    case WM_SYSCOMMAND: return SharedDialogMessage(*this, hwnd, msg, wParam, lParam);
     default: {
       bool handled = false;
       int r = Common(hwnd, msg, wParam, lParam, handled);

@@ -27,17 +27,14 @@ CLIB_Routing RoutingOf(C_CONTROL* c) {
 
 // The classes of the text, button and label controls; the list, combo, tab
 // and scroll classes register themselves beside their code.
-const bool routed = CLIB_RouteClass(typeid(C_TEXT), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_EDIT), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_PUSHBUTTON), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_ICONBUTTON), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_RADIOBUTTON), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_CHECKBOX), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_GROUP), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_LABEL), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_FRAME), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_STATIC), CLIB_ROUTE_OWNID) &&
-                    CLIB_RouteClass(typeid(C_PICTURE), CLIB_ROUTE_OWNID);
+const bool routed =
+    CLIB_RouteClass(typeid(C_TEXT), CLIB_ROUTE_OWNID) && CLIB_RouteClass(typeid(C_EDIT), CLIB_ROUTE_OWNID) &&
+    CLIB_RouteClass(typeid(C_PUSHBUTTON), CLIB_ROUTE_OWNID) &&
+    CLIB_RouteClass(typeid(C_ICONBUTTON), CLIB_ROUTE_OWNID) &&
+    CLIB_RouteClass(typeid(C_RADIOBUTTON), CLIB_ROUTE_OWNID) && CLIB_RouteClass(typeid(C_CHECKBOX), CLIB_ROUTE_OWNID) &&
+    CLIB_RouteClass(typeid(C_GROUP), CLIB_ROUTE_OWNID) && CLIB_RouteClass(typeid(C_LABEL), CLIB_ROUTE_OWNID) &&
+    CLIB_RouteClass(typeid(C_FRAME), CLIB_ROUTE_OWNID) && CLIB_RouteClass(typeid(C_STATIC), CLIB_ROUTE_OWNID) &&
+    CLIB_RouteClass(typeid(C_PICTURE), CLIB_ROUTE_OWNID);
 
 }  // namespace
 
@@ -45,7 +42,7 @@ const bool routed = CLIB_RouteClass(typeid(C_TEXT), CLIB_ROUTE_OWNID) &&
 struct CLIB_ControlIndex {
   uint64_t stamp = 0;
   bool made = false;
-  std::vector<C_CONTROL*> controls;                        // by list position
+  std::vector<C_CONTROL*> controls;  // by list position
   // Positions of own-id controls by the low word of their id, which is all
   // that WM_COMMAND carries.
   std::unordered_map<uint16_t, std::vector<uint32_t>> byId;

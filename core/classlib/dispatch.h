@@ -13,9 +13,9 @@
 
 // What the classes of the library answer.
 enum CLIB_Routing : uint8_t {
-  CLIB_ROUTE_ALL = 0,      // any message (unknown classes)
-  CLIB_ROUTE_OWNID = 1,    // WM_COMMAND of its own id, no scroll message
-  CLIB_ROUTE_SCROLL = 2,   // scroll messages, no WM_COMMAND
+  CLIB_ROUTE_ALL = 0,     // any message (unknown classes)
+  CLIB_ROUTE_OWNID = 1,   // WM_COMMAND of its own id, no scroll message
+  CLIB_ROUTE_SCROLL = 2,  // scroll messages, no WM_COMMAND
 };
 // Registers how objects of exactly this class are routed; returns true.
 bool CLIB_RouteClass(const std::type_info& type, CLIB_Routing routing);

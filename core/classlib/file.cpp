@@ -182,8 +182,7 @@ struct ListSink {
 
 }  // namespace
 
-C_FILE::C_FILE()
-    : m_hFile(nullptr), m_ok(0), m_saveFlags(4), m_openFlags(4), m_sectionStart(0), m_sectionId(0) {
+C_FILE::C_FILE() : m_hFile(nullptr), m_ok(0), m_saveFlags(4), m_openFlags(4), m_sectionStart(0), m_sectionId(0) {
   std::memset(&m_parse, 0, sizeof m_parse);
   m_path[0] = m_folder[0] = m_file[0] = m_fileTitle[0] = m_filter[0] = '\0';
   m_saveTitle[0] = m_openTitle[0] = '\0';
@@ -196,10 +195,19 @@ C_FILE::C_FILE()
 HANDLE C_FILE::OpenFile(char const* path, unsigned int mode) {
   DWORD access = 0, disposition = 0;
   switch (mode) {
-    case 0: access = GENERIC_READ; disposition = OPEN_EXISTING; break;
+    case 0:
+      access = GENERIC_READ;
+      disposition = OPEN_EXISTING;
+      break;
     case 1:
-    case 4096: access = GENERIC_WRITE; disposition = CREATE_ALWAYS; break;
-    case 2: access = GENERIC_READ | GENERIC_WRITE; disposition = OPEN_ALWAYS; break;
+    case 4096:
+      access = GENERIC_WRITE;
+      disposition = CREATE_ALWAYS;
+      break;
+    case 2:
+      access = GENERIC_READ | GENERIC_WRITE;
+      disposition = OPEN_ALWAYS;
+      break;
     default: break;
   }
   HANDLE h = INVALID_HANDLE_VALUE;
@@ -306,8 +314,8 @@ bool C_FILE::WriteAll(const char* p, int64_t n) {
 
 // ---------------------------------------------------------------- files by name
 
-int C_FILE::GetTime(char const* path, unsigned int* year, unsigned int* month, unsigned int* day,
-                    unsigned int* hour, unsigned int* minute, unsigned int* second) {
+int C_FILE::GetTime(char const* path, unsigned int* year, unsigned int* month, unsigned int* day, unsigned int* hour,
+                    unsigned int* minute, unsigned int* second) {
   unsigned int* outs[] = {year, month, day, hour, minute, second};
   for (unsigned int* o : outs)
     if (o) *o = 0;
@@ -319,7 +327,7 @@ int C_FILE::GetTime(char const* path, unsigned int* year, unsigned int* month, u
   WORD date, time;
   // The time as stored (UTC), not converted to local time.
   if (!got || !FileTimeToDosDateTime(&written, &date, &time)) return 0;
-  unsigned int values[] = {1980u + (date >> 9), (date >> 5) & 15u, date & 31u,
+  unsigned int values[] = {1980u + (date >> 9),  (date >> 5) & 15u, date & 31u,
                            unsigned(time >> 11), (time >> 5) & 63u, 2u * (time & 31u)};
   for (int i = 0; i < 6; ++i)
     if (outs[i]) *outs[i] = values[i];
@@ -465,8 +473,8 @@ int C_FILE::Load(C_BUFFER* buffer, int id) {
 // ---------------------------------------------------------------- arrays and lists
 
 template <class At>
-int C_FILE::SaveElements(int16_t kind, int id, unsigned int length, LONG count, uint32_t para, Filter filter,
-                         At at, const char* run) {
+int C_FILE::SaveElements(int16_t kind, int id, unsigned int length, LONG count, uint32_t para, Filter filter, At at,
+                         const char* run) {
   if (length == 0 || length > static_cast<unsigned int>(INT32_MAX) || count < 0) return 0;
   CLIB_RecordHeader h = {kind, static_cast<int16_t>(id), static_cast<int32_t>(length), count};
   LONG start = Pointer();
@@ -571,8 +579,9 @@ int C_FILE::Save(C_DIM* dim, int id, Filter filter) {
   if (!dim) return 0;
   int32_t para = 0;
   dim->LoadPara(&para);
-  return SaveElements(kArray, id, dim->Length(), dim->Count(), static_cast<uint32_t>(para), filter,
-                      [dim](LONG i) { return dim->Ptr(i); }, nullptr);
+  return SaveElements(
+      kArray, id, dim->Length(), dim->Count(), static_cast<uint32_t>(para), filter,
+      [dim](LONG i) { return dim->Ptr(i); }, nullptr);
 }
 
 int C_FILE::Save(C_DIMEXT* dim, int id, Filter filter) {
@@ -581,8 +590,9 @@ int C_FILE::Save(C_DIMEXT* dim, int id, Filter filter) {
   dim->LoadPara(&para);
   LONG count = dim->Count();
   const char* run = count > 0 ? dim->Ptr(0) : nullptr;
-  return SaveElements(kArray, id, dim->Length(), count, static_cast<uint32_t>(para), filter,
-                      [dim](LONG i) { return dim->Ptr(i); }, run);
+  return SaveElements(
+      kArray, id, dim->Length(), count, static_cast<uint32_t>(para), filter, [dim](LONG i) { return dim->Ptr(i); },
+      run);
 }
 
 int C_FILE::Save(C_LIST* list, int id, Filter filter) {
@@ -590,8 +600,9 @@ int C_FILE::Save(C_LIST* list, int id, Filter filter) {
   LONG count = list->Count();
   int32_t para = 0;
   list->LoadPara(&para);
-  return SaveElements(kList, id, list->Length(), count, static_cast<uint32_t>(para), filter,
-                      [list](LONG i) { return list->Ptr(i); }, nullptr);
+  return SaveElements(
+      kList, id, list->Length(), count, static_cast<uint32_t>(para), filter, [list](LONG i) { return list->Ptr(i); },
+      nullptr);
 }
 
 int C_FILE::Load(C_DIM* dim, int id, Filter filter) {

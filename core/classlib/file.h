@@ -42,7 +42,6 @@ struct CLIB_RecordHeader {
   int32_t count;
 };
 
-
 class C_FILE {
  public:
   // Keeps or drops one element: non-zero keeps it. On saving it gets a

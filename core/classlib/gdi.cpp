@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSpacingStart = 300;  // characters the spacing buffer holds at first
+constexpr int kSpacingStart = 300;   // characters the spacing buffer holds at first
 constexpr size_t kDocNameSize = 56;  // the document name keeps at most 55 bytes
 
 // Half the sheet's extent on the device, cut toward zero. A sheet or target

@@ -92,9 +92,9 @@ void C_BRUSH::GetBrush() {
   struct {
     HBRUSH* slot;
     int index;
-  } const system[] = {{&m_window, COLOR_WINDOW},           {&m_windowFrame, COLOR_WINDOWFRAME},
-                      {&m_appWorkspace, COLOR_APPWORKSPACE}, {&m_buttonFace, COLOR_BTNFACE},
-                      {&m_buttonShadow, COLOR_BTNSHADOW},   {&m_highlight, COLOR_HIGHLIGHT}};
+  } const system[] = {
+      {&m_window, COLOR_WINDOW},      {&m_windowFrame, COLOR_WINDOWFRAME}, {&m_appWorkspace, COLOR_APPWORKSPACE},
+      {&m_buttonFace, COLOR_BTNFACE}, {&m_buttonShadow, COLOR_BTNSHADOW},  {&m_highlight, COLOR_HIGHLIGHT}};
   for (const auto& s : system)
     if (!*s.slot) *s.slot = CreateSolidBrush(GetSysColor(s.index));
 }
@@ -357,8 +357,7 @@ HFONT C_FONT::Create() {
   LOGFONTA want = m_lf;
   want.lfWidth = width;
   want.lfEscapement = m_escapement;
-  if (m_font && GetObjectType(m_font) == OBJ_FONT && std::memcmp(&want, &m_made_lf, sizeof want) == 0)
-    return m_font;
+  if (m_font && GetObjectType(m_font) == OBJ_FONT && std::memcmp(&want, &m_made_lf, sizeof want) == 0) return m_font;
   Delete();
   m_made_lf = want;
   m_font = CreateFontA(m_lf.lfHeight, width, m_escapement, 0, m_lf.lfWeight, m_lf.lfItalic, m_lf.lfUnderline,

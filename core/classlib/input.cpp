@@ -101,9 +101,7 @@ void C_IME::Close() {
 
 void C_IME::AlphaNumeric() { Mode(IME_CMODE_ROMAN, 0); }
 void C_IME::Hiragana() { Mode(IME_CMODE_ROMAN, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE); }
-void C_IME::Katakana() {
-  Mode(IME_CMODE_ROMAN | IME_CMODE_FULLSHAPE, IME_CMODE_NATIVE | IME_CMODE_KATAKANA);
-}
+void C_IME::Katakana() { Mode(IME_CMODE_ROMAN | IME_CMODE_FULLSHAPE, IME_CMODE_NATIVE | IME_CMODE_KATAKANA); }
 void C_IME::SingleByteChar() { Mode(~DWORD(IME_CMODE_FULLSHAPE), 0); }
 void C_IME::DoubleByteChar() { Mode(~DWORD(0), IME_CMODE_FULLSHAPE); }
 void C_IME::Roman() { Mode(~DWORD(0), IME_CMODE_ROMAN); }

@@ -17,7 +17,7 @@ constexpr uint32_t kFileHeaderSize = bmp::kFileHeaderBytes;
 // ---- reader ----
 
 struct BmpSource : ImageSource {
-  JSAMPARRAY image;     // the whole picture as stored, bottom row first
+  JSAMPARRAY image;  // the whole picture as stored, bottom row first
   uint32_t pixel_offset;
   JDIMENSION row_bytes;  // stored row length, padded to 4 bytes
   JDIMENSION next_row;   // next row handed out, counted from the top
@@ -56,10 +56,8 @@ JDIMENSION PreloadBmp(j_compress_ptr cinfo, ImageSource* base) {
   BmpSource* s = static_cast<BmpSource*>(base);
   j_common_ptr c = Common(cinfo);
   s->image = (*cinfo->mem->alloc_sarray)(c, JPOOL_IMAGE, s->row_bytes, cinfo->image_height);
-  if (std::fseek(s->input_file, static_cast<long>(s->pixel_offset), SEEK_SET) != 0)
-    ImageFail(c, IMG_INPUT_EOF);
-  for (JDIMENSION row = 0; row < cinfo->image_height; row++)
-    ReadExact(c, s->input_file, s->image[row], s->row_bytes);
+  if (std::fseek(s->input_file, static_cast<long>(s->pixel_offset), SEEK_SET) != 0) ImageFail(c, IMG_INPUT_EOF);
+  for (JDIMENSION row = 0; row < cinfo->image_height; row++) ReadExact(c, s->input_file, s->image[row], s->row_bytes);
   s->get_pixel_rows = GetBmpRow;
   return GetBmpRow(cinfo, base);
 }
@@ -157,8 +155,8 @@ struct BmpDest : ImageDest {
 
 // File and info headers, field by field (built before any write, so that
 // nothing here is live when a write error ends the operation).
-void BuildBmpHeaders(uint8_t out[54], uint32_t width, uint32_t height, int components, uint32_t row_bytes,
-                     int32_t xppm, int32_t yppm) {
+void BuildBmpHeaders(uint8_t out[54], uint32_t width, uint32_t height, int components, uint32_t row_bytes, int32_t xppm,
+                     int32_t yppm) {
   std::vector<uint8_t> bytes;
   bytes::Writer w(bytes);
   uint32_t map_entries = components == 1 ? 256 : 0;

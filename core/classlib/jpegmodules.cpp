@@ -40,8 +40,7 @@ const char* const kImageMessages[] = {
     "Output file write error --- out of disk space?",
     "Picture of %d x %d pixels is too large",
 };
-static_assert(sizeof kImageMessages / sizeof kImageMessages[0] == IMG_LAST - IMG_FIRST + 1,
-              "one text per code");
+static_assert(sizeof kImageMessages / sizeof kImageMessages[0] == IMG_LAST - IMG_FIRST + 1, "one text per code");
 
 // Message boxes are owned by the window with the focus; the headless
 // platform shows them without an owner until focus tracking exists.
@@ -191,8 +190,10 @@ bool OutputFile::Commit() {
   file_ = nullptr;
   if (ok && !temp_.empty()) ok = kernel::CommitTemp(temp_, target_);
   if (!ok) {
-    if (!temp_.empty()) unlink(temp_.c_str());
-    else if (removeOnAbort_) unlink(target_.c_str());
+    if (!temp_.empty())
+      unlink(temp_.c_str());
+    else if (removeOnAbort_)
+      unlink(target_.c_str());
   }
   temp_.clear();
   removeOnAbort_ = false;
@@ -202,8 +203,10 @@ bool OutputFile::Commit() {
 void OutputFile::Abort() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
-  if (!temp_.empty()) unlink(temp_.c_str());
-  else if (removeOnAbort_) unlink(target_.c_str());
+  if (!temp_.empty())
+    unlink(temp_.c_str());
+  else if (removeOnAbort_)
+    unlink(target_.c_str());
   temp_.clear();
   removeOnAbort_ = false;
 }
@@ -227,8 +230,8 @@ int ReadJpegHeader(jpeg_decompress_struct* dinfo, FILE* in, int* width, int* hei
   return ok ? 1 : -1;
 }
 
-int DecompressFile(jpeg_decompress_struct* dinfo, FILE* in, const char* outPath, DestMaker make,
-                   FILE** outField, int* width, int* height) {
+int DecompressFile(jpeg_decompress_struct* dinfo, FILE* in, const char* outPath, DestMaker make, FILE** outField,
+                   int* width, int* height) {
   JpegError err;
   OutputFile out;
   int opened = 1;
@@ -270,8 +273,8 @@ int DecompressFile(jpeg_decompress_struct* dinfo, FILE* in, const char* outPath,
   return 1;
 }
 
-int CompressFile(jpeg_compress_struct* cinfo, const char* inPath, const char* outPath, SourceMaker make,
-                 FILE** inField, FILE** outField) {
+int CompressFile(jpeg_compress_struct* cinfo, const char* inPath, const char* outPath, SourceMaker make, FILE** inField,
+                 FILE** outField) {
   JpegError err;
   OutputFile out;
   int opened = 1;

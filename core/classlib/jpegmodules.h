@@ -82,7 +82,9 @@ struct ImageDest {
   std::abort();  // error_exit never returns
 }
 template <class T>
-j_common_ptr Common(T* cinfo) { return reinterpret_cast<j_common_ptr>(cinfo); }
+j_common_ptr Common(T* cinfo) {
+  return reinterpret_cast<j_common_ptr>(cinfo);
+}
 
 // A module's state, from the library's image pool (released by jpeg_destroy).
 template <class T>
@@ -123,7 +125,8 @@ jpeg_error_mgr* InitJpegError(JpegError* err);
 bool RunGuarded(JpegError* err, void (*body)(void*), void* ctx);
 template <class F>
 bool Guard(JpegError* err, F& body) {
-  return RunGuarded(err, [](void* p) { (*static_cast<F*>(p))(); }, &body);
+  return RunGuarded(
+      err, [](void* p) { (*static_cast<F*>(p))(); }, &body);
 }
 // Ends an operation: shows a held warning of a successful one.
 void EndMessages(JpegError* err, j_common_ptr cinfo);
@@ -160,10 +163,10 @@ class OutputFile {
 // The conversions, shared by both classes. Results: 1 done, 0 a file could
 // not be opened, -1 the library or a module failed (message shown).
 int ReadJpegHeader(jpeg_decompress_struct* dinfo, FILE* in, int* width, int* height, bool* plainColor);
-int DecompressFile(jpeg_decompress_struct* dinfo, FILE* in, const char* outPath, DestMaker make,
-                   FILE** outField, int* width, int* height);
-int CompressFile(jpeg_compress_struct* cinfo, const char* inPath, const char* outPath, SourceMaker make,
-                 FILE** inField, FILE** outField);
+int DecompressFile(jpeg_decompress_struct* dinfo, FILE* in, const char* outPath, DestMaker make, FILE** outField,
+                   int* width, int* height);
+int CompressFile(jpeg_compress_struct* cinfo, const char* inPath, const char* outPath, SourceMaker make, FILE** inField,
+                 FILE** outField);
 int ReadSourceHeader(jpeg_compress_struct* cinfo, FILE* in, SourceMaker make, int* width, int* height);
 
 }  // namespace jpegio

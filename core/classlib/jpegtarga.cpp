@@ -18,8 +18,8 @@ constexpr size_t kHeaderSize = 18;
 enum TgaKind { kMapped = 1, kTrueColor = 2, kGray = 3 };
 
 struct TgaSource : ImageSource {
-  JSAMPARRAY image;    // bottom-up files: the whole picture, top row first
-  JSAMPROW raw;        // one row of stored pixels
+  JSAMPARRAY image;     // bottom-up files: the whole picture, top row first
+  JSAMPROW raw;         // one row of stored pixels
   JDIMENSION next_row;  // next row handed out, counted from the top
   int kind;
   int pixel_size;  // bytes per stored pixel, 1 to 4
@@ -71,9 +71,7 @@ void ReadTgaRow(j_compress_ptr cinfo, TgaSource* s, JSAMPLE* out) {
   }
   const JSAMPLE* in = raw;
   switch (s->kind) {
-    case kGray:
-      std::memcpy(out, in, width);
-      break;
+    case kGray: std::memcpy(out, in, width); break;
     case kMapped:
       for (JDIMENSION x = 0; x < width; x++, out += 3) {
         int index = in[x];
@@ -150,7 +148,8 @@ void StartTga(j_compress_ptr cinfo, ImageSource* base) {
   int rle = type > 8;
   unsigned kind = rle ? type - 8 : type;
   if (kind < kMapped || kind > kGray) ImageFail(c, IMG_TGA_TYPE, static_cast<int>(type));
-  if ((bits & 7) != 0 || bits < 8 || bits > 32) ImageFail(c, IMG_TGA_DEPTH, static_cast<int>(bits), static_cast<int>(type));
+  if ((bits & 7) != 0 || bits < 8 || bits > 32)
+    ImageFail(c, IMG_TGA_DEPTH, static_cast<int>(bits), static_cast<int>(type));
   int ps = static_cast<int>(bits / 8);
   if ((kind == kMapped && ps != 1) || (kind == kTrueColor && ps < 2) || (kind == kGray && ps != 1))
     ImageFail(c, IMG_TGA_DEPTH, static_cast<int>(bits), static_cast<int>(type));
@@ -221,12 +220,12 @@ struct TgaDest : ImageDest {
 void BuildTgaHeader(uint8_t out[kHeaderSize], uint16_t width, uint16_t height, int components) {
   std::vector<uint8_t> bytes;
   bytes::Writer w(bytes);
-  w.U8(0);                              // no identification field
-  w.U8(0);                              // no colour map
-  w.U8(components == 1 ? 3 : 2);        // grey or true colour, uncompressed
-  w.Zeros(5);                           // colour map description
-  w.U16(0);                             // x origin
-  w.U16(0);                             // y origin
+  w.U8(0);                        // no identification field
+  w.U8(0);                        // no colour map
+  w.U8(components == 1 ? 3 : 2);  // grey or true colour, uncompressed
+  w.Zeros(5);                     // colour map description
+  w.U16(0);                       // x origin
+  w.U16(0);                       // y origin
   w.U16(width);
   w.U16(height);
   w.U8(static_cast<uint8_t>(components * 8));

@@ -62,9 +62,7 @@ HWND C_LABEL::CreateIn(HWND parent, int x, int y, int w, int h) {
   return m_hwnd;
 }
 
-HWND C_LABEL::Create(int x, int y, int w, int h) {
-  return CreateIn(m_window ? m_window->Hwnd() : nullptr, x, y, w, h);
-}
+HWND C_LABEL::Create(int x, int y, int w, int h) { return CreateIn(m_window ? m_window->Hwnd() : nullptr, x, y, w, h); }
 
 HWND C_LABEL::CreateMCI(HWND child) {
   HWND h = CreateIn(child, 0, 0, 0, 0);

@@ -36,8 +36,7 @@ class C_LABEL : public C_CONTROL {
   C_LABEL(void* owner, int id, char* text, unsigned int style) { Const(owner, id, text, style); }
   C_LABEL(void* owner, int id, unsigned int style) { Const(owner, id, nullptr, style); }
   template <class Tab, CLIB_IfTab<Tab> = 0>
-  C_LABEL(void* owner, Tab* tab, int page, int id, char* text, unsigned int style)
-      : C_LABEL(owner, id, text, style) {
+  C_LABEL(void* owner, Tab* tab, int page, int id, char* text, unsigned int style) : C_LABEL(owner, id, text, style) {
     OnTabPage(tab, page);
   }
   template <class Tab, CLIB_IfTab<Tab> = 0>

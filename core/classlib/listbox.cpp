@@ -74,8 +74,7 @@ void CLIB_DrawListItem(DRAWITEMSTRUCT* r, const CLIB_ListLook& look) {
         char* text = look.lineText ? look.lineText(index, i) : look.text(index);
         if (!text) continue;
         int y = rc.top + look.margin / 2 + ((rc.bottom - rc.top - look.margin) * i) / lines;
-        TabbedTextOutA(dc, rc.left, y, text, int(std::strlen(text)), look.tabs ? look.tabCount : 0, look.tabs,
-                       rc.left);
+        TabbedTextOutA(dc, rc.left, y, text, int(std::strlen(text)), look.tabs ? look.tabCount : 0, look.tabs, rc.left);
       }
     }
     if (look.draw && index >= 0) look.draw(dc, index, rc.left, rc.top, rc.right, rc.bottom, selected);
@@ -366,8 +365,7 @@ void C_LISTBOX::MeasureItem(MEASUREITEMSTRUCT* r) {
 
 void C_LISTBOX::DrawItem(DRAWITEMSTRUCT* r) {
   if (!r || r->CtlID != m_id || r->rcItem.bottom < 0) return;
-  CLIB_ListLook look{m_flags, m_lines, m_margin, m_tabs, m_tabCount, m_textCallback, m_lineCallback, m_drawCallback,
-                     0};
+  CLIB_ListLook look{m_flags, m_lines, m_margin, m_tabs, m_tabCount, m_textCallback, m_lineCallback, m_drawCallback, 0};
   look.separatorFrom = r->rcItem.bottom;  // every item of a list box
   CLIB_DrawListItem(r, look);
 }

@@ -81,21 +81,15 @@ long C_MAINWINDOW::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, 
       m_hwnd = nullptr;
       return 0;
     case WM_MOVE:
-    case WM_SIZE:
-      GetSize();
-      return eventAndDefault();
-    case WM_PAINT:
-      ControlPaint();
-      return eventAndDefault();
+    case WM_SIZE: GetSize(); return eventAndDefault();
+    case WM_PAINT: ControlPaint(); return eventAndDefault();
     case WM_CLOSE:
       if (event(CLIB_EV_CLOSE) == 0) return 0;
       DestroyWindow(hwnd);
       return 0;
-    case WM_QUERYENDSESSION:
-      return event(CLIB_EV_CLOSE) == 0 ? 0 : 1;
+    case WM_QUERYENDSESSION: return event(CLIB_EV_CLOSE) == 0 ? 0 : 1;
     case WM_QUIT:
-    case WM_ERASEBKGND:
-      return 0;
+    case WM_ERASEBKGND: return 0;
     case WM_SYSCOLORCHANGE:
       // The shared colours, brushes and pens follow the new system colours.
       Color.GetColor();
@@ -104,12 +98,8 @@ long C_MAINWINDOW::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, 
       Pen.DeletePen();
       Pen.GetPen();
       return eventAndDefault();
-    case WM_DRAWITEM:
-      ControlDrawItem(lParam);
-      return 1;
-    case WM_MEASUREITEM:
-      ControlMeasureItem(lParam);
-      return 1;
+    case WM_DRAWITEM: ControlDrawItem(lParam); return 1;
+    case WM_MEASUREITEM: ControlMeasureItem(lParam); return 1;
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:
@@ -118,15 +108,9 @@ long C_MAINWINDOW::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, 
       // the window's own scroll bars send lParam 0 as well.
       if (msg == WM_COMMAND && lParam == 0) PostMessageA(hwnd, CLIB_WM_MENUCOMMAND, wParam, 0);
       return Default(hwnd, msg, wParam, lParam);
-    case WM_KEYDOWN:
-      Key.Down(int(wParam));
-      return eventAndDefault();
-    case WM_KEYUP:
-      Key.Up(int(wParam));
-      return eventAndDefault();
-    case WM_CHAR:
-      Key.Char(int(wParam));
-      return eventAndDefault();
+    case WM_KEYDOWN: Key.Down(int(wParam)); return eventAndDefault();
+    case WM_KEYUP: Key.Up(int(wParam)); return eventAndDefault();
+    case WM_CHAR: Key.Char(int(wParam)); return eventAndDefault();
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -144,15 +128,9 @@ long C_MAINWINDOW::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, 
       if (msg == WM_LBUTTONDOWN) ControlProc(hwnd, msg, wParam, lParam);
       ToolProc(hwnd, msg, wParam, lParam);
       return eventAndDefault();
-    case WM_DROPFILES:
-      EventProc(m_winNo, CLIB_EV_DROPFILES, long(wParam));
-      return 0;
-    case CLIB_WM_MENUCOMMAND:
-      CLIB_MenuCommand(LOWORD(wParam));
-      return Default(hwnd, msg, wParam, lParam);
-    case CLIB_WM_REPLACE:
-      Move(m_left, m_top, m_width, m_height);
-      return Default(hwnd, msg, wParam, lParam);
+    case WM_DROPFILES: EventProc(m_winNo, CLIB_EV_DROPFILES, long(wParam)); return 0;
+    case CLIB_WM_MENUCOMMAND: CLIB_MenuCommand(LOWORD(wParam)); return Default(hwnd, msg, wParam, lParam);
+    case CLIB_WM_REPLACE: Move(m_left, m_top, m_width, m_height); return Default(hwnd, msg, wParam, lParam);
   }
   return eventAndDefault();
 }
@@ -166,8 +144,8 @@ int C_CLIENT::Create() { return Create(App.Menu()); }
 int C_CLIENT::Create(C_MENU* menu) {
   if (App.HClient()) return 0;
   CLIENTCREATESTRUCT ccs{menu ? menu->HWindow() : nullptr, menu ? menu->FChild() : 0u};
-  HWND h = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100,
-                           App.Hwnd(), reinterpret_cast<HMENU>(uintptr_t(1)), App.Instance(), &ccs);
+  HWND h = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 100, App.Hwnd(),
+                           reinterpret_cast<HMENU>(uintptr_t(1)), App.Instance(), &ccs);
   if (!h) return 0;
   m_hwnd = h;
   App.HClient(h);

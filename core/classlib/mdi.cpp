@@ -62,8 +62,9 @@ int C_MDIWINDOW::Create(char* title, unsigned int number) {
   }
   CLIB_MdiChildItem pending{nullptr, number, 0};
   CLIB_MdiChildTable()->Add(&pending);
-  MDICREATESTRUCTA cs{m_class.ClassName(), title, App.Instance(), CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT,       CW_USEDEFAULT, 0x02000001u, 0};
+  MDICREATESTRUCTA cs{m_class.ClassName(), title,         App.Instance(),
+                      CW_USEDEFAULT,       CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT,       0x02000001u,   0};
   HWND child = nullptr;
   if (App.HClient())
     child = reinterpret_cast<HWND>(SendMessageA(App.HClient(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&cs)));
@@ -176,17 +177,11 @@ long C_MDIWINDOW::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, l
       if (client) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
       RemoveItem(CLIB_MdiChildOf(hwnd));
       return 0;
-    case WM_DRAWITEM:
-      ControlDrawItem(lParam);
-      return 1;
-    case WM_MEASUREITEM:
-      ControlMeasureItem(lParam);
-      return 1;
+    case WM_DRAWITEM: ControlDrawItem(lParam); return 1;
+    case WM_MEASUREITEM: ControlMeasureItem(lParam); return 1;
     case WM_COMMAND:
     case WM_HSCROLL:
-    case WM_VSCROLL:
-      ControlProc(hwnd, msg, wParam, lParam);
-      return 1;
+    case WM_VSCROLL: ControlProc(hwnd, msg, wParam, lParam); return 1;
     case WM_PAINT: {
       RECT r{0, 0, 0, 0};
       GetUpdateRect(hwnd, &r, FALSE);
@@ -224,9 +219,7 @@ long C_MDIWINDOW::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, l
     case CLIB_WM_REPLACE:
       Move(m_left, m_top, m_width, m_height);
       return long(DefMDIChildProcA(hwnd, msg, wParam, lParam));
-    default:
-      code = CLIB_EventOf(msg);
-      break;
+    default: code = CLIB_EventOf(msg); break;
   }
   long result = long(DefMDIChildProcA(hwnd, msg, wParam, lParam));
   if (EventProc(number, code, 0) == 0) result = 0;

@@ -9,8 +9,7 @@
 C_MENU::C_MENU(const char* name, unsigned int windowPos, unsigned int firstChild)
     : m_name(name), m_windowPos(windowPos), m_firstChild(firstChild), m_flags(0) {}
 
-C_MENU::C_MENU(const char* name, unsigned int flags)
-    : m_name(name), m_windowPos(0), m_firstChild(0), m_flags(flags) {}
+C_MENU::C_MENU(const char* name, unsigned int flags) : m_name(name), m_windowPos(0), m_firstChild(0), m_flags(flags) {}
 
 C_MENU::~C_MENU() {
   if (m_menu) DestroyMenu(m_menu);

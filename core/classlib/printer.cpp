@@ -210,8 +210,10 @@ void C_PRINTER::CreateDCA() {
 }
 
 HDC C_PRINTER::DC() {
-  if (!m_hdc) Init();
-  else CreateDCA();
+  if (!m_hdc)
+    Init();
+  else
+    CreateDCA();
   return m_hdc;
 }
 

@@ -99,8 +99,7 @@ int C_PROGBAR::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, long
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_SYSCOMMAND:
-      Mouse.DefSystemProc(hwnd, static_cast<unsigned short>(msg), static_cast<unsigned short>(wParam),
-                          LONG(lParam));
+      Mouse.DefSystemProc(hwnd, static_cast<unsigned short>(msg), static_cast<unsigned short>(wParam), LONG(lParam));
       Mail(wParam, lParam);
       if (hwnd != m_hwnd) return 0;
       if (msg == WM_KEYDOWN)
@@ -112,8 +111,7 @@ int C_PROGBAR::DefWndProc(HWND hwnd, unsigned int msg, unsigned int wParam, long
       else
         ToolProc(hwnd, msg, wParam, lParam);
       return 0;
-    default:
-      return C_DIALOG::DefWndProc(hwnd, msg, wParam, lParam);
+    default: return C_DIALOG::DefWndProc(hwnd, msg, wParam, lParam);
   }
 }
 

@@ -13,8 +13,7 @@ constexpr DWORD kMaxString = 1024;
 
 LONG OpenKey(HKEY parent, const char* name, bool create, HKEY* out) {
   if (create)
-    return RegCreateKeyExA(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, out,
-                           nullptr);
+    return RegCreateKeyExA(parent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, out, nullptr);
   return RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, out);
 }
 
@@ -72,17 +71,15 @@ int C_REGISTRY::SetString(char const* name, char const* text) {
   if (!m_sectionKey || !text) return -1;
   size_t n = std::strlen(text) + 1;
   if (n > 0xFFFFFFFFu) return -1;
-  return RegSetValueExA(m_sectionKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(n)) ==
-                 ERROR_SUCCESS
+  return RegSetValueExA(m_sectionKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(n)) == ERROR_SUCCESS
              ? 0
              : -1;
 }
 
 int C_REGISTRY::SetBinary(char const* name, void* data, DWORD size) {
   if (!m_sectionKey || (!data && size)) return -1;
-  return RegSetValueExA(m_sectionKey, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS
-             ? 0
-             : -1;
+  return RegSetValueExA(m_sectionKey, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS ? 0
+                                                                                                                  : -1;
 }
 
 int C_REGISTRY::GetLong(char const* name, LONG* value) {
@@ -119,9 +116,7 @@ int C_REGISTRY::GetBinary(char const* name, void* data, DWORD size) {
   if (type != REG_BINARY) return -1;
   if (need <= size) {
     DWORD n = size;
-    return RegQueryValueExA(m_sectionKey, name, nullptr, &type, static_cast<BYTE*>(data), &n) == ERROR_SUCCESS
-               ? 0
-               : -1;
+    return RegQueryValueExA(m_sectionKey, name, nullptr, &type, static_cast<BYTE*>(data), &n) == ERROR_SUCCESS ? 0 : -1;
   }
   // Larger than the caller's buffer: its first size bytes.
   BYTE* all = new (std::nothrow) BYTE[need];

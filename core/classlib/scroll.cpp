@@ -190,8 +190,7 @@ C_VSCROLL::C_VSCROLL(void* owner, int id, int min, int max, int line, int page, 
 C_VSCROLL::C_VSCROLL(void* owner, C_TAB* tab, int page, int id, int* variable) : C_VSCROLL(owner, id, variable) {
   CLIB_OnTabPage(this, tab, page);
 }
-C_VSCROLL::C_VSCROLL(void* owner, C_TAB* tab, int page, int id, int min, int max, int line, int pageStep,
-                     int* variable)
+C_VSCROLL::C_VSCROLL(void* owner, C_TAB* tab, int page, int id, int min, int max, int line, int pageStep, int* variable)
     : C_VSCROLL(owner, id, min, max, line, pageStep, variable) {
   CLIB_OnTabPage(this, tab, page);
 }
@@ -207,8 +206,7 @@ C_HSCROLL::C_HSCROLL(void* owner, int id, int min, int max, int line, int page, 
 C_HSCROLL::C_HSCROLL(void* owner, C_TAB* tab, int page, int id, int* variable) : C_HSCROLL(owner, id, variable) {
   CLIB_OnTabPage(this, tab, page);
 }
-C_HSCROLL::C_HSCROLL(void* owner, C_TAB* tab, int page, int id, int min, int max, int line, int pageStep,
-                     int* variable)
+C_HSCROLL::C_HSCROLL(void* owner, C_TAB* tab, int page, int id, int min, int max, int line, int pageStep, int* variable)
     : C_HSCROLL(owner, id, min, max, line, pageStep, variable) {
   CLIB_OnTabPage(this, tab, page);
 }

@@ -32,7 +32,7 @@ class C_TARGAFILE {
  private:
   int width;
   int height;
-  FILE* input;   // open only during an operation
+  FILE* input;  // open only during an operation
   FILE* output;
   std::unique_ptr<jpeg_decompress_struct> dinfo;
   std::unique_ptr<jpeg_compress_struct> cinfo;

@@ -69,19 +69,14 @@ HWND reclaimingField = nullptr;
 // back posted as the library's own, so that the field acts once the focus
 // has settled; the loss is passed on only while the focus stays within the
 // program. True for these notices, with `code` the event of a change.
-bool RelayEditNotice(HWND window, unsigned int notice, uint32_t id, C_WINDOW* owner, long lParam,
-                     unsigned int& code) {
+bool RelayEditNotice(HWND window, unsigned int notice, uint32_t id, C_WINDOW* owner, long lParam, unsigned int& code) {
   switch (notice) {
-    case EN_SETFOCUS:
-      PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, CLIB_NOTIFY_FOCUS), LPARAM(lParam));
-      return true;
+    case EN_SETFOCUS: PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, CLIB_NOTIFY_FOCUS), LPARAM(lParam)); return true;
     case EN_KILLFOCUS:
       if (LeavingWithinTheProgram(owner))
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, CLIB_NOTIFY_BLUR), LPARAM(lParam));
       return true;
-    case EN_CHANGE:
-      code = CLIB_EV_EDITED;
-      return true;
+    case EN_CHANGE: code = CLIB_EV_EDITED; return true;
   }
   return false;
 }
@@ -166,16 +161,14 @@ HWND C_TEXT::CreateIn(HWND parent, int x, int y, int w, int h) {
   if (HasFrameBorder(m_style)) ws |= WS_BORDER;
   if (m_style & 0x02) ws |= ES_RIGHT | ES_MULTILINE;
   if (m_style & 0x04) ws |= ES_CENTER | ES_MULTILINE;
-  m_hwnd = CreateWindowExA(0, "edit", "", ws, x, y, w, h, parent,
-                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(m_id)), App.Instance(), nullptr);
+  m_hwnd = CreateWindowExA(0, "edit", "", ws, x, y, w, h, parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(m_id)),
+                           App.Instance(), nullptr);
   ApplyLimit();
   if (m_type == CLIB_VT_TEXT && m_variable) SetText(m_hwnd, static_cast<char*>(m_variable));
   return m_hwnd;
 }
 
-HWND C_TEXT::Create(int x, int y, int w, int h) {
-  return CreateIn(m_window ? m_window->Hwnd() : nullptr, x, y, w, h);
-}
+HWND C_TEXT::Create(int x, int y, int w, int h) { return CreateIn(m_window ? m_window->Hwnd() : nullptr, x, y, w, h); }
 
 HWND C_TEXT::CreateMCI(HWND child) {
   HWND h = CreateIn(child, 0, 0, 0, 0);
@@ -277,32 +270,32 @@ void C_TEXT::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, lon
   unsigned int code = 0;
   unsigned int notice = HIWORD(wParam);
   if (!RelayEditNotice(window, notice, m_id, m_window, lParam, code)) switch (notice) {
-    case CLIB_NOTIFY_FOCUS:
-      if (m_hwnd && m_hwnd == reclaimingField) reclaimingField = nullptr;
-      if (!(m_style & 0x10000)) Select(m_hwnd, 0, -1);
-      if (m_style & 0x4000)
-        Ime.Open();
-      else if (m_style & 0x8000)
-        Ime.Close();
-      else if (m_type == CLIB_VT_TEXT)
-        Ime.Open();
-      else
-        Ime.Close();
-      code = CLIB_EV_SETFOCUS;
-      break;
-    case CLIB_NOTIFY_BLUR:
-      if (reclaimingField && reclaimingField != m_hwnd && GetFocus() == reclaimingField) break;
-      if (m_style & 0x1000) m_checkFlag = 0;
-      Input();
-      if (m_style & 0x2000) {
-        if (m_emptyFlag)
-          Init();
+      case CLIB_NOTIFY_FOCUS:
+        if (m_hwnd && m_hwnd == reclaimingField) reclaimingField = nullptr;
+        if (!(m_style & 0x10000)) Select(m_hwnd, 0, -1);
+        if (m_style & 0x4000)
+          Ime.Open();
+        else if (m_style & 0x8000)
+          Ime.Close();
+        else if (m_type == CLIB_VT_TEXT)
+          Ime.Open();
         else
-          Update();
-      }
-      code = CLIB_EV_KILLFOCUS;
-      break;
-  }
+          Ime.Close();
+        code = CLIB_EV_SETFOCUS;
+        break;
+      case CLIB_NOTIFY_BLUR:
+        if (reclaimingField && reclaimingField != m_hwnd && GetFocus() == reclaimingField) break;
+        if (m_style & 0x1000) m_checkFlag = 0;
+        Input();
+        if (m_style & 0x2000) {
+          if (m_emptyFlag)
+            Init();
+          else
+            Update();
+        }
+        code = CLIB_EV_KILLFOCUS;
+        break;
+    }
   if (code) EventProc(long(reinterpret_cast<intptr_t>(this)), code);
   SaveMCI(window);
 }
@@ -359,8 +352,8 @@ HWND C_EDIT::CreateIn(HWND parent, int x, int y, int w, int h) {
   if (HasFrameBorder(m_style)) ws |= WS_BORDER;
   if (m_style & 0x02) ws |= ES_RIGHT;
   if (m_style & 0x04) ws |= ES_CENTER;
-  m_hwnd = CreateWindowExA(0, "edit", "", ws, x, y, w, h, parent,
-                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(m_id)), App.Instance(), nullptr);
+  m_hwnd = CreateWindowExA(0, "edit", "", ws, x, y, w, h, parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(m_id)),
+                           App.Instance(), nullptr);
   if (m_hwnd && m_limit != 0) SendMessageA(m_hwnd, EM_LIMITTEXT, WPARAM(m_limit), 0);
   if (m_buffer) ::SetText(m_hwnd, m_buffer);
   return m_hwnd;
@@ -415,18 +408,18 @@ void C_EDIT::DefCntrProc(HWND window, unsigned int msg, unsigned int wParam, lon
   unsigned int code = 0;
   unsigned int notice = HIWORD(wParam);
   if (!RelayEditNotice(window, notice, m_id, m_window, lParam, code)) switch (notice) {
-    case CLIB_NOTIFY_FOCUS:
-      if (!(m_style & 0x10000)) Select(m_hwnd, 0, -1);
-      if (m_style & 0x4000)
-        Ime.Open();
-      else
-        Ime.Close();
-      code = CLIB_EV_SETFOCUS;
-      break;
-    case CLIB_NOTIFY_BLUR:
-      Input();
-      code = CLIB_EV_KILLFOCUS;
-      break;
-  }
+      case CLIB_NOTIFY_FOCUS:
+        if (!(m_style & 0x10000)) Select(m_hwnd, 0, -1);
+        if (m_style & 0x4000)
+          Ime.Open();
+        else
+          Ime.Close();
+        code = CLIB_EV_SETFOCUS;
+        break;
+      case CLIB_NOTIFY_BLUR:
+        Input();
+        code = CLIB_EV_KILLFOCUS;
+        break;
+    }
   if (code) EventProc(long(reinterpret_cast<intptr_t>(this)), code);
 }

@@ -24,9 +24,9 @@ enum CLIB_VarType : uint32_t {
 // Style bits of a text field.
 enum CLIB_TextStyle : uint32_t {
   CLIB_TS_LEFT = 0x01,
-  CLIB_TS_RIGHT = 0x02,         // created right-aligned, multi-line
-  CLIB_TS_CENTER = 0x04,        // created centred, multi-line
-  CLIB_TS_OUTLINE = 0x08,       // 0x08, 0x10, 0x20: frame styles, and a border
+  CLIB_TS_RIGHT = 0x02,    // created right-aligned, multi-line
+  CLIB_TS_CENTER = 0x04,   // created centred, multi-line
+  CLIB_TS_OUTLINE = 0x08,  // 0x08, 0x10, 0x20: frame styles, and a border
   CLIB_TS_SUNKEN = 0x10,
   CLIB_TS_RAISED = 0x20,
   CLIB_TS_READONLYLOOK = 0x80,  // button-face background, button-text colour
@@ -39,7 +39,7 @@ enum CLIB_TextStyle : uint32_t {
   CLIB_TS_IMEOPEN = 0x4000,
   CLIB_TS_IMECLOSE = 0x8000,
   CLIB_TS_NOSELECT = 0x10000,
-  CLIB_TS_SHORT2 = 0x20000,     // check: a 16-bit integer
+  CLIB_TS_SHORT2 = 0x20000,  // check: a 16-bit integer
 };
 
 // The private notifications a field posts to its owner.
@@ -85,10 +85,9 @@ class C_TEXT : public C_CONTROL {
       : C_TEXT(owner, id, variable, limit, style, invalid, check) {
     OnTabPage(tab, page);
   }
-  template <class Tab, class P, CLIB_IfTab<Tab> = 0,
-            typename std::enable_if<std::is_pointer<P>::value, int>::type = 0>
-  C_TEXT(void* owner, Tab* tab, int page, int id, P variable, int limit = 0, long style = 0,
-         char* invalid = nullptr, Check check = nullptr)
+  template <class Tab, class P, CLIB_IfTab<Tab> = 0, typename std::enable_if<std::is_pointer<P>::value, int>::type = 0>
+  C_TEXT(void* owner, Tab* tab, int page, int id, P variable, int limit = 0, long style = 0, char* invalid = nullptr,
+         Check check = nullptr)
       : C_TEXT(owner, id, variable, limit, style, invalid, check) {
     OnTabPage(tab, page);
   }

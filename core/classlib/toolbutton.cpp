@@ -286,8 +286,7 @@ void C_TOOLBUTTON::DefCntrProc(HWND window, unsigned int msg, unsigned int wPara
       if (!inside && GetCapture() == window) ReleaseCapture();
       if (inside && pushable) code = CLIB_EV_CLICKED;
       break;
-    default:
-      return;
+    default: return;
   }
   if (code) Raise(code);
 }

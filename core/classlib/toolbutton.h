@@ -9,12 +9,12 @@
 
 // State bits of a tool button.
 enum CLIB_ToolState : uint8_t {
-  CLIB_TB_OVER = 0x01,      // the mouse is over the button
-  CLIB_TB_PRESSED = 0x02,   // drawn pressed
-  CLIB_TB_ARMED = 0x04,     // the left button went down on it
+  CLIB_TB_OVER = 0x01,     // the mouse is over the button
+  CLIB_TB_PRESSED = 0x02,  // drawn pressed
+  CLIB_TB_ARMED = 0x04,    // the left button went down on it
   CLIB_TB_DISABLED = 0x08,
   CLIB_TB_HIDDEN = 0x10,
-  CLIB_TB_NOPUSH = 0x20,    // not pushable
+  CLIB_TB_NOPUSH = 0x20,  // not pushable
   CLIB_TB_CHECKED = 0x40,
 };
 

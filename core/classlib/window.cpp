@@ -13,16 +13,45 @@
 #include "platform/user/msgbox.h"
 
 const CLIB_MessageEvent CLIB_MessageTable[39] = {
-    {WM_MOUSEMOVE, 19},     {WM_NCMOUSEMOVE, 26},     {WM_KEYDOWN, 43},         {WM_KEYUP, 44},
-    {WM_CHAR, 45},          {WM_RBUTTONDOWN, 10},     {WM_MBUTTONDOWN, 12},     {WM_LBUTTONDOWN, 11},
-    {WM_RBUTTONUP, 13},     {WM_MBUTTONUP, 15},       {WM_LBUTTONUP, 14},       {WM_RBUTTONDBLCLK, 23},
-    {WM_MBUTTONDBLCLK, 25}, {WM_LBUTTONDBLCLK, 24},   {CLIB_WM_USER20, 20},     {CLIB_WM_USER22, 22},
-    {CLIB_WM_USER21, 21},   {WM_NCRBUTTONDOWN, 27},   {WM_NCMBUTTONDOWN, 29},   {WM_NCLBUTTONDOWN, 28},
-    {WM_NCRBUTTONUP, 30},   {WM_NCMBUTTONUP, 32},     {WM_NCLBUTTONUP, 31},     {WM_NCRBUTTONDBLCLK, 36},
-    {WM_NCMBUTTONDBLCLK, 38}, {WM_NCLBUTTONDBLCLK, 37}, {WM_CREATE, 1},         {WM_INITDIALOG, 1},
-    {WM_CLOSE, 2},          {WM_PAINT, 3},            {WM_MOVE, 6},             {WM_SIZE, 7},
-    {WM_SETFOCUS, 4},       {WM_KILLFOCUS, 5},        {CLIB_WM_MAIL, 46},       {CLIB_WM_USER48, 48},
-    {WM_DROPFILES, 50},     {WM_MOUSEWHEEL, 51},      {0, 0},
+    {WM_MOUSEMOVE, 19},
+    {WM_NCMOUSEMOVE, 26},
+    {WM_KEYDOWN, 43},
+    {WM_KEYUP, 44},
+    {WM_CHAR, 45},
+    {WM_RBUTTONDOWN, 10},
+    {WM_MBUTTONDOWN, 12},
+    {WM_LBUTTONDOWN, 11},
+    {WM_RBUTTONUP, 13},
+    {WM_MBUTTONUP, 15},
+    {WM_LBUTTONUP, 14},
+    {WM_RBUTTONDBLCLK, 23},
+    {WM_MBUTTONDBLCLK, 25},
+    {WM_LBUTTONDBLCLK, 24},
+    {CLIB_WM_USER20, 20},
+    {CLIB_WM_USER22, 22},
+    {CLIB_WM_USER21, 21},
+    {WM_NCRBUTTONDOWN, 27},
+    {WM_NCMBUTTONDOWN, 29},
+    {WM_NCLBUTTONDOWN, 28},
+    {WM_NCRBUTTONUP, 30},
+    {WM_NCMBUTTONUP, 32},
+    {WM_NCLBUTTONUP, 31},
+    {WM_NCRBUTTONDBLCLK, 36},
+    {WM_NCMBUTTONDBLCLK, 38},
+    {WM_NCLBUTTONDBLCLK, 37},
+    {WM_CREATE, 1},
+    {WM_INITDIALOG, 1},
+    {WM_CLOSE, 2},
+    {WM_PAINT, 3},
+    {WM_MOVE, 6},
+    {WM_SIZE, 7},
+    {WM_SETFOCUS, 4},
+    {WM_KILLFOCUS, 5},
+    {CLIB_WM_MAIL, 46},
+    {CLIB_WM_USER48, 48},
+    {WM_DROPFILES, 50},
+    {WM_MOUSEWHEEL, 51},
+    {0, 0},
 };
 
 uint32_t CLIB_EventOf(uint32_t msg) {
@@ -551,12 +580,8 @@ int C_WINDOW::QuestionYNC(const char* t, int b, const char* c) { return Message(
 int C_WINDOW::QuestionYN(const char* t, int b, const char* c) { return Message(t, b, c, ::Message.Status() | 0x24); }
 int C_WINDOW::QuestionOC(const char* t, int b, const char* c) { return Message(t, b, c, ::Message.Status() | 0x21); }
 int C_WINDOW::StopOC(const char* t, int b, const char* c) { return Message(t, b, c, ::Message.Status() | 0x11); }
-int C_WINDOW::ExclamationOC(const char* t, int b, const char* c) {
-  return Message(t, b, c, ::Message.Status() | 0x31);
-}
-int C_WINDOW::InformationOC(const char* t, int b, const char* c) {
-  return Message(t, b, c, ::Message.Status() | 0x41);
-}
+int C_WINDOW::ExclamationOC(const char* t, int b, const char* c) { return Message(t, b, c, ::Message.Status() | 0x31); }
+int C_WINDOW::InformationOC(const char* t, int b, const char* c) { return Message(t, b, c, ::Message.Status() | 0x41); }
 int C_WINDOW::QuestionO(const char* t, const char* c) { return Message(t, 1, c, ::Message.Status() | 0x20); }
 int C_WINDOW::StopO(const char* t, const char* c) { return Message(t, 1, c, ::Message.Status() | 0x10); }
 int C_WINDOW::ExclamationO(const char* t, const char* c) { return Message(t, 1, c, ::Message.Status() | 0x30); }

@@ -91,9 +91,8 @@ void LoadRefer(CAD_ProjectChoice& c) {
   }
   CAD_FileData* refer = CurReferFile;
   std::string read;
-  if (FileToRead(c.path, read) &&
-      refer->LoadRefer(read.c_str(), static_cast<int16_t>(c.sourceLayers.size()), c.sourceLayers.data(),
-                       kReferColour) == 0) {
+  if (FileToRead(c.path, read) && refer->LoadRefer(read.c_str(), static_cast<int16_t>(c.sourceLayers.size()),
+                                                   c.sourceLayers.data(), kReferColour) == 0) {
     refer->SetFileName(c.path.c_str());
     LoadSettings(*refer, c.path, read);
     CAD_RedrawProject();

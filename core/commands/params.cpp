@@ -87,7 +87,8 @@ std::string TextOf(const Key& k) {
       std::string out;
       for (size_t i = 0; i < k.values.size(); ++i) {
         if (i) out += ",";
-        out += k.format[i] == 'd' ? crt_format("%d", static_cast<int>(k.values[i])) : crt_format("%.*f", 2, k.values[i]);
+        out +=
+            k.format[i] == 'd' ? crt_format("%d", static_cast<int>(k.values[i])) : crt_format("%.*f", 2, k.values[i]);
       }
       return out;
     }
@@ -98,8 +99,8 @@ Key Num(const char* name, const char* def) { return {name, 'n', "f", def, {}}; }
 Key List(const char* name, const char* format, const char* def) { return {name, 'l', format, def, {}}; }
 
 // An element section: "param", "no" and the four presets.
-Section Element(const char* name, const char* paramFormat, const char* paramDef, const char* typeFormat,
-                const char* t1, const char* t2, const char* t3, const char* t4) {
+Section Element(const char* name, const char* paramFormat, const char* paramDef, const char* typeFormat, const char* t1,
+                const char* t2, const char* t3, const char* t4) {
   Section s{name, {List("param", paramFormat, paramDef), {"no", 's', "d", "1", {}}}};
   const char* types[4] = {t1, t2, t3, t4};
   for (int i = 0; i < 4; ++i) s.keys.push_back(List(crt_format("%s_%d", "type", i + 1).c_str(), typeFormat, types[i]));
@@ -121,26 +122,25 @@ std::vector<Section> Build() {
                       "700,700,60,60", "800,800,60,60"));
   t.push_back(Element("梁(平面)", "ffff", "300,60,0,0", "ff", "300,60", "300,60", "350,60", "400,60"));
   t.back().keys.push_back({"fifth", 'h', "f", "0", {}});
-  t.push_back(Element("梁(断面)", "fffff", "300,500,60,0,0", "ffff", "300,500,60,0", "300,600,60,0",
-                      "350,700,60,0", "400,700,60,0"));
+  t.push_back(Element("梁(断面)", "fffff", "300,500,60,0,0", "ffff", "300,500,60,0", "300,600,60,0", "350,700,60,0",
+                      "400,700,60,0"));
   t.push_back(Element("壁", "ffff", "100,60,0,0", "ff", "100,60", "120,60", "150,60", "180,60"));
   t.push_back(Element("折れ壁", "fff", "100,0,0", "f", "100", "120", "150", "180"));
   t.push_back(Element("間仕切り壁", "ff", "65,0", "ff", "65,0", "75,0", "90,0", "100,0"));
   t.push_back(Element("床(断面)", "ffff", "120,0,0,0", "ff", "120,0", "150,0", "180,0", "200,0"));
   for (const char* name : {"階段(折り返し)", "階段(折り返しＲ付き)"}) {
-    t.push_back(Element(name, "dfdfdf", "10,3000,10,3000,0,0", "fffffffffffff",
-                        "10,10,0,1,1500,3000,200,3000,1500,3000,1200,1200,200",
-                        "10,10,1,1,1500,3000,200,1500,1500,3000,1400,1400,200",
-                        "13,5,2,1,1200,3500,200,1200,3500,1200,1200,1200,200",
-                        "10,10,3,1,1500,3000,200,1500,1500,3000,1200,1200,200"));
+    t.push_back(Element(
+        name, "dfdfdf", "10,3000,10,3000,0,0", "fffffffffffff", "10,10,0,1,1500,3000,200,3000,1500,3000,1200,1200,200",
+        "10,10,1,1,1500,3000,200,1500,1500,3000,1400,1400,200", "13,5,2,1,1200,3500,200,1200,3500,1200,1200,1200,200",
+        "10,10,3,1,1500,3000,200,1500,1500,3000,1200,1200,200"));
     t.back().keys.push_back({"landing", 'h', "f", "0", {}});
   }
   t.push_back(Element("階段(片方向)", "dfff", "15,4000,1000,0", "ffffff", "15,1,1000,4000,1000,1200",
                       "10,1,1000,3000,1000,1200", "20,1,1000,5000,1000,1200", "5,1,1000,1500,1000,1200"));
   t.back().keys.push_back({"landing", 'h', "f", "0", {}});
   t.push_back(Element("開口(平面)", "ffd", "800,0,1", "fd", "800,0", "900,0", "1000,0", "1200,0"));
-  t.push_back(Element("片側開き(平面)", "fffffd", "800,0,30,10,0,1", "ffffdd", "800,0,30,10,0,0",
-                      "1000,0,30,10,0,0", "800,800,30,10,0,0", "800,400,30,10,0,0"));
+  t.push_back(Element("片側開き(平面)", "fffffd", "800,0,30,10,0,1", "ffffdd", "800,0,30,10,0,0", "1000,0,30,10,0,0",
+                      "800,800,30,10,0,0", "800,400,30,10,0,0"));
   t.push_back(Element("スイング(平面)", "fffffd", "800,0,30,10,0,1", "ffffd", "800,0,30,10,0", "800,800,30,10,0",
                       "900,900,30,10,0", "800,400,30,10,0"));
   t.push_back(Element("引違い(平面)", "ffffdd", "800,30,10,0,1,1", "dfffdd", "0,800,30,10,1,0", "1,1600,30,10,1,0",
@@ -148,14 +148,14 @@ std::vector<Section> Build() {
   t.push_back(Element("折戸(平面)", "ffffdd", "800,30,10,0,1,1", "dfffdd", "0,800,30,10,1,0", "0,1000,30,10,1,0",
                       "1,1000,30,10,1,0", "1,1500,30,10,1,0"));
   for (const char* name : {"ＦＩＸ窓(平面)", "回転ドア(平面)"})
-    t.push_back(Element(name, "ffffd", "600,30,10,0,1", "fffd", "600,30,10,0", "800,30,10,0", "1000,30,10,0",
-                        "2000,30,10,0"));
-  t.push_back(Element("開口(立面)", "fffd", "800,1800,0,1", "dff", "0,800,1800", "0,900,2000", "1,800,1900",
-                      "1,1000,2000"));
-  t.push_back(Element("片側開き(立面)", "fffd", "800,1800,0,1", "ddff", "0,0,800,1800", "1,0,800,1800",
-                      "2,1,1600,1800", "3,1,1600,1800"));
-  t.push_back(Element("ＦＩＸ窓(立面)", "fffd", "600,600,0,1", "dff", "0,600,600", "1,800,400", "2,600,1800",
-                      "2,600,1800"));
+    t.push_back(
+        Element(name, "ffffd", "600,30,10,0,1", "fffd", "600,30,10,0", "800,30,10,0", "1000,30,10,0", "2000,30,10,0"));
+  t.push_back(
+      Element("開口(立面)", "fffd", "800,1800,0,1", "dff", "0,800,1800", "0,900,2000", "1,800,1900", "1,1000,2000"));
+  t.push_back(Element("片側開き(立面)", "fffd", "800,1800,0,1", "ddff", "0,0,800,1800", "1,0,800,1800", "2,1,1600,1800",
+                      "3,1,1600,1800"));
+  t.push_back(
+      Element("ＦＩＸ窓(立面)", "fffd", "600,600,0,1", "dff", "0,600,600", "1,800,400", "2,600,1800", "2,600,1800"));
   t.push_back(Element("引違い(立面)", "fffd", "1200,1200,0,1", "dff", "0,1200,1200", "1,1800,1800", "2,2400,2000",
                       "3,3200,2000"));
   t.push_back(Element("面格子(立面)", "ffdfd", "800,800,8,0,1", "dffd", "0,800,800,8", "0,1400,1400,14",
@@ -307,7 +307,8 @@ void Block(int i, Codec& c) {
         c.Element(s, 190);
       break;
     case 19:
-      for (const char* s : {"開口(立面)", "片側開き(立面)", "ＦＩＸ窓(立面)", "引違い(立面)", "面格子(立面)", "ガラリ(立面)"})
+      for (const char* s :
+           {"開口(立面)", "片側開き(立面)", "ＦＩＸ窓(立面)", "引違い(立面)", "面格子(立面)", "ガラリ(立面)"})
         c.Element(s, 110);
       break;
     case 20: c.D(V("補助線", "param"), 0); break;
@@ -459,7 +460,8 @@ int DRW_ChooseSet(const char* name) {
 
 void DRW_EncodeParamSet(const DRW_ParamSet& set, char* out) {
   std::memcpy(out, set.Name, kParamSetNameSize);
-  for (int i = 0; i < kParamSetLengths; ++i) PutU16(out + kParamSetNameSize + 2 * i, static_cast<uint16_t>(set.Lengths[i]));
+  for (int i = 0; i < kParamSetLengths; ++i)
+    PutU16(out + kParamSetNameSize + 2 * i, static_cast<uint16_t>(set.Lengths[i]));
   std::memcpy(out + kParamSetNameSize + 2 * kParamSetLengths, set.Data, kParamSetArea);
 }
 

@@ -200,7 +200,8 @@ void CAD_ZoomRectComClass::GetRect(double* xmin, double* ymin, double* xmax, dou
 }
 
 void CAD_ZoomRectComClass::GetPrompt(char* result) const {
-  std::strcpy(result, m_count ? "［矩形拡大］矩形の対角点を指定してください。" : "［矩形拡大］矩形の１点を指定してください。");
+  std::strcpy(result,
+              m_count ? "［矩形拡大］矩形の対角点を指定してください。" : "［矩形拡大］矩形の１点を指定してください。");
 }
 
 // ---- The modes in the view ----------------------------------------------------------------
@@ -218,14 +219,9 @@ int DRW_StartMode(int id) {
       ViewInput.zoomRectOn = 1;
       ZoomRectCom.Init();
       return 1;
-    case 1329:
-      PickCrossCom.Init();
-      return 1;
-    case 1330:
-      PickMidCom.Init();
-      return 1;
-    default:
-      return 0;
+    case 1329: PickCrossCom.Init(); return 1;
+    case 1330: PickMidCom.Init(); return 1;
+    default: return 0;
   }
 }
 

@@ -31,13 +31,17 @@ const KindMessages kMessages[4] = {
 
 void Text(const char* kindName, const char* rest, bool error) {
   std::string t = std::string("［") + kindName + "］" + rest;
-  if (error) CLI_OutputError(const_cast<char*>(t.c_str()), 0);
-  else CLI_OutputPrompt(const_cast<char*>(t.c_str()), 0);
+  if (error)
+    CLI_OutputError(const_cast<char*>(t.c_str()), 0);
+  else
+    CLI_OutputPrompt(const_cast<char*>(t.c_str()), 0);
 }
 
 void ShowResult(LONG r, DWORD nothing, DWORD several) {
-  if (r == 0) CLI_OutputMessage(nothing);
-  else if (r == 2 && several) CLI_OutputMessage(several);
+  if (r == 0)
+    CLI_OutputMessage(nothing);
+  else if (r == 2 && several)
+    CLI_OutputMessage(several);
 }
 
 }  // namespace
@@ -213,9 +217,12 @@ int CAD_SelPolygonComClass::LButtonUpMove(double x, double y) {
 int CAD_SelPolygonComClass::BackSpace(double x, double y) {
   if (m_count == 0) return 0;
   --m_count;
-  if (m_count == 0) Init();
-  else if (m_count == 2) CLI_CloseTerminateButton(), LButtonUpMove(x, y);
-  else LButtonUpMove(x, y);
+  if (m_count == 0)
+    Init();
+  else if (m_count == 2)
+    CLI_CloseTerminateButton(), LButtonUpMove(x, y);
+  else
+    LButtonUpMove(x, y);
   return 0;
 }
 
@@ -263,13 +270,16 @@ LONG EDT_SelectByPolygon(int kind, LONG n, double* xs, double* ys) {
       if (target < 0 || (kind == SEL_OBJECT && target == 0)) continue;
     }
     ++met;
-    const bool selected = kind == SEL_PRIM ? f.IsSelectPrim(target) != 0
+    const bool selected = kind == SEL_PRIM     ? f.IsSelectPrim(target) != 0
                           : kind == SEL_OBJECT ? f.IsSelectObject(target) != 0
                                                : f.IsSelectGroup(target) != 0;
     const bool remove = mode == 3 || (mode == 4 && selected);
-    if (kind == SEL_PRIM) remove ? f.DelSelectPrim(target) : f.AddSelectPrim(target);
-    else if (kind == SEL_OBJECT) remove ? f.DelSelectObject(target) : f.AddSelectObject(target);
-    else remove ? f.DelSelectGroup(target) : f.AddSelectGroup(target);
+    if (kind == SEL_PRIM)
+      remove ? f.DelSelectPrim(target) : f.AddSelectPrim(target);
+    else if (kind == SEL_OBJECT)
+      remove ? f.DelSelectObject(target) : f.AddSelectObject(target);
+    else
+      remove ? f.DelSelectGroup(target) : f.AddSelectGroup(target);
     if (mode == 1) mode = 2;
   }
   return met;

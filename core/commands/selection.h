@@ -32,8 +32,8 @@ class CAD_SelClickComClass : public CAD_DrawComClass {
   int Return(double x, double y) override { return LButtonUp(x, y); }
 
   int m_kind;
-  double m_px = 0, m_py = 0;      // press point
-  int32_t m_sx = 0, m_sy = 0;     // press position on the screen
+  double m_px = 0, m_py = 0;   // press point
+  int32_t m_sx = 0, m_sy = 0;  // press position on the screen
   int32_t m_drag = 0;
   double m_lastX = 0, m_lastY = 0;  // the last point pick, for F5
 };

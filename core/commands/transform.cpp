@@ -85,9 +85,7 @@ char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, dou
     case 9:
     case 12:
     case 13:
-    case 14:
-      Point(t, in[0], in[1], &out[0], &out[1]);
-      return kind;
+    case 14: Point(t, in[0], in[1], &out[0], &out[1]); return kind;
     case 4:
     case 5: {
       Point(t, in[0], in[1], &out[0], &out[1]);
@@ -139,8 +137,7 @@ char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, dou
       out[4] = s, out[5] = sweep, out[6] = ecc;
       return kind;
     }
-    default:
-      return kind;
+    default: return kind;
   }
 }
 
@@ -253,9 +250,7 @@ void EDT_RubberPrim(LONG prim, const EDT_Transform& t) {
     switch (EDT_ConvertElement(el.Kind, el.V, t, v)) {
       case 2:
       case 3:
-      case 8:
-        CLI_LineRubber(v[0], v[1], v[2], v[3], 1.0);
-        break;
+      case 8: CLI_LineRubber(v[0], v[1], v[2], v[3], 1.0); break;
       case 15: CLI_RayRubber(v[0], v[1], v[2], v[3], 1.0); break;
       case 4: CurFile->CircleRubber(v[0], v[1], v[2], 0, 1.0); break;
       case 5: CurFile->ArcRubber(v[0], v[1], v[2], v[3], v[4], 0, 1.0); break;
@@ -265,9 +260,7 @@ void EDT_RubberPrim(LONG prim, const EDT_Transform& t) {
       case 9:
       case 12:
       case 13:
-      case 14:
-        CLI_PointRubber(v[0], v[1], 1.0);
-        break;
+      case 14: CLI_PointRubber(v[0], v[1], 1.0); break;
       default: break;
     }
   }
@@ -351,8 +344,10 @@ bool EDT_GetSelectedRect(double* x1, double* y1, double* x2, double* y2) {
     const CAD_PrimRec* r = CurFile->PrimAt(p);
     double a, b, c, d;
     if (!r || CurFile->GetPrimRect(r, &a, &b, &c, &d, 1) != 1) continue;
-    if (!any) *x1 = a, *y1 = b, *x2 = c, *y2 = d;
-    else *x1 = std::min(*x1, a), *y1 = std::min(*y1, b), *x2 = std::max(*x2, c), *y2 = std::max(*y2, d);
+    if (!any)
+      *x1 = a, *y1 = b, *x2 = c, *y2 = d;
+    else
+      *x1 = std::min(*x1, a), *y1 = std::min(*y1, b), *x2 = std::max(*x2, c), *y2 = std::max(*y2, d);
     any = true;
   }
   return any;

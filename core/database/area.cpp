@@ -95,7 +95,8 @@ class EndGrid {
   static constexpr double kCell = 0.01;
   static long long Cell(double v) { return static_cast<long long>(std::floor(v / kCell)); }
   static long long Pack(long long x, long long y) {
-    return static_cast<long long>((static_cast<unsigned long long>(x) << 32) ^ (static_cast<unsigned long long>(y) & 0xffffffffULL));
+    return static_cast<long long>((static_cast<unsigned long long>(x) << 32) ^
+                                  (static_cast<unsigned long long>(y) & 0xffffffffULL));
   }
   static long long Key(double x, double y) { return Pack(Cell(x), Cell(y)); }
   std::unordered_map<long long, std::vector<LONG>> cells_;
@@ -244,7 +245,9 @@ LONG CAD_FileData::CreateArea(LONG prim, LONG element, double x, double y, const
   std::vector<LONG> near;
   // Each element at most once among the candidates.
   std::unordered_map<long long, char> listed;
-  auto key = [](LONG p, LONG e) { return static_cast<long long>((static_cast<unsigned long long>(uint32_t(p)) << 32) | uint32_t(e)); };
+  auto key = [](LONG p, LONG e) {
+    return static_cast<long long>((static_cast<unsigned long long>(uint32_t(p)) << 32) | uint32_t(e));
+  };
   listed[key(prim, element)] = 1;
   size_t bound = 0;
   const LONG keepObject = m_curObject, keepPrim = m_curPrim;

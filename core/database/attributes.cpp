@@ -19,9 +19,7 @@ constexpr size_t kNameLen = 28;
 constexpr size_t kDefLen = 12;
 constexpr size_t kPieceLen = 14;
 
-bool SameName(const char* field, const char* name) {
-  return std::strncmp(field, name ? name : "", kNameLen) == 0;
-}
+bool SameName(const char* field, const char* name) { return std::strncmp(field, name ? name : "", kNameLen) == 0; }
 
 // A fixed-width name field as a terminated text (at most width bytes).
 void CopyField(char* out, const char* field, size_t width) {
@@ -318,13 +316,15 @@ LONG CAD_FileData::PutAttribute(int kind, int16_t number, const char* value, int
       CAD_AttrRec* r = ValueAt(block, i);
       if (r->ObjectId == objectId && r->No == number && !(r->Flags & ATTRIBUTE_DELETE)) {
         r->Flags |= ATTRIBUTE_DELETE;
-        if (kind == 1) StampDeleteSysAttr(objIndex, i);
-        else StampDeleteUserAttr(objIndex, i);
+        if (kind == 1)
+          StampDeleteSysAttr(objIndex, i);
+        else
+          StampDeleteUserAttr(objIndex, i);
       }
     }
   }
-  uint8_t flags = static_cast<uint8_t>((copy ? ATTRIBUTE_COPY : 0) | (mask ? ATTRIBUTE_MASK : 0) |
-                                       (seq ? ATTRIBUTE_SEQNO : 0));
+  uint8_t flags =
+      static_cast<uint8_t>((copy ? ATTRIBUTE_COPY : 0) | (mask ? ATTRIBUTE_MASK : 0) | (seq ? ATTRIBUTE_SEQNO : 0));
   size_t left = std::strlen(value);
   const char* p = value;
   do {
@@ -332,8 +332,10 @@ LONG CAD_FileData::PutAttribute(int kind, int16_t number, const char* value, int
     LONG at = block->Count();
     char* slot = block->Ptr(at);
     if (!slot) return -1;
-    if (kind == 1) StampInsertSysAttr(objIndex, at);
-    else StampInsertUserAttr(objIndex, at);
+    if (kind == 1)
+      StampInsertSysAttr(objIndex, at);
+    else
+      StampInsertUserAttr(objIndex, at);
     CAD_AttrRec* r = reinterpret_cast<CAD_AttrRec*>(block->Ptr(at));
     r->ObjectId = objectId;
     r->No = number;
@@ -363,8 +365,8 @@ void CAD_FileData::FinishValue(std::string& text, int seq, char* out, size_t out
   if (out && outSize > 0) sjis::CopyBounded(out, outSize, text.c_str());
 }
 
-LONG CAD_FileData::GetAttribute(int kind, int16_t number, char* out, int* copy, int* mask, int* seq,
-                                size_t outSize, bool appendSerial) {
+LONG CAD_FileData::GetAttribute(int kind, int16_t number, char* out, int* copy, int* mask, int* seq, size_t outSize,
+                                bool appendSerial) {
   const CAD_ObjectRec* object = CurObjectRec();
   if (!object) return -1;
   if (out && outSize > 0) out[0] = '\0';
@@ -461,8 +463,10 @@ LONG CAD_FileData::DeleteAttribute(int kind, int16_t number) {
     }
     if (r->Flags & ATTRIBUTE_DELETE) continue;
     r->Flags |= ATTRIBUTE_DELETE;
-    if (kind == 1) StampDeleteSysAttr(m_curObject, pos);
-    else StampDeleteUserAttr(m_curObject, pos);
+    if (kind == 1)
+      StampDeleteSysAttr(m_curObject, pos);
+    else
+      StampDeleteUserAttr(m_curObject, pos);
     found = true;
   }
   return found ? 0 : -1;
@@ -482,9 +486,7 @@ LONG CAD_FileData::GetCurObjectAttributeAt(int kind, CAD_AttrRec* out, LONG inde
   return 0;
 }
 
-LONG CAD_FileData::CountAttrBlock(int kind) {
-  return kind == 1 ? m_sysValueBlocks.Count() : m_userValueBlocks.Count();
-}
+LONG CAD_FileData::CountAttrBlock(int kind) { return kind == 1 ? m_sysValueBlocks.Count() : m_userValueBlocks.Count(); }
 
 LONG CAD_FileData::CountAttrInBlock(LONG block, int kind) {
   C_DIMEXT& blocks = kind == 1 ? m_sysValueBlocks : m_userValueBlocks;

@@ -16,8 +16,8 @@
 #include <string>
 
 struct APP_CmdLogSettings {
-  int on = 0;           // "CmdLog"
-  int32_t sizeMB = 1;   // "CmdLogSize": the limit in megabytes; below 1 none
+  int on = 0;          // "CmdLog"
+  int32_t sizeMB = 1;  // "CmdLogSize": the limit in megabytes; below 1 none
 };
 
 // The settings in force (phase one of the start-up reads them).

@@ -145,8 +145,7 @@ namespace {
 
 // A prim whose records point outside their tables.
 bool PrimFaulty(CAD_FileData& f, const CAD_PrimRec& p) {
-  if (p.PointCount < 0 || p.PointStart < 0 ||
-      static_cast<int64_t>(p.PointStart) + p.PointCount > f.CountPrimPoint())
+  if (p.PointCount < 0 || p.PointStart < 0 || static_cast<int64_t>(p.PointStart) + p.PointCount > f.CountPrimPoint())
     return true;
   if (p.Layer < 0 || p.Layer >= f.CountLayer()) return true;
   if (!(p.Flags & PRIM_GROUP) && (p.Owner < 0 || p.Owner >= f.CountObject())) return true;

@@ -234,8 +234,7 @@ void CAD_CopyBuffer::Chain(LONG owner, LONG index) {
   tail = index;
 }
 
-LONG CAD_CopyBuffer::AddPrim(LONG groupId, LONG objectIndex, const CAD_PrimRec* prim,
-                             const CAD_PrimExtRec* ext) {
+LONG CAD_CopyBuffer::AddPrim(LONG groupId, LONG objectIndex, const CAD_PrimRec* prim, const CAD_PrimExtRec* ext) {
   if (!prim || m_objects.Length() == 0) return -1;
   CAD_PrimRec p = *prim;
   CAD_PrimExtRec e{};
@@ -301,13 +300,9 @@ LONG CAD_CopyBuffer::AddAttType(int kind, const CAD_AttTypeRec* type) {
   return cad::Append(d, *type);
 }
 
-int16_t CAD_CopyBuffer::AddLStyle(const CAD_LStyleStruct* style) {
-  return AddStyle(m_lstyles, m_aliases[0], style);
-}
+int16_t CAD_CopyBuffer::AddLStyle(const CAD_LStyleStruct* style) { return AddStyle(m_lstyles, m_aliases[0], style); }
 int16_t CAD_CopyBuffer::AddFont(const CAD_FontStruct* font) { return AddStyle(m_fonts, m_aliases[1], font); }
-int16_t CAD_CopyBuffer::AddColor(const CAD_ColorStruct* color) {
-  return AddStyle(m_colors, m_aliases[2], color);
-}
+int16_t CAD_CopyBuffer::AddColor(const CAD_ColorStruct* color) { return AddStyle(m_colors, m_aliases[2], color); }
 int16_t CAD_CopyBuffer::AddPattern(const CAD_PatternStruct* pattern) {
   return AddStyle(m_patterns, m_aliases[3], pattern);
 }
@@ -345,9 +340,7 @@ LONG CAD_CopyBuffer::CountAttribute(LONG sourceIndex, int kind) {
   return b < blocks.size() ? blocks[b].Count() : 0;
 }
 
-LONG CAD_CopyBuffer::GetPrim(CAD_PrimRec* out, LONG index) {
-  return out && cad::Get(m_prims, index, *out) ? 0 : -1;
-}
+LONG CAD_CopyBuffer::GetPrim(CAD_PrimRec* out, LONG index) { return out && cad::Get(m_prims, index, *out) ? 0 : -1; }
 
 LONG CAD_CopyBuffer::GetPrimExt(CAD_PrimExtRec* out, LONG index) {
   return out && cad::Get(m_primExts, index, *out) ? 0 : -1;
@@ -357,9 +350,7 @@ LONG CAD_CopyBuffer::GetGroupAt(CAD_GroupRec* out, LONG index) {
   return out && cad::Get(m_groups, index, *out) ? 0 : -1;
 }
 
-LONG CAD_CopyBuffer::GetPoint(CAD_PointRec* out, LONG index) {
-  return out && cad::Get(m_points, index, *out) ? 0 : -1;
-}
+LONG CAD_CopyBuffer::GetPoint(CAD_PointRec* out, LONG index) { return out && cad::Get(m_points, index, *out) ? 0 : -1; }
 
 LONG CAD_CopyBuffer::GetObjectType(int16_t id, CAD_ObjectTypeRec* out) {
   for (LONG i = 0; i < m_objectTypes.Count(); ++i) {
@@ -384,13 +375,9 @@ LONG CAD_CopyBuffer::GetAttType(int kind, int16_t typeId, int16_t number, CAD_At
   return -1;
 }
 
-LONG CAD_CopyBuffer::GetLStyle(int16_t id, CAD_LStyleStruct* out) {
-  return GetStyle(m_lstyles, m_aliases[0], id, out);
-}
+LONG CAD_CopyBuffer::GetLStyle(int16_t id, CAD_LStyleStruct* out) { return GetStyle(m_lstyles, m_aliases[0], id, out); }
 LONG CAD_CopyBuffer::GetFont(int16_t id, CAD_FontStruct* out) { return GetStyle(m_fonts, m_aliases[1], id, out); }
-LONG CAD_CopyBuffer::GetColor(int16_t id, CAD_ColorStruct* out) {
-  return GetStyle(m_colors, m_aliases[2], id, out);
-}
+LONG CAD_CopyBuffer::GetColor(int16_t id, CAD_ColorStruct* out) { return GetStyle(m_colors, m_aliases[2], id, out); }
 LONG CAD_CopyBuffer::GetPattern(int16_t id, CAD_PatternStruct* out) {
   return GetStyle(m_patterns, m_aliases[3], id, out);
 }
@@ -703,8 +690,7 @@ bool Widen(LONG kind, const double* e, const CAD_CopySpline& spline, double* box
   }
 }
 
-LONG WriteBox(const double* box, bool any, double* cx, double* cy, double* x1, double* y1, double* x2,
-              double* y2) {
+LONG WriteBox(const double* box, bool any, double* cx, double* cy, double* x1, double* y1, double* x2, double* y2) {
   if (!any) return -1;
   if (x1) *x1 = box[0];
   if (y1) *y1 = box[1];
@@ -717,22 +703,20 @@ LONG WriteBox(const double* box, bool any, double* cx, double* cy, double* x1, d
 
 }  // namespace
 
-LONG CAD_CopyBuffer::GetCenterRect(double* cx, double* cy, double* x1, double* y1, double* x2,
-                                   double* y2) {
+LONG CAD_CopyBuffer::GetCenterRect(double* cx, double* cy, double* x1, double* y1, double* x2, double* y2) {
   double box[4] = {1e10, 1e10, -1e10, -1e10};
   bool any = false;
   for (LONG i = 0; i < m_prims.Count(); ++i) {
     const CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, i);
     if (!p || (p->Flags & PRIM_DELETE)) continue;
-    WalkElements(i, [&](LONG kind, const double* e, const CAD_CopySpline& s) {
-      any = Widen(kind, e, s, box, true) || any;
-    });
+    WalkElements(
+        i, [&](LONG kind, const double* e, const CAD_CopySpline& s) { any = Widen(kind, e, s, box, true) || any; });
   }
   return WriteBox(box, any, cx, cy, x1, y1, x2, y2);
 }
 
-LONG CAD_CopyBuffer::GetObjectCenterRect(LONG objectIndex, double* cx, double* cy, double* x1,
-                                         double* y1, double* x2, double* y2) {
+LONG CAD_CopyBuffer::GetObjectCenterRect(LONG objectIndex, double* cx, double* cy, double* x1, double* y1, double* x2,
+                                         double* y2) {
   const CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(m_objects, objectIndex);
   if (!o) return -1;
   double box[4] = {1e10, 1e10, -1e10, -1e10};
@@ -743,9 +727,8 @@ LONG CAD_CopyBuffer::GetObjectCenterRect(LONG objectIndex, double* cx, double* c
     if (!p) break;
     LONG next = p->Next;
     if (!(p->Flags & PRIM_DELETE)) {
-      WalkElements(k, [&](LONG kind, const double* e, const CAD_CopySpline& s) {
-        any = Widen(kind, e, s, box, false) || any;
-      });
+      WalkElements(
+          k, [&](LONG kind, const double* e, const CAD_CopySpline& s) { any = Widen(kind, e, s, box, false) || any; });
     }
     k = next;
   }

@@ -102,8 +102,7 @@ class CAD_CopyBuffer {
 
   // ----- Extents --------------------------------------------------------
   LONG GetCenterRect(double* cx, double* cy, double* x1, double* y1, double* x2, double* y2);
-  LONG GetObjectCenterRect(LONG objectIndex, double* cx, double* cy, double* x1, double* y1,
-                           double* x2, double* y2);
+  LONG GetObjectCenterRect(LONG objectIndex, double* cx, double* cy, double* x1, double* y1, double* x2, double* y2);
 
   // ----- Painting -----
   // Paints one buffered prim into the current window with the buffer's own
@@ -119,19 +118,19 @@ class CAD_CopyBuffer {
   // Data.
   LONG m_fileId = 0;
   LONG m_planId = 0;
-  C_DIM m_sourceIndex;      // LONG, one per buffered object (0 for the blank one)
-  C_DIMEXT m_objects;       // CAD_ObjectRec
+  C_DIM m_sourceIndex;                     // LONG, one per buffered object (0 for the blank one)
+  C_DIMEXT m_objects;                      // CAD_ObjectRec
   std::vector<C_DIMEXT> m_valueBlocks[2];  // CAD_AttrRec, by source index / 100
-  C_DIMEXT m_prims;         // CAD_PrimRec
-  C_DIMEXT m_primExts;      // CAD_PrimExtRec
-  C_DIMEXT m_points;        // CAD_PointRec
-  C_DIM m_objectTypes;      // CAD_ObjectTypeRec
-  C_DIM m_attTypes[2];      // CAD_AttTypeRec, system and user
-  C_DIM m_groups;           // CAD_GroupRec
-  C_DIM m_lstyles;          // CAD_LStyleStruct
-  C_DIM m_colors;           // CAD_ColorStruct
-  C_DIM m_fonts;            // CAD_FontStruct
-  C_DIM m_patterns;         // CAD_PatternStruct
+  C_DIMEXT m_prims;                        // CAD_PrimRec
+  C_DIMEXT m_primExts;                     // CAD_PrimExtRec
+  C_DIMEXT m_points;                       // CAD_PointRec
+  C_DIM m_objectTypes;                     // CAD_ObjectTypeRec
+  C_DIM m_attTypes[2];                     // CAD_AttTypeRec, system and user
+  C_DIM m_groups;                          // CAD_GroupRec
+  C_DIM m_lstyles;                         // CAD_LStyleStruct
+  C_DIM m_colors;                          // CAD_ColorStruct
+  C_DIM m_fonts;                           // CAD_FontStruct
+  C_DIM m_patterns;                        // CAD_PatternStruct
   // Ids of styles whose name was already kept under another id: line
   // styles, fonts, colours, patterns.
   struct Alias {
@@ -144,8 +143,8 @@ class CAD_CopyBuffer {
   LONG m_curObject = -1;
   LONG m_curPrim = -1;
   LONG m_curPoint = -1;
-  LONG m_objectPrims = 0;   // prims of the current object
-  LONG m_primPoints = 0;    // points of the current prim
+  LONG m_objectPrims = 0;         // prims of the current object
+  LONG m_primPoints = 0;          // points of the current prim
   std::vector<LONG> m_chainTail;  // last prim of each object's chain (-1 none)
 
   // Iteration state.
@@ -155,8 +154,8 @@ class CAD_CopyBuffer {
   LONG m_groupPrimPos = 0;
   LONG m_groupPrimId = 0;
   LONG m_objectPos = 0;
-  LONG m_primPos = 0;       // shared by StartPrim and StartObjectPrim
-  bool m_primChain = false; // the shared position follows an object's chain
+  LONG m_primPos = 0;        // shared by StartPrim and StartObjectPrim
+  bool m_primChain = false;  // the shared position follows an object's chain
   LONG m_dataPos = 0;
   LONG m_dataEnd = 0;
 
@@ -184,8 +183,8 @@ struct CAD_CopySpline {
 // One decoding step of a point record into an element; the kind completed
 // or 0. spline, when given, collects the points of a spline. text receives
 // the characters of a text (at most CAD_COPY_TEXT_SIZE - 1, then a NUL).
-LONG CAD_CopyDecode(CAD_CopyBuffer::Decoder& state, const CAD_PointRec& rec, double* out,
-                    char* text, CAD_CopySpline* spline);
+LONG CAD_CopyDecode(CAD_CopyBuffer::Decoder& state, const CAD_PointRec& rec, double* out, char* text,
+                    CAD_CopySpline* spline);
 
 // The copy buffer of the program.
 extern CAD_CopyBuffer CopyBuffer;

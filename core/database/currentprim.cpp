@@ -35,8 +35,7 @@ static bool ForCurrent(CAD_FileData& f, Fn fn) {
   }
   for (LONG k = 0; k < f.m_prims.Count(); ++k) {
     CAD_PrimRec* p = cad::At<CAD_PrimRec>(f.m_prims, k);
-    if (p && (k == f.m_curPrim || ((p->Flags & kShared) && p->PointStart == cur.PointStart)))
-      fn(*p, k);
+    if (p && (k == f.m_curPrim || ((p->Flags & kShared) && p->PointStart == cur.PointStart))) fn(*p, k);
   }
   return true;
 }
@@ -44,8 +43,7 @@ static bool ForCurrent(CAD_FileData& f, Fn fn) {
 LONG CAD_FileData::SetCurPrimLayer(int16_t layer) {
   CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, m_curPrim);
   if (m_curPrim < 0 || !p) return -1;
-  APP_WriteLog(1, "Set Prim Layer:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim,
-               static_cast<int>(layer));
+  APP_WriteLog(1, "Set Prim Layer:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim, static_cast<int>(layer));
   p->Layer = layer;
   NotePrimChanged();
   return 0;
@@ -65,16 +63,14 @@ LONG CAD_FileData::SetGroupPrim(LONG group) {
 
 LONG CAD_FileData::SetCurPrimLStyle(int16_t id) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim LStyle:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim,
-               static_cast<int>(id));
+  APP_WriteLog(1, "Set Prim LStyle:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim, static_cast<int>(id));
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG) { p.LStyle = static_cast<uint8_t>(id); });
   return 0;
 }
 
 LONG CAD_FileData::SetCurPrimFont(int16_t id) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim Font:PRJID=%ld, CurPrim=%ld, Font=%hd", m_fileId, m_curPrim,
-               static_cast<int>(id));
+  APP_WriteLog(1, "Set Prim Font:PRJID=%ld, CurPrim=%ld, Font=%hd", m_fileId, m_curPrim, static_cast<int>(id));
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG) {
     if (p.Font != static_cast<uint8_t>(id)) p.Flags |= PRIM_SET_SIZE;
     p.Font = static_cast<uint8_t>(id);
@@ -84,16 +80,14 @@ LONG CAD_FileData::SetCurPrimFont(int16_t id) {
 
 LONG CAD_FileData::SetCurPrimColor(int16_t id) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim Color:PRJID=%ld, CurPrim=%ld, Color=%hd", m_fileId, m_curPrim,
-               static_cast<int>(id));
+  APP_WriteLog(1, "Set Prim Color:PRJID=%ld, CurPrim=%ld, Color=%hd", m_fileId, m_curPrim, static_cast<int>(id));
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG) { p.Color = static_cast<uint8_t>(id); });
   return 0;
 }
 
 LONG CAD_FileData::SetCurPrimBack(int16_t id) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim Back:PRJID=%ld, CurPrim=%ld, Back=%hd", m_fileId, m_curPrim,
-               static_cast<int>(id));
+  APP_WriteLog(1, "Set Prim Back:PRJID=%ld, CurPrim=%ld, Back=%hd", m_fileId, m_curPrim, static_cast<int>(id));
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG k) {
     p.Back = static_cast<uint8_t>(id);
     CAD_PrimExtRec* e = cad::At<CAD_PrimExtRec>(m_primExts, k);
@@ -102,12 +96,12 @@ LONG CAD_FileData::SetCurPrimBack(int16_t id) {
   return 0;
 }
 
-LONG CAD_FileData::SetCurPrimGradation(uint8_t kind, uint8_t pattern, uint8_t outline,
-                                       int16_t color1, int16_t color2, double param) {
+LONG CAD_FileData::SetCurPrimGradation(uint8_t kind, uint8_t pattern, uint8_t outline, int16_t color1, int16_t color2,
+                                       double param) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim Gradation:PRJID=%ld, CurPrim=%ld, Type=%hd, Dir=%hd, Col1=%hd, Col2=%hd",
-               m_fileId, m_curPrim, static_cast<int>(kind), static_cast<int>(pattern),
-               static_cast<int>(color1), static_cast<int>(color2));
+  APP_WriteLog(1, "Set Prim Gradation:PRJID=%ld, CurPrim=%ld, Type=%hd, Dir=%hd, Col1=%hd, Col2=%hd", m_fileId,
+               m_curPrim, static_cast<int>(kind), static_cast<int>(pattern), static_cast<int>(color1),
+               static_cast<int>(color2));
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG k) {
     p.Back = 0;
     CAD_PrimExtRec* e = cad::At<CAD_PrimExtRec>(m_primExts, k);
@@ -124,8 +118,8 @@ LONG CAD_FileData::SetCurPrimGradation(uint8_t kind, uint8_t pattern, uint8_t ou
 
 LONG CAD_FileData::SetCurPrimPattern(int16_t pattern, int keepHatching) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim Pattern:PRJID=%ld, CurPrim=%ld, Layer=%hd, Type=%d", m_fileId,
-               m_curPrim, static_cast<int>(pattern), keepHatching);
+  APP_WriteLog(1, "Set Prim Pattern:PRJID=%ld, CurPrim=%ld, Layer=%hd, Type=%d", m_fileId, m_curPrim,
+               static_cast<int>(pattern), keepHatching);
   CAD_PrimRec cur;
   cad::Get(m_prims, m_curPrim, cur);
   // A hatched prim asked to keep its hatching while both patterns are set
@@ -156,8 +150,7 @@ LONG CAD_FileData::SetCurPrimHideMine(int on) {
 
 LONG CAD_FileData::SetCurPrimHidePartner(int on) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  APP_WriteLog(1, "Set Prim HidePartner:PRJID=%ld, CurPrim=%ld, Hide=%d", m_fileId, m_curPrim,
-               on);
+  APP_WriteLog(1, "Set Prim HidePartner:PRJID=%ld, CurPrim=%ld, Hide=%d", m_fileId, m_curPrim, on);
   ForCurrent(*this, [&](CAD_PrimRec& p, LONG) {
     if (on)
       p.Flags |= PRIM_HIDE_PARTNER;
@@ -177,8 +170,8 @@ LONG CAD_FileData::SetCurPrimAttr(const CLI_PrimAttrTag* attr) {
     p.Back = static_cast<uint8_t>(attr->Back);
     p.Pattern = attr->Pattern;
     if (attr->Pattern == 0) p.Flags &= static_cast<uint16_t>(~PRIM_HATCHING);
-    uint16_t hide = static_cast<uint16_t>((attr->HideMine ? PRIM_HIDE_MYSELF : 0) |
-                                          (attr->HidePartner ? PRIM_HIDE_PARTNER : 0));
+    uint16_t hide =
+        static_cast<uint16_t>((attr->HideMine ? PRIM_HIDE_MYSELF : 0) | (attr->HidePartner ? PRIM_HIDE_PARTNER : 0));
     p.Flags = static_cast<uint16_t>((p.Flags & ~(PRIM_HIDE_MYSELF | PRIM_HIDE_PARTNER)) | hide);
   });
   return 0;

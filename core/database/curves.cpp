@@ -11,18 +11,17 @@
 
 namespace {
 
-constexpr uint32_t kEllipseCentre = POINT_DATA | CENTER_POINT;                       // 0x01000010
-constexpr uint32_t kEllipseVector = LENGTH2_DATA | LENGTH1_DATA | ELLIPSE_VECTOR;    // 0x22010000
-constexpr uint32_t kEllipseEccent = ELLIPSE_ECCENT;                                  // 0x00020000
-constexpr uint32_t kEArcAngle = ANGLE1_DATA | ELLARC_ANGLE;                          // 0x04040000
-constexpr uint32_t kEArcEccent = ELLARC_ECCENT;                                      // 0x00080000
-constexpr uint32_t kSplineStart = POINT_DATA | POINT_SPLINE_S;                       // 0x01100000
-constexpr uint32_t kSplinePoint = POINT_DATA | POINT_SPLINE_C;                       // 0x01200000
-constexpr uint32_t kSplineEnd = POINT_DATA | POINT_SPLINE_E;                         // 0x01400000
+constexpr uint32_t kEllipseCentre = POINT_DATA | CENTER_POINT;                     // 0x01000010
+constexpr uint32_t kEllipseVector = LENGTH2_DATA | LENGTH1_DATA | ELLIPSE_VECTOR;  // 0x22010000
+constexpr uint32_t kEllipseEccent = ELLIPSE_ECCENT;                                // 0x00020000
+constexpr uint32_t kEArcAngle = ANGLE1_DATA | ELLARC_ANGLE;                        // 0x04040000
+constexpr uint32_t kEArcEccent = ELLARC_ECCENT;                                    // 0x00080000
+constexpr uint32_t kSplineStart = POINT_DATA | POINT_SPLINE_S;                     // 0x01100000
+constexpr uint32_t kSplinePoint = POINT_DATA | POINT_SPLINE_C;                     // 0x01200000
+constexpr uint32_t kSplineEnd = POINT_DATA | POINT_SPLINE_E;                       // 0x01400000
 
-static_assert(kEllipseCentre == 0x01000010u && kEllipseVector == 0x22010000u &&
-                  kEllipseEccent == 0x00020000u && kEArcAngle == 0x04040000u &&
-                  kEArcEccent == 0x00080000u && kSplineStart == 0x01100000u &&
+static_assert(kEllipseCentre == 0x01000010u && kEllipseVector == 0x22010000u && kEllipseEccent == 0x00020000u &&
+                  kEArcAngle == 0x04040000u && kEArcEccent == 0x00080000u && kSplineStart == 0x01100000u &&
                   kSplinePoint == 0x01200000u && kSplineEnd == 0x01400000u,
               "point codes of curves");
 
@@ -57,8 +56,8 @@ int CAD_FileData::CurPrimLinkFlag() {
 
 LONG CAD_FileData::DrawEllipse(double x, double y, double vx, double vy, double ec) {
   if (!CurPrimRec()) return -1;
-  APP_WriteLog(1, "Draw Ellipse:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, vx=%f, vy=%f, ec=%f", m_fileId,
-               m_curPrim, x, y, vx, vy, ec);
+  APP_WriteLog(1, "Draw Ellipse:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, vx=%f, vy=%f, ec=%f", m_fileId, m_curPrim, x, y, vx,
+               vy, ec);
   int link = CurPrimLinkFlag();
   ConvertPointToPrim(&x, &y, link);
   if (AppendPoint(kEllipseCentre, x, y) < 0) return -1;
@@ -68,12 +67,10 @@ LONG CAD_FileData::DrawEllipse(double x, double y, double vx, double vy, double 
   return AppendPoint(kEllipseEccent, ec, 0.0);
 }
 
-LONG CAD_FileData::DrawEllipseArc(double x, double y, double vx, double vy, double sa, double a,
-                                  double ec) {
+LONG CAD_FileData::DrawEllipseArc(double x, double y, double vx, double vy, double sa, double a, double ec) {
   if (!CurPrimRec()) return -1;
-  APP_WriteLog(1,
-               "Draw EllipseArc:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, vx=%f, vy=%f, sa=%f, a=%f, ec=%f",
-               m_fileId, m_curPrim, x, y, vx, vy, sa, a, ec);
+  APP_WriteLog(1, "Draw EllipseArc:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, vx=%f, vy=%f, sa=%f, a=%f, ec=%f", m_fileId,
+               m_curPrim, x, y, vx, vy, sa, a, ec);
   int link = CurPrimLinkFlag();
   ConvertPointToPrim(&x, &y, link);
   if (AppendPoint(kEllipseCentre, x, y) < 0) return -1;
@@ -124,8 +121,8 @@ int CAD_FileData::EllipseRubber(double x, double y, double vx, double vy, double
   return AddRubberRecord(mode, 9, x * s, y * s, vx * s, vy * s, ec, 0.0, nullptr, 1) ? 1 : 0;
 }
 
-int CAD_FileData::EllipseArcRubber(double x, double y, double vx, double vy, double sa, double a, double ec,
-                                   int mode, double s) {
+int CAD_FileData::EllipseArcRubber(double x, double y, double vx, double vy, double sa, double a, double ec, int mode,
+                                   double s) {
   Unrotate(&x, &y);
   AddRubberRecord(mode, 10, x * s, y * s, vx * s, vy * s, ec, 0.0, nullptr, 1);
   return AddRubberRecord(mode, 10, sa, a, 0.0, 0.0, 0.0, 0.0, nullptr, 1) ? 1 : 0;
@@ -160,8 +157,10 @@ int CAD_FileData::SetCurPrimHideLow(int on) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
   CAD_PrimRec* cur = reinterpret_cast<CAD_PrimRec*>(m_prims.Ptr(m_curPrim));
   auto apply = [on](CAD_PrimRec* p) {
-    if (on) p->Flags |= PRIM_HIDE_LOW;
-    else p->Flags &= static_cast<uint16_t>(~PRIM_HIDE_LOW);
+    if (on)
+      p->Flags |= PRIM_HIDE_LOW;
+    else
+      p->Flags &= static_cast<uint16_t>(~PRIM_HIDE_LOW);
   };
   if (!(cur->Flags & (PRIM_ORIGIN | PRIM_LINK))) {
     apply(cur);

@@ -23,8 +23,7 @@ const double kScales[7] = {1, 10, 20, 50, 100, 200, 500};
 const double kSunpoDefaults[7] = {2.5, 10, 10, 2.5, 7.5, 10, 2.5};
 const int32_t kGrowthMinimum[5] = {256, 1024, 512, 256, 128};
 const char* const kGrowthKeys[5] = {"Object", "Prim", "Point", "SystemAttr", "UserAttr"};
-const char* const kFilterKeys[4] = {"LoadFilterIndex", "SaveFilterIndex", "LoadDtpFilterIndex",
-                                    "SaveDtpFilterIndex"};
+const char* const kFilterKeys[4] = {"LoadFilterIndex", "SaveFilterIndex", "LoadDtpFilterIndex", "SaveDtpFilterIndex"};
 
 // atoi as the C run-time does it, without the undefined behaviour of a value
 // out of range: such a value is clamped.
@@ -193,8 +192,8 @@ char* CAD_CustmData::GetProfileString(const char* section, const char* key, cons
     CopyText(m_profileBuffer, sizeof m_profileBuffer, defaultText);
     return m_profileBuffer;
   }
-  GetPrivateProfileStringA(section, key, defaultText ? defaultText : "", m_profileBuffer,
-                           sizeof m_profileBuffer, m_iniPath);
+  GetPrivateProfileStringA(section, key, defaultText ? defaultText : "", m_profileBuffer, sizeof m_profileBuffer,
+                           m_iniPath);
   return m_profileBuffer;
 }
 
@@ -237,9 +236,15 @@ void CAD_CustmData::DeleteProfileKey(const char* section, const char* key) {
 
 int CAD_CustmData::Read() {
   auto text = [&](const char* sec, const char* key, const char* def) { return GetProfileString(sec, key, def); };
-  auto i16 = [&](const char* sec, const char* key, int def) { return Low16(text(sec, key, crt_format("%d", def).c_str())); };
-  auto u8 = [&](const char* sec, const char* key, int def) { return Low8(text(sec, key, crt_format("%d", def).c_str())); };
-  auto i32 = [&](const char* sec, const char* key, int def) { return ToInt(text(sec, key, crt_format("%d", def).c_str())); };
+  auto i16 = [&](const char* sec, const char* key, int def) {
+    return Low16(text(sec, key, crt_format("%d", def).c_str()));
+  };
+  auto u8 = [&](const char* sec, const char* key, int def) {
+    return Low8(text(sec, key, crt_format("%d", def).c_str()));
+  };
+  auto i32 = [&](const char* sec, const char* key, int def) {
+    return ToInt(text(sec, key, crt_format("%d", def).c_str()));
+  };
   auto real = [&](const char* sec, const char* key, const char* def) { return std::atof(text(sec, key, def)); };
 
   CopyText(m_userName, sizeof m_userName, text(CUSTM_SEC_USER, "名前", "名前不明"));
@@ -339,8 +344,9 @@ int CAD_CustmData::Write() {
   WriteProfileShort(CUSTM_SEC_OTHER, "TabStop", m_tabStop);
   s8(CUSTM_SEC_OTHER, "PartMode", m_partMode);
   s8(CUSTM_SEC_OTHER, "TextAngle", m_textAngle);
-  WriteProfileString(CUSTM_SEC_OTHER, "ArcDivide",
-                     crt_format("%hd,%d", static_cast<int16_t>(static_cast<int8_t>(m_arcDivide)), m_arcDivideCount).c_str());
+  WriteProfileString(
+      CUSTM_SEC_OTHER, "ArcDivide",
+      crt_format("%hd,%d", static_cast<int16_t>(static_cast<int8_t>(m_arcDivide)), m_arcDivideCount).c_str());
   std::string sunpo;
   for (int i = 0; i < 7; ++i) sunpo += (i ? "," : "") + crt_format("%.*f", 2, m_sunpoParam[i]);
   WriteProfileString(CUSTM_SEC_OTHER, "SunpoParam", sunpo.c_str());

@@ -23,13 +23,13 @@
 // One customisable command (80 bytes in the system's list).
 struct CAD_CustmCommandStruct {
   char Name[60];
-  int16_t Group;    // 1-15
-  int16_t Id;       // command id
-  int16_t LStyle;   // each of the four styles: -1 leaves the current one
+  int16_t Group;   // 1-15
+  int16_t Id;      // command id
+  int16_t LStyle;  // each of the four styles: -1 leaves the current one
   int16_t Color;
   int16_t Font;
   int16_t Pattern;
-  uint32_t Key;     // virtual-key code, 0 = no shortcut
+  uint32_t Key;  // virtual-key code, 0 = no shortcut
   uint8_t Ctrl;
   uint8_t Shift;
   uint8_t Alt;
@@ -311,4 +311,3 @@ class CAD_CustmData {
 };
 
 extern CAD_CustmData CustmData;
-

@@ -43,9 +43,8 @@ LayerMap MapFor(const CAD_PrimRec& p, int option) {
 
 }  // namespace
 
-LONG CAD_FileData::GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy,
-                                 double* xmin, double* ymin, double* xmax, double* ymax,
-                                 int option) {
+LONG CAD_FileData::GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy, double* xmin, double* ymin,
+                                 double* xmax, double* ymax, int option) {
   if (!object) return 0;
   double box[4] = {1e10, 1e10, -1e10, -1e10};
   bool any = false;
@@ -64,8 +63,7 @@ LONG CAD_FileData::GetObjectRect(const CAD_ObjectRec* object, double* cx, double
       if (!cad::Get(m_points, p.PointStart + i, r) || !(r.Code & POINT_DATA)) continue;
       double x = r.X, y = r.Y, rad = 0.0;
       CAD_PointRec next;
-      if ((r.Code & CENTER_POINT) && cad::Get(m_points, p.PointStart + i + 1, next) &&
-          (next.Code & LENGTH1_DATA))
+      if ((r.Code & CENTER_POINT) && cad::Get(m_points, p.PointStart + i + 1, next) && (next.Code & LENGTH1_DATA))
         rad = next.X;
       if (link) {
         if (std::fabs(L.Angle) > 1e-5) SGE_PosRotPnt_02(O.X, O.Y, r.X, r.Y, L.Angle, &x, &y);
@@ -92,8 +90,8 @@ LONG CAD_FileData::GetObjectRect(const CAD_ObjectRec* object, double* cx, double
 // The extent of the data shown in the current window: prim boxes taken
 // through their layers onto a layer of the given scale whose origin is
 // (x0, y0), then turned by the drawing angle.
-int CAD_FileData::GetDataArea(double factor, double x0, double y0, double* minX, double* minY,
-                              double* maxX, double* maxY) {
+int CAD_FileData::GetDataArea(double factor, double x0, double y0, double* minX, double* minY, double* maxX,
+                              double* maxY) {
   CAD_WindowData* w = CurWindow;
   if (!w) return 0;
   double box[4] = {1e10, 1e10, -1e10, -1e10};

@@ -91,8 +91,8 @@ LONG CAD_FileData::InsertExternal(int16_t kind, double x1, double y1, double x2,
       SetEdited();
     }
   }
-  APP_WriteLog(1, "Insert External:PRJID=%ld, ExtType=%hd, x1=%f, y1=%f, x2=%f, y2=%f, ExtId=%ld",
-               m_fileId, kind, x1, y1, x2, y2, result);
+  APP_WriteLog(1, "Insert External:PRJID=%ld, ExtType=%hd, x1=%f, y1=%f, x2=%f, y2=%f, ExtId=%ld", m_fileId, kind, x1,
+               y1, x2, y2, result);
   return result;
 }
 
@@ -118,8 +118,7 @@ LONG CAD_FileData::DeleteExternal(LONG id) {
 }
 
 LONG CAD_FileData::MoveExternal(LONG id, double x1, double y1, double x2, double y2) {
-  APP_WriteLog(1, "Move External:PRJID=%ld, ExtId=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, id,
-               x1, y1, x2, y2);
+  APP_WriteLog(1, "Move External:PRJID=%ld, ExtId=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, id, x1, y1, x2, y2);
   // The rectangle is given through the drawing layer: no window, no move.
   if (!CurWindow) return -1;
   LayerPlace d = PlaceOf(CurWindow, CurWindow->GetDrawLayer());
@@ -141,8 +140,7 @@ LONG CAD_FileData::SetExternalLayer(LONG id) {
   if (layer < 0) return -1;
   LONG i = FindExternal(id);
   if (i < 0) return -1;
-  return ReplaceExternal(*this, i,
-                         [&](CAD_ExternalRec& copy) { copy.Layer = static_cast<int16_t>(layer); });
+  return ReplaceExternal(*this, i, [&](CAD_ExternalRec& copy) { copy.Layer = static_cast<int16_t>(layer); });
 }
 
 LONG CAD_FileData::GetExternal(CAD_ExternalRec* out, LONG id) {
@@ -211,8 +209,7 @@ LONG CAD_FileData::SelectExternal(double x, double y) {
       mode = ModeOf(w, r->Layer);
     }
     if (mode != CAD_LAYER_DRAW && mode != CAD_LAYER_EDIT) continue;
-    if (Within(x, ViewX(r->X1, l, d), ViewX(r->X2, l, d)) &&
-        Within(y, ViewY(r->Y1, l, d), ViewY(r->Y2, l, d))) {
+    if (Within(x, ViewX(r->X1, l, d), ViewX(r->X2, l, d)) && Within(y, ViewY(r->Y1, l, d), ViewY(r->Y2, l, d))) {
       r->Flag |= EXTERNAL_SELECT;
       m_selExternal = i;
       hit = r->Id;
@@ -248,8 +245,7 @@ LONG CAD_FileData::TouchExternalFrame(double x, double y) {
     double hx = ViewX(handles[k][0], l, d), hy = ViewY(handles[k][1], l, d);
     if (Within(x, hx - m, hx + m) && Within(y, hy - m, hy + m)) result = k + 1;
   }
-  if (r.Kind != EXTERNAL_TABLE || (result != 0 && result != 9) || !Within(x, x1 - m, x2 + m) ||
-      !Within(y, y1, y2))
+  if (r.Kind != EXTERNAL_TABLE || (result != 0 && result != 9) || !Within(x, x1 - m, x2 + m) || !Within(y, y1, y2))
     return result;
   // The lines and cells of a table: the cells of row 0 are its columns; the
   // cell of row 1, column 0 stands for its right edge.
@@ -273,8 +269,7 @@ LONG CAD_FileData::TouchExternalFrame(double x, double y) {
       double rowHeight = (r.Y2 - r.Y1) * cell->H * d.scale;
       double row = rowHeight != 0.0 ? std::trunc(t / rowHeight) : NAN;
       // A damaged cell (no height) names no row.
-      if (std::isfinite(row) && row >= -32768.0 && row <= 32767.0)
-        m_selCellRow = static_cast<int16_t>(row);
+      if (std::isfinite(row) && row >= -32768.0 && row <= 32767.0) m_selCellRow = static_cast<int16_t>(row);
     }
     e += cw;
     if (cell->Row == 0) columns = cell->Clm + 1;

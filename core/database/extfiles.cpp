@@ -110,8 +110,7 @@ bool CopyFileWhole(const char* from, const char* to, bool* createFailed) {
     *createFailed = true;
     return false;
   }
-  HANDLE in = CreateFileA(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                          nullptr);
+  HANDLE in = CreateFileA(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool ok = in != INVALID_HANDLE_VALUE;
   char block[65536];
   while (ok) {
@@ -151,8 +150,8 @@ bool CAD_FileData::AppendExternalPath(LONG id, int16_t kind, const char* path) {
 }
 
 LONG CAD_FileData::SetExternalFilePass(LONG id, int16_t kind, char* path, size_t pathSize) {
-  APP_WriteLog(1, "Set External File Pass:PRJID=%ld, ExtId=%ld, ExtType=%hd, Path=%s", m_fileId, id,
-               kind, path ? path : "");
+  APP_WriteLog(1, "Set External File Pass:PRJID=%ld, ExtId=%ld, ExtType=%hd, Path=%s", m_fileId, id, kind,
+               path ? path : "");
   for (LONG i = 0; i < m_extPaths.Count(); ++i) {
     const CAD_ExtPathRec* r = cad::At<CAD_ExtPathRec>(m_extPaths, i);
     if (r && r->ExtId == id) return -2;  // the first path of an object sticks
@@ -182,8 +181,7 @@ LONG CAD_FileData::SetExternalFilePass(LONG id, int16_t kind, char* path, size_t
     if (CopyFileWhole(path, copy.c_str(), &createFailed)) {
       std::memcpy(path, copy.c_str(), copy.size() + 1);
     } else {
-      if (createFailed)
-        MessageBoxA(GetFocus(), "ﾃﾝﾎﾟﾗﾘﾌｧｲﾙの出力に失敗しました", "外部ﾌｧｲﾙ", MB_OK | MB_ICONSTOP);
+      if (createFailed) MessageBoxA(GetFocus(), "ﾃﾝﾎﾟﾗﾘﾌｧｲﾙの出力に失敗しました", "外部ﾌｧｲﾙ", MB_OK | MB_ICONSTOP);
       Mouse.Arrow();
     }
     break;
@@ -315,9 +313,9 @@ LONG CAD_FileData::LoadExternalText(LONG id, const char* path) {
   DeleteExternalText(id);
   if (!path || File.OpenRead(path) == INVALID_HANDLE_VALUE) return -1;
   LONG result = -1;
-  LONG slot = 0;      // where the search for a free slot goes on
-  LONG visible = 0;   // bytes a read-back gives (a zero ends its piece)
-  LONG stored = 0;    // bytes stored
+  LONG slot = 0;     // where the search for a free slot goes on
+  LONG visible = 0;  // bytes a read-back gives (a zero ends its piece)
+  LONG stored = 0;   // bytes stored
   bool zeroSeen = false;
   CAD_ExtTextRec* piece = nullptr;
   size_t used = kTextPiece;
@@ -391,8 +389,8 @@ LONG CAD_FileData::SetExternalFileTime(LONG id, const char* path) {
 }
 
 LONG CAD_FileData::FormatExternalTextFile(LONG id, uint32_t dtp, int16_t font, int16_t tab, int16_t color) {
-  APP_WriteLog(1, "Set External Text Format:PRJID=%ld, ExtId=%ld, Dtp=%ld, Font=%hd, Tab=%hd, Col=%hd", m_fileId,
-               id, static_cast<LONG>(dtp), font, tab, color);
+  APP_WriteLog(1, "Set External Text Format:PRJID=%ld, ExtId=%ld, Dtp=%ld, Font=%hd, Tab=%hd, Col=%hd", m_fileId, id,
+               static_cast<LONG>(dtp), font, tab, color);
   LONG i = FindExternal(id);
   if (i < 0) return -1;
   CAD_ExternalRec* r = cad::At<CAD_ExternalRec>(m_externals, i);
@@ -497,18 +495,11 @@ LONG CAD_FileData::UpdateExternal() {
     char path[CAD_EXT_PATH_MAX] = {};
     int16_t kind = 0;
     FileTime t;
-    if (GetExternalFilePass(r.Id, &kind, path, sizeof path) != 0 || !TimeOf(path, t) || SameTime(&r, t))
-      continue;
+    if (GetExternalFilePass(r.Id, &kind, path, sizeof path) != 0 || !TimeOf(path, t) || SameTime(&r, t)) continue;
     switch (kind) {
-      case EXTERNAL_TEXT:
-        LoadExternalText(r.Id, path);
-        break;
-      case EXTERNAL_BITMAP:
-        LoadExternalBitmap(r.Id, path);
-        break;
-      case EXTERNAL_METAFILE:
-        LoadExternalMetafile(r.Id, path);
-        break;
+      case EXTERNAL_TEXT: LoadExternalText(r.Id, path); break;
+      case EXTERNAL_BITMAP: LoadExternalBitmap(r.Id, path); break;
+      case EXTERNAL_METAFILE: LoadExternalMetafile(r.Id, path); break;
       case EXTERNAL_TABLE:
         // The cells follow the new text.
         LoadExternalText(r.Id, path);
@@ -528,8 +519,7 @@ LONG CAD_FileData::UpdateExternal() {
         SetExternalFileTime(r.Id, picture);
         break;
       }
-      default:
-        continue;
+      default: continue;
     }
     result = 0;
   }

@@ -187,12 +187,8 @@ void CAD_FileData::LoadExternalContents() {
       case EXTERNAL_TABLE:  // a table's cells come from the project file
         LoadExternalText(r.Id, picture);
         break;
-      case EXTERNAL_BITMAP:
-        LoadExternalBitmap(r.Id, picture);
-        break;
-      case EXTERNAL_METAFILE:
-        LoadExternalMetafile(r.Id, picture);
-        break;
+      case EXTERNAL_BITMAP: LoadExternalBitmap(r.Id, picture); break;
+      case EXTERNAL_METAFILE: LoadExternalMetafile(r.Id, picture); break;
       case EXTERNAL_JPEG:
       case EXTERNAL_TARGA: {
         Mouse.Wait();
@@ -206,8 +202,7 @@ void CAD_FileData::LoadExternalContents() {
         SetExternalFileTime(r.Id, picture);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

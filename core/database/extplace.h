@@ -26,11 +26,7 @@ inline LayerPlace PlaceOf(CAD_WindowData* w, LONG index) {
 }
 
 // View position of a stored coordinate on layer l seen through d.
-inline double ViewX(double p, const LayerPlace& l, const LayerPlace& d) {
-  return (p + l.ox - d.ox) * d.scale;
-}
-inline double ViewY(double p, const LayerPlace& l, const LayerPlace& d) {
-  return (p + l.oy - d.oy) * d.scale;
-}
+inline double ViewX(double p, const LayerPlace& l, const LayerPlace& d) { return (p + l.ox - d.ox) * d.scale; }
+inline double ViewY(double p, const LayerPlace& l, const LayerPlace& d) { return (p + l.oy - d.oy) * d.scale; }
 
 }  // namespace extplace

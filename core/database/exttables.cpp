@@ -82,8 +82,8 @@ void MeasureTableColumns(const char* text, LONG n, std::vector<LONG>& widths, LO
 // Format and cells
 
 int CAD_FileData::FormatExternalTable(LONG id, int16_t font, int16_t color, int16_t line) {
-  APP_WriteLog(1, "Set External Table Format:PRJID=%ld, ExtId=%ld, Font=%hd, Color=%hd, Line=%hd", m_fileId,
-               id, font, color, line);
+  APP_WriteLog(1, "Set External Table Format:PRJID=%ld, ExtId=%ld, Font=%hd, Color=%hd, Line=%hd", m_fileId, id, font,
+               color, line);
   CAD_ExternalRec* r = cad::At<CAD_ExternalRec>(m_externals, FindExternal(id));
   if (!r) return -1;
   r->Dtp = 0;
@@ -115,8 +115,8 @@ int CAD_FileData::SetExternalTableCell(LONG id) {
     for (LONG c = 0; c < n; ++c) {
       // A text without a printable byte has no widths: its cells take no room.
       double w = total > 0 ? static_cast<double>(widths[c]) / total : 0.0;
-      if (InsertExternalTableCell(id, static_cast<int16_t>(c), static_cast<int16_t>(r), CELL_DEFAULT, w,
-                                  1.0 / m) != 0) {
+      if (InsertExternalTableCell(id, static_cast<int16_t>(c), static_cast<int16_t>(r), CELL_DEFAULT, w, 1.0 / m) !=
+          0) {
         // A table is kept whole or not at all: the walks rely on it.
         for (LONG k = first; k < m_tableCells.Count(); ++k)
           if (CAD_TableCellRec* cell = cad::At<CAD_TableCellRec>(m_tableCells, k)) cell->ExtId = 0;
@@ -128,8 +128,8 @@ int CAD_FileData::SetExternalTableCell(LONG id) {
 }
 
 int CAD_FileData::InsertExternalTableCell(LONG id, int16_t clm, int16_t row, int16_t flag, double w, double h) {
-  APP_WriteLog(1, "Insert External Table Cell:PRJID=%ld, ExtId=%ld, Clm=%hd, Row=%hd, Flag=%hd, w=%f, h=%f",
-               m_fileId, id, clm, row, flag, w, h);
+  APP_WriteLog(1, "Insert External Table Cell:PRJID=%ld, ExtId=%ld, Clm=%hd, Row=%hd, Flag=%hd, w=%f, h=%f", m_fileId,
+               id, clm, row, flag, w, h);
   CAD_TableCellRec cell;
   std::memset(&cell, 0, sizeof cell);
   cell.ExtId = id;
@@ -154,8 +154,8 @@ LONG FindCell(C_DIM& cells, LONG id, int16_t clm, int16_t row) {
 }  // namespace
 
 int CAD_FileData::ModifyExternalTableCell(LONG id, int16_t clm, int16_t row, int16_t flag, double w, double h) {
-  APP_WriteLog(1, "Modify External Table Cell:PRJID=%ld, ExtId=%ld, Clm=%hd, Row=%hd, Flag=%hd, w=%f, h=%f",
-               m_fileId, id, clm, row, flag, w, h);
+  APP_WriteLog(1, "Modify External Table Cell:PRJID=%ld, ExtId=%ld, Clm=%hd, Row=%hd, Flag=%hd, w=%f, h=%f", m_fileId,
+               id, clm, row, flag, w, h);
   CAD_TableCellRec* c = cad::At<CAD_TableCellRec>(m_tableCells, FindCell(m_tableCells, id, clm, row));
   if (!c) return -1;
   c->Flag = static_cast<uint16_t>(flag);
@@ -230,8 +230,8 @@ int CAD_FileData::GetCellAlign(LONG id, int16_t clm, int16_t row) {
 }
 
 int CAD_FileData::SetCellAlign(LONG id, int16_t clm, int16_t row, int align) {
-  APP_WriteLog(1, "Set External Table Cell Align:PRJID=%ld, ExtId=%ld, Clm=%hd, Row=%hd, Flag=%hd", m_fileId, id,
-               clm, row, static_cast<int16_t>(align));
+  APP_WriteLog(1, "Set External Table Cell Align:PRJID=%ld, ExtId=%ld, Clm=%hd, Row=%hd, Flag=%hd", m_fileId, id, clm,
+               row, static_cast<int16_t>(align));
   CAD_TableCellRec* c = cad::At<CAD_TableCellRec>(m_tableCells, FindCell(m_tableCells, id, clm, row));
   if (!c) return -1;
   c->Flag = static_cast<uint16_t>((c->Flag & ~CELL_ALIGN_MASK) | (align & CELL_ALIGN_MASK));
@@ -246,8 +246,8 @@ int CAD_FileData::GetCellLine(LONG id, int16_t clm, int16_t row) {
 }
 
 int CAD_FileData::SetCellLine(LONG id, int16_t clm, int16_t row, int lines) {
-  APP_WriteLog(1, "Set External Table Cell Line:PRJID=%ld, ExtId=%ld, Clm=%hd, Row=%hd, Flag=%d", m_fileId, id,
-               clm, row, lines);
+  APP_WriteLog(1, "Set External Table Cell Line:PRJID=%ld, ExtId=%ld, Clm=%hd, Row=%hd, Flag=%d", m_fileId, id, clm,
+               row, lines);
   CAD_TableCellRec* c = cad::At<CAD_TableCellRec>(m_tableCells, FindCell(m_tableCells, id, clm, row));
   if (!c) return -1;
   c->Flag = static_cast<uint16_t>((c->Flag & ~CELL_LINE_MASK) | (lines & CELL_LINE_MASK));
@@ -282,8 +282,8 @@ int CAD_FileData::SetTableStyle(LONG id, int style) {
 // Moving a table and the place of a cell
 
 int CAD_FileData::MoveTable(LONG id, double x1, double y1, double x2, double y2, int16_t clm) {
-  APP_WriteLog(1, "Move External Table:PRJID=%ld, ExtId=%ld, Clm=%hd, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, id,
-               clm, x1, y1, x2, y2);
+  APP_WriteLog(1, "Move External Table:PRJID=%ld, ExtId=%ld, Clm=%hd, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, id, clm,
+               x1, y1, x2, y2);
   CAD_ExternalRec old;
   if (id == 0 || GetExternal(&old, id) != 0) return -1;
   if (MoveExternal(id, x1, y1, x2, y2) != 0) return -1;

@@ -17,9 +17,8 @@ LONG CAD_SystemTextRubberMode = 1;
 
 namespace {
 
-constexpr CAD_InitDataStruct kDefaultInitData = {
-    50, 45, 277, 25000, 8928, 2083, 2272, 217, 312, 769, 303, 8, 8,
-    55, 10, 20, 2500, 5000, 54, 128, 74, 172, 312, 1388, 384};
+constexpr CAD_InitDataStruct kDefaultInitData = {50, 45, 277, 25000, 8928, 2083, 2272, 217, 312, 769, 303,  8,  8,
+                                                 55, 10, 20,  2500,  5000, 54,   128,  74,  172, 312, 1388, 384};
 
 CAD_InitDataStruct g_initData = kDefaultInitData;
 
@@ -27,9 +26,7 @@ constexpr unsigned kPaintListBlock = 500;
 constexpr unsigned kReferBlock = 20000;
 
 unsigned Block(LONG perBlock, size_t size) { return static_cast<unsigned>(perBlock * size); }
-unsigned ListBlock(LONG perBlock, size_t size) {
-  return static_cast<unsigned>(perBlock * (size + C_LIST::kLinkSize));
-}
+unsigned ListBlock(LONG perBlock, size_t size) { return static_cast<unsigned>(perBlock * (size + C_LIST::kLinkSize)); }
 
 // Frees each inner table of a table of tables, then the outer one.
 void TermNested(C_DIMEXT& outer) {
@@ -83,8 +80,8 @@ void CAD_FileData::Init() {
 
   m_selPoints.Init(sizeof(CAD_SelPoint), Block(c.IdLists, sizeof(CAD_SelPoint)));
   m_pointRepaint.Init(sizeof(CAD_SelPoint), Block(c.IdLists, sizeof(CAD_SelPoint)));
-  for (C_DIM* d : {&m_selPrims, &m_primRepaint, &m_selObjects, &m_objectRepaint, &m_selGroups,
-                   &m_groupRepaint, &m_highlights, &m_highlightRepaint})
+  for (C_DIM* d : {&m_selPrims, &m_primRepaint, &m_selObjects, &m_objectRepaint, &m_selGroups, &m_groupRepaint,
+                   &m_highlights, &m_highlightRepaint})
     d->Init(sizeof(LONG), ids);
   m_selExternal = -1;
   m_prevSelExternal = -1;
@@ -191,15 +188,13 @@ void CAD_FileData::Init() {
   for (LONG i = 0; SystemFontTable.GetAt(&f, i) == 0; ++i) m_fonts.Set(&f, -1);
   m_fonts.SetCur(1);
   CAD_ColorStruct col;
-  for (LONG i = 0; i < SystemColorTable.Count() && SystemColorTable.GetAt(&col, i) == 0; ++i)
-    m_colors.Set(&col, -1);
+  for (LONG i = 0; i < SystemColorTable.Count() && SystemColorTable.GetAt(&col, i) == 0; ++i) m_colors.Set(&col, -1);
   m_colors.SetCur(1);
   CAD_PatternStruct p;
   for (LONG i = 0; SystemPatternTable.GetAt(&p, i) == 0; ++i)
     m_patterns.CAD_StyleTableBase<CAD_PatternStruct>::Set(&p, -1);
   CAD_PatFormStruct fl;
-  for (LONG i = 0; SystemPatternTable.GetFormat(&fl, i) == 0; ++i)
-    m_patterns.SetFormat(&fl, m_patterns.CountFormat());
+  for (LONG i = 0; SystemPatternTable.GetFormat(&fl, i) == 0; ++i) m_patterns.SetFormat(&fl, m_patterns.CountFormat());
   m_patterns.SetCur(0);
 
   ClearUndo();
@@ -207,16 +202,15 @@ void CAD_FileData::Init() {
 
 void CAD_FileData::Release() {
   ReleaseExternalContent();
-  for (C_DIM* d : {&m_selPoints, &m_pointRepaint, &m_selPrims, &m_primRepaint, &m_selObjects,
-                   &m_objectRepaint, &m_selGroups, &m_groupRepaint, &m_objectTypes,
-                   &m_sysAttTypes, &m_userAttTypes, &m_layerIndex, &m_links, &m_groups,
-                   &m_externals, &m_tableCells, &m_rubbers, &m_markers, &m_primStamps,
-                   &m_objectStamps, &m_groupStamps, &m_extPaths, &m_loadedBitmaps,
-                   &m_loadedMetafiles, &m_highlights, &m_highlightRepaint})
+  for (C_DIM* d :
+       {&m_selPoints,  &m_pointRepaint,    &m_selPrims,    &m_primRepaint, &m_selObjects,    &m_objectRepaint,
+        &m_selGroups,  &m_groupRepaint,    &m_objectTypes, &m_sysAttTypes, &m_userAttTypes,  &m_layerIndex,
+        &m_links,      &m_groups,          &m_externals,   &m_tableCells,  &m_rubbers,       &m_markers,
+        &m_primStamps, &m_objectStamps,    &m_groupStamps, &m_extPaths,    &m_loadedBitmaps, &m_loadedMetafiles,
+        &m_highlights, &m_highlightRepaint})
     d->Term();
-  for (C_DIMEXT* d : {&m_envPoints, &m_objects, &m_sysValuesFile, &m_userValuesFile, &m_prims,
-                      &m_primExts, &m_points, &m_loadedTexts, &m_primCounts, &m_sysTypeIndex,
-                      &m_userTypeIndex})
+  for (C_DIMEXT* d : {&m_envPoints, &m_objects, &m_sysValuesFile, &m_userValuesFile, &m_prims, &m_primExts, &m_points,
+                      &m_loadedTexts, &m_primCounts, &m_sysTypeIndex, &m_userTypeIndex})
     d->Term();
   TermNested(m_sysValueBlocks);
   TermNested(m_userValueBlocks);
@@ -264,17 +258,13 @@ LONG CAD_FileData::SetInfo(const CAD_ProjectInfo* info) {
   return 1;
 }
 
-void CAD_FileData::SetFileName(const char* path) {
-  sjis::CopyBounded(m_fileName, sizeof m_fileName, path ? path : "");
-}
+void CAD_FileData::SetFileName(const char* path) { sjis::CopyBounded(m_fileName, sizeof m_fileName, path ? path : ""); }
 
 void CAD_FileData::GetFileName(char* out) const {
   if (out) std::strcpy(out, m_fileName);
 }
 
-void CAD_FileData::SetTitle(const char* title) {
-  sjis::CopyBounded(m_title, sizeof m_title, title ? title : "");
-}
+void CAD_FileData::SetTitle(const char* title) { sjis::CopyBounded(m_title, sizeof m_title, title ? title : ""); }
 
 LONG CAD_FileData::SetNuriMode(LONG mode) {
   if (mode < 1 || mode > 4) return 0;
@@ -333,19 +323,16 @@ LONG CAD_FileData::SetObjectData2(LONG index, LONG serial) {
   return 0;
 }
 
-void CAD_FileData::RayRubber(double x1, double y1, double x2, double y2, LONG list,
-                             double scale) {
+void CAD_FileData::RayRubber(double x1, double y1, double x2, double y2, LONG list, double scale) {
   double a = CurWindow ? -CurWindow->GetDrawAngle() : 0.0;
   double c = std::cos(a), s = std::sin(a);
   double rx1 = x1 * c - y1 * s, ry1 = x1 * s + y1 * c;
   double rx2 = x2 * c - y2 * s, ry2 = x2 * s + y2 * c;
-  AddRubberRecord(static_cast<int>(list), 14, rx1 * scale, ry1 * scale, rx2 * scale,
-                  ry2 * scale, 0.0, 0.0, nullptr, 1);
+  AddRubberRecord(static_cast<int>(list), 14, rx1 * scale, ry1 * scale, rx2 * scale, ry2 * scale, 0.0, 0.0, nullptr, 1);
 }
 
-LONG CAD_FileData::AddRubberRecord(int list, uint8_t kind, double v1, double v2, double v3,
-                                   double v4, double v5, double v6, const char* text,
-                                   uint16_t value) {
+LONG CAD_FileData::AddRubberRecord(int list, uint8_t kind, double v1, double v2, double v3, double v4, double v5,
+                                   double v6, const char* text, uint16_t value) {
   CAD_RubberRec r;
   std::memset(&r, 0, sizeof r);
   r.Kind = kind;
@@ -367,9 +354,7 @@ LONG CAD_FileData::SetLayerOrders(LONG layer, uint16_t fill, uint16_t nonFill) {
   return CurWindow->SetLayer(&l, layer) < 0 ? 0 : 1;
 }
 
-LONG CAD_FileData::SetLayerOrder(LONG layer, uint16_t order) {
-  return SetLayerOrders(layer, order, order);
-}
+LONG CAD_FileData::SetLayerOrder(LONG layer, uint16_t order) { return SetLayerOrders(layer, order, order); }
 
 LONG CAD_FileData::ResetLayerOrder(LONG layer) { return SetLayerOrders(layer, 0, 0); }
 

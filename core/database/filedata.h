@@ -282,8 +282,8 @@ class CAD_FileData {
   LONG DrawFan(double x, double y, double r, double s, double e, double a);
   LONG DrawText(double x, double y, double r, const char* text, uint16_t align);
   LONG DrawSunpo(double x1, double y1, double x2, double y2);
-  LONG DrawSunpoText(double x1, double y1, double x2, double y2, double cx, double cy,
-                     const char* text, double r, uint16_t align);
+  LONG DrawSunpoText(double x1, double y1, double x2, double y2, double cx, double cy, const char* text, double r,
+                     uint16_t align);
   LONG GetPointAt(int envelope, LONG index, CAD_PointRec* out);
   LONG PutPointAt(int envelope, LONG index, const CAD_PointRec* point);
   LONG CountPoint(int envelope) const;
@@ -305,8 +305,8 @@ class CAD_FileData {
   LONG SetCurPrimFont(int16_t id);
   LONG SetCurPrimColor(int16_t id);
   LONG SetCurPrimBack(int16_t id);
-  LONG SetCurPrimGradation(uint8_t kind, uint8_t pattern, uint8_t outline, int16_t color1,
-                           int16_t color2, double param);
+  LONG SetCurPrimGradation(uint8_t kind, uint8_t pattern, uint8_t outline, int16_t color1, int16_t color2,
+                           double param);
   LONG SetCurPrimPattern(int16_t pattern, int keepHatching);
   LONG SetCurPrimHideMine(int on);
   LONG SetCurPrimHidePartner(int on);
@@ -449,8 +449,8 @@ class CAD_FileData {
   LONG GetGroupName(LONG id, char* out);
   LONG CountGroup();
   LONG GetGroupAt(CAD_GroupRec* out, LONG index);
-  LONG GetGroupRect(LONG id, double* cx, double* cy, double* x1, double* y1, double* x2, double* y2,
-                    int trueData, int shownOnly);
+  LONG GetGroupRect(LONG id, double* cx, double* cy, double* x1, double* y1, double* x2, double* y2, int trueData,
+                    int shownOnly);
   LONG IsPrimInArea(const CAD_PrimRec* prim, LONG n, const double* xs, const double* ys);
   // Paint the members of the selected groups, or of the groups to repaint
   // (display/grouppaint.cpp); the number of prims painted.
@@ -474,8 +474,8 @@ class CAD_FileData {
   bool ExtendByPrim(LONG index, GRP_Box& box);
   template <class Fn>
   void ForEachGroupMember(const CAD_GroupMembers& members, LONG slot, Fn fn);
-  LONG GroupRectOf(const CAD_GroupMembers& members, LONG slot, double* cx, double* cy, double* x1,
-                   double* y1, double* x2, double* y2, int trueData, int shownOnly);
+  LONG GroupRectOf(const CAD_GroupMembers& members, LONG slot, double* cx, double* cy, double* x1, double* y1,
+                   double* x2, double* y2, int trueData, int shownOnly);
   bool PrimDistance(const CAD_PrimRec& prim, double x, double y, double* dist);
   LONG GroupOfPrim(const CAD_PrimRec& prim);
   double GroupPickMargin();
@@ -496,8 +496,7 @@ class CAD_FileData {
   LONG DrawSplineEnd(double x, double y);
   LONG DrawSpline(int n, const double* xs, const double* ys);
   int EllipseRubber(double x, double y, double vx, double vy, double ec, int mode, double s);
-  int EllipseArcRubber(double x, double y, double vx, double vy, double sa, double a, double ec, int mode,
-                       double s);
+  int EllipseArcRubber(double x, double y, double vx, double vy, double sa, double a, double ec, int mode, double s);
   int SplineStartRubber(double x, double y, int mode, double s);
   int SplinePointRubber(double x, double y, int mode, double s);
   int SplineEndRubber(double x, double y, int mode, double s);
@@ -529,8 +528,8 @@ class CAD_FileData {
   LONG GetColorRgbAt(LONG index);
 
   // ===== Rubber bands and markers (display) ===============================
-  LONG AddRubberRecord(int list, uint8_t kind, double v1, double v2, double v3, double v4,
-                       double v5, double v6, const char* text, uint16_t value);
+  LONG AddRubberRecord(int list, uint8_t kind, double v1, double v2, double v3, double v4, double v5, double v6,
+                       const char* text, uint16_t value);
   // Recorders (core/display/rubber.cpp): list 0 is the rubber list, any
   // other the marker list; points are turned by minus the current window's
   // drawing angle, then multiplied by the scale.
@@ -544,12 +543,12 @@ class CAD_FileData {
   LONG FanRubber(double cx, double cy, double r, double start, double end, int list, double scale);
   LONG DotRubber(double x, double y, int list, double scale);
   LONG PointRubber(double x, double y, int list, double scale);
-  LONG TextRubber(double x, double y, double angle, const char* text, short alignment, short fontId,
-                  int list, double scale);
-  LONG TextFrameRubber(double x, double y, double angle, double width, double height, double alignment,
-                       int list, double scale);
-  LONG SunpoRubber(double x1, double y1, double x2, double y2, double tx, double ty, double angle,
-                   const char* text, short alignment, short fontId, int list, double scale);
+  LONG TextRubber(double x, double y, double angle, const char* text, short alignment, short fontId, int list,
+                  double scale);
+  LONG TextFrameRubber(double x, double y, double angle, double width, double height, double alignment, int list,
+                       double scale);
+  LONG SunpoRubber(double x1, double y1, double x2, double y2, double tx, double ty, double angle, const char* text,
+                   short alignment, short fontId, int list, double scale);
   LONG ExternalFrameRubber(double cx, double cy, double width, double height, int list);
   void ClearRubber();
   void ClearMarkers();
@@ -566,14 +565,15 @@ class CAD_FileData {
   LONG ShowMarkerList() { return DrawMarkerList(0, static_cast<int>(m_markers.Count()), 1); }
   LONG ShowMarkersFrom(int from) { return DrawMarkerList(from, static_cast<int>(m_markers.Count()), 1); }
   LONG EraseMarkers(int count) { return DrawMarkerList(0, count, 0); }
+
  private:
   void DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, bool rubberList);
   bool RubberPoint(double* x, double* y, double scale);
- public:
 
+ public:
   // ===== Display: extents and selection (display) =========================
-  LONG GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy, double* xmin,
-                     double* ymin, double* xmax, double* ymax, int option);
+  LONG GetObjectRect(const CAD_ObjectRec* object, double* cx, double* cy, double* xmin, double* ymin, double* xmax,
+                     double* ymax, int option);
 
   // ===== Deleting and copying the selection (selcopy.cpp) =====
   // 1 when anything selected was deleted (group members included).
@@ -621,27 +621,23 @@ class CAD_FileData {
   // ===== Data extent for fitting the view (extents.cpp) =====
   // 1 and the box of the data shown when a prim counted, else 0 (the box is
   // then left as it was).
-  int GetDataArea(double factor, double x0, double y0, double* minX, double* minY, double* maxX,
-                  double* maxY);
+  int GetDataArea(double factor, double x0, double y0, double* minX, double* minY, double* maxX, double* maxY);
 
   // ===== Prim decoding: layer and link transforms, drawing elements =====
   // (primelements.cpp)
   void SetLayerTransform(const CAD_LayerRec* drawLayer, const CAD_LayerRec* primLayer);
   const CAD_LayerTransform& LayerTransform() const { return m_layerTransform; }
-  void GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* count,
-                        CAD_PrimTransform* out, int envelope, int withAngle, int trueData);
+  void GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* count, CAD_PrimTransform* out, int envelope,
+                        int withAngle, int trueData);
   // Decode one point record; the kind of the element it completes, else 0.
   // Spline points past splineCapacity are not stored.
-  char ApplyPrimTransform(CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor,
-                          CAD_DrawElement* el, char* text, int* splineCount, double* splineX,
-                          double* splineY, int splineCapacity = CAD_SPLINE_POINTS);
-  char ApplyPrimTransformForPaint(CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor,
-                                  CAD_DrawElement* el, char* text, int* splineCount,
-                                  double* splineX, double* splineY,
+  char ApplyPrimTransform(CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor, CAD_DrawElement* el, char* text,
+                          int* splineCount, double* splineX, double* splineY, int splineCapacity = CAD_SPLINE_POINTS);
+  char ApplyPrimTransformForPaint(CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor, CAD_DrawElement* el,
+                                  char* text, int* splineCount, double* splineX, double* splineY,
                                   int splineCapacity = CAD_SPLINE_POINTS);
   void TransformPointRec(const CAD_PrimTransform* t, const CAD_PointRec* in, CAD_PointRec* out);
-  char OffsetElement(char kind, CAD_DrawElement* in, double dist, double x, double y,
-                     CAD_DrawElement* out);
+  char OffsetElement(char kind, CAD_DrawElement* in, double dist, double x, double y, CAD_DrawElement* out);
   // The drawing data of one prim for the current window (primdata.cpp).
   LONG StartPrimData(LONG primIndex);
   LONG StartPrimTrueData(LONG primIndex);
@@ -814,8 +810,7 @@ class CAD_FileData {
   // the change of width, the others keep their absolute widths.
   int MoveTable(LONG id, double x1, double y1, double x2, double y2, int16_t clm);
   // The cell's edges in layer coordinates.
-  int GetCellSize(LONG id, int16_t clm, int16_t row, double* left, double* top, double* right,
-                  double* bottom);
+  int GetCellSize(LONG id, int16_t clm, int16_t row, double* left, double* top, double* right, double* bottom);
   // Paints the table through the current window: centre (cx, cy), width w
   // and height h in view units (display/tablepaint.cpp).
   void PaintExternalTable(LONG id, double cx, double cy, double w, double h);
@@ -860,12 +855,12 @@ class CAD_FileData {
   // selected: style the line style, penColor the pen colour, font the font
   // of text marks (none: text marks are not drawn), A the scale of the
   // prim's layer, B that of the drawing layer.
-  void DrawStartMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style,
-                     const CAD_ColorStruct* penColor, const CAD_FontStruct* font, double A, double B);
-  void DrawMiddleMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style,
-                      const CAD_ColorStruct* penColor, const CAD_FontStruct* font, double A, double B);
-  void DrawEndMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style,
-                   const CAD_ColorStruct* penColor, const CAD_FontStruct* font, double A, double B);
+  void DrawStartMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style, const CAD_ColorStruct* penColor,
+                     const CAD_FontStruct* font, double A, double B);
+  void DrawMiddleMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style, const CAD_ColorStruct* penColor,
+                      const CAD_FontStruct* font, double A, double B);
+  void DrawEndMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style, const CAD_ColorStruct* penColor,
+                   const CAD_FontStruct* font, double A, double B);
 
   // ----- Drawing one prim and hatching (display/drawprim.cpp, hatching.cpp) -----
   // Draws one prim into the current window with its pen, brush, gradation,
@@ -878,14 +873,14 @@ class CAD_FileData {
   // drawn, 2 draws only filled prims; keepFill 0 draws a filled prim
   // without its fill. 1 when something reached the device, 0 when nothing
   // did, -1 when the draw mode excluded the prim.
-  LONG DrawPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext, const int* view, double A, double B,
-                int forceText, int drawMode, int keepFill);
+  LONG DrawPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext, const int* view, double A, double B, int forceText,
+                int drawMode, int keepFill);
   // The hatch pattern of the prim over its closed outline (a kind-coded
   // path in world units of the drawing layer), cut to the inside of it;
   // angle turns the pattern further. record 0 draws through the current
   // window, 1 appends the pieces to the current prim.
-  void PaintHatching(const CAD_PrimRec* prim, int count, const char* kinds, const double* values, double A,
-                     double B, double angle, int record);
+  void PaintHatching(const CAD_PrimRec* prim, int count, const char* kinds, const double* values, double A, double B,
+                     double angle, int record);
   // Appends the hatching of the current prim to its own points and marks it
   // (and the prims sharing its points) hatched. Always 0.
   LONG DrawHatching(double angle);
@@ -917,7 +912,6 @@ class CAD_FileData {
   LONG ResetCancel();
   // ----- end of prim painting -----
 
-
   // ===== Prim index (primindex.cpp, scans.cpp) ============================
   // Bumped by every change of a prim's box or layer in place; the index is
   // built again after it.
@@ -930,15 +924,13 @@ class CAD_FileData {
   bool PrimCandidates(double left, double bottom, double right, double top, std::vector<LONG>& out);
 
   // ===== Element and prim scans (scans.cpp) ==============================
-  LONG IsPrimRectOverlapExact(const CAD_PrimRec* prim, double left, double bottom, double right,
-                              double top);
+  LONG IsPrimRectOverlapExact(const CAD_PrimRec* prim, double left, double bottom, double right, double top);
   LONG IsPrimRectInside(const CAD_PrimRec* prim, LONG left, LONG bottom, LONG right, LONG top);
   LONG IsPrimRectCross(const CAD_PrimRec* prim, LONG left, LONG bottom, LONG right, LONG top);
   // splineN/X/Y: the spline points beside the element (kind 12).
   LONG ElementDistance(double x, double y, char kind, CAD_DrawElement* el, double* dist, int splineN = 0,
                        double* splineX = nullptr, double* splineY = nullptr);
-  LONG ScanElementPoint(double x, double y, LONG* prim, LONG* element, char* kind, double* values,
-                        LONG mask);
+  LONG ScanElementPoint(double x, double y, LONG* prim, LONG* element, char* kind, double* values, LONG mask);
   LONG NextScanElement(LONG* prim, LONG* element, char* kind, double* values);
   void CancelScanElement();
   LONG ScanPrimPoint(double x, double y, LONG* prim, LONG mask);
@@ -982,8 +974,7 @@ class CAD_FileData {
   // Option 1: in the drawing layer through the layer transform set and the
   // view's turn; 0: in the units of the prim's own layer. Both place a link
   // prim. Text frames are measured again and written back (primrect.cpp).
-  LONG GetPrimRect(const CAD_PrimRec* prim, double* xmin, double* ymin, double* xmax, double* ymax,
-                   int option);
+  LONG GetPrimRect(const CAD_PrimRec* prim, double* xmin, double* ymin, double* xmax, double* ymax, int option);
   // The stored extent box of a prim flagged PRIM_SET_SIZE measured again
   // (option 0) and the flag cleared (primrect.cpp).
   void RefreshPrimExtent(LONG index);
@@ -1070,14 +1061,13 @@ class CAD_FileData {
   LONG m_areaCursor = 0;
 
   // ===== Snap operations and the pick (display/snap.cpp, display/pick.cpp) =====
-  LONG SnapEndPoint(char kind, CAD_DrawElement* el, double x, double y, double* ox, double* oy, double* best,
-                    int mark, int tie);
-  LONG SnapMidPoint(char kind, CAD_DrawElement* el, double x, double y, double* ox, double* oy, double* best,
-                    int mark, int tie);
-  LONG SnapNearPoint(char kind, CAD_DrawElement* el, double x, double y, double* ox, double* oy, double* best,
-                     int tie);
-  LONG SnapDividePoint(char kind, CAD_DrawElement* el, double x, double y, LONG n, double* ox, double* oy,
-                       double* best, int mark);
+  LONG SnapEndPoint(char kind, CAD_DrawElement* el, double x, double y, double* ox, double* oy, double* best, int mark,
+                    int tie);
+  LONG SnapMidPoint(char kind, CAD_DrawElement* el, double x, double y, double* ox, double* oy, double* best, int mark,
+                    int tie);
+  LONG SnapNearPoint(char kind, CAD_DrawElement* el, double x, double y, double* ox, double* oy, double* best, int tie);
+  LONG SnapDividePoint(char kind, CAD_DrawElement* el, double x, double y, LONG n, double* ox, double* oy, double* best,
+                       int mark);
   LONG SnapCrossPoint(char kind1, CAD_DrawElement* el1, char kind2, CAD_DrawElement* el2, double x, double y,
                       double* ox, double* oy, double* best, int crossOnly, int tie);
   LONG OffsetBasePoint(double x, double y, double d, char kind, CAD_DrawElement* el, double* ox, double* oy);
@@ -1107,14 +1097,14 @@ class CAD_FileData {
   // ======================================================================
   // Data, in order.
 
-  C_DIM m_selPoints;       // CAD_SelPoint
-  C_DIM m_pointRepaint;    // CAD_SelPoint
-  C_DIM m_selPrims;        // LONG prim index, -1 removed
-  C_DIM m_primRepaint;     // LONG
-  C_DIM m_selObjects;      // LONG object index, -1 removed
-  C_DIM m_objectRepaint;   // LONG
-  C_DIM m_selGroups;       // LONG
-  C_DIM m_groupRepaint;    // LONG
+  C_DIM m_selPoints;      // CAD_SelPoint
+  C_DIM m_pointRepaint;   // CAD_SelPoint
+  C_DIM m_selPrims;       // LONG prim index, -1 removed
+  C_DIM m_primRepaint;    // LONG
+  C_DIM m_selObjects;     // LONG object index, -1 removed
+  C_DIM m_objectRepaint;  // LONG
+  C_DIM m_selGroups;      // LONG
+  C_DIM m_groupRepaint;   // LONG
   LONG m_selExternal = -1;
   LONG m_prevSelExternal = -1;
   LONG m_fileId = 0;
@@ -1137,28 +1127,28 @@ class CAD_FileData {
   LONG m_curLayer = 0;
   char m_header[kHeaderBlockSize];
   CAD_ProjectInfo m_info;
-  C_DIM m_objectTypes;     // CAD_ObjectTypeRec
-  C_DIM m_sysAttTypes;     // CAD_AttTypeRec
-  C_DIM m_userAttTypes;    // CAD_AttTypeRec
-  C_LIST m_plans;          // CAD_PlanRec
-  C_LIST m_planLayers;     // CAD_PlanLayer
-  C_LIST m_layers;         // CAD_LayerRec
-  C_DIM m_layerIndex;      // LONG position at a layer id
-  C_DIMEXT m_envPoints;    // CAD_PointRec
-  C_DIMEXT m_objects;      // CAD_ObjectRec
+  C_DIM m_objectTypes;        // CAD_ObjectTypeRec
+  C_DIM m_sysAttTypes;        // CAD_AttTypeRec
+  C_DIM m_userAttTypes;       // CAD_AttTypeRec
+  C_LIST m_plans;             // CAD_PlanRec
+  C_LIST m_planLayers;        // CAD_PlanLayer
+  C_LIST m_layers;            // CAD_LayerRec
+  C_DIM m_layerIndex;         // LONG position at a layer id
+  C_DIMEXT m_envPoints;       // CAD_PointRec
+  C_DIMEXT m_objects;         // CAD_ObjectRec
   C_DIMEXT m_sysValuesFile;   // CAD_AttrRec, the project file's flat form
   C_DIMEXT m_userValuesFile;  // CAD_AttrRec
   C_DIMEXT m_sysValueBlocks;  // C_DIMEXT of CAD_AttrRec per 100 objects
   C_DIMEXT m_userValueBlocks;
-  C_DIMEXT m_prims;        // CAD_PrimRec
-  C_DIMEXT m_primExts;     // CAD_PrimExtRec
-  C_DIMEXT m_points;       // CAD_PointRec
-  C_DIM m_links;           // CAD_LinkRec
-  C_DIM m_groups;          // CAD_GroupRec
-  C_DIM m_externals;       // CAD_ExternalRec
-  C_DIM m_tableCells;      // CAD_TableCellRec
-  C_DIM m_rubbers;         // CAD_RubberRec
-  C_DIM m_markers;         // CAD_RubberRec
+  C_DIMEXT m_prims;     // CAD_PrimRec
+  C_DIMEXT m_primExts;  // CAD_PrimExtRec
+  C_DIMEXT m_points;    // CAD_PointRec
+  C_DIM m_links;        // CAD_LinkRec
+  C_DIM m_groups;       // CAD_GroupRec
+  C_DIM m_externals;    // CAD_ExternalRec
+  C_DIM m_tableCells;   // CAD_TableCellRec
+  C_DIM m_rubbers;      // CAD_RubberRec
+  C_DIM m_markers;      // CAD_RubberRec
   LONG m_markerState = 0;
   uint16_t m_pendLStyle = 0;
   uint16_t m_pendColor = 0;
@@ -1173,15 +1163,15 @@ class CAD_FileData {
   LONG m_undoStep = 1;
   LONG m_undoMarker = 1;
   LONG m_undoPending = 0;
-  C_DIM m_primStamps;      // CAD_UndoStamp
-  C_DIM m_objectStamps;    // CAD_UndoStamp
-  C_DIM m_groupStamps;     // CAD_UndoStamp (the third array; nothing stamps it)
-  C_DIMEXT m_sysValueStamps;   // C_DIMEXT of CAD_UndoStamp per attribute block
+  C_DIM m_primStamps;         // CAD_UndoStamp
+  C_DIM m_objectStamps;       // CAD_UndoStamp
+  C_DIM m_groupStamps;        // CAD_UndoStamp (the third array; nothing stamps it)
+  C_DIMEXT m_sysValueStamps;  // C_DIMEXT of CAD_UndoStamp per attribute block
   C_DIMEXT m_userValueStamps;
-  C_DIM m_extPaths;        // CAD_ExtPathRec
-  C_DIM m_loadedBitmaps;   // CAD_ExtBitmapRec
-  C_DIM m_loadedMetafiles; // CAD_ExtMetaRec
-  C_DIMEXT m_loadedTexts;  // CAD_ExtTextRec
+  C_DIM m_extPaths;         // CAD_ExtPathRec
+  C_DIM m_loadedBitmaps;    // CAD_ExtBitmapRec
+  C_DIM m_loadedMetafiles;  // CAD_ExtMetaRec
+  C_DIMEXT m_loadedTexts;   // CAD_ExtTextRec
   LONG m_hiddenPrims = 0;
   // Working state of the external objects.
   LONG m_changedExternal = 0;
@@ -1225,8 +1215,8 @@ class CAD_FileData {
   C_DIM m_highlights;        // LONG
   C_DIM m_highlightRepaint;  // LONG
   char m_settingBlock[512];
-  C_LIST m_extImages;          // CAD_ExtImageRec, set up on first use
-  LONG m_extImagesUnset = 1;   // 1 until m_extImages is set up
+  C_LIST m_extImages;         // CAD_ExtImageRec, set up on first use
+  LONG m_extImagesUnset = 1;  // 1 until m_extImages is set up
   LONG m_condense = 1;
   LONG m_textRubberMode = 1;
   C_DIMEXT m_primCounts;     // CAD_PrimCount at an object index
@@ -1236,7 +1226,7 @@ class CAD_FileData {
   LONG m_curRefer = -1;
   LONG m_scanMode = 1;
   LONG m_reverseRepaint = 0;
-  C_DIM m_paintLists[4];     // LONG
+  C_DIM m_paintLists[4];  // LONG
   LONG m_tkmdMode = 1;
   CAD_LStyleTable m_lstyles;
   CAD_FontTable m_fonts;

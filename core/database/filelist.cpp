@@ -81,8 +81,7 @@ LONG CAD_FileWindowList::SetCurFile(LONG fileId) {
   CurFile = f;
   m_curFileId = fileId;
   CAD_ReferRec r;
-  if (f->m_curRefer >= 0 && cad::Get(f->m_refers, f->m_curRefer, r) && r.InUse && r.Project)
-    CurReferFile = r.Project;
+  if (f->m_curRefer >= 0 && cad::Get(f->m_refers, f->m_curRefer, r) && r.InUse && r.Project) CurReferFile = r.Project;
   return 0;
 }
 
@@ -142,17 +141,13 @@ LONG CAD_FileWindowList::SetCurWindow(LONG windowId) {
 }
 
 LONG CAD_FileWindowList::GetWindowFileId(LONG index) {
-  LONG id = (index >= 0 && index < CountWindow())
-                ? m_windows[static_cast<size_t>(index)]->GetFileId()
-                : 0;
+  LONG id = (index >= 0 && index < CountWindow()) ? m_windows[static_cast<size_t>(index)]->GetFileId() : 0;
   if (m_curWindowId) SetCurWindow(m_curWindowId);
   return id;
 }
 
 LONG CAD_FileWindowList::GetWindowId(LONG index) {
-  LONG id = (index >= 0 && index < CountWindow())
-                ? m_windows[static_cast<size_t>(index)]->GetWindowId()
-                : 0;
+  LONG id = (index >= 0 && index < CountWindow()) ? m_windows[static_cast<size_t>(index)]->GetWindowId() : 0;
   if (m_curWindowId) SetCurWindow(m_curWindowId);
   return id;
 }
@@ -173,8 +168,7 @@ LONG CAD_FileWindowList::GetFileNameByName(const char* name, char* path) {
   for (auto& f : m_files) {
     CAD_ProjectInfo info;
     f->GetInfo(&info);
-    if (name && std::strncmp(info.Name, name, sizeof info.Name) == 0 &&
-        std::strlen(name) < sizeof info.Name) {
+    if (name && std::strncmp(info.Name, name, sizeof info.Name) == 0 && std::strlen(name) < sizeof info.Name) {
       if (path) f->GetFileName(path);
       rc = 0;
       break;

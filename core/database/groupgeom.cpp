@@ -180,15 +180,13 @@ void GRP_ExtendBox(const GRP_Element& e, GRP_Box& box) {
     return;
   }
   if (e.kind == 5) {
-    GEO_BoxArc(e.v[0], e.v[1], e.v[2], ArcStart(e.v[3]), e.v[5], &box.xmin, &box.ymin, &box.xmax,
-               &box.ymax);
+    GEO_BoxArc(e.v[0], e.v[1], e.v[2], ArcStart(e.v[3]), e.v[5], &box.xmin, &box.ymin, &box.xmax, &box.ymax);
     return;
   }
   if (e.kind == 12) {
     GRP_Box run;
     std::vector<double> ix = e.xs, iy = e.ys;
-    GEO_BoxSpl(static_cast<int>(ix.size()), ix.data(), iy.data(), &run.xmin, &run.ymin, &run.xmax,
-               &run.ymax);
+    GEO_BoxSpl(static_cast<int>(ix.size()), ix.data(), iy.data(), &run.xmin, &run.ymin, &run.xmax, &run.ymax);
     if (!run.Empty()) {
       box.Add(run.xmin, run.ymin);
       box.Add(run.xmax, run.ymax);
@@ -218,8 +216,7 @@ bool GRP_ElementDistance(const GRP_Element& e, double x, double y, double* dist)
   }
   if (e.kind == 5) {
     const double start = ArcStart(e.v[3]);
-    if (GEO_DistPntArc(e.v[0], e.v[1], e.v[2], start, start + e.v[5], e.v[5], x, y, dist) == 0)
-      return true;
+    if (GEO_DistPntArc(e.v[0], e.v[1], e.v[2], start, start + e.v[5], e.v[5], x, y, dist) == 0) return true;
     // A point of an arc, or a point just off its centre: measured along the
     // division below.
   }
@@ -289,18 +286,15 @@ bool GRP_Decoder::Feed(const CAD_PointRec& rec, GRP_Element& out) {
     sy_.resize(sy_.size() * 2 + 16);
   }
   LONG cursor = 0;
-  char kind = CAD_DecodePointRec(state_, false, &stored_, &rec, &cursor, &el_, nullptr,
-                                 &splineCount_, sx_.data(), sy_.data(), int(sx_.size()), nullptr);
+  char kind = CAD_DecodePointRec(state_, false, &stored_, &rec, &cursor, &el_, nullptr, &splineCount_, sx_.data(),
+                                 sy_.data(), int(sx_.size()), nullptr);
   out.xs.clear();
   out.ys.clear();
   switch (kind) {
     case 0:
     case 13:  // spline starts and points wait for the spline's end
-    case 14:
-      return false;
-    case 7:
-      GRP_TextFrame(el_.E, out);
-      return true;
+    case 14: return false;
+    case 7: GRP_TextFrame(el_.E, out); return true;
     case 12:
       out.kind = 12;
       out.xs.assign(sx_.begin(), sx_.begin() + splineCount_);

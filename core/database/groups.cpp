@@ -296,13 +296,17 @@ CAD_GroupMembers CAD_FileData::GatherGroupMembers() {
 
 void CAD_FileData::MarkGroupMembers(LONG g, bool select, const CAD_GroupMembers* members) {
   auto markPrim = [&](CAD_PrimRec* p) {
-    if (select) p->Flags |= PRIM_SELECT;
-    else p->Flags &= static_cast<uint16_t>(~PRIM_SELECT);
+    if (select)
+      p->Flags |= PRIM_SELECT;
+    else
+      p->Flags &= static_cast<uint16_t>(~PRIM_SELECT);
   };
   auto markObject = [&](LONG i) {
     CAD_ObjectRec* o = ObjectAt(i);
-    if (select) o->Flags |= OBJECT_SELECT;
-    else o->Flags &= static_cast<uint16_t>(~OBJECT_SELECT);
+    if (select)
+      o->Flags |= OBJECT_SELECT;
+    else
+      o->Flags &= static_cast<uint16_t>(~OBJECT_SELECT);
     LONG p = o->FirstPrim;
     LONG guard = m_prims.Count();
     while (p >= 0 && guard-- > 0) {
@@ -347,8 +351,10 @@ void CAD_FileData::ApplyGroupMode(LONG g, char mode, const CAD_GroupMembers* mem
     case 2: SelectOneGroup(g, members); break;
     case 3: DeselectOneGroup(g, members); break;
     case 4:
-      if (ListHas(m_selGroups, g)) DeselectOneGroup(g, members);
-      else SelectOneGroup(g, members);
+      if (ListHas(m_selGroups, g))
+        DeselectOneGroup(g, members);
+      else
+        SelectOneGroup(g, members);
       break;
     default: break;
   }
@@ -759,6 +765,4 @@ LONG CAD_FileData::SelectGroupPoint(double x, double y, char mode) {
   return changed;
 }
 
-double CAD_FileData::GroupPickMargin() {
-  return CurWindow ? CurWindow->GetPickMargin() : 0.0;
-}
+double CAD_FileData::GroupPickMargin() { return CurWindow ? CurWindow->GetPickMargin() : 0.0; }

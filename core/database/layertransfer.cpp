@@ -202,10 +202,10 @@ LONG CAD_FileData::BeginLayerTransfer() {
 
 LONG CAD_FileData::EndLayerTransfer() {
   Staging& s = g_stage;
-  for (C_DIM* d : {&s.lstyles, &s.fonts, &s.colors, &s.patterns, &s.forms, &s.objects, &s.prims,
-                   &s.primExts, &s.points, &s.groups, &s.values[0], &s.values[1], &s.objectTypes,
-                   &s.attTypes[0], &s.attTypes[1], &s.externals, &s.cells, &s.paths, &s.groupMap,
-                   &s.typeMap, &s.attMap[0], &s.attMap[1]})
+  for (C_DIM* d :
+       {&s.lstyles, &s.fonts,  &s.colors,    &s.patterns,  &s.forms,       &s.objects,     &s.prims,       &s.primExts,
+        &s.points,  &s.groups, &s.values[0], &s.values[1], &s.objectTypes, &s.attTypes[0], &s.attTypes[1], &s.externals,
+        &s.cells,   &s.paths,  &s.groupMap,  &s.typeMap,   &s.attMap[0],   &s.attMap[1]})
     d->Term();
   s.ResetMaps();
   s.active = 0;
@@ -216,9 +216,7 @@ LONG CAD_FileData::StageLStyle(int16_t id) {
   return StageStyle<CAD_LStyleStruct>(m_lstyles, g_stage.lstyles, kLStyle, id);
 }
 
-LONG CAD_FileData::StageFont(int16_t id) {
-  return StageStyle<CAD_FontStruct>(m_fonts, g_stage.fonts, kFont, id);
-}
+LONG CAD_FileData::StageFont(int16_t id) { return StageStyle<CAD_FontStruct>(m_fonts, g_stage.fonts, kFont, id); }
 
 LONG CAD_FileData::StageColor(int16_t id) {
   if (id == 0) return 0;
@@ -462,8 +460,7 @@ int16_t CAD_FileData::MapColor(int16_t id) {
       int16_t to = 0;
       for (LONG k = 0; k < m_colors.Count() && to == 0; ++k) {
         CAD_ColorStruct c;
-        if (m_colors.GetAt(&c, k) == 0 && c.Red == rec.Red && c.Green == rec.Green && c.Blue == rec.Blue)
-          to = c.Id;
+        if (m_colors.GetAt(&c, k) == 0 && c.Red == rec.Red && c.Green == rec.Green && c.Blue == rec.Blue) to = c.Id;
       }
       if (to == 0) {
         int16_t max = m_colors.GetMaxId();
@@ -585,8 +582,8 @@ LONG CAD_FileData::MapGroup(LONG id) {
 
 // Appends one staged prim to the target: new id, its own points, styles and
 // layer mapped; the index or -1.
-static LONG InsertStagedPrim(CAD_FileData& f, LONG staged, LONG owner, LONG next, int16_t n,
-                             const LONG* from, const LONG* to) {
+static LONG InsertStagedPrim(CAD_FileData& f, LONG staged, LONG owner, LONG next, int16_t n, const LONG* from,
+                             const LONG* to) {
   CAD_PrimRec p;
   CAD_PrimExtRec e{};
   if (!cad::Get(g_stage.prims, staged, p)) return -1;

@@ -41,8 +41,8 @@ LONG CAD_FileData::GetLink(LONG object, CAD_LinkRec* out) {
 }
 
 LONG CAD_FileData::InsertLink(LONG object, LONG origin, double x, double y, double angle) {
-  APP_WriteLog(1, "Insert Link:PRJID=%ld, Obj=%ld, OrgObj=%ld, x=%f, y=%f, a=%f", m_fileId, object,
-               origin, x, y, angle);
+  APP_WriteLog(1, "Insert Link:PRJID=%ld, Obj=%ld, OrgObj=%ld, x=%f, y=%f, a=%f", m_fileId, object, origin, x, y,
+               angle);
   LONG old = GetLink(object, nullptr);
   CAD_LinkRec l;
   std::memset(&l, 0, sizeof l);
@@ -66,8 +66,7 @@ LONG CAD_FileData::InsertLinkPrim(LONG sourcePrim) {
   cad::Get(m_primExts, sourcePrim, e);
   CAD_PrimRec c = s;
   c.Id = m_primIdCounter + 1;
-  c.Flags = static_cast<uint16_t>((c.Flags & ~(PRIM_SELECT | PRIM_OBJECT | PRIM_ORIGIN)) |
-                                  PRIM_LINK | PRIM_SET_SIZE);
+  c.Flags = static_cast<uint16_t>((c.Flags & ~(PRIM_SELECT | PRIM_OBJECT | PRIM_ORIGIN)) | PRIM_LINK | PRIM_SET_SIZE);
   c.Owner = m_curObject;
   c.Next = -1;
   c.EnvStart = -1;
@@ -121,8 +120,7 @@ double Normalise(double a) {
 }  // namespace
 
 LONG CAD_FileData::InsertLinkObject(LONG index, double x, double y, double angle) {
-  APP_WriteLog(1, "Insert LinkObject:PRJID=%ld, Idx=%ld, x=%f, y=%f, a=%f", m_fileId, index, x, y,
-               angle);
+  APP_WriteLog(1, "Insert LinkObject:PRJID=%ld, Idx=%ld, x=%f, y=%f, a=%f", m_fileId, index, x, y, angle);
   CAD_ObjectRec S;
   if (index < 1 || !cad::Get(m_objects, index, S)) return -1;
   const CAD_ObjectRec before = S;
@@ -202,8 +200,7 @@ LONG CAD_FileData::InsertLinkObject(LONG index, double x, double y, double angle
 }
 
 LONG CAD_FileData::PasteLinkObject(LONG index, double x, double y, double angle) {
-  APP_WriteLog(1, "Paste LinkObject:PRJID=%ld, Idx=%ld, x=%f, y=%f, a=%f", m_fileId, index, x, y,
-               angle);
+  APP_WriteLog(1, "Paste LinkObject:PRJID=%ld, Idx=%ld, x=%f, y=%f, a=%f", m_fileId, index, x, y, angle);
   if (index < 0) return -1;
   LONG r = InsertLinkObject(index, x, y, angle);
   if (r >= 0) SetEdited();
@@ -211,8 +208,7 @@ LONG CAD_FileData::PasteLinkObject(LONG index, double x, double y, double angle)
 }
 
 LONG CAD_FileData::MoveLinkObject(LONG index, double x, double y, double angle) {
-  APP_WriteLog(1, "Move LinkObject:PRJID=%ld, Idx=%ld, x=%f, y=%f, a=%f", m_fileId, index, x, y,
-               angle);
+  APP_WriteLog(1, "Move LinkObject:PRJID=%ld, Idx=%ld, x=%f, y=%f, a=%f", m_fileId, index, x, y, angle);
   CAD_ObjectRec o;
   if (index < 1 || !cad::Get(m_objects, index, o)) return -1;
   if (!(o.Flags & (OBJECT_LINK | OBJECT_ORIGIN))) return -1;
@@ -242,8 +238,7 @@ LONG CAD_FileData::MoveLinkObject(LONG index, double x, double y, double angle) 
       CAD_PrimRec c = p;
       c.Owner = ni;
       c.Next = -1;
-      c.Flags = static_cast<uint16_t>((c.Flags & ~(PRIM_ORIGIN | PRIM_SELECT)) | PRIM_LINK |
-                                      PRIM_SET_SIZE);
+      c.Flags = static_cast<uint16_t>((c.Flags & ~(PRIM_ORIGIN | PRIM_SELECT)) | PRIM_LINK | PRIM_SET_SIZE);
       if (InsertPrim(&c, &e) < 0) break;
     }
     k = next;

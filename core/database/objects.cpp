@@ -126,8 +126,7 @@ LONG CAD_FileData::InsertObject(int16_t type) {
 }
 
 LONG CAD_FileData::ModifyObject(LONG index, int16_t type) {
-  APP_WriteLog(1, "Modify Object:PRJID=%ld, Idx=%ld, ﾀｲﾌﾟ=%d", m_fileId, index,
-               static_cast<int>(type));
+  APP_WriteLog(1, "Modify Object:PRJID=%ld, Idx=%ld, ﾀｲﾌﾟ=%d", m_fileId, index, static_cast<int>(type));
   CAD_ObjectRec old;
   if (index < 1 || !cad::Get(m_objects, index, old)) return -1;
   bool selected = (old.Flags & OBJECT_SELECT) != 0;
@@ -240,9 +239,7 @@ void CAD_FileData::MarkObjectPrimsDeleted(CAD_ObjectRec* object, LONG index) {
   }
 }
 
-void CAD_FileData::OnObjectDeleted(CAD_ObjectRec* object, LONG index) {
-  MarkObjectPrimsDeleted(object, index);
-}
+void CAD_FileData::OnObjectDeleted(CAD_ObjectRec* object, LONG index) { MarkObjectPrimsDeleted(object, index); }
 
 LONG CAD_FileData::SetCurObject(LONG index) {
   if (index >= 0 && index < m_objects.Count()) {

@@ -51,8 +51,7 @@ void CAD_OutlinePath::AddCircle(double cx, double cy, double r) {
   Add(CAD_PATH_CIRCLE, v);
 }
 
-void CAD_OutlinePath::AddEllipseArc(double cx, double cy, double ax, double ay, double start, double sweep,
-                                    double e) {
+void CAD_OutlinePath::AddEllipseArc(double cx, double cy, double ax, double ay, double start, double sweep, double e) {
   const double v[7] = {cx, cy, ax, ay, start, sweep, e};
   Add(CAD_PATH_ELLIPSE_ARC, v);
 }

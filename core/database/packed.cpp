@@ -412,7 +412,8 @@ int ParseDirectory(const uint8_t* head, size_t headSize, uint64_t total, const c
   bytes::Reader r(head, headSize);
   char got[16];
   r.Bytes(got, 16);
-  if (strnlen(got, 16) == 16 || std::strcmp(got, word) != 0) return Fail("the header word is not \"" + std::string(word) + "\"");
+  if (strnlen(got, 16) == 16 || std::strcmp(got, word) != 0)
+    return Fail("the header word is not \"" + std::string(word) + "\"");
   uint64_t n = r.U32();
   // The count must fit the file before the directory is read.
   if (n > (total - 20) / entrySize) return Fail("the member count runs past the end of the file");
@@ -531,7 +532,8 @@ int PKD_ExpandKMD2(const char* packedFile, char* outProject, int all, size_t out
   if (!packedFile || PKD_Extension(packedFile) != ".KMD2") return Fail("not a .KMD2 file");
   Fd in(OpenRead(packedFile));
   uint64_t size = 0;
-  if (in.fd < 0 || !FileSize(in.fd, size) || size == 0) return Fail(std::string("the file cannot be read: ") + packedFile);
+  if (in.fd < 0 || !FileSize(in.fd, size) || size == 0)
+    return Fail(std::string("the file cannot be read: ") + packedFile);
   Mouse.Wait();
   struct Arrow {
     ~Arrow() { Mouse.Arrow(); }
@@ -682,7 +684,8 @@ int FuzzOne(const uint8_t* data, size_t size) {
     // What was accepted lies within the bytes given.
     uint64_t dataAt = kKmd2HeaderSize + members.size() * kKmd2EntrySize;
     for (const PKD_Member& m : members)
-      if (dataAt + m.offset + m.size > size || !(m.name.empty() || PKD_PlainMemberName(m.name.c_str()))) __builtin_trap();
+      if (dataAt + m.offset + m.size > size || !(m.name.empty() || PKD_PlainMemberName(m.name.c_str())))
+        __builtin_trap();
   }
   return 0;
 }

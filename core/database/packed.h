@@ -33,14 +33,14 @@ class CArchive;
 
 // ----- KMD2 ------------------------------------------------------------------
 constexpr char kKmd2Header[] = "TKMD2 HEADER";
-constexpr size_t kKmd2HeaderSize = 20;   // 16-byte word, 4-byte count
-constexpr size_t kKmd2EntrySize = 36;    // 32-byte name, 4-byte size
+constexpr size_t kKmd2HeaderSize = 20;  // 16-byte word, 4-byte count
+constexpr size_t kKmd2EntrySize = 36;   // 32-byte name, 4-byte size
 constexpr size_t kKmd2NameSize = 32;
 // ----- KMC -------------------------------------------------------------------
 constexpr char kKmcHeader[] = "TKMC HEADER";
 constexpr char kKmcStream[] = "Contents";
 constexpr size_t kKmcHeaderSize = 20;
-constexpr size_t kKmcEntrySize = 132;    // 128-byte name, 4-byte size
+constexpr size_t kKmcEntrySize = 132;  // 128-byte name, 4-byte size
 constexpr size_t kKmcNameSize = 128;
 
 // One member of a packed file's directory, as checked.
@@ -68,8 +68,8 @@ bool PKD_PlainMemberName(const char* name);
 // (relative paths taken from the project's folder). A named file that does
 // not exist is listed with missing set.
 struct PKD_Source {
-  std::string path;   // Windows text
-  std::string name;   // the part after the last "\"
+  std::string path;  // Windows text
+  std::string name;  // the part after the last "\"
   uint64_t size = 0;
   bool missing = false;
 };

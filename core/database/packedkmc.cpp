@@ -145,7 +145,8 @@ int PKD_ExpandKMC(const char* file, CArchive* archive, char* outProject, int all
       continue;
     }
     std::string path = std::string(folder) + "\\" + m.name;
-    if (!pkd_internal::LandsInFolder(folder, m.name)) return Fail("the member name \"" + m.name + "\" leaves the folder");
+    if (!pkd_internal::LandsInFolder(folder, m.name))
+      return Fail("the member name \"" + m.name + "\" leaves the folder");
     std::string lf = winpath::LinuxOf(path.c_str());
     int fd = lf.empty() ? -1 : ::open(lf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return Fail("the member cannot be written: " + path);

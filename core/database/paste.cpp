@@ -28,8 +28,7 @@ void FieldText(char (&out)[N + 1], const char (&field)[N]) {
 // next id while the table has room, else the closest record (line styles,
 // fonts and patterns) or `missId`.
 template <class Table, class Rec>
-int16_t MapStyle(Table& table, LONG (CAD_CopyBuffer::*get)(int16_t, Rec*), int16_t id,
-                 int16_t missId) {
+int16_t MapStyle(Table& table, LONG (CAD_CopyBuffer::*get)(int16_t, Rec*), int16_t id, int16_t missId) {
   Rec rec;
   if ((CopyBuffer.*get)(id, &rec) != 0) return missId;
   return CAD_AdoptStyle(table, rec, missId);
@@ -182,8 +181,7 @@ LONG CAD_FileData::PasteObject(LONG bufferIndex) {
     for (LONG v = 0; v < n; ++v) {
       CAD_AttrRec a;
       if (CopyBuffer.GetAttribute(sourceIndex, kind, &a, v) != 0) break;
-      if ((a.Flags & ATTRIBUTE_DELETE) || a.ObjectId != src.Id || !(a.Flags & ATTRIBUTE_COPY))
-        continue;
+      if ((a.Flags & ATTRIBUTE_DELETE) || a.ObjectId != src.Id || !(a.Flags & ATTRIBUTE_COPY)) continue;
       CAD_AttTypeRec at;
       if (CopyBuffer.GetAttType(kind, src.Type, a.No, &at) == 0) {
         char name[sizeof at.Name + 1];

@@ -51,9 +51,8 @@ LONG CAD_FileData::InsertPlan(const CAD_PlanRec* plan, LONG position) {
   rec.Id = static_cast<int16_t>(maxId + 1);
   LONG id = ListInsert(m_plans, position, rec) >= 0 ? rec.Id : -1;
   APP_WriteLog(1, "Insert Plan:PRJID=%ld, Idx=%ld, ID=%d", m_fileId, position, static_cast<int>(id));
-  APP_WriteLog(1, "\t図面名=%s, 用紙番号=%d, 方向=%d, 幅=%f, 長さ=%f", plan->Name,
-               static_cast<int>(plan->PaperNo), static_cast<int>(plan->Orientation), plan->Width,
-               plan->Length);
+  APP_WriteLog(1, "\t図面名=%s, 用紙番号=%d, 方向=%d, 幅=%f, 長さ=%f", plan->Name, static_cast<int>(plan->PaperNo),
+               static_cast<int>(plan->Orientation), plan->Width, plan->Length);
   if (id < 0) return -1;
   SetEdited();
   return id;
@@ -86,9 +85,8 @@ LONG CAD_FileData::GetPlan(CAD_PlanRec* out, LONG position) {
 LONG CAD_FileData::SetPlan(const CAD_PlanRec* plan, LONG position) {
   if (!plan) return -1;
   APP_WriteLog(1, "Modify Plan:PRJID=%ld, Idx=%ld", m_fileId, position);
-  APP_WriteLog(1, "\t図面名=%s, 用紙番号=%d, 方向e=%d, 幅=%f, 長さ=%f", plan->Name,
-               static_cast<int>(plan->PaperNo), static_cast<int>(plan->Orientation), plan->Width,
-               plan->Length);
+  APP_WriteLog(1, "\t図面名=%s, 用紙番号=%d, 方向e=%d, 幅=%f, 長さ=%f", plan->Name, static_cast<int>(plan->PaperNo),
+               static_cast<int>(plan->Orientation), plan->Width, plan->Length);
   CAD_PlanRec old;
   if (!ListGet(m_plans, position, old)) return -1;
   CAD_PlanRec rec = *plan;
@@ -213,8 +211,8 @@ LONG CAD_FileData::InsertLayer(const CAD_LayerRec* layer) {
   }
   APP_WriteLog(1, "Insert Layer:PRJID=%ld, ID=%ld", m_fileId, id);
   APP_WriteLog(1, "\tﾚｲﾔ名=%s, ﾓｰﾄﾞ=%d, 用紙番号=%d, 方向=%d, 幅=%f, 長さ=%f", layer->Name,
-               static_cast<int>(layer->Mode), static_cast<int>(layer->PaperNo),
-               static_cast<int>(layer->Orientation), layer->Width, layer->Length);
+               static_cast<int>(layer->Mode), static_cast<int>(layer->PaperNo), static_cast<int>(layer->Orientation),
+               layer->Width, layer->Length);
   APP_WriteLog(1, "\tＸ原点=%f, Ｙ原点=%f, 縮尺=%f", layer->OriginX, layer->OriginY, layer->Scale);
   if (id < 0) return -1;
   SetEdited();
@@ -274,8 +272,7 @@ LONG CAD_FileData::DeleteLayer(LONG id) {
     if (!cad::Get(m_objects, obj, o) || (o.Flags & OBJECT_DELETE)) continue;
     bool live = false;
     LONG limit = m_prims.Count();
-    for (LONG k = o.FirstPrim, steps = 0; k >= 0 && k < limit && steps <= limit && !live;
-         ++steps) {
+    for (LONG k = o.FirstPrim, steps = 0; k >= 0 && k < limit && steps <= limit && !live; ++steps) {
       CAD_PrimRec p;
       if (!cad::Get(m_prims, k, p)) break;
       if (!(p.Flags & PRIM_DELETE)) live = true;

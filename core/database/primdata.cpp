@@ -9,8 +9,7 @@
 
 namespace {
 
-LONG StartData(CAD_FileData& f, LONG primIndex, bool trueData, CAD_PrimTransform& t,
-               LONG& cursor, LONG& end) {
+LONG StartData(CAD_FileData& f, LONG primIndex, bool trueData, CAD_PrimTransform& t, LONG& cursor, LONG& end) {
   CAD_PrimRec prim;
   if (f.GetPrim(primIndex, &prim) < 0) {
     cursor = end = 0;
@@ -19,8 +18,7 @@ LONG StartData(CAD_FileData& f, LONG primIndex, bool trueData, CAD_PrimTransform
   CAD_LayerRec draw{}, layer{};
   // The prim's layer comes from the window, except in a reference project,
   // whose layers the window does not hold.
-  bool ownLayer = (&f == CurReferFile) || !CurWindow ||
-                  CurWindow->GetLayer(&layer, prim.Layer) < 0;
+  bool ownLayer = (&f == CurReferFile) || !CurWindow || CurWindow->GetLayer(&layer, prim.Layer) < 0;
   if (ownLayer && f.GetLayerAt(&layer, prim.Layer) < 0) {
     layer = CAD_LayerRec{};
     layer.Scale = 1.0;
@@ -66,9 +64,8 @@ char CAD_FileData::GetPrimData(double* out) {
       m_dataSplineY.resize(n);
     }
     LONG cursor = m_dataCursor;
-    char kind = ApplyPrimTransform(&m_dataTransform, &rec, &cursor, &m_dataElement, m_primText,
-                                   &m_dataSplineCount, m_dataSplineX.data(),
-                                   m_dataSplineY.data(), int(m_dataSplineX.size()));
+    char kind = ApplyPrimTransform(&m_dataTransform, &rec, &cursor, &m_dataElement, m_primText, &m_dataSplineCount,
+                                   m_dataSplineX.data(), m_dataSplineY.data(), int(m_dataSplineX.size()));
     m_dataCursor = cursor;
     if (kind != 0) {
       if (out) std::memcpy(out, m_dataElement.E, sizeof m_dataElement.E);

@@ -69,8 +69,7 @@ void MapValues(const CAD_PrimTransform& t, uint32_t code, double& x, double& y) 
 void DimensionText(double length, bool paint, char* text) {
   int decimals = CustmData.GetRoundSunpo();
   std::snprintf(text, CAD_PRIM_TEXT_SIZE, "%s", scnvcf(SGE_RoundOff2_02(length, decimals)));
-  if (!paint || !CustmData.GetSetSunpoRound() || decimals <= 0 || !std::strchr(text, '.'))
-    return;
+  if (!paint || !CustmData.GetSetSunpoRound() || decimals <= 0 || !std::strchr(text, '.')) return;
   CAD_TrimDecimalZeros(text);
 }
 
@@ -83,10 +82,9 @@ void CAD_TrimDecimalZeros(char* text) {
   if (n > 1 && text[n - 1] == '.') text[--n] = '\0';
 }
 
-char CAD_DecodePointRec(CAD_DecoderState& st, bool paint, CAD_PrimTransform* t,
-                        const CAD_PointRec* rec, LONG* cursor, CAD_DrawElement* el, char* text,
-                        int* splineCount, double* splineX, double* splineY, int splineCap,
-                        char** sunpoText) {
+char CAD_DecodePointRec(CAD_DecoderState& st, bool paint, CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor,
+                        CAD_DrawElement* el, char* text, int* splineCount, double* splineX, double* splineY,
+                        int splineCap, char** sunpoText) {
   const uint32_t code = rec->Code;
   double x = 0.0, y = 0.0, sx = 0.0, sy = 0.0;
   if (!(code & STRING_DATA)) {
@@ -218,17 +216,15 @@ void CAD_FileData::SetLayerTransform(const CAD_LayerRec* drawLayer, const CAD_La
   lt.OffsetX = (lt.OriginX - drawLayer->OriginX) * lt.DrawScale;
   lt.OffsetY = (lt.OriginY - drawLayer->OriginY) * lt.DrawScale;
   lt.Rotation = 0;
-  lt.Identity = std::fabs(lt.Ratio - 1.0) < 0.001 && std::fabs(lt.OffsetX) < 0.001 &&
-                std::fabs(lt.OffsetY) < 0.001;
+  lt.Identity = std::fabs(lt.Ratio - 1.0) < 0.001 && std::fabs(lt.OffsetX) < 0.001 && std::fabs(lt.OffsetY) < 0.001;
   if (CurWindow) {
     lt.DrawAngle = CurWindow->GetDrawAngle();
     lt.Rotation = std::fabs(lt.DrawAngle) > 0.001;
   }
 }
 
-void CAD_FileData::GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* count,
-                                    CAD_PrimTransform* t, int envelope, int withAngle,
-                                    int trueData) {
+void CAD_FileData::GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* count, CAD_PrimTransform* t,
+                                    int envelope, int withAngle, int trueData) {
   t->Linked = 0;
   LONG start, n;
   if (envelope && prim->EnvStart >= 0) {
@@ -238,8 +234,7 @@ void CAD_FileData::GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* 
     start = prim->PointStart;
     n = prim->PointCount;
     CAD_LinkRec own, origin;
-    if ((prim->Flags & PRIM_LINK) && GetLink(prim->Owner, &own) >= 0 &&
-        GetLink(own.Origin, &origin) >= 0) {
+    if ((prim->Flags & PRIM_LINK) && GetLink(prim->Owner, &own) >= 0 && GetLink(own.Origin, &origin) >= 0) {
       t->Linked = 1;
       t->BaseX = origin.X;
       t->BaseY = origin.Y;
@@ -268,24 +263,21 @@ void CAD_FileData::GetPrimTransform(const CAD_PrimRec* prim, LONG* first, LONG* 
   if (count) *count = n;
 }
 
-char CAD_FileData::ApplyPrimTransform(CAD_PrimTransform* t, const CAD_PointRec* rec,
-                                      LONG* cursor, CAD_DrawElement* el, char* text,
-                                      int* splineCount, double* splineX, double* splineY,
+char CAD_FileData::ApplyPrimTransform(CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor, CAD_DrawElement* el,
+                                      char* text, int* splineCount, double* splineX, double* splineY,
                                       int splineCapacity) {
-  return CAD_DecodePointRec(m_queryDecoder, false, t, rec, cursor, el, text, splineCount,
-                            splineX, splineY, splineCapacity, &m_sunpoText);
+  return CAD_DecodePointRec(m_queryDecoder, false, t, rec, cursor, el, text, splineCount, splineX, splineY,
+                            splineCapacity, &m_sunpoText);
 }
 
-char CAD_FileData::ApplyPrimTransformForPaint(CAD_PrimTransform* t, const CAD_PointRec* rec,
-                                              LONG* cursor, CAD_DrawElement* el, char* text,
-                                              int* splineCount, double* splineX,
+char CAD_FileData::ApplyPrimTransformForPaint(CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor,
+                                              CAD_DrawElement* el, char* text, int* splineCount, double* splineX,
                                               double* splineY, int splineCapacity) {
-  return CAD_DecodePointRec(m_paintDecoder, true, t, rec, cursor, el, text, splineCount,
-                            splineX, splineY, splineCapacity, &m_sunpoText);
+  return CAD_DecodePointRec(m_paintDecoder, true, t, rec, cursor, el, text, splineCount, splineX, splineY,
+                            splineCapacity, &m_sunpoText);
 }
 
-void CAD_FileData::TransformPointRec(const CAD_PrimTransform* t, const CAD_PointRec* in,
-                                     CAD_PointRec* out) {
+void CAD_FileData::TransformPointRec(const CAD_PrimTransform* t, const CAD_PointRec* in, CAD_PointRec* out) {
   *out = *in;
   if (in->Code & STRING_DATA) return;
   double x = in->X, y = in->Y;
@@ -295,8 +287,7 @@ void CAD_FileData::TransformPointRec(const CAD_PrimTransform* t, const CAD_Point
   out->Y = y;
 }
 
-char CAD_FileData::OffsetElement(char kind, CAD_DrawElement* in, double d, double px, double py,
-                                 CAD_DrawElement* out) {
+char CAD_FileData::OffsetElement(char kind, CAD_DrawElement* in, double d, double px, double py, CAD_DrawElement* out) {
   const double* e = in->E;
   switch (kind) {
     case 2:
@@ -327,9 +318,8 @@ char CAD_FileData::OffsetElement(char kind, CAD_DrawElement* in, double d, doubl
     }
     case 10:
     case 11: {
-      int rel = kind == 10
-                    ? SGE_RelPntElp_02(px, py, e[0], e[1], e[2], e[3], e[4], 1e-5)
-                    : SGE_RelPntEArc_02(px, py, e[0], e[1], e[2], e[3], e[4], e[5], e[6], 0, 1e-5);
+      int rel = kind == 10 ? SGE_RelPntElp_02(px, py, e[0], e[1], e[2], e[3], e[4], 1e-5)
+                           : SGE_RelPntEArc_02(px, py, e[0], e[1], e[2], e[3], e[4], e[5], e[6], 0, 1e-5);
       if (rel <= 0) return 0;
       double ecc = kind == 10 ? e[4] : e[6];
       double a = std::hypot(e[2], e[3]);
@@ -350,7 +340,6 @@ char CAD_FileData::OffsetElement(char kind, CAD_DrawElement* in, double d, doubl
       out->Kind = kind;
       return kind;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -60,10 +60,9 @@ struct CAD_PointRec;
 // that reports moves and trims dimension zeros). The kind of the element the
 // record completes, else 0. Spline points past splineCap are not stored;
 // sunpoText, when given, is pointed at the text of the last dimension.
-char CAD_DecodePointRec(CAD_DecoderState& state, bool paint, CAD_PrimTransform* t,
-                        const CAD_PointRec* rec, int32_t* cursor, CAD_DrawElement* el,
-                        char* text, int* splineCount, double* splineX, double* splineY,
-                        int splineCap, char** sunpoText);
+char CAD_DecodePointRec(CAD_DecoderState& state, bool paint, CAD_PrimTransform* t, const CAD_PointRec* rec,
+                        int32_t* cursor, CAD_DrawElement* el, char* text, int* splineCount, double* splineX,
+                        double* splineY, int splineCap, char** sunpoText);
 
 // The trailing "0" characters of a number text removed (never its first
 // character), then a trailing "." ("SetSunpoRound": 1,200.50 -> 1,200.5).

@@ -36,14 +36,14 @@ class CAD_PrimIndex {
 
  private:
   void Build(CAD_FileData& f);
-  LONG m_built = -1;           // prims covered by the grid; -1 none
-  uint64_t m_revision = 0;     // the project's prim revision at the build
+  LONG m_built = -1;        // prims covered by the grid; -1 none
+  uint64_t m_revision = 0;  // the project's prim revision at the build
   int m_cols = 0, m_rows = 0;
   double m_x0 = 0, m_y0 = 0, m_cellW = 1, m_cellH = 1;
   std::vector<LONG> m_cellStart;  // m_cols * m_rows + 1 offsets into m_items
   std::vector<LONG> m_items;
-  std::vector<LONG> m_large;      // prims spanning too many cells
-  std::vector<uint32_t> m_seen;   // query stamp per prim
+  std::vector<LONG> m_large;     // prims spanning too many cells
+  std::vector<uint32_t> m_seen;  // query stamp per prim
   uint32_t m_stamp = 0;
   LONG m_builds = 0;
 };

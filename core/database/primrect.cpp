@@ -72,8 +72,8 @@ void SizeTexts(CAD_FileData& f, const CAD_PrimRec& prim, LONG first, LONG n) {
 
 }  // namespace
 
-LONG CAD_FileData::GetPrimRect(const CAD_PrimRec* primIn, double* xmin, double* ymin, double* xmax,
-                               double* ymax, int option) {
+LONG CAD_FileData::GetPrimRect(const CAD_PrimRec* primIn, double* xmin, double* ymin, double* xmax, double* ymax,
+                               int option) {
   if (!primIn) return 0;
   const CAD_PrimRec prim = *primIn;
   CAD_PrimTransform t;

@@ -103,8 +103,7 @@ LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext
   }
   rec.Id = m_primIdCounter + 1;
   CAD_ObjectRec now{};
-  if (m_curObject >= 1 && cad::Get(m_objects, m_curObject, now) && (now.Flags & OBJECT_SELECT))
-    selectNew = true;
+  if (m_curObject >= 1 && cad::Get(m_objects, m_curObject, now) && (now.Flags & OBJECT_SELECT)) selectNew = true;
   if (selectNew) rec.Flags |= PRIM_SELECT;
   rec.Next = -1;
   if (AddPrimRecords(*this, rec, e) < 0) return -1;

@@ -56,8 +56,8 @@ class CAD_PrimWalk {
       CAD_PointRec rec;
       if (f_.GetPointAt(env ? 1 : 0, first + k, &rec) < 0) break;
       LONG cursor = 0;
-      const char kind = f_.ApplyPrimTransform(&t, &rec, &cursor, &el, nullptr, &sn, f_.m_snapSplineX[set],
-                                              f_.m_snapSplineY[set]);
+      const char kind =
+          f_.ApplyPrimTransform(&t, &rec, &cursor, &el, nullptr, &sn, f_.m_snapSplineX[set], f_.m_snapSplineY[set]);
       if (kind == 0) continue;
       if (!fn(kind, el, number++)) return;
     }
@@ -98,4 +98,3 @@ struct CAD_KeepCurrent {
     f.SetCurPrim(prim);
   }
 };
-

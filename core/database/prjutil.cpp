@@ -36,9 +36,7 @@ bool OnArc(double angle, double start, double sweep) {
   return d >= -1e-5 && d <= sweep + 1e-5;
 }
 
-bool Blank(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool Blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -107,12 +105,16 @@ void PRJ_ExtendRectRotated(const double* f, double* box, int init) {
   const double ox = f[0], oy = f[1], angle = f[2], w = f[3], h = f[4];
   const int flags = static_cast<int>(f[5]);
   double left = w / 2, right = w / 2, above = h / 2, below = h / 2;
-  if (flags & 0x01) left = 0, right = w;
-  else if (flags & 0x04) left = w, right = 0;
-  if (flags & 0x10) above = 0, below = h;
-  else if (flags & 0x40) above = h, below = 0;
-  const double corners[4][2] = {{ox - left, oy + above}, {ox + right, oy + above},
-                                {ox + right, oy - below}, {ox - left, oy - below}};
+  if (flags & 0x01)
+    left = 0, right = w;
+  else if (flags & 0x04)
+    left = w, right = 0;
+  if (flags & 0x10)
+    above = 0, below = h;
+  else if (flags & 0x40)
+    above = h, below = 0;
+  const double corners[4][2] = {
+      {ox - left, oy + above}, {ox + right, oy + above}, {ox + right, oy - below}, {ox - left, oy - below}};
   for (const auto& c : corners) {
     double x = c[0], y = c[1];
     if (std::fabs(angle) > 0.0) SGE_PosRotPnt_02(ox, oy, c[0], c[1], angle, &x, &y);
@@ -171,8 +173,7 @@ void PRJ_TableColumnWidths(const char* text, LONG* widths, LONG* total, LONG max
   bool fits = true;
   auto commit = [&]() {
     fits = maxColumns < 0 || col < maxColumns;
-    if (fits && static_cast<size_t>(col) < met.size() && met[static_cast<size_t>(col)] &&
-        cell > widths[col])
+    if (fits && static_cast<size_t>(col) < met.size() && met[static_cast<size_t>(col)] && cell > widths[col])
       widths[col] = cell;
     cell = 0;
   };

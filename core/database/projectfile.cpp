@@ -424,10 +424,9 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense) {
   WriteAll<CAD_GroupRec>(w, kRecordArray, PRJ_TAG_GROUPS, f.m_groups);
   w.Records<CAD_ExternalRec>(kRecordArray, PRJ_TAG_EXTERNALS, f.m_externals.Count(),
                              [&](LONG i, CAD_ExternalRec& r) { return RecordAt(f.m_externals, i, r) && r.Id != 0; });
-  w.Records<CAD_TableCellRec>(kRecordArray, PRJ_TAG_TABLE_CELLS, f.m_tableCells.Count(),
-                              [&](LONG i, CAD_TableCellRec& r) {
-                                return RecordAt(f.m_tableCells, i, r) && r.ExtId != 0;
-                              });
+  w.Records<CAD_TableCellRec>(
+      kRecordArray, PRJ_TAG_TABLE_CELLS, f.m_tableCells.Count(),
+      [&](LONG i, CAD_TableCellRec& r) { return RecordAt(f.m_tableCells, i, r) && r.ExtId != 0; });
 }
 
 }  // namespace
@@ -592,7 +591,8 @@ LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, st
   const LONG nLayers = f.m_layers.Count(), nGroups = f.m_groups.Count();
   LONG faults = 0;
   auto note = [&](const char* what, LONG index) {
-    if (faults++ == 0 && problem) *problem = std::string(what) + " " + std::to_string(index) + " points outside its table";
+    if (faults++ == 0 && problem)
+      *problem = std::string(what) + " " + std::to_string(index) + " points outside its table";
   };
   if (faulty) faulty->assign(static_cast<size_t>(nPrim), 0);
   for (LONG i = 0; i < nPrim; ++i) {
@@ -713,8 +713,7 @@ void TakeFileTables(CAD_FileData& to, CAD_FileData& from, const LoadedIds& ids) 
   std::swap(to.m_tableCells, from.m_tableCells);
   // Indices into the old tables mean nothing now.
   for (C_DIM* d : {&to.m_selPoints, &to.m_pointRepaint, &to.m_selPrims, &to.m_primRepaint, &to.m_selObjects,
-                   &to.m_objectRepaint, &to.m_selGroups, &to.m_groupRepaint, &to.m_highlights,
-                   &to.m_highlightRepaint})
+                   &to.m_objectRepaint, &to.m_selGroups, &to.m_groupRepaint, &to.m_highlights, &to.m_highlightRepaint})
     d->Count(0);
   for (C_DIM& d : to.m_paintLists) d.Count(0);
   to.m_curObject = -1;

@@ -65,8 +65,7 @@ void CAD_FileData::ConvertLengthToPrim(double* length) {
 void CAD_FileData::ConvertAngleToPrim(double* angle, int link) {
   CAD_LinkRec L, O;
   // Negative placements turn angles as they turn points.
-  if (link && LinkPlacement(*this, &L, &O) && std::fabs(L.Angle) > 0.00001)
-    *angle = PRJ_AddAngle(-L.Angle, *angle);
+  if (link && LinkPlacement(*this, &L, &O) && std::fabs(L.Angle) > 0.00001) *angle = PRJ_AddAngle(-L.Angle, *angle);
   *angle = PRJ_AddAngle(-DrawAngle(), *angle);
 }
 
@@ -130,9 +129,7 @@ LONG CAD_FileData::PutPointAt(int envelope, LONG index, const CAD_PointRec* poin
   return point && cad::Put(envelope ? m_envPoints : m_points, index, *point) ? 0 : -1;
 }
 
-LONG CAD_FileData::CountPoint(int envelope) const {
-  return envelope ? m_envPoints.Count() : m_points.Count();
-}
+LONG CAD_FileData::CountPoint(int envelope) const { return envelope ? m_envPoints.Count() : m_points.Count(); }
 
 // ---------------------------------------------------------------------------
 
@@ -159,24 +156,21 @@ LONG CAD_FileData::DrawLineTo(double x, double y) {
 
 LONG CAD_FileData::DrawLine(double x1, double y1, double x2, double y2) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Line:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId,
-               m_curPrim, x1, y1, x2, y2);
+  APP_WriteLog(1, "Draw Line:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, m_curPrim, x1, y1, x2, y2);
   ConvertPointToPrim(&x1, &y1, 1);
   ConvertPointToPrim(&x2, &y2, 1);
   // A segment that starts where the last one ended continues its polyline.
   CAD_PrimRec cur;
   CAD_PointRec last;
   bool join = cad::Get(m_prims, m_curPrim, cur) && cur.PointCount > 0 &&
-              cad::Get(m_points, m_points.Count() - 1, last) && (last.Code & POINT_DATA) &&
-              (last.Code & POINT_LINE) && !(last.Code & STRING_DATA) &&
-              std::fabs(last.X - x1) < 1e-10 && std::fabs(last.Y - y1) < 1e-10;
+              cad::Get(m_points, m_points.Count() - 1, last) && (last.Code & POINT_DATA) && (last.Code & POINT_LINE) &&
+              !(last.Code & STRING_DATA) && std::fabs(last.X - x1) < 1e-10 && std::fabs(last.Y - y1) < 1e-10;
   if (!join && AppendPoint(POINT_DATA | POINT_MOVE, x1, y1) < 0) return -1;
   return AppendPoint(POINT_DATA | POINT_LINE, x2, y2);
 }
 
 // Two converted points with the given roles.
-static LONG TwoPoints(CAD_FileData& f, double x1, double y1, double x2, double y2, uint32_t r1,
-                      uint32_t r2) {
+static LONG TwoPoints(CAD_FileData& f, double x1, double y1, double x2, double y2, uint32_t r1, uint32_t r2) {
   f.ConvertPointToPrim(&x1, &y1, 1);
   f.ConvertPointToPrim(&x2, &y2, 1);
   if (f.AppendPoint(POINT_DATA | r1, x1, y1) < 0) return -1;
@@ -185,29 +179,25 @@ static LONG TwoPoints(CAD_FileData& f, double x1, double y1, double x2, double y
 
 LONG CAD_FileData::DrawWLine(double x1, double y1, double x2, double y2) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw WLine:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId,
-               m_curPrim, x1, y1, x2, y2);
+  APP_WriteLog(1, "Draw WLine:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, m_curPrim, x1, y1, x2, y2);
   return TwoPoints(*this, x1, y1, x2, y2, POINT_MOVE, POINT_WLINE);
 }
 
 LONG CAD_FileData::DrawRay(double x1, double y1, double x2, double y2) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Ray:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId,
-               m_curPrim, x1, y1, x2, y2);
+  APP_WriteLog(1, "Draw Ray:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, m_curPrim, x1, y1, x2, y2);
   return TwoPoints(*this, x1, y1, x2, y2, RAY_START, RAY_END);
 }
 
 LONG CAD_FileData::DrawSunpo(double x1, double y1, double x2, double y2) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Sunpo:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId,
-               m_curPrim, x1, y1, x2, y2);
+  APP_WriteLog(1, "Draw Sunpo:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f", m_fileId, m_curPrim, x1, y1, x2, y2);
   return TwoPoints(*this, x1, y1, x2, y2, SUNPO_START, SUNPO_END);
 }
 
 LONG CAD_FileData::DrawCircle(double x, double y, double r) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Circle:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f", m_fileId, m_curPrim, x,
-               y, r);
+  APP_WriteLog(1, "Draw Circle:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f", m_fileId, m_curPrim, x, y, r);
   if (r <= 0.001) return -1;
   ConvertPointToPrim(&x, &y, 1);
   ConvertLengthToPrim(&r);
@@ -216,8 +206,7 @@ LONG CAD_FileData::DrawCircle(double x, double y, double r) {
 }
 
 // The three records of an arc; the sweep is stored as given.
-static LONG ArcRecords(CAD_FileData& f, double x, double y, double r, double s, double e,
-                       double a) {
+static LONG ArcRecords(CAD_FileData& f, double x, double y, double r, double s, double e, double a) {
   f.ConvertPointToPrim(&x, &y, 1);
   f.ConvertLengthToPrim(&r);
   f.ConvertAngleToPrim(&s, 1);
@@ -229,16 +218,16 @@ static LONG ArcRecords(CAD_FileData& f, double x, double y, double r, double s, 
 
 LONG CAD_FileData::DrawArc(double x, double y, double r, double s, double e, double a) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Arc:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, s=%f, e=%f, a=%f",
-               m_fileId, m_curPrim, x, y, r, s, e, a);
+  APP_WriteLog(1, "Draw Arc:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, s=%f, e=%f, a=%f", m_fileId, m_curPrim, x, y, r,
+               s, e, a);
   if (r <= 0.001) return -1;
   return ArcRecords(*this, x, y, r, s, e, a);
 }
 
 LONG CAD_FileData::DrawFan(double x, double y, double r, double s, double e, double a) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Fan:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, s=%f, e=%f, a=%f",
-               m_fileId, m_curPrim, x, y, r, s, e, a);
+  APP_WriteLog(1, "Draw Fan:PRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, s=%f, e=%f, a=%f", m_fileId, m_curPrim, x, y, r,
+               s, e, a);
   if (r <= 0.001) return -1;
   if (DrawLine(x, y, x + r * std::cos(s), y + r * std::sin(s)) < 0) return -1;
   if (ArcRecords(*this, x, y, r, s, e, a) < 0) return -1;
@@ -247,8 +236,8 @@ LONG CAD_FileData::DrawFan(double x, double y, double r, double s, double e, dou
 
 // Origin, rotation, frame size and text pieces of a text; the index of the
 // last record, or -1.
-static LONG TextRecords(CAD_FileData& f, double x, double y, double r, const char* text,
-                        const char* measured, uint16_t align) {
+static LONG TextRecords(CAD_FileData& f, double x, double y, double r, const char* text, const char* measured,
+                        uint16_t align) {
   f.ConvertPointToPrim(&x, &y, 1);
   f.ConvertAngleToPrim(&r, 1);
   LONG bytes = 0, longest = 0, lines = 0;
@@ -284,16 +273,16 @@ static LONG TextRecords(CAD_FileData& f, double x, double y, double r, const cha
 
 LONG CAD_FileData::DrawText(double x, double y, double r, const char* text, uint16_t align) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw TextPRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, text=%s, f=%hd", m_fileId,
-               m_curPrim, x, y, r, Safe(text), static_cast<int>(align));
+  APP_WriteLog(1, "Draw TextPRJID=%ld, CurPrim=%ld, x=%f, y=%f, r=%f, text=%s, f=%hd", m_fileId, m_curPrim, x, y, r,
+               Safe(text), static_cast<int>(align));
   return TextRecords(*this, x, y, r, text, text, align == 0 ? 66 : align);
 }
 
-LONG CAD_FileData::DrawSunpoText(double x1, double y1, double x2, double y2, double cx,
-                                 double cy, const char* text, double r, uint16_t align) {
+LONG CAD_FileData::DrawSunpoText(double x1, double y1, double x2, double y2, double cx, double cy, const char* text,
+                                 double r, uint16_t align) {
   if (m_curPrim < 0) return -1;
-  APP_WriteLog(1, "Draw Sunpo:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f, r=%f, f=%hd",
-               m_fileId, m_curPrim, x1, y1, x2, y2, r, static_cast<int>(align));
+  APP_WriteLog(1, "Draw Sunpo:PRJID=%ld, CurPrim=%ld, x1=%f, y1=%f, x2=%f, y2=%f, r=%f, f=%hd", m_fileId, m_curPrim, x1,
+               y1, x2, y2, r, static_cast<int>(align));
   bool hasText = text && *text;
   if (hasText) APP_WriteLog(1, "\tcx=%f, cy=%f, text=%s", cx, cy, text);
   double px1 = x1, py1 = y1, px2 = x2, py2 = y2;

@@ -32,17 +32,29 @@ namespace {
 
 // Text fields are stored whole, as the record holds them.
 template <size_t N>
-void Txt(bytes::Writer& w, const char (&t)[N]) { w.Bytes(t, N); }
+void Txt(bytes::Writer& w, const char (&t)[N]) {
+  w.Bytes(t, N);
+}
 template <size_t N>
-void Txt(bytes::Reader& rd, char (&t)[N]) { rd.Bytes(t, N); }
+void Txt(bytes::Reader& rd, char (&t)[N]) {
+  rd.Bytes(t, N);
+}
 template <size_t N>
-void Raw(bytes::Writer& w, const uint8_t (&t)[N]) { w.Bytes(t, N); }
+void Raw(bytes::Writer& w, const uint8_t (&t)[N]) {
+  w.Bytes(t, N);
+}
 template <size_t N>
-void Raw(bytes::Reader& rd, uint8_t (&t)[N]) { rd.Bytes(t, N); }
+void Raw(bytes::Reader& rd, uint8_t (&t)[N]) {
+  rd.Bytes(t, N);
+}
 template <size_t N>
-void Txt(bytes::Run& w, const char (&t)[N]) { w.Bytes(t, N); }
+void Txt(bytes::Run& w, const char (&t)[N]) {
+  w.Bytes(t, N);
+}
 template <size_t N>
-void Raw(bytes::Run& w, const uint8_t (&t)[N]) { w.Bytes(t, N); }
+void Raw(bytes::Run& w, const uint8_t (&t)[N]) {
+  w.Bytes(t, N);
+}
 
 template <class T>
 bool Begin(bytes::Reader& rd, T& r) {

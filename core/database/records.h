@@ -104,8 +104,8 @@ constexpr LONG PRIM_EXTENT_EMPTY_MAX = -1000000000;
 
 // Block 1 of the project file.
 constexpr size_t kHeaderBlockSize = 256;
-extern const char kHeaderRelease[];      // "Rel. 5.0"
-extern const char kHeaderLayerOrder[];   // "ﾚｲﾔ表示順序"
+extern const char kHeaderRelease[];     // "Rel. 5.0"
+extern const char kHeaderLayerOrder[];  // "ﾚｲﾔ表示順序"
 // Fills a header block with the release text and the layer-order marker.
 void CAD_MakeHeaderBlock(char header[kHeaderBlockSize]);
 // 1 when the header carries the layer-order marker.
@@ -160,7 +160,7 @@ struct CAD_PlanLayer {
   LONG PlanId;
   LONG LayerId;
   uint8_t Mode;
-  uint8_t PaperNo;      // the layer's paper and orientation on this plan
+  uint8_t PaperNo;  // the layer's paper and orientation on this plan
   uint8_t Orientation;
   uint8_t Unit;
   double OriginX;
@@ -275,7 +275,7 @@ struct CAD_LinkRec {
   uint8_t InUse;
   uint8_t Reserved1;
   LONG Object;
-  LONG Origin;   // -1 for the origin's own record
+  LONG Origin;  // -1 for the origin's own record
   double Reserved2;
   double Reserved3;
   double X;
@@ -293,7 +293,7 @@ struct CAD_GroupRec {
 constexpr size_t kGroupRecSize = 26;
 
 struct CAD_ExternalRec {
-  LONG Id;  // 0 marks a dropped record
+  LONG Id;        // 0 marks a dropped record
   int16_t Kind;   // CAD_ExternalKind
   int16_t Layer;  // window layer index
   uint16_t Flag;  // EXTERNAL_DELETE, EXTERNAL_SELECT, EXTERNAL_NOT_FOUND, table style
@@ -417,7 +417,8 @@ static_assert(offsetof(CAD_FontStruct, Id) == 22 && offsetof(CAD_FontStruct, Siz
                   offsetof(CAD_FontStruct, FrameSize) == 88 && offsetof(CAD_FontStruct, WidthFactor) == 96 &&
                   offsetof(CAD_FontStruct, Reserved2) == 104,
               "font record offsets");
-static_assert(sizeof(CAD_LStyleStruct) == kLStyleStructSize && alignof(CAD_LStyleStruct) == 2, "line-style record layout");
+static_assert(sizeof(CAD_LStyleStruct) == kLStyleStructSize && alignof(CAD_LStyleStruct) == 2,
+              "line-style record layout");
 static_assert(offsetof(CAD_LStyleStruct, LineType) == 25 && offsetof(CAD_LStyleStruct, Pitch) == 26 &&
                   offsetof(CAD_LStyleStruct, Thickness) == 74 && offsetof(CAD_LStyleStruct, StartPattern) == 82 &&
                   offsetof(CAD_LStyleStruct, StartText) == 85 && offsetof(CAD_LStyleStruct, MiddleText) == 91 &&
@@ -425,7 +426,8 @@ static_assert(offsetof(CAD_LStyleStruct, LineType) == 25 && offsetof(CAD_LStyleS
                   offsetof(CAD_LStyleStruct, PatternSizeY) == 112 && offsetof(CAD_LStyleStruct, Font) == 120 &&
                   offsetof(CAD_LStyleStruct, Color) == 122 && offsetof(CAD_LStyleStruct, Flags) == 123,
               "line-style record offsets");
-static_assert(sizeof(CAD_PatternStruct) == kPatternStructSize && alignof(CAD_PatternStruct) == 2, "pattern record layout");
+static_assert(sizeof(CAD_PatternStruct) == kPatternStructSize && alignof(CAD_PatternStruct) == 2,
+              "pattern record layout");
 static_assert(offsetof(CAD_PatternStruct, FormatName) == 21 && offsetof(CAD_PatternStruct, FillColor) == 40 &&
                   offsetof(CAD_PatternStruct, Id) == 42 && offsetof(CAD_PatternStruct, SizeType) == 44 &&
                   offsetof(CAD_PatternStruct, LStyle) == 46 && offsetof(CAD_PatternStruct, Color) == 48 &&
@@ -502,8 +504,8 @@ struct CAD_RubberRec {
 // each reads them (false, with the record zeroed past the failure, when the
 // reader runs out).
 
-#define CAD_RECORD_IO(T)                      \
-  void Write(bytes::Writer& w, const T& r);   \
+#define CAD_RECORD_IO(T)                    \
+  void Write(bytes::Writer& w, const T& r); \
   bool Read(bytes::Reader& rd, T& r);
 
 CAD_RECORD_IO(CAD_ProjectInfo)
@@ -531,28 +533,92 @@ CAD_RECORD_IO(CAD_ExtPathRec)
 #undef CAD_RECORD_IO
 
 // The stored size of a record type.
-template <class T> constexpr size_t CAD_StoredSize();
-template <> constexpr size_t CAD_StoredSize<CAD_ProjectInfo>() { return kProjectInfoSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_ObjectTypeRec>() { return kObjectTypeRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_AttTypeRec>() { return kAttTypeRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_PlanRec>() { return kPlanRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_PlanLayer>() { return kPlanLayerSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_LayerRec>() { return kLayerRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_ObjectRec>() { return kObjectRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_AttrRec>() { return kAttrRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_PrimRec>() { return kPrimRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_PrimExtRec>() { return kPrimExtRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_PointRec>() { return kPointRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_LinkRec>() { return kLinkRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_GroupRec>() { return kGroupRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_ExternalRec>() { return kExternalRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_TableCellRec>() { return kTableCellRecSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_ColorStruct>() { return kColorStructSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_FontStruct>() { return kFontStructSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_LStyleStruct>() { return kLStyleStructSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_PatternStruct>() { return kPatternStructSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_PatFormStruct>() { return kPatFormStructSize; }
-template <> constexpr size_t CAD_StoredSize<CAD_ExtPathRec>() { return kExtPathRecSize; }
+template <class T>
+constexpr size_t CAD_StoredSize();
+template <>
+constexpr size_t CAD_StoredSize<CAD_ProjectInfo>() {
+  return kProjectInfoSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_ObjectTypeRec>() {
+  return kObjectTypeRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_AttTypeRec>() {
+  return kAttTypeRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_PlanRec>() {
+  return kPlanRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_PlanLayer>() {
+  return kPlanLayerSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_LayerRec>() {
+  return kLayerRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_ObjectRec>() {
+  return kObjectRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_AttrRec>() {
+  return kAttrRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_PrimRec>() {
+  return kPrimRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_PrimExtRec>() {
+  return kPrimExtRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_PointRec>() {
+  return kPointRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_LinkRec>() {
+  return kLinkRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_GroupRec>() {
+  return kGroupRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_ExternalRec>() {
+  return kExternalRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_TableCellRec>() {
+  return kTableCellRecSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_ColorStruct>() {
+  return kColorStructSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_FontStruct>() {
+  return kFontStructSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_LStyleStruct>() {
+  return kLStyleStructSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_PatternStruct>() {
+  return kPatternStructSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_PatFormStruct>() {
+  return kPatFormStructSize;
+}
+template <>
+constexpr size_t CAD_StoredSize<CAD_ExtPathRec>() {
+  return kExtPathRecSize;
+}
 
 // A record as its stored bytes, and back (false for fewer bytes than the
 // stored size).

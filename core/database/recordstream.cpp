@@ -16,8 +16,8 @@ constexpr int64_t kParaBytes = clib_record::kParaBytes;
 
 thread_local std::string g_problem;
 
-void EncodeHeader(std::vector<uint8_t>& out, uint16_t kind, uint16_t tag, uint32_t size, uint32_t count,
-                  bool withPara, uint32_t para) {
+void EncodeHeader(std::vector<uint8_t>& out, uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, bool withPara,
+                  uint32_t para) {
   clib_record::Header h{kind, tag, size, count};
   clib_record::Encode(h, withPara ? &para : nullptr, out);
 }
@@ -69,8 +69,7 @@ bool BlockWriter::Close() {
   return m_ok && closed != 0;
 }
 
-void BlockWriter::Header(uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, bool withPara,
-                         uint32_t para) {
+void BlockWriter::Header(uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, bool withPara, uint32_t para) {
   EncodeHeader(m_buf, kind, tag, size, count, withPara, para);
 }
 

@@ -45,8 +45,7 @@ class BlockWriter {
   void Records(uint16_t kind, uint16_t tag, LONG count, Get get) {
     const size_t size = CAD_StoredSize<Rec>();
     int64_t headerAt = m_pos + static_cast<int64_t>(m_buf.size());
-    Header(kind, tag, static_cast<uint32_t>(size), static_cast<uint32_t>(count), true,
-           static_cast<uint32_t>(count));
+    Header(kind, tag, static_cast<uint32_t>(size), static_cast<uint32_t>(count), true, static_cast<uint32_t>(count));
     LONG written = 0;
     Rec r;
     // The records go straight into room reserved for a run of them (their
@@ -65,8 +64,9 @@ class BlockWriter {
     }
     w.Commit();
     if (m_buf.size() >= kFlushAt) Flush();
-    if (written != count) FixCount(headerAt, kind, tag, static_cast<uint32_t>(size),
-                                   static_cast<uint32_t>(written), static_cast<uint32_t>(count));
+    if (written != count)
+      FixCount(headerAt, kind, tag, static_cast<uint32_t>(size), static_cast<uint32_t>(written),
+               static_cast<uint32_t>(count));
   }
   // The header and parameter of an array whose records the caller then
   // emits with Emit; the count must be right.

@@ -84,9 +84,7 @@ bool CAD_FileData::WalkLayer(int16_t layer, CAD_LayerRec* out) {
   return CurWindow->GetLayer(out, layer) >= 0;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool CAD_FileData::PrimCandidates(double l, double b, double r, double t, std::vector<LONG>& out) {
   out.clear();
@@ -245,8 +243,7 @@ LONG CAD_FileData::ElementDistance(double x, double y, char kind, CAD_DrawElemen
       e[4] = section + 0.0001;
       break;
     }
-    default:
-      return 0;
+    default: return 0;
   }
   *dist = d;
   return 1;
@@ -428,8 +425,7 @@ LONG CAD_FileData::NextScanPrim(LONG* prim) {
   return r;
 }
 
-char CAD_FileData::ScanSingleElementPoint(double x, double y, LONG* prim, LONG* element, double* values,
-                                          LONG mask) {
+char CAD_FileData::ScanSingleElementPoint(double x, double y, LONG* prim, LONG* element, double* values, LONG mask) {
   if (!CurWindow) return 0;
   CAD_KeepCurrent keep(*this);
   CAD_PrimWalk walk(*this, false);
@@ -532,10 +528,10 @@ LONG CAD_FileData::StartScanElement3(LONG n, double* xs, double* ys, LONG mask) 
     walk.Elements(p, false, [&](char k, CAD_DrawElement& el, LONG e) {
       if (Excluded(k, mask, MaskFamily::kArea) || !Measurable(*this, k, el, lx, ly, hx, hy)) return true;
       if (k != 7) {
-        const int rel = m_scanMode != 0 ? GEO_RelPrimPlyInside(int(n), xs, ys, k, el.E, m_snapSplineN[0],
-                                                               m_snapSplineX[0], m_snapSplineY[0])
-                                        : GEO_RelPrimPly(int(n), xs, ys, k, el.E, m_snapSplineN[0],
-                                                         m_snapSplineX[0], m_snapSplineY[0]);
+        const int rel =
+            m_scanMode != 0
+                ? GEO_RelPrimPlyInside(int(n), xs, ys, k, el.E, m_snapSplineN[0], m_snapSplineX[0], m_snapSplineY[0])
+                : GEO_RelPrimPly(int(n), xs, ys, k, el.E, m_snapSplineN[0], m_snapSplineX[0], m_snapSplineY[0]);
         if (rel != 0) return true;
       }
       g_scanList.push_back({i, e});
@@ -613,12 +609,8 @@ LONG CAD_FileData::StartScanElementSolid1(double x, double y) {
           }
           return true;
         }
-        case 13:
-          sx.assign(1, e[0]), sy.assign(1, e[1]);
-          return true;
-        case 14:
-          sx.push_back(e[0]), sy.push_back(e[1]);
-          return true;
+        case 13: sx.assign(1, e[0]), sy.assign(1, e[1]); return true;
+        case 14: sx.push_back(e[0]), sy.push_back(e[1]); return true;
         case 12: {
           sx.push_back(e[0]), sy.push_back(e[1]);
           const int n = int(sx.size());
@@ -634,8 +626,7 @@ LONG CAD_FileData::StartScanElementSolid1(double x, double y) {
           sx.clear(), sy.clear();
           return true;
         }
-        default:
-          return true;
+        default: return true;
       }
     });
     if (hit < 0 && px.size() >= 3) {
@@ -845,8 +836,10 @@ LONG CAD_FileData::ScanOverlapPrim(LONG index, uint16_t layerMask, LONG** out) {
       *x = v[0] + v[2], *y = v[1];
     } else if (e.kind == 11) {
       double s[2], en[2], c[2] = {v[0], v[1]}, a[2] = {v[2], v[3]};
-      if (SGE_EndpEArc_02(c, a, v[4], v[5], v[6], s, en) == 0) *x = s[0], *y = s[1];
-      else *x = v[0], *y = v[1];
+      if (SGE_EndpEArc_02(c, a, v[4], v[5], v[6], s, en) == 0)
+        *x = s[0], *y = s[1];
+      else
+        *x = v[0], *y = v[1];
     } else if (e.kind == 10) {
       *x = v[0] + v[2], *y = v[1] + v[3];
     } else if (e.kind == 12 && e.sn > 0) {
@@ -857,7 +850,15 @@ LONG CAD_FileData::ScanOverlapPrim(LONG index, uint16_t layerMask, LONG** out) {
   };
   auto inKinds = [](char k, bool partner) {
     switch (k) {
-      case 2: case 4: case 5: case 7: case 10: case 11: case 12: case 13: case 14: return true;
+      case 2:
+      case 4:
+      case 5:
+      case 7:
+      case 10:
+      case 11:
+      case 12:
+      case 13:
+      case 14: return true;
       case 15: return partner;
       default: return false;
     }

@@ -78,7 +78,8 @@ void CAD_FileData::CopyPrimStyles(const CAD_PrimRec* prim, const CAD_PrimExtRec*
     GetPatternOrDefault(&s, prim->Pattern);
     CopyBuffer.AddPattern(&s);
   }
-  for (int colour : {int(prim->Color), int(prim->Back), ext ? int(ext->GradColor1) : 0, ext ? int(ext->GradColor2) : 0}) {
+  for (int colour :
+       {int(prim->Color), int(prim->Back), ext ? int(ext->GradColor1) : 0, ext ? int(ext->GradColor2) : 0}) {
     if (colour == 0) continue;
     CAD_ColorStruct c;
     GetColorOrDefault(&c, static_cast<int16_t>(colour));

@@ -247,9 +247,7 @@ LONG CAD_FileData::DelSelectGroup(LONG id) {
 }
 
 LONG CAD_FileData::IsSelectPrim(LONG index) { return index >= 0 && FindLong(m_selPrims, index) >= 0 ? 1 : 0; }
-LONG CAD_FileData::IsSelectObject(LONG index) {
-  return index >= 1 && FindLong(m_selObjects, index) >= 0 ? 1 : 0;
-}
+LONG CAD_FileData::IsSelectObject(LONG index) { return index >= 1 && FindLong(m_selObjects, index) >= 0 ? 1 : 0; }
 LONG CAD_FileData::IsSelectGroup(LONG id) { return id >= 0 && FindLong(m_selGroups, id) >= 0 ? 1 : 0; }
 
 // ----- At a point -----
@@ -346,8 +344,8 @@ LONG CAD_FileData::SelectAtPoint(double x, double y, char mode, bool objects) {
     const char apply = mode == 5 ? s.Mode : mode;
     if (mode != 5) s.LastPick = -1;
     const LONG target = objects ? bestOwner : bestPrim;
-    const bool wasSelected =
-        objects ? (ObjectAt(target) && (ObjectAt(target)->Flags & OBJECT_SELECT)) : (PrimAt(target)->Flags & PRIM_SELECT);
+    const bool wasSelected = objects ? (ObjectAt(target) && (ObjectAt(target)->Flags & OBJECT_SELECT))
+                                     : (PrimAt(target)->Flags & PRIM_SELECT);
     auto select = [&](LONG tgt) {
       if (objects) return SelectObjectTarget(tgt);
       if (!(PrimAt(tgt)->Flags & PRIM_SELECT)) {

@@ -107,8 +107,7 @@ LONG CAD_FileData::LoadSetFile(const char* path) {
       }
     }
   }
-  if (m_lstyles.LoadStored(lstyles.data(), lstyles.size()) < 0 ||
-      m_fonts.LoadStored(fonts.data(), fonts.size()) < 0 ||
+  if (m_lstyles.LoadStored(lstyles.data(), lstyles.size()) < 0 || m_fonts.LoadStored(fonts.data(), fonts.size()) < 0 ||
       m_patterns.LoadStored(patterns.data(), patterns.size()) < 0 ||
       (haveForms == 0 && m_patterns.LoadFormsStored(forms.data(), forms.size()) < 0)) {
     cad::SetFileProblem("no memory for the style tables");
@@ -139,7 +138,8 @@ LONG CAD_FileData::LoadSetFile(const char* path) {
   }
   if (m_patterns.CountFormat() == 0) {
     CAD_PatFormStruct fl;
-    for (LONG i = 0; SystemPatternTable.GetFormat(&fl, i) == 0; ++i) m_patterns.SetFormat(&fl, m_patterns.CountFormat());
+    for (LONG i = 0; SystemPatternTable.GetFormat(&fl, i) == 0; ++i)
+      m_patterns.SetFormat(&fl, m_patterns.CountFormat());
   }
   // The current copy of the patterns follows the records just mended.
   if (m_patterns.m_curId != -1) {

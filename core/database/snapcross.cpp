@@ -150,8 +150,8 @@ LONG CAD_FileData::SnapNearPoint(char kind, CAD_DrawElement* elIn, double x, dou
         if (r == 1 || r == 2 || r == 5) take(ax, ay);
         if (r == 1 || r == 3) take(bx, by);
       } else if (kind == 11) {
-        const int r = SGE_InterLinEArc_02(fx, fy, mx, my, e[0], e[1], e[2], e[3], e[4], e[5], e[6], &count, &ax, &ay,
-                                          &bx, &by);
+        const int r =
+            SGE_InterLinEArc_02(fx, fy, mx, my, e[0], e[1], e[2], e[3], e[4], e[5], e[6], &count, &ax, &ay, &bx, &by);
         if (r == 1 || r == 2 || r == 5 || r == 7) take(ax, ay);
         if (r == 1 || r == 3) take(bx, by);
       } else {
@@ -162,8 +162,7 @@ LONG CAD_FileData::SnapNearPoint(char kind, CAD_DrawElement* elIn, double x, dou
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return taken ? 1 : 0;
 }
@@ -240,13 +239,17 @@ LONG CAD_FileData::SnapCrossPoint(char k1, CAD_DrawElement* el1, char k2, CAD_Dr
     int r = 4;
     const int nB = int(sxB.size());
     switch (ra) {
-      case 0: r = SGE_InterLinSpl_02(A[0], A[1], A[2], A[3], nB, sxB.data(), syB.data(), &count, cx.data(), cy.data()); break;
+      case 0:
+        r = SGE_InterLinSpl_02(A[0], A[1], A[2], A[3], nB, sxB.data(), syB.data(), &count, cx.data(), cy.data());
+        break;
       case 1: r = SGE_InterCirSpl_02(A[0], A[1], A[2], nB, sxB.data(), syB.data(), &count, cx.data(), cy.data()); break;
       case 2:
         sge(A, &s1, &w1);
         r = SGE_InterArcSpl_02(A[0], A[1], A[2], s1, w1, nB, sxB.data(), syB.data(), &count, cx.data(), cy.data());
         break;
-      case 3: r = SGE_InterElpSpl_02(A[0], A[1], A[2], A[3], A[4], nB, sxB.data(), syB.data(), &count, cx.data(), cy.data()); break;
+      case 3:
+        r = SGE_InterElpSpl_02(A[0], A[1], A[2], A[3], A[4], nB, sxB.data(), syB.data(), &count, cx.data(), cy.data());
+        break;
       case 4:
         r = SGE_InterEArcSpl_02(A[0], A[1], A[2], A[3], A[4], A[5], A[6], nB, sxB.data(), syB.data(), &count, cx.data(),
                                 cy.data());
@@ -279,12 +282,14 @@ LONG CAD_FileData::SnapCrossPoint(char k1, CAD_DrawElement* el1, char k2, CAD_Dr
       break;
     }
     case 2: {  // line, arc
-      const int r = GEO_InterLinArcSigned(A[0], A[1], A[2], A[3], B[0], B[1], B[2], B[3], B[5], &count, &ax, &ay, &bx, &by);
+      const int r =
+          GEO_InterLinArcSigned(A[0], A[1], A[2], A[3], B[0], B[1], B[2], B[3], B[5], &count, &ax, &ay, &bx, &by);
       two(r, count, ax, ay, bx, by, {1, 2, 5, 8}, {1, 3});
       break;
     }
     case 3: {  // line, ellipse
-      const int r = SGE_InterLinElp_02(A[0], A[1], A[2], A[3], B[0], B[1], B[2], B[3], B[4], &count, &ax, &ay, &bx, &by);
+      const int r =
+          SGE_InterLinElp_02(A[0], A[1], A[2], A[3], B[0], B[1], B[2], B[3], B[4], &count, &ax, &ay, &bx, &by);
       two(r, count, ax, ay, bx, by, {1, 2, 5}, {1, 3});
       break;
     }
@@ -308,8 +313,8 @@ LONG CAD_FileData::SnapCrossPoint(char k1, CAD_DrawElement* el1, char k2, CAD_Dr
       break;
     }
     case 22: {  // arc, arc
-      const int r = GEO_InterArcArcSigned(A[0], A[1], A[2], A[3], A[5], B[0], B[1], B[2], B[3], B[5], &count, &ax, &ay,
-                                          &bx, &by);
+      const int r =
+          GEO_InterArcArcSigned(A[0], A[1], A[2], A[3], A[5], B[0], B[1], B[2], B[3], B[5], &count, &ax, &ay, &bx, &by);
       two(r, count, ax, ay, bx, by, {1, 2, 3}, {1});
       break;
     }
@@ -346,8 +351,7 @@ LONG CAD_FileData::SnapCrossPoint(char k1, CAD_DrawElement* el1, char k2, CAD_Dr
                                   &count, px, py, kinds),
              count, px, py, kinds);
       break;
-    default:
-      break;
+    default: break;
   }
   return taken ? 1 : 0;
 }
@@ -381,9 +385,9 @@ LONG CAD_FileData::OffsetBasePoint(double qx, double qy, double d, char kind, CA
       break;
     case 10:
     case 11: {
-      const int r = kind == 10 ? SGE_InterCirElp_02(qx, qy, d, e[0], e[1], e[2], e[3], e[4], &count, px, py, kinds)
-                               : SGE_InterCirEArc_02(qx, qy, d, e[0], e[1], e[2], e[3], e[4], e[5], e[6], &count, px,
-                                                     py, kinds);
+      const int r =
+          kind == 10 ? SGE_InterCirElp_02(qx, qy, d, e[0], e[1], e[2], e[3], e[4], &count, px, py, kinds)
+                     : SGE_InterCirEArc_02(qx, qy, d, e[0], e[1], e[2], e[3], e[4], e[5], e[6], &count, px, py, kinds);
       if (r != 1) count = 0;
       if (count > 4) count = 4;
       for (int i = 0; i < count; ++i) xs.push_back(px[i]), ys.push_back(py[i]);
@@ -394,8 +398,7 @@ LONG CAD_FileData::OffsetBasePoint(double qx, double qy, double d, char kind, CA
       }
       break;
     }
-    default:
-      return 0;
+    default: return 0;
   }
   if (kind != 10 && kind != 11) {
     if (count > 0) xs.push_back(ax), ys.push_back(ay);

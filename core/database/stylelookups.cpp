@@ -15,17 +15,13 @@ LONG AtOrDefault(Table& t, Rec* out, LONG index) {
 
 }  // namespace
 
-LONG CAD_FileData::GetFontAtOrDefault(CAD_FontStruct* out, LONG index) {
-  return AtOrDefault(m_fonts, out, index);
-}
+LONG CAD_FileData::GetFontAtOrDefault(CAD_FontStruct* out, LONG index) { return AtOrDefault(m_fonts, out, index); }
 LONG CAD_FileData::GetLStyleAtOrDefault(CAD_LStyleStruct* out, LONG index) {
   return AtOrDefault(m_lstyles, out, index);
 }
 LONG CAD_FileData::GetPatternAtOrDefault(CAD_PatternStruct* out, LONG index) {
   return AtOrDefault(m_patterns, out, index);
 }
-LONG CAD_FileData::GetColorAtOrDefault(CAD_ColorStruct* out, LONG index) {
-  return AtOrDefault(m_colors, out, index);
-}
+LONG CAD_FileData::GetColorAtOrDefault(CAD_ColorStruct* out, LONG index) { return AtOrDefault(m_colors, out, index); }
 LONG CAD_FileData::GetColorRgb(int16_t id) { return m_colors.GetRgb(id); }
 LONG CAD_FileData::GetColorRgbAt(LONG index) { return m_colors.GetRgbAt(index); }

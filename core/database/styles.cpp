@@ -9,15 +9,7 @@ static LONG OrDefault(Table& t, Rec* out, int16_t id) {
   return -1;
 }
 
-LONG CAD_FileData::GetFontOrDefault(CAD_FontStruct* out, int16_t id) {
-  return OrDefault(m_fonts, out, id);
-}
-LONG CAD_FileData::GetLStyleOrDefault(CAD_LStyleStruct* out, int16_t id) {
-  return OrDefault(m_lstyles, out, id);
-}
-LONG CAD_FileData::GetPatternOrDefault(CAD_PatternStruct* out, int16_t id) {
-  return OrDefault(m_patterns, out, id);
-}
-LONG CAD_FileData::GetColorOrDefault(CAD_ColorStruct* out, int16_t id) {
-  return OrDefault(m_colors, out, id);
-}
+LONG CAD_FileData::GetFontOrDefault(CAD_FontStruct* out, int16_t id) { return OrDefault(m_fonts, out, id); }
+LONG CAD_FileData::GetLStyleOrDefault(CAD_LStyleStruct* out, int16_t id) { return OrDefault(m_lstyles, out, id); }
+LONG CAD_FileData::GetPatternOrDefault(CAD_PatternStruct* out, int16_t id) { return OrDefault(m_patterns, out, id); }
+LONG CAD_FileData::GetColorOrDefault(CAD_ColorStruct* out, int16_t id) { return OrDefault(m_colors, out, id); }

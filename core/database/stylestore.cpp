@@ -105,10 +105,22 @@ bool Flatten(C_DIM* staged, size_t rs, std::vector<uint8_t>& out) {
 
 template <class Rec>
 LONG PerBlock();
-template <> LONG PerBlock<CAD_FontStruct>() { return CAD_InitData().Fonts; }
-template <> LONG PerBlock<CAD_LStyleStruct>() { return CAD_InitData().LStyles; }
-template <> LONG PerBlock<CAD_PatternStruct>() { return CAD_InitData().Patterns; }
-template <> LONG PerBlock<CAD_PatFormStruct>() { return CAD_InitData().FormatLines; }
+template <>
+LONG PerBlock<CAD_FontStruct>() {
+  return CAD_InitData().Fonts;
+}
+template <>
+LONG PerBlock<CAD_LStyleStruct>() {
+  return CAD_InitData().LStyles;
+}
+template <>
+LONG PerBlock<CAD_PatternStruct>() {
+  return CAD_InitData().Patterns;
+}
+template <>
+LONG PerBlock<CAD_PatFormStruct>() {
+  return CAD_InitData().FormatLines;
+}
 
 }  // namespace
 
@@ -162,9 +174,7 @@ template LONG CAD_StyleTableBase<CAD_PatternStruct>::LoadStoredDim(C_DIM*);
 // ---------------------------------------------------------------------------
 // Format lines
 
-void CAD_PatternTable::SaveFormsStored(std::vector<uint8_t>& out) {
-  SaveRecords<CAD_PatFormStruct>(m_forms, out);
-}
+void CAD_PatternTable::SaveFormsStored(std::vector<uint8_t>& out) { SaveRecords<CAD_PatFormStruct>(m_forms, out); }
 
 LONG CAD_PatternTable::LoadFormsStored(const void* data, size_t size) {
   LONG n = LoadRecords<CAD_PatFormStruct>(m_forms, PerBlock<CAD_PatFormStruct>(), data, size);
@@ -173,9 +183,7 @@ LONG CAD_PatternTable::LoadFormsStored(const void* data, size_t size) {
   return n;
 }
 
-LONG CAD_PatternTable::SaveFormsStoredDim(C_DIM* staged) {
-  return SaveRecordsDim<CAD_PatFormStruct>(m_forms, staged);
-}
+LONG CAD_PatternTable::SaveFormsStoredDim(C_DIM* staged) { return SaveRecordsDim<CAD_PatFormStruct>(m_forms, staged); }
 
 LONG CAD_PatternTable::LoadFormsStoredDim(C_DIM* staged) {
   std::vector<uint8_t> bytes;

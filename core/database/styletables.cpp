@@ -136,8 +136,8 @@ int16_t CAD_FontTable::Scan(const CAD_FontStruct* key, CAD_FontStruct* out) {
   if (!key) return 0;
   LONG result = -1;
   double minSize = 1e10, minWidth = 1e10;
-  bool byFields = !(key->FaceName[0] == 0 && key->SizeType == 0 && key->Frame == 0 &&
-                    key->Size < 0.01 && key->Width < 0.01);
+  bool byFields =
+      !(key->FaceName[0] == 0 && key->SizeType == 0 && key->Frame == 0 && key->Size < 0.01 && key->Width < 0.01);
   for (LONG i = 0; i < m_dim.Count(); ++i) {
     CAD_FontStruct r;
     if (!cad::Get(m_dim, i, r)) continue;
@@ -150,8 +150,7 @@ int16_t CAD_FontTable::Scan(const CAD_FontStruct* key, CAD_FontStruct* out) {
     if (key->FaceName[0] != 0 && !SameText(key->FaceName, r.FaceName)) continue;
     if (key->SizeType != 0 && key->SizeType != r.SizeType) continue;
     if (r.Frame != key->Frame) continue;
-    if (key->Frame >= 1 && key->Frame <= 3 && std::fabs(r.FrameSize - key->FrameSize) > 1e-5)
-      continue;
+    if (key->Frame >= 1 && key->Frame <= 3 && std::fabs(r.FrameSize - key->FrameSize) > 1e-5) continue;
     if (key->Size > 0.01) {
       double d = std::fabs(key->Size - r.Size);
       if (minSize < d) continue;
@@ -184,10 +183,9 @@ int16_t CAD_LStyleTable::Scan(const CAD_LStyleStruct* key, CAD_LStyleStruct* out
   constexpr char kText = 15;  // LPAT_TEXT
   LONG result = -1;
   double minThick = 1e10;
-  bool byFields = !(key->SizeType == 0 && key->StartPattern == 0 && key->MiddlePattern == 0 &&
-                    key->EndPattern == 0 && key->LineType == 0 &&
-                    std::fabs(key->PatternSizeX) < 0.001 && std::fabs(key->PatternSizeY) < 0.001 &&
-                    key->Thickness < 0.01);
+  bool byFields = !(key->SizeType == 0 && key->StartPattern == 0 && key->MiddlePattern == 0 && key->EndPattern == 0 &&
+                    key->LineType == 0 && std::fabs(key->PatternSizeX) < 0.001 &&
+                    std::fabs(key->PatternSizeY) < 0.001 && key->Thickness < 0.01);
   for (LONG i = 0; i < m_dim.Count(); ++i) {
     CAD_LStyleStruct r;
     if (!cad::Get(m_dim, i, r)) continue;
@@ -197,16 +195,13 @@ int16_t CAD_LStyleTable::Scan(const CAD_LStyleStruct* key, CAD_LStyleStruct* out
     }
     if (!byFields) continue;
     if (key->SizeType != 0 && key->SizeType != r.SizeType) continue;
-    if (key->StartPattern != r.StartPattern || key->MiddlePattern != r.MiddlePattern ||
-        key->EndPattern != r.EndPattern)
+    if (key->StartPattern != r.StartPattern || key->MiddlePattern != r.MiddlePattern || key->EndPattern != r.EndPattern)
       continue;
     if (key->StartPattern == kText && !SameText(key->StartText, r.StartText)) continue;
     if (key->MiddlePattern == kText && !SameText(key->MiddleText, r.MiddleText)) continue;
     if (key->EndPattern == kText && !SameText(key->EndText, r.EndText)) continue;
-    if (std::fabs(key->PatternSizeX) > 0.001 && std::fabs(key->PatternSizeX - r.PatternSizeX) > 1e-5)
-      continue;
-    if (std::fabs(key->PatternSizeY) > 0.001 && std::fabs(key->PatternSizeY - r.PatternSizeY) > 1e-5)
-      continue;
+    if (std::fabs(key->PatternSizeX) > 0.001 && std::fabs(key->PatternSizeX - r.PatternSizeX) > 1e-5) continue;
+    if (std::fabs(key->PatternSizeY) > 0.001 && std::fabs(key->PatternSizeY - r.PatternSizeY) > 1e-5) continue;
     if (key->LineType != 0 && key->LineType != r.LineType) continue;
     if (key->Thickness > 0.01) {
       double d = std::fabs(key->Thickness - r.Thickness);

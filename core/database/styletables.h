@@ -96,8 +96,7 @@ class CAD_PatternTable : public CAD_StyleTableBase<CAD_PatternStruct> {
   // bytes with its NUL (by default a pattern record's FormatName): 0; -1 the
   // file cannot be opened, -2 line 1 lacks "TekumaPattern", -3 it lacks
   // "Ver1.0".
-  LONG LoadFormatName(const char* path, char* name,
-                      size_t nameSize = sizeof(CAD_PatternStruct::FormatName));
+  LONG LoadFormatName(const char* path, char* name, size_t nameSize = sizeof(CAD_PatternStruct::FormatName));
   // Appends the file's shapes as format lines of formatId; the lines that
   // had that id before keep their place under id 0. 0 when every shape line
   // was stored; -1, -2, -3 as above (nothing changed); -4 when a shape line

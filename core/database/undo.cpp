@@ -243,10 +243,22 @@ namespace {
 // the stamp is turned to its other state.
 int Flip(CAD_UndoStamp& st, LONG s) {
   if (st.Created == st.Deleted) return 0;
-  if (st.Created == s) { st.Created = -s; return 1; }
-  if (st.Created == -s) { st.Created = s; return 2; }
-  if (st.Deleted == s) { st.Deleted = -s; return 2; }
-  if (st.Deleted == -s) { st.Deleted = s; return 1; }
+  if (st.Created == s) {
+    st.Created = -s;
+    return 1;
+  }
+  if (st.Created == -s) {
+    st.Created = s;
+    return 2;
+  }
+  if (st.Deleted == s) {
+    st.Deleted = -s;
+    return 2;
+  }
+  if (st.Deleted == -s) {
+    st.Deleted = s;
+    return 1;
+  }
   return 0;
 }
 
@@ -272,7 +284,10 @@ void CAD_FileData::ApplyPrimFlip(LONG i, int action) {
     if (first >= 0) {
       for (LONG k = 0; k < n && first + k < m_points.Count(); ++k) {
         const CAD_PointRec* pt = reinterpret_cast<const CAD_PointRec*>(m_points.Ptr(first + k));
-        if (pt->Code & STRING_DATA) { text = true; break; }
+        if (pt->Code & STRING_DATA) {
+          text = true;
+          break;
+        }
       }
     }
     // The prim table does not move while the points are read.
@@ -331,8 +346,10 @@ LONG CAD_FileData::ApplyUndoStep(LONG s) {
         C_DIMEXT* values = InnerBlock(sys ? m_sysValueBlocks : m_userValueBlocks, t.index);
         if (!values || t.pos >= values->Count()) break;
         CAD_AttrRec* rec = reinterpret_cast<CAD_AttrRec*>(values->Ptr(t.pos));
-        if (action == 1) rec->Flags |= ATTRIBUTE_DELETE;
-        else rec->Flags &= static_cast<uint8_t>(~ATTRIBUTE_DELETE);
+        if (action == 1)
+          rec->Flags |= ATTRIBUTE_DELETE;
+        else
+          rec->Flags &= static_cast<uint8_t>(~ATTRIBUTE_DELETE);
         break;
       }
     }

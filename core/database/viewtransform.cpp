@@ -236,8 +236,7 @@ namespace {
 inline double DrawScale(const CAD_LayerRec& l) { return Scale(l.Scale); }
 }  // namespace
 
-#define CAD_KEEP_PREVIOUS() \
-  (m_prevZoom = m_zoom, m_prevOffsetX = m_offsetX, m_prevOffsetY = m_offsetY)
+#define CAD_KEEP_PREVIOUS() (m_prevZoom = m_zoom, m_prevOffsetX = m_offsetX, m_prevOffsetY = m_offsetY)
 
 int CAD_WindowData::ZoomIn() { return ZoomInBy(m_zoomStep); }
 int CAD_WindowData::ZoomOut() { return ZoomOutBy(m_zoomStep); }

@@ -21,10 +21,9 @@ constexpr unsigned kMarkerBlock = 500;
 bool SameLayer(const CAD_LayerRec& a, const CAD_LayerRec& b) {
   return a.Id == b.Id && a.UserNo == b.UserNo && std::memcmp(a.Name, b.Name, sizeof a.Name) == 0 &&
          std::memcmp(a.Comment, b.Comment, sizeof a.Comment) == 0 && a.FillOrder == b.FillOrder &&
-         a.LineOrder == b.LineOrder && a.Mode == b.Mode && a.PaperNo == b.PaperNo &&
-         a.Orientation == b.Orientation && a.Unit == b.Unit && a.OriginX == b.OriginX &&
-         a.OriginY == b.OriginY && a.Scale == b.Scale && a.Width == b.Width &&
-         a.Length == b.Length && a.DisplayRatio == b.DisplayRatio;
+         a.LineOrder == b.LineOrder && a.Mode == b.Mode && a.PaperNo == b.PaperNo && a.Orientation == b.Orientation &&
+         a.Unit == b.Unit && a.OriginX == b.OriginX && a.OriginY == b.OriginY && a.Scale == b.Scale &&
+         a.Width == b.Width && a.Length == b.Length && a.DisplayRatio == b.DisplayRatio;
 }
 
 // The texts of the current project are measured again at the next paint.
@@ -48,20 +47,25 @@ SavedLayerState& Saved() {
 
 // The fields from the current plan through the spline divide setting, which
 // the saved layer state carries.
-#define CAD_LAYER_STATE_FIELDS(X)                                                          \
-  X(m_curPlan) X(m_drawLayerIdx) X(m_drawLayer) X(m_workLayerIdx) X(m_workLayer)           \
-  X(m_penColor) X(m_brushColor) X(m_lineStyle) X(m_penLayerStamp) X(m_font)                \
-  X(m_fontLayerStamp) X(m_pattern) X(m_penErase) X(m_penHighlight) X(m_penWidth)           \
-  X(m_fontErase) X(m_fontHighlight) X(m_fontColorId) X(m_fontPrimScale) X(m_zoom)          \
-  X(m_offsetX) X(m_offsetY) X(m_prevZoom) X(m_prevOffsetX) X(m_prevOffsetY)                \
-  X(m_cursorType) X(m_gridOriginX) X(m_gridOriginY) X(m_gridPitchX) X(m_gridPitchY)        \
-  X(m_gridMode) X(m_wysiwygMode) X(m_wysiwygLevel) X(m_hiddenMode) X(m_printTextAngle)     \
-  X(m_printCircleMode) X(m_circleDivCount) X(m_storedViews) X(m_circleDivide)              \
-  X(m_splineDivide)
+#define CAD_LAYER_STATE_FIELDS(X)                                                                                     \
+  X(m_curPlan)                                                                                                        \
+  X(m_drawLayerIdx) X(m_drawLayer) X(m_workLayerIdx) X(m_workLayer) X(m_penColor) X(m_brushColor) X(m_lineStyle)      \
+      X(m_penLayerStamp) X(m_font) X(m_fontLayerStamp) X(m_pattern) X(m_penErase) X(m_penHighlight) X(m_penWidth)     \
+          X(m_fontErase) X(m_fontHighlight) X(m_fontColorId) X(m_fontPrimScale) X(m_zoom) X(m_offsetX) X(m_offsetY)   \
+              X(m_prevZoom) X(m_prevOffsetX) X(m_prevOffsetY) X(m_cursorType) X(m_gridOriginX) X(m_gridOriginY)       \
+                  X(m_gridPitchX) X(m_gridPitchY) X(m_gridMode) X(m_wysiwygMode) X(m_wysiwygLevel) X(m_hiddenMode)    \
+                      X(m_printTextAngle) X(m_printCircleMode) X(m_circleDivCount) X(m_storedViews) X(m_circleDivide) \
+                          X(m_splineDivide)
 
 CAD_WindowData::CAD_WindowData()
-    : m_drawLayer(), m_workLayer(), m_penColor(), m_brushColor(), m_lineStyle(), m_font(),
-      m_pattern(), m_storedViews() {}
+    : m_drawLayer(),
+      m_workLayer(),
+      m_penColor(),
+      m_brushColor(),
+      m_lineStyle(),
+      m_font(),
+      m_pattern(),
+      m_storedViews() {}
 
 CAD_WindowData::~CAD_WindowData() { Release(); }
 
@@ -229,8 +233,7 @@ LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LO
     bool shown = (old.Mode == CAD_LAYER_HIDDEN) != (entry->Mode == CAD_LAYER_HIDDEN);
     auto differs = [](double a, double b) { return std::fabs(a - b) > 1e-10; };
     if (shown || differs(old.OriginX, entry->OriginX) || differs(old.OriginY, entry->OriginY) ||
-        differs(old.Scale, entry->Scale) || differs(old.Width, entry->Width) ||
-        differs(old.Length, entry->Length)) {
+        differs(old.Scale, entry->Scale) || differs(old.Width, entry->Width) || differs(old.Length, entry->Length)) {
       SetHiddenMode(0);
       MarkTexts();
     }
@@ -438,15 +441,9 @@ LONG CAD_WindowData::SetWorkLayer(LONG index) {
 }
 
 LONG CAD_WindowData::GetWorkLayerMode() const { return m_workLayerIdx < 0 ? 255 : m_workLayer.Mode; }
-double CAD_WindowData::GetWorkLayerScale() const {
-  return m_workLayerIdx < 0 ? 1.0 : m_workLayer.Scale;
-}
-double CAD_WindowData::GetWorkLayerOriginX() const {
-  return m_workLayerIdx < 0 ? 0.0 : m_workLayer.OriginX;
-}
-double CAD_WindowData::GetWorkLayerOriginY() const {
-  return m_workLayerIdx < 0 ? 0.0 : m_workLayer.OriginY;
-}
+double CAD_WindowData::GetWorkLayerScale() const { return m_workLayerIdx < 0 ? 1.0 : m_workLayer.Scale; }
+double CAD_WindowData::GetWorkLayerOriginX() const { return m_workLayerIdx < 0 ? 0.0 : m_workLayer.OriginX; }
+double CAD_WindowData::GetWorkLayerOriginY() const { return m_workLayerIdx < 0 ? 0.0 : m_workLayer.OriginY; }
 double CAD_WindowData::GetWorkLayerRatio() const { return m_workLayer.DisplayRatio; }
 
 LONG CAD_WindowData::UpdateLayers(int afresh) { return CurFile ? UpdateLayers(CurFile, afresh) : -1; }
@@ -496,10 +493,10 @@ LONG CAD_WindowData::SaveLayerState() {
       if (!cad::Get(m_planLayers, i, e)) return -1;
       fresh.planLayers.push_back(e);
     }
-#define CAD_SAVE_FIELD(f)                                                      \
-  {                                                                            \
-    const char* p = reinterpret_cast<const char*>(&f);                         \
-    fresh.fields.insert(fresh.fields.end(), p, p + sizeof f);                  \
+#define CAD_SAVE_FIELD(f)                                     \
+  {                                                           \
+    const char* p = reinterpret_cast<const char*>(&f);        \
+    fresh.fields.insert(fresh.fields.end(), p, p + sizeof f); \
   }
     CAD_LAYER_STATE_FIELDS(CAD_SAVE_FIELD)
 #undef CAD_SAVE_FIELD
@@ -522,7 +519,7 @@ LONG CAD_WindowData::RestoreLayerState() {
   for (const CAD_PlanLayer& e : s.planLayers)
     if (cad::Append(m_planLayers, e) < 0) result = -1;
   size_t at = 0;
-#define CAD_RESTORE_FIELD(f)                                  \
+#define CAD_RESTORE_FIELD(f)                                                \
   std::memcpy(reinterpret_cast<char*>(&f), s.fields.data() + at, sizeof f); \
   at += sizeof f;
   CAD_LAYER_STATE_FIELDS(CAD_RESTORE_FIELD)

@@ -316,8 +316,8 @@ class CAD_WindowData {
 
  private:
   int TextVisible(double x, double y, double extentX, double extentY) const;
-  bool BeginText(double x, double y, double angle, double extentX, double extentY, const char* text,
-                 int alignment, double scaleDivisor, double* div);
+  bool BeginText(double x, double y, double angle, double extentX, double extentY, const char* text, int alignment,
+                 double scaleDivisor, double* div);
   void RotateTextFont(double angle, int fitted);
   void DrawTextBox(double x, double y, double angle, double extentX, double extentY, int alignment);
   void DrawTextLines(double x, double y, double angle, double extentY, const char* text, int alignment,
@@ -392,8 +392,7 @@ class CAD_WindowData {
   LONG GetMarkersPainted() const { return m_markersPainted; }
   // Hands the device rectangle a text occupies to the drawing view for
   // repainting (an output record in record mode). ratio is not used.
-  void InvalidateTextArea(double x, double y, double angle, double width, double height, int alignment,
-                          double ratio);
+  void InvalidateTextArea(double x, double y, double angle, double width, double height, int alignment, double ratio);
   // The window's pick (display/pick.cpp): the current project's, then the
   // reference projects', then the grids; the point replaced by the one
   // picked. The result code of the pick, 0x80 for a grid point.
@@ -411,9 +410,15 @@ class CAD_WindowData {
   // ----- Grid and markers -----
   void SetGrid(char mode) { m_gridMode = mode; }
   char GetGrid() const { return m_gridMode; }
-  void SetGridOrigin(double x, double y) { m_gridOriginX = x; m_gridOriginY = y; }
+  void SetGridOrigin(double x, double y) {
+    m_gridOriginX = x;
+    m_gridOriginY = y;
+  }
   void GetGridOrigin(double* x, double* y) const;
-  void SetGridPitch(double x, double y) { m_gridPitchX = x; m_gridPitchY = y; }
+  void SetGridPitch(double x, double y) {
+    m_gridPitchX = x;
+    m_gridPitchY = y;
+  }
   void GetGridPitch(double* x, double* y) const;
   LONG AddLocalGrid(const CAD_LocalGridRec& rec);
   LONG GetLocalGrid(int index, CAD_LocalGridRec* out);
@@ -422,16 +427,15 @@ class CAD_WindowData {
   LONG CountLocalGrid() const { return m_localGrids.Count(); }
   LONG AddGridMarker(char kind, double x, double y, double size, char pick);
   LONG SetGridMarker(char kind, double x, double y, double size, const char* text, LONG style);
-  LONG GetGridMarker(int index, char* kind, double* x, double* y, double* size, char* text, LONG* pick,
-                     LONG* style);
+  LONG GetGridMarker(int index, char* kind, double* x, double* y, double* size, char* text, LONG* pick, LONG* style);
   LONG ClearGridMarker(int index);
   void ClearAllGridMarkers() { m_gridMarkers.Clear(); }
   LONG CountGridMarker() const { return m_gridMarkers.Count(); }
   LONG AddTempMarker(char kind, double x, double y, double size, short colour);
-  LONG AddTempTextMarker(char kind, double x, double y, double size, const char* text, LONG style,
-                         double angle, short colour);
-  LONG GetTempMarker(int index, char* kind, double* x, double* y, double* size, char* text, LONG* style,
-                     double* angle, short* colour);
+  LONG AddTempTextMarker(char kind, double x, double y, double size, const char* text, LONG style, double angle,
+                         short colour);
+  LONG GetTempMarker(int index, char* kind, double* x, double* y, double* size, char* text, LONG* style, double* angle,
+                     short* colour);
   LONG ClearTempMarker(int index);
   void ClearAllTempMarkers() { m_tempMarkers.Clear(); }
   LONG CountTempMarker() const { return m_tempMarkers.Count(); }
@@ -439,8 +443,8 @@ class CAD_WindowData {
   LONG PaintTempMarker(int index);
   LONG PaintGridMarkers();
   LONG PaintTempMarkers();
-  LONG PaintMarkerFigure(char kind, double x, double y, const char* text, double size, LONG style,
-                         double angle, short colour);
+  LONG PaintMarkerFigure(char kind, double x, double y, const char* text, double size, LONG style, double angle,
+                         short colour);
   void PaintGrid();
   LONG SnapToGrid(double* x, double* y);
   LONG SnapToLocalGrid(double* x, double* y);
@@ -465,9 +469,8 @@ class CAD_WindowData {
   void DashMoveTo(double x, double y);
   void DashLineTo(double x, double y);
   // Appends the output records of one element (record mode).
-  void AddOutputRecord(short kind, short count, double v1 = 0.0, double v2 = 0.0, double v3 = 0.0,
-                       double v4 = 0.0, double v5 = 0.0, double v6 = 0.0, double v7 = 0.0,
-                       double v8 = 0.0);
+  void AddOutputRecord(short kind, short count, double v1 = 0.0, double v2 = 0.0, double v3 = 0.0, double v4 = 0.0,
+                       double v5 = 0.0, double v6 = 0.0, double v7 = 0.0, double v8 = 0.0);
   void BeginHatchRecord();
   void EndHatchRecord();
   void DrawPointMark(double x, double y);
@@ -494,8 +497,7 @@ class CAD_WindowData {
   void PlotArc(double cx, double cy, double r, double a0, double a1, double sweep);
   void DrawDashedArc(double cx, double cy, double r, double a0, double a1, double sweep);
   void DrawEllipse(double cx, double cy, double ax, double ay, double e);
-  void DrawEllipseArc(double cx, double cy, double ax, double ay, double start, double sweep,
-                      double e);
+  void DrawEllipseArc(double cx, double cy, double ax, double ay, double start, double sweep, double e);
   // Points of an ellipse or circle with this axis vector: even, 16..360; 0 in
   // record mode. The eccentricity does not change the count.
   int CircleDivCount(double ax, double ay, double e = 0.0);
@@ -583,7 +585,6 @@ class CAD_WindowData {
   void SelectFrameTools(int draw, int fill);
 
  public:
-
   // Fields, in order.
   LONG m_windowNo = 0;
   char m_demotedMode = CAD_LAYER_EDIT;

@@ -88,8 +88,7 @@ int OnClose(unsigned int, unsigned int, long) {
 int OnOk(unsigned int, unsigned int, long) {
   g_dialog.Input();
   if (g_pitchX < 1.0 || g_pitchY < 1.0) {
-    MessageBoxA(g_dialog.Hwnd(), "グリッド間隔は１㎜以上を指定して下さい", "グリッド設定",
-                MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(g_dialog.Hwnd(), "グリッド間隔は１㎜以上を指定して下さい", "グリッド設定", MB_OK | MB_ICONEXCLAMATION);
     return 1;
   }
   g_dialog.Close();

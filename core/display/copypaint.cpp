@@ -59,10 +59,10 @@ struct OutlineInfo {
   bool chained = false;
   double first[2] = {0, 0};
   double end[2] = {0, 0};
-  bool gap = false;  // a segment or arc did not start where the one before ended
-  std::vector<int32_t> arcs, circles, ellipses;  // segment numbers in the path
+  bool gap = false;                                // a segment or arc did not start where the one before ended
+  std::vector<int32_t> arcs, circles, ellipses;    // segment numbers in the path
   std::vector<std::vector<double>> closedSplines;  // x0, y0, x1, y1, ...
-  LONG lastRecord = -1;  // the record that ended the outline
+  LONG lastRecord = -1;                            // the record that ended the outline
 
   // A piece of the chain from (sx, sy) to (ex, ey).
   void Link(double sx, double sy, double ex, double ey) {
@@ -169,8 +169,8 @@ LONG CAD_CopyBuffer::PaintPrim(LONG index, double scale1, double scale2, LONG te
         case 5: {
           out.arcs.push_back(path.Count());
           path.AddArc(e[0], e[1], e[2], e[3], e[5]);
-          out.Link(e[0] + e[2] * std::cos(e[3]), e[1] + e[2] * std::sin(e[3]),
-                   e[0] + e[2] * std::cos(e[3] + e[5]), e[1] + e[2] * std::sin(e[3] + e[5]));
+          out.Link(e[0] + e[2] * std::cos(e[3]), e[1] + e[2] * std::sin(e[3]), e[0] + e[2] * std::cos(e[3] + e[5]),
+                   e[1] + e[2] * std::sin(e[3] + e[5]));
           break;
         }
         case 4:
@@ -196,8 +196,7 @@ LONG CAD_CopyBuffer::PaintPrim(LONG index, double scale1, double scale2, LONG te
       // The outline ends where it closes; a hatched prim's hatch lines
       // follow it.
       if (kind == 4 || kind == 10) break;
-      if (kind != 0 && out.chained && !out.gap && !Differ(out.first[0], out.first[1], out.end[0], out.end[1]))
-        break;
+      if (kind != 0 && out.chained && !out.gap && !Differ(out.first[0], out.first[1], out.end[0], out.end[1])) break;
     }
 
     if (filled) {

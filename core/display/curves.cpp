@@ -30,8 +30,7 @@ double g_ellipseY[kEllipsePoints];
 // points convert to the ends of the int range).
 bool BoxOutOfRange(int x, int y, int rd) {
   const int64_t X = x, Y = y, R = rd;
-  return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit ||
-         Y - R < -kDeviceLimit;
+  return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit || Y - R < -kDeviceLimit;
 }
 
 // Geometry divides ellipses (for boxes and distances) as the current
@@ -82,9 +81,7 @@ void CAD_WindowData::CircleDeviceBox(double cx, double cy, double r, RECT* box) 
 
 void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a1, double sweep) {
   if (!CurGdi) return;
-  if (cx - r > m_viewRect[2] || cx + r < m_viewRect[0] || cy - r > m_viewRect[3] ||
-      cy + r < m_viewRect[1])
-    return;
+  if (cx - r > m_viewRect[2] || cx + r < m_viewRect[0] || cy - r > m_viewRect[3] || cy + r < m_viewRect[1]) return;
   if (IsPlotSuppressed()) {
     CAD_PolyBuffer.OutputFlag = 1;
     return;
@@ -116,8 +113,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
     a1 = t;
   }
   const bool outOfRange = BoxOutOfRange(c.x, c.y, rd) || std::fabs(sweep) < kOneDegree;
-  const bool divide = m_printing ? (rd > largest || outOfRange)
-                                 : (rd > largest || rd < 5 || outOfRange);
+  const bool divide = m_printing ? (rd > largest || outOfRange) : (rd > largest || rd < 5 || outOfRange);
   if (divide) {
     double span = a1 - a0;
     if (a1 < a0) span += kTwoPi;
@@ -157,8 +153,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
   CAD_PolyBuffer.OutputFlag = 1;
 }
 
-void CAD_WindowData::DrawDashedArc(double cx, double cy, double r, double a0, double a1,
-                                   double sweep) {
+void CAD_WindowData::DrawDashedArc(double cx, double cy, double r, double a0, double a1, double sweep) {
   if (!CurGdi) return;
   const int lineType = m_lineStyle.LineType;
   if (lineType == 0 || lineType == 1 || lineType == 6) {
@@ -221,8 +216,7 @@ void CAD_WindowData::DrawEllipse(double cx, double cy, double ax, double ay, dou
   PolyLineTo(g_ellipseX[0], g_ellipseY[0]);
 }
 
-void CAD_WindowData::DrawEllipseArc(double cx, double cy, double ax, double ay, double start,
-                                    double sweep, double e) {
+void CAD_WindowData::DrawEllipseArc(double cx, double cy, double ax, double ay, double start, double sweep, double e) {
   if (m_recordMode) {
     AddOutputRecord(12, 7, cx, cy, ax, ay, start, sweep, e);
     return;
@@ -234,4 +228,3 @@ void CAD_WindowData::DrawEllipseArc(double cx, double cy, double ax, double ay, 
   PolyMoveTo(g_ellipseX[0], g_ellipseY[0]);
   for (int i = 1; i < n; ++i) PolyLineTo(g_ellipseX[i], g_ellipseY[i]);
 }
-

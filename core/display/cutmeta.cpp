@@ -21,8 +21,7 @@ LONG CAD_FileData::CopyRectMetafile(const std::vector<CAD_PrimPair>& pairs, doub
   if (pairs.empty() || !w) return -1;
   const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
   const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-  const int view[4] = {static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX),
-                       static_cast<int>(maxY)};
+  const int view[4] = {static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX), static_cast<int>(maxY)};
   HDC dc = CreateMetaFileA(nullptr);
   if (!dc) return -1;
   FileWindowList.SetCurGdi(&Print);

@@ -29,8 +29,8 @@ namespace {
 
 // A whole turn as the system writes it (the curve functions refuse more).
 constexpr double kTwoPi = 6.283185307;
-constexpr int kRoom = 64;         // crossings of one element with a rectangle
-constexpr int kSplineRoom = 4096; // points of a cut spline
+constexpr int kRoom = 64;          // crossings of one element with a rectangle
+constexpr int kSplineRoom = 4096;  // points of a cut spline
 
 // The rectangle as a closed kind-coded path of five line points.
 struct RectPath {
@@ -113,8 +113,7 @@ void CutElement(const CAD_DrawElement& el, RectPath& rect, std::vector<Piece>& o
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -137,8 +136,8 @@ void ElementsOf(CAD_FileData& f, const CAD_PrimRec& p, Elements& out) {
     if (f.GetPointAt(0, first + k, &r) != 0) break;
     CAD_DrawElement el;
     LONG cursor = 0;
-    char kind = f.ApplyPrimTransform(&t, &r, &cursor, &el, text.data(), &sn, sx.data(), sy.data(),
-                                     static_cast<int>(sx.size()));
+    char kind =
+        f.ApplyPrimTransform(&t, &r, &cursor, &el, text.data(), &sn, sx.data(), sy.data(), static_cast<int>(sx.size()));
     if (kind == 0 || kind == 13 || kind == 14) continue;
     el.Kind = kind;
     out.list.push_back(el);
@@ -158,9 +157,8 @@ std::vector<std::vector<std::pair<double, double>>> SplineRuns(std::vector<doubl
   std::vector<double> ox(kSplineRoom), oy(kSplineRoom);
   std::vector<char> cont(kSplineRoom);
   int count = 0;
-  if (n * 11 + 3 * kRoom > kSplineRoom ||
-      GEO_CutSplPath(xs.data(), ys.data(), n, rect.N(), rect.K(), rect.V(), &count, ox.data(), oy.data(),
-                     cont.data()) != 0)
+  if (n * 11 + 3 * kRoom > kSplineRoom || GEO_CutSplPath(xs.data(), ys.data(), n, rect.N(), rect.K(), rect.V(), &count,
+                                                         ox.data(), oy.data(), cont.data()) != 0)
     return runs;
   std::vector<std::pair<double, double>> cur;
   auto flush = [&] {
@@ -182,8 +180,7 @@ std::vector<std::vector<std::pair<double, double>>> SplineRuns(std::vector<doubl
 }
 
 bool IsTextCode(uint32_t code) {
-  return (code & STRING_DATA) ||
-         (code & (TEXT_ORIGIN | TEXT_ROTATION | TEXT_RECT_SIZE | TEXT_DATA | TEXT_END)) != 0;
+  return (code & STRING_DATA) || (code & (TEXT_ORIGIN | TEXT_ROTATION | TEXT_RECT_SIZE | TEXT_DATA | TEXT_END)) != 0;
 }
 
 }  // namespace
@@ -304,12 +301,8 @@ LONG CAD_FileData::KeepPrimPartOutside(LONG primIndex, double minX, double minY,
   return 0;
 }
 
-LONG CAD_FileData::CutRect(double x1, double y1, double x2, double y2) {
-  return CutOrCopyRect(x1, y1, x2, y2, true);
-}
-LONG CAD_FileData::CopyRect(double x1, double y1, double x2, double y2) {
-  return CutOrCopyRect(x1, y1, x2, y2, false);
-}
+LONG CAD_FileData::CutRect(double x1, double y1, double x2, double y2) { return CutOrCopyRect(x1, y1, x2, y2, true); }
+LONG CAD_FileData::CopyRect(double x1, double y1, double x2, double y2) { return CutOrCopyRect(x1, y1, x2, y2, false); }
 
 LONG CAD_FileData::CutOrCopyRect(double x1, double y1, double x2, double y2, bool cut) {
   CAD_WindowData* w = CurWindow;

@@ -92,8 +92,8 @@ void AppendSpline(PaintScratch& s, int n) {
 
 }  // namespace
 
-LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/,
-                            double A, double B, int forceText, int drawMode, int keepFill) {
+LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,
+                            double B, int forceText, int drawMode, int keepFill) {
   CAD_WindowData* w = CurWindow;
   if (!primIn || primIn->PointStart < 0 || !w) return 0;
   // The records are worked on as copies: what keep fill clears is the
@@ -133,11 +133,10 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     w->SelectBrush(prim.Back, erase, selected);
   } else {
     w->SelectBrush(ext.GradColor1, erase, selected);
-    w->SelectGradBrush(char(ext.GradKind), char(ext.GradPattern), char(ext.GradOutline), ext.GradColor1,
-                       ext.GradColor2, ClampInt(ext.GradParam), 0, erase, selected);
+    w->SelectGradBrush(char(ext.GradKind), char(ext.GradPattern), char(ext.GradOutline), ext.GradColor1, ext.GradColor2,
+                       ClampInt(ext.GradParam), 0, erase, selected);
   }
-  const bool marks = style.StartPattern != LPAT_NOT || style.MiddlePattern != LPAT_NOT ||
-                     style.EndPattern != LPAT_NOT;
+  const bool marks = style.StartPattern != LPAT_NOT || style.MiddlePattern != LPAT_NOT || style.EndPattern != LPAT_NOT;
 
   PaintScratch& s = Scratch();
   CAD_OutlinePath& outline = s.outline;
@@ -247,11 +246,8 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
           AppendSpline(s, n);
           break;
         }
-        case 13:
-          firstX = e[0], firstY = e[1];
-          break;
-        default:
-          break;
+        case 13: firstX = e[0], firstY = e[1]; break;
+        default: break;
       }
       if (kind == 4 || kind == 10) {
         closedCurve = true;
@@ -263,8 +259,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     if (filled && closed) {
       if (drawMode == 1) return -1;
       if (fillDrawn) {
-        const int gradation =
-            (prim.Back == 0 && !erase && !(selected && CAD_HighlightSolid)) ? 1 : 0;
+        const int gradation = (prim.Back == 0 && !erase && !(selected && CAD_HighlightSolid)) ? 1 : 0;
         w->EndFill(gradation);
       }
     }
@@ -305,9 +300,8 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
         if (!cad::Get(table, index, rec)) continue;
         // The prim's stored hatch lines follow its outline: they take the
         // pattern's pen.
-        if (prim.Pattern != 0 &&
-            ((!fromEnvelope && (prim.Flags & PRIM_HATCHING) && index == lastOutline + 1) ||
-             (fromEnvelope && !hatchPen && (rec.Code & HATCHING_DATA)))) {
+        if (prim.Pattern != 0 && ((!fromEnvelope && (prim.Flags & PRIM_HATCHING) && index == lastOutline + 1) ||
+                                  (fromEnvelope && !hatchPen && (rec.Code & HATCHING_DATA)))) {
           hatchPen = true;
           flush();
           w->ResetPolyBuffer();
@@ -317,8 +311,8 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
         }
         LONG cursor = index;
         t.Cursor = index;
-        const char kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount,
-                                                     s.splineX.data(), s.splineY.data(), s.Capacity());
+        const char kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
+                                                     s.splineY.data(), s.Capacity());
         double* e = el.E;
         switch (kind) {
           case 1:
@@ -381,8 +375,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
             }
             const int alignment = AlignmentOf(e[5]);
             const CAD_FontStruct font = *w->GetFontRec();
-            if (font.Frame != 0)
-              DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
+            if (font.Frame != 0) DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
             w->DrawText(e[0], e[1], e[2], e[3], e[4], s.text, alignment, forceText, A);
             result = 1;
             break;
@@ -452,15 +445,13 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
             flush();
             break;
           }
-          default:
-            break;
+          default: break;
         }
       }
       flush();
       return fromEnvelope;
     };
-    if ((prim.Flags & PRIM_DOT_HIDE) && hidden != 0 && prim.EnvStart >= 0)
-      pass(false, CustmData.GetHideLineType());
+    if ((prim.Flags & PRIM_DOT_HIDE) && hidden != 0 && prim.EnvStart >= 0) pass(false, CustmData.GetHideLineType());
     normalFromEnvelope = pass(hidden != 0, prim.LStyle);
   }
 
@@ -484,9 +475,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       const double* v = outline.Values() + outline.ValueIndex(segment);
       *x = *y = 0.0;
       switch (outline.Kind(segment)) {
-        case CAD_PATH_VERTEX:
-          *x = v[0], *y = v[1];
-          break;
+        case CAD_PATH_VERTEX: *x = v[0], *y = v[1]; break;
         case CAD_PATH_ARC: {
           const double a = atEnd ? v[3] + v[4] : v[3];
           *x = v[0] + v[2] * std::cos(a), *y = v[1] + v[2] * std::sin(a);
@@ -496,8 +485,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
           *x = atEnd ? earcEndX : earcStartX;
           *y = atEnd ? earcEndY : earcStartY;
           break;
-        default:
-          break;
+        default: break;
       }
     };
     double sx, sy, ex, ey;
@@ -508,8 +496,8 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       w->SelectBrush(markColor, erase, selected);
       CAD_FontStruct font;
       const CAD_FontStruct* markFont = nullptr;
-      const bool text = style.StartPattern == LPAT_TEXT || style.MiddlePattern == LPAT_TEXT ||
-                        style.EndPattern == LPAT_TEXT;
+      const bool text =
+          style.StartPattern == LPAT_TEXT || style.MiddlePattern == LPAT_TEXT || style.EndPattern == LPAT_TEXT;
       if (text && style.Font != 0) {
         w->SelectTextFont(style.Font, markColor, erase, selected, A);
         font = *w->GetFontRec();

@@ -71,8 +71,8 @@ bool DeviceFits(int x, int y, int width, int height) {
 
 // Top-left corner and size of a box in device units: printer dots while
 // printing, else pixels. false when the rectangle would not fit on screen.
-bool DeviceRect(CAD_WindowData* w, double cx, double cy, double width, double height, int* x, int* y,
-                int* dw, int* dh) {
+bool DeviceRect(CAD_WindowData* w, double cx, double cy, double width, double height, int* x, int* y, int* dw,
+                int* dh) {
   if (w->IsPrinting()) {
     w->WorldToPrinter(cx - width / 2, cy + height / 2, x, y);
     w->LengthToPrinter(width, height, dw, dh);
@@ -128,9 +128,7 @@ void PaintContent(CAD_FileData& f, const CAD_ExternalRec& r, const ViewBox& b, b
   if (r.Flag & EXTERNAL_NOT_FOUND) return;
   const bool recording = metafileTest && CurWindow->IsMetaFile();
   switch (r.Kind) {
-    case EXTERNAL_TEXT:
-      f.PaintExternalText(r.Id, b.cx, b.cy, b.w, b.h);
-      break;
+    case EXTERNAL_TEXT: f.PaintExternalText(r.Id, b.cx, b.cy, b.w, b.h); break;
     case EXTERNAL_BITMAP:
     case EXTERNAL_JPEG:
     case EXTERNAL_TARGA:
@@ -139,11 +137,8 @@ void PaintContent(CAD_FileData& f, const CAD_ExternalRec& r, const ViewBox& b, b
     case EXTERNAL_METAFILE:
       if (!recording) f.PaintExternalMetafile(r.Id, b.cx, b.cy, b.w, b.h);
       break;
-    case EXTERNAL_TABLE:
-      f.PaintExternalTable(r.Id, b.cx, b.cy, b.w, b.h);
-      break;
-    default:
-      break;
+    case EXTERNAL_TABLE: f.PaintExternalTable(r.Id, b.cx, b.cy, b.w, b.h); break;
+    default: break;
   }
 }
 
@@ -248,8 +243,7 @@ LONG CAD_FileData::PaintExternalText(LONG id, double cx, double cy, double w, do
   // A colour the project lacks is drawn in colour 1.
   int16_t color = 1;
   CAD_ColorStruct c;
-  if (r.Color >= INT16_MIN && r.Color <= INT16_MAX && m_colors.Get(&c, int16_t(r.Color)) == 0)
-    color = int16_t(r.Color);
+  if (r.Color >= INT16_MIN && r.Color <= INT16_MAX && m_colors.Get(&c, int16_t(r.Color)) == 0) color = int16_t(r.Color);
   const double layerScale = PlaceOf(win, r.Layer).scale;
   win->SelectLinePen(1, color, 0, 0, 1);
   win->SelectTextFont(r.Font, color, 0, 0, layerScale);
@@ -298,8 +292,7 @@ LONG CAD_FileData::PaintExternalMetafile(LONG id, double cx, double cy, double w
       int box[4] = {0, 0, 0, 0}, units = 0;
       e->Meta->Bounds(box, &units);
       const int64_t bw = int64_t(box[2]) - box[0], bh = int64_t(box[3]) - box[1];
-      const bool boxed = bw != 0 && bh != 0 && bw <= INT32_MAX && bw >= INT32_MIN && bh <= INT32_MAX &&
-                         bh >= INT32_MIN;
+      const bool boxed = bw != 0 && bh != 0 && bw <= INT32_MAX && bw >= INT32_MIN && bh <= INT32_MAX && bh >= INT32_MIN;
       // The bounding box fills the frame, its top-left corner at the
       // frame's. A plain metafile has no box: one unit per device unit, and
       // its own window records take over.

@@ -62,9 +62,7 @@ void AppendDevice(CAD_WindowData& w, double x, double y) {
   ++b.Count;
 }
 
-bool InRange(const RECT& r) {
-  return CAD_InDeviceRange(r.left, r.top) && CAD_InDeviceRange(r.right, r.bottom);
-}
+bool InRange(const RECT& r) { return CAD_InDeviceRange(r.left, r.top) && CAD_InDeviceRange(r.right, r.bottom); }
 
 // The pen BeginFill replaced goes back into the device, once.
 void RestorePen() {
@@ -187,8 +185,7 @@ void CAD_WindowData::FillCircle(double cx, double cy, double r, int polygonOnly)
     AddOutputRecord(7, 3, cx, cy, r);
     return;
   }
-  if (cx - r > m_viewRect[2] || cx + r < m_viewRect[0] || cy - r > m_viewRect[3] || cy + r < m_viewRect[1])
-    return;
+  if (cx - r > m_viewRect[2] || cx + r < m_viewRect[0] || cy - r > m_viewRect[3] || cy + r < m_viewRect[1]) return;
   if (!CurGdi) return;
   const int rd = LengthToDevice(r);
   if (!polygonOnly && (m_printing || rd <= LargestDeviceRadius())) {
@@ -251,9 +248,7 @@ bool CAD_GradationSweep(int direction, double left, double top, double right, do
   CAD_GradSweep s{};
   bool alongX = false;
   switch (direction) {
-    case 1:
-      s = {left, top, right, top, static_cast<int32_t>(std::fabs(height)), 0.0, 1.0, 1};
-      break;
+    case 1: s = {left, top, right, top, static_cast<int32_t>(std::fabs(height)), 0.0, 1.0, 1}; break;
     case 2:
       s = {left, top, left, bottom, static_cast<int32_t>(std::fabs(width)), 1.0, 0.0, 1};
       alongX = true;
@@ -264,8 +259,7 @@ bool CAD_GradationSweep(int direction, double left, double top, double right, do
     case 4:
       s = {left, top - height, right, bottom - height, static_cast<int32_t>(std::fabs(2 * height)), 0.0, 1.0, 2};
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (s.Lines > kGradLinesMax) {
     // Large areas get wider lines, about a thousand of them.
@@ -352,8 +346,8 @@ int CAD_WindowData::EndFill(int gradation) {
         // middle lies inside the outline or on it.
         if (rel == 3) {
           int edge = 0;
-          const int at = SGE_RelPntPly_02((g_crossX[j] + g_crossX[j + 1]) / 2, (g_crossY[j] + g_crossY[j + 1]) / 2,
-                                          n, g_gradX, g_gradY, &edge);
+          const int at = SGE_RelPntPly_02((g_crossX[j] + g_crossX[j + 1]) / 2, (g_crossY[j] + g_crossY[j + 1]) / 2, n,
+                                          g_gradX, g_gradY, &edge);
           if (at != 2 && at != 3) continue;
         }
         g_segPoints[kept].x = static_cast<LONG>(std::lround(g_crossX[j]));

@@ -143,8 +143,8 @@ LONG CAD_WindowData::SetGridMarker(char kind, double x, double y, double size, c
   return Append(m_gridMarkers, m);
 }
 
-LONG CAD_WindowData::GetGridMarker(int index, char* kind, double* x, double* y, double* size, char* text,
-                                   LONG* pick, LONG* style) {
+LONG CAD_WindowData::GetGridMarker(int index, char* kind, double* x, double* y, double* size, char* text, LONG* pick,
+                                   LONG* style) {
   CAD_MarkerRec m;
   if (!ReadAt(m_gridMarkers, index, &m)) return -1;
   if (kind) *kind = m.Kind;
@@ -179,8 +179,8 @@ LONG CAD_WindowData::AddTempTextMarker(char kind, double x, double y, double siz
   return Append(m_tempMarkers, m);
 }
 
-LONG CAD_WindowData::GetTempMarker(int index, char* kind, double* x, double* y, double* size, char* text,
-                                   LONG* style, double* angle, short* colour) {
+LONG CAD_WindowData::GetTempMarker(int index, char* kind, double* x, double* y, double* size, char* text, LONG* style,
+                                   double* angle, short* colour) {
   CAD_MarkerRec m;
   if (!ReadAt(m_tempMarkers, index, &m)) return -1;
   if (kind) *kind = m.Kind;
@@ -259,9 +259,7 @@ LONG CAD_WindowData::PaintMarkerFigure(char kind, double x, double y, const char
     if (filled) SelectBrush(0, 1, 0);
   };
   switch (kind) {
-    case 2:
-      seg(px, py, px + 1, py);
-      break;
+    case 2: seg(px, py, px + 1, py); break;
     case 3:
     case 4:
       seg(px + h, py - h, px - h2, py + h2);
@@ -339,8 +337,7 @@ LONG CAD_WindowData::PaintMarkerFigure(char kind, double x, double y, const char
       CurGdi->Font(StartupFont.Font() ? StartupFont.Font() : StartupFont.Font("ＭＳ ゴシック", 12, 0, 0, 0));
       break;
     }
-    default:
-      break;
+    default: break;
   }
   CurGdi->Pen(Pen.Black());
   CurGdi->TextColor(0);
@@ -384,8 +381,10 @@ void CAD_WindowData::PaintGrid() {
     };
     const long long ia = (long long)i0, ib = (long long)i1, ja = (long long)j0, jb = (long long)j1;
     if (m_gridMode == 1) {
-      for (long long i = ia; i <= ib; ++i) line(double(i) * px + gx, (-H / 2 - Oy) * S, double(i) * px + gx, (H / 2 - Oy) * S);
-      for (long long j = ja; j <= jb; ++j) line((-W / 2 - Ox) * S, double(j) * py + gy, (W / 2 - Ox) * S, double(j) * py + gy);
+      for (long long i = ia; i <= ib; ++i)
+        line(double(i) * px + gx, (-H / 2 - Oy) * S, double(i) * px + gx, (H / 2 - Oy) * S);
+      for (long long j = ja; j <= jb; ++j)
+        line((-W / 2 - Ox) * S, double(j) * py + gy, (W / 2 - Ox) * S, double(j) * py + gy);
     } else {
       for (long long i = ia; i <= ib; ++i) {
         const double x = double(i) * px + gx;

@@ -80,6 +80,4 @@ LONG PaintGroups(CAD_FileData& f, C_DIM& list, C_DIMEXT& prims, C_DIMEXT& object
 
 LONG CAD_FileData::PaintSelectGroups() { return PaintGroups(*this, m_selGroups, m_prims, m_objects); }
 
-LONG CAD_FileData::PaintResetGroups() {
-  return PaintGroups(*this, m_groupRepaint, m_prims, m_objects);
-}
+LONG CAD_FileData::PaintResetGroups() { return PaintGroups(*this, m_groupRepaint, m_prims, m_objects); }

@@ -29,9 +29,9 @@ constexpr double kMaxCellIndex = 1e7;
 
 // The lattice of a pattern over an outline.
 struct Lattice {
-  double f = 1.0;            // size factor
-  double ox = 0.0, oy = 0.0;  // origin
-  double r = 0.0;            // rotation
+  double f = 1.0;                       // size factor
+  double ox = 0.0, oy = 0.0;            // origin
+  double r = 0.0;                       // rotation
   double dx = 0.0, dy = 0.0, of = 0.0;  // pitches and row shift, scaled
   bool colsOn = false, rowsOn = false;
   int colFirst = 0, colLast = 0, rowFirst = 0, rowLast = 0;
@@ -70,8 +70,8 @@ struct Joins {
 Joins JoinsOf(const Lattice& L, double a, double b, double c, double d, double rawOffset) {
   Joins j;
   const double f = L.f;
-  j.vertical = std::fabs(rawOffset) < kTol && std::fabs(a * f - c * f) < kTol &&
-               std::fabs(d * f - (L.dy + b * f)) < kTol;
+  j.vertical =
+      std::fabs(rawOffset) < kTol && std::fabs(a * f - c * f) < kTol && std::fabs(d * f - (L.dy + b * f)) < kTol;
   j.horizontal = std::fabs(b * f - d * f) < kTol && std::fabs(c * f - (L.dx + a * f)) < kTol;
   return j;
 }
@@ -96,9 +96,7 @@ class CutOutline {
       at += size;
       switch (kinds[i]) {
         case CAD_PATH_VERTEX:
-        case CAD_PATH_SPLINE_POINT:
-          Vertex(v[0], v[1]);
-          break;
+        case CAD_PATH_SPLINE_POINT: Vertex(v[0], v[1]); break;
         case CAD_PATH_ARC: {
           const double sx = v[0] + v[2] * std::cos(v[3]), sy = v[1] + v[2] * std::sin(v[3]);
           Reach(sx, sy);
@@ -247,8 +245,8 @@ double CutsOver(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, co
 // whose middle lies inside it handed on: onLine(x1, y1, x2, y2) and
 // onArc(cx, cy, radius, start, end, sweep).
 template <class OnLine, class OnArc>
-void WalkLattice(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, const Lattice& L, int cn,
-                 const char* ck, const double* cv, OnLine onLine, OnArc onArc) {
+void WalkLattice(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, const Lattice& L, int cn, const char* ck,
+                 const double* cv, OnLine onLine, OnArc onArc) {
   double xs[kCutPoints], ys[kCutPoints];
   double starts[kCutPoints], ends[kCutPoints], sweeps[kCutPoints];
   auto cutLine = [&](double x1, double y1, double x2, double y2) {
@@ -263,8 +261,7 @@ void WalkLattice(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, c
   auto cutArc = [&](double cx, double cy, double radius, double start, double sweep) {
     double c[2] = {cx, cy};
     int m = 0;
-    if (GEO_InterArcPath(c, radius, start, sweep, cn, ck, cv, &m, starts, ends, sweeps, kCutPoints) != 0)
-      return;
+    if (GEO_InterArcPath(c, radius, start, sweep, cn, ck, cv, &m, starts, ends, sweeps, kCutPoints) != 0) return;
     for (int k = 0; k < m; ++k) {
       const double a = starts[k] + sweeps[k] / 2;
       double p[2] = {cx + radius * std::cos(a), cy + radius * std::sin(a)};
@@ -334,8 +331,8 @@ LONG CAD_FileData::StartFormatData(int16_t formatId) { return m_patterns.StartFo
 
 LONG CAD_FileData::GetFormatData(CAD_PatFormStruct* out) { return m_patterns.GetFormatData(out); }
 
-void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kinds, const double* values,
-                                 double A, double B, double angle, int record) {
+void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kinds, const double* values, double A,
+                                 double B, double angle, int record) {
   CAD_WindowData* w = CurWindow;
   if (!prim || n <= 0 || !kinds || !values || (!record && !w)) return;
   CAD_PatternStruct pat;
@@ -397,8 +394,8 @@ void CAD_FileData::PaintHatching(const CAD_PrimRec* prim, int n, const char* kin
 // patterns and 1 for real-size ones, and the pieces kept for cutting by
 // the prim's partners instead of drawn. A lattice too large to cut adds
 // nothing, as it draws nothing outside a screen.
-void CAD_FileData::HideHatching(const CAD_PrimRec* prim, int n, const char* kinds, const double* values,
-                                double scale, std::vector<CAD_HidePiece>* pieces) {
+void CAD_FileData::HideHatching(const CAD_PrimRec* prim, int n, const char* kinds, const double* values, double scale,
+                                std::vector<CAD_HidePiece>* pieces) {
   if (!prim || !pieces || n <= 0 || !kinds || !values) return;
   CAD_PatternStruct pat;
   GetPatternOrDefault(&pat, prim->Pattern);
@@ -407,14 +404,16 @@ void CAD_FileData::HideHatching(const CAD_PrimRec* prim, int n, const char* kind
   static CAD_OutlinePath cut;
   if (!CutOutline(&cut).Build(n, kinds, values)) return;
   if (StartFormatData(prim->Pattern) != 0) return;
-  Lattice L = LatticeFor(pat, pat.SizeType == 2 ? scale : 1.0, GEO_SumAngle(pat.Angle / 360.0 * kTwoPi, 0.0), lo,
-                         hi, mid);
+  Lattice L =
+      LatticeFor(pat, pat.SizeType == 2 ? scale : 1.0, GEO_SumAngle(pat.Angle / 360.0 * kTwoPi, 0.0), lo, hi, mid);
   double box[4];
   LatticeBox(L, lo[0], lo[1], hi[0], hi[1], box);
   if (!SetRanges(&L, box) || CutsOver(*this, prim->Pattern, pat, L, nullptr) > CAD_HATCH_MAX_CUTS) return;
   WalkLattice(
       *this, prim->Pattern, pat, L, cut.Count(), cut.Kinds(), cut.Values(),
-      [&](double x1, double y1, double x2, double y2) { pieces->push_back({11, {x1, y1, x2, y2, 0.0, 0.0}}); },
+      [&](double x1, double y1, double x2, double y2) {
+        pieces->push_back({11, {x1, y1, x2, y2, 0.0, 0.0}});
+      },
       [&](double cx, double cy, double radius, double start, double end, double sweep) {
         pieces->push_back({12, {cx, cy, radius, start, end, sweep}});
       });
@@ -459,8 +458,8 @@ LONG CAD_FileData::DrawHatching(double angle) {
     if (!cad::Get(m_points, first + k, rec)) continue;
     LONG cursor = first + k;
     t.Cursor = first + k;
-    const char kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, nullptr, &splineCount, sx.data(),
-                                                 sy.data(), int(sx.size()));
+    const char kind =
+        ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, nullptr, &splineCount, sx.data(), sy.data(), int(sx.size()));
     const double* e = el.E;
     bool closedCurve = false;
     switch (kind) {
@@ -489,9 +488,7 @@ LONG CAD_FileData::DrawHatching(double angle) {
         // An elliptic arc bounds the outline as an arc does.
         outline.AddEllipseArc(e[0], e[1], e[2], e[3], e[4], e[5], e[6]);
         break;
-      case 13:
-        splineStartX = e[0], splineStartY = e[1];
-        break;
+      case 13: splineStartX = e[0], splineStartY = e[1]; break;
       case 12: {
         const int n = std::min(splineCount, int(sx.size()));
         endX = e[0], endY = e[1];
@@ -506,14 +503,13 @@ LONG CAD_FileData::DrawHatching(double angle) {
           for (size_t i = 0; i <= m; ++i) outline.AddVertex(ox[i], oy[i]);
         break;
       }
-      default:
-        break;
+      default: break;
     }
     // Hatching already stored after the outline is not outline: a prim
     // hatched before takes its outline up to where it first closes.
     if (hatchedBefore && kind != 0 &&
-        (closedCurve || (haveFirst && kind != 1 && std::fabs(endX - firstX) <= kTol &&
-                         std::fabs(endY - firstY) <= kTol)))
+        (closedCurve ||
+         (haveFirst && kind != 1 && std::fabs(endX - firstX) <= kTol && std::fabs(endY - firstY) <= kTol)))
       break;
   }
 

@@ -64,9 +64,7 @@ struct OutlineBuilder {
         if (!closed) path.AddVertex(e[0], e[1]);
         break;
       case 2:
-      case 3:
-        Line(e[0], e[1], e[2], e[3]);
-        break;
+      case 3: Line(e[0], e[1], e[2], e[3]); break;
       case 4:
         if (pieces) pieces->push_back({char(closed ? 12 : 2), {e[0], e[1], e[2], 0.0, kTwoPi, kTwoPi}});
         if (!closed) {
@@ -108,8 +106,7 @@ struct OutlineBuilder {
         Points(xs, ys);
         break;
       }
-      default:
-        break;
+      default: break;
     }
     if (!closed && segments > 1 && haveLast && haveFirst && std::fabs(lx - fx) <= closeTol &&
         std::fabs(ly - fy) <= closeTol)
@@ -147,8 +144,8 @@ bool OnPath(double x, double y, const CAD_OutlinePath& o) {
 
 // Whether a sub-piece is hidden by the partner: its middle inside the
 // partner, or on the partner's outline with the prims on opposite sides.
-bool Hidden(double mx, double my, double rx, double ry, double lx, double ly, bool sideTest,
-            const CAD_OutlinePath& own, const CAD_OutlinePath& partner, bool partnerHidesItself) {
+bool Hidden(double mx, double my, double rx, double ry, double lx, double ly, bool sideTest, const CAD_OutlinePath& own,
+            const CAD_OutlinePath& partner, bool partnerHidesItself) {
   if (!OnPath(mx, my, partner)) return Inside(mx, my, partner);
   if (!sideTest) return false;
   const bool a = Inside(rx, ry, own), b = Inside(lx, ly, partner);
@@ -199,8 +196,8 @@ void HideByPartner(const std::vector<Piece>& in, std::vector<Piece>& out, const 
       int m = 0;
       const double c[2] = {pc.V[0], pc.V[1]};
       for (;;) {
-        if (GEO_InterArcPath(c, pc.V[2], pc.V[3], pc.V[5], n, partner.Kinds(), partner.Values(), &m, s.data(),
-                             e.data(), w.data(), int(s.size())) != 0) {
+        if (GEO_InterArcPath(c, pc.V[2], pc.V[3], pc.V[5], n, partner.Kinds(), partner.Values(), &m, s.data(), e.data(),
+                             w.data(), int(s.size())) != 0) {
           m = 0;
           break;
         }

@@ -103,8 +103,7 @@ bool FindPlace(int n, const char* kinds, const double* values, Where where, Plac
       *out = {x, y, angle};
       return true;
     }
-    default:
-      return false;  // circles and ellipses carry no marks
+    default: return false;  // circles and ellipses carry no marks
   }
 }
 
@@ -192,8 +191,8 @@ void DrawMarkText(CAD_WindowData* w, const char* source, const CAD_FontStruct* f
   w->FlushPolyBuffer();
 }
 
-void DrawMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* styleRec, const CAD_FontStruct* font,
-              double A, double B, Where where) {
+void DrawMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* styleRec, const CAD_FontStruct* font, double A,
+              double B, Where where) {
   CAD_WindowData* w = CurWindow;
   if (!w || !outline || !styleRec) return;
   // Real-size lengths need the prim layer's scale.
@@ -201,7 +200,8 @@ void DrawMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* styleRec, 
   // The style may be the window's own copy, which the fills below touch.
   const CAD_LStyleStruct style = *styleRec;
   const int code = where == Where::kStart ? style.StartPattern
-                                          : where == Where::kEnd ? style.EndPattern : style.MiddlePattern;
+                   : where == Where::kEnd ? style.EndPattern
+                                          : style.MiddlePattern;
   // In the middle only a text is drawn.
   if (where == Where::kMiddle && code != LPAT_TEXT) return;
   if (code < LPAT_DOT || code > LPAT_TEXT) return;
@@ -213,7 +213,9 @@ void DrawMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* styleRec, 
   if (code == LPAT_DOT || code == LPAT_B_DOT) {
     DrawDot(w, p, wid > 1e-5 ? wid / 2 : len / 2, code == LPAT_DOT);
   } else if (code == LPAT_TEXT) {
-    const char* text = where == Where::kStart ? style.StartText : where == Where::kEnd ? style.EndText : style.MiddleText;
+    const char* text = where == Where::kStart ? style.StartText
+                       : where == Where::kEnd ? style.EndText
+                                              : style.MiddleText;
     const double along = where == Where::kStart ? -1.0 : where == Where::kEnd ? 1.0 : 0.0;
     DrawMarkText(w, text, font, p, along, A, B);
   } else {
@@ -229,8 +231,7 @@ void CAD_FileData::DrawStartMark(const CAD_OutlinePath* outline, const CAD_LStyl
 }
 
 void CAD_FileData::DrawMiddleMark(const CAD_OutlinePath* outline, const CAD_LStyleStruct* style,
-                                  const CAD_ColorStruct* /*penColor*/, const CAD_FontStruct* font, double A,
-                                  double B) {
+                                  const CAD_ColorStruct* /*penColor*/, const CAD_FontStruct* font, double A, double B) {
   DrawMark(outline, style, font, A, B, Where::kMiddle);
 }
 

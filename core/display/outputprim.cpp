@@ -100,8 +100,8 @@ LONG CAD_FileData::StartOutputPrimData(LONG primIndex) {
   w->SetWorkLayer(drawIndex);
   w->StartRecord();
   SetLayerTransform(&drawLayer, &layer);
-  const int all[4] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
-                      std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+  const int all[4] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                      std::numeric_limits<int>::max()};
   DrawPrim(&p, &e, all, layer.Scale, drawLayer.Scale, 0, 0, 1);
   w->EndRecord();
 

@@ -22,7 +22,7 @@ struct CAD_OutputPrimAttr {
   int16_t Pattern = 0;
   int16_t Back = 0;
   int16_t HColor = 0;
-  LONG ObjectId = -1;   // -1: no object (or a group member)
+  LONG ObjectId = -1;  // -1: no object (or a group member)
   char TypeName[29] = {};
 };
 

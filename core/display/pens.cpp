@@ -17,9 +17,7 @@ int32_t CAD_PenWidth = 1;
 
 namespace {
 
-COLORREF SystemRgb(LONG id) {
-  return static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(id)));
-}
+COLORREF SystemRgb(LONG id) { return static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(id))); }
 
 // Floor of a / 2: the middle of two device coordinates, rounded down.
 int HalfDown(int a) { return a >= 0 ? a / 2 : -((-a + 1) / 2); }
@@ -78,8 +76,8 @@ void CAD_WindowData::LoadColor(CAD_ColorStruct* out, int16_t id) {
 }
 
 LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled) {
-  if (lstyleId == m_lineStyle.Id && colorId == m_penColor.Id && erase == m_penErase &&
-      highlight == m_penHighlight && styled == m_penWidth && m_penLayerStamp == m_workLayerIdx)
+  if (lstyleId == m_lineStyle.Id && colorId == m_penColor.Id && erase == m_penErase && highlight == m_penHighlight &&
+      styled == m_penWidth && m_penLayerStamp == m_workLayerIdx)
     return 0;
   if (lstyleId != m_lineStyle.Id || styled != m_penWidth) LoadLineStyle(lstyleId);
   int16_t colour = colorId;
@@ -249,9 +247,14 @@ void CAD_WindowData::DrawExternalFrame(double cx, double cy, double width, doubl
   const int hh = (dy < 0 ? -1 : 1) * (std::abs(dy) < 5 ? std::abs(dy) : 5);
   const int mx = HalfDown(left + right), my = HalfDown(top + bottom);
   const POINT at[8] = {
-      {left, top},                    {mx - hw / 2, top},        {right - hw, top},
-      {right - hw, my - hh / 2},      {right - hw, bottom - hh}, {mx - hw / 2, bottom - hh},
-      {left, bottom - hh},            {left, my - hh / 2},
+      {left, top},
+      {mx - hw / 2, top},
+      {right - hw, top},
+      {right - hw, my - hh / 2},
+      {right - hw, bottom - hh},
+      {mx - hw / 2, bottom - hh},
+      {left, bottom - hh},
+      {left, my - hh / 2},
   };
   for (const POINT& a : at) {
     POINT q[4] = {{a.x, a.y}, {a.x + hw, a.y}, {a.x + hw, a.y + hh}, {a.x, a.y + hh}};

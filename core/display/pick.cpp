@@ -181,8 +181,8 @@ LONG Pick(CAD_FileData& f, LONG mode, double* x, double* y, LONG n, double d, in
   LONG markerPrim = -1;
   char markerKind = 0;
   CAD_DrawElement markerEl;
-  const bool markerWanted = marker && PickSettings.snapMarker &&
-                            (mode & (PICK_END | PICK_MIDDLE | PICK_ONLINE | PICK_DIVIDE | PICK_OFFSET));
+  const bool markerWanted =
+      marker && PickSettings.snapMarker && (mode & (PICK_END | PICK_MIDDLE | PICK_ONLINE | PICK_DIVIDE | PICK_OFFSET));
   auto plain = [&](double ox, double oy, LONG code) {
     result = code;
     qx = ox, qy = oy;

@@ -6,15 +6,15 @@
 #include "platform/base/wintypes.h"
 
 enum CAD_PickMode : LONG {
-  PICK_FREE = 0x1,     // no snapping to prims
-  PICK_END = 0x2,      // end points
-  PICK_MIDDLE = 0x4,   // mid points and centres
-  PICK_CROSS = 0x8,    // crossings of two elements
-  PICK_ONLINE = 0x10,  // the nearest point on an element
-  PICK_DIVIDE = 0x20,  // division points
-  PICK_OFFSET = 0x40,  // the snaps on offset copies; the locked lattice
-  PICK_GRID = 0x80,    // grid points (the window's)
-  PICK_FORCED = 0x100, // the project's stored snapped point
+  PICK_FREE = 0x1,      // no snapping to prims
+  PICK_END = 0x2,       // end points
+  PICK_MIDDLE = 0x4,    // mid points and centres
+  PICK_CROSS = 0x8,     // crossings of two elements
+  PICK_ONLINE = 0x10,   // the nearest point on an element
+  PICK_DIVIDE = 0x20,   // division points
+  PICK_OFFSET = 0x40,   // the snaps on offset copies; the locked lattice
+  PICK_GRID = 0x80,     // grid points (the window's)
+  PICK_FORCED = 0x100,  // the project's stored snapped point
 };
 
 // What CLI_PickMode and CLI_SnapMode set: the mask, the offset distance, the

@@ -66,8 +66,8 @@ void AppendRecord(int32_t kind, double a, double b) {
 
 }  // namespace
 
-void CAD_WindowData::AddOutputRecord(short kind, short count, double v1, double v2, double v3,
-                                     double v4, double v5, double v6, double v7, double v8) {
+void CAD_WindowData::AddOutputRecord(short kind, short count, double v1, double v2, double v3, double v4, double v5,
+                                     double v6, double v7, double v8) {
   AppendRecord(kind, count > 0 ? v1 : 0.0, count > 1 ? v2 : 0.0);
   if (count > 2) AppendRecord(0, v3, v4);
   if (count > 4) AppendRecord(0, v5, v6);
@@ -130,8 +130,7 @@ void RestartFullBuffer(CAD_WindowData& w) {
 // (the plain move sets not even that), else the point in the buffer. A
 // start point on a full buffer begins a new run; a further point continues
 // the run from the buffer's last point.
-void AddPolyPoint(CAD_WindowData& w, int recordKind, char kind, bool flagWhenSuppressed, double x,
-                  double y) {
+void AddPolyPoint(CAD_WindowData& w, int recordKind, char kind, bool flagWhenSuppressed, double x, double y) {
   if (!CurGdi) return;
   if (w.m_recordMode) {
     w.AddOutputRecord(recordKind, 2, x, y);
@@ -163,25 +162,17 @@ void CAD_WindowData::PolyMoveTo(double x, double y) {
   AddPolyPoint(*this, 1, CAD_POLY_START, false, x, y);
 }
 
-void CAD_WindowData::PolyLineTo(double x, double y) {
-  AddPolyPoint(*this, 2, CAD_POLY_LINE, true, x, y);
-}
+void CAD_WindowData::PolyLineTo(double x, double y) { AddPolyPoint(*this, 2, CAD_POLY_LINE, true, x, y); }
 
-void CAD_WindowData::PolySegMoveTo(double x, double y) {
-  AddPolyPoint(*this, 9, CAD_POLY_START, true, x, y);
-}
+void CAD_WindowData::PolySegMoveTo(double x, double y) { AddPolyPoint(*this, 9, CAD_POLY_START, true, x, y); }
 
-void CAD_WindowData::PolySegLineTo(double x, double y) {
-  AddPolyPoint(*this, 10, CAD_POLY_LINE, true, x, y);
-}
+void CAD_WindowData::PolySegLineTo(double x, double y) { AddPolyPoint(*this, 10, CAD_POLY_LINE, true, x, y); }
 
 // A spline run longer than the buffer cannot be smoothed anyway (a spline
 // takes at most 101 points): what is there is plotted and the run goes on
 // with the control polygon, as a polyline would, rather than write past the
 // buffer.
-void CAD_WindowData::SplineLineTo(double x, double y) {
-  AddPolyPoint(*this, 13, CAD_POLY_SPLINE, true, x, y);
-}
+void CAD_WindowData::SplineLineTo(double x, double y) { AddPolyPoint(*this, 13, CAD_POLY_SPLINE, true, x, y); }
 
 int CAD_WindowData::FlushPolyBuffer() {
   if (CAD_PolyBuffer.Count > 0) PlotPolyBuffer();
@@ -245,8 +236,9 @@ void CAD_WindowData::PlotPolyBuffer() {
     }
     if (b.Kind[i + 1] != CAD_POLY_LINE) continue;
     double x1 = b.X[i], y1 = b.Y[i], x2 = b.X[i + 1], y2 = b.Y[i + 1];
-    const int clip = m_printing ? 0 : GEO_ClipLinRect(m_viewRect[0], m_viewRect[1], m_viewRect[2],
-                                                      m_viewRect[3], &x1, &y1, &x2, &y2);
+    const int clip =
+        m_printing ? 0
+                   : GEO_ClipLinRect(m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3], &x1, &y1, &x2, &y2);
     const bool startMoved = clip == 1 || clip == 3, endMoved = clip == 2 || clip == 3;
     if ((clip == -1 || startMoved) && run > 0) {
       DrawDeviceRun(run);
@@ -285,9 +277,7 @@ void CAD_WindowData::PlotDashedBuffer() {
   for (int i = 0; i + 1 < b.Count; ++i) {
     if (b.Kind[i + 1] != CAD_POLY_LINE) continue;
     double x1 = b.X[i], y1 = b.Y[i], x2 = b.X[i + 1], y2 = b.Y[i + 1];
-    if (GEO_ClipLinRect(m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3], &x1, &y1, &x2,
-                        &y2) == -1)
-      continue;
+    if (GEO_ClipLinRect(m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3], &x1, &y1, &x2, &y2) == -1) continue;
     DashMoveTo(x1, y1);
     DashLineTo(x2, y2);
     b.OutputFlag = 1;
@@ -299,8 +289,8 @@ void CAD_WindowData::PlotDashedBuffer() {
 
 int CAD_DashCycle(int lineType) {
   switch (lineType) {
-    case 4: return 4;  // dash, gap, dot, gap
-    case 5: return 6;  // dash, gap, dot, gap, dot, gap
+    case 4: return 4;   // dash, gap, dot, gap
+    case 5: return 6;   // dash, gap, dot, gap, dot, gap
     default: return 2;  // dash, gap
   }
 }
@@ -471,8 +461,7 @@ void CAD_WindowData::DrawWorldRect(double x1, double y1, double x2, double y2) {
   for (int i = 1; i < 5; ++i) CurGdi->Line(p[i].x, p[i].y);
 }
 
-void CAD_WindowData::DrawCornerSides(double x1, double y1, double x2, double y2, int skipBottom,
-                                     int skipRight) {
+void CAD_WindowData::DrawCornerSides(double x1, double y1, double x2, double y2, int skipBottom, int skipRight) {
   if (!CurGdi) return;
   POINT a, b;
   if (!skipBottom) {

@@ -110,8 +110,7 @@ class ListPainter {
     if (!f_.IsPrimRectOverlap(&p, s_.view[0], s_.view[1], s_.view[2], s_.view[3])) return;
     // A prim that drew something here is shown again by the next full
     // paint, even when it drew nothing there last time (un-hidden, moved).
-    if (f_.DrawPrim(&p, &x, s_.view, layer_.Scale, s_.draw.Scale, 0, 0, keepFill_) > 0)
-      s_.w->SetPrimVisible(index, 1);
+    if (f_.DrawPrim(&p, &x, s_.view, layer_.Scale, s_.draw.Scale, 0, 0, keepFill_) > 0) s_.w->SetPrimVisible(index, 1);
   }
 
  private:
@@ -202,9 +201,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
         else if (fo == 0 || !b.ByRank(ranks, fo, i))
           b.Base(false, i);
         break;
-      case 2:
-        b.base[0].push_back(i);
-        break;
+      case 2: b.base[0].push_back(i); break;
       case 3:
         if (fo == 0 || !b.ByRank(ranks, fo, i, true, filled)) b.Base(filled, i);
         break;

@@ -121,16 +121,14 @@ bool ContinuesAt(C_DIM& list, double x, double y) {
 
 LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int list, double scale) {
   RubberPoint(&x1, &y1, scale);
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, x1, y1))
-    AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, x1, y1)) AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   RubberPoint(&x2, &y2, scale);
   return AddRubberRecord(list, 2, x2, y2, 0, 0, 0, 0, nullptr, 1);
 }
 
 LONG CAD_FileData::DotLineRubber(double x1, double y1, double x2, double y2, int list, double scale) {
   RubberPoint(&x1, &y1, scale);
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, x1, y1))
-    AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, x1, y1)) AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   RubberPoint(&x2, &y2, scale);
   return AddRubberRecord(list, 3, x2, y2, 0, 0, 0, 0, nullptr, 1);
 }
@@ -146,8 +144,7 @@ LONG CAD_FileData::CircleRubber(double cx, double cy, double r, int list, double
   return AddRubberRecord(list, 5, cx, cy, r * scale, 0.0, kTwoPi, 0, nullptr, 1);
 }
 
-LONG CAD_FileData::ArcRubber(double cx, double cy, double r, double start, double end, int list,
-                             double scale) {
+LONG CAD_FileData::ArcRubber(double cx, double cy, double r, double start, double end, int list, double scale) {
   RubberPoint(&cx, &cy, scale);
   const double a = DrawAngle();
   GEO_AddAngle(-a, &start);
@@ -155,8 +152,7 @@ LONG CAD_FileData::ArcRubber(double cx, double cy, double r, double start, doubl
   return AddRubberRecord(list, 5, cx, cy, r * scale, start, end, 0, nullptr, 1);
 }
 
-LONG CAD_FileData::FanRubber(double cx, double cy, double r, double start, double end, int list,
-                             double scale) {
+LONG CAD_FileData::FanRubber(double cx, double cy, double r, double start, double end, int list, double scale) {
   LineRubber2(cx, cy, cx + r * std::cos(start), cy + r * std::sin(start), list, scale);
   ArcRubber(cx, cy, r, start, end, list, scale);
   return LineRubber2(cx + r * std::cos(end), cy + r * std::sin(end), cx, cy, list, scale);
@@ -172,8 +168,8 @@ LONG CAD_FileData::PointRubber(double x, double y, int list, double scale) {
   return AddRubberRecord(list, 8, x, y, 0, 0, 0, 0, nullptr, 1);
 }
 
-LONG CAD_FileData::TextRubber(double x, double y, double angle, const char* text, short alignment,
-                              short fontId, int list, double scale) {
+LONG CAD_FileData::TextRubber(double x, double y, double angle, const char* text, short alignment, short fontId,
+                              int list, double scale) {
   if (!text) text = "";
   CAD_FontStruct font;
   GetFontOrDefault(&font, fontId);
@@ -193,8 +189,7 @@ LONG CAD_FileData::TextRubber(double x, double y, double angle, const char* text
   } else {
     double px = x, py = y;
     RubberPoint(&px, &py, scale);
-    done = AddRubberRecord(list, 6, px, py, angle, width, height, double(alignment), text,
-                           uint16_t(fontId));
+    done = AddRubberRecord(list, 6, px, py, angle, width, height, double(alignment), text, uint16_t(fontId));
   }
   if (font.Frame == 0) return done;
   // The frame's centre lies at the middle of the text, along the text's own
@@ -208,8 +203,7 @@ LONG CAD_FileData::TextRubber(double x, double y, double angle, const char* text
   const double g = font.FrameSize * (print ? DrawLayerScale() : 1.0);
   switch (font.Frame) {
     case 1:
-    case 5:
-      return CircleRubber(fx, fy, g, list, scale);
+    case 5: return CircleRubber(fx, fy, g, list, scale);
     case 2:
     case 6: {
       const double hw = width / 2 + g, hh = height / 2 + g;
@@ -232,19 +226,22 @@ LONG CAD_FileData::TextRubber(double x, double y, double angle, const char* text
       const double c = std::cos(angle) * g, s = std::sin(angle) * g;
       return LineRubber2(fx - c, fy - s, fx + c, fy + s, list, scale);
     }
-    default:
-      return done;
+    default: return done;
   }
 }
 
-LONG CAD_FileData::TextFrameRubber(double x, double y, double angle, double width, double height,
-                                   double alignment, int list, double scale) {
+LONG CAD_FileData::TextFrameRubber(double x, double y, double angle, double width, double height, double alignment,
+                                   int list, double scale) {
   const int a = AlignmentWord(alignment);
   double left = 0.0, right = width, up = 0.0, down = height;
-  if (a & 0x2) left = right = width / 2;
-  else if (a & 0x4) left = width, right = 0.0;
-  if (a & 0x20) up = down = height / 2;
-  else if (a & 0x40) up = height, down = 0.0;
+  if (a & 0x2)
+    left = right = width / 2;
+  else if (a & 0x4)
+    left = width, right = 0.0;
+  if (a & 0x20)
+    up = down = height / 2;
+  else if (a & 0x40)
+    up = height, down = 0.0;
   const double cx[5] = {x - left, x + right, x + right, x - left, x - left};
   const double cy[5] = {y + up, y + up, y - down, y - down, y + up};
   LONG done = 0;
@@ -256,17 +253,14 @@ LONG CAD_FileData::TextFrameRubber(double x, double y, double angle, double widt
   return done;
 }
 
-LONG CAD_FileData::SunpoRubber(double x1, double y1, double x2, double y2, double tx, double ty,
-                               double angle, const char* text, short alignment, short fontId, int list,
-                               double scale) {
+LONG CAD_FileData::SunpoRubber(double x1, double y1, double x2, double y2, double tx, double ty, double angle,
+                               const char* text, short alignment, short fontId, int list, double scale) {
   LineRubber2(x1, y1, x2, y2, list, scale);
   char value[64];
   if (!text || !*text) {
     const int decimals = CustmData.GetRoundSunpo();
-    std::snprintf(value, sizeof value, "%s",
-                  scnvcf(SGE_RoundOff2_02(std::hypot(x2 - x1, y2 - y1), decimals)));
-    if (CustmData.GetSetSunpoRound() == 1 && decimals > 0 && std::strchr(value, '.'))
-      CAD_TrimDecimalZeros(value);
+    std::snprintf(value, sizeof value, "%s", scnvcf(SGE_RoundOff2_02(std::hypot(x2 - x1, y2 - y1), decimals)));
+    if (CustmData.GetSetSunpoRound() == 1 && decimals > 0 && std::strchr(value, '.')) CAD_TrimDecimalZeros(value);
     text = value;
   }
   return TextRubber(tx, ty, angle, text, alignment, fontId, list, scale);
@@ -309,9 +303,7 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
         w.FlushPolyBuffer();
         w.PolyMoveTo(v[0], v[1]);
         break;
-      case 2:
-        w.PolyLineTo(v[0], v[1]);
-        break;
+      case 2: w.PolyLineTo(v[0], v[1]); break;
       case 3:
         // The dotted piece is a polyline of its own in its own pen.
         w.FlushPolyBuffer();
@@ -324,9 +316,7 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
         }
         w.PolyMoveTo(v[0], v[1]);
         break;
-      case 4:
-        w.DrawDeviceRect(v[0], v[1], v[2], v[3]);
-        break;
+      case 4: w.DrawDeviceRect(v[0], v[1], v[2], v[3]); break;
       case 5:
         w.FlushPolyBuffer();
         w.DrawArc(v[0], v[1], v[2], v[3], v[4], GEO_AngleSpan(v[3], v[4], 1));
@@ -350,12 +340,8 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
         w.SelectRubberPen();
         break;
       }
-      case 7:
-        w.DrawCrossMark(v[0], v[1]);
-        break;
-      case 8:
-        w.DrawXMark(v[0], v[1]);
-        break;
+      case 7: w.DrawCrossMark(v[0], v[1]); break;
+      case 8: w.DrawXMark(v[0], v[1]); break;
       case 9:
         w.FlushPolyBuffer();
         w.DrawEllipse(v[0], v[1], v[2], v[3], v[4]);
@@ -371,9 +357,7 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
         break;
       }
       case 12:
-      case 13:
-        w.SplineLineTo(v[0], v[1]);
-        break;
+      case 13: w.SplineLineTo(v[0], v[1]); break;
       case 14: {
         double line[4] = {v[0], v[1], v[2], v[3]};
         w.ExtendLineToView(line);
@@ -383,8 +367,7 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
         w.FlushPolyBuffer();
         break;
       }
-      default:
-        break;
+      default: break;
     }
     if (r.Kind >= 1 && r.Kind <= 3) {
       lastX = v[0];
@@ -465,8 +448,8 @@ void CAD_WindowData::InitMarker() {
   m_markersShown = m_markersPainted = 0;
 }
 
-void CAD_WindowData::InvalidateTextArea(double x, double y, double angle, double width, double height,
-                                        int alignment, double /*ratio*/) {
+void CAD_WindowData::InvalidateTextArea(double x, double y, double angle, double width, double height, int alignment,
+                                        double /*ratio*/) {
   if (m_recordMode) {
     AddOutputRecord(5, 4, x, y, angle, double(alignment));
     return;
@@ -476,12 +459,18 @@ void CAD_WindowData::InvalidateTextArea(double x, double y, double angle, double
   GetViewRect(&vx1, &vy1, &vx2, &vy2);
   if (x + width < vx1 || x - width > vx2 || y + height < vy1 || y - height > vy2) return;
   double left = x, right = x, bottom = y, top = y;
-  if (alignment & 0x1) right = x + width;
-  else if (alignment & 0x2) left = x - width / 2, right = x + width / 2;
-  else if (alignment & 0x4) left = x - width;
-  if (alignment & 0x10) bottom = y - height;
-  else if (alignment & 0x20) bottom = y - height / 2, top = y + height / 2;
-  else if (alignment & 0x40) top = y + height;
+  if (alignment & 0x1)
+    right = x + width;
+  else if (alignment & 0x2)
+    left = x - width / 2, right = x + width / 2;
+  else if (alignment & 0x4)
+    left = x - width;
+  if (alignment & 0x10)
+    bottom = y - height;
+  else if (alignment & 0x20)
+    bottom = y - height / 2, top = y + height / 2;
+  else if (alignment & 0x40)
+    top = y + height;
   const double cx[4] = {left, right, right, left};
   const double cy[4] = {bottom, bottom, top, top};
   RECT box{0, 0, 0, 0};

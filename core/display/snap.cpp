@@ -50,16 +50,12 @@ LONG CAD_FileData::SnapEndPoint(char kind, CAD_DrawElement* elIn, double x, doub
   switch (kind) {
     case 2:
     case 3:
-    case 8:
-      cx = {e[0], e[2]}, cy = {e[1], e[3]};
-      break;
+    case 8: cx = {e[0], e[2]}, cy = {e[1], e[3]}; break;
     case 5:
       cx = {e[0] + e[2] * std::cos(e[3]), e[0] + e[2] * std::cos(e[4])};
       cy = {e[1] + e[2] * std::sin(e[3]), e[1] + e[2] * std::sin(e[4])};
       break;
-    case 9:
-      cx = {e[0]}, cy = {e[1]};
-      break;
+    case 9: cx = {e[0]}, cy = {e[1]}; break;
     case 11: {
       double sx, sy, ex, ey;
       if (SGE_EndpEArc_02(e[0], e[1], e[2], e[3], e[4], e[5], e[6], &sx, &sy, &ex, &ey) == 0)
@@ -117,8 +113,8 @@ LONG CAD_FileData::SnapMidPoint(char kind, CAD_DrawElement* elIn, double x, doub
   return taken || mark ? 1 : 0;
 }
 
-LONG CAD_FileData::SnapDividePoint(char kind, CAD_DrawElement* elIn, double x, double y, LONG n, double* ox,
-                                   double* oy, double* best, int mark) {
+LONG CAD_FileData::SnapDividePoint(char kind, CAD_DrawElement* elIn, double x, double y, LONG n, double* ox, double* oy,
+                                   double* best, int mark) {
   if (!elIn || !ox || !oy || !best || n < 1 || n > 100000) return mark ? 1 : 0;
   const CAD_DrawElement el = Oriented(kind, elIn);
   const double* e = el.E;
@@ -153,8 +149,8 @@ LONG CAD_FileData::SnapDividePoint(char kind, CAD_DrawElement* elIn, double x, d
   bool taken = false;
   for (int i = 0; i < count; ++i) {
     if (mark) DotRubber(xs[size_t(i)], ys[size_t(i)], 1, 1.0);
-    taken |= Take(x, y, xs[size_t(i)], ys[size_t(i)], std::hypot(xs[size_t(i)] - x, ys[size_t(i)] - y), ox, oy, best,
-                  0);
+    taken |=
+        Take(x, y, xs[size_t(i)], ys[size_t(i)], std::hypot(xs[size_t(i)] - x, ys[size_t(i)] - y), ox, oy, best, 0);
   }
   return taken || mark ? 1 : 0;
 }

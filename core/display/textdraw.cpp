@@ -209,9 +209,8 @@ void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extent
   FlushPolyBuffer();
 }
 
-void CAD_WindowData::DrawTextLines(double x, double y, double angle, double extentY, const char* text,
-                                   int alignment, double scaleDivisor, double fillWidth, int fitted,
-                                   int clamped) {
+void CAD_WindowData::DrawTextLines(double x, double y, double angle, double extentY, const char* text, int alignment,
+                                   double scaleDivisor, double fillWidth, int fitted, int clamped) {
   const CAD_FontStruct& font = m_font;
   const double scale = GetWorkLayerScale();
   const bool real = font.SizeType == 1;
@@ -235,9 +234,7 @@ void CAD_WindowData::DrawTextLines(double x, double y, double angle, double exte
     shift = extentY;
 
   const double c = std::cos(angle), s = std::sin(angle);
-  auto toDevice = [&](double len) {
-    return int(clamped ? TextLengthToDevice(len) : LengthToDevice(len));
-  };
+  auto toDevice = [&](double len) { return int(clamped ? TextLengthToDevice(len) : LengthToDevice(len)); };
 
   int feeds = 0;
   const char* p = text;
@@ -283,8 +280,8 @@ void CAD_WindowData::DrawTextLines(double x, double y, double angle, double exte
 // style. True when the text is to be drawn; div is then the divisor of
 // real-size font lengths (a real-size font without a usable one has no size
 // to draw at).
-bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX, double extentY,
-                                const char* text, int alignment, double scaleDivisor, double* div) {
+bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX, double extentY, const char* text,
+                               int alignment, double scaleDivisor, double* div) {
   if (m_recordMode) {
     AddOutputRecord(5, 4, x, y, angle, double(alignment));
     return false;
@@ -300,7 +297,6 @@ bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX,
   *div = real ? scaleDivisor : 1.0;
   return true;
 }
-
 
 void CAD_WindowData::DrawText(double x, double y, double angle, double extentX, double extentY, char* text,
                               int alignment, int forceText, double scaleDivisor) {

@@ -30,8 +30,7 @@ void Turn(double dx, double dy, double c, double s, double cx, double cy, double
 }  // namespace
 
 void CAD_FileData::DrawTextFrame(double x, double y, double angle, double width, double height, int alignment,
-                                 const CAD_FontStruct* font, double A, double B, int erase,
-                                 int highlight) {
+                                 const CAD_FontStruct* font, double A, double B, int erase, int highlight) {
   CAD_WindowData* w = CurWindow;
   if (!w || !font) return;
   const int frame = font->Frame;

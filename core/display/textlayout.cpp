@@ -200,9 +200,9 @@ Align AlignOf(uint32_t format) {
 }
 
 struct Layout {
-  int C = 0;       // columns
-  int64_t R = 0;   // rows
-  double w = 0;    // character width
+  int C = 0;      // columns
+  int64_t R = 0;  // rows
+  double w = 0;   // character width
   double pitch = 0;
   uint32_t format = 0;
   std::vector<Block> blocks;
@@ -240,10 +240,10 @@ void CollectBlocks(Layout& L, LONG ownId, double xmin, double ymin, double xmax,
     if (CurFile->GetExternalTextRect(id, &a, &b, &c, &d) != 0) continue;
     const double oxmin = std::min(a, c), oxmax = std::max(a, c);
     const double oymin = std::min(b, d), oymax = std::max(b, d);
-    const bool yMeets = In(oymin, ymin, ymax) || In(oymax, ymin, ymax) || In(ymin, oymin, oymax) ||
-                        In(ymax, oymin, oymax);
-    const bool xMeets = In(oxmin, xmin, xmax) || In(oxmax, xmin, xmax) || In(xmin, oxmin, oxmax) ||
-                        In(xmax, oxmin, oxmax);
+    const bool yMeets =
+        In(oymin, ymin, ymax) || In(oymax, ymin, ymax) || In(ymin, oymin, oymax) || In(ymax, oymin, oymax);
+    const bool xMeets =
+        In(oxmin, xmin, xmax) || In(oxmax, xmin, xmax) || In(xmin, oxmin, oxmax) || In(xmax, oxmin, oxmax);
     const bool counts = ((In(oxmin, xmin, xmax) || In(oxmax, xmin, xmax)) && yMeets) ||
                         ((In(oymin, ymin, ymax) || In(oymax, ymin, ymax)) && xMeets);
     if (!counts) continue;
@@ -342,8 +342,7 @@ bool FillFromRight(const Layout& L, std::string& row, size_t first, size_t count
 
 // Spreads the characters over the row with a gap after each one, from
 // column 0. true when all count characters went in.
-bool FillDistributed(const Layout& L, std::string& row, size_t first, size_t count, int64_t usable,
-                     int64_t n) {
+bool FillDistributed(const Layout& L, std::string& row, size_t first, size_t count, int64_t usable, int64_t n) {
   const int64_t gap = count >= 2 ? (usable - n) / int64_t(count - 1) : 0;
   size_t j = first;
   const size_t end = first + count;

@@ -19,9 +19,7 @@ namespace {
 
 constexpr LONG kVisibilityPrims = LONG(kVisibilityBytes) * 8;
 
-COLORREF SystemRgb(LONG id) {
-  return static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(id)));
-}
+COLORREF SystemRgb(LONG id) { return static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(id))); }
 
 // Prims and external objects from the painted counts on (or all of them),
 // in the order the external display mode gives; the counts then follow.
@@ -164,8 +162,7 @@ void CAD_WindowData::PaintRefer() {
     while (CAD_FileData* r = f->NextRefer()) {
       CurReferFile = r;
       m_referMode = 1;
-      if (DisplaySwitches.m_externalDispMode && r->CountExternal() > 0)
-        r->PaintExternal(0, r->CountExternal() - 1, 3);
+      if (DisplaySwitches.m_externalDispMode && r->CountExternal() > 0) r->PaintExternal(0, r->CountExternal() - 1, 3);
       r->PaintPrims(0, r->CountPrim() - 1, 3);
     }
     f->EndRefer();

@@ -19,8 +19,7 @@ void GEO_SignedToSge(double* start, double* sweep) {
   if (*start < -kAngleTol) *start += SGE_TWO_PI;
 }
 
-int GEO_RelPntArcSigned(double px, double py, double cx, double cy, double r, double start,
-                        double sweep, int mode) {
+int GEO_RelPntArcSigned(double px, double py, double cx, double cy, double r, double start, double sweep, int mode) {
   GEO_SignedToSge(&start, &sweep);
   return SGE_RelPntArc_02(px, py, cx, cy, r, start, sweep, mode);
 }

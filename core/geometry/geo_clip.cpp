@@ -8,8 +8,8 @@ namespace {
 
 // One pass over the edges left, bottom, right, top. Answers -1 when both
 // ends lie beyond one edge and `clamp` is off; else the moved-ends mask.
-int ClipPass(double xmin, double ymin, double xmax, double ymax, double* x1, double* y1,
-             double* x2, double* y2, bool clamp) {
+int ClipPass(double xmin, double ymin, double xmax, double ymax, double* x1, double* y1, double* x2, double* y2,
+             bool clamp) {
   // Both ends inside (most segments of a paint): nothing moves.
   if (*x1 >= xmin && *x1 <= xmax && *y1 >= ymin && *y1 <= ymax && *x2 >= xmin && *x2 <= xmax && *y2 >= ymin &&
       *y2 <= ymax)
@@ -30,10 +30,30 @@ int ClipPass(double xmin, double ymin, double xmax, double ymax, double* x1, dou
       }
     }
     switch (edge) {
-      case 0: ax = xmin; ay = ymin; bx = xmin; by = ymax; break;
-      case 1: ax = xmin; ay = ymin; bx = xmax; by = ymin; break;
-      case 2: ax = xmax; ay = ymin; bx = xmax; by = ymax; break;
-      default: ax = xmin; ay = ymax; bx = xmax; by = ymax; break;
+      case 0:
+        ax = xmin;
+        ay = ymin;
+        bx = xmin;
+        by = ymax;
+        break;
+      case 1:
+        ax = xmin;
+        ay = ymin;
+        bx = xmax;
+        by = ymin;
+        break;
+      case 2:
+        ax = xmax;
+        ay = ymin;
+        bx = xmax;
+        by = ymax;
+        break;
+      default:
+        ax = xmin;
+        ay = ymax;
+        bx = xmax;
+        by = ymax;
+        break;
     }
     if (beyond[0] && beyond[1]) {
       if (clamp) continue;
@@ -56,19 +76,21 @@ int ClipPass(double xmin, double ymin, double xmax, double ymax, double* x1, dou
 }
 
 void ClampCoord(double lo, double hi, double* v) {
-  if (*v < lo - 0.001) *v = lo;
-  else if (*v > hi + 0.001) *v = hi;
+  if (*v < lo - 0.001)
+    *v = lo;
+  else if (*v > hi + 0.001)
+    *v = hi;
 }
 
 }  // namespace
 
-int GEO_ClipLinRect(double xmin, double ymin, double xmax, double ymax, double* x1, double* y1,
-                    double* x2, double* y2) {
+int GEO_ClipLinRect(double xmin, double ymin, double xmax, double ymax, double* x1, double* y1, double* x2,
+                    double* y2) {
   return ClipPass(xmin, ymin, xmax, ymax, x1, y1, x2, y2, false);
 }
 
-int GEO_ClipLinRectClamp(double xmin, double ymin, double xmax, double ymax, double* x1,
-                         double* y1, double* x2, double* y2) {
+int GEO_ClipLinRectClamp(double xmin, double ymin, double xmax, double ymax, double* x1, double* y1, double* x2,
+                         double* y2) {
   const int moved = ClipPass(xmin, ymin, xmax, ymax, x1, y1, x2, y2, true);
   ClampCoord(xmin, xmax, x1);
   ClampCoord(xmin, xmax, x2);

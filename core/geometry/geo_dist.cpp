@@ -53,8 +53,7 @@ void PullBack(double* p1, double* p2, const double* x, double len, double* corne
 }
 
 // The smaller of dist and the distance from p to the chord i-j.
-bool MeasureChord(const double* x, const double* y, int i, int j, double px, double py,
-                  double* dist) {
+bool MeasureChord(const double* x, const double* y, int i, int j, double px, double py, double* dist) {
   double d = 0, nx = 0, ny = 0;
   int code = 0;
   if (SGE_MinLenLinPnt_02(x[i], y[i], x[j], y[j], px, py, &d, &code, &nx, &ny) != 0) return false;
@@ -65,8 +64,8 @@ bool MeasureChord(const double* x, const double* y, int i, int j, double px, dou
 
 // The nearest of the points first..last, then the chords on either side of
 // it (before: from point b - 1, after: to point b + 1). -1 when none.
-int NearestAlong(const double* x, const double* y, int first, int last, bool before, bool after,
-                 double px, double py, double* dist) {
+int NearestAlong(const double* x, const double* y, int first, int last, bool before, bool after, double px, double py,
+                 double* dist) {
   int best = -1;
   double bestLen = 0;
   for (int i = first; i <= last; ++i) {
@@ -85,11 +84,10 @@ int NearestAlong(const double* x, const double* y, int first, int last, bool bef
 
 }  // namespace
 
-int GEO_ChamferLinLin(double* a1, double* a2, int keepA, double* b1, double* b2, int keepB,
-                      double d, double* cornerA, double* cornerB) {
+int GEO_ChamferLinLin(double* a1, double* a2, int keepA, double* b1, double* b2, int keepB, double d, double* cornerA,
+                      double* cornerB) {
   double x[2] = {0, 0};
-  const int r = SGE_InterLinLin_02(a1[0], a1[1], a2[0], a2[1], b1[0], b1[1], b2[0], b2[1], &x[0],
-                                   &x[1]);
+  const int r = SGE_InterLinLin_02(a1[0], a1[1], a2[0], a2[1], b1[0], b1[1], b2[0], b2[1], &x[0], &x[1]);
   if (r < 0 || r == SGE_LLI_COLLINEAR_TOUCH) return -1;
 
   MoveToMeeting(a1, a2, x, r == 1 || r == 2 || r == 3, r == 6 || r == 7 || r == 10, keepA);
@@ -118,8 +116,8 @@ int GEO_DistPntCir(double cx, double cy, double r, double px, double py, double*
   return 0;
 }
 
-int GEO_DistPntArc(double cx, double cy, double r, double start, double end, double sweep,
-                   double px, double py, double* dist) {
+int GEO_DistPntArc(double cx, double cy, double r, double start, double end, double sweep, double px, double py,
+                   double* dist) {
   *dist = kFar;
   if (std::fabs(px - cx) < kTol && std::fabs(py - cy) < kTol) {
     *dist = r;
@@ -135,17 +133,14 @@ int GEO_DistPntArc(double cx, double cy, double r, double start, double end, dou
   };
   // The nearest point of the circle counts where the arc passes it; the arc's
   // ends always count.
-  if (res >= 1 && res <= 6 && GEO_RelPntArcSigned(xa, ya, cx, cy, r, start, sweep, 1) == 1)
-    take(xa, ya);
-  if (res >= 1 && res <= 4 && GEO_RelPntArcSigned(xb, yb, cx, cy, r, start, sweep, 1) == 1)
-    take(xb, yb);
+  if (res >= 1 && res <= 6 && GEO_RelPntArcSigned(xa, ya, cx, cy, r, start, sweep, 1) == 1) take(xa, ya);
+  if (res >= 1 && res <= 4 && GEO_RelPntArcSigned(xb, yb, cx, cy, r, start, sweep, 1) == 1) take(xb, yb);
   take(cx + r * std::cos(start), cy + r * std::sin(start));
   take(cx + r * std::cos(end), cy + r * std::sin(end));
   return 0;
 }
 
-int GEO_DistPntElp(double cx, double cy, double ax, double ay, double e, double px, double py,
-                   double* dist) {
+int GEO_DistPntElp(double cx, double cy, double ax, double ay, double e, double px, double py, double* dist) {
   *dist = kFar;
   if (!GEO_ScratchReady()) return -1;
   double* x = reinterpret_cast<double*>(GEO_ScratchX.Ptr());
@@ -157,23 +152,20 @@ int GEO_DistPntElp(double cx, double cy, double ax, double ay, double e, double 
   return NearestAlong(x, y, 1, n - 1, true, true, px, py, dist) < 0 ? -1 : 0;
 }
 
-int GEO_DistPntEArc(double cx, double cy, double ax, double ay, double start, double sweep,
-                    double e, double px, double py, double* dist) {
+int GEO_DistPntEArc(double cx, double cy, double ax, double ay, double start, double sweep, double e, double px,
+                    double py, double* dist) {
   *dist = kFar;
   if (!GEO_ScratchReady()) return -1;
   double* x = reinterpret_cast<double*>(GEO_ScratchX.Ptr());
   double* y = reinterpret_cast<double*>(GEO_ScratchY.Ptr());
   int n = GEO_DivisionsFor(ax, ay, e);
-  if (SGE_SplitEArc_02(cx, cy, ax, ay, start, sweep, e, &n, x, y) != 0 || n < 2 ||
-      n > GEO_SCRATCH_POINTS)
-    return -1;
+  if (SGE_SplitEArc_02(cx, cy, ax, ay, start, sweep, e, &n, x, y) != 0 || n < 2 || n > GEO_SCRATCH_POINTS) return -1;
   // With two points the one chord is all there is.
   const int last = n > 2 ? n - 2 : 1;
   return NearestAlong(x, y, 1, last, true, n > 2, px, py, dist) < 0 ? -1 : 0;
 }
 
-int GEO_DistPntSpl(int n, double* x, double* y, double px, double py, double* dist,
-                   int* section) {
+int GEO_DistPntSpl(int n, double* x, double* y, double px, double py, double* dist, int* section) {
   *dist = kFar;
   if (n < 2 || n > SGE_SPLINE_MAX || !GEO_ScratchReady()) return -1;
   double* sx = reinterpret_cast<double*>(GEO_ScratchX.Ptr());

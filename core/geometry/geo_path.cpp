@@ -30,9 +30,7 @@ bool Readable(int n, const char* kinds, const double* coords) {
   return true;
 }
 
-bool Near(double ax, double ay, double bx, double by) {
-  return std::fabs(ax - bx) < kTol && std::fabs(ay - by) < kTol;
-}
+bool Near(double ax, double ay, double bx, double by) { return std::fabs(ax - bx) < kTol && std::fabs(ay - by) < kTol; }
 
 bool NearIncl(double ax, double ay, double bx, double by) {
   return std::fabs(ax - bx) <= kTol && std::fabs(ay - by) <= kTol;
@@ -56,8 +54,7 @@ enum class Cast { kCounted, kRetry, kInside };
 
 // One ray from P through E over the whole path: the crossings counted, or a
 // graze that asks for another direction, or P inside a circle or ellipse.
-Cast CastRay(double px, double py, double ex, double ey, int n, const char* kinds,
-             const double* coords, int* count) {
+Cast CastRay(double px, double py, double ex, double ey, int n, const char* kinds, const double* coords, int* count) {
   *count = 0;
   long at = 0;
   for (int i = 0; i < n; at += GEO_PathEntrySize(kinds[i]), ++i) {
@@ -79,8 +76,8 @@ Cast CastRay(double px, double py, double ex, double ey, int n, const char* kind
       case CAD_PATH_ARC: {
         int m = 0;
         double a[2] = {0, 0}, b[2] = {0, 0};
-        const int r = GEO_InterLinArcSigned(px, py, ex, ey, v[0], v[1], v[2], v[3], v[4], &m, &a[0],
-                                            &a[1], &b[0], &b[1]);
+        const int r =
+            GEO_InterLinArcSigned(px, py, ex, ey, v[0], v[1], v[2], v[3], v[4], &m, &a[0], &a[1], &b[0], &b[1]);
         const bool aheadA = Ahead(px, py, ex, ey, a[0], a[1]);
         const bool aheadB = Ahead(px, py, ex, ey, b[0], b[1]);
         bool useA = false, useB = false;
@@ -111,8 +108,7 @@ Cast CastRay(double px, double py, double ex, double ey, int n, const char* kind
         if (r == SGE_CPR_CENTRE || r == SGE_CPR_INSIDE) return Cast::kInside;
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return Cast::kCounted;
@@ -214,8 +210,8 @@ int GEO_PntOnPath(const double* p, int n, const char* kinds, const double* coord
   return p ? GEO_PntOnPath(p[0], p[1], n, kinds, coords) : 0;
 }
 
-int GEO_InterLinPath(double x1, double y1, double x2, double y2, int n, const char* kinds,
-                     const double* coords, int* count, double* xs, double* ys, int room) {
+int GEO_InterLinPath(double x1, double y1, double x2, double y2, int n, const char* kinds, const double* coords,
+                     int* count, double* xs, double* ys, int room) {
   if (!Readable(n, kinds, coords) || !count || !xs || !ys || (room >= 0 && room < 2)) return -1;
   *count = 2;
   xs[0] = x1, ys[0] = y1, xs[1] = x2, ys[1] = y2;
@@ -257,15 +253,14 @@ int GEO_InterLinPath(double x1, double y1, double x2, double y2, int n, const ch
         r = GEO_InterLinArcSigned(x1, y1, x2, y2, v[0], v[1], v[2], 0.0, kTwoPi, &m, &a[0], &a[1], &b[0], &b[1]);
         break;
       case CAD_PATH_ELLIPSE_ARC:
-        r = SGE_InterLinEArc_02(x1, y1, x2, y2, v[0], v[1], v[2], v[3], v[4], v[5], v[6], &m, &a[0], &a[1],
-                                &b[0], &b[1]);
+        r = SGE_InterLinEArc_02(x1, y1, x2, y2, v[0], v[1], v[2], v[3], v[4], v[5], v[6], &m, &a[0], &a[1], &b[0],
+                                &b[1]);
         break;
       case CAD_PATH_ELLIPSE:
-        r = SGE_InterLinEArc_02(x1, y1, x2, y2, v[0], v[1], v[2], v[3], 0.0, kTwoPi, v[4], &m, &a[0], &a[1],
-                                &b[0], &b[1]);
+        r = SGE_InterLinEArc_02(x1, y1, x2, y2, v[0], v[1], v[2], v[3], 0.0, kTwoPi, v[4], &m, &a[0], &a[1], &b[0],
+                                &b[1]);
         break;
-      default:
-        break;
+      default: break;
     }
     if (r == 1 || r == 2 || r == 5) list.Insert(a[0], a[1]);
     if (r == 1 || r == 3) list.Insert(b[0], b[1]);
@@ -275,17 +270,15 @@ int GEO_InterLinPath(double x1, double y1, double x2, double y2, int n, const ch
   return 0;
 }
 
-int GEO_InterLinPath(const double* p1, const double* p2, int n, const char* kinds,
-                     const double* coords, int* count, double* xs, double* ys, int room) {
+int GEO_InterLinPath(const double* p1, const double* p2, int n, const char* kinds, const double* coords, int* count,
+                     double* xs, double* ys, int room) {
   if (!p1 || !p2) return -1;
   return GEO_InterLinPath(p1[0], p1[1], p2[0], p2[1], n, kinds, coords, count, xs, ys, room);
 }
 
-int GEO_InterArcPath(double cx, double cy, double r, double start, double sweep, int n,
-                     const char* kinds, const double* coords, int* count, double* starts,
-                     double* ends, double* sweeps, int room) {
-  if (!Readable(n, kinds, coords) || !count || !starts || !ends || !sweeps || (room >= 0 && room < 1))
-    return -1;
+int GEO_InterArcPath(double cx, double cy, double r, double start, double sweep, int n, const char* kinds,
+                     const double* coords, int* count, double* starts, double* ends, double* sweeps, int room) {
+  if (!Readable(n, kinds, coords) || !count || !starts || !ends || !sweeps || (room >= 0 && room < 1)) return -1;
   const int dir = sweep > 0 ? 1 : -1;
   std::vector<Crossing> list;
   bool atZero = false;
@@ -314,8 +307,8 @@ int GEO_InterArcPath(double cx, double cy, double r, double start, double sweep,
       if (res == 1 || res == 3) take(b[0], b[1]);
     } else if (kinds[i] == CAD_PATH_ARC || kinds[i] == CAD_PATH_CIRCLE) {
       const bool arc = kinds[i] == CAD_PATH_ARC;
-      res = GEO_InterArcArcSigned(v[0], v[1], v[2], arc ? v[3] : 0.0, arc ? v[4] : kTwoPi, cx, cy, r, start,
-                                  sweep, &m, &a[0], &a[1], &b[0], &b[1]);
+      res = GEO_InterArcArcSigned(v[0], v[1], v[2], arc ? v[3] : 0.0, arc ? v[4] : kTwoPi, cx, cy, r, start, sweep, &m,
+                                  &a[0], &a[1], &b[0], &b[1]);
       if (res == 1 || res == 2 || res == 3) take(a[0], a[1]);
       if (res == 1) take(b[0], b[1]);
     }
@@ -348,15 +341,13 @@ int GEO_InterArcPath(double cx, double cy, double r, double start, double sweep,
   return 0;
 }
 
-int GEO_InterArcPath(const double* c, double r, double start, double sweep, int n,
-                     const char* kinds, const double* coords, int* count, double* starts,
-                     double* ends, double* sweeps, int room) {
+int GEO_InterArcPath(const double* c, double r, double start, double sweep, int n, const char* kinds,
+                     const double* coords, int* count, double* starts, double* ends, double* sweeps, int room) {
   if (!c) return -1;
   return GEO_InterArcPath(c[0], c[1], r, start, sweep, n, kinds, coords, count, starts, ends, sweeps, room);
 }
 
-int GEO_BoxPath(int n, const char* kinds, const double* coords, double* min, double* max,
-                double* centre) {
+int GEO_BoxPath(int n, const char* kinds, const double* coords, double* min, double* max, double* centre) {
   if (n <= 0 || !Readable(n, kinds, coords)) return -1;
   double x0 = 1e10, y0 = 1e10, x1 = -1e10, y1 = -1e10;
   long at = 0;

@@ -59,10 +59,10 @@ int GEO_PntOnPath(double px, double py, int n, const char* kinds, const double* 
 // that cannot know that passes its room (at least 2): once the lists are full
 // the points farthest along are dropped, so every piece listed is whole.
 // 0; -1 for a path that cannot be read (nothing written) or a room below 2.
-int GEO_InterLinPath(const double* p1, const double* p2, int n, const char* kinds,
-                     const double* coords, int* count, double* xs, double* ys, int room = -1);
-int GEO_InterLinPath(double x1, double y1, double x2, double y2, int n, const char* kinds,
-                     const double* coords, int* count, double* xs, double* ys, int room = -1);
+int GEO_InterLinPath(const double* p1, const double* p2, int n, const char* kinds, const double* coords, int* count,
+                     double* xs, double* ys, int room = -1);
+int GEO_InterLinPath(double x1, double y1, double x2, double y2, int n, const char* kinds, const double* coords,
+                     int* count, double* xs, double* ys, int room = -1);
 
 // The arc (signed sweep) cut by the edges, arcs and circles of the path into
 // pieces in the arc's own direction: piece i runs from starts[i] through
@@ -70,18 +70,15 @@ int GEO_InterLinPath(double x1, double y1, double x2, double y2, int n, const ch
 // direction 0 is not split there. The lists need room for one more piece
 // than crossings; with a room (at least 1) the pieces past it are dropped.
 // 0; -1 for a path that cannot be read (nothing written) or a room below 1.
-int GEO_InterArcPath(const double* c, double r, double start, double sweep, int n,
-                     const char* kinds, const double* coords, int* count, double* starts,
-                     double* ends, double* sweeps, int room = -1);
-int GEO_InterArcPath(double cx, double cy, double r, double start, double sweep, int n,
-                     const char* kinds, const double* coords, int* count, double* starts,
-                     double* ends, double* sweeps, int room = -1);
+int GEO_InterArcPath(const double* c, double r, double start, double sweep, int n, const char* kinds,
+                     const double* coords, int* count, double* starts, double* ends, double* sweeps, int room = -1);
+int GEO_InterArcPath(double cx, double cy, double r, double start, double sweep, int n, const char* kinds,
+                     const double* coords, int* count, double* starts, double* ends, double* sweeps, int room = -1);
 
 // The bounding box of the path (min, max and centre are points): curves by
 // their shape boxes, vertices and spline points as points. 0; -1 for an
 // empty path or one that cannot be read (nothing written).
-int GEO_BoxPath(int n, const char* kinds, const double* coords, double* min, double* max,
-                double* centre);
+int GEO_BoxPath(int n, const char* kinds, const double* coords, double* min, double* max, double* centre);
 
 // The area enclosed by the closed vertex chains and the circles of the path,
 // added without regard to orientation. 0 when at least one chain or circle

@@ -27,8 +27,8 @@ constexpr double kTwoPi = 6.283185307;
 // The points a curve element is judged by: ellipses and elliptic arcs at
 // their division points, splines along their built curve. False when there
 // is nothing to judge by.
-bool CurvePoints(char kind, const double* d, int splineN, double* sx, double* sy,
-                 std::vector<double>& xs, std::vector<double>& ys) {
+bool CurvePoints(char kind, const double* d, int splineN, double* sx, double* sy, std::vector<double>& xs,
+                 std::vector<double>& ys) {
   xs.clear();
   ys.clear();
   if (kind == 10 || kind == 11) {
@@ -42,8 +42,7 @@ bool CurvePoints(char kind, const double* d, int splineN, double* sx, double* sy
       ys.resize(size_t(n) + 1);
     } else {
       int count = n;
-      if (SGE_SplitEArc_02(c, a, d[4], d[5], d[6], &count, xs.data(), ys.data()) != 0 || count < 2)
-        return false;
+      if (SGE_SplitEArc_02(c, a, d[4], d[5], d[6], &count, xs.data(), ys.data()) != 0 || count < 2) return false;
       xs.resize(size_t(count));
       ys.resize(size_t(count));
     }
@@ -63,8 +62,8 @@ bool CurvePoints(char kind, const double* d, int splineN, double* sx, double* sy
 
 // How a polyline lies to the polygon: meets (inside or across), and wholly
 // inside.
-void PolylineRelation(const std::vector<double>& xs, const std::vector<double>& ys, int n, double* x,
-                      double* y, bool* meets, bool* inside) {
+void PolylineRelation(const std::vector<double>& xs, const std::vector<double>& ys, int n, double* x, double* y,
+                      bool* meets, bool* inside) {
   *meets = false;
   *inside = !xs.empty();
   int idx = 0;
@@ -86,19 +85,14 @@ void PolylineRelation(const std::vector<double>& xs, const std::vector<double>& 
 
 }  // namespace
 
-int GEO_RelPrimPly(int n, double* x, double* y, char kind, double* d, int splineN, double* splineX,
-                   double* splineY) {
+int GEO_RelPrimPly(int n, double* x, double* y, char kind, double* d, int splineN, double* splineX, double* splineY) {
   if (!x || !y || !d || n < 2) return -1;
   int r;
   switch (kind) {
     case 2:
     case 3:
-    case 8:
-      r = SGE_RelLinPly_02(d[0], d[1], d[2], d[3], n, x, y);
-      return r >= 0 && r != 4 ? 0 : -1;
-    case 4:
-      r = SGE_RelCirPly_02(d[0], d[1], d[2], n, x, y);
-      return r >= 0 && r != 7 && r != 8 ? 0 : -1;
+    case 8: r = SGE_RelLinPly_02(d[0], d[1], d[2], d[3], n, x, y); return r >= 0 && r != 4 ? 0 : -1;
+    case 4: r = SGE_RelCirPly_02(d[0], d[1], d[2], n, x, y); return r >= 0 && r != 7 && r != 8 ? 0 : -1;
     case 5: {
       double start = d[3], sweep = d[5];
       GEO_SignedToSge(&start, &sweep);
@@ -126,23 +120,19 @@ int GEO_RelPrimPly(int n, double* x, double* y, char kind, double* d, int spline
         if (r >= 1 && r <= 8 && r != 3 && r != 4) return 0;
       }
       return -1;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
-int GEO_RelPrimPlyInside(int n, double* x, double* y, char kind, double* d, int splineN,
-                         double* splineX, double* splineY) {
+int GEO_RelPrimPlyInside(int n, double* x, double* y, char kind, double* d, int splineN, double* splineX,
+                         double* splineY) {
   if (!x || !y || !d || n < 2) return -1;
   int r;
   switch (kind) {
     case 2:
     case 3:
-    case 8:
-      return SGE_RelLinPly_02(d[0], d[1], d[2], d[3], n, x, y) == 5 ? 0 : -1;
-    case 4:
-      r = SGE_RelCirPly_02(d[0], d[1], d[2], n, x, y);
-      return r == 3 || r == 9 ? 0 : -1;
+    case 8: return SGE_RelLinPly_02(d[0], d[1], d[2], d[3], n, x, y) == 5 ? 0 : -1;
+    case 4: r = SGE_RelCirPly_02(d[0], d[1], d[2], n, x, y); return r == 3 || r == 9 ? 0 : -1;
     case 5: {
       double start = d[3], sweep = d[5];
       GEO_SignedToSge(&start, &sweep);
@@ -163,20 +153,19 @@ int GEO_RelPrimPlyInside(int n, double* x, double* y, char kind, double* d, int 
       PolylineRelation(xs, ys, n, x, y, &meets, &inside);
       return inside ? 0 : -1;
     }
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
-int GEO_RelPrimRect(double x1, double y1, double x2, double y2, char kind, double* data, int splineN,
-                    double* splineX, double* splineY) {
+int GEO_RelPrimRect(double x1, double y1, double x2, double y2, char kind, double* data, int splineN, double* splineX,
+                    double* splineY) {
   double x[5] = {x1, x1, x2, x2, x1};
   double y[5] = {y1, y2, y2, y1, y1};
   return GEO_RelPrimPly(5, x, y, kind, data, splineN, splineX, splineY);
 }
 
-int GEO_InterLinPathPts(double x1, double y1, double x2, double y2, int n, char* kinds, double* coords,
-                        int* count, double* xs, double* ys, int room) {
+int GEO_InterLinPathPts(double x1, double y1, double x2, double y2, int n, char* kinds, double* coords, int* count,
+                        double* xs, double* ys, int room) {
   if (!count || !xs || !ys) return -1;
   *count = 0;
   if (n <= 0 || !kinds || !coords) return -1;
@@ -247,14 +236,14 @@ int GEO_InterLinPathPts(double x1, double y1, double x2, double y2, int n, char*
   return *count > 0 ? 0 : -1;
 }
 
-int GEO_InterLinPathPts(double* p1, double* p2, int n, char* kinds, double* coords, int* count,
-                        double* xs, double* ys, int room) {
+int GEO_InterLinPathPts(double* p1, double* p2, int n, char* kinds, double* coords, int* count, double* xs, double* ys,
+                        int room) {
   if (!p1 || !p2) return -1;
   return GEO_InterLinPathPts(p1[0], p1[1], p2[0], p2[1], n, kinds, coords, count, xs, ys, room);
 }
 
-int GEO_InterEArcPath(double* c, double* axis, double start, double sweep, double e, int n, char* kinds,
-                      double* coords, int* count, double* starts, double* ends, double* sweeps) {
+int GEO_InterEArcPath(double* c, double* axis, double start, double sweep, double e, int n, char* kinds, double* coords,
+                      int* count, double* starts, double* ends, double* sweeps) {
   if (!c || !axis || !count || !starts || !ends || !sweeps) return 0;
   const int dir = sweep > 0 ? 1 : -1;
   struct Cross {
@@ -285,8 +274,8 @@ int GEO_InterEArcPath(double* c, double* axis, double start, double sweep, doubl
       if (i + 1 >= n || kinds[i + 1] != CAD_PATH_VERTEX) continue;
       int m = 0;
       double a[2] = {0, 0}, b[2] = {0, 0};
-      const int r = SGE_InterLinEArc_02(v[0], v[1], v[2], v[3], c[0], c[1], axis[0], axis[1], start, sweep, e,
-                                        &m, &a[0], &a[1], &b[0], &b[1]);
+      const int r = SGE_InterLinEArc_02(v[0], v[1], v[2], v[3], c[0], c[1], axis[0], axis[1], start, sweep, e, &m,
+                                        &a[0], &a[1], &b[0], &b[1]);
       if (r == 1 || r == 2 || r == 5 || r == 7) take(a[0], a[1]);
       if (r == 1 || r == 3) take(b[0], b[1]);
     } else if (kinds[i] == CAD_PATH_ARC || kinds[i] == CAD_PATH_CIRCLE) {
@@ -320,8 +309,8 @@ int GEO_InterEArcPath(double* c, double* axis, double start, double sweep, doubl
   return 0;
 }
 
-int GEO_CutSplPath(double* x, double* y, int n, int pathN, char* kinds, double* coords, int* count,
-                   double* ox, double* oy, char* cont) {
+int GEO_CutSplPath(double* x, double* y, int n, int pathN, char* kinds, double* coords, int* count, double* ox,
+                   double* oy, char* cont) {
   if (!count) return -1;
   *count = 0;
   if (!x || !y || !ox || !oy || !cont || n < 2 || n > SGE_SPLINE_MAX) return -1;
@@ -413,8 +402,7 @@ int GEO_CutSplPath(double* x, double* y, int n, int pathN, char* kinds, double* 
   return out > 0 ? 0 : -1;
 }
 
-int GEO_InterElemElem(char kindA, double* a, char kindB, double* b, double* xs, double* ys, double* ts,
-                      int* count) {
+int GEO_InterElemElem(char kindA, double* a, char kindB, double* b, double* xs, double* ys, double* ts, int* count) {
   if (!count) return 0;
   *count = 0;
   if (!a || !b || !xs || !ys || !ts) return 0;
@@ -436,13 +424,13 @@ int GEO_InterElemElem(char kindA, double* a, char kindB, double* b, double* xs, 
       const int r = SGE_InterLinLin_02(a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3], &px[0], &py[0]);
       use[0] = r == 1 || r == 2 || r == 5 || r == 8;
     } else if (roundB) {
-      arcPoints(GEO_InterLinArcSigned(a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3], b[5], &m, &px[0], &py[0],
-                                      &px[1], &py[1]));
+      arcPoints(GEO_InterLinArcSigned(a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3], b[5], &m, &px[0], &py[0], &px[1],
+                                      &py[1]));
     } else if (kindB == 11 || kindB == 10) {
       const double start = kindB == 11 ? b[4] : 0.0, sweep = kindB == 11 ? b[5] : kTwoPi;
       const double e = kindB == 11 ? b[6] : b[4];
-      arcPoints(SGE_InterLinEArc_02(a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3], start, sweep, e, &m, &px[0],
-                                    &py[0], &px[1], &py[1]));
+      arcPoints(SGE_InterLinEArc_02(a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3], start, sweep, e, &m, &px[0], &py[0],
+                                    &px[1], &py[1]));
     } else {
       return 0;
     }
@@ -456,11 +444,11 @@ int GEO_InterElemElem(char kindA, double* a, char kindB, double* b, double* xs, 
   }
   if (!roundA) return 0;
   if (lineB) {
-    arcPoints(GEO_InterLinArcSigned(b[0], b[1], b[2], b[3], a[0], a[1], a[2], a[3], a[5], &m, &px[0], &py[0],
-                                    &px[1], &py[1]));
+    arcPoints(GEO_InterLinArcSigned(b[0], b[1], b[2], b[3], a[0], a[1], a[2], a[3], a[5], &m, &px[0], &py[0], &px[1],
+                                    &py[1]));
   } else if (roundB) {
-    const int r = GEO_InterArcArcSigned(a[0], a[1], a[2], a[3], a[5], b[0], b[1], b[2], b[3], b[5], &m, &px[0],
-                                        &py[0], &px[1], &py[1]);
+    const int r = GEO_InterArcArcSigned(a[0], a[1], a[2], a[3], a[5], b[0], b[1], b[2], b[3], b[5], &m, &px[0], &py[0],
+                                        &px[1], &py[1]);
     use[0] = r == 1 || r == 2 || r == 3;
     use[1] = r == 1;
   } else {

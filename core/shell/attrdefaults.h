@@ -18,4 +18,3 @@ void APP_InitSystemColors();
 void APP_InitSystemPatterns(const char* folder);
 // The four in start-up order, the patterns from the plug-in folder.
 void APP_InitSystemAttributes();
-

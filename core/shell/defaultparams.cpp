@@ -121,12 +121,10 @@ const struct {
   uint16_t tag;
   size_t size;
 } kArrays[] = {
-    {TAG_LSTYLES, kLStyleStructSize},   {TAG_FONTS, kFontStructSize},
-    {TAG_COLORS, kColorStructSize},     {TAG_PATTERNS, kPatternStructSize},
-    {TAG_FORMATS, kPatFormStructSize},  {TAG_PARAM_SETS, APP_PARAM_SET_SIZE},
-    {TAG_USAGE_NAMES, APP_AREA_NAME},   {TAG_FLOOR_NAMES, APP_AREA_NAME},
-    {TAG_THIRD_NAMES, APP_AREA_NAME},   {TAG_SYS_ATTR, APP_ATT_DEFAULT_SIZE},
-    {TAG_USER_ATTR, APP_ATT_DEFAULT_SIZE},
+    {TAG_LSTYLES, kLStyleStructSize},     {TAG_FONTS, kFontStructSize},          {TAG_COLORS, kColorStructSize},
+    {TAG_PATTERNS, kPatternStructSize},   {TAG_FORMATS, kPatFormStructSize},     {TAG_PARAM_SETS, APP_PARAM_SET_SIZE},
+    {TAG_USAGE_NAMES, APP_AREA_NAME},     {TAG_FLOOR_NAMES, APP_AREA_NAME},      {TAG_THIRD_NAMES, APP_AREA_NAME},
+    {TAG_SYS_ATTR, APP_ATT_DEFAULT_SIZE}, {TAG_USER_ATTR, APP_ATT_DEFAULT_SIZE},
 };
 
 // 0 read (missing records are allowed), -1 the file cannot be opened, -2
@@ -175,10 +173,8 @@ bool ApplyTables(const Staged& st) {
   const std::vector<uint8_t>* b = st.body;
   if (st.have[TAG_LSTYLES] && lstyles.LoadStored(b[TAG_LSTYLES].data(), b[TAG_LSTYLES].size()) < 0) return false;
   if (st.have[TAG_FONTS] && fonts.LoadStored(b[TAG_FONTS].data(), b[TAG_FONTS].size()) < 0) return false;
-  if (st.have[TAG_PATTERNS] && patterns.LoadStored(b[TAG_PATTERNS].data(), b[TAG_PATTERNS].size()) < 0)
-    return false;
-  if (st.have[TAG_FORMATS] && patterns.LoadFormsStored(b[TAG_FORMATS].data(), b[TAG_FORMATS].size()) < 0)
-    return false;
+  if (st.have[TAG_PATTERNS] && patterns.LoadStored(b[TAG_PATTERNS].data(), b[TAG_PATTERNS].size()) < 0) return false;
+  if (st.have[TAG_FORMATS] && patterns.LoadFormsStored(b[TAG_FORMATS].data(), b[TAG_FORMATS].size()) < 0) return false;
   std::vector<CAD_ColorStruct> colors;
   if (st.have[TAG_COLORS]) {
     colors = ReadAll<CAD_ColorStruct>(b[TAG_COLORS], kColorStructSize, [](bytes::Reader& rd) {

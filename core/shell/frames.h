@@ -15,7 +15,7 @@
 // Host messages to the main frame.
 constexpr UINT kHostCreateView = 0x2400;  // wParam a path, lParam the host's window
 constexpr UINT kHostNothing = 0x2401;
-constexpr UINT kHostPlaceView = 0x2402;   // lParam the host's window
+constexpr UINT kHostPlaceView = 0x2402;  // lParam the host's window
 constexpr UINT kHostRepaint = 0x2403;
 // The application message of the main window (wParam code, lParam value).
 constexpr UINT kAppUserMessage = 0x1404;

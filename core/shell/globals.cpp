@@ -51,11 +51,13 @@ HMENU FindIn(HMENU menu, int* position, Match match, int depth) {
 }  // namespace
 
 HMENU APP_FindParentMenu(HMENU menu, HMENU sub, int* position) {
-  return FindIn(menu, position, [sub](HMENU m, int i) { return GetSubMenu(m, i) == sub; }, 0);
+  return FindIn(
+      menu, position, [sub](HMENU m, int i) { return GetSubMenu(m, i) == sub; }, 0);
 }
 
 HMENU APP_FindMenuItem(HMENU menu, UINT id, int* position) {
-  return FindIn(menu, position, [id](HMENU m, int i) { return !GetSubMenu(m, i) && GetMenuItemID(m, i) == id; }, 0);
+  return FindIn(
+      menu, position, [id](HMENU m, int i) { return !GetSubMenu(m, i) && GetMenuItemID(m, i) == id; }, 0);
 }
 
 int APP_IsElementObjectSelected() {

@@ -14,7 +14,7 @@
 
 // Field and label ids of the two boxes.
 enum APP_InputBoxIds : int {
-  IDC_POS_LABEL_X = 1601,  // labels 1601..1604 of the positioning box
+  IDC_POS_LABEL_X = 1601,    // labels 1601..1604 of the positioning box
   IDC_PARAM_LABEL_1 = 1605,  // labels 1605..1610 of the parameter box
   IDC_POS_X = 1621,
   IDC_POS_Y = 1622,

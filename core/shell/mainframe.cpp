@@ -29,7 +29,9 @@ const UINT kPassed[] = {131, 132, 602, 603, 604, 605, 606, 607, 608, 610, 903, 9
 
 }  // namespace
 
-bool APP_FrameCommandPassed(UINT id) { return std::find(std::begin(kPassed), std::end(kPassed), id) != std::end(kPassed); }
+bool APP_FrameCommandPassed(UINT id) {
+  return std::find(std::begin(kPassed), std::end(kPassed), id) != std::end(kPassed);
+}
 
 CMainFrame::CMainFrame() {
   // Update handlers for every id: the menu masking's (it comes with its own
@@ -41,8 +43,8 @@ CMainFrame::CMainFrame() {
 }
 
 CControlBar* CMainFrame::Bars(int i) {
-  CControlBar* bars[] = {&m_mainBar, &m_systemBar, &m_layerBar, &m_positionBox, &m_paramBox, &m_coordinateBox,
-                         &m_personalBox};
+  CControlBar* bars[] = {&m_mainBar,  &m_systemBar,     &m_layerBar,   &m_positionBox,
+                         &m_paramBox, &m_coordinateBox, &m_personalBox};
   return i >= 0 && i < 7 ? bars[i] : nullptr;
 }
 
@@ -149,7 +151,8 @@ void CMainFrame::OnClose() {
   // stay); only a cancel keeps the frame open.
   CTkmdDoc* doc = APP_GetViewDocument();
   if (APP_CountDocuments() == 1 && doc && doc->IsProjectModified() && doc->GetPathName().empty()) {
-    if (CTkmdView* v = APP_GetView()) FileWindowList.SetCurWindow(v->m_windowId), FileWindowList.SetCurFile(doc->m_fileId);
+    if (CTkmdView* v = APP_GetView())
+      FileWindowList.SetCurWindow(v->m_windowId), FileWindowList.SetCurFile(doc->m_fileId);
     if (APP_ExecBuiltinCommand(105) == 0) return;
   }
   // 2.
@@ -204,18 +207,12 @@ BOOL CMainFrame::OnNotify(WPARAM, LPARAM, LRESULT* result) {
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case kHostCreateView:
-      return OnHostCreateView(wp, lp);
-    case kHostNothing:
-      return 0;
-    case kHostPlaceView:
-      return OnHostPlaceView(lp);
-    case kHostRepaint:
-      return OnHostRepaint();
-    case WM_NCLBUTTONDBLCLK:
-      return 0;
-    default:
-      return CMDIFrameWnd::WindowProc(msg, wp, lp);
+    case kHostCreateView: return OnHostCreateView(wp, lp);
+    case kHostNothing: return 0;
+    case kHostPlaceView: return OnHostPlaceView(lp);
+    case kHostRepaint: return OnHostRepaint();
+    case WM_NCLBUTTONDBLCLK: return 0;
+    default: return CMDIFrameWnd::WindowProc(msg, wp, lp);
   }
 }
 
@@ -360,9 +357,9 @@ void APP_ReduceMainMenu() {
     int p = pos(t);
     if (bar && p >= 0) DeleteMenu(bar, static_cast<UINT>(p), MF_BYPOSITION);
   }
-  for (const char* t : {"上書き保存", "名前を付けて保存", "ｱｰｶｲﾌﾞﾌｧｲﾙ入出力設定", "ｻｰﾊﾞ上へﾌｧｲﾙを保存", "ﾃﾞｰﾀﾁｪｯｸ",
-                        "別ﾌﾟﾛｼﾞｪｸﾄ参照", "別ﾌﾟﾛｼﾞｪｸﾄ参照解除", "別ﾌﾟﾛｼﾞｪｸﾄ取込", "登録", "建具表・部品表出力",
-                        "XML部品出力", "保存図面印刷"})
+  for (const char* t :
+       {"上書き保存", "名前を付けて保存", "ｱｰｶｲﾌﾞﾌｧｲﾙ入出力設定", "ｻｰﾊﾞ上へﾌｧｲﾙを保存", "ﾃﾞｰﾀﾁｪｯｸ", "別ﾌﾟﾛｼﾞｪｸﾄ参照",
+        "別ﾌﾟﾛｼﾞｪｸﾄ参照解除", "別ﾌﾟﾛｼﾞｪｸﾄ取込", "登録", "建具表・部品表出力", "XML部品出力", "保存図面印刷"})
     del(0, nullptr, 0, t);
   for (int i = 0; i < 5; ++i) del(0, nullptr, 0, "");
   if (main) main->DrawMenuBar();

@@ -49,9 +49,12 @@ bool InTable(const int32_t* table, int n, int id) {
 void TogglePick(uint32_t bit) {
   uint32_t& f = CommandState.PickFlags;
   f ^= bit;
-  if (bit & PICK_NONE) f &= PICK_NONE | PICK_GRID;
-  else if (bit & (PICK_DIVIDE | PICK_CROSS2)) f &= bit | PICK_GRID;
-  else f &= ~(PICK_NONE | PICK_DIVIDE | PICK_CROSS2);
+  if (bit & PICK_NONE)
+    f &= PICK_NONE | PICK_GRID;
+  else if (bit & (PICK_DIVIDE | PICK_CROSS2))
+    f &= bit | PICK_GRID;
+  else
+    f &= ~(PICK_NONE | PICK_DIVIDE | PICK_CROSS2);
   APP_UpdatePickButtons(1);
 }
 
@@ -139,7 +142,8 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
     case 1327:
       // Switching on asks for the count or distance first (the dialogs come
       // with the grid command); switching off needs no question.
-      if (CommandState.PickFlags & (id == 1326 ? PICK_DIVIDE : PICK_OFFSET)) TogglePick(id == 1326 ? PICK_DIVIDE : PICK_OFFSET);
+      if (CommandState.PickFlags & (id == 1326 ? PICK_DIVIDE : PICK_OFFSET))
+        TogglePick(id == 1326 ? PICK_DIVIDE : PICK_OFFSET);
       break;
     default: break;
   }
@@ -168,17 +172,23 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   }
   // 9. Selection modes and the edit dispatcher.
   int editId = id;
-  if (id >= 1301 && id <= 1304) APP_SelectMode = 1309;
-  else if (id >= 1305 && id <= 1308) APP_SelectMode = 1311;
-  else if (id >= 1315 && id <= 1318) APP_SelectMode = 1314;
+  if (id >= 1301 && id <= 1304)
+    APP_SelectMode = 1309;
+  else if (id >= 1305 && id <= 1308)
+    APP_SelectMode = 1311;
+  else if (id >= 1315 && id <= 1318)
+    APP_SelectMode = 1314;
   else if (id == 1309 || id == 1311 || id == 1314) {
     APP_SelectMode = id;
     editId = 0;
     if (CAD_DrawComClass* c = CommandState.Command) {
       int cur = static_cast<int>(c->Id()), kind = -1;
-      if (cur >= 1301 && cur <= 1304) kind = cur - 1301;
-      else if (cur >= 1305 && cur <= 1308) kind = cur - 1305;
-      else if (cur >= 1315 && cur <= 1318) kind = cur - 1315;
+      if (cur >= 1301 && cur <= 1304)
+        kind = cur - 1301;
+      else if (cur >= 1305 && cur <= 1308)
+        kind = cur - 1305;
+      else if (cur >= 1315 && cur <= 1318)
+        kind = cur - 1315;
       if (kind >= 0) editId = (id == 1309 ? 1301 : id == 1311 ? 1305 : 1315) + kind;
     }
   }
@@ -205,21 +215,13 @@ int APP_ExecBuiltinCommand(int id) {
     case 141:
       if (frame) frame->PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
       break;
-    case 102:
-      APP_OpenProject(102);
-      break;
-    case 104:
-      APP_SaveProjectAs(104);
-      break;
+    case 102: APP_OpenProject(102); break;
+    case 104: APP_SaveProjectAs(104); break;
     case 105:
       if (APP_CloseProject(105) == -1) answer = 0;
       break;
-    case 211:
-      ViewControl.Undo();
-      break;
-    case 212:
-      ViewControl.Redo();
-      break;
+    case 211: ViewControl.Undo(); break;
+    case 212: ViewControl.Redo(); break;
     case 714:
     case 773: {
       // The object dialogs need exactly one selected object; anything else is
@@ -246,9 +248,7 @@ int APP_ExecBuiltinCommand(int id) {
     case 163:
       // Printer set-up, the layer box and the layer list come with their dialogs.
       break;
-    default:
-      answer = 0;
-      break;
+    default: answer = 0; break;
   }
   return answer;
 }

@@ -158,8 +158,8 @@ int IniInt(const char* section, const char* key, int defaultValue) {
 
 // The class library's main-window object, bound to the main frame's window.
 C_WINDOW* APP_LibMainWindow() {
-  static C_MAINWINDOW w(1001, [](HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(h, m, wp, lp); },
-                        "TKMD_FRAME");
+  static C_MAINWINDOW w(
+      1001, [](HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(h, m, wp, lp); }, "TKMD_FRAME");
   return &w;
 }
 
@@ -441,9 +441,7 @@ BOOL CAD_ShellControl::StartupPhase3() {
 
 BOOL CAD_ShellControl::OnUserMessage(int code, int value) {
   switch (code) {
-    case 2:
-      Shutdown();
-      break;
+    case 2: Shutdown(); break;
     case 5: {
       std::string name;
       if (!SettingString("OpenFile", &name, nullptr)) name.clear();
@@ -453,9 +451,7 @@ BOOL CAD_ShellControl::OnUserMessage(int code, int value) {
       if (!APP_StartupFile.empty()) APP_OpenFilePath(APP_StartupFile.c_str());
       break;
     }
-    default:
-      (void)value;
-      break;
+    default: (void)value; break;
   }
   return TRUE;
 }

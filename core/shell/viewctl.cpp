@@ -95,8 +95,10 @@ void CAD_ViewControl::SnapPoint(double* x, double* y, int mask, int hover) {
   if (GetAsyncKeyState(VK_CONTROL) & 0x8000) return;
   const double fx = FixPoint.X, fy = FixPoint.Y;
   if (APP_CursorConstraint == kConstrainAxis) {
-    if (std::fabs(*x - fx) <= std::fabs(*y - fy)) *x = fx;
-    else *y = fy;
+    if (std::fabs(*x - fx) <= std::fabs(*y - fy))
+      *x = fx;
+    else
+      *y = fy;
   } else if (APP_CursorConstraint == kConstrainAngle) {
     double a = ViewInput.constraintAngle * 6.283185307 / 360.0;
     double f1[2], f2[2];
@@ -104,8 +106,10 @@ void CAD_ViewControl::SnapPoint(double* x, double* y, int mask, int hover) {
     SGE_InterLinPnt_02(fx, fy, fx + std::sin(a), fy - std::cos(a), *x, *y, &f2[0], &f2[1]);
     double d1 = std::hypot(f1[0] - fx, f1[1] - fy), d2 = std::hypot(f2[0] - fx, f2[1] - fy);
     // The foot farther from the fixed point is the direction the cursor means.
-    if (d1 <= d2) *x = f2[0], *y = f2[1];
-    else *x = f1[0], *y = f1[1];
+    if (d1 <= d2)
+      *x = f2[0], *y = f2[1];
+    else
+      *x = f1[0], *y = f1[1];
   }
 }
 
@@ -121,8 +125,10 @@ void CAD_ViewControl::RedrawMarkers(long fileId, long drawLayer, long windowId, 
     SetDrawSizeOf(view);
     if (show) {
       if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
-      if (whole) CurWindow->ShowMarkers();
-      else CurWindow->ShowNewMarkers();
+      if (whole)
+        CurWindow->ShowMarkers();
+      else
+        CurWindow->ShowNewMarkers();
     } else {
       CurWindow->PaintRubber();
       CurWindow->HideCursorMark();
@@ -171,12 +177,16 @@ int CAD_ViewControl::LButtonDown(CTkmdView* view) {
   } else {
     CursorPoint(view, &x, &y);
   }
-  if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
-  else x = SGE_RoundOff1_02(x, 0), y = SGE_RoundOff1_02(y, 0);
+  if (ViewInput.cursorZone == 1)
+    SnapPoint(&x, &y, CommandState.PickFlags, 0);
+  else
+    x = SGE_RoundOff1_02(x, 0), y = SGE_RoundOff1_02(y, 0);
   if (SpecialModeOn()) return 1;
   int changed = 0;
-  if (ViewInput.interrupt) changed = ViewInput.interrupt->LButtonDown(x, y);
-  else if (CommandState.Command && !ViewInput.gestureHeld) changed = CommandState.Command->LButtonDown(x, y);
+  if (ViewInput.interrupt)
+    changed = ViewInput.interrupt->LButtonDown(x, y);
+  else if (CommandState.Command && !ViewInput.gestureHeld)
+    changed = CommandState.Command->LButtonDown(x, y);
   if (changed) RepaintChanges(CurWindow->GetFileId());
   return 1;
 }
@@ -257,16 +267,20 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   if (CAD_MouseState == 1 || CAD_MouseState == 3) x = ViewInput.pickX, y = ViewInput.pickY;
   bool left = Mouse.Left() != 0;
   if (!ViewInput.zoomRectOn && !ViewInput.angleInputOn && !ViewInput.crossPickOn) {
-    if (!CommandState.Command && !ViewInput.interrupt) SnapPoint(&x, &y, PICK_NONE, 0);
-    else if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, left ? PICK_NONE : CommandState.PickFlags, !left);
+    if (!CommandState.Command && !ViewInput.interrupt)
+      SnapPoint(&x, &y, PICK_NONE, 0);
+    else if (ViewInput.cursorZone == 1)
+      SnapPoint(&x, &y, left ? PICK_NONE : CommandState.PickFlags, !left);
   }
   if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
     if (!left && !Mouse.Right()) mode->LButtonUpMove(x, y);
   } else if (!SpecialModeOn() && !Mouse.Right()) {
     CAD_DrawComClass* c = ViewInput.interrupt ? ViewInput.interrupt : CommandState.Command;
     if (c) {
-      if (left) c->LButtonDownMove(x, y);
-      else c->LButtonUpMove(x, y);
+      if (left)
+        c->LButtonDownMove(x, y);
+      else
+        c->LButtonUpMove(x, y);
       if (c == CommandState.Command) c->GetParam(ViewInput.params);
     }
   }
@@ -323,23 +337,15 @@ int CAD_ViewControl::KeyCommand(int id) {
   double x = 0.0, y = 0.0;
   CursorPoint(view, &x, &y);  // the positioning box's typed point comes with the box
   switch (id) {
-    case 2001:
-      Tab(x, y, ViewInput.params);
-      return Return(x, y, ViewInput.params);
-    case 2002:
-      return Escape();
-    case 2003:
-      return BackSpace(x, y);
+    case 2001: Tab(x, y, ViewInput.params); return Return(x, y, ViewInput.params);
+    case 2002: return Escape();
+    case 2003: return BackSpace(x, y);
     case 2004:
-    case 2005:
-      return Tab(x, y, ViewInput.params);
+    case 2005: return Tab(x, y, ViewInput.params);
     case 2011:
-    case 1365:
-      return ShortCut(id);
-    case 2012:
-      return TermCommand();
-    default:
-      return 1;
+    case 1365: return ShortCut(id);
+    case 2012: return TermCommand();
+    default: return 1;
   }
 }
 

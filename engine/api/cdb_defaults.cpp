@@ -122,9 +122,7 @@ int32_t FillEntityDefault(CRweDrawing* d, RWE_ENTITY* e, int32_t t) {
       e->tolerance.dimStyle = dimStyle0;
       break;
     case RWE_HATCH: e->hatch.patternName = ""; break;
-    default:
-      e->type = 0;
-      return -1;
+    default: e->type = 0; return -1;
   }
   e->type = static_cast<int16_t>(t);
   return 0;

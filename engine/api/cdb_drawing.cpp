@@ -109,8 +109,7 @@ int32_t CDBNew(const char* path, int16_t version) {
   const char* ext = Extension(path);
   int32_t written = RWE_OK;
   if (ExtensionIs(ext, ".dwg")) {
-    written = version == 15 ? d->SaveAs2000(path) : version == 14 ? d->SaveAs14(path)
-                                                                  : d->SaveAs13(path);
+    written = version == 15 ? d->SaveAs2000(path) : version == 14 ? d->SaveAs14(path) : d->SaveAs13(path);
   } else if (ExtensionIs(ext, ".dxf")) {
     written = d->WriteDxf(path, version == 15 ? 15 : version == 14 ? 14 : 13, 0);
   }
@@ -160,15 +159,9 @@ static int32_t SaveDxf(int32_t drawing, const char* path, int32_t version, int32
   return RWE_Result(d->WriteDxf(path, version, binary));
 }
 
-int32_t CDBSaveAsDxf13(int32_t drawing, const char* path, int32_t binary) {
-  return SaveDxf(drawing, path, 13, binary);
-}
-int32_t CDBSaveAsDxf14(int32_t drawing, const char* path, int32_t binary) {
-  return SaveDxf(drawing, path, 14, binary);
-}
-int32_t CDBSaveAsDxf15(int32_t drawing, const char* path, int32_t binary) {
-  return SaveDxf(drawing, path, 15, binary);
-}
+int32_t CDBSaveAsDxf13(int32_t drawing, const char* path, int32_t binary) { return SaveDxf(drawing, path, 13, binary); }
+int32_t CDBSaveAsDxf14(int32_t drawing, const char* path, int32_t binary) { return SaveDxf(drawing, path, 14, binary); }
+int32_t CDBSaveAsDxf15(int32_t drawing, const char* path, int32_t binary) { return SaveDxf(drawing, path, 15, binary); }
 
 int32_t CDBEndOperation(int32_t drawing) {
   CRweDrawingRegistry& reg = RWE_Registry();

@@ -13,9 +13,7 @@
 
 namespace {
 
-CRweBlockRecord* BlockOf(CRweDrawing* d, const RWE_HANDLE* h) {
-  return h ? d->blocks.FindByHandle(*h) : nullptr;
-}
+CRweBlockRecord* BlockOf(CRweDrawing* d, const RWE_HANDLE* h) { return h ? d->blocks.FindByHandle(*h) : nullptr; }
 
 CRweEntity* FindInChain(CRweBlockRecord& b, RWE_HANDLE h) {
   for (CRweEntity* e = b.first; e; e = e->next)
@@ -23,9 +21,7 @@ CRweEntity* FindInChain(CRweBlockRecord& b, RWE_HANDLE h) {
   return nullptr;
 }
 
-bool InRange(const CRweBlockRecord& b, RWE_HANDLE h) {
-  return b.first && h >= b.firstHandle && h <= b.lastHandle;
-}
+bool InRange(const CRweBlockRecord& b, RWE_HANDLE h) { return b.first && h >= b.firstHandle && h <= b.lastHandle; }
 
 // Moves the current entity to the entity with the handle: the blocks whose
 // handle range holds it first, then, so that no entity is missed whose
@@ -55,14 +51,11 @@ int32_t FindOwner(CRweDrawing* d, const RWE_HANDLE* owner, bool alwaysGoto) {
 }
 
 CRweInsert* CurrentInsert(CRweDrawing* d) {
-  return d->current && d->current->GetType() == RWE_INSERT ? static_cast<CRweInsert*>(d->current)
-                                                           : nullptr;
+  return d->current && d->current->GetType() == RWE_INSERT ? static_cast<CRweInsert*>(d->current) : nullptr;
 }
 
 CRwePolyline* CurrentPolyline(CRweDrawing* d) {
-  return d->current && d->current->GetType() == RWE_POLYLINE
-             ? static_cast<CRwePolyline*>(d->current)
-             : nullptr;
+  return d->current && d->current->GetType() == RWE_POLYLINE ? static_cast<CRwePolyline*>(d->current) : nullptr;
 }
 
 CRweAttrib* FindAttrib(CRweInsert* ins, RWE_HANDLE h, CRweAttrib** before) {
@@ -118,12 +111,8 @@ CRweEntity* MakeEntity(const RWE_ENTITY* rec, int32_t* err) {
     case RWE_LWPOLYLINE: return new CRweLwpolyline;
     case RWE_HATCH: return new CRweHatch;
     case RWE_ATTRIB:
-    case RWE_VERTEX:
-      *err = RWE_API_CALL_ERROR;
-      return nullptr;
-    default:
-      *err = RWE_UNSUPPORTED_ENTITY;
-      return nullptr;
+    case RWE_VERTEX: *err = RWE_API_CALL_ERROR; return nullptr;
+    default: *err = RWE_UNSUPPORTED_ENTITY; return nullptr;
   }
 }
 
@@ -135,9 +124,12 @@ int32_t AddEntity(CRweDrawing* d, CRweBlockRecord& b, const RWE_ENTITY* rec) {
   // reported as done.
   if (!b.name) return RWE_UNNAMED_BLOCK;
   // The two spaces are known by their records; other blocks by name.
-  if (&b == &d->blocks.model) e->mode = RWE_MODE_MODEL;
-  else if (&b == &d->blocks.paper) e->mode = RWE_MODE_PAPER;
-  else e->mode = ModeOfBlockName(b.name);
+  if (&b == &d->blocks.model)
+    e->mode = RWE_MODE_MODEL;
+  else if (&b == &d->blocks.paper)
+    e->mode = RWE_MODE_PAPER;
+  else
+    e->mode = ModeOfBlockName(b.name);
   e->owner = b.handle;
   int32_t rc = e->FromApi(rec);
   if (rc) return rc;
@@ -172,8 +164,10 @@ int32_t DeleteEntity(CRweDrawing* d, CRweBlockRecord& b, RWE_HANDLE h) {
     e = e->next;
   }
   if (!e) return RWE_ENTITY_NOT_FOUND;
-  if (prev) prev->next = e->next;
-  else b.first = e->next;
+  if (prev)
+    prev->next = e->next;
+  else
+    b.first = e->next;
   if (b.last == e) b.last = prev;
   if (prev) prev->changed = 1;
   if (d->handleMap) d->handleMap->SetValue(h, 0);
@@ -327,8 +321,7 @@ int32_t CDBGetFirstAttrib(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
 int32_t CDBGetNextAttrib(int32_t drawing, RWE_ENTITY* rec) {
   CRweDrawing* d = RWE_EnterDrawing(drawing);
   if (!d) return -1;
-  if (!rec || !d->currentSub || d->currentSub->GetType() != RWE_ATTRIB)
-    return RWE_Result(RWE_API_CALL_ERROR);
+  if (!rec || !d->currentSub || d->currentSub->GetType() != RWE_ATTRIB) return RWE_Result(RWE_API_CALL_ERROR);
   if (!d->currentSub->next) return RWE_Result(RWE_ENTITY_NOT_FOUND);
   d->currentSub = d->currentSub->next;
   d->currentSub->ToApi(rec);
@@ -367,8 +360,10 @@ int32_t CDBAttribDelete(int32_t drawing, RWE_HANDLE* owner, RWE_HANDLE* attrib) 
   CRweAttrib* prev = nullptr;
   CRweAttrib* a = FindAttrib(ins, *attrib, &prev);
   if (!a) return RWE_Result(RWE_ENTITY_NOT_FOUND);
-  if (prev) prev->next = a->next;
-  else ins->attribs = static_cast<CRweAttrib*>(a->next);
+  if (prev)
+    prev->next = a->next;
+  else
+    ins->attribs = static_cast<CRweAttrib*>(a->next);
   if (d->handleMap) d->handleMap->SetValue(a->handle, 0);
   if (d->currentSub == a) d->currentSub = nullptr;
   // The insert's first and last attribute handles follow the list, so
@@ -462,11 +457,11 @@ int32_t CDBEntityDelete(int32_t drawing, RWE_HANDLE* block, RWE_HANDLE* entity) 
 
 // ---- extended data of the current entity ------------------------------------
 
-#define RWE_EED_ENTER(rec)                                                 \
-  CRweDrawing* d = RWE_EnterDrawing(drawing);                              \
-  if (!d) return -1;                                                       \
-  if (!(rec)) return RWE_Result(RWE_INVALID_PARAMETER);                    \
-  if (!d->current) return RWE_Result(RWE_API_CALL_ERROR);                  \
+#define RWE_EED_ENTER(rec)                                \
+  CRweDrawing* d = RWE_EnterDrawing(drawing);             \
+  if (!d) return -1;                                      \
+  if (!(rec)) return RWE_Result(RWE_INVALID_PARAMETER);   \
+  if (!d->current) return RWE_Result(RWE_API_CALL_ERROR); \
   CRweEedCursor& c = d->eedCursor
 
 int32_t CDBGetFirstEedAppid(int32_t drawing, RWE_EED* item) {

@@ -118,11 +118,11 @@ int32_t CDBSetAllVariables(int32_t drawing, RWE_HEADER* header) {
 
 // ---- counts ----------------------------------------------------------------
 
-#define RWE_COUNT(Name, expr)              \
-  int32_t Name(int32_t drawing) {          \
+#define RWE_COUNT(Name, expr)                   \
+  int32_t Name(int32_t drawing) {               \
     CRweDrawing* d = RWE_EnterDrawing(drawing); \
-    if (!d) return -1;                     \
-    return (expr);                         \
+    if (!d) return -1;                          \
+    return (expr);                              \
   }
 
 RWE_COUNT(CDBBlockTableCount, d->blocks.count)
@@ -140,46 +140,45 @@ RWE_COUNT(CDBLayOutTableCount, d->layouts.Count())
 
 // ---- records by index, by handle; adds and changes -------------------------
 
-#define RWE_TABLE_EXPORTS(Get, GetH, Add, Mod, member, Record, Api)            \
-  int32_t Get(int32_t drawing, int32_t index, Api* rec) {                     \
-    CRweDrawing* d = RWE_EnterDrawing(drawing);                               \
-    if (!d) return -1;                                                        \
-    return RWE_Result(GetByIndex<Record>(d->member, index, rec));             \
-  }                                                                           \
-  int32_t GetH(int32_t drawing, RWE_HANDLE* handle, Api* rec) {               \
-    CRweDrawing* d = RWE_EnterDrawing(drawing);                               \
-    if (!d) return -1;                                                        \
-    return RWE_Result(GetByHandle<Record>(d->member, handle, rec));           \
-  }                                                                           \
-  int32_t Add(int32_t drawing, Api* rec) {                                    \
-    CRweDrawing* d = RWE_EnterDrawing(drawing);                               \
-    if (!d) return -1;                                                        \
-    return RWE_Result(rec ? RWE_TableAddFromApi(d->member, rec) : RWE_INVALID_PARAMETER); \
-  }                                                                           \
-  int32_t Mod(int32_t drawing, Api* rec) {                                    \
-    CRweDrawing* d = RWE_EnterDrawing(drawing);                               \
-    if (!d) return -1;                                                        \
+#define RWE_TABLE_EXPORTS(Get, GetH, Add, Mod, member, Record, Api)                          \
+  int32_t Get(int32_t drawing, int32_t index, Api* rec) {                                    \
+    CRweDrawing* d = RWE_EnterDrawing(drawing);                                              \
+    if (!d) return -1;                                                                       \
+    return RWE_Result(GetByIndex<Record>(d->member, index, rec));                            \
+  }                                                                                          \
+  int32_t GetH(int32_t drawing, RWE_HANDLE* handle, Api* rec) {                              \
+    CRweDrawing* d = RWE_EnterDrawing(drawing);                                              \
+    if (!d) return -1;                                                                       \
+    return RWE_Result(GetByHandle<Record>(d->member, handle, rec));                          \
+  }                                                                                          \
+  int32_t Add(int32_t drawing, Api* rec) {                                                   \
+    CRweDrawing* d = RWE_EnterDrawing(drawing);                                              \
+    if (!d) return -1;                                                                       \
+    return RWE_Result(rec ? RWE_TableAddFromApi(d->member, rec) : RWE_INVALID_PARAMETER);    \
+  }                                                                                          \
+  int32_t Mod(int32_t drawing, Api* rec) {                                                   \
+    CRweDrawing* d = RWE_EnterDrawing(drawing);                                              \
+    if (!d) return -1;                                                                       \
     return RWE_Result(rec ? RWE_TableModifyFromApi(d->member, rec) : RWE_INVALID_PARAMETER); \
   }
 
-RWE_TABLE_EXPORTS(CDBLayerTableGet, CDBGetLayerTable, CDBLayerTableAdd, CDBLayerTableModify,
-                  layers, CRweLayerRecord, RWE_LAYER_TBL)
-RWE_TABLE_EXPORTS(CDBLtypeTableGet, CDBGetLtypeTable, CDBLtypeTableAdd, CDBLtypeTableModify,
-                  ltypes, CRweLtypeRecord, RWE_LTYPE_TBL)
-RWE_TABLE_EXPORTS(CDBStyleTableGet, CDBGetStyleTable, CDBStyleTableAdd, CDBStyleTableModify,
-                  styles, CRweStyleRecord, RWE_STYLE_TBL)
-RWE_TABLE_EXPORTS(CDBUcsTableGet, CDBGetUcsTable, CDBUcsTableAdd, CDBUcsTableModify, ucss,
-                  CRweUcsRecord, RWE_UCS_TBL)
-RWE_TABLE_EXPORTS(CDBAppidTableGet, CDBGetAppidTable, CDBAppidTableAdd, CDBAppidTableModify,
-                  appids, CRweAppidRecord, RWE_APPID_TBL)
-RWE_TABLE_EXPORTS(CDBDimStyleTableGet, CDBGetDimStyleTable, CDBDimStyleTableAdd,
-                  CDBDimStyleTableModify, dimStyles, CRweDimStyleRecord, RWE_DIMSTYLE_TBL)
-RWE_TABLE_EXPORTS(CDBVportTableGet, CDBGetVportTable, CDBVportTableAdd, CDBVportTableModify,
-                  vports, CRweVportRecord, RWE_VPORT_TBL)
-RWE_TABLE_EXPORTS(CDBViewTableGet, CDBGetViewTable, CDBViewTableAdd, CDBViewTableModify, views,
-                  CRweViewRecord, RWE_VIEW_TBL)
-RWE_TABLE_EXPORTS(CDBMlineTableGet, CDBGetMlineTable, CDBMlineTableAdd, CDBMlineTableModify,
-                  mlineStyles, CRweMlineStyle, RWE_MLINE_TBL)
+RWE_TABLE_EXPORTS(CDBLayerTableGet, CDBGetLayerTable, CDBLayerTableAdd, CDBLayerTableModify, layers, CRweLayerRecord,
+                  RWE_LAYER_TBL)
+RWE_TABLE_EXPORTS(CDBLtypeTableGet, CDBGetLtypeTable, CDBLtypeTableAdd, CDBLtypeTableModify, ltypes, CRweLtypeRecord,
+                  RWE_LTYPE_TBL)
+RWE_TABLE_EXPORTS(CDBStyleTableGet, CDBGetStyleTable, CDBStyleTableAdd, CDBStyleTableModify, styles, CRweStyleRecord,
+                  RWE_STYLE_TBL)
+RWE_TABLE_EXPORTS(CDBUcsTableGet, CDBGetUcsTable, CDBUcsTableAdd, CDBUcsTableModify, ucss, CRweUcsRecord, RWE_UCS_TBL)
+RWE_TABLE_EXPORTS(CDBAppidTableGet, CDBGetAppidTable, CDBAppidTableAdd, CDBAppidTableModify, appids, CRweAppidRecord,
+                  RWE_APPID_TBL)
+RWE_TABLE_EXPORTS(CDBDimStyleTableGet, CDBGetDimStyleTable, CDBDimStyleTableAdd, CDBDimStyleTableModify, dimStyles,
+                  CRweDimStyleRecord, RWE_DIMSTYLE_TBL)
+RWE_TABLE_EXPORTS(CDBVportTableGet, CDBGetVportTable, CDBVportTableAdd, CDBVportTableModify, vports, CRweVportRecord,
+                  RWE_VPORT_TBL)
+RWE_TABLE_EXPORTS(CDBViewTableGet, CDBGetViewTable, CDBViewTableAdd, CDBViewTableModify, views, CRweViewRecord,
+                  RWE_VIEW_TBL)
+RWE_TABLE_EXPORTS(CDBMlineTableGet, CDBGetMlineTable, CDBMlineTableAdd, CDBMlineTableModify, mlineStyles,
+                  CRweMlineStyle, RWE_MLINE_TBL)
 #undef RWE_TABLE_EXPORTS
 
 int32_t CDBLayOutTableGet(int32_t drawing, int32_t index, RWE_LAYOUT_TBL* rec) {

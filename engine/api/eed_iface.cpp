@@ -64,9 +64,7 @@ int TextLength(const RWE_EED* rec) {
 }
 
 // An application name the interface accepts: terminated and not empty.
-bool ValidAppName(const RWE_EED* rec) {
-  return rec->code == RWE_EED_APPNAME && TextLength(rec) > 0;
-}
+bool ValidAppName(const RWE_EED* rec) { return rec->code == RWE_EED_APPNAME && TextLength(rec) > 0; }
 
 void CopyText(RWE_EED* rec, const char* text) {
   if (!text) return;
@@ -217,7 +215,6 @@ void CRweEedCursor::Bind(CRweEntity* e) noexcept {
   if (!owner_ || owner_ != e || !e || ownerHandle_ != e->handle) Reset(e);
 }
 
-
 int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
   std::memset(rec, 0, sizeof *rec);
   CRweEedBlock* b = block_;
@@ -326,8 +323,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
       rec->code = RWE_EED_INT32;
       if (take(4)) rec->value.i32 = static_cast<int32_t>(GetLE(p + 1, 4));
       return RWE_OK;
-    default:
-      return RWE_EED_CODING;
+    default: return RWE_EED_CODING;
   }
 }
 
@@ -431,8 +427,7 @@ int32_t CRweEedCursor::AddApp(const RWE_EED* app, const RWE_EED* data) noexcept 
 
   RWE_EED name;
   for (CRweEedBlock* b = *head_; b; b = b->next) {
-    if (ReadAppOfBlock(b, &name) == RWE_OK &&
-        RWE_StrCmpNoCase(name.value.text, app->value.text) == 0) {
+    if (ReadAppOfBlock(b, &name) == RWE_OK && RWE_StrCmpNoCase(name.value.text, app->value.text) == 0) {
       if (!b->Append(item, static_cast<uint16_t>(n))) return RWE_BAD_EED_VALUE;
       return RWE_OK;
     }
@@ -442,8 +437,7 @@ int32_t CRweEedCursor::AddApp(const RWE_EED* app, const RWE_EED* data) noexcept 
   uint8_t ref[9];
   int rn = EncodeAppRef(appRec, ref);
   auto* b = new CRweEedBlock;
-  if (!b || !b->Append(ref, static_cast<uint16_t>(rn)) ||
-      !b->Append(item, static_cast<uint16_t>(n)))
+  if (!b || !b->Append(ref, static_cast<uint16_t>(rn)) || !b->Append(item, static_cast<uint16_t>(n)))
     return RWE_BAD_EED_VALUE;
   if (!*head_) {
     *head_ = b;

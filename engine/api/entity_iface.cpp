@@ -87,9 +87,8 @@ const char* TakeText(const char* text, bool* ok) {
 int32_t NoMemory() { return RWE_DRAWING_CORRUPTED; }
 
 // Text-like fields shared by TEXT, ATTDEF and ATTRIB.
-void TextFieldsToApi(const CRweAttdef& t, RWE_POINT3D* ins, double* height, const char** text,
-                     double* rot, double* width, double* oblique, int16_t* gen,
-                     RWE_POINT3D* align, const RWE_HANDLE** style) {
+void TextFieldsToApi(const CRweAttdef& t, RWE_POINT3D* ins, double* height, const char** text, double* rot,
+                     double* width, double* oblique, int16_t* gen, RWE_POINT3D* align, const RWE_HANDLE** style) {
   *ins = IfaceP3(t.insertion);
   *height = t.height;
   *text = t.text;
@@ -200,8 +199,8 @@ int32_t CRwe3dFace::FromApi(const RWE_ENTITY* r) {
 int32_t CRweText::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_TEXT_PART& t = r->text;
-  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor,
-                  &t.obliqueAngle, &t.generation, &t.alignment, &t.style);
+  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor, &t.obliqueAngle, &t.generation,
+                  &t.alignment, &t.style);
   t.hJustify = static_cast<uint8_t>(hJustify);
   t.vJustify = static_cast<uint8_t>(vJustify);
   return RWE_OK;
@@ -231,8 +230,8 @@ int32_t CRweText::FromApi(const RWE_ENTITY* r) {
 int32_t CRweAttdef::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_ATTDEF_PART& t = r->attdef;
-  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor,
-                  &t.obliqueAngle, &t.generation, &t.alignment, &t.style);
+  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor, &t.obliqueAngle, &t.generation,
+                  &t.alignment, &t.style);
   t.prompt = prompt;
   t.tag = tag;
   t.flags = attFlags;
@@ -273,8 +272,8 @@ int32_t CRweAttdef::FromApi(const RWE_ENTITY* r) {
 int32_t CRweAttrib::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_ATTRIB_PART& t = r->attrib;
-  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor,
-                  &t.obliqueAngle, &t.generation, &t.alignment, &t.style);
+  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor, &t.obliqueAngle, &t.generation,
+                  &t.alignment, &t.style);
   t.tag = tag;
   t.flags = attFlags;
   t.fieldLength = fieldLength;
@@ -443,9 +442,7 @@ int32_t RWE_DimKindOfType(int16_t type, uint8_t* xType) {
     case 36: return RWE_DIM_RADIUS;
     case 37: return RWE_DIM_ANGULAR3P;
     case 38: return RWE_DIM_ORDINATE;
-    case 102:
-      *xType = 1;
-      return RWE_DIM_ORDINATE;
+    case 102: *xType = 1; return RWE_DIM_ORDINATE;
     default: return RWE_DIM_LINEAR;
   }
 }
@@ -612,9 +609,7 @@ void VertexToApi(CRwePolyline& p, CRweVertex& v, RWE_ENTITY* r) {
       x.tangent = v.tangent;
       break;
     case RWE_PLINE_3D:
-    case RWE_PLINE_MESH:
-      x.kind = RWE_VXKIND_3D;
-      break;
+    case RWE_PLINE_MESH: x.kind = RWE_VXKIND_3D; break;
     case RWE_PLINE_FACE:
       if (v.kind == RWE_VXKIND_FACE) {
         x.kind = RWE_VXKIND_FACE;
@@ -635,8 +630,7 @@ void VertexToApi(CRwePolyline& p, CRweVertex& v, RWE_ENTITY* r) {
 }
 
 // The fields of a vertex the polyline's kind takes from a record.
-void VertexFromApi(const CRwePolyline& p, CRweVertex& v, const RWE_VERTEX_PART& x,
-                   bool keepKind) {
+void VertexFromApi(const CRwePolyline& p, CRweVertex& v, const RWE_VERTEX_PART& x, bool keepKind) {
   switch (p.kind) {
     case RWE_PLINE_2D:
       v.kind = RWE_VXKIND_2D;
@@ -801,8 +795,8 @@ int32_t CRweLwpolyline::ToApi(RWE_ENTITY* r) {
   if (FromDxf(IfaceDrawing())) {
     l.flags = static_cast<int16_t>(flags);
   } else {
-    l.flags = static_cast<int16_t>(((flags & 512) ? RWE_LWPLINE_CLOSED : 0) |
-                                   ((flags & 256) ? RWE_LWPLINE_PLINEGEN : 0));
+    l.flags =
+        static_cast<int16_t>(((flags & 512) ? RWE_LWPLINE_CLOSED : 0) | ((flags & 256) ? RWE_LWPLINE_PLINEGEN : 0));
   }
   l.bulges = bulges;
   l.startWidths = startWidths;
@@ -815,8 +809,7 @@ int32_t CRweLwpolyline::ToApi(RWE_ENTITY* r) {
 }
 int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
   const RWE_LWPOLYLINE_PART& l = r->lwpolyline;
-  if (BadCount(l.vertexCount) || BadCount(l.bulgeCount) || BadCount(l.widthCount))
-    return RWE_INVALID_PARAMETER;
+  if (BadCount(l.vertexCount) || BadCount(l.bulgeCount) || BadCount(l.widthCount)) return RWE_INVALID_PARAMETER;
   if ((l.vertexCount > 0 && !l.vertices) || (l.bulgeCount > 0 && !l.bulges) ||
       (l.widthCount > 0 && (!l.startWidths || !l.endWidths)))
     return RWE_INVALID_PARAMETER;
@@ -871,16 +864,13 @@ int32_t CRweSpline::ToApi(RWE_ENTITY* r) {
 }
 int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
   const RWE_SPLINE_PART& s = r->spline;
-  if (BadCount(s.knotCount) || BadCount(s.controlCount) || BadCount(s.fitCount))
-    return RWE_INVALID_PARAMETER;
-  if ((s.knotCount > 0 && !s.knots) || (s.controlCount > 0 && !s.controlPoints) ||
-      (s.fitCount > 0 && !s.fitPoints))
+  if (BadCount(s.knotCount) || BadCount(s.controlCount) || BadCount(s.fitCount)) return RWE_INVALID_PARAMETER;
+  if ((s.knotCount > 0 && !s.knots) || (s.controlCount > 0 && !s.controlPoints) || (s.fitCount > 0 && !s.fitPoints))
     return RWE_INVALID_PARAMETER;
   static_assert(sizeof(CRweVector3) == sizeof(RWE_POINT3D), "points match");
   bool ok = true;
   auto* fit = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.fitPoints), s.fitCount, &ok);
-  auto* ctl =
-      IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.controlPoints), s.controlCount, &ok);
+  auto* ctl = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.controlPoints), s.controlCount, &ok);
   double* w = IfaceCopyArray(s.weights, s.controlCount, &ok);
   double* k = IfaceCopyArray(s.knots, s.knotCount, &ok);
   if (!ok) return NoMemory();
@@ -1009,15 +999,9 @@ bool CopyHatchPath(const CRweHatchPath& s, CRweHatchPath& d) {
     CRweHatchEdge& e = d.edges[i];
     if (!e.data) continue;
     switch (e.type) {
-      case 1:
-        e.data = IfaceCopyArray(static_cast<const CRweHatchLineEdge*>(e.data), 1, &ok);
-        break;
-      case 2:
-        e.data = IfaceCopyArray(static_cast<const CRweHatchArcEdge*>(e.data), 1, &ok);
-        break;
-      case 3:
-        e.data = IfaceCopyArray(static_cast<const CRweHatchEllipseEdge*>(e.data), 1, &ok);
-        break;
+      case 1: e.data = IfaceCopyArray(static_cast<const CRweHatchLineEdge*>(e.data), 1, &ok); break;
+      case 2: e.data = IfaceCopyArray(static_cast<const CRweHatchArcEdge*>(e.data), 1, &ok); break;
+      case 3: e.data = IfaceCopyArray(static_cast<const CRweHatchEllipseEdge*>(e.data), 1, &ok); break;
       case 4: {
         const auto* ss = static_cast<const CRweHatchSplineEdge*>(e.data);
         if (ss->knotCount < 0 || ss->ctrlCount < 0) return false;
@@ -1030,9 +1014,7 @@ bool CopyHatchPath(const CRweHatchPath& s, CRweHatchPath& d) {
         e.data = ds;
         break;
       }
-      default:
-        e.data = nullptr;
-        break;
+      default: e.data = nullptr; break;
     }
   }
   if (s.polyline) {
@@ -1072,10 +1054,8 @@ int32_t CRweHatch::ToApi(RWE_ENTITY* r) {
 }
 int32_t CRweHatch::FromApi(const RWE_ENTITY* r) {
   const RWE_HATCH_PART& h = r->hatch;
-  if (BadCount(h.pathCount) || BadCount(h.defLineCount) || BadCount(h.seedCount))
-    return RWE_INVALID_PARAMETER;
-  if ((h.pathCount > 0 && !h.paths) || (h.defLineCount > 0 && !h.defLines) ||
-      (h.seedCount > 0 && !h.seeds))
+  if (BadCount(h.pathCount) || BadCount(h.defLineCount) || BadCount(h.seedCount)) return RWE_INVALID_PARAMETER;
+  if ((h.pathCount > 0 && !h.paths) || (h.defLineCount > 0 && !h.defLines) || (h.seedCount > 0 && !h.seeds))
     return RWE_INVALID_PARAMETER;
   CRweDrawing* d = IfaceDrawing();
   if (d) {
@@ -1168,8 +1148,7 @@ int32_t CRweViewport::ToApi(RWE_ENTITY* r) {
 int32_t CRweViewport::FromApi(const RWE_ENTITY* r) {
   const RWE_VIEWPORT_PART& v = r->viewport;
   if (!v.vxHandle) return RWE_NO_VIEWPORT_HEADER;
-  if (BadCount(v.frozenCount) || (v.frozenCount > 0 && !v.frozenLayers))
-    return RWE_INVALID_PARAMETER;
+  if (BadCount(v.frozenCount) || (v.frozenCount > 0 && !v.frozenLayers)) return RWE_INVALID_PARAMETER;
   CRweDrawing* d = IfaceDrawing();
   bool ok = true;
   RWE_HANDLE* fh = nullptr;

@@ -22,13 +22,11 @@ struct CodePage {
 
 // The code pages the engine names; compared with exact case.
 const CodePage kCodePages[] = {
-    {1, "ASCII"},      {4, "ISO8859_3"},  {5, "ISO8859_4"}, {6, "ISO8859_5"},
-    {7, "ISO8859_6"},  {9, "ISO8859_8"},  {13, "DOS852"},   {14, "DOS855"},
-    {15, "DOS857"},    {16, "DOS860"},    {17, "DOS861"},   {18, "DOS863"},
-    {19, "DOS864"},    {20, "DOS865"},    {21, "DOS869"},   {22, "DOS932_M"},
-    {23, "MAC-ROMAN"}, {24, "BIG5_M"},    {25, "KSC5601_M"}, {26, "JOHAB_M"},
-    {27, "DOS866"},    {30, "ANSI_1252"}, {31, "GB2312_M"}, {37, "ANSI_874"},
-    {38, "ANSI_932"},  {39, "ANSI_936"},  {40, "ANSI_949"},
+    {1, "ASCII"},      {4, "ISO8859_3"}, {5, "ISO8859_4"}, {6, "ISO8859_5"},  {7, "ISO8859_6"},  {9, "ISO8859_8"},
+    {13, "DOS852"},    {14, "DOS855"},   {15, "DOS857"},   {16, "DOS860"},    {17, "DOS861"},    {18, "DOS863"},
+    {19, "DOS864"},    {20, "DOS865"},   {21, "DOS869"},   {22, "DOS932_M"},  {23, "MAC-ROMAN"}, {24, "BIG5_M"},
+    {25, "KSC5601_M"}, {26, "JOHAB_M"},  {27, "DOS866"},   {30, "ANSI_1252"}, {31, "GB2312_M"},  {37, "ANSI_874"},
+    {38, "ANSI_932"},  {39, "ANSI_936"}, {40, "ANSI_949"},
 };
 
 int16_t CodePageNumber(const char* name) {
@@ -543,8 +541,7 @@ int32_t CRweHeader::FromApi(const RWE_HEADER* r) {
   INSUNITS = r->INSUNITS;
   CEPSNTYPE = r->CEPSNTYPE;
   TakeHandle(&CPSNID, r->CPSNID);
-  if (r->FINGERPRINTGUID)
-    CopyBuffer(FINGERPRINTGUID, sizeof FINGERPRINTGUID, r->FINGERPRINTGUID);
+  if (r->FINGERPRINTGUID) CopyBuffer(FINGERPRINTGUID, sizeof FINGERPRINTGUID, r->FINGERPRINTGUID);
   if (r->VERSIONGUID) CopyBuffer(VERSIONGUID, sizeof VERSIONGUID, r->VERSIONGUID);
   CELWEIGHT = r->CELWEIGHT;
   DIMLWD = r->DIMLWD;

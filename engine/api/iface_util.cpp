@@ -10,9 +10,7 @@ const char* IfaceCopyText(const char* text) noexcept {
   return d && text ? d->CopyText(text) : nullptr;
 }
 
-const char* IfaceCopyTextOrEmpty(const char* text) noexcept {
-  return IfaceCopyText(text ? text : "");
-}
+const char* IfaceCopyTextOrEmpty(const char* text) noexcept { return IfaceCopyText(text ? text : ""); }
 
 void* IfaceAlloc(size_t size) noexcept { return RWE_CurrentPoolAlloc(size); }
 

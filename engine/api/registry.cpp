@@ -144,8 +144,7 @@ int32_t CDBGetLastErrorMsg(char* text, int16_t size) {
   if (!text) return -1;
   if (size <= 0) return -1;
   const char* m = RWE_Registry().Message();
-  RWE_CopyTextToBuffer(text, static_cast<size_t>(size),
-                       m[0] ? m : CRweDrawingRegistry::ErrorText(g_lastError));
+  RWE_CopyTextToBuffer(text, static_cast<size_t>(size), m[0] ? m : CRweDrawingRegistry::ErrorText(g_lastError));
   return 0;
 }
 

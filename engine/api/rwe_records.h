@@ -183,7 +183,7 @@ typedef struct RWE_INSERT_PART {
   int16_t rowCount;
   double columnSpacing;
   double rowSpacing;
-  int16_t multiple;               /* 1 for a multiple insert */
+  int16_t multiple;              /* 1 for a multiple insert */
   const RWE_HANDLE* firstAttrib; /* output */
   const RWE_HANDLE* lastAttrib;  /* output */
   const RWE_HANDLE* seqend;      /* output */
@@ -191,12 +191,7 @@ typedef struct RWE_INSERT_PART {
 
 /* Polyline kinds of RWE_POLYLINE_PART.kind (the record's numbering, not
  * the DWG object types the model keeps). */
-enum {
-  RWE_PLKIND_2D = 0,
-  RWE_PLKIND_3D = 1,
-  RWE_PLKIND_MESH = 2,
-  RWE_PLKIND_PFACE = 3
-};
+enum { RWE_PLKIND_2D = 0, RWE_PLKIND_3D = 1, RWE_PLKIND_MESH = 2, RWE_PLKIND_PFACE = 3 };
 
 typedef struct RWE_POLYLINE_PART {
   int16_t kind;
@@ -214,12 +209,7 @@ typedef struct RWE_POLYLINE_PART {
 } RWE_POLYLINE_PART;
 
 /* Vertex kinds of RWE_VERTEX_PART.kind. */
-enum {
-  RWE_VXKIND_2D = 1,
-  RWE_VXKIND_3D = 2,
-  RWE_VXKIND_PFACE = 3,
-  RWE_VXKIND_FACE = 4
-};
+enum { RWE_VXKIND_2D = 1, RWE_VXKIND_3D = 2, RWE_VXKIND_PFACE = 3, RWE_VXKIND_FACE = 4 };
 
 typedef struct RWE_VERTEX_PART {
   int16_t kind;
@@ -246,8 +236,8 @@ typedef struct RWE_DIMENSION_PART {
   double horizontalDirection;
   double obliqueAngle;
   double textRotation;
-  int16_t dimType;  /* 32 linear ... 38 ordinate, 102 ordinate of X type */
-  int16_t ordinate; /* from the first 8-bit ordinate value */
+  int16_t dimType;            /* 32 linear ... 38 ordinate, 102 ordinate of X type */
+  int16_t ordinate;           /* from the first 8-bit ordinate value */
   const RWE_HANDLE* block;    /* required on input */
   const RWE_HANDLE* dimStyle; /* required on input */
   double measurement;
@@ -315,7 +305,7 @@ typedef struct RWE_SPLINE_PART {
   const RWE_POINT3D* controlPoints;
   const double* weights;
   const double* knots;
-  int16_t flags; /* the low 8 bits are kept */
+  int16_t flags;     /* the low 8 bits are kept */
   int16_t dwgValue2; /* kept for DWG */
 } RWE_SPLINE_PART;
 
@@ -377,10 +367,7 @@ typedef struct RWE_MLINE_PART {
 } RWE_MLINE_PART;
 
 /* LWPOLYLINE flags of RWE_LWPOLYLINE_PART.flags. */
-enum {
-  RWE_LWPLINE_CLOSED = 1,
-  RWE_LWPLINE_PLINEGEN = 128
-};
+enum { RWE_LWPLINE_CLOSED = 1, RWE_LWPLINE_PLINEGEN = 128 };
 
 typedef struct RWE_LWPOLYLINE_PART {
   double elevation;
@@ -421,14 +408,10 @@ typedef struct RWE_HATCH_PART {
 /* ---- The entity record ------------------------------------------------- */
 
 /* Entity mode of RWE_ENTITY.space. */
-enum {
-  RWE_SPACE_MODEL = 0,
-  RWE_SPACE_PAPER = 1,
-  RWE_SPACE_BLOCK = 2
-};
+enum { RWE_SPACE_MODEL = 0, RWE_SPACE_PAPER = 1, RWE_SPACE_BLOCK = 2 };
 
 typedef struct RWE_ENTITY {
-  int16_t type; /* RWE_ENTITY_TYPE */
+  int16_t type;             /* RWE_ENTITY_TYPE */
   const RWE_HANDLE* handle; /* output; on input the handle of the entity to change */
   const RWE_HANDLE* layer;  /* none on input: the drawing's default layer */
   const RWE_HANDLE* ltype;  /* none on input: 0, by layer */
@@ -441,7 +424,7 @@ typedef struct RWE_ENTITY {
   int32_t hasEed; /* output: 1 when the entity has extended data */
   int16_t invisibility;
   const RWE_HANDLE* owner; /* output: the owner block record */
-  int16_t lineweight; /* hundredths of a mm; -1 by layer, -2 by block, -3 default */
+  int16_t lineweight;      /* hundredths of a mm; -1 by layer, -2 by block, -3 default */
   union {
     RWE_LINE_PART line;
     RWE_POINT_PART point;
@@ -688,19 +671,19 @@ typedef struct RWE_HEADER {
   int16_t DIMLWE;
   int16_t LWDISPLAY;
   int16_t DIMLUNIT;
-  const RWE_HANDLE* PUCSBASE; /* not read back */
-  int16_t PUCSORTHOVIEW;       /* not read back */
+  const RWE_HANDLE* PUCSBASE;     /* not read back */
+  int16_t PUCSORTHOVIEW;          /* not read back */
   const RWE_HANDLE* PUCSORTHOREF; /* not read back */
-  RWE_POINT3D PUCSORGTOP;      /* the six not read back */
+  RWE_POINT3D PUCSORGTOP;         /* the six not read back */
   RWE_POINT3D PUCSORGBOTTOM;
   RWE_POINT3D PUCSORGLEFT;
   RWE_POINT3D PUCSORGRIGHT;
   RWE_POINT3D PUCSORGFRONT;
   RWE_POINT3D PUCSORGBACK;
-  const RWE_HANDLE* UCSBASE; /* not read back */
-  int16_t UCSORTHOVIEW;       /* not read back */
+  const RWE_HANDLE* UCSBASE;     /* not read back */
+  int16_t UCSORTHOVIEW;          /* not read back */
   const RWE_HANDLE* UCSORTHOREF; /* not read back */
-  RWE_POINT3D UCSORGTOP;      /* the six not read back */
+  RWE_POINT3D UCSORGTOP;         /* the six not read back */
   RWE_POINT3D UCSORGBOTTOM;
   RWE_POINT3D UCSORGLEFT;
   RWE_POINT3D UCSORGRIGHT;
@@ -711,19 +694,15 @@ typedef struct RWE_HEADER {
 /* ---- Block records ----------------------------------------------------- */
 
 /* Block flags of RWE_BLOCK_TBL.flags and RWE_BLOCK_ENTRY.flags. */
-enum {
-  RWE_BLOCK_XREF = 4,
-  RWE_BLOCK_OVERLAY = 8,
-  RWE_BLOCK_RESOLVED = 32
-};
+enum { RWE_BLOCK_XREF = 4, RWE_BLOCK_OVERLAY = 8, RWE_BLOCK_RESOLVED = 32 };
 
 /* A block definition: CDBBlockTableDefault, CDBAddBlock, block iteration. */
 typedef struct RWE_BLOCK_TBL {
   const RWE_HANDLE* handle; /* output */
-  const char* path;  /* external reference; output: an upper-cased copy */
-  const char* name;  /* required on input */
-  const char* name2; /* output: the name again */
-  int16_t flags;     /* on input only XREF, OVERLAY and RESOLVED are kept */
+  const char* path;         /* external reference; output: an upper-cased copy */
+  const char* name;         /* required on input */
+  const char* name2;        /* output: the name again */
+  int16_t flags;            /* on input only XREF, OVERLAY and RESOLVED are kept */
   RWE_POINT3D basePoint;
 } RWE_BLOCK_TBL;
 

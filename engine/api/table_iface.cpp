@@ -590,8 +590,8 @@ int32_t RWE_RecordToApi(CRweLayout& m, RWE_LAYOUT_TBL* r) {
 
 // ---- the workers -----------------------------------------------------------
 
-#define RWE_TABLE_WORKERS(Table, Record, Api)                                              \
-  int32_t RWE_TableAddFromApi(Table& t, const Api* r) { return Add<Record>(t, r); }        \
+#define RWE_TABLE_WORKERS(Table, Record, Api)                                       \
+  int32_t RWE_TableAddFromApi(Table& t, const Api* r) { return Add<Record>(t, r); } \
   int32_t RWE_TableModifyFromApi(Table& t, const Api* r) { return Modify<Record>(t, r); }
 
 RWE_TABLE_WORKERS(CRweLayerTable, CRweLayerRecord, RWE_LAYER_TBL)

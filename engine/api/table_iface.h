@@ -69,6 +69,4 @@ int32_t RWE_TableModifyFromApi(CRweVportTable& t, const RWE_VPORT_TBL* r);
 int32_t RWE_TableModifyFromApi(CRweViewTable& t, const RWE_VIEW_TBL* r);
 
 // The registered-application add of the extended-data functions.
-inline int32_t RWE_AppidAddFromApi(CRweAppidTable* t, const RWE_APPID_TBL* r) {
-  return RWE_TableAddFromApi(*t, r);
-}
+inline int32_t RWE_AppidAddFromApi(CRweAppidTable* t, const RWE_APPID_TBL* r) { return RWE_TableAddFromApi(*t, r); }

@@ -171,8 +171,10 @@ int main(int argc, char** argv) {
   long count = 240000;
   bool ezdxf = true;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--no-ezdxf") ezdxf = false;
-    else count = std::atol(argv[i]);
+    if (std::string(argv[i]) == "--no-ezdxf")
+      ezdxf = false;
+    else
+      count = std::atol(argv[i]);
   }
   std::string ascii = kDir + "/bench_dxf_" + std::to_string(count) + ".dxf";
   std::string binary = kDir + "/bench_dxf_" + std::to_string(count) + "_bin.dxf";

@@ -20,9 +20,7 @@ namespace {
 
 constexpr double kTarget = 5e6;
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // CPU time of the process, user and system, in seconds.
 struct Cpu {
@@ -59,10 +57,9 @@ struct Phase {
   double wall = 0, user = 0, system = 0, firstTenth = 0, lastTenth = 0;
   void Report(const char* what, long n) const {
     double rate = n / wall, cpuRate = n / (user + system);
-    std::printf("%s %ld in %.3f s = %.2f M/s (target 5 M/s: ratio %.2f)\n", what, n, wall, rate / 1e6,
-                rate / kTarget);
-    std::printf("    CPU %.3f s (user %.3f, system %.3f) = %.2f M/s per CPU second (ratio %.2f)\n",
-                user + system, user, system, cpuRate / 1e6, cpuRate / kTarget);
+    std::printf("%s %ld in %.3f s = %.2f M/s (target 5 M/s: ratio %.2f)\n", what, n, wall, rate / 1e6, rate / kTarget);
+    std::printf("    CPU %.3f s (user %.3f, system %.3f) = %.2f M/s per CPU second (ratio %.2f)\n", user + system, user,
+                system, cpuRate / 1e6, cpuRate / kTarget);
     std::printf("    last tenth against first tenth: %.2f (1.00 is linear)\n",
                 firstTenth > 0 ? lastTenth / firstTenth : 0.0);
   }
@@ -123,8 +120,7 @@ int main(int argc, char** argv) {
   double sum = 0;
   Phase walk;
   Run(count, &walk, [&](long i) {
-    int32_t rc = i == 0 ? (CDBFirstEntity(d, &ms, &h) == 0 ? CDBGetCurrentEntity(d, &e) : -1)
-                        : CDBGetNextEntity(d, &e);
+    int32_t rc = i == 0 ? (CDBFirstEntity(d, &ms, &h) == 0 ? CDBGetCurrentEntity(d, &e) : -1) : CDBGetNextEntity(d, &e);
     if (rc != 0) return false;
     sum += e.line.end.y;
     ++walked;

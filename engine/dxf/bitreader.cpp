@@ -97,9 +97,12 @@ inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
   int n = 0;
   for (;; ++p, ++n) {
     unsigned c = *p, d;
-    if (c - '0' < 10) d = c - '0';
-    else if ((c | 0x20) - 'a' < 6) d = (c | 0x20) - 'a' + 10;
-    else break;
+    if (c - '0' < 10)
+      d = c - '0';
+    else if ((c | 0x20) - 'a' < 6)
+      d = (c | 0x20) - 'a' + 10;
+    else
+      break;
     if (n == 16) return false;
     v = (v << 4) | d;
   }
@@ -488,37 +491,37 @@ struct Number {
 };
 }  // namespace
 
-#define RWE_READ_NUMBER(n)                                              \
-  Number n;                                                             \
-  do {                                                                  \
-    RWE_DXF_VALUE kind_ = RWE_DxfValueKind(code_);                      \
-    if (kind_ == RWE_DXF_TEXT || kind_ == RWE_DXF_CHUNK) {              \
-      const char* t_ = ReadValueText();                                 \
-      if (t_) {                                                         \
-        n.ok = true;                                                    \
-        n.real = true;                                                  \
-        n.d = ParseReal(t_);                                            \
-        n.i = ParseInt(t_);                                             \
-      }                                                                 \
-      break;                                                            \
-    }                                                                   \
-    const uint8_t* p_ = Take(uint32_t(RWE_DxfValueBytes(kind_)));       \
-    if (!p_) break;                                                     \
-    n.ok = true;                                                        \
-    switch (kind_) {                                                    \
-      case RWE_DXF_INT8: n.i = int8_t(p_[0]); break;                    \
-      case RWE_DXF_INT16: n.i = int16_t(Le16(p_)); break;               \
-      case RWE_DXF_INT32: n.i = int32_t(Le32(p_)); break;               \
-      case RWE_DXF_INT64: n.i = int64_t(Le64(p_)); break;               \
-      default: {                                                        \
-        uint64_t b_ = Le64(p_);                                         \
-        std::memcpy(&n.d, &b_, 8);                                      \
-        if (!std::isfinite(n.d)) n.d = 0.0;                             \
-        n.real = true;                                                  \
-        n.i = RealToInt(n.d);                                           \
-      }                                                                 \
-    }                                                                   \
-    if (!n.real) n.d = double(n.i);                                     \
+#define RWE_READ_NUMBER(n)                                        \
+  Number n;                                                       \
+  do {                                                            \
+    RWE_DXF_VALUE kind_ = RWE_DxfValueKind(code_);                \
+    if (kind_ == RWE_DXF_TEXT || kind_ == RWE_DXF_CHUNK) {        \
+      const char* t_ = ReadValueText();                           \
+      if (t_) {                                                   \
+        n.ok = true;                                              \
+        n.real = true;                                            \
+        n.d = ParseReal(t_);                                      \
+        n.i = ParseInt(t_);                                       \
+      }                                                           \
+      break;                                                      \
+    }                                                             \
+    const uint8_t* p_ = Take(uint32_t(RWE_DxfValueBytes(kind_))); \
+    if (!p_) break;                                               \
+    n.ok = true;                                                  \
+    switch (kind_) {                                              \
+      case RWE_DXF_INT8: n.i = int8_t(p_[0]); break;              \
+      case RWE_DXF_INT16: n.i = int16_t(Le16(p_)); break;         \
+      case RWE_DXF_INT32: n.i = int32_t(Le32(p_)); break;         \
+      case RWE_DXF_INT64: n.i = int64_t(Le64(p_)); break;         \
+      default: {                                                  \
+        uint64_t b_ = Le64(p_);                                   \
+        std::memcpy(&n.d, &b_, 8);                                \
+        if (!std::isfinite(n.d)) n.d = 0.0;                       \
+        n.real = true;                                            \
+        n.i = RealToInt(n.d);                                     \
+      }                                                           \
+    }                                                             \
+    if (!n.real) n.d = double(n.i);                               \
   } while (0)
 
 bool CRweBitReader::FastAsciiInt(int64_t* v) {
@@ -625,9 +628,7 @@ const uint8_t* CRweBitReader::ReadAsciiChunk(int* count) {
   return out;
 }
 
-const uint8_t* CRweBitReader::ReadChunk(int* count) {
-  return binary_ ? ReadBinaryChunk(count) : ReadAsciiChunk(count);
-}
+const uint8_t* CRweBitReader::ReadChunk(int* count) { return binary_ ? ReadBinaryChunk(count) : ReadAsciiChunk(count); }
 
 char* CRweBitReader::ReadNextString() {
   ReadGroupCode();

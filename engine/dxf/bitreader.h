@@ -25,7 +25,6 @@
 #include "engine/dxf/dxf_codes.h"
 #include "engine/model/rwe_types.h"
 
-
 class CRwePool;
 class CRweDrawing;
 
@@ -122,7 +121,7 @@ class CRweBitReader {
       double d;
       std::memcpy(&d, window_ + cursor_, 8);  // little-endian on this platform
       cursor_ += 8;
-      return d - d == 0.0 ? d : 0.0;            // not finite: 0
+      return d - d == 0.0 ? d : 0.0;  // not finite: 0
     }
     return ReadRealSlow();
   }

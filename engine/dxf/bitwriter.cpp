@@ -69,8 +69,8 @@ void CRweBitWriter::PutAsciiLine(const char* text, uint32_t n) {
 }
 
 void CRweBitWriter::PutBinarySentinel() {
-  static const char kSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n',
-                                     'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 26, 0};
+  static const char kSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ',  'B',  'i', 'n',
+                                     'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 26,  0};
   PutBytes(kSentinel, 22);
 }
 
@@ -272,8 +272,10 @@ bool RWE_SafeOutput::Create(const char* path) {
     std::string tmpl = path_ + ".XXXXXX";
     std::string buf = tmpl;
     fd_ = ::mkstemp(&buf[0]);
-    if (fd_ >= 0) temp_ = buf;
-    else if (errno != EEXIST) break;
+    if (fd_ >= 0)
+      temp_ = buf;
+    else if (errno != EEXIST)
+      break;
   }
   if (fd_ < 0) return false;
   // The new file gets the permissions of an ordinary created file.

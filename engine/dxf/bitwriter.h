@@ -84,8 +84,7 @@ class CRweBitWriter {
   }
   void Real(int code, double v) {
     // A binary real group goes straight into the window.
-    if (binary_ && fill_ + 10 <= kWindowSize && code >= 0 && code < 1072 &&
-        kRweDxfKinds.kind[code] == RWE_DXF_REAL) {
+    if (binary_ && fill_ + 10 <= kWindowSize && code >= 0 && code < 1072 && kRweDxfKinds.kind[code] == RWE_DXF_REAL) {
       code_ = code;
       window_[fill_] = uint8_t(code & 0xFF);
       window_[fill_ + 1] = uint8_t(code >> 8);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 int RWE_DxfValueBytes(RWE_DXF_VALUE kind) {
   switch (kind) {
     case RWE_DXF_INT8: return 1;

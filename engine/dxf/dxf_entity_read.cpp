@@ -27,16 +27,23 @@ T* Array(int32_t count) {
 
 // Sets one coordinate of a point whose groups are base, base+10, base+20.
 bool Pt(CRweVector3& p, int code, int base) {
-  if (code == base) p.x = In().ReadReal();
-  else if (code == base + 10) p.y = In().ReadReal();
-  else if (code == base + 20) p.z = In().ReadReal();
-  else return false;
+  if (code == base)
+    p.x = In().ReadReal();
+  else if (code == base + 10)
+    p.y = In().ReadReal();
+  else if (code == base + 20)
+    p.z = In().ReadReal();
+  else
+    return false;
   return true;
 }
 bool Pt2(CRweVector2& p, int code, int base) {
-  if (code == base) p.x = In().ReadReal();
-  else if (code == base + 10) p.y = In().ReadReal();
-  else return false;
+  if (code == base)
+    p.x = In().ReadReal();
+  else if (code == base + 10)
+    p.y = In().ReadReal();
+  else
+    return false;
   return true;
 }
 
@@ -193,9 +200,7 @@ void ReadEed(int code) {
     case 1042: rec.value.real = in.ReadReal(); break;
     case 1070: rec.value.i16 = in.ReadShort(); break;
     case 1071: rec.value.i32 = in.ReadLong(); break;
-    default:
-      in.SkipGroupValue();
-      return;
+    default: in.SkipGroupValue(); return;
   }
   D()->eedCursor.Add(&rec, code == 1001);
 }
@@ -226,8 +231,10 @@ static bool ReadCommon(CRweEntity* e, int code) {
       int next = in.ReadGroupCode();
       if (next == 330) {
         RWE_HANDLE h = in.ReadHandle();
-        if (reactors) e->reactor = h;
-        else e->owner = h;
+        if (reactors)
+          e->reactor = h;
+        else
+          e->owner = h;
       } else if (next >= 0) {
         in.SkipGroupValue();
       }
@@ -353,8 +360,10 @@ int ReadTextLike(CRweAttdef* t, bool attribute, bool definition) {
       case 71: t->generation = in.ReadShort(); return true;
       case 72: t->hJustify = in.ReadShort(); return true;
       case 73:
-        if (attribute) t->fieldLength = uint8_t(in.ReadShort());
-        else t->vJustify = in.ReadShort();
+        if (attribute)
+          t->fieldLength = uint8_t(in.ReadShort());
+        else
+          t->vJustify = in.ReadShort();
         return true;
       case 74:
         if (!attribute) return false;
@@ -463,7 +472,8 @@ int32_t CRweInsert::ReadDxf() {
     code = a->ReadDxf();
     FixUp(a);
     a->linked = 1;
-    if (prev) prev->next = a;
+    if (prev)
+      prev->next = a;
     else {
       attribs = a;
       firstAttrib = a->handle;
@@ -513,8 +523,14 @@ int32_t CRweDimension::ReadDxf() {
           case 3: kind = RWE_DIM_DIAMETER; break;
           case 4: kind = RWE_DIM_RADIUS; break;
           case 5: kind = RWE_DIM_ANGULAR3P; break;
-          case 6: kind = RWE_DIM_ORDINATE; ordinateFlags[1] = 0; break;
-          case 70: kind = RWE_DIM_ORDINATE; ordinateFlags[1] = 1; break;
+          case 6:
+            kind = RWE_DIM_ORDINATE;
+            ordinateFlags[1] = 0;
+            break;
+          case 70:
+            kind = RWE_DIM_ORDINATE;
+            ordinateFlags[1] = 1;
+            break;
           default: kind = RWE_DIM_LINEAR; break;
         }
         return true;
@@ -565,15 +581,17 @@ int32_t CRweLeader::ReadDxf() {
       case 30: {
         double v = in.ReadReal();
         if (index < vertexCount) {
-          if (c == 10) vertices[index].x = v;
-          else if (c == 20) vertices[index].y = v;
-          else vertices[index++].z = v;
+          if (c == 10)
+            vertices[index].x = v;
+          else if (c == 20)
+            vertices[index].y = v;
+          else
+            vertices[index++].z = v;
         }
         return true;
       }
       case 340: annotation = in.ReadHandle(); return true;
-      default:
-        return Pt(hDirection, c, 211) || Pt(blockOffset, c, 212) || Pt(annotationOffset, c, 213);
+      default: return Pt(hDirection, c, 211) || Pt(blockOffset, c, 212) || Pt(annotationOffset, c, 213);
     }
   });
 }
@@ -630,10 +648,14 @@ int32_t CRwePolyline::ReadDxf() {
     }
   });
   // A 3-D polyline keeps its own kind; only a polygon mesh is a mesh.
-  if (flags & 8) kind = RWE_PLINE_3D;
-  else if (flags & 16) kind = RWE_PLINE_MESH;
-  else if (flags & 64) kind = RWE_PLINE_FACE;
-  else kind = RWE_PLINE_2D;
+  if (flags & 8)
+    kind = RWE_PLINE_3D;
+  else if (flags & 16)
+    kind = RWE_PLINE_MESH;
+  else if (flags & 64)
+    kind = RWE_PLINE_FACE;
+  else
+    kind = RWE_PLINE_2D;
   if (code != 0) return code;
   const char* v = In().ReadValueText();
   while (v && RWE_StrCmpNoCase(v, "VERTEX") == 0) {
@@ -653,8 +675,10 @@ int32_t CRwePolyline::ReadDxf() {
         case 50: x->tangent = RWE_DegToRad(in.ReadReal()); break;
         case 70: {
           int16_t f = in.ReadShort();
-          if (kind == RWE_PLINE_FACE && f == 128) x->kind = 4;
-          else x->flags = kind == RWE_PLINE_FACE ? f : int16_t(int8_t(f & 0xFF));
+          if (kind == RWE_PLINE_FACE && f == 128)
+            x->kind = 4;
+          else
+            x->flags = kind == RWE_PLINE_FACE ? f : int16_t(int8_t(f & 0xFF));
           break;
         }
         case 71:
@@ -783,9 +807,12 @@ int32_t CRweSpline::ReadDxf() {
       case 30: {
         double v = in.ReadReal();
         if (ci < ctrlCount) {
-          if (c == 10) ctrlPoints[ci].x = v;
-          else if (c == 20) ctrlPoints[ci].y = v;
-          else ctrlPoints[ci++].z = v;
+          if (c == 10)
+            ctrlPoints[ci].x = v;
+          else if (c == 20)
+            ctrlPoints[ci].y = v;
+          else
+            ctrlPoints[ci++].z = v;
         }
         return true;
       }
@@ -794,9 +821,12 @@ int32_t CRweSpline::ReadDxf() {
       case 31: {
         double v = in.ReadReal();
         if (fi < fitCount) {
-          if (c == 11) fitPoints[fi].x = v;
-          else if (c == 21) fitPoints[fi].y = v;
-          else fitPoints[fi++].z = v;
+          if (c == 11)
+            fitPoints[fi].x = v;
+          else if (c == 21)
+            fitPoints[fi].y = v;
+          else
+            fitPoints[fi++].z = v;
         }
         return true;
       }
@@ -897,8 +927,10 @@ int32_t CRweImage::ReadDxf() {
       case 24: {
         double v = in.ReadReal();
         if (ci < clipCount) {
-          if (c == 14) clipVertices[ci].x = v;
-          else clipVertices[ci++].y = v;
+          if (c == 14)
+            clipVertices[ci].x = v;
+          else
+            clipVertices[ci++].y = v;
         }
         return true;
       }
@@ -914,7 +946,6 @@ int32_t CRweImage::ReadDxf() {
 }
 
 namespace {
-
 
 // The reading state of a HATCH: the boundary path, edge, pattern line and
 // seed point being filled; values before their count or beyond it dropped.
@@ -1004,10 +1035,14 @@ bool HatchState::Take(int c) {
     }
     case 73: {
       int16_t v = in.ReadShort();
-      if (poly) poly->closed = v;
-      else if (type == 2) EdgeData<CRweHatchArcEdge>()->ccw = v;
-      else if (type == 3) EdgeData<CRweHatchEllipseEdge>()->ccw = v;
-      else if (type == 4) EdgeData<CRweHatchSplineEdge>()->rational = v;
+      if (poly)
+        poly->closed = v;
+      else if (type == 2)
+        EdgeData<CRweHatchArcEdge>()->ccw = v;
+      else if (type == 3)
+        EdgeData<CRweHatchEllipseEdge>()->ccw = v;
+      else if (type == 4)
+        EdgeData<CRweHatchSplineEdge>()->rational = v;
       return true;
     }
     case 74: {
@@ -1050,8 +1085,10 @@ bool HatchState::Take(int c) {
     }
     case 40: {
       double v = in.ReadReal();
-      if (type == 2) EdgeData<CRweHatchArcEdge>()->radius = v;
-      else if (type == 3) EdgeData<CRweHatchEllipseEdge>()->ratio = v;
+      if (type == 2)
+        EdgeData<CRweHatchArcEdge>()->radius = v;
+      else if (type == 3)
+        EdgeData<CRweHatchEllipseEdge>()->ratio = v;
       else if (type == 4) {
         auto* s = EdgeData<CRweHatchSplineEdge>();
         if (++knot < s->knotCount) s->knots[knot] = v;
@@ -1071,7 +1108,8 @@ bool HatchState::Take(int c) {
     case 50:
     case 51: {
       double v = RWE_DegToRad(in.ReadReal());
-      if (type == 2) (c == 50 ? EdgeData<CRweHatchArcEdge>()->startAngle : EdgeData<CRweHatchArcEdge>()->endAngle) = v;
+      if (type == 2)
+        (c == 50 ? EdgeData<CRweHatchArcEdge>()->startAngle : EdgeData<CRweHatchArcEdge>()->endAngle) = v;
       else if (type == 3)
         (c == 50 ? EdgeData<CRweHatchEllipseEdge>()->startAngle : EdgeData<CRweHatchEllipseEdge>()->endAngle) = v;
       return true;
@@ -1138,10 +1176,14 @@ bool HatchState::Take(int c) {
     case 46: {
       double v = in.ReadReal();
       if (CRweHatchDefLine* l = Line()) {
-        if (c == 43) l->base.x = v;
-        else if (c == 44) l->base.y = v;
-        else if (c == 45) l->offset.x = v;
-        else l->offset.y = v;
+        if (c == 43)
+          l->base.x = v;
+        else if (c == 44)
+          l->base.y = v;
+        else if (c == 45)
+          l->offset.x = v;
+        else
+          l->offset.y = v;
       }
       return true;
     }
@@ -1166,8 +1208,7 @@ bool HatchState::Take(int c) {
       seeds = true;
       seed = -1;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -38,8 +38,7 @@ void Common(const CRweEntity* e, const char* type) {
 }
 
 void Extrusion(const CRweEntity* e, bool always = false) {
-  if (always || !(e->extrusion.x == 0.0 && e->extrusion.y == 0.0 && e->extrusion.z == 1.0))
-    P3(210, e->extrusion);
+  if (always || !(e->extrusion.x == 0.0 && e->extrusion.y == 0.0 && e->extrusion.z == 1.0)) P3(210, e->extrusion);
 }
 
 void Thickness(const CRweEntity* e) {
@@ -77,9 +76,7 @@ void ExtendedData(const CRweEntity* e) {
         case RWE_EED_POINT:
         case RWE_EED_WORLDPOS:
         case RWE_EED_WORLDDISP:
-        case RWE_EED_WORLDDIR:
-          o.WritePoint3(rec.code, rec.value.point.x, rec.value.point.y, rec.value.point.z);
-          break;
+        case RWE_EED_WORLDDIR: o.WritePoint3(rec.code, rec.value.point.x, rec.value.point.y, rec.value.point.z); break;
         case RWE_EED_REAL:
         case RWE_EED_DISTANCE:
         case RWE_EED_SCALE: o.Real(rec.code, rec.value.real); break;
@@ -114,7 +111,6 @@ std::string Paragraphs(const char* t) {
 }
 
 }  // namespace
-
 
 int32_t CRwe3dSolid::WriteDxf() { return 0; }
 int32_t CRweOle2Frame::WriteDxf() { return 0; }
@@ -569,8 +565,10 @@ void VertexCommon(const CRwePolyline* p) {
 int32_t CRwePolyline::WriteDxf() {
   CRweBitWriter& o = O();
   Common(this, "POLYLINE");
-  o.Text(100, (flags & 8) ? "AcDb3dPolyline" : (flags & 16) ? "AcDbPolygonMesh" : (flags & 64) ? "AcDbPolyFaceMesh"
-                                                                                               : "AcDb2dPolyline");
+  o.Text(100, (flags & 8)    ? "AcDb3dPolyline"
+              : (flags & 16) ? "AcDbPolygonMesh"
+              : (flags & 64) ? "AcDbPolyFaceMesh"
+                             : "AcDb2dPolyline");
   o.Int16(66, verticesFollow);
   o.WritePoint3(10, 0.0, 0.0, elevation);
   Thickness(this);

@@ -8,10 +8,35 @@
 
 namespace {
 
-enum HvKind { HV_NONE, HV_P3, HV_P2, HV_REAL, HV_SHORT, HV_FLAG, HV_NAME, HV_TEXT, HV_HANDLE, HV_DATE,
-              HV_ELAPSED, HV_FIXED, HV_SKIP };
-enum HvType { HT_NONE, HT_TEXT, HT_REAL, HT_I16, HT_I32, HT_U8, HT_HANDLE, HT_P3, HT_P2, HT_DATE, HT_ELAPSED,
-              HT_CHARS };
+enum HvKind {
+  HV_NONE,
+  HV_P3,
+  HV_P2,
+  HV_REAL,
+  HV_SHORT,
+  HV_FLAG,
+  HV_NAME,
+  HV_TEXT,
+  HV_HANDLE,
+  HV_DATE,
+  HV_ELAPSED,
+  HV_FIXED,
+  HV_SKIP
+};
+enum HvType {
+  HT_NONE,
+  HT_TEXT,
+  HT_REAL,
+  HT_I16,
+  HT_I32,
+  HT_U8,
+  HT_HANDLE,
+  HT_P3,
+  HT_P2,
+  HT_DATE,
+  HT_ELAPSED,
+  HT_CHARS
+};
 enum HvMark { HV_ALL, HV_R14UP, HV_R2000, HV_NOT2000 };
 constexpr size_t HV_NOFIELD = size_t(-1);
 
@@ -68,42 +93,51 @@ int RWE_DxfReadHeader(CRweDrawing* d) {
     if (v->kind == HV_P3 || v->kind == HV_P2) {
       double p[3];
       code = v->kind == HV_P3 ? in.ReadPoint3(p) : in.ReadPoint2(p);
-      if (v->type == HT_P3) Field<CRweVector3>(h, *v) = CRweVector3(p[0], p[1], p[2]);
-      else if (v->type == HT_P2) Field<CRweVector2>(h, *v) = CRweVector2(p[0], p[1]);
+      if (v->type == HT_P3)
+        Field<CRweVector3>(h, *v) = CRweVector3(p[0], p[1], p[2]);
+      else if (v->type == HT_P2)
+        Field<CRweVector2>(h, *v) = CRweVector2(p[0], p[1]);
       continue;
     }
     if (v->kind == HV_DATE || v->kind == HV_ELAPSED) {
       int32_t day, part;
       in.ReadJulianDate(&day, &part);
-      if (v->type == HT_DATE) Field<CRweDate>(h, *v) = CRweDate{day, part};
-      else if (v->type == HT_ELAPSED) Field<CRweElapsed>(h, *v) = CRweElapsed{part, day};
+      if (v->type == HT_DATE)
+        Field<CRweDate>(h, *v) = CRweDate{day, part};
+      else if (v->type == HT_ELAPSED)
+        Field<CRweElapsed>(h, *v) = CRweElapsed{part, day};
       code = in.ReadGroupCode();
       continue;
     }
     if (in.ReadGroupCode() < 0) return -1;
     int vcode = in.CurrentCode();
     switch (v->kind) {
-      case HV_REAL:
-        Field<double>(h, *v) = in.ReadReal();
-        break;
+      case HV_REAL: Field<double>(h, *v) = in.ReadReal(); break;
       case HV_SHORT: {
         int16_t s = in.ReadShort();
         if (std::strcmp(v->name, "$CECOLOR") == 0 && s == 256) s = -1;
-        if (v->type == HT_I16) Field<int16_t>(h, *v) = s;
-        else if (v->type == HT_I32) Field<int32_t>(h, *v) = s;
-        else if (v->type == HT_U8) Field<uint8_t>(h, *v) = uint8_t(s);
+        if (v->type == HT_I16)
+          Field<int16_t>(h, *v) = s;
+        else if (v->type == HT_I32)
+          Field<int32_t>(h, *v) = s;
+        else if (v->type == HT_U8)
+          Field<uint8_t>(h, *v) = uint8_t(s);
         break;
       }
       case HV_FLAG: {
         int16_t s = in.ReadShort();
-        if (v->type == HT_U8) Field<uint8_t>(h, *v) = uint8_t(s & 0xFF);
-        else if (v->type == HT_I16) Field<int16_t>(h, *v) = int16_t(s & 0xFF);
+        if (v->type == HT_U8)
+          Field<uint8_t>(h, *v) = uint8_t(s & 0xFF);
+        else if (v->type == HT_I16)
+          Field<int16_t>(h, *v) = int16_t(s & 0xFF);
         break;
       }
       case HV_NAME:
       case HV_TEXT:
-        if (v->type == HT_TEXT) Field<const char*>(h, *v) = in.ReadString();
-        else in.SkipGroupValue();
+        if (v->type == HT_TEXT)
+          Field<const char*>(h, *v) = in.ReadString();
+        else
+          in.SkipGroupValue();
         break;
       case HV_HANDLE:
         if (vcode == 5) {
@@ -139,9 +173,7 @@ int RWE_DxfReadHeader(CRweDrawing* d) {
         }
         break;
       }
-      default:
-        in.SkipGroupValue();
-        break;
+      default: in.SkipGroupValue(); break;
     }
     code = in.ReadGroupCode();
   }
@@ -277,8 +309,10 @@ int RWE_DxfReadClasses(CRweDrawing* d) {
       static const struct {
         const char* name;
         int index;
-      } kFixed[] = {{"LWPOLYLINE", RWE_CLASS_LWPOLYLINE}, {"HATCH", RWE_CLASS_HATCH},
-                    {"OLE2FRAME", RWE_CLASS_OLE2FRAME}, {"IMAGE", RWE_CLASS_IMAGE}};
+      } kFixed[] = {{"LWPOLYLINE", RWE_CLASS_LWPOLYLINE},
+                    {"HATCH", RWE_CLASS_HATCH},
+                    {"OLE2FRAME", RWE_CLASS_OLE2FRAME},
+                    {"IMAGE", RWE_CLASS_IMAGE}};
       bool fixed = false;
       for (const auto& f : kFixed)
         if (RWE_StrCmpNoCase(dxfName, f.name) == 0) {

@@ -32,7 +32,7 @@ namespace {
 // (0 until a record of that name exists).
 const CRweDrawing* g_byLayerOf = nullptr;
 RWE_HANDLE g_byLayer = 0;
-}
+}  // namespace
 
 RWE_HANDLE RWE_DxfByLayerHandle() {
   CRweDrawing* d = RWE_CurrentDrawing();
@@ -54,7 +54,7 @@ namespace {
 // Bytes that counts from the file have taken in this read: together they
 // stay within a few times the file's size, however many counts it repeats.
 uint64_t g_countedBytes = 0;
-}
+}  // namespace
 
 void RWE_DxfAllocReset() {
   g_countedBytes = 0;
@@ -172,17 +172,17 @@ int ReadLtype(CRweLtypeRecord* r) {
       }
       case 49:
         ++dash;
-        if (dash < r->dashCount) r->dashes[dash].length = In().ReadReal();
-        else In().SkipGroupValue();
+        if (dash < r->dashCount)
+          r->dashes[dash].length = In().ReadReal();
+        else
+          In().SkipGroupValue();
         break;
       case 74: inDash ? void(r->dashes[dash].complexType = In().ReadShort()) : In().SkipGroupValue(); break;
       case 75: inDash ? void(r->dashes[dash].shapeNumber = In().ReadShort()) : In().SkipGroupValue(); break;
       case 46: inDash ? void(r->dashes[dash].scale = In().ReadReal()) : In().SkipGroupValue(); break;
       case 44: inDash ? void(r->dashes[dash].xOffset = In().ReadReal()) : In().SkipGroupValue(); break;
       case 45: inDash ? void(r->dashes[dash].yOffset = In().ReadReal()) : In().SkipGroupValue(); break;
-      case 50:
-        inDash ? void(r->dashes[dash].rotation = RWE_DegToRad(In().ReadReal())) : In().SkipGroupValue();
-        break;
+      case 50: inDash ? void(r->dashes[dash].rotation = RWE_DegToRad(In().ReadReal())) : In().SkipGroupValue(); break;
       case 340: inDash ? void(r->dashStyles[dash] = In().ReadHandle()) : In().SkipGroupValue(); break;
       default: In().SkipGroupValue(); break;
     }
@@ -486,7 +486,8 @@ int32_t CRweSymbolTable::ReadDxfHead() {
     name = in.ReadValueText();
   }
   CRweHeader& h = d->header;
-  if (this == &d->layers) h.LAYERCTRL = handle;
+  if (this == &d->layers)
+    h.LAYERCTRL = handle;
   else if (this == &d->ltypes) {
     h.LTYPECTRL = handle;
     if (IsR12(d)) {
@@ -501,15 +502,20 @@ int32_t CRweSymbolTable::ReadDxfHead() {
         h.LTYPEBYLAYER = r->handle;
       }
     }
-  } else if (this == &d->styles) h.STYLECTRL = handle;
+  } else if (this == &d->styles)
+    h.STYLECTRL = handle;
   else if (this == &d->dimStyles) {
     h.DIMSTYLECTRL = handle;
     if (IsR12(d) && !d->dimStyles.FindByName("Standard") && !d->dimStyles.MakeRecord("STANDARD"))
       throw CRweFailure(kRweOutOfMemory);
-  } else if (this == &d->vports) h.VPORTCTRL = handle;
-  else if (this == &d->ucss) h.UCSCTRL = handle;
-  else if (this == &d->views) h.VIEWCTRL = handle;
-  else if (this == &d->appids) h.APPIDCTRL = handle;
+  } else if (this == &d->vports)
+    h.VPORTCTRL = handle;
+  else if (this == &d->ucss)
+    h.UCSCTRL = handle;
+  else if (this == &d->views)
+    h.VIEWCTRL = handle;
+  else if (this == &d->appids)
+    h.APPIDCTRL = handle;
   if (code == -1 || !name) return -1;
   return in.ReadGroupCode();
 }
@@ -611,8 +617,10 @@ int ReadBlockRecordTable(CRweDrawing* d) {
   if (code != 0) return -1;
   const char* value = in.ReadValueText();
   while (value && RWE_StrCmpNoCase(value, "ENDTAB") != 0) {
-    if (RWE_StrCmpNoCase(value, "BLOCK_RECORD") == 0) code = ReadBlockRecord(d);
-    else code = SkipToZero(in.ReadGroupCode());
+    if (RWE_StrCmpNoCase(value, "BLOCK_RECORD") == 0)
+      code = ReadBlockRecord(d);
+    else
+      code = SkipToZero(in.ReadGroupCode());
     if (code != 0) return -1;
     value = in.ReadValueText();
   }
@@ -681,16 +689,26 @@ int RWE_DxfReadTables(CRweDrawing* d) {
     if (RWE_StrCmpNoCase(v, "LAYER") == 0) {
       t = &d->layers;
       d->sectionMarks |= CRweDrawing::kMarkTables;
-    } else if (RWE_StrCmpNoCase(v, "LTYPE") == 0) t = &d->ltypes;
-    else if (RWE_StrCmpNoCase(v, "STYLE") == 0) t = &d->styles;
-    else if (RWE_StrCmpNoCase(v, "DIMSTYLE") == 0) t = &d->dimStyles;
-    else if (RWE_StrCmpNoCase(v, "VPORT") == 0) t = &d->vports;
-    else if (RWE_StrCmpNoCase(v, "VIEW") == 0) t = &d->views;
-    else if (RWE_StrCmpNoCase(v, "UCS") == 0) t = &d->ucss;
-    else if (RWE_StrCmpNoCase(v, "APPID") == 0) t = &d->appids;
-    if (t) code = t->ReadDxfHead();
-    else if (RWE_StrCmpNoCase(v, "BLOCK_RECORD") == 0) code = ReadBlockRecordTable(d);
-    else code = in.ReadGroupCode();
+    } else if (RWE_StrCmpNoCase(v, "LTYPE") == 0)
+      t = &d->ltypes;
+    else if (RWE_StrCmpNoCase(v, "STYLE") == 0)
+      t = &d->styles;
+    else if (RWE_StrCmpNoCase(v, "DIMSTYLE") == 0)
+      t = &d->dimStyles;
+    else if (RWE_StrCmpNoCase(v, "VPORT") == 0)
+      t = &d->vports;
+    else if (RWE_StrCmpNoCase(v, "VIEW") == 0)
+      t = &d->views;
+    else if (RWE_StrCmpNoCase(v, "UCS") == 0)
+      t = &d->ucss;
+    else if (RWE_StrCmpNoCase(v, "APPID") == 0)
+      t = &d->appids;
+    if (t)
+      code = t->ReadDxfHead();
+    else if (RWE_StrCmpNoCase(v, "BLOCK_RECORD") == 0)
+      code = ReadBlockRecordTable(d);
+    else
+      code = in.ReadGroupCode();
   }
   if (code == -1) return -1;
   ResolveHeaderUcsNames(d);
@@ -814,8 +832,10 @@ int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
   int code = in.ReadGroupCode();
   if (code == 330) {
     RWE_HANDLE h = in.ReadHandle();
-    if (reactors) *reactor = h;
-    else *owner = h;
+    if (reactors)
+      *reactor = h;
+    else
+      *owner = h;
     return 0;
   }
   return code;
@@ -927,7 +947,8 @@ int ReadLaterDictionary(CRweDrawing* d) {
   if (code != 5) return code;
   RWE_HANDLE h = in.ReadHandle();
   CRweHeader& hd = d->header;
-  if (h && h == hd.DICTGROUP) return ReadDictionaryBody(&d->groups.reactor, &d->groups.owner, &d->groups.cloning, d, false, false);
+  if (h && h == hd.DICTGROUP)
+    return ReadDictionaryBody(&d->groups.reactor, &d->groups.owner, &d->groups.cloning, d, false, false);
   if (h && h == hd.DICTMLINESTYLE) {
     RWE_HANDLE reactor = 0;
     return ReadDictionaryBody(&reactor, &d->mlineStyles.dictOwner, &d->mlineStyles.cloning, d, false, false);
@@ -967,13 +988,18 @@ int ReadMlineStyle(CRweDrawing* d) {
         break;
       }
       case 62:
-        if (s->elementCount == 0) s->fillColor = in.ReadShort();
-        else if (element < s->elementCount) s->elements[element].color = in.ReadShort();
-        else in.SkipGroupValue();
+        if (s->elementCount == 0)
+          s->fillColor = in.ReadShort();
+        else if (element < s->elementCount)
+          s->elements[element].color = in.ReadShort();
+        else
+          in.SkipGroupValue();
         break;
       case 49:
-        if (element < s->elementCount) s->elements[element].offset = in.ReadReal();
-        else in.SkipGroupValue();
+        if (element < s->elementCount)
+          s->elements[element].offset = in.ReadReal();
+        else
+          in.SkipGroupValue();
         break;
       case 6:
         if (element < s->elementCount) {
@@ -1022,12 +1048,16 @@ int ReadLayout(CRweDrawing* d) {
         break;
       }
       case 1:
-        if (layoutPart) l->name = RWE_DxfString();
-        else l->pageSetup = RWE_DxfString();
+        if (layoutPart)
+          l->name = RWE_DxfString();
+        else
+          l->pageSetup = RWE_DxfString();
         break;
       case 70:
-        if (layoutPart) l->layoutFlags = in.ReadShort();
-        else l->plotFlags = in.ReadShort();
+        if (layoutPart)
+          l->layoutFlags = in.ReadShort();
+        else
+          l->plotFlags = in.ReadShort();
         break;
       case 2: l->printer = RWE_DxfString(); break;
       case 4: l->paperSize = RWE_DxfString(); break;

@@ -66,9 +66,12 @@ CRweLtypeRecord* CRweLtypeTable::MakeRecord(const char* name) {
   r->alignment = 65;  // 'A'
   r->dashCount = 0;
   if (!Enter(d, *this, r, name)) return Fail(d), nullptr;
-  if (RWE_StrCmpNoCase(name, "BYBLOCK") == 0) d->header.LTYPEBYBLOCK = r->handle;
-  else if (RWE_StrCmpNoCase(name, "BYLAYER") == 0) d->header.LTYPEBYLAYER = r->handle;
-  else if (RWE_StrCmpNoCase(name, "CONTINUOUS") == 0) d->header.LTYPECONTINUOUS = r->handle;
+  if (RWE_StrCmpNoCase(name, "BYBLOCK") == 0)
+    d->header.LTYPEBYBLOCK = r->handle;
+  else if (RWE_StrCmpNoCase(name, "BYLAYER") == 0)
+    d->header.LTYPEBYLAYER = r->handle;
+  else if (RWE_StrCmpNoCase(name, "CONTINUOUS") == 0)
+    d->header.LTYPECONTINUOUS = r->handle;
   return r;
 }
 
@@ -161,8 +164,10 @@ CRweDimStyleRecord* CRweDimStyleTable::MakeRecord(const char* name) {
 int32_t CRweDrawing::MakeBlockEntities(CRweBlockRecord* r) {
   if (!r) return 0;
   int16_t mode = RWE_MODE_BLOCK;
-  if (r->name && std::strcmp(r->name, "*MODEL_SPACE") == 0) mode = RWE_MODE_MODEL;
-  else if (r->name && std::strcmp(r->name, "*PAPER_SPACE") == 0) mode = RWE_MODE_PAPER;
+  if (r->name && std::strcmp(r->name, "*MODEL_SPACE") == 0)
+    mode = RWE_MODE_MODEL;
+  else if (r->name && std::strcmp(r->name, "*PAPER_SPACE") == 0)
+    mode = RWE_MODE_PAPER;
   if (!r->blockEntity) {
     auto* b = new CRweBlock;
     if (!b) return memoryFailed = 1, 0;
@@ -379,10 +384,8 @@ int32_t CRweLayoutTable::SetDefault() {
     if (!l->name || !l->handle) return Fail(d), 0;
     SetRecord(i, l);
   }
-  if (CRweBlockRecord* ps = d->blocks.FindByHandle(d->header.PSPACEBLOCK))
-    ps->layout = GetRecordHandle(0);
-  if (CRweBlockRecord* ms = d->blocks.FindByHandle(d->header.MSPACEBLOCK))
-    ms->layout = d->modelLayout;
+  if (CRweBlockRecord* ps = d->blocks.FindByHandle(d->header.PSPACEBLOCK)) ps->layout = GetRecordHandle(0);
+  if (CRweBlockRecord* ms = d->blocks.FindByHandle(d->header.MSPACEBLOCK)) ms->layout = d->modelLayout;
   SetCount(n);
   return 0;
 }
@@ -426,12 +429,10 @@ void CRweDrawing::MakeR2000Objects() {
   header.DICTPLOTSETTINGS = plotSettings.handle = NewHandle();
   if (!header.DICTPLOTSTYLES || !header.DICTPLOTSETTINGS) memoryFailed = 1;
   if (!namedObjects.AddName("ACAD_LAYOUT") || !namedObjects.AddHandle(header.DICTLAYOUTS) ||
-      !namedObjects.AddName("ACAD_PLOTSETTINGS") ||
-      !namedObjects.AddHandle(header.DICTPLOTSETTINGS) ||
+      !namedObjects.AddName("ACAD_PLOTSETTINGS") || !namedObjects.AddHandle(header.DICTPLOTSETTINGS) ||
       !namedObjects.AddName("ACAD_PLOTSTYLENAME") || !namedObjects.AddHandle(header.DICTPLOTSTYLES))
     memoryFailed = 1;
-  namedObjects.objects =
-      static_cast<void**>(pool->Alloc(static_cast<int32_t>(sizeof(void*) * namedObjects.count)));
+  namedObjects.objects = static_cast<void**>(pool->Alloc(static_cast<int32_t>(sizeof(void*) * namedObjects.count)));
   if (!namedObjects.objects) memoryFailed = 1;
   if (auto* layer0 = static_cast<CRweLayerRecord*>(layers.GetRecord(0)))
     layer0->plotStyle = plotStyles.entryHandles ? plotStyles.entryHandles[0] : 0;
@@ -452,8 +453,10 @@ int32_t CRweDrawing::MakeDefaults(int32_t v) {
     header.MENU = ".";
   }
   MakeSpaceBlockRecords();
-  if (v == 14) classes.DeclareR14Classes();
-  else if (v == 15) classes.DeclareR2000Classes();
+  if (v == 14)
+    classes.DeclareR14Classes();
+  else if (v == 15)
+    classes.DeclareR2000Classes();
   if (v >= 13) MakeDefaultObjects();
   if (v == 15) MakeR2000Objects();
   return memoryFailed ? RWE_DRAWING_CORRUPTED : RWE_OK;

@@ -102,7 +102,7 @@ int32_t CRweDrawing::TableIndexOfHandle(RWE_HANDLE h) const {
       if (i >= 0) return i;
     }
   }
-  const CRweSymbolTable* tables[] = {&appids, &layers, &ltypes, &ucss, &views,
+  const CRweSymbolTable* tables[] = {&appids, &layers,    &ltypes, &ucss,       &views,
                                      &vports, &dimStyles, &styles, &mlineStyles};
   for (const CRweSymbolTable* t : tables) {
     if (t->count <= 0) continue;

@@ -73,8 +73,7 @@ class CRweDrawing {
   int32_t TableIndexOfHandle(RWE_HANDLE h) const;
 
   // Marks of the sections a DXF reader has read.
-  enum : int16_t { kMarkHeader = 1, kMarkTables = 4, kMarkBlocks = 8, kMarkEntities = 16,
-                   kMarkObjects = 32 };
+  enum : int16_t { kMarkHeader = 1, kMarkTables = 4, kMarkBlocks = 8, kMarkEntities = 16, kMarkObjects = 32 };
 
   int32_t r2000Word = 0;
   int32_t hatchAdded = 0;

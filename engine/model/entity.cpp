@@ -44,8 +44,10 @@ CRweVertex* CRwePolyline::NewVertex() {
   v->layer = layer;
   v->mode = mode;
   v->linked = 1;
-  if (lastVertex) lastVertex->next = v;
-  else firstVertex = v;
+  if (lastVertex)
+    lastVertex->next = v;
+  else
+    firstVertex = v;
   lastVertex = v;
   ++vertexCount;
   return v;

@@ -35,16 +35,16 @@ class CRweEntity {
   // Variable data (vertices, knots, texts) from the current drawing's pool.
   static void* AllocData(size_t size) noexcept;
 
-  virtual int16_t GetType() const;                // slot 0
-  virtual int32_t ToApi(RWE_ENTITY* rec);         // slot 1
+  virtual int16_t GetType() const;                 // slot 0
+  virtual int32_t ToApi(RWE_ENTITY* rec);          // slot 1
   virtual int32_t FromApi(const RWE_ENTITY* rec);  // slot 2
-  virtual int32_t WriteDwg13();                   // slot 3
-  virtual int32_t WriteDwg2000();                 // slot 4
-  virtual int32_t WriteDxf();                     // slot 5
-  virtual int32_t ReadDwg12();                    // slot 6
-  virtual int32_t ReadDwg13();                    // slot 7
-  virtual int32_t ReadDwg2000();                  // slot 8
-  virtual int32_t ReadDxf();                      // slot 9: the common groups
+  virtual int32_t WriteDwg13();                    // slot 3
+  virtual int32_t WriteDwg2000();                  // slot 4
+  virtual int32_t WriteDxf();                      // slot 5
+  virtual int32_t ReadDwg12();                     // slot 6
+  virtual int32_t ReadDwg13();                     // slot 7
+  virtual int32_t ReadDwg2000();                   // slot 8
+  virtual int32_t ReadDxf();                       // slot 9: the common groups
 
   RWE_HANDLE owner = 0;
   RWE_HANDLE handle = 0;

@@ -123,9 +123,8 @@ void CRweHandleMap::Sort() noexcept {
   auto* flat = static_cast<CRweHandleEntry*>(RWE_New(sizeof(CRweHandleEntry) * n));
   if (flat) {
     for (int32_t i = 0; i < n; ++i) flat[i] = *Entry(i);
-    std::stable_sort(flat, flat + n, [](const CRweHandleEntry& a, const CRweHandleEntry& b) {
-      return a.handle < b.handle;
-    });
+    std::stable_sort(flat, flat + n,
+                     [](const CRweHandleEntry& a, const CRweHandleEntry& b) { return a.handle < b.handle; });
     for (int32_t i = 0; i < n; ++i) *Entry(i) = flat[i];
     RWE_Delete(flat);
   } else {

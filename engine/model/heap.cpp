@@ -43,8 +43,7 @@ constexpr size_t kLargeBlock = static_cast<size_t>(1) << 20;
 void* MapLarge(size_t bytes, size_t* mapped) {
   size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   size_t total = (bytes + page - 1) & ~(page - 1);
-  void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                 -1, 0);
+  void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (p == MAP_FAILED) return nullptr;
   *mapped = total;
   return p;
@@ -52,15 +51,16 @@ void* MapLarge(size_t bytes, size_t* mapped) {
 
 }  // namespace
 
-
 CRweHeap::~CRweHeap() { Clear(); }
 
 void* CRweHeap::Alloc(size_t size) noexcept {
   if (size > (static_cast<size_t>(1) << 40) || AllocationRefused()) return nullptr;
   size_t mapped = 0;
   Chunk* c;
-  if (size >= kLargeBlock) c = static_cast<Chunk*>(MapLarge(sizeof(Chunk) + size, &mapped));
-  else c = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + size));
+  if (size >= kLargeBlock)
+    c = static_cast<Chunk*>(MapLarge(sizeof(Chunk) + size, &mapped));
+  else
+    c = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk) + size));
   if (!c) return nullptr;  // fresh pages read as zero
   c->size = size;
   c->mapped = mapped;
@@ -75,16 +75,20 @@ void* CRweHeap::Alloc(size_t size) noexcept {
 void CRweHeap::Free(void* p) noexcept {
   if (!p) return;
   Chunk* c = static_cast<Chunk*>(p) - 1;
-  if (c->prev) c->prev->next = c->next;
-  else first_ = c->next;
+  if (c->prev)
+    c->prev->next = c->next;
+  else
+    first_ = c->next;
   if (c->next) c->next->prev = c->prev;
   bytes_ -= c->size;
   Release(c);
 }
 
 void CRweHeap::Release(Chunk* c) noexcept {
-  if (c->mapped) munmap(c, c->mapped);
-  else std::free(c);
+  if (c->mapped)
+    munmap(c, c->mapped);
+  else
+    std::free(c);
 }
 
 void CRweHeap::Clear() noexcept {

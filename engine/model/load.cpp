@@ -15,8 +15,7 @@ int32_t CRweDrawing::DetectVersion(const unsigned char* head, size_t size) {
   static const struct {
     const char* text;
     int32_t code;
-  } kDwg[] = {{"AC1012", 13}, {"AC1009", 12}, {"AC1013", 14},
-              {"AC1014", 14}, {"AC1500", 15}, {"AC1015", 15}};
+  } kDwg[] = {{"AC1012", 13}, {"AC1009", 12}, {"AC1013", 14}, {"AC1014", 14}, {"AC1500", 15}, {"AC1015", 15}};
   char first[7] = {};
   std::memcpy(first, head, size < 6 ? size : 6);
   std::memcpy(header.ACADVER, first, 7);
@@ -24,8 +23,7 @@ int32_t CRweDrawing::DetectVersion(const unsigned char* head, size_t size) {
   if (size >= 6)
     for (const auto& k : kDwg)
       if (RWE_StrNCmpNoCase(first, k.text, 6) == 0) return version = k.code;
-  if (size >= 18 && std::memcmp(head, kBinaryDxfSentinel, 18) == 0)
-    return version = RWE_VERSION_DXF_BINARY;
+  if (size >= 18 && std::memcmp(head, kBinaryDxfSentinel, 18) == 0) return version = RWE_VERSION_DXF_BINARY;
   size_t n = path ? std::strlen(path) : 0;
   if (n >= 3 && RWE_StrCmpNoCase(path + n - 3, "dxf") == 0) return version = RWE_VERSION_DXF;
   return version;
@@ -67,8 +65,7 @@ int32_t CRweDrawing::Load() {
 }
 
 int32_t CRweDrawing::Save() {
-  if (version == RWE_VERSION_DXF || version == RWE_VERSION_DXF_BINARY)
-    return WriteDxf(path, 0, 0);
+  if (version == RWE_VERSION_DXF || version == RWE_VERSION_DXF_BINARY) return WriteDxf(path, 0, 0);
   // DWG files are not written by this build.
   return RWE_UNKNOWN_VERSION;
 }

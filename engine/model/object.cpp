@@ -16,7 +16,8 @@ void CRweBlockRecord::Append(CRweEntity* e) noexcept {
   e->next = nullptr;
   e->linked = 1;
   e->owner = handle;
-  if (last) last->next = e;
+  if (last)
+    last->next = e;
   else {
     first = e;
     firstHandle = e->handle;

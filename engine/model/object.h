@@ -154,24 +154,21 @@ class CRweDimStyleRecord : public CRweTableRecord {
  public:
   int32_t WriteDxf() override;
   // 8-bit values: 71 to 78, 170 to 175, 280 to 288.
-  uint8_t DIMTOL = 0, DIMLIM = 0, DIMTIH = 0, DIMTOH = 0, DIMSE1 = 0, DIMSE2 = 0, DIMTAD = 0,
-          DIMZIN = 0;
+  uint8_t DIMTOL = 0, DIMLIM = 0, DIMTIH = 0, DIMTOH = 0, DIMSE1 = 0, DIMSE2 = 0, DIMTAD = 0, DIMZIN = 0;
   uint8_t DIMALT = 0, DIMALTD = 0, DIMTOFL = 0, DIMSAH = 0, DIMTIX = 0, DIMSOXD = 0;
-  uint8_t DIMJUST = 0, DIMSD1 = 0, DIMSD2 = 0, DIMTOLJ = 0, DIMTZIN = 0, DIMALTZ = 0,
-          DIMALTTZ = 0, DIMFIT = 0, DIMUPT = 0;
+  uint8_t DIMJUST = 0, DIMSD1 = 0, DIMSD2 = 0, DIMTOLJ = 0, DIMTZIN = 0, DIMALTZ = 0, DIMALTTZ = 0, DIMFIT = 0,
+          DIMUPT = 0;
   // 16-bit values: 176 to 178 and 270 to 275.
   int16_t DIMCLRD = 0, DIMCLRE = 0, DIMCLRT = 0;
   int16_t DIMUNIT = 0, DIMDEC = 0, DIMTDEC = 0, DIMALTU = 0, DIMALTTD = 0, DIMAUNIT = 0;
   // R2000 values.
-  int16_t DIMADEC = 0, DIMFRAC = 0, DIMLUNIT = 0, DIMDSEP = 0, DIMTMOVE = 0, DIMLWD = 0,
-          DIMLWE = 0, DIMATFIT = 0;
+  int16_t DIMADEC = 0, DIMFRAC = 0, DIMLUNIT = 0, DIMDSEP = 0, DIMTMOVE = 0, DIMLWD = 0, DIMLWE = 0, DIMATFIT = 0;
   double DIMAZIN = 0.0;
   double DIMALTRND = 0.0;
   // Doubles 40 to 48 and 140 to 147.
-  double DIMSCALE = 1.0, DIMASZ = 0.18, DIMEXO = 0.0625, DIMDLI = 0.38, DIMEXE = 0.18,
-         DIMRND = 0.0, DIMDLE = 0.0, DIMTP = 0.0, DIMTM = 0.0, DIMTXT = 0.18, DIMCEN = 0.09,
-         DIMTSZ = 0.0, DIMALTF = 25.4, DIMLFAC = 1.0, DIMTVP = 0.0, DIMTFAC = 1.0,
-         DIMGAP = 0.09;
+  double DIMSCALE = 1.0, DIMASZ = 0.18, DIMEXO = 0.0625, DIMDLI = 0.38, DIMEXE = 0.18, DIMRND = 0.0, DIMDLE = 0.0,
+         DIMTP = 0.0, DIMTM = 0.0, DIMTXT = 0.18, DIMCEN = 0.09, DIMTSZ = 0.0, DIMALTF = 25.4, DIMLFAC = 1.0,
+         DIMTVP = 0.0, DIMTFAC = 1.0, DIMGAP = 0.09;
   // Texts 3 to 7.
   const char* DIMPOST = nullptr;
   const char* DIMAPOST = nullptr;
@@ -179,7 +176,7 @@ class CRweDimStyleRecord : public CRweTableRecord {
   const char* DIMBLK1STR = nullptr;
   const char* DIMBLK2STR = nullptr;
   int16_t finalFlag = 0;
-  RWE_HANDLE DIMTXSTY = 0;  // 340; 0 writes the first text style
+  RWE_HANDLE DIMTXSTY = 0;                                         // 340; 0 writes the first text style
   RWE_HANDLE DIMLDRBLK = 0, DIMBLK = 0, DIMBLK1 = 0, DIMBLK2 = 0;  // 341 to 344
 };
 

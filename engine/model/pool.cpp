@@ -69,6 +69,4 @@ char* CRwePool::CopyText(const char* text) noexcept {
 
 void* CRwePool::MapAlloc(size_t size) noexcept { return mapHeap_.Alloc(size); }
 
-void* CRwePool::MapBlock(size_t size) noexcept {
-  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece);
-}
+void* CRwePool::MapBlock(size_t size) noexcept { return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece); }

@@ -55,7 +55,7 @@ class CRwePool {
   // Blocks are never given back.
   struct Pieces {
     char* next = nullptr;
-    int32_t left = 0;     // blocks left in the current piece
+    int32_t left = 0;      // blocks left in the current piece
     int32_t perPiece = 1;  // blocks of the next piece
     char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept;
   };

@@ -19,7 +19,7 @@ using RWE_MAPVALUE = uintptr_t;
 // Version codes of a drawing.
 enum RWE_VERSION : int32_t {
   RWE_VERSION_UNKNOWN = -1,
-  RWE_VERSION_DXF = 1,        // ASCII DXF
+  RWE_VERSION_DXF = 1,  // ASCII DXF
   RWE_VERSION_DXF_BINARY = 2,
   RWE_VERSION_R12 = 12,
   RWE_VERSION_R13 = 13,
@@ -116,5 +116,5 @@ class CRweFailure {
 };
 
 // The texts the engine throws.
-extern const char kRweHandleNotFound[];      // "Handle not found"
-extern const char kRweOutOfMemory[];         // a pool or heap refused memory
+extern const char kRweHandleNotFound[];  // "Handle not found"
+extern const char kRweOutOfMemory[];     // a pool or heap refused memory

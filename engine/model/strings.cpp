@@ -34,26 +34,30 @@ void RWE_CopyTextToBuffer(char* buf, size_t size, const char* text) noexcept {
 }
 
 namespace {
-const int16_t kLineWeights[32] = {0,   5,   9,   13,  15,  18,  20,  25,  30,  35,  40,
-                                  50,  53,  60,  70,  80,  90,  100, 106, 120, 140, 158,
-                                  200, 211, -1,  -1,  -1,  -1,  -1,  -1,  -2,  -3};
+const int16_t kLineWeights[32] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60, 70, 80,
+                                  90, 100, 106, 120, 140, 158, 200, 211, -1, -1, -1, -1, -1, -1, -2, -3};
 }
 
-int16_t RWE_LineWeightFromIndex(int16_t index) noexcept {
-  return index >= 0 && index < 32 ? kLineWeights[index] : -3;
-}
+int16_t RWE_LineWeightFromIndex(int16_t index) noexcept { return index >= 0 && index < 32 ? kLineWeights[index] : -3; }
 
 int16_t RWE_LineWeightToIndex(int16_t* lineweight) noexcept {
   if (!lineweight) return 29;
   int16_t w = *lineweight;
   int16_t index = 29;
-  if (w == -1) index = 29;
-  else if (w == -2) index = 30;
-  else if (w == -3) index = 31;
-  else if (w >= 211) index = 23;
+  if (w == -1)
+    index = 29;
+  else if (w == -2)
+    index = 30;
+  else if (w == -3)
+    index = 31;
+  else if (w >= 211)
+    index = 23;
   else if (w >= 0) {
     for (int16_t i = 0; i < 23; ++i) {
-      if (w == kLineWeights[i]) { index = i; break; }
+      if (w == kLineWeights[i]) {
+        index = i;
+        break;
+      }
       if (w > kLineWeights[i] && w < kLineWeights[i + 1]) {
         double mean = (kLineWeights[i] + kLineWeights[i + 1]) / 2.0;
         index = w <= mean ? i : static_cast<int16_t>(i + 1);

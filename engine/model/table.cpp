@@ -181,8 +181,7 @@ CRweBlockRecord* CRweBlockTable::FindByNameOrUnderscore(const char* name) const 
   for (int32_t i = 0; i < count; ++i) {
     const char* n = records[i]->name;
     if (!n) continue;
-    if (RWE_StrCmpNoCase(n, name) == 0 || (n[0] == '_' && RWE_StrCmpNoCase(n + 1, name) == 0))
-      return records[i];
+    if (RWE_StrCmpNoCase(n, name) == 0 || (n[0] == '_' && RWE_StrCmpNoCase(n + 1, name) == 0)) return records[i];
   }
   return nullptr;
 }
@@ -227,8 +226,8 @@ CRweBlockRecord* CRweBlockTable::NewRecord() {
 
 // --- classes -------------------------------------------------------------
 
-void CRweClassRecord::Set(const char* cls, int16_t num, const char* app, const char* dxf,
-                          int16_t proxy, uint8_t zombie, int16_t itemId) {
+void CRweClassRecord::Set(const char* cls, int16_t num, const char* app, const char* dxf, int16_t proxy, uint8_t zombie,
+                          int16_t itemId) {
   className = cls;
   number = num;
   appName = app;
@@ -257,15 +256,14 @@ CRweClassList::~CRweClassList() {
   }
 }
 
-CRweClassRecord* CRweClassList::Add(const char* cls, int16_t num, const char* app,
-                                    const char* dxf, int16_t proxy, uint8_t zombie,
-                                    int16_t itemId) {
+CRweClassRecord* CRweClassList::Add(const char* cls, int16_t num, const char* app, const char* dxf, int16_t proxy,
+                                    uint8_t zombie, int16_t itemId) {
   return AddFromDxf(cls, num, app, dxf, proxy, 0, zombie, 0, itemId);
 }
 
-CRweClassRecord* CRweClassList::AddFromDxf(const char* cls, int16_t num, const char* app,
-                                           const char* dxf, int16_t proxy, int16_t capability,
-                                           uint8_t zombie, uint8_t entity, int16_t itemId) {
+CRweClassRecord* CRweClassList::AddFromDxf(const char* cls, int16_t num, const char* app, const char* dxf,
+                                           int16_t proxy, int16_t capability, uint8_t zombie, uint8_t entity,
+                                           int16_t itemId) {
   void* mem = RWE_New(sizeof(CRweClassRecord));
   if (!mem) return nullptr;
   auto* r = new (mem) CRweClassRecord;

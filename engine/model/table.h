@@ -15,11 +15,11 @@ class CRweSymbolTable {
   CRweSymbolTable(const CRweSymbolTable&) = delete;
   CRweSymbolTable& operator=(const CRweSymbolTable&) = delete;
 
-  virtual CRweObject* ReadRecordDwg();          // slot 0
-  virtual CRweObject* NewRecord();              // slot 1: an empty record
-  virtual int32_t ReadRecordR12(int32_t arg);   // slot 2
-  virtual int32_t ReadDxfHead();                // slot 3
-  virtual int32_t ReadRecordDxf();              // slot 4
+  virtual CRweObject* ReadRecordDwg();         // slot 0
+  virtual CRweObject* NewRecord();             // slot 1: an empty record
+  virtual int32_t ReadRecordR12(int32_t arg);  // slot 2
+  virtual int32_t ReadDxfHead();               // slot 3
+  virtual int32_t ReadRecordDxf();             // slot 4
 
   int32_t Count() const { return count; }
   // The record at the index; null out of range.
@@ -215,8 +215,8 @@ class CRweBlockTable {
 // A class declaration of the drawing.
 class CRweClassRecord {
  public:
-  void Set(const char* className, int16_t number, const char* appName, const char* dxfName,
-           int16_t proxyFlags, uint8_t wasZombie, int16_t itemClassId);
+  void Set(const char* className, int16_t number, const char* appName, const char* dxfName, int16_t proxyFlags,
+           uint8_t wasZombie, int16_t itemClassId);
   void SetDxfFlags(int16_t proxyCapability, uint8_t wasZombie, uint8_t isEntity);
 
   const char* className = nullptr;
@@ -243,12 +243,11 @@ class CRweClassList {
   int32_t PrepareForR2000();
   // A record at the front of the chain; null when refused. Texts are kept
   // as pointers: callers pass constant texts or pool copies.
-  CRweClassRecord* Add(const char* className, int16_t number, const char* appName,
-                       const char* dxfName, int16_t proxyFlags, uint8_t wasZombie,
-                       int16_t itemClassId);
-  CRweClassRecord* AddFromDxf(const char* className, int16_t number, const char* appName,
-                              const char* dxfName, int16_t proxyFlags, int16_t proxyCapability,
-                              uint8_t wasZombie, uint8_t isEntity, int16_t itemClassId);
+  CRweClassRecord* Add(const char* className, int16_t number, const char* appName, const char* dxfName,
+                       int16_t proxyFlags, uint8_t wasZombie, int16_t itemClassId);
+  CRweClassRecord* AddFromDxf(const char* className, int16_t number, const char* appName, const char* dxfName,
+                              int16_t proxyFlags, int16_t proxyCapability, uint8_t wasZombie, uint8_t isEntity,
+                              int16_t itemClassId);
   // Number of the first chain record with the class name (case ignored);
   // 0 when absent. The built-in records are not searched.
   int16_t FindNumber(const char* className) const;
@@ -263,5 +262,10 @@ class CRweClassList {
   CRweClassRecord* chain = nullptr;
 };
 
-enum : int { RWE_CLASS_LWPOLYLINE = 0, RWE_CLASS_OLE2FRAME = 1, RWE_CLASS_IMAGE = 2,
-             RWE_CLASS_LWPOLYLINE2 = 3, RWE_CLASS_HATCH = 4 };
+enum : int {
+  RWE_CLASS_LWPOLYLINE = 0,
+  RWE_CLASS_OLE2FRAME = 1,
+  RWE_CLASS_IMAGE = 2,
+  RWE_CLASS_LWPOLYLINE2 = 3,
+  RWE_CLASS_HATCH = 4
+};

@@ -44,8 +44,10 @@ TEST_F(Interface, TheLibraryExportsItsCFunctionsAndNothingElse) {
   while (std::fgets(line, sizeof line, p)) {
     std::string s(line);
     s.erase(s.find_last_not_of("\n") + 1);
-    if (s.rfind("CDB", 0) == 0) ++exported;
-    else if (s.rfind("_Z", 0) == 0) ADD_FAILURE() << "exported: " << s;
+    if (s.rfind("CDB", 0) == 0)
+      ++exported;
+    else if (s.rfind("_Z", 0) == 0)
+      ADD_FAILURE() << "exported: " << s;
   }
   pclose(p);
   EXPECT_EQ(exported, 116);

@@ -166,8 +166,7 @@ TEST_F(HandleMapTest, NoHandleIsGivenOutTwice) {
   EXPECT_EQ(d->NewHandle(), 0x2A1u);
   // Every handle of the map is distinct.
   for (int32_t i = 0; i < map->Count(); ++i)
-    for (int32_t j = i + 1; j < map->Count(); ++j)
-      EXPECT_NE(map->Entry(i)->handle, map->Entry(j)->handle);
+    for (int32_t j = i + 1; j < map->Count(); ++j) EXPECT_NE(map->Entry(i)->handle, map->Entry(j)->handle);
 }
 
 TEST_F(HandleMapTest, BlocksFindAndValuesHoldPointers) {

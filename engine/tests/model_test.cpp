@@ -18,9 +18,9 @@ class Model : public EngineTest {
 TEST(EngineLineWeights, ToIndexRoundsToTheTable) {
   struct {
     int16_t in, index, out;
-  } cases[] = {{25, 7, 25},    {26, 7, 25},   {28, 8, 30},  {300, 23, 211}, {211, 23, 211},
-               {-2, 30, -2},   {-7, 29, -1},  {-1, 29, -1}, {-3, 31, -3},   {0, 0, 0},
-               {24, 7, 25},    {1, 0, 0},     {3, 1, 5},    {210, 23, 211}, {180, 22, 200}};
+  } cases[] = {{25, 7, 25},  {26, 7, 25},  {28, 8, 30},  {300, 23, 211}, {211, 23, 211},
+               {-2, 30, -2}, {-7, 29, -1}, {-1, 29, -1}, {-3, 31, -3},   {0, 0, 0},
+               {24, 7, 25},  {1, 0, 0},    {3, 1, 5},    {210, 23, 211}, {180, 22, 200}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     int16_t w = c.in;
@@ -125,8 +125,7 @@ TEST_F(Model, PolylineVerticesChainInOrder) {
   }
   EXPECT_EQ(p->vertexCount, 3);
   int i = 0;
-  for (CRweEntity* v = p->firstVertex; v; v = v->next, ++i)
-    EXPECT_EQ(static_cast<CRweVertex*>(v)->location.x, i);
+  for (CRweEntity* v = p->firstVertex; v; v = v->next, ++i) EXPECT_EQ(static_cast<CRweVertex*>(v)->location.x, i);
   EXPECT_EQ(i, 3);
 }
 

@@ -141,8 +141,7 @@ TEST_F(NewDrawing, VersionsDifferInClassesObjectsAndTheActiveViewport) {
       for (const CRweClassRecord* r = cl.chain; r; r = r->next) EXPECT_EQ(r->wasZombie, 0);
     }
     const CRweNamedObjectDictionary& no = d->namedObjects;
-    const char* want15[] = {"ACAD_GROUP", "ACAD_MLINESTYLE", "ACAD_LAYOUT", "ACAD_PLOTSETTINGS",
-                            "ACAD_PLOTSTYLENAME"};
+    const char* want15[] = {"ACAD_GROUP", "ACAD_MLINESTYLE", "ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME"};
     ASSERT_EQ(no.count, version == 15 ? 5 : 2);
     for (int32_t i = 0; i < no.count; ++i) EXPECT_STREQ(no.names[i], want15[i]);
     EXPECT_EQ(no.handles[0], d->header.DICTGROUP);
@@ -188,8 +187,7 @@ TEST_F(NewDrawing, R2000LayoutsAndPlotStyles) {
   ASSERT_EQ(d->plotStyles.entryCount, 1);
   EXPECT_STREQ(d->plotStyles.entryNames[0], "Normal");
   EXPECT_EQ(d->plotStyles.defaultEntry, d->plotStyles.entryHandles[0]);
-  EXPECT_EQ(static_cast<CRweLayerRecord*>(d->layers.GetRecord(0))->plotStyle,
-            d->plotStyles.entryHandles[0]);
+  EXPECT_EQ(static_cast<CRweLayerRecord*>(d->layers.GetRecord(0))->plotStyle, d->plotStyles.entryHandles[0]);
   // Every handle once.
   CRweHandleMap* m = d->handleMap;
   for (int32_t i = 1; i < m->Count(); ++i) EXPECT_LT(m->Entry(i - 1)->handle, m->Entry(i)->handle);

@@ -105,7 +105,8 @@ TEST_F(Program, ASecondInstanceHandsItsFileToTheFirstProcess) {
   ASSERT_NE(closing, std::string::npos) << log;
   EXPECT_NE(log.find(project_ + ", 8 prims", closing), std::string::npos) << log;
   // The hand-over value was taken away again.
-  std::string values = ReadText(dir_ + "/config/tekuma/registry/HKEY_CURRENT_USER/Software/Marolek/Tekuma Plugin/Setting/%values");
+  std::string values =
+      ReadText(dir_ + "/config/tekuma/registry/HKEY_CURRENT_USER/Software/Marolek/Tekuma Plugin/Setting/%values");
   EXPECT_EQ(values.find("OpenFile"), std::string::npos) << values;
   EXPECT_NE(values.find("ClassName"), std::string::npos) << values;
 }

@@ -13,8 +13,8 @@ TEST(Tour, RunsOnTheSampleAndWritesItsFiles) {
   char dir[] = "/tmp/tekuma-tour-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string out = std::string(dir) + "/out";
-  std::string cmd = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --tour " + TEKUMA_SOURCE_DIR + "/samples " +
-                    out + " > " + dir + "/log.txt 2>&1";
+  std::string cmd = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --tour " + TEKUMA_SOURCE_DIR + "/samples " + out +
+                    " > " + dir + "/log.txt 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (const char* name : {"tour.rec", "plan.jpg", "plan.tga", "plan2.jpg", "plan2.bmp"}) {
     struct stat st;
@@ -93,8 +93,9 @@ TEST(Tour, FileErrorsNameTheFileAndTheReason) {
   std::string d = dir, out;
   // No sample picture: its Linux path and the system's reason.
   EXPECT_NE(RunTekuma("--tour " + d + "/nosamples " + d + "/out", out), 0);
-  EXPECT_NE(out.find("cannot convert " + d + "/nosamples/plan.bmp to " + d + "/out/plan.jpg: No such file or directory"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("cannot convert " + d + "/nosamples/plan.bmp to " + d + "/out/plan.jpg: No such file or directory"),
+      std::string::npos)
       << out;
   EXPECT_EQ(out.find("C:\\"), std::string::npos) << out;  // no Windows path reaches the terminal
   // An output folder that cannot be made.

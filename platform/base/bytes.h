@@ -41,21 +41,43 @@ class Reader {
     pos_ += n;
     return true;
   }
-  uint8_t U8() { uint8_t b[1]; Bytes(b, 1); return b[0]; }
-  uint16_t U16() { uint8_t b[2]; Bytes(b, 2); return static_cast<uint16_t>(b[0] | b[1] << 8); }
+  uint8_t U8() {
+    uint8_t b[1];
+    Bytes(b, 1);
+    return b[0];
+  }
+  uint16_t U16() {
+    uint8_t b[2];
+    Bytes(b, 2);
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+  }
   uint32_t U32() {
     uint8_t b[4];
     Bytes(b, 4);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+           static_cast<uint32_t>(b[3]) << 24;
   }
-  uint64_t U64() { uint64_t lo = U32(); uint64_t hi = U32(); return lo | hi << 32; }
+  uint64_t U64() {
+    uint64_t lo = U32();
+    uint64_t hi = U32();
+    return lo | hi << 32;
+  }
   int8_t I8() { return static_cast<int8_t>(U8()); }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
   int64_t I64() { return static_cast<int64_t>(U64()); }
-  float F32() { uint32_t u = U32(); float f; std::memcpy(&f, &u, 4); return f; }
-  double F64() { uint64_t u = U64(); double d; std::memcpy(&d, &u, 8); return d; }
+  float F32() {
+    uint32_t u = U32();
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+  }
+  double F64() {
+    uint64_t u = U64();
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+  }
   // A fixed-size text field; the result stops at its first NUL.
   std::string Text(size_t n) {
     std::string s(n, '\0');
@@ -130,8 +152,16 @@ class Writer {
   void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
   void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
-  void F32(float f) { uint32_t u; std::memcpy(&u, &f, 4); U32(u); }
-  void F64(double d) { uint64_t u; std::memcpy(&u, &d, 8); U64(u); }
+  void F32(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    U32(u);
+  }
+  void F64(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    U64(u);
+  }
   // A fixed-size text field: the text cut to n bytes, padded with NULs.
   void Text(const char* s, size_t n) {
     size_t len = s ? strnlen(s, n) : 0;
@@ -207,8 +237,16 @@ class Run {
   void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
   void I64(int64_t v) { U64(static_cast<uint64_t>(v)); }
-  void F32(float f) { uint32_t u; std::memcpy(&u, &f, 4); U32(u); }
-  void F64(double d) { uint64_t u; std::memcpy(&u, &d, 8); U64(u); }
+  void F32(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    U32(u);
+  }
+  void F64(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    U64(u);
+  }
 
  private:
   void Check(size_t n) const {

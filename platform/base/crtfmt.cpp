@@ -18,7 +18,10 @@ bool LastDigit(double x, int& place, int& digit) {
   double frac = std::frexp(x, &e2);  // x = frac * 2^e2, frac in [0.5, 1)
   uint64_t m = static_cast<uint64_t>(std::ldexp(frac, 53));
   int e = e2 - 53;
-  while ((m & 1) == 0) { m >>= 1; ++e; }
+  while ((m & 1) == 0) {
+    m >>= 1;
+    ++e;
+  }
   if (e < 0) {
     place = e;  // -k fractional digits, the last is always 5
     digit = 5;
@@ -47,11 +50,12 @@ bool IsTie(double x, char conv, int prec) {
   int place, digit;
   if (!LastDigit(x, place, digit) || digit != 5) return false;
   switch (conv) {
-    case 'f': case 'F':
-      return place == -(prec + 1);
-    case 'e': case 'E':
-      return place == DecimalExponent(x) - prec - 1;
-    case 'g': case 'G': {
+    case 'f':
+    case 'F': return place == -(prec + 1);
+    case 'e':
+    case 'E': return place == DecimalExponent(x) - prec - 1;
+    case 'g':
+    case 'G': {
       int p = prec == 0 ? 1 : prec;
       return place == DecimalExponent(x) - (p - 1) - 1;
     }
@@ -75,8 +79,7 @@ void Pad(std::string& s, int width, bool left, bool zero) {
   size_t fill = width - s.size();
   if (left) {
     s.append(fill, ' ');
-  } else if (zero && s.find_first_of("0123456789") != std::string::npos &&
-             s.find_first_of("ni") == std::string::npos) {
+  } else if (zero && s.find_first_of("0123456789") != std::string::npos && s.find_first_of("ni") == std::string::npos) {
     size_t at = (!s.empty() && (s[0] == '-' || s[0] == '+' || s[0] == ' ')) ? 1 : 0;
     s.insert(at, fill, '0');
   } else {
@@ -132,7 +135,10 @@ std::string crt_vformat(const char* fmt, va_list ap) {
     int width = -1;
     if (*p == '*') {
       width = va_arg(ap, int);
-      if (width < 0) { flags.push_back('-'); width = -width; }
+      if (width < 0) {
+        flags.push_back('-');
+        width = -width;
+      }
       ++p;
     } else if (*p >= '0' && *p <= '9') {
       width = 0;
@@ -151,14 +157,31 @@ std::string crt_vformat(const char* fmt, va_list ap) {
       }
     }
     enum { kInt, kShort, kChar, kLong32, kLong64, kSize, kLongDouble } len = kInt;
-    if (p[0] == 'h' && p[1] == 'h') { len = kChar; p += 2; }
-    else if (*p == 'h') { len = kShort; ++p; }
-    else if (p[0] == 'l' && p[1] == 'l') { len = kLong64; p += 2; }
-    else if (*p == 'l') { len = kLong32; ++p; }
-    else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') { len = kLong64; p += 3; }
-    else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') { len = kLong32; p += 3; }
-    else if (*p == 'I' || *p == 'z' || *p == 't' || *p == 'j') { len = kSize; ++p; }
-    else if (*p == 'L') { len = kLongDouble; ++p; }
+    if (p[0] == 'h' && p[1] == 'h') {
+      len = kChar;
+      p += 2;
+    } else if (*p == 'h') {
+      len = kShort;
+      ++p;
+    } else if (p[0] == 'l' && p[1] == 'l') {
+      len = kLong64;
+      p += 2;
+    } else if (*p == 'l') {
+      len = kLong32;
+      ++p;
+    } else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
+      len = kLong64;
+      p += 3;
+    } else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') {
+      len = kLong32;
+      p += 3;
+    } else if (*p == 'I' || *p == 'z' || *p == 't' || *p == 'j') {
+      len = kSize;
+      ++p;
+    } else if (*p == 'L') {
+      len = kLongDouble;
+      ++p;
+    }
     char conv = *p;
     if (!conv) {
       out.append(start);
@@ -171,7 +194,8 @@ std::string crt_vformat(const char* fmt, va_list ap) {
     if (prec >= 0) spec += "." + std::to_string(prec);
 
     switch (conv) {
-      case 'd': case 'i': {
+      case 'd':
+      case 'i': {
         long long v;
         switch (len) {
           case kChar: v = static_cast<signed char>(va_arg(ap, int)); break;
@@ -183,7 +207,10 @@ std::string crt_vformat(const char* fmt, va_list ap) {
         out += Format((spec + "lld").c_str(), v);
         break;
       }
-      case 'u': case 'o': case 'x': case 'X': {
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X': {
         unsigned long long v;
         switch (len) {
           case kChar: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
@@ -195,22 +222,23 @@ std::string crt_vformat(const char* fmt, va_list ap) {
         out += Format((spec + "ll" + conv).c_str(), v);
         break;
       }
-      case 'c':
-        out += Format((spec + "c").c_str(), va_arg(ap, int));
-        break;
+      case 'c': out += Format((spec + "c").c_str(), va_arg(ap, int)); break;
       case 's': {
         const char* s = va_arg(ap, const char*);
         out += Format((spec + "s").c_str(), s ? s : "(null)");
         break;
       }
-      case 'p':
-        out += Format((spec + "p").c_str(), va_arg(ap, void*));
-        break;
+      case 'p': out += Format((spec + "p").c_str(), va_arg(ap, void*)); break;
       case 'n':
         // Writing through an argument is never wanted from a format.
         (void)va_arg(ap, void*);
         break;
-      case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': {
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'F':
+      case 'g':
+      case 'G': {
         if (len == kLongDouble) {
           out += Format((spec + "L" + conv).c_str(), va_arg(ap, long double));
           break;
@@ -228,12 +256,9 @@ std::string crt_vformat(const char* fmt, va_list ap) {
         out += s;
         break;
       }
-      case 'a': case 'A':
-        out += Format((spec + conv).c_str(), va_arg(ap, double));
-        break;
-      default:
-        out.append(start, p - start);
-        break;
+      case 'a':
+      case 'A': out += Format((spec + conv).c_str(), va_arg(ap, double)); break;
+      default: out.append(start, p - start); break;
     }
   }
   return out;

@@ -40,7 +40,11 @@ typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
 
 typedef void* HANDLE;
-#define TEKUMA_DECLARE_HANDLE(name) struct name##__ { int unused; }; typedef struct name##__* name
+#define TEKUMA_DECLARE_HANDLE(name) \
+  struct name##__ {                 \
+    int unused;                     \
+  };                                \
+  typedef struct name##__* name
 TEKUMA_DECLARE_HANDLE(HWND);
 TEKUMA_DECLARE_HANDLE(HINSTANCE);
 TEKUMA_DECLARE_HANDLE(HDC);
@@ -78,17 +82,34 @@ TEKUMA_DECLARE_HANDLE(HPALETTE);
 #define APIENTRY
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 
-struct POINT { LONG x; LONG y; };
-struct SIZE { LONG cx; LONG cy; };
+struct POINT {
+  LONG x;
+  LONG y;
+};
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
 // Right and bottom are exclusive, as Win32 has them.
-struct RECT { LONG left; LONG top; LONG right; LONG bottom; };
-struct POINTS { SHORT x; SHORT y; };
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+struct POINTS {
+  SHORT x;
+  SHORT y;
+};
 typedef POINT* LPPOINT;
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
 typedef SIZE* LPSIZE;
 
-struct FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; };
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
 struct SYSTEMTIME {
   WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
 };

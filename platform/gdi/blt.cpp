@@ -22,8 +22,8 @@ bool UsesPattern(DWORD rop) {
 
 struct Source {
   const Surface* s = nullptr;
-  bool monoDDB = false;   // 0 takes the destination's text colour, 1 its background
-  COLORREF bk = 0;        // source background: the colour that becomes 1 in a monochrome destination
+  bool monoDDB = false;           // 0 takes the destination's text colour, 1 its background
+  COLORREF bk = 0;                // source background: the colour that becomes 1 in a monochrome destination
   const Surface* mask = nullptr;  // MaskBlt/PlgBlt mask, 1 bit, aligned with the source
   int maskDX = 0, maskDY = 0;
 };
@@ -89,7 +89,9 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
   if (useS && ss->base == d.base) {
     copy.Allocate(ss->w, ss->h, ss->bpp);
     copy.colors = ss->colors;
-    copy.rmask = ss->rmask; copy.gmask = ss->gmask; copy.bmask = ss->bmask;
+    copy.rmask = ss->rmask;
+    copy.gmask = ss->gmask;
+    copy.bmask = ss->bmask;
     for (int y = 0; y < ss->h; y++) std::memcpy(copy.Row(y), ss->Row(y), (size_t)std::llabs(copy.stride));
     ss = &copy;
   }
@@ -130,7 +132,8 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
         for (int X = cx0; X < cx1 && straight; X++) straight = colSrc[(size_t)(X - x0)] == first + (X - cx0);
         if (straight && first >= 0 && first + (cx1 - cx0) <= ss->w) {
           size_t bytes = (size_t)d.bpp / 8;
-          std::memmove(d.Row(Y) + (size_t)cx0 * bytes, ss->Row(syy) + (size_t)first * bytes, (size_t)(cx1 - cx0) * bytes);
+          std::memmove(d.Row(Y) + (size_t)cx0 * bytes, ss->Row(syy) + (size_t)first * bytes,
+                       (size_t)(cx1 - cx0) * bytes);
           continue;
         }
       }
@@ -183,8 +186,8 @@ bool SourceOf(HDC h, Source& out, DCObj*& sdc, std::shared_ptr<DCObj>& hold) {
   return true;
 }
 
-BOOL Blt(HDC hd, int x, int y, int w, int h, HDC hs, int xs, int ys, int ws, int hs_, DWORD rop, HBITMAP hmask,
-         int xm, int ym) {
+BOOL Blt(HDC hd, int x, int y, int w, int h, HDC hs, int xs, int ys, int ws, int hs_, DWORD rop, HBITMAP hmask, int xm,
+         int ym) {
   auto dc = DCOf(hd);
   if (!dc) return FALSE;
   Source src;
@@ -305,8 +308,10 @@ BOOL PlgBlt(HDC hd, const POINT* pts, HDC hs, int xs, int ys, int w, int h, HBIT
   if (det == 0) return FALSE;
   double minx = std::min({px[0], px[1], px[2], px[1] + bx}), maxx = std::max({px[0], px[1], px[2], px[1] + bx});
   double miny = std::min({py[0], py[1], py[2], py[1] + by}), maxy = std::max({py[0], py[1], py[2], py[1] + by});
-  int X0 = (int)std::max<double>(std::floor(minx), r.box.left), X1 = (int)std::min<double>(std::ceil(maxx), r.box.right);
-  int Y0 = (int)std::max<double>(std::floor(miny), r.box.top), Y1 = (int)std::min<double>(std::ceil(maxy), r.box.bottom);
+  int X0 = (int)std::max<double>(std::floor(minx), r.box.left),
+      X1 = (int)std::min<double>(std::ceil(maxx), r.box.right);
+  int Y0 = (int)std::max<double>(std::floor(miny), r.box.top),
+      Y1 = (int)std::min<double>(std::ceil(maxy), r.box.bottom);
   Surface& d = *r.s;
   bool dstMonoDDB = dc->st.bitmap && d.bpp == 1 && !dc->st.bitmap->dib;
   Converter cv = MakeConverter(src, d, *dc, dstMonoDDB);
@@ -373,7 +378,10 @@ int SetDIBitsToDevice(HDC h, int x, int y, DWORD w, DWORD hh, int xs, int ys, UI
     return dc->recorder->Record(*dc, c) ? (int)lines : 0;
   }
   bool rle = d.compression == BI_RLE4 || d.compression == BI_RLE8;
-  if (rle) { start = 0; lines = (UINT)d.h; }
+  if (rle) {
+    start = 0;
+    lines = (UINT)d.h;
+  }
   if (start >= (UINT)d.h) return 0;
   lines = std::min<UINT>(lines, (UINT)d.h - start);
   DibInfo part = d;

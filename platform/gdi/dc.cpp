@@ -33,7 +33,10 @@ bool SameNoCase(const char* a, const char* b) {
 
 int RoundDiv(int64_t num, int64_t den) {
   if (den == 0) return 0;
-  if (den < 0) { num = -num; den = -den; }
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
   int64_t q = num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
   if (q > INT32_MAX) q = INT32_MAX;
   if (q < INT32_MIN) q = INT32_MIN;
@@ -97,8 +100,7 @@ std::shared_ptr<BitmapObj> ScreenBitmap() {
 
 Surface* Target(DCObj& dc) {
   switch (dc.type) {
-    case DCType::Info:
-      return nullptr;
+    case DCType::Info: return nullptr;
     case DCType::Display:
       if (!dc.st.bitmap) Hold(dc, ScreenBitmap());
       break;
@@ -113,8 +115,7 @@ Surface* Target(DCObj& dc) {
         Hold(dc, bm);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (!dc.st.bitmap || !dc.st.bitmap->s.base) return nullptr;
   if (dc.clipDirty) UpdateClip(dc);
@@ -187,7 +188,10 @@ void ResetMapping(DCObj& dc, int mode) {
   DCState& s = dc.st;
   int per = 0;  // logical units per inch
   switch (mode) {
-    case MM_TEXT: s.wExt = SIZE{1, 1}; s.vExt = SIZE{1, 1}; return;
+    case MM_TEXT:
+      s.wExt = SIZE{1, 1};
+      s.vExt = SIZE{1, 1};
+      return;
     case MM_LOMETRIC: per = 254; break;
     case MM_HIMETRIC: per = 2540; break;
     case MM_LOENGLISH: per = 100; break;
@@ -310,19 +314,23 @@ int GetDeviceCaps(HDC h, int index) {
     case NUMFONTS: return 0;
     case NUMCOLORS: return -1;
     case PDEVICESIZE: return 0;
-    case CURVECAPS: return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED |
-                           CC_INTERIORS | CC_ROUNDRECT;
+    case CURVECAPS:
+      return CC_CIRCLES | CC_PIE | CC_CHORD | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_WIDESTYLED | CC_INTERIORS |
+             CC_ROUNDRECT;
     case LINECAPS: return LC_POLYLINE | LC_WIDE | LC_STYLED | LC_INTERIORS | 0x4E;
-    case POLYGONALCAPS: return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_SCANLINE | PC_WIDE | PC_STYLED |
-                               PC_INTERIORS | 0x40;
-    case TEXTCAPS: return TC_OP_CHARACTER | TC_CR_ANY | TC_SA_DOUBLE | TC_SA_INTEGER | TC_SA_CONTIN |
-                          TC_EA_DOUBLE | TC_IA_ABLE | TC_UA_ABLE | TC_SO_ABLE | TC_RA_ABLE;
+    case POLYGONALCAPS:
+      return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_SCANLINE | PC_WIDE | PC_STYLED | PC_INTERIORS | 0x40;
+    case TEXTCAPS:
+      return TC_OP_CHARACTER | TC_CR_ANY | TC_SA_DOUBLE | TC_SA_INTEGER | TC_SA_CONTIN | TC_EA_DOUBLE | TC_IA_ABLE |
+             TC_UA_ABLE | TC_SO_ABLE | TC_RA_ABLE;
     case CLIPCAPS: return CP_RECTANGLE;
-    case RASTERCAPS: return RC_BITBLT | (printer ? RC_BANDING : 0) | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP |
-                            RC_DIBTODEV | RC_BIGFONT | RC_STRETCHBLT | (printer ? 0 : RC_FLOODFILL) | RC_STRETCHDIB;
+    case RASTERCAPS:
+      return RC_BITBLT | (printer ? RC_BANDING : 0) | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV |
+             RC_BIGFONT | RC_STRETCHBLT | (printer ? 0 : RC_FLOODFILL) | RC_STRETCHDIB;
     case ASPECTX: return 36;
     case ASPECTY: return RoundDiv(36LL * c.dpiX, c.dpiY);
-    case ASPECTXY: return RoundDiv((int64_t)(std::sqrt(36.0 * 36.0 + std::pow(36.0 * c.dpiX / c.dpiY, 2)) * 1000), 1000);
+    case ASPECTXY:
+      return RoundDiv((int64_t)(std::sqrt(36.0 * 36.0 + std::pow(36.0 * c.dpiX / c.dpiY, 2)) * 1000), 1000);
     case LOGPIXELSX: return c.dpiX;
     case LOGPIXELSY: return c.dpiY;
     case SIZEPALETTE: return 0;
@@ -355,12 +363,12 @@ int Escape(HDC h, int escape, int inSize, LPCSTR in, LPVOID out) {
     case GETPRINTINGOFFSET:
     case GETPHYSPAGESIZE: {
       if (dc->caps.technology != DT_RASPRINTER || !out) return 0;
-      POINT p = escape == GETPRINTINGOFFSET ? POINT{dc->caps.offX, dc->caps.offY} : POINT{dc->caps.physW, dc->caps.physH};
+      POINT p =
+          escape == GETPRINTINGOFFSET ? POINT{dc->caps.offX, dc->caps.offY} : POINT{dc->caps.physW, dc->caps.physH};
       std::memcpy(out, &p, sizeof p);
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -426,10 +434,8 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
       Hold(*dc, bm);
       return old ? (HGDIOBJ)old->handle : nullptr;
     }
-    case Kind::Region:
-      return (HGDIOBJ)(intptr_t)SelectClipRgn(h, (HRGN)obj);
-    default:
-      return nullptr;
+    case Kind::Region: return (HGDIOBJ)(intptr_t)SelectClipRgn(h, (HRGN)obj);
+    default: return nullptr;
   }
 }
 
@@ -452,18 +458,18 @@ HGDIOBJ GetCurrentObject(HDC h, UINT type) {
 }
 
 // ---- simple state ----
-#define TEKUMA_DC_SETTER(Type, Name, field, bad, check)   \
-  Type Set##Name(HDC h, Type v) {                         \
-    DCObj* dc = DCAt(h);                                  \
-    if (!dc || !(check)) return bad;                      \
-    RecordState(*dc, StateOp::Name, (int)v);              \
-    Type old = (Type)dc->st.field;                        \
-    dc->st.field = v;                                     \
-    return old;                                           \
-  }                                                       \
-  Type Get##Name(HDC h) {                                 \
-    auto dc = DCOf(h);                                    \
-    return dc ? (Type)dc->st.field : bad;                 \
+#define TEKUMA_DC_SETTER(Type, Name, field, bad, check) \
+  Type Set##Name(HDC h, Type v) {                       \
+    DCObj* dc = DCAt(h);                                \
+    if (!dc || !(check)) return bad;                    \
+    RecordState(*dc, StateOp::Name, (int)v);            \
+    Type old = (Type)dc->st.field;                      \
+    dc->st.field = v;                                   \
+    return old;                                         \
+  }                                                     \
+  Type Get##Name(HDC h) {                               \
+    auto dc = DCOf(h);                                  \
+    return dc ? (Type)dc->st.field : bad;               \
   }
 
 TEKUMA_DC_SETTER(COLORREF, BkColor, bkColor, CLR_INVALID, true)

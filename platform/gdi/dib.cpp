@@ -13,10 +13,10 @@ namespace gdi_impl {
 
 namespace {
 
-const RGBQUAD kVga16[16] = {
-    {0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0}, {128, 0, 0, 0},    {128, 0, 128, 0},
-    {128, 128, 0, 0},   {192, 192, 192, 0}, {128, 128, 128, 0}, {0, 0, 255, 0}, {0, 255, 0, 0},    {0, 255, 255, 0},
-    {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0}};
+const RGBQUAD kVga16[16] = {{0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
+                            {128, 0, 0, 0},     {128, 0, 128, 0}, {128, 128, 0, 0}, {192, 192, 192, 0},
+                            {128, 128, 128, 0}, {0, 0, 255, 0},   {0, 255, 0, 0},   {0, 255, 255, 0},
+                            {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0}};
 
 }  // namespace
 
@@ -81,7 +81,9 @@ bool ParseDib(const void* packed, size_t size, UINT usage, DCObj* dc, DibInfo& o
   if (out.bpp != 1 && out.bpp != 4 && out.bpp != 8 && out.bpp != 16 && out.bpp != 24 && out.bpp != 32) return false;
   if (out.w <= 0 || out.h <= 0 || out.w > 1 << 16 || out.h > 1 << 16) return false;
   if (out.bpp == 16 && out.compression == BI_RGB) {
-    out.masks[0] = 0x7C00; out.masks[1] = 0x03E0; out.masks[2] = 0x001F;
+    out.masks[0] = 0x7C00;
+    out.masks[1] = 0x03E0;
+    out.masks[2] = 0x001F;
   }
   out.stride = (size_t)h.Stride();
   size_t colorStart = r.Pos();
@@ -122,9 +124,12 @@ bool DecodeRle(const DibInfo& d, const uint8_t* src, size_t srcSize, std::vector
   auto put = [&](int px, uint32_t v) {
     if (px < 0 || px >= d.w || y < 0 || y >= d.h) return;
     uint8_t* row = out.data() + (size_t)y * d.stride;
-    if (d.bpp == 8) row[px] = (uint8_t)v;
-    else if (px & 1) row[px >> 1] = (uint8_t)((row[px >> 1] & 0xF0) | (v & 0xF));
-    else row[px >> 1] = (uint8_t)((row[px >> 1] & 0x0F) | ((v & 0xF) << 4));
+    if (d.bpp == 8)
+      row[px] = (uint8_t)v;
+    else if (px & 1)
+      row[px >> 1] = (uint8_t)((row[px >> 1] & 0xF0) | (v & 0xF));
+    else
+      row[px >> 1] = (uint8_t)((row[px >> 1] & 0x0F) | ((v & 0xF) << 4));
   };
   while (i + 1 < srcSize || (srcSize == SIZE_MAX)) {
     if (srcSize != SIZE_MAX && i + 1 >= srcSize) break;
@@ -170,7 +175,11 @@ bool DibView(const DibInfo& d, const void* bits, size_t bitsSize, Surface& view,
   view.h = d.h;
   view.bpp = d.bpp;
   view.colors = d.colors;
-  if (d.bpp == 16) { view.rmask = d.masks[0]; view.gmask = d.masks[1]; view.bmask = d.masks[2]; }
+  if (d.bpp == 16) {
+    view.rmask = d.masks[0];
+    view.gmask = d.masks[1];
+    view.bmask = d.masks[2];
+  }
   if (d.bottomUp) {
     view.base = const_cast<uint8_t*>(p) + (ptrdiff_t)(d.h - 1) * (ptrdiff_t)d.stride;
     view.stride = -(ptrdiff_t)d.stride;
@@ -192,8 +201,13 @@ std::shared_ptr<BitmapObj> NewDibSection(const DibInfo& d, const BITMAPINFOHEADE
   bm->s.h = d.h;
   bm->s.bpp = d.bpp;
   bm->s.colors = d.colors;
-  if (d.bpp <= 8 && bm->s.colors.size() < ((size_t)1 << d.bpp)) bm->s.colors.resize((size_t)1 << d.bpp, RGBQUAD{0, 0, 0, 0});
-  if (d.bpp == 16) { bm->s.rmask = d.masks[0]; bm->s.gmask = d.masks[1]; bm->s.bmask = d.masks[2]; }
+  if (d.bpp <= 8 && bm->s.colors.size() < ((size_t)1 << d.bpp))
+    bm->s.colors.resize((size_t)1 << d.bpp, RGBQUAD{0, 0, 0, 0});
+  if (d.bpp == 16) {
+    bm->s.rmask = d.masks[0];
+    bm->s.gmask = d.masks[1];
+    bm->s.bmask = d.masks[2];
+  }
   uint8_t* mem = bm->s.dibMemory.get();
   if (d.bottomUp) {
     bm->s.base = mem + (ptrdiff_t)(d.h - 1) * (ptrdiff_t)d.stride;
@@ -216,9 +230,10 @@ std::shared_ptr<BitmapObj> NewDibSection(const DibInfo& d, const BITMAPINFOHEADE
 }
 
 void CopyPixels(const Surface& src, int sx, int sy, Surface& dst, int dx, int dy, int w, int h) {
-  bool sameFormat = src.bpp == dst.bpp && (src.bpp > 8 ? (src.bpp != 16 || (src.rmask == dst.rmask && src.gmask == dst.gmask))
-                                                       : src.colors.size() == dst.colors.size() &&
-                                                             std::memcmp(src.colors.data(), dst.colors.data(), src.colors.size() * 4) == 0);
+  bool sameFormat = src.bpp == dst.bpp &&
+                    (src.bpp > 8 ? (src.bpp != 16 || (src.rmask == dst.rmask && src.gmask == dst.gmask))
+                                 : src.colors.size() == dst.colors.size() &&
+                                       std::memcmp(src.colors.data(), dst.colors.data(), src.colors.size() * 4) == 0);
   for (int y = 0; y < h; y++) {
     if (sameFormat && src.bpp >= 8) {
       std::memmove(dst.Row(dy + y) + (size_t)(dx * dst.bpp / 8), src.Row(sy + y) + (size_t)(sx * src.bpp / 8),
@@ -255,8 +270,10 @@ HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits) {
       }
       for (int x = 0; x < w; x++) {
         uint32_t v;
-        if (depth == 32) v = (uint32_t)row[4 * x] | ((uint32_t)row[4 * x + 1] << 8) | ((uint32_t)row[4 * x + 2] << 16);
-        else if (depth == 24) v = (uint32_t)row[3 * x] | ((uint32_t)row[3 * x + 1] << 8) | ((uint32_t)row[3 * x + 2] << 16);
+        if (depth == 32)
+          v = (uint32_t)row[4 * x] | ((uint32_t)row[4 * x + 1] << 8) | ((uint32_t)row[4 * x + 2] << 16);
+        else if (depth == 24)
+          v = (uint32_t)row[3 * x] | ((uint32_t)row[3 * x + 1] << 8) | ((uint32_t)row[3 * x + 2] << 16);
         else {
           uint16_t q = (uint16_t)(row[2 * x] | (row[2 * x + 1] << 8));
           uint32_t r = (q >> 10) & 31, g = (q >> 5) & 31, b = q & 31;
@@ -288,7 +305,9 @@ HBITMAP CreateCompatibleBitmap(HDC h, int w, int hgt) {
     d.bottomUp = cur->dibHeader.biHeight > 0;
     d.compression = cur->dibHeader.biCompression;
     d.colors = cur->s.colors;
-    d.masks[0] = cur->s.rmask; d.masks[1] = cur->s.gmask; d.masks[2] = cur->s.bmask;
+    d.masks[0] = cur->s.rmask;
+    d.masks[1] = cur->s.gmask;
+    d.masks[2] = cur->s.bmask;
     d.stride = (((size_t)w * d.bpp + 31) / 32) * 4;
     auto bm = NewDibSection(d, cur->dibHeader);
     return bm ? (HBITMAP)Register(bm) : nullptr;
@@ -318,7 +337,10 @@ int SetDIBits(HDC h, HBITMAP hbm, UINT start, UINT lines, const void* bits, cons
   DibInfo d;
   if (!bm || bm->stock || !bits || !ParseDib(info, usage, dc.get(), d)) return 0;
   bool rle = d.compression == BI_RLE4 || d.compression == BI_RLE8;
-  if (rle) { start = 0; lines = (UINT)d.h; }
+  if (rle) {
+    start = 0;
+    lines = (UINT)d.h;
+  }
   if (start >= (UINT)d.h) return 0;
   lines = std::min<UINT>(lines, (UINT)d.h - start);
   // The caller's bits hold scan lines start .. start + lines - 1 (counted from the bottom when bottom-up).
@@ -329,8 +351,8 @@ int SetDIBits(HDC h, HBITMAP hbm, UINT start, UINT lines, const void* bits, cons
   if (!DibView(rle ? d : part, bits, SIZE_MAX, view, scratch)) return 0;
   int w = std::min(d.w, bm->s.w);
   for (UINT i = 0; i < lines; i++) {
-    int dibLine = (int)(start + i);                              // from the DIB's first line
-    int dstY = d.bottomUp ? d.h - 1 - dibLine : dibLine;          // row in the picture
+    int dibLine = (int)(start + i);                       // from the DIB's first line
+    int dstY = d.bottomUp ? d.h - 1 - dibLine : dibLine;  // row in the picture
     int srcRow = rle ? dstY : (d.bottomUp ? (int)lines - 1 - (int)i : (int)i);
     if (dstY < 0 || dstY >= bm->s.h) continue;
     CopyPixels(view, 0, srcRow, bm->s, 0, dstY, w, 1);
@@ -398,7 +420,10 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMAPINF
     } else if (usage == DIB_RGB_COLORS) {
       if (!colors.empty()) std::memcpy(table, colors.data(), colors.size() * 4);
     } else {
-      for (size_t i = 0; i < colors.size(); i++) { WORD v = (WORD)i; std::memcpy(table + 2 * i, &v, 2); }
+      for (size_t i = 0; i < colors.size(); i++) {
+        WORD v = (WORD)i;
+        std::memcpy(table + 2 * i, &v, 2);
+      }
     }
   }
   if (!bits) return bm->s.h;
@@ -410,7 +435,11 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMAPINF
   out.bpp = bpp;
   out.colors = colors;
   if (bpp == 16) {
-    if (compression == BI_BITFIELDS) { out.rmask = 0xF800; out.gmask = 0x07E0; out.bmask = 0x001F; }
+    if (compression == BI_BITFIELDS) {
+      out.rmask = 0xF800;
+      out.gmask = 0x07E0;
+      out.bmask = 0x001F;
+    }
   }
   if (topDown) {
     out.base = (uint8_t*)bits;
@@ -445,7 +474,9 @@ HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER* header, DWORD init, const 
     bpp = header->biBitCount;
   }
   // The bitmap takes the context's format; a monochrome DIB stays monochrome.
-  HBITMAP hbm = bpp == 1 ? CreateBitmap(w, ht, 1, 1, nullptr) : dc ? CreateCompatibleBitmap(h, w, ht) : CreateBitmap(w, ht, 1, 32, nullptr);
+  HBITMAP hbm = bpp == 1 ? CreateBitmap(w, ht, 1, 1, nullptr)
+                : dc     ? CreateCompatibleBitmap(h, w, ht)
+                         : CreateBitmap(w, ht, 1, 32, nullptr);
   if (!hbm) return nullptr;
   if ((init & CBM_INIT) && bits && info) SetDIBits(h, hbm, 0, (UINT)ht, bits, info, usage);
   return hbm;
@@ -486,7 +517,8 @@ LONG SetBitmapBits(HBITMAP hbm, DWORD size, const void* bits) {
   size_t rowBytes = ((size_t)bm->s.w * bpp + 7) / 8;
   const uint8_t* in = (const uint8_t*)bits;
   size_t done = 0;
-  for (int y = 0; y < bm->s.h && done + stride <= size; y++, done += stride) std::memcpy(bm->s.Row(y), in + done, rowBytes);
+  for (int y = 0; y < bm->s.h && done + stride <= size; y++, done += stride)
+    std::memcpy(bm->s.Row(y), in + done, rowBytes);
   return (LONG)done;
 }
 

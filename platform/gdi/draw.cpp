@@ -24,11 +24,26 @@ const int kDash[] = {18, 6}, kDot[] = {3, 3}, kDashDot[] = {9, 6, 3, 6}, kDashDo
 Dashes DashesOf(const PenObj* p, std::vector<int>& store) {
   Dashes d;
   switch (p ? p->Style() : PS_SOLID) {
-    case PS_DASH: d.seg = kDash; d.n = 2; break;
-    case PS_DOT: d.seg = kDot; d.n = 2; break;
-    case PS_DASHDOT: d.seg = kDashDot; d.n = 4; break;
-    case PS_DASHDOTDOT: d.seg = kDashDotDot; d.n = 6; break;
-    case PS_ALTERNATE: d.seg = kAlternate; d.n = 2; break;
+    case PS_DASH:
+      d.seg = kDash;
+      d.n = 2;
+      break;
+    case PS_DOT:
+      d.seg = kDot;
+      d.n = 2;
+      break;
+    case PS_DASHDOT:
+      d.seg = kDashDot;
+      d.n = 4;
+      break;
+    case PS_DASHDOTDOT:
+      d.seg = kDashDotDot;
+      d.n = 6;
+      break;
+    case PS_ALTERNATE:
+      d.seg = kAlternate;
+      d.n = 2;
+      break;
     case PS_USERSTYLE:
       for (DWORD v : p->user) store.push_back((int)std::max<DWORD>(1, std::min<DWORD>(v, 1 << 16)));
       d.seg = store.data();
@@ -67,16 +82,20 @@ void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, c
     // more than the box in floating point, so the stepping below cannot overflow.
     double ax = (double)x0, ay = (double)y0, bx = (double)x1, by = (double)y1;
     double t0 = 0, t1 = 1, ddx = bx - ax, ddy = by - ay;
-    double lim[4][2] = {{-ddx, ax - (r.box.left - 4.0)}, {ddx, (r.box.right + 4.0) - ax},
-                        {-ddy, ay - (r.box.top - 4.0)}, {ddy, (r.box.bottom + 4.0) - ay}};
+    double lim[4][2] = {{-ddx, ax - (r.box.left - 4.0)},
+                        {ddx, (r.box.right + 4.0) - ax},
+                        {-ddy, ay - (r.box.top - 4.0)},
+                        {ddy, (r.box.bottom + 4.0) - ay}};
     for (auto& l : lim) {
       if (l[0] == 0) {
         if (l[1] < 0) return;
         continue;
       }
       double t = l[1] / l[0];
-      if (l[0] < 0) t0 = std::max(t0, t);
-      else t1 = std::min(t1, t);
+      if (l[0] < 0)
+        t0 = std::max(t0, t);
+      else
+        t1 = std::min(t1, t);
     }
     if (t0 > t1) return;
     x1 = std::llround(ax + ddx * t1);
@@ -88,7 +107,7 @@ void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, c
   int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   if (adx == 0 && ady == 0) return;
   bool xMajor = adx >= ady;
-  int64_t n = xMajor ? adx : ady;            // pixels to draw
+  int64_t n = xMajor ? adx : ady;  // pixels to draw
   int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
   int64_t dMinor = xMajor ? dy : dx;
   int sMajor = (xMajor ? dx : dy) > 0 ? 1 : -1;
@@ -142,22 +161,39 @@ void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, c
         if (mn >= minorLo && mn <= minorHi) base[at] = raw;
         at += majorPtr;
         rem += step;
-        if (rem >= den) { rem -= den; mn += 1; at += minorUnit; }
-        else if (rem < 0) { rem += den; mn -= 1; at -= minorUnit; }
+        if (rem >= den) {
+          rem -= den;
+          mn += 1;
+          at += minorUnit;
+        } else if (rem < 0) {
+          rem += den;
+          mn -= 1;
+          at -= minorUnit;
+        }
       }
       return;
     }
     for (int64_t t = t0; t <= t1; t++) {
       if (mn >= minorLo && mn <= minorHi) {
         uint32_t* p = base + at;
-        if (ink.rop2 == R2_COPYPEN) *p = raw;
-        else if (ink.rop2 == R2_XORPEN) *p ^= raw;
-        else *p = Rop2(ink.rop2, raw, *p) & 0x00FFFFFFu;
+        if (ink.rop2 == R2_COPYPEN)
+          *p = raw;
+        else if (ink.rop2 == R2_XORPEN)
+          *p ^= raw;
+        else
+          *p = Rop2(ink.rop2, raw, *p) & 0x00FFFFFFu;
       }
       at += majorPtr;
       rem += step;
-      if (rem >= den) { rem -= den; mn += 1; at += minorUnit; }
-      else if (rem < 0) { rem += den; mn -= 1; at -= minorUnit; }
+      if (rem >= den) {
+        rem -= den;
+        mn += 1;
+        at += minorUnit;
+      } else if (rem < 0) {
+        rem += den;
+        mn -= 1;
+        at -= minorUnit;
+      }
     }
     return;
   }
@@ -172,8 +208,13 @@ void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, c
       }
     }
     rem += step;
-    if (rem >= den) { rem -= den; q++; }
-    else if (rem < 0) { rem += den; q--; }
+    if (rem >= den) {
+      rem -= den;
+      q++;
+    } else if (rem < 0) {
+      rem += den;
+      q--;
+    }
   }
 }
 
@@ -325,8 +366,7 @@ void WidePolyline(DCObj& dc, const PenDraw& pd, const std::vector<std::pair<doub
     Ring q = {{ax - uy, ay + ux}, {bx - uy, by + ux}, {bx + uy, by - ux}, {ax + uy, ay - ux}};
     // Same orientation for every ring, so the winding rule gives their union.
     double area = 0;
-    for (size_t k = 0; k < 4; k++)
-      area += q[k].first * q[(k + 1) % 4].second - q[(k + 1) % 4].first * q[k].second;
+    for (size_t k = 0; k < 4; k++) area += q[k].first * q[(k + 1) % 4].second - q[(k + 1) % 4].first * q[k].second;
     if (area < 0) std::reverse(q.begin(), q.end());
     rings.push_back(std::move(q));
   }
@@ -390,8 +430,10 @@ struct RowShape {
     double inset = 0;
     if (ry > 0 && rx > 0) {
       double d = 0;
-      if (py < t + ry) d = (t + ry - py) / ry;
-      else if (py > b - ry) d = (py - (b - ry)) / ry;
+      if (py < t + ry)
+        d = (t + ry - py) / ry;
+      else if (py > b - ry)
+        d = (py - (b - ry)) / ry;
       if (d > 1) return false;
       inset = rx * (1 - std::sqrt(std::max(0.0, 1 - d * d)));
     }
@@ -454,7 +496,7 @@ std::pair<double, double> OnEllipse(double cx, double cy, double rx, double ry, 
 }
 
 struct ShapeCall {
-  int l, t, r, b;  // device, normalised
+  int l, t, r, b;         // device, normalised
   double cw = 0, ch = 0;  // corner ellipse (round rectangles); <0 means ellipse
   bool ellipse = false;
   Cut cut = Cut::None;
@@ -505,7 +547,10 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     ang.span = span;
     double rx = std::max(0.5, (sc.r - sc.l) / 2.0), ry = std::max(0.5, (sc.b - sc.t) / 2.0);
     auto p0 = OnEllipse(ang.cx, ang.cy, rx, ry, a0), p1 = OnEllipse(ang.cx, ang.cy, rx, ry, a0 + span);
-    ang.e0x = p0.first; ang.e0y = p0.second; ang.e1x = p1.first; ang.e1y = p1.second;
+    ang.e0x = p0.first;
+    ang.e0y = p0.second;
+    ang.e1x = p1.first;
+    ang.e1y = p1.second;
     ang.Prepare();
   }
   auto keep = [&](int x, int y, bool outline) {
@@ -525,7 +570,8 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
   Ink fillInk, penInk;
   if (drawFill) fillInk = BrushInk(dc, *r.s, dc.st.brush.get());
   if (!nullPen) penInk = PenInk(dc, *r.s);
-  int y0 = std::max<int>((int)std::floor(outer.t) - 1, r.box.top), y1 = std::min<int>((int)std::ceil(outer.b) + 1, r.box.bottom);
+  int y0 = std::max<int>((int)std::floor(outer.t) - 1, r.box.top),
+      y1 = std::min<int>((int)std::ceil(outer.b) + 1, r.box.bottom);
   auto addFiltered = [&](const Ink& ink, int y, int a, int bb, bool outline) {
     if (ink.none) return;
     a = std::max<int>(a, r.box.left);
@@ -539,7 +585,10 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     for (int x = a; x < bb; x++) {
       bool k = keep(x, y, outline);
       if (k && start < 0) start = x;
-      if (!k && start >= 0) { r.FillSpan(y, start, x, ink); start = -1; }
+      if (!k && start >= 0) {
+        r.FillSpan(y, start, x, ink);
+        start = -1;
+      }
     }
     if (start >= 0) r.FillSpan(y, start, bb, ink);
   };
@@ -584,8 +633,10 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
         std::vector<std::pair<double, double>> pts;
         auto px = [](double v) { return std::floor(v); };
         std::pair<double, double> e0{px(ang.e0x), px(ang.e0y)}, e1{px(ang.e1x), px(ang.e1y)};
-        if (sc.cut == Cut::Pie) pts = {e1, {px(ang.cx), px(ang.cy)}, e0};
-        else pts = {e1, e0};
+        if (sc.cut == Cut::Pie)
+          pts = {e1, {px(ang.cx), px(ang.cy)}, e0};
+        else
+          pts = {e1, e0};
         if (pd.wide) {
           WidePolyline(dc, pd, pts, false);
         } else {
@@ -603,7 +654,10 @@ void NormBox(DCObj& dc, int l, int t, int r, int b, ShapeCall& sc) {
   int64_t x1 = LtoDX(dc.st, r) + dc.origin.x, y1 = LtoDY(dc.st, b) + dc.origin.y;
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
-  sc.l = (int)x0; sc.t = (int)y0; sc.r = (int)x1; sc.b = (int)y1;
+  sc.l = (int)x0;
+  sc.t = (int)y0;
+  sc.r = (int)x1;
+  sc.b = (int)y1;
 }
 
 // Fills a device rectangle (bitmap coordinates) with a brush, raster operation copy.
@@ -629,9 +683,7 @@ BOOL Execute(DCObj& dc, const Call& c) {
       dc.st.pos = p[1];
       return TRUE;
     }
-    case Op::Polyline:
-      Stroke(dc, c.pts, c.n, false, false);
-      return TRUE;
+    case Op::Polyline: Stroke(dc, c.pts, c.n, false, false); return TRUE;
     case Op::PolylineTo: {
       std::vector<POINT> p;
       p.push_back(dc.st.pos);
@@ -747,8 +799,7 @@ BOOL Execute(DCObj& dc, const Call& c) {
       s->Put((int)x, (int)y, raw);
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

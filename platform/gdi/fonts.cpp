@@ -51,16 +51,19 @@ FontSystem& Fonts() {
 
 // The Japanese system's faces and the packaged faces that stand in for them.
 const char* Alias(const std::string& utf8) {
-  static const struct { const char* win; const char* here; } kAliases[] = {
-      {u8"ＭＳ ゴシック", "IPAGothic"},  {u8"ＭＳ Ｐゴシック", "IPAPGothic"},
-      {u8"ＭＳ 明朝", "IPAMincho"},      {u8"ＭＳ Ｐ明朝", "IPAPMincho"},
-      {u8"MS Gothic", "IPAGothic"},       {u8"MS PGothic", "IPAPGothic"},
-      {u8"MS Mincho", "IPAMincho"},       {u8"MS PMincho", "IPAPMincho"},
-      {u8"MS UI Gothic", "IPAPGothic"},   {u8"ＭＳ ＵＩ ゴシック", "IPAPGothic"},
-      {u8"System", "IPAGothic"},          {u8"FixedSys", "IPAGothic"},
-      {u8"Terminal", "IPAGothic"},        {u8"MS Sans Serif", "IPAPGothic"},
-      {u8"MS Shell Dlg", "IPAPGothic"},   {u8"MS Shell Dlg 2", "IPAPGothic"},
-      {u8"Arial", "Nimbus Sans"},         {u8"Times New Roman", "Nimbus Roman"},
+  static const struct {
+    const char* win;
+    const char* here;
+  } kAliases[] = {
+      {u8"ＭＳ ゴシック", "IPAGothic"},    {u8"ＭＳ Ｐゴシック", "IPAPGothic"},
+      {u8"ＭＳ 明朝", "IPAMincho"},        {u8"ＭＳ Ｐ明朝", "IPAPMincho"},
+      {u8"MS Gothic", "IPAGothic"},        {u8"MS PGothic", "IPAPGothic"},
+      {u8"MS Mincho", "IPAMincho"},        {u8"MS PMincho", "IPAPMincho"},
+      {u8"MS UI Gothic", "IPAPGothic"},    {u8"ＭＳ ＵＩ ゴシック", "IPAPGothic"},
+      {u8"System", "IPAGothic"},           {u8"FixedSys", "IPAGothic"},
+      {u8"Terminal", "IPAGothic"},         {u8"MS Sans Serif", "IPAPGothic"},
+      {u8"MS Shell Dlg", "IPAPGothic"},    {u8"MS Shell Dlg 2", "IPAPGothic"},
+      {u8"Arial", "Nimbus Sans"},          {u8"Times New Roman", "Nimbus Roman"},
       {u8"Courier New", "Nimbus Mono PS"},
   };
   for (const auto& a : kAliases) {
@@ -68,7 +71,10 @@ const char* Alias(const std::string& utf8) {
     const char* y = utf8.c_str();
     bool same = true;
     for (; *x && *y; x++, y++)
-      if (std::tolower((unsigned char)*x) != std::tolower((unsigned char)*y)) { same = false; break; }
+      if (std::tolower((unsigned char)*x) != std::tolower((unsigned char)*y)) {
+        same = false;
+        break;
+      }
     if (same && !*x && !*y) return a.here;
   }
   return nullptr;
@@ -109,10 +115,9 @@ FontSystem::Resolved Resolve(FontSystem& fs, const std::string& utf8Name) {
 // Characters that vertical text keeps lying along the line: long vowel
 // marks, dashes, waves, ellipses and brackets.
 bool LiesInVertical(uint32_t cp) {
-  static const uint32_t kList[] = {0x2010, 0x2015, 0x2025, 0x2026, 0x3008, 0x3009, 0x300A, 0x300B, 0x300C,
-                                   0x300D, 0x300E, 0x300F, 0x3010, 0x3011, 0x3014, 0x3015, 0x301C, 0x30FC,
-                                   0xFF08, 0xFF09, 0xFF0D, 0xFF1C, 0xFF1D, 0xFF1E, 0xFF3B, 0xFF3D, 0xFF5B,
-                                   0xFF5D, 0xFF5E};
+  static const uint32_t kList[] = {0x2010, 0x2015, 0x2025, 0x2026, 0x3008, 0x3009, 0x300A, 0x300B, 0x300C, 0x300D,
+                                   0x300E, 0x300F, 0x3010, 0x3011, 0x3014, 0x3015, 0x301C, 0x30FC, 0xFF08, 0xFF09,
+                                   0xFF0D, 0xFF1C, 0xFF1D, 0xFF1E, 0xFF3B, 0xFF3D, 0xFF5B, 0xFF5D, 0xFF5E};
   return std::binary_search(std::begin(kList), std::end(kList), cp);
 }
 
@@ -130,9 +135,12 @@ uint32_t DecodeSjis(const unsigned char* p, int remaining, int* bytes) {
       std::string u = enc::Cp932ToUtf8(std::string((const char*)p, 2));
       uint32_t v = 0x30FB;  // a middle dot for what does not convert
       const unsigned char* q = (const unsigned char*)u.data();
-      if (u.size() == 3 && (q[0] & 0xF0) == 0xE0) v = ((q[0] & 0x0Fu) << 12) | ((q[1] & 0x3Fu) << 6) | (q[2] & 0x3Fu);
-      else if (u.size() == 2 && (q[0] & 0xE0) == 0xC0) v = ((q[0] & 0x1Fu) << 6) | (q[1] & 0x3Fu);
-      else if (u.size() == 4) v = ((q[0] & 0x07u) << 18) | ((q[1] & 0x3Fu) << 12) | ((q[2] & 0x3Fu) << 6) | (q[3] & 0x3Fu);
+      if (u.size() == 3 && (q[0] & 0xF0) == 0xE0)
+        v = ((q[0] & 0x0Fu) << 12) | ((q[1] & 0x3Fu) << 6) | (q[2] & 0x3Fu);
+      else if (u.size() == 2 && (q[0] & 0xE0) == 0xC0)
+        v = ((q[0] & 0x1Fu) << 6) | (q[1] & 0x3Fu);
+      else if (u.size() == 4)
+        v = ((q[0] & 0x07u) << 18) | ((q[1] & 0x3Fu) << 12) | ((q[2] & 0x3Fu) << 6) | (q[3] & 0x3Fu);
       cp = v;
     }
     return cp;
@@ -175,7 +183,10 @@ bool RealFont::Shape(uint32_t cp, Glyph& g, bool& plain) {
   if (turn) {
     // rotate +90: (x, y) -> (-y, x)
     double na = -cc, nb = -d, nc = a, nd = b;
-    a = na; b = nb; cc = nc; d = nd;
+    a = na;
+    b = nb;
+    cc = nc;
+    d = nd;
     tx = ascent;
     ty = (ascent - descent) / 2.0 - adv0 / 2.0;
     advance = ppemY;
@@ -294,8 +305,8 @@ RealFont* Realize(DCObj& dc) {
   double sy = ScaleY(dc.st), sx = ScaleX(dc.st);
   int weight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
   char key[512];
-  std::snprintf(key, sizeof key, "%s|%d|%d|%d|%d|%.6f|%.6f|%d|%d|%d", r.path.c_str(), r.index, lf.lfHeight,
-                lf.lfWidth, lf.lfEscapement, sx, sy, weight >= 600, lf.lfItalic != 0, vertical);
+  std::snprintf(key, sizeof key, "%s|%d|%d|%d|%d|%.6f|%.6f|%d|%d|%d", r.path.c_str(), r.index, lf.lfHeight, lf.lfWidth,
+                lf.lfEscapement, sx, sy, weight >= 600, lf.lfItalic != 0, vertical);
   auto it = fs.real.find(key);
   if (it != fs.real.end()) return it->second.get();
   if (fs.real.size() > 256) fs.real.clear();  // bounded cache; contexts re-realise on demand
@@ -328,14 +339,18 @@ RealFont* Realize(DCObj& dc) {
       hA = hh->Ascender;
       hD = hh->Descender;
     }
-    if (winA + winD <= 0) { winA = upem * 7 / 8; winD = upem / 8; }
+    if (winA + winD <= 0) {
+      winA = upem * 7 / 8;
+      winD = upem / 8;
+    }
     // Pitch as the characters show it: narrow and wide Latin letters alike.
     FT_Pos ai = 0, aw = 0;
     if (FT_Load_Char(f, 'i', FT_LOAD_NO_SCALE) == 0) ai = f->glyph->metrics.horiAdvance;
     if (FT_Load_Char(f, 'W', FT_LOAD_NO_SCALE) == 0) aw = f->glyph->metrics.horiAdvance;
     rf->fixedPitch = ai != 0 && ai == aw;
     rf->japanese = FT_Get_Char_Index(f, 0x3042) != 0;
-    rf->mincho = rf->familyCp932.find("Mincho") != std::string::npos || rf->familyCp932.find("Roman") != std::string::npos;
+    rf->mincho =
+        rf->familyCp932.find("Mincho") != std::string::npos || rf->familyCp932.find("Roman") != std::string::npos;
   }
   double ppem;
   int asc, desc;
@@ -414,7 +429,9 @@ void FillMetrics(DCObj& dc, RealFont& rf, TEXTMETRICA* tm) {
   // The low bit set means variable pitch, as Windows has it.
   bool mincho = rf.mincho;
   tm->tmPitchAndFamily = (BYTE)((rf.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
-                                (mincho ? FF_ROMAN : rf.fixedPitch ? FF_MODERN : FF_SWISS));
+                                (mincho          ? FF_ROMAN
+                                 : rf.fixedPitch ? FF_MODERN
+                                                 : FF_SWISS));
   tm->tmCharSet = rf.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 }
 
@@ -531,8 +548,8 @@ int Enumerate(HDC h, LPCSTR family, FONTENUMPROCA proc, LPARAM param) {
     ntm.ntmAvgWidth = 1024;
     elf.elfLogFont.lfHeight = tm.tmHeight;
     elf.elfLogFont.lfWidth = tm.tmAveCharWidth;
-    elf.elfLogFont.lfPitchAndFamily = (BYTE)((tm.tmPitchAndFamily & TMPF_FIXED_PITCH ? VARIABLE_PITCH : FIXED_PITCH) |
-                                             (tm.tmPitchAndFamily & 0xF0));
+    elf.elfLogFont.lfPitchAndFamily =
+        (BYTE)((tm.tmPitchAndFamily & TMPF_FIXED_PITCH ? VARIABLE_PITCH : FIXED_PITCH) | (tm.tmPitchAndFamily & 0xF0));
     last = proc(&elf.elfLogFont, (const TEXTMETRICA*)&ntm, TRUETYPE_FONTTYPE, param);
     if (!last) break;
   }

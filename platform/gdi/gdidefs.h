@@ -437,9 +437,20 @@
 #define DMCOLOR_COLOR 2
 
 typedef INT* LPINT;
-struct POINTL { LONG x; LONG y; };
-struct RECTL { LONG left; LONG top; LONG right; LONG bottom; };
-struct SIZEL { LONG cx; LONG cy; };
+struct POINTL {
+  LONG x;
+  LONG y;
+};
+struct RECTL {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+struct SIZEL {
+  LONG cx;
+  LONG cy;
+};
 
 struct LOGPEN {
   UINT lopnStyle;
@@ -539,7 +550,11 @@ struct ENUMLOGFONTA {
 // The enumeration hands an ENUMLOGFONTA and a NEWTEXTMETRICA behind these pointers.
 typedef int (*FONTENUMPROCA)(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM);
 
-struct ABC { int abcA; UINT abcB; int abcC; };
+struct ABC {
+  int abcA;
+  UINT abcB;
+  int abcC;
+};
 
 struct BITMAP {
   LONG bmType;
@@ -581,8 +596,17 @@ struct BITMAPINFOHEADER {
   DWORD biClrUsed;
   DWORD biClrImportant;
 };
-struct RGBQUAD { BYTE rgbBlue; BYTE rgbGreen; BYTE rgbRed; BYTE rgbReserved; };
-struct RGBTRIPLE { BYTE rgbtBlue; BYTE rgbtGreen; BYTE rgbtRed; };
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+struct RGBTRIPLE {
+  BYTE rgbtBlue;
+  BYTE rgbtGreen;
+  BYTE rgbtRed;
+};
 struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
   RGBQUAD bmiColors[1];
@@ -602,7 +626,12 @@ struct DIBSECTION {
   DWORD dsOffset;
 };
 
-struct PALETTEENTRY { BYTE peRed; BYTE peGreen; BYTE peBlue; BYTE peFlags; };
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
 struct LOGPALETTE {
   WORD palVersion;  // 0x300
   WORD palNumEntries;

@@ -13,8 +13,15 @@
 
 namespace gdi_impl {
 
-enum class Kind { Pen = OBJ_PEN, Brush = OBJ_BRUSH, Font = OBJ_FONT, Bitmap = OBJ_BITMAP,
-                  Region = OBJ_REGION, Palette = OBJ_PAL, DC = OBJ_DC };
+enum class Kind {
+  Pen = OBJ_PEN,
+  Brush = OBJ_BRUSH,
+  Font = OBJ_FONT,
+  Bitmap = OBJ_BITMAP,
+  Region = OBJ_REGION,
+  Palette = OBJ_PAL,
+  DC = OBJ_DC
+};
 
 // Numbers every object made, on any thread: unlike an address, one is never
 // given to a later object, so a cache can name what it was made from.
@@ -38,9 +45,9 @@ struct Surface {
   int w = 0, h = 0, bpp = 32;
   uint8_t* base = nullptr;
   ptrdiff_t stride = 0;
-  std::vector<uint8_t> own;       // the memory unless it is a DIB section's
+  std::vector<uint8_t> own;  // the memory unless it is a DIB section's
   std::unique_ptr<uint8_t[]> dibMemory;
-  std::vector<RGBQUAD> colors;    // colour table for 1, 4, 8 bits
+  std::vector<RGBQUAD> colors;                              // colour table for 1, 4, 8 bits
   uint32_t rmask = 0x7C00, gmask = 0x03E0, bmask = 0x001F;  // 16 bits
   mutable COLORREF lastColor = CLR_INVALID;
   mutable uint32_t lastRaw = 0;
@@ -204,15 +211,17 @@ T* Find(const void* h, Kind k) {
 inline std::shared_ptr<DCObj> DCOf(HDC h) { return As<DCObj>(h, Kind::DC); }
 inline DCObj* DCAt(HDC h) { return Find<DCObj>(h, Kind::DC); }
 template <class H>
-H ToHandle(const std::shared_ptr<Object>& o) { return o ? reinterpret_cast<H>(o->handle) : nullptr; }
+H ToHandle(const std::shared_ptr<Object>& o) {
+  return o ? reinterpret_cast<H>(o->handle) : nullptr;
+}
 
 std::shared_ptr<Object> Stock(int index);
 std::shared_ptr<BitmapObj> DefaultBitmap();  // the 1 x 1 monochrome bitmap of a new memory context
 std::shared_ptr<BitmapObj> ScreenBitmap();   // the headless screen, made when first drawn on
 
 // ---- device context helpers ----
-Surface* Target(DCObj& dc);         // null when the context cannot draw
-void UpdateClip(DCObj& dc);         // refreshes eff/effBox
+Surface* Target(DCObj& dc);             // null when the context cannot draw
+void UpdateClip(DCObj& dc);             // refreshes eff/effBox
 bool Visible(DCObj& dc, int x, int y);  // bitmap coordinates
 int64_t LtoDX(const DCState& s, int64_t x);
 int64_t LtoDY(const DCState& s, int64_t y);
@@ -231,7 +240,7 @@ void ResetMapping(DCObj& dc, int mode);
 struct Ink {
   int rop2 = R2_COPYPEN;
   uint32_t raw = 0;
-  const uint32_t* pat = nullptr;  // pattern raw values, patW x patH
+  const uint32_t* pat = nullptr;     // pattern raw values, patW x patH
   const uint8_t* patMask = nullptr;  // 1 where the pattern draws
   int patW = 0, patH = 0, orgX = 0, orgY = 0;
   std::vector<uint32_t> patStore;
@@ -239,7 +248,9 @@ struct Ink {
   bool none = false;  // null pen or hollow brush
 };
 
-struct Span { int y, x0, x1; };  // x1 exclusive
+struct Span {
+  int y, x0, x1;
+};  // x1 exclusive
 
 struct Raster {
   Surface* s = nullptr;
@@ -260,8 +271,8 @@ uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d);
 void NormalizeSpans(std::vector<Span>& spans);
 // Scan conversion of closed polygons (device coordinates, doubles), pixel
 // centres on integer coordinates, left and top edges in, right and bottom out.
-void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding,
-                  const RECT& limit, std::vector<Span>& out);
+void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding, const RECT& limit,
+                  std::vector<Span>& out);
 
 // ---- text (text.cpp) ----
 bool TextMetricsFor(DCObj& dc, TEXTMETRICA* tm);
@@ -269,9 +280,35 @@ void ResetFontCache();
 
 // ---- recording dispatch ----
 enum class Op {
-  MoveTo, LineTo, Polyline, PolylineTo, PolyPolyline, Polygon, PolyPolygon, Rectangle, RoundRect, Ellipse,
-  Arc, Pie, Chord, FillRect, FrameRect, InvertRect, SetPixel, BitBlt, StretchBlt, PatBlt, StretchDIBits,
-  SetDIBitsToDevice, ExtTextOut, SelectObject, SetState, SaveDC, RestoreDC, SelectClip, Escape,
+  MoveTo,
+  LineTo,
+  Polyline,
+  PolylineTo,
+  PolyPolyline,
+  Polygon,
+  PolyPolygon,
+  Rectangle,
+  RoundRect,
+  Ellipse,
+  Arc,
+  Pie,
+  Chord,
+  FillRect,
+  FrameRect,
+  InvertRect,
+  SetPixel,
+  BitBlt,
+  StretchBlt,
+  PatBlt,
+  StretchDIBits,
+  SetDIBitsToDevice,
+  ExtTextOut,
+  SelectObject,
+  SetState,
+  SaveDC,
+  RestoreDC,
+  SelectClip,
+  Escape,
 };
 struct Call {
   Op op;
@@ -305,16 +342,35 @@ std::mutex& Lock();
 // (obj); clipping as Op::SelectClip (a[0] the clip call, a[1..] its
 // arguments, obj the region). The context applies each call as well.
 enum class StateOp {
-  BkColor, TextColor, BkMode, ROP2, StretchBltMode, PolyFillMode, ArcDirection, TextCharacterExtra,
-  TextAlign, MapMode, WindowOrg, WindowExt, ViewportOrg, ViewportExt, OffsetWindowOrg, OffsetViewportOrg,
-  ScaleWindowExt, ScaleViewportExt,
+  BkColor,
+  TextColor,
+  BkMode,
+  ROP2,
+  StretchBltMode,
+  PolyFillMode,
+  ArcDirection,
+  TextCharacterExtra,
+  TextAlign,
+  MapMode,
+  WindowOrg,
+  WindowExt,
+  ViewportOrg,
+  ViewportExt,
+  OffsetWindowOrg,
+  OffsetViewportOrg,
+  ScaleWindowExt,
+  ScaleViewportExt,
 };
 enum class ClipOp { SelectRegion, IntersectRect, ExcludeRect, Offset };
 inline void RecordCall(DCObj& dc, Op op, int a0 = 0, int a1 = 0, int a2 = 0, int a3 = 0, int a4 = 0,
                        HGDIOBJ obj = nullptr) {
   if (!dc.recorder) return;
   Call c{op};
-  c.a[0] = a0; c.a[1] = a1; c.a[2] = a2; c.a[3] = a3; c.a[4] = a4;
+  c.a[0] = a0;
+  c.a[1] = a1;
+  c.a[2] = a2;
+  c.a[3] = a3;
+  c.a[4] = a4;
   c.obj = obj;
   dc.recorder->Record(dc, c);
 }

@@ -56,10 +56,22 @@ class RecordBuf {
     w.U32(0);
     w.U16(fn);
   }
-  RecordBuf& S(int64_t v) { bytes::Writer(b_).I16(Clamp16(v)); return *this; }
-  RecordBuf& U(uint16_t v) { bytes::Writer(b_).U16(v); return *this; }
-  RecordBuf& D(uint32_t v) { bytes::Writer(b_).U32(v); return *this; }
-  RecordBuf& Raw(const void* p, size_t n) { bytes::Writer(b_).Bytes(p, n); return *this; }
+  RecordBuf& S(int64_t v) {
+    bytes::Writer(b_).I16(Clamp16(v));
+    return *this;
+  }
+  RecordBuf& U(uint16_t v) {
+    bytes::Writer(b_).U16(v);
+    return *this;
+  }
+  RecordBuf& D(uint32_t v) {
+    bytes::Writer(b_).U32(v);
+    return *this;
+  }
+  RecordBuf& Raw(const void* p, size_t n) {
+    bytes::Writer(b_).Bytes(p, n);
+    return *this;
+  }
   // Texts are padded to a whole word.
   RecordBuf& Text(const char* p, size_t n) {
     Raw(p, n);
@@ -154,7 +166,9 @@ class MetaRecorder : public Recorder {
   // Which way the extents recorded so far turn the axes (x, y), with those of
   // each saved level: a metafile recorded without a mapping mode is played
   // scaled by its own extents, as every player of a placeable file does.
-  struct Turns { bool windowX = false, windowY = false, viewX = false, viewY = false; };
+  struct Turns {
+    bool windowX = false, windowY = false, viewX = false, viewY = false;
+  };
   Turns turns_;
   std::vector<Turns> savedTurns_;
   void PolyPoints(uint16_t fn, const POINT* p, int n);
@@ -223,16 +237,15 @@ std::vector<uint8_t> MetaRecorder::CreateRecord(DCObj& dc, const Object& o) {
       const LOGFONTA& lf = static_cast<const FontObj&>(o).lf;
       RecordBuf r(META_CREATEFONTINDIRECT);
       r.S(lf.lfHeight).S(lf.lfWidth).S(lf.lfEscapement).S(lf.lfOrientation).S(lf.lfWeight);
-      uint8_t flags[8] = {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet,
-                          lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily};
+      uint8_t flags[8] = {lf.lfItalic,       lf.lfUnderline,     lf.lfStrikeOut, lf.lfCharSet,
+                          lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality,   lf.lfPitchAndFamily};
       r.Raw(flags, sizeof flags);
       char face[LF_FACESIZE] = {0};
       std::memcpy(face, lf.lfFaceName, LF_FACESIZE - 1);
       r.Raw(face, sizeof face);
       return r.Finish();
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -374,7 +387,10 @@ void MetaRecorder::Blt(DCObj& dc, const Call& c) {
 void MetaRecorder::Region(const RegionObj* g) {
   std::vector<RECT> rects = g ? g->rects : std::vector<RECT>{RECT{-32768, -32768, 32767, 32767}};
   // Bands of equal top and bottom become the scans of the region.
-  struct Scan { int top, bottom; std::vector<std::pair<int, int>> runs; };
+  struct Scan {
+    int top, bottom;
+    std::vector<std::pair<int, int>> runs;
+  };
   std::vector<Scan> scans;
   for (const RECT& rc : rects) {
     if (scans.empty() || scans.back().top != rc.top || scans.back().bottom != rc.bottom)
@@ -386,8 +402,10 @@ void MetaRecorder::Region(const RegionObj* g) {
   for (size_t i = 0; i < rects.size(); i++) {
     const RECT& rc = rects[i];
     if (i == 0) box = rc;
-    box.left = std::min(box.left, rc.left); box.top = std::min(box.top, rc.top);
-    box.right = std::max(box.right, rc.right); box.bottom = std::max(box.bottom, rc.bottom);
+    box.left = std::min(box.left, rc.left);
+    box.top = std::min(box.top, rc.top);
+    box.right = std::max(box.right, rc.right);
+    box.bottom = std::max(box.bottom, rc.bottom);
   }
   for (const Scan& s : scans) {
     maxScan = std::max(maxScan, s.runs.size());
@@ -535,9 +553,7 @@ BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
       break;
     }
     case Op::BitBlt:
-    case Op::StretchBlt:
-      Blt(dc, c);
-      break;
+    case Op::StretchBlt: Blt(dc, c); break;
     case Op::StretchDIBits: {
       size_t n = PackedDibSize(c.info, (UINT)c.n, -1);
       if (n == 0 || !c.bits || n > kMaxMetafileBytes) return FALSE;
@@ -563,12 +579,8 @@ BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
       Put(r);
       break;
     }
-    case Op::ExtTextOut:
-      Text(c);
-      break;
-    case Op::SelectObject:
-      Select(dc, Lookup(c.obj));
-      break;
+    case Op::ExtTextOut: Text(c); break;
+    case Op::SelectObject: Select(dc, Lookup(c.obj)); break;
     case Op::SaveDC: {
       RecordBuf r(META_SAVEDC);
       Put(r);
@@ -662,13 +674,11 @@ BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
           if ((c.a[3] < 0) != (c.a[4] < 0)) (window ? turns_.windowY : turns_.viewY) ^= true;
           break;
         }
-        case StateOp::ArcDirection:
-          break;  // the format has no record for it
+        case StateOp::ArcDirection: break;  // the format has no record for it
       }
       break;
     }
-    case Op::Escape:
-      break;
+    case Op::Escape: break;
   }
   return failed_ ? FALSE : TRUE;
 }
@@ -692,8 +702,7 @@ bool CheckStructure(const uint8_t* data, size_t size, Header& h) {
   h.objects = r.U16();
   r.U32();  // largest record, not trusted
   r.U16();
-  if (!r.Ok() || (type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
-    return false;
+  if (!r.Ok() || (type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300)) return false;
   if ((size_t)words * 2 < kHeaderBytes || (size_t)words * 2 > size) return false;
   h.bytes = (size_t)words * 2;
   size_t pos = kHeaderBytes;
@@ -714,7 +723,7 @@ bool CheckStructure(const uint8_t* data, size_t size, Header& h) {
 // memory when `store` is given. Run-length pictures are well-formed but not
 // played from outside bytes: -1, and the record draws nothing.
 int TakeDib(const uint8_t* p, size_t n, UINT usage, std::vector<uint32_t>* store, const BITMAPINFO** info,
-             const void** bits) {
+            const void** bits) {
   bytes::Reader r(p, n);
   bmp::InfoHeader ih;
   if (!bmp::ReadInfoHeader(r, ih, 1024)) return 0;
@@ -841,7 +850,7 @@ bool Player::Region(bytes::Reader& p) {
   p.U32();  // object count
   p.U16();  // region size
   uint16_t scans = p.U16();
-  p.U16();  // largest scan
+  p.U16();    // largest scan
   p.Skip(8);  // bounding box
   if (!p.Ok()) return false;
   HRGN rgn = dc_ ? CreateRectRgn(0, 0, 0, 0) : nullptr;
@@ -1032,7 +1041,10 @@ bool Player::Do(uint16_t fn, bytes::Reader& p) {
       RECT rc{0, 0, 0, 0};
       bool hasRect = (opts & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
       if (hasRect) {
-        rc.left = p.I16(); rc.top = p.I16(); rc.right = p.I16(); rc.bottom = p.I16();
+        rc.left = p.I16();
+        rc.top = p.I16();
+        rc.right = p.I16();
+        rc.bottom = p.I16();
       }
       if (!p.Ok() || (size_t)n > p.Remaining()) return false;
       std::string text((const char*)p.Here(), n);
@@ -1043,8 +1055,9 @@ bool Player::Do(uint16_t fn, bytes::Reader& p) {
         dx.resize(n);
         for (uint16_t i = 0; i < n; i++) dx[i] = p.I16();
       }
-      if (dc) ExtTextOutA(dc, x, y, opts & ~(UINT)ETO_PDY, hasRect ? &rc : nullptr, text.data(), n,
-                          dx.empty() ? nullptr : dx.data());
+      if (dc)
+        ExtTextOutA(dc, x, y, opts & ~(UINT)ETO_PDY, hasRect ? &rc : nullptr, text.data(), n,
+                    dx.empty() ? nullptr : dx.data());
       return true;
     }
     case META_CREATEPENINDIRECT: {
@@ -1130,8 +1143,7 @@ bool Player::Do(uint16_t fn, bytes::Reader& p) {
       }
       return Add(pal);
     }
-    case META_CREATEREGION:
-      return Region(p);
+    case META_CREATEREGION: return Region(p);
     case META_SELECTOBJECT:
     case META_SELECTCLIPREGION:
     case META_SELECTPALETTE:
@@ -1173,8 +1185,12 @@ bool Player::Do(uint16_t fn, bytes::Reader& p) {
       if (!dc || !e->h || GetObjectType(e->h) != OBJ_REGION) return true;
       HBRUSH hb = b ? (HBRUSH)b->h : nullptr;
       switch (fn) {
-        case META_FILLREGION: if (hb) FillRgn(dc, (HRGN)e->h, hb); break;
-        case META_FRAMEREGION: if (hb) FrameRgn(dc, (HRGN)e->h, hb, w, h); break;
+        case META_FILLREGION:
+          if (hb) FillRgn(dc, (HRGN)e->h, hb);
+          break;
+        case META_FRAMEREGION:
+          if (hb) FrameRgn(dc, (HRGN)e->h, hb, w, h);
+          break;
         case META_PAINTREGION: PaintRgn(dc, (HRGN)e->h); break;
         default: InvertRgn(dc, (HRGN)e->h); break;
       }
@@ -1234,13 +1250,12 @@ bool Player::Do(uint16_t fn, bytes::Reader& p) {
         DibInfo d;
         // Only the rows the picture holds are drawn.
         if (ParseDib(info, usage, nullptr, d) && w > 0 && h > 0)
-          SetDIBitsToDevice(dc, xd, yd, (DWORD)w, (DWORD)h, xs, ys, start, std::min<UINT>(scans, (UINT)d.h), bits,
-                            info, usage);
+          SetDIBitsToDevice(dc, xd, yd, (DWORD)w, (DWORD)h, xs, ys, start, std::min<UINT>(scans, (UINT)d.h), bits, info,
+                            usage);
       }
       return true;
     }
-    default:
-      return true;  // records this layer does not draw are passed over
+    default: return true;  // records this layer does not draw are passed over
   }
 }
 

@@ -209,11 +209,11 @@ struct Stocks {
     obj[SYSTEM_FIXED_FONT] = MakeStockFont("FixedSys", 18, FIXED_PITCH | FF_MODERN);
     obj[DEFAULT_GUI_FONT] = MakeStockFont("ＭＳ Ｐゴシック", -12, VARIABLE_PITCH | FF_SWISS);
     auto pal = std::make_shared<PaletteObj>();
-    static const BYTE sys[20][3] = {
-        {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0}, {0, 0, 128}, {128, 0, 128}, {0, 128, 128},
-        {192, 192, 192}, {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
-        {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255}, {255, 0, 255},
-        {0, 255, 255}, {255, 255, 255}};
+    static const BYTE sys[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
+                                    {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
+                                    {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
+                                    {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                                    {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     for (auto& e : sys) pal->entries.push_back(PALETTEENTRY{e[0], e[1], e[2], 0});
     pal->stock = true;
     Register(pal);
@@ -266,14 +266,14 @@ DWORD GetObjectType(HGDIOBJ h) {
 namespace {
 
 // The classic Windows scheme; the headless system has no theme.
-const COLORREF kDefaultSysColors[31] = {
-    RGB(212, 208, 200), RGB(58, 110, 165), RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
-    RGB(255, 255, 255), RGB(0, 0, 0),      RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
-    RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),  RGB(255, 255, 255),
-    RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),      RGB(212, 208, 200),
-    RGB(255, 255, 255), RGB(64, 64, 64),   RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225),
-    RGB(181, 181, 181), RGB(0, 0, 128),    RGB(166, 202, 240), RGB(192, 192, 192), RGB(49, 106, 197),
-    RGB(212, 208, 200)};
+const COLORREF kDefaultSysColors[31] = {RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128),
+                                        RGB(212, 208, 200), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
+                                        RGB(0, 0, 0),       RGB(255, 255, 255), RGB(212, 208, 200), RGB(212, 208, 200),
+                                        RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255), RGB(212, 208, 200),
+                                        RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+                                        RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),
+                                        RGB(255, 255, 225), RGB(181, 181, 181), RGB(0, 0, 128),     RGB(166, 202, 240),
+                                        RGB(192, 192, 192), RGB(49, 106, 197),  RGB(212, 208, 200)};
 
 struct SysColors {
   COLORREF c[31];
@@ -431,9 +431,9 @@ HFONT CreateFontIndirectA(const LOGFONTA* lf) {
   return (HFONT)Register(f);
 }
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR face) {
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR face) {
   LOGFONTA lf{};
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -501,7 +501,10 @@ UINT GetNearestPaletteIndex(HPALETTE h, COLORREF c) {
     const auto& e = p->entries[i];
     long dr = (long)e.peRed - GetRValue(c), dg = (long)e.peGreen - GetGValue(c), db = (long)e.peBlue - GetBValue(c);
     long d = dr * dr + dg * dg + db * db;
-    if (bestD < 0 || d < bestD) { bestD = d; best = (UINT)i; }
+    if (bestD < 0 || d < bestD) {
+      bestD = d;
+      best = (UINT)i;
+    }
   }
   return best;
 }
@@ -599,8 +602,7 @@ int GetObjectA(HGDIOBJ h, int size, LPVOID out) {
       }
       return give(&bm, (int)sizeof bm);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

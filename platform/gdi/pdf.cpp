@@ -42,7 +42,8 @@ struct Faces {
       if (f.second) cairo_font_face_destroy(f.second);
   }
   cairo_font_face_t* Get(const Item& it) {
-    std::string key = it.fontFile + "|" + std::to_string(it.fontIndex) + (it.bold ? "|b" : "|") + (it.italic ? "i" : "");
+    std::string key =
+        it.fontFile + "|" + std::to_string(it.fontIndex) + (it.bold ? "|b" : "|") + (it.italic ? "i" : "");
     auto f = byKey.find(key);
     if (f != byKey.end()) return f->second;
     cairo_font_face_t* out = nullptr;
@@ -188,14 +189,14 @@ void StrokeWith(cairo_t* cr, const Pen& p, Target target) {
   } else {
     cairo_set_line_width(cr, p.width);
   }
-  cairo_set_line_cap(cr, thin ? CAIRO_LINE_CAP_BUTT
-                              : p.cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
-                              : p.cap == PS_ENDCAP_FLAT   ? CAIRO_LINE_CAP_BUTT
-                                                          : CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, thin ? CAIRO_LINE_JOIN_MITER
-                               : p.join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
-                               : p.join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
-                                                         : CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, thin                        ? CAIRO_LINE_CAP_BUTT
+                         : p.cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                         : p.cap == PS_ENDCAP_FLAT   ? CAIRO_LINE_CAP_BUTT
+                                                     : CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, thin                      ? CAIRO_LINE_JOIN_MITER
+                          : p.join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
+                          : p.join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                                    : CAIRO_LINE_JOIN_ROUND);
   if (p.gaps) {
     cairo_set_dash(cr, nullptr, 0, 0);
     SetColor(cr, p.gapColor);
@@ -212,7 +213,8 @@ void DrawItem(cairo_t* cr, const Item& it, Faces& faces, Target target) {
   cairo_save(cr);
   if (it.clip) {
     cairo_new_path(cr);
-    for (const RECT& r : *it.clip) cairo_rectangle(cr, r.left, r.top, (double)r.right - r.left, (double)r.bottom - r.top);
+    for (const RECT& r : *it.clip)
+      cairo_rectangle(cr, r.left, r.top, (double)r.right - r.left, (double)r.bottom - r.top);
     cairo_clip(cr);
   }
   switch (it.blend) {
@@ -237,8 +239,14 @@ void DrawItem(cairo_t* cr, const Item& it, Faces& faces, Target target) {
       if (!it.picture || it.sw <= 0 || it.sh <= 0 || it.w == 0 || it.h == 0) break;
       cairo_surface_t* s = SurfaceOf(*it.picture);
       cairo_translate(cr, it.x, it.y);
-      if (it.w < 0) { cairo_translate(cr, -it.w, 0); cairo_scale(cr, -1, 1); }
-      if (it.h < 0) { cairo_translate(cr, 0, -it.h); cairo_scale(cr, 1, -1); }
+      if (it.w < 0) {
+        cairo_translate(cr, -it.w, 0);
+        cairo_scale(cr, -1, 1);
+      }
+      if (it.h < 0) {
+        cairo_translate(cr, 0, -it.h);
+        cairo_scale(cr, 1, -1);
+      }
       cairo_scale(cr, std::fabs(it.w) / it.sw, std::fabs(it.h) / it.sh);
       cairo_rectangle(cr, 0, 0, it.sw, it.sh);
       cairo_clip(cr);

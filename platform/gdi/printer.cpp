@@ -69,16 +69,11 @@ struct Paper {
 };
 
 const Paper kPapers[] = {
-    {DMPAPER_A4, "A4", 2100, 2970},
-    {DMPAPER_A3, "A3", 2970, 4200},
-    {DMPAPER_A2, "A2", 4200, 5940},
-    {DMPAPER_TEKUMA_A1, "A1", 5940, 8410},
-    {DMPAPER_TEKUMA_A0, "A0", 8410, 11890},
-    {DMPAPER_A5, "A5", 1480, 2100},
-    {DMPAPER_B4, "B4 (JIS)", 2570, 3640},
-    {DMPAPER_B5, "B5 (JIS)", 1820, 2570},
-    {DMPAPER_LETTER, "Letter", 2159, 2794},
-    {DMPAPER_LEGAL, "Legal", 2159, 3556},
+    {DMPAPER_A4, "A4", 2100, 2970},           {DMPAPER_A3, "A3", 2970, 4200},
+    {DMPAPER_A2, "A2", 4200, 5940},           {DMPAPER_TEKUMA_A1, "A1", 5940, 8410},
+    {DMPAPER_TEKUMA_A0, "A0", 8410, 11890},   {DMPAPER_A5, "A5", 1480, 2100},
+    {DMPAPER_B4, "B4 (JIS)", 2570, 3640},     {DMPAPER_B5, "B5 (JIS)", 1820, 2570},
+    {DMPAPER_LETTER, "Letter", 2159, 2794},   {DMPAPER_LEGAL, "Legal", 2159, 3556},
     {DMPAPER_TABLOID, "Tabloid", 2794, 4318},
 };
 const int kPaperCount = (int)(sizeof kPapers / sizeof kPapers[0]);
@@ -99,14 +94,15 @@ const DWORD kFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERW
 
 int RoundDiv(int64_t num, int64_t den) {
   if (den == 0) return 0;
-  if (den < 0) { num = -num; den = -den; }
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
   int64_t q = num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
   return (int)std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, q));
 }
 
-bool IsVirtualPrinter(const char* name) {
-  return name && sjis::CompareNoCase(name, TEKUMA_PRINTER_NAME) == 0;
-}
+bool IsVirtualPrinter(const char* name) { return name && sjis::CompareNoCase(name, TEKUMA_PRINTER_NAME) == 0; }
 
 void DefaultMode(DEVMODEA& dm) {
   std::memset(&dm, 0, sizeof dm);
@@ -154,7 +150,8 @@ void Merge(DEVMODEA& dm, const DEVMODEA& in) {
   if ((f & DM_COPIES) && in.dmCopies >= 1 && in.dmCopies <= 999) dm.dmCopies = in.dmCopies;
   if ((f & DM_DEFAULTSOURCE) && (in.dmDefaultSource == DMBIN_AUTO || in.dmDefaultSource == DMBIN_ONLYONE))
     dm.dmDefaultSource = DMBIN_AUTO;
-  if ((f & DM_PRINTQUALITY) && (in.dmPrintQuality == 300 || in.dmPrintQuality == 600)) dm.dmPrintQuality = in.dmPrintQuality;
+  if ((f & DM_PRINTQUALITY) && (in.dmPrintQuality == 300 || in.dmPrintQuality == 600))
+    dm.dmPrintQuality = in.dmPrintQuality;
   if ((f & DM_PRINTQUALITY) && in.dmPrintQuality < 0) dm.dmPrintQuality = in.dmPrintQuality == DMRES_DRAFT ? 300 : 600;
   if ((f & DM_YRESOLUTION) && (in.dmYResolution == 300 || in.dmYResolution == 600)) dm.dmYResolution = in.dmYResolution;
   if ((f & DM_COLOR) && (in.dmColor == DMCOLOR_MONOCHROME || in.dmColor == DMCOLOR_COLOR)) dm.dmColor = in.dmColor;
@@ -175,10 +172,10 @@ std::set<uintptr_t>& OpenHandles() {
 uintptr_t gNextPrinterHandle = 0x7E000001u;
 
 struct Settings {
-  std::string folder;      // set by the program; "" for the environment or the data folder
-  int pictureDpi = -1;     // -1: not yet read from the environment
-  std::string lastError;   // Shift-JIS
-  std::string lastFile;    // UTF-8
+  std::string folder;     // set by the program; "" for the environment or the data folder
+  int pictureDpi = -1;    // -1: not yet read from the environment
+  std::string lastError;  // Shift-JIS
+  std::string lastFile;   // UTF-8
   int nextJob = 1;
 };
 Settings& S() {
@@ -207,8 +204,10 @@ std::string SafeName(const char* docName) {
   std::string u = docName ? enc::Cp932ToUtf8(docName) : std::string();
   std::string out;
   for (unsigned char ch : u) {
-    if (ch < 0x20 || ch == 0x7F || std::strchr("/\\:*?\"<>|", ch)) out += '_';
-    else out += (char)ch;
+    if (ch < 0x20 || ch == 0x7F || std::strchr("/\\:*?\"<>|", ch))
+      out += '_';
+    else
+      out += (char)ch;
   }
   size_t b = 0;
   while (b < out.size() && (out[b] == '.' || out[b] == ' ')) b++;
@@ -235,8 +234,10 @@ std::string PrintFolder(DWORD& code, std::string& why) {
     } else {
       const char* data = std::getenv("XDG_DATA_HOME");
       const char* home = std::getenv("HOME");
-      if (data && *data == '/') folder = std::string(data) + "/tekuma/print";
-      else if (home && *home) folder = std::string(home) + "/.local/share/tekuma/print";
+      if (data && *data == '/')
+        folder = std::string(data) + "/tekuma/print";
+      else if (home && *home)
+        folder = std::string(home) + "/.local/share/tekuma/print";
       else {
         code = ERROR_PATH_NOT_FOUND;
         why = "印刷の出力先フォルダが決まりません (HOME がありません)";
@@ -399,10 +400,15 @@ int DeviceCapabilitiesA(LPCSTR device, LPCSTR, WORD capability, LPSTR out, const
   switch (capability) {
     case DC_FIELDS: return (int)kFields;
     case DC_PAPERS:
-      if (out) for (int i = 0; i < kPaperCount; i++) putWord(i, (WORD)kPapers[i].id);
+      if (out)
+        for (int i = 0; i < kPaperCount; i++) putWord(i, (WORD)kPapers[i].id);
       return kPaperCount;
     case DC_PAPERSIZE:
-      if (out) for (int i = 0; i < kPaperCount; i++) { putLong(2 * i, kPapers[i].w); putLong(2 * i + 1, kPapers[i].h); }
+      if (out)
+        for (int i = 0; i < kPaperCount; i++) {
+          putLong(2 * i, kPapers[i].w);
+          putLong(2 * i + 1, kPapers[i].h);
+        }
       return kPaperCount;
     case DC_PAPERNAMES:
       if (out)
@@ -421,7 +427,12 @@ int DeviceCapabilitiesA(LPCSTR device, LPCSTR, WORD capability, LPSTR out, const
       }
       return 1;
     case DC_ENUMRESOLUTIONS:
-      if (out) { putLong(0, 600); putLong(1, 600); putLong(2, 300); putLong(3, 300); }
+      if (out) {
+        putLong(0, 600);
+        putLong(1, 600);
+        putLong(2, 300);
+        putLong(3, 300);
+      }
       return 2;
     case DC_MINEXTENT: return (int)MAKELONG(1000, 1000);
     case DC_MAXEXTENT: return (int)MAKELONG(8410, 11890);
@@ -434,9 +445,7 @@ int DeviceCapabilitiesA(LPCSTR device, LPCSTR, WORD capability, LPSTR out, const
     case DC_ORIENTATION: return 90;
     case DC_COPIES: return 999;
     case DC_FILEDEPENDENCIES: return 0;
-    default:
-      SetLastError(ERROR_NOT_SUPPORTED);
-      return -1;
+    default: SetLastError(ERROR_NOT_SUPPORTED); return -1;
   }
 }
 
@@ -458,7 +467,8 @@ int StartDocA(HDC h, const DOCINFOA* info) {
     winpath::LinuxPath lp;
     DWORD e = winpath::ToLinux(info->lpszOutput, lp);
     if (e) return Fail(e, std::string("印刷の出力先が正しくありません: ") + info->lpszOutput);
-    if (!lp.parentExists) return Fail(ERROR_PATH_NOT_FOUND, std::string("印刷の出力先フォルダがありません: ") + info->lpszOutput);
+    if (!lp.parentExists)
+      return Fail(ERROR_PATH_NOT_FOUND, std::string("印刷の出力先フォルダがありません: ") + info->lpszOutput);
     finalPath = lp.path;
   } else {
     DWORD code = 0;
@@ -484,9 +494,9 @@ int StartDocA(HDC h, const DOCINFOA* info) {
   }
   if (fd < 0) {
     DWORD code = errno == EACCES || errno == EPERM || errno == EROFS ? ERROR_ACCESS_DENIED
-                 : errno == ENOSPC                                  ? ERROR_DISK_FULL
-                 : errno == ENOENT || errno == ENOTDIR              ? ERROR_PATH_NOT_FOUND
-                                                                    : ERROR_CANNOT_MAKE;
+                 : errno == ENOSPC                                   ? ERROR_DISK_FULL
+                 : errno == ENOENT || errno == ENOTDIR               ? ERROR_PATH_NOT_FOUND
+                                                                     : ERROR_CANNOT_MAKE;
     return Fail(code, "印刷の出力先フォルダに書き込めません: " + enc::Utf8ToCp932(folder));
   }
   auto job = std::make_unique<Job>();

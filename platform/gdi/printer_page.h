@@ -16,9 +16,9 @@ namespace page {
 // One piece of outline: a move, a line, an elliptic arc or a close.
 struct Seg {
   enum Kind : uint8_t { Move, Line, Arc, Close } kind;
-  double x = 0, y = 0;                 // Move, Line: the point
+  double x = 0, y = 0;                    // Move, Line: the point
   double cx = 0, cy = 0, rx = 0, ry = 0;  // Arc: centre and radii
-  double t0 = 0, t1 = 0;               // Arc: parameter angles, counter-clockwise on the page from t0 to t1
+  double t0 = 0, t1 = 0;                  // Arc: parameter angles, counter-clockwise on the page from t0 to t1
 };
 
 struct Pen {

@@ -126,8 +126,8 @@ struct PageRecorder : Recorder {
     return p;
   }
 
-  static std::shared_ptr<Picture> Capture(const Surface& s, int x0, int y0, int w, int h, bool mono,
-                                          COLORREF zero, COLORREF one) {
+  static std::shared_ptr<Picture> Capture(const Surface& s, int x0, int y0, int w, int h, bool mono, COLORREF zero,
+                                          COLORREF one) {
     auto pic = std::make_shared<Picture>();
     pic->w = w;
     pic->h = h;
@@ -163,7 +163,8 @@ struct PageRecorder : Recorder {
       const Surface& p = *b->pattern;
       if ((int64_t)p.w * p.h > 0 && (int64_t)p.w * p.h <= kMaxPicturePixels) {
         f.kind = Fill::Pattern;
-        f.pattern = Capture(p, 0, 0, p.w, p.h, b->monoPattern, Resolve(dc, dc.st.textColor), Resolve(dc, dc.st.bkColor));
+        f.pattern =
+            Capture(p, 0, 0, p.w, p.h, b->monoPattern, Resolve(dc, dc.st.textColor), Resolve(dc, dc.st.bkColor));
         return f;
       }
     }
@@ -255,12 +256,17 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1) {
       continue;
     }
     double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
   }
   if (t0 > t1) return false;
   double ax = x0 + dx * t0, ay = y0 + dy * t0, bx = x0 + dx * t1, by = y0 + dy * t1;
-  x0 = ax; y0 = ay; x1 = bx; y1 = by;
+  x0 = ax;
+  y0 = ay;
+  x1 = bx;
+  y1 = by;
   return true;
 }
 
@@ -355,7 +361,12 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
   const PenObj* po = dc.st.pen.get();
   if (!pen.none && po && po->Style() == PS_INSIDEFRAME) inset = pen.width / 2;
   double L = l + inset, T = t + inset, R = r - inset, B = b - inset;
-  if (pen.none) { L = l; T = t; R = r - 1; B = b - 1; }
+  if (pen.none) {
+    L = l;
+    T = t;
+    R = r - 1;
+    B = b - 1;
+  }
   if (R < L) R = L = (l + r) / 2;
   if (B < T) B = T = (t + b) / 2;
   double rx = (R - L) / 2, ry = (B - T) / 2;
@@ -366,14 +377,21 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
       path = {Seg{Seg::Move, L, T}, Seg{Seg::Line, R, T}, Seg{Seg::Line, R, B}, Seg{Seg::Line, L, B}, Seg{Seg::Close}};
       break;
     case Op::RoundRect: {
-      double ex = std::min(std::fabs(c.a[4] * ScaleX(dc.st)) / 2, rx), ey = std::min(std::fabs(c.a[5] * ScaleY(dc.st)) / 2, ry);
+      double ex = std::min(std::fabs(c.a[4] * ScaleX(dc.st)) / 2, rx),
+             ey = std::min(std::fabs(c.a[5] * ScaleY(dc.st)) / 2, ry);
       if (ex <= 0 || ey <= 0) {
-        path = {Seg{Seg::Move, L, T}, Seg{Seg::Line, R, T}, Seg{Seg::Line, R, B}, Seg{Seg::Line, L, B}, Seg{Seg::Close}};
+        path = {Seg{Seg::Move, L, T}, Seg{Seg::Line, R, T}, Seg{Seg::Line, R, B}, Seg{Seg::Line, L, B},
+                Seg{Seg::Close}};
         break;
       }
       auto arc = [&](double ax, double ay, double a0, double a1) {
         Seg s{Seg::Arc};
-        s.cx = ax; s.cy = ay; s.rx = ex; s.ry = ey; s.t0 = a0; s.t1 = a1;
+        s.cx = ax;
+        s.cy = ay;
+        s.rx = ex;
+        s.ry = ey;
+        s.t0 = a0;
+        s.t1 = a1;
         path.push_back(s);
       };
       // Counter-clockwise on the page from the top edge's right end.
@@ -391,7 +409,12 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
     }
     case Op::Ellipse: {
       Seg s{Seg::Arc};
-      s.cx = cx; s.cy = cy; s.rx = std::max(rx, 0.0); s.ry = std::max(ry, 0.0); s.t0 = 0; s.t1 = 2 * M_PI;
+      s.cx = cx;
+      s.cy = cy;
+      s.rx = std::max(rx, 0.0);
+      s.ry = std::max(ry, 0.0);
+      s.t0 = 0;
+      s.t1 = 2 * M_PI;
       path = {s, Seg{Seg::Close}};
       break;
     }
@@ -407,7 +430,12 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
       while (t1 <= t0) t1 += 2 * M_PI;
       if (span >= 2 * M_PI - 1e-12) t1 = t0 + 2 * M_PI;
       Seg s{Seg::Arc};
-      s.cx = cx; s.cy = cy; s.rx = erx; s.ry = ery; s.t0 = t0; s.t1 = t1;
+      s.cx = cx;
+      s.cy = cy;
+      s.rx = erx;
+      s.ry = ery;
+      s.t0 = t0;
+      s.t1 = t1;
       if (c.op == Op::Pie) {
         path.push_back(Seg{Seg::Move, cx, cy});
         path.push_back(Seg{Seg::Line, cx + erx * std::cos(t0), cy - ery * std::sin(t0)});
@@ -437,12 +465,25 @@ void PageRecorder::Blit(DCObj& dc, const Call& c) {
     Fill f;
     Blend blend = Blend::Copy;
     switch (code) {
-      case 0x00: f.kind = Fill::Solid; f.color = 0; break;           // BLACKNESS
-      case 0xFF: f.kind = Fill::Solid; f.color = 0xFFFFFF; break;    // WHITENESS
-      case 0x55: f.kind = Fill::Solid; f.color = 0xFFFFFF; blend = Blend::Invert; break;  // DSTINVERT
-      case 0xAA: return;                                             // destination kept
-      case 0x5A: f = FillOf(dc, dc.st.brush.get()); blend = Blend::Xor; break;  // PATINVERT
-      default: f = FillOf(dc, dc.st.brush.get()); break;             // PATCOPY and the rest
+      case 0x00:
+        f.kind = Fill::Solid;
+        f.color = 0;
+        break;  // BLACKNESS
+      case 0xFF:
+        f.kind = Fill::Solid;
+        f.color = 0xFFFFFF;
+        break;  // WHITENESS
+      case 0x55:
+        f.kind = Fill::Solid;
+        f.color = 0xFFFFFF;
+        blend = Blend::Invert;
+        break;            // DSTINVERT
+      case 0xAA: return;  // destination kept
+      case 0x5A:
+        f = FillOf(dc, dc.st.brush.get());
+        blend = Blend::Xor;
+        break;                                            // PATINVERT
+      default: f = FillOf(dc, dc.st.brush.get()); break;  // PATCOPY and the rest
     }
     FillBox(dc, x0, y0, x1, y1, f, blend);
     return;
@@ -502,8 +543,16 @@ void PageRecorder::Blit(DCObj& dc, const Call& c) {
       sx = xs;
       sw = ws;
       sh = hs;
-      if (sw < 0) { sx += sw; sw = -sw; std::swap(x0, x1); }
-      if (sh < 0) { sy += sh; sh = -sh; std::swap(y0, y1); }
+      if (sw < 0) {
+        sx += sw;
+        sw = -sw;
+        std::swap(x0, x1);
+      }
+      if (sh < 0) {
+        sy += sh;
+        sh = -sh;
+        std::swap(y0, y1);
+      }
     } else {
       // Lines start .. start + lines of the picture, placed from (x, y) with ys the first line shown.
       int w = c.a[2], hh = c.a[3], xs = c.a[4], ys = c.a[5];
@@ -552,7 +601,10 @@ void PageRecorder::Text(DCObj& dc, const Call& c) {
   if (!rf) return;
   const char* text = c.text ? c.text : "";
   int count = c.len;
-  struct Ch { int offset, bytes; uint32_t cp; };
+  struct Ch {
+    int offset, bytes;
+    uint32_t cp;
+  };
   std::vector<Ch> cs;
   for (int i = 0; i < count;) {
     int n;
@@ -618,7 +670,8 @@ void PageRecorder::Text(DCObj& dc, const Call& c) {
         v->push_back(k);
       } else {
         for (const RECT& r : *callClip) {
-          RECT m{std::max(r.left, k.left), std::max(r.top, k.top), std::min(r.right, k.right), std::min(r.bottom, k.bottom)};
+          RECT m{std::max(r.left, k.left), std::max(r.top, k.top), std::min(r.right, k.right),
+                 std::min(r.bottom, k.bottom)};
           if (m.left < m.right && m.top < m.bottom) v->push_back(m);
         }
         if (v->empty()) return;
@@ -730,9 +783,7 @@ BOOL PageRecorder::Record(DCObj& dc, const Call& c) {
     case Op::Ellipse:
     case Op::Arc:
     case Op::Pie:
-    case Op::Chord:
-      Shape(dc, c);
-      return TRUE;
+    case Op::Chord: Shape(dc, c); return TRUE;
     case Op::FillRect:
     case Op::FrameRect:
     case Op::InvertRect: {
@@ -777,12 +828,8 @@ BOOL PageRecorder::Record(DCObj& dc, const Call& c) {
     case Op::StretchBlt:
     case Op::PatBlt:
     case Op::StretchDIBits:
-    case Op::SetDIBitsToDevice:
-      Blit(dc, c);
-      return TRUE;
-    case Op::ExtTextOut:
-      Text(dc, c);
-      return TRUE;
+    case Op::SetDIBitsToDevice: Blit(dc, c); return TRUE;
+    case Op::ExtTextOut: Text(dc, c); return TRUE;
     default:
       // State changes are the context's own; the items take the state as it stands at each call.
       return TRUE;

@@ -91,8 +91,10 @@ void Raster::FillSpan(int y, int x0, int x1, const Ink& ink) const {
         if (ink.patMask && !ink.patMask[k]) continue;
         p = ink.pat[k];
       }
-      if (ink.rop2 == R2_COPYPEN) s->Put(x, y, p);
-      else s->Put(x, y, Rop2(ink.rop2, p, s->Get(x, y)) & mask);
+      if (ink.rop2 == R2_COPYPEN)
+        s->Put(x, y, p);
+      else
+        s->Put(x, y, Rop2(ink.rop2, p, s->Get(x, y)) & mask);
     }
   }
 }
@@ -100,9 +102,8 @@ void Raster::FillSpan(int y, int x0, int x1, const Ink& ink) const {
 void Raster::Plot(int x, int y, const Ink& ink) const { FillSpan(y, x, x + 1, ink); }
 
 void NormalizeSpans(std::vector<Span>& spans) {
-  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-    return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-  });
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
   size_t k = 0;
   for (size_t i = 0; i < spans.size(); i++) {
     if (spans[i].x0 >= spans[i].x1) continue;

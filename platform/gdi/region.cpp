@@ -17,8 +17,10 @@ void Intervals(const Rects& rs, LONG y0, LONG y1, std::vector<std::pair<LONG, LO
   std::sort(out.begin(), out.end());
   std::vector<std::pair<LONG, LONG>> merged;
   for (auto& iv : out) {
-    if (!merged.empty() && iv.first <= merged.back().second) merged.back().second = std::max(merged.back().second, iv.second);
-    else merged.push_back(iv);
+    if (!merged.empty() && iv.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, iv.second);
+    else
+      merged.push_back(iv);
   }
   out.swap(merged);
 }
@@ -33,8 +35,14 @@ bool Inside(const std::vector<std::pair<LONG, LONG>>& ivs, LONG x) {
 // form (bands merged when equal), so equal sets compare equal.
 Rects Combine(const Rects& a, const Rects& b, int mode) {
   std::vector<LONG> ys;
-  for (const RECT& r : a) { ys.push_back(r.top); ys.push_back(r.bottom); }
-  for (const RECT& r : b) { ys.push_back(r.top); ys.push_back(r.bottom); }
+  for (const RECT& r : a) {
+    ys.push_back(r.top);
+    ys.push_back(r.bottom);
+  }
+  for (const RECT& r : b) {
+    ys.push_back(r.top);
+    ys.push_back(r.bottom);
+  }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   Rects out;
@@ -47,8 +55,14 @@ Rects Combine(const Rects& a, const Rects& b, int mode) {
     Intervals(a, y0, y1, ia);
     Intervals(b, y0, y1, ib);
     std::vector<LONG> xs;
-    for (auto& iv : ia) { xs.push_back(iv.first); xs.push_back(iv.second); }
-    for (auto& iv : ib) { xs.push_back(iv.first); xs.push_back(iv.second); }
+    for (auto& iv : ia) {
+      xs.push_back(iv.first);
+      xs.push_back(iv.second);
+    }
+    for (auto& iv : ib) {
+      xs.push_back(iv.first);
+      xs.push_back(iv.second);
+    }
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     std::vector<std::pair<LONG, LONG>> res;
@@ -63,8 +77,10 @@ Rects Combine(const Rects& a, const Rects& b, int mode) {
         default: in = inA; break;
       }
       if (!in) continue;
-      if (!res.empty() && res.back().second == xs[j]) res.back().second = xs[j + 1];
-      else res.emplace_back(xs[j], xs[j + 1]);
+      if (!res.empty() && res.back().second == xs[j])
+        res.back().second = xs[j + 1];
+      else
+        res.emplace_back(xs[j], xs[j + 1]);
     }
     if (!res.empty() && res == prev && prevBottom == y0) {
       for (size_t i = prevStart; i < out.size(); i++) out[i].bottom = y1;
@@ -94,8 +110,14 @@ std::shared_ptr<RegionObj> Rgn(HRGN h) { return As<RegionObj>(h, Kind::Region); 
 Rects ClipOf(DCObj& dc) {
   if (dc.st.hasClip) return dc.st.clip;
   LONG w = dc.caps.horzRes, h = dc.caps.vertRes;
-  if (dc.st.bitmap) { w = dc.st.bitmap->s.w; h = dc.st.bitmap->s.h; }
-  if (dc.hasBounds) { w = dc.bounds.right - dc.bounds.left; h = dc.bounds.bottom - dc.bounds.top; }
+  if (dc.st.bitmap) {
+    w = dc.st.bitmap->s.w;
+    h = dc.st.bitmap->s.h;
+  }
+  if (dc.hasBounds) {
+    w = dc.bounds.right - dc.bounds.left;
+    h = dc.bounds.bottom - dc.bounds.top;
+  }
   return {RECT{0, 0, w, h}};
 }
 
@@ -146,8 +168,10 @@ int OffsetRgn(HRGN h, int dx, int dy) {
   auto g = Rgn(h);
   if (!g) return ERROR;
   for (RECT& r : g->rects) {
-    r.left += dx; r.right += dx;
-    r.top += dy; r.bottom += dy;
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
   }
   return Complexity(g->rects);
 }
@@ -159,8 +183,10 @@ int GetRgnBox(HRGN h, LPRECT out) {
   if (g->rects.empty()) return NULLREGION;
   RECT b = g->rects[0];
   for (const RECT& r : g->rects) {
-    b.left = std::min(b.left, r.left); b.top = std::min(b.top, r.top);
-    b.right = std::max(b.right, r.right); b.bottom = std::max(b.bottom, r.bottom);
+    b.left = std::min(b.left, r.left);
+    b.top = std::min(b.top, r.top);
+    b.right = std::max(b.right, r.right);
+    b.bottom = std::max(b.bottom, r.bottom);
   }
   *out = b;
   return Complexity(g->rects);
@@ -215,8 +241,10 @@ int GetClipBox(HDC h, LPRECT out) {
   if (r.empty()) return NULLREGION;
   RECT b = r[0];
   for (const RECT& x : r) {
-    b.left = std::min(b.left, x.left); b.top = std::min(b.top, x.top);
-    b.right = std::max(b.right, x.right); b.bottom = std::max(b.bottom, x.bottom);
+    b.left = std::min(b.left, x.left);
+    b.top = std::min(b.top, x.top);
+    b.right = std::max(b.right, x.right);
+    b.bottom = std::max(b.bottom, x.bottom);
   }
   // The box is given in logical units.
   POINT p[2] = {{b.left, b.top}, {b.right, b.bottom}};
@@ -268,8 +296,10 @@ int OffsetClipRgn(HDC h, int dx, int dy) {
   if (!dc->st.hasClip) return SIMPLEREGION;
   int sx = (int)(LtoDX(dc->st, dx) - LtoDX(dc->st, 0)), sy = (int)(LtoDY(dc->st, dy) - LtoDY(dc->st, 0));
   for (RECT& r : dc->st.clip) {
-    r.left += sx; r.right += sx;
-    r.top += sy; r.bottom += sy;
+    r.left += sx;
+    r.right += sx;
+    r.top += sy;
+    r.bottom += sy;
   }
   dc->clipDirty = true;
   return Complexity(dc->st.clip);
@@ -287,5 +317,6 @@ BOOL PtVisible(HDC h, int x, int y) {
 BOOL RectVisible(HDC h, const RECT* rc) {
   auto dc = DCOf(h);
   if (!dc || !rc) return FALSE;
-  return Combine(ClipOf(*dc), LogicalRect(*dc, rc->left, rc->top, rc->right, rc->bottom), RGN_AND).empty() ? FALSE : TRUE;
+  return Combine(ClipOf(*dc), LogicalRect(*dc, rc->left, rc->top, rc->right, rc->bottom), RGN_AND).empty() ? FALSE
+                                                                                                           : TRUE;
 }

@@ -58,8 +58,10 @@ void Surface::Put(int x, int y, uint32_t v) {
     case 8: r[x] = (uint8_t)v; break;
     case 4: {
       uint8_t& b = r[x >> 1];
-      if (x & 1) b = (uint8_t)((b & 0xF0) | (v & 0xF));
-      else b = (uint8_t)((b & 0x0F) | ((v & 0xF) << 4));
+      if (x & 1)
+        b = (uint8_t)((b & 0xF0) | (v & 0xF));
+      else
+        b = (uint8_t)((b & 0x0F) | ((v & 0xF) << 4));
       break;
     }
     case 1: {
@@ -76,12 +78,18 @@ namespace {
 int Shift(uint32_t mask) {
   int s = 0;
   if (!mask) return 0;
-  while (!(mask & 1)) { mask >>= 1; s++; }
+  while (!(mask & 1)) {
+    mask >>= 1;
+    s++;
+  }
   return s;
 }
 int Bits(uint32_t mask) {
   int n = 0;
-  while (mask) { n += mask & 1; mask >>= 1; }
+  while (mask) {
+    n += mask & 1;
+    mask >>= 1;
+  }
   return n;
 }
 uint32_t Pack(uint32_t c8, uint32_t mask) {
@@ -122,7 +130,10 @@ uint32_t Surface::FromColor(COLORREF c) const {
         long dr = (long)colors[i].rgbRed - GetRValue(c), dg = (long)colors[i].rgbGreen - GetGValue(c),
              db = (long)colors[i].rgbBlue - GetBValue(c);
         long d = dr * dr + dg * dg + db * db;
-        if (d < bestD) { bestD = d; best = (uint32_t)i; }
+        if (d < bestD) {
+          bestD = d;
+          best = (uint32_t)i;
+        }
       }
       lastColor = c;
       lastRaw = best;

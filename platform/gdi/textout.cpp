@@ -64,7 +64,10 @@ void FillTextBox(const Raster& r, double ox, double oy, double ux, double uy, do
   rings[0] = {pt(0, -up), pt(len, -up), pt(len, down), pt(0, down)};
   // Snap an upright box to pixel edges, so the cell covers whole pixels.
   if (uy == 0 && ux == 1) {
-    for (auto& p : rings[0]) { p.first = std::round(p.first); p.second = std::round(p.second); }
+    for (auto& p : rings[0]) {
+      p.first = std::round(p.first);
+      p.second = std::round(p.second);
+    }
   }
   std::vector<Span> spans;
   PolygonSpans(rings, false, r.box, spans);
@@ -100,12 +103,15 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
       if (k.left < k.right && k.top < k.bottom) localClip.push_back(k);
     }
     r.clip = &localClip;
-    if (localClip.empty()) canDraw = false;
+    if (localClip.empty())
+      canDraw = false;
     else {
       RECT b = localClip[0];
       for (const RECT& k : localClip) {
-        b.left = std::min(b.left, k.left); b.top = std::min(b.top, k.top);
-        b.right = std::max(b.right, k.right); b.bottom = std::max(b.bottom, k.bottom);
+        b.left = std::min(b.left, k.left);
+        b.top = std::min(b.top, k.top);
+        b.right = std::max(b.right, k.right);
+        b.bottom = std::max(b.bottom, k.bottom);
       }
       r.box = b;
     }
@@ -162,7 +168,8 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
     }
     int64_t penX = std::llround(fx), penY = std::llround(fy);
     pos += adv[i];
-    int64_t bx0 = std::max<int64_t>(penX + m.left - 1, r.box.left), by0 = std::max<int64_t>(penY + m.top - 1, r.box.top);
+    int64_t bx0 = std::max<int64_t>(penX + m.left - 1, r.box.left),
+            by0 = std::max<int64_t>(penY + m.top - 1, r.box.top);
     int64_t bx1 = std::min<int64_t>(penX + m.left + m.w + 1, r.box.right);
     int64_t by1 = std::min<int64_t>(penY + m.top + m.h + 1, r.box.bottom);
     if (m.w <= 0 || m.h <= 0 || bx0 >= bx1 || by0 >= by1) continue;
@@ -245,8 +252,10 @@ BOOL GetTextExtentExPointA(HDC h, LPCSTR text, int count, int maxExtent, LPINT f
     int ext = ToLogicalX(dc->st, sum);
     for (int k = 0; k < cs[i].bytes; k++)
       if (dx) dx[cs[i].offset + k] = ext;
-    if (!stopped && (maxExtent < 0 || ext <= maxExtent)) fitted += cs[i].bytes;
-    else stopped = true;
+    if (!stopped && (maxExtent < 0 || ext <= maxExtent))
+      fitted += cs[i].bytes;
+    else
+      stopped = true;
   }
   if (fit) *fit = fitted;
   size->cx = ToLogicalX(dc->st, sum);
@@ -312,7 +321,10 @@ LONG Tabbed(HDC h, DCObj& dc, int x, int y, const char* text, int count, int nTa
     if (nTabs > 1 && stops) {
       for (int i = 0; i < nTabs; i++) {
         int s = std::abs(stops[i]) + origin;
-        if (s > at) { right = stops[i] < 0; return s; }
+        if (s > at) {
+          right = stops[i] < 0;
+          return s;
+        }
       }
     }
     int rel = at - origin;
@@ -480,8 +492,10 @@ int DrawTextImpl(HDC h, DCObj& dc, const char* text, int count, RECT* rc, UINT f
         int n;
         DecodeSjis(p + i, (int)(s.size() - i), &n);
         if (ExtentX(dc, *rf, s.data() + start, (int)(i + (size_t)n - start)) > width && i > start) break;
-        if (p[i] == ' ') lastBreak = i + 1;
-        else if (n == 2) lastBreak = i;  // before a double-byte character
+        if (p[i] == ' ')
+          lastBreak = i + 1;
+        else if (n == 2)
+          lastBreak = i;  // before a double-byte character
         i += (size_t)n;
         if (n == 2) lastBreak = i;
       }
@@ -506,8 +520,10 @@ int DrawTextImpl(HDC h, DCObj& dc, const char* text, int count, RECT* rc, UINT f
   }
   int y = rc->top;
   if (fmt & DT_SINGLELINE) {
-    if (fmt & DT_VCENTER) y = rc->top + (rc->bottom - rc->top - lineH) / 2;
-    else if (fmt & DT_BOTTOM) y = rc->bottom - lineH;
+    if (fmt & DT_VCENTER)
+      y = rc->top + (rc->bottom - rc->top - lineH) / 2;
+    else if (fmt & DT_BOTTOM)
+      y = rc->bottom - lineH;
   }
   UINT keepAlign = dc.st.textAlign;
   dc.st.textAlign = TA_LEFT | TA_TOP;
@@ -515,8 +531,10 @@ int DrawTextImpl(HDC h, DCObj& dc, const char* text, int count, RECT* rc, UINT f
   for (const Line& l : lines) {
     int w = ExtentX(dc, *rf, l.text.data(), (int)l.text.size());
     int x = left;
-    if (fmt & DT_CENTER) x = left + (width - w) / 2;
-    else if (fmt & DT_RIGHT) x = right - w;
+    if (fmt & DT_CENTER)
+      x = left + (width - w) / 2;
+    else if (fmt & DT_RIGHT)
+      x = right - w;
     ExtTextOutA(h, x, y, opts, rc, l.text.data(), (UINT)l.text.size(), nullptr);
     if (l.prefixAt >= 0 && l.prefixAt < (int)l.text.size()) {
       int ux = x + ExtentX(dc, *rf, l.text.data(), l.prefixAt);

@@ -255,8 +255,8 @@ std::string TempFolder() {
 
 // ---------------------------------------------------------------- open, transfer
 
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
-                   DWORD flags, HANDLE templateFile) {
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition, DWORD flags,
+                   HANDLE templateFile) {
   (void)share;
   (void)sa;
   (void)templateFile;
@@ -269,7 +269,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   bool truncates = false;
   switch (disposition) {
     case CREATE_NEW: oflags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: oflags |= O_CREAT | O_TRUNC; truncates = true; break;
+    case CREATE_ALWAYS:
+      oflags |= O_CREAT | O_TRUNC;
+      truncates = true;
+      break;
     case OPEN_EXISTING: break;
     case OPEN_ALWAYS: oflags |= O_CREAT; break;
     case TRUNCATE_EXISTING:
@@ -284,8 +287,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   if (existed && stat(lp.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     // A folder opens only for its times, and only with backup semantics.
     if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || disposition == CREATE_NEW || truncates)
-      return Fail(existed && disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED),
-             INVALID_HANDLE_VALUE;
+      return Fail(existed && disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED), INVALID_HANDLE_VALUE;
     int fd = ::open(lp.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return FailErrno(errno), INVALID_HANDLE_VALUE;
     SetLastError(0);
@@ -300,8 +302,8 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     return FailErrno(errno), INVALID_HANDLE_VALUE;
   }
   SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS : 0);
-  return kernel::Insert(std::make_shared<FileObject>(fd, lp.path, canRead, canWrite,
-                                                     (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0));
+  return kernel::Insert(
+      std::make_shared<FileObject>(fd, lp.path, canRead, canWrite, (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0));
 }
 
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped) {
@@ -884,7 +886,7 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT of, UINT style) {
     return 1;
   }
   if (style & OF_DELETE) return DeleteFileA(full.c_str()) ? 1 : fail(GetLastError());
-  DWORD access = (style & 3) == OF_WRITE ? GENERIC_WRITE
+  DWORD access = (style & 3) == OF_WRITE       ? GENERIC_WRITE
                  : (style & 3) == OF_READWRITE ? GENERIC_READ | GENERIC_WRITE
                                                : GENERIC_READ;
   HANDLE h = CreateFileA(full.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

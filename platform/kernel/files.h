@@ -100,8 +100,8 @@ typedef WIN32_FIND_DATAA WIN32_FIND_DATA;
 // Opening, transfer, positioning. An existing folder opens only with
 // FILE_FLAG_BACKUP_SEMANTICS (for its times); FILE_FLAG_DELETE_ON_CLOSE removes
 // the file at CloseHandle. A new file is made with mode 0666 less the umask.
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
-                   DWORD flags, HANDLE templateFile);
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition, DWORD flags,
+                   HANDLE templateFile);
 // At the end of the file ReadFile succeeds with fewer bytes (0 at the end).
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
 // A write that stops early (disk full) fails with *written set to what went out.

@@ -6,7 +6,7 @@
 namespace {
 thread_local DWORD lastError = 0;
 thread_local int lastErrno = 0;  // the errno that made lastError, 0 when none did
-}
+}  // namespace
 
 DWORD GetLastError() { return lastError; }
 void SetLastError(DWORD code) {

@@ -52,7 +52,10 @@ namespace kernel {
 DWORD ErrorFromErrno(int err, bool lastMissing = true);
 // Sets the last error from errno and returns FALSE, for one-line failure paths.
 BOOL FailErrno(int err, bool lastMissing = true);
-inline BOOL Fail(DWORD code) { SetLastError(code); return FALSE; }
+inline BOOL Fail(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
 // The system's reason for a Windows error, as the terminal shows it
 // ("No such file or directory"): the words of the failed call's own errno
 // when that call set this code, else those of the errno the code stands for.

@@ -99,8 +99,8 @@ std::string& LoadError() {
 // A parsed parameter type of the original decoration.
 struct Type {
   enum Kind { kBuiltin, kQualified, kPointer, kReference } kind = kBuiltin;
-  std::string code;                // builtin: the g++ code; qualified: "K", "V", "VK"
-  std::shared_ptr<Type> inner;     // qualified, pointer, reference
+  std::string code;             // builtin: the g++ code; qualified: "K", "V", "VK"
+  std::shared_ptr<Type> inner;  // qualified, pointer, reference
 };
 using TypeP = std::shared_ptr<Type>;
 
@@ -121,15 +121,22 @@ class Demangler {
     if (*p_++ != 'Y') return std::string();  // a free function
     char conv = *p_++;
     if (conv != 'A' && conv != 'G' && conv != 'I') return std::string();  // cdecl, stdcall, fastcall
-    if (!ParseType(true)) return std::string();  // the result, not part of the g++ name
+    if (!ParseType(true)) return std::string();                           // the result, not part of the g++ name
     std::vector<TypeP> args;
     bool variadic = false;
     if (*p_ == 'X') {
       ++p_;
     } else {
       for (;;) {
-        if (*p_ == '@') { ++p_; break; }
-        if (*p_ == 'Z') { ++p_; variadic = true; break; }
+        if (*p_ == '@') {
+          ++p_;
+          break;
+        }
+        if (*p_ == 'Z') {
+          ++p_;
+          variadic = true;
+          break;
+        }
         if (*p_ >= '0' && *p_ <= '9') {
           size_t i = static_cast<size_t>(*p_++ - '0');
           if (i >= backrefs_.size()) return std::string();
@@ -176,7 +183,10 @@ class Demangler {
       case 'N': return Builtin("d");
       case 'O': return Builtin("e");
       case '_':
-        if (*p_ == 'N') { ++p_; return Builtin("b"); }
+        if (*p_ == 'N') {
+          ++p_;
+          return Builtin("b");
+        }
         return nullptr;
       case 'P':
       case 'Q':
@@ -187,8 +197,10 @@ class Demangler {
         TypeP pointee = ParseType(false);
         if (!pointee) {
           // void* is "PAX"
-          if (p_[-1] == 'X') pointee = Builtin("v");
-          else return nullptr;
+          if (p_[-1] == 'X')
+            pointee = Builtin("v");
+          else
+            return nullptr;
         }
         if (*q) {
           auto qt = std::make_shared<Type>();
@@ -202,8 +214,7 @@ class Demangler {
         t->inner = pointee;
         return t;
       }
-      default:
-        return nullptr;
+      default: return nullptr;
     }
   }
 
@@ -306,7 +317,7 @@ HMODULE LoadLibraryA(LPCSTR path) {
       tries.push_back(winpath::LinuxOf(winBeside.c_str()));
     }
     tries.push_back(winpath::LinuxOf(path));  // the current folder
-    tries.push_back(name);  // the linker's own search
+    tries.push_back(name);                    // the linker's own search
   } else {
     std::string host = winpath::LinuxOf(path);
     if (host.empty()) return nullptr;
@@ -424,7 +435,6 @@ HMODULE GetModuleHandleA(LPCSTR name) {
 
 BOOL GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module) {
   if (!module) return FALSE;
-  *module = (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) ? kernel::ModuleOfAddress(name)
-                                                             : GetModuleHandleA(name);
+  *module = (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) ? kernel::ModuleOfAddress(name) : GetModuleHandleA(name);
   return *module ? TRUE : FALSE;
 }

@@ -321,8 +321,8 @@ std::string ForTerminal(const std::string& text) {
       size_t end = i + 3;
       while (end < n) {
         unsigned char e = (unsigned char)text[end];
-        if (e <= ' ' || e == '"' || e == '\'' || e == '<' || e == '>' || e == '|' || e == '(' || e == ')' ||
-            e == '[' || e == ']')
+        if (e <= ' ' || e == '"' || e == '\'' || e == '<' || e == '>' || e == '|' || e == '(' || e == ')' || e == '[' ||
+            e == ']')
           break;
         if (sjis::IsLead((char)e)) {
           if (e == 0x81) break;  // full-width space, punctuation and brackets

@@ -50,17 +50,16 @@ bool MatchPattern(const char* pattern, const char* name);
 // the Windows error (ERROR_INVALID_NAME for a name with <>:"|?* or control
 // characters, ERROR_BAD_PATHNAME for network paths). With `allowWildcards`
 // the last name may hold '*' and '?'.
-DWORD FullPath(const char* path, std::string& out, bool keepTrailing = false,
-               bool allowWildcards = false);
+DWORD FullPath(const char* path, std::string& out, bool keepTrailing = false, bool allowWildcards = false);
 
 struct LinuxPath {
-  std::string path;          // the Linux path, UTF-8
-  std::string name;          // its last component as found or as spelled (UTF-8)
-  std::string spelled;       // its last component as the caller spelled it (UTF-8)
-  std::string parent;        // the Linux folder that holds it
-  bool exists = false;       // the whole path names an existing entry
-  bool parentExists = false; // the folder that would hold it exists
-  bool isRoot = false;       // the path is a drive's root folder
+  std::string path;           // the Linux path, UTF-8
+  std::string name;           // its last component as found or as spelled (UTF-8)
+  std::string spelled;        // its last component as the caller spelled it (UTF-8)
+  std::string parent;         // the Linux folder that holds it
+  bool exists = false;        // the whole path names an existing entry
+  bool parentExists = false;  // the folder that would hold it exists
+  bool isRoot = false;        // the path is a drive's root folder
 };
 
 // Translates a Windows text to a Linux path with case-insensitive resolution

@@ -16,13 +16,13 @@ namespace {
 
 const char kBuiltInWinIni[] =
     "[windows]\r\n"
-    "device=" TEKUMA_PRINTER_NAME "," TEKUMA_PRINTER_DRIVER "," TEKUMA_PRINTER_PORT "\r\n"
+    "device=" TEKUMA_PRINTER_NAME "," TEKUMA_PRINTER_DRIVER "," TEKUMA_PRINTER_PORT
     "\r\n"
-    "[devices]\r\n"
-    TEKUMA_PRINTER_NAME "=" TEKUMA_PRINTER_DRIVER "," TEKUMA_PRINTER_PORT "\r\n"
     "\r\n"
-    "[PrinterPorts]\r\n"
-    TEKUMA_PRINTER_NAME "=" TEKUMA_PRINTER_DRIVER "," TEKUMA_PRINTER_PORT ",15,45\r\n";
+    "[devices]\r\n" TEKUMA_PRINTER_NAME "=" TEKUMA_PRINTER_DRIVER "," TEKUMA_PRINTER_PORT
+    "\r\n"
+    "\r\n"
+    "[PrinterPorts]\r\n" TEKUMA_PRINTER_NAME "=" TEKUMA_PRINTER_DRIVER "," TEKUMA_PRINTER_PORT ",15,45\r\n";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -374,9 +374,7 @@ DWORD GetProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, DWORD
 
 UINT GetProfileIntA(LPCSTR section, LPCSTR key, INT def) { return GetInt(section, key, def, WinIniName()); }
 
-BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value) {
-  return Write(section, key, value, WinIniName());
-}
+BOOL WriteProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value) { return Write(section, key, value, WinIniName()); }
 
 namespace profile_fuzz {
 

@@ -29,8 +29,7 @@
 // null section: the section names; each NUL-terminated, the list ending in a
 // second NUL; a list that does not fit is cut, ends in two NULs, and the
 // result is size - 2. Returns the bytes copied without the last NUL.
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buf, DWORD size,
-                               LPCSTR file);
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buf, DWORD size, LPCSTR file);
 // The value read as a decimal (or 0x hexadecimal) integer with an optional
 // sign, stopping at the first other character (0 when it starts with none);
 // the default when the key is missing.

@@ -56,8 +56,10 @@ std::string EncodeText(const std::string& s, char esc, Special special) {
     if (c < 0x20 || c >= 0x7F || special(c, i)) {
       // Half-width katakana are single CP932 characters.
       std::string u = (c >= 0xA1 && c <= 0xDF) ? enc::Cp932ToUtf8(s.substr(i, 1)) : std::string();
-      if (!u.empty() && u != "?" && !special(c, i)) out += u;
-      else escape(c);
+      if (!u.empty() && u != "?" && !special(c, i))
+        out += u;
+      else
+        escape(c);
     } else {
       out += static_cast<char>(c);
     }
@@ -108,7 +110,8 @@ bool DecodeText(const std::string& s, char esc, std::string& out) {
 }
 
 std::string FolderName(const std::string& keyName) {
-  return EncodeText(keyName, '%', [](unsigned char c, size_t i) { return c == '%' || c == '/' || (i == 0 && c == '.'); });
+  return EncodeText(keyName, '%',
+                    [](unsigned char c, size_t i) { return c == '%' || c == '/' || (i == 0 && c == '.'); });
 }
 
 bool KeyNameOfFolder(const std::string& folder, std::string& out) { return DecodeText(folder, '%', out); }
@@ -451,7 +454,9 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) 
   return Walk(key, subKey, false, access, result, nullptr);
 }
 
-LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) { return Walk(key, subKey, false, KEY_ALL_ACCESS, result, nullptr); }
+LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+  return Walk(key, subKey, false, KEY_ALL_ACCESS, result, nullptr);
+}
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access, SECURITY_ATTRIBUTES*, PHKEY result,
                      LPDWORD disposition) {

@@ -93,7 +93,7 @@ struct DialogControl {
   std::string className;  // "button", "edit", "static", "listbox", "combobox", "scrollbar", "msctls_progress32", ...
   std::string text;       // CP932; for icon and bitmap statics, the image's resource name
   short x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-  DWORD style = 0;        // includes WS_CHILD | WS_VISIBLE unless the resource text removed them
+  DWORD style = 0;                     // includes WS_CHILD | WS_VISIBLE unless the resource text removed them
   DWORD exStyle = 0;
 };
 
@@ -104,7 +104,7 @@ struct DialogTemplate {
   DWORD exStyle = 0;
   short x = 0, y = 0, cx = 0, cy = 0;
   WORD pointSize = 0;
-  std::string fontName;   // CP932, e.g. "ＭＳ ゴシック"
+  std::string fontName;  // CP932, e.g. "ＭＳ ゴシック"
   std::string caption;
   std::string menu;       // menu resource name, "" for none ("#id" for a numeric one)
   std::string className;  // window class, "" for the standard dialog class
@@ -115,7 +115,7 @@ struct DialogTemplate {
 struct MenuItem {
   UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_MENUBREAK, MF_MENUBARBREAK, MF_HELP, MF_POPUP, MF_SEPARATOR
   WORD id = 0;     // command id (0 for pop-ups and separators)
-  std::string text;  // CP932, with '&' mnemonics and "\t" before a shortcut text
+  std::string text;             // CP932, with '&' mnemonics and "\t" before a shortcut text
   std::vector<MenuItem> items;  // pop-ups only
   bool IsPopup() const { return (flags & MF_POPUP) != 0; }
   bool IsSeparator() const { return (flags & MF_SEPARATOR) != 0; }
@@ -136,8 +136,8 @@ struct Accel {
 struct IconImage {
   int width = 0, height = 0;  // pixels (the image's own height, not doubled)
   int bitCount = 0;
-  int hotX = 0, hotY = 0;     // cursors only
-  const BYTE* data = nullptr; // DIB (BITMAPINFOHEADER, colours, XOR and AND masks) or PNG
+  int hotX = 0, hotY = 0;      // cursors only
+  const BYTE* data = nullptr;  // DIB (BITMAPINFOHEADER, colours, XOR and AND masks) or PNG
   DWORD size = 0;
 };
 

@@ -34,9 +34,9 @@ class SaveBeside {
   void Abandon();
 
  private:
-  std::string m_target;      // Linux path
+  std::string m_target;  // Linux path
   std::string m_tempLinux;
-  std::string m_temp;        // Windows text
+  std::string m_temp;  // Windows text
 };
 
 }  // namespace kernel

@@ -169,8 +169,8 @@ class CWnd : public CCmdTarget {
   // framework's own window class).
   virtual BOOL CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, const RECT& rect,
                         CWnd* parent, UINT id, CCreateContext* context = nullptr);
-  virtual BOOL Create(const char* className, const char* title, DWORD style, const RECT& rect, CWnd* parent,
-                      UINT id, CCreateContext* context = nullptr);
+  virtual BOOL Create(const char* className, const char* title, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                      CCreateContext* context = nullptr);
   virtual BOOL DestroyWindow();
   virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
   // The menu a top-level window is made with (frames: their loaded menu).
@@ -283,8 +283,8 @@ class CFrameWnd : public CWnd {
 
   // The menu of resource id (core module), the title from the window text;
   // creates the window and, with a context, its view.
-  virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
-                         CWnd* parent = nullptr, CCreateContext* context = nullptr);
+  virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                         CCreateContext* context = nullptr);
   BOOL OnCmdMsg(UINT id, int code, void* extra) override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
   void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu) override;
@@ -511,8 +511,7 @@ class CControlBar : public CWnd {
 // ---- The command line --------------------------------------------------
 class CCommandLineInfo {
  public:
-  enum { FileNew = 0, FileOpen = 1, FilePrint = 2, FilePrintTo = 3, FileDDE = 4, AppUnregister = 5,
-         FileNothing = -1 };
+  enum { FileNew = 0, FileOpen = 1, FilePrint = 2, FilePrintTo = 3, FileDDE = 4, AppUnregister = 5, FileNothing = -1 };
   virtual ~CCommandLineInfo() = default;
   // One argument: flag when it began with '/' or '-' (which is taken off).
   virtual void ParseParam(const char* param, BOOL flag, BOOL last);

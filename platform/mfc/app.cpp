@@ -80,9 +80,9 @@ void CWinApp::SetRegistryKey(const char* company) {
 HKEY CWinApp::SectionKey(const char* section, bool create) {
   std::string path = "Software\\" + m_registryKey + "\\" + m_appName + "\\" + (section ? section : "");
   HKEY key = nullptr;
-  LONG rc = create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                     nullptr)
-                   : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+  LONG rc =
+      create ? RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
+             : RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
   return rc == ERROR_SUCCESS ? key : nullptr;
 }
 
@@ -170,8 +170,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
 // ---- Templates ---------------------------------------------------------
 
 void CWinApp::AddDocTemplate(CDocTemplate* tmpl) {
-  if (tmpl && std::find(m_templates.begin(), m_templates.end(), tmpl) == m_templates.end())
-    m_templates.push_back(tmpl);
+  if (tmpl && std::find(m_templates.begin(), m_templates.end(), tmpl) == m_templates.end()) m_templates.push_back(tmpl);
 }
 
 void CWinApp::OnFileNew() {

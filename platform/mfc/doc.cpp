@@ -80,8 +80,10 @@ void CDocument::OnCloseDocument() {
   for (CView* v : views) {
     if (std::find(m_views.begin(), m_views.end(), v) == m_views.end()) continue;
     CFrameWnd* f = v->GetParentFrame();
-    if (f && f != AfxGetMainWnd()) f->DestroyWindow();
-    else v->DestroyWindow();
+    if (f && f != AfxGetMainWnd())
+      f->DestroyWindow();
+    else
+      v->DestroyWindow();
   }
   m_bAutoDelete = autoDelete;
   DeleteContents();
@@ -98,12 +100,9 @@ BOOL CDocument::SaveModified() {
   CWnd* main = AfxGetMainWnd();
   switch (MessageBoxA(main ? main->m_hWnd : nullptr, text.c_str(), app ? app->m_pszAppName : "",
                       MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
-    case IDCANCEL:
-      return FALSE;
-    case IDYES:
-      return DoFileSave();
-    default:
-      return TRUE;
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    default: return TRUE;
   }
 }
 
@@ -191,8 +190,10 @@ BOOL CView::PreCreateWindow(CREATESTRUCTA& cs) {
 int CView::OnCreate(LPCREATESTRUCTA cs) {
   if (Default() == -1) return -1;
   CCreateContext* context = static_cast<CCreateContext*>(cs ? cs->lpCreateParams : nullptr);
-  if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
-  else if (m_pDocument) m_pDocument->AddView(this);
+  if (context && context->m_pCurrentDoc)
+    context->m_pCurrentDoc->AddView(this);
+  else if (m_pDocument)
+    m_pDocument->AddView(this);
   return 0;
 }
 
@@ -234,7 +235,9 @@ void CDocTemplate::AddDocument(CDocument* doc) {
   doc->m_pDocTemplate = this;
 }
 
-void CDocTemplate::RemoveDocument(CDocument* doc) { m_docs.erase(std::remove(m_docs.begin(), m_docs.end(), doc), m_docs.end()); }
+void CDocTemplate::RemoveDocument(CDocument* doc) {
+  m_docs.erase(std::remove(m_docs.begin(), m_docs.end(), doc), m_docs.end());
+}
 
 CDocument* CDocTemplate::CreateNewDocument() {
   CCmdTarget* made = m_pDocClass ? m_pDocClass->CreateObject() : nullptr;
@@ -260,8 +263,7 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
     return nullptr;
   }
   CWinApp* app = AfxGetApp();
-  if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, app ? app->m_pMainWnd : nullptr,
-                        &ctx)) {
+  if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, app ? app->m_pMainWnd : nullptr, &ctx)) {
     if (!frame->m_hWnd) delete frame;  // a window that was made deletes its object itself
     return nullptr;
   }

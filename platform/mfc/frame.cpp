@@ -19,8 +19,10 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
   if (!m_hMenuDefault) m_hMenuDefault = LoadMenuA(inst, MAKEINTRESOURCEA(resourceId));
   if (m_strTitle.empty()) {
     char title[256] = {};
-    if (LoadStringA(inst, resourceId, title, sizeof title) > 0) m_strTitle = title;
-    else if (app) m_strTitle = app->m_pszAppName;
+    if (LoadStringA(inst, resourceId, title, sizeof title) > 0)
+      m_strTitle = title;
+    else if (app)
+      m_strTitle = app->m_pszAppName;
   }
   RECT r{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
   if (!CreateEx(0, nullptr, m_strTitle.c_str(), style & ~static_cast<DWORD>(FWS_ADDTOTITLE | FWS_PREFIXTITLE), r,
@@ -241,10 +243,9 @@ int CMDIFrameWnd::OnCreate(LPCREATESTRUCTA cs) {
   CLIENTCREATESTRUCT ccs{m_hWindowMenu, 0xFF00};
   RECT r;
   GetClientRect(&r);
-  m_hWndMDIClient = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r.left,
-                                    r.top, r.right - r.left, r.bottom - r.top, m_hWnd,
-                                    reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST)), nullptr,
-                                    &ccs);
+  m_hWndMDIClient = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, r.left, r.top,
+                                    r.right - r.left, r.bottom - r.top, m_hWnd,
+                                    reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST)), nullptr, &ccs);
   return m_hWndMDIClient ? 0 : -1;
 }
 

@@ -142,8 +142,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* title, DWO
   if (!PreCreateWindow(cs)) return FALSE;
   CWnd* outer = g_creating;
   g_creating = this;
-  HWND h = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                           cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+  HWND h = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
+                           cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
   if (g_creating == this) g_creating = outer;
   return h != nullptr;
 }
@@ -209,23 +209,12 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   auto pt = [lp] { return CPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); };
   UINT flags = static_cast<UINT>(wp);
   switch (msg) {
-    case WM_CREATE:
-      return OnCreate(reinterpret_cast<LPCREATESTRUCTA>(lp));
-    case WM_DESTROY:
-      OnDestroy();
-      return 0;
-    case WM_CLOSE:
-      OnClose();
-      return 0;
-    case WM_SIZE:
-      OnSize(static_cast<UINT>(wp), LOWORD(lp), HIWORD(lp));
-      return 0;
-    case WM_MOVE:
-      OnMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-      return 0;
-    case WM_PAINT:
-      OnPaint();
-      return 0;
+    case WM_CREATE: return OnCreate(reinterpret_cast<LPCREATESTRUCTA>(lp));
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_CLOSE: OnClose(); return 0;
+    case WM_SIZE: OnSize(static_cast<UINT>(wp), LOWORD(lp), HIWORD(lp)); return 0;
+    case WM_MOVE: OnMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+    case WM_PAINT: OnPaint(); return 0;
     case WM_ERASEBKGND: {
       CDC dc(reinterpret_cast<HDC>(wp));
       return OnEraseBkgnd(&dc);
@@ -238,53 +227,23 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       if (OnNotify(wp, lp, &r)) return r;
       return DefWindowProc(msg, wp, lp);
     }
-    case WM_TIMER:
-      OnTimer(static_cast<UINT_PTR>(wp));
-      return 0;
-    case WM_SETFOCUS:
-      OnSetFocus(FromHandlePermanent(reinterpret_cast<HWND>(wp)));
-      return 0;
-    case WM_KILLFOCUS:
-      OnKillFocus(FromHandlePermanent(reinterpret_cast<HWND>(wp)));
-      return 0;
-    case WM_LBUTTONDOWN:
-      OnLButtonDown(flags, pt());
-      return 0;
-    case WM_LBUTTONUP:
-      OnLButtonUp(flags, pt());
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      OnLButtonDblClk(flags, pt());
-      return 0;
-    case WM_RBUTTONDOWN:
-      OnRButtonDown(flags, pt());
-      return 0;
-    case WM_RBUTTONUP:
-      OnRButtonUp(flags, pt());
-      return 0;
-    case WM_MBUTTONDOWN:
-      OnMButtonDown(flags, pt());
-      return 0;
-    case WM_MBUTTONUP:
-      OnMButtonUp(flags, pt());
-      return 0;
-    case WM_MOUSEMOVE:
-      OnMouseMove(flags, pt());
-      return 0;
-    case WM_MOUSEWHEEL:
-      return OnMouseWheel(LOWORD(wp), GET_WHEEL_DELTA_WPARAM(wp), pt());
-    case WM_SETCURSOR:
-      return OnSetCursor(FromHandlePermanent(reinterpret_cast<HWND>(wp)), LOWORD(lp), HIWORD(lp));
-    case WM_QUERYENDSESSION:
-      return OnQueryEndSession();
-    case WM_DROPFILES:
-      OnDropFiles(reinterpret_cast<HANDLE>(wp));
-      return 0;
-    case WM_INITMENUPOPUP:
-      OnInitMenuPopup(reinterpret_cast<HMENU>(wp), LOWORD(lp), HIWORD(lp));
-      return 0;
-    default:
-      return DefWindowProc(msg, wp, lp);
+    case WM_TIMER: OnTimer(static_cast<UINT_PTR>(wp)); return 0;
+    case WM_SETFOCUS: OnSetFocus(FromHandlePermanent(reinterpret_cast<HWND>(wp))); return 0;
+    case WM_KILLFOCUS: OnKillFocus(FromHandlePermanent(reinterpret_cast<HWND>(wp))); return 0;
+    case WM_LBUTTONDOWN: OnLButtonDown(flags, pt()); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(flags, pt()); return 0;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, pt()); return 0;
+    case WM_RBUTTONDOWN: OnRButtonDown(flags, pt()); return 0;
+    case WM_RBUTTONUP: OnRButtonUp(flags, pt()); return 0;
+    case WM_MBUTTONDOWN: OnMButtonDown(flags, pt()); return 0;
+    case WM_MBUTTONUP: OnMButtonUp(flags, pt()); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(flags, pt()); return 0;
+    case WM_MOUSEWHEEL: return OnMouseWheel(LOWORD(wp), GET_WHEEL_DELTA_WPARAM(wp), pt());
+    case WM_SETCURSOR: return OnSetCursor(FromHandlePermanent(reinterpret_cast<HWND>(wp)), LOWORD(lp), HIWORD(lp));
+    case WM_QUERYENDSESSION: return OnQueryEndSession();
+    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HANDLE>(wp)); return 0;
+    case WM_INITMENUPOPUP: OnInitMenuPopup(reinterpret_cast<HMENU>(wp), LOWORD(lp), HIWORD(lp)); return 0;
+    default: return DefWindowProc(msg, wp, lp);
   }
 }
 

@@ -26,9 +26,7 @@ void FailWith(const char* what, GError* err) {
 
 // The library's complaints about damaged files are the caller's result,
 // not lines on the terminal: the last one is kept as the problem.
-void Quiet(const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-  t_problem = message ? message : "";
-}
+void Quiet(const gchar*, GLogLevelFlags, const gchar* message, gpointer) { t_problem = message ? message : ""; }
 
 void InitOnce() {
   static std::once_flag once;
@@ -125,9 +123,7 @@ class InStorage : public Storage {
 
  private:
   // The OLE reader answers -1 children for a stream.
-  static bool IsStorage(GsfInput* in) {
-    return GSF_IS_INFILE(in) && gsf_infile_num_children(GSF_INFILE(in)) >= 0;
-  }
+  static bool IsStorage(GsfInput* in) { return GSF_IS_INFILE(in) && gsf_infile_num_children(GSF_INFILE(in)) >= 0; }
   GsfInfile* file_;
 };
 

@@ -92,12 +92,17 @@ UINT TextFormat(HWND h, bool box) {
   DWORD s = StyleOf(h);
   UINT f = (s & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
   DWORD hz = s & BS_CENTER, vt = s & BS_VCENTER;
-  if (hz == BS_CENTER || (hz == 0 && !box)) f |= DT_CENTER;
-  else if (hz == BS_RIGHT) f |= DT_RIGHT;
+  if (hz == BS_CENTER || (hz == 0 && !box))
+    f |= DT_CENTER;
+  else if (hz == BS_RIGHT)
+    f |= DT_RIGHT;
   if (f & DT_SINGLELINE) {
-    if (vt == BS_TOP) f |= DT_TOP;
-    else if (vt == BS_BOTTOM) f |= DT_BOTTOM;
-    else f |= DT_VCENTER;
+    if (vt == BS_TOP)
+      f |= DT_TOP;
+    else if (vt == BS_BOTTOM)
+      f |= DT_BOTTOM;
+    else
+      f |= DT_VCENTER;
   }
   return f;
 }
@@ -146,7 +151,8 @@ void PaintPush(HWND h, Paint& p, Button* b, bool pushed) {
       OffsetRect(&sh, 1, 1);
       Text(p.dc, text.c_str(), sh, TextFormat(h, false), GetSysColor(COLOR_BTNHIGHLIGHT));
     }
-    Text(p.dc, text.c_str(), content, TextFormat(h, false), enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT));
+    Text(p.dc, text.c_str(), content, TextFormat(h, false),
+         enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT));
   }
   if (b->state & BST_FOCUS) {
     RECT f = r;
@@ -193,7 +199,8 @@ void PaintBox(HWND h, Paint& p, Button* b) {
     FillSolid(p.dc, box, GetSysColor(pushed || !enabled || check == BST_INDETERMINATE ? COLOR_BTNFACE : COLOR_WINDOW));
     Edge(p.dc, box, false, true);
     if (check) {
-      COLORREF mark = !enabled || check == BST_INDETERMINATE ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+      COLORREF mark =
+          !enabled || check == BST_INDETERMINATE ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_WINDOWTEXT);
       // A tick: down from the left, then up to the right, three pixels thick.
       int x0 = box.left + 3, y0 = box.top + size / 2 - 1;
       for (int i = 0; i < 3; ++i) {
@@ -242,8 +249,7 @@ void PaintGroup(HWND h, Paint& p) {
   DrawTextA(p.dc, text.c_str(), -1, &calc, DT_SINGLELINE | DT_CALCRECT);
   RECT behind{tr.left - 2, tr.top, std::min(calc.right, tr.right) + 2, tr.bottom};
   FillRect(p.dc, &behind, bg);
-  Text(p.dc, text.c_str(), tr, DT_SINGLELINE | DT_LEFT | DT_TOP,
-       IsWindowEnabled(h) ? fg : GetSysColor(COLOR_GRAYTEXT));
+  Text(p.dc, text.c_str(), tr, DT_SINGLELINE | DT_LEFT | DT_TOP, IsWindowEnabled(h) ? fg : GetSysColor(COLOR_GRAYTEXT));
 }
 
 void PaintOwner(HWND h, Paint& p, Button* b) {

@@ -16,7 +16,7 @@ struct Clip {
   bool open = false;
   HWND openedBy = nullptr;
   HWND owner = nullptr;
-  bool emptied = false;  // EmptyClipboard was called during this opening
+  bool emptied = false;                       // EmptyClipboard was called during this opening
   std::vector<std::pair<UINT, HANDLE>> data;  // in the order set
   std::map<std::string, UINT> names;          // upper-cased name -> format
   std::map<UINT, std::string> spelled;        // format -> name as registered
@@ -154,7 +154,8 @@ HWND GetOpenClipboardWindow() { return K().open ? K().openedBy : nullptr; }
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
   if (!IsWindow(hwnd)) return;
   LONG_PTR ex = GetWindowLongA(hwnd, GWL_EXSTYLE);
-  SetWindowLongA(hwnd, GWL_EXSTYLE, accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
+  SetWindowLongA(hwnd, GWL_EXSTYLE,
+                 accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
 }
 
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) {

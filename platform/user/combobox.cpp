@@ -21,7 +21,7 @@ struct Combo : ControlState {
   int fieldHeight = 0;    // height of the selection field's item
   int droppedHeight = 0;  // the window height the combo box was made with
   int droppedWidth = 0;
-  int savedSel = -1;      // the selection when the list dropped
+  int savedSel = -1;  // the selection when the list dropped
 };
 
 Combo* CB(HWND h) { return StateOf<Combo>(h); }
@@ -34,7 +34,9 @@ const int kBorder = 2;
 int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 int FieldTotal(const Combo* c) { return c->fieldHeight + 2 * kBorder + 2; }
 
-LRESULT ToList(Combo* c, UINT msg, WPARAM wp, LPARAM lp) { return c->list ? SendMessageA(c->list, msg, wp, lp) : CB_ERR; }
+LRESULT ToList(Combo* c, UINT msg, WPARAM wp, LPARAM lp) {
+  return c->list ? SendMessageA(c->list, msg, wp, lp) : CB_ERR;
+}
 
 int Cur(Combo* c) { return static_cast<int>(ToList(c, LB_GETCURSEL, 0, 0)); }
 
@@ -76,8 +78,8 @@ void Layout(HWND h, Combo* c) {
 int MeasureField(HWND h) {
   int line = LineHeight(h);
   if (!OwnerDrawn(h)) return line;
-  MEASUREITEMSTRUCT mi{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(h)), static_cast<UINT>(-1), 0,
-                       static_cast<UINT>(line), 0};
+  MEASUREITEMSTRUCT mi{
+      ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(h)), static_cast<UINT>(-1), 0, static_cast<UINT>(line), 0};
   if (HWND t = NotifyTarget(h)) SendMessageA(t, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
   return mi.itemHeight > 0 && mi.itemHeight < 256 ? static_cast<int>(mi.itemHeight) : line;
 }
@@ -148,8 +150,15 @@ void PaintCombo(HWND h, Combo* c) {
   int i = Cur(c);
   bool hot = c->focused && !c->dropped;
   if (OwnerDrawn(h)) {
-    DRAWITEMSTRUCT di{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(h)), static_cast<UINT>(i), ODA_DRAWENTIRE,
-                      ODS_COMBOBOXEDIT, h, p.dc, f, 0};
+    DRAWITEMSTRUCT di{ODT_COMBOBOX,
+                      static_cast<UINT>(GetDlgCtrlID(h)),
+                      static_cast<UINT>(i),
+                      ODA_DRAWENTIRE,
+                      ODS_COMBOBOXEDIT,
+                      h,
+                      p.dc,
+                      f,
+                      0};
     if (i >= 0) di.itemData = static_cast<ULONG_PTR>(ToList(c, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
     if (hot) di.itemState |= ODS_SELECTED | ODS_FOCUS;
     if (!enabled) di.itemState |= ODS_DISABLED;
@@ -198,9 +207,7 @@ void KeyDown(HWND h, Combo* c, WPARAM vk) {
     case VK_UP:
     case VK_DOWN:
     case VK_PRIOR:
-    case VK_NEXT:
-      SendMessageA(c->list, WM_KEYDOWN, vk, 0);
-      return;
+    case VK_NEXT: SendMessageA(c->list, WM_KEYDOWN, vk, 0); return;
     case VK_HOME:
     case VK_END:
       if (!HasEdit(h)) SendMessageA(c->list, WM_KEYDOWN, vk, 0);
@@ -406,7 +413,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!HasEdit(h) && c->list) SendMessageA(c->list, WM_CHAR, wp, lp);
       return 0;
     case WM_MOUSEWHEEL:
-      if (!c->dropped && c->list) SendMessageA(c->list, WM_KEYDOWN, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? VK_UP : VK_DOWN, 0);
+      if (!c->dropped && c->list)
+        SendMessageA(c->list, WM_KEYDOWN, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? VK_UP : VK_DOWN, 0);
       return 0;
     case WM_SETTEXT: {
       if (c->edit) {
@@ -530,9 +538,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       GetWindowRect(h, &wr);
       return std::max<LONG>(c->droppedWidth, wr.right - wr.left);
     }
-    case CB_SETDROPPEDWIDTH:
-      c->droppedWidth = std::max(0, static_cast<int>(wp));
-      return c->droppedWidth;
+    case CB_SETDROPPEDWIDTH: c->droppedWidth = std::max(0, static_cast<int>(wp)); return c->droppedWidth;
     case CB_INITSTORAGE: return ToList(c, LB_INITSTORAGE, wp, lp);
     case CB_SETLOCALE:
     case CB_GETLOCALE: return 0x0411;

@@ -242,8 +242,8 @@ DEVMODEA DefaultMode(const std::string& device) {
   DEVMODEA dm;
   // The spooler's settings of a printer it knows.
   std::vector<char> block(sizeof dm + TEKUMA_PRINTER_EXTRA);
-  if (DocumentPropertiesA(nullptr, nullptr, const_cast<char*>(device.c_str()), reinterpret_cast<DEVMODEA*>(block.data()),
-                          nullptr, DM_OUT_BUFFER) == 1) {
+  if (DocumentPropertiesA(nullptr, nullptr, const_cast<char*>(device.c_str()),
+                          reinterpret_cast<DEVMODEA*>(block.data()), nullptr, DM_OUT_BUFFER) == 1) {
     std::memcpy(&dm, block.data(), sizeof dm);
     return dm;
   }
@@ -358,7 +358,8 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
     lf.lfCharSet = SHIFTJIS_CHARSET;
     sjis::CopyBounded(lf.lfFaceName, LF_FACESIZE, "ＭＳ ゴシック");
   }
-  INT point = lf.lfHeight < 0 ? RoundDiv(-720LL * lf.lfHeight, dpi) : (lf.lfHeight > 0 ? RoundDiv(720LL * lf.lfHeight, dpi) : 90);
+  INT point = lf.lfHeight < 0 ? RoundDiv(-720LL * lf.lfHeight, dpi)
+                              : (lf.lfHeight > 0 ? RoundDiv(720LL * lf.lfHeight, dpi) : 90);
   COLORREF color = cf->rgbColors;
   HWND hookDlg = nullptr;
   if (cf->Flags & CF_ENABLEHOOK) {
@@ -486,10 +487,13 @@ void OnFileDialog(const std::string& match, FileAnswer answer, bool once) {
 }
 
 void OnFileDialog(const std::string& match, const std::string& path, bool once) {
-  OnFileDialog(match, [path](FileRequest& r) {
-    r.path = path;
-    return true;
-  }, once);
+  OnFileDialog(
+      match,
+      [path](FileRequest& r) {
+        r.path = path;
+        return true;
+      },
+      once);
 }
 
 void OnChooseFont(FontAnswer answer, bool once) { C().fonts.push_back({std::move(answer), once}); }

@@ -88,13 +88,14 @@ namespace userimpl {
 BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen) {
   SetCursorPos(screen.x, screen.y);
   HWND target = GetCapture();
-  bool down = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN ||
-              msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
+  bool down = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK ||
+              msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
   if (!target) {
     target = WindowFromPoint(screen);
     if (!target) return FALSE;
     LRESULT hit = HTCLIENT;
-    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || fromScreen) hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || fromScreen)
+      hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     // A window that lets the mouse through (a plain static) leaves it to its parent.
     while (fromScreen && hit == HTTRANSPARENT && (GetWindowLongA(target, GWL_STYLE) & WS_CHILD)) {
       target = GetParent(target);

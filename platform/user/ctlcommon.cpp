@@ -274,9 +274,7 @@ namespace {
 
 struct OwnBars : ControlState {
   ScrollData bar[2];
-  OwnBars() {
-    bar[0].max = bar[1].max = 100;
-  }
+  OwnBars() { bar[0].max = bar[1].max = 100; }
 };
 
 OwnBars* Bars(HWND h, bool make) {
@@ -381,12 +379,15 @@ using namespace userimpl;
 
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
   if (!info || !IsWindow(hwnd)) return 0;
-  if (bar == SB_CTL) return static_cast<int>(SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+  if (bar == SB_CTL)
+    return static_cast<int>(SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
   if (bar != SB_HORZ && bar != SB_VERT) return 0;
   OwnBars* b = Bars(hwnd, true);
   int pos = ApplyScrollInfo(b->bar[bar], *info);
-  if (info->fMask & (SIF_RANGE | SIF_PAGE)) AfterChange(hwnd, bar, (info->fMask & SIF_DISABLENOSCROLL) != 0, redraw);
-  else if (redraw) PaintNonClient(hwnd);
+  if (info->fMask & (SIF_RANGE | SIF_PAGE))
+    AfterChange(hwnd, bar, (info->fMask & SIF_DISABLENOSCROLL) != 0, redraw);
+  else if (redraw)
+    PaintNonClient(hwnd);
   return pos;
 }
 

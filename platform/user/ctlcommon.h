@@ -119,5 +119,4 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
-
 }  // namespace userimpl

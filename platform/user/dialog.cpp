@@ -178,8 +178,8 @@ static HWND CreateFromTemplate(HINSTANCE instance, const res::DialogTemplate& t,
 
   const char* cls = t.className.empty() ? "#32770" : t.className.c_str();
   // The dialog procedure is in place before the first message arrives.
-  HWND dlg = userimpl::CreateDialogWindow(exStyle, cls, t.caption.c_str(), style, x, y, w, h, owner, menu, instance,
-                                          proc);
+  HWND dlg =
+      userimpl::CreateDialogWindow(exStyle, cls, t.caption.c_str(), style, x, y, w, h, owner, menu, instance, proc);
   if (!dlg) {
     if (menu) DestroyMenu(menu);
     return nullptr;
@@ -397,8 +397,9 @@ static LRESULT DefDlgDefault(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_SETFOCUS: {
-      HWND to = d && d->savedFocus && IsWindow(d->savedFocus) && IsChild(dlg, d->savedFocus) ? d->savedFocus
-                                                                                              : GetNextDlgTabItem(dlg, nullptr, FALSE);
+      HWND to = d && d->savedFocus && IsWindow(d->savedFocus) && IsChild(dlg, d->savedFocus)
+                    ? d->savedFocus
+                    : GetNextDlgTabItem(dlg, nullptr, FALSE);
       if (to) SetFocus(to);
       return 0;
     }
@@ -546,15 +547,14 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
           script::PressButton(dlg, id);
           return TRUE;
         }
-        case VK_ESCAPE:
-          script::PressButton(dlg, IDCANCEL);
-          return TRUE;
+        case VK_ESCAPE: script::PressButton(dlg, IDCANCEL); return TRUE;
       }
       break;
     }
     case WM_CHAR:
       // Enter and Escape were handled as keys; their characters do not reach plain controls.
-      if ((msg->wParam == '\r' || msg->wParam == 0x1B || msg->wParam == '\t') && !(Code(target, msg) & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
+      if ((msg->wParam == '\r' || msg->wParam == 0x1B || msg->wParam == '\t') &&
+          !(Code(target, msg) & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
         return TRUE;
       break;
   }

@@ -167,8 +167,13 @@ void UpdateBar(HWND h, Edit* e) {
   Window* w = Find(h);
   if (!w || !Multi(h) || !(w->style & WS_VSCROLL)) return;
   int lines = static_cast<int>(Lines(h, RawText(h)).size());
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, std::max(0, lines - 1),
-                static_cast<UINT>(VisibleLines(h)), e->firstLine, 0};
+  SCROLLINFO si{sizeof si,
+                SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                0,
+                std::max(0, lines - 1),
+                static_cast<UINT>(VisibleLines(h)),
+                e->firstLine,
+                0};
   SetScrollInfo(h, SB_VERT, &si, FALSE);
   int page = static_cast<int>(si.nPage);
   EnableScrollBar(h, SB_VERT, lines > page ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
@@ -321,9 +326,7 @@ void PaintEdit(HWND h, Edit* e) {
   SetTextColor(p.dc, fg);
 }
 
-void MoveCaret(HWND h, Edit* e, size_t to, bool extend) {
-  Select(h, e, extend ? e->anchor : to, to);
-}
+void MoveCaret(HWND h, Edit* e, size_t to, bool extend) { Select(h, e, extend ? e->anchor : to, to); }
 
 void KeyDown(HWND h, Edit* e, WPARAM vk) {
   std::string s = RawText(h);
@@ -332,8 +335,12 @@ void KeyDown(HWND h, Edit* e, WPARAM vk) {
   size_t caret = Snap(s, e->caret);
   size_t line = LineOf(starts, caret);
   switch (vk) {
-    case VK_LEFT: MoveCaret(h, e, shift || e->anchor == e->caret ? PrevChar(s, caret) : std::min(e->anchor, caret), shift); return;
-    case VK_RIGHT: MoveCaret(h, e, shift || e->anchor == e->caret ? NextChar(s, caret) : std::max(e->anchor, caret), shift); return;
+    case VK_LEFT:
+      MoveCaret(h, e, shift || e->anchor == e->caret ? PrevChar(s, caret) : std::min(e->anchor, caret), shift);
+      return;
+    case VK_RIGHT:
+      MoveCaret(h, e, shift || e->anchor == e->caret ? NextChar(s, caret) : std::max(e->anchor, caret), shift);
+      return;
     case VK_HOME: MoveCaret(h, e, control ? 0 : starts[line], shift); return;
     case VK_END: MoveCaret(h, e, control ? s.size() : LineEnd(s, starts, line), shift); return;
     case VK_UP:
@@ -450,7 +457,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         // Enter presses the dialog's default button unless the edit keeps it; Escape and Tab are the dialog's.
         auto* m = reinterpret_cast<const MSG*>(lp);
         if (m && m->message == WM_KEYDOWN &&
-            ((m->wParam == VK_RETURN && !(StyleOf(h) & ES_WANTRETURN)) || m->wParam == VK_ESCAPE || m->wParam == VK_TAB))
+            ((m->wParam == VK_RETURN && !(StyleOf(h) & ES_WANTRETURN)) || m->wParam == VK_ESCAPE ||
+             m->wParam == VK_TAB))
           code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
       }
       if (IsComboEdit(h) && ComboDropped(GetParent(h))) code |= DLGC_WANTALLKEYS;
@@ -486,7 +494,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case EM_GETSEL: {
-      DWORD a = static_cast<DWORD>(std::min(e->anchor, e->caret)), b = static_cast<DWORD>(std::max(e->anchor, e->caret));
+      DWORD a = static_cast<DWORD>(std::min(e->anchor, e->caret)),
+            b = static_cast<DWORD>(std::max(e->anchor, e->caret));
       if (wp) *reinterpret_cast<DWORD*>(wp) = a;
       if (lp) *reinterpret_cast<DWORD*>(lp) = b;
       return MAKELONG(a, b);
@@ -504,9 +513,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Select(h, e, static_cast<size_t>(a), static_cast<size_t>(b));
       return 0;
     }
-    case EM_REPLACESEL:
-      Replace(h, lp ? reinterpret_cast<const char*>(lp) : "", true, wp != 0);
-      return 0;
+    case EM_REPLACESEL: Replace(h, lp ? reinterpret_cast<const char*>(lp) : "", true, wp != 0); return 0;
     case EM_LIMITTEXT: e->limit = wp ? wp : 0x7FFFFFFE; return 0;
     case EM_GETLIMITTEXT: return static_cast<LRESULT>(e->limit);
     case EM_SETREADONLY: {
@@ -595,7 +602,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
-    case EM_SCROLLCARET: ScrollToCaret(h, e); InvalidateRect(h, nullptr, TRUE); return TRUE;
+    case EM_SCROLLCARET:
+      ScrollToCaret(h, e);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
     case EM_SCROLL: {
       if (!Multi(h)) return FALSE;
       int lines = static_cast<int>(Lines(h, RawText(h)).size());
@@ -696,7 +706,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       std::string s = RawText(h);
       POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       size_t pos = PosFromPoint(h, e, p);
-      auto isWord = [&](size_t i) { return i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n'; };
+      auto isWord = [&](size_t i) {
+        return i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n';
+      };
       size_t a = pos, b = pos;
       while (a > 0 && isWord(PrevChar(s, a))) a = PrevChar(s, a);
       while (isWord(b)) b = NextChar(s, b);

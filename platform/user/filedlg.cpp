@@ -86,7 +86,8 @@ void Fill(HWND dlg, Ask& a) {
   a.dirs.clear();
   if (Parent(a.folder) != a.folder) a.dirs.push_back("..");
   a.dirs.insert(a.dirs.end(), dirs.begin(), dirs.end());
-  for (const std::string& d : a.dirs) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("[" + d + "]").c_str()));
+  for (const std::string& d : a.dirs)
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("[" + d + "]").c_str()));
   for (const std::string& f : files) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
 }
 
@@ -125,10 +126,12 @@ INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     Make(dlg, "static", "", SS_LEFT | SS_NOPREFIX, kFolder, 70, 10, 342, 16);
     Make(dlg, "listbox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, kList, 8, 32, 404, 196);
     Make(dlg, "static", "ファイル名(&N):", SS_LEFT, -1, 8, 242, 110, 16);
-    HWND name = Make(dlg, "edit", a->req->file.c_str(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kName, 120, 238, 292, 22);
+    HWND name =
+        Make(dlg, "edit", a->req->file.c_str(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kName, 120, 238, 292, 22);
     Make(dlg, "static", "ファイルの種類(&T):", SS_LEFT, -1, 8, 272, 110, 16);
     HWND types = Make(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kTypes, 120, 268, 292, 160);
-    for (const auto& f : a->req->filters) SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
+    for (const auto& f : a->req->filters)
+      SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
     if (!a->req->filters.empty()) {
       DWORD i = a->req->filterIndex;
       SendMessageA(types, CB_SETCURSEL, i >= 1 && i <= a->req->filters.size() ? i - 1 : 0, 0);

@@ -117,7 +117,8 @@ HWND SetActiveWindow(HWND hwnd) {
   // The activated window comes to the top of the Z order.
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
   SendMessageA(hwnd, WM_NCACTIVATE, TRUE, 0);
-  SendMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd)), reinterpret_cast<LPARAM>(Find(old) ? old : nullptr));
+  SendMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(hwnd)),
+               reinterpret_cast<LPARAM>(Find(old) ? old : nullptr));
   // Whatever the window did with WM_ACTIVATE, the focus may not stay in another window.
   if (s.focus && s.active == hwnd && s.focus != hwnd && !IsChild(hwnd, s.focus)) SetFocus(nullptr);
   return Find(old) ? old : nullptr;

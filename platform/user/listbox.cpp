@@ -24,9 +24,9 @@ struct Item {
 
 struct ListBox : ControlState {
   ItemSeq<Item> items;
-  int cur = -1;     // single selection
-  int caret = 0;    // the item with the focus rectangle
-  int anchor = 0;   // start of an extended selection
+  int cur = -1;    // single selection
+  int caret = 0;   // the item with the focus rectangle
+  int anchor = 0;  // start of an extended selection
   int top = 0;
   int itemHeight = 0;
   int hExtent = 0, hPos = 0;
@@ -122,16 +122,26 @@ int MaxTop(HWND h, const ListBox* lb) {
 
 void UpdateScroll(HWND h, ListBox* lb) {
   if (lb->wantV) {
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, Count(lb) > 0 ? Count(lb) - 1 : 0,
-                  static_cast<UINT>(PageItems(h, lb, lb->top)), lb->top, 0};
+    SCROLLINFO si{sizeof si,
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  Count(lb) > 0 ? Count(lb) - 1 : 0,
+                  static_cast<UINT>(PageItems(h, lb, lb->top)),
+                  lb->top,
+                  0};
     if (StyleOf(h) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
     SetScrollInfo(h, SB_VERT, &si, FALSE);
   }
   if (lb->wantH) {
     RECT c;
     GetClientRect(h, &c);
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, lb->hExtent > 0 ? lb->hExtent - 1 : 0,
-                  static_cast<UINT>(c.right - c.left), lb->hPos, 0};
+    SCROLLINFO si{sizeof si,
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  lb->hExtent > 0 ? lb->hExtent - 1 : 0,
+                  static_cast<UINT>(c.right - c.left),
+                  lb->hPos,
+                  0};
     if (StyleOf(h) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
     lb->hPos = SetScrollInfo(h, SB_HORZ, &si, FALSE);
   }
@@ -228,16 +238,15 @@ int SortedPlace(HWND h, ListBox* lb, const Item& item) {
   int n = Count(lb);
   if (HasStrings(s)) {
     // After every item that sorts equal, so equal texts keep their order of addition.
-    return static_cast<int>(lb->items.UpperBound(item, [](const Item& a, const Item& b) {
-      return sjis::CompareNoCase(a.text.c_str(), b.text.c_str()) < 0;
-    }));
+    return static_cast<int>(lb->items.UpperBound(
+        item, [](const Item& a, const Item& b) { return sjis::CompareNoCase(a.text.c_str(), b.text.c_str()) < 0; }));
   }
   HWND target = RecordTarget(h, lb);
   int lo = 0, hi = n;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    COMPAREITEMSTRUCT ci{CtlType(lb), CtlId(h, lb), ItemWindow(h, lb), static_cast<UINT>(-1), item.data,
-                         static_cast<UINT>(mid), lb->items[mid].data, 0};
+    COMPAREITEMSTRUCT ci{CtlType(lb), CtlId(h, lb),           ItemWindow(h, lb),   static_cast<UINT>(-1),
+                         item.data,   static_cast<UINT>(mid), lb->items[mid].data, 0};
     LRESULT r = target ? SendMessageA(target, WM_COMPAREITEM, ci.CtlID, reinterpret_cast<LPARAM>(&ci)) : 0;
     if (static_cast<int>(r) < 0)
       hi = mid;
@@ -362,7 +371,9 @@ void PaintList(HWND h, ListBox* lb) {
   if (!p.dc) return;
   DWORD s = StyleOf(h);
   HWND target = RecordTarget(h, lb);
-  LRESULT br = target ? SendMessageA(target, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(p.dc), reinterpret_cast<LPARAM>(h)) : 0;
+  LRESULT br =
+      target ? SendMessageA(target, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(p.dc), reinterpret_cast<LPARAM>(h))
+             : 0;
   HBRUSH bg = br ? reinterpret_cast<HBRUSH>(br) : reinterpret_cast<HBRUSH>(ControlColor(p.dc, WM_CTLCOLORLISTBOX));
   FillRect(p.dc, &p.client, bg);
   COLORREF fg = GetTextColor(p.dc);
@@ -374,8 +385,8 @@ void PaintList(HWND h, ListBox* lb) {
     bool sel = Selected(h, lb, i);
     bool focus = lb->focused && i == lb->caret;
     if (OwnerDraw(s)) {
-      DRAWITEMSTRUCT di{CtlType(lb), CtlId(h, lb), static_cast<UINT>(i), ODA_DRAWENTIRE, 0, ItemWindow(h, lb), p.dc, r,
-                        lb->items[i].data};
+      DRAWITEMSTRUCT di{CtlType(lb), CtlId(h, lb),     static_cast<UINT>(i), ODA_DRAWENTIRE, 0, ItemWindow(h, lb), p.dc,
+                        r,           lb->items[i].data};
       if (sel) di.itemState |= ODS_SELECTED;
       if (focus) di.itemState |= ODS_FOCUS;
       if (!enabled) di.itemState |= ODS_DISABLED;
@@ -546,8 +557,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Notify(h, lb, LBN_KILLFOCUS);
       return 0;
 
-    case LB_ADDSTRING:
-      return Insert(h, lb, -1, lp, (s & LBS_SORT) != 0);
+    case LB_ADDSTRING: return Insert(h, lb, -1, lp, (s & LBS_SORT) != 0);
     case LB_INSERTSTRING: return Insert(h, lb, static_cast<int>(wp), lp, false);
     case LB_DELETESTRING: {
       long long i = static_cast<int>(wp);

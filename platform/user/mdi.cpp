@@ -22,7 +22,7 @@ struct Client {
   UINT firstId = 0;
   std::vector<HWND> children;  // creation order; child i has id firstId + i
   HWND active = nullptr;
-  int cascade = 0;  // next default position step
+  int cascade = 0;      // next default position step
   bool listed = false;  // the window menu holds our separator and items
   UINT listedCount = 0;
 };
@@ -239,9 +239,8 @@ std::vector<HWND> Arrangeable(const Client& c, bool iconic, bool skipDisabled) {
     if (skipDisabled && !IsWindowEnabled(h)) continue;
     if (h != c.active) out.push_back(h);
   }
-  if (c.active && std::find(c.children.begin(), c.children.end(), c.active) != c.children.end() &&
-      Shown(c.active) && (IsIconic(c.active) != FALSE) == iconic &&
-      !(skipDisabled && !IsWindowEnabled(c.active)))
+  if (c.active && std::find(c.children.begin(), c.children.end(), c.active) != c.children.end() && Shown(c.active) &&
+      (IsIconic(c.active) != FALSE) == iconic && !(skipDisabled && !IsWindowEnabled(c.active)))
     out.push_back(c.active);
   return out;
 }
@@ -320,7 +319,8 @@ UINT IconArrange(HWND client, Client& c) {
   int perRow = std::max(1, int(area.cx / std::max(cx, 1)));
   for (size_t k = 0; k < icons.size(); ++k) {
     int col = int(k) % perRow, row = int(k) / perRow;
-    SetWindowPos(icons[k], nullptr, col * cx, area.cy - (row + 1) * cy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(icons[k], nullptr, col * cx, area.cy - (row + 1) * cy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return UINT(icons.size());
 }
@@ -354,9 +354,7 @@ LRESULT CALLBACK ClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
-    case WM_NCDESTROY:
-      Clients().erase(reinterpret_cast<uintptr_t>(h));
-      return DefWindowProcA(h, msg, wp, lp);
+    case WM_NCDESTROY: Clients().erase(reinterpret_cast<uintptr_t>(h)); return DefWindowProcA(h, msg, wp, lp);
     case WM_MDICREATE: return reinterpret_cast<LRESULT>(CreateChild(h, reinterpret_cast<MDICREATESTRUCTA*>(lp)));
     case WM_MDIDESTROY: {
       HWND child = reinterpret_cast<HWND>(wp);
@@ -418,7 +416,8 @@ LRESULT CALLBACK ClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (c) IconArrange(h, *c);
       return 0;
     }
-    case WM_MDISETMENU: return reinterpret_cast<LRESULT>(SetMenus(h, reinterpret_cast<HMENU>(wp), reinterpret_cast<HMENU>(lp)));
+    case WM_MDISETMENU:
+      return reinterpret_cast<LRESULT>(SetMenus(h, reinterpret_cast<HMENU>(wp), reinterpret_cast<HMENU>(lp)));
     case WM_MDIREFRESHMENU: {
       List(h);
       HWND frame = GetParent(h);
@@ -452,7 +451,8 @@ LRESULT CALLBACK ClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 namespace userimpl {
 void RegisterMdiClientClass() {
   if (RegisterSystemClass("MDICLIENT", ClientProc, 0, 0)) {
-    if (WndClass* c = FindClass("MDICLIENT", nullptr)) c->background = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_APPWORKSPACE + 1));
+    if (WndClass* c = FindClass("MDICLIENT", nullptr))
+      c->background = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_APPWORKSPACE + 1));
   }
 }
 }  // namespace userimpl
@@ -479,9 +479,7 @@ LRESULT DefFrameProcA(HWND frame, HWND client, UINT msg, WPARAM wp, LPARAM lp) {
       case WM_SIZE:
         if (wp != SIZE_MINIMIZED) MoveWindow(client, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
         return 0;
-      case WM_SETFOCUS:
-        SetFocus(client);
-        return 0;
+      case WM_SETFOCUS: SetFocus(client); return 0;
     }
   }
   return DefWindowProcA(frame, msg, wp, lp);
@@ -491,9 +489,7 @@ LRESULT DefMDIChildProcA(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
   HWND client = ClientOf(child);
   if (!client) return DefWindowProcA(child, msg, wp, lp);
   switch (msg) {
-    case WM_CLOSE:
-      SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
-      return 0;
+    case WM_CLOSE: SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0); return 0;
     case WM_SYSCOMMAND:
       switch (wp & 0xFFF0) {
         case SC_NEXTWINDOW: SendMessageA(client, WM_MDINEXT, reinterpret_cast<WPARAM>(child), 0); return 0;
@@ -522,9 +518,7 @@ LRESULT DefMDIChildProcA(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
       if (c && c->listed) List(client);
       return r;
     }
-    case WM_DESTROY:
-      Forget(client, child);
-      return 0;
+    case WM_DESTROY: Forget(client, child); return 0;
   }
   return DefWindowProcA(child, msg, wp, lp);
 }
@@ -540,8 +534,8 @@ WORD TileWindows(HWND client, UINT how, const RECT* rect, UINT count, const HWND
   if (!c) return 0;
   RestoreMaximized(*c);
   if ((c = Of(client)) == nullptr) return 0;
-  std::vector<HWND> list = kids && count ? std::vector<HWND>(kids, kids + count)
-                                         : Arrangeable(*c, false, (how & MDITILE_SKIPDISABLED) != 0);
+  std::vector<HWND> list =
+      kids && count ? std::vector<HWND>(kids, kids + count) : Arrangeable(*c, false, (how & MDITILE_SKIPDISABLED) != 0);
   return Tile(client, how, rect, list);
 }
 
@@ -550,8 +544,8 @@ WORD CascadeWindows(HWND client, UINT how, const RECT* rect, UINT count, const H
   if (!c) return 0;
   RestoreMaximized(*c);
   if ((c = Of(client)) == nullptr) return 0;
-  std::vector<HWND> list = kids && count ? std::vector<HWND>(kids, kids + count)
-                                         : Arrangeable(*c, false, (how & MDITILE_SKIPDISABLED) != 0);
+  std::vector<HWND> list =
+      kids && count ? std::vector<HWND>(kids, kids + count) : Arrangeable(*c, false, (how & MDITILE_SKIPDISABLED) != 0);
   return Cascade(client, rect, list);
 }
 

@@ -52,8 +52,8 @@ LRESULT DefFrameProcA(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM l
 // activation by mouse or focus makes it the active child.
 LRESULT DefMDIChildProcA(HWND child, UINT msg, WPARAM wParam, LPARAM lParam);
 // WM_MDICREATE in one call.
-HWND CreateMDIWindowA(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
-                      HWND client, HINSTANCE instance, LPARAM lParam);
+HWND CreateMDIWindowA(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height, HWND client,
+                      HINSTANCE instance, LPARAM lParam);
 // Tiling and cascading of the children of client (null rect: its whole
 // client area); the number of windows arranged.
 WORD TileWindows(HWND client, UINT how, const RECT* rect, UINT count, const HWND* kids);

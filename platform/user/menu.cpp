@@ -30,7 +30,8 @@ struct Menu {
 };
 
 const UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT;
-const UINT kTypeBits = MF_BITMAP | MF_OWNERDRAW | MF_SEPARATOR | MF_MENUBREAK | MF_MENUBARBREAK | MF_RIGHTJUSTIFY | MF_POPUP;
+const UINT kTypeBits =
+    MF_BITMAP | MF_OWNERDRAW | MF_SEPARATOR | MF_MENUBREAK | MF_MENUBARBREAK | MF_RIGHTJUSTIFY | MF_POPUP;
 
 struct MenuState {
   std::map<uintptr_t, Menu> menus;
@@ -403,8 +404,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   if (cmd && (!Get(menu) || !EnabledCommand(menu, cmd))) cmd = 0;
   shown.answer = static_cast<int>(cmd);
   script::Record(shown);
-  if (script::Echo())
-    std::fprintf(stderr, "[menu %s] -> %u\n", enc::Cp932ToUtf8(shown.caption).c_str(), cmd);
+  if (script::Echo()) std::fprintf(stderr, "[menu %s] -> %u\n", enc::Cp932ToUtf8(shown.caption).c_str(), cmd);
   if (!(flags & TPM_NONOTIFY) && IsWindow(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(cmd);
   if (cmd && IsWindow(owner)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
@@ -418,7 +418,8 @@ void OnPopupMenu(const std::string& match, MenuAnswer answer, bool once) {
 }
 
 void OnPopupMenu(const std::string& match, UINT command, bool once) {
-  OnPopupMenu(match, [command](HMENU) { return command; }, once);
+  OnPopupMenu(
+      match, [command](HMENU) { return command; }, once);
 }
 
 void ResetMenus() { M().popups.clear(); }
@@ -451,7 +452,9 @@ HACCEL CreateAcceleratorTableA(LPACCEL entries, int count) {
   return h;
 }
 
-BOOL DestroyAcceleratorTable(HACCEL table) { return M().accels.erase(reinterpret_cast<uintptr_t>(table)) ? TRUE : FALSE; }
+BOOL DestroyAcceleratorTable(HACCEL table) {
+  return M().accels.erase(reinterpret_cast<uintptr_t>(table)) ? TRUE : FALSE;
+}
 
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name) {
   std::vector<res::Accel> r;
@@ -481,7 +484,8 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) {
   if (!keyMsg && !charMsg) return 0;
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || ((m == WM_SYSKEYDOWN || m == WM_SYSCHAR) && (msg->lParam & (1 << 29)));
+  bool alt =
+      (GetKeyState(VK_MENU) & 0x8000) != 0 || ((m == WM_SYSKEYDOWN || m == WM_SYSCHAR) && (msg->lParam & (1 << 29)));
   const std::vector<ACCEL> entries = found->second;  // a command may destroy the table
   for (const ACCEL& a : entries) {
     if (a.fVirt & FVIRTKEY) {

@@ -152,10 +152,14 @@ bool Open(HMENU menu, POINT at, UINT flags, int besideLeft) {
   l.menu = menu;
   SIZE sz = Layout(menu, l.items);
   int x = at.x, y = at.y;
-  if (flags & TPM_RIGHTALIGN) x -= sz.cx;
-  else if (flags & TPM_CENTERALIGN) x -= sz.cx / 2;
-  if (flags & TPM_BOTTOMALIGN) y -= sz.cy;
-  else if (flags & TPM_VCENTERALIGN) y -= sz.cy / 2;
+  if (flags & TPM_RIGHTALIGN)
+    x -= sz.cx;
+  else if (flags & TPM_CENTERALIGN)
+    x -= sz.cx / 2;
+  if (flags & TPM_BOTTOMALIGN)
+    y -= sz.cy;
+  else if (flags & TPM_VCENTERALIGN)
+    y -= sz.cy / 2;
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
   if (x + sz.cx > sw) x = besideLeft >= 0 ? besideLeft - sz.cx : sw - sz.cx;
   if (y + sz.cy > sh) y = sh - sz.cy;
@@ -216,7 +220,8 @@ void Mouse(UINT msg, POINT p) {
     POINT c{p.x - wr.left, p.y - wr.top};
     int item = -1;
     for (size_t k = 0; k < t.levels[i].items.size(); ++k)
-      if (PtInRect(&t.levels[i].items[k], c) && !IsSeparator(t.levels[i].menu, static_cast<int>(k))) item = static_cast<int>(k);
+      if (PtInRect(&t.levels[i].items[k], c) && !IsSeparator(t.levels[i].menu, static_cast<int>(k)))
+        item = static_cast<int>(k);
     SetHot(i, item);
     if (up || down) Choose(i, item);
     return;
@@ -249,8 +254,10 @@ void Key(int vk) {
   int n = static_cast<int>(l.items.size());
   switch (vk) {
     case VK_ESCAPE:
-      if (last == 0) t.done = true;
-      else CloseFrom(last);
+      if (last == 0)
+        t.done = true;
+      else
+        CloseFrom(last);
       return;
     case VK_UP:
     case VK_DOWN: {
@@ -358,7 +365,8 @@ void Loop() {
         Key(static_cast<int>(m.wParam));
         continue;
       }
-      if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_CHAR || m.message == WM_SYSCHAR) continue;
+      if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_CHAR || m.message == WM_SYSCHAR)
+        continue;
       DispatchMessageA(&m);
       continue;
     }

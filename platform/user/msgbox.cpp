@@ -76,8 +76,8 @@ INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     HWND owner = GetWindow(dlg, GW_OWNER);
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
-    SetWindowPos(dlg, nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
-                 w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dlg, nullptr, area.left + (area.right - area.left - w) / 2,
+                 area.top + (area.bottom - area.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     if (first) SetFocus(first);
     return FALSE;
   }
@@ -115,8 +115,8 @@ int AskOnScreen(HWND owner, const std::string& text, const std::string& caption,
 
 int DefaultMessageBoxAnswer(UINT type) {
   static const int kButtons[6][3] = {
-      {IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL},  {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL},      {IDYES, IDNO, IDNO},         {IDRETRY, IDCANCEL, IDCANCEL},
+      {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
   };
   UINT kind = type & MB_TYPEMASK;
   if (kind > 5) kind = 0;

@@ -159,8 +159,8 @@ HFONT DialogFont(const std::string& face, WORD pointSize, bool given) {
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
   int height = (pt * 96 + 36) / 72;
-  HFONT h = CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, f.c_str());
+  HFONT h = CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, f.c_str());
   fonts.emplace(key, h);  // kept for the life of the process, shared by every dialog
   return h;
 }

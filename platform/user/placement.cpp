@@ -183,11 +183,17 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_SHOWNORMAL: state = kRestore; break;
     case SW_SHOWMINIMIZED: state = kMin; break;
     case SW_SHOWMAXIMIZED: state = kMax; break;
-    case SW_SHOWNOACTIVATE: state = kRestore; activate = false; break;
+    case SW_SHOWNOACTIVATE:
+      state = kRestore;
+      activate = false;
+      break;
     case SW_SHOW: break;
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-    case SW_FORCEMINIMIZE: state = kMin; activate = false; break;
+    case SW_FORCEMINIMIZE:
+      state = kMin;
+      activate = false;
+      break;
     case SW_SHOWNA: activate = false; break;
     case SW_RESTORE: state = kRestore; break;
     default: return wasVisible;

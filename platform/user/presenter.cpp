@@ -119,7 +119,8 @@ bool Start(const char* name, std::string* why) {
   PresentState& s = P();
   if (want == "headless" || want == "none") {
     Stop();
-    if (why) *why = name && *name ? "headless, as asked" : "headless (TEKUMA_PRESENTER=x11 shows them on the X display)";
+    if (why)
+      *why = name && *name ? "headless, as asked" : "headless (TEKUMA_PRESENTER=x11 shows them on the X display)";
     return true;
   }
   if (want != "x11") {
@@ -355,8 +356,7 @@ void KeyInput(bool down, int vk, int scan, int ch) {
   // The character goes with the key's down message (its up message changes nothing).
   if (down) SetKeyChar(scan, ch);
   bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
-  bool sys = (alt && vk != VK_MENU && !(GetKeyState(VK_CONTROL) & 0x8000)) || vk == VK_F10 ||
-             (vk == VK_MENU && !down);
+  bool sys = (alt && vk != VK_MENU && !(GetKeyState(VK_CONTROL) & 0x8000)) || vk == VK_F10 || (vk == VK_MENU && !down);
   UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lp = 1 | (static_cast<LPARAM>(scan & 0xFF) << 16);
   if (alt) lp |= 1 << 29;

@@ -4,7 +4,6 @@
 
 #include "platform/gdi/gdi.h"
 
-
 namespace {
 
 struct Bar {

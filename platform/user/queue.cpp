@@ -224,7 +224,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC fn) {
     q.timers.push_back(Timer{nullptr, id, elapse, fn, NowMs() + elapse, false});
     return id;
   }
-  auto it = std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  auto it =
+      std::find_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it != q.timers.end()) q.timers.erase(it);
   q.timers.push_back(Timer{hwnd, id, elapse, fn, NowMs() + elapse, false});
   return id ? id : 1;
@@ -290,7 +291,9 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-BOOL PostThreadMessageA(DWORD, UINT msg, WPARAM wParam, LPARAM lParam) { return PostMessageA(nullptr, msg, wParam, lParam); }
+BOOL PostThreadMessageA(DWORD, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return PostMessageA(nullptr, msg, wParam, lParam);
+}
 
 void PostQuitMessage(int exitCode) {
   Q().quit = true;
@@ -339,7 +342,8 @@ BOOL PeekMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
   }
   if (!found) return FALSE;
   if (remove) TrackKeys(m);
-  if (HasHook(WH_GETMESSAGE)) CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
+  if (HasHook(WH_GETMESSAGE))
+    CallHooks(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&m));
   if (remove) q.last = m;
   *out = m;
   return TRUE;
@@ -560,11 +564,15 @@ static void SubtractUpdate(Window* w, const RECT* rect) {
       w->erase = false;
       return;
     }
-    if (rect->top <= u.top && rect->bottom > u.top) u.top = rect->bottom;
-    else if (rect->bottom >= u.bottom && rect->top < u.bottom) u.bottom = rect->top;
+    if (rect->top <= u.top && rect->bottom > u.top)
+      u.top = rect->bottom;
+    else if (rect->bottom >= u.bottom && rect->top < u.bottom)
+      u.bottom = rect->top;
   } else if (rect->top <= u.top && rect->bottom >= u.bottom) {
-    if (rect->left <= u.left && rect->right > u.left) u.left = rect->right;
-    else if (rect->right >= u.right && rect->left < u.right) u.right = rect->left;
+    if (rect->left <= u.left && rect->right > u.left)
+      u.left = rect->right;
+    else if (rect->right >= u.right && rect->left < u.right)
+      u.right = rect->left;
   }
   if (IsRectEmpty(&u)) {
     w->hasUpdate = false;
@@ -719,9 +727,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
       return TRUE;
     }
-    case WM_SETTEXT:
-      w->text = lp ? reinterpret_cast<const char*>(lp) : "";
-      return TRUE;
+    case WM_SETTEXT: w->text = lp ? reinterpret_cast<const char*>(lp) : ""; return TRUE;
     case WM_GETTEXT: {
       char* buf = reinterpret_cast<char*>(lp);
       if (!buf || wp == 0) return 0;
@@ -772,7 +778,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (!(pos->flags & SWP_NOSIZE)) {
         RECT c = ClientInWindow(*w);
-        WPARAM type = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        WPARAM type = (w->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                      : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                 : SIZE_RESTORED;
         SendMessageA(hwnd, WM_SIZE, type, MAKELPARAM(c.right - c.left, c.bottom - c.top));
       }
       return 0;
@@ -866,7 +874,9 @@ BOOL EqualRect(const RECT* a, const RECT* b) {
   return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
-BOOL PtInRect(const RECT* r, POINT p) { return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom; }
+BOOL PtInRect(const RECT* r, POINT p) {
+  return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
 
 BOOL OffsetRect(LPRECT r, int dx, int dy) {
   if (!r) return FALSE;
@@ -888,7 +898,8 @@ BOOL InflateRect(LPRECT r, int dx, int dy) {
 
 BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b) {
   if (!dst || !a || !b) return FALSE;
-  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+         std::min(a->bottom, b->bottom)};
   if (r.right <= r.left || r.bottom <= r.top) {
     SetRectEmpty(dst);
     return FALSE;
@@ -911,6 +922,7 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
     *dst = *a;
     return TRUE;
   }
-  *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+  *dst = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+              std::max(a->bottom, b->bottom)};
   return TRUE;
 }

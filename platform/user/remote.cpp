@@ -118,7 +118,8 @@ BOOL Publish(HWND hwnd) {
   std::string folder = Folder();
   if (!kernel::MakeFolders(folder)) return FALSE;
   char name[64];
-  std::snprintf(name, sizeof name, "%d-%lx", static_cast<int>(getpid()), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
+  std::snprintf(name, sizeof name, "%d-%lx", static_cast<int>(getpid()),
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
   Published p{hwnd, -1, folder + "/" + name, folder + "/" + name + ".cls"};
   sockaddr_un a;
   if (!Address(p.socketPath, &a)) return FALSE;

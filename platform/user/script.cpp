@@ -42,7 +42,8 @@ void OnMessageBox(const std::string& match, BoxAnswer answer, bool once) {
 }
 
 void OnMessageBox(const std::string& match, int button, bool once) {
-  OnMessageBox(match, [button](const std::string&, const std::string&, UINT) { return button; }, once);
+  OnMessageBox(
+      match, [button](const std::string&, const std::string&, UINT) { return button; }, once);
 }
 
 const std::vector<Shown>& History() { return S().history; }
@@ -74,8 +75,7 @@ int IdleQuits() { return S().idleQuits; }
 bool AnswerMessageBox(const std::string& text, const std::string& caption, UINT type, int& answer) {
   auto& boxes = S().boxes;
   for (auto it = boxes.begin(); it != boxes.end(); ++it) {
-    if (!it->match.empty() && caption.find(it->match) == std::string::npos &&
-        text.find(it->match) == std::string::npos)
+    if (!it->match.empty() && caption.find(it->match) == std::string::npos && text.find(it->match) == std::string::npos)
       continue;
     BoxAnswer fn = it->answer;
     if (it->once) boxes.erase(it);
@@ -90,14 +90,14 @@ void OnDialog(const std::string& match, DialogAction action, bool once) {
 }
 
 void OnDialog(const std::string& match, int button, bool once) {
-  OnDialog(match, [button](HWND dialog) { PressButton(dialog, button); }, once);
+  OnDialog(
+      match, [button](HWND dialog) { PressButton(dialog, button); }, once);
 }
 
 bool RunDialog(const std::string& name, const std::string& caption, HWND dialog) {
   auto& list = S().dialogs;
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if (!it->match.empty() && name.find(it->match) == std::string::npos &&
-        caption.find(it->match) == std::string::npos)
+    if (!it->match.empty() && name.find(it->match) == std::string::npos && caption.find(it->match) == std::string::npos)
       continue;
     DialogAction fn = it->action;
     if (it->once) list.erase(it);

@@ -89,9 +89,12 @@ void PaintStatic(HWND h, Static* st) {
       COLORREF fg = GetTextColor(p.dc);
       FillRect(p.dc, &r, bg);
       UINT f = DT_EXPANDTABS;
-      if (t == SS_CENTER) f |= DT_CENTER | DT_WORDBREAK;
-      else if (t == SS_RIGHT) f |= DT_RIGHT | DT_WORDBREAK;
-      else if (t == SS_LEFT) f |= DT_LEFT | DT_WORDBREAK;
+      if (t == SS_CENTER)
+        f |= DT_CENTER | DT_WORDBREAK;
+      else if (t == SS_RIGHT)
+        f |= DT_RIGHT | DT_WORDBREAK;
+      else if (t == SS_LEFT)
+        f |= DT_LEFT | DT_WORDBREAK;
       if (s & SS_NOPREFIX) f |= DT_NOPREFIX;
       if (s & SS_CENTERIMAGE) f = (f & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
       std::string text = RawText(h);

@@ -316,7 +316,8 @@ LRESULT CALLBACK TabControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       HWND parent = NotifyTarget(h);
       if (parent) {
         NMTCKEYDOWN kd{{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(TCN_KEYDOWN)},
-                       static_cast<WORD>(wp), static_cast<UINT>(lp)};
+                       static_cast<WORD>(wp),
+                       static_cast<UINT>(lp)};
         SendMessageA(parent, WM_NOTIFY, kd.hdr.idFrom, reinterpret_cast<LPARAM>(&kd));
         if (!IsWindow(h)) return 0;
         t = TB(h);

@@ -314,8 +314,8 @@ static void SendParentNotify(Window* child, UINT event) {
   }
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   WndClass* cls = FindClass(className, instance);
   if (!cls) return nullptr;
   State& s = S();
@@ -449,8 +449,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   return Find(hwnd) ? hwnd : nullptr;
 }
 
-HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                   HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height, HWND parent,
+                   HMENU menu, HINSTANCE instance, LPVOID param) {
   return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 
@@ -506,8 +506,7 @@ BOOL DestroyWindow(HWND hwnd) {
   w = Find(hwnd);
   if (!w) return TRUE;
   if (w->style & WS_VISIBLE)
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   if (!Find(hwnd)) return TRUE;
   SendParentNotify(Find(hwnd), WM_DESTROY);
   ForgetFocus(hwnd);
@@ -645,7 +644,9 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count) {
   return MAKELONG(static_cast<WORD>(static_cast<SHORT>(dx)), static_cast<WORD>(static_cast<SHORT>(dy)));
 }
 
-static bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+static bool Contains(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 static HWND DeepestAt(HWND hwnd, POINT screen) {
   Window* w = Find(hwnd);

@@ -171,9 +171,16 @@ class X11Presenter : public present::Presenter {
     gc_ = DefaultGC(d_, screen_);
     Bool ok = False;
     XkbSetDetectableAutoRepeat(d_, True, &ok);
-    const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_STATE",
-                           "_NET_WM_STATE_ABOVE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-                           "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_ACTIVE_WINDOW"};
+    const char* names[] = {"WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "_NET_WM_NAME",
+                           "UTF8_STRING",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_ABOVE",
+                           "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_DIALOG",
+                           "_NET_WM_WINDOW_TYPE_NORMAL",
+                           "_NET_ACTIVE_WINDOW"};
     XInternAtoms(d_, const_cast<char**>(names), 10, False, atoms_);
     // The screen size is the X screen's.
     TekumaSetScreenSize(DisplayWidth(d_, screen_), DisplayHeight(d_, screen_));
@@ -213,8 +220,8 @@ class X11Presenter : public present::Presenter {
       if (owner != wins_.end()) XSetTransientForHint(d_, w.x, owner->second.x);
     }
     if (im_) {
-      w.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.x, XNFocusWindow,
-                       w.x, nullptr);
+      w.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, w.x, XNFocusWindow, w.x,
+                       nullptr);
       if (w.ic) {
         if (imOpen_) XSetICValues(w.ic, XNPreeditState, XIMPreeditEnable, nullptr);
         long filter = 0;
@@ -254,7 +261,8 @@ class X11Presenter : public present::Presenter {
     if (w->managed) {
       XSizeHints* old = XAllocSizeHints();
       long supplied = 0;
-      bool fixed = XGetWMNormalHints(d_, w->x, old, &supplied) && (old->flags & PMaxSize) && old->max_width == old->min_width;
+      bool fixed =
+          XGetWMNormalHints(d_, w->x, old, &supplied) && (old->flags & PMaxSize) && old->max_width == old->min_width;
       XFree(old);
       SizeHints(w->x, s, !fixed);
     }
@@ -504,8 +512,8 @@ class X11Presenter : public present::Presenter {
     ScreenWin& w = wins_[hwnd];
     switch (e.type) {
       case Expose:
-        present::Exposed(hwnd, RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                                    e.xexpose.y + e.xexpose.height});
+        present::Exposed(hwnd,
+                         RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height});
         break;
       case MapNotify:
         w.mapped = true;
@@ -546,7 +554,8 @@ class X11Presenter : public present::Presenter {
         bool down = e.type == ButtonPress;
         unsigned b = e.xbutton.button;
         if (b == 4 || b == 5) {
-          if (down) present::MouseInput(hwnd, WM_MOUSEWHEEL, e.xbutton.x, e.xbutton.y, b == 4 ? WHEEL_DELTA : -WHEEL_DELTA);
+          if (down)
+            present::MouseInput(hwnd, WM_MOUSEWHEEL, e.xbutton.x, e.xbutton.y, b == 4 ? WHEEL_DELTA : -WHEEL_DELTA);
           break;
         }
         UINT msg = b == 1 ? WM_LBUTTONDOWN : b == 2 ? WM_MBUTTONDOWN : b == 3 ? WM_RBUTTONDOWN : 0;

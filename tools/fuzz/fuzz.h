@@ -127,7 +127,8 @@ inline std::string CheckCorpus(const std::string& dir, const Entry& entry, size_
     return "corpus " + dir + " holds " + std::to_string(files) + " files, fewer than " +
            std::to_string(leastFiles ? leastFiles : 1);
   size_t fed = MutateCorpus(dir, entry, mutants, seed);
-  if (fed != mutants) return "corpus " + dir + ": " + std::to_string(fed) + " of " + std::to_string(mutants) + " mutants fed";
+  if (fed != mutants)
+    return "corpus " + dir + ": " + std::to_string(fed) + " of " + std::to_string(mutants) + " mutants fed";
   return "";
 }
 

@@ -213,55 +213,155 @@ class Lexer {
 const std::map<std::string, uint32_t>& Constants() {
   static const std::map<std::string, uint32_t> m = {
       // Window styles.
-      {"WS_OVERLAPPED", 0}, {"WS_POPUP", 0x80000000u}, {"WS_CHILD", 0x40000000u},
-      {"WS_MINIMIZE", 0x20000000u}, {"WS_VISIBLE", 0x10000000u}, {"WS_DISABLED", 0x08000000u},
-      {"WS_CLIPSIBLINGS", 0x04000000u}, {"WS_CLIPCHILDREN", 0x02000000u}, {"WS_MAXIMIZE", 0x01000000u},
-      {"WS_CAPTION", 0x00C00000u}, {"WS_BORDER", 0x00800000u}, {"WS_DLGFRAME", 0x00400000u},
-      {"WS_VSCROLL", 0x00200000u}, {"WS_HSCROLL", 0x00100000u}, {"WS_SYSMENU", 0x00080000u},
-      {"WS_THICKFRAME", 0x00040000u}, {"WS_SIZEBOX", 0x00040000u}, {"WS_GROUP", 0x00020000u},
-      {"WS_TABSTOP", 0x00010000u}, {"WS_MINIMIZEBOX", 0x00020000u}, {"WS_MAXIMIZEBOX", 0x00010000u},
-      {"WS_OVERLAPPEDWINDOW", 0x00CF0000u}, {"WS_POPUPWINDOW", 0x80880000u},
-      {"WS_EX_DLGMODALFRAME", 0x1}, {"WS_EX_NOPARENTNOTIFY", 0x4}, {"WS_EX_TOPMOST", 0x8},
-      {"WS_EX_ACCEPTFILES", 0x10}, {"WS_EX_TRANSPARENT", 0x20}, {"WS_EX_MDICHILD", 0x40},
-      {"WS_EX_TOOLWINDOW", 0x80}, {"WS_EX_WINDOWEDGE", 0x100}, {"WS_EX_CLIENTEDGE", 0x200},
-      {"WS_EX_CONTEXTHELP", 0x400}, {"WS_EX_RIGHT", 0x1000}, {"WS_EX_STATICEDGE", 0x20000},
+      {"WS_OVERLAPPED", 0},
+      {"WS_POPUP", 0x80000000u},
+      {"WS_CHILD", 0x40000000u},
+      {"WS_MINIMIZE", 0x20000000u},
+      {"WS_VISIBLE", 0x10000000u},
+      {"WS_DISABLED", 0x08000000u},
+      {"WS_CLIPSIBLINGS", 0x04000000u},
+      {"WS_CLIPCHILDREN", 0x02000000u},
+      {"WS_MAXIMIZE", 0x01000000u},
+      {"WS_CAPTION", 0x00C00000u},
+      {"WS_BORDER", 0x00800000u},
+      {"WS_DLGFRAME", 0x00400000u},
+      {"WS_VSCROLL", 0x00200000u},
+      {"WS_HSCROLL", 0x00100000u},
+      {"WS_SYSMENU", 0x00080000u},
+      {"WS_THICKFRAME", 0x00040000u},
+      {"WS_SIZEBOX", 0x00040000u},
+      {"WS_GROUP", 0x00020000u},
+      {"WS_TABSTOP", 0x00010000u},
+      {"WS_MINIMIZEBOX", 0x00020000u},
+      {"WS_MAXIMIZEBOX", 0x00010000u},
+      {"WS_OVERLAPPEDWINDOW", 0x00CF0000u},
+      {"WS_POPUPWINDOW", 0x80880000u},
+      {"WS_EX_DLGMODALFRAME", 0x1},
+      {"WS_EX_NOPARENTNOTIFY", 0x4},
+      {"WS_EX_TOPMOST", 0x8},
+      {"WS_EX_ACCEPTFILES", 0x10},
+      {"WS_EX_TRANSPARENT", 0x20},
+      {"WS_EX_MDICHILD", 0x40},
+      {"WS_EX_TOOLWINDOW", 0x80},
+      {"WS_EX_WINDOWEDGE", 0x100},
+      {"WS_EX_CLIENTEDGE", 0x200},
+      {"WS_EX_CONTEXTHELP", 0x400},
+      {"WS_EX_RIGHT", 0x1000},
+      {"WS_EX_STATICEDGE", 0x20000},
       {"WS_EX_APPWINDOW", 0x40000},
       // Dialog styles.
-      {"DS_ABSALIGN", 0x1}, {"DS_SYSMODAL", 0x2}, {"DS_3DLOOK", 0x4}, {"DS_FIXEDSYS", 0x8},
-      {"DS_NOFAILCREATE", 0x10}, {"DS_LOCALEDIT", 0x20}, {"DS_SETFONT", 0x40}, {"DS_MODALFRAME", 0x80},
-      {"DS_NOIDLEMSG", 0x100}, {"DS_SETFOREGROUND", 0x200}, {"DS_CONTROL", 0x400}, {"DS_CENTER", 0x800},
-      {"DS_CENTERMOUSE", 0x1000}, {"DS_CONTEXTHELP", 0x2000},
+      {"DS_ABSALIGN", 0x1},
+      {"DS_SYSMODAL", 0x2},
+      {"DS_3DLOOK", 0x4},
+      {"DS_FIXEDSYS", 0x8},
+      {"DS_NOFAILCREATE", 0x10},
+      {"DS_LOCALEDIT", 0x20},
+      {"DS_SETFONT", 0x40},
+      {"DS_MODALFRAME", 0x80},
+      {"DS_NOIDLEMSG", 0x100},
+      {"DS_SETFOREGROUND", 0x200},
+      {"DS_CONTROL", 0x400},
+      {"DS_CENTER", 0x800},
+      {"DS_CENTERMOUSE", 0x1000},
+      {"DS_CONTEXTHELP", 0x2000},
       // Edit.
-      {"ES_LEFT", 0}, {"ES_CENTER", 0x1}, {"ES_RIGHT", 0x2}, {"ES_MULTILINE", 0x4}, {"ES_UPPERCASE", 0x8},
-      {"ES_LOWERCASE", 0x10}, {"ES_PASSWORD", 0x20}, {"ES_AUTOVSCROLL", 0x40}, {"ES_AUTOHSCROLL", 0x80},
-      {"ES_NOHIDESEL", 0x100}, {"ES_OEMCONVERT", 0x400}, {"ES_READONLY", 0x800}, {"ES_WANTRETURN", 0x1000},
+      {"ES_LEFT", 0},
+      {"ES_CENTER", 0x1},
+      {"ES_RIGHT", 0x2},
+      {"ES_MULTILINE", 0x4},
+      {"ES_UPPERCASE", 0x8},
+      {"ES_LOWERCASE", 0x10},
+      {"ES_PASSWORD", 0x20},
+      {"ES_AUTOVSCROLL", 0x40},
+      {"ES_AUTOHSCROLL", 0x80},
+      {"ES_NOHIDESEL", 0x100},
+      {"ES_OEMCONVERT", 0x400},
+      {"ES_READONLY", 0x800},
+      {"ES_WANTRETURN", 0x1000},
       {"ES_NUMBER", 0x2000},
       // Button.
-      {"BS_PUSHBUTTON", 0}, {"BS_DEFPUSHBUTTON", 0x1}, {"BS_CHECKBOX", 0x2}, {"BS_AUTOCHECKBOX", 0x3},
-      {"BS_RADIOBUTTON", 0x4}, {"BS_3STATE", 0x5}, {"BS_AUTO3STATE", 0x6}, {"BS_GROUPBOX", 0x7},
-      {"BS_USERBUTTON", 0x8}, {"BS_AUTORADIOBUTTON", 0x9}, {"BS_OWNERDRAW", 0xB}, {"BS_LEFTTEXT", 0x20},
-      {"BS_TEXT", 0}, {"BS_ICON", 0x40}, {"BS_BITMAP", 0x80}, {"BS_LEFT", 0x100}, {"BS_RIGHT", 0x200},
-      {"BS_CENTER", 0x300}, {"BS_TOP", 0x400}, {"BS_BOTTOM", 0x800}, {"BS_VCENTER", 0xC00},
-      {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000}, {"BS_NOTIFY", 0x4000}, {"BS_FLAT", 0x8000},
+      {"BS_PUSHBUTTON", 0},
+      {"BS_DEFPUSHBUTTON", 0x1},
+      {"BS_CHECKBOX", 0x2},
+      {"BS_AUTOCHECKBOX", 0x3},
+      {"BS_RADIOBUTTON", 0x4},
+      {"BS_3STATE", 0x5},
+      {"BS_AUTO3STATE", 0x6},
+      {"BS_GROUPBOX", 0x7},
+      {"BS_USERBUTTON", 0x8},
+      {"BS_AUTORADIOBUTTON", 0x9},
+      {"BS_OWNERDRAW", 0xB},
+      {"BS_LEFTTEXT", 0x20},
+      {"BS_TEXT", 0},
+      {"BS_ICON", 0x40},
+      {"BS_BITMAP", 0x80},
+      {"BS_LEFT", 0x100},
+      {"BS_RIGHT", 0x200},
+      {"BS_CENTER", 0x300},
+      {"BS_TOP", 0x400},
+      {"BS_BOTTOM", 0x800},
+      {"BS_VCENTER", 0xC00},
+      {"BS_PUSHLIKE", 0x1000},
+      {"BS_MULTILINE", 0x2000},
+      {"BS_NOTIFY", 0x4000},
+      {"BS_FLAT", 0x8000},
       // Static.
-      {"SS_LEFT", 0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_ICON", 0x3}, {"SS_BLACKRECT", 0x4},
-      {"SS_GRAYRECT", 0x5}, {"SS_WHITERECT", 0x6}, {"SS_BLACKFRAME", 0x7}, {"SS_GRAYFRAME", 0x8},
-      {"SS_WHITEFRAME", 0x9}, {"SS_SIMPLE", 0xB}, {"SS_LEFTNOWORDWRAP", 0xC}, {"SS_OWNERDRAW", 0xD},
-      {"SS_BITMAP", 0xE}, {"SS_ETCHEDHORZ", 0x10}, {"SS_ETCHEDVERT", 0x11}, {"SS_ETCHEDFRAME", 0x12},
-      {"SS_NOPREFIX", 0x80}, {"SS_NOTIFY", 0x100}, {"SS_CENTERIMAGE", 0x200}, {"SS_SUNKEN", 0x1000},
+      {"SS_LEFT", 0},
+      {"SS_CENTER", 0x1},
+      {"SS_RIGHT", 0x2},
+      {"SS_ICON", 0x3},
+      {"SS_BLACKRECT", 0x4},
+      {"SS_GRAYRECT", 0x5},
+      {"SS_WHITERECT", 0x6},
+      {"SS_BLACKFRAME", 0x7},
+      {"SS_GRAYFRAME", 0x8},
+      {"SS_WHITEFRAME", 0x9},
+      {"SS_SIMPLE", 0xB},
+      {"SS_LEFTNOWORDWRAP", 0xC},
+      {"SS_OWNERDRAW", 0xD},
+      {"SS_BITMAP", 0xE},
+      {"SS_ETCHEDHORZ", 0x10},
+      {"SS_ETCHEDVERT", 0x11},
+      {"SS_ETCHEDFRAME", 0x12},
+      {"SS_NOPREFIX", 0x80},
+      {"SS_NOTIFY", 0x100},
+      {"SS_CENTERIMAGE", 0x200},
+      {"SS_SUNKEN", 0x1000},
       // List box.
-      {"LBS_NOTIFY", 0x1}, {"LBS_SORT", 0x2}, {"LBS_NOREDRAW", 0x4}, {"LBS_MULTIPLESEL", 0x8},
-      {"LBS_OWNERDRAWFIXED", 0x10}, {"LBS_OWNERDRAWVARIABLE", 0x20}, {"LBS_HASSTRINGS", 0x40},
-      {"LBS_USETABSTOPS", 0x80}, {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_MULTICOLUMN", 0x200},
-      {"LBS_WANTKEYBOARDINPUT", 0x400}, {"LBS_EXTENDEDSEL", 0x800}, {"LBS_DISABLENOSCROLL", 0x1000},
-      {"LBS_NOSEL", 0x4000}, {"LBS_STANDARD", 0xA00003u},
+      {"LBS_NOTIFY", 0x1},
+      {"LBS_SORT", 0x2},
+      {"LBS_NOREDRAW", 0x4},
+      {"LBS_MULTIPLESEL", 0x8},
+      {"LBS_OWNERDRAWFIXED", 0x10},
+      {"LBS_OWNERDRAWVARIABLE", 0x20},
+      {"LBS_HASSTRINGS", 0x40},
+      {"LBS_USETABSTOPS", 0x80},
+      {"LBS_NOINTEGRALHEIGHT", 0x100},
+      {"LBS_MULTICOLUMN", 0x200},
+      {"LBS_WANTKEYBOARDINPUT", 0x400},
+      {"LBS_EXTENDEDSEL", 0x800},
+      {"LBS_DISABLENOSCROLL", 0x1000},
+      {"LBS_NOSEL", 0x4000},
+      {"LBS_STANDARD", 0xA00003u},
       // Combo box.
-      {"CBS_SIMPLE", 0x1}, {"CBS_DROPDOWN", 0x2}, {"CBS_DROPDOWNLIST", 0x3}, {"CBS_OWNERDRAWFIXED", 0x10},
-      {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_AUTOHSCROLL", 0x40}, {"CBS_OEMCONVERT", 0x80},
-      {"CBS_SORT", 0x100}, {"CBS_HASSTRINGS", 0x200}, {"CBS_NOINTEGRALHEIGHT", 0x400},
-      {"CBS_DISABLENOSCROLL", 0x800}, {"CBS_UPPERCASE", 0x2000}, {"CBS_LOWERCASE", 0x4000},
+      {"CBS_SIMPLE", 0x1},
+      {"CBS_DROPDOWN", 0x2},
+      {"CBS_DROPDOWNLIST", 0x3},
+      {"CBS_OWNERDRAWFIXED", 0x10},
+      {"CBS_OWNERDRAWVARIABLE", 0x20},
+      {"CBS_AUTOHSCROLL", 0x40},
+      {"CBS_OEMCONVERT", 0x80},
+      {"CBS_SORT", 0x100},
+      {"CBS_HASSTRINGS", 0x200},
+      {"CBS_NOINTEGRALHEIGHT", 0x400},
+      {"CBS_DISABLENOSCROLL", 0x800},
+      {"CBS_UPPERCASE", 0x2000},
+      {"CBS_LOWERCASE", 0x4000},
       // Scroll bar, progress bar.
-      {"SBS_HORZ", 0}, {"SBS_VERT", 0x1}, {"PBS_SMOOTH", 0x1}, {"PBS_VERTICAL", 0x4},
+      {"SBS_HORZ", 0},
+      {"SBS_VERT", 0x1},
+      {"PBS_SMOOTH", 0x1},
+      {"PBS_VERTICAL", 0x4},
   };
   return m;
 }
@@ -269,12 +369,12 @@ const std::map<std::string, uint32_t>& Constants() {
 const std::map<std::string, uint32_t>& VirtualKeys() {
   static const std::map<std::string, uint32_t> m = [] {
     std::map<std::string, uint32_t> k = {
-        {"VK_BACK", 0x08}, {"VK_TAB", 0x09}, {"VK_CLEAR", 0x0C}, {"VK_RETURN", 0x0D}, {"VK_SHIFT", 0x10},
-        {"VK_CONTROL", 0x11}, {"VK_MENU", 0x12}, {"VK_PAUSE", 0x13}, {"VK_ESCAPE", 0x1B}, {"VK_SPACE", 0x20},
-        {"VK_PRIOR", 0x21}, {"VK_NEXT", 0x22}, {"VK_END", 0x23}, {"VK_HOME", 0x24}, {"VK_LEFT", 0x25},
-        {"VK_UP", 0x26}, {"VK_RIGHT", 0x27}, {"VK_DOWN", 0x28}, {"VK_INSERT", 0x2D}, {"VK_DELETE", 0x2E},
-        {"VK_HELP", 0x2F}, {"VK_MULTIPLY", 0x6A}, {"VK_ADD", 0x6B}, {"VK_SEPARATOR", 0x6C},
-        {"VK_SUBTRACT", 0x6D}, {"VK_DECIMAL", 0x6E}, {"VK_DIVIDE", 0x6F}};
+        {"VK_BACK", 0x08},    {"VK_TAB", 0x09},      {"VK_CLEAR", 0x0C}, {"VK_RETURN", 0x0D},    {"VK_SHIFT", 0x10},
+        {"VK_CONTROL", 0x11}, {"VK_MENU", 0x12},     {"VK_PAUSE", 0x13}, {"VK_ESCAPE", 0x1B},    {"VK_SPACE", 0x20},
+        {"VK_PRIOR", 0x21},   {"VK_NEXT", 0x22},     {"VK_END", 0x23},   {"VK_HOME", 0x24},      {"VK_LEFT", 0x25},
+        {"VK_UP", 0x26},      {"VK_RIGHT", 0x27},    {"VK_DOWN", 0x28},  {"VK_INSERT", 0x2D},    {"VK_DELETE", 0x2E},
+        {"VK_HELP", 0x2F},    {"VK_MULTIPLY", 0x6A}, {"VK_ADD", 0x6B},   {"VK_SEPARATOR", 0x6C}, {"VK_SUBTRACT", 0x6D},
+        {"VK_DECIMAL", 0x6E}, {"VK_DIVIDE", 0x6F}};
     for (int i = 0; i <= 9; ++i) k["VK_NUMPAD" + std::to_string(i)] = 0x60 + static_cast<uint32_t>(i);
     for (int i = 1; i <= 24; ++i) k["VK_F" + std::to_string(i)] = 0x6F + static_cast<uint32_t>(i);
     return k;
@@ -452,7 +552,8 @@ class Compiler {
     if (rel.empty()) Fail(line, "cannot read \"\": no file named");
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) Fail(line, "cannot read " + path + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) Fail(line, "cannot read " + path + ": " + std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+    if (!S_ISREG(st.st_mode))
+      Fail(line, "cannot read " + path + ": " + std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) Fail(line, "cannot read " + path + ": " + std::strerror(errno));
     std::vector<uint8_t> d;
@@ -621,13 +722,20 @@ class Compiler {
   uint16_t MenuFlags() {
     uint16_t f = 0;
     for (;;) {
-      if (IsWord("grayed")) f |= 0x1;
-      else if (IsWord("disabled")) f |= 0x2;
-      else if (IsWord("checked")) f |= 0x8;
-      else if (IsWord("menubarbreak")) f |= 0x20;
-      else if (IsWord("menubreak")) f |= 0x40;
-      else if (IsWord("help")) f |= 0x4000;
-      else return f;
+      if (IsWord("grayed"))
+        f |= 0x1;
+      else if (IsWord("disabled"))
+        f |= 0x2;
+      else if (IsWord("checked"))
+        f |= 0x8;
+      else if (IsWord("menubarbreak"))
+        f |= 0x20;
+      else if (IsWord("menubreak"))
+        f |= 0x40;
+      else if (IsWord("help"))
+        f |= 0x4000;
+      else
+        return f;
       Take();
     }
   }
@@ -702,13 +810,19 @@ class Compiler {
       }
       a.cmd = Id();
       for (;;) {
-        if (IsWord("virtkey")) a.f |= 0x01;
-        else if (IsWord("noinvert")) a.f |= 0x02;
-        else if (IsWord("shift")) a.f |= 0x04;
-        else if (IsWord("control")) a.f |= 0x08;
-        else if (IsWord("alt")) a.f |= 0x10;
-        else if (IsWord("ascii")) {}
-        else break;
+        if (IsWord("virtkey"))
+          a.f |= 0x01;
+        else if (IsWord("noinvert"))
+          a.f |= 0x02;
+        else if (IsWord("shift"))
+          a.f |= 0x04;
+        else if (IsWord("control"))
+          a.f |= 0x08;
+        else if (IsWord("alt"))
+          a.f |= 0x10;
+        else if (IsWord("ascii")) {
+        } else
+          break;
         Take();
       }
       if ((a.f & 0x01) && keyText.size() == 1)
@@ -738,8 +852,7 @@ class Compiler {
     r.U16();
     uint16_t type = r.U16();
     uint16_t count = r.U16();
-    if (!r.Ok() || type != (cursor ? 2 : 1) || count == 0)
-      Fail(line, cursor ? "not a .cur file" : "not a .ico file");
+    if (!r.Ok() || type != (cursor ? 2 : 1) || count == 0) Fail(line, cursor ? "not a .cur file" : "not a .ico file");
     std::vector<uint8_t> group;
     bytes::Writer g(group);
     g.U16(0);
@@ -875,7 +988,10 @@ int main(int argc, char** argv) {
   errno = 0;
   std::ifstream in(g_file, std::ios::binary);
   struct stat st;
-  int err = !in ? (errno ? errno : ENOENT) : ::stat(g_file.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  int err = !in                                ? (errno ? errno : ENOENT)
+            : ::stat(g_file.c_str(), &st) != 0 ? errno
+            : S_ISDIR(st.st_mode)              ? EISDIR
+                                               : 0;
   if (err) {
     std::fprintf(stderr, "tekuma_rc: cannot read %s: %s\n", g_file.c_str(), std::strerror(err));
     return 1;

@@ -84,8 +84,7 @@ TEST_F(DtpTextTest, RowsAreAlignedIndentedAndWrapped) {
     int16_t tab;
     std::string want;
   } cases[] = {
-      {"left, wrapped at the frame's width", k25, DTP_LEFT, 10, 5, 4,
-       Rows({"abcdefghij", "klmnopqrst", "uvwxy     "})},
+      {"left, wrapped at the frame's width", k25, DTP_LEFT, 10, 5, 4, Rows({"abcdefghij", "klmnopqrst", "uvwxy     "})},
       {"right: full rows, then the rest at the right", k25, DTP_RIGHT, 10, 5, 4,
        Rows({"abcdefghij", "klmnopqrst", "     uvwxy"})},
       {"centred: the last row from (10 - 5) / 2", k25, DTP_CENTER, 10, 5, 4,
@@ -102,11 +101,10 @@ TEST_F(DtpTextTest, RowsAreAlignedIndentedAndWrapped) {
        Rows({" abcdefghi", "jklmnopqrs", "tuvwxy    ", " abc      "})},
       {"later rows indented", k25, DTP_LEFT | DTP_INDENT_NEXT, 10, 5, 4,
        Rows({"abcdefghij", " klmnopqrs", " tuvwxy   "})},
-      {"the first-row indent wins over the later-row one", k25, DTP_LEFT | DTP_INDENT_FIRST | DTP_INDENT_NEXT, 10,
-       5, 4, Rows({" abcdefghi", "jklmnopqrs", "tuvwxy    "})},
+      {"the first-row indent wins over the later-row one", k25, DTP_LEFT | DTP_INDENT_FIRST | DTP_INDENT_NEXT, 10, 5, 4,
+       Rows({" abcdefghi", "jklmnopqrs", "tuvwxy    "})},
       {"no indent without left alignment", "abc", DTP_CENTER | DTP_INDENT_FIRST, 5, 1, 4, Rows({" abc "})},
-      {"tab to the next stop of 4", "a\tb\r\nabcd\tx", DTP_LEFT, 10, 5, 4,
-       Rows({"a   b     ", "abcd    x "})},
+      {"tab to the next stop of 4", "a\tb\r\nabcd\tx", DTP_LEFT, 10, 5, 4, Rows({"a   b     ", "abcd    x "})},
       {"tab stop 3", "\tx", DTP_LEFT, 6, 1, 3, Rows({"   x  "})},
       {"a tab stop of 0 counts as 1", "a\tb", DTP_LEFT, 4, 1, 0, Rows({"a b "})},
       {"CR, LF, CR LF and LF LF each end one line", "a\rb\nc\r\nd\n\ne", DTP_LEFT, 2, 9, 4,
@@ -114,11 +112,10 @@ TEST_F(DtpTextTest, RowsAreAlignedIndentedAndWrapped) {
       {"a final line break makes no row", "a\r\n", DTP_LEFT, 2, 9, 4, Rows({"a "})},
       {"rows cut at the frame's height", "1\r\n2\r\n3", DTP_LEFT, 2, 2, 4, Rows({"1 ", "2 "})},
       {"rows cut in the middle of a paragraph", k25, DTP_LEFT, 10, 2, 4, Rows({"abcdefghij", "klmnopqrst"})},
-      {"a double-byte character in the last column waits for the next row",
-       std::string("123456789") + kA + kI, DTP_LEFT, 10, 3, 4,
-       Rows({"123456789 ", (std::string(kA) + kI + "      ").c_str()})},
-      {"right: a double-byte character takes its column and the one before",
-       std::string("a") + kA, DTP_RIGHT, 5, 1, 4, Rows({(std::string("  a") + kA).c_str()})},
+      {"a double-byte character in the last column waits for the next row", std::string("123456789") + kA + kI,
+       DTP_LEFT, 10, 3, 4, Rows({"123456789 ", (std::string(kA) + kI + "      ").c_str()})},
+      {"right: a double-byte character takes its column and the one before", std::string("a") + kA, DTP_RIGHT, 5, 1, 4,
+       Rows({(std::string("  a") + kA).c_str()})},
       {"a lead byte before a line end is a character of its own", "a\x82\r\nb", DTP_LEFT, 3, 3, 4,
        Rows({"a\x82 ", "b  "})},
   };
@@ -131,8 +128,7 @@ TEST_F(DtpTextTest, RowsAreAlignedIndentedAndWrapped) {
 // A paragraph ends when all its characters are placed: an indented row that
 // is exactly full does not leave an empty row after it.
 TEST_F(DtpTextTest, AnIndentedParagraphThatEndsOnAFullRowLeavesNoEmptyRow) {
-  EXPECT_EQ(Lay("abcdefghijklmnopqrs", DTP_LEFT | DTP_INDENT_FIRST, 10, 5),
-            Rows({" abcdefghi", "jklmnopqrs"}));
+  EXPECT_EQ(Lay("abcdefghijklmnopqrs", DTP_LEFT | DTP_INDENT_FIRST, 10, 5), Rows({" abcdefghi", "jklmnopqrs"}));
   EXPECT_EQ(Lay(std::string(28, 'x') + "\ry", DTP_LEFT | DTP_INDENT_NEXT, 10, 5),
             Rows({"xxxxxxxxxx", " xxxxxxxxx", " xxxxxxxxx", "y         "}));
 }
@@ -269,15 +265,10 @@ TEST_F(DtpTextTest, RowsAndColumnsOfAText) {
     int16_t tab;
     int rows, columns;
   } cases[] = {
-      {"ab\r\ncd\r\n", 4, 2, 2},  // not 3
-      {"ab\r\ncd", 4, 2, 2},
-      {"a\n\nb", 4, 2, 1},  // the empty line between the two line feeds is not counted
-      {"a\r\rb", 4, 3, 1},
-      {"a\tb\r\nabcdef", 4, 2, 6},
-      {"a\tb", 8, 1, 9},
-      {"a\tb", 0, 1, 3},
-      {"\x82\xA0\x82\xA2", 4, 1, 4},
-      {"", 4, 0, 0},
+      {"ab\r\ncd\r\n", 4, 2, 2},                       // not 3
+      {"ab\r\ncd", 4, 2, 2},     {"a\n\nb", 4, 2, 1},  // the empty line between the two line feeds is not counted
+      {"a\r\rb", 4, 3, 1},       {"a\tb\r\nabcdef", 4, 2, 6},   {"a\tb", 8, 1, 9},
+      {"a\tb", 0, 1, 3},         {"\x82\xA0\x82\xA2", 4, 1, 4}, {"", 4, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -121,7 +121,7 @@ TEST_F(PlanLayer, ModesByFlagsStayWithinTheFiveModes) {
     int disp, search, input;
     int mode;
   } cases[] = {
-      {"all three", 1, 1, 1, 1}, {"shown and searched", 1, 1, 0, 2}, {"shown only", 1, 0, 0, 4},
+      {"all three", 1, 1, 1, 1}, {"shown and searched", 1, 1, 0, 2},  {"shown only", 1, 0, 0, 4},
       {"hidden", 0, 0, 0, 5},    {"searched, not shown", 0, 1, 0, 4},
   };
   for (const Case& c : cases) {

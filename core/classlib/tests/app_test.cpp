@@ -35,11 +35,13 @@ TEST(App, DirectoryAndFileOfTheCoreModule) {
 }
 
 TEST(App, TempFilePrefixKeepsThreeCharacters) {
-  struct Case { const char* in; const char* kept; } cases[] = {
-      {"KMD", "KMD"}, {"ABCDEF", "ABC"}, {"~K", "~K"}, {"", ""},
-      {"表AB", "表A"},   // a double-byte character counts two bytes
-      {"A表B", "A表"},
-      {"AB表", "AB"},    // never half of one
+  struct Case {
+    const char* in;
+    const char* kept;
+  } cases[] = {
+      {"KMD", "KMD"},  {"ABCDEF", "ABC"}, {"~K", "~K"},
+      {"", ""},        {"表AB", "表A"},  // a double-byte character counts two bytes
+      {"A表B", "A表"}, {"AB表", "AB"},   // never half of one
   };
   for (const auto& c : cases) {
     App.TempFilePrefix(c.in);
@@ -81,7 +83,7 @@ TEST(App, LoadDllListsOnlyWhatLoaded) {
   App.FreeDLL();
   EXPECT_EQ(App.CountDll(), 0);
   EXPECT_EQ(GetModuleHandleA("TestPlug.dll"), nullptr);  // freed
-  App.FreeDLL();  // nothing left to free twice
+  App.FreeDLL();                                         // nothing left to free twice
   EXPECT_EQ(App.CountDll(), 0);
 }
 

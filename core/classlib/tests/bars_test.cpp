@@ -230,7 +230,8 @@ class ToolTest : public HostTest {
     raised.clear();
   }
   void TearDown() override {
-    for (C_TOOLBUTTON* t : std::initializer_list<C_TOOLBUTTON*>{&wide, &narrow, &fixed}) t->Bitmap(static_cast<HBITMAP>(nullptr));
+    for (C_TOOLBUTTON* t : std::initializer_list<C_TOOLBUTTON*>{&wide, &narrow, &fixed})
+      t->Bitmap(static_cast<HBITMAP>(nullptr));
     DeleteObject(image);
     HostTest::TearDown();
   }

@@ -367,8 +367,8 @@ TEST(BitmapFiles, CaptureWrittenAndReadBackAndByAnOutsideReader) {
   std::ofstream(script) << "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
                            "rgb = im.convert('RGB')\n"
                            "print(im.size[0], im.size[1], *rgb.getpixel((70, 25)), *rgb.getpixel((0, 10)))\n";
-  std::string cmd = "{ /usr/bin/python3 '" + script + "' '" + linux + "' || python3 '" + script + "' '" + linux +
-                    "'; } 2>/dev/null";
+  std::string cmd =
+      "{ /usr/bin/python3 '" + script + "' '" + linux + "' || python3 '" + script + "' '" + linux + "'; } 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   int w = 0, h = 0, r1 = -1, g1 = -1, b1 = -1, r2 = -1, g2 = -1, b2 = -1;

@@ -85,7 +85,7 @@ TEST(CheckBox, OnlyOneChecksAndAClickStoresOne) {
   flag = 1;
   RunButtonDialog([](HWND dlg) {
     ButtonDialog.Update();
-    events.clear();  // the group reported its value
+    events.clear();                     // the group reported its value
     EXPECT_FALSE(IsChecked(dlg, 201));  // 2 is not 1
     EXPECT_TRUE(IsChecked(dlg, 202));
     script::PressButton(dlg, 201);
@@ -162,7 +162,7 @@ TEST(ButtonGroup, ShortVariableAndGroupWithoutWindow) {
   owner.Init(CLIB_MAINWINDOW, 1);
   short s = -3;
   C_GROUP g(&owner, &s);
-  EXPECT_EQ(g.Select(), -3);  // read at construction, sign-extended
+  EXPECT_EQ(g.Select(), -3);                   // read at construction, sign-extended
   EXPECT_EQ(g.Create(0, 0, 10, 10), nullptr);  // no id: no window
   g.Select(70000);
   EXPECT_EQ(s, short(70000 & 0xFFFF));
@@ -237,8 +237,8 @@ TEST(IconButton, PlainButtonDrawnDownOnlyForExactlySelected) {
   C_WINDOW owner;
   owner.Init(CLIB_MAINWINDOW, 1);
   C_ICONBUTTON plain(&owner, 5, static_cast<char*>(nullptr));
-  HWND top = CreateWindowExA(0, "edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
-                             nullptr, nullptr);
+  HWND top = CreateWindowExA(0, "edit", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                             nullptr);
   plain.Hwnd(CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 20, 20, top,
                              reinterpret_cast<HMENU>(5), nullptr, nullptr));
   auto pixel = [&] {

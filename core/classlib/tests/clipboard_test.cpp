@@ -129,7 +129,9 @@ TEST(Clipboard, LimitCutsOnACharacterBoundary) {
     EXPECT_EQ(ReadAll(k.limit), std::vector<std::vector<std::string>>{{k.want}}) << k.limit;
   }
   // A trail byte in the lead range does not count as a lead byte.
-  SetBoard("a\x81\x81" "b");
+  SetBoard(
+      "a\x81\x81"
+      "b");
   EXPECT_EQ(ReadAll(3), std::vector<std::vector<std::string>>{{"a\x81\x81"}});
 }
 

@@ -159,7 +159,9 @@ TEST_F(Containers, DimInsPastTheCountMovesNothing) {
 }
 
 TEST_F(Containers, DimRefusesBlocksSmallerThanAnElement) {
-  struct Case { unsigned size, block; } cases[] = {{8, 4}, {0, 100}, {8, 0}};
+  struct Case {
+    unsigned size, block;
+  } cases[] = {{8, 4}, {0, 100}, {8, 0}};
   for (const auto& c : cases) {
     C_DIM d(c.size, c.block);
     EXPECT_EQ(d.m_perBlock, 0u);
@@ -339,7 +341,10 @@ TEST_F(Containers, ListAddInsDelMatchAModelAndMoveNoRecord) {
     model.push_back(i);
     where.push_back(p);
   }
-  struct Op { char kind; LONG pos; } ops[] = {
+  struct Op {
+    char kind;
+    LONG pos;
+  } ops[] = {
       {'i', 0}, {'i', 4}, {'d', 0}, {'d', 3}, {'i', 9}, {'i', 100}, {'d', 8}, {'d', 1}, {'i', 1},
   };
   int32_t next = 100;
@@ -482,7 +487,10 @@ TEST_F(Containers, MemoryRegisterAllocFreeClear) {
 }
 
 TEST_F(Containers, LinkedListOfCopies) {
-  struct Item { int32_t a; int32_t b; };
+  struct Item {
+    int32_t a;
+    int32_t b;
+  };
   LIST l;
   l.Init(sizeof(Item));
   Item items[] = {{1, 2}, {3, 4}, {1, 2}, {5, 6}};

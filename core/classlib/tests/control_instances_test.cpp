@@ -22,8 +22,8 @@ HWND StandIn(HWND parent = nullptr) {
     RegisterClassA(&wc);
     registered = true;
   }
-  return CreateWindowExA(0, "INSTANCES_STANDIN", "", parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW, 0, 0,
-                         200, 150, parent, nullptr, nullptr, nullptr);
+  return CreateWindowExA(0, "INSTANCES_STANDIN", "", parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                         150, parent, nullptr, nullptr, nullptr);
 }
 
 DWORD StyleOf(HWND h) { return DWORD(GetWindowLongA(h, GWL_STYLE)); }
@@ -191,8 +191,8 @@ TEST(ControlInstances, TabPageFormsPlaceTheControlOnItsPage) {
   C_FRAME f1(&owner, &tab, 1, 0x08u), f2(&owner, &tab, 1, 84u, 0x10u);
   C_STATIC st(&owner, &tab, 1, 85, title);
   C_PICTURE pic(&owner, &tab, 1, 86);
-  for (C_CONTROL* c : std::initializer_list<C_CONTROL*>{&group, &box, &t1, &t2, &t3, &e1, &e2, &b1, &b2, &r, &c1,
-                                                         &c2, &l1, &l2, &f1, &f2, &st, &pic}) {
+  for (C_CONTROL* c : std::initializer_list<C_CONTROL*>{&group, &box, &t1, &t2, &t3, &e1, &e2, &b1, &b2, &r, &c1, &c2,
+                                                        &l1, &l2, &f1, &f2, &st, &pic}) {
     EXPECT_EQ(c->TabId(), 70);
     EXPECT_EQ(c->TabItem(), 1);
   }

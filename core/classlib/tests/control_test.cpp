@@ -235,7 +235,9 @@ TEST_F(ControlHost, FrameStylesDrawTheirLinesOnce) {
   const COLORREF white = RGB(255, 255, 255);
   const FrameCase cases[] = {
       {"outline", 0x08, {{{0, 0}, 1}, {{19, 11}, 1}, {{0, 11}, 1}, {{1, 1}, 0}}},
-      {"sunken", 0x10, {{{0, 0}, 2}, {{0, 11}, 2}, {{18, 0}, 2}, {{19, 0}, 3}, {{19, 5}, 3}, {{10, 11}, 3}, {{1, 1}, 0}}},
+      {"sunken",
+       0x10,
+       {{{0, 0}, 2}, {{0, 11}, 2}, {{18, 0}, 2}, {{19, 0}, 3}, {{19, 5}, 3}, {{10, 11}, 3}, {{1, 1}, 0}}},
       {"raised", 0x20, {{{0, 0}, 3}, {{18, 0}, 3}, {{19, 0}, 2}, {{19, 5}, 2}, {{10, 11}, 2}}},
       {"bevel", 0x100, {{{1, 1}, 3}, {{2, 2}, 3}, {{18, 5}, 2}, {{17, 5}, 2}, {{5, 10}, 2}, {{0, 0}, 0}, {{3, 3}, 0}}},
       {"bevel_both_bits", 0x500, {{{1, 1}, 3}, {{2, 2}, 3}, {{18, 5}, 2}, {{17, 5}, 2}, {{5, 9}, 2}, {{3, 3}, 0}}},
@@ -369,7 +371,7 @@ TEST(ControlBase, InstancesOfMdiChildren) {
   p.inputs = 0;
   mdi.ControlLoadMCI(c1);
   EXPECT_EQ(p.Hwnd(), w1);
-  EXPECT_EQ(p.inputs, 1);  // the variable takes the selected child's content
+  EXPECT_EQ(p.inputs, 1);                     // the variable takes the selected child's content
   p.LoadMCI(reinterpret_cast<HWND>(0x9999));  // no record: nothing changes
   EXPECT_EQ(p.Hwnd(), w1);
   EXPECT_EQ(p.inputs, 1);

@@ -17,9 +17,7 @@ namespace {
 // text into a bounded variable, the button accepts the dialog.
 class Field : public C_CONTROL {
  public:
-  Field(C_WINDOW* owner, int id, char* var, size_t size) : m_var(var), m_size(size) {
-    Regist(owner, id, CLIB_CK_EDIT);
-  }
+  Field(C_WINDOW* owner, int id, char* var, size_t size) : m_var(var), m_size(size) { Regist(owner, id, CLIB_CK_EDIT); }
   void Init(HWND dialog) override { m_hwnd = GetDlgItem(dialog, Id()); }
   int Input() override {
     char text[256];
@@ -164,9 +162,7 @@ INT_PTR MissingProc(HWND h, UINT m, WPARAM w, LPARAM l) { return Missing.DefWndP
 
 INT_PTR PluginProc(HWND, UINT, WPARAM, LPARAM);
 C_DIALOGBOX PluginDialog(33, PluginProc, "PLUGIN_DLG");
-INT_PTR PluginProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return PluginDialog.DefWndProc(h, m, unsigned(w), long(l));
-}
+INT_PTR PluginProc(HWND h, UINT m, WPARAM w, LPARAM l) { return PluginDialog.DefWndProc(h, m, unsigned(w), long(l)); }
 
 std::string PluginPath() {
   std::string w = "C:" + std::string(TEKUMA_BINARY_DIR) + "/testplugins/TestPlug.dll";

@@ -51,7 +51,7 @@ C_CHECKBOX checkC(&Host, 12, &third);
 int OnClick(unsigned int, unsigned int id, long control) {
   const char* who = control == reinterpret_cast<long>(&checkA)   ? "A"
                     : control == reinterpret_cast<long>(&checkB) ? "B"
-                                                                  : "C";
+                                                                 : "C";
   calls.push_back(std::string(who) + " " + std::to_string(id));
   return 1;
 }

@@ -86,9 +86,9 @@ TEST_F(RecordFile, ArrayRecordBytesAreExact) {
   ASSERT_EQ(f_.Save(&d, 0x1234), 1);
   ASSERT_EQ(f_.Close(), 1);
   std::vector<uint8_t> want = {
-      3, 0, 0x34, 0x12, 6, 0, 0, 0, 2, 0, 0, 0,  // kind 3, id, element length 6, count 2
-      2, 0, 0, 0,                                // parameter: the count
-      100, 0, 0, 0, 'a', 'z', 101, 0, 0, 0, 'b', 'z'};
+      3,   0, 0x34, 0x12, 6,   0,   0,   0, 2, 0, 0,   0,  // kind 3, id, element length 6, count 2
+      2,   0, 0,    0,                                     // parameter: the count
+      100, 0, 0,    0,    'a', 'z', 101, 0, 0, 0, 'b', 'z'};
   EXPECT_EQ(Bytes(), want);
 }
 
@@ -408,8 +408,7 @@ TEST_F(RecordFile, RandomDamageNeverCrashes) {
     C_DIM d2(6, 60);
     C_DIMEXT e2(6, 60, 1);
     C_LIST l2(6, 60);
-    int r = f.Load(block, sizeof block, 1) + f.Load(&d2, 2) + f.Load(&l2, 3) + f.Load(&e2, 2, KeepOdd) +
-            f.Load(&e2, 0);
+    int r = f.Load(block, sizeof block, 1) + f.Load(&d2, 2) + f.Load(&l2, 3) + f.Load(&e2, 2, KeepOdd) + f.Load(&e2, 0);
     EXPECT_LE(r, 5);
     if (f.Close() == 1 && r >= 4) ++wholeReads;
     EXPECT_LE(d2.Count(), 5);

@@ -108,8 +108,8 @@ TEST_F(FileDialog, FolderEndsAtTheLastRealBackslash) {
     const char* title;
   } cases[] = {
       {"C:\\Data\\plan.txt", "C:\\Data", "plan.txt"},
-      {"C:\\ソフト\\表\\plan.txt", "C:\\ソフト\\表", "plan.txt"},   // 0x835C, 0x955C
-      {"C:\\Data\\機能", "C:\\Data", "機能"},                       // the name ends in 0x5C
+      {"C:\\ソフト\\表\\plan.txt", "C:\\ソフト\\表", "plan.txt"},  // 0x835C, 0x955C
+      {"C:\\Data\\機能", "C:\\Data", "機能"},                      // the name ends in 0x5C
       {"C:\\表示能力\\ソ.kmd", "C:\\表示能力", "ソ.kmd"},
       {"C:\\plan.txt", "C:", "plan.txt"},
   };

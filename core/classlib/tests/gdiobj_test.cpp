@@ -61,8 +61,8 @@ TEST(Pens, StylesAndTheTable) {
   struct Case {
     int style;
     int system;
-  } const cases[] = {{1, PS_SOLID}, {2, PS_DASH},       {3, PS_DOT},   {4, PS_DASHDOT},
-                     {5, PS_DASHDOTDOT}, {6, PS_NULL}, {7, PS_INSIDEFRAME}, {0, PS_SOLID}, {9, PS_SOLID}};
+  } const cases[] = {{1, PS_SOLID}, {2, PS_DASH},        {3, PS_DOT},   {4, PS_DASHDOT}, {5, PS_DASHDOTDOT},
+                     {6, PS_NULL},  {7, PS_INSIDEFRAME}, {0, PS_SOLID}, {9, PS_SOLID}};
   C_PEN pen;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);

@@ -410,8 +410,7 @@ inline std::vector<std::string> Messages() {
 
 // A refused conversion: one message box naming the fault, the earlier output
 // file as it was, and no temporary file beside the input and the output.
-inline void ExpectRefused(const char* message, const std::string& out, const Bytes& earlier,
-                          const Scratch& dir) {
+inline void ExpectRefused(const char* message, const std::string& out, const Bytes& earlier, const Scratch& dir) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find(message), std::string::npos) << Messages()[0];
   EXPECT_EQ(ReadFile(out), earlier) << "a failed conversion leaves the old file";

@@ -25,8 +25,24 @@ struct Seed {
 Bytes TgaFile(const Picture& p, uint8_t type, uint8_t bits, bool top) {
   // Uncompressed or run-length (runs of two) true colour, grey or mapped.
   int kind = type > 8 ? type - 8 : type;
-  Bytes out = {0, uint8_t(kind == 1), type, 0, 0, uint8_t(kind == 1 ? 4 : 0), 0, uint8_t(kind == 1 ? 24 : 0),
-               0, 0, 0, 0, uint8_t(p.width), 0, uint8_t(p.height), 0, bits, uint8_t(top ? 0x20 : 0)};
+  Bytes out = {0,
+               uint8_t(kind == 1),
+               type,
+               0,
+               0,
+               uint8_t(kind == 1 ? 4 : 0),
+               0,
+               uint8_t(kind == 1 ? 24 : 0),
+               0,
+               0,
+               0,
+               0,
+               uint8_t(p.width),
+               0,
+               uint8_t(p.height),
+               0,
+               bits,
+               uint8_t(top ? 0x20 : 0)};
   if (kind == 1)
     for (int i = 0; i < 12; i++) out.push_back(uint8_t(i * 20));
   int ps = bits == 15 ? 2 : bits / 8;

@@ -17,8 +17,8 @@ class Input : public ::testing::Test {
     RegisterClassA(&wc);
   }
   void SetUp() override {
-    window_ = CreateWindowExA(0, "ClassLibInputTest", "", WS_POPUP | WS_VISIBLE, 200, 100, 300, 200, nullptr,
-                              nullptr, nullptr, nullptr);
+    window_ = CreateWindowExA(0, "ClassLibInputTest", "", WS_POPUP | WS_VISIBLE, 200, 100, 300, 200, nullptr, nullptr,
+                              nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override {
@@ -100,10 +100,12 @@ TEST_F(Input, BackCursorReturnsToWhatTheSecondChangeReplaced) {
   EXPECT_EQ(Mouse.m_prevCursor, LoadCursorA(nullptr, IDC_ARROW));
   Mouse.Cursor(nullptr);  // changes nothing
   EXPECT_EQ(Mouse.m_prevCursor, LoadCursorA(nullptr, IDC_ARROW));
-  struct Case { void (C_MOUSE::*set)(); int id; } cases[] = {
-      {&C_MOUSE::Ibeam, 32513}, {&C_MOUSE::Cross, 32515}, {&C_MOUSE::Size, 32640},
-      {&C_MOUSE::Sizenwse, 32642}, {&C_MOUSE::Sizenesw, 32643}, {&C_MOUSE::Sizewe, 32644},
-      {&C_MOUSE::Sizens, 32645},
+  struct Case {
+    void (C_MOUSE::*set)();
+    int id;
+  } cases[] = {
+      {&C_MOUSE::Ibeam, 32513},    {&C_MOUSE::Cross, 32515},  {&C_MOUSE::Size, 32640},   {&C_MOUSE::Sizenwse, 32642},
+      {&C_MOUSE::Sizenesw, 32643}, {&C_MOUSE::Sizewe, 32644}, {&C_MOUSE::Sizens, 32645},
   };
   for (const auto& c : cases) {
     (Mouse.*c.set)();

@@ -40,8 +40,7 @@ Picture Indexed(int w, int h, const std::vector<uint32_t>& map, Picture* colours
       uint8_t i = static_cast<uint8_t>((x / 4 + y / 4) % map.size());
       idx.pixels.insert(idx.pixels.end(), {i, i, i});
       uint32_t c = map[i];
-      colours->pixels.insert(colours->pixels.end(),
-                             {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+      colours->pixels.insert(colours->pixels.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
     }
   return idx;
 }
@@ -61,14 +60,9 @@ TEST_F(JpegFileTest, BmpToJpegAtQuality95AndBack) {
   v64.header = 64;
   v64.gap = 6;
   const RoundTrip cases[] = {
-      {"width3_rows_padded", 3, 5, {}},
-      {"odd_size", 37, 23, {}},
-      {"mcu_multiple", 32, 16, {}},
-      {"one_pixel", 1, 1, {}},
-      {"os2_header", 20, 11, os2},
-      {"header64_with_gap", 19, 13, v64},
-      {"palette_8bit", 24, 16, pal8},
-      {"os2_palette", 16, 8, os2pal},
+      {"width3_rows_padded", 3, 5, {}}, {"odd_size", 37, 23, {}},       {"mcu_multiple", 32, 16, {}},
+      {"one_pixel", 1, 1, {}},          {"os2_header", 20, 11, os2},    {"header64_with_gap", 19, 13, v64},
+      {"palette_8bit", 24, 16, pal8},   {"os2_palette", 16, 8, os2pal},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,7 +247,11 @@ TEST_F(JpegFileTest, RefusedBmpsFailThroughTheErrorManager) {
       {"4_bit", with([&](Bytes& b) { b[28] = 4; }), "Unsupported BMP depth of 4 bits (8 and 24 are read)"},
       {"32_bit", with([&](Bytes& b) { b[28] = 32; }), "Unsupported BMP depth of 32 bits (8 and 24 are read)"},
       {"16_bit", with([&](Bytes& b) { b[28] = 16; }), "Unsupported BMP depth of 16 bits"},
-      {"rle8", with([&](Bytes& b) { b[28] = 8; b[30] = 1; }), "Compressed BMP files are not supported"},
+      {"rle8", with([&](Bytes& b) {
+         b[28] = 8;
+         b[30] = 1;
+       }),
+       "Compressed BMP files are not supported"},
       {"not_bm", with([&](Bytes& b) { b[0] = 'X'; }), "Not a BMP file - does not start with BM"},
       {"planes_2", with([&](Bytes& b) { b[26] = 2; }), "biPlanes not equal to 1"},
       {"v5_header", with([&](Bytes& b) { b[14] = 124; }), "Unsupported BMP header size 124"},
@@ -261,13 +259,22 @@ TEST_F(JpegFileTest, RefusedBmpsFailThroughTheErrorManager) {
       {"offset_in_headers", with([&](Bytes& b) { put32(b, 10, 20); }), "pixel data offset 20 lies inside the headers"},
       {"rows_truncated", with([&](Bytes& b) { b.resize(b.size() - 5); }), "Premature end of input file"},
       {"header_truncated", with([&](Bytes& b) { b.resize(30); }), "Premature end of input file"},
-      {"hostile_size", with([&](Bytes& b) { put32(b, 18, 0x7FFFFFFF); put32(b, 22, 0x7FFFFFFF); }),
+      {"hostile_size", with([&](Bytes& b) {
+         put32(b, 18, 0x7FFFFFFF);
+         put32(b, 22, 0x7FFFFFFF);
+       }),
        "Invalid BMP picture size 2147483647 x 2147483647"},
       {"negative_height", with([&](Bytes& b) { put32(b, 22, uint32_t(-4)); }), "Invalid BMP picture size 6 x -4"},
       {"zero_width", with([&](Bytes& b) { put32(b, 18, 0); }), "Invalid BMP picture size 0 x 4"},
-      {"too_big_for_memory", with([&](Bytes& b) { put32(b, 18, 60000); put32(b, 22, 60000); }),
+      {"too_big_for_memory", with([&](Bytes& b) {
+         put32(b, 18, 60000);
+         put32(b, 22, 60000);
+       }),
        "Picture of 60000 x 60000 pixels is too large"},
-      {"bigger_than_file", with([&](Bytes& b) { put32(b, 18, 3000); put32(b, 22, 3000); }),
+      {"bigger_than_file", with([&](Bytes& b) {
+         put32(b, 18, 3000);
+         put32(b, 22, 3000);
+       }),
        "Premature end of input file"},
       {"index_outside_map", badIndex, "BMP colour index 9 lies outside the colour map"},
   };
@@ -283,7 +290,6 @@ TEST_F(JpegFileTest, RefusedBmpsFailThroughTheErrorManager) {
     ASSERT_NO_FATAL_FAILURE(ExpectRefused(c.message, jpg, earlier, dir));
   }
 }
-
 
 TEST_F(JpegFileTest, DamagedJpegsFailCleanly) {
   Picture p = Gradient(64, 48);
@@ -318,7 +324,8 @@ TEST_F(JpegFileTest, DamagedJpegsFailCleanly) {
       {"not_jpeg", Bytes(100, 0x42), "Not a JPEG file: starts with 0x42 0x42", 0},
       {"beyond_library_limit", sized(good, 0xC0, 65535, 65535), "Maximum supported image dimension is 65500 pixels", 0},
       {"hostile_baseline", sized(good, 0xC0, 60000, 60000), "Picture of 60000 x 60000 pixels is too large", 1},
-      {"hostile_progressive", sized(progressive, 0xC2, 60000, 60000), "Picture of 60000 x 60000 pixels is too large", 1},
+      {"hostile_progressive", sized(progressive, 0xC2, 60000, 60000), "Picture of 60000 x 60000 pixels is too large",
+       1},
       {"zero_height", sized(good, 0xC0, 64, 0), "Empty JPEG image", 0},
   };
   std::string bmp = dir.Path("out.bmp");

@@ -207,13 +207,20 @@ TEST_F(ListTest, NotificationsBecomeEvents) {
     unsigned int code;  // 0: no event
   };
   const Case cases[] = {
-      {&byInt, LBN_SELCHANGE, CLIB_EV_CHANGED},   {&byInt, LBN_DBLCLK, CLIB_EV_DBLCLK},
-      {&byInt, LBN_SELCANCEL, CLIB_EV_CHANGED},   {&byInt, LBN_SETFOCUS, CLIB_EV_SETFOCUS},
-      {&byInt, LBN_KILLFOCUS, CLIB_EV_KILLFOCUS}, {&byInt, 7, 0},
-      {&combo, CBN_SELCHANGE, CLIB_EV_CHANGED},   {&combo, CBN_DBLCLK, CLIB_EV_DBLCLK},
-      {&combo, CBN_SETFOCUS, CLIB_EV_SETFOCUS},   {&combo, CBN_KILLFOCUS, CLIB_EV_KILLFOCUS},
-      {&combo, CBN_EDITCHANGE, CLIB_EV_CHANGED},  {&combo, CBN_DROPDOWN, 700},
-      {&combo, CBN_CLOSEUP, 800},                 {&combo, CBN_SELENDOK, 900},
+      {&byInt, LBN_SELCHANGE, CLIB_EV_CHANGED},
+      {&byInt, LBN_DBLCLK, CLIB_EV_DBLCLK},
+      {&byInt, LBN_SELCANCEL, CLIB_EV_CHANGED},
+      {&byInt, LBN_SETFOCUS, CLIB_EV_SETFOCUS},
+      {&byInt, LBN_KILLFOCUS, CLIB_EV_KILLFOCUS},
+      {&byInt, 7, 0},
+      {&combo, CBN_SELCHANGE, CLIB_EV_CHANGED},
+      {&combo, CBN_DBLCLK, CLIB_EV_DBLCLK},
+      {&combo, CBN_SETFOCUS, CLIB_EV_SETFOCUS},
+      {&combo, CBN_KILLFOCUS, CLIB_EV_KILLFOCUS},
+      {&combo, CBN_EDITCHANGE, CLIB_EV_CHANGED},
+      {&combo, CBN_DROPDOWN, 700},
+      {&combo, CBN_CLOSEUP, 800},
+      {&combo, CBN_SELENDOK, 900},
       {&combo, 0, 0},
   };
   for (const Case& c : cases) {

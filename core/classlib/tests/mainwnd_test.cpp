@@ -156,9 +156,7 @@ class FrameTest : public ::testing::Test {
     }
     Frame.Hwnd(nullptr);
   }
-  HWND ActiveDoc() {
-    return reinterpret_cast<HWND>(SendMessageA(App.HClient(), WM_MDIGETACTIVE, 0, 0));
-  }
+  HWND ActiveDoc() { return reinterpret_cast<HWND>(SendMessageA(App.HClient(), WM_MDIGETACTIVE, 0, 0)); }
 };
 
 TEST_F(FrameTest, CreationMakesTheApplicationWindow) {

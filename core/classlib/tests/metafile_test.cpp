@@ -234,18 +234,23 @@ TEST_F(MetafileObjectTest, ImageMagickDrawsEveryShapeOfAPlan) {
   ASSERT_GT(y1 - y0, height / 2);
   // Probes in plan units: dark on each outline, light beside it, so a shape
   // left out, drawn upside down or on its other side shows.
-  struct Probe { const char* what; double x, y; bool dark; } probes[] = {
-      {"wall, upper face", 475, 700, true},        {"wall, lower face", 475, 650, true},
-      {"inside the wall", 475, 675, false},        {"column, left", 100, 425, true},
-      {"column, top", 175, 500, true},             {"inside the column", 175, 425, false},
-      {"door swing", 470.7, 570.7, true},          {"door swing, open side", 329.3, 429.3, false},
-      {"pie, its arc", 678, 478, true},            {"pie, its edge to the centre", 662, 425, true},
-      {"pie, left out", 572, 372, false},          {"chord, its arc", 750, 425, true},
-      {"chord, its cut", 862.5, 387.5, true},      {"chord, left out", 878, 372, false},
+  struct Probe {
+    const char* what;
+    double x, y;
+    bool dark;
+  } probes[] = {
+      {"wall, upper face", 475, 700, true},   {"wall, lower face", 475, 650, true},
+      {"inside the wall", 475, 675, false},   {"column, left", 100, 425, true},
+      {"column, top", 175, 500, true},        {"inside the column", 175, 425, false},
+      {"door swing", 470.7, 570.7, true},     {"door swing, open side", 329.3, 429.3, false},
+      {"pie, its arc", 678, 478, true},       {"pie, its edge to the centre", 662, 425, true},
+      {"pie, left out", 572, 372, false},     {"chord, its arc", 750, 425, true},
+      {"chord, its cut", 862.5, 387.5, true}, {"chord, left out", 878, 372, false},
   };
   for (const Probe& p : probes) {
     SCOPED_TRACE(p.what);
-    int px = int(std::lround(x0 + (p.x - 50) * (x1 - x0) / 850)), py = int(std::lround(y0 + (700 - p.y) * (y1 - y0) / 350));
+    int px = int(std::lround(x0 + (p.x - 50) * (x1 - x0) / 850)),
+        py = int(std::lround(y0 + (700 - p.y) * (y1 - y0) / 350));
     int ink = 0;
     for (int dy = -1; dy <= 1; dy++)
       for (int dx = -1; dx <= 1; dx++)
@@ -307,7 +312,7 @@ TEST_F(MetafileObjectTest, FileFaults) {
   // playing draws nothing and does not fail.
   struct Damage {
     const char* name;
-    size_t keep;       // bytes kept
+    size_t keep;         // bytes kept
     uint32_t sizeField;  // 0: as written
   } damages[] = {
       {"truncated", bytes.size() - 10, 0},

@@ -36,8 +36,10 @@ class PrinterTest : public ::testing::Test {
     script::Reset();
     TekumaSetPrintFolder(nullptr);
     TekumaSetPrintPictures(0);
-    if (hadConfig_) setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (hadConfig_)
+      setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
     Shell("rm -rf '" + dir_ + "'");
   }
   std::string dir_, oldConfig_;
@@ -45,7 +47,12 @@ class PrinterTest : public ::testing::Test {
 };
 
 TEST_F(PrinterTest, DefaultPrinterEntrySplitsIntoNames) {
-  struct Case { const char* entry; const char* device; const char* driver; const char* port; } cases[] = {
+  struct Case {
+    const char* entry;
+    const char* device;
+    const char* driver;
+    const char* port;
+  } cases[] = {
       {"Office Laser, winspool, Ne00:", "Office Laser", "winspool", "Ne00:"},
       {"Office Laser,winspool,Ne00:,extra", "Office Laser", "winspool", "Ne00:"},
       {"A", "A", "", ""},
@@ -229,7 +236,10 @@ TEST_F(PrinterTest, DamagedSavedDataIsRefused) {
   C_PRINTER p;
   std::vector<char> good(400, 0);
   ASSERT_EQ(p.GetDevData(good.data(), (int)good.size()), 1);
-  struct Case { const char* what; int dmSize, dmExtra, size; } cases[] = {
+  struct Case {
+    const char* what;
+    int dmSize, dmExtra, size;
+  } cases[] = {
       {"mode larger than the block", 60000, 0, 400},
       {"mode size too small", 10, 0, 400},
       {"extra bytes beyond the block", 156, 60000, 400},  // the names then start inside the mode

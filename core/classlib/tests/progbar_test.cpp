@@ -27,9 +27,7 @@ struct ProgbarTest : ::testing::Test {
     return buf;
   }
   static int Bar() { return int(SendDlgItemMessageA(Progbar.Hwnd(), CLIB_PROGBAR_BAR, PBM_GETPOS, 0, 0)); }
-  static int BarHigh() {
-    return int(SendDlgItemMessageA(Progbar.Hwnd(), CLIB_PROGBAR_BAR, PBM_GETRANGE, FALSE, 0));
-  }
+  static int BarHigh() { return int(SendDlgItemMessageA(Progbar.Hwnd(), CLIB_PROGBAR_BAR, PBM_GETRANGE, FALSE, 0)); }
   HINSTANCE saved = nullptr;
 };
 
@@ -124,8 +122,8 @@ TEST(NumberTexts, Table) {
     unsigned decimals;
     const char* text;
   } cases[] = {
-      {2.0, 2, "2.00"},       {2.125, 2, "2.125"}, {2.5, 0, "2.5"},     {2.0, 0, "2"},
-      {0.1234567, 0, "0.123457"}, {1.5, 3, "1.500"}, {100.0, 0, "100"}, {-0.25, 1, "-0.25"},
+      {2.0, 2, "2.00"},           {2.125, 2, "2.125"}, {2.5, 0, "2.5"},   {2.0, 0, "2"},
+      {0.1234567, 0, "0.123457"}, {1.5, 3, "1.500"},   {100.0, 0, "100"}, {-0.25, 1, "-0.25"},
   };
   for (const auto& c : cases) EXPECT_STREQ(strd(c.value, c.decimals), c.text) << c.value;
   // Magnitudes past the buffer come out in exponent form, within it.
@@ -138,7 +136,7 @@ TEST(NumberTexts, Table) {
     const char* in;
     const char* out;
   } seps[] = {
-      {"1234567.89", "1,234,567.89"}, {"-1234", "-1,234"}, {"123", "123"},   {"+9999999", "+9,999,999"},
+      {"1234567.89", "1,234,567.89"}, {"-1234", "-1,234"}, {"123", "123"},    {"+9999999", "+9,999,999"},
       {"12.3456", "12.3456"},         {".5", ".5"},        {"1000", "1,000"}, {"", ""},
   };
   for (const auto& c : seps) EXPECT_STREQ(scnvcf(c.in), c.out) << c.in;

@@ -128,9 +128,9 @@ TEST_F(Settings, ValuesOfAnotherTypeFailAndLeaveTheVariable) {
 }
 
 TEST_F(Settings, TextsAreBoundedAndCutOnACharacterBoundary) {
-  std::string k1024(1024, 'k');        // 1,024 bytes without a NUL: the largest taken
+  std::string k1024(1024, 'k');  // 1,024 bytes without a NUL: the largest taken
   std::string k1025(1025, 'k');
-  std::string kanji = "ab表示能力";    // trail bytes 0x5C and 0x5C among them
+  std::string kanji = "ab表示能力";  // trail bytes 0x5C and 0x5C among them
   SetRaw("S", "max", REG_SZ, k1024);
   SetRaw("S", "over", REG_SZ, k1025);
   SetRaw("S", "bare", REG_SZ, "abc");  // stored without its NUL

@@ -252,8 +252,9 @@ TEST_F(TargaFileTest, JpegToTargaWritesUncompressedTopDownFile) {
     Bytes file = ReadFile(out);
     const int comps = c.picture.components;
     ASSERT_EQ(file.size(), 18u + size_t(c.picture.width) * c.picture.height * comps);
-    const uint8_t head[18] = {0, 0, c.type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(c.picture.width), 0,
-                              uint8_t(c.picture.height), 0, c.bits, 0x20};
+    const uint8_t head[18] = {
+        0, 0,      c.type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(c.picture.width), 0, uint8_t(c.picture.height),
+        0, c.bits, 0x20};
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 18), Bytes(head, head + 18));
     Picture stored = Djpeg(jpg);
     for (size_t i = 0; i < stored.pixels.size(); i += comps)
@@ -309,24 +310,44 @@ TEST_F(TargaFileTest, DamagedTargaFilesFailCleanly) {
   } cases[] = {
       {"type_5", with(plain, [](Bytes& b) { b[2] = 5; }), "Unsupported Targa image type 5", 0},
       {"type_32", with(plain, [](Bytes& b) { b[2] = 32; }), "Unsupported Targa image type 32", 0},
-      {"bits_7", with(plain, [](Bytes& b) { b[16] = 7; }), "Unsupported Targa pixel size of 7 bits for image type 2", 0},
+      {"bits_7", with(plain, [](Bytes& b) { b[16] = 7; }), "Unsupported Targa pixel size of 7 bits for image type 2",
+       0},
       {"bits_40", with(plain, [](Bytes& b) { b[16] = 40; }), "pixel size of 40 bits", 0},
       {"true_colour_8bit", with(plain, [](Bytes& b) { b[16] = 8; }), "pixel size of 8 bits for image type 2", 0},
-      {"gray_16bit", with(plain, [](Bytes& b) { b[2] = 3; b[16] = 16; }), "pixel size of 16 bits for image type 3", 0},
+      {"gray_16bit",
+       with(plain,
+            [](Bytes& b) {
+              b[2] = 3;
+              b[16] = 16;
+            }),
+       "pixel size of 16 bits for image type 3", 0},
       {"interlaced", with(plain, [](Bytes& b) { b[17] = 0x40; }), "Interlaced Targa files are not supported", 0},
       {"map_type_2", with(plain, [](Bytes& b) { b[1] = 2; }), "Invalid or unsupported Targa colour map", 0},
       {"mapped_without_map", with(mapped, [](Bytes& b) { b[1] = 0; }), "Invalid or unsupported Targa colour map", 0},
       {"map_not_at_0", with(mapped, [](Bytes& b) { b[3] = 1; }), "Invalid or unsupported Targa colour map", 0},
       {"map_16bit_entries", with(mapped, [](Bytes& b) { b[7] = 16; }), "Invalid or unsupported Targa colour map", 0},
-      {"map_300_entries", with(mapped, [](Bytes& b) { b[5] = 0x2C; b[6] = 1; }), "Invalid or unsupported Targa colour map", 0},
-      {"index_outside_map", with(mapped, [](Bytes& b) { b.back() = 200; }), "Targa colour index 200 lies outside the colour map", 1},
+      {"map_300_entries",
+       with(mapped,
+            [](Bytes& b) {
+              b[5] = 0x2C;
+              b[6] = 1;
+            }),
+       "Invalid or unsupported Targa colour map", 0},
+      {"index_outside_map", with(mapped, [](Bytes& b) { b.back() = 200; }),
+       "Targa colour index 200 lies outside the colour map", 1},
       {"zero_width", size(plain, 0, 4), "Invalid Targa picture size 0 x 4", 0},
       {"beyond_jpeg_limit", size(plain, 65535, 65535), "Invalid Targa picture size 65535 x 65535", 0},
       {"hostile_size", size(plain, 60000, 60000), "Premature end of input file", 0},
       {"hostile_rle_size", size(rle, 60000, 60000), "Premature end of input file", 0},
       {"truncated_pixels", with(plain, [](Bytes& b) { b.resize(b.size() - 1); }), "Premature end of input file", 0},
       {"truncated_header", with(plain, [](Bytes& b) { b.resize(10); }), "Premature end of input file", 0},
-      {"truncated_id", with(plain, [](Bytes& b) { b[0] = 255; b.resize(100); }), "Premature end of input file", 0},
+      {"truncated_id",
+       with(plain,
+            [](Bytes& b) {
+              b[0] = 255;
+              b.resize(100);
+            }),
+       "Premature end of input file", 0},
       {"truncated_rle", shortRle, "Premature end of input file", 1},
       {"rle_cut_in_half", with(rle, [](Bytes& b) { b.resize(b.size() / 2); }), "Premature end of input file", 1},
   };

@@ -24,8 +24,7 @@ class TestWindow : public C_WINDOW {
       registered = true;
     }
     creating = this;
-    HWND h = CreateWindowExA(0, "TEST_WINDOW", "main", m_style, 10, 20, 300, 200, nullptr, nullptr, nullptr,
-                             nullptr);
+    HWND h = CreateWindowExA(0, "TEST_WINDOW", "main", m_style, 10, 20, 300, 200, nullptr, nullptr, nullptr, nullptr);
     creating = nullptr;
     return h ? 1 : 0;
   }
@@ -46,14 +45,9 @@ class TestWindow : public C_WINDOW {
         if (EventProc(m_winNo, 2, 0) == 0) return 0;
         DestroyWindow(h);
         return 0;
-      case WM_DESTROY:
-        m_hwnd = nullptr;
-        return 0;
-      case WM_COMMAND:
-        PostMessageA(h, CLIB_WM_MENUCOMMAND, LOWORD(w), 0);
-        return 0;
-      case CLIB_WM_MENUCOMMAND:
-        return CLIB_MenuCommand(unsigned(w));
+      case WM_DESTROY: m_hwnd = nullptr; return 0;
+      case WM_COMMAND: PostMessageA(h, CLIB_WM_MENUCOMMAND, LOWORD(w), 0); return 0;
+      case CLIB_WM_MENUCOMMAND: return CLIB_MenuCommand(unsigned(w));
       default: {
         uint32_t code = CLIB_EventOf(msg);
         if (code) EventProc(m_winNo, code, 0);

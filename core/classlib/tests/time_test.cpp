@@ -71,12 +71,12 @@ TEST_F(Clock, TextsOfADate) {
     char* (C_TIME::*op)();
     const char* want;
   } cases[] = {
-      {&C_TIME::StrYear2, "05"},      {&C_TIME::StrYear4, "2005"},       {&C_TIME::StrMonth, "2"},
-      {&C_TIME::StrMonth2, "02"},     {&C_TIME::EngMonth, "February"},   {&C_TIME::EngSrtMonth, "Feb"},
-      {&C_TIME::StrYearDay, "36"},    {&C_TIME::StrMonthDay, "6"},       {&C_TIME::StrMonthDay2, "06"},
-      {&C_TIME::EngWeekDay, "Sunday"}, {&C_TIME::EngSrtWeekDay, "Sun"},  {&C_TIME::JapWeekDay, "日"},
-      {&C_TIME::Str24Hour, "9"},      {&C_TIME::Str24Hour2, "09"},       {&C_TIME::StrMinute, "7"},
-      {&C_TIME::StrMinute2, "07"},    {&C_TIME::StrSecond, "3"},         {&C_TIME::StrSecond2, "03"},
+      {&C_TIME::StrYear2, "05"},       {&C_TIME::StrYear4, "2005"},     {&C_TIME::StrMonth, "2"},
+      {&C_TIME::StrMonth2, "02"},      {&C_TIME::EngMonth, "February"}, {&C_TIME::EngSrtMonth, "Feb"},
+      {&C_TIME::StrYearDay, "36"},     {&C_TIME::StrMonthDay, "6"},     {&C_TIME::StrMonthDay2, "06"},
+      {&C_TIME::EngWeekDay, "Sunday"}, {&C_TIME::EngSrtWeekDay, "Sun"}, {&C_TIME::JapWeekDay, "日"},
+      {&C_TIME::Str24Hour, "9"},       {&C_TIME::Str24Hour2, "09"},     {&C_TIME::StrMinute, "7"},
+      {&C_TIME::StrMinute2, "07"},     {&C_TIME::StrSecond, "3"},       {&C_TIME::StrSecond2, "03"},
   };
   for (const Case& c : cases) {
     char* text = (t_.*c.op)();
@@ -111,7 +111,7 @@ TEST_F(Clock, TwelveHourForms) {
     int hour, minute;
     const char *h12, *h12two, *eng, *jap;
   } cases[] = {
-      {0, 10, "0", "12", "AM", "午前"},  {1, 0, "1", "01", "AM", "午前"},   {11, 59, "11", "11", "AM", "午前"},
+      {0, 10, "0", "12", "AM", "午前"},   {1, 0, "1", "01", "AM", "午前"},  {11, 59, "11", "11", "AM", "午前"},
       {12, 30, "12", "12", "PM", "午前"}, {13, 5, "1", "01", "PM", "午後"}, {23, 0, "11", "11", "PM", "午後"},
   };
   for (const Case& c : cases) {

@@ -43,11 +43,13 @@ TEST(WindowMessages, TableMapsMessagesToEvents) {
   struct Case {
     uint32_t msg, code;
   } cases[] = {
-      {WM_MOUSEMOVE, 19}, {WM_LBUTTONDOWN, 11},   {WM_RBUTTONUP, 13}, {WM_MBUTTONDBLCLK, 25},
-      {WM_NCLBUTTONUP, 31}, {WM_NCMBUTTONDBLCLK, 38}, {WM_CREATE, 1},  {WM_INITDIALOG, 1},
-      {WM_CLOSE, 2},      {WM_KILLFOCUS, 5},      {0x1404, 46},       {0x1406, 48},
-      {0x1501, 21},       {0x1502, 22},           {0x1503, 20},       {WM_DROPFILES, 50},
-      {WM_MOUSEWHEEL, 51}, {WM_COMMAND, 0},       {WM_TIMER, 0},      {0x1407, 0},
+      {WM_MOUSEMOVE, 19},     {WM_LBUTTONDOWN, 11}, {WM_RBUTTONUP, 13},
+      {WM_MBUTTONDBLCLK, 25}, {WM_NCLBUTTONUP, 31}, {WM_NCMBUTTONDBLCLK, 38},
+      {WM_CREATE, 1},         {WM_INITDIALOG, 1},   {WM_CLOSE, 2},
+      {WM_KILLFOCUS, 5},      {0x1404, 46},         {0x1406, 48},
+      {0x1501, 21},           {0x1502, 22},         {0x1503, 20},
+      {WM_DROPFILES, 50},     {WM_MOUSEWHEEL, 51},  {WM_COMMAND, 0},
+      {WM_TIMER, 0},          {0x1407, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(CLIB_EventOf(c.msg), c.code) << std::hex << c.msg;
   int n = 0;
@@ -249,7 +251,10 @@ class Probe : public C_CONTROL {
   }
   void Init(HWND dialog) override { attached = dialog; }
   void Visible(int on) override { visible = on; }
-  int Input() override { ++inputs; return accept; }
+  int Input() override {
+    ++inputs;
+    return accept;
+  }
   HWND attached = nullptr;
   int visible = -9;
   int inputs = 0;

@@ -38,10 +38,8 @@ TEST_F(Edit, ClicksSelectTheNearestPrimAndKeysChooseTheMode) {
     double x, y;
     bool a, b;
   } cases[] = {
-      {"plain click replaces", false, false, 50, 0, true, false},
-      {"ctrl adds", true, false, 50, 50, true, true},
-      {"shift removes", false, true, 50, 0, false, true},
-      {"both toggle off", true, true, 50, 50, false, false},
+      {"plain click replaces", false, false, 50, 0, true, false}, {"ctrl adds", true, false, 50, 50, true, true},
+      {"shift removes", false, true, 50, 0, false, true},         {"both toggle off", true, true, 50, 50, false, false},
       {"both toggle on", true, true, 50, 0, true, false},
   };
   for (const Case& c : cases) {
@@ -287,7 +285,7 @@ TEST_F(Move, PickModesGiveTheRunningLineItsNextPoint) {
   EXPECT_EQ(ViewInput.crossPickOn, 0);
   EXPECT_EQ(CAD_MouseState, 1);
   EXPECT_EQ(TwoPointLineCom.m_count, 1);  // the line kept its first point
-  Click(300, 300);                         // wherever the user clicks, the crossing is taken
+  Click(300, 300);                        // wherever the user clicks, the crossing is taken
   auto last = Elements(LivePrims().back());
   ASSERT_EQ(last.size(), 1u);
   EXPECT_NEAR(last[0].v[2], 0, 1e-6);

@@ -64,7 +64,8 @@ class Framework : public ::testing::Test {
 TEST_F(Framework, StartCallsTheOperationsInOrderAndFillsTheBox) {
   Probe p;
   ASSERT_EQ(DRW_StartCommand(&p, 311), 1);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.StartCommand", "p.Init", "p.ParamList", "p.ParamMask", "p.GetParam"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"p.StartCommand", "p.Init", "p.ParamList", "p.ParamMask", "p.GetParam"}));
   EXPECT_EQ(p.Id(), 311u);
   EXPECT_EQ(CommandState.Command, &p);
   EXPECT_EQ(CAD_CommandState, 1);
@@ -109,9 +110,15 @@ TEST_F(Framework, IdsWithoutACommandAreDeclined) {
   struct Case {
     const char* name;
     int id;
-  } cases[] = {{"no row", 156}, {"no row", 318}, {"no row", 335}, {"selection shape", 1309},
-               {"selection shape", 1311}, {"selection shape", 1314}, {"drop without a file", 430},
-               {"registration without a command", 125}, {"later command", 341}};
+  } cases[] = {{"no row", 156},
+               {"no row", 318},
+               {"no row", 335},
+               {"selection shape", 1309},
+               {"selection shape", 1311},
+               {"selection shape", 1314},
+               {"drop without a file", 430},
+               {"registration without a command", 125},
+               {"later command", 341}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SCOPED_TRACE(c.id);

@@ -84,7 +84,7 @@ TEST_F(Lines, ASecondClickOnTheFirstPointIsRefused) {
     if (!c.inserted) {
       EXPECT_EQ(TwoPointLineCom.m_count, 1);  // the first point stays
     }
-    Key(2003);                                                // BackSpace starts over
+    Key(2003);  // BackSpace starts over
   }
 }
 

@@ -85,8 +85,8 @@ TEST_F(Params, MissingKeysAndDamagedValuesGiveDefaults) {
 TEST_F(Params, ASetGivesEveryCommandItsValuesBack) {
   std::vector<int> lengths;
   for (int i = 0; i < kParamBlocks; ++i) lengths.push_back(DRW_BlockLength(i));
-  EXPECT_EQ(lengths, (std::vector<int>{8, 8, 0, 8, 8, 170, 154, 162, 170, 170, 170, 162, 154, 146, 162, 506, 506, 238,
-                                       1586, 832, 8, 0, 8, 186, 520, 162, 8, 8, 16}));
+  EXPECT_EQ(lengths, (std::vector<int>{8,   8,   0,   8,    8,   170, 154, 162, 170, 170, 170, 162, 154, 146, 162,
+                                       506, 506, 238, 1586, 832, 8,   0,   8,   186, 520, 162, 8,   8,   16}));
   EXPECT_EQ(DRW_ParamSetTotal(), 6236);
   ChangeEverything(0.125);
   (*DRW_Param("梁(平面)", "fifth"))[0] = 42.5;

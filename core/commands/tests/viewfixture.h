@@ -38,7 +38,6 @@ inline int PlaceAtTarget(double* x, double* y) {
   return 1;
 }
 
-
 class ViewTest : public shelltest::ShellTest {
  protected:
   void SetUp() override {

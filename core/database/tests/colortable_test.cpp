@@ -124,22 +124,22 @@ TEST_P(ColorScan, NearestByRankOfEachChannel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ColorScan,
-    ::testing::Values(
-        // Ranks 1, 0, 0 (score 4) against 5 and 7.
-        ScanCase{"closeInAllChannels",
-                 {Color(1, 255, 0, 0), Color(2, 0, 0, 0), Color(3, 250, 250, 250)},
-                 Color(0, 250, 0, 0),
-                 1},
-        ScanCase{"earlierWinsATie", {Color(4, 10, 10, 10), Color(5, 10, 10, 10)}, Color(0, 0, 0, 0), 4},
-        ScanCase{"emptyTable", {}, Color(0, 1, 2, 3), 0},
-        // An exact match in one channel loses to a record close in all three.
-        ScanCase{"oneExactChannelLoses",
-                 {Color(6, 100, 255, 255), Color(7, 90, 10, 10), Color(8, 0, 128, 128)},
-                 Color(0, 100, 0, 0),
-                 7}),
-    [](const ::testing::TestParamInfo<ScanCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ColorScan,
+                         ::testing::Values(
+                             // Ranks 1, 0, 0 (score 4) against 5 and 7.
+                             ScanCase{"closeInAllChannels",
+                                      {Color(1, 255, 0, 0), Color(2, 0, 0, 0), Color(3, 250, 250, 250)},
+                                      Color(0, 250, 0, 0),
+                                      1},
+                             ScanCase{
+                                 "earlierWinsATie", {Color(4, 10, 10, 10), Color(5, 10, 10, 10)}, Color(0, 0, 0, 0), 4},
+                             ScanCase{"emptyTable", {}, Color(0, 1, 2, 3), 0},
+                             // An exact match in one channel loses to a record close in all three.
+                             ScanCase{"oneExactChannelLoses",
+                                      {Color(6, 100, 255, 255), Color(7, 90, 10, 10), Color(8, 0, 128, 128)},
+                                      Color(0, 100, 0, 0),
+                                      7}),
+                         [](const ::testing::TestParamInfo<ScanCase>& i) { return i.param.name; });
 
 TEST(ColorStructLayout, EighteenBytesLittleEndian) {
   CAD_ColorStruct c = Color(0x0102, 0x0304, 0x0506, 0x0708, "白");

@@ -9,8 +9,8 @@
 #include "core/database/copybuffer.h"
 #include "core/database/tests/fixture.h"
 
-using fixture::Project;
 using fixture::LStyle;
+using fixture::Project;
 using fixture::Pt;
 
 namespace {

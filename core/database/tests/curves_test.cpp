@@ -110,8 +110,8 @@ TEST_F(CurvesTest, LogLinesShowTheArgumentsBeforeConversion) {
   std::vector<std::string> lines = log.Lines();
   std::string id = std::to_string(p);
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], "Draw Ellipse:PRJID=3, CurPrim=" + id +
-                          ", x=1.500000, y=-2.000000, vx=3.000000, vy=4.000000, ec=0.250000");
+  EXPECT_EQ(lines[0],
+            "Draw Ellipse:PRJID=3, CurPrim=" + id + ", x=1.500000, y=-2.000000, vx=3.000000, vy=4.000000, ec=0.250000");
   EXPECT_EQ(lines[1], "Draw EllipseArc:PRJID=3, CurPrim=" + id +
                           ", x=1.000000, y=2.000000, vx=3.000000, vy=4.000000, sa=0.500000, a=1.250000, ec=0.750000");
   EXPECT_EQ(lines[2], "Draw Spline Start:PRJID=3, CurPrim=" + id + ", x=0.000000, y=0.000000");

@@ -80,7 +80,7 @@ TEST_F(Settings, WithoutAFileEveryKeyHasItsDefault) {
   EXPECT_DOUBLE_EQ(s_.GetZoomMax(), 100);
   EXPECT_DOUBLE_EQ(s_.GetZoomMin(), 100);
   int16_t colours[] = {s_.GetBackColor(), s_.GetDrawColor(), s_.GetEditColor(), s_.GetKenjiColor(),
-                       s_.GetRubColor(), s_.GetGridColor(), s_.GetCursorType()};
+                       s_.GetRubColor(),  s_.GetGridColor(), s_.GetCursorType()};
   EXPECT_EQ(std::vector<int16_t>(colours, colours + 7), (std::vector<int16_t>{8, 13, 3, 4, 6, 9, 1}));
   EXPECT_EQ(s_.GetRoundSunpo(), 0);
   EXPECT_EQ(s_.GetRoundSurvey(), 2);
@@ -140,10 +140,10 @@ TEST_F(Settings, NumbersAreNarrowedAsTheirFieldsKeepThem) {
   s_.Read();
   EXPECT_EQ(DisplaySwitches.m_wysiwygMode, 2);  // what new drawing windows take
   DisplaySwitches = keep;
-  EXPECT_EQ(s_.GetHideLineType(), -56);      // a signed byte
-  EXPECT_EQ(s_.GetTabStop(), 4464);          // the low 16 bits
-  EXPECT_EQ(s_.GetRoundSunpo(), 0);          // not a number: 0
-  EXPECT_EQ(s_.GetSystemGrowth(1), 1024);    // raised to the minimum
+  EXPECT_EQ(s_.GetHideLineType(), -56);    // a signed byte
+  EXPECT_EQ(s_.GetTabStop(), 4464);        // the low 16 bits
+  EXPECT_EQ(s_.GetRoundSunpo(), 0);        // not a number: 0
+  EXPECT_EQ(s_.GetSystemGrowth(1), 1024);  // raised to the minimum
   EXPECT_EQ(s_.GetSystemGrowth(0), 5000);
   int count = 0;
   EXPECT_EQ(s_.GetArcDivide(&count), 1);
@@ -207,10 +207,10 @@ TEST_F(Settings, ShortcutsReadFromTheCommandDefaults) {
     uint32_t key;
     int ctrl, shift, alt;
   } cases[] = {
-      {"1,1,1,0", 0, 0, 0, 0},                    // cleared
+      {"1,1,1,0", 0, 0, 0, 0},  // cleared
       {"1,1,1,0,Ctrl+Q", 'Q', 1, 0, 0},
-      {"1,1,1,0,ctrl+N", 'N', 0, 0, 0},           // the lower-case token is ignored
-      {"1,1,1,0,Ctrl+Enter", 'N', 1, 0, 0},       // no key name: the built-in one stays
+      {"1,1,1,0,ctrl+N", 'N', 0, 0, 0},      // the lower-case token is ignored
+      {"1,1,1,0,Ctrl+Enter", 'N', 1, 0, 0},  // no key name: the built-in one stays
       {"2,3,4,5,Ctrl+Sift+Alt+F12", 0x7B, 1, 1, 1},
   };
   for (const Case& c : cases) {
@@ -220,7 +220,8 @@ TEST_F(Settings, ShortcutsReadFromTheCommandDefaults) {
     static std::vector<std::string>* out;
     out = &registered;
     CAD_CustmAccelKeyHook = [](int16_t id, int alt, int shift, int ctrl, uint32_t key) {
-      if (id == 101) out->push_back(std::to_string(alt) + std::to_string(shift) + std::to_string(ctrl) + std::to_string(key));
+      if (id == 101)
+        out->push_back(std::to_string(alt) + std::to_string(shift) + std::to_string(ctrl) + std::to_string(key));
     };
     s_.ReadCommandDefaults();
     CAD_CustmAccelKeyHook = nullptr;

@@ -82,8 +82,7 @@ TEST_F(ExternalTest, IdsAreNeverReusedAndEveryChangeIsLogged) {
   EXPECT_EQ(lines[0], "Insert External:PRJID=" + id() +
                           ", ExtType=2, x1=1.000000, y1=2.000000, x2=3.000000, y2=4.000000, ExtId=1");
   EXPECT_EQ(lines[3], "Delete External:PRJID=" + id() + ", ExtId=2");
-  EXPECT_EQ(lines[6], "Move External:PRJID=" + id() +
-                          ", ExtId=9, x1=0.000000, y1=0.000000, x2=1.000000, y2=1.000000");
+  EXPECT_EQ(lines[6], "Move External:PRJID=" + id() + ", ExtId=9, x1=0.000000, y1=0.000000, x2=1.000000, y2=1.000000");
   EXPECT_EQ(lines[7], "External Layer:PRJID=" + id() + ", ExtId=9");
   EXPECT_EQ(lines[8], "Insert External:PRJID=" + id() +
                           ", ExtType=1, x1=0.000000, y1=0.000000, x2=1.000000, y2=1.000000, ExtId=-1");
@@ -205,12 +204,16 @@ TEST_F(ExternalTest, FrameHandlesOverrideTheInsideAndLaterHandlesWin) {
     double x, y;
     LONG want;
   } cases[] = {
-      {500, 500, 9},                  // inside
-      {m / 2, 1000 - m / 2, 1},       // inside, but within the top-left corner's margin
-      {500, 1000 + m, 2},             // top middle, just outside
-      {1000, 1000, 3},     {1000 + m, 500, 4}, {1000, 0, 5},
-      {500, -m, 6},        {0, 0, 7},          {-m, 500, 8},
-      {-m - 1, 500, 0},                // beyond the margin
+      {500, 500, 9},             // inside
+      {m / 2, 1000 - m / 2, 1},  // inside, but within the top-left corner's margin
+      {500, 1000 + m, 2},        // top middle, just outside
+      {1000, 1000, 3},
+      {1000 + m, 500, 4},
+      {1000, 0, 5},
+      {500, -m, 6},
+      {0, 0, 7},
+      {-m, 500, 8},
+      {-m - 1, 500, 0},  // beyond the margin
       {1000 + 2 * m, 1000, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(f->TouchExternalFrame(c.x, c.y), c.want) << c.x << "," << c.y;
@@ -258,8 +261,7 @@ TEST_F(ExternalTest, TableLinesAndCellsUnderThePoint) {
 
   // Deleting the table frees its cells, which are then not saved.
   ASSERT_EQ(f->DeleteExternal(1), 0);
-  for (LONG c = 0; c < f->m_tableCells.Count(); ++c)
-    EXPECT_EQ(cad::At<CAD_TableCellRec>(f->m_tableCells, c)->ExtId, 0);
+  for (LONG c = 0; c < f->m_tableCells.Count(); ++c) EXPECT_EQ(cad::At<CAD_TableCellRec>(f->m_tableCells, c)->ExtId, 0);
 }
 
 TEST_F(ExternalTest, ASingleRowTableHasNoRightEdgeLine) {

@@ -71,7 +71,9 @@ class ExtFileTest : public fixture::Project {
   }
   // Sets a file's last-write time (whole seconds since the epoch).
   static void Touch(const std::string& host, time_t when) {
-    struct utimbuf t{when, when};
+    struct utimbuf t {
+      when, when
+    };
     ASSERT_EQ(utime(host.c_str(), &t), 0);
   }
   filetest::TempDir dir;
@@ -118,8 +120,7 @@ TEST_F(ExtFileTest, UpperCasingAndBoundedReadsRespectDoubleByteCharacters) {
   char path[] = "c:\\dir\\ツab.bmp";
   ASSERT_EQ(f->SetExternalFilePass(4, EXTERNAL_BITMAP, path), 0);
   EXPECT_STREQ(path, "C:\\DIR\\ツAB.BMP");
-  EXPECT_EQ(log.Take().at(0), "Set External File Pass:PRJID=" + id() +
-                                  ", ExtId=4, ExtType=2, Path=c:\\dir\\ツab.bmp");
+  EXPECT_EQ(log.Take().at(0), "Set External File Pass:PRJID=" + id() + ", ExtId=4, ExtType=2, Path=c:\\dir\\ツab.bmp");
   int16_t kind = 0;
   char small[9];
   ASSERT_EQ(f->GetExternalFilePass(4, &kind, small, sizeof small), 0);
@@ -356,8 +357,7 @@ TEST_F(ExtFileTest, FormatStoresTheTextSettings) {
   EXPECT_EQ(r.Color, -2);  // sign-extended
   EXPECT_EQ(f->GetEditFlag(), 0);
   EXPECT_EQ(f->FormatExternalTextFile(9, 0, 0, 0, 0), -1);
-  EXPECT_EQ(log.Take().at(1), "Set External Text Format:PRJID=" + id() +
-                                  ", ExtId=1, Dtp=32769, Font=3, Tab=4, Col=-2");
+  EXPECT_EQ(log.Take().at(1), "Set External Text Format:PRJID=" + id() + ", ExtId=1, Dtp=32769, Font=3, Tab=4, Col=-2");
 }
 
 TEST_F(ExtFileTest, AFileInAnUnpackedProjectIsCopiedOut) {

@@ -74,8 +74,8 @@ TEST_F(TableTest, CellsFromTabSeparatedText) {
   std::vector<std::string> lines = log.Take();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[lines.size() - 5], "Set External Table Cell:PRJID=" + id() + ", ExtId=1");
-  EXPECT_EQ(lines.back(), "Insert External Table Cell:PRJID=" + id() +
-                              ", ExtId=1, Clm=1, Row=1, Flag=33, w=0.400000, h=0.500000");
+  EXPECT_EQ(lines.back(),
+            "Insert External Table Cell:PRJID=" + id() + ", ExtId=1, Clm=1, Row=1, Flag=33, w=0.400000, h=0.500000");
   CAD_ExternalRec r = Rec(ext);
   EXPECT_EQ(r.Font, 1);
   EXPECT_EQ(r.Color, 0);
@@ -340,7 +340,7 @@ class TablePaintTest : public TableTest {
     }
     CAD_FontStruct font = fixture::Font("f", 1);
     font.SizeType = 2;
-    font.Size = 8.0;  // mm: 16 pixels, 800 world units at scale 100
+    font.Size = 8.0;   // mm: 16 pixels, 800 world units at scale 100
     font.Width = 5.0;  // mm a byte: 10 pixels
     ASSERT_EQ(f->m_fonts.Set(&font, -1), 0);
     w->ResetGdiCache();
@@ -414,10 +414,10 @@ TEST_F(TablePaintTest, FrameAndCellLinesFollowTheStyleBits) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.style);
     PaintTable(text, k.style);
-    EXPECT_EQ(Ink(100, 90), k.frame);   // top edge: only the frame
-    EXPECT_EQ(Ink(30, 120), k.frame);   // left edge: only the frame
-    EXPECT_EQ(Ink(174, 120), k.grid);   // between the columns
-    EXPECT_EQ(Ink(100, 150), k.grid);   // between the rows
+    EXPECT_EQ(Ink(100, 90), k.frame);  // top edge: only the frame
+    EXPECT_EQ(Ink(30, 120), k.frame);  // left edge: only the frame
+    EXPECT_EQ(Ink(174, 120), k.grid);  // between the columns
+    EXPECT_EQ(Ink(100, 150), k.grid);  // between the rows
     EXPECT_EQ(Ink(230, 150), k.grid);
     // The right and bottom edges come from both.
     EXPECT_EQ(Ink(270, 120), k.frame || k.grid);

@@ -12,9 +12,7 @@ namespace {
 
 class FileList : public ::testing::Test {
  protected:
-  void TearDown() override {
-    list.Clear();
-  }
+  void TearDown() override { list.Clear(); }
   fixture::LogCapture log;
   CAD_FileWindowList list;
 };
@@ -32,9 +30,8 @@ TEST_F(FileList, FileIdsStartAtTwoAndAreNeverReused) {
   EXPECT_EQ(list.GetFileId(0), 2);
   EXPECT_EQ(list.GetFileId(2), 5);
   EXPECT_EQ(list.GetFileId(3), 0);
-  std::vector<std::string> want = {"Insert File Data:ID=2", "Insert File Data:ID=3",
-                                   "Insert File Data:ID=4", "Delete File Data:ID=3",
-                                   "Insert File Data:ID=5"};
+  std::vector<std::string> want = {"Insert File Data:ID=2", "Insert File Data:ID=3", "Insert File Data:ID=4",
+                                   "Delete File Data:ID=3", "Insert File Data:ID=5"};
   EXPECT_EQ(log.Take(), want);
 }
 

@@ -104,7 +104,10 @@ inline Block Find(const std::vector<Block>& blocks, uint16_t tag) {
 // Little-endian bytes put together field by field.
 class Bytes {
  public:
-  Bytes& U8(uint8_t v) { b.push_back(v); return *this; }
+  Bytes& U8(uint8_t v) {
+    b.push_back(v);
+    return *this;
+  }
   Bytes& U16(uint16_t v) { return U8(uint8_t(v)).U8(uint8_t(v >> 8)); }
   Bytes& U32(uint32_t v) { return U16(uint16_t(v)).U16(uint16_t(v >> 16)); }
   Bytes& I16(int16_t v) { return U16(uint16_t(v)); }

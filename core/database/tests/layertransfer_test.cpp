@@ -10,9 +10,9 @@
 
 #include "core/database/tests/fixture.h"
 
-using fixture::Project;
 using fixture::Color;
 using fixture::LStyle;
+using fixture::Project;
 
 namespace {
 

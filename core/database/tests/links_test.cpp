@@ -90,8 +90,8 @@ TEST_F(Links, ASecondRecordSupersedesTheFirst) {
   EXPECT_EQ(old.InUse, 0);
   std::vector<std::string> lines = log.Take();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "Insert Link:PRJID=" + std::to_string(f->GetFileId()) + ", Obj=" +
-                          std::to_string(o) + ", OrgObj=-1, x=3.000000, y=4.000000, a=0.250000");
+  EXPECT_EQ(lines[1], "Insert Link:PRJID=" + std::to_string(f->GetFileId()) + ", Obj=" + std::to_string(o) +
+                          ", OrgObj=-1, x=3.000000, y=4.000000, a=0.250000");
   EXPECT_EQ(f->GetLink(999, nullptr), -1);
 }
 

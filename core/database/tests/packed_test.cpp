@@ -194,9 +194,9 @@ TEST_F(Packed, CompanionsAndExternalFilesPackAndUnpackIntoAPrivateFolder) {
   EXPECT_EQ(ReadFile(Host(folder) + "/b.bmp"), Bytes(300, 2));
   EXPECT_TRUE(ReadFile(Host(folder) + "/gone.jpg").empty());  // KMD2 writes empty members
   // Every named file now lies in the folder itself.
-  EXPECT_EQ(Text(ReadFile(Host(folder) + "/plan.pth")),
-            "1:BITMAP[" + std::string(folder) + "\\a.bmp]\r\n2:BITMAP[" + folder + "\\b.bmp]\r\n3:JPEG[" + folder +
-                "\\gone.jpg]\r\n");
+  EXPECT_EQ(Text(ReadFile(Host(folder) + "/plan.pth")), "1:BITMAP[" + std::string(folder) + "\\a.bmp]\r\n2:BITMAP[" +
+                                                            folder + "\\b.bmp]\r\n3:JPEG[" + folder +
+                                                            "\\gone.jpg]\r\n");
   // The registry finds it by the packed name in any case.
   std::string upper = packed;
   for (char& c : upper) c = static_cast<char>(toupper(c));
@@ -214,8 +214,9 @@ TEST_F(Packed, ThePathFileRewriteKeepsLinesByTheirShape) {
   ASSERT_EQ(f->SaveProjectFile(W("r.kmd").c_str()), 0);
   // A bracketed path without a folder, one ending in a folder, a line with
   // no bracket, and a Shift-JIS name whose trail byte is a backslash.
-  std::string pth = "1:TEXT[plain.txt]\r\n2:TEXT[C:\\dir\\]\n"
-                    "junk line\r\n3:TEXT[C:\\d\\\x95\x5C.txt]\r\n";
+  std::string pth =
+      "1:TEXT[plain.txt]\r\n2:TEXT[C:\\dir\\]\n"
+      "junk line\r\n3:TEXT[C:\\d\\\x95\x5C.txt]\r\n";
   WriteFile(H("r.pth"), std::vector<uint8_t>(pth.begin(), pth.end()));
   ASSERT_EQ(PKD_CompressKMD2(W("r.kmd").c_str(), W("r.kmd2").c_str()), 0);
   char project[256];
@@ -308,7 +309,8 @@ TEST_F(Packed, AFailedPackLeavesTheOldPackedFileWhole) {
   WriteFile(H("big.set"), Bytes(200000, 6));  // more than the file limit below
   WriteFile(H("big.kmd2"), Bytes(77, 7));
   // Writes past 64 KiB fail in this process as on a full disk.
-  struct sigaction ign {}, old {};
+  struct sigaction ign {
+  }, old{};
   ign.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ign, &old);
   rlimit was{};
@@ -354,14 +356,15 @@ TEST_F(Packed, KmcIsACompoundFileThatAnOutsideReaderLists) {
       "  e=d[20+132*i:20+132*(i+1)]\n"
       "  name=e[:128].split(bytes(1))[0].decode()\n"
       "  size=struct.unpack('<I',e[128:])[0]\n"
-      "  print(name,size,d[pos:pos+size]==open(sys.argv[1].rsplit('/',1)[0]+'/'+('pics/' if name=='a.bmp' else '')+name,'rb').read() if size else '-')\n"
+      "  print(name,size,d[pos:pos+size]==open(sys.argv[1].rsplit('/',1)[0]+'/'+('pics/' if name=='a.bmp' else "
+      "'')+name,'rb').read() if size else '-')\n"
       "  pos+=size\n"
       "print(pos==len(d))\n";
   std::string out = RunPython(script, H("plan.kmc"));
-  EXPECT_EQ(out,
-            "[['Contents']]\nTKMC HEADER\nplan.kmd " + std::to_string(ReadFile(H("plan.kmd")).size()) +
-                " True\nplan.set " + std::to_string(ReadFile(H("plan.set")).size()) + " True\nplan.pth " +
-                std::to_string(ReadFile(H("plan.pth")).size()) + " True\na.bmp 5000 True\nb.bmp 300 True\ngone.jpg 0 -\nTrue\n");
+  EXPECT_EQ(out, "[['Contents']]\nTKMC HEADER\nplan.kmd " + std::to_string(ReadFile(H("plan.kmd")).size()) +
+                     " True\nplan.set " + std::to_string(ReadFile(H("plan.set")).size()) + " True\nplan.pth " +
+                     std::to_string(ReadFile(H("plan.pth")).size()) +
+                     " True\na.bmp 5000 True\nb.bmp 300 True\ngone.jpg 0 -\nTrue\n");
 
   char project[256];
   ASSERT_EQ(PKD_ExpandKMC(kmc.c_str(), project, 1), 0);
@@ -423,8 +426,8 @@ TEST_F(Packed, KmcSizesAreCheckedAgainstTheStream) {
     const char* stream;
     const char* file;
   } bad[] = {{"no_contents_stream", &exact, "Other", "b.kmc"}, {"empty_stream", &none, "Contents", "b.kmc"},
-             {"hostile_name", &evil, "Contents", "b.kmc"},      {"count_past_end", &count, "Contents", "b.kmc"},
-             {"header_word", &word, "Contents", "b.kmc"},       {"kmd2_extension", &exact, "Contents", "b.kmd2"}};
+             {"hostile_name", &evil, "Contents", "b.kmc"},     {"count_past_end", &count, "Contents", "b.kmc"},
+             {"header_word", &word, "Contents", "b.kmc"},      {"kmd2_extension", &exact, "Contents", "b.kmd2"}};
   for (const Bad& c : bad) {
     SCOPED_TRACE(c.name);
     WriteCompound(W(c.file), c.contents, c.stream);

@@ -12,10 +12,10 @@
 #include "core/database/copybuffer.h"
 #include "core/database/tests/fixture.h"
 
-using fixture::Project;
 using fixture::Color;
 using fixture::Font;
 using fixture::LStyle;
+using fixture::Project;
 using fixture::Pt;
 
 namespace {
@@ -133,12 +133,11 @@ TEST_F(Paste, APrimIsLoggedAndItsStylesMappedIntoTheProject) {
   ASSERT_EQ(a, n);
   std::vector<std::string> lines = log.Take();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "Paste Prim:PRJID=" + std::to_string(f->GetFileId()) + ", Idx=" +
-                          std::to_string(b1) + ", Flg=7");
+  EXPECT_EQ(lines[0], "Paste Prim:PRJID=" + std::to_string(f->GetFileId()) + ", Idx=" + std::to_string(b1) + ", Flg=7");
   EXPECT_EQ(lines[1], "Insert Prim:PRJID=" + std::to_string(f->GetFileId()) + ", Idx=" + std::to_string(n));
   CAD_PrimRec got = Prim(a);
-  EXPECT_EQ(got.LStyle, 2);   // by name
-  EXPECT_EQ(got.Color, 2);    // by name, whatever its red, green and blue
+  EXPECT_EQ(got.LStyle, 2);  // by name
+  EXPECT_EQ(got.Color, 2);   // by name, whatever its red, green and blue
   EXPECT_EQ(got.Back, 0);
   EXPECT_EQ(got.Font, 1);
   EXPECT_EQ(got.Pattern, 0);

@@ -50,9 +50,7 @@ std::vector<CAD_PatFormStruct> Lines(CAD_PatternTable& t, int16_t id) {
   return out;
 }
 
-std::string DataPath(const char* name) {
-  return winpath::ToWindows(std::string(TEKUMA_TEST_DATA) + "/" + name);
-}
+std::string DataPath(const char* name) { return winpath::ToWindows(std::string(TEKUMA_TEST_DATA) + "/" + name); }
 
 }  // namespace
 
@@ -173,7 +171,11 @@ TEST_F(PatternFiles, ShapeLinesAndTheirCounts) {
       {"extra_values_ignored", "CIRCLE1,2,3,4,5,6;\n", 0, {3}},
       {"empty_tokens_are_zero", "LINE,,,;\n", 0, {4}},
       {"bare_keyword", "LINE\n", -4, {1}},
-      {"ctrl_z_ends_the_file", "CIRCLE1,2,3;\n\x1A" "LINE1,2,3;\n", 0, {3}},
+      {"ctrl_z_ends_the_file",
+       "CIRCLE1,2,3;\n\x1A"
+       "LINE1,2,3;\n",
+       0,
+       {3}},
       {"lone_cr_separates", "CIRCLE1\r2\r3\r\n", 0, {3}},
   };
   for (const Case& c : cases) {
@@ -277,10 +279,9 @@ TEST(PatternValues, NumbersAsTheRunTimeReadsThem) {
     double want;
   };
   const Case cases[] = {
-      {"1.5", 1.5},     {"-2e3", -2000},  {"+.5", 0.5},   {"5.", 5.0},   {"1e", 1.0},
-      {"12abc", 12.0},  {"abc", 0.0},     {"", 0.0},      {"0x10", 0.0}, {"inf", 0.0},
-      {"nan", 0.0},     {".", 0.0},       {"-", 0.0},     {"\t7", 7.0},  {"1E+2", 100.0},
-      {"0.1", 0.1},     {"DX/3", 0.0},
+      {"1.5", 1.5}, {"-2e3", -2000}, {"+.5", 0.5},    {"5.", 5.0},  {"1e", 1.0},   {"12abc", 12.0},
+      {"abc", 0.0}, {"", 0.0},       {"0x10", 0.0},   {"inf", 0.0}, {"nan", 0.0},  {".", 0.0},
+      {"-", 0.0},   {"\t7", 7.0},    {"1E+2", 100.0}, {"0.1", 0.1}, {"DX/3", 0.0},
   };
   for (const Case& c : cases) EXPECT_EQ(CAD_PatternNumber(c.token), c.want) << c.token;
 }
@@ -314,7 +315,9 @@ TEST_F(PatternFiles, DamagedFilesFailClearly) {
       "TekumaPattern Ver1.0\r\nレンガ;\r\nLINE0,0.5,DX,0.5;\r\nARCDX/2,DY,DY/2,0,180;\r\n"
       "CIRCLEOF,-1.25,2.5e3;\r\n";
   std::mt19937 rng(20261216);
-  const char alphabet[] = "LINEARCO,;./\r\n \x1A\x81\xFF" "0123456789DXYF-+e";
+  const char alphabet[] =
+      "LINEARCO,;./\r\n \x1A\x81\xFF"
+      "0123456789DXYF-+e";
   for (int round = 0; round < 300; ++round) {
     std::string text = sound;
     int edits = 1 + static_cast<int>(rng() % 8);
@@ -324,9 +327,7 @@ TEST_F(PatternFiles, DamagedFilesFailClearly) {
         case 0:
           if (at < text.size()) text[at] = alphabet[rng() % (sizeof alphabet - 1)];
           break;
-        case 1:
-          text.insert(at, std::string(1 + rng() % 150, alphabet[rng() % (sizeof alphabet - 1)]));
-          break;
+        case 1: text.insert(at, std::string(1 + rng() % 150, alphabet[rng() % (sizeof alphabet - 1)])); break;
         default:
           if (at < text.size()) text.erase(at, 1 + rng() % 20);
           break;

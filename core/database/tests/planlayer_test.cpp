@@ -56,13 +56,12 @@ TEST_F(PlansAndLayers, PlanLinesAndTheEditFlag) {
   // A renamed plan is a change a save must not miss.
   EXPECT_EQ(f->GetEditFlag(), 1);
   EXPECT_EQ(f->SetPlan(&q, 5), -1);
-  std::vector<std::string> want = {
-      "Insert Plan:PRJID=" + Id() + ", Idx=-1, ID=2",
-      "\t図面名=2F, 用紙番号=3, 方向=2, 幅=420.000000, 長さ=297.000000",
-      "Modify Plan:PRJID=" + Id() + ", Idx=1",
-      "\t図面名=3F, 用紙番号=3, 方向e=2, 幅=420.000000, 長さ=297.000000",
-      "Modify Plan:PRJID=" + Id() + ", Idx=5",
-      "\t図面名=3F, 用紙番号=3, 方向e=2, 幅=420.000000, 長さ=297.000000"};
+  std::vector<std::string> want = {"Insert Plan:PRJID=" + Id() + ", Idx=-1, ID=2",
+                                   "\t図面名=2F, 用紙番号=3, 方向=2, 幅=420.000000, 長さ=297.000000",
+                                   "Modify Plan:PRJID=" + Id() + ", Idx=1",
+                                   "\t図面名=3F, 用紙番号=3, 方向e=2, 幅=420.000000, 長さ=297.000000",
+                                   "Modify Plan:PRJID=" + Id() + ", Idx=5",
+                                   "\t図面名=3F, 用紙番号=3, 方向e=2, 幅=420.000000, 長さ=297.000000"};
   EXPECT_EQ(log.Take(), want);
 }
 
@@ -78,10 +77,9 @@ TEST_F(PlansAndLayers, InsertLayerTakesTheDrawingsSizesAndLogs) {
   EXPECT_EQ(out.Width, 420.0);
   EXPECT_EQ(out.Length, 297.0);
   EXPECT_EQ(out.DisplayRatio, 1.0);
-  std::vector<std::string> want = {
-      "Insert Layer:PRJID=" + Id() + ", ID=4",
-      "\tﾚｲﾔ名=壁, ﾓｰﾄﾞ=2, 用紙番号=0, 方向=0, 幅=0.000000, 長さ=0.000000",
-      "\tＸ原点=1.500000, Ｙ原点=-2.000000, 縮尺=0.000000"};
+  std::vector<std::string> want = {"Insert Layer:PRJID=" + Id() + ", ID=4",
+                                   "\tﾚｲﾔ名=壁, ﾓｰﾄﾞ=2, 用紙番号=0, 方向=0, 幅=0.000000, 長さ=0.000000",
+                                   "\tＸ原点=1.500000, Ｙ原点=-2.000000, 縮尺=0.000000"};
   EXPECT_EQ(log.Take(), want);
   EXPECT_EQ(f->GetLayer(nullptr, 99), -1);
   EXPECT_EQ(f->CountPlanLayer(0), 4);

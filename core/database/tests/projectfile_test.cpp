@@ -137,10 +137,10 @@ TEST_F(ProjectFileTest, CondensingSaveRenumbersOwnersNextsAndPointStarts) {
 TEST_F(ProjectFileTest, CondensingSaveNeverGivesALinkPrimAnotherPrimsPoints) {
   LONG o = f->InsertObject(1);
   f->SetCurObject(o);
-  Line(0, 0, 1, 1);                      // prim 0: points 0-1
-  LONG dropped = Line(50, 50, 60, 60);   // prim 1: points 2-3, deleted below
-  LONG origin = Line(7, 7, 8, 8);        // prim 2: points 4-5, a deleted origin
-  LONG orphan = Line(30, 30, 40, 40);    // prim 3: points 6-7, a link without origin
+  Line(0, 0, 1, 1);                     // prim 0: points 0-1
+  LONG dropped = Line(50, 50, 60, 60);  // prim 1: points 2-3, deleted below
+  LONG origin = Line(7, 7, 8, 8);       // prim 2: points 4-5, a deleted origin
+  LONG orphan = Line(30, 30, 40, 40);   // prim 3: points 6-7, a link without origin
   f->DeletePrim(dropped);
   CAD_PrimRec* po = cad::At<CAD_PrimRec>(f->m_prims, origin);
   po->Flags |= PRIM_ORIGIN | PRIM_DELETE;
@@ -154,7 +154,7 @@ TEST_F(ProjectFileTest, CondensingSaveNeverGivesALinkPrimAnotherPrimsPoints) {
 
   Loaded g;
   ASSERT_EQ(g.p.LoadProjectFile(dir.Win("l.kmd").c_str(), 0), CAD_FILE_OK) << CAD_FileProblem();
-  ASSERT_EQ(g.p.CountPrim(), 4);  // prims 0, 2, 3, 4
+  ASSERT_EQ(g.p.CountPrim(), 4);                            // prims 0, 2, 3, 4
   EXPECT_DOUBLE_EQ(g.Point(g.Prim(1).PointStart).X, 7.0);   // the deleted origin keeps its points
   EXPECT_DOUBLE_EQ(g.Point(g.Prim(2).PointStart).X, 30.0);  // the orphan keeps its own
   EXPECT_EQ(g.Prim(3).PointStart, g.Prim(1).PointStart);    // the link draws its origin's
@@ -251,7 +251,8 @@ struct Damage {
 };
 
 // The prim field at `offset` of prim `i` set to `value`.
-std::function<void(std::vector<uint8_t>&)> PrimField(uint32_t i, size_t offset, std::function<int32_t(size_t, size_t)> value) {
+std::function<void(std::vector<uint8_t>&)> PrimField(uint32_t i, size_t offset,
+                                                     std::function<int32_t(size_t, size_t)> value) {
   return [=](std::vector<uint8_t>& b) {
     std::vector<Block> blocks = Blocks(b);
     const Block prims = filetest::Find(blocks, 12);
@@ -295,7 +296,8 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndReplaceNothing) {
        }},
       {"garbage_kind", CAD_FILE_DAMAGED, [](std::vector<uint8_t>& b) { b[filetest::Find(Blocks(b), 14).header] = 9; }},
       {"next_equal_to_count", CAD_FILE_FAULTY, PrimField(0, 20, [](size_t n, size_t) { return int32_t(n); })},
-      {"layer_equal_to_count", CAD_FILE_FAULTY, [](std::vector<uint8_t>& b) {
+      {"layer_equal_to_count", CAD_FILE_FAULTY,
+       [](std::vector<uint8_t>& b) {
          const Block prims = filetest::Find(Blocks(b), 12);
          b[prims.body + 56 + 12] = 3;
          b[prims.body + 56 + 13] = 0;

@@ -37,15 +37,12 @@ TEST_F(Recorders, ConsecutiveSegmentsFormOnePolyline) {
   fixture::LogCapture log;
   f->DrawLine(0, 0, 10, 0);
   f->DrawLine(10, 0, 10, 10);
-  std::vector<uint32_t> want = {POINT_DATA | POINT_MOVE, POINT_DATA | POINT_LINE,
-                                POINT_DATA | POINT_LINE};
+  std::vector<uint32_t> want = {POINT_DATA | POINT_MOVE, POINT_DATA | POINT_LINE, POINT_DATA | POINT_LINE};
   EXPECT_EQ(Codes(p), want);
   std::string cur = std::to_string(p);
   std::vector<std::string> lines = {
-      "Draw Line:PRJID=" + Id() + ", CurPrim=" + cur +
-          ", x1=0.000000, y1=0.000000, x2=10.000000, y2=0.000000",
-      "Draw Line:PRJID=" + Id() + ", CurPrim=" + cur +
-          ", x1=10.000000, y1=0.000000, x2=10.000000, y2=10.000000"};
+      "Draw Line:PRJID=" + Id() + ", CurPrim=" + cur + ", x1=0.000000, y1=0.000000, x2=10.000000, y2=0.000000",
+      "Draw Line:PRJID=" + Id() + ", CurPrim=" + cur + ", x1=10.000000, y1=0.000000, x2=10.000000, y2=10.000000"};
   EXPECT_EQ(log.Take(), lines);
   // A segment elsewhere starts a new polyline.
   f->DrawLine(20, 0, 30, 0);
@@ -119,9 +116,12 @@ TEST_F(Recorders, FanIsTwoEdgesAroundAnArc) {
   LONG p = f->InsertPrim();
   f->SetCurPrim(p);
   f->DrawFan(0, 0, 10, 0, M_PI / 2, M_PI / 2);
-  std::vector<uint32_t> want = {POINT_DATA | POINT_MOVE,       POINT_DATA | POINT_LINE,
-                                POINT_DATA | CENTER_POINT,     LENGTH1_DATA | RADIUS_DATA,
-                                ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, POINT_DATA | POINT_MOVE,
+  std::vector<uint32_t> want = {POINT_DATA | POINT_MOVE,
+                                POINT_DATA | POINT_LINE,
+                                POINT_DATA | CENTER_POINT,
+                                LENGTH1_DATA | RADIUS_DATA,
+                                ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE,
+                                POINT_DATA | POINT_MOVE,
                                 POINT_DATA | POINT_LINE};
   EXPECT_EQ(Codes(p), want);
   CAD_PrimRec r = Prim(p);
@@ -142,7 +142,8 @@ TEST_F(Recorders, TextPieces) {
        "1234567890123456",
        {STRING_DATA | TEXT_DATA, STRING_DATA | TEXT_END},
        {"1234567890123456", std::string(16, '\0')}},
-      {"twenty", "12345678901234567890",
+      {"twenty",
+       "12345678901234567890",
        {STRING_DATA | TEXT_DATA, STRING_DATA | TEXT_END},
        {"1234567890123456", std::string("7890", 4) + std::string(12, '\0')}},
       {"empty", "", {STRING_DATA | TEXT_END}, {std::string(16, '\0')}},
@@ -208,18 +209,19 @@ TEST_F(Recorders, DimensionWithoutTextIsSizedForItsValue) {
   f->SetCurPrim(p);
   fixture::LogCapture log;
   f->DrawSunpoText(0, 0, 3, 4.4, 1, 1, nullptr, 0, 34);
-  std::vector<uint32_t> want = {POINT_DATA | SUNPO_START, POINT_DATA | SUNPO_END,
-                                POINT_DATA | TEXT_ORIGIN, ANGLE1_DATA | TEXT_ROTATION,
+  std::vector<uint32_t> want = {POINT_DATA | SUNPO_START,
+                                POINT_DATA | SUNPO_END,
+                                POINT_DATA | TEXT_ORIGIN,
+                                ANGLE1_DATA | TEXT_ROTATION,
                                 LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE,
                                 STRING_DATA | TEXT_END};
   EXPECT_EQ(Codes(p), want);
   CAD_PrimRec r = Prim(p);
-  EXPECT_EQ(Point(r.PointStart + 3).Y, 34.0);  // the alignment as given
+  EXPECT_EQ(Point(r.PointStart + 3).Y, 34.0);        // the alignment as given
   EXPECT_DOUBLE_EQ(Point(r.PointStart + 4).X, 2.0);  // "5": one character
   EXPECT_EQ(Point(r.PointStart + 5).Text[0], 0);
-  std::vector<std::string> lines = {
-      "Draw Sunpo:PRJID=" + Id() + ", CurPrim=" + std::to_string(p) +
-      ", x1=0.000000, y1=0.000000, x2=3.000000, y2=4.400000, r=0.000000, f=34"};
+  std::vector<std::string> lines = {"Draw Sunpo:PRJID=" + Id() + ", CurPrim=" + std::to_string(p) +
+                                    ", x1=0.000000, y1=0.000000, x2=3.000000, y2=4.400000, r=0.000000, f=34"};
   EXPECT_EQ(log.Take(), lines);
   f->DrawSunpoText(0, 0, 1, 0, 2, 2, "W", 0, 34);
   std::vector<std::string> more = log.Take();

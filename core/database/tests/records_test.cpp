@@ -252,10 +252,10 @@ TEST(Records, SmallRecordsRoundTrip) {
   CAD_TableCellRec c{2, 0.5, 0.25, 1, 3, 0x0301};
   b = CAD_Encode(c);
   ASSERT_EQ(b.size(), 26u);
-  EXPECT_EQ(Get<double>(b, 4), 0.5);   // W
-  EXPECT_EQ(Get<double>(b, 12), 0.25); // H
-  EXPECT_EQ(Get<int16_t>(b, 20), 1);   // Clm
-  EXPECT_EQ(Get<int16_t>(b, 22), 3);   // Row
+  EXPECT_EQ(Get<double>(b, 4), 0.5);    // W
+  EXPECT_EQ(Get<double>(b, 12), 0.25);  // H
+  EXPECT_EQ(Get<int16_t>(b, 20), 1);    // Clm
+  EXPECT_EQ(Get<int16_t>(b, 22), 3);    // Row
   EXPECT_EQ(Get<uint16_t>(b, 24), 0x0301);
   RoundTrip(c);
 

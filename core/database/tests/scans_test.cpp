@@ -89,9 +89,9 @@ TEST(Wildcard, StarsOnlyAtEitherEnd) {
     const char* pattern;
     int match;
   } cases[] = {
-      {"abcXabc", "*abc", 0}, {"Xabc", "*abc", 1},   {"abcX", "abc*", 1}, {"XabcX", "*abc*", 1},
-      {"abcXabc", "*abc*", 1}, {"abc", "abc", 1},    {"abcd", "abc", 0},  {"anything", "*", 1},
-      {"a*c", "a*c", 1},     {"abc", "a*c", 0},      {"表示", "*示", 1},   {"", "*abc", 0},
+      {"abcXabc", "*abc", 0},  {"Xabc", "*abc", 1}, {"abcX", "abc*", 1}, {"XabcX", "*abc*", 1},
+      {"abcXabc", "*abc*", 1}, {"abc", "abc", 1},   {"abcd", "abc", 0},  {"anything", "*", 1},
+      {"a*c", "a*c", 1},       {"abc", "a*c", 0},   {"表示", "*示", 1},  {"", "*abc", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);

@@ -14,7 +14,9 @@ namespace {
 
 // The address of a record made in place (alive to the end of the call).
 template <class T>
-const T* P(const T& r) { return &r; }
+const T* P(const T& r) {
+  return &r;
+}
 
 template <class T>
 T At(const std::vector<uint8_t>& b, size_t off) {
@@ -194,8 +196,7 @@ TEST(StyleTables, FontScan) {
   frame1Wide.Id = 7;
   frame1Wide.FrameSize = 2.5;
   const Case cases[] = {
-      {"last_of_equal_sizes", {Font(1, "", 3.0, 2), Font(2, "", 2.5, 2), Font(3, "", 3.0, 2)},
-       sizeOnly, 3},
+      {"last_of_equal_sizes", {Font(1, "", 3.0, 2), Font(2, "", 2.5, 2), Font(3, "", 3.0, 2)}, sizeOnly, 3},
       // B lowers the size minimum to 0 and then fails on width.
       {"size_then_width", {Font(1, "A", 3.2, 1.5), Font(2, "B", 3.0, 2.0)}, sizeWidth, 1},
       {"empty_key_finds_nothing", {Font(1, "a", 3.0, 2)}, empty, 0},

@@ -109,7 +109,7 @@ TEST_F(UndoTest, NewChangeAfterUndoDiscardsTheRedoHistory) {
   LONG a = NewPrim();
   f->SetUndo();  // step 2
   LONG b = NewPrim();
-  f->SetUndo();  // step 3
+  f->SetUndo();             // step 3
   ASSERT_EQ(f->Undo(), 0);  // undoes 3
   ASSERT_EQ(f->Undo(), 0);  // undoes 2
   EXPECT_TRUE(Deleted(a));
@@ -231,8 +231,8 @@ TEST_F(UndoTest, StampsForMissingOrExistingIndicesChangeNothing) {
   NewPrim();
   AsLoaded();
   ASSERT_EQ(f->SetUndo(), 2);
-  f->StampDeletePrim(5);    // no such stamp
-  f->StampInsertPrim(0);    // already stamped
+  f->StampDeletePrim(5);       // no such stamp
+  f->StampInsertPrim(0);       // already stamped
   EXPECT_EQ(f->SetUndo(), 2);  // nothing became pending
   EXPECT_EQ(PrimStamp(0).Created, 0);
   EXPECT_EQ(PrimStamp(0).Deleted, 0);
@@ -255,7 +255,7 @@ TEST_F(UndoTest, OpenStepStaysInForceThroughUndoOfThePreviousStep) {
   AsLoaded();
   f->SetUndo();
   LONG a = NewPrim();
-  f->SetUndo();  // step 2 closed
+  f->SetUndo();        // step 2 closed
   LONG b = NewPrim();  // stamped 3, not closed
   ASSERT_EQ(f->Undo(), 0);
   EXPECT_TRUE(Deleted(a));

@@ -19,7 +19,7 @@ TEST(Utils, TextSize) {
     LONG bytes, longest, lines;
   } cases[] = {
       {"ab\ncde\n", 7, 3, 2}, {"ab\ncde", 6, 3, 2}, {"ab\r\ncde", 7, 3, 2},
-      {"", 0, 0, 0},          {"\n\n", 2, 0, 2},     {nullptr, 0, 0, 0},
+      {"", 0, 0, 0},          {"\n\n", 2, 0, 2},    {nullptr, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text ? c.text : "null");
@@ -36,8 +36,7 @@ TEST(Utils, TableSize) {
     const char* text;
     LONG cols, rows;
   } cases[] = {
-      {"a\tb\r\nc\r\n", 2, 2}, {"a\tb\nc", 2, 2}, {"a\t\r\nb", 1, 2},
-      {"a\t", 1, 1},           {"", 0, 0},        {"a\tb\tc\nd", 3, 2},
+      {"a\tb\r\nc\r\n", 2, 2}, {"a\tb\nc", 2, 2}, {"a\t\r\nb", 1, 2}, {"a\t", 1, 1}, {"", 0, 0}, {"a\tb\tc\nd", 3, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -52,7 +51,7 @@ TEST(Utils, TableColumnWidths) {
   LONG w[4] = {-7, -7, -7, -7}, total = -1;
   PRJ_TableColumnWidths("ab\tc d\r\nabcd\tx\r\n", w, &total);
   EXPECT_EQ(w[0], 4);
-  EXPECT_EQ(w[1], 2);  // blanks do not count
+  EXPECT_EQ(w[1], 2);   // blanks do not count
   EXPECT_EQ(w[2], -7);  // never reached
   EXPECT_EQ(total, 6);
   // A bounded table of widths leaves the columns past it alone.

@@ -67,8 +67,9 @@ class CopyPaint : public fixture::Project {
     w->ResetGdiCache();
 
     CopyBuffer.Clear(f->GetFileId());
-    for (const CAD_ColorStruct& c : {fixture::Color("red", kRedId, 255, 0, 0), fixture::Color("green", kGreenId, 0, 160, 0),
-                                     fixture::Color("blue", kBlueId, 0, 0, 200)})
+    for (const CAD_ColorStruct& c :
+         {fixture::Color("red", kRedId, 255, 0, 0), fixture::Color("green", kGreenId, 0, 160, 0),
+          fixture::Color("blue", kBlueId, 0, 0, 200)})
       CopyBuffer.AddColor(&c);
     CAD_LStyleStruct plain = Style("plain", kPlain);
     CopyBuffer.AddLStyle(&plain);
@@ -280,10 +281,7 @@ TEST_F(CopyPaint, TheResultTellsWhetherAnythingReachedTheDevice) {
        {Pt(TEXT_ORIGIN, 0, 0), Pt(TEXT_ROTATION, 0, 34), Pt(TEXT_RECT_SIZE, 20, 10), text},
        static_cast<uint8_t>(kFontId),
        1},
-      {"ellipse",
-       {Pt(CENTER_POINT, 0, 0), Pt(ELLIPSE_VECTOR, 30, 0), Pt(ELLIPSE_ECCENT, 0.5)},
-       0,
-       1},
+      {"ellipse", {Pt(CENTER_POINT, 0, 0), Pt(ELLIPSE_VECTOR, 30, 0), Pt(ELLIPSE_ECCENT, 0.5)}, 0, 1},
       {"no element completed", {Pt(POINT_MOVE, 0, 0), Pt(CENTER_POINT, 3, 3)}, 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Paint(Add(c.recs, 0, kPlain, 0, 0, c.font)), c.result) << c.what;

@@ -19,7 +19,7 @@ TEST(Curves, CirclesBeyondTheDeviceRadiusBecomePolygons) {
     const char* name;
     bool printing;
     int printCircleMode;
-    double r, cx;   // world units: pixels on screen, tenths of pixels printing
+    double r, cx;  // world units: pixels on screen, tenths of pixels printing
     bool polygon;
   } cases[] = {
       {"screen_2000_device_circle", false, 0, 2000, 0, false},

@@ -483,8 +483,8 @@ TEST_F(PrimDrawing, LongOutlinesAndSplinesAreDrawnWhole) {
   P(poly).Back = 2;
   P(poly).Pattern = 4;
   EXPECT_EQ(Draw(poly), 1);
-  EXPECT_EQ(At(0, 3), kRed);    // filled
-  EXPECT_EQ(At(0, 0), kBlue);   // a hatch row (drawn over the fill)
+  EXPECT_EQ(At(0, 3), kRed);   // filled
+  EXPECT_EQ(At(0, 0), kBlue);  // a hatch row (drawn over the fill)
   EXPECT_EQ(At(0, 7), kBlue);
   EXPECT_TRUE(NearColour(0, 60, kBlack));  // the outline
   EXPECT_EQ(At(0, 70), kWhite);
@@ -505,7 +505,6 @@ TEST_F(PrimDrawing, LongOutlinesAndSplinesAreDrawnWhole) {
   EXPECT_TRUE(NearColour(0, 50, kBlack, 2));
 }
 
-
 // ----- Pattern hatching -----
 
 struct Seg {
@@ -515,8 +514,7 @@ struct Seg {
 class Hatching : public PrimDrawing {
  protected:
   // Pattern 7 with the given lattice and format lines (kind, a..e).
-  void Pattern(double dx, double dy, double of, double angle, unsigned place,
-               std::vector<std::vector<double>> lines) {
+  void Pattern(double dx, double dy, double of, double angle, unsigned place, std::vector<std::vector<double>> lines) {
     CAD_PatternStruct pat{};
     std::strcpy(pat.Name, "test");
     pat.Id = 7;
@@ -545,8 +543,7 @@ class Hatching : public PrimDrawing {
     }
   }
   // The pieces the hatching draws over a path, in record mode.
-  std::vector<Rec> HatchRecords(const std::vector<char>& kinds, const std::vector<double>& values,
-                                double angle = 0.0) {
+  std::vector<Rec> HatchRecords(const std::vector<char>& kinds, const std::vector<double>& values, double angle = 0.0) {
     CAD_PrimRec prim{};
     prim.Pattern = 7;
     CAD_OutputRecords().Clear();
@@ -707,8 +704,11 @@ TEST_F(Hatching, CurvedOutlinesAreJoinedAndCirclesHatchedOver) {
       // An ellipse (semi-axes 40 and 32) is cut where the row meets it.
       {"ellipse", {5}, {0, 0, 40, 0, 0.6}, {-40 * std::sqrt(1 - 25.0 / 1024), 40 * std::sqrt(1 - 25.0 / 1024)}, 1e-6},
       // Half an ellipse closed by its diameter.
-      {"elliptic_half", {4, 1}, {0, 0, 40, 0, 0, kPi, 0.6, 40, 0},
-       {-40 * std::sqrt(1 - 25.0 / 1024), 40 * std::sqrt(1 - 25.0 / 1024)}, 0.01},
+      {"elliptic_half",
+       {4, 1},
+       {0, 0, 40, 0, 0, kPi, 0.6, 40, 0},
+       {-40 * std::sqrt(1 - 25.0 / 1024), 40 * std::sqrt(1 - 25.0 / 1024)},
+       0.01},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -744,8 +744,8 @@ TEST_F(Hatching, ALatticeTooLargeForTheOutlineStillDrawsWhatIsInView) {
   Draw(room);
   for (double x : {-80.0, -40.0, 0.0, 40.0, 70.0}) {
     SCOPED_TRACE(x);
-    EXPECT_TRUE(NearColour(x + 2.5, 0, kBlack));   // a dash of the cell at x
-    EXPECT_EQ(At(x + 7.5, 5), kWhite);             // the gap between cells
+    EXPECT_TRUE(NearColour(x + 2.5, 0, kBlack));  // a dash of the cell at x
+    EXPECT_EQ(At(x + 7.5, 5), kWhite);            // the gap between cells
   }
   EXPECT_EQ(CountKind(Recorded(room), 1), 1);  // only the outline's own run
   // Rotated, the pieces in view are the whole hatching's: one every 10

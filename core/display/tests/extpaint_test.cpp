@@ -302,7 +302,7 @@ TEST_F(ExtPaintTest, TextsAreLaidOutInTheirFrame) {
   } cases[] = {
       {"AB\tC\r\nD", 4, "AB  C     \r\nD         \r\n"},
       {"0123456789ABC", 4, "0123456789\r\nABC       \r\n"},
-      {"L1\nL2\rL3", 4, "L1        \r\nL2        \r\n"},  // the third row does not fit
+      {"L1\nL2\rL3", 4, "L1        \r\nL2        \r\n"},                // the third row does not fit
       {"123456789\x82\xA0X", 4, "123456789 \r\n\x82\xA0X       \r\n"},  // a double-byte character waits
       {"\tX", 0, " X        \r\n"},
   };

@@ -85,7 +85,7 @@ TEST(Fills, OutlineIsBoundedAndClipped) {
   p.w.FillMoveTo(0, 0);
   for (int i = 1; i <= 5000; ++i) p.w.FillLineTo(i % 2 ? 50 : 0, i * 0.01);
   EXPECT_EQ(CAD_PolyBuffer.Count, CAD_POLY_POINTS);  // the rest dropped
-  p.w.EndFill(1);                                      // closing point 4,001 fits
+  p.w.EndFill(1);                                    // closing point 4,001 fits
   EXPECT_EQ(CAD_PolyBuffer.Count, 0);
 
   // Device coordinates stay within 30,000: a segment wholly beyond adds

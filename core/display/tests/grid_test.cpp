@@ -115,8 +115,8 @@ TEST(Grid, DegeneratePitchesAndFarOriginsDrawNothingAndEnd) {
   const double inf = HUGE_VAL, nan = std::nan("");
   struct Case {
     double pitch, origin;
-  } cases[] = {{0, 0}, {0.001, 0}, {-50, 0}, {nan, 0}, {inf, 0}, {1e-300, 0},
-               {50, 1e300}, {50, -inf}, {50, nan}, {1e-3 * 1.5, 1e18}};
+  } cases[] = {{0, 0},      {0.001, 0},  {-50, 0},   {nan, 0},  {inf, 0},
+               {1e-300, 0}, {50, 1e300}, {50, -inf}, {50, nan}, {1e-3 * 1.5, 1e18}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pitch);
     SCOPED_TRACE(c.origin);
@@ -210,9 +210,8 @@ TEST(Grid, MarkerFigures) {
     char kind;
     int pixels;   // -1: only checked by shape
     bool centre;  // centre pixel drawn
-  } cases[] = {{2, 1, true},  {3, 13, true},  {4, 19, true},  {5, -1, false}, {6, -1, true},
-               {7, -1, false}, {8, 24, false}, {9, 49, true},  {10, -1, false}, {11, -1, true},
-               {12, -1, false}, {13, -1, true}};
+  } cases[] = {{2, 1, true},   {3, 13, true}, {4, 19, true},   {5, -1, false}, {6, -1, true},   {7, -1, false},
+               {8, 24, false}, {9, 49, true}, {10, -1, false}, {11, -1, true}, {12, -1, false}, {13, -1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
     GridWindow g;
@@ -382,15 +381,13 @@ TEST(Grid, SnapToTheMainGrid) {
     LONG result;
     double sx, sy;
   } cases[] = {
-      {1, 20, 0, 10, 10, 1, 20, 20},    // halfway goes to the larger index
-      {1, 20, 0, -10, -10, 1, 0, 0},
-      {2, 20, 5, 16, 4, 1, 25, 5},      // the origin shifts the points
-      {1, 100, 0, 50, 0, 0, 50, 0},     // beyond the margin
-      {1, 100, 0, 88.5, 0, 1, 100, 0},  // just within
-      {1, 100, 0, 88, 0, 0, 88, 0},     // on the margin: not taken
-      {1, 1.0, 0, 0.4, 0.4, 0, 0.4, 0.4},  // pitch 1 is drawn but never snapped to
-      {0, 20, 0, 1, 1, 0, 1, 1},
-      {1, 0, 0, 1, 1, 0, 1, 1},
+      {1, 20, 0, 10, 10, 1, 20, 20},                                    // halfway goes to the larger index
+      {1, 20, 0, -10, -10, 1, 0, 0},      {2, 20, 5, 16, 4, 1, 25, 5},  // the origin shifts the points
+      {1, 100, 0, 50, 0, 0, 50, 0},                                     // beyond the margin
+      {1, 100, 0, 88.5, 0, 1, 100, 0},                                  // just within
+      {1, 100, 0, 88, 0, 0, 88, 0},                                     // on the margin: not taken
+      {1, 1.0, 0, 0.4, 0.4, 0, 0.4, 0.4},                               // pitch 1 is drawn but never snapped to
+      {0, 20, 0, 1, 1, 0, 1, 1},          {1, 0, 0, 1, 1, 0, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);

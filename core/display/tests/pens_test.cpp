@@ -79,13 +79,13 @@ class Tools : public fixture::Project {
     f->m_lstyles.Term();
     f->m_lstyles.Init();
     for (const CAD_LStyleStruct& s : {
-             Style(1, 1, 2, 4.0),            // solid, 4 mm on paper
-             Style(2, 2),                    // dashed
-             Style(3, 3),                    // dotted
-             Style(4, 1, 2, 0.0, 5),         // solid in its own colour 5
-             Style(6, 1, 1, 3.0),            // solid, 3 world units thick
-             Style(7, 6),                    // transparent
-             Style(8, 1, 2, 4.0, 0, 1),      // 4 mm, but flagged one pixel
+             Style(1, 1, 2, 4.0),        // solid, 4 mm on paper
+             Style(2, 2),                // dashed
+             Style(3, 3),                // dotted
+             Style(4, 1, 2, 0.0, 5),     // solid in its own colour 5
+             Style(6, 1, 1, 3.0),        // solid, 3 world units thick
+             Style(7, 6),                // transparent
+             Style(8, 1, 2, 4.0, 0, 1),  // 4 mm, but flagged one pixel
          })
       f->m_lstyles.Set(&s, -1);
     f->m_fonts.Term();
@@ -158,8 +158,8 @@ TEST_F(Tools, EqualAttributesKeepThePenAndEachChangeMakesItAgain) {
     LONG workLayer;
   };
   const Change changes[] = {
-      {"same", 2, 3, 0, 0, 1, 0},   {"style", 3, 3, 0, 0, 1, 0},     {"colour", 2, 5, 0, 0, 1, 0},
-      {"erase", 2, 3, 1, 0, 1, 0},  {"highlight", 2, 3, 0, 1, 1, 0}, {"plain", 2, 3, 0, 0, 0, 0},
+      {"same", 2, 3, 0, 0, 1, 0},       {"style", 3, 3, 0, 0, 1, 0},     {"colour", 2, 5, 0, 0, 1, 0},
+      {"erase", 2, 3, 1, 0, 1, 0},      {"highlight", 2, 3, 0, 1, 1, 0}, {"plain", 2, 3, 0, 0, 0, 0},
       {"work layer", 2, 3, 0, 0, 1, 1},
   };
   for (const Change& c : changes) {
@@ -248,8 +248,11 @@ TEST_F(Tools, WysiwygWidths) {
     int width;
   };
   const Case cases[] = {
-      {"print size", 1, 1, 4},          {"real size", 6, 1, 3},   {"flagged one pixel", 8, 1, 0},
-      {"level 0", 1, 0, 0},             {"level 0 real size", 6, 0, 0},
+      {"print size", 1, 1, 4},
+      {"real size", 6, 1, 3},
+      {"flagged one pixel", 8, 1, 0},
+      {"level 0", 1, 0, 0},
+      {"level 0 real size", 6, 0, 0},
       {"style id 0 takes style 1 but no width", 0, 1, 0},
       {"dashes are the plotter's: a solid pen", 2, 1, 0},
   };
@@ -350,7 +353,7 @@ TEST_F(Tools, GradationIsKeptForTheNextFillOrReplacedByASolidBrush) {
   EXPECT_EQ(w->m_gradDirection, 2);
   EXPECT_EQ(w->m_gradKind, 3);
   EXPECT_EQ(w->m_gradColor1, kBlue);
-  EXPECT_EQ(w->m_gradColor2, kBlack);  // unknown colour: colour 1
+  EXPECT_EQ(w->m_gradColor2, kBlack);        // unknown colour: colour 1
   EXPECT_EQ(DeviceBrush().lbColor, kBlack);  // the brush is not changed
 
   w->SelectGradBrush(1, 1, 0, 3, 5, 0, 0, 0, 1);
@@ -394,10 +397,8 @@ TEST_F(Tools, EqualFontKeysMakeTheFontOnce) {
     bool made;
   };
   const Case cases[] = {
-      {"same keys", 0, 1.0, false},
-      {"scale within 1e-5", 0, 1.0 + 1e-6, false},
-      {"another work layer", 1, 1.0, true},
-      {"back to the first", 0, 1.0, true},
+      {"same keys", 0, 1.0, false},         {"scale within 1e-5", 0, 1.0 + 1e-6, false},
+      {"another work layer", 1, 1.0, true}, {"back to the first", 0, 1.0, true},
       {"another scale", 0, 2.0, true},
   };
   // Something else on the device shows whether the window made the font.
@@ -565,7 +566,7 @@ TEST_F(Tools, AStyleSourceReplacesTheProjectsRecordsUntilItIsTakenAway) {
   w->SelectTextFont(1, 3, 0, 0, 1.0);
   EXPECT_EQ(Font.m_lf.lfHeight, -20);
   EXPECT_EQ(GetTextColor(canvas.dc), kBlue);  // the font's own colour, from the source
-  w->SelectPattern(7);  // a pattern the project does not have
+  w->SelectPattern(7);                        // a pattern the project does not have
   EXPECT_DOUBLE_EQ(w->GetPatternRec()->RepeatX, 33.0);
   // A style the source lacks is a plain solid line, not the project's.
   w->SelectLinePen(3, 3, 0, 0, 1);
@@ -649,8 +650,8 @@ TEST_F(Tools, HandlesAreFiveUnitsOrTheWholeSmallFrame) {
   EXPECT_EQ(box.top, 10);
   EXPECT_EQ(box.right, 110);
   EXPECT_EQ(box.bottom, 110);
-  for (POINT at : {POINT{10, 10}, POINT{58, 10}, POINT{105, 10}, POINT{105, 58}, POINT{105, 105},
-                   POINT{58, 105}, POINT{10, 105}, POINT{10, 58}}) {
+  for (POINT at : {POINT{10, 10}, POINT{58, 10}, POINT{105, 10}, POINT{105, 58}, POINT{105, 105}, POINT{58, 105},
+                   POINT{10, 105}, POINT{10, 58}}) {
     EXPECT_EQ(canvas.At(at.x, at.y), kFrame) << at.x << "," << at.y;
     EXPECT_EQ(canvas.At(at.x + 5, at.y + 5), kFrame) << at.x << "," << at.y;
   }

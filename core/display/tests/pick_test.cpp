@@ -12,9 +12,7 @@ namespace {
 
 class PickTest : public fixture::Drawing {
  protected:
-  LONG Pick(LONG mode, double* x, double* y, double d = 0.0, LONG n = 4) {
-    return f->PickPoint(mode, x, y, n, d, 0);
-  }
+  LONG Pick(LONG mode, double* x, double* y, double d = 0.0, LONG n = 4) { return f->PickPoint(mode, x, y, n, d, 0); }
 };
 
 struct SnapCase {

@@ -24,8 +24,7 @@ struct PlotWindow {
   C_GDI gdi;
   CAD_WindowData w;
 
-  explicit PlotWindow(double zoom = 1.0, int canvasSize = 300, int client = 200)
-      : canvas(canvasSize, canvasSize) {
+  explicit PlotWindow(double zoom = 1.0, int canvasSize = 300, int client = 200) : canvas(canvasSize, canvasSize) {
     Color.GetColor();
     gdi.DC(canvas.dc);
     gdi.Init();

@@ -186,15 +186,21 @@ TEST(Plotter, DashCyclesOfTheLineTypes) {
     bool black;
   } cases[] = {
       // dash 4, gap 1, dot 1, gap 1 from x = -9
-      {4, {4, 1, 1, 1}, -7, true}, {4, {4, 1, 1, 1}, -4.5, false},
-      {4, {4, 1, 1, 1}, -3.5, true}, {4, {4, 1, 1, 1}, -2.5, false},
-      {4, {4, 1, 1, 1}, 0, true}, {4, {4, 1, 1, 1}, 3.5, true},
+      {4, {4, 1, 1, 1}, -7, true},
+      {4, {4, 1, 1, 1}, -4.5, false},
+      {4, {4, 1, 1, 1}, -3.5, true},
+      {4, {4, 1, 1, 1}, -2.5, false},
+      {4, {4, 1, 1, 1}, 0, true},
+      {4, {4, 1, 1, 1}, 3.5, true},
       // dash 4, gap 1, dot 1, gap 1, dot 1, gap 1: from -9 the second dot
       // spans -2 .. -1 and the next dash starts at 0
-      {5, {4, 1, 1, 1, 1, 1}, -1.5, true}, {5, {4, 1, 1, 1, 1, 1}, -0.5, false},
+      {5, {4, 1, 1, 1, 1, 1}, -1.5, true},
+      {5, {4, 1, 1, 1, 1, 1}, -0.5, false},
       {5, {4, 1, 1, 1, 1, 1}, 1, true},
       // dotted: the two-length cycle as the dashes
-      {3, {1, 2}, -8.5, true}, {3, {1, 2}, -7, false}, {3, {1, 2}, -5.5, true},
+      {3, {1, 2}, -8.5, true},
+      {3, {1, 2}, -7, false},
+      {3, {1, 2}, -5.5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lineType << " at " << c.x);
@@ -243,12 +249,9 @@ TEST(Plotter, UndrawnStylesStillReportOutput) {
     int lineType, flags, wysiwyg, rubber, printing;
     bool drawn;
   } cases[] = {
-      {"transparent_wysiwyg", 6, 0, 1, 0, 0, false},
-      {"transparent_rubber_band", 6, 0, 1, 1, 0, true},
-      {"transparent_plain_screen", 6, 0, 0, 0, 0, true},
-      {"transparent_printing", 6, 0, 0, 0, 1, false},
-      {"unprinted_flag_printing", 1, 1, 0, 0, 1, false},
-      {"unprinted_flag_on_screen", 1, 1, 0, 0, 0, true},
+      {"transparent_wysiwyg", 6, 0, 1, 0, 0, false},     {"transparent_rubber_band", 6, 0, 1, 1, 0, true},
+      {"transparent_plain_screen", 6, 0, 0, 0, 0, true}, {"transparent_printing", 6, 0, 0, 0, 1, false},
+      {"unprinted_flag_printing", 1, 1, 0, 0, 1, false}, {"unprinted_flag_on_screen", 1, 1, 0, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -285,9 +288,8 @@ TEST(Plotter, RecordModeWritesOutputRecords) {
   struct Want {
     int kind;
     double a, b;
-  } want[] = {{1, 1, 2},  {2, 3, 4}, {9, 5, 6}, {10, 7, 8}, {13, 9, 10}, {6, 11, 12},
-              {18, 0, 0}, {19, 0, 0}, {5, 1, 2}, {0, 3, 4}, {12, 1, 2},  {0, 3, 4},
-              {0, 5, 6},  {0, 7, 0}};
+  } want[] = {{1, 1, 2},  {2, 3, 4}, {9, 5, 6}, {10, 7, 8}, {13, 9, 10}, {6, 11, 12}, {18, 0, 0},
+              {19, 0, 0}, {5, 1, 2}, {0, 3, 4}, {12, 1, 2}, {0, 3, 4},   {0, 5, 6},   {0, 7, 0}};
   ASSERT_EQ(CAD_OutputRecords().Count(), static_cast<LONG>(sizeof want / sizeof want[0]));
   for (LONG i = 0; i < CAD_OutputRecords().Count(); ++i) {
     SCOPED_TRACE(i);
@@ -353,9 +355,8 @@ TEST(Plotter, PlainPointMarks) {
   p.w.m_pointMarkMode = 0;
   p.w.DrawPointMark(0, 0);
   EXPECT_EQ(CAD_PolyBuffer.OutputFlag, 1);
-  const int diag[][2] = {{97, 97},  {98, 98},  {99, 99},  {100, 100}, {97, 103},
-                         {98, 102}, {99, 101}, {103, 103}, {102, 102}, {101, 101},
-                         {103, 97}, {102, 98}, {101, 99}};
+  const int diag[][2] = {{97, 97},   {98, 98},   {99, 99},   {100, 100}, {97, 103}, {98, 102}, {99, 101},
+                         {103, 103}, {102, 102}, {101, 101}, {103, 97},  {102, 98}, {101, 99}};
   for (const auto& d : diag) EXPECT_TRUE(p.Black(d[0], d[1])) << d[0] << "," << d[1];
   EXPECT_EQ(p.BlackCount(), 13);
 

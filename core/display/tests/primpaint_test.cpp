@@ -73,8 +73,8 @@ class PrimPaint : public fixture::Project {
     w->SetDrawSize(200, 200);
     f->m_colors.Term();
     f->m_colors.Init();
-    for (const CAD_ColorStruct& c :
-         {fixture::Color("black", 1, 0, 0, 0), fixture::Color("red", 2, 255, 0, 0), fixture::Color("green", 3, 0, 160, 0)})
+    for (const CAD_ColorStruct& c : {fixture::Color("black", 1, 0, 0, 0), fixture::Color("red", 2, 255, 0, 0),
+                                     fixture::Color("green", 3, 0, 160, 0)})
       f->m_colors.Set(&c, -1);
     CAD_LStyleStruct plain = fixture::LStyle("solid", 1);
     plain.LineType = 1;

@@ -220,8 +220,7 @@ TEST_F(Rubber, TextFrameBoxesByAlignment) {
     double alignment;
     double left, bottom, right, top;
   } cases[] = {
-      {0x11, 0, -4, 10, 0},  {0x22, -5, -2, 5, 2}, {0x44, -10, 0, 0, 4},
-      {0x00, 0, -4, 10, 0},  // no bits: left and top
+      {0x11, 0, -4, 10, 0}, {0x22, -5, -2, 5, 2}, {0x44, -10, 0, 0, 4}, {0x00, 0, -4, 10, 0},  // no bits: left and top
   };
   for (const Case& c : cases) {
     f->ClearRubber();

@@ -36,7 +36,11 @@ TEST(TextAdvances, LineIsExactlyAsWideAsAskedCommasHalved) {
       {"uneven_spread", 10, "abc", {3, 3, 4}},
       {"odd_comma_rounds_down", 21, "a,", {10, 5}},
       // A double-byte character's bytes share the spread like any two bytes.
-      {"double_byte", 40, "\x95\x5C" "ab", {10, 10, 10, 10}},
+      {"double_byte",
+       40,
+       "\x95\x5C"
+       "ab",
+       {10, 10, 10, 10}},
       {"nothing_wide", 0, "ab", {0, 0}},
   };
   for (const Case& c : cases) {
@@ -225,8 +229,7 @@ TEST_F(TextDrawing, AlignmentPlacesTheCharactersAboutTheAnchor) {
     int h;  // -1 right of the anchor, 0 about it, 1 left of it
     int v;  // -1 below the anchor, 0 about it, 1 above it
   } const cases[] = {
-      {0x11, -1, -1}, {0x12, 0, -1}, {0x14, 1, -1}, {0x21, -1, 0},
-      {0x22, 0, 0},   {0x41, -1, 1}, {0x44, 1, 1},
+      {0x11, -1, -1}, {0x12, 0, -1}, {0x14, 1, -1}, {0x21, -1, 0}, {0x22, 0, 0}, {0x41, -1, 1}, {0x44, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alignment);
@@ -570,9 +573,16 @@ TEST_F(TextFrame, RectangleCircleAndDiameterAroundTheTextBox) {
 TEST_F(TextFrame, FilledFramesFillTheirShapeFirst) {
   // With a fill colour the frame's shape is filled, then outlined.
   font_.FillColor = 3;
-  Expect(Frame(2, 1.0, 2, 0.0, 0.0, 0.0, 10.0, 4.0, 0x41, 1.0, 1.0),
-         {{8, -1, -1}, {8, 11, -1}, {8, 11, 5}, {8, -1, 5}, {8, -1, -1},
-          {1, -1, -1}, {2, 11, -1}, {2, 11, 5}, {2, -1, 5}, {2, -1, -1}});
+  Expect(Frame(2, 1.0, 2, 0.0, 0.0, 0.0, 10.0, 4.0, 0x41, 1.0, 1.0), {{8, -1, -1},
+                                                                      {8, 11, -1},
+                                                                      {8, 11, 5},
+                                                                      {8, -1, 5},
+                                                                      {8, -1, -1},
+                                                                      {1, -1, -1},
+                                                                      {2, 11, -1},
+                                                                      {2, 11, 5},
+                                                                      {2, -1, 5},
+                                                                      {2, -1, -1}});
   // Circles: a filled disc of the frame's radius under the circle.
   Expect(Frame(1, 2.0, 2, 3.0, 4.0, 0.0, 10.0, 4.0, 0x22, 50.0, 100.0),
          {{7, 3, 4}, {0, 200, 0}, {3, 3, 4}, {0, 200, 0}});

@@ -337,10 +337,10 @@ TEST_F(Window, DrawSizeFitsTheSheetLessTwentyPixels) {
     int w, h;
     double zoom, u;
   } cases[] = {
-      {860, 614, 1.0, 2.0},            // 840 / 420 = 594 / 297 = 2
-      {860, 914, 1.0, 2.0},            // the narrower direction decides
-      {860, 614, 3.0, 6.0},            // u includes the zoom factor
-      {20, 20, 1.0, 20.0 / 420.0},     // 20 pixels or less: no margin
+      {860, 614, 1.0, 2.0},         // 840 / 420 = 594 / 297 = 2
+      {860, 914, 1.0, 2.0},         // the narrower direction decides
+      {860, 614, 3.0, 6.0},         // u includes the zoom factor
+      {20, 20, 1.0, 20.0 / 420.0},  // 20 pixels or less: no margin
       {21, 400, 1.0, 1.0 / 420.0},
   };
   for (const Case& c : cases) {
@@ -414,14 +414,12 @@ TEST_F(Window, WorldToScreenPutsYDownAroundTheClientCentre) {
     double x, y;
     int sx, sy;
   } cases[] = {
-      {0, 0, 430, 307},
-      {1000, 500, 450, 297},     // paper (10, 5)
-      {-1000, -500, 410, 317},
-      {25, 0, 431, 307},         // 430.5 rounds away from zero
-      {-21525, 0, -1, 307},      // -0.5 too
-      {-21475, 0, 1, 307},       // 0.5
-      {0, 25, 430, 307},         // 306.5
-      {0, 15375, 430, -1},       // -0.5
+      {0, 0, 430, 307},        {1000, 500, 450, 297},  // paper (10, 5)
+      {-1000, -500, 410, 317}, {25, 0, 431, 307},      // 430.5 rounds away from zero
+      {-21525, 0, -1, 307},                            // -0.5 too
+      {-21475, 0, 1, 307},                             // 0.5
+      {0, 25, 430, 307},                               // 306.5
+      {0, 15375, 430, -1},                             // -0.5
   };
   for (const Case& c : cases) {
     int sx = 0, sy = 0;
@@ -494,8 +492,8 @@ TEST_F(Window, LengthsOnScreenWithTextLimitsAndWhilePrinting) {
   Size();
   const CAD_DisplaySwitches keep = DisplaySwitches;
   EXPECT_EQ(w->LengthToDevice(1000), 20);
-  EXPECT_EQ(w->LengthToDevice(1020), 20);   // 20.4
-  EXPECT_EQ(w->LengthToDevice(1025), 21);   // 20.5 rounds up
+  EXPECT_EQ(w->LengthToDevice(1020), 20);     // 20.4
+  EXPECT_EQ(w->LengthToDevice(1025), 21);     // 20.5 rounds up
   EXPECT_EQ(w->PaperLengthToDevice(2.7), 5);  // truncated
   EXPECT_EQ(w->TextLengthToDevice(1000), 20);
   DisplaySwitches.m_textMaxRatioOn = 1;
@@ -779,7 +777,7 @@ TEST_F(Window, StoredViewsAndStatus) {
   ASSERT_EQ(w->RestoreWindow(5), 0);
   EXPECT_DOUBLE_EQ(w->GetZoomRate(), 3.0);
   EXPECT_DOUBLE_EQ(w->m_offsetX, -10.0);
-  EXPECT_EQ(w->GetViewState(), 1);  // the callers repaint the whole window
+  EXPECT_EQ(w->GetViewState(), 1);       // the callers repaint the whole window
   EXPECT_DOUBLE_EQ(w->m_prevZoom, 7.0);  // restoring keeps the previous view
 
   ASSERT_EQ(w->SetStoredView(0, 2000.0, -300.0, 0.5), 0);

@@ -70,11 +70,9 @@ TEST_F(Print, DeviceUnitsAreTenthsOfAMillimetreFromTheSheetCentre) {
     int sx, sy;
   } cases[] = {
       {0, 0, -500, -1000, 0, 0},  // the work layer's origin negated: paper centre
-      {0, 0, 1000, 500, 300, 300},
-      {1, 0, 1000, 500, 300, 300},
-      {1, 1, 1000, 500, 300, -300},  // y down: above the origin is negative
-      {1, 1, -1000, -2000, -100, 200},
-      {0, 0, 0.5, 0.5, 100, 200},  // zoom, offset and centre play no part
+      {0, 0, 1000, 500, 300, 300},     {1, 0, 1000, 500, 300, 300},
+      {1, 1, 1000, 500, 300, -300},                                 // y down: above the origin is negative
+      {1, 1, -1000, -2000, -100, 200}, {0, 0, 0.5, 0.5, 100, 200},  // zoom, offset and centre play no part
   };
   w->m_zoom = 7.0;
   w->m_offsetX = 33.0;
@@ -102,7 +100,7 @@ TEST_F(Print, DeviceUnitsAreTenthsOfAMillimetreFromTheSheetCentre) {
   w->EndPrint();
   int sx, sy;
   w->WorldToScreen(-500, -1000, &sx, &sy, 1);  // back on the screen
-  EXPECT_EQ(sx, 430 + 33 * 2);  // u was set before the zoom changed
+  EXPECT_EQ(sx, 430 + 33 * 2);                 // u was set before the zoom changed
   EXPECT_EQ(sy, 307);
 }
 

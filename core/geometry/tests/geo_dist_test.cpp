@@ -10,8 +10,8 @@ namespace {
 constexpr double kPi = 3.141592654;
 
 // The distance from (px, py) to the ellipse, by a very fine walk round it.
-double FineEllipseDistance(double cx, double cy, double A, double B, double turn, double t0,
-                           double t1, double px, double py) {
+double FineEllipseDistance(double cx, double cy, double A, double B, double turn, double t0, double t1, double px,
+                           double py) {
   double best = 1e300;
   const int steps = 200000;
   for (int i = 0; i <= steps; ++i) {

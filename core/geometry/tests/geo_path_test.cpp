@@ -138,15 +138,19 @@ TEST(GeoPath, PointsInsideAndOutside) {
       {"circle_outside", Path().Circle(0, 0, 3), 2.2, 2.2, 0, true},
       {"circle_of_a_mixed_path", Square().Circle(20, 20, 2), 21, 20, 1, true},
       // A turned ellipse: semi-axes 10 along the diagonal and 6 across it.
-      {"ellipse_along_the_axis", Path().Ellipse(0, 0, 10 / std::sqrt(2.0), 10 / std::sqrt(2.0), 0.8), 6.5, 6.5, 1, true},
-      {"ellipse_across_the_axis", Path().Ellipse(0, 0, 10 / std::sqrt(2.0), 10 / std::sqrt(2.0), 0.8), -4.5, 4.5, 0, true},
+      {"ellipse_along_the_axis", Path().Ellipse(0, 0, 10 / std::sqrt(2.0), 10 / std::sqrt(2.0), 0.8), 6.5, 6.5, 1,
+       true},
+      {"ellipse_across_the_axis", Path().Ellipse(0, 0, 10 / std::sqrt(2.0), 10 / std::sqrt(2.0), 0.8), -4.5, 4.5, 0,
+       true},
       {"ellipse_centre", Path().Ellipse(3, 3, 10, 0, 0.8), 3, 3, 1, true},
       {"second_of_two_circles", Path().Circle(0, 0, 1).Circle(10, 0, 1), 10, 0.5, 1, true},
       // Inside any circle is inside: a circle within a circle is no hole.
       {"inside_the_inner_circle", Path().Circle(0, 0, 5).Circle(0, 0, 2), 1, 0, 1, true},
       {"in_the_ring", Path().Circle(0, 0, 5).Circle(0, 0, 2), 3, 0, 1, true},
       // Vertex chains are counted by parity: a square inside a square is one.
-      {"in_a_square_hole", Path().V(-20, -20).V(20, -20).V(20, 20).V(-20, 20).V(-20, -20).V(-5, -5).V(5, -5).V(5, 5).V(-5, 5).V(-5, -5), 0, 0, 0, true},
+      {"in_a_square_hole",
+       Path().V(-20, -20).V(20, -20).V(20, 20).V(-20, 20).V(-20, -20).V(-5, -5).V(5, -5).V(5, 5).V(-5, 5).V(-5, -5), 0,
+       0, 0, true},
       // Nothing closes a chain left open; this ray crosses its one edge.
       {"open_chain_crossed_once", Path().V(0, 0).V(10, 0).V(10, 10), 7, 3, 1, true},
       // Elliptic arcs are not tested: half an ellipse with its diameter.
@@ -286,7 +290,7 @@ TEST(GeoPath, SegmentCutRoomEndsOnAWholePiece) {
   std::vector<double> xs = comb.CutX(-1, 5, 130, 5, 11);
   ASSERT_EQ(xs.size(), 11u);
   EXPECT_EQ(xs.front(), -1);
-  EXPECT_NEAR(xs.back(), 9, 1e-9);  // the tenth crossing, not 130
+  EXPECT_NEAR(xs.back(), 9, 1e-9);                        // the tenth crossing, not 130
   EXPECT_EQ(comb.CutX(-1, 5, 130, 5, 200).size(), 122u);  // x = 0 .. 119
   // A bad room or kind fails.
   double p1[2] = {0, 0}, p2[2] = {1, 1}, x[2], y[2];
@@ -317,13 +321,37 @@ TEST(GeoPath, ArcCutIntoPiecesAlongItsSweep) {
       // A clockwise arc from pi/2 down to -pi/2 keeps its direction.
       {"clockwise_arc", Square(), 5, 0, 2, kPi / 2, -kPi, {kPi / 2, 0}, {0, 3 * kPi / 2}, {-kPi / 2, -kPi / 2}},
       // Crossings at pi/2 and 3pi/2: three pieces, the first and last one.
-      {"full_circle_by_a_line", Path().V(0, -2).V(0, 2), 0, 0, 1, 0, kTwoPi,
-       {3 * kPi / 2, kPi / 2}, {kPi / 2, 3 * kPi / 2}, {kPi, kPi}},
-      {"full_circle_by_a_circle", Path().Circle(8, 0, 2), 5, 0, 2, 0, kTwoPi,
-       {2 * kPi - h, h}, {h, 2 * kPi - h}, {2 * h, 2 * kPi - 2 * h}},
+      {"full_circle_by_a_line",
+       Path().V(0, -2).V(0, 2),
+       0,
+       0,
+       1,
+       0,
+       kTwoPi,
+       {3 * kPi / 2, kPi / 2},
+       {kPi / 2, 3 * kPi / 2},
+       {kPi, kPi}},
+      {"full_circle_by_a_circle",
+       Path().Circle(8, 0, 2),
+       5,
+       0,
+       2,
+       0,
+       kTwoPi,
+       {2 * kPi - h, h},
+       {h, 2 * kPi - h},
+       {2 * h, 2 * kPi - 2 * h}},
       // The same crossings with an arc entry round the other circle.
-      {"full_circle_by_an_arc", Path().Arc(8, 0, 2, kPi / 2, kPi), 5, 0, 2, 0, kTwoPi,
-       {2 * kPi - h, h}, {h, 2 * kPi - h}, {2 * h, 2 * kPi - 2 * h}},
+      {"full_circle_by_an_arc",
+       Path().Arc(8, 0, 2, kPi / 2, kPi),
+       5,
+       0,
+       2,
+       0,
+       kTwoPi,
+       {2 * kPi - h, h},
+       {h, 2 * kPi - h},
+       {2 * h, 2 * kPi - 2 * h}},
       // A touching circle adds one crossing, which the join takes out again.
       {"tangent_circle", Path().Circle(0, 3, 1), 0, 0, 2, 0, kTwoPi, {kPi / 2}, {kPi / 2}, {kTwoPi}},
       // A crossing at the arc's own end or start divides nothing.

@@ -41,8 +41,7 @@ TEST(GeoShapes, ArcBoxesTakeTheAxisPointsTheArcPasses) {
     // The same arc stored the other way round has the same box.
     Box r;
     const double end = c.start + c.sweep;
-    GEO_BoxArc(0, 0, 1, end < 0 ? end + 6.283185307 : end, -c.sweep, &r.xmin, &r.ymin, &r.xmax,
-               &r.ymax);
+    GEO_BoxArc(0, 0, 1, end < 0 ? end + 6.283185307 : end, -c.sweep, &r.xmin, &r.ymin, &r.xmax, &r.ymax);
     EXPECT_NEAR(r.xmin, b.xmin, 1e-9);
     EXPECT_NEAR(r.ymin, b.ymin, 1e-9);
     EXPECT_NEAR(r.xmax, b.xmax, 1e-9);

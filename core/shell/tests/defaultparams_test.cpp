@@ -148,16 +148,16 @@ TEST_F(SystemTables, AFileWrittenAtShutDownReloadsIdentically) {
   EXPECT_EQ(lists.FloorNames, (std::vector<std::string>{"地下１階", "１階", "ＰＨ１階"}));
   int copy = 0, mask = 9, seq = 0;
   // The model reads the default through its hook.
-  EXPECT_EQ(CAD_GetAttributeTypeDefault(1, const_cast<char*>("TKMD:壁"), const_cast<char*>("TKMD:厚さ"), &copy,
-                                        &mask, &seq),
-            0);
+  EXPECT_EQ(
+      CAD_GetAttributeTypeDefault(1, const_cast<char*>("TKMD:壁"), const_cast<char*>("TKMD:厚さ"), &copy, &mask, &seq),
+      0);
   EXPECT_EQ(copy, 1);
   EXPECT_EQ(mask, 0);
   EXPECT_EQ(seq, 1);
   EXPECT_EQ(CLI_DeleteAttributeTypeDefault(1, const_cast<char*>("TKMD:壁")), -1);
-  EXPECT_EQ(CLI_GetAttributeTypeDefault(1, const_cast<char*>("TKMD:壁"), const_cast<char*>("TKMD:厚さ"), &copy,
-                                        &mask, &seq),
-            -1);
+  EXPECT_EQ(
+      CLI_GetAttributeTypeDefault(1, const_cast<char*>("TKMD:壁"), const_cast<char*>("TKMD:厚さ"), &copy, &mask, &seq),
+      -1);
   EXPECT_TRUE(script::History().empty());
 }
 

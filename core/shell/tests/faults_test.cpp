@@ -75,8 +75,8 @@ TEST_F(Faults, AnUntitledChangedDrawingDoesNotBlockTheClose) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(Start(), nullptr);
     theApp.CloseAllDocuments(FALSE);  // the first empty document
-    HWND host = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND host = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
     SendMessageA(Frame()->m_hWnd, kHostCreateView, 0, reinterpret_cast<LPARAM>(host));
     ASSERT_NE(APP_GetView(), nullptr);
     ASSERT_EQ(APP_CountDocuments(), 1);

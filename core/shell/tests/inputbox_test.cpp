@@ -21,7 +21,8 @@ namespace {
 class Boxes : public ::testing::Test {
  protected:
   void SetUp() override {
-    position_ = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 60, nullptr, nullptr, nullptr, nullptr);
+    position_ =
+        CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 60, nullptr, nullptr, nullptr, nullptr);
     params_ = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 60, nullptr, nullptr, nullptr, nullptr);
     for (int i = 0; i < 4; ++i) Child(position_, IDC_POS_X + i, "EDIT");
     for (int i = 0; i < 6; ++i) {

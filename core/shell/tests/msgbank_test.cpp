@@ -26,7 +26,8 @@ struct Entry {
 };
 
 // A message file as the delivered ones are laid out.
-std::vector<uint8_t> MessageFile(uint16_t bank, const std::vector<Entry>& entries, const std::vector<std::string>& titles) {
+std::vector<uint8_t> MessageFile(uint16_t bank, const std::vector<Entry>& entries,
+                                 const std::vector<std::string>& titles) {
   std::vector<uint8_t> out;
   bytes::Writer w(out);
   w.U16(static_cast<uint16_t>(entries.size()));
@@ -111,7 +112,7 @@ TEST_F(MessageBank, TheDefaultFilesLoadIntoTheBanksTheirHeadersName) {
     const char* prompt;  // null: unchanged ("")
     const char* error;
   } cases[] = {
-      {1203, "［三番目］点を指示", ""},       // title without its padding
+      {1203, "［三番目］点を指示", ""},                  // title without its padding
       {1500, "", "未定義のメッセージ番号です。(1500)"},  // past the 400 entries
       {999, "", "未定義のメッセージ番号です。(999)"},
       {0, "", "未定義のメッセージ番号です。(0)"},
@@ -152,9 +153,8 @@ TEST_F(MessageBank, KeysNameOtherFilesInThePluginFolderOrByFullPath) {
 TEST_F(MessageBank, AMissingFileFailsTheStartUpAfterTwoBoxes) {
   Put("tkmdmsg1.msg", Bank1());
   EXPECT_EQ(APP_LoadMessageFiles(), 0);
-  std::vector<std::string> want = {
-      "Tekuma:ﾒｯｾｰｼﾞﾌｧｲﾙが見つかりません (" + win_ + "\\tkmdmsg2.msg)",
-      "Tekuma:いくつかのﾒｯｾｰｼﾞﾌｧｲﾙが読み込めなかった為、Tekumaの起動ができませんでした。"};
+  std::vector<std::string> want = {"Tekuma:ﾒｯｾｰｼﾞﾌｧｲﾙが見つかりません (" + win_ + "\\tkmdmsg2.msg)",
+                                   "Tekuma:いくつかのﾒｯｾｰｼﾞﾌｧｲﾙが読み込めなかった為、Tekumaの起動ができませんでした。"};
   EXPECT_EQ(Boxes(), want);
   // The bank that did load stays.
   CLI_OutputMessage(1203);
@@ -168,9 +168,29 @@ TEST_F(MessageBank, ADamagedFileIsRefusedWithoutReadingPastItsEnd) {
     std::vector<uint8_t> bytes;
     bool readError;  // the reader's own box first
   } cases[] = {
-      {"entry count past the end", [&] { auto b = good; b[0] = 0xFF; b[1] = 0xFF; return b; }(), true},
-      {"title count past the end", [&] { auto b = good; b[4] = 0xFF; b[5] = 0x7F; return b; }(), true},
-      {"text past the end", [&] { auto b = good; b.resize(b.size() - 3); return b; }(), true},
+      {"entry count past the end",
+       [&] {
+         auto b = good;
+         b[0] = 0xFF;
+         b[1] = 0xFF;
+         return b;
+       }(),
+       true},
+      {"title count past the end",
+       [&] {
+         auto b = good;
+         b[4] = 0xFF;
+         b[5] = 0x7F;
+         return b;
+       }(),
+       true},
+      {"text past the end",
+       [&] {
+         auto b = good;
+         b.resize(b.size() - 3);
+         return b;
+       }(),
+       true},
       {"short header", {0x01, 0x00, 0x01}, false},
       {"bank 10", MessageFile(10, {{'P', -1, "x"}}, {}), false},
   };

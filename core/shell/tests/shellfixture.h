@@ -61,8 +61,8 @@ class ShellTest : public ::testing::Test {
   HWND Start() {
     std::string folder = dir_ + "/tekuma/qzPlugins";
     std::system(("mkdir -p '" + folder + "'").c_str());
-    std::string ini = (msg2_.empty() ? "" : "[ディレクトリ]\r\nMsg2=" + msg2_ + "\r\n") + "[その他]\r\nErrorTrap=" +
-                      trap_ + "\r\nInitialBitmap=0\r\n" + settings_;
+    std::string ini = (msg2_.empty() ? "" : "[ディレクトリ]\r\nMsg2=" + msg2_ + "\r\n") +
+                      "[その他]\r\nErrorTrap=" + trap_ + "\r\nInitialBitmap=0\r\n" + settings_;
     WriteText(folder + "/Tkmd.ini", ini);
     return GetDllMainWnd();
   }
@@ -104,7 +104,7 @@ class ShellTest : public ::testing::Test {
   }
 
   std::string dir_, settings_;
-  std::string msg2_;  // the second message file when a test names one
+  std::string msg2_;        // the second message file when a test names one
   std::string trap_ = "0";  // the error trap stays off unless a test asks for it
 };
 

@@ -34,7 +34,6 @@ class RecordingCommand : public CAD_DrawComClass {
   }
 };
 
-
 class View : public ShellTest {
  protected:
   void SetUp() override {
@@ -192,9 +191,7 @@ TEST_F(View, AxisConstraintKeepsTheLargerMoveFromTheFixedPoint) {
     const char* name;
     double x, y, wx, wy;
     bool ctrl;
-  } cases[] = {{"mostly across", 5, 3, 5, 0, false},
-               {"mostly up", 3, 5, 0, 5, false},
-               {"Ctrl held", 5, 3, 5, 3, true}};
+  } cases[] = {{"mostly across", 5, 3, 5, 0, false}, {"mostly up", 3, 5, 0, 5, false}, {"Ctrl held", 5, 3, 5, 3, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BYTE keys[256] = {};
@@ -216,15 +213,10 @@ TEST_F(View, PickCommandsToggleTheFlagsAsTabled) {
     int id;
     int flags;
   } steps[] = {
-      {1322, 2},          // end point: no-pick goes
-      {1323, 2 | 4},      // with mid point
-      {1328, 2 | 4 | 128},
-      {1321, 1 | 128},    // no pick keeps only itself and the grid
-      {1324, 8 | 128},
-      {1324, 128},
-      {1321, 1 | 128},
-      {1321, 128},
-      {1328, 0},
+      {1322, 2},                             // end point: no-pick goes
+      {1323, 2 | 4},                         // with mid point
+      {1328, 2 | 4 | 128}, {1321, 1 | 128},  // no pick keeps only itself and the grid
+      {1324, 8 | 128},     {1324, 128},     {1321, 1 | 128}, {1321, 128}, {1328, 0},
   };
   ASSERT_EQ(CommandState.PickFlags, PICK_NONE);
   for (const Step& s : steps) {

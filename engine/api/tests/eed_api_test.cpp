@@ -59,10 +59,14 @@ TEST_F(EedApi, AddingAnApplicationRegistersItAndWalksBackUnchanged) {
   ASSERT_EQ(CDBAppidTableGet(n, appids, &rec), 0);
   EXPECT_STREQ(rec.name, "TEKUMA");
 
-  RWE_EED items[] = {Text(RWE_EED_TEXT, "壁 ｶﾅ text"), Text(RWE_EED_CONTROL, "{"),
-                     Text(RWE_EED_LAYER, "0"),        Item(RWE_EED_POINT),
-                     Item(RWE_EED_REAL),              Item(RWE_EED_INT16),
-                     Item(RWE_EED_INT32),             Item(RWE_EED_BINARY),
+  RWE_EED items[] = {Text(RWE_EED_TEXT, "壁 ｶﾅ text"),
+                     Text(RWE_EED_CONTROL, "{"),
+                     Text(RWE_EED_LAYER, "0"),
+                     Item(RWE_EED_POINT),
+                     Item(RWE_EED_REAL),
+                     Item(RWE_EED_INT16),
+                     Item(RWE_EED_INT32),
+                     Item(RWE_EED_BINARY),
                      Text(RWE_EED_CONTROL, "}")};
   items[3].value.point = {1.5, -2.25, 1e10};
   items[4].value.real = 3.125;
@@ -110,8 +114,7 @@ TEST_F(EedApi, StoredHandlesAreMostSignificantByteFirst) {
 
   // A read block in a file's coding decodes to the same items.
   auto* read = new CRweEedBlock;
-  const uint8_t bytes[] = {81, static_cast<uint8_t>(appHandle), 0, 2, 0, 30, 'h', 'i', 2, 7,
-                           70, 0x34, 0x12};
+  const uint8_t bytes[] = {81, static_cast<uint8_t>(appHandle), 0, 2, 0, 30, 'h', 'i', 2, 7, 70, 0x34, 0x12};
   ASSERT_TRUE(read->Append(bytes, sizeof bytes));
   line->eed->next = read;
   RWE_EED r;
@@ -177,11 +180,10 @@ TEST_F(EedApi, RefusedItemsChangeNothing) {
     const char* name;
     RWE_EED* app;
     RWE_EED* data;
-  } cases[] = {{"binary of 200 bytes", &app, &bin},    {"text without end", &app, &longText},
-               {"brace", &app, &brace},                {"unknown layer", &app, &layer},
-               {"unknown code", &app, &unknown},       {"empty name", &emptyName, &ok},
-               {"no application item", &ok, &ok},     {"data is an application", &app, &app},
-               {"none", nullptr, &ok}};
+  } cases[] = {
+      {"binary of 200 bytes", &app, &bin}, {"text without end", &app, &longText},  {"brace", &app, &brace},
+      {"unknown layer", &app, &layer},     {"unknown code", &app, &unknown},       {"empty name", &emptyName, &ok},
+      {"no application item", &ok, &ok},   {"data is an application", &app, &app}, {"none", nullptr, &ok}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CDBAddEedAppid(n, c.app, c.data), -1);

@@ -138,9 +138,11 @@ TEST_F(EntityApi, TypesThatCannotBeAddedAndRequiredMembers) {
     const char* name;
     int16_t type;
     int32_t code;
-  } cases[] = {{"RAY", RWE_RAY, RWE_UNSUPPORTED_ENTITY}, {"MLINE", RWE_MLINE, RWE_UNSUPPORTED_ENTITY},
+  } cases[] = {{"RAY", RWE_RAY, RWE_UNSUPPORTED_ENTITY},
+               {"MLINE", RWE_MLINE, RWE_UNSUPPORTED_ENTITY},
                {"3DSOLID", RWE_3DSOLID, RWE_UNSUPPORTED_ENTITY},
-               {"ATTRIB", RWE_ATTRIB, RWE_API_CALL_ERROR}, {"VERTEX", RWE_VERTEX, RWE_API_CALL_ERROR},
+               {"ATTRIB", RWE_ATTRIB, RWE_API_CALL_ERROR},
+               {"VERTEX", RWE_VERTEX, RWE_API_CALL_ERROR},
                {"TEXT without text", RWE_TEXT, RWE_INVALID_TEXT},
                {"INSERT without block", RWE_INSERT, RWE_NO_BLOCK},
                {"DIMENSION without block", RWE_DIMENSION, RWE_NO_BLOCK},
@@ -168,7 +170,7 @@ TEST_F(EntityApi, TheHandleMapKnowsEveryAddedEntity) {
   int32_t before = map->Count();
   std::vector<RWE_HANDLE> hs;
   for (int i = 0; i < 2100; ++i) hs.push_back(Add(Line(i)));  // across map blocks
-  EXPECT_EQ(map->Count(), before + 2100);  // one entry for each
+  EXPECT_EQ(map->Count(), before + 2100);                     // one entry for each
   CRweEntity* e = Drawing(n)->blocks.model.first;
   for (RWE_HANDLE h : hs) {
     ASSERT_NE(e, nullptr);
@@ -309,11 +311,10 @@ TEST_F(EntityApi, DimensionTypesRoundTrip) {
   struct {
     int16_t in, out;
     int32_t kind;
-  } cases[] = {{32, 32, RWE_DIM_LINEAR},   {33, 33, RWE_DIM_ALIGNED},
-               {34, 34, RWE_DIM_ANGULAR2L}, {35, 35, RWE_DIM_DIAMETER},
-               {36, 36, RWE_DIM_RADIUS},   {37, 37, RWE_DIM_ANGULAR3P},
-               {38, 38, RWE_DIM_ORDINATE}, {102, 102, RWE_DIM_ORDINATE},
-               {0, 32, RWE_DIM_LINEAR},    {7, 32, RWE_DIM_LINEAR}};
+  } cases[] = {{32, 32, RWE_DIM_LINEAR},   {33, 33, RWE_DIM_ALIGNED},    {34, 34, RWE_DIM_ANGULAR2L},
+               {35, 35, RWE_DIM_DIAMETER}, {36, 36, RWE_DIM_RADIUS},     {37, 37, RWE_DIM_ANGULAR3P},
+               {38, 38, RWE_DIM_ORDINATE}, {102, 102, RWE_DIM_ORDINATE}, {0, 32, RWE_DIM_LINEAR},
+               {7, 32, RWE_DIM_LINEAR}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     dim.dimension.dimType = c.in;

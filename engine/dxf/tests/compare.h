@@ -301,7 +301,8 @@ class DrawingDiff {
         F("vertexCount", x->vertexCount, y->vertexCount);
         CRweVertex* va = x->firstVertex;
         CRweVertex* vb = y->firstVertex;
-        for (int i = 0; va && vb; ++i, va = static_cast<CRweVertex*>(va->next), vb = static_cast<CRweVertex*>(vb->next)) {
+        for (int i = 0; va && vb;
+             ++i, va = static_cast<CRweVertex*>(va->next), vb = static_cast<CRweVertex*>(vb->next)) {
           Scope s(this, "vertex[" + std::to_string(i) + "]");
           H("handle", va->handle, vb->handle);
           F("kind", va->kind, vb->kind);
@@ -489,67 +490,70 @@ class DrawingDiff {
           V("offset", p.offset, q.offset);
           Reals("dashes", p.dashes, p.dashCount, q.dashes, q.dashCount);
         });
-    Arr("paths", x->paths, x->pathCount, y->paths, y->pathCount, [this](const CRweHatchPath& p, const CRweHatchPath& q) {
-      F("typeFlags", p.typeFlags, q.typeFlags);
-      Arr("sources", p.sources, p.sourceCount, q.sources, q.sourceCount,
-          [this](const CRweHatchSource& s, const CRweHatchSource& t) { H("handle", s.handle, t.handle); });
-      if (!p.polyline != !q.polyline) Add("polyline", p.polyline ? "yes" : "no", q.polyline ? "yes" : "no");
-      if (p.polyline && q.polyline) {
-        const CRweHatchPolyline &l = *p.polyline, &m = *q.polyline;
-        F("hasBulge", l.hasBulge, m.hasBulge);
-        F("closed", l.closed, m.closed);
-        Arr("vertices", l.vertices, l.vertexCount, m.vertices, m.vertexCount,
-            [this](const CRweVector2& u, const CRweVector2& v) { V("point", u, v); });
-        Reals("bulges", l.bulges, l.vertexCount, m.bulges, m.vertexCount);
-        return;
-      }
-      Arr("edges", p.edges, p.edgeCount, q.edges, q.edgeCount, [this](const CRweHatchEdge& e, const CRweHatchEdge& f) {
-        F("type", e.type, f.type);
-        if (e.type != f.type || !e.data || !f.data) {
-          if (!e.data != !f.data) Add("data", e.data ? "yes" : "no", f.data ? "yes" : "no");
-          return;
-        }
-        switch (e.type) {
-          case 1: {
-            auto *u = static_cast<CRweHatchLineEdge*>(e.data), *v = static_cast<CRweHatchLineEdge*>(f.data);
-            V("start", u->start, v->start);
-            V("end", u->end, v->end);
-            break;
+    Arr("paths", x->paths, x->pathCount, y->paths, y->pathCount,
+        [this](const CRweHatchPath& p, const CRweHatchPath& q) {
+          F("typeFlags", p.typeFlags, q.typeFlags);
+          Arr("sources", p.sources, p.sourceCount, q.sources, q.sourceCount,
+              [this](const CRweHatchSource& s, const CRweHatchSource& t) { H("handle", s.handle, t.handle); });
+          if (!p.polyline != !q.polyline) Add("polyline", p.polyline ? "yes" : "no", q.polyline ? "yes" : "no");
+          if (p.polyline && q.polyline) {
+            const CRweHatchPolyline &l = *p.polyline, &m = *q.polyline;
+            F("hasBulge", l.hasBulge, m.hasBulge);
+            F("closed", l.closed, m.closed);
+            Arr("vertices", l.vertices, l.vertexCount, m.vertices, m.vertexCount,
+                [this](const CRweVector2& u, const CRweVector2& v) { V("point", u, v); });
+            Reals("bulges", l.bulges, l.vertexCount, m.bulges, m.vertexCount);
+            return;
           }
-          case 2: {
-            auto *u = static_cast<CRweHatchArcEdge*>(e.data), *v = static_cast<CRweHatchArcEdge*>(f.data);
-            V("center", u->center, v->center);
-            F("radius", u->radius, v->radius);
-            F("startAngle", u->startAngle, v->startAngle);
-            F("endAngle", u->endAngle, v->endAngle);
-            F("ccw", u->ccw, v->ccw);
-            break;
-          }
-          case 3: {
-            auto *u = static_cast<CRweHatchEllipseEdge*>(e.data), *v = static_cast<CRweHatchEllipseEdge*>(f.data);
-            V("center", u->center, v->center);
-            V("majorAxis", u->majorAxis, v->majorAxis);
-            F("ratio", u->ratio, v->ratio);
-            F("startAngle", u->startAngle, v->startAngle);
-            F("endAngle", u->endAngle, v->endAngle);
-            F("ccw", u->ccw, v->ccw);
-            break;
-          }
-          case 4: {
-            auto *u = static_cast<CRweHatchSplineEdge*>(e.data), *v = static_cast<CRweHatchSplineEdge*>(f.data);
-            F("degree", u->degree, v->degree);
-            F("rational", u->rational, v->rational);
-            F("periodic", u->periodic, v->periodic);
-            Reals("knots", u->knots, u->knotCount, v->knots, v->knotCount);
-            Arr("ctrl", u->ctrlPoints, u->ctrlCount, v->ctrlPoints, v->ctrlCount,
-                [this](const CRweVector2& s, const CRweVector2& t) { V("point", s, t); });
-            Reals("weights", u->weights, u->ctrlCount, v->weights, v->ctrlCount);
-            break;
-          }
-          default: break;
-        }
-      });
-    });
+          Arr("edges", p.edges, p.edgeCount, q.edges, q.edgeCount,
+              [this](const CRweHatchEdge& e, const CRweHatchEdge& f) {
+                F("type", e.type, f.type);
+                if (e.type != f.type || !e.data || !f.data) {
+                  if (!e.data != !f.data) Add("data", e.data ? "yes" : "no", f.data ? "yes" : "no");
+                  return;
+                }
+                switch (e.type) {
+                  case 1: {
+                    auto *u = static_cast<CRweHatchLineEdge*>(e.data), *v = static_cast<CRweHatchLineEdge*>(f.data);
+                    V("start", u->start, v->start);
+                    V("end", u->end, v->end);
+                    break;
+                  }
+                  case 2: {
+                    auto *u = static_cast<CRweHatchArcEdge*>(e.data), *v = static_cast<CRweHatchArcEdge*>(f.data);
+                    V("center", u->center, v->center);
+                    F("radius", u->radius, v->radius);
+                    F("startAngle", u->startAngle, v->startAngle);
+                    F("endAngle", u->endAngle, v->endAngle);
+                    F("ccw", u->ccw, v->ccw);
+                    break;
+                  }
+                  case 3: {
+                    auto *u = static_cast<CRweHatchEllipseEdge*>(e.data),
+                         *v = static_cast<CRweHatchEllipseEdge*>(f.data);
+                    V("center", u->center, v->center);
+                    V("majorAxis", u->majorAxis, v->majorAxis);
+                    F("ratio", u->ratio, v->ratio);
+                    F("startAngle", u->startAngle, v->startAngle);
+                    F("endAngle", u->endAngle, v->endAngle);
+                    F("ccw", u->ccw, v->ccw);
+                    break;
+                  }
+                  case 4: {
+                    auto *u = static_cast<CRweHatchSplineEdge*>(e.data), *v = static_cast<CRweHatchSplineEdge*>(f.data);
+                    F("degree", u->degree, v->degree);
+                    F("rational", u->rational, v->rational);
+                    F("periodic", u->periodic, v->periodic);
+                    Reals("knots", u->knots, u->knotCount, v->knots, v->knotCount);
+                    Arr("ctrl", u->ctrlPoints, u->ctrlCount, v->ctrlPoints, v->ctrlCount,
+                        [this](const CRweVector2& s, const CRweVector2& t) { V("point", s, t); });
+                    Reals("weights", u->weights, u->ctrlCount, v->weights, v->ctrlCount);
+                    break;
+                  }
+                  default: break;
+                }
+              });
+        });
   }
 
   void List(const char* n, CRweEntity* a, CRweEntity* b) {
@@ -706,14 +710,53 @@ class DrawingDiff {
 
   void DimStyle(CRweDimStyleRecord* x, CRweDimStyleRecord* y) {
 #define RWE_D(f) F(#f, x->f, y->f)
-    RWE_D(DIMTOL); RWE_D(DIMLIM); RWE_D(DIMTIH); RWE_D(DIMTOH); RWE_D(DIMSE1); RWE_D(DIMSE2); RWE_D(DIMTAD);
-    RWE_D(DIMZIN); RWE_D(DIMALT); RWE_D(DIMALTD); RWE_D(DIMTOFL); RWE_D(DIMSAH); RWE_D(DIMTIX); RWE_D(DIMSOXD);
-    RWE_D(DIMJUST); RWE_D(DIMSD1); RWE_D(DIMSD2); RWE_D(DIMTOLJ); RWE_D(DIMTZIN); RWE_D(DIMALTZ);
-    RWE_D(DIMALTTZ); RWE_D(DIMUPT); RWE_D(DIMCLRD); RWE_D(DIMCLRE); RWE_D(DIMCLRT);
-    RWE_D(DIMDEC); RWE_D(DIMTDEC); RWE_D(DIMALTU); RWE_D(DIMALTTD); RWE_D(DIMAUNIT);
-    RWE_D(DIMSCALE); RWE_D(DIMASZ); RWE_D(DIMEXO); RWE_D(DIMDLI); RWE_D(DIMEXE); RWE_D(DIMRND); RWE_D(DIMDLE);
-    RWE_D(DIMTP); RWE_D(DIMTM); RWE_D(DIMTXT); RWE_D(DIMCEN); RWE_D(DIMTSZ); RWE_D(DIMALTF); RWE_D(DIMLFAC);
-    RWE_D(DIMTVP); RWE_D(DIMTFAC); RWE_D(DIMGAP);
+    RWE_D(DIMTOL);
+    RWE_D(DIMLIM);
+    RWE_D(DIMTIH);
+    RWE_D(DIMTOH);
+    RWE_D(DIMSE1);
+    RWE_D(DIMSE2);
+    RWE_D(DIMTAD);
+    RWE_D(DIMZIN);
+    RWE_D(DIMALT);
+    RWE_D(DIMALTD);
+    RWE_D(DIMTOFL);
+    RWE_D(DIMSAH);
+    RWE_D(DIMTIX);
+    RWE_D(DIMSOXD);
+    RWE_D(DIMJUST);
+    RWE_D(DIMSD1);
+    RWE_D(DIMSD2);
+    RWE_D(DIMTOLJ);
+    RWE_D(DIMTZIN);
+    RWE_D(DIMALTZ);
+    RWE_D(DIMALTTZ);
+    RWE_D(DIMUPT);
+    RWE_D(DIMCLRD);
+    RWE_D(DIMCLRE);
+    RWE_D(DIMCLRT);
+    RWE_D(DIMDEC);
+    RWE_D(DIMTDEC);
+    RWE_D(DIMALTU);
+    RWE_D(DIMALTTD);
+    RWE_D(DIMAUNIT);
+    RWE_D(DIMSCALE);
+    RWE_D(DIMASZ);
+    RWE_D(DIMEXO);
+    RWE_D(DIMDLI);
+    RWE_D(DIMEXE);
+    RWE_D(DIMRND);
+    RWE_D(DIMDLE);
+    RWE_D(DIMTP);
+    RWE_D(DIMTM);
+    RWE_D(DIMTXT);
+    RWE_D(DIMCEN);
+    RWE_D(DIMTSZ);
+    RWE_D(DIMALTF);
+    RWE_D(DIMLFAC);
+    RWE_D(DIMTVP);
+    RWE_D(DIMTFAC);
+    RWE_D(DIMGAP);
 #undef RWE_D
     T("DIMPOST", x->DIMPOST, y->DIMPOST);
     T("DIMAPOST", x->DIMAPOST, y->DIMAPOST);

@@ -109,7 +109,8 @@ TEST_F(DxfFiles, WrittenFilesReadBackOutsideAndInside) {
   ASSERT_EQ(CDBSaveAsDxf14(n, r14.c_str(), 0), 0);
   std::string bytes = Bytes(r14);
   EXPECT_EQ(bytes.substr(0, 70), std::string("0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1014\r\n9\r\n"
-                                             "$ACADMAINTVER\r\n70\r\n0\r\n").substr(0, 70));
+                                             "$ACADMAINTVER\r\n70\r\n0\r\n")
+                                     .substr(0, 70));
   Outside o = Check(r14);
   EXPECT_EQ(o.errors, 0);
   EXPECT_EQ(o.entities, entities);
@@ -177,11 +178,14 @@ TEST_F(DxfFiles, NewR14DrawingObjectsSection) {
   size_t at = bytes.find("0\r\nSECTION\r\n2\r\nOBJECTS\r\n");
   ASSERT_NE(at, std::string::npos);
   std::string expected =
-      "0\r\nSECTION\r\n2\r\nOBJECTS\r\n0\r\nDICTIONARY\r\n5\r\n19\r\n100\r\nAcDbDictionary\r\n3\r\nACAD_GROUP\r\n350\r\n1A\r\n"
+      "0\r\nSECTION\r\n2\r\nOBJECTS\r\n0\r\nDICTIONARY\r\n5\r\n19\r\n100\r\nAcDbDictionary\r\n3\r\nACAD_"
+      "GROUP\r\n350\r\n1A\r\n"
       "3\r\nACAD_MLINESTYLE\r\n350\r\n1B\r\n0\r\nDICTIONARY\r\n5\r\n1A\r\n102\r\n{ACAD_REACTORS\r\n102\r\n}\r\n100\r\n"
       "AcDbDictionary\r\n0\r\nDICTIONARY\r\n5\r\n1B\r\n102\r\n{ACAD_REACTORS\r\n330\r\n19\r\n102\r\n}\r\n100\r\n"
-      "AcDbDictionary\r\n3\r\nSTANDARD\r\n350\r\n1C\r\n0\r\nMLINESTYLE\r\n5\r\n1C\r\n102\r\n{ACAD_REACTORS\r\n330\r\n1B\r\n"
-      "102\r\n}\r\n100\r\nAcDbMlineStyle\r\n2\r\nSTANDARD\r\n70\r\n0\r\n3\r\n\r\n62\r\n-1\r\n51\r\n90.0\r\n52\r\n90.0\r\n"
+      "AcDbDictionary\r\n3\r\nSTANDARD\r\n350\r\n1C\r\n0\r\nMLINESTYLE\r\n5\r\n1C\r\n102\r\n{ACAD_"
+      "REACTORS\r\n330\r\n1B\r\n"
+      "102\r\n}\r\n100\r\nAcDbMlineStyle\r\n2\r\nSTANDARD\r\n70\r\n0\r\n3\r\n\r\n62\r\n-1\r\n51\r\n90.0\r\n52\r\n90."
+      "0\r\n"
       "71\r\n2\r\n49\r\n0.5\r\n62\r\n-1\r\n6\r\nBYLAYER\r\n49\r\n-0.5\r\n62\r\n-1\r\n6\r\nBYLAYER\r\n0\r\nENDSEC\r\n";
   EXPECT_EQ(bytes.substr(at, expected.size()), expected);
   Outside o = Check(path);
@@ -381,7 +385,9 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
 // its own list.
 TEST_F(DxfFiles, AnonymousDimensionNames) {
   std::string in = Path("dims.dxf");
-  std::ofstream(in) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nDA\n70\n1\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n"
+  std::ofstream(in) << "0\nSECTION\n2\nHEADER\n9\n$"
+                       "ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nDA\n70\n1\n10\n0\n20\n"
+                       "0\n30\n0\n0\nENDBLK\n8\n0\n"
                        "0\nBLOCK\n8\n0\n2\nDB\n70\n1\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
                        "0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n8\n0\n2\nDA\n70\n32\n0\nDIMENSION\n8\n0\n2\nDB\n70\n32\n"
                        "0\nENDSEC\n0\nEOF\n";

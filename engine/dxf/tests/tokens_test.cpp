@@ -106,10 +106,10 @@ TEST(DxfTokens, HandlesAndComparisons) {
 
 TEST(DxfTokens, BinaryValuesByCodeKind) {
   // 92 (4 bytes), 140 (8), 1 (text), 290 (1), 160 (8), 280 (2), 1071 (4).
-  std::string b = kSentinel + Bin16(92) + std::string("\x01\x02\x03\x04", 4) + Bin16(140) + BinReal(2.5) +
-                  Bin16(1) + BinText("name") + Bin16(290) + std::string(1, '\x01') + Bin16(160) +
-                  std::string(8, '\x07') + Bin16(280) + Bin16(-56) + Bin16(1071) + std::string("\xFF\xFF\xFF\xFF", 4) +
-                  Bin16(0) + BinText("EOF");
+  std::string b = kSentinel + Bin16(92) + std::string("\x01\x02\x03\x04", 4) + Bin16(140) + BinReal(2.5) + Bin16(1) +
+                  BinText("name") + Bin16(290) + std::string(1, '\x01') + Bin16(160) + std::string(8, '\x07') +
+                  Bin16(280) + Bin16(-56) + Bin16(1071) + std::string("\xFF\xFF\xFF\xFF", 4) + Bin16(0) +
+                  BinText("EOF");
   Reader rd(b, true);
   rd.r.Seek(22);
   std::vector<int> codes;
@@ -157,8 +157,8 @@ TEST(DxfTokens, R12BinaryLayoutFromByte50) {
     const char* v = rd.r.ReadValueText();
     seen.push_back(std::to_string(c) + ":" + (v ? v : "?"));
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"0:SECTION", "2:HEADER", "9:$ACADVER", "1:AC1009", "9:$X", "70:3",
-                                            "1071:5", "0:EOF"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:SECTION", "2:HEADER", "9:$ACADVER", "1:AC1009", "9:$X", "70:3", "1071:5",
+                                            "0:EOF"}));
   std::string r2000 = file("AC1015", false);
   ASSERT_EQ(r2000.substr(54, 6), "AC1015");
   Reader rd2(r2000, true);

@@ -45,13 +45,14 @@ namespace {
 // or a driver that never finishes fails the test instead of hanging it.
 class Watchdog {
  public:
-  explicit Watchdog(int seconds) : thread_([this, seconds] {
-      std::unique_lock<std::mutex> lock(m_);
-      if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-        std::fprintf(stderr, "watchdog: no end after %d s\n", seconds);
-        _exit(1);
-      }
-    }) {}
+  explicit Watchdog(int seconds)
+      : thread_([this, seconds] {
+          std::unique_lock<std::mutex> lock(m_);
+          if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stderr, "watchdog: no end after %d s\n", seconds);
+            _exit(1);
+          }
+        }) {}
   ~Watchdog() {
     {
       std::lock_guard<std::mutex> lock(m_);
@@ -124,7 +125,8 @@ long Differing(const Shot& s, const std::string& png) {
   if (!ReadPng(png, w, h, rgb) || w != s.w || h != s.h || s.px.size() != static_cast<size_t>(w) * h) return -1;
   long differ = 0;
   for (size_t i = 0; i < s.px.size(); ++i) {
-    uint32_t p = (static_cast<uint32_t>(rgb[i * 3]) << 16) | (static_cast<uint32_t>(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+    uint32_t p =
+        (static_cast<uint32_t>(rgb[i * 3]) << 16) | (static_cast<uint32_t>(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
     if (s.px[i] != p) ++differ;
   }
   return differ;
@@ -243,7 +245,8 @@ TEST(X11Application, TheMainFrameItsMenuAndTwoClicksInTheViewDrawASavedLine) {
   std::vector<RECT> frameItems = userimpl::MenuBarItems(main), hostItems = userimpl::MenuBarItems(host);
   ASSERT_GT(frameItems.size(), static_cast<size_t>(windowMenu));
   ASSERT_EQ(hostItems.size(), 1u);
-  POINT frameBar = BarItemCentre(main, frameItems[windowMenu]), frameFirst = FirstMenuItem(main, frameItems[windowMenu]);
+  POINT frameBar = BarItemCentre(main, frameItems[windowMenu]),
+        frameFirst = FirstMenuItem(main, frameItems[windowMenu]);
   POINT hostBarAt = BarItemCentre(host, hostItems[0]), hostFirst = FirstMenuItem(host, hostItems[0]);
   const POINT clicks[2] = {{120, 300}, {420, 140}};  // in the view's client area
   RECT mainRect;
@@ -279,8 +282,8 @@ TEST(X11Application, TheMainFrameItsMenuAndTwoClicksInTheViewDrawASavedLine) {
   setenv("D", dir.c_str(), 1);
   auto n = [](LONG v) { return std::to_string(v); };
   pid_t driver = Spawn({"/bin/bash", "-c", script, "driver", n(frameBar.x), n(frameBar.y), n(frameFirst.x),
-                        n(frameFirst.y), n(hostBarAt.x), n(hostBarAt.y), n(hostFirst.x), n(hostFirst.y),
-                        n(inHost[0].x), n(inHost[0].y), n(inHost[1].x), n(inHost[1].y)});
+                        n(frameFirst.y), n(hostBarAt.x), n(hostBarAt.y), n(hostFirst.x), n(hostFirst.y), n(inHost[0].x),
+                        n(inHost[0].y), n(inHost[1].x), n(inHost[1].y)});
   ASSERT_GT(driver, 0);
 
   // The steps, seen between messages.
@@ -324,7 +327,8 @@ TEST(X11Application, TheMainFrameItsMenuAndTwoClicksInTheViewDrawASavedLine) {
   }
   if (driverExit == -100) driverExit = WaitExit(driver);
   EXPECT_EQ(driverExit, 0) << "the xdotool driver failed (2: no window, 3: a step never reached, 4: input, "
-                              "5: screenshot); steps reached: " << step;
+                              "5: screenshot); steps reached: "
+                           << step;
   ASSERT_EQ(step, 4);
 
   // The main frame with its menu bar, and the host with the view and its line,

@@ -31,9 +31,9 @@ Bytes InfoBytes(uint32_t size, int32_t width, int32_t height, uint16_t bits, uin
 
 TEST(BmpHeader, BothFormsAreReadAndWrittenBack) {
   // File header, core header, two colour entries of three bytes.
-  const Bytes core = {'B', 'M', 1, 2, 3, 4, 5, 0, 6, 0, 26, 0, 0, 0,  // file header
-                      12, 0, 0, 0, 0x34, 0x12, 3, 0, 1, 0, 1, 0,   // 0x1234 x 3, 1 bit
-                      10, 20, 30, 40, 50, 60};
+  const Bytes core = {'B', 'M', 1,  2,  3,    4,    5, 0, 6, 0, 26, 0, 0, 0,  // file header
+                      12,  0,   0,  0,  0x34, 0x12, 3, 0, 1, 0, 1,  0,        // 0x1234 x 3, 1 bit
+                      10,  20,  30, 40, 50,   60};
   bytes::Reader r(core.data(), core.size());
   bmp::FileHeader f;
   ASSERT_TRUE(bmp::ReadFileHeader(r, f));

@@ -5,19 +5,23 @@
 #include "platform/base/crtfmt.h"
 
 TEST(CrtFormat, DoublesAsTheOriginalRunTime) {
-  struct Case { const char* fmt; double v; const char* want; } cases[] = {
+  struct Case {
+    const char* fmt;
+    double v;
+    const char* want;
+  } cases[] = {
       {"%e", 123456789.0, "1.234568e+008"},
       {"%E", 1e-300, "1.000000E-300"},
       {"%g", 0.00001, "1e-005"},
       {"%g", 1e20, "1e+020"},
       {"%g", 100000.0, "100000"},
-      {"%.2f", 0.125, "0.13"},     // an exact tie rounds away from zero
+      {"%.2f", 0.125, "0.13"},  // an exact tie rounds away from zero
       {"%.1f", 0.25, "0.3"},
       {"%.0f", 2.5, "3"},
       {"%.0f", -2.5, "-3"},
       {"%.0f", 3.5, "4"},
-      {"%.2f", 2.675, "2.67"},     // 2.67499999... is no tie
-      {"%.1e", 125.0, "1.3e+002"}, // tie in the significant digits of an integer
+      {"%.2f", 2.675, "2.67"},      // 2.67499999... is no tie
+      {"%.1e", 125.0, "1.3e+002"},  // tie in the significant digits of an integer
       {"%.1e", 135.0, "1.4e+002"},
       {"%.1g", 0.25, "0.3"},
       {"%.1g", 9.5, "1e+001"},
@@ -36,8 +40,7 @@ TEST(CrtFormat, DoublesAsTheOriginalRunTime) {
 
 TEST(CrtFormat, IntegersStringsAndLengths) {
   int32_t v = -5;
-  EXPECT_EQ(crt_format("Insert Prim:PRJID=%ld, Idx=%ld", int32_t{2}, int32_t{0}),
-            "Insert Prim:PRJID=2, Idx=0");
+  EXPECT_EQ(crt_format("Insert Prim:PRJID=%ld, Idx=%ld", int32_t{2}, int32_t{0}), "Insert Prim:PRJID=2, Idx=0");
   EXPECT_EQ(crt_format("%ld|%lu|%lx", v, 4000000000u, 255u), "-5|4000000000|ff");
   EXPECT_EQ(crt_format("%lld %I64d", int64_t{1} << 40, int64_t{-7}), "1099511627776 -7");
   EXPECT_EQ(crt_format("%5s|%-3d|%03d|%c|%%", "ab", 7, 7, 'x'), "   ab|7  |007|x|%");

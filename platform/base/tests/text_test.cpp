@@ -32,12 +32,16 @@ TEST(Sjis, ToUpperLeavesDoubleByteCharactersAlone) {
 }
 
 TEST(Sjis, CopyBoundedCutsOnCharacterBoundary) {
-  struct Case { const char* src; size_t size; const char* want; } cases[] = {
+  struct Case {
+    const char* src;
+    size_t size;
+    const char* want;
+  } cases[] = {
       {"abc", 10, "abc"},
       {"abc", 3, "ab"},
-      {"a\x95\x5C", 3, "a"},        // the two-byte character does not fit in 2 bytes
+      {"a\x95\x5C", 3, "a"},  // the two-byte character does not fit in 2 bytes
       {"a\x95\x5C", 4, "a\x95\x5C"},
-      {"\x95", 4, "\x95"},          // a lone lead byte at the end is one byte
+      {"\x95", 4, "\x95"},  // a lone lead byte at the end is one byte
       {"", 1, ""},
   };
   for (const auto& c : cases) {
@@ -46,7 +50,10 @@ TEST(Sjis, CopyBoundedCutsOnCharacterBoundary) {
     sjis::CopyBounded(buf, c.size, c.src);
     EXPECT_STREQ(buf, c.want) << c.src << " into " << c.size;
   }
-  EXPECT_EQ(sjis::CutLength("a\x95\x5C" "b", 2), 1u);
+  EXPECT_EQ(sjis::CutLength("a\x95\x5C"
+                            "b",
+                            2),
+            1u);
   EXPECT_EQ(sjis::CompareNoCase("Abc.KMD", "aBC.kmd"), 0);
   EXPECT_LT(sjis::CompareNoCase("abc", "abd"), 0);
   // "ア" is 83 41: its trail byte must not fold to match 83 61.

@@ -42,8 +42,8 @@ TEST(Blt, SourceWhereThePatternIsSetThroughAPatternBrush) {
   HBITMAP bm = CreateBitmap(8, 8, 1, 1, rows);
   HBRUSH br = CreatePatternBrush(bm);
   SelectObject(dst.dc, br);
-  SetTextColor(dst.dc, RGB(0, 0, 0));        // pattern 0 bits: all zeros
-  SetBkColor(dst.dc, RGB(255, 255, 255));    // pattern 1 bits: all ones
+  SetTextColor(dst.dc, RGB(0, 0, 0));      // pattern 0 bits: all zeros
+  SetBkColor(dst.dc, RGB(255, 255, 255));  // pattern 1 bits: all ones
   BitBlt(dst.dc, 0, 0, 8, 8, src.dc, 0, 0, 0x00CA0746);
   for (int y = 0; y < 8; y++)
     for (int x = 0; x < 8; x++) {
@@ -57,7 +57,10 @@ TEST(Blt, SourceWhereThePatternIsSetThroughAPatternBrush) {
 
 TEST(Blt, StretchMirrorMonochromeAndOverlap) {
   Canvas src(2, 2), dst(8, 4);
-  src.px[0] = 0xFF0000; src.px[1] = 0x00FF00; src.px[2] = 0x0000FF; src.px[3] = 0x000000;
+  src.px[0] = 0xFF0000;
+  src.px[1] = 0x00FF00;
+  src.px[2] = 0x0000FF;
+  src.px[3] = 0x000000;
   SetStretchBltMode(dst.dc, COLORONCOLOR);
   EXPECT_EQ(GetStretchBltMode(dst.dc), COLORONCOLOR);
   StretchBlt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, 2, 2, SRCCOPY);
@@ -136,8 +139,8 @@ BITMAPINFO* MakeInfo(std::vector<uint8_t>& store, int w, int h, int bpp, bool co
   }
   for (int k = 0; k < colors; k++) {
     uint8_t* p = store.data() + hdr + (size_t)k * (core ? 3 : 4);
-    p[0] = (uint8_t)(k * 37);  // blue
-    p[1] = (uint8_t)(k * 91);  // green
+    p[0] = (uint8_t)(k * 37);   // blue
+    p[1] = (uint8_t)(k * 91);   // green
     p[2] = (uint8_t)(255 - k);  // red
   }
   return (BITMAPINFO*)store.data();
@@ -160,12 +163,27 @@ TEST(Dib, RoundTripsAtEveryDepthAndHeader) {
           uint8_t* row = bits.data() + y * stride;
           uint32_t v = (uint32_t)(x * 5 + y * 3 + 1);
           switch (bpp) {
-            case 1: if (v & 1) row[x / 8] |= (uint8_t)(0x80 >> (x % 8)); break;
+            case 1:
+              if (v & 1) row[x / 8] |= (uint8_t)(0x80 >> (x % 8));
+              break;
             case 4: row[x / 2] |= (uint8_t)((v & 15) << ((x & 1) ? 0 : 4)); break;
             case 8: row[x] = (uint8_t)(v * 7); break;
-            case 16: { uint16_t q = (uint16_t)((v * 1234) & 0x7FFF); row[2 * x] = (uint8_t)q; row[2 * x + 1] = (uint8_t)(q >> 8); break; }
-            case 24: row[3 * x] = (uint8_t)v; row[3 * x + 1] = (uint8_t)(v * 9); row[3 * x + 2] = (uint8_t)(v * 17); break;
-            case 32: row[4 * x] = (uint8_t)v; row[4 * x + 1] = (uint8_t)(v * 9); row[4 * x + 2] = (uint8_t)(v * 17); break;
+            case 16: {
+              uint16_t q = (uint16_t)((v * 1234) & 0x7FFF);
+              row[2 * x] = (uint8_t)q;
+              row[2 * x + 1] = (uint8_t)(q >> 8);
+              break;
+            }
+            case 24:
+              row[3 * x] = (uint8_t)v;
+              row[3 * x + 1] = (uint8_t)(v * 9);
+              row[3 * x + 2] = (uint8_t)(v * 17);
+              break;
+            case 32:
+              row[4 * x] = (uint8_t)v;
+              row[4 * x + 1] = (uint8_t)(v * 9);
+              row[4 * x + 2] = (uint8_t)(v * 17);
+              break;
           }
         }
       HDC dc = CreateCompatibleDC(nullptr);
@@ -213,9 +231,15 @@ TEST(Dib, LayoutQueryAndBadHeaders) {
   EXPECT_EQ(rows[48], 0x33);
   EXPECT_EQ(rows[49], 0x22);
   EXPECT_EQ(rows[50], 0x11);
-  struct Bad { const char* name; LONG w, h; WORD bpp; DWORD comp; } bad[] = {
-      {"zero width", 0, 4, 8, BI_RGB}, {"odd depth", 4, 4, 7, BI_RGB}, {"huge", 1 << 20, 1 << 20, 32, BI_RGB},
-      {"fields on 8 bits", 4, 4, 8, BI_BITFIELDS}, {"unknown coding", 4, 4, 8, 9},
+  struct Bad {
+    const char* name;
+    LONG w, h;
+    WORD bpp;
+    DWORD comp;
+  } bad[] = {
+      {"zero width", 0, 4, 8, BI_RGB},        {"odd depth", 4, 4, 7, BI_RGB},
+      {"huge", 1 << 20, 1 << 20, 32, BI_RGB}, {"fields on 8 bits", 4, 4, 8, BI_BITFIELDS},
+      {"unknown coding", 4, 4, 8, 9},
   };
   for (const auto& b : bad) {
     BITMAPINFO x{};

@@ -19,9 +19,11 @@ struct ScreenSize {
 TEST(DeviceContext, DisplayCapabilities) {
   HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
   ASSERT_NE(ic, nullptr);
-  struct Case { int index, want; } cases[] = {
-      {HORZRES, 1920}, {VERTRES, 1080}, {LOGPIXELSX, 96}, {LOGPIXELSY, 96}, {BITSPIXEL, 32},
-      {PLANES, 1}, {NUMCOLORS, -1}, {HORZSIZE, 508}, {VERTSIZE, 286}, {TECHNOLOGY, DT_RASDISPLAY},
+  struct Case {
+    int index, want;
+  } cases[] = {
+      {HORZRES, 1920},    {VERTRES, 1080},      {LOGPIXELSX, 96}, {LOGPIXELSY, 96}, {BITSPIXEL, 32},
+      {PLANES, 1},        {NUMCOLORS, -1},      {HORZSIZE, 508},  {VERTSIZE, 286},  {TECHNOLOGY, DT_RASDISPLAY},
       {PHYSICALWIDTH, 0}, {PHYSICALOFFSETX, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(GetDeviceCaps(ic, c.index), c.want) << c.index;
@@ -73,10 +75,13 @@ TEST(DeviceContext, VirtualPrinterFollowsDeviceMode) {
 }
 
 TEST(DeviceContext, StockObjectsAndSystemColours) {
-  struct Case { int index; DWORD type; } cases[] = {
-      {WHITE_BRUSH, OBJ_BRUSH}, {BLACK_BRUSH, OBJ_BRUSH}, {NULL_BRUSH, OBJ_BRUSH}, {BLACK_PEN, OBJ_PEN},
-      {NULL_PEN, OBJ_PEN}, {WHITE_PEN, OBJ_PEN}, {SYSTEM_FONT, OBJ_FONT}, {DEFAULT_GUI_FONT, OBJ_FONT},
-      {DEFAULT_PALETTE, OBJ_PAL},
+  struct Case {
+    int index;
+    DWORD type;
+  } cases[] = {
+      {WHITE_BRUSH, OBJ_BRUSH}, {BLACK_BRUSH, OBJ_BRUSH},     {NULL_BRUSH, OBJ_BRUSH},
+      {BLACK_PEN, OBJ_PEN},     {NULL_PEN, OBJ_PEN},          {WHITE_PEN, OBJ_PEN},
+      {SYSTEM_FONT, OBJ_FONT},  {DEFAULT_GUI_FONT, OBJ_FONT}, {DEFAULT_PALETTE, OBJ_PAL},
   };
   for (const auto& c : cases) {
     HGDIOBJ o = GetStockObject(c.index);

@@ -63,11 +63,15 @@ const Bytes g_headerPastEnd = Dib(false, 24, 1000);
 const Bytes g_runLength = Dib(false, 8, 0, 1);
 const Bytes g_tiny = Bytes(g_info8.begin(), g_info8.begin() + 8);
 
-#define BITMAP_ENTRY(name, bytes) {2, nullptr, 0, name, bytes.data(), static_cast<DWORD>(bytes.size())}
+#define BITMAP_ENTRY(name, bytes) \
+  { 2, nullptr, 0, name, bytes.data(), static_cast<DWORD>(bytes.size()) }
 const res::Entry g_entries[] = {
-    BITMAP_ENTRY("INFO8", g_info8),          BITMAP_ENTRY("CORE24", g_core24),
-    BITMAP_ENTRY("SHORT_TABLE", g_shortTable), BITMAP_ENTRY("SHORT_ROWS", g_shortRows),
-    BITMAP_ENTRY("HEADER_PAST_END", g_headerPastEnd), BITMAP_ENTRY("RUN_LENGTH", g_runLength),
+    BITMAP_ENTRY("INFO8", g_info8),
+    BITMAP_ENTRY("CORE24", g_core24),
+    BITMAP_ENTRY("SHORT_TABLE", g_shortTable),
+    BITMAP_ENTRY("SHORT_ROWS", g_shortRows),
+    BITMAP_ENTRY("HEADER_PAST_END", g_headerPastEnd),
+    BITMAP_ENTRY("RUN_LENGTH", g_runLength),
     BITMAP_ENTRY("TINY", g_tiny),
 };
 #undef BITMAP_ENTRY

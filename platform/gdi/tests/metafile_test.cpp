@@ -218,7 +218,7 @@ TEST(MetafileTest, HeaderAndRecordLayout) {
   EXPECT_EQ(r.U16(), 9);       // header words
   EXPECT_EQ(r.U16(), 0x0300);  // version
   EXPECT_EQ(r.U32(), b.size() / 2);
-  EXPECT_EQ(r.U16(), 1);  // one object
+  EXPECT_EQ(r.U16(), 1);   // one object
   EXPECT_EQ(r.U32(), 8u);  // the pen's record is the largest
   EXPECT_EQ(r.U16(), 0);
   struct Rec {
@@ -263,7 +263,7 @@ TEST(MetafileTest, PlaysInsideTheCallersSaves) {
   HDC mdc = CreateMetaFileA(nullptr);
   SaveDC(mdc);
   SetTextColor(mdc, RGB(255, 0, 0));
-  RestoreDC(mdc, 1);  // an absolute level of the recording
+  RestoreDC(mdc, 1);   // an absolute level of the recording
   RestoreDC(mdc, -1);  // nothing saved any more: not recorded
   HMETAFILE mf = CloseMetaFile(mdc);
   Canvas c(4, 4);
@@ -425,7 +425,7 @@ void PlanScene(HDC dc, HDC) {
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   HGDIOBJ old = SelectObject(dc, pen);
   Rectangle(dc, 50, 700, 900, 650);
-  Ellipse(dc, 100, 500, 250, 350);            // boxes given top above bottom, as y up gives them
+  Ellipse(dc, 100, 500, 250, 350);  // boxes given top above bottom, as y up gives them
   Arc(dc, 300, 600, 500, 400, 500, 500, 400, 600);
   Pie(dc, 550, 500, 700, 350, 700, 425, 625, 500);
   Chord(dc, 750, 500, 900, 350, 900, 425, 825, 350);

@@ -101,7 +101,8 @@ void DrawSheet(HDC dc, const char* title) {
   SelectObject(dc, GetStockObject(BLACK_PEN));
   SelectObject(dc, GetStockObject(NULL_BRUSH));
   Ellipse(dc, 2400, 2400, 3600, 3600);
-  HFONT font = CreateFontA(-150, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "ＭＳ ゴシック");
+  HFONT font =
+      CreateFontA(-150, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "ＭＳ ゴシック");
   HGDIOBJ oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   TextOutA(dc, 600, 2000, title, (int)std::strlen(title));
@@ -134,11 +135,22 @@ TEST(VirtualPrinter, DeviceModeBytesAsDriversHaveThem) {
   std::vector<unsigned char> b((size_t)size, 0xEE);
   ASSERT_EQ(DocumentPropertiesA(nullptr, h, name, reinterpret_cast<DEVMODEA*>(b.data()), nullptr, DM_OUT_BUFFER), 1);
   auto word = [&](int at) { return b[at] | b[at + 1] << 8; };
-  struct Field { const char* what; int offset, value; } fields[] = {
-      {"dmSpecVersion", 32, DM_SPECVERSION}, {"dmSize", 36, 156}, {"dmDriverExtra", 38, TEKUMA_PRINTER_EXTRA},
-      {"dmOrientation", 44, DMORIENT_PORTRAIT}, {"dmPaperSize", 46, DMPAPER_A4}, {"dmPaperLength", 48, 2970},
-      {"dmPaperWidth", 50, 2100}, {"dmScale", 52, 100}, {"dmCopies", 54, 1}, {"dmPrintQuality", 58, 600},
-      {"dmColor", 60, DMCOLOR_COLOR}, {"dmYResolution", 64, 600},
+  struct Field {
+    const char* what;
+    int offset, value;
+  } fields[] = {
+      {"dmSpecVersion", 32, DM_SPECVERSION},
+      {"dmSize", 36, 156},
+      {"dmDriverExtra", 38, TEKUMA_PRINTER_EXTRA},
+      {"dmOrientation", 44, DMORIENT_PORTRAIT},
+      {"dmPaperSize", 46, DMPAPER_A4},
+      {"dmPaperLength", 48, 2970},
+      {"dmPaperWidth", 50, 2100},
+      {"dmScale", 52, 100},
+      {"dmCopies", 54, 1},
+      {"dmPrintQuality", 58, 600},
+      {"dmColor", 60, DMCOLOR_COLOR},
+      {"dmYResolution", 64, 600},
   };
   for (const Field& f : fields) EXPECT_EQ(word(f.offset), f.value) << f.what;
   EXPECT_EQ(std::string(reinterpret_cast<char*>(b.data())), TEKUMA_PRINTER_NAME);
@@ -183,11 +195,14 @@ TEST(VirtualPrinter, PapersNamesAndSizes) {
   DeviceCapabilitiesA(dev, "FILE:", DC_PAPERS, reinterpret_cast<char*>(ids.data()), nullptr);
   DeviceCapabilitiesA(dev, "FILE:", DC_PAPERNAMES, names.data(), nullptr);
   DeviceCapabilitiesA(dev, "FILE:", DC_PAPERSIZE, reinterpret_cast<char*>(sizes.data()), nullptr);
-  struct Case { const char* name; int id, w, h; } cases[] = {
-      {"A4", DMPAPER_A4, 2100, 2970}, {"A3", DMPAPER_A3, 2970, 4200}, {"A2", DMPAPER_A2, 4200, 5940},
-      {"A1", DMPAPER_TEKUMA_A1, 5940, 8410}, {"A0", DMPAPER_TEKUMA_A0, 8410, 11890},
-      {"B4 (JIS)", DMPAPER_B4, 2570, 3640}, {"B5 (JIS)", DMPAPER_B5, 1820, 2570},
-      {"Letter", DMPAPER_LETTER, 2159, 2794},
+  struct Case {
+    const char* name;
+    int id, w, h;
+  } cases[] = {
+      {"A4", DMPAPER_A4, 2100, 2970},         {"A3", DMPAPER_A3, 2970, 4200},
+      {"A2", DMPAPER_A2, 4200, 5940},         {"A1", DMPAPER_TEKUMA_A1, 5940, 8410},
+      {"A0", DMPAPER_TEKUMA_A0, 8410, 11890}, {"B4 (JIS)", DMPAPER_B4, 2570, 3640},
+      {"B5 (JIS)", DMPAPER_B5, 1820, 2570},   {"Letter", DMPAPER_LETTER, 2159, 2794},
   };
   for (const Case& c : cases) {
     int at = -1;
@@ -208,7 +223,11 @@ TEST(VirtualPrinter, PapersNamesAndSizes) {
 }
 
 TEST(VirtualPrinter, CapabilitiesAndPrintingOffsetAgree) {
-  struct Case { const char* what; short paper, orientation; int w, h; } cases[] = {
+  struct Case {
+    const char* what;
+    short paper, orientation;
+    int w, h;
+  } cases[] = {
       {"A4 portrait", DMPAPER_A4, DMORIENT_PORTRAIT, 4961, 7016},
       {"A3 landscape", DMPAPER_A3, DMORIENT_LANDSCAPE, 9921, 7016},
       {"A1 portrait", DMPAPER_TEKUMA_A1, DMORIENT_PORTRAIT, 14031, 19866},
@@ -306,14 +325,22 @@ TEST_F(Printing, TwoPagesBecomeAPdfAndPictures) {
   // Poppler rounds the page's pixel size up.
   ASSERT_NEAR(theirs.w, ours.w, 1);
   ASSERT_NEAR(theirs.h, ours.h, 1);
-  struct Probe { const char* what; int x, y; COLORREF c; } probes[] = {
-      {"red box", 100, 75, RGB(255, 0, 0)},        {"outside the box", 160, 75, RGB(255, 255, 255)},
-      {"blue line", 150, 125, RGB(0, 0, 255)},     {"picture, green quarter", 262, 62, RGB(0, 128, 0)},
-      {"picture, yellow quarter", 287, 62, RGB(255, 255, 0)}, {"inside the circle", 250, 250, RGB(255, 255, 255)},
+  struct Probe {
+    const char* what;
+    int x, y;
+    COLORREF c;
+  } probes[] = {
+      {"red box", 100, 75, RGB(255, 0, 0)},
+      {"outside the box", 160, 75, RGB(255, 255, 255)},
+      {"blue line", 150, 125, RGB(0, 0, 255)},
+      {"picture, green quarter", 262, 62, RGB(0, 128, 0)},
+      {"picture, yellow quarter", 287, 62, RGB(255, 255, 0)},
+      {"inside the circle", 250, 250, RGB(255, 255, 255)},
       {"margin", 2, 2, RGB(255, 255, 255)},
   };
   for (const Picture* p : {&ours, &theirs})
-    for (const Probe& pr : probes) EXPECT_TRUE(Near(p->At(pr.x, pr.y), pr.c)) << pr.what << (p == &ours ? " (ours)" : " (pdf)");
+    for (const Probe& pr : probes)
+      EXPECT_TRUE(Near(p->At(pr.x, pr.y), pr.c)) << pr.what << (p == &ours ? " (ours)" : " (pdf)");
   // The text: its dark pixels fall where poppler's are.
   int dark = 0, both = 0, theirsDark = 0;
   auto isDark = [](COLORREF c) { return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128; };
@@ -437,7 +464,7 @@ TEST_F(Printing, CosmeticPensAreHairlines) {
   std::string content = ContentOf(pdf);
   EXPECT_NE(content.find("\n0 w\n"), std::string::npos) << content;
   EXPECT_EQ(content.find("0.0123"), std::string::npos) << content;
-  EXPECT_NE(content.find("2.88 w"), std::string::npos) << content;  // 24 units at 600 dpi, in points
+  EXPECT_NE(content.find("2.88 w"), std::string::npos) << content;                   // 24 units at 600 dpi, in points
   EXPECT_NE(Shell("pdfinfo '" + pdf + "' 2>&1").find("Pages:"), std::string::npos);  // the file is whole
 
   for (int dpi : {72, 1200}) {
@@ -464,8 +491,10 @@ TEST_F(Printing, CosmeticPensAreHairlines) {
         darkest = std::min(darkest, v);
       }
       EXPECT_LT(darkest, 60);  // black, not a faint grey
-      if (i < 4) EXPECT_EQ(dark, 1);
-      else EXPECT_NEAR(dark, 24 * dpi / 600.0, 2);
+      if (i < 4)
+        EXPECT_EQ(dark, 1);
+      else
+        EXPECT_NEAR(dark, 24 * dpi / 600.0, 2);
       if (i == 3 && dpi > 300) {  // a gap is under a pixel at 72 dpi
         int on = 0, off = 0;
         for (int u = 500; u < 1500; u += 2) {
@@ -545,7 +574,8 @@ void Scene(HDC dc) {
   SetTextAlign(dc, TA_BASELINE);
   TextOutA(dc, 580, 500, "縦", 2);
   // A vertical face run downwards: full-width characters stand up in their cells.
-  HFONT vertical = CreateFontA(-40, 0, 2700, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "@ＭＳ ゴシック");
+  HFONT vertical =
+      CreateFontA(-40, 0, 2700, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "@ＭＳ ゴシック");
   SelectObject(dc, vertical);
   SetTextAlign(dc, TA_TOP | TA_LEFT);
   TextOutA(dc, 260, 330, "縦書き、AB", 10);
@@ -634,7 +664,8 @@ TEST_F(Printing, FarCoordinatesAreCutToThePaper) {
   ASSERT_GT(EndDoc(dc), 0);
   DeleteDC(dc);
   for (const char* file : {"/far-1.png", "/poppler-1.png"}) {
-    if (std::string(file) == "/poppler-1.png") Shell("pdftoppm -r 50 -png '" + dir_ + "/far.pdf' '" + dir_ + "/poppler'");
+    if (std::string(file) == "/poppler-1.png")
+      Shell("pdftoppm -r 50 -png '" + dir_ + "/far.pdf' '" + dir_ + "/poppler'");
     Picture p;
     ASSERT_TRUE(p.Read(dir_ + file)) << file;
     // Device 1100 is paper 1200: 100 pixels at 50 dpi; the band is paper 2400 to 3000.
@@ -649,7 +680,10 @@ TEST_F(Printing, FarCoordinatesAreCutToThePaper) {
 }
 
 TEST_F(Printing, DocumentNamesStayInTheFolder) {
-  struct Case { const char* doc; const char* file; } cases[] = {
+  struct Case {
+    const char* doc;
+    const char* file;
+  } cases[] = {
       {"../../etc/passwd", "_.._etc_passwd.pdf"},
       {"C:\\Windows\\x", "C__Windows_x.pdf"},
       {"..", "document.pdf"},
@@ -672,7 +706,8 @@ TEST_F(Printing, DocumentNamesStayInTheFolder) {
 TEST_F(Printing, OutputPathAndFailuresAreClear) {
   // An output file named by the caller, a Windows path text.
   std::string win = "C:" + dir_ + "/given.pdf";
-  for (char& ch : win) if (ch == '/') ch = '\\';
+  for (char& ch : win)
+    if (ch == '/') ch = '\\';
   HDC dc = Printer();
   DOCINFOA named{sizeof(DOCINFOA), "ignored", win.c_str(), nullptr, 0};
   ASSERT_GT(StartDocA(dc, &named), 0) << TekumaLastPrintError();
@@ -689,7 +724,12 @@ TEST_F(Printing, OutputPathAndFailuresAreClear) {
 
   std::string file = dir_ + "/plain-file";
   std::ofstream(file) << "x";
-  struct Case { const char* what; std::string folder; std::string output; DWORD error; } cases[] = {
+  struct Case {
+    const char* what;
+    std::string folder;
+    std::string output;
+    DWORD error;
+  } cases[] = {
       {"absent folder", dir_ + "/absent", "", ERROR_PATH_NOT_FOUND},
       {"folder that is a file", file, "", ERROR_DIRECTORY},
       {"output in an absent folder", "", "C:\\no\\such\\folder\\x.pdf", ERROR_PATH_NOT_FOUND},

@@ -14,8 +14,11 @@ const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(25
 }  // namespace
 
 TEST(Lines, LeaveOffTheirLastPixel) {
-  struct Case { const char* name; int x0, y0, x1, y1; } cases[] = {
-      {"right", 5, 5, 15, 5}, {"left", 15, 5, 5, 5}, {"down", 5, 5, 5, 15}, {"up", 5, 15, 5, 5},
+  struct Case {
+    const char* name;
+    int x0, y0, x1, y1;
+  } cases[] = {
+      {"right", 5, 5, 15, 5},     {"left", 15, 5, 5, 5},  {"down", 5, 5, 5, 15},    {"up", 5, 15, 5, 5},
       {"diagonal", 2, 2, 12, 12}, {"steep", 3, 1, 7, 11}, {"shallow", 1, 3, 11, 8}, {"back", 12, 12, 2, 2},
   };
   for (const auto& c : cases) {
@@ -135,7 +138,12 @@ TEST(Lines, PenStylesAndWidths) {
 }
 
 TEST(Shapes, BoundingBoxesWithExclusiveRightAndBottom) {
-  struct Case { const char* name; int kind; int l, t, r, b; RECT want; } cases[] = {
+  struct Case {
+    const char* name;
+    int kind;
+    int l, t, r, b;
+    RECT want;
+  } cases[] = {
       {"ellipse", 0, 2, 3, 13, 10, {2, 3, 12, 9}},
       {"circle r10 at 50", 0, 40, 40, 61, 61, {40, 40, 60, 60}},
       {"rectangle", 1, 4, 4, 14, 9, {4, 4, 13, 8}},
@@ -202,7 +210,7 @@ TEST(Shapes, PolygonFillModesAndPolyPolygon) {
     SetPolyFillMode(cv.dc, mode);
     Polygon(cv.dc, star, 5);
     EXPECT_EQ(cv.At(20, 20) == kBlack, mode == WINDING) << mode;  // the pentagon inside
-    EXPECT_EQ(cv.At(20, 6), kBlack) << mode;                     // a point of the star
+    EXPECT_EQ(cv.At(20, 6), kBlack) << mode;                      // a point of the star
   }
   Canvas cv(40, 40);
   SelectObject(cv.dc, GetStockObject(NULL_PEN));
@@ -291,7 +299,10 @@ TEST(Brushes, HatchesPatternsAndClipping) {
 
 TEST(Regions, CombineAndCompare) {
   HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), r = CreateRectRgn(0, 0, 0, 0);
-  struct Case { int mode, type; bool in55, in00, in1212, in120; } cases[] = {
+  struct Case {
+    int mode, type;
+    bool in55, in00, in1212, in120;
+  } cases[] = {
       {RGN_AND, SIMPLEREGION, true, false, false, false},
       {RGN_OR, COMPLEXREGION, true, true, true, false},
       {RGN_XOR, COMPLEXREGION, false, true, true, false},
@@ -353,7 +364,7 @@ TEST(Contexts, MemoryBitmapsSelectionAndSavedStates) {
   EXPECT_EQ(GetTextColor(mem), kBlack);
   EXPECT_EQ(GetMapMode(mem), MM_TEXT);
   EXPECT_EQ(GetCurrentObject(mem, OBJ_PEN), GetStockObject(BLACK_PEN));
-  EXPECT_FALSE(RestoreDC(mem, 1));  // that level is gone
+  EXPECT_FALSE(RestoreDC(mem, 1));                               // that level is gone
   EXPECT_EQ(GetCurrentObject(mem, OBJ_BITMAP), (HGDIOBJ)color);  // the bitmap stays
 
   SelectObject(mem, first);
@@ -366,7 +377,12 @@ TEST(Contexts, MemoryBitmapsSelectionAndSavedStates) {
 }
 
 TEST(Mapping, ModesConvertBothWays) {
-  struct Case { const char* name; int mode; POINT logical; POINT device; } cases[] = {
+  struct Case {
+    const char* name;
+    int mode;
+    POINT logical;
+    POINT device;
+  } cases[] = {
       {"text", MM_TEXT, {100, 50}, {100, 50}},
       {"0.1 mm", MM_LOMETRIC, {254, -254}, {96, 96}},
       {"0.01 mm", MM_HIMETRIC, {2540, -5080}, {96, 192}},
@@ -501,7 +517,10 @@ TEST(Lines, TheWalkInMemoryDrawsWhatThePixelWalkDraws) {
 TEST(Lines, EveryChangeOfStateReachesTheNextLine) {
   const int W = 40, H = 30;
   auto section = [](HDC dc, int bits) {
-    struct { BITMAPINFOHEADER h; RGBQUAD c[256]; } bi{};
+    struct {
+      BITMAPINFOHEADER h;
+      RGBQUAD c[256];
+    } bi{};
     bi.h.biSize = sizeof(BITMAPINFOHEADER);
     bi.h.biWidth = W;
     bi.h.biHeight = -H;
@@ -517,8 +536,10 @@ TEST(Lines, EveryChangeOfStateReachesTheNextLine) {
     return bm;
   };
   auto palette = [](COLORREF a, COLORREF b) {
-    struct { WORD v, n; PALETTEENTRY e[2]; } lp{0x300, 2, {{GetRValue(a), GetGValue(a), GetBValue(a), 0},
-                                                          {GetRValue(b), GetGValue(b), GetBValue(b), 0}}};
+    struct {
+      WORD v, n;
+      PALETTEENTRY e[2];
+    } lp{0x300, 2, {{GetRValue(a), GetGValue(a), GetBValue(a), 0}, {GetRValue(b), GetGValue(b), GetBValue(b), 0}}};
     return CreatePalette(reinterpret_cast<LOGPALETTE*>(&lp));
   };
   struct Case {

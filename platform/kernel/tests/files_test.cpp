@@ -55,7 +55,13 @@ class FilesTest : public ::testing::Test {
 
 TEST_F(FilesTest, DispositionsTable) {
   MakeFile("there.bin", "12345");
-  struct Case { const char* name; DWORD access, disposition; bool ok; DWORD err; const char* after; } cases[] = {
+  struct Case {
+    const char* name;
+    DWORD access, disposition;
+    bool ok;
+    DWORD err;
+    const char* after;
+  } cases[] = {
       {"there.bin", GENERIC_READ, OPEN_EXISTING, true, 0, "12345"},
       {"missing.bin", GENERIC_READ, OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
       {"nodir\\x.bin", GENERIC_WRITE, CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, nullptr},
@@ -69,12 +75,16 @@ TEST_F(FilesTest, DispositionsTable) {
   ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
   for (const auto& c : cases) {
     SetLastError(12345);
-    HANDLE h = CreateFileA(W(c.name).c_str(), c.access, FILE_SHARE_READ, nullptr, c.disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(W(c.name).c_str(), c.access, FILE_SHARE_READ, nullptr, c.disposition, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.ok) << c.name;
     EXPECT_EQ(GetLastError(), c.err) << c.name;
-    if (h != INVALID_HANDLE_VALUE) { EXPECT_TRUE(CloseHandle(h)); }
-    if (c.after) { EXPECT_EQ(Slurp(c.name), c.after) << c.name; }
+    if (h != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(h));
+    }
+    if (c.after) {
+      EXPECT_EQ(Slurp(c.name), c.after) << c.name;
+    }
   }
 }
 
@@ -261,7 +271,11 @@ TEST_F(FilesTest, MoveCopyDeleteAndAttributes) {
 }
 
 TEST_F(FilesTest, TimesAndOpenFile) {
-  struct Case { WORD y, mo, d, h, mi, s, ms; uint64_t ticks; WORD dow; } cases[] = {
+  struct Case {
+    WORD y, mo, d, h, mi, s, ms;
+    uint64_t ticks;
+    WORD dow;
+  } cases[] = {
       {1601, 1, 1, 0, 0, 0, 0, 0ull, 1},
       {1970, 1, 1, 0, 0, 0, 0, 116444736000000000ull, 4},
       {2000, 2, 29, 23, 59, 59, 999, 125963423999990000ull, 2},

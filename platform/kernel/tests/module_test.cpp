@@ -26,20 +26,20 @@ TEST(EntryName, TranslatesDecoratedNamesToGccNames) {
       {"?TKMD_CustmHiddenMode@@YAHH@Z", "_Z20TKMD_CustmHiddenModei"},
       {"?f1@@YAXPAD@Z", "_Z2f1Pc"},
       {"?f2@@YAXPBD@Z", "_Z2f2PKc"},
-      {"?f3@@YAXPAD0@Z", "_Z2f3PcS_"},                // back-reference / substitution
-      {"?f4@@YAXPBD0@Z", "_Z2f4PKcS0_"},              // const char counts as its own entry
+      {"?f3@@YAXPAD0@Z", "_Z2f3PcS_"},    // back-reference / substitution
+      {"?f4@@YAXPBD0@Z", "_Z2f4PKcS0_"},  // const char counts as its own entry
       {"?f5@@YAXPADPBD10@Z", "_Z2f5PcPKcS1_S_"},
       {"?f6@@YANNN@Z", "_Z2f6dd"},
-      {"?f7@@YAXPBDZZ", "_Z2f7PKcz"},                 // variadic
+      {"?f7@@YAXPBDZZ", "_Z2f7PKcz"},  // variadic
       {"?f8@@YAXPAXAAHABH@Z", "_Z2f8PvRiRKi"},
       {"?f9@@YAXPDDDEFGIM_N@Z", "_Z2f9PVKcchstjfb"},
-      {"TKMD_CustmInit", "TKMD_CustmInit"},         // plain names stay
-      {"?f@@YAHQ", ""},                               // cut short
-      {"?f@@YAHHH", ""},                              // no terminator
+      {"TKMD_CustmInit", "TKMD_CustmInit"},  // plain names stay
+      {"?f@@YAHQ", ""},                      // cut short
+      {"?f@@YAHHH", ""},                     // no terminator
       {"?f@@YAHXZjunk", ""},
-      {"?f@C@@QAEHXZ", ""},                           // member functions are not used
+      {"?f@C@@QAEHXZ", ""},  // member functions are not used
       {"?@@YAXXZ", ""},
-      {"?f@@YAH9@Z", ""},                             // back-reference to nothing
+      {"?f@@YAH9@Z", ""},  // back-reference to nothing
   };
   for (const NameCase& c : cases) EXPECT_EQ(kernel::TranslateEntryName(c.decorated), c.translated) << c.decorated;
 }

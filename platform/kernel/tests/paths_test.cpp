@@ -52,14 +52,18 @@ TEST(Paths, RootIsDriveCBothWays) {
 
 TEST(Paths, FullPathTable) {
   ASSERT_EQ(chdir("/tmp"), 0);
-  struct Case { const char* in; const char* want; DWORD err; } cases[] = {
+  struct Case {
+    const char* in;
+    const char* want;
+    DWORD err;
+  } cases[] = {
       {"C:\\a\\b\\..\\c.kmd", "C:\\a\\c.kmd", 0},
       {"c:/a//b/./c", "C:\\a\\b\\c", 0},
       {"C:\\a\\..\\..\\x", "C:\\x", 0},
       {"rel\\f.txt", "C:\\tmp\\rel\\f.txt", 0},
       {"\\top", "C:\\top", 0},
-      {"C:name", "C:\\tmp\\name", 0},           // relative to the current folder of C:
-      {"Q:name", "Q:\\name", 0},                // another drive's root
+      {"C:name", "C:\\tmp\\name", 0},  // relative to the current folder of C:
+      {"Q:name", "Q:\\name", 0},       // another drive's root
       {"C:\\dir.\\file. . ", "C:\\dir\\file", 0},
       {"C:\\a\\b<c", nullptr, ERROR_INVALID_NAME},
       {"C:\\a|b\\c", nullptr, ERROR_INVALID_NAME},
@@ -71,7 +75,9 @@ TEST(Paths, FullPathTable) {
     std::string out;
     DWORD e = winpath::FullPath(c.in, out);
     EXPECT_EQ(e, c.err) << c.in;
-    if (c.want) { EXPECT_EQ(out, c.want) << c.in; }
+    if (c.want) {
+      EXPECT_EQ(out, c.want) << c.in;
+    }
   }
   // A trail byte '|' (0x7C) or '\' (0x5C) is part of its character, not a separator or a bad name.
   std::string so = "C:\\x\\\x83\x5C\\\x83\x7C";
@@ -107,13 +113,30 @@ TEST(Paths, OtherDrivesMapToSetFolders) {
 }
 
 TEST(Paths, PatternsMatchWithoutCase) {
-  struct Case { const char* pat; const char* name; bool want; } cases[] = {
-      {"*.kmd", "Plan.KMD", true}, {"*.kmd", "plan.kmdx", false}, {"*.*", "README", true},
-      {"*", ".hidden", true},      {"?.txt", "a.txt", true},      {"?.txt", "ab.txt", false},
-      {"*.", "README", true},      {"*.", "a.txt", false},        {"A*B", "axxb", true},
-      {"plan.*", "plan", true},    {"plan.*", "plan.kmd", true},  {"*x*", "abc", false},
+  struct Case {
+    const char* pat;
+    const char* name;
+    bool want;
+  } cases[] = {
+      {"*.kmd", "Plan.KMD", true},
+      {"*.kmd", "plan.kmdx", false},
+      {"*.*", "README", true},
+      {"*", ".hidden", true},
+      {"?.txt", "a.txt", true},
+      {"?.txt", "ab.txt", false},
+      {"*.", "README", true},
+      {"*.", "a.txt", false},
+      {"A*B", "axxb", true},
+      {"plan.*", "plan", true},
+      {"plan.*", "plan.kmd", true},
+      {"*x*", "abc", false},
       // '?' takes a whole double-byte character; a trail byte 'a' is not the letter.
-      {"?.kmd", "\x95\x5C.kmd", true}, {"\x82\x61", "\x82\x41", false}, {"\x95\x5C*", "\x95\x5C" "abc", true},
+      {"?.kmd", "\x95\x5C.kmd", true},
+      {"\x82\x61", "\x82\x41", false},
+      {"\x95\x5C*",
+       "\x95\x5C"
+       "abc",
+       true},
   };
   for (const auto& c : cases) EXPECT_EQ(winpath::MatchPattern(c.pat, c.name), c.want) << c.pat << " " << c.name;
   EXPECT_TRUE(winpath::EqualNoCase("Abc\x95\x5C", "aBC\x95\x5C"));
@@ -179,7 +202,10 @@ TEST_F(PathsTest, UpperCasedPathReadsAndReplacesTheUsersFile) {
 TEST(Paths, TerminalTextsShowLinuxPaths) {
   // Texts are the system's own Shift-JIS; the terminal gets UTF-8 with every
   // Windows path in Linux form, and the rest as it stands.
-  struct Case { const char* name; std::string text, shown; } cases[] = {
+  struct Case {
+    const char* name;
+    std::string text, shown;
+  } cases[] = {
       {"a path in a sentence", "cannot open C:\\tmp\\plan.kmd.", "cannot open /tmp/plan.kmd."},
       {"a Japanese name and a Japanese bracket", "「C:\\tmp\\平面図.kmd」が開けません",
        u8"「/tmp/平面図.kmd」が開けません"},

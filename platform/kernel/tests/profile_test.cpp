@@ -86,20 +86,20 @@ TEST_F(Profiles, ReadsValuesAsWin32Does) {
     DWORD result;
   } cases[] = {
       {"その他", "CmdLog", "", 64, "1", 1},
-      {"その他", "setsunporound", "", 64, "2", 1},         // any case, blanks trimmed
-      {"その他", "Quoted", "", 64, "  spaced  ", 10},      // quotes stripped, blanks inside kept
+      {"その他", "setsunporound", "", 64, "2", 1},     // any case, blanks trimmed
+      {"その他", "Quoted", "", 64, "  spaced  ", 10},  // quotes stripped, blanks inside kept
       {"その他", "Single", "", 64, "x", 1},
-      {"その他", "Dup", "", 64, "first", 5},               // the first of duplicate keys
-      {"その他", "Late", "none", 64, "none", 4},           // a repeated section is not read
-      {"その他", "Missing", "def  ", 64, "def", 3},        // default less trailing blanks
+      {"その他", "Dup", "", 64, "first", 5},         // the first of duplicate keys
+      {"その他", "Late", "none", 64, "none", 4},     // a repeated section is not read
+      {"その他", "Missing", "def  ", 64, "def", 3},  // default less trailing blanks
       {"その他", "Missing", nullptr, 64, "", 0},
       {"Recent", "RecentPath1", "", 64, "C:\\data\\表.kmd", 14},
       {"RECENT", "recentpath1", "", 64, "C:\\data\\表.kmd", 14},
-      {"ソ", "a", "", 64, "1", 1},                         // 0x5C trail byte in the name
+      {"ソ", "a", "", 64, "1", 1},  // 0x5C trail byte in the name
       {"ア", "b", "", 64, "2", 1},
-      {"\x83\x61", "b", "no", 64, "no", 2},                // a trail byte is no letter to fold
-      {"その他", "Text", "", 3, "ab", 2},                  // cut: size - 1
-      {"その他", "Jp", "", 4, "表", 3},                    // cut on a character boundary
+      {"\x83\x61", "b", "no", 64, "no", 2},  // a trail byte is no letter to fold
+      {"その他", "Text", "", 3, "ab", 2},    // cut: size - 1
+      {"その他", "Jp", "", 4, "表", 3},      // cut on a character boundary
       {"その他", "Jp", "", 5, "表示", 4},
       {"NoSection", "CmdLog", "d", 64, "d", 1},
   };
@@ -124,8 +124,13 @@ TEST_F(Profiles, ReadsIntegers) {
     INT def;
     UINT result;
   } cases[] = {
-      {"CmdLog", 0, 1},   {"SetSunpoRound", 0, 2}, {"Hex", 0, 31},       {"Neg", 0, static_cast<UINT>(-12)},
-      {"Text", 5, 0},     {"Missing", 7, 7},       {"Missing", -1, static_cast<UINT>(-1)},
+      {"CmdLog", 0, 1},
+      {"SetSunpoRound", 0, 2},
+      {"Hex", 0, 31},
+      {"Neg", 0, static_cast<UINT>(-12)},
+      {"Text", 5, 0},
+      {"Missing", 7, 7},
+      {"Missing", -1, static_cast<UINT>(-1)},
       {"Quoted", 9, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetPrivateProfileIntA("その他", c.key, c.def, f.c_str()), c.result) << c.key;
@@ -188,8 +193,7 @@ TEST_F(Profiles, WritesKeepEverythingElse) {
     const char* after;
   } steps[] = {
       // Replace: the key keeps its spelling and place.
-      {"a", "ONE", "uno",
-       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\ntwo=2\r\n\r\n[B]\nthree=3\n"},
+      {"a", "ONE", "uno", "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\ntwo=2\r\n\r\n[B]\nthree=3\n"},
       // Add to a section: after its last line, before the blank one.
       {"A", "新キー", "値",
        "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\ntwo=2\r\n新キー=値\r\n\r\n[B]\nthree=3\n"},
@@ -198,7 +202,8 @@ TEST_F(Profiles, WritesKeepEverythingElse) {
        "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\ntwo=2\r\n新キー=値\r\n\r\n[B]\nthree=3\n[C]\r\nk=v\r\n"},
       // Add to the last section of the file.
       {"C", "k2", "",
-       "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\ntwo=2\r\n新キー=値\r\n\r\n[B]\nthree=3\n[C]\r\nk=v\r\nk2=\r\n"},
+       "; head comment\r\n[A]\r\none=uno\r\n; inside "
+       "A\r\ntwo=2\r\n新キー=値\r\n\r\n[B]\nthree=3\n[C]\r\nk=v\r\nk2=\r\n"},
       // Delete a key, then a section with its lines.
       {"A", "two", nullptr,
        "; head comment\r\n[A]\r\none=uno\r\n; inside A\r\n新キー=値\r\n\r\n[B]\nthree=3\n[C]\r\nk=v\r\nk2=\r\n"},

@@ -31,9 +31,9 @@ class Registry : public ::testing::Test {
   std::string Root() const { return dir_ + "/tekuma/registry/HKEY_CURRENT_USER"; }
   static HKEY Create(HKEY parent, const char* path, DWORD* disposition = nullptr) {
     HKEY k = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &k,
-                              disposition),
-              ERROR_SUCCESS)
+    EXPECT_EQ(
+        RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &k, disposition),
+        ERROR_SUCCESS)
         << path;
     return k;
   }
@@ -153,7 +153,8 @@ TEST_F(Registry, ReplaceEnumerateAndDelete) {
   EXPECT_EQ(RegEnumValueA(k, 2, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
             static_cast<LONG>(ERROR_NO_MORE_ITEMS));
   nameSize = 6;  // "Second" needs 7 with its NUL
-  EXPECT_EQ(RegEnumValueA(k, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr), static_cast<LONG>(ERROR_MORE_DATA));
+  EXPECT_EQ(RegEnumValueA(k, 1, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            static_cast<LONG>(ERROR_MORE_DATA));
 
   // Subkeys come sorted without regard to case; odd names survive the folder names.
   const char* subs[] = {"zeta", "Alpha", "beta", "a/b%c", ".hidden", "表"};

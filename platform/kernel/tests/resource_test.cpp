@@ -87,7 +87,7 @@ TEST_F(Resources, NamesAndKindsAsWin32HasThem) {
       {"plugin_dlg", RT_DIALOG, true},  // names compare without regard to case
       {MAKEINTRESOURCEA(300), RT_DIALOG, true},
       {"#300", RT_DIALOG, true},
-      {"300", RT_DIALOG, false},        // a text, not an id
+      {"300", RT_DIALOG, false},  // a text, not an id
       {"#30x", RT_DIALOG, false},
       {MAKEINTRESOURCEA(301), RT_DIALOG, false},
       {MAKEINTRESOURCEA(7), "MYKIND", true},
@@ -153,9 +153,11 @@ TEST_F(Resources, AcceleratorTable) {
   ASSERT_TRUE(res::FindAccelerators(plugin_, "PLUGIN_ACCEL", a));
   ASSERT_EQ(a.size(), 4u);
   EXPECT_EQ((std::vector<int>{a[0].fVirt, a[0].key, a[0].cmd}), (std::vector<int>{0, 15, 101}));  // ^O
-  EXPECT_EQ((std::vector<int>{a[1].fVirt, a[1].key, a[1].cmd}), (std::vector<int>{FVIRTKEY | FCONTROL | FSHIFT, 'S', 102}));
+  EXPECT_EQ((std::vector<int>{a[1].fVirt, a[1].key, a[1].cmd}),
+            (std::vector<int>{FVIRTKEY | FCONTROL | FSHIFT, 'S', 102}));
   EXPECT_EQ((std::vector<int>{a[2].fVirt, a[2].key, a[2].cmd}), (std::vector<int>{FVIRTKEY, 0x70, 200}));
-  EXPECT_EQ((std::vector<int>{a[3].fVirt, a[3].key, a[3].cmd}), (std::vector<int>{FVIRTKEY | FALT | FNOINVERT, 0x2E, 103}));
+  EXPECT_EQ((std::vector<int>{a[3].fVirt, a[3].key, a[3].cmd}),
+            (std::vector<int>{FVIRTKEY | FALT | FNOINVERT, 0x2E, 103}));
 }
 
 TEST_F(Resources, StringTable) {
@@ -165,14 +167,11 @@ TEST_F(Resources, StringTable) {
     const char* text;
     int result;
   } cases[] = {
-      {1, 64, "最初", 4},
-      {17, 64, "ソフト表示", 10},
-      {17, 4, "ソ", 2},     // cut on a character boundary, room for the NUL
-      {17, 5, "ソフ", 4},
-      {17, 1, "", 0},
-      {18, 64, "", 0},      // an empty string counts as none
-      {2, 64, "", 0},
-      {40, 64, "", 0},
+      {1, 64, "最初", 4}, {17, 64, "ソフト表示", 10},
+      {17, 4, "ソ", 2},  // cut on a character boundary, room for the NUL
+      {17, 5, "ソフ", 4}, {17, 1, "", 0},
+      {18, 64, "", 0},  // an empty string counts as none
+      {2, 64, "", 0},     {40, 64, "", 0},
   };
   for (const Case& c : cases) {
     char buf[64];
@@ -222,7 +221,8 @@ TEST_F(Resources, BitmapsIconsCursorsAndData) {
 }
 
 TEST_F(Resources, SecondLoadSharesTheResources) {
-  HMODULE extra = LoadLibraryA(winpath::ToWindows(std::string(TEKUMA_BINARY_DIR) + "/testplugins/TestPlug.dll").c_str());
+  HMODULE extra =
+      LoadLibraryA(winpath::ToWindows(std::string(TEKUMA_BINARY_DIR) + "/testplugins/TestPlug.dll").c_str());
   ASSERT_EQ(extra, plugin_);
   EXPECT_TRUE(FreeLibrary(extra));  // still loaded once
   EXPECT_NE(FindResourceA(plugin_, "PLUGIN_DLG", RT_DIALOG), nullptr);

@@ -79,8 +79,8 @@ class TestApp : public CWinApp {
   }
   int updates = 0;
   BOOL InitInstance() override {
-    AddDocTemplate(new CMultiDocTemplate(129, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild),
-                                         RUNTIME_CLASS(TestView)));
+    AddDocTemplate(
+        new CMultiDocTemplate(129, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild), RUNTIME_CLASS(TestView)));
     TestMain* main = new TestMain;
     main->m_hMenuDefault = MakeMenu();
     if (!main->LoadFrame(128)) return FALSE;

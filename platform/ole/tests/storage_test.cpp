@@ -100,10 +100,12 @@ TEST(OleStorage, WritesStreamsAndStoragesThatReadBack) {
 
   // An outside reader sees the same streams and bytes.
   std::string host = winpath::LinuxOf(path.c_str());
-  std::string out = Shell("/usr/bin/python3 -c \"import olefile,sys,hashlib; o=olefile.OleFileIO(sys.argv[1]); "
-                        "print(sorted('/'.join(e) for e in o.listdir())); "
-                        "print(len(o.openstream('Contents').read())); "
-                        "print(o.openstream('Sub/Small').read()[:4].hex())\" " + host);
+  std::string out = Shell(
+      "/usr/bin/python3 -c \"import olefile,sys,hashlib; o=olefile.OleFileIO(sys.argv[1]); "
+      "print(sorted('/'.join(e) for e in o.listdir())); "
+      "print(len(o.openstream('Contents').read())); "
+      "print(o.openstream('Sub/Small').read()[:4].hex())\" " +
+      host);
   EXPECT_EQ(out, "['Contents', 'Sub/Small']\n200000\n" + std::string("00070e15") + "\n");
 }
 

@@ -294,7 +294,8 @@ TEST_F(CommonDialogTest, DroppedFilesReachTheWindowThatAcceptsThem) {
   RegisterClassA(&wc);
   HWND top = CreateWindowExA(0, "DropTarget", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
                              nullptr, nullptr);
-  HWND child = CreateWindowExA(0, "DropTarget", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr, nullptr);
+  HWND child =
+      CreateWindowExA(0, "DropTarget", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr, nullptr);
   EXPECT_FALSE(script::DropFiles(child, {"C:\\a.kmd"}, POINT{1, 2}));  // nobody accepts files yet
   DragAcceptFiles(top, TRUE);
   ASSERT_TRUE(script::DropFiles(child, {"C:\\図面\\a.kmd", "C:\\b.bmp"}, POINT{1, 2}));

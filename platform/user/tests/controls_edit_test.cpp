@@ -12,9 +12,10 @@ LPARAM Str(const char* s) { return reinterpret_cast<LPARAM>(s); }
 
 struct EditTest : Fixture {
   HWND Make(DWORD style, const char* text = "") {
-    dlg = MakeDialog({Control("edit", 50, style | WS_BORDER | WS_TABSTOP, 5, 5, 120, style & ES_MULTILINE ? 60 : 12, text),
-                      Control("button", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 80, 40, 14, "OK")},
-                     rec);
+    dlg = MakeDialog(
+        {Control("edit", 50, style | WS_BORDER | WS_TABSTOP, 5, 5, 120, style & ES_MULTILINE ? 60 : 12, text),
+         Control("button", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 80, 40, 14, "OK")},
+        rec);
     HWND e = GetDlgItem(dlg, 50);
     SetFocus(e);
     Send(e, EM_SETSEL, static_cast<WPARAM>(-1), 0);

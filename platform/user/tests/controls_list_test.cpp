@@ -17,7 +17,8 @@ std::string LbText(HWND lb, int i) {
 
 struct ListBoxTest : Fixture {
   HWND Make(DWORD style, short cy = 40) {
-    dlg = MakeDialog({Control("listbox", 100, style | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT, 5, 5, 80, cy)}, rec);
+    dlg =
+        MakeDialog({Control("listbox", 100, style | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT, 5, 5, 80, cy)}, rec);
     return GetDlgItem(dlg, 100);
   }
 };

@@ -38,8 +38,7 @@ TEST_F(ReferenceDialog, EveryKindOfControlPaintsAsTheStoredPicture) {
   // of the reference, which must nearly all be there.
   int differ = 0, dark = 0, darkMissing = 0;
   for (size_t i = 0; i < got.size(); i += 3) {
-    int d = std::abs(got[i] - want[i]) + std::abs(got[i + 1] - want[i + 1]) +
-            std::abs(got[i + 2] - want[i + 2]);
+    int d = std::abs(got[i] - want[i]) + std::abs(got[i + 1] - want[i + 1]) + std::abs(got[i + 2] - want[i + 2]);
     differ += d > 60;
     bool refDark = want[i] + want[i + 1] + want[i + 2] < 200;
     dark += refDark;

@@ -128,8 +128,8 @@ TEST(OwnScrollBars, RangeShowsAndHidesTheBarAndTheClientFollows) {
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "OwnBarsTest";
   RegisterClassA(&wc);
-  HWND w = CreateWindowExA(0, "OwnBarsTest", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr,
-                           nullptr, nullptr);
+  HWND w = CreateWindowExA(0, "OwnBarsTest", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr, nullptr,
+                           nullptr);
   ASSERT_TRUE(w);
   RECT before;
   GetClientRect(w, &before);

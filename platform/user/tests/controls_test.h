@@ -19,7 +19,7 @@ struct Note {
 };
 
 struct Records {
-  std::vector<Note> commands;       // WM_COMMAND (id, code) from controls
+  std::vector<Note> commands;  // WM_COMMAND (id, code) from controls
   std::vector<DRAWITEMSTRUCT> draws;
   std::vector<MEASUREITEMSTRUCT> measures;
   std::vector<NMHDR> notifies;
@@ -49,9 +49,7 @@ inline INT_PTR CALLBACK RecordingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) 
     case WM_COMMAND:
       if (lp) r->commands.push_back(Note{LOWORD(wp), HIWORD(wp)});
       return TRUE;
-    case WM_DRAWITEM:
-      r->draws.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
-      return TRUE;
+    case WM_DRAWITEM: r->draws.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lp)); return TRUE;
     case WM_MEASUREITEM: {
       auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
       if (r->measureHeight) mi->itemHeight = r->measureHeight;
@@ -126,12 +124,10 @@ inline HWND MakeSampleDialog(Records& rec) {
        Control("button", 6, BS_AUTOCHECKBOX, 70, 36, 55, 10, "表示"),
        Control("listbox", 7, WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 138, 6, 56, 64),
        Control("combobox", 8, CBS_DROPDOWNLIST | WS_VSCROLL, 6, 76, 80, 60),
-       Control("scrollbar", 9, SBS_HORZ, 92, 78, 100, 10),
-       Control("static", 10, SS_ETCHEDFRAME, 6, 94, 40, 26),
+       Control("scrollbar", 9, SBS_HORZ, 92, 78, 100, 10), Control("static", 10, SS_ETCHEDFRAME, 6, 94, 40, 26),
        Control(WC_TABCONTROLA, 11, WS_TABSTOP, 52, 94, 142, 30),
        Control("button", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 90, 130, 50, 14, "OK"),
-       Control("button", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 145, 130, 50, 14,
-               "キャンセル")},
+       Control("button", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 145, 130, 50, 14, "キャンセル")},
       rec);
   if (!dlg) return nullptr;
   CheckDlgButton(dlg, 4, BST_CHECKED);

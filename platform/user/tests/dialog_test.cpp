@@ -73,9 +73,7 @@ std::vector<uint8_t> MenuBytes() {
 std::vector<uint8_t> AccelBytes() {
   std::vector<uint8_t> out;
   bytes::Writer w(out);
-  auto entry = [&](BYTE virt, WORD key, WORD cmd) {
-    w.U8(virt), w.U8(0), w.U16(key), w.U16(cmd), w.U16(0);
-  };
+  auto entry = [&](BYTE virt, WORD key, WORD cmd) { w.U8(virt), w.U8(0), w.U16(key), w.U16(cmd), w.U16(0); };
   entry(FVIRTKEY | FCONTROL, 'O', 201);
   entry(FVIRTKEY | FCONTROL, 'S', 202);
   entry(FVIRTKEY, VK_F5, 500);
@@ -84,15 +82,15 @@ std::vector<uint8_t> AccelBytes() {
 }
 
 const DWORD kDlgStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-std::vector<uint8_t> g_dialog = DialogBytes(
-    kDlgStyle, 200, 100, "図形の設定",
-    {{100, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 10, 80, 12, "edit", ""},
-     {101, BS_AUTOCHECKBOX | WS_TABSTOP, 10, 26, 80, 10, "button", "塗りつぶし"},
-     {102, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 40, 40, 10, "button", "線"},
-     {103, BS_AUTORADIOBUTTON, 60, 40, 40, 10, "button", "面"},
-     {104, SS_LEFT | WS_GROUP, 10, 54, 60, 8, "static", "説明"},
-     {IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 90, 80, 50, 14, "button", "OK"},
-     {IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 145, 80, 50, 14, "button", "ｷｬﾝｾﾙ"}});
+std::vector<uint8_t> g_dialog =
+    DialogBytes(kDlgStyle, 200, 100, "図形の設定",
+                {{100, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 10, 80, 12, "edit", ""},
+                 {101, BS_AUTOCHECKBOX | WS_TABSTOP, 10, 26, 80, 10, "button", "塗りつぶし"},
+                 {102, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 40, 40, 10, "button", "線"},
+                 {103, BS_AUTORADIOBUTTON, 60, 40, 40, 10, "button", "面"},
+                 {104, SS_LEFT | WS_GROUP, 10, 54, 60, 8, "static", "説明"},
+                 {IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 90, 80, 50, 14, "button", "OK"},
+                 {IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 145, 80, 50, 14, "button", "ｷｬﾝｾﾙ"}});
 std::vector<uint8_t> g_bad = DialogBytes(kDlgStyle, 50, 50, "壊れた", {{5, 0, 0, 0, 10, 10, "NoSuchControl", ""}});
 std::vector<uint8_t> g_menu = MenuBytes();
 std::vector<uint8_t> g_accel = AccelBytes();
@@ -320,7 +318,8 @@ TEST_F(DialogTest, KeyboardNavigationFollowsTabStopsGroupsAndTheDefaultButton) {
   SendMessageA(dlg, DM_SETDEFID, IDCANCEL, 0);
   EXPECT_EQ(LOWORD(SendMessageA(dlg, DM_GETDEFID, 0, 0)), IDCANCEL);
   EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDOK), GWL_STYLE) & BS_TYPEMASK, static_cast<LONG_PTR>(BS_PUSHBUTTON));
-  EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDCANCEL), GWL_STYLE) & BS_TYPEMASK, static_cast<LONG_PTR>(BS_DEFPUSHBUTTON));
+  EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDCANCEL), GWL_STYLE) & BS_TYPEMASK,
+            static_cast<LONG_PTR>(BS_DEFPUSHBUTTON));
   SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, 101)), TRUE);
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
   DestroyWindow(dlg);
@@ -334,10 +333,14 @@ TEST_F(DialogTest, DialogItemIntegers) {
     BOOL isSigned;
     bool ok;
     UINT value;
-  } cases[] = {{"42", FALSE, true, 42},        {" -17 ", TRUE, true, static_cast<UINT>(-17)},
-               {"-17", FALSE, false, 0},       {"12a", TRUE, false, 0},
-               {"", TRUE, false, 0},           {"4294967295", FALSE, true, 4294967295u},
-               {"4294967296", FALSE, false, 0}, {"2147483648", TRUE, false, 0}};
+  } cases[] = {{"42", FALSE, true, 42},
+               {" -17 ", TRUE, true, static_cast<UINT>(-17)},
+               {"-17", FALSE, false, 0},
+               {"12a", TRUE, false, 0},
+               {"", TRUE, false, 0},
+               {"4294967295", FALSE, true, 4294967295u},
+               {"4294967296", FALSE, false, 0},
+               {"2147483648", TRUE, false, 0}};
   for (const Case& c : cases) {
     SetDlgItemTextA(dlg, 100, c.text);
     BOOL ok = 2;
@@ -435,9 +438,9 @@ TEST_F(DialogTest, MenuPicksAndAcceleratorsReachWmCommand) {
     WPARAM command;  // 0: none
   } cases[] = {
       {true, false, 'O', WM_KEYDOWN, 1, MAKEWPARAM(201, 1)},
-      {false, false, 'O', WM_KEYDOWN, 0, 0},        // Ctrl is part of the key
-      {true, true, 'O', WM_KEYDOWN, 0, 0},          // and so is Shift
-      {true, false, 'S', WM_KEYDOWN, 1, 0},         // disabled item: taken, no command
+      {false, false, 'O', WM_KEYDOWN, 0, 0},  // Ctrl is part of the key
+      {true, true, 'O', WM_KEYDOWN, 0, 0},    // and so is Shift
+      {true, false, 'S', WM_KEYDOWN, 1, 0},   // disabled item: taken, no command
       {false, false, VK_F5, WM_KEYDOWN, 1, MAKEWPARAM(500, 1)},
       {true, true, 'G', WM_KEYDOWN, 1, MAKEWPARAM(301, 1)},  // the entry that ends the table
       {false, false, VK_F5, WM_KEYUP, 0, 0},

@@ -62,8 +62,8 @@ class MdiTest : public ::testing::Test {
   }
 
   HWND NewChild(const char* title, DWORD style = 0) {
-    MDICREATESTRUCTA cs{"MdiTestChild", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        style, 0};
+    MDICREATESTRUCTA cs{"MdiTestChild", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT,  style, 0};
     return reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&cs)));
   }
 

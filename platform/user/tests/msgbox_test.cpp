@@ -10,7 +10,10 @@ class MessageBoxTest : public ::testing::Test {
 };
 
 TEST_F(MessageBoxTest, UnscriptedBoxAnswersItsDefaultButtonAndIsRecorded) {
-  struct Case { UINT type; int want; } cases[] = {
+  struct Case {
+    UINT type;
+    int want;
+  } cases[] = {
       {MB_OK, IDOK},
       {MB_YESNO, IDYES},
       {MB_YESNO | MB_DEFBUTTON2, IDNO},

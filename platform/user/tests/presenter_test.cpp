@@ -147,7 +147,8 @@ TEST_F(Presenting, ScreenWindowsFollowTheTopLevelWindows) {
   Register("PresFrame", Plain);
   HWND frame = CreateWindowExA(0, "PresFrame", "図面", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, nullptr, nullptr,
                                nullptr, nullptr);
-  HWND pop = CreateWindowExA(WS_EX_TOPMOST, "PresFrame", "", WS_POPUP, 10, 10, 80, 60, nullptr, nullptr, nullptr, nullptr);
+  HWND pop =
+      CreateWindowExA(WS_EX_TOPMOST, "PresFrame", "", WS_POPUP, 10, 10, 80, 60, nullptr, nullptr, nullptr, nullptr);
   made = {frame, pop};
   present::Sync();
   EXPECT_TRUE(rec.Of("open").empty()) << "nothing is put on the screen before it is shown";
@@ -215,8 +216,8 @@ TEST_F(Presenting, CaptionAndMenuBarAreDrawnAndTheMenuIsTrackedByMouse) {
   AppendMenuA(file, MF_STRING | MF_GRAYED, 102, "保存(&S)");
   AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "ファイル(&F)");
   AppendMenuA(bar, MF_STRING, 200, "ヘルプ(&H)");
-  HWND frame = CreateWindowExA(0, "PresMenuFrame", "図面", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 300,
-                               nullptr, bar, nullptr, nullptr);
+  HWND frame = CreateWindowExA(0, "PresMenuFrame", "図面", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 300, nullptr,
+                               bar, nullptr, nullptr);
   made = {frame};
   SetActiveWindow(frame);
   present::Sync();

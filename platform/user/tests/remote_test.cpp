@@ -42,8 +42,8 @@ TEST(RemoteWindows, OnlyDeclaredMessagesCrossToAnotherProcess) {
     wc.lpfnWndProc = ChildProc;
     wc.lpszClassName = "RemoteTestFrame";
     RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, "RemoteTestFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
-                             nullptr, nullptr);
+    HWND w = CreateWindowExA(0, "RemoteTestFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                             nullptr);
     AllowRemoteMessage(kDeclared);
     if (!w || !remote::Publish(w)) _exit(2);
     char ready = 1;

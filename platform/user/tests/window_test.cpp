@@ -167,8 +167,8 @@ TEST_F(WindowTest, KeyDownTranslatesToCharactersWithShiftState) {
     UINT vk;
     bool shift;
     int want;
-  } cases[] = {{'A', false, 'a'}, {'A', true, 'A'}, {'2', true, '"'}, {VK_RETURN, false, '\r'}, {0xBB, false, ';'},
-               {VK_F1, false, -1}};
+  } cases[] = {{'A', false, 'a'},        {'A', true, 'A'},   {'2', true, '"'},
+               {VK_RETURN, false, '\r'}, {0xBB, false, ';'}, {VK_F1, false, -1}};
   for (const Case& c : cases) {
     BYTE keys[256] = {};
     if (c.shift) keys[VK_SHIFT] = 0x80;

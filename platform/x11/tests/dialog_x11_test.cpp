@@ -28,8 +28,19 @@ extern char** environ;
 
 namespace {
 
-enum { kEdit = 101, kCheck = 102, kRadioA = 103, kRadioB = 104, kGroup = 105, kList = 106, kCombo = 107,
-       kScroll = 108, kProgress = 109, kTabs = 110, kLabel = 111 };
+enum {
+  kEdit = 101,
+  kCheck = 102,
+  kRadioA = 103,
+  kRadioB = 104,
+  kGroup = 105,
+  kList = 106,
+  kCombo = 107,
+  kScroll = 108,
+  kProgress = 109,
+  kTabs = 110,
+  kLabel = 111
+};
 
 const char* kCaption = "Presenter test 全部の部品";
 
@@ -37,13 +48,14 @@ const char* kCaption = "Presenter test 全部の部品";
 // or a driver that never finishes fails the test instead of hanging it.
 class Watchdog {
  public:
-  explicit Watchdog(int seconds) : thread_([this, seconds] {
-      std::unique_lock<std::mutex> lock(m_);
-      if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-        std::fprintf(stderr, "watchdog: no end after %d s\n", seconds);
-        _exit(1);
-      }
-    }) {}
+  explicit Watchdog(int seconds)
+      : thread_([this, seconds] {
+          std::unique_lock<std::mutex> lock(m_);
+          if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stderr, "watchdog: no end after %d s\n", seconds);
+            _exit(1);
+          }
+        }) {}
   ~Watchdog() {
     {
       std::lock_guard<std::mutex> lock(m_);
@@ -110,7 +122,8 @@ POINT CentreInShown(HWND dlg, int id) {
 
 INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   if (msg == WM_INITDIALOG) {
-    for (const char* s : {"一", "二", "三"}) SendDlgItemMessageA(dlg, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"一", "二", "三"})
+      SendDlgItemMessageA(dlg, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     for (const char* s : {"赤", "青"}) SendDlgItemMessageA(dlg, kCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     SendDlgItemMessageA(dlg, kList, LB_SETCURSEL, 1, 0);
     SendDlgItemMessageA(dlg, kCombo, CB_SETCURSEL, 0, 0);
@@ -205,7 +218,8 @@ TEST(X11Presenter, DialogWorkedByAPersonReadsBackAndShowsItsSurface) {
       run.snapH = a.bottom - a.top;
       for (LONG y = a.top; px && y < a.bottom; ++y)
         for (LONG x = a.left; x < a.right; ++x)
-          run.snapshot.push_back(reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(px) + y * stride)[x]);
+          run.snapshot.push_back(
+              reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(px) + y * stride)[x]);
       std::ofstream(run.tmp + "/ready") << "ready\n";
       run.phase = 2;
     }
@@ -258,7 +272,8 @@ TEST(X11Presenter, DialogWorkedByAPersonReadsBackAndShowsItsSurface) {
   size_t differ = 0, firstAt = 0;
   for (size_t i = 0; i < run.snapshot.size(); ++i) {
     uint32_t s = run.snapshot[i];
-    uint32_t p = (static_cast<uint32_t>(rgb[i * 3]) << 16) | (static_cast<uint32_t>(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+    uint32_t p =
+        (static_cast<uint32_t>(rgb[i * 3]) << 16) | (static_cast<uint32_t>(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
     if ((s & 0xFFFFFF) != p && differ++ == 0) firstAt = i;
   }
   EXPECT_EQ(differ, 0u) << "first at x " << firstAt % w << " y " << firstAt / w;

@@ -40,7 +40,11 @@ int Field(const std::string& info, const std::string& name) {
 bool ReadBmp8(const std::string& path, int& w, int& h, std::vector<uint32_t>& px) {
   std::ifstream f(path, std::ios::binary);
   std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto u32 = [&](size_t o) { return o + 4 <= b.size() ? uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24 : 0u; };
+  auto u32 = [&](size_t o) {
+    return o + 4 <= b.size()
+               ? uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24
+               : 0u;
+  };
   if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | b[29] << 8) != 8) return false;
   uint32_t bits = u32(10), hdr = u32(14), colors = u32(46) ? u32(46) : 256;
   w = static_cast<int>(u32(18));
@@ -139,7 +143,8 @@ TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   for (int i = 1; i <= 4; ++i) {
     int bw = 0, bh = 0;
     std::vector<uint32_t> bmp;
-    ASSERT_TRUE(ReadBmp8(std::string(TEKUMA_SOURCE_DIR) + "/splash/pictures/splash" + std::to_string(i) + ".bmp", bw, bh, bmp));
+    ASSERT_TRUE(
+        ReadBmp8(std::string(TEKUMA_SOURCE_DIR) + "/splash/pictures/splash" + std::to_string(i) + ".bmp", bw, bh, bmp));
     bool same = bw == 556 && bh >= 413;
     for (int yy = 0; same && yy < 413; ++yy)
       for (int xx = 0; same && xx < 556; ++xx) {

@@ -26,7 +26,7 @@ TEST(ResourceCompiler, FilesThatCannotBeReadFailWithItsMessage) {
   } cases[] = {
       {"bitmap B \"\"", "cannot read \"\": no file named"},
       {"bitmap B \"sub\"", "sub: Is a directory"},
-      {"icon I \".\"", "cannot read " },
+      {"icon I \".\"", "cannot read "},
       {"data 10 D \"missing.bin\"", "missing.bin: No such file or directory"},
   };
   for (const Case& c : cases) {
@@ -43,8 +43,6 @@ TEST(ResourceCompiler, FilesThatCannotBeReadFailWithItsMessage) {
   rmdir(tmpl);
 }
 
-TEST(ResourceCompiler, FuzzCorpusAndMutants) {
-  EXPECT_EQ(fuzz::CheckCorpus(kCorpus, rc_fuzz::FuzzOne, 3000, 4), "");
-}
+TEST(ResourceCompiler, FuzzCorpusAndMutants) { EXPECT_EQ(fuzz::CheckCorpus(kCorpus, rc_fuzz::FuzzOne, 3000, 4), ""); }
 
 }  // namespace

@@ -7,7 +7,5 @@ int PluginCalls = 0;
 void TKMD_FileTypeDef() { ++PluginCalls; }
 int TKMD_CustmInit(int fileId, int windowId) { return fileId * 100 + windowId; }
 int TKMD_CustmHiddenMode(int hand) { return hand + 1; }
-int PluginCountChars(const char* a, const char* b) {
-  return static_cast<int>(std::strlen(a) + std::strlen(b));
-}
+int PluginCountChars(const char* a, const char* b) { return static_cast<int>(std::strlen(a) + std::strlen(b)); }
 extern "C" int PluginPlainEntry() { return 42; }
