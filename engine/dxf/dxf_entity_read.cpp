@@ -37,6 +37,19 @@ bool Pt(CRweVector3& p, int code, int base) {
     return false;
   return true;
 }
+// Sets one coordinate of the next point of a point array whose groups are
+// base, base+10, base+20: the last one moves on to the following point.
+// Values past the array's count are read and dropped.
+template <class Index, class Count>
+void NextPt(CRweVector3* points, Count count, Index& next, int code, int base, double v) {
+  if (next >= count) return;
+  if (code == base)
+    points[next].x = v;
+  else if (code == base + 10)
+    points[next].y = v;
+  else
+    points[next++].z = v;
+}
 bool Pt2(CRweVector2& p, int code, int base) {
   if (code == base)
     p.x = In().ReadReal();
@@ -578,18 +591,7 @@ int32_t CRweLeader::ReadDxf() {
       case 41: textWidth = in.ReadReal(); return true;
       case 10:
       case 20:
-      case 30: {
-        double v = in.ReadReal();
-        if (index < vertexCount) {
-          if (c == 10)
-            vertices[index].x = v;
-          else if (c == 20)
-            vertices[index].y = v;
-          else
-            vertices[index++].z = v;
-        }
-        return true;
-      }
+      case 30: NextPt(vertices, vertexCount, index, c, 10, in.ReadReal()); return true;
       case 340: annotation = in.ReadHandle(); return true;
       default: return Pt(hDirection, c, 211) || Pt(blockOffset, c, 212) || Pt(annotationOffset, c, 213);
     }
@@ -804,32 +806,10 @@ int32_t CRweSpline::ReadDxf() {
       }
       case 10:
       case 20:
-      case 30: {
-        double v = in.ReadReal();
-        if (ci < ctrlCount) {
-          if (c == 10)
-            ctrlPoints[ci].x = v;
-          else if (c == 20)
-            ctrlPoints[ci].y = v;
-          else
-            ctrlPoints[ci++].z = v;
-        }
-        return true;
-      }
+      case 30: NextPt(ctrlPoints, ctrlCount, ci, c, 10, in.ReadReal()); return true;
       case 11:
       case 21:
-      case 31: {
-        double v = in.ReadReal();
-        if (fi < fitCount) {
-          if (c == 11)
-            fitPoints[fi].x = v;
-          else if (c == 21)
-            fitPoints[fi].y = v;
-          else
-            fitPoints[fi++].z = v;
-        }
-        return true;
-      }
+      case 31: NextPt(fitPoints, fitCount, fi, c, 11, in.ReadReal()); return true;
       case 43: ctrlTolerance = in.ReadReal(); return true;
       case 44: fitTolerance = in.ReadReal(); return true;
       default: return Pt(startTangent, c, 12) || Pt(endTangent, c, 13);
