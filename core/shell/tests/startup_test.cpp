@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "core/api/styles.h"
 #include "core/classlib/app.h"
 #include "core/classlib/registry.h"
 #include "core/database/cmdlog.h"
@@ -45,6 +46,14 @@ TEST_F(Startup, RunsThePhasesReducesTheMenuAndOpensTheFirstDocument) {
   EXPECT_EQ(Vantic_DllMain(nullptr, 0, nullptr), 1);
   EXPECT_EQ(GetDllMainWnd(), main);  // a second call does not start again
   EXPECT_EQ(APP_CountDocuments(), 1);
+  // Without "tkmd.sys" the system tables hold the built-ins, and the first
+  // document's project copied them: what is drawn there has colour 1.
+  EXPECT_EQ(CLI_CountSystemPattern(), 20);
+  ASSERT_GT(FileWindowList.CountFile(), 0);
+  EXPECT_EQ(CLI_CountColor(), 16);
+  EXPECT_EQ(CLI_CountFont(), 15);
+  EXPECT_EQ(CLI_CountLStyle(), 14);
+  EXPECT_EQ(CLI_GetCurColor(), 1);
 
   HMENU bar = GetMenu(main);
   EXPECT_EQ(Items(bar), (std::vector<std::string>{"ﾌｧｲﾙ", "応用", "ｳｲﾝﾄﾞｳ"}));

@@ -336,6 +336,18 @@ TEST(X11Application, TheMainFrameItsMenuAndTwoClicksInTheViewDrawASavedLine) {
   EXPECT_EQ(Differing(frameShot, dir + "/frame.png"), 0);
   EXPECT_EQ(Differing(hostShot, dir + "/host.png"), 0);
   EXPECT_GE(frameItems.size(), 3u);
+  // The line shows: along it the view's pixels leave its background (a new
+  // project takes the system's colours, so the line is not drawn black on black).
+  auto pixel = [&](LONG x, LONG y) { return hostShot.px.at(size_t(y) * size_t(hostShot.w) + size_t(x)); };
+  const uint32_t background = pixel(inHost[0].x, inHost[1].y);
+  for (double t : {0.25, 0.5, 0.75}) {
+    const LONG x = std::lround(inHost[0].x + t * (inHost[1].x - inHost[0].x));
+    const LONG y = std::lround(inHost[0].y + t * (inHost[1].y - inHost[0].y));
+    bool drawn = false;
+    for (LONG dy = -1; dy <= 1; ++dy)
+      for (LONG dx = -1; dx <= 1; ++dx) drawn = drawn || pixel(x + dx, y + dy) != background;
+    EXPECT_TRUE(drawn) << "no line on the screen at " << t << " of its length";
+  }
 
   // The line runs between the view's points of the two clicks.
   FileWindowList.SetCurWindow(view->m_windowId);
@@ -362,6 +374,8 @@ TEST(X11Application, TheMainFrameItsMenuAndTwoClicksInTheViewDrawASavedLine) {
   ASSERT_EQ(prims[0].size(), 1u);
   const LineElement& e = prims[0][0];
   EXPECT_EQ(e.kind, 2);  // a line
+  for (LONG i = 0; i < loaded->CountPrim(); ++i)
+    if (!(loaded->PrimAt(i)->Flags & PRIM_DELETE)) EXPECT_EQ(loaded->PrimAt(i)->Color, 1);
   EXPECT_NEAR(e.v[0], want[0][0], near);
   EXPECT_NEAR(e.v[1], want[0][1], near);
   EXPECT_NEAR(e.v[2], want[1][0], near);
