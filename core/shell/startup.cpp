@@ -5,10 +5,14 @@
 #include "core/commands/params.h"
 #include "core/commands/transform.h"
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "core/classlib/app.h"
 #include "core/classlib/control.h"
@@ -25,6 +29,7 @@
 #include "core/database/filelist.h"
 #include "core/database/styletables.h"
 #include "core/database/cmdlog.h"
+#include "core/shell/attrdefaults.h"
 #include "core/shell/defaultparams.h"
 #include "core/shell/frames.h"
 #include "core/database/custmdata.h"
@@ -52,6 +57,7 @@ int32_t APP_EmbeddedStart = 0;
 int32_t APP_NewDocInProgress = 0;
 int32_t APP_ShellType = 0;
 std::string APP_StartupFile;
+C_HELP APP_HelpOnHelp;
 
 namespace {
 
@@ -59,7 +65,6 @@ namespace {
 std::string g_cmdLine;
 char g_emptyText[1] = "";
 HHOOK g_msgFilterHook = nullptr;
-C_HELP g_helpOnHelp;
 C_FONT g_uiFont, g_fixedFont;
 
 const char* kCompany = "Marolek";
@@ -99,7 +104,13 @@ void StartSplash() {
   if (linux.empty() || stat(linux.c_str(), &st) != 0) return;  // nothing to start, nothing reported
   pid_t pid;
   char* argv[] = {const_cast<char*>(linux.c_str()), nullptr};
-  posix_spawn(&pid, linux.c_str(), nullptr, nullptr, argv, environ);
+  if (posix_spawn(&pid, linux.c_str(), nullptr, nullptr, argv, environ) != 0) return;
+  // The splash ends by itself; a thread of its own reaps it so no zombie stays.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 // The dialog-message hook of the thread (menu masking brings its own use).
@@ -332,7 +343,7 @@ BOOL CAD_ShellControl::StartupPhase1() {
   std::string helpDir = std::string(App.Directory()) + "\\vantic";
   Help.Directory(&helpDir[0]);
   Help.File(const_cast<char*>("tkmd.hlp"));
-  g_helpOnHelp.File(const_cast<char*>("winhelp.hlp"));
+  APP_HelpOnHelp.File(const_cast<char*>("winhelp.hlp"));
   APP_WriteLog(0, "ﾍﾙﾌﾟを初期化しました");
   // 8.
   Printer.Init();
@@ -347,11 +358,10 @@ BOOL CAD_ShellControl::StartupPhase1() {
   APP_CursorConstraint = 0;
   APP_SelectMode = 1309;
   ViewInput = CAD_InputState();
-  // 11, 12. The system attribute tables, then "tkmd.sys" over them.
-  SystemLStyleTable.Init();
-  SystemFontTable.Init();
-  SystemColorTable.Init();
-  SystemPatternTable.Init();
+  // 11, 12. The system attribute tables with their built-in defaults, then
+  // "tkmd.sys" over them. Every new project copies these tables, so left
+  // empty a first run's drawing would have no colours at all.
+  APP_InitSystemAttributes();
   APP_LoadDefaultParams("tkmd.sys");
   return TRUE;
 }

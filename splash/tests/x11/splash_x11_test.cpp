@@ -75,7 +75,7 @@ bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb)
 }
 
 TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
-  std::string exe = std::string(TEKUMA_BINARY_DIR) + "/qzplugins/QzStart.exe";
+  std::string exe = std::string(TEKUMA_BINARY_DIR) + "/lib/qzPlugins/QzStart.exe";
   char dir[] = "/tmp/tekuma-splash-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
   std::string shot = std::string(dir) + "/splash.png";
