@@ -157,6 +157,7 @@ HWND SetCapture(HWND hwnd) {
   HWND old = s.capture;
   if (hwnd && !Find(hwnd)) return nullptr;
   s.capture = hwnd;
+  if (hwnd != old) present::Current().Capture(hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr);
   if (old && old != hwnd && Find(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
   return old;
 }
@@ -165,6 +166,7 @@ BOOL ReleaseCapture() {
   InputState& s = I();
   HWND old = s.capture;
   s.capture = nullptr;
+  if (old) present::Current().Capture(nullptr);
   if (old && Find(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }

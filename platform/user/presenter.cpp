@@ -399,6 +399,12 @@ void Activated(HWND hwnd) {
   P().active = GetActiveWindow();
 }
 
+void Deactivated() {
+  if (!GetActiveWindow()) return;
+  SetActiveWindow(nullptr);
+  P().active = nullptr;
+}
+
 void Moved(HWND hwnd, const RECT& screen) {
   Window* w = Find(hwnd);
   if (!w) return;

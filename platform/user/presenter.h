@@ -61,6 +61,10 @@ class Presenter {
   virtual void InputMethod(bool open) = 0;
   // Flushes what was copied to the screen.
   virtual void Flush() = 0;
+  // The window layer's mouse capture moved to a top-level window (null: none).
+  // A screen keeps the pointer's events for that window even with no button
+  // held, as a capture promises; without a screen there is nothing to hold.
+  virtual void Capture(HWND root) { (void)root; }
 };
 
 // The presenter in use (the headless one unless another was started).
@@ -109,6 +113,9 @@ void KeyInput(bool down, int vk, int scan, int ch);
 void TextInput(const std::string& sjis);
 // The screen gave the window the keyboard focus.
 void Activated(HWND hwnd);
+// The screen's keyboard focus went to another program: the active window
+// becomes inactive, as when a person switches to another application.
+void Deactivated();
 // The window manager moved or sized a window's shown area (screen coordinates).
 void Moved(HWND hwnd, const RECT& screen);
 // Part of a screen window needs its pixels again (shown-area coordinates).

@@ -241,6 +241,10 @@ class X11Presenter : public present::Presenter {
     byX_.erase(w.x);
     XDestroyWindow(d_, w.x);
     if (pendingFocus_ == hwnd) pendingFocus_ = nullptr;
+    if (grabbed_ == hwnd) {
+      XUngrabPointer(d_, CurrentTime);
+      grabbed_ = nullptr;
+    }
     wins_.erase(it);
   }
 
@@ -352,6 +356,22 @@ class X11Presenter : public present::Presenter {
     imOpen_ = open;
     for (auto& w : wins_)
       if (w.second.ic) XSetICValues(w.second.ic, XNPreeditState, open ? XIMPreeditEnable : XIMPreeditDisable, nullptr);
+  }
+
+  void Capture(HWND root) override {
+    ScreenWin* w = root ? Win(root) : nullptr;
+    if (!w || !w->mapped) {
+      if (grabbed_) XUngrabPointer(d_, CurrentTime);
+      grabbed_ = nullptr;
+      return;
+    }
+    // Events outside the window come to it, relative to it, as with a button held.
+    unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    if (XGrabPointer(d_, w->x, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
+      grabbed_ = root;
+    else
+      grabbed_ = nullptr;
+    XFlush(d_);
   }
 
   void Flush() override {
@@ -502,6 +522,15 @@ class X11Presenter : public present::Presenter {
       if (XFilterEvent(&e, None)) continue;
       Handle(e);
     }
+    if (focusLeft_) {
+      // The focus left one of ours; unless it went to another of ours (its
+      // FocusIn would have cleared the mark) another program has it now.
+      focusLeft_ = false;
+      ::Window to = None;
+      int revert = 0;
+      XGetInputFocus(d_, &to, &revert);
+      if (byX_.find(to) == byX_.end()) present::Deactivated();
+    }
     return any;
   }
 
@@ -534,10 +563,14 @@ class X11Presenter : public present::Presenter {
       case FocusIn:
         if (e.xfocus.detail == NotifyPointer) break;
         if (w.ic) XSetICFocus(w.ic);
+        focusLeft_ = false;
         present::Activated(hwnd);
         break;
       case FocusOut:
         if (w.ic) XUnsetICFocus(w.ic);
+        // Grabs (a menu's, a window manager's move) and moves inside the window keep the activation.
+        if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior && e.xfocus.detail != NotifyPointer)
+          focusLeft_ = true;
         break;
       case ClientMessage:
         if (static_cast<Atom>(e.xclient.data.l[0]) == atoms_[kDelete]) present::CloseAsked(hwnd);
@@ -629,6 +662,8 @@ class X11Presenter : public present::Presenter {
   bool copied_ = false;
   bool imOpen_ = false;
   HWND pendingFocus_ = nullptr;
+  HWND grabbed_ = nullptr;   // the window holding the pointer for a capture
+  bool focusLeft_ = false;   // a FocusOut is waiting to be judged
   std::map<HWND, ScreenWin> wins_;
   std::map<::Window, HWND> byX_;
 };

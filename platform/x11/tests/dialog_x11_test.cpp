@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/user/presenter.h"
+#include "platform/x11/tests/foreign.h"
 #include "platform/user/menubar.h"
 #include "platform/user/progress.h"
 #include "platform/windows.h"
@@ -370,6 +371,93 @@ TEST(X11Presenter, AClickOnTheMenuBarAndItsMenuReachesTheCommand) {
   DestroyWindow(frame);
   present::Stop();
   std::printf("screen with the menu open kept at %s\n", shot.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+struct Seen {
+  std::vector<WPARAM> activations;
+  std::vector<POINT> moves;  // client coordinates
+};
+Seen* g_seen = nullptr;
+
+LRESULT FocusFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (g_seen && m == WM_ACTIVATE) g_seen->activations.push_back(w);
+  if (g_seen && m == WM_MOUSEMOVE)
+    g_seen->moves.push_back(POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
+  return DefWindowProcA(h, m, w, l);
+}
+
+// Runs the messages and the screen's events until `done` holds or `ms` pass
+// (the tests' clock is virtual, so no timer would wake a waiting loop).
+template <class F>
+bool PumpUntil(F done, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    present::Sync();
+    present::Current().Wait(20);
+  }
+  return done();
+}
+
+// Another program on the same display: a window of its own takes the focus,
+// and the pointer is moved where no window of ours is.
+TEST(X11Presenter, FocusToAnotherProgramDeactivatesAndACaptureHoldsThePointer) {
+  Watchdog dog(60);
+  std::string why;
+  ASSERT_TRUE(present::Start("x11", &why)) << why;
+  Seen seen;
+  g_seen = &seen;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = FocusFrameProc;
+  wc.lpszClassName = "X11FocusFrame";
+  RegisterClassA(&wc);
+  HWND frame = CreateWindowExA(0, "X11FocusFrame", "Presenter focus test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
+                               200, 320, 240, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  SetActiveWindow(frame);
+  // Settled: shown, active, the screen's focus ours.
+  PumpUntil([] { return false; }, 500);
+  ASSERT_EQ(GetActiveWindow(), frame);
+
+  ASSERT_TRUE(foreign::Open());
+  seen.activations.clear();
+  foreign::TakeFocus();
+  EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; }, 5000));
+  ASSERT_FALSE(seen.activations.empty());
+  EXPECT_EQ(LOWORD(seen.activations.back()), WA_INACTIVE);
+
+  // A capture without a button held: the pointer far outside still reports to the window.
+  SetCapture(frame);
+  PumpUntil([] { return false; }, 200);
+  seen.moves.clear();
+  foreign::WarpPointer(7, 9);
+  POINT origin{0, 0};
+  ClientToScreen(frame, &origin);
+  EXPECT_TRUE(PumpUntil([&] { return !seen.moves.empty(); }, 5000));
+  if (!seen.moves.empty()) {
+    EXPECT_EQ(seen.moves.back().x, 7 - origin.x);
+    EXPECT_EQ(seen.moves.back().y, 9 - origin.y);
+  }
+  // Released, the pointer outside belongs to nobody of ours again.
+  ReleaseCapture();
+  PumpUntil([] { return false; }, 200);
+  seen.moves.clear();
+  foreign::WarpPointer(20, 15);
+  PumpUntil([] { return false; }, 500);
+  EXPECT_TRUE(seen.moves.empty());
+
+  foreign::Close();
+  g_seen = nullptr;
+  DestroyWindow(frame);
+  present::Stop();
 }
 
 }  // namespace

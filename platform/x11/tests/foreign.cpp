@@ -1,0 +1,44 @@
+#include "platform/x11/tests/foreign.h"
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+namespace foreign {
+namespace {
+Display* g_display = nullptr;
+Window g_window = 0;
+}  // namespace
+
+bool Open() {
+  g_display = XOpenDisplay(nullptr);
+  if (!g_display) return false;
+  Window root = DefaultRootWindow(g_display);
+  g_window = XCreateSimpleWindow(g_display, root, 0, 0, 60, 60, 0, 0, 0);
+  XSelectInput(g_display, g_window, StructureNotifyMask);
+  XMapWindow(g_display, g_window);
+  for (int i = 0; i < 200; ++i) {  // at most two seconds for the map
+    XEvent e;
+    if (XCheckTypedWindowEvent(g_display, g_window, MapNotify, &e)) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+void TakeFocus() {
+  XSetInputFocus(g_display, g_window, RevertToParent, CurrentTime);
+  XSync(g_display, False);
+}
+
+void WarpPointer(int x, int y) {
+  XWarpPointer(g_display, None, DefaultRootWindow(g_display), 0, 0, 0, 0, x, y);
+  XSync(g_display, False);
+}
+
+void Close() {
+  if (!g_display) return;
+  XDestroyWindow(g_display, g_window);
+  XCloseDisplay(g_display);
+  g_display = nullptr;
+}
+
+}  // namespace foreign

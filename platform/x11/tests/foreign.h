@@ -1,0 +1,16 @@
+// Another program on the test's X display: a window of its own that can take
+// the keyboard focus, and the pointer moved as that program moves it. Kept
+// apart from the tests so Xlib's macros never meet the platform's names.
+#pragma once
+
+namespace foreign {
+
+// Opens its own connection and maps a small window; false without a display.
+bool Open();
+// Gives that window the screen's keyboard focus.
+void TakeFocus();
+// Moves the pointer to a point of the screen.
+void WarpPointer(int x, int y);
+void Close();
+
+}  // namespace foreign
