@@ -1,4 +1,6 @@
 // The interface's grid calls, over the current window's grid.
+#include "core/api/grid.h"
+
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/database/windowdata.h"

@@ -280,8 +280,14 @@ void C_WINDOW::Center() {
     CenterScreen();
     return;
   }
-  int x = ref->m_left + (ref->m_width - m_width) / 2;
-  int y = ref->m_top + (ref->m_height - m_height) / 2;
+  // The windows' real rectangles where they exist: the recorded fields may
+  // still hold a creation default such as CW_USEDEFAULT.
+  int64_t rl = ref->m_left, rt = ref->m_top, rw = ref->m_width, rh = ref->m_height;
+  RECT r;
+  if (ref->m_hwnd && GetWindowRect(ref->m_hwnd, &r)) rl = r.left, rt = r.top, rw = r.right - r.left, rh = r.bottom - r.top;
+  if (m_hwnd && GetWindowRect(m_hwnd, &r)) m_width = r.right - r.left, m_height = r.bottom - r.top;
+  int x = static_cast<int>(rl + (rw - m_width) / 2);
+  int y = static_cast<int>(rt + (rh - m_height) / 2);
   if (x < 0) x = 0;
   if (y < 0) y = 0;
   int sw = Display.Width(), sh = Display.Height();

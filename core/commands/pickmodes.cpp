@@ -1,3 +1,4 @@
+#include "core/dialogs/angledlg.h"
 #include "core/commands/pickmodes.h"
 
 #include <algorithm>
@@ -210,6 +211,7 @@ CAD_DrawComClass* DRW_ActiveMode() {
   if (ViewInput.zoomRectOn) return &ZoomRectCom;
   if (ViewInput.crossPickOn) return &PickCrossCom;
   if (ViewInput.midPickOn) return &PickMidCom;
+  if (ViewInput.angleInputOn) return &AngleCom;
   return nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/api/grid.h"
+#include "core/api/messages.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
@@ -11,8 +13,6 @@
 #include "platform/kernel/profile.h"
 #include "platform/user/msgbox.h"
 
-int CLI_GetGrid(char* mode, double* px, double* py, double* ox, double* oy);
-int CLI_SetGrid(char mode, double px, double py, double ox, double oy);
 
 // The shell's side of an interrupting command: its input cursor mode, its
 // prompt and its end. Until the shell is linked in they keep the mode here
@@ -23,7 +23,6 @@ int g_inputCursorMode = 0;
 __attribute__((weak)) int APP_GetInputCursorMode() { return g_inputCursorMode; }
 __attribute__((weak)) void APP_SetInputCursorMode(int mode) { g_inputCursorMode = mode; }
 int CLI_ResetSelPointCursor();  // the command interface's
-__attribute__((weak)) int CLI_OutputPrompt(char*, int) { return 0; }
 __attribute__((weak)) int CLI_UnsetInterruptCommand() { return 0; }
 __attribute__((weak)) int CLI_UpdateSystemMenu() { return 0; }
 

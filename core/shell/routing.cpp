@@ -19,6 +19,10 @@
 #include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
+#include "core/api/grid.h"
+#include "core/classlib/help.h"
+#include "core/dialogs/angledlg.h"
+#include "core/dialogs/pickvaluedlg.h"
 
 int32_t APP_PrevCommand = 0;
 int32_t APP_MenuNo = 0;
@@ -101,11 +105,16 @@ int APP_RouteCommand(int id) {
 
 int CLI_ExecTkmdCommand(int id) { return ShellControl.ExecCommand(id, 0, 0); }
 
+void APP_ToggleConstraint(int id) {
+  APP_CursorConstraint = APP_CursorConstraint == id ? 0 : id;
+  APP_ToggleCursorConstraint(id);
+}
+
 // ---- The central execution ---------------------------------------------------
 
 int CAD_ShellControl::EndInterruptCommand(int previousId, int) {
   if (previousId == 1212 && ViewInput.zoomRectOn) ZoomRectCom.Cancel();
-  if (previousId == 1342) ViewInput.angleInputOn = 0;
+  if (previousId == 1342 && ViewInput.angleInputOn) AngleCom.Cancel();
   if (previousId == 1329 && ViewInput.crossPickOn) PickCrossCom.Cancel();
   if (previousId == 1330 && ViewInput.midPickOn) PickMidCom.Cancel();
   if (CAD_DrawComClass* c = ViewInput.interrupt) {
@@ -139,23 +148,28 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
     case 1325: TogglePick(PICK_ON_LINE); break;
     case 1328: TogglePick(PICK_GRID); break;
     case 1326:
-    case 1327:
-      // Switching on asks for the count or distance first (the dialogs come
-      // with the grid command); switching off needs no question.
-      if (CommandState.PickFlags & (id == 1326 ? PICK_DIVIDE : PICK_OFFSET))
-        TogglePick(id == 1326 ? PICK_DIVIDE : PICK_OFFSET);
+    case 1327: {
+      // Switching on asks for the count or distance first; switching off
+      // needs no question.
+      const uint32_t bit = id == 1326 ? PICK_DIVIDE : PICK_OFFSET;
+      if ((CommandState.PickFlags & bit) || (id == 1326 ? DLG_AskDivideCount() : DLG_AskOffsetDistance()))
+        TogglePick(bit);
       break;
+    }
     default: break;
   }
   // 6. Cursor constraints: 1341 toggles the axis constraint; 1342 switches
-  // the fixed angle off, and on only through the angle input, which sets the
-  // angle first (it comes with the angle command).
+  // the fixed angle off, or on through the angle command, which asks for the
+  // angle first.
   if (id == kConstrainAxis) {
-    APP_CursorConstraint = APP_CursorConstraint == kConstrainAxis ? 0 : kConstrainAxis;
-    APP_ToggleCursorConstraint(id);
-  } else if (id == kConstrainAngle && APP_CursorConstraint == kConstrainAngle) {
-    APP_CursorConstraint = 0;
-    APP_ToggleCursorConstraint(id);
+    APP_ToggleConstraint(id);
+  } else if (id == kConstrainAngle) {
+    if (APP_CursorConstraint == kConstrainAngle) {
+      APP_ToggleConstraint(id);
+    } else {
+      AngleCom.Id(kConstrainAngle);
+      AngleCom.Init();
+    }
   }
   // 7. The modes beside the running command, and the preset angles.
   if (DRW_StartMode(id)) started = 1;
@@ -206,6 +220,23 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
 
 // ---- The commands the shell handles itself ---------------------------------------
 
+namespace {
+
+// The check mark of a command in the main menu.
+HMENU MainMenu() {
+  CMainFrame* frame = APP_GetMainFrame();
+  return frame && frame->m_hWnd ? ::GetMenu(frame->m_hWnd) : nullptr;
+}
+void CheckCommand(int id, bool on) {
+  if (HMENU m = MainMenu()) CheckMenuItem(m, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+bool CommandChecked(int id) {
+  HMENU m = MainMenu();
+  return m && (GetMenuState(m, static_cast<UINT>(id), MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+}  // namespace
+
 int APP_ExecBuiltinCommand(int id) {
   CMainFrame* frame = APP_GetMainFrame();
   int answer = 1;
@@ -221,6 +252,31 @@ int APP_ExecBuiltinCommand(int id) {
       if (APP_CloseProject(105) == -1) answer = 0;
       break;
     case 211: ViewControl.Undo(); break;
+    case 706:
+      // The main grid form with nothing in it: no grid, no grid snap.
+      CLI_SetGrid(0, 0, 0, 0, 0);
+      CheckCommand(1328, false);
+      break;
+    case 707:
+    case 708:
+    case 709:
+    case 710: {
+      // Two pairs of hidden-line modes: the chosen one checked, its partner
+      // not. The edit dispatcher above already ran the mode's command; a
+      // second run here would apply it twice.
+      const int partner = (id == 707 || id == 709) ? id + 1 : id - 1;
+      CheckCommand(id, true);
+      CheckCommand(partner, false);
+      break;
+    }
+    case 715:
+      AngleCom.Id(715);
+      AngleCom.Init();
+      break;
+    case 1001:
+    case 1005: Help.Create(APP_LibMainWindow(), 0); break;
+    case 1002: APP_HelpOnHelp.Create(APP_LibMainWindow(), 0); break;
+    case 1328: CheckCommand(1328, !CommandChecked(1328)); break;
     case 212: ViewControl.Redo(); break;
     case 714:
     case 773: {

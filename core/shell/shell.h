@@ -71,12 +71,18 @@ int CLI_ExecTkmdCommand(int id);
 // The class library's main-window object (message boxes over the main frame).
 class C_WINDOW;
 C_WINDOW* APP_LibMainWindow();
+// The help on using help (the main help file is the class library's `Help`).
+class C_HELP;
+extern C_HELP APP_HelpOnHelp;
 
 // The coordinate box's buttons follow the state; the box comes with the
 // tool bars, and until then these have no button to check.
 void APP_UpdatePickButtons(int on);
 void APP_ToggleCursorConstraint(int id);
 void APP_UpdateSelectButtons(int id);
+// Switches a cursor constraint (1341 or 1342) on or off: the word the view
+// reads and the buttons that show it.
+void APP_ToggleConstraint(int id);
 
 // ---- Error trap ----------------------------------------------------------
 // Installs the trap for floating-point errors, illegal instructions, access

@@ -2,6 +2,7 @@
 // cancelling and finishing commands, snapping and the cursor constraints,
 // the exclusive-or figures around every event, and the repaint of what a
 // command changed.
+#include "core/dialogs/angledlg.h"
 #include "core/shell/viewctl.h"
 
 #include <cmath>
@@ -218,7 +219,7 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
       int done = mode->LButtonUp(x, y);
       if (mode == &ZoomRectCom) {
         if (done) DRW_ApplyZoom();
-      } else {
+      } else if (mode != &AngleCom) {  // the angle command gives no point back
         double px, py;
         DRW_TakeModePoint(&px, &py);
       }

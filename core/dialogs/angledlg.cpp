@@ -1,0 +1,187 @@
+#include "core/dialogs/angledlg.h"
+
+#include <cmath>
+
+#include "core/api/command.h"
+#include "core/api/frame.h"
+#include "core/api/messages.h"
+#include "core/api/pickscan.h"
+#include "core/api/primdata.h"
+#include "core/api/windows.h"
+#include "core/classlib/button.h"
+#include "core/classlib/dialog.h"
+#include "core/classlib/event.h"
+#include "core/classlib/text.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/dialogs/pickvaluedlg.h"
+#include "core/geometry/sge_base.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/shell.h"
+#include "core/shell/viewctl.h"
+
+CAD_AngleComClass AngleCom;
+
+namespace {
+
+constexpr unsigned kFixedAngle = 1342;
+constexpr long kNumber = 0x800;
+constexpr double kTwoPi = 6.283185307;  // the system's own 2π in every degree conversion
+
+double ToDegrees(double radians) { return radians / kTwoPi * 360.0; }
+double ToRadians(double degrees) { return degrees / 360.0 * kTwoPi; }
+
+INT_PTR FixedProc(HWND h, UINT m, WPARAM w, LPARAM l);
+INT_PTR PaperProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOG g_fixed(1342, FixedProc, "SET_ANGLE");
+C_DIALOG g_paper(715, PaperProc, "SET_ANGLE");
+INT_PTR FixedProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_fixed.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR PaperProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_paper.DefWndProc(h, m, unsigned(w), long(l)); }
+
+double g_fixedShown = 0;  // degrees
+double g_paperShown = 0;  // degrees
+C_TEXT g_fixedField(&g_fixed, 101, &g_fixedShown, 16, kNumber);
+C_TEXT g_paperField(&g_paper, 101, &g_paperShown, 16, kNumber);
+C_PUSHBUTTON g_fixedOk(&g_fixed, 11);
+C_PUSHBUTTON g_fixedCancel(&g_fixed, 2);
+C_PUSHBUTTON g_paperOk(&g_paper, 11);
+C_PUSHBUTTON g_paperCancel(&g_paper, 2);
+
+// The window of the active drawing view: the drawing view the host shows
+// when there is one (where a person works), else the main frame's active
+// view; 0 when neither exists.
+LONG ActiveViewWindow() {
+  if (LONG id = APP_GetViewWindowId()) return id;
+  if (CMainFrame* frame = APP_GetMainFrame())
+    if (auto* view = dynamic_cast<CTkmdView*>(frame->GetActiveView())) return view->m_windowId;
+  return 0;
+}
+
+void MakeActiveViewCurrent() {
+  if (LONG id = ActiveViewWindow()) CLI_SetCurProject(id);
+}
+
+// Turns the paper of the active view: selections of the old view go, the
+// running command is cancelled, and the view is painted anew.
+void SetPaperAngle(double radians) {
+  if (CurFile) {
+    CurFile->ResetSelectExternal();
+    CLI_ResetSelectItem();
+  }
+  MakeActiveViewCurrent();
+  CLI_SetDrawAngle(radians);
+  ViewControl.CancelCommand();
+  MakeActiveViewCurrent();
+  CLI_SetDrawAngle(radians);
+  CLI_RedrawWindow();
+}
+
+void SwitchFixedAngleOn() { APP_ToggleConstraint(static_cast<int>(kFixedAngle)); }
+
+void Leave() {
+  CLI_ResetSelPointCursor();
+  ViewInput.angleInputOn = 0;
+}
+
+int FixedOpen(unsigned, unsigned, long) {
+  g_fixedShown = ViewInput.constraintAngle;
+  g_fixed.Update();
+  return 1;
+}
+int FixedOk(unsigned, unsigned, long) {
+  g_fixed.Input();  // a refused text keeps what the dialog held
+  ViewInput.constraintAngle = g_fixedShown;
+  APP_DialogResult = 1;
+  g_fixed.Close();
+  if (APP_CursorConstraint != static_cast<int>(kFixedAngle)) SwitchFixedAngleOn();
+  return 1;
+}
+int FixedCancel(unsigned, unsigned, long) {
+  APP_DialogResult = 0;
+  g_fixed.Close();
+  return 1;
+}
+
+int PaperOpen(unsigned, unsigned, long) {
+  MakeActiveViewCurrent();
+  double radians = 0;
+  if (CLI_GetDrawAngle(&radians) == 0) g_paperShown = ToDegrees(radians);
+  g_paper.Update();
+  return 1;
+}
+int PaperOk(unsigned, unsigned, long) {
+  g_paper.Input();
+  SetPaperAngle(ToRadians(g_paperShown));
+  g_paper.Close();
+  return 1;
+}
+int PaperCancel(unsigned, unsigned, long) {
+  g_paper.Close();
+  return 1;
+}
+
+int Closing(unsigned, unsigned, long) {
+  Leave();
+  return 1;
+}
+
+C_EVENT g_onFixedOpen(&g_fixed, FixedOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onFixedClose(&g_fixed, Closing, unsigned(CLIB_EV_CLOSE));
+C_EVENT g_onFixedOk(&g_fixedOk, FixedOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onFixedCancel(&g_fixedCancel, FixedCancel, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onPaperOpen(&g_paper, PaperOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onPaperClose(&g_paper, Closing, unsigned(CLIB_EV_CLOSE));
+C_EVENT g_onPaperOk(&g_paperOk, PaperOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onPaperCancel(&g_paperCancel, PaperCancel, unsigned(CLIB_EV_CLICKED));
+
+}  // namespace
+
+C_DIALOG& FixedAngleDialog() { return g_fixed; }
+C_DIALOG& PaperAngleDialog() { return g_paper; }
+
+int CAD_AngleComClass::Init() {
+  (Id() == kFixedAngle ? g_fixed : g_paper).Create();
+  CLI_SetSelPointCursor();
+  CLI_OutputMessage(1140);
+  ViewInput.angleInputOn = 1;
+  return 0;
+}
+
+int CAD_AngleComClass::Cancel() {
+  Leave();
+  (Id() == kFixedAngle ? g_fixed : g_paper).Close();
+  return 0;
+}
+
+int CAD_AngleComClass::LButtonUp(double x, double y) {
+  LONG prim = -1, element = -1;
+  char kind = 0;
+  double v[7] = {};
+  CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
+  if (kind != 2 && kind != 3 && kind != 15) {
+    CLI_OutputMessage(1141);
+    return 1;
+  }
+  double p1[2] = {v[0], v[1]}, p2[2] = {v[2], v[3]};
+  if (Id() != kFixedAngle && CLI_StartPrimTrueData(prim) >= 0) {
+    // The paper angle follows the line as stored, not as the turned view shows it.
+    double e[16] = {};
+    for (LONG i = 0; i <= element && CLI_GetPrimData(e) != 0; ++i) {
+      p1[0] = e[0], p1[1] = e[1], p2[0] = e[2], p2[1] = e[3];
+    }
+  }
+  double angle = 0;
+  if (std::hypot(p2[0] - p1[0], p2[1] - p1[1]) <= 0.001 || SGE_Angle2Pnt_02(p1, p2, &angle) != 0) {
+    CLI_OutputMessage(1141);
+    return 1;
+  }
+  if (Id() == kFixedAngle) {
+    ViewInput.constraintAngle = ToDegrees(angle);
+    SwitchFixedAngleOn();
+  } else {
+    SetPaperAngle(-angle);
+  }
+  Cancel();
+  return 1;
+}
