@@ -14,6 +14,10 @@ constexpr LONG kMaxCells = 16;
 constexpr LONG kTailLimit = 4096;
 
 bool HasBox(const CAD_PrimRec& p) { return p.MinX <= p.MaxX && p.MinY <= p.MaxY; }
+// A prim not measured since it was drawn or changed (the first paint
+// measures it): its stored box says nothing yet, so every query offers it
+// and the caller's own test decides.
+bool Unmeasured(const CAD_PrimRec& p) { return (p.Flags & PRIM_SET_SIZE) != 0; }
 
 bool Overlaps(const CAD_PrimRec& p, LONG l, LONG b, LONG r, LONG t) {
   return p.MinX <= r && p.MaxX >= l && p.MinY <= t && p.MaxY >= b;
@@ -72,7 +76,12 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
     }
     for (LONG i = n - 1; i >= 0; --i) {
       const CAD_PrimRec* p = f.PrimAt(i);
-      if (!p || !HasBox(*p)) continue;
+      if (!p) continue;
+      if (Unmeasured(*p)) {
+        if (pass == 1) m_large.push_back(i);
+        continue;
+      }
+      if (!HasBox(*p)) continue;
       int c0, c1, r0, r1;
       cellRange(*p, c0, c1, r0, r1);
       if (LONG(c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCells) {
@@ -103,7 +112,7 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
   if (!CAD_PrimIndexOn) {
     for (LONG i = 0; i < n; ++i) {
       const CAD_PrimRec* p = f.PrimAt(i);
-      if (p && Overlaps(*p, l, b, r, t)) out.push_back(i);
+      if (p && (Unmeasured(*p) || Overlaps(*p, l, b, r, t))) out.push_back(i);
     }
     return;
   }
@@ -117,7 +126,7 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
     if (m_seen[size_t(i)] == m_stamp) return;
     m_seen[size_t(i)] = m_stamp;
     const CAD_PrimRec* p = f.PrimAt(i);
-    if (p && Overlaps(*p, l, b, r, t)) out.push_back(i);
+    if (p && (Unmeasured(*p) || Overlaps(*p, l, b, r, t))) out.push_back(i);
   };
   if (m_cols > 0 && l <= r && b <= t) {
     const int c0 = std::clamp(int(std::floor((l - m_x0) / m_cellW)), 0, m_cols - 1);

@@ -3,6 +3,7 @@
 // measured from its elements, texts sized from their font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/database/tests/drawfixture.h"
@@ -60,6 +61,24 @@ TEST_F(PrimIndexTest, EveryChangeInPlaceIsSeenByTheNextQuery) {
   f->SetCurPrim(q);
   f->SetCurPrimLayer(1);
   EXPECT_GT(f->m_primRevision, before);
+}
+
+TEST_F(PrimIndexTest, AFreshPrimIsOfferedBeforeItsFirstMeasure) {
+  for (int i = 0; i < 50; ++i) Seg(i * 10, 0, i * 10 + 5, 5);
+  ASSERT_TRUE(Query(0, 0, 1, 1).size() == 1u);  // built
+  // Drawn and not yet painted: no box, but a query over its points finds it,
+  // before and after the index builds again.
+  LONG fresh = Line(5000, 5000, 5010, 5000);
+  ASSERT_TRUE(Prim(fresh).Flags & PRIM_SET_SIZE);
+  auto has = [&](const std::vector<LONG>& v) { return std::find(v.begin(), v.end(), fresh) != v.end(); };
+  EXPECT_TRUE(has(Query(5004, 4999, 5006, 5001)));
+  EXPECT_TRUE(has(Walk(5004, 4999, 5006, 5001)));
+  f->m_primRevision++;
+  EXPECT_TRUE(has(Query(5004, 4999, 5006, 5001)));
+  // Measured, it is found by its box alone.
+  f->RefreshPrimExtent(fresh);
+  EXPECT_TRUE(has(Query(5004, 4999, 5006, 5001)));
+  EXPECT_FALSE(has(Query(0, 0, 1, 1)));
 }
 
 TEST_F(PrimIndexTest, TextRecordedWithoutAWindowGetsItsTrueBox) {
