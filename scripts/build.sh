@@ -10,5 +10,8 @@ case "$kind" in
 esac
 # Paths relative to the tree, so that clones and work trees share one cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+# Debug information names the build folder; leaving it out of the hash lets
+# every clone share the cache (debuggers then show the first clone's paths).
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 cmake -S . -B "build/$kind" -G Ninja "${opts[@]}" >/dev/null
 cmake --build "build/$kind" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
