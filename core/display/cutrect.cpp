@@ -20,6 +20,7 @@
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
+#include "core/geometry/sge_spline.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/geo_path.h"
 #include "core/geometry/geo_prim.h"
@@ -148,6 +149,36 @@ void ElementsOf(CAD_FileData& f, const CAD_PrimRec& p, Elements& out) {
   }
 }
 
+// The point a run of a cut spline is judged by: the middle of a one-segment
+// run, else the middle point of the spline rebuilt through the run (10 built
+// points a segment), or its middle through point when none can be built.
+void SplineRunMiddle(const std::vector<std::pair<double, double>>& run, double* x, double* y) {
+  const int n = static_cast<int>(run.size());
+  if (n == 2) {
+    *x = (run[0].first + run[1].first) / 2;
+    *y = (run[0].second + run[1].second) / 2;
+    return;
+  }
+  *x = run[size_t(n) / 2].first;
+  *y = run[size_t(n) / 2].second;
+  if (n > SGE_SPLINE_MAX) return;
+  std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) xs[size_t(i)] = run[size_t(i)].first, ys[size_t(i)] = run[size_t(i)].second;
+  const int m = (n - 1) * 10;
+  std::vector<double> ox(static_cast<size_t>(m) + 1), oy(static_cast<size_t>(m) + 1);
+  std::vector<int> seg(static_cast<size_t>(n));
+  if (SGE_CreateSplin_02(n, xs.data(), ys.data(), m, ox.data(), oy.data(), seg.data()) == 0) {
+    *x = ox[size_t(m) / 2];
+    *y = oy[size_t(m) / 2];
+  }
+}
+
+// A run drawn as a spline of its own: more than two points and no more than
+// a spline may hold (a longer one stays the polyline through its points).
+bool RunIsSpline(const std::vector<std::pair<double, double>>& run) {
+  return run.size() > 2 && run.size() <= size_t(SGE_SPLINE_MAX);
+}
+
 // The pieces of a spline inside (inside true) or outside, as point runs.
 std::vector<std::vector<std::pair<double, double>>> SplineRuns(std::vector<double>& xs, std::vector<double>& ys,
                                                                RectPath& rect, bool inside) {
@@ -163,10 +194,8 @@ std::vector<std::vector<std::pair<double, double>>> SplineRuns(std::vector<doubl
   std::vector<std::pair<double, double>> cur;
   auto flush = [&] {
     if (cur.size() >= 2) {
-      const auto& mid = cur[cur.size() / 2];
-      const auto& a = cur[0];
-      double mx = cur.size() == 2 ? (a.first + cur[1].first) / 2 : mid.first;
-      double my = cur.size() == 2 ? (a.second + cur[1].second) / 2 : mid.second;
+      double mx = 0, my = 0;
+      SplineRunMiddle(cur, &mx, &my);
       if (rect.Inside(mx, my) == inside) runs.push_back(cur);
     }
     cur.clear();
@@ -214,6 +243,12 @@ LONG CAD_FileData::CopyPrimPartToBuffer(LONG primIndex, double minX, double minY
     if (el.Kind == 12) {
       for (auto& run : SplineRuns(els.splineX[spline], els.splineY[spline], rect, true)) {
         if (!begin()) return -1;
+        if (RunIsSpline(run)) {
+          add(POINT_DATA | POINT_SPLINE_S, run[0].first, run[0].second);
+          for (size_t i = 1; i + 1 < run.size(); ++i) add(POINT_DATA | POINT_SPLINE_C, run[i].first, run[i].second);
+          add(POINT_DATA | POINT_SPLINE_E, run.back().first, run.back().second);
+          continue;
+        }
         add(POINT_DATA | POINT_MOVE, run[0].first, run[0].second);
         for (size_t i = 1; i < run.size(); ++i) add(POINT_DATA | POINT_LINE, run[i].first, run[i].second);
       }
@@ -266,6 +301,12 @@ LONG CAD_FileData::KeepPrimPartOutside(LONG primIndex, double minX, double minY,
     const double* e = el.E;
     if (el.Kind == 12) {
       for (auto& run : SplineRuns(els.splineX[spline], els.splineY[spline], rect, false)) {
+        if (RunIsSpline(run)) {
+          std::vector<double> xs, ys;
+          for (const auto& pt : run) xs.push_back(pt.first), ys.push_back(pt.second);
+          DrawSpline(static_cast<int>(run.size()), xs.data(), ys.data());
+          continue;
+        }
         DrawMove(run[0].first, run[0].second);
         for (size_t i = 1; i < run.size(); ++i) DrawLineTo(run[i].first, run[i].second);
       }

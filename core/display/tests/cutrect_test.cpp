@@ -3,6 +3,7 @@
 // iterator exporters walk.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,42 @@ class Cut : public Drawing {
     return out;
   }
 };
+
+TEST_F(Cut, ASplineIsCutIntoSplinesThroughItsOwnPoints) {
+  const double xs[] = {-30, -10, 10, 30}, ys[] = {0, 10, -10, 0};
+  LONG sp = f->InsertPrim();
+  f->SetCurPrim(sp);
+  ASSERT_GE(f->DrawSpline(4, xs, ys), 0);
+  Boxed(sp);
+  auto isSpline = [](const std::vector<Pt2>& pts) {
+    if (pts.size() < 3 || pts.front().code != (POINT_DATA | POINT_SPLINE_S)) return false;
+    for (size_t i = 1; i + 1 < pts.size(); ++i)
+      if (pts[i].code != (POINT_DATA | POINT_SPLINE_C)) return false;
+    return pts.back().code == (POINT_DATA | POINT_SPLINE_E);
+  };
+  auto passes = [](const std::vector<Pt2>& pts, double x, double y) {
+    for (const Pt2& p : pts)
+      if (std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9) return true;
+    return false;
+  };
+  ASSERT_EQ(f->CopyRect(0, -20, 40, 20), 0);
+  ASSERT_EQ(CopyBuffer.CountPrim(), 1);
+  std::vector<Pt2> inside = BufferPoints(0);
+  EXPECT_TRUE(isSpline(inside));
+  EXPECT_TRUE(passes(inside, 10, -10));
+  EXPECT_TRUE(passes(inside, 30, 0));
+  for (const Pt2& p : inside) EXPECT_GE(p.x, -1e-9);
+
+  LONG before = f->CountPrim();
+  ASSERT_EQ(f->CutRect(0, -20, 40, 20), 0);
+  LONG outside = LiveAfter(before);
+  ASSERT_GE(outside, 0);
+  std::vector<Pt2> kept = Points(outside);
+  EXPECT_TRUE(isSpline(kept));
+  EXPECT_TRUE(passes(kept, -30, 0));
+  EXPECT_TRUE(passes(kept, -10, 10));
+  for (const Pt2& p : kept) EXPECT_LE(p.x, 1e-9);
+}
 
 TEST_F(Cut, ACrossingLineGivesItsInsidePieceAndKeepsItsOutsidePiece) {
   LONG line = Seg(-20, 0, 20, 0);
