@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/classlib/app.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/database/packed.h"
 #include "core/database/windowdata.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/module.h"
 
 // The interface's calls as plug-ins declare them.
 int CLI_NewProjectQuiet();
@@ -230,6 +232,49 @@ TEST_F(Quiet, FailuresLeaveNoRecordAndTheOldFileWhole) {
   EXPECT_EQ(CurFile->GetEditFlag(), 1);
   CLI_CloseProjectQuiet(1, id);
   EXPECT_EQ(Read(H("z.kmd")), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A parts file keeps its settings in "Parts.Set" of the plug-in folder, not
+// beside itself, and opening one reads them from there.
+TEST_F(Quiet, PartsFilesKeepTheirSettingsInThePluginFolder) {
+  HINSTANCE saved = App.Instance();
+  App.Instance(GetModuleHandleA("libtekcore.so"));
+  const std::string parts = Host(std::string(App.Directory()) + "\\qzPlugins\\Parts.Set");
+  std::vector<uint8_t> before = Read(parts);
+  const bool existed = fs::exists(parts);
+  int id = CLI_NewProjectQuiet();
+  ASSERT_GT(id, 0);
+  CAD_LStyleStruct style{};
+  std::strcpy(style.Name, "parts line");
+  style.Id = 77;
+  style.LineType = 1;
+  ASSERT_GE(CurFile->m_lstyles.Set(&style, -1), 0);
+  std::vector<char> p = Buf(W("door.KMP"));
+  EXPECT_EQ(CLI_SaveProject(p.data()), 0);
+  CLI_CloseProjectQuiet(1, id);
+  EXPECT_TRUE(fs::exists(H("door.KMP")));
+  EXPECT_FALSE(fs::exists(H("door.SET")));
+  EXPECT_FALSE(fs::exists(H("door.PTH")));
+  ASSERT_TRUE(fs::exists(parts));
+
+  std::vector<char> q = Buf(W("door.KMP"));
+  int opened = CLI_OpenProjectQuiet(q.data());
+  ASSERT_GT(opened, 0);
+  CAD_LStyleStruct back{};
+  EXPECT_GE(CurFile->m_lstyles.Get(&back, 77), 0);
+  EXPECT_STREQ(back.Name, "parts line");
+  CLI_CloseProjectQuiet(1, opened);
+
+  if (existed) {
+    std::ofstream(parts, std::ios::binary).write(reinterpret_cast<const char*>(before.data()), before.size());
+  } else {
+    fs::remove(parts);
+  }
+  App.Instance(saved);
 }
 
 }  // namespace
