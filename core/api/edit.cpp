@@ -3,6 +3,7 @@
 // the project record's operations.
 #include <cstring>
 
+#include "core/api/info.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/quietproject.h"
@@ -105,8 +106,8 @@ int CLI_GetOutputObjectType(char* out) {
   return 0;
 }
 LONG CLI_GetOutputObjectNo() { return CurFile ? CAD_OutputAttr().ObjectId : -1; }
+// The offset is the walk's own, kept for the next walk: no project needed.
 int CLI_OutputOrigin(double x, double y) {
-  if (!CurFile) return -1;
   CAD_SetOutputOrigin(x, y);
   return 0;
 }

@@ -1,5 +1,6 @@
 // The interface's calls for packed projects, temporary copies and project
 // information, over core/database/packed.h and projectinfo.h.
+#include "core/api/info.h"
 #include "core/database/packed.h"
 #include "core/database/projectinfo.h"
 
