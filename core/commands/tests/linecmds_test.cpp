@@ -166,6 +166,41 @@ TEST_F(TangentLines, FromAPointToACircle) {
   ExpectStyles(LastPrim(), false);
 }
 
+TEST_F(TangentLines, AnArcOffersOnlyTheTangentPointsOnItWhicheverWayItRuns) {
+  struct Case {
+    const char* name;
+    double start, end, sweep;
+    double wantY;  // of the tangent point for a pointer below the circle
+  } cases[] = {
+      {"full circle", -1, 0, 0, -100 * std::sqrt(0.75)},
+      {"upper half, counter-clockwise", 0, 3.141592654, 3.141592654, 100 * std::sqrt(0.75)},
+      {"upper half, clockwise", 3.141592654, 0, -3.141592654, 100 * std::sqrt(0.75)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CAD_FileData& f = Current();
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(0);
+    LONG prim = f.InsertPrim();
+    f.SetCurPrim(prim);
+    if (c.start < 0)
+      f.DrawCircle(0, 0, 100);
+    else
+      f.DrawArc(0, 0, 100, c.start, c.end, c.sweep);
+    f.RefreshPrimExtent(prim);
+    f.SetUndo();
+    Menu(315);
+    Click(0, 100);
+    ASSERT_EQ(TangentLineCom.m_state, 1);
+    Click(200, 0);
+    ASSERT_EQ(TangentLineCom.m_state, 2);
+    MoveClick(100, -100);
+    ExpectLine(Last()[0], 200, 0, 50, c.wantY, 1e-6);
+    f.DeletePrim(prim);
+    f.DeletePrim(LivePrims().back());
+  }
+}
+
 TEST_F(TangentLines, CommonTangentOfTwoCircles) {
   AddCircle(0, 0, 100);
   AddCircle(500, 0, 100);
