@@ -57,7 +57,7 @@ TEST_F(OffsetLines, CopiesAtAnOffsetGoToThePointersSide) {
   struct Case {
     const char* name;
     double px, py, step;
-  } cases[] = {{"above", 500, 30, 100}, {"below", 500, -30, -100}};
+  } cases[] = {{"above", 500, 30, 100}, {"below", 500, -30, -100}, {"between the two: the left side", 500, 0, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t before = LivePrims().size();
@@ -74,7 +74,7 @@ TEST_F(OffsetLines, CopiesAtAnOffsetGoToThePointersSide) {
   }
   // The three copies are one undo step.
   Undo();
-  EXPECT_EQ(LivePrims().size(), 4u);
+  EXPECT_EQ(LivePrims().size(), 7u);
 }
 
 TEST_F(OffsetLines, ThroughPointsStepByThePointersDistance) {
