@@ -299,6 +299,35 @@ TEST_F(OnePointFill, AClickOnAnEdgeFillsTheOutline) {
   APP_GradationSettings() = CAD_GradationSettings{};
 }
 
+TEST_F(OnePointFill, AnOutlineOfLinesAndArcsIsCopiedElementByElement) {
+  CAD_FileData& f = Current();
+  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+  f.SetCurObject(0);
+  LONG arc = f.InsertPrim();
+  f.SetCurPrim(arc);
+  f.DrawArc(0, 0, 100, 0, 3.141592654, 3.141592654);
+  f.RefreshPrimExtent(arc);
+  LONG base = AddPolyline({{-100, 0}, {100, 0}});
+  ASSERT_GE(base, 0);
+  Menu(416);
+  Click(0, 0);
+  std::vector<LONG> prims = LivePrims();
+  ASSERT_EQ(prims.size(), 3u);
+  auto els = Elements(prims[2]);
+  ASSERT_EQ(els.size(), 2u);
+  int lines = 0, arcs = 0;
+  for (auto& e : els) {
+    lines += e.kind == 2;
+    arcs += e.kind == 5;
+    if (e.kind == 5) {
+      EXPECT_NEAR(e.v[2], 100, 1e-6);
+      EXPECT_NEAR(std::fabs(e.v[5]), 3.141592654, 1e-6);
+    }
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(arcs, 1);
+}
+
 TEST_F(OnePointFill, RefusalsInsertNothing) {
   Menu(416);
   Click(5000, 5000);
