@@ -43,3 +43,6 @@ int CLI_CancelCommand(int quiet);
 // Fills the parameter box from the current command again.
 void CLI_IndicateDrawParamItem();
 int CLI_GetCurCommandId();
+// Routes the key or item id to the current command's ShortCut until the
+// next CLI_CommandInit; nothing when the 20 places are taken.
+void CLI_SetAccelerator(int id);

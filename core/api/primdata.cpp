@@ -581,3 +581,13 @@ int CLI_GetPrimDataRect(char kind, double* v, double* minX, double* minY, double
   if (maxY) *maxY = box[3];
   return 1;
 }
+
+int CLI_CreateArea(LONG prim, LONG element, double x, double y, int* typeIds, int nTypes) {
+  if (!CurFile) return -1;
+  const LONG r = CurFile->CreateArea(prim, element, x, y, typeIds, typeIds ? nTypes : 0);
+  return r == 0 ? 0 : r == -2 ? -2 : -1;
+}
+
+int CLI_StartAreaData() { return CurFile ? int(CurFile->StartAreaData()) : -1; }
+
+char CLI_GetAreaData(double* data) { return CurFile ? CurFile->GetAreaData(data) : char(0); }

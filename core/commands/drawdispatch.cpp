@@ -3,6 +3,13 @@
 #include "core/commands/drawcom.h"
 #include "core/commands/framework.h"
 #include "core/commands/lines.h"
+#include "core/commands/angleline.h"
+#include "core/commands/arcs.h"
+#include "core/commands/areafill.h"
+#include "core/commands/circles.h"
+#include "core/commands/ellipses.h"
+#include "core/commands/offsetlines.h"
+#include "core/commands/tangentlines.h"
 #include "core/shell/globals.h"
 
 int (*G_fnReadXml)() = nullptr;
@@ -38,11 +45,23 @@ const Row kRows[] = {
     {425, nullptr}, {426, nullptr},          {430, nullptr},
 };
 
+// The line, circle, arc, ellipse and one-point fill commands. Looked up
+// before the table above, so their rows there no longer decide.
+const Row kShapeRows[] = {
+    {313, &OffsetLineCom},   {314, &ParallelLineCom}, {315, &TangentLineCom},    {316, &TangentLineCom},
+    {317, &PerpLineCom},     {324, &AngleLineCom},    {341, &CircleRadiusCom},   {342, &CircleDiameterCom},
+    {343, &Circle3PntCom},   {344, &ArcAngleCom},     {345, &Arc2PntCom},        {346, &Arc3PntCom},
+    {351, &Ellipse2PntCom},  {352, &Ellipse3PntCom},  {353, &EllipseArc2PntCom}, {354, &EllipseArc3PntCom},
+    {416, &OnePointFillCom}, {423, &ChordArc2PntCom}, {424, &ChordArc3PntCom},
+};
+
 int CallEntry(int (*entry)()) { return entry ? (entry() != 0 ? 1 : 0) : 1; }
 
 }  // namespace
 
 CAD_DrawComClass* DRW_CommandOf(int id) {
+  for (const Row& r : kShapeRows)
+    if (r.id == id) return r.command;
   for (const Row& r : kRows)
     if (r.id == id) return r.command;
   return nullptr;

@@ -30,6 +30,10 @@ using AreaRec = CAD_FileData::CAD_AreaElemRec;
 
 constexpr double kTwoPi = 6.283185307;
 constexpr double kDegree = 0.017453292519444445;
+// A point this near the picked piece lies on it; the probe of the area
+// beside it is this far off it.
+constexpr double kOnPiece = 1e-9;
+constexpr double kProbe = 0.001;
 constexpr double kJoin = 0.001;
 // Steps of the walk (pieces tried) after which it gives up: enough for any
 // boundary of 201 pieces through a dense drawing, and an end to searches
@@ -389,14 +393,50 @@ LONG CAD_FileData::CreateArea(LONG prim, LONG element, double x, double y, const
     have = true;
   }
   if (!have) return -1;
-  m_areaOutline.push_back(start);
-  double sx, sy, ex, ey;
-  PieceEnds(start, &sx, &sy, &ex, &ey);
   EndGrid grid;
   grid.Build(pieces);
-  Walker walker{pieces, m_areaOutline, grid, sx, sy, x, y};
-  const int r = walker.Walk(start);
+  auto walk = [&](const AreaRec& first, double px, double py) {
+    m_areaOutline.clear();
+    m_areaOutline.push_back(first);
+    double sx, sy, ex, ey;
+    PieceEnds(first, &sx, &sy, &ex, &ey);
+    Walker walker{pieces, m_areaOutline, grid, sx, sy, px, py};
+    return walker.Walk(first);
+  };
+  // A point on the picked element itself (a click snapped onto an edge)
+  // lies on every loop through it, so no loop can hold it: the area is the
+  // one beside the element, first on the right of the piece as it runs,
+  // then on its left.
+  if (best <= kOnPiece) {
+    for (int turn = 0; turn < 2; ++turn) {
+      double nx, ny;
+      if (start.Kind == 2) {
+        const double dx = start.V[2] - start.V[0], dy = start.V[3] - start.V[1], len = std::hypot(dx, dy);
+        if (!(len > 0)) break;
+        nx = dy / len, ny = -dx / len;
+      } else {
+        double ang = 0.0;
+        if (SGE_Angle2Pnt_02(start.V[0], start.V[1], x, y, &ang) != 0) break;
+        const double out = start.V[5] < 0 ? -1.0 : 1.0;  // the right of a counter-clockwise arc is outside
+        nx = out * std::cos(ang), ny = out * std::sin(ang);
+      }
+      const int r = walk(start, x + nx * kProbe, y + ny * kProbe);
+      if (r == 1) return 0;
+      if (r == -2) return -2;
+      if (start.Kind == 2) {
+        std::swap(start.V[0], start.V[2]);
+        std::swap(start.V[1], start.V[3]);
+      } else {
+        std::swap(start.V[3], start.V[4]);
+        start.V[5] = -start.V[5];
+      }
+    }
+    m_areaOutline.clear();
+    return -1;
+  }
+  const int r = walk(start, x, y);
   if (r == 1) return 0;
+  if (r != -2) m_areaOutline.clear();
   return r == -2 ? -2 : -1;
 }
 

@@ -58,6 +58,31 @@ TEST_F(AreaTest, RoomOfFourLinesIsWalkedClockwiseFromThePickedSide) {
   EXPECT_EQ(f->GetAreaData(nullptr), 0);
 }
 
+TEST_F(AreaTest, APointOnThePickedEdgeFindsTheAreaBesideIt) {
+  // A click snapped onto an edge lies on the loop itself; the area is the
+  // one beside the edge, whichever way the edge runs.
+  struct Case {
+    const char* name;
+    double x1, y1, x2, y2;
+  } cases[] = {{"bottom drawn to the right", 0, 0, 10, 0}, {"bottom drawn to the left", 10, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LONG bottom = Seg(c.x1, c.y1, c.x2, c.y2);
+    LONG sides[3] = {Seg(10, 0, 10, 10), Seg(10, 10, 0, 10), Seg(0, 10, 0, 0)};
+    ASSERT_EQ(f->CreateArea(bottom, 0, 5, 0, nullptr, 0), 0);
+    std::vector<Piece> o = Outline();
+    ASSERT_EQ(o.size(), 4u);
+    ExpectClosedLines(o);
+    f->DeletePrim(bottom);
+    for (LONG s : sides) f->DeletePrim(s);
+  }
+  // An edge that bounds nothing still gives none.
+  LONG open = Seg(100, 100, 110, 100);
+  Seg(110, 100, 110, 110);
+  EXPECT_EQ(f->CreateArea(open, 0, 105, 100, nullptr, 0), -1);
+  EXPECT_NE(f->StartAreaData(), 0);
+}
+
 TEST_F(AreaTest, DiagonalSplitsTheRoomAndAPointOutsideTheLoopGivesNone) {
   LONG bottom = Seg(0, 0, 10, 0);
   Seg(10, 0, 10, 10);

@@ -1,0 +1,693 @@
+#include "core/commands/arcs.h"
+
+#include <cmath>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/messages.h"
+#include "core/commands/lines.h"
+#include "core/commands/shapes.h"
+#include "core/geometry/sge.h"
+
+CAD_ArcAngleComClass ArcAngleCom;
+CAD_Arc2PntComClass Arc2PntCom;
+CAD_Arc3PntComClass Arc3PntCom;
+CAD_ChordArc2PntComClass ChordArc2PntCom;
+CAD_ChordArc3PntComClass ChordArc3PntCom;
+
+namespace {
+
+char kRadius[] = "半径";
+char kSweep[] = "角度";
+char kStart[] = "始角";
+
+int Labels(char** labels) {
+  labels[0] = kRadius;
+  labels[1] = kSweep;
+  labels[2] = kStart;
+  return 3;
+}
+
+// The direction from the centre to the point in degrees; false when the
+// points coincide.
+bool Direction(double cx, double cy, double x, double y, double* deg) {
+  double a = 0;
+  if (SGE_Angle2Pnt_02(cx, cy, x, y, &a) != 0) return false;
+  *deg = DRW_RadToDeg(a);
+  return true;
+}
+
+double Wrap(double rad) {
+  while (rad < 0) rad += kCmdTwoPi;
+  while (rad >= kCmdTwoPi) rad -= kCmdTwoPi;
+  return rad;
+}
+
+void PointAt(double cx, double cy, double r, double rad, double* x, double* y) {
+  *x = cx + r * std::cos(rad);
+  *y = cy + r * std::sin(rad);
+}
+
+// The preview of an arc by angle or by two points: the whole circle for a
+// sweep of about a turn or about none, else the arc; the dotted radius
+// lines to its ends.
+void ArcPreview(double cx, double cy, double r, double s, double e, double a) {
+  const bool circle = std::fabs(a - kCmdTwoPi) <= 0.001 || std::fabs(a) <= 0.001;
+  double x, y;
+  if (circle) {
+    CLI_CircleRubber(cx, cy, r, 1.0);
+  } else {
+    CLI_ArcRubber(cx, cy, r, Wrap(s), Wrap(e), a, 1.0);
+  }
+  PointAt(cx, cy, r, s, &x, &y);
+  CLI_DotLineRubber(cx, cy, x, y, 1.0);
+  if (!circle) {
+    PointAt(cx, cy, r, e, &x, &y);
+    CLI_DotLineRubber(cx, cy, x, y, 1.0);
+  }
+}
+
+// The arc through the first point, the second and p: it starts at the
+// first, ends at the second and passes p (degrees; a clockwise arc has a
+// negative sweep). false when no circle passes the three.
+bool ArcThrough(double x1, double y1, double x2, double y2, double px, double py, double* cx, double* cy, double* r,
+                double* start, double* end, double* sweep) {
+  double a = 0, d = 0, ccx = 0, ccy = 0, rr = 0;
+  if (SGE_ArcData3Pnt_02(x1, y1, x2, y2, px, py, &ccx, &ccy, &rr, &a, &d) != 0) return false;
+  *cx = ccx, *cy = ccy, *r = rr;
+  *start = DRW_RadToDeg(a);
+  *end = DRW_RadToDeg(a + d);
+  double s = *end - *start;
+  if (s < 0) s += 360.0;
+  if (SGE_RelLinPnt_02(x1, y1, x2, y2, px, py) == 2) s -= 360.0;  // p on the left: the clockwise arc
+  *sweep = s;
+  return true;
+}
+
+// The arc with its chord from the end point back to the start point, in
+// one prim with the current fill pattern; the sweep keeps its sign.
+void InsertChordArc(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg, bool reduce) {
+  if (r <= kCmdMinRadius) return;
+  if (!DRW_BeginPatternFigure()) return;
+  if (reduce)
+    while (sweepDeg > 360.0) sweepDeg -= 360.0;
+  const double s = Wrap(DRW_DegToRad(startDeg)), e = Wrap(DRW_DegToRad(endDeg)), a = DRW_DegToRad(sweepDeg);
+  CLI_DrawArc(cx, cy, r, s, e, a);
+  double ex, ey, sx, sy;
+  PointAt(cx, cy, r, e, &ex, &ey);
+  PointAt(cx, cy, r, s, &sx, &sy);
+  CLI_DrawLine(ex, ey, sx, sy);
+}
+
+// A sweep an arc with chord cannot have: none, or a whole turn.
+bool NoChordSweep(double sweepDeg) {
+  return std::fabs(sweepDeg) <= kSamePoint || std::fabs(std::fabs(sweepDeg) - 360.0) <= kSamePoint;
+}
+
+// The arc with chord as rubber bands: arc, chord and the dotted radii.
+void ChordPreview(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg) {
+  const double s = DRW_DegToRad(startDeg), e = DRW_DegToRad(endDeg);
+  double sx, sy, ex, ey;
+  PointAt(cx, cy, r, s, &sx, &sy);
+  PointAt(cx, cy, r, e, &ex, &ey);
+  CLI_ArcRubber(cx, cy, r, Wrap(s), Wrap(e), DRW_DegToRad(sweepDeg), 1.0);
+  CLI_DotLineRubber(cx, cy, sx, sy, 1.0);
+  CLI_DotLineRubber(cx, cy, ex, ey, 1.0);
+  CLI_LineRubber(ex, ey, sx, sy, 1.0);
+}
+
+const char kArcAngleError[] = "［円弧角度］角度が正しくありません。";
+const char kArc2PntError[] = "［円弧２点］角度が正しくありません。";
+
+}  // namespace
+
+void DRW_InsertPlainArc(double cx, double cy, double r, double startDeg, double sweepDeg, bool reduce) {
+  if (r <= kCmdMinRadius) return;
+  if (!DRW_BeginFigure()) return;  // no fill pattern: a plain arc is open
+  if (reduce)
+    while (sweepDeg > 360.0) sweepDeg -= 360.0;
+  const double a = DRW_DegToRad(sweepDeg);
+  double s = DRW_DegToRad(startDeg);
+  double e = s + a;
+  if (e < 0) e += kCmdTwoPi;
+  if (s < 0) s += kCmdTwoPi;
+  if (a >= 0)
+    CLI_DrawArc(cx, cy, r, s, e, a);
+  else
+    CLI_DrawArc(cx, cy, r, e, s, -a);
+}
+
+// ---- Arc by angle (344) ----------------------------------------------------------
+
+int CAD_ArcAngleComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_cx = m_cy = 0.0;
+  m_step = 0;
+  CLI_OutputMessage(1590);
+  return answer;
+}
+
+void CAD_ArcAngleComClass::Preview() {
+  const double s = DRW_DegToRad(m_start), a = DRW_DegToRad(m_sweep);
+  m_end = s + a;
+  if (m_end > kCmdTwoPi) m_end -= kCmdTwoPi;
+  ArcPreview(m_cx, m_cy, m_radius, s, m_end, a);
+}
+
+int CAD_ArcAngleComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_cx = x, m_cy = y;
+    m_step = 1;
+    CLI_OutputMessage(1591);
+    CLI_DotRubber(x, y, 1.0);
+    CLI_SetFixPoint(x, y);
+    return 0;
+  }
+  m_radius = DRW_Dist(m_cx, m_cy, x, y);
+  if (m_radius < kSamePoint) {
+    CLI_OutputMessage(1592);
+    return 0;
+  }
+  if (std::fabs(m_sweep) < kSamePoint) {
+    CLI_OutputError(const_cast<char*>(kArcAngleError), 0);
+    return 0;
+  }
+  // The start is the one of the last move (or the typed one).
+  DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
+  Init();
+  return 1;
+}
+
+int CAD_ArcAngleComClass::LButtonUpMove(double x, double y) {
+  if (m_step != 1) return 0;
+  m_radius = DRW_Dist(m_cx, m_cy, x, y);
+  CLI_DotRubber(m_cx, m_cy, 1.0);
+  if (!Direction(m_cx, m_cy, x, y, &m_start)) return 0;
+  Preview();
+  return 0;
+}
+
+int CAD_ArcAngleComClass::Tab(double x, double y) {
+  if (m_radius < 0.001) return 0;
+  if (m_step == 0) m_cx = x, m_cy = y;
+  CLI_DotRubber(m_cx, m_cy, 1.0);
+  Preview();
+  return 0;
+}
+
+int CAD_ArcAngleComClass::Return(double x, double y) {
+  if (m_radius <= kSamePoint) {
+    CLI_OutputMessage(1593);
+    return 0;
+  }
+  // A typed sweep of none would store an arc of no length: refused as the
+  // click refuses it.
+  if (std::fabs(m_sweep) < kSamePoint) {
+    CLI_OutputError(const_cast<char*>(kArcAngleError), 0);
+    return 0;
+  }
+  if (m_step == 0) m_cx = x, m_cy = y;
+  DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
+  Init();
+  return 1;
+}
+
+int CAD_ArcAngleComClass::BackSpace(double, double) {
+  if (m_step != 0) Init();
+  return 0;
+}
+
+void CAD_ArcAngleComClass::SetParam(double* v) {
+  if (v[0] > 1.0) m_radius = v[0];
+  m_sweep = v[1];
+  m_start = v[2];
+}
+
+int CAD_ArcAngleComClass::ParamList(char** labels) { return Labels(labels); }
+
+int CAD_ArcAngleComClass::GetParam(double* v) {
+  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
+  return 0;
+}
+
+// ---- Arc by two points (345) ---------------------------------------------------
+
+int CAD_Arc2PntComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_cx = m_cy = 0.0;
+  m_sweep = 360.0;
+  m_step = 0;
+  CLI_SetAccelerator(1365);
+  CLI_OutputMessage(1600);
+  return answer;
+}
+
+void CAD_Arc2PntComClass::Preview() {
+  ArcPreview(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), DRW_DegToRad(m_end), DRW_DegToRad(m_sweep));
+}
+
+int CAD_Arc2PntComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_cx = x, m_cy = y;
+    m_step = 1;
+    CLI_OutputMessage(1601);
+    CLI_DotRubber(x, y, 1.0);
+    CLI_SetFixPoint(x, y);
+    return 0;
+  }
+  if (m_step == 1) {
+    m_radius = DRW_Dist(m_cx, m_cy, x, y);
+    if (m_radius > kSamePoint) {
+      m_sx = x, m_sy = y;
+      if (Direction(m_cx, m_cy, x, y, &m_start)) {
+        m_step = 2;
+        CLI_OutputMessage(1602);
+        CLI_DotRubber(x, y, 1.0);
+        CLI_SetFixPoint(x, y);
+      } else {
+        CLI_OutputMessage(1603);
+      }
+    }
+    return 0;
+  }
+  if (std::fabs(m_sweep) < kSamePoint) {
+    CLI_OutputError(const_cast<char*>(kArc2PntError), 0);
+    return 0;
+  }
+  if (!Direction(m_cx, m_cy, x, y, &m_end)) {
+    CLI_OutputMessage(1604);
+    return 0;
+  }
+  DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
+  Init();
+  return 1;
+}
+
+int CAD_Arc2PntComClass::LButtonUpMove(double x, double y) {
+  if (m_step == 1) {
+    m_radius = DRW_Dist(m_cx, m_cy, x, y);
+    CLI_DotRubber(m_cx, m_cy, 1.0);
+    if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
+    CLI_DotLineRubber(m_cx, m_cy, x, y, 1.0);
+    m_sx = x, m_sy = y;
+    Direction(m_cx, m_cy, x, y, &m_start);
+  } else if (m_step == 2) {
+    CLI_DotRubber(m_cx, m_cy, 1.0);
+    CLI_DotRubber(m_sx, m_sy, 1.0);
+    if (!Direction(m_cx, m_cy, x, y, &m_end)) return 0;
+    m_sweep = std::fabs(m_start - m_end) < 0.001 ? 360.0 : m_end - m_start;
+    if (m_direction == 0) {
+      if (m_sweep < 0) m_sweep += 360.0;
+    } else if (m_sweep > 0) {
+      m_sweep -= 360.0;  // clockwise: an end on the start direction gives no sweep
+    }
+    Preview();
+  }
+  return 0;
+}
+
+int CAD_Arc2PntComClass::ShortCut(int item) {
+  if (item != 1365) return 0;
+  m_direction = m_direction ? 0 : 1;
+  return 1;
+}
+
+int CAD_Arc2PntComClass::Tab(double x, double y) {
+  if (m_radius < 0.001) return 0;
+  if (m_step == 0) m_cx = x, m_cy = y;
+  m_direction = m_sweep >= 0 ? 0 : 1;
+  PointAt(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), &m_sx, &m_sy);
+  CLI_DotRubber(m_cx, m_cy, 1.0);
+  CLI_DotRubber(m_sx, m_sy, 1.0);
+  m_end = m_start + m_sweep;
+  Preview();
+  return 0;
+}
+
+int CAD_Arc2PntComClass::Return(double x, double y) {
+  if (std::fabs(m_sweep) < kSamePoint) {
+    CLI_OutputError(const_cast<char*>(kArc2PntError), 0);
+    return 0;
+  }
+  if (m_radius <= kSamePoint) {
+    CLI_OutputMessage(1605);
+    return 0;
+  }
+  if (m_step == 0) m_cx = x, m_cy = y;
+  DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
+  Init();
+  return 1;
+}
+
+int CAD_Arc2PntComClass::BackSpace(double x, double y) {
+  if (m_step == 0) return 0;
+  if (--m_step > 0) {
+    CLI_OutputMessage(1601);
+    LButtonUpMove(x, y);
+  } else {
+    Init();
+  }
+  return 0;
+}
+
+void CAD_Arc2PntComClass::SetParam(double* v) {
+  if (v[0] > 1.0) m_radius = v[0];
+  m_sweep = v[1];
+  m_start = v[2];
+}
+
+int CAD_Arc2PntComClass::ParamList(char** labels) { return Labels(labels); }
+
+int CAD_Arc2PntComClass::GetParam(double* v) {
+  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
+  return 0;
+}
+
+// ---- Arc through three points (346) ------------------------------------------------
+
+int CAD_Arc3PntComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_cx = m_cy = 0.0;
+  m_sweep = 0.0;
+  m_step = 0;
+  CLI_OutputMessage(1610);
+  return answer;
+}
+
+int CAD_Arc3PntComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_x1 = x, m_y1 = y;
+    m_step = 1;
+    CLI_OutputMessage(1611);
+    CLI_DotRubber(x, y, 1.0);
+    CLI_SetFixPoint(x, y);
+    return 0;
+  }
+  if (m_step == 1) {
+    if (DRW_Dist(m_x1, m_y1, x, y) >= kSamePoint) {
+      m_x2 = x, m_y2 = y;
+      m_step = 2;
+      CLI_OutputMessage(1613);
+      CLI_DotRubber(m_x1, m_y1, 1.0);
+      CLI_DotRubber(x, y, 1.0);
+      CLI_SetFixPoint(x, y);
+    } else {
+      CLI_OutputMessage(1612);
+    }
+    return 0;
+  }
+  if (!ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) {
+    CLI_OutputMessage(1614);
+    return 0;
+  }
+  DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, false);
+  Init();
+  return 1;
+}
+
+int CAD_Arc3PntComClass::LButtonUpMove(double x, double y) {
+  if (m_step == 1) {
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+  } else if (m_step == 2) {
+    if (!ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) return 0;
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+    CLI_DotRubber(m_x2, m_y2, 1.0);
+    CLI_ArcRubber(m_cx, m_cy, m_radius, Wrap(DRW_DegToRad(m_start)), Wrap(DRW_DegToRad(m_end)), DRW_DegToRad(m_sweep),
+                  1.0);
+    CLI_DotLineRubber(m_cx, m_cy, m_x1, m_y1, 1.0);
+    CLI_DotLineRubber(m_cx, m_cy, m_x2, m_y2, 1.0);
+  }
+  return 0;
+}
+
+int CAD_Arc3PntComClass::BackSpace(double x, double y) {
+  if (m_step == 0) return 0;
+  if (--m_step > 0) {
+    CLI_OutputMessage(1611);
+    LButtonUpMove(x, y);
+  } else {
+    Init();
+  }
+  return 0;
+}
+
+int CAD_Arc3PntComClass::ParamList(char** labels) { return Labels(labels); }
+
+int CAD_Arc3PntComClass::ParamMask(int* flags) {
+  flags[0] = flags[1] = flags[2] = 1;
+  return 0;
+}
+
+int CAD_Arc3PntComClass::GetParam(double* v) {
+  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
+  return 0;
+}
+
+// ---- Arc with chord by two points (423) -----------------------------------------------
+
+int CAD_ChordArc2PntComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_cx = m_cy = 0.0;
+  m_sweep = 360.0;
+  m_step = 0;
+  CLI_OutputMessage(1976);
+  return answer;
+}
+
+int CAD_ChordArc2PntComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_cx = x, m_cy = y;
+    m_step = 1;
+    CLI_OutputMessage(1977);
+    LButtonUpMove(x, y);
+    return 0;
+  }
+  if (m_step == 1) {
+    m_radius = DRW_Dist(m_cx, m_cy, x, y);
+    if (m_radius <= kSamePoint) {
+      CLI_OutputMessage(1979);
+      return 0;
+    }
+    m_step = 2;
+    m_sx = x, m_sy = y;
+    Direction(m_cx, m_cy, x, y, &m_start);  // the start point and its direction agree
+    CLI_OutputMessage(1978);
+    CLI_SetFixPoint(x, y);
+    LButtonUpMove(x, y);
+    return 0;
+  }
+  if (NoChordSweep(m_sweep)) {
+    CLI_OutputMessage(1980);
+    return 0;
+  }
+  InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true);
+  Init();
+  return 1;
+}
+
+int CAD_ChordArc2PntComClass::LButtonUpMove(double x, double y) {
+  if (m_step == 1) {
+    m_radius = DRW_Dist(m_cx, m_cy, x, y);
+    CLI_DotRubber(m_cx, m_cy, 1.0);
+    if (m_radius > kSamePoint && Direction(m_cx, m_cy, x, y, &m_start)) {
+      CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
+      CLI_DotLineRubber(m_cx, m_cy, x, y, 1.0);
+      m_sx = x, m_sy = y;
+    }
+  } else if (m_step == 2) {
+    CLI_DotRubber(m_cx, m_cy, 1.0);
+    CLI_DotRubber(m_sx, m_sy, 1.0);
+    if (!Direction(m_cx, m_cy, x, y, &m_end)) return 0;
+    m_sweep = m_end - m_start;
+    if (m_direction == 1) {
+      if (m_sweep < 0) m_sweep += 360.0;
+    } else if (m_sweep > 0) {
+      m_sweep -= 360.0;
+    }
+    ChordPreview(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
+  }
+  return 0;
+}
+
+int CAD_ChordArc2PntComClass::ShortCut(int item) {
+  if (item != 1365) return 0;
+  m_direction = m_direction ? 0 : 1;
+  return 1;
+}
+
+int CAD_ChordArc2PntComClass::Tab(double x, double y) {
+  if (m_step == 0) m_cx = x, m_cy = y;
+  CLI_DotRubber(m_cx, m_cy, 1.0);
+  if (m_radius <= kSamePoint) return 0;
+  double sx, sy;
+  PointAt(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), &sx, &sy);
+  if (NoChordSweep(m_sweep)) {
+    CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
+    CLI_DotLineRubber(m_cx, m_cy, sx, sy, 1.0);
+  } else {
+    CLI_DotRubber(sx, sy, 1.0);
+    ChordPreview(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
+  }
+  return 0;
+}
+
+int CAD_ChordArc2PntComClass::Return(double x, double y) {
+  if (m_radius <= kSamePoint) {
+    CLI_OutputMessage(1981);
+    return 0;
+  }
+  if (NoChordSweep(m_sweep)) {
+    CLI_OutputMessage(1980);
+    return 0;
+  }
+  if (m_step == 0) m_cx = x, m_cy = y;
+  InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true);
+  Init();
+  return 1;
+}
+
+int CAD_ChordArc2PntComClass::BackSpace(double x, double y) {
+  if (m_step == 1) {
+    Init();
+  } else if (m_step == 2) {
+    m_step = 1;
+    LButtonUpMove(x, y);
+  }
+  return 0;
+}
+
+void CAD_ChordArc2PntComClass::SetParam(double* v) {
+  if (v[0] > 1.0) m_radius = v[0];
+  m_sweep = v[1];
+  m_direction = m_sweep > 0 ? 1 : 0;
+  m_start = v[2];
+  m_end = m_start + m_sweep;
+}
+
+int CAD_ChordArc2PntComClass::ParamList(char** labels) { return Labels(labels); }
+
+int CAD_ChordArc2PntComClass::GetParam(double* v) {
+  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
+  return 0;
+}
+
+// ---- Arc with chord by three points (424) ------------------------------------------------
+
+int CAD_ChordArc3PntComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_step = 0;
+  CLI_OutputMessage(1982);
+  return answer;
+}
+
+int CAD_ChordArc3PntComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_x1 = x, m_y1 = y;
+    m_step = 1;
+    CLI_OutputMessage(1983);
+    m_start = m_sweep = 0.0;
+    LButtonUpMove(x, y);
+    return 0;
+  }
+  if (m_step == 1) {
+    m_radius = DRW_Dist(m_x1, m_y1, x, y);
+    if (m_radius <= kSamePoint) {
+      CLI_OutputMessage(1985);
+      return 0;
+    }
+    m_x2 = x, m_y2 = y;
+    m_step = 2;
+    CLI_OutputMessage(1984);
+    CLI_SetFixPoint(x, y);
+    LButtonUpMove(x, y);
+    return 0;
+  }
+  if (m_radius == 0.0) {
+    CLI_OutputMessage(1986);
+    return 0;
+  }
+  InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false);
+  Init();
+  return 1;
+}
+
+int CAD_ChordArc3PntComClass::LButtonUpMove(double x, double y) {
+  if (m_step == 1) {
+    double cx = 0, cy = 0, r = 0;
+    SGE_CirData2Pnt_02(m_x1, m_y1, x, y, &cx, &cy, &r);
+    m_cx = cx, m_cy = cy, m_radius = r;
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+    if (r > kSamePoint) CLI_CircleRubber(cx, cy, r, 1.0);
+  } else if (m_step == 2) {
+    if (!ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) {
+      m_radius = 0.0;
+      return 0;
+    }
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+    CLI_DotRubber(m_x2, m_y2, 1.0);
+    ChordPreview(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
+  }
+  return 0;
+}
+
+int CAD_ChordArc3PntComClass::Tab(double x, double y) {
+  if (m_step == 0) m_x1 = x, m_y1 = y;
+  if (!NoChordSweep(m_sweep)) {
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+    CLI_DotRubber(m_x2, m_y2, 1.0);
+    if (m_radius > kSamePoint) ChordPreview(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
+  } else {
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+    if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
+  }
+  return 0;
+}
+
+int CAD_ChordArc3PntComClass::Return(double x, double y) {
+  if (m_radius <= kSamePoint) {
+    CLI_OutputMessage(1987);
+    return 0;
+  }
+  if (NoChordSweep(m_sweep)) {
+    CLI_OutputMessage(1985);
+    return 0;
+  }
+  if (m_step == 0) m_cx = x, m_cy = y;
+  InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false);
+  Init();
+  return 1;
+}
+
+int CAD_ChordArc3PntComClass::BackSpace(double x, double y) {
+  if (m_step == 1) {
+    Init();
+  } else if (m_step == 2) {
+    m_step = 1;
+    LButtonUpMove(x, y);
+  }
+  return 0;
+}
+
+void CAD_ChordArc3PntComClass::SetParam(double* v) {
+  if (v[0] > 1.0) m_radius = v[0];
+  m_sweep = v[1];
+  m_start = v[2];
+  m_end = m_start + m_sweep;
+}
+
+int CAD_ChordArc3PntComClass::ParamList(char** labels) { return Labels(labels); }
+
+int CAD_ChordArc3PntComClass::ParamMask(int* flags) {
+  flags[0] = flags[1] = flags[2] = 1;
+  return 0;
+}
+
+int CAD_ChordArc3PntComClass::GetParam(double* v) {
+  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
+  return 0;
+}

@@ -1,0 +1,157 @@
+// The arc commands: by centre, radius point and sweep (344), by centre,
+// start and end point (345), through start, end and a point on the arc
+// (346), and the arcs closed by their chord, by centre, start and end
+// (423) or by three points (424).
+//
+// Angles in the members and the parameter box are degrees; what goes to
+// the geometry and the prims is radians (factors 360 and 6.283185307).
+// A stored plain arc always runs counter-clockwise with a positive sweep;
+// an arc with chord keeps its sign and takes the current fill pattern, its
+// arc and chord in one prim. Radius, angles and direction carry over from
+// one figure to the next while the program runs; nothing is saved.
+#pragma once
+
+#include <cstdint>
+
+#include "core/commands/drawcom.h"
+
+class CAD_ArcAngleComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int BackSpace(double, double) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override;
+  void SetParam(double* v) override;
+  int ParamList(char** labels) override;
+  int GetParam(double* v) override;
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_sweep = degrees; }
+
+  double m_cx = 0, m_cy = 0;
+  double m_radius = 0;
+  double m_sweep = 90;  // degrees
+  double m_start = 0;   // degrees
+  double m_end = 0;     // radians, of the preview
+  int32_t m_step = 0;
+
+ private:
+  void Preview();
+};
+
+class CAD_Arc2PntComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int BackSpace(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int ShortCut(int item) override;
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override;
+  void SetParam(double* v) override;
+  int ParamList(char** labels) override;
+  int GetParam(double* v) override;
+
+  double m_cx = 0, m_cy = 0;
+  double m_radius = 0;
+  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
+  double m_sx = 0, m_sy = 0;                   // start point
+  int32_t m_step = 0;
+  int32_t m_direction = 0;  // 0 counter-clockwise, 1 clockwise
+
+ private:
+  void Preview();
+};
+
+class CAD_Arc3PntComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int BackSpace(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int ParamList(char** labels) override;
+  int ParamMask(int* flags) override;
+  int GetParam(double* v) override;
+
+  double m_cx = 0, m_cy = 0;
+  double m_radius = 0;
+  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  int32_t m_step = 0;
+};
+
+class CAD_ChordArc2PntComClass : public CAD_DrawComClass {
+ public:
+  CAD_ChordArc2PntComClass() = default;
+  int Init() override;
+  int BackSpace(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int ShortCut(int item) override;
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override;
+  void SetParam(double* v) override;
+  int ParamList(char** labels) override;
+  int GetParam(double* v) override;
+
+  double m_cx = 0, m_cy = 0;
+  double m_sx = 0, m_sy = 0;  // start point
+  double m_radius = 0;
+  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
+  int32_t m_direction = 1;                     // 1 counter-clockwise, 0 clockwise
+  int32_t m_step = 0;
+};
+
+class CAD_ChordArc3PntComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int BackSpace(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override;
+  void SetParam(double* v) override;
+  int ParamList(char** labels) override;
+  int ParamMask(int* flags) override;
+  int GetParam(double* v) override;
+
+  double m_cx = 0, m_cy = 0;
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  double m_radius = 0;
+  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
+  int32_t m_step = 0;
+};
+
+extern CAD_ArcAngleComClass ArcAngleCom;
+extern CAD_Arc2PntComClass Arc2PntCom;
+extern CAD_Arc3PntComClass Arc3PntCom;
+extern CAD_ChordArc2PntComClass ChordArc2PntCom;
+extern CAD_ChordArc3PntComClass ChordArc3PntCom;
+
+// The arc from its start (degrees) by its sweep (degrees) as one plain arc
+// prim, stored counter-clockwise; reduce: a sweep above 360 loses whole
+// turns first.
+void DRW_InsertPlainArc(double cx, double cy, double r, double startDeg, double sweepDeg, bool reduce);

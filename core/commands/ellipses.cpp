@@ -1,0 +1,504 @@
+#include "core/commands/ellipses.h"
+
+#include <cmath>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/messages.h"
+#include "core/api/primcreate.h"
+#include "core/api/windows.h"
+#include "core/commands/lines.h"
+#include "core/commands/shapes.h"
+#include "core/geometry/sge.h"
+
+CAD_Ellipse2PntComClass Ellipse2PntCom;
+CAD_Ellipse3PntComClass Ellipse3PntCom;
+CAD_EllipseArc2PntComClass EllipseArc2PntCom;
+CAD_EllipseArc3PntComClass EllipseArc3PntCom;
+
+namespace {
+
+char kMajor[] = "長径";
+char kMinor[] = "短径";
+char kAngle[] = "角度";
+
+// Sides shorter than this make no rectangle.
+constexpr double kFlat = 0.001;
+
+// The rectangle from the first corner (x1, y1) to (x3, y3) with sides along
+// the angle: its centre, the corner c4 reached from the first at right
+// angles, the two side lengths and the direction (degrees) of the axis the
+// longer side gives.
+struct Box {
+  double cx, cy, c4x, c4y, major, minor, axisDeg;
+};
+
+bool MakeBox(double x1, double y1, double x3, double y3, double angle, Box* b) {
+  double px[4], py[4], cx, cy, w, h, dir;
+  if (API_CalcRotatedRect(x1, y1, x3, y3, angle, px, py, &cx, &cy, &w, &h, &dir) != 0) return false;
+  const double A = DRW_Dist(px[0], py[0], px[1], py[1]);
+  const double B = DRW_Dist(px[1], py[1], px[2], py[2]);
+  if (A <= kFlat || B <= kFlat) return false;
+  double a = 0;
+  if (A > B) {
+    b->major = A, b->minor = B;
+    SGE_Angle2Pnt_02(px[0], py[0], px[1], py[1], &a);
+  } else {
+    b->major = B, b->minor = A;
+    SGE_Angle2Pnt_02(px[1], py[1], px[2], py[2], &a);
+  }
+  b->axisDeg = DRW_RadToDeg(a);
+  b->cx = cx, b->cy = cy, b->c4x = px[3], b->c4y = py[3];
+  return true;
+}
+
+}  // namespace
+
+void DRW_TurnAxisByDrawAngle(double* ax, double* ay) {
+  double t = 0;
+  CLI_GetDrawAngle(&t);
+  if (std::fabs(t) < 0.001) return;
+  const double len = std::hypot(*ax, *ay), a = std::atan2(*ay, *ax);
+  *ax = len * std::cos(a - t);
+  *ay = len * std::sin(a - t);
+  if (*ay < -0.001) *ax = -*ax, *ay = -*ay;
+}
+
+// ---- Shared computations -----------------------------------------------------------
+
+int CAD_EllipseComClass::ParamList(char** labels) {
+  labels[0] = kMajor;
+  labels[1] = kMinor;
+  labels[2] = kAngle;
+  return 3;
+}
+
+int CAD_EllipseComClass::GetParam(double* v) {
+  v[0] = m_major, v[1] = m_minor, v[2] = m_angle;
+  return 0;
+}
+
+void CAD_EllipseComClass::SetParam(double* v) {
+  if (v[0] >= 0) m_major = v[0];
+  if (v[1] >= 0 && v[1] < m_major) m_minor = v[1];
+  m_angle = v[2];
+}
+
+void CAD_EllipseComClass::AxisVector(double angleDeg) {
+  double x, y;
+  SGE_PosRotPnt_02(m_cx, m_cy, m_cx + m_major / 2.0, m_cy, DRW_DegToRad(angleDeg), &x, &y);
+  m_ax = x - m_cx, m_ay = y - m_cy;
+  if (m_ay < -0.001) m_ax = -m_ax, m_ay = -m_ay;
+  const double q = m_major > 0 ? m_minor / m_major : 0.0;
+  m_e = std::sqrt(std::fmax(0.0, 1.0 - q * q));
+}
+
+bool CAD_EllipseComClass::EllipseFromBox(double x3, double y3) {
+  Box b;
+  if (!MakeBox(m_x1, m_y1, x3, y3, m_angle, &b)) return false;
+  m_major = b.major, m_minor = b.minor;
+  m_cx = b.cx, m_cy = b.cy;
+  AxisVector(b.axisDeg);
+  return true;
+}
+
+bool CAD_EllipseComClass::EllipseFrom3Pnt(double tx, double ty) {
+  double mid[2], p1[2] = {m_x1, m_y1}, p2[2] = {m_x2, m_y2}, t[2] = {tx, ty};
+  if (SGE_OriginLine_02(p1, p2, mid) != 0) return false;
+  m_cx = mid[0], m_cy = mid[1];
+  double L = 0, d[2], u[2];
+  if (SGE_VectorPntPnt_02(p1, p2, &L, d, u) < 0) return false;
+  double dist = 0, foot[2];
+  if (SGE_LengthLinPnt_02(p1, p2, t, &dist, foot) < 0) return false;
+  const double D = 2.0 * dist;
+  // A third point on the line of the first two would give a flat ellipse
+  // (no minor axis, eccentricity 1), which later length and offset
+  // computations cannot take: none is made.
+  if (D <= kFlat) return false;
+  double a = 0;
+  if (SGE_Angle2Pnt_02(p1, p2, &a) != 0) return false;
+  m_angle = DRW_RadToDeg(a);
+  if (L > D) {
+    m_major = L, m_minor = D;
+  } else {
+    m_major = D, m_minor = L;
+    m_angle += 90.0;
+    if (m_angle > 360.0) m_angle -= 360.0;
+  }
+  AxisVector(m_angle);
+  return true;
+}
+
+void CAD_EllipseComClass::SecondPoint(double x, double y, bool box) {
+  if (!box) {
+    // The axis end at the major diameter along the angle, both taken from
+    // the click as the pointer's move takes them.
+    double a = 0;
+    if (SGE_Angle2Pnt_02(m_x1, m_y1, x, y, &a) == 0) {
+      m_major = m_minor = DRW_Dist(m_x1, m_y1, x, y);
+      m_angle = DRW_RadToDeg(a);
+    }
+    const double r = DRW_DegToRad(m_angle);
+    m_x2 = m_x1 + m_major * std::cos(r);
+    m_y2 = m_y1 + m_major * std::sin(r);
+    return;
+  }
+  Box b;
+  if (!MakeBox(m_x1, m_y1, x, y, m_angle, &b)) {
+    m_x2 = x, m_y2 = y;  // no rectangle: the insertion finds none either
+    return;
+  }
+  EllipseFromBox(x, y);
+  // The corner opposite the first of the rectangle of the diameters along
+  // the axis, on the side of the click.
+  int side = SGE_RelLinPnt_02(m_x1, m_y1, b.c4x, b.c4y, b.cx, b.cy);
+  const double d = std::fmod(std::fabs(m_angle - b.axisDeg), 180.0);
+  if (d > 0.001 && std::fabs(d - 180.0) > 0.001) side = side == 2 ? 1 : 2;
+  const double qx = m_x1 + m_major, qy = side == 2 ? m_y1 - m_minor : m_y1 + m_minor;
+  SGE_PosRotPnt_02(m_x1, m_y1, qx, qy, DRW_DegToRad(b.axisDeg), &m_x2, &m_y2);
+}
+
+void CAD_EllipseComClass::Insert(bool arc) {
+  double ax = m_ax, ay = m_ay;
+  DRW_TurnAxisByDrawAngle(&ax, &ay);
+  LONG layer = CLI_GetDrawLayer();
+  if (layer < 0 || CLI_SetCurLayer(layer) != 0) return;
+  CLI_SetCurObject(0);
+  CLI_SetCurObjectSelected();  // the prim joins the last selected object
+  LONG prim = CLI_InsertPrim();
+  if (prim < 0 || CLI_SetCurPrim(prim) != 0) return;
+  if (CLI_GetCurLStyle() >= 0) CLI_SetLStyle(CLI_GetCurLStyle());
+  if (CLI_GetCurFont() >= 0) CLI_SetFont(CLI_GetCurFont());
+  if (CLI_GetCurColor() >= 0) CLI_SetColor(CLI_GetCurColor());
+  if (CLI_GetCurPattern() >= 0) CLI_SetPattern(CLI_GetCurPattern());
+  if (arc && std::fabs(m_sweep - kCmdTwoPi) > 0.001 && std::fabs(m_sweep) > 0.001)
+    CLI_DrawEllipseArc(m_cx, m_cy, ax, ay, m_start, m_sweep, m_e);
+  else
+    CLI_DrawEllipse(m_cx, m_cy, ax, ay, m_e);
+}
+
+void CAD_EllipseComClass::EllipseRubber() {
+  double ax = m_ax, ay = m_ay;
+  DRW_TurnAxisByDrawAngle(&ax, &ay);
+  CLI_EllipseRubber(m_cx, m_cy, ax, ay, m_e, 1.0);
+}
+
+bool CAD_EllipseComClass::StartFrom(double x, double y) {
+  double a = 0;
+  if (SGE_Angle2Pnt_02(m_cx, m_cy, x, y, &a) != 0) return false;
+  m_start = a;
+  double ex, ey;
+  SGE_EndpEArc_02(m_cx, m_cy, m_ax, m_ay, m_start, kCmdPi, m_e, &m_sx, &m_sy, &ex, &ey);
+  return true;
+}
+
+bool CAD_EllipseComClass::SweepTo(double x, double y) {
+  double a = 0;
+  if (SGE_Angle2Pnt_02(m_cx, m_cy, x, y, &a) != 0) return false;
+  m_sweep = a - m_start;
+  if (m_sweep < 0) m_sweep += kCmdTwoPi;
+  SGE_EndpEArc_02(m_cx, m_cy, m_ax, m_ay, m_start, m_sweep, m_e, &m_sx, &m_sy, &m_ex, &m_ey);
+  return true;
+}
+
+void CAD_EllipseComClass::StartRubber() {
+  EllipseRubber();
+  CLI_DotLineRubber(m_cx, m_cy, m_sx, m_sy, 1.0);
+}
+
+void CAD_EllipseComClass::ArcRubber() {
+  double ax = m_ax, ay = m_ay, t = 0;
+  DRW_TurnAxisByDrawAngle(&ax, &ay);
+  CLI_GetDrawAngle(&t);
+  double s = m_start - t;
+  if (s < 0) s += kCmdTwoPi;
+  CLI_EllipseArcRubber(m_cx, m_cy, ax, ay, s, m_sweep, m_e, 1.0);
+  CLI_DotLineRubber(m_cx, m_cy, m_sx, m_sy, 1.0);
+  CLI_DotLineRubber(m_cx, m_cy, m_ex, m_ey, 1.0);
+}
+
+namespace {
+
+// The second corner of a two-point figure is taken unless it shares an x
+// or y with the first while the rectangle is not turned.
+bool CornerAccepted(const CAD_EllipseComClass& c, double x, double y) {
+  return std::fabs(c.m_angle) >= 0.001 || (std::fabs(c.m_x1 - x) >= kSamePoint && std::fabs(c.m_y1 - y) >= kSamePoint);
+}
+
+}  // namespace
+
+// ---- Ellipse by two points (351) ----------------------------------------------------
+
+int CAD_Ellipse2PntComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_step = 0;
+  CLI_OutputMessage(1640);
+  return answer;
+}
+
+int CAD_Ellipse2PntComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_x1 = x, m_y1 = y;
+    m_step = 1;
+    CLI_SetFixPoint(x, y);
+    CLI_OutputMessage(1641);
+    return 0;
+  }
+  if (!CornerAccepted(*this, x, y)) {
+    CLI_OutputMessage(1642);
+    return 0;
+  }
+  SecondPoint(x, y, true);
+  if (EllipseFromBox(m_x2, m_y2)) Insert(false);
+  Init();
+  CLI_SetFixPoint(m_x2, m_y2);
+  return 1;
+}
+
+int CAD_Ellipse2PntComClass::LButtonUpMove(double x, double y) {
+  if (m_step != 1) return 0;
+  m_x2 = x, m_y2 = y;
+  if (EllipseFromBox(x, y)) EllipseRubber();
+  return 0;
+}
+
+int CAD_Ellipse2PntComClass::BackSpace(double, double) {
+  if (m_step != 0) Init();
+  return 0;
+}
+
+int CAD_Ellipse2PntComClass::ParamMask(int* flags) {
+  flags[0] = flags[1] = 1;
+  return 0;
+}
+
+void CAD_Ellipse2PntComClass::InputAngle(double radians) { m_angle = radians * 360.0 / kCmdTwoPi; }
+
+// ---- Ellipse by three points (352) ------------------------------------------------------
+
+namespace {
+
+// The first axis end and the circle on the diameter to the pointer.
+void AxisMove(CAD_EllipseComClass& c, double x, double y) {
+  CLI_DotRubber(c.m_x1, c.m_y1, 1.0);
+  double cx = 0, cy = 0, r = 0, a = 0;
+  SGE_CirData2Pnt_02(c.m_x1, c.m_y1, x, y, &cx, &cy, &r);
+  if (r <= 0) return;
+  c.m_major = c.m_minor = DRW_Dist(c.m_x1, c.m_y1, x, y);
+  if (SGE_Angle2Pnt_02(c.m_x1, c.m_y1, x, y, &a) == 0) c.m_angle = DRW_RadToDeg(a);
+  CLI_CircleRubber(cx, cy, r, 1.0);
+}
+
+// The two axis ends and the ellipse through the pointer.
+void ThirdMove(CAD_EllipseComClass& c, double x, double y) {
+  CLI_DotRubber(c.m_x1, c.m_y1, 1.0);
+  CLI_DotRubber(c.m_x2, c.m_y2, 1.0);
+  if (c.EllipseFrom3Pnt(x, y)) c.EllipseRubber();
+}
+
+}  // namespace
+
+int CAD_Ellipse3PntComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_step = 0;
+  CLI_OutputMessage(1650);
+  return answer;
+}
+
+int CAD_Ellipse3PntComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_x1 = x, m_y1 = y;
+    m_step = 1;
+    CLI_SetFixPoint(x, y);
+    CLI_OutputMessage(1651);
+    return 0;
+  }
+  if (m_step == 1) {
+    SecondPoint(x, y, false);
+    m_step = 2;
+    CLI_SetFixPoint(m_x2, m_y2);
+    CLI_OutputMessage(1652);
+    return 0;
+  }
+  if (!EllipseFrom3Pnt(x, y)) {
+    CLI_OutputMessage(1653);
+    return 0;
+  }
+  Insert(false);
+  Init();
+  CLI_SetFixPoint(x, y);
+  return 1;
+}
+
+int CAD_Ellipse3PntComClass::LButtonUpMove(double x, double y) {
+  if (m_step == 1) AxisMove(*this, x, y);
+  if (m_step == 2) ThirdMove(*this, x, y);
+  return 0;
+}
+
+int CAD_Ellipse3PntComClass::BackSpace(double x, double y) {
+  if (m_step == 0) return 0;
+  if (--m_step > 0) {
+    CLI_OutputMessage(1651);
+    LButtonUpMove(x, y);
+  } else {
+    Init();
+  }
+  return 0;
+}
+
+int CAD_Ellipse3PntComClass::ParamMask(int* flags) {
+  flags[0] = flags[1] = flags[2] = 1;
+  return 0;
+}
+
+// ---- Elliptic arc by two points (353) -----------------------------------------------------
+
+int CAD_EllipseArc2PntComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_step = 0;
+  CLI_OutputMessage(1660);
+  return answer;
+}
+
+int CAD_EllipseArc2PntComClass::LButtonUp(double x, double y) {
+  switch (m_step) {
+    case 0:
+      m_x1 = x, m_y1 = y;
+      m_step = 1;
+      CLI_SetFixPoint(x, y);
+      CLI_OutputMessage(1661);
+      return 0;
+    case 1:
+      if (!CornerAccepted(*this, x, y)) {
+        CLI_OutputMessage(1664);
+        return 0;
+      }
+      SecondPoint(x, y, true);
+      m_step = 2;
+      CLI_OutputMessage(1662);
+      CLI_SetFixPoint(m_x2, m_y2);
+      return 0;
+    case 2:
+      if (!StartFrom(x, y)) return 0;
+      m_step = 3;
+      CLI_OutputMessage(1663);
+      return 0;
+    default:
+      SweepTo(x, y);
+      Insert(true);
+      Init();
+      return 1;
+  }
+}
+
+int CAD_EllipseArc2PntComClass::LButtonUpMove(double x, double y) {
+  if (m_step == 1) {
+    m_x2 = x, m_y2 = y;
+    if (EllipseFromBox(x, y)) EllipseRubber();
+  } else if (m_step == 2) {
+    if (StartFrom(x, y)) StartRubber();
+  } else if (m_step == 3) {
+    if (SweepTo(x, y)) ArcRubber();
+  }
+  return 0;
+}
+
+int CAD_EllipseArc2PntComClass::BackSpace(double x, double y) {
+  if (m_step == 0) return 0;
+  if (--m_step > 0) {
+    CLI_OutputMessage(m_step == 1 ? 1661 : 1662);
+    LButtonUpMove(x, y);
+  } else {
+    Init();
+  }
+  return 0;
+}
+
+int CAD_EllipseArc2PntComClass::ParamMask(int* flags) {
+  flags[0] = flags[1] = 1;
+  return 0;
+}
+
+void CAD_EllipseArc2PntComClass::InputAngle(double radians) { m_angle = radians * 360.0 / kCmdTwoPi; }
+
+// ---- Elliptic arc by three points (354) -------------------------------------------------------
+
+int CAD_EllipseArc3PntComClass::Init() {
+  CLI_CommandInit();
+  int answer = CLI_ResetSelectPrim();
+  m_step = 0;
+  CLI_OutputMessage(1670);
+  return answer;
+}
+
+int CAD_EllipseArc3PntComClass::LButtonUp(double x, double y) {
+  switch (m_step) {
+    case 0:
+      m_x1 = x, m_y1 = y;
+      m_step = 1;
+      CLI_SetFixPoint(x, y);
+      CLI_OutputMessage(1671);
+      return 0;
+    case 1:
+      SecondPoint(x, y, false);
+      m_step = 2;
+      CLI_SetFixPoint(m_x2, m_y2);
+      CLI_OutputMessage(1672);
+      return 0;
+    case 2:
+      if (!EllipseFrom3Pnt(x, y)) {
+        CLI_OutputMessage(1675);
+        return 0;
+      }
+      m_step = 3;
+      CLI_OutputMessage(1673);
+      CLI_SetFixPoint(m_x2, m_y2);
+      return 0;
+    case 3:
+      if (!StartFrom(x, y)) return 0;
+      m_step = 4;
+      CLI_OutputMessage(1674);
+      return 0;
+    default:
+      SweepTo(x, y);
+      Insert(true);
+      Init();
+      CLI_SetFixPoint(x, y);
+      return 1;
+  }
+}
+
+int CAD_EllipseArc3PntComClass::LButtonUpMove(double x, double y) {
+  switch (m_step) {
+    case 1: AxisMove(*this, x, y); break;
+    case 2: ThirdMove(*this, x, y); break;
+    case 3:
+      if (StartFrom(x, y)) StartRubber();
+      break;
+    case 4:
+      if (SweepTo(x, y)) ArcRubber();
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+int CAD_EllipseArc3PntComClass::BackSpace(double x, double y) {
+  if (m_step == 0) return 0;
+  if (--m_step > 0) {
+    CLI_OutputMessage(m_step == 1 ? 1671 : m_step == 2 ? 1672 : 1673);
+    LButtonUpMove(x, y);
+  } else {
+    Init();
+  }
+  return 0;
+}
+
+int CAD_EllipseArc3PntComClass::ParamMask(int* flags) {
+  flags[0] = flags[1] = flags[2] = 1;
+  return 0;
+}

@@ -1,0 +1,119 @@
+// The ellipse commands: inscribed in a rectangle of two diagonal corners
+// turned by an angle (351, and 353 for an elliptic arc), or by the two ends
+// of one axis and a third point whose distance from that axis gives the
+// other axis (352, and 354 for an elliptic arc). The arcs then take a start
+// and an end direction seen from the centre.
+//
+// An ellipse is its centre, the vector of its major half axis and its
+// eccentricity. The axis stored and shown is turned back by the window's
+// drawing angle; the members keep the computed one. The angle and the two
+// diameters carry over from one figure to the next while the program runs.
+#pragma once
+
+#include <cstdint>
+
+#include "core/commands/drawcom.h"
+
+class CAD_EllipseComClass : public CAD_DrawComClass {
+ public:
+  int ParamList(char** labels) override;
+  int GetParam(double* v) override;
+  void SetParam(double* v) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+
+  // The ellipse in the rectangle from the first point to c3 along the angle
+  // (members: centre, axis, eccentricity, diameters); false, changing
+  // nothing, for a rectangle without width or height.
+  bool EllipseFromBox(double x3, double y3);
+  // The ellipse on the axis from the first to the second point whose other
+  // half axis reaches t; false (the centre may already be updated) when the
+  // two points coincide or t lies on their line: such an ellipse would be
+  // flat, and is not made.
+  bool EllipseFrom3Pnt(double tx, double ty);
+  // The axis vector of the major diameter at the angle (degrees) from the
+  // centre, pointing upwards, and the eccentricity.
+  void AxisVector(double angleDeg);
+  // The second point fixed by a click at (x, y).
+  void SecondPoint(double x, double y, bool box);
+  // The ellipse or (arc) the elliptic arc into a new prim.
+  void Insert(bool arc);
+  // The rubber of the whole ellipse with the turned axis.
+  void EllipseRubber();
+
+  double m_x1 = 0, m_y1 = 0;
+  double m_x2 = 0, m_y2 = 0;
+  double m_angle = 0;  // degrees
+  double m_start = 0;  // radians
+  double m_sweep = 0;  // radians
+  double m_cx = 0, m_cy = 0;
+  double m_ax = 0, m_ay = 0;
+  double m_e = 0;
+  double m_sx = 0, m_sy = 0;
+  double m_ex = 0, m_ey = 0;
+  double m_major = 0, m_minor = 0;
+  int32_t m_step = 0;
+
+ protected:
+  // The start direction of an arc from the pointer (steps of the start),
+  // the sweep to the pointer (steps of the end); false when undefined.
+  bool StartFrom(double x, double y);
+  bool SweepTo(double x, double y);
+  void ArcRubber();
+  void StartRubber();
+};
+
+class CAD_Ellipse2PntComClass : public CAD_EllipseComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int BackSpace(double, double) override;
+  int ParamMask(int* flags) override;
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_angle = degrees; }
+  void InputAngle(double radians) override;
+};
+
+class CAD_Ellipse3PntComClass : public CAD_EllipseComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int BackSpace(double x, double y) override;
+  int ParamMask(int* flags) override;
+};
+
+class CAD_EllipseArc2PntComClass : public CAD_EllipseComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int BackSpace(double x, double y) override;
+  int ParamMask(int* flags) override;
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_angle = degrees; }
+  void InputAngle(double radians) override;
+};
+
+class CAD_EllipseArc3PntComClass : public CAD_EllipseComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int BackSpace(double x, double y) override;
+  int ParamMask(int* flags) override;
+};
+
+extern CAD_Ellipse2PntComClass Ellipse2PntCom;
+extern CAD_Ellipse3PntComClass Ellipse3PntCom;
+extern CAD_EllipseArc2PntComClass EllipseArc2PntCom;
+extern CAD_EllipseArc3PntComClass EllipseArc3PntCom;
+
+// The axis vector (ax, ay) turned back by the current window's drawing
+// angle, pointing upwards; unchanged within 0.001 of no angle.
+void DRW_TurnAxisByDrawAngle(double* ax, double* ay);

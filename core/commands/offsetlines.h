@@ -1,0 +1,103 @@
+// The commands that take a line-like element of the drawing (line, wide
+// line, dimension line or ray) and draw lines in relation to it: copies at
+// an offset or through a point, repeated up to 1,000 times (313); one line
+// of a given length parallel to it (314); one perpendicular to it (317).
+// The distances of 313 and 314 live in the command settings sections
+// "平行線１" and "平行線２".
+#pragma once
+
+#include <cstdint>
+
+#include "core/commands/drawcom.h"
+#include "platform/base/wintypes.h"
+
+// What the three share: the picked base line and the state (0 pick the
+// line, 1 and 2 the command's own steps).
+class CAD_BaseLineCommand : public CAD_DrawComClass {
+ public:
+  int RButtonDown(double, double) override;
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  int32_t m_state = 0;
+
+ protected:
+  // Init's common part with the first prompt.
+  int Restart(unsigned message);
+  // The pick of state 0: 1 when several candidates were marked, 0 else;
+  // picked when the base line was taken.
+  int PickBase(double x, double y, unsigned next, bool* picked);
+  // The line through (x, y) at the distance from the base line (the side
+  // nearer to the point, 2 when both are equally near), or through the
+  // point itself for a distance of none; through gets the point's distance
+  // from the base line. false for
+  // a base line that gives no parallel.
+  bool Parallel(double distance, double x, double y, double* through, double* a, double* b, int* side = nullptr);
+  // The base line's parallel moved into place for a start point q, and q
+  // put on it.
+  bool StartOnParallel(double distance, double* qx, double* qy, double* through, double* a, double* b);
+};
+
+class CAD_OffsetLineComClass : public CAD_BaseLineCommand {
+ public:
+  int Init() override;
+  int BackSpace(double, double) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int Tab(double x, double y) override;
+  void SetParam(double* v) override;
+  int ParamList(char** labels) override;
+  int ParamMask(int* flags) override;
+  int GetParam(double* v) override;
+  int SaveParams(char* buffer) override;
+  int LoadParams(char* buffer, int length) override;
+
+  static double& Offset();
+  double m_through = 0;
+  int32_t m_copies = 1;
+  double m_cur[4] = {};
+  LONG m_prim = -1, m_element = -1;
+};
+
+class CAD_ParallelLineComClass : public CAD_BaseLineCommand {
+ public:
+  int Init() override;
+  int BackSpace(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int Tab(double x, double y) override;
+  void SetParam(double* v) override;
+  int ParamList(char** labels) override;
+  int ParamMask(int* flags) override;
+  int GetParam(double* v) override;
+  int SaveParams(char* buffer) override;
+  int LoadParams(char* buffer, int length) override;
+
+  static double& Distance();
+  double m_through = 0;
+  double m_length = 1000;
+  double m_sx = 0, m_sy = 0, m_ex = 0, m_ey = 0;
+};
+
+class CAD_PerpLineComClass : public CAD_BaseLineCommand {
+ public:
+  int Init() override;
+  int BackSpace(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int Tab(double x, double y) override;
+  void SetParam(double* v) override;
+  int ParamList(char** labels) override;
+  int GetParam(double* v) override;
+
+  double m_length = 1000;
+  double m_sx = 0, m_sy = 0, m_ex = 0, m_ey = 0;
+
+ private:
+  // A second point of the perpendicular through the start.
+  void Direction(double* dx, double* dy) const;
+};
+
+extern CAD_OffsetLineComClass OffsetLineCom;
+extern CAD_ParallelLineComClass ParallelLineCom;
+extern CAD_PerpLineComClass PerpLineCom;
