@@ -22,13 +22,13 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
 
+const double CAD_PaperSizes[12][2] = {{841, 1189}, {1030, 1456}, {594, 841}, {728, 1030}, {420, 594}, {515, 728},
+                                      {297, 420},  {364, 515},   {210, 297}, {257, 364},  {148, 210}, {182, 257}};
+
 namespace {
 
 int g_saveBitmap = 1;
 
-// The paper sizes of paper numbers 0 to 11: short side, long side (mm).
-const double kPaper[12][2] = {{841, 1189}, {1030, 1456}, {594, 841}, {728, 1030}, {420, 594}, {515, 728},
-                              {297, 420},  {364, 515},   {210, 297}, {257, 364},  {148, 210}, {182, 257}};
 
 struct WaitCursor {
   WaitCursor() { Mouse.Wait(); }
@@ -102,7 +102,7 @@ int QPR_NewProjectQuiet() {
   CurFile->SetInfo(&info);
   int16_t paper = CustmData.GetPaperSize();
   if (paper < 0 || paper > 11) paper = 6;
-  QPR_SetDrawing(paper, kPaper[paper][1], kPaper[paper][0], CustmData.GetPaperOrient(),
+  QPR_SetDrawing(paper, CAD_PaperSizes[paper][1], CAD_PaperSizes[paper][0], CustmData.GetPaperOrient(),
                  CustmData.GetScale(CustmData.GetLayerScale()));
   CurFile->SetEditFlag(0);
   CAD_RegisterElementTypes();

@@ -11,6 +11,10 @@
 
 #include "platform/base/wintypes.h"
 
+// The paper table: short side and long side (mm) of paper numbers 0 to 11,
+// A0, B0, A1, B1 … A5, B5.
+extern const double CAD_PaperSizes[12][2];
+
 int QPR_NewProjectQuiet();
 int QPR_OpenProjectQuiet(const char* path);
 // Mode 2 saves an edited project first; any other mode discards changes.

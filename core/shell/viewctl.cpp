@@ -547,3 +547,12 @@ int CAD_ViewControl::QueryClose(CTkmdView* view) {
   if (FileWindowList.CountFileWindow(w->GetFileId()) > 1) return 1;
   return APP_ExecBuiltinCommand(105) ? 1 : 0;
 }
+
+int APP_PaintTempMarker(int32_t index) {
+  CTkmdView* view = CurWindow ? APP_FindViewByWindow(CurWindow->GetWindowId()) : nullptr;
+  if (!view) return -1;
+  ViewGdi gdi(view->m_hWnd);
+  SetDrawSizeOf(view);
+  CurWindow->PaintTempMarker(static_cast<int>(index));
+  return 0;
+}

@@ -87,3 +87,7 @@ class CAD_ViewControl {
   int (*m_pickHook)(double*, double*) = nullptr;
 };
 extern CAD_ViewControl ViewControl;
+
+// Draws one temporary marker of the current window into its view at once
+// (transparent text background); -1 when the window has no view.
+int APP_PaintTempMarker(int32_t index);
