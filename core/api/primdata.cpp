@@ -581,3 +581,11 @@ int CLI_GetPrimDataRect(char kind, double* v, double* minX, double* minY, double
   if (maxY) *maxY = box[3];
   return 1;
 }
+
+int CLI_CreateArea(LONG element, LONG prim, double x, double y, int* typeFilter, int filterCount) {
+  if (!CurFile) return -1;
+  if (!typeFilter) filterCount = 0;
+  return int(CurFile->CreateArea(prim, element, x, y, typeFilter, filterCount < 0 ? 0 : filterCount));
+}
+int CLI_StartAreaData() { return CurFile ? int(CurFile->StartAreaData()) : -1; }
+char CLI_GetAreaData(double* out) { return CurFile ? CurFile->GetAreaData(out) : char(-1); }

@@ -397,6 +397,8 @@ LONG CAD_FileData::CreateArea(LONG prim, LONG element, double x, double y, const
   Walker walker{pieces, m_areaOutline, grid, sx, sy, x, y};
   const int r = walker.Walk(start);
   if (r == 1) return 0;
+  // A walk that did not close leaves no outline to be read as an area.
+  m_areaOutline.clear();
   return r == -2 ? -2 : -1;
 }
 
