@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/api/messages.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
@@ -90,6 +91,7 @@ int CLI_ResetSelectPrim() {
   CurFile->ResetSelectPoint();
   CurFile->ResetSelectExternal();
   CurFile->ResetSelectGroup();
+  if (CLI_ResetSelectItem() > 0) any = true;
   return any ? 1 : 0;
 }
 int CLI_ResetSelectObject() {

@@ -3,7 +3,9 @@
 // the pick margin is 12.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/api/drawing.h"
@@ -243,10 +245,23 @@ TEST_F(Scans, SelectedPointsAreReadByTheirPrimAndMoved) {
   EXPECT_EQ(CLI_DeleteSelectPoint(0), 1);
   EXPECT_EQ(CLI_CountSelectPoint(), 0);
   EXPECT_EQ(CLI_DeleteSelectPoint(0), 0);
-  // Rectangle form: both ends of a new line.
-  Seg(100, 100, 120, 100);
-  EXPECT_EQ(CLI_SelectPointRect(95, 95, 125, 105, 1), 1);
-  EXPECT_EQ(CLI_CountSelectPoint(), 2);
+  // Rectangle form: the right ends of three lines and both ends of a
+  // short one; every selected point follows its prim's moved copy.
+  std::vector<LONG> lines = {Seg(60, 100, 120, 100), Seg(60, 110, 120, 110), Seg(60, 120, 120, 120),
+                             Seg(110, 130, 120, 130)};
+  EXPECT_EQ(CLI_SelectPointRect(105, 95, 125, 135, 1), 1);
+  EXPECT_EQ(CLI_CountSelectPoint(), 5);
+  EXPECT_EQ(CLI_MovePoint(0, -2), 0);
+  std::vector<std::pair<double, double>> at;
+  CLI_StartSelectPoint();
+  for (LONG p; (p = CLI_GetSelectPointAll(&x, &y)) >= 0;) {
+    EXPECT_FALSE(Prim(p).Flags & PRIM_DELETE);
+    at.emplace_back(x, y);
+  }
+  const std::vector<std::pair<double, double>> want = {{110, 128}, {120, 98}, {120, 108}, {120, 118}, {120, 128}};
+  std::sort(at.begin(), at.end());
+  EXPECT_EQ(at, want);
+  for (LONG p : lines) EXPECT_TRUE(Prim(p).Flags & PRIM_DELETE);
 }
 
 TEST_F(Scans, TheSelectedBoxCountsGroupsObjectsAndPrims) {
