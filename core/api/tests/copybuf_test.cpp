@@ -159,3 +159,19 @@ TEST_F(CopyMove, ARectangleCutTakesThePiecesInsideAndLeavesThoseOutside) {
   EXPECT_EQ(CLI_CopyRect(0, -10, 40, 10), -1);
   FileWindowList.SetCurFile(fileId_);
 }
+
+TEST_F(CopyMove, AnObjectWithoutAMeasurablePointIsNotTakenByARectangle) {
+  LONG line = Line(0, 0, 10, 0);
+  f->PrimAt(line)->Flags |= PRIM_SET_SIZE;
+  f->RefreshPrimExtent(line);
+  // An object whose one prim has no geometry has no box to lie inside.
+  LONG o = CLI_InsertObject(0);
+  ASSERT_EQ(CLI_SetCurObject(o), 0);
+  LONG empty = f->InsertPrim();
+  ASSERT_GE(empty, 0);
+  CLI_SetCurObject(0);
+  ASSERT_EQ(CLI_CutRect(-1000, -1000, 1000, 1000), 0);
+  EXPECT_TRUE(Prim(line).Flags & PRIM_DELETE);
+  EXPECT_FALSE(Object(o).Flags & OBJECT_DELETE);
+  EXPECT_EQ(CLI_CountCopyObject(), 0);
+}

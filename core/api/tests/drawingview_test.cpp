@@ -41,6 +41,7 @@ class DrawingView : public shelltest::ShellTest {
 
 TEST_F(DrawingView, TheItemCountAndTheBarRefillNeedTheDrawingView) {
   ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(CLI_GetBildDrawMode(), 1);  // the start-up chose plan drawing
   // No drawing view yet: no items to count, and the boxes are not filled.
   EXPECT_EQ(CLI_CountSelectItem(), -1);
   ShellControl.RefreshPlanLayerBar(0);

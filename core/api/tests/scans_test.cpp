@@ -172,12 +172,20 @@ TEST_F(Scans, TheAttributeScanKeepsToTheTypeNamed) {
     CLI_AddUserAttribute(n, const_cast<char*>("赤"), 0, 0, 0);
     objects.push_back(o);
   }
+  // The door is named.
+  ASSERT_EQ(CLI_SetCurObject(objects[1]), 0);
+  short named = CLI_SetSystemAttType(door, const_cast<char*>("TKMD:オブジェクト名"));
+  ASSERT_GT(named, 0);
+  CLI_AddSystemAttribute(named, const_cast<char*>("北の扉"), 0, 0, 0);
   CLI_SetCurObject(0);
   EXPECT_EQ(CLI_ScanObjectAtt(0, nullptr, const_cast<char*>("色"), const_cast<char*>("赤")), 2);
   ASSERT_EQ(CLI_ScanObjectAtt(0, const_cast<char*>("TKMD:扉"), const_cast<char*>("色"), const_cast<char*>("赤")), 1);
   EXPECT_EQ(CLI_GetObjectNext(), objects[1]);
   EXPECT_EQ(CLI_GetObjectNext(), 0);
   EXPECT_EQ(CLI_ScanObjectAtt(0, const_cast<char*>("TKMD:窓"), const_cast<char*>("色"), const_cast<char*>("赤")), 0);
+  ASSERT_EQ(CLI_ScanObjectName(0, const_cast<char*>("北の扉")), 1);
+  EXPECT_EQ(CLI_GetObjectNext(), objects[1]);
+  EXPECT_EQ(CLI_ScanObjectName(0, const_cast<char*>("南の扉")), 0);
   ASSERT_EQ(CLI_ScanObjectType(0, const_cast<char*>("TKMD:壁")), 1);
   EXPECT_EQ(CLI_GetObjectNext(), objects[0]);
   EXPECT_EQ(CLI_ScanObjectType(0, const_cast<char*>("TKMD:窓")), 0);
