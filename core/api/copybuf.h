@@ -18,6 +18,13 @@
 // with nothing selected (the clipboard is then left as it was).
 int CLI_Copy();
 int CLI_Copy2();
+// Fills the buffer with what lies inside the rectangle of the current
+// window's drawing: whole objects and prims, and the pieces of the prims
+// crossing its border cut at it. The cut form also deletes them, leaving the
+// pieces outside. 0, or -1 without a project and window or when nothing lay
+// inside.
+int CLI_CopyRect(double x1, double y1, double x2, double y2);
+int CLI_CutRect(double x1, double y1, double x2, double y2);
 int CLI_InitCopyObject();
 int CLI_TermCopyObject();
 int CLI_InitPasteObject();

@@ -4,30 +4,13 @@
 #include <cstring>
 
 #include "core/api/info.h"
+#include "core/api/copybuf.h"
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
+#include "core/api/selection.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/database/quietproject.h"
 #include "core/display/outputprim.h"
-
-namespace {
-
-// The position of the layer with this id, -1 when none.
-LONG LayerIndexOf(CAD_FileData* f, LONG id) {
-  for (LONG i = 0; i < f->CountLayer(); ++i) {
-    CAD_LayerRec l;
-    if (f->GetLayerAt(&l, i) == 0 && l.Id == id) return i;
-  }
-  return -1;
-}
-
-// The project with this file id made current with one of its windows.
-bool MakeProjectCurrent(LONG fileId) {
-  for (LONG i = 0; i < FileWindowList.CountWindow(); ++i)
-    if (FileWindowList.GetWindowFileId(i) == fileId) return QPR_SetCurProject(FileWindowList.GetWindowId(i)) == 0;
-  return false;
-}
-
-}  // namespace
 
 int CLI_Delete() { return CurFile ? static_cast<int>(CurFile->DeleteSelection()) : -1; }
 int CLI_CutRect(double x1, double y1, double x2, double y2) {
@@ -37,52 +20,41 @@ int CLI_CopyRect(double x1, double y1, double x2, double y2) {
   return CurFile ? static_cast<int>(CurFile->CopyRect(x1, y1, x2, y2)) : -1;
 }
 
-int CLI_CopyLayer(LONG dstProject, int16_t dstPlan, LONG dstLayer, LONG srcProject, int16_t srcPlan, LONG srcLayer) {
-  LONG before = FileWindowList.GetCurWindow();
-  auto back = [&] {
-    if (before > 0) QPR_SetCurProject(before);
-  };
-  if (!MakeProjectCurrent(srcProject)) return 0;
+// The layers are named by window, plan and position. A position of -1 makes
+// a new layer in the destination plan from the source layer's record.
+int CLI_CopyLayer(LONG dstWindow, short dstPlan, LONG dstPos, LONG srcWindow, short srcPlan, LONG srcPos) {
+  if (CLI_SetCurProject(srcWindow) != 0 || CLI_SetCurProject(dstWindow) != 0) return 0;
+  const LONG destination = FileWindowList.GetCurWindow();
+  if (dstWindow == srcWindow && dstPlan == srcPlan && (dstPos == srcPos || dstPos == -1)) return 0;
+  CLI_SetCurProject(srcWindow);
+  const LONG source = FileWindowList.GetCurWindow();
   CAD_FileData* src = CurFile;
-  if (!MakeProjectCurrent(dstProject)) {
-    back();
+  const LONG from = CLI_GetLayerIdx(srcPlan, srcPos);
+  if (from < 0) {
+    CLI_SetCurProject(destination);
     return 0;
   }
+  if (dstPos == -1) {
+    CLI_LayerStruct layer;
+    const bool read = CLI_GetLayer(srcPlan, &layer, srcPos) == 0;
+    CLI_SetCurProject(destination);
+    if (!read || CLI_InsertLayer(dstPlan, &layer) < 0) return 0;
+    dstPos = CLI_CountLayer(dstPlan) - 1;
+  }
+  CLI_SetCurProject(destination);
   CAD_FileData* dst = CurFile;
-  if (src == dst && dstPlan == srcPlan && (dstLayer == -1 || dstLayer == srcLayer)) {
-    back();
-    return 0;
-  }
-  LONG from = LayerIndexOf(src, srcLayer);
-  LONG to = -1;
-  if (dstLayer == -1 && from >= 0) {
-    // A new layer in the destination plan made from the source layer's record.
-    CAD_LayerRec l;
-    src->GetLayerAt(&l, from);
-    LONG id = dst->InsertLayer(&l);
-    CAD_PlanLayer e{};
-    e.PlanId = dstPlan;
-    e.LayerId = id;
-    e.Mode = 2;
-    e.Scale = l.Scale;
-    e.OriginX = l.OriginX;
-    e.OriginY = l.OriginY;
-    e.Width = l.Width;
-    e.Length = l.Length;
-    dst->InsertPlanLayer(dstPlan, &e, -1);
-    to = LayerIndexOf(dst, id);
-  } else {
-    to = LayerIndexOf(dst, dstLayer);
-  }
-  if (from < 0 || to < 0) {
-    back();
-    return 0;
-  }
+  const LONG to = CLI_GetLayerIdx(dstPlan, dstPos);
+  if (to < 0) return 0;
+  // Within one project the copy is the project's own; between projects the
+  // contents travel through the transfer tables, styles and types mapped.
   if (src == dst) return dst->CopyLayer(from, to) == 0 ? 1 : 0;
   LONG fromList[] = {from}, toList[] = {to};
+  CLI_SetCurProject(source);
   src->BeginLayerTransfer();
   src->GatherLayers(1, fromList);
+  CLI_SetCurProject(destination);
   dst->InsertGathered(1, fromList, toList);
+  CLI_SetCurProject(source);
   src->EndLayerTransfer();
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/shell/defaultparams.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 
@@ -463,4 +464,26 @@ int CLI_GetGroupAttr(LONG group, int* count, CLI_ObjectTypeAttrTag** out) {
   LONG object = CLI_GetGroupSystemObject(group);
   if (object < 0) return -1;
   return ReadAttributes(kSystem, object, count, out);
+}
+
+// ----- Attribute-type defaults into the project ------------------------------------------
+
+void CLI_UpdateUserAttType() {
+  CAD_FileData* f = CurFile;
+  if (!f) return;
+  const std::vector<APP_AttTypeDefault>& defaults = APP_DefaultLists().UserAttr;
+  if (defaults.empty()) return;
+  f->ResetAttTypeIndex();
+  const LONG types = f->CountObjectType();
+  for (LONG i = 0; i < types; ++i) {
+    int16_t id = 0;
+    char name[64] = "";
+    if (f->GetObjectType(i, &id, name) != 0 || id == 0) continue;
+    for (const APP_AttTypeDefault& d : defaults) {
+      if (strncmp(d.Type, name, APP_ATT_DEFAULT_NAME) != 0) continue;
+      char attr[APP_ATT_DEFAULT_NAME + 1];
+      sjis::CopyBounded(attr, sizeof attr, d.Attr, strnlen(d.Attr, APP_ATT_DEFAULT_NAME));
+      if (attr[0]) CLI_SetUserAttType(id, attr);
+    }
+  }
 }

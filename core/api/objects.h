@@ -95,6 +95,11 @@ int CLI_SetObjectUserAttr(LONG object, int count, CLI_ObjectTypeAttrTag* in);
 int CLI_FindObjectFast(char* plan, int nLayers, char** layers, char* type, int nAttrs, char** attrs);
 LONG CLI_FindObjectNext(int* nSys, int* nUser, CLI_ObjectTypeAttrTag** sys, CLI_ObjectTypeAttrTag** user);
 
+// ----- Attribute-type defaults -----
+// Registers, for every object type of the project that has user defaults,
+// each default attribute name in the defaults' order.
+void CLI_UpdateUserAttType();
+
 // ----- Groups -----
 LONG CLI_CreateGroup(char* name);
 LONG CLI_ResetGroup(LONG id);

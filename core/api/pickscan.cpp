@@ -2,6 +2,8 @@
 // answer for several equally near elements (a marker, message 1190, -1).
 #include "core/api/pickscan.h"
 
+#include "core/api/rubber.h"
+#include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
 
 #include "core/database/filedata.h"
@@ -33,8 +35,29 @@ void CLI_SnapMode(int on) { PickSettings.snapMarker = on; }
 int CLI_SnapMode() { return PickSettings.snapMarker; }
 
 LONG CLI_PickPoint(double* x, double* y) {
-  if (!CurWindow || !x || !y) return 0;
-  return CurWindow->PickPoint(PickSettings.mode, x, y, PickSettings.divide, PickSettings.offset, 0);
+  return CLI_PickPoint(x, y, int(PickSettings.mode), int(PickSettings.divide), PickSettings.offset);
+}
+
+int CLI_PickPoint(double* x, double* y, int mask, int divisions, double offset) {
+  if (!CurFile || !CurWindow || !x || !y) return 0;
+  const LONG r = CurWindow->PickPoint(mask, x, y, divisions, offset, 0);
+  if (r == 0) CurWindow->RoundPoint(x, y);
+  return int(r);
+}
+
+constexpr int kGridPickCommand = 1328;
+
+int CLI_PickGrid() { return ShellControl.IsMenuChecked(kGridPickCommand); }
+
+void CLI_PickGrid(int on) {
+  if ((on != 0) != (CLI_PickGrid() != 0)) CLI_ExecTkmdCommand(kGridPickCommand);
+}
+
+int CLI_PickGrid(double* x, double* y) {
+  if (!CurFile || !CurWindow || !x || !y) return 0;
+  const LONG grid = CurWindow->SnapToGrid(x, y);
+  const LONG local = CurWindow->SnapToLocalGrid(x, y);
+  return grid > 0 || local > 0 ? 1 : 0;
 }
 
 namespace {
@@ -109,3 +132,130 @@ LONG CLI_NextScanElement(LONG* prim, LONG* element, char* kind, double* values) 
 void CLI_CancelScanElement() {
   if (CurFile) CurFile->CancelScanElement();
 }
+
+// ----- The point scans as plug-ins call them --------------------------------------------
+
+namespace {
+
+// Which point scan ran last, so that Next continues that one.
+enum class LastScan { kNone, kElement, kPrim };
+LastScan g_lastScan = LastScan::kNone;
+
+}  // namespace
+
+char CLI_ScanElementPoint(double x, double y, LONG* prim, LONG* element, double* values, unsigned mask) {
+  CAD_FileData* f = CurFile;
+  if (!f) return 0;
+  g_lastScan = LastScan::kElement;
+  char k = 0;
+  double v[7] = {0, 0, 0, 0, 0, 0, 0};
+  const LONG hits = f->ScanElementPoint(x, y, prim, element, &k, v, LONG(mask));
+  if (values && hits > 0)
+    for (int i = 0; i < 7; ++i) values[i] = v[i];
+  return char(Answer(*f, hits, k, v));
+}
+
+char CLI_ScanSingleElementPoint(double x, double y, LONG* prim, LONG* element, double* values, unsigned mask) {
+  return CurFile ? CurFile->ScanSingleElementPoint(x, y, prim, element, values, LONG(mask)) : 0;
+}
+
+int CLI_ScanPrimPoint(double x, double y, LONG* n, LONG* prim, unsigned mask) {
+  CAD_FileData* f = CurFile;
+  if (n) *n = 0;
+  if (!f) return 0;
+  g_lastScan = LastScan::kPrim;
+  LONG found = -1;
+  const LONG hits = f->ScanPrimPoint(x, y, &found, LONG(mask));
+  if (n) *n = hits;
+  if (hits > 0 && prim) *prim = found;
+  if (hits >= 2) {
+    CLI_InitMarker();
+    CLI_MarkerPrim(found);
+    if (CurWindow) CurWindow->ShowMarkers();
+    if (CLI_MessageLine) CLI_MessageLine(CLI_MSG_SEVERAL_CANDIDATES);
+    return -1;
+  }
+  if (hits == 1) {
+    if (CurWindow) CurWindow->InitMarker();
+    f->ClearMarkers();
+    return 1;
+  }
+  return 0;
+}
+
+int CLI_ScanPrimPoint(double x, double y, LONG* prim, unsigned mask) {
+  return CLI_ScanPrimPoint(x, y, nullptr, prim, mask);
+}
+
+char CLI_NextScanElement(LONG* prim, LONG* element, double* values) {
+  CAD_FileData* f = CurFile;
+  if (!f) return 0;
+  if (g_lastScan == LastScan::kElement) {
+    char k = 0;
+    const LONG r = CLI_NextScanElement(prim, element, &k, values);
+    return r == 1 ? k : 0;
+  }
+  if (g_lastScan == LastScan::kPrim) {
+    LONG found = -1;
+    if (f->NextScanPrim(&found) != 1) return 0;
+    if (prim) *prim = found;
+    CLI_InitMarker();
+    CLI_MarkerPrim(found);
+    if (CurWindow) CurWindow->ShowMarkers();
+    return 1;
+  }
+  return 0;
+}
+
+LONG CLI_StartScanElement1(double x, double y, unsigned mask) {
+  return CurFile ? CurFile->StartScanElement1(x, y, LONG(mask)) : 0;
+}
+LONG CLI_StartScanElement2(double x1, double y1, double x2, double y2, unsigned mask) {
+  return CurFile ? CurFile->StartScanElement2(x1, y1, x2, y2, LONG(mask)) : 0;
+}
+LONG CLI_StartScanElement3(int n, double* x, double* y, unsigned mask) {
+  return CurFile ? CurFile->StartScanElement3(n, x, y, LONG(mask)) : 0;
+}
+int CLI_GetScanElement(LONG* prim, LONG* element) { return CurFile ? int(CurFile->GetScanElement(prim, element)) : -1; }
+LONG CLI_StartScanElementSolid1(double x, double y) { return CurFile ? CurFile->StartScanElementSolid1(x, y) : 0; }
+int CLI_GetScanElementSolid(LONG* prim) { return CurFile ? int(CurFile->GetScanElementSolid(prim)) : -1; }
+void CLI_SetScanMode(int mode) {
+  if (CurFile) CurFile->SetScanMode(mode);
+}
+int CLI_GetScanMode() { return CurFile ? int(CurFile->GetScanMode()) : -1; }
+
+int CLI_ScanPrimRect(double x1, double y1, double x2, double y2, unsigned short layerModes, LONG** out) {
+  if (out) *out = nullptr;
+  return CurFile ? int(CurFile->ScanPrimRect(x1, y1, x2, y2, layerModes, out)) : 0;
+}
+int CLI_ScanOverlapPrim(LONG prim, unsigned short layerModes, LONG** out) {
+  if (out) *out = nullptr;
+  return CurFile ? int(CurFile->ScanOverlapPrim(prim, layerModes, out)) : 0;
+}
+
+namespace {
+
+// The attribute that names an object.
+const char kObjectNameAttr[] = "TKMD:オブジェクト名";
+
+}  // namespace
+
+LONG CLI_ScanObjectType(int mode, char* type) {
+  if (!CurFile || !type) return 0;
+  const int16_t id = CurFile->GetObjectTypeId(type);
+  return id != 0 ? CurFile->ScanObjectType(mode, id, nullptr, nullptr) : 0;
+}
+LONG CLI_ScanObjectName(int mode, char* name) {
+  if (!CurFile || !name) return 0;
+  return CurFile->ScanObjectType(mode, 0, kObjectNameAttr, name);
+}
+LONG CLI_ScanObjectAtt(int mode, char* type, char* attribute, char* value) {
+  if (!CurFile || !attribute || !value) return 0;
+  int16_t id = 0;
+  if (type) {
+    id = CurFile->GetObjectTypeId(type);
+    if (id == 0) return 0;
+  }
+  return CurFile->ScanObjectType(mode, id, attribute, value);
+}
+LONG CLI_GetObjectNext() { return CurFile ? CurFile->GetObjectNext() : 0; }

@@ -10,8 +10,10 @@
 #include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/hooks.h"
 #include "core/database/windowdata.h"
 #include "core/shell/addons.h"
+#include "core/shell/shellcontrol.h"
 #include "platform/base/sjis.h"
 
 const char kControlPlanName[] = "!#$%&管理用図面&%$#!";
@@ -328,7 +330,7 @@ int CLI_SetCurPlan(short planId) {
   const bool masked = CLI_MaskPaint() != 0;
   if (!masked) {
     CLI_UpdateLayerBox();
-    APP_RefillPlanLayerBar();
+    ShellControl.RefreshPlanLayerBar(0);
   }
   CLI_SetCurProject(windowId);
   if (!CurFile || !CurWindow) return -1;
@@ -338,7 +340,7 @@ int CLI_SetCurPlan(short planId) {
   CurFile->SetTitle(title.c_str());
   if (!masked) {
     CLI_SetDrawWindowTitle(windowId, &title[0]);
-    APP_CallAddOnHook("TKMD_CustmPlanChanged");
+    CAD_CallPluginHook("TKMD_CustmPlanChanged");
   }
   return 0;
 }
@@ -870,7 +872,7 @@ void CLI_TermCountSharedLayer() {
 void CLI_UpdatePlanLayerBar() {
   int mask = CLI_MaskPaint();
   CLI_MaskPaint(0);
-  APP_RefillPlanLayerBar();
+  ShellControl.RefreshPlanLayerBar(0);
   CLI_MaskPaint(mask);
 }
 

@@ -136,6 +136,13 @@ char* CLI_GetBaseLayerName();
 
 // ----- Window copies, display order, shared-layer counts, bars -----
 int CLI_CopyLayer(int fresh);
+// Copies the contents of the layer at a plan position of one window into
+// the layer at a plan position of another (dstPos -1: a new layer made in
+// the destination plan from the source's record), within one project or
+// between projects: 1 copied, 0 not (a window or layer missing, the layer
+// itself, or nothing to copy within one project). The source's project is
+// left current after a copy between projects, the destination's otherwise.
+int CLI_CopyLayer(LONG dstWindow, short dstPlan, LONG dstPos, LONG srcWindow, short srcPlan, LONG srcPos);
 int CLI_CopyPLayer(int fresh);
 int CLI_SetLayerOrder(LONG layerIdx, int kind, int n);
 int CLI_SetLayerOrder(short planId, LONG pos, int kind, int n);

@@ -1,10 +1,14 @@
 #include "core/api/primcreate.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/api/drawing.h"
+#include "core/api/objects.h"
 #include "core/api/planlayer.h"
+#include "core/api/selection.h"
 #include "core/api/styles.h"
 #include "core/database/filelist.h"
 #include "core/geometry/sge.h"
@@ -369,3 +373,74 @@ LONG CLI_CreatePrimEllipseRect(double x1, double y1, double x2, double y2, doubl
   if (API_CalcRotatedRect(x1, y1, x2, y2, angle, nullptr, nullptr, &cx, &cy, &w, &h, &dir) < 0) return -1;
   return CLI_CreatePrimEllipse(cx, cy, w, h, dir, hideMine, hidePartner);
 }
+
+// ----- Objects made from a series of prims ----------------------------------------------
+
+namespace {
+
+bool g_objectOpen = false;
+
+bool HasColon(const char* s) { return std::strchr(s, ':') != nullptr; }
+
+// "TKMD:" and the name unless the name holds a ':' already.
+std::string Prefixed(const char* name, size_t room) {
+  std::string s(name, strnlen(name, room));
+  return HasColon(s.c_str()) ? s : "TKMD:" + s;
+}
+
+template <class Register, class Add>
+void AddAttributes(short type, int n, CLI_ObjectTypeAttrTag* recs, Register reg, Add add) {
+  for (int i = 0; recs && i < n; ++i) {
+    CLI_ObjectTypeAttrTag& a = recs[i];
+    std::string name = Prefixed(a.Name, sizeof a.Name);
+    const short number = reg(type, &name[0]);
+    if (number == 0) continue;
+    std::string value(a.Value, strnlen(a.Value, sizeof a.Value));
+    add(number, &value[0], a.CopyFlag, a.MaskFlag, a.SeqFlag);
+  }
+}
+
+}  // namespace
+
+LONG CLI_CreateObjectStart(short layer, char* type, int nSys, int nUser, CLI_ObjectTypeAttrTag* sys,
+                           CLI_ObjectTypeAttrTag* user, char* typeDef) {
+  if (g_objectOpen || !CurFile) return -1;
+  if (CLI_SetCurLayer(layer) < 0) return -1;
+  std::string name = Prefixed(type ? type : "", 256);
+  short id = CLI_GetObjectTypeId(&name[0]);
+  if (id == 0) {
+    std::string def = !typeDef ? std::string("NONAME:") : HasColon(typeDef) ? typeDef : std::string(typeDef) + ":";
+    CLI_SetObjectType(&name[0], &def[0]);
+    id = CLI_GetObjectTypeId(&name[0]);
+  }
+  LONG object = -1;
+  if (id != 0) {
+    CLI_ResetSelect();
+    object = CLI_InsertObject(id);
+    if (object >= 0 && CLI_SetCurObject(object) == 0) {
+      AddAttributes(id, nSys, sys, CLI_SetSystemAttType, CLI_AddSystemAttribute);
+      AddAttributes(id, nUser, user, CLI_SetUserAttType, CLI_AddUserAttribute);
+    }
+  }
+  // Open also when the type or the object failed: the caller ends it.
+  g_objectOpen = true;
+  return object >= 0 ? object : -1;
+}
+
+LONG CLI_CreateObjectStart(short layer, char* type, int nSys, int nUser, CLI_ObjectTypeAttrTag* sys,
+                           CLI_ObjectTypeAttrTag* user) {
+  return CLI_CreateObjectStart(layer, type, nSys, nUser, sys, user, nullptr);
+}
+
+LONG CLI_CreateObjectStart(char* type, int nSys, int nUser, CLI_ObjectTypeAttrTag* sys, CLI_ObjectTypeAttrTag* user,
+                           char* typeDef) {
+  const short layer = CLI_GetDrawLayer();
+  if (layer < 0) return -1;
+  return CLI_CreateObjectStart(layer, type, nSys, nUser, sys, user, typeDef);
+}
+
+LONG CLI_CreateObjectStart(char* type, int nSys, int nUser, CLI_ObjectTypeAttrTag* sys, CLI_ObjectTypeAttrTag* user) {
+  return CLI_CreateObjectStart(type, nSys, nUser, sys, user, nullptr);
+}
+
+void CLI_CreateObjectEnd() { g_objectOpen = false; }

@@ -44,3 +44,22 @@ CLI_CREATE_FORMS(CLI_CreatePrimArcMaterial, double x, double y, double r1, doubl
 CLI_CREATE_FORMS(CLI_CreatePrimInfinityLine, double x1, double y1, double x2, double y2)
 #undef CLI_CREATE_FORMS
 LONG CLI_CreatePrimEllipseRect(double x1, double y1, double x2, double y2, double angle, int hideMine, int hidePartner);
+
+// ----- Objects made from a series of such prims -----
+struct CLI_ObjectTypeAttrTag;
+// Makes a typed object current on the layer, with the attribute values of
+// the records (names without a ':' get the prefix "TKMD:"), after resetting
+// the selection: the prims created next join it. A type name without ':'
+// is "TKMD:" and the name; a type not yet known is registered with typeDef
+// ("%s:" when it lacks the ':', "NONAME:" when null). The object index, or
+// -1: the layer could not be made current, the type could not be had, or a
+// creation is still open. Every start that got past the layer must be ended.
+LONG CLI_CreateObjectStart(short layer, char* type, int nSys, int nUser, CLI_ObjectTypeAttrTag* sys,
+                           CLI_ObjectTypeAttrTag* user, char* typeDef);
+LONG CLI_CreateObjectStart(short layer, char* type, int nSys, int nUser, CLI_ObjectTypeAttrTag* sys,
+                           CLI_ObjectTypeAttrTag* user);
+// On the window's drawing layer (-1 when it has none).
+LONG CLI_CreateObjectStart(char* type, int nSys, int nUser, CLI_ObjectTypeAttrTag* sys, CLI_ObjectTypeAttrTag* user,
+                           char* typeDef);
+LONG CLI_CreateObjectStart(char* type, int nSys, int nUser, CLI_ObjectTypeAttrTag* sys, CLI_ObjectTypeAttrTag* user);
+void CLI_CreateObjectEnd();

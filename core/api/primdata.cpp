@@ -582,12 +582,10 @@ int CLI_GetPrimDataRect(char kind, double* v, double* minX, double* minY, double
   return 1;
 }
 
-int CLI_CreateArea(LONG prim, LONG element, double x, double y, int* typeIds, int nTypes) {
+int CLI_CreateArea(LONG element, LONG prim, double x, double y, int* typeFilter, int filterCount) {
   if (!CurFile) return -1;
-  const LONG r = CurFile->CreateArea(prim, element, x, y, typeIds, typeIds ? nTypes : 0);
-  return r == 0 ? 0 : r == -2 ? -2 : -1;
+  if (!typeFilter) filterCount = 0;
+  return int(CurFile->CreateArea(prim, element, x, y, typeFilter, filterCount < 0 ? 0 : filterCount));
 }
-
 int CLI_StartAreaData() { return CurFile ? int(CurFile->StartAreaData()) : -1; }
-
-char CLI_GetAreaData(double* data) { return CurFile ? CurFile->GetAreaData(data) : char(0); }
+char CLI_GetAreaData(double* out) { return CurFile ? CurFile->GetAreaData(out) : char(-1); }

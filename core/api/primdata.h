@@ -60,13 +60,13 @@ int CLI_CalcPrimArea(LONG prim, double* area);
 int CLI_CheckPrimClosed(LONG prim, int* count, int* more);
 int CLI_GetPrimDataRect(char kind, double* values, double* minX, double* minY, double* maxX, double* maxY, short font,
                         short layer);
-// The closed area round (x, y) bounded by elements, traced from the element
-// a scan gave (prim, element); typeIds (nTypes of them) limit the object
-// types taken, none: every element. 0 found, -2 when the outline would hold
-// more than 200 elements, -1 otherwise.
-int CLI_CreateArea(LONG prim, LONG element, double x, double y, int* typeIds, int nTypes);
-// The outline of the area found: Start answers non-zero when there is none;
-// Get gives kind 2 (line, four values), 4 (circle, three) or 5 (arc, six)
-// and 0 at the end.
+
+// The closed area round a point bounded by elements of the drawing, found
+// from an element and its prim (as a point scan gives them). With a filter,
+// only prims of objects of those type ids take part. 0 found, -2 the outline
+// would grow too long, -1 otherwise. The outline is then read with the walk:
+// kinds 2 (line, 4 doubles), 4 (circle, 3) and 5 (arc, 6), 0 at its end;
+// Start gives -1 when there is no outline.
+int CLI_CreateArea(LONG element, LONG prim, double x, double y, int* typeFilter, int filterCount);
 int CLI_StartAreaData();
-char CLI_GetAreaData(double* data);
+char CLI_GetAreaData(double* out);

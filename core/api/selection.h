@@ -27,10 +27,17 @@ int CLI_SelectGroupPoint(double x, double y, char mode);
 int CLI_SelectPrimRect(double x1, double y1, double x2, double y2, char mode);
 int CLI_SelectObjectRect(double x1, double y1, double x2, double y2, char mode);
 int CLI_SelectGroupRect(double x1, double y1, double x2, double y2, char mode);
+// Points of prims: the point at (x, y) within the pick margin, or the points
+// in the rectangle, by the selection modes.
+int CLI_SelectPointPoint(double x, double y, char mode);
+int CLI_SelectPointRect(double x1, double y1, double x2, double y2, char mode);
 int CLI_ResetSelect();
 int CLI_ResetSelectPrim();
 int CLI_ResetSelectObject();
 int CLI_ResetCancel();
+// Deletes the selected groups (with their objects and prims), objects,
+// prims, external object and embedded items; 1 when anything went.
+int CLI_Delete();
 
 LONG CLI_CountSelectPrim();
 LONG CLI_CountSelectObject();
@@ -41,3 +48,33 @@ LONG CLI_StartSelectGroup();
 LONG CLI_GetSelectPrim();
 LONG CLI_GetSelectObject();
 LONG CLI_GetSelectGroup();
+LONG CLI_CountSelectPoint();
+LONG CLI_StartSelectPoint();
+// The next selected point in drawing coordinates; the result is its prim
+// (0 at the end, -1 from the All form).
+LONG CLI_GetSelectPoint(double* x, double* y);
+LONG CLI_GetSelectPointAll(double* x, double* y);
+// The prim of the point the walk read last.
+LONG CLI_GetSelectPointPrim();
+int CLI_DeleteSelectPoint(LONG n);
+// Moves the selected points of their prims by the offset (each prim is
+// replaced by a moved copy).
+int CLI_MovePoint(double dx, double dy);
+
+// Number of live prims of an object; 0 when it has none or is no object.
+int CLI_CountSelectObjectPrim(LONG object);
+// Box of the selection in drawing coordinates (1e10 / -1e10 when empty)
+// with the counts of its groups, objects and elements; the result is the
+// number of prims it holds.
+int CLI_GetSelectedRect(double* minX, double* minY, double* maxX, double* maxY, int* groups, int* objects,
+                        int* elements);
+// Centre and box of an object's prims, or of one prim, in drawing
+// coordinates: 0, or -1 when there is none (nothing is written then).
+int CLI_GetObjectCenterRect(LONG object, double* cx, double* cy, double* minX, double* minY, double* maxX,
+                            double* maxY);
+int CLI_GetPrimCenterRect(LONG prim, double* cx, double* cy, double* minX, double* minY, double* maxX, double* maxY);
+
+// Embedded items of the drawing view: the number selected (-1 without a
+// project or view), and deleting them (1 when one was selected).
+int CLI_CountSelectItem();
+int CLI_DeleteSelectItem();

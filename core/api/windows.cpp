@@ -9,8 +9,10 @@
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/hooks.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
+#include "core/shell/buildmode.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "platform/user/window.h"
@@ -382,6 +384,9 @@ void CLI_CloseWindow(LONG windowId) {
     DestroyWindow(hwnd);
     return;
   }
+  // The plug-ins hear of the close while the window and its project still
+  // exist.
+  CAD_CallPluginHook("TKMD_CustmClose");
   SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
 }
 
@@ -514,6 +519,12 @@ int CLI_GetNuriMode() { return CurFile ? static_cast<int>(CurFile->GetNuriMode()
 
 void CLI_SetHideLineType(short id) { CustmData.SetHideLineType(id); }
 short CLI_GetHideLineType() { return CustmData.GetHideLineType(); }
+
+int CLI_SetHideLevel(int level) { return CurFile ? static_cast<int>(CurFile->SetHideLevel(level)) : -1; }
+int CLI_GetHideLevel() { return CurFile ? static_cast<int>(CurFile->GetHideLevel()) : -1; }
+int CLI_SetHideLineOut(int on) { return CurFile ? static_cast<int>(CurFile->SetHideLineOut(on)) : -1; }
+int CLI_GetHideLineOut() { return CurFile ? static_cast<int>(CurFile->GetHideLineOut()) : -1; }
+int CLI_GetBildDrawMode() { return APP_BuildingDrawMode; }
 
 // CLI_SetDrawing is the quiet project functions' own (quiet.cpp).
 

@@ -95,6 +95,8 @@ void CLI_MoveWindow(int x, int y, int width, int height, LONG windowId);
 int CLI_GetWindowRect(int* x, int* y, int* width, int* height, LONG windowId);
 void CLI_ActiveWindow(LONG windowId);
 LONG CLI_ActiveWindow();
+// Closes the frame of the window (0: the drawing view's); a child frame is
+// closed after the plug-in hook "TKMD_CustmClose" ran.
 void CLI_CloseWindow(LONG windowId);
 void CLI_SetSDI();
 void CLI_SetMDI();
@@ -137,6 +139,16 @@ int CLI_SetNuriMode(int mode);
 int CLI_GetNuriMode();
 void CLI_SetHideLineType(short id);
 short CLI_GetHideLineType();
+// The hidden-line level and the hidden-line output flag of the current prim
+// (of every prim of its link when it is linked): 0, or -1 without a project
+// or current prim; the level reads 0 and the flag 0 without a current prim.
+int CLI_SetHideLevel(int level);
+int CLI_GetHideLevel();
+int CLI_SetHideLineOut(int on);
+int CLI_GetHideLineOut();
+// 0 before either building drawing command ran, 1 plan drawing (531), 2
+// section drawing (532).
+int CLI_GetBildDrawMode();
 int CLI_SetDrawing(short paper, double width, double length, short orientation, double scale);
 int CLI_GetDrawing(short* paper, double* width, double* length, short* orientation, double* scale);
 void CLI_SetTextMaxRatio(double ratio);

@@ -32,7 +32,7 @@ int CAD_OnePointFillComClass::LButtonUp(double x, double y) {
   if (found < 0) return 1;  // several candidates: the first is marked
   CLI_OutputMessage(2350);
   Mouse.Wait();
-  const int r = CLI_CreateArea(prim, element, x, y, nullptr, 0);
+  const int r = CLI_CreateArea(element, prim, x, y, nullptr, 0);  // element first, as a scan gives them
   Mouse.BackCursor();
   if (r == -2) {
     CLI_OutputMessage(2352);
@@ -57,7 +57,7 @@ int CAD_OnePointFillComClass::LButtonUp(double x, double y) {
     // The outline element by element: lines and arcs; other kinds are not
     // copied.
     double e[7];
-    for (char k; (k = CLI_GetAreaData(e)) != 0;) {
+    for (char k; (k = CLI_GetAreaData(e)) > 0;) {
       if (k == 2) CLI_DrawLine(e[0], e[1], e[2], e[3]);
       if (k == 5) CLI_DrawArc(e[0], e[1], e[2], e[3], e[4], e[5]);
     }

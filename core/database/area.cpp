@@ -422,7 +422,10 @@ LONG CAD_FileData::CreateArea(LONG prim, LONG element, double x, double y, const
       }
       const int r = walk(start, x + nx * kProbe, y + ny * kProbe);
       if (r == 1) return 0;
-      if (r == -2) return -2;
+      if (r == -2) {
+        m_areaOutline.clear();
+        return -2;
+      }
       if (start.Kind == 2) {
         std::swap(start.V[0], start.V[2]);
         std::swap(start.V[1], start.V[3]);
@@ -436,7 +439,8 @@ LONG CAD_FileData::CreateArea(LONG prim, LONG element, double x, double y, const
   }
   const int r = walk(start, x, y);
   if (r == 1) return 0;
-  if (r != -2) m_areaOutline.clear();
+  // A walk that did not close leaves no outline to be read as an area.
+  m_areaOutline.clear();
   return r == -2 ? -2 : -1;
 }
 

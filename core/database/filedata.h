@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/classlib/containers.h"
@@ -1107,6 +1108,11 @@ class CAD_FileData {
   C_DIM m_groupRepaint;   // LONG
   LONG m_selExternal = -1;
   LONG m_prevSelExternal = -1;
+  // Where the last rewrite of a selected prim found its slot.
+  LONG m_selPrimHint = 0;
+  // While set, the rewrites of prims note (old, new) here instead of moving
+  // the selected points of each at once (a batch over many prims).
+  std::vector<std::pair<LONG, LONG>>* m_primRenames = nullptr;
   LONG m_fileId = 0;
   LONG m_layerIdCounter = 0;
   LONG m_objectIdCounter = 0;

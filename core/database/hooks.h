@@ -32,6 +32,8 @@ struct CAD_ModelHooks {
   void (*redrawProject)() = nullptr;
   // Deletes the selected embedded items of the active view; 1 when any.
   int (*deleteSelectItem)() = nullptr;
+  // The number of selected embedded items of the active view.
+  int (*countSelectItem)() = nullptr;
   // The default flags of an attribute of an object type (kind 1 system,
   // else user): 0 and the flags, or -1 when it has no default.
   int (*getAttributeTypeDefault)(int kind, char* type, char* attr, int* copy, int* mask, int* seq) = nullptr;
@@ -60,6 +62,7 @@ inline void CAD_RedrawProject() {
   if (CAD_Hooks().redrawProject) CAD_Hooks().redrawProject();
 }
 inline int CAD_DeleteSelectItem() { return CAD_Hooks().deleteSelectItem ? CAD_Hooks().deleteSelectItem() : 0; }
+inline int CAD_CountSelectItem() { return CAD_Hooks().countSelectItem ? CAD_Hooks().countSelectItem() : 0; }
 inline int CAD_GetAttributeTypeDefault(int kind, char* type, char* attr, int* copy, int* mask, int* seq) {
   return CAD_Hooks().getAttributeTypeDefault ? CAD_Hooks().getAttributeTypeDefault(kind, type, attr, copy, mask, seq)
                                              : -1;

@@ -14,11 +14,23 @@ namespace {
 
 constexpr uint16_t kShared = PRIM_ORIGIN | PRIM_LINK;
 
-// Replaces every entry equal to `from` in an id list by `to`.
-void ReplaceEntries(C_DIM& list, LONG from, LONG to) {
-  for (LONG s = 0; s < list.Count(); ++s) {
+// Replaces the entry equal to `from` in the prim selection by `to`. A prim
+// stands once in the list (a deselected slot holds -1), and callers rewrite
+// the selected prims in the list's order, so the search starts where the
+// last one ended and goes round once: a pass over the whole selection stays
+// linear.
+void ReplaceSelected(C_DIM& list, LONG from, LONG to, LONG& hint) {
+  const LONG n = list.Count();
+  if (n == 0) return;
+  if (hint < 0 || hint >= n) hint = 0;
+  for (LONG k = 0; k < n; ++k) {
+    const LONG s = hint + k < n ? hint + k : hint + k - n;
     LONG* e = cad::At<LONG>(list, s);
-    if (e && *e == from) *e = to;
+    if (e && *e == from) {
+      *e = to;
+      hint = s + 1;
+      return;
+    }
   }
 }
 
@@ -151,6 +163,11 @@ LONG CAD_FileData::InsertPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext
 // Moves the selected points of one prim to another, keeping a copy for the
 // repaint of the old ones.
 static void MoveSelectedPoints(CAD_FileData& f, LONG from, LONG to) {
+  // A batch of rewrites gathers the renames and applies them in one pass.
+  if (f.m_primRenames) {
+    if (f.m_selPoints.Count() > 0) f.m_primRenames->emplace_back(from, to);
+    return;
+  }
   for (LONG s = 0; s < f.m_selPoints.Count(); ++s) {
     CAD_SelPoint sp;
     if (!cad::Get(f.m_selPoints, s, sp) || sp.Prim != from) continue;
@@ -191,7 +208,7 @@ LONG CAD_FileData::ModifyPrim(LONG index, int flags) {
   StampInsertPrim(ni);
   CAD_PrimRec* np = cad::At<CAD_PrimRec>(m_prims, ni);
   if (wasSelected) {
-    ReplaceEntries(m_selPrims, index, ni);
+    ReplaceSelected(m_selPrims, index, ni, m_selPrimHint);
     np->Flags |= PRIM_SELECT;
   } else {
     np->Flags &= static_cast<uint16_t>(~PRIM_SELECT);
@@ -231,7 +248,7 @@ LONG CAD_FileData::ModifyPrim(LONG index, int flags) {
       StampInsertPrim(ci);
       CAD_PrimRec* cp = cad::At<CAD_PrimRec>(m_prims, ci);
       if (sel) {
-        ReplaceEntries(m_selPrims, k, ci);
+        ReplaceSelected(m_selPrims, k, ci, m_selPrimHint);
         cp->Flags |= PRIM_SELECT;
       } else {
         cp->Flags &= static_cast<uint16_t>(~PRIM_SELECT);
@@ -311,7 +328,7 @@ LONG CAD_FileData::DeletePrim(LONG index) {
 
 void CAD_FileData::DeselectPrim(CAD_PrimRec* prim, LONG index) {
   if (!prim || !(prim->Flags & PRIM_SELECT)) return;
-  ReplaceEntries(m_selPrims, index, -1);
+  ReplaceSelected(m_selPrims, index, -1, m_selPrimHint);
   prim->Flags &= static_cast<uint16_t>(~PRIM_SELECT);
 }
 

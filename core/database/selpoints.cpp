@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/database/filedata.h"
@@ -288,6 +290,10 @@ LONG CAD_FileData::MovePoint(double dx, double dy) {
   if (!CurWindow) return 0;
   const LONG keepObject = m_curObject;
   CAD_PrimWalk walk(*this, false);
+  // Each moved prim is replaced by a copy; the selected points follow their
+  // prims in one pass at the end instead of a pass over them per prim.
+  std::vector<std::pair<LONG, LONG>> renames;
+  m_primRenames = &renames;
   for (const auto& entry : SelectedByPrim(*this)) {
     const LONG index = entry.first;
     CAD_PrimRec p;
@@ -322,6 +328,24 @@ LONG CAD_FileData::MovePoint(double dx, double dy) {
         std::memcpy(text, rec.Text, 16);
         AppendTextPoint(rec.Code, text, &pos);
       }
+    }
+  }
+  m_primRenames = nullptr;
+  if (!renames.empty()) {
+    std::unordered_map<LONG, LONG> to;
+    for (const auto& r : renames) to[r.first] = r.second;
+    for (LONG s = 0; s < m_selPoints.Count(); ++s) {
+      CAD_SelPoint sp;
+      if (!cad::Get(m_selPoints, s, sp)) continue;
+      auto it = to.find(sp.Prim);
+      if (it == to.end()) continue;
+      cad::Append(m_pointRepaint, sp);
+      // A prim rewritten twice moves on to its last copy.
+      for (size_t guard = 0; it != to.end() && guard < renames.size(); ++guard) {
+        sp.Prim = it->second;
+        it = to.find(sp.Prim);
+      }
+      cad::Put(m_selPoints, s, sp);
     }
   }
   SetCurObject(keepObject);

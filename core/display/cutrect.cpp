@@ -388,7 +388,8 @@ LONG CAD_FileData::CutOrCopyRect(double x1, double y1, double x2, double y2, boo
     }
     if (!shown) continue;
     double cx, cy, bx1, by1, bx2, by2;
-    if (GetObjectRect(&o, &cx, &cy, &bx1, &by1, &bx2, &by2, 1) < 0) continue;
+    // An object without a measurable point has no box to lie inside.
+    if (GetObjectRect(&o, &cx, &cy, &bx1, &by1, &bx2, &by2, 1) <= 0) continue;
     if (bx1 >= minX && by1 >= minY && bx2 <= maxX && by2 <= maxY) {
       objects.push_back(i);
       taken.insert(i);

@@ -11,9 +11,11 @@
 #include <set>
 #include <string>
 
+#include "core/api/frame.h"
 #include "core/classlib/numtext.h"
 #include "core/commands/zoomrect.h"
 #include "core/geometry/sge_split.h"
+#include "core/shell/addons.h"
 #include "core/shell/globals.h"
 #include "core/shell/shellcontrol.h"
 #include "platform/base/sjis.h"
@@ -290,10 +292,16 @@ void CAD_ShellControl::MoveInputFocus(int direction) {
 // ----- Bars and menus ------------------------------------------------------------
 
 void CAD_ShellControl::RefreshPlanLayerBar(int) {
+  const bool view = APP_GetView() != nullptr;
+  if (view) {
+    // The boxes show the plans and layers of the drawing view's project;
+    // the bar fills them through the slot it enters when it is made.
+    CLI_SetCurProject(0);
+    APP_RefillPlanLayerBar();
+  }
   HWND bar = APP_ShellBars.planLayerBar;
   if (!bar) return;
   HWND plans = GetDlgItem(bar, 1635), layers = GetDlgItem(bar, 1636);
-  bool view = APP_GetView() != nullptr;
   for (HWND box : {plans, layers}) {
     if (!box) continue;
     if (!view) SendMessageA(box, CB_RESETCONTENT, 0, 0);

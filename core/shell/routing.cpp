@@ -14,6 +14,7 @@
 #include "core/shell/frames.h"
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
+#include "core/shell/buildmode.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
 #include "core/shell/projects.h"
@@ -134,8 +135,12 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
     APP_PrevCommand = id;
     if (!HelpId(id)) APP_MenuNo = id;
   }
-  // 4. Plan and section drawing end the running command.
-  if (id == 531 || id == 532) ViewControl.EndCommand(0);
+  // 4. Plan and section drawing switch the building drawing mode and end
+  // the running command.
+  if (id == APP_PLAN_DRAWING_COMMAND || id == APP_SECTION_DRAWING_COMMAND) {
+    APP_SetBuildingDrawMode(id);
+    ViewControl.EndCommand(0);
+  }
   // 5. Pick modes.
   switch (id) {
     case 706:

@@ -35,6 +35,7 @@
 #include "core/database/custmdata.h"
 #include "core/database/windowdata.h"
 #include "core/io/filedialog.h"
+#include "core/shell/buildmode.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
 #include "core/shell/msgbank.h"
@@ -417,6 +418,8 @@ BOOL CAD_ShellControl::StartupPhase2() {
   // 8. Shell type: no version bit to test here, so "ShellType" decides (default the newer dialogs).
   int shell = std::atoi(CustmData.GetProfileString("その他", "ShellType", "-1"));
   APP_ShellType = (shell == 0 || shell == 1) ? shell : 1;
+  // 9. The building drawing mode starts as plan drawing.
+  APP_SetBuildingDrawMode(APP_PLAN_DRAWING_COMMAND);
   // 11, 12. The menu reduced; the bars hidden.
   APP_ReduceMainMenu();
   if (CMainFrame* f = APP_GetMainFrame()) {

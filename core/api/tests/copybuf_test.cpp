@@ -2,6 +2,7 @@
 // picture, through the programming interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -129,4 +130,48 @@ TEST_F(CopyMove, CopyingNothingLeavesTheClipboardAlone) {
   ASSERT_EQ(CLI_GetCopyCenterRect(&cx, &cy, &x1, &y1, &x2, &y2), 0);
   EXPECT_NEAR(cx, 5, 1e-6);
   EXPECT_NEAR(x2, 10, 1e-6);
+}
+
+TEST_F(CopyMove, ARectangleCutTakesThePiecesInsideAndLeavesThoseOutside) {
+  LONG crossing = Line(-20, 0, 20, 0);
+  LONG outside = Line(100, 100, 120, 100);
+  for (LONG p : {crossing, outside}) {
+    f->PrimAt(p)->Flags |= PRIM_SET_SIZE;
+    f->RefreshPrimExtent(p);
+  }
+  ASSERT_EQ(CLI_CopyRect(0, -10, 40, 10), 0);
+  EXPECT_EQ(CLI_CountCopyPrim(), 1);
+  EXPECT_FALSE(Prim(crossing).Flags & PRIM_DELETE);  // a copy changes nothing
+  ASSERT_EQ(CLI_CutRect(0, -10, 40, 10), 0);
+  EXPECT_TRUE(Prim(crossing).Flags & PRIM_DELETE);
+  EXPECT_FALSE(Prim(outside).Flags & PRIM_DELETE);
+  // What stays of the crossing line runs from -20 to the border.
+  std::vector<Element> rest;
+  for (LONG i = 0; i < f->CountPrim(); ++i)
+    if (i != outside && !(Prim(i).Flags & PRIM_DELETE)) rest = Walk(i);
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0].kind, 2);
+  EXPECT_NEAR(std::min(rest[0].v[0], rest[0].v[2]), -20.0, 1e-9);
+  EXPECT_NEAR(std::max(rest[0].v[0], rest[0].v[2]), 0.0, 1e-9);
+  EXPECT_EQ(CLI_CopyRect(300, 300, 350, 350), -1);  // nothing inside
+  FileWindowList.SetCurFile(0);
+  EXPECT_EQ(CLI_CutRect(0, -10, 40, 10), -1);
+  EXPECT_EQ(CLI_CopyRect(0, -10, 40, 10), -1);
+  FileWindowList.SetCurFile(fileId_);
+}
+
+TEST_F(CopyMove, AnObjectWithoutAMeasurablePointIsNotTakenByARectangle) {
+  LONG line = Line(0, 0, 10, 0);
+  f->PrimAt(line)->Flags |= PRIM_SET_SIZE;
+  f->RefreshPrimExtent(line);
+  // An object whose one prim has no geometry has no box to lie inside.
+  LONG o = CLI_InsertObject(0);
+  ASSERT_EQ(CLI_SetCurObject(o), 0);
+  LONG empty = f->InsertPrim();
+  ASSERT_GE(empty, 0);
+  CLI_SetCurObject(0);
+  ASSERT_EQ(CLI_CutRect(-1000, -1000, 1000, 1000), 0);
+  EXPECT_TRUE(Prim(line).Flags & PRIM_DELETE);
+  EXPECT_FALSE(Object(o).Flags & OBJECT_DELETE);
+  EXPECT_EQ(CLI_CountCopyObject(), 0);
 }

@@ -10,6 +10,7 @@
 #include "core/api/frame.h"
 #include "core/api/objects.h"
 #include "core/database/tests/fixture.h"
+#include "core/shell/defaultparams.h"
 
 namespace {
 
@@ -187,4 +188,32 @@ TEST_F(Objects, GroupAttributesLiveOnTheGroupsSystemObject) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(CLI_GetGroupId(S("G1")), g);
   EXPECT_EQ(CLI_ResetGroup(S("無い")), -1);
+}
+
+TEST_F(Objects, UserDefaultsRegisterTheirAttributesInTheirOrder) {
+  short wall = CLI_SetObjectType(S("TKMD:壁"), S("W:"));
+  short door = CLI_SetObjectType(S("TKMD:扉"), S("D:"));
+  ASSERT_GT(wall, 0);
+  ASSERT_GT(door, 0);
+  std::vector<APP_AttTypeDefault>& defaults = APP_DefaultLists().UserAttr;
+  const std::vector<APP_AttTypeDefault> kept = defaults;
+  auto add = [&](const char* type, const char* attr) {
+    APP_AttTypeDefault d{};
+    std::strncpy(d.Type, type, sizeof d.Type);
+    std::strncpy(d.Attr, attr, sizeof d.Attr);
+    defaults.push_back(d);
+  };
+  add("TKMD:壁", "TKMD:仕上");
+  add("TKMD:窓", "TKMD:枠");
+  add("TKMD:壁", "TKMD:色");
+  CLI_UpdateUserAttType();
+  const short finish = CLI_GetUserAttTypeId(wall, S("TKMD:仕上"));
+  const short colour = CLI_GetUserAttTypeId(wall, S("TKMD:色"));
+  EXPECT_GT(finish, 0);
+  EXPECT_GT(colour, finish);  // in the defaults' order
+  EXPECT_LE(CLI_GetUserAttTypeId(door, S("TKMD:仕上")), 0);
+  // Again: nothing new is registered.
+  CLI_UpdateUserAttType();
+  EXPECT_EQ(CLI_GetUserAttTypeId(wall, S("TKMD:色")), colour);
+  defaults = kept;
 }

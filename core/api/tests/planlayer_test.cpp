@@ -177,3 +177,68 @@ TEST_F(PlanLayer, NoProjectGivesTheFailureValues) {
   EXPECT_EQ(CLI_GetLayerMode(short(1), LONG(0)), 0);
   EXPECT_STREQ(CLI_GetCurPlanName(), "");
 }
+
+namespace {
+
+// Live prims on a layer index of the current project.
+int PrimsOn(int16_t layer) {
+  int n = 0;
+  for (LONG i = 0; i < CurFile->CountPrim(); ++i) {
+    const CAD_PrimRec* p = CurFile->PrimAt(i);
+    if (p && !(p->Flags & PRIM_DELETE) && p->Layer == layer) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST_F(PlanLayer, ALayersContentsAreCopiedWithinAProjectAndBetweenProjects) {
+  ASSERT_EQ(CLI_SetCurLayer(planId_, LONG(0)), 0);
+  Line(0, 0, 10, 0);
+  Line(0, 5, 10, 5);
+  const LONG w1 = windowId_;
+  struct Refused {
+    const char* name;
+    LONG dstPos, srcPos;
+  } refused[] = {{"the layer onto itself", 0, 0}, {"a position past the plan", 7, 0}, {"from no layer", 2, 9}};
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CLI_CopyLayer(w1, planId_, c.dstPos, w1, planId_, c.srcPos), 0);
+  }
+  EXPECT_EQ(CLI_CopyLayer(w1, planId_, -1, w1, planId_, 0), 0);   // -1 in the same plan: itself
+  EXPECT_EQ(CLI_CopyLayer(w1, planId_, 2, 9999, planId_, 0), 0);  // no such window
+  ASSERT_EQ(CLI_CopyLayer(w1, planId_, 2, w1, planId_, 0), 1);
+  ASSERT_EQ(CLI_SetCurProject(w1), 0);
+  EXPECT_EQ(PrimsOn(2), 2);
+  EXPECT_EQ(PrimsOn(0), 2);
+
+  // A second project with one plan of one layer.
+  const LONG file2 = FileWindowList.InsertFile();
+  ASSERT_EQ(FileWindowList.SetCurFile(file2), 0);
+  CAD_FileData* g = CurFile;
+  CAD_PlanRec plan{};
+  std::strcpy(plan.Name, "2F");
+  const int16_t plan2 = static_cast<int16_t>(g->InsertPlan(&plan, -1));
+  CAD_LayerRec l = fixture::Layer("Z", 100.0);
+  CAD_PlanLayer e{};
+  e.PlanId = plan2;
+  e.LayerId = g->InsertLayer(&l);
+  e.Mode = 2;
+  g->InsertPlanLayer(plan2, &e, -1);
+  g->InsertObject(0);
+  const LONG w2 = FileWindowList.InsertWindow(file2);
+  ASSERT_EQ(FileWindowList.SetCurWindow(w2), 0);
+  CurWindow->UpdateLayers(g, 1);
+  g->SetUndo();
+
+  // Into a new layer of the other project's plan.
+  ASSERT_EQ(CLI_CopyLayer(w2, plan2, -1, w1, planId_, 0), 1);
+  EXPECT_EQ(CurFile, f);  // the source is left current
+  ASSERT_EQ(CLI_SetCurProject(w2), 0);
+  EXPECT_EQ(CLI_CountLayer(plan2), 2);
+  EXPECT_EQ(PrimsOn(int16_t(CLI_GetLayerIdx(plan2, LONG(1)))), 2);
+  EXPECT_EQ(PrimsOn(int16_t(CLI_GetLayerIdx(plan2, LONG(0)))), 0);
+  FileWindowList.DeleteWindow(w2);
+  FileWindowList.DeleteFile(file2);
+  ASSERT_EQ(CLI_SetCurProject(w1), 0);
+}

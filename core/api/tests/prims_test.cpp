@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/api/objects.h"
+#include "core/api/selection.h"
 #include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
 #include "core/api/primdata.h"
@@ -225,3 +228,66 @@ TEST_F(Prims, RubberBandsAndMarkers) {
   EXPECT_EQ(CLI_TextRubberMode(0), 0);
   EXPECT_EQ(f->GetTextRubberMode(), 0);
 }
+
+namespace {
+
+CLI_ObjectTypeAttrTag Attr(const char* name, const char* value) {
+  CLI_ObjectTypeAttrTag a;
+  std::memset(&a, 0, sizeof a);
+  std::strcpy(a.Name, name);
+  std::strcpy(a.Value, value);
+  return a;
+}
+
+std::string SystemValue(short type, const char* name) {
+  char out[300] = "";
+  int c, m, q;
+  short n = CLI_GetSystemAttTypeId(type, const_cast<char*>(name));
+  if (n <= 0 || CLI_GetSystemAttribute(n, out, &c, &m, &q) != 0) return "?";
+  return out;
+}
+
+TEST_F(Prims, AnObjectCreationGathersThePrimsMadeUntilItsEnd) {
+  CLI_ObjectTypeAttrTag sys[] = {Attr("名前", "北の壁"), Attr("X:厚さ", "150")};
+  CLI_ObjectTypeAttrTag user[] = {Attr("色", "白")};
+  LONG free1 = CLI_CreatePrimLine(0, 0, 1, 0, 0, 0);
+  CLI_SelectPrim(free1);
+  LONG o = CLI_CreateObjectStart(const_cast<char*>("壁"), 2, 1, sys, user, const_cast<char*>("W"));
+  ASSERT_GT(o, 0);
+  EXPECT_EQ(CLI_CountSelectPrim(), 0);  // the selection was reset
+  short type = CLI_GetObjectTypeId(const_cast<char*>("TKMD:壁"));
+  ASSERT_GT(type, 0);
+  char def[64] = "";
+  CLI_GetObjectTypeDefault(type, def);
+  EXPECT_STREQ(def, "W:");
+  // No nesting while it is open.
+  EXPECT_EQ(CLI_CreateObjectStart(const_cast<char*>("扉"), 0, 0, nullptr, nullptr), -1);
+  LONG a = CLI_CreatePrimLine(0, 0, 10, 0, 0, 0), b = CLI_CreatePrimCircle(5, 5, 2, 0, 0);
+  CLI_CreateObjectEnd();
+  for (LONG p : {a, b}) EXPECT_EQ(Prim(p).Owner, o);
+  EXPECT_EQ(Prim(free1).Owner, 0);
+  ASSERT_EQ(CLI_SetCurObject(o), 0);
+  EXPECT_EQ(SystemValue(type, "TKMD:名前"), "北の壁");
+  EXPECT_EQ(SystemValue(type, "X:厚さ"), "150");  // a name with ':' as it stands
+  char value[300] = "";
+  int c, m, q;
+  short n = CLI_GetUserAttTypeId(type, const_cast<char*>("TKMD:色"));
+  ASSERT_GT(n, 0);
+  ASSERT_EQ(CLI_GetUserAttribute(n, value, &c, &m, &q), 0);
+  EXPECT_STREQ(value, "白");
+  // A type name holding a colon is taken unchanged; no definition gives
+  // "NONAME:".
+  LONG o2 = CLI_CreateObjectStart(short(0), const_cast<char*>("MY:部品"), 0, 0, nullptr, nullptr);
+  CLI_CreateObjectEnd();
+  ASSERT_GT(o2, 0);
+  short t2 = CLI_GetObjectTypeId(const_cast<char*>("MY:部品"));
+  ASSERT_GT(t2, 0);
+  CLI_GetObjectTypeDefault(t2, def);
+  EXPECT_STREQ(def, "NONAME:");
+  // A layer that cannot be made current refuses and leaves nothing open.
+  EXPECT_EQ(CLI_CreateObjectStart(short(99), const_cast<char*>("扉"), 0, 0, nullptr, nullptr), -1);
+  EXPECT_GT(CLI_CreateObjectStart(short(0), const_cast<char*>("扉"), 0, 0, nullptr, nullptr), 0);
+  CLI_CreateObjectEnd();
+}
+
+}  // namespace

@@ -5,7 +5,10 @@
 #include "core/api/pickscan.h"
 #include "core/api/selection.h"
 #include "core/database/tests/fixture.h"
+#include "core/shell/globals.h"
 #include "core/shell/inputbox.h"
+#include "core/shell/shell.h"
+#include "platform/user/menu.h"
 
 namespace {
 
@@ -54,4 +57,38 @@ TEST_F(Selection, AFreePointKeepsOnlyTheGridBesideIt) {
   EXPECT_EQ(divisions, 3);
   EXPECT_EQ(APP_IsButtonChecked(1328), 0);
   CLI_PickMode(0x1, 0.0, 0);
+}
+
+namespace {
+
+// The main menu with the grid pick item, while a test lives.
+struct GridMenu {
+  GridMenu() {
+    kept = APP_ShellBars.mainMenu;
+    menu = CreateMenu();
+    AppendMenuA(menu, MF_STRING, 1328, "丸め込み");
+    APP_ShellBars.mainMenu = menu;
+  }
+  ~GridMenu() {
+    APP_ShellBars.mainMenu = kept;
+    DestroyMenu(menu);
+  }
+  HMENU menu = nullptr, kept = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Selection, GridPickingRunsItsCommandOnlyWhenTheStateDiffers) {
+  GridMenu grid;
+  CLI_PickMode(0x80, 0.0, 0);
+  EXPECT_EQ(CLI_PickGrid(), 1);  // the menu item shows the bit
+  const uint32_t before = CommandState.PickFlags;
+  CLI_PickGrid(1);  // already on: nothing runs
+  EXPECT_EQ(CommandState.PickFlags, before);
+  CLI_PickGrid(0);  // differs: command 1328 toggles the grid pick
+  EXPECT_EQ((CommandState.PickFlags ^ before) & 0x80u, 0x80u);
+  CLI_ExecTkmdCommand(1328);  // back as it was
+  EXPECT_EQ(CommandState.PickFlags & 0x80u, before & 0x80u);
+  CLI_PickMode(0x1, 0.0, 0);
+  EXPECT_EQ(CLI_PickGrid(), 0);
 }

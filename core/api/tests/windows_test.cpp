@@ -5,6 +5,7 @@
 #include "core/api/windows.h"
 #include "core/database/custmdata.h"
 #include "core/database/tests/fixture.h"
+#include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
 
 namespace {
@@ -140,4 +141,43 @@ TEST_F(Windows, DisplayModeCallsWithoutAWindowDoNothing) {
   EXPECT_EQ(keep, 5.0);
   // The window itself kept what it had.
   EXPECT_EQ(w->GetHiddenMode(), 0);
+}
+
+TEST_F(Windows, TheHiddenLineLevelAndOutputOfTheCurrentPrim) {
+  // Without a current prim: refused, and read as 0.
+  f->SetCurPrim(-1);
+  EXPECT_EQ(CLI_SetHideLevel(2), -1);
+  EXPECT_EQ(CLI_GetHideLevel(), 0);
+  EXPECT_EQ(CLI_SetHideLineOut(1), -1);
+  EXPECT_EQ(CLI_GetHideLineOut(), 0);
+  LONG p = Line(0, 0, 10, 0);
+  ASSERT_EQ(f->SetCurPrim(p), 0);
+  // Levels run from 1 to 31; a prim never given one reads as 8.
+  EXPECT_EQ(CLI_GetHideLevel(), 8);
+  for (int level : {1, 3, 9, 20, 31}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(CLI_SetHideLevel(level), 0);
+    EXPECT_EQ(CLI_GetHideLevel(), level);
+  }
+  EXPECT_EQ(CLI_SetHideLineOut(1), 0);
+  EXPECT_EQ(CLI_GetHideLineOut(), 1);
+  EXPECT_TRUE(Prim(p).Flags & PRIM_DOT_HIDE);
+  EXPECT_EQ(CLI_SetHideLineOut(0), 0);
+  EXPECT_EQ(CLI_GetHideLineOut(), 0);
+  FileWindowList.SetCurFile(0);
+  EXPECT_EQ(CLI_SetHideLevel(1), -1);
+  EXPECT_EQ(CLI_GetHideLevel(), -1);
+  EXPECT_EQ(CLI_GetHideLineOut(), -1);
+  FileWindowList.SetCurFile(fileId_);
+}
+
+TEST_F(Windows, TheBuildingDrawingCommandsSetTheirMode) {
+  const int before = CLI_GetBildDrawMode();
+  EXPECT_TRUE(before == 0 || before == 1 || before == 2);
+  CLI_ExecTkmdCommand(532);
+  EXPECT_EQ(CLI_GetBildDrawMode(), 2);
+  CLI_ExecTkmdCommand(531);
+  EXPECT_EQ(CLI_GetBildDrawMode(), 1);
+  CLI_ExecTkmdCommand(1211);  // another command leaves it
+  EXPECT_EQ(CLI_GetBildDrawMode(), 1);
 }
