@@ -22,6 +22,9 @@ int CLI_SetLStyle(short id) { return int(ON_FILE(SetCurPrimLStyle(id))); }
 int CLI_SetFont(short id) { return int(ON_FILE(SetCurPrimFont(id))); }
 int CLI_SetPattern(short id) { return int(ON_FILE(SetCurPrimPattern(id, 0))); }
 int CLI_SetBack(short id) { return int(ON_FILE(SetCurPrimBack(id))); }
+int CLI_SetGradation(char kind, char pattern, char outline, short colour1, short colour2, double angle) {
+  return int(ON_FILE(SetCurPrimGradation(uint8_t(kind), uint8_t(pattern), uint8_t(outline), colour1, colour2, angle)));
+}
 int CLI_SetHideMyself(int on) { return int(ON_FILE(SetCurPrimHideMine(on))); }
 int CLI_SetHidePartner(int on) { return int(ON_FILE(SetCurPrimHidePartner(on))); }
 int CLI_SetHideLow(int on) { return int(ON_FILE(SetCurPrimHideLow(on))); }

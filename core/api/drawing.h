@@ -27,6 +27,9 @@ int CLI_SetLStyle(short id);
 int CLI_SetFont(short id);
 int CLI_SetPattern(short id);
 int CLI_SetBack(short id);
+// The gradation fill of the current prim (its back colour cleared); all
+// zero removes it.
+int CLI_SetGradation(char kind, char pattern, char outline, short colour1, short colour2, double angle);
 int CLI_SetHideMyself(int on);
 int CLI_SetHidePartner(int on);
 int CLI_SetHideLow(int on);

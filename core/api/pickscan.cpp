@@ -109,3 +109,19 @@ LONG CLI_NextScanElement(LONG* prim, LONG* element, char* kind, double* values) 
 void CLI_CancelScanElement() {
   if (CurFile) CurFile->CancelScanElement();
 }
+
+char CLI_ScanSingleElementPoint(double x, double y, LONG* prim, LONG* element, double* values, LONG mask) {
+  CAD_FileData* f = CurFile;
+  if (!f) return 0;
+  double v[7] = {0, 0, 0, 0, 0, 0, 0};
+  const char kind = f->ScanSingleElementPoint(x, y, prim, element, v, mask);
+  if (values)
+    for (int i = 0; i < 7; ++i) values[i] = v[i];
+  return kind;
+}
+
+int CLI_ScanOverlapPrim(LONG prim, unsigned short mask, LONG** ids) {
+  if (ids) *ids = nullptr;
+  if (!CurFile) return 0;
+  return int(CurFile->ScanOverlapPrim(prim, mask, ids));
+}

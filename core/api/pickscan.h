@@ -26,3 +26,9 @@ LONG CLI_PickPoint(double* x, double* y);
 LONG CLI_ScanElementPoint(double x, double y, LONG* prim, LONG* element, char* kind, double* values, LONG mask);
 LONG CLI_NextScanElement(LONG* prim, LONG* element, char* kind, double* values);
 void CLI_CancelScanElement();
+// The single element nearest the point (no stepping through candidates):
+// its kind, 0 when none, negative when several lie equally near.
+char CLI_ScanSingleElementPoint(double x, double y, LONG* prim, LONG* element, double* values, LONG mask);
+// The other live prims whose drawing overlaps the prim: their number and
+// an id array owned by the project (valid until the next scan).
+int CLI_ScanOverlapPrim(LONG prim, unsigned short mask, LONG** ids);

@@ -2,7 +2,13 @@
 
 #include "core/commands/drawcom.h"
 #include "core/commands/framework.h"
+#include "core/commands/doublelines.h"
+#include "core/commands/fillorder.h"
+#include "core/commands/hatchcmds.h"
 #include "core/commands/lines.h"
+#include "core/commands/pointtext.h"
+#include "core/commands/polygons.h"
+#include "core/commands/tangentcircles.h"
 #include "core/shell/globals.h"
 
 int (*G_fnReadXml)() = nullptr;
@@ -38,13 +44,31 @@ const Row kRows[] = {
     {425, nullptr}, {426, nullptr},          {430, nullptr},
 };
 
+// The general drawing commands of rectangles and polygons, double lines,
+// hatching and fills, points, splines, texts, tangent circles, fans and the
+// fill order. A row of the table above without an object takes it from
+// here.
+const Row kDrawRows[] = {
+    {301, &PointCom},          {321, &WLine2PntCom},   {322, &WLineContCom},      {331, &RectDiagonalCom},
+    {332, &RectCentreCom},     {333, &PolygonCom},     {334, &RegularPolygonCom}, {349, &TangentCircle2Com},
+    {350, &TangentCircle3Com}, {361, &SplineCom},      {362, &SplineCom},         {381, &TextCom},
+    {401, &HatchRectCom},      {402, &HatchCircleCom}, {403, &HatchPolygonCom},   {404, &HatchFigureCom},
+    {405, &HatchRemoveCom},    {411, &HatchRectCom},   {412, &HatchCircleCom},    {413, &HatchPolygonCom},
+    {414, &HatchFigureCom},    {415, &HatchRemoveCom}, {425, &FillFrontCom},      {426, &FillBackCom},
+};
+
 int CallEntry(int (*entry)()) { return entry ? (entry() != 0 ? 1 : 0) : 1; }
 
 }  // namespace
 
 CAD_DrawComClass* DRW_CommandOf(int id) {
   for (const Row& r : kRows)
-    if (r.id == id) return r.command;
+    if (r.id == id) {
+      if (r.command) return r.command;
+      for (const Row& d : kDrawRows)
+        if (d.id == id) return d.command;
+      return nullptr;
+    }
   return nullptr;
 }
 
@@ -68,7 +92,12 @@ int DRW_DispatchDrawCommand(int id) {
   if (!command) return 0;
   int32_t state = CAD_CommandState;
   CAD_DrawComClass* previous = CommandState.Command;
+  if (id == 381) TextCom.ClearText();
   if (!DRW_StartCommand(command, id)) return 0;
+  if (id == 381) {
+    DRW_ExecCommand(command);
+    return CommandState.Command == command ? 1 : 0;  // a cancelled dialog stopped it
+  }
   if (id == 425 || id == 426) {
     DRW_ExecCommand(command);
     CommandState.Command = previous;
