@@ -92,14 +92,18 @@ int DRW_DispatchDrawCommand(int id) {
   if (!command) return 0;
   int32_t state = CAD_CommandState;
   CAD_DrawComClass* previous = CommandState.Command;
-  if (id == 381) TextCom.ClearText();
-  if (!DRW_StartCommand(command, id)) return 0;
-  if (id == 381) {
-    DRW_ExecCommand(command);
-    return CommandState.Command == command ? 1 : 0;  // a cancelled dialog stopped it
-  }
   if (id == 425 || id == 426) {
-    DRW_ExecCommand(command);
+    // The fill order works on the selection as it stands: the running
+    // command is left alone until it is given back, since its Init clears
+    // the selection.
+    CommandState.Command = command;
+    CAD_CommandState = 1;
+    command->Id(static_cast<unsigned>(id));
+    char scratch[256] = {};
+    if (command->StartCommand(scratch) != 0) {
+      command->Init();
+      DRW_ExecCommand(command);
+    }
     CommandState.Command = previous;
     CAD_CommandState = state;
     if (previous) {
@@ -108,6 +112,13 @@ int DRW_DispatchDrawCommand(int id) {
     } else {
       DRW_ClearParamBox();
     }
+    return 1;
+  }
+  if (id == 381) TextCom.ClearText();
+  if (!DRW_StartCommand(command, id)) return 0;
+  if (id == 381) {
+    DRW_ExecCommand(command);
+    return CommandState.Command == command ? 1 : 0;  // a cancelled dialog stopped it
   }
   return 1;
 }
