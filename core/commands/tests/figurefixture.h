@@ -87,6 +87,12 @@ class FigureTest : public ViewTest {
     f.SetUndo();
     return p;
   }
+  // A pointer move to the drawing point; the screen point changes at every
+  // move, since the view passes on only moves that go somewhere.
+  void Move(double x, double y) {
+    moved_ = !moved_;
+    ViewTest::Move(x, y, moved_ ? 60 : 40, 50);
+  }
   // Every live prim's extent measured, as its first paint does, so that a
   // point finds a prim a command has just made.
   void Measure() {
@@ -99,6 +105,9 @@ class FigureTest : public ViewTest {
   }
   // The live prims in table (painting) order.
   std::vector<LONG> Order() { return LivePrims(); }
+
+ private:
+  bool moved_ = false;
 };
 
 }  // namespace cmdtest
