@@ -231,9 +231,10 @@ int EDT_TextEditDialog() {
   return g_rewritten ? 1 : 0;
 }
 
-int EDT_StartStringBank() {
-  const std::string windowsPath = APP_PluginFolder() + "\\tkmdstrg.exe";
-  const std::string linux = winpath::LinuxOf(windowsPath.c_str());
+int EDT_StartStringBank() { return EDT_StartStringBankAt((APP_PluginFolder() + "\\tkmdstrg.exe").c_str()); }
+
+int EDT_StartStringBankAt(const char* program) {
+  const std::string linux = program ? winpath::LinuxOf(program) : std::string();
   // The program is started from its resolved absolute path, never through
   // a shell.
   char resolved[PATH_MAX];

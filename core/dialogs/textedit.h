@@ -30,6 +30,8 @@ int EDT_TextEditDialog();
 extern int EDT_StringBankWaitMs;
 // 1 when the window was found and placed; 0 after a reported failure.
 int EDT_StartStringBank();
+// The same with the program's path (a Windows path).
+int EDT_StartStringBankAt(const char* program);
 // The window class and title the string bank shows.
 constexpr const char* kStringBankClass = "MAIN_CLASS";
 constexpr const char* kStringBankTitle = "文字列バンク";
