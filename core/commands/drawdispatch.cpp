@@ -3,6 +3,7 @@
 #include "core/commands/drawcom.h"
 #include "core/commands/framework.h"
 #include "core/commands/doublelines.h"
+#include "core/commands/fans.h"
 #include "core/commands/fillorder.h"
 #include "core/commands/hatchcmds.h"
 #include "core/commands/lines.h"
@@ -46,15 +47,16 @@ const Row kRows[] = {
 
 // The general drawing commands of rectangles and polygons, double lines,
 // hatching and fills, points, splines, texts, tangent circles, fans and the
-// fill order. A row of the table above without an object takes it from
-// here.
+// fill order: the objects of their rows above (and of 420, which has
+// none there).
 const Row kDrawRows[] = {
-    {301, &PointCom},          {321, &WLine2PntCom},   {322, &WLineContCom},      {331, &RectDiagonalCom},
-    {332, &RectCentreCom},     {333, &PolygonCom},     {334, &RegularPolygonCom}, {349, &TangentCircle2Com},
-    {350, &TangentCircle3Com}, {361, &SplineCom},      {362, &SplineCom},         {381, &TextCom},
-    {401, &HatchRectCom},      {402, &HatchCircleCom}, {403, &HatchPolygonCom},   {404, &HatchFigureCom},
-    {405, &HatchRemoveCom},    {411, &HatchRectCom},   {412, &HatchCircleCom},    {413, &HatchPolygonCom},
-    {414, &HatchFigureCom},    {415, &HatchRemoveCom}, {425, &FillFrontCom},      {426, &FillBackCom},
+    {301, &PointCom},          {321, &WLine2PntCom},      {322, &WLineContCom},      {331, &RectDiagonalCom},
+    {332, &RectCentreCom},     {333, &PolygonCom},        {334, &RegularPolygonCom}, {347, &QuarterHalfFanCom},
+    {348, &QuarterHalfFanCom}, {349, &TangentCircle2Com}, {350, &TangentCircle3Com}, {361, &SplineCom},
+    {362, &SplineCom},         {381, &TextCom},           {401, &HatchRectCom},      {402, &HatchCircleCom},
+    {403, &HatchPolygonCom},   {404, &HatchFigureCom},    {405, &HatchRemoveCom},    {411, &HatchRectCom},
+    {412, &HatchCircleCom},    {413, &HatchPolygonCom},   {414, &HatchFigureCom},    {415, &HatchRemoveCom},
+    {420, &FanAngleCom},       {425, &FillFrontCom},      {426, &FillBackCom},
 };
 
 int CallEntry(int (*entry)()) { return entry ? (entry() != 0 ? 1 : 0) : 1; }
@@ -63,12 +65,9 @@ int CallEntry(int (*entry)()) { return entry ? (entry() != 0 ? 1 : 0) : 1; }
 
 CAD_DrawComClass* DRW_CommandOf(int id) {
   for (const Row& r : kRows)
-    if (r.id == id) {
-      if (r.command) return r.command;
-      for (const Row& d : kDrawRows)
-        if (d.id == id) return d.command;
-      return nullptr;
-    }
+    if (r.id == id && r.command) return r.command;
+  for (const Row& d : kDrawRows)
+    if (d.id == id) return d.command;
   return nullptr;
 }
 
