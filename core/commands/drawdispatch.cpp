@@ -56,7 +56,8 @@ const Row kDrawRows[] = {
     {362, &SplineCom},         {381, &TextCom},           {401, &HatchRectCom},      {402, &HatchCircleCom},
     {403, &HatchPolygonCom},   {404, &HatchFigureCom},    {405, &HatchRemoveCom},    {411, &HatchRectCom},
     {412, &HatchCircleCom},    {413, &HatchPolygonCom},   {414, &HatchFigureCom},    {415, &HatchRemoveCom},
-    {420, &FanAngleCom},       {425, &FillFrontCom},      {426, &FillBackCom},
+    {420, &FanAngleCom},       {421, &Fan2PntCom},        {422, &Fan3PntCom},        {425, &FillFrontCom},
+    {426, &FillBackCom},
 };
 
 int CallEntry(int (*entry)()) { return entry ? (entry() != 0 ? 1 : 0) : 1; }

@@ -76,5 +76,69 @@ class CAD_FanAngleComClass : public DRW_CentreFanInput {
   bool SweepRefused() const override;
 };
 
+// The fan by centre, start point and end point (421): the end point gives
+// the end direction; counter-clockwise unless F9 switched it.
+class CAD_Fan2PntComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int BackSpace(double x, double y) override;
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override;
+  int ShortCut(int item) override;
+  int ParamList(char** labels) override;
+  int GetParam(double* values) override;
+  void SetParam(double* values) override;
+
+  double m_cx = 0, m_cy = 0, m_sx = 0, m_sy = 0;
+  double m_radius = 0;
+  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
+  int32_t m_ccw = 1;
+  int32_t m_step = 0;
+
+ private:
+  void EndAt(double x, double y);
+  bool NoSweep() const;
+  int Insert();
+};
+
+// The fan by its start point, its end point and a point on its arc (422):
+// clockwise when that point lies left of the line from start to end.
+class CAD_Fan3PntComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int BackSpace(double x, double y) override;
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override;
+  int ParamList(char** labels) override;
+  int ParamMask(int* flags) override;
+  int GetParam(double* values) override;
+  void SetParam(double* values) override;
+
+  double m_cx = 0, m_cy = 0, m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  double m_radius = 0;
+  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
+  int32_t m_step = 0;
+
+ private:
+  // The arc through both points and p; false (radius 0) when there is none.
+  bool Through(double x, double y);
+  bool NoSweep() const;
+  int Insert();
+};
+
 extern CAD_QuarterHalfFanComClass QuarterHalfFanCom;
+extern CAD_Fan2PntComClass Fan2PntCom;
+extern CAD_Fan3PntComClass Fan3PntCom;
 extern CAD_FanAngleComClass FanAngleCom;

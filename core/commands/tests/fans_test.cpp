@@ -102,3 +102,74 @@ TEST_F(Fans, TheAngleFanTakesTheTypedSweep) {
 }
 
 }  // namespace
+
+namespace {
+
+using cmdtest::FigureTest;
+
+class FanPoints : public FigureTest {};
+
+TEST_F(FanPoints, TheTwoPointFanRunsToTheEndDirection) {
+  Menu(421);
+  Fan2PntCom.m_ccw = 1;
+  Click(0, 0);
+  Click(100, 0);  // radius 100, start 0
+  Move(0, 50);
+  Click(0, 50);
+  auto els = Elements(LivePrims().back());
+  double sweep = 0, radius = 0;
+  int lines = 0;
+  for (auto& e : els) {
+    if (e.kind == PRIMDATA_ARC) radius = e.v[2], sweep = e.v[5];
+    lines += e.kind == PRIMDATA_LINE;
+  }
+  EXPECT_NEAR(radius, 100, 1e-9);
+  EXPECT_NEAR(sweep, 6.283185307 / 4, 1e-6);
+  EXPECT_EQ(lines, 2);
+  // F9 turns it round: clockwise the same end gives -270 degrees.
+  Click(0, 0);
+  Click(100, 0);
+  Key(1365);
+  Move(0, 50);
+  Click(0, 50);
+  for (auto& e : Elements(LivePrims().back()))
+    if (e.kind == PRIMDATA_ARC) sweep = e.v[5];
+  EXPECT_NEAR(std::fabs(sweep), 3 * 6.283185307 / 4, 1e-6);
+  // An end on the start direction is no fan.
+  Click(0, 0);
+  Click(100, 0);
+  Click(200, 0);
+  EXPECT_EQ(LivePrims().size(), 2u);
+}
+
+TEST_F(FanPoints, TheThreePointFanPassesItsThirdPoint) {
+  struct Case {
+    const char* name;
+    double px, py;
+    double sweep;  // degrees
+  } cases[] = {
+      {"counter-clockwise over the top", 0, 100, 180},
+      {"clockwise under the bottom", 0, -100, -180},
+  };
+  Menu(422);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Click(100, 0);
+    Click(-100, 0);
+    Click(c.px, c.py);
+    double sweep = 0, radius = 0, cx = 1;
+    for (auto& e : Elements(LivePrims().back()))
+      if (e.kind == PRIMDATA_ARC) cx = e.v[0], radius = e.v[2], sweep = e.v[5];
+    EXPECT_NEAR(cx, 0, 1e-9);
+    EXPECT_NEAR(radius, 100, 1e-9);
+    EXPECT_NEAR(sweep, c.sweep * 6.283185307 / 360, 1e-6);
+  }
+  const size_t made = LivePrims().size();
+  Click(0, 0);
+  Click(100, 0);
+  Click(200, 0);  // on one line: no arc
+  EXPECT_TRUE(Shown(1974));
+  EXPECT_EQ(LivePrims().size(), made);
+}
+
+}  // namespace
