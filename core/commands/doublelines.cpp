@@ -76,6 +76,7 @@ int CAD_WLine2PntComClass::GetParam(double* values) {
   return 0;
 }
 void CAD_WLine2PntComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 1)) return;
   if (values[0] > kSmallestWidth) Width() = values[0];
 }
 int CAD_WLine2PntComClass::SaveParams(char* buffer) { return SaveWidth(Width(), buffer); }
@@ -136,6 +137,7 @@ int CAD_WLineContComClass::GetParam(double* values) {
   return 0;
 }
 void CAD_WLineContComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 1)) return;
   if (values[0] > kSmallestWidth) Width() = values[0];
 }
 int CAD_WLineContComClass::SaveParams(char* buffer) { return SaveWidth(Width(), buffer); }

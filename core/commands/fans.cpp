@@ -155,6 +155,7 @@ int CAD_QuarterHalfFanComClass::GetParam(double* values) {
 }
 
 void CAD_QuarterHalfFanComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 2)) return;
   if (values[0] > 1.0) m_radius = values[0];
   m_start = values[1];
 }
@@ -197,6 +198,7 @@ int CAD_FanAngleComClass::GetParam(double* values) {
 }
 
 void CAD_FanAngleComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 3)) return;
   if (values[0] > 1.0) m_radius = values[0];
   m_sweep = values[1];
   m_start = values[2];
@@ -224,6 +226,7 @@ int CAD_Fan2PntComClass::GetParam(double* values) {
 }
 
 void CAD_Fan2PntComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 3)) return;
   if (values[0] > 1.0) m_radius = values[0];
   m_sweep = values[1];
   m_ccw = m_sweep > 0 ? 1 : 0;
@@ -379,6 +382,7 @@ int CAD_Fan3PntComClass::GetParam(double* values) {
 }
 
 void CAD_Fan3PntComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 3)) return;
   if (values[0] > 1.0) m_radius = values[0];
   m_sweep = values[1];
   m_start = values[2];

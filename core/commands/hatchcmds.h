@@ -60,7 +60,7 @@ class CAD_HatchCircleComClass : public CAD_DrawComClass {
     return 0;
   }
   void SetParam(double* values) override {
-    if (values[0] > 1.0) m_radius = values[0];
+    if (DRW_Finite(values, 1) && values[0] > 1.0) m_radius = values[0];
   }
 
   double m_cx = 0, m_cy = 0;

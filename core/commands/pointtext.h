@@ -68,7 +68,9 @@ class CAD_TextComClass : public CAD_DrawComClass {
     values[0] = m_angle;
     return 0;
   }
-  void SetParam(double* values) override { m_angle = values[0]; }
+  void SetParam(double* values) override {
+    if (DRW_Finite(values, 1)) m_angle = values[0];
+  }
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }

@@ -336,6 +336,7 @@ int CAD_RegularPolygonComClass::GetParam(double* values) {
 }
 
 void CAD_RegularPolygonComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 3)) return;
   if (values[0] > 1.0) m_radius = values[0];
   const double n = std::trunc(values[1]);
   if (n <= kMaxVertices && n >= -2147483648.0) m_vertices = static_cast<int32_t>(n);

@@ -15,6 +15,13 @@
 constexpr double kTwoPiDeg = 6.283185307;
 inline double DRW_Rad(double degrees) { return degrees * kTwoPiDeg / 360.0; }
 inline double DRW_Deg(double radians) { return radians * 360.0 / kTwoPiDeg; }
+// Typed values are taken only when every one of the n is a number: an
+// infinity or a NaN from the box would end up in the stored figure.
+inline bool DRW_Finite(const double* values, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!(values[i] - values[i] == 0.0)) return false;
+  return true;
+}
 
 // The four corners of the rectangle spanned by the diagonal corners p1, p2
 // whose sides run along the angle (degrees) and across it: p1, the corner
@@ -60,7 +67,9 @@ class DRW_DiagonalRectInput : public CAD_DrawComClass {
     values[0] = m_angle;
     return 0;
   }
-  void SetParam(double* values) override { m_angle = values[0]; }
+  void SetParam(double* values) override {
+    if (DRW_Finite(values, 1)) m_angle = values[0];
+  }
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }
@@ -131,7 +140,9 @@ class CAD_RectCentreComClass : public CAD_DrawComClass {
     values[0] = m_angle;
     return 0;
   }
-  void SetParam(double* values) override { m_angle = values[0]; }
+  void SetParam(double* values) override {
+    if (DRW_Finite(values, 1)) m_angle = values[0];
+  }
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }

@@ -9,6 +9,7 @@
 #include "core/api/pickscan.h"
 #include "core/api/primcreate.h"
 #include "core/api/primdata.h"
+#include "core/commands/polygons.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/geometry/sge_base.h"
@@ -171,6 +172,7 @@ int CAD_TangentCircle2ComClass::GetParam(double* values) {
 
 void CAD_TangentCircle2ComClass::SetParam(double* values) {
   const double r = values[1];
+  if (!DRW_Finite(&r, 1)) return;
   if (m_step >= 2 && m_result == 1) {
     if (r != 0) Error("指定された線分は平行なため、指定半径は無効です");
     m_specified = 0;

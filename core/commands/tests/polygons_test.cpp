@@ -137,6 +137,7 @@ TEST_F(Polygons, TypedRegularPolygonValues) {
       {"radius 1.0 and 1001 vertices ignored", 1.0, 1001, 0, 3},
       {"taken", 50, 6.9, 50, 6},
       {"1000 vertices taken", 50, 1000, 50, 1000},
+      {"an infinity leaves all as it was", 70, INFINITY, 50, 1000},
       {"two vertices taken but refused", 50, 2, 50, 2},
   };
   for (const Case& c : cases) {
