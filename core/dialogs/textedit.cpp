@@ -158,7 +158,6 @@ void RewriteEditedPrim(unsigned short align) {
           double angle = 0;
           SGE_Angle2Pnt_02(v[0], v[1], v[2], v[3], &angle);
           if (angle > 1.57079632675 + 0.00001 && angle <= 4.71238898025 + 0.00001) angle -= 3.141592654;
-          if (angle < 0) angle += 6.283185307;
           CLI_DrawSunpo(v[0], v[1], v[2], v[3], (v[0] + v[2]) / 2, (v[1] + v[3]) / 2, angle, nullptr, align);
         }
         if (withText) ++i;  // its text element is written with it

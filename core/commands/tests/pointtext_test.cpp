@@ -221,4 +221,36 @@ TEST_F(PointText, OkWithASelectedTextRewritesItInPlaceKeepingEveryElement) {
   EXPECT_EQ(TextOf(old), "旧い文字");
 }
 
+TEST_F(PointText, ClearingADimensionsTextShowsItsValueUpright) {
+  CAD_FileData& f = Current();
+  CLI_SetCurLayer(CLI_GetDrawLayer());
+  CLI_SetCurObject(0);
+  LONG dim = CLI_InsertPrim();
+  CLI_SetCurPrim(dim);
+  char own[] = "扉";
+  CLI_DrawSunpo(1000, 0, 0, 0, 300, 50, 0.2, own, 34);  // drawn from right to left
+  f.RefreshPrimExtent(dim);
+  f.SetUndo();
+  CLI_SelectPrim(dim, SELECT_REPLACE);
+  script::OnDialog("TEXT_EDIT", [](HWND d) {
+    SetDlgItemTextA(d, 101, "");
+    script::PressButton(d, 11);  // no warning: the dimension shows its value
+  });
+  Menu(381);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  for (const auto& shown : script::History()) EXPECT_NE(shown.kind, "messagebox");
+  std::vector<LONG> prims = LivePrims();
+  ASSERT_EQ(prims.size(), 1u);
+  std::vector<Element> els = Elements(prims[0]);
+  ASSERT_EQ(els.size(), 2u);
+  EXPECT_EQ(els[0].kind, PRIMDATA_SUNPO);
+  EXPECT_DOUBLE_EQ(els[0].v[0], 1000);
+  EXPECT_DOUBLE_EQ(els[0].v[2], 0);
+  ASSERT_EQ(els[1].kind, PRIMDATA_TEXT);
+  EXPECT_NEAR(els[1].v[0], 500, 1e-9);  // the middle of the line
+  EXPECT_NEAR(els[1].v[1], 0, 1e-9);
+  EXPECT_NEAR(els[1].v[2], 0, 1e-6);  // turned upright, not upside down
+  EXPECT_EQ(EDT_TextPointer, nullptr);
+}
+
 }  // namespace
