@@ -2,6 +2,10 @@
 
 #include "core/commands/drawcom.h"
 #include "core/commands/framework.h"
+#include "core/commands/doublelines.h"
+#include "core/commands/fans.h"
+#include "core/commands/fillorder.h"
+#include "core/commands/hatchcmds.h"
 #include "core/commands/lines.h"
 #include "core/commands/angleline.h"
 #include "core/commands/arcs.h"
@@ -10,6 +14,9 @@
 #include "core/commands/ellipses.h"
 #include "core/commands/offsetlines.h"
 #include "core/commands/tangentlines.h"
+#include "core/commands/pointtext.h"
+#include "core/commands/polygons.h"
+#include "core/commands/tangentcircles.h"
 #include "core/shell/globals.h"
 
 int (*G_fnReadXml)() = nullptr;
@@ -55,6 +62,21 @@ const Row kShapeRows[] = {
     {416, &OnePointFillCom}, {423, &ChordArc2PntCom}, {424, &ChordArc3PntCom},
 };
 
+// The general drawing commands of rectangles and polygons, double lines,
+// hatching and fills, points, splines, texts, tangent circles, fans and the
+// fill order: the objects of their rows above (and of 420, which has
+// none there).
+const Row kDrawRows[] = {
+    {301, &PointCom},          {321, &WLine2PntCom},      {322, &WLineContCom},      {331, &RectDiagonalCom},
+    {332, &RectCentreCom},     {333, &PolygonCom},        {334, &RegularPolygonCom}, {347, &QuarterHalfFanCom},
+    {348, &QuarterHalfFanCom}, {349, &TangentCircle2Com}, {350, &TangentCircle3Com}, {361, &SplineCom},
+    {362, &SplineCom},         {381, &TextCom},           {401, &HatchRectCom},      {402, &HatchCircleCom},
+    {403, &HatchPolygonCom},   {404, &HatchFigureCom},    {405, &HatchRemoveCom},    {411, &HatchRectCom},
+    {412, &HatchCircleCom},    {413, &HatchPolygonCom},   {414, &HatchFigureCom},    {415, &HatchRemoveCom},
+    {420, &FanAngleCom},       {421, &Fan2PntCom},        {422, &Fan3PntCom},        {425, &FillFrontCom},
+    {426, &FillBackCom},
+};
+
 int CallEntry(int (*entry)()) { return entry ? (entry() != 0 ? 1 : 0) : 1; }
 
 }  // namespace
@@ -63,7 +85,9 @@ CAD_DrawComClass* DRW_CommandOf(int id) {
   for (const Row& r : kShapeRows)
     if (r.id == id) return r.command;
   for (const Row& r : kRows)
-    if (r.id == id) return r.command;
+    if (r.id == id && r.command) return r.command;
+  for (const Row& d : kDrawRows)
+    if (d.id == id) return d.command;
   return nullptr;
 }
 
@@ -87,9 +111,18 @@ int DRW_DispatchDrawCommand(int id) {
   if (!command) return 0;
   int32_t state = CAD_CommandState;
   CAD_DrawComClass* previous = CommandState.Command;
-  if (!DRW_StartCommand(command, id)) return 0;
   if (id == 425 || id == 426) {
-    DRW_ExecCommand(command);
+    // The fill order works on the selection as it stands: the running
+    // command is left alone until it is given back, since its Init clears
+    // the selection.
+    CommandState.Command = command;
+    CAD_CommandState = 1;
+    command->Id(static_cast<unsigned>(id));
+    char scratch[256] = {};
+    if (command->StartCommand(scratch) != 0) {
+      command->Init();
+      DRW_ExecCommand(command);
+    }
     CommandState.Command = previous;
     CAD_CommandState = state;
     if (previous) {
@@ -98,6 +131,13 @@ int DRW_DispatchDrawCommand(int id) {
     } else {
       DRW_ClearParamBox();
     }
+    return 1;
+  }
+  if (id == 381) TextCom.ClearText();
+  if (!DRW_StartCommand(command, id)) return 0;
+  if (id == 381) {
+    DRW_ExecCommand(command);
+    return CommandState.Command == command ? 1 : 0;  // a cancelled dialog stopped it
   }
   return 1;
 }

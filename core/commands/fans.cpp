@@ -1,0 +1,499 @@
+#include "core/commands/fans.h"
+
+#include <cmath>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/messages.h"
+#include "core/commands/lines.h"
+#include "core/commands/polygons.h"
+#include "core/geometry/sge_base.h"
+#include "core/geometry/sge_lines.h"
+#include "core/geometry/sge_positions.h"
+
+CAD_QuarterHalfFanComClass QuarterHalfFanCom;
+CAD_FanAngleComClass FanAngleCom;
+CAD_Fan2PntComClass Fan2PntCom;
+CAD_Fan3PntComClass Fan3PntCom;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307;
+// A fan smaller than this cannot be recorded (the prim would stay empty).
+constexpr double kSmallestRadius = 0.001;
+
+char kRadiusLabel[] = "半径";
+char kSweepLabel[] = "角度";
+char kStartLabel[] = "始角";
+constexpr int kFlipItem = 1365;  // F9
+
+int ThreeLabels(char** labels) {
+  labels[0] = kRadiusLabel;
+  labels[1] = kSweepLabel;
+  labels[2] = kStartLabel;
+  return 3;
+}
+
+// A sweep of about 0 or a whole turn gives no fan.
+bool NoTurn(double sweep) {
+  return std::fabs(sweep) <= kSamePoint || std::fabs(std::fabs(sweep) - 360.0) <= kSamePoint;
+}
+
+// The fan with its angles in degrees, none of them reduced.
+void DrawFanDegrees(double cx, double cy, double r, double start, double end, double sweep) {
+  if (DRW_BeginPatternFigure()) CLI_DrawFan(cx, cy, r, DRW_Rad(start), DRW_Rad(end), DRW_Rad(sweep));
+}
+
+double DirectionDeg(double cx, double cy, double x, double y, bool* defined) {
+  double a = 0;
+  *defined = SGE_Angle2Pnt_02(cx, cy, x, y, &a) == 0;
+  return DRW_Deg(a);
+}
+
+}  // namespace
+
+void DRW_InsertFan(double cx, double cy, double radius, double startDeg, double sweepDeg) {
+  if (!DRW_BeginPatternFigure()) return;
+  while (sweepDeg > 360.0) sweepDeg -= 360.0;
+  const double sweep = DRW_Rad(sweepDeg), start = DRW_Rad(startDeg);
+  double end = start + sweep;
+  if (end > kTwoPi) end -= kTwoPi;
+  if (end < 0) end += kTwoPi;
+  CLI_DrawFan(cx, cy, radius, start, end, sweep);
+}
+
+// ---- Input by centre and radius point ---------------------------------------------------
+
+void DRW_CentreFanInput::Restart() {
+  CLI_CommandInit();
+  CLI_ResetSelectPrim();
+  m_cx = m_cy = 0.0;
+  m_step = 0;
+}
+
+void DRW_CentreFanInput::Rubber() {
+  m_end = DRW_Rad(m_start) + DRW_Rad(m_sweep);
+  if (m_end > kTwoPi) m_end -= kTwoPi;
+  CLI_DotRubber(m_cx, m_cy, 1.0);
+  CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), m_end, DRW_Rad(m_sweep), 1.0);
+}
+
+int DRW_CentreFanInput::Insert() {
+  DRW_InsertFan(m_cx, m_cy, m_radius, m_start, m_sweep);
+  Init();
+  return 1;
+}
+
+int DRW_CentreFanInput::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_cx = x, m_cy = y;
+    m_step = 1;
+    CLI_OutputMessage(Message(kRadiusPoint));
+    CLI_DotRubber(x, y, 1.0);
+    CLI_SetFixPoint(x, y);
+    return 0;
+  }
+  if (SweepRefused()) return 0;
+  const double r = std::hypot(x - m_cx, y - m_cy);
+  if (!(r > kSmallestRadius)) {
+    CLI_OutputMessage(Message(kOnCentre));
+    return 0;
+  }
+  m_radius = r;
+  return Insert();  // at the start of the last move (or the typed one)
+}
+
+int DRW_CentreFanInput::LButtonUpMove(double x, double y) {
+  if (m_step != 1) return 0;
+  m_radius = std::hypot(x - m_cx, y - m_cy);
+  if (m_radius > kSamePoint) {
+    double a = 0;
+    SGE_Angle2Pnt_02(m_cx, m_cy, x, y, &a);
+    m_start = DRW_Deg(a);
+    Rubber();
+  } else {
+    CLI_DotRubber(m_cx, m_cy, 1.0);
+  }
+  return 0;
+}
+
+int DRW_CentreFanInput::Tab(double x, double y) {
+  if (m_step == 0) m_cx = x, m_cy = y;
+  Rubber();
+  return 0;
+}
+
+int DRW_CentreFanInput::Return(double x, double y) {
+  if (SweepRefused()) return 0;
+  if (!(m_radius > kSmallestRadius)) {
+    CLI_OutputMessage(Message(kNoRadius));
+    return 0;
+  }
+  if (m_step == 0) m_cx = x, m_cy = y;
+  return Insert();
+}
+
+// ---- Quarter and half fans ---------------------------------------------------------------
+
+int CAD_QuarterHalfFanComClass::Init() {
+  Restart();
+  m_sweep = Id() == 348 ? 180.0 : 90.0;
+  CLI_OutputMessage(Message(kCentre));
+  return 0;
+}
+
+int CAD_QuarterHalfFanComClass::ParamList(char** labels) {
+  labels[0] = kRadiusLabel;
+  labels[1] = kStartLabel;
+  return 2;
+}
+
+int CAD_QuarterHalfFanComClass::GetParam(double* values) {
+  values[0] = m_radius;
+  values[1] = m_start;
+  return 0;
+}
+
+void CAD_QuarterHalfFanComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 2)) return;
+  if (values[0] > 1.0) m_radius = values[0];
+  m_start = values[1];
+}
+
+// ---- Fan by angle ---------------------------------------------------------------------------
+
+int CAD_FanAngleComClass::Init() {
+  Restart();
+  CLI_OutputMessage(1960);
+  return 0;
+}
+
+DWORD CAD_FanAngleComClass::Message(int which) const {
+  switch (which) {
+    case kCentre: return 1960;
+    case kRadiusPoint: return 1961;
+    case kOnCentre: return 1962;
+    default: return 1963;
+  }
+}
+
+bool CAD_FanAngleComClass::SweepRefused() const {
+  if (std::fabs(m_sweep) >= kSamePoint) return false;
+  CLI_OutputError(const_cast<char*>("［扇形角度］角度が正しくありません。"), 0);
+  return true;
+}
+
+int CAD_FanAngleComClass::ParamList(char** labels) {
+  labels[0] = kRadiusLabel;
+  labels[1] = kSweepLabel;
+  labels[2] = kStartLabel;
+  return 3;
+}
+
+int CAD_FanAngleComClass::GetParam(double* values) {
+  values[0] = m_radius;
+  values[1] = m_sweep;
+  values[2] = m_start;
+  return 0;
+}
+
+void CAD_FanAngleComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 3)) return;
+  if (values[0] > 1.0) m_radius = values[0];
+  m_sweep = values[1];
+  m_start = values[2];
+}
+
+// ---- Fan by centre, start point and end point --------------------------------------------------
+
+int CAD_Fan2PntComClass::Init() {
+  CLI_CommandInit();
+  CLI_ResetSelectPrim();
+  m_cx = m_cy = 0.0;
+  m_sweep = 360.0;
+  m_step = 0;
+  CLI_OutputMessage(1964);
+  return 0;
+}
+
+int CAD_Fan2PntComClass::ParamList(char** labels) { return ThreeLabels(labels); }
+
+int CAD_Fan2PntComClass::GetParam(double* values) {
+  values[0] = m_radius;
+  values[1] = m_sweep;
+  values[2] = m_start;
+  return 0;
+}
+
+void CAD_Fan2PntComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 3)) return;
+  if (values[0] > 1.0) m_radius = values[0];
+  m_sweep = values[1];
+  m_ccw = m_sweep > 0 ? 1 : 0;
+  m_start = values[2];
+  m_end = m_start + m_sweep;
+}
+
+int CAD_Fan2PntComClass::ShortCut(int item) {
+  if (item != kFlipItem) return 0;
+  m_ccw = m_ccw ? 0 : 1;
+  return 1;
+}
+
+bool CAD_Fan2PntComClass::NoSweep() const {
+  if (std::fabs(m_sweep) >= kSamePoint) return false;
+  CLI_OutputError(const_cast<char*>("［扇形２点］角度が正しくありません。"), 0);
+  return true;
+}
+
+void CAD_Fan2PntComClass::EndAt(double x, double y) {
+  bool defined = false;
+  m_end = DirectionDeg(m_cx, m_cy, x, y, &defined);
+  m_sweep = m_end - m_start;
+  if (m_ccw && m_sweep < 0) m_sweep += 360.0;
+  if (!m_ccw && m_sweep > 0) m_sweep -= 360.0;
+}
+
+int CAD_Fan2PntComClass::Insert() {
+  double sweep = m_sweep;
+  while (sweep > 360.0) sweep -= 360.0;
+  DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, sweep);
+  Init();
+  return 1;
+}
+
+int CAD_Fan2PntComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_cx = x, m_cy = y;
+    m_step = 1;
+    CLI_OutputMessage(1965);
+    CLI_SetFixPoint(x, y);
+    LButtonUpMove(x, y);
+    return 0;
+  }
+  if (m_step == 1) {
+    const double r = std::hypot(x - m_cx, y - m_cy);
+    bool defined = false;
+    const double start = DirectionDeg(m_cx, m_cy, x, y, &defined);
+    if (!(r > kSmallestRadius) || !defined) {
+      CLI_OutputMessage(1967);
+      return 0;
+    }
+    m_radius = r;
+    m_start = start;
+    m_sx = x, m_sy = y;
+    m_step = 2;
+    CLI_OutputMessage(1966);
+    CLI_SetFixPoint(x, y);
+    LButtonUpMove(x, y);
+    return 0;
+  }
+  EndAt(x, y);  // the end of the click, also without a move before it
+  if (NoSweep()) return 0;
+  if (NoTurn(m_sweep)) {
+    CLI_OutputMessage(1968);
+    return 0;
+  }
+  return Insert();
+}
+
+int CAD_Fan2PntComClass::LButtonUpMove(double x, double y) {
+  if (m_step == 1) {
+    m_radius = std::hypot(x - m_cx, y - m_cy);
+    CLI_DotRubber(m_cx, m_cy, 1.0);
+    bool defined = false;
+    const double start = DirectionDeg(m_cx, m_cy, x, y, &defined);
+    if (m_radius > kSamePoint && defined) {
+      m_start = start;
+      CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
+      CLI_DotLineRubber(m_cx, m_cy, x, y, 1.0);
+      m_sx = x, m_sy = y;
+    }
+  } else if (m_step == 2) {
+    CLI_DotRubber(m_cx, m_cy, 1.0);
+    CLI_DotRubber(m_sx, m_sy, 1.0);
+    EndAt(x, y);
+    CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), DRW_Rad(m_end), DRW_Rad(m_sweep), 1.0);
+  }
+  return 0;
+}
+
+int CAD_Fan2PntComClass::Tab(double x, double y) {
+  if (m_step == 0) m_cx = x, m_cy = y;
+  CLI_DotRubber(m_cx, m_cy, 1.0);
+  if (!(m_radius > kSamePoint)) return 0;
+  const double sx = m_cx + m_radius * std::cos(DRW_Rad(m_start)), sy = m_cy + m_radius * std::sin(DRW_Rad(m_start));
+  if (NoTurn(m_sweep)) {
+    CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
+    CLI_DotLineRubber(m_cx, m_cy, sx, sy, 1.0);
+  } else {
+    CLI_DotRubber(sx, sy, 1.0);
+    CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), DRW_Rad(m_end), DRW_Rad(m_sweep), 1.0);
+  }
+  return 0;
+}
+
+int CAD_Fan2PntComClass::Return(double x, double y) {
+  if (NoSweep()) return 0;
+  if (!(m_radius > kSmallestRadius)) {
+    CLI_OutputMessage(1969);
+    return 0;
+  }
+  if (NoTurn(m_sweep)) {
+    CLI_OutputMessage(1968);
+    return 0;
+  }
+  if (m_step == 0) m_cx = x, m_cy = y;
+  return Insert();
+}
+
+int CAD_Fan2PntComClass::BackSpace(double x, double y) {
+  if (m_step == 1) {
+    Init();
+  } else if (m_step == 2) {
+    m_step = 1;
+    LButtonUpMove(x, y);
+  }
+  return 0;
+}
+
+// ---- Fan by three points -------------------------------------------------------------------------
+
+int CAD_Fan3PntComClass::Init() {
+  CLI_CommandInit();
+  CLI_ResetSelectPrim();
+  m_step = 0;
+  CLI_OutputMessage(1970);
+  return 0;
+}
+
+int CAD_Fan3PntComClass::ParamList(char** labels) { return ThreeLabels(labels); }
+
+int CAD_Fan3PntComClass::ParamMask(int* flags) {
+  flags[0] = flags[1] = flags[2] = 1;
+  return 0;
+}
+
+int CAD_Fan3PntComClass::GetParam(double* values) {
+  values[0] = m_radius;
+  values[1] = m_sweep;
+  values[2] = m_start;
+  return 0;
+}
+
+void CAD_Fan3PntComClass::SetParam(double* values) {
+  if (!DRW_Finite(values, 3)) return;
+  if (values[0] > 1.0) m_radius = values[0];
+  m_sweep = values[1];
+  m_start = values[2];
+  m_end = m_start + m_sweep;
+}
+
+bool CAD_Fan3PntComClass::NoSweep() const {
+  return std::fabs(m_sweep) <= kSamePoint || std::fabs(std::fabs(m_sweep) - 360.0) <= kSamePoint;
+}
+
+bool CAD_Fan3PntComClass::Through(double x, double y) {
+  double cx, cy, r, a, d;
+  if (SGE_ArcData3Pnt_02(m_x1, m_y1, m_x2, m_y2, x, y, &cx, &cy, &r, &a, &d) != 0) {
+    m_radius = 0;
+    return false;
+  }
+  m_cx = cx, m_cy = cy, m_radius = r;
+  m_start = DRW_Deg(a);
+  m_end = DRW_Deg(a + d);
+  m_sweep = m_end - m_start;
+  if (m_sweep < 0) m_sweep += 360.0;
+  if (SGE_RelLinPnt_02(m_x1, m_y1, m_x2, m_y2, x, y) == 2) m_sweep -= 360.0;  // clockwise
+  return true;
+}
+
+int CAD_Fan3PntComClass::Insert() {
+  DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
+  Init();
+  return 1;
+}
+
+int CAD_Fan3PntComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) {
+    m_x1 = x, m_y1 = y;
+    m_start = m_sweep = 0;
+    m_step = 1;
+    CLI_OutputMessage(1971);
+    CLI_SetFixPoint(x, y);
+    LButtonUpMove(x, y);
+    return 0;
+  }
+  if (m_step == 1) {
+    m_radius = std::hypot(x - m_x1, y - m_y1);
+    if (!(m_radius > kSamePoint)) {
+      CLI_OutputMessage(1973);
+      return 0;
+    }
+    m_x2 = x, m_y2 = y;
+    m_step = 2;
+    CLI_OutputMessage(1972);
+    CLI_SetFixPoint(x, y);
+    LButtonUpMove(x, y);
+    return 0;
+  }
+  // The arc through the click, also without a move before it.
+  if (!Through(x, y) || !(m_radius > kSmallestRadius)) {
+    CLI_OutputMessage(1974);
+    return 0;
+  }
+  return Insert();
+}
+
+int CAD_Fan3PntComClass::LButtonUpMove(double x, double y) {
+  if (m_step == 1) {
+    double cx, cy, r;
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+    if (SGE_CirData2Pnt_02(m_x1, m_y1, x, y, &cx, &cy, &r) == 0) {
+      m_cx = cx, m_cy = cy, m_radius = r;
+      CLI_CircleRubber(cx, cy, r, 1.0);
+    }
+  } else if (m_step == 2) {
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+    CLI_DotRubber(m_x2, m_y2, 1.0);
+    if (Through(x, y)) CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), DRW_Rad(m_end), DRW_Rad(m_sweep), 1.0);
+  }
+  return 0;
+}
+
+int CAD_Fan3PntComClass::Tab(double x, double y) {
+  if (m_step == 0) m_x1 = x, m_y1 = y;
+  if (!NoSweep()) {
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+    CLI_DotRubber(m_x2, m_y2, 1.0);
+    if (m_radius > kSamePoint)
+      CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), DRW_Rad(m_end), DRW_Rad(m_sweep), 1.0);
+  } else {
+    CLI_DotRubber(m_x1, m_y1, 1.0);
+    if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
+  }
+  return 0;
+}
+
+int CAD_Fan3PntComClass::Return(double x, double y) {
+  if (!(m_radius > kSmallestRadius)) {
+    CLI_OutputMessage(1975);
+    return 0;
+  }
+  if (NoSweep()) {
+    CLI_OutputMessage(1973);
+    return 0;
+  }
+  if (m_step == 0) m_cx = x, m_cy = y;
+  return Insert();
+}
+
+int CAD_Fan3PntComClass::BackSpace(double x, double y) {
+  if (m_step == 1) {
+    Init();
+  } else if (m_step == 2) {
+    m_step = 1;
+    LButtonUpMove(x, y);
+  }
+  return 0;
+}

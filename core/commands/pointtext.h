@@ -1,0 +1,91 @@
+// Single-purpose prims: a point per click (301), an open or closed spline
+// through clicked points (361, 362; one object), and a text whose content
+// and alignment come from the text entry dialog "TEXT_EDIT" (381). The text
+// command also holds the text and format word that the dialog fills and
+// the leader line reads.
+#pragma once
+
+#include <cstdint>
+
+#include "core/commands/drawcom.h"
+#include "core/commands/polygons.h"
+
+class CAD_PointComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+
+  double m_x = 0, m_y = 0;
+};
+
+class CAD_SplineComClass : public CAD_DrawComClass {
+ public:
+  static constexpr int kMaxPoints = 100;
+
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override;
+  int BackSpace(double x, double y) override;
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int Term() override;
+
+  int32_t m_count = 0;
+  double* m_xs = nullptr;
+  double* m_ys = nullptr;
+
+ private:
+  bool Closed() const { return Id() == 362; }
+  DWORD Message(int offset) const { return (Closed() ? 1684 : 1680) + offset; }
+  // The closing point written after the last one when it lies apart from
+  // the first; the number of points then.
+  int CloseUp();
+  void Insert();
+};
+
+class CAD_TextComClass : public CAD_DrawComClass {
+ public:
+  // The entry dialog allows 32,000 characters; a double-byte character
+  // takes two bytes.
+  static constexpr int kTextLength = 32000;
+  static constexpr int kBufferSize = 2 * kTextLength + 1;
+
+  int Init() override;
+  int Exec() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override;
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int ParamList(char** labels) override;
+  int GetParam(double* values) override {
+    values[0] = m_angle;
+    return 0;
+  }
+  void SetParam(double* values) override {
+    if (DRW_Finite(values, 1)) m_angle = values[0];
+  }
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_angle = degrees; }
+  void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }
+
+  char* Text() { return m_text; }
+  void SetAlign(unsigned short align) { m_align = align; }
+  unsigned short Align() const { return m_align; }
+  void ClearText() { m_text[0] = '\0'; }
+
+  double m_x = 0, m_y = 0;
+  double m_angle = 0;
+  uint16_t m_align = 34;  // centred both ways
+  char m_text[kBufferSize] = {};
+};
+
+extern CAD_PointComClass PointCom;
+extern CAD_SplineComClass SplineCom;
+extern CAD_TextComClass TextCom;

@@ -1,0 +1,204 @@
+// Closed straight-sided figures, one prim each: the rectangle by two
+// diagonal corners (331), by its centre and a corner (332), the polygon
+// through clicked points (333) and the regular polygon (334). The
+// rectangle and polygon input is shared with the hatched and filled
+// figures (hatchcmds.h); the plain figures take the current pattern as an
+// attribute but draw no hatching.
+#pragma once
+
+#include <cstdint>
+
+#include "core/commands/drawcom.h"
+#include "platform/base/wintypes.h"
+
+// Degrees to radians and back with the system's own 2π.
+constexpr double kTwoPiDeg = 6.283185307;
+inline double DRW_Rad(double degrees) { return degrees * kTwoPiDeg / 360.0; }
+inline double DRW_Deg(double radians) { return radians * 360.0 / kTwoPiDeg; }
+// Typed values are taken only when every one of the n is a number: an
+// infinity or a NaN from the box would end up in the stored figure.
+inline bool DRW_Finite(const double* values, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!(values[i] - values[i] == 0.0)) return false;
+  return true;
+}
+
+// The four corners of the rectangle spanned by the diagonal corners p1, p2
+// whose sides run along the angle (degrees) and across it: p1, the corner
+// along the angle, p2, the corner across it.
+void DRW_RotatedRectCorners(double x1, double y1, double x2, double y2, double angle, double* xs, double* ys);
+// The four corners of the rectangle about the centre c with the corner p,
+// sides along the angle (degrees) and across it; p is corner 1.
+void DRW_CentreRectCorners(double cx, double cy, double px, double py, double angle, double* xs, double* ys);
+// The drawing protocol's figure with the current colour, line style and
+// pattern; false when a step failed.
+bool DRW_BeginPatternFigure();
+// One closed stroke through the n points and back to the first.
+void DRW_DrawClosedStroke(int n, const double* xs, const double* ys);
+
+// The point buffer of a figure with an open number of points: 20-byte
+// records (code word, x, y) in command memory.
+struct DRW_PointBuffer {
+  static constexpr int kRecordSize = 20;
+  char* memory = nullptr;
+  void Get(int i, double* x, double* y) const;
+  void Set(int i, double x, double y);
+};
+
+// A rectangle spanned by two diagonal corners at the angle: the input of
+// 331 and of the hatched and filled rectangles.
+class DRW_DiagonalRectInput : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int BackSpace(double, double) override {
+    if (m_step == 1) Init();
+    return 0;
+  }
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int ParamList(char** labels) override;
+  int GetParam(double* values) override {
+    values[0] = m_angle;
+    return 0;
+  }
+  void SetParam(double* values) override {
+    if (DRW_Finite(values, 1)) m_angle = values[0];
+  }
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_angle = degrees; }
+  void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }
+
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  double m_angle = 0;
+  int32_t m_step = 0;
+
+ protected:
+  // The prompt of the first corner, of the second, and the refusal.
+  virtual DWORD Message(int which) const = 0;
+  virtual void InsertFigure(const double* xs, const double* ys) = 0;
+};
+
+// Points clicked one after another, closed by End, by clicking the last
+// point again, or by the finish button: the input of 333 and of the hatched
+// and filled polygons. At most 999 points and the closing one.
+class DRW_PolygonInput : public CAD_DrawComClass {
+ public:
+  static constexpr int kMaxPoints = 999;
+  static constexpr unsigned kMemorySize = 20000;
+
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override;
+  int BackSpace(double x, double y) override;
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int Term() override;
+
+  DRW_PointBuffer m_points;
+  int32_t m_count = 0;
+
+ protected:
+  enum { kFirst, kFull, kNext, kTooFew };
+  virtual DWORD Message(int which) const = 0;
+  virtual const char* Caption() const = 0;
+  // After BackSpace to two points: the plain polygon repaints and shows the
+  // rubber again; the hatched one waits for the next move.
+  virtual bool RedrawAtTwo() const { return false; }
+  virtual void InsertFigure(int n, const double* xs, const double* ys) = 0;
+};
+
+class CAD_RectDiagonalComClass : public DRW_DiagonalRectInput {
+ protected:
+  DWORD Message(int which) const override { return 1510 + which; }
+  void InsertFigure(const double* xs, const double* ys) override;
+};
+
+class CAD_RectCentreComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int BackSpace(double, double) override {
+    if (m_step == 1) Init();
+    return 0;
+  }
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int ParamList(char** labels) override;
+  int GetParam(double* values) override {
+    values[0] = m_angle;
+    return 0;
+  }
+  void SetParam(double* values) override {
+    if (DRW_Finite(values, 1)) m_angle = values[0];
+  }
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_angle = degrees; }
+  void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }
+
+  double m_cx = 0, m_cy = 0, m_px = 0, m_py = 0;
+  double m_angle = 0;
+  int32_t m_step = 0;
+};
+
+class CAD_PolygonComClass : public DRW_PolygonInput {
+ protected:
+  DWORD Message(int which) const override;
+  const char* Caption() const override { return "多角形"; }
+  bool RedrawAtTwo() const override { return true; }
+  void InsertFigure(int n, const double* xs, const double* ys) override;
+};
+
+class CAD_RegularPolygonComClass : public CAD_DrawComClass {
+ public:
+  static constexpr int kMaxVertices = 1000;
+
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override {
+    Init();
+    return 0;
+  }
+  int BackSpace(double, double) override {
+    if (m_step == 1) Init();
+    return 0;
+  }
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override;
+  int ParamList(char** labels) override;
+  int GetParam(double* values) override;
+  void SetParam(double* values) override;
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_angle = degrees; }
+
+  double m_cx = 0, m_cy = 0, m_vx = 0, m_vy = 0;
+  double m_radius = 0;
+  double m_angle = 0;
+  double* m_xs = nullptr;
+  double* m_ys = nullptr;
+  int32_t m_vertices = 3;
+  int32_t m_step = 0;
+
+ private:
+  // The vertices about the centre from the first vertex, the radius and
+  // the angle; false while there is no figure (radius or count too small).
+  bool Vertices(double cx, double cy);
+  int Insert();
+};
+
+extern CAD_RectDiagonalComClass RectDiagonalCom;
+extern CAD_RectCentreComClass RectCentreCom;
+extern CAD_PolygonComClass PolygonCom;
+extern CAD_RegularPolygonComClass RegularPolygonCom;

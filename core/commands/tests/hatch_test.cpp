@@ -1,0 +1,188 @@
+// Hatched and filled figures, the hatching or fill given to a picked
+// closed prim and taken away again, through the headless view.
+#include <cstring>
+
+#include "core/api/command.h"
+#include "core/api/styles.h"
+#include "core/commands/hatchcmds.h"
+#include "core/commands/tests/figurefixture.h"
+
+namespace {
+
+using cmdtest::FigureTest;
+using P = std::pair<double, double>;
+
+class Hatching : public FigureTest {
+ protected:
+  void SetUp() override {
+    FigureTest::SetUp();
+    // A pattern with format lines and a colour for the fills.
+    CAD_FileData& f = Current();
+    CAD_PatternStruct pat{};
+    std::strcpy(pat.Name, "横線");
+    pat.Id = 3;
+    pat.RepeatX = 100;
+    pat.RepeatY = 100;
+    if (f.m_patterns.Modify(&pat) < 0) f.m_patterns.Set(&pat, -1);
+    CAD_PatFormStruct line{};
+    line.FormatId = 3;
+    line.Kind = 1;
+    line.Value[2] = 100;  // a horizontal line across each cell
+    f.m_patterns.SetFormat(&line, f.m_patterns.CountFormat());
+    f.m_patterns.SetCur(3);
+    CAD_ColorStruct c{};
+    c.Id = 5;
+    f.m_colors.Set(&c, f.m_colors.Count());
+    f.m_colors.SetCur(5);
+  }
+  short Pattern() { return CLI_GetCurPattern(); }
+  void NoPattern() {
+    CAD_PatternTable& t = Current().m_patterns;
+    if (t.SetCur(0) < 0) {
+      CAD_PatternStruct none{};
+      t.Set(&none, -1);
+      ASSERT_EQ(t.SetCur(0), 0);
+    }
+    ASSERT_EQ(CLI_GetCurPattern(), 0);
+  }
+  bool Hatched(LONG prim) { return (Current().PrimAt(prim)->Flags & PRIM_HATCHING) != 0; }
+};
+
+TEST_F(Hatching, NewFiguresGetTheirHatchingOrFill) {
+  struct Case {
+    const char* name;
+    int id;
+    bool fill;
+  } cases[] = {{"rectangle", 401, false},       {"circle", 402, false},       {"polygon", 403, false},
+               {"filled rectangle", 411, true}, {"filled circle", 412, true}, {"filled polygon", 413, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Menu(c.id);
+    Click(0, 0);
+    if (c.id % 10 == 3) {
+      Click(300, 0);
+      Click(300, 300);
+      Key(2012);
+    } else {
+      Click(300, 200);
+    }
+    LONG prim = OnlyPrim();
+    ASSERT_GE(prim, 0);
+    const CAD_PrimRec* p = Current().PrimAt(prim);
+    if (c.fill) {
+      EXPECT_EQ(p->Back, 5);
+      EXPECT_EQ(p->Pattern, 0);
+      EXPECT_FALSE(Hatched(prim));
+    } else {
+      EXPECT_EQ(p->Pattern, Pattern());
+      EXPECT_TRUE(Hatched(prim));
+      // The hatching lines follow the outline in the same prim.
+      int outline = c.id == 402 ? 0 : c.id == 401 ? 4 : 3;
+      EXPECT_GT(Count(prim, PRIMDATA_LINE), outline);
+    }
+    Menu(211);
+    EXPECT_TRUE(LivePrims().empty());
+  }
+}
+
+TEST_F(Hatching, WithoutACurrentPatternTheRectangleStaysAnOutline) {
+  NoPattern();
+  Menu(401);
+  Click(0, 0);
+  Click(200, 100);
+  LONG prim = OnlyPrim();
+  EXPECT_EQ(Current().PrimAt(prim)->Pattern, 0);
+  EXPECT_FALSE(Hatched(prim));
+  ExpectClosedStroke(Lines(prim), {{0, 0}, {0, 100}, {200, 100}, {200, 0}});
+}
+
+TEST_F(Hatching, TheCircleTakesATypedRadiusWithOneReturn) {
+  Menu(402);
+  Typed(10, 10, {{0, 1.0}});  // 1.0 is ignored: no radius yet
+  EXPECT_TRUE(Shown(1802));
+  EXPECT_TRUE(LivePrims().empty());
+  Typed(10, 10, {{0, 50}});
+  auto els = Elements(OnlyPrim());
+  ASSERT_FALSE(els.empty());
+  EXPECT_EQ(els[0].kind, PRIMDATA_CIRCLE);
+  EXPECT_DOUBLE_EQ(els[0].v[0], 10);
+  EXPECT_DOUBLE_EQ(els[0].v[2], 50);
+}
+
+TEST_F(Hatching, EndWithOneOrTwoPointsInsertsNoHatchedPolygon) {
+  for (int id : {403, 413}) {
+    SCOPED_TRACE(id);
+    Menu(id);
+    Click(0, 0);
+    Key(2012);
+    Click(100, 0);
+    cmdtest::Messages().clear();
+    Key(2012);
+    EXPECT_TRUE(LivePrims().empty());
+    EXPECT_TRUE(Shown(id == 403 ? 1813 : 1863));
+    EXPECT_EQ(HatchPolygonCom.m_count, 2);
+  }
+}
+
+TEST_F(Hatching, APickedClosedPolygonBecomesAHatchedCopy) {
+  LONG poly = AddPolygon({{0, 0}, {400, 0}, {400, 400}, {0, 400}});
+  LONG open = AddLine(1000, 0, 1400, 0);
+  Menu(404);
+  EXPECT_EQ(CAD_CommandState, 3);  // the point-selection cursor
+  Click(1200, 0);                  // an open line: nothing changes
+  EXPECT_TRUE(Shown(1821));
+  EXPECT_EQ(LivePrims().size(), 2u);
+  Click(400, 200);  // on the square's right edge
+  std::vector<LONG> prims = LivePrims();
+  ASSERT_EQ(prims.size(), 2u);
+  EXPECT_EQ(prims[0], open);
+  LONG copy = prims[1];
+  EXPECT_TRUE(Current().PrimAt(poly)->Flags & PRIM_DELETE);
+  EXPECT_TRUE(Hatched(copy));
+  EXPECT_EQ(Current().PrimAt(copy)->Pattern, Pattern());
+  auto lines = Lines(copy);
+  ASSERT_GT(lines.size(), 4u);
+  ExpectClosedStroke({lines.begin(), lines.begin() + 4}, {{0, 0}, {400, 0}, {400, 400}, {0, 400}});
+  // One undo brings the plain square back.
+  Menu(211);
+  prims = LivePrims();
+  ASSERT_EQ(prims.size(), 2u);
+  EXPECT_FALSE(Current().PrimAt(poly)->Flags & PRIM_DELETE);
+  EXPECT_FALSE(Hatched(poly));
+
+  // Hatched again, then freed of it by 405; 415 finds no fill to remove.
+  ClickMeasured(400, 230);  // away from the hatching lines' ends
+  Menu(415);
+  cmdtest::Messages().clear();
+  ClickMeasured(400, 230);  // away from the hatching lines' ends
+  EXPECT_TRUE(Shown(1881));
+  Menu(405);
+  ClickMeasured(400, 230);  // away from the hatching lines' ends
+  LONG plain = LivePrims().back();
+  EXPECT_EQ(Current().PrimAt(plain)->Pattern, 0);
+  EXPECT_FALSE(Hatched(plain));
+  EXPECT_EQ(Lines(plain).size(), 4u);  // the outline alone
+}
+
+TEST_F(Hatching, RemovingAFillKeepsTheHatchingOfThePrim) {
+  AddPolygon({{0, 0}, {400, 0}, {400, 400}, {0, 400}});
+  Menu(404);
+  Click(0, 200);
+  Menu(414);
+  ClickMeasured(0, 230);
+  LONG both = LivePrims().back();
+  EXPECT_EQ(Current().PrimAt(both)->Back, 5);
+  EXPECT_TRUE(Hatched(both));
+  const size_t hatchLines = Lines(both).size();
+  EXPECT_GT(hatchLines, 4u);
+  NoPattern();  // the prim's own pattern decides, not the current one
+  Menu(415);
+  ClickMeasured(0, 230);
+  LONG after = LivePrims().back();
+  EXPECT_NE(after, both);
+  EXPECT_EQ(Current().PrimAt(after)->Back, 0);
+  EXPECT_TRUE(Hatched(after));
+  EXPECT_EQ(Lines(after).size(), hatchLines);
+}
+
+}  // namespace
