@@ -1,3 +1,4 @@
+#include "core/commands/shapes.h"
 #include "core/commands/fans.h"
 
 #include <cmath>

@@ -13,27 +13,14 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/display/hatching.h"
+#include "core/dialogs/gradation.h"
+#include "core/shell/systembar.h"
 
 CAD_HatchRectComClass HatchRectCom;
 CAD_HatchCircleComClass HatchCircleCom;
 CAD_HatchPolygonComClass HatchPolygonCom;
 CAD_HatchFigureComClass HatchFigureCom;
 CAD_HatchRemoveComClass HatchRemoveCom;
-
-// The system bar and the gradation dialog belong to the shell and the
-// settings dialogs; until they are linked in, nothing is chosen in the
-// colour box and the gradation settings are empty.
-__attribute__((weak)) int APP_ColourBoxSelData() { return -1; }
-__attribute__((weak)) void CLI_GetGradationInfo(char* kind, char* pattern, char* outline, short* colour1,
-                                                short* colour2, short* outlineColour, double* angle) {
-  if (kind) *kind = 0;
-  if (pattern) *pattern = 0;
-  if (outline) *outline = 0;
-  if (colour1) *colour1 = 0;
-  if (colour2) *colour2 = 0;
-  if (outlineColour) *outlineColour = 0;
-  if (angle) *angle = 0.0;
-}
 
 namespace {
 
@@ -50,7 +37,7 @@ bool BeginHatchFigure() {
 }
 
 void Fill() {
-  if (APP_ColourBoxSelData() == kGradationEntry) {
+  if (APP_GetColorBoxSelData() == kGradationEntry) {
     char kind = 0, pattern = 0, outline = 0;
     short colour1 = 0, colour2 = 0, outlineColour = 0;
     double angle = 0;

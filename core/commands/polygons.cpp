@@ -1,4 +1,5 @@
 #include "core/commands/polygons.h"
+#include "core/commands/shapes.h"
 
 #include <cmath>
 #include <cstring>
@@ -68,12 +69,6 @@ void DRW_CentreRectCorners(double cx, double cy, double px, double py, double an
   SGE_PosRotPnt_02(cx, cy, cx - dx, cy + dy, a, &xs[1], &ys[1]);
   SGE_PosRotPnt_02(cx, cy, cx - dx, cy - dy, a, &xs[2], &ys[2]);
   SGE_PosRotPnt_02(cx, cy, cx + dx, cy - dy, a, &xs[3], &ys[3]);
-}
-
-bool DRW_BeginPatternFigure() {
-  if (!DRW_BeginFigure()) return false;
-  if (CLI_GetCurPattern() >= 0) CLI_SetPattern(CLI_GetCurPattern());
-  return true;
 }
 
 void DRW_DrawClosedStroke(int n, const double* xs, const double* ys) {

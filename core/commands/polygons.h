@@ -32,7 +32,7 @@ void DRW_RotatedRectCorners(double x1, double y1, double x2, double y2, double a
 void DRW_CentreRectCorners(double cx, double cy, double px, double py, double angle, double* xs, double* ys);
 // The drawing protocol's figure with the current colour, line style and
 // pattern; false when a step failed.
-bool DRW_BeginPatternFigure();
+
 // One closed stroke through the n points and back to the first.
 void DRW_DrawClosedStroke(int n, const double* xs, const double* ys);
 
