@@ -12,6 +12,7 @@
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
 #include "platform/user/window.h"
 
@@ -382,6 +383,7 @@ void CLI_CloseWindow(LONG windowId) {
     DestroyWindow(hwnd);
     return;
   }
+  APP_CallCustmHook("TKMD_CustmClose");
   SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(frame), 0);
 }
 
