@@ -284,6 +284,17 @@ BOOL CTkmdDoc::OnOpenDocument(const char* path) {
 
 BOOL CTkmdDoc::OnSaveDocument(const char* path) {
   if (!path || !*path) return FALSE;
+  // A file named as a project file holds a project file, never a compound
+  // file that no reader of that kind would take.
+  std::string ext = PKD_Extension(path);
+  if (ext == ".KMD" || ext == ".KMT" || ext == ".KMP") {
+    CAD_FileData* f = m_fileId > 0 ? FileWindowList.FindFile(m_fileId) : nullptr;
+    if (!f || FileWindowList.SetCurFile(m_fileId) != 0 || QPR_SaveProject(path) != 0) return FALSE;
+    f->SetFileName(path);
+    f->SetEditFlag(0);
+    SetModifiedFlag(FALSE);
+    return TRUE;
+  }
   m_archiveFailed = false;
   std::unique_ptr<ole::Storage> storage = ole::CreateStorageFile(path);
   std::unique_ptr<ole::Stream> stream = storage ? storage->CreateStream(kKmcStream) : nullptr;

@@ -65,7 +65,8 @@ class CTkmdDoc : public CDocument {
   // Reads the compound file's stream through Serialize; FALSE when the file
   // is no compound file, has no "Contents" or cannot be unpacked.
   BOOL OnOpenDocument(const char* path) override;
-  // Writes the compound file (temporary file, flushed, renamed).
+  // Writes the compound file (temporary file, flushed, renamed); a path
+  // named as a project file (".KMD", ".KMT", ".KMP") gets the project file.
   BOOL OnSaveDocument(const char* path) override;
   void Serialize(CArchive& ar) override;
   BOOL DoFileSave() override;

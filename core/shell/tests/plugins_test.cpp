@@ -49,6 +49,13 @@ class PluginTest : public ShellTest {
     FileDialogs.ClearFileTypes();
     API_ResetPluginMenus();
     APP_ClearRecentFiles();
+    // Temporary copies of this test's projects stay in its own folder, out
+    // of the way of other programs that look at the shared one.
+    const char* tmp = std::getenv("TMPDIR");
+    keptTmp_ = tmp ? tmp : "";
+    hadTmp_ = tmp != nullptr;
+    std::system(("mkdir -p '" + dir_ + "/tmp'").c_str());
+    setenv("TMPDIR", (dir_ + "/tmp").c_str(), 1);
     plugins_ = dir_ + "/plugins";
     std::string built = std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell";
     std::system(("mkdir -p '" + plugins_ + "' && cp '" + built + "'/*.dll '" + plugins_ + "'/").c_str());
@@ -61,6 +68,10 @@ class PluginTest : public ShellTest {
   }
   void TearDown() override {
     ShellTest::TearDown();
+    if (hadTmp_)
+      setenv("TMPDIR", keptTmp_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
     App.FreeDLL();
     APP_ForgetPluginEntries();
     FileDialogs.ClearFileTypes();
@@ -69,6 +80,8 @@ class PluginTest : public ShellTest {
   void Load() { APP_LoadPluginsFrom(Win(plugins_).c_str()); }
 
   std::string plugins_;
+  std::string keptTmp_;
+  bool hadTmp_ = false;
 };
 
 TEST_F(PluginTest, LoaderTakesOnlySharedObjectsWithTheEntryOnceEach) {
