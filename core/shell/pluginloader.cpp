@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/classlib/app.h"
+#include "core/commands/drawdispatch.h"
 #include "core/database/cmdlog.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
@@ -107,6 +108,18 @@ F Entry(LONG index, const char* name) {
   return h ? kernel::ProcAs<F>(GetProcAddress(h, name)) : nullptr;
 }
 
+// The parts-placement entry as the drawing dispatcher calls it.
+int PartsPlaceEntry(int) { return g_entries[APP_ENTRY_PARTS_PLACE] ? g_entries[APP_ENTRY_PARTS_PLACE]() : 0; }
+
+// The drawing dispatcher's slots follow the kept entries.
+void PublishEntries() {
+  G_fnEtcCadPartsPlace = g_entries[APP_ENTRY_PARTS_PLACE] ? PartsPlaceEntry : nullptr;
+  G_fnReadXml = g_entries[APP_ENTRY_READ_XML];
+  G_fnXmlParts = g_entries[APP_ENTRY_XML_PARTS];
+  G_fnXmlPartsSave = g_entries[APP_ENTRY_XML_PARTS_SAVE];
+  G_fnCreateExcelData = g_entries[APP_ENTRY_EXCEL];
+}
+
 void RedrawMenuBar() {
   if (CWnd* main = AfxGetMainWnd())
     if (main->m_hWnd) DrawMenuBar(main->m_hWnd);
@@ -152,6 +165,7 @@ int APP_CallPluginEntry(int kind) {
 
 void APP_ForgetPluginEntries() {
   for (APP_PluginEntry& e : g_entries) e = nullptr;
+  PublishEntries();
 }
 
 int APP_LoadPluginsFrom(const char* folder) {
@@ -204,6 +218,7 @@ int APP_LoadPluginsFrom(const char* folder) {
     if (!g_entries[APP_ENTRY_EXCEL] && fresh) App.DropDLL(i);
     break;
   }
+  PublishEntries();
   // 5.
   RedrawMenuBar();
   return 0;

@@ -10,6 +10,7 @@
 #include "core/api/frame.h"
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
+#include "core/commands/drawdispatch.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/io/filedialog.h"
@@ -100,6 +101,10 @@ TEST_F(PluginTest, LoaderTakesOnlySharedObjectsWithTheEntryOnceEach) {
   EXPECT_STREQ(FileDialogs.GetFileType(0)->PatternUpper, "*.XYZ");
   EXPECT_EQ(APP_CallPluginEntry(APP_ENTRY_PARTS_PLACE), 393);
   EXPECT_EQ(APP_CallPluginEntry(APP_ENTRY_EXCEL), -1);
+  // The drawing dispatcher calls the same entry for command 393.
+  ASSERT_NE(G_fnEtcCadPartsPlace, nullptr);
+  EXPECT_EQ(G_fnEtcCadPartsPlace(0), 393);
+  EXPECT_EQ(G_fnCreateExcelData, nullptr);
   // The process's current folder is the one it was before.
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
