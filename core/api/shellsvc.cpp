@@ -212,3 +212,37 @@ void CLI_SetToolBarIcon(int button, int icon) {
   if (button >= 1 && button <= 22) g_toolIcons[button] = icon;
 }
 int API_GetToolBarIcon(int button) { return button >= 1 && button <= 22 ? g_toolIcons[button] : 0; }
+
+// ---- Gradation ----------------------------------------------------------------------------
+
+namespace {
+bool ReadExt(LONG prim, CAD_PrimExtRec* ext) { return CurFile && CurFile->GetPrimExt(prim, ext) == 0; }
+}  // namespace
+
+int CLI_GetGradation(LONG prim, char* type, char* direction, char* third, short* colour1, short* colour2,
+                     double* value) {
+  CAD_PrimExtRec ext{};
+  if (!ReadExt(prim, &ext)) return -1;
+  if (type) *type = static_cast<char>(ext.GradKind);
+  if (direction) *direction = static_cast<char>(ext.GradPattern);
+  if (third) *third = static_cast<char>(ext.GradOutline);
+  if (colour1) *colour1 = ext.GradColor1;
+  if (colour2) *colour2 = ext.GradColor2;
+  if (value) *value = ext.GradParam;
+  return 0;
+}
+
+int CLI_GetGradation(LONG prim, char* type, char* direction, char* third, unsigned long* colour1,
+                     unsigned long* colour2, double* value) {
+  CAD_PrimExtRec ext{};
+  if (!ReadExt(prim, &ext)) return -1;
+  if (type) *type = static_cast<char>(ext.GradKind);
+  if (direction) *direction = static_cast<char>(ext.GradPattern);
+  if (third) *third = static_cast<char>(ext.GradOutline);
+  if (colour1) *colour1 = ext.GradRgb;
+  if (colour2) *colour2 = ext.GradRgb;
+  if (value) *value = ext.GradParam;
+  return 0;
+}
+
+int CLI_SetGradation(char, char, char, unsigned long, unsigned long, double) { return -1; }

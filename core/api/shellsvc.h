@@ -64,3 +64,14 @@ void CLI_MoveMainWindow(int x, int y, int width, int height);
 void CLI_RedrawMainWindow();
 void CLI_SetToolBarIcon(int button, int icon);
 int API_GetToolBarIcon(int button);
+
+// ----- Gradation -----
+// The prim's gradation from its extension record: 0; -1 without a current
+// project or for an index outside the table (the outputs untouched).
+int CLI_GetGradation(LONG prim, char* type, char* direction, char* third, short* colour1, short* colour2,
+                     double* value);
+// Both colours from the record's 32-bit colour word.
+int CLI_GetGradation(LONG prim, char* type, char* direction, char* third, unsigned long* colour1,
+                     unsigned long* colour2, double* value);
+// The unsigned-long colour form changes nothing: -1.
+int CLI_SetGradation(char type, char direction, char third, unsigned long colour1, unsigned long colour2, double value);

@@ -364,6 +364,39 @@ TEST_F(ProjectTest, AFailedDocumentOpenIsReportedAsFailed) {
   EXPECT_EQ(FileWindowList.CountFile(), files);
 }
 
+TEST_F(ProjectTest, GradationIsReadFromThePrimsExtensionRecord) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  CAD_PrimExtRec ext{};
+  ext.GradKind = 2;
+  ext.GradPattern = 3;
+  ext.GradColor1 = 200;
+  ext.GradColor2 = 7;
+  ext.GradOutline = 1;
+  ext.GradRgb = 0x00102030u;
+  ext.GradParam = 0.25;
+  CAD_PrimRec prim{};
+  LONG index = CurFile->InsertPrim(&prim, &ext);
+  char type = 0, dir = 0, third = 0;
+  short c1 = 0, c2 = 0;
+  double v = 0;
+  ASSERT_EQ(CLI_GetGradation(index, &type, &dir, &third, &c1, &c2, &v), 0);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(dir, 3);
+  EXPECT_EQ(third, 1);
+  EXPECT_EQ(c1, 200);  // widened from its byte, not sign-extended
+  EXPECT_EQ(c2, 7);
+  EXPECT_EQ(v, 0.25);
+  unsigned long w1 = 0, w2 = 0;
+  ASSERT_EQ(CLI_GetGradation(index, &type, &dir, &third, &w1, &w2, &v), 0);
+  EXPECT_EQ(w1, 0x00102030u);
+  EXPECT_EQ(w2, 0x00102030u);
+  short untouched = 99;
+  EXPECT_EQ(CLI_GetGradation(index + 1000, &type, &dir, &third, &untouched, &c2, &v), -1);
+  EXPECT_EQ(untouched, 99);
+  EXPECT_EQ(CLI_SetGradation(1, 1, 1, 1ul, 2ul, 0.5), -1);
+}
+
 TEST(RecentFiles, NewestFirstFiveAtMostRenamedInPlace) {
   APP_ClearRecentFiles();
   for (int i = 1; i <= 6; ++i) {
