@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "core/api/viewcalls.h"
+#include "core/api/windows.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tempfiles.h"
@@ -155,6 +157,11 @@ int CLI_SetProjectName(char* name) {
       CurFile->SetTitle(title);
       break;
     }
+  }
+  // 4. The window shows the new name.
+  if (CurWindow) {
+    CLI_RedrawWindow();
+    CLI_SetDrawWindowTitle(FileWindowList.GetCurWindow(), const_cast<char*>(CurFile->GetTitle()));
   }
   return 0;
 }

@@ -39,6 +39,10 @@ int CLI_GetFileName(char* projectName, char* outPath);
 int CLI_NewProject();
 int CLI_NewProject(int);
 int CLI_OpenProject(char* path);
+// Closes the project of a window (0: the drawing view's) through the close
+// command 105. An edited project: mode 0 drops the changes, 1 closes, 2
+// saves first, any other mode leaves it open.
+void CLI_CloseProject(int mode, LONG windowId);
 int CLI_Load(char* path);
 int CLI_Save(char* path);
 int CLI_LoadSetFile(char* path);

@@ -14,6 +14,7 @@
 #include "core/shell/frames.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/globals.h"
+#include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
 #include "platform/user/window.h"
 

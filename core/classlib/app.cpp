@@ -1,6 +1,7 @@
 #include "core/classlib/app.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
@@ -77,6 +78,19 @@ void C_APP::FreeDLL() {
     if (h) FreeLibrary(h);
   }
   m_modules.Term();
+}
+
+int C_APP::DropDLL(LONG i) {
+  HINSTANCE h = Instance(i);
+  if (!h) return 0;
+  // The list is rebuilt without entry i (an equal handle elsewhere stays).
+  std::vector<HINSTANCE> kept;
+  for (LONG k = 0; k < m_modules.Count(); ++k)
+    if (k != i) kept.push_back(Instance(k));
+  m_modules.Term();
+  for (HINSTANCE& m : kept) m_modules.Add(&m);
+  FreeLibrary(h);
+  return 1;
 }
 
 HINSTANCE C_APP::Instance(LONG i) {

@@ -53,6 +53,10 @@ class C_APP {
   int LoadDLL(const char* path);
   // Frees every listed module, in load order, and empties the list.
   void FreeDLL();
+  // Frees the module of entry i and takes it out of the list, so that
+  // nothing (hooks, resource lookup, the final unload) reaches it again.
+  // 0 outside the list.
+  int DropDLL(LONG i);
   LONG CountDll() const { return m_modules.Count(); }
   // Entry i of the module list; null outside it.
   HINSTANCE Instance(LONG i);

@@ -1,9 +1,32 @@
 // The settings of the project file dialogs that the rest of the system sets
-// before a dialog runs: the initial folder and the open and save filter
-// indices.
+// before a dialog runs: the initial folder, the open and save filter
+// indices, the path of the present open or save, and the file types that
+// plug-ins registered with their readers and writers.
+//
+// A file type's name and pattern are cut to their fields (31 and 11 bytes,
+// on a character boundary). An extension finds a type when it is the whole
+// extension of one of the pattern's parts ("*.DXF;*.DWG" has ".DXF" and
+// ".DWG"), compared without regard to case: ".DX" does not find "*.DXF".
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/base/wintypes.h"
+
+// A reader takes (path, project id, window id, mode) and a writer (path, 0);
+// both answer 0 on success.
+using CAD_FileReader = int (*)(char* path, LONG fileId, LONG windowId, int mode);
+using CAD_FileWriter = int (*)(char* path, int);
+
+struct CAD_FileTypeStruct {
+  int32_t Flag;
+  char Name[32];
+  char Pattern[12];
+  char PatternUpper[12];
+  CAD_FileReader Reader;
+  CAD_FileWriter Writer;
+};
 
 class FileDialogSettings {
  public:
@@ -12,11 +35,31 @@ class FileDialogSettings {
   void SetInitialFolder(const char* folder);
   const char* GetInitialFolder() const { return m_initialFolder; }
 
+  // Appends a type in call order (no test for one registered before).
+  void AddFileType(const char* name, const char* pattern, CAD_FileReader reader, CAD_FileWriter writer, int flag);
+  // The reader or writer of the first type that has one and whose pattern
+  // holds the extension (given with its point); null when none.
+  CAD_FileReader FindReader(const char* ext) const;
+  CAD_FileWriter FindWriter(const char* ext) const;
+  int CountFileTypes() const { return static_cast<int>(m_types.size()); }
+  const CAD_FileTypeStruct* GetFileType(int i) const;
+  void ClearFileTypes() { m_types.clear(); }
+
+  // The path of the present open or save (what a reader or writer is called for).
+  void SetFileName(const char* path);
+  const char* GetFileName() const { return m_fileName; }
+
   LONG LoadFilterIndex = 1;
   LONG SaveFilterIndex = 1;
+  // Set while files dropped on the main window are opened: an unknown file
+  // type is then passed over without a message.
+  int32_t QuietOpen = 0;
 
  private:
+  const CAD_FileTypeStruct* Find(const char* ext, bool reader) const;
   char m_initialFolder[260] = {};
+  char m_fileName[260] = {};
+  std::vector<CAD_FileTypeStruct> m_types;
 };
 
 extern FileDialogSettings FileDialogs;

@@ -1,6 +1,8 @@
 #include "core/shell/addons.h"
 
 #include <map>
+
+#include "core/shell/pluginloader.h"
 #include <string>
 
 namespace {
@@ -23,7 +25,10 @@ void APP_SetAddOnHook(const char* name, APP_AddOnHook hook) {
 int APP_CallAddOnHook(const char* name) {
   if (!name) return -1;
   auto it = Hooks().find(name);
-  return it == Hooks().end() ? -1 : it->second();
+  int entered = it == Hooks().end() ? -1 : it->second();
+  // Then every loaded plug-in module; its answer counts when it has one.
+  int modules = APP_CallCustmHook(name);
+  return modules != -1 ? modules : entered;
 }
 
 void (*APP_PlanLayerBarFill)() = nullptr;

@@ -12,7 +12,9 @@ using APP_AddOnHook = int (*)();
 
 // Enters (or, with null, removes) the hook of a name.
 void APP_SetAddOnHook(const char* name, APP_AddOnHook hook);
-// Calls the hook of the name: its answer, or -1 when none is entered.
+// Calls the hook of the name entered here, then in every loaded plug-in
+// module (APP_CallCustmHook): the modules' answer when one gave it, else the
+// entered hook's, else -1.
 int APP_CallAddOnHook(const char* name);
 
 // The refill of the plan and layer boxes of the plan/layer bar.

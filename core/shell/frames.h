@@ -56,25 +56,47 @@ extern UINT APP_WmCreate;
 // Whether the frame's command filter passes the id on.
 bool APP_FrameCommandPassed(UINT id);
 
-// The project document: one project record; its views show drawing windows of it.
+// The project document: one project record; its views show drawing windows
+// of it. Its own file form is the packed compound project: a compound file
+// with one stream "Contents" (document.cpp).
 class CTkmdDoc : public CDocument {
  public:
   BOOL OnNewDocument() override;
+  // Reads the compound file's stream through Serialize; FALSE when the file
+  // is no compound file, has no "Contents" or cannot be unpacked.
   BOOL OnOpenDocument(const char* path) override;
-  // The project file, written safely; the project's edit flag is cleared.
+  // Writes the compound file (temporary file, flushed, renamed); a path
+  // named as a project file (".KMD", ".KMT", ".KMP") gets the project file.
   BOOL OnSaveDocument(const char* path) override;
-  // Saves under the project's own file name (asking for one when it has none).
+  void Serialize(CArchive& ar) override;
   BOOL DoFileSave() override;
   void DeleteContents() override;
-  // Makes a drawing window for the view, binds it and posts TKMD_WM_CREATE.
-  void BindView(CTkmdView* view);
-  long m_fileId = 0;
+  // Gives the view a drawing window of the project (the given one, else a
+  // new one), makes it current and posts TKMD_WM_CREATE when asked.
+  void BindView(CTkmdView* view, long windowId = 0, bool post = true);
+  const char* GetProjectPath() const { return m_projectPath.c_str(); }
+  void SetProjectPath(const char* path) { m_projectPath = path ? path : ""; }
+  const char* GetHostName() const { return m_hostName.c_str(); }
+  // 1 from the moment the framework marks the document embedded.
+  int IsEmbeddedDoc();
   // The project's edit flag stands for the document's modified flag.
   BOOL IsProjectModified() const;
+
+  long m_fileId = 0;
+  long m_lastItemId = 0;
+  std::string m_projectPath;
+  int m_embedded = 0;
+  std::string m_hostName;
+  // Set by the OLE layer when a container embeds the document.
+  bool m_embeddedByContainer = false;
+  // The last archive read or write failed (the framework's result).
+  bool m_archiveFailed = false;
 };
 
 class CChildFrame : public CMDIChildWnd {
  public:
+  BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+  int OnCreate(LPCREATESTRUCTA cs) override;
   void OnClose() override;
 };
 

@@ -15,6 +15,7 @@
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
 #include "core/shell/projects.h"
+#include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
 #include "platform/base/sjis.h"
@@ -177,8 +178,11 @@ void CMainFrame::OnClose() {
       app->WriteProfileInt("Settings", "PosBottom", wp.rcNormalPosition.bottom);
     }
   }
+  // 4. The plug-ins' end; the modules are freed after it.
+  APP_CallCustmHook("TKMD_CustmTerm");
   // 5, 6.
   CMDIFrameWnd::OnClose();
+  APP_ForgetPluginEntries();
   App.FreeDLL();
 }
 
@@ -259,6 +263,8 @@ LRESULT CMainFrame::OnHostCreateView(WPARAM wp, LPARAM lp) {
     return 0;
   }
   APP_DrawingView = view;
+  // The drawing view's document always gets a project of its own to show.
+  APP_NewDocBuildsProject = 1;
   doc->OnNewDocument();
   view->OnInitialUpdate();
   const char* path = reinterpret_cast<const char*>(wp);

@@ -1,128 +1,729 @@
 #include "core/shell/projects.h"
 
-#include <cstring>
-#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/api/frame.h"
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
+#include "core/api/windows.h"
+#include "core/classlib/app.h"
+#include "core/classlib/input.h"
+#include "core/classlib/printer.h"
+#include "core/classlib/registry.h"
 #include "core/classlib/window.h"
+#include "core/database/cmdlog.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/database/projectfile.h"
+#include "core/database/hooks.h"
+#include "core/database/packed.h"
+#include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
+#include "core/io/filedialog.h"
 #include "core/shell/frames.h"
-#include "core/api/messages.h"
-#include "core/database/cmdlog.h"
-#include "core/shell/folders.h"
 #include "core/shell/globals.h"
+#include "core/shell/pluginloader.h"
+#include "core/shell/recent.h"
 #include "core/shell/shell.h"
+#include "core/shell/shellcontrol.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/commdlg.h"
 
 namespace {
 
-// The document that holds the current project.
-CTkmdDoc* CurrentDoc() {
-  long fileId = FileWindowList.GetCurFile();
-  CWinApp* app = AfxGetApp();
-  if (!app || fileId <= 0) return nullptr;
-  for (CDocTemplate* t : app->DocTemplates())
-    for (CDocument* d : t->Documents())
-      if (CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(d))
-        if (doc->m_fileId == fileId) return doc;
-  return nullptr;
-}
+std::string g_autoSaveCopy;      // modes 2 and 8
+std::string g_recoveredProject;  // mode 2: the recorded path of the copy's project
+
+struct WaitCursor {
+  WaitCursor() { Mouse.Wait(); }
+  ~WaitCursor() { Mouse.Arrow(); }
+};
 
 void Exclamation(const std::string& text) {
   if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO(text.c_str(), nullptr);
 }
+void Information(const std::string& text) {
+  if (C_WINDOW* w = APP_LibMainWindow()) w->InformationO(text.c_str(), nullptr);
+}
+
+bool IsProjectKind(const std::string& ext) {
+  return ext == ".KMD" || ext == ".KMT" || ext == ".KMP" || ext == ".KMD2" || ext == ".KMC";
+}
+bool IsPacked(const std::string& ext) { return ext == ".KMD2" || ext == ".KMC"; }
+
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d/%02d/%02d", (local.tm_year + 1900) % 10000, (local.tm_mon + 1) % 100,
+                local.tm_mday % 100);
+  return date;
+}
+
+bool Exists(const std::string& windowsPath) {
+  std::string lf = winpath::LinuxOf(windowsPath.c_str());
+  struct stat st;
+  return !lf.empty() && stat(lf.c_str(), &st) == 0;
+}
+
+void DeleteQuiet(const std::string& windowsPath) {
+  std::string lf = winpath::LinuxOf(windowsPath.c_str());
+  if (!lf.empty()) std::remove(lf.c_str());
+}
+
+struct Kept {
+  CAD_ProjectInfo info;
+  std::string fileName;
+};
+
+Kept Keep(CAD_FileData* f) {
+  Kept k;
+  f->GetInfo(&k.info);
+  k.fileName = f->FileName();
+  return k;
+}
+
+void Restore(CAD_FileData* f, const Kept& k) {
+  CAD_ProjectInfo info;
+  f->GetInfo(&info);
+  std::memcpy(info.Name, k.info.Name, sizeof info.Name);
+  std::memcpy(info.Date, k.info.Date, sizeof info.Date);
+  std::memcpy(info.Comment, k.info.Comment, sizeof info.Comment);
+  f->SetInfo(&info);
+  f->SetFileName(k.fileName.c_str());
+}
+
+void SetDate(CAD_FileData* f, const std::string& date) {
+  CAD_ProjectInfo info;
+  f->GetInfo(&info);
+  std::memset(info.Date, 0, sizeof info.Date);
+  sjis::CopyBounded(info.Date, sizeof info.Date, date.c_str());
+  f->SetInfo(&info);
+}
+
+std::string ProjectName(CAD_FileData* f) {
+  CAD_ProjectInfo info;
+  f->GetInfo(&info);
+  return std::string(info.Name, strnlen(info.Name, sizeof info.Name));
+}
+
+// The title: the plan's name, "/" and the project name ("/" and the name for plan 0).
+void SetTitleFromPlan(CAD_FileData* f, int16_t planId, bool firstPlan) {
+  std::string title = "/" + ProjectName(f);
+  CAD_PlanRec plan{};
+  for (LONG i = 0; i < f->CountPlan(); ++i) {
+    if (f->GetPlan(&plan, i) != 0) continue;
+    if (firstPlan || plan.Id == planId) {
+      title = std::string(plan.Name, strnlen(plan.Name, sizeof plan.Name)) + title;
+      break;
+    }
+  }
+  f->SetTitle(title.c_str());
+}
+
+// The view's window made current with its project; 0 without a view window.
+LONG ViewWindow() {
+  CTkmdView* view = APP_GetView();
+  if (!view || view->m_windowId <= 0 || !FileWindowList.FindWindow(view->m_windowId)) return 0;
+  return CLI_SetCurProject(static_cast<LONG>(view->m_windowId)) == 0 ? static_cast<LONG>(view->m_windowId) : 0;
+}
+
+// Writes the companions of a written project file: ".SET", ".PTH" beside
+// it (or "Parts.Set" for parts) and the thumbnail beside the real file.
+// 0, or -1 after the message of the failure.
+int WriteCompanions(CAD_FileData* f, const std::string& written, const std::string& real, int mode) {
+  std::string ext = PKD_Extension(written.c_str());
+  if (ext == ".KMP") {
+    char parts[MAX_PATH];
+    QPR_PartsSettingPath(parts, sizeof parts);
+    f->SaveSetFile(parts);
+  } else {
+    f->SaveSetFile(PKD_WithExtension(written.c_str(), ".SET").c_str());
+    // The path file answers -1 also when it has no line to write: no failure.
+    f->SavePathFile(PKD_WithExtension(written.c_str(), ".PTH").c_str());
+  }
+  if (mode != 2 && mode != 8 && QPR_GetSaveProjectBitmap()) {
+    if (CAD_SaveThumbnail(PKD_WithExtension(real.c_str(), ".BMP").c_str()) != 0) {
+      Exclamation("プロジェクト(ﾋﾞｯﾄﾏｯﾌﾟ)が保存できません。");
+      return -1;
+    }
+  }
+  return 0;
+}
+
+void CompoundFailed(const std::string& packed) {
+  Exclamation(
+      std::string("ﾃﾞｰﾀを保存することができません。ﾃﾞｨｽｸがいっぱいか、または書き込み禁止に設定されています。\n") +
+      "継の操作を行ってください：\n" + "* ﾒﾓﾘの空き容量を増やしてください。\n" +
+      "* "
+      "保存先のﾃﾞｨｽｸに十分な空き容量があること、書き込み禁止に設定されていないこと、またﾃﾞｨｽｸが壊れていないことを確認し"
+      "てください。\n" +
+      "(" + packed + ")");
+}
+
+// The compound file of a ".KMC" written by the view's document from the
+// unpacked copy; without a drawing view, by the packer directly.
+bool WriteCompound(const std::string& copy, const std::string& target) {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  if (!doc || doc->IsEmbeddedDoc()) return PKD_SaveKMC(copy.c_str(), target.c_str()) == 0;
+  doc->SetProjectPath(copy.c_str());
+  return doc->OnSaveDocument(target.c_str()) == TRUE;
+}
+
+// A temporary project file for a packed target: its unpacked copy, else a
+// fresh name whose files are deleted after the save (fresh set).
+std::string PackedCopy(const std::string& target, bool* fresh) {
+  *fresh = false;
+  char copy[MAX_PATH] = {};
+  if (PKD_GetTempKMD(target.c_str(), copy, sizeof copy) == 0 && *copy) return copy;
+  char temp[MAX_PATH] = {};
+  if (!CLI_GetTempFileName(temp)) return std::string();
+  DeleteQuiet(temp);
+  *fresh = true;
+  return PKD_WithExtension(temp, ".KMD");
+}
+
+void DropFresh(const std::string& copy) {
+  for (const char* e : {".KMD", ".SET", ".PTH"}) DeleteQuiet(PKD_WithExtension(copy.c_str(), e));
+}
 
 }  // namespace
 
+std::string APP_ProjectFilter(bool save) {
+  std::string f = save ? "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)|*.kmd|圧縮ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd2)|*.kmd2|"
+                         "複合ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc)|*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|"
+                       : "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|"
+                         "部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+  for (int i = 0; i < FileDialogs.CountFileTypes(); ++i) {
+    const CAD_FileTypeStruct* t = FileDialogs.GetFileType(i);
+    if (save ? !t->Writer : !t->Reader) continue;
+    f += std::string(t->Name) + "(" + t->Pattern + ")|" + t->Pattern + "|";
+  }
+  return f;
+}
+
+namespace {
+
+// The plain file dialog over the filter ("|"-separated); the chosen path, or "".
+std::string RunFileDialog(bool save, const char* startFolder) {
+  std::string filter = APP_ProjectFilter(save);
+  for (char& c : filter)
+    if (c == '|') c = '\0';
+  char buf[260] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = static_cast<DWORD>(save ? FileDialogs.SaveFilterIndex : FileDialogs.LoadFilterIndex);
+  ofn.lpstrFile = buf;
+  ofn.nMaxFile = sizeof buf;
+  ofn.lpstrInitialDir = startFolder && *startFolder ? startFolder : nullptr;
+  ofn.Flags = save ? OFN_HIDEREADONLY : (OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+  if (!ok || !*buf) return std::string();
+  if (save)
+    FileDialogs.SaveFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
+  else
+    FileDialogs.LoadFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
+  return buf;
+}
+
+// Without a drawing view the project gets a window of its own: a new
+// document of the template, bound to it, in a child frame.
+CTkmdDoc* NewWindowFor(LONG fileId, LONG windowId) {
+  CWinApp* app = AfxGetApp();
+  if (!app || app->DocTemplates().empty()) return nullptr;
+  CDocTemplate* t = app->DocTemplates().front();
+  int keptRequest = APP_NewDocBuildsProject;
+  APP_NewDocBuildsProject = 0;
+  CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(t->CreateNewDocument());
+  CFrameWnd* frame = doc ? t->CreateNewFrame(doc, nullptr) : nullptr;
+  APP_NewDocBuildsProject = keptRequest;
+  if (!frame) {
+    if (doc) doc->OnCloseDocument();
+    return nullptr;
+  }
+  doc->m_fileId = fileId;
+  for (CView* v : doc->Views())
+    if (CTkmdView* view = dynamic_cast<CTkmdView*>(v)) {
+      doc->BindView(view, windowId, true);
+      break;
+    }
+  t->InitialUpdateFrame(frame, doc, TRUE);
+  return doc;
+}
+
+}  // namespace
+
+std::string APP_AskProjectPath() { return RunFileDialog(true, FileDialogs.GetInitialFolder()); }
+
+// ---- Open --------------------------------------------------------------------------
+
+int APP_OpenProject(int mode) {
+  // 1, 2.
+  std::string path;
+  if (mode == 2 || mode == 5 || mode == 8) {
+    path = FileDialogs.GetFileName();
+  } else {
+    path = RunFileDialog(false, FileDialogs.GetInitialFolder());
+    if (path.empty()) return 0;
+    FileDialogs.SetFileName(path.c_str());
+  }
+  if (path.empty()) return 0;
+  std::string ext = PKD_Extension(path.c_str());
+  if (ext == ".TMP") return 0;
+  // 3. The same file open twice would be two projects writing one file.
+  if (ext == ".KMD" || ext == ".KMP" || ext == ".KMD2" || ext == ".KMC") {
+    for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
+      CAD_FileData* f = FileWindowList.FindFile(FileWindowList.GetWindowFileId(i));
+      if (f && *f->FileName() && winpath::EqualNoCase(f->FileName(), path.c_str())) {
+        Exclamation(
+            "プロジェクトがすでに開かれています。\n 同一プロジェクトを複数画面で操作する場合は、\n "
+            "プラス１機能を使用して下さい。");
+        return 1;
+      }
+    }
+  }
+  // 4.
+  LONG fileId = FileWindowList.InsertFile();
+  LONG windowId = fileId > 0 ? FileWindowList.InsertWindow(fileId) : 0;
+  if (windowId <= 0 || FileWindowList.SetCurFile(fileId) != 0 || !CurFile) {
+    if (fileId > 0) FileWindowList.DeleteFile(fileId);
+    return 0;
+  }
+  CAD_FileData* f = CurFile;
+  CTkmdView* view = APP_GetView();
+  CTkmdDoc* doc = view ? view->GetDocument() : nullptr;
+  std::string read = path;
+  bool ok = false;
+  bool pluginType = !IsProjectKind(ext);
+  {
+    WaitCursor wait;
+    // 5.
+    if (ext == ".KMD" || ext == ".KMT" || ext == ".KMP") {
+      ok = f->LoadProjectFile(path.c_str(), 1) == 0;
+      if (!ok) Exclamation("読み込めません。");
+    } else if (ext == ".KMD2" || ext == ".KMC") {
+      char unpacked[MAX_PATH] = {};
+      bool expanded;
+      if (ext == ".KMD2") {
+        expanded = PKD_ExpandKMD2(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
+      } else if (doc) {
+        // The drawing view's document opens the compound file, which unpacks it.
+        LONG keptFile = doc->m_fileId;
+        doc->m_fileId = fileId;
+        f->SetFileName(path.c_str());
+        expanded = doc->OnOpenDocument(path.c_str()) == TRUE;
+        if (expanded) sjis::CopyBounded(unpacked, sizeof unpacked, doc->GetProjectPath());
+        doc->m_fileId = keptFile;
+      } else {
+        expanded = PKD_ExpandKMC(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
+      }
+      if (expanded) {
+        read = unpacked;
+        ok = f->LoadProjectFile(unpacked, 1) == 0;
+        if (!ok) {
+          Exclamation("読み込めません。");
+          PKD_DeleteTempKMD2(path.c_str());
+        }
+      }
+      ext = ".KMD";
+    } else if (CAD_FileReader reader = FileDialogs.FindReader(ext.c_str())) {
+      CAD_RegisterElementTypes();
+      if (FileWindowList.SetCurWindow(windowId) == 0) {
+        CurWindow->UpdatePlanLayers(1);
+        CurWindow->UpdateLayers(1);
+      }
+      FileDialogs.SetFileName(path.c_str());
+      std::string arg = path;
+      ok = reader(&arg[0], fileId, windowId, 0) == 0;
+      FileWindowList.SetCurFile(fileId);
+    } else if (!FileDialogs.QuietOpen) {
+      Exclamation("処理できないﾌｧｲﾙの種類です。");
+    }
+  }
+  // 7. A failed open leaves no empty project behind.
+  if (!ok) {
+    FileWindowList.DeleteWindow(windowId);
+    FileWindowList.DeleteFile(fileId);
+    return 0;
+  }
+  f = FileWindowList.FindFile(fileId);
+  // 6.
+  if (mode == 2) {
+    f->SetFileName(g_recoveredProject == "0" ? "" : g_recoveredProject.c_str());
+    f->SetEditFlag(1);
+  }
+  // 8.
+  if (!view) {
+    doc = NewWindowFor(fileId, windowId);
+    for (CView* v : doc ? doc->Views() : std::vector<CView*>())
+      if ((view = dynamic_cast<CTkmdView*>(v))) break;
+  }
+  if (view && doc) {
+    doc->m_fileId = fileId;
+    view->m_windowId = windowId;
+    doc->SetTitle(ProjectName(f).c_str());
+    doc->SetPathName(ext == ".KMD" || ext == ".KMP" ? path.c_str() : "");
+  }
+  if (FileWindowList.SetCurWindow(windowId) == 0) {
+    CurWindow->UpdatePlanLayers(1);
+    CurWindow->UpdateLayers(1);
+    if (view && view->m_hWnd) {
+      RECT r;
+      GetClientRect(view->m_hWnd, &r);
+      CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
+    }
+  }
+  // 9.
+  if (ext == ".KMD" || ext == ".KMT") {
+    f->LoadSetFile(PKD_WithExtension(read.c_str(), ".SET").c_str());
+    f->LoadPathFile(PKD_WithExtension(read.c_str(), ".PTH").c_str());
+  } else if (ext == ".KMP") {
+    char parts[MAX_PATH];
+    QPR_PartsSettingPath(parts, sizeof parts);
+    f->LoadSetFile(parts);
+  }
+  // 10.
+  if (mode != 2) {
+    f->SetEditFlag(0);
+    if (ext == ".KMD" || ext == ".KMP")
+      f->SetFileName(path.c_str());
+    else
+      f->SetFileName("");
+  }
+  // 11.
+  CAD_RegisterElementTypes();
+  SetTitleFromPlan(f, 0, true);
+  FileWindowList.SetCurFile(fileId);
+  FileWindowList.SetCurWindow(windowId);
+  LONG plan = f->GetInfoCurPlan();
+  CLI_SetCurPlan(static_cast<short>(plan >= 1 ? plan : 0));
+  if (view && view == APP_GetView()) CLI_SetCurProject(0);
+  APP_CheckDiskSpace(1);
+  CLI_SetCurObject(0);
+  if (mode != 2) f->SetEditFlag(0);
+  // 12.
+  APP_CallCustmHook("TKMD_CustmLoad");
+  // 14.
+  if (pluginType)
+    APP_AddRecentFile(0, path.c_str(), "");
+  else
+    APP_AddRecentFile(0, *f->FileName() ? f->FileName() : path.c_str(), ProjectName(f).c_str());
+  if (view && view->m_hWnd) view->Invalidate(TRUE);
+  return 1;
+}
+
 int APP_OpenFilePath(const char* path) {
   if (!path || !*path) return -1;
-  if (CTkmdView* view = APP_GetView()) {
-    // Into the drawing view's project: a fresh record is filled and taken
-    // only when the file read whole.
-    CAD_WindowData* w = FileWindowList.FindWindow(view->m_windowId);
-    CAD_FileData* f = w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
-    if (f && f->LoadProjectFile(path, 0) == CAD_FILE_OK) {
-      f->SetFileName(path);
-      if (CTkmdDoc* doc = view->GetDocument()) {
-        doc->SetPathName(path);
-        doc->BindView(view);
-      }
-      view->Invalidate(TRUE);
-      return 0;
-    }
-  } else if (CWinApp* app = AfxGetApp()) {
-    if (app->OpenDocumentFile(path)) return 0;
-  }
-  Exclamation(std::string("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙを開けませんでした。\n") + path + "\n" + CAD_FileProblem());
-  return -1;
+  std::string up = path;
+  sjis::ToUpper(&up[0]);
+  FileDialogs.SetFileName(up.c_str());
+  LONG before = FileWindowList.CountFile();
+  int r = APP_OpenProject(5);
+  // The already-open message ends the open with 1 and opens nothing.
+  return r == 1 && FileWindowList.CountFile() > before ? 0 : -1;
 }
 
-int APP_OpenProject(int) {
-  char buf[260] = {};
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.lpstrFilter = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)\0*.kmd\0";
-  ofn.lpstrFile = buf;
-  ofn.nMaxFile = sizeof buf;
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-  if (!GetOpenFileNameA(&ofn)) return -1;
-  return APP_OpenFilePath(buf);
+int APP_OpenRecovered(const char* projectPath, const char* copyPath) {
+  g_recoveredProject = projectPath ? projectPath : "0";
+  FileDialogs.SetFileName(copyPath ? copyPath : "");
+  return APP_OpenProject(2);
 }
 
-int APP_SaveProjectAs(int) {
-  if (!CurFile) return -1;
-  char buf[260] = {};
-  CurFile->GetFileName(buf);
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.lpstrFilter = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)\0*.kmd\0";
-  ofn.lpstrFile = buf;
-  ofn.nMaxFile = sizeof buf;
-  ofn.lpstrDefExt = "kmd";
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-  if (!GetSaveFileNameA(&ofn) || !*buf) return -1;
-  if (CurFile->SaveProjectFile(buf) != CAD_FILE_OK) {
-    Exclamation(std::string("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙを保存できませんでした。\n") + buf + "\n" + CAD_FileProblem());
-    return -1;
-  }
-  CurFile->SetFileName(buf);
-  CurFile->SetEditFlag(0);
-  if (CTkmdDoc* doc = CurrentDoc()) {
-    doc->SetPathName(buf);
-    doc->SetModifiedFlag(FALSE);
-  }
-  return 0;
-}
+void APP_SetAutoSaveCopy(const char* copyPath) { g_autoSaveCopy = copyPath ? copyPath : ""; }
+
+// ---- Save --------------------------------------------------------------------------
 
 int APP_SaveProject(int mode) {
-  if (!CurFile) return -1;
-  char path[260] = {};
-  CurFile->GetFileName(path);
-  if (!*path) return APP_SaveProjectAs(mode);
-  if (CurFile->SaveProjectFile(path) != CAD_FILE_OK) {
-    Exclamation(std::string("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙを保存できませんでした。\n") + path + "\n" + CAD_FileProblem());
+  // 1.
+  if (mode != 8 && !ViewWindow()) {
+    Exclamation("保存できません。");
     return -1;
   }
-  CurFile->SetEditFlag(0);
-  if (CTkmdDoc* doc = CurrentDoc()) doc->SetModifiedFlag(FALSE);
+  CAD_FileData* f = CurFile;
+  if (!f) return -1;
+  int keptEdit = f->GetEditFlag();
+  // 2.
+  std::string realName = f->FileName();
+  if (mode == 2 || mode == 8) {
+    if (g_autoSaveCopy.empty()) return -1;
+    f->SetFileName(g_autoSaveCopy.c_str());
+  }
+  std::string target = f->FileName();
+  // 4.
+  if (target.empty()) return APP_SaveProjectAs(mode);
+  // 3.
+  std::string ext = PKD_Extension(target.c_str());
+  std::string write = target;
+  bool fresh = false;
+  if (IsPacked(ext)) {
+    write = PackedCopy(target, &fresh);
+    if (write.empty()) {
+      f->SetFileName(realName.c_str());
+      return -1;
+    }
+  }
+  // 6.
+  CAD_ProjectInfo before;
+  f->GetInfo(&before);
+  std::string keptDate(before.Date, strnlen(before.Date, sizeof before.Date));
+  SetDate(f, Today());
+  if (mode != 2 && mode != 8) APP_CallCustmHook("TKMD_CustmSave");
+  WaitCursor wait;
+  // 7.
+  f->SetCondense(mode == 2 || mode == 8 ? 0 : 1);
+  int result = 0;
+  if (f->SaveProjectFile(write.c_str()) != 0) {
+    Exclamation("プロジェクト(データ)が保存できません。");
+    result = -1;
+  } else if (WriteCompanions(f, write, target, mode) != 0) {
+    result = -1;
+  }
+  if (result != 0) {
+    SetDate(f, keptDate);
+    if (mode == 2 || mode == 8) f->SetFileName(realName.c_str());
+    if (fresh) DropFresh(write);
+    return result;
+  }
+  // 9.
+  bool packedOk = true;
+  if (ext == ".KMD2") packedOk = PKD_CompressKMD2(write.c_str(), target.c_str()) == 0;
+  if (ext == ".KMC") packedOk = WriteCompound(write, target);
+  if (fresh) DropFresh(write);
+  if (mode == 2 || mode == 8) {
+    f->SetFileName(realName.c_str());
+    f->SetEditFlag(keptEdit);
+  } else {
+    f->SetEditFlag(0);
+    if (CTkmdDoc* doc = APP_FindDocByFile(f->GetFileId())) doc->SetModifiedFlag(FALSE);
+  }
+  // 10.
+  if (!packedOk) {
+    CompoundFailed(target);
+    f->SetEditFlag(1);
+    return -1;
+  }
+  if (mode == 103) Information("保存が終了しました。");
   return 0;
 }
 
-int APP_CloseProject(int mode) {
-  CTkmdDoc* doc = CurrentDoc();
-  if (!doc) return -1;
-  if (doc->IsProjectModified()) {
-    char name[260] = {};
-    CurFile->GetFileName(name);
-    std::string text = std::string(*name ? name : "無題") + " は変更されています。保存しますか?";
-    C_WINDOW* w = APP_LibMainWindow();
-    int answer = w ? w->QuestionYNC(text.c_str(), 1, nullptr) : IDNO;
-    if (answer == IDCANCEL) return -1;
-    if (answer == IDYES && APP_SaveProject(mode) != 0) return -1;
+int APP_SaveProjectAs(int mode) {
+  // 1.
+  if (!ViewWindow()) {
+    Exclamation("保存できません。");
+    return -1;
   }
-  doc->SetModifiedFlag(FALSE);
-  doc->OnCloseDocument();
+  CAD_FileData* f = CurFile;
+  std::string folder = f->FileName();
+  const char* slash = sjis::FindLastChar(folder.c_str(), '\\');
+  folder = slash ? folder.substr(0, static_cast<size_t>(slash - folder.c_str())) : std::string();
+  // 2.
+  std::string target = RunFileDialog(true, folder.c_str());
+  if (target.empty()) return -1;
+  FileDialogs.SetFileName(target.c_str());
+  // 3.
+  bool existed = Exists(target);
+  if (existed) {
+    C_WINDOW* w = APP_LibMainWindow();
+    if (!w || w->QuestionYN("ファイルがすでに存在します。上書きしてよいですか？", 1, nullptr) != IDYES) return -1;
+  }
+  // 4.
+  Kept kept = Keep(f);
+  std::string ext = PKD_Extension(target.c_str());
+  // 6.
+  bool fresh = false;
+  std::string write = target;
+  if (IsPacked(ext)) {
+    write = PackedCopy(target, &fresh);
+    if (write.empty()) return -1;
+  }
+  APP_CallCustmHook("TKMD_CustmSave");
+  WaitCursor wait;
+  // 7.
+  int result = 0;
+  if (IsProjectKind(ext)) {
+    f->SetFileName(target.c_str());
+    SetDate(f, Today());
+    f->SetCondense(1);
+    if (f->SaveProjectFile(write.c_str()) != 0) {
+      Exclamation("プロジェクト(データ)が保存できません。");
+      result = -1;
+    } else if (WriteCompanions(f, write, target, mode) != 0) {
+      result = -1;
+    }
+    // A failed save to a new name leaves none of the files it made.
+    if (result != 0 && !existed && !IsPacked(ext)) {
+      for (const char* e : {".SET", ".PTH", ".BMP"}) DeleteQuiet(PKD_WithExtension(target.c_str(), e));
+      DeleteQuiet(target);
+    }
+  } else if (CAD_FileWriter writer = FileDialogs.FindWriter(ext.c_str())) {
+    std::string arg = target;
+    result = writer(&arg[0], 0) == 0 ? 0 : -1;
+    FileWindowList.SetCurFile(f->GetFileId());
+  } else {
+    Exclamation("処理できないファイルの種類です。");
+    result = -1;
+  }
+  // 8.
+  if (result == 0 && IsPacked(ext)) {
+    bool packedOk =
+        ext == ".KMD2" ? PKD_CompressKMD2(write.c_str(), target.c_str()) == 0 : WriteCompound(write, target);
+    if (!packedOk) {
+      CompoundFailed(target);
+      result = -1;
+    }
+  }
+  if (fresh) DropFresh(write);
+  if (result != 0) {
+    Restore(f, kept);
+    return result;
+  }
+  if (IsProjectKind(ext)) {
+    f->SetEditFlag(0);
+    if (CTkmdDoc* doc = APP_FindDocByFile(f->GetFileId())) {
+      doc->SetModifiedFlag(FALSE);
+      doc->SetPathName(target.c_str());
+    }
+  }
+  if (mode == 103 || mode == 104) Information("保存が終了しました。");
+  APP_AddRecentFile(0, target.c_str(), IsProjectKind(ext) ? ProjectName(f).c_str() : "");
   return 0;
+}
+
+// ---- Close ---------------------------------------------------------------------------
+
+int APP_CloseProject(int mode) {
+  // 1.
+  CTkmdView* view = APP_GetView();
+  if (!view || view->m_windowId <= 0 || !FileWindowList.FindWindow(view->m_windowId)) return -1;
+  LONG windowId = static_cast<LONG>(view->m_windowId);
+  // 2.
+  if (Registry.Create(const_cast<char*>("Setting")) == 0) {
+    Registry.SetLong("LBoxVisible", ShellControl.IsMenuChecked(903) ? 1 : 0);
+    Registry.Close();
+  }
+  // 3.
+  if (CLI_SetCurProject(windowId) != 0 || !CurFile) return -1;
+  CAD_FileData* f = CurFile;
+  LONG fileId = f->GetFileId();
+  CTkmdDoc* doc = view->GetDocument();
+  bool modified = f->GetEditFlag() || (doc && doc->IsModified());
+  int answer = IDNO;
+  bool saved = false;
+  if (modified) {
+    int hook = APP_CallCustmHook("TKMD_CustmQueryClose");
+    CLI_SetCurProject(windowId);
+    if (hook >= 1) {
+      answer = hook;
+    } else {
+      char text[512];
+      if (doc && doc->IsEmbeddedDoc())
+        std::snprintf(text, sizeof text, "%s が変更されています。\n 更新して %s に戻りますか？", f->GetTitle(),
+                      doc->GetHostName());
+      else
+        std::snprintf(text, sizeof text, "%s が変更されています。\n 保存しますか？", f->GetTitle());
+      C_WINDOW* w = APP_LibMainWindow();
+      answer = w ? w->QuestionYNC(text, 1, nullptr) : IDCANCEL;
+    }
+    // 4.
+    if (answer == IDCANCEL) return -1;
+    if (answer == IDYES && !(doc && doc->IsEmbeddedDoc())) {
+      int r = APP_SaveProject(mode);
+      if (r != 0) return r;
+      saved = true;
+    }
+  }
+  // 5. The view's window, then the project's other windows from the end of the list.
+  std::string name = f->FileName();
+  CLI_CloseWindow(windowId);
+  for (LONG i = FileWindowList.CountWindow() - 1; i >= 0; --i) {
+    if (FileWindowList.GetWindowFileId(i) != fileId) continue;
+    LONG other = FileWindowList.GetWindowId(i);
+    CLI_CloseWindow(other);
+    // A window no view shows has no frame to close: its record goes here.
+    if (FileWindowList.FindWindow(other) && !APP_FindViewByWindow(other)) FileWindowList.DeleteWindow(other);
+  }
+  if (FileWindowList.FindWindow(windowId) && !APP_FindViewByWindow(windowId)) FileWindowList.DeleteWindow(windowId);
+  if (FileWindowList.FindFile(fileId) && FileWindowList.CountFileWindow(fileId) == 0) {
+    if (CTkmdDoc* d = APP_FindDocByFile(fileId)) d->m_fileId = 0;
+    FileWindowList.DeleteFile(fileId);
+  }
+  if (!name.empty()) PKD_DeleteTempKMD2(name.c_str());
+  FileWindowList.SetCurFile(0);
+  FileWindowList.SetCurWindow(0);
+  // 6. A project that was closed is a close done, whether it was saved or not.
+  (void)saved;
+  return 0;
+}
+
+// ---- Checks -----------------------------------------------------------------------------
+
+void APP_CheckDiskSpace(int which) {
+  std::string path = which == 0 ? CustmData.GetProfileString("ディレクトリ", "Project", "") : FileDialogs.GetFileName();
+  if (!path.empty() && path[0] == '\\') return;  // a network path
+  if (path.empty() || path[0] == '.') path = App.Directory();
+  std::string lf = winpath::LinuxOf(path.c_str());
+  // The nearest existing folder of the path is measured.
+  struct statvfs sv;
+  while (!lf.empty() && statvfs(lf.c_str(), &sv) != 0) {
+    size_t slash = lf.rfind('/');
+    lf = slash == std::string::npos || slash == 0 ? std::string("/") : lf.substr(0, slash);
+    if (lf == "/" && statvfs("/", &sv) != 0) return;
+  }
+  if (lf.empty()) return;
+  unsigned long long freeBytes = static_cast<unsigned long long>(sv.f_bavail) * sv.f_frsize;
+  const unsigned long long kLimit = 10ull * 1024 * 1024;
+  if (freeBytes >= kLimit) return;
+  char drive = path.size() > 1 && path[1] == ':' ? path[0] : 'C';
+  if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 32);
+  char text[512];
+  std::snprintf(text, sizeof text, "%c%s\n%s\n%s\n\n  ドライブの空き容量(参考値)\n      %cﾄﾞﾗｲﾌﾞ  %ldMbyte\n", drive,
+                "ドライブの空き容量が少なくなりました。", "正常に保存できなくなる可能性があります。",
+                "大至急ディスクの空き容量を増やして下さい。", drive, static_cast<long>(freeBytes / (1024 * 1024)));
+  Exclamation(text);
+}
+
+int APP_TrimLeftBlanks(char* text) {
+  if (!text) return 1;
+  size_t n = strnlen(text, 63);
+  size_t lead = 0;
+  while (lead < n && text[lead] == ' ') ++lead;
+  std::memmove(text, text + lead, n - lead);
+  text[n - lead] = '\0';
+  return 1;
+}
+
+// ---- Data repair and printer set-up -------------------------------------------------
+
+int APP_CheckProjectData() {
+  CAD_FileData* f = CurFile;
+  if (!f) return 0;
+  C_WINDOW* w = APP_LibMainWindow();
+  std::string quoted = "\"" + ProjectName(f) + "\"";
+  if (!w || w->QuestionYN((quoted + " のﾁｪｯｸを行いますか？").c_str(), 1, nullptr) != IDYES) return 1;
+  if (f->CheckData(0)) {
+    std::string ask = "ﾃﾞｰﾀに異常が発見されました。\n" + quoted + " のﾃﾞｰﾀ修復を行いますか？";
+    if (w->QuestionYN(ask.c_str(), 1, nullptr) == IDYES) {
+      f->CheckData(1);
+      w->InformationO((quoted + " の修復が完了しました").c_str(), nullptr);
+      CLI_RedrawProject();
+    }
+  } else {
+    w->InformationO((quoted + " に異常は発見されませんでした。").c_str(), nullptr);
+  }
+  return 1;
+}
+
+int APP_PrinterSetup() {
+  Printer.PrinterDialog(APP_LibMainWindow());
+  return 1;
 }

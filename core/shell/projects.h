@@ -1,16 +1,51 @@
-// Opening, saving and closing projects, as far as the start-up, the main
-// frame and the built-in commands need them. Each takes the mode the
-// commands give it (the command id, 0 for the close query, 5 for a path).
+// The File-menu routines that move a project between the drawing database
+// and the disk: open, save, save as and close, with the checks around them.
+// Each takes a mode: the command id (102 to 105), 0 for the save the close
+// question asks for, 2 for the emergency save and the recovery open, 5 for
+// opening a path the caller gave, 8 for the auto-save.
+//
+// The kind of a file is its upper-cased extension: ".KMD" (written with its
+// ".SET", ".PTH" and the 200 x 120 thumbnail ".BMP"), ".KMT" (a template,
+// opened untitled), ".KMP" (parts, with "Parts.Set" of the plug-in folder),
+// ".KMD2" and ".KMC" (packed, worked on through an unpacked copy), ".TMP"
+// (never opened) and any other: the reader or writer a plug-in registered.
+// Projects are shown in the drawing view; the routines act on its window.
 #pragma once
 
-// Opens a project file: into the drawing view when there is one, else into
-// a new project window. 0, or -1 after the message of the failure.
-int APP_OpenFilePath(const char* path);
+#include <string>
+
+// 1 when a project was opened (or the open ended with the already-open
+// message); 0 when the dialog was cancelled or the file could not be read
+// (then no record of it is left).
 int APP_OpenProject(int mode);
-// Saves the current project under its path (asking for one when it has
-// none). 0, -1 when it failed or was cancelled.
+// Opens a path (upper-cased, mode 5). 0 when it opened, -1 when not.
+int APP_OpenFilePath(const char* path);
+// Opens an auto-saved copy for the project it was made of (mode 2).
+int APP_OpenRecovered(const char* projectPath, const char* copyPath);
+// 0 when saved; -1 when nothing could be saved or the user cancelled.
 int APP_SaveProject(int mode);
 int APP_SaveProjectAs(int mode);
-// Closes the current project, asking first when it holds changes (yes
-// saves, no drops them). 0 closed, -1 the user cancelled or the save failed.
+// Closes the view's window and every other window of its project, asking
+// first when it holds changes (a plug-in's "TKMD_CustmQueryClose" answer of
+// 1 or more stands for the user's). 0 when the project was closed; -1 when
+// there was nothing to close, the close was cancelled or the save failed.
 int APP_CloseProject(int mode);
+// which 0: the drive of the project folder; 1: of the present path. Warns
+// when less than 10 MB are free.
+void APP_CheckDiskSpace(int which);
+// Removes leading blanks (a text of at most 63 characters). 1.
+int APP_TrimLeftBlanks(char* text);
+
+// The copy that modes 2 and 8 write to and read from (set by the auto-save).
+void APP_SetAutoSaveCopy(const char* copyPath);
+// The save dialog over the project kinds and registered types: the chosen
+// path, or "" when cancelled.
+std::string APP_AskProjectPath();
+// The file-dialog filter of the project kinds and the registered types.
+std::string APP_ProjectFilter(bool save);
+
+// Command 109: asks, checks the current project and, when it finds damage
+// and the user agrees, repairs it. 0 without a current project, else 1.
+int APP_CheckProjectData();
+// Command 132: the printer dialog over the main window. 1.
+int APP_PrinterSetup();

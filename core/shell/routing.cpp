@@ -17,7 +17,10 @@
 #include "core/shell/buildmode.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
+#include "core/api/shellsvc.h"
+#include "core/shell/menus.h"
 #include "core/shell/projects.h"
+#include "core/shell/recent.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
 #include "core/api/grid.h"
@@ -118,10 +121,7 @@ int CAD_ShellControl::EndInterruptCommand(int previousId, int) {
   if (previousId == 1342 && ViewInput.angleInputOn) AngleCom.Cancel();
   if (previousId == 1329 && ViewInput.crossPickOn) PickCrossCom.Cancel();
   if (previousId == 1330 && ViewInput.midPickOn) PickMidCom.Cancel();
-  if (CAD_DrawComClass* c = ViewInput.interrupt) {
-    ViewInput.interrupt = nullptr;
-    c->EndCommand();
-  }
+  CLI_UnsetInterruptCommand();
   return 0;
 }
 
@@ -181,7 +181,7 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   if (DRW_AngleButton(id)) started = 1;
   // 8. The group dispatchers in turn.
   int (*const defaults[4])(int) = {DRW_DispatchDrawCommand, ELM_DispatchElementCommand, MSR_DispatchMeasureCommand,
-                                   nullptr};
+                                   [](int c) { return API_ExecPluginCommand(static_cast<unsigned>(c)); }};
   for (int i = 0; i < 4; ++i) {
     int (*fn)(int) = m_dispatch[i] ? m_dispatch[i] : defaults[i];
     if (fn && fn(id)) {
@@ -217,6 +217,8 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   }
   // 12.
   APP_ExecBuiltinCommand(id);
+  // 16. The recent projects' ids.
+  APP_OpenRecentFile(id);
   // 15.
   ViewInput.numericPending = 0;
   (void)started;
@@ -299,7 +301,8 @@ int APP_ExecBuiltinCommand(int id) {
       if (frame && frame->m_hWndMDIClient)
         ::SendMessageA(frame->m_hWndMDIClient, id == 901 ? WM_MDITILE : WM_MDICASCADE, 0, 0);
       break;
-    case 132:
+    case 109: APP_CheckProjectData(); break;
+    case 132: APP_PrinterSetup(); break;
     case 903:
     case 905:
     case 906:

@@ -12,6 +12,9 @@
 #include "core/classlib/containers.h"
 #include "platform/base/wintypes.h"
 
+class CTkmdDoc;
+class CArchive;
+
 // A cached button image of the personal box.
 struct APP_BoxImage {
   void* Image;
@@ -92,6 +95,14 @@ class CAD_ShellControl {
   // 1 when no other instance runs; 0 after the running one came to the
   // front (and got this start's file).
   int CheckSingleInstance();
+
+  // ----- The document's project (document.cpp) -----
+  // A project with one window, current: 1 with both ids, 0 when nothing was
+  // made or the project dialog was cancelled.
+  int NewProject(long* fileId, long* windowId, int showDialog);
+  // The document's archive as the packed compound project: 1, or 0.
+  int SaveDocumentArchive(CTkmdDoc* doc, CArchive* archive);
+  int LoadDocumentArchive(CTkmdDoc* doc, CArchive* archive);
 
   // ----- Central execution (routing.cpp) -----
   int ExecCommand(int id, int = 0, int = 0);

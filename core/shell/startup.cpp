@@ -39,6 +39,8 @@
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
 #include "core/shell/msgbank.h"
+#include "core/shell/pluginloader.h"
+#include "core/shell/recent.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
 #include "platform/kernel/module.h"
@@ -285,7 +287,8 @@ BOOL CTkmdApp::InitInstance() {
   frame->UpdateWindow();
   ShellControl.StartupPhase3();
   APP_StartupComplete = 1;
-  // 21, 22.
+  // 21, 22. The first empty document gets a project.
+  APP_NewDocBuildsProject = 1;
   NewDocument();
   if (m_pMainWnd) {
     frame->RecalcLayout(TRUE);
@@ -387,7 +390,10 @@ BOOL CAD_ShellControl::StartupPhase2() {
   EDT_ReadRubberMax();
   // A second start may send the application message from its own process.
   AllowRemoteMessage(kAppUserMessage);
-  // 2. Plug-ins come with their loader; every top-level item is enabled.
+  // 2. The plug-ins, then the modules the command line names; every
+  // top-level item is enabled.
+  APP_LoadPlugins();
+  APP_LoadCommandLineDlls();
   CWnd* main = AfxGetMainWnd();
   HMENU menu = main ? main->GetMenu() : nullptr;
   for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) EnableMenuItem(menu, i, MF_BYPOSITION | MF_ENABLED);
@@ -427,6 +433,9 @@ BOOL CAD_ShellControl::StartupPhase2() {
       if (f->Bars(i)->m_hWnd) f->Bars(i)->ShowWindow(SW_HIDE);
     if (f->m_progressBar.m_hWnd) f->m_progressBar.ShowWindow(SW_HIDE);
   }
+  // 13, 14. The plug-ins' start, then the recent projects.
+  APP_CallCustmHook("TKMD_CustmInit");
+  APP_LoadRecentFiles();
   // 15. The user-interface fonts.
   g_uiFont.Font(const_cast<char*>("ＭＳ Ｐゴシック"), -12, 0, 0, 2);
   // 16. The main window's class name for a second instance.
@@ -442,6 +451,7 @@ BOOL CAD_ShellControl::StartupPhase3() {
   CWnd* main = AfxGetMainWnd();
   g_msgFilterHook = SetWindowsHookExA(WH_MSGFILTER, MsgFilterProc, App.Instance(), 0);
   APP_WriteLog(0, "ｳｨﾝﾄﾞｳの作成を終了しました");
+  APP_CallCustmHook("TKMD_CustmInit2");
   std::string file = APP_StartupFile.empty() ? CommandLineFile(App.CmdLine() ? App.CmdLine() : "") : APP_StartupFile;
   if (!file.empty() && main) {
     APP_StartupFile = file;
@@ -472,6 +482,7 @@ BOOL CAD_ShellControl::OnUserMessage(int code, int value) {
 // ---- Exit and shut-down --------------------------------------------------
 
 BOOL CAD_ShellControl::QueryExit() {
+  APP_CallCustmHook("TKMD_CustmQueryExit");
   // Every project window closes; a modified project is asked about first
   // (yes saves, no drops it, cancel stops the exit), so that no change is
   // lost without a question.
@@ -488,6 +499,7 @@ BOOL CAD_ShellControl::QueryExit() {
 }
 
 BOOL CAD_ShellControl::Shutdown() {
+  APP_SaveRecentFiles();
   // The current values go into the set in use before the file is written;
   // a set that would not fit is said and the stored one kept.
   DRW_StoreCurrentSet();

@@ -108,7 +108,9 @@ TEST_F(View, DroppedFilesOpenProjectsAndSayWhatCannotBeRead) {
   Drain();
   // The drawing view takes each project in turn.
   EXPECT_EQ(APP_CountDocuments(), before);
-  EXPECT_EQ(APP_GetViewDocument()->GetPathName(), lower);
+  // The open upper-cases the path; it names the same file.
+  EXPECT_TRUE(winpath::EqualNoCase(APP_GetViewDocument()->GetPathName().c_str(), lower.c_str()))
+      << APP_GetViewDocument()->GetPathName();
   ASSERT_EQ(script::History().size(), 1u);
   EXPECT_EQ(script::History()[0].text, "ﾄﾞﾛｯﾌﾟされたﾌｧｲﾙは読み込めない形式のﾌｧｲﾙです。\n" + picture);
 }

@@ -1,0 +1,248 @@
+#include "core/api/shellsvc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/classlib/app.h"
+#include "core/classlib/mainwnd.h"
+#include "core/commands/drawcom.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/io/filedialog.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/shell.h"
+#include "core/shell/shellcontrol.h"
+#include "core/shell/viewctl.h"
+#include "platform/base/sjis.h"
+
+namespace {
+char g_mainTitle[40] = {};
+char g_commandLine[296] = {};
+}  // namespace
+
+int CLI_RegisterFileType(char* name, char* pattern, int (*reader)(char*, LONG, LONG, int), int (*writer)(char*, int),
+                         int flag) {
+  FileDialogs.AddFileType(name, pattern, reader, writer, flag);
+  return 1;
+}
+
+void CLI_DllGetFileName(char* out) {
+  if (out) sjis::CopyBounded(out, 260, FileDialogs.GetFileName());
+}
+
+char* CLI_GetTkmdDirectory() {
+  static char folder[600] = {};
+  static bool made = false;
+  if (!made) {
+    std::snprintf(folder, sizeof folder, "%s\\%s", App.Directory(), "qzPlugins");
+    made = true;
+  }
+  return folder;
+}
+
+char* CLI_GetCommandLine() {
+  sjis::CopyBounded(g_commandLine, sizeof g_commandLine, App.CmdLine() ? App.CmdLine() : "");
+  return g_commandLine;
+}
+
+void CLI_SetMainTitle(char* title) {
+  sjis::CopyBounded(g_mainTitle, sizeof g_mainTitle, title ? title : "");
+  if (CMainFrame* f = APP_GetMainFrame()) {
+    f->m_strTitle = g_mainTitle;
+    if (f->m_hWnd) f->SetWindowText(g_mainTitle);
+  }
+}
+
+char* API_GetMainTitle() {
+  static char fallback[] = "Tekuma Plugin";
+  return g_mainTitle[0] ? g_mainTitle : fallback;
+}
+
+void CLI_SetTitle(char* title) {
+  if (CurFile) CurFile->SetTitle(title ? title : "");
+}
+
+char* CLI_GetDrawWindowTitle(LONG) {
+  static char empty[1] = {};
+  empty[0] = '\0';
+  return empty;
+}
+
+// ---- Commands --------------------------------------------------------------------
+
+namespace {
+uint32_t g_interruptedId = 0;
+char g_interruptedPrompt[84] = {};
+int g_cursorLength = 20;
+int g_paramStart = 0;
+int g_toolIcons[23] = {};
+}  // namespace
+
+int CLI_GetMenuNo() { return APP_MenuNo; }
+
+void CLI_ExecCurCommandInit() {
+  if (CommandState.Command) CommandState.Command->Init();
+}
+
+int CLI_UnsetInterruptCommand() {
+  CAD_DrawComClass* c = ViewInput.interrupt;
+  if (!c) return 0;
+  c->EndCommand();
+  ViewInput.interrupt = nullptr;
+  ShellControl.OutputPrompt(g_interruptedPrompt);
+  if (g_interruptedId) APP_MenuNo = static_cast<int32_t>(g_interruptedId);
+  g_interruptedId = 0;
+  g_interruptedPrompt[0] = '\0';
+  return 0;
+}
+
+void CLI_SetInterruptCommand(CAD_DrawComClass* command) {
+  if (!command) return;
+  if (!ViewInput.interrupt) {
+    g_interruptedId = CommandState.Command ? CommandState.Command->Id() : 0;
+    sjis::CopyBounded(g_interruptedPrompt, sizeof g_interruptedPrompt, ShellControl.GetShownPrompt());
+  } else {
+    // The installed one ends first; what it saved is given back and forgotten.
+    CLI_UnsetInterruptCommand();
+  }
+  ViewInput.interrupt = command;
+  char empty[1] = "";
+  if (command->StartCommand(empty))
+    command->Init();
+  else
+    CLI_UnsetInterruptCommand();
+}
+
+CAD_DrawComClass* API_GetInterruptCommand() { return ViewInput.interrupt; }
+
+void CLI_SetPickHook(int (*hook)(double*, double*)) { ViewControl.SetPickHook(hook); }
+void CLI_CommandEvent(int) {}
+void CLI_OutputWarning(char*, int) {}
+void CLI_OutputIndicator(LONG, LONG, char*) {}
+
+// ---- Cursor and fields -------------------------------------------------------------
+
+short CLI_CursorType() { return CustmData.GetCursorType(); }
+void CLI_CursorType(short type) {
+  if (type < 0 || type > 2) return;
+  CustmData.SetCursorType(type);
+  CustmData.ApplyToWindows();
+}
+
+void CLI_CursorLength(int length) {
+  if (length <= 0) return;
+  g_cursorLength = length;
+  CLI_RedrawMainWindow();
+}
+int CLI_CursorLength() { return g_cursorLength; }
+
+void CLI_SetParamBoxInitPosition(int field) {
+  if (field >= 0 && field <= 9) g_paramStart = field;
+}
+int CLI_GetParamBoxInitPosition() { return g_paramStart; }
+
+void CLI_ShowDecimals(int value) {
+  if (value == CLI_ShowDecimals()) return;
+  CustmData.WriteProfileLong("その他", "SetSunpoRound", value);
+  CLI_RedrawMainWindow();
+}
+int CLI_ShowDecimals() { return std::atoi(CustmData.GetProfileString("その他", "SetSunpoRound", "0")); }
+
+void CLI_UseFrameMenu(int use) {
+  if (use == ViewControl.m_frameUse) return;
+  ViewControl.m_frameUse = use;
+  if (use) ViewControl.m_frameShown = 1;
+  CLI_RedrawMainWindow();
+  CustmData.WriteProfileLong("その他", "FrameUse", use);
+  CustmData.WriteProfileLong("その他", "Frame", use ? 1 : 0);
+}
+int CLI_UseFrameMenu() {
+  CLI_RedrawMainWindow();
+  return ViewControl.m_frameUse;
+}
+void CLI_ShowFrameMenu(int shown) {
+  if (shown) ViewControl.m_frameUse = 1;
+  ViewControl.m_frameShown = shown;
+  CLI_RedrawMainWindow();
+  CustmData.WriteProfileLong("その他", "FrameUse", shown ? 1 : 0);
+  CustmData.WriteProfileLong("その他", "Frame", shown);
+}
+int CLI_ShowUseFrameMenu() {
+  CLI_RedrawMainWindow();
+  return ViewControl.m_frameShown;
+}
+
+// ---- Main window -----------------------------------------------------------------------
+
+HWND CLI_GetMainWindow() {
+  C_WINDOW* w = App.Window();
+  return w ? w->Hwnd() : nullptr;
+}
+char* CLI_GetMainWindow2() { return reinterpret_cast<char*>(CLI_GetMainWindow()); }
+void CLI_GetMainWindow(C_MAINWINDOW** out) {
+  if (out) *out = static_cast<C_MAINWINDOW*>(App.Window());
+}
+
+int CLI_GetMainWindowRect(int* x, int* y, int* width, int* height) {
+  RECT r{};
+  if (CMainFrame* f = APP_GetMainFrame())
+    if (f->m_hWnd) GetWindowRect(f->m_hWnd, &r);
+  if (x) *x = r.left;
+  if (y) *y = r.top;
+  if (width) *width = r.right - r.left;
+  if (height) *height = r.bottom - r.top;
+  return 0;
+}
+
+void CLI_MoveMainWindow(int x, int y, int width, int height) {
+  if (CMainFrame* f = APP_GetMainFrame())
+    if (f->m_hWnd) MoveWindow(f->m_hWnd, x, y, width, height, TRUE);
+}
+
+void CLI_RedrawMainWindow() {
+  if (CMainFrame* f = APP_GetMainFrame())
+    if (f->m_hWnd)
+      RedrawWindow(f->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void CLI_SetToolBarIcon(int button, int icon) {
+  if (button >= 1 && button <= 22) g_toolIcons[button] = icon;
+}
+int API_GetToolBarIcon(int button) { return button >= 1 && button <= 22 ? g_toolIcons[button] : 0; }
+
+// ---- Gradation ----------------------------------------------------------------------------
+
+namespace {
+bool ReadExt(LONG prim, CAD_PrimExtRec* ext) { return CurFile && CurFile->GetPrimExt(prim, ext) == 0; }
+}  // namespace
+
+int CLI_GetGradation(LONG prim, char* type, char* direction, char* third, short* colour1, short* colour2,
+                     double* value) {
+  CAD_PrimExtRec ext{};
+  if (!ReadExt(prim, &ext)) return -1;
+  if (type) *type = static_cast<char>(ext.GradKind);
+  if (direction) *direction = static_cast<char>(ext.GradPattern);
+  if (third) *third = static_cast<char>(ext.GradOutline);
+  if (colour1) *colour1 = ext.GradColor1;
+  if (colour2) *colour2 = ext.GradColor2;
+  if (value) *value = ext.GradParam;
+  return 0;
+}
+
+int CLI_GetGradation(LONG prim, char* type, char* direction, char* third, unsigned long* colour1,
+                     unsigned long* colour2, double* value) {
+  CAD_PrimExtRec ext{};
+  if (!ReadExt(prim, &ext)) return -1;
+  if (type) *type = static_cast<char>(ext.GradKind);
+  if (direction) *direction = static_cast<char>(ext.GradPattern);
+  if (third) *third = static_cast<char>(ext.GradOutline);
+  if (colour1) *colour1 = ext.GradRgb;
+  if (colour2) *colour2 = ext.GradRgb;
+  if (value) *value = ext.GradParam;
+  return 0;
+}
+
+int CLI_SetGradation(char, char, char, unsigned long, unsigned long, double) { return -1; }

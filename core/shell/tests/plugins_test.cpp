@@ -1,0 +1,421 @@
+// The plug-in loader with test plug-ins built beside the tests, file types,
+// menus and plug-in commands, and projects opened, saved and closed as
+// documents of the drawing view.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/api/frame.h"
+#include "core/api/shellsvc.h"
+#include "core/classlib/app.h"
+#include "core/commands/drawdispatch.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/io/filedialog.h"
+#include "core/shell/menus.h"
+#include "core/shell/pluginloader.h"
+#include "core/shell/projects.h"
+#include "core/shell/recent.h"
+#include "core/shell/tests/shellfixture.h"
+#include "platform/kernel/module.h"
+#include "platform/user/commdlg.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+template <class F>
+F Fn(const char* module, const char* name) {
+  HMODULE m = GetModuleHandleA(module);
+  return m ? kernel::ProcAs<F>(GetProcAddress(m, name)) : nullptr;
+}
+
+bool HasBox(const std::string& part) {
+  for (const script::Shown& s : script::History())
+    if (s.text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+bool FileExists(const std::string& linuxPath) {
+  struct stat st;
+  return stat(linuxPath.c_str(), &st) == 0;
+}
+
+class PluginTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    FileDialogs.ClearFileTypes();
+    API_ResetPluginMenus();
+    APP_ClearRecentFiles();
+    // Temporary copies of this test's projects stay in its own folder, out
+    // of the way of other programs that look at the shared one.
+    const char* tmp = std::getenv("TMPDIR");
+    keptTmp_ = tmp ? tmp : "";
+    hadTmp_ = tmp != nullptr;
+    std::system(("mkdir -p '" + dir_ + "/tmp'").c_str());
+    setenv("TMPDIR", (dir_ + "/tmp").c_str(), 1);
+    plugins_ = dir_ + "/plugins";
+    std::string built = std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell";
+    std::system(("mkdir -p '" + plugins_ + "' && cp '" + built + "'/*.dll '" + plugins_ + "'/").c_str());
+    // Not an ELF file, though it holds the entry's name.
+    shelltest::WriteText(plugins_ + "/Text.dll", "_Z16TKMD_FileTypeDefv");
+    // A link that leads out of the folder.
+    std::system(("mkdir -p '" + dir_ + "/outside' && cp '" + built + "/TestHooks.dll' '" + dir_ +
+                 "/outside/Outside.dll' && ln -s '" + dir_ + "/outside/Outside.dll' '" + plugins_ + "/Link.dll'")
+                    .c_str());
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    if (hadTmp_)
+      setenv("TMPDIR", keptTmp_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    App.FreeDLL();
+    APP_ForgetPluginEntries();
+    FileDialogs.ClearFileTypes();
+    API_ResetPluginMenus();
+  }
+  void Load() { APP_LoadPluginsFrom(Win(plugins_).c_str()); }
+
+  std::string plugins_;
+  std::string keptTmp_;
+  bool hadTmp_ = false;
+};
+
+TEST_F(PluginTest, LoaderTakesOnlySharedObjectsWithTheEntryOnceEach) {
+  ASSERT_TRUE(Start());
+  Load();
+  // FileType (both the file-type and the parts pass take it), Command and
+  // Hooks: each listed once. NoExport held the name only, Text is no shared
+  // object, Link leads outside the folder.
+  EXPECT_EQ(App.CountDll(), 3);
+  for (LONG i = 0; i < App.CountDll(); ++i)
+    for (LONG k = 0; k < i; ++k) EXPECT_NE(App.Instance(i), App.Instance(k));
+  EXPECT_EQ(GetModuleHandleA("TestNoExport.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleA("Outside.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleA("Link.dll"), nullptr);
+  ASSERT_EQ(FileDialogs.CountFileTypes(), 1);
+  EXPECT_STREQ(FileDialogs.GetFileType(0)->PatternUpper, "*.XYZ");
+  EXPECT_EQ(APP_CallPluginEntry(APP_ENTRY_PARTS_PLACE), 393);
+  EXPECT_EQ(APP_CallPluginEntry(APP_ENTRY_EXCEL), -1);
+  // The drawing dispatcher calls the same entry for command 393.
+  ASSERT_NE(G_fnEtcCadPartsPlace, nullptr);
+  EXPECT_EQ(G_fnEtcCadPartsPlace(0), 393);
+  EXPECT_EQ(G_fnCreateExcelData, nullptr);
+  // The process's current folder is the one it was before.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_NE(std::string(cwd), plugins_);
+
+  // Hooks: called once in each module; the two-argument form's answer counts.
+  auto calls = Fn<int (*)(const char*)>("TestHooks.dll", "HookCalls");
+  ASSERT_NE(calls, nullptr);
+  int before = calls("Init"), plain = calls("InitPlain");
+  APP_CallCustmHook("TKMD_CustmInit");
+  EXPECT_EQ(calls("Init"), before + 1);
+  EXPECT_EQ(calls("InitPlain"), plain + 1);
+  EXPECT_EQ(APP_CallCustmHook("TKMD_CustmNoSuchHook"), -1);
+  EXPECT_EQ(APP_CallCustmHookInt("TKMD_CustmHiddenMode", 1), 41);
+
+  // Loading the folder again adds nothing.
+  Load();
+  EXPECT_EQ(App.CountDll(), 3);
+  EXPECT_EQ(FileDialogs.CountFileTypes(), 2);  // the entry runs again, as a second registration
+}
+
+TEST_F(PluginTest, CommandLineModulesAreUpperCasedAndAFailureIsSaid) {
+  ASSERT_TRUE(Start());
+  std::string hooks = Win(plugins_ + "/TestHooks.dll");
+  APP_LoadCommandLineDlls(("x /dll=" + hooks + " /DLL= /DLL=C:\\NO\\SUCH.DLL").c_str());
+  EXPECT_EQ(App.CountDll(), 1);  // found through the case-blind path layer
+  EXPECT_TRUE(HasBox("が見つからないかﾊﾞｰｼﾞｮﾝが違います"));
+  Load();  // the folder's pass lists it no second time
+  EXPECT_EQ(App.CountDll(), 3);
+}
+
+TEST_F(PluginTest, FileContainsStringFindsTheEndButNotACutText) {
+  std::string f = dir_ + "/bytes.bin";
+  shelltest::WriteText(f, std::string("ab\0cdTKMD", 9));
+  EXPECT_EQ(API_FileContainsString(Win(f).c_str(), "TKMD"), 1);
+  EXPECT_EQ(API_FileContainsString(Win(f).c_str(), "TKMDX"), 0);
+  EXPECT_EQ(API_FileContainsString(Win(f).c_str(), "cdT"), 1);
+  EXPECT_EQ(API_FileContainsString(Win(dir_ + "/none").c_str(), "a"), 0);
+}
+
+TEST(FileTypes, PatternsMatchWholeExtensionsAndTextsAreCut) {
+  FileDialogSettings s;
+  auto reader = [](char*, LONG, LONG, int) { return 0; };
+  auto writer = [](char*, int) { return 0; };
+  s.AddFileType("DXF", "*.DXF;*.dwg", reader, nullptr, 0);
+  s.AddFileType("長い名前の種類です長い名前の種類です", "*.abcdefghijkl", nullptr, writer, 0);
+  struct Case {
+    const char* ext;
+    bool reads;
+  } cases[] = {{".DXF", true}, {".dxf", true}, {".DX", false}, {".DWG", true},
+               {".XF", false}, {"", false},    {".", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ext);
+    EXPECT_EQ(s.FindReader(c.ext) != nullptr, c.reads);
+  }
+  EXPECT_EQ(s.FindWriter(".DXF"), nullptr);  // the first type has no writer
+  const CAD_FileTypeStruct* t = s.GetFileType(1);
+  EXPECT_EQ(std::strlen(t->Name), 30u);  // 15 double-byte characters fit in 31 bytes
+  EXPECT_STREQ(t->Pattern, "*.abcdefghi");
+  EXPECT_STREQ(t->PatternUpper, "*.ABCDEFGHI");
+}
+
+TEST_F(PluginTest, MenuAndCommandOfAPluginRunWithTheirParameter) {
+  ASSERT_TRUE(Start());
+  Load();
+  int starts = Fn<int (*)()>("TestCommand.dll", "CmdStarts")();
+  APP_CallCustmHook("TKMD_CustmInit");
+  int popup = Fn<int (*)()>("TestCommand.dll", "CmdPopup")();
+  EXPECT_GT(popup, 1);
+  EXPECT_EQ(Fn<int (*)()>("TestCommand.dll", "CmdAppend")(), 1);
+  EXPECT_EQ(Fn<int (*)()>("TestCommand.dll", "CmdAttach")(), 1);
+  EXPECT_EQ(Fn<int (*)()>("TestCommand.dll", "CmdAdd")(), 1);
+  // One record for the item and its command; the bar's pop-up is named without its mark.
+  char path[] = "ﾌﾟﾗｸﾞｲﾝ/ﾌﾟﾗｸﾞｲﾝ作図";
+  EXPECT_EQ(CLI_GetMenuId(path), 6000u);
+  char bare[] = "ﾌﾟﾗｸﾞｲﾝ(&P)";
+  EXPECT_EQ(CLI_GetMenuId(bare), static_cast<unsigned>(popup));
+  ASSERT_NE(API_FindPluginCommand(6000), nullptr);
+  EXPECT_STREQ(API_FindPluginCommand(6000)->Prompt, "始点を指示");
+  EXPECT_EQ(CLI_ExecTkmdCommand(6000), 1);
+  EXPECT_EQ(Fn<int (*)()>("TestCommand.dll", "CmdStarts")(), starts + 1);
+  EXPECT_STREQ(Fn<const char* (*)()>("TestCommand.dll", "CmdParam")(), "MODE=2");
+  EXPECT_EQ(static_cast<void*>(CommandState.Command), Fn<void* (*)()>("TestCommand.dll", "CmdObject")());
+  EXPECT_EQ(API_GetRunningPluginCommand(), 6000u);
+}
+
+TEST_F(PluginTest, CommandTableRules) {
+  ASSERT_TRUE(Start());
+  // A record made without a menu (-1) is found by its text alone, never
+  // through a record before the table.
+  EXPECT_EQ(CLI_AppendMenu(0xFFFFFFFFu, 6001, "単独", 1, "MYICON"), 1);
+  char lone[] = "単独";
+  EXPECT_EQ(CLI_GetMenuId(lone), 6001u);
+  EXPECT_STREQ(CLI_GetMenuIcon(6001), "MYICON");
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(CLI_GetMenuIcon(70000)), 4464u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(CLI_GetMenuIcon(1405)), 1405u);
+  // The object form with the callback type registers nothing.
+  static int dummy;
+  EXPECT_EQ(CLI_AddCommand(6002, 2, static_cast<void*>(&dummy)), 0);
+  EXPECT_EQ(API_FindPluginCommand(6002), nullptr);
+  auto cb = []() { return 77; };
+  EXPECT_EQ(CLI_AddCommand(6000, 2, +cb), 1);
+  EXPECT_EQ(API_ExecPluginCommand(6000), 77);
+  EXPECT_EQ(CLI_AddCommand2(6000, nullptr, nullptr, nullptr), 6002u);
+  EXPECT_EQ(CLI_AddCommand2(6999, nullptr, nullptr, nullptr), 0u);
+  // A freed record is taken by the next new id; masks still reach later records.
+  EXPECT_EQ(CLI_DelCommand(6000), 1);
+  EXPECT_EQ(CLI_SetMenuMask(6002, 4), 1);
+  int count = API_CountPluginCommands();
+  EXPECT_EQ(CLI_AddCommand(6100, 2, +cb), 1);
+  EXPECT_EQ(API_CountPluginCommands(), count);
+  // Texts are cut to their fields.
+  std::string longParam(200, 'p');
+  EXPECT_EQ(CLI_AddCommand(6101, 2, +cb, nullptr, nullptr, &longParam[0]), 1);
+  EXPECT_EQ(std::strlen(API_FindPluginCommand(6101)->Param), 129u);
+}
+
+class ProjectTest : public PluginTest {
+ protected:
+  HWND StartWithView() {
+    if (!Start()) return nullptr;
+    Load();
+    return MakeHostWithView("ProjectHost");
+  }
+  std::string Project(const std::string& name) { return dir_ + "/" + name; }
+};
+
+TEST_F(ProjectTest, SaveWritesTheFilesAndOpenReadsThemBack) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_NE(APP_GetView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  char name[] = "保存試験";
+  CLI_SetProjectName(name);
+  std::string kmd = Project("x.kmd");
+  CurFile->SetFileName(Win(kmd).c_str());
+  CurFile->SetEditFlag(1);
+  ASSERT_EQ(APP_SaveProject(103), 0);
+  EXPECT_TRUE(HasBox("保存が終了しました。"));
+  EXPECT_EQ(CurFile->GetEditFlag(), 0);
+  for (const char* e : {".SET", ".PTH", ".BMP"}) EXPECT_TRUE(FileExists(Project(std::string("x") + e))) << e;
+  // The thumbnail is a 200 x 120 picture.
+  std::string bmp = Project("x.BMP");
+  std::string check = "/usr/bin/python3 -c \"from PIL import Image; im=Image.open('" + bmp +
+                      "'); import sys; sys.exit(0 if im.size==(200,120) else 1)\"";
+  EXPECT_EQ(std::system(check.c_str()), 0);
+
+  // Closed, then opened again by path: the project, its window, the hook and the recent list.
+  ASSERT_EQ(APP_CloseProject(105), 0);
+  LONG files = FileWindowList.CountFile();
+  auto loads = Fn<int (*)(const char*)>("TestHooks.dll", "HookCalls");
+  int before = loads("Load");
+  ASSERT_EQ(APP_OpenFilePath(Win(kmd).c_str()), 0);
+  EXPECT_EQ(FileWindowList.CountFile(), files + 1);
+  EXPECT_EQ(loads("Load"), before + 1);
+  EXPECT_EQ(Fn<int (*)()>("TestHooks.dll", "HookLastFile")(), static_cast<int>(CLI_GetCurFile()));
+  EXPECT_EQ(Fn<int (*)()>("TestHooks.dll", "HookLastWindow")(), static_cast<int>(CLI_GetCurWindow()));
+  char got[64] = {};
+  CLI_GetProjectName(got);
+  EXPECT_STREQ(got, "保存試験");
+  ASSERT_GE(APP_CountRecentFiles(), 1);
+  EXPECT_TRUE(winpath::EqualNoCase(APP_GetRecentFile(0)->Path, Win(kmd).c_str()));
+  EXPECT_STREQ(APP_GetRecentFile(0)->Name, "保存試験");
+  // Opened again: the already-open message, nothing opened.
+  EXPECT_EQ(APP_OpenFilePath(Win(kmd).c_str()), -1);
+  EXPECT_TRUE(HasBox("プロジェクトがすでに開かれています。"));
+  EXPECT_EQ(FileWindowList.CountFile(), files + 1);
+}
+
+TEST_F(ProjectTest, PluginFileTypeReaderAndWriter) {
+  ASSERT_NE(StartWithView(), nullptr);
+  std::string xyz = Project("a.xyz");
+  shelltest::WriteText(xyz, "xyz");
+  ASSERT_EQ(APP_OpenFilePath(Win(xyz).c_str()), 0);
+  EXPECT_EQ(Fn<int (*)()>("TestFileType.dll", "XyzReads")(), 1);
+  EXPECT_EQ(Fn<int (*)()>("TestFileType.dll", "XyzReadMode")(), 0);
+  EXPECT_EQ(Fn<long (*)()>("TestFileType.dll", "XyzReadFile")(), CLI_GetCurFile());
+  EXPECT_TRUE(winpath::EqualNoCase(Fn<const char* (*)()>("TestFileType.dll", "XyzDllName")(), Win(xyz).c_str()));
+  EXPECT_STREQ(CurFile->FileName(), "");  // a plug-in type gets no file name
+  // Saved as another ".xyz": the writer's 0 is a success, the project keeps its file name.
+  std::string out = Project("b.xyz");
+  script::OnFileDialog("", Win(out));
+  EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_EQ(Fn<int (*)()>("TestFileType.dll", "XyzWrites")(), 1);
+  EXPECT_STREQ(CurFile->FileName(), "");
+  // An extension nobody reads is said, and leaves no project behind.
+  LONG files = FileWindowList.CountFile();
+  std::string dx = Project("c.dx");
+  shelltest::WriteText(dx, "dx");
+  EXPECT_EQ(APP_OpenFilePath(Win(dx).c_str()), -1);
+  EXPECT_TRUE(HasBox("処理できないﾌｧｲﾙの種類です。"));
+  EXPECT_EQ(FileWindowList.CountFile(), files);
+}
+
+TEST_F(ProjectTest, QueryCloseHookAnswerSevenClosesWithoutAsking) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  LONG fileId = CLI_GetCurFile();
+  CurFile->SetEditFlag(1);
+  Fn<void (*)(int)>("TestHooks.dll", "HookSetQueryClose")(7);
+  int asked = Fn<int (*)(const char*)>("TestHooks.dll", "HookCalls")("QueryClose");
+  size_t shown = script::History().size();
+  EXPECT_EQ(APP_CloseProject(105), 0);
+  EXPECT_EQ(script::History().size(), shown);  // no question
+  EXPECT_EQ(FileWindowList.FindFile(fileId), nullptr);
+  EXPECT_EQ(Fn<int (*)(const char*)>("TestHooks.dll", "HookCalls")("QueryClose"), asked + 1);
+  Fn<void (*)(int)>("TestHooks.dll", "HookSetQueryClose")(0);
+}
+
+TEST_F(ProjectTest, CloseAsksAndCancelKeepsTheProject) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  LONG fileId = CLI_GetCurFile();
+  Fn<void (*)(int)>("TestHooks.dll", "HookSetQueryClose")(0);
+  CurFile->SetEditFlag(1);
+  script::OnMessageBox("変更されています", IDCANCEL);
+  EXPECT_EQ(APP_CloseProject(105), -1);
+  EXPECT_NE(FileWindowList.FindFile(fileId), nullptr);
+  // CLI_CloseProject: mode 5 leaves an edited project open, mode 0 drops the changes and closes.
+  CLI_CloseProject(5, 0);
+  EXPECT_NE(FileWindowList.FindFile(fileId), nullptr);
+  size_t shown = script::History().size();
+  CLI_CloseProject(0, 0);
+  EXPECT_EQ(FileWindowList.FindFile(fileId), nullptr);
+  EXPECT_EQ(script::History().size(), shown);
+}
+
+TEST_F(ProjectTest, KmcIsACompoundFileWithOneContentsStream) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  char name[] = "複合";
+  CLI_SetProjectName(name);
+  std::string kmc = Project("p.kmc");
+  script::OnFileDialog("", Win(kmc));
+  ASSERT_EQ(APP_SaveProjectAs(104), 0);
+  ASSERT_TRUE(FileExists(kmc));
+  std::string check = "/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO('" + kmc +
+                      "'); l=o.listdir(); d=o.openstream('Contents').read(); "
+                      "sys.exit(0 if l==[['Contents']] and d.startswith(b'TKMC HEADER') else 1)\"";
+  EXPECT_EQ(std::system(check.c_str()), 0);
+  // Opened again after the close: the unpacked copy is read.
+  ASSERT_EQ(APP_CloseProject(105), 0);
+  ASSERT_EQ(APP_OpenFilePath(Win(kmc).c_str()), 0);
+  char got[64] = {};
+  CLI_GetProjectName(got);
+  EXPECT_STREQ(got, "複合");
+}
+
+TEST_F(ProjectTest, AFailedDocumentOpenIsReportedAsFailed) {
+  ASSERT_NE(StartWithView(), nullptr);
+  std::string bad = Project("bad.kmc");
+  shelltest::WriteText(bad, "not a compound file");
+  CTkmdDoc* doc = APP_GetViewDocument();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_FALSE(doc->OnOpenDocument(Win(bad).c_str()));
+  LONG files = FileWindowList.CountFile();
+  EXPECT_EQ(APP_OpenFilePath(Win(bad).c_str()), -1);
+  EXPECT_EQ(FileWindowList.CountFile(), files);
+}
+
+TEST_F(ProjectTest, GradationIsReadFromThePrimsExtensionRecord) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  CAD_PrimExtRec ext{};
+  ext.GradKind = 2;
+  ext.GradPattern = 3;
+  ext.GradColor1 = 200;
+  ext.GradColor2 = 7;
+  ext.GradOutline = 1;
+  ext.GradRgb = 0x00102030u;
+  ext.GradParam = 0.25;
+  CAD_PrimRec prim{};
+  LONG index = CurFile->InsertPrim(&prim, &ext);
+  char type = 0, dir = 0, third = 0;
+  short c1 = 0, c2 = 0;
+  double v = 0;
+  ASSERT_EQ(CLI_GetGradation(index, &type, &dir, &third, &c1, &c2, &v), 0);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(dir, 3);
+  EXPECT_EQ(third, 1);
+  EXPECT_EQ(c1, 200);  // widened from its byte, not sign-extended
+  EXPECT_EQ(c2, 7);
+  EXPECT_EQ(v, 0.25);
+  unsigned long w1 = 0, w2 = 0;
+  ASSERT_EQ(CLI_GetGradation(index, &type, &dir, &third, &w1, &w2, &v), 0);
+  EXPECT_EQ(w1, 0x00102030u);
+  EXPECT_EQ(w2, 0x00102030u);
+  short untouched = 99;
+  EXPECT_EQ(CLI_GetGradation(index + 1000, &type, &dir, &third, &untouched, &c2, &v), -1);
+  EXPECT_EQ(untouched, 99);
+  EXPECT_EQ(CLI_SetGradation(1, 1, 1, 1ul, 2ul, 0.5), -1);
+}
+
+TEST(RecentFiles, NewestFirstFiveAtMostRenamedInPlace) {
+  APP_ClearRecentFiles();
+  for (int i = 1; i <= 6; ++i) {
+    std::string p = "C:\\P" + std::to_string(i) + ".KMD";
+    APP_AddRecentFile(0, p.c_str(), ("n" + std::to_string(i)).c_str());
+  }
+  ASSERT_EQ(APP_CountRecentFiles(), 5);
+  EXPECT_STREQ(APP_GetRecentFile(0)->Path, "C:\\P6.KMD");
+  EXPECT_STREQ(APP_GetRecentFile(4)->Path, "C:\\P2.KMD");
+  APP_AddRecentFile(0, "c:\\p4.kmd", "n4");  // the third moves up, under the path as given
+  EXPECT_STREQ(APP_GetRecentFile(0)->Path, "c:\\p4.kmd");
+  EXPECT_STREQ(APP_GetRecentFile(1)->Path, "C:\\P6.KMD");
+  EXPECT_STREQ(APP_GetRecentFile(2)->Path, "C:\\P5.KMD");
+  EXPECT_EQ(APP_CountRecentFiles(), 5);
+  APP_AddRecentFile(0, "c:\\p4.kmd", "改名");
+  EXPECT_STREQ(APP_GetRecentFile(0)->Name, "改名");
+  APP_AddRecentFile(1, "C:\\dir\\Q.KMD", "ignored");
+  EXPECT_STREQ(APP_GetRecentFile(0)->Name, "Q.KMD");
+  APP_ClearRecentFiles();
+}
+
+}  // namespace
