@@ -90,12 +90,3 @@ void CLI_IndicateDrawParamItem() {
 
 int CLI_GetCurCommandId() { return CommandState.Command ? static_cast<int>(CommandState.Command->Id()) : 0; }
 
-void CLI_SetAccelerator(int id) {
-  for (int32_t& slot : APP_CommandAccels) {
-    if (slot == id) return;
-    if (slot == 0) {
-      slot = id;
-      return;
-    }
-  }
-}

@@ -45,4 +45,4 @@ void CLI_IndicateDrawParamItem();
 int CLI_GetCurCommandId();
 // Routes the key or item id to the current command's ShortCut until the
 // next CLI_CommandInit; nothing when the 20 places are taken.
-void CLI_SetAccelerator(int id);
+void CLI_SetAccelerator(int id);  // with the shortcut menus (shell/shortcutmenu.cpp)
