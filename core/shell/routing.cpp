@@ -3,6 +3,7 @@
 // commands the shell handles itself.
 #include <algorithm>
 
+#include "core/api/cmdinput.h"
 #include "core/classlib/mainwnd.h"
 #include "core/commands/drawcom.h"
 #include "core/commands/framework.h"
@@ -108,10 +109,7 @@ int CAD_ShellControl::EndInterruptCommand(int previousId, int) {
   if (previousId == 1342) ViewInput.angleInputOn = 0;
   if (previousId == 1329 && ViewInput.crossPickOn) PickCrossCom.Cancel();
   if (previousId == 1330 && ViewInput.midPickOn) PickMidCom.Cancel();
-  if (CAD_DrawComClass* c = ViewInput.interrupt) {
-    ViewInput.interrupt = nullptr;
-    c->EndCommand();
-  }
+  CLI_UnsetInterruptCommand();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/api/cmdinput.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/input.h"
 #include "core/commands/drawcom.h"
@@ -21,6 +22,8 @@
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
+#include "core/shell/inputbox.h"
+#include "core/shell/shellcontrol.h"
 #include "core/shell/shell.h"
 
 CAD_InputState ViewInput;
@@ -63,13 +66,6 @@ void SetDrawSizeOf(CTkmdView* view) {
 
 bool SpecialModeOn() {
   return ViewInput.zoomRectOn || ViewInput.angleInputOn || ViewInput.crossPickOn || ViewInput.midPickOn;
-}
-
-void UnsetInterrupt() {
-  if (CAD_DrawComClass* c = ViewInput.interrupt) {
-    ViewInput.interrupt = nullptr;
-    c->EndCommand();
-  }
 }
 
 }  // namespace
@@ -281,9 +277,10 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
         c->LButtonDownMove(x, y);
       else
         c->LButtonUpMove(x, y);
-      if (c == CommandState.Command) c->GetParam(ViewInput.params);
+      if (c == CommandState.Command) DRW_ShowParams(c);
     }
   }
+  ShellControl.SetPositionValues(x, y, x - FixPoint.X, y - FixPoint.Y);
   if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
   CurWindow->ShowNewMarkers();
   return 1;
@@ -334,14 +331,21 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
 int CAD_ViewControl::KeyCommand(int id) {
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view)) return 1;
+  // The point typed in the positioning box (the cursor's while there is no
+  // box) and the parameter box as typed.
   double x = 0.0, y = 0.0;
-  CursorPoint(view, &x, &y);  // the positioning box's typed point comes with the box
+  if (APP_ShellBars.positionBox)
+    ShellControl.GetPositionValues(&x, &y, nullptr, nullptr, 0);
+  else
+    CursorPoint(view, &x, &y);
+  double* values = ViewInput.params;
+  if (id == 2001 || id == 2004 || id == 2005) DRW_ReadParamBox(values);
   switch (id) {
-    case 2001: Tab(x, y, ViewInput.params); return Return(x, y, ViewInput.params);
+    case 2001: Tab(x, y, values); return Return(x, y, values);
     case 2002: return Escape();
     case 2003: return BackSpace(x, y);
     case 2004:
-    case 2005: return Tab(x, y, ViewInput.params);
+    case 2005: ShellControl.MoveInputFocus(id == 2004 ? 1 : -1); return Tab(x, y, values);
     case 2011:
     case 1365: return ShortCut(id);
     case 2012: return TermCommand();
@@ -358,6 +362,9 @@ int CAD_ViewControl::Tab(double x, double y, double* values) {
     CommandState.Command->SetParam(values);
     CommandState.Command->GetParam(values);
     CommandState.Command->Tab(x, y);
+    for (int i = 0; i < 6; ++i) CAD_ParamBox.Values[i] = values[i];
+    ShellControl.SetParamValues(CAD_ParamBox.Values, 1);
+    ShellControl.SetPositionValues(x, y, x - FixPoint.X, y - FixPoint.Y);
   }
   return 1;
 }
@@ -411,7 +418,7 @@ int CAD_ViewControl::Escape() {
 int CAD_ViewControl::EndCommand(int keepQuiet) {
   CTkmdView* view = APP_GetView();
   if (!view) return 1;
-  UnsetInterrupt();
+  CLI_UnsetInterruptCommand();
   int ended = 0;
   if (CommandState.Command || ViewInput.zoomRectOn) {
     if (SelectWindow(view)) RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), 0, 0, 1);

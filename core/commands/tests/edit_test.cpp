@@ -3,11 +3,19 @@
 #include "core/api/command.h"
 #include "core/classlib/progbar.h"
 #include "core/commands/editdispatch.h"
+#include "core/commands/layerchange.h"
+#include "core/commands/rounding.h"
+#include "core/commands/stretch.h"
+#include "core/commands/trim.h"
+#include "platform/user/menu.h"
+#include "platform/user/script.h"
 #include "core/commands/lines.h"
 #include "core/commands/move.h"
 #include "core/commands/pickmodes.h"
 #include "core/commands/selection.h"
+#include "core/commands/params.h"
 #include "core/commands/tests/viewfixture.h"
+#include "platform/user/clipboard.h"
 
 namespace {
 
@@ -148,6 +156,106 @@ TEST_F(Edit, CutDeletesOnlyWhatWasCopied) {
   EXPECT_TRUE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
   EXPECT_FALSE(Current().PrimAt(b_)->Flags & PRIM_DELETE);
   EXPECT_EQ(CommandState.Command, nullptr);  // it gave back what ran before: nothing
+}
+
+TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
+  struct Case {
+    int id;
+    CAD_DrawComClass* command;
+  } cases[] = {{223, &TrimCom}, {227, &RoundCom}, {233, &StretchCom}, {237, &ElemLayerCom}};
+  Menu(311);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Menu(c.id);
+    EXPECT_EQ(CommandState.Command, c.command);
+    EXPECT_EQ(c.command->Id(), unsigned(c.id));
+    EXPECT_EQ(CAD_CommandState, 4);
+  }
+  // The rounding radius is the one its settings section keeps.
+  (*DRW_Param("角処理/丸め", "SunpoParam"))[0] = 25;
+  EXPECT_EQ(RoundCom.Radius(), 25);
+}
+
+TEST_F(Edit, HandlerIdsRunTheirHandlerAndStartNoCommand) {
+  // Find and replace opens its dialog; the image output, the address-list
+  // editor and the picture paste (with nothing on the clipboard) do nothing
+  // yet; each is taken.
+  script::OnDialog("EDIT_REPLACE", IDCANCEL);
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  for (int id : {238, 235, 613, 239}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(EDT_DispatchEditCommand(id), 1);
+    EXPECT_EQ(CommandState.Command, nullptr);
+  }
+  bool replaceShown = false;
+  for (const script::Shown& h : script::History())
+    if (h.kind == "dialog" && h.caption == "EDIT_REPLACE") replaceShown = h.scripted;
+  EXPECT_TRUE(replaceShown);
+}
+
+// The items the selection menu offers, by id (0 for a separator).
+std::vector<UINT> MenuIds(HMENU m) {
+  std::vector<UINT> ids;
+  for (int i = 0; i < GetMenuItemCount(m); ++i)
+    ids.push_back(GetMenuItemID(m, i) == UINT(-1) ? 0 : GetMenuItemID(m, i));
+  return ids;
+}
+
+TEST_F(Edit, TheSelectionMenuOffersWhatCanRunOnTheSelection) {
+  Menu(1302);
+  std::vector<UINT> offered;
+  auto answer = [&](UINT choose) {
+    script::OnPopupMenu("", [&offered, choose](HMENU m) {
+      offered = MenuIds(m);
+      return choose;
+    });
+  };
+  answer(0);
+  Current().ResetSelectPrim();
+  At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
+  Drain();
+  EXPECT_EQ(offered, (std::vector<UINT>{1302, 1303}));
+  // One selected prim: the edit commands, the object and group commands,
+  // its information and the two selections.
+  Current().AddSelectPrim(a_);
+  answer(219);
+  At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
+  Drain();
+  EXPECT_EQ(offered,
+            (std::vector<UINT>{0, 213, 214, 219, 220, 221, 222, 232, 0, 701, 702, 703, 704, 0, 608, 0, 1302, 1303}));
+  // The choice reaches the command and runs through the central execution.
+  EXPECT_TRUE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
+  EXPECT_EQ(CommandState.Command, &SelPrimCom);
+}
+
+TEST_F(Edit, ADoubleClickOnPrimsShowsTheirInformation) {
+  static int infos = 0;
+  infos = 0;
+  EDT_PrimInfoDialog = [] { return ++infos; };
+  Menu(1302);
+  auto doubleClick = [&](double x, double y) {
+    cmdtest::TargetX() = x, cmdtest::TargetY() = y;
+    At(50, 50, WM_LBUTTONDOWN, MK_LBUTTON);
+    At(50, 50, WM_LBUTTONUP);
+    At(50, 50, WM_LBUTTONDBLCLK, MK_LBUTTON);
+    At(50, 50, WM_LBUTTONUP);
+    Current();
+  };
+  doubleClick(50, 0);
+  EXPECT_EQ(infos, 1);
+  EXPECT_EQ(CAD_CommandState, 3);
+  // With two selected the information box says so, and no dialog opens.
+  HoldKeys(true, false);
+  doubleClick(50, 50);
+  ReleaseKeys();
+  EXPECT_EQ(infos, 1);
+  bool told = false;
+  for (const script::Shown& h : script::History())
+    if (h.kind == "messagebox" && h.text == "複数のプリミティブが選択されています") told = true;
+  EXPECT_TRUE(told);
+  EDT_PrimInfoDialog = nullptr;
 }
 
 TEST_F(Edit, SelectionShapesAreNotCommands) {
