@@ -9,6 +9,7 @@
 #include "core/commands/framework.h"
 #include "core/commands/layerchange.h"
 #include "core/commands/move.h"
+#include "core/commands/paste.h"
 #include "core/commands/rounding.h"
 #include "core/commands/selection.h"
 #include "core/commands/stretch.h"
@@ -106,7 +107,7 @@ const Entry kEntries[] = {
     {214, &CopyCom, 4, true, true},
     {215, nullptr, 4, false, false},
     {216, nullptr, 4, false, false},
-    {217, nullptr, 4, false, false},
+    {217, &PasteCom, 4, false, false},
     {218, nullptr, 4, false, false},
     {219, &DeleteCom, 4, true, true},
     {220, &MoveRotateCom, 4, false, false},

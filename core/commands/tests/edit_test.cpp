@@ -11,6 +11,7 @@
 #include "platform/user/script.h"
 #include "core/commands/lines.h"
 #include "core/commands/move.h"
+#include "core/commands/paste.h"
 #include "core/commands/pickmodes.h"
 #include "core/commands/selection.h"
 #include "core/commands/params.h"
@@ -418,6 +419,55 @@ TEST_F(Move, PickModesGiveTheRunningLineItsNextPoint) {
   ASSERT_EQ(last.size(), 1u);
   EXPECT_NEAR(last[0].v[2], 5, 1e-6);
   EXPECT_NEAR(last[0].v[3], 10, 1e-6);
+}
+
+TEST_F(Move, PasteCentresTheCopyOnThePressOrPutsAnEdgeThereByADrag) {
+  Current().ResetSelectPrim();
+  Current().AddSelectPrim(a_);  // (0,0)-(100,0)
+  Menu(214);
+  Menu(217);
+  ASSERT_EQ(CommandState.Command, &PasteCom);
+  EXPECT_EQ(CAD_CommandState, 4);
+  EXPECT_EQ(CAD_ParamBox.Count, 1);
+  const size_t before = LivePrims().size();
+  auto placed = [&]() {
+    auto els = Elements(LivePrims().back());
+    return els.size() == 1 ? els[0] : Element{};
+  };
+  struct Case {
+    const char* name;
+    double angle, px, py, dragX, dragY;
+    double x1, y1, x2, y2;
+  } cases[] = {
+      {"press and release: the centre on the press", 0, 500, 500, 500, 500, 450, 500, 550, 500},
+      {"a drag to the right: the left edge on the press", 0, 1000, 0, 1040, 0, 1000, 0, 1100, 0},
+      {"a small drag changes nothing", 0, 0, 300, 20, 300, -50, 300, 50, 300},
+      {"turned by 90 degrees", 90, 0, 0, 0, 0, 0, -50, 0, 50},
+      {"turned: the drag is judged in the turned frame", 90, 0, 1000, 0, 1040, 0, 1000, 0, 1100},
+  };
+  size_t n = before;
+  int screen = 60;  // the pointer moves on the screen each time, as a drag does
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PasteCom.SetAngle(c.angle);
+    cmdtest::TargetX() = c.px, cmdtest::TargetY() = c.py;
+    At(50, 50, WM_LBUTTONDOWN, MK_LBUTTON);
+    cmdtest::TargetX() = c.dragX, cmdtest::TargetY() = c.dragY;
+    At(++screen, 50, WM_MOUSEMOVE, MK_LBUTTON);
+    At(screen, 50, WM_LBUTTONUP);
+    Current();
+    ASSERT_EQ(LivePrims().size(), ++n);
+    Element e = placed();
+    EXPECT_NEAR(e.v[0], c.x1, 1e-6);
+    EXPECT_NEAR(e.v[1], c.y1, 1e-6);
+    EXPECT_NEAR(e.v[2], c.x2, 1e-6);
+    EXPECT_NEAR(e.v[3], c.y2, 1e-6);
+  }
+  // The command stays ready; one undo takes one placement away.
+  EXPECT_EQ(CommandState.Command, &PasteCom);
+  Menu(211);
+  EXPECT_EQ(LivePrims().size(), n - 1);
+  PasteCom.SetAngle(0);
 }
 
 TEST_F(Move, ZoomKeepsTheRunningLinesPoint) {
