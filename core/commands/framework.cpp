@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "core/commands/drawcom.h"
+#include "core/shell/cmddefaults.h"
 #include "core/shell/globals.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
 
 int32_t& CAD_CommandState = CommandState.CursorMode;
 CAD_ParamBoxStruct CAD_ParamBox = {};
-void (*APP_ApplyCommandDefaultsHook)(int) = nullptr;
 
 void DRW_ClearParamBox() {
   std::memset(&CAD_ParamBox, 0, sizeof CAD_ParamBox);
@@ -68,7 +68,7 @@ int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
   command->Init();
   if (CommandState.Command != command) return 0;
   DRW_FillParamBox(command);
-  if (APP_ApplyCommandDefaultsHook) APP_ApplyCommandDefaultsHook(id);
+  APP_ApplyCommandDefaults(static_cast<short>(id));
   return 1;
 }
 

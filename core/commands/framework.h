@@ -33,10 +33,6 @@ struct CAD_ParamBoxStruct {
 };
 extern CAD_ParamBoxStruct CAD_ParamBox;
 
-// The per-command defaults (line style, colour, font, pattern) of an id,
-// set by the shell's settings; nothing happens while unset.
-extern void (*APP_ApplyCommandDefaultsHook)(int id);
-
 // Starts the object under the id with the command state; 1 when it became
 // and stayed current.
 int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state = 1);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/api/cmdinput.h"
+#include "core/api/selection.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/input.h"
 #include "core/commands/drawcom.h"
@@ -21,6 +22,7 @@
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
+#include "core/shell/addons.h"
 #include "core/shell/globals.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/shellcontrol.h"
@@ -411,7 +413,16 @@ int CAD_ViewControl::ShortCut(int item) {
 }
 
 int CAD_ViewControl::Escape() {
-  // The plug-ins' escape hook comes with the plug-in loader.
+  // A plug-in that answers 1 takes the key for itself.
+  if (APP_CallAddOnHook("TKMD_CustmEscape") == 1) return 1;
+  // With nothing to stop, Escape lets go of the selection.
+  CTkmdView* view = APP_GetView();
+  if (view && !CommandState.Command && !ViewInput.zoomRectOn && SelectWindow(view)) {
+    CLI_UnsetInterruptCommand();
+    if (CLI_ResetSelect() > 0) RepaintChanges(CurWindow->GetFileId());
+    DRW_ClearParamBox();
+    return 0;
+  }
   return EndCommand(0);
 }
 

@@ -6,9 +6,14 @@
 #include "core/api/cmdinput.h"
 #include "core/api/command.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/api/styles.h"
+#include "core/database/custmdata.h"
+#include "core/dialogs/gradation.h"
+#include "core/shell/addons.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
+#include "platform/user/controls.h"
 #include "platform/user/menu.h"
 
 namespace {
@@ -222,6 +227,62 @@ TEST_F(Input, TheCommandsShortcutMenuChoiceComesBackThroughShortCut) {
   PostMessageA(Frame()->m_hWnd, WM_COMMAND, 5003, 0);
   Drain();
   EXPECT_EQ(p.items.size(), 2u);
+}
+
+int Swallow() { return 1; }
+
+TEST_F(Input, EscapeIsAPlugInsWhenItsHookSaysSoAndElseClearsAnIdleSelection) {
+  Menu(311);
+  APP_SetAddOnHook("TKMD_CustmEscape", Swallow);
+  Key(2002);
+  APP_SetAddOnHook("TKMD_CustmEscape", nullptr);
+  EXPECT_NE(CommandState.Command, nullptr);
+  Key(2002);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  LONG p = AddLine(0, 0, 10, 0);
+  Current().AddSelectPrim(p);
+  Key(2002);
+  EXPECT_FALSE(Current().IsSelectPrim(p));
+}
+
+TEST_F(Input, AStartingCommandTakesItsRegisteredStylesAndClosesTheGradationWindow) {
+  CAD_CustmCommandStruct entry;
+  ASSERT_EQ(CustmData.FindCommand(311, &entry, 0), 0);
+  const CAD_CustmCommandStruct kept = entry;
+  entry.LStyle = -1, entry.Color = 3, entry.Font = -1, entry.Pattern = -1;
+  ASSERT_EQ(CustmData.ModifyCommand(311, &entry), 0);
+  CAD_FileData& f = Current();
+  for (short id = 1; id <= 8; ++id) {
+    CAD_ColorStruct c{};
+    c.Id = id;
+    f.m_colors.Set(&c, f.m_colors.Count());
+  }
+  CLI_SetCurColor(1);
+  const short lstyle = CLI_GetCurLStyle();
+  CLI_GradationDlg(1);
+  ASSERT_EQ(CLI_GradationDlg(), 1);
+  // The window keeps what is chosen in it; the outline colour starts as the current one.
+  HWND w = FindWindowA(nullptr, "ｸﾞﾗﾃﾞｰｼｮﾝ");
+  ASSERT_NE(w, nullptr);
+  script::PressButton(w, 1240);  // 縦
+  script::PressButton(w, 1247);  // the third sample: colour 1 to 2 and back
+  script::PressButton(w, 1244);  // the outline shown
+  Menu(311);
+  EXPECT_EQ(CLI_GetCurColor(), 3);
+  EXPECT_EQ(CLI_GetCurLStyle(), lstyle);  // -1 leaves it
+  EXPECT_EQ(CLI_GradationDlg(), 0);
+  char type = 0, direction = 0, outline = 9;
+  short c1 = 0, c2 = 0, oc = 0;
+  double angle = 5;
+  CLI_GetGradationInfo(&type, &direction, &outline, &c1, &c2, &oc, &angle);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(direction, 3);
+  EXPECT_EQ(outline, 1);
+  EXPECT_EQ(c1, 1);
+  EXPECT_EQ(c2, 8);
+  EXPECT_EQ(oc, 1);  // the current colour when the window opened
+  EXPECT_EQ(angle, 0.0);
+  CustmData.ModifyCommand(311, &kept);
 }
 
 }  // namespace
