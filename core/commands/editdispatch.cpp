@@ -66,7 +66,8 @@ int CAD_SelectAllComClass::Exec() {
 
 int CAD_ResetSelectComClass::Exec() {
   CLI_CommandInit();
-  int r = CLI_ResetSelectPrim();
+  // Every kind of selection goes, the objects' too.
+  int r = CLI_ResetSelect();
   CLI_SetUndo();
   CLI_CancelCommand(0);
   return r > 0 ? 1 : 0;
@@ -108,7 +109,7 @@ const Entry kEntries[] = {
     {215, nullptr, 4, false, false},
     {216, nullptr, 4, false, false},
     {217, &PasteCom, 4, false, false},
-    {218, nullptr, 4, false, false},
+    {218, &LinkPasteCom, 4, false, false},
     {219, &DeleteCom, 4, true, true},
     {220, &MoveRotateCom, 4, false, false},
     {221, &ScaleRotateCom, 4, false, false},

@@ -5,6 +5,7 @@
 #include "core/api/command.h"
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
+#include "core/api/frame.h"
 #include "core/api/messages.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
@@ -12,6 +13,7 @@
 #include "core/geometry/sge_positions.h"
 
 CAD_PasteComClass PasteCom;
+CAD_LinkPasteComClass LinkPasteCom;
 
 int CLI_UpdateSystemMenu();
 
@@ -37,8 +39,8 @@ EDT_Transform CAD_PasteComClass::PlacementAt(double x, double y, bool drag) cons
   t.Dx = x - e.cx + dx, t.Dy = y - e.cy + dy;
   t.Bx = x + dx, t.By = y + dy;
   t.Angle = m_angle / 360.0 * 6.283185307;
-  t.MirrorX = CLI_XMirror() ? 1 : 0;
-  t.MirrorY = CLI_YMirror() ? 1 : 0;
+  t.MirrorX = m_mirrors && CLI_XMirror() ? 1 : 0;
+  t.MirrorY = m_mirrors && CLI_YMirror() ? 1 : 0;
   return t;
 }
 
@@ -64,7 +66,7 @@ int CAD_PasteComClass::LButtonDown(double x, double y) {
 // Dragging more than a quarter of the contents' width (height) to one side
 // puts the middle of the opposite edge (a corner when both) on the pressed
 // point; the sides are judged in the turned frame of the contents.
-int CAD_PasteComClass::LButtonDownMove(double x, double y) {
+void CAD_PasteComClass::DragTo(double x, double y) {
   const double a = m_angle / 360.0 * 6.283185307;
   double tx = x, ty = y;
   SGE_PosRotPnt_02(m_px, m_py, x, y, -a, &tx, &ty);
@@ -74,7 +76,26 @@ int CAD_PasteComClass::LButtonDownMove(double x, double y) {
   double dy = ty < m_py - h / 2.0 ? -h : ty > m_py + h / 2.0 ? h : 0.0;
   m_dx = dx * std::cos(a) - dy * std::sin(a);
   m_dy = dx * std::sin(a) + dy * std::cos(a);
+}
+
+int CAD_PasteComClass::LButtonDownMove(double x, double y) {
+  DragTo(x, y);
   return LButtonUpMove(m_px, m_py);
+}
+
+// Where the drag can put the pressed point: the corners, the middles of the
+// edges and the centre, placed at (x, y) without the drag offset.
+void CAD_PasteComClass::MarkPlacements(double x, double y) const {
+  Extent e = BufferExtent();
+  if (e.x2 - e.x1 <= 1e-5 && e.y2 - e.y1 <= 1e-5) return;
+  EDT_Transform marks = PlacementAt(x, y, false);
+  const double xs[3] = {e.x1, e.cx, e.x2}, ys[3] = {e.y1, e.cy, e.y2};
+  for (double mx : xs)
+    for (double my : ys) {
+      double in[7] = {mx, my, 0, 0, 0, 0, 0}, out[7];
+      EDT_ConvertElement(9, in, marks, out);
+      CLI_PointRubber(out[0], out[1], 1.0);
+    }
 }
 
 int CAD_PasteComClass::LButtonUpMove(double x, double y) {
@@ -97,18 +118,7 @@ int CAD_PasteComClass::LButtonUpMove(double x, double y) {
   } else {
     EDT_RubberBox(e.x1, e.y1, e.x2, e.y2, t);
   }
-  // Where the drag can put the pressed point: the corners, the middles of
-  // the edges and the centre, placed at (x, y) without the drag offset.
-  if (e.x2 - e.x1 > 1e-5 || e.y2 - e.y1 > 1e-5) {
-    EDT_Transform marks = PlacementAt(x, y, false);
-    const double xs[3] = {e.x1, e.cx, e.x2}, ys[3] = {e.y1, e.cy, e.y2};
-    for (double mx : xs)
-      for (double my : ys) {
-        double in[7] = {mx, my, 0, 0, 0, 0, 0}, out[7];
-        EDT_ConvertElement(9, in, marks, out);
-        CLI_PointRubber(out[0], out[1], 1.0);
-      }
-  }
+  MarkPlacements(x, y);
   return 0;
 }
 
@@ -169,4 +179,77 @@ int CAD_PasteComClass::ParamList(char** labels) {
 int CAD_PasteComClass::GetParam(double* values) {
   values[0] = m_angle;
   return 0;
+}
+
+// ---- Link paste -----------------------------------------------------------------
+
+bool CAD_LinkPasteComClass::SourceHere() const {
+  if (CLI_GetCurFile() != CLI_CopyFileId()) {
+    CLI_OutputMessage(1252);
+    return false;
+  }
+  if (CLI_GetCurPlan() != CLI_CopyPlanId()) {
+    CLI_OutputMessage(1253);
+    return false;
+  }
+  CLI_OutputMessage(1002);
+  return true;
+}
+
+int CAD_LinkPasteComClass::Init() {
+  m_mirrors = false;
+  m_dx = m_dy = 0.0;
+  CLI_CommandInit();
+  CLI_ResetSelectPrim();
+  CLI_ResetSelectObject();
+  CLI_OutputMessage(1250);
+  CLI_OutputMessage(CLI_GetCurFile() == CLI_CopyFileId() ? 1002 : 1252);
+  return 0;
+}
+
+int CAD_LinkPasteComClass::LButtonDown(double x, double y) {
+  CAD_DrawComClass::LButtonDown(x, y);
+  CLI_OutputMessage(1251);
+  m_px = x, m_py = y;
+  m_dx = m_dy = 0.0;
+  CLI_SetFixPoint(x, y);
+  return 0;
+}
+
+int CAD_LinkPasteComClass::LButtonDownMove(double x, double y) {
+  if (!SourceHere()) return 0;
+  DragTo(x, y);
+  return LButtonUpMove(m_px, m_py);
+}
+
+int CAD_LinkPasteComClass::LButtonUpMove(double x, double y) {
+  if (!SourceHere()) return 0;
+  EDT_Transform t = PlacementAt(x, y, true);
+  EDT_BufferContents b = EDT_ReadBuffer();
+  for (const auto& prims : b.ObjectPrims)
+    for (LONG p : prims) EDT_RubberCopyPrim(p, t);
+  MarkPlacements(x, y);
+  return 0;
+}
+
+int CAD_LinkPasteComClass::LButtonUp(double x, double y) {
+  if (!SourceHere()) return 0;
+  short layer = CLI_GetDrawLayer();
+  if (layer >= 0 && CLI_SetCurLayer(layer) != 0) return 1;
+  const EDT_Transform t = PlacementAt(m_px, m_py, true);
+  EDT_BufferContents b = EDT_ReadBuffer();
+  for (LONG o : b.Objects) {
+    double cx = 0, cy = 0, x1, y1, x2, y2;
+    CLI_GetCopyObjectCenterRect(o, &cx, &cy, &x1, &y1, &x2, &y2);
+    LONG source = CLI_GetCopyObjectIdx(o);
+    if (source < 0) continue;
+    double nx = cx + t.Dx, ny = cy + t.Dy, rx = nx, ry = ny;
+    SGE_PosRotPnt_02(t.Bx, t.By, nx, ny, t.Angle, &rx, &ry);
+    CLI_PasteLinkObject(source, rx, ry, t.Angle);
+  }
+  m_dx = m_dy = 0.0;
+  Init();
+  CLI_SetFixPoint(x, y);
+  CLI_UpdateSystemMenu();
+  return 1;
 }

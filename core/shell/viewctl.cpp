@@ -348,7 +348,16 @@ int CAD_ViewControl::KeyCommand(int id) {
     case 2003: return BackSpace(x, y);
     case 2004:
     case 2005: ShellControl.MoveInputFocus(id == 2004 ? 1 : -1); return Tab(x, y, values);
-    case 2011:
+    case 2011: {
+      ShortCut(id);
+      // The element scan moves on to its next equally near candidate.
+      LONG prim = -1, element = -1;
+      char kind = 0;
+      double values[7];
+      if (CurFile && CurFile->NextScanElement(&prim, &element, &kind, values) != 0)
+        RepaintChanges(CurWindow->GetFileId());
+      return 1;
+    }
     case 1365: return ShortCut(id);
     case 2012: return TermCommand();
     default: return 1;
@@ -399,6 +408,7 @@ int CAD_ViewControl::BackSpace(double x, double y) {
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 0;
   ViewGdi gdi(view->m_hWnd);
+  if (CurFile) CurFile->CancelScanElement();
   if (CAD_DrawComClass* mode = DRW_ActiveMode()) return mode->BackSpace(x, y);
   if (!CommandState.Command) return 0;
   return CommandState.Command->BackSpace(x, y);

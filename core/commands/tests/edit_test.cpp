@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "core/api/command.h"
+#include "core/api/objects.h"
+#include "core/api/selection.h"
 #include "core/classlib/progbar.h"
 #include "core/commands/editdispatch.h"
 #include "core/commands/layerchange.h"
@@ -146,6 +148,19 @@ TEST_F(Edit, SelectAllEndsTheRunningCommand) {
   Menu(1312);
   EXPECT_EQ(CommandState.Command, nullptr);
   EXPECT_TRUE(Selected(a_) || Current().CountSelectObject() > 0);
+}
+
+TEST_F(Edit, DeselectAllLetsGoOfEveryKindAndEndsTheCommand) {
+  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
+  LONG object = CLI_InsertObject(type);
+  ASSERT_GE(object, 1);
+  CLI_SelectObject(object);
+  Current().AddSelectPrim(a_);
+  Menu(311);
+  Menu(1313);
+  EXPECT_EQ(Current().CountSelectObject(), 0);
+  EXPECT_FALSE(Selected(a_));
+  EXPECT_EQ(CommandState.Command, nullptr);
 }
 
 TEST_F(Edit, CutDeletesOnlyWhatWasCopied) {
@@ -468,6 +483,38 @@ TEST_F(Move, PasteCentresTheCopyOnThePressOrPutsAnEdgeThereByADrag) {
   Menu(211);
   EXPECT_EQ(LivePrims().size(), n - 1);
   PasteCom.SetAngle(0);
+}
+
+TEST_F(Move, LinkPastePlacesALinkOfEachCopiedObject) {
+  CAD_FileData& f = Current();
+  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
+  LONG object = CLI_InsertObject(type);
+  ASSERT_GE(object, 1);
+  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+  f.SetCurObject(object);
+  LONG p = f.InsertPrim();
+  f.SetCurPrim(p);
+  f.DrawLine(0, 0, 10, 0);
+  f.RefreshPrimExtent(p);
+  f.SetUndo();
+  f.ResetSelectPrim();
+  CLI_SelectObject(object);
+  f.AddSelectPrim(b_);  // a loose prim in the buffer is not placed
+  Menu(214);
+  const LONG objects = f.CountObject();
+  Menu(218);
+  ASSERT_EQ(CommandState.Command, &LinkPasteCom);
+  EXPECT_TRUE(Shown(1250));
+  EXPECT_TRUE(Shown(1002));  // the buffer comes from this project
+  Click(100, 100);
+  CAD_FileData& g = Current();
+  ASSERT_EQ(g.CountObject(), objects + 1);
+  const CAD_ObjectRec* link = g.ObjectAt(g.CountObject() - 1);
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->Flags & OBJECT_LINK);
+  // The buffer's centre (50, 25) went to (100, 100): the loose line would lie at y 125.
+  for (LONG q : LivePrims())
+    for (auto& e : Elements(q)) EXPECT_FALSE(e.kind == 2 && std::fabs(e.v[1] - 125) < 1e-6);
 }
 
 TEST_F(Move, ZoomKeepsTheRunningLinesPoint) {
