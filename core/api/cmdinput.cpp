@@ -63,7 +63,7 @@ void CLI_CreateShortCutMenu() {
   for (int32_t& id : APP_ShortcutItems) id = 0;
 }
 
-void CLI_CreateShortCutMenuPopup(const char* text) {
+void CLI_CreateShortCutMenuPopup(char* text) {
   ShortCutMenu& m = Menu();
   if (!m.menu.m_menu || m.subCount >= kSubMenus) return;
   m.menu.AppendPopup(text ? text : "");
@@ -74,7 +74,7 @@ void CLI_CreateShortCutMenuPopup(const char* text) {
 
 void CLI_CreateShortCutMenuPopupEnd() { Menu().current = 0; }
 
-void CLI_SetShortCutMenuItem(int id, const char* text) {
+void CLI_SetShortCutMenuItem(int id, char* text) {
   HMENU h = CurrentMenu();
   if (!h) return;
   ::AppendMenuA(h, MF_STRING, UINT_PTR(id), text ? text : "");
@@ -157,13 +157,14 @@ void CLI_SetInterruptCommand(CAD_DrawComClass* command) {
     command->Init();
 }
 
-void CLI_UnsetInterruptCommand() {
+int CLI_UnsetInterruptCommand() {
   CAD_DrawComClass* c = ViewInput.interrupt;
-  if (!c) return;
+  if (!c) return 0;
   c->EndCommand();
   ViewInput.interrupt = nullptr;
   ShellControl.OutputPrompt(g_interruptedPrompt);
   if (g_interruptedId != 0) APP_MenuNo = g_interruptedId;
   g_interruptedId = 0;
   g_interruptedPrompt[0] = '\0';
+  return 0;
 }

@@ -17,11 +17,11 @@ class CAD_DrawComClass;
 void CLI_CreateShortCutMenu();
 // A sub-menu with the text at the top level, current until ...PopupEnd; at
 // most 20 (further ones add nothing: their items go to the 20th).
-void CLI_CreateShortCutMenuPopup(const char* text);
+void CLI_CreateShortCutMenuPopup(char* text);
 void CLI_CreateShortCutMenuPopupEnd();
 // An item of the current sub-menu or the top level; its id is kept for the
 // routing while fewer than 100 are kept.
-void CLI_SetShortCutMenuItem(int id, const char* text);
+void CLI_SetShortCutMenuItem(int id, char* text);
 void CLI_SetShortCutMenuSeparator();
 // 1 checks, 2 unchecks, 3 enables, 4 greys the item of the id.
 void CLI_SetShortCutMenuStatus(int id, int status);
@@ -44,5 +44,5 @@ void CLI_SetAccelerator(int id);
 // remembered; then StartCommand (0 ends the new one at once) and Init.
 void CLI_SetInterruptCommand(CAD_DrawComClass* command);
 // Its EndCommand; the remembered prompt shown again and the remembered id
-// made the command to repeat. Nothing when none is installed.
-void CLI_UnsetInterruptCommand();
+// made the command to repeat. Nothing when none is installed. 0.
+int CLI_UnsetInterruptCommand();

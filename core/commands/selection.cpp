@@ -208,11 +208,11 @@ void AddRun(const MenuItem* items, int n, std::initializer_list<int> leaders, bo
       CLI_SetShortCutMenuSeparator();
       *separated = true;
     }
-    CLI_SetShortCutMenuItem(items[i].id, items[i].text);
+    CLI_SetShortCutMenuItem(items[i].id, const_cast<char*>(items[i].text));
     if (items[i].id == 714 && EDT_SelectedObjectHasUrl()) {
       CLI_SetShortCutMenuSeparator();
-      CLI_SetShortCutMenuItem(611, "URLを開く");
-      CLI_SetShortCutMenuItem(612, "URLﾘｽﾄに追加");
+      CLI_SetShortCutMenuItem(611, const_cast<char*>("URLを開く"));
+      CLI_SetShortCutMenuItem(612, const_cast<char*>("URLﾘｽﾄに追加"));
     }
   }
 }
@@ -238,12 +238,12 @@ void EDT_SelectionMenu() {
            [](int id) { return Offered(id) && ((id != 714 && id != 773) || OneObject()); });
     if (CLI_CountSelectPrim() == 1 && Offered(608)) {
       CLI_SetShortCutMenuSeparator();
-      CLI_SetShortCutMenuItem(608, "属性表示");
+      CLI_SetShortCutMenuItem(608, const_cast<char*>("属性表示"));
     }
     CLI_SetShortCutMenuSeparator();
   }
-  CLI_SetShortCutMenuItem(1302, "ﾌﾟﾘﾐﾃｨﾌﾞ選択");
-  CLI_SetShortCutMenuItem(1303, "ｵﾌﾞｼﾞｪｸﾄ選択");
+  CLI_SetShortCutMenuItem(1302, const_cast<char*>("ﾌﾟﾘﾐﾃｨﾌﾞ選択"));
+  CLI_SetShortCutMenuItem(1303, const_cast<char*>("ｵﾌﾞｼﾞｪｸﾄ選択"));
   CLI_PopupShortCutMenu();
 }
 

@@ -21,6 +21,7 @@ namespace {
 using cmdtest::ViewTest;
 
 std::vector<std::string> g_calls;
+char* S(const char* s) { return const_cast<char*>(s); }
 
 class Probe : public CAD_DrawComClass {
  public:
@@ -38,12 +39,12 @@ class Probe : public CAD_DrawComClass {
     Note("RButtonDown");
     if (menu) {
       CLI_CreateShortCutMenu();
-      CLI_SetShortCutMenuItem(5001, "一");
-      CLI_CreateShortCutMenuPopup("副");
-      CLI_SetShortCutMenuItem(5002, "二");
+      CLI_SetShortCutMenuItem(5001, S("一"));
+      CLI_CreateShortCutMenuPopup(S("副"));
+      CLI_SetShortCutMenuItem(5002, S("二"));
       CLI_CreateShortCutMenuPopupEnd();
       CLI_SetShortCutMenuSeparator();
-      CLI_SetShortCutMenuItem(5003, "三");
+      CLI_SetShortCutMenuItem(5003, S("三"));
       CLI_SetShortCutMenuStatus(5002, 4);
       CLI_SetAccelerator(5004);
       CLI_PopupShortCutMenu();

@@ -188,8 +188,11 @@ TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
     EXPECT_EQ(CAD_CommandState, 4);
   }
   // The rounding radius is the one its settings section keeps.
-  (*DRW_Param("角処理/丸め", "SunpoParam"))[0] = 25;
+  std::vector<double>& radius = *DRW_Param("角処理/丸め", "SunpoParam");
+  const double kept = radius[0];
+  radius[0] = 25;
   EXPECT_EQ(RoundCom.Radius(), 25);
+  radius[0] = kept;
 }
 
 TEST_F(Edit, HandlerIdsRunTheirHandlerAndStartNoCommand) {
