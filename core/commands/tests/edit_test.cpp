@@ -277,6 +277,32 @@ TEST_F(Edit, ADoubleClickOnPrimsShowsTheirInformation) {
   EDT_PrimInfoDialog = nullptr;
 }
 
+TEST_F(Edit, ADoubleClickOnAnObjectOpensItsAttributes) {
+  static LONG opened = -1;
+  opened = -1;
+  EDT_ObjectAttrDialog = [](LONG id, int group) { return opened = group ? -2 : id, 1; };
+  CAD_FileData& f = Current();
+  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
+  LONG object = CLI_InsertObject(type);
+  ASSERT_GE(object, 1);
+  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+  f.SetCurObject(object);
+  LONG p = f.InsertPrim();
+  f.SetCurPrim(p);
+  f.DrawLine(0, 200, 100, 200);
+  f.RefreshPrimExtent(p);
+  f.SetUndo();
+  Menu(1303);
+  cmdtest::TargetX() = 50, cmdtest::TargetY() = 200;
+  At(50, 50, WM_LBUTTONDOWN, MK_LBUTTON);
+  At(50, 50, WM_LBUTTONUP);
+  At(50, 50, WM_LBUTTONDBLCLK, MK_LBUTTON);
+  At(50, 50, WM_LBUTTONUP);
+  EXPECT_EQ(opened, object);
+  EXPECT_FALSE(Shown(1133));
+  EDT_ObjectAttrDialog = nullptr;
+}
+
 TEST_F(Edit, SelectionShapesAreNotCommands) {
   for (int id : {1309, 1311, 1314, 225, 230, 236}) {
     SCOPED_TRACE(id);
