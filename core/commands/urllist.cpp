@@ -1,6 +1,7 @@
 #include "core/commands/urllist.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -177,10 +178,13 @@ std::string URL_ListPath() {
 }
 
 int URL_FindLink(const char* path, std::string* title, std::string* address) {
+  return URL_FindLinkIn(URL_ListPath(), path, title, address);
+}
+
+int URL_FindLinkIn(const std::string& file, const char* path, std::string* title, std::string* address) {
   if (title) title->clear();
   if (address) address->clear();
   if (!path || !path[0]) return 0;
-  std::string file = URL_ListPath();
   std::string section = kRoot;
   for (const std::string& component : Components(path)) {
     bool matched = false;
@@ -284,3 +288,28 @@ int EDT_AddObjectUrl() {
   if (!address.empty() && !title.empty()) URL_AddLink(title.c_str(), address.c_str());
   return 1;
 }
+
+namespace urllist_fuzz {
+
+// The bytes as an address list: looked up by a few paths (and by the first
+// line of the bytes), every link found checked as an address would be.
+int FuzzOne(const uint8_t* data, size_t size) {
+  char name[] = "/tmp/tekuma-urllist-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return 0;
+  bool whole = ::write(fd, data, size) == static_cast<ssize_t>(size);
+  ::close(fd);
+  if (whole) {
+    std::string file = winpath::ToWindows(name);
+    std::string firstLine(reinterpret_cast<const char*>(data), std::find(data, data + size, uint8_t('\n')) - data);
+    firstLine = firstLine.c_str();  // up to its first NUL
+    for (const char* path : {"A", "Folder&&Deep&&Link", "&&", "x&&&&y", firstLine.c_str()}) {
+      std::string title, address;
+      if (URL_FindLinkIn(file, path, &title, &address)) URL_IsOpenable(address.c_str());
+    }
+  }
+  std::remove(name);
+  return 0;
+}
+
+}  // namespace urllist_fuzz

@@ -13,6 +13,8 @@
 // desktop entry (URL_IsOpenable).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Where the list is read: the user's copy (beside the user's settings) when
@@ -28,6 +30,8 @@ std::string URL_UserListPath();
 // lookup: a wrong link is never taken. 1 with title and address, else 0 and
 // both empty.
 int URL_FindLink(const char* path, std::string* title, std::string* address);
+// The same in a given list file (a Windows path).
+int URL_FindLinkIn(const std::string& file, const char* path, std::string* title, std::string* address);
 
 // Adds "<title>,URL:<address>" to the top folder under the key after the
 // largest key number there; 1 when written.
@@ -49,3 +53,7 @@ int EDT_OpenObjectUrl();
 int EDT_AddObjectUrl();
 // 1 when the first selected object has a non-empty "URL".
 int EDT_SelectedObjectHasUrl();
+
+namespace urllist_fuzz {
+int FuzzOne(const uint8_t* data, size_t size);
+}

@@ -15,6 +15,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/user/menu.h"
 #include "platform/user/shellexec.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace {
 
@@ -170,6 +171,11 @@ TEST_F(Urls, TheSelectedObjectsAddressOpensAndGoesToTheList) {
   opened_.clear();
   EXPECT_EQ(EDT_OpenObjectUrl(), 1);
   EXPECT_TRUE(opened_.empty());
+}
+
+TEST(UrlListReader, CorpusAndMutations) {
+  std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/commands/tests/corpus/urllist";
+  EXPECT_EQ(fuzz::CheckCorpus(dir, urllist_fuzz::FuzzOne, 300, 3), "");
 }
 
 }  // namespace
