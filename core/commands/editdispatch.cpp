@@ -5,13 +5,22 @@
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/commands/findreplace.h"
 #include "core/commands/framework.h"
+#include "core/commands/layerchange.h"
 #include "core/commands/move.h"
+#include "core/commands/paste.h"
+#include "core/commands/rounding.h"
 #include "core/commands/selection.h"
+#include "core/commands/stretch.h"
+#include "core/commands/trim.h"
+#include "core/commands/urllist.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
+#include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "platform/user/clipboard.h"
 
 CAD_CutComClass CutCom;
 CAD_CopyComClass CopyCom;
@@ -57,7 +66,8 @@ int CAD_SelectAllComClass::Exec() {
 
 int CAD_ResetSelectComClass::Exec() {
   CLI_CommandInit();
-  int r = CLI_ResetSelectPrim();
+  // Every kind of selection goes, the objects' too.
+  int r = CLI_ResetSelect();
   CLI_SetUndo();
   CLI_CancelCommand(0);
   return r > 0 ? 1 : 0;
@@ -98,23 +108,23 @@ const Entry kEntries[] = {
     {214, &CopyCom, 4, true, true},
     {215, nullptr, 4, false, false},
     {216, nullptr, 4, false, false},
-    {217, nullptr, 4, false, false},
-    {218, nullptr, 4, false, false},
+    {217, &PasteCom, 4, false, false},
+    {218, &LinkPasteCom, 4, false, false},
     {219, &DeleteCom, 4, true, true},
     {220, &MoveRotateCom, 4, false, false},
     {221, &ScaleRotateCom, 4, false, false},
     {222, nullptr, 4, false, false},
-    {223, nullptr, 4, false, false},
+    {223, &TrimCom, 4, false, false},
     {224, nullptr, 4, false, false},
     {226, nullptr, 4, false, false},
-    {227, nullptr, 4, false, false},
+    {227, &RoundCom, 4, false, false},
     {228, nullptr, 4, false, false},
     {229, nullptr, 4, false, false},
     {231, nullptr, 4, false, false},
     {232, nullptr, 4, false, false},
-    {233, nullptr, 4, false, false},
+    {233, &StretchCom, 4, false, false},
     {234, nullptr, 4, false, false},
-    {237, nullptr, 4, false, false},
+    {237, &ElemLayerCom, 4, false, false},
     {240, nullptr, 0, false, false},
     {241, nullptr, 4, true, false},
     {242, nullptr, 4, true, false},
@@ -145,7 +155,45 @@ const Entry kEntries[] = {
 
 }  // namespace
 
+// The image output, the address-list editor and the picture paste belong to
+// the file and picture commands; until they are there these do nothing.
+__attribute__((weak)) int IMG_OutputImage(int) { return 1; }
+__attribute__((weak)) int URL_EditAddressList() { return 1; }
+__attribute__((weak)) int DTP_PasteBitmap() { return 0; }
+__attribute__((weak)) int DTP_PasteMetafile() { return 0; }
+
+namespace {
+
+// 239: a bitmap on the clipboard is pasted as a picture, else an enhanced
+// metafile; with neither nothing happens.
+int PastePicture() {
+  CMainFrame* frame = APP_GetMainFrame();
+  if (!OpenClipboard(frame ? frame->m_hWnd : nullptr)) return 1;
+  if (IsClipboardFormatAvailable(CF_BITMAP))
+    DTP_PasteBitmap();
+  else if (IsClipboardFormatAvailable(CF_ENHMETAFILE))
+    DTP_PasteMetafile();
+  CloseClipboard();
+  return 1;
+}
+
+// The ids that run a handler and make no command current; 1 when the id is one.
+int RunHandler(int id) {
+  switch (id) {
+    case 235: return IMG_OutputImage(id), 1;
+    case 238: return EDT_FindReplace(id), 1;
+    case 239: return PastePicture();
+    case 613: return URL_EditAddressList(), 1;
+    default: break;
+  }
+  if (id >= 1801 && id <= 2000) return EDT_OpenInternetItem(id);
+  return 0;
+}
+
+}  // namespace
+
 int EDT_DispatchEditCommand(int id) {
+  if (RunHandler(id)) return 1;
   const Entry* e = nullptr;
   for (const Entry& x : kEntries)
     if (x.id == id) e = &x;

@@ -73,3 +73,11 @@ extern CAD_CopyComClass CopyCom;
 extern CAD_DeleteComClass DeleteCom;
 extern CAD_SelectAllComClass SelectAllCom;
 extern CAD_ResetSelectComClass ResetSelectCom;
+
+// Handlers of other command groups that the dispatcher runs by id (the image
+// output 235, the address-list editor 613, the picture paste of 239); weak
+// here until their own modules define them.
+int IMG_OutputImage(int id);
+int URL_EditAddressList();
+int DTP_PasteBitmap();
+int DTP_PasteMetafile();

@@ -3,32 +3,49 @@
 #include <cstring>
 
 #include "core/commands/drawcom.h"
+#include "core/shell/cmddefaults.h"
 #include "core/shell/globals.h"
+#include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
 
 int32_t& CAD_CommandState = CommandState.CursorMode;
 CAD_ParamBoxStruct CAD_ParamBox = {};
-void (*APP_ApplyCommandDefaultsHook)(int) = nullptr;
 
-void DRW_ClearParamBox() { std::memset(&CAD_ParamBox, 0, sizeof CAD_ParamBox); }
+void DRW_ClearParamBox() {
+  std::memset(&CAD_ParamBox, 0, sizeof CAD_ParamBox);
+  char* labels[6] = {};
+  int flags[10] = {};
+  double values[6] = {};
+  ShellControl.SetParamLabels(labels, 0, 0);
+  ShellControl.SetParamMask(labels, flags, 0);
+  ShellControl.SetParamValues(values, 0);
+}
 
 void DRW_FillParamBox(CAD_DrawComClass* c) {
-  DRW_ClearParamBox();
+  std::memset(&CAD_ParamBox, 0, sizeof CAD_ParamBox);
   char* labels[6] = {};
   int n = c->ParamList(labels);
   for (int i = 0; i < 6; ++i) CAD_ParamBox.Labels[i] = labels[i];
   CAD_ParamBox.Count = n < 0 ? 0 : n;
+  ShellControl.ClearParamFlags(CAD_ParamBox.Flags);
   c->ParamMask(CAD_ParamBox.Flags);
+  ShellControl.SetParamLabels(CAD_ParamBox.Labels, CAD_ParamBox.Count, 1);
+  ShellControl.SetParamMask(CAD_ParamBox.Labels, CAD_ParamBox.Flags, CAD_ParamBox.Count);
   c->GetParam(CAD_ParamBox.Values);
   for (int i = 0; i < 6; ++i)
     if (!CAD_ParamBox.Shown(i)) CAD_ParamBox.Values[i] = 0.0;
+  ShellControl.SetParamValues(CAD_ParamBox.Values, 1);
 }
 
-void DRW_ReadParamBox(CAD_DrawComClass* c, const double* typed) {
-  double values[6];
-  for (int i = 0; i < 6; ++i) values[i] = CAD_ParamBox.Editable(i) && typed ? typed[i] : CAD_ParamBox.Values[i];
-  c->SetParam(values);
+void DRW_ShowParams(CAD_DrawComClass* c) {
+  if (!c) return;
   c->GetParam(CAD_ParamBox.Values);
+  ShellControl.SetParamValues(CAD_ParamBox.Values, 1);
+}
+
+void DRW_ReadParamBox(double* values) {
+  for (int i = 0; i < 6; ++i) values[i] = CAD_ParamBox.Values[i];
+  ShellControl.ReadParamValues(values);
 }
 
 int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
@@ -51,7 +68,7 @@ int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
   command->Init();
   if (CommandState.Command != command) return 0;
   DRW_FillParamBox(command);
-  if (APP_ApplyCommandDefaultsHook) APP_ApplyCommandDefaultsHook(id);
+  APP_ApplyCommandDefaults(static_cast<short>(id));
   return 1;
 }
 
@@ -66,6 +83,6 @@ int DRW_AngleButton(int id) {
   CAD_DrawComClass* c = CommandState.Command;
   if (id < 1351 || id > 1354 || !c || c->UseAngle() == 0) return 0;
   c->SetAngle(kAngles[id - 1351]);
-  c->GetParam(CAD_ParamBox.Values);
+  DRW_ShowParams(c);
   return 1;
 }

@@ -33,10 +33,6 @@ struct CAD_ParamBoxStruct {
 };
 extern CAD_ParamBoxStruct CAD_ParamBox;
 
-// The per-command defaults (line style, colour, font, pattern) of an id,
-// set by the shell's settings; nothing happens while unset.
-extern void (*APP_ApplyCommandDefaultsHook)(int id);
-
 // Starts the object under the id with the command state; 1 when it became
 // and stayed current.
 int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state = 1);
@@ -47,9 +43,11 @@ int DRW_ExecCommand(CAD_DrawComClass* command);
 void DRW_FillParamBox(CAD_DrawComClass* command);
 // No labels, no values, every field hidden.
 void DRW_ClearParamBox();
-// The values of the editable fields read back into values, the others as
-// last shown; then SetParam.
-void DRW_ReadParamBox(CAD_DrawComClass* command, const double* typed);
+// The values the command answers now (GetParam) shown in the box.
+void DRW_ShowParams(CAD_DrawComClass* command);
+// The box read back before Tab and Return: the typed text of every enabled
+// field, the value last shown for the others.
+void DRW_ReadParamBox(double* values);
 // The angle buttons 1351 to 1354: 0, 90, 180, 270 degrees to the current
 // command when its UseAngle answers non-zero; 1 when given.
 int DRW_AngleButton(int id);

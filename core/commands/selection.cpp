@@ -1,11 +1,21 @@
 #include "core/commands/selection.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/api/cmdinput.h"
 #include "core/api/messages.h"
+#include "core/api/selection.h"
+#include "core/classlib/mainwnd.h"
+#include "core/commands/framework.h"
+#include "core/commands/urllist.h"
+#include "core/shell/addons.h"
+#include "core/shell/globals.h"
+#include "core/shell/shell.h"
+#include "core/shell/shellcontrol.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "platform/windows.h"
@@ -14,6 +24,8 @@ CAD_SelClickComClass SelPointCom(SEL_POINT), SelPrimCom(SEL_PRIM), SelObjectCom(
 CAD_SelRectComClass SelPointRectCom(SEL_POINT), SelPrimRectCom(SEL_PRIM), SelObjectRectCom(SEL_OBJECT),
     SelGroupRectCom(SEL_GROUP);
 CAD_SelPolygonComClass SelPolygonCom;
+int (*EDT_ObjectAttrDialog)(LONG, int) = nullptr;
+int (*EDT_PrimInfoDialog)() = nullptr;
 
 namespace {
 
@@ -127,7 +139,149 @@ int CAD_SelClickComClass::ShortCut(int item) {
     EDT_SelectPoint(m_kind, m_lastX, m_lastY, 5);
     return 1;
   }
+  return EDT_SelectionMenuItem(item);
+}
+
+int CAD_SelClickComClass::RButtonDown(double, double) {
+  EDT_SelectionMenu();
   return 0;
+}
+
+// The preceding release has selected what lies under the pointer.
+int CAD_SelClickComClass::LButtonDClick(double, double) {
+  if (m_kind == SEL_POINT || !CurFile) return 0;
+  C_WINDOW* main = APP_LibMainWindow();
+  LONG prims = CLI_CountSelectPrim(), objects = CLI_CountSelectObject(), groups = CLI_CountSelectGroup();
+  if (m_kind == SEL_PRIM) {
+    if (APP_CallAddOnHook("TKMD_CustmPrimDblClick") > 0) return 0;
+    if (prims == 1) {
+      if (EDT_PrimInfoDialog) EDT_PrimInfoDialog();
+      CAD_CommandState = 3;
+    } else if (prims >= 2 && main) {
+      main->InformationO("複数のプリミティブが選択されています");
+    }
+    return 0;
+  }
+  if (APP_CallAddOnHook("TKMD_CustmObjectDblClick") > 0) return 0;
+  if (m_kind == SEL_OBJECT) {
+    if (objects == 1) {
+      if (prims > 0 || groups > 0) {
+        CLI_OutputMessage(1133);
+      } else {
+        CLI_StartSelectObject();
+        LONG id = CLI_GetSelectObject();
+        if (id >= 1 && EDT_ObjectAttrDialog) EDT_ObjectAttrDialog(id, 0);
+      }
+    } else if (objects > 1) {
+      CLI_OutputMessage(1134);
+    }
+    return 0;
+  }
+  if (groups == 1 && prims == 0 && objects == 0) {
+    CLI_StartSelectGroup();
+    LONG id = CLI_GetSelectGroup();
+    if (id >= 0 && EDT_ObjectAttrDialog) EDT_ObjectAttrDialog(id, 1);
+  } else if (groups > 1) {
+    MessageBoxA(main ? main->Hwnd() : nullptr, "複数選択されてます。", nullptr, MB_OK);
+  }
+  return 0;
+}
+
+// ---- The selection shortcut menu ------------------------------------------------------
+
+namespace {
+
+struct MenuItem {
+  int id;
+  const char* text;
+};
+
+bool Offered(int id) { return ShellControl.IsMenuEnabled(id) != 0; }
+
+// Items of one run, the separator before the first shown among the leaders.
+void AddRun(const MenuItem* items, int n, std::initializer_list<int> leaders, bool* separated, bool (*shown)(int id)) {
+  for (int i = 0; i < n; ++i) {
+    if (!shown(items[i].id)) continue;
+    bool leader = false;
+    for (int l : leaders) leader = leader || l == items[i].id;
+    if (leader && !*separated) {
+      CLI_SetShortCutMenuSeparator();
+      *separated = true;
+    }
+    CLI_SetShortCutMenuItem(items[i].id, const_cast<char*>(items[i].text));
+    if (items[i].id == 714 && EDT_SelectedObjectHasUrl()) {
+      CLI_SetShortCutMenuSeparator();
+      CLI_SetShortCutMenuItem(611, const_cast<char*>("URLを開く"));
+      CLI_SetShortCutMenuItem(612, const_cast<char*>("URLﾘｽﾄに追加"));
+    }
+  }
+}
+
+bool OneObject() { return CLI_CountSelectObject() == 1; }
+
+}  // namespace
+
+void EDT_SelectionMenu() {
+  CLI_CreateShortCutMenu();
+  bool any = (CurFile && CurFile->CountSelectPoint() > 0) || CLI_CountSelectPrim() > 0 || CLI_CountSelectObject() > 0 ||
+             CLI_CountSelectGroup() > 0;
+  if (any) {
+    static const MenuItem kEdit[] = {{213, "切り取り"},  {214, "コピー"},         {219, "削除"},
+                                     {220, "移動/回転"}, {221, "縮小/拡大/回転"}, {222, "配列複写(複写)"},
+                                     {232, "鏡映反転"}};
+    static const MenuItem kObjects[] = {{701, "ｵﾌﾞｼﾞｪｸﾄ化"}, {702, "ｵﾌﾞｼﾞｪｸﾄ解除"},     {703, "ｸﾞﾙｰﾌﾟ化"},
+                                        {704, "ｸﾞﾙｰﾌﾟ解除"}, {714, "ｵﾌﾞｼﾞｪｸﾄ属性編集"}, {773, "ｵﾌﾞｼﾞｪｸﾄ形状変更"}};
+    bool separated = false;
+    AddRun(kEdit, 7, {213, 220}, &separated, Offered);
+    separated = false;
+    AddRun(kObjects, 6, {701, 702, 703, 704, 714, 773}, &separated,
+           [](int id) { return Offered(id) && ((id != 714 && id != 773) || OneObject()); });
+    if (CLI_CountSelectPrim() == 1 && Offered(608)) {
+      CLI_SetShortCutMenuSeparator();
+      CLI_SetShortCutMenuItem(608, const_cast<char*>("属性表示"));
+    }
+    CLI_SetShortCutMenuSeparator();
+  }
+  CLI_SetShortCutMenuItem(1302, const_cast<char*>("ﾌﾟﾘﾐﾃｨﾌﾞ選択"));
+  CLI_SetShortCutMenuItem(1303, const_cast<char*>("ｵﾌﾞｼﾞｪｸﾄ選択"));
+  CLI_PopupShortCutMenu();
+}
+
+int EDT_SelectionMenuItem(int item) {
+  switch (item) {
+    case 213:
+    case 214:
+    case 219:
+    case 220:
+    case 221:
+    case 222:
+    case 232:
+    case 608:
+    case 701:
+    case 702:
+    case 703:
+    case 704:
+    case 714:
+    case 773:
+    case 1301:
+    case 1302:
+    case 1303:
+    case 1304:
+    case 1312: ShellControl.ExecCommand(item, 0, 0); return 1;
+    case 1313: {
+      int again = CLI_GetCurCommandId();
+      ShellControl.ExecCommand(1313, 0, 0);
+      if (again) ShellControl.ExecCommand(again, 0, 0);
+      return 1;
+    }
+    case 611: return EDT_OpenObjectUrl();
+    case 612: return EDT_AddObjectUrl();
+    case 1365:
+      if (APP_PrevCommand == 1314)
+        if (CAD_DrawComClass* c = CommandState.Command) c->Init();
+      return 1;
+    default: return 0;
+  }
 }
 
 // ---- Rectangle ----------------------------------------------------------------------
@@ -159,6 +313,11 @@ int CAD_SelRectComClass::LButtonUp(double x, double y) {
   Init();
   if (r == 0) CLI_OutputMessage(kMessages[m_kind].rectNothing);
   return 1;
+}
+
+int CAD_SelRectComClass::RButtonDown(double, double) {
+  EDT_SelectionMenu();
+  return 0;
 }
 
 int CAD_SelRectComClass::LButtonUpMove(double x, double y) {
@@ -223,6 +382,11 @@ int CAD_SelPolygonComClass::BackSpace(double x, double y) {
     CLI_CloseTerminateButton(), LButtonUpMove(x, y);
   else
     LButtonUpMove(x, y);
+  return 0;
+}
+
+int CAD_SelPolygonComClass::RButtonDown(double, double) {
+  EDT_SelectionMenu();
   return 0;
 }
 

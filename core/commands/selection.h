@@ -20,13 +20,28 @@ char EDT_SelectModeFromKeys();
 LONG EDT_SelectPoint(int kind, double x, double y, char mode);
 LONG EDT_SelectRect(int kind, double x1, double y1, double x2, double y2, char mode);
 
+// The selection shortcut menu of every selection command (its right
+// button): with nothing selected the prim and object selections, else the
+// edit commands enabled in the main menu that can work on the selection.
+void EDT_SelectionMenu();
+// An item of that menu, chosen through ShortCut: 1 when it was one.
+int EDT_SelectionMenuItem(int item);
+
+// The dialogs a double click opens, entered by the dialogs when they are
+// made: the object attribute dialog for an object (group 0) or a group, and
+// the element information of the one selected prim. Unset, nothing opens.
+extern int (*EDT_ObjectAttrDialog)(LONG id, int group);
+extern int (*EDT_PrimInfoDialog)();
+
 class CAD_SelClickComClass : public CAD_DrawComClass {
  public:
   explicit CAD_SelClickComClass(int kind) : m_kind(kind) {}
   int Init() override;
   int LButtonDown(double x, double y) override;
   int LButtonUp(double x, double y) override;
+  int LButtonDClick(double x, double y) override;
   int LButtonDownMove(double x, double y) override;
+  int RButtonDown(double, double) override;
   int ShortCut(int item) override;
   int Tab(double x, double y) override { return LButtonUpMove(x, y); }
   int Return(double x, double y) override { return LButtonUp(x, y); }
@@ -46,6 +61,8 @@ class CAD_SelRectComClass : public CAD_DrawComClass {
   int BackSpace(double, double) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double, double) override;
+  int ShortCut(int item) override { return EDT_SelectionMenuItem(item); }
   int Tab(double x, double y) override { return LButtonUpMove(x, y); }
   int Return(double x, double y) override { return LButtonUp(x, y); }
 
@@ -63,6 +80,8 @@ class CAD_SelPolygonComClass : public CAD_DrawComClass {
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Term() override;
+  int RButtonDown(double, double) override;
+  int ShortCut(int item) override { return EDT_SelectionMenuItem(item); }
   int Tab(double x, double y) override { return LButtonUpMove(x, y); }
   int Return(double x, double y) override { return LButtonUp(x, y); }
   int Kind() const { return static_cast<int>(Id()) - 1315; }

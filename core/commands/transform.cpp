@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "core/api/command.h"
+#include "core/api/copybuf.h"
+#include "core/api/objects.h"
+#include "core/api/primdata.h"
 #include "core/api/drawing.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
@@ -351,4 +354,117 @@ bool EDT_GetSelectedRect(double* x1, double* y1, double* x2, double* y2) {
     any = true;
   }
   return any;
+}
+
+// ---- The copy buffer -------------------------------------------------------------
+
+std::vector<EDT_Element> EDT_ReadCopyPrimElements(LONG bufferPrim) {
+  std::vector<EDT_Element> out;
+  if (!CurFile || CLI_StartCopyPrimData(bufferPrim) < 0) return out;
+  EDT_Element e;
+  while ((e.Kind = CLI_GetCopyPrimData(e.V)) != 0) {
+    e.Text.clear();
+    if (e.Kind == 7)
+      if (const char* text = CLI_GetCopyPrimText()) e.Text.assign(text, text + std::strlen(text) + 1);
+    out.push_back(e);
+  }
+  return out;
+}
+
+LONG EDT_ReemitPrimPasted(LONG bufferPrim, LONG group, const EDT_Transform& t) {
+  if (!CurFile) return -1;
+  std::vector<EDT_Element> elements = EDT_ReadCopyPrimElements(bufferPrim);
+  LONG ni = CLI_PastePrim(bufferPrim);
+  if (ni < 0 || CLI_SetCurPrim(ni) != 0) return -1;
+  if (group > 0) CLI_SetGroupPrim(group);
+  for (const EDT_Element& el : elements) {
+    if (CLI_SetCurPrim(ni) != 0) return ni;
+    double v[7];
+    char kind = EDT_ConvertElement(el.Kind, el.V, t, v);
+    std::vector<char> text = el.Text.empty() ? std::vector<char>{'\0'} : el.Text;
+    CLI_DrawPrim(kind, v, kind == 7 ? text.data() : nullptr);
+  }
+  return ni;
+}
+
+LONG EDT_ReemitObjectPasted(LONG bufferObject, LONG group, const EDT_Transform& t) {
+  if (!CurFile) return -1;
+  std::vector<LONG> prims;
+  CLI_StartCopyObjectPrim(bufferObject);
+  for (LONG p; (p = CLI_GetCopyObjectPrim()) >= 0;) prims.push_back(p);
+  LONG object = CLI_PasteObject(bufferObject);
+  if (object < 0 || CLI_SetCurObject(object) != 0) return -1;
+  if (group > 0) CLI_SetGroupObject(group);
+  for (LONG p : prims) {
+    CLI_SetCurObject(object);
+    EDT_ReemitPrimPasted(p, 0, t);
+  }
+  return object;
+}
+
+void EDT_RubberCopyPrim(LONG bufferPrim, const EDT_Transform& t) {
+  if (!CurFile) return;
+  for (const EDT_Element& el : EDT_ReadCopyPrimElements(bufferPrim)) {
+    double v[7];
+    switch (EDT_ConvertElement(el.Kind, el.V, t, v)) {
+      case 2:
+      case 3:
+      case 8: CLI_LineRubber(v[0], v[1], v[2], v[3], 1.0); break;
+      case 15: CLI_RayRubber(v[0], v[1], v[2], v[3], 1.0); break;
+      case 4: CurFile->CircleRubber(v[0], v[1], v[2], 0, 1.0); break;
+      case 5: CurFile->ArcRubber(v[0], v[1], v[2], v[3], v[4], 0, 1.0); break;
+      case 10: CurFile->EllipseRubber(v[0], v[1], v[2], v[3], v[4], 0, 1.0); break;
+      case 11: CurFile->EllipseArcRubber(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0, 1.0); break;
+      case 7:
+      case 9:
+      case 12:
+      case 13:
+      case 14: CLI_PointRubber(v[0], v[1], 1.0); break;
+      default: break;
+    }
+  }
+}
+
+LONG EDT_CountCopyObjectPrims(LONG bufferObject) {
+  LONG n = 0;
+  CLI_StartCopyObjectPrim(bufferObject);
+  while (CLI_GetCopyObjectPrim() >= 0) ++n;
+  return n;
+}
+
+EDT_BufferContents EDT_ReadBuffer() {
+  EDT_BufferContents b;
+  if (!CurFile) return b;
+  std::vector<LONG> groups;
+  CLI_StartCopyGroup();
+  for (LONG g; (g = CLI_GetCopyGroup()) >= 0;) groups.push_back(g);
+  for (LONG g : groups) {
+    EDT_BufferContents::Group group{g, {}, {}};
+    CLI_StartCopyGroupObject(g);
+    for (LONG o; (o = CLI_GetCopyGroupObject()) >= 0;) group.Objects.push_back(o);
+    CLI_StartCopyGroupPrim(g);
+    for (LONG p; (p = CLI_GetCopyGroupPrim()) >= 0;) group.Prims.push_back(p);
+    b.Groups.push_back(group);
+  }
+  CLI_StartCopyObject();
+  for (LONG o; (o = CLI_GetCopyObject()) >= 0;) b.Objects.push_back(o);
+  CLI_StartCopyPrim();
+  for (LONG p; (p = CLI_GetCopyPrim()) >= 0;) b.Prims.push_back(p);
+  for (LONG o : b.Objects) {
+    std::vector<LONG> prims;
+    CLI_StartCopyObjectPrim(o);
+    for (LONG p; (p = CLI_GetCopyObjectPrim()) >= 0;) prims.push_back(p);
+    b.ObjectPrims.push_back(prims);
+  }
+  return b;
+}
+
+LONG EDT_CountBuffer(const EDT_BufferContents& b) {
+  LONG n = static_cast<LONG>(b.Prims.size());
+  for (const auto& prims : b.ObjectPrims) n += static_cast<LONG>(prims.size());
+  for (const EDT_BufferContents::Group& g : b.Groups) {
+    n += static_cast<LONG>(g.Prims.size());
+    for (LONG o : g.Objects) n += EDT_CountCopyObjectPrims(o);
+  }
+  return n;
 }

@@ -55,6 +55,36 @@ void EDT_RubberPrim(LONG prim, const EDT_Transform& t);
 void EDT_RubberBox(double x1, double y1, double x2, double y2, const EDT_Transform& t);
 LONG EDT_CountObjectPrims(LONG object);
 
+// ----- The copy buffer -----
+// The elements of a buffered prim.
+std::vector<EDT_Element> EDT_ReadCopyPrimElements(LONG bufferPrim);
+// The buffered prim pasted as a new prim of the current project (its styles
+// matched to the project's own tables), joining the group when one is
+// given; every transformed element is drawn as it comes (the mirror flags
+// of t apply). The new prim or -1.
+LONG EDT_ReemitPrimPasted(LONG bufferPrim, LONG group, const EDT_Transform& t);
+// The buffered object pasted as a new object (in the group when given) with
+// all its buffered prims; the new object or -1.
+LONG EDT_ReemitObjectPasted(LONG bufferObject, LONG group, const EDT_Transform& t);
+void EDT_RubberCopyPrim(LONG bufferPrim, const EDT_Transform& t);
+LONG EDT_CountCopyObjectPrims(LONG bufferObject);
+// What the buffer holds, each a list of buffer indices taken whole before
+// anything is pasted (the buffer's walks share their positions): the groups
+// with their objects and own prims, the objects outside groups, the prims
+// outside objects and groups.
+struct EDT_BufferContents {
+  struct Group {
+    LONG Id;
+    std::vector<LONG> Objects, Prims;
+  };
+  std::vector<Group> Groups;
+  std::vector<LONG> Objects, Prims;
+  std::vector<std::vector<LONG>> ObjectPrims;  // for each of Objects
+};
+EDT_BufferContents EDT_ReadBuffer();
+// The number of prims the buffer holds, for the size rule.
+LONG EDT_CountBuffer(const EDT_BufferContents& b);
+
 // The prims a selection stands for, each once: the prims of the objects of
 // the selected groups and the groups' own prims, the prims of the selected
 // objects, and the selected prims (the prims of a selected object are marked

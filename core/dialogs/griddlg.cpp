@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/api/cmdinput.h"
 #include "core/api/grid.h"
 #include "core/api/messages.h"
 #include "core/classlib/button.h"
@@ -23,7 +24,6 @@ int g_inputCursorMode = 0;
 __attribute__((weak)) int APP_GetInputCursorMode() { return g_inputCursorMode; }
 __attribute__((weak)) void APP_SetInputCursorMode(int mode) { g_inputCursorMode = mode; }
 int CLI_ResetSelPointCursor();  // the command interface's
-__attribute__((weak)) int CLI_UnsetInterruptCommand() { return 0; }
 __attribute__((weak)) int CLI_UpdateSystemMenu() { return 0; }
 
 CAD_GridOriginComClass GridOriginCommand;

@@ -30,8 +30,21 @@ const UINT kPassed[] = {131, 132, 602, 603, 604, 605, 606, 607, 608, 610, 903, 9
 
 }  // namespace
 
+// The items of the running command's shortcut menu and its own keys come
+// back as commands of this window too: without them the command could
+// offer a menu whose choices never reach it.
 bool APP_FrameCommandPassed(UINT id) {
-  return std::find(std::begin(kPassed), std::end(kPassed), id) != std::end(kPassed);
+  if (std::find(std::begin(kPassed), std::end(kPassed), id) != std::end(kPassed)) return true;
+  if (id == 0) return false;
+  for (int32_t item : APP_ShortcutItems) {
+    if (item == 0) break;
+    if (UINT(item) == id) return true;
+  }
+  for (int32_t key : APP_CommandAccels) {
+    if (key == 0) break;
+    if (UINT(key) == id) return true;
+  }
+  return false;
 }
 
 CMainFrame::CMainFrame() {

@@ -3,6 +3,7 @@
 // commands the shell handles itself.
 #include <algorithm>
 
+#include "core/api/cmdinput.h"
 #include "core/classlib/mainwnd.h"
 #include "core/commands/drawcom.h"
 #include "core/commands/framework.h"

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "core/api/cmdinput.h"
+#include "core/api/selection.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/input.h"
 #include "core/commands/drawcom.h"
@@ -21,7 +23,10 @@
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
+#include "core/shell/addons.h"
 #include "core/shell/globals.h"
+#include "core/shell/inputbox.h"
+#include "core/shell/shellcontrol.h"
 #include "core/shell/shell.h"
 
 CAD_InputState ViewInput;
@@ -64,13 +69,6 @@ void SetDrawSizeOf(CTkmdView* view) {
 
 bool SpecialModeOn() {
   return ViewInput.zoomRectOn || ViewInput.angleInputOn || ViewInput.crossPickOn || ViewInput.midPickOn;
-}
-
-void UnsetInterrupt() {
-  if (CAD_DrawComClass* c = ViewInput.interrupt) {
-    ViewInput.interrupt = nullptr;
-    c->EndCommand();
-  }
 }
 
 }  // namespace
@@ -282,9 +280,10 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
         c->LButtonDownMove(x, y);
       else
         c->LButtonUpMove(x, y);
-      if (c == CommandState.Command) c->GetParam(ViewInput.params);
+      if (c == CommandState.Command) DRW_ShowParams(c);
     }
   }
+  ShellControl.SetPositionValues(x, y, x - FixPoint.X, y - FixPoint.Y);
   if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
   CurWindow->ShowNewMarkers();
   return 1;
@@ -335,15 +334,31 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
 int CAD_ViewControl::KeyCommand(int id) {
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view)) return 1;
+  // The point typed in the positioning box (the cursor's while there is no
+  // box) and the parameter box as typed.
   double x = 0.0, y = 0.0;
-  CursorPoint(view, &x, &y);  // the positioning box's typed point comes with the box
+  if (APP_ShellBars.positionBox)
+    ShellControl.GetPositionValues(&x, &y, nullptr, nullptr, 0);
+  else
+    CursorPoint(view, &x, &y);
+  double* values = ViewInput.params;
+  if (id == 2001 || id == 2004 || id == 2005) DRW_ReadParamBox(values);
   switch (id) {
-    case 2001: Tab(x, y, ViewInput.params); return Return(x, y, ViewInput.params);
+    case 2001: Tab(x, y, values); return Return(x, y, values);
     case 2002: return Escape();
     case 2003: return BackSpace(x, y);
     case 2004:
-    case 2005: return Tab(x, y, ViewInput.params);
-    case 2011:
+    case 2005: ShellControl.MoveInputFocus(id == 2004 ? 1 : -1); return Tab(x, y, values);
+    case 2011: {
+      ShortCut(id);
+      // The element scan moves on to its next equally near candidate.
+      LONG prim = -1, element = -1;
+      char kind = 0;
+      double values[7];
+      if (CurFile && CurFile->NextScanElement(&prim, &element, &kind, values) != 0)
+        RepaintChanges(CurWindow->GetFileId());
+      return 1;
+    }
     case 1365: return ShortCut(id);
     case 2012: return TermCommand();
     default: return 1;
@@ -359,6 +374,9 @@ int CAD_ViewControl::Tab(double x, double y, double* values) {
     CommandState.Command->SetParam(values);
     CommandState.Command->GetParam(values);
     CommandState.Command->Tab(x, y);
+    for (int i = 0; i < 6; ++i) CAD_ParamBox.Values[i] = values[i];
+    ShellControl.SetParamValues(CAD_ParamBox.Values, 1);
+    ShellControl.SetPositionValues(x, y, x - FixPoint.X, y - FixPoint.Y);
   }
   return 1;
 }
@@ -391,6 +409,7 @@ int CAD_ViewControl::BackSpace(double x, double y) {
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 0;
   ViewGdi gdi(view->m_hWnd);
+  if (CurFile) CurFile->CancelScanElement();
   if (CAD_DrawComClass* mode = DRW_ActiveMode()) return mode->BackSpace(x, y);
   if (!CommandState.Command) return 0;
   return CommandState.Command->BackSpace(x, y);
@@ -405,14 +424,23 @@ int CAD_ViewControl::ShortCut(int item) {
 }
 
 int CAD_ViewControl::Escape() {
-  // The plug-ins' escape hook comes with the plug-in loader.
+  // A plug-in that answers 1 takes the key for itself.
+  if (APP_CallAddOnHook("TKMD_CustmEscape") == 1) return 1;
+  // With nothing to stop, Escape lets go of the selection.
+  CTkmdView* view = APP_GetView();
+  if (view && !CommandState.Command && !ViewInput.zoomRectOn && SelectWindow(view)) {
+    CLI_UnsetInterruptCommand();
+    if (CLI_ResetSelect() > 0) RepaintChanges(CurWindow->GetFileId());
+    DRW_ClearParamBox();
+    return 0;
+  }
   return EndCommand(0);
 }
 
 int CAD_ViewControl::EndCommand(int keepQuiet) {
   CTkmdView* view = APP_GetView();
   if (!view) return 1;
-  UnsetInterrupt();
+  CLI_UnsetInterruptCommand();
   int ended = 0;
   if (CommandState.Command || ViewInput.zoomRectOn) {
     if (SelectWindow(view)) RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), 0, 0, 1);

@@ -10,5 +10,6 @@
 #include "platform/user/menu.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/shellexec.h"
 #include "platform/user/mdi.h"
 #include "platform/user/controls.h"

@@ -1,13 +1,24 @@
 #include <cmath>
 
 #include "core/api/command.h"
+#include "core/api/objects.h"
+#include "core/api/selection.h"
 #include "core/classlib/progbar.h"
 #include "core/commands/editdispatch.h"
+#include "core/commands/layerchange.h"
+#include "core/commands/rounding.h"
+#include "core/commands/stretch.h"
+#include "core/commands/trim.h"
+#include "platform/user/menu.h"
+#include "platform/user/script.h"
 #include "core/commands/lines.h"
 #include "core/commands/move.h"
+#include "core/commands/paste.h"
 #include "core/commands/pickmodes.h"
 #include "core/commands/selection.h"
+#include "core/commands/params.h"
 #include "core/commands/tests/viewfixture.h"
+#include "platform/user/clipboard.h"
 
 namespace {
 
@@ -139,6 +150,19 @@ TEST_F(Edit, SelectAllEndsTheRunningCommand) {
   EXPECT_TRUE(Selected(a_) || Current().CountSelectObject() > 0);
 }
 
+TEST_F(Edit, DeselectAllLetsGoOfEveryKindAndEndsTheCommand) {
+  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
+  LONG object = CLI_InsertObject(type);
+  ASSERT_GE(object, 1);
+  CLI_SelectObject(object);
+  Current().AddSelectPrim(a_);
+  Menu(311);
+  Menu(1313);
+  EXPECT_EQ(Current().CountSelectObject(), 0);
+  EXPECT_FALSE(Selected(a_));
+  EXPECT_EQ(CommandState.Command, nullptr);
+}
+
 TEST_F(Edit, CutDeletesOnlyWhatWasCopied) {
   Current().ResetSelectPrim();
   Menu(213);  // nothing to copy: nothing is deleted
@@ -148,6 +172,135 @@ TEST_F(Edit, CutDeletesOnlyWhatWasCopied) {
   EXPECT_TRUE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
   EXPECT_FALSE(Current().PrimAt(b_)->Flags & PRIM_DELETE);
   EXPECT_EQ(CommandState.Command, nullptr);  // it gave back what ran before: nothing
+}
+
+TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
+  struct Case {
+    int id;
+    CAD_DrawComClass* command;
+  } cases[] = {{223, &TrimCom}, {227, &RoundCom}, {233, &StretchCom}, {237, &ElemLayerCom}};
+  Menu(311);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Menu(c.id);
+    EXPECT_EQ(CommandState.Command, c.command);
+    EXPECT_EQ(c.command->Id(), unsigned(c.id));
+    EXPECT_EQ(CAD_CommandState, 4);
+  }
+  // The rounding radius is the one its settings section keeps.
+  std::vector<double>& radius = *DRW_Param("角処理/丸め", "SunpoParam");
+  const double kept = radius[0];
+  radius[0] = 25;
+  EXPECT_EQ(RoundCom.Radius(), 25);
+  radius[0] = kept;
+}
+
+TEST_F(Edit, HandlerIdsRunTheirHandlerAndStartNoCommand) {
+  // Find and replace opens its dialog; the image output, the address-list
+  // editor and the picture paste (with nothing on the clipboard) do nothing
+  // yet; each is taken.
+  script::OnDialog("EDIT_REPLACE", IDCANCEL);
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  for (int id : {238, 235, 613, 239}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(EDT_DispatchEditCommand(id), 1);
+    EXPECT_EQ(CommandState.Command, nullptr);
+  }
+  bool replaceShown = false;
+  for (const script::Shown& h : script::History())
+    if (h.kind == "dialog" && h.caption == "EDIT_REPLACE") replaceShown = h.scripted;
+  EXPECT_TRUE(replaceShown);
+}
+
+// The items the selection menu offers, by id (0 for a separator).
+std::vector<UINT> MenuIds(HMENU m) {
+  std::vector<UINT> ids;
+  for (int i = 0; i < GetMenuItemCount(m); ++i)
+    ids.push_back(GetMenuItemID(m, i) == UINT(-1) ? 0 : GetMenuItemID(m, i));
+  return ids;
+}
+
+TEST_F(Edit, TheSelectionMenuOffersWhatCanRunOnTheSelection) {
+  Menu(1302);
+  std::vector<UINT> offered;
+  auto answer = [&](UINT choose) {
+    script::OnPopupMenu("", [&offered, choose](HMENU m) {
+      offered = MenuIds(m);
+      return choose;
+    });
+  };
+  answer(0);
+  Current().ResetSelectPrim();
+  At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
+  Drain();
+  EXPECT_EQ(offered, (std::vector<UINT>{1302, 1303}));
+  // One selected prim: the edit commands, the object and group commands,
+  // its information and the two selections.
+  Current().AddSelectPrim(a_);
+  answer(219);
+  At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
+  Drain();
+  EXPECT_EQ(offered,
+            (std::vector<UINT>{0, 213, 214, 219, 220, 221, 222, 232, 0, 701, 702, 703, 704, 0, 608, 0, 1302, 1303}));
+  // The choice reaches the command and runs through the central execution.
+  EXPECT_TRUE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
+  EXPECT_EQ(CommandState.Command, &SelPrimCom);
+}
+
+TEST_F(Edit, ADoubleClickOnPrimsShowsTheirInformation) {
+  static int infos = 0;
+  infos = 0;
+  EDT_PrimInfoDialog = [] { return ++infos; };
+  Menu(1302);
+  auto doubleClick = [&](double x, double y) {
+    cmdtest::TargetX() = x, cmdtest::TargetY() = y;
+    At(50, 50, WM_LBUTTONDOWN, MK_LBUTTON);
+    At(50, 50, WM_LBUTTONUP);
+    At(50, 50, WM_LBUTTONDBLCLK, MK_LBUTTON);
+    At(50, 50, WM_LBUTTONUP);
+    Current();
+  };
+  doubleClick(50, 0);
+  EXPECT_EQ(infos, 1);
+  EXPECT_EQ(CAD_CommandState, 3);
+  // With two selected the information box says so, and no dialog opens.
+  HoldKeys(true, false);
+  doubleClick(50, 50);
+  ReleaseKeys();
+  EXPECT_EQ(infos, 1);
+  bool told = false;
+  for (const script::Shown& h : script::History())
+    if (h.kind == "messagebox" && h.text == "複数のプリミティブが選択されています") told = true;
+  EXPECT_TRUE(told);
+  EDT_PrimInfoDialog = nullptr;
+}
+
+TEST_F(Edit, ADoubleClickOnAnObjectOpensItsAttributes) {
+  static LONG opened = -1;
+  opened = -1;
+  EDT_ObjectAttrDialog = [](LONG id, int group) { return opened = group ? -2 : id, 1; };
+  CAD_FileData& f = Current();
+  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
+  LONG object = CLI_InsertObject(type);
+  ASSERT_GE(object, 1);
+  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+  f.SetCurObject(object);
+  LONG p = f.InsertPrim();
+  f.SetCurPrim(p);
+  f.DrawLine(0, 200, 100, 200);
+  f.RefreshPrimExtent(p);
+  f.SetUndo();
+  Menu(1303);
+  cmdtest::TargetX() = 50, cmdtest::TargetY() = 200;
+  At(50, 50, WM_LBUTTONDOWN, MK_LBUTTON);
+  At(50, 50, WM_LBUTTONUP);
+  At(50, 50, WM_LBUTTONDBLCLK, MK_LBUTTON);
+  At(50, 50, WM_LBUTTONUP);
+  EXPECT_EQ(opened, object);
+  EXPECT_FALSE(Shown(1133));
+  EDT_ObjectAttrDialog = nullptr;
 }
 
 TEST_F(Edit, SelectionShapesAreNotCommands) {
@@ -310,6 +463,87 @@ TEST_F(Move, PickModesGiveTheRunningLineItsNextPoint) {
   ASSERT_EQ(last.size(), 1u);
   EXPECT_NEAR(last[0].v[2], 5, 1e-6);
   EXPECT_NEAR(last[0].v[3], 10, 1e-6);
+}
+
+TEST_F(Move, PasteCentresTheCopyOnThePressOrPutsAnEdgeThereByADrag) {
+  Current().ResetSelectPrim();
+  Current().AddSelectPrim(a_);  // (0,0)-(100,0)
+  Menu(214);
+  Menu(217);
+  ASSERT_EQ(CommandState.Command, &PasteCom);
+  EXPECT_EQ(CAD_CommandState, 4);
+  EXPECT_EQ(CAD_ParamBox.Count, 1);
+  const size_t before = LivePrims().size();
+  auto placed = [&]() {
+    auto els = Elements(LivePrims().back());
+    return els.size() == 1 ? els[0] : Element{};
+  };
+  struct Case {
+    const char* name;
+    double angle, px, py, dragX, dragY;
+    double x1, y1, x2, y2;
+  } cases[] = {
+      {"press and release: the centre on the press", 0, 500, 500, 500, 500, 450, 500, 550, 500},
+      {"a drag to the right: the left edge on the press", 0, 1000, 0, 1040, 0, 1000, 0, 1100, 0},
+      {"a small drag changes nothing", 0, 0, 300, 20, 300, -50, 300, 50, 300},
+      {"turned by 90 degrees", 90, 0, 0, 0, 0, 0, -50, 0, 50},
+      {"turned: the drag is judged in the turned frame", 90, 0, 1000, 0, 1040, 0, 1000, 0, 1100},
+  };
+  size_t n = before;
+  int screen = 60;  // the pointer moves on the screen each time, as a drag does
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PasteCom.SetAngle(c.angle);
+    cmdtest::TargetX() = c.px, cmdtest::TargetY() = c.py;
+    At(50, 50, WM_LBUTTONDOWN, MK_LBUTTON);
+    cmdtest::TargetX() = c.dragX, cmdtest::TargetY() = c.dragY;
+    At(++screen, 50, WM_MOUSEMOVE, MK_LBUTTON);
+    At(screen, 50, WM_LBUTTONUP);
+    Current();
+    ASSERT_EQ(LivePrims().size(), ++n);
+    Element e = placed();
+    EXPECT_NEAR(e.v[0], c.x1, 1e-6);
+    EXPECT_NEAR(e.v[1], c.y1, 1e-6);
+    EXPECT_NEAR(e.v[2], c.x2, 1e-6);
+    EXPECT_NEAR(e.v[3], c.y2, 1e-6);
+  }
+  // The command stays ready; one undo takes one placement away.
+  EXPECT_EQ(CommandState.Command, &PasteCom);
+  Menu(211);
+  EXPECT_EQ(LivePrims().size(), n - 1);
+  PasteCom.SetAngle(0);
+}
+
+TEST_F(Move, LinkPastePlacesALinkOfEachCopiedObject) {
+  CAD_FileData& f = Current();
+  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
+  LONG object = CLI_InsertObject(type);
+  ASSERT_GE(object, 1);
+  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+  f.SetCurObject(object);
+  LONG p = f.InsertPrim();
+  f.SetCurPrim(p);
+  f.DrawLine(0, 0, 10, 0);
+  f.RefreshPrimExtent(p);
+  f.SetUndo();
+  f.ResetSelectPrim();
+  CLI_SelectObject(object);
+  f.AddSelectPrim(b_);  // a loose prim in the buffer is not placed
+  Menu(214);
+  const LONG objects = f.CountObject();
+  Menu(218);
+  ASSERT_EQ(CommandState.Command, &LinkPasteCom);
+  EXPECT_TRUE(Shown(1250));
+  EXPECT_TRUE(Shown(1002));  // the buffer comes from this project
+  Click(100, 100);
+  CAD_FileData& g = Current();
+  ASSERT_EQ(g.CountObject(), objects + 1);
+  const CAD_ObjectRec* link = g.ObjectAt(g.CountObject() - 1);
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->Flags & OBJECT_LINK);
+  // The buffer's centre (50, 25) went to (100, 100): the loose line would lie at y 125.
+  for (LONG q : LivePrims())
+    for (auto& e : Elements(q)) EXPECT_FALSE(e.kind == 2 && std::fabs(e.v[1] - 125) < 1e-6);
 }
 
 TEST_F(Move, ZoomKeepsTheRunningLinesPoint) {

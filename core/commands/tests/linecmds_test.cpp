@@ -288,7 +288,7 @@ TEST_F(OnePointFill, AClickOnAnEdgeFillsTheOutline) {
   // With the gradation entry chosen, the fill is the gradation and the
   // colour the outline colour.
   APP_SetColorBoxSelData(-2);
-  APP_GradationSettings().OutlineColour = 9;
+  DLG_Gradation().OutlineColour = 9;
   Click(400, 150);
   prims = LivePrims();
   ASSERT_EQ(prims.size(), 2u);
@@ -296,7 +296,7 @@ TEST_F(OnePointFill, AClickOnAnEdgeFillsTheOutline) {
   ASSERT_GE(Current().GetPrimExt(prims[1], &ext), 0);
   EXPECT_EQ(ext.GradKind, 1);
   EXPECT_EQ(Current().PrimAt(prims[1])->Color, 9);
-  APP_GradationSettings() = CAD_GradationSettings{};
+  DLG_Gradation() = DLG_GradationValues{};
 }
 
 TEST_F(OnePointFill, AnOutlineOfLinesAndArcsIsCopiedElementByElement) {

@@ -1,0 +1,3 @@
+#include "core/commands/layerchange.h"
+
+CAD_ElemLayerComClass ElemLayerCom;

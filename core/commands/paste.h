@@ -1,0 +1,60 @@
+// Paste (217): the copy buffer placed with its centre at the pressed point,
+// turned by the command's angle and mirrored by the coordinate box's mirror
+// buttons; a drag from the press shifts it so that an edge or a corner of
+// its extent lies on the pressed point. Each placement is one undo step and
+// the command stays ready for the next one.
+#pragma once
+
+#include "core/commands/drawcom.h"
+#include "core/commands/transform.h"
+
+class CAD_PasteComClass : public CAD_DrawComClass {
+ public:
+  int Init() override;
+  int LButtonDown(double x, double y) override;
+  int LButtonDownMove(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonDown(x, y), LButtonUp(x, y); }
+  int ParamList(char** labels) override;
+  int GetParam(double* values) override;
+  void SetParam(double* values) override { m_angle = values[0]; }
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_angle = degrees; }
+  void InputAngle(double radians) override { m_angle = radians / 6.283185307 * 360.0; }
+  int UseMirror() override { return 1; }
+
+  // The transform that puts the buffer's centre at (x, y) plus the drag
+  // offset (without it when drag is false).
+  EDT_Transform PlacementAt(double x, double y, bool drag) const;
+  // The drag offset for the pointer at (x, y) with the button down.
+  void DragTo(double x, double y);
+  // The nine points where a drag can put the pressed point, for (x, y).
+  void MarkPlacements(double x, double y) const;
+
+  double m_angle = 0.0;  // degrees, kept across restarts
+  double m_px = 0, m_py = 0;
+  double m_dx = 0, m_dy = 0;
+  bool m_mirrors = true;
+};
+
+// Link paste (218): every object of the copy buffer placed as a linked
+// object that refers to the object it was copied from, within that object's
+// own project and drawing; groups and loose prims are not placed and no
+// mirror applies.
+class CAD_LinkPasteComClass : public CAD_PasteComClass {
+ public:
+  int Init() override;
+  int LButtonDown(double x, double y) override;
+  int LButtonDownMove(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int UseMirror() override { return 0; }
+  // 1002 when the buffer comes from the current project and drawing, else
+  // 1252 (another project) or 1253 (another drawing) and false.
+  bool SourceHere() const;
+};
+
+extern CAD_PasteComClass PasteCom;
+extern CAD_LinkPasteComClass LinkPasteCom;

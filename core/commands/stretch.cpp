@@ -1,0 +1,3 @@
+#include "core/commands/stretch.h"
+
+CAD_StretchComClass StretchCom;

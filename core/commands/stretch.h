@@ -1,0 +1,10 @@
+// Stretch of the points in a chosen area (id 233). The command object exists so that the edit dispatcher can make
+// it current with the editing state; what it does with the user's picks and
+// clicks comes with the command itself.
+#pragma once
+
+#include "core/commands/drawcom.h"
+
+class CAD_StretchComClass : public CAD_DrawComClass {};
+
+extern CAD_StretchComClass StretchCom;

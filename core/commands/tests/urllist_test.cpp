@@ -1,0 +1,181 @@
+// The address list and the web addresses of objects: the lookup of a menu
+// path, adding a link, and what may be handed to the opener.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/api/objects.h"
+#include "core/api/selection.h"
+#include "core/commands/editdispatch.h"
+#include "core/commands/tests/viewfixture.h"
+#include "core/commands/urllist.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/menu.h"
+#include "platform/user/shellexec.h"
+#include "tools/fuzz/fuzz.h"
+
+namespace {
+
+using cmdtest::ViewTest;
+
+char* S(const char* s) { return const_cast<char*>(s); }
+
+class Urls : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    list_ = winpath::LinuxOf(URL_UserListPath().c_str());
+    shelltest::WriteText(list_,
+                         "[Root:1]\r\n1=Folder:2\r\n2=A,URL:http://a.example/\r\n3=AB,URL:http://ab.example/\r\n"
+                         "4=悪い,URL:javascript:alert(1)\r\n"
+                         "[Folder:2]\r\n1=Deep:3\r\n[Deep:3]\r\n1=Link,URL:https://deep.example/x?a=1&b=2\r\n");
+    script::OnShellExecute([this](const std::string& file, const std::string&) {
+      opened_.push_back(file);
+      return 42;
+    });
+  }
+  void TearDown() override {
+    script::ClearShellExecute();
+    ViewTest::TearDown();
+  }
+  std::string Value(const char* section, const char* key) {
+    char buf[256] = "";
+    GetPrivateProfileStringA(section, key, "", buf, sizeof buf, URL_UserListPath().c_str());
+    return buf;
+  }
+  std::string list_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(Urls, AMenuPathFindsItsLinkByWholeTitles) {
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* address;  // "" for none
+  } cases[] = {
+      {"top link", "A", "http://a.example/"},
+      {"a longer title is another link", "AB", "http://ab.example/"},
+      {"two folders deep", "Folder&&Deep&&Link", "https://deep.example/x?a=1&b=2"},
+      {"the beginning of a title is not the title", "Fol&&Deep&&Link", ""},
+      {"a component that matches nothing ends the lookup", "Nowhere&&A", ""},
+      {"a folder is not a link", "Folder&&Deep", ""},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string title, address;
+    EXPECT_EQ(URL_FindLink(c.path, &title, &address), c.address[0] ? 1 : 0);
+    EXPECT_EQ(address, c.address);
+  }
+}
+
+TEST_F(Urls, OnlyWebAndDocumentAddressesMayBeOpened) {
+  std::string program = dir_ + "/prog";
+  shelltest::WriteText(program, "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
+  std::string document = dir_ + "/plan.txt";
+  shelltest::WriteText(document, "x");
+  struct Case {
+    const char* name;
+    std::string address;
+    bool openable;
+  } cases[] = {
+      {"http", "http://example.com/a", true},
+      {"https in capitals", "HTTPS://example.com/", true},
+      {"a local document", "file://" + document, true},
+      {"scheme only", "http://", false},
+      {"javascript", "javascript:alert(1)", false},
+      {"a program path", "/usr/bin/xterm", false},
+      {"a Windows path", "C:\\Windows\\calc.exe", false},
+      {"mailto", "mailto:a@example.com", false},
+      {"a line break", "http://example.com/\n--help", false},
+      {"a tab", "http://example.com/\tx", false},
+      {"DEL", "http://example.com/\x7f", false},
+      {"a local program", "file://" + program, false},
+      {"a local program, escaped", "file://localhost" + program.substr(0, program.size() - 1) + "%67", false},
+      {"a desktop entry", "file:///usr/share/applications/x.DESKTOP", false},
+      {"a relative file address", "file://plan.txt", false},
+      {"a broken escape", "file:///tmp/%zz", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(URL_IsOpenable(c.address.c_str()), c.openable);
+    opened_.clear();
+    EXPECT_EQ(URL_OpenAddress(c.address.c_str()), c.openable ? 1 : 0);
+    EXPECT_EQ(opened_.size(), c.openable ? 1u : 0u);
+  }
+}
+
+TEST_F(Urls, InternetMenuItemsOpenTheirLinks) {
+  HMENU bar = GetMenu(Frame()->m_hWnd);
+  if (!bar) {
+    bar = CreateMenu();
+    SetMenu(Frame()->m_hWnd, bar);
+  }
+  HMENU internet = CreatePopupMenu(), folder = CreatePopupMenu(), deep = CreatePopupMenu();
+  AppendMenuA(internet, MF_STRING, 612, "URLﾘｽﾄに追加(&A)");
+  AppendMenuA(internet, MF_POPUP, reinterpret_cast<UINT_PTR>(folder), "Folder");
+  AppendMenuA(folder, MF_POPUP, reinterpret_cast<UINT_PTR>(deep), "Deep");
+  AppendMenuA(deep, MF_STRING, 1801, "Link");
+  AppendMenuA(internet, MF_STRING, 1802, "A");
+  AppendMenuA(internet, MF_STRING, 1803, "悪い");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(internet), "ｲﾝﾀｰﾈｯﾄDB(&U)");
+  HMENU other = CreatePopupMenu();
+  AppendMenuA(other, MF_STRING, 1804, "A");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(other), "別(&X)");
+
+  for (int id : {1801, 1802, 1803, 1804, 1999}) EXPECT_EQ(EDT_DispatchEditCommand(id), 1) << id;
+  // The unsafe link, the item outside the internet menu and the missing one open nothing.
+  EXPECT_EQ(opened_, (std::vector<std::string>{"https://deep.example/x?a=1&b=2", "http://a.example/"}));
+  EXPECT_EQ(CommandState.Command, nullptr);
+}
+
+TEST_F(Urls, AnAddedLinkTakesTheKeyAfterTheLargest) {
+  shelltest::WriteText(list_, "[Root:1]\r\n1=x:2\r\n2=a,URL:http://a/\r\n5=b,URL:http://b/\r\n");
+  ASSERT_EQ(URL_AddLink("新", "http://new.example/"), 1);
+  EXPECT_EQ(Value("Root:1", "6"), "新,URL:http://new.example/");
+  EXPECT_EQ(Value("Root:1", "5"), "b,URL:http://b/");
+  // A top folder whose key list is long: the new key is still a new one.
+  std::string text = "[Root:1]\r\n";
+  for (int i = 1; i <= 400; ++i) text += std::to_string(i) + "=t" + std::to_string(i) + ",URL:http://x/\r\n";
+  shelltest::WriteText(list_, text);
+  ASSERT_EQ(URL_AddLink("last", "http://last/"), 1);
+  EXPECT_EQ(Value("Root:1", "401"), "last,URL:http://last/");
+  EXPECT_EQ(Value("Root:1", "300"), "t300,URL:http://x/");
+  // Without a list the file is made with the top folder and key 1.
+  std::remove(list_.c_str());
+  ASSERT_EQ(URL_AddLink("one", "http://one/"), 1);
+  EXPECT_EQ(Value("Root:1", "1"), "one,URL:http://one/");
+}
+
+TEST_F(Urls, TheSelectedObjectsAddressOpensAndGoesToTheList) {
+  short type = CLI_SetObjectType(S("部品"), S("PT:"));
+  short url = CLI_SetSystemAttType(type, S("TKMD:URL"));
+  short title = CLI_SetSystemAttType(type, S("TKMD:URLﾀｲﾄﾙ"));
+  LONG object = CLI_InsertObject(type);
+  ASSERT_GE(object, 1);
+  CLI_SetCurObject(object);
+  ASSERT_EQ(CLI_SetSystemAttribute(url, S("https://maker.example/p"), 0, 0, 0), 0);
+  ASSERT_EQ(CLI_SetSystemAttribute(title, S("メーカー"), 0, 0, 0), 0);
+  CLI_SelectObject(object);
+  EXPECT_EQ(EDT_SelectedObjectHasUrl(), 1);
+  EXPECT_EQ(EDT_OpenObjectUrl(), 1);
+  EXPECT_EQ(opened_, std::vector<std::string>{"https://maker.example/p"});
+  EXPECT_EQ(EDT_AddObjectUrl(), 1);
+  EXPECT_EQ(Value("Root:1", "5"), "メーカー,URL:https://maker.example/p");
+  // An address that may not be opened is refused here too.
+  ASSERT_EQ(CLI_SetSystemAttribute(url, S("file:///bin/sh"), 0, 0, 0), 0);
+  opened_.clear();
+  EXPECT_EQ(EDT_OpenObjectUrl(), 1);
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST(UrlListReader, CorpusAndMutations) {
+  std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/commands/tests/corpus/urllist";
+  EXPECT_EQ(fuzz::CheckCorpus(dir, urllist_fuzz::FuzzOne, 300, 3), "");
+}
+
+}  // namespace

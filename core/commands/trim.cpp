@@ -1,0 +1,3 @@
+#include "core/commands/trim.h"
+
+CAD_TrimComClass TrimCom;

@@ -1,0 +1,10 @@
+// Trimming against a cutting edge (id 223). The command object exists so that the edit dispatcher can make
+// it current with the editing state; what it does with the user's picks and
+// clicks comes with the command itself.
+#pragma once
+
+#include "core/commands/drawcom.h"
+
+class CAD_TrimComClass : public CAD_DrawComClass {};
+
+extern CAD_TrimComClass TrimCom;

@@ -1,0 +1,315 @@
+#include "core/commands/urllist.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/api/objects.h"
+#include "core/api/selection.h"
+#include "core/classlib/app.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/inputbox.h"
+#include "platform/base/encoding.h"
+#include "platform/kernel/config.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/save.h"
+#include "platform/user/menu.h"
+#include "platform/user/shellexec.h"
+
+namespace {
+
+const char kRoot[] = "Root:1";
+const char kLinkMark[] = ",URL:";
+const char kMenuTitle[] = "ｲﾝﾀｰﾈｯﾄDB(&U)";
+constexpr DWORD kValueMax = 256;
+
+bool Exists(const std::string& linux) {
+  struct stat st;
+  return stat(linux.c_str(), &st) == 0;
+}
+
+// Every key of a section in file order, however many there are (a list cut
+// short could hide the largest key and make an added link overwrite one).
+std::vector<std::string> Keys(const char* section, const std::string& file) {
+  std::vector<char> buf(1024);
+  for (;;) {
+    DWORD n = GetPrivateProfileStringA(section, nullptr, "", buf.data(), DWORD(buf.size()), file.c_str());
+    if (n + 2 < buf.size() || buf.size() >= (1u << 24)) break;
+    buf.resize(buf.size() * 4);
+  }
+  std::vector<std::string> keys;
+  for (const char* p = buf.data(); *p; p += std::strlen(p) + 1) keys.emplace_back(p);
+  return keys;
+}
+
+std::string Value(const char* section, const std::string& key, const std::string& file) {
+  char buf[kValueMax] = "";
+  GetPrivateProfileStringA(section, key.c_str(), "", buf, sizeof buf, file.c_str());
+  return buf;
+}
+
+// The path's components between "&&" ('&' is never the second byte of a
+// double-byte character).
+std::vector<std::string> Components(const char* path) {
+  std::vector<std::string> out;
+  const char* p = path;
+  for (;;) {
+    const char* amp = std::strstr(p, "&&");
+    if (!amp) {
+      out.emplace_back(p);
+      return out;
+    }
+    out.emplace_back(p, amp);
+    p = amp + 2;
+  }
+}
+
+bool HasControl(const char* s) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p)
+    if (*p < 0x20 || *p == 0x7F) return true;
+  return false;
+}
+
+bool StartsNoCase(const char* s, const char* prefix) {
+  for (; *prefix; ++s, ++prefix)
+    if (std::tolower(static_cast<unsigned char>(*s)) != *prefix) return false;
+  return true;
+}
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The local path of a file address ("file:///p" or "file://localhost/p"),
+// percent escapes decoded; empty when it is not a local absolute path.
+std::string FilePathOf(const char* address) {
+  const char* p = address + 7;  // after "file://"
+  if (StartsNoCase(p, "localhost/")) p += 9;
+  if (*p != '/') return "";
+  std::string out;
+  for (; *p; ++p) {
+    if (*p == '%') {
+      int hi = Hex(p[1]), lo = hi < 0 ? -1 : Hex(p[2]);
+      if (lo < 0) return "";
+      char c = static_cast<char>(hi * 16 + lo);
+      if (c == '\0') return "";
+      out += c;
+      p += 2;
+    } else if (*p == '?' || *p == '#') {
+      break;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+// The first system attribute of the object with that name and a value.
+std::string SystemAttr(long object, const char* name) {
+  int n = 0;
+  CLI_ObjectTypeAttrTag* attrs = nullptr;
+  if (CLI_GetObjectSystemAttr(object, &n, &attrs) != 0 || !attrs) return "";
+  for (int i = 0; i < n; ++i)
+    if (std::strcmp(attrs[i].Name, name) == 0 && attrs[i].Value[0]) return attrs[i].Value;
+  return "";
+}
+
+long FirstSelectedObject() {
+  if (CLI_CountSelectObject() <= 0) return -1;
+  CLI_StartSelectObject();
+  return CLI_GetSelectObject();
+}
+
+HMENU MainMenu() {
+  CMainFrame* frame = APP_GetMainFrame();
+  if (frame && frame->m_hWnd)
+    if (HMENU m = GetMenu(frame->m_hWnd)) return m;
+  return APP_ShellBars.mainMenu;
+}
+
+std::string ItemText(HMENU menu, UINT flagsId, UINT flags) {
+  char buf[257] = "";
+  GetMenuStringA(menu, flagsId, buf, sizeof buf, flags);
+  return buf;
+}
+
+bool CopyWhole(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  if (!in && !in.eof()) return false;
+  std::string temp = kernel::TempBeside(to);
+  if (temp.empty()) return false;
+  {
+    std::ofstream out(temp, std::ios::binary);
+    out << bytes.str();
+    if (!out.flush()) {
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  return kernel::CommitTemp(temp, to);
+}
+
+}  // namespace
+
+std::string URL_UserListPath() { return winpath::ToWindows(kernel::ConfigFolder() + "/UrlList.ini"); }
+
+std::string URL_ListPath() {
+  std::string user = URL_UserListPath();
+  if (Exists(winpath::LinuxOf(user.c_str()))) return user;
+  std::string delivered = std::string(App.Directory()) + "\\UrlList.ini";
+  if (Exists(winpath::LinuxOf(delivered.c_str()))) return delivered;
+  return user;
+}
+
+int URL_FindLink(const char* path, std::string* title, std::string* address) {
+  return URL_FindLinkIn(URL_ListPath(), path, title, address);
+}
+
+int URL_FindLinkIn(const std::string& file, const char* path, std::string* title, std::string* address) {
+  if (title) title->clear();
+  if (address) address->clear();
+  if (!path || !path[0]) return 0;
+  std::string section = kRoot;
+  for (const std::string& component : Components(path)) {
+    bool matched = false;
+    for (const std::string& key : Keys(section.c_str(), file)) {
+      std::string value = Value(section.c_str(), key, file);
+      size_t mark = value.find(kLinkMark);
+      std::string entryTitle = value.substr(0, mark);
+      if (mark == std::string::npos) entryTitle = entryTitle.substr(0, entryTitle.find(':'));
+      if (entryTitle != component) continue;
+      if (mark != std::string::npos) {
+        if (title) *title = entryTitle;
+        if (address) *address = value.substr(mark + std::strlen(kLinkMark));
+        return 1;
+      }
+      section = value;
+      matched = true;
+      break;
+    }
+    if (!matched) return 0;
+  }
+  return 0;
+}
+
+int URL_AddLink(const char* title, const char* address) {
+  if (!title || !title[0] || !address || !address[0]) return 0;
+  std::string from = URL_ListPath(), to = URL_UserListPath();
+  long largest = 0;
+  for (const std::string& key : Keys(kRoot, from)) largest = std::max(largest, std::atol(key.c_str()));
+  // The user's copy starts as the delivered list, so that nothing of it is lost.
+  if (from != to && !CopyWhole(winpath::LinuxOf(from.c_str()), winpath::LinuxOf(to.c_str()))) return 0;
+  std::string value = std::string(title) + kLinkMark + address;
+  return WritePrivateProfileStringA(kRoot, std::to_string(largest + 1).c_str(), value.c_str(), to.c_str()) ? 1 : 0;
+}
+
+bool URL_IsOpenable(const char* address) {
+  if (!address || !address[0] || HasControl(address)) return false;
+  if (StartsNoCase(address, "http://") || StartsNoCase(address, "https://"))
+    return address[StartsNoCase(address, "http://") ? 7 : 8] != '\0';
+  if (!StartsNoCase(address, "file://")) return false;
+  // A local document, never a program or a desktop entry that would start one.
+  std::string path = FilePathOf(address);
+  if (path.empty() || HasControl(path.c_str())) return false;
+  size_t n = path.size();
+  if (n >= 8 && StartsNoCase(path.c_str() + n - 8, ".desktop")) return false;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111)) return false;
+  return true;
+}
+
+int URL_OpenAddress(const char* address) {
+  if (!URL_IsOpenable(address)) return 0;
+  // The opener takes UTF-8; the list and the drawings keep Shift-JIS.
+  std::string target = enc::Cp932ToUtf8(address);
+  CMainFrame* frame = APP_GetMainFrame();
+  HINSTANCE r = ShellExecuteA(frame ? frame->m_hWnd : nullptr, "open", target.c_str(), nullptr, App.Directory(), 5);
+  return reinterpret_cast<intptr_t>(r) > 32 ? 1 : 0;
+}
+
+int EDT_OpenInternetItem(int id) {
+  HMENU bar = MainMenu();
+  int position = -1;
+  HMENU popup = bar ? APP_FindMenuItem(bar, static_cast<UINT>(id), &position) : nullptr;
+  if (!popup) return 1;
+  // The texts from the menu bar down to the item, each followed by "&&".
+  std::vector<std::string> texts;
+  texts.push_back(ItemText(popup, UINT(id), MF_BYCOMMAND));
+  for (HMENU sub = popup; sub != bar;) {
+    int at = -1;
+    HMENU parent = APP_FindParentMenu(bar, sub, &at);
+    if (!parent) return 1;
+    texts.push_back(ItemText(parent, UINT(at), MF_BYPOSITION));
+    sub = parent;
+  }
+  std::string path;
+  for (size_t i = texts.size(); i-- > 1;) path += texts[i] + "&&";
+  path += texts[0];
+  const std::string head = std::string(kMenuTitle) + "&&";
+  if (path.compare(0, head.size(), head) != 0) return 1;
+  std::string title, address;
+  if (URL_FindLink(path.c_str() + head.size(), &title, &address) && !address.empty()) URL_OpenAddress(address.c_str());
+  return 1;
+}
+
+int EDT_SelectedObjectHasUrl() {
+  long object = FirstSelectedObject();
+  return object >= 0 && !SystemAttr(object, "URL").empty() ? 1 : 0;
+}
+
+int EDT_OpenObjectUrl() {
+  long object = FirstSelectedObject();
+  if (object < 0) return 1;
+  std::string address = SystemAttr(object, "URL");
+  if (!address.empty()) URL_OpenAddress(address.c_str());
+  return 1;
+}
+
+int EDT_AddObjectUrl() {
+  long object = FirstSelectedObject();
+  if (object < 0) return 1;
+  std::string address = SystemAttr(object, "URL"), title = SystemAttr(object, "URLﾀｲﾄﾙ");
+  if (!address.empty() && !title.empty()) URL_AddLink(title.c_str(), address.c_str());
+  return 1;
+}
+
+namespace urllist_fuzz {
+
+// The bytes as an address list: looked up by a few paths (and by the first
+// line of the bytes), every link found checked as an address would be.
+int FuzzOne(const uint8_t* data, size_t size) {
+  char name[] = "/tmp/tekuma-urllist-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return 0;
+  bool whole = ::write(fd, data, size) == static_cast<ssize_t>(size);
+  ::close(fd);
+  if (whole) {
+    std::string file = winpath::ToWindows(name);
+    std::string firstLine(reinterpret_cast<const char*>(data), std::find(data, data + size, uint8_t('\n')) - data);
+    firstLine = firstLine.c_str();  // up to its first NUL
+    for (const char* path : {"A", "Folder&&Deep&&Link", "&&", "x&&&&y", firstLine.c_str()}) {
+      std::string title, address;
+      if (URL_FindLinkIn(file, path, &title, &address)) URL_IsOpenable(address.c_str());
+    }
+  }
+  std::remove(name);
+  return 0;
+}
+
+}  // namespace urllist_fuzz
