@@ -74,8 +74,6 @@ char* CLI_GetDrawWindowTitle(LONG) {
 // ---- Commands --------------------------------------------------------------------
 
 namespace {
-uint32_t g_interruptedId = 0;
-char g_interruptedPrompt[84] = {};
 int g_cursorLength = 20;
 int g_paramStart = 0;
 int g_toolIcons[23] = {};
@@ -87,35 +85,7 @@ void CLI_ExecCurCommandInit() {
   if (CommandState.Command) CommandState.Command->Init();
 }
 
-int CLI_UnsetInterruptCommand() {
-  CAD_DrawComClass* c = ViewInput.interrupt;
-  if (!c) return 0;
-  c->EndCommand();
-  ViewInput.interrupt = nullptr;
-  ShellControl.OutputPrompt(g_interruptedPrompt);
-  if (g_interruptedId) APP_MenuNo = static_cast<int32_t>(g_interruptedId);
-  g_interruptedId = 0;
-  g_interruptedPrompt[0] = '\0';
-  return 0;
-}
-
-void CLI_SetInterruptCommand(CAD_DrawComClass* command) {
-  if (!command) return;
-  if (!ViewInput.interrupt) {
-    g_interruptedId = CommandState.Command ? CommandState.Command->Id() : 0;
-    sjis::CopyBounded(g_interruptedPrompt, sizeof g_interruptedPrompt, ShellControl.GetShownPrompt());
-  } else {
-    // The installed one ends first; what it saved is given back and forgotten.
-    CLI_UnsetInterruptCommand();
-  }
-  ViewInput.interrupt = command;
-  char empty[1] = "";
-  if (command->StartCommand(empty))
-    command->Init();
-  else
-    CLI_UnsetInterruptCommand();
-}
-
+// The interrupting command is the command interface's (cmdinput.cpp).
 CAD_DrawComClass* API_GetInterruptCommand() { return ViewInput.interrupt; }
 
 void CLI_SetPickHook(int (*hook)(double*, double*)) { ViewControl.SetPickHook(hook); }
