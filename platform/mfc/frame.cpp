@@ -220,7 +220,11 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, const RECT* rect) {
   bar->m_dockSide = s;
   bar->m_dwStyle = (bar->m_dwStyle & ~static_cast<DWORD>(CBRS_ALIGN_ANY)) | s;
   RecalcLayout();
-  if (bar->m_hWnd) ::SendMessageA(bar->m_hWnd, WM_CHILDACTIVATE, 0, 0);
+  // The bar may change its shape for its new side; the layout follows.
+  if (bar->m_hWnd) {
+    ::SendMessageA(bar->m_hWnd, WM_CHILDACTIVATE, 0, 0);
+    RecalcLayout();
+  }
 }
 
 void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD style) {
