@@ -138,6 +138,54 @@ TEST_F(BarsTest, TipsNameTheCommandAndItsAcceleratorAndTheStatusBarItsDescriptio
   EXPECT_EQ(Tip(103), "<none>");
 }
 
+TEST_F(BarsTest, TheMouseOnAMainBarButtonShowsItsTipAndDescription) {
+  CMainFrame* f = Started();
+  ASSERT_NE(f, nullptr);
+  f->ShowControlBar(&f->m_mainBar, TRUE, FALSE);
+  f->DockControlBar(&f->m_mainBar, AFX_IDW_DOCKBAR_TOP);
+  RECT r;
+  f->m_mainBar.GetItemRect(f->m_mainBar.CommandToIndex(340), &r);
+  f->m_mainBar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 5, r.top + 5));
+  HWND tip = reinterpret_cast<HWND>(f->m_mainBar.Ctl(TB_GETTOOLTIPS));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  char text[80] = {};
+  GetWindowTextA(tip, text, sizeof text);
+  EXPECT_STREQ(text, "円・円弧・扇形関連");
+  EXPECT_EQ(f->m_tipCommand, 340u);
+  f->m_mainBar.GetItemRect(0, &r);
+  f->m_mainBar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 5, r.top + 5));
+  GetWindowTextA(tip, text, sizeof text);
+  EXPECT_STREQ(text, "保存 (Ctrl+S)");
+}
+
+TEST_F(BarsTest, TheDefaultPlacesDockTheBarsInLines) {
+  CMainFrame* f = Started();
+  ASSERT_NE(f, nullptr);
+  for (int i = 0; i < 7; ++i) f->ShowControlBar(f->Bars(i), TRUE, FALSE);
+  MoveWindow(f->m_hWnd, 0, 0, 1000, 700, TRUE);
+  APP_PlaceFrameAndBars(f, false);  // no saved placement: the default places
+  EXPECT_EQ(f->m_mainBar.m_dockSide, CBRS_ALIGN_TOP);
+  EXPECT_EQ(f->m_layerBar.m_dockLine, f->m_systemBar.m_dockLine);  // beside the system menu bar
+  EXPECT_NE(f->m_systemBar.m_dockLine, f->m_mainBar.m_dockLine);
+  RECT sys, layer;
+  f->m_systemBar.GetWindowRect(&sys);
+  f->m_layerBar.GetWindowRect(&layer);
+  EXPECT_EQ(layer.left, sys.right);
+  EXPECT_EQ(layer.top, sys.top);
+  // Down the right edge, one below the other.
+  for (CControlBar* b : {static_cast<CControlBar*>(&f->m_paramBox), static_cast<CControlBar*>(&f->m_coordinateBox),
+                         static_cast<CControlBar*>(&f->m_personalBox)}) {
+    EXPECT_EQ(b->m_dockSide, CBRS_ALIGN_RIGHT);
+    EXPECT_EQ(b->m_dockLine, f->m_positionBox.m_dockLine);
+  }
+  RECT pos, param;
+  f->m_positionBox.GetWindowRect(&pos);
+  f->m_paramBox.GetWindowRect(&param);
+  EXPECT_EQ(param.top, pos.bottom);
+  EXPECT_EQ(f->m_coordinateBox.GetRowCount(), 7);  // beside the docked boxes
+}
+
 TEST_F(BarsTest, TipTextsFromTheirParts) {
   struct Case {
     const char* name;
