@@ -1,6 +1,8 @@
 #include "core/shell/bitmapbar.h"
 
 #include "core/dialogs/commandtext.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
 
 namespace {
 
@@ -138,4 +140,21 @@ void CGroupToolBar::FloatAt(int x, int y) {
 
 void CGroupToolBar::Hide() {
   if (m_pDockSite) m_pDockSite->ShowControlBar(this, FALSE, FALSE);
+}
+
+void APP_GroupBarCommand(int id) {
+  CMainFrame* f = APP_GetMainFrame();
+  if (!f || !f->m_hWnd) return;
+  auto shown = [](CGroupToolBar& g) { return g.m_hWnd && g.IsBarVisible(); };
+  CGroupToolBar* group = nullptr;
+  for (CGroupToolBar& g : f->m_groupBars)
+    if (static_cast<int>(g.m_openedBy) == id) group = &g;
+  if (group && shown(*group)) {
+    group->Hide();
+    return;
+  }
+  for (CGroupToolBar& g : f->m_groupBars)
+    if (shown(g)) g.Hide();
+  int x = 0, y = 0;
+  if (group && f->m_mainBar.GetButtonScreenPoint(static_cast<UINT>(id), &x, &y)) group->FloatAt(x, y);
 }

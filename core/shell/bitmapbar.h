@@ -53,3 +53,9 @@ struct APP_GroupBarDef {
   bool TwoRows;
 };
 extern const APP_GroupBarDef kGroupBars[8];
+
+// The command-range handler's first step: for a group id (210, 300, 330,
+// 340, 370, 500, 520, 601) the group's bar closes when it shows, else every
+// group bar closes and the group's bar opens under the main-bar button of
+// the id; any other id closes every group bar that shows.
+void APP_GroupBarCommand(int id);

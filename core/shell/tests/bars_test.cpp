@@ -335,6 +335,18 @@ TEST_F(BarsTest, GroupBarsFloatCaptionlessUnderTheirMainBarButton) {
   EXPECT_EQ(r.top, y);
   lines.Hide();
   EXPECT_FALSE(IsWindowVisible(frame));
+  // The command handler: a group id opens its bar, again closes it, another id closes the bars.
+  CGroupToolBar& circles = f->m_groupBars[3];
+  APP_GroupBarCommand(340);
+  EXPECT_TRUE(circles.IsBarVisible());
+  APP_GroupBarCommand(300);
+  EXPECT_FALSE(circles.IsBarVisible());
+  EXPECT_TRUE(lines.IsBarVisible());
+  APP_GroupBarCommand(300);
+  EXPECT_FALSE(lines.IsBarVisible());
+  APP_GroupBarCommand(340);
+  APP_GroupBarCommand(103);
+  EXPECT_FALSE(circles.IsBarVisible());
 }
 
 TEST_F(BarsTest, PicturesAreSharedPerResourceAndEmptySlotsAreGreyed) {
