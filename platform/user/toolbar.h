@@ -17,7 +17,9 @@
 // Status bar: parts ending at the right edges SB_SETPARTS gave (-1: the
 // bar's end), each with a text, sunken unless SBT_NOBORDERS; an
 // SBT_OWNERDRAW part is drawn by the parent through WM_DRAWITEM (itemID the
-// part, itemData the SB_SETTEXTA lParam).
+// part, itemData the SB_SETTEXTA lParam). SB_GETTEXTA copies the whole text,
+// as the system's does: its buffer needs SB_GETTEXTLENGTHA's low word + 1
+// bytes (the framework's status bar keeps its own copies and never asks).
 #pragma once
 
 #include "platform/base/wintypes.h"
