@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/shell/bitmapbar.h"
+#include "core/shell/dialogbars.h"
+#include "core/shell/statusbar.h"
+#include "core/shell/toolbars.h"
 #include "platform/mfc/afxwin.h"
 
 // Host messages to the main frame.
@@ -43,13 +47,36 @@ class CMainFrame : public CMDIFrameWnd {
   LRESULT OnHostPlaceView(LPARAM lp);
   LRESULT OnHostRepaint();
 
-  // The seven bars that the placement saves and restores, and the progress
-  // status bar; the tool bars, dialog bars and status bars build on them.
-  CControlBar m_mainBar, m_systemBar, m_layerBar, m_positionBox, m_paramBox, m_coordinateBox, m_personalBox;
-  CControlBar m_statusBar, m_progressBar;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnMove(int x, int y) override;
+
+  // The bars, in the frame's order.
+  CMainBar m_mainBar;
+  CCoordinateBox m_coordinateBox;
+  CPersonalBox m_personalBox;
+  CPromptStatusBar m_statusBar;
+  CPositioningBox m_positionBox;
+  CParameterBox m_paramBox;
+  CSystemMenuBar m_systemBar;
+  CPlanLayerBar m_layerBar;
+  CProgressStatusBar m_progressBar;
+  CGroupToolBar m_groupBars[8];
+  // The seven bars that the placement saves and restores.
   CControlBar* Bars(int i);  // 0 to 6: main, system, layer, position, param, coordinate, personal
   static const char* BarName(int i);
+  // A bar's placement under "Bars\<name>" of the application's key: saved
+  // visible flag, style, docking and rectangle (frame client coordinates);
+  // restored floating at the saved top-left corner with the saved alignment.
+  void SaveBarPlacement(CControlBar* bar, const char* name);
+  int LoadBarPlacement(CControlBar* bar, const char* name, int);
+  // The command of the button under the tool tip that shows (0: none).
+  UINT m_tipCommand = 0;
 };
+
+// Places the frame (withWindow) and its seven bars from the registry: with
+// no saved placement the window shows and the bars dock at their default
+// places; otherwise the saved placement, then each bar's saved placement.
+void APP_PlaceFrameAndBars(CMainFrame* frame, bool withWindow);
 
 // The id of the registered message "TKMD_WM_CREATE".
 extern UINT APP_WmCreate;

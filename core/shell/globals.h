@@ -13,6 +13,15 @@
 #include "platform/base/wintypes.h"
 
 class CMainFrame;
+class CMainBar;
+class CCoordinateBox;
+class CPersonalBox;
+class CPromptStatusBar;
+class CProgressStatusBar;
+class CSystemMenuBar;
+class CPlanLayerBar;
+class CPositioningBox;
+class CParameterBox;
 class CTkmdView;
 class CTkmdDoc;
 class CAD_DrawComClass;
@@ -61,6 +70,24 @@ extern CTkmdView* APP_DrawingView;
 // ----- Accessors -----
 CMainFrame* APP_GetMainFrame();
 void APP_SetMainFrame(CMainFrame* frame);
+// The frame's bars (null without a main frame); the dialog bars' accessors
+// bind their boxes and fields first.
+CMainBar* APP_GetMainBar();
+CCoordinateBox* APP_GetCoordinateBox();
+CPersonalBox* APP_GetPersonalBox();
+CPromptStatusBar* APP_GetStatusBar();
+CProgressStatusBar* APP_GetProgressBar();
+CSystemMenuBar* APP_GetSystemMenuBar();
+CPlanLayerBar* APP_GetPlanLayerBar();
+CPositioningBox* APP_GetPositionBox();
+CParameterBox* APP_GetParamBox();
+// Forwards to the status bar: the drawing rectangle a view shows, the zoom
+// rate, the pane layout, and the two panes emptied (nothing without a frame).
+void APP_ShowViewRect(LONG x1, LONG y1, LONG x2, LONG y2);
+void APP_ShowZoom(double rate);
+void APP_LayoutStatusPanes();
+void APP_ClearViewRect();
+void APP_ClearZoom();
 // The drawing view, null before the host asked for it.
 CTkmdView* APP_GetView();
 // Its document (null) and window id (0) without a view.

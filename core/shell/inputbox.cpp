@@ -16,6 +16,7 @@
 #include "core/commands/zoomrect.h"
 #include "core/geometry/sge_split.h"
 #include "core/shell/addons.h"
+#include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shellcontrol.h"
 #include "platform/base/sjis.h"
@@ -329,6 +330,13 @@ void CAD_ShellControl::CheckCommand(int id, int check) {
     CheckedButtons().insert(id);
   else
     CheckedButtons().erase(id);
+  // The button of the id in the three command bars; a bar without one is unaffected.
+  if (CMainFrame* f = APP_GetMainFrame())
+    for (CCommandToolBar* bar :
+         {static_cast<CCommandToolBar*>(&f->m_mainBar), static_cast<CCommandToolBar*>(&f->m_coordinateBox),
+          static_cast<CCommandToolBar*>(&f->m_personalBox)})
+      if (bar->m_hWnd && bar->CommandToIndex(static_cast<UINT>(id)) >= 0)
+        bar->CheckButton(static_cast<UINT>(id), check);
 }
 
 void CAD_ShellControl::EnableCommand(int id, int enable) {

@@ -14,6 +14,8 @@
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
+#include "core/shell/addons.h"
+#include "core/shell/inputbox.h"
 #include "core/shell/projects.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
@@ -51,9 +53,9 @@ CMainFrame::CMainFrame() {
   // Update handlers for every id: the menu masking's (it comes with its own
   // piece; until then the items keep the state the start-up gave them).
   OnUpdateRange(1, 32768, [](CCmdUI*) {});
-  for (CControlBar* b : {&m_mainBar, &m_systemBar, &m_layerBar, &m_positionBox, &m_paramBox, &m_coordinateBox,
-                         &m_personalBox, &m_statusBar, &m_progressBar})
-    b->m_sizeDefault = CSize(220, 24);
+  for (CControlBar* b : {static_cast<CControlBar*>(&m_mainBar), static_cast<CControlBar*>(&m_coordinateBox),
+                         static_cast<CControlBar*>(&m_personalBox)})
+    b->m_sizeDefault = CSize(0, 0);
 }
 
 CControlBar* CMainFrame::Bars(int i) {
@@ -80,31 +82,66 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
   APP_WmCreate = RegisterWindowMessageA("TKMD_WM_CREATE");
   APP_SetMainFrame(this);
   m_bAutoMenuEnable = FALSE;
-  // The bars: each fails the creation when it cannot be made.
-  struct Bar {
-    CControlBar* bar;
-    UINT id;
-    const char* title;
-    DWORD dock;
-  } bars[] = {
-      {&m_mainBar, 0xE803, "ﾒｲﾝﾊﾞｰ", CBRS_ALIGN_ANY},
-      {&m_coordinateBox, 0xE804, "ｺｰﾃﾞｨﾈｰﾄﾎﾞｯｸｽ", 0},
-      {&m_personalBox, 0xE805, "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ", 0},
-      {&m_systemBar, 137, "ｼｽﾃﾑﾒﾆｭｰﾊﾞｰ", CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM},
-      {&m_layerBar, 141, "図面ﾚｲﾔﾊﾞｰ", CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM},
-      {&m_positionBox, 144, "ﾎﾟｼﾞｼｮﾆﾝｸﾞﾎﾞｯｸｽ", 0},
-      {&m_paramBox, 145, "ﾊﾟﾗﾒﾀﾎﾞｯｸｽ", 0},
-      {&m_statusBar, 0xE807, "", CBRS_ALIGN_BOTTOM},
-      {&m_progressBar, 0xE808, "", CBRS_ALIGN_BOTTOM},
-  };
-  for (const Bar& b : bars) {
-    if (!b.bar->CreateBar(this, WS_VISIBLE | CBRS_FLYBY, b.id, b.title)) return -1;
-    b.bar->EnableDocking(b.dock);
+  // 4-7. The bars: each fails the creation when it cannot be made.
+  if (!m_mainBar.Build(this)) return -1;
+  m_mainBar.SetWindowText("ﾒｲﾝﾊﾞｰ");
+  if (!m_coordinateBox.Build(this)) return -1;
+  m_coordinateBox.SetWindowText("ｺｰﾃﾞｨﾈｰﾄﾎﾞｯｸｽ");
+  if (!m_personalBox.Build(this)) return -1;
+  m_personalBox.SetWindowText("ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ");
+  if (!m_systemBar.Build(this)) return -1;
+  m_systemBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  m_systemBar.BindControls(0);
+  m_systemBar.SetWindowText("ｼｽﾃﾑﾒﾆｭｰﾊﾞｰ");
+  if (!m_layerBar.Build(this)) return -1;
+  m_layerBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  m_layerBar.BindControls(0);
+  m_layerBar.SetWindowText("図面ﾚｲﾔﾊﾞｰ");
+  if (!m_positionBox.Build(this)) return -1;
+  m_positionBox.EnableDocking(0);
+  m_positionBox.BindControls();
+  for (int i = 0; i < 4; ++i) {
+    EnableWindow(m_positionBox.m_labels[i], TRUE);
+    EnableWindow(m_positionBox.m_fields[i], TRUE);
   }
+  m_positionBox.ShowFields(1);
+  m_positionBox.SetWindowText("ﾎﾟｼﾞｼｮﾆﾝｸﾞﾎﾞｯｸｽ");
+  if (!m_paramBox.Build(this)) return -1;
+  m_paramBox.EnableDocking(0);
+  m_paramBox.BindControls();
+  m_paramBox.SetWindowText("ﾊﾟﾗﾒﾀﾎﾞｯｸｽ");
+  if (!m_statusBar.Build(this) || !m_progressBar.Build(this)) return -1;
+  for (int i = 0; i < 8; ++i)
+    if (!m_groupBars[i].Build(this, i)) return -1;
+  // 8. The status bars stay at the bottom edge.
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_statusBar, AFX_IDW_DOCKBAR_BOTTOM);
   DockControlBar(&m_progressBar, AFX_IDW_DOCKBAR_BOTTOM);
-  ShowControlBar(&m_progressBar, FALSE, FALSE);
+  // The shell control's lines and boxes reach the bars.
+  ShellControl.LineShown = [](int kind, const char* text) {
+    if (CMainFrame* f = APP_GetMainFrame()) kind == 1 ? f->m_statusBar.SetPrompt(text) : f->m_statusBar.SetError(text);
+  };
+  ShellControl.StyleComboRefresh = [](int which) {
+    CMainFrame* f = APP_GetMainFrame();
+    if (!f) return;
+    switch (which) {
+      case 1: f->m_systemBar.FillLineStyles(); break;
+      case 2: f->m_systemBar.FillFonts(); break;
+      case 3: f->m_systemBar.FillColors(); break;
+      default: f->m_systemBar.FillPatterns(); break;
+    }
+  };
+  APP_PlanLayerBarFill = [] {
+    if (CMainFrame* f = APP_GetMainFrame()) f->m_layerBar.FillPlans(), f->m_layerBar.FillLayers();
+  };
+  APP_ShellBars.mainMenu = GetMenu();
+  APP_ShellBars.positionBox = m_positionBox.m_hWnd;
+  APP_ShellBars.paramBox = m_paramBox.m_hWnd;
+  APP_ShellBars.planLayerBar = m_layerBar.m_hWnd;
+  // 9. Placed here only when embedded; any other start places the bars itself.
+  if (APP_EmbeddedStart) APP_PlaceFrameAndBars(this, true);
+  // 10.
+  for (CGroupToolBar& g : m_groupBars) g.Hide();
   // The class library's application and main-window objects get the frame.
   App.Hwnd(m_hWnd);
   if (C_WINDOW* w = APP_LibMainWindow()) w->Hwnd(m_hWnd);
@@ -190,6 +227,7 @@ void CMainFrame::OnClose() {
       app->WriteProfileInt("Settings", "PosTop", wp.rcNormalPosition.top);
       app->WriteProfileInt("Settings", "PosBottom", wp.rcNormalPosition.bottom);
     }
+    for (int i = 0; i < 7; ++i) SaveBarPlacement(Bars(i), BarName(i));
   }
   // 4. The plug-ins' end; the modules are freed after it.
   APP_CallCustmHook("TKMD_CustmTerm");
@@ -217,9 +255,78 @@ BOOL CMainFrame::OnCommand(WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-BOOL CMainFrame::OnNotify(WPARAM, LPARAM, LRESULT* result) {
+BOOL CMainFrame::OnNotify(WPARAM, LPARAM lp, LRESULT* result) {
+  NMHDR* n = reinterpret_cast<NMHDR*>(lp);
+  if (n && (n->code == TTN_NEEDTEXTA || n->code == TTN_NEEDTEXTW)) {
+    m_tipCommand = static_cast<UINT>(n->idFrom);
+    m_statusBar.ShowCommandHelp(m_tipCommand);
+    // The first bar with a button of that command gives the tip.
+    if (APP_ShowToolTips && !m_mainBar.GetTipText(n) && !m_coordinateBox.GetTipText(n) && !m_personalBox.GetTipText(n))
+      for (CGroupToolBar& g : m_groupBars)
+        if (g.GetTipText(n)) break;
+  } else if (n && n->code == TTN_POP) {
+    m_statusBar.SetPrompt("");
+    m_tipCommand = 0;
+  }
   *result = 1;
   return TRUE;
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy) {
+  CMDIFrameWnd::OnSize(type, cx, cy);
+  if (type != SIZE_MINIMIZED) m_statusBar.LayoutPanes();
+}
+
+void CMainFrame::OnMove(int x, int y) {
+  CMDIFrameWnd::OnMove(x, y);
+  m_statusBar.LayoutPanes();
+}
+
+void APP_PlaceFrameAndBars(CMainFrame* f, bool withWindow) {
+  CWinApp* app = AfxGetApp();
+  if (!f || !app) return;
+  if (app->GetProfileInt("Settings", "Length", 0) == 0) {
+    if (withWindow) f->ShowWindow(SW_SHOW);
+    // The default places: the main bar, the system menu bar and beside it
+    // the plan/layer bar at the top; the four boxes down the right edge.
+    auto dock = [f](CControlBar* bar, UINT side, const RECT* at) {
+      f->DockControlBar(bar, side, at);
+      f->RecalcLayout(TRUE);
+    };
+    dock(&f->m_mainBar, AFX_IDW_DOCKBAR_TOP, nullptr);
+    dock(&f->m_systemBar, AFX_IDW_DOCKBAR_TOP, nullptr);
+    RECT r;
+    f->m_systemBar.GetWindowRect(&r);
+    OffsetRect(&r, r.right - r.left + 1, 0);
+    dock(&f->m_layerBar, AFX_IDW_DOCKBAR_TOP, &r);
+    dock(&f->m_positionBox, AFX_IDW_DOCKBAR_RIGHT, nullptr);
+    CControlBar* above = &f->m_positionBox;
+    for (CControlBar* bar : {static_cast<CControlBar*>(&f->m_paramBox), static_cast<CControlBar*>(&f->m_coordinateBox),
+                             static_cast<CControlBar*>(&f->m_personalBox)}) {
+      above->GetWindowRect(&r);
+      OffsetRect(&r, 0, r.bottom - r.top + 1);
+      dock(bar, AFX_IDW_DOCKBAR_RIGHT, &r);
+      above = bar;
+    }
+    return;
+  }
+  if (withWindow) {
+    WINDOWPLACEMENT wp{};
+    wp.length = 44;
+    wp.flags = app->GetProfileInt("Settings", "Flags", 0);
+    wp.showCmd = app->GetProfileInt("Settings", "ShowCmd", 0);
+    wp.ptMinPosition = {static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "MinPosX", 0))),
+                        static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "MinPosY", 0)))};
+    wp.ptMaxPosition = {static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "MaxPosX", 0))),
+                        static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "MaxPosY", 0)))};
+    wp.rcNormalPosition = {static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "PosLeft", 0))),
+                           static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "PosTop", 0))),
+                           static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "PosRight", 0))),
+                           static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "PosBottom", 0)))};
+    SetWindowPlacement(f->m_hWnd, &wp);
+    f->ShowWindow(SW_SHOW);
+  }
+  for (int i = 0; i < 7; ++i) f->LoadBarPlacement(f->Bars(i), CMainFrame::BarName(i), 0);
 }
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {

@@ -17,6 +17,7 @@
 #include "core/database/cmdlog.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/folders.h"
+#include "core/shell/bitmapbar.h"
 #include "core/shell/globals.h"
 #include "core/api/shellsvc.h"
 #include "core/shell/menus.h"
@@ -40,8 +41,6 @@ namespace {
 // input/output, delete, parts-library and fitting-part registration, exit,
 // parts placement, tile, cascade, plus-one window.
 const int kDropped[] = {101, 102, 105, 107, 108, 125, 127, 141, 391, 901, 902, 1216};
-// The group tool bars' ids.
-const int kGroups[] = {210, 300, 330, 340, 370, 500, 520, 601};
 
 bool In(const int* first, const int* last, int id) { return std::find(first, last, id) != last; }
 
@@ -80,8 +79,9 @@ void AfterStart(int id) {
 
 void CTkmdApp::OnCommandRangeHandler(UINT uid) {
   int id = static_cast<int>(uid);
-  // 1. The group tool bars come with the bars: nothing to open or close yet.
-  (void)kGroups;
+  // 1. A group id opens its group bar under its main-bar button (a second
+  // click closes it); any other id closes the group bars.
+  APP_GroupBarCommand(id);
   // 2.
   if (In(std::begin(kDropped), std::end(kDropped), id)) return;
   // 3, 4.

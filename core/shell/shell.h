@@ -75,14 +75,20 @@ C_WINDOW* APP_LibMainWindow();
 class C_HELP;
 extern C_HELP APP_HelpOnHelp;
 
-// The coordinate box's buttons follow the state; the box comes with the
-// tool bars, and until then these have no button to check.
+// The coordinate box's buttons follow the state: the pick buttons the pick
+// flags (all unchecked with on 0); the constraint buttons the active
+// constraint; one selection-mode button (1309, 1311, 1314), which becomes
+// the selection mode; the selection-kind buttons 1301 to 1304 the kind of
+// id (1301 for 1301, 1305, 1315 and so on); the scan-range button 1319 a
+// current project whose scan mode is off.
 void APP_UpdatePickButtons(int on);
 void APP_ToggleCursorConstraint(int id);
+void APP_SetSelectMode(int id);
 void APP_UpdateSelectButtons(int id);
 // Switches a cursor constraint (1341 or 1342) on or off: the word the view
 // reads and the buttons that show it.
 void APP_ToggleConstraint(int id);
+void APP_UpdateScanModeButton();
 
 // ---- Error trap ----------------------------------------------------------
 // Installs the trap for floating-point errors, illegal instructions, access

@@ -250,7 +250,10 @@ BOOL CTkmdApp::InitInstance() {
     APP_NewDocBuildsProject = 1;
     APP_EmbeddedStart = 1;
   }
-  if (APP_CmdInfo.m_bRunEmbedded || APP_CmdInfo.m_bRunAutomated) return TRUE;
+  if (APP_CmdInfo.m_bRunEmbedded || APP_CmdInfo.m_bRunAutomated) {
+    APP_LayoutStatusPanes();
+    return TRUE;
+  }
   // 14. Nothing of the shell command runs.
   APP_CmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
   // 15. The title.
@@ -282,7 +285,8 @@ BOOL CTkmdApp::InitInstance() {
     SetWindowPlacement(frame->m_hWnd, &wp);
     frame->ShowWindow(SW_SHOW);
   }
-  // 17 (bar placement) belongs to the bars; they stay as phase two left them.
+  // 17. The seven bars float where they were saved (hidden when saved hidden).
+  for (int i = 0; i < 7; ++i) frame->LoadBarPlacement(frame->Bars(i), CMainFrame::BarName(i), 0);
   // 18, 19, 20.
   frame->UpdateWindow();
   ShellControl.StartupPhase3();

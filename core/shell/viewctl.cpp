@@ -539,6 +539,13 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
     Gdi.DC(nullptr);
   }
   if (keep > 0) SelectWindowId(keep);
+  // 8. The status bar shows the drawing rectangle the window shows and its zoom.
+  if (CurWindow) {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
+    APP_ShowViewRect(x1, y1, x2, y2);
+    APP_ShowZoom(CurWindow->GetZoomRate());
+  }
   return 1;
 }
 

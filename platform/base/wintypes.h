@@ -38,6 +38,7 @@ typedef intptr_t INT_PTR;
 typedef uintptr_t UINT_PTR;
 typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
+typedef uintptr_t DWORD_PTR;
 
 typedef void* HANDLE;
 #define TEKUMA_DECLARE_HANDLE(name) \

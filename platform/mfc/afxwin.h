@@ -231,6 +231,14 @@ class CWnd : public CCmdTarget {
   virtual BOOL IsFrameWnd() const { return FALSE; }
   void DragAcceptFiles(BOOL accept = TRUE);
   BOOL m_acceptsFiles = FALSE;
+  // Takes over a window of another class: its messages come to this object,
+  // and the default processing is the class's own procedure.
+  BOOL SubclassWindow(HWND hwnd);
+  // A child's message that its parent hands back to it (WM_DRAWITEM of a
+  // framework child); TRUE when the child took it, with its result.
+  virtual BOOL OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+  // The procedure that SubclassWindow replaced (null for framework windows).
+  WNDPROC m_pfnSuper = nullptr;
 
  protected:
   // The message as it came (for handlers that need wParam and lParam).
@@ -312,6 +320,9 @@ class CFrameWnd : public CWnd {
   virtual void RecalcLayout(BOOL notify = TRUE);
   void AddControlBar(CControlBar* bar);
   void RemoveControlBar(CControlBar* bar);
+  // Docked lines: each docked bar lies in a line at its side; lines are laid
+  // out in the order they were made, bars of a line one after another.
+  int m_nextLine = 1;
   const std::vector<CControlBar*>& ControlBars() const { return m_bars; }
 
   HMENU MenuForCreate() override { return m_hMenuDefault; }
@@ -500,12 +511,26 @@ class CControlBar : public CWnd {
   CFrameWnd* m_pDockSite = nullptr;
   UINT m_dockSide = 0;  // CBRS_ALIGN_xxx while docked, 0 floating
   BOOL IsFloating() const { return m_dockSide == 0; }
+  // The frame the bar docks in (its dock site), whatever holds it now.
+  CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
   CPoint m_floatPoint;  // screen point while floating
   BOOL IsVisible() const { return IsWindowVisible(); }
   // The fixed size the bar asks for; the default for CalcFixedLayout.
   CSize m_sizeDefault{100, 24};
   // Creates the bar as a child of the frame and registers it there.
   BOOL CreateBar(CFrameWnd* parent, DWORD style, UINT id, const char* title = "");
+  // Called before the layout asks for the size of a bar that lies across
+  // (horizontal) or down.
+  virtual void SetOrientation(BOOL /*horizontal*/) {}
+  // Whether the bar lies across: docked at the top or bottom, or floating
+  // with a top or bottom alignment.
+  BOOL IsHorizontal() const { return (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0; }
+  // The frame that holds the bar while it floats (null while docked).
+  CWnd* m_pFloatFrame = nullptr;
+  // The line of bars at its side that the bar docks in (layout order).
+  int m_dockLine = 0;
+  // Whether the bar's own window is shown (WS_VISIBLE), wherever it lies.
+  BOOL IsBarVisible() const;
 };
 
 // ---- The command line --------------------------------------------------

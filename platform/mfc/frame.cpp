@@ -3,6 +3,7 @@
 // bars; the MDI frame with its client, and child frames inside it.
 #include <algorithm>
 
+#include "platform/mfc/afxext.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/mdi.h"
 #include "platform/user/remote.h"
@@ -173,29 +174,96 @@ UINT SideOf(UINT side, DWORD allowed) {
 }
 }  // namespace
 
-void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, const RECT*) {
+namespace {
+// The window rectangle of a bar in screen coordinates.
+RECT ScreenRect(HWND h) {
+  RECT r{};
+  ::GetWindowRect(h, &r);
+  return r;
+}
+}  // namespace
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, const RECT* rect) {
   if (!bar) return;
   AddControlBar(bar);
   DWORD allowed = bar->m_dwDockStyle ? bar->m_dwDockStyle : CBRS_ALIGN_ANY;
-  bar->m_dockSide = SideOf(side, allowed & (m_dockAlign ? m_dockAlign : CBRS_ALIGN_ANY));
+  UINT s = SideOf(side, allowed & (m_dockAlign ? m_dockAlign : CBRS_ALIGN_ANY));
+  // Back from floating: the bar's parent is the frame again.
+  if (bar->m_pFloatFrame) {
+    CWnd* f = bar->m_pFloatFrame;
+    bar->m_pFloatFrame = nullptr;
+    if (bar->m_hWnd) ::SetParent(bar->m_hWnd, m_hWnd);
+    f->DestroyWindow();
+    delete f;
+  }
+  // A rectangle that starts inside a line already docked at that side puts
+  // the bar in that line (after its bars); otherwise the bar opens a line.
+  int line = 0;
+  if (rect) {
+    for (CControlBar* b : m_bars) {
+      if (b == bar || b->IsFloating() || b->m_dockSide != s || !b->IsBarVisible()) continue;
+      RECT w = ScreenRect(b->m_hWnd);
+      bool across = s == CBRS_ALIGN_TOP || s == CBRS_ALIGN_BOTTOM;
+      LONG at = across ? rect->top : rect->left;
+      LONG lo = across ? w.top : w.left, hi = across ? w.bottom : w.right;
+      if (at >= lo && at < hi) {
+        line = b->m_dockLine;
+        break;
+      }
+    }
+  }
+  if (line == 0) line = m_nextLine++;
+  // Later in the list means later in its line.
+  m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
+  m_bars.push_back(bar);
+  bar->m_dockLine = line;
+  bar->m_dockSide = s;
+  bar->m_dwStyle = (bar->m_dwStyle & ~static_cast<DWORD>(CBRS_ALIGN_ANY)) | s;
   RecalcLayout();
+  // The bar may change its shape for its new side; the layout follows.
+  if (bar->m_hWnd) {
+    ::SendMessageA(bar->m_hWnd, WM_CHILDACTIVATE, 0, 0);
+    RecalcLayout();
+  }
 }
 
-void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD) {
-  if (!bar) return;
+void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD style) {
+  if (!bar || !bar->m_hWnd) return;
   AddControlBar(bar);
+  bool shown = bar->IsBarVisible() != FALSE;
   bar->m_dockSide = 0;
+  bar->m_dockLine = 0;
   bar->m_floatPoint = point;
-  POINT p = point;
-  ScreenToClient(m_hWnd, &p);
-  CSize s = bar->CalcFixedLayout(FALSE, TRUE);
-  ::SetWindowPos(bar->m_hWnd, HWND_TOP, p.x, p.y, s.cx, s.cy, SWP_NOACTIVATE);
+  bar->m_dwStyle = (bar->m_dwStyle & ~static_cast<DWORD>(CBRS_ALIGN_ANY)) | (style & CBRS_ALIGN_ANY);
+  CFloatFrame* f = static_cast<CFloatFrame*>(bar->m_pFloatFrame);
+  if (!f) {
+    f = new CFloatFrame(bar);
+    char title[256] = {};
+    ::GetWindowTextA(bar->m_hWnd, title, sizeof title);
+    RECT r{point.x, point.y, point.x + 10, point.y + 10};
+    if (!f->CreateEx(WS_EX_TOOLWINDOW, nullptr, title, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, r, this,
+                     0)) {
+      delete f;
+      return;
+    }
+    bar->m_pFloatFrame = f;
+    ::SetParent(bar->m_hWnd, f->m_hWnd);
+  }
+  ::SetWindowPos(f->m_hWnd, nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  f->FitBar();
+  ::ShowWindow(f->m_hWnd, shown ? SW_SHOWNA : SW_HIDE);
   RecalcLayout();
+  ::SendMessageA(bar->m_hWnd, WM_CHILDACTIVATE, 0, 0);
+  f->FitBar();
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL) {
   if (!bar || !bar->m_hWnd) return;
   ::ShowWindow(bar->m_hWnd, show ? SW_SHOWNA : SW_HIDE);
+  if (bar->m_pFloatFrame && bar->m_pFloatFrame->m_hWnd) {
+    static_cast<CFloatFrame*>(bar->m_pFloatFrame)->FitBar();
+    ::ShowWindow(bar->m_pFloatFrame->m_hWnd, show ? SW_SHOWNA : SW_HIDE);
+  }
   RecalcLayout();
 }
 
@@ -203,27 +271,44 @@ void CFrameWnd::RecalcLayout(BOOL) {
   if (!m_hWnd) return;
   RECT r;
   GetClientRect(&r);
-  for (CControlBar* b : m_bars) {
-    if (!b->m_hWnd || b->IsFloating() || !b->IsWindowVisible()) continue;
-    bool horizontal = b->m_dockSide == CBRS_ALIGN_TOP || b->m_dockSide == CBRS_ALIGN_BOTTOM;
-    CSize s = b->CalcFixedLayout(horizontal, horizontal);
-    switch (b->m_dockSide) {
-      case CBRS_ALIGN_TOP:
-        ::MoveWindow(b->m_hWnd, r.left, r.top, r.right - r.left, s.cy, TRUE);
-        r.top = std::min<LONG>(r.bottom, r.top + s.cy);
-        break;
-      case CBRS_ALIGN_BOTTOM:
-        r.bottom = std::max<LONG>(r.top, r.bottom - s.cy);
-        ::MoveWindow(b->m_hWnd, r.left, r.bottom, r.right - r.left, s.cy, TRUE);
-        break;
-      case CBRS_ALIGN_LEFT:
-        ::MoveWindow(b->m_hWnd, r.left, r.top, s.cx, r.bottom - r.top, TRUE);
-        r.left = std::min<LONG>(r.right, r.left + s.cx);
-        break;
-      default:
-        r.right = std::max<LONG>(r.left, r.right - s.cx);
-        ::MoveWindow(b->m_hWnd, r.right, r.top, s.cx, r.bottom - r.top, TRUE);
-        break;
+  // Lines in the order they were made; each takes the thickness of its
+  // thickest bar, its bars placed one after another along it.
+  std::vector<int> lines;
+  for (CControlBar* b : m_bars)
+    if (!b->IsFloating() && std::find(lines.begin(), lines.end(), b->m_dockLine) == lines.end())
+      lines.push_back(b->m_dockLine);
+  for (int line : lines) {
+    std::vector<std::pair<CControlBar*, CSize>> in;
+    UINT side = 0;
+    for (CControlBar* b : m_bars) {
+      if (b->m_dockLine != line || b->IsFloating() || !b->IsBarVisible()) continue;
+      side = b->m_dockSide;
+      bool horizontal = side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_BOTTOM;
+      b->SetOrientation(horizontal);
+      in.push_back({b, b->CalcFixedLayout(FALSE, horizontal)});
+    }
+    if (in.empty()) continue;
+    bool across = side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_BOTTOM;
+    LONG thick = 0;
+    for (auto& e : in) thick = std::max<LONG>(thick, across ? e.second.cy : e.second.cx);
+    LONG pos = across ? r.left : r.top;
+    LONG end = across ? r.right : r.bottom;
+    for (auto& e : in) {
+      LONG len = std::min<LONG>(std::max<LONG>(0, end - pos), across ? e.second.cx : e.second.cy);
+      HWND h = e.first->m_hWnd;
+      switch (side) {
+        case CBRS_ALIGN_TOP: ::MoveWindow(h, pos, r.top, len, e.second.cy, TRUE); break;
+        case CBRS_ALIGN_BOTTOM: ::MoveWindow(h, pos, r.bottom - e.second.cy, len, e.second.cy, TRUE); break;
+        case CBRS_ALIGN_LEFT: ::MoveWindow(h, r.left, pos, e.second.cx, len, TRUE); break;
+        default: ::MoveWindow(h, r.right - e.second.cx, pos, e.second.cx, len, TRUE); break;
+      }
+      pos += len;
+    }
+    switch (side) {
+      case CBRS_ALIGN_TOP: r.top = std::min<LONG>(r.bottom, r.top + thick); break;
+      case CBRS_ALIGN_BOTTOM: r.bottom = std::max<LONG>(r.top, r.bottom - thick); break;
+      case CBRS_ALIGN_LEFT: r.left = std::min<LONG>(r.right, r.left + thick); break;
+      default: r.right = std::max<LONG>(r.left, r.right - thick); break;
     }
   }
   m_inner = r;
@@ -338,6 +423,17 @@ void CMDIChildWnd::MDIDestroy() {
 
 CControlBar::~CControlBar() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  if (m_pFloatFrame) {
+    CWnd* f = m_pFloatFrame;
+    m_pFloatFrame = nullptr;
+    static_cast<CFloatFrame*>(f)->m_bar = nullptr;
+    if (m_hWnd) ::SetParent(m_hWnd, nullptr);
+    delete f;
+  }
+}
+
+BOOL CControlBar::IsBarVisible() const {
+  return m_hWnd && (::GetWindowLongA(m_hWnd, GWL_STYLE) & WS_VISIBLE) ? TRUE : FALSE;
 }
 
 CSize CControlBar::CalcFixedLayout(BOOL, BOOL) { return m_sizeDefault; }

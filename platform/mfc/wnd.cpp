@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/mfc/afxwin.h"
+#include "platform/user/controls.h"
 
 const char* const kAfxWndClass = "TekumaAfxWnd";
 
@@ -157,7 +158,21 @@ BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
-LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(m_hWnd, msg, wp, lp); }
+LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (m_pfnSuper) return CallWindowProcA(m_pfnSuper, m_hWnd, msg, wp, lp);
+  return DefWindowProcA(m_hWnd, msg, wp, lp);
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+  if (!hwnd || m_hWnd || FromHandlePermanent(hwnd)) return FALSE;
+  WNDPROC old = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+  if (!old) return FALSE;
+  m_pfnSuper = old == AfxWndProc ? nullptr : old;
+  m_hWnd = hwnd;
+  Map()[hwnd] = this;
+  SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc));
+  return TRUE;
+}
 
 CFrameWnd* CWnd::GetParentFrame() const {
   for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
@@ -243,6 +258,15 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_QUERYENDSESSION: return OnQueryEndSession();
     case WM_DROPFILES: OnDropFiles(reinterpret_cast<HANDLE>(wp)); return 0;
     case WM_INITMENUPOPUP: OnInitMenuPopup(reinterpret_cast<HMENU>(wp), LOWORD(lp), HIWORD(lp)); return 0;
+    case WM_DRAWITEM: {
+      // A framework child draws its own items.
+      const DRAWITEMSTRUCT* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      LRESULT r = 0;
+      if (di && di->hwndItem && di->hwndItem != m_hWnd)
+        if (CWnd* child = FromHandlePermanent(di->hwndItem))
+          if (child->OnChildNotify(msg, wp, lp, &r)) return r;
+      return DefWindowProc(msg, wp, lp);
+    }
     default: return DefWindowProc(msg, wp, lp);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/user/dialog.h"
 #include "platform/user/progress.h"
+#include "platform/user/toolbar.h"
 #include "platform/user/internal.h"
 #include "platform/user/ctlcommon.h"
 
@@ -26,6 +27,9 @@ void RegisterControlClasses() {
   RegisterSystemClass("ComboLBox", ComboListProc, 0, CS_DBLCLKS | CS_SAVEBITS);
   RegisterSystemClass("scrollbar", ScrollBarProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   RegisterSystemClass(WC_TABCONTROLA, TabControlProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  RegisterSystemClass(TOOLBARCLASSNAMEA, ToolbarProc, 0, CS_DBLCLKS);
+  RegisterSystemClass(TOOLTIPS_CLASSA, ToolTipProc, 0, CS_SAVEBITS);
+  RegisterSystemClass(STATUSCLASSNAMEA, StatusBarProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
 }  // namespace userimpl

@@ -69,12 +69,12 @@ TEST_F(CmdLog, TheKeysOfTheSettingsFileSwitchItOn) {
 TEST_F(CmdLog, LinesWaitForTheIdleFlushAndAreTabbed) {
   int32_t prj = 1, idx = 0;
   APP_WriteLog(0, "Insert Prim:PRJID=%ld, Idx=%ld", prj, idx);
-  APP_LogCommandStart(311);
+  APP_LogCommandStart(5);  // no command of that id: named by its number
   EXPECT_EQ(APP_CmdLogQueued(), 2u);
   EXPECT_EQ(Read(), "");
   APP_FlushCommandLog();  // what the idle time does
   EXPECT_EQ(APP_CmdLogQueued(), 0u);
-  EXPECT_EQ(Read(), "\tInsert Prim:PRJID=1, Idx=0\r\n[ｺﾏﾝﾄﾞ(311)]が開始されました\r\n");
+  EXPECT_EQ(Read(), "\tInsert Prim:PRJID=1, Idx=0\r\n[ｺﾏﾝﾄﾞ(5)]が開始されました\r\n");
   // A flush request writes at once; numbers as the system's run-time wrote them.
   APP_WriteLog(1, "Delete Menu:Str=%s v=%e", "x", 12345678.9);
   EXPECT_NE(Read().find("\tDelete Menu:Str=x v=1.234568e+007\r\n"), std::string::npos);
