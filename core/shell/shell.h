@@ -60,7 +60,8 @@ int APP_ExecBuiltinCommand(int id);
 int APP_DeleteMenuItem(int menuPos, const char* subMenuText, int occurrence, const char* itemText);
 // The start-up's reduction of the main menu to what this library offers.
 void APP_ReduceMainMenu();
-// A text cut at its first "(" (double-byte characters stepped over).
+// A text cut at its first "(" or at its tab, the accelerator part
+// (double-byte characters stepped over).
 std::string APP_CutAtParenthesis(const char* text);
 
 // The id tables of the running command (emptied when a command starts).

@@ -20,6 +20,8 @@
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
+#include "core/shell/autosave.h"
+#include "core/shell/cursors.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 
@@ -166,6 +168,7 @@ int CAD_ViewControl::IsIdle() const { return !CommandState.Command && !ViewInput
 
 int CAD_ViewControl::LButtonDown(CTkmdView* view) {
   m_leftPressed = 1;
+  EndAutoScroll(view);
   if (!SelectWindow(view) || ViewInput.zoneActive || CurWindow->GetDrawLayer() < 0) return 1;
   ViewGdi gdi(view->m_hWnd);
   SetDrawSizeOf(view);
@@ -192,6 +195,7 @@ int CAD_ViewControl::LButtonDown(CTkmdView* view) {
 }
 
 int CAD_ViewControl::LButtonUp(CTkmdView* view) {
+  EndAutoScroll(view);
   if (!m_leftPressed) return 1;  // a release without its press
   m_leftPressed = 0;
   if (!view) return 1;
@@ -200,6 +204,15 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
   long fileId = CurWindow->GetFileId();
   long layer = CurWindow->GetDrawLayer();
   RedrawMarkers(fileId, layer, 0, 0, 1);
+  // The frame zone's operation; in a held gesture it uses the gesture up.
+  const int zone = ViewInput.cursorZone;
+  if (zone >= 4 && zone <= 19) {
+    RunZone(view, zone);
+    if (ViewInput.gestureMode && ViewInput.gestureHeld) {
+      ViewInput.gestureUsed = 1;
+      if (zone == 7) ViewInput.gestureHeld = 0;
+    }
+  }
   SelectWindow(view);
   ViewGdi gdi(view->m_hWnd);
   SetDrawSizeOf(view);
@@ -235,7 +248,9 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
     RepaintChanges(fileId);
   }
   RedrawMarkers(fileId, layer, 0, 1, 1);
+  if (zone == 7) StartZoomRect(0);
   SelectWindow(view);
+  ShellControl.ShowZoneTip(ViewInput.cursorZone);
   return 1;
 }
 
@@ -251,7 +266,14 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
     return 1;
   }
   long layer = CurWindow->GetDrawLayer();
-  if (ViewInput.zoneActive || layer < 0) return 1;
+  if (ViewInput.zoneActive || layer < 0) {
+    UpdateCursor(view);
+    return 1;
+  }
+  if (m_autoScrollOn || Mouse.Middle()) {
+    AutoScrollStep(view);
+    return 1;
+  }
   int dx = 0, dy = 0;
   double x, y;
   ViewGdi gdi(view->m_hWnd);
@@ -286,11 +308,14 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   }
   if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
   CurWindow->ShowNewMarkers();
+  if (ViewInput.gestureMode && ViewInput.gestureHeld && !Mouse.Right()) ViewInput.gestureHeld = 0;
+  UpdateCursor(view);
   return 1;
 }
 
 int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
   CAD_MouseState = 0;
+  EndAutoScroll(view);
   if (!SelectWindow(view)) return 1;
   long fileId = CurWindow->GetFileId();
   if (message == WM_RBUTTONDOWN) RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
@@ -299,7 +324,8 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
     ViewGdi gdi(view->m_hWnd);
     SetDrawSizeOf(view);
     double x, y;
-    CursorPoint(view, &x, &y);
+    int px = 0, py = 0;
+    CursorPoint(view, &x, &y, &px, &py);
     int changed = 0;
     if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
       if (message == WM_RBUTTONDOWN) changed = mode->RButtonDown(x, y);
@@ -314,6 +340,8 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
           if (message == WM_RBUTTONDOWN) {
             ViewInput.gestureHeld = 1;
             ViewInput.gestureUsed = 0;
+            ViewInput.gestureX = px;
+            ViewInput.gestureY = py;
           } else if (ViewInput.gestureHeld && !ViewInput.gestureUsed) {
             changed = c->RButtonDown(x, y) | c->RButtonUp(x, y);
           }
@@ -507,6 +535,8 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
     CurWindow->Paint();
     CurWindow->PaintPending2();
     CurWindow->ShowMarkers();
+    if (m_frameShown) APP_DrawNavigationFrame(&Gdi, r.right - r.left, r.bottom - r.top);
+    DrawOriginMark(view, dc->GetSafeHdc());
     Gdi.DC(nullptr);
   }
   if (keep > 0) SelectWindowId(keep);
@@ -516,6 +546,7 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
 int CAD_ViewControl::OnSize(CTkmdView*) { return 1; }
 
 int CAD_ViewControl::OnKillFocus(CTkmdView* view) {
+  EndAutoScroll(view);
   if (SelectWindow(view)) {
     ViewGdi gdi(view->m_hWnd);
     CurWindow->PaintRubber();
@@ -535,6 +566,7 @@ int CAD_ViewControl::OnDestroy(CTkmdView* view) {
     if (CTkmdDoc* doc = view->GetDocument()) {
       if (doc->m_fileId == fileId) doc->m_fileId = 0;
     }
+    APP_DropRecoveryEntry(fileId);
     FileWindowList.DeleteFile(fileId);
   }
   return 1;
