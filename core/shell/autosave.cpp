@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "core/classlib/mainwnd.h"
 #include "core/database/custmdata.h"
@@ -178,12 +179,18 @@ void EmergencyMessage() {
 // Holds the shared lock of the live runs of this user; true when this run
 // is the only one.
 bool OnlyLiveRun() {
+  char temp[MAX_PATH] = {};
+  if (GetTempPathA(sizeof temp, temp) == 0) return false;
+  std::string path = Linux(std::string(temp) + "tekuma.run");
+  static std::string lockPath;
+  if (g_instanceLock >= 0 && lockPath != path) {  // the temporary folder moved
+    close(g_instanceLock);
+    g_instanceLock = -1;
+  }
   if (g_instanceLock < 0) {
-    char temp[MAX_PATH] = {};
-    if (GetTempPathA(sizeof temp, temp) == 0) return false;
-    std::string path = Linux(std::string(temp) + "tekuma.run");
     g_instanceLock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (g_instanceLock < 0) return false;
+    lockPath = path;
     flock(g_instanceLock, LOCK_SH);
   }
   bool alone = flock(g_instanceLock, LOCK_EX | LOCK_NB) == 0;
@@ -192,7 +199,9 @@ bool OnlyLiveRun() {
 }
 
 // Step 1: "~KM*" entries of this user's temporary folder, only while no
-// other run of this user could be using them; links are removed, not followed.
+// other run of this user is alive and only those untouched for an hour (a
+// program that uses the library without running the application takes no
+// lock, and its entries are fresh); links are removed, not followed.
 void ClearLeftoverTemp() {
   if (!OnlyLiveRun()) return;
   char temp[MAX_PATH] = {};
@@ -207,7 +216,7 @@ void ClearLeftoverTemp() {
   for (const std::string& n : names) {
     std::string p = folder + "/" + n;
     struct stat st;
-    if (lstat(p.c_str(), &st) != 0 || st.st_uid != getuid()) continue;
+    if (lstat(p.c_str(), &st) != 0 || st.st_uid != getuid() || st.st_mtime > time(nullptr) - 3600) continue;
     if (S_ISDIR(st.st_mode))
       ShellControl.RemoveFolderTree(winpath::ToWindows(p).c_str());
     else

@@ -11,8 +11,8 @@
 // Nothing here touches another process's files: each run holds a lock on
 // its own list (a ".LCK" companion) for its lifetime, a list is only read
 // when no live run holds it and this user owns it, and leftover temporary
-// entries are cleared only in this user's own temporary folder while no
-// other run of this user is alive. Listed copy paths are outside input:
+// entries are cleared only in this user's own temporary folder, while no
+// other run of this user is alive and when untouched for an hour. Listed copy paths are outside input:
 // only ".KMC" files inside the auto-save folder are opened or deleted.
 #pragma once
 

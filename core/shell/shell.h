@@ -84,7 +84,8 @@ void APP_UpdateSelectButtons(int id);
 // violations and aborts; the window is kept. The handler itself only records
 // the signal and runs the emergency save prepared in advance (see errortrap.cpp).
 void APP_SetErrorTrap(HWND window);
-// Writes every changed project to the emergency folder; the number written.
+// Writes every changed project as its auto-save copy with the recovery list
+// (the emergency save); 0, or the result of the first failing save.
 int APP_EmergencySaveAll();
 // Takes the trap off: the handling from before it comes back.
 void APP_ResetErrorTrap();

@@ -332,6 +332,7 @@ BOOL CAD_ShellControl::StartupPhase1() {
   APP_OpenCommandLogIn(APP_UserPluginFolder().c_str(), now.wMonth, now.wDay, now.wHour, now.wMinute);
   // 4. The registry accessor.
   Registry.Init(const_cast<char*>(kCompany), const_cast<char*>(kProduct));
+  APP_FindDialogMessageHook();
   // 5.
   if (!CheckSingleInstance()) return FALSE;
   // 6.

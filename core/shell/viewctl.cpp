@@ -20,6 +20,7 @@
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
+#include "core/shell/addons.h"
 #include "core/shell/autosave.h"
 #include "core/shell/cursors.h"
 #include "core/shell/globals.h"
@@ -65,6 +66,13 @@ void SetDrawSizeOf(CTkmdView* view) {
 
 bool SpecialModeOn() {
   return ViewInput.zoomRectOn || ViewInput.angleInputOn || ViewInput.crossPickOn || ViewInput.midPickOn;
+}
+
+// The finished rectangle zoom, announced to the plug-ins before and after.
+void ApplyZoomRect() {
+  APP_CallAddOnHook("TKMD_CustmWindowCntl1");
+  DRW_ApplyZoom();
+  APP_CallAddOnHook("TKMD_CustmWindowCntl2");
 }
 
 void UnsetInterrupt() {
@@ -182,7 +190,7 @@ int CAD_ViewControl::LButtonDown(CTkmdView* view) {
   }
   if (ViewInput.cursorZone == 1)
     SnapPoint(&x, &y, CommandState.PickFlags, 0);
-  else
+  else if (!Placed(&x, &y))
     x = SGE_RoundOff1_02(x, 0), y = SGE_RoundOff1_02(y, 0);
   if (SpecialModeOn()) return 1;
   int changed = 0;
@@ -230,7 +238,7 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
       if (ViewInput.cursorZone == 1 && mode != &ZoomRectCom) SnapPoint(&x, &y, CommandState.PickFlags, 0);
       int done = mode->LButtonUp(x, y);
       if (mode == &ZoomRectCom) {
-        if (done) DRW_ApplyZoom();
+        if (done) ApplyZoomRect();
       } else {
         double px, py;
         DRW_TakeModePoint(&px, &py);
@@ -240,7 +248,10 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
         if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
         ViewInput.interrupt->LButtonUp(x, y);
       } else if (!ViewInput.gestureHeld && CommandState.Command) {
-        if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+        if (ViewInput.cursorZone == 1)
+          SnapPoint(&x, &y, CommandState.PickFlags, 0);
+        else
+          Placed(&x, &y);
         CommandState.Command->LButtonUp(x, y);
         CAD_MouseState = 0;
       }
@@ -293,6 +304,8 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
       SnapPoint(&x, &y, PICK_NONE, 0);
     else if (ViewInput.cursorZone == 1)
       SnapPoint(&x, &y, left ? PICK_NONE : CommandState.PickFlags, !left);
+    else
+      Placed(&x, &y);
   }
   if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
     if (!left && !Mouse.Right()) mode->LButtonUpMove(x, y);
@@ -396,7 +409,7 @@ int CAD_ViewControl::Return(double x, double y, double* values) {
   if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
     int done = mode->Return(x, y);
     if (mode == &ZoomRectCom) {
-      if (done) DRW_ApplyZoom();
+      if (done) ApplyZoomRect();
     } else {
       double px, py;
       DRW_TakeModePoint(&px, &py);

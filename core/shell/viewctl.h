@@ -124,5 +124,7 @@ class CAD_ViewControl {
   // The cursor in the view, in drawing coordinates.
   void CursorPoint(CTkmdView* view, double* x, double* y, int* dx = nullptr, int* dy = nullptr);
   int (*m_pickHook)(double*, double*) = nullptr;
+  // Outside the snapping zone the pick hook still places the point; true when it did.
+  bool Placed(double* x, double* y) { return m_pickHook && m_pickHook(x, y); }
 };
 extern CAD_ViewControl ViewControl;

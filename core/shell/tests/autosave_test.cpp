@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -302,11 +303,21 @@ TEST_F(Recovery, OnlyOwnListsAndCopiesInTheFolderAreTouched) {
 }
 
 TEST_F(Recovery, LeftoverTemporaryEntriesGoOnlyWhileNoOtherRunIsAlive) {
+  // A temporary folder of this test's own, away from other programs' runs.
+  const char* before = std::getenv("TMPDIR");
+  std::string keepTmp = before ? before : "";
+  setenv("TMPDIR", dir_.c_str(), 1);
   std::string temp = TempFolder();
-  std::string file = temp + "/~KMleft.TMP", folder = temp + "/~KMleftdir";
+  ASSERT_EQ(temp.compare(0, dir_.size(), dir_), 0);
+  std::string file = temp + "/~KMleft.TMP", folder = temp + "/~KMleftdir", fresh = temp + "/~KMfresh.TMP";
   WriteText(file, "x");
+  WriteText(fresh, "z");
   std::system(("mkdir -p '" + folder + "/inner'").c_str());
   WriteText(folder + "/inner/a", "y");
+  // Left by a run two hours ago.
+  struct timeval old[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+  utimes(file.c_str(), old);
+  utimes(folder.c_str(), old);
   // Another run of this user holds the shared lock: nothing is removed.
   int other = open((temp + "/tekuma.run").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(other, 0);
@@ -316,10 +327,16 @@ TEST_F(Recovery, LeftoverTemporaryEntriesGoOnlyWhileNoOtherRunIsAlive) {
   EXPECT_TRUE(Exists(folder + "/inner/a"));
   CloseApplication();
   close(other);
-  // Alone, the next start clears them.
+  // Alone, the next start clears the old ones; a fresh entry may be another program's.
   ASSERT_NE(Start(), nullptr);
   EXPECT_FALSE(Exists(file));
   EXPECT_FALSE(Exists(folder));
+  EXPECT_TRUE(Exists(fresh));
+  CloseApplication();
+  if (before)
+    setenv("TMPDIR", keepTmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
 }
 
 TEST(RecoveryListReader, LinesAreCutAtTheirLastComma) {
