@@ -208,7 +208,8 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   APP_ExecBuiltinCommand(id);
   // 15.
   ViewInput.numericPending = 0;
-  (void)started;
+  // A started command changes what the menus offer.
+  if (started) APP_UpdateMenuMask(1);
   return 1;
 }
 

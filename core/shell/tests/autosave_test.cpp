@@ -152,6 +152,21 @@ TEST_F(AutoSave, NoRoundWhileAMouseButtonIsDownOrAModalDialogRuns) {
   EXPECT_EQ(Copies().size(), 1u);
 }
 
+TEST_F(AutoSave, TheEmergencySaveSaysWhereTheProjectsWentAndWritesTheSameCopies) {
+  ASSERT_NE(Start(), nullptr);
+  Drain();
+  ASSERT_GE(CLI_CreatePrimLine(0, 0, 10, 10, 0, 0), 0);
+  script::Reset();
+  EXPECT_EQ(APP_SaveAll(2), 0);
+  ASSERT_EQ(script::History().size(), 1u);
+  const std::string& text = script::History()[0].text;
+  EXPECT_EQ(text.find("　　　　　　　　修復不可能なエラーが発生しました。\n\n"), 0u);
+  EXPECT_NE(text.find("\n   " + Win(Folder()) + "\n保存したﾌﾟﾛｼﾞｪｸﾄは、次回Tekuma Plugin起動時に自動で\n"),
+            std::string::npos);
+  EXPECT_EQ(Copies().size(), 1u);
+  EXPECT_EQ(Lists().size(), 1u);
+}
+
 // The child of the crash test: it starts the application, saves a project
 // under a name, changes it, lets the auto-save run and is killed.
 TEST(AutoSaveChild, ChangesAProjectAndIsKilled) {
@@ -303,10 +318,7 @@ TEST_F(Recovery, OnlyOwnListsAndCopiesInTheFolderAreTouched) {
 }
 
 TEST_F(Recovery, LeftoverTemporaryEntriesGoOnlyWhileNoOtherRunIsAlive) {
-  // A temporary folder of this test's own, away from other programs' runs.
-  const char* before = std::getenv("TMPDIR");
-  std::string keepTmp = before ? before : "";
-  setenv("TMPDIR", dir_.c_str(), 1);
+  // The fixture gives the test a temporary folder of its own.
   std::string temp = TempFolder();
   ASSERT_EQ(temp.compare(0, dir_.size(), dir_), 0);
   std::string file = temp + "/~KMleft.TMP", folder = temp + "/~KMleftdir", fresh = temp + "/~KMfresh.TMP";
@@ -332,11 +344,6 @@ TEST_F(Recovery, LeftoverTemporaryEntriesGoOnlyWhileNoOtherRunIsAlive) {
   EXPECT_FALSE(Exists(file));
   EXPECT_FALSE(Exists(folder));
   EXPECT_TRUE(Exists(fresh));
-  CloseApplication();
-  if (before)
-    setenv("TMPDIR", keepTmp.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
 }
 
 TEST(RecoveryListReader, LinesAreCutAtTheirLastComma) {
