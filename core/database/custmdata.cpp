@@ -6,16 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "core/classlib/app.h"
 #include "core/classlib/numtext.h"
 #include "core/database/colortable.h"
 #include "core/database/windowdata.h"
 #include "platform/base/crtfmt.h"
+#include "platform/user/window.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/profile.h"
 
 CAD_CustmData CustmData;
 
 void (*CAD_CustmAccelKeyHook)(int16_t id, int alt, int shift, int ctrl, uint32_t key) = nullptr;
+void (*CAD_AutoSaveTimerProc)(HWND, UINT, UINT_PTR, DWORD) = nullptr;
 
 namespace {
 
@@ -464,6 +467,19 @@ void CAD_CustmData::GetGridRGB(int16_t* r, int16_t* g, int16_t* b) const { Chann
 
 void CAD_CustmData::SetProjectDir(const char* text) { CopyFolder(m_projectDir, sizeof m_projectDir, text); }
 void CAD_CustmData::SetPartsDir(const char* text) { CopyFolder(m_partsDir, sizeof m_partsDir, text); }
+void CAD_CustmData::SetAutoSaveTimer(int minutes) {
+  if (minutes != 0) m_autoSaveTime = minutes;
+  HWND main = App.Hwnd();
+  if (!main) return;
+  if (m_autoSave && m_autoSaveTime > 0 && CAD_AutoSaveTimerProc) {
+    // A long interval is held at the longest the timer takes.
+    uint64_t ms = static_cast<uint64_t>(m_autoSaveTime) * 60000u;
+    SetTimer(main, CAD_AUTOSAVE_TIMER, static_cast<UINT>(ms > 0x7FFFFFFFu ? 0x7FFFFFFFu : ms), CAD_AutoSaveTimerProc);
+  }
+  else
+    KillTimer(main, CAD_AUTOSAVE_TIMER);
+}
+
 void CAD_CustmData::SetAutoSaveDir(const char* text) { CopyFolder(m_autoSaveDir, sizeof m_autoSaveDir, text); }
 
 void CAD_CustmData::GetSunpoParam(double* out) const {

@@ -71,6 +71,10 @@ constexpr int32_t CAD_CUSTM_GROUP_COUNT = 15;
 // (command id, Alt, Shift, Ctrl, key code), set by the interface layer; no
 // shortcut is registered while it is unset.
 extern void (*CAD_CustmAccelKeyHook)(int16_t id, int alt, int shift, int ctrl, uint32_t key);
+// The auto-save timer's procedure, set by the shell; timer 1 is not started
+// while it is unset.
+extern void (*CAD_AutoSaveTimerProc)(HWND, UINT, UINT_PTR, DWORD);
+constexpr UINT_PTR CAD_AUTOSAVE_TIMER = 1;
 
 class CAD_CustmData {
  public:
@@ -200,6 +204,10 @@ class CAD_CustmData {
   void SetAutoSave(uint8_t v) { m_autoSave = v; }
   int32_t GetAutoSaveTime() const { return m_autoSaveTime; }
   void SetAutoSaveTime(int32_t v) { m_autoSaveTime = v; }
+  // A non-zero value becomes the interval; then, with auto-save on, timer 1
+  // of the main window runs every interval minutes with the shell's
+  // auto-save procedure (restarted when it ran), otherwise it is stopped.
+  void SetAutoSaveTimer(int minutes);
   uint8_t GetParamDialog() const { return m_paramDialog; }
   void SetParamDialog(uint8_t v) { m_paramDialog = v; }
   uint8_t GetJWC() const { return m_jwc; }

@@ -23,6 +23,7 @@
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
+#include "core/shell/autosave.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "platform/kernel/config.h"
@@ -90,21 +91,9 @@ void APP_ResetErrorTrap() {
 
 HWND APP_ErrorTrapWindow() { return g_trapWindow; }
 
-// Every open project that holds changes, or has never been saved, is written
-// to the emergency folder under its own name (the recovery reads them back).
-int APP_EmergencySaveAll() {
-  std::string folder = APP_UserPluginFolder() + "\\emergency";
-  kernel::MakeFolders(winpath::LinuxOf(folder.c_str()));
-  int saved = 0;
-  for (LONG i = 0; i < FileWindowList.CountFile(); ++i) {
-    CAD_FileData* f = FileWindowList.FindFile(FileWindowList.GetFileId(i));
-    if (!f || !f->GetEditFlag()) continue;
-    char name[64];
-    std::snprintf(name, sizeof name, "\\project%ld.kmd", static_cast<long>(f->GetFileId()));
-    if (f->SaveProjectFile((folder + name).c_str()) == 0) ++saved;
-  }
-  return saved;
-}
+// Every changed project is written as its auto-save copy with the recovery
+// list, which the next start offers (the emergency message says so).
+int APP_EmergencySaveAll() { return APP_SaveAll(2); }
 
 int CTkmdApp::Run() {
   sigjmp_buf recovery;

@@ -144,6 +144,9 @@ class CTkmdView : public CView {
   void OnRButtonDown(UINT flags, CPoint pt) override;
   void OnRButtonUp(UINT flags, CPoint pt) override;
   void OnMouseMove(UINT flags, CPoint pt) override;
+  void OnMButtonDown(UINT flags, CPoint pt) override;
+  void OnMButtonUp(UINT flags, CPoint pt) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
 

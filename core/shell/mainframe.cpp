@@ -16,6 +16,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/addons.h"
 #include "core/shell/inputbox.h"
+#include "core/shell/menumask.h"
 #include "core/shell/projects.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
@@ -50,9 +51,8 @@ bool APP_FrameCommandPassed(UINT id) {
 }
 
 CMainFrame::CMainFrame() {
-  // Update handlers for every id: the menu masking's (it comes with its own
-  // piece; until then the items keep the state the start-up gave them).
-  OnUpdateRange(1, 32768, [](CCmdUI*) {});
+  // Update handlers for every id: the menu masking's.
+  OnUpdateRange(1, 32768, [](CCmdUI* ui) { APP_UpdateCommandUI(ui, static_cast<int>(ui->m_nID)); });
   for (CControlBar* b : {static_cast<CControlBar*>(&m_mainBar), static_cast<CControlBar*>(&m_coordinateBox),
                          static_cast<CControlBar*>(&m_personalBox)})
     b->m_sizeDefault = CSize(0, 0);
@@ -416,7 +416,7 @@ LRESULT CMainFrame::OnHostRepaint() {
 std::string APP_CutAtParenthesis(const char* text) {
   std::string out;
   for (const char* p = text; p && *p; ++p) {
-    if (*p == '(') break;
+    if (*p == '(' || *p == '\t') break;  // the accelerator part too
     out += *p;
     if (sjis::IsLead(*p) && p[1]) out += *++p;
   }
@@ -473,7 +473,9 @@ void APP_ReduceMainMenu() {
   for (const char* t : {"並べて表示", "重ねて表示"}) del(8, nullptr, 0, t);
   del(0, "登録", 0, "");
   del(8, nullptr, 0, "");
-  // Step 9: the accelerators of 101 and 102 go with the accelerator table.
+  // Step 9: new and open get a key no keyboard produces.
+  APP_SetAccel(101, 0, 1);
+  APP_SetAccel(102, 0, 1);
   del(0, "登録", 0, "ｸﾞﾙｰﾌﾟ部品ﾗｲﾌﾞﾗﾘ");
   del(0, nullptr, 0, "ｻｰﾊﾞ上のﾌｧｲﾙを開く");
   del(8, nullptr, 0, "ﾂｰﾙﾊﾞｰ");

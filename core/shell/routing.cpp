@@ -21,6 +21,7 @@
 #include "core/shell/globals.h"
 #include "core/api/shellsvc.h"
 #include "core/shell/menus.h"
+#include "core/shell/menumask.h"
 #include "core/shell/projects.h"
 #include "core/shell/recent.h"
 #include "core/shell/shell.h"
@@ -130,6 +131,7 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   int started = 0;
   // 1, 2, 3.
   CAD_MouseState = 0;
+  ViewControl.EndAutoScroll(APP_GetView());
   if (id != 1001 && id != 1002 && id != 1004 && id != 1005) m_lastCommand = id;
   if (!Transparent(id)) {
     EndInterruptCommand(APP_PrevCommand, id);
@@ -216,13 +218,17 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
     AfterStart(editId);
     started = 1;
   }
+  // 11. The view's scroll and zoom commands and the stored views.
+  if (id >= 1201 && id <= 1220) ViewControl.WindowControl(id);
+  if (id >= 1361 && id <= 1366) ViewControl.StoredView(id);
   // 12.
   APP_ExecBuiltinCommand(id);
   // 16. The recent projects' ids.
   APP_OpenRecentFile(id);
   // 15.
   ViewInput.numericPending = 0;
-  (void)started;
+  // A started command changes what the menus offer.
+  if (started) APP_UpdateMenuMask(1);
   return 1;
 }
 
@@ -258,6 +264,21 @@ int APP_ExecBuiltinCommand(int id) {
     case 104: APP_SaveProjectAs(104); break;
     case 105:
       if (APP_CloseProject(105) == -1) answer = 0;
+      break;
+    case 801:
+    case 802:
+    case 805:
+      // Fast display, line-width display, fast display with images.
+      for (int c : {801, 802, 805}) ShellControl.CheckCommand(c, c == id);
+      if (id != 801) ViewControl.SetWysiwygLevel(id == 802 ? 1 : 0);
+      ViewControl.SetWysiwygMode(id == 801 ? 0 : 1);
+      break;
+    case 803:
+    case 804:
+      // (The plug-ins' hidden-mode hook comes with their one-integer hooks.)
+      ShellControl.CheckCommand(803, id == 803);
+      ShellControl.CheckCommand(804, id == 804);
+      ViewControl.SetHiddenMode(id == 804, 0);
       break;
     case 211: ViewControl.Undo(); break;
     case 706:
@@ -315,5 +336,6 @@ int APP_ExecBuiltinCommand(int id) {
       break;
     default: answer = 0; break;
   }
+  if (answer && frame && FileWindowList.CountWindow() > 0) APP_UpdateMenuMask(1);
   return answer;
 }

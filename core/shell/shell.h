@@ -60,7 +60,8 @@ int APP_ExecBuiltinCommand(int id);
 int APP_DeleteMenuItem(int menuPos, const char* subMenuText, int occurrence, const char* itemText);
 // The start-up's reduction of the main menu to what this library offers.
 void APP_ReduceMainMenu();
-// A text cut at its first "(" (double-byte characters stepped over).
+// A text cut at its first "(" or at its tab, the accelerator part
+// (double-byte characters stepped over).
 std::string APP_CutAtParenthesis(const char* text);
 
 // The id tables of the running command (emptied when a command starts).
@@ -95,7 +96,8 @@ void APP_UpdateScanModeButton();
 // violations and aborts; the window is kept. The handler itself only records
 // the signal and runs the emergency save prepared in advance (see errortrap.cpp).
 void APP_SetErrorTrap(HWND window);
-// Writes every changed project to the emergency folder; the number written.
+// Writes every changed project as its auto-save copy with the recovery list
+// (the emergency save); 0, or the result of the first failing save.
 int APP_EmergencySaveAll();
 // Takes the trap off: the handling from before it comes back.
 void APP_ResetErrorTrap();

@@ -48,6 +48,9 @@
 #include "platform/ole/ole.h"
 #include "platform/user/remote.h"
 #include "core/shell/projects.h"
+#include "core/shell/autosave.h"
+#include "core/shell/inputbox.h"
+#include "core/shell/menumask.h"
 
 extern char** environ;
 
@@ -291,9 +294,12 @@ BOOL CTkmdApp::InitInstance() {
   frame->UpdateWindow();
   ShellControl.StartupPhase3();
   APP_StartupComplete = 1;
-  // 21, 22. The first empty document gets a project.
+  // 21, 22. The first document, which gets a project; then the projects an
+  // abnormal end left behind are offered.
   APP_NewDocBuildsProject = 1;
   NewDocument();
+  APP_RecoverAutoSaved();
+  APP_UpdateMenuMask(1);
   if (m_pMainWnd) {
     frame->RecalcLayout(TRUE);
     frame->DragAcceptFiles(TRUE);
@@ -312,6 +318,8 @@ BOOL CTkmdApp::PreTranslateMessage(MSG* msg) {
       }
     }
   }
+  // 3. The accelerators of the commands.
+  if (APP_TranslateAccelerator(msg)) return TRUE;
   return CWinApp::PreTranslateMessage(msg);
 }
 
@@ -343,6 +351,7 @@ BOOL CAD_ShellControl::StartupPhase1() {
   APP_OpenCommandLogIn(APP_UserPluginFolder().c_str(), now.wMonth, now.wDay, now.wHour, now.wMinute);
   // 4. The registry accessor.
   Registry.Init(const_cast<char*>(kCompany), const_cast<char*>(kProduct));
+  APP_FindDialogMessageHook();
   // 5.
   if (!CheckSingleInstance()) return FALSE;
   // 6.
@@ -408,8 +417,9 @@ BOOL CAD_ShellControl::StartupPhase2() {
   if (main) SetForegroundWindow(main->m_hWnd);
   // 5. Settings applied.
   ViewInput.numericPending = 0;
-  ViewControl.m_frameUse = CustmData.GetProfileInt("ウィンドウ", "FrameUse", 0);
-  ViewControl.m_frameShown = CustmData.GetProfileInt("ウィンドウ", "Frame", 0);
+  ViewControl.SetFrameUse(CustmData.GetFrameUse());
+  ViewControl.SetFrameShown(CustmData.GetFrame());
+  CustmData.SetAutoSaveTimer(0);
   if (CustmData.GetProfileInt("その他", "AutoSave", 1) == 1) APP_ResetErrorTrap();
   // 7. The project folder of the settings.
   if (!APP_EmbeddedStart) {
@@ -428,8 +438,11 @@ BOOL CAD_ShellControl::StartupPhase2() {
   // 8. Shell type: no version bit to test here, so "ShellType" decides (default the newer dialogs).
   int shell = std::atoi(CustmData.GetProfileString("その他", "ShellType", "-1"));
   APP_ShellType = (shell == 0 || shell == 1) ? shell : 1;
-  // 9. The building drawing mode starts as plan drawing.
+  // 9, 10. The menu masked, plan drawing, the accelerators with their menu texts.
+  if (main) APP_ShellBars.mainMenu = main->GetMenu();
+  APP_UpdateMenuMask(0);
   APP_SetBuildingDrawMode(APP_PLAN_DRAWING_COMMAND);
+  APP_InitAccelerators();
   // 11, 12. The menu reduced; the bars hidden.
   APP_ReduceMainMenu();
   if (CMainFrame* f = APP_GetMainFrame()) {
@@ -499,6 +512,8 @@ BOOL CAD_ShellControl::QueryExit() {
       if (!d->SaveModified()) return TRUE;
     }
   app->CloseAllDocuments(FALSE);
+  // Every copy of a project that was open goes with its recovery entry.
+  APP_SaveAll(0);
   return FALSE;
 }
 
@@ -521,6 +536,13 @@ BOOL CAD_ShellControl::Shutdown() {
   CustmData.WriteProfileLong("その他", "WysiwygLevel", DisplaySwitches.m_wysiwygLevel);
   g_uiFont.Term();
   g_fixedFont.Term();
+  // 7. The files the recovery left for the exit; the auto-save's own copies.
+  APP_DeleteExitFiles();
+  APP_SaveAll(0);
+  // 8. The accelerators go with the menu they were shown in.
+  APP_ClearAccelList();
+  APP_BuildAcceleratorTable();
+  APP_ShellBars.mainMenu = nullptr;
   if (g_msgFilterHook) UnhookWindowsHookEx(g_msgFilterHook);
   g_msgFilterHook = nullptr;
   APP_ResetErrorTrap();

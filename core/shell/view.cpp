@@ -94,7 +94,27 @@ void CTkmdView::OnMouseMove(UINT flags, CPoint pt) {
   Default();
 }
 
-BOOL CTkmdView::OnSetCursor(CWnd*, UINT, UINT) { return TRUE; }
+void CTkmdView::OnMButtonDown(UINT, CPoint) {
+  if (ModalRunning()) return;
+  ViewControl.MButtonDown(this);
+  Default();
+}
+
+void CTkmdView::OnMButtonUp(UINT, CPoint) {
+  if (ModalRunning()) return;
+  ViewControl.MButtonUp(this);
+  Default();
+}
+
+BOOL CTkmdView::OnMouseWheel(UINT, short delta, CPoint) {
+  if (ModalRunning()) return TRUE;
+  return ViewControl.MouseWheel(this, delta);
+}
+
+BOOL CTkmdView::OnSetCursor(CWnd*, UINT, UINT) {
+  ViewControl.UpdateCursor(this);
+  return TRUE;
+}
 
 BOOL CTkmdView::OnEraseBkgnd(CDC*) { return CurWindow ? TRUE : FALSE; }
 

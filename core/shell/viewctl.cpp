@@ -24,6 +24,8 @@
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
 #include "core/shell/addons.h"
+#include "core/shell/autosave.h"
+#include "core/shell/cursors.h"
 #include "core/shell/globals.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/shellcontrol.h"
@@ -69,6 +71,13 @@ void SetDrawSizeOf(CTkmdView* view) {
 
 bool SpecialModeOn() {
   return ViewInput.zoomRectOn || ViewInput.angleInputOn || ViewInput.crossPickOn || ViewInput.midPickOn;
+}
+
+// The finished rectangle zoom, announced to the plug-ins before and after.
+void ApplyZoomRect() {
+  APP_CallAddOnHook("TKMD_CustmWindowCntl1");
+  DRW_ApplyZoom();
+  APP_CallAddOnHook("TKMD_CustmWindowCntl2");
 }
 
 }  // namespace
@@ -165,6 +174,7 @@ int CAD_ViewControl::IsIdle() const { return !CommandState.Command && !ViewInput
 
 int CAD_ViewControl::LButtonDown(CTkmdView* view) {
   m_leftPressed = 1;
+  EndAutoScroll(view);
   if (!SelectWindow(view) || ViewInput.zoneActive || CurWindow->GetDrawLayer() < 0) return 1;
   ViewGdi gdi(view->m_hWnd);
   SetDrawSizeOf(view);
@@ -178,7 +188,7 @@ int CAD_ViewControl::LButtonDown(CTkmdView* view) {
   }
   if (ViewInput.cursorZone == 1)
     SnapPoint(&x, &y, CommandState.PickFlags, 0);
-  else
+  else if (!Placed(&x, &y))
     x = SGE_RoundOff1_02(x, 0), y = SGE_RoundOff1_02(y, 0);
   if (SpecialModeOn()) return 1;
   int changed = 0;
@@ -191,6 +201,7 @@ int CAD_ViewControl::LButtonDown(CTkmdView* view) {
 }
 
 int CAD_ViewControl::LButtonUp(CTkmdView* view) {
+  EndAutoScroll(view);
   if (!m_leftPressed) return 1;  // a release without its press
   m_leftPressed = 0;
   if (!view) return 1;
@@ -199,6 +210,15 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
   long fileId = CurWindow->GetFileId();
   long layer = CurWindow->GetDrawLayer();
   RedrawMarkers(fileId, layer, 0, 0, 1);
+  // The frame zone's operation; in a held gesture it uses the gesture up.
+  const int zone = ViewInput.cursorZone;
+  if (zone >= 4 && zone <= 19) {
+    RunZone(view, zone);
+    if (ViewInput.gestureMode && ViewInput.gestureHeld) {
+      ViewInput.gestureUsed = 1;
+      if (zone == 7) ViewInput.gestureHeld = 0;
+    }
+  }
   SelectWindow(view);
   ViewGdi gdi(view->m_hWnd);
   SetDrawSizeOf(view);
@@ -216,7 +236,7 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
       if (ViewInput.cursorZone == 1 && mode != &ZoomRectCom) SnapPoint(&x, &y, CommandState.PickFlags, 0);
       int done = mode->LButtonUp(x, y);
       if (mode == &ZoomRectCom) {
-        if (done) DRW_ApplyZoom();
+        if (done) ApplyZoomRect();
       } else if (mode != &AngleCom) {  // the angle command gives no point back
         double px, py;
         DRW_TakeModePoint(&px, &py);
@@ -226,7 +246,10 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
         if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
         ViewInput.interrupt->LButtonUp(x, y);
       } else if (!ViewInput.gestureHeld && CommandState.Command) {
-        if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+        if (ViewInput.cursorZone == 1)
+          SnapPoint(&x, &y, CommandState.PickFlags, 0);
+        else
+          Placed(&x, &y);
         CommandState.Command->LButtonUp(x, y);
         CAD_MouseState = 0;
       }
@@ -234,7 +257,9 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
     RepaintChanges(fileId);
   }
   RedrawMarkers(fileId, layer, 0, 1, 1);
+  if (zone == 7) StartZoomRect(0);
   SelectWindow(view);
+  ShellControl.ShowZoneTip(ViewInput.cursorZone);
   return 1;
 }
 
@@ -250,7 +275,14 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
     return 1;
   }
   long layer = CurWindow->GetDrawLayer();
-  if (ViewInput.zoneActive || layer < 0) return 1;
+  if (ViewInput.zoneActive || layer < 0) {
+    UpdateCursor(view);
+    return 1;
+  }
+  if (m_autoScrollOn || Mouse.Middle()) {
+    AutoScrollStep(view);
+    return 1;
+  }
   int dx = 0, dy = 0;
   double x, y;
   ViewGdi gdi(view->m_hWnd);
@@ -270,6 +302,8 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
       SnapPoint(&x, &y, PICK_NONE, 0);
     else if (ViewInput.cursorZone == 1)
       SnapPoint(&x, &y, left ? PICK_NONE : CommandState.PickFlags, !left);
+    else
+      Placed(&x, &y);
   }
   if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
     if (!left && !Mouse.Right()) mode->LButtonUpMove(x, y);
@@ -286,11 +320,14 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   ShellControl.SetPositionValues(x, y, x - FixPoint.X, y - FixPoint.Y);
   if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
   CurWindow->ShowNewMarkers();
+  if (ViewInput.gestureMode && ViewInput.gestureHeld && !Mouse.Right()) ViewInput.gestureHeld = 0;
+  UpdateCursor(view);
   return 1;
 }
 
 int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
   CAD_MouseState = 0;
+  EndAutoScroll(view);
   if (!SelectWindow(view)) return 1;
   long fileId = CurWindow->GetFileId();
   if (message == WM_RBUTTONDOWN) RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
@@ -299,7 +336,8 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
     ViewGdi gdi(view->m_hWnd);
     SetDrawSizeOf(view);
     double x, y;
-    CursorPoint(view, &x, &y);
+    int px = 0, py = 0;
+    CursorPoint(view, &x, &y, &px, &py);
     int changed = 0;
     if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
       if (message == WM_RBUTTONDOWN) changed = mode->RButtonDown(x, y);
@@ -314,6 +352,8 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
           if (message == WM_RBUTTONDOWN) {
             ViewInput.gestureHeld = 1;
             ViewInput.gestureUsed = 0;
+            ViewInput.gestureX = px;
+            ViewInput.gestureY = py;
           } else if (ViewInput.gestureHeld && !ViewInput.gestureUsed) {
             changed = c->RButtonDown(x, y) | c->RButtonUp(x, y);
           }
@@ -387,7 +427,7 @@ int CAD_ViewControl::Return(double x, double y, double* values) {
   if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
     int done = mode->Return(x, y);
     if (mode == &ZoomRectCom) {
-      if (done) DRW_ApplyZoom();
+      if (done) ApplyZoomRect();
     } else {
       double px, py;
       DRW_TakeModePoint(&px, &py);
@@ -536,6 +576,8 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
     CurWindow->Paint();
     CurWindow->PaintPending2();
     CurWindow->ShowMarkers();
+    if (m_frameShown) APP_DrawNavigationFrame(&Gdi, r.right - r.left, r.bottom - r.top);
+    DrawOriginMark(view, dc->GetSafeHdc());
     Gdi.DC(nullptr);
   }
   if (keep > 0) SelectWindowId(keep);
@@ -552,6 +594,7 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
 int CAD_ViewControl::OnSize(CTkmdView*) { return 1; }
 
 int CAD_ViewControl::OnKillFocus(CTkmdView* view) {
+  EndAutoScroll(view);
   if (SelectWindow(view)) {
     ViewGdi gdi(view->m_hWnd);
     CurWindow->PaintRubber();
@@ -571,6 +614,7 @@ int CAD_ViewControl::OnDestroy(CTkmdView* view) {
     if (CTkmdDoc* doc = view->GetDocument()) {
       if (doc->m_fileId == fileId) doc->m_fileId = 0;
     }
+    APP_DropRecoveryEntry(fileId);
     FileWindowList.DeleteFile(fileId);
   }
   return 1;

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "platform/base/wintypes.h"
+
 class CAD_DrawComClass;
 class CTkmdView;
 class CDC;
@@ -51,6 +53,8 @@ class CAD_ViewControl {
   int ShortCut(int item);
   int Escape();
   int EndCommand(int keepQuiet);
+  // Whether the keyboard focus is in a field of the positioning or parameter box.
+  static int IsFocusInInputField();
   int TermCommand();
   int ExecCommand();
   int CancelCommand();
@@ -74,10 +78,45 @@ class CAD_ViewControl {
   // Ends the view's own pending state before a new command (the router).
   void EndPending();
 
+  // ----- View navigation and display modes (navigation.cpp) -----
+  // The view commands 1201 to 1220 and the stored views 1361 to 1366.
+  void WindowControl(int id);
+  void StoredView(int id);
+  // The operation of a frame zone on the view's window (zones 4 to 19; zone
+  // 7 only asks for the rectangle zoom, which RunPendingZoomRect starts).
+  void RunZone(CTkmdView* view, int zone);
+  void StartZoomRect(int fromCommand);
+  int MouseWheel(CTkmdView* view, short delta);
+  // On the current window; 1 when the view changed.
+  int WheelAction(int action, short delta);
+  int MButtonDown(CTkmdView* view);
+  int MButtonUp(CTkmdView* view);
+  // Into dc, or into the view's own context when dc is null (null view: the drawing view).
+  void DrawOriginMark(CTkmdView* view, HDC dc = nullptr);
+  void EndAutoScroll(CTkmdView* view);
+  // One step of the auto-scroll, run by the movement handler.
+  void AutoScrollStep(CTkmdView* view);
+  void SetWysiwygMode(int mode);
+  void SetWysiwygLevel(int level);
+  void SetHiddenMode(int on, long windowId);
+  int GetFrameShown() const { return m_frameShown; }
+  void SetFrameShown(int on) { m_frameShown = on; }
+  int GetFrameUse() const { return m_frameUse; }
+  void SetFrameUse(int on) { m_frameUse = on; }
+  // The cursor of a view: the gesture cursor while a gesture is held, else
+  // the zone finder (with point input when the window has a drawing layer
+  // or the cursor mode is 4); 1 when the zone changed.
+  int UpdateCursor(CTkmdView* view);
+
   int m_leftPressed = 0;
   long m_windowUnderMouse = 0;
   int m_frameShown = 0;
   int m_frameUse = 0;
+  long m_autoScrollWindow = 0;
+  int m_originX = 0, m_originY = 0;
+  int m_autoScrollOn = 0;
+  // Command 1364 armed the store of the next stored view.
+  int m_storeMode = 0;
 
  private:
   // Makes the view's window and project current; false when it has none.
@@ -85,6 +124,8 @@ class CAD_ViewControl {
   // The cursor in the view, in drawing coordinates.
   void CursorPoint(CTkmdView* view, double* x, double* y, int* dx = nullptr, int* dy = nullptr);
   int (*m_pickHook)(double*, double*) = nullptr;
+  // Outside the snapping zone the pick hook still places the point; true when it did.
+  bool Placed(double* x, double* y) { return m_pickHook && m_pickHook(x, y); }
 };
 extern CAD_ViewControl ViewControl;
 

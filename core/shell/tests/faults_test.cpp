@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/database/filedata.h"
+#include "core/database/packed.h"
 #include "core/database/filelist.h"
 #include "core/database/projectfile.h"
 #include "core/shell/tests/shellfixture.h"
@@ -134,13 +135,18 @@ TEST_F(Faults, ErrorTrapSavesOutsideTheHandlerAndEndsAsFailed) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGFPE);
-  std::system(("ls '" + Config("qzPlugins/emergency") + "' > '" + dir_ + "/saved.txt'").c_str());
+  // The copy and the recovery list lie in the auto-save folder.
+  std::system(("ls '" + Config("qzPlugins/Temp") + "' > '" + dir_ + "/saved.txt'").c_str());
   std::string list = ReadText(dir_ + "/saved.txt");
-  ASSERT_NE(list.find(".kmd"), std::string::npos) << list;
-  std::string saved = Config("qzPlugins/emergency/" + list.substr(0, list.find('\n')));
+  size_t kmc = list.find(".KMC");
+  ASSERT_NE(kmc, std::string::npos) << list;
+  ASSERT_NE(list.find("KIF"), std::string::npos) << list;
+  std::string saved = Config("qzPlugins/Temp/" + list.substr(list.rfind('\n', kmc) + 1, kmc + 4 - list.rfind('\n', kmc) - 1));
   ASSERT_GT(SizeOf(saved), 0);
+  char unpacked[MAX_PATH] = {};
+  ASSERT_EQ(PKD_ExpandKMC(Win(saved).c_str(), unpacked, 1, sizeof unpacked), 0);
   CAD_FileData back;
-  EXPECT_EQ(back.LoadProjectFile(Win(saved).c_str(), 0), CAD_FILE_OK);
+  EXPECT_EQ(back.LoadProjectFile(unpacked, 0), CAD_FILE_OK);
   std::string notice = ReadText(Config("qzPlugins/emergency.log"));
   EXPECT_NE(notice.find("fault signal"), std::string::npos);
   EXPECT_NE(notice.find("emergency save done"), std::string::npos);

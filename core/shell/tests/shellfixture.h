@@ -44,6 +44,12 @@ class ShellTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    // Temporary files of a test's own: the start-up clears leftovers and the
+    // auto-save unpacks there, which other programs' runs must not see.
+    const char* tmp = std::getenv("TMPDIR");
+    hadTmp_ = tmp != nullptr;
+    if (tmp) tmpBefore_ = tmp;
+    setenv("TMPDIR", dir_.c_str(), 1);
     script::Reset();
     Drain();
     msg2_.clear();  // the message files the build made beside the core library
@@ -53,6 +59,10 @@ class ShellTest : public ::testing::Test {
     CloseApplication();
     script::Reset();
     std::system(("rm -rf " + dir_).c_str());
+    if (hadTmp_)
+      setenv("TMPDIR", tmpBefore_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
   }
 
   // The settings file's lines beyond the message files and a quiet start.
@@ -106,6 +116,8 @@ class ShellTest : public ::testing::Test {
   std::string dir_, settings_;
   std::string msg2_;        // the second message file when a test names one
   std::string trap_ = "0";  // the error trap stays off unless a test asks for it
+  std::string tmpBefore_;
+  bool hadTmp_ = false;
 };
 
 }  // namespace shelltest
