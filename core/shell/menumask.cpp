@@ -3,6 +3,8 @@
 // the frame's command state.
 #include "core/shell/menumask.h"
 
+#include "core/shell/buildmode.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -99,7 +101,6 @@ std::vector<CAD_CommandMaskStruct>& Table() {
   return t;
 }
 
-int g_buildingDrawMode = 0;
 
 // What the evaluation depends on, gathered once per run.
 struct Conditions {
@@ -112,7 +113,7 @@ struct Conditions {
 
 Conditions Gather() {
   Conditions c;
-  c.section = g_buildingDrawMode == 2;
+  c.section = APP_BuildingDrawMode == 2;
   if (FileWindowList.CountWindow() <= 0) return c;
   c.window = true;
   if (CAD_FileData* f = CurFile) {
@@ -362,14 +363,7 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
 
 // ----- Small switches ----------------------------------------------------------------
 
-void APP_SetBuildingDrawMode(int id) {
-  if (id != 531 && id != 532) return;
-  ShellControl.CheckCommand(531, id == 531);
-  ShellControl.CheckCommand(532, id == 532);
-  g_buildingDrawMode = id == 531 ? 1 : 2;
-}
-
-int APP_GetBuildingDrawMode() { return g_buildingDrawMode; }
+int APP_GetBuildingDrawMode() { return APP_BuildingDrawMode; }
 void APP_SetMirrorX(int pressed) { ShellControl.CheckCommand(1331, pressed ? 1 : 0); }
 void APP_SetMirrorY(int pressed) { ShellControl.CheckCommand(1332, pressed ? 1 : 0); }
 int APP_IsMirrorX() { return APP_IsButtonChecked(1331); }

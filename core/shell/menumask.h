@@ -80,7 +80,7 @@ void APP_UpdateMenuMask(int full);
 int APP_UpdateCommandUI(CCmdUI* ui, int id);
 
 // Building drawing mode: 1 plan (531), 2 section (532); 0 before either.
-void APP_SetBuildingDrawMode(int id);
+// The building drawing mode (buildmode.h): 0, 1 plan or 2 section drawing.
 int APP_GetBuildingDrawMode();
 void APP_SetMirrorX(int pressed);
 void APP_SetMirrorY(int pressed);

@@ -433,12 +433,6 @@ int APP_OpenFilePath(const char* path) {
   return r == 1 && FileWindowList.CountFile() > before ? 0 : -1;
 }
 
-int APP_OpenRecovered(const char* projectPath, const char* copyPath) {
-  g_recoveredProject = projectPath ? projectPath : "0";
-  FileDialogs.SetFileName(copyPath ? copyPath : "");
-  return APP_OpenProject(2);
-}
-
 void APP_SetAutoSaveCopy(const char* copyPath) { g_autoSaveCopy = copyPath ? copyPath : ""; }
 
 // ---- Save --------------------------------------------------------------------------

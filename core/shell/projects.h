@@ -20,8 +20,6 @@
 int APP_OpenProject(int mode);
 // Opens a path (upper-cased, mode 5). 0 when it opened, -1 when not.
 int APP_OpenFilePath(const char* path);
-// Opens an auto-saved copy for the project it was made of (mode 2).
-int APP_OpenRecovered(const char* projectPath, const char* copyPath);
 // 0 when saved; -1 when nothing could be saved or the user cancelled.
 int APP_SaveProject(int mode);
 int APP_SaveProjectAs(int mode);

@@ -11,6 +11,7 @@
 #include "core/database/windowdata.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/menumask.h"
+#include "core/shell/buildmode.h"
 #include "core/shell/tests/shellfixture.h"
 
 namespace {
