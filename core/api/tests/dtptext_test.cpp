@@ -329,6 +329,7 @@ TEST_F(DtpTextTest, BlockSizeInPaperMillimetres) {
 // Without a project the system's fonts are measured, unscaled; a layout
 // needs the project and its window.
 TEST_F(DtpTextTest, WithoutAProjectTheSystemFontsMeasure) {
+  SystemFontTable.Init();  // whatever an earlier start-up put there
   CAD_FontStruct font = fixture::Font("S", 1);
   font.SizeType = 1;
   font.Width = 3.0;

@@ -16,24 +16,25 @@ class Hatching : public FigureTest {
  protected:
   void SetUp() override {
     FigureTest::SetUp();
-    // A pattern with format lines and a colour for the fills.
+    // A pattern with format lines and a colour for the fills, of ids the
+    // built-in tables do not use.
     CAD_FileData& f = Current();
     CAD_PatternStruct pat{};
     std::strcpy(pat.Name, "横線");
-    pat.Id = 3;
+    pat.Id = 77;
     pat.RepeatX = 100;
     pat.RepeatY = 100;
     if (f.m_patterns.Modify(&pat) < 0) f.m_patterns.Set(&pat, -1);
     CAD_PatFormStruct line{};
-    line.FormatId = 3;
+    line.FormatId = 77;
     line.Kind = 1;
     line.Value[2] = 100;  // a horizontal line across each cell
     f.m_patterns.SetFormat(&line, f.m_patterns.CountFormat());
-    f.m_patterns.SetCur(3);
+    f.m_patterns.SetCur(77);
     CAD_ColorStruct c{};
-    c.Id = 5;
+    c.Id = 55;
     f.m_colors.Set(&c, f.m_colors.Count());
-    f.m_colors.SetCur(5);
+    f.m_colors.SetCur(55);
   }
   short Pattern() { return CLI_GetCurPattern(); }
   void NoPattern() {
@@ -70,7 +71,7 @@ TEST_F(Hatching, NewFiguresGetTheirHatchingOrFill) {
     ASSERT_GE(prim, 0);
     const CAD_PrimRec* p = Current().PrimAt(prim);
     if (c.fill) {
-      EXPECT_EQ(p->Back, 5);
+      EXPECT_EQ(p->Back, 55);
       EXPECT_EQ(p->Pattern, 0);
       EXPECT_FALSE(Hatched(prim));
     } else {
@@ -171,7 +172,7 @@ TEST_F(Hatching, RemovingAFillKeepsTheHatchingOfThePrim) {
   Menu(414);
   ClickMeasured(0, 230);
   LONG both = LivePrims().back();
-  EXPECT_EQ(Current().PrimAt(both)->Back, 5);
+  EXPECT_EQ(Current().PrimAt(both)->Back, 55);
   EXPECT_TRUE(Hatched(both));
   const size_t hatchLines = Lines(both).size();
   EXPECT_GT(hatchLines, 4u);

@@ -206,7 +206,10 @@ TEST_F(PointText, OkWithASelectedTextRewritesItInPlaceKeepingEveryElement) {
   for (size_t i = 0; i < now.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(now[i].kind, kept[i].kind);
-    for (int k = 0; k < 5; ++k) EXPECT_NEAR(now[i].v[k], kept[i].v[k], 1e-9);
+    // A text keeps its place and turn; its frame (values 3 and 4) is
+    // measured from the new text with the project's font.
+    const int same = now[i].kind == 7 ? 3 : 5;
+    for (int k = 0; k < same; ++k) EXPECT_NEAR(now[i].v[k], kept[i].v[k], 1e-9);
   }
   EXPECT_EQ(TextOf(prims[0]), "新しい文字");
   EXPECT_EQ(int(now.back().v[5]), 0x14);
