@@ -123,6 +123,12 @@ void* RWE_DxfAlloc(int64_t count, size_t size);
 void RWE_DxfAllocReset();
 // Forgets the record names the entity readers looked up (a new read).
 void RWE_DxfEntityReadReset();
+// One group of extended data (codes 1000 to 1071) for the object the
+// drawing's cursor is set to.
+void RWE_DxfReadEed(int code);
+// Binds the blocks of extended data read before their application's record
+// (registering applications the file never gave); at the end of a read.
+void RWE_DxfBindPendingApps();
 // The value of the current group as a pooled text.
 char* RWE_DxfString();
 
@@ -133,5 +139,8 @@ void RWE_DxfWriteTables(RWE_DxfWrite& w);
 void RWE_DxfWriteBlocks(RWE_DxfWrite& w);
 void RWE_DxfWriteEntities(RWE_DxfWrite& w);
 void RWE_DxfWriteObjects(RWE_DxfWrite& w);
+// The extended data of a table record (or another object), application by
+// application, after its own groups.
+void RWE_DxfWriteEed(CRweObject* o);
 // Every entity of a block record's chain, in order.
 void RWE_DxfWriteEntityList(const CRweBlockRecord& r);

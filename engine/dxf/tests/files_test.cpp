@@ -170,6 +170,61 @@ TEST_F(DxfFiles, EntitiesOnlyAndMissingEntities) {
   EXPECT_STREQ(msg, "Invalid dxf file");  // what the caller is shown
 }
 
+// Extended data naming an application the APPID table lacks: the
+// application is registered only once the whole file is read, so its new
+// handle is none that the file gives later (here the next line's, which
+// was the drawing's next free handle when the first line was read).
+TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
+  std::string in = Path("noreg.dxf");
+  std::ofstream(in) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nAPPID\n5\n9\n70\n1\n"
+                       "0\nAPPID\n5\n12\n2\nACAD\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n"
+                       "0\nLINE\n5\n40\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+                       "1001\nNOREG\n1000\nno record\n"
+                       "0\nLINE\n5\n41\n8\n0\n10\n1\n20\n1\n30\n0\n11\n2\n21\n2\n31\n0\n"
+                       "0\nENDSEC\n0\nEOF\n";
+  int32_t n = CDBStartFileReading(in.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  CRweObject* app = d->appids.FindByName("NOREG");
+  ASSERT_NE(app, nullptr);
+  CRweEntity* first = d->blocks.model.first;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->next, nullptr);
+  EXPECT_EQ(first->next->handle, 0x41u);
+  // Above every handle of the file, and the handle map holds it once.
+  EXPECT_GT(app->handle, 0x41u);
+  int entries = 0;
+  for (int32_t i = 0; i < d->handleMap->Count(); ++i) entries += d->handleMap->Entry(i)->handle == app->handle;
+  EXPECT_EQ(entries, 1) << std::hex << app->handle;
+  // The line's extended data names the application through its handle.
+  RWE_SetCurrentDrawing(d);
+  CRweEedCursor c;
+  c.Reset(first);
+  RWE_EED r;
+  ASSERT_EQ(c.FirstApp(&r), RWE_OK);
+  EXPECT_STREQ(r.value.text, "NOREG");
+  ASSERT_EQ(c.FirstItem(&r), RWE_OK);
+  EXPECT_STREQ(r.value.text, "no record");
+  // Written and read again, the application keeps its record and handle.
+  for (int binary = 0; binary < 2; ++binary) {
+    SCOPED_TRACE(binary ? "binary" : "ascii");
+    std::string out = Path("noreg_out.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), binary), 0);
+    Outside o = Check(out);
+    EXPECT_EQ(o.errors, 0);
+    EXPECT_EQ(o.entities, 2);
+    int32_t m = CDBStartFileReading(out.c_str());
+    ASSERT_GE(m, 0);
+    CRweObject* back = Drawing(m)->appids.FindByName("NOREG");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->handle, app->handle);
+    CDBEndOperation(m);
+  }
+  CDBEndOperation(n);
+}
+
 TEST_F(DxfFiles, NewR14DrawingObjectsSection) {
   std::string path = Path("new14.dxf");
   int32_t n = CDBNew(path.c_str(), 14);
