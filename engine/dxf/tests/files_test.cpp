@@ -2,10 +2,12 @@
 // is read back by ezdxf (its audit finds nothing) and by the engine, and
 // damaged files fail with a clear error. Inputs are made at test time.
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -18,7 +20,7 @@ namespace {
 
 const std::string kData = TEKUMA_TEST_DATA;
 
-std::string Run(const std::string& cmd) {
+std::string Shell(const std::string& cmd) {
   std::string out;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return out;
@@ -32,7 +34,7 @@ std::string Make(const std::string& path, const char* version, int binary, int l
   std::string cmd = "/usr/bin/python3 " + kData + "/make_dxf.py '" + path + "' " + version + " " +
                     std::to_string(binary) + " " + std::to_string(lines) + " " + std::to_string(layers) +
                     (extra ? " --extra" : "") + " 2>&1";
-  return Run(cmd);
+  return Shell(cmd);
 }
 
 // ezdxf's view of a file: audit errors, model-space entities, layers.
@@ -41,7 +43,7 @@ struct Outside {
   std::string version;
 };
 Outside Check(const std::string& path) {
-  std::istringstream in(Run("/usr/bin/python3 " + kData + "/check_dxf.py '" + path + "' 2>/dev/null"));
+  std::istringstream in(Shell("/usr/bin/python3 " + kData + "/check_dxf.py '" + path + "' 2>/dev/null"));
   Outside o;
   in >> o.errors >> o.entities >> o.layers >> o.version;
   return o;
@@ -221,6 +223,54 @@ TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->handle, app->handle);
     CDBEndOperation(m);
+  }
+  CDBEndOperation(n);
+}
+
+// A second outside reader: GDAL's ogrinfo lists every entity of the
+// engine's ASCII files (R14 and R2000) by kind and by layer as the engine
+// holds them. This GDAL reads no binary DXF, not even ezdxf's.
+TEST_F(DxfFiles, OgrinfoListsTheWrittenEntities) {
+  if (access("/usr/bin/ogrinfo", X_OK) != 0)
+    GTEST_SKIP() << "ogrinfo (Debian gdal-bin) is not installed: the second outside reader is left out";
+  std::string in = Path("ogr_in.dxf");
+  ASSERT_EQ(Make(in, "R2000", 0, 50, 5, true), "");
+  int32_t n = CDBStartFileReading(in.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  std::map<std::string, int> kinds, layers;
+  const std::map<int16_t, std::string> kSub = {{RWE_LINE, "AcDbEntity:AcDbLine"},
+                                               {RWE_CIRCLE, "AcDbEntity:AcDbCircle"},
+                                               {RWE_ARC, "AcDbEntity:AcDbCircle:AcDbArc"},
+                                               {RWE_LWPOLYLINE, "AcDbEntity:AcDbPolyline"},
+                                               {RWE_TEXT, "AcDbEntity:AcDbText:AcDbText"}};
+  int total = 0;
+  for (CRweEntity* e = d->blocks.model.first; e; e = e->next, ++total) {
+    auto k = kSub.find(e->GetType());
+    ++kinds[k == kSub.end() ? "?" : k->second];
+    ++layers[d->layers.NameOfHandle(e->layer)];
+  }
+  ASSERT_EQ(total, 54);
+  for (int version : {14, 15}) {
+    SCOPED_TRACE(version);
+    std::string out = Path("ogr_out.dxf");
+    ASSERT_EQ(version == 14 ? CDBSaveAsDxf14(n, out.c_str(), 0) : CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    std::istringstream lines(Shell("/usr/bin/ogrinfo -ro -al '" + out + "' 2>&1"));
+    std::map<std::string, int> okinds, olayers;
+    std::string line;
+    int features = -1;
+    const std::string kSubKey = "SubClasses (String) = ", kLayerKey = "Layer (String) = ";
+    while (std::getline(lines, line)) {
+      EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+      EXPECT_EQ(line.find("FAILURE"), std::string::npos) << line;
+      size_t at;
+      if ((at = line.find(kSubKey)) != std::string::npos) ++okinds[line.substr(at + kSubKey.size())];
+      if ((at = line.find(kLayerKey)) != std::string::npos) ++olayers[line.substr(at + kLayerKey.size())];
+      if ((at = line.find("Feature Count: ")) != std::string::npos) features = std::atoi(line.c_str() + at + 15);
+    }
+    EXPECT_EQ(features, total);
+    EXPECT_EQ(okinds, kinds);
+    EXPECT_EQ(olayers, layers);
   }
   CDBEndOperation(n);
 }
