@@ -23,6 +23,15 @@
 
 #include "engine/dxf/dxf_codes.h"
 
+// The ASCII code lines of the codes 0 to 1071 with their CR LF, made once:
+// every group starts with one.
+struct RWE_DxfCodeLines {
+  char text[1072][8];
+  uint8_t length[1072];
+  RWE_DxfCodeLines();
+};
+extern const RWE_DxfCodeLines kRweDxfCodeLines;
+
 class CRweBitWriter {
  public:
   static constexpr uint32_t kWindowSize = 20480;
@@ -92,11 +101,24 @@ class CRweBitWriter {
       fill_ += 10;
       return;
     }
+    // An ASCII one: the code's line and the value formatted in place.
+    if (!binary_ && fill_ + kRealRoom <= kWindowSize && code >= 0 && code < 1072) {
+      code_ = code;
+      std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+      fill_ += kRweDxfCodeLines.length[code];
+      fill_ += uint32_t(RWE_FormatDxfReal(v, reinterpret_cast<char*>(window_ + fill_)));
+      window_[fill_] = '\r';
+      window_[fill_ + 1] = '\n';
+      fill_ += 2;
+      return;
+    }
     WriteCode(code);
     WriteReal(v);
   }
 
  private:
+  // Room for a code line, the longest real text and its line end.
+  static constexpr uint32_t kRealRoom = 8 + 420 + 2;
   void Room(uint32_t bytes);
   void PutBytes(const void* p, uint32_t n);
   void PutAsciiLine(const char* text, uint32_t n);

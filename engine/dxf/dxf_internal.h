@@ -96,7 +96,8 @@ struct RWE_DxfWrite {
   bool R2000() const { return target == 15; }
   bool R14Up() const { return target == 14 || target == 15; }
 };
-RWE_DxfWrite& RWE_DxfOut();
+extern RWE_DxfWrite g_rweDxfWrite;
+inline RWE_DxfWrite& RWE_DxfOut() { return g_rweDxfWrite; }
 
 // --- reading ---
 // Header section: entered after the section name; the code after it.

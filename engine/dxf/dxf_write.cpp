@@ -9,10 +9,7 @@
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
 
-RWE_DxfWrite& RWE_DxfOut() {
-  static RWE_DxfWrite w;
-  return w;
-}
+RWE_DxfWrite g_rweDxfWrite;
 
 namespace {
 
