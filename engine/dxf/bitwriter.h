@@ -1,8 +1,12 @@
 // The DXF output buffer and group writers.
 //
-// Output goes through one 20,480-byte window, flushed when the next line or
+// Output goes through one window of 256 KB, flushed when the next line or
 // token would not fit, so a line or token is never split between two writes
-// (a single text longer than the window is the one exception). ASCII lines
+// (a single text longer than the window is the one exception). The window
+// is the writer's own, larger than the reader's 20,480 bytes: each write to
+// the file costs the system about as much as formatting a few kilobytes, so
+// fewer and larger writes make a save markedly faster; the bytes written are
+// the same. ASCII lines
 // end in CR LF; binary output writes each numeric value in the width that its
 // code's kind gives (dxf_codes.h), the same table the reader uses.
 //
@@ -34,7 +38,7 @@ extern const RWE_DxfCodeLines kRweDxfCodeLines;
 
 class CRweBitWriter {
  public:
-  static constexpr uint32_t kWindowSize = 20480;
+  static constexpr uint32_t kWindowSize = 262144;
   // Written bytes after which their write to disk is started.
   static constexpr uint64_t kKickBytes = 4u << 20;
 

@@ -284,7 +284,6 @@ int FastFixed(double v, int p, char* out) {
 
 }  // namespace
 
-
 int RWE_FormatDxfReal(double v, char* out) {
   if (!std::isfinite(v) || v == 0.0) {
     std::memcpy(out, "0.0", 3);
