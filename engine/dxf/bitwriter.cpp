@@ -11,7 +11,9 @@
 
 #include "engine/dxf/dxf_codes.h"
 
-CRweBitWriter::CRweBitWriter() : window_(new uint8_t[kWindowSize]) {}
+// Cleared once, so that every byte of the window is defined when a word
+// read covers bytes not yet written.
+CRweBitWriter::CRweBitWriter() : window_(new uint8_t[kWindowSize]()) {}
 
 CRweBitWriter::~CRweBitWriter() { delete[] window_; }
 
@@ -121,6 +123,14 @@ void CRweBitWriter::WriteString(const char* text) {
       for (size_t k = i; k < i + 8; ++k)
         if (o[k] == '\r' || o[k] == '\n') o[k] = ' ';
     }
+    if (i < n && fill_ + i + 8 <= kWindowSize) {
+      // The last bytes in one word too, the bytes beyond the text left out
+      // of the test (the window's own bytes, read only).
+      uint64_t w;
+      std::memcpy(&w, o + i, 8);
+      uint64_t mine = ~uint64_t(0) >> (8 * (8 - (n - i)));
+      if ((((w - 0x0E0E0E0E0E0E0E0EULL) & ~w & 0x8080808080808080ULL) & mine) == 0) i = n;
+    }
     for (; i < n; ++i)
       if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';
     fill_ += uint32_t(n);
@@ -179,13 +189,14 @@ void CRweBitWriter::WriteChunk(const uint8_t* bytes, int count) {
 }
 
 void CRweBitWriter::WriteHandle(uint64_t handle) {
-  char buf[24];
-  int n = RWE_FormatHandle(handle, buf);
+  // Sixteen digits at most and the line end, formatted in place.
+  Room(18);
+  fill_ += uint32_t(RWE_FormatHandle(handle, reinterpret_cast<char*>(window_ + fill_)));
   if (binary_) {
-    buf[n++] = 0;
-    PutBytes(buf, uint32_t(n));
+    window_[fill_++] = 0;
   } else {
-    PutAsciiLine(buf, uint32_t(n));
+    window_[fill_++] = '\r';
+    window_[fill_++] = '\n';
   }
 }
 

@@ -100,13 +100,10 @@ uint64_t RWE_HexToHandle(const char* text) {
 
 int RWE_FormatHandle(uint64_t h, char* out) {
   static const char kHex[] = "0123456789ABCDEF";
-  char tmp[16];
-  int n = 0;
-  do {
-    tmp[n++] = kHex[h & 15];
-    h >>= 4;
-  } while (h);
-  for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  // As many digits as the highest set bit needs (one for 0), written from
+  // the last.
+  int n = (64 - __builtin_clzll(h | 1) + 3) / 4;
+  for (int i = n - 1; i >= 0; --i, h >>= 4) out[i] = kHex[h & 15];
   return n;
 }
 
