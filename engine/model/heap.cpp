@@ -105,6 +105,12 @@ bool KeepHuge(void* p) {
 
 CRweHeap::~CRweHeap() { Clear(); }
 
+bool CRweHeap::HasKept() noexcept { return g_kept.first != nullptr; }
+
+void CRweHeap::ReleaseKept() noexcept {
+  while (void* p = TakeKeptHuge()) munmap(p, kHuge);
+}
+
 void* CRweHeap::AllocUncleared(size_t size, bool* cleared) noexcept {
   *cleared = true;
   if (size >= kLargeBlock && sizeof(Chunk) + size <= kHuge && sizeof(Chunk) + size > kHuge - kHuge / 8 &&

@@ -25,6 +25,10 @@ class CRweHeap {
   // uses it: it may be memory kept from a heap destroyed earlier, and then
   // *cleared is false and its bytes are undefined.
   void* AllocUncleared(size_t size, bool* cleared) noexcept;
+  // True when blocks kept from destroyed heaps wait for AllocUncleared.
+  static bool HasKept() noexcept;
+  // Gives every kept block back to the system.
+  static void ReleaseKept() noexcept;
   // Gives one block back; null is ignored.
   void Free(void* p) noexcept;
   // Releases every block.

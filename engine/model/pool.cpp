@@ -11,6 +11,10 @@ constexpr int32_t kMaxMapBlocksPerPiece = 127;
 
 char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept {
   if (left == 0) {
+    // While the heap keeps pieces of a closed drawing, the largest piece is
+    // taken at once: its pages are there already, where a small piece would
+    // cost fresh pages, each faulted in on first use.
+    if (CRweHeap::HasKept()) perPiece = maxPerPiece;
     bool zero = true;
     char* p = static_cast<char*>(heap.AllocUncleared(blockSize * static_cast<size_t>(perPiece), &zero));
     if (!p) return nullptr;

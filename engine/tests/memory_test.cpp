@@ -138,6 +138,9 @@ TEST(EnginePool, MemoryKeptFromAClosedPoolComesBackZero) {
 }
 
 TEST(EnginePool, ASmallPoolKeepsLittleMemory) {
+  // Without pieces kept from closed drawings (a small pool would take one
+  // of those whole, as it costs no new memory).
+  CRweHeap::ReleaseKept();
   CRwePool pool;
   ASSERT_NE(pool.Alloc(100), nullptr);
   EXPECT_LE(pool.PoolHeap().BytesInUse(), static_cast<size_t>(CRwePool::kBlockSize));
@@ -162,6 +165,8 @@ TEST(EnginePool, ARefusedBlockGivesNull) {
 class HandleMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Pieces grow from one block, as in a process that closed no drawing.
+    CRweHeap::ReleaseKept();
     d = new CRweDrawing("x.dxf");
     ASSERT_TRUE(d->Valid());
     RWE_SetCurrentDrawing(d);
