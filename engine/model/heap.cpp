@@ -76,28 +76,22 @@ void* MapLarge(size_t bytes, size_t* mapped) {
 // them, and only the part it uses is cleared, just before it is filled.
 // While kept they are marked free for the system, which may take them back
 // under memory pressure (they then come back as fresh zero pages). A plain
-// list without destructor, so that heaps destroyed at exit may still use it.
+// array, set up before any code runs and without destructor, so that heaps
+// destroyed at exit may still use it.
 constexpr int kKeptHuge = 40;
+// The addresses are held here, not in the blocks: a write into a block
+// after it was marked free would take the mark back.
 struct KeptHuge {
-  void* first = nullptr;  // each kept block's first word links the next
+  void* blocks[kKeptHuge] = {};
   int count = 0;
 } g_kept;
 
-void* TakeKeptHuge() {
-  void* p = g_kept.first;
-  if (p) {
-    g_kept.first = *static_cast<void**>(p);
-    --g_kept.count;
-  }
-  return p;
-}
+void* TakeKeptHuge() { return g_kept.count > 0 ? g_kept.blocks[--g_kept.count] : nullptr; }
 
 bool KeepHuge(void* p) {
   if (g_kept.count >= kKeptHuge) return false;
   madvise(p, kHuge, MADV_FREE);
-  *static_cast<void**>(p) = g_kept.first;
-  g_kept.first = p;
-  ++g_kept.count;
+  g_kept.blocks[g_kept.count++] = p;
   return true;
 }
 
@@ -105,7 +99,7 @@ bool KeepHuge(void* p) {
 
 CRweHeap::~CRweHeap() { Clear(); }
 
-bool CRweHeap::HasKept() noexcept { return g_kept.first != nullptr; }
+bool CRweHeap::HasKept() noexcept { return g_kept.count > 0; }
 
 void CRweHeap::ReleaseKept() noexcept {
   while (void* p = TakeKeptHuge()) munmap(p, kHuge);
@@ -114,7 +108,7 @@ void CRweHeap::ReleaseKept() noexcept {
 void* CRweHeap::AllocUncleared(size_t size, bool* cleared) noexcept {
   *cleared = true;
   if (size >= kLargeBlock && sizeof(Chunk) + size <= kHuge && sizeof(Chunk) + size > kHuge - kHuge / 8 &&
-      g_kept.first && !AllocationRefused()) {
+      g_kept.count > 0 && !AllocationRefused()) {
     auto* c = static_cast<Chunk*>(TakeKeptHuge());
     c->size = size;
     c->mapped = kHuge;
