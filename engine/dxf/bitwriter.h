@@ -76,6 +76,24 @@ class CRweBitWriter {
 
   // Shorthands: code and value together.
   void Text(int code, const char* text) {
+    // An ASCII group of a short text: the code's line, the text and its
+    // line end at once, a line break in the text made a blank as always.
+    if (!binary_ && text && code >= 0 && code < 1072) {
+      size_t n = std::strlen(text);
+      if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize) {
+        code_ = code;
+        std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+        fill_ += kRweDxfCodeLines.length[code];
+        uint8_t* o = window_ + fill_;
+        std::memcpy(o, text, n);
+        for (size_t i = 0; i < n; ++i)
+          if (o[i] < 14 && (o[i] == '\r' || o[i] == '\n')) o[i] = ' ';
+        o[n] = '\r';
+        o[n + 1] = '\n';
+        fill_ += uint32_t(n + 2);
+        return;
+      }
+    }
     WriteCode(code);
     WriteString(text);
   }

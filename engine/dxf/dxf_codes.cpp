@@ -209,7 +209,7 @@ int RoundHalfAway(double v, std::chars_format fmt, int precision, char* s, int l
 
 // Writes the decimal digits of v backwards, two at a time, ending at end;
 // the first digit's position.
-char* DigitsBackward(uint64_t v, char* end) {
+inline char* DigitsBackward(uint64_t v, char* end) {
   static const char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -255,13 +255,13 @@ int FastFixed(double v, int p, char* out) {
     whole = q64 / 10000000;
     frac = q64 % 10000000;
   }
-  char tmp[24];
-  char* ws = DigitsBackward(whole, tmp + sizeof tmp);
   char* o = out;
   if (v < 0) *o++ = '-';
-  size_t wl = size_t(tmp + sizeof tmp - ws);
-  std::memcpy(o, ws, wl);
+  // The whole part's digits counted first, then made in place.
+  int wl = 1;
+  for (uint64_t t = whole; t >= 10; t /= 10) ++wl;
   o += wl;
+  DigitsBackward(whole, o);
   *o++ = '.';
   if (frac == 0) {
     *o++ = '0';
