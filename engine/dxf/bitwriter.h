@@ -76,21 +76,32 @@ class CRweBitWriter {
 
   // Shorthands: code and value together.
   void Text(int code, const char* text) {
-    // An ASCII group of a short text: the code's line, the text and its
-    // line end at once, a line break in the text made a blank as always.
-    if (!binary_ && text && code >= 0 && code < 1072) {
+    // A group of a short text: the code (its line in ASCII), the text and
+    // its end at once, a line break in the text made a blank as always.
+    if (text && code >= 0 && code < 1072) {
       size_t n = std::strlen(text);
       if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize) {
         code_ = code;
-        std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
-        fill_ += kRweDxfCodeLines.length[code];
+        if (binary_) {
+          window_[fill_] = uint8_t(code & 0xFF);
+          window_[fill_ + 1] = uint8_t(code >> 8);
+          fill_ += 2;
+        } else {
+          std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+          fill_ += kRweDxfCodeLines.length[code];
+        }
         uint8_t* o = window_ + fill_;
         std::memcpy(o, text, n);
         for (size_t i = 0; i < n; ++i)
           if (o[i] < 14 && (o[i] == '\r' || o[i] == '\n')) o[i] = ' ';
-        o[n] = '\r';
-        o[n + 1] = '\n';
-        fill_ += uint32_t(n + 2);
+        if (binary_) {
+          o[n] = 0;
+          fill_ += uint32_t(n + 1);
+        } else {
+          o[n] = '\r';
+          o[n + 1] = '\n';
+          fill_ += uint32_t(n + 2);
+        }
         return;
       }
     }

@@ -93,8 +93,12 @@ void ExtendedData(const CRweEntity* e) {
 }
 
 void StyleName(RWE_HANDLE style) {
-  const char* n = D()->styles.NameOfHandle(style);
-  if (n && RWE_StrCmpNoCase(n, "STANDARD") != 0) O().Text(7, n);
+  RWE_DxfWrite::StyleMemo& m = RWE_DxfOut().lastStyle;
+  if (!m.valid || m.handle != style) {
+    const char* n = D()->styles.NameOfHandle(style);
+    m = {style, n && RWE_StrCmpNoCase(n, "STANDARD") != 0 ? n : nullptr, true};
+  }
+  if (m.name) O().Text(7, m.name);
 }
 
 // A multi-line text keeps its line breaks as the DXF paragraph code, so the

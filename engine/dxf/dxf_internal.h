@@ -78,6 +78,13 @@ struct RWE_DxfWrite {
     }
   };
   NameIndex layerNames, ltypeNames;
+  // The text style an entity names last, with the name it writes (null for
+  // none or "STANDARD"): texts mostly name one style after another.
+  struct StyleMemo {
+    RWE_HANDLE handle;
+    const char* name;
+    bool valid;
+  } lastStyle{0, nullptr, false};
   void IndexNames();
   const char* LayerName(RWE_HANDLE h) const {
     if (layerNames.empty()) return drawing->layers.NameOfHandle(h);

@@ -52,6 +52,7 @@ void PrepareR2000Objects(CRweDrawing* d) {
 }  // namespace
 
 void RWE_DxfWrite::IndexNames() {
+  lastStyle = {0, nullptr, false};
   layerNames.Reset(drawing->layers.count);
   ltypeNames.Reset(drawing->ltypes.count);
   for (int32_t i = 0; i < drawing->layers.count; ++i)
