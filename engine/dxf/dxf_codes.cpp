@@ -229,6 +229,18 @@ inline char* DigitsBackward(uint64_t v, char* end) {
   return end;
 }
 
+// The eight decimal digits of v < 10^8 as characters, the first in the
+// lowest byte: the halves, pairs and single digits are split in lanes of
+// one word (each product stays inside its lane).
+inline uint64_t EightDigits(uint32_t v) {
+  uint64_t x = uint64_t(v / 10000) | (uint64_t(v % 10000) << 32);
+  uint64_t y = ((x * 10486) >> 20) & 0x0000007F0000007FULL;  // /100 in each 32-bit lane
+  x = y | ((x - y * 100) << 16);
+  uint64_t z = ((x * 103) >> 10) & 0x000F000F000F000FULL;  // /10 in each 16-bit lane
+  x = z | ((x - z * 10) << 8);
+  return x + 0x3030303030303030ULL;
+}
+
 // Fixed form with p decimals (6 or 7) for 0.1 <= |v| < 2^40, exactly rounded
 // (an exact half away from zero) by integer arithmetic on the double's own
 // bits, with the trailing zeros of the fraction cut ("0" kept after a lone
@@ -267,16 +279,14 @@ int FastFixed(double v, int p, char* out) {
     *o++ = '0';
     return int(o - out);
   }
-  int keep = p;
-  while (frac % 10 == 0) {
-    frac /= 10;
-    --keep;
-  }
-  // keep digits, leading zeros included.
-  char* end = o + keep;
-  char* s = DigitsBackward(frac, end);
-  while (s > o) *--s = '0';
-  return int(end - out);
+  // All eight digits of the fraction at once (leading zeros included), the
+  // first in the lowest byte; the last p are the fraction's, and its last
+  // digit that is not 0 ends it.
+  uint64_t w = EightDigits(uint32_t(frac)) >> (8 * (8 - p));
+  uint64_t t = w - (0x3030303030303030ULL >> (8 * (8 - p)));
+  int keep = ((63 - __builtin_clzll(t)) >> 3) + 1;
+  std::memcpy(o, &w, 8);  // the buffer has room; only keep bytes count
+  return int(o + keep - out);
 }
 
 }  // namespace
