@@ -71,6 +71,15 @@ class CRweEedCursor {
   int32_t AppendItem(const RWE_EED* rec, int newBlock) noexcept;
   int32_t Add(const RWE_EED* rec, int newApp) noexcept { return AppendItem(rec, newApp); }
 
+  // Opens a new block whose application is not known yet (a reader meets
+  // the application's name before its record): its reference is held as an
+  // eight-byte placeholder until BindApp names the record. The block, or
+  // null when memory is refused.
+  CRweEedBlock* OpenPendingBlock() noexcept;
+  // Points a pending block at the application of that name, registering it
+  // when the drawing has none; false when it cannot be registered.
+  static bool BindApp(CRweEedBlock* b, const char* name) noexcept;
+
   // Decodes the item at the cursor into rec (cleared first).
   int32_t ReadItem(RWE_EED* rec) noexcept;
 

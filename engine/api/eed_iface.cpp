@@ -416,6 +416,40 @@ int32_t CRweEedCursor::AppendItem(const RWE_EED* rec, int newBlock) noexcept {
   return RWE_OK;
 }
 
+CRweEedBlock* CRweEedCursor::OpenPendingBlock() noexcept {
+  if (!head_) return nullptr;
+  uint8_t ref[9] = {static_cast<uint8_t>(kAppRef + 8)};
+  auto* b = new CRweEedBlock;
+  if (!b || !b->Append(ref, sizeof ref)) return nullptr;
+  // Appended behind the current block, as AppendItem does.
+  if (!*head_) {
+    *head_ = b;
+  } else {
+    CRweEedBlock* after = block_;
+    if (!after)
+      for (after = *head_; after->next; after = after->next) {
+      }
+    b->next = after->next;
+    after->next = b;
+  }
+  block_ = b;
+  offset_ = b->length;
+  return b;
+}
+
+bool CRweEedCursor::BindApp(CRweEedBlock* b, const char* name) noexcept {
+  if (!b || b->length < 9 || b->bytes[0] != kAppRef + 8) return false;
+  CRweObject* app = AppidRecord(name);
+  if (!app) return false;
+  uint8_t ref[9];
+  int n = EncodeAppRef(app, ref);
+  // The real reference is never longer than the placeholder.
+  std::memmove(b->bytes + n, b->bytes + 9, size_t(b->length - 9));
+  std::memcpy(b->bytes, ref, size_t(n));
+  b->length = static_cast<uint16_t>(b->length - (9 - n));
+  return true;
+}
+
 int32_t CRweEedCursor::AddApp(const RWE_EED* app, const RWE_EED* data) noexcept {
   if (!app || !data || !head_) return RWE_INVALID_PARAMETER;
   if (!ValidAppName(app) || data->code == RWE_EED_APPNAME) return RWE_INVALID_PARAMETER;

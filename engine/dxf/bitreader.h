@@ -85,8 +85,23 @@ class CRweBitReader {
       }
     }
     if (!binary_ && cursor_ + 64 <= filled_) {
-      // An ASCII code line of digits in the window.
+      // An ASCII code line of digits in the window; first the common form,
+      // three places right-aligned ("  0", " 10", "100") and the line end.
       const uint8_t* p = window_ + cursor_;
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      unsigned c0 = unsigned(w & 0xFF), c1 = unsigned((w >> 8) & 0xFF), c2 = unsigned((w >> 16) & 0xFF),
+               c3 = unsigned((w >> 24) & 0xFF), c4 = unsigned((w >> 32) & 0xFF);
+      if (c2 - '0' < 10 && (c3 == '\n' || (c3 == '\r' && c4 == '\n'))) {
+        bool d1 = c1 - '0' < 10, d0 = c0 - '0' < 10;
+        if ((d1 && (d0 || c0 == ' ')) || (c1 == ' ' && c0 == ' ')) {
+          int v = int(c2 - '0') + (d1 ? int(c1 - '0') * 10 : 0) + (d1 && d0 ? int(c0 - '0') * 100 : 0);
+          cursor_ += c3 == '\n' ? 4 : 5;
+          pushed_ = nullptr;
+          kind_ = RWE_DxfKindOf(v);
+          return code_ = v;
+        }
+      }
       while (*p == ' ') ++p;
       int v = 0, n = 0;
       while (unsigned(*p - '0') < 10 && n < 6) {

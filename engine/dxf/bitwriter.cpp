@@ -11,7 +11,9 @@
 
 #include "engine/dxf/dxf_codes.h"
 
-CRweBitWriter::CRweBitWriter() : window_(new uint8_t[kWindowSize]) {}
+// Cleared once, so that every byte of the window is defined when a word
+// read covers bytes not yet written.
+CRweBitWriter::CRweBitWriter() : window_(new uint8_t[kWindowSize]()) {}
 
 CRweBitWriter::~CRweBitWriter() { delete[] window_; }
 
@@ -61,8 +63,7 @@ void CRweBitWriter::PutBytes(const void* p, uint32_t n) {
 
 void CRweBitWriter::PutAsciiLine(const char* text, uint32_t n) {
   Room(n + 2);
-  uint8_t* o = window_ + fill_;
-  for (uint32_t i = 0; i < n; ++i) o[i] = uint8_t(text[i]);
+  std::memcpy(window_ + fill_, text, n);
   fill_ += n;
   window_[fill_++] = '\r';
   window_[fill_++] = '\n';
@@ -74,23 +75,15 @@ void CRweBitWriter::PutBinarySentinel() {
   PutBytes(kSentinel, 22);
 }
 
-namespace {
-// The code lines of the codes 0 to 1071 with their CR LF, made once: every
-// group starts with one.
-struct CodeLines {
-  char text[1072][8];
-  uint8_t length[1072];
-  CodeLines() {
-    for (int c = 0; c < 1072; ++c) {
-      int n = RWE_FormatInt(c, text[c]);
-      text[c][n] = '\r';
-      text[c][n + 1] = '\n';
-      length[c] = uint8_t(n + 2);
-    }
+RWE_DxfCodeLines::RWE_DxfCodeLines() {
+  for (int c = 0; c < 1072; ++c) {
+    int n = RWE_FormatInt(c, text[c]);
+    text[c][n] = '\r';
+    text[c][n + 1] = '\n';
+    length[c] = uint8_t(n + 2);
   }
-};
-const CodeLines kCodeLines;
-}  // namespace
+}
+const RWE_DxfCodeLines kRweDxfCodeLines;
 
 void CRweBitWriter::WriteCode(int code) {
   code_ = code;
@@ -103,8 +96,8 @@ void CRweBitWriter::WriteCode(int code) {
   }
   if (code >= 0 && code < 1072) {
     if (fill_ + 8 > kWindowSize) Flush();
-    std::memcpy(window_ + fill_, kCodeLines.text[code], 8);  // 8 bytes, the line's length counts
-    fill_ += kCodeLines.length[code];
+    std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+    fill_ += kRweDxfCodeLines.length[code];
     return;
   }
   char buf[24];
@@ -119,10 +112,27 @@ void CRweBitWriter::WriteString(const char* text) {
   if (n + extra <= kWindowSize) {
     Room(uint32_t(n + extra));
     uint8_t* o = window_ + fill_;
-    for (size_t i = 0; i < n; ++i) {
-      char c = text[i];
-      o[i] = uint8_t((c == '\r' || c == '\n') ? ' ' : c);
+    std::memcpy(o, text, n);
+    // Eight bytes at a time, only a byte below 14 is looked at again (CR
+    // and LF become blanks).
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, o + i, 8);
+      if (((w - 0x0E0E0E0E0E0E0E0EULL) & ~w & 0x8080808080808080ULL) == 0) continue;
+      for (size_t k = i; k < i + 8; ++k)
+        if (o[k] == '\r' || o[k] == '\n') o[k] = ' ';
     }
+    if (i < n && fill_ + i + 8 <= kWindowSize) {
+      // The last bytes in one word too, the bytes beyond the text left out
+      // of the test (the window's own bytes, read only).
+      uint64_t w;
+      std::memcpy(&w, o + i, 8);
+      uint64_t mine = ~uint64_t(0) >> (8 * (8 - (n - i)));
+      if ((((w - 0x0E0E0E0E0E0E0E0EULL) & ~w & 0x8080808080808080ULL) & mine) == 0) i = n;
+    }
+    for (; i < n; ++i)
+      if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';
     fill_ += uint32_t(n);
   } else {
     // Longer than the window: written in window-sized pieces.
@@ -179,13 +189,14 @@ void CRweBitWriter::WriteChunk(const uint8_t* bytes, int count) {
 }
 
 void CRweBitWriter::WriteHandle(uint64_t handle) {
-  char buf[24];
-  int n = RWE_FormatHandle(handle, buf);
+  // Sixteen digits at most and the line end, formatted in place.
+  Room(18);
+  fill_ += uint32_t(RWE_FormatHandle(handle, reinterpret_cast<char*>(window_ + fill_)));
   if (binary_) {
-    buf[n++] = 0;
-    PutBytes(buf, uint32_t(n));
+    window_[fill_++] = 0;
   } else {
-    PutAsciiLine(buf, uint32_t(n));
+    window_[fill_++] = '\r';
+    window_[fill_++] = '\n';
   }
 }
 

@@ -1,8 +1,12 @@
 // The DXF output buffer and group writers.
 //
-// Output goes through one 20,480-byte window, flushed when the next line or
+// Output goes through one window of 256 KB, flushed when the next line or
 // token would not fit, so a line or token is never split between two writes
-// (a single text longer than the window is the one exception). ASCII lines
+// (a single text longer than the window is the one exception). The window
+// is the writer's own, larger than the reader's 20,480 bytes: each write to
+// the file costs the system about as much as formatting a few kilobytes, so
+// fewer and larger writes make a save markedly faster; the bytes written are
+// the same. ASCII lines
 // end in CR LF; binary output writes each numeric value in the width that its
 // code's kind gives (dxf_codes.h), the same table the reader uses.
 //
@@ -23,9 +27,18 @@
 
 #include "engine/dxf/dxf_codes.h"
 
+// The ASCII code lines of the codes 0 to 1071 with their CR LF, made once:
+// every group starts with one.
+struct RWE_DxfCodeLines {
+  char text[1072][8];
+  uint8_t length[1072];
+  RWE_DxfCodeLines();
+};
+extern const RWE_DxfCodeLines kRweDxfCodeLines;
+
 class CRweBitWriter {
  public:
-  static constexpr uint32_t kWindowSize = 20480;
+  static constexpr uint32_t kWindowSize = 262144;
   // Written bytes after which their write to disk is started.
   static constexpr uint64_t kKickBytes = 4u << 20;
 
@@ -63,6 +76,35 @@ class CRweBitWriter {
 
   // Shorthands: code and value together.
   void Text(int code, const char* text) {
+    // A group of a short text: the code (its line in ASCII), the text and
+    // its end at once, a line break in the text made a blank as always.
+    if (text && code >= 0 && code < 1072) {
+      size_t n = std::strlen(text);
+      if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize) {
+        code_ = code;
+        if (binary_) {
+          window_[fill_] = uint8_t(code & 0xFF);
+          window_[fill_ + 1] = uint8_t(code >> 8);
+          fill_ += 2;
+        } else {
+          std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+          fill_ += kRweDxfCodeLines.length[code];
+        }
+        uint8_t* o = window_ + fill_;
+        std::memcpy(o, text, n);
+        for (size_t i = 0; i < n; ++i)
+          if (o[i] < 14 && (o[i] == '\r' || o[i] == '\n')) o[i] = ' ';
+        if (binary_) {
+          o[n] = 0;
+          fill_ += uint32_t(n + 1);
+        } else {
+          o[n] = '\r';
+          o[n + 1] = '\n';
+          fill_ += uint32_t(n + 2);
+        }
+        return;
+      }
+    }
     WriteCode(code);
     WriteString(text);
   }
@@ -92,11 +134,24 @@ class CRweBitWriter {
       fill_ += 10;
       return;
     }
+    // An ASCII one: the code's line and the value formatted in place.
+    if (!binary_ && fill_ + kRealRoom <= kWindowSize && code >= 0 && code < 1072) {
+      code_ = code;
+      std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+      fill_ += kRweDxfCodeLines.length[code];
+      fill_ += uint32_t(RWE_FormatDxfReal(v, reinterpret_cast<char*>(window_ + fill_)));
+      window_[fill_] = '\r';
+      window_[fill_ + 1] = '\n';
+      fill_ += 2;
+      return;
+    }
     WriteCode(code);
     WriteReal(v);
   }
 
  private:
+  // Room for a code line, the longest real text and its line end.
+  static constexpr uint32_t kRealRoom = 8 + 420 + 2;
   void Room(uint32_t bytes);
   void PutBytes(const void* p, uint32_t n);
   void PutAsciiLine(const char* text, uint32_t n);

@@ -100,13 +100,10 @@ uint64_t RWE_HexToHandle(const char* text) {
 
 int RWE_FormatHandle(uint64_t h, char* out) {
   static const char kHex[] = "0123456789ABCDEF";
-  char tmp[16];
-  int n = 0;
-  do {
-    tmp[n++] = kHex[h & 15];
-    h >>= 4;
-  } while (h);
-  for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  // As many digits as the highest set bit needs (one for 0), written from
+  // the last.
+  int n = (64 - __builtin_clzll(h | 1) + 3) / 4;
+  for (int i = n - 1; i >= 0; --i, h >>= 4) out[i] = kHex[h & 15];
   return n;
 }
 
@@ -210,77 +207,86 @@ int RoundHalfAway(double v, std::chars_format fmt, int precision, char* s, int l
   return nm + tl;
 }
 
-// Fixed form with p decimals for 0.1 <= |v| < 2^40, exactly rounded (an exact
-// half away from zero) by integer arithmetic on the double's own bits, with
-// the trailing zeros of the fraction cut ("0" kept after a lone point).
+// Writes the decimal digits of v backwards, two at a time, ending at end;
+// the first digit's position.
+inline char* DigitsBackward(uint64_t v, char* end) {
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (v >= 100) {
+    unsigned r = unsigned(v % 100);
+    v /= 100;
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * r, 2);
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * v, 2);
+  } else {
+    *--end = char('0' + v);
+  }
+  return end;
+}
+
+// The eight decimal digits of v < 10^8 as characters, the first in the
+// lowest byte: the halves, pairs and single digits are split in lanes of
+// one word (each product stays inside its lane).
+inline uint64_t EightDigits(uint32_t v) {
+  uint64_t x = uint64_t(v / 10000) | (uint64_t(v % 10000) << 32);
+  uint64_t y = ((x * 10486) >> 20) & 0x0000007F0000007FULL;  // /100 in each 32-bit lane
+  x = y | ((x - y * 100) << 16);
+  uint64_t z = ((x * 103) >> 10) & 0x000F000F000F000FULL;  // /10 in each 16-bit lane
+  x = z | ((x - z * 10) << 8);
+  return x + 0x3030303030303030ULL;
+}
+
+// Fixed form with p decimals (6 or 7) for 0.1 <= |v| < 2^40, exactly rounded
+// (an exact half away from zero) by integer arithmetic on the double's own
+// bits, with the trailing zeros of the fraction cut ("0" kept after a lone
+// point).
 int FastFixed(double v, int p, char* out) {
-  static const uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   uint64_t bits;
   std::memcpy(&bits, &v, 8);
   uint64_t mant = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
   int shift = 1075 - int((bits >> 52) & 0x7FF);  // |v| = mant / 2^shift, 13 <= shift <= 56 here
-  unsigned __int128 n = static_cast<unsigned __int128>(mant) * kPow10[p];
+  uint64_t scale = p == 6 ? 1000000 : 10000000;
+  unsigned __int128 n = static_cast<unsigned __int128>(mant) * scale;
   unsigned __int128 q = n >> shift;
   unsigned __int128 rem = n - (q << shift);
   if (rem >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
   // |v| < 2^40 and p <= 7 keep q below 2^64.
   uint64_t q64 = uint64_t(q);
-  // All digits of q at once, two at a time from the end, at least p + 1 of
-  // them so that the whole part reads "0" below one; then the point.
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char tmp[24];
-  char* end = tmp + sizeof tmp;
-  char* s = end;
-  while (q64 >= 100) {
-    unsigned r = unsigned(q64 % 100);
-    q64 /= 100;
-    s -= 2;
-    std::memcpy(s, kPairs + 2 * r, 2);
-  }
-  if (q64 >= 10) {
-    s -= 2;
-    std::memcpy(s, kPairs + 2 * q64, 2);
+  // The whole part and the fraction apart (constant divisors), the
+  // fraction's trailing zeros dropped before any digit is made.
+  uint64_t whole, frac;
+  if (p == 6) {
+    whole = q64 / 1000000;
+    frac = q64 % 1000000;
   } else {
-    *--s = char('0' + q64);
+    whole = q64 / 10000000;
+    frac = q64 % 10000000;
   }
-  while (end - s < p + 1) *--s = '0';
-  int whole = int(end - s) - p;
   char* o = out;
   if (v < 0) *o++ = '-';
-  std::memcpy(o, s, size_t(whole));
-  o += whole;
+  // The whole part's digits counted first, then made in place.
+  int wl = 1;
+  for (uint64_t t = whole; t >= 10; t /= 10) ++wl;
+  o += wl;
+  DigitsBackward(whole, o);
   *o++ = '.';
-  int keep = p;
-  while (keep > 0 && s[whole + keep - 1] == '0') --keep;
-  if (keep == 0) {
+  if (frac == 0) {
     *o++ = '0';
-  } else {
-    std::memcpy(o, s + whole, size_t(keep));
-    o += keep;
+    return int(o - out);
   }
-  return int(o - out);
-}
-
-}  // namespace
-
-namespace {
-
-// How often a divides by ten with a quotient of 1 or more, as the repeated
-// division counts it; by comparison with the powers of ten, except close to
-// a power, where the divisions' own rounding decides.
-int DivisionsByTen(double a) {
-  static const double kPow[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-  int n = 0;
-  while (n < 13 && a >= kPow[n + 1]) ++n;
-  bool nearPower = a < kPow[n] * (1 + 1e-9) || (n < 13 && a > kPow[n + 1] * (1 - 1e-9));
-  if (nearPower || n == 13) {
-    n = 0;
-    for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;
-  }
-  return n;
+  // All eight digits of the fraction at once (leading zeros included), the
+  // first in the lowest byte; the last p are the fraction's, and its last
+  // digit that is not 0 ends it.
+  uint64_t w = EightDigits(uint32_t(frac)) >> (8 * (8 - p));
+  uint64_t t = w - (0x3030303030303030ULL >> (8 * (8 - p)));
+  int keep = ((63 - __builtin_clzll(t)) >> 3) + 1;
+  std::memcpy(o, &w, 8);  // the buffer has room; only keep bytes count
+  return int(o + keep - out);
 }
 
 }  // namespace
@@ -293,12 +299,12 @@ int RWE_FormatDxfReal(double v, char* out) {
   double a = std::fabs(v);
   int len;
   if (a >= 0.1 && a < 1099511627776.0) {
-    int n = DivisionsByTen(a);
-    int d = n + 7;
-    // e is n for |v| >= 1 and -1 below; a rounding up to the next power of
-    // ten changes only zeros that are cut below.
-    int e = (a >= 1.0) ? n : -1;
-    return FastFixed(v, d - 1 - e, out);
+    // Seven significant digits: with n divisions by ten to reach one digit
+    // before the point, d = n + 7 digits and the exponent e is n for
+    // |v| >= 1, so d - 1 - e = 6 decimals whatever n is; below one n is 0
+    // and e is -1, so 7 decimals. A rounding up to the next power of ten
+    // changes only zeros that are cut.
+    return FastFixed(v, a >= 1.0 ? 6 : 7, out);
   } else {
     int n = 0;
     for (double q = a; q / 10.0 >= 1.0; q /= 10.0) ++n;

@@ -163,6 +163,29 @@ RWE_HANDLE BlockOf(const char* name, bool r12Branch) {
   return b->handle;
 }
 
+// Blocks of extended data whose application had no record when they were
+// read, in the order met. They are bound once the whole file is read: the
+// application may still come in the APPID table (table records come before
+// it), and one that never comes is registered only then, when its new handle
+// lies above every handle of the file.
+struct PendingApp {
+  CRweEedBlock* block;
+  const char* name;
+  PendingApp* next;
+};
+PendingApp* g_pendingFirst = nullptr;
+PendingApp** g_pendingEnd = &g_pendingFirst;
+
+void OpenPendingApp(const char* name) {
+  CRweDrawing* d = D();
+  auto* p = static_cast<PendingApp*>(RWE_DxfAlloc(1, sizeof(PendingApp)));
+  p->name = d->CopyText(name);
+  p->block = d->eedCursor.OpenPendingBlock();
+  if (!p->name || !p->block) throw CRweFailure(kRweOutOfMemory);
+  *g_pendingEnd = p;
+  g_pendingEnd = &p->next;
+}
+
 // Extended data: each group becomes one item that the drawing's cursor
 // (pointed at the entity being read) codes into the entity's blocks; 1001
 // opens a block of its own. Items the cursor refuses (data before any
@@ -178,8 +201,14 @@ void ReadEed(int code) {
     if (t) std::memcpy(rec.value.text, t, strnlen(t, RWE_EED_TEXT_MAX));
   };
   switch (code) {
-    case 1000:
     case 1001:
+      text(in.ReadValueText());
+      if (rec.value.text[0] && !D()->appids.FindByName(rec.value.text)) {
+        OpenPendingApp(rec.value.text);
+        return;
+      }
+      break;
+    case 1000:
     case 1003: text(in.ReadValueText()); break;
     case 1002: {
       const char* t = in.ReadValueText();
@@ -220,7 +249,20 @@ void ReadEed(int code) {
 
 }  // namespace
 
-void RWE_DxfEntityReadReset() { ++g_readSerial; }
+void RWE_DxfEntityReadReset() {
+  ++g_readSerial;
+  g_pendingFirst = nullptr;
+  g_pendingEnd = &g_pendingFirst;
+}
+
+void RWE_DxfReadEed(int code) { ReadEed(code); }
+
+void RWE_DxfBindPendingApps() {
+  for (PendingApp* p = g_pendingFirst; p; p = p->next)
+    if (!CRweEedCursor::BindApp(p->block, p->name)) throw CRweFailure(kRweOutOfMemory);
+  g_pendingFirst = nullptr;
+  g_pendingEnd = &g_pendingFirst;
+}
 
 // The groups common to every entity; false (nothing read) for other codes.
 static bool ReadCommon(CRweEntity* e, int code) {

@@ -47,11 +47,8 @@ void Thickness(const CRweEntity* e) {
 
 // The entity's extended data, application by application, through the
 // drawing's cursor (which the reader and the interface fill the same way).
-void ExtendedData(const CRweEntity* e) {
-  if (!e->eed) return;
+void EedBlocks(CRweEedCursor& c) {
   CRweBitWriter& o = O();
-  CRweEedCursor& c = D()->eedCursor;
-  c.Reset(const_cast<CRweEntity*>(e));
   RWE_EED rec;
   for (int32_t r = c.FirstApp(&rec); r == RWE_OK; r = c.NextApp(&rec)) {
     o.Text(1001, rec.value.text);
@@ -88,9 +85,20 @@ void ExtendedData(const CRweEntity* e) {
   }
 }
 
+void ExtendedData(const CRweEntity* e) {
+  if (!e->eed) return;
+  CRweEedCursor& c = D()->eedCursor;
+  c.Reset(const_cast<CRweEntity*>(e));
+  EedBlocks(c);
+}
+
 void StyleName(RWE_HANDLE style) {
-  const char* n = D()->styles.NameOfHandle(style);
-  if (n && RWE_StrCmpNoCase(n, "STANDARD") != 0) O().Text(7, n);
+  RWE_DxfWrite::StyleMemo& m = RWE_DxfOut().lastStyle;
+  if (!m.valid || m.handle != style) {
+    const char* n = D()->styles.NameOfHandle(style);
+    m = {style, n && RWE_StrCmpNoCase(n, "STANDARD") != 0 ? n : nullptr, true};
+  }
+  if (m.name) O().Text(7, m.name);
 }
 
 // A multi-line text keeps its line breaks as the DXF paragraph code, so the
@@ -111,6 +119,13 @@ std::string Paragraphs(const char* t) {
 }
 
 }  // namespace
+
+void RWE_DxfWriteEed(CRweObject* o) {
+  if (!o->eed) return;
+  CRweEedCursor& c = D()->eedCursor;
+  c.SetObject(o);
+  EedBlocks(c);
+}
 
 int32_t CRwe3dSolid::WriteDxf() { return 0; }
 int32_t CRweOle2Frame::WriteDxf() { return 0; }

@@ -78,6 +78,13 @@ struct RWE_DxfWrite {
     }
   };
   NameIndex layerNames, ltypeNames;
+  // The text style an entity names last, with the name it writes (null for
+  // none or "STANDARD"): texts mostly name one style after another.
+  struct StyleMemo {
+    RWE_HANDLE handle;
+    const char* name;
+    bool valid;
+  } lastStyle{0, nullptr, false};
   void IndexNames();
   const char* LayerName(RWE_HANDLE h) const {
     if (layerNames.empty()) return drawing->layers.NameOfHandle(h);
@@ -96,7 +103,8 @@ struct RWE_DxfWrite {
   bool R2000() const { return target == 15; }
   bool R14Up() const { return target == 14 || target == 15; }
 };
-RWE_DxfWrite& RWE_DxfOut();
+extern RWE_DxfWrite g_rweDxfWrite;
+inline RWE_DxfWrite& RWE_DxfOut() { return g_rweDxfWrite; }
 
 // --- reading ---
 // Header section: entered after the section name; the code after it.
@@ -123,6 +131,12 @@ void* RWE_DxfAlloc(int64_t count, size_t size);
 void RWE_DxfAllocReset();
 // Forgets the record names the entity readers looked up (a new read).
 void RWE_DxfEntityReadReset();
+// One group of extended data (codes 1000 to 1071) for the object the
+// drawing's cursor is set to.
+void RWE_DxfReadEed(int code);
+// Binds the blocks of extended data read before their application's record
+// (registering applications the file never gave); at the end of a read.
+void RWE_DxfBindPendingApps();
 // The value of the current group as a pooled text.
 char* RWE_DxfString();
 
@@ -133,5 +147,8 @@ void RWE_DxfWriteTables(RWE_DxfWrite& w);
 void RWE_DxfWriteBlocks(RWE_DxfWrite& w);
 void RWE_DxfWriteEntities(RWE_DxfWrite& w);
 void RWE_DxfWriteObjects(RWE_DxfWrite& w);
+// The extended data of a table record (or another object), application by
+// application, after its own groups.
+void RWE_DxfWriteEed(CRweObject* o);
 // Every entity of a block record's chain, in order.
 void RWE_DxfWriteEntityList(const CRweBlockRecord& r);

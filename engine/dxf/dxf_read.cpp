@@ -115,6 +115,15 @@ bool CommonGroup(CRweObject* r, int code) {
   }
 }
 
+// A table record's groups: the common ones and its extended data (the
+// drawing's cursor is set to the record while it is read).
+bool RecordGroup(CRweObject* r, int code) {
+  if (CommonGroup(r, code)) return true;
+  if (code < 1000) return false;
+  RWE_DxfReadEed(code);
+  return true;
+}
+
 void NewHandleIfR12(CRweObject* r) {
   if (IsR12(RWE_CurrentDrawing())) r->handle = RWE_DxfNewHandle();
 }
@@ -123,7 +132,7 @@ int ReadLayer(CRweLayerRecord* r) {
   CRweDrawing* d = RWE_CurrentDrawing();
   int code;
   while ((code = In().ReadGroupCode()) > 0) {
-    if (CommonGroup(r, code)) continue;
+    if (RecordGroup(r, code)) continue;
     switch (code) {
       case 62: r->color = In().ReadShort(); break;
       case 6: {
@@ -154,7 +163,7 @@ int ReadLtype(CRweLtypeRecord* r) {
   int code;
   int dash = -1;
   while ((code = In().ReadGroupCode()) > 0) {
-    if (CommonGroup(r, code)) continue;
+    if (RecordGroup(r, code)) continue;
     bool inDash = dash >= 0 && dash < r->dashCount;
     switch (code) {
       case 3: r->description = RWE_DxfString(); break;
@@ -193,7 +202,7 @@ int ReadLtype(CRweLtypeRecord* r) {
 int ReadStyle(CRweStyleRecord* r) {
   int code;
   while ((code = In().ReadGroupCode()) > 0) {
-    if (CommonGroup(r, code)) continue;
+    if (RecordGroup(r, code)) continue;
     switch (code) {
       case 3: r->font = RWE_DxfString(); break;
       case 4: r->bigFont = RWE_DxfString(); break;
@@ -211,7 +220,7 @@ int ReadStyle(CRweStyleRecord* r) {
 int ReadVport(CRweVportRecord* r) {
   int code;
   while ((code = In().ReadGroupCode()) > 0) {
-    if (CommonGroup(r, code)) continue;
+    if (RecordGroup(r, code)) continue;
     CRweBitReader& in = In();
     switch (code) {
       case 10: r->lowerLeft.x = in.ReadReal(); break;
@@ -270,7 +279,7 @@ int ReadVport(CRweVportRecord* r) {
 int ReadUcs(CRweUcsRecord* r) {
   int code;
   while ((code = In().ReadGroupCode()) > 0) {
-    if (CommonGroup(r, code)) continue;
+    if (RecordGroup(r, code)) continue;
     CRweBitReader& in = In();
     switch (code) {
       case 10: r->origin.x = in.ReadReal(); break;
@@ -291,7 +300,7 @@ int ReadUcs(CRweUcsRecord* r) {
 int ReadView(CRweViewRecord* r) {
   int code;
   while ((code = In().ReadGroupCode()) > 0) {
-    if (CommonGroup(r, code)) continue;
+    if (RecordGroup(r, code)) continue;
     CRweBitReader& in = In();
     switch (code) {
       case 10: r->center.x = in.ReadReal(); break;
@@ -318,7 +327,7 @@ int ReadView(CRweViewRecord* r) {
 int ReadAppid(CRweAppidRecord* r) {
   int code;
   while ((code = In().ReadGroupCode()) > 0)
-    if (!CommonGroup(r, code)) In().SkipGroupValue();
+    if (!RecordGroup(r, code)) In().SkipGroupValue();
   return code;
 }
 
@@ -400,7 +409,12 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
       case 342: r->DIMBLK = in.ReadHandle(); break;
       case 343: r->DIMBLK1 = in.ReadHandle(); break;
       case 344: r->DIMBLK2 = in.ReadHandle(); break;
-      default: in.SkipGroupValue(); break;
+      default:
+        if (code >= 1000)
+          RWE_DxfReadEed(code);
+        else
+          in.SkipGroupValue();
+        break;
     }
   }
   return code;
@@ -410,6 +424,7 @@ template <class Record, class Reader>
 int ReadRecordInto(CRweSymbolTable* table, Reader reader) {
   Record* r = new Record;
   if (!r) throw CRweFailure(kRweOutOfMemory);
+  RWE_CurrentDrawing()->eedCursor.SetObject(r);
   int code = reader(r);
   NewHandleIfR12(r);
   if (table->AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
@@ -427,6 +442,7 @@ void InsertRecord(CRweSymbolTable* t, CRweObject* r, int32_t pos) {
 int ReadLtypeRecord(CRweDrawing* d) {
   CRweLtypeRecord* r = new CRweLtypeRecord;
   if (!r) throw CRweFailure(kRweOutOfMemory);
+  d->eedCursor.SetObject(r);
   int code = ReadLtype(r);
   NewHandleIfR12(r);
   CRweLtypeTable& t = d->ltypes;
@@ -1256,6 +1272,7 @@ int32_t CRweDrawing::ReadDxf() {
       code = in.ReadGroupCode();
     }
   }
+  RWE_DxfBindPendingApps();
   header.CMLSTYLE = mlineStyles.HandleByName(header.CMLSTYLESTR);
   defaultStyle = header.CMLSTYLE;
   vxs.handle = RWE_DxfNewHandle();

@@ -9,10 +9,7 @@
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
 
-RWE_DxfWrite& RWE_DxfOut() {
-  static RWE_DxfWrite w;
-  return w;
-}
+RWE_DxfWrite g_rweDxfWrite;
 
 namespace {
 
@@ -55,6 +52,7 @@ void PrepareR2000Objects(CRweDrawing* d) {
 }  // namespace
 
 void RWE_DxfWrite::IndexNames() {
+  lastStyle = {0, nullptr, false};
   layerNames.Reset(drawing->layers.count);
   ltypeNames.Reset(drawing->ltypes.count);
   for (int32_t i = 0; i < drawing->layers.count; ++i)
@@ -177,6 +175,7 @@ int32_t CRweVportRecord::WriteDxf() {
     o.Int16(79, orthoType);
     o.Real(146, ucsElevation);
   }
+  RWE_DxfWriteEed(this);
   return 0;
 }
 
@@ -198,6 +197,7 @@ int32_t CRweLtypeRecord::WriteDxf() {
     o.Real(44, dd.xOffset);
     o.Real(45, dd.yOffset);
   }
+  RWE_DxfWriteEed(this);
   return 0;
 }
 
@@ -212,6 +212,7 @@ int32_t CRweLayerRecord::WriteDxf() {
     o.Int16(370, lineweight);
     o.Handle(390, plotStyle);
   }
+  RWE_DxfWriteEed(this);
   return 0;
 }
 
@@ -225,6 +226,7 @@ int32_t CRweStyleRecord::WriteDxf() {
   o.Real(42, lastHeight);
   o.Text(3, font);
   o.Text(4, bigFont);
+  RWE_DxfWriteEed(this);
   return 0;
 }
 
@@ -241,6 +243,7 @@ int32_t CRweViewRecord::WriteDxf() {
   o.Real(44, backClip);
   o.Real(50, RWE_RadToDeg(twist));
   o.Int16(71, int16_t(viewMode));
+  RWE_DxfWriteEed(this);
   return 0;
 }
 
@@ -256,11 +259,13 @@ int32_t CRweUcsRecord::WriteDxf() {
   o.WritePoint3(10, origin.x, origin.y, origin.z);
   o.WritePoint3(11, xAxis.x, xAxis.y, xAxis.z);
   o.WritePoint3(12, yAxis.x, yAxis.y, yAxis.z);
+  RWE_DxfWriteEed(this);
   return 0;
 }
 
 int32_t CRweAppidRecord::WriteDxf() {
   RecordStart(this, "APPID", "AcDbRegAppTableRecord");
+  RWE_DxfWriteEed(this);
   return 0;
 }
 
@@ -300,6 +305,7 @@ int32_t CRweDimStyleRecord::WriteDxf() {
   const int bytes[] = {DIMSD1, DIMSD2, DIMTOLJ, DIMTZIN, DIMALTZ, DIMALTTZ};
   for (int i = 0; i < 6; ++i) o.Int8(281 + i, bytes[i]);
   o.Int8(288, DIMUPT);
+  RWE_DxfWriteEed(this);
   return 0;
 }
 

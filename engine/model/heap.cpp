@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -34,24 +35,93 @@ namespace {
 
 constexpr size_t kLargeBlock = static_cast<size_t>(1) << 20;
 
-// A large block gets pages of its own, faulted in by the one mapping call:
-// they are zero already and are about to be filled, so one pass of the
-// system over them replaces a fault per page. No huge pages are asked for:
-// on a machine that hands its unused memory back to a host, they come from
-// memory that must be faulted in again page by page, which costs more than
-// the small pages the system has at hand.
+// A large block gets a mapping of its own, placed on 2 MB boundaries and
+// marked for huge pages. Every page of a mapping costs a fault on first
+// touch (on a virtual machine also one of the host), and the pool's pieces
+// are about 2 MB and filled whole: one huge page per piece replaces 512
+// faults. The memory is not faulted in ahead, so the pages the system finds
+// are the huge ones; fresh pages read as zero. A block that would leave most
+// of its last huge page unused gets small pages.
+constexpr size_t kHuge = static_cast<size_t>(2) << 20;
+
 void* MapLarge(size_t bytes, size_t* mapped) {
-  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  size_t total = (bytes + page - 1) & ~(page - 1);
-  void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
+  size_t total = (bytes + kHuge - 1) & ~(kHuge - 1);
+  if (total - bytes > total / 8) {
+    // Most of a last huge page would lie unused: small pages.
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    total = (bytes + page - 1) & ~(page - 1);
+    void* p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    *mapped = total;
+    return p;
+  }
+  // Over-map by one huge page and trim, so that the block starts on a
+  // boundary.
+  void* raw = mmap(nullptr, total + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  uintptr_t end = start + total + kHuge;
+  if (end > aligned + total) munmap(reinterpret_cast<void*>(aligned + total), end - (aligned + total));
+  void* p = reinterpret_cast<void*>(aligned);
+  madvise(p, total, MADV_HUGEPAGE);
   *mapped = total;
   return p;
+}
+
+// Huge-page blocks given back by a closed drawing are kept for the next
+// read, up to kKeptHuge of them: their pages are mapped already, so the next
+// drawing neither faults them in again nor waits for the system to clear
+// them, and only the part it uses is cleared, just before it is filled.
+// While kept they are marked free for the system, which may take them back
+// under memory pressure (they then come back as fresh zero pages). A plain
+// array, set up before any code runs and without destructor, so that heaps
+// destroyed at exit may still use it.
+constexpr int kKeptHuge = 40;
+// The addresses are held here, not in the blocks: a write into a block
+// after it was marked free would take the mark back.
+struct KeptHuge {
+  void* blocks[kKeptHuge] = {};
+  int count = 0;
+} g_kept;
+
+void* TakeKeptHuge() { return g_kept.count > 0 ? g_kept.blocks[--g_kept.count] : nullptr; }
+
+bool KeepHuge(void* p) {
+  if (g_kept.count >= kKeptHuge) return false;
+  madvise(p, kHuge, MADV_FREE);
+  g_kept.blocks[g_kept.count++] = p;
+  return true;
 }
 
 }  // namespace
 
 CRweHeap::~CRweHeap() { Clear(); }
+
+bool CRweHeap::HasKept() noexcept { return g_kept.count > 0; }
+
+void CRweHeap::ReleaseKept() noexcept {
+  while (void* p = TakeKeptHuge()) munmap(p, kHuge);
+}
+
+void* CRweHeap::AllocUncleared(size_t size, bool* cleared) noexcept {
+  *cleared = true;
+  if (size >= kLargeBlock && sizeof(Chunk) + size <= kHuge && sizeof(Chunk) + size > kHuge - kHuge / 8 &&
+      g_kept.count > 0 && !AllocationRefused()) {
+    auto* c = static_cast<Chunk*>(TakeKeptHuge());
+    c->size = size;
+    c->mapped = kHuge;
+    c->next = first_;
+    c->prev = nullptr;
+    if (first_) first_->prev = c;
+    first_ = c;
+    bytes_ += size;
+    *cleared = false;
+    return c + 1;
+  }
+  return Alloc(size);
+}
 
 void* CRweHeap::Alloc(size_t size) noexcept {
   if (size > (static_cast<size_t>(1) << 40) || AllocationRefused()) return nullptr;
@@ -85,6 +155,7 @@ void CRweHeap::Free(void* p) noexcept {
 }
 
 void CRweHeap::Release(Chunk* c) noexcept {
+  if (c->mapped == kHuge && reinterpret_cast<uintptr_t>(c) % kHuge == 0 && KeepHuge(c)) return;
   if (c->mapped)
     munmap(c, c->mapped);
   else

@@ -21,6 +21,14 @@ class CRweHeap {
   // Zero-filled memory, aligned to 16 bytes; null when refused (also for a
   // size that no heap could give).
   void* Alloc(size_t size) noexcept;
+  // The same for a block that its caller clears itself, part by part as it
+  // uses it: it may be memory kept from a heap destroyed earlier, and then
+  // *cleared is false and its bytes are undefined.
+  void* AllocUncleared(size_t size, bool* cleared) noexcept;
+  // True when blocks kept from destroyed heaps wait for AllocUncleared.
+  static bool HasKept() noexcept;
+  // Gives every kept block back to the system.
+  static void ReleaseKept() noexcept;
   // Gives one block back; null is ignored.
   void Free(void* p) noexcept;
   // Releases every block.

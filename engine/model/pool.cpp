@@ -3,22 +3,32 @@
 #include <cstring>
 
 namespace {
-// The largest pieces: about 2 MB of pool blocks and 2 MB of map blocks.
+// The largest pieces: just under 2 MB of pool blocks and of map blocks, so
+// that each with the heap's header fills one huge page.
 constexpr int32_t kMaxBlocksPerPiece = 63;
-constexpr int32_t kMaxMapBlocksPerPiece = 128;
+constexpr int32_t kMaxMapBlocksPerPiece = 127;
 }  // namespace
 
 char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept {
   if (left == 0) {
-    char* p = static_cast<char*>(heap.Alloc(blockSize * static_cast<size_t>(perPiece)));
+    // While the heap keeps pieces of a closed drawing, the largest piece is
+    // taken at once: its pages are there already, where a small piece would
+    // cost fresh pages, each faulted in on first use.
+    if (CRweHeap::HasKept()) perPiece = maxPerPiece;
+    bool zero = true;
+    char* p = static_cast<char*>(heap.AllocUncleared(blockSize * static_cast<size_t>(perPiece), &zero));
     if (!p) return nullptr;
     next = p;
     left = perPiece;
+    cleared = zero;
     if (perPiece < maxPerPiece) perPiece = perPiece * 2 < maxPerPiece ? perPiece * 2 : maxPerPiece;
   }
   char* b = next;
   next += blockSize;
   --left;
+  // A kept piece is cleared block by block, when each is about to be filled
+  // (its bytes then are in the cache for the filling).
+  if (!cleared) std::memset(b, 0, blockSize);
   return b;
 }
 

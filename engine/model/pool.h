@@ -57,6 +57,7 @@ class CRwePool {
     char* next = nullptr;
     int32_t left = 0;      // blocks left in the current piece
     int32_t perPiece = 1;  // blocks of the next piece
+    bool cleared = true;   // the current piece's memory reads as zero
     char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept;
   };
 

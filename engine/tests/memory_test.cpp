@@ -112,7 +112,35 @@ TEST(EnginePool, ManyBlocksAreZeroDistinctAndCutFromFewPieces) {
   EXPECT_LT(pool.PoolHeap().BytesInUse(), used + 64 * static_cast<size_t>(CRwePool::kBlockSize));
 }
 
+// The largest pieces of a closed drawing's pool are kept for the next one;
+// whatever the old drawing left in them, the new one finds zeros, in pool
+// and map blocks alike.
+TEST(EnginePool, MemoryKeptFromAClosedPoolComesBackZero) {
+  constexpr int kBlocks = 300;  // several of the largest pieces
+  constexpr int32_t kPiece = 30000;
+  constexpr size_t kMapBlock = 16384;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    CRwePool pool;
+    for (int i = 0; i < kBlocks; ++i) {
+      auto* p = static_cast<unsigned char*>(pool.Alloc(kPiece));
+      auto* m = static_cast<unsigned char*>(pool.MapBlock(kMapBlock));
+      ASSERT_NE(p, nullptr) << i;
+      ASSERT_NE(m, nullptr) << i;
+      for (int32_t k = 0; k < kPiece; k += 61) ASSERT_EQ(p[k], 0) << i << " at " << k;
+      for (size_t k = 0; k < kMapBlock; k += 61) ASSERT_EQ(m[k], 0) << i << " at " << k;
+      ASSERT_EQ(p[kPiece - 1], 0) << i;
+      ASSERT_EQ(m[kMapBlock - 1], 0) << i;
+      std::memset(p, 0xA5, kPiece);
+      std::memset(m, 0x5A, kMapBlock);
+    }
+  }
+}
+
 TEST(EnginePool, ASmallPoolKeepsLittleMemory) {
+  // Without pieces kept from closed drawings (a small pool would take one
+  // of those whole, as it costs no new memory).
+  CRweHeap::ReleaseKept();
   CRwePool pool;
   ASSERT_NE(pool.Alloc(100), nullptr);
   EXPECT_LE(pool.PoolHeap().BytesInUse(), static_cast<size_t>(CRwePool::kBlockSize));
@@ -137,6 +165,8 @@ TEST(EnginePool, ARefusedBlockGivesNull) {
 class HandleMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Pieces grow from one block, as in a process that closed no drawing.
+    CRweHeap::ReleaseKept();
     d = new CRweDrawing("x.dxf");
     ASSERT_TRUE(d->Valid());
     RWE_SetCurrentDrawing(d);

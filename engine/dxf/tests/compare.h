@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/api/eed.h"
@@ -25,9 +26,10 @@ class DrawingDiff {
   DrawingDiff(CRweDrawing* a, CRweDrawing* b, double tolerance) : a_(a), b_(b), tol_(tolerance) {}
 
   std::vector<std::string> lines;
-  int entities = 0;  // entities compared
-  int records = 0;   // table records compared
-  int eedItems = 0;  // extended-data items compared
+  int entities = 0;        // entities compared
+  int records = 0;         // table records compared
+  int eedItems = 0;        // extended-data items compared
+  int recordEedItems = 0;  // of them, those of table records
 
   void All() {
     Tables();
@@ -109,13 +111,18 @@ class DrawingDiff {
   }
 
   // --- extended data, item by item through each drawing's cursor ---
-  std::vector<RWE_EED> Items(CRweDrawing* d, CRweEntity* e) {
+  // Of an entity or an object (a table record).
+  template <class Owner>
+  std::vector<RWE_EED> Items(CRweDrawing* d, Owner* e) {
     std::vector<RWE_EED> out;
     if (!e->eed) return out;
     CRweDrawing* was = RWE_CurrentDrawing();
     RWE_SetCurrentDrawing(d);
     CRweEedCursor c;
-    c.Reset(e);
+    if constexpr (std::is_base_of_v<CRweEntity, Owner>)
+      c.Reset(e);
+    else
+      c.SetObject(e);
     RWE_EED r;
     for (int32_t k = c.FirstApp(&r); k == RWE_OK; k = c.NextApp(&r)) {
       out.push_back(r);
@@ -124,7 +131,8 @@ class DrawingDiff {
     RWE_SetCurrentDrawing(was);
     return out;
   }
-  void Eed(CRweEntity* a, CRweEntity* b) {
+  template <class Owner>
+  void Eed(Owner* a, Owner* b) {
     std::vector<RWE_EED> ia = Items(a_, a), ib = Items(b_, b);
     F("eed items", int64_t(ia.size()), int64_t(ib.size()));
     for (size_t i = 0; i < ia.size() && i < ib.size(); ++i) {
@@ -572,6 +580,9 @@ class DrawingDiff {
     H("handle", a->handle, b->handle);
     T("name", a->name, b->name);
     F("flags", a->flags, b->flags);
+    int before = eedItems;
+    Eed(a, b);
+    recordEedItems += eedItems - before;
   }
   // The linetype an index of the linetype table (or 32767 by layer, 32766
   // by block) names.

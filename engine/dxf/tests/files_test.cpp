@@ -2,10 +2,12 @@
 // is read back by ezdxf (its audit finds nothing) and by the engine, and
 // damaged files fail with a clear error. Inputs are made at test time.
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -18,7 +20,7 @@ namespace {
 
 const std::string kData = TEKUMA_TEST_DATA;
 
-std::string Run(const std::string& cmd) {
+std::string Shell(const std::string& cmd) {
   std::string out;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return out;
@@ -32,7 +34,7 @@ std::string Make(const std::string& path, const char* version, int binary, int l
   std::string cmd = "/usr/bin/python3 " + kData + "/make_dxf.py '" + path + "' " + version + " " +
                     std::to_string(binary) + " " + std::to_string(lines) + " " + std::to_string(layers) +
                     (extra ? " --extra" : "") + " 2>&1";
-  return Run(cmd);
+  return Shell(cmd);
 }
 
 // ezdxf's view of a file: audit errors, model-space entities, layers.
@@ -41,7 +43,7 @@ struct Outside {
   std::string version;
 };
 Outside Check(const std::string& path) {
-  std::istringstream in(Run("/usr/bin/python3 " + kData + "/check_dxf.py '" + path + "' 2>/dev/null"));
+  std::istringstream in(Shell("/usr/bin/python3 " + kData + "/check_dxf.py '" + path + "' 2>/dev/null"));
   Outside o;
   in >> o.errors >> o.entities >> o.layers >> o.version;
   return o;
@@ -168,6 +170,109 @@ TEST_F(DxfFiles, EntitiesOnlyAndMissingEntities) {
   char msg[128] = {0};
   CDBGetLastErrorMsg(msg, sizeof msg);
   EXPECT_STREQ(msg, "Invalid dxf file");  // what the caller is shown
+}
+
+// Extended data naming an application the APPID table lacks: the
+// application is registered only once the whole file is read, so its new
+// handle is none that the file gives later (here the next line's, which
+// was the drawing's next free handle when the first line was read).
+TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
+  std::string in = Path("noreg.dxf");
+  std::ofstream(in) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nAPPID\n5\n9\n70\n1\n"
+                       "0\nAPPID\n5\n12\n2\nACAD\n70\n0\n0\nENDTAB\n0\nENDSEC\n"
+                       "0\nSECTION\n2\nENTITIES\n"
+                       "0\nLINE\n5\n40\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+                       "1001\nNOREG\n1000\nno record\n"
+                       "0\nLINE\n5\n41\n8\n0\n10\n1\n20\n1\n30\n0\n11\n2\n21\n2\n31\n0\n"
+                       "0\nENDSEC\n0\nEOF\n";
+  int32_t n = CDBStartFileReading(in.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  CRweObject* app = d->appids.FindByName("NOREG");
+  ASSERT_NE(app, nullptr);
+  CRweEntity* first = d->blocks.model.first;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->next, nullptr);
+  EXPECT_EQ(first->next->handle, 0x41u);
+  // Above every handle of the file, and the handle map holds it once.
+  EXPECT_GT(app->handle, 0x41u);
+  int entries = 0;
+  for (int32_t i = 0; i < d->handleMap->Count(); ++i) entries += d->handleMap->Entry(i)->handle == app->handle;
+  EXPECT_EQ(entries, 1) << std::hex << app->handle;
+  // The line's extended data names the application through its handle.
+  RWE_SetCurrentDrawing(d);
+  CRweEedCursor c;
+  c.Reset(first);
+  RWE_EED r;
+  ASSERT_EQ(c.FirstApp(&r), RWE_OK);
+  EXPECT_STREQ(r.value.text, "NOREG");
+  ASSERT_EQ(c.FirstItem(&r), RWE_OK);
+  EXPECT_STREQ(r.value.text, "no record");
+  // Written and read again, the application keeps its record and handle.
+  for (int binary = 0; binary < 2; ++binary) {
+    SCOPED_TRACE(binary ? "binary" : "ascii");
+    std::string out = Path("noreg_out.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), binary), 0);
+    Outside o = Check(out);
+    EXPECT_EQ(o.errors, 0);
+    EXPECT_EQ(o.entities, 2);
+    int32_t m = CDBStartFileReading(out.c_str());
+    ASSERT_GE(m, 0);
+    CRweObject* back = Drawing(m)->appids.FindByName("NOREG");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->handle, app->handle);
+    CDBEndOperation(m);
+  }
+  CDBEndOperation(n);
+}
+
+// A second outside reader: GDAL's ogrinfo lists every entity of the
+// engine's ASCII files (R14 and R2000) by kind and by layer as the engine
+// holds them. This GDAL reads no binary DXF, not even ezdxf's.
+TEST_F(DxfFiles, OgrinfoListsTheWrittenEntities) {
+  if (access("/usr/bin/ogrinfo", X_OK) != 0)
+    GTEST_SKIP() << "ogrinfo (Debian gdal-bin) is not installed: the second outside reader is left out";
+  std::string in = Path("ogr_in.dxf");
+  ASSERT_EQ(Make(in, "R2000", 0, 50, 5, true), "");
+  int32_t n = CDBStartFileReading(in.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  std::map<std::string, int> kinds, layers;
+  const std::map<int16_t, std::string> kSub = {{RWE_LINE, "AcDbEntity:AcDbLine"},
+                                               {RWE_CIRCLE, "AcDbEntity:AcDbCircle"},
+                                               {RWE_ARC, "AcDbEntity:AcDbCircle:AcDbArc"},
+                                               {RWE_LWPOLYLINE, "AcDbEntity:AcDbPolyline"},
+                                               {RWE_TEXT, "AcDbEntity:AcDbText:AcDbText"}};
+  int total = 0;
+  for (CRweEntity* e = d->blocks.model.first; e; e = e->next, ++total) {
+    auto k = kSub.find(e->GetType());
+    ++kinds[k == kSub.end() ? "?" : k->second];
+    ++layers[d->layers.NameOfHandle(e->layer)];
+  }
+  ASSERT_EQ(total, 54);
+  for (int version : {14, 15}) {
+    SCOPED_TRACE(version);
+    std::string out = Path("ogr_out.dxf");
+    ASSERT_EQ(version == 14 ? CDBSaveAsDxf14(n, out.c_str(), 0) : CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    std::istringstream lines(Shell("/usr/bin/ogrinfo -ro -al '" + out + "' 2>&1"));
+    std::map<std::string, int> okinds, olayers;
+    std::string line;
+    int features = -1;
+    const std::string kSubKey = "SubClasses (String) = ", kLayerKey = "Layer (String) = ";
+    while (std::getline(lines, line)) {
+      EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+      EXPECT_EQ(line.find("FAILURE"), std::string::npos) << line;
+      size_t at;
+      if ((at = line.find(kSubKey)) != std::string::npos) ++okinds[line.substr(at + kSubKey.size())];
+      if ((at = line.find(kLayerKey)) != std::string::npos) ++olayers[line.substr(at + kLayerKey.size())];
+      if ((at = line.find("Feature Count: ")) != std::string::npos) features = std::atoi(line.c_str() + at + 15);
+    }
+    EXPECT_EQ(features, total);
+    EXPECT_EQ(okinds, kinds);
+    EXPECT_EQ(olayers, layers);
+  }
+  CDBEndOperation(n);
 }
 
 TEST_F(DxfFiles, NewR14DrawingObjectsSection) {

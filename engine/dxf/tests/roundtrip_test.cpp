@@ -85,6 +85,9 @@ TEST_F(DxfRoundTrip, EveryFieldReadsBackEqual) {
       EXPECT_GT(diff.entities, r2000 ? 40 : 20);
       EXPECT_GT(diff.records, 10);
       EXPECT_GT(diff.eedItems, r2000 ? 100 : 40);
+      // A layer, a linetype, a text style and a dimension style: five
+      // application names and 12 items in all, read before the APPID table.
+      EXPECT_EQ(diff.recordEedItems, 17);
       CDBEndOperation(m);
     }
     CDBEndOperation(n);

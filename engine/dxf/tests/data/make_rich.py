@@ -20,6 +20,13 @@ doc.layers.add("WALLS", color=3, linetype="DASHED")
 doc.layers.add("DOORS", color=5).off()
 doc.styles.new("MINCHO", dxfattribs={"font": "msmincho.ttf", "width": 0.8, "oblique": 15.0})
 msp = doc.modelspace()
+# Table records carry extended data too; their tables come before the APPID
+# table in the file, so the reader meets the applications before their records.
+doc.layers.get("WALLS").set_xdata("TEKUMA", [(1000, "壁の画層"), (1070, 3), (1040, 0.25)])
+doc.linetypes.get("Continuous").set_xdata("OTHER", [(1000, "dashes"), (1071, 99)])
+doc.styles.get("MINCHO").set_xdata("TEKUMA", [(1000, "明朝"), (1010, (1.0, 2.0, 0.0))])
+doc.styles.get("MINCHO").set_xdata("OTHER", [(1070, 1)])
+doc.dimstyles.get("Standard").set_xdata("TEKUMA", [(1000, "寸法"), (1002, "{"), (1070, 5), (1002, "}")])
 
 XDATA = [
     (1000, "文字の拡張データ"),
