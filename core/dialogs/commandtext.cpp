@@ -1,4 +1,5 @@
 #include "core/dialogs/commandtext.h"
+#include "core/shell/menus.h"
 
 #include <cstring>
 
@@ -165,6 +166,12 @@ char* APP_GetCommandTip(long id) {
   static char tip[APP_COMMAND_TIP_MAX + 1];
   tip[0] = '\0';
   if (APP_FindCommandText(id, nullptr, tip) == 0 && tip[0]) return tip;
+  // A plug-in's command names its own tip.
+  char prompt[256] = {}, own[256] = {}, param[1024] = {};
+  if (id > 0 && API_GetPluginCommandMessage(static_cast<unsigned>(id), prompt, own, param) == 0 && own[0]) {
+    sjis::CopyBounded(tip, sizeof tip, own);
+    return tip;
+  }
   const char* name = CustomisableName(id);
   sjis::CopyBounded(tip, sizeof tip, name ? name : "");
   return tip;

@@ -105,9 +105,6 @@ int CLI_GetMenuEnabled(int id);
 // The three texts from the first source that knows the id (the built-in
 // command texts, then the plug-in commands): 0, or -1 when none knows it.
 int CLI_GetCommandMessage(int id, char* prompt, char* tip, char* param);
-// The built-in command texts (prompt, tool tip) of an id; set by the
-// command-text table when it is built. 1 when it knew the id.
-extern int (*APP_FindCommandText)(int id, char* prompt, char* tip);
 
 // ----- Shortcut menu and keys (shortcutmenu.cpp) -----
 // The ids a chosen shortcut item or accelerator hands to the running

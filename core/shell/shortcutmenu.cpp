@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/classlib/menu.h"
+#include "core/dialogs/commandtext.h"
 #include "core/shell/globals.h"
 #include "core/shell/menus.h"
 #include "core/shell/shell.h"
@@ -10,8 +11,6 @@
 #include "platform/base/sjis.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
-
-int (*APP_FindCommandText)(int id, char* prompt, char* tip) = nullptr;
 
 // The shortcut menu itself and the command's accelerators are the command
 // interface's (core/api/cmdinput.cpp).
@@ -40,7 +39,7 @@ int CLI_GetCommandMessage(int id, char* prompt, char* tip, char* param) {
   if (tip) tip[0] = '\0';
   if (param) param[0] = '\0';
   char p[128] = {}, t[128] = {};
-  if (APP_FindCommandText && APP_FindCommandText(id, p, t)) {
+  if (APP_FindCommandText(id, p, t) == 0) {
     if (prompt) sjis::CopyBounded(prompt, 81, p);
     if (tip) sjis::CopyBounded(tip, 31, t);
     return 0;

@@ -14,6 +14,7 @@
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/shell/addons.h"
+#include "core/shell/globals.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/tests/shellfixture.h"
 
@@ -41,7 +42,8 @@ class DrawingView : public shelltest::ShellTest {
 
 TEST_F(DrawingView, TheItemCountAndTheBarRefillNeedTheDrawingView) {
   ASSERT_NE(Start(), nullptr);
-  EXPECT_EQ(CLI_GetBildDrawMode(), 1);  // the start-up chose plan drawing
+  APP_PlanLayerBarFill = [] { ++g_refills; };  // in place of the bar the start-up made
+  EXPECT_EQ(CLI_GetBildDrawMode(), 1);         // the start-up chose plan drawing
   // No drawing view yet: no items to count, and the boxes are not filled.
   EXPECT_EQ(CLI_CountSelectItem(), -1);
   ShellControl.RefreshPlanLayerBar(0);
@@ -73,7 +75,10 @@ TEST_F(DrawingView, TheItemCountAndTheBarRefillNeedTheDrawingView) {
 
 TEST_F(DrawingView, ClosingAChildFrameCallsThePluginsCloseHookFirst) {
   ASSERT_NE(Start(), nullptr);
+  // In place of the plug-in loader the start-up set.
+  CAD_Hooks().callPluginHook = [](const char* name) { g_hooks.push_back(name); };
   const LONG before = FileWindowList.CountWindow();
+  APP_NewDocBuildsProject = 1;  // as the new-project command asks
   AfxGetApp()->OnFileNew();
   Drain();
   ASSERT_EQ(FileWindowList.CountWindow(), before + 1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/api/grid.h"
+#include "core/api/styles.h"
+#include "core/database/custmdata.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
@@ -49,6 +51,27 @@ TEST_F(Builtin, HiddenLineModesAreCheckedInPairs) {
     EXPECT_EQ(Checked(709), s.c709);
     EXPECT_EQ(Checked(710), s.c710);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Starting a drawing command makes the styles registered for it current;
+// a style registered as -1 leaves the current one.
+TEST_F(Builtin, ADrawingCommandStartsWithItsRegisteredStyles) {
+  CAD_FileData& f = Current();
+  ASSERT_EQ(f.m_colors.SetCur(3), 0);
+  ASSERT_EQ(f.m_lstyles.SetCur(1), 0);
+  CAD_CustmCommandStruct entry{};
+  ASSERT_EQ(CustmData.FindCommand(311, &entry, 0), 0);
+  entry.Color = 2;
+  entry.LStyle = -1;
+  ASSERT_EQ(CustmData.ModifyCommand(311, &entry), 0);
+  Menu(311);
+  EXPECT_EQ(CLI_GetCurColor(), 2);
+  EXPECT_EQ(f.m_lstyles.GetCur(), 1);
+  Key(2002);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(Circles, ARadiusPointMakesACircleAndItsRadiusCarriesOver) {
   EXPECT_TRUE(Shown(1560));
   Click(0, 0);
   Step(250, 0);
-  EXPECT_DOUBLE_EQ(ViewInput.params[0], 250.0);  // the box follows the pointer
+  EXPECT_DOUBLE_EQ(CAD_ParamBox.Values[0], 250.0);  // the box follows the pointer
   Click(250, 0);
   auto els = Only();
   ASSERT_EQ(els.size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(Circles, TwoPointsOnADiameterAndThreePointsOnTheCircle) {
   Menu(342);
   Click(0, 0);
   Step(100, 0);
-  EXPECT_DOUBLE_EQ(ViewInput.params[0], 100.0);  // the diameter, shown only
+  EXPECT_DOUBLE_EQ(CAD_ParamBox.Values[0], 100.0);  // the diameter, shown only
   EXPECT_FALSE(CAD_ParamBox.Editable(0));
   Click(100, 0);
   auto els = Only();

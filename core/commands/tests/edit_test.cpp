@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/shell/menumask.h"
 #include "core/api/command.h"
 #include "core/api/objects.h"
 #include "core/api/selection.h"
@@ -239,6 +240,7 @@ TEST_F(Edit, TheSelectionMenuOffersWhatCanRunOnTheSelection) {
   // One selected prim: the edit commands, the object and group commands,
   // its information and the two selections.
   Current().AddSelectPrim(a_);
+  APP_UpdateMenuMask(1);  // as the idle time does after a selection changes
   answer(219);
   At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
   Drain();

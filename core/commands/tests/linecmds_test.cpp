@@ -83,7 +83,7 @@ TEST_F(OffsetLines, ThroughPointsStepByThePointersDistance) {
   Type(0, 0, {{0, 0}, {2, 3}}, false);
   Click(500, 0);
   Step(200, 40);
-  EXPECT_NEAR(ViewInput.params[1], 40, kTol);  // the through distance, shown
+  EXPECT_NEAR(CAD_ParamBox.Values[1], 40, kTol);  // the through distance, shown
   Click(500, 0);                               // on the base line: refused
   EXPECT_TRUE(Shown(1452));
   EXPECT_EQ(OffsetLineCom.m_state, 1);
@@ -288,6 +288,7 @@ TEST_F(OnePointFill, AClickOnAnEdgeFillsTheOutline) {
   // With the gradation entry chosen, the fill is the gradation and the
   // colour the outline colour.
   APP_SetColorBoxSelData(-2);
+  DLG_Gradation() = DLG_GradationValues{};  // the window's start values, whatever ran before
   DLG_Gradation().OutlineColour = 9;
   Click(400, 150);
   prims = LivePrims();

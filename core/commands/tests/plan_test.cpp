@@ -1,5 +1,5 @@
 // A small plan drawn only by scripted commands — walls as double lines, a
-// door swing as a quarter fan, a hatched floor, a title text — saved,
+// door swing as an arc, a hatched floor, a title text — saved,
 // loaded again and painted; the PNG of the view, read by an outside
 // checker, shows each of them.
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "core/api/command.h"
 #include "core/commands/doublelines.h"
+#include "core/commands/framework.h"
 #include "core/commands/tests/figurefixture.h"
 #include "platform/gdi/gdifuncs.h"
 #include "platform/user/script.h"
@@ -52,7 +53,8 @@ TEST_F(Plan, ScriptedCommandsDrawAPlanThatSurvivesSaveLoadAndPaint) {
   Menu(322);  // walls
   for (auto p : {std::make_pair(0.0, 0.0), {4000.0, 0.0}, {4000.0, 3000.0}, {0.0, 3000.0}}) Click(p.first, p.second);
   Key(2012);
-  Menu(347);  // the door swing
+  Menu(344);                            // the door swing: a quarter arc round the hinge
+  ASSERT_EQ(DRW_AngleButton(1352), 1);  // 90 degrees
   Click(1000, 3000);
   Move(1000, 2200);
   Click(1000, 2200);

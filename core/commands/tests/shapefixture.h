@@ -52,7 +52,7 @@ class ShapeTest : public ViewTest {
   // passes on only moves that change it) and a click there.
   void Step(double x, double y) {
     moves_ = (moves_ + 1) % 40;
-    Move(x, y, 20 + moves_, 30 + moves_);
+    Move(x, y, 60 + moves_, 70 + moves_);  // inside the frame strips
   }
   void MoveClick(double x, double y) {
     Step(x, y);

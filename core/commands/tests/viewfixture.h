@@ -11,6 +11,7 @@
 #include "core/api/messages.h"
 #include "core/commands/drawcom.h"
 #include "core/commands/framework.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
@@ -49,6 +50,12 @@ class ViewTest : public shelltest::ShellTest {
     ASSERT_NE(view_, nullptr);
     Drain();
     ViewControl.SetPickHook(PlaceAtTarget);
+    // A command's start makes its default styles current; the tests set the
+    // styles they draw with themselves, so no command brings its own.
+    for (CAD_CustmCommandStruct c : std::vector<CAD_CustmCommandStruct>(CustmData.Commands())) {
+      c.LStyle = c.Color = c.Font = c.Pattern = -1;
+      CustmData.ModifyCommand(c.Id, &c);
+    }
     Messages().clear();
     CLI_MessageHook = NoteMessage;
     Current();
