@@ -63,14 +63,7 @@ LONG CLI_InfoCountLayer(short plan) { return InfoReader.CountPlanLayer(plan); }
 int CLI_InfoGetLayer(short plan, CLI_LayerStruct* out, LONG n) {
   CAD_PlanLayer e;
   if (!out || InfoReader.GetPlanLayer(plan, &e, n) != 0) return -1;
-  out->Mode = static_cast<signed char>(e.Mode);
-  out->PaperNo = static_cast<signed char>(e.PaperNo);
-  out->Orientation = static_cast<signed char>(e.Orientation);
-  out->OriginX = e.OriginX;
-  out->OriginY = e.OriginY;
-  out->Scale = e.Scale;
-  out->Width = e.Width;
-  out->Length = e.Length;
+  API_TakePlanLayerEntry(e, out);
   CAD_LayerRec l;
   if (InfoReader.GetLayerAt(&l, LayerPosition(e.LayerId)) == 0) {
     out->Reserved = l.UserNo;

@@ -476,6 +476,11 @@ int CLI_GetLayer(short planId, CLI_LayerStruct* out, LONG pos) {
   CAD_LayerRec l;
   if (!f || !out || !GetWindowEntry(planId, pos, &e) || f->GetLayer(&l, e.LayerId) < 0) return -1;
   LayerFromRec(l, *out);
+  API_TakePlanLayerEntry(e, out);
+  return 0;
+}
+
+void API_TakePlanLayerEntry(const CAD_PlanLayer& e, CLI_LayerStruct* out) {
   out->Mode = static_cast<signed char>(e.Mode);
   out->PaperNo = static_cast<signed char>(e.PaperNo);
   out->Orientation = static_cast<signed char>(e.Orientation);
@@ -484,7 +489,6 @@ int CLI_GetLayer(short planId, CLI_LayerStruct* out, LONG pos) {
   out->Scale = e.Scale;
   out->Width = e.Width;
   out->Length = e.Length;
-  return 0;
 }
 
 int CLI_SetLayer(short planId, CLI_LayerStruct* layer, LONG pos) {

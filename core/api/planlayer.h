@@ -79,6 +79,10 @@ LONG CLI_CommonLayer(short newPlan, short ownPlan, CLI_LayerStruct* layer);
 int CLI_DeleteLayer(short planId, LONG pos);
 int CLI_DeleteLayer(short planId, LONG pos, int refresh);
 int CLI_GetLayer(short planId, CLI_LayerStruct* out, LONG pos);
+// What a plan-layer entry gives a layer copy: its mode, paper, orientation,
+// origin, scale and size.
+struct CAD_PlanLayer;
+void API_TakePlanLayerEntry(const CAD_PlanLayer& e, CLI_LayerStruct* out);
 int CLI_SetLayer(short planId, CLI_LayerStruct* layer, LONG pos);
 LONG CLI_CountLayer(short planId);
 int CLI_QueryLayer(short plan1, short plan2, CLI_LayerStruct* layer);

@@ -9,6 +9,8 @@
 // their name: the text cut at its first "(".
 #pragma once
 
+#include "core/api/cmdinput.h"
+
 #include <cstdint>
 
 #include "platform/base/wintypes.h"
@@ -106,20 +108,7 @@ int CLI_GetMenuEnabled(int id);
 // command texts, then the plug-in commands): 0, or -1 when none knows it.
 int CLI_GetCommandMessage(int id, char* prompt, char* tip, char* param);
 
-// ----- Shortcut menu and keys (shortcutmenu.cpp) -----
-// The ids a chosen shortcut item or accelerator hands to the running
-// command live in APP_ShortcutItems (100) and APP_CommandAccels (20).
-void CLI_CreateShortCutMenu();
-void CLI_CreateShortCutMenuPopup(char* text);
-void CLI_CreateShortCutMenuPopupEnd();
-void CLI_SetShortCutMenuItem(int id, char* text);
-void CLI_SetShortCutMenuSeparator();
-void CLI_SetShortCutMenuStatus(int id, int status);
-void CLI_PopupShortCutMenu();
-void CLI_DestroyShortCutMenu();
-HMENU API_GetShortCutSubMenu(int n);
-// 1 from CLI_CreateShortCutMenu to CLI_DestroyShortCutMenu.
-int API_IsShortCutMenuOpen();
-void CLI_SetAccelerator(int id);
+// ----- Gesture switch (shortcutmenu.cpp) -----
+// The shortcut menu itself and the command's accelerators: core/api/cmdinput.h.
 void CLI_SetShortCutWindowMenu(int on);
 int CLI_GetShortCutWindowMenu();

@@ -24,9 +24,11 @@
 #include "core/shell/menumask.h"
 #include "core/shell/projects.h"
 #include "core/shell/recent.h"
+#include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
 #include "core/api/grid.h"
+#include "core/api/pickscan.h"
 #include "core/classlib/help.h"
 #include "core/dialogs/angledlg.h"
 #include "core/dialogs/pickvaluedlg.h"
@@ -234,23 +236,6 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
 
 // ---- The commands the shell handles itself ---------------------------------------
 
-namespace {
-
-// The check mark of a command in the main menu.
-HMENU MainMenu() {
-  CMainFrame* frame = APP_GetMainFrame();
-  return frame && frame->m_hWnd ? ::GetMenu(frame->m_hWnd) : nullptr;
-}
-void CheckCommand(int id, bool on) {
-  if (HMENU m = MainMenu()) CheckMenuItem(m, static_cast<UINT>(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-}
-bool CommandChecked(int id) {
-  HMENU m = MainMenu();
-  return m && (GetMenuState(m, static_cast<UINT>(id), MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
-
-}  // namespace
-
 int APP_ExecBuiltinCommand(int id) {
   CMainFrame* frame = APP_GetMainFrame();
   int answer = 1;
@@ -275,7 +260,8 @@ int APP_ExecBuiltinCommand(int id) {
       break;
     case 803:
     case 804:
-      // (The plug-ins' hidden-mode hook comes with their one-integer hooks.)
+      // A plug-in may take the envelope display over.
+      if (APP_CallCustmHookInt("TKMD_CustmHiddenMode", id == 804 ? 1 : 0) > 0) break;
       ShellControl.CheckCommand(803, id == 803);
       ShellControl.CheckCommand(804, id == 804);
       ViewControl.SetHiddenMode(id == 804, 0);
@@ -284,7 +270,7 @@ int APP_ExecBuiltinCommand(int id) {
     case 706:
       // The main grid form with nothing in it: no grid, no grid snap.
       CLI_SetGrid(0, 0, 0, 0, 0);
-      CheckCommand(1328, false);
+      ShellControl.CheckCommand(1328, 0);
       break;
     case 707:
     case 708:
@@ -294,8 +280,8 @@ int APP_ExecBuiltinCommand(int id) {
       // not. The edit dispatcher above already ran the mode's command; a
       // second run here would apply it twice.
       const int partner = (id == 707 || id == 709) ? id + 1 : id - 1;
-      CheckCommand(id, true);
-      CheckCommand(partner, false);
+      ShellControl.CheckCommand(id, 1);
+      ShellControl.CheckCommand(partner, 0);
       break;
     }
     case 715:
@@ -305,7 +291,12 @@ int APP_ExecBuiltinCommand(int id) {
     case 1001:
     case 1005: Help.Create(APP_LibMainWindow(), 0); break;
     case 1002: APP_HelpOnHelp.Create(APP_LibMainWindow(), 0); break;
-    case 1328: CheckCommand(1328, !CommandChecked(1328)); break;
+    case 1328: ShellControl.CheckCommand(1328, ShellControl.IsMenuChecked(1328) ? 0 : 1); break;
+    case 1319:
+      // The scan range: the selection takes what lies inside, or what touches.
+      CLI_SetScanMode(!CLI_GetScanMode());
+      APP_UpdateScanModeButton();
+      break;
     case 212: ViewControl.Redo(); break;
     case 714:
     case 773: {

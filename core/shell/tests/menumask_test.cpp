@@ -107,6 +107,7 @@ TEST_F(MenuMask, WithoutAWindowOnlyTheDefaultCommandsAndTheCommandEnds) {
   ASSERT_NE(apply, nullptr);
   EXPECT_TRUE(GetMenuState(apply, 0, MF_BYPOSITION) & MF_GRAYED);
   // With a window again it comes back.
+  APP_NewDocBuildsProject = 1;  // as the new-project command asks
   theApp.OnFileNew();
   Drain();
   APP_UpdateMenuMask(1);

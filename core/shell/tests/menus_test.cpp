@@ -125,7 +125,8 @@ TEST_F(Menus, InterruptingCommandsSaveAndGiveBackThePrompt) {
   Plain first(1), second(1), refusing(0);
   CLI_SetInterruptCommand(&first);
   EXPECT_EQ(API_GetInterruptCommand(), &first);
-  // A second one ends the first; ending it then gives back an empty prompt.
+  // A second one ends the first; ending it gives back the prompt from
+  // before the first, however many followed one another.
   CLI_SetInterruptCommand(&second);
   EXPECT_EQ(first.ends, 1);
   EXPECT_EQ(API_GetInterruptCommand(), &second);
@@ -133,7 +134,7 @@ TEST_F(Menus, InterruptingCommandsSaveAndGiveBackThePrompt) {
   CLI_OutputPrompt(other, 0);
   CLI_UnsetInterruptCommand();
   EXPECT_EQ(second.ends, 1);
-  EXPECT_STREQ(ShellControl.GetShownPrompt(), "");
+  EXPECT_STREQ(ShellControl.GetShownPrompt(), "始点");
   // One that declines to start is ended at once with the prompt back.
   CLI_OutputPrompt(prompt, 0);
   CLI_SetInterruptCommand(&refusing);
