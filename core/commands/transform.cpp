@@ -246,9 +246,11 @@ LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t) {
   return ni;
 }
 
-void EDT_RubberPrim(LONG prim, const EDT_Transform& t) {
-  if (!CurFile) return;
-  for (const EDT_Element& el : EDT_ReadPrimElements(prim)) {
+namespace {
+
+// The rubber band of a prim's elements placed by the transform.
+void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& t) {
+  for (const EDT_Element& el : elements) {
     double v[7];
     switch (EDT_ConvertElement(el.Kind, el.V, t, v)) {
       case 2:
@@ -267,6 +269,13 @@ void EDT_RubberPrim(LONG prim, const EDT_Transform& t) {
       default: break;
     }
   }
+}
+
+}  // namespace
+
+void EDT_RubberPrim(LONG prim, const EDT_Transform& t) {
+  if (!CurFile) return;
+  RubberElements(EDT_ReadPrimElements(prim), t);
 }
 
 void EDT_RubberBox(double x1, double y1, double x2, double y2, const EDT_Transform& t) {
@@ -404,25 +413,7 @@ LONG EDT_ReemitObjectPasted(LONG bufferObject, LONG group, const EDT_Transform& 
 
 void EDT_RubberCopyPrim(LONG bufferPrim, const EDT_Transform& t) {
   if (!CurFile) return;
-  for (const EDT_Element& el : EDT_ReadCopyPrimElements(bufferPrim)) {
-    double v[7];
-    switch (EDT_ConvertElement(el.Kind, el.V, t, v)) {
-      case 2:
-      case 3:
-      case 8: CLI_LineRubber(v[0], v[1], v[2], v[3], 1.0); break;
-      case 15: CLI_RayRubber(v[0], v[1], v[2], v[3], 1.0); break;
-      case 4: CurFile->CircleRubber(v[0], v[1], v[2], 0, 1.0); break;
-      case 5: CurFile->ArcRubber(v[0], v[1], v[2], v[3], v[4], 0, 1.0); break;
-      case 10: CurFile->EllipseRubber(v[0], v[1], v[2], v[3], v[4], 0, 1.0); break;
-      case 11: CurFile->EllipseArcRubber(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0, 1.0); break;
-      case 7:
-      case 9:
-      case 12:
-      case 13:
-      case 14: CLI_PointRubber(v[0], v[1], 1.0); break;
-      default: break;
-    }
-  }
+  RubberElements(EDT_ReadCopyPrimElements(bufferPrim), t);
 }
 
 LONG EDT_CountCopyObjectPrims(LONG bufferObject) {
