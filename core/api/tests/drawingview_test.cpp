@@ -11,6 +11,7 @@
 #include "core/api/planlayer.h"
 #include "core/api/selection.h"
 #include "core/api/windows.h"
+#include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/shell/addons.h"
@@ -92,6 +93,28 @@ TEST_F(DrawingView, ClosingAChildFrameCallsThePluginsCloseHookFirst) {
   EXPECT_EQ(APP_FindViewByWindow(id), nullptr);
   CLI_CloseWindow(id);  // gone: nothing more
   EXPECT_EQ(g_hooks.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A new project name makes the project's title the current plan's name,
+// "/" and the name, and the window is drawn again (the title call that
+// follows does nothing, as the interface keeps it).
+TEST_F(DrawingView, ANewProjectNameMakesTheTitle) {
+  ASSERT_NE(Start(), nullptr);
+  APP_NewDocBuildsProject = 1;
+  AfxGetApp()->OnFileNew();
+  Drain();
+  const LONG id = FileWindowList.GetWindowId(FileWindowList.CountWindow() - 1);
+  ASSERT_EQ(CLI_SetCurProject(id), 0);
+  char name[] = "新しい名前";
+  ASSERT_EQ(CLI_SetProjectName(name), 0);
+  EXPECT_EQ(std::string(CurFile->GetTitle()), std::string(CLI_GetCurPlanName()) + "/新しい名前");
+  char back[61] = {};
+  ASSERT_EQ(CLI_GetProjectName(back), 0);
+  EXPECT_STREQ(back, "新しい名前");
 }
 
 }  // namespace
