@@ -2,6 +2,8 @@
 // closed prim and taken away again, through the headless view.
 #include <cstring>
 
+#include "core/dialogs/gradation.h"
+#include "core/shell/systembar.h"
 #include "core/api/command.h"
 #include "core/api/styles.h"
 #include "core/commands/hatchcmds.h"
@@ -84,6 +86,27 @@ TEST_F(Hatching, NewFiguresGetTheirHatchingOrFill) {
     Menu(211);
     EXPECT_TRUE(LivePrims().empty());
   }
+}
+
+// With "(ｸﾞﾗﾃﾞｰｼｮﾝ)" chosen in the colour box, a filled figure takes the
+// gradation window's fill and its outline colour instead of a back colour.
+TEST_F(Hatching, AFilledFigureTakesTheGradationWhenTheColourBoxShowsIt) {
+  APP_SetColorBoxSelData(-2);
+  DLG_Gradation() = DLG_GradationValues{};
+  DLG_Gradation().TypeIndex = 4;  // circular
+  DLG_Gradation().OutlineColour = 9;
+  Menu(411);
+  Click(0, 0);
+  Click(300, 200);
+  LONG prim = OnlyPrim();
+  ASSERT_GE(prim, 0);
+  CAD_PrimExtRec ext{};
+  ASSERT_GE(Current().GetPrimExt(prim, &ext), 0);
+  EXPECT_EQ(ext.GradKind, 5);
+  EXPECT_EQ(Current().PrimAt(prim)->Color, 9);
+  EXPECT_EQ(Current().PrimAt(prim)->Back, 0);
+  APP_SetColorBoxSelData(0);
+  DLG_Gradation() = DLG_GradationValues{};
 }
 
 TEST_F(Hatching, WithoutACurrentPatternTheRectangleStaysAnOutline) {
