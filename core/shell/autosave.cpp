@@ -528,3 +528,30 @@ int recovery_fuzz::FuzzOne(const uint8_t* data, size_t size) {
   }
   return r;
 }
+
+// ----- The interface's auto-save calls -----
+
+void CLI_SetAutoSaveCond(int on, int minutes, char* folder) {
+  // Auto-save and the emergency trap exclude each other.
+  if ((on & 0xFF) != CustmData.GetAutoSave()) {
+    if (on == 1) {
+      APP_ResetErrorTrap();
+    } else if (CWnd* main = AfxGetMainWnd()) {
+      APP_SetErrorTrap(main->m_hWnd);
+    }
+  }
+  CustmData.SetAutoSave(static_cast<uint8_t>(on));
+  CustmData.SetAutoSaveTimer(minutes);
+  if (folder) CustmData.SetAutoSaveDir(folder);
+  CustmData.WriteProfileLong("その他", "AutoSave", CustmData.GetAutoSave());
+  CustmData.WriteProfileLong("その他", "AutoSaveTime", CustmData.GetAutoSaveTime());
+  CustmData.WriteProfileString("その他", "AutoSaveDir", CustmData.GetAutoSaveDir());
+}
+
+void CLI_GetAutoSaveCond(int* on, int* minutes, char* folder) {
+  if (on) *on = CustmData.GetAutoSave();
+  if (minutes) *minutes = CustmData.GetAutoSaveTime();
+  if (folder) std::strcpy(folder, CustmData.GetAutoSaveDir());
+}
+
+void CLI_AutoSaveNow() { APP_AutoSaveNow(); }

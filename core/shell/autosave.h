@@ -78,3 +78,11 @@ int APP_ParseRecoveryList(const char* data, size_t size, std::vector<APP_Recover
 namespace recovery_fuzz {
 int FuzzOne(const uint8_t* data, size_t size);
 }
+
+// The interface's calls: the switch, interval (minutes; 0 keeps it) and
+// folder stored and written to the settings file at once, the timer and
+// the emergency trap following the switch; read back (the folder buffer
+// holds at least 256 bytes); one round now unless a modal dialog runs.
+void CLI_SetAutoSaveCond(int on, int minutes, char* folder);
+void CLI_GetAutoSaveCond(int* on, int* minutes, char* folder);
+void CLI_AutoSaveNow();

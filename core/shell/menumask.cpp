@@ -2,6 +2,7 @@
 // accelerator list with its menu texts and table, and the small switches of
 // the frame's command state.
 #include "core/shell/menumask.h"
+#include "core/shell/menus.h"
 
 #include "core/shell/buildmode.h"
 
@@ -100,7 +101,6 @@ std::vector<CAD_CommandMaskStruct>& Table() {
   static std::vector<CAD_CommandMaskStruct> t = BuildTable();
   return t;
 }
-
 
 // What the evaluation depends on, gathered once per run.
 struct Conditions {
@@ -524,3 +524,39 @@ void APP_FindDialogMessageHook() {
 }
 
 APP_DialogMessageHook APP_GetDialogMessageHook() { return g_dialogHook; }
+
+// ----- The interface's mask and key calls -----
+
+int CLI_SetAccelKey(unsigned id, int alt, int shift, int ctrl, unsigned key) {
+  const int flags = (alt ? ACCEL_ALT : 0) | (shift ? ACCEL_SHIFT : 0) | (ctrl ? ACCEL_CTRL : 0);
+  return APP_SetAccel(static_cast<int>(id), flags, static_cast<int>(key));
+}
+
+int CLI_GetAccelKey(unsigned id, int* alt, int* shift, int* ctrl, unsigned* key) {
+  int flags = 0, k = 0;
+  if (APP_GetAccel(static_cast<int>(id), &flags, &k) != 0) return -1;
+  if (alt) *alt = (flags & ACCEL_ALT) ? 1 : 0;
+  if (shift) *shift = (flags & ACCEL_SHIFT) ? 1 : 0;
+  if (ctrl) *ctrl = (flags & ACCEL_CTRL) ? 1 : 0;
+  if (key) *key = static_cast<unsigned>(k);
+  return 0;
+}
+
+void CLI_ResetMenuMask() {
+  APP_UpdateMenuMask(0);
+  APP_UpdateMenuMask(1);
+}
+
+namespace {
+// The built-in rows answer CLI_SetMenuMask before the plug-in commands.
+struct BuiltinMaskSlot {
+  BuiltinMaskSlot() {
+    APP_BuiltinMenuMask = [](unsigned id, int mask) {
+      CAD_CommandMaskStruct* row = APP_FindMaskRow(static_cast<int>(id));
+      if (!row) return 0;
+      row->Mask = static_cast<uint32_t>(mask);
+      return 1;
+    };
+  }
+} g_builtinMaskSlot;
+}  // namespace

@@ -126,3 +126,10 @@ class CNumEdit {
 using APP_DialogMessageHook = int (*)();
 void APP_FindDialogMessageHook();
 APP_DialogMessageHook APP_GetDialogMessageHook();
+
+// The interface's calls: a key bound to a command (Alt, Shift and Ctrl as
+// switches; key 0 removes the binding) and read back (-1 without one, the
+// outputs untouched); the menus masked anew, first as without a window.
+int CLI_SetAccelKey(unsigned id, int alt, int shift, int ctrl, unsigned key);
+int CLI_GetAccelKey(unsigned id, int* alt, int* shift, int* ctrl, unsigned* key);
+void CLI_ResetMenuMask();

@@ -42,28 +42,6 @@ void Append(char* out, size_t size, const char* text) {
 
 }  // namespace
 
-// The accelerator table comes with the menus and accelerators; until it is
-// there, a command's accelerator is the shortcut of its customisable entry.
-__attribute__((weak)) int CLI_GetAccelKey(unsigned id, int* alt, int* shift, int* ctrl, unsigned* key) {
-  auto take = [&](const CAD_CustmCommandStruct& c) {
-    if (static_cast<unsigned>(static_cast<uint16_t>(c.Id)) != id || c.Key == 0) return false;
-    if (alt) *alt = c.Alt ? 1 : 0;
-    if (shift) *shift = c.Shift ? 1 : 0;
-    if (ctrl) *ctrl = c.Ctrl ? 1 : 0;
-    if (key) *key = c.Key;
-    return true;
-  };
-  const std::vector<CAD_CustmCommandStruct>& user = CustmData.Commands();
-  for (const CAD_CustmCommandStruct& c : user)
-    if (take(c)) return 0;
-  if (user.empty()) {
-    const CAD_CustmCommandStruct* list = CAD_BuiltinCommands();
-    for (int i = 0; list && i < CAD_CUSTM_COMMAND_COUNT; ++i)
-      if (take(list[i])) return 0;
-  }
-  return -1;
-}
-
 const char* APP_TipKeyName(UINT key) {
   for (int i = 0; i < CAD_KeyNameCount; ++i)
     if (CAD_KeyNameTable[i].Key == key) return CAD_KeyNameTable[i].Name;
