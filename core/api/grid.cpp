@@ -34,6 +34,18 @@ int MarkerAt(double x, double y, LONG count, Get get) {
   return -1;
 }
 
+// The first grid or temporary marker of the current window at the point.
+int GridMarkerAt(double x, double y) {
+  return MarkerAt(x, y, CurWindow->CountGridMarker(), [](int i, double* px, double* py) {
+    return CurWindow->GetGridMarker(i, nullptr, px, py, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+int TempMarkerAt(double x, double y) {
+  return MarkerAt(x, y, CurWindow->CountTempMarker(), [](int i, double* px, double* py) {
+    return CurWindow->GetTempMarker(i, nullptr, px, py, nullptr, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
 int g_gridDispMode = 1;
 
 }  // namespace
@@ -149,9 +161,7 @@ int CLI_GetGridMarker(int index, char* kind, double* x, double* y, double* size,
 
 int CLI_GetGridMarker(double x, double y, char* kind, double* mx, double* my, double* size, char* text, int* pick) {
   if (!ViewWindow()) return -1;
-  const int index = MarkerAt(x, y, CurWindow->CountGridMarker(), [](int i, double* px, double* py) {
-    return CurWindow->GetGridMarker(i, nullptr, px, py, nullptr, nullptr, nullptr, nullptr);
-  });
+  const int index = GridMarkerAt(x, y);
   if (index < 0 || CLI_GetGridMarker(index, kind, mx, my, size, text, pick) != 0) return -1;
   return index;
 }
@@ -164,9 +174,7 @@ int CLI_ClearGridMarker(int index) {
 
 int CLI_ClearGridMarker(double x, double y) {
   if (!ViewWindow()) return -1;
-  const int index = MarkerAt(x, y, CurWindow->CountGridMarker(), [](int i, double* px, double* py) {
-    return CurWindow->GetGridMarker(i, nullptr, px, py, nullptr, nullptr, nullptr, nullptr);
-  });
+  const int index = GridMarkerAt(x, y);
   return index < 0 ? -1 : CLI_ClearGridMarker(index);
 }
 
@@ -214,9 +222,7 @@ int CLI_GetTempMarker(int index, char* kind, double* x, double* y, double* size,
 int CLI_GetTempMarker(double x, double y, char* kind, double* mx, double* my, double* size, char* text,
                       unsigned* placement, double* angle, short* colour) {
   if (!ViewWindow()) return -1;
-  const int index = MarkerAt(x, y, CurWindow->CountTempMarker(), [](int i, double* px, double* py) {
-    return CurWindow->GetTempMarker(i, nullptr, px, py, nullptr, nullptr, nullptr, nullptr, nullptr);
-  });
+  const int index = TempMarkerAt(x, y);
   if (index < 0 || CLI_GetTempMarker(index, kind, mx, my, size, text, placement, angle, colour) != 0) return -1;
   return index;
 }
@@ -229,9 +235,7 @@ int CLI_ClearTempMarker(int index) {
 
 int CLI_ClearTempMarker(double x, double y) {
   if (!ViewWindow()) return -1;
-  const int index = MarkerAt(x, y, CurWindow->CountTempMarker(), [](int i, double* px, double* py) {
-    return CurWindow->GetTempMarker(i, nullptr, px, py, nullptr, nullptr, nullptr, nullptr, nullptr);
-  });
+  const int index = TempMarkerAt(x, y);
   return index < 0 ? -1 : CLI_ClearTempMarker(index);
 }
 

@@ -216,3 +216,11 @@ int CLI_GetGradation(LONG prim, char* type, char* direction, char* third, unsign
 }
 
 int CLI_SetGradation(char, char, char, unsigned long, unsigned long, double) { return -1; }
+
+// The four style boxes of the system menu bar, from the tables now in use.
+void CLI_UpdateSystemMenu() {
+  ShellControl.RefreshLStyleCombo();
+  ShellControl.RefreshFontCombo();
+  ShellControl.RefreshColorCombo();
+  ShellControl.RefreshPatternCombo();
+}

@@ -75,3 +75,7 @@ int CLI_GetGradation(LONG prim, char* type, char* direction, char* third, unsign
                      unsigned long* colour2, double* value);
 // The unsigned-long colour form changes nothing: -1.
 int CLI_SetGradation(char type, char direction, char third, unsigned long colour1, unsigned long colour2, double value);
+
+// Refills the line-style, font, colour and pattern boxes of the system menu
+// bar from the current project's tables (the system tables without one).
+void CLI_UpdateSystemMenu();

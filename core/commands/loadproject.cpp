@@ -1,3 +1,4 @@
+#include "core/api/shellsvc.h"
 #include "core/commands/loadproject.h"
 
 #include <memory>
@@ -15,8 +16,6 @@
 #include "core/database/windowdata.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
-
-int CLI_UpdateSystemMenu();  // the weak stand-in lives with the grid dialog
 
 CAD_LoadProjectDialogs& LoadProjectDialogs() {
   static CAD_LoadProjectDialogs d;

@@ -1,3 +1,4 @@
+#include "core/api/shellsvc.h"
 #include "core/commands/paste.h"
 
 #include <cmath>
@@ -14,8 +15,6 @@
 
 CAD_PasteComClass PasteCom;
 CAD_LinkPasteComClass LinkPasteCom;
-
-int CLI_UpdateSystemMenu();
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "core/api/shellsvc.h"
 #include "core/dialogs/griddlg.h"
 
 #include <string>
@@ -14,7 +15,6 @@
 #include "platform/kernel/profile.h"
 #include "platform/user/msgbox.h"
 
-
 // The shell's side of an interrupting command: its input cursor mode, its
 // prompt and its end. Until the shell is linked in they keep the mode here
 // and do nothing else.
@@ -24,7 +24,6 @@ int g_inputCursorMode = 0;
 __attribute__((weak)) int APP_GetInputCursorMode() { return g_inputCursorMode; }
 __attribute__((weak)) void APP_SetInputCursorMode(int mode) { g_inputCursorMode = mode; }
 int CLI_ResetSelPointCursor();  // the command interface's
-__attribute__((weak)) int CLI_UpdateSystemMenu() { return 0; }
 
 CAD_GridOriginComClass GridOriginCommand;
 

@@ -421,32 +421,9 @@ int APP_ParseRecoveryList(const char* data, size_t size, std::vector<APP_Recover
 }
 
 int APP_OpenRecovered(const char* projectPath, const char* copyPath) {
+  // The list is outside input: only a copy inside the auto-save folder is opened.
   if (!projectPath || !copyPath || !AcceptableCopy(copyPath)) return -1;
-  char unpacked[MAX_PATH] = {};
-  if (PKD_ExpandKMC(copyPath, unpacked, 1, sizeof unpacked) != 0) return -1;
-  std::vector<long> before;
-  for (LONG i = 0; i < FileWindowList.CountFile(); ++i) before.push_back(FileWindowList.GetFileId(i));
-  if (APP_OpenFilePath(unpacked) != 0) return -1;
-  // The opened project: the drawing view's, else the one the open added.
-  CAD_FileData* f = nullptr;
-  if (CTkmdView* v = APP_GetView()) {
-    if (CAD_WindowData* w = FileWindowList.FindWindow(v->m_windowId)) f = FileWindowList.FindFile(w->GetFileId());
-  } else {
-    for (LONG i = 0; i < FileWindowList.CountFile() && !f; ++i) {
-      long id = FileWindowList.GetFileId(i);
-      if (std::find(before.begin(), before.end(), id) == before.end()) f = FileWindowList.FindFile(id);
-    }
-  }
-  if (!f) return -1;
-  // It takes the recorded path and stays marked modified.
-  std::string own = std::strcmp(projectPath, "0") == 0 ? "" : projectPath;
-  f->SetFileName(own.c_str());
-  f->SetEdited();
-  if (CTkmdDoc* doc = APP_FindDocByFile(f->GetFileId())) {
-    doc->SetPathName(own.c_str());
-    doc->SetModifiedFlag(TRUE);
-  }
-  return 0;
+  return APP_OpenAutoSavedCopy(projectPath, copyPath) == 1 ? 0 : -1;
 }
 
 int APP_RecoverAutoSaved() {

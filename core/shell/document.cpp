@@ -75,10 +75,6 @@ void DeleteQuiet(const std::string& windowsPath) {
   if (!lf.empty()) std::remove(lf.c_str());
 }
 
-// The paper sizes of paper numbers 0 to 11: short side, long side (mm).
-const double kPaper[12][2] = {{841, 1189}, {1030, 1456}, {594, 841}, {728, 1030}, {420, 594}, {515, 728},
-                              {297, 420},  {364, 515},   {210, 297}, {257, 364},  {148, 210}, {182, 257}};
-
 }  // namespace
 
 // ---- New project --------------------------------------------------------------
@@ -107,8 +103,8 @@ int CAD_ShellControl::NewProject(long* fileId, long* windowId, int showDialog) {
   // 3.
   int paper = CustmData.GetPaperSize();
   if (paper < 0 || paper > 11) paper = 6;
-  QPR_SetDrawing(static_cast<int16_t>(paper), kPaper[paper][1], kPaper[paper][0], CustmData.GetPaperOrient(),
-                 CustmData.GetScale(CustmData.GetLayerScale()));
+  QPR_SetDrawing(static_cast<int16_t>(paper), CAD_PaperSizes[paper][1], CAD_PaperSizes[paper][0],
+                 CustmData.GetPaperOrient(), CustmData.GetScale(CustmData.GetLayerScale()));
   // 4. The project dialog, when one is there to ask.
   if (showDialog && APP_ProjectDialog) {
     int ok = APP_ProjectDialog(window);

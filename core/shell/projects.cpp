@@ -372,7 +372,13 @@ int APP_OpenProject(int mode) {
     doc->m_fileId = fileId;
     view->m_windowId = windowId;
     doc->SetTitle(ProjectName(f).c_str());
-    doc->SetPathName(ext == ".KMD" || ext == ".KMP" ? path.c_str() : "");
+    if (mode == 2) {
+      // A recovered copy is saved to its project's own file, not to the copy.
+      doc->SetPathName(f->FileName());
+      doc->SetModifiedFlag(TRUE);
+    } else {
+      doc->SetPathName(ext == ".KMD" || ext == ".KMP" ? path.c_str() : "");
+    }
   }
   if (FileWindowList.SetCurWindow(windowId) == 0) {
     CurWindow->UpdatePlanLayers(1);
@@ -431,6 +437,14 @@ int APP_OpenFilePath(const char* path) {
   int r = APP_OpenProject(5);
   // The already-open message ends the open with 1 and opens nothing.
   return r == 1 && FileWindowList.CountFile() > before ? 0 : -1;
+}
+
+int APP_OpenAutoSavedCopy(const char* projectPath, const char* copyPath) {
+  g_recoveredProject = projectPath ? projectPath : "0";
+  FileDialogs.SetFileName(copyPath ? copyPath : "");
+  const int opened = APP_OpenProject(2);
+  g_recoveredProject.clear();
+  return opened;
 }
 
 void APP_SetAutoSaveCopy(const char* copyPath) { g_autoSaveCopy = copyPath ? copyPath : ""; }

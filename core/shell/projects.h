@@ -18,6 +18,9 @@
 // message); 0 when the dialog was cancelled or the file could not be read
 // (then no record of it is left).
 int APP_OpenProject(int mode);
+// Opens an auto-saved copy (mode 2): the project takes the recorded path
+// ("0": none) and stays marked edited. APP_OpenProject's answer.
+int APP_OpenAutoSavedCopy(const char* projectPath, const char* copyPath);
 // Opens a path (upper-cased, mode 5). 0 when it opened, -1 when not.
 int APP_OpenFilePath(const char* path);
 // 0 when saved; -1 when nothing could be saved or the user cancelled.

@@ -9,6 +9,7 @@
 #include "core/shell/dialogbars.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/menumask.h"
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/resource.h"

@@ -41,10 +41,6 @@ void APP_CommandTipText(UINT cmd, char* out, size_t size);
 // nothing for other codes. The buffers are shared by all bars.
 void APP_AnswerTip(NMHDR* notification, const char* text);
 
-// The accelerator of a command as the accelerator table holds it: 0 with the
-// switches and the key, -1 when the command has none.
-int CLI_GetAccelKey(unsigned id, int* alt, int* shift, int* ctrl, unsigned* key);
-
 // ---- Caption-less tool bar -----------------------------------------------------
 // A tool bar whose floating frame loses its caption and system menu.
 class CCaptionlessToolBar : public CToolBar {

@@ -76,7 +76,9 @@ TEST_F(MenuMask, TheTableHas313RowsAndThreeCommandsTwice) {
   }
   EXPECT_EQ(n, APP_COMMAND_MASK_ROWS);
   for (auto& [id, count] : seen)
-    if (count > 1) EXPECT_TRUE(id == 228 || id == 719 || id == 1328) << id;
+    if (count > 1) {
+      EXPECT_TRUE(id == 228 || id == 719 || id == 1328) << id;
+    }
   EXPECT_EQ(seen[228], 2);
   EXPECT_EQ(seen[719], 2);
   EXPECT_EQ(seen[1328], 2);

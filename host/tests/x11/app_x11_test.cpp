@@ -375,7 +375,9 @@ TEST(X11Application, TheMainFrameItsMenuAndTwoClicksInTheViewDrawASavedLine) {
   const LineElement& e = prims[0][0];
   EXPECT_EQ(e.kind, 2);  // a line
   for (LONG i = 0; i < loaded->CountPrim(); ++i)
-    if (!(loaded->PrimAt(i)->Flags & PRIM_DELETE)) EXPECT_EQ(loaded->PrimAt(i)->Color, 1);
+    if (!(loaded->PrimAt(i)->Flags & PRIM_DELETE)) {
+      EXPECT_EQ(loaded->PrimAt(i)->Color, 1);
+    }
   EXPECT_NEAR(e.v[0], want[0][0], near);
   EXPECT_NEAR(e.v[1], want[0][1], near);
   EXPECT_NEAR(e.v[2], want[1][0], near);
