@@ -1,6 +1,7 @@
 // External objects and tables through the interface: coordinates through
 // the drawing layer's scale, records appended on moves, the cells and ratios
-// made from a table text, resizing a table, the selection and frame hits,
+// made from a table text, resizing a table, the selection, its mark taken
+// off again in the drawing view, and frame hits,
 // the answers without a project, and the check for missing files before a
 // save (its question bounded however many files are missing).
 #include "core/api/extobj.h"
@@ -13,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "core/api/frame.h"
+#include "core/api/windows.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
 #include "core/database/tests/filetestutil.h"
 #include "core/database/tests/fixture.h"
 #include "core/database/windowdata.h"
+#include "core/shell/globals.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/base/sjis.h"
 #include "platform/user/script.h"
@@ -382,6 +386,56 @@ TEST_F(MissingFiles, TheQuestionStaysBoundedHoweverManyFilesAreMissing) {
   ASSERT_GE(asked.size(), last.size());
   EXPECT_EQ(asked.substr(asked.size() - last.size()), last);
   for (size_t i = listed; i < paths.size(); ++i) EXPECT_EQ(asked.find(paths[i]), std::string::npos) << i;
+}
+
+// The pixels of a small square of the drawing view.
+std::vector<COLORREF> Square(HWND view, int x, int y, int size) {
+  std::vector<COLORREF> v;
+  HDC dc = GetDC(view);
+  for (int j = 0; j < size; ++j)
+    for (int i = 0; i < size; ++i) v.push_back(GetPixel(dc, x + i, y + j));
+  ReleaseDC(view, dc);
+  return v;
+}
+
+class SelectionMark : public shelltest::ShellTest {};
+
+TEST_F(SelectionMark, ResettingTheSelectionRepaintsTheObjectWithoutItsHandles) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_NE(MakeHostWithView("ExtObjHost"), nullptr);
+  Drain();
+  ASSERT_NE(APP_GetView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  ASSERT_NE(CurWindow, nullptr);
+  HWND view = APP_GetView()->GetSafeHwnd();
+  ASSERT_NE(view, nullptr);
+  // A picture whose file is missing is drawn as its placeholder frame.
+  const LONG d = CurWindow->GetDrawLayer();
+  ASSERT_GE(d, 0);
+  char path[] = "C:\\NOWHERE\\GONE.BMP";
+  const LONG id = CLI_InsertExternalBitmap(0, 0, 40, 20, path);
+  ASSERT_GT(id, 0);
+  CLI_PaintAll();
+  // The frame's top-left corner on the screen (drawing coordinates through
+  // the drawing layer).
+  CurWindow->SetWorkLayer(d);
+  int left = 0, top = 0;
+  double x1, y1, x2, y2;
+  ASSERT_EQ(CLI_SizeExternalObject(id, &x1, &y1, &x2, &y2), 0);
+  CurWindow->WorldToScreen(x1, y2, &left, &top, 1);
+  RECT client{};
+  GetClientRect(view, &client);
+  ASSERT_TRUE(left > 0 && top > 0 && left + 6 < client.right && top + 6 < client.bottom) << left << "," << top;
+  const std::vector<COLORREF> plain = Square(view, left + 1, top + 1, 4);
+
+  ASSERT_EQ(CLI_SelectExternalObject(0, 0), id);
+  CLI_PaintNew();
+  const std::vector<COLORREF> marked = Square(view, left + 1, top + 1, 4);
+  EXPECT_NE(marked, plain) << "the handle is drawn";
+  const LONG window = FileWindowList.GetCurWindow();
+  EXPECT_EQ(CLI_ResetSelectExternal(), 1);
+  EXPECT_EQ(FileWindowList.GetCurWindow(), window);
+  EXPECT_EQ(Square(view, left + 1, top + 1, 4), plain) << "and gone again";
 }
 
 }  // namespace
