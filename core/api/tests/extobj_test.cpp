@@ -7,6 +7,7 @@
 #include "core/api/extobj.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "core/api/frame.h"
+#include "core/classlib/bmpfile.h"
+#include "core/classlib/jpegfile.h"
+#include "core/classlib/targafile.h"
 #include "core/api/windows.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -109,6 +113,53 @@ TEST_F(ExtObjTest, InsertingDividesTheCentreByTheDrawingScaleAndLoadsTheFile) {
   EXPECT_TRUE(Rec(2).Flag & EXTERNAL_NOT_FOUND);
   ASSERT_EQ(Insert(CLI_InsertExternalTextFile, 0, 0, 5, 5, dir.Win("none.txt")), 4);
   EXPECT_EQ(f->GetExternalText(4, text.data()), 0);
+}
+
+// A 24-bit picture of w x h pixels, rows padded to four bytes.
+std::vector<uint8_t> Bmp(int w, int h) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  filetest::Bytes b;
+  b.U8('B').U8('M').U32(54 + row * h).U32(0).U32(54);
+  b.U32(40).I32(w).I32(h).U16(1).U16(24).U32(0).U32(row * h).I32(2835).I32(2835).U32(0).U32(0);
+  for (int i = 0; i < row * h; ++i) b.U8(static_cast<uint8_t>(i));
+  return b.b;
+}
+
+TEST_F(ExtObjTest, PicturesOfEveryKindAreShownFromTheirFiles) {
+  filetest::WriteFile(dir.Host("a.bmp"), Bmp(8, 4));
+  C_JPEGFILE jpeg;
+  ASSERT_EQ(jpeg.Bmp2Jpeg(dir.Win("a.bmp").c_str(), dir.Win("a.jpg").c_str()), 1);
+  C_TARGAFILE targa;
+  ASSERT_EQ(targa.Jpeg2Targa(dir.Win("a.jpg").c_str(), dir.Win("a.tga").c_str()), 1);
+  // The converted kinds keep the time of their own file, not the bitmap's.
+  struct utimbuf old {
+    978350400, 978350400  // 2001-01-01 12:00 UTC
+  };
+  ASSERT_EQ(utime(dir.Host("a.jpg").c_str(), &old), 0);
+  ASSERT_EQ(utime(dir.Host("a.tga").c_str(), &old), 0);
+  struct Case {
+    LONG (*insert)(double, double, double, double, char*);
+    const char* file;
+    bool ownTime;
+  } cases[] = {{CLI_InsertExternalBitmap, "a.bmp", false},
+               {CLI_InsertExternalJpeg, "a.jpg", true},
+               {CLI_InsertExternalTarga, "a.tga", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const LONG id = Insert(c.insert, 0, 0, 10, 5, dir.Win(c.file));
+    ASSERT_GT(id, 0);
+    const CAD_ExternalRec r = Rec(f->FindExternal(id));
+    EXPECT_FALSE(r.Flag & EXTERNAL_NOT_FOUND);
+    ASSERT_NE(f->ExternalBitmap(id), nullptr);
+    EXPECT_EQ(f->ExternalBitmap(id)->BitmapWidth(), 8);
+    if (c.ownTime) EXPECT_EQ(r.Year, 2001);
+  }
+  double wd = 0, ht = 0;
+  char jpg[] = "";
+  std::string path = dir.Win("a.jpg");
+  EXPECT_EQ(CLI_SizeExternalJpegFile(&path[0], &wd, &ht), 0);
+  EXPECT_GT(wd, 0.0);
+  EXPECT_EQ(CLI_SizeExternalBitmap(jpg, &wd, &ht), -1);
 }
 
 TEST_F(ExtObjTest, InsertingRefusesWhatCannotBePlacedOrRecorded) {
