@@ -240,6 +240,16 @@ TEST_F(ExtObjTest, ATableTextMakesCellsWithWidthsByTheLongestField) {
   EXPECT_DOUBLE_EQ(y2, -2000.0);
   EXPECT_EQ(CLI_GetCellSize(id, 3, 1, &x1, &y1, &x2, &y2), -1);
 
+  // Touching the selected table: a vertical rule, or the cell under the point.
+  ASSERT_EQ(CLI_SelectExternalObject(1500, -1500), id);
+  EXPECT_EQ(CLI_TouchExternalFrame(-2000, 1500), 10);
+  EXPECT_EQ(CLI_GetSelectVLine(), 1);
+  int16_t clm = -1, row = -1;
+  EXPECT_EQ(CLI_TouchExternalFrame(1500, -1500), 9);
+  ASSERT_EQ(CLI_GetSelectCell(&clm, &row), 0);
+  EXPECT_EQ(clm, 2);
+  EXPECT_EQ(row, 1);
+
   // Cell settings change only their own bits.
   EXPECT_EQ(CLI_SetCellAlign(id, 1, 0, CELL_RIGHT | CELL_NO_RIGHT), 0);
   EXPECT_EQ(CLI_GetCellAlign(id, 1, 0), CELL_RIGHT);
