@@ -238,7 +238,7 @@ int CLI_ResetSelectExternal() {
   f->ResetSelectExternal();
   // The change paint of every window of the project draws the object that
   // was selected without its mark; the current window stays current.
-  if (CurWindow) {
+  if (was && CurWindow) {
     const LONG keep = FileWindowList.GetCurWindow();
     CLI_PaintNew();
     FileWindowList.SetCurWindow(keep);
