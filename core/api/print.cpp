@@ -64,8 +64,7 @@ int CLI_PrinterSelectDialog(HWND owner) {
 int CLI_SettingPrinterMode(DEVMODEA* mode, DEVNAMES* names) {
   if (!mode || !names) return Printer.SetDevData(nullptr, 0);
   const char* base = reinterpret_cast<const char*>(names);
-  const std::string texts[3] = {base + names->wDriverOffset, base + names->wDeviceOffset,
-                                base + names->wOutputOffset};
+  const std::string texts[3] = {base + names->wDriverOffset, base + names->wDeviceOffset, base + names->wOutputOffset};
   const size_t fixed = sizeof(DEVMODEA);
   std::vector<char> block(fixed + sizeof(DEVNAMES) + texts[0].size() + texts[1].size() + texts[2].size() + 3, 0);
   // Only the fixed part is handed on: a shorter mode is copied as far as it
@@ -110,11 +109,10 @@ void API_DrawPrintInfo(int pageWidth, int pageLength) {
   SetWindowExtEx(dc, 254, 254, nullptr);
   SetViewportExtEx(dc, dpiX, -dpiY, nullptr);
   SetWindowOrgEx(dc, 0, 0, nullptr);
-  SetViewportOrgEx(dc, static_cast<int>(static_cast<long long>(pageWidth) * dpiX / 254 / 2) -
-                           GetDeviceCaps(dc, PHYSICALOFFSETX),
-                   static_cast<int>(static_cast<long long>(pageLength) * dpiY / 254 / 2) -
-                       GetDeviceCaps(dc, PHYSICALOFFSETY),
-                   nullptr);
+  SetViewportOrgEx(
+      dc, static_cast<int>(static_cast<long long>(pageWidth) * dpiX / 254 / 2) - GetDeviceCaps(dc, PHYSICALOFFSETX),
+      static_cast<int>(static_cast<long long>(pageLength) * dpiY / 254 / 2) - GetDeviceCaps(dc, PHYSICALOFFSETY),
+      nullptr);
   const char* face = "";
   int size = 0;
   unsigned long colour = 0;

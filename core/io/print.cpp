@@ -12,7 +12,6 @@
 #include "core/classlib/event.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/mainwnd.h"
-#include "core/classlib/printer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -29,22 +28,6 @@ PRN_Settings g_settings;
 
 bool HasReferToPrint() {
   return CurFile && CurFile->GetCurRefer() >= 0 && CurReferFile && CurReferFile->FileName()[0] != '\0';
-}
-
-// The printer's paper number for a sheet of the paper table (A0 to A5, B4
-// and B5; the larger B sheets have none and keep the printer's paper).
-int PrinterPaper(int16_t paper) {
-  switch (paper) {
-    case 0: return DMPAPER_TEKUMA_A0;
-    case 2: return DMPAPER_TEKUMA_A1;
-    case 4: return DMPAPER_A2;
-    case 6: return DMPAPER_A3;
-    case 8: return DMPAPER_A4;
-    case 9: return DMPAPER_B4;
-    case 10: return DMPAPER_A5;
-    case 11: return DMPAPER_B5;
-    default: return 0;
-  }
 }
 
 // ----- the stop dialog -----
@@ -96,8 +79,8 @@ bool RangeRect(CAD_WindowData* w, CAD_FileData* f, double* r) {
       const double scale = base.Scale;
       double x1 = 1e10, y1 = 1e10, x2 = -1e10, y2 = -1e10;
       if (f->GetExternalExtent(&x1, &y1, &x2, &y2) == 0) x1 *= scale, y1 *= scale, x2 *= scale, y2 *= scale;
-      const bool prims = f->GetDataArea(scale, w->GetWorkLayerOriginX(), w->GetWorkLayerOriginY(), &x1, &y1, &x2,
-                                        &y2) != 0;
+      const bool prims =
+          f->GetDataArea(scale, w->GetWorkLayerOriginX(), w->GetWorkLayerOriginY(), &x1, &y1, &x2, &y2) != 0;
       if (!prims && x1 > x2) return false;
       box(x1, y1, x2, y2);
       return true;
@@ -115,9 +98,7 @@ bool RangeRect(CAD_WindowData* w, CAD_FileData* f, double* r) {
     case PRN_RANGE_RECT:
       box(g_settings.Rect[0], g_settings.Rect[1], g_settings.Rect[2], g_settings.Rect[3]);
       return true;
-    default:
-      r[0] = -W / 2, r[1] = -L / 2, r[2] = W / 2, r[3] = L / 2;
-      return true;
+    default: r[0] = -W / 2, r[1] = -L / 2, r[2] = W / 2, r[3] = L / 2; return true;
   }
 }
 
@@ -150,14 +131,10 @@ int PRN_PrintCurrentWindow(LONG windowId, LONG) {
   if (!w || FileWindowList.SetCurWindow(windowId) != 0 || FileWindowList.SetCurFile(w->GetFileId()) != 0 || !CurFile)
     return -1;
   CAD_FileData* f = CurFile;
-  // The printer's paper follows the sheet: its paper where the printer has
-  // it, and the sheet's orientation.
+  // The paper and orientation are the printer's set-up, as the user or a
+  // plug-in chose them.
   CAD_ProjectInfo info;
   f->GetInfo(&info);
-  CAD_LayerRec base{};
-  w->GetLayer(&base, w->GetDrawLayerIdx());
-  if (const int paper = PrinterPaper(info.PaperNo)) Printer.Modify(DM_PAPERSIZE, paper);
-  Printer.Modify(DM_ORIENTATION, base.Width > base.Length ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
   if (!Print.Printer()) return -1;
   HDC dc = Print.DC();
   C_GDI* previous = CurGdi;
@@ -215,6 +192,8 @@ int PRN_PrintCurrentWindow(LONG windowId, LONG) {
   Print.DC(nullptr);
   return result;
 }
+
+C_DIALOG& PRN_StopDialog() { return g_stop; }
 
 int PRN_ExecPrint(int, int, int) {
   if (!CurWindow) return -1;

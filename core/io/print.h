@@ -24,10 +24,10 @@ enum {
 
 // The print command's settings as the print sheet and the interface set them.
 struct PRN_Settings {
-  int32_t Mode = 1;        // 1 sheet with both pages, 2 the range page only, 0 a direct print
+  int32_t Mode = 1;  // 1 sheet with both pages, 2 the range page only, 0 a direct print
   int32_t Range = PRN_RANGE_PAPER;
-  int32_t KeepScale = 0;   // "縮尺を維持" (ranges 3 to 5)
-  int32_t PrintRefer = 0;  // "参照図面の印刷"
+  int32_t KeepScale = 0;                // "縮尺を維持" (ranges 3 to 5)
+  int32_t PrintRefer = 0;               // "参照図面の印刷"
   double PositionX = 0, PositionY = 0;  // centre of the moved paper frame (range 2)
   int32_t HasPosition = 0;
   double Rect[4] = {0, 0, 0, 0};  // x1, y1, x2, y2 of range 5
@@ -56,6 +56,9 @@ extern LONG PRN_WorkWindowId;
 // 0 when the page was printed, -1 without the window or a printer, when the
 // job failed or was stopped.
 int PRN_PrintCurrentWindow(LONG windowId, LONG sameWindowId);
+// For tests: the stop dialog object.
+class C_DIALOG;
+C_DIALOG& PRN_StopDialog();
 
 // Prints the current window with the stored settings and no sheet. Without
 // a moved frame (range 2) or a rectangle (range 5) it says which is missing

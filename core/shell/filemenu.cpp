@@ -32,6 +32,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -60,29 +61,27 @@ void FillPatterns(HWND list) {
 }
 
 // One registration dialog: its box, OK and Cancel, and the table it lists.
-#define TEKUMA_REGISTRATION(name, number, templ, fillFn)                                         \
-  INT_PTR name##Proc(HWND h, UINT m, WPARAM w, LPARAM l);                                       \
-  C_DIALOGBOX g_##name(number, name##Proc, templ);                                              \
-  INT_PTR name##Proc(HWND h, UINT m, WPARAM w, LPARAM l) {                                      \
-    return g_##name.DefWndProc(h, m, unsigned(w), long(l));                                     \
-  }                                                                                             \
-  C_PUSHBUTTON g_##name##Ok(&g_##name, IDOK);                                                   \
-  C_PUSHBUTTON g_##name##Cancel(&g_##name, IDCANCEL);                                           \
-  int name##Open(unsigned, unsigned, long) {                                                    \
-    fillFn(GetDlgItem(g_##name.Hwnd(), 101));                                                   \
-    return 1;                                                                                   \
-  }                                                                                             \
-  int name##Ok(unsigned, unsigned, long) {                                                      \
-    APP_SaveDefaultParams("tkmd.sys");                                                          \
-    g_##name.Close();                                                                           \
-    return 1;                                                                                   \
-  }                                                                                             \
-  int name##Cancel(unsigned, unsigned, long) {                                                  \
-    g_##name.Close();                                                                           \
-    return 1;                                                                                   \
-  }                                                                                             \
-  C_EVENT g_on##name##Open(&g_##name, name##Open, unsigned(CLIB_EV_CREATE));                    \
-  C_EVENT g_on##name##Ok(&g_##name##Ok, name##Ok, unsigned(CLIB_EV_CLICKED));                   \
+#define TEKUMA_REGISTRATION(name, number, templ, fillFn)                                                             \
+  INT_PTR name##Proc(HWND h, UINT m, WPARAM w, LPARAM l);                                                            \
+  C_DIALOGBOX g_##name(number, name##Proc, templ);                                                                   \
+  INT_PTR name##Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_##name.DefWndProc(h, m, unsigned(w), long(l)); } \
+  C_PUSHBUTTON g_##name##Ok(&g_##name, IDOK);                                                                        \
+  C_PUSHBUTTON g_##name##Cancel(&g_##name, IDCANCEL);                                                                \
+  int name##Open(unsigned, unsigned, long) {                                                                         \
+    fillFn(GetDlgItem(g_##name.Hwnd(), 101));                                                                        \
+    return 1;                                                                                                        \
+  }                                                                                                                  \
+  int name##Ok(unsigned, unsigned, long) {                                                                           \
+    APP_SaveDefaultParams("tkmd.sys");                                                                               \
+    g_##name.Close();                                                                                                \
+    return 1;                                                                                                        \
+  }                                                                                                                  \
+  int name##Cancel(unsigned, unsigned, long) {                                                                       \
+    g_##name.Close();                                                                                                \
+    return 1;                                                                                                        \
+  }                                                                                                                  \
+  C_EVENT g_on##name##Open(&g_##name, name##Open, unsigned(CLIB_EV_CREATE));                                         \
+  C_EVENT g_on##name##Ok(&g_##name##Ok, name##Ok, unsigned(CLIB_EV_CLICKED));                                        \
   C_EVENT g_on##name##Cancel(&g_##name##Cancel, name##Cancel, unsigned(CLIB_EV_CLICKED));
 
 TEKUMA_REGISTRATION(Line, 121, "REGISTER_LINE", FillLineStyles)
@@ -204,7 +203,8 @@ std::vector<std::string> g_listed;
 std::vector<std::string> g_chosen;
 
 void FillList(HWND dialog) {
-  for (const std::string& f : g_listed) SendDlgItemMessageA(dialog, 101, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  for (const std::string& f : g_listed)
+    SendDlgItemMessageA(dialog, 101, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
 }
 void TakeChosen(HWND dialog) {
   g_chosen.clear();
@@ -217,9 +217,7 @@ INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_moveList(107, MoveListProc, "FILEMOVE_LIST");
 C_DIALOGBOX g_printList(135, PrintListProc, "SAVEPRINT_LIST");
 INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_moveList.DefWndProc(h, m, unsigned(w), long(l)); }
-INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return g_printList.DefWndProc(h, m, unsigned(w), long(l));
-}
+INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_printList.DefWndProc(h, m, unsigned(w), long(l)); }
 C_PUSHBUTTON g_moveListOk(&g_moveList, IDOK), g_moveListCancel(&g_moveList, IDCANCEL);
 C_PUSHBUTTON g_printListOk(&g_printList, IDOK), g_printListCancel(&g_printList, IDCANCEL);
 int MoveListOpen(unsigned, unsigned, long) {
@@ -365,7 +363,8 @@ int LayerOk(unsigned, unsigned, long) {
   // Another plan is printed with all its layers; the marks were of the
   // layers listed for the first one.
   const LRESULT at = SendDlgItemMessageA(h, 101, CB_GETCURSEL, 0, 0);
-  if (w && at >= 0 && static_cast<size_t>(at) < g_planIds.size() && g_planIds[static_cast<size_t>(at)] != w->GetCurPlan()) {
+  if (w && at >= 0 && static_cast<size_t>(at) < g_planIds.size() &&
+      g_planIds[static_cast<size_t>(at)] != w->GetCurPlan()) {
     w->SetCurPlan(g_planIds[static_cast<size_t>(at)]);
     w->UpdateLayers(1);
     g_printed.clear();
@@ -425,12 +424,28 @@ int APP_PrintSavedProject(HWND owner, char* path) {
   // 2. A packed project is read from its unpacked copy, deleted at the end.
   const bool packed = ext == ".KMD2" || ext == ".KMC";
   std::string work = path;
+  // Unpacked copies are found and removed by the packed file's name. When a
+  // project of its own has this file open, the print unpacks a private copy
+  // of the file, so that the removal never takes that project's files.
+  std::string source = path, privateFolder;
   bool unpacked = true;
   if (packed) {
     char copy[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    if (PKD_GetTempKMD(path, copy, sizeof copy) == 0) {
+      if (PKD_MakeTempFolder(folder, sizeof folder) == 0) {
+        privateFolder = folder;
+        source = privateFolder + "\\print" + ext;
+        unpacked = CopyFileA(path, source.c_str(), TRUE) != 0;
+      } else {
+        unpacked = false;
+      }
+    }
+    copy[0] = '\0';
     WaitCursor wait;
-    unpacked = (ext == ".KMD2" ? PKD_ExpandKMD2(path, copy, 1, sizeof copy)
-                               : PKD_ExpandKMC(path, copy, 1, sizeof copy)) == 0;
+    if (unpacked)
+      unpacked = (ext == ".KMD2" ? PKD_ExpandKMD2(source.c_str(), copy, 1, sizeof copy)
+                                 : PKD_ExpandKMC(source.c_str(), copy, 1, sizeof copy)) == 0;
     work = copy;
   }
   // 3.
@@ -504,7 +519,11 @@ int APP_PrintSavedProject(HWND owner, char* path) {
   // 13 to 15: every record and copy made here goes.
   if (windowId > 0) FileWindowList.DeleteWindow(windowId);
   if (fileId > 0) FileWindowList.DeleteFile(fileId);
-  if (packed) PKD_DeleteTempKMD2(path);
+  if (packed) PKD_DeleteTempKMD2(source.c_str());
+  if (!privateFolder.empty()) {
+    DeleteFileA(source.c_str());
+    RemoveDirectoryA(privateFolder.c_str());
+  }
   if (keptFile > 0 && FileWindowList.FindFile(keptFile)) FileWindowList.SetCurFile(keptFile);
   if (keptWindow > 0 && FileWindowList.FindWindow(keptWindow)) FileWindowList.SetCurWindow(keptWindow);
   CLI_RedrawWindow();

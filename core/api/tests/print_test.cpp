@@ -12,6 +12,7 @@
 #include "core/api/grid.h"
 #include "core/api/print.h"
 #include "core/api/windows.h"
+#include "core/classlib/dialog.h"
 #include "core/classlib/printer.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/io/print.h"
@@ -64,11 +65,11 @@ class Printing : public cmdtest::ViewTest {
   // The dark pixels of the printed page at 30 dpi, left half and right half.
   std::pair<int, int> Dark(const std::string& pdf) {
     std::system(("pdftoppm -r 30 -png '" + pdf + "' '" + out_ + "/page'").c_str());
-    const std::string seen = Output(
-        "/usr/bin/python3 -c \"import glob; from PIL import Image; im = Image.open(sorted(glob.glob('" + out_ +
-        "/page*.png'))[0]).convert('L'); w, h = im.size; px = im.load(); "
-        "print(sum(1 for x in range(w // 2) for y in range(h) if px[x, y] < 128), "
-        "sum(1 for x in range(w // 2, w) for y in range(h) if px[x, y] < 128))\"");
+    const std::string seen =
+        Output("/usr/bin/python3 -c \"import glob; from PIL import Image; im = Image.open(sorted(glob.glob('" + out_ +
+               "/page*.png'))[0]).convert('L'); w, h = im.size; px = im.load(); "
+               "print(sum(1 for x in range(w // 2) for y in range(h) if px[x, y] < 128), "
+               "sum(1 for x in range(w // 2, w) for y in range(h) if px[x, y] < 128))\"");
     int left = -1, right = -1;
     std::sscanf(seen.c_str(), "%d %d", &left, &right);
     return {left, right};
@@ -99,6 +100,40 @@ TEST_F(Printing, TheCurrentWindowPrintsAPageThatShowsTheDrawing) {
   EXPECT_GT(dark.first, 10) << pdf;
   EXPECT_GT(dark.second, 10) << pdf;
   EXPECT_EQ(PRN_PrintCurrentWindow(999999, 999999), -1);
+}
+
+// A window that presses the stop dialog's button when its message comes.
+LRESULT CALLBACK Stopper(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 7) {
+    HWND stop = PRN_StopDialog().Hwnd();
+    if (stop)
+      SendMessageA(stop, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(stop, IDCANCEL)));
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(Printing, TheStopDialogIsOpenWhileAPagePrintsAndItsButtonStopsTheJob) {
+  const LONG id = view_->m_windowId;
+  AddLine(0, 0, 5000, 5000);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Stopper;
+  wc.lpszClassName = "PrintStopper";
+  RegisterClassA(&wc);
+  HWND stopper = CreateWindowExA(0, "PrintStopper", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(stopper, nullptr);
+  PostMessageA(stopper, WM_USER + 7, 0, 0);
+  EXPECT_EQ(PRN_PrintCurrentWindow(id, id), -1);
+  EXPECT_EQ(Documents(), 0);
+  EXPECT_EQ(PRN_StopDialog().Hwnd(), nullptr);  // closed again
+  // Without the printing message there is no dialog to stop the job.
+  CLI_SetPrintingMessage(0);
+  PostMessageA(stopper, WM_USER + 7, 0, 0);
+  EXPECT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+  EXPECT_EQ(Documents(), 1);
+  CLI_SetPrintingMessage(1);
+  DestroyWindow(stopper);
 }
 
 TEST_F(Printing, ThePrintInformationSitsInItsCorner) {
@@ -185,6 +220,13 @@ TEST_F(Printing, AFittedRangeFillsThePageAndAKeptScaleDoesNot) {
   EXPECT_GT(fitted.first, 0);
   EXPECT_GT(fitted.second, 0);
   EXPECT_GT(fitted.first + fitted.second, 3 * (kept.first + kept.second));
+}
+
+TEST_F(Printing, ThePrinterSetUpDialogAnswersAsItsScriptDoes) {
+  for (bool ok : {true, false}) {
+    script::OnPrintDialog([ok](DEVMODEA&, PRINTDLGA&) { return ok; });
+    EXPECT_EQ(CLI_PrinterSelectDialog(nullptr) != 0, ok);
+  }
 }
 
 TEST_F(Printing, ThePrinterTakesOrientationAndADeviceSetUp) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/packed.h"
+#include "core/database/quietproject.h"
 #include "core/shell/filemenu.h"
 #include "core/shell/shell.h"
 #include "platform/gdi/printer.h"
@@ -46,17 +48,15 @@ class FileMenu : public cmdtest::ViewTest {
     std::system(("rm -rf '" + dir_ + "'").c_str());
     cmdtest::ViewTest::TearDown();
   }
-  int Documents() {
-    return std::system(("ls '" + dir_ + "/print'/*.pdf >/dev/null 2>&1").c_str()) == 0 ? 1 : 0;
-  }
+  int Documents() { return std::system(("ls '" + dir_ + "/print'/*.pdf >/dev/null 2>&1").c_str()) == 0 ? 1 : 0; }
   void ClearDocuments() { std::system(("rm -f '" + dir_ + "/print'/*").c_str()); }
 
   // What must be the same before and after a saved project's print.
   struct State {
     LONG files, windows, window, file, prims, temps;
     bool operator==(const State& o) const {
-      return files == o.files && windows == o.windows && window == o.window && file == o.file &&
-             prims == o.prims && temps == o.temps;
+      return files == o.files && windows == o.windows && window == o.window && file == o.file && prims == o.prims &&
+             temps == o.temps;
     }
   };
   State Now() {
@@ -82,13 +82,15 @@ TEST_F(FileMenu, ASavedProjectPrintsAndLeavesNothingBehind) {
   struct Case {
     const char* name;
     bool packed;
-  } const cases[] = {{"kmd", false}, {"kmd2", true}};
+  } const cases[] = {{"kmd", false}, {"kmd2", true}, {"kmc", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = kmd_;
     if (c.packed) {
-      path = winpath::ToWindows(dir_ + "/saved.kmd2");
-      ASSERT_EQ(PKD_CompressKMD2(kmd_.c_str(), path.c_str()), 0);
+      path = winpath::ToWindows(dir_ + "/saved." + c.name);
+      ASSERT_EQ(std::string(c.name) == "kmd2" ? PKD_CompressKMD2(kmd_.c_str(), path.c_str())
+                                              : PKD_SaveKMC(kmd_.c_str(), path.c_str()),
+                0);
     }
     const State before = Now();
     script::OnDialog("SAVEPRINT_LAYER", [](HWND dlg) {
@@ -102,6 +104,26 @@ TEST_F(FileMenu, ASavedProjectPrintsAndLeavesNothingBehind) {
     ClearDocuments();
     script::Reset();
   }
+}
+
+TEST_F(FileMenu, PrintingAPackedFileThatIsOpenLeavesItsOpenCopyAlone) {
+  std::string path = winpath::ToWindows(dir_ + "/open.kmd2");
+  ASSERT_EQ(PKD_CompressKMD2(kmd_.c_str(), path.c_str()), 0);
+  const int open = QPR_OpenProjectQuiet(path.c_str());
+  ASSERT_GT(open, 0);
+  char copy[MAX_PATH] = {};
+  ASSERT_EQ(PKD_GetTempKMD(path.c_str(), copy, sizeof copy), 0);
+  Current();
+  const State before = Now();
+  script::OnDialog("SAVEPRINT_LAYER", IDOK);
+  EXPECT_EQ(APP_PrintSavedProject(nullptr, &path[0]), 1);
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_TRUE(Now() == before);
+  char still[MAX_PATH] = {};
+  EXPECT_EQ(PKD_GetTempKMD(path.c_str(), still, sizeof still), 0);
+  EXPECT_STREQ(still, copy);
+  EXPECT_TRUE(std::ifstream(winpath::LinuxOf(copy)).good());
+  QPR_CloseProjectQuiet(0, open);
 }
 
 TEST_F(FileMenu, ACancelledOrUnreadablePrintLeavesNothingEither) {
