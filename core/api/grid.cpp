@@ -23,26 +23,31 @@ bool ViewWindow() {
   return CurWindow != nullptr;
 }
 
-// The first entry of a marker list at the point, cleared ones included.
+// The first entry of a marker list at the point. A query finds cleared
+// entries too (it reports their kind 0); a clear takes only live ones, so
+// clearing twice at a point clears a second marker there or says there is
+// none, never "cleared" for nothing.
 template <class Get>
-int MarkerAt(double x, double y, LONG count, Get get) {
+int MarkerAt(double x, double y, LONG count, bool liveOnly, Get get) {
   for (LONG i = 0; i < count; ++i) {
     double mx = 0, my = 0;
-    if (get(static_cast<int>(i), &mx, &my) == 0 && std::fabs(mx - x) <= 0.001 && std::fabs(my - y) <= 0.001)
+    char kind = 0;
+    if (get(static_cast<int>(i), &kind, &mx, &my) == 0 && std::fabs(mx - x) <= 0.001 &&
+        std::fabs(my - y) <= 0.001 && (!liveOnly || kind != 0))
       return static_cast<int>(i);
   }
   return -1;
 }
 
 // The first grid or temporary marker of the current window at the point.
-int GridMarkerAt(double x, double y) {
-  return MarkerAt(x, y, CurWindow->CountGridMarker(), [](int i, double* px, double* py) {
-    return CurWindow->GetGridMarker(i, nullptr, px, py, nullptr, nullptr, nullptr, nullptr);
+int GridMarkerAt(double x, double y, bool liveOnly) {
+  return MarkerAt(x, y, CurWindow->CountGridMarker(), liveOnly, [](int i, char* kind, double* px, double* py) {
+    return CurWindow->GetGridMarker(i, kind, px, py, nullptr, nullptr, nullptr, nullptr);
   });
 }
-int TempMarkerAt(double x, double y) {
-  return MarkerAt(x, y, CurWindow->CountTempMarker(), [](int i, double* px, double* py) {
-    return CurWindow->GetTempMarker(i, nullptr, px, py, nullptr, nullptr, nullptr, nullptr, nullptr);
+int TempMarkerAt(double x, double y, bool liveOnly) {
+  return MarkerAt(x, y, CurWindow->CountTempMarker(), liveOnly, [](int i, char* kind, double* px, double* py) {
+    return CurWindow->GetTempMarker(i, kind, px, py, nullptr, nullptr, nullptr, nullptr, nullptr);
   });
 }
 
@@ -161,7 +166,7 @@ int CLI_GetGridMarker(int index, char* kind, double* x, double* y, double* size,
 
 int CLI_GetGridMarker(double x, double y, char* kind, double* mx, double* my, double* size, char* text, int* pick) {
   if (!ViewWindow()) return -1;
-  const int index = GridMarkerAt(x, y);
+  const int index = GridMarkerAt(x, y, false);
   if (index < 0 || CLI_GetGridMarker(index, kind, mx, my, size, text, pick) != 0) return -1;
   return index;
 }
@@ -174,7 +179,7 @@ int CLI_ClearGridMarker(int index) {
 
 int CLI_ClearGridMarker(double x, double y) {
   if (!ViewWindow()) return -1;
-  const int index = GridMarkerAt(x, y);
+  const int index = GridMarkerAt(x, y, true);
   return index < 0 ? -1 : CLI_ClearGridMarker(index);
 }
 
@@ -222,7 +227,7 @@ int CLI_GetTempMarker(int index, char* kind, double* x, double* y, double* size,
 int CLI_GetTempMarker(double x, double y, char* kind, double* mx, double* my, double* size, char* text,
                       unsigned* placement, double* angle, short* colour) {
   if (!ViewWindow()) return -1;
-  const int index = TempMarkerAt(x, y);
+  const int index = TempMarkerAt(x, y, false);
   if (index < 0 || CLI_GetTempMarker(index, kind, mx, my, size, text, placement, angle, colour) != 0) return -1;
   return index;
 }
@@ -235,7 +240,7 @@ int CLI_ClearTempMarker(int index) {
 
 int CLI_ClearTempMarker(double x, double y) {
   if (!ViewWindow()) return -1;
-  const int index = TempMarkerAt(x, y);
+  const int index = TempMarkerAt(x, y, true);
   return index < 0 ? -1 : CLI_ClearTempMarker(index);
 }
 
@@ -290,3 +295,10 @@ void CLI_SetPrintInfo(char* t1, char* t2, char* t3, char* t4) {
 }
 
 void CLI_SetPrintingMessage(int on) { g_printingMessage = on; }
+int API_GetPrintingMessage() { return g_printingMessage; }
+void API_GetPrintInfoFont(const char** face, int* size, unsigned long* colour) {
+  if (face) *face = g_infoFace;
+  if (size) *size = g_infoSize;
+  if (colour) *colour = g_infoColour;
+}
+const char* API_GetPrintInfo(int i) { return i >= 0 && i < 4 ? g_infoText[i] : ""; }

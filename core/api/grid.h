@@ -51,11 +51,17 @@ void CLI_SetPrintInfoFont(char* face, int size, unsigned long colour);
 void CLI_SetPrintInfo(char* t1, char* t2, char* t3, char* t4);
 // Whether a page being printed shows its stop dialog (1 at start).
 void CLI_SetPrintingMessage(int on);
+// What the printing routine reads of these settings: the flag, the font
+// (face, size in points, RGB colour) and text i (0 to 3, "" when unset).
+int API_GetPrintingMessage();
+void API_GetPrintInfoFont(const char** face, int* size, unsigned long* colour);
+const char* API_GetPrintInfo(int i);
 
 // Picture output. The drawing view's window painted as its paper into a
-// width x height bitmap file of the given bits per pixel (the window keeps
-// that size); the current window's data painted into a placeable metafile
-// framed by the data's extent (254 units per inch). 0, or -1 when there is
-// nothing to paint or the file could not be written.
+// width x height bitmap file of the given bits per pixel (the window gets
+// its own size back); the current window's data painted into a placeable
+// metafile framed by the data's extent (254 units per inch). 0, or -1 when
+// there is nothing to paint, the frame does not fit a metafile's 16-bit
+// coordinates, or the file could not be written.
 int CLI_SaveBitmap(char* path, int width, int height, int bits);
 int CLI_SaveMetaFile(char* path);

@@ -23,6 +23,8 @@ int CLI_SaveBitmap(char* path, int width, int height, int bits) {
   if (!view || view->m_windowId <= 0 || !path || width <= 0 || height <= 0) return -1;
   if (CLI_SetCurProject(view->m_windowId) != 0 || !CurWindow) return -1;
   FileWindowList.SetCurGdi(&Gdi);
+  // The window is painted at the bitmap's size and given its own back.
+  const LONG keptWidth = CurWindow->m_clientWidth, keptHeight = CurWindow->m_clientHeight;
   CurWindow->SetDrawSize(width, height);
   // The sheet of the base layer, in tenths of a millimetre.
   CLI_LayerStruct base{};
@@ -52,6 +54,7 @@ int CLI_SaveBitmap(char* path, int width, int height, int bits) {
   CurWindow->Paint();
   CurWindow->PaintRefer();
   CurWindow->EndPrint();
+  CurWindow->SetDrawSize(static_cast<int>(keptWidth), static_cast<int>(keptHeight));
   Gdi.EndPage();
   Gdi.EndDoc();
   bmp.CreateDIBits(bits);
@@ -76,6 +79,20 @@ int CLI_SaveMetaFile(char* path) {
   if (f->GetExternalExtent(&x1, &y1, &x2, &y2) == 0) x1 *= scale, y1 *= scale, x2 *= scale, y2 *= scale;
   const bool prims = f->GetDataArea(scale, ox, oy, &x1, &y1, &x2, &y2) != 0;
   if (!prims && x1 > x2) return -1;
+  // A metafile holds its frame and every coordinate in 16 bits: a drawing
+  // whose frame does not fit is refused rather than written wrong.
+  {
+    w->StartMetaFile();
+    w->SetWorkLayer(drawIndex);
+    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    w->WorldToScreen(x1, y1, &X1, &Y1, 0);
+    w->WorldToScreen(x2, y2, &X2, &Y2, 0);
+    w->EndMetaFile();
+    auto fits = [](long long v) { return v >= -32768 && v <= 32767; };
+    if (!fits(X1) || !fits(Y1) || !fits(X2) || !fits(Y2) || !fits(static_cast<long long>(X2) - X1) ||
+        !fits(static_cast<long long>(Y1) - Y2))
+      return -1;
+  }
   static C_METAFILE picture;
   HDC dc = picture.Create();
   if (!dc) return -1;

@@ -1,5 +1,6 @@
 #include "core/io/filedialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,26 @@ FileDialogSettings FileDialogs;
 
 void FileDialogSettings::SetInitialFolder(const char* folder) {
   sjis::CopyBounded(m_initialFolder, sizeof m_initialFolder, folder ? folder : "");
+}
+
+void FileDialogSettings::SetFilter(const char* filter, int index) {
+  m_filter.clear();
+  m_filterIndex = 0;
+  if (!filter || !*filter) return;
+  const size_t n = std::strlen(filter);
+  const char separator = filter[n - 1];
+  m_filter.assign(filter, filter + n);
+  // Two terminators end the list.
+  m_filter.push_back('\0');
+  m_filter.push_back('\0');
+  // Only whole characters: a double-byte character's trail byte may look
+  // like the separator.
+  for (size_t i = 0; i < n;) {
+    const size_t step = std::max<size_t>(1, sjis::CharLen(m_filter.data() + i));
+    if (m_filter[i] == separator) m_filter[i] = '\0';
+    i += step;
+  }
+  m_filterIndex = index;
 }
 
 void FileDialogSettings::SetFileName(const char* path) {

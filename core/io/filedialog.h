@@ -49,6 +49,15 @@ class FileDialogSettings {
   void SetFileName(const char* path);
   const char* GetFileName() const { return m_fileName; }
 
+  // The filter of the next open dialog: the text with every occurrence of
+  // its last character made a terminator ("a|*.a|" gives "a", "*.a"), and
+  // its index; null clears both.
+  void SetFilter(const char* filter, int index);
+  // The filter as pairs of texts ending with an empty one (for
+  // OPENFILENAMEA), "" when none; and its index.
+  const char* GetFilter() const { return m_filter.empty() ? "\0" : m_filter.data(); }
+  int GetFilterIndex() const { return m_filterIndex; }
+
   LONG LoadFilterIndex = 1;
   LONG SaveFilterIndex = 1;
   // Set while files dropped on the main window are opened: an unknown file
@@ -59,6 +68,8 @@ class FileDialogSettings {
   const CAD_FileTypeStruct* Find(const char* ext, bool reader) const;
   char m_initialFolder[260] = {};
   char m_fileName[260] = {};
+  std::vector<char> m_filter;
+  int m_filterIndex = 0;
   std::vector<CAD_FileTypeStruct> m_types;
 };
 

@@ -13,6 +13,8 @@
 #include "core/elements/dispatch.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/frames.h"
+#include "core/shell/filemenu.h"
+#include "core/io/print.h"
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/buildmode.h"
@@ -220,6 +222,11 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
     AfterStart(editId);
     started = 1;
   }
+  // 10. The File-menu command that prints (131).
+  if (PRN_PrintCommand(id)) {
+    AfterStart(id);
+    started = 1;
+  }
   // 11. The view's scroll and zoom commands and the stored views.
   if (id >= 1201 && id <= 1220) ViewControl.WindowControl(id);
   if (id >= 1361 && id <= 1366) ViewControl.StoredView(id);
@@ -314,6 +321,11 @@ int APP_ExecBuiltinCommand(int id) {
       if (frame && frame->m_hWndMDIClient)
         ::SendMessageA(frame->m_hWndMDIClient, id == 901 ? WM_MDITILE : WM_MDICASCADE, 0, 0);
       break;
+    case 107: APP_MoveProjectFiles(); break;
+    case 121: APP_OpenLineStyleRegistration(); break;
+    case 122: APP_OpenFontRegistration(); break;
+    case 124: APP_OpenPatternRegistration(); break;
+    case 135: APP_PrintSavedProjects(); break;
     case 109: APP_CheckProjectData(); break;
     case 132: APP_PrinterSetup(); break;
     case 903:

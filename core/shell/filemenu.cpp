@@ -1,0 +1,531 @@
+// The File-menu entries of file input and output, the style registrations
+// and saved-project printing, with their dialogs.
+#include "core/shell/filemenu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+
+#include "core/api/planlayer.h"
+#include "core/api/styles.h"
+#include "core/api/viewcalls.h"
+#include "core/api/windows.h"
+#include "core/classlib/button.h"
+#include "core/classlib/dialog.h"
+#include "core/classlib/event.h"
+#include "core/classlib/input.h"
+#include "core/classlib/window.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/packed.h"
+#include "core/database/quietproject.h"
+#include "core/database/windowdata.h"
+#include "core/io/filedialog.h"
+#include "core/io/print.h"
+#include "core/shell/defaultparams.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/shell.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/files.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+// ----- the registration dialogs -----
+
+// Each lists the current project's entries of its table (list 101); OK
+// keeps the tables in "tkmd.sys".
+void FillLineStyles(HWND list) {
+  for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
+    CAD_LStyleStruct s{};
+    if (CLI_GetLStyle(i, &s) == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.Name));
+  }
+}
+void FillFonts(HWND list) {
+  for (LONG i = 0; i < CLI_CountFont(); ++i) {
+    CAD_FontStruct s{};
+    if (CLI_GetFont(i, &s) == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.Name));
+  }
+}
+void FillPatterns(HWND list) {
+  for (LONG i = 0; i < CLI_CountPattern(); ++i) {
+    CAD_PatternStruct s{};
+    if (CLI_GetPattern(i, &s) == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.Name));
+  }
+}
+
+// One registration dialog: its box, OK and Cancel, and the table it lists.
+#define TEKUMA_REGISTRATION(name, number, templ, fillFn)                                                             \
+  INT_PTR name##Proc(HWND h, UINT m, WPARAM w, LPARAM l);                                                            \
+  C_DIALOGBOX g_##name(number, name##Proc, templ);                                                                   \
+  INT_PTR name##Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_##name.DefWndProc(h, m, unsigned(w), long(l)); } \
+  C_PUSHBUTTON g_##name##Ok(&g_##name, IDOK);                                                                        \
+  C_PUSHBUTTON g_##name##Cancel(&g_##name, IDCANCEL);                                                                \
+  int name##Open(unsigned, unsigned, long) {                                                                         \
+    fillFn(GetDlgItem(g_##name.Hwnd(), 101));                                                                        \
+    return 1;                                                                                                        \
+  }                                                                                                                  \
+  int name##Ok(unsigned, unsigned, long) {                                                                           \
+    APP_SaveDefaultParams("tkmd.sys");                                                                               \
+    g_##name.Close();                                                                                                \
+    return 1;                                                                                                        \
+  }                                                                                                                  \
+  int name##Cancel(unsigned, unsigned, long) {                                                                       \
+    g_##name.Close();                                                                                                \
+    return 1;                                                                                                        \
+  }                                                                                                                  \
+  C_EVENT g_on##name##Open(&g_##name, name##Open, unsigned(CLIB_EV_CREATE));                                         \
+  C_EVENT g_on##name##Ok(&g_##name##Ok, name##Ok, unsigned(CLIB_EV_CLICKED));                                        \
+  C_EVENT g_on##name##Cancel(&g_##name##Cancel, name##Cancel, unsigned(CLIB_EV_CLICKED));
+
+TEKUMA_REGISTRATION(Line, 121, "REGISTER_LINE", FillLineStyles)
+TEKUMA_REGISTRATION(Font, 122, "REGINIT_FONT", FillFonts)
+TEKUMA_REGISTRATION(Pattern, 124, "REGISTER_PATTERN", FillPatterns)
+#undef TEKUMA_REGISTRATION
+
+// The drawing view's window and its project become current, then the
+// dialog runs on them.
+int RunRegistration(C_DIALOGBOX& box) {
+  CTkmdView* view = APP_GetView();
+  if (view && view->m_windowId > 0 && FileWindowList.SetCurWindow(view->m_windowId) == 0 && CurWindow)
+    FileWindowList.SetCurFile(CurWindow->GetFileId());
+  box.Create();
+  return 1;
+}
+
+}  // namespace
+
+int APP_OpenLineStyleRegistration() { return RunRegistration(g_Line); }
+int APP_OpenFontRegistration() { return RunRegistration(g_Font); }
+int APP_OpenPatternRegistration() { return RunRegistration(g_Pattern); }
+
+// ----- file lists -----
+
+namespace {
+
+const char kMoveFilter1[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kMoveFilter0[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmc|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kPrintFilter1[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc;*.kmd;*.kmd2)|*.kmc;*.kmd;*.kmd2|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kPrintFilter0[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc;*.kmd;*.kmd2)|*.kmc;*.kmd|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+
+// The filter of the file input and output: the project and parts files,
+// then every file type that plug-ins registered.
+std::string MoveFilter() {
+  std::string f = APP_ShellType == 1 ? kMoveFilter1 : kMoveFilter0;
+  for (int i = 0; i < FileDialogs.CountFileTypes(); ++i)
+    if (const CAD_FileTypeStruct* t = FileDialogs.GetFileType(i))
+      f += std::string(t->Name) + "(" + t->Pattern + ")|" + t->Pattern + "|";
+  return f;
+}
+
+// The open dialog over the file-dialog settings' filter: the chosen path,
+// "" when cancelled.
+std::string AskFile(const char* title, DWORD* filterIndex) {
+  char path[MAX_PATH] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  C_WINDOW* main = APP_LibMainWindow();
+  ofn.hwndOwner = main ? main->Hwnd() : nullptr;
+  ofn.lpstrFilter = FileDialogs.GetFilter();
+  ofn.nFilterIndex = static_cast<DWORD>(std::max(1, FileDialogs.GetFilterIndex()));
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = sizeof path;
+  ofn.lpstrTitle = title;
+  ofn.Flags = OFN_FILEMUSTEXIST | (APP_ShellType == 1 ? OFN_EXPLORER : 0);
+  if (!GetOpenFileNameA(&ofn)) return std::string();
+  if (filterIndex) *filterIndex = ofn.nFilterIndex;
+  return path;
+}
+
+// The patterns ("*.kmd;*.kmc") of filter entry index (from 1).
+std::vector<std::string> PatternsOf(int index) {
+  std::vector<std::string> out;
+  const char* p = FileDialogs.GetFilter();
+  for (int entry = 1; *p; ++entry) {
+    const char* pattern = p + std::strlen(p) + 1;
+    if (!*pattern) break;
+    if (entry == index) {
+      std::string all = pattern;
+      for (size_t at = 0; at <= all.size();) {
+        size_t end = all.find(';', at);
+        if (end == std::string::npos) end = all.size();
+        out.push_back(all.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    p = pattern + std::strlen(pattern) + 1;
+  }
+  return out;
+}
+
+bool Matches(const std::string& name, const std::vector<std::string>& patterns) {
+  for (const std::string& pat : patterns) {
+    if (pat.size() < 2 || pat.compare(0, 2, "*.") != 0) continue;
+    const std::string ext = pat.substr(1);
+    if (name.size() > ext.size() && sjis::CompareNoCase(name.c_str() + name.size() - ext.size(), ext.c_str()) == 0)
+      return true;
+  }
+  return false;
+}
+
+// The older-style gathering: the folder of the chosen file and the files in
+// it that the chosen filter entry takes, as Windows paths, sorted.
+std::vector<std::string> GatherFiles(const char* title) {
+  DWORD index = 1;
+  const std::string chosen = AskFile(title, &index);
+  std::vector<std::string> files;
+  if (chosen.empty()) return files;
+  const char* slash = sjis::FindLastChar(chosen.c_str(), '\\');
+  const std::string folder = slash ? chosen.substr(0, static_cast<size_t>(slash - chosen.c_str())) : chosen;
+  const std::vector<std::string> patterns = PatternsOf(static_cast<int>(index));
+  const std::string linuxFolder = winpath::LinuxOf(folder.c_str());
+  if (DIR* d = opendir(linuxFolder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string win = winpath::ToWindows(linuxFolder + "/" + e->d_name);
+      const char* name = sjis::FindLastChar(win.c_str(), '\\');
+      if (e->d_name[0] != '.' && Matches(name ? name + 1 : win, patterns)) files.push_back(win);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The list dialogs of file input and output and of saved-project printing:
+// the gathered files in list 101 (several may be chosen).
+std::vector<std::string> g_listed;
+std::vector<std::string> g_chosen;
+
+void FillList(HWND dialog) {
+  for (const std::string& f : g_listed)
+    SendDlgItemMessageA(dialog, 101, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+}
+void TakeChosen(HWND dialog) {
+  g_chosen.clear();
+  for (size_t i = 0; i < g_listed.size(); ++i)
+    if (SendDlgItemMessageA(dialog, 101, LB_GETSEL, i, 0) > 0) g_chosen.push_back(g_listed[i]);
+}
+
+INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM l);
+INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_moveList(107, MoveListProc, "FILEMOVE_LIST");
+C_DIALOGBOX g_printList(135, PrintListProc, "SAVEPRINT_LIST");
+INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_moveList.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_printList.DefWndProc(h, m, unsigned(w), long(l)); }
+C_PUSHBUTTON g_moveListOk(&g_moveList, IDOK), g_moveListCancel(&g_moveList, IDCANCEL);
+C_PUSHBUTTON g_printListOk(&g_printList, IDOK), g_printListCancel(&g_printList, IDCANCEL);
+int MoveListOpen(unsigned, unsigned, long) {
+  FillList(g_moveList.Hwnd());
+  return 1;
+}
+int PrintListOpen(unsigned, unsigned, long) {
+  FillList(g_printList.Hwnd());
+  return 1;
+}
+int MoveListClose(unsigned, unsigned, long) {
+  g_moveList.Close();
+  return 1;
+}
+// Each chosen file is printed as the single saved-project print does it.
+int PrintListOk(unsigned, unsigned, long) {
+  TakeChosen(g_printList.Hwnd());
+  HWND owner = g_printList.Hwnd();
+  for (std::string f : g_chosen) APP_PrintSavedProject(owner, &f[0]);
+  g_printList.Close();
+  return 1;
+}
+int PrintListCancel(unsigned, unsigned, long) {
+  g_printList.Close();
+  return 1;
+}
+C_EVENT g_onMoveListOpen(&g_moveList, MoveListOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onMoveListOk(&g_moveListOk, MoveListClose, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onMoveListCancel(&g_moveListCancel, MoveListClose, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onPrintListOpen(&g_printList, PrintListOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onPrintListOk(&g_printListOk, PrintListOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onPrintListCancel(&g_printListCancel, PrintListCancel, unsigned(CLIB_EV_CLICKED));
+
+// The main window disabled while a list dialog runs.
+void RunList(C_DIALOGBOX& box) {
+  C_WINDOW* main = APP_LibMainWindow();
+  HWND h = main ? main->Hwnd() : nullptr;
+  if (h) EnableWindow(h, FALSE);
+  box.Create();
+  if (h) EnableWindow(h, TRUE);
+}
+
+}  // namespace
+
+int APP_MoveProjectFiles() {
+  FileDialogs.SetFilter(MoveFilter().c_str(), 1);
+  if (APP_ShellType == 1) {
+    AskFile("ファイル入出力", nullptr);
+  } else {
+    g_listed = GatherFiles("ファイル入出力");
+    RunList(g_moveList);
+  }
+  return 1;
+}
+
+int APP_PrintSavedProjects() {
+  FileDialogs.SetFilter(APP_ShellType == 1 ? kPrintFilter1 : kPrintFilter0, 1);
+  if (APP_ShellType == 1) {
+    std::string path = AskFile("保存図面印刷", nullptr);
+    if (!path.empty()) {
+      C_WINDOW* main = APP_LibMainWindow();
+      APP_PrintSavedProject(main ? main->Hwnd() : nullptr, &path[0]);
+    }
+  } else {
+    g_listed = GatherFiles("保存図面印刷");
+    RunList(g_printList);
+  }
+  return 1;
+}
+
+// ----- the plan-and-layer dialog -----
+
+namespace {
+
+INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_layer(135, LayerProc, "SAVEPRINT_LAYER");
+INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_layer.DefWndProc(h, m, unsigned(w), long(l)); }
+
+// Result word: 0 OK, -1 otherwise; the two options "包絡" (131) and "線巾付" (132).
+int g_layerResult = -1;
+int g_envelope = 0, g_lineWidths = 0;
+LONG g_layerWindow = 0;
+std::vector<int16_t> g_planIds;
+std::vector<char> g_printed;  // per layer index of the window
+
+CAD_WindowData* LayerWindow() { return FileWindowList.FindWindow(g_layerWindow); }
+
+void FillLayers(HWND h) {
+  SendDlgItemMessageA(h, 102, LB_RESETCONTENT, 0, 0);
+  CAD_WindowData* w = LayerWindow();
+  if (!w) return;
+  g_printed.resize(static_cast<size_t>(w->CountLayer()), 1);
+  for (LONG i = 0; i < w->CountLayer(); ++i) {
+    CAD_LayerRec l{};
+    w->GetLayer(&l, i);
+    std::string text = std::string(g_printed[static_cast<size_t>(i)] ? "印刷する " : "印刷しない ") + l.Name;
+    SendDlgItemMessageA(h, 102, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
+
+int LayerOpen(unsigned, unsigned, long) {
+  HWND h = g_layer.Hwnd();
+  g_planIds.clear();
+  g_printed.clear();
+  CAD_WindowData* w = LayerWindow();
+  CAD_FileData* f = w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
+  int current = 0;
+  for (LONG i = 0; f && i < f->CountPlan(); ++i) {
+    CAD_PlanRec p{};
+    if (f->GetPlan(&p, i) != 0) continue;
+    if (p.Id == w->GetCurPlan()) current = static_cast<int>(g_planIds.size());
+    g_planIds.push_back(p.Id);
+    SendDlgItemMessageA(h, 101, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.Name));
+  }
+  SendDlgItemMessageA(h, 101, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+  FillLayers(h);
+  CheckDlgButton(h, 131, g_envelope ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(h, 132, g_lineWidths ? BST_CHECKED : BST_UNCHECKED);
+  return 1;
+}
+
+// Buttons 103 and 104 mark the chosen layers printed or not printed.
+void MarkLayers(char printed) {
+  HWND h = g_layer.Hwnd();
+  for (size_t i = 0; i < g_printed.size(); ++i)
+    if (SendDlgItemMessageA(h, 102, LB_GETSEL, i, 0) > 0) g_printed[i] = printed;
+  FillLayers(h);
+}
+int LayerPrinted(unsigned, unsigned, long) {
+  MarkLayers(1);
+  return 1;
+}
+int LayerNotPrinted(unsigned, unsigned, long) {
+  MarkLayers(0);
+  return 1;
+}
+
+int LayerOk(unsigned, unsigned, long) {
+  HWND h = g_layer.Hwnd();
+  g_envelope = IsDlgButtonChecked(h, 131) == BST_CHECKED;
+  g_lineWidths = IsDlgButtonChecked(h, 132) == BST_CHECKED;
+  CAD_WindowData* w = LayerWindow();
+  // Another plan is printed with all its layers; the marks were of the
+  // layers listed for the first one.
+  const LRESULT at = SendDlgItemMessageA(h, 101, CB_GETCURSEL, 0, 0);
+  if (w && at >= 0 && static_cast<size_t>(at) < g_planIds.size() &&
+      g_planIds[static_cast<size_t>(at)] != w->GetCurPlan()) {
+    w->SetCurPlan(g_planIds[static_cast<size_t>(at)]);
+    w->UpdateLayers(1);
+    g_printed.clear();
+  }
+  // The layers not printed are hidden in this window only.
+  if (w)
+    for (size_t i = 0; i < g_printed.size(); ++i) {
+      if (g_printed[i]) continue;
+      CAD_LayerRec l{};
+      if (w->GetLayer(&l, static_cast<LONG>(i)) != 0) continue;
+      l.Mode = CAD_LAYER_HIDDEN;
+      w->SetLayer(&l, static_cast<LONG>(i));
+    }
+  g_layerResult = 0;
+  g_layer.Close();
+  return 1;
+}
+int LayerCancel(unsigned, unsigned, long) {
+  g_layerResult = -1;
+  g_layer.Close();
+  return 1;
+}
+
+C_PUSHBUTTON g_layerPrinted(&g_layer, 103), g_layerNotPrinted(&g_layer, 104);
+C_PUSHBUTTON g_layerOk(&g_layer, IDOK), g_layerCancel(&g_layer, IDCANCEL);
+C_EVENT g_onLayerOpen(&g_layer, LayerOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onLayerPrinted(&g_layerPrinted, LayerPrinted, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onLayerNotPrinted(&g_layerNotPrinted, LayerNotPrinted, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onLayerOk(&g_layerOk, LayerOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onLayerCancel(&g_layerCancel, LayerCancel, unsigned(CLIB_EV_CLICKED));
+
+struct WaitCursor {
+  WaitCursor() { Mouse.Wait(); }
+  ~WaitCursor() { Mouse.Arrow(); }
+};
+
+// The window's print settings from the settings file.
+void TakePrintSettings(CAD_WindowData* w) {
+  w->SetPrintTextAngle(CustmData.GetTextAngle() == 0 ? 1 : 0);
+  int divide = 0;
+  w->SetPrintCircleMode(CustmData.GetArcDivide(&divide) == 0 ? 1 : 0);
+  w->SetCircleDivide(static_cast<uint16_t>(divide));
+  w->SetPointPrint(CustmData.GetPointP() != 0 ? 1 : 0);
+  w->SetPointType(CustmData.GetPointT() != 0 ? 1 : 2);
+  w->SetPointSize(CustmData.GetPointS());
+}
+
+}  // namespace
+
+int APP_PrintSavedProject(HWND owner, char* path) {
+  if (!path || !*path) return 1;
+  FileDialogs.SetFileName(path);
+  const std::string ext = PKD_Extension(path);
+  // What was current before: the print leaves it so.
+  const LONG keptWindow = CurWindow ? CurWindow->GetWindowId() : 0;
+  const LONG keptFile = CurFile ? CurFile->GetFileId() : 0;
+  // 2. A packed project is read from its unpacked copy, deleted at the end.
+  const bool packed = ext == ".KMD2" || ext == ".KMC";
+  std::string work = path;
+  // Unpacked copies are found and removed by the packed file's name. When a
+  // project of its own has this file open, the print unpacks a private copy
+  // of the file, so that the removal never takes that project's files.
+  std::string source = path, privateFolder;
+  bool unpacked = true;
+  if (packed) {
+    char copy[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    if (PKD_GetTempKMD(path, copy, sizeof copy) == 0) {
+      if (PKD_MakeTempFolder(folder, sizeof folder) == 0) {
+        privateFolder = folder;
+        source = privateFolder + "\\print" + ext;
+        unpacked = CopyFileA(path, source.c_str(), TRUE) != 0;
+      } else {
+        unpacked = false;
+      }
+    }
+    copy[0] = '\0';
+    WaitCursor wait;
+    if (unpacked)
+      unpacked = (ext == ".KMD2" ? PKD_ExpandKMD2(source.c_str(), copy, 1, sizeof copy)
+                                 : PKD_ExpandKMC(source.c_str(), copy, 1, sizeof copy)) == 0;
+    work = copy;
+  }
+  // 3.
+  const LONG fileId = FileWindowList.InsertFile();
+  const LONG windowId = fileId > 0 ? FileWindowList.InsertWindow(fileId) : 0;
+  if (windowId > 0 && FileWindowList.SetCurFile(fileId) == 0) {
+    CAD_FileData* f = CurFile;
+    // 5.
+    bool read;
+    {
+      WaitCursor wait;
+      read = unpacked && f->LoadProjectFile(work.c_str(), 1) == 0;
+    }
+    if (!read) {
+      if (C_WINDOW* main = APP_LibMainWindow()) main->ExclamationO("図面が読み込めないため、印刷できません。");
+    } else {
+      // 6.
+      FileWindowList.SetCurFile(fileId);
+      if (FileWindowList.SetCurWindow(windowId) == 0) {
+        CurWindow->UpdatePlanLayers(1);
+        CurWindow->UpdateLayers(1);
+        CurWindow->SetDrawSize(800, 600);
+      }
+      // 7.
+      CLI_MaskPaint(1);
+      CLI_SetCurPlan(static_cast<short>(0));
+      if (owner) EnableWindow(owner, FALSE);
+      g_layerWindow = windowId;
+      g_layerResult = -1;
+      g_layer.Create();
+      g_layerWindow = 0;
+      if (g_layerResult == 0) {
+        // 8. The setting and path files by the kind of the read project.
+        {
+          WaitCursor wait;
+          const std::string kind = PKD_Extension(work.c_str());
+          std::string set;
+          if (kind == ".KMD" || kind == ".KMT") {
+            set = PKD_WithExtension(work.c_str(), ".SET");
+          } else {
+            char parts[MAX_PATH];
+            QPR_PartsSettingPath(parts, sizeof parts);
+            set = parts;
+          }
+          f->LoadSetFile(set.c_str());
+          f->LoadPathFile(PKD_WithExtension(set.c_str(), ".PTH").c_str());
+        }
+        // 9, 10.
+        FileWindowList.SetCurWindow(windowId);
+        FileWindowList.SetCurFile(fileId);
+        if (CAD_WindowData* w = FileWindowList.FindWindow(windowId)) {
+          w->SetWysiwygMode(g_lineWidths ? 1 : 0);
+          w->SetHiddenMode(g_envelope ? 1 : 0);
+          if (g_envelope) {
+            WaitCursor wait;
+            f->ResetSelectPrim();
+            f->HideProcess();
+          }
+          TakePrintSettings(w);
+          // 11.
+          PRN_PrintCurrentWindow(windowId, windowId);
+        }
+      }
+      if (owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+      }
+      CLI_MaskPaint(0);
+    }
+  }
+  // 13 to 15: every record and copy made here goes.
+  if (windowId > 0) FileWindowList.DeleteWindow(windowId);
+  if (fileId > 0) FileWindowList.DeleteFile(fileId);
+  if (packed) PKD_DeleteTempKMD2(source.c_str());
+  if (!privateFolder.empty()) {
+    DeleteFileA(source.c_str());
+    RemoveDirectoryA(privateFolder.c_str());
+  }
+  if (keptFile > 0 && FileWindowList.FindFile(keptFile)) FileWindowList.SetCurFile(keptFile);
+  if (keptWindow > 0 && FileWindowList.FindWindow(keptWindow)) FileWindowList.SetCurWindow(keptWindow);
+  CLI_RedrawWindow();
+  return 1;
+}

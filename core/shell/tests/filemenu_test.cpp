@@ -1,0 +1,222 @@
+// The File-menu entries: the registrations on the drawing view's project,
+// and saved projects printed through records that no window shows and that
+// are all gone afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "core/commands/tests/viewfixture.h"
+#include "core/database/packed.h"
+#include "core/database/quietproject.h"
+#include "core/shell/filemenu.h"
+#include "core/shell/shell.h"
+#include "platform/gdi/printer.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/script.h"
+
+namespace {
+
+bool WasShown(const std::string& name) {
+  for (const script::Shown& s : script::History())
+    if (s.caption == name) return true;
+  return false;
+}
+
+class FileMenu : public cmdtest::ViewTest {
+ protected:
+  void SetUp() override {
+    cmdtest::ViewTest::SetUp();
+    char tmpl[] = "/tmp/tekuma-filemenu-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    std::system(("mkdir -p '" + dir_ + "/print'").c_str());
+    TekumaSetPrintFolder((dir_ + "/print").c_str());
+    script::Reset();
+    // A saved project with one line, beside the open one.
+    AddLine(0, 0, 5000, 3000);
+    kmd_ = winpath::ToWindows(dir_ + "/saved.kmd");
+    ASSERT_EQ(Current().SaveProjectFile(kmd_.c_str()), 0);
+    Current().DeletePrim(LivePrims().front());
+    AddLine(-100, -100, 100, 100);
+    Current();
+  }
+  void TearDown() override {
+    APP_ShellType = 0;
+    TekumaSetPrintFolder(nullptr);
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+    cmdtest::ViewTest::TearDown();
+  }
+  int Documents() { return std::system(("ls '" + dir_ + "/print'/*.pdf >/dev/null 2>&1").c_str()) == 0 ? 1 : 0; }
+  void ClearDocuments() { std::system(("rm -f '" + dir_ + "/print'/*").c_str()); }
+
+  // What must be the same before and after a saved project's print.
+  struct State {
+    LONG files, windows, window, file, prims, temps;
+    bool operator==(const State& o) const {
+      return files == o.files && windows == o.windows && window == o.window && file == o.file && prims == o.prims &&
+             temps == o.temps;
+    }
+  };
+  State Now() {
+    return State{FileWindowList.CountFile(),
+                 FileWindowList.CountWindow(),
+                 CurWindow ? CurWindow->GetWindowId() : 0,
+                 CurFile ? CurFile->GetFileId() : 0,
+                 static_cast<LONG>(LivePrimsOf(view_->m_windowId)),
+                 PKD_GetTempKMD2Count()};
+  }
+  size_t LivePrimsOf(LONG windowId) {
+    LONG keepW = CurWindow ? CurWindow->GetWindowId() : 0, keepF = CurFile ? CurFile->GetFileId() : 0;
+    const size_t n = LivePrims().size();
+    if (keepW) FileWindowList.SetCurWindow(keepW);
+    if (keepF) FileWindowList.SetCurFile(keepF);
+    (void)windowId;
+    return n;
+  }
+  std::string dir_, kmd_;
+};
+
+TEST_F(FileMenu, ASavedProjectPrintsAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    bool packed;
+  } const cases[] = {{"kmd", false}, {"kmd2", true}, {"kmc", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = kmd_;
+    if (c.packed) {
+      path = winpath::ToWindows(dir_ + "/saved." + c.name);
+      ASSERT_EQ(std::string(c.name) == "kmd2" ? PKD_CompressKMD2(kmd_.c_str(), path.c_str())
+                                              : PKD_SaveKMC(kmd_.c_str(), path.c_str()),
+                0);
+    }
+    const State before = Now();
+    script::OnDialog("SAVEPRINT_LAYER", [](HWND dlg) {
+      CheckDlgButton(dlg, 132, BST_CHECKED);
+      script::PressButton(dlg, IDOK);
+    });
+    EXPECT_EQ(APP_PrintSavedProject(nullptr, &path[0]), 1);
+    EXPECT_TRUE(WasShown("SAVEPRINT_LAYER"));
+    EXPECT_EQ(Documents(), 1);
+    EXPECT_TRUE(Now() == before);
+    ClearDocuments();
+    script::Reset();
+  }
+}
+
+TEST_F(FileMenu, PrintingAPackedFileThatIsOpenLeavesItsOpenCopyAlone) {
+  std::string path = winpath::ToWindows(dir_ + "/open.kmd2");
+  ASSERT_EQ(PKD_CompressKMD2(kmd_.c_str(), path.c_str()), 0);
+  const int open = QPR_OpenProjectQuiet(path.c_str());
+  ASSERT_GT(open, 0);
+  char copy[MAX_PATH] = {};
+  ASSERT_EQ(PKD_GetTempKMD(path.c_str(), copy, sizeof copy), 0);
+  Current();
+  const State before = Now();
+  script::OnDialog("SAVEPRINT_LAYER", IDOK);
+  EXPECT_EQ(APP_PrintSavedProject(nullptr, &path[0]), 1);
+  EXPECT_EQ(Documents(), 1);
+  EXPECT_TRUE(Now() == before);
+  char still[MAX_PATH] = {};
+  EXPECT_EQ(PKD_GetTempKMD(path.c_str(), still, sizeof still), 0);
+  EXPECT_STREQ(still, copy);
+  EXPECT_TRUE(std::ifstream(winpath::LinuxOf(copy)).good());
+  QPR_CloseProjectQuiet(0, open);
+}
+
+TEST_F(FileMenu, ACancelledOrUnreadablePrintLeavesNothingEither) {
+  const State before = Now();
+  script::OnDialog("SAVEPRINT_LAYER", IDCANCEL);
+  EXPECT_EQ(APP_PrintSavedProject(nullptr, &kmd_[0]), 1);
+  EXPECT_EQ(Documents(), 0);
+  EXPECT_TRUE(Now() == before);
+  // Bytes that are no project: the message, no dialog, nothing kept.
+  std::system(("printf 'not a project' > '" + dir_ + "/bad.kmd'").c_str());
+  std::system(("printf 'not packed' > '" + dir_ + "/bad.kmd2'").c_str());
+  for (const char* name : {"bad.kmd", "bad.kmd2"}) {
+    SCOPED_TRACE(name);
+    script::Reset();
+    std::string bad = winpath::ToWindows(dir_ + "/" + name);
+    EXPECT_EQ(APP_PrintSavedProject(nullptr, &bad[0]), 1);
+    EXPECT_FALSE(WasShown("SAVEPRINT_LAYER"));
+    ASSERT_FALSE(script::History().empty());
+    EXPECT_EQ(script::History().back().text, "図面が読み込めないため、印刷できません。");
+    EXPECT_TRUE(Now() == before);
+  }
+}
+
+TEST_F(FileMenu, TheSavedProjectCommandPrintsTheChosenFiles) {
+  // The Explorer style: the chosen file is printed.
+  APP_ShellType = 1;
+  script::OnFileDialog("保存図面印刷", [&](script::FileRequest& r) {
+    EXPECT_EQ(r.filters.size(), 2u);
+    if (!r.filters.empty()) EXPECT_EQ(r.filters[0].second, "*.kmc;*.kmd;*.kmd2");
+    r.path = kmd_;
+    return true;
+  });
+  script::OnDialog("SAVEPRINT_LAYER", IDOK);
+  Menu(135);
+  EXPECT_EQ(Documents(), 1);
+  ClearDocuments();
+  // The older style lists the folder's files of the filter: no ".kmd2".
+  APP_ShellType = 0;
+  std::string packed = winpath::ToWindows(dir_ + "/saved.kmd2");
+  ASSERT_EQ(PKD_CompressKMD2(kmd_.c_str(), packed.c_str()), 0);
+  script::Reset();
+  script::OnFileDialog("保存図面印刷", [&](script::FileRequest& r) {
+    if (!r.filters.empty()) EXPECT_EQ(r.filters[0].second, "*.kmc;*.kmd");
+    r.path = kmd_;
+    return true;
+  });
+  LRESULT listed = -1;
+  script::OnDialog("SAVEPRINT_LIST", [&](HWND dlg) {
+    listed = SendDlgItemMessageA(dlg, 101, LB_GETCOUNT, 0, 0);
+    SendDlgItemMessageA(dlg, 101, LB_SETSEL, TRUE, 0);
+    script::PressButton(dlg, IDOK);
+  });
+  script::OnDialog("SAVEPRINT_LAYER", IDOK);
+  Menu(135);
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(Documents(), 1);
+}
+
+TEST_F(FileMenu, TheRegistrationsRunOnTheDrawingViewsProject) {
+  struct Case {
+    int id;
+    const char* dialog;
+  } const cases[] = {{121, "REGISTER_LINE"}, {122, "REGINIT_FONT"}, {124, "REGISTER_PATTERN"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    script::Reset();
+    FileWindowList.SetCurWindow(999999);  // nothing current
+    LONG current = 0, entries = -1;
+    script::OnDialog(c.dialog, [&](HWND dlg) {
+      current = CurWindow ? CurWindow->GetWindowId() : 0;
+      entries = static_cast<LONG>(SendDlgItemMessageA(dlg, 101, LB_GETCOUNT, 0, 0));
+      script::PressButton(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(ShellControl.ExecCommand(c.id, 0, 0), 1);
+    EXPECT_TRUE(WasShown(c.dialog));
+    EXPECT_EQ(current, view_->m_windowId);
+    EXPECT_GT(entries, 0);
+  }
+}
+
+TEST_F(FileMenu, FileInputAndOutputListsTheFolder) {
+  APP_ShellType = 0;
+  LRESULT listed = -1;
+  script::OnFileDialog("ファイル入出力", [&](script::FileRequest& r) {
+    r.path = kmd_;
+    return true;
+  });
+  script::OnDialog("FILEMOVE_LIST", [&](HWND dlg) {
+    listed = SendDlgItemMessageA(dlg, 101, LB_GETCOUNT, 0, 0);
+    script::PressButton(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(APP_MoveProjectFiles(), 1);
+  EXPECT_EQ(listed, 1);
+}
+
+}  // namespace
