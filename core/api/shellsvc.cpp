@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/classlib/app.h"
+#include "core/classlib/help.h"
+#include "core/classlib/progbar.h"
 #include "core/classlib/mainwnd.h"
 #include "core/commands/drawcom.h"
 #include "core/database/custmdata.h"
@@ -15,6 +18,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
+#include "core/shell/statusbar.h"
 #include "core/shell/viewctl.h"
 #include "platform/base/sjis.h"
 
@@ -182,6 +186,93 @@ void CLI_SetToolBarIcon(int button, int icon) {
   if (button >= 1 && button <= 22) g_toolIcons[button] = icon;
 }
 int API_GetToolBarIcon(int button) { return button >= 1 && button <= 22 ? g_toolIcons[button] : 0; }
+
+namespace {
+std::string g_mainIcon;
+}  // namespace
+
+void CLI_SetMainIcon(char* name) {
+  if (!name) return;
+  g_mainIcon = name;
+  HINSTANCE module = App.Instance(RT_GROUP_ICON, name);
+  HICON icon = module ? LoadIconA(module, name) : nullptr;
+  CMainFrame* f = APP_GetMainFrame();
+  if (!icon || !f || !f->m_hWnd) return;
+  SendMessageA(f->m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SetClassLongA(f->m_hWnd, GCL_HICON, reinterpret_cast<LONG_PTR>(icon));
+}
+const char* API_GetMainIcon() { return g_mainIcon.c_str(); }
+
+// ---- Progress ------------------------------------------------------------------------------
+
+namespace {
+// The frame's progress status bar when it is the one to drive, else null.
+CProgressStatusBar* FrameProgress() {
+  CPromptStatusBar* status = APP_GetStatusBar();
+  CProgressStatusBar* progress = APP_GetProgressBar();
+  if (!progress || !progress->m_hWnd) return nullptr;
+  const bool statusShown = status && status->m_hWnd && IsWindowVisible(status->m_hWnd);
+  return statusShown || IsWindowVisible(progress->m_hWnd) ? progress : nullptr;
+}
+}  // namespace
+
+void CLI_CreateProgressBar(char* title) {
+  if (CProgressStatusBar* p = FrameProgress()) {
+    p->Open(title);
+    return;
+  }
+  if (Progbar.m_hwnd && IsWindow(Progbar.m_hwnd)) Progbar.Close();
+  Progbar.Create(title ? title : const_cast<char*>(""));
+  Progbar.SetUnit("");
+  Progbar.SetPos(0);
+}
+
+void CLI_SetProgressBarUnit(char* unit) {
+  if (CProgressStatusBar* p = FrameProgress())
+    p->SetUnit(unit ? unit : "");
+  else
+    Progbar.SetUnit(unit ? unit : "");
+}
+
+void CLI_SetProgressBarRange(unsigned long total) {
+  if (CProgressStatusBar* p = FrameProgress())
+    p->SetRange(static_cast<uint32_t>(total));
+  else
+    Progbar.SetRange(total);
+}
+
+void CLI_SetProgressBarCount(unsigned long count) {
+  if (CProgressStatusBar* p = FrameProgress())
+    p->SetCount(static_cast<uint32_t>(count));
+  else
+    Progbar.SetPos(count);
+}
+
+void CLI_DestroyProgressBar() {
+  if (CProgressStatusBar* p = FrameProgress())
+    p->Close();
+  else
+    Progbar.Close();
+}
+
+// ---- Help ----------------------------------------------------------------------------------
+
+int APP_HelpOpened = 0;
+
+void CLI_OpenHelp(char* folder, char* file, int context) {
+  static C_HELP* help = new C_HELP();  // made on the first call, kept for the run
+  char dir[1024] = "";
+  if (folder && folder[0])
+    sjis::CopyBounded(dir, sizeof dir, folder);
+  else
+    sjis::CopyBounded(dir, sizeof dir, App.Directory());
+  help->Directory(dir);
+  char name[1024] = "";
+  if (file) sjis::CopyBounded(name, sizeof name, file);
+  help->File(name);
+  help->Create(App.Window(), static_cast<unsigned long>(context));
+  APP_HelpOpened = 1;
+}
 
 // ---- Gradation ----------------------------------------------------------------------------
 

@@ -64,6 +64,26 @@ void CLI_MoveMainWindow(int x, int y, int width, int height);
 void CLI_RedrawMainWindow();
 void CLI_SetToolBarIcon(int button, int icon);
 int API_GetToolBarIcon(int button);
+// Loads the named icon from the first module holding it (the core, then the
+// plug-ins) and makes it the main frame's icon; the name is kept.
+void CLI_SetMainIcon(char* name);
+const char* API_GetMainIcon();
+
+// ----- Progress -----
+// One progress display at a time: the frame's progress status bar while the
+// frame's status bar (or that progress bar) shows, else the progress dialog.
+void CLI_CreateProgressBar(char* title);
+void CLI_SetProgressBarUnit(char* unit);
+void CLI_SetProgressBarRange(unsigned long total);
+void CLI_SetProgressBarCount(unsigned long count);
+void CLI_DestroyProgressBar();
+
+// ----- Help -----
+// Opens the help file (folder empty: the application folder) at a context
+// through one help object made on the first call, and notes that a plug-in
+// opened help (the help key then skips its own).
+void CLI_OpenHelp(char* folder, char* file, int context);
+extern int APP_HelpOpened;
 
 // ----- Gradation -----
 // The prim's gradation from its extension record: 0; -1 without a current

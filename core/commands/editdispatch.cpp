@@ -208,6 +208,7 @@ int EDT_DispatchEditCommand(int id) {
   if (previous && previous != e->command && !(e->atOnce && e->giveBack)) {
     previous->Init();
     previous->EndCommand();
+    APP_RepaintWithCommand(previous);
   }
   e->command->Id(static_cast<unsigned>(id));
   e->command->Init();

@@ -55,6 +55,7 @@ int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
   if (previous) {
     previous->Init();
     previous->EndCommand();
+    APP_RepaintWithCommand(previous);
   }
   CAD_CommandState = state;
   command->Id(static_cast<unsigned>(id));

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/api/shellsvc.h"
 #include "core/classlib/mainwnd.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
@@ -345,7 +346,15 @@ int APP_SaveAll(int mode) {
   if (mode == 8 || mode == 2) {
     std::vector<long> files;
     for (LONG i = 0; i < FileWindowList.CountFile(); ++i) files.push_back(FileWindowList.GetFileId(i));
+    const bool progress = mode == 8 && FileWindowList.CountWindow() > 0;
+    if (progress) {
+      CLI_CreateProgressBar(const_cast<char*>("自動保存しています..."));
+      CLI_SetProgressBarUnit(const_cast<char*>("ﾌﾟﾛｼﾞｪｸﾄ"));
+      CLI_SetProgressBarRange(static_cast<unsigned long>(files.size()));
+    }
+    unsigned long index = 0;
     for (long fileId : files) {
+      if (progress) CLI_SetProgressBarCount(index++);
       long windowId = FirstWindowOf(fileId);
       if (mode == 8 && (!windowId || !APP_FindViewByWindow(windowId))) continue;
       if (windowId ? !MakeCurrent(windowId) : FileWindowList.SetCurFile(fileId) != 0) continue;
@@ -364,6 +373,7 @@ int APP_SaveAll(int mode) {
         break;
       }
     }
+    if (progress) CLI_DestroyProgressBar();
   }
   if (mode == 0) {
     // A normal exit: every copy of a project still open goes with its entry.

@@ -112,6 +112,13 @@ int APP_IsElementObjectSelected();
 // Cuts a number text after its decimal point and n further digits; a text
 // without a point stays as it is.
 void APP_TruncateDecimals(char* text, int n);
+// 1 when a drawing view exists and the keyboard focus is in one of the four
+// fields of the positioning box or the six of the parameter box.
+int APP_IsParamFieldFocused();
+// A replaced command's Init takes its figures away; while the focus sits in a
+// box field the view gets no paint of its own soon, so it is repainted at
+// once, with the replaced command standing in as the current one.
+void APP_RepaintWithCommand(CAD_DrawComClass* command);
 
 // The fixed point: the base of relative coordinates and of the positioning
 // box's distances, and its saved copy.

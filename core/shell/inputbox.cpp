@@ -144,6 +144,8 @@ void RemoveBelow(int dirFd, int depth) {
 
 }  // namespace
 
+int APP_IsParamFieldFocused() { return APP_GetView() && FocusedField() >= 0 ? 1 : 0; }
+
 int APP_IsButtonChecked(int id) { return CheckedButtons().count(id) ? 1 : 0; }
 
 void APP_CloseInputMethod() {

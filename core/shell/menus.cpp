@@ -576,7 +576,7 @@ int API_ExecPluginCommand(unsigned id) {
   if (previous && previous != command) {
     previous->Init();
     previous->EndCommand();
-    ViewControl.RepaintDrawingView();
+    APP_RepaintWithCommand(previous);
   }
   CAD_CommandState = 1;
   command->Id(id);

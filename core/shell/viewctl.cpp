@@ -168,6 +168,15 @@ void CAD_ViewControl::RepaintDrawingView() {
     if (SelectWindowId(v->m_windowId)) RepaintChanges(CurWindow->GetFileId());
 }
 
+void APP_RepaintWithCommand(CAD_DrawComClass* command) {
+  CTkmdView* view = APP_GetView();
+  if (!command || !CommandState.Command || !view || !APP_IsParamFieldFocused()) return;
+  CAD_DrawComClass* current = CommandState.Command;
+  CommandState.Command = command;
+  RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  CommandState.Command = current;
+}
+
 int CAD_ViewControl::IsIdle() const { return !CommandState.Command && !ViewInput.gestureHeld; }
 
 // ---- Pointer ------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <cmath>
 
 #include "core/shell/menumask.h"
@@ -19,6 +20,11 @@
 #include "core/commands/selection.h"
 #include "core/commands/params.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/api/copybuf.h"
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
+#include "core/commands/drawdispatch.h"
+#include "core/shell/inputbox.h"
 #include "platform/user/clipboard.h"
 
 namespace {
@@ -546,6 +552,74 @@ TEST_F(Move, LinkPastePlacesALinkOfEachCopiedObject) {
   // The buffer's centre (50, 25) went to (100, 100): the loose line would lie at y 125.
   for (LONG q : LivePrims())
     for (auto& e : Elements(q)) EXPECT_FALSE(e.kind == 2 && std::fabs(e.v[1] - 125) < 1e-6);
+}
+
+TEST_F(Move, LinkPasteInAnotherDrawingOfTheProjectPlacesNothing) {
+  CAD_FileData& f = Current();
+  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
+  LONG object = CLI_InsertObject(type);
+  ASSERT_GE(object, 1);
+  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+  f.SetCurObject(object);
+  LONG p = f.InsertPrim();
+  f.SetCurPrim(p);
+  f.DrawLine(0, 0, 10, 0);
+  f.RefreshPrimExtent(p);
+  f.SetUndo();
+  f.ResetSelectPrim();
+  CLI_SelectObject(object);
+  Menu(214);
+  ASSERT_EQ(CLI_CopyFileId(), CLI_GetCurFile());
+  CLI_PlanStruct plan{};
+  std::strcpy(plan.Name, "2F");
+  const short other = CLI_InsertPlan(&plan, -1);
+  ASSERT_GT(other, 0);
+  ASSERT_NE(other, CLI_CopyPlanId());
+  CLI_LayerStruct layer{};
+  std::strcpy(layer.Name, "2F");
+  ASSERT_GE(CLI_InsertLayer(other, &layer, 1), 0);
+  ASSERT_EQ(CLI_SetCurPlan(other), 0);
+  const LONG objects = Current().CountObject();
+  Menu(218);
+  ASSERT_EQ(CommandState.Command, &LinkPasteCom);
+  cmdtest::Messages().clear();
+  CLI_SetCurPlan(other);
+  Click(100, 100);
+  EXPECT_TRUE(Shown(1253));
+  EXPECT_FALSE(Shown(1252));
+  EXPECT_EQ(Current().CountObject(), objects);
+}
+
+TEST_F(Move, AReplacedCommandRepaintsTheViewAtOnceOnlyWhileABoxFieldHasTheFocus) {
+  // Stale pixels stand for the figures the replaced command's Init took away.
+  auto stain = [&]() {
+    Drain();
+    HDC dc = GetDC(view_->m_hWnd);
+    RECT r{200, 150, 206, 156};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(view_->m_hWnd, dc);
+  };
+  auto stained = [&]() {
+    HDC dc = GetDC(view_->m_hWnd);
+    const bool black = GetPixel(dc, 203, 153) == RGB(0, 0, 0);
+    ReleaseDC(view_->m_hWnd, dc);
+    return black;
+  };
+  Menu(311);
+  SetFocus(view_->m_hWnd);
+  stain();
+  Menu(312);
+  EXPECT_TRUE(stained()) << "no paint of its own while the view has the focus";
+
+  HWND field = APP_ShellBars.positionBox ? GetDlgItem(APP_ShellBars.positionBox, IDC_POS_X) : nullptr;
+  ASSERT_NE(field, nullptr);
+  SetFocus(field);
+  ASSERT_EQ(APP_IsParamFieldFocused(), 1);
+  stain();
+  Menu(311);
+  EXPECT_FALSE(stained()) << "repainted at once with the replaced command";
+  EXPECT_EQ(CommandState.Command, DRW_CommandOf(311));  // the new command is current again
+  SetFocus(view_->m_hWnd);
 }
 
 TEST_F(Move, ZoomKeepsTheRunningLinesPoint) {

@@ -19,6 +19,9 @@
 #include "core/database/packed.h"
 #include "core/database/windowdata.h"
 #include "core/shell/autosave.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/statusbar.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/kernel/files.h"
 #include "platform/user/clock.h"
@@ -81,6 +84,11 @@ TEST_F(AutoSave, TheTimerWritesACopyAndAListAndANormalExitLeavesNeither) {
   Settings("AutoSaveTime=10\r\n");
   ASSERT_NE(Start(), nullptr);
   Drain();
+  CMainFrame* frame = APP_GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->ShowWindow(SW_SHOW);
+  frame->m_statusBar.ShowWindow(SW_SHOW);
+  Drain();
   CAD_FileData* f = FirstProject();
   ASSERT_NE(f, nullptr);
   ASSERT_GE(CLI_CreatePrimLine(0, 0, 1000, 500, 0, 0), 0);
@@ -90,6 +98,14 @@ TEST_F(AutoSave, TheTimerWritesACopyAndAListAndANormalExitLeavesNeither) {
   Tick(1);
   ASSERT_EQ(Copies().size(), 1u);
   ASSERT_EQ(Lists().size(), 1u);
+  // The round counted its one project on the frame's progress bar and gave
+  // the status bar back.
+  CProgressStatusBar& progress = frame->m_progressBar;
+  EXPECT_EQ(progress.GetPaneText(0), "自動保存しています...");
+  EXPECT_STREQ(progress.m_unit, "ﾌﾟﾛｼﾞｪｸﾄ");
+  EXPECT_EQ(progress.m_range, 1u);
+  EXPECT_FALSE(progress.IsWindowVisible());
+  EXPECT_TRUE(frame->m_statusBar.IsWindowVisible());
   // The list names the untitled project as "0" with its copy.
   std::string copy = Win(Folder() + "/" + Copies()[0]);
   EXPECT_EQ(ReadText(Folder() + "/" + Lists()[0]), ";This File Created by Tekuma\n0," + copy + "\n");

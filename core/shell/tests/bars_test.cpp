@@ -5,6 +5,9 @@
 #include <string>
 
 #include "core/api/frame.h"
+#include "core/api/shellsvc.h"
+#include "core/classlib/app.h"
+#include "core/classlib/progbar.h"
 #include "core/api/planlayer.h"
 #include "core/api/viewcalls.h"
 #include "core/database/cmdlog.h"
@@ -18,6 +21,7 @@
 #include "platform/base/crtfmt.h"
 #include "platform/user/clock.h"
 #include "platform/user/progress.h"
+#include "platform/user/script.h"
 
 namespace {
 
@@ -455,6 +459,64 @@ TEST_F(BarsTest, TheStatusBarShowsTheRectangleTheZoomAndRedErrors) {
   RECT pane;
   sb.GetItemRect(1, &pane);
   EXPECT_TRUE(AnyPixel(sb.m_hWnd, pane, RGB(255, 0, 0)));
+}
+
+TEST_F(BarsTest, PluginProgressGoesToTheFramesBarWhileItsStatusBarShowsElseToTheDialog) {
+  CMainFrame* f = Started();
+  ASSERT_NE(f, nullptr);
+  f->ShowWindow(SW_SHOW);
+  f->m_statusBar.ShowWindow(SW_SHOW);
+  CProgressStatusBar& pb = f->m_progressBar;
+  CLI_CreateProgressBar(const_cast<char*>("読み込み"));
+  ASSERT_TRUE(pb.IsWindowVisible());
+  CLI_SetProgressBarUnit(const_cast<char*>("unit"));
+  CLI_SetProgressBarRange(1000);
+  CLI_SetProgressBarCount(250);
+  EXPECT_EQ(pb.GetPaneText(2), "250/1,000 unit");
+  EXPECT_EQ(Progbar.m_hwnd && IsWindow(Progbar.m_hwnd), false);
+  CLI_DestroyProgressBar();
+  EXPECT_FALSE(pb.IsWindowVisible());
+  EXPECT_TRUE(f->m_statusBar.IsWindowVisible());
+
+  // Without a shown status bar the progress dialog counts instead.
+  f->m_statusBar.ShowWindow(SW_HIDE);
+  CLI_CreateProgressBar(const_cast<char*>("書き込み"));
+  EXPECT_FALSE(pb.IsWindowVisible());
+  ASSERT_TRUE(Progbar.m_hwnd && IsWindow(Progbar.m_hwnd));
+  CLI_SetProgressBarUnit(const_cast<char*>("件"));
+  CLI_SetProgressBarRange(40);
+  CLI_SetProgressBarCount(10);
+  EXPECT_EQ(Progbar.Total(), 40u);
+  EXPECT_EQ(Progbar.Position(), 10u);
+  EXPECT_STREQ(Progbar.Unit(), "件");
+  // A second create starts over: closed, opened, the count and unit empty.
+  CLI_CreateProgressBar(const_cast<char*>("again"));
+  EXPECT_EQ(Progbar.Position(), 0u);
+  EXPECT_STREQ(Progbar.Unit(), "");
+  CLI_DestroyProgressBar();
+  EXPECT_FALSE(Progbar.m_hwnd && IsWindow(Progbar.m_hwnd) && IsWindowVisible(Progbar.m_hwnd));
+}
+
+TEST_F(BarsTest, PluginHelpOpensAtItsContextAndIsNoted) {
+  ASSERT_NE(Started(), nullptr);
+  APP_HelpOpened = 0;
+  struct Case {
+    const char* name;
+    const char* folder;
+    std::string path;
+  } cases[] = {{"a folder of its own", "C:\\help", "C:\\help\\plugin.hlp"},
+               {"the application folder", "", std::string(App.Directory()) + "\\plugin.hlp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLI_OpenHelp(const_cast<char*>(c.folder), const_cast<char*>("plugin.hlp"), 42);
+    ASSERT_FALSE(script::History().empty());
+    const script::Shown& h = script::History().back();
+    EXPECT_EQ(h.kind, "winhelp");
+    EXPECT_EQ(h.caption, c.path);
+    EXPECT_EQ(h.type, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(h.answer, 42);
+    EXPECT_EQ(APP_HelpOpened, 1);
+  }
 }
 
 TEST_F(BarsTest, TheProgressBarCountsOfItsRangeAndRepaintsAtMostEvery200ms) {
