@@ -50,6 +50,15 @@ struct WaitCursor {
   ~WaitCursor() { Mouse.Arrow(); }
 };
 
+// The current window and project are given back on leaving a scope whose
+// rectangle conversions made the view's window current.
+struct KeepCurrent {
+  LONG window = FileWindowList.GetCurWindow();
+  ~KeepCurrent() {
+    if (window > 0) CLI_SetCurProject(window);
+  }
+};
+
 // The eight bars of the main frame: main, system menu, plan/layer,
 // positioning, parameter, coordinate, personal, status.
 CControlBar* FrameBar(CMainFrame* f, int i) { return i < 7 ? f->Bars(i) : &f->m_statusBar; }
@@ -520,6 +529,7 @@ int CTkmdView::GetSelectionRect(double* x1, double* y1, double* x2, double* y2) 
 
 void CTkmdView::SetSelection(CTkmdCntrItem* item) {
   if (item == m_pSelection) return;
+  KeepCurrent keep;  // a reset of the selection from the model keeps its project current
   if (CTkmdCntrItem* old = m_pSelection) {
     UINT s = old->GetItemState();
     if (s == COleClientItem::openState || s == COleClientItem::activeState || s == COleClientItem::activeUIState)

@@ -429,7 +429,10 @@ TEST_F(OleItems, TheInPlaceFrameDocksItsToolBarAtTheTop) {
 class OleItemsWithoutView : public ShellTest {};
 
 TEST_F(OleItemsWithoutView, CallsAnswerTheirFailureValues) {
+  Settings("OleObjectAutoResize=0\r\n");
   ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(APP_OleAutoResize, 0);  // read at the start
+  APP_OleAutoResize = 1;
   ASSERT_EQ(APP_GetView(), nullptr);
   EXPECT_EQ(CLI_CountOleObject(), 0);
   CLI_StartOleObjectID();
