@@ -94,9 +94,7 @@ CTkmdCntrItem* ItemById(CTkmdDoc* doc, int id) {
   return nullptr;
 }
 
-int Clamp(int64_t v) {
-  return static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v)));
-}
+int Clamp(int64_t v) { return static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, v))); }
 
 // Width and height from an extent at the work layer's scale of the current window.
 void SizeFromExtent(CTkmdCntrItem* item) {

@@ -243,7 +243,8 @@ void COleClientItem::Serialize(CArchive& ar) {
   uint16_t type = GetU16(ar, "the object type");
   if (type < OT_LINK || type > OT_STATIC) Damaged("the object type " + std::to_string(type) + " is unknown");
   uint32_t aspect = GetU32(ar, "the aspect");
-  if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_ICON) Damaged("the aspect " + std::to_string(aspect) + " is unknown");
+  if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_ICON)
+    Damaged("the aspect " + std::to_string(aspect) + " is unknown");
   uint16_t typeLength = GetU16(ar, "the user type's length");
   if (typeLength > kUserTypeMax) Damaged("the user type is longer than " + std::to_string(kUserTypeMax) + " bytes");
   std::string userType(typeLength, '\0');
@@ -345,7 +346,8 @@ void COleDocument::SerializeItems(CArchive& ar) {
   for (uint32_t n = 0; n < count; ++n) {
     try {
       uint16_t nameLength = GetU16(ar, "the class name's length");
-      if (nameLength == 0 || nameLength > kNameMax) Damaged("the class name's length " + std::to_string(nameLength) + " is out of range");
+      if (nameLength == 0 || nameLength > kNameMax)
+        Damaged("the class name's length " + std::to_string(nameLength) + " is out of range");
       std::string name(nameLength, '\0');
       ReadExact(ar, &name[0], nameLength, "the class name");
       uint16_t schema = GetU16(ar, "the schema");

@@ -106,9 +106,7 @@ BOOL CRectTracker::Track(CWnd* wnd, CPoint point, BOOL) {
       case WM_KEYDOWN:
         if (msg.wParam == VK_ESCAPE) cancelled = done = true;
         break;
-      case WM_RBUTTONDOWN:
-        cancelled = done = true;
-        break;
+      case WM_RBUTTONDOWN: cancelled = done = true; break;
       default:
         DispatchMessageA(&msg);
         if (GetCapture() != wnd->m_hWnd) cancelled = done = true;

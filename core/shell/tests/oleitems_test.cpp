@@ -31,8 +31,8 @@ std::string Bitmap(uint8_t r, uint8_t g, uint8_t b) {
   }
   auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
   auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  std::string info = u32(40) + u32(4) + u32(2) + u16(1) + u16(24) + u32(0) + u32(px.size()) + u32(0) + u32(0) +
-                     u32(0) + u32(0);
+  std::string info =
+      u32(40) + u32(4) + u32(2) + u16(1) + u16(24) + u32(0) + u32(px.size()) + u32(0) + u32(0) + u32(0) + u32(0);
   return "BM" + u32(14 + 40 + px.size()) + u32(0) + u32(54) + info + px;
 }
 
@@ -229,6 +229,48 @@ TEST_F(OleItems, VerbsAndDeletesFindItemsByIdOnly) {
   EXPECT_EQ(Insert(100, 100, 30, 30), 3);
 }
 
+TEST_F(OleItems, TrackerStyleAndPrintRectangleFollowTheItem) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  CTkmdCntrItem* item = Item(1);
+  struct Case {
+    const char* name;
+    OLE_OBJTYPE type;
+    UINT state;
+    int selected;
+    UINT style;
+  } cases[] = {
+      {"embedded, loaded, selected", OT_EMBEDDED, COleClientItem::loadedState, 1,
+       CRectTracker::resizeInside | CRectTracker::solidLine},
+      {"linked", OT_LINK, COleClientItem::loadedState, 0, CRectTracker::dottedLine},
+      {"open", OT_EMBEDDED, COleClientItem::openState, 0, CRectTracker::solidLine | CRectTracker::hatchInside},
+      {"in place with its interface", OT_EMBEDDED, COleClientItem::activeUIState, 1,
+       CRectTracker::resizeInside | CRectTracker::solidLine | CRectTracker::hatchInside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    item->CreateFromBytes("x", 1, "パッケージ", c.type);
+    item->SetItemState(c.state);
+    CRectTracker t;
+    item->SetupTracker(view_, &t, c.selected);
+    EXPECT_EQ(t.m_nStyle, c.style);
+    EXPECT_EQ(t.m_sizeMin.cx, 16);
+    EXPECT_EQ(t.m_rect.left, 170);
+    EXPECT_EQ(t.m_rect.bottom, 170);
+  }
+  // Printing: the same place, the height downwards negative.
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  CRect out;
+  item->GetOutputRect(&out);
+  EXPECT_EQ(out.left, 170);
+  EXPECT_EQ(out.Height(), -40);
+  // Clearing the selections closes the open one.
+  EXPECT_EQ(CLI_SelectOleObject(1), 1);
+  item->SetItemState(COleClientItem::openState);
+  EXPECT_EQ(doc_->ClearItemSelections(), 1);
+  EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
+  EXPECT_EQ(doc_->ClearItemSelections(), 0);
+}
+
 TEST_F(OleItems, ALeftPressDragsTheItemAndARightPressOnlySelects) {
   ASSERT_EQ(Insert(200, 150, 60, 40), 1);
   RECT before = Rect();
@@ -263,7 +305,7 @@ TEST_F(OleItems, TheViewDrawsTheItemsPicture) {
   FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   CDC dc(mem);
   view_->DrawItems(&dc, false);
-  EXPECT_EQ(GetPixel(mem, 100, 60), RGB(0, 200, 0));   // the bitmap
+  EXPECT_EQ(GetPixel(mem, 100, 60), RGB(0, 200, 0));      // the bitmap
   EXPECT_EQ(GetPixel(mem, 300, 55), RGB(255, 255, 255));  // the framed box
   EXPECT_EQ(GetPixel(mem, 10, 10), RGB(0, 0, 0));
   // A hidden layer is not drawn.

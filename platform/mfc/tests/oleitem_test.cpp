@@ -18,8 +18,8 @@ class ItemDoc : public COleDocument {
 
 // A 2 x 1 bitmap, 24 bits.
 std::vector<uint8_t> Bitmap() {
-  std::vector<uint8_t> b = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0,
-                            24, 0};
+  std::vector<uint8_t> b = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
+                            0,   0,   0,  2, 0, 0, 0, 1, 0, 0, 0,  1, 0, 24, 0};
   b.resize(54, 0);
   for (uint8_t v : {1, 2, 3, 4, 5, 6, 0, 0}) b.push_back(v);
   return b;
