@@ -312,7 +312,12 @@ BOOL CTkmdDoc::OnSaveDocument(const char* path) {
 
 void CTkmdDoc::Serialize(CArchive& ar) {
   int ok = ar.IsStoring() ? ShellControl.SaveDocumentArchive(this, &ar) : ShellControl.LoadDocumentArchive(this, &ar);
-  if (!ok) m_archiveFailed = true;
+  if (!ok) {
+    m_archiveFailed = true;
+    return;  // where the project's data ends is unknown: no items follow
+  }
+  // The embedded items follow the project (oleitems.cpp).
+  SerializeItemsWithReport(ar);
 }
 
 BOOL CTkmdDoc::DoFileSave() {

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "core/shell/bitmapbar.h"
 #include "core/shell/dialogbars.h"
 #include "core/shell/statusbar.h"
 #include "core/shell/toolbars.h"
+#include "platform/mfc/afxole.h"
 #include "platform/mfc/afxwin.h"
 
 // Host messages to the main frame.
@@ -25,6 +27,7 @@ constexpr UINT kHostRepaint = 0x2403;
 constexpr UINT kAppUserMessage = 0x1404;
 
 class CTkmdView;
+class CTkmdCntrItem;
 
 class CMainFrame : public CMDIFrameWnd {
  public:
@@ -86,7 +89,7 @@ bool APP_FrameCommandPassed(UINT id);
 // The project document: one project record; its views show drawing windows
 // of it. Its own file form is the packed compound project: a compound file
 // with one stream "Contents" (document.cpp).
-class CTkmdDoc : public CDocument {
+class CTkmdDoc : public COleServerDoc {
  public:
   BOOL OnNewDocument() override;
   // Reads the compound file's stream through Serialize; FALSE when the file
@@ -118,6 +121,21 @@ class CTkmdDoc : public CDocument {
   bool m_embeddedByContainer = false;
   // The last archive read or write failed (the framework's result).
   bool m_archiveFailed = false;
+
+  // Embedded items (oleitems.cpp): the first item, in item order, whose
+  // layer the host view shows and whose device rectangle holds the point;
+  // every view's selection cleared (1 when one had one); the stored item
+  // class; the server item of the document.
+  CTkmdCntrItem* HitTest(int x, int y);
+  int ClearItemSelections();
+  COleClientItem* CreateItemOfClass(const std::string& className, UINT schema) override;
+  COleServerItem* OnGetEmbeddedItem();
+  // The items after the document's own data. A damaged record read leaves
+  // the items as they were, keeps why in m_itemProblem and tells the user;
+  // the project read before stays.
+  void SerializeItemsWithReport(CArchive& ar);
+  std::string m_itemProblem;
+  std::set<int32_t> m_loadingIds;  // ids read so far while items load
 };
 
 class CChildFrame : public CMDIChildWnd {
@@ -152,4 +170,25 @@ class CTkmdView : public CView {
 
   long m_windowId = -1;
   char m_hostObjectName[256] = {};
+
+  // The selected embedded item and what the view does with its items
+  // (oleitems.cpp).
+  CTkmdCntrItem* m_pSelection = nullptr;
+  COleDropTarget m_dropTarget;
+  int HasSelection() const { return m_pSelection ? 1 : 0; }
+  CTkmdCntrItem* GetSelection() const { return m_pSelection; }
+  BOOL IsSelected(const CDocItem* item) const;
+  int GetSelectionRect(double* x1, double* y1, double* x2, double* y2);
+  void SetSelection(CTkmdCntrItem* item);
+  int ClearSelection();
+  int DeleteSelection();
+  void DrawItems(CDC* dc, bool trackers);
+  void DrawItemsForPrint(CDC* dc);
+  long InsertObjectFromFile(const char* path, const RECT& rect);
+  long SelectObjectAt(int x, int y);
+  // The press on an item while the controller is idle: selected (and, for
+  // the left button, tracked); TRUE when an item was under the point.
+  BOOL TrackItemAt(CPoint pt, bool track);
+  // The double-click on the selection while idle: its primary verb.
+  void ActivateSelection();
 };

@@ -41,6 +41,7 @@
 #include "core/shell/msgbank.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/recent.h"
+#include "core/shell/oleitems.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
 #include "platform/kernel/module.h"
@@ -401,6 +402,7 @@ BOOL CAD_ShellControl::StartupPhase2() {
   // The commands' values kept from the last run, and the preview threshold.
   DRW_ReadCommandSettings();
   EDT_ReadRubberMax();
+  APP_ReadOleSettings();
   // A second start may send the application message from its own process.
   AllowRemoteMessage(kAppUserMessage);
   // 2. The plug-ins, then the modules the command line names; every

@@ -57,8 +57,9 @@ namespace {
 bool ModalRunning() { return ModalActive != 0; }
 }  // namespace
 
-void CTkmdView::OnLButtonDown(UINT, CPoint) {
+void CTkmdView::OnLButtonDown(UINT, CPoint pt) {
   if (ModalRunning()) return;
+  TrackItemAt(pt, true);  // an embedded item under the press, while idle
   ViewControl.LButtonDown(this);
   Default();
 }
@@ -71,12 +72,14 @@ void CTkmdView::OnLButtonUp(UINT, CPoint) {
 
 void CTkmdView::OnLButtonDblClk(UINT, CPoint) {
   if (ModalRunning()) return;
+  ActivateSelection();
   ViewControl.RButtonEvent(this, WM_LBUTTONDBLCLK);
   Default();
 }
 
-void CTkmdView::OnRButtonDown(UINT, CPoint) {
+void CTkmdView::OnRButtonDown(UINT, CPoint pt) {
   if (ModalRunning()) return;
+  TrackItemAt(pt, false);
   ViewControl.RButtonEvent(this, WM_RBUTTONDOWN);
   Default();
 }

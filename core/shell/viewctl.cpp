@@ -581,6 +581,11 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
     CurWindow->PaintPaperFrame();
     CurWindow->ForgetRubber();
     CurWindow->ForgetCursorMark();
+    // The embedded items with their trackers, under the drawing.
+    int saved = SaveDC(dc->GetSafeHdc());
+    view->DrawItems(dc, true);
+    RestoreDC(dc->GetSafeHdc(), saved);
+    SelectWindow(view);
     CurWindow->PaintRefer();
     CurWindow->Paint();
     CurWindow->PaintPending2();

@@ -171,11 +171,29 @@ class CTreeCtrl : public CWnd {};
 // 2 bottom right, 3 bottom left, 4 to 7 the sides, 8 the middle.
 class CRectTracker {
  public:
+  enum StyleFlags {
+    solidLine = 1,
+    dottedLine = 2,
+    hatchedBorder = 4,
+    resizeInside = 8,
+    resizeOutside = 16,
+    hatchInside = 32
+  };
   CRectTracker() = default;
   CRectTracker(const RECT* rect, UINT style) : m_rect(*rect), m_nStyle(style) {}
   virtual ~CRectTracker() = default;
   // Adjusts the rectangle proposed for a drag of the handle.
   virtual void AdjustRect(int /*handle*/, RECT* /*rect*/) {}
+  // The frame by the style, with the handles when resizable (tracker.cpp).
+  void Draw(CDC* dc) const;
+  // The handle under a client point (0 to 8), -1 outside.
+  int HitTest(CPoint point) const;
+  // Follows the mouse of a press at the point in the window until the button
+  // is released (Esc or a lost capture give the old rectangle back): a press
+  // on a handle resizes, elsewhere inside moves. TRUE when the rectangle
+  // changed; it never gets smaller than m_sizeMin.
+  BOOL Track(CWnd* wnd, CPoint point, BOOL allowInvert = FALSE);
   CRect m_rect;
   UINT m_nStyle = 0;
+  CSize m_sizeMin{4, 4};
 };

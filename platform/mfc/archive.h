@@ -26,10 +26,11 @@ class CFile {
 };
 
 // What the archive raises: the file failed (m_cause: 1 a read past what the
-// file holds was asked for with ReadExact, 2 a write failed).
+// file holds was asked for with ReadExact, 2 a write failed, 3 a stored
+// record was damaged).
 class CArchiveException {
  public:
-  enum Cause { generic = 0, endOfFile = 1, writeFailed = 2 };
+  enum Cause { generic = 0, endOfFile = 1, writeFailed = 2, badRecord = 3 };
   explicit CArchiveException(int cause) : m_cause(cause) {}
   int m_cause;
 };

@@ -1,0 +1,508 @@
+// Embedded items of the drawing view's document: placing, selecting, moving
+// and resizing them through the interface, their picture, the activation
+// notifications, and their stored form in the document's compound file.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/api/frame.h"
+#include "core/api/selection.h"
+#include "core/commands/drawcom.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/quietproject.h"
+#include "core/database/records.h"
+#include "core/database/windowdata.h"
+#include "core/shell/oleitems.h"
+#include "core/shell/tests/shellfixture.h"
+#include "platform/ole/storage.h"
+#include "tools/fuzz/fuzz.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+// A 4 x 2 bitmap of one colour, 24 bits, bottom-up.
+std::string Bitmap(uint8_t r, uint8_t g, uint8_t b) {
+  std::string px;
+  for (int row = 0; row < 2; ++row) {
+    for (int i = 0; i < 4; ++i) px += std::string{char(b), char(g), char(r)};
+  }
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  std::string info =
+      u32(40) + u32(4) + u32(2) + u16(1) + u16(24) + u32(0) + u32(px.size()) + u32(0) + u32(0) + u32(0) + u32(0);
+  return "BM" + u32(14 + 40 + px.size()) + u32(0) + u32(54) + info + px;
+}
+
+class OleItems : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    host_ = MakeHostWithView("OleItemsHost");
+    ASSERT_NE(host_, nullptr);
+    view_ = APP_GetView();
+    ASSERT_NE(view_, nullptr);
+    Drain();
+    doc_ = view_->GetDocument();
+    ASSERT_NE(doc_, nullptr);
+    file_ = dir_ + "/note.txt";
+    shelltest::WriteText(file_, "a note");
+    ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  }
+  void TearDown() override {
+    CommandState.Command = nullptr;
+    ShellTest::TearDown();
+    if (IsWindow(host_)) DestroyWindow(host_);
+  }
+  int Insert(int x, int y, int cx, int cy, const std::string& path = "") {
+    std::string w = Win(path.empty() ? file_ : path);
+    return CLI_InsertOleObject(&w[0], x, y, cx, cy);
+  }
+  CTkmdCntrItem* Item(int id) {
+    for (COleClientItem* c : doc_->ClientItems())
+      if (auto* t = dynamic_cast<CTkmdCntrItem*>(c); t && t->m_objectId == id) return t;
+    return nullptr;
+  }
+  RECT Rect() {
+    RECT r{};
+    EXPECT_EQ(CLI_GetOleObjectRect(&r), 1);
+    return r;
+  }
+  HWND host_ = nullptr;
+  CTkmdView* view_ = nullptr;
+  CTkmdDoc* doc_ = nullptr;
+  std::string file_;
+};
+
+TEST_F(OleItems, InsertPlacesTheItemOnTheDrawingLayerAndSelectsIt) {
+  // A rectangle given: exactly that rectangle, halves rounded towards zero.
+  int id = Insert(200, 150, 101, 61);
+  ASSERT_EQ(id, 1);
+  EXPECT_EQ(CLI_GetSelectedOleObject(), 1);
+  RECT r = Rect();
+  EXPECT_EQ(r.left, 150);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(r.right - r.left, 101);
+  EXPECT_EQ(r.bottom - r.top, 61);
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  EXPECT_EQ(CLI_GetOleObjectLayer(), CurWindow->GetDrawLayer());
+  EXPECT_EQ(CurFile->GetEditFlag(), 1);
+  EXPECT_STREQ(CLI_GetOleObjectUserType(), "パッケージ");
+  EXPECT_STREQ(CLI_GetOleObjectUserType(1), "パッケージ");
+  // The drawing corners are (x, y) and (x + width, y - height).
+  double x1, y1, x2, y2;
+  ASSERT_EQ(CLI_GetOleObjectRect(&x1, &y1, &x2, &y2), 1);
+  CTkmdCntrItem* item = Item(1);
+  EXPECT_DOUBLE_EQ(x1, item->m_x);
+  EXPECT_DOUBLE_EQ(y2, item->m_y - item->m_height);
+  EXPECT_GT(x2, x1);
+  EXPECT_LT(y2, y1);
+
+  // One side 0: the natural size (no extent: 2 mm at the layer's scale), centred.
+  int natural = Insert(100, 80, 0, 40);
+  ASSERT_EQ(natural, 2);
+  CTkmdCntrItem* n = Item(2);
+  double scale = CurWindow->GetWorkLayerScale();
+  EXPECT_DOUBLE_EQ(n->m_width, 2.0 * scale);
+  EXPECT_DOUBLE_EQ(n->m_height, 2.0 * scale);
+  r = Rect();
+  EXPECT_LE(std::abs((r.left + r.right) / 2 - 100), 1);
+  EXPECT_LE(std::abs((r.top + r.bottom) / 2 - 80), 1);
+
+  // A bitmap gives its extent (4 x 2 pixels at 96 to the inch).
+  std::string bmp = dir_ + "/red.bmp";
+  shelltest::WriteText(bmp, Bitmap(255, 0, 0));
+  ASSERT_EQ(Insert(300, 200, 0, 0, bmp), 3);
+  EXPECT_DOUBLE_EQ(Item(3)->m_width, 4 * 2540 / 96 / 100.0 * scale);
+  EXPECT_STREQ(CLI_GetOleObjectUserType(), "ビットマップ");
+
+  // A file that is not there makes nothing.
+  EXPECT_EQ(Insert(10, 10, 20, 20, dir_ + "/missing.txt"), 0);
+  EXPECT_EQ(CLI_CountOleObject(), 3);
+  CLI_StartOleObjectID();
+  EXPECT_EQ(CLI_NextOleObjectID(), 1);
+  EXPECT_EQ(CLI_NextOleObjectID(), 2);
+  EXPECT_EQ(CLI_NextOleObjectID(), 3);
+  EXPECT_EQ(CLI_NextOleObjectID(), -1);
+}
+
+TEST_F(OleItems, InsertInDrawingUnitsBelowOneIsTheNaturalSize) {
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  double x = 0, y = 0;
+  CurWindow->ScreenToWorld(150, 100, &x, &y);
+  std::string w = Win(file_);
+  ASSERT_EQ(CLI_InsertOleObject(&w[0], x, y, 0.5, 500.0), 1);
+  double scale = CurWindow->GetWorkLayerScale();
+  EXPECT_DOUBLE_EQ(Item(1)->m_width, 2.0 * scale);
+  EXPECT_DOUBLE_EQ(Item(1)->m_height, 2.0 * scale);
+}
+
+TEST_F(OleItems, MovingByCentreKeepsEvenHalvesOfTheSize) {
+  ASSERT_EQ(Insert(200, 150, 101, 61), 1);
+  ASSERT_EQ(CLI_MoveOleObject(300, 200), 1);
+  RECT r = Rect();
+  EXPECT_EQ(r.right - r.left, 100);  // 101 / 2 = 50 on either side
+  EXPECT_EQ(r.bottom - r.top, 60);
+  EXPECT_EQ(r.left, 250);
+  EXPECT_EQ(r.top, 170);
+
+  // A rectangle with no width or no height fails and moves nothing.
+  struct Case {
+    const char* name;
+    RECT r;
+    int result;
+  } cases[] = {
+      {"left equals right", {10, 10, 10, 50}, 0},
+      {"top below bottom", {10, 60, 50, 20}, 0},
+      {"proper", {10, 20, 110, 70}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RECT before = Rect();
+    EXPECT_EQ(CLI_MoveOleObject(c.r), c.result);
+    RECT after = Rect();
+    if (c.result == 0) {
+      EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    } else {
+      EXPECT_EQ(after.left, c.r.left);
+      EXPECT_EQ(after.right, c.r.right);
+      EXPECT_EQ(after.bottom, c.r.bottom);
+    }
+  }
+  // Nothing selected: nothing to move.
+  EXPECT_EQ(CLI_ResetSelectItem(), 1);
+  EXPECT_EQ(CLI_GetSelectedOleObject(), 0);
+  EXPECT_EQ(CLI_MoveOleObject(50, 50), 0);
+  EXPECT_EQ(CLI_GetOleObjectLayer(), -1);
+}
+
+TEST_F(OleItems, SelectionAtAPointNeedsAnIdleViewAndAShownLayer) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  ASSERT_EQ(CLI_ResetSelectItem(), 1);
+  EXPECT_EQ(CLI_SelectOleObject(20, 20), 0);  // nothing there
+  // A running command: no selection.
+  CAD_DrawComClass command;
+  CommandState.Command = &command;
+  EXPECT_EQ(CLI_SelectOleObject(200, 150), 0);
+  EXPECT_EQ(CLI_GetSelectedOleObject(), 0);
+  CommandState.Command = nullptr;
+  EXPECT_EQ(CLI_SelectOleObject(200, 150), 1);
+  EXPECT_EQ(CLI_CountSelectItem(), 1);
+  // A hidden layer hides the item from the point selection.
+  CLI_ResetSelectItem();
+  CTkmdCntrItem* item = Item(1);
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  CAD_LayerRec layer;
+  ASSERT_GE(CurWindow->GetLayer(&layer, item->m_layer), 0);
+  layer.Mode = CAD_LAYER_HIDDEN;
+  ASSERT_GE(CurWindow->SetLayer(&layer, item->m_layer), 0);
+  EXPECT_EQ(item->IsLayerShown(view_), 0);
+  EXPECT_EQ(CLI_SelectOleObject(200, 150), 0);
+  EXPECT_EQ(doc_->HitTest(200, 150), nullptr);
+  // By id the item is still found.
+  EXPECT_EQ(CLI_SelectOleObject(1), 1);
+  EXPECT_EQ(CLI_SelectOleObject(9), 0);
+}
+
+TEST_F(OleItems, VerbsAndDeletesFindItemsByIdOnly) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  ASSERT_EQ(Insert(100, 100, 30, 30), 2);
+  // No server runs: the verb is tried, the item stays loaded.
+  EXPECT_EQ(CLI_VerbOleObject(OLEIVERB_PRIMARY), 1);
+  EXPECT_EQ(Item(2)->GetItemState(), COleClientItem::loadedState);
+  EXPECT_EQ(CLI_VerbOleObject(5, 0), 0);
+  EXPECT_EQ(CLI_DeleteOleObject(5), 0);
+  EXPECT_EQ(CLI_GetOleObjectLayer(5), -1);
+  EXPECT_STREQ(CLI_GetOleObjectUserType(5), "");
+  // Deleting the selected item leaves no selection behind.
+  EXPECT_EQ(CLI_DeleteOleObject(2), 1);
+  EXPECT_EQ(CLI_GetSelectedOleObject(), 0);
+  EXPECT_EQ(CLI_CountOleObject(), 1);
+  // The model's delete of the selection.
+  EXPECT_EQ(CLI_SelectOleObject(1), 1);
+  EXPECT_EQ(CLI_DeleteSelectItem(), 1);
+  EXPECT_EQ(CLI_CountOleObject(), 0);
+  // Ids are not given again while the document is open.
+  EXPECT_EQ(Insert(100, 100, 30, 30), 3);
+}
+
+TEST_F(OleItems, TrackerStyleAndPrintRectangleFollowTheItem) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  CTkmdCntrItem* item = Item(1);
+  struct Case {
+    const char* name;
+    OLE_OBJTYPE type;
+    UINT state;
+    int selected;
+    UINT style;
+  } cases[] = {
+      {"embedded, loaded, selected", OT_EMBEDDED, COleClientItem::loadedState, 1,
+       CRectTracker::resizeInside | CRectTracker::solidLine},
+      {"linked", OT_LINK, COleClientItem::loadedState, 0, CRectTracker::dottedLine},
+      {"open", OT_EMBEDDED, COleClientItem::openState, 0, CRectTracker::solidLine | CRectTracker::hatchInside},
+      {"in place with its interface", OT_EMBEDDED, COleClientItem::activeUIState, 1,
+       CRectTracker::resizeInside | CRectTracker::solidLine | CRectTracker::hatchInside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    item->CreateFromBytes("x", 1, "パッケージ", c.type);
+    item->SetItemState(c.state);
+    CRectTracker t;
+    item->SetupTracker(view_, &t, c.selected);
+    EXPECT_EQ(t.m_nStyle, c.style);
+    EXPECT_EQ(t.m_sizeMin.cx, 16);
+    EXPECT_EQ(t.m_rect.left, 170);
+    EXPECT_EQ(t.m_rect.bottom, 170);
+  }
+  // Printing: the same place, the height downwards negative.
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  CRect out;
+  item->GetOutputRect(&out);
+  EXPECT_EQ(out.left, 170);
+  EXPECT_EQ(out.Height(), -40);
+  // Clearing the selections closes the open one.
+  EXPECT_EQ(CLI_SelectOleObject(1), 1);
+  item->SetItemState(COleClientItem::openState);
+  EXPECT_EQ(doc_->ClearItemSelections(), 1);
+  EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
+  EXPECT_EQ(doc_->ClearItemSelections(), 0);
+}
+
+TEST_F(OleItems, ALeftPressDragsTheItemAndARightPressOnlySelects) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  RECT before = Rect();
+  CLI_ResetSelectItem();
+  SendMessageA(view_->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 150));
+  SendMessageA(view_->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
+  EXPECT_EQ(CLI_GetSelectedOleObject(), 1);
+  RECT same = Rect();
+  EXPECT_EQ(std::memcmp(&before, &same, sizeof before), 0);
+  // The drag: a press in the middle, a move of (30, -20), the release.
+  PostMessageA(view_->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(215, 140));
+  PostMessageA(view_->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(230, 130));
+  SendMessageA(view_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150));
+  Drain();
+  RECT after = Rect();
+  EXPECT_EQ(after.left, before.left + 30);
+  EXPECT_EQ(after.top, before.top - 20);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_TRUE(doc_->IsModified());
+}
+
+TEST_F(OleItems, TheViewDrawsTheItemsPicture) {
+  std::string bmp = dir_ + "/green.bmp";
+  shelltest::WriteText(bmp, Bitmap(0, 200, 0));
+  ASSERT_EQ(Insert(100, 60, 40, 20, bmp), 1);
+  ASSERT_EQ(Insert(300, 60, 40, 20), 2);
+  HDC screen = GetDC(view_->m_hWnd);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 400, 300);
+  HGDIOBJ old = SelectObject(mem, canvas);
+  RECT all{0, 0, 400, 300};
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  CDC dc(mem);
+  view_->DrawItems(&dc, false);
+  EXPECT_EQ(GetPixel(mem, 100, 60), RGB(0, 200, 0));      // the bitmap
+  EXPECT_EQ(GetPixel(mem, 300, 55), RGB(255, 255, 255));  // the framed box
+  EXPECT_EQ(GetPixel(mem, 10, 10), RGB(0, 0, 0));
+  // A hidden layer is not drawn.
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  CAD_LayerRec layer;
+  ASSERT_GE(CurWindow->GetLayer(&layer, Item(1)->m_layer), 0);
+  layer.Mode = CAD_LAYER_HIDDEN;
+  ASSERT_GE(CurWindow->SetLayer(&layer, Item(1)->m_layer), 0);
+  FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  view_->DrawItems(&dc, false);
+  EXPECT_EQ(GetPixel(mem, 100, 60), RGB(0, 0, 0));
+  SelectObject(mem, old);
+  DeleteObject(canvas);
+  DeleteDC(mem);
+  ReleaseDC(view_->m_hWnd, screen);
+}
+
+TEST_F(OleItems, EndingInPlaceEditingFollowsTheObjectsSizeOnlyWhenAsked) {
+  std::string bmp = dir_ + "/red.bmp";
+  shelltest::WriteText(bmp, Bitmap(255, 0, 0));
+  ASSERT_EQ(Insert(200, 150, 0, 0, bmp), 1);
+  CTkmdCntrItem* item = Item(1);
+  CMainFrame* frame = Frame();
+  ASSERT_NE(frame, nullptr);
+  frame->ShowControlBar(&frame->m_mainBar, TRUE, FALSE);
+  ASSERT_TRUE(frame->m_mainBar.IsBarVisible());
+  const SIZE natural = item->m_extent;
+  for (int autoResize : {0, 1}) {
+    SCOPED_TRACE(autoResize);
+    APP_OleAutoResize = autoResize;
+    item->m_extent = natural;
+    item->UpdateExtent(view_);
+    double width = item->m_width;
+    item->SetItemState(COleClientItem::activeUIState);
+    item->OnActivateUI();
+    EXPECT_FALSE(frame->m_mainBar.IsBarVisible());
+    item->m_extent.cx = natural.cx * 2;  // the server changed the object's size
+    item->OnDeactivateUI(FALSE);
+    EXPECT_TRUE(frame->m_mainBar.IsBarVisible());
+    EXPECT_DOUBLE_EQ(item->m_width, autoResize ? width * 2 : width);
+  }
+  EXPECT_EQ(APP_SavedOleMenu(), frame->GetMenu());
+  APP_OleAutoResize = 1;
+}
+
+TEST_F(OleItems, SavedAndReopenedItemsContinueAboveTheHighestId) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  ASSERT_EQ(Insert(100, 100, 30, 30), 2);
+  Item(1)->m_objectId = 3;
+  Item(2)->m_objectId = 7;
+  std::vector<double> place = {Item(3)->m_x, Item(3)->m_y, Item(3)->m_width, Item(3)->m_height};
+  // The project and its compound file.
+  std::string kmd = Win(dir_ + "/p.KMD"), kmc = Win(dir_ + "/p.KMC");
+  ASSERT_EQ(QPR_SaveProject(kmd.c_str()), 0);
+  doc_->SetProjectPath(kmd.c_str());
+  ASSERT_EQ(doc_->OnSaveDocument(kmc.c_str()), TRUE);
+  // A fresh document opens it, as the open command does.
+  doc_->DeleteItems();
+  doc_->m_lastItemId = 0;
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  CurFile->SetFileName(kmc.c_str());
+  ASSERT_EQ(doc_->OnOpenDocument(kmc.c_str()), TRUE);
+  EXPECT_TRUE(doc_->m_itemProblem.empty()) << doc_->m_itemProblem;
+  ASSERT_EQ(CLI_CountOleObject(), 2);
+  ASSERT_NE(Item(3), nullptr);
+  ASSERT_NE(Item(7), nullptr);
+  EXPECT_EQ(std::vector<double>({Item(3)->m_x, Item(3)->m_y, Item(3)->m_width, Item(3)->m_height}), place);
+  EXPECT_STREQ(CLI_GetOleObjectUserType(7), "パッケージ");
+  EXPECT_EQ(doc_->m_lastItemId, 7);
+  EXPECT_EQ(Insert(50, 50, 20, 20), 8);
+}
+
+TEST_F(OleItems, ADamagedItemRecordIsSaidAndTheProjectStillOpens) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  std::string kmd = Win(dir_ + "/p.KMD"), kmc = Win(dir_ + "/p.KMC"), bad = Win(dir_ + "/bad.KMC");
+  ASSERT_EQ(QPR_SaveProject(kmd.c_str()), 0);
+  doc_->SetProjectPath(kmd.c_str());
+  ASSERT_EQ(doc_->OnSaveDocument(kmc.c_str()), TRUE);
+  // The stream with its last item's object id set to 0.
+  std::vector<uint8_t> bytes;
+  {
+    auto in = ole::OpenStorageFile(kmc.c_str());
+    ASSERT_NE(in, nullptr);
+    auto s = in->OpenStream("Contents");
+    ASSERT_NE(s, nullptr);
+    bytes.resize(s->Size());
+    ASSERT_EQ(s->Read(bytes.data(), bytes.size()), bytes.size());
+  }
+  const size_t idAt = bytes.size() - 4 - 4 * 8 - 4;
+  std::memset(&bytes[idAt], 0, 4);
+  {
+    auto out = ole::CreateStorageFile(bad.c_str());
+    auto s = out->CreateStream("Contents");
+    ASSERT_TRUE(s->Write(bytes.data(), bytes.size()));
+    ASSERT_TRUE(s->Close());
+    s.reset();
+    ASSERT_TRUE(out->Commit());
+  }
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  CurFile->SetFileName(bad.c_str());
+  script::Reset();
+  EXPECT_EQ(doc_->OnOpenDocument(bad.c_str()), TRUE);
+  EXPECT_NE(doc_->m_itemProblem.find("object id 0"), std::string::npos) << doc_->m_itemProblem;
+  bool said = false;
+  for (const script::Shown& s : script::History())
+    said = said || s.text.find("埋め込みオブジェクトを読み込めません。") == 0;
+  EXPECT_TRUE(said);
+  // The items the document had stay.
+  EXPECT_EQ(CLI_CountOleObject(), 1);
+}
+
+TEST_F(OleItems, TheServerItemDrawsTheProjectAtItsFixedExtent) {
+  std::unique_ptr<COleServerItem> server(doc_->OnGetEmbeddedItem());
+  CSize size;
+  EXPECT_TRUE(server->OnGetExtent(DVASPECT_CONTENT, size));
+  EXPECT_EQ(size.cx, 3000);
+  EXPECT_EQ(size.cy, 3000);
+  EXPECT_FALSE(server->OnGetExtent(DVASPECT_ICON, size));
+  HDC screen = GetDC(view_->m_hWnd);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 200, 200);
+  HGDIOBJ old = SelectObject(mem, canvas);
+  CDC dc(mem);
+  EXPECT_TRUE(server->OnDraw(&dc, size));
+  SIZE ext{};
+  GetWindowExtEx(mem, &ext);
+  EXPECT_EQ(ext.cx, 3000);
+  EXPECT_EQ(GetMapMode(mem), MM_ANISOTROPIC);
+  // A document without a view draws nothing.
+  CTkmdDoc lone;
+  CTkmdSrvrItem loneItem(&lone);
+  EXPECT_FALSE(loneItem.OnDraw(&dc, size));
+  SelectObject(mem, old);
+  DeleteObject(canvas);
+  DeleteDC(mem);
+  ReleaseDC(view_->m_hWnd, screen);
+}
+
+TEST_F(OleItems, TheInPlaceFrameDocksItsToolBarAtTheTop) {
+  // Frames delete themselves when their window goes.
+  CFrameWnd* container = new CFrameWnd;
+  ASSERT_TRUE(container->CreateEx(0, nullptr, "container", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+  CInPlaceFrame* frame = new CInPlaceFrame;
+  ASSERT_TRUE(frame->CreateEx(0, nullptr, "in place", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+  ASSERT_NE(frame->m_wndResizeBar.m_hWnd, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(frame->m_wndResizeBar.m_hWnd), static_cast<int>(AFX_IDW_RESIZE_BAR));
+  EXPECT_EQ(frame->m_dropTarget.m_hWnd, frame->m_hWnd);
+  ASSERT_TRUE(frame->OnCreateControlBars(container, container));
+  CToolBar& bar = frame->m_wndToolBar;
+  EXPECT_EQ(bar.GetCount(), 5);
+  EXPECT_EQ(bar.CommandToIndex(57637), 2);
+  EXPECT_EQ(bar.CommandToIndex(57664), 4);
+  EXPECT_EQ(bar.m_dockSide, CBRS_ALIGN_TOP);
+  EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
+  EXPECT_EQ(GetParent(bar.m_hWnd), container->m_hWnd);
+  container->RemoveControlBar(&bar);
+  bar.DestroyWindow();
+  frame->DestroyWindow();
+  container->DestroyWindow();
+}
+
+// Without a drawing view every call answers its failure value.
+class OleItemsWithoutView : public ShellTest {};
+
+TEST_F(OleItemsWithoutView, CallsAnswerTheirFailureValues) {
+  Settings("OleObjectAutoResize=0\r\n");
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(APP_OleAutoResize, 0);  // read at the start
+  APP_OleAutoResize = 1;
+  ASSERT_EQ(APP_GetView(), nullptr);
+  EXPECT_EQ(CLI_CountOleObject(), 0);
+  CLI_StartOleObjectID();
+  EXPECT_EQ(CLI_NextOleObjectID(), -1);
+  EXPECT_STREQ(CLI_GetOleObjectUserType(1), "");
+  EXPECT_STREQ(CLI_GetOleObjectUserType(), "");
+  EXPECT_EQ(CLI_SelectOleObject(10, 10), 0);
+  EXPECT_EQ(CLI_MoveOleObject(10, 10), 0);
+  EXPECT_EQ(CLI_GetOleObjectLayer(), -1);
+  char path[] = "C:\\nothing.txt";
+  EXPECT_EQ(CLI_InsertOleObject(path, 10, 10, 5, 5), 0);
+}
+
+TEST(OleItemReader, CorpusAndMutations) {
+  std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/shell/tests/corpus/oleitems";
+  EXPECT_EQ(fuzz::CheckCorpus(dir, oleitems_fuzz::FuzzOne, 3000), "");
+  // The seeds say what they are: the whole one reads, the damaged ones do not.
+  auto feed = [&](const char* name) {
+    std::vector<uint8_t> b = fuzz::ReadAll(dir + "/" + name);
+    return oleitems_fuzz::FuzzOne(b.data(), b.size());
+  };
+  EXPECT_EQ(feed("two-items.bin"), 0);
+  EXPECT_EQ(feed("empty.bin"), 0);
+  for (const char* damaged : {"truncated.bin", "bad-class.bin", "bad-schema.bin", "twice.bin", "nan-place.bin",
+                              "huge-length.bin", "count-lies.bin"}) {
+    SCOPED_TRACE(damaged);
+    EXPECT_EQ(feed(damaged), -1);
+  }
+}
+
+}  // namespace
