@@ -1,8 +1,9 @@
 // The framework's control bars and the controls they hold: tool bars over
 // the common tool bar, status bars with panes, dialog bars made from dialog
-// templates, the frame that holds a floating bar, and thin wrappers of a
-// bitmap, a progress control, a combo box, a tree control and a rectangle
-// tracker.
+// templates, the frame that holds a floating bar, edit, button and static
+// controls as framework windows, a tool-tip window with its tools, and thin
+// wrappers of a bitmap, a progress control, a combo box, a tree control and
+// a rectangle tracker.
 //
 // A bar is a window of the control's own class that the framework takes
 // over (its procedure goes through the object, and the default processing
