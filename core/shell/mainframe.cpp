@@ -18,6 +18,7 @@
 #include "core/shell/inputbox.h"
 #include "core/shell/menumask.h"
 #include "core/shell/projects.h"
+#include "core/shell/pluginbars.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
@@ -120,6 +121,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
   // The shell control's lines and boxes reach the bars.
   ShellControl.LineShown = [](int kind, const char* text) {
     if (CMainFrame* f = APP_GetMainFrame()) kind == 1 ? f->m_statusBar.SetPrompt(text) : f->m_statusBar.SetError(text);
+    APP_RefreshToolLabels(static_cast<short>(kind));
   };
   ShellControl.StyleComboRefresh = [](int which) {
     CMainFrame* f = APP_GetMainFrame();
@@ -187,6 +189,7 @@ void CMainFrame::OnDropFiles(HANDLE handle) {
 }
 
 void CMainFrame::OnDestroy() {
+  APP_DeleteToolBars();
   ShellControl.Shutdown();
   KillTimer(m_hWnd, 99);
   CMDIFrameWnd::OnDestroy();
@@ -244,6 +247,12 @@ BOOL CMainFrame::OnQueryEndSession() {
 
 BOOL CMainFrame::OnCommand(WPARAM wp, LPARAM lp) {
   UINT id = static_cast<UINT>(wp);  // notification codes ride in the high word: those never pass
+  // The controls of the plug-ins' tool bars pass whatever their id and
+  // notification: without them those bars could never answer the user.
+  HWND sender = reinterpret_cast<HWND>(lp);
+  bool toolControl = APP_IsToolControl(sender);
+  if (!toolControl && !APP_FrameCommandPassed(id)) return FALSE;
+  if (APP_DispatchToolCommand(LOWORD(wp), HIWORD(wp), sender)) return FALSE;
   if (!APP_FrameCommandPassed(id)) return FALSE;
   if (CTkmdView* v = APP_GetView())
     if (v->OnCmdMsg(id, CN_COMMAND, nullptr)) return TRUE;

@@ -2,6 +2,7 @@
 // accelerator list with its menu texts and table, and the small switches of
 // the frame's command state.
 #include "core/shell/menumask.h"
+#include "core/shell/pluginbars.h"
 #include "core/shell/menus.h"
 
 #include "core/shell/buildmode.h"
@@ -358,6 +359,12 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
         ui->Enable(*r.State);
         return 1;
       }
+  // A control of a plug-in tool bar that runs the command gives its state.
+  int tool = APP_GetToolButtonEnabled(static_cast<unsigned>(id));
+  if (tool >= 0) {
+    ui->Enable(tool ? TRUE : FALSE);
+    return 1;
+  }
   return 0;
 }
 

@@ -1,8 +1,9 @@
 // The framework's control bars and the controls they hold: tool bars over
 // the common tool bar, status bars with panes, dialog bars made from dialog
-// templates, the frame that holds a floating bar, and thin wrappers of a
-// bitmap, a progress control, a combo box, a tree control and a rectangle
-// tracker.
+// templates, the frame that holds a floating bar, edit, button and static
+// controls as framework windows, a tool-tip window with its tools, and thin
+// wrappers of a bitmap, a progress control, a combo box, a tree control and
+// a rectangle tracker.
 //
 // A bar is a window of the control's own class that the framework takes
 // over (its procedure goes through the object, and the default processing
@@ -109,10 +110,12 @@ class CStatusBar : public CControlBar {
   std::vector<Pane> m_panes;
 };
 
-// A bar made from a dialog template, its controls children of the bar.
+// A bar made from a dialog template, its controls children of the bar. The
+// template comes from the resource module (AfxGetResourceHandle).
 class CDialogBar : public CControlBar {
  public:
   BOOL Create(CWnd* parent, UINT templateId, UINT style, UINT id);
+  BOOL Create(CWnd* parent, LPCSTR templateName, UINT style, UINT id);
   CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
   CSize m_sizeTemplate;
@@ -143,6 +146,57 @@ class CCtlHandle {
   LRESULT Send(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const { return ::SendMessageA(m_hWnd, msg, wp, lp); }
 };
 
+// Controls as framework windows: the object takes the control's messages
+// (the default processing is the control's own) and destroys the window
+// when it goes. A parent hands WM_CTLCOLOR* of such a child back to it
+// (OnChildNotify), so a control can choose its own colours.
+class CEdit : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+};
+class CButton : public CWnd {
+ public:
+  BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // BM_SETIMAGE; the image before.
+  HICON SetIcon(HICON icon);
+  HBITMAP SetBitmap(HBITMAP bitmap);
+};
+class CStatic : public CWnd {
+ public:
+  BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+};
+
+// A tool-tip window with tools kept here: each a window, an area of its
+// client, an id and a text, or LPSTR_TEXTCALLBACKA for a text asked from the
+// tool's window (WM_NOTIFY TTN_NEEDTEXTA, idFrom the tool's id, hwndFrom
+// the tip) each time the tip shows. The windows relay their mouse messages
+// (RelayEvent): moving onto a tool shows its tip, moving off or a press
+// hides it.
+#define LPSTR_TEXTCALLBACKA (reinterpret_cast<LPSTR>(static_cast<intptr_t>(-1)))
+class CToolTipCtrl : public CWnd {
+ public:
+  BOOL Create(CWnd* parent);
+  BOOL AddTool(CWnd* wnd, LPCSTR text, const RECT* rect, UINT_PTR id);
+  // The tool's area; FALSE when no tool has the window and id.
+  BOOL GetToolRect(HWND wnd, UINT_PTR id, RECT* rect) const;
+  int GetToolCount() const { return static_cast<int>(m_tools.size()); }
+  void RelayEvent(const MSG* msg);
+  // The text the tip shows now ("" while hidden).
+  std::string ShownText() const;
+
+ private:
+  struct Tool {
+    HWND wnd;
+    UINT_PTR id;
+    RECT rect;
+    bool callback;
+    std::string text;
+  };
+  std::vector<Tool> m_tools;
+  int m_shown = -1;
+  void Hide();
+};
+
 class CProgressCtrl : public CCtlHandle {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -153,6 +207,8 @@ class CProgressCtrl : public CCtlHandle {
 
 class CComboBox : public CCtlHandle {
  public:
+  // A combo box window on the parent (the caller destroys it).
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int AddString(const char* text);
   int SetItemData(int index, DWORD_PTR data);
   DWORD_PTR GetItemData(int index) const;

@@ -606,6 +606,10 @@ class CWinApp : public CCmdTarget {
 
 // The one application object (null before it is built and after it is gone).
 CWinApp* AfxGetApp();
+// The module the framework takes dialog templates from: the application's
+// unless set (null sets it back).
+HINSTANCE AfxGetResourceHandle();
+void AfxSetResourceHandle(HINSTANCE module);
 // The application's main window (null when none).
 CWnd* AfxGetMainWnd();
 // The process's arguments for ParseCommandLine (argv[0] excluded).

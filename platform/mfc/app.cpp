@@ -10,6 +10,7 @@
 
 namespace {
 CWinApp* g_app = nullptr;
+HINSTANCE g_resourceModule = nullptr;
 std::vector<std::string>& Args() {
   static std::vector<std::string> a;
   return a;
@@ -17,6 +18,8 @@ std::vector<std::string>& Args() {
 }  // namespace
 
 CWinApp* AfxGetApp() { return g_app; }
+HINSTANCE AfxGetResourceHandle() { return g_resourceModule ? g_resourceModule : g_app ? g_app->m_hInstance : nullptr; }
+void AfxSetResourceHandle(HINSTANCE module) { g_resourceModule = module; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 void AfxSetArguments(const std::vector<std::string>& args) { Args() = args; }
 const std::vector<std::string>& AfxGetArguments() { return Args(); }

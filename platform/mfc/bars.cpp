@@ -249,10 +249,14 @@ CSize CStatusBar::CalcFixedLayout(BOOL, BOOL) { return CSize(32767, 20); }
 // ---- Dialog bars ------------------------------------------------------------------
 
 BOOL CDialogBar::Create(CWnd* parent, UINT templateId, UINT style, UINT id) {
+  return Create(parent, MAKEINTRESOURCEA(templateId), style, id);
+}
+
+BOOL CDialogBar::Create(CWnd* parent, LPCSTR templateName, UINT style, UINT id) {
   CFrameWnd* frame = dynamic_cast<CFrameWnd*>(parent);
-  if (!parent || !parent->m_hWnd || m_hWnd) return FALSE;
+  if (!parent || !parent->m_hWnd || m_hWnd || !templateName) return FALSE;
   res::DialogTemplate t;
-  if (!res::FindDialog(AppInstance(), MAKEINTRESOURCEA(templateId), t)) return FALSE;
+  if (!res::FindDialog(AfxGetResourceHandle(), templateName, t)) return FALSE;
   t.style &= ~static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE);
   t.style |= WS_CHILD | (style & WS_VISIBLE);
   t.exStyle &= ~static_cast<DWORD>(WS_EX_DLGMODALFRAME);
@@ -321,6 +325,128 @@ void CFloatFrame::FitBar() {
 }
 
 // ---- Controls ---------------------------------------------------------------------
+
+namespace {
+BOOL MakeControl(CWnd* self, const char* cls, const char* text, DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  if (!parent || !parent->m_hWnd || self->m_hWnd) return FALSE;
+  HWND h = CreateWindowExA(0, cls, text ? text : "", style | WS_CHILD, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)),
+                           AppInstance(), nullptr);
+  if (!h) return FALSE;
+  if (!self->SubclassWindow(h)) {
+    ::DestroyWindow(h);
+    return FALSE;
+  }
+  return TRUE;
+}
+}  // namespace
+
+BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return MakeControl(this, "EDIT", "", style, r, parent, id);
+}
+BOOL CButton::Create(const char* text, DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return MakeControl(this, "BUTTON", text, style, r, parent, id);
+}
+HICON CButton::SetIcon(HICON icon) {
+  return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
+}
+HBITMAP CButton::SetBitmap(HBITMAP bitmap) {
+  return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+}
+BOOL CStatic::Create(const char* text, DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return MakeControl(this, "STATIC", text, style, r, parent, id);
+}
+
+BOOL CComboBox::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  if (!parent || !parent->m_hWnd || m_hWnd) return FALSE;
+  m_hWnd = CreateWindowExA(0, "COMBOBOX", "", style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), AppInstance(), nullptr);
+  return m_hWnd != nullptr;
+}
+
+// ---- Tool tips --------------------------------------------------------------------
+
+BOOL CToolTipCtrl::Create(CWnd* parent) {
+  if (!parent || !parent->m_hWnd || m_hWnd) return FALSE;
+  HWND h = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 10, 10,
+                           parent->m_hWnd, nullptr, AppInstance(), nullptr);
+  if (!h) return FALSE;
+  if (!SubclassWindow(h)) {
+    ::DestroyWindow(h);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* wnd, LPCSTR text, const RECT* rect, UINT_PTR id) {
+  if (!wnd || !wnd->m_hWnd) return FALSE;
+  Tool t{wnd->m_hWnd, id, rect ? *rect : RECT{0, 0, 0, 0}, text == LPSTR_TEXTCALLBACKA, std::string()};
+  if (!t.callback && text) t.text = text;
+  m_tools.push_back(t);
+  return TRUE;
+}
+
+BOOL CToolTipCtrl::GetToolRect(HWND wnd, UINT_PTR id, RECT* rect) const {
+  for (const Tool& t : m_tools)
+    if (t.wnd == wnd && t.id == id) {
+      if (rect) *rect = t.rect;
+      return TRUE;
+    }
+  return FALSE;
+}
+
+std::string CToolTipCtrl::ShownText() const {
+  if (!m_hWnd || m_shown < 0 || !IsWindowVisible()) return std::string();
+  char text[256] = {};
+  ::GetWindowTextA(m_hWnd, text, sizeof text);
+  return text;
+}
+
+void CToolTipCtrl::Hide() {
+  m_shown = -1;
+  if (m_hWnd) ShowWindow(SW_HIDE);
+}
+
+void CToolTipCtrl::RelayEvent(const MSG* msg) {
+  if (!msg || !m_hWnd) return;
+  switch (msg->message) {
+    case WM_MOUSEMOVE: break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: Hide(); return;
+    default: return;
+  }
+  POINT p{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)};
+  int at = -1;
+  for (size_t i = 0; i < m_tools.size(); ++i)
+    if (m_tools[i].wnd == msg->hwnd && PtInRect(&m_tools[i].rect, p)) {
+      at = static_cast<int>(i);
+      break;
+    }
+  if (at == m_shown) return;
+  Hide();
+  if (at < 0) return;
+  Tool t = m_tools[static_cast<size_t>(at)];
+  std::string text = t.text;
+  if (t.callback) {
+    NMTTDISPINFOA info{};
+    info.hdr = NMHDR{m_hWnd, t.id, TTN_NEEDTEXTA};
+    ::SendMessageA(t.wnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&info));
+    if (!m_hWnd) return;
+    const char* s = info.lpszText ? info.lpszText : info.szText;
+    text = s ? s : "";
+  }
+  if (text.empty()) return;
+  m_shown = at;
+  POINT below{t.rect.left, t.rect.bottom + 2};
+  ClientToScreen(t.wnd, &below);
+  SetWindowText(text.c_str());
+  ::SetWindowPos(m_hWnd, HWND_TOPMOST, below.x, below.y, static_cast<int>(text.size()) * 6 + 8, 16,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
 
 BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   if (!parent || !parent->m_hWnd) return FALSE;

@@ -267,6 +267,18 @@ LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
           if (child->OnChildNotify(msg, wp, lp, &r)) return r;
       return DefWindowProc(msg, wp, lp);
     }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX: {
+      // A framework child may choose its own colours.
+      HWND from = reinterpret_cast<HWND>(lp);
+      LRESULT r = 0;
+      if (from && from != m_hWnd)
+        if (CWnd* child = FromHandlePermanent(from))
+          if (child->OnChildNotify(msg, wp, lp, &r)) return r;
+      return DefWindowProc(msg, wp, lp);
+    }
     default: return DefWindowProc(msg, wp, lp);
   }
 }

@@ -40,9 +40,11 @@ Toolbar* TB(HWND h) { return StateOf<Toolbar>(h); }
 
 HWND Target(HWND h, Toolbar* t) { return t->notify ? t->notify : NotifyTarget(h); }
 
+// A separator answers to its command only when it carries one (a bar may
+// keep a control's place on a separator named by the control's id).
 int IndexOf(Toolbar* t, int id) {
   for (size_t i = 0; i < t->buttons.size(); ++i)
-    if (t->buttons[i].idCommand == id && !(t->buttons[i].fsStyle & TBSTYLE_SEP)) return static_cast<int>(i);
+    if (t->buttons[i].idCommand == id && (id != 0 || !(t->buttons[i].fsStyle & TBSTYLE_SEP))) return static_cast<int>(i);
   return -1;
 }
 
@@ -68,7 +70,8 @@ std::vector<RECT> Layout(HWND h, Toolbar* t) {
       continue;
     }
     bool sep = (b.fsStyle & TBSTYLE_SEP) != 0;
-    int w = sep && !vert ? kSeparator : t->btCx;
+    // A separator's image number is its width when it gives one.
+    int w = sep && !vert ? (b.iBitmap > 0 ? b.iBitmap : kSeparator) : t->btCx;
     int hh = sep && vert ? kSeparator : t->btCy;
     out[i] = RECT{x, y, x + w, y + hh};
     if (vert) {

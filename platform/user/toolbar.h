@@ -3,7 +3,9 @@
 // ("msctls_statusbar32").
 //
 // Tool bar: buttons of one size in rows, each with an image from the bar's
-// image list, a command id, a state and a style; separators between them.
+// image list, a command id, a state and a style; separators between them
+// (as wide as their image number when it is above 0, else 8 pixels; one
+// that carries a command id other than 0 answers to it like a button).
 // A click on an enabled button sends WM_COMMAND with its id to the bar's
 // notification window (TB_SETPARENT; the parent until set). With
 // TBSTYLE_TOOLTIPS, the mouse resting on a button asks that window for the

@@ -125,6 +125,24 @@ TEST_F(Bars, ButtonsKeepTheirStatesAndRowsWrapTheLayout) {
   EXPECT_EQ(SendMessageA(tb, TB_COMMANDTOINDEX, 110, 0), 10);
 }
 
+TEST_F(Bars, ASeparatorIsAsWideAsItsImageAndAnswersToItsCommand) {
+  HWND tb = Toolbar();
+  Add(tb, 0, 501);
+  Add(tb, 0, 0, TBSTATE_ENABLED, TBSTYLE_SEP);   // the default width
+  Add(tb, 60, 7000, TBSTATE_ENABLED, TBSTYLE_SEP);  // a control's place
+  Add(tb, 0, 0);                                   // an empty slot of command 0
+  RECT plain = Item(tb, 1), wide = Item(tb, 2);
+  EXPECT_EQ(plain.right - plain.left, 8);
+  EXPECT_EQ(wide.right - wide.left, 60);
+  EXPECT_EQ(Item(tb, 3).left, wide.right);
+  EXPECT_EQ(SendMessageA(tb, TB_COMMANDTOINDEX, 7000, 0), 2);
+  EXPECT_TRUE(SendMessageA(tb, TB_HIDEBUTTON, 7000, MAKELONG(TRUE, 0)));
+  EXPECT_EQ(SendMessageA(tb, TB_ISBUTTONHIDDEN, 7000, 0), TRUE);
+  EXPECT_EQ(Item(tb, 3).left, plain.right);
+  // Command 0 still names the button, never a separator.
+  EXPECT_EQ(SendMessageA(tb, TB_COMMANDTOINDEX, 0, 0), 3);
+}
+
 TEST_F(Bars, AClickOnAnEnabledButtonSendsItsCommandToTheNotificationWindow) {
   HWND tb = Toolbar();
   Add(tb, 0, 501);
