@@ -2,7 +2,8 @@
 // http.server serving a folder on 127.0.0.1 at a free port that the server
 // itself picks (and reports), started and stopped by the test. Besides the
 // folder's files it offers "/nolength/<file>" (the file without a length
-// header), "/endless" (bytes without end) and "/to-file" (a redirect to a
+// header), "/slow/<file>" (the file half a second late), "/endless" (bytes
+// without end) and "/to-file" (a redirect to a
 // local file).
 #pragma once
 
@@ -20,7 +21,7 @@ class Server {
  public:
   explicit Server(const std::string& folder) {
     static const char kScript[] = R"PY(
-import http.server, os, sys
+import http.server, os, sys, time
 root = sys.argv[1]
 class H(http.server.SimpleHTTPRequestHandler):
     def __init__(self, *a, **k):
@@ -28,6 +29,10 @@ class H(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *a):
         pass
     def do_GET(self):
+        if self.path.startswith('/slow/'):
+            time.sleep(0.5)
+            self.path = self.path[5:]
+            return super().do_GET()
         if self.path.startswith('/nolength/'):
             data = open(os.path.join(root, self.path[10:]), 'rb').read()
             self.send_response(200)
