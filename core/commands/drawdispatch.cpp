@@ -18,6 +18,7 @@
 #include "core/commands/polygons.h"
 #include "core/commands/tangentcircles.h"
 #include "core/shell/globals.h"
+#include "core/shell/urldrop.h"
 
 int (*G_fnReadXml)() = nullptr;
 int (*G_fnXmlPartsSave)() = nullptr;
@@ -103,6 +104,8 @@ int DRW_DispatchDrawCommand(int id) {
       // command there is nothing to restart, and nothing is started.
       return CommandState.Command ? DRW_StartCommand(CommandState.Command, 125) : 0;
     case 430:
+      // The oldest finished download becomes the drop to place.
+      APP_TakeDownload();
       if (!DRW_DropPending) return 0;
       break;
     default: break;

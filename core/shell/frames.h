@@ -17,6 +17,7 @@
 #include "core/shell/toolbars.h"
 #include "platform/mfc/afxole.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/ole/dataobject.h"
 
 // Host messages to the main frame.
 constexpr UINT kHostCreateView = 0x2400;  // wParam a path, lParam the host's window
@@ -167,6 +168,9 @@ class CTkmdView : public CView {
   BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
+  // Dragged data over the view and dropped on it (urldrop.h).
+  DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+  BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
 
   long m_windowId = -1;
   char m_hostObjectName[256] = {};

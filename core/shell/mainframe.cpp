@@ -19,6 +19,7 @@
 #include "core/shell/menumask.h"
 #include "core/shell/projects.h"
 #include "core/shell/pluginbars.h"
+#include "core/shell/recent.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
@@ -31,6 +32,7 @@ namespace {
 // The ids the frame passes on; every other command and every control
 // notification is answered as not handled.
 const UINT kPassed[] = {131, 132, 602, 603, 604, 605, 606, 607, 608, 610, 903, 911, 1302, 1303};
+constexpr UINT kPlaceDownloadedPart = 430;
 
 }  // namespace
 
@@ -39,6 +41,8 @@ const UINT kPassed[] = {131, 132, 602, 603, 604, 605, 606, 607, 608, 610, 903, 9
 // offer a menu whose choices never reach it.
 bool APP_FrameCommandPassed(UINT id) {
   if (std::find(std::begin(kPassed), std::end(kPassed), id) != std::end(kPassed)) return true;
+  // The command a finished download of a dropped address posts here.
+  if (id == kPlaceDownloadedPart) return true;
   if (id == 0) return false;
   for (int32_t item : APP_ShortcutItems) {
     if (item == 0) break;
@@ -345,6 +349,10 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case kHostPlaceView: return OnHostPlaceView(lp);
     case kHostRepaint: return OnHostRepaint();
     case WM_NCLBUTTONDBLCLK: return 0;
+    case WM_INITMENUPOPUP:
+      // The internet-database popup is filled from the address list each time it opens.
+      APP_InitUrlMenu(reinterpret_cast<HMENU>(wp));
+      return CMDIFrameWnd::WindowProc(msg, wp, lp);
     default: return CMDIFrameWnd::WindowProc(msg, wp, lp);
   }
 }

@@ -3,6 +3,7 @@
 // the frame's command state.
 #include "core/shell/menumask.h"
 #include "core/shell/pluginbars.h"
+#include "core/shell/recent.h"
 #include "core/shell/menus.h"
 
 #include "core/shell/buildmode.h"
@@ -332,6 +333,7 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
     ui->Enable(on);
     return 1;
   }
+  if (id == 102) APP_BuildRecentMenu();  // the recent projects follow the list
   if ((id == 103 || id == 104 || id == 105) && APP_GetViewDocument()) {
     // No document here is embedded in another program.
     const char* text = id == 104 ? "名前を付けて保存(&A)" : id == 103 ? "上書き保存(&S)" : "閉じる(&Q)";

@@ -15,6 +15,7 @@
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
+#include "core/shell/urldrop.h"
 #include "core/shell/viewctl.h"
 
 // ---- View ------------------------------------------------------------------
@@ -120,6 +121,14 @@ BOOL CTkmdView::OnSetCursor(CWnd*, UINT, UINT) {
 }
 
 BOOL CTkmdView::OnEraseBkgnd(CDC*) { return CurWindow ? TRUE : FALSE; }
+
+DROPEFFECT CTkmdView::OnDragOver(COleDataObject* data, DWORD keyState, CPoint) {
+  return APP_DragEffect(data, keyState);
+}
+
+BOOL CTkmdView::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) {
+  return APP_DropOnView(this, data, effect, point);
+}
 
 // ---- Accessors of the drawing view and the documents ---------------------------
 

@@ -1,11 +1,12 @@
-// The message queue of the process (one user-interface thread), sending and
-// posting, the default window procedure, hooks, timers on the platform clock
+// The message queue of the process (one user-interface thread; other
+// threads may only post to it), sending and posting, the default window procedure, hooks, timers on the platform clock
 // and the paint cycle.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <thread>
 
 #include "platform/base/sjis.h"
@@ -54,6 +55,37 @@ struct QueueState {
 QueueState& Q() {
   static QueueState* s = new QueueState;
   return *s;
+}
+
+// Messages posted by threads other than the user-interface thread (the one
+// that loaded the library) wait here, under a lock, until that thread's
+// queue takes them in; a message to a window gone by then is dropped.
+const std::thread::id g_uiThread = std::this_thread::get_id();
+
+struct Inbox {
+  std::mutex lock;
+  std::deque<MSG> posted;
+};
+
+Inbox& In() {
+  static Inbox* s = new Inbox;
+  return *s;
+}
+
+unsigned long long NowMs();
+
+void TakeInbox() {
+  std::deque<MSG> taken;
+  {
+    Inbox& in = In();
+    std::lock_guard<std::mutex> hold(in.lock);
+    taken.swap(in.posted);
+  }
+  for (MSG& m : taken) {
+    if (m.hwnd && !Find(m.hwnd)) continue;
+    m.time = static_cast<DWORD>(NowMs());
+    Q().posted.push_back(m);
+  }
 }
 
 bool Virtual() {
@@ -278,6 +310,18 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL InSendMessage() { return FALSE; }  // one thread: a send never crosses threads
 
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (std::this_thread::get_id() != g_uiThread) {
+    if (hwnd == HWND_BROADCAST) return FALSE;
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    Inbox& in = In();
+    std::lock_guard<std::mutex> hold(in.lock);
+    in.posted.push_back(m);
+    return TRUE;
+  }
   if (hwnd == HWND_BROADCAST) {
     for (HWND h : TopLevel()) Q().posted.push_back(Make(h, msg, wParam, lParam));
     return TRUE;
@@ -305,6 +349,7 @@ BOOL PeekMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi, UINT flags) {
   QueueState& q = Q();
   bool remove = (flags & PM_REMOVE) != 0;
   remote::Serve();  // other processes' messages to this one's published windows
+  TakeInbox();      // and other threads' messages
   // What was drawn reaches the screen before the loop looks for more to do.
   present::Sync();
   ExpireTimers();
