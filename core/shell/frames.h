@@ -188,7 +188,7 @@ class CTkmdView : public CView {
   int DeleteSelection();
   void DrawItems(CDC* dc, bool trackers);
   void DrawItemsForPrint(CDC* dc);
-  long InsertObjectFromFile(const char* path, const RECT& rect);
+  long InsertObjectFromFile(const char* path, const RECT& rect, OLE_OBJTYPE type = OT_EMBEDDED);
   long SelectObjectAt(int x, int y);
   // The press on an item while the controller is idle: selected (and, for
   // the left button, tracked); TRUE when an item was under the point.

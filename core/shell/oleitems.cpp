@@ -25,7 +25,9 @@
 #include "core/shell/menumask.h"
 #include "core/shell/menus.h"
 #include "core/shell/shell.h"
+#include "core/shell/urldrop.h"
 #include "core/shell/viewctl.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
 
 int APP_OleAutoResize = 1;
@@ -586,12 +588,12 @@ void CTkmdView::DrawItemsForPrint(CDC* dc) {
   }
 }
 
-long CTkmdView::InsertObjectFromFile(const char* path, const RECT& rect) {
+long CTkmdView::InsertObjectFromFile(const char* path, const RECT& rect, OLE_OBJTYPE type) {
   CTkmdDoc* doc = GetDocument();
   if (!doc || !path) return 0;
   WaitCursor wait;
   CTkmdCntrItem* item = new CTkmdCntrItem(doc);
-  if (!item->CreateFromFile(path)) {
+  if (!item->CreateFromFile(path, type)) {
     delete item;
     return 0;
   }
@@ -664,6 +666,41 @@ void CTkmdView::ActivateSelection() {
 }
 
 // ---- The interface's calls -------------------------------------------------------------------
+
+// ---- A file dragged onto the view --------------------------------------------------------
+
+namespace {
+
+// The dragged file becomes an item centred at the drop point: linked for the
+// link effect, else embedded; selected, and the document marked modified.
+BOOL DropFileItem(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, CPoint point) {
+  if (!view || !data) return FALSE;
+  char path[MAX_PATH] = "";
+  if (HGLOBAL g = data->GetGlobalData(static_cast<CLIPFORMAT>(RegisterClipboardFormatA("FileName")))) {
+    if (const char* text = static_cast<const char*>(GlobalLock(g))) {
+      const size_t n = strnlen(text, std::min(GlobalSize(g), sizeof path - 1));
+      std::memcpy(path, text, n);
+      path[n] = '\0';
+      GlobalUnlock(g);
+    }
+    GlobalFree(g);
+  }
+  RECT at{point.x, point.y, 0, 0};
+  const long id = path[0] ? view->InsertObjectFromFile(path, at, effect == DROPEFFECT_LINK ? OT_LINK : OT_EMBEDDED) : 0;
+  if (!id) {
+    MessageBoxA(view->m_hWnd, "オブジェクトを作成できませんでした。", "Tekuma Plugin", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  if (CTkmdDoc* doc = view->GetDocument()) doc->SetModifiedFlag();
+  APP_DropHandled = 1;
+  return TRUE;
+}
+
+struct DropHook {
+  DropHook() { APP_DropFileItem = DropFileItem; }
+} g_dropHook;
+
+}  // namespace
 
 int CLI_InsertOleObject(char* path, int x, int y, int cx, int cy) {
   CTkmdView* view = HostView();

@@ -103,7 +103,7 @@ class COleClientItem : public CDocItem {
 
   // The object made from a file: FALSE (nothing kept) when the file cannot
   // be read or is larger than kAfxItemDataMax.
-  BOOL CreateFromFile(const char* windowsPath);
+  BOOL CreateFromFile(const char* windowsPath, OLE_OBJTYPE type = OT_EMBEDDED);
   // The object from bytes (paste, drop, tests).
   BOOL CreateFromBytes(const void* data, size_t size, const char* userType, OLE_OBJTYPE type = OT_EMBEDDED);
 

@@ -118,7 +118,7 @@ COleClientItem::~COleClientItem() {
   if (m_pDocument) m_pDocument->RemoveItem(this);
 }
 
-BOOL COleClientItem::CreateFromFile(const char* windowsPath) {
+BOOL COleClientItem::CreateFromFile(const char* windowsPath, OLE_OBJTYPE type) {
   std::string lf = windowsPath ? winpath::LinuxOf(windowsPath) : std::string();
   if (lf.empty()) return FALSE;
   std::ifstream in(lf, std::ios::binary | std::ios::ate);
@@ -134,7 +134,7 @@ BOOL COleClientItem::CreateFromFile(const char* windowsPath) {
   size_t dot = name.rfind('.');
   std::string ext = dot == std::string::npos ? "" : Lower(name.substr(dot));
   m_hostObject = name;
-  return CreateFromBytes(bytes.data(), bytes.size(), ext == ".bmp" ? "ビットマップ" : "パッケージ");
+  return CreateFromBytes(bytes.data(), bytes.size(), ext == ".bmp" ? "ビットマップ" : "パッケージ", type);
 }
 
 BOOL COleClientItem::CreateFromBytes(const void* data, size_t size, const char* userType, OLE_OBJTYPE type) {

@@ -15,6 +15,9 @@
 #include "core/database/records.h"
 #include "core/database/windowdata.h"
 #include "core/shell/oleitems.h"
+#include "core/shell/urldrop.h"
+#include "platform/ole/dataobject.h"
+#include "platform/user/script.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/ole/storage.h"
 #include "tools/fuzz/fuzz.h"
@@ -127,6 +130,45 @@ TEST_F(OleItems, InsertPlacesTheItemOnTheDrawingLayerAndSelectsIt) {
   EXPECT_EQ(CLI_NextOleObjectID(), 2);
   EXPECT_EQ(CLI_NextOleObjectID(), 3);
   EXPECT_EQ(CLI_NextOleObjectID(), -1);
+}
+
+TEST_F(OleItems, AFileDraggedOntoTheViewBecomesAnItemAtTheDropPoint) {
+  const CLIPFORMAT fileName = static_cast<CLIPFORMAT>(RegisterClipboardFormatA("FileName"));
+  struct Case {
+    const char* name;
+    std::string path;
+    DROPEFFECT effect;
+    BOOL dropped;
+    OLE_OBJTYPE type;
+  } cases[] = {
+      {"copied: embedded", Win(file_), DROPEFFECT_COPY, TRUE, OT_EMBEDDED},
+      {"linked", Win(file_), DROPEFFECT_LINK, TRUE, OT_LINK},
+      {"a file that is not there", Win(dir_ + "/missing.txt"), DROPEFFECT_MOVE, FALSE, OT_UNKNOWN},
+  };
+  int id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COleDataObject data;
+    data.SetData(fileName, c.path.c_str(), c.path.size() + 1);
+    script::Reset();
+    APP_DropHandled = 0;
+    EXPECT_EQ(APP_DropOnView(view_, &data, c.effect, CPoint(120, 90)), c.dropped);
+    EXPECT_EQ(CLI_CountOleObject(), id + (c.dropped ? 1 : 0));
+    if (!c.dropped) {
+      ASSERT_FALSE(script::History().empty());  // the user is told
+      EXPECT_EQ(script::History().back().kind, "messagebox");
+      continue;
+    }
+    ++id;
+    EXPECT_EQ(APP_DropHandled, 1);
+    EXPECT_EQ(CLI_GetSelectedOleObject(), id);
+    ASSERT_NE(Item(id), nullptr);
+    EXPECT_EQ(Item(id)->GetType(), c.type);
+    EXPECT_TRUE(doc_->IsModified());
+    RECT r = Rect();
+    EXPECT_LE(std::abs((r.left + r.right) / 2 - 120), 1);
+    EXPECT_LE(std::abs((r.top + r.bottom) / 2 - 90), 1);
+  }
 }
 
 TEST_F(OleItems, InsertInDrawingUnitsBelowOneIsTheNaturalSize) {
