@@ -306,7 +306,12 @@ TEST_F(ReferScans, SeveralCandidatesAreMarkedAndSteppedThrough) {
   EXPECT_NE(prim, first);
   EXPECT_EQ(LiveMarkers(), own + line);  // in place of the first
   EXPECT_EQ(w->m_referMode, 0);
-
+  // Like the project's own scan, the candidates come round again.
+  const LONG second = prim;
+  EXPECT_EQ(CLI_NextScanReferElement(&prim, nullptr, nullptr), 1);
+  EXPECT_EQ(prim, first);
+  EXPECT_EQ(CLI_NextScanReferElement(&prim, nullptr, nullptr), 1);
+  EXPECT_EQ(prim, second);
   LONG element = -1;
   double v[7] = {};
   EXPECT_EQ(CLI_ScanCurReferElementPoint(100, 100, &prim, &element, v, 0), -1);
