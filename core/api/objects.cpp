@@ -51,18 +51,20 @@ std::string PrefixedName(const char* name) {
   return sjis::FindChar(name, ':') ? std::string(name) : std::string(kPrefix) + name;
 }
 
-int ReadAttributes(int kind, LONG object, int* count, CLI_ObjectTypeAttrTag** out) {
+}  // namespace
+
+int API_ReadObjectAttributes(CAD_FileData* f, int kind, LONG object, std::vector<CLI_ObjectTypeAttrTag>& buffer,
+                             int* count, CLI_ObjectTypeAttrTag** out) {
   if (count) *count = 0;
-  if (!CurFile) return -1;
-  if (CurFile->SetCurObject(object) != 0) return -1;
-  int16_t type = static_cast<int16_t>(CurFile->GetCurObjectType());
+  if (!f) return -1;
+  if (f->SetCurObject(object) != 0) return -1;
+  int16_t type = static_cast<int16_t>(f->GetCurObjectType());
   if (type <= 0) return -1;
-  std::vector<CLI_ObjectTypeAttrTag>& buffer = ReadBuffer(kind);
   buffer.clear();
-  CurFile->FindAttributeFast(kind);
+  f->FindAttributeFast(kind);
   for (int16_t number = 1; number > 0; ++number) {
     char name[kNameField + 1];
-    if (CurFile->GetAttTypeName(kind, type, number, name) != 0) break;
+    if (f->GetAttTypeName(kind, type, number, name) != 0) break;
     const char* colon = sjis::FindChar(name, ':');
     if (colon && colon[1] == '\0') continue;  // a name without text after its colon
     CLI_ObjectTypeAttrTag entry;
@@ -71,7 +73,7 @@ int ReadAttributes(int kind, LONG object, int* count, CLI_ObjectTypeAttrTag** ou
     sjis::CopyBounded(entry.Name, sizeof entry.Name, shown);
     // The packed entry's flags may lie off their alignment: read into locals.
     int copy = 0, mask = 0, seq = 0;
-    CurFile->FindAttributeNext(kind, number, entry.Value, &copy, &mask, &seq, sizeof entry.Value, true);
+    f->FindAttributeNext(kind, number, entry.Value, &copy, &mask, &seq, sizeof entry.Value, true);
     entry.CopyFlag = copy;
     entry.MaskFlag = mask;
     entry.SeqFlag = seq;
@@ -80,6 +82,12 @@ int ReadAttributes(int kind, LONG object, int* count, CLI_ObjectTypeAttrTag** ou
   if (count) *count = static_cast<int>(buffer.size());
   if (out) *out = buffer.empty() ? nullptr : buffer.data();
   return 0;
+}
+
+namespace {
+
+int ReadAttributes(int kind, LONG object, int* count, CLI_ObjectTypeAttrTag** out) {
+  return API_ReadObjectAttributes(CurFile, kind, object, ReadBuffer(kind), count, out);
 }
 
 // A sequence value is kept up to and including its last ':'; one without a

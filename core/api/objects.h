@@ -11,7 +11,11 @@
 // returned by a read-out stays valid until the next read-out of that kind.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/wintypes.h"
+
+class CAD_FileData;
 
 // One attribute of an object as the arrays carry it (2-byte packing).
 #pragma pack(push, 2)
@@ -82,6 +86,11 @@ int CLI_FindUserAttributeNext(short number, char* out, int* copy, int* mask, int
 
 // ----- Attribute arrays of one object -----
 int CLI_GetObjectSystemAttr(LONG object, int* count, CLI_ObjectTypeAttrTag** out);
+// The read-out of those two on any project (kind 1 system, 2 user), into
+// the caller's buffer: the object made current there, its type's attribute
+// names without "TKMD:" and their values.
+int API_ReadObjectAttributes(CAD_FileData* f, int kind, LONG object, std::vector<CLI_ObjectTypeAttrTag>& buffer,
+                             int* count, CLI_ObjectTypeAttrTag** out);
 int CLI_GetObjectUserAttr(LONG object, int* count, CLI_ObjectTypeAttrTag** out);
 // Writes the entries that are new or changed. -1 when the object cannot be
 // made current or its attributes cannot be read (it has no type).

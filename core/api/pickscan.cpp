@@ -135,18 +135,12 @@ void CLI_CancelScanElement() {
 
 // ----- The point scans as plug-ins call them --------------------------------------------
 
-namespace {
-
-// Which point scan ran last, so that Next continues that one.
-enum class LastScan { kNone, kElement, kPrim };
-LastScan g_lastScan = LastScan::kNone;
-
-}  // namespace
+API_PointScan API_LastPointScan = API_PointScan::kNone;
 
 char CLI_ScanElementPoint(double x, double y, LONG* prim, LONG* element, double* values, unsigned mask) {
   CAD_FileData* f = CurFile;
   if (!f) return 0;
-  g_lastScan = LastScan::kElement;
+  API_LastPointScan = API_PointScan::kElement;
   char k = 0;
   double v[7] = {0, 0, 0, 0, 0, 0, 0};
   const LONG hits = f->ScanElementPoint(x, y, prim, element, &k, v, LONG(mask));
@@ -163,7 +157,7 @@ int CLI_ScanPrimPoint(double x, double y, LONG* n, LONG* prim, unsigned mask) {
   CAD_FileData* f = CurFile;
   if (n) *n = 0;
   if (!f) return 0;
-  g_lastScan = LastScan::kPrim;
+  API_LastPointScan = API_PointScan::kPrim;
   LONG found = -1;
   const LONG hits = f->ScanPrimPoint(x, y, &found, LONG(mask));
   if (n) *n = hits;
@@ -190,12 +184,12 @@ int CLI_ScanPrimPoint(double x, double y, LONG* prim, unsigned mask) {
 char CLI_NextScanElement(LONG* prim, LONG* element, double* values) {
   CAD_FileData* f = CurFile;
   if (!f) return 0;
-  if (g_lastScan == LastScan::kElement) {
+  if (API_LastPointScan == API_PointScan::kElement) {
     char k = 0;
     const LONG r = CLI_NextScanElement(prim, element, &k, values);
     return r == 1 ? k : 0;
   }
-  if (g_lastScan == LastScan::kPrim) {
+  if (API_LastPointScan == API_PointScan::kPrim) {
     LONG found = -1;
     if (f->NextScanPrim(&found) != 1) return 0;
     if (prim) *prim = found;
@@ -233,12 +227,7 @@ int CLI_ScanOverlapPrim(LONG prim, unsigned short layerModes, LONG** out) {
   return CurFile ? int(CurFile->ScanOverlapPrim(prim, layerModes, out)) : 0;
 }
 
-namespace {
-
-// The attribute that names an object.
-const char kObjectNameAttr[] = "TKMD:オブジェクト名";
-
-}  // namespace
+const char CLI_ObjectNameAttr[] = "TKMD:オブジェクト名";
 
 LONG CLI_ScanObjectType(int mode, char* type) {
   if (!CurFile || !type) return 0;
@@ -247,7 +236,7 @@ LONG CLI_ScanObjectType(int mode, char* type) {
 }
 LONG CLI_ScanObjectName(int mode, char* name) {
   if (!CurFile || !name) return 0;
-  return CurFile->ScanObjectType(mode, 0, kObjectNameAttr, name);
+  return CurFile->ScanObjectType(mode, 0, CLI_ObjectNameAttr, name);
 }
 LONG CLI_ScanObjectAtt(int mode, char* type, char* attribute, char* value) {
   if (!CurFile || !attribute || !value) return 0;

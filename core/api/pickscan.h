@@ -37,6 +37,10 @@ void CLI_CancelScanElement();
 char CLI_ScanElementPoint(double x, double y, LONG* prim, LONG* element, double* values, unsigned mask);
 // The nearest element alone, without the cycle through equal candidates.
 char CLI_ScanSingleElementPoint(double x, double y, LONG* prim, LONG* element, double* values, unsigned mask);
+// Which point scan ran last, of the project or of a reference, so that the
+// next-candidate calls continue that one.
+enum class API_PointScan { kNone, kElement, kPrim };
+extern API_PointScan API_LastPointScan;
 // The next candidate of the last point scan: its kind after an element scan,
 // 1 after a prim scan (the prim's markers recorded), otherwise 0.
 char CLI_NextScanElement(LONG* prim, LONG* element, double* values);
@@ -66,6 +70,8 @@ int CLI_ScanOverlapPrim(LONG prim, unsigned short layerModes, LONG** out);
 // The object scan list: objects of a type (0 when the type is unknown), of
 // a name, or of a type (all types with a null type) whose attribute
 // matches the value; GetObjectNext reads it, 0 at the end.
+// The attribute that names an object.
+extern const char CLI_ObjectNameAttr[];
 LONG CLI_ScanObjectType(int mode, char* type);
 LONG CLI_ScanObjectName(int mode, char* name);
 LONG CLI_ScanObjectAtt(int mode, char* type, char* attribute, char* value);

@@ -688,9 +688,9 @@ class CAD_FileData {
 
   // ===== Reference drawings (refer.cpp) ===================================
   LONG AddRefer(int16_t planId, LONG visible);
-  LONG DeleteRefer(LONG index);
+  LONG CloseRefer(LONG index);
   LONG SetCurRefer(LONG index);
-  LONG RestoreCurRefer();
+  LONG SelectCurRefer();
   LONG GetCurRefer() const { return m_curRefer; }
   LONG SetReferHide(LONG index, LONG value);
   LONG GetReferHide(LONG index);
@@ -700,6 +700,19 @@ class CAD_FileData {
   CAD_FileData* NextRefer();
   void EndRefer();
   LONG LoadRefer(const char* path, int16_t nLayers, const LONG* layerIndices, int16_t colour);
+  // On a reference project: reads a project file of any of the project
+  // kinds into it (a packed one through a temporary unpacked copy), names
+  // it after the path and reads its settings into it: for a parts file the
+  // plug-in folder's "Parts.Set", otherwise the setting and path files
+  // beside the file read. 0; -1 when it cannot be read, the temporary copy
+  // of this read then deleted again.
+  LONG LoadReferFile(const char* path, int16_t nLayers, const LONG* layerIndices, int16_t colour);
+  // On the referring project: adds a reference of the plan and reads the
+  // file into it. A reference that cannot be read is withdrawn whole: no
+  // entry stays, and the current reference is the one before. The
+  // reference id, or -1.
+  LONG AddReferFile(int16_t planId, LONG visible, const char* path, int16_t nLayers, const LONG* layerIndices,
+                    int16_t colour);
   LONG MoveData(double dx, double dy);
 
   // ===== Copy buffer, references, external objects ========================

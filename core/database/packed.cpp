@@ -636,6 +636,16 @@ int PKD_DeleteTempKMD2(const char* packedFile) {
   return 0;
 }
 
+int PKD_DeleteTempCopy(const char* project) {
+  for (const CopyRec& c : Copies()) {
+    if (c.project.empty() || !SameKey(c.project, project)) continue;
+    const CopyRec copy = c;  // the record goes with the copy
+    DeleteCopyByFolder(copy.packed, copy.folder);
+    return 0;
+  }
+  return -1;
+}
+
 int PKD_DeleteTempKMD2() {
   for (const FileRec& f : Files()) DeleteFileQuiet(f.file);
   for (const CopyRec& c : Copies()) RemoveTempFolder(c.folder);

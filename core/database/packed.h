@@ -105,6 +105,10 @@ int PKD_GetTempKMD2(int index, char* outFolder, char* outPacked, size_t outSize 
 int PKD_GetTempKMD2Count();
 int PKD_DeleteTempKMD2(const char* packedFile);
 int PKD_DeleteTempKMD2();
+// Deletes the one temporary copy whose unpacked project is this path (its
+// files and folder), leaving other copies of the same packed file; 0, -1
+// when no copy has it.
+int PKD_DeleteTempCopy(const char* project);
 
 // Registers a temporary folder (packedFile empty for one that belongs to no
 // packed project; member the unpacked project path) and a temporary file.

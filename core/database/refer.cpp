@@ -3,13 +3,16 @@
 // project owns through its reference list.
 #include <memory>
 #include <new>
+#include <string>
 
 #include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
+#include "core/database/packed.h"
 #include "core/database/projectfile.h"
 #include "core/database/projectload.h"
+#include "core/database/quietproject.h"
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
 
@@ -26,10 +29,11 @@ LONG CAD_FileData::AddRefer(int16_t planId, LONG visible) {
   CAD_ReferRec r;
   std::memset(&r, 0, sizeof r);
   if (cad::Append(m_refers, r) < 0) return -1;
-  // A record that cannot be had leaves the entry without a project; the
-  // iteration never returns it.
   CAD_FileData* project = new (std::nothrow) CAD_FileData;
-  if (!project) return -1;
+  if (!project) {
+    m_refers.Count(n);  // no entry without its project
+    return -1;
+  }
   m_curRefer = n;
   r.InUse = 1;
   r.Visible = visible;
@@ -44,7 +48,7 @@ LONG CAD_FileData::AddRefer(int16_t planId, LONG visible) {
   return n;
 }
 
-LONG CAD_FileData::DeleteRefer(LONG index) {
+LONG CAD_FileData::CloseRefer(LONG index) {
   APP_WriteLog(1, "Delete Reference Data:PRJID=%ld, RefId=%d", m_fileId, static_cast<int>(index));
   CAD_ReferRec r;
   if (!cad::Get(m_refers, index, r)) return -1;
@@ -81,7 +85,7 @@ LONG CAD_FileData::SetCurRefer(LONG index) {
   return 0;
 }
 
-LONG CAD_FileData::RestoreCurRefer() {
+LONG CAD_FileData::SelectCurRefer() {
   CAD_ReferRec r;
   if (m_curRefer < 0 || !LiveRefer(m_refers, m_curRefer, r)) {
     // Never the reference of the project that was current before.
@@ -202,6 +206,56 @@ LONG CAD_FileData::LoadRefer(const char* path, int16_t nLayers, const LONG* laye
   CAD_PaintChangedExternal(*this);
   APP_WriteLog(1, "Load Refer:PRJID=%ld, RefFile=%s, Col=%hd", m_fileId, path ? path : "", colour);
   return result == CAD_FILE_OK ? 0 : -1;
+}
+
+LONG CAD_FileData::LoadReferFile(const char* path, int16_t nLayers, const LONG* layerIndices, int16_t colour) {
+  if (!path) return -1;
+  const std::string ext = PKD_Extension(path);
+  std::string read = path;
+  char unpacked[MAX_PATH] = {};
+  bool copied = false;
+  if (ext == ".KMD2" || ext == ".KMC") {
+    const int expanded = ext == ".KMD2" ? PKD_ExpandKMD2(path, unpacked, 1, sizeof unpacked)
+                                        : PKD_ExpandKMC(path, unpacked, 1, sizeof unpacked);
+    if (expanded != 0) return -1;
+    read = unpacked;
+    copied = true;
+  }
+  if (LoadRefer(read.c_str(), nLayers, layerIndices, colour) != 0) {
+    if (copied) PKD_DeleteTempCopy(read.c_str());
+    return -1;
+  }
+  SetFileName(path);
+  if (ext == ".KMP") {
+    // The parts settings belong to the parts drawing, never to the project
+    // that refers to it.
+    char parts[MAX_PATH];
+    QPR_PartsSettingPath(parts, sizeof parts);
+    LoadSetFile(parts);
+  } else {
+    LoadSetFile(PKD_WithExtension(read.c_str(), ".SET").c_str());
+    LoadPathFile(PKD_WithExtension(read.c_str(), ".PTH").c_str());
+  }
+  return 0;
+}
+
+LONG CAD_FileData::AddReferFile(int16_t planId, LONG visible, const char* path, int16_t nLayers,
+                                const LONG* layerIndices, int16_t colour) {
+  const LONG previous = m_curRefer;
+  CAD_FileData* const previousProject = CurReferFile;
+  const LONG id = AddRefer(planId, visible);
+  if (id < 0) return -1;
+  CAD_ReferRec r;
+  if (cad::Get(m_refers, id, r) && r.Project &&
+      r.Project->LoadReferFile(path, nLayers, layerIndices, colour) == 0)
+    return id;
+  // The entry is the last of the list: taking it away shifts no other id.
+  APP_WriteLog(1, "Delete Reference Data:PRJID=%ld, RefId=%d", m_fileId, static_cast<int>(id));
+  delete r.Project;
+  m_refers.Count(id);
+  m_curRefer = previous;
+  CurReferFile = previousProject;
+  return -1;
 }
 
 LONG CAD_FileData::MoveData(double dx, double dy) {
