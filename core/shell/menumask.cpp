@@ -1,6 +1,7 @@
 // Menu masking, the update handler of the main frame's commands, the
 // accelerator list with its menu texts and table, and the small switches of
 // the frame's command state.
+#include "core/shell/personal.h"
 #include "core/shell/menumask.h"
 #include "core/shell/menus.h"
 
@@ -358,6 +359,12 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
         ui->Enable(*r.State);
         return 1;
       }
+  // The personal box's arrows follow its paging.
+  int arrow = APP_PersonalArrowState(id);
+  if (arrow >= 0) {
+    ui->Enable(arrow);
+    return 1;
+  }
   return 0;
 }
 
