@@ -22,6 +22,7 @@
 #include "core/shell/toolbars.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/icons.h"
 
 namespace {
 
@@ -92,17 +93,45 @@ APP_BoxImage* FindImage(const char* text, UINT resource) {
   return nullptr;
 }
 
-// The image of a bitmap text: a bitmap file at 16 by 16 for the screen. (An
-// icon index after a comma names an icon of an executable or icon file; no
-// icons are read here, so such a text falls back to the resource.)
+// The image of a bitmap text "file" or "file,index": the file's icon of
+// that index drawn at 32 by 32 on the button face and shrunk to 16 by 15;
+// without one, the file read as a bitmap file at 16 by 16.
 HBITMAP ImageOfFile(const char* text) {
-  if (std::strchr(text, ',')) return nullptr;
-  C_BMPFILE file;
-  if (!file.ReadBmpFile(text)) return nullptr;
+  std::string file = text;
+  int index = 0;
+  size_t comma = file.find(',');
+  if (comma != std::string::npos) {
+    index = std::atoi(file.c_str() + comma + 1);
+    file.resize(comma);
+  }
   HDC screen = GetDC(nullptr);
-  HBITMAP b = file.MakeBitmap(screen, 16, 16);
+  HBITMAP image = nullptr;
+  if (HICON icon = APP_ExtractFileIcon(&file[0], index)) {
+    HDC big = CreateCompatibleDC(screen), small = CreateCompatibleDC(screen);
+    HBITMAP face = CreateCompatibleBitmap(screen, 32, 32);
+    image = CreateCompatibleBitmap(screen, 16, 15);
+    HGDIOBJ oldBig = SelectObject(big, face), oldSmall = SelectObject(small, image);
+    RECT all{0, 0, 32, 32};
+    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(big, &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(big, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    StretchBlt(small, 0, 0, 16, 15, big, 0, 0, 32, 32, SRCCOPY);
+    SelectObject(big, oldBig);
+    SelectObject(small, oldSmall);
+    DeleteObject(face);
+    DeleteDC(big);
+    DeleteDC(small);
+    DestroyIcon(icon);
+  } else {
+    C_BMPFILE bmp;
+    if (bmp.ReadBmpFile(file.c_str())) {
+      image = bmp.MakeBitmap(screen, 16, 16);
+      bmp.m_bitmap = nullptr;  // the cache keeps it; the file object would delete it
+    }
+  }
   ReleaseDC(nullptr, screen);
-  return b;
+  return image;
 }
 
 // Paging words after a change of page.
@@ -157,6 +186,16 @@ void ResetPaging(CPersonalBox* box, CMainFrame* frame) {
 void* APP_PartsPlaceCommand = &g_shellPartsPlace;
 
 CAD_UserCommandStruct* APP_GetUserCommands() { return g_slots; }
+
+int APP_CountFileIcons(char* file) {
+  return static_cast<int>(reinterpret_cast<uintptr_t>(ExtractIconA(App.Instance(), file, static_cast<UINT>(-1))));
+}
+
+HICON APP_ExtractFileIcon(char* file, int index) {
+  if (index < 0) return nullptr;  // -1 would ask for the count
+  HICON icon = ExtractIconA(App.Instance(), file, static_cast<UINT>(index));
+  return reinterpret_cast<uintptr_t>(icon) == 1 ? nullptr : icon;
+}
 
 int APP_FindUserCommand(long cmdId, char* prompt, char* balloon, char* params) {
   for (const CAD_UserCommandStruct& s : g_slots)
@@ -398,6 +437,17 @@ void APP_ResetPersonalBox(CMainFrame* frame) {
   if (!box || !frame) return;
   ResetPaging(box, frame);
   frame->RecalcLayout(TRUE);
+}
+
+void APP_FreePersonalBoxImages() {
+  C_DIM& cache = ShellControl.m_boxImages;
+  for (LONG i = 0; i < cache.Count(); ++i)
+    if (auto* r = reinterpret_cast<APP_BoxImage*>(cache.Ptr(i))) {
+      std::free(r->Text);
+      if (r->Image) DeleteObject(r->Image);
+    }
+  cache.Clear();
+  g_paging = APP_PersonalPaging{};
 }
 
 void APP_PagePersonalBox(int id) {

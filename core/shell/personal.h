@@ -43,6 +43,11 @@ CAD_UserCommandStruct* APP_GetUserCommands();
 // and 81 bytes and 1; 0 with the buffers untouched.
 int APP_FindUserCommand(long cmdId, char* prompt, char* balloon, char* params);
 
+// The number of icons in a file, and the icon of an index (0 when there is
+// none or the file holds no icons); the caller destroys the icon.
+int APP_CountFileIcons(char* file);
+HICON APP_ExtractFileIcon(char* file, int index);
+
 // Where the reader takes a slot's keys from: an integer or a text of the
 // section by key name ("user%d_no" ...). The text may be any length; the
 // reader copies it bounded.
@@ -91,6 +96,9 @@ APP_PersonalPaging& APP_PersonalPages();
 void APP_LayoutPersonalBox(CMainFrame* frame);
 // The frame was sized: back to page 0 and a new layout.
 void APP_ResetPersonalBox(CMainFrame* frame);
+// The shut-down: the cached button images and their texts freed, the
+// paging words back to their start.
+void APP_FreePersonalBoxImages();
 // The paging commands 1501 to 1506.
 void APP_PagePersonalBox(int id);
 // Menu masking of the arrows: 1 enabled, 0 greyed; -1 for another id.

@@ -547,6 +547,7 @@ BOOL CAD_ShellControl::Shutdown() {
   APP_ClearAccelList();
   APP_BuildAcceleratorTable();
   APP_ShellBars.mainMenu = nullptr;
+  APP_FreePersonalBoxImages();
   if (g_msgFilterHook) UnhookWindowsHookEx(g_msgFilterHook);
   g_msgFilterHook = nullptr;
   APP_ResetErrorTrap();

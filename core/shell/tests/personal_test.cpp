@@ -10,6 +10,7 @@
 #include "core/shell/menumask.h"
 #include "core/shell/personal.h"
 #include "core/shell/tests/shellfixture.h"
+#include "platform/base/sjis.h"
 #include "tools/fuzz/fuzz.h"
 
 namespace {
@@ -207,6 +208,66 @@ TEST_F(PersonalTest, WhenEveryButtonFitsNoArrowsAppear) {
   EXPECT_EQ(APP_PersonalSingleLine, 0);
   for (int i = 0; i < 40; ++i) EXPECT_FALSE(APP_IsArrowCommand(ButtonCommand(box, i))) << i;
   EXPECT_EQ(ButtonCommand(box, 0), 103);
+}
+
+TEST_F(PersonalTest, BitmapTextsGiveTheButtonsTheirPicturesOnceEach) {
+  std::string ico = Win(std::string(TEKUMA_SOURCE_DIR) + "/platform/user/tests/corpus/icons/red32-24bit.ico");
+  std::string bmp = Win(std::string(TEKUMA_SOURCE_DIR) + "/core/resources/buttons/103.bmp");
+  std::string text = Win(std::string(TEKUMA_SOURCE_DIR) + "/core/shell/personal.h");
+  CMainFrame* f = Started("user1_no=103\r\nuser1_bmp=" + ico + "\r\nuser2_no=131\r\nuser2_bmp=" + ico +
+                          "\r\nuser3_no=713\r\nuser3_bmp=" + bmp + "\r\nuser4_no=210\r\nuser4_bmp=" + ico +
+                          ",3\r\n");
+  ASSERT_NE(f, nullptr);
+  auto handleOf = [f](UINT cmd) -> HBITMAP {
+    for (const CCommandToolBar::ButtonRecord& r : f->m_personalBox.Records())
+      if (r.Command == cmd) return r.Handle;
+    return nullptr;
+  };
+  // The icon file's icon, drawn on the face and shrunk: red in the middle.
+  HBITMAP red = handleOf(103);
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(handleOf(131), red);  // the same text: one picture
+  BITMAP info{};
+  ASSERT_TRUE(GetObjectA(red, sizeof info, &info));
+  EXPECT_EQ(info.bmWidth, 16);
+  EXPECT_EQ(info.bmHeight, 15);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, red);
+  EXPECT_EQ(GetPixel(dc, 8, 7), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_BTNFACE));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  // A bitmap file is read as a bitmap of 16 by 16.
+  HBITMAP fromBmp = handleOf(713);
+  ASSERT_NE(fromBmp, nullptr);
+  ASSERT_TRUE(GetObjectA(fromBmp, sizeof info, &info));
+  EXPECT_EQ(info.bmWidth, 16);
+  EXPECT_EQ(info.bmHeight, 16);
+  // The fourth icon of a file with one falls back to the command's picture.
+  HBITMAP fourth = handleOf(210);
+  EXPECT_NE(fourth, red);
+  // A refresh finds the pictures in the cache and makes none anew.
+  LONG cached = ShellControl.m_boxImages.Count();
+  ShellControl.RefreshPersonalBoxIcons(0, 0);
+  EXPECT_EQ(ShellControl.m_boxImages.Count(), cached);
+  EXPECT_EQ(handleOf(103), red);
+  // A button that leaves a cached picture lets the picture live on in the
+  // cache (the bar does not delete a handle it was given).
+  CAD_UserCommandStruct* slots = APP_GetUserCommands();
+  slots[0].Bitmap[0] = slots[1].Bitmap[0] = '\0';
+  ShellControl.RefreshPersonalBoxIcons(0, 0);
+  EXPECT_NE(handleOf(103), red);
+  EXPECT_TRUE(GetObjectA(red, sizeof info, &info));
+  sjis::CopyBounded(slots[0].Bitmap, sizeof slots[0].Bitmap, ico.c_str());
+  ShellControl.RefreshPersonalBoxIcons(1, 0);
+  EXPECT_EQ(handleOf(103), red);
+  // The file-icon calls.
+  EXPECT_EQ(APP_CountFileIcons(&ico[0]), 1);
+  EXPECT_EQ(APP_CountFileIcons(&text[0]), 0);
+  EXPECT_EQ(APP_ExtractFileIcon(&text[0], 0), nullptr);
+  HICON icon = APP_ExtractFileIcon(&ico[0], 0);
+  EXPECT_NE(icon, nullptr);
+  DestroyIcon(icon);
 }
 
 TEST(PersonalSectionReader, CorpusAndMutations) {
