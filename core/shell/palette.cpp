@@ -525,6 +525,10 @@ void CLI_ColorPalette(int show) {
   ShowWindow(wnd, SW_SHOW);
 }
 
+void APP_MailPalette(int word) {
+  if (g_p.Window && IsWindow(g_p.Window)) SendMessageA(g_p.Window, CLIB_WM_MAIL, WPARAM(unsigned(word)), 0);
+}
+
 int CLI_ColorPalette() { return g_p.Window && IsWindow(g_p.Window) ? 1 : 0; }
 
 const APP_PaletteWindow& APP_Palette() { return g_p; }

@@ -40,6 +40,10 @@ void CLI_ColorPalette(int show);
 // 1 while the window exists.
 int CLI_ColorPalette();
 
+// The class library's mail to the open window: word 6 rebuilds the cells,
+// word 7 closes it.
+void APP_MailPalette(int word);
+
 // The open window's state, for the frame and for tests.
 struct APP_PaletteWindow {
   HWND Window = nullptr;

@@ -141,12 +141,22 @@ void SetScrollFlags(int rows) {
   g_paging.ForwardPossible = g_paging.Page < last ? 1 : 0;
 }
 
+// An empty slot: greyed where it stands (several buttons carry the empty
+// slot's command, so enabling by command would reach the first alone).
+void EmptyAt(CPersonalBox* box, int position) {
+  box->SetButtonImage(position, 0, kEmptyButton, nullptr, 0);
+  TBBUTTON b{};
+  if (!box->Ctl(TB_GETBUTTON, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&b))) return;
+  b.fsState = TBSTATE_INDETERMINATE;
+  box->Ctl(TB_DELETEBUTTON, static_cast<WPARAM>(position));
+  box->Ctl(TB_INSERTBUTTON, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(&b));
+}
+
 // A button set directly (the arrows and the empty slots of a layout).
 void PutArrow(CPersonalBox* box, int position, int command) {
   if (position < 0 || position >= kPersonalSlots) return;
   if (command == 0) {
-    box->SetButtonImage(position, 0, kEmptyButton, nullptr, 0);
-    box->EnableButton(kEmptyButton, 0);
+    EmptyAt(box, position);
     return;
   }
   UINT resource = App.Instance(RT_BITMAP, MAKEINTRESOURCEA(command)) ? static_cast<UINT>(command) : kMissingPicture;
@@ -328,8 +338,7 @@ int CAD_ShellControl::RefreshPersonalBoxIcons(int slot, int page) {
       box->SetButtonBitmap(position, static_cast<UINT>(command), image, nullptr, 1);
       box->EnableButton(static_cast<UINT>(command), 1);
     } else {
-      box->SetButtonImage(position, 0, kEmptyButton, nullptr, 0);
-      box->EnableButton(kEmptyButton, 0);
+      EmptyAt(box, position);
     }
     answer = 0;
   }

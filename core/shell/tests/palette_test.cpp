@@ -260,6 +260,28 @@ TEST_F(PaletteTest, CommandOneTwentyThreeOpensThePaletteOnce) {
   ASSERT_NE(w, nullptr);
   ShellControl.ExecCommand(123);
   EXPECT_EQ(APP_Palette().Window, w);
+  // Closing the last project window closes the palette.
+  theApp.CloseAllDocuments(FALSE);
+  Drain();
+  EXPECT_EQ(FileWindowList.CountWindow(), 0);
+  EXPECT_EQ(CLI_ColorPalette(), 0);
+  // Without a project window the table is the registry's.
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  Click(17);
+  script::OnChooseColor([](COLORREF& c) {
+    c = RGB(10, 20, 30);
+    return true;
+  });
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0);
+  int16_t id = Cell(17);
+  EXPECT_GT(id, 16);
+  int16_t stored[255] = {};
+  ASSERT_EQ(Registry.Open("Setting"), 0);
+  EXPECT_EQ(Registry.GetBinary("PaletteTable", stored, sizeof stored), 0);
+  Registry.Close();
+  EXPECT_EQ(stored[16], id);
+  EXPECT_EQ(stored[0], 1);
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ class PersonalTest : public ShellTest {
     bar.Ctl(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
     return b.idCommand;
   }
+  static int ButtonState(CToolBar& bar, int i) {
+    TBBUTTON b{};
+    bar.Ctl(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+    return b.fsState;
+  }
   // Slots 1 to 12 with built-in commands that have pictures.
   static std::string TwelveSlots() {
     static const int kIds[12] = {103, 131, 713, 210, 219, 300, 330, 340, 370, 381, 500, 520};
@@ -101,7 +106,12 @@ TEST_F(PersonalTest, TheSectionBuildsFortySlotsAndRegistersTheCommandsTheyNeed) 
   EXPECT_EQ(CLI_GetPersonalBoxIcon(6), 0);
   // Forty buttons; nothing outside them.
   EXPECT_EQ(f->m_personalBox.GetCount(), 40);
-  for (int n = 7; n <= 40; ++n) EXPECT_EQ(CLI_GetPersonalBoxIcon(n), 0) << n;
+  for (int n = 7; n <= 40; ++n) {
+    EXPECT_EQ(CLI_GetPersonalBoxIcon(n), 0) << n;
+    EXPECT_EQ(ButtonCommand(f->m_personalBox, n - 1), 99) << n;
+    EXPECT_TRUE(ButtonState(f->m_personalBox, n - 1) & TBSTATE_INDETERMINATE) << n;  // every empty slot greyed
+  }
+  EXPECT_FALSE(ButtonState(f->m_personalBox, 2) & TBSTATE_INDETERMINATE);
   EXPECT_EQ(CLI_GetPersonalBoxIcon(0), -1);
   EXPECT_EQ(CLI_GetPersonalBoxIcon(41), -1);
   EXPECT_EQ(CLI_SetPersonalBoxIcon(41, 801, 801), -1);
