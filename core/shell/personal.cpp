@@ -307,9 +307,13 @@ int CAD_ShellControl::RefreshPersonalBoxIcons(int slot, int page) {
     std::string named;  // a plug-in's icon given by name
     if (command) {
       const char* icon = CLI_GetMenuIcon(static_cast<unsigned>(static_cast<uint16_t>(g_buttons[i].Icon)));
-      if (icon && !IS_INTRESOURCE(icon)) named = icon;
-      if (named.empty()) resource = icon ? static_cast<UINT>(reinterpret_cast<uintptr_t>(icon)) : kMissingPicture;
-      if (!App.Instance(RT_BITMAP, named.empty() ? MAKEINTRESOURCEA(resource) : named.c_str())) {
+      bool byName = icon && !IS_INTRESOURCE(icon);
+      if (byName)
+        named = icon;
+      else
+        resource = static_cast<UINT>(reinterpret_cast<uintptr_t>(icon));
+      if (byName ? named.empty() || !App.Instance(RT_BITMAP, named.c_str())
+                 : !App.Instance(RT_BITMAP, MAKEINTRESOURCEA(resource))) {
         named.clear();
         resource = kMissingPicture;
       }
