@@ -9,6 +9,7 @@
 #include "core/commands/drawcom.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/shell/personal.h"
 #include "core/shell/frames.h"
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
@@ -287,7 +288,10 @@ BOOL CMainFrame::OnNotify(WPARAM, LPARAM lp, LRESULT* result) {
 
 void CMainFrame::OnSize(UINT type, int cx, int cy) {
   CMDIFrameWnd::OnSize(type, cx, cy);
-  if (type != SIZE_MINIMIZED) m_statusBar.LayoutPanes();
+  if (type != SIZE_MINIMIZED) {
+    m_statusBar.LayoutPanes();
+    APP_ResetPersonalBox(this);
+  }
 }
 
 void CMainFrame::OnMove(int x, int y) {
@@ -367,6 +371,7 @@ LRESULT CMainFrame::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 void CMainFrame::RecalcLayout(BOOL notify) {
   CMDIFrameWnd::RecalcLayout(notify);
+  APP_LayoutPersonalBox(this);
   // The active project window keeps a client one pixel high: the frame shows
   // its caption, menu and bars only.
   BOOL maximised = FALSE;

@@ -1,6 +1,7 @@
 // Menu masking, the update handler of the main frame's commands, the
 // accelerator list with its menu texts and table, and the small switches of
 // the frame's command state.
+#include "core/shell/personal.h"
 #include "core/shell/menumask.h"
 #include "core/shell/pluginbars.h"
 #include "core/shell/recent.h"
@@ -365,6 +366,12 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
   int tool = APP_GetToolButtonEnabled(static_cast<unsigned>(id));
   if (tool >= 0) {
     ui->Enable(tool ? TRUE : FALSE);
+    return 1;
+  }
+  // The personal box's arrows follow its paging.
+  int arrow = APP_PersonalArrowState(id);
+  if (arrow >= 0) {
+    ui->Enable(arrow);
     return 1;
   }
   return 0;

@@ -26,6 +26,8 @@
 #include "core/shell/menumask.h"
 #include "core/shell/projects.h"
 #include "core/shell/recent.h"
+#include "core/shell/palette.h"
+#include "core/shell/personal.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
 #include "core/shell/viewctl.h"
@@ -327,6 +329,15 @@ int APP_ExecBuiltinCommand(int id) {
     case 124: APP_OpenPatternRegistration(); break;
     case 135: APP_PrintSavedProjects(); break;
     case 109: APP_CheckProjectData(); break;
+    case 123:
+      if (!CLI_ColorPalette()) CLI_ColorPalette(1);
+      break;
+    case 1501:
+    case 1502:
+    case 1503:
+    case 1504:
+    case 1505:
+    case 1506: APP_PagePersonalBox(id); break;
     case 132: APP_PrinterSetup(); break;
     case 903:
     case 905:

@@ -15,10 +15,14 @@
 class CTkmdDoc;
 class CArchive;
 
-// A cached button image of the personal box.
+// A cached button image of the personal box: the image, and its key (the
+// bitmap text, an owned copy, or the resource id).
 struct APP_BoxImage {
-  void* Image;
-  int32_t Owned;
+  int32_t Command;
+  HBITMAP Image;
+  char* Text;
+  UINT Resource;
+  int32_t KeyIsText;
 };
 
 class CAD_ShellControl {
@@ -110,6 +114,11 @@ class CAD_ShellControl {
   // The group dispatchers asked in turn (drawing, elements, measuring,
   // plug-in commands); a test may put its own in a slot.
   int (*m_dispatch[4])(int) = {};
+
+  // ----- Personal box (personal.cpp) -----
+  // The buttons' commands and images for a page: slot 0 all slots from the
+  // page's first, 1 to 40 that slot alone; 0 when a button was set, else -1.
+  int RefreshPersonalBoxIcons(int slot, int page);
 
   int32_t m_lastCommand = 0;
   // Set at load; the document's new-project step reads and clears it.

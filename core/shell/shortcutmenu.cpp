@@ -5,6 +5,7 @@
 #include "core/dialogs/commandtext.h"
 #include "core/shell/globals.h"
 #include "core/shell/menus.h"
+#include "core/shell/personal.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
@@ -44,5 +45,6 @@ int CLI_GetCommandMessage(int id, char* prompt, char* tip, char* param) {
     if (tip) sjis::CopyBounded(tip, 31, t);
     return 0;
   }
+  if (APP_FindUserCommand(id, prompt, tip, param)) return 0;
   return API_GetPluginCommandMessage(static_cast<unsigned>(id), prompt, tip, param) == 0 ? 0 : -1;
 }

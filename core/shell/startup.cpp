@@ -29,6 +29,7 @@
 #include "core/database/filelist.h"
 #include "core/database/styletables.h"
 #include "core/database/cmdlog.h"
+#include "core/shell/personal.h"
 #include "core/shell/attrdefaults.h"
 #include "core/shell/defaultparams.h"
 #include "core/shell/frames.h"
@@ -444,6 +445,9 @@ BOOL CAD_ShellControl::StartupPhase2() {
   if (main) APP_ShellBars.mainMenu = main->GetMenu();
   APP_UpdateMenuMask(0);
   APP_SetBuildingDrawMode(APP_PLAN_DRAWING_COMMAND);
+  APP_WriteLog(0, "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽを設定を開始します");
+  APP_LoadPersonalBox();
+  APP_WriteLog(0, "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽの設定を終了しました");
   APP_InitAccelerators();
   // 11, 12. The menu reduced; the bars hidden.
   APP_ReduceMainMenu();
@@ -545,6 +549,7 @@ BOOL CAD_ShellControl::Shutdown() {
   APP_ClearAccelList();
   APP_BuildAcceleratorTable();
   APP_ShellBars.mainMenu = nullptr;
+  APP_FreePersonalBoxImages();
   if (g_msgFilterHook) UnhookWindowsHookEx(g_msgFilterHook);
   g_msgFilterHook = nullptr;
   APP_ResetErrorTrap();

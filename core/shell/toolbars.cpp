@@ -110,13 +110,23 @@ LRESULT CCaptionlessToolBar::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 CCommandToolBar::CCommandToolBar() { m_records.reserve(10); }
 
+namespace {
+// A picture made from a caller's handle wraps that handle only: the caller
+// (the personal box's image cache) keeps it for later buttons, so the bar
+// lets it go without deleting it.
+void DropPicture(CBitmap* bm, HBITMAP given) {
+  if (given && bm->GetSafeHandle() == given) bm->Detach();
+  delete bm;
+}
+}  // namespace
+
 CCommandToolBar::~CCommandToolBar() {
   // Each picture once, however many records share it.
   for (;;) {
     auto it = std::find_if(m_records.begin(), m_records.end(), [](const ButtonRecord& r) { return r.Bitmap; });
     if (it == m_records.end()) break;
     CBitmap* bm = it->Bitmap;
-    delete bm;
+    DropPicture(bm, it->Handle);
     for (ButtonRecord& r : m_records)
       if (r.Bitmap == bm) r.Bitmap = nullptr;
   }
@@ -222,13 +232,14 @@ int CCommandToolBar::Replace(int position, UINT cmd, CBitmap* bm, UINT resource,
   // when no record holds it any more.
   auto it = std::find_if(m_records.begin(), m_records.end(), [cmd](const ButtonRecord& r) { return r.Command == cmd; });
   CBitmap* old = it != m_records.end() ? it->Bitmap : nullptr;
+  HBITMAP oldHandle = it != m_records.end() ? it->Handle : nullptr;
   if (it != m_records.end())
     *it = {cmd, position, bm, resource, handle};
   else
     m_records.push_back({cmd, position, bm, resource, handle});
   if (old && old != bm &&
       std::none_of(m_records.begin(), m_records.end(), [old](const ButtonRecord& r) { return r.Bitmap == old; }))
-    delete old;
+    DropPicture(old, oldHandle);
   return 1;
 }
 

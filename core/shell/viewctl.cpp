@@ -3,6 +3,7 @@
 // the exclusive-or figures around every event, and the repaint of what a
 // command changed.
 #include "core/dialogs/angledlg.h"
+#include "core/shell/palette.h"
 #include "core/shell/viewctl.h"
 
 #include <cmath>
@@ -631,6 +632,8 @@ int CAD_ViewControl::OnDestroy(CTkmdView* view) {
     APP_DropRecoveryEntry(fileId);
     FileWindowList.DeleteFile(fileId);
   }
+  // With the last window gone the palette has no project to show.
+  if (FileWindowList.CountWindow() == 0) APP_MailPalette(7);
   return 1;
 }
 

@@ -33,6 +33,7 @@ struct CommonState {
   std::deque<FileScript> files;
   std::deque<std::pair<script::FontAnswer, bool>> fonts;
   std::deque<std::pair<script::PrintAnswer, bool>> prints;
+  std::deque<std::pair<script::ColorAnswer, bool>> colors;
 };
 
 CommonState& C() {
@@ -320,6 +321,7 @@ void ResetCommonDialogs() {
   C().files.clear();
   C().fonts.clear();
   C().prints.clear();
+  C().colors.clear();
 }
 }  // namespace userimpl
 
@@ -398,6 +400,39 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
     shown.text = lf.lfFaceName;
   }
   if (hookDlg && IsWindow(hookDlg)) DestroyWindow(hookDlg);
+  shown.answer = ok ? IDOK : IDCANCEL;
+  script::Record(shown);
+  Echo(shown);
+  return ok ? TRUE : FALSE;
+}
+
+BOOL ChooseColorA(LPCHOOSECOLORA cc) {
+  CommonState& c = C();
+  c.error = 0;
+  if (!cc || cc->lStructSize != sizeof(CHOOSECOLORA)) {
+    c.error = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  if ((cc->Flags & CC_ENABLEHOOK) && !cc->lpfnHook) {
+    c.error = CDERR_NOHOOK;
+    return FALSE;
+  }
+  COLORREF color = (cc->Flags & CC_RGBINIT) ? cc->rgbResult & 0xFFFFFFu : 0;
+  script::Shown shown;
+  shown.kind = "choosecolor";
+  shown.caption = "色の設定";
+  char start[16];
+  std::snprintf(start, sizeof start, "%06X", static_cast<unsigned>(color));
+  shown.text = start;
+  shown.type = cc->Flags;
+  bool ok = false;
+  if (!c.colors.empty()) {
+    auto entry = c.colors.front();
+    if (entry.second) c.colors.pop_front();
+    shown.scripted = true;
+    ok = entry.first && entry.first(color);
+  }
+  if (ok) cc->rgbResult = color & 0xFFFFFFu;
   shown.answer = ok ? IDOK : IDCANCEL;
   script::Record(shown);
   Echo(shown);
@@ -498,5 +533,6 @@ void OnFileDialog(const std::string& match, const std::string& path, bool once) 
 
 void OnChooseFont(FontAnswer answer, bool once) { C().fonts.push_back({std::move(answer), once}); }
 void OnPrintDialog(PrintAnswer answer, bool once) { C().prints.push_back({std::move(answer), once}); }
+void OnChooseColor(ColorAnswer answer, bool once) { C().colors.push_back({std::move(answer), once}); }
 
 }  // namespace script

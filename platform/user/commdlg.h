@@ -215,16 +215,41 @@ typedef PRINTDLGA* LPPRINTDLGA;
 #define FNERR_INVALIDFILENAME 0x3002
 #define FNERR_BUFFERTOOSMALL 0x3003
 
+typedef UINT_PTR (*LPCCHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+struct CHOOSECOLORA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HWND hInstance;
+  COLORREF rgbResult;
+  COLORREF* lpCustColors;  // 16 custom colours
+  DWORD Flags;
+  LPARAM lCustData;
+  LPCCHOOKPROC lpfnHook;
+  LPCSTR lpTemplateName;
+};
+typedef CHOOSECOLORA* LPCHOOSECOLORA;
+#define CC_RGBINIT 0x00000001u
+#define CC_FULLOPEN 0x00000002u
+#define CC_PREVENTFULLOPEN 0x00000004u
+#define CC_SHOWHELP 0x00000008u
+#define CC_ENABLEHOOK 0x00000010u
+#define CC_ANYCOLOR 0x00000100u
+#define CC_SOLIDCOLOR 0x00000080u
+
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
 BOOL ChooseFontA(LPCHOOSEFONTA cf);
 BOOL PrintDlgA(LPPRINTDLGA pd);
+// The colour dialog: the colour starts as rgbResult with CC_RGBINIT, else
+// black; OK stores the chosen one there.
+BOOL ChooseColorA(LPCHOOSECOLORA cc);
 // The error of the last common dialog call (0 after success or a cancel).
 DWORD CommDlgExtendedError();
 #define GetOpenFileName GetOpenFileNameA
 #define GetSaveFileName GetSaveFileNameA
 #define ChooseFont ChooseFontA
 #define PrintDlg PrintDlgA
+#define ChooseColor ChooseColorA
 
 namespace script {
 
@@ -257,5 +282,9 @@ void OnChooseFont(FontAnswer answer, bool once = true);
 // paper) and the page range, and returns true for OK.
 using PrintAnswer = std::function<bool(DEVMODEA& mode, PRINTDLGA& request)>;
 void OnPrintDialog(PrintAnswer answer, bool once = true);
+
+// A colour dialog script may change the colour and returns true for OK.
+using ColorAnswer = std::function<bool(COLORREF& color)>;
+void OnChooseColor(ColorAnswer answer, bool once = true);
 
 }  // namespace script

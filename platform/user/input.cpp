@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/gdi/gdifuncs.h"
+#include "platform/user/icons.h"
 #include "platform/user/remote.h"
 #include "platform/user/internal.h"
 #include "platform/user/presenter.h"
@@ -249,7 +250,7 @@ BOOL ClipCursor(const RECT* rect) {
 }
 
 BOOL DestroyCursor(HCURSOR cursor) { return userimpl::DestroyResourceCursor(cursor); }
-BOOL DestroyIcon(HICON icon) { return userimpl::DestroyResourceCursor(icon); }
+BOOL DestroyIcon(HICON icon) { return userimpl::DestroyFileIcon(icon) ? TRUE : userimpl::DestroyResourceCursor(icon); }
 
 // ---- Keyboard state ------------------------------------------------------
 

@@ -93,12 +93,21 @@ TEST_F(BarsTest, TheMainBarHas28PositionsAndTheCoordinateBox35ButtonsInSevenRows
   EXPECT_EQ(Button(f->m_coordinateBox, 0).idCommand, 1301);
   EXPECT_EQ(Button(f->m_coordinateBox, 34).idCommand, 1366);
   EXPECT_TRUE(f->m_coordinateBox.GetBarStyle() & CBRS_SIZE_FIXED);
-  // The personal box: 40 greyed slots for 721 to 760 with picture 99.
+  // The personal box as made: 40 greyed slots for 721 to 760 with picture
+  // 99 (the start-up then puts the user's slots on them).
+  CPersonalBox made;
+  ASSERT_TRUE(made.Build(f, 0xE8F5));
+  ASSERT_EQ(made.GetCount(), 40);
+  EXPECT_EQ(made.GetRowCount(), 8);
+  EXPECT_EQ(Button(made, 39).idCommand, 760);
+  EXPECT_TRUE(Button(made, 0).fsState & TBSTATE_INDETERMINATE);
+  EXPECT_EQ(made.Records()[0].Resource, 99u);
+  made.DestroyWindow();
+  // Without a section "Personal" every slot of the frame's box is empty.
   ASSERT_EQ(f->m_personalBox.GetCount(), 40);
   EXPECT_EQ(f->m_personalBox.GetRowCount(), 8);
-  EXPECT_EQ(Button(f->m_personalBox, 39).idCommand, 760);
-  EXPECT_TRUE(Button(f->m_personalBox, 0).fsState & TBSTATE_INDETERMINATE);
-  EXPECT_EQ(f->m_personalBox.Records()[0].Resource, 99u);
+  EXPECT_EQ(Button(f->m_personalBox, 39).idCommand, 99);
+  EXPECT_TRUE(Button(f->m_personalBox, 39).fsState & TBSTATE_INDETERMINATE);
   // The group bars: their commands, two rows except 0xE810's.
   EXPECT_EQ(f->m_groupBars[5].CountButtons(), 18);
   EXPECT_EQ(f->m_groupBars[5].m_openedBy, 500u);
