@@ -9,6 +9,7 @@
 #include "core/shell/viewctl.h"
 
 #include "core/database/filelist.h"
+#include "core/database/windowdata.h"
 #include "core/database/quietproject.h"
 #include "platform/base/sjis.h"
 #include "core/database/hooks.h"
@@ -51,7 +52,6 @@ int TempMarkerAt(double x, double y, bool liveOnly) {
   });
 }
 
-int g_gridDispMode = 1;
 
 }  // namespace
 
@@ -123,12 +123,13 @@ void CLI_ClearGrid() {
 int CLI_SetGridPick(int, int) { return -1; }
 int CLI_SetGridMarkerPick(int, int) { return -1; }
 
+// One switch for both paints: the drawing view's (non-zero) and the window's own (0).
 int CLI_SetGridDispMode(int mode) {
-  const int previous = g_gridDispMode;
-  g_gridDispMode = mode;
+  const int previous = static_cast<int>(DisplaySwitches.m_gridDispMode);
+  DisplaySwitches.m_gridDispMode = mode;
   return previous;
 }
-int CLI_GetGridDispMode() { return g_gridDispMode; }
+int CLI_GetGridDispMode() { return static_cast<int>(DisplaySwitches.m_gridDispMode); }
 
 // ----- Grid markers -----
 

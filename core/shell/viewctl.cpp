@@ -580,6 +580,10 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
     FileWindowList.SetCurGdi(&Gdi);
     CurWindow->FillBack(0, 0, r.right, r.bottom);
     CurWindow->PaintPaperFrame();
+    if (DisplaySwitches.m_gridDispMode) {  // else the window's own paint draws them
+      CurWindow->PaintPaperFrame();
+      CurWindow->PaintGrid();
+    }
     CurWindow->ForgetRubber();
     CurWindow->ForgetCursorMark();
     // The embedded items with their trackers, under the drawing.

@@ -2,6 +2,7 @@
 // outside programs (Pillow, libwmf).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "core/api/grid.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/database/windowdata.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -63,6 +65,39 @@ TEST_F(Picture, TheBitmapHasTheAskedSizeAndDepthAndShowsTheDrawing) {
   // A file that cannot be written is said to have failed.
   std::string gone = winpath::ToWindows(out_ + "/no/such/folder/x.bmp");
   EXPECT_EQ(CLI_SaveBitmap(&gone[0], 200, 120, 24), -1);
+}
+
+TEST_F(Picture, TheDrawingViewShowsTheGridInEitherDisplayMode) {
+  // The view paints it itself (mode 1, the start) or leaves it to the
+  // window's own paint (mode 0): either way it is seen.
+  auto inked = [&]() {
+    InvalidateRect(view_->m_hWnd, nullptr, TRUE);
+    UpdateWindow(view_->m_hWnd);
+    RECT r;
+    GetClientRect(view_->m_hWnd, &r);
+    HDC dc = GetDC(view_->m_hWnd);
+    const COLORREF back = GetPixel(dc, 1, 1);
+    int n = 0;
+    for (int y = 0; y < r.bottom; y += 2)
+      for (int x = 0; x < r.right; x += 2) n += GetPixel(dc, x, y) != back;
+    ReleaseDC(view_->m_hWnd, dc);
+    return n;
+  };
+  EXPECT_EQ(CLI_GetGridDispMode(), 1);
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    CLI_SetGridDispMode(mode);
+    Current();
+    CLI_SetGrid(0, 0, 0, 0, 0);
+    const int without = inked();
+    const double* r = CurWindow->m_viewRect;
+    const double pitch = (r[2] - r[0]) / 8;
+    ASSERT_GT(pitch, 0.001);
+    ASSERT_EQ(CLI_SetGrid(1, pitch, pitch, 0, 0), 0);
+    EXPECT_GT(inked(), without + 100);
+  }
+  CLI_SetGrid(0, 0, 0, 0, 0);
+  CLI_SetGridDispMode(1);
 }
 
 TEST_F(Picture, TheMetafileIsPlaceableWithAValidChecksumAndDraws) {
