@@ -315,14 +315,27 @@ static bool ReadCommon(CRweEntity* e, int code) {
   }
 }
 
+// The codes ReadCommon takes, as a bit set for the codes below 128, so that
+// the coordinates and other own groups pass by without its call.
+constexpr uint64_t CommonBit(int code) { return uint64_t(1) << (code & 63); }
+constexpr uint64_t kCommonLow = CommonBit(5) | CommonBit(6) | CommonBit(8) | CommonBit(38) | CommonBit(39) |
+                                CommonBit(48) | CommonBit(60) | CommonBit(62);
+constexpr uint64_t kCommonHigh = CommonBit(67) | CommonBit(102);
+inline bool MaybeCommon(int code) {
+  if (code < 64) return (kCommonLow >> code) & 1;
+  if (code < 128) return (kCommonHigh >> (code - 64)) & 1;
+  return true;
+}
+
 // The loop every reader runs: common groups, then the class's own, the rest
 // passed over; the code that ended it (0, or -1 at the end of data).
 template <class Own>
 static int ReadGroups(CRweEntity* e, Own own) {
+  CRweBitReader& in = In();
   int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (ReadCommon(e, code)) continue;
-    if (!own(code)) In().SkipGroupValue();
+  while ((code = in.ReadGroupCode()) > 0) {
+    if (MaybeCommon(code) && ReadCommon(e, code)) continue;
+    if (!own(code)) in.SkipGroupValue();
   }
   return code;
 }
