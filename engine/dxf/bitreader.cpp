@@ -347,7 +347,7 @@ const uint8_t* CRweBitReader::Take(uint32_t n) {
 // One token ended by the terminator (LF for lines, 0 for binary texts), made
 // a zero-terminated text in place; a CR ends a line's text.
 const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
-  if (!window_) return nullptr;
+  // (A filled window has been made.)
   if (cursor_ + kTextGuard < kWindowSize && cursor_ + 32 <= filled_) {
     // The common short token: its terminator within 32 bytes of window.
     uint8_t* base = window_ + cursor_;
@@ -374,6 +374,12 @@ const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
       return reinterpret_cast<const char*>(base);
     }
   }
+  return ScanTerminatedSlow(terminator);
+}
+
+// The general case: window reloads, long tokens and the end of the data.
+const char* CRweBitReader::ScanTerminatedSlow(uint8_t terminator) {
+  if (!window_) return nullptr;
   if (cursor_ + kTextGuard >= kWindowSize && winStart_ + cursor_ < fileSize_) {
     FillReadBuffer(winStart_ + cursor_);
     cursor_ = 0;

@@ -98,10 +98,12 @@ class CRweBitReader {
 
   // --- tokens ---
   // The next group code; -1 at the end of data.
-  int ReadGroupCode() {
+  __attribute__((always_inline)) int ReadGroupCode() {
     // Binary codes and reals in the window need no call.
     if (binary_ && codeWidth_ == 2 && cursor_ + 2 <= filled_) {
-      int c = int16_t(window_[cursor_] | (window_[cursor_ + 1] << 8));
+      int16_t c16;
+      std::memcpy(&c16, window_ + cursor_, 2);  // little-endian on this platform
+      int c = c16;
       if (c >= 0) {
         cursor_ += 2;
         pushed_ = nullptr;
@@ -214,6 +216,7 @@ class CRweBitReader {
   double ReadRealSlow();
   bool FastAsciiInt(int64_t* v);
   const char* ScanTerminated(uint8_t terminator);
+  const char* ScanTerminatedSlow(uint8_t terminator);
   const char* FormatNumeric();
 
   uint8_t* window_ = nullptr;
