@@ -137,7 +137,7 @@ bool FastRealGeneral(const uint8_t*& line, double* out);
 // (at most 15 digits), ended by LF or CR LF within 16 bytes: the line's
 // shape is found in one vector step. Its value is computed as the general
 // reader below computes it; every other line goes to that reader.
-inline bool FastReal(const uint8_t*& line, double* out) {
+__attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double* out) {
   static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const uint8_t* p = line;
   bool neg = *p == '-';
@@ -647,15 +647,20 @@ int32_t CRweBitReader::ReadLong() {
 }
 
 double CRweBitReader::ReadRealSlow() {
-  if (!binary_) {
-    if (!pushed_ && cursor_ + kFastRoom <= filled_) {
-      const uint8_t* p = window_ + cursor_;
-      double v;
-      if (FastReal(p, &v)) {
-        cursor_ = uint32_t(p - window_);
-        return v;
-      }
+  if (!binary_ && !pushed_ && cursor_ + kFastRoom <= filled_) {
+    const uint8_t* p = window_ + cursor_;
+    double v;
+    if (FastReal(p, &v)) {
+      cursor_ = uint32_t(p - window_);
+      return v;
     }
+  }
+  return ReadRealGeneral();
+}
+
+// Every other real: a line read whole, or a binary value of any kind.
+double CRweBitReader::ReadRealGeneral() {
+  if (!binary_) {
     const char* line = ReadLine();
     return line ? ParseReal(line, tokenEnd_) : -1.0;
   }

@@ -214,6 +214,7 @@ class CRweBitReader {
   int ReadGroupCodeSlow();
   int ReadGroupCodeBody();
   double ReadRealSlow();
+  double ReadRealGeneral();
   bool FastAsciiInt(int64_t* v);
   const char* ScanTerminated(uint8_t terminator);
   const char* ScanTerminatedSlow(uint8_t terminator);

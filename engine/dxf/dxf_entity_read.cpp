@@ -26,7 +26,7 @@ T* Array(int32_t count) {
 }
 
 // Sets one coordinate of a point whose groups are base, base+10, base+20.
-bool Pt(CRweVector3& p, int code, int base) {
+__attribute__((always_inline)) inline bool Pt(CRweVector3& p, int code, int base) {
   if (code == base)
     p.x = In().ReadReal();
   else if (code == base + 10)
@@ -1277,8 +1277,12 @@ CRweEntity* MakeEntity(const char* v) {
     const char* name;
     CRweEntity* (*make)();
   };
+  // The commonest kinds first (the names are all different, so the order
+  // changes only how soon a name is found).
   static const Kind kKinds[] = {
       {"LINE", [] { return static_cast<CRweEntity*>(new CRweLine); }},
+      {"LWPOLYLINE", [] { return static_cast<CRweEntity*>(new CRweLwpolyline); }},
+      {"TEXT", [] { return static_cast<CRweEntity*>(new CRweText); }},
       {"3DLINE", [] { return static_cast<CRweEntity*>(new CRweLine); }},
       {"CIRCLE", [] { return static_cast<CRweEntity*>(new CRweCircle); }},
       {"ARC", [] { return static_cast<CRweEntity*>(new CRweArc); }},
@@ -1287,7 +1291,6 @@ CRweEntity* MakeEntity(const char* v) {
       {"XLINE", [] { return static_cast<CRweEntity*>(new CRweXline(0)); }},
       {"ELLIPSE", [] { return static_cast<CRweEntity*>(new CRweEllipse); }},
       {"SHAPE", [] { return static_cast<CRweEntity*>(new CRweShape); }},
-      {"TEXT", [] { return static_cast<CRweEntity*>(new CRweText); }},
       {"TRACE", [] { return static_cast<CRweEntity*>(new CRweTrace); }},
       {"SOLID", [] { return static_cast<CRweEntity*>(new CRweSolid); }},
       {"ATTRIB", [] { return static_cast<CRweEntity*>(new CRweAttrib); }},
@@ -1307,7 +1310,6 @@ CRweEntity* MakeEntity(const char* v) {
       {"OLEFRAME", [] { return static_cast<CRweEntity*>(new CRweOle2Frame); }},
       {"OLE2FRAME", [] { return static_cast<CRweEntity*>(new CRweOle2Frame); }},
       {"SPLINE", [] { return static_cast<CRweEntity*>(new CRweSpline); }},
-      {"LWPOLYLINE", [] { return static_cast<CRweEntity*>(new CRweLwpolyline); }},
       {"HATCH", [] { return static_cast<CRweEntity*>(new CRweHatch); }},
       {"IMAGE", [] { return static_cast<CRweEntity*>(new CRweImage); }},
   };
