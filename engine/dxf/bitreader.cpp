@@ -90,19 +90,27 @@ inline bool FastInt(const uint8_t*& line, int64_t* out) {
   return true;
 }
 
+// The value of each hexadecimal digit (either case), 255 for other bytes.
+struct HexValues {
+  uint8_t value[256];
+  constexpr HexValues() : value() {
+    for (int c = 0; c < 256; ++c)
+      value[c] = c >= '0' && c <= '9' ? uint8_t(c - '0')
+                 : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
+                 : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
+                                        : uint8_t(255);
+  }
+};
+constexpr HexValues kHexValue;
+
 // binary: the digits end at a zero byte instead of a line end.
 inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
   const uint8_t* p = line;
   uint64_t v = 0;
   int n = 0;
   for (;; ++p, ++n) {
-    unsigned c = *p, d;
-    if (c - '0' < 10)
-      d = c - '0';
-    else if ((c | 0x20) - 'a' < 6)
-      d = (c | 0x20) - 'a' + 10;
-    else
-      break;
+    unsigned d = kHexValue.value[*p];
+    if (d > 15) break;
     if (n == 16) return false;
     v = (v << 4) | d;
   }
@@ -349,24 +357,25 @@ const uint8_t* CRweBitReader::Take(uint32_t n) {
 const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
   // (A filled window has been made.)
   if (cursor_ + kTextGuard < kWindowSize && cursor_ + 32 <= filled_) {
-    // The common short token: its terminator within 32 bytes of window.
+    // The common short token: its terminator within 32 bytes of window,
+    // most often within the first 16.
     uint8_t* base = window_ + cursor_;
-    __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
-    __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 16));
-    const __m128i t = _mm_set1_epi8(char(terminator));
-    unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t))) |
-                 (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16);
+    const __m128i t = _mm_set1_epi8(char(terminator)), crs = _mm_set1_epi8('\r');
+    const bool line = terminator == '\n';
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, t)));
+    unsigned c = line ? unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs))) : 0;
+    if (!m) {
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 16));
+      m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, t))) << 16;
+      if (line) c |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs))) << 16;
+    }
     if (m) {
       unsigned at = unsigned(__builtin_ctz(m));
       uint8_t* end = base + at;
       uint8_t* text = end;
-      if (terminator == '\n') {
-        const __m128i crs = _mm_set1_epi8('\r');
-        unsigned c = (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, crs))) |
-                      (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, crs))) << 16)) &
-                     ((1u << at) - 1);
-        if (c) text = base + __builtin_ctz(c);
-      }
+      c &= (1u << at) - 1;  // a CR before the line end ends the text
+      if (c) text = base + __builtin_ctz(c);
       *text = 0;
       *end = 0;
       tokenEnd_ = reinterpret_cast<const char*>(text);
