@@ -355,7 +355,7 @@ const uint8_t* CRweBitReader::Take(uint32_t n) {
 // One token ended by the terminator (LF for lines, 0 for binary texts), made
 // a zero-terminated text in place; a CR ends a line's text.
 const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
-  // (A filled window has been made.)
+  // (Room in the filled part means the window exists.)
   if (cursor_ + kTextGuard < kWindowSize && cursor_ + 32 <= filled_) {
     // The common short token: its terminator within 32 bytes of window,
     // most often within the first 16.
