@@ -90,19 +90,27 @@ inline bool FastInt(const uint8_t*& line, int64_t* out) {
   return true;
 }
 
+// The value of each hexadecimal digit (either case), 255 for other bytes.
+struct HexValues {
+  uint8_t value[256];
+  constexpr HexValues() : value() {
+    for (int c = 0; c < 256; ++c)
+      value[c] = c >= '0' && c <= '9' ? uint8_t(c - '0')
+                 : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
+                 : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
+                                        : uint8_t(255);
+  }
+};
+constexpr HexValues kHexValue;
+
 // binary: the digits end at a zero byte instead of a line end.
 inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
   const uint8_t* p = line;
   uint64_t v = 0;
   int n = 0;
   for (;; ++p, ++n) {
-    unsigned c = *p, d;
-    if (c - '0' < 10)
-      d = c - '0';
-    else if ((c | 0x20) - 'a' < 6)
-      d = (c | 0x20) - 'a' + 10;
-    else
-      break;
+    unsigned d = kHexValue.value[*p];
+    if (d > 15) break;
     if (n == 16) return false;
     v = (v << 4) | d;
   }
@@ -117,10 +125,68 @@ inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
   return true;
 }
 
+// Up to eight decimal digits (values 0 to 9, the first in the lowest byte)
+// as one number, without a loop.
+inline uint32_t Digits8(uint64_t w) {
+  w = (w * 10) + (w >> 8);
+  return uint32_t((((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+                   (((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+                  32);
+}
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+bool FastRealGeneral(const uint8_t*& line, double* out);
+
+// The commonest real line, an optional minus, digits, a point and digits
+// (at most 15 digits), ended by LF or CR LF within 16 bytes: the line's
+// shape is found in one vector step. Its value is computed as the general
+// reader below computes it; every other line goes to that reader.
+__attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double* out) {
+  static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const uint8_t* p = line;
+  bool neg = *p == '-';
+  p += neg;
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  unsigned nondigit = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
+  if (nondigit == 0) return FastRealGeneral(line, out);
+  int a = __builtin_ctz(nondigit);  // integer digits
+  int f = 0;                        // fraction digits
+  int e = a;                        // the byte after the number
+  if (p[a] == '.') {
+    unsigned rest = nondigit & ~((2u << a) - 1);
+    if (rest == 0) return FastRealGeneral(line, out);
+    e = __builtin_ctz(rest);
+    f = e - a - 1;
+  }
+  const uint8_t* q = p + e;
+  int n = a + f;
+  if (n == 0 || n > 15 || a > 8 || !LineEnd(q)) return FastRealGeneral(line, out);
+  // The digits without the point: the integer digits, then the bytes one
+  // further on; the ninth digit on lies at p + 9. Both words are always
+  // made (no branch on the length): the second of k2 digits, none when k2 is
+  // 0 (shifted out whole in two steps).
+  uint64_t low = ~((~0ULL << (4 * a)) << (4 * a));
+  uint64_t first = (Load8(p) & low) | (Load8(p + 1) & ~low);
+  static const uint64_t kPow10s[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  int k1 = n < 8 ? n : 8, k2 = n - k1;
+  uint64_t hi = Digits8((first - 0x3030303030303030ULL) << (8 * (8 - k1)));
+  uint64_t lo = Digits8(((Load8(p + 9) - 0x3030303030303030ULL) << (8 * (8 - k2) - 1)) << 1);
+  uint64_t m = hi * kPow10s[k2] + lo;
+  double r = double(m) / kPow10[f];
+  *out = neg ? -r : r;
+  line = q;
+  return true;
+}
+
 // A decimal of at most 15 digits without an exponent converts exactly as
 // the digits over a power of ten (both exact doubles, one rounding); longer
 // ones and exponents go to the library, on the line's own bytes.
-inline bool FastReal(const uint8_t*& line, double* out) {
+bool FastRealGeneral(const uint8_t*& line, double* out) {
   static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const uint8_t* p = line;
@@ -181,6 +247,8 @@ inline bool FastReal(const uint8_t*& line, double* out) {
 }
 
 }  // namespace
+
+constexpr CRweDxfCodePrefix kRweDxfCodePrefix;
 
 CRweBitReader::CRweBitReader() = default;
 
@@ -287,6 +355,39 @@ const uint8_t* CRweBitReader::Take(uint32_t n) {
 // One token ended by the terminator (LF for lines, 0 for binary texts), made
 // a zero-terminated text in place; a CR ends a line's text.
 const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
+  // (Room in the filled part means the window exists.)
+  if (cursor_ + kTextGuard < kWindowSize && cursor_ + 32 <= filled_) {
+    // The common short token: its terminator within 32 bytes of window,
+    // most often within the first 16.
+    uint8_t* base = window_ + cursor_;
+    const __m128i t = _mm_set1_epi8(char(terminator)), crs = _mm_set1_epi8('\r');
+    const bool line = terminator == '\n';
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base));
+    unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, t)));
+    unsigned c = line ? unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs))) : 0;
+    if (!m) {
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 16));
+      m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, t))) << 16;
+      if (line) c |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs))) << 16;
+    }
+    if (m) {
+      unsigned at = unsigned(__builtin_ctz(m));
+      uint8_t* end = base + at;
+      uint8_t* text = end;
+      c &= (1u << at) - 1;  // a CR before the line end ends the text
+      if (c) text = base + __builtin_ctz(c);
+      *text = 0;
+      *end = 0;
+      tokenEnd_ = reinterpret_cast<const char*>(text);
+      cursor_ += at + 1;
+      return reinterpret_cast<const char*>(base);
+    }
+  }
+  return ScanTerminatedSlow(terminator);
+}
+
+// The general case: window reloads, long tokens and the end of the data.
+const char* CRweBitReader::ScanTerminatedSlow(uint8_t terminator) {
   if (!window_) return nullptr;
   if (cursor_ + kTextGuard >= kWindowSize && winStart_ + cursor_ < fileSize_) {
     FillReadBuffer(winStart_ + cursor_);
@@ -555,15 +656,20 @@ int32_t CRweBitReader::ReadLong() {
 }
 
 double CRweBitReader::ReadRealSlow() {
-  if (!binary_) {
-    if (!pushed_ && cursor_ + kFastRoom <= filled_) {
-      const uint8_t* p = window_ + cursor_;
-      double v;
-      if (FastReal(p, &v)) {
-        cursor_ = uint32_t(p - window_);
-        return v;
-      }
+  if (!binary_ && !pushed_ && cursor_ + kFastRoom <= filled_) {
+    const uint8_t* p = window_ + cursor_;
+    double v;
+    if (FastReal(p, &v)) {
+      cursor_ = uint32_t(p - window_);
+      return v;
     }
+  }
+  return ReadRealGeneral();
+}
+
+// Every other real: a line read whole, or a binary value of any kind.
+double CRweBitReader::ReadRealGeneral() {
+  if (!binary_) {
     const char* line = ReadLine();
     return line ? ParseReal(line, tokenEnd_) : -1.0;
   }

@@ -28,6 +28,28 @@
 class CRwePool;
 class CRweDrawing;
 
+// The first two places of a three-place ASCII code line, by their two bytes
+// (the first in the low byte): ten times their number ("  " 0, " 5" 50,
+// "12" 120), or -1000 for any other pair.
+struct CRweDxfCodePrefix {
+  int16_t value[65536];
+  constexpr CRweDxfCodePrefix() : value() {
+    for (int i = 0; i < 65536; ++i) {
+      int c0 = i & 0xFF, c1 = i >> 8;
+      bool d0 = c0 >= '0' && c0 <= '9', d1 = c1 >= '0' && c1 <= '9';
+      if (d0 && d1)
+        value[i] = int16_t(((c0 - '0') * 10 + (c1 - '0')) * 10);
+      else if (c0 == ' ' && d1)
+        value[i] = int16_t((c1 - '0') * 10);
+      else if (c0 == ' ' && c1 == ' ')
+        value[i] = 0;
+      else
+        value[i] = -1000;
+    }
+  }
+};
+extern const CRweDxfCodePrefix kRweDxfCodePrefix;
+
 class CRweBitReader {
  public:
   static constexpr uint32_t kWindowSize = 20480;
@@ -56,7 +78,10 @@ class CRweBitReader {
   void Seek(uint64_t pos);
 
   // ASCII (false) or binary (true) tokens; the width of binary codes.
-  void SetBinary(bool binary) { binary_ = binary; }
+  void SetBinary(bool binary) {
+    binary_ = binary;
+    kind_ = RWE_DxfKindOf(code_);
+  }
   bool IsBinary() const { return binary_; }
   void SetCodeWidth(int16_t width) { codeWidth_ = width; }
   int16_t CodeWidth() const { return codeWidth_; }
@@ -73,10 +98,12 @@ class CRweBitReader {
 
   // --- tokens ---
   // The next group code; -1 at the end of data.
-  int ReadGroupCode() {
+  __attribute__((always_inline)) int ReadGroupCode() {
     // Binary codes and reals in the window need no call.
     if (binary_ && codeWidth_ == 2 && cursor_ + 2 <= filled_) {
-      int c = int16_t(window_[cursor_] | (window_[cursor_ + 1] << 8));
+      int16_t c16;
+      std::memcpy(&c16, window_ + cursor_, 2);  // little-endian on this platform
+      int c = c16;
       if (c >= 0) {
         cursor_ += 2;
         pushed_ = nullptr;
@@ -86,24 +113,23 @@ class CRweBitReader {
     }
     if (!binary_ && cursor_ + 64 <= filled_) {
       // An ASCII code line of digits in the window; first the common form,
-      // three places right-aligned ("  0", " 10", "100") and the line end.
+      // three places right-aligned ("  0", " 10", "100") and the line end:
+      // the first two places by a table, the third and the line end here.
       const uint8_t* p = window_ + cursor_;
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      unsigned c0 = unsigned(w & 0xFF), c1 = unsigned((w >> 8) & 0xFF), c2 = unsigned((w >> 16) & 0xFF),
-               c3 = unsigned((w >> 24) & 0xFF), c4 = unsigned((w >> 32) & 0xFF);
-      if (c2 - '0' < 10 && (c3 == '\n' || (c3 == '\r' && c4 == '\n'))) {
-        bool d1 = c1 - '0' < 10, d0 = c0 - '0' < 10;
-        if ((d1 && (d0 || c0 == ' ')) || (c1 == ' ' && c0 == ' ')) {
-          int v = int(c2 - '0') + (d1 ? int(c1 - '0') * 10 : 0) + (d1 && d0 ? int(c0 - '0') * 100 : 0);
+      uint32_t w;
+      std::memcpy(&w, p, 4);
+      int v = kRweDxfCodePrefix.value[w & 0xFFFF] + int((w >> 16) & 0xFF) - '0';
+      if (unsigned(((w >> 16) & 0xFF) - '0') < 10 && v >= 0) {
+        unsigned c3 = w >> 24;
+        if (c3 == '\n' || (c3 == '\r' && p[4] == '\n')) {
           cursor_ += c3 == '\n' ? 4 : 5;
           pushed_ = nullptr;
-          kind_ = RWE_DxfKindOf(v);
           return code_ = v;
         }
       }
       while (*p == ' ') ++p;
-      int v = 0, n = 0;
+      v = 0;
+      int n = 0;
       while (unsigned(*p - '0') < 10 && n < 6) {
         v = v * 10 + (*p++ - '0');
         ++n;
@@ -112,7 +138,6 @@ class CRweBitReader {
         p += *p == '\n' ? 1 : 2;
         cursor_ = uint32_t(p - window_);
         pushed_ = nullptr;
-        kind_ = RWE_DxfKindOf(v);
         return code_ = v;
       }
     }
@@ -189,8 +214,10 @@ class CRweBitReader {
   int ReadGroupCodeSlow();
   int ReadGroupCodeBody();
   double ReadRealSlow();
+  double ReadRealGeneral();
   bool FastAsciiInt(int64_t* v);
   const char* ScanTerminated(uint8_t terminator);
+  const char* ScanTerminatedSlow(uint8_t terminator);
   const char* FormatNumeric();
 
   uint8_t* window_ = nullptr;
@@ -203,7 +230,7 @@ class CRweBitReader {
   int16_t codeWidth_ = 2;
   bool binary_ = false;
   int code_ = -1;
-  RWE_DXF_VALUE kind_ = RWE_DXF_TEXT;  // of code_
+  RWE_DXF_VALUE kind_ = RWE_DXF_TEXT;  // of code_ (binary only: ASCII values are all text lines)
   const char* pushed_ = nullptr;
   const char* tokenEnd_ = nullptr;  // the zero that ends the last text token
   uint8_t* bitPtr_ = nullptr;

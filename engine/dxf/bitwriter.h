@@ -20,6 +20,8 @@
 // only when everything was written, so a failed save leaves an old file whole.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,7 +77,8 @@ class CRweBitWriter {
   void WritePoint2(int base, double x, double y);
 
   // Shorthands: code and value together.
-  void Text(int code, const char* text) {
+  // Kept inline: constant texts then need no length count or copy call.
+  __attribute__((always_inline)) void Text(int code, const char* text) {
     // A group of a short text: the code (its line in ASCII), the text and
     // its end at once, a line break in the text made a blank as always.
     if (text && code >= 0 && code < 1072) {
@@ -92,8 +95,15 @@ class CRweBitWriter {
         }
         uint8_t* o = window_ + fill_;
         std::memcpy(o, text, n);
-        for (size_t i = 0; i < n; ++i)
-          if (o[i] < 14 && (o[i] == '\r' || o[i] == '\n')) o[i] = ' ';
+        // Sixteen bytes at a time (the window has room past the text); the
+        // bytes after the text do not count.
+        for (size_t i = 0; i < n; i += 16) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
+          unsigned m = unsigned(_mm_movemask_epi8(
+              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+          if (n - i < 16) m &= (1u << (n - i)) - 1;
+          for (; m; m &= m - 1) o[i + unsigned(__builtin_ctz(m))] = ' ';
+        }
         if (binary_) {
           o[n] = 0;
           fill_ += uint32_t(n + 1);

@@ -252,11 +252,11 @@ int FastFixed(double v, int p, char* out) {
   int shift = 1075 - int((bits >> 52) & 0x7FF);  // |v| = mant / 2^shift, 13 <= shift <= 56 here
   uint64_t scale = p == 6 ? 1000000 : 10000000;
   unsigned __int128 n = static_cast<unsigned __int128>(mant) * scale;
-  unsigned __int128 q = n >> shift;
-  unsigned __int128 rem = n - (q << shift);
-  if (rem >= (static_cast<unsigned __int128>(1) << (shift - 1))) ++q;
-  // |v| < 2^40 and p <= 7 keep q below 2^64.
-  uint64_t q64 = uint64_t(q);
+  // The rest after the shift is at least a half exactly when the bit below
+  // the shift is set: that bit is added, then shifted out.
+  unsigned __int128 half = n >> (shift - 1);
+  // |v| < 2^40 and p <= 7 keep the quotient below 2^64.
+  uint64_t q64 = uint64_t((half + 1) >> 1);
   // The whole part and the fraction apart (constant divisors), the
   // fraction's trailing zeros dropped before any digit is made.
   uint64_t whole, frac;
@@ -270,8 +270,11 @@ int FastFixed(double v, int p, char* out) {
   char* o = out;
   if (v < 0) *o++ = '-';
   // The whole part's digits counted first, then made in place.
+  static const uint64_t kTens[] = {10ULL,        100ULL,        1000ULL,        10000ULL,        100000ULL,
+                                   1000000ULL,   10000000ULL,   100000000ULL,   1000000000ULL,   10000000000ULL,
+                                   100000000000ULL, 1000000000000ULL, 10000000000000ULL};
   int wl = 1;
-  for (uint64_t t = whole; t >= 10; t /= 10) ++wl;
+  while (wl < 14 && whole >= kTens[wl - 1]) ++wl;
   o += wl;
   DigitsBackward(whole, o);
   *o++ = '.';

@@ -26,7 +26,7 @@ T* Array(int32_t count) {
 }
 
 // Sets one coordinate of a point whose groups are base, base+10, base+20.
-bool Pt(CRweVector3& p, int code, int base) {
+__attribute__((always_inline)) inline bool Pt(CRweVector3& p, int code, int base) {
   if (code == base)
     p.x = In().ReadReal();
   else if (code == base + 10)
@@ -315,14 +315,27 @@ static bool ReadCommon(CRweEntity* e, int code) {
   }
 }
 
+// The codes ReadCommon takes, as a bit set for the codes below 128, so that
+// the coordinates and other own groups pass by without its call.
+constexpr uint64_t CommonBit(int code) { return uint64_t(1) << (code & 63); }
+constexpr uint64_t kCommonLow = CommonBit(5) | CommonBit(6) | CommonBit(8) | CommonBit(38) | CommonBit(39) |
+                                CommonBit(48) | CommonBit(60) | CommonBit(62);
+constexpr uint64_t kCommonHigh = CommonBit(67) | CommonBit(102);
+inline bool MaybeCommon(int code) {
+  if (code < 64) return (kCommonLow >> code) & 1;
+  if (code < 128) return (kCommonHigh >> (code - 64)) & 1;
+  return true;
+}
+
 // The loop every reader runs: common groups, then the class's own, the rest
 // passed over; the code that ended it (0, or -1 at the end of data).
 template <class Own>
 static int ReadGroups(CRweEntity* e, Own own) {
+  CRweBitReader& in = In();
   int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (ReadCommon(e, code)) continue;
-    if (!own(code)) In().SkipGroupValue();
+  while ((code = in.ReadGroupCode()) > 0) {
+    if (MaybeCommon(code) && ReadCommon(e, code)) continue;
+    if (!own(code)) in.SkipGroupValue();
   }
   return code;
 }
@@ -1264,8 +1277,12 @@ CRweEntity* MakeEntity(const char* v) {
     const char* name;
     CRweEntity* (*make)();
   };
+  // The commonest kinds first (the names are all different, so the order
+  // changes only how soon a name is found).
   static const Kind kKinds[] = {
       {"LINE", [] { return static_cast<CRweEntity*>(new CRweLine); }},
+      {"LWPOLYLINE", [] { return static_cast<CRweEntity*>(new CRweLwpolyline); }},
+      {"TEXT", [] { return static_cast<CRweEntity*>(new CRweText); }},
       {"3DLINE", [] { return static_cast<CRweEntity*>(new CRweLine); }},
       {"CIRCLE", [] { return static_cast<CRweEntity*>(new CRweCircle); }},
       {"ARC", [] { return static_cast<CRweEntity*>(new CRweArc); }},
@@ -1274,7 +1291,6 @@ CRweEntity* MakeEntity(const char* v) {
       {"XLINE", [] { return static_cast<CRweEntity*>(new CRweXline(0)); }},
       {"ELLIPSE", [] { return static_cast<CRweEntity*>(new CRweEllipse); }},
       {"SHAPE", [] { return static_cast<CRweEntity*>(new CRweShape); }},
-      {"TEXT", [] { return static_cast<CRweEntity*>(new CRweText); }},
       {"TRACE", [] { return static_cast<CRweEntity*>(new CRweTrace); }},
       {"SOLID", [] { return static_cast<CRweEntity*>(new CRweSolid); }},
       {"ATTRIB", [] { return static_cast<CRweEntity*>(new CRweAttrib); }},
@@ -1294,7 +1310,6 @@ CRweEntity* MakeEntity(const char* v) {
       {"OLEFRAME", [] { return static_cast<CRweEntity*>(new CRweOle2Frame); }},
       {"OLE2FRAME", [] { return static_cast<CRweEntity*>(new CRweOle2Frame); }},
       {"SPLINE", [] { return static_cast<CRweEntity*>(new CRweSpline); }},
-      {"LWPOLYLINE", [] { return static_cast<CRweEntity*>(new CRweLwpolyline); }},
       {"HATCH", [] { return static_cast<CRweEntity*>(new CRweHatch); }},
       {"IMAGE", [] { return static_cast<CRweEntity*>(new CRweImage); }},
   };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,60 @@ TEST(DxfTokens, LineEndsAndBlanksReadAlike) {
   EXPECT_EQ(Groups("1\nabc\rdef\n"), std::vector<std::string>{"1=abc"});
   // The last line of a file without its line feed still counts.
   EXPECT_EQ(Groups("0\nEOF"), std::vector<std::string>{"0=EOF"});
+}
+
+// The quick forms of code lines and reals (taken straight from the window)
+// read as the general forms do: codes by their number, reals exactly as the
+// C library converts their text, whatever their length, sign or line end.
+TEST(DxfTokens, QuickCodeAndRealFormsReadAsTheGeneralOnes) {
+  // Enough groups after each value that it lies well inside the window.
+  const std::string tail = std::string("  0\nEOF\n") + std::string(200, '\n');
+  struct Code {
+    const char* line;
+    int code;
+  } codes[] = {{"  0", 0},  {"0", 0},       {" 10", 10},     {"10", 10},      {"100", 100},      {"1071", 1071},
+               {"  8", 8},  {"   8", 8},    {"999", 999},    {"32767", 32767}, {"07", 7},         {" 330", 330},
+               // Read as the C run-time reads a number: up to the first non-digit.
+               {" 9x", 9},  {"1 0", 1}};
+  for (const char* end : {"\n", "\r\n"}) {
+    for (const Code& c : codes) {
+      Reader rd(std::string(c.line) + end + "x" + end + tail);
+      EXPECT_EQ(rd.r.ReadGroupCode(), c.code) << c.line;
+      EXPECT_STREQ(rd.r.ReadValueText(), "x") << c.line;
+    }
+    for (const char* bad : {"x10", "- 5", "", "  ", "99999"}) {
+      Reader rd(std::string(bad) + end + "x" + end + tail);
+      EXPECT_THROW(rd.r.ReadGroupCode(), CRweFailure) << bad;
+    }
+  }
+
+  std::vector<std::string> reals = {"0.0",           "-0.0",           "1.75",          "15.0",
+                                    "110.598765424", "-101.3499999918", "12345678.1234567", "123456789.5",
+                                    "-.5",           "5.",              "0.5561729264999999", "1.5E+01",
+                                    "  2.5",         "+3.25",           "100",           "-7",
+                                    "99999999",      "1234567890123456", "0.000000000000001", "1e-300",
+                                    "-12345678.9",   "0.1234567890123"};
+  // And from fixed seeds: every length of whole and fraction part up to 16.
+  uint64_t seed = 12345;
+  auto next = [&seed] { return unsigned((seed = seed * 6364136223846793005ULL + 1442695040888963407ULL) >> 33); };
+  for (int i = 0; i < 3000; ++i) {
+    std::string t = (next() % 3 == 0) ? "-" : "";
+    int whole = int(next() % 10), frac = int(next() % 17);
+    for (int k = 0; k < whole; ++k) t += char('0' + next() % 10);
+    if (frac > 0 || next() % 2) t += '.';
+    for (int k = 0; k < frac; ++k) t += char('0' + next() % 10);
+    if (whole + frac > 0) reals.push_back(t);
+  }
+  for (const char* end : {"\n", "\r\n"}) {
+    for (const std::string& t : reals) {
+      Reader rd(" 40" + std::string(end) + t + end + tail);
+      ASSERT_EQ(rd.r.ReadGroupCode(), 40);
+      double got = rd.r.ReadReal();
+      double want = std::strtod(t.c_str(), nullptr);
+      EXPECT_EQ(std::memcmp(&got, &want, 8), 0) << t << " read " << got << ", library " << want;
+      EXPECT_EQ(rd.r.ReadGroupCode(), 0) << t;  // the line end was taken whole
+    }
+  }
 }
 
 TEST(DxfTokens, HandlesAndComparisons) {
