@@ -156,7 +156,26 @@ void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, c
       }
     }
     if (ink.rop2 == R2_COPYPEN) {
-      // The usual ink, in a loop of its own.
+      // The usual ink, in a loop of its own. The minor coordinate moves
+      // from one end's to the other's and no further: with both ends inside
+      // the picture no pixel needs a test.
+      const int64_t mnEnd = minor0 + dMinor;
+      if (minor0 >= minorLo && minor0 <= minorHi && mnEnd >= minorLo && mnEnd <= minorHi) {
+        const ptrdiff_t unit = step > 0 ? minorUnit : -minorUnit;
+        const int64_t astep = step > 0 ? step : -step;
+        // rem counted from the side the minor coordinate moves to.
+        int64_t r2 = step > 0 ? rem : den - 1 - rem;
+        for (int64_t t = t0; t <= t1; t++) {
+          base[at] = raw;
+          at += majorPtr;
+          r2 += astep;
+          if (r2 >= den) {
+            r2 -= den;
+            at += unit;
+          }
+        }
+        return;
+      }
       for (int64_t t = t0; t <= t1; t++) {
         if (mn >= minorLo && mn <= minorHi) base[at] = raw;
         at += majorPtr;
@@ -592,9 +611,22 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     }
     if (start >= 0) r.FillSpan(y, start, bb, ink);
   };
-  for (int y = y0; y < y1; y++) {
-    int ox0, ox1;
-    if (!outer.Row(y, ox0, ox1)) continue;
+  // The outer rows y - 1, y and y + 1 of the step, each worked out once: a
+  // one-pixel outline looks at the rows beside its own.
+  struct OuterRow {
+    bool in = false;
+    int x0 = 0, x1 = 0;
+  };
+  auto outerRow = [&](int y) {
+    OuterRow o;
+    o.in = outer.Row(y, o.x0, o.x1);
+    return o;
+  };
+  OuterRow above = outerRow(y0 - 1), here = outerRow(y0), below;
+  for (int y = y0; y < y1; y++, above = here, here = below) {
+    below = outerRow(y + 1);
+    if (!here.in) continue;
+    const int ox0 = here.x0, ox1 = here.x1;
     int ix0 = 0, ix1 = 0;
     bool innerRow;
     if (nullPen) {
@@ -605,9 +637,8 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
       innerRow = inner.Row(y, ix0, ix1);
     } else {
       // Interior of a one-pixel outline: covered by the rows above and below, one in from the sides.
-      int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
-      bool above = outer.Row(y - 1, ax0, ax1), below = outer.Row(y + 1, bx0, bx1);
-      innerRow = above && below;
+      const int ax0 = above.x0, ax1 = above.x1, bx0 = below.x0, bx1 = below.x1;
+      innerRow = above.in && below.in;
       if (innerRow) {
         ix0 = std::max({ox0 + 1, ax0, bx0});
         ix1 = std::min({ox1 - 1, ax1, bx1});
@@ -704,21 +735,28 @@ BOOL Execute(DCObj& dc, const Call& c) {
     case Op::PolyPolygon: {
       Raster r;
       if (!MakeRaster(dc, r)) return TRUE;
-      std::vector<Ring> rings;
+      // The rings and spans of the last polygon this thread filled keep
+      // their memory for the next (the thread's own: any thread may fill).
+      thread_local std::vector<Ring> rings;
+      thread_local std::vector<Span> spans;
       const POINT* p = c.pts;
       int polys = c.op == Op::Polygon ? 1 : c.nc;
+      rings.resize((size_t)polys);
       for (int i = 0; i < polys; i++) {
         int n = c.op == Op::Polygon ? c.n : c.counts[i];
-        Ring ring;
+        Ring& ring = rings[(size_t)i];
+        ring.clear();
         for (int k = 0; k < n; k++) ring.push_back(Dev(dc, p[k].x, p[k].y));
-        rings.push_back(std::move(ring));
         p += n;
       }
       Ink bi = BrushInk(dc, *r.s, dc.st.brush.get());
       if (!bi.none) {
-        std::vector<Span> spans;
+        spans.clear();
         PolygonSpans(rings, dc.st.fillMode == WINDING, r.box, spans);
-        r.FillSpans(spans, bi);
+        // The scan conversion gives each row's spans in order and apart
+        // (at most touching), rows top down: they go to the pixels as they
+        // are, with no sorting or merging, which would change no pixel.
+        for (const Span& sp : spans) r.FillSpan(sp.y, sp.x0, sp.x1, bi);
       }
       p = c.pts;
       for (int i = 0; i < polys; i++) {
