@@ -71,11 +71,57 @@ inline int64_t FloorDiv(int64_t a, int64_t b) {
   return q;
 }
 
+// Whether a one-pixel line may take the quick walk: solid ink copied onto
+// 32-bit pixels with one rectangle of clip, no dashes.
+inline bool QuickInk(const Raster& r, const Ink& ink, const Dashes* dash) {
+  return !dash && ink.rop2 == R2_COPYPEN && !ink.pat && !ink.none && r.s->bpp == 32 && r.clip->size() == 1;
+}
+
+// A line of a quick ink from (x0, y0) towards (x1, y1), drawn when both ends
+// lie inside the clip rectangle (false, drawing nothing, when not).
+// The usual line of a paint: every pixel lies between the ends, so none
+// needs a test, and the walk starts at the first without clipping. The same
+// pixels as ThinLine's walk, stepped the same way.
+inline bool QuickLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t raw, int* stylePos) {
+  const RECT& box = r.box;
+  if (!(x0 >= box.left && x0 < box.right && x1 >= box.left && x1 < box.right && y0 >= box.top && y0 < box.bottom &&
+        y1 >= box.top && y1 < box.bottom))
+    return false;
+  {
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+    const bool xMajor = adx >= ady;
+    const int64_t n = xMajor ? adx : ady;
+    if (n == 0) return true;
+    if (stylePos) *stylePos += (int)(n % 1000000007);
+    const ptrdiff_t stride = r.s->stride / 4;
+    const int64_t dMinor = xMajor ? dy : dx;
+    const ptrdiff_t majorPtr = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? stride : -stride);
+    const ptrdiff_t minorPtr = xMajor ? (dMinor > 0 ? stride : -stride) : (dMinor > 0 ? 1 : -1);
+    const int64_t den = 2 * n, astep = 2 * std::llabs(dMinor);
+    // The remainder counted towards the side the minor coordinate moves
+    // to: a line going the other way rounds its halves the same way.
+    int64_t rem = dMinor >= 0 ? n : n - 1;
+    uint32_t* px = reinterpret_cast<uint32_t*>(r.s->base) + (ptrdiff_t)y0 * stride + (ptrdiff_t)x0;
+    for (int64_t t = 0; t < n; t++) {
+      *px = raw;
+      px += majorPtr;
+      rem += astep;
+      if (rem >= den) {
+        rem -= den;
+        px += minorPtr;
+      }
+    }
+    return true;
+  }
+}
+
 // Draws from (x0, y0) towards (x1, y1) without the last pixel. The minor
 // coordinate of step t is the nearest to the exact line, halves rounding up.
 // gap: ink for the pattern's gaps (null: gaps stay untouched).
 void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink, const Dashes* dash,
               const Ink* gap, int* stylePos) {
+  if (QuickInk(r, ink, dash) && QuickLine(r, x0, y0, x1, y1, ink.raw, stylePos)) return;
   const int64_t kFar = (int64_t)1 << 24;
   if (std::llabs(x0) > kFar || std::llabs(y0) > kFar || std::llabs(x1) > kFar || std::llabs(y1) > kFar) {
     // Far coordinates (printing does not clip first): cut the line to a little
@@ -429,10 +475,12 @@ void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   auto devX = [&](int i) { return oneX ? p[i].x + shiftX : LtoDX(st, p[i].x) + dc.origin.x; };
   auto devY = [&](int i) { return oneY ? p[i].y + shiftY : LtoDY(st, p[i].y) + dc.origin.y; };
   int64_t ax = devX(0), ay = devY(0);
+  const bool quick = QuickInk(pd.r, pd.ink, pd.dash.n ? &pd.dash : nullptr);
   for (int i = 0; i < segs; i++) {
     const int k = i + 1 < n ? i + 1 : 0;
     const int64_t bx = devX(k), by = devY(k);
-    ThinLine(pd.r, ax, ay, bx, by, pd.ink, pd.dash.n ? &pd.dash : nullptr, pd.hasGap ? &pd.gap : nullptr, pos);
+    if (!quick || !QuickLine(pd.r, ax, ay, bx, by, pd.ink.raw, pos))
+      ThinLine(pd.r, ax, ay, bx, by, pd.ink, pd.dash.n ? &pd.dash : nullptr, pd.hasGap ? &pd.gap : nullptr, pos);
     ax = bx, ay = by;
   }
 }

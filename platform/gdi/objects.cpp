@@ -99,19 +99,44 @@ struct CacheOwner {
 };
 thread_local CacheOwner t_cacheOwner;
 
-HandleCache& ThreadCache() {
-  HandleCache* c = t_cache;
-  if (__builtin_expect(c == nullptr, 0)) {
-    if (t_cacheGone) {
-      // Past the thread's end (destructors of statics at exit still let
-      // objects go): a cache of its own that is never let go.
-      c = t_cache = new HandleCache;
-    } else {
-      t_cacheOwner.cache = std::make_unique<HandleCache>();
-      c = t_cache = t_cacheOwner.cache.get();
-    }
+// A thread's first lookup, out of the way of every later one.
+__attribute__((noinline)) HandleCache& MakeThreadCache() {
+  HandleCache* c;
+  if (t_cacheGone) {
+    // Past the thread's end (destructors of statics at exit still let
+    // objects go): a cache of its own that is never let go.
+    c = t_cache = new HandleCache;
+  } else {
+    t_cacheOwner.cache = std::make_unique<HandleCache>();
+    c = t_cache = t_cacheOwner.cache.get();
   }
   return *c;
+}
+
+inline HandleCache& ThreadCache() {
+  HandleCache* c = t_cache;
+  if (__builtin_expect(c == nullptr, 0)) return MakeThreadCache();
+  return *c;
+}
+
+}  // namespace
+
+namespace {
+
+// The table's answer put in slot i (the slow way, kept apart so that the
+// answer from the cache needs no frame of its own).
+__attribute__((noinline)) const std::shared_ptr<Object>* Miss(HandleCache& c, const void* handle, size_t i) {
+  std::shared_ptr<Object> o = Lookup(handle);
+  if (!o) return nullptr;
+  c.key[i] = (uintptr_t)handle;
+  c.obj[i] = std::move(o);
+  c.used++;
+  return &c.obj[i];
+}
+
+__attribute__((noinline)) void Renew(HandleCache& c, uint64_t released) {
+  c.Empty();
+  c.released = released;
 }
 
 }  // namespace
@@ -120,19 +145,11 @@ const std::shared_ptr<Object>* Cached(const void* handle) {
   if (!handle) return nullptr;
   HandleCache& c = ThreadCache();
   const uint64_t released = g_released.load(std::memory_order_acquire);
-  if (c.released != released) {
-    c.Empty();
-    c.released = released;
-  }
+  if (__builtin_expect(c.released != released, 0)) Renew(c, released);
   const uintptr_t h = (uintptr_t)handle;
   const size_t i = (h >> 4) & (HandleCache::kSlots - 1);
-  if (c.key[i] == h) return &c.obj[i];
-  std::shared_ptr<Object> o = Lookup(handle);
-  if (!o) return nullptr;
-  c.key[i] = h;
-  c.obj[i] = std::move(o);
-  c.used++;
-  return &c.obj[i];
+  if (__builtin_expect(c.key[i] == h, 1)) return &c.obj[i];
+  return Miss(c, handle, i);
 }
 
 void Unregister(const void* handle) {
