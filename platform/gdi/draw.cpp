@@ -84,8 +84,10 @@ inline bool QuickInk(const Raster& r, const Ink& ink, const Dashes* dash) {
 // pixels as ThinLine's walk, stepped the same way.
 inline bool QuickLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t raw, int* stylePos) {
   const RECT& box = r.box;
-  if (!(x0 >= box.left && x0 < box.right && x1 >= box.left && x1 < box.right && y0 >= box.top && y0 < box.bottom &&
-        y1 >= box.top && y1 < box.bottom))
+  // Inside [left, right) as one unsigned comparison each.
+  const uint64_t w = uint64_t(int64_t(box.right) - box.left), h = uint64_t(int64_t(box.bottom) - box.top);
+  if (!(uint64_t(x0 - box.left) < w && uint64_t(x1 - box.left) < w && uint64_t(y0 - box.top) < h &&
+        uint64_t(y1 - box.top) < h))
     return false;
   {
     const int64_t dx = x1 - x0, dy = y1 - y0;
@@ -93,7 +95,7 @@ inline bool QuickLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64
     const bool xMajor = adx >= ady;
     const int64_t n = xMajor ? adx : ady;
     if (n == 0) return true;
-    if (stylePos) *stylePos += (int)(n % 1000000007);
+    if (stylePos) *stylePos += (int)n;  // n is below the picture's size
     const ptrdiff_t stride = r.s->stride / 4;
     const int64_t dMinor = xMajor ? dy : dx;
     const ptrdiff_t majorPtr = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? stride : -stride);
@@ -452,15 +454,21 @@ std::pair<double, double> Dev(DCObj& dc, int x, int y) {
 }
 
 // Strokes a polyline of logical points with the current pen.
+// A wide pen's stroke, apart from the one-pixel strokes, which need no
+// memory of their own.
+__attribute__((noinline)) void StrokeWide(DCObj& dc, const PenDraw& pd, const POINT* p, int n, bool closed) {
+  std::vector<std::pair<double, double>> pts;
+  pts.reserve((size_t)n);
+  for (int i = 0; i < n; i++) pts.push_back(Dev(dc, p[i].x, p[i].y));
+  WidePolyline(dc, pd, pts, closed);
+}
+
 void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   if (n < 2) return;
   const PenDraw& pd = PenFor(dc);
   if (!pd.ok) return;
   if (pd.wide) {
-    std::vector<std::pair<double, double>> pts;
-    pts.reserve((size_t)n);
-    for (int i = 0; i < n; i++) pts.push_back(Dev(dc, p[i].x, p[i].y));
-    WidePolyline(dc, pd, pts, closed);
+    StrokeWide(dc, pd, p, n, closed);
     return;
   }
   int localPos = 0;
@@ -472,10 +480,22 @@ void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   const bool oneX = st.wExt.cx == st.vExt.cx, oneY = st.wExt.cy == st.vExt.cy;
   const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
   const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+  const bool quick = QuickInk(pd.r, pd.ink, pd.dash.n ? &pd.dash : nullptr);
+  if (quick && oneX && oneY) {
+    // The usual stroke of a paint, in a loop of its own.
+    int64_t ax = p[0].x + shiftX, ay = p[0].y + shiftY;
+    for (int i = 0; i < segs; i++) {
+      const int k = i + 1 < n ? i + 1 : 0;
+      const int64_t bx = p[k].x + shiftX, by = p[k].y + shiftY;
+      if (!QuickLine(pd.r, ax, ay, bx, by, pd.ink.raw, pos))
+        ThinLine(pd.r, ax, ay, bx, by, pd.ink, nullptr, nullptr, pos);
+      ax = bx, ay = by;
+    }
+    return;
+  }
   auto devX = [&](int i) { return oneX ? p[i].x + shiftX : LtoDX(st, p[i].x) + dc.origin.x; };
   auto devY = [&](int i) { return oneY ? p[i].y + shiftY : LtoDY(st, p[i].y) + dc.origin.y; };
   int64_t ax = devX(0), ay = devY(0);
-  const bool quick = QuickInk(pd.r, pd.ink, pd.dash.n ? &pd.dash : nullptr);
   for (int i = 0; i < segs; i++) {
     const int k = i + 1 < n ? i + 1 : 0;
     const int64_t bx = devX(k), by = devY(k);
