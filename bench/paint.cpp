@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "bench/floorplan.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/database/colortable.h"
@@ -42,227 +43,11 @@
 namespace {
 
 using benchutil::Now;
+using floorplan::Plan;
 using gdi_impl::Op;
 
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kRoomsX = 50, kRoomsY = 40;  // 2,000 rooms of 100 prims
-constexpr double kPi = 3.141592653589793;
-
-struct Rng {
-  uint32_t s = 2024;
-  double U() {
-    s = s * 1664525u + 1013904223u;
-    return (s >> 8) / 16777216.0;
-  }
-  double In(double a, double b) { return a + (b - a) * U(); }
-  int N(int n) { return int(U() * n) % n; }
-};
-
-// ---- the project ----
-
-struct Plan {
-  LONG file = 0, window = 0;
-  CAD_FileData* f = nullptr;
-  CAD_WindowData* w = nullptr;
-};
-
-void Table(CAD_FileData* f) {
-  const int rgb[6][3] = {{0, 0, 0}, {200, 0, 0}, {0, 140, 0}, {0, 0, 220}, {150, 150, 150}, {230, 210, 160}};
-  for (int i = 0; i < 6; ++i) {
-    CAD_ColorStruct c{};
-    std::snprintf(c.Name, sizeof c.Name, "c%d", i + 1);
-    c.Id = int16_t(i + 1);
-    c.Red = int16_t(rgb[i][0]);
-    c.Green = int16_t(rgb[i][1]);
-    c.Blue = int16_t(rgb[i][2]);
-    if (f->m_colors.Modify(&c) < 0) f->m_colors.Set(&c, -1);
-  }
-  CAD_LStyleStruct s{};
-  std::strcpy(s.Name, "solid");
-  s.Id = 1;
-  s.LineType = 1;
-  s.SizeType = 2;
-  if (f->m_lstyles.Modify(&s) < 0) f->m_lstyles.Set(&s, -1);
-  CAD_FontStruct font{};
-  std::strcpy(font.Name, "label");
-  std::strcpy(font.FaceName, "ＭＳ ゴシック");
-  font.Id = 1;
-  font.SizeType = 2;
-  font.Size = 5.0;
-  font.Width = 3.0;
-  font.Weight = 400;
-  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
-  // Room names, large enough to be drawn as text in the whole view; the
-  // small labels are drawn as their boxes.
-  std::strcpy(font.Name, "name");
-  font.Id = 2;
-  font.Size = 8.0;
-  font.Width = 5.0;
-  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
-  // Pattern 3: 45-degree lines 3 apart, pattern 4: a brick bond.
-  CAD_PatternStruct diag{};
-  std::strcpy(diag.Name, "diag");
-  diag.Id = 3;
-  diag.SizeType = 2;
-  diag.RepeatX = 3;
-  diag.RepeatY = 3;
-  diag.Angle = 45;
-  if (f->m_patterns.Modify(&diag) < 0) f->m_patterns.Set(&diag, -1);
-  CAD_PatternStruct brick{};
-  std::strcpy(brick.Name, "brick");
-  brick.Id = 4;
-  brick.SizeType = 2;
-  brick.RepeatX = 6;
-  brick.RepeatY = 3;
-  brick.OffsetX = 3;
-  brick.Place = 0x22;
-  if (f->m_patterns.Modify(&brick) < 0) f->m_patterns.Set(&brick, -1);
-  const double lines[][6] = {{3, 0, 0, 3, 0, 0}, {4, 0, 0, 6, 0, 0}, {4, 0, 0, 0, 3, 0}};
-  for (const auto& l : lines) {
-    CAD_PatFormStruct fl{};
-    fl.FormatId = int16_t(l[0]);
-    fl.Kind = 1;
-    for (int k = 0; k < 4; ++k) fl.Value[k] = l[k + 1];
-    f->m_patterns.SetFormat(&fl, f->m_patterns.CountFormat());
-  }
-}
-
-LONG NewPrim(CAD_FileData* f, uint8_t color) {
-  LONG p = f->InsertPrim();
-  f->SetCurPrim(p);
-  CAD_PrimRec* r = f->PrimAt(p);
-  r->Layer = 0;
-  r->Color = color;
-  r->LStyle = 1;
-  r->Back = 0;
-  r->Pattern = 0;
-  r->Font = 0;
-  return p;
-}
-
-void Poly(CAD_FileData* f, const std::vector<std::pair<double, double>>& pts) {
-  f->AppendPoint(POINT_DATA | POINT_MOVE, pts[0].first, pts[0].second);
-  for (size_t i = 1; i < pts.size(); ++i) f->AppendPoint(POINT_DATA | POINT_LINE, pts[i].first, pts[i].second);
-}
-
-// One room of 100 prims in the box x0..x0+w, y0..y0+h.
-void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, double w, double h) {
-  auto px = [&] { return g.In(x0 + 1, x0 + w - 1); };
-  auto py = [&] { return g.In(y0 + 1, y0 + h - 1); };
-  // Walls, filled or hatched now and then.
-  LONG wall = NewPrim(f, 1);
-  Poly(f, {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}});
-  if (index % 23 == 5) f->PrimAt(wall)->Back = 6;
-  if (index % 29 == 7) f->PrimAt(wall)->Pattern = int16_t(3 + index % 2);
-  int made = 1;
-  // Door: a leaf and its swing.
-  NewPrim(f, 1);
-  const double r = g.In(3, 7);
-  Poly(f, {{x0 + 2, y0}, {x0 + 2, y0 + r}});
-  NewPrim(f, 4);
-  f->AppendPoint(POINT_DATA | CENTER_POINT, x0 + 2, y0);
-  f->AppendPoint(LENGTH1_DATA | RADIUS_DATA, r, -kPi / 2);
-  f->AppendPoint(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, kPi / 2, 0);
-  made += 2;
-  for (int k = 0; k < 8; ++k, ++made) {  // arcs
-    NewPrim(f, uint8_t(1 + g.N(4)));
-    const double a = g.In(0, 2 * kPi), s = g.In(0.3, 4.5);
-    f->AppendPoint(POINT_DATA | CENTER_POINT, px(), py());
-    f->AppendPoint(LENGTH1_DATA | RADIUS_DATA, g.In(1.5, 6), s);
-    f->AppendPoint(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, a, std::fmod(a + s, 2 * kPi));
-  }
-  for (int k = 0; k < 10; ++k, ++made) {  // circles, now and then a filled one
-    const LONG c = NewPrim(f, uint8_t(1 + g.N(4)));
-    if (k == 0 && index % 3 == 0) f->PrimAt(c)->Back = 5;
-    f->AppendPoint(POINT_DATA | CENTER_POINT, px(), py());
-    f->AppendPoint(LENGTH1_DATA | CIRCLE_RADIUS, g.In(1, 4), 0);
-  }
-  for (int k = 0; k < 12; ++k, ++made) {  // texts
-    NewPrim(f, 1);
-    f->PrimAt(f->m_curPrim)->Font = int16_t(k == 0 ? 2 : 1);
-    f->AppendPoint(POINT_DATA | TEXT_ORIGIN, px(), py());
-    f->AppendPoint(ANGLE1_DATA | TEXT_ROTATION, 0, 0x11);
-    f->AppendPoint(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 12, 5);
-    char label[8];
-    std::snprintf(label, sizeof label, "R%d", (index * 12 + k) % 1000);
-    f->AppendTextPoint(STRING_DATA | TEXT_END, label, nullptr);
-  }
-  for (int k = 0; k < 20; ++k, ++made) {  // furniture and fittings
-    NewPrim(f, uint8_t(1 + g.N(5)));
-    std::vector<std::pair<double, double>> pts;
-    const int n = 3 + g.N(5);
-    double x = px(), y = py();
-    for (int i = 0; i < n; ++i) {
-      pts.emplace_back(x, y);
-      if (i % 2)
-        x = std::min(x0 + w - 1, std::max(x0 + 1, x + g.In(-6, 6)));
-      else
-        y = std::min(y0 + h - 1, std::max(y0 + 1, y + g.In(-6, 6)));
-    }
-    Poly(f, pts);
-  }
-  while (made < 100) {  // lines
-    NewPrim(f, uint8_t(1 + g.N(5)));
-    const double x = px(), y = py();
-    Poly(f, {{x, y},
-             {std::min(x0 + w - 1, std::max(x0 + 1, x + g.In(-8, 8))),
-              std::min(y0 + h - 1, std::max(y0 + 1, y + g.In(-8, 8)))}});
-    ++made;
-  }
-}
-
-bool Build(Plan& p) {
-  p.file = FileWindowList.InsertFile();
-  if (p.file <= 0 || FileWindowList.SetCurFile(p.file) != 0) return false;
-  p.f = CurFile;
-  CAD_ProjectInfo info;
-  p.f->GetInfo(&info);
-  info.Scale = 1.0;
-  info.Width = kWidth;
-  info.Length = kHeight;
-  p.f->SetInfo(&info);
-  CAD_PlanRec plan{};
-  std::strcpy(plan.Name, "1F");
-  const int16_t planId = int16_t(p.f->InsertPlan(&plan, -1));
-  CAD_LayerRec l{};
-  std::strcpy(l.Name, "A");
-  l.Mode = 2;
-  l.Scale = 1.0;
-  const LONG layer = p.f->InsertLayer(&l);
-  CAD_PlanLayer e{};
-  e.PlanId = planId;
-  e.LayerId = layer;
-  e.Mode = 2;
-  p.f->InsertPlanLayer(planId, &e, -1);
-  p.f->InsertObject(0);
-  p.window = FileWindowList.InsertWindow(p.file);
-  if (FileWindowList.SetCurWindow(p.window) != 0) return false;
-  p.w = CurWindow;
-  p.w->UpdateLayers(p.f, 1);
-  CAD_LayerRec wl;
-  p.w->GetLayer(&wl, 0);
-  wl.Scale = 1.0;
-  wl.Width = kWidth;
-  wl.Length = kHeight;
-  wl.OriginX = wl.OriginY = 0.0;
-  p.w->SetLayer(&wl, 0);
-  p.w->SetDrawLayer(0);
-  p.w->SetWorkLayer(0);
-  p.f->SetCurLayerIdx(0);
-  p.w->SetStatus(0.0, 0.0, 1.0);
-  p.w->SetWysiwygMode(0);
-  p.w->SetDrawSize(kWidth, kHeight);
-  p.w->m_circleDivCount = 36;
-  Table(p.f);
-  Rng g;
-  // The plan fills the sheet but for a margin of 20 world units.
-  const double left = -kWidth / 2.0 + 20, bottom = -kHeight / 2.0 + 20;
-  const double rw = (kWidth - 40.0) / kRoomsX, rh = (kHeight - 40.0) / kRoomsY;
-  for (int j = 0; j < kRoomsY; ++j)
-    for (int i = 0; i < kRoomsX; ++i) Room(p.f, g, j * kRoomsX + i, left + i * rw, bottom + j * rh, rw, rh);
-  p.w->ResetGdiCache();
-  return true;
-}
+constexpr double kPi = floorplan::kPi;
 
 // ---- the window's memory ----
 
@@ -712,7 +497,9 @@ int main(int argc, char** argv) {
   FileWindowList.SetCurGdi(&gdi);
   Plan plan;
   double t0 = Now();
-  if (!Build(plan)) return std::fprintf(stderr, "bench_paint: the project could not be made\n"), 1;
+  // 2,000 rooms of 100 prims.
+  if (!floorplan::Build(plan, floorplan::Size{kWidth, kHeight, 50, 40}))
+    return std::fprintf(stderr, "bench_paint: the project could not be made\n"), 1;
   std::printf("plan: %ld prims, %ld points (built in %.2f s)\n", long(plan.f->CountPrim()),
               long(plan.f->CountPrimPoint()), Now() - t0);
 

@@ -102,27 +102,31 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
 
   CAD_PenWidth = 1;
   if (CurGdi) {
-    CurGdi->Pen(Pen.Black());
+    // The black pen where no other is made (rubber bands, a pen that could
+    // not be made); one selection per change of pen, as a paint changes
+    // pens with nearly every prim.
+    HPEN pen = nullptr;
     if (!m_rubberMode) {
       if (m_lineStyle.LineType == 6) {
         // Transparent lines stay visible, dotted, while the drawing is
         // edited, and never reach paper or a wysiwyg view.
         if (m_wysiwygMode || m_printing)
-          CurGdi->Pen(Pen.Null());
+          pen = Pen.Null();
         else
-          CurGdi->Pen(Pen.Create(3, 1, rgb));
+          pen = Pen.Create(3, 1, rgb);
       } else if (!m_wysiwygMode) {
-        CurGdi->Pen(Pen.Create(m_lineStyle.LineType, 0, rgb));
+        pen = Pen.Create(m_lineStyle.LineType, 0, rgb);
       } else {
         int w = 0;
         if (!(m_lineStyle.Flags & 1) && lstyleId != 0 && m_wysiwygLevel != 0)
           w = m_lineStyle.SizeType == 2 ? PaperLengthToDevice(m_lineStyle.Thickness)
                                         : LengthToDevice(m_lineStyle.Thickness);
         if (w < 0) w = 0;
-        CurGdi->Pen(Pen.Create(1, w, rgb));
+        pen = Pen.Create(1, w, rgb);
         CAD_PenWidth = w;
       }
     }
+    CurGdi->Pen(pen ? pen : Pen.Black());
   }
   // The fallback record carries id 1; the cache keeps the id asked for.
   if (lstyleId == 0) m_lineStyle.Id = 0;

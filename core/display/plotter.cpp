@@ -225,6 +225,14 @@ void CAD_WindowData::PlotPolyBuffer() {
   POINT* dev = b.Device;
   int run = 0;
   const int count = b.Count;
+  // A prim seen whole (most of a paint) has every point inside the view:
+  // then no segment is cut, and the clipping of each is left out. The test
+  // is the clipping's own for a segment wholly inside, point by point.
+  bool inside = true;
+  if (!m_printing) {
+    const double x0 = m_viewRect[0], y0 = m_viewRect[1], x1 = m_viewRect[2], y1 = m_viewRect[3];
+    for (int i = 0; i < count && inside; ++i) inside = b.X[i] >= x0 && b.X[i] <= x1 && b.Y[i] >= y0 && b.Y[i] <= y1;
+  }
   for (int i = 0; i + 1 < count; ++i) {
     if (b.Kind[i] == CAD_POLY_START && run > 0) {
       // A run ended by the start of the next one gets its last pixel: the
@@ -236,9 +244,9 @@ void CAD_WindowData::PlotPolyBuffer() {
     }
     if (b.Kind[i + 1] != CAD_POLY_LINE) continue;
     double x1 = b.X[i], y1 = b.Y[i], x2 = b.X[i + 1], y2 = b.Y[i + 1];
-    const int clip =
-        m_printing ? 0
-                   : GEO_ClipLinRect(m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3], &x1, &y1, &x2, &y2);
+    const int clip = m_printing || inside ? 0
+                                          : GEO_ClipLinRect(m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3],
+                                                            &x1, &y1, &x2, &y2);
     const bool startMoved = clip == 1 || clip == 3, endMoved = clip == 2 || clip == 3;
     if ((clip == -1 || startMoved) && run > 0) {
       DrawDeviceRun(run);

@@ -405,19 +405,22 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   const std::shared_ptr<Object>& o = *held;
   DCState& s = dc->st;
   switch (o->kind) {
+    // A paint selects pens and brushes by the hundred thousand: the old
+    // one's handle is all the answer needs (the object may end with the
+    // selection when the context held it last, its handle let go before).
     case Kind::Pen: {
       if (s.pen == o && !dc->recorder) return obj;  // selected already
-      auto old = s.pen;
+      const HGDIOBJ old = s.pen ? (HGDIOBJ)s.pen->handle : nullptr;
       s.pen = std::static_pointer_cast<PenObj>(o);
       RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
-      return old ? (HGDIOBJ)old->handle : nullptr;
+      return old;
     }
     case Kind::Brush: {
       if (s.brush == o && !dc->recorder) return obj;
-      auto old = s.brush;
+      const HGDIOBJ old = s.brush ? (HGDIOBJ)s.brush->handle : nullptr;
       s.brush = std::static_pointer_cast<BrushObj>(o);
       RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
-      return old ? (HGDIOBJ)old->handle : nullptr;
+      return old;
     }
     case Kind::Font: {
       auto old = s.font;

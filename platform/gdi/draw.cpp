@@ -71,11 +71,59 @@ inline int64_t FloorDiv(int64_t a, int64_t b) {
   return q;
 }
 
+// Whether a one-pixel line may take the quick walk: solid ink copied onto
+// 32-bit pixels with one rectangle of clip, no dashes.
+inline bool QuickInk(const Raster& r, const Ink& ink, const Dashes* dash) {
+  return !dash && ink.rop2 == R2_COPYPEN && !ink.pat && !ink.none && r.s->bpp == 32 && r.clip->size() == 1;
+}
+
+// A line of a quick ink from (x0, y0) towards (x1, y1), drawn when both ends
+// lie inside the clip rectangle (false, drawing nothing, when not).
+// The usual line of a paint: every pixel lies between the ends, so none
+// needs a test, and the walk starts at the first without clipping. The same
+// pixels as ThinLine's walk, stepped the same way.
+inline bool QuickLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t raw, int* stylePos) {
+  const RECT& box = r.box;
+  // Inside [left, right) as one unsigned comparison each.
+  const uint64_t w = uint64_t(int64_t(box.right) - box.left), h = uint64_t(int64_t(box.bottom) - box.top);
+  if (!(uint64_t(x0 - box.left) < w && uint64_t(x1 - box.left) < w && uint64_t(y0 - box.top) < h &&
+        uint64_t(y1 - box.top) < h))
+    return false;
+  {
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+    const bool xMajor = adx >= ady;
+    const int64_t n = xMajor ? adx : ady;
+    if (n == 0) return true;
+    if (stylePos) *stylePos += (int)n;  // n is below the picture's size
+    const ptrdiff_t stride = r.s->stride / 4;
+    const int64_t dMinor = xMajor ? dy : dx;
+    const ptrdiff_t majorPtr = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? stride : -stride);
+    const ptrdiff_t minorPtr = xMajor ? (dMinor > 0 ? stride : -stride) : (dMinor > 0 ? 1 : -1);
+    const int64_t den = 2 * n, astep = 2 * std::llabs(dMinor);
+    // The remainder counted towards the side the minor coordinate moves
+    // to: a line going the other way rounds its halves the same way.
+    int64_t rem = dMinor >= 0 ? n : n - 1;
+    uint32_t* px = reinterpret_cast<uint32_t*>(r.s->base) + (ptrdiff_t)y0 * stride + (ptrdiff_t)x0;
+    for (int64_t t = 0; t < n; t++) {
+      *px = raw;
+      px += majorPtr;
+      rem += astep;
+      if (rem >= den) {
+        rem -= den;
+        px += minorPtr;
+      }
+    }
+    return true;
+  }
+}
+
 // Draws from (x0, y0) towards (x1, y1) without the last pixel. The minor
 // coordinate of step t is the nearest to the exact line, halves rounding up.
 // gap: ink for the pattern's gaps (null: gaps stay untouched).
 void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink, const Dashes* dash,
               const Ink* gap, int* stylePos) {
+  if (QuickInk(r, ink, dash) && QuickLine(r, x0, y0, x1, y1, ink.raw, stylePos)) return;
   const int64_t kFar = (int64_t)1 << 24;
   if (std::llabs(x0) > kFar || std::llabs(y0) > kFar || std::llabs(x1) > kFar || std::llabs(y1) > kFar) {
     // Far coordinates (printing does not clip first): cut the line to a little
@@ -156,7 +204,26 @@ void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, c
       }
     }
     if (ink.rop2 == R2_COPYPEN) {
-      // The usual ink, in a loop of its own.
+      // The usual ink, in a loop of its own. The minor coordinate moves
+      // from one end's to the other's and no further: with both ends inside
+      // the picture no pixel needs a test.
+      const int64_t mnEnd = minor0 + dMinor;
+      if (minor0 >= minorLo && minor0 <= minorHi && mnEnd >= minorLo && mnEnd <= minorHi) {
+        const ptrdiff_t unit = step > 0 ? minorUnit : -minorUnit;
+        const int64_t astep = step > 0 ? step : -step;
+        // rem counted from the side the minor coordinate moves to.
+        int64_t r2 = step > 0 ? rem : den - 1 - rem;
+        for (int64_t t = t0; t <= t1; t++) {
+          base[at] = raw;
+          at += majorPtr;
+          r2 += astep;
+          if (r2 >= den) {
+            r2 -= den;
+            at += unit;
+          }
+        }
+        return;
+      }
       for (int64_t t = t0; t <= t1; t++) {
         if (mn >= minorLo && mn <= minorHi) base[at] = raw;
         at += majorPtr;
@@ -387,15 +454,21 @@ std::pair<double, double> Dev(DCObj& dc, int x, int y) {
 }
 
 // Strokes a polyline of logical points with the current pen.
+// A wide pen's stroke, apart from the one-pixel strokes, which need no
+// memory of their own.
+__attribute__((noinline)) void StrokeWide(DCObj& dc, const PenDraw& pd, const POINT* p, int n, bool closed) {
+  std::vector<std::pair<double, double>> pts;
+  pts.reserve((size_t)n);
+  for (int i = 0; i < n; i++) pts.push_back(Dev(dc, p[i].x, p[i].y));
+  WidePolyline(dc, pd, pts, closed);
+}
+
 void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   if (n < 2) return;
   const PenDraw& pd = PenFor(dc);
   if (!pd.ok) return;
   if (pd.wide) {
-    std::vector<std::pair<double, double>> pts;
-    pts.reserve((size_t)n);
-    for (int i = 0; i < n; i++) pts.push_back(Dev(dc, p[i].x, p[i].y));
-    WidePolyline(dc, pd, pts, closed);
+    StrokeWide(dc, pd, p, n, closed);
     return;
   }
   int localPos = 0;
@@ -407,13 +480,27 @@ void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   const bool oneX = st.wExt.cx == st.vExt.cx, oneY = st.wExt.cy == st.vExt.cy;
   const int64_t shiftX = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
   const int64_t shiftY = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+  const bool quick = QuickInk(pd.r, pd.ink, pd.dash.n ? &pd.dash : nullptr);
+  if (quick && oneX && oneY) {
+    // The usual stroke of a paint, in a loop of its own.
+    int64_t ax = p[0].x + shiftX, ay = p[0].y + shiftY;
+    for (int i = 0; i < segs; i++) {
+      const int k = i + 1 < n ? i + 1 : 0;
+      const int64_t bx = p[k].x + shiftX, by = p[k].y + shiftY;
+      if (!QuickLine(pd.r, ax, ay, bx, by, pd.ink.raw, pos))
+        ThinLine(pd.r, ax, ay, bx, by, pd.ink, nullptr, nullptr, pos);
+      ax = bx, ay = by;
+    }
+    return;
+  }
   auto devX = [&](int i) { return oneX ? p[i].x + shiftX : LtoDX(st, p[i].x) + dc.origin.x; };
   auto devY = [&](int i) { return oneY ? p[i].y + shiftY : LtoDY(st, p[i].y) + dc.origin.y; };
   int64_t ax = devX(0), ay = devY(0);
   for (int i = 0; i < segs; i++) {
     const int k = i + 1 < n ? i + 1 : 0;
     const int64_t bx = devX(k), by = devY(k);
-    ThinLine(pd.r, ax, ay, bx, by, pd.ink, pd.dash.n ? &pd.dash : nullptr, pd.hasGap ? &pd.gap : nullptr, pos);
+    if (!quick || !QuickLine(pd.r, ax, ay, bx, by, pd.ink.raw, pos))
+      ThinLine(pd.r, ax, ay, bx, by, pd.ink, pd.dash.n ? &pd.dash : nullptr, pd.hasGap ? &pd.gap : nullptr, pos);
     ax = bx, ay = by;
   }
 }
@@ -592,9 +679,22 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     }
     if (start >= 0) r.FillSpan(y, start, bb, ink);
   };
-  for (int y = y0; y < y1; y++) {
-    int ox0, ox1;
-    if (!outer.Row(y, ox0, ox1)) continue;
+  // The outer rows y - 1, y and y + 1 of the step, each worked out once: a
+  // one-pixel outline looks at the rows beside its own.
+  struct OuterRow {
+    bool in = false;
+    int x0 = 0, x1 = 0;
+  };
+  auto outerRow = [&](int y) {
+    OuterRow o;
+    o.in = outer.Row(y, o.x0, o.x1);
+    return o;
+  };
+  OuterRow above = outerRow(y0 - 1), here = outerRow(y0), below;
+  for (int y = y0; y < y1; y++, above = here, here = below) {
+    below = outerRow(y + 1);
+    if (!here.in) continue;
+    const int ox0 = here.x0, ox1 = here.x1;
     int ix0 = 0, ix1 = 0;
     bool innerRow;
     if (nullPen) {
@@ -605,9 +705,8 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
       innerRow = inner.Row(y, ix0, ix1);
     } else {
       // Interior of a one-pixel outline: covered by the rows above and below, one in from the sides.
-      int ax0 = 0, ax1 = 0, bx0 = 0, bx1 = 0;
-      bool above = outer.Row(y - 1, ax0, ax1), below = outer.Row(y + 1, bx0, bx1);
-      innerRow = above && below;
+      const int ax0 = above.x0, ax1 = above.x1, bx0 = below.x0, bx1 = below.x1;
+      innerRow = above.in && below.in;
       if (innerRow) {
         ix0 = std::max({ox0 + 1, ax0, bx0});
         ix1 = std::min({ox1 - 1, ax1, bx1});
@@ -704,21 +803,28 @@ BOOL Execute(DCObj& dc, const Call& c) {
     case Op::PolyPolygon: {
       Raster r;
       if (!MakeRaster(dc, r)) return TRUE;
-      std::vector<Ring> rings;
+      // The rings and spans of the last polygon this thread filled keep
+      // their memory for the next (the thread's own: any thread may fill).
+      thread_local std::vector<Ring> rings;
+      thread_local std::vector<Span> spans;
       const POINT* p = c.pts;
       int polys = c.op == Op::Polygon ? 1 : c.nc;
+      rings.resize((size_t)polys);
       for (int i = 0; i < polys; i++) {
         int n = c.op == Op::Polygon ? c.n : c.counts[i];
-        Ring ring;
+        Ring& ring = rings[(size_t)i];
+        ring.clear();
         for (int k = 0; k < n; k++) ring.push_back(Dev(dc, p[k].x, p[k].y));
-        rings.push_back(std::move(ring));
         p += n;
       }
       Ink bi = BrushInk(dc, *r.s, dc.st.brush.get());
       if (!bi.none) {
-        std::vector<Span> spans;
+        spans.clear();
         PolygonSpans(rings, dc.st.fillMode == WINDING, r.box, spans);
-        r.FillSpans(spans, bi);
+        // The scan conversion gives each row's spans in order and apart
+        // (at most touching), rows top down: they go to the pixels as they
+        // are, with no sorting or merging, which would change no pixel.
+        for (const Span& sp : spans) r.FillSpan(sp.y, sp.x0, sp.x1, bi);
       }
       p = c.pts;
       for (int i = 0; i < polys; i++) {

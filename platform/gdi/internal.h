@@ -190,9 +190,38 @@ struct DCObj : Object {
 uintptr_t Register(std::shared_ptr<Object> obj);
 // The table's own answer, under its lock.
 std::shared_ptr<Object> Lookup(const void* handle);
-// The calling thread's cached answer (see objects.cpp): null for no object;
-// the object stays alive at least until this thread's next lookup.
-const std::shared_ptr<Object>* Cached(const void* handle);
+// The handles a thread used last. Drawing calls look their context up (and
+// selections their object) on every call; the user-interface thread paints
+// through here, and other threads (a download worker) may make and draw on
+// contexts of their own, so the table stays behind its mutex and each thread
+// answers the handles it used last from its own cache, without a lock or a
+// reference count. The cache holds its objects strongly: one let go by
+// another thread while this one draws with it lives until this thread's next
+// lookup, which sees the release counter moved and empties the cache first,
+// so that a deleted handle is never found again.
+struct HandleCache {
+  static constexpr size_t kSlots = 64;
+  uint64_t released = 0;  // the counter below when the cache was last emptied
+  size_t used = 0;        // slots filled since then
+  uintptr_t key[kSlots] = {};
+  std::shared_ptr<Object> obj[kSlots];
+  void Empty();
+};
+// Raised by every handle let go, on any thread.
+extern std::atomic<uint64_t> g_handlesReleased;
+// The calling thread's cache; null before its first lookup.
+extern __thread HandleCache* t_handleCache __attribute__((tls_model("initial-exec")));
+const std::shared_ptr<Object>* CachedSlow(const void* handle);
+// The calling thread's cached answer: null for no object; the object stays
+// alive at least until this thread's next lookup. A hit is answered inline.
+inline const std::shared_ptr<Object>* Cached(const void* handle) {
+  const uintptr_t h = (uintptr_t)handle;
+  const HandleCache* c = t_handleCache;
+  const size_t i = (h >> 4) & (HandleCache::kSlots - 1);
+  if (__builtin_expect(c && h && c->key[i] == h && c->released == g_handlesReleased.load(std::memory_order_acquire), 1))
+    return &c->obj[i];
+  return CachedSlow(handle);
+}
 void Unregister(const void* handle);
 template <class T>
 std::shared_ptr<T> As(const void* h, Kind k) {

@@ -50,76 +50,61 @@ std::shared_ptr<Object> Lookup(const void* handle) {
   return it == t.map.end() ? nullptr : it->second;
 }
 
-namespace {
-
 // Raised by every handle let go: what a thread's cache holds is good while
 // it has not moved.
-std::atomic<uint64_t> g_released{0};
-
-// The handles a thread used last. Drawing calls look their context up (and
-// selections their object) on every call; the user-interface thread paints
-// through here, and other threads (a download worker) may make and draw on
-// contexts of their own, so the table stays behind its mutex and each thread
-// answers the handles it used last from its own cache, without a lock or a
-// reference count. The cache holds its objects strongly: one let go by
-// another thread while this one draws with it lives until this thread's next
-// lookup, which sees the counter moved and empties the cache first, so that
-// a deleted handle is never found again.
-struct HandleCache {
-  static constexpr size_t kSlots = 64;
-  uint64_t released = 0;
-  size_t used = 0;  // slots filled since the cache was last emptied
-  uintptr_t key[kSlots] = {};
-  std::shared_ptr<Object> obj[kSlots];
-
-  // The objects are let go after the cache is empty (their destructors do
-  // not call back into the table, but the cache stays whole if one did).
-  void Empty() {
-    if (used == 0) return;
-    std::shared_ptr<Object> out[kSlots];
-    for (size_t i = 0; i < kSlots; i++) {
-      key[i] = 0;
-      out[i] = std::move(obj[i]);
-    }
-    used = 0;
-  }
-};
+std::atomic<uint64_t> g_handlesReleased{0};
 
 // A pointer in the initial-exec model costs a plain load per lookup (the
 // library is loaded with the program); the cache itself is made on a
 // thread's first lookup and let go when the thread ends.
-__attribute__((tls_model("initial-exec"))) thread_local HandleCache* t_cache = nullptr;
+__thread HandleCache* t_handleCache __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// The objects are let go after the cache is empty (their destructors do
+// not call back into the table, but the cache stays whole if one did).
+void HandleCache::Empty() {
+  if (used == 0) return;
+  std::shared_ptr<Object> out[kSlots];
+  for (size_t i = 0; i < kSlots; i++) {
+    key[i] = 0;
+    out[i] = std::move(obj[i]);
+  }
+  used = 0;
+}
+
+namespace {
+
 __attribute__((tls_model("initial-exec"))) thread_local bool t_cacheGone = false;
 struct CacheOwner {
   std::unique_ptr<HandleCache> cache;
   ~CacheOwner() {
-    t_cache = nullptr;
+    t_handleCache = nullptr;
     t_cacheGone = true;
   }
 };
 thread_local CacheOwner t_cacheOwner;
 
 HandleCache& ThreadCache() {
-  HandleCache* c = t_cache;
-  if (__builtin_expect(c == nullptr, 0)) {
-    if (t_cacheGone) {
-      // Past the thread's end (destructors of statics at exit still let
-      // objects go): a cache of its own that is never let go.
-      c = t_cache = new HandleCache;
-    } else {
-      t_cacheOwner.cache = std::make_unique<HandleCache>();
-      c = t_cache = t_cacheOwner.cache.get();
-    }
+  HandleCache* c = t_handleCache;
+  if (c) return *c;
+  if (t_cacheGone) {
+    // Past the thread's end (destructors of statics at exit still let
+    // objects go): a cache of its own that is never let go.
+    c = t_handleCache = new HandleCache;
+  } else {
+    t_cacheOwner.cache = std::make_unique<HandleCache>();
+    c = t_handleCache = t_cacheOwner.cache.get();
   }
   return *c;
 }
 
 }  // namespace
 
-const std::shared_ptr<Object>* Cached(const void* handle) {
+// What the inline answer leaves: a thread's first lookup, a cache that
+// another thread's release made stale, a handle not in the cache.
+const std::shared_ptr<Object>* CachedSlow(const void* handle) {
   if (!handle) return nullptr;
   HandleCache& c = ThreadCache();
-  const uint64_t released = g_released.load(std::memory_order_acquire);
+  const uint64_t released = g_handlesReleased.load(std::memory_order_acquire);
   if (c.released != released) {
     c.Empty();
     c.released = released;
@@ -144,13 +129,13 @@ void Unregister(const void* handle) {
     if (it == t.map.end()) return;
     keep = std::move(it->second);
     t.map.erase(it);
-    g_released.fetch_add(1, std::memory_order_release);
+    g_handlesReleased.fetch_add(1, std::memory_order_release);
   }
   // This thread's own cache lets go at once, so that the object ends here
   // when nothing else holds it.
   HandleCache& c = ThreadCache();
   c.Empty();
-  c.released = g_released.load(std::memory_order_acquire);
+  c.released = g_handlesReleased.load(std::memory_order_acquire);
 }
 
 namespace {

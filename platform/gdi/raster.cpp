@@ -236,7 +236,13 @@ struct Edge {
 
 void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding, const RECT& limit,
                   std::vector<Span>& out) {
-  std::vector<Edge> edges;
+  // The working lists keep their memory from one shape to the next (the
+  // calling thread's own).
+  thread_local std::vector<Edge> edges;
+  thread_local std::vector<const Edge*> active;
+  thread_local std::vector<std::pair<double, int>> xs;
+  edges.clear();
+  active.clear();
   double minY = 1e300, maxY = -1e300;
   for (const auto& ring : rings) {
     size_t n = ring.size();
@@ -263,8 +269,6 @@ void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rin
   if (y0d >= y1d) return;
   int y0 = (int)y0d, y1 = (int)y1d;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
-  std::vector<const Edge*> active;
-  std::vector<std::pair<double, int>> xs;
   size_t next = 0;
   for (int y = y0; y < y1; y++) {
     double fy = y;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -478,12 +479,14 @@ TEST(Lines, TheWalkInMemoryDrawsWhatThePixelWalkDraws) {
         PatBlt(c->dc, 0, 0, c->w, c->h, WHITENESS);
       }
     }
-    // The slow canvas clips to its left and right halves: the same pixels.
-    HRGN halves = CreateRectRgn(0, 0, 30, 47), right = CreateRectRgn(30, 0, 61, 47);
-    CombineRgn(halves, halves, right, RGN_OR);
-    SelectClipRgn(slow.dc, halves);
-    DeleteObject(halves);
-    DeleteObject(right);
+    // The slow canvas clips to the picture less its last pixel, which makes
+    // a clip of several rectangles (two halves side by side would merge
+    // into one): the same pixels but that one.
+    HRGN most = CreateRectRgn(0, 0, 61, 47), corner = CreateRectRgn(60, 46, 61, 47);
+    ASSERT_EQ(CombineRgn(most, most, corner, RGN_DIFF), COMPLEXREGION);
+    SelectClipRgn(slow.dc, most);
+    DeleteObject(most);
+    DeleteObject(corner);
     uint32_t s = 7;
     auto next = [&](int lo, int hi) {
       s = s * 1664525u + 1013904223u;
@@ -506,7 +509,49 @@ TEST(Lines, TheWalkInMemoryDrawsWhatThePixelWalkDraws) {
       DeleteObject(pen);
     }
     for (int y = 0; y < 47; ++y)
-      for (int x = 0; x < 61; ++x) ASSERT_EQ(GetPixel(fast.dc, x, y), GetPixel(slow.dc, x, y)) << x << "," << y;
+      for (int x = 0; x < 61; ++x)
+        if (x != 60 || y != 46) ASSERT_EQ(GetPixel(fast.dc, x, y), GetPixel(slow.dc, x, y)) << x << "," << y;
+  }
+}
+
+// Lines and polylines with every point inside the picture take a walk of
+// their own, without a test per pixel: one at a time on a clear picture (so
+// that no later line hides a wrong pixel), the same pixels as the walk that
+// a clip of several rectangles takes, in every direction and slope, ties of
+// the rounding included, short and long, and along the last column and row.
+TEST(Lines, LinesInsideThePictureDrawWhatTheClippedWalkDraws) {
+  const int W = 61, H = 47;
+  Canvas fast(W, H), slow(W, H);
+  // The picture less its last pixel: a clip of two rectangles.
+  HRGN most = CreateRectRgn(0, 0, W, H), corner = CreateRectRgn(W - 1, H - 1, W, H);
+  ASSERT_EQ(CombineRgn(most, most, corner, RGN_DIFF), COMPLEXREGION);
+  SelectClipRgn(slow.dc, most);
+  DeleteObject(most);
+  DeleteObject(corner);
+  uint32_t s = 11;
+  auto next = [&](int lo, int hi) {
+    s = s * 1664525u + 1013904223u;
+    return lo + int((s >> 8) % uint32_t(hi - lo + 1));
+  };
+  for (int i = 0; i < 600; ++i) {
+    const int d = i % 3 == 0 ? 60 : i % 3 == 1 ? 8 : 2;
+    POINT pts[4];
+    pts[0] = POINT{next(0, W - 1), next(0, H - 1)};
+    for (int k = 1; k < 4; ++k)
+      pts[k] = POINT{std::clamp(int(pts[k - 1].x) + next(-d, d), 0, W - 1),
+                     std::clamp(int(pts[k - 1].y) + next(-d, d), 0, H - 1)};
+    if (i % 50 == 0) pts[1].x = pts[2].x = W - 1;  // down the last column
+    if (i % 50 == 1) pts[1].y = pts[2].y = H - 2;  // along the last row but one
+    for (Canvas* c : {&fast, &slow}) {
+      c->Fill(kWhite);
+      MoveToEx(c->dc, pts[0].x, pts[0].y, nullptr);
+      LineTo(c->dc, pts[1].x, pts[1].y);
+      Polyline(c->dc, pts + 1, 3);
+    }
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) differ += (x != W - 1 || y != H - 1) && fast.At(x, y) != slow.At(x, y);
+    ASSERT_EQ(differ, 0) << "line " << i << " from " << pts[0].x << "," << pts[0].y;
   }
 }
 

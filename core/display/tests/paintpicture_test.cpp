@@ -1,0 +1,82 @@
+// The full paint of a floor plan compared pixel for pixel with stored
+// pictures: the plan seen whole, and a close view in which many prims cross
+// the window's edge. Any change in what the paint draws (the plotter, the
+// curves, the fills, the device layer beneath) shows here, so a change meant
+// only to make the paint faster must leave both pictures as they are.
+// Regenerate the pictures with TEKUMA_UPDATE_REFERENCES=1 only for a change
+// that means to draw differently.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/floorplan.h"
+#include "core/classlib/gdi.h"
+#include "core/classlib/gdiobj.h"
+#include "core/database/colortable.h"
+#include "platform/gdi/tests/canvas.h"
+#include "platform/gdi/tests/pngread.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 360;
+
+struct PaintPicture : ::testing::Test {
+  Canvas canvas{kW, kH};
+  C_GDI gdi;
+  floorplan::Plan plan;
+
+  void SetUp() override {
+    Color.GetColor();
+    gdi.DC(canvas.dc);
+    gdi.Init();
+    FileWindowList.SetCurGdi(&gdi);
+    // 192 rooms of 100 prims, as dense as the benchmark's plan.
+    ASSERT_TRUE(floorplan::Build(plan, floorplan::Size{kW, kH, 16, 12}));
+  }
+  void TearDown() override {
+    FileWindowList.SetCurGdi(nullptr);
+    if (plan.window) FileWindowList.DeleteWindow(plan.window);
+    if (plan.file) FileWindowList.DeleteFile(plan.file);
+  }
+
+  // Paints the window twice (the first paint measures the prims' extents)
+  // and compares the second with the stored picture of that name.
+  void Check(const char* name) {
+    for (int i = 0; i < 2; ++i) {
+      canvas.Fill(RGB(255, 255, 255));
+      plan.w->ResetGdiCache();
+      plan.w->Paint();
+    }
+    const std::string rendered = std::string(TEKUMA_BINARY_DIR) + "/" + name + ".png";
+    const std::string reference = std::string(TEKUMA_TEST_DATA) + "/" + name + ".png";
+    ASSERT_TRUE(TekumaSavePng(canvas.dc, rendered.c_str()));
+    if (std::getenv("TEKUMA_UPDATE_REFERENCES")) ASSERT_TRUE(TekumaSavePng(canvas.dc, reference.c_str()));
+    int w = 0, h = 0, rw = 0, rh = 0;
+    std::vector<uint8_t> got, want;
+    ASSERT_TRUE(pngtest::ReadPng(rendered, w, h, got));
+    ASSERT_TRUE(pngtest::ReadPng(reference, rw, rh, want)) << "regenerate with TEKUMA_UPDATE_REFERENCES=1";
+    ASSERT_EQ(w, rw);
+    ASSERT_EQ(h, rh);
+    size_t differ = 0, inked = 0;
+    for (size_t i = 0; i < got.size(); i += 3) {
+      differ += got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2];
+      inked += want[i] != 255 || want[i + 1] != 255 || want[i + 2] != 255;
+    }
+    EXPECT_GT(inked, got.size() / 3 / 10) << "the stored picture holds little of a plan";
+    EXPECT_EQ(differ, 0u) << "pixels differ from " << reference << "; the paint is at " << rendered;
+  }
+};
+
+TEST_F(PaintPicture, TheWholePlanPaintsAsTheStoredPicture) { Check("paint_whole"); }
+
+// Zoomed in on a corner: walls, arcs, circles and hatched rooms cut by every
+// edge of the window.
+TEST_F(PaintPicture, ACloseViewPaintsAsTheStoredPicture) {
+  plan.w->SetStatus(-150.0, 70.0, 3.3);
+  plan.w->SetDrawSize(kW, kH);
+  Check("paint_close");
+}
+
+}  // namespace
