@@ -98,6 +98,9 @@ class CTkmdDoc : public CDocument {
   void Serialize(CArchive& ar) override;
   BOOL DoFileSave() override;
   void DeleteContents() override;
+  // Marks the views visible and nothing else: no show or hide notice of
+  // the views' visibility goes to a container.
+  void OnIdle() override;
   // Gives the view a drawing window of the project (the given one, else a
   // new one), makes it current and posts TKMD_WM_CREATE when asked.
   void BindView(CTkmdView* view, long windowId = 0, bool post = true);
@@ -118,6 +121,8 @@ class CTkmdDoc : public CDocument {
   bool m_embeddedByContainer = false;
   // The last archive read or write failed (the framework's result).
   bool m_archiveFailed = false;
+  // The views' visibility as last noted (idle time marks it).
+  BOOL m_bLastVisible = FALSE;
 };
 
 class CChildFrame : public CMDIChildWnd {
@@ -125,6 +130,10 @@ class CChildFrame : public CMDIChildWnd {
   BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
   int OnCreate(LPCREATESTRUCTA cs) override;
   void OnClose() override;
+  // The main frame's title first; then, only while several frames show the
+  // document, the caption becomes the active view's host-name text (the
+  // document's title without an active view).
+  void OnUpdateFrameTitle(BOOL addToTitle) override;
 };
 
 class CTkmdView : public CView {

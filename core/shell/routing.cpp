@@ -326,6 +326,7 @@ int APP_ExecBuiltinCommand(int id) {
     case 122: APP_OpenFontRegistration(); break;
     case 124: APP_OpenPatternRegistration(); break;
     case 135: APP_PrintSavedProjects(); break;
+    case 108: APP_DeleteProjects(108); break;
     case 109: APP_CheckProjectData(); break;
     case 132: APP_PrinterSetup(); break;
     case 903:
