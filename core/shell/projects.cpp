@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "core/database/packed.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
+#include "core/io/archiver.h"
 #include "core/io/filedialog.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
@@ -210,6 +212,8 @@ std::string APP_ProjectFilter(bool save) {
     if (save ? !t->Writer : !t->Reader) continue;
     f += std::string(t->Name) + "(" + t->Pattern + ")|" + t->Pattern + "|";
   }
+  // The newer shell's open offers the archive type last.
+  if (!save && APP_ShellType == 1) f += kArchiveFilterEntry;
   return f;
 }
 
@@ -232,6 +236,10 @@ std::string RunFileDialog(bool save, const char* startFolder) {
   if (APP_ShellType == 1) ofn.Flags |= OFN_EXPLORER;
   BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
   if (!ok || !*buf) return std::string();
+  if (!save && APP_ShellType == 1) {
+    DWORD entries = static_cast<DWORD>(std::count(filter.begin(), filter.end(), '\0') / 2);
+    FDLG_ArchiveTypeChosen = ofn.nFilterIndex == entries ? 1 : 0;
+  }
   if (save)
     FileDialogs.SaveFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
   else
@@ -284,6 +292,11 @@ int APP_OpenProject(int mode) {
   } else {
     path = RunFileDialog(false, FileDialogs.GetInitialFolder());
     if (path.empty()) return 0;
+    // 2. A file of the archive type goes to the extraction program.
+    if (FDLG_ArchiveTypeChosen) {
+      ARC_RunLoadArchiver(path.c_str());
+      return 1;
+    }
     FileDialogs.SetFileName(path.c_str());
   }
   if (path.empty()) return 0;
@@ -638,6 +651,8 @@ int APP_SaveProjectAs(int mode) {
   }
   if (mode == 103 || mode == 104) Information("保存が終了しました。");
   APP_AddRecentFile(0, target.c_str(), IsProjectKind(ext) ? ProjectName(f).c_str() : "");
+  // 9.
+  if (FDLG_ArchiveOutput) ARC_RunSaveArchiver(target.c_str());
   return 0;
 }
 

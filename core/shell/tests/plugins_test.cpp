@@ -15,6 +15,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/io/archiver.h"
 #include "core/io/filedialog.h"
 #include "core/shell/menus.h"
 #include "core/shell/pluginloader.h"
@@ -639,6 +640,56 @@ TEST_F(ProjectTest, FreeSpaceOfTenMegabytesIsEnoughNineIsNot) {
     }
   }
   APP_MeasureFreeBytes = kept;
+}
+
+TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  ShellType newer(1);
+  ARC_ForgetSettings();
+  struct Option {
+    ~Option() { FDLG_ArchiveOutput = 0; }
+  } option;
+  FDLG_ArchiveOutput = 1;
+  // No program named: the project is saved all the same, nothing is started.
+  script::OnFileDialog("", Win(Project("first.kmd")));
+  EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_TRUE(FileExists(Project("first.kmd")));
+  EXPECT_TRUE(HasBox("実行ファイル名を指定して下さい。"));
+  // A program that writes down its arguments, one a line.
+  const std::string program = Project("arc.sh");
+  shelltest::WriteText(program, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  shelltest::WriteText(Config("Tkmd.ini"), "[ARCHIVE]\r\nSave_Archiver=" + Win(program) +
+                                               "\r\nSave_Cmd=-a  -b\r\nSave_Cmd2=-z\r\nLoad_Archiver=" + Win(program) +
+                                               "\r\nLoad_Cmd=-x\r\n");
+  ARC_ForgetSettings();
+  // The saved file is one argument whatever its name holds.
+  const std::string saved = Project("a b;c.kmd");
+  script::OnDialog("PROJECT_NAME", [](HWND d) { script::PressButton(d, 11); });
+  script::OnFileDialog("", Win(saved));
+  EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_EQ(shelltest::ReadText(Project("args.txt")), "-a\n-b\n" + saved + "\n-z\n");
+  // Opened under the archive type: the extraction program gets the file, nothing is read.
+  FDLG_ArchiveOutput = 0;
+  const std::string archive = Project("x.lzh");
+  shelltest::WriteText(archive, "packed");
+  LONG files = FileWindowList.CountFile();
+  script::OnFileDialog("", [&](script::FileRequest& r) {
+    r.filterIndex = static_cast<DWORD>(r.filters.size());
+    r.path = Win(archive);
+    return r.filters.back().first == "ｱｰｶｲﾌﾞﾌｧｲﾙ(*.*)";
+  });
+  EXPECT_EQ(APP_OpenProject(102), 1);
+  EXPECT_TRUE(HasBox("アーカイバを起動します。"));
+  EXPECT_EQ(shelltest::ReadText(Project("args.txt")), "-x\n" + archive + "\n");
+  EXPECT_EQ(FileWindowList.CountFile(), files);
+  EXPECT_EQ(FDLG_ArchiveTypeChosen, 0);
+  // A program named once and gone since is said, and nothing starts.
+  std::remove(program.c_str());
+  EXPECT_EQ(ARC_RunLoadArchiver(Win(archive).c_str()), 0);
+  EXPECT_TRUE(HasBox("指定された解凍用実行ファイルが見つかりません。"));
+  ARC_ForgetSettings();
 }
 
 TEST(RecentFiles, NewestFirstFiveAtMostRenamedInPlace) {
