@@ -33,6 +33,7 @@
 #include "core/io/filedialog.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/menumask.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/recent.h"
 #include "core/shell/shell.h"
@@ -458,7 +459,9 @@ int APP_OpenFilePath(const char* path) {
   LONG before = FileWindowList.CountFile();
   int r = APP_OpenProject(5);
   // The already-open message ends the open with 1 and opens nothing.
-  return r == 1 && FileWindowList.CountFile() > before ? 0 : -1;
+  if (r != 1 || FileWindowList.CountFile() <= before) return -1;
+  APP_UpdateMenuMask(1);
+  return 0;
 }
 
 int APP_OpenAutoSavedCopy(const char* projectPath, const char* copyPath) {

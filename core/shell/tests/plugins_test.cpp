@@ -267,7 +267,13 @@ TEST_F(ProjectTest, SaveWritesTheFilesAndOpenReadsThemBack) {
   LONG files = FileWindowList.CountFile();
   auto loads = Fn<int (*)(const char*)>("TestHooks.dll", "HookCalls");
   int before = loads("Load");
+  // The menus are masked anew: a command that needs an open project comes back.
+  auto needsProject = []() { return 1; };
+  ASSERT_EQ(CLI_AddCommand(6500, 2, +needsProject), 1);
+  ASSERT_EQ(CLI_SetMenuMask(6500, 4), 1);
+  API_FindPluginCommand(6500)->Enabled = 0;
   ASSERT_EQ(APP_OpenFilePath(Win(kmd).c_str()), 0);
+  EXPECT_EQ(API_FindPluginCommand(6500)->Enabled, 1);
   EXPECT_EQ(FileWindowList.CountFile(), files + 1);
   EXPECT_EQ(loads("Load"), before + 1);
   EXPECT_EQ(Fn<int (*)()>("TestHooks.dll", "HookLastFile")(), static_cast<int>(CLI_GetCurFile()));
