@@ -338,6 +338,8 @@ BOOL CTkmdDoc::DoFileSave() {
   return TRUE;
 }
 
+void CTkmdDoc::OnIdle() { m_bLastVisible = TRUE; }
+
 void CTkmdDoc::DeleteContents() {
   if (m_fileId > 0 && FileWindowList.CountFileWindow(m_fileId) == 0) FileWindowList.DeleteFile(m_fileId);
   m_fileId = 0;
@@ -389,4 +391,14 @@ void CChildFrame::OnClose() {
   CTkmdView* view = dynamic_cast<CTkmdView*>(GetActiveView());
   if (view && !ViewControl.QueryClose(view)) return;  // the project close was cancelled
   if (m_hWnd) CMDIChildWnd::OnClose();
+}
+
+void CChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
+  if (CMDIFrameWnd* main = GetMDIFrame()) main->OnUpdateFrameTitle(addToTitle);
+  CDocument* doc = GetActiveDocument();
+  if (!(m_frameStyle & FWS_ADDTOTITLE) || !addToTitle || !doc) return;
+  // A document shown in one frame keeps the caption it has.
+  if (m_nWindow <= 0) return;
+  CTkmdView* view = dynamic_cast<CTkmdView*>(GetActiveView());
+  SetWindowText(view ? view->m_hostObjectName : doc->GetTitle().c_str());
 }

@@ -262,6 +262,8 @@ void RunList(C_DIALOGBOX& box) {
 
 }  // namespace
 
+std::vector<std::string> APP_GatherFiles(const char* title) { return GatherFiles(title); }
+
 int APP_MoveProjectFiles() {
   FileDialogs.SetFilter(MoveFilter().c_str(), 1);
   if (APP_ShellType == 1) {

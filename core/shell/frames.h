@@ -102,6 +102,9 @@ class CTkmdDoc : public COleServerDoc {
   void Serialize(CArchive& ar) override;
   BOOL DoFileSave() override;
   void DeleteContents() override;
+  // Marks the views visible and nothing else: no show or hide notice of
+  // the views' visibility goes to a container.
+  void OnIdle() override;
   // Gives the view a drawing window of the project (the given one, else a
   // new one), makes it current and posts TKMD_WM_CREATE when asked.
   void BindView(CTkmdView* view, long windowId = 0, bool post = true);
@@ -137,6 +140,8 @@ class CTkmdDoc : public COleServerDoc {
   void SerializeItemsWithReport(CArchive& ar);
   std::string m_itemProblem;
   std::set<int32_t> m_loadingIds;  // ids read so far while items load
+  // The views' visibility as last noted (idle time marks it).
+  BOOL m_bLastVisible = FALSE;
 };
 
 class CChildFrame : public CMDIChildWnd {
@@ -144,6 +149,10 @@ class CChildFrame : public CMDIChildWnd {
   BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
   int OnCreate(LPCREATESTRUCTA cs) override;
   void OnClose() override;
+  // The main frame's title first; then, only while several frames show the
+  // document, the caption becomes the active view's host-name text (the
+  // document's title without an active view).
+  void OnUpdateFrameTitle(BOOL addToTitle) override;
 };
 
 class CTkmdView : public CView {

@@ -8,6 +8,7 @@
 #include "core/database/cmdlog.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/menumask.h"
 #include "core/shell/viewctl.h"
 #include "platform/base/sjis.h"
 #include "platform/user/menu.h"
@@ -135,6 +136,19 @@ void API_CutMenuMark(const char* text, char* out, size_t size) {
   size_t len = cut ? static_cast<size_t>(cut - text) : std::strlen(text);
   sjis::CopyBounded(out, size, text, len);
 }
+
+// Menu masking evaluates every registered command and keeps its state here.
+[[maybe_unused]] static const bool g_maskRows = (APP_PluginMaskRows =
+                                                     []() {
+                                                       std::vector<APP_PluginMaskRow> rows;
+                                                       for (int i = 0; i < g_commandCount; ++i)
+                                                         if (g_commands[i].Id)
+                                                           rows.push_back({&g_commands[i].Enabled,
+                                                                           static_cast<int32_t>(g_commands[i].Id),
+                                                                           static_cast<uint32_t>(g_commands[i].Mask)});
+                                                       return rows;
+                                                     },
+                                                 true);
 
 int API_CountPluginCommands() { return g_commandCount; }
 CAD_PluginCommandStruct* API_GetPluginCommand(int i) { return i >= 0 && i < g_commandCount ? &g_commands[i] : nullptr; }

@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "core/api/extobj.h"
 #include "core/api/frame.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
@@ -26,9 +29,11 @@
 #include "core/database/packed.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
+#include "core/io/archiver.h"
 #include "core/io/filedialog.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/menumask.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/recent.h"
 #include "core/shell/shell.h"
@@ -208,6 +213,8 @@ std::string APP_ProjectFilter(bool save) {
     if (save ? !t->Writer : !t->Reader) continue;
     f += std::string(t->Name) + "(" + t->Pattern + ")|" + t->Pattern + "|";
   }
+  // The newer shell's open offers the archive type last.
+  if (!save && APP_ShellType == 1) f += kArchiveFilterEntry;
   return f;
 }
 
@@ -227,8 +234,13 @@ std::string RunFileDialog(bool save, const char* startFolder) {
   ofn.nMaxFile = sizeof buf;
   ofn.lpstrInitialDir = startFolder && *startFolder ? startFolder : nullptr;
   ofn.Flags = save ? OFN_HIDEREADONLY : (OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+  if (APP_ShellType == 1) ofn.Flags |= OFN_EXPLORER;
   BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
   if (!ok || !*buf) return std::string();
+  if (!save && APP_ShellType == 1) {
+    DWORD entries = static_cast<DWORD>(std::count(filter.begin(), filter.end(), '\0') / 2);
+    FDLG_ArchiveTypeChosen = ofn.nFilterIndex == entries ? 1 : 0;
+  }
   if (save)
     FileDialogs.SaveFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
   else
@@ -272,9 +284,20 @@ int APP_OpenProject(int mode) {
   std::string path;
   if (mode == 2 || mode == 5 || mode == 8) {
     path = FileDialogs.GetFileName();
+  } else if (APP_ShellType == 0) {
+    // The older shell: the plain dialog picks the folder, the list the file.
+    FileDialogs.SetFilter(APP_ProjectFilter(false).c_str(), FileDialogs.LoadFilterIndex);
+    path = APP_OpenProjectList();
+    if (path.empty()) return 0;
+    FileDialogs.SetFileName(path.c_str());
   } else {
     path = RunFileDialog(false, FileDialogs.GetInitialFolder());
     if (path.empty()) return 0;
+    // 2. A file of the archive type goes to the extraction program.
+    if (FDLG_ArchiveTypeChosen) {
+      ARC_RunLoadArchiver(path.c_str());
+      return 1;
+    }
     FileDialogs.SetFileName(path.c_str());
   }
   if (path.empty()) return 0;
@@ -436,7 +459,9 @@ int APP_OpenFilePath(const char* path) {
   LONG before = FileWindowList.CountFile();
   int r = APP_OpenProject(5);
   // The already-open message ends the open with 1 and opens nothing.
-  return r == 1 && FileWindowList.CountFile() > before ? 0 : -1;
+  if (r != 1 || FileWindowList.CountFile() <= before) return -1;
+  APP_UpdateMenuMask(1);
+  return 0;
 }
 
 int APP_OpenAutoSavedCopy(const char* projectPath, const char* copyPath) {
@@ -469,6 +494,8 @@ int APP_SaveProject(int mode) {
   std::string target = f->FileName();
   // 4.
   if (target.empty()) return APP_SaveProjectAs(mode);
+  // 5. Objects whose files are missing: the user may stop here.
+  if (mode != 2 && mode != 8 && !API_CheckExternalFiles(1)) return -1;
   // 3.
   std::string ext = PKD_Extension(target.c_str());
   std::string write = target;
@@ -547,6 +574,25 @@ int APP_SaveProjectAs(int mode) {
   // 4.
   Kept kept = Keep(f);
   std::string ext = PKD_Extension(target.c_str());
+  LONG windowId = CLI_GetCurWindow();
+  if (!API_CheckExternalFiles(1)) return -1;
+  // 5. A project saved before takes a new name and comment for its new file.
+  bool renamed = false;
+  if (!kept.fileName.empty() && IsProjectKind(ext)) {
+    std::string name, comment;
+    std::string oldComment(kept.info.Comment, strnlen(kept.info.Comment, sizeof kept.info.Comment));
+    if (APP_AskProjectName(ProjectName(f).c_str(), oldComment.c_str(), &name, &comment)) {
+      CLI_SetCurProject(windowId);
+      CAD_ProjectInfo info;
+      f->GetInfo(&info);
+      std::memset(info.Name, 0, sizeof info.Name);
+      std::memset(info.Comment, 0, sizeof info.Comment);
+      sjis::CopyBounded(info.Name, sizeof info.Name, name.c_str());
+      sjis::CopyBounded(info.Comment, sizeof info.Comment, comment.c_str());
+      f->SetInfo(&info);
+      renamed = true;
+    }
+  }
   // 6.
   bool fresh = false;
   std::string write = target;
@@ -595,6 +641,10 @@ int APP_SaveProjectAs(int mode) {
     Restore(f, kept);
     return result;
   }
+  if (renamed) {
+    CAD_WindowData* w = FileWindowList.FindWindow(windowId);
+    SetTitleFromPlan(f, w ? w->GetCurPlan() : 0, false);
+  }
   if (IsProjectKind(ext)) {
     f->SetEditFlag(0);
     if (CTkmdDoc* doc = APP_FindDocByFile(f->GetFileId())) {
@@ -604,6 +654,8 @@ int APP_SaveProjectAs(int mode) {
   }
   if (mode == 103 || mode == 104) Information("保存が終了しました。");
   APP_AddRecentFile(0, target.c_str(), IsProjectKind(ext) ? ProjectName(f).c_str() : "");
+  // 9.
+  if (FDLG_ArchiveOutput) ARC_RunSaveArchiver(target.c_str());
   return 0;
 }
 
@@ -675,29 +727,61 @@ int APP_CloseProject(int mode) {
 
 // ---- Checks -----------------------------------------------------------------------------
 
+namespace {
+
+// Free bytes of the file system that holds the Linux folder (its nearest
+// existing folder), -1 when it cannot be measured.
+long long MeasureFree(const char* linuxFolder) {
+  std::string lf = linuxFolder ? linuxFolder : "";
+  if (lf.empty()) return -1;
+  struct statvfs sv;
+  while (statvfs(lf.c_str(), &sv) != 0) {
+    if (lf == "/") return -1;
+    size_t slash = lf.rfind('/');
+    lf = slash == std::string::npos || slash == 0 ? std::string("/") : lf.substr(0, slash);
+  }
+  // Both factors fit 64 bits; their product is capped rather than wrapped.
+  unsigned long long blocks = sv.f_bavail, size = sv.f_frsize;
+  if (size && blocks > static_cast<unsigned long long>(INT64_MAX) / size) return INT64_MAX;
+  return static_cast<long long>(blocks * size);
+}
+
+}  // namespace
+
+long long (*APP_MeasureFreeBytes)(const char* linuxFolder) = MeasureFree;
+
 void APP_CheckDiskSpace(int which) {
+  // 1.
   std::string path = which == 0 ? CustmData.GetProfileString("ディレクトリ", "Project", "") : FileDialogs.GetFileName();
   if (!path.empty() && path[0] == '\\') return;  // a network path
   if (path.empty() || path[0] == '.') path = App.Directory();
-  std::string lf = winpath::LinuxOf(path.c_str());
-  // The nearest existing folder of the path is measured.
-  struct statvfs sv;
-  while (!lf.empty() && statvfs(lf.c_str(), &sv) != 0) {
-    size_t slash = lf.rfind('/');
-    lf = slash == std::string::npos || slash == 0 ? std::string("/") : lf.substr(0, slash);
-    if (lf == "/" && statvfs("/", &sv) != 0) return;
-  }
-  if (lf.empty()) return;
-  unsigned long long freeBytes = static_cast<unsigned long long>(sv.f_bavail) * sv.f_frsize;
-  const unsigned long long kLimit = 10ull * 1024 * 1024;
-  if (freeBytes >= kLimit) return;
   char drive = path.size() > 1 && path[1] == ':' ? path[0] : 'C';
   if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 32);
-  char text[512];
-  std::snprintf(text, sizeof text, "%c%s\n%s\n%s\n\n  ドライブの空き容量(参考値)\n      %cﾄﾞﾗｲﾌﾞ  %ldMbyte\n", drive,
-                "ドライブの空き容量が少なくなりました。", "正常に保存できなくなる可能性があります。",
-                "大至急ディスクの空き容量を増やして下さい。", drive, static_cast<long>(freeBytes / (1024 * 1024)));
-  Exclamation(text);
+  if (drive < 'A' || drive > 'Z') return;
+  // 2. The checked drive: where the path lies (a drive with no folder is unknown).
+  if (winpath::DriveFolder(drive).empty()) return;
+  std::string lf = winpath::LinuxOf(path.c_str());
+  const long long freeBytes = APP_MeasureFreeBytes(lf.empty() ? winpath::DriveFolder(drive).c_str() : lf.c_str());
+  const long long kLimit = 10ll * 1024 * 1024;
+  if (freeBytes < 0 || freeBytes > kLimit) return;
+  // 3. Every drive with a folder is measured for the message.
+  std::string lines;
+  for (char d = 'A'; d <= 'Z'; ++d) {
+    std::string folder = winpath::DriveFolder(d);
+    if (folder.empty()) continue;
+    long long f = APP_MeasureFreeBytes(folder.c_str());
+    char line[96];
+    if (f < 0)
+      std::snprintf(line, sizeof line, "      %cﾄﾞﾗｲﾌﾞ  測定不可\n", d);
+    else
+      std::snprintf(line, sizeof line, "      %cﾄﾞﾗｲﾌﾞ  %ldMbyte\n", d, static_cast<long>(f / (1024 * 1024)));
+    lines += line;
+  }
+  if (freeBytes >= kLimit) return;
+  char head[512];
+  std::snprintf(head, sizeof head, "%c%s\n%s\n%s\n\n", drive, "ドライブの空き容量が少なくなりました。",
+                "正常に保存できなくなる可能性があります。", "大至急ディスクの空き容量を増やして下さい。");
+  Exclamation(std::string(head) + "  ドライブの空き容量(参考値)\n" + lines);
 }
 
 int APP_TrimLeftBlanks(char* text) {

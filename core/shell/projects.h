@@ -32,8 +32,11 @@ int APP_SaveProjectAs(int mode);
 // there was nothing to close, the close was cancelled or the save failed.
 int APP_CloseProject(int mode);
 // which 0: the drive of the project folder; 1: of the present path. Warns
-// when less than 10 MB are free.
+// when less than 10 MB are free, listing every drive's free space.
 void APP_CheckDiskSpace(int which);
+// How the check measures a Linux folder's file system: free bytes, -1 when
+// it cannot be measured (tests put their own here).
+extern long long (*APP_MeasureFreeBytes)(const char* linuxFolder);
 // Removes leading blanks (a text of at most 63 characters). 1.
 int APP_TrimLeftBlanks(char* text);
 
@@ -44,6 +47,19 @@ void APP_SetAutoSaveCopy(const char* copyPath);
 std::string APP_AskProjectPath();
 // The file-dialog filter of the project kinds and the registered types.
 std::string APP_ProjectFilter(bool save);
+
+// Command 108: deletes project files with their companions (".SET",
+// ".PTH", ".BMP" of a project kind, ".KML" of ".DXF" and ".OPD"): the older
+// shell lists a folder ("FILEDELETE_LIST"), the newer asks for one file.
+// Always 1.
+int APP_DeleteProjects(int mode);
+// The project name and comment for a save under a new name ("PROJECT_NAME"),
+// starting from the given ones: 1 with the new texts (the name without
+// leading blanks, never empty), 0 when the dialog was closed without them.
+int APP_AskProjectName(const char* name, const char* comment, std::string* outName, std::string* outComment);
+// The older shell's open: the folder of a file chosen in the plain dialog
+// listed ("FILEOPEN_LIST"); the chosen path, "" when cancelled.
+std::string APP_OpenProjectList();
 
 // Command 109: asks, checks the current project and, when it finds damage
 // and the user agrees, repairs it. 0 without a current project, else 1.

@@ -328,6 +328,7 @@ int APP_ExecBuiltinCommand(int id) {
     case 122: APP_OpenFontRegistration(); break;
     case 124: APP_OpenPatternRegistration(); break;
     case 135: APP_PrintSavedProjects(); break;
+    case 108: APP_DeleteProjects(108); break;
     case 109: APP_CheckProjectData(); break;
     case 123:
       if (!CLI_ColorPalette()) CLI_ColorPalette(1);

@@ -310,6 +310,20 @@ class CFrameWnd : public CWnd {
   // The frame itself; an MDI frame answers its active child.
   virtual CFrameWnd* GetActiveFrame() { return this; }
 
+  // The caption after a change of the document's title or of the number of
+  // frames showing it. The default, for an MDI child loaded with
+  // FWS_ADDTOTITLE and asked to add to the title: the document's title
+  // (":n" after it while several frames show the document). A top-level
+  // frame keeps its caption.
+  virtual void OnUpdateFrameTitle(BOOL addToTitle);
+  void UpdateFrameTitleForDocument(const char* documentName);
+  // The frame's number among the frames of its document (from 1), -1 while
+  // the document has one frame; set by CDocument::UpdateFrameCounts.
+  int m_nWindow = -1;
+  // The FWS_ bits of the style the frame was loaded with (the window's own
+  // style never holds them).
+  DWORD m_frameStyle = 0;
+
   // Control bars: the bars docked at each side are laid out in the order
   // they were docked, top and bottom bars across, left and right down; the
   // view (or client) gets what remains.
@@ -407,6 +421,11 @@ class CDocument : public CCmdTarget {
   // flushed and renamed; a failed save leaves the old file whole.
   virtual BOOL OnSaveDocument(const char* path);
   virtual void OnCloseDocument();
+  // Idle time of the application (CWinApp::OnIdle with count 0).
+  virtual void OnIdle() {}
+  // Numbers the frames that show the document (m_nWindow) and has each
+  // update its title; run when the title or the views change.
+  void UpdateFrameCounts();
   virtual void DeleteContents() {}
   virtual void Serialize(CArchive&) {}
   // Asks to save a modified document (yes, no, cancel); FALSE on cancel or

@@ -37,7 +37,14 @@ CWinApp::~CWinApp() {
 
 int CWinApp::ExitInstance() { return m_exitCode; }
 
-BOOL CWinApp::OnIdle(LONG count) { return count < 1; }
+BOOL CWinApp::OnIdle(LONG count) {
+  if (count <= 0)
+    for (CDocTemplate* t : m_templates) {
+      std::vector<CDocument*> docs = t->Documents();
+      for (CDocument* d : docs) d->OnIdle();
+    }
+  return count < 1;
+}
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
   HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;

@@ -150,7 +150,22 @@ void CDocument::SetPathName(const char* path, BOOL) {
   SetTitle(m_strPathName.c_str() + cut);
 }
 
-void CDocument::SetTitle(const char* title) { m_strTitle = title ? title : ""; }
+void CDocument::SetTitle(const char* title) {
+  m_strTitle = title ? title : "";
+  UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts() {
+  std::vector<CFrameWnd*> frames;
+  for (CView* v : m_views) {
+    CFrameWnd* f = v->GetParentFrame();
+    if (f && f->m_hWnd && f != AfxGetMainWnd() && std::find(frames.begin(), frames.end(), f) == frames.end())
+      frames.push_back(f);
+  }
+  int n = 0;
+  for (CFrameWnd* f : frames) f->m_nWindow = frames.size() > 1 ? ++n : -1;
+  for (CFrameWnd* f : frames) f->OnUpdateFrameTitle(TRUE);
+}
 
 void CDocument::UpdateAllViews(CView* sender, LPARAM hint, void* hintObject) {
   std::vector<CView*> views = m_views;
@@ -161,11 +176,13 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM hint, void* hintObject) {
 void CDocument::AddView(CView* view) {
   if (std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
   view->m_pDocument = this;
+  UpdateFrameCounts();
 }
 
 void CDocument::RemoveView(CView* view) {
   m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
   view->m_pDocument = nullptr;
+  UpdateFrameCounts();
 }
 
 BOOL CDocument::OnCmdMsg(UINT id, int code, void* extra) {
@@ -281,6 +298,7 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL mak
     frame->SetActiveView(first);
     first->OnInitialUpdate();
   }
+  if (doc) doc->UpdateFrameCounts();
   if (makeVisible) {
     frame->ShowWindow(SW_SHOW);
     if (CMDIChildWnd* c = dynamic_cast<CMDIChildWnd*>(frame)) c->MDIActivate();

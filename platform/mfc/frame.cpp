@@ -26,6 +26,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
       m_strTitle = app->m_pszAppName;
   }
   RECT r{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+  m_frameStyle = style & static_cast<DWORD>(FWS_ADDTOTITLE | FWS_PREFIXTITLE);
   if (!CreateEx(0, nullptr, m_strTitle.c_str(), style & ~static_cast<DWORD>(FWS_ADDTOTITLE | FWS_PREFIXTITLE), r,
                 parent, 0, context)) {
     if (m_hMenuDefault && !m_hWnd) {
@@ -35,6 +36,25 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     return FALSE;
   }
   return TRUE;
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+  // Only a child frame's caption follows its document here; a top-level
+  // frame keeps the caption its owner gives it.
+  if (!IsChildFrame() || !(m_frameStyle & FWS_ADDTOTITLE)) return;
+  CDocument* doc = GetActiveDocument();
+  UpdateFrameTitleForDocument(addToTitle && doc ? doc->GetTitle().c_str() : nullptr);
+}
+
+void CFrameWnd::UpdateFrameTitleForDocument(const char* documentName) {
+  if (!m_hWnd) return;
+  std::string text = m_strTitle;
+  if (documentName) {
+    std::string doc = documentName;
+    if (m_nWindow > 0) doc += ":" + std::to_string(m_nWindow);
+    text = IsChildFrame() ? doc : m_strTitle + " - " + doc;
+  }
+  SetWindowText(text.c_str());
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCTA cs) {
@@ -383,6 +403,7 @@ BOOL CMDIChildWnd::LoadFrame(UINT, DWORD style, CWnd* parent, CCreateContext* co
   CWinApp* app = AfxGetApp();
   if (m_strTitle.empty() && app) m_strTitle = app->m_pszAppName;
   CREATESTRUCTA cs{};
+  m_frameStyle = style & static_cast<DWORD>(FWS_ADDTOTITLE | FWS_PREFIXTITLE);
   cs.style = static_cast<LONG>(style & ~static_cast<DWORD>(FWS_ADDTOTITLE | FWS_PREFIXTITLE)) | WS_CHILD;
   cs.x = cs.y = cs.cx = cs.cy = CW_USEDEFAULT;
   if (!PreCreateWindow(cs)) return FALSE;

@@ -7,12 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/extobj.h"
 #include "core/api/frame.h"
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
 #include "core/commands/drawdispatch.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/io/archiver.h"
 #include "core/io/filedialog.h"
 #include "core/shell/menus.h"
 #include "core/shell/pluginloader.h"
@@ -21,6 +24,7 @@
 #include "core/shell/tests/shellfixture.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/dialog.h"
 
 namespace {
 
@@ -35,6 +39,13 @@ F Fn(const char* module, const char* name) {
 bool HasBox(const std::string& part) {
   for (const script::Shown& s : script::History())
     if (s.text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// A dialog of this template (or caption) was shown.
+bool HasDialog(const std::string& name) {
+  for (const script::Shown& s : script::History())
+    if (s.kind == "dialog" && (s.caption == name || s.text == name)) return true;
   return false;
 }
 
@@ -256,7 +267,13 @@ TEST_F(ProjectTest, SaveWritesTheFilesAndOpenReadsThemBack) {
   LONG files = FileWindowList.CountFile();
   auto loads = Fn<int (*)(const char*)>("TestHooks.dll", "HookCalls");
   int before = loads("Load");
+  // The menus are masked anew: a command that needs an open project comes back.
+  auto needsProject = []() { return 1; };
+  ASSERT_EQ(CLI_AddCommand(6500, 2, +needsProject), 1);
+  ASSERT_EQ(CLI_SetMenuMask(6500, 4), 1);
+  API_FindPluginCommand(6500)->Enabled = 0;
   ASSERT_EQ(APP_OpenFilePath(Win(kmd).c_str()), 0);
+  EXPECT_EQ(API_FindPluginCommand(6500)->Enabled, 1);
   EXPECT_EQ(FileWindowList.CountFile(), files + 1);
   EXPECT_EQ(loads("Load"), before + 1);
   EXPECT_EQ(Fn<int (*)()>("TestHooks.dll", "HookLastFile")(), static_cast<int>(CLI_GetCurFile()));
@@ -395,6 +412,290 @@ TEST_F(ProjectTest, GradationIsReadFromThePrimsExtensionRecord) {
   EXPECT_EQ(CLI_GetGradation(index + 1000, &type, &dir, &third, &untouched, &c2, &v), -1);
   EXPECT_EQ(untouched, 99);
   EXPECT_EQ(CLI_SetGradation(1, 1, 1, 1ul, 2ul, 0.5), -1);
+}
+
+// The older and the newer shell pick the file their own way; the project
+// kinds keep their rules whichever picks it.
+struct ShellType {
+  explicit ShellType(int type) : kept(APP_ShellType) { APP_ShellType = type; }
+  ~ShellType() { APP_ShellType = kept; }
+  int kept;
+};
+
+std::string Name() {
+  char got[64] = {};
+  CLI_GetProjectName(got);
+  return got;
+}
+
+TEST_F(ProjectTest, SaveAsOfASavedProjectAsksItsNameAndMissingFilesMayStopTheSave) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  char name[] = "旧名";
+  CLI_SetProjectName(name);
+  // Never saved: the save under a name asks for no project name.
+  script::OnFileDialog("", Win(Project("n1.kmd")));
+  ASSERT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_FALSE(HasDialog("PROJECT_NAME"));
+  // Saved before: a packed target asks, the name loses its leading blanks.
+  std::string startName, startComment;
+  script::OnDialog("PROJECT_NAME", [&](HWND d) {
+    char t[128] = {};
+    GetDlgItemTextA(d, 101, t, sizeof t);
+    startName = t;
+    SetDlgItemTextA(d, 101, "  新名 ");
+    SetDlgItemTextA(d, 102, "説明");
+    script::PressButton(d, 11);
+  });
+  script::OnFileDialog("", Win(Project("n2.kmc")));
+  ASSERT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_EQ(startName, "旧名");
+  EXPECT_EQ(Name(), "新名 ");
+  char comment[128] = {};
+  CLI_GetProjectComment(comment);
+  EXPECT_STREQ(comment, "説明");
+  CAD_PlanRec plan{};
+  std::string planName;
+  for (LONG i = 0; i < CurFile->CountPlan(); ++i)
+    if (CurFile->GetPlan(&plan, i) == 0 && plan.Id == CurWindow->GetCurPlan()) planName = plan.Name;
+  EXPECT_EQ(std::string(CurFile->GetTitle()), planName + "/新名 ");
+  // A name of blanks is refused and emptied; a dialog left without a name
+  // keeps the project's.
+  bool emptied = false;
+  script::OnDialog("PROJECT_NAME", [&](HWND d) {
+    SetDlgItemTextA(d, 101, "   ");
+    script::PressButton(d, 11);
+    char t[16] = "x";
+    GetDlgItemTextA(d, 101, t, sizeof t);
+    emptied = t[0] == '\0';
+    script::PressButton(d, 12);
+  });
+  script::OnFileDialog("", Win(Project("n3.kmd")));
+  ASSERT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_TRUE(HasBox("プロジェクト名が入力されていません。"));
+  EXPECT_TRUE(emptied);
+  EXPECT_EQ(Name(), "新名 ");
+
+  // An object whose file has gone: "no" stops the save and the save under a
+  // name before anything is written; "yes" saves.
+  std::string gone = Project("gone.txt");
+  shelltest::WriteText(gone, "text");
+  std::string winGone = Win(gone);
+  ASSERT_GT(CLI_InsertExternalTextFile(0, 0, 5, 5, &winGone[0]), 0);
+  std::remove(gone.c_str());
+  std::remove(Project("n3.kmd").c_str());
+  script::OnMessageBox("見つかりません", IDNO);
+  EXPECT_EQ(APP_SaveProject(103), -1);
+  EXPECT_FALSE(FileExists(Project("n3.kmd")));
+  script::OnMessageBox("見つかりません", IDNO);
+  script::OnFileDialog("", Win(Project("n4.kmd")));
+  EXPECT_EQ(APP_SaveProjectAs(104), -1);
+  EXPECT_FALSE(FileExists(Project("n4.kmd")));
+  EXPECT_TRUE(winpath::EqualNoCase(CurFile->FileName(), Win(Project("n3.kmd")).c_str()));
+  script::OnMessageBox("見つかりません", IDYES);
+  EXPECT_EQ(APP_SaveProject(103), 0);
+  EXPECT_TRUE(FileExists(Project("n3.kmd")));
+}
+
+TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ShellType older(0);
+  std::string d = Project("del");
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "/b.kmd'").c_str()), 0);  // a folder: no file to delete
+  for (const char* f : {"a.kmd", "a.SET", "a.PTH", "a.BMP", "a.KMV", "a.KML", "c.kmd", "c.SET"})
+    shelltest::WriteText(d + "/" + f, "x");
+  // "No" at the question deletes nothing.
+  script::OnFileDialog("", Win(d + "/a.kmd"));
+  script::OnDialog("FILEDELETE_LIST", [](HWND h) {
+    SendDlgItemMessageA(h, 101, LB_SETSEL, TRUE, -1);
+    script::PressButton(h, 41);
+    script::PressButton(h, 11);
+  });
+  script::OnMessageBox("選択されたプロジェクトを削除してよいですか？", IDNO);
+  CLI_ExecTkmdCommand(108);
+  EXPECT_TRUE(HasDialog("FILEDELETE_LIST"));
+  for (const char* f : {"a.kmd", "c.kmd", "c.SET"}) EXPECT_TRUE(FileExists(d + "/" + f)) << f;
+  // All three chosen: the last goes first, the folder stops the walk, the first stays.
+  LRESULT left = -1;
+  script::OnFileDialog("", Win(d + "/a.kmd"));
+  script::OnDialog("FILEDELETE_LIST", [&](HWND h) {
+    SendDlgItemMessageA(h, 101, LB_SETSEL, TRUE, -1);
+    script::PressButton(h, 41);
+    left = SendDlgItemMessageA(h, 101, LB_GETCOUNT, 0, 0);
+    script::PressButton(h, 11);
+  });
+  script::OnMessageBox("選択されたプロジェクトを削除してよいですか？", IDYES);
+  EXPECT_EQ(APP_DeleteProjects(108), 1);
+  EXPECT_FALSE(FileExists(d + "/c.kmd"));
+  EXPECT_FALSE(FileExists(d + "/c.SET"));
+  EXPECT_TRUE(HasBox("b.kmd の削除に失敗しました。"));
+  EXPECT_TRUE(FileExists(d + "/a.kmd"));
+  EXPECT_EQ(left, 2);  // what the folder still holds
+  // The project file alone: its settings, path file and picture go with it, nothing else.
+  script::OnFileDialog("", Win(d + "/a.kmd"));
+  script::OnDialog("FILEDELETE_LIST", [](HWND h) {
+    SendDlgItemMessageA(h, 101, LB_SETSEL, TRUE, 0);
+    script::PressButton(h, 41);
+    script::PressButton(h, 11);
+  });
+  script::OnMessageBox("選択されたプロジェクトを削除してよいですか？", IDYES);
+  APP_DeleteProjects(108);
+  for (const char* f : {"a.kmd", "a.SET", "a.PTH", "a.BMP"}) EXPECT_FALSE(FileExists(d + "/" + f)) << f;
+  for (const char* f : {"a.KMV", "a.KML"}) EXPECT_TRUE(FileExists(d + "/" + f)) << f;
+  // The newer shell deletes the one file chosen: a drawing file takes its ".KML".
+  ShellType newer(1);
+  for (const char* f : {"x.dxf", "x.KML", "x.SET"}) shelltest::WriteText(d + "/" + f, "x");
+  script::OnFileDialog("プロジェクトを削除", Win(d + "/x.dxf"));
+  script::OnMessageBox("選択されたプロジェクトを削除してよいですか？", IDYES);
+  APP_DeleteProjects(108);
+  EXPECT_FALSE(FileExists(d + "/x.dxf"));
+  EXPECT_FALSE(FileExists(d + "/x.KML"));
+  EXPECT_TRUE(FileExists(d + "/x.SET"));
+}
+
+TEST_F(ProjectTest, TheOlderShellOpensTheFileChosenInTheFolderList) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  char name[] = "一覧";
+  CLI_SetProjectName(name);
+  std::string d = Project("list");
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "'").c_str()), 0);
+  script::OnFileDialog("", Win(d + "/p.kmd"));
+  ASSERT_EQ(APP_SaveProjectAs(104), 0);
+  ASSERT_EQ(APP_CloseProject(105), 0);
+  shelltest::WriteText(d + "/a.kmd", "not a project");  // listed first
+  ShellType older(0);
+  script::OnFileDialog("", Win(d + "/a.kmd"));
+  script::OnDialog("FILEOPEN_LIST", [](HWND h) { script::PressButton(h, 21); });
+  EXPECT_EQ(APP_OpenProject(102), 0);
+  LONG files = FileWindowList.CountFile();
+  script::OnFileDialog("", Win(d + "/a.kmd"));
+  script::OnDialog("FILEOPEN_LIST", [](HWND h) {
+    SendDlgItemMessageA(h, 101, LB_SETCURSEL, 1, 0);
+    script::PressButton(h, 11);
+  });
+  EXPECT_EQ(APP_OpenProject(102), 1);
+  EXPECT_EQ(FileWindowList.CountFile(), files + 1);
+  EXPECT_EQ(Name(), "一覧");
+}
+
+TEST_F(ProjectTest, ACaptionShowsTheHostNameOnlyWhileSeveralFramesShowTheDocument) {
+  ASSERT_NE(StartWithView(), nullptr);
+  CDocTemplate* t = AfxGetApp()->DocTemplates().front();
+  CDocument* doc = t->OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->Views().size(), 1u);
+  CTkmdView* first = dynamic_cast<CTkmdView*>(doc->Views()[0]);
+  ASSERT_NE(first, nullptr);
+  std::strcpy(first->m_hostObjectName, "一つ目");
+  CFrameWnd* one = first->GetParentFrame();
+  SetWindowTextA(one->m_hWnd, "元の題");
+  auto caption = [](CFrameWnd* f) {
+    char t[256] = {};
+    GetWindowTextA(f->m_hWnd, t, sizeof t);
+    return std::string(t);
+  };
+  doc->SetTitle("文書");
+  EXPECT_EQ(caption(one), "元の題");  // one frame: the caption stays
+  CFrameWnd* two = t->CreateNewFrame(doc, one);
+  ASSERT_NE(two, nullptr);
+  for (CView* v : doc->Views())
+    if (v != first) std::strcpy(static_cast<CTkmdView*>(v)->m_hostObjectName, "二つ目");
+  t->InitialUpdateFrame(two, doc, TRUE);
+  EXPECT_EQ(caption(one), "一つ目");
+  EXPECT_EQ(caption(two), "二つ目");
+  two->DestroyWindow();
+  Drain();
+  doc->SetTitle("別");
+  EXPECT_EQ(caption(one), "一つ目");
+  // Idle time marks the views visible, even in a hidden frame.
+  one->ShowWindow(SW_HIDE);
+  CTkmdDoc* tkmd = static_cast<CTkmdDoc*>(doc);
+  tkmd->m_bLastVisible = FALSE;
+  AfxGetApp()->OnIdle(0);
+  EXPECT_TRUE(tkmd->m_bLastVisible);
+  doc->OnCloseDocument();
+}
+
+long long g_freeBytes = 0;
+
+TEST_F(ProjectTest, FreeSpaceOfTenMegabytesIsEnoughNineIsNot) {
+  ASSERT_NE(StartWithView(), nullptr);
+  auto kept = APP_MeasureFreeBytes;
+  APP_MeasureFreeBytes = [](const char*) { return g_freeBytes; };
+  struct Case {
+    const char* name;
+    std::string path;
+    long long bytes;
+    bool warned;
+  } cases[] = {
+      {"ten megabytes", Win(Project("x.kmd")), 10ll << 20, false},
+      {"nine megabytes", Win(Project("x.kmd")), 9ll << 20, true},
+      {"plenty", Win(Project("x.kmd")), 1ll << 40, false},
+      {"a network path", "\\\\server\\share\\x.kmd", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_freeBytes = c.bytes;
+    FileDialogs.SetFileName(c.path.c_str());
+    script::Reset();
+    APP_CheckDiskSpace(1);
+    EXPECT_EQ(HasBox("ドライブの空き容量が少なくなりました。"), c.warned);
+    if (c.warned) {
+      EXPECT_TRUE(HasBox("      Cﾄﾞﾗｲﾌﾞ  9Mbyte\n"));
+    }
+  }
+  APP_MeasureFreeBytes = kept;
+}
+
+TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  ShellType newer(1);
+  ARC_ForgetSettings();
+  struct Option {
+    ~Option() { FDLG_ArchiveOutput = 0; }
+  } option;
+  FDLG_ArchiveOutput = 1;
+  // No program named: the project is saved all the same, nothing is started.
+  script::OnFileDialog("", Win(Project("first.kmd")));
+  EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_TRUE(FileExists(Project("first.kmd")));
+  EXPECT_TRUE(HasBox("実行ファイル名を指定して下さい。"));
+  // A program that writes down its arguments, one a line.
+  const std::string program = Project("arc.sh");
+  shelltest::WriteText(program, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  shelltest::WriteText(Config("Tkmd.ini"), "[ARCHIVE]\r\nSave_Archiver=" + Win(program) +
+                                               "\r\nSave_Cmd=-a  -b\r\nSave_Cmd2=-z\r\nLoad_Archiver=" + Win(program) +
+                                               "\r\nLoad_Cmd=-x\r\n");
+  ARC_ForgetSettings();
+  // The saved file is one argument whatever its name holds.
+  const std::string saved = Project("a b;c.kmd");
+  script::OnDialog("PROJECT_NAME", [](HWND d) { script::PressButton(d, 11); });
+  script::OnFileDialog("", Win(saved));
+  EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_EQ(shelltest::ReadText(Project("args.txt")), "-a\n-b\n" + saved + "\n-z\n");
+  // Opened under the archive type: the extraction program gets the file, nothing is read.
+  FDLG_ArchiveOutput = 0;
+  const std::string archive = Project("x.lzh");
+  shelltest::WriteText(archive, "packed");
+  LONG files = FileWindowList.CountFile();
+  script::OnFileDialog("", [&](script::FileRequest& r) {
+    r.filterIndex = static_cast<DWORD>(r.filters.size());
+    r.path = Win(archive);
+    return r.filters.back().first == "ｱｰｶｲﾌﾞﾌｧｲﾙ(*.*)";
+  });
+  EXPECT_EQ(APP_OpenProject(102), 1);
+  EXPECT_TRUE(HasBox("アーカイバを起動します。"));
+  EXPECT_EQ(shelltest::ReadText(Project("args.txt")), "-x\n" + archive + "\n");
+  EXPECT_EQ(FileWindowList.CountFile(), files);
+  EXPECT_EQ(FDLG_ArchiveTypeChosen, 0);
+  // A program named once and gone since is said, and nothing starts.
+  std::remove(program.c_str());
+  EXPECT_EQ(ARC_RunLoadArchiver(Win(archive).c_str()), 0);
+  EXPECT_TRUE(HasBox("指定された解凍用実行ファイルが見つかりません。"));
+  ARC_ForgetSettings();
 }
 
 TEST(RecentFiles, NewestFirstFiveAtMostRenamedInPlace) {
