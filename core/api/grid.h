@@ -52,7 +52,7 @@ void CLI_SetPrintInfo(char* t1, char* t2, char* t3, char* t4);
 // Whether a page being printed shows its stop dialog (1 at start).
 void CLI_SetPrintingMessage(int on);
 // What the printing routine reads of these settings: the flag, the font
-// (face, size in points, RGB colour) and text i (0 to 3, "" when unset).
+// (face, size in millimetres on the paper, RGB colour) and text i (0 to 3, "" when unset).
 int API_GetPrintingMessage();
 void API_GetPrintInfoFont(const char** face, int* size, unsigned long* colour);
 const char* API_GetPrintInfo(int i);

@@ -117,8 +117,8 @@ void API_DrawPrintInfo(int pageWidth, int pageLength) {
   int size = 0;
   unsigned long colour = 0;
   API_GetPrintInfoFont(&face, &size, &colour);
-  // The size in points, as a height in the page's units.
-  HFONT font = InfoFont().Font(face, size * 254 / 72, FW_NORMAL, 0, 0);
+  // A print size: millimetres on the paper, in the page's tenths.
+  HFONT font = InfoFont().Font(face, size * 10, FW_NORMAL, 0, 0);
   HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   SetTextColor(dc, static_cast<COLORREF>(colour));
   SetBkMode(dc, TRANSPARENT);

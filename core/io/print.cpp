@@ -81,7 +81,11 @@ bool RangeRect(CAD_WindowData* w, CAD_FileData* f, double* r) {
       if (f->GetExternalExtent(&x1, &y1, &x2, &y2) == 0) x1 *= scale, y1 *= scale, x2 *= scale, y2 *= scale;
       const bool prims =
           f->GetDataArea(scale, w->GetWorkLayerOriginX(), w->GetWorkLayerOriginY(), &x1, &y1, &x2, &y2) != 0;
-      if (!prims && x1 > x2) return false;
+      if (!prims && x1 > x2) {
+        // Nothing drawn: the paper frame is printed, as for range 1.
+        r[0] = -W / 2, r[1] = -L / 2, r[2] = W / 2, r[3] = L / 2;
+        return true;
+      }
       box(x1, y1, x2, y2);
       return true;
     }
@@ -100,6 +104,33 @@ bool RangeRect(CAD_WindowData* w, CAD_FileData* f, double* r) {
       return true;
     default: r[0] = -W / 2, r[1] = -L / 2, r[2] = W / 2, r[3] = L / 2; return true;
   }
+}
+
+// The page's mapping: print units (0.1 mm on the sheet) to printer pixels,
+// the range's centre on the paper's centre. A fitted range is shrunk or
+// grown by one factor, the larger of its width over the paper's width and
+// its length over the paper's length, with a twentieth more for a margin.
+void MapRangeToPage(HDC dc, const double* r, bool fit) {
+  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  const int pageW = GetDeviceCaps(dc, PHYSICALWIDTH), pageL = GetDeviceCaps(dc, PHYSICALHEIGHT);
+  const int offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+  double factor = 1;
+  if (fit) {
+    const double paperW = pageW * 254.0 / dpiX, paperL = pageL * 254.0 / dpiY;
+    const double w = std::fabs(r[2] - r[0]), l = std::fabs(r[3] - r[1]);
+    factor = std::max(w / paperW, l / paperL) * 1.05;
+    if (!(factor > 1e-9) || !std::isfinite(factor)) factor = 1;
+  }
+  // Window units per printer pixel as two integers, kept large enough to
+  // carry the factor's precision.
+  const double perInch = 254 * factor;
+  const double m = 1e8 / std::max(perInch, double(std::max(dpiX, dpiY)));
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, std::max(1, int(std::lround(perInch * m))), std::max(1, int(std::lround(perInch * m))), nullptr);
+  SetViewportExtEx(dc, std::max(1, int(std::lround(dpiX * m))), -std::max(1, int(std::lround(dpiY * m))), nullptr);
+  SetWindowOrgEx(dc, static_cast<int>(std::lround((r[0] + r[2]) / 2)), static_cast<int>(std::lround((r[1] + r[3]) / 2)),
+                 nullptr);
+  SetViewportOrgEx(dc, pageW / 2 - offX, pageL / 2 - offY, nullptr);
 }
 
 }  // namespace
@@ -150,28 +181,12 @@ int PRN_PrintCurrentWindow(LONG windowId, LONG) {
     if (Print.StartPage(1)) {
       const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
       const int pageW = GetDeviceCaps(dc, PHYSICALWIDTH), pageL = GetDeviceCaps(dc, PHYSICALHEIGHT);
-      const int offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
-      const int areaW = GetDeviceCaps(dc, HORZRES), areaL = GetDeviceCaps(dc, VERTRES);
       w->StartPrint();
       w->SetWorkLayer(w->GetDrawLayerIdx());
       double r[4];
       if (RangeRect(w, f, r) && dpiX > 0 && dpiY > 0) {
-        const bool fit = g_settings.Range >= PRN_RANGE_ALL && !g_settings.KeepScale;
-        const int cx = static_cast<int>(std::lround((r[0] + r[2]) / 2)),
-                  cy = static_cast<int>(std::lround((r[1] + r[3]) / 2));
         SetBkMode(dc, TRANSPARENT);
-        if (fit) {
-          SetMapMode(dc, MM_ISOTROPIC);
-          SetWindowExtEx(dc, std::max(1, int(r[2] - r[0])), std::max(1, int(r[3] - r[1])), nullptr);
-          SetViewportExtEx(dc, areaW, -areaL, nullptr);
-        } else {
-          // One unit a tenth of a millimetre.
-          SetMapMode(dc, MM_ANISOTROPIC);
-          SetWindowExtEx(dc, 254, 254, nullptr);
-          SetViewportExtEx(dc, dpiX, -dpiY, nullptr);
-        }
-        SetWindowOrgEx(dc, cx, cy, nullptr);
-        SetViewportOrgEx(dc, pageW / 2 - offX, pageL / 2 - offY, nullptr);
+        MapRangeToPage(dc, r, g_settings.Range >= PRN_RANGE_ALL && !g_settings.KeepScale);
         w->Paint();
         if (g_settings.PrintRefer) w->PaintRefer();
         API_DrawPrintInfo(static_cast<int>(pageW * 254LL / dpiX), static_cast<int>(pageL * 254LL / dpiY));

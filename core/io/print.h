@@ -5,9 +5,12 @@
 //
 // Print ranges: 1 the paper frame, 2 the paper frame moved to a position,
 // 3 all data, 4 what the window shows, 5 a rectangle. Ranges 1 and 2 print
-// at the sheet's scale; 3 to 5 fit the range into the printable area unless
-// the keep-scale flag holds them at the sheet's scale. The page's centre is
-// the range's centre. Every print is one page.
+// at the sheet's scale; 3 to 5 fit the range into the printer's paper, less
+// a twentieth for a margin, unless the keep-scale flag holds them at the
+// sheet's scale; all data of an empty drawing is the paper frame. The page's
+// centre is the range's centre. Every print is one page on the paper the
+// printer is set to (the user's or a plug-in's choice): what lies beyond
+// that paper is not printed.
 #pragma once
 
 #include <cstdint>

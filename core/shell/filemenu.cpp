@@ -10,11 +10,14 @@
 
 #include <dirent.h>
 
+#include "core/api/frame.h"
 #include "core/api/planlayer.h"
 #include "core/api/styles.h"
 #include "core/api/viewcalls.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
+#include "core/classlib/combo.h"
+#include "core/classlib/listbox.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/input.h"
@@ -298,88 +301,168 @@ INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_layer(135, LayerProc, "SAVEPRINT_LAYER");
 INT_PTR LayerProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_layer.DefWndProc(h, m, unsigned(w), long(l)); }
 
-// Result word: 0 OK, -1 otherwise; the two options "包絡" (131) and "線巾付" (132).
+// Controls: the plan list 102, the layer list 101, "印刷" 114 and "非印刷"
+// 115, the options "包絡" 131 and "線巾付" 132.
+enum { kLayerList = 101, kPlanList = 102, kPrinted = 114, kNotPrinted = 115, kEnvelope = 131, kLineWidths = 132 };
+
+// Result word: 0 OK, -1 otherwise; the two options.
 int g_layerResult = -1;
 int g_envelope = 0, g_lineWidths = 0;
 LONG g_layerWindow = 0;
-std::vector<int16_t> g_planIds;
-std::vector<char> g_printed;  // per layer index of the window
+int16_t g_layerPlan = 0;  // the plan whose layers are listed
 
-CAD_WindowData* LayerWindow() { return FileWindowList.FindWindow(g_layerWindow); }
+bool ShowControlPlanLayer() { return CustmData.GetProfileInt(CUSTM_SEC_OTHER, "ShowControlPlanLayer", 0) != 0; }
 
-void FillLayers(HWND h) {
-  SendDlgItemMessageA(h, 102, LB_RESETCONTENT, 0, 0);
-  CAD_WindowData* w = LayerWindow();
-  if (!w) return;
-  g_printed.resize(static_cast<size_t>(w->CountLayer()), 1);
-  for (LONG i = 0; i < w->CountLayer(); ++i) {
-    CAD_LayerRec l{};
-    w->GetLayer(&l, i);
-    std::string text = std::string(g_printed[static_cast<size_t>(i)] ? "印刷する " : "印刷しない ") + l.Name;
-    SendDlgItemMessageA(h, 102, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+// Every step on the quiet project first makes its window current.
+CAD_WindowData* LayerWindow() {
+  if (g_layerWindow <= 0 || CLI_SetCurProject(g_layerWindow) != 0) return nullptr;
+  return CurWindow;
+}
+
+void ModeButtons(HWND h, BOOL printed, BOOL notPrinted) {
+  EnableWindow(GetDlgItem(h, kPrinted), printed);
+  EnableWindow(GetDlgItem(h, kNotPrinted), notPrinted);
+}
+
+const char* ModeText(int mode) {
+  switch (mode) {
+    case CAD_LAYER_DRAW: return "＊印刷";
+    case CAD_LAYER_EDIT:
+    case CAD_LAYER_REFER:
+    case CAD_LAYER_DISPLAY: return "　印刷";
+    case CAD_LAYER_HIDDEN: return "非印刷";
+    default: return "";
   }
+}
+
+// One line per layer of the plan: its mode, how many plans share it, its
+// name; the item data is the layer's position in the plan.
+void FillLayers(HWND h, int16_t plan) {
+  SendDlgItemMessageA(h, kLayerList, LB_RESETCONTENT, 0, 0);
+  if (!LayerWindow()) return;
+  const bool showControl = ShowControlPlanLayer();
+  CLI_InitCountSharedLayer();
+  for (LONG i = 0; i < CLI_CountLayer(plan); ++i) {
+    CLI_LayerStruct l{};
+    if (CLI_GetLayer(plan, &l, i) != 0) continue;
+    if (!showControl && std::strcmp(l.Name, kControlLayerName) == 0) continue;
+    char line[160];
+    std::snprintf(line, sizeof line, "%s　 [%d] %s", ModeText(l.Mode), CLI_CountSharedLayer(plan, i), l.Name);
+    const LRESULT at = SendDlgItemMessageA(h, kLayerList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    if (at >= 0) SendDlgItemMessageA(h, kLayerList, LB_SETITEMDATA, static_cast<WPARAM>(at), i);
+  }
+  CLI_TermCountSharedLayer();
 }
 
 int LayerOpen(unsigned, unsigned, long) {
   HWND h = g_layer.Hwnd();
-  g_planIds.clear();
-  g_printed.clear();
-  CAD_WindowData* w = LayerWindow();
-  CAD_FileData* f = w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
-  int current = 0;
-  for (LONG i = 0; f && i < f->CountPlan(); ++i) {
-    CAD_PlanRec p{};
-    if (f->GetPlan(&p, i) != 0) continue;
-    if (p.Id == w->GetCurPlan()) current = static_cast<int>(g_planIds.size());
-    g_planIds.push_back(p.Id);
-    SendDlgItemMessageA(h, 101, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.Name));
+  SendDlgItemMessageA(h, kLayerList, LB_RESETCONTENT, 0, 0);
+  g_layerResult = -1;
+  g_layerPlan = 0;
+  if (CAD_WindowData* w = LayerWindow()) {
+    int16_t plan = w->GetCurPlan();
+    const int16_t control = CLI_GetControlPlanId();
+    if (control > 0 && plan == control) plan = CLI_GetPlanId(static_cast<LONG>(1));
+    const bool showControl = ShowControlPlanLayer();
+    for (LONG i = 0; i < CLI_CountPlan(); ++i) {
+      CLI_PlanStruct p{};
+      if (CLI_GetPlan(&p, i) != 0) continue;
+      if (!showControl && std::strcmp(p.Name, kControlPlanName) == 0) continue;
+      const LRESULT at = SendDlgItemMessageA(h, kPlanList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.Name));
+      if (at < 0) continue;
+      const int16_t id = CLI_GetPlanId(i);
+      SendDlgItemMessageA(h, kPlanList, CB_SETITEMDATA, static_cast<WPARAM>(at), id);
+      if (id == plan) SendDlgItemMessageA(h, kPlanList, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    }
+    if (plan == 0) plan = CLI_GetPlanId(static_cast<LONG>(0));
+    g_layerPlan = plan;
+    FillLayers(h, plan);
   }
-  SendDlgItemMessageA(h, 101, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
-  FillLayers(h);
-  CheckDlgButton(h, 131, g_envelope ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(h, 132, g_lineWidths ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(h, kEnvelope, BST_CHECKED);
+  CheckDlgButton(h, kLineWidths, BST_CHECKED);
+  ModeButtons(h, FALSE, FALSE);
   return 1;
 }
 
-// Buttons 103 and 104 mark the chosen layers printed or not printed.
-void MarkLayers(char printed) {
+// Another plan: its own layers, with their own marks, are listed and the
+// window shows that plan from now on.
+int LayerPlanChange(unsigned, unsigned, long) {
   HWND h = g_layer.Hwnd();
-  for (size_t i = 0; i < g_printed.size(); ++i)
-    if (SendDlgItemMessageA(h, 102, LB_GETSEL, i, 0) > 0) g_printed[i] = printed;
-  FillLayers(h);
+  const LRESULT at = SendDlgItemMessageA(h, kPlanList, CB_GETCURSEL, 0, 0);
+  if (at < 0) return 1;
+  g_layerPlan = static_cast<int16_t>(SendDlgItemMessageA(h, kPlanList, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  SendDlgItemMessageA(h, kLayerList, LB_RESETCONTENT, 0, 0);
+  if (CAD_WindowData* w = LayerWindow()) w->SetCurPlan(g_layerPlan);
+  FillLayers(h, g_layerPlan);
+  ModeButtons(h, FALSE, FALSE);
+  return 1;
+}
+
+// The buttons follow the mode of the line that has the focus.
+int LayerSelect(unsigned, unsigned, long) {
+  HWND h = g_layer.Hwnd();
+  const LRESULT caret = SendDlgItemMessageA(h, kLayerList, LB_GETCARETINDEX, 0, 0);
+  CAD_WindowData* w = LayerWindow();
+  if (caret < 0 || !w) return 1;
+  const LONG pos = static_cast<LONG>(SendDlgItemMessageA(h, kLayerList, LB_GETITEMDATA, static_cast<WPARAM>(caret), 0));
+  switch (w->GetPLayerMode(g_layerPlan, pos)) {
+    case CAD_LAYER_DRAW: ModeButtons(h, FALSE, FALSE); break;
+    case CAD_LAYER_EDIT:
+    case CAD_LAYER_REFER:
+    case CAD_LAYER_DISPLAY: ModeButtons(h, FALSE, TRUE); break;
+    case CAD_LAYER_HIDDEN: ModeButtons(h, TRUE, FALSE); break;
+    default: ModeButtons(h, TRUE, TRUE); break;
+  }
+  return 1;
+}
+
+// A double click makes the layer the plan's drawing layer.
+int LayerDoubleClick(unsigned, unsigned, long) {
+  HWND h = g_layer.Hwnd();
+  const LRESULT caret = SendDlgItemMessageA(h, kLayerList, LB_GETCARETINDEX, 0, 0);
+  CAD_WindowData* w = LayerWindow();
+  if (caret >= 0 && w) {
+    w->SetDrawPLayer(g_layerPlan, static_cast<LONG>(SendDlgItemMessageA(h, kLayerList, LB_GETITEMDATA,
+                                                                        static_cast<WPARAM>(caret), 0)));
+    w->SetCurPlan(g_layerPlan);
+  }
+  FillLayers(h, g_layerPlan);
+  ModeButtons(h, FALSE, FALSE);
+  return 1;
+}
+
+// The chosen layers of the listed plan become printed (shown only) or not
+// printed, in the window's own plan-layer entries; the drawing layer stays.
+void MarkLayers(char mode) {
+  HWND h = g_layer.Hwnd();
+  if (g_layerWindow <= 0 || FileWindowList.SetCurWindow(g_layerWindow) != 0 || !CurWindow) return;
+  CAD_WindowData* w = CurWindow;
+  bool changed = false;
+  const LRESULT count = SendDlgItemMessageA(h, kLayerList, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    if (SendDlgItemMessageA(h, kLayerList, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+    const LONG pos = static_cast<LONG>(SendDlgItemMessageA(h, kLayerList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    if (w->GetPLayerMode(g_layerPlan, pos) == CAD_LAYER_DRAW) continue;
+    w->SetPLayerMode(g_layerPlan, pos, mode);
+    changed = true;
+  }
+  if (FileWindowList.SetCurFile(w->GetFileId()) == 0) w->SetCurPlan(g_layerPlan);
+  if (changed) FillLayers(h, g_layerPlan);
 }
 int LayerPrinted(unsigned, unsigned, long) {
-  MarkLayers(1);
+  MarkLayers(CAD_LAYER_DISPLAY);
   return 1;
 }
 int LayerNotPrinted(unsigned, unsigned, long) {
-  MarkLayers(0);
+  MarkLayers(CAD_LAYER_HIDDEN);
   return 1;
 }
 
 int LayerOk(unsigned, unsigned, long) {
   HWND h = g_layer.Hwnd();
-  g_envelope = IsDlgButtonChecked(h, 131) == BST_CHECKED;
-  g_lineWidths = IsDlgButtonChecked(h, 132) == BST_CHECKED;
-  CAD_WindowData* w = LayerWindow();
-  // Another plan is printed with all its layers; the marks were of the
-  // layers listed for the first one.
-  const LRESULT at = SendDlgItemMessageA(h, 101, CB_GETCURSEL, 0, 0);
-  if (w && at >= 0 && static_cast<size_t>(at) < g_planIds.size() &&
-      g_planIds[static_cast<size_t>(at)] != w->GetCurPlan()) {
-    w->SetCurPlan(g_planIds[static_cast<size_t>(at)]);
-    w->UpdateLayers(1);
-    g_printed.clear();
-  }
-  // The layers not printed are hidden in this window only.
-  if (w)
-    for (size_t i = 0; i < g_printed.size(); ++i) {
-      if (g_printed[i]) continue;
-      CAD_LayerRec l{};
-      if (w->GetLayer(&l, static_cast<LONG>(i)) != 0) continue;
-      l.Mode = CAD_LAYER_HIDDEN;
-      w->SetLayer(&l, static_cast<LONG>(i));
-    }
+  g_envelope = IsDlgButtonChecked(h, kEnvelope) == BST_CHECKED;
+  g_lineWidths = IsDlgButtonChecked(h, kLineWidths) == BST_CHECKED;
+  if (LayerWindow() && g_layerPlan > 0) CLI_SetCurPlan(g_layerPlan);
   g_layerResult = 0;
   g_layer.Close();
   return 1;
@@ -390,9 +473,14 @@ int LayerCancel(unsigned, unsigned, long) {
   return 1;
 }
 
-C_PUSHBUTTON g_layerPrinted(&g_layer, 103), g_layerNotPrinted(&g_layer, 104);
+C_COMBO g_layerPlanBox(&g_layer, kPlanList, 0);
+C_LISTBOX g_layerListBox(&g_layer, kLayerList, 0);
+C_PUSHBUTTON g_layerPrinted(&g_layer, kPrinted), g_layerNotPrinted(&g_layer, kNotPrinted);
 C_PUSHBUTTON g_layerOk(&g_layer, IDOK), g_layerCancel(&g_layer, IDCANCEL);
 C_EVENT g_onLayerOpen(&g_layer, LayerOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onLayerPlan(&g_layerPlanBox, LayerPlanChange, unsigned(CLIB_EV_CHANGED));
+C_EVENT g_onLayerSelect(&g_layerListBox, LayerSelect, unsigned(CLIB_EV_CHANGED));
+C_EVENT g_onLayerDouble(&g_layerListBox, LayerDoubleClick, unsigned(CLIB_EV_DBLCLK));
 C_EVENT g_onLayerPrinted(&g_layerPrinted, LayerPrinted, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onLayerNotPrinted(&g_layerNotPrinted, LayerNotPrinted, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onLayerOk(&g_layerOk, LayerOk, unsigned(CLIB_EV_CLICKED));

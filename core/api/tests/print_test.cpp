@@ -74,6 +74,18 @@ class Printing : public cmdtest::ViewTest {
     std::sscanf(seen.c_str(), "%d %d", &left, &right);
     return {left, right};
   }
+  // The box of the dark pixels of the printed page and the page's size, in
+  // millimetres: x0, y0, x1, y1 (y down from the top), width, length.
+  std::vector<double> DarkBox(const std::string& pdf) {
+    std::system(("rm -f '" + out_ + "'/box*.png; pdftoppm -r 100 -png '" + pdf + "' '" + out_ + "/box'").c_str());
+    const std::string seen =
+        Output("/usr/bin/python3 -c \"import glob; from PIL import Image; im = Image.open(sorted(glob.glob('" + out_ +
+               "/box*.png'))[0]).convert('L'); w, h = im.size; b = im.point(lambda v: 255 if v < 128 else 0).getbbox() "
+               "or (0, 0, 0, 0); print(*[v * 25.4 / 100 for v in (*b, w, h)])\"");
+    std::vector<double> v(6, -1);
+    std::sscanf(seen.c_str(), "%lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+    return v;
+  }
   std::string out_;
 };
 
@@ -91,7 +103,7 @@ TEST_F(Printing, TheCurrentWindowPrintsAPageThatShowsTheDrawing) {
   const double sx = layer.Scale, w = layer.Width / 2, l = layer.Length / 2;
   AddLine(-w * 0.8 * sx, -l * 0.8 * sx, w * 0.8 * sx, l * 0.8 * sx);
   char face[] = "ＭＳ ゴシック", info[] = "TOPLEFT";
-  CLI_SetPrintInfoFont(face, 24, 0);
+  CLI_SetPrintInfoFont(face, 5, 0);
   CLI_SetPrintInfo(info, nullptr, nullptr, nullptr);
   ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
   EXPECT_EQ(PRN_WorkWindowId, 0);
@@ -139,7 +151,7 @@ TEST_F(Printing, TheStopDialogIsOpenWhileAPagePrintsAndItsButtonStopsTheJob) {
 TEST_F(Printing, ThePrintInformationSitsInItsCorner) {
   const LONG id = view_->m_windowId;
   char face[] = "ＭＳ ゴシック", info[] = "WWWWWWWWWW";
-  CLI_SetPrintInfoFont(face, 40, 0);
+  CLI_SetPrintInfoFont(face, 4, 0);
   struct Case {
     int corner;
     bool left;
@@ -220,6 +232,83 @@ TEST_F(Printing, AFittedRangeFillsThePageAndAKeptScaleDoesNot) {
   EXPECT_GT(fitted.first, 0);
   EXPECT_GT(fitted.second, 0);
   EXPECT_GT(fitted.first + fitted.second, 3 * (kept.first + kept.second));
+}
+
+// The print information's size is a print size: millimetres on the paper.
+TEST_F(Printing, ThePrintInformationSizeIsMillimetresOnThePaper) {
+  const LONG id = view_->m_windowId;
+  char face[] = "ＭＳ ゴシック", info[] = "HH";
+  for (int size : {4, 12}) {
+    SCOPED_TRACE(size);
+    CLI_SetPrintInfoFont(face, size, 0);
+    CLI_SetPrintInfo(info, nullptr, nullptr, nullptr);
+    ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+    const std::vector<double> b = DarkBox(TekumaLastPrintedFile());
+    // A capital stands between half and the whole of the font's height.
+    const double tall = b[3] - b[1];
+    EXPECT_GT(tall, size * 0.5);
+    EXPECT_LT(tall, size * 1.02);
+    // In the top-left corner of the printable area, 1/6 inch in from the edges.
+    EXPECT_NEAR(b[0], 25.4 / 6, 1.5);
+    EXPECT_NEAR(b[1], 25.4 / 6, size * 0.4);
+    std::system(("rm -f '" + out_ + "'/*").c_str());
+  }
+}
+
+// A fitted range fills the paper less a twentieth, by the side that needs
+// the most shrinking, centred; kept at scale it prints at the sheet's size.
+TEST_F(Printing, AFittedRangeTakesThePaperLessAMarginAndIsCentred) {
+  const LONG id = view_->m_windowId;
+  CAD_LayerRec layer{};
+  CurWindow->GetLayer(&layer, CurWindow->GetDrawLayerIdx());
+  const double s = layer.Scale;
+  auto ClearPrims = [this] {
+    for (LONG p : LivePrims()) Current().DeletePrim(p);
+  };
+  struct Case {
+    const char* name;
+    double halfW, halfL;  // the range, millimetres on the sheet
+    bool alongLength;     // the line runs along the paper's length
+  } const cases[] = {{"tall", 10, 100, true}, {"wide", 100, 10, false}, {"small and tall", 1, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearPrims();
+    if (c.alongLength)
+      AddLine(0, -c.halfL * s, 0, c.halfL * s);
+    else
+      AddLine(-c.halfW * s, 0, c.halfW * s, 0);
+    PRN_SetPrintRect(-c.halfW * s, -c.halfL * s, c.halfW * s, c.halfL * s);
+    PRN_SetPrintRange(PRN_RANGE_RECT, 0, 0);
+    ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+    const std::vector<double> b = DarkBox(TekumaLastPrintedFile());
+    const double paper = c.alongLength ? b[5] : b[4];
+    const double printed = c.alongLength ? b[3] - b[1] : b[2] - b[0];
+    EXPECT_NEAR(printed, paper / 1.05, 0.8);
+    EXPECT_NEAR((b[0] + b[2]) / 2, b[4] / 2, 0.8);
+    EXPECT_NEAR((b[1] + b[3]) / 2, b[5] / 2, 0.8);
+    std::system(("rm -f '" + out_ + "'/*").c_str());
+  }
+  // Kept at scale: the tall line is its 200 mm on the sheet.
+  ClearPrims();
+  AddLine(0, -100 * s, 0, 100 * s);
+  PRN_SetPrintRange(PRN_RANGE_RECT, 1, 0);
+  ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+  const std::vector<double> b = DarkBox(TekumaLastPrintedFile());
+  EXPECT_NEAR(b[3] - b[1], 200, 0.8);
+}
+
+// All data of an empty drawing: the paper frame is printed, with its
+// print information.
+TEST_F(Printing, AllDataOfAnEmptyDrawingPrintsThePaperFrame) {
+  const LONG id = view_->m_windowId;
+  char face[] = "ＭＳ ゴシック", info[] = "EMPTY";
+  CLI_SetPrintInfoFont(face, 5, 0);
+  CLI_SetPrintInfo(nullptr, nullptr, nullptr, info);
+  PRN_SetPrintRange(PRN_RANGE_ALL, 0, 0);
+  ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+  const std::pair<int, int> dark = Dark(TekumaLastPrintedFile());
+  EXPECT_EQ(dark.first, 0);
+  EXPECT_GT(dark.second, 0);
 }
 
 TEST_F(Printing, ThePrinterSetUpDialogAnswersAsItsScriptDoes) {

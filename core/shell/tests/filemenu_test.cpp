@@ -3,10 +3,13 @@
 // are all gone afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "core/api/planlayer.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/packed.h"
 #include "core/database/quietproject.h"
@@ -50,6 +53,24 @@ class FileMenu : public cmdtest::ViewTest {
   }
   int Documents() { return std::system(("ls '" + dir_ + "/print'/*.pdf >/dev/null 2>&1").c_str()) == 0 ? 1 : 0; }
   void ClearDocuments() { std::system(("rm -f '" + dir_ + "/print'/*").c_str()); }
+  // The dark pixels of a printed page at 30 dpi, left half and right half.
+  std::pair<int, int> Dark(const std::string& pdf) {
+    const std::string png = dir_ + "/page";
+    std::system(("pdftoppm -r 30 -png -singlefile '" + pdf + "' '" + png + "'").c_str());
+    std::string seen;
+    const std::string cmd = "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + png +
+                            ".png').convert('L'); w, h = im.size; px = im.load(); "
+                            "print(sum(1 for x in range(w // 2) for y in range(h) if px[x, y] < 128), "
+                            "sum(1 for x in range(w // 2, w) for y in range(h) if px[x, y] < 128))\"";
+    if (std::FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[128];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) seen.append(buf, n);
+      pclose(p);
+    }
+    int left = -1, right = -1;
+    std::sscanf(seen.c_str(), "%d %d", &left, &right);
+    return {left, right};
+  }
 
   // What must be the same before and after a saved project's print.
   struct State {
@@ -144,6 +165,99 @@ TEST_F(FileMenu, ACancelledOrUnreadablePrintLeavesNothingEither) {
     ASSERT_FALSE(script::History().empty());
     EXPECT_EQ(script::History().back().text, "図面が読み込めないため、印刷できません。");
     EXPECT_TRUE(Now() == before);
+  }
+}
+
+// The plan chosen in the plan-and-layer dialog is printed with the marks
+// made on its own layers; the drawing layer cannot be marked not printed.
+TEST_F(FileMenu, TheChosenPlanPrintsWithTheMarksOfItsOwnLayers) {
+  // A second plan: a line on its layer "左" in the sheet's left half, one on
+  // its layer "右" in the right half; "左" is its drawing layer.
+  Current();
+  const short first = CLI_GetCurPlan();
+  CAD_LayerRec rec{};
+  ASSERT_EQ(CurWindow->GetLayer(&rec, CurWindow->GetDrawLayerIdx()), 0);
+  CLI_LayerStruct base{};
+  base.PaperNo = static_cast<signed char>(rec.PaperNo), base.Orientation = static_cast<signed char>(rec.Orientation);
+  base.Scale = rec.Scale, base.Width = rec.Width, base.Length = rec.Length;
+  const double s = base.Scale;
+  CLI_PlanStruct plan{};
+  std::strcpy(plan.Name, "二階");
+  plan.PaperNo = base.PaperNo, plan.Orientation = base.Orientation;
+  plan.Width = base.Width, plan.Length = base.Length;
+  const short second = CLI_InsertPlan(&plan, -1);
+  ASSERT_GT(second, 0);
+  for (const char* name : {"左", "右"}) {
+    CLI_LayerStruct l = base;
+    std::strcpy(l.Name, name);
+    l.Mode = CAD_LAYER_EDIT;
+    ASSERT_GE(CLI_InsertLayer(second, &l), 0);
+  }
+  ASSERT_EQ(CLI_SetCurPlan(second), 0);
+  const double x[2] = {-50 * s, 50 * s};
+  for (LONG pos : {1, 0}) {
+    ASSERT_EQ(CLI_SetDrawLayer(second, pos), 0);
+    AddLine(x[pos], -50 * s, x[pos], 50 * s);
+  }
+  CLI_SetCurPlan(first);
+  const std::string path = winpath::ToWindows(dir_ + "/plans.kmd");
+  ASSERT_EQ(Current().SaveProjectFile(path.c_str()), 0);
+
+  struct Case {
+    const char* name;
+    bool markRight;
+    bool left, right;
+  } const cases[] = {{"unmarked", false, true, true}, {"right not printed", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script::Reset();
+    struct Seen {
+      LRESULT lines = -1;
+      std::string before0, after0, after1;
+      BOOL printedOn = TRUE, notPrintedOn = FALSE;
+    } seen;
+    const bool mark = c.markRight;
+    script::OnDialog("SAVEPRINT_LAYER", [&seen, mark, second](HWND dlg) {
+      HWND plans = GetDlgItem(dlg, 102);
+      for (LRESULT i = 0; i < SendMessageA(plans, CB_GETCOUNT, 0, 0); ++i)
+        if (SendMessageA(plans, CB_GETITEMDATA, i, 0) == second) SendMessageA(plans, CB_SETCURSEL, i, 0);
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(102, CBN_SELCHANGE), reinterpret_cast<LPARAM>(plans));
+      HWND list = GetDlgItem(dlg, 101);
+      seen.lines = SendMessageA(list, LB_GETCOUNT, 0, 0);
+      char text[160] = {};
+      SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+      seen.before0 = text;
+      if (mark) {
+        // Both lines chosen, the right one last: only it changes.
+        SendMessageA(list, LB_SETSEL, TRUE, 0);
+        SendMessageA(list, LB_SETSEL, TRUE, 1);
+        SendMessageA(list, LB_SETCARETINDEX, 1, 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        seen.printedOn = IsWindowEnabled(GetDlgItem(dlg, 114));
+        seen.notPrintedOn = IsWindowEnabled(GetDlgItem(dlg, 115));
+        script::PressButton(dlg, 115);
+      }
+      SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+      seen.after0 = text;
+      SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+      seen.after1 = text;
+      script::PressButton(dlg, IDOK);
+    });
+    std::string p = path;
+    EXPECT_EQ(APP_PrintSavedProject(nullptr, &p[0]), 1);
+    EXPECT_EQ(seen.lines, 2);
+    EXPECT_EQ(seen.before0, "＊印刷　 [1] 左");
+    EXPECT_EQ(seen.after0, "＊印刷　 [1] 左");
+    EXPECT_EQ(seen.after1, c.markRight ? "非印刷　 [1] 右" : "　印刷　 [1] 右");
+    if (c.markRight) {
+      EXPECT_FALSE(seen.printedOn);
+      EXPECT_TRUE(seen.notPrintedOn);
+    }
+    ASSERT_EQ(Documents(), 1);
+    const std::pair<int, int> dark = Dark(TekumaLastPrintedFile());
+    EXPECT_EQ(dark.first > 0, c.left);
+    EXPECT_EQ(dark.second > 0, c.right);
+    ClearDocuments();
   }
 }
 
