@@ -626,6 +626,8 @@ int CAD_ViewControl::OnDestroy(CTkmdView* view) {
     APP_DropRecoveryEntry(fileId);
     FileWindowList.DeleteFile(fileId);
   }
+  // The last drawing window gone: the layer box has nothing left to show.
+  if (FileWindowList.CountWindow() == 0) APP_PostLayerBoxMail(4);
   return 1;
 }
 
