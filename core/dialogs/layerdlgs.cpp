@@ -10,6 +10,7 @@
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
+#include "core/classlib/registry.h"
 #include "core/database/custmdata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -240,13 +241,38 @@ void BoxRefresh() {
   APP_SetLayerBoxCheck(0);
 }
 
+// The box's place and size, kept under "Setting" from one run to the next.
+const char* const kPlaceKeys[4] = {"LBoxLeft", "LBoxTop", "LBoxWidth", "LBoxHeight"};
+
 int BoxLoad(unsigned, unsigned, long) {
+  if (Registry.Open(const_cast<char*>("Setting")) == 0) {
+    LONG v[4] = {g_box.Left(), g_box.Top(), g_box.Width(), g_box.Height()};
+    for (int i = 0; i < 4; ++i) {
+      LONG got = 0;
+      if (Registry.GetLong(kPlaceKeys[i], &got) == 0) v[i] = got;
+    }
+    Registry.Close();
+    g_box.Left(int(v[0]));
+    g_box.Top(int(v[1]));
+    g_box.Width(int(v[2]));
+    g_box.Height(int(v[3]));
+    g_box.Move(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+  }
   BoxRefresh();
   return 1;
 }
 
 int BoxClosing(unsigned, unsigned, long) {
   APP_SetLayerBoxCheck(1);
+  // The window's own rectangle: the library's measure is one pixel larger,
+  // and a box stored by it would grow at every reopening.
+  RECT r{};
+  GetWindowRect(g_box.Hwnd(), &r);
+  if (Registry.Create(const_cast<char*>("Setting")) == 0) {
+    const LONG v[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    for (int i = 0; i < 4; ++i) Registry.SetLong(kPlaceKeys[i], v[i]);
+    Registry.Close();
+  }
   return 1;
 }
 
@@ -338,7 +364,7 @@ C_EVENT g_onBoxMode5(&g_boxMode5, BoxMode5, unsigned(CLIB_EV_CLICKED));
 
 // The interface's mail reaches the box from the class library's main window.
 void PostBoxMail(int word) {
-  if (!g_box.Hwnd()) return;
+  if (!g_box.Hwnd() || !IsWindow(g_box.Hwnd())) return;
   if (C_WINDOW* main = APP_LibMainWindow(); main && main->Hwnd())
     main->PostMail(word, &g_box);
   else
@@ -542,15 +568,20 @@ C_EVENT g_onListMode5(&g_listMode5, ListMode5, unsigned(CLIB_EV_CLICKED));
 int DLG_EditPlanLayer() { return g_edit.Create(); }
 C_DIALOGBOX& PlanLayerDialog() { return g_edit; }
 
+namespace {
+// A box destroyed with its owner leaves a handle that names no window.
+bool BoxOpen() { return g_box.Hwnd() && IsWindow(g_box.Hwnd()); }
+}  // namespace
+
 void DLG_ToggleLayerBox() {
-  if (g_box.Hwnd())
+  if (BoxOpen())
     g_box.Close();
   else
     g_box.Create();
 }
-int DLG_LayerBoxOpen() { return g_box.Hwnd() ? 1 : 0; }
+int DLG_LayerBoxOpen() { return BoxOpen() ? 1 : 0; }
 void DLG_LayerBoxRefillPlan(short planId) {
-  if (g_box.Hwnd()) BoxFillLayers(planId);
+  if (BoxOpen()) BoxFillLayers(planId);
 }
 C_DIALOG& LayerBoxDialog() { return g_box; }
 

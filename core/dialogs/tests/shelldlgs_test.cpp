@@ -210,6 +210,20 @@ TEST_F(ShellDialogs, LayerBoxTogglesRefillsOnMailAndClosesWithTheLastWindow) {
   Menu(903);
   EXPECT_EQ(LayerBoxDialog().Hwnd(), nullptr);
   EXPECT_EQ(ShellControl.IsMenuChecked(903), 0);
+  // Reopened where it was left.
+  Menu(903);
+  ASSERT_NE(LayerBoxDialog().Hwnd(), nullptr);
+  MoveWindow(LayerBoxDialog().Hwnd(), 40, 60, 210, 230, TRUE);
+  Menu(903);
+  Menu(903);
+  RECT r{};
+  ASSERT_NE(LayerBoxDialog().Hwnd(), nullptr);
+  GetWindowRect(LayerBoxDialog().Hwnd(), &r);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 60);
+  EXPECT_EQ(r.right - r.left, 210);
+  EXPECT_EQ(r.bottom - r.top, 230);
+  Menu(903);
   // Open again, mail 4 closes it.
   Menu(903);
   ASSERT_NE(LayerBoxDialog().Hwnd(), nullptr);
