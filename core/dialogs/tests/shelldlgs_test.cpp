@@ -269,6 +269,37 @@ TEST_F(ShellDialogs, PlanLayerDialogSetsModesButKeepsTheDrawingLayer) {
   EXPECT_EQ(Current().CountSelectPrim(), 0);
 }
 
+TEST_F(ShellDialogs, PlanLayerDialogKeepsAPlanWithoutLayersChosen) {
+  CLI_PlanStruct p;
+  std::memset(&p, 0, sizeof p);
+  std::strcpy(p.Name, "2F");
+  short empty = CLI_InsertPlan(&p, -1);
+  ASSERT_GT(empty, 0);
+  Current();
+  auto choose = [](HWND dlg, short plan) {
+    int n = int(SendDlgItemMessageA(dlg, 102, CB_GETCOUNT, 0, 0));
+    for (int r = 0; r < n; ++r)
+      if (short(SendDlgItemMessageA(dlg, 102, CB_GETITEMDATA, WPARAM(r), 0)) == plan)
+        SendDlgItemMessageA(dlg, 102, CB_SETCURSEL, WPARAM(r), 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(102, CBN_SELCHANGE), LPARAM(GetDlgItem(dlg, 102)));
+  };
+  int rowsOfEmpty = -1;
+  short chosenAfter = 0;
+  script::OnDialog("SET_LAYER", [&](HWND dlg) {
+    choose(dlg, empty);
+    rowsOfEmpty = Rows(dlg, 101);
+    // Leaving it before it has a layer is refused; the choice goes back.
+    choose(dlg, plan_);
+    int row = int(SendDlgItemMessageA(dlg, 102, CB_GETCURSEL, 0, 0));
+    chosenAfter = short(SendDlgItemMessageA(dlg, 102, CB_GETITEMDATA, WPARAM(row), 0));
+    script::PressButton(dlg, IDOK);
+  });
+  Menu(713);
+  EXPECT_EQ(rowsOfEmpty, 0);
+  EXPECT_TRUE(WasShown("レイヤが設定されていません。"));
+  EXPECT_EQ(chosenAfter, empty);
+}
+
 // ---- 911 layer list ------------------------------------------------------------------------------
 
 TEST_F(ShellDialogs, LayerListPagesSixLayersAndSetsTheSelectedRowsMode) {
