@@ -111,11 +111,15 @@ C_PUSHBUTTON g_editMode2(&g_edit, 112);
 C_PUSHBUTTON g_editMode3(&g_edit, 113);
 C_PUSHBUTTON g_editMode4(&g_edit, 114);
 C_PUSHBUTTON g_editMode5(&g_edit, 115);
+C_PUSHBUTTON g_editDeletePlan(&g_edit, 123);
+C_PUSHBUTTON g_editDeleteLayer(&g_edit, 134);
 short g_editShown = -1;  // the plan whose layers the list shows
 
 void EditEnable(HWND dlg) {
   int n = int(SendDlgItemMessageA(dlg, 101, LB_GETSELCOUNT, 0, 0));
   for (int id = 111; id <= 115; ++id) EnableWindow(GetDlgItem(dlg, id), n >= 1);
+  CLI_SetCurProject(0);
+  EnableWindow(GetDlgItem(dlg, 134), n == 1 && CLI_CountLayer(CLI_GetCurPlan()) >= 2);
 }
 
 void EditFillLayers(HWND dlg, short plan) {
@@ -183,6 +187,53 @@ int EditMode3(unsigned, unsigned, long) { return EditSetMode(3), 1; }
 int EditMode4(unsigned, unsigned, long) { return EditSetMode(4), 1; }
 int EditMode5(unsigned, unsigned, long) { return EditSetMode(5), 1; }
 
+constexpr const char* kEditCaption = "図面・レイヤ編集設定";
+
+int EditDeletePlan(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  CLI_SetCurProject(0);
+  short plan = ChosenPlan(dlg, 102);
+  if (plan < 1 || CLI_CountPlan() < 2 || SendDlgItemMessageA(dlg, 102, CB_GETCOUNT, 0, 0) < 2) {
+    MessageBoxA(dlg, "削除できません。", kEditCaption, MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+  }
+  char name[64] = {};
+  SendDlgItemMessageA(dlg, 102, CB_GETLBTEXT, WPARAM(SendDlgItemMessageA(dlg, 102, CB_GETCURSEL, 0, 0)), LPARAM(name));
+  std::string question = std::string("図面:") + name + "\nを削除してよいですか。";
+  if (g_edit.QuestionYN(question.c_str(), 1, kEditCaption) != IDYES) return 1;
+  CLI_DeletePlan(plan);
+  // The first plan takes its place, or the second when the first is the
+  // management plan.
+  short next = CLI_CountPlan() > 0 ? CLI_GetPlanId(LONG(0)) : short(0);
+  if (next == CLI_GetControlPlanId() && CLI_CountPlan() > 1) next = CLI_GetPlanId(LONG(1));
+  FillPlans(dlg, 102, next);
+  CLI_SetCurPlan(next);
+  EditFillLayers(dlg, next);
+  return 1;
+}
+
+int EditDeleteLayer(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  CLI_SetCurProject(0);
+  std::vector<LONG> sel = SelectedPositions(dlg, 101);
+  if (sel.size() != 1) return 1;
+  if (CLI_CountLayer(g_editShown) < 2 || SendDlgItemMessageA(dlg, 101, LB_GETCOUNT, 0, 0) < 2) {
+    MessageBoxA(dlg, "削除できません。", kEditCaption, MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+  }
+  CLI_LayerStruct layer{};
+  if (CLI_GetLayer(g_editShown, &layer, sel[0]) != 0) return 1;
+  std::string question = std::string("レイヤ:") + layer.Name + "\nを削除してよいですか。";
+  if (g_edit.QuestionYN(question.c_str(), 1, kEditCaption) != IDYES) return 1;
+  const bool wasDrawing = layer.Mode == CAD_LAYER_DRAW;
+  CLI_DeleteLayer(g_editShown, sel[0]);
+  // A plan keeps a drawing layer: the first one takes over.
+  if (wasDrawing) CLI_SetLayerMode(g_editShown, LONG(0), char(CAD_LAYER_DRAW));
+  CLI_SetCurPlan(g_editShown);
+  EditFillLayers(dlg, g_editShown);
+  return 1;
+}
+
 int EditAccept(unsigned, unsigned, long) {
   g_edit.Close();
   return 1;
@@ -204,6 +255,8 @@ C_EVENT g_onEditMode2(&g_editMode2, EditMode2, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onEditMode3(&g_editMode3, EditMode3, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onEditMode4(&g_editMode4, EditMode4, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onEditMode5(&g_editMode5, EditMode5, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditDeletePlan(&g_editDeletePlan, EditDeletePlan, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditDeleteLayer(&g_editDeleteLayer, EditDeleteLayer, unsigned(CLIB_EV_CLICKED));
 
 // ---- The layer box ------------------------------------------------------------------
 

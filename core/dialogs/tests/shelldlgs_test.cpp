@@ -300,6 +300,51 @@ TEST_F(ShellDialogs, PlanLayerDialogKeepsAPlanWithoutLayersChosen) {
   EXPECT_EQ(chosenAfter, empty);
 }
 
+TEST_F(ShellDialogs, PlanLayerDialogDeletesLayersAndPlansAfterAsking) {
+  LONG a = AddLayer("A");
+  CLI_PlanStruct p;
+  std::memset(&p, 0, sizeof p);
+  std::strcpy(p.Name, "2F");
+  short second = CLI_InsertPlan(&p, -1);
+  ASSERT_GT(second, 0);
+  Current();
+  ASSERT_GT(a, 0);
+  ASSERT_EQ(CLI_CountLayer(plan_), 2);
+  LONG layersAfter = -1;
+  char firstMode = 0;
+  script::OnMessageBox("を削除してよいですか。", IDNO);
+  script::OnMessageBox("を削除してよいですか。", IDYES);
+  script::OnMessageBox("を削除してよいですか。", IDYES);
+  script::OnDialog("SET_LAYER", [&](HWND dlg) {
+    // The drawing layer, refused once, then deleted: the first left takes over.
+    SelectPositions(dlg, 101, {0});
+    script::PressButton(dlg, 134);
+    SelectPositions(dlg, 101, {0});
+    script::PressButton(dlg, 134);
+    CLI_SetCurProject(0);
+    layersAfter = CLI_CountLayer(plan_);
+    firstMode = CLI_GetLayerMode(plan_, LONG(0));
+    // The plan shown (the fixture's), deleted.
+    script::PressButton(dlg, 123);
+    script::PressButton(dlg, IDOK);
+  });
+  Menu(713);
+  EXPECT_EQ(CLI_CountPlan(), 1);
+  EXPECT_EQ(CLI_GetPlanId(LONG(0)), second);
+  EXPECT_EQ(layersAfter, 1);
+  EXPECT_EQ(firstMode, 1);
+}
+
+TEST_F(ShellDialogs, PlanLayerDialogKeepsTheLastPlanAndLayer) {
+  script::OnDialog("SET_LAYER", [&](HWND dlg) {
+    script::PressButton(dlg, 123);
+    script::PressButton(dlg, IDOK);
+  });
+  Menu(713);
+  EXPECT_TRUE(WasShown("削除できません。"));
+  EXPECT_EQ(CLI_CountPlan(), 1);
+}
+
 // ---- 911 layer list ------------------------------------------------------------------------------
 
 TEST_F(ShellDialogs, LayerListPagesSixLayersAndSetsTheSelectedRowsMode) {
