@@ -458,6 +458,14 @@ TEST_F(ShellDialogs, CustomisationKeepsAutoSaveOffWhileOpenAndStoresItOnOk) {
   EXPECT_EQ(CustmData.GetAutoSave(), 0);
   EXPECT_EQ(CustmData.GetAutoSaveTime(), 25);
   EXPECT_NE(APP_ErrorTrapWindow(), nullptr);
+
+  // The close box cancels as well: auto-save on at entry is on again, untrapped.
+  CustmData.SetAutoSave(1);
+  APP_ResetErrorTrap();
+  script::OnDialog("CUST_DOUSA", [](HWND dlg) { SendMessageA(dlg, WM_CLOSE, 0, 0); });
+  Menu(712);
+  EXPECT_EQ(CustmData.GetAutoSave(), 1);
+  EXPECT_EQ(APP_ErrorTrapWindow(), nullptr);
 }
 
 TEST_F(ShellDialogs, CustomisationPagesOpenTheSheetAtTheirPage) {
