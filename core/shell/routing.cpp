@@ -19,6 +19,7 @@
 #include "core/database/cmdlog.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/folders.h"
+#include "core/shell/addons.h"
 #include "core/shell/bitmapbar.h"
 #include "core/shell/globals.h"
 #include "core/api/shellsvc.h"
@@ -36,6 +37,12 @@
 #include "core/classlib/help.h"
 #include "core/dialogs/angledlg.h"
 #include "core/dialogs/pickvaluedlg.h"
+#include "core/api/command.h"
+#include "core/api/selection.h"
+#include "core/dialogs/layerdlgs.h"
+#include "core/dialogs/projectdlg.h"
+#include "core/dialogs/selectdlgs.h"
+#include "core/dialogs/settingsdlgs.h"
 
 int32_t APP_PrevCommand = 0;
 int32_t APP_MenuNo = 0;
@@ -340,16 +347,53 @@ int APP_ExecBuiltinCommand(int id) {
     case 1505:
     case 1506: APP_PagePersonalBox(id); break;
     case 132: APP_PrinterSetup(); break;
-    case 903:
+    case 111: {
+      // The project of the active window: the drawing view's, else the current one.
+      CTkmdView* view = APP_GetView();
+      LONG window = view && view->m_windowId > 0 ? view->m_windowId : FileWindowList.GetCurWindow();
+      DLG_EditProject(window);
+      break;
+    }
+    case 712: DLG_Customize(0); break;
+    case 713:
+      CLI_ResetSelect();
+      DLG_EditPlanLayer();
+      if (CTkmdView* view = APP_GetView()) view->Invalidate(TRUE);
+      ShellControl.RefreshPlanLayerBar(1);
+      break;
+    case 770:
+    case 771:
+    case 772:
+      CLI_CommandInit();
+      if (id == 770)
+        DLG_HideModeBatch();
+      else if (id == 771)
+        DLG_SelectElements();
+      else
+        DLG_SelectByAttr();
+      break;
+    case 903: DLG_ToggleLayerBox(); break;
+    case 908:
+      if (DLG_ToolBarSettings()) {
+        APP_PostLayerBoxMail(kLayerBoxRefresh);
+        ShellControl.RefreshPlanLayerBar(1);
+      }
+      break;
+    case 911: DLG_LayerList(); break;
+    case 1003: DLG_About(); break;
     case 905:
     case 906:
     case 907:
-    case 911:
     case 162:
-    case 163:
-      // Printer set-up, the layer box and the layer list come with their dialogs.
+    case 163: break;
+    default:
+      // The customisation sheet opened at a page.
+      if (id >= 721 && id <= 760) {
+        DLG_Customize(id - 720);
+        break;
+      }
+      answer = 0;
       break;
-    default: answer = 0; break;
   }
   if (answer && frame && FileWindowList.CountWindow() > 0) APP_UpdateMenuMask(1);
   return answer;

@@ -636,8 +636,11 @@ int CAD_ViewControl::OnDestroy(CTkmdView* view) {
     APP_DropRecoveryEntry(fileId);
     FileWindowList.DeleteFile(fileId);
   }
-  // With the last window gone the palette has no project to show.
-  if (FileWindowList.CountWindow() == 0) APP_MailPalette(7);
+  // With the last window gone the palette and the layer box have nothing left to show.
+  if (FileWindowList.CountWindow() == 0) {
+    APP_MailPalette(7);
+    APP_PostLayerBoxMail(4);
+  }
   return 1;
 }
 

@@ -1,0 +1,642 @@
+#include "core/dialogs/layerdlgs.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
+#include "core/api/windows.h"
+#include "core/classlib/button.h"
+#include "core/classlib/dialog.h"
+#include "core/classlib/event.h"
+#include "core/classlib/registry.h"
+#include "core/database/custmdata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/shell/addons.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/menumask.h"
+#include "core/shell/shell.h"
+#include "platform/base/crtfmt.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/msgbox.h"
+
+namespace {
+
+bool ShowControl() { return CustmData.GetProfileInt(CUSTM_SEC_OTHER, "ShowControlPlanLayer", 0) != 0; }
+
+// Every plan of the current project into a drop-down list (item data the
+// plan id), the management plan only when management items are shown; the
+// chosen plan selected. A chosen id of 0 stands for the plan at position 0.
+short FillPlans(HWND dlg, int id, short chosen) {
+  SendDlgItemMessageA(dlg, id, CB_RESETCONTENT, 0, 0);
+  if (chosen == 0 && CLI_CountPlan() > 0) chosen = CLI_GetPlanId(LONG(0));
+  for (LONG i = 0; i < CLI_CountPlan(); ++i) {
+    CLI_PlanStruct plan{};
+    if (CLI_GetPlan(&plan, i) != 0) continue;
+    if (!ShowControl() && std::strcmp(plan.Name, kControlPlanName) == 0) continue;
+    short planId = CLI_GetPlanId(i);
+    int row = int(SendDlgItemMessageA(dlg, id, CB_ADDSTRING, 0, LPARAM(plan.Name)));
+    SendDlgItemMessageA(dlg, id, CB_SETITEMDATA, WPARAM(row), LPARAM(planId));
+    if (planId == chosen) SendDlgItemMessageA(dlg, id, CB_SETCURSEL, WPARAM(row), 0);
+  }
+  return chosen;
+}
+
+short ChosenPlan(HWND dlg, int id) {
+  int row = int(SendDlgItemMessageA(dlg, id, CB_GETCURSEL, 0, 0));
+  if (row < 0) return -1;
+  return short(SendDlgItemMessageA(dlg, id, CB_GETITEMDATA, WPARAM(row), 0));
+}
+
+// The layers of a plan into a list box (item data the position): mode text,
+// separator, the number of plans sharing the layer and its name.
+void FillLayers(HWND dlg, int id, short plan, const char* const modes[6], const char* format) {
+  HWND list = GetDlgItem(dlg, id);
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  CLI_InitCountSharedLayer();
+  for (LONG pos = 0; pos < CLI_CountLayer(plan); ++pos) {
+    CLI_LayerStruct layer{};
+    if (CLI_GetLayer(plan, &layer, pos) != 0) continue;
+    if (!ShowControl() && std::strcmp(layer.Name, kControlLayerName) == 0) continue;
+    const char* mode = layer.Mode >= 1 && layer.Mode <= 5 ? modes[int(layer.Mode)] : modes[0];
+    std::string line = crt_format(format, mode, CLI_CountSharedLayer(plan, pos), layer.Name);
+    int row = int(SendMessageA(list, LB_ADDSTRING, 0, LPARAM(line.c_str())));
+    SendMessageA(list, LB_SETITEMDATA, WPARAM(row), LPARAM(pos));
+  }
+  CLI_TermCountSharedLayer();
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+}
+
+// The positions of the selected rows.
+std::vector<LONG> SelectedPositions(HWND dlg, int id) {
+  HWND list = GetDlgItem(dlg, id);
+  std::vector<LONG> out;
+  int n = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i)
+    if (SendMessageA(list, LB_GETSEL, WPARAM(i), 0) > 0)
+      out.push_back(LONG(SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0)));
+  return out;
+}
+
+LONG CaretPosition(HWND dlg, int id) {
+  HWND list = GetDlgItem(dlg, id);
+  int row = int(SendMessageA(list, LB_GETCARETINDEX, 0, 0));
+  if (row < 0 || row >= int(SendMessageA(list, LB_GETCOUNT, 0, 0))) return -1;
+  return LONG(SendMessageA(list, LB_GETITEMDATA, WPARAM(row), 0));
+}
+
+// Makes the drawing view's window current; false without one.
+bool ViewWindowCurrent() {
+  CTkmdView* view = APP_GetView();
+  if (!view || view->m_windowId <= 0) return false;
+  return CLI_SetCurProject(view->m_windowId) == 0;
+}
+
+// ---- The plan and layer editing dialog ------------------------------------
+
+const char* const kEditModes[6] = {"", "作　図", "編　集", "参　照", "表　示", "非表示"};
+constexpr const char* kEditFormat = "%s　 [%d] %s";
+
+INT_PTR EditProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_edit(713, EditProc, "SET_LAYER");
+C_PUSHBUTTON g_editOk(&g_edit, IDOK);
+C_PUSHBUTTON g_editDraw(&g_edit, 111);
+C_PUSHBUTTON g_editMode2(&g_edit, 112);
+C_PUSHBUTTON g_editMode3(&g_edit, 113);
+C_PUSHBUTTON g_editMode4(&g_edit, 114);
+C_PUSHBUTTON g_editMode5(&g_edit, 115);
+C_PUSHBUTTON g_editDeletePlan(&g_edit, 123);
+C_PUSHBUTTON g_editDeleteLayer(&g_edit, 134);
+short g_editShown = -1;  // the plan whose layers the list shows
+
+void EditEnable(HWND dlg) {
+  int n = int(SendDlgItemMessageA(dlg, 101, LB_GETSELCOUNT, 0, 0));
+  for (int id = 111; id <= 115; ++id) EnableWindow(GetDlgItem(dlg, id), n >= 1);
+  CLI_SetCurProject(0);
+  EnableWindow(GetDlgItem(dlg, 134), n == 1 && CLI_CountLayer(CLI_GetCurPlan()) >= 2);
+}
+
+void EditFillLayers(HWND dlg, short plan) {
+  FillLayers(dlg, 101, plan, kEditModes, kEditFormat);
+  g_editShown = plan;
+  EditEnable(dlg);
+}
+
+int EditLoad(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  CLI_SetCurProject(0);
+  short plan = FillPlans(dlg, 102, CLI_GetCurPlan());
+  EditFillLayers(dlg, plan);
+  g_edit.Center();
+  return 1;
+}
+
+void EditPlanChanged(HWND dlg) {
+  short chosen = ChosenPlan(dlg, 102);
+  if (chosen == g_editShown || chosen < 0) return;
+  CLI_SetCurProject(0);
+  // A plan must get a layer before the user may leave it.
+  if (g_editShown > 0 && CLI_CountLayer(g_editShown) == 0) {
+    FillPlans(dlg, 102, g_editShown);
+    MessageBoxA(dlg, "レイヤが設定されていません。", "図面・レイヤ編集設定", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CLI_SetCurPlan(chosen);
+  EditFillLayers(dlg, chosen);
+}
+
+void EditDrawingLayer(HWND dlg) {
+  LONG pos = CaretPosition(dlg, 101);
+  if (pos < 0 || !ViewWindowCurrent() || !CurWindow) return;
+  CurWindow->SetDrawPLayer(g_editShown, pos);
+  CLI_SetCurPlan(g_editShown);
+  EditFillLayers(dlg, g_editShown);
+}
+
+int EditDraw(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  std::vector<LONG> sel = SelectedPositions(dlg, 101);
+  if (sel.size() > 1) {
+    MessageBoxA(dlg, "レイヤを１つだけ選択してください。", "図面・レイヤ編集設定", MB_OK | MB_ICONEXCLAMATION);
+  } else if (sel.size() == 1) {
+    EditDrawingLayer(dlg);
+  }
+  return 1;
+}
+
+// Modes 2 to 5 on the selected layers; the drawing layer keeps mode 1.
+void EditSetMode(char mode) {
+  HWND dlg = g_edit.Hwnd();
+  if (!ViewWindowCurrent()) return;
+  bool changed = false;
+  for (LONG pos : SelectedPositions(dlg, 101)) {
+    if (CLI_GetLayerMode(g_editShown, pos) == CAD_LAYER_DRAW) continue;
+    if (CLI_SetLayerMode(g_editShown, pos, mode) == 0) changed = true;
+  }
+  CLI_SetCurPlan(g_editShown);
+  if (changed) EditFillLayers(dlg, g_editShown);
+}
+int EditMode2(unsigned, unsigned, long) { return EditSetMode(2), 1; }
+int EditMode3(unsigned, unsigned, long) { return EditSetMode(3), 1; }
+int EditMode4(unsigned, unsigned, long) { return EditSetMode(4), 1; }
+int EditMode5(unsigned, unsigned, long) { return EditSetMode(5), 1; }
+
+constexpr const char* kEditCaption = "図面・レイヤ編集設定";
+
+int EditDeletePlan(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  CLI_SetCurProject(0);
+  short plan = ChosenPlan(dlg, 102);
+  if (plan < 1 || CLI_CountPlan() < 2 || SendDlgItemMessageA(dlg, 102, CB_GETCOUNT, 0, 0) < 2) {
+    MessageBoxA(dlg, "削除できません。", kEditCaption, MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+  }
+  char name[64] = {};
+  SendDlgItemMessageA(dlg, 102, CB_GETLBTEXT, WPARAM(SendDlgItemMessageA(dlg, 102, CB_GETCURSEL, 0, 0)), LPARAM(name));
+  std::string question = std::string("図面:") + name + "\nを削除してよいですか。";
+  if (g_edit.QuestionYN(question.c_str(), 1, kEditCaption) != IDYES) return 1;
+  CLI_DeletePlan(plan);
+  // The first plan takes its place, or the second when the first is the
+  // management plan.
+  short next = CLI_CountPlan() > 0 ? CLI_GetPlanId(LONG(0)) : short(0);
+  if (next == CLI_GetControlPlanId() && CLI_CountPlan() > 1) next = CLI_GetPlanId(LONG(1));
+  FillPlans(dlg, 102, next);
+  CLI_SetCurPlan(next);
+  EditFillLayers(dlg, next);
+  return 1;
+}
+
+int EditDeleteLayer(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  CLI_SetCurProject(0);
+  std::vector<LONG> sel = SelectedPositions(dlg, 101);
+  if (sel.size() != 1) return 1;
+  if (CLI_CountLayer(g_editShown) < 2 || SendDlgItemMessageA(dlg, 101, LB_GETCOUNT, 0, 0) < 2) {
+    MessageBoxA(dlg, "削除できません。", kEditCaption, MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+  }
+  CLI_LayerStruct layer{};
+  if (CLI_GetLayer(g_editShown, &layer, sel[0]) != 0) return 1;
+  std::string question = std::string("レイヤ:") + layer.Name + "\nを削除してよいですか。";
+  if (g_edit.QuestionYN(question.c_str(), 1, kEditCaption) != IDYES) return 1;
+  const bool wasDrawing = layer.Mode == CAD_LAYER_DRAW;
+  CLI_DeleteLayer(g_editShown, sel[0]);
+  // A plan keeps a drawing layer: the first one takes over.
+  if (wasDrawing) CLI_SetLayerMode(g_editShown, LONG(0), char(CAD_LAYER_DRAW));
+  CLI_SetCurPlan(g_editShown);
+  EditFillLayers(dlg, g_editShown);
+  return 1;
+}
+
+int EditAccept(unsigned, unsigned, long) {
+  g_edit.Close();
+  return 1;
+}
+
+INT_PTR EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && h == g_edit.Hwnd()) {
+    if (LOWORD(w) == 102 && HIWORD(w) == CBN_SELCHANGE) EditPlanChanged(h);
+    if (LOWORD(w) == 101 && HIWORD(w) == LBN_SELCHANGE) EditEnable(h);
+    if (LOWORD(w) == 101 && HIWORD(w) == LBN_DBLCLK) EditDrawingLayer(h);
+  }
+  return g_edit.DefWndProc(h, m, unsigned(w), long(l));
+}
+
+C_EVENT g_onEditLoad(&g_edit, EditLoad, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onEditOk(&g_editOk, EditAccept, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditDraw(&g_editDraw, EditDraw, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditMode2(&g_editMode2, EditMode2, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditMode3(&g_editMode3, EditMode3, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditMode4(&g_editMode4, EditMode4, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditMode5(&g_editMode5, EditMode5, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditDeletePlan(&g_editDeletePlan, EditDeletePlan, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditDeleteLayer(&g_editDeleteLayer, EditDeleteLayer, unsigned(CLIB_EV_CLICKED));
+
+// ---- The layer box ------------------------------------------------------------------
+
+const char* const kBoxModes[6] = {"", "作", "編", "参", "表", "非"};
+constexpr const char* kBoxFormat = "%s [%d] %s";
+
+INT_PTR BoxProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOG g_box(903, BoxProc, "LAYERBOX_DLG");
+C_PUSHBUTTON g_boxClose(&g_box, IDOK);
+C_PUSHBUTTON g_boxMode1(&g_box, 201);
+C_PUSHBUTTON g_boxMode2(&g_box, 202);
+C_PUSHBUTTON g_boxMode3(&g_box, 203);
+C_PUSHBUTTON g_boxMode4(&g_box, 204);
+C_PUSHBUTTON g_boxMode5(&g_box, 205);
+short g_boxShown = -1;
+
+void BoxFillLayers(short plan) {
+  FillLayers(g_box.Hwnd(), 102, plan, kBoxModes, kBoxFormat);
+  g_boxShown = plan;
+}
+
+void BoxRefresh() {
+  HWND dlg = g_box.Hwnd();
+  if (!dlg) return;
+  CLI_SetCurProject(0);
+  if (CurFile && CurWindow) {
+    short plan = FillPlans(dlg, 101, CLI_GetCurPlan());
+    BoxFillLayers(plan);
+  } else {
+    // Without a project the lists have nothing to show.
+    SendDlgItemMessageA(dlg, 101, CB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageA(dlg, 102, LB_RESETCONTENT, 0, 0);
+    g_boxShown = -1;
+  }
+  APP_SetLayerBoxCheck(0);
+}
+
+// The box's place and size, kept under "Setting" from one run to the next.
+const char* const kPlaceKeys[4] = {"LBoxLeft", "LBoxTop", "LBoxWidth", "LBoxHeight"};
+
+int BoxLoad(unsigned, unsigned, long) {
+  if (Registry.Open(const_cast<char*>("Setting")) == 0) {
+    LONG v[4] = {g_box.Left(), g_box.Top(), g_box.Width(), g_box.Height()};
+    for (int i = 0; i < 4; ++i) {
+      LONG got = 0;
+      if (Registry.GetLong(kPlaceKeys[i], &got) == 0) v[i] = got;
+    }
+    Registry.Close();
+    g_box.Left(int(v[0]));
+    g_box.Top(int(v[1]));
+    g_box.Width(int(v[2]));
+    g_box.Height(int(v[3]));
+    g_box.Move(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+  }
+  BoxRefresh();
+  return 1;
+}
+
+int BoxClosing(unsigned, unsigned, long) {
+  APP_SetLayerBoxCheck(1);
+  // The window's own rectangle: the library's measure is one pixel larger,
+  // and a box stored by it would grow at every reopening.
+  RECT r{};
+  GetWindowRect(g_box.Hwnd(), &r);
+  if (Registry.Create(const_cast<char*>("Setting")) == 0) {
+    const LONG v[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    for (int i = 0; i < 4; ++i) Registry.SetLong(kPlaceKeys[i], v[i]);
+    Registry.Close();
+  }
+  return 1;
+}
+
+int BoxCloseButton(unsigned, unsigned, long) {
+  DLG_ToggleLayerBox();
+  return 1;
+}
+
+int BoxMail(unsigned, unsigned, long) {
+  int word = g_box.GetWordMail();
+  if (word == kLayerBoxRefresh)
+    BoxRefresh();
+  else if (word == kLayerBoxLastWindowClosed)
+    g_box.Close();
+  return 1;
+}
+
+void BoxPlanChanged(HWND dlg) {
+  short chosen = ChosenPlan(dlg, 101);
+  CLI_SetCurProject(0);
+  if (chosen < 0 || chosen == g_boxShown || !CurFile) return;
+  g_boxShown = chosen;
+  CLI_SetCurPlan(chosen);
+  BoxFillLayers(chosen);
+}
+
+void BoxDrawingLayer(HWND dlg) {
+  LONG pos = CaretPosition(dlg, 102);
+  CLI_SetCurProject(0);
+  if (pos < 0 || !CurWindow || g_boxShown < 1) return;
+  char before = CLI_GetLayerMode(g_boxShown, pos);
+  CurWindow->SetDrawPLayer(g_boxShown, pos);
+  CLI_SetCurPlan(g_boxShown);
+  if (before == CAD_LAYER_HIDDEN) CLI_RedrawWindow();
+  BoxRefresh();
+}
+
+int BoxMode1(unsigned, unsigned, long) {
+  HWND dlg = g_box.Hwnd();
+  std::vector<LONG> sel = SelectedPositions(dlg, 102);
+  CLI_SetCurProject(0);
+  if (sel.size() > 1) {
+    MessageBoxA(dlg, "レイヤを１つだけ選択してください。", "レイヤＢＯＸ", MB_OK | MB_ICONEXCLAMATION);
+  } else if (sel.size() == 1 && g_boxShown > 0) {
+    CLI_SetLayerMode(g_boxShown, sel[0], char(CAD_LAYER_DRAW));
+    CLI_SetCurPlan(g_boxShown);  // which refreshes the box by its mail
+  }
+  return 1;
+}
+
+void BoxSetMode(char mode) {
+  HWND dlg = g_box.Hwnd();
+  std::vector<LONG> sel = SelectedPositions(dlg, 102);
+  CLI_SetCurProject(0);
+  if (!CurFile || g_boxShown < 1) return;
+  bool hiddenChanged = false;
+  for (LONG pos : sel) {
+    char before = CLI_GetLayerMode(g_boxShown, pos);
+    if (before == CAD_LAYER_DRAW) continue;
+    if (CLI_SetLayerMode(g_boxShown, pos, mode) != 0) continue;
+    if ((before == CAD_LAYER_HIDDEN) != (mode == CAD_LAYER_HIDDEN)) hiddenChanged = true;
+  }
+  CLI_SetCurPlan(g_boxShown);
+  if (hiddenChanged) CLI_RedrawWindow();
+  BoxRefresh();
+}
+int BoxMode2(unsigned, unsigned, long) { return BoxSetMode(2), 1; }
+int BoxMode3(unsigned, unsigned, long) { return BoxSetMode(3), 1; }
+int BoxMode4(unsigned, unsigned, long) { return BoxSetMode(4), 1; }
+int BoxMode5(unsigned, unsigned, long) { return BoxSetMode(5), 1; }
+
+INT_PTR BoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && h == g_box.Hwnd()) {
+    if (LOWORD(w) == 101 && HIWORD(w) == CBN_SELCHANGE) BoxPlanChanged(h);
+    if (LOWORD(w) == 102 && HIWORD(w) == LBN_DBLCLK) BoxDrawingLayer(h);
+  }
+  return g_box.DefWndProc(h, m, unsigned(w), long(l));
+}
+
+C_EVENT g_onBoxLoad(&g_box, BoxLoad, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onBoxClose(&g_box, BoxClosing, unsigned(CLIB_EV_CLOSE));
+C_EVENT g_onBoxMail(&g_box, BoxMail, unsigned(CLIB_EV_MAIL));
+C_EVENT g_onBoxCloseButton(&g_boxClose, BoxCloseButton, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onBoxMode1(&g_boxMode1, BoxMode1, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onBoxMode2(&g_boxMode2, BoxMode2, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onBoxMode3(&g_boxMode3, BoxMode3, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onBoxMode4(&g_boxMode4, BoxMode4, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onBoxMode5(&g_boxMode5, BoxMode5, unsigned(CLIB_EV_CLICKED));
+
+// The interface's mail reaches the box from the class library's main window.
+void PostBoxMail(int word) {
+  if (!g_box.Hwnd() || !IsWindow(g_box.Hwnd())) return;
+  if (C_WINDOW* main = APP_LibMainWindow(); main && main->Hwnd())
+    main->PostMail(word, &g_box);
+  else
+    SendMessageA(g_box.Hwnd(), CLIB_WM_MAIL, WPARAM(unsigned(word)), 0);
+}
+struct BoxMailSlot {
+  BoxMailSlot() { APP_LayerBoxMail = PostBoxMail; }
+} g_boxMailSlot;
+
+// ---- The layer list -------------------------------------------------------------------
+
+constexpr int kRows = 6;
+constexpr const char* kListCaption = "レイヤ一覧";
+
+INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_list(911, ListProc, MAKEINTRESOURCEA(180));
+C_PUSHBUTTON g_listClose(&g_list, IDOK);
+C_PUSHBUTTON g_listTop(&g_list, 3);
+C_PUSHBUTTON g_listLast(&g_list, 4);
+C_PUSHBUTTON g_listDraw(&g_list, 5);
+C_PUSHBUTTON g_listMode2(&g_list, 6);
+C_PUSHBUTTON g_listMode3(&g_list, 7);
+C_PUSHBUTTON g_listMode4(&g_list, 8);
+C_PUSHBUTTON g_listMode5(&g_list, 9);
+
+struct ListEntry {
+  LONG pos;  // in the plan
+  std::string name;
+  std::string mode;
+};
+std::vector<ListEntry> g_entries;
+short g_listPlan = -1;
+int g_page = 0, g_row = 0;
+
+int Pages() { return int((g_entries.size() + kRows - 1) / kRows); }
+
+std::string ModeText(short plan, LONG pos) {
+  static const char* const kFormats[6] = {"－", "作図[%d]", "編集[%d]", "参照[%d]", "表示[%d]", "非表示[%d]"};
+  char mode = CLI_GetLayerMode(plan, pos);
+  if (mode < 1 || mode > 5) return kFormats[0];
+  CLI_LayerStruct layer{};
+  int shared = CLI_GetLayer(plan, &layer, pos) == 0 ? CLI_CountCommon(plan, &layer) : 0;
+  return crt_format(kFormats[int(mode)], shared);
+}
+
+void ShowPage(HWND dlg, int page) {
+  g_page = page;
+  for (int r = 0; r < kRows; ++r) {
+    size_t i = size_t(page) * kRows + r;
+    SetDlgItemTextA(dlg, 2000 + r, i < g_entries.size() ? g_entries[i].name.c_str() : "");
+    SetDlgItemTextA(dlg, 2006 + r, i < g_entries.size() ? g_entries[i].mode.c_str() : "");
+  }
+  SetDlgItemInt(dlg, 2027, UINT(page + 1), FALSE);
+  EnableWindow(GetDlgItem(dlg, 3), page > 0);
+  EnableWindow(GetDlgItem(dlg, 4), page + 1 < Pages());
+}
+
+void ListFill(HWND dlg, short plan) {
+  g_listPlan = plan;
+  g_entries.clear();
+  LONG control = CLI_GetControlLayerId();
+  for (LONG pos = 0; pos < CLI_CountLayer(plan); ++pos) {
+    if (control > 0 && CLI_GetLayerId(plan, pos) == control) continue;
+    CLI_LayerStruct layer{};
+    if (CLI_GetLayer(plan, &layer, pos) != 0) continue;
+    g_entries.push_back({pos, layer.Name, ModeText(plan, pos)});
+  }
+  SetDlgItemTextA(dlg, 2030, crt_format("/%d", Pages()).c_str());
+  std::string drawing = std::string("作図レイヤ ： ") + (CLI_GetDrawLayerName() ? CLI_GetDrawLayerName() : "");
+  SetDlgItemTextA(dlg, 2031, drawing.c_str());
+  g_row = 0;
+  ShowPage(dlg, 0);
+}
+
+int ListLoad(unsigned, unsigned, long) {
+  HWND dlg = g_list.Hwnd();
+  CLI_SetCurProject(0);
+  short plan = CLI_GetCurPlan();
+  SendDlgItemMessageA(dlg, 2012, CB_RESETCONTENT, 0, 0);
+  for (LONG i = 0; i < CLI_CountPlan(); ++i) {
+    CLI_PlanStruct p{};
+    if (CLI_GetPlan(&p, i) != 0) continue;
+    short id = CLI_GetPlanId(i);
+    int row = int(SendDlgItemMessageA(dlg, 2012, CB_ADDSTRING, 0, LPARAM(p.Name)));
+    SendDlgItemMessageA(dlg, 2012, CB_SETITEMDATA, WPARAM(row), LPARAM(id));
+    if (id == plan) SendDlgItemMessageA(dlg, 2012, CB_SETCURSEL, WPARAM(row), 0);
+  }
+  ListFill(dlg, plan);
+  g_list.Center();
+  return 1;
+}
+
+// The entry of the selected row, null on an empty row.
+const ListEntry* SelectedEntry() {
+  size_t i = size_t(g_page) * kRows + g_row;
+  return i < g_entries.size() ? &g_entries[i] : nullptr;
+}
+
+void ListSetMode(char mode) {
+  HWND dlg = g_list.Hwnd();
+  CLI_SetCurProject(0);
+  const ListEntry* e = SelectedEntry();
+  if (!e || !CurFile) return;
+  LONG pos = e->pos;
+  if (CLI_GetLayerMode(g_listPlan, pos) == CAD_LAYER_DRAW) return;
+  CLI_SetLayerMode(g_listPlan, pos, mode);
+  int keepPage = g_page, keepRow = g_row;
+  CLI_SetCurPlan(g_listPlan);
+  if (mode == 2) CLI_RedrawWindow();
+  ListFill(dlg, g_listPlan);
+  g_row = keepRow;
+  ShowPage(dlg, keepPage);
+}
+
+int ListDraw(unsigned, unsigned, long) {
+  HWND dlg = g_list.Hwnd();
+  CLI_SetCurProject(0);
+  const ListEntry* e = SelectedEntry();
+  if (!e || !CurFile) return 1;
+  short before = CLI_GetDrawLayer();
+  int keepPage = g_page, keepRow = g_row;
+  CLI_SetLayerMode(g_listPlan, e->pos, char(CAD_LAYER_DRAW));
+  // The former drawing layer becomes an edited one.
+  for (LONG pos = 0; pos < CLI_CountLayer(g_listPlan); ++pos)
+    if (pos != e->pos && before >= 0 && CLI_GetLayerIdx(g_listPlan, pos) == before)
+      CLI_SetLayerMode(g_listPlan, pos, char(2));
+  CLI_SetCurPlan(g_listPlan);
+  ListFill(dlg, g_listPlan);
+  g_row = keepRow;
+  ShowPage(dlg, keepPage);
+  return 1;
+}
+int ListMode2(unsigned, unsigned, long) { return ListSetMode(2), 1; }
+int ListMode3(unsigned, unsigned, long) { return ListSetMode(3), 1; }
+int ListMode4(unsigned, unsigned, long) { return ListSetMode(4), 1; }
+int ListMode5(unsigned, unsigned, long) { return ListSetMode(5), 1; }
+
+int ListTop(unsigned, unsigned, long) {
+  g_row = 0;
+  ShowPage(g_list.Hwnd(), 0);
+  return 1;
+}
+int ListLast(unsigned, unsigned, long) {
+  g_row = 0;
+  ShowPage(g_list.Hwnd(), Pages() > 0 ? Pages() - 1 : 0);
+  return 1;
+}
+int ListClose(unsigned, unsigned, long) {
+  g_list.Close();
+  return 1;
+}
+
+// Leaving the page field: a number from 1 to the page count shows that page.
+void ListPageTyped(HWND dlg) {
+  BOOL ok = FALSE;
+  UINT n = GetDlgItemInt(dlg, 2027, &ok, FALSE);
+  if (ok && n >= 1 && int(n) <= Pages()) {
+    if (int(n) - 1 != g_page) ShowPage(dlg, int(n) - 1);
+    return;
+  }
+  MessageBoxA(dlg, "ページ範囲外です。", kListCaption, MB_OK | MB_ICONEXCLAMATION);
+  SetDlgItemInt(dlg, 2027, UINT(g_page + 1), FALSE);
+  SetFocus(GetDlgItem(dlg, 2027));
+}
+
+void ListPlanChanged(HWND dlg) {
+  int row = int(SendDlgItemMessageA(dlg, 2012, CB_GETCURSEL, 0, 0));
+  if (row < 0) return;
+  short plan = short(SendDlgItemMessageA(dlg, 2012, CB_GETITEMDATA, WPARAM(row), 0));
+  CLI_SetCurProject(0);
+  CLI_SetCurPlan(plan);
+  ListFill(dlg, plan);
+}
+
+INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && h == g_list.Hwnd()) {
+    int id = LOWORD(w), code = HIWORD(w);
+    if (id == 2012 && code == CBN_SELCHANGE) ListPlanChanged(h);
+    if (id == 2027 && code == EN_KILLFOCUS) ListPageTyped(h);
+    // A click on a row's name or mode selects that row.
+    if (code == STN_CLICKED && ((id >= 2000 && id < 2000 + kRows) || (id >= 2006 && id < 2006 + kRows))) {
+      int r = (id >= 2006 ? id - 2006 : id - 2000);
+      if (size_t(g_page) * kRows + r < g_entries.size()) g_row = r;
+    }
+  }
+  return g_list.DefWndProc(h, m, unsigned(w), long(l));
+}
+
+C_EVENT g_onListLoad(&g_list, ListLoad, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onListClose(&g_listClose, ListClose, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onListTop(&g_listTop, ListTop, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onListLast(&g_listLast, ListLast, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onListDraw(&g_listDraw, ListDraw, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onListMode2(&g_listMode2, ListMode2, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onListMode3(&g_listMode3, ListMode3, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onListMode4(&g_listMode4, ListMode4, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onListMode5(&g_listMode5, ListMode5, unsigned(CLIB_EV_CLICKED));
+
+}  // namespace
+
+int DLG_EditPlanLayer() { return g_edit.Create(); }
+C_DIALOGBOX& PlanLayerDialog() { return g_edit; }
+
+namespace {
+// A box destroyed with its owner leaves a handle that names no window.
+bool BoxOpen() { return g_box.Hwnd() && IsWindow(g_box.Hwnd()); }
+}  // namespace
+
+void DLG_ToggleLayerBox() {
+  if (BoxOpen())
+    g_box.Close();
+  else
+    g_box.Create();
+}
+int DLG_LayerBoxOpen() { return BoxOpen() ? 1 : 0; }
+void DLG_LayerBoxRefillPlan(short planId) {
+  if (BoxOpen()) BoxFillLayers(planId);
+}
+C_DIALOG& LayerBoxDialog() { return g_box; }
+
+int DLG_LayerList() { return g_list.Create(); }
+C_DIALOGBOX& LayerListDialog() { return g_list; }
