@@ -140,6 +140,8 @@ int CAD_ShellControl::NewProject(long* fileId, long* windowId, int showDialog) {
   f->SetEditFlag(0);  // the sentinel object is no edit of the user's
   // 9.
   APP_CallCustmHook("TKMD_CustmLoad");
+  // 10.
+  APP_ReopenLayerBox();
   // 11.
   if (fileId) *fileId = file;
   if (windowId) *windowId = window;

@@ -16,6 +16,7 @@
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/windows.h"
+#include "core/dialogs/layerdlgs.h"
 #include "core/classlib/app.h"
 #include "core/classlib/input.h"
 #include "core/classlib/printer.h"
@@ -442,6 +443,8 @@ int APP_OpenProject(int mode) {
   if (mode != 2) f->SetEditFlag(0);
   // 12.
   APP_CallCustmHook("TKMD_CustmLoad");
+  // 13.
+  APP_ReopenLayerBox();
   // 14.
   if (pluginType)
     APP_AddRecentFile(0, path.c_str(), "");
@@ -657,6 +660,17 @@ int APP_SaveProjectAs(int mode) {
   // 9.
   if (FDLG_ArchiveOutput) ARC_RunSaveArchiver(target.c_str());
   return 0;
+}
+
+// The layer box comes back with the next project when it was open as the last
+// one closed.
+void APP_ReopenLayerBox() {
+  LONG visible = 0;
+  if (Registry.Create(const_cast<char*>("Setting")) == 0) {
+    Registry.GetLong("LBoxVisible", &visible);
+    Registry.Close();
+  }
+  if (visible != 0 && !DLG_LayerBoxOpen()) DLG_ToggleLayerBox();
 }
 
 // ---- Close ---------------------------------------------------------------------------

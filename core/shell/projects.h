@@ -31,6 +31,9 @@ int APP_SaveProjectAs(int mode);
 // 1 or more stands for the user's). 0 when the project was closed; -1 when
 // there was nothing to close, the close was cancelled or the save failed.
 int APP_CloseProject(int mode);
+// Opens the layer box when the registry's "LBoxVisible" says it was open as
+// the last project closed and it is not open now.
+void APP_ReopenLayerBox();
 // which 0: the drive of the project folder; 1: of the present path. Warns
 // when less than 10 MB are free, listing every drive's free space.
 void APP_CheckDiskSpace(int which);

@@ -21,7 +21,9 @@
 #include "core/dialogs/projectdlg.h"
 #include "core/dialogs/selectdlgs.h"
 #include "core/dialogs/settingsdlgs.h"
+#include "core/classlib/registry.h"
 #include "core/shell/addons.h"
+#include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/toolbars.h"
@@ -180,6 +182,34 @@ TEST_F(ShellDialogs, ProjectDialogRefusesBlankNamesAndSmallScalesAndCancelLeaves
 }
 
 // ---- 903 the layer box ------------------------------------------------------------------------
+
+TEST_F(ShellDialogs, ANewProjectReopensTheLayerBoxWhenItWasOpenLastTime) {
+  auto setVisible = [](LONG v) {
+    ASSERT_EQ(Registry.Create(const_cast<char*>("Setting")), 0);
+    Registry.SetLong("LBoxVisible", v);
+    Registry.Close();
+  };
+  struct Case {
+    const char* name;
+    LONG visible;
+    bool open;
+  } cases[] = {{"closed last time", 0, false}, {"open last time", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (LayerBoxDialog().Hwnd()) Menu(903);
+    setVisible(c.visible);
+    long file = 0, window = 0;
+    ASSERT_EQ(ShellControl.NewProject(&file, &window, 0), 1);
+    EXPECT_EQ(LayerBoxDialog().Hwnd() != nullptr, c.open);
+    EXPECT_EQ(ShellControl.IsMenuChecked(903), c.open ? 1 : 0);
+  }
+  // An open box is left as it is.
+  HWND box = LayerBoxDialog().Hwnd();
+  APP_ReopenLayerBox();
+  EXPECT_EQ(LayerBoxDialog().Hwnd(), box);
+  Menu(903);
+  setVisible(0);
+}
 
 TEST_F(ShellDialogs, LayerBoxTogglesRefillsOnMailAndClosesWithTheLastWindow) {
   Menu(903);
