@@ -447,13 +447,14 @@ int DRW_StoreCurrentSet() {
   static_assert(sizeof(APP_DefaultParamSet::Blocks) == kParamSetArea, "the file's set holds the whole area");
   static_assert(APP_PARAM_LENGTHS == kParamSetLengths && APP_PARAM_SET_NAME == kParamSetNameSize,
                 "the file's set is the commands' set");
+  // The file names the set in use even when its values could not be packed.
+  ShareCurrentName();
   APP_DefaultParamSet fresh{};
   if (DRW_PackParamSet(fresh.Lengths, fresh.Blocks) < 0) {
     if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO("ﾊﾞｯﾌｧｻｲｽﾞが足りません。", nullptr);
     return -1;
   }
   std::strncpy(fresh.Name, CurrentName().c_str(), kParamSetNameSize - 1);
-  ShareCurrentName();
   for (APP_DefaultParamSet& s : DRW_ParamSets())
     if (Named(s, CurrentName())) {
       s = fresh;

@@ -808,6 +808,14 @@ TEST_F(Move, PickModesEndOnlyByTheirPointARightClickOrTheNextCommand) {
   EXPECT_EQ(ViewInput.zoomRectOn, 0);
   EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
   EXPECT_EQ(TwoPointLineCom.m_count, 1);
+  // Escape during the zoom ends the zoom and stops the line as well.
+  Menu(1212);
+  Click(0, 0);
+  cmdtest::Messages().clear();
+  Key(2002);
+  EXPECT_EQ(ViewInput.zoomRectOn, 0);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_TRUE(Shown(1000));
 }
 
 TEST_F(Move, ZoomKeepsTheRunningLinesPoint) {
