@@ -1,20 +1,17 @@
 // The move command and the rectangle selection on large drawings.
-//  - Moving a selection of 100,000 segments (turned and moved, as the move
-//    command does it) and undoing it; beside it the same per prim for
-//    10,000, so that the ratio shows whether the time grows with the count
-//    alone. The preview above "RubberMax" is the selection's box: its time
-//    is printed against the element-by-element preview.
-//  - Selecting by rectangle a tenth of 1,000,000 segments through the
-//    selection command, against the walk over every prim (the prim index
-//    switched off); both must select the same.
+//  - Moving a selection of 100,000 prims through the move command (220:
+//    base point, target point, turned by 90 degrees) and undoing it; beside
+//    it the same for 10,000 prims, so that the ratio per prim shows whether
+//    the time grows with the count alone. With that many elements (above
+//    "RubberMax") the command's preview is the selection's box and the move
+//    runs a progress bar; the box preview is timed against the element by
+//    element preview of the same selection.
+//  - Selecting by rectangle among 1,000,000 prims through the rectangle
+//    selection command (1306), against the walk over every prim (the prim
+//    index switched off); both must select the same.
 //
 // Run by hand: build/release/bin/bench_commands
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "bench/planproject.h"
@@ -30,64 +27,82 @@ namespace {
 
 using benchplan::Seconds;
 
-// A grid of side x side short segments, with the project current.
+// A lattice of columns x rows short segments, with the project current.
 struct Project : benchplan::PlanProject {
-  explicit Project(LONG side) {
+  Project(LONG columns, LONG rows) {
     CurFile = file.get();
-    for (LONG i = 0; i < side; ++i)
-      for (LONG j = 0; j < side; ++j) Seg(i * 10.0, j * 10.0, i * 10.0 + 5, j * 10.0 + 2);
+    for (LONG i = 0; i < columns; ++i)
+      for (LONG j = 0; j < rows; ++j) Seg(i * 10.0, j * 10.0, i * 10.0 + 5, j * 10.0 + 2);
     file->SetUndo();
   }
 };
 
-EDT_Transform Turn() {
-  EDT_Transform t;
-  t.Dx = 100, t.Dy = 0, t.Bx = 100, t.By = 0, t.Angle = 90 / 360.0 * 6.283185307;
-  return t;
+struct MoveTimes {
+  LONG prims = 0;
+  double move = 0, undo = 0, box = 0, elements = 0;
+  bool boxShown = false;
+};
+
+// The number of rubber lines registered now.
+LONG RubberLines(CAD_FileData& f) {
+  LONG n = 0;
+  for (LONG i = 0; i < f.CountRubber(); ++i) {
+    CAD_RubberRec r;
+    if (f.GetRubberRecord(0, i, &r) && r.Kind == 2) ++n;
+  }
+  return n;
 }
 
-// Seconds per prim of moving every prim of a lattice, and of its undo.
-void Move(LONG side, double* move, double* undo, double* box, double* elements) {
-  Project p(side);
+// Every prim of the lattice selected and moved by the move command from
+// (0, 0) to (100, 0), turned by 90 degrees; then undone.
+MoveTimes Move(LONG columns, LONG rows) {
+  Project p(columns, rows);
   CAD_FileData& f = *p.file;
-  f.SelectPrimRect(-1, -1, side * 10.0 + 10, side * 10.0 + 10, 1);
-  const double n = double(f.CountSelectPrim());
-  EDT_ElementCount = static_cast<int32_t>(n);
-  double x1, y1, x2, y2;
-  EDT_GetSelectedRect(&x1, &y1, &x2, &y2);
-  *box = Seconds([&] {
-    f.ClearRubber();
-    EDT_PreviewSelection(Turn(), x1, y1, x2, y2);
-  });
+  f.SelectPrimRect(-1, -1, columns * 10.0 + 10, rows * 10.0 + 10, 1);
+  MoveTimes out;
+  out.prims = f.CountSelectPrim();
+  MoveRotateCom.Id(220);
+  MoveRotateCom.Init();
+  double values[6] = {1, 1, 90, 0, 0, 0};
+  MoveRotateCom.SetParam(values);
+  MoveRotateCom.LButtonUp(0, 0);
+  // The preview as the command draws it (a box above "RubberMax"), then the
+  // same selection element by element.
+  f.ClearRubber();
+  out.box = Seconds([&] { MoveRotateCom.LButtonUpMove(100, 0); });
+  // The base mark's line, the pointer line and the four edges of the box.
+  out.boxShown = out.prims >= EDT_RubberMax && RubberLines(f) == 5;
   const int32_t keep = EDT_RubberMax;
   EDT_RubberMax = 1 << 30;
-  *elements = Seconds([&] {
-    f.ClearRubber();
-    EDT_PreviewSelection(Turn(), x1, y1, x2, y2);
-  });
+  f.ClearRubber();
+  out.elements = Seconds([&] { MoveRotateCom.LButtonUpMove(100, 0); });
   EDT_RubberMax = keep;
   f.ClearRubber();
-  *move = Seconds([&] { EDT_MoveSelection(Turn(), 0, "move"); }) / n;
+  out.move = Seconds([&] { MoveRotateCom.LButtonUp(100, 0); });
   f.SetUndo();
-  *undo = Seconds([&] { f.Undo(); }) / n;
-  std::printf("  %ld prims selected and moved, %ld after the undo\n", long(n), long(f.CountSelectPrim()));
+  out.undo = Seconds([&] { f.Undo(); });
+  return out;
 }
 
 }  // namespace
 
 int main() {
-  double m1, u1, b1, e1, m2, u2, b2, e2;
-  Move(100, &m1, &u1, &b1, &e1);
-  Move(317, &m2, &u2, &b2, &e2);  // 100,489 prims
-  std::printf("%-52s %10.3f ms   per prim against 10,000: ratio %5.2f\n", "moving a selection of 100,000 prims",
-              m2 * 100489 * 1e3, m2 / (m1 > 0 ? m1 : 1e-12));
-  std::printf("%-52s %10.3f ms   per prim against 10,000: ratio %5.2f\n", "undoing that move", u2 * 100489 * 1e3,
-              u2 / (u1 > 0 ? u1 : 1e-12));
-  std::printf("%-52s %10.3f ms   element by element %10.3f ms   ratio %7.1f\n",
-              "the preview of 100,000 prims as a box (RubberMax)", b2 * 1e3, e2 * 1e3, e2 / (b2 > 0 ? b2 : 1e-12));
+  const MoveTimes small = Move(100, 100);  // 10,000 prims
+  const MoveTimes big = Move(400, 250);    // 100,000 prims
+  auto perPrimRatio = [](double a, LONG na, double b, LONG nb) {
+    return (na > 0 && nb > 0 && b > 0) ? (a / double(na)) / (b / double(nb)) : 0.0;
+  };
+  std::printf("%-58s %10.3f ms   per prim against 10,000: ratio %5.2f\n", "moving a selection of 100,000 prims",
+              big.move * 1e3, perPrimRatio(big.move, big.prims, small.move, small.prims));
+  std::printf("%-58s %10.3f ms   per prim against 10,000: ratio %5.2f\n", "undoing that move", big.undo * 1e3,
+              perPrimRatio(big.undo, big.prims, small.undo, small.prims));
+  std::printf("%-58s %10.3f ms   element by element %10.3f ms   ratio %7.1f   %s\n",
+              "its preview above \"RubberMax\" (the selection's box)", big.box * 1e3, big.elements * 1e3,
+              big.elements / (big.box > 0 ? big.box : 1e-12), big.boxShown ? "box shown" : "NO BOX");
+  std::printf("  %ld prims moved (RubberMax %d)\n", long(big.prims), int(EDT_RubberMax));
 
-  Project big(1000);
-  CAD_FileData& f = *big.file;
+  Project lattice(1000, 1000);  // 1,000,000 prims
+  CAD_FileData& f = *lattice.file;
   SelPrimRectCom.Id(1306);
   auto select = [&](LONG* count) {
     SelPrimRectCom.Init();
@@ -102,7 +117,7 @@ int main() {
   CAD_PrimIndexOn = false;
   const double walked = Seconds([&] { select(&b); });
   CAD_PrimIndexOn = true;
-  std::printf("%-52s %10.3f ms   walk over every prim %10.3f ms   ratio %7.1f   %ld selected, results %s\n",
+  std::printf("%-58s %10.3f ms   walk over every prim %10.3f ms   ratio %7.1f   %ld selected, results %s\n",
               "rectangle selection among 1,000,000 prims", indexed * 1e3, walked * 1e3,
               walked / (indexed > 0 ? indexed : 1e-9), long(a), a == b ? "equal" : "DIFFER");
   return 0;

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "core/api/command.h"
+#include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/messages.h"
+#include "core/api/windows.h"
 #include "core/classlib/progbar.h"
 #include "core/commands/framework.h"
 #include "core/database/filedata.h"
@@ -46,9 +48,12 @@ LONG EDT_MoveSelection(const EDT_Transform& t, int alt, const char* progressTitl
   f.m_selPrims.Clear();
   std::vector<LONG> newIndex(static_cast<size_t>(f.CountPrim()), -1);
   unsigned long done = 0;
+  // A link keeps its origin record: the origin goes by the offset and turns
+  // about the target point, and the turn adds to the link's own angle.
+  double offset[2] = {t.Dx, t.Dy}, centre[2] = {t.Bx, t.By};
   for (LONG o : sel.LinkObjects) {
     f.SetCurObject(o);
-    f.MoveLinkObject(o, t.Dx, t.Dy, t.Angle);
+    CLI_MoveLinkObject(o, offset, centre, t.Angle);
     if (progress) CLI_ProgbarSetPos(++done);
   }
   LONG moved = 0;
@@ -73,7 +78,7 @@ LONG EDT_MoveSelection(const EDT_Transform& t, int alt, const char* progressTitl
   if (f.CountSelectPoint()) {
     if (alt) {
       f.MovePointInPlace(t.Dx, t.Dy);
-      CLI_RedrawWindow();
+      CLI_RedrawProject();  // every view of the project, not the current one alone
     } else {
       f.MovePoint(t.Dx, t.Dy);
     }

@@ -424,22 +424,39 @@ int DRW_UnpackParamSet(short* lengths, char* data) {
   return at;
 }
 
-std::vector<DRW_ParamSet>& DRW_ParamSets() {
-  static std::vector<DRW_ParamSet> sets;
-  return sets;
-}
+std::vector<APP_DefaultParamSet>& DRW_ParamSets() { return APP_DefaultLists().Sets; }
 
 std::string& DRW_CurrentSetName() { return CurrentName(); }
 
+namespace {
+
+// The file's lists carry the name of the set in use as well.
+void ShareCurrentName() {
+  char* to = APP_DefaultLists().CurrentSet;
+  std::memset(to, 0, APP_PARAM_SET_NAME);
+  std::strncpy(to, CurrentName().c_str(), APP_PARAM_SET_NAME - 1);
+}
+
+bool Named(const APP_DefaultParamSet& s, const std::string& name) {
+  return name == std::string(s.Name, strnlen(s.Name, sizeof s.Name));
+}
+
+}  // namespace
+
 int DRW_StoreCurrentSet() {
-  DRW_ParamSet fresh{};
-  if (DRW_PackParamSet(fresh.Lengths, fresh.Data) < 0) {
+  static_assert(sizeof(APP_DefaultParamSet::Blocks) == kParamSetArea, "the file's set holds the whole area");
+  static_assert(APP_PARAM_LENGTHS == kParamSetLengths && APP_PARAM_SET_NAME == kParamSetNameSize,
+                "the file's set is the commands' set");
+  // The file names the set in use even when its values could not be packed.
+  ShareCurrentName();
+  APP_DefaultParamSet fresh{};
+  if (DRW_PackParamSet(fresh.Lengths, fresh.Blocks) < 0) {
     if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO("ﾊﾞｯﾌｧｻｲｽﾞが足りません。", nullptr);
     return -1;
   }
   std::strncpy(fresh.Name, CurrentName().c_str(), kParamSetNameSize - 1);
-  for (DRW_ParamSet& s : DRW_ParamSets())
-    if (std::strncmp(s.Name, fresh.Name, kParamSetNameSize) == 0) {
+  for (APP_DefaultParamSet& s : DRW_ParamSets())
+    if (Named(s, CurrentName())) {
       s = fresh;
       return 0;
     }
@@ -450,9 +467,10 @@ int DRW_StoreCurrentSet() {
 int DRW_ChooseSet(const char* name) {
   CurrentName() = name ? name : "";
   if (CurrentName().size() >= kParamSetNameSize) CurrentName().resize(kParamSetNameSize - 1);
-  for (DRW_ParamSet& s : DRW_ParamSets())
-    if (CurrentName() == std::string(s.Name, strnlen(s.Name, kParamSetNameSize))) {
-      DRW_UnpackParamSet(s.Lengths, s.Data);
+  ShareCurrentName();
+  for (APP_DefaultParamSet& s : DRW_ParamSets())
+    if (Named(s, CurrentName())) {
+      DRW_UnpackParamSet(s.Lengths, s.Blocks);
       return 1;
     }
   return 0;

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/shell/defaultparams.h"
+
 // A set record: the name (42 bytes), 50 block lengths (16-bit, the first 29
 // used) and a data area of 10,000 bytes; 10,142 bytes stored.
 constexpr int kParamSetNameSize = 42;
@@ -55,13 +57,15 @@ int DRW_PackParamSet(short* lengths, char* data, int area = kParamSetArea);
 // the area.
 int DRW_UnpackParamSet(short* lengths, char* data);
 
-// The sets of the default-parameter file and the name of the one in use
-// ("DefaultParam" of section "その他", default "標準").
-std::vector<DRW_ParamSet>& DRW_ParamSets();
+// The sets of the default-parameter file (the lists that "tkmd.sys" reads
+// and writes) and the name of the one in use ("DefaultParam" of section
+// "その他", default "標準").
+std::vector<APP_DefaultParamSet>& DRW_ParamSets();
 std::string& DRW_CurrentSetName();
 // Packs the current values into the set of the current name (added when
-// missing); the warning "ﾊﾞｯﾌｧｻｲｽﾞが足りません。" and -1 when they do not
-// fit, and the stored set is left as it was.
+// missing), so that the next save of "tkmd.sys" keeps them; the warning
+// "ﾊﾞｯﾌｧｻｲｽﾞが足りません。" and -1 when they do not fit, and the stored set
+// is left as it was.
 int DRW_StoreCurrentSet();
 // Makes the named set current: its blocks go to the commands when it
 // exists; 1 when it existed.

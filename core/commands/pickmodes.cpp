@@ -8,6 +8,7 @@
 #include "core/api/command.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
+#include "core/api/rubber.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -90,6 +91,7 @@ int CAD_PickCrossComClass::LButtonUp(double x, double y) {
       std::memcpy(m_data1, data, sizeof data);
       m_prim1 = static_cast<int32_t>(prim), m_element1 = static_cast<int32_t>(element);
       m_count = 1;
+      CLI_PrimMarker(kind, data);
       CLI_OutputMessage(1146);
     }
     return 1;
@@ -100,6 +102,7 @@ int CAD_PickCrossComClass::LButtonUp(double x, double y) {
   }
   m_kind2 = kind;
   std::memcpy(m_data2, data, sizeof data);
+  CLI_PrimMarker(kind, data);
   Cancel();
   double px, py;
   if (CurFile && NearestCrossing(m_kind1, m_data1, m_kind2, m_data2, x, y, &px, &py)) {

@@ -246,6 +246,22 @@ LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t) {
   return ni;
 }
 
+LONG EDT_ReemitObjectCopied(LONG object, LONG group, const EDT_Transform& t) {
+  if (!CurFile) return -1;
+  std::vector<LONG> prims;
+  CurFile->StartObjectPrim(object);
+  for (LONG p; (p = CurFile->GetObjectPrim()) >= 0;) prims.push_back(p);
+  LONG copy = CLI_CopyObject(object);
+  if (copy < 0 || CLI_SetCurObject(copy) != 0) return -1;
+  if (group > 0) CLI_SetGroupObject(group);
+  // Each copied prim joins the object that is current as it is made.
+  for (LONG p : prims) {
+    if (CLI_SetCurObject(copy) != 0) break;
+    EDT_ReemitPrimCopied(p, 0, t);
+  }
+  return copy;
+}
+
 namespace {
 
 // The rubber band of a prim's elements placed by the transform.

@@ -49,6 +49,10 @@ void EDT_ReadRubberMax();
 LONG EDT_ReemitPrimMoved(LONG prim, const EDT_Transform& t);
 // A transformed copy in the group (0 none); the new prim or -1.
 LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t);
+// A transformed copy of the object: a new object with the source's
+// attribute values (in the group when one is given) holding a transformed
+// copy of each of the source's live prims. The new object or -1.
+LONG EDT_ReemitObjectCopied(LONG object, LONG group, const EDT_Transform& t);
 // Registers the transformed elements of the prim as rubber bands.
 void EDT_RubberPrim(LONG prim, const EDT_Transform& t);
 // The four edges of the box, transformed, as rubber lines.

@@ -154,7 +154,9 @@ TEST_F(Edit, SelectAllEndsTheRunningCommand) {
   Menu(311);
   Menu(1312);
   EXPECT_EQ(CommandState.Command, nullptr);
-  EXPECT_TRUE(Selected(a_) || Current().CountSelectObject() > 0);
+  EXPECT_EQ(CAD_CommandState, 0);
+  EXPECT_TRUE(Selected(a_));
+  EXPECT_TRUE(Selected(b_));
 }
 
 TEST_F(Edit, DeselectAllLetsGoOfEveryKindAndEndsTheCommand) {
@@ -318,6 +320,23 @@ TEST_F(Edit, SelectionShapesAreNotCommands) {
   }
 }
 
+// The ids whose commands come with their own work (rectangle cut and copy,
+// array copy, line extension, chamfer, tracing, partial delete, the text,
+// table and picture insertion, mirror, decomposition, the keep-attribute
+// copy and move) answer not done: nothing is started and the running
+// command keeps its point, so the executor may offer the id elsewhere.
+TEST_F(Edit, IdsOfCommandsStillToComeAnswerNotDone) {
+  Menu(311);
+  Click(0, 0);
+  for (int id : {106, 215, 216, 222, 224, 226, 228, 229, 231, 232, 234, 240, 241, 242}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(EDT_DispatchEditCommand(id), 0);
+    EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
+    EXPECT_EQ(CAD_CommandState, 1);
+    EXPECT_EQ(TwoPointLineCom.m_count, 1);
+  }
+}
+
 class Move : public Edit {
  protected:
   // The one element of the one live prim that is not b_.
@@ -404,6 +423,59 @@ TEST_F(Move, UnequalScalesTurnACircleIntoAnEllipse) {
   MoveRotateCom.m_sx = 1;
 }
 
+// Selected vertices move by the offset alone: the scales and the angle are
+// set back and locked, the preview shows the points moved, and with Shift
+// and Ctrl held the points move in their own prim.
+TEST_F(Move, SelectedPointsMoveByTheOffsetAloneWithTheFieldsLocked) {
+  CAD_FileData& f = Current();
+  f.DeletePrim(a_);
+  f.DeletePrim(b_);
+  LONG line = AddLine(0, 0, 10, 0);
+  Menu(1301);
+  ASSERT_GT(f.SelectPointPoint(10, 0, 1), 0);
+  ASSERT_EQ(f.CountSelectPoint(), 1);
+  MoveRotateCom.m_sx = 3, MoveRotateCom.m_angle = 45;
+  Menu(220);
+  EXPECT_EQ(MoveRotateCom.m_sx, 1);
+  EXPECT_EQ(MoveRotateCom.m_angle, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(CAD_ParamBox.Shown(i));
+    EXPECT_FALSE(CAD_ParamBox.Editable(i));
+  }
+  Click(0, 0);
+  f.ClearRubber();
+  MoveRotateCom.LButtonUpMove(5, 5);
+  bool marked = false;
+  for (LONG i = 0; i < f.CountRubber(); ++i) {
+    CAD_RubberRec r;
+    if (f.GetRubberRecord(0, i, &r) && std::fabs(r.Value[0] - 15) < 1e-9 && std::fabs(r.Value[1] - 5) < 1e-9)
+      marked = true;
+  }
+  EXPECT_TRUE(marked);
+  Click(5, 5);
+  auto ends = [&](LONG p) {
+    auto els = Elements(p);
+    return els.size() == 1 ? std::vector<double>{els[0].v[0], els[0].v[1], els[0].v[2], els[0].v[3]}
+                           : std::vector<double>{};
+  };
+  std::vector<LONG> live = LivePrims();
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_NE(live[0], line);  // the first form rewrites the prim
+  EXPECT_EQ(ends(live[0]), (std::vector<double>{0, 0, 15, 5}));
+  // The second form, in the prim itself.
+  const LONG moved = live[0];
+  f.ResetSelectPoint();
+  ASSERT_GT(f.SelectPointPoint(15, 5, 1), 0);
+  Click(0, 0);
+  HoldKeys(true, true);
+  Click(5, 5);
+  ReleaseKeys();
+  live = LivePrims();
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0], moved);
+  EXPECT_EQ(ends(moved), (std::vector<double>{0, 0, 20, 10}));
+}
+
 TEST_F(Move, AtRubberMaxThePreviewIsABoxAndAProgressBarRuns) {
   Current().AddSelectPrim(a_);
   Current().AddSelectPrim(b_);
@@ -440,8 +512,10 @@ TEST_F(Move, PickModesGiveTheRunningLineItsNextPoint) {
   Click(200, 200);
   Menu(1329);
   EXPECT_TRUE(Shown(1145));
+  const LONG markers = Current().CountMarker();
   Click(25, 25);
   EXPECT_TRUE(Shown(1146));
+  EXPECT_GT(Current().CountMarker(), markers);  // the first element is marked
   Click(-25, 25);
   EXPECT_EQ(ViewInput.crossPickOn, 0);
   EXPECT_EQ(CAD_MouseState, 1);
@@ -554,6 +628,68 @@ TEST_F(Move, LinkPastePlacesALinkOfEachCopiedObject) {
     for (auto& e : Elements(q)) EXPECT_FALSE(e.kind == 2 && std::fabs(e.v[1] - 125) < 1e-6);
 }
 
+// A moved link goes by the offset and turns about the target point; it
+// does not jump to the offset as if that were its place.
+TEST_F(Move, ALinkMovesByTheOffsetAndTurnsAboutTheTarget) {
+  CAD_FileData& f = Current();
+  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
+  LONG object = CLI_InsertObject(type);
+  ASSERT_GE(object, 1);
+  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+  f.SetCurObject(object);
+  LONG p = f.InsertPrim();
+  f.SetCurPrim(p);
+  f.DrawLine(0, 0, 10, 0);
+  f.RefreshPrimExtent(p);
+  f.SetUndo();
+  f.ResetSelectPrim();
+  CLI_SelectObject(object);
+  Menu(214);
+  Menu(218);
+  Click(100, 100);
+  // The live link and its origin.
+  auto link = [&](double* x, double* y, double* a) {
+    for (LONG o = f.CountObject() - 1; o >= 1; --o) {
+      const CAD_ObjectRec* r = f.ObjectAt(o);
+      if (!r || !(r->Flags & OBJECT_LINK) || (r->Flags & OBJECT_DELETE)) continue;
+      if (f.SetCurObject(o) != 0 || f.GetObjectOrigin(x, y, a) != 0) return LONG(-1);
+      return o;
+    }
+    return LONG(-1);
+  };
+  double x0, y0, a0;
+  LONG l0 = link(&x0, &y0, &a0);
+  ASSERT_GE(l0, 1);
+  struct Case {
+    const char* name;
+    double angle;
+  } cases[] = {{"straight", 0}, {"turned by 90", 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LONG from = link(&x0, &y0, &a0);
+    ASSERT_GE(from, 1);
+    Menu(1303);  // the paste's restart would let go of the selection
+    f.ResetSelectPrim();
+    f.ResetSelectObject();
+    CLI_SelectObject(from);
+    Menu(220);
+    ASSERT_EQ(EDT_GatherSelection().LinkObjects.size(), 1u);
+    double v[6] = {1, 1, c.angle};
+    MoveRotateCom.SetParam(v);
+    Click(0, 0);
+    Click(30, 0);
+    double x1, y1, a1;
+    ASSERT_GE(link(&x1, &y1, &a1), 1);
+    // Offset (30, 0), then the turn about (30, 0).
+    const double r = c.angle / 360.0 * 6.283185307;
+    const double mx = x0 + 30 - 30, my = y0;
+    EXPECT_NEAR(x1, 30 + mx * std::cos(r) - my * std::sin(r), 1e-6);
+    EXPECT_NEAR(y1, mx * std::sin(r) + my * std::cos(r), 1e-6);
+    EXPECT_NEAR(std::remainder(a1 - a0 - r, 6.283185307), 0, 1e-6);
+  }
+  MoveRotateCom.m_angle = 0;
+}
+
 TEST_F(Move, LinkPasteInAnotherDrawingOfTheProjectPlacesNothing) {
   CAD_FileData& f = Current();
   short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
@@ -620,6 +756,66 @@ TEST_F(Move, AReplacedCommandRepaintsTheViewAtOnceOnlyWhileABoxFieldHasTheFocus)
   EXPECT_FALSE(stained()) << "repainted at once with the replaced command";
   EXPECT_EQ(CommandState.Command, DRW_CommandOf(311));  // the new command is current again
   SetFocus(view_->m_hWnd);
+}
+
+// What ends a pick mode and what does not, and what the running line keeps.
+TEST_F(Move, PickModesEndOnlyByTheirPointARightClickOrTheNextCommand) {
+  AddLine(-50, -50, 50, 50);
+  Menu(311);
+  Click(200, 200);
+  // The same line twice: 1147, the first element stays taken.
+  Menu(1329);
+  Click(25, 25);
+  cmdtest::Messages().clear();
+  Click(26, 26);
+  EXPECT_TRUE(Shown(1147));
+  EXPECT_EQ(PickCrossCom.m_count, 1);
+  EXPECT_EQ(ViewInput.crossPickOn, 1);
+  // Escape leaves the mode waiting and the line with its point.
+  Key(2002);
+  EXPECT_EQ(ViewInput.crossPickOn, 1);
+  EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
+  EXPECT_EQ(TwoPointLineCom.m_count, 1);
+  // The next command ends the mode; it gets no picked point.
+  Menu(312);
+  EXPECT_EQ(ViewInput.crossPickOn, 0);
+  EXPECT_EQ(CAD_MouseState, 0);
+  Click(7, 8);
+  ASSERT_EQ(PolyLineCom.m_count, 1);
+  double x, y;
+  PolyLineCom.Point(0, &x, &y);
+  EXPECT_DOUBLE_EQ(x, 7);
+  EXPECT_DOUBLE_EQ(y, 8);
+  // Both clicks of 1330 at one place: that place is the point.
+  Menu(311);
+  Click(200, 200);
+  Menu(1330);
+  Click(40, 30);
+  Click(40, 30);
+  EXPECT_EQ(CAD_MouseState, 1);
+  Click(0, 0);
+  auto last = Elements(LivePrims().back());
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_NEAR(last[0].v[2], 40, 1e-9);
+  EXPECT_NEAR(last[0].v[3], 30, 1e-9);
+  // A right click after the zoom's first corner ends the zoom; the line
+  // goes on with its point.
+  Click(200, 200);
+  Menu(1212);
+  Click(0, 0);
+  At(50, 50, WM_RBUTTONDOWN, MK_RBUTTON);
+  At(50, 50, WM_RBUTTONUP);
+  EXPECT_EQ(ViewInput.zoomRectOn, 0);
+  EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
+  EXPECT_EQ(TwoPointLineCom.m_count, 1);
+  // Escape during the zoom ends the zoom and stops the line as well.
+  Menu(1212);
+  Click(0, 0);
+  cmdtest::Messages().clear();
+  Key(2002);
+  EXPECT_EQ(ViewInput.zoomRectOn, 0);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_TRUE(Shown(1000));
 }
 
 TEST_F(Move, ZoomKeepsTheRunningLinesPoint) {

@@ -19,7 +19,11 @@ class Probe : public CAD_DrawComClass {
   char a[4] = "A", b[4] = "B";
   int Init() override { return Note("Init"); }
   int EndCommand() override { return Note("EndCommand"), 1; }
-  int StartCommand(char*) override { return Note("StartCommand"), start; }
+  unsigned idAtStart = 0;
+  int StartCommand(char*) override {
+    idAtStart = Id();  // Id comes first
+    return Note("StartCommand"), start;
+  }
   int ParamList(char** labels) override {
     Note("ParamList");
     labels[0] = a;
@@ -67,6 +71,7 @@ TEST_F(Framework, StartCallsTheOperationsInOrderAndFillsTheBox) {
   EXPECT_EQ(g_calls,
             (std::vector<std::string>{"p.StartCommand", "p.Init", "p.ParamList", "p.ParamMask", "p.GetParam"}));
   EXPECT_EQ(p.Id(), 311u);
+  EXPECT_EQ(p.idAtStart, 311u);
   EXPECT_EQ(CommandState.Command, &p);
   EXPECT_EQ(CAD_CommandState, 1);
   // A null label hides its field even below the count; a flagged field is
@@ -104,6 +109,27 @@ TEST_F(Framework, TheDrawingDispatcherStartsThroughTheSameSteps) {
   ASSERT_NE(CommandState.Command, nullptr);
   EXPECT_EQ(CommandState.Command, DRW_CommandOf(311));
   EXPECT_EQ(CommandState.Command->Id(), 311u);
+}
+
+// The parts registration has no object of its own: through the drawing
+// dispatcher the running command goes through the whole start again under
+// its id.
+TEST_F(Framework, RegistrationRestartsTheRunningCommandUnderItsId) {
+  Probe p;
+  ASSERT_EQ(DRW_StartCommand(&p, 311), 1);
+  g_calls.clear();
+  ASSERT_EQ(DRW_DispatchDrawCommand(125), 1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Init", "p.EndCommand", "p.StartCommand", "p.Init", "p.ParamList",
+                                               "p.ParamMask", "p.GetParam"}));
+  EXPECT_EQ(p.idAtStart, 125u);
+  EXPECT_EQ(CommandState.Command, &p);
+  // Refused there, nothing is current and the box is empty.
+  p.start = 0;
+  g_calls.clear();
+  EXPECT_EQ(DRW_DispatchDrawCommand(125), 0);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Init", "p.EndCommand", "p.StartCommand"}));
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_EQ(CAD_ParamBox.Count, 0);
 }
 
 TEST_F(Framework, IdsWithoutACommandAreDeclined) {

@@ -17,6 +17,10 @@ TEST_F(Lines, TwoClicksMakeOneLinePrimAsOneUndoStep) {
   c.Id = 7;
   f.m_colors.Set(&c, f.m_colors.Count());
   ASSERT_GE(f.m_colors.SetCur(7), 0);
+  CAD_LStyleStruct ls{};
+  ls.Id = 9;
+  f.m_lstyles.Set(&ls, f.m_lstyles.Count());
+  ASSERT_GE(f.m_lstyles.SetCur(9), 0);
   Menu(311);
   ASSERT_EQ(CommandState.Command, &TwoPointLineCom);
   EXPECT_TRUE(Shown(1420));
@@ -31,9 +35,8 @@ TEST_F(Lines, TwoClicksMakeOneLinePrimAsOneUndoStep) {
   EXPECT_EQ(p->Layer, CurWindow->FindDrawLayer());
   EXPECT_EQ(p->Color, Current().m_colors.GetCur());
   EXPECT_EQ(p->Color, 7);
-  if (Current().m_lstyles.GetCur() >= 0) {
-    EXPECT_EQ(p->LStyle, Current().m_lstyles.GetCur());
-  }
+  EXPECT_EQ(p->LStyle, Current().m_lstyles.GetCur());
+  EXPECT_EQ(p->LStyle, 9);
   auto els = Elements(prims[0]);
   ASSERT_EQ(els.size(), 1u);
   EXPECT_EQ(els[0].kind, 2);

@@ -165,6 +165,28 @@ TEST_F(Params, ChoosingSetsPacksAndUnpacks) {
   DRW_ParamSets().clear();
 }
 
+// The set packed at the end of a run is the one "tkmd.sys" keeps: written
+// to the file, read back at the next start and chosen, it gives the values
+// back, and the file names it as the set in use.
+TEST_F(Params, TheStoredSetGoesThroughTheDefaultParameterFile) {
+  DRW_ParamSets().clear();
+  DRW_CurrentSetName() = "現場A";
+  (*DRW_Param("平行線１", "distance"))[0] = 12.5;
+  (*DRW_Param("円弧壁", "type_3"))[2] = 0;  // its default is 1
+  ASSERT_EQ(DRW_StoreCurrentSet(), 0);
+  EXPECT_STREQ(APP_DefaultLists().CurrentSet, "現場A");
+  const std::string path = Config("qzPlugins/sets.sys");
+  ASSERT_EQ(APP_SaveDefaultParamsAt(path.c_str()), 0);
+  DRW_ParamSets().clear();
+  DRW_ResetCommandSettings();
+  ASSERT_EQ(APP_LoadDefaultParamsAt(path.c_str()), 0);
+  ASSERT_EQ(DRW_ParamSets().size(), 1u);
+  EXPECT_EQ(DRW_ChooseSet("現場A"), 1);
+  EXPECT_EQ((*DRW_Param("平行線１", "distance"))[0], 12.5);
+  EXPECT_EQ((*DRW_Param("円弧壁", "type_3"))[2], 0);
+  DRW_ParamSets().clear();
+}
+
 TEST(ParamSetReader, CorpusAndMutations) {
   std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/commands/tests/corpus/paramsets";
   EXPECT_GT(fuzz::ReplayCorpus(dir, paramsets_fuzz::FuzzOne), 0u);
