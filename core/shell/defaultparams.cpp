@@ -340,23 +340,10 @@ int APP_SaveDefaultParamsAt(const char* path) {
 }
 
 int APP_CheckDefaultParamSize() {
-  APP_DefaultParamLists& lists = APP_DefaultLists();
-  for (APP_DefaultParamSet& s : lists.Sets) {
-    if (std::strncmp(s.Name, lists.CurrentSet, sizeof s.Name) != 0) continue;
-    short lengths[kParamSetLengths] = {};
-    std::vector<char> packed(APP_PARAM_BLOCK);
-    int total = DRW_PackParamSet(lengths, packed.data(), static_cast<int>(packed.size()));
-    if (total < 0) {
-      // The set keeps its old blocks: nothing is written beyond its room.
-      MessageBoxA(GetFocus(), "ﾊﾞｯﾌｧｻｲｽﾞが足りません。", "Tkmd.sys", MB_OK | MB_ICONEXCLAMATION);
-      break;
-    }
-    std::memset(s.Lengths, 0, sizeof s.Lengths);
-    std::memcpy(s.Lengths, lengths, std::min(sizeof s.Lengths, sizeof lengths));
-    std::memset(s.Blocks, 0, sizeof s.Blocks);
-    std::memcpy(s.Blocks, packed.data(), total);
-    break;
-  }
+  // The commands pack their blocks into the set the file names as current.
+  const char* name = APP_DefaultLists().CurrentSet;
+  DRW_CurrentSetName().assign(name, strnlen(name, APP_PARAM_SET_NAME));
+  DRW_StoreCurrentSet();
   return 1;
 }
 
