@@ -288,9 +288,9 @@ void CRweBitReader::Detach() {
 }
 
 bool CRweBitReader::FillReadBuffer(uint64_t pos) {
-  if (!window_) window_ = new uint8_t[kWindowSize + 1 + kScanPad]();
+  if (!window_) window_ = new uint8_t[kBufferSize + 1 + kScanPad]();
   uint64_t want = pos < fileSize_ ? fileSize_ - pos : 0;
-  if (want > kWindowSize) want = kWindowSize;
+  if (want > kBufferSize) want = kBufferSize;
   uint32_t got = 0;
   if (mem_) {
     std::memcpy(window_, mem_ + pos, size_t(want));
@@ -356,7 +356,7 @@ const uint8_t* CRweBitReader::Take(uint32_t n) {
 // a zero-terminated text in place; a CR ends a line's text.
 const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
   // (Room in the filled part means the window exists.)
-  if (cursor_ + kTextGuard < kWindowSize && cursor_ + 32 <= filled_) {
+  if (cursor_ + kTextGuard < kBufferSize && cursor_ + 32 <= filled_) {
     // The common short token: its terminator within 32 bytes of window,
     // most often within the first 16.
     uint8_t* base = window_ + cursor_;
@@ -389,7 +389,7 @@ const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
 // The general case: window reloads, long tokens and the end of the data.
 const char* CRweBitReader::ScanTerminatedSlow(uint8_t terminator) {
   if (!window_) return nullptr;
-  if (cursor_ + kTextGuard >= kWindowSize && winStart_ + cursor_ < fileSize_) {
+  if (cursor_ + kTextGuard >= kBufferSize && winStart_ + cursor_ < fileSize_) {
     FillReadBuffer(winStart_ + cursor_);
     cursor_ = 0;
   }
@@ -429,12 +429,15 @@ const char* CRweBitReader::ScanTerminatedSlow(uint8_t terminator) {
       end = base + std::strlen(reinterpret_cast<const char*>(base));
       tokenEnd_ = reinterpret_cast<const char*>(end);
     }
+    // A token and its terminator must fit kWindowSize bytes, however much
+    // the window holds.
+    if (end - base >= ptrdiff_t(kWindowSize)) throw CRweFailure(kInvalid);
     if (end < lim) {
       *end = 0;
       cursor_ = uint32_t(end - window_) + 1;
       return reinterpret_cast<const char*>(base);
     }
-    if (winStart_ + filled_ >= fileSize_ && filled_ < kWindowSize) {
+    if (winStart_ + filled_ >= fileSize_ && filled_ < kBufferSize) {
       // The data ends inside this token. A last ASCII line without its line
       // feed still counts ("EOF" at the very end); a binary text must have
       // its zero byte.

@@ -278,6 +278,46 @@ TEST(DxfTokens, LongestLineAndBeyond) {
   EXPECT_THROW(rd3.r.ReadGroupCode(), CRweFailure);
 }
 
+TEST(DxfTokens, LongLinesAcrossTheWindowsEnd) {
+  // A long text line placed so that it crosses the end of the first window:
+  // it reads whole up to the longest a token may be, and a longer one fails
+  // the same wherever it lies; an unterminated last line counts alike.
+  struct Case {
+    uint32_t length;  // bytes of the text line, without its line feed
+    bool lineFeed;
+    bool reads;
+  } cases[] = {
+      {15000, true, true},
+      {CRweBitReader::kWindowSize - 1, true, true},
+      {CRweBitReader::kWindowSize, true, false},
+      {CRweBitReader::kWindowSize - 1, false, true},
+      {CRweBitReader::kWindowSize, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string s;
+    int groups = 0;
+    while (s.size() < CRweBitReader::kBufferSize - 4000) {
+      s += "10\n" + std::to_string(groups) + ".5\n";
+      ++groups;
+    }
+    s += "1\n" + std::string(c.length, 'a') + (c.lineFeed ? "\n0\nEOF\n" : "");
+    Reader rd(s);
+    for (int i = 0; i < groups; ++i) {
+      ASSERT_EQ(rd.r.ReadGroupCode(), 10);
+      ASSERT_DOUBLE_EQ(rd.r.ReadReal(), i + 0.5);
+    }
+    ASSERT_EQ(rd.r.ReadGroupCode(), 1);
+    if (!c.reads) {
+      EXPECT_THROW(rd.r.ReadValueText(), CRweFailure) << c.length;
+      continue;
+    }
+    const char* v = rd.r.ReadValueText();
+    ASSERT_NE(v, nullptr) << c.length;
+    EXPECT_EQ(std::strlen(v), c.length);
+    EXPECT_EQ(rd.r.ReadGroupCode(), c.lineFeed ? 0 : -1);
+  }
+}
+
 TEST(DxfTokens, LargeFileEndsAtItsRealEnd) {
   std::string s;
   int groups = 0;
