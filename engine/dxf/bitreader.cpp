@@ -103,8 +103,10 @@ struct HexValues {
 };
 constexpr HexValues kHexValue;
 
-// binary: the digits end at a zero byte instead of a line end.
-inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
+// binary: the digits end at a zero byte instead of a line end. Up to 15
+// digits are found and joined in one vector step (FastHex); sixteen go byte
+// by byte (FastHexLong), and the two read every line alike.
+inline bool FastHexLong(const uint8_t*& line, uint64_t* out, bool binary) {
   const uint8_t* p = line;
   uint64_t v = 0;
   int n = 0;
@@ -122,6 +124,37 @@ inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
   }
   *out = v;
   line = p;
+  return true;
+}
+
+inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
+  const uint8_t* p = line;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const __m128i l = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(l, _mm_set1_epi8(5)), l);
+  unsigned other = ~unsigned(_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter))) & 0xFFFF;
+  if (other == 0) return FastHexLong(line, out, binary);
+  int n = __builtin_ctz(other);
+  if (n == 0) return false;
+  const uint8_t* q = p + n;
+  if (binary) {
+    if (*q++ != 0) return false;
+  } else if (!LineEnd(q)) {
+    return false;
+  }
+  // Each byte's digit value, those after the digits cleared; pairs of them
+  // joined to bytes, the eight read from the most significant as sixteen
+  // digits, and the cleared places shifted out.
+  __m128i nib = _mm_or_si128(_mm_and_si128(isDigit, d),
+                             _mm_andnot_si128(isDigit, _mm_add_epi8(l, _mm_set1_epi8(10))));
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  nib = _mm_and_si128(nib, _mm_cmplt_epi8(index, _mm_set1_epi8(char(n))));
+  __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nib, _mm_set1_epi16(0xFF)), 4), _mm_srli_epi16(nib, 8));
+  __m128i bytes = _mm_packus_epi16(pairs, pairs);
+  *out = __builtin_bswap64(uint64_t(_mm_cvtsi128_si64(bytes))) >> (4 * (16 - n));
+  line = q;
   return true;
 }
 
@@ -288,9 +321,9 @@ void CRweBitReader::Detach() {
 }
 
 bool CRweBitReader::FillReadBuffer(uint64_t pos) {
-  if (!window_) window_ = new uint8_t[kWindowSize + 1 + kScanPad]();
+  if (!window_) window_ = new uint8_t[kBufferSize + 1 + kScanPad]();
   uint64_t want = pos < fileSize_ ? fileSize_ - pos : 0;
-  if (want > kWindowSize) want = kWindowSize;
+  if (want > kBufferSize) want = kBufferSize;
   uint32_t got = 0;
   if (mem_) {
     std::memcpy(window_, mem_ + pos, size_t(want));
@@ -356,7 +389,7 @@ const uint8_t* CRweBitReader::Take(uint32_t n) {
 // a zero-terminated text in place; a CR ends a line's text.
 const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
   // (Room in the filled part means the window exists.)
-  if (cursor_ + kTextGuard < kWindowSize && cursor_ + 32 <= filled_) {
+  if (cursor_ + kTextGuard < kBufferSize && cursor_ + 32 <= filled_) {
     // The common short token: its terminator within 32 bytes of window,
     // most often within the first 16.
     uint8_t* base = window_ + cursor_;
@@ -389,7 +422,7 @@ const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
 // The general case: window reloads, long tokens and the end of the data.
 const char* CRweBitReader::ScanTerminatedSlow(uint8_t terminator) {
   if (!window_) return nullptr;
-  if (cursor_ + kTextGuard >= kWindowSize && winStart_ + cursor_ < fileSize_) {
+  if (cursor_ + kTextGuard >= kBufferSize && winStart_ + cursor_ < fileSize_) {
     FillReadBuffer(winStart_ + cursor_);
     cursor_ = 0;
   }
@@ -429,12 +462,15 @@ const char* CRweBitReader::ScanTerminatedSlow(uint8_t terminator) {
       end = base + std::strlen(reinterpret_cast<const char*>(base));
       tokenEnd_ = reinterpret_cast<const char*>(end);
     }
+    // A token and its terminator must fit kWindowSize bytes, however much
+    // the window holds.
+    if (end - base >= ptrdiff_t(kWindowSize)) throw CRweFailure(kInvalid);
     if (end < lim) {
       *end = 0;
       cursor_ = uint32_t(end - window_) + 1;
       return reinterpret_cast<const char*>(base);
     }
-    if (winStart_ + filled_ >= fileSize_ && filled_ < kWindowSize) {
+    if (winStart_ + filled_ >= fileSize_ && filled_ < kBufferSize) {
       // The data ends inside this token. A last ASCII line without its line
       // feed still counts ("EOF" at the very end); a binary text must have
       // its zero byte.

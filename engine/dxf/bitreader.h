@@ -1,10 +1,14 @@
 // The drawing's read window and the DXF token reader over it.
 //
-// A file is read through one 20,480-byte window; every value is returned in
-// place (a pointer into the window, valid until the next read) unless the
-// caller asks for a pooled copy. Text tokens start with at least 512 bytes of
-// window before them, numbers and chunks reload the window at their own start
-// when they would cross its end, so no token is ever split.
+// A file is read through one window of 128 KiB (a large file takes few
+// reads; a larger window would push a read's peak memory past twice a
+// binary file's size); every value is returned in place (a pointer into the
+// window, valid until the next read) unless the caller asks for a pooled
+// copy. A token with its terminator may take at most 20,480 bytes, whatever
+// the window holds, so that which files read does not depend on its size.
+// Text tokens start with at least 512 bytes of window before them, numbers
+// and chunks reload the window at their own start when they would cross its
+// end, so no token is ever split.
 //
 // ASCII DXF: a code line and a value line, each ended by LF; a CR ends a
 // line's text. Binary DXF (after the 22-byte sentinel): a 2-byte code (1 byte
@@ -52,7 +56,10 @@ extern const CRweDxfCodePrefix kRweDxfCodePrefix;
 
 class CRweBitReader {
  public:
+  // The longest token and its terminator.
   static constexpr uint32_t kWindowSize = 20480;
+  // The bytes the window holds.
+  static constexpr uint32_t kBufferSize = 1u << 17;
   static constexpr uint32_t kTextGuard = 512;
   // Bytes after the window's data that a vector scan may read.
   static constexpr uint32_t kScanPad = 16;

@@ -139,6 +139,40 @@ TEST(DxfTokens, QuickCodeAndRealFormsReadAsTheGeneralOnes) {
   }
 }
 
+// Handles taken straight from the window read as the general reader reads
+// their text, ASCII and binary, for every length and either case of letter.
+TEST(DxfTokens, QuickHandlesReadAsTheGeneralOnes) {
+  const std::string tail = std::string(200, '\0');
+  std::vector<std::string> texts = {"0", "1F", "2af", "FFFFFFFFFFFFFFFF", "ffffffffFFFFFFFF", "10000000000000000",
+                                    "0123456789ABCDEF", "123456789abcde", "  3A", "3A ", "3G", "G", "", "-5"};
+  uint64_t seed = 777;
+  auto next = [&seed] { return unsigned((seed = seed * 6364136223846793005ULL + 1442695040888963407ULL) >> 33); };
+  const char digits[] = "0123456789abcdefABCDEF";
+  for (int i = 0; i < 2000; ++i) {
+    std::string t;
+    int n = 1 + int(next() % 18);
+    for (int k = 0; k < n; ++k) t += digits[next() % 22];
+    if (next() % 8 == 0) t += "x";  // not a handle's line
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    std::string general = t;
+    general.erase(0, general.find_first_not_of(' '));
+    const uint64_t want = RWE_HexToHandle(general.c_str());
+    for (const char* end : {"\n", "\r\n"}) {
+      Reader rd("  5" + std::string(end) + t + end + "  0" + end + "EOF" + end + std::string(200, '\n'));
+      ASSERT_EQ(rd.r.ReadGroupCode(), 5);
+      EXPECT_EQ(rd.r.ReadHandle(), want) << "'" << t << "'";
+      EXPECT_EQ(rd.r.ReadGroupCode(), 0) << t;
+    }
+    Reader bin(kSentinel + Bin16(5) + BinText(t) + Bin16(0) + BinText("EOF") + tail, true);
+    bin.r.Seek(22);
+    ASSERT_EQ(bin.r.ReadGroupCode(), 5);
+    EXPECT_EQ(bin.r.ReadHandle(), want) << "'" << t << "'";
+    EXPECT_EQ(bin.r.ReadGroupCode(), 0) << t;
+  }
+}
+
 TEST(DxfTokens, HandlesAndComparisons) {
   EXPECT_EQ(RWE_HexToHandle("1F"), 31u);
   EXPECT_EQ(RWE_HexToHandle("ffffffffFFFFFFFF"), UINT64_MAX);
@@ -276,6 +310,46 @@ TEST(DxfTokens, LongestLineAndBeyond) {
   // A code line that is no number is a damaged file, not a group 0.
   Reader rd3("LINE\n0\n");
   EXPECT_THROW(rd3.r.ReadGroupCode(), CRweFailure);
+}
+
+TEST(DxfTokens, LongLinesAcrossTheWindowsEnd) {
+  // A long text line placed so that it crosses the end of the first window:
+  // it reads whole up to the longest a token may be, and a longer one fails
+  // the same wherever it lies; an unterminated last line counts alike.
+  struct Case {
+    uint32_t length;  // bytes of the text line, without its line feed
+    bool lineFeed;
+    bool reads;
+  } cases[] = {
+      {15000, true, true},
+      {CRweBitReader::kWindowSize - 1, true, true},
+      {CRweBitReader::kWindowSize, true, false},
+      {CRweBitReader::kWindowSize - 1, false, true},
+      {CRweBitReader::kWindowSize, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string s;
+    int groups = 0;
+    while (s.size() < CRweBitReader::kBufferSize - 4000) {
+      s += "10\n" + std::to_string(groups) + ".5\n";
+      ++groups;
+    }
+    s += "1\n" + std::string(c.length, 'a') + (c.lineFeed ? "\n0\nEOF\n" : "");
+    Reader rd(s);
+    for (int i = 0; i < groups; ++i) {
+      ASSERT_EQ(rd.r.ReadGroupCode(), 10);
+      ASSERT_DOUBLE_EQ(rd.r.ReadReal(), i + 0.5);
+    }
+    ASSERT_EQ(rd.r.ReadGroupCode(), 1);
+    if (!c.reads) {
+      EXPECT_THROW(rd.r.ReadValueText(), CRweFailure) << c.length;
+      continue;
+    }
+    const char* v = rd.r.ReadValueText();
+    ASSERT_NE(v, nullptr) << c.length;
+    EXPECT_EQ(std::strlen(v), c.length);
+    EXPECT_EQ(rd.r.ReadGroupCode(), c.lineFeed ? 0 : -1);
+  }
 }
 
 TEST(DxfTokens, LargeFileEndsAtItsRealEnd) {
