@@ -339,6 +339,24 @@ TEST_F(Edit, IdsOfCommandsStillToComeAnswerNotDone) {
 
 class Move : public Edit {
  protected:
+  // A new part object holding one line (0,0)-(10,0), alone selected; its id
+  // (0 or less when it could not be made).
+  LONG SelectNewPartObject() {
+    CAD_FileData& f = Current();
+    short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
+    LONG object = CLI_InsertObject(type);
+    if (object < 1) return object;
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(object);
+    LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    f.DrawLine(0, 0, 10, 0);
+    f.RefreshPrimExtent(p);
+    f.SetUndo();
+    f.ResetSelectPrim();
+    CLI_SelectObject(object);
+    return object;
+  }
   // The one element of the one live prim that is not b_.
   Element Moved() {
     for (LONG p : LivePrims())
@@ -598,18 +616,7 @@ TEST_F(Move, PasteCentresTheCopyOnThePressOrPutsAnEdgeThereByADrag) {
 
 TEST_F(Move, LinkPastePlacesALinkOfEachCopiedObject) {
   CAD_FileData& f = Current();
-  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
-  LONG object = CLI_InsertObject(type);
-  ASSERT_GE(object, 1);
-  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-  f.SetCurObject(object);
-  LONG p = f.InsertPrim();
-  f.SetCurPrim(p);
-  f.DrawLine(0, 0, 10, 0);
-  f.RefreshPrimExtent(p);
-  f.SetUndo();
-  f.ResetSelectPrim();
-  CLI_SelectObject(object);
+  ASSERT_GE(SelectNewPartObject(), 1);
   f.AddSelectPrim(b_);  // a loose prim in the buffer is not placed
   Menu(214);
   const LONG objects = f.CountObject();
@@ -632,18 +639,7 @@ TEST_F(Move, LinkPastePlacesALinkOfEachCopiedObject) {
 // does not jump to the offset as if that were its place.
 TEST_F(Move, ALinkMovesByTheOffsetAndTurnsAboutTheTarget) {
   CAD_FileData& f = Current();
-  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
-  LONG object = CLI_InsertObject(type);
-  ASSERT_GE(object, 1);
-  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-  f.SetCurObject(object);
-  LONG p = f.InsertPrim();
-  f.SetCurPrim(p);
-  f.DrawLine(0, 0, 10, 0);
-  f.RefreshPrimExtent(p);
-  f.SetUndo();
-  f.ResetSelectPrim();
-  CLI_SelectObject(object);
+  ASSERT_GE(SelectNewPartObject(), 1);
   Menu(214);
   Menu(218);
   Click(100, 100);
@@ -691,19 +687,7 @@ TEST_F(Move, ALinkMovesByTheOffsetAndTurnsAboutTheTarget) {
 }
 
 TEST_F(Move, LinkPasteInAnotherDrawingOfTheProjectPlacesNothing) {
-  CAD_FileData& f = Current();
-  short type = CLI_SetObjectType(const_cast<char*>("部品"), const_cast<char*>("PT:"));
-  LONG object = CLI_InsertObject(type);
-  ASSERT_GE(object, 1);
-  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-  f.SetCurObject(object);
-  LONG p = f.InsertPrim();
-  f.SetCurPrim(p);
-  f.DrawLine(0, 0, 10, 0);
-  f.RefreshPrimExtent(p);
-  f.SetUndo();
-  f.ResetSelectPrim();
-  CLI_SelectObject(object);
+  ASSERT_GE(SelectNewPartObject(), 1);
   Menu(214);
   ASSERT_EQ(CLI_CopyFileId(), CLI_GetCurFile());
   CLI_PlanStruct plan{};
