@@ -26,6 +26,7 @@
 #include "platform/kernel/save.h"
 #include "platform/user/menu.h"
 #include "platform/user/shellexec.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace {
 
@@ -294,12 +295,7 @@ namespace urllist_fuzz {
 // The bytes as an address list: looked up by a few paths (and by the first
 // line of the bytes), every link found checked as an address would be.
 int FuzzOne(const uint8_t* data, size_t size) {
-  char name[] = "/tmp/tekuma-urllist-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return 0;
-  bool whole = ::write(fd, data, size) == static_cast<ssize_t>(size);
-  ::close(fd);
-  if (whole) {
+  fuzz::WithTempFile(data, size, [&](const std::string& name) {
     std::string file = winpath::ToWindows(name);
     std::string firstLine(reinterpret_cast<const char*>(data), std::find(data, data + size, uint8_t('\n')) - data);
     firstLine = firstLine.c_str();  // up to its first NUL
@@ -307,8 +303,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
       std::string title, address;
       if (URL_FindLinkIn(file, path, &title, &address)) URL_IsOpenable(address.c_str());
     }
-  }
-  std::remove(name);
+  });
   return 0;
 }
 

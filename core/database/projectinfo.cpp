@@ -13,6 +13,7 @@
 #include "core/database/packed.h"
 #include "core/database/projectfile.h"
 #include "core/database/recordstream.h"
+#include "tools/fuzz/fuzz.h"
 
 CAD_ProjectInfoReader InfoReader;
 
@@ -123,19 +124,12 @@ int PKD_InfoLoad(const char* path) {
 
 namespace projectinfo_fuzz {
 int FuzzOne(const uint8_t* data, size_t size) {
-  // The reader takes files: the bytes go to a private temporary file.
-  char name[] = "/tmp/tkinfofuzzXXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return 0;
-  bool ok = size == 0 || write(fd, data, size) == static_cast<ssize_t>(size);
-  close(fd);
-  if (ok) {
+  fuzz::WithTempFile(data, size, [](const std::string& name) {
     CAD_ProjectInfoReader r;
-    r.Load(name);
+    r.Load(name.c_str());
     r.CountPlan();
     r.GetPlanLayer(1, nullptr, 0);
-  }
-  unlink(name);
+  });
   return 0;
 }
 }  // namespace projectinfo_fuzz

@@ -19,6 +19,8 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 #include "platform/user/msgbox.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace {
 
@@ -390,23 +392,14 @@ namespace defaultparams_fuzz {
 // Reads the bytes as a "tkmd.sys" into the system tables and lists (the
 // built-in tables first, as at start-up).
 int FuzzOne(const uint8_t* data, size_t size) {
-  char name[] = "/tmp/tekuma-fuzz-tkmdsys-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return 0;
-  FILE* f = fdopen(fd, "wb");
-  if (!f) return 0;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  APP_InitSystemLStyles();
-  APP_InitSystemFonts();
-  APP_InitSystemColors();
-  APP_InitSystemPatterns(nullptr);
-  std::string winPath = std::string("C:") + name;
-  for (char& c : winPath)
-    if (c == '/') c = '\\';
-  APP_LoadDefaultParamsAt(winPath.c_str());
-  std::remove(name);
-  std::remove((std::string(name) + ".bad").c_str());
+  fuzz::WithTempFile(data, size, [](const std::string& name) {
+    APP_InitSystemLStyles();
+    APP_InitSystemFonts();
+    APP_InitSystemColors();
+    APP_InitSystemPatterns(nullptr);
+    APP_LoadDefaultParamsAt(winpath::ToWindows(name).c_str());
+    std::remove((name + ".bad").c_str());
+  });
   return 0;
 }
 

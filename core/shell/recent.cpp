@@ -24,6 +24,7 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace {
 
@@ -319,12 +320,7 @@ int APP_InitUrlMenu(HMENU popup) {
 namespace urlmenu_fuzz {
 
 int FuzzOne(const uint8_t* data, size_t size) {
-  char name[] = "/tmp/tekuma-urlmenu-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return 0;
-  bool whole = ::write(fd, data, size) == static_cast<ssize_t>(size);
-  ::close(fd);
-  if (whole) {
+  fuzz::WithTempFile(data, size, [](const std::string& name) {
     std::string file = winpath::ToWindows(name);
     HMENU menu = CreatePopupMenu();
     int links = APP_FillUrlMenu(menu, file.c_str(), kRootSection);
@@ -332,8 +328,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     DestroyMenu(menu);
     char title[kValueMax], address[kValueMax];
     for (const char* path : {"A", "Folder&&Link", "&&&", "x&y&&z"}) APP_LookupUrlIn(file.c_str(), path, title, address);
-  }
-  std::remove(name);
+  });
   return 0;
 }
 

@@ -10,9 +10,11 @@
 // it). Tests call ReplayCorpus on that folder and MutateCorpus from a fixed
 // seed, so a run is the same every time; both run under the sanitizers like
 // every other test; CheckCorpus does both in one call, CheckCorpora for a
-// table of readers. The header needs only the standard library, so modules
-// that link nothing of the system (the read/write engine) use it too.
+// table of readers. The header needs only the standard library and POSIX,
+// so modules that link nothing of the system (the read/write engine) use it too.
 #pragma once
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +30,19 @@
 namespace fuzz {
 
 using Entry = std::function<int(const uint8_t*, size_t)>;
+
+// For readers that take files: the bytes go whole into a fresh private
+// temporary file, whose path `use` gets; the file is removed afterwards.
+// Nothing is called when the file cannot be made or written whole.
+inline void WithTempFile(const uint8_t* data, size_t size, const std::function<void(const std::string&)>& use) {
+  char name[] = "/tmp/tekuma-fuzz-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return;
+  const bool whole = size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size);
+  ::close(fd);
+  if (whole) use(name);
+  std::remove(name);
+}
 
 // The files of a corpus folder, sorted by name so that runs are repeatable.
 inline std::vector<std::filesystem::path> CorpusFiles(const std::string& dir) {
