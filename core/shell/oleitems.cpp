@@ -19,6 +19,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
+#include "core/database/packed.h"
 #include "core/database/records.h"
 #include "core/database/windowdata.h"
 #include "core/shell/globals.h"
@@ -29,6 +30,8 @@
 #include "core/shell/viewctl.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
+#include "platform/mfc/archive.h"
+#include "platform/ole/storage.h"
 
 int APP_OleAutoResize = 1;
 
@@ -181,25 +184,17 @@ BOOL CTkmdSrvrItem::OnDraw(CDC* dc, CSize&) {
   CTkmdView* view = FirstView(GetDocument());
   if (!view) return FALSE;
   // 3. The window's drawing scaled into the rectangle, with the first item.
-  if (MakeCurrent(view)) {
-    C_GDI* previous = CurGdi;
-    Gdi.DC(h);
-    Gdi.Init();
-    FileWindowList.SetCurGdi(&Gdi);
-    CurWindow->SetDrawSize(r.right, r.bottom);
-    SetBkMode(h, TRANSPARENT);
-    CurWindow->FillBack(0, 0, r.right, r.bottom);
-    CurWindow->Paint();
+  if (ViewControl.DrawWindowInto(h, static_cast<long>(view->m_windowId), r)) {
     std::vector<CTkmdCntrItem*> items = ItemsOf(GetDocument());
-    if (!items.empty()) {
+    if (!items.empty() && MakeCurrent(view)) {
+      // The item's place at the picture's draw size.
+      CurWindow->SetDrawSize(r.right, r.bottom);
       CRect ir;
       items.front()->GetDeviceRect(&ir, view);
       items.front()->Draw(dc, &ir);
+      RECT client;
+      if (view->m_hWnd && GetClientRect(view->m_hWnd, &client)) CurWindow->SetDrawSize(client.right, client.bottom);
     }
-    FileWindowList.SetCurGdi(previous);
-    Gdi.DC(nullptr);
-    RECT client;
-    if (GetClientRect(view->m_hWnd, &client)) CurWindow->SetDrawSize(client.right, client.bottom);
   }
   // 4. The unconverted extent.
   OnGetExtent(DVASPECT_CONTENT, extent);
@@ -207,6 +202,26 @@ BOOL CTkmdSrvrItem::OnDraw(CDC* dc, CSize&) {
   SetWindowOrgEx(h, 0, 0, nullptr);
   SetWindowExtEx(h, extent.cx, extent.cy, nullptr);
   return TRUE;
+}
+
+int CAD_ViewControl::DrawWindowInto(HDC dc, long windowId, const RECT& rect) {
+  if (!dc || windowId <= 0 || CLI_SetCurProject(static_cast<LONG>(windowId)) != 0 || !CurWindow) return 0;
+  C_GDI* previous = CurGdi;
+  Gdi.DC(dc);
+  Gdi.Init();
+  FileWindowList.SetCurGdi(&Gdi);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  CurWindow->SetDrawSize(width, height);
+  SetBkMode(dc, TRANSPARENT);
+  CurWindow->FillBack(rect.left, rect.top, rect.right, rect.bottom);
+  CurWindow->Paint();
+  CurWindow->PaintRefer();
+  FileWindowList.SetCurGdi(previous);
+  Gdi.DC(nullptr);
+  CTkmdView* view = APP_FindViewByWindow(static_cast<LONG>(windowId));
+  RECT client;
+  if (view && view->m_hWnd && GetClientRect(view->m_hWnd, &client)) CurWindow->SetDrawSize(client.right, client.bottom);
+  return 1;
 }
 
 COleServerItem* CTkmdDoc::OnGetEmbeddedItem() { return new CTkmdSrvrItem(this); }
@@ -861,6 +876,82 @@ int CLI_DeleteOleObject(int id) {
   if (!item) return 0;
   item->Delete(TRUE);
   return 1;
+}
+
+// ---- The items and the project of their document ---------------------------------------
+
+void APP_DeleteLayerItems(LONG fileId, LONG index, int lowerAbove) {
+  CTkmdDoc* doc = fileId > 0 ? APP_FindDocByFile(fileId) : nullptr;
+  if (!doc || index < 0) return;
+  bool changed = false;
+  for (CTkmdCntrItem* item : ItemsOf(doc)) {
+    if (item->m_layer == index) {
+      item->Delete(TRUE);  // closed and released; no view keeps it selected
+      changed = true;
+    } else if (lowerAbove && item->m_layer > index) {
+      --item->m_layer;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  doc->SetModifiedFlag();
+  doc->UpdateAllViews(nullptr);
+}
+
+void APP_DropDocumentItems(CTkmdDoc* doc) {
+  if (!doc || ItemsOf(doc).empty()) return;
+  doc->ClearItemSelections();
+  doc->DeleteItems();
+  doc->UpdateAllViews(nullptr);
+}
+
+int APP_SaveCompoundWithItems(CTkmdDoc* doc, const char* project, const char* path) {
+  if (!project || !path) return -1;
+  // An embedded document packs its own project, not the copy: the packer alone.
+  if (!doc || doc->IsEmbeddedDoc()) return PKD_SaveKMC(project, path) == 0 ? 0 : -1;
+  const std::string keptPath = doc->GetProjectPath();
+  const BOOL keptModified = doc->IsModified();
+  doc->SetProjectPath(project);
+  const BOOL saved = doc->OnSaveDocument(path);
+  doc->SetProjectPath(keptPath.c_str());
+  doc->SetModifiedFlag(keptModified);
+  return saved ? 0 : -1;
+}
+
+int APP_LoadItemsOfFile(CTkmdDoc* doc, const char* path) {
+  if (!doc || !path) return 0;
+  std::unique_ptr<ole::Storage> storage = ole::OpenStorageFile(path);
+  std::unique_ptr<ole::Stream> stream = storage ? storage->OpenStream(kKmcStream) : nullptr;
+  if (!stream) return 0;
+  COleStreamFile file(stream.get());
+  try {
+    CArchive ar(&file, CArchive::load, 4096);
+    // The packed project is passed over as its directory measures it (a
+    // member that runs past the stream counts as empty, as in unpacking).
+    const uint64_t length = file.GetLength();
+    std::vector<uint8_t> head(kKmcHeaderSize);
+    if (length < kKmcHeaderSize || ar.Read(head.data(), kKmcHeaderSize) != kKmcHeaderSize) return 0;
+    const uint64_t count = uint64_t(head[16]) | uint64_t(head[17]) << 8 | uint64_t(head[18]) << 16 |
+                           uint64_t(head[19]) << 24;
+    if (count > (length - kKmcHeaderSize) / kKmcEntrySize) return 0;
+    head.resize(kKmcHeaderSize + static_cast<size_t>(count) * kKmcEntrySize);
+    const UINT rest = static_cast<UINT>(head.size() - kKmcHeaderSize);
+    if (ar.Read(head.data() + kKmcHeaderSize, rest) != rest) return 0;
+    std::vector<PKD_Member> members;
+    if (PKD_ParseKmc(head.data(), head.size(), length, members) != 0) return 0;
+    uint64_t skip = 0;
+    for (const PKD_Member& m : members) skip += m.size;
+    std::vector<uint8_t> buf(64 * 1024);
+    while (skip > 0) {
+      const UINT chunk = static_cast<UINT>(std::min<uint64_t>(skip, buf.size()));
+      if (ar.Read(buf.data(), chunk) != chunk) return 0;
+      skip -= chunk;
+    }
+    doc->SerializeItemsWithReport(ar);
+  } catch (const CArchiveException&) {
+    return 0;
+  }
+  return doc->m_itemProblem.empty() && !ItemsOf(doc).empty() ? 1 : 0;
 }
 
 // ---- The reader of stored items --------------------------------------------------------------
