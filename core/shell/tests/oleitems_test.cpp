@@ -14,7 +14,10 @@
 #include "core/database/quietproject.h"
 #include "core/database/records.h"
 #include "core/database/windowdata.h"
+#include "core/api/primcreate.h"
+#include "core/io/print.h"
 #include "core/shell/autosave.h"
+#include "platform/gdi/printer.h"
 #include "core/shell/oleitems.h"
 #include "core/shell/projects.h"
 #include "core/api/planlayer.h"
@@ -684,6 +687,69 @@ TEST_F(OleItems, AnAutoSavedCopyBringsTheItemsBackWhenRecovered) {
   EXPECT_STREQ(CLI_GetOleObjectUserType(5), "パッケージ");
   EXPECT_EQ(Insert(50, 50, 20, 20), 6);
   DestroyWindow(again);
+}
+
+// Red pixels of a picture file, read by Pillow (-1 when it cannot be read).
+int RedInPicture(const std::string& path) {
+  std::string cmd = "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + path +
+                    "').convert('RGB'); print(sum(1 for r, g, b in im.getdata() if r > 200 and g < 80 and b < 80))\"";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  int red = -1;
+  if (std::fscanf(p, "%d", &red) != 1) red = -1;
+  pclose(p);
+  return red;
+}
+
+TEST_F(OleItems, PrintingTheWindowPrintsItsItemsAndWorksOutHiddenLines) {
+  char tmpl[] = "/tmp/tekuma-oleprint-XXXXXX";
+  const std::string out = mkdtemp(tmpl);
+  TekumaSetPrintFolder(out.c_str());
+  TekumaSetPrintPictures(30);
+  PRN_ResetSettings();
+  std::string bmp = dir_ + "/red.bmp";
+  shelltest::WriteText(bmp, Bitmap(255, 0, 0));
+  ASSERT_GE(CLI_CreatePrimLine(-50.0, -50.0, 50.0, 50.0, 0, 0), 0);
+  const LONG id = static_cast<LONG>(view_->m_windowId);
+  auto page = [] {
+    std::string pdf = TekumaLastPrintedFile();
+    return pdf.substr(0, pdf.size() - 4) + "-1.png";
+  };
+  struct Case {
+    const char* name;
+    bool item, hidden;
+  };
+  for (const Case& c : {Case{"the drawing alone", false, false}, Case{"with a red item", true, false},
+                        Case{"with a red item in hidden-line mode", true, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.item && CLI_CountOleObject() == 0) ASSERT_EQ(Insert(200, 150, 200, 150, bmp), 1);
+    ASSERT_EQ(CLI_SetCurProject(id), 0);
+    CurWindow->SetHiddenMode(c.hidden ? 1 : 0);
+    // A mark the hidden-line processing replaces.
+    CurFile->PrimAt(0)->EnvCount = 77;
+    ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+    const int red = RedInPicture(page());
+    if (c.item)
+      EXPECT_GT(red, 20);
+    else
+      EXPECT_EQ(red, 0);
+    ASSERT_EQ(CLI_SetCurProject(id), 0);
+    EXPECT_EQ(CurFile->PrimAt(0)->EnvCount != 77, c.hidden);
+    EXPECT_EQ(CurWindow->GetHiddenMode(), c.hidden ? 1 : 0);
+  }
+  // An item whose layer is hidden is not printed.
+  ASSERT_EQ(CLI_SetCurProject(id), 0);
+  CurWindow->SetHiddenMode(0);
+  CAD_LayerRec layer{};
+  const LONG at = Item(1)->m_layer;
+  ASSERT_GE(CurWindow->GetLayer(&layer, at), 0);
+  layer.Mode = CAD_LAYER_HIDDEN;
+  ASSERT_GE(CurWindow->SetLayer(&layer, at), 0);
+  ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+  EXPECT_EQ(RedInPicture(page()), 0);
+  TekumaSetPrintPictures(0);
+  TekumaSetPrintFolder(nullptr);
+  std::system(("rm -rf '" + out + "'").c_str());
 }
 
 // Without a drawing view every call answers its failure value.
