@@ -45,6 +45,8 @@ constexpr int kTrackerMinimum = 16;
 // Largest place or size a stored item may hold.
 constexpr double kPlaceLimit = 1e12;
 constexpr int kFrameBars = 8;
+// Tool-bar resource (and bitmap) of in-place editing: cut, copy, paste, about.
+constexpr UINT kInPlaceToolBar = 4;
 
 // Saved frame state during an activation.
 HMENU g_savedMenu = nullptr;
@@ -228,7 +230,6 @@ COleServerItem* CTkmdDoc::OnGetEmbeddedItem() { return new CTkmdSrvrItem(this); 
 
 // ---- In-place frame ----------------------------------------------------------------------
 
-const UINT kInPlaceToolButtons[5] = {57635, 57634, 57637, 0, 57664};
 
 int CInPlaceFrame::OnCreate(LPCREATESTRUCTA cs) {
   if (COleIPFrameWnd::OnCreate(cs) == -1) return -1;
@@ -241,15 +242,7 @@ BOOL CInPlaceFrame::OnCreateControlBars(CFrameWnd* frame, CFrameWnd*) {
   if (!frame) return FALSE;
   if (!m_wndToolBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR)) return FALSE;
   ::SendMessageA(m_wndToolBar.m_hWnd, TB_SETPARENT, reinterpret_cast<WPARAM>(m_hWnd), 0);
-  TBBUTTON buttons[5] = {};
-  int image = 0;
-  for (int i = 0; i < 5; ++i) {
-    buttons[i].idCommand = static_cast<int>(kInPlaceToolButtons[i]);
-    buttons[i].fsStyle = kInPlaceToolButtons[i] ? TBSTYLE_BUTTON : TBSTYLE_SEP;
-    buttons[i].iBitmap = kInPlaceToolButtons[i] ? image++ : 0;
-    buttons[i].fsState = TBSTATE_ENABLED;
-  }
-  if (!::SendMessageA(m_wndToolBar.m_hWnd, TB_ADDBUTTONS, 5, reinterpret_cast<LPARAM>(buttons))) return FALSE;
+  if (!m_wndToolBar.LoadToolBar(kInPlaceToolBar)) return FALSE;
   m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
   m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
   frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);

@@ -44,9 +44,6 @@ class CInPlaceFrame : public COleIPFrameWnd {
   COleResizeBar m_wndResizeBar;
 };
 
-// The in-place tool bar's buttons (0 a separator).
-extern const UINT kInPlaceToolButtons[5];
-
 class CTkmdCntrItem : public COleClientItem {
  public:
   explicit CTkmdCntrItem(CTkmdDoc* doc = nullptr);

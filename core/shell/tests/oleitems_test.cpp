@@ -504,9 +504,22 @@ TEST_F(OleItems, TheInPlaceFrameDocksItsToolBarAtTheTop) {
   EXPECT_EQ(frame->m_dropTarget.m_hWnd, frame->m_hWnd);
   ASSERT_TRUE(frame->OnCreateControlBars(container, container));
   CToolBar& bar = frame->m_wndToolBar;
+  // Tool-bar resource 4: cut, copy, paste, a separator, about; each button
+  // with a picture of its own.
+  ASSERT_EQ(bar.GetCount(), 5);
+  const int ids[5] = {57635, 57634, 57637, 0, 57664};
+  std::vector<int> pictures;
+  for (int i = 0; i < 5; ++i) {
+    TBBUTTON b{};
+    ASSERT_TRUE(bar.Ctl(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b)));
+    EXPECT_EQ(b.idCommand, ids[i]);
+    EXPECT_EQ((b.fsStyle & TBSTYLE_SEP) != 0, ids[i] == 0);
+    if (ids[i]) pictures.push_back(b.iBitmap);
+  }
+  EXPECT_EQ(pictures, std::vector<int>({0, 1, 2, 3}));
+  // A resource that is not there adds nothing.
+  EXPECT_FALSE(bar.LoadToolBar(9999));
   EXPECT_EQ(bar.GetCount(), 5);
-  EXPECT_EQ(bar.CommandToIndex(57637), 2);
-  EXPECT_EQ(bar.CommandToIndex(57664), 4);
   EXPECT_EQ(bar.m_dockSide, CBRS_ALIGN_TOP);
   EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
   EXPECT_EQ(GetParent(bar.m_hWnd), container->m_hWnd);
