@@ -911,17 +911,14 @@ int APP_SaveCompoundWithItems(CTkmdDoc* doc, const char* project, const char* pa
   return saved ? 0 : -1;
 }
 
-int APP_LoadItemsOfFile(CTkmdDoc* doc, const char* path) {
-  if (!doc || !path) return 0;
-  std::unique_ptr<ole::Storage> storage = ole::OpenStorageFile(path);
-  std::unique_ptr<ole::Stream> stream = storage ? storage->OpenStream(kKmcStream) : nullptr;
-  if (!stream) return 0;
-  COleStreamFile file(stream.get());
+namespace {
+
+// The items behind the packed project of a "Contents" stream of length
+// bytes: the project passed over as its directory measures it (a member
+// that runs past the stream counts as empty, as in unpacking), then the
+// document's items. 1 when items were read whole.
+int LoadItemsBehindProject(CTkmdDoc* doc, CArchive& ar, uint64_t length) {
   try {
-    CArchive ar(&file, CArchive::load, 4096);
-    // The packed project is passed over as its directory measures it (a
-    // member that runs past the stream counts as empty, as in unpacking).
-    const uint64_t length = file.GetLength();
     std::vector<uint8_t> head(kKmcHeaderSize);
     if (length < kKmcHeaderSize || ar.Read(head.data(), kKmcHeaderSize) != kKmcHeaderSize) return 0;
     const uint64_t count = uint64_t(head[16]) | uint64_t(head[17]) << 8 | uint64_t(head[18]) << 16 |
@@ -945,6 +942,29 @@ int APP_LoadItemsOfFile(CTkmdDoc* doc, const char* path) {
     return 0;
   }
   return doc->m_itemProblem.empty() && !ItemsOf(doc).empty() ? 1 : 0;
+}
+
+}  // namespace
+
+int APP_LoadItemsOfFile(CTkmdDoc* doc, const char* path) {
+  if (!doc || !path) return 0;
+  std::unique_ptr<ole::Storage> storage = ole::OpenStorageFile(path);
+  std::unique_ptr<ole::Stream> stream = storage ? storage->OpenStream(kKmcStream) : nullptr;
+  if (!stream) return 0;
+  COleStreamFile file(stream.get());
+  CArchive ar(&file, CArchive::load, 4096);
+  return LoadItemsBehindProject(doc, ar, file.GetLength());
+}
+
+int oleitems_fuzz::FuzzContents(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  CMemFile file(&bytes);
+  CArchive ar(&file, CArchive::load, 4096);
+  CTkmdDoc doc;
+  const int read = LoadItemsBehindProject(&doc, ar, bytes.size());
+  // Items are taken only when read whole.
+  if (!read && !doc.m_itemProblem.empty() && !ItemsOf(&doc).empty()) __builtin_trap();
+  return read ? 0 : -1;
 }
 
 // ---- The reader of stored items --------------------------------------------------------------

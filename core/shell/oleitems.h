@@ -135,4 +135,6 @@ int APP_LoadItemsOfFile(CTkmdDoc* doc, const char* path);
 // The reader of stored items (the bytes after the document's own data).
 namespace oleitems_fuzz {
 int FuzzOne(const uint8_t* data, size_t size);
+// The "Contents" stream of a compound file read for its items alone.
+int FuzzContents(const uint8_t* data, size_t size);
 }

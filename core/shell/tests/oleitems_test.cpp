@@ -841,4 +841,18 @@ TEST(OleItemReader, CorpusAndMutations) {
   }
 }
 
+TEST(OleItemReader, ItemsBehindAPackedProjectCorpusAndMutations) {
+  std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/shell/tests/corpus/olecontents";
+  EXPECT_EQ(fuzz::CheckCorpus(dir, oleitems_fuzz::FuzzContents, 3000), "");
+  auto feed = [&](const char* name) {
+    std::vector<uint8_t> b = fuzz::ReadAll(dir + "/" + name);
+    return oleitems_fuzz::FuzzContents(b.data(), b.size());
+  };
+  EXPECT_EQ(feed("two-items.bin"), 0);
+  for (const char* none : {"no-items.bin", "count-lies.bin", "member-past-end.bin", "cut-in-items.bin"}) {
+    SCOPED_TRACE(none);
+    EXPECT_EQ(feed(none), -1);
+  }
+}
+
 }  // namespace
