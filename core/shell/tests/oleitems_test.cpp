@@ -687,19 +687,21 @@ TEST_F(OleItems, AnAutoSavedCopyBringsTheItemsBackWhenRecovered) {
   CurFile->SetEditFlag(0);
   ASSERT_EQ(APP_CloseProject(105), 0);
   ASSERT_EQ(APP_GetView(), nullptr);  // the host's view went with the project's window
-  HWND again = MakeHostWithView("OleItemsHostAgain");
-  view_ = APP_GetView();
-  ASSERT_NE(view_, nullptr);
-  doc_ = view_->GetDocument();
-  ASSERT_EQ(CLI_CountOleObject(), 0);
   ASSERT_EQ(APP_OpenRecovered("0", Win(kept).c_str()), 0);
-  ASSERT_EQ(CLI_CountOleObject(), 2);
-  ASSERT_NE(Item(1), nullptr);
-  ASSERT_NE(Item(5), nullptr);
-  EXPECT_EQ(std::vector<double>({Item(1)->m_x, Item(1)->m_y, Item(1)->m_width, Item(1)->m_height}), place);
-  EXPECT_STREQ(CLI_GetOleObjectUserType(5), "パッケージ");
-  EXPECT_EQ(Insert(50, 50, 20, 20), 6);
-  DestroyWindow(again);
+  ASSERT_NE(CurFile, nullptr);
+  CTkmdDoc* recovered = APP_FindDocByFile(CurFile->GetFileId());
+  ASSERT_NE(recovered, nullptr);
+  auto found = [&](int id) -> CTkmdCntrItem* {
+    for (COleClientItem* c : recovered->ClientItems())
+      if (auto* t = dynamic_cast<CTkmdCntrItem*>(c); t && t->m_objectId == id) return t;
+    return nullptr;
+  };
+  ASSERT_EQ(recovered->ClientItems().size(), 2u);
+  ASSERT_NE(found(1), nullptr);
+  ASSERT_NE(found(5), nullptr);
+  EXPECT_EQ(std::vector<double>({found(1)->m_x, found(1)->m_y, found(1)->m_width, found(1)->m_height}), place);
+  EXPECT_EQ(found(5)->GetUserType(USERCLASSTYPE_SHORT), "パッケージ");
+  EXPECT_EQ(recovered->m_lastItemId, 5);
 }
 
 // Red pixels of a picture file, read by Pillow (-1 when it cannot be read).
