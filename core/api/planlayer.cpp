@@ -13,6 +13,7 @@
 #include "core/database/hooks.h"
 #include "core/database/windowdata.h"
 #include "core/shell/addons.h"
+#include "core/shell/oleitems.h"
 #include "core/shell/shellcontrol.h"
 #include "platform/base/sjis.h"
 
@@ -458,11 +459,21 @@ int CLI_DeleteLayer(short planId, LONG pos, int refresh) {
   CAD_PlanLayer e;
   if (f->GetPlanLayer(planId, &e, pos) < 0) return -1;
   LONG sharing = CountEntriesOf(f, e.LayerId);
+  // The layer's place in the project's layer list, which the windows' layer
+  // lists and the embedded items count in.
+  LONG index = -1;
+  for (LONG i = 0; i < f->CountLayer() && index < 0; ++i) {
+    CAD_LayerRec l;
+    if (f->GetLayerAt(&l, i) >= 0 && l.Id == e.LayerId) index = i;
+  }
   // The last entry of the project's only layer stays: removing it would
   // leave a layer that no plan shows, which the project cannot delete.
   if (sharing <= 1 && f->CountLayer() <= 1) return -1;
   if (f->DeletePlanLayer(planId, pos) < 0) return -1;
   if (CAD_ResetSelectItemHook) CAD_ResetSelectItemHook();
+  // The embedded items on the layer go with it; those on later layers move
+  // down by one when the layer record itself went (no other plan kept it).
+  APP_DeleteLayerItems(f->GetFileId(), index, sharing <= 1 ? 1 : 0);
   if (refresh) {
     RefreshWindows();
     f->RebuildLayerIndex();

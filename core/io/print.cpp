@@ -15,8 +15,10 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
+#include "core/shell/viewctl.h"
 #include "platform/gdi/gdifuncs.h"
 #include "platform/gdi/printer.h"
 
@@ -161,6 +163,13 @@ int PRN_PrintCurrentWindow(LONG windowId, LONG) {
   CAD_WindowData* w = FileWindowList.FindWindow(windowId);
   if (!w || FileWindowList.SetCurWindow(windowId) != 0 || FileWindowList.SetCurFile(w->GetFileId()) != 0 || !CurFile)
     return -1;
+  // A window printed with hidden lines has them worked out for what it
+  // holds now (selections cleared, the project and its references).
+  if (w->GetHiddenMode()) {
+    ViewControl.SetHiddenMode(1, windowId);
+    if (FileWindowList.SetCurWindow(windowId) != 0 || FileWindowList.SetCurFile(w->GetFileId()) != 0 || !CurFile)
+      return -1;
+  }
   CAD_FileData* f = CurFile;
   // The paper and orientation are the printer's set-up, as the user or a
   // plug-in chose them.
@@ -189,6 +198,15 @@ int PRN_PrintCurrentWindow(LONG windowId, LONG) {
         MapRangeToPage(dc, r, g_settings.Range >= PRN_RANGE_ALL && !g_settings.KeepScale);
         w->Paint();
         if (g_settings.PrintRefer) w->PaintRefer();
+        // The embedded items of the window's view on their printed layers.
+        if (CTkmdView* view = APP_FindViewByWindow(windowId)) {
+          CDC page(dc);
+          const int saved = page.SaveDC();
+          view->DrawItemsForPrint(&page);
+          page.RestoreDC(saved);
+          FileWindowList.SetCurWindow(windowId);
+          FileWindowList.SetCurFile(w->GetFileId());
+        }
         API_DrawPrintInfo(static_cast<int>(pageW * 254LL / dpiX), static_cast<int>(pageL * 254LL / dpiY));
       }
       w->EndPrint();

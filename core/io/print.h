@@ -53,8 +53,9 @@ void PRN_SetPrintRect(double x1, double y1, double x2, double y2);
 extern LONG PRN_WorkWindowId;
 
 // Prints the window (made current with its project) on the printer as one
-// page: the drawing, its reference projects when asked, and the print
-// information. While the printing-message flag is set the stop dialog
+// page: the drawing, its reference projects when asked, the embedded items
+// of its view, and the print information. A window in hidden-line mode has
+// its hidden lines worked out first. While the printing-message flag is set the stop dialog
 // "PRINT_STOP" is open; its button ends the job without a document.
 // 0 when the page was printed, -1 without the window or a printer, when the
 // job failed or was stopped.

@@ -25,6 +25,7 @@
 #include "core/shell/addons.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/oleitems.h"
 #include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
@@ -322,7 +323,9 @@ int APP_SaveAutoCopy(int mode) {
   if (ok) {
     f->SaveSetFile(PKD_WithExtension(project.c_str(), ".SET").c_str());
     f->SavePathFile(PKD_WithExtension(project.c_str(), ".PTH").c_str());
-    ok = PKD_SaveKMC(project.c_str(), e.CopyPath) == 0;
+    // The project's document writes the copy, so that its embedded items
+    // are in it too.
+    ok = APP_SaveCompoundWithItems(APP_FindDocByFile(f->GetFileId()), project.c_str(), e.CopyPath) == 0;
   }
   // The project keeps its edited flag and its own file name.
   f->SetEditFlag(edited);

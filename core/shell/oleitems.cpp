@@ -19,6 +19,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
+#include "core/database/packed.h"
 #include "core/database/records.h"
 #include "core/database/windowdata.h"
 #include "core/shell/globals.h"
@@ -29,6 +30,8 @@
 #include "core/shell/viewctl.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
+#include "platform/mfc/archive.h"
+#include "platform/ole/storage.h"
 
 int APP_OleAutoResize = 1;
 
@@ -42,6 +45,8 @@ constexpr int kTrackerMinimum = 16;
 // Largest place or size a stored item may hold.
 constexpr double kPlaceLimit = 1e12;
 constexpr int kFrameBars = 8;
+// Tool-bar resource (and bitmap) of in-place editing: cut, copy, paste, about.
+constexpr UINT kInPlaceToolBar = 4;
 
 // Saved frame state during an activation.
 HMENU g_savedMenu = nullptr;
@@ -181,25 +186,17 @@ BOOL CTkmdSrvrItem::OnDraw(CDC* dc, CSize&) {
   CTkmdView* view = FirstView(GetDocument());
   if (!view) return FALSE;
   // 3. The window's drawing scaled into the rectangle, with the first item.
-  if (MakeCurrent(view)) {
-    C_GDI* previous = CurGdi;
-    Gdi.DC(h);
-    Gdi.Init();
-    FileWindowList.SetCurGdi(&Gdi);
-    CurWindow->SetDrawSize(r.right, r.bottom);
-    SetBkMode(h, TRANSPARENT);
-    CurWindow->FillBack(0, 0, r.right, r.bottom);
-    CurWindow->Paint();
+  if (ViewControl.DrawWindowInto(h, static_cast<long>(view->m_windowId), r)) {
     std::vector<CTkmdCntrItem*> items = ItemsOf(GetDocument());
-    if (!items.empty()) {
+    if (!items.empty() && MakeCurrent(view)) {
+      // The item's place at the picture's draw size.
+      CurWindow->SetDrawSize(r.right, r.bottom);
       CRect ir;
       items.front()->GetDeviceRect(&ir, view);
       items.front()->Draw(dc, &ir);
+      RECT client;
+      if (view->m_hWnd && GetClientRect(view->m_hWnd, &client)) CurWindow->SetDrawSize(client.right, client.bottom);
     }
-    FileWindowList.SetCurGdi(previous);
-    Gdi.DC(nullptr);
-    RECT client;
-    if (GetClientRect(view->m_hWnd, &client)) CurWindow->SetDrawSize(client.right, client.bottom);
   }
   // 4. The unconverted extent.
   OnGetExtent(DVASPECT_CONTENT, extent);
@@ -209,11 +206,30 @@ BOOL CTkmdSrvrItem::OnDraw(CDC* dc, CSize&) {
   return TRUE;
 }
 
+int CAD_ViewControl::DrawWindowInto(HDC dc, long windowId, const RECT& rect) {
+  if (!dc || windowId <= 0 || CLI_SetCurProject(static_cast<LONG>(windowId)) != 0 || !CurWindow) return 0;
+  C_GDI* previous = CurGdi;
+  Gdi.DC(dc);
+  Gdi.Init();
+  FileWindowList.SetCurGdi(&Gdi);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  CurWindow->SetDrawSize(width, height);
+  SetBkMode(dc, TRANSPARENT);
+  CurWindow->FillBack(rect.left, rect.top, rect.right, rect.bottom);
+  CurWindow->Paint();
+  CurWindow->PaintRefer();
+  FileWindowList.SetCurGdi(previous);
+  Gdi.DC(nullptr);
+  CTkmdView* view = APP_FindViewByWindow(static_cast<LONG>(windowId));
+  RECT client;
+  if (view && view->m_hWnd && GetClientRect(view->m_hWnd, &client)) CurWindow->SetDrawSize(client.right, client.bottom);
+  return 1;
+}
+
 COleServerItem* CTkmdDoc::OnGetEmbeddedItem() { return new CTkmdSrvrItem(this); }
 
 // ---- In-place frame ----------------------------------------------------------------------
 
-const UINT kInPlaceToolButtons[5] = {57635, 57634, 57637, 0, 57664};
 
 int CInPlaceFrame::OnCreate(LPCREATESTRUCTA cs) {
   if (COleIPFrameWnd::OnCreate(cs) == -1) return -1;
@@ -226,15 +242,7 @@ BOOL CInPlaceFrame::OnCreateControlBars(CFrameWnd* frame, CFrameWnd*) {
   if (!frame) return FALSE;
   if (!m_wndToolBar.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR)) return FALSE;
   ::SendMessageA(m_wndToolBar.m_hWnd, TB_SETPARENT, reinterpret_cast<WPARAM>(m_hWnd), 0);
-  TBBUTTON buttons[5] = {};
-  int image = 0;
-  for (int i = 0; i < 5; ++i) {
-    buttons[i].idCommand = static_cast<int>(kInPlaceToolButtons[i]);
-    buttons[i].fsStyle = kInPlaceToolButtons[i] ? TBSTYLE_BUTTON : TBSTYLE_SEP;
-    buttons[i].iBitmap = kInPlaceToolButtons[i] ? image++ : 0;
-    buttons[i].fsState = TBSTATE_ENABLED;
-  }
-  if (!::SendMessageA(m_wndToolBar.m_hWnd, TB_ADDBUTTONS, 5, reinterpret_cast<LPARAM>(buttons))) return FALSE;
+  if (!m_wndToolBar.LoadToolBar(kInPlaceToolBar)) return FALSE;
   m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
   m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
   frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
@@ -861,6 +869,102 @@ int CLI_DeleteOleObject(int id) {
   if (!item) return 0;
   item->Delete(TRUE);
   return 1;
+}
+
+// ---- The items and the project of their document ---------------------------------------
+
+void APP_DeleteLayerItems(LONG fileId, LONG index, int lowerAbove) {
+  CTkmdDoc* doc = fileId > 0 ? APP_FindDocByFile(fileId) : nullptr;
+  if (!doc || index < 0) return;
+  bool changed = false;
+  for (CTkmdCntrItem* item : ItemsOf(doc)) {
+    if (item->m_layer == index) {
+      item->Delete(TRUE);  // closed and released; no view keeps it selected
+      changed = true;
+    } else if (lowerAbove && item->m_layer > index) {
+      --item->m_layer;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  doc->SetModifiedFlag();
+  doc->UpdateAllViews(nullptr);
+}
+
+void APP_DropDocumentItems(CTkmdDoc* doc) {
+  if (!doc || ItemsOf(doc).empty()) return;
+  doc->ClearItemSelections();
+  doc->DeleteItems();
+  doc->UpdateAllViews(nullptr);
+}
+
+int APP_SaveCompoundWithItems(CTkmdDoc* doc, const char* project, const char* path) {
+  if (!project || !path) return -1;
+  // An embedded document packs its own project, not the copy: the packer alone.
+  if (!doc || doc->IsEmbeddedDoc()) return PKD_SaveKMC(project, path) == 0 ? 0 : -1;
+  const std::string keptPath = doc->GetProjectPath();
+  const BOOL keptModified = doc->IsModified();
+  doc->SetProjectPath(project);
+  const BOOL saved = doc->OnSaveDocument(path);
+  doc->SetProjectPath(keptPath.c_str());
+  doc->SetModifiedFlag(keptModified);
+  return saved ? 0 : -1;
+}
+
+namespace {
+
+// The items behind the packed project of a "Contents" stream of length
+// bytes: the project passed over as its directory measures it (a member
+// that runs past the stream counts as empty, as in unpacking), then the
+// document's items. 1 when items were read whole.
+int LoadItemsBehindProject(CTkmdDoc* doc, CArchive& ar, uint64_t length) {
+  try {
+    std::vector<uint8_t> head(kKmcHeaderSize);
+    if (length < kKmcHeaderSize || ar.Read(head.data(), kKmcHeaderSize) != kKmcHeaderSize) return 0;
+    const uint64_t count = uint64_t(head[16]) | uint64_t(head[17]) << 8 | uint64_t(head[18]) << 16 |
+                           uint64_t(head[19]) << 24;
+    if (count > (length - kKmcHeaderSize) / kKmcEntrySize) return 0;
+    head.resize(kKmcHeaderSize + static_cast<size_t>(count) * kKmcEntrySize);
+    const UINT rest = static_cast<UINT>(head.size() - kKmcHeaderSize);
+    if (ar.Read(head.data() + kKmcHeaderSize, rest) != rest) return 0;
+    std::vector<PKD_Member> members;
+    if (PKD_ParseKmc(head.data(), head.size(), length, members) != 0) return 0;
+    uint64_t skip = 0;
+    for (const PKD_Member& m : members) skip += m.size;
+    std::vector<uint8_t> buf(64 * 1024);
+    while (skip > 0) {
+      const UINT chunk = static_cast<UINT>(std::min<uint64_t>(skip, buf.size()));
+      if (ar.Read(buf.data(), chunk) != chunk) return 0;
+      skip -= chunk;
+    }
+    doc->SerializeItemsWithReport(ar);
+  } catch (const CArchiveException&) {
+    return 0;
+  }
+  return doc->m_itemProblem.empty() && !ItemsOf(doc).empty() ? 1 : 0;
+}
+
+}  // namespace
+
+int APP_LoadItemsOfFile(CTkmdDoc* doc, const char* path) {
+  if (!doc || !path) return 0;
+  std::unique_ptr<ole::Storage> storage = ole::OpenStorageFile(path);
+  std::unique_ptr<ole::Stream> stream = storage ? storage->OpenStream(kKmcStream) : nullptr;
+  if (!stream) return 0;
+  COleStreamFile file(stream.get());
+  CArchive ar(&file, CArchive::load, 4096);
+  return LoadItemsBehindProject(doc, ar, file.GetLength());
+}
+
+int oleitems_fuzz::FuzzContents(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  CMemFile file(&bytes);
+  CArchive ar(&file, CArchive::load, 4096);
+  CTkmdDoc doc;
+  const int read = LoadItemsBehindProject(&doc, ar, bytes.size());
+  // Items are taken only when read whole.
+  if (!read && !doc.m_itemProblem.empty() && !ItemsOf(&doc).empty()) __builtin_trap();
+  return read ? 0 : -1;
 }
 
 // ---- The reader of stored items --------------------------------------------------------------

@@ -44,9 +44,6 @@ class CInPlaceFrame : public COleIPFrameWnd {
   COleResizeBar m_wndResizeBar;
 };
 
-// The in-place tool bar's buttons (0 a separator).
-extern const UINT kInPlaceToolButtons[5];
-
 class CTkmdCntrItem : public COleClientItem {
  public:
   explicit CTkmdCntrItem(CTkmdDoc* doc = nullptr);
@@ -115,7 +112,29 @@ void CLI_StartOleObjectID();
 int CLI_NextOleObjectID();
 int CLI_DeleteOleObject(int id);
 
+// The items of the document that stands for the project of fileId, when a
+// layer at index of its window's layer list was deleted: the items on it go,
+// and with lowerAbove the items on later layers move down by one.
+void APP_DeleteLayerItems(LONG fileId, LONG index, int lowerAbove);
+
+// The document no longer stands for a project: its items go with it.
+void APP_DropDocumentItems(CTkmdDoc* doc);
+
+// The compound file at path written by the document: the project packed
+// from its unpacked copy, then the document's items. The document keeps
+// its project path and its modified state (an auto-save copy is no save of
+// the user's). 0, or -1.
+int APP_SaveCompoundWithItems(CTkmdDoc* doc, const char* project, const char* path);
+
+// The items stored behind the packed project of a compound file, taken into
+// the document (for a project whose file was unpacked without it). 1 when
+// the file has items that were read (a damaged record is told and leaves
+// the document's items as they were), else 0.
+int APP_LoadItemsOfFile(CTkmdDoc* doc, const char* path);
+
 // The reader of stored items (the bytes after the document's own data).
 namespace oleitems_fuzz {
 int FuzzOne(const uint8_t* data, size_t size);
+// The "Contents" stream of a compound file read for its items alone.
+int FuzzContents(const uint8_t* data, size_t size);
 }

@@ -35,6 +35,7 @@
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/menumask.h"
+#include "core/shell/oleitems.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/recent.h"
 #include "core/shell/shell.h"
@@ -179,7 +180,9 @@ void CompoundFailed(const std::string& packed) {
 // The compound file of a ".KMC" written by the view's document from the
 // unpacked copy; without a drawing view, by the packer directly.
 bool WriteCompound(const std::string& copy, const std::string& target) {
+  // The document of the project being saved holds its embedded items.
   CTkmdDoc* doc = APP_GetViewDocument();
+  if (CurFile && (!doc || doc->m_fileId != CurFile->GetFileId())) doc = APP_FindDocByFile(CurFile->GetFileId());
   if (!doc || doc->IsEmbeddedDoc()) return PKD_SaveKMC(copy.c_str(), target.c_str()) == 0;
   doc->SetProjectPath(copy.c_str());
   return doc->OnSaveDocument(target.c_str()) == TRUE;
@@ -329,6 +332,9 @@ int APP_OpenProject(int mode) {
   std::string read = path;
   bool ok = false;
   bool pluginType = !IsProjectKind(ext);
+  // A compound file unpacked without a document: its embedded items are
+  // taken by the document made for it below.
+  bool itemsLeftInFile = false;
   {
     WaitCursor wait;
     // 5.
@@ -350,6 +356,7 @@ int APP_OpenProject(int mode) {
         doc->m_fileId = keptFile;
       } else {
         expanded = PKD_ExpandKMC(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
+        itemsLeftInFile = expanded;
       }
       if (expanded) {
         read = unpacked;
@@ -389,6 +396,7 @@ int APP_OpenProject(int mode) {
   // 8.
   if (!view) {
     doc = NewWindowFor(fileId, windowId);
+    if (doc && itemsLeftInFile) APP_LoadItemsOfFile(doc, path.c_str());
     for (CView* v : doc ? doc->Views() : std::vector<CView*>())
       if ((view = dynamic_cast<CTkmdView*>(v))) break;
   }
@@ -728,7 +736,11 @@ int APP_CloseProject(int mode) {
   }
   if (FileWindowList.FindWindow(windowId) && !APP_FindViewByWindow(windowId)) FileWindowList.DeleteWindow(windowId);
   if (FileWindowList.FindFile(fileId) && FileWindowList.CountFileWindow(fileId) == 0) {
-    if (CTkmdDoc* d = APP_FindDocByFile(fileId)) d->m_fileId = 0;
+    if (CTkmdDoc* d = APP_FindDocByFile(fileId)) {
+      // The document stands for no project now: the project's items go too.
+      d->m_fileId = 0;
+      APP_DropDocumentItems(d);
+    }
     FileWindowList.DeleteFile(fileId);
   }
   if (!name.empty()) PKD_DeleteTempKMD2(name.c_str());

@@ -1,5 +1,6 @@
 // The project's thumbnail: the drawing view's window painted into a 200 x
-// 120 bitmap and written as a 24-bit .bmp beside the project file.
+// 120 bitmap with its embedded items and written as a 24-bit .bmp beside
+// the project file.
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
@@ -33,12 +34,20 @@ int APP_SaveThumbnail(const char* path) {
   C_GDI* previous = CurGdi;
   FileWindowList.SetCurGdi(&Gdi);
   CurWindow->SetDrawSize(kThumbWidth, kThumbHeight);
-  HDC mem = bmp.BitmapBeginPaint(&Gdi, kThumbWidth, kThumbHeight);
-  (void)mem;
+  bmp.BitmapBeginPaint(&Gdi, kThumbWidth, kThumbHeight);
   RECT all = {0, 0, kThumbWidth, kThumbHeight};
   FillRect(Gdi.DC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   SetBkMode(Gdi.DC(), TRANSPARENT);
   CurWindow->PaintPaperFrame();
+  // The embedded items with their frames, at the thumbnail's scale.
+  if (HDC mem = Gdi.DC()) {
+    CDC items(mem);
+    const int saved = items.SaveDC();
+    view->DrawItems(&items, true);
+    items.RestoreDC(saved);
+    FileWindowList.SetCurWindow(view->m_windowId);
+    FileWindowList.SetCurFile(w->GetFileId());
+  }
   CurWindow->Paint();
   int made = bmp.CreateDIBits(24);
   bmp.BitmapEndPaint(&Gdi, 0, 0, 0);

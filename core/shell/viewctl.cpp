@@ -28,6 +28,7 @@
 #include "core/shell/autosave.h"
 #include "core/shell/cursors.h"
 #include "core/shell/globals.h"
+#include "core/shell/oleitems.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/shell.h"
@@ -631,7 +632,12 @@ int CAD_ViewControl::OnDestroy(CTkmdView* view) {
   view->m_windowId = -1;
   if (FileWindowList.CountFileWindow(fileId) == 0) {
     if (CTkmdDoc* doc = view->GetDocument()) {
-      if (doc->m_fileId == fileId) doc->m_fileId = 0;
+      if (doc->m_fileId == fileId) {
+        // The document stands for no project now: the project's embedded
+        // items go with it (the host's document outlives its view).
+        doc->m_fileId = 0;
+        APP_DropDocumentItems(doc);
+      }
     }
     APP_DropRecoveryEntry(fileId);
     FileWindowList.DeleteFile(fileId);

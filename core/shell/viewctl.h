@@ -69,6 +69,11 @@ class CAD_ViewControl {
   void SetPickHook(int (*hook)(double*, double*)) { m_pickHook = hook; }
   // The controller's side of the view's own messages.
   int Paint(CTkmdView* view, CDC* dc);
+  // The window drawn into dc within rect (the server item's picture): its
+  // draw size the rectangle's, the background filled, the project and its
+  // reference projects painted; the view's client size is given back. 0
+  // when the window cannot be made current (oleitems.cpp).
+  int DrawWindowInto(HDC dc, long windowId, const RECT& rect);
   int OnSize(CTkmdView* view);
   int OnKillFocus(CTkmdView* view);
   int OnDestroy(CTkmdView* view);

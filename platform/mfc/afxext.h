@@ -71,6 +71,10 @@ class CToolBar : public CControlBar {
   BOOL CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, UINT id);
   CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
   void SetOrientation(BOOL horizontal) override;
+  // The buttons of tool-bar resource id (its pictures the bitmap of the same
+  // id, from the resource module): FALSE, with no button added, when either
+  // is missing or the resource is damaged.
+  BOOL LoadToolBar(UINT id);
   // Replaces the button at a position (command, style, image).
   void SetButtonInfo(int index, UINT id, UINT style, int image);
   void GetItemRect(int index, RECT* rect) const;

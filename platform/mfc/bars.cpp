@@ -7,6 +7,7 @@
 #include "platform/kernel/resource.h"
 #include "platform/mfc/afxext.h"
 #include "platform/user/controls.h"
+#include "platform/base/bytes.h"
 #include "platform/user/dialog.h"
 #include "platform/user/progress.h"
 
@@ -18,6 +19,7 @@ HINSTANCE AppInstance() {
 }
 
 constexpr int kBarBorder = 2;  // the bar's own edge around its buttons
+constexpr WORD kToolBarResource = 241;  // the kind of tool-bar resources
 
 }  // namespace
 
@@ -116,6 +118,39 @@ void CToolBar::SetOrientation(BOOL horizontal) {
   DWORD s = static_cast<DWORD>(GetWindowLongA(m_hWnd, GWL_STYLE));
   DWORD want = horizontal ? (s & ~CCS_VERT) : (s | CCS_VERT);
   if (want != s) SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(want));
+}
+
+BOOL CToolBar::LoadToolBar(UINT id) {
+  if (!m_hWnd) return FALSE;
+  HINSTANCE module = AfxGetResourceHandle();
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(kToolBarResource));
+  HGLOBAL data = found ? LoadResource(module, found) : nullptr;
+  const void* bytesAt = data ? LockResource(data) : nullptr;
+  if (!bytesAt) return FALSE;
+  // u16 version 1, button width and height, count, then the ids (0 a separator).
+  bytes::Reader r(bytesAt, SizeofResource(module, found));
+  const uint16_t version = r.U16(), cx = r.U16(), cy = r.U16(), count = r.U16();
+  if (!r.Ok() || version != 1 || cx == 0 || cy == 0 || r.Remaining() < size_t(count) * 2) return FALSE;
+  std::vector<TBBUTTON> buttons(count);
+  int images = 0;
+  for (TBBUTTON& b : buttons) {
+    b = TBBUTTON{};
+    b.idCommand = r.U16();
+    b.fsStyle = b.idCommand ? TBSTYLE_BUTTON : TBSTYLE_SEP;
+    b.fsState = TBSTATE_ENABLED;
+    b.iBitmap = b.idCommand ? images++ : 0;
+  }
+  HBITMAP picture = AfxLoadSysColorBitmap(module, MAKEINTRESOURCEA(id));
+  if (!picture) return FALSE;
+  Ctl(TB_SETBITMAPSIZE, 0, MAKELONG(cx, cy));
+  Ctl(TB_SETBUTTONSIZE, 0, MAKELONG(cx + 7, cy + 7));
+  TBADDBITMAP ab{nullptr, reinterpret_cast<UINT_PTR>(picture)};
+  const int first = images ? static_cast<int>(Ctl(TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&ab))) : 0;
+  DeleteObject(picture);  // the bar keeps copies of its images
+  if (first < 0) return FALSE;
+  for (TBBUTTON& b : buttons)
+    if (b.idCommand) b.iBitmap += first;
+  return count == 0 || Ctl(TB_ADDBUTTONS, count, reinterpret_cast<LPARAM>(buttons.data())) ? TRUE : FALSE;
 }
 
 int CToolBar::GetCount() const { return static_cast<int>(Ctl(TB_BUTTONCOUNT)); }

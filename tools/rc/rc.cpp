@@ -33,6 +33,11 @@
 //   }   KEY: "a" (a character; "^C" its control character), a number, or a
 //       VK_ name (which implies virtkey). With virtkey, "a" means the key A.
 //
+//   toolbar NAME cx cy { button ID  separator ... }
+//   (the buttons of a tool bar whose pictures, cx by cy pixels each, are the
+//   bitmap of the same NAME; stored as u16 version 1, cx, cy, count, then
+//   the ids, 0 for a separator)
+//
 //   strings { ID "text"  ID "text" ... }
 //   bitmap NAME "file.bmp"      icon NAME "file.ico"      cursor NAME "file.cur"
 //   data KIND NAME "file"       (KIND a number or a name; rcdata is 10)
@@ -586,6 +591,34 @@ class Compiler {
       Add(IdName(4), name, std::move(data), t.line);
     } else if (w == "accelerators") {
       Accelerators(t.line);
+    } else if (w == "toolbar") {
+      Name name = ResName();
+      long long cx = Number(), cy = Number();
+      if (cx <= 0 || cx > 256 || cy <= 0 || cy > 256) Fail(t.line, "bad tool-bar button size");
+      std::vector<uint16_t> ids;
+      Expect("{");
+      while (!IsPunct("}")) {
+        Token k = Take();
+        if (k.kind == Token::kIdent && k.text == "button") {
+          uint16_t id = Id();
+          if (id == 0) Fail(k.line, "a button needs an id above 0");
+          ids.push_back(id);
+        } else if (k.kind == Token::kIdent && k.text == "separator") {
+          ids.push_back(0);
+        } else {
+          Fail(k.line, "expected button or separator");
+        }
+      }
+      Take();
+      if (ids.size() > 0xFFFF) Fail(t.line, "too many buttons");
+      std::vector<uint8_t> data;
+      bytes::Writer wr(data);
+      wr.U16(1);
+      wr.U16(static_cast<uint16_t>(cx));
+      wr.U16(static_cast<uint16_t>(cy));
+      wr.U16(static_cast<uint16_t>(ids.size()));
+      for (uint16_t id : ids) wr.U16(id);
+      Add(IdName(241), name, std::move(data), t.line);
     } else if (w == "strings") {
       Expect("{");
       while (!IsPunct("}")) {

@@ -204,6 +204,61 @@ def picture(cmd):
     return p
 
 
+def strip(pics):
+    """Pictures side by side in one bitmap (a tool bar's image list)."""
+    w = W * len(pics)
+    stride = (w // 2 + 3) // 4 * 4
+    rows = b""
+    for y in range(H - 1, -1, -1):
+        px = [pic.p[y][x] for pic in pics for x in range(W)]
+        row = bytes((px[x] << 4) | px[x + 1] for x in range(0, w, 2))
+        rows += row + b"\0" * (stride - len(row))
+    pal = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    info = struct.pack("<IiiHHIIiiII", 40, w, H, 1, 4, 0, len(rows), 2835, 2835, 16, 0)
+    off = 14 + len(info) + len(pal)
+    return b"BM" + struct.pack("<IHHI", off + len(rows), 0, 0, off) + info + pal + rows
+
+
+def cut():
+    """Scissors: two blades crossing above two rings."""
+    p = Pic()
+    p.line(5, 1, 9, 9, K)
+    p.line(10, 1, 6, 9, K)
+    p.circle(4, 11, 2, K)
+    p.circle(11, 11, 2, K)
+    return p
+
+
+def copy():
+    """Two written pages, one over the other."""
+    p = Pic()
+    p.rect(1, 1, 8, 10, K, WHITE)
+    p.rect(6, 4, 14, 13, K, WHITE)
+    for y in (3, 5, 7):
+        p.line(3, y, 5, y, GREY)
+    for y in (6, 8, 10):
+        p.line(8, y, 12, y, DBLUE)
+    return p
+
+
+def paste():
+    """A page laid on a clipboard."""
+    p = Pic()
+    p.rect(1, 2, 11, 14, K, DYEL)
+    p.rect(4, 1, 8, 3, K, GREY)
+    p.rect(6, 5, 14, 13, K, WHITE)
+    for y in (7, 9, 11):
+        p.line(8, y, 12, y, DBLUE)
+    return p
+
+
+def about():
+    p = Pic()
+    p.circle(7, 7, 6, DBLUE)
+    p.text("?", DBLUE)
+    return p
+
+
 def main():
     ids = sorted(set(MAIN + COORDINATE + GROUPS + [99, 169]))
     lines = ["// The tool bars' button pictures, one per command id (written by",
@@ -212,6 +267,12 @@ def main():
         with open(os.path.join(HERE, "%d.bmp" % cmd), "wb") as f:
             f.write(picture(cmd).bmp())
         lines.append('bitmap %d "buttons/%d.bmp"' % (cmd, cmd))
+    # The tool bar of in-place editing: cut, copy, paste and the about box.
+    with open(os.path.join(HERE, "inplace.bmp"), "wb") as f:
+        f.write(strip([cut(), copy(), paste(), about()]))
+    lines += ["", "// The tool bar of in-place editing (its pictures in bitmap 4).",
+              "toolbar 4 16 15 { button 57635 button 57634 button 57637 separator button 57664 }",
+              'bitmap 4 "buttons/inplace.bmp"']
     with open(os.path.join(HERE, "..", "buttons.rc"), "w") as f:
         f.write("\n".join(lines) + "\n")
 

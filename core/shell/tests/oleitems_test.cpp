@@ -14,7 +14,14 @@
 #include "core/database/quietproject.h"
 #include "core/database/records.h"
 #include "core/database/windowdata.h"
+#include "core/api/primcreate.h"
+#include "core/io/print.h"
+#include "core/shell/autosave.h"
+#include "platform/gdi/printer.h"
 #include "core/shell/oleitems.h"
+#include "core/shell/projects.h"
+#include "core/api/planlayer.h"
+#include "core/database/hooks.h"
 #include "core/shell/urldrop.h"
 #include "platform/ole/dataobject.h"
 #include "platform/user/script.h"
@@ -497,9 +504,22 @@ TEST_F(OleItems, TheInPlaceFrameDocksItsToolBarAtTheTop) {
   EXPECT_EQ(frame->m_dropTarget.m_hWnd, frame->m_hWnd);
   ASSERT_TRUE(frame->OnCreateControlBars(container, container));
   CToolBar& bar = frame->m_wndToolBar;
+  // Tool-bar resource 4: cut, copy, paste, a separator, about; each button
+  // with a picture of its own.
+  ASSERT_EQ(bar.GetCount(), 5);
+  const int ids[5] = {57635, 57634, 57637, 0, 57664};
+  std::vector<int> pictures;
+  for (int i = 0; i < 5; ++i) {
+    TBBUTTON b{};
+    ASSERT_TRUE(bar.Ctl(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b)));
+    EXPECT_EQ(b.idCommand, ids[i]);
+    EXPECT_EQ((b.fsStyle & TBSTYLE_SEP) != 0, ids[i] == 0);
+    if (ids[i]) pictures.push_back(b.iBitmap);
+  }
+  EXPECT_EQ(pictures, std::vector<int>({0, 1, 2, 3}));
+  // A resource that is not there adds nothing.
+  EXPECT_FALSE(bar.LoadToolBar(9999));
   EXPECT_EQ(bar.GetCount(), 5);
-  EXPECT_EQ(bar.CommandToIndex(57637), 2);
-  EXPECT_EQ(bar.CommandToIndex(57664), 4);
   EXPECT_EQ(bar.m_dockSide, CBRS_ALIGN_TOP);
   EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
   EXPECT_EQ(GetParent(bar.m_hWnd), container->m_hWnd);
@@ -507,6 +527,244 @@ TEST_F(OleItems, TheInPlaceFrameDocksItsToolBarAtTheTop) {
   bar.DestroyWindow();
   frame->DestroyWindow();
   container->DestroyWindow();
+}
+
+// Red pixels of a 24-bit .bmp file (-1 when it is no such file).
+int RedInBmp(const std::string& path) {
+  std::string b = shelltest::ReadText(path);
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return -1;
+  auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+  };
+  const uint32_t bits = u32(10), w = u32(18), h = u32(22) & 0x7fffffff;
+  const size_t row = (w * 3 + 3) / 4 * 4;
+  int red = 0;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      size_t at = bits + y * row + x * 3;
+      if (at + 2 < b.size() && uint8_t(b[at + 2]) > 200 && uint8_t(b[at + 1]) < 60 && uint8_t(b[at]) < 60) ++red;
+    }
+  return red;
+}
+
+CLI_LayerStruct NamedLayer(const char* name) {
+  CLI_LayerStruct l{};
+  std::snprintf(l.Name, sizeof l.Name, "%s", name);
+  l.Mode = 2;
+  l.Scale = 100;
+  return l;
+}
+
+TEST_F(OleItems, DeletingALayerDeletesItsItemsAndMovesThoseOfLaterLayersDown) {
+  // Layers A (the first), B, C and D; C is shared with a second plan.
+  const short plan = CLI_GetCurPlan();
+  for (const char* name : {"B", "C", "D"}) {
+    CLI_LayerStruct l = NamedLayer(name);
+    ASSERT_GE(CLI_InsertLayer(plan, &l), 0);
+  }
+  CLI_PlanStruct second{};
+  std::snprintf(second.Name, sizeof second.Name, "%s", "2F");
+  const short plan2 = CLI_InsertPlan(&second, -1);
+  CLI_LayerStruct c = NamedLayer("C");
+  ASSERT_GT(CLI_CommonLayer(plan2, plan, &c), 0);
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  ASSERT_EQ(CurFile->CountLayer(), 4);
+  // One item on each layer: item n on layer n - 1; B's item selected.
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(Insert(60 + 60 * i, 100, 40, 30), i + 1);
+    Item(i + 1)->m_layer = i;
+  }
+  ASSERT_EQ(CLI_SelectOleObject(2), 1);
+  auto layers = [&] {
+    std::vector<int> out;
+    for (int id = 1; id <= 4; ++id) out.push_back(Item(id) ? Item(id)->m_layer : -1);
+    return out;
+  };
+  // A position the plan does not have deletes nothing.
+  EXPECT_EQ(CLI_DeleteLayer(plan, 9), -1);
+  EXPECT_EQ(layers(), std::vector<int>({0, 1, 2, 3}));
+  // B is only in this plan: its record goes, C and D move down.
+  ASSERT_EQ(CLI_DeleteLayer(plan, 1), 0);
+  EXPECT_EQ(layers(), std::vector<int>({0, -1, 1, 2}));
+  EXPECT_EQ(CLI_GetSelectedOleObject(), 0);
+  EXPECT_EQ(CLI_CountOleObject(), 3);
+  // C leaves this plan but stays for the second one: its item goes, D's
+  // item keeps its index, which is still D's.
+  ASSERT_EQ(CurFile->CountLayer(), 3);
+  ASSERT_EQ(CLI_DeleteLayer(plan, 1), 0);
+  EXPECT_EQ(CurFile->CountLayer(), 3);
+  EXPECT_EQ(layers(), std::vector<int>({0, -1, -1, 2}));
+  CAD_LayerRec d{};
+  ASSERT_GE(CurFile->GetLayerAt(&d, 2), 0);
+  EXPECT_STREQ(d.Name, "D");
+  // Deleting the second plan takes its layers, C among them.
+  ASSERT_EQ(CLI_DeletePlan(plan2), 0);
+  EXPECT_EQ(layers(), std::vector<int>({0, -1, -1, 1}));
+}
+
+TEST_F(OleItems, ClosingTheProjectTakesItsItemsFromTheDocument) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  ASSERT_EQ(Insert(100, 100, 30, 30), 2);
+  ASSERT_EQ(CLI_SelectOleObject(2), 1);
+  CurFile->SetEditFlag(0);
+  doc_->SetModifiedFlag(FALSE);
+  script::Reset();
+  ASSERT_EQ(APP_CloseProject(105), 0);
+  EXPECT_TRUE(doc_->ClientItems().empty());
+  EXPECT_EQ(CLI_CountOleObject(), 0);
+  EXPECT_EQ(CLI_GetSelectedOleObject(), 0);
+}
+
+TEST_F(OleItems, TheThumbnailShowsTheItems) {
+  std::string bmp = dir_ + "/red.bmp";
+  shelltest::WriteText(bmp, Bitmap(255, 0, 0));
+  const std::string thumb = dir_ + "/thumb.bmp";
+  ASSERT_EQ(CAD_SaveThumbnail(Win(thumb).c_str()), 0);
+  EXPECT_EQ(RedInBmp(thumb), 0);
+  // A red item in the middle of the view: red at the thumbnail's scale, in
+  // its middle.
+  ASSERT_EQ(Insert(200, 150, 120, 80, bmp), 1);
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  ASSERT_EQ(CAD_SaveThumbnail(Win(thumb).c_str()), 0);
+  EXPECT_GT(RedInBmp(thumb), 100);
+  // The view's own size comes back with its next paint; the item's place
+  // in the drawing is what it was.
+  RECT r = Rect();
+  EXPECT_EQ(r.right - r.left, 120);
+}
+
+TEST_F(OleItems, AServerPictureShowsTheProjectWithItsFirstItem) {
+  std::string bmp = dir_ + "/red.bmp";
+  shelltest::WriteText(bmp, Bitmap(255, 0, 0));
+  ASSERT_EQ(Insert(200, 150, 120, 80, bmp), 1);
+  std::unique_ptr<COleServerItem> server(doc_->OnGetEmbeddedItem());
+  HDC screen = GetDC(view_->m_hWnd);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 200, 200);
+  HGDIOBJ old = SelectObject(mem, canvas);
+  CDC dc(mem);
+  CSize size;
+  ASSERT_TRUE(server->OnDraw(&dc, size));
+  SetMapMode(mem, MM_TEXT);
+  int red = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      COLORREF c = GetPixel(mem, x, y);
+      if (GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60) ++red;
+    }
+  EXPECT_GT(red, 50);
+  // The view keeps its own size for its own picture.
+  RECT client;
+  GetClientRect(view_->m_hWnd, &client);
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  EXPECT_EQ(CurWindow->m_clientWidth, client.right);
+  SelectObject(mem, old);
+  DeleteObject(canvas);
+  DeleteDC(mem);
+  ReleaseDC(view_->m_hWnd, screen);
+}
+
+TEST_F(OleItems, AnAutoSavedCopyBringsTheItemsBackWhenRecovered) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  ASSERT_EQ(Insert(100, 100, 30, 30), 2);
+  Item(2)->m_objectId = 5;
+  std::vector<double> place = {Item(1)->m_x, Item(1)->m_y, Item(1)->m_width, Item(1)->m_height};
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  const LONG fileId = CurFile->GetFileId();
+  ASSERT_EQ(CurFile->GetEditFlag(), 1);
+  ASSERT_EQ(APP_SaveAll(8), 0);
+  ASSERT_GE(APP_FindRecoveryEntry(fileId), 0);
+  const std::string copy = APP_RecoveryEntries()[size_t(APP_FindRecoveryEntry(fileId))].CopyPath;
+  ASSERT_FALSE(copy.empty());
+  // The auto-save is no save of the user's.
+  EXPECT_EQ(CurFile->GetEditFlag(), 1);
+  EXPECT_EQ(CLI_CountOleObject(), 2);
+  // After the crash: the copy left behind (closing the project deletes
+  // its own), the project gone, the copy opened by the recovery.
+  const std::string left = winpath::LinuxOf(copy.c_str()), kept = left.substr(0, left.rfind('/')) + "/KDTLEFT.KMC";
+  ASSERT_EQ(std::system(("cp '" + left + "' '" + kept + "'").c_str()), 0);
+  CurFile->SetEditFlag(0);
+  ASSERT_EQ(APP_CloseProject(105), 0);
+  ASSERT_EQ(APP_GetView(), nullptr);  // the host's view went with the project's window
+  ASSERT_EQ(APP_OpenRecovered("0", Win(kept).c_str()), 0);
+  ASSERT_NE(CurFile, nullptr);
+  CTkmdDoc* recovered = APP_FindDocByFile(CurFile->GetFileId());
+  ASSERT_NE(recovered, nullptr);
+  auto found = [&](int id) -> CTkmdCntrItem* {
+    for (COleClientItem* c : recovered->ClientItems())
+      if (auto* t = dynamic_cast<CTkmdCntrItem*>(c); t && t->m_objectId == id) return t;
+    return nullptr;
+  };
+  ASSERT_EQ(recovered->ClientItems().size(), 2u);
+  ASSERT_NE(found(1), nullptr);
+  ASSERT_NE(found(5), nullptr);
+  EXPECT_EQ(std::vector<double>({found(1)->m_x, found(1)->m_y, found(1)->m_width, found(1)->m_height}), place);
+  EXPECT_EQ(found(5)->GetUserType(USERCLASSTYPE_SHORT), "パッケージ");
+  EXPECT_EQ(recovered->m_lastItemId, 5);
+}
+
+// Red pixels of a picture file, read by Pillow (-1 when it cannot be read).
+int RedInPicture(const std::string& path) {
+  std::string cmd = "/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + path +
+                    "').convert('RGB'); print(sum(1 for r, g, b in im.getdata() if r > 200 and g < 80 and b < 80))\"";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  int red = -1;
+  if (std::fscanf(p, "%d", &red) != 1) red = -1;
+  pclose(p);
+  return red;
+}
+
+TEST_F(OleItems, PrintingTheWindowPrintsItsItemsAndWorksOutHiddenLines) {
+  char tmpl[] = "/tmp/tekuma-oleprint-XXXXXX";
+  const std::string out = mkdtemp(tmpl);
+  TekumaSetPrintFolder(out.c_str());
+  TekumaSetPrintPictures(30);
+  PRN_ResetSettings();
+  std::string bmp = dir_ + "/red.bmp";
+  shelltest::WriteText(bmp, Bitmap(255, 0, 0));
+  ASSERT_GE(CLI_CreatePrimLine(-50.0, -50.0, 50.0, 50.0, 0, 0), 0);
+  const LONG id = static_cast<LONG>(view_->m_windowId);
+  auto page = [] {
+    std::string pdf = TekumaLastPrintedFile();
+    return pdf.substr(0, pdf.size() - 4) + "-1.png";
+  };
+  struct Case {
+    const char* name;
+    bool item, hidden;
+  };
+  for (const Case& c : {Case{"the drawing alone", false, false}, Case{"with a red item", true, false},
+                        Case{"with a red item in hidden-line mode", true, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.item && CLI_CountOleObject() == 0) ASSERT_EQ(Insert(200, 150, 200, 150, bmp), 1);
+    ASSERT_EQ(CLI_SetCurProject(id), 0);
+    CurWindow->SetHiddenMode(c.hidden ? 1 : 0);
+    // A mark the hidden-line processing replaces.
+    CurFile->PrimAt(0)->EnvCount = 77;
+    ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+    const int red = RedInPicture(page());
+    if (c.item)
+      EXPECT_GT(red, 20);
+    else
+      EXPECT_EQ(red, 0);
+    ASSERT_EQ(CLI_SetCurProject(id), 0);
+    EXPECT_EQ(CurFile->PrimAt(0)->EnvCount != 77, c.hidden);
+    EXPECT_EQ(CurWindow->GetHiddenMode(), c.hidden ? 1 : 0);
+  }
+  // An item whose layer is hidden is not printed.
+  ASSERT_EQ(CLI_SetCurProject(id), 0);
+  CurWindow->SetHiddenMode(0);
+  CAD_LayerRec layer{};
+  const LONG at = Item(1)->m_layer;
+  ASSERT_GE(CurWindow->GetLayer(&layer, at), 0);
+  layer.Mode = CAD_LAYER_HIDDEN;
+  ASSERT_GE(CurWindow->SetLayer(&layer, at), 0);
+  ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+  EXPECT_EQ(RedInPicture(page()), 0);
+  TekumaSetPrintPictures(0);
+  TekumaSetPrintFolder(nullptr);
+  std::system(("rm -rf '" + out + "'").c_str());
 }
 
 // Without a drawing view every call answers its failure value.
@@ -530,6 +788,44 @@ TEST_F(OleItemsWithoutView, CallsAnswerTheirFailureValues) {
   EXPECT_EQ(CLI_InsertOleObject(path, 10, 10, 5, 5), 0);
 }
 
+TEST_F(OleItemsWithoutView, AProjectInItsOwnFrameKeepsItsItemsThroughAutoSaveAndRecovery) {
+  ASSERT_NE(Start(), nullptr);
+  Drain();
+  // The first document's window, in its own child frame.
+  CTkmdView* view = nullptr;
+  for (LONG i = 0; i < FileWindowList.CountWindow() && !view; ++i) view = APP_FindViewByWindow(FileWindowList.GetWindowId(i));
+  ASSERT_NE(view, nullptr);
+  const LONG window = static_cast<LONG>(view->m_windowId);
+  CTkmdDoc* doc = view->GetDocument();
+  ASSERT_NE(doc, nullptr);
+  std::string note = dir_ + "/note.txt";
+  shelltest::WriteText(note, "a note");
+  ASSERT_EQ(CLI_SetCurProject(window), 0);
+  ASSERT_EQ(view->InsertObjectFromFile(Win(note).c_str(), RECT{100, 80, 0, 0}), 1);
+  // The frame was never shown: the place is given in drawing units.
+  auto* placed = dynamic_cast<CTkmdCntrItem*>(doc->ClientItems().at(0));
+  placed->m_x = 10, placed->m_y = 20, placed->m_width = 30, placed->m_height = 40;
+  const LONG fileId = CurFile->GetFileId();
+  ASSERT_EQ(APP_SaveAll(8), 0);
+  ASSERT_GE(APP_FindRecoveryEntry(fileId), 0);
+  const std::string copy = APP_RecoveryEntries()[size_t(APP_FindRecoveryEntry(fileId))].CopyPath;
+  ASSERT_EQ(APP_OpenRecovered("0", copy.c_str()), 0);
+  ASSERT_NE(CurFile, nullptr);
+  ASSERT_NE(CurFile->GetFileId(), fileId);
+  CTkmdDoc* recovered = APP_FindDocByFile(CurFile->GetFileId());
+  ASSERT_NE(recovered, nullptr);
+  ASSERT_NE(recovered, doc);
+  std::vector<COleClientItem*> items = recovered->ClientItems();
+  ASSERT_EQ(items.size(), 1u);
+  auto* item = dynamic_cast<CTkmdCntrItem*>(items[0]);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->m_objectId, 1);
+  EXPECT_EQ(std::vector<double>({item->m_x, item->m_y, item->m_width, item->m_height}),
+            std::vector<double>({10, 20, 30, 40}));
+  EXPECT_EQ(item->GetUserType(USERCLASSTYPE_SHORT), "パッケージ");
+  EXPECT_TRUE(recovered->m_itemProblem.empty()) << recovered->m_itemProblem;
+}
+
 TEST(OleItemReader, CorpusAndMutations) {
   std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/shell/tests/corpus/oleitems";
   EXPECT_EQ(fuzz::CheckCorpus(dir, oleitems_fuzz::FuzzOne, 3000), "");
@@ -544,6 +840,20 @@ TEST(OleItemReader, CorpusAndMutations) {
                               "huge-length.bin", "count-lies.bin"}) {
     SCOPED_TRACE(damaged);
     EXPECT_EQ(feed(damaged), -1);
+  }
+}
+
+TEST(OleItemReader, ItemsBehindAPackedProjectCorpusAndMutations) {
+  std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/shell/tests/corpus/olecontents";
+  EXPECT_EQ(fuzz::CheckCorpus(dir, oleitems_fuzz::FuzzContents, 3000), "");
+  auto feed = [&](const char* name) {
+    std::vector<uint8_t> b = fuzz::ReadAll(dir + "/" + name);
+    return oleitems_fuzz::FuzzContents(b.data(), b.size());
+  };
+  EXPECT_EQ(feed("two-items.bin"), 0);
+  for (const char* none : {"no-items.bin", "count-lies.bin", "member-past-end.bin", "cut-in-items.bin"}) {
+    SCOPED_TRACE(none);
+    EXPECT_EQ(feed(none), -1);
   }
 }
 

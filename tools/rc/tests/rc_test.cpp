@@ -39,6 +39,23 @@ TEST(ResourceCompiler, FilesThatCannotBeReadFailWithItsMessage) {
   size_t n = 0;
   EXPECT_TRUE(rc_tool::Compile("strings { 1 \"a\" }", folder, error, &n)) << error;
   EXPECT_EQ(n, 1u);
+  // Tool bars: a size within 1 to 256, buttons with ids above 0 and separators.
+  EXPECT_TRUE(rc_tool::Compile("toolbar 4 16 15 { button 57635 separator button 57664 }", folder, error, &n)) << error;
+  EXPECT_EQ(n, 1u);
+  struct Bad {
+    const char* text;
+    const char* message;
+  } bad[] = {
+      {"toolbar 4 0 15 { }", "bad tool-bar button size"},
+      {"toolbar 4 16 300 { }", "bad tool-bar button size"},
+      {"toolbar 4 16 15 { button 0 }", "a button needs an id above 0"},
+      {"toolbar 4 16 15 { knob 3 }", "expected button or separator"},
+  };
+  for (const Bad& c : bad) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(rc_tool::Compile(c.text, folder, error, nullptr));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
   rmdir((folder + "sub").c_str());
   rmdir(tmpl);
 }
