@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/classlib/app.h"
 #include "core/classlib/gdiprint.h"
@@ -27,6 +28,29 @@ constexpr unsigned kFaceBlock = 2000;
 // The tables live as long as one of their owners does.
 int BrushOwners = 0;
 int PenOwners = 0;
+
+// An index of the pen table by what each pen was made from, so that a paint
+// changing pens with nearly every prim does not search the table. It holds
+// exactly the table's records: every Add to the table adds here, every
+// record dropped from the table is erased here, and both go when the table
+// ends. Pens are made and deleted on the user-interface thread only (the
+// class library's drawing objects are not shared with workers), so the
+// index takes no lock.
+struct PenKey {
+  int32_t style, width;
+  COLORREF color;
+  bool operator==(const PenKey& o) const { return style == o.style && width == o.width && color == o.color; }
+};
+struct PenKeyHash {
+  size_t operator()(const PenKey& k) const {
+    uint64_t h = (uint64_t(uint32_t(k.style)) << 40) ^ (uint64_t(uint32_t(k.width)) << 24) ^ k.color;
+    return size_t(h * 0x9E3779B97F4A7C15ull >> 16);
+  }
+};
+std::unordered_map<PenKey, HPEN, PenKeyHash>& PenIndex() {
+  static auto* index = new std::unordered_map<PenKey, HPEN, PenKeyHash>();  // outlives every global pen
+  return *index;
+}
 
 char* CopyName(char const* name) {
   if (!name || IS_INTRESOURCE(name)) return nullptr;
@@ -152,7 +176,10 @@ C_PEN::C_PEN() {
 C_PEN::~C_PEN() {
   Delete();
   DeletePen();
-  if (--PenOwners == 0) CLIB_PenTable.Term();
+  if (--PenOwners == 0) {
+    CLIB_PenTable.Term();
+    PenIndex().clear();
+  }
 }
 
 void C_PEN::GetPen() {
@@ -176,18 +203,14 @@ void C_PEN::DeletePen() {
 
 HPEN C_PEN::Create(int style, int width, COLORREF color) {
   if (m_pen && style == m_style && width == m_width && color == m_color) return m_pen;
-  for (LONG i = 0; i < CLIB_PenTable.Count(); i++) {
-    char* p = CLIB_PenTable.Ptr(i);
-    if (!p) continue;
-    CLIB_PenRecord r;
-    std::memcpy(&r, p, sizeof r);
-    if (r.style == style && r.width == width && r.color == color) {
-      m_pen = r.pen;
-      m_style = style;
-      m_width = width;
-      m_color = color;
-      return m_pen;
-    }
+  auto& index = PenIndex();
+  auto found = index.find(PenKey{style, width, color});
+  if (found != index.end()) {
+    m_pen = found->second;
+    m_style = style;
+    m_width = width;
+    m_color = color;
+    return m_pen;
   }
   HPEN pen = CreatePen(CLIB_PenStyle(style), width, color);
   if (!pen) return nullptr;
@@ -196,15 +219,21 @@ HPEN C_PEN::Create(int style, int width, COLORREF color) {
   m_width = width;
   m_color = color;
   m_made.Add(&pen);
+  // A record that cannot be stored only costs a later pen.
   if (char* p = CLIB_PenTable.Add()) {
     CLIB_PenRecord r{style, width, color, pen};
     std::memcpy(p, &r, sizeof r);
+    index.emplace(PenKey{style, width, color}, pen);
   }
   return pen;
 }
 
 void C_PEN::Delete() {
-  DeleteMade<HPEN>(m_made, [](HPEN p) { DropFromTable(CLIB_PenTable, p, &CLIB_PenRecord::pen); });
+  DeleteMade<HPEN>(m_made, [](HPEN p) {
+    DropFromTable(CLIB_PenTable, p, &CLIB_PenRecord::pen);
+    for (auto i = PenIndex().begin(); i != PenIndex().end();)
+      i = i->second == p ? PenIndex().erase(i) : std::next(i);
+  });
   m_pen = nullptr;
   m_style = m_width = 0;
   m_color = 0;

@@ -8,21 +8,13 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
+#include "core/database/viewmapping.h"
 #include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_positions.h"
 
 namespace {
-
-// Rounds half away from zero and keeps the result inside int (a point far
-// outside the view must not wrap round into it).
-int RoundDevice(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v >= 0.0 ? v + 0.5 : v - 0.5);
-}
 
 int Trunc(double v) {
   if (!(v == v)) return 0;
@@ -95,20 +87,7 @@ void CAD_WindowData::SetDrawSize(int width, int height) {
 }
 
 void CAD_WindowData::WorldToScreen(double x, double y, int* sx, int* sy, int rotate) {
-  if (rotate && m_drawAngleOn) Turn(m_drawAngle, &x, &y);
-  const double Sw = Scale(m_workLayer.Scale);
-  const double px = x / Sw + m_workLayer.OriginX, py = y / Sw + m_workLayer.OriginY;
-  double dx, dy;
-  if (m_printing) {
-    dx = px * 10.0;
-    dy = (m_metafile && m_metafileYDown) ? -py * 10.0 : py * 10.0;
-  } else {
-    const double u = m_drawLayer.DisplayRatio;
-    dx = (x / Sw + m_offsetX + m_workLayer.OriginX) * u + m_centerX;
-    dy = -(y / Sw + m_offsetY + m_workLayer.OriginY) * u + m_centerY;
-  }
-  if (sx) *sx = RoundDevice(dx);
-  if (sy) *sy = RoundDevice(dy);
+  cad_view::WorldToDevice(*this, x, y, sx, sy, rotate);
 }
 
 void CAD_WindowData::ScreenToWorld(int x, int y, double* wx, double* wy) {

@@ -11,6 +11,7 @@
 
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
+#include "core/database/viewmapping.h"
 #include "core/database/windowdata.h"
 #include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_positions.h"
@@ -91,12 +92,19 @@ bool CAD_WindowData::IsPlotSuppressed() const {
   return m_wysiwygMode && !m_rubberMode && lineType == 6;
 }
 
-void CAD_WindowData::PlotToDevice(double x, double y, POINT* p) {
+namespace {
+
+// PlotToDevice without a call out of this file, for the buffer's points.
+inline void DevicePoint(const CAD_WindowData& w, double x, double y, POINT* p) {
   int sx = 0, sy = 0;
-  WorldToScreen(x, y, &sx, &sy, 1);
+  cad_view::WorldToDevice(w, x, y, &sx, &sy, 1);
   p->x = sx;
   p->y = sy;
 }
+
+}  // namespace
+
+void CAD_WindowData::PlotToDevice(double x, double y, POINT* p) { DevicePoint(*this, x, y, p); }
 
 void CAD_WindowData::ResetPolyBuffer() {
   CAD_PolyBuffer.Count = 0;
@@ -262,9 +270,9 @@ void CAD_WindowData::PlotPolyBuffer() {
         dev[0] = dev[run - 1];
         run = 1;
       }
-      PlotToDevice(x1, y1, &dev[run++]);
+      DevicePoint(*this, x1, y1, &dev[run++]);
       const bool last = i + 2 >= count;
-      if (last || endMoved || b.Kind[i + 2] != CAD_POLY_LINE) PlotToDevice(x2, y2, &dev[run++]);
+      if (last || endMoved || b.Kind[i + 2] != CAD_POLY_LINE) DevicePoint(*this, x2, y2, &dev[run++]);
     }
     if (endMoved && run > 0) {
       DrawDeviceRun(run);

@@ -94,6 +94,27 @@ TEST(Pens, LastPenSurvivesTheSystemColourChange) {
   EXPECT_EQ(GetObjectType(q), DWORD(OBJ_PEN));
 }
 
+// The pens are shared through the table: a second owner gets the first
+// owner's pen, and once that owner deletes its pens nobody is handed the
+// dead handle again, while the pens other owners made stay shared.
+TEST(Pens, SharedPensAreForgottenWhenTheirOwnerDeletesThem) {
+  C_PEN first, second;
+  HPEN red = first.Create(1, 2, RGB(250, 1, 2));
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(second.Create(1, 2, RGB(250, 1, 2)), red);
+  HPEN blue = second.Create(2, 1, RGB(3, 4, 251));
+  EXPECT_EQ(first.Create(2, 1, RGB(3, 4, 251)), blue);
+  first.Delete();
+  EXPECT_EQ(GetObjectType(red), 0u);
+  second.DeletePen();  // forgets the current pen, so the next looks in the table
+  HPEN again = second.Create(1, 2, RGB(250, 1, 2));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(GetObjectType(again), DWORD(OBJ_PEN));
+  EXPECT_EQ(PenStyleOf(again), PS_SOLID);
+  EXPECT_EQ(first.Create(2, 1, RGB(3, 4, 251)), blue);
+  EXPECT_EQ(GetObjectType(blue), DWORD(OBJ_PEN));
+}
+
 TEST(Fonts, HeightsEscapementAndPoints) {
   C_FONT font;
   font.Font("ＭＳ 明朝", 100, 400, 0, 1);
