@@ -39,11 +39,16 @@ int CLI_CommandInit() {
   for (int32_t& id : APP_CommandAccels) id = 0;
   CLI_ResetSelPointCursor();
   CLI_CloseTerminateButton();
-  if (!CurFile) return -1;
-  CurFile->SetUndo();
-  CurFile->ClearMarkers();
-  CurFile->CancelScanElement();
-  return 0;
+  int result = -1;
+  if (CurFile) {
+    CurFile->SetUndo();
+    CurFile->ClearMarkers();
+    CurFile->CancelScanElement();
+    result = 0;
+  }
+  // A finish button of the command before goes (one this command asks for comes with its next event).
+  ViewControl.UpdateTerminateButton();
+  return result;
 }
 
 int CLI_SetCurLayer(LONG layer) { return CurFile ? static_cast<int>(CurFile->SetCurLayerIdx(layer)) : -1; }
@@ -56,6 +61,7 @@ void CLI_OpenTerminateButton(const char* caption, const char* label) {
 void CLI_CloseTerminateButton() { Finish() = TerminateButton{}; }
 int CLI_IsTerminateButtonOpen() { return Finish().Open; }
 const char* CLI_GetTerminateCaption() { return Finish().Caption.c_str(); }
+const char* CLI_GetTerminateLabel() { return Finish().Label.c_str(); }
 
 namespace {
 void SetCursorState(int32_t state) {

@@ -30,6 +30,7 @@ void CLI_CloseTerminateButton();
 // 1 while the finish button is open; its caption.
 int CLI_IsTerminateButtonOpen();
 const char* CLI_GetTerminateCaption();
+const char* CLI_GetTerminateLabel();
 
 // ----- Selection cursors: the command state 2, 3 and 5, back to the command's own -----
 void CLI_SetSelRectCursor();

@@ -126,6 +126,8 @@ int ARC_RunSaveArchiver(const char* file) {
   return 1;
 }
 
+const char* ARC_SaveArchiverName() { return Value(kSaveArchiver).c_str(); }
+
 int ARC_RunLoadArchiver(const char* archive) {
   FDLG_ArchiveTypeChosen = 0;
   Say("アーカイバを起動します。\n解凍後は【ﾌｧｲﾙ/開く】から開いてください。");

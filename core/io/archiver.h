@@ -31,5 +31,8 @@ int ARC_RunSaveArchiver(const char* file);
 // 1 when the program started and ended, else 0 (said in a message). An
 // archive named ".EXE" extracts itself: it is started alone.
 int ARC_RunLoadArchiver(const char* archive);
+// The compression program's setting ("Save_Archiver"), "" when none:
+// the save dialog offers its archive options only with one.
+const char* ARC_SaveArchiverName();
 // Forgets the cached settings (the next run reads the file again).
 void ARC_ForgetSettings();

@@ -4,7 +4,15 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/info.h"
+#include "core/classlib/app.h"
+#include "core/classlib/bmpfile.h"
+#include "core/io/archiver.h"
 #include "platform/base/sjis.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialog.h"
 
 FileDialogSettings FileDialogs;
 
@@ -93,4 +101,257 @@ CAD_FileReader FileDialogSettings::FindReader(const char* ext) const {
 CAD_FileWriter FileDialogSettings::FindWriter(const char* ext) const {
   const CAD_FileTypeStruct* t = Find(ext, false);
   return t ? t->Writer : nullptr;
+}
+
+// ---- The newer shell's project dialogs ----------------------------------------------
+
+namespace {
+
+enum {
+  kThumbnail = 2000,
+  kPlanTree = 2001,
+  kProjectName = 2003,
+  kComment = 2005,
+  kArchive = 2033,
+  kViewer = 2034,
+};
+constexpr char kPanel[] = "IDD_CUSTM_FILE";
+constexpr char kArchiveType[] = "ｱｰｶｲﾌﾞﾌｧｲﾙ(*.*)";
+constexpr int kThumbWidth = 200, kThumbHeight = 120;
+
+std::string UpperExtension(const std::string& path) {
+  const char* name = sjis::FindLastChar(path.c_str(), '\\');
+  const char* dot = sjis::FindLastChar(name ? name : path.c_str(), '.');
+  if (!dot) return std::string();
+  std::string ext = dot;
+  sjis::ToUpper(&ext[0]);
+  return ext;
+}
+
+bool HasThumbnailKind(const std::string& ext) {
+  return ext == ".KMD" || ext == ".KMC" || ext == ".KMD2" || ext == ".KMT";
+}
+
+// The picture of the panel: the thumbnail when it is a readable BMP of
+// exactly 200 x 120, else "FILE_NOT2". The static's previous picture goes.
+void ShowThumbnail(HWND panel, const std::string& path) {
+  HBITMAP picture = nullptr;
+  const std::string ext = UpperExtension(path);
+  if (HasThumbnailKind(ext)) {
+    std::string bmp = path.substr(0, path.size() - ext.size()) + ".BMP";
+    C_BMPFILE file;
+    if (file.ReadBmpFile(bmp.c_str()) && file.BitmapWidth() == kThumbWidth &&
+        file.BitmapHeight() == kThumbHeight) {
+      // A bitmap of the static's own, drawn from the file's picture.
+      HDC screen = GetDC(nullptr);
+      HDC mem = CreateCompatibleDC(screen);
+      picture = mem ? CreateCompatibleBitmap(screen, kThumbWidth, kThumbHeight) : nullptr;
+      if (picture) {
+        HGDIOBJ old = SelectObject(mem, picture);
+        if (!file.StretchDIBits(mem, 0, 0, kThumbWidth, kThumbHeight)) {
+          SelectObject(mem, old);
+          DeleteObject(picture);
+          picture = nullptr;
+        } else {
+          SelectObject(mem, old);
+        }
+      }
+      if (mem) DeleteDC(mem);
+      ReleaseDC(nullptr, screen);
+    }
+  }
+  if (!picture) picture = LoadBitmapA(App.Instance(), "FILE_NOT2");
+  HGDIOBJ old = reinterpret_cast<HGDIOBJ>(
+      SendDlgItemMessageA(panel, kThumbnail, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
+  if (old && old != picture) DeleteObject(old);
+  RedrawWindow(GetDlgItem(panel, kThumbnail), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// The project's name, comment and plans with their layers (the management
+// plan and layer left out); all empty when its information cannot be read.
+void ShowInformation(HWND panel, const std::string& path) {
+  HWND tree = GetDlgItem(panel, kPlanTree);
+  SendMessageA(tree, LB_RESETCONTENT, 0, 0);
+  std::string arg = path;
+  if (path.empty() || CLI_InfoLoad(&arg[0]) != 0) {
+    SetDlgItemTextA(panel, kProjectName, "");
+    SetDlgItemTextA(panel, kComment, "");
+    return;
+  }
+  char name[64] = {}, comment[104] = {};
+  CLI_InfoGetProjectName(name);
+  CLI_InfoGetProjectComment(comment);
+  auto add = [tree](const std::string& line) {
+    SendMessageA(tree, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  };
+  add(name);
+  for (int i = 0; i < CLI_InfoCountPlan(); ++i) {
+    CLI_PlanStruct plan{};
+    if (CLI_InfoGetPlan(&plan, i) != 0) continue;
+    std::string planName(plan.Name, strnlen(plan.Name, sizeof plan.Name));
+    if (planName == "!#$%&管理用図面&%$#!") continue;
+    add("  " + planName);
+    const short id = CLI_InfoGetPlanId(i);
+    for (LONG n = 0; n < CLI_InfoCountLayer(id); ++n) {
+      CLI_LayerStruct layer{};
+      if (CLI_InfoGetLayer(id, &layer, n) != 0) continue;
+      std::string layerName(layer.Name, strnlen(layer.Name, sizeof layer.Name));
+      if (layerName != "!#$%&管理用レイヤ&%$#!") add("    " + layerName);
+    }
+  }
+  EnableWindow(tree, TRUE);
+  SetDlgItemTextA(panel, kProjectName, name);
+  SetDlgItemTextA(panel, kComment, comment);
+}
+
+// The selected file of the dialog, upper-cased as the preview reads it.
+std::string Selected(HWND panel) {
+  char path[MAX_PATH] = {};
+  SendMessageA(GetParent(panel), CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+  sjis::ToUpper(path);
+  return path;
+}
+
+void Preview(HWND panel) {
+  const std::string path = Selected(panel);
+  ShowInformation(panel, path);
+  ShowThumbnail(panel, path);
+}
+
+UINT Notification(LPARAM lp) { return reinterpret_cast<NMHDR*>(lp)->code; }
+
+// The picture goes with the panel.
+void DropPicture(HWND panel) {
+  HGDIOBJ held = reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(panel, kThumbnail, STM_SETIMAGE, IMAGE_BITMAP, 0));
+  if (held) DeleteObject(held);
+}
+
+UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_DESTROY) DropPicture(panel);
+  if (msg == WM_NOTIFY) {
+    const UINT code = Notification(lp);
+    if (code == static_cast<UINT>(CDN_INITDONE)) {
+      ShowThumbnail(panel, std::string());
+      // The open offers no archive options.
+      EnableWindow(GetDlgItem(panel, kArchive), FALSE);
+      EnableWindow(GetDlgItem(panel, kViewer), FALSE);
+    } else if (code == static_cast<UINT>(CDN_SELCHANGE)) {
+      Preview(panel);
+    }
+  }
+  return 0;
+}
+
+UINT_PTR FDLG_SaveProjectAsHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_DESTROY) DropPicture(panel);
+  if (msg != WM_NOTIFY) return 0;
+  const UINT code = Notification(lp);
+  if (code == static_cast<UINT>(CDN_INITDONE)) {
+    ShowThumbnail(panel, std::string());
+    // The options need a compression program; they start as the last save left them.
+    const BOOL offered = *ARC_SaveArchiverName() ? TRUE : FALSE;
+    EnableWindow(GetDlgItem(panel, kArchive), offered);
+    EnableWindow(GetDlgItem(panel, kViewer), offered);
+    CheckDlgButton(panel, kArchive, offered && FDLG_ArchiveOutput ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(panel, kViewer, offered && FDLG_AttachViewer ? BST_CHECKED : BST_UNCHECKED);
+  } else if (code == static_cast<UINT>(CDN_SELCHANGE)) {
+    Preview(panel);
+  } else if (code == static_cast<UINT>(CDN_FILEOK)) {
+    auto on = [panel](int id) {
+      return IsWindowEnabled(GetDlgItem(panel, id)) && IsDlgButtonChecked(panel, id) == BST_CHECKED ? 1 : 0;
+    };
+    FDLG_ArchiveOutput = on(kArchive);
+    FDLG_AttachViewer = on(kViewer);
+  }
+  return 0;
+}
+
+// The description of the filter's entry (1-based), "" when none.
+std::string FilterEntry(const char* filter, DWORD index) {
+  for (DWORD i = 1; filter && *filter; ++i) {
+    std::string desc = filter;
+    if (i == index) return desc;
+    filter += desc.size() + 1;
+    filter += std::strlen(filter) + 1;
+  }
+  return std::string();
+}
+
+// ".KMC" from "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc)": from the last point, the closing
+// parenthesis dropped, upper-cased; "" without a point.
+std::string DefaultExtension(const std::string& desc) {
+  const char* dot = sjis::FindLastChar(desc.c_str(), '.');
+  if (!dot) return std::string();
+  std::string ext = dot;
+  if (!ext.empty()) ext.pop_back();
+  sjis::ToUpper(&ext[0]);
+  return ext;
+}
+
+}  // namespace
+
+int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
+  char file[MAX_PATH] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.hInstance = App.Instance();
+  ofn.lpstrFilter = GetFilter();
+  ofn.nFilterIndex = static_cast<DWORD>(LoadFilterIndex > 0 ? LoadFilterIndex : 1);
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = *m_initialFolder ? m_initialFolder : nullptr;
+  ofn.lpstrTitle = title;
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lpfnHook = FDLG_OpenProjectHookProc;
+  ofn.lpTemplateName = kPanel;
+  FDLG_ArchiveTypeChosen = 0;
+  if (!GetOpenFileNameA(&ofn) || !*file) return 0;
+  LoadFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
+  FDLG_ArchiveTypeChosen = FilterEntry(ofn.lpstrFilter, ofn.nFilterIndex) == kArchiveType ? 1 : 0;
+  std::string path = file;
+  const std::string ext = UpperExtension(path);
+  path = path.substr(0, path.size() - ext.size()) + ext;
+  SetFileName(path.c_str());
+  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
+  if (slash) SetInitialFolder(path.substr(0, static_cast<size_t>(slash - path.c_str())).c_str());
+  return 1;
+}
+
+int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
+  // The box starts with the present file's name, without folder or extension.
+  char file[MAX_PATH] = {};
+  {
+    const char* slash = sjis::FindLastChar(m_fileName, '\\');
+    std::string base = slash ? slash + 1 : m_fileName;
+    const std::string ext = UpperExtension(base);
+    base.resize(base.size() - ext.size());
+    sjis::CopyBounded(file, sizeof file, base.c_str());
+  }
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.hInstance = App.Instance();
+  ofn.lpstrFilter = GetFilter();
+  ofn.nFilterIndex = static_cast<DWORD>(SaveFilterIndex > 0 ? SaveFilterIndex : 1);
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = *m_initialFolder ? m_initialFolder : nullptr;
+  ofn.lpstrTitle = "プロジェクトを別名で保存";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lpfnHook = FDLG_SaveProjectAsHookProc;
+  ofn.lpTemplateName = kPanel;
+  if (!GetSaveFileNameA(&ofn) || !*file) return 0;
+  SaveFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
+  // A name without extension (or ending in a bare point) takes the chosen type's.
+  std::string path = file;
+  std::string ext = UpperExtension(path);
+  if (ext.size() <= 1) {
+    path.resize(path.size() - ext.size());
+    path += DefaultExtension(FilterEntry(ofn.lpstrFilter, ofn.nFilterIndex));
+  }
+  SetFileName(path.c_str());
+  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
+  if (slash) SetInitialFolder(path.substr(0, static_cast<size_t>(slash - path.c_str())).c_str());
+  return 1;
 }

@@ -58,6 +58,20 @@ class FileDialogSettings {
   const char* GetFilter() const { return m_filter.empty() ? "\0" : m_filter.data(); }
   int GetFilterIndex() const { return m_filterIndex; }
 
+  // The newer shell's project dialogs over the filter set last: the
+  // explorer-style open and save with the panel "IDD_CUSTM_FILE" below
+  // the list, which previews the selected project (its 200 x 120
+  // thumbnail ".BMP", else the picture "FILE_NOT2"; its name, comment and
+  // plans with their layers, read without opening it). Non-zero when a
+  // file was chosen: GetFileName then holds it and the folder field its
+  // folder, the filter index is remembered. The open upper-cases the
+  // extension and sets FDLG_ArchiveTypeChosen for the archive type; the
+  // save completes a missing extension from the chosen type and leaves the
+  // archive options in FDLG_ArchiveOutput and FDLG_AttachViewer (offered
+  // only when a compression program is set).
+  int OpenProjectDialog(HWND owner, const char* title = "プロジェクトを開く");
+  int SaveProjectAsDialog(HWND owner);
+
   LONG LoadFilterIndex = 1;
   LONG SaveFilterIndex = 1;
   // Set while files dropped on the main window are opened: an unknown file

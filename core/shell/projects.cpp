@@ -224,8 +224,26 @@ std::string APP_ProjectFilter(bool save) {
 
 namespace {
 
+// The newer shell's project dialog with its preview panel, starting in the
+// folder given (the dialogs' own folder again when cancelled); the chosen
+// path, or "".
+std::string RunProjectDialog(bool save, const char* startFolder) {
+  FileDialogs.SetFilter(APP_ProjectFilter(save).c_str(), 0);
+  const std::string keptFolder = FileDialogs.GetInitialFolder();
+  if (startFolder && *startFolder) FileDialogs.SetInitialFolder(startFolder);
+  C_WINDOW* main = APP_LibMainWindow();
+  HWND owner = main ? main->Hwnd() : nullptr;
+  const int ok = save ? FileDialogs.SaveProjectAsDialog(owner) : FileDialogs.OpenProjectDialog(owner);
+  if (!ok) {
+    FileDialogs.SetInitialFolder(keptFolder.c_str());
+    return std::string();
+  }
+  return FileDialogs.GetFileName();
+}
+
 // The plain file dialog over the filter ("|"-separated); the chosen path, or "".
 std::string RunFileDialog(bool save, const char* startFolder) {
+  if (APP_ShellType == 1) return RunProjectDialog(save, startFolder);
   std::string filter = APP_ProjectFilter(save);
   for (char& c : filter)
     if (c == '|') c = '\0';
@@ -238,13 +256,8 @@ std::string RunFileDialog(bool save, const char* startFolder) {
   ofn.nMaxFile = sizeof buf;
   ofn.lpstrInitialDir = startFolder && *startFolder ? startFolder : nullptr;
   ofn.Flags = save ? OFN_HIDEREADONLY : (OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-  if (APP_ShellType == 1) ofn.Flags |= OFN_EXPLORER;
   BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
   if (!ok || !*buf) return std::string();
-  if (!save && APP_ShellType == 1) {
-    DWORD entries = static_cast<DWORD>(std::count(filter.begin(), filter.end(), '\0') / 2);
-    FDLG_ArchiveTypeChosen = ofn.nFilterIndex == entries ? 1 : 0;
-  }
   if (save)
     FileDialogs.SaveFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
   else
@@ -572,7 +585,8 @@ int APP_SaveProjectAs(int mode) {
   std::string folder = f->FileName();
   const char* slash = sjis::FindLastChar(folder.c_str(), '\\');
   folder = slash ? folder.substr(0, static_cast<size_t>(slash - folder.c_str())) : std::string();
-  // 2.
+  // 2. The save dialog starts from the project's own file name.
+  FileDialogs.SetFileName(f->FileName());
   std::string target = RunFileDialog(true, folder.c_str());
   if (target.empty()) return -1;
   FileDialogs.SetFileName(target.c_str());

@@ -9,6 +9,9 @@
 #include <cmath>
 
 #include "core/api/cmdinput.h"
+#include "core/api/command.h"
+#include "core/classlib/app.h"
+#include "core/classlib/window.h"
 #include "core/api/selection.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/input.h"
@@ -183,7 +186,15 @@ int CAD_ViewControl::IsIdle() const { return !CommandState.Command && !ViewInput
 
 // ---- Pointer ------------------------------------------------------------
 
+namespace {
+// After every key and pointer event the finish button follows its request.
+struct FinishFollows {
+  ~FinishFollows() { ViewControl.UpdateTerminateButton(); }
+};
+}  // namespace
+
 int CAD_ViewControl::LButtonDown(CTkmdView* view) {
+  FinishFollows follows;
   m_leftPressed = 1;
   EndAutoScroll(view);
   if (!SelectWindow(view) || ViewInput.zoneActive || CurWindow->GetDrawLayer() < 0) return 1;
@@ -212,6 +223,7 @@ int CAD_ViewControl::LButtonDown(CTkmdView* view) {
 }
 
 int CAD_ViewControl::LButtonUp(CTkmdView* view) {
+  FinishFollows follows;
   EndAutoScroll(view);
   if (!m_leftPressed) return 1;  // a release without its press
   m_leftPressed = 0;
@@ -337,6 +349,7 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
 }
 
 int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
+  FinishFollows follows;
   CAD_MouseState = 0;
   EndAutoScroll(view);
   if (!SelectWindow(view)) return 1;
@@ -383,6 +396,7 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
 // ---- Keys and command ends ------------------------------------------------
 
 int CAD_ViewControl::KeyCommand(int id) {
+  FinishFollows follows;
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view)) return 1;
   // The point typed in the positioning box (the cursor's while there is no
@@ -519,7 +533,44 @@ int CAD_ViewControl::TermCommand() {
   CTkmdView* view = APP_GetView();
   if (!view || !CommandState.Command) return 1;
   if (CommandState.Command->Term()) view->Invalidate(TRUE);
+  UpdateTerminateButton();
   return 1;
+}
+
+namespace {
+INT_PTR CALLBACK FinishProc(HWND, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) return FALSE;
+  if (msg == WM_COMMAND && LOWORD(wp) == 11) {
+    ViewControl.TermCommand();
+    return TRUE;
+  }
+  return msg == WM_COMMAND && LOWORD(wp) == IDCANCEL;  // Escape does not close it
+}
+}  // namespace
+
+void CAD_ViewControl::UpdateTerminateButton() {
+  if (m_finish && !IsWindow(m_finish)) m_finish = nullptr;
+  if (!CLI_IsTerminateButtonOpen()) {
+    if (m_finish) {
+      RECT r;
+      GetWindowRect(m_finish, &r);
+      m_finishAt = {r.left, r.top};
+      DestroyWindow(m_finish);
+      m_finish = nullptr;
+    }
+    return;
+  }
+  if (m_finish) return;
+  C_WINDOW* main = APP_LibMainWindow();
+  HWND owner = main ? main->Hwnd() : nullptr;
+  m_finish = CreateDialogParamA(App.Instance(), "TERM_BUTTON", owner, FinishProc, 0);
+  if (!m_finish) return;
+  if (*CLI_GetTerminateCaption()) SetWindowTextA(m_finish, CLI_GetTerminateCaption());
+  if (*CLI_GetTerminateLabel()) SetDlgItemTextA(m_finish, 11, CLI_GetTerminateLabel());
+  const UINT keep = m_finishAt.x < 0 ? SWP_NOMOVE : 0;
+  SetWindowPos(m_finish, HWND_TOPMOST, m_finishAt.x, m_finishAt.y, 0, 0,
+               keep | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  if (owner) SetFocus(owner);
 }
 
 int CAD_ViewControl::ExecCommand() {

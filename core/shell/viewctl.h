@@ -56,6 +56,12 @@ class CAD_ViewControl {
   // Whether the keyboard focus is in a field of the positioning or parameter box.
   static int IsFocusInInputField();
   int TermCommand();
+  // The finish button: the always-on-top "TERM_BUTTON" shown while a
+  // command asks for it (CLI_OpenTerminateButton), at its last place, the
+  // main window keeping the focus; closed when none asks. Its button
+  // gives the current command its Term.
+  void UpdateTerminateButton();
+  HWND TerminateButtonWindow() const { return m_finish; }
   int ExecCommand();
   int CancelCommand();
   int Undo();
@@ -129,6 +135,8 @@ class CAD_ViewControl {
   // The cursor in the view, in drawing coordinates.
   void CursorPoint(CTkmdView* view, double* x, double* y, int* dx = nullptr, int* dy = nullptr);
   int (*m_pickHook)(double*, double*) = nullptr;
+  HWND m_finish = nullptr;      // the finish button's window
+  POINT m_finishAt{-1, -1};     // its last place (none yet: -1)
   // Outside the snapping zone the pick hook still places the point; true when it did.
   bool Placed(double* x, double* y) { return m_pickHook && m_pickHook(x, y); }
 };

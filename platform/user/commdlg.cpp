@@ -87,6 +87,34 @@ void Offsets(const std::string& path, WORD& nameOffset, WORD& extOffset) {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The selection of an explorer-style dialog: the file chosen in its list
+// (full path) and the folder it shows.
+struct Selection {
+  std::string file;
+  std::string folder;
+};
+
+LRESULT Answer(const std::string& text, WPARAM size, LPARAM out) {
+  if (out && size > 0) sjis::CopyBounded(reinterpret_cast<char*>(out), static_cast<size_t>(size), text.c_str());
+  return static_cast<LRESULT>(text.size() + 1);
+}
+
+INT_PTR FrameProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg < CDM_GETSPEC || msg > CDM_GETFOLDERPATH) return FALSE;
+  auto* sel = reinterpret_cast<Selection*>(GetWindowLongA(dlg, DWL_USER));
+  if (!sel) return FALSE;
+  LRESULT r = 0;
+  const char* slash = sjis::FindLastChar(sel->file.c_str(), '\\');
+  if (msg == CDM_GETSPEC)
+    r = Answer(slash ? std::string(slash + 1) : sel->file, wp, lp);
+  else if (msg == CDM_GETFILEPATH)
+    r = Answer(sel->file, wp, lp);
+  else
+    r = Answer(slash ? sel->file.substr(0, static_cast<size_t>(slash - sel->file.c_str())) : sel->folder, wp, lp);
+  SetWindowLongA(dlg, DWL_MSGRESULT, static_cast<LONG>(r));
+  return TRUE;
+}
+
 BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
   CommonState& c = C();
   c.error = 0;
@@ -114,23 +142,52 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
   req.flags = ofn->Flags;
   req.readOnly = (ofn->Flags & OFN_READONLY) != 0;
 
+  // Explorer style: the file dialog answers its hook's questions about the
+  // selection; the hook's dialog (or the caller's template) is its child.
+  Selection sel;
+  sel.folder = req.initialDir;
   HWND frame = nullptr, hookDlg = nullptr;
-  if (ofn->Flags & OFN_ENABLEHOOK) {
+  const bool hooked = (ofn->Flags & OFN_ENABLEHOOK) != 0;
+  const bool templated = (ofn->Flags & OFN_EXPLORER) && (ofn->Flags & OFN_ENABLETEMPLATE);
+  if (templated && !ofn->lpTemplateName) {
+    c.error = CDERR_NOTEMPLATE;
+    return FALSE;
+  }
+  if (hooked || templated) {
     if (ofn->Flags & OFN_EXPLORER) {
-      // Explorer style: the hook's dialog is a child of the file dialog.
       frame = CreateDialogWindow(0, "#32770", req.title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 560, 380,
-                                 ofn->hwndOwner, nullptr, nullptr, nullptr);
-      hookDlg = CreateDialogWindow(0, "#32770", "", WS_CHILD | DS_CONTROL, 0, 0, 560, 380, frame, nullptr,
-                                   ofn->hInstance, reinterpret_cast<DLGPROC>(ofn->lpfnHook));
-    } else {
-      frame = hookDlg = HookDialog(ofn->hwndOwner, req.title.c_str(), ofn->lpfnHook);
-    }
-    if (hookDlg) {
-      SendMessageA(hookDlg, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ofn));
-      if ((ofn->Flags & OFN_EXPLORER) && IsWindow(hookDlg)) {
+                                 ofn->hwndOwner, nullptr, nullptr, FrameProc);
+      SetWindowLongA(frame, DWL_USER, reinterpret_cast<LPARAM>(&sel));
+      if (templated) {
+        // The template's dialog gets WM_INITDIALOG with the record, as the hook expects.
+        hookDlg = CreateDialogParamA(ofn->hInstance, ofn->lpTemplateName, frame,
+                                     hooked ? reinterpret_cast<DLGPROC>(ofn->lpfnHook) : nullptr,
+                                     reinterpret_cast<LPARAM>(ofn));
+        if (!hookDlg) {
+          if (IsWindow(frame)) DestroyWindow(frame);
+          c.error = CDERR_FINDRESFAILURE;
+          return FALSE;
+        }
+      } else {
+        hookDlg = CreateDialogWindow(0, "#32770", "", WS_CHILD | DS_CONTROL, 0, 0, 560, 380, frame, nullptr,
+                                     ofn->hInstance, reinterpret_cast<DLGPROC>(ofn->lpfnHook));
+        if (hookDlg) SendMessageA(hookDlg, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ofn));
+      }
+      if (hookDlg && IsWindow(hookDlg)) {
         OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_INITDONE)}, ofn, nullptr};
         SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
       }
+      req.dialog = frame;
+      req.panel = hookDlg && IsWindow(hookDlg) ? hookDlg : nullptr;
+      req.Select = [&sel, frame, hookDlg, ofn](const std::string& file) {
+        sel.file = file;
+        if (!IsWindow(hookDlg)) return;
+        OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_SELCHANGE)}, ofn, nullptr};
+        SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+      };
+    } else {
+      frame = hookDlg = HookDialog(ofn->hwndOwner, req.title.c_str(), ofn->lpfnHook);
+      if (hookDlg) SendMessageA(hookDlg, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ofn));
     }
   }
 
@@ -171,6 +228,7 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
   if (ok && hookDlg && IsWindow(hookDlg) && (ofn->Flags & OFN_EXPLORER)) {
     // The hook may refuse the name: a nonzero DWL_MSGRESULT keeps the dialog from closing.
     std::string copy = path;
+    sel.file = path;
     OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_FILEOK)}, ofn, &copy[0]};
     SetWindowLongA(hookDlg, DWL_MSGRESULT, 0);
     SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));

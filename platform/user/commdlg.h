@@ -80,6 +80,15 @@ struct OFNOTIFYA {
   LPSTR pszFile;
 };
 
+// What an explorer-style hook asks of the file dialog (its parent): the
+// selected file's name, its full path and the shown folder, copied into
+// lParam up to wParam bytes; the answer is the size the text needs with
+// its terminator.
+#define CDM_FIRST (WM_USER + 100)
+#define CDM_GETSPEC (CDM_FIRST + 0x0000)
+#define CDM_GETFILEPATH (CDM_FIRST + 0x0001)
+#define CDM_GETFOLDERPATH (CDM_FIRST + 0x0002)
+
 struct CHOOSEFONTA {
   DWORD lStructSize;
   HWND hwndOwner;
@@ -267,6 +276,14 @@ struct FileRequest {
   DWORD flags = 0;
   std::string path;
   bool readOnly = false;
+  // Explorer style with a hook or a template: the file dialog, and the
+  // child dialog inside it (the caller's template, else the hook's own),
+  // whose controls a script reads and sets with the ordinary calls. Select
+  // makes a file the list's selection, as a click in the list does: the
+  // hook gets CDN_SELCHANGE and CDM_GETFILEPATH answers that file.
+  HWND dialog = nullptr;
+  HWND panel = nullptr;
+  std::function<void(const std::string& path)> Select;
 };
 using FileAnswer = std::function<bool(FileRequest& request)>;
 // match is found in the title ("" matches any).

@@ -126,6 +126,12 @@ TEST_F(PersonalTest, TheSlotsTipAndPromptFollowTheBuiltInTexts) {
   char prompt[81], tip[31], params[81];
   EXPECT_EQ(CLI_GetCommandMessage(1410, prompt, tip, params), 0);
   EXPECT_STREQ(tip, "置く");
+  EXPECT_STREQ(prompt, "部品を置きます");
+  // No source knows the id: -1, and the buffers are emptied.
+  EXPECT_EQ(CLI_GetCommandMessage(5999, prompt, tip, params), -1);
+  EXPECT_STREQ(prompt, "");
+  EXPECT_STREQ(tip, "");
+  EXPECT_STREQ(params, "");
 }
 
 TEST_F(PersonalTest, ARightDockedBoxWithTwelveFittingRowsPagesThroughTheSlots) {

@@ -648,6 +648,150 @@ TEST_F(ProjectTest, FreeSpaceOfTenMegabytesIsEnoughNineIsNot) {
   APP_MeasureFreeBytes = kept;
 }
 
+// A 24-bit BMP of one colour.
+void WriteBmp(const std::string& path, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  const uint32_t row = (static_cast<uint32_t>(w) * 3 + 3) / 4 * 4, size = row * static_cast<uint32_t>(h);
+  std::string out;
+  auto u16 = [&](uint32_t v) { out += static_cast<char>(v & 0xFF), out += static_cast<char>((v >> 8) & 0xFF); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  out += "BM", u32(54 + size), u32(0), u32(54);
+  u32(40), u32(static_cast<uint32_t>(w)), u32(static_cast<uint32_t>(h)), u16(1), u16(24), u32(0), u32(size);
+  u32(2835), u32(2835), u32(0), u32(0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) out += static_cast<char>(b), out += static_cast<char>(g), out += static_cast<char>(r);
+    out.append(row - static_cast<uint32_t>(w) * 3, '\0');
+  }
+  shelltest::WriteText(path, out);
+}
+
+// The picture the panel shows: its size and the colour of a pixel inside.
+struct Shown {
+  int width = 0, height = 0;
+  COLORREF pixel = CLR_INVALID;
+};
+Shown Picture(HWND panel) {
+  Shown s;
+  HBITMAP b = reinterpret_cast<HBITMAP>(SendDlgItemMessageA(panel, 2000, STM_GETIMAGE, IMAGE_BITMAP, 0));
+  BITMAP bm{};
+  if (!b || !GetObjectA(b, sizeof bm, &bm)) return s;
+  s.width = bm.bmWidth, s.height = bm.bmHeight;
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, b);
+  s.pixel = GetPixel(mem, 60, 10);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  return s;
+}
+
+std::string ItemText(HWND panel, int id) {
+  char buf[128] = {};
+  GetDlgItemTextA(panel, id, buf, sizeof buf);
+  return buf;
+}
+
+TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  ShellType newer(1);
+  char name[] = "下見試験";
+  CLI_SetProjectName(name);
+  CurFile->SetFileName(Win(Project("seen.kmd")).c_str());
+  ASSERT_EQ(APP_SaveProject(0), 0);
+  WriteBmp(Project("seen.BMP"), 200, 120, 255, 0, 0);
+  // A project whose thumbnail has the wrong size, and a file that is no project.
+  ASSERT_EQ(std::system(("cp '" + Project("seen.kmd") + "' '" + Project("wide.kmd") + "'").c_str()), 0);
+  WriteBmp(Project("wide.BMP"), 201, 120, 255, 0, 0);
+  shelltest::WriteText(Project("junk.kmd"), "not a project");
+  ASSERT_EQ(APP_CloseProject(105), 0);
+
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string projectName;
+    bool thumbnail;  // else "FILE_NOT2"
+  } cases[] = {
+      {"a project with its thumbnail", "seen.kmd", "下見試験", true},
+      {"a thumbnail of 201 x 120", "wide.kmd", "下見試験", false},
+      {"no project", "junk.kmd", "", false},
+  };
+  struct Seen {
+    Shown first, picture;
+    std::string name;
+    std::vector<std::string> tree;
+    bool archiveOffered = true;
+  };
+  std::vector<Seen> seen;
+  for (const Case& c : cases) {
+    script::OnFileDialog("プロジェクトを開く", [&](script::FileRequest& r) {
+      Seen s;
+      if (!r.panel) return false;
+      s.first = Picture(r.panel);
+      s.archiveOffered = IsWindowEnabled(GetDlgItem(r.panel, 2033));
+      r.Select(Win(Project(c.file)));
+      s.picture = Picture(r.panel);
+      s.name = ItemText(r.panel, 2003);
+      HWND tree = GetDlgItem(r.panel, 2001);
+      for (LRESULT i = 0; i < SendMessageA(tree, LB_GETCOUNT, 0, 0); ++i) {
+        char line[128] = {};
+        SendMessageA(tree, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        s.tree.push_back(line);
+      }
+      seen.push_back(s);
+      return false;  // looked at, cancelled
+    });
+    EXPECT_EQ(APP_OpenProject(102), 0);
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  const Shown none = seen[0].first;  // before any selection: "FILE_NOT2"
+  EXPECT_EQ(none.width, 200);
+  EXPECT_EQ(none.height, 120);
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(seen[i].archiveOffered);
+    EXPECT_EQ(seen[i].name, c.projectName);
+    EXPECT_EQ(seen[i].picture.width, 200);
+    if (c.thumbnail)
+      EXPECT_EQ(seen[i].picture.pixel, RGB(255, 0, 0));
+    else
+      EXPECT_EQ(seen[i].picture.pixel, none.pixel);
+    // The tree: the project, then its plans and their layers.
+    if (c.projectName.empty()) {
+      EXPECT_TRUE(seen[i].tree.empty());
+    } else {
+      ASSERT_GE(seen[i].tree.size(), 2u);
+      EXPECT_EQ(seen[i].tree[0], c.projectName);
+      EXPECT_EQ(seen[i].tree[1].rfind("  ", 0), 0u);
+    }
+  }
+  EXPECT_NE(none.pixel, RGB(255, 0, 0));
+
+  // Chosen: the extension upper-cased, the folder kept for the next dialog.
+  script::OnFileDialog("プロジェクトを開く", Win(Project("seen.kmd")));
+  EXPECT_EQ(APP_OpenProject(102), 1);
+  EXPECT_STREQ(FileDialogs.GetFileName(), (Win(Project("seen")) + ".KMD").c_str());
+  EXPECT_STREQ(FileDialogs.GetInitialFolder(), Win(dir_).c_str());
+}
+
+TEST_F(ProjectTest, TheNewerShellsSaveDialogCompletesANameFromTheChosenType) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  ShellType newer(1);
+  CurFile->SetFileName(Win(Project("old.kmd")).c_str());
+  std::string startName;
+  script::OnDialog("PROJECT_NAME", [](HWND d) { script::PressButton(d, 11); });
+  script::OnFileDialog("プロジェクトを別名で保存", [&](script::FileRequest& r) {
+    startName = r.file;
+    r.filterIndex = 1;  // ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)
+    r.path = Win(Project("typed."));
+    return true;
+  });
+  EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_EQ(startName, "old");
+  EXPECT_TRUE(FileExists(Project("typed.KMD")));
+  EXPECT_STREQ(CurFile->FileName(), (Win(Project("typed")) + ".KMD").c_str());
+}
+
 TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
   ASSERT_NE(StartWithView(), nullptr);
   ASSERT_EQ(CLI_SetCurProject(0), 0);
@@ -657,11 +801,22 @@ TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
     ~Option() { FDLG_ArchiveOutput = 0; }
   } option;
   FDLG_ArchiveOutput = 1;
-  // No program named: the project is saved all the same, nothing is started.
-  script::OnFileDialog("", Win(Project("first.kmd")));
+  FDLG_AttachViewer = 1;
+  // No program named: the save dialog offers no archive options and both
+  // come back off; the project is saved, nothing is started.
+  bool offered = true;
+  script::OnFileDialog("", [&](script::FileRequest& r) {
+    offered = r.panel && IsWindowEnabled(GetDlgItem(r.panel, 2033));
+    CheckDlgButton(r.panel, 2033, BST_CHECKED);  // a disabled box does not count
+    r.path = Win(Project("first.kmd"));
+    return r.panel != nullptr;
+  });
   EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_FALSE(offered);
   EXPECT_TRUE(FileExists(Project("first.kmd")));
-  EXPECT_TRUE(HasBox("実行ファイル名を指定して下さい。"));
+  EXPECT_EQ(FDLG_ArchiveOutput, 0);
+  EXPECT_EQ(FDLG_AttachViewer, 0);
+  EXPECT_FALSE(HasBox("実行ファイル名を指定して下さい。"));
   // A program that writes down its arguments, one a line.
   const std::string program = Project("arc.sh");
   shelltest::WriteText(program, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
@@ -672,10 +827,27 @@ TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
   ARC_ForgetSettings();
   // The saved file is one argument whatever its name holds.
   const std::string saved = Project("a b;c.kmd");
+  // With the program the options are offered; the archive box, marked, sets the option.
   script::OnDialog("PROJECT_NAME", [](HWND d) { script::PressButton(d, 11); });
-  script::OnFileDialog("", Win(saved));
+  script::OnFileDialog("", [&](script::FileRequest& r) {
+    offered = r.panel && IsWindowEnabled(GetDlgItem(r.panel, 2033)) && IsWindowEnabled(GetDlgItem(r.panel, 2034));
+    CheckDlgButton(r.panel, 2033, BST_CHECKED);
+    r.path = Win(saved);
+    return true;
+  });
   EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(FDLG_ArchiveOutput, 1);
+  EXPECT_EQ(FDLG_AttachViewer, 0);
   EXPECT_EQ(shelltest::ReadText(Project("args.txt")), "-a\n-b\n" + saved + "\n-z\n");
+  // The next save dialog starts with the box as this one left it.
+  bool marked = false;
+  script::OnFileDialog("", [&](script::FileRequest& r) {
+    marked = IsDlgButtonChecked(r.panel, 2033) == BST_CHECKED;
+    return false;
+  });
+  EXPECT_EQ(APP_SaveProjectAs(104), -1);
+  EXPECT_TRUE(marked);
   // Opened under the archive type: the extraction program gets the file, nothing is read.
   FDLG_ArchiveOutput = 0;
   const std::string archive = Project("x.lzh");

@@ -1,11 +1,14 @@
 #include <string>
 #include <vector>
 
+#include "core/api/command.h"
 #include "core/commands/drawcom.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/shell/tests/shellfixture.h"
+#include "core/shell/viewctl.h"
+#include "platform/user/dialog.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ class RecordingCommand : public CAD_DrawComClass {
     Note("EndCommand", 0, 0);
     return 1;
   }
+  int Term() override { return Note("Term", 0, 0); }
   int Note(const char* op, double x, double y) {
     events.push_back({op, x, y});
     return 0;
@@ -244,6 +248,52 @@ TEST_F(View, EscapeEndsTheCommandWithMessage1000) {
   ShellControl.OutputPrompt("点を指示してください。");
   EXPECT_EQ(ViewControl.Escape(), 0);
   EXPECT_STREQ(ShellControl.GetShownPrompt(), "点を指示してください。");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(View, TheFinishButtonFollowsItsRequestAndEndsTheCommandsInput) {
+  RecordingCommand cmd;
+  CommandState.Command = &cmd;
+  CommandState.CursorMode = 1;
+  CLI_OpenTerminateButton("連続線", "入力終了");
+  EXPECT_EQ(ViewControl.TerminateButtonWindow(), nullptr);  // shown by the next event
+  At(50, 60, WM_LBUTTONDOWN, MK_LBUTTON);
+  HWND finish = ViewControl.TerminateButtonWindow();
+  ASSERT_NE(finish, nullptr);
+  EXPECT_TRUE(IsWindowVisible(finish));
+  EXPECT_TRUE(GetWindowLongA(finish, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  char text[32] = {};
+  GetWindowTextA(finish, text, sizeof text);
+  EXPECT_STREQ(text, "連続線");
+  GetDlgItemTextA(finish, 11, text, sizeof text);
+  EXPECT_STREQ(text, "入力終了");
+  At(50, 60, WM_LBUTTONUP);
+  EXPECT_EQ(ViewControl.TerminateButtonWindow(), finish);  // one window, however many events
+  // Its button gives the command its Term.
+  SendMessageA(finish, WM_COMMAND, MAKEWPARAM(11, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(finish, 11)));
+  ASSERT_FALSE(cmd.events.empty());
+  EXPECT_EQ(cmd.events.back().op, "Term");
+  // A command starting takes it away at once; asked again, it comes back where it was.
+  SetWindowPos(finish, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  CLI_CommandInit();
+  EXPECT_FALSE(IsWindow(finish));
+  EXPECT_EQ(ViewControl.TerminateButtonWindow(), nullptr);
+  CLI_OpenTerminateButton("", "");
+  ViewControl.UpdateTerminateButton();
+  finish = ViewControl.TerminateButtonWindow();
+  ASSERT_NE(finish, nullptr);
+  RECT r;
+  GetWindowRect(finish, &r);
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.top, 200);
+  GetWindowTextA(finish, text, sizeof text);
+  EXPECT_STREQ(text, "終了");  // the template's own texts without a title
+  CLI_CloseTerminateButton();
+  ViewControl.UpdateTerminateButton();
+  EXPECT_FALSE(IsWindow(finish));
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/bytes.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/resource.h"
 #include <unistd.h>
 #include "platform/user/clipboard.h"
 #include "platform/user/commdlg.h"
@@ -160,6 +163,109 @@ TEST_F(CommonDialogTest, SaveAddsTheDefaultExtensionAsksBeforeOverwritingAndHono
   EXPECT_TRUE(GetSaveFileNameA(&ofn));
   EXPECT_EQ(std::string(file), win);
   std::remove(tmpl);
+}
+
+// A child template of the caller's module shown inside the file dialog: a
+// name field that follows the selection and an option box.
+void PutText(bytes::Writer& w, const char* s) {
+  w.U16(static_cast<uint16_t>(std::strlen(s)));
+  w.Bytes(s, std::strlen(s));
+}
+std::vector<uint8_t> PanelBytes() {
+  std::vector<uint8_t> out;
+  bytes::Writer w(out);
+  w.U32(WS_CHILD | DS_CONTROL | DS_SETFONT), w.U32(0);
+  w.I16(0), w.I16(0), w.I16(200), w.I16(60), w.U16(9);
+  PutText(w, "ＭＳ Ｐゴシック"), PutText(w, ""), PutText(w, ""), PutText(w, "");
+  w.U16(2);
+  auto ctl = [&](WORD id, DWORD style, const char* cls, const char* text) {
+    w.U16(id), w.U32(style | WS_CHILD | WS_VISIBLE), w.U32(0);
+    w.I16(5), w.I16(static_cast<short>(id == 20 ? 5 : 20)), w.I16(150), w.I16(10);
+    PutText(w, cls), PutText(w, text);
+  };
+  ctl(20, SS_LEFT, "static", "");
+  ctl(21, BS_AUTOCHECKBOX | WS_TABSTOP, "button", "option");
+  return out;
+}
+std::vector<uint8_t> g_panel = PanelBytes();
+const res::Entry g_panelEntries[] = {{5, nullptr, 0, "FILE_PANEL", g_panel.data(), static_cast<DWORD>(g_panel.size())}};
+
+struct PanelSeen {
+  int inits = 0;
+  std::string selected;  // what CDM_GETFILEPATH gave at the last CDN_SELCHANGE
+  std::string spec, folder;
+  bool option = false;  // the box's mark at CDN_FILEOK
+};
+
+UINT_PTR CALLBACK PanelHook(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  static PanelSeen* seen = nullptr;
+  if (msg == WM_INITDIALOG) {
+    seen = reinterpret_cast<PanelSeen*>(reinterpret_cast<OPENFILENAMEA*>(lp)->lCustData);
+    ++seen->inits;
+    EXPECT_NE(GetDlgItem(dlg, 21), nullptr);  // the template's controls exist already
+    return TRUE;
+  }
+  if (msg != WM_NOTIFY || !seen) return 0;
+  auto* n = reinterpret_cast<OFNOTIFYA*>(lp);
+  char buf[MAX_PATH] = "";
+  if (n->hdr.code == static_cast<UINT>(CDN_SELCHANGE)) {
+    LRESULT need = SendMessageA(GetParent(dlg), CDM_GETFILEPATH, sizeof buf, reinterpret_cast<LPARAM>(buf));
+    EXPECT_EQ(need, static_cast<LRESULT>(std::strlen(buf) + 1));
+    seen->selected = buf;
+    SendMessageA(GetParent(dlg), CDM_GETSPEC, sizeof buf, reinterpret_cast<LPARAM>(buf));
+    seen->spec = buf;
+    SendMessageA(GetParent(dlg), CDM_GETFOLDERPATH, sizeof buf, reinterpret_cast<LPARAM>(buf));
+    seen->folder = buf;
+    SetDlgItemTextA(dlg, 20, seen->spec.c_str());
+  } else if (n->hdr.code == static_cast<UINT>(CDN_FILEOK)) {
+    seen->option = IsDlgButtonChecked(dlg, 21) == BST_CHECKED;
+  }
+  return 0;
+}
+
+TEST_F(CommonDialogTest, AChildTemplateShowsInsideTheFileDialogAndItsHookFollowsTheSelection) {
+  res::RegisterModule(g_panelEntries, 1);
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(g_panelEntries), &module);
+  PanelSeen seen;
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hInstance = module;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lpfnHook = PanelHook;
+  ofn.lpTemplateName = "FILE_PANEL";
+  ofn.lCustData = reinterpret_cast<LPARAM>(&seen);
+  std::string shownName;
+  script::OnFileDialog("", [&](script::FileRequest& r) {
+    if (!r.panel || !r.dialog || !r.Select) return false;
+    EXPECT_EQ(GetParent(r.panel), r.dialog);
+    r.Select("C:\\図面\\表.kmd");  // 0x955C: the trail byte is no separator
+    char buf[64] = "";
+    GetDlgItemTextA(r.panel, 20, buf, sizeof buf);
+    shownName = buf;
+    CheckDlgButton(r.panel, 21, BST_CHECKED);
+    r.path = "C:\\図面\\表.kmd";
+    return true;
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(seen.inits, 1);
+  EXPECT_EQ(seen.selected, "C:\\図面\\表.kmd");
+  EXPECT_EQ(seen.spec, "表.kmd");
+  EXPECT_EQ(seen.folder, "C:\\図面");
+  EXPECT_EQ(shownName, "表.kmd");
+  EXPECT_TRUE(seen.option);
+
+  // A template that is not there, or none named: refused with the error.
+  ofn.lpTemplateName = "NO_SUCH_PANEL";
+  EXPECT_FALSE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_FINDRESFAILURE));
+  ofn.lpTemplateName = nullptr;
+  EXPECT_FALSE(GetSaveFileNameA(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_NOTEMPLATE));
+  res::UnregisterModule(g_panelEntries);
 }
 
 TEST_F(CommonDialogTest, FontAndPrintDialogs) {
