@@ -12,19 +12,10 @@
 #include "core/api/grid.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/windowdata.h"
+#include "platform/gdi/tests/shell.h"
 #include "platform/kernel/paths.h"
 
 namespace {
-
-std::string Output(const std::string& cmd) {
-  std::string out;
-  if (std::FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 class Picture : public cmdtest::ViewTest {
  protected:
@@ -57,7 +48,7 @@ TEST_F(Picture, TheBitmapHasTheAskedSizeAndDepthAndShowsTheDrawing) {
     const std::string name = "plan" + std::to_string(c.bits) + ".bmp";
     ASSERT_EQ(CLI_SaveBitmap(Win(name).data(), 200, 120, c.bits), 0);
     // Size, mode, and more than one colour: the line lies on the background.
-    std::string seen = Output("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + out_ + "/" + name +
+    std::string seen = Shell("/usr/bin/python3 -c \"from PIL import Image; im = Image.open('" + out_ + "/" + name +
                               "'); print(im.size, im.mode, len(im.convert('RGB').getcolors(100000)))\"");
     EXPECT_EQ(seen.substr(0, seen.rfind(' ')), std::string("(200, 120) ") + c.mode) << seen;
     EXPECT_GT(std::atoi(seen.substr(seen.rfind(' ') + 1).c_str()), 1) << seen;

@@ -17,20 +17,11 @@
 #include "core/commands/tests/viewfixture.h"
 #include "core/io/print.h"
 #include "platform/gdi/printer.h"
+#include "platform/gdi/tests/shell.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/script.h"
 
 namespace {
-
-std::string Output(const std::string& cmd) {
-  std::string out;
-  if (std::FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 bool WasShown(const std::string& name) {
   for (const script::Shown& s : script::History())
@@ -55,7 +46,7 @@ class Printing : public cmdtest::ViewTest {
     cmdtest::ViewTest::TearDown();
   }
   // How many PDF documents the printer wrote.
-  int Documents() { return std::atoi(Output("ls '" + out_ + "' | grep -c '\\.pdf$'").c_str()); }
+  int Documents() { return std::atoi(Shell("ls '" + out_ + "' | grep -c '\\.pdf$'").c_str()); }
   // Whether a document was printed since the last look (the folder is emptied).
   bool Printed() {
     const bool one = Documents() == 1;
@@ -66,7 +57,7 @@ class Printing : public cmdtest::ViewTest {
   std::pair<int, int> Dark(const std::string& pdf) {
     std::system(("pdftoppm -r 30 -png '" + pdf + "' '" + out_ + "/page'").c_str());
     const std::string seen =
-        Output("/usr/bin/python3 -c \"import glob; from PIL import Image; im = Image.open(sorted(glob.glob('" + out_ +
+        Shell("/usr/bin/python3 -c \"import glob; from PIL import Image; im = Image.open(sorted(glob.glob('" + out_ +
                "/page*.png'))[0]).convert('L'); w, h = im.size; px = im.load(); "
                "print(sum(1 for x in range(w // 2) for y in range(h) if px[x, y] < 128), "
                "sum(1 for x in range(w // 2, w) for y in range(h) if px[x, y] < 128))\"");
@@ -79,7 +70,7 @@ class Printing : public cmdtest::ViewTest {
   std::vector<double> DarkBox(const std::string& pdf) {
     std::system(("rm -f '" + out_ + "'/box*.png; pdftoppm -r 100 -png '" + pdf + "' '" + out_ + "/box'").c_str());
     const std::string seen =
-        Output("/usr/bin/python3 -c \"import glob; from PIL import Image; im = Image.open(sorted(glob.glob('" + out_ +
+        Shell("/usr/bin/python3 -c \"import glob; from PIL import Image; im = Image.open(sorted(glob.glob('" + out_ +
                "/box*.png'))[0]).convert('L'); w, h = im.size; b = im.point(lambda v: 255 if v < 128 else 0).getbbox() "
                "or (0, 0, 0, 0); print(*[v * 25.4 / 100 for v in (*b, w, h)])\"");
     std::vector<double> v(6, -1);
