@@ -677,11 +677,9 @@ void CTkmdView::ActivateSelection() {
 
 // ---- A file dragged onto the view --------------------------------------------------------
 
-namespace {
-
 // The dragged file becomes an item centred at the drop point: linked for the
 // link effect, else embedded; selected, and the document marked modified.
-BOOL DropFileItem(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, CPoint point) {
+BOOL APP_DropFileItem(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, CPoint point) {
   if (!view || !data) return FALSE;
   char path[MAX_PATH] = "";
   if (HGLOBAL g = data->GetGlobalData(static_cast<CLIPFORMAT>(RegisterClipboardFormatA("FileName")))) {
@@ -703,12 +701,6 @@ BOOL DropFileItem(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, CPoi
   APP_DropHandled = 1;
   return TRUE;
 }
-
-struct DropHook {
-  DropHook() { APP_DropFileItem = DropFileItem; }
-} g_dropHook;
-
-}  // namespace
 
 int CLI_InsertOleObject(char* path, int x, int y, int cx, int cy) {
   CTkmdView* view = HostView();

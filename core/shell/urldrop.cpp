@@ -34,7 +34,6 @@
 char APP_DroppedUrl[kDroppedUrlSize] = "";
 int APP_DroppedPartsId = 0;
 int APP_DropHandled = 0;
-BOOL (*APP_DropFileItem)(CTkmdView*, COleDataObject*, DROPEFFECT, CPoint) = nullptr;
 
 namespace {
 
@@ -366,7 +365,7 @@ BOOL APP_DropOnView(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, CP
       APP_DropHandled = 0;  // the frame's own file drop opens or places it
       return FALSE;
     }
-    return APP_DropFileItem ? APP_DropFileItem(view, data, effect, point) : FALSE;
+    return APP_DropFileItem(view, data, effect, point);
   }
   if (APP_FindDroppedUrl(data, APP_DroppedUrl)) APP_StartUrlDownload(APP_DroppedUrl);
   return FALSE;

@@ -40,9 +40,9 @@ extern int APP_DroppedPartsId;
 // Set when the view turned a dropped file into an embedded item, so that
 // the frame ignores the same drop once.
 extern int APP_DropHandled;
-// Makes the embedded item of a dragged file (null: not available here);
-// answers what the drop answers.
-extern BOOL (*APP_DropFileItem)(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, CPoint point);
+// Makes the embedded item of a dragged file (oleitems.cpp); answers what the
+// drop answers.
+BOOL APP_DropFileItem(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, CPoint point);
 
 // 0 when the data offers "FileName" (a dragged file), else 1.
 int APP_IsFileDrop(COleDataObject* data);
