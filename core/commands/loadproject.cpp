@@ -14,6 +14,7 @@
 #include "core/database/projectinfo.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
+#include "core/io/projectchoice.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
 
@@ -69,15 +70,18 @@ struct WaitCursor {
 // plan and the layers.
 bool Choose(unsigned id, CAD_ProjectChoice& choice) {
   CAD_LoadProjectDialogs& d = LoadProjectDialogs();
-  if (!d.chooseFile || !d.chooseFile(choice.path)) {
+  choice.command = id;
+  const bool file = d.chooseFile ? d.chooseFile(choice.path) : FDLG_ChooseOtherProject(id, choice.path);
+  if (!file) {
     if (id == kCmdLoadRefer) CLI_CancelCommand(0);
     return false;
   }
   if (QPR_SetCurProject(0) != 0) return false;
   if (!Accepted(PKD_Extension(choice.path.c_str()))) return false;
   if (PKD_InfoLoad(choice.path.c_str()) != 0) return false;
-  if (!d.chooseLayers || !d.chooseLayers(choice) || choice.sourceLayers.empty()) return false;
-  return true;
+  bool (*layers)(CAD_ProjectChoice&) =
+      d.chooseLayers ? d.chooseLayers : id == kCmdLoadRefer ? FDLG_ChooseReferLayers : FDLG_ChooseIncludeLayers;
+  return layers(choice) && !choice.sourceLayers.empty();
 }
 
 void LoadRefer(CAD_ProjectChoice& c) {
@@ -94,7 +98,9 @@ void LoadRefer(CAD_ProjectChoice& c) {
 
 void LoadIntoDrawing(CAD_ProjectChoice& c) {
   CAD_LoadProjectDialogs& d = LoadProjectDialogs();
-  if (!d.mapLayers || !d.mapLayers(c) || c.destinationLayers.size() != c.sourceLayers.size()) return;
+  // The import dialog maps the layers itself; a hook may do it apart.
+  if (d.mapLayers && !d.mapLayers(c)) return;
+  if (c.destinationLayers.size() != c.sourceLayers.size()) return;
   WaitCursor wait;
   std::unique_ptr<CAD_FileData> import(new (std::nothrow) CAD_FileData);
   if (!import) return;

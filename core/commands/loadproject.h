@@ -1,9 +1,8 @@
 // The built-in commands that bring another project in: 151 shows chosen
 // layers of it under the current drawing as a reference, 152 copies chosen
 // layers into the current project, 153 closes the current reference. The
-// dialogs that choose the file, the plan and the layers (and map them onto
-// the current project's) are set by the file dialogs; without them nothing
-// is chosen and the commands do nothing.
+// file, plan and layer dialogs are the file dialogs' ("SEL_REFER",
+// "SEL_INCLUDE"); a hook set here takes the place of one of them.
 #pragma once
 
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/base/wintypes.h"
 
 struct CAD_ProjectChoice {
+  unsigned command = 0;  // 151 or 152
   std::string path;
   int16_t planId = 0;
   std::vector<LONG> sourceLayers;       // layer positions in the other project
@@ -32,3 +32,7 @@ CAD_LoadProjectDialogs& LoadProjectDialogs();
 constexpr unsigned kCmdLoadRefer = 151, kCmdLoadIntoDrawing = 152, kCmdCloseRefer = 153;
 // Runs one of the three commands; always 1 (handled).
 int CMD_LoadProject(unsigned id);
+// The three commands by their own names, as the shell's switch calls them.
+inline int REF_ReferProjectCommand() { return CMD_LoadProject(kCmdLoadRefer); }
+inline int REF_ImportProjectCommand() { return CMD_LoadProject(kCmdLoadIntoDrawing); }
+inline int REF_EndReferCommand() { return CMD_LoadProject(kCmdCloseRefer); }

@@ -143,7 +143,7 @@ int CAD_GridOriginComClass::LButtonUp(double x, double y) {
   return 0;
 }
 
-int CAD_GridOriginComClass::StartCommand() {
+int CAD_GridOriginComClass::StartCommand(char*) {
   g_savedCursorMode = APP_GetInputCursorMode();
   APP_SetInputCursorMode(1);
   g_dialog.Create();

@@ -7,20 +7,21 @@
 
 #include <cstdint>
 
+#include "core/commands/drawcom.h"
+
 class C_DIALOG;
 
-// The operations the command framework calls on a drawing command.
-class CAD_GridOriginComClass {
+// Started by the grid-set command (705) as an interrupting command.
+class CAD_GridOriginComClass : public CAD_DrawComClass {
  public:
-  virtual ~CAD_GridOriginComClass() = default;
-  virtual int Init();
-  virtual int Cancel();
+  int Init() override;
+  int Cancel() override;
   // A clicked (or typed) point: the new origin; 0 when the grid was set,
   // 1 when a pitch below 1 mm kept it as it was.
-  virtual int LButtonUp(double x, double y);
-  virtual int Return(double x, double y) { return LButtonUp(x, y); }
-  virtual int StartCommand();
-  virtual int EndCommand();
+  int LButtonUp(double x, double y) override;
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int StartCommand(char* param) override;
+  int EndCommand() override;
 };
 
 extern CAD_GridOriginComClass GridOriginCommand;

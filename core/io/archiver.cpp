@@ -11,6 +11,7 @@
 #include "core/classlib/file.h"
 #include "core/classlib/window.h"
 #include "core/database/packed.h"
+#include "core/dialogs/archivedlg.h"
 #include "core/shell/shell.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/config.h"
@@ -31,12 +32,14 @@ std::string g_cache[kKeys];
 
 std::string ProgramFolder() { return App.Directory() ? App.Directory() : ""; }
 
+// The program folder's settings, kept where the user's files are written.
+std::string SettingsFile() { return winpath::ToWindows(kernel::ConfigFolder() + "/Tkmd.ini"); }
+
 // The cached value, read from the settings while it is empty.
 const std::string& Value(int key, bool* wasCached = nullptr) {
   if (wasCached) *wasCached = !g_cache[key].empty();
   if (g_cache[key].empty()) {
-    // The program folder's settings, kept where the user's files are written.
-    const std::string ini = winpath::ToWindows(kernel::ConfigFolder() + "/Tkmd.ini");
+    const std::string ini = SettingsFile();
     char buf[50] = {};
     GetPrivateProfileStringA("ARCHIVE", kKeyNames[key], "", buf, sizeof buf, ini.c_str());
     g_cache[key] = buf;
@@ -97,6 +100,19 @@ bool Program(int key, const char* missing, std::string* out) {
 }
 
 }  // namespace
+
+int ARC_SettingsDialog() {
+  DLG_ArchiveValues values;
+  for (int key = 0; key < kKeys; ++key) values.value[key] = Value(key);
+  if (DLG_ArchiveSettings(values)) {
+    const std::string ini = SettingsFile();
+    for (int key = 0; key < kKeys; ++key) {
+      g_cache[key] = values.value[key];
+      WritePrivateProfileStringA("ARCHIVE", kKeyNames[key], g_cache[key].c_str(), ini.c_str());
+    }
+  }
+  return 1;
+}
 
 void ARC_ForgetSettings() {
   for (std::string& s : g_cache) s.clear();

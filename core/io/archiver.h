@@ -34,5 +34,9 @@ int ARC_RunLoadArchiver(const char* archive);
 // The compression program's setting ("Save_Archiver"), "" when none:
 // the save dialog offers its archive options only with one.
 const char* ARC_SaveArchiverName();
+// Command 164: the settings dialog on the cached values (each filled from
+// the settings file while empty); OK keeps the edited values and writes all
+// six keys, Cancel keeps and writes nothing. Always 1.
+int ARC_SettingsDialog();
 // Forgets the cached settings (the next run reads the file again).
 void ARC_ForgetSettings();

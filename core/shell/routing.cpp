@@ -8,13 +8,17 @@
 #include "core/commands/drawcom.h"
 #include "core/commands/framework.h"
 #include "core/commands/pickmodes.h"
+#include "core/commands/pickup.h"
+#include "core/commands/loadproject.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/hooks.h"
 #include "core/elements/dispatch.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/frames.h"
 #include "core/shell/filemenu.h"
 #include "core/io/print.h"
+#include "core/io/archiver.h"
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/buildmode.h"
@@ -36,6 +40,7 @@
 #include "core/api/pickscan.h"
 #include "core/classlib/help.h"
 #include "core/dialogs/angledlg.h"
+#include "core/dialogs/griddlg.h"
 #include "core/dialogs/pickvaluedlg.h"
 #include "core/api/command.h"
 #include "core/api/selection.h"
@@ -86,6 +91,11 @@ void AfterStart(int id) {
     if (CAD_FileData* f = FileWindowList.FindFile(FileWindowList.GetFileId(i))) f->ClearRubber();
   APP_UpdateSelectButtons(id);
 }
+
+// The database's quiet calls (the project of the active view, as commands
+// 151 to 153 take it) find the drawing view's window through the shell.
+[[maybe_unused]] const bool g_viewHooked =
+    (CAD_Hooks().activeViewWindow = [] { return APP_GetView() ? APP_GetViewWindowId() : LONG(0); }, true);
 
 }  // namespace
 
@@ -157,8 +167,12 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
     APP_SetBuildingDrawMode(id);
     ViewControl.EndCommand(0);
   }
-  // 5. Pick modes.
+  // 5. The pick-up commands interrupt the running command; the pick modes.
   switch (id) {
+    case 716:
+    case 717:
+    case 718:
+    case 719: CLI_SetInterruptCommand(EDT_PickUpCommand(id)); break;
     case 706:
       if (CommandState.PickFlags & PICK_GRID) TogglePick(PICK_GRID);
       break;
@@ -283,6 +297,11 @@ int APP_ExecBuiltinCommand(int id) {
       ViewControl.SetHiddenMode(id == 804, 0);
       break;
     case 211: ViewControl.Undo(); break;
+    case 705:
+      // The grid dialog stays open beside the running command; clicks set
+      // the grid's origin.
+      CLI_SetInterruptCommand(&GridOriginCommand);
+      break;
     case 706:
       // The main grid form with nothing in it: no grid, no grid snap.
       CLI_SetGrid(0, 0, 0, 0, 0);
@@ -381,6 +400,10 @@ int APP_ExecBuiltinCommand(int id) {
       break;
     case 911: DLG_LayerList(); break;
     case 1003: DLG_About(); break;
+    case 151: REF_ReferProjectCommand(); break;
+    case 152: REF_ImportProjectCommand(); break;
+    case 153: REF_EndReferCommand(); break;
+    case 164: ARC_SettingsDialog(); break;
     case 905:
     case 906:
     case 907:

@@ -40,6 +40,7 @@ class LoadProject : public fixture::Project {
     for (LONG i = 0; i < p; ++i) f->DeletePrim(i);
     g_layers = {1};
     g_window = windowId_;
+    savedHook_ = CAD_Hooks().activeViewWindow;
     CAD_Hooks().activeViewWindow = [] { return g_window; };
     auto& d = LoadProjectDialogs();
     d.chooseFile = [](std::string& path) {
@@ -58,7 +59,7 @@ class LoadProject : public fixture::Project {
     script::Reset();
   }
   void TearDown() override {
-    CAD_Hooks().activeViewWindow = nullptr;
+    CAD_Hooks().activeViewWindow = savedHook_;
     LoadProjectDialogs() = CAD_LoadProjectDialogs();
     PKD_DeleteTempKMD2();
     std::filesystem::remove_all(dir_);
@@ -73,6 +74,7 @@ class LoadProject : public fixture::Project {
     return n;
   }
   std::string dir_;
+  LONG (*savedHook_)() = nullptr;
 };
 
 TEST_F(LoadProject, APackedProjectsLayerIsCopiedIntoTheDrawing) {

@@ -75,7 +75,7 @@ class GridDialog : public fixture::Project {
 
 TEST_F(GridDialog, OkStoresTheGridAndTheDefault) {
   w->SetGrid(0);  // off: the dialog shows the values last stored
-  ASSERT_EQ(GridOriginCommand.StartCommand(), 1);
+  ASSERT_EQ(GridOriginCommand.StartCommand(nullptr), 1);
   Pump();
   ASSERT_NE(GridEditDialog().Hwnd(), nullptr);
   EXPECT_EQ(IsDlgButtonChecked(GridEditDialog().Hwnd(), 1001), BST_CHECKED);
@@ -112,7 +112,7 @@ TEST_F(GridDialog, OkStoresTheGridAndTheDefault) {
 TEST_F(GridDialog, APitchBelowOneMillimetreIsRefused) {
   w->SetGrid(3);  // a cross mode shows dots, and OK sets mode 2
   w->SetGridPitch(10, 10);
-  GridOriginCommand.StartCommand();
+  GridOriginCommand.StartCommand(nullptr);
   Pump();
   EXPECT_EQ(IsDlgButtonChecked(GridEditDialog().Hwnd(), 1001), BST_CHECKED);
   Type(1002, "0.5");
@@ -144,7 +144,7 @@ TEST_F(GridDialog, CancelPutsBackTheGridOfTheOpening) {
   w->SetGrid(1);
   w->SetGridPitch(20, 30);
   w->SetGridOrigin(1, 1);
-  GridOriginCommand.StartCommand();
+  GridOriginCommand.StartCommand(nullptr);
   Pump();
   script::PressButton(GridEditDialog().Hwnd(), 1001);  // "点"
   GridOriginCommand.LButtonUp(5, 5);
