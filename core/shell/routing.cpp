@@ -19,6 +19,8 @@
 #include "core/shell/filemenu.h"
 #include "core/io/print.h"
 #include "core/io/archiver.h"
+#include "core/io/netdlgs.h"
+#include "core/shell/serverfiles.h"
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/buildmode.h"
@@ -48,6 +50,24 @@
 #include "core/dialogs/projectdlg.h"
 #include "core/dialogs/selectdlgs.h"
 #include "core/dialogs/settingsdlgs.h"
+
+std::vector<NetAddressEntry> APP_DownloadedFiles;
+std::vector<NetAddressEntry> APP_NetSavedFiles;
+
+void APP_AddServerFile(std::vector<NetAddressEntry>& list, const std::string& path) {
+  if (path.empty()) return;
+  NetAddressEntry e;
+  e.Address = path;
+  e.Number = list.empty() ? 1 : list.back().Number + 1;
+  list.push_back(e);
+}
+
+void APP_DeleteServerFiles() {
+  for (std::vector<NetAddressEntry>* list : {&APP_DownloadedFiles, &APP_NetSavedFiles}) {
+    for (const NetAddressEntry& e : *list) DeleteFileA(e.Address.c_str());
+    list->clear();
+  }
+}
 
 int32_t APP_PrevCommand = 0;
 int32_t APP_MenuNo = 0;
@@ -404,6 +424,15 @@ int APP_ExecBuiltinCommand(int id) {
     case 152: REF_ImportProjectCommand(); break;
     case 153: REF_EndReferCommand(); break;
     case 164: ARC_SettingsDialog(); break;
+    case 165:
+    case 166: {
+      // The file the dialog left is deleted at shut-down.
+      CLI_CommandInit();
+      std::string path;
+      if (id == 165 ? NET_OpenDialog(&path) : NET_SaveDialog(&path))
+        APP_AddServerFile(id == 165 ? APP_DownloadedFiles : APP_NetSavedFiles, path);
+      break;
+    }
     case 905:
     case 906:
     case 907:

@@ -44,6 +44,7 @@
 #include "core/shell/recent.h"
 #include "core/shell/oleitems.h"
 #include "core/shell/shell.h"
+#include "core/shell/serverfiles.h"
 #include "core/shell/viewctl.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
@@ -555,6 +556,7 @@ BOOL CAD_ShellControl::Shutdown() {
   APP_ResetErrorTrap();
   APP_FlushCommandLog();
   APP_CloseCommandLog();
+  APP_DeleteServerFiles();
   CoUninitialize();  // the application has ended on this thread
   return TRUE;
 }

@@ -360,8 +360,15 @@ CInternetFile* CInternetSession::OpenURL(const char* url, DWORD_PTR, DWORD, cons
 
 CFtpConnection* CInternetSession::GetFtpConnection(const char* server, const char* user, const char* password,
                                                    unsigned short port, BOOL) {
-  if (!server || !*server || HasControl(server)) return nullptr;
-  return new CFtpConnection(this, server, user ? user : "", password ? password : "", port);
+  if (!server || !*server || HasControl(server) || std::strpbrk(server, "/\\@:?#") != nullptr) return nullptr;
+  if ((user && HasControl(user)) || (password && HasControl(password))) return nullptr;
+  std::unique_ptr<CFtpConnection> c(
+      new CFtpConnection(this, server, user ? user : "", password ? password : "", port ? port : INTERNET_DEFAULT_FTP_PORT));
+  // The login folder becomes the current folder.
+  std::string pwd;
+  if (!c->Commands({"PWD"}, &pwd) || pwd.empty()) return nullptr;
+  c->m_cwd = pwd;
+  return c.release();
 }
 
 CFtpConnection::CFtpConnection(CInternetSession* session, std::string server, std::string user,
@@ -379,4 +386,358 @@ CInternetFile* CFtpConnection::OpenFile(const char* object, DWORD, DWORD, DWORD_
   auto t = std::make_unique<inet::Transfer>();
   if (!t->StartRemote(url, false, m_session->Agent(), m_user, m_password, m_session->ByteLimit())) return nullptr;
   return new CInternetFile(std::move(t));
+}
+
+// ---- FTP folders and files ------------------------------------------------------
+
+namespace {
+
+// One blocking exchange with the server: the responses go to *replies, the
+// body (a listing, a fetched file) to the sink, an upload comes from the fd.
+struct Exchange {
+  std::string replies;
+  std::string* body = nullptr;
+  int out = -1, in = -1;
+  uint64_t limit = 0, received = 0;
+  bool tooLarge = false;
+
+  static size_t OnReply(char* data, size_t size, size_t count, void* self) {
+    static_cast<Exchange*>(self)->replies.append(data, size * count);
+    return size * count;
+  }
+  static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+    Exchange* e = static_cast<Exchange*>(self);
+    size_t n = size * count;
+    if (e->received + n > e->limit) {
+      e->tooLarge = true;
+      return 0;
+    }
+    e->received += n;
+    if (e->body) {
+      e->body->append(data, n);
+      return n;
+    }
+    size_t done = 0;
+    while (done < n) {
+      ssize_t w = ::write(e->out, data + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return 0;
+      done += static_cast<size_t>(w);
+    }
+    return n;
+  }
+  static size_t OnUpload(char* data, size_t size, size_t count, void* self) {
+    Exchange* e = static_cast<Exchange*>(self);
+    ssize_t r;
+    do r = ::read(e->in, data, size * count);
+    while (r < 0 && errno == EINTR);
+    return r < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(r);
+  }
+};
+
+// Each byte that is not unreserved in an address is escaped.
+std::string Escape(const std::string& segment) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : segment) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The folder the last "257" reply names: the text between its first pair
+// of quotes, with doubled quotes taken as one.
+std::string PwdOf(const std::string& replies) {
+  std::string found;
+  size_t at = 0;
+  while ((at = replies.find("257 ", at)) != std::string::npos) {
+    if (at == 0 || replies[at - 1] == '\n') {
+      size_t q = replies.find('"', at);
+      size_t eol = replies.find('\n', at);
+      if (q != std::string::npos && q < eol) {
+        std::string dir;
+        for (size_t i = q + 1; i < replies.size() && replies[i] != '\r' && replies[i] != '\n'; ++i) {
+          if (replies[i] == '"') {
+            if (i + 1 < replies.size() && replies[i + 1] == '"') {
+              dir += '"';
+              ++i;
+              continue;
+            }
+            break;
+          }
+          dir += replies[i];
+        }
+        found = dir;
+      }
+    }
+    at += 4;
+  }
+  return found;
+}
+
+// The name of a listing line: unix form (nine fields, a link's target cut
+// off) or DOS form (date, time, "<DIR>" or a size, name).
+bool ParseListLine(const std::string& line, CFtpEntry& e) {
+  std::vector<std::pair<size_t, size_t>> fields;
+  size_t i = 0;
+  while (i < line.size() && fields.size() < 9) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > start) fields.push_back({start, i - start});
+  }
+  if (fields.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0]))) {
+    // 01-01-20  12:00AM  <DIR>  name
+    size_t nameAt = fields[3].first;
+    e.folder = line.compare(fields[2].first, fields[2].second, "<DIR>") == 0;
+    e.name = line.substr(nameAt);
+    return !e.name.empty();
+  }
+  if (fields.size() < 9) return false;
+  const char kind = line[0];
+  e.folder = kind == 'd';
+  e.name = line.substr(fields[8].first);
+  if (kind == 'l') {
+    size_t arrow = e.name.find(" -> ");
+    if (arrow != std::string::npos) e.name.resize(arrow);
+  }
+  return !e.name.empty();
+}
+
+}  // namespace
+
+std::string CFtpConnection::Absolute(const char* name) const {
+  std::string n = name ? name : "";
+  if (!n.empty() && n[0] == '/') return n;
+  std::string base = m_cwd.empty() ? "/" : m_cwd;
+  if (base.back() != '/') base += '/';
+  return base + n;
+}
+
+// "ftp://server:port/%2F..." names the path from the server's root, whatever
+// the login folder is.
+std::string CFtpConnection::UrlOf(const std::string& absolute, bool folder) const {
+  std::string url = "ftp://" + m_server + ":" + std::to_string(m_port) + "/%2F";
+  size_t at = 0;
+  bool first = true;
+  while (at <= absolute.size()) {
+    size_t end = absolute.find('/', at);
+    if (end == std::string::npos) end = absolute.size();
+    std::string seg = absolute.substr(at, end - at);
+    if (!seg.empty()) {
+      if (!first) url += '/';
+      url += Escape(seg);
+      first = false;
+    }
+    at = end + 1;
+  }
+  if (folder && url.back() != '/') url += '/';
+  return url;
+}
+
+namespace {
+
+CURL* Easy(const std::string& url, const std::string& user, const std::string& password, Exchange& x,
+           curl_slist* commands) {
+  InitCurl();
+  CURL* e = curl_easy_init();
+  if (!e) return nullptr;
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(e, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+  curl_easy_setopt(e, CURLOPT_USERNAME, user.empty() ? "anonymous" : user.c_str());
+  curl_easy_setopt(e, CURLOPT_PASSWORD, password.c_str());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Exchange::OnReply);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &x);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Exchange::OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &x);
+  if (commands) curl_easy_setopt(e, CURLOPT_QUOTE, commands);
+  return e;
+}
+
+}  // namespace
+
+bool CFtpConnection::Commands(const std::vector<std::string>& commands, std::string* pwd) {
+  curl_slist* list = nullptr;
+  for (const std::string& c : commands) {
+    if (HasControl(c.c_str())) {
+      curl_slist_free_all(list);
+      return false;
+    }
+    list = curl_slist_append(list, c.c_str());
+  }
+  Exchange x;
+  x.limit = 0;
+  std::string ignored;
+  x.body = &ignored;
+  CURL* e = Easy("ftp://" + m_server + ":" + std::to_string(m_port) + "/", m_user, m_password, x, list);
+  bool ok = false;
+  if (e) {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    ok = curl_easy_perform(e) == CURLE_OK;
+    curl_easy_cleanup(e);
+  }
+  curl_slist_free_all(list);
+  if (ok && pwd) *pwd = PwdOf(x.replies);
+  return ok;
+}
+
+BOOL CFtpConnection::GetCurrentDirectory(std::string& dir) const {
+  dir = m_cwd;
+  return TRUE;
+}
+
+BOOL CFtpConnection::GetCurrentDirectoryAsURL(std::string& url) const {
+  url = "ftp://" + m_server + (m_cwd.empty() || m_cwd[0] != '/' ? "/" : "") + m_cwd;
+  return TRUE;
+}
+
+BOOL CFtpConnection::SetCurrentDirectory(const char* dir) {
+  if (!dir || HasControl(dir)) return FALSE;
+  std::string pwd;
+  if (!Commands({"CWD " + Absolute(dir), "PWD"}, &pwd) || pwd.empty()) return FALSE;
+  m_cwd = pwd;
+  return TRUE;
+}
+
+BOOL CFtpConnection::CreateDirectory(const char* dir) {
+  return dir && *dir && !HasControl(dir) && Commands({"MKD " + Absolute(dir)}, nullptr);
+}
+BOOL CFtpConnection::RemoveDirectory(const char* dir) {
+  return dir && *dir && !HasControl(dir) && Commands({"RMD " + Absolute(dir)}, nullptr);
+}
+BOOL CFtpConnection::Remove(const char* file) {
+  return file && *file && !HasControl(file) && Commands({"DELE " + Absolute(file)}, nullptr);
+}
+
+BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out) {
+  out.clear();
+  if (HasControl(folder.c_str())) return FALSE;
+  Exchange x;
+  std::string text;
+  x.body = &text;
+  x.limit = 8u << 20;  // a listing larger than this is no folder to browse
+  CURL* e = Easy(UrlOf(Absolute(folder.c_str()), true), m_user, m_password, x, nullptr);
+  if (!e) return FALSE;
+  const bool ok = curl_easy_perform(e) == CURLE_OK;
+  curl_easy_cleanup(e);
+  if (!ok) return FALSE;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    CFtpEntry entry;
+    if (ParseListLine(line, entry)) out.push_back(entry);
+    at = end + 1;
+  }
+  return TRUE;
+}
+
+BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL failIfExists, DWORD, DWORD, DWORD_PTR) {
+  if (!remote || !*remote || HasControl(remote) || !local) return FALSE;
+  const std::string path = winpath::LinuxOf(local);
+  if (path.empty()) return FALSE;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), 0644);
+  if (fd < 0) return FALSE;
+  Exchange x;
+  x.out = fd;
+  x.limit = m_session->ByteLimit();
+  CURL* e = Easy(UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
+  bool ok = false;
+  if (e) {
+    curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
+    ok = curl_easy_perform(e) == CURLE_OK && !x.tooLarge;
+    curl_easy_cleanup(e);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ::close(fd);
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+BOOL CFtpConnection::PutFile(const char* local, const char* remote, DWORD, DWORD_PTR) {
+  if (!remote || !*remote || HasControl(remote) || !local) return FALSE;
+  const std::string path = winpath::LinuxOf(local);
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FALSE;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return FALSE;
+  }
+  Exchange x;
+  x.in = fd;
+  std::string ignored;
+  x.body = &ignored;
+  CURL* e = Easy(UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
+  bool ok = false;
+  if (e) {
+    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, &Exchange::OnUpload);
+    curl_easy_setopt(e, CURLOPT_READDATA, &x);
+    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+    ok = curl_easy_perform(e) == CURLE_OK;
+    curl_easy_cleanup(e);
+  }
+  ::close(fd);
+  return ok;
+}
+
+BOOL CFtpFileFind::FindFile(const char* pattern, DWORD) {
+  Close();
+  if (!m_connection) return FALSE;
+  // "folder/*": the folder; a pattern without a folder lists the current one.
+  std::string folder = pattern ? pattern : "*";
+  const size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+  if (folder.empty()) {
+    std::string cwd;
+    m_connection->GetCurrentDirectory(cwd);
+    folder = pattern && pattern[0] == '/' ? "/" : cwd;
+  }
+  while (folder.size() > 1 && folder.compare(0, 2, "//") == 0) folder.erase(0, 1);
+  return m_connection->List(folder, m_entries) && !m_entries.empty();
+}
+
+BOOL CFtpFileFind::FindNextFile() {
+  if (m_at + 1 < static_cast<long>(m_entries.size())) ++m_at;
+  return m_at + 1 < static_cast<long>(m_entries.size());
+}
+
+std::string CFtpFileFind::GetFileName() const {
+  return m_at >= 0 && m_at < static_cast<long>(m_entries.size()) ? m_entries[m_at].name : std::string();
+}
+
+BOOL CFtpFileFind::IsDirectory() const {
+  return m_at >= 0 && m_at < static_cast<long>(m_entries.size()) && m_entries[m_at].folder;
+}
+
+void CFtpFileFind::Close() {
+  m_entries.clear();
+  m_at = -1;
+}
+
+int ftp_fuzz::FuzzOne(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  size_t at = 0, names = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    CFtpEntry e;
+    if (ParseListLine(text.substr(at, end - at), e)) names += e.name.size();
+    at = end + 1;
+  }
+  return static_cast<int>((names + PwdOf(text).size()) & 0);
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 #include "platform/mfc/archive.h"
@@ -90,6 +91,16 @@ class CInternetConnection {
 
 class CInternetSession;
 
+// One entry of a server folder's listing.
+struct CFtpEntry {
+  std::string name;
+  bool folder = false;
+};
+
+// A logged-in FTP connection with a current server folder. Every call is one
+// blocking exchange with the server (passive data connections). Names are
+// taken relative to the current folder unless they begin with "/"; a name
+// with a control character is refused before anything is sent.
 class CFtpConnection : public CInternetConnection {
  public:
   // The object opened for reading (GENERIC_READ, binary); null when it
@@ -98,13 +109,57 @@ class CFtpConnection : public CInternetConnection {
                           DWORD_PTR context = 1);
   void Close() override {}
 
+  const std::string& GetServerName() const { return m_server; }
+  // The current folder as the server names it ("/" at the root), and as an
+  // address "ftp://server/path".
+  BOOL GetCurrentDirectory(std::string& dir) const;
+  BOOL GetCurrentDirectoryAsURL(std::string& url) const;
+  // FALSE when the server refuses the folder; the current one stays.
+  BOOL SetCurrentDirectory(const char* dir);
+  BOOL CreateDirectory(const char* dir);
+  BOOL RemoveDirectory(const char* dir);
+  BOOL Remove(const char* file);
+  // The remote file into the local (Windows) path; with failIfExists an
+  // existing local file is never overwritten. A failed fetch leaves no file.
+  BOOL GetFile(const char* remote, const char* local, BOOL failIfExists = TRUE, DWORD attributes = 0,
+               DWORD flags = FTP_TRANSFER_TYPE_BINARY, DWORD_PTR context = 1);
+  BOOL PutFile(const char* local, const char* remote, DWORD flags = FTP_TRANSFER_TYPE_BINARY, DWORD_PTR context = 1);
+  // The entries of a server folder (unix and DOS listing lines); FALSE when
+  // it cannot be listed.
+  BOOL List(const std::string& folder, std::vector<CFtpEntry>& out);
+
  private:
   friend class CInternetSession;
   CFtpConnection(CInternetSession* session, std::string server, std::string user, std::string password,
                  unsigned short port);
+  // The commands after the login, in order; the folder the last "PWD" among
+  // them names into *pwd. FALSE when one was refused.
+  bool Commands(const std::vector<std::string>& commands, std::string* pwd);
+  std::string Absolute(const char* name) const;
+  std::string UrlOf(const std::string& absolute, bool folder) const;
   CInternetSession* m_session;
   std::string m_server, m_user, m_password;
   unsigned short m_port;
+  std::string m_cwd = "/";
+};
+
+// The entries of one server folder, visited as the file finder of the
+// framework visits them: FindFile lists the folder of the pattern
+// ("folder/*"), each FindNextFile makes the next entry current and answers
+// whether one more follows.
+class CFtpFileFind {
+ public:
+  explicit CFtpFileFind(CFtpConnection* connection, DWORD_PTR context = 1) : m_connection(connection) {}
+  BOOL FindFile(const char* pattern = nullptr, DWORD flags = INTERNET_FLAG_DONT_CACHE);
+  BOOL FindNextFile();
+  std::string GetFileName() const;
+  BOOL IsDirectory() const;
+  void Close();
+
+ private:
+  CFtpConnection* m_connection;
+  std::vector<CFtpEntry> m_entries;
+  long m_at = -1;
 };
 
 class CInternetSession {
@@ -118,6 +173,8 @@ class CInternetSession {
   // answered with an error status. The caller deletes the file.
   CInternetFile* OpenURL(const char* url, DWORD_PTR context = 1, DWORD flags = 0, const char* headers = nullptr,
                          DWORD headersLength = 0);
+  // Logs in to the server (port 0: the standard one); null when it cannot
+  // be reached or refuses the login. The caller deletes the connection.
   CFtpConnection* GetFtpConnection(const char* server, const char* user = nullptr, const char* password = nullptr,
                                    unsigned short port = INTERNET_DEFAULT_FTP_PORT, BOOL passive = FALSE);
   void Close() {}
@@ -135,3 +192,9 @@ class CInternetSession {
   std::string m_agent;
   uint64_t m_limit = kDefaultByteLimit;
 };
+
+// Fuzz entry point: the bytes as a server's folder listing (every line
+// parsed into an entry) and as its replies (the folder a "257" reply names).
+namespace ftp_fuzz {
+int FuzzOne(const uint8_t* data, size_t size);
+}  // namespace ftp_fuzz

@@ -9,7 +9,12 @@
 #include <string>
 
 #include "platform/inet/inet.h"
+#include "platform/inet/tests/ftpserver.h"
 #include "platform/inet/tests/loopback.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -127,3 +132,111 @@ TEST_F(Loopback, LocalFilesOnlyWhenRegular) {
 }
 
 }  // namespace
+
+// ---- FTP folders and files against a server of the test's own ----------------
+
+namespace {
+
+class FtpLoopback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tekuma-ftp-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    std::system(("mkdir -p " + dir_ + "/srv/pub/full " + dir_ + "/local").c_str());
+    std::ofstream(dir_ + "/srv/pub/plan.kmd", std::ios::binary) << "PLAN";
+    std::ofstream(dir_ + "/srv/pub/full/x", std::ios::binary) << "x";
+    // Entries only the listing names: a DOS line, a link, a line of nothing.
+    std::ofstream(dir_ + "/srv/pub/.listing", std::ios::binary)
+        << "01-01-20  12:00AM       <DIR>          dosdir\r\n"
+        << "01-01-20  12:00AM                  12 dos file.kmd\r\n"
+        << "lrwxrwxrwx   1 ftp  ftp  4 Jan 01 00:00 link.kmd -> plan.kmd\r\n"
+        << "total 3\r\n";
+    server_ = std::make_unique<loopback::FtpServer>(dir_ + "/srv", "tekuma", "secret");
+    ASSERT_GT(server_->Port(), 0);
+  }
+  void TearDown() override {
+    server_.reset();
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  CFtpConnection* Connect(const char* password = "secret") {
+    return session_.GetFtpConnection("127.0.0.1", "tekuma", password, server_->Port());
+  }
+  std::string Local(const std::string& name) const { return winpath::ToWindows(dir_ + "/local/" + name); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir_;
+  CInternetSession session_;
+  std::unique_ptr<loopback::FtpServer> server_;
+};
+
+TEST_F(FtpLoopback, LoginFoldersAndListing) {
+  EXPECT_EQ(Connect("wrong"), nullptr);
+  EXPECT_EQ(session_.GetFtpConnection("127.0.0.1/pub", "tekuma", "secret", server_->Port()), nullptr);
+  std::unique_ptr<CFtpConnection> c(Connect());
+  ASSERT_TRUE(c);
+  std::string dir, url;
+  c->GetCurrentDirectory(dir);
+  EXPECT_EQ(dir, "/");
+  EXPECT_TRUE(c->SetCurrentDirectory("pub"));
+  c->GetCurrentDirectory(dir);
+  c->GetCurrentDirectoryAsURL(url);
+  EXPECT_EQ(dir, "/pub");
+  EXPECT_EQ(url, "ftp://127.0.0.1/pub");
+  EXPECT_FALSE(c->SetCurrentDirectory("nowhere"));
+  EXPECT_FALSE(c->SetCurrentDirectory("full\r\nDELE plan.kmd"));
+  c->GetCurrentDirectory(dir);
+  EXPECT_EQ(dir, "/pub");
+
+  CFtpFileFind find(c.get());
+  ASSERT_TRUE(find.FindFile("/pub/*"));
+  std::vector<std::pair<std::string, bool>> seen;
+  BOOL more = TRUE;
+  while (more) {
+    more = find.FindNextFile();
+    seen.push_back({find.GetFileName(), find.IsDirectory() != 0});
+  }
+  find.Close();
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"full", true}, {"plan.kmd", false}, {"dosdir", true}, {"dos file.kmd", false}, {"link.kmd", false}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(c->SetCurrentDirectory("/"));
+  ASSERT_TRUE(find.FindFile("//*"));  // the root's pattern
+  find.FindNextFile();
+  EXPECT_EQ(find.GetFileName(), "pub");
+}
+
+TEST_F(FtpLoopback, FilesAreFetchedPutAndRemovedWithoutOverwritingLocalOnes) {
+  std::unique_ptr<CFtpConnection> c(Connect());
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(c->SetCurrentDirectory("pub"));
+  EXPECT_TRUE(c->GetFile("plan.kmd", Local("got.kmd").c_str()));
+  EXPECT_EQ(Read(dir_ + "/local/got.kmd"), "PLAN");
+  std::ofstream(dir_ + "/local/got.kmd", std::ios::binary) << "MINE";
+  EXPECT_FALSE(c->GetFile("plan.kmd", Local("got.kmd").c_str()));  // fail if it exists
+  EXPECT_EQ(Read(dir_ + "/local/got.kmd"), "MINE");
+  EXPECT_FALSE(c->GetFile("missing.kmd", Local("none.kmd").c_str()));
+  EXPECT_FALSE(std::ifstream(dir_ + "/local/none.kmd").good());  // no file left behind
+
+  EXPECT_TRUE(c->PutFile(Local("got.kmd").c_str(), "up.kmd"));
+  EXPECT_EQ(Read(dir_ + "/srv/pub/up.kmd"), "MINE");
+  EXPECT_FALSE(c->PutFile(Local("got.kmd").c_str(), "full"));  // a folder has that name
+
+  EXPECT_TRUE(c->CreateDirectory("made"));
+  EXPECT_FALSE(c->CreateDirectory("made"));
+  EXPECT_FALSE(c->RemoveDirectory("full"));  // not empty
+  EXPECT_TRUE(c->RemoveDirectory("made"));
+  EXPECT_TRUE(c->Remove("up.kmd"));
+  EXPECT_FALSE(c->Remove("up.kmd"));
+  EXPECT_FALSE(std::ifstream(dir_ + "/srv/pub/up.kmd").good());
+}
+
+}  // namespace
+
+// The listing and reply readers take their corpus and mutants.
+TEST(Fuzz, FtpListingAndRepliesTakeTheirCorpusAndMutants) {
+  EXPECT_EQ(fuzz::CheckCorpus(TEKUMA_SOURCE_DIR "/platform/inet/tests/corpus/ftplist", ftp_fuzz::FuzzOne, 3000), "");
+}

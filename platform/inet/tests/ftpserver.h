@@ -1,0 +1,202 @@
+// An FTP server on the loopback address for the tests of server browsing,
+// fetching and putting: a small Python server over a folder, on 127.0.0.1 at
+// a free port that it picks itself (and reports), started and stopped by the
+// test. It knows one user and password, passive data connections (EPSV and
+// PASV), unix listing lines and the folder and file commands. A file
+// ".listing" in a folder is appended to that folder's listing as it stands,
+// so a test can make the server name entries that do not exist.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace loopback {
+
+class FtpServer {
+ public:
+  FtpServer(const std::string& folder, const std::string& user, const std::string& password) {
+    static const char kScript[] = R"PY(
+import os, socket, socketserver, sys
+root, user, password = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3]
+class H(socketserver.StreamRequestHandler):
+    def say(self, text):
+        self.wfile.write((text + '\r\n').encode('latin-1'))
+        self.wfile.flush()
+    def where(self, arg):
+        p = arg if arg.startswith('/') else self.cwd.rstrip('/') + '/' + arg
+        parts = []
+        for seg in p.split('/'):
+            if seg in ('', '.'):
+                continue
+            if seg == '..':
+                if parts:
+                    parts.pop()
+                continue
+            parts.append(seg)
+        return '/' + '/'.join(parts), os.path.join(root, *parts)
+    def data(self):
+        s, self.passive = self.passive, None
+        c, _ = s.accept()
+        s.close()
+        return c
+    def handle(self):
+        self.cwd, self.passive, self.user, self.ok = '/', None, None, False
+        self.say('220 ready')
+        while True:
+            line = self.rfile.readline()
+            if not line:
+                return
+            cmd, _, arg = line.decode('latin-1').rstrip('\r\n').partition(' ')
+            cmd = cmd.upper()
+            try:
+                if not self.command(cmd, arg):
+                    return
+            except OSError as e:
+                self.say('550 %s' % e.strerror)
+    def command(self, cmd, arg):
+        if cmd == 'USER':
+            self.user = arg
+            self.say('331 password')
+        elif cmd == 'PASS':
+            self.ok = self.user == user and arg == password
+            self.say('230 in' if self.ok else '530 refused')
+        elif cmd == 'QUIT':
+            self.say('221 bye')
+            return False
+        elif not self.ok:
+            self.say('530 not logged in')
+        elif cmd == 'PWD':
+            self.say('257 "%s"' % self.cwd)
+        elif cmd == 'CWD':
+            v, real = self.where(arg)
+            if os.path.isdir(real):
+                self.cwd = v
+                self.say('250 ok')
+            else:
+                self.say('550 no such folder')
+        elif cmd == 'TYPE':
+            self.say('200 ok')
+        elif cmd in ('EPSV', 'PASV'):
+            s = socket.socket()
+            s.bind(('127.0.0.1', 0))
+            s.listen(1)
+            self.passive = s
+            port = s.getsockname()[1]
+            if cmd == 'EPSV':
+                self.say('229 passive (|||%d|)' % port)
+            else:
+                self.say('227 passive (127,0,0,1,%d,%d)' % (port >> 8, port & 255))
+        elif cmd in ('LIST', 'NLST'):
+            target = '' if arg.startswith('-') else arg
+            _, real = self.where(target)
+            if not os.path.isdir(real):
+                self.say('550 no such folder')
+                return True
+            self.say('150 listing')
+            c = self.data()
+            out = b''
+            for n in sorted(os.listdir(real)):
+                if n == '.listing':
+                    continue
+                full = os.path.join(real, n)
+                kind = 'd' if os.path.isdir(full) else '-'
+                out += ('%srw-r--r--   1 ftp  ftp  %8d Jan 01 00:00 %s\r\n' % (kind, os.path.getsize(full), n)).encode('latin-1')
+            extra = os.path.join(real, '.listing')
+            if os.path.isfile(extra):
+                out += open(extra, 'rb').read()
+            c.sendall(out)
+            c.close()
+            self.say('226 done')
+        elif cmd == 'SIZE':
+            _, real = self.where(arg)
+            self.say('213 %d' % os.path.getsize(real) if os.path.isfile(real) else '550 no such file')
+        elif cmd == 'RETR':
+            _, real = self.where(arg)
+            if not os.path.isfile(real):
+                self.say('550 no such file')
+                return True
+            self.say('150 sending')
+            c = self.data()
+            c.sendall(open(real, 'rb').read())
+            c.close()
+            self.say('226 done')
+        elif cmd == 'STOR':
+            _, real = self.where(arg)
+            if os.path.isdir(real):
+                self.say('553 a folder has that name')
+                return True
+            self.say('150 receiving')
+            c = self.data()
+            got = b''
+            while True:
+                b = c.recv(65536)
+                if not b:
+                    break
+                got += b
+            c.close()
+            open(real, 'wb').write(got)
+            self.say('226 stored')
+        elif cmd == 'MKD':
+            v, real = self.where(arg)
+            os.mkdir(real)
+            self.say('257 "%s" made' % v)
+        elif cmd == 'RMD':
+            _, real = self.where(arg)
+            os.rmdir(real)
+            self.say('250 removed')
+        elif cmd == 'DELE':
+            _, real = self.where(arg)
+            if not os.path.isfile(real):
+                self.say('550 no such file')
+                return True
+            os.remove(real)
+            self.say('250 deleted')
+        else:
+            self.say('502 not here')
+        return True
+class S(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+srv = S(('127.0.0.1', 0), H)
+print(srv.server_address[1], flush=True)
+srv.serve_forever()
+)PY";
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      execl("/usr/bin/python3", "python3", "-c", kScript, folder.c_str(), user.c_str(), password.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    FILE* in = fdopen(fds[0], "r");
+    if (in) {
+      if (std::fscanf(in, "%d", &port_) != 1) port_ = 0;
+      std::fclose(in);
+    }
+  }
+  ~FtpServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  FtpServer(const FtpServer&) = delete;
+  FtpServer& operator=(const FtpServer&) = delete;
+
+  unsigned short Port() const { return static_cast<unsigned short>(port_); }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace loopback
