@@ -370,7 +370,8 @@ void OnClick() {
   if (g_b.save && kind == kFile) SetDlgItemTextA(g_b.dlg, g_b.ids.name, name.c_str());
 }
 
-bool FetchAndOpen(const std::string& name);
+enum class Fetch { kNotFetched, kNotOpened, kOpened };
+Fetch FetchAndOpen(const std::string& name);
 
 void OnDoubleClick() {
   if (!g_b.connection) return;
@@ -387,7 +388,13 @@ void OnDoubleClick() {
     else
       ListFolder(kind == kFolder);
   } else if (kind == kFile && !g_b.save) {
-    if (FetchAndOpen(ItemText(g_b.ids.list, g_b.selected))) return;
+    const Fetch f = FetchAndOpen(ItemText(g_b.ids.list, g_b.selected));
+    if (f == Fetch::kOpened) return;
+    // The dialog stays: a copy that was not opened is of no further use.
+    if (f == Fetch::kNotOpened) {
+      DeleteFileA(g_b.result.c_str());
+      g_b.result.clear();
+    }
   }
   ShowFolderUrl();
 }
@@ -438,14 +445,14 @@ bool IsProjectExt(const std::string& ext) {
   return ext == ".KMC" || ext == ".KMD" || ext == ".KMD2" || ext == ".KMT" || ext == ".KMP";
 }
 
-// true when the dialog ended (a file was fetched and opened).
-bool FetchAndOpen(const std::string& name) {
+// kOpened: the file was fetched and opened, and the dialog ends.
+Fetch FetchAndOpen(const std::string& name) {
   const size_t dot = name.rfind('.');
   const std::string ext = dot == std::string::npos ? name : name.substr(dot);
   const std::string local = PlainName(name) ? LocalName(ext) : std::string();
   if (local.empty() || !g_b.connection->GetFile(name.c_str(), local.c_str(), TRUE)) {
     Stop("ファイルが取得できませんでした", "エラーダイアログ");
-    return false;
+    return Fetch::kNotFetched;
   }
   g_b.result = local;
   const std::string up = Upper(ext);
@@ -461,7 +468,7 @@ bool FetchAndOpen(const std::string& name) {
   }
   if (!ok) {
     Stop("プロジェクトが開けませんでした", "エラーダイアログ");
-    return false;
+    return Fetch::kNotOpened;
   }
   // The project came from the server: it has no local file of its own.
   char none[1] = "";
@@ -469,7 +476,7 @@ bool FetchAndOpen(const std::string& name) {
   Disconnect();
   g_b.ok = true;
   (g_b.save ? g_save : g_open).Close();
-  return true;
+  return Fetch::kOpened;
 }
 
 void OnOpen() {
@@ -478,14 +485,12 @@ void OnOpen() {
   if (kind < 0) return Stop("ファイルを選択して下さい", "エラーダイアログ");
   if (kind != kFile) return Stop("ファイルを選択してください", "エラーダイアログ");
   const std::string name = ItemText(g_b.ids.list, g_b.selected);
-  if (!FetchAndOpen(name)) {
+  if (FetchAndOpen(name) == Fetch::kNotOpened) {
     // The button ends the dialog all the same, so the fetched file is kept
     // for the clean-up at shut-down.
-    if (!g_b.result.empty()) {
-      Disconnect();
-      g_b.ok = true;
-      (g_b.save ? g_save : g_open).Close();
-    }
+    Disconnect();
+    g_b.ok = true;
+    g_open.Close();
   }
 }
 

@@ -167,4 +167,34 @@ TEST_F(ServerFiles, TheProjectIsPutUnderTheTypedNameAndAnExistingNameAsksFirst) 
   EXPECT_EQ(APP_NetSavedFiles.size(), 1u);  // a cancelled dialog records nothing
 }
 
+// A file that does not open as a project: a double click says so and keeps
+// the dialog (the useless copy goes at once); the open button says so and
+// ends it all the same, the copy kept for the clean-up at shut-down.
+TEST_F(ServerFiles, AFileThatDoesNotOpenKeepsTheDialogOnlyAfterADoubleClick) {
+  std::ofstream(dir_ + "/srv/bad.kmd", std::ios::binary) << "not a project file";
+  std::vector<std::string> said;
+  script::OnMessageBox("開けません", [&said](const std::string& text, const std::string&, UINT) {
+    said.push_back(text);
+    return IDOK;
+  }, false);
+  bool stayed = false;
+  script::OnDialog("ネット上のファイルを開く", [&](HWND dlg) {
+    SetDlgItemTextA(dlg, 40001, "127.0.0.1");
+    script::PressButton(dlg, 40008);
+    Choose(dlg, 40007, "bad.kmd", true);
+    Drain();
+    stayed = IsWindow(dlg) != 0;
+    Choose(dlg, 40007, "bad.kmd", false);
+    script::PressButton(dlg, IDOK);
+  });
+  const LONG projects = FileWindowList.CountFile();
+  Menu(165);
+  script::Reset();
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(said, (std::vector<std::string>{"プロジェクトが開けませんでした", "プロジェクトが開けませんでした"}));
+  EXPECT_EQ(FileWindowList.CountFile(), projects);
+  ASSERT_EQ(APP_DownloadedFiles.size(), 1u);
+  EXPECT_EQ(ReadFile(winpath::LinuxOf(APP_DownloadedFiles[0].Address.c_str())), "not a project file");
+}
+
 }  // namespace
