@@ -416,6 +416,29 @@ void OnCreateFolder() {
   g_b.selected = -1;
 }
 
+// The Delete key on the entry last clicked: a folder (only an empty one goes)
+// or a file is removed from the server after asking.
+void OnDelete() {
+  if (!g_b.connection || g_b.selected < 0) return;
+  const LPARAM kind = SendDlgItemMessageA(g_b.dlg, g_b.ids.list, LB_GETITEMDATA, static_cast<WPARAM>(g_b.selected), 0);
+  if (kind != kFolder && kind != kFile) return;
+  const std::string name = ItemText(g_b.ids.list, g_b.selected);
+  const bool folder = kind == kFolder;
+  const std::string ask = folder ? "フォルダ　“" + name + "”　とその中身を削除します" : "ファイル　“" + name + "”　を削除します";
+  if (MessageBoxA(g_b.dlg, ask.c_str(), folder ? "フォルダ削除確認ダイアログ" : "ファイル削除確認ダイアログ",
+                  MB_OKCANCEL | MB_ICONSTOP) != IDOK)
+    return;
+  const BOOL removed = folder ? g_b.connection->RemoveDirectory(name.c_str()) : g_b.connection->Remove(name.c_str());
+  if (!removed) {
+    Stop(folder ? "フォルダが削除できませんでした" : "ファイルが削除できませんでした", folder ? "フォルダ削除" : "ファイル削除");
+    return;
+  }
+  MessageBoxA(g_b.dlg, folder ? "フォルダが削除されました" : "ファイルが削除されました",
+              folder ? "フォルダ削除済み" : "ファイル削除済み", MB_OK);
+  SendDlgItemMessageA(g_b.dlg, g_b.ids.list, LB_DELETESTRING, static_cast<WPARAM>(g_b.selected), 0);
+  g_b.selected = -1;
+}
+
 // ---- Fetching and opening -----------------------------------------------------
 
 // A fresh local temporary name that ends with the extension; empty when none
@@ -606,6 +629,10 @@ INT_PTR NetProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     g_b.dlg = h;
     FillTypes();
     LoadHistory();
+  } else if (m == WM_VKEYTOITEM && reinterpret_cast<HWND>(l) == GetDlgItem(h, g_b.ids.list)) {
+    if (LOWORD(w) != VK_DELETE) return -1;
+    OnDelete();
+    return -2;
   } else if (m == WM_COMMAND) {
     const int id = LOWORD(w), code = HIWORD(w);
     if (id == g_b.ids.connect && code == BN_CLICKED) return OnConnect(), TRUE;

@@ -848,6 +848,15 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         ComboListDone(lb->combo, wp == VK_RETURN);
         return 0;
       }
+      // A list that wants the keys asks its owner first: -2 the owner took
+      // the key, -1 the list's own action, another number the item to move
+      // to before it.
+      if (!lb->combo && (StyleOf(h) & LBS_WANTKEYBOARDINPUT) && GetParent(h)) {
+        const LRESULT r = SendMessageA(GetParent(h), WM_VKEYTOITEM, MAKEWPARAM(LOWORD(wp), lb->caret),
+                                       reinterpret_cast<LPARAM>(h));
+        if (r == -2) return 0;
+        if (r >= 0 && r < Count(lb)) lb->caret = static_cast<int>(r);
+      }
       KeyDown(h, lb, wp);
       return 0;
     case WM_CHAR: CharTyped(h, lb, wp); return 0;

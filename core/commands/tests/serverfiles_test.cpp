@@ -197,4 +197,45 @@ TEST_F(ServerFiles, AFileThatDoesNotOpenKeepsTheDialogOnlyAfterADoubleClick) {
   EXPECT_EQ(ReadFile(winpath::LinuxOf(APP_DownloadedFiles[0].Address.c_str())), "not a project file");
 }
 
+// The Delete key removes the entry last clicked from the server after
+// asking: Cancel keeps it, a folder with contents is refused, an empty one
+// and a file go, and their entries with them.
+TEST_F(ServerFiles, TheDeleteKeyRemovesServerFoldersAndFilesAfterAsking) {
+  std::system(("mkdir -p " + dir_ + "/srv/pub/old " + dir_ + "/srv/pub/keep").c_str());
+  std::ofstream(dir_ + "/srv/pub/keep/x") << "x";
+  std::ofstream(dir_ + "/srv/pub/gone.kmd") << "x";
+  std::vector<std::string> said;
+  int answers = 0;
+  script::OnMessageBox("削除", [&](const std::string& text, const std::string&, UINT) {
+    said.push_back(text);
+    // The first question is answered Cancel, every other OK.
+    return text.find("を削除します") != std::string::npos && answers++ == 0 ? IDCANCEL : IDOK;
+  }, false);
+  std::vector<std::string> left;
+  script::OnDialog("ネット上のファイルを開く", [&](HWND dlg) {
+    SetDlgItemTextA(dlg, 40001, "127.0.0.1");
+    script::PressButton(dlg, 40008);
+    Choose(dlg, 40007, "pub", true);
+    HWND list = GetDlgItem(dlg, 40007);
+    for (const char* name : {"gone.kmd", "gone.kmd", "keep", "old"}) {
+      Choose(dlg, 40007, name, false);
+      SendMessageA(list, WM_KEYDOWN, VK_DELETE, 0);
+    }
+    left = Listed(dlg, 40007);
+    script::PressButton(dlg, IDCANCEL);
+  });
+  Menu(165);
+  script::Reset();
+  EXPECT_EQ(said, (std::vector<std::string>{"ファイル　“gone.kmd”　を削除します", "ファイル　“gone.kmd”　を削除します",
+                                            "ファイルが削除されました", "フォルダ　“keep”　とその中身を削除します",
+                                            "フォルダが削除できませんでした", "フォルダ　“old”　とその中身を削除します",
+                                            "フォルダが削除されました"}));
+  EXPECT_FALSE(std::ifstream(dir_ + "/srv/pub/gone.kmd").good());
+  EXPECT_TRUE(std::ifstream(dir_ + "/srv/pub/keep/x").good());
+  EXPECT_FALSE(Has(left, "old"));
+  EXPECT_FALSE(Has(left, "gone.kmd"));
+  EXPECT_TRUE(Has(left, "keep"));
+  EXPECT_TRUE(APP_DownloadedFiles.empty());  // cancelled: nothing recorded
+}
+
 }  // namespace

@@ -58,6 +58,27 @@ TEST_F(ListBoxTest, StringsDataAndSorting) {
   EXPECT_EQ(Send(lb, LB_GETCURSEL), LB_ERR);
 }
 
+// A list that wants the keys asks its owner with the key and the caret; -2
+// takes the key from the list, -1 leaves the list its own action.
+TEST_F(ListBoxTest, AListThatWantsTheKeysAsksItsOwnerFirst) {
+  HWND lb = Make(LBS_NOTIFY | LBS_WANTKEYBOARDINPUT);
+  for (const char* s : {"a", "b", "c"}) Send(lb, LB_ADDSTRING, 0, Str(s));
+  Send(lb, LB_SETCURSEL, 0);
+  rec.vkeyAnswer = -2;
+  Send(lb, WM_KEYDOWN, VK_DOWN);
+  EXPECT_EQ(Send(lb, LB_GETCURSEL), 0);
+  rec.vkeyAnswer = -1;
+  Send(lb, WM_KEYDOWN, VK_DOWN);
+  EXPECT_EQ(Send(lb, LB_GETCURSEL), 1);
+  ASSERT_EQ(rec.vkeys.size(), 2u);
+  EXPECT_EQ(LOWORD(rec.vkeys[0]), VK_DOWN);
+  EXPECT_EQ(HIWORD(rec.vkeys[0]), 0);
+  HWND plain = GetDlgItem(MakeDialog({Control("listbox", 101, LBS_NOTIFY, 5, 5, 80, 40)}, rec), 101);
+  Send(plain, LB_ADDSTRING, 0, Str("x"));
+  Send(plain, WM_KEYDOWN, VK_DOWN);
+  EXPECT_EQ(rec.vkeys.size(), 2u);  // a plain list asks nobody
+}
+
 TEST_F(ListBoxTest, SingleSelectionByMessagesNotifiesNothing) {
   HWND lb = Make(LBS_NOTIFY);
   for (const char* s : {"a", "b", "c"}) Send(lb, LB_ADDSTRING, 0, Str(s));

@@ -27,6 +27,8 @@ struct Records {
   std::vector<HWND> scrollFrom;
   UINT measureHeight = 0;  // answer to WM_MEASUREITEM when not 0
   bool vetoTabChange = false;
+  std::vector<WPARAM> vkeys;  // WM_VKEYTOITEM (key, caret)
+  INT_PTR vkeyAnswer = -1;
 
   std::vector<int> Codes(int id) const {
     std::vector<int> out;
@@ -65,6 +67,9 @@ inline INT_PTR CALLBACK RecordingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) 
       }
       return FALSE;
     }
+    case WM_VKEYTOITEM:
+      r->vkeys.push_back(wp);
+      return r->vkeyAnswer;
     case WM_HSCROLL:
     case WM_VSCROLL:
       r->scrolls.emplace_back(msg, wp);
