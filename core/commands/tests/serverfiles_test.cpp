@@ -238,4 +238,44 @@ TEST_F(ServerFiles, TheDeleteKeyRemovesServerFoldersAndFilesAfterAsking) {
   EXPECT_TRUE(APP_DownloadedFiles.empty());  // cancelled: nothing recorded
 }
 
+// Addresses that reach no FTP server are refused before any connection, and
+// a port the connection cannot take keeps the login dialog open.
+TEST_F(ServerFiles, WebAddressesEmptyAddressesAndBadPortsAreRefused) {
+  std::vector<std::string> said;
+  script::Reset();
+  script::OnMessageBox("", [&](const std::string& text, const std::string&, UINT) {
+    said.push_back(text);
+    return IDOK;
+  }, false);
+  bool portRefused = false;
+  const std::string port = std::to_string(server_->Port());
+  script::OnDialog("接続ﾀﾞｲｱﾛｸﾞ", [&](HWND d) {
+    SetDlgItemTextA(d, 1010, "70000");
+    script::PressButton(d, IDOK);
+    Drain();
+    portRefused = IsWindow(d) != 0;
+    SetDlgItemTextA(d, 1008, "tekuma");
+    SetDlgItemTextA(d, 1009, "secret");
+    SetDlgItemTextA(d, 1010, port.c_str());
+    script::PressButton(d, IDOK);
+  });
+  std::vector<std::string> listed;
+  script::OnDialog("ネット上のファイルを開く", [&](HWND dlg) {
+    for (const char* address : {"", "http://127.0.0.1/", "127.0.0.1"}) {
+      SetDlgItemTextA(dlg, 40001, address);
+      script::PressButton(dlg, 40008);
+    }
+    listed = Listed(dlg, 40007);
+    script::PressButton(dlg, IDCANCEL);
+  });
+  Menu(165);
+  script::Reset();
+  ASSERT_GE(said.size(), 3u);
+  EXPECT_EQ(said[0], "アドレスを入力してください");
+  EXPECT_EQ(said[1], "Httpサーバへのアクセスはできません");
+  EXPECT_EQ(said[2], "ポートNoには0から65535までの整数を入力してください。");
+  EXPECT_TRUE(portRefused);
+  EXPECT_TRUE(Has(listed, "pub"));
+}
+
 }  // namespace
