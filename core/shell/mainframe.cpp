@@ -373,11 +373,32 @@ void CMainFrame::RecalcLayout(BOOL notify) {
   CMDIFrameWnd::RecalcLayout(notify);
   APP_LayoutPersonalBox(this);
   // The active project window keeps a client one pixel high: the frame shows
-  // its caption, menu and bars only.
+  // its caption, menu and bars only. The shrink resizes the frame, whose size
+  // handling lays it out again: only the outer pass measures and resizes.
+  static bool shrinking = false;
   BOOL maximised = FALSE;
-  if (CMDIChildWnd* c = MDIGetActive(&maximised)) {
-    if (!maximised) ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c->m_hWnd), 0);
+  CMDIChildWnd* c = MDIGetActive(&maximised);
+  if (!c || shrinking) return;
+  if (!maximised) ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c->m_hWnd), 0);
+  shrinking = true;
+  // A client squeezed to nothing tells no height to take off: the frame
+  // grows in doubling steps until the client shows again, then takes the
+  // exact height (bounded, so that a layout that never settles ends).
+  int grow = 1;
+  for (int pass = 0; pass < 32; ++pass) {
+    RECT frame, client;
+    GetWindowRect(&frame);
+    ::GetClientRect(c->m_hWnd, &client);
+    const int now = frame.bottom - frame.top;
+    const int inside = client.bottom - client.top;
+    const int height = inside > 0 ? now - inside + 1 : now + grow;
+    if (height == now) break;
+    if (inside <= 0) grow *= 2;
+    // Neither moved, nor raised, nor activated: the frame must not take the
+    // activation (and so the keys) from the host's window with the drawing view.
+    SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  shrinking = false;
 }
 
 LRESULT CMainFrame::OnHostCreateView(WPARAM wp, LPARAM lp) {
