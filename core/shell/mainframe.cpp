@@ -353,11 +353,28 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case kHostPlaceView: return OnHostPlaceView(lp);
     case kHostRepaint: return OnHostRepaint();
     case WM_NCLBUTTONDBLCLK: return 0;
+    case WM_SETMESSAGESTRING:
+      OnMenuHelp(static_cast<UINT>(wp));
+      return CMDIFrameWnd::WindowProc(msg, wp, lp);
     case WM_INITMENUPOPUP:
       // The internet-database popup is filled from the address list each time it opens.
       APP_InitUrlMenu(reinterpret_cast<HMENU>(wp));
       return CMDIFrameWnd::WindowProc(msg, wp, lp);
     default: return CMDIFrameWnd::WindowProc(msg, wp, lp);
+  }
+}
+
+void CMainFrame::OnMenuHelp(UINT id) {
+  if (id >= 21 && id <= 30) {
+    m_statusBar.SetPrompt("指定されたﾌﾟﾛｼﾞｪｸﾄを開きます。");
+  } else if (id >= 1801 && id <= 2000) {
+    m_statusBar.SetPrompt("指定されたURLを表示します。");
+  } else if (id == 0) {
+    // Nothing highlighted, or the menu closed: the running command's prompt
+    // comes back rather than an empty line.
+    m_statusBar.SetPrompt(ShellControl.GetShownPrompt());
+  } else {
+    m_statusBar.ShowCommandHelp(id);
   }
 }
 

@@ -3,6 +3,7 @@
 // and the refresh of external files when it gets the focus.
 #include <string>
 
+#include "core/dialogs/commandtext.h"
 #include "core/shell/tests/shellfixture.h"
 
 namespace {
@@ -55,6 +56,41 @@ TEST_F(MainFrame, LayoutShrinksTheFrameToItsBarsWithoutTakingTheActivation) {
   EXPECT_EQ(client.bottom - client.top, 1);
   EXPECT_EQ(GetActiveWindow(), host);
   DestroyWindow(host);
+}
+
+// While a menu item is highlighted the prompt line says what it does: the
+// recent projects and the addresses by their ranges, any other command by its
+// one-line description; with nothing highlighted the running command's prompt
+// is back.
+TEST_F(MainFrame, AHighlightedMenuItemPutsItsHelpOnThePromptLine) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  ShellControl.OutputPrompt("始点を指示してください");
+  const std::string prompt = ShellControl.GetShownPrompt();
+  const std::string recent = "指定されたﾌﾟﾛｼﾞｪｸﾄを開きます。", url = "指定されたURLを表示します。";
+  ASSERT_EQ(std::string(APP_GetCommandHelp(301)), "点を作図します。");
+  struct Case {
+    const char* name;
+    UINT id, flags;
+    std::string shown;
+  } cases[] = {
+      {"first recent", 21, MF_HILITE, recent},
+      {"last of the recent range", 30, MF_HILITE, recent},
+      {"first address", 1801, MF_HILITE, url},
+      {"an address id no item carries", 1850, MF_HILITE, url},
+      {"last address", 2000, MF_HILITE, url},
+      {"past the addresses", 2001, MF_HILITE, APP_GetCommandHelp(2001)},
+      {"a drawing command", 301, MF_HILITE, "点を作図します。"},
+      {"a pop-up", 0, MF_HILITE | MF_POPUP, prompt},
+      {"the menu closed", 0, 0xFFFF, prompt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame()->m_statusBar.SetPrompt("-");
+    HMENU menu = c.flags == 0xFFFF ? nullptr : GetSubMenu(GetMenu(main), 0);
+    SendMessageA(main, WM_MENUSELECT, MAKEWPARAM(c.id, c.flags), reinterpret_cast<LPARAM>(menu));
+    EXPECT_EQ(Frame()->m_statusBar.GetPaneText(0), c.shown);
+  }
 }
 
 }  // namespace
