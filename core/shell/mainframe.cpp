@@ -16,6 +16,7 @@
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
 #include "core/shell/addons.h"
+#include "core/shell/contexthelp.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/menumask.h"
 #include "core/shell/projects.h"
@@ -34,6 +35,7 @@ namespace {
 // notification is answered as not handled.
 const UINT kPassed[] = {131, 132, 602, 603, 604, 605, 606, 607, 608, 610, 903, 911, 1302, 1303};
 constexpr UINT kPlaceDownloadedPart = 430;
+constexpr UINT kHelpCommand = 1004;
 
 }  // namespace
 
@@ -255,6 +257,13 @@ BOOL CMainFrame::OnCommand(WPARAM wp, LPARAM lp) {
   // The controls of the plug-ins' tool bars pass whatever their id and
   // notification: without them those bars could never answer the user.
   HWND sender = reinterpret_cast<HWND>(lp);
+  // The help command (F1 among the accelerators, which come with 1 in the
+  // high word) opens the help of the moment; the filter would otherwise drop
+  // the key.
+  if (LOWORD(wp) == kHelpCommand && HIWORD(wp) <= 1 && lp == 0) {
+    APP_ShowContextHelp();
+    return TRUE;
+  }
   bool toolControl = APP_IsToolControl(sender);
   if (!toolControl && !APP_FrameCommandPassed(id)) return FALSE;
   if (APP_DispatchToolCommand(LOWORD(wp), HIWORD(wp), sender)) return FALSE;
@@ -353,6 +362,9 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case kHostPlaceView: return OnHostPlaceView(lp);
     case kHostRepaint: return OnHostRepaint();
     case WM_NCLBUTTONDBLCLK: return 0;
+    case WM_HELP:
+      APP_ShowContextHelp();
+      return CMDIFrameWnd::WindowProc(msg, wp, lp);
     case WM_SETMESSAGESTRING:
       OnMenuHelp(static_cast<UINT>(wp));
       return CMDIFrameWnd::WindowProc(msg, wp, lp);

@@ -3,7 +3,12 @@
 // and the refresh of external files when it gets the focus.
 #include <string>
 
+#include "core/commands/drawcom.h"
+#include "core/database/filelist.h"
 #include "core/dialogs/commandtext.h"
+#include "core/dialogs/layerdlgs.h"
+#include "core/shell/buildmode.h"
+#include "core/shell/contexthelp.h"
 #include "core/shell/tests/shellfixture.h"
 
 namespace {
@@ -91,6 +96,75 @@ TEST_F(MainFrame, AHighlightedMenuItemPutsItsHelpOnThePromptLine) {
     SendMessageA(main, WM_MENUSELECT, MAKEWPARAM(c.id, c.flags), reinterpret_cast<LPARAM>(menu));
     EXPECT_EQ(Frame()->m_statusBar.GetPaneText(0), c.shown);
   }
+}
+
+// The help contexts the help viewer was opened at, in order.
+std::vector<int> HelpContexts() {
+  std::vector<int> out;
+  for (const auto& s : script::History())
+    if (s.kind == "winhelp" && s.type == HELP_CONTEXT) out.push_back(s.answer);
+  return out;
+}
+
+// F1 (the help command of the accelerators) opens the help at the context of
+// the moment: the running command, shifted for section drawing or folded for
+// the measuring range; the bar under the pointer; or, while another window
+// is active, the layer box or the menu number.
+TEST_F(MainFrame, F1OpensTheHelpOfTheMoment) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(CurFile, nullptr);
+  CAD_DrawComClass command;
+  struct Case {
+    const char* name;
+    unsigned id;
+    int mode;  // the building drawing command in force
+    int context;
+  } cases[] = {
+      {"a drawing command", 311, APP_PLAN_DRAWING_COMMAND, 311},
+      {"a wall in plan drawing", 501, APP_PLAN_DRAWING_COMMAND, 501},
+      {"a wall in section drawing", 501, APP_SECTION_DRAWING_COMMAND, 2000000501},
+      {"a command not shifted in section drawing", 505, APP_SECTION_DRAWING_COMMAND, 505},
+      {"the range folded to one page", 1405, APP_PLAN_DRAWING_COMMAND, 391},
+  };
+  SetCursorPos(2000, 2000);  // over no bar
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    APP_SetBuildingDrawMode(c.mode);
+    command.Id(c.id);
+    CommandState.Command = &command;
+    SetActiveWindow(main);
+    script::Reset();
+    MSG key{main, WM_KEYDOWN, VK_F1, 0, 0, {0, 0}};
+    ASSERT_TRUE(theApp.PreTranslateMessage(&key));  // the accelerator took it
+    Drain();
+    EXPECT_EQ(HelpContexts(), std::vector<int>{c.context});
+  }
+  // The coordinate box under the pointer gives its own page.
+  Frame()->ShowControlBar(&Frame()->m_coordinateBox, TRUE, FALSE);
+  RECT box;
+  GetWindowRect(Frame()->m_coordinateBox.m_hWnd, &box);
+  SetCursorPos((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  EXPECT_EQ(APP_ContextHelpId(), 1156u);
+  SetCursorPos(2000, 2000);
+  CommandState.Command = nullptr;
+
+  // Another window active: the menu number, with the measuring range folded.
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+  SetActiveWindow(other);
+  APP_MenuNo = 903;
+  EXPECT_EQ(APP_ContextHelpId(), 903u);
+  APP_MenuNo = 730;
+  EXPECT_EQ(APP_ContextHelpId(), 712u);
+  APP_CustmHelpId = 8;  // a customisation page open
+  EXPECT_EQ(APP_ContextHelpId(), 8u);
+  APP_CustmHelpId = 0;
+  DestroyWindow(other);
+  // WM_HELP (from a window without the accelerator) does the same.
+  script::Reset();
+  SendMessageA(main, WM_HELP, 0, 0);
+  EXPECT_EQ(HelpContexts().size(), 1u);
 }
 
 }  // namespace
