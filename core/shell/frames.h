@@ -55,6 +55,8 @@ class CMainFrame : public CMDIFrameWnd {
 
   void OnSize(UINT type, int cx, int cy) override;
   void OnMove(int x, int y) override;
+  // Reloads the external files changed while the application was elsewhere.
+  void OnSetFocus(CWnd* old) override;
 
   // The bars, in the frame's order.
   CMainBar m_mainBar;

@@ -12,6 +12,10 @@
 #include "core/shell/personal.h"
 #include "core/shell/frames.h"
 #include "core/api/messages.h"
+#include "core/api/shellsvc.h"
+#include "core/api/windows.h"
+#include "core/database/windowdata.h"
+#include "core/io/filedialog.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
@@ -154,7 +158,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
   // The class library's application and main-window objects get the frame.
   App.Hwnd(m_hWnd);
   if (C_WINDOW* w = APP_LibMainWindow()) w->Hwnd(m_hWnd);
-  m_strTitle = "Tekuma Plugin";
+  m_strTitle = API_GetMainTitle();
   SetTimer(m_hWnd, 99, 100, nullptr);
   return 0;
 }
@@ -183,9 +187,10 @@ void CMainFrame::OnDropFiles(HANDLE handle) {
     std::string ext;
     if (const char* dot = sjis::FindLastChar(path, '.'))
       for (const char* p = dot; *p; ++p) ext += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    // Projects by their extension, compared in upper case (plug-in readers come with the plug-ins).
+    // Projects by their extension, compared in upper case, and the files a
+    // plug-in's file type reads.
     bool project = ext == ".KMD" || ext == ".KMP" || ext == ".KMD2" || ext == ".KMC" || ext == ".KMT";
-    if (project && APP_OpenFilePath(path) == 0) continue;
+    if ((project || FileDialogs.FindReader(ext.c_str())) && APP_OpenFilePath(path) == 0) continue;
     sjis::CopyBounded(g_droppedPath, sizeof g_droppedPath, path);
     if (EDT_DispatchEditCommand(106) || EDT_DispatchEditCommand(231)) continue;
     std::string text = std::string("ﾄﾞﾛｯﾌﾟされたﾌｧｲﾙは読み込めない形式のﾌｧｲﾙです。\n") + path;
@@ -301,6 +306,27 @@ void CMainFrame::OnSize(UINT type, int cx, int cy) {
     m_statusBar.LayoutPanes();
     APP_ResetPersonalBox(this);
   }
+}
+
+void CMainFrame::OnSetFocus(CWnd* old) {
+  CMDIFrameWnd::OnSetFocus(old);
+  // Back in the application: external files changed meanwhile are read
+  // again and the views of their projects show them.
+  const LONG before = FileWindowList.GetCurFile();
+  for (LONG i = 0; i < FileWindowList.CountFile(); ++i) {
+    const LONG fileId = FileWindowList.GetFileId(i);
+    if (FileWindowList.SetCurFile(fileId) != 0 || !CurFile || CurFile->UpdateExternal() != 0) continue;
+    for (LONG w = 0; w < FileWindowList.CountWindow(); ++w) {
+      const LONG windowId = FileWindowList.GetWindowId(w);
+      CAD_WindowData* data = FileWindowList.FindWindow(windowId);
+      if (!data || data->GetFileId() != fileId) continue;
+      if (CTkmdView* v = APP_FindViewByWindow(windowId)) {
+        v->Invalidate(TRUE);
+        ::UpdateWindow(v->m_hWnd);
+      }
+    }
+  }
+  if (before > 0) FileWindowList.SetCurFile(before);
 }
 
 void CMainFrame::OnMove(int x, int y) {
@@ -474,7 +500,10 @@ LRESULT CMainFrame::OnHostPlaceView(LPARAM lp) {
   RECT r;
   ::GetClientRect(host, &r);
   SetWindowPos(view->m_hWnd, HWND_TOP, 0, 0, r.right, r.bottom, SWP_SHOWWINDOW);
+  // Painted at once, and again whole at the next paint (the current window
+  // need not be the view's).
   view->Invalidate(TRUE);
+  CLI_PaintAll();
   return 0;
 }
 

@@ -1,9 +1,20 @@
 // The main frame as the start-up leaves it: its layout under the bars, the
 // help texts of the prompt line, the context help, the application message
 // and the refresh of external files when it gets the focus.
-#include <string>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <utime.h>
 
+#include <string>
+#include <vector>
+
+#include "core/api/shellsvc.h"
+#include "core/classlib/app.h"
 #include "core/commands/drawcom.h"
+#include "core/database/filedata.h"
+#include "core/database/windowdata.h"
+#include "core/io/filedialog.h"
+#include "core/shell/pluginloader.h"
 #include "core/database/filelist.h"
 #include "core/dialogs/commandtext.h"
 #include "core/dialogs/layerdlgs.h"
@@ -165,6 +176,101 @@ TEST_F(MainFrame, F1OpensTheHelpOfTheMoment) {
   script::Reset();
   SendMessageA(main, WM_HELP, 0, 0);
   EXPECT_EQ(HelpContexts().size(), 1u);
+}
+
+// The application message's code 9 goes to the plug-ins' user-message hook
+// with its value; unknown codes do nothing.
+TEST_F(MainFrame, ApplicationMessageNineReachesThePlugins) {
+  const std::string dll = std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell/TestHooks.dll";
+  AfxSetArguments({"/DLL=" + Win(dll)});
+  HWND main = Start();
+  AfxSetArguments({});
+  ASSERT_NE(main, nullptr);
+  void* module = dlopen(dll.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(module, nullptr) << "the command line's module was not loaded";
+  auto calls = reinterpret_cast<int (*)(const char*)>(dlsym(module, "HookCalls"));
+  ASSERT_NE(calls, nullptr);
+  const int before = calls("UserMessage");
+  EXPECT_EQ(SendMessageA(main, kAppUserMessage, 9, 42), 0);
+  EXPECT_EQ(calls("UserMessage"), before + 42);
+  SendMessageA(main, kAppUserMessage, 7, 1000);
+  EXPECT_EQ(calls("UserMessage"), before + 42);
+  dlclose(module);
+  CloseApplication();
+  App.FreeDLL();
+  APP_ForgetPluginEntries();
+}
+
+// The frame's caption is the main title a plug-in set, else the product's.
+TEST_F(MainFrame, TheCaptionIsTheMainTitle) {
+  char title[] = "図面ｼｽﾃﾑ";
+  CLI_SetMainTitle(title);
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  char caption[64] = {};
+  GetWindowTextA(main, caption, sizeof caption);
+  EXPECT_STREQ(caption, "図面ｼｽﾃﾑ");
+  EXPECT_EQ(Frame()->m_strTitle, "図面ｼｽﾃﾑ");
+  char none[] = "";
+  CLI_SetMainTitle(none);
+}
+
+// Back in the application, an external file changed meanwhile is read again;
+// the current project stays what it was.
+TEST_F(MainFrame, GettingTheFocusReloadsChangedExternalFiles) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  CAD_FileData* f = CurFile;
+  ASSERT_NE(f, nullptr);
+  const LONG current = FileWindowList.GetCurFile();
+  const std::string linux = dir_ + "/note.txt";
+  shelltest::WriteText(linux, "old");
+  utimbuf t{1700000000, 1700000000};
+  utime(linux.c_str(), &t);
+  std::string path = Win(linux);
+  const LONG ext = f->InsertExternal(EXTERNAL_TEXT, 0, 0, 1, 1);
+  ASSERT_GT(ext, 0);
+  ASSERT_EQ(f->SetExternalFilePass(ext, EXTERNAL_TEXT, &path[0]), 0);
+  ASSERT_EQ(f->LoadExternalText(ext, path.c_str()), 0);
+  auto text = [&] {
+    std::vector<char> out(CAD_EXT_TEXT_MAX, 0);
+    f->GetExternalText(ext, out.data());
+    return std::string(out.data());
+  };
+  ASSERT_EQ(text(), "old");
+  shelltest::WriteText(linux, "new text");
+  t = {1700000100, 1700000100};
+  utime(linux.c_str(), &t);
+  // Another project is current while the focus comes back.
+  const LONG other = FileWindowList.InsertFile();
+  ASSERT_EQ(FileWindowList.SetCurFile(current), 0);
+  SendMessageA(main, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(text(), "new text");
+  EXPECT_EQ(FileWindowList.GetCurFile(), current);
+  FileWindowList.DeleteFile(other);
+}
+
+std::string g_readByPlugin;
+int PluginReader(char* path, LONG, LONG, int) {
+  g_readByPlugin = path;
+  return 0;
+}
+
+// A dropped file of a plug-in's file type goes to its reader, whatever the
+// case of its extension; it is not taken for a picture to import.
+TEST_F(MainFrame, ADroppedFileOfAPluginTypeGoesToItsReader) {
+  HWND main = Start();
+  ASSERT_NE(main, nullptr);
+  FileDialogs.AddFileType("図面変換", "*.zzq", PluginReader, nullptr, 0);
+  const std::string linux = dir_ + "/drawing.ZzQ";
+  shelltest::WriteText(linux, "not a project");
+  g_readByPlugin.clear();
+  script::Reset();
+  ASSERT_TRUE(script::DropFiles(main, {Win(linux)}, POINT{5, 5}));
+  Drain();
+  EXPECT_TRUE(winpath::EqualNoCase(g_readByPlugin.c_str(), Win(linux).c_str())) << g_readByPlugin;
+  for (const auto& shown : script::History()) EXPECT_EQ(shown.text.find("ﾄﾞﾛｯﾌﾟされたﾌｧｲﾙ"), std::string::npos);
+  FileDialogs.ClearFileTypes();
 }
 
 }  // namespace
