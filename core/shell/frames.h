@@ -50,9 +50,13 @@ class CMainFrame : public CMDIFrameWnd {
   LRESULT OnHostCreateView(WPARAM wp, LPARAM lp);
   LRESULT OnHostPlaceView(LPARAM lp);
   LRESULT OnHostRepaint();
+  // The prompt line while a menu item is highlighted (WM_SETMESSAGESTRING).
+  void OnMenuHelp(UINT id);
 
   void OnSize(UINT type, int cx, int cy) override;
   void OnMove(int x, int y) override;
+  // Reloads the external files changed while the application was elsewhere.
+  void OnSetFocus(CWnd* old) override;
 
   // The bars, in the frame's order.
   CMainBar m_mainBar;

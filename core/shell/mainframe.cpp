@@ -12,10 +12,15 @@
 #include "core/shell/personal.h"
 #include "core/shell/frames.h"
 #include "core/api/messages.h"
+#include "core/api/shellsvc.h"
+#include "core/api/windows.h"
+#include "core/database/windowdata.h"
+#include "core/io/filedialog.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
 #include "core/shell/addons.h"
+#include "core/shell/contexthelp.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/menumask.h"
 #include "core/shell/projects.h"
@@ -34,6 +39,7 @@ namespace {
 // notification is answered as not handled.
 const UINT kPassed[] = {131, 132, 602, 603, 604, 605, 606, 607, 608, 610, 903, 911, 1302, 1303};
 constexpr UINT kPlaceDownloadedPart = 430;
+constexpr UINT kHelpCommand = 1004;
 
 }  // namespace
 
@@ -152,7 +158,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
   // The class library's application and main-window objects get the frame.
   App.Hwnd(m_hWnd);
   if (C_WINDOW* w = APP_LibMainWindow()) w->Hwnd(m_hWnd);
-  m_strTitle = "Tekuma Plugin";
+  m_strTitle = API_GetMainTitle();
   SetTimer(m_hWnd, 99, 100, nullptr);
   return 0;
 }
@@ -181,9 +187,10 @@ void CMainFrame::OnDropFiles(HANDLE handle) {
     std::string ext;
     if (const char* dot = sjis::FindLastChar(path, '.'))
       for (const char* p = dot; *p; ++p) ext += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    // Projects by their extension, compared in upper case (plug-in readers come with the plug-ins).
+    // Projects by their extension, compared in upper case, and the files a
+    // plug-in's file type reads.
     bool project = ext == ".KMD" || ext == ".KMP" || ext == ".KMD2" || ext == ".KMC" || ext == ".KMT";
-    if (project && APP_OpenFilePath(path) == 0) continue;
+    if ((project || FileDialogs.FindReader(ext.c_str())) && APP_OpenFilePath(path) == 0) continue;
     sjis::CopyBounded(g_droppedPath, sizeof g_droppedPath, path);
     if (EDT_DispatchEditCommand(106) || EDT_DispatchEditCommand(231)) continue;
     std::string text = std::string("ﾄﾞﾛｯﾌﾟされたﾌｧｲﾙは読み込めない形式のﾌｧｲﾙです。\n") + path;
@@ -255,6 +262,13 @@ BOOL CMainFrame::OnCommand(WPARAM wp, LPARAM lp) {
   // The controls of the plug-ins' tool bars pass whatever their id and
   // notification: without them those bars could never answer the user.
   HWND sender = reinterpret_cast<HWND>(lp);
+  // The help command (F1 among the accelerators, which come with 1 in the
+  // high word) opens the help of the moment; the filter would otherwise drop
+  // the key.
+  if (LOWORD(wp) == kHelpCommand && HIWORD(wp) <= 1 && lp == 0) {
+    APP_ShowContextHelp();
+    return TRUE;
+  }
   bool toolControl = APP_IsToolControl(sender);
   if (!toolControl && !APP_FrameCommandPassed(id)) return FALSE;
   if (APP_DispatchToolCommand(LOWORD(wp), HIWORD(wp), sender)) return FALSE;
@@ -292,6 +306,27 @@ void CMainFrame::OnSize(UINT type, int cx, int cy) {
     m_statusBar.LayoutPanes();
     APP_ResetPersonalBox(this);
   }
+}
+
+void CMainFrame::OnSetFocus(CWnd* old) {
+  CMDIFrameWnd::OnSetFocus(old);
+  // Back in the application: external files changed meanwhile are read
+  // again and the views of their projects show them.
+  const LONG before = FileWindowList.GetCurFile();
+  for (LONG i = 0; i < FileWindowList.CountFile(); ++i) {
+    const LONG fileId = FileWindowList.GetFileId(i);
+    if (FileWindowList.SetCurFile(fileId) != 0 || !CurFile || CurFile->UpdateExternal() != 0) continue;
+    for (LONG w = 0; w < FileWindowList.CountWindow(); ++w) {
+      const LONG windowId = FileWindowList.GetWindowId(w);
+      CAD_WindowData* data = FileWindowList.FindWindow(windowId);
+      if (!data || data->GetFileId() != fileId) continue;
+      if (CTkmdView* v = APP_FindViewByWindow(windowId)) {
+        v->Invalidate(TRUE);
+        ::UpdateWindow(v->m_hWnd);
+      }
+    }
+  }
+  if (before > 0) FileWindowList.SetCurFile(before);
 }
 
 void CMainFrame::OnMove(int x, int y) {
@@ -353,11 +388,31 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case kHostPlaceView: return OnHostPlaceView(lp);
     case kHostRepaint: return OnHostRepaint();
     case WM_NCLBUTTONDBLCLK: return 0;
+    case WM_HELP:
+      APP_ShowContextHelp();
+      return CMDIFrameWnd::WindowProc(msg, wp, lp);
+    case WM_SETMESSAGESTRING:
+      OnMenuHelp(static_cast<UINT>(wp));
+      return CMDIFrameWnd::WindowProc(msg, wp, lp);
     case WM_INITMENUPOPUP:
       // The internet-database popup is filled from the address list each time it opens.
       APP_InitUrlMenu(reinterpret_cast<HMENU>(wp));
       return CMDIFrameWnd::WindowProc(msg, wp, lp);
     default: return CMDIFrameWnd::WindowProc(msg, wp, lp);
+  }
+}
+
+void CMainFrame::OnMenuHelp(UINT id) {
+  if (id >= 21 && id <= 30) {
+    m_statusBar.SetPrompt("指定されたﾌﾟﾛｼﾞｪｸﾄを開きます。");
+  } else if (id >= 1801 && id <= 2000) {
+    m_statusBar.SetPrompt("指定されたURLを表示します。");
+  } else if (id == 0) {
+    // Nothing highlighted, or the menu closed: the running command's prompt
+    // comes back rather than an empty line.
+    m_statusBar.SetPrompt(ShellControl.GetShownPrompt());
+  } else {
+    m_statusBar.ShowCommandHelp(id);
   }
 }
 
@@ -373,11 +428,32 @@ void CMainFrame::RecalcLayout(BOOL notify) {
   CMDIFrameWnd::RecalcLayout(notify);
   APP_LayoutPersonalBox(this);
   // The active project window keeps a client one pixel high: the frame shows
-  // its caption, menu and bars only.
+  // its caption, menu and bars only. The shrink resizes the frame, whose size
+  // handling lays it out again: only the outer pass measures and resizes.
+  static bool shrinking = false;
   BOOL maximised = FALSE;
-  if (CMDIChildWnd* c = MDIGetActive(&maximised)) {
-    if (!maximised) ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c->m_hWnd), 0);
+  CMDIChildWnd* c = MDIGetActive(&maximised);
+  if (!c || shrinking) return;
+  if (!maximised) ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c->m_hWnd), 0);
+  shrinking = true;
+  // A client squeezed to nothing tells no height to take off: the frame
+  // grows in doubling steps until the client shows again, then takes the
+  // exact height (bounded, so that a layout that never settles ends).
+  int grow = 1;
+  for (int pass = 0; pass < 32; ++pass) {
+    RECT frame, client;
+    GetWindowRect(&frame);
+    ::GetClientRect(c->m_hWnd, &client);
+    const int now = frame.bottom - frame.top;
+    const int inside = client.bottom - client.top;
+    const int height = inside > 0 ? now - inside + 1 : now + grow;
+    if (height == now) break;
+    if (inside <= 0) grow *= 2;
+    // Neither moved, nor raised, nor activated: the frame must not take the
+    // activation (and so the keys) from the host's window with the drawing view.
+    SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  shrinking = false;
 }
 
 LRESULT CMainFrame::OnHostCreateView(WPARAM wp, LPARAM lp) {
@@ -424,7 +500,10 @@ LRESULT CMainFrame::OnHostPlaceView(LPARAM lp) {
   RECT r;
   ::GetClientRect(host, &r);
   SetWindowPos(view->m_hWnd, HWND_TOP, 0, 0, r.right, r.bottom, SWP_SHOWWINDOW);
+  // Painted at once, and again whole at the next paint (the current window
+  // need not be the view's).
   view->Invalidate(TRUE);
+  CLI_PaintAll();
   return 0;
 }
 

@@ -2,6 +2,9 @@
 // steps, the three phases of the shell control, the single-instance check
 // and hand-off, the application message, the exit query and the shut-down;
 // the exports for the host.
+#include "core/api/frame.h"
+#include "core/api/pickscan.h"
+#include "core/api/shellsvc.h"
 #include "core/commands/params.h"
 #include "core/commands/transform.h"
 #include <cstdio>
@@ -54,6 +57,7 @@
 #include "core/shell/autosave.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/menumask.h"
+#include "core/shell/menus.h"
 
 extern char** environ;
 
@@ -262,9 +266,9 @@ BOOL CTkmdApp::InitInstance() {
   }
   // 14. Nothing of the shell command runs.
   APP_CmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
-  // 15. The title.
-  frame->m_strTitle = kProduct;
-  frame->SetWindowText(kProduct);
+  // 15. The title: the one a plug-in set, else the product's.
+  frame->m_strTitle = API_GetMainTitle();
+  frame->SetWindowText(API_GetMainTitle());
   // 16. Placement from "Settings".
   if (GetProfileInt("Settings", "Length", 0) == 0) {
     frame->ShowWindow(SW_SHOW);
@@ -313,8 +317,11 @@ BOOL CTkmdApp::InitInstance() {
 BOOL CTkmdApp::PreTranslateMessage(MSG* msg) {
   CWnd* main = m_pMainWnd;
   if (main && main->m_hWnd) {
-    // 2. Modeless dialogs of the main frame get their keys first.
-    if (GetActiveWindow() != APP_LibMainWindow()->Hwnd()) {
+    // 2. Modeless dialogs of the main frame get their keys first; the
+    // fields of the positioning and parameter boxes keep theirs.
+    HWND to = msg ? msg->hwnd : nullptr, up = to ? GetParent(to) : nullptr;
+    auto inBox = [](HWND h) { return h && (h == APP_ShellBars.positionBox || h == APP_ShellBars.paramBox); };
+    if (msg && GetActiveWindow() != APP_LibMainWindow()->Hwnd() && !inBox(to) && !inBox(up)) {
       for (HWND h = GetWindow(main->m_hWnd, GW_HWNDPREV); h; h = GetWindow(h, GW_HWNDPREV)) {
         if (GetAncestor(h, GA_ROOTOWNER) != main->m_hWnd && GetParent(h) != main->m_hWnd) continue;
         if (IsDialogMessageA(h, msg)) return TRUE;
@@ -343,6 +350,7 @@ void CTkmdApp::NewDocument() {
 
 BOOL CAD_ShellControl::StartupPhase1() {
   // 1. Table capacities and the copy buffer.
+  CLI_InitCadInitData();
   CopyBuffer.Init();
   // 2. Settings of "その他".
   APP_ReadCommandLogSettings(APP_SettingsPath().c_str());
@@ -423,8 +431,12 @@ BOOL CAD_ShellControl::StartupPhase2() {
   ViewInput.numericPending = 0;
   ViewControl.SetFrameUse(CustmData.GetFrameUse());
   ViewControl.SetFrameShown(CustmData.GetFrame());
+  // The navigation switch that point picking reads.
+  CLI_SnapMode(std::atoi(CustmData.GetProfileString("ウィンドウ", "Navigation", "0")));
   CustmData.SetAutoSaveTimer(0);
   if (CustmData.GetProfileInt("その他", "AutoSave", 1) == 1) APP_ResetErrorTrap();
+  // 6. The window shortcut menu follows the settings.
+  CLI_SetShortCutWindowMenu(CustmData.GetJWC());
   // 7. The project folder of the settings.
   if (!APP_EmbeddedStart) {
     std::string dir = CustmData.GetProfileString("ディレクトリ", "Project", "");
@@ -474,8 +486,8 @@ BOOL CAD_ShellControl::StartupPhase2() {
 BOOL CAD_ShellControl::StartupPhase3() {
   CWnd* main = AfxGetMainWnd();
   g_msgFilterHook = SetWindowsHookExA(WH_MSGFILTER, MsgFilterProc, App.Instance(), 0);
-  APP_WriteLog(0, "ｳｨﾝﾄﾞｳの作成を終了しました");
   APP_CallCustmHook("TKMD_CustmInit2");
+  APP_WriteLog(0, "ｳｨﾝﾄﾞｳの作成を終了しました");
   std::string file = APP_StartupFile.empty() ? CommandLineFile(App.CmdLine() ? App.CmdLine() : "") : APP_StartupFile;
   if (!file.empty() && main) {
     APP_StartupFile = file;
@@ -489,6 +501,7 @@ BOOL CAD_ShellControl::StartupPhase3() {
 BOOL CAD_ShellControl::OnUserMessage(int code, int value) {
   switch (code) {
     case 2: Shutdown(); break;
+    case 9: APP_CallCustmHookInt("TKMD_CustmUserMessage", value); break;
     case 5: {
       std::string name;
       if (!SettingString("OpenFile", &name, nullptr)) name.clear();
@@ -498,7 +511,7 @@ BOOL CAD_ShellControl::OnUserMessage(int code, int value) {
       if (!APP_StartupFile.empty()) APP_OpenFilePath(APP_StartupFile.c_str());
       break;
     }
-    default: (void)value; break;
+    default: break;
   }
   return TRUE;
 }

@@ -281,6 +281,10 @@ extern const char* const kAfxWndClass;
 #define AFX_IDW_DOCKBAR_RIGHT 0xE81D
 #define AFX_IDW_DOCKBAR_BOTTOM 0xE81E
 #define AFX_IDW_PANE_FIRST 0xE900
+// Sent to a frame with the command id whose help text the prompt line is to
+// show (0: none); a frame sends it to itself as the highlighted menu item
+// changes.
+#define WM_SETMESSAGESTRING 0x0362
 
 // A frame: menu, control bars, the active view, command routing.
 class CFrameWnd : public CWnd {
@@ -297,6 +301,9 @@ class CFrameWnd : public CWnd {
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
   void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu) override;
   int OnCreate(LPCREATESTRUCTA cs) override;
+  // WM_MENUSELECT becomes WM_SETMESSAGESTRING: the highlighted command's id,
+  // 0 for a pop-up, a separator or the menu's close.
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
   void OnClose() override;
   void OnSize(UINT type, int cx, int cy) override;
   // Deletes the frame; the main window's going ends the message loop.

@@ -152,6 +152,17 @@ void CFrameWnd::OnClose() {
   DestroyWindow();
 }
 
+LRESULT CFrameWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_MENUSELECT) {
+    const UINT flags = HIWORD(wp);
+    const bool closed = flags == 0xFFFF && lp == 0;
+    const UINT id = closed || (flags & (MF_POPUP | MF_SEPARATOR)) ? 0 : LOWORD(wp);
+    ::SendMessageA(m_hWnd, WM_SETMESSAGESTRING, id, 0);
+    return 0;
+  }
+  return CWnd::WindowProc(msg, wp, lp);
+}
+
 void CFrameWnd::PostNcDestroy() {
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this) {

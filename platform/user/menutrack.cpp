@@ -197,6 +197,23 @@ void Choose(size_t level, int item) {
   t.done = true;
 }
 
+// Tells the owner which item is highlighted (WM_MENUSELECT): a command by
+// its id, a pop-up by its position, nothing highlighted as id 0.
+void NoteHot(const Level& l) {
+  Tracker& t = *g_track;
+  if (!IsWindow(t.owner)) return;
+  UINT id = 0, flags = MF_HILITE;
+  if (l.hot >= 0) {
+    if (GetSubMenu(l.menu, l.hot)) {
+      id = static_cast<UINT>(l.hot);
+      flags |= MF_POPUP;
+    } else {
+      id = GetMenuItemID(l.menu, l.hot);
+    }
+  }
+  SendMessageA(t.owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(l.menu));
+}
+
 void SetHot(size_t level, int item) {
   Tracker& t = *g_track;
   Level& l = t.levels[level];
@@ -205,6 +222,7 @@ void SetHot(size_t level, int item) {
   Level& again = t.levels[level];
   again.hot = item;
   Redraw(again);
+  NoteHot(again);
   if (item >= 0 && GetSubMenu(again.menu, item)) OpenSubmenu(level, item);
 }
 
@@ -270,6 +288,7 @@ void Key(int vk) {
       }
       l.hot = i;
       Redraw(l);
+      NoteHot(l);
       return;
     }
     case VK_RIGHT:
@@ -384,6 +403,8 @@ UINT Track(HWND owner, HMENU menu, POINT at, UINT flags, bool fromBar, int barIt
   g_track = &t;
   if (Open(menu, at, flags, -1)) Loop();
   CloseFrom(0);
+  // The menu closed (flags 0xFFFF, no menu).
+  if (IsWindow(owner)) SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   if (GetCapture() && !IsWindow(GetCapture())) ReleaseCapture();
   ReleaseCapture();
   g_track = outer;

@@ -34,6 +34,10 @@ class PersonalTest : public ShellTest {
     bar.Ctl(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
     return b.fsState;
   }
+  // An active project window squeezes the frame to its bars; the wrapping
+  // is measured on a frame whose height the test sets, so the first
+  // document's window goes.
+  static void WithoutProjectWindow() { theApp.CloseAllDocuments(FALSE); }
   // Slots 1 to 12 with built-in commands that have pictures.
   static std::string TwelveSlots() {
     static const int kIds[12] = {103, 131, 713, 210, 219, 300, 330, 340, 370, 381, 500, 520};
@@ -137,6 +141,7 @@ TEST_F(PersonalTest, TheSlotsTipAndPromptFollowTheBuiltInTexts) {
 TEST_F(PersonalTest, ARightDockedBoxWithTwelveFittingRowsPagesThroughTheSlots) {
   CMainFrame* f = Started(TwelveSlots());
   ASSERT_NE(f, nullptr);
+  WithoutProjectWindow();
   CPersonalBox& box = f->m_personalBox;
   MoveWindow(f->m_hWnd, 0, 0, 800, 600, TRUE);
   f->ShowControlBar(&box, TRUE, FALSE);
@@ -182,6 +187,7 @@ TEST_F(PersonalTest, ARightDockedBoxWithTwelveFittingRowsPagesThroughTheSlots) {
 TEST_F(PersonalTest, BesideADockedPositioningBoxTheArrowsTakeARow) {
   CMainFrame* f = Started(TwelveSlots());
   ASSERT_NE(f, nullptr);
+  WithoutProjectWindow();
   CPersonalBox& box = f->m_personalBox;
   MoveWindow(f->m_hWnd, 0, 0, 800, 700, TRUE);
   f->ShowControlBar(&f->m_positionBox, TRUE, FALSE);

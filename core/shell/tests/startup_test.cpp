@@ -167,13 +167,14 @@ TEST_F(Startup, ShutdownWritesTkmdSysThatTheNextStartReads) {
   EXPECT_STREQ(back.Name, "kept line");
 }
 
-// The saved placement is used whole; only a placement without a rectangle
-// falls back to the creation size.
+// The saved placement gives the place and the width; only a placement
+// without a rectangle falls back to the creation width. The height is the
+// layout's: the frame shows no more than its caption, menu and bars.
 TEST_F(Startup, SavedPlacementKeepsTheSavedSize) {
   struct Case {
     const char* name;
-    int right, bottom, width, height;
-  } cases[] = {{"saved rectangle", 410, 320, 400, 300}, {"no rectangle", 0, 0, 220, 64}};
+    int right, bottom, width;
+  } cases[] = {{"saved rectangle", 410, 320, 400}, {"no rectangle", 0, 0, 220}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     theApp.SetRegistryKey("Marolek");
@@ -189,7 +190,11 @@ TEST_F(Startup, SavedPlacementKeepsTheSavedSize) {
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(r.top, 20);
     EXPECT_EQ(r.right - r.left, c.width);
-    EXPECT_EQ(r.bottom - r.top, c.height);
+    RECT client;
+    ASSERT_NE(Frame()->MDIGetActive(), nullptr);
+    ::GetClientRect(Frame()->MDIGetActive()->m_hWnd, &client);
+    EXPECT_EQ(client.bottom - client.top, 1);
+    EXPECT_LT(r.bottom - r.top, 100);
     // The close saves the placement again: start the next case afresh.
     script::OnMessageBox("", IDNO, false);
     SendMessageA(main, WM_CLOSE, 0, 0);

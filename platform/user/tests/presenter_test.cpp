@@ -95,7 +95,7 @@ LRESULT Plain(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, 
 
 std::vector<std::pair<UINT, WPARAM>> g_commands;
 LRESULT Commands(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND) g_commands.push_back({m, w});
+  if (m == WM_COMMAND || m == WM_MENUSELECT) g_commands.push_back({m, w});
   return DefWindowProcA(h, m, w, l);
 }
 
@@ -258,8 +258,15 @@ TEST_F(Presenting, CaptionAndMenuBarAreDrawnAndTheMenuIsTrackedByMouse) {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   EXPECT_FALSE(IsWindow(seenMenu)) << "the menu is gone once chosen";
-  ASSERT_EQ(g_commands.size(), 1u);
-  EXPECT_EQ(LOWORD(g_commands[0].second), 101);
+  // The owner heard of each highlighted item and of the menu's close before
+  // the command came: "Open" by its id, then the close (0xFFFF).
+  std::vector<std::pair<UINT, WPARAM>> selects, commands;
+  for (auto& c : g_commands) (c.first == WM_MENUSELECT ? selects : commands).push_back(c);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(LOWORD(commands[0].second), 101);
+  ASSERT_GE(selects.size(), 2u);
+  EXPECT_EQ(LOWORD(selects[selects.size() - 2].second), 101);
+  EXPECT_EQ(HIWORD(selects.back().second), 0xFFFF);
 
   // A shortcut menu chosen by keys: down twice skips nothing but wraps, Enter chooses.
   HMENU pop = CreatePopupMenu();

@@ -24,6 +24,10 @@ int TKMD_CustmQueryClose(int, int) {
   return g_queryClose;
 }
 int TKMD_CustmHiddenMode(int hand) { return 40 + hand; }
+int TKMD_CustmUserMessage(int value) {
+  g_calls["UserMessage"] += value;
+  return 1;
+}
 
 extern "C" int HookCalls(const char* name) { return g_calls[name]; }
 extern "C" int HookLastFile() { return g_lastFile; }
