@@ -560,7 +560,7 @@ const char* CRweBitReader::FormatNumeric() {
   return scratch_;
 }
 
-const char* CRweBitReader::ReadValueText() {
+const char* CRweBitReader::ReadValueTextSlow() {
   if (pushed_) {
     const char* v = pushed_;
     pushed_ = nullptr;
@@ -585,7 +585,7 @@ const char* CRweBitReader::ReadValueText() {
   return FormatNumeric();
 }
 
-void CRweBitReader::SkipGroupValue() {
+void CRweBitReader::SkipGroupValueSlow() {
   if (pushed_) {
     pushed_ = nullptr;
     return;

@@ -22,6 +22,8 @@
 // throws CRweFailure with "Invalid dxf file"; the load catches it.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -154,12 +156,21 @@ class CRweBitReader {
   int CurrentCode() const { return code_; }
   // The current group's value as text in the window (a numeric binary value
   // formatted into a scratch buffer); null at the end of data.
-  const char* ReadValueText();
+  __attribute__((always_inline)) const char* ReadValueText() {
+    if (!pushed_ && (!binary_ || kind_ == RWE_DXF_TEXT)) {
+      const char* t = ShortText();
+      if (t) return t;
+    }
+    return ReadValueTextSlow();
+  }
   // Hands a text value just read back, so that the next value read gives it
   // again (a reader that looked one entity ahead).
   void PushBackValue(const char* v) { pushed_ = v; }
   // Passes over the current group's value.
-  void SkipGroupValue();
+  __attribute__((always_inline)) void SkipGroupValue() {
+    if (!pushed_ && (!binary_ || kind_ == RWE_DXF_TEXT) && ShortText()) return;
+    SkipGroupValueSlow();
+  }
   // Typed values of the current group.
   int16_t ReadShort();
   int32_t ReadLong();
@@ -218,6 +229,28 @@ class CRweBitReader {
 
  private:
   const uint8_t* Take(uint32_t n);
+  // A short text at the cursor (a layer name, a subclass marker) whose
+  // terminator lies in the window's next 16 bytes, with no CR before a line
+  // feed, taken as ScanTerminated takes it (under its condition of room)
+  // without its call; null for any other, which ScanTerminated then takes.
+  __attribute__((always_inline)) const char* ShortText() {
+    if (cursor_ + kTextGuard >= kBufferSize || cursor_ + 16 > filled_) return nullptr;
+    uint8_t* p = window_ + cursor_;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(binary_ ? 0 : '\n'))));
+    if (!m) return nullptr;
+    unsigned at = unsigned(__builtin_ctz(m));
+    if (!binary_) {
+      unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+      if (cr & ((1u << at) - 1)) return nullptr;
+      p[at] = 0;
+    }
+    tokenEnd_ = reinterpret_cast<const char*>(p + at);
+    cursor_ += at + 1;
+    return reinterpret_cast<const char*>(p);
+  }
+  const char* ReadValueTextSlow();
+  void SkipGroupValueSlow();
   int ReadGroupCodeSlow();
   int ReadGroupCodeBody();
   double ReadRealSlow();

@@ -70,6 +70,7 @@ struct NameCache {
     uint64_t hash;
     const char* name;  // the record's own name
     RWE_HANDLE handle;
+    size_t length;  // of the name
   };
   const CRweDrawing* drawing = nullptr;
   uint64_t serial = 0;
@@ -78,14 +79,17 @@ struct NameCache {
 };
 uint64_t g_readSerial = 0;
 
-// FNV-1a over the name with the letters a to z upper-cased.
-inline uint64_t NameHash(const char* s) {
+// FNV-1a over the name with the letters a to z upper-cased; the name's
+// length out.
+inline uint64_t NameHash(const char* name, size_t* length) {
   uint64_t h = 1469598103934665603ULL;
+  const char* s = name;
   for (; *s; ++s) {
     unsigned char c = static_cast<unsigned char>(*s);
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
     h = (h ^ c) * 1099511628211ULL;
   }
+  *length = size_t(s - name);
   return h;
 }
 
@@ -93,17 +97,19 @@ template <class Table>
 RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
   CRweDrawing* d = D();
   if (c.drawing != d || c.serial != g_readSerial || c.slots.empty()) {
-    c.slots.assign(64, NameCache::Slot{0, nullptr, 0});
+    c.slots.assign(64, NameCache::Slot{0, nullptr, 0, 0});
     c.used = 0;
     c.drawing = d;
     c.serial = g_readSerial;
   }
-  uint64_t h = NameHash(name);
+  size_t length;
+  uint64_t h = NameHash(name, &length);
   size_t mask = c.slots.size() - 1;
   size_t i = size_t(h) & mask;
+  // Names equal but for the case of their letters have one length.
   for (; c.slots[i].name; i = (i + 1) & mask)
-    if (c.slots[i].hash == h &&
-        (std::strcmp(c.slots[i].name, name) == 0 || RWE_StrCmpNoCase(c.slots[i].name, name) == 0))
+    if (c.slots[i].hash == h && c.slots[i].length == length &&
+        (std::memcmp(c.slots[i].name, name, length) == 0 || RWE_StrCmpNoCase(c.slots[i].name, name) == 0))
       return c.slots[i].handle;
   CRweObject* r = t.FindByName(name);
   if (!r || !r->handle) {
@@ -111,12 +117,12 @@ RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
     if (!r) throw CRweFailure(kRweOutOfMemory);
   }
   if (!r->name) return r->handle;
-  c.slots[i] = NameCache::Slot{h, r->name, r->handle};
+  c.slots[i] = NameCache::Slot{h, r->name, r->handle, std::strlen(r->name)};
   if (++c.used * 2 > c.slots.size()) {
     // Grow: the names go into a table twice the size.
     std::vector<NameCache::Slot> old;
     old.swap(c.slots);
-    c.slots.assign(old.size() * 2, NameCache::Slot{0, nullptr, 0});
+    c.slots.assign(old.size() * 2, NameCache::Slot{0, nullptr, 0, 0});
     mask = c.slots.size() - 1;
     for (const NameCache::Slot& sl : old) {
       if (!sl.name) continue;

@@ -59,9 +59,15 @@ T& Field(CRweHeader& h, const HeaderVar& v) {
   return *reinterpret_cast<T*>(reinterpret_cast<char*>(&h) + v.offset);
 }
 
+// The table's names are upper-case ASCII of two or more characters, so a
+// name whose first two characters (upper-cased) differ is passed by without
+// the full compare. A double-byte first character matches none.
 const HeaderVar* FindVar(const char* name) {
+  if (!name || !name[0]) return nullptr;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+  char c0 = upper(name[0]), c1 = upper(name[1]);
   for (const HeaderVar& v : kVars)
-    if (RWE_StrCmpNoCase(v.name, name) == 0) return &v;
+    if (v.name[0] == c0 && v.name[1] == c1 && RWE_StrCmpNoCase(v.name, name) == 0) return &v;
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -56,11 +57,13 @@ void* MapLarge(size_t bytes, size_t* mapped) {
     return p;
   }
   // Over-map by one huge page and trim, so that the block starts on a
-  // boundary.
+  // boundary: the highest boundary of the mapping, so that the block lies
+  // against the one mapped before it (new mappings come below the last),
+  // and blocks kept together make few ranges to mark free.
   void* raw = mmap(nullptr, total + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-  uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t aligned = (start + kHuge) & ~(kHuge - 1);
   if (aligned > start) munmap(raw, aligned - start);
   uintptr_t end = start + total + kHuge;
   if (end > aligned + total) munmap(reinterpret_cast<void*>(aligned + total), end - (aligned + total));
@@ -88,11 +91,28 @@ struct KeptHuge {
 
 void* TakeKeptHuge() { return g_kept.count > 0 ? g_kept.blocks[--g_kept.count] : nullptr; }
 
+// Keeps a block unmarked; MarkKeptFree marks the ones kept since `from`.
 bool KeepHuge(void* p) {
   if (g_kept.count >= kKeptHuge) return false;
-  madvise(p, kHuge, MADV_FREE);
   g_kept.blocks[g_kept.count++] = p;
   return true;
+}
+
+// Marks the blocks kept from index `from` on free for the system. Each call
+// of the mark costs the system a flush of the address translations (dear on
+// a virtual machine), so the blocks are sorted and each run of adjacent ones
+// is marked by one call.
+void MarkKeptFree(int from) {
+  void** b = g_kept.blocks + from;
+  int n = g_kept.count - from;
+  for (int i = 1; i < n; ++i)  // insertion sort: at most kKeptHuge blocks
+    for (int j = i; j > 0 && b[j - 1] > b[j]; --j) std::swap(b[j - 1], b[j]);
+  for (int i = 0; i < n;) {
+    int j = i + 1;
+    while (j < n && static_cast<char*>(b[j - 1]) + kHuge == b[j]) ++j;
+    madvise(b[i], kHuge * static_cast<size_t>(j - i), MADV_FREE);
+    i = j;
+  }
 }
 
 }  // namespace
@@ -142,6 +162,14 @@ void* CRweHeap::Alloc(size_t size) noexcept {
   return c + 1;
 }
 
+void CRweHeap::Release(Chunk* c) noexcept {
+  if (c->mapped == kHuge && reinterpret_cast<uintptr_t>(c) % kHuge == 0 && KeepHuge(c)) return;
+  if (c->mapped)
+    munmap(c, c->mapped);
+  else
+    std::free(c);
+}
+
 void CRweHeap::Free(void* p) noexcept {
   if (!p) return;
   Chunk* c = static_cast<Chunk*>(p) - 1;
@@ -151,23 +179,20 @@ void CRweHeap::Free(void* p) noexcept {
     first_ = c->next;
   if (c->next) c->next->prev = c->prev;
   bytes_ -= c->size;
+  int from = g_kept.count;
   Release(c);
-}
-
-void CRweHeap::Release(Chunk* c) noexcept {
-  if (c->mapped == kHuge && reinterpret_cast<uintptr_t>(c) % kHuge == 0 && KeepHuge(c)) return;
-  if (c->mapped)
-    munmap(c, c->mapped);
-  else
-    std::free(c);
+  MarkKeptFree(from);
 }
 
 void CRweHeap::Clear() noexcept {
+  // The links are read before any block is marked free.
+  int from = g_kept.count;
   while (first_) {
     Chunk* n = first_->next;
     Release(first_);
     first_ = n;
   }
+  MarkKeptFree(from);
   bytes_ = 0;
 }
 

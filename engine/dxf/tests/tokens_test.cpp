@@ -139,6 +139,60 @@ TEST(DxfTokens, QuickCodeAndRealFormsReadAsTheGeneralOnes) {
   }
 }
 
+// Short texts taken straight from the window (their terminator within its
+// next 16 bytes) read and pass as the general reader takes them: lengths
+// around 16, CRs before and after the line feed, ASCII and binary, and at
+// places before and inside the window's last 512 bytes, where the general
+// reader takes every text.
+TEST(DxfTokens, QuickTextsReadAsTheGeneralOnes) {
+  std::vector<std::string> texts = {"", "A", "LAYER07", "AcDbEntity", "ab\rcd", "\r", "abc\r\r"};
+  for (int n = 12; n <= 18; ++n) {
+    texts.push_back(std::string(size_t(n), 'x'));
+    texts.push_back(std::string(size_t(n - 1), 'y') + "\rz");
+  }
+  const size_t guard = CRweBitReader::kBufferSize - CRweBitReader::kTextGuard;
+  for (bool binary : {false, true}) {
+    for (const char* end : {"\n", "\r\n"}) {
+      if (binary && std::string(end) != "\n") continue;
+      const char* form = binary ? " binary" : end[0] == '\r' ? " CRLF" : " LF";
+      auto group = [&](int code, const std::string& v) {
+        return binary ? Bin16(code) + BinText(v) : std::to_string(code) + end + v + end;
+      };
+      for (size_t at : {size_t(0), size_t(100), guard - 20, guard - 3, guard, guard + 9, guard + 200}) {
+        // Comment groups up to the text's code, so that the text's group
+        // starts `at` bytes into the data (and the window).
+        std::string front = binary ? kSentinel : "";
+        const size_t empty = group(999, "").size();
+        while (front.size() + empty < at) {
+          size_t room = at - front.size() - empty;
+          front += group(999, std::string(room > 10000 ? 10000 : room, 'c'));
+        }
+        for (const std::string& t : texts) {
+          std::string want = binary ? t : t.substr(0, t.find('\r'));
+          std::string data = front + group(1, t) + group(0, "EOF") + std::string(600, binary ? '\0' : '\n');
+          SCOPED_TRACE("'" + t + "' at " + std::to_string(at) + form);
+          for (bool skip : {false, true}) {
+            Reader rd(data, binary);
+            if (binary) rd.r.Seek(22);
+            int code;
+            while ((code = rd.r.ReadGroupCode()) == 999) rd.r.SkipGroupValue();
+            ASSERT_EQ(code, 1);
+            if (skip) {
+              rd.r.SkipGroupValue();
+            } else {
+              const char* v = rd.r.ReadValueText();
+              ASSERT_NE(v, nullptr);
+              EXPECT_EQ(std::string(v), want);
+            }
+            EXPECT_EQ(rd.r.ReadGroupCode(), 0);
+            EXPECT_STREQ(rd.r.ReadValueText(), "EOF");
+          }
+        }
+      }
+    }
+  }
+}
+
 // Handles taken straight from the window read as the general reader reads
 // their text, ASCII and binary, for every length and either case of letter.
 TEST(DxfTokens, QuickHandlesReadAsTheGeneralOnes) {
