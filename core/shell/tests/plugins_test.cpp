@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "core/api/extobj.h"
 #include "core/api/frame.h"
 #include "core/api/shellsvc.h"
+#include "core/api/styles.h"
 #include "core/classlib/app.h"
 #include "core/commands/drawdispatch.h"
 #include "core/database/filedata.h"
@@ -21,6 +23,7 @@
 #include "core/shell/pluginloader.h"
 #include "core/shell/projects.h"
 #include "core/shell/recent.h"
+#include "core/shell/shell.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
@@ -250,6 +253,13 @@ TEST_F(ProjectTest, SaveWritesTheFilesAndOpenReadsThemBack) {
   char name[] = "保存試験";
   CLI_SetProjectName(name);
   std::string kmd = Project("x.kmd");
+  // An external object whose path the path file carries.
+  std::string t1 = Project("t1.txt"), t2 = Project("t2.txt");
+  shelltest::WriteText(t1, "one");
+  shelltest::WriteText(t2, "two");
+  std::string winT1 = Win(t1);
+  const LONG ext = CLI_InsertExternalTextFile(0, 0, 5, 5, &winT1[0]);
+  ASSERT_GT(ext, 0);
   CurFile->SetFileName(Win(kmd).c_str());
   CurFile->SetEditFlag(1);
   ASSERT_EQ(APP_SaveProject(103), 0);
@@ -261,6 +271,27 @@ TEST_F(ProjectTest, SaveWritesTheFilesAndOpenReadsThemBack) {
   std::string check = "/usr/bin/python3 -c \"from PIL import Image; im=Image.open('" + bmp +
                       "'); import sys; sys.exit(0 if im.size==(200,120) else 1)\"";
   EXPECT_EQ(std::system(check.c_str()), 0);
+
+  // The companions are what the open reads: a colour only the setting file
+  // holds, and the object's path changed in the path file alone.
+  const int colours = CLI_CountColor();
+  CAD_ColorStruct colour{};
+  std::strcpy(colour.Name, "追加色");
+  colour.Red = 10;
+  ASSERT_EQ(CLI_SetColor(&colour, -1), 0);
+  ASSERT_EQ(CLI_CountColor(), colours + 1);
+  ASSERT_EQ(CurFile->SaveSetFile(Win(Project("x.SET")).c_str()), 0);
+  {
+    std::string pth = shelltest::ReadText(Project("x.PTH"));
+    std::string lower = pth;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t at = lower.find("t1.txt");
+    ASSERT_NE(at, std::string::npos) << pth;
+    pth[at + 1] = '2';
+    shelltest::WriteText(Project("x.PTH"), pth);
+  }
+  CurFile->SetEditFlag(0);
+  if (CTkmdDoc* doc = APP_GetViewDocument()) doc->SetModifiedFlag(FALSE);  // closed without a save
 
   // Closed, then opened again by path: the project, its window, the hook and the recent list.
   ASSERT_EQ(APP_CloseProject(105), 0);
@@ -281,6 +312,11 @@ TEST_F(ProjectTest, SaveWritesTheFilesAndOpenReadsThemBack) {
   char got[64] = {};
   CLI_GetProjectName(got);
   EXPECT_STREQ(got, "保存試験");
+  EXPECT_EQ(CLI_CountColor(), colours + 1);  // read from x.SET
+  int16_t kind = 0;
+  char extPath[260] = {};
+  ASSERT_EQ(CurFile->GetExternalFilePass(ext, &kind, extPath, sizeof extPath), 0);
+  EXPECT_TRUE(winpath::EqualNoCase(extPath, Win(t2).c_str())) << extPath;  // read from x.PTH
   ASSERT_GE(APP_CountRecentFiles(), 1);
   EXPECT_TRUE(winpath::EqualNoCase(APP_GetRecentFile(0)->Path, Win(kmd).c_str()));
   EXPECT_STREQ(APP_GetRecentFile(0)->Name, "保存試験");
@@ -790,6 +826,116 @@ TEST_F(ProjectTest, TheNewerShellsSaveDialogCompletesANameFromTheChosenType) {
   EXPECT_EQ(startName, "old");
   EXPECT_TRUE(FileExists(Project("typed.KMD")));
   EXPECT_STREQ(CurFile->FileName(), (Win(Project("typed")) + ".KMD").c_str());
+}
+
+RECT ScreenOf(HWND window, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(window, id), &r);
+  return r;
+}
+std::string TextOf(HWND window, int id) {
+  char buf[260] = {};
+  GetDlgItemTextA(window, id, buf, sizeof buf);
+  return buf;
+}
+
+struct MenuNo {
+  explicit MenuNo(int id) : kept(APP_MenuNo) { APP_MenuNo = id; }
+  ~MenuNo() { APP_MenuNo = kept; }
+  int32_t kept;
+};
+
+TEST_F(ProjectTest, TheNewerShellsSaveDialogLaysItsPanelOutAndRenamesForEachChosenType) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  ShellType newer(1);
+  CurFile->SetFileName(Win(Project("old.kmd")).c_str());
+  script::OnDialog("PROJECT_NAME", [](HWND d) { script::PressButton(d, 11); }, false);
+  struct Seen {
+    int grown = 0;
+    LONG thumbTop = 0, listBottom = 0, okTop = 0, commentBottom = 0;
+    std::string first, kmc, kmd2;
+  } seen;
+  script::OnFileDialog("プロジェクトを別名で保存", [&](script::FileRequest& r) {
+    if (!r.panel || !r.SetType) return false;
+    RECT frame{};
+    GetWindowRect(r.dialog, &frame);
+    seen.grown = static_cast<int>(frame.bottom - frame.top) - 380;
+    seen.thumbTop = ScreenOf(r.panel, 2000).top;
+    seen.listBottom = ScreenOf(r.dialog, 0x460).bottom;
+    seen.okTop = ScreenOf(r.dialog, IDOK).top;
+    seen.commentBottom = ScreenOf(r.panel, 2004).bottom;
+    seen.first = TextOf(r.dialog, 0x480);
+    r.SetType(3);  // 複合ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc)
+    seen.kmc = TextOf(r.dialog, 0x480);
+    SetDlgItemTextA(r.dialog, 0x480, "C:\\other\\x.kmd");
+    r.SetType(2);  // 圧縮ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd2): the typed folder goes
+    seen.kmd2 = TextOf(r.dialog, 0x480);
+    r.path = Win(dir_) + "\\" + seen.kmd2;
+    return true;
+  });
+  EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  // The panel stands below the list, the dialog's own fields below the panel.
+  EXPECT_EQ(seen.grown, 30);
+  EXPECT_EQ(seen.thumbTop, seen.listBottom + 5);
+  EXPECT_GT(seen.okTop, seen.commentBottom);
+  EXPECT_EQ(seen.first, "old");
+  EXPECT_EQ(seen.kmc, "old.KMC");
+  EXPECT_EQ(seen.kmd2, "x.KMD2");
+  EXPECT_TRUE(FileExists(Project("x.KMD2")));
+  EXPECT_EQ(FileDialogs.SaveFilterIndex, 2);
+
+  // A folder chosen without a file name keeps the dialog open: nothing is saved.
+  script::OnFileDialog("プロジェクトを別名で保存", [&](script::FileRequest& r) {
+    r.path = Win(dir_) + "\\";
+    return true;
+  });
+  EXPECT_EQ(APP_SaveProjectAs(104), -1);
+  EXPECT_TRUE(HasBox("ﾌｧｲﾙ名が入力されていません"));
+}
+
+TEST_F(ProjectTest, TheNewerShellsOpenDialogHidesTheNameAndItsOkFollowsTheSelection) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ShellType newer(1);
+  const std::string file = Win(Project("some.kmd"));
+  shelltest::WriteText(Project("some.kmd"), "x");
+  struct Case {
+    const char* name;
+    int command;
+    std::string selected;
+    bool enabled;
+    const char* okText;  // null: as the template has it
+  } cases[] = {
+      {"the open, a file", 102, file, true, nullptr},
+      {"the open, a folder", 102, Win(dir_), true, nullptr},
+      {"the reference, a file", 151, file, true, "実行"},
+      {"another command, a folder", 135, Win(dir_), true, "開く"},
+      {"another command, a file", 135, file, true, "実行"},
+      {"the delete, a file", 108, file, true, "削除"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuNo running(c.command);
+    bool nameShown = true, okAtStart = true, okAfter = false, okInOtherFolder = true;
+    std::string okText;
+    script::OnFileDialog("", [&](script::FileRequest& r) {
+      if (!r.panel || !r.Select || !r.SetFolder) return false;
+      nameShown = IsWindowVisible(GetDlgItem(r.dialog, 0x480));
+      okAtStart = IsWindowEnabled(GetDlgItem(r.dialog, IDOK));
+      r.Select(c.selected);
+      okAfter = IsWindowEnabled(GetDlgItem(r.dialog, IDOK));
+      okText = TextOf(r.dialog, IDOK);
+      r.SetFolder(Win(dir_));
+      okInOtherFolder = IsWindowEnabled(GetDlgItem(r.dialog, IDOK));
+      return false;
+    });
+    EXPECT_EQ(FileDialogs.OpenProjectDialog(nullptr), 0);
+    EXPECT_FALSE(nameShown);
+    EXPECT_FALSE(okAtStart);
+    EXPECT_EQ(okAfter, c.enabled);
+    if (c.okText) EXPECT_EQ(okText, c.okText);
+    EXPECT_FALSE(okInOtherFolder);
+  }
 }
 
 TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
