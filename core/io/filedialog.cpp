@@ -5,10 +5,12 @@
 #include <string>
 
 #include "core/api/info.h"
+#include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
 #include "core/io/archiver.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls.h"
@@ -220,6 +222,84 @@ void Preview(HWND panel) {
 
 UINT Notification(LPARAM lp) { return reinterpret_cast<NMHDR*>(lp)->code; }
 
+// The common dialog's own controls.
+enum {
+  kTypeLabel = 0x441,
+  kNameLabel = 0x442,
+  kListArea = 0x460,
+  kTypeCombo = 0x470,
+  kNameBox = 0x480,
+  kCommentLabel = 2004,
+};
+
+RECT ScreenRect(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+// Adds the offsets to a control's place in its window's client area.
+void MoveControl(HWND window, int id, int dx, int dy) {
+  HWND c = GetDlgItem(window, id);
+  if (!c) return;
+  RECT r = ScreenRect(c);
+  POINT at{r.left, r.top};
+  ScreenToClient(window, &at);
+  SetWindowPos(c, nullptr, at.x + dx, at.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The panel below the list: the dialog and the list area 30 taller, the
+// panel's controls moved under the list, the dialog's buttons and fields
+// under the panel.
+void LayoutPanel(HWND panel) {
+  HWND dialog = GetParent(panel);
+  HWND list = GetDlgItem(dialog, kListArea);
+  if (!dialog || !list) return;
+  RECT d = ScreenRect(dialog);
+  SetWindowPos(dialog, nullptr, 0, 0, d.right - d.left, d.bottom - d.top + 30,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT l = ScreenRect(list);
+  SetWindowPos(list, nullptr, 0, 0, l.right - l.left, l.bottom - l.top + 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  l = ScreenRect(list);
+  POINT listAt{l.left, l.top};
+  ScreenToClient(dialog, &listAt);
+  HWND thumb = GetDlgItem(panel, kThumbnail);
+  if (!thumb) return;
+  const int dy = static_cast<int>(l.bottom - ScreenRect(thumb).top + 5);
+  for (int id : {2000, 2001, 2002, 2003, 2004, 2005, 2033, 2034}) MoveControl(panel, id, listAt.x, dy);
+  HWND comment = GetDlgItem(panel, kCommentLabel);
+  if (!comment) return;
+  const int below = static_cast<int>(ScreenRect(comment).bottom - l.bottom + 60);
+  for (int id : {int{IDOK}, int{IDCANCEL}, int{kTypeLabel}, int{kTypeCombo}, int{kNameLabel}, int{kNameBox}})
+    MoveControl(dialog, id, 0, below);
+}
+
+bool IsFolder(const std::string& path) {
+  DWORD a = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// OK follows the selection: the project open commands need one; the other
+// commands' OK reads "開く" on a folder, else "削除" (108) or "実行", and
+// with disableWhenNone goes grey while nothing is selected.
+void UpdateOkButton(HWND panel, bool disableWhenNone) {
+  HWND ok = GetDlgItem(GetParent(panel), IDOK);
+  char path[MAX_PATH] = {};
+  SendMessageA(GetParent(panel), CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+  const bool selected = *path != '\0';
+  const int command = CLI_GetMenuNo();
+  if (command == 102 || command == 151 || command == 152) {
+    EnableWindow(ok, selected ? TRUE : FALSE);
+    return;
+  }
+  if (!selected) {
+    if (disableWhenNone) EnableWindow(ok, FALSE);
+    return;
+  }
+  SetWindowTextA(ok, IsFolder(path) ? "開く" : command == 108 ? "削除" : "実行");
+  EnableWindow(ok, TRUE);
+}
+
 // The picture goes with the panel.
 void DropPicture(HWND panel) {
   HGDIOBJ held = reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(panel, kThumbnail, STM_SETIMAGE, IMAGE_BITMAP, 0));
@@ -230,16 +310,49 @@ UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
   if (msg == WM_DESTROY) DropPicture(panel);
   if (msg == WM_NOTIFY) {
     const UINT code = Notification(lp);
+    HWND dialog = GetParent(panel);
     if (code == static_cast<UINT>(CDN_INITDONE)) {
+      // A project is chosen in the list: the name box goes.
+      ShowWindow(GetDlgItem(dialog, kNameBox), SW_HIDE);
+      ShowWindow(GetDlgItem(dialog, kNameLabel), SW_HIDE);
+      const int command = CLI_GetMenuNo();
+      if (command == 151 || command == 152) SetDlgItemTextA(dialog, IDOK, "実行");
+      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      LayoutPanel(panel);
       ShowThumbnail(panel, std::string());
       // The open offers no archive options.
       EnableWindow(GetDlgItem(panel, kArchive), FALSE);
       EnableWindow(GetDlgItem(panel, kViewer), FALSE);
+    } else if (code == static_cast<UINT>(CDN_FOLDERCHANGE) || code == static_cast<UINT>(CDN_TYPECHANGE)) {
+      // Another folder or type shows nothing selected yet.
+      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      Preview(panel);
     } else if (code == static_cast<UINT>(CDN_SELCHANGE)) {
       Preview(panel);
+      UpdateOkButton(panel, true);
     }
   }
   return 0;
+}
+
+std::string FilterEntry(const char* filter, DWORD index);
+std::string DefaultExtension(const std::string& desc);
+
+// A type chosen while the save dialog runs: the name in the box takes the
+// type's extension at once (a folder typed into the box is dropped).
+void TypeChanged(HWND panel, const OFNOTIFYA* n) {
+  if (!n || !n->lpOFN) return;
+  HWND dialog = GetParent(panel);
+  const std::string ext = DefaultExtension(FilterEntry(n->lpOFN->lpstrFilter, n->lpOFN->nFilterIndex));
+  if (ext.empty()) return;
+  char box[256] = {};
+  GetDlgItemTextA(dialog, kNameBox, box, sizeof box);
+  if (!*box) return;
+  const char* slash = sjis::FindLastChar(box, '\\');
+  std::string name = slash ? slash + 1 : box;
+  const char* dot = sjis::FindLastChar(name.c_str(), '.');
+  if (dot) name.resize(static_cast<size_t>(dot - name.c_str()));
+  SetDlgItemTextA(dialog, kNameBox, (name + ext).c_str());
 }
 
 UINT_PTR FDLG_SaveProjectAsHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
@@ -247,6 +360,7 @@ UINT_PTR FDLG_SaveProjectAsHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
   if (msg != WM_NOTIFY) return 0;
   const UINT code = Notification(lp);
   if (code == static_cast<UINT>(CDN_INITDONE)) {
+    LayoutPanel(panel);
     ShowThumbnail(panel, std::string());
     // The options need a compression program; they start as the last save left them.
     const BOOL offered = *ARC_SaveArchiverName() ? TRUE : FALSE;
@@ -256,7 +370,18 @@ UINT_PTR FDLG_SaveProjectAsHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
     CheckDlgButton(panel, kViewer, offered && FDLG_AttachViewer ? BST_CHECKED : BST_UNCHECKED);
   } else if (code == static_cast<UINT>(CDN_SELCHANGE)) {
     Preview(panel);
+    UpdateOkButton(panel, false);
+  } else if (code == static_cast<UINT>(CDN_TYPECHANGE)) {
+    TypeChanged(panel, reinterpret_cast<OFNOTIFYA*>(lp));
   } else if (code == static_cast<UINT>(CDN_FILEOK)) {
+    // A chosen folder without a file name keeps the dialog open.
+    const char* chosen = reinterpret_cast<OFNOTIFYA*>(lp)->pszFile;
+    const char* slash = chosen ? sjis::FindLastChar(chosen, '\\') : nullptr;
+    if (!chosen || !*(slash ? slash + 1 : chosen)) {
+      MessageBoxA(GetFocus(), "ﾌｧｲﾙ名が入力されていません", "Tekuma Web", MB_OK);
+      SetWindowLongA(panel, DWL_MSGRESULT, 1);
+      return 1;
+    }
     auto on = [panel](int id) {
       return IsWindowEnabled(GetDlgItem(panel, id)) && IsDlgButtonChecked(panel, id) == BST_CHECKED ? 1 : 0;
     };

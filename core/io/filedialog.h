@@ -68,7 +68,13 @@ class FileDialogSettings {
   // extension and sets FDLG_ArchiveTypeChosen for the archive type; the
   // save completes a missing extension from the chosen type and leaves the
   // archive options in FDLG_ArchiveOutput and FDLG_AttachViewer (offered
-  // only when a compression program is set).
+  // only when a compression program is set). Both lay the panel out below
+  // the dialog's file list and move the dialog's buttons and fields below
+  // the panel. The open hides the name box; its OK needs a selection for
+  // commands 102, 151 and 152 and reads "開く" on a folder, "削除" (108) or
+  // "実行" for the others. The save gives the typed name the extension of
+  // each type chosen while it runs and keeps itself open on a folder
+  // chosen without a name ("ﾌｧｲﾙ名が入力されていません").
   int OpenProjectDialog(HWND owner, const char* title = "プロジェクトを開く");
   int SaveProjectAsDialog(HWND owner);
 

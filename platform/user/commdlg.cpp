@@ -12,6 +12,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/internal.h"
 #include "platform/user/msgbox.h"
@@ -115,6 +116,37 @@ INT_PTR FrameProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   return TRUE;
 }
 
+// The explorer-style dialog's own controls, with the ids a hook looks for:
+// the file list area and the shell view inside it, the file-name and
+// file-type labels and fields, OK and Cancel.
+enum : int {
+  kTypeLabel = 0x441,
+  kNameLabel = 0x442,
+  kListArea = 0x460,
+  kShellView = 0x461,
+  kTypeCombo = 0x470,
+  kNameBox = 0x480,
+};
+
+void AddStandardControls(HWND frame, const script::FileRequest& req) {
+  HINSTANCE none = nullptr;
+  auto make = [&](const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
+    return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, frame,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), none, nullptr);
+  };
+  make("STATIC", "", SS_LEFT, kListArea, 8, 8, 536, 232);
+  make("LISTBOX", "", LBS_NOTIFY, kShellView, 10, 10, 532, 228);
+  make("STATIC", "ファイル名(&N):", SS_LEFT, kNameLabel, 8, 252, 90, 20);
+  make("EDIT", req.file.c_str(), ES_AUTOHSCROLL, kNameBox, 100, 250, 300, 22);
+  make("STATIC", "ファイルの種類(&T):", SS_LEFT, kTypeLabel, 8, 282, 90, 20);
+  HWND types = make("COMBOBOX", "", CBS_DROPDOWNLIST, kTypeCombo, 100, 280, 300, 200);
+  for (const auto& f : req.filters)
+    SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
+  if (!req.filters.empty()) SendMessageA(types, CB_SETCURSEL, req.filterIndex - 1, 0);
+  make("BUTTON", req.save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON, IDOK, 420, 250, 100, 24);
+  make("BUTTON", "キャンセル", 0, IDCANCEL, 420, 280, 100, 24);
+}
+
 BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
   CommonState& c = C();
   c.error = 0;
@@ -158,6 +190,7 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
       frame = CreateDialogWindow(0, "#32770", req.title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 560, 380,
                                  ofn->hwndOwner, nullptr, nullptr, FrameProc);
       SetWindowLongA(frame, DWL_USER, reinterpret_cast<LPARAM>(&sel));
+      AddStandardControls(frame, req);
       if (templated) {
         // The template's dialog gets WM_INITDIALOG with the record, as the hook expects.
         hookDlg = CreateDialogParamA(ofn->hInstance, ofn->lpTemplateName, frame,
@@ -183,6 +216,22 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
         sel.file = file;
         if (!IsWindow(hookDlg)) return;
         OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_SELCHANGE)}, ofn, nullptr};
+        SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+      };
+      req.SetType = [&req, frame, hookDlg, ofn](DWORD index) {
+        if (index < 1 || index > req.filters.size()) return;
+        req.filterIndex = index;
+        ofn->nFilterIndex = index;  // the hook reads the record as Win32 keeps it current
+        SendDlgItemMessageA(frame, kTypeCombo, CB_SETCURSEL, index - 1, 0);
+        if (!IsWindow(hookDlg)) return;
+        OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_TYPECHANGE)}, ofn, nullptr};
+        SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+      };
+      req.SetFolder = [&sel, frame, hookDlg, ofn](const std::string& folder) {
+        sel.folder = folder;
+        sel.file.clear();
+        if (!IsWindow(hookDlg)) return;
+        OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_FOLDERCHANGE)}, ofn, nullptr};
         SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
       };
     } else {
