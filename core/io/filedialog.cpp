@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/api/info.h"
+#include "core/database/filedata.h"
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
@@ -17,6 +18,69 @@
 #include "platform/user/dialog.h"
 
 FileDialogSettings FileDialogs;
+
+namespace {
+
+// Copies text into the column of line from..to (0-based, to exclusive):
+// at most to - from - 1 bytes, the rest blanks; a lead byte left as the
+// last kept byte becomes a blank.
+void Column(char* line, size_t from, size_t to, const char* text, size_t size) {
+  const size_t keep = to - from - 1;
+  size_t n = text ? strnlen(text, size) : 0;
+  if (n > keep) n = keep;
+  std::memset(line + from, ' ', to - from);
+  std::memcpy(line + from, text, n);
+  // Only a lead byte that starts a character (not a trail byte) is cut.
+  for (size_t i = 0; i < n;) {
+    if (sjis::IsLead(text[i])) {
+      if (i + 1 >= n) line[from + i] = ' ';
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
+void FILE_FormatProjectLine(const CAD_ProjectInfo& info, char* out) {
+  Column(out, 0, 61, info.Name, sizeof info.Name);
+  Column(out, 61, 92, info.Comment, sizeof info.Comment);
+  out[92] = '\0';
+}
+
+void FILE_GetShortFolderLabel(const char* folder, char* out, size_t size) {
+  if (!folder || !out || !size) return;
+  std::string f = folder;
+  if (f.empty() || f.back() != '\\') f += '\\';
+  std::string drive;
+  if (f.size() >= 2 && f[1] == ':' && !sjis::IsLead(f[0])) {
+    drive = f.substr(0, 2);
+    f = f.substr(2);
+  }
+  // Leading folders give way to "\..." (counted in characters).
+  auto chars = [](const std::string& t) {
+    size_t n = 0;
+    for (const char* p = t.c_str(); *p; p = sjis::Next(p)) ++n;
+    return n;
+  };
+  while (chars(f) > 59) {
+    const bool cut = f.compare(0, 4, "\\...") == 0;
+    const int want = cut ? 2 : 1;
+    int seen = 0;
+    size_t at = std::string::npos;
+    for (const char* p = f.c_str() + 1; *p; p = sjis::Next(p))
+      if (*p == '\\' && ++seen == want) {
+        at = static_cast<size_t>(p - f.c_str());
+        break;
+      }
+    if (at == std::string::npos) break;
+    f = "\\..." + f.substr(at);
+  }
+  std::string label = drive + f;
+  if (f.size() > 1) label.pop_back();
+  sjis::CopyBounded(out, size, label.c_str());
+}
 
 void FileDialogSettings::SetInitialFolder(const char* folder) {
   sjis::CopyBounded(m_initialFolder, sizeof m_initialFolder, folder ? folder : "");

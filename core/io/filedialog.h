@@ -94,3 +94,14 @@ class FileDialogSettings {
 };
 
 extern FileDialogSettings FileDialogs;
+
+struct CAD_ProjectInfo;
+// The line of a project in the project lists: the name cut to 60 bytes and
+// blanks up to column 61, the comment cut to 30 bytes and blanks up to
+// column 92; a double-byte character cut in half at either column's last
+// kept byte becomes a blank. out holds at least 93 bytes.
+void FILE_FormatProjectLine(const CAD_ProjectInfo& info, char* out);
+// The folder label under the project lists: the folder (a Windows path)
+// with leading folders of its folder part replaced by "\..." while that
+// part is longer than 59 characters; a drive's root keeps its backslash.
+void FILE_GetShortFolderLabel(const char* folder, char* out, size_t size);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/api/extobj.h"
 #include "core/api/frame.h"
@@ -458,6 +460,18 @@ struct ShellType {
   int kept;
 };
 
+struct MenuNo {
+  explicit MenuNo(int id) : kept(APP_MenuNo) { APP_MenuNo = id; }
+  ~MenuNo() { APP_MenuNo = kept; }
+  int32_t kept;
+};
+
+std::string ItemText(HWND panel, int id) {
+  char buf[128] = {};
+  GetDlgItemTextA(panel, id, buf, sizeof buf);
+  return buf;
+}
+
 std::string Name() {
   char got[64] = {};
   CLI_GetProjectName(got);
@@ -533,31 +547,94 @@ TEST_F(ProjectTest, SaveAsOfASavedProjectAsksItsNameAndMissingFilesMayStopTheSav
   EXPECT_TRUE(FileExists(Project("n3.kmd")));
 }
 
+// Saves the view's project under a name into a file.
+void SaveNamed(const std::string& name, const std::string& windowsPath) {
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  std::string n = name;
+  CLI_SetProjectName(&n[0]);
+  CurFile->SetFileName(windowsPath.c_str());
+  ASSERT_EQ(APP_SaveProject(0), 0);
+}
+
+std::vector<std::string> ListLines(HWND dialog) {
+  std::vector<std::string> lines;
+  for (LRESULT i = 0; i < SendDlgItemMessageA(dialog, 101, LB_GETCOUNT, 0, 0); ++i) {
+    char line[128] = {};
+    SendDlgItemMessageA(dialog, 101, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Selects lines of an extended-selection list (-1: all) as a click does.
+void SelectLines(HWND dialog, int index) {
+  SendDlgItemMessageA(dialog, 101, LB_SETSEL, TRUE, index);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 101)));
+}
+
+void ChooseType(HWND dialog, int index0) {
+  SendDlgItemMessageA(dialog, 140, CB_SETCURSEL, static_cast<WPARAM>(index0), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(140, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, 140)));
+}
+
 TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
   ASSERT_NE(StartWithView(), nullptr);
-  ShellType older(0);
   std::string d = Project("del");
-  ASSERT_EQ(std::system(("mkdir -p '" + d + "/b.kmd'").c_str()), 0);  // a folder: no file to delete
-  for (const char* f : {"a.kmd", "a.SET", "a.PTH", "a.BMP", "a.KMV", "a.KML", "c.kmd", "c.SET"})
-    shelltest::WriteText(d + "/" + f, "x");
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "'").c_str()), 0);
+  SaveNamed("pa", Win(d + "/a.kmd"));
+  SaveNamed("pc", Win(d + "/c.kmd"));
+  SaveNamed("pb", Win(d + "/b.kmd"));
+  ASSERT_EQ(std::system(("cp '" + d + "/a.kmd' '" + d + "/q.kmp'").c_str()), 0);
+  for (const char* f : {"a.KMV", "a.KML"}) shelltest::WriteText(d + "/" + f, "x");
+  shelltest::WriteText(d + "/n.kmd", "not a project");  // not listed
+  ShellType older(0);
   // "No" at the question deletes nothing.
+  std::vector<std::string> lines;
+  std::string folderLabel;
   script::OnFileDialog("", Win(d + "/a.kmd"));
-  script::OnDialog("FILEDELETE_LIST", [](HWND h) {
-    SendDlgItemMessageA(h, 101, LB_SETSEL, TRUE, -1);
+  script::OnDialog("FILEDELETE_LIST", [&](HWND h) {
+    lines = ListLines(h);
+    folderLabel = ItemText(h, 131);
+    SelectLines(h, -1);
     script::PressButton(h, 41);
     script::PressButton(h, 11);
   });
   script::OnMessageBox("選択されたプロジェクトを削除してよいですか？", IDNO);
   CLI_ExecTkmdCommand(108);
   EXPECT_TRUE(HasDialog("FILEDELETE_LIST"));
-  for (const char* f : {"a.kmd", "c.kmd", "c.SET"}) EXPECT_TRUE(FileExists(d + "/" + f)) << f;
-  // All three chosen: the last goes first, the folder stops the walk, the first stays.
-  LRESULT left = -1;
+  for (const char* f : {"a.kmd", "b.kmd", "c.kmd", "c.SET"}) EXPECT_TRUE(FileExists(d + "/" + f)) << f;
+  // The projects by their names, each a 92-byte line of name and comment.
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 92u);
+  EXPECT_EQ(lines[0].substr(0, 3), "pa ");
+  EXPECT_EQ(lines[1].substr(0, 2), "pb");
+  EXPECT_EQ(lines[2].substr(0, 2), "pc");
+  EXPECT_EQ(folderLabel, Win(d));
+
+  // All three chosen, the middle one gone meanwhile: the last goes first
+  // with its companions, the vanished one stops the walk, the first stays;
+  // the list shows what the folder holds, the first line's details and
+  // "削除" greyed.
+  struct After {
+    std::vector<std::string> lines;
+    std::string file, name;
+    bool deleteEnabled = true;
+    std::vector<std::string> parts;
+    std::string partFile;
+  } after;
   script::OnFileDialog("", Win(d + "/a.kmd"));
   script::OnDialog("FILEDELETE_LIST", [&](HWND h) {
-    SendDlgItemMessageA(h, 101, LB_SETSEL, TRUE, -1);
+    SelectLines(h, -1);
+    std::remove((d + "/b.kmd").c_str());
     script::PressButton(h, 41);
-    left = SendDlgItemMessageA(h, 101, LB_GETCOUNT, 0, 0);
+    after.lines = ListLines(h);
+    after.file = ItemText(h, 114);
+    after.name = ItemText(h, 111);
+    after.deleteEnabled = IsWindowEnabled(GetDlgItem(h, 41));
+    ChooseType(h, 1);  // 部品ﾌｧｲﾙ(*.kmp)
+    after.parts = ListLines(h);
+    after.partFile = ItemText(h, 114);
     script::PressButton(h, 11);
   });
   script::OnMessageBox("選択されたプロジェクトを削除してよいですか？", IDYES);
@@ -566,11 +643,17 @@ TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
   EXPECT_FALSE(FileExists(d + "/c.SET"));
   EXPECT_TRUE(HasBox("b.kmd の削除に失敗しました。"));
   EXPECT_TRUE(FileExists(d + "/a.kmd"));
-  EXPECT_EQ(left, 2);  // what the folder still holds
+  ASSERT_EQ(after.lines.size(), 1u);
+  EXPECT_EQ(after.file, "a.kmd");
+  EXPECT_EQ(after.name, "pa");
+  EXPECT_FALSE(after.deleteEnabled);
+  ASSERT_EQ(after.parts.size(), 1u);
+  EXPECT_EQ(after.partFile, "q.kmp");
+
   // The project file alone: its settings, path file and picture go with it, nothing else.
   script::OnFileDialog("", Win(d + "/a.kmd"));
   script::OnDialog("FILEDELETE_LIST", [](HWND h) {
-    SendDlgItemMessageA(h, 101, LB_SETSEL, TRUE, 0);
+    SelectLines(h, 0);
     script::PressButton(h, 41);
     script::PressButton(h, 11);
   });
@@ -591,28 +674,108 @@ TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
 
 TEST_F(ProjectTest, TheOlderShellOpensTheFileChosenInTheFolderList) {
   ASSERT_NE(StartWithView(), nullptr);
-  ASSERT_EQ(CLI_SetCurProject(0), 0);
-  char name[] = "一覧";
-  CLI_SetProjectName(name);
   std::string d = Project("list");
   ASSERT_EQ(std::system(("mkdir -p '" + d + "'").c_str()), 0);
-  script::OnFileDialog("", Win(d + "/p.kmd"));
-  ASSERT_EQ(APP_SaveProjectAs(104), 0);
+  SaveNamed("一覧", Win(d + "/p.kmd"));
   ASSERT_EQ(APP_CloseProject(105), 0);
-  shelltest::WriteText(d + "/a.kmd", "not a project");  // listed first
+  shelltest::WriteText(d + "/a.kmd", "not a project");  // left out
+  shelltest::WriteText(d + "/z.xyz", "xyz");
   ShellType older(0);
-  script::OnFileDialog("", Win(d + "/a.kmd"));
-  script::OnDialog("FILEOPEN_LIST", [](HWND h) { script::PressButton(h, 21); });
-  EXPECT_EQ(APP_OpenProject(102), 0);
+  // Cancelled: nothing opened. The reference command's title; the list
+  // holds the one project, its details, and OK follows the selection.
+  struct Seen {
+    std::string title, name, file;
+    std::vector<std::string> lines, plugin;
+    bool okAtStart = false, okWithout = true;
+  } seen;
+  {
+    MenuNo running(151);
+    script::OnFileDialog("", Win(d + "/a.kmd"));
+    script::OnDialog("FILEOPEN_LIST", [&](HWND h) {
+      char title[64] = {};
+      GetWindowTextA(h, title, sizeof title);
+      seen.title = title;
+      seen.lines = ListLines(h);
+      seen.name = ItemText(h, 111);
+      seen.file = ItemText(h, 114);
+      seen.okAtStart = IsWindowEnabled(GetDlgItem(h, 11));
+      SendDlgItemMessageA(h, 101, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      SendMessageA(h, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 101)));
+      seen.okWithout = IsWindowEnabled(GetDlgItem(h, 11));
+      ChooseType(h, 3);  // the plug-in's type: bare names
+      seen.plugin = ListLines(h);
+      script::PressButton(h, 21);
+    });
+    EXPECT_EQ(APP_OpenProject(102), 0);
+  }
+  EXPECT_EQ(seen.title, "参照するプロジェクトの指定");
+  ASSERT_EQ(seen.lines.size(), 1u);
+  EXPECT_EQ(seen.lines[0].rfind("一覧", 0), 0u);
+  EXPECT_EQ(seen.name, "一覧");
+  EXPECT_EQ(seen.file, "p.kmd");
+  EXPECT_TRUE(seen.okAtStart);
+  EXPECT_FALSE(seen.okWithout);
+  ASSERT_EQ(seen.plugin.size(), 1u);
+  EXPECT_EQ(seen.plugin[0], "z.xyz");
+  // A double click chooses the line.
   LONG files = FileWindowList.CountFile();
   script::OnFileDialog("", Win(d + "/a.kmd"));
   script::OnDialog("FILEOPEN_LIST", [](HWND h) {
-    SendDlgItemMessageA(h, 101, LB_SETCURSEL, 1, 0);
-    script::PressButton(h, 11);
+    SendDlgItemMessageA(h, 101, LB_SETCURSEL, 0, 0);
+    SendMessageA(h, WM_COMMAND, MAKEWPARAM(101, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(h, 101)));
   });
   EXPECT_EQ(APP_OpenProject(102), 1);
   EXPECT_EQ(FileWindowList.CountFile(), files + 1);
   EXPECT_EQ(Name(), "一覧");
+}
+
+TEST(ProjectLists, LinesAndFolderLabels) {
+  struct Line {
+    const char* name;
+    std::string projectName, comment;
+    std::string expectName, expectComment;  // the two columns without their blanks
+  } lines[] = {
+      {"sixty single bytes", std::string(60, 'n'), "c", std::string(60, 'n'), "c"},
+      {"a double-byte character cut at byte 60", std::string(59, 'n') + "漢字", "", std::string(59, 'n'), ""},
+      {"a long comment", "p", std::string(40, 'c'), "p", std::string(30, 'c')},
+  };
+  for (const Line& c : lines) {
+    SCOPED_TRACE(c.name);
+    CAD_ProjectInfo info{};
+    std::memcpy(info.Name, c.projectName.data(), std::min(c.projectName.size(), sizeof info.Name - 1));
+    std::memcpy(info.Comment, c.comment.data(), std::min(c.comment.size(), sizeof info.Comment - 1));
+    char out[96];
+    std::memset(out, 'X', sizeof out);
+    FILE_FormatProjectLine(info, out);
+    const std::string line = out;
+    ASSERT_EQ(line.size(), 92u);
+    std::string name = line.substr(0, 61), comment = line.substr(61);
+    EXPECT_EQ(name[60], ' ');
+    EXPECT_EQ(comment[30], ' ');
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!comment.empty() && comment.back() == ' ') comment.pop_back();
+    EXPECT_EQ(name, c.expectName);
+    EXPECT_EQ(comment, c.expectComment);
+  }
+  // A folder part counts its trailing backslash: 59 characters are shown whole.
+  const std::string f59 = "\\" + std::string(28, 'a') + "\\" + std::string(28, 'b');
+  const std::string f51 = "\\" + std::string(24, 'a') + "\\" + std::string(24, 'b');
+  struct Label {
+    std::string folder, label;
+  } labels[] = {
+      {"C:\\", "C:\\"},
+      {"C:\\work\\", "C:\\work"},
+      {"C:" + f59, "C:" + f59},
+      {"C:\\" + std::string(10, 'x') + f51, "C:\\..." + f51},  // 62: the first folder goes
+      {"C:\\" + std::string(30, 'a') + "\\" + std::string(30, 'b') + "\\cc",
+       "C:\\...\\" + std::string(30, 'b') + "\\cc"},
+  };
+  for (const Label& c : labels) {
+    SCOPED_TRACE(c.folder);
+    char out[256] = {};
+    FILE_GetShortFolderLabel(c.folder.c_str(), out, sizeof out);
+    EXPECT_EQ(std::string(out), c.label);
+  }
 }
 
 TEST_F(ProjectTest, ACaptionShowsTheHostNameOnlyWhileSeveralFramesShowTheDocument) {
@@ -719,11 +882,6 @@ Shown Picture(HWND panel) {
   return s;
 }
 
-std::string ItemText(HWND panel, int id) {
-  char buf[128] = {};
-  GetDlgItemTextA(panel, id, buf, sizeof buf);
-  return buf;
-}
 
 TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
   ASSERT_NE(StartWithView(), nullptr);
@@ -838,12 +996,6 @@ std::string TextOf(HWND window, int id) {
   GetDlgItemTextA(window, id, buf, sizeof buf);
   return buf;
 }
-
-struct MenuNo {
-  explicit MenuNo(int id) : kept(APP_MenuNo) { APP_MenuNo = id; }
-  ~MenuNo() { APP_MenuNo = kept; }
-  int32_t kept;
-};
 
 TEST_F(ProjectTest, TheNewerShellsSaveDialogLaysItsPanelOutAndRenamesForEachChosenType) {
   ASSERT_NE(StartWithView(), nullptr);
