@@ -20,6 +20,7 @@
 #include "core/classlib/window.h"
 #include "core/database/packed.h"
 #include "core/io/filedialog.h"
+#include "core/io/thumblist.h"
 #include "core/shell/filemenu.h"
 #include "core/shell/globals.h"
 #include "core/shell/projects.h"
@@ -63,6 +64,7 @@ enum {
   kFolderLabel = 131,
   kTypeList = 140,
   kFolderButton = 31,
+  kThumbButton = 41,
 };
 
 bool IsProjectKind(const std::string& ext) {
@@ -430,8 +432,15 @@ C_PUSHBUTTON g_openListOk(&g_openList, 11), g_openListCancel(&g_openList, 21);
 ProjectList g_openListed{&g_openList, false, "", {}, {}, 1, -1};
 std::string g_openChosen;
 
+// "一覧表" shows the thumbnails of projects, not of bare names.
+bool ListsProjects(const ProjectList& l) {
+  return !l.files.empty() && IsProjectKind(PKD_Extension(l.files.front().c_str()));
+}
+
 void OpenListRefilled() {
-  EnableWindow(GetDlgItem(g_openList.Hwnd(), 11), g_openListed.selected >= 0);
+  HWND h = g_openList.Hwnd();
+  EnableWindow(GetDlgItem(h, 11), g_openListed.selected >= 0);
+  EnableWindow(GetDlgItem(h, kThumbButton), ListsProjects(g_openListed));
 }
 
 void OpenListChoose() {
@@ -459,6 +468,15 @@ INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     if (id == kFolderButton && code == BN_CLICKED) {
       if (FolderChanged(g_openListed, g_openList.Title())) OpenListRefilled();
+      return TRUE;
+    }
+    if (id == kThumbButton && code == BN_CLICKED) {
+      // A choice there is a choice here; closed without one, this list stays.
+      const int chosen = FILE_RunThumbList(h, g_openListed.files);
+      if (chosen >= 0 && static_cast<size_t>(chosen) < g_openListed.files.size()) {
+        g_openChosen = g_openListed.files[static_cast<size_t>(chosen)];
+        g_openList.Close();
+      }
       return TRUE;
     }
   }

@@ -21,6 +21,7 @@
 #include "core/database/windowdata.h"
 #include "core/io/archiver.h"
 #include "core/io/filedialog.h"
+#include "core/io/thumblist.h"
 #include "core/shell/menus.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/projects.h"
@@ -1088,6 +1089,107 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogHidesTheNameAndItsOkFollowsTheSelect
     if (c.okText) EXPECT_EQ(okText, c.okText);
     EXPECT_FALSE(okInOtherFolder);
   }
+}
+
+TEST(ThumbList, NameLinesCutAtThirtyBytesOnACharacter) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t first;
+  } cases[] = {
+      {"short", "abc", 3},
+      {"45 single bytes", std::string(45, 'n'), 30},
+      {"byte 30 starts a double-byte character", std::string(29, 'n') + "漢字", 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string one, two;
+    FILE_SplitNameLines(c.text.c_str(), &one, &two);
+    EXPECT_EQ(one, c.text.substr(0, c.first));
+    EXPECT_EQ(two, c.text.substr(c.first));
+  }
+}
+
+TEST_F(ProjectTest, TheThumbnailListPagesByRowsAndPagesAndAClickChooses) {
+  ASSERT_NE(StartWithView(), nullptr);
+  std::string d = Project("thumbs");
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "'").c_str()), 0);
+  SaveNamed("一覧表", Win(d + "/p1.kmd"));
+  ASSERT_EQ(APP_CloseProject(105), 0);
+  std::vector<std::string> files;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string f = d + "/p" + std::to_string(i) + ".kmd";
+    if (i > 1) ASSERT_EQ(std::system(("cp '" + d + "/p1.kmd' '" + f + "'").c_str()), 0);
+    files.push_back(Win(f));
+  }
+  WriteBmp(d + "/p1.BMP", 200, 120, 255, 0, 0);
+  std::remove((d + "/p2.BMP").c_str());
+  struct State {
+    bool prevPage, prevRow, nextRow, nextPage;
+    bool operator==(const State& o) const {
+      return prevPage == o.prevPage && prevRow == o.prevRow && nextRow == o.nextRow && nextPage == o.nextPage;
+    }
+  };
+  auto state = [](HWND h) {
+    return State{IsWindowEnabled(GetDlgItem(h, 21)) != 0, IsWindowEnabled(GetDlgItem(h, 22)) != 0,
+                 IsWindowEnabled(GetDlgItem(h, 23)) != 0, IsWindowEnabled(GetDlgItem(h, 24)) != 0};
+  };
+  std::vector<State> states;
+  COLORREF withThumb = 0, without = 0;
+  script::OnDialog("PRJBMP_LIST", [&](HWND h) {
+    states.push_back(state(h));
+    UpdateWindow(h);  // painted as it is shown
+    HDC dc = GetDC(h);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    withThumb = GetPixel(dc, 5, 5);
+    without = GetPixel(dc, 22 * tm.tmAveCharWidth + 5, 5);
+    ReleaseDC(h, dc);
+    script::PressButton(h, 23);  // 次行: files 4 to 7
+    states.push_back(state(h));
+    script::PressButton(h, 22);  // 前行
+    states.push_back(state(h));
+    script::PressButton(h, 23);
+    // Below the two rows nothing is pointed; the second cell of the page is file 5.
+    RECT outer{};
+    GetWindowRect(h, &outer);
+    const int W = 22 * tm.tmAveCharWidth, C = static_cast<int>(8.78 * tm.tmHeight);
+    SetCursorPos(outer.left + 5 + W / 2, outer.top + 24 + 2 * C + 3);
+    SendMessageA(h, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SetCursorPos(outer.left + 5 + W + W / 2, outer.top + 24 + C / 2);
+    SendMessageA(h, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  });
+  EXPECT_EQ(FILE_RunThumbList(nullptr, files), 4);
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_TRUE((states[0] == State{false, false, true, true}));
+  EXPECT_TRUE((states[1] == State{false, true, false, false}));
+  EXPECT_TRUE((states[2] == State{false, false, true, true}));
+  EXPECT_EQ(withThumb, RGB(255, 0, 0));
+  EXPECT_NE(without, RGB(255, 0, 0));
+  // Closed without a choice: -1. Six files: no paging.
+  files.pop_back();
+  State six{};
+  script::OnDialog("PRJBMP_LIST", [&](HWND h) {
+    six = state(h);
+    script::PressButton(h, 2);
+  });
+  EXPECT_EQ(FILE_RunThumbList(nullptr, files), -1);
+  EXPECT_TRUE((six == State{false, false, false, false}));
+
+  // The open list's "一覧表": a choice there opens that file.
+  ShellType older(0);
+  script::OnFileDialog("", files[0]);
+  script::OnDialog("FILEOPEN_LIST", [](HWND h) { script::PressButton(h, 41); });
+  script::OnDialog("PRJBMP_LIST", [](HWND h) {
+    RECT outer{};
+    GetWindowRect(h, &outer);
+    SetCursorPos(outer.left + 10, outer.top + 30);
+    SendMessageA(h, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  });
+  EXPECT_TRUE(winpath::EqualNoCase(APP_OpenProjectList().c_str(), files[0].c_str()));
 }
 
 TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
