@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/api/info.h"
 #include "core/database/filedata.h"
@@ -10,12 +11,14 @@
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
 #include "core/io/archiver.h"
+#include "core/io/thumblist.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/toolbar.h"
 
 FileDialogSettings FileDialogs;
 
@@ -338,6 +341,102 @@ void LayoutPanel(HWND panel) {
     MoveControl(dialog, id, 0, below);
 }
 
+// The list button added to the dialog's tool bar, and the projects of the
+// folder shown that the thumbnail list offers.
+constexpr int kListButton = 51;
+HWND g_toolBar = nullptr;
+bool g_toolBarSought = false;
+std::vector<std::string> g_projectNames;
+
+// The dialog's tool bar: from the file list's last sibling backwards, the
+// first tool bar. Unless findOnly, the details view is chosen, the list
+// button added for the commands that open a project (its commands go to
+// the panel) and the new-folder button taken away.
+void FindToolBar(HWND panel, bool findOnly) {
+  HWND dialog = GetParent(panel);
+  g_toolBar = nullptr;
+  HWND list = GetDlgItem(dialog, 0x461);
+  for (HWND w = list ? GetWindow(list, GW_HWNDLAST) : nullptr; w; w = GetWindow(w, GW_HWNDPREV)) {
+    char cls[64] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "ToolbarWindow32") == 0) {
+      g_toolBar = w;
+      break;
+    }
+  }
+  if (!g_toolBar || findOnly) return;
+  const LRESULT count = SendMessageA(g_toolBar, TB_BUTTONCOUNT, 0, 0);
+  TBBUTTON last{};
+  if (count > 0 && SendMessageA(g_toolBar, TB_GETBUTTON, count - 1, reinterpret_cast<LPARAM>(&last)))
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(last.idCommand, 0), reinterpret_cast<LPARAM>(g_toolBar));
+  const int command = CLI_GetMenuNo();
+  if (command == 102 || command == 151 || command == 152 || command == 107 || command == 135) {
+    TBBUTTON add[2] = {};
+    add[0].iBitmap = 8, add[0].fsStyle = TBSTYLE_SEP;
+    add[1].iBitmap = 0, add[1].idCommand = kListButton, add[1].fsState = TBSTATE_ENABLED;
+    SendMessageA(g_toolBar, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(add));
+    // The bar's commands reach the panel, whose hook runs the list.
+    SendMessageA(g_toolBar, TB_SETPARENT, reinterpret_cast<WPARAM>(panel), 0);
+  }
+  const LRESULT n = SendMessageA(g_toolBar, TB_BUTTONCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    TBBUTTON b{};
+    if (!SendMessageA(g_toolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b))) continue;
+    if ((b.fsStyle & TBSTYLE_SEP) || b.iBitmap != 11) continue;
+    SendMessageA(g_toolBar, TB_DELETEBUTTON, i, 0);
+    TBBUTTON next{};
+    if (SendMessageA(g_toolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&next)) && (next.fsStyle & TBSTYLE_SEP))
+      SendMessageA(g_toolBar, TB_DELETEBUTTON, i, 0);
+    break;
+  }
+}
+
+// The project and template files of the folder shown under the chosen type.
+void CollectProjectNames(HWND panel, const OPENFILENAMEA* ofn) {
+  g_projectNames.clear();
+  char folder[MAX_PATH] = {};
+  SendMessageA(GetParent(panel), CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+  if (!*folder) return;
+  std::string patterns;
+  const char* f = ofn ? ofn->lpstrFilter : nullptr;
+  for (DWORD i = 1; f && *f; ++i) {
+    f += std::strlen(f) + 1;
+    if (i == (ofn->nFilterIndex ? ofn->nFilterIndex : 1)) patterns = f;
+    f += std::strlen(f) + 1;
+  }
+  std::string up = patterns;
+  sjis::ToUpper(&up[0]);
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((std::string(folder) + "\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::string ext = UpperExtension(fd.cFileName);
+    const bool shown = up.find("*.*") != std::string::npos || up.find("*" + ext + ";") != std::string::npos ||
+                       (up.size() >= ext.size() + 1 && up.compare(up.size() - ext.size() - 1, std::string::npos,
+                                                                  "*" + ext) == 0);
+    if (shown && HasThumbnailKind(ext)) g_projectNames.push_back(std::string(folder) + "\\" + fd.cFileName);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  std::sort(g_projectNames.begin(), g_projectNames.end());
+}
+
+void SetListButton() {
+  if (g_toolBar) SendMessageA(g_toolBar, TB_ENABLEBUTTON, kListButton, MAKELONG(g_projectNames.empty() ? 0 : 1, 0));
+}
+
+// The list button: the thumbnail list over the folder's projects; a choice
+// there is the dialog's choice.
+void ShowProjectList(HWND panel) {
+  HWND dialog = GetParent(panel);
+  const int chosen = FILE_RunThumbList(dialog, g_projectNames);
+  if (chosen < 0 || static_cast<size_t>(chosen) >= g_projectNames.size()) return;
+  const std::string& file = g_projectNames[static_cast<size_t>(chosen)];
+  const char* slash = sjis::FindLastChar(file.c_str(), '\\');
+  SetDlgItemTextA(dialog, kNameBox, slash ? slash + 1 : file.c_str());
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
 bool IsFolder(const std::string& path) {
   DWORD a = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
@@ -370,12 +469,25 @@ void DropPicture(HWND panel) {
   if (held) DeleteObject(held);
 }
 
-UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
-  if (msg == WM_DESTROY) DropPicture(panel);
+UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) {
+    DropPicture(panel);
+    g_projectNames.clear();
+    g_toolBar = nullptr;
+  }
+  if (msg == WM_COMMAND && LOWORD(wp) == kListButton) ShowProjectList(panel);
   if (msg == WM_NOTIFY) {
     const UINT code = Notification(lp);
     HWND dialog = GetParent(panel);
+    if (code == static_cast<UINT>(CDN_FOLDERCHANGE) || code == static_cast<UINT>(CDN_TYPECHANGE)) {
+      if (!g_toolBarSought) FindToolBar(panel, false);
+      g_toolBarSought = true;
+      CollectProjectNames(panel, reinterpret_cast<OFNOTIFYA*>(lp)->lpOFN);
+      SetListButton();
+    }
     if (code == static_cast<UINT>(CDN_INITDONE)) {
+      g_toolBarSought = false;
+      g_projectNames.clear();
       // A project is chosen in the list: the name box goes.
       ShowWindow(GetDlgItem(dialog, kNameBox), SW_HIDE);
       ShowWindow(GetDlgItem(dialog, kNameLabel), SW_HIDE);
@@ -435,6 +547,8 @@ UINT_PTR FDLG_SaveProjectAsHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
   } else if (code == static_cast<UINT>(CDN_SELCHANGE)) {
     Preview(panel);
     UpdateOkButton(panel, false);
+  } else if (code == static_cast<UINT>(CDN_FOLDERCHANGE)) {
+    FindToolBar(panel, true);
   } else if (code == static_cast<UINT>(CDN_TYPECHANGE)) {
     TypeChanged(panel, reinterpret_cast<OFNOTIFYA*>(lp));
   } else if (code == static_cast<UINT>(CDN_FILEOK)) {

@@ -72,7 +72,10 @@ class FileDialogSettings {
   // the dialog's file list and move the dialog's buttons and fields below
   // the panel. The open hides the name box; its OK needs a selection for
   // commands 102, 151 and 152 and reads "開く" on a folder, "削除" (108) or
-  // "実行" for the others. The save gives the typed name the extension of
+  // "実行" for the others; for the commands that open a project the dialog's
+  // tool bar gets a list button (enabled while the folder shown holds
+  // projects or templates of the chosen type) that runs the thumbnail list,
+  // whose choice is the dialog's, and loses its new-folder button. The save gives the typed name the extension of
   // each type chosen while it runs and keeps itself open on a folder
   // chosen without a name ("ﾌｧｲﾙ名が入力されていません").
   int OpenProjectDialog(HWND owner, const char* title = "プロジェクトを開く");

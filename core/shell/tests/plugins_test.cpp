@@ -31,6 +31,7 @@
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
+#include "platform/user/toolbar.h"
 
 namespace {
 
@@ -1190,6 +1191,76 @@ TEST_F(ProjectTest, TheThumbnailListPagesByRowsAndPagesAndAClickChooses) {
     SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
   });
   EXPECT_TRUE(winpath::EqualNoCase(APP_OpenProjectList().c_str(), files[0].c_str()));
+}
+
+HWND ToolBarOf(HWND dialog) {
+  for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    char cls[64] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) == "ToolbarWindow32") return w;
+  }
+  return nullptr;
+}
+
+TEST_F(ProjectTest, TheNewerShellsOpenDialogOffersTheFoldersProjectsAsThumbnails) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ShellType newer(1);
+  MenuNo running(102);
+  std::string d = Project("shown"), empty = Project("empty");
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "' '" + empty + "'").c_str()), 0);
+  SaveNamed("一覧甲", Win(d + "/b.kmd"));
+  ASSERT_EQ(APP_CloseProject(105), 0);
+  ASSERT_EQ(std::system(("cp '" + d + "/b.kmd' '" + d + "/a.kmd'").c_str()), 0);
+  shelltest::WriteText(d + "/c.kmp", "a parts file is no project of the list");
+  FileDialogs.SetFilter(APP_ProjectFilter(false).c_str(), 0);
+  FileDialogs.SetInitialFolder(Win(d).c_str());
+  struct Seen {
+    bool hasList = false, listEnabled = false, newFolderGone = false, emptyDisabled = false;
+    int offered = -1;
+  } seen;
+  script::OnFileDialog("プロジェクトを開く", [&](script::FileRequest& r) {
+    HWND bar = ToolBarOf(r.dialog);
+    if (!bar || !r.SetFolder) return false;
+    seen.hasList = SendMessageA(bar, TB_COMMANDTOINDEX, 51, 0) >= 0;
+    seen.listEnabled = SendMessageA(bar, TB_ISBUTTONENABLED, 51, 0) != 0;
+    seen.newFolderGone = true;
+    for (LRESULT i = 0; i < SendMessageA(bar, TB_BUTTONCOUNT, 0, 0); ++i) {
+      TBBUTTON b{};
+      SendMessageA(bar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b));
+      if (!(b.fsStyle & TBSTYLE_SEP) && b.iBitmap == 11) seen.newFolderGone = false;
+    }
+    r.SetFolder(Win(empty));
+    seen.emptyDisabled = SendMessageA(bar, TB_ISBUTTONENABLED, 51, 0) == 0;
+    r.SetFolder(Win(d));
+    // A click on the list button; the second project chosen there.
+    script::OnDialog("PRJBMP_LIST", [&](HWND h) {
+      seen.offered = 0;
+      for (int id : {21, 22, 23, 24}) seen.offered += IsWindowEnabled(GetDlgItem(h, id)) ? 1 : 0;
+      RECT outer{};
+      GetWindowRect(h, &outer);
+      HDC dc = GetDC(h);
+      TEXTMETRICA tm{};
+      GetTextMetricsA(dc, &tm);
+      ReleaseDC(h, dc);
+      SetCursorPos(outer.left + 5 + 22 * tm.tmAveCharWidth + 10, outer.top + 30);
+      SendMessageA(h, WM_MOUSEMOVE, 0, 0);
+      SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    });
+    RECT button{};
+    SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(SendMessageA(bar, TB_COMMANDTOINDEX, 51, 0)),
+                 reinterpret_cast<LPARAM>(&button));
+    const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(bar, WM_LBUTTONUP, 0, at);
+    return false;  // the list's choice pressed OK itself
+  });
+  EXPECT_EQ(FileDialogs.OpenProjectDialog(nullptr), 1);
+  EXPECT_TRUE(seen.hasList);
+  EXPECT_TRUE(seen.listEnabled);
+  EXPECT_TRUE(seen.newFolderGone);
+  EXPECT_TRUE(seen.emptyDisabled);
+  EXPECT_EQ(seen.offered, 0);  // two projects: nothing to page
+  EXPECT_STREQ(FileDialogs.GetFileName(), (Win(d) + "\\b.KMD").c_str());
 }
 
 TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
