@@ -12,6 +12,9 @@
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/menumask.h"
+#include "core/shell/shell.h"
+#include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
 
 extern int32_t APP_ShortcutItems[100];
@@ -28,8 +31,11 @@ TerminateButton& Finish() {
   return b;
 }
 
-// The command state a selection cursor replaced, given back by the reset.
-int32_t g_stateBeforeCursor = 1;
+// The cursor mode and shape a selection cursor replaced, given back by the
+// reset; shape 0: nothing saved.
+int32_t g_savedMode = 0, g_savedShape = 0;
+// The cursor shape the selection calls set (the figure of the cursor list).
+int32_t g_cursorShape = 0;
 
 }  // namespace
 
@@ -37,6 +43,8 @@ int CLI_CommandInit() {
   CLI_FreeMemory();
   for (int32_t& id : APP_ShortcutItems) id = 0;
   for (int32_t& id : APP_CommandAccels) id = 0;
+  // The error of the figure before goes with it.
+  ShellControl.ClearErrorText();
   CLI_ResetSelPointCursor();
   CLI_CloseTerminateButton();
   int result = -1;
@@ -58,27 +66,45 @@ void CLI_OpenTerminateButton(const char* caption, const char* label) {
   Finish().Caption = caption ? caption : "";
   Finish().Label = label ? label : "";
 }
-void CLI_CloseTerminateButton() { Finish() = TerminateButton{}; }
+void CLI_CloseTerminateButton() {
+  // A request made before its window opened stays: the window comes with
+  // the next event.
+  if (!ViewControl.TerminateButtonWindow()) return;
+  Finish() = TerminateButton{};
+  ViewControl.UpdateTerminateButton();
+}
 int CLI_IsTerminateButtonOpen() { return Finish().Open; }
 const char* CLI_GetTerminateCaption() { return Finish().Caption.c_str(); }
 const char* CLI_GetTerminateLabel() { return Finish().Label.c_str(); }
 
 namespace {
-void SetCursorState(int32_t state) {
-  if (CAD_CommandState < 2 || CAD_CommandState == 4 || CAD_CommandState > 5) g_stateBeforeCursor = CAD_CommandState;
-  CAD_CommandState = state;
+// Switching between selection cursors keeps the pair saved by the first.
+void SetCursorState(int32_t mode, int32_t shape) {
+  if (CAD_CommandState != 2 && CAD_CommandState != 3 && CAD_CommandState != 5) {
+    g_savedMode = CAD_CommandState;
+    // A shape of 0 would read as nothing saved: the normal cursor's shape is 1.
+    g_savedShape = g_cursorShape > 0 ? g_cursorShape : 1;
+  }
+  CAD_CommandState = mode;
+  g_cursorShape = shape;
 }
 }  // namespace
 
-void CLI_SetSelRectCursor() { SetCursorState(2); }
-void CLI_SetSelPointCursor() { SetCursorState(3); }
-void CLI_SetSelPolyCursor() { SetCursorState(5); }
+void CLI_SetSelRectCursor() { SetCursorState(2, 2); }
+void CLI_SetSelPointCursor() { SetCursorState(3, 3); }
+void CLI_SetSelPolyCursor() { SetCursorState(5, 29); }
 int CLI_ResetSelPointCursor() {
-  if (CAD_CommandState == 2 || CAD_CommandState == 3 || CAD_CommandState == 5) CAD_CommandState = g_stateBeforeCursor;
+  if (g_savedShape == 0) return 0;
+  CAD_CommandState = g_savedMode;
+  g_cursorShape = g_savedShape;
+  g_savedMode = g_savedShape = 0;
   return 0;
 }
+int API_GetCursorShape() { return g_cursorShape; }
 
 int CLI_CancelCommand(int quiet) {
+  // With the drawing view the view control ends it, as Escape does.
+  if (APP_GetView()) return ViewControl.EndCommand(quiet), 0;
   CAD_DrawComClass* c = CommandState.Command;
   if (c && !quiet) {
     c->Init();
@@ -91,8 +117,13 @@ int CLI_CancelCommand(int quiet) {
 }
 
 void CLI_IndicateDrawParamItem() {
-  if (CommandState.Command) DRW_FillParamBox(CommandState.Command);
+  if (!CommandState.Command) return;
+  DRW_FillParamBox(CommandState.Command);
+  // The menus follow the command's state; the window stays the current one.
+  const LONG window = CLI_GetCurWindow();
+  APP_UpdateMenuMask(1);
+  if (window > 0) CLI_SetCurProject(window);
 }
 
-int CLI_GetCurCommandId() { return CommandState.Command ? static_cast<int>(CommandState.Command->Id()) : 0; }
+int CLI_GetCurCommandId() { return CommandState.Command ? static_cast<int>(CommandState.Command->Id()) : APP_MenuNo; }
 

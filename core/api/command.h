@@ -16,7 +16,8 @@
 class CAD_DrawComClass;
 
 // Opens the next figure: frees the command memory, forgets the shortcut and
-// accelerator ids, restores the normal cursor mode, opens a new undo step,
+// accelerator ids, clears the error line, gives back the cursor a selection
+// cursor replaced, opens a new undo step,
 // clears the markers, closes the finish button, cancels the element scan.
 int CLI_CommandInit();
 // The selection, the drawing layer, the current object and style, rubber
@@ -25,24 +26,35 @@ int CLI_CommandInit();
 int CLI_SetCurLayer(LONG layer);
 
 // ----- The finish button of commands with an open number of points -----
+// Asks for the finish button (shown by the next event of the view).
 void CLI_OpenTerminateButton(const char* caption, const char* label);
+// While its window exists: withdraws the request and closes it; a request
+// whose window has not opened yet stays.
 void CLI_CloseTerminateButton();
 // 1 while the finish button is open; its caption.
 int CLI_IsTerminateButtonOpen();
 const char* CLI_GetTerminateCaption();
 const char* CLI_GetTerminateLabel();
 
-// ----- Selection cursors: the command state 2, 3 and 5, back to the command's own -----
+// ----- Selection cursors: cursor mode and shape 2/2, 3/3 and 5/29 -----
+// The first of them saves the mode and shape they replace (switching between
+// them keeps that pair); the reset gives the pair back once and forgets it,
+// and does nothing while none is saved.
 void CLI_SetSelRectCursor();
 void CLI_SetSelPointCursor();
 void CLI_SetSelPolyCursor();
 int CLI_ResetSelPointCursor();
+// The cursor shape number the selection calls set (0 before any).
+int API_GetCursorShape();
 
 // ----- The running command -----
-// Stops the current command as Escape does; quiet: without Init and EndCommand.
+// Stops the current command as Escape does (through the view control while
+// the drawing view exists); quiet: without Init and EndCommand.
 int CLI_CancelCommand(int quiet);
-// Fills the parameter box from the current command again.
+// Fills the parameter box from the current command again and masks the
+// menus anew.
 void CLI_IndicateDrawParamItem();
+// The current command's id, else the menu number (the last command id run).
 int CLI_GetCurCommandId();
 // Routes the key or item id to the current command's ShortCut until the
 // next CLI_CommandInit; nothing when the 20 places are taken.

@@ -3,18 +3,87 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/api/info.h"
+#include "core/database/filedata.h"
+#include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
 #include "core/io/archiver.h"
+#include "core/io/thumblist.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/toolbar.h"
 
 FileDialogSettings FileDialogs;
+
+namespace {
+
+// Copies text into the column of line from..to (0-based, to exclusive):
+// at most to - from - 1 bytes, the rest blanks; a lead byte left as the
+// last kept byte becomes a blank.
+void Column(char* line, size_t from, size_t to, const char* text, size_t size) {
+  const size_t keep = to - from - 1;
+  size_t n = text ? strnlen(text, size) : 0;
+  if (n > keep) n = keep;
+  std::memset(line + from, ' ', to - from);
+  std::memcpy(line + from, text, n);
+  // Only a lead byte that starts a character (not a trail byte) is cut.
+  for (size_t i = 0; i < n;) {
+    if (sjis::IsLead(text[i])) {
+      if (i + 1 >= n) line[from + i] = ' ';
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+}
+
+}  // namespace
+
+void FILE_FormatProjectLine(const CAD_ProjectInfo& info, char* out) {
+  Column(out, 0, 61, info.Name, sizeof info.Name);
+  Column(out, 61, 92, info.Comment, sizeof info.Comment);
+  out[92] = '\0';
+}
+
+void FILE_GetShortFolderLabel(const char* folder, char* out, size_t size) {
+  if (!folder || !out || !size) return;
+  std::string f = folder;
+  if (f.empty() || f.back() != '\\') f += '\\';
+  std::string drive;
+  if (f.size() >= 2 && f[1] == ':' && !sjis::IsLead(f[0])) {
+    drive = f.substr(0, 2);
+    f = f.substr(2);
+  }
+  // Leading folders give way to "\..." (counted in characters).
+  auto chars = [](const std::string& t) {
+    size_t n = 0;
+    for (const char* p = t.c_str(); *p; p = sjis::Next(p)) ++n;
+    return n;
+  };
+  while (chars(f) > 59) {
+    const bool cut = f.compare(0, 4, "\\...") == 0;
+    const int want = cut ? 2 : 1;
+    int seen = 0;
+    size_t at = std::string::npos;
+    for (const char* p = f.c_str() + 1; *p; p = sjis::Next(p))
+      if (*p == '\\' && ++seen == want) {
+        at = static_cast<size_t>(p - f.c_str());
+        break;
+      }
+    if (at == std::string::npos) break;
+    f = "\\..." + f.substr(at);
+  }
+  std::string label = drive + f;
+  if (f.size() > 1) label.pop_back();
+  sjis::CopyBounded(out, size, label.c_str());
+}
 
 void FileDialogSettings::SetInitialFolder(const char* folder) {
   sjis::CopyBounded(m_initialFolder, sizeof m_initialFolder, folder ? folder : "");
@@ -220,26 +289,246 @@ void Preview(HWND panel) {
 
 UINT Notification(LPARAM lp) { return reinterpret_cast<NMHDR*>(lp)->code; }
 
+// The common dialog's own controls.
+enum {
+  kTypeLabel = 0x441,
+  kNameLabel = 0x442,
+  kListArea = 0x460,
+  kTypeCombo = 0x470,
+  kNameBox = 0x480,
+  kCommentLabel = 2004,
+};
+
+RECT ScreenRect(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+// Adds the offsets to a control's place in its window's client area.
+void MoveControl(HWND window, int id, int dx, int dy) {
+  HWND c = GetDlgItem(window, id);
+  if (!c) return;
+  RECT r = ScreenRect(c);
+  POINT at{r.left, r.top};
+  ScreenToClient(window, &at);
+  SetWindowPos(c, nullptr, at.x + dx, at.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The panel below the list: the dialog and the list area 30 taller, the
+// panel's controls moved under the list, the dialog's buttons and fields
+// under the panel.
+void LayoutPanel(HWND panel) {
+  HWND dialog = GetParent(panel);
+  HWND list = GetDlgItem(dialog, kListArea);
+  if (!dialog || !list) return;
+  RECT d = ScreenRect(dialog);
+  SetWindowPos(dialog, nullptr, 0, 0, d.right - d.left, d.bottom - d.top + 30,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT l = ScreenRect(list);
+  SetWindowPos(list, nullptr, 0, 0, l.right - l.left, l.bottom - l.top + 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  l = ScreenRect(list);
+  POINT listAt{l.left, l.top};
+  ScreenToClient(dialog, &listAt);
+  HWND thumb = GetDlgItem(panel, kThumbnail);
+  if (!thumb) return;
+  const int dy = static_cast<int>(l.bottom - ScreenRect(thumb).top + 5);
+  for (int id : {2000, 2001, 2002, 2003, 2004, 2005, 2033, 2034}) MoveControl(panel, id, listAt.x, dy);
+  HWND comment = GetDlgItem(panel, kCommentLabel);
+  if (!comment) return;
+  const int below = static_cast<int>(ScreenRect(comment).bottom - l.bottom + 60);
+  for (int id : {int{IDOK}, int{IDCANCEL}, int{kTypeLabel}, int{kTypeCombo}, int{kNameLabel}, int{kNameBox}})
+    MoveControl(dialog, id, 0, below);
+}
+
+// The list button added to the dialog's tool bar, and the projects of the
+// folder shown that the thumbnail list offers.
+constexpr int kListButton = 51;
+HWND g_toolBar = nullptr;
+bool g_toolBarSought = false;
+std::vector<std::string> g_projectNames;
+
+// The dialog's tool bar: from the file list's last sibling backwards, the
+// first tool bar. Unless findOnly, the details view is chosen, the list
+// button added for the commands that open a project (its commands go to
+// the panel) and the new-folder button taken away.
+void FindToolBar(HWND panel, bool findOnly) {
+  HWND dialog = GetParent(panel);
+  g_toolBar = nullptr;
+  HWND list = GetDlgItem(dialog, 0x461);
+  for (HWND w = list ? GetWindow(list, GW_HWNDLAST) : nullptr; w; w = GetWindow(w, GW_HWNDPREV)) {
+    char cls[64] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "ToolbarWindow32") == 0) {
+      g_toolBar = w;
+      break;
+    }
+  }
+  if (!g_toolBar || findOnly) return;
+  const LRESULT count = SendMessageA(g_toolBar, TB_BUTTONCOUNT, 0, 0);
+  TBBUTTON last{};
+  if (count > 0 && SendMessageA(g_toolBar, TB_GETBUTTON, count - 1, reinterpret_cast<LPARAM>(&last)))
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(last.idCommand, 0), reinterpret_cast<LPARAM>(g_toolBar));
+  const int command = CLI_GetMenuNo();
+  if (command == 102 || command == 151 || command == 152 || command == 107 || command == 135) {
+    TBBUTTON add[2] = {};
+    add[0].iBitmap = 8, add[0].fsStyle = TBSTYLE_SEP;
+    add[1].iBitmap = 0, add[1].idCommand = kListButton, add[1].fsState = TBSTATE_ENABLED;
+    SendMessageA(g_toolBar, TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(add));
+    // The bar's commands reach the panel, whose hook runs the list.
+    SendMessageA(g_toolBar, TB_SETPARENT, reinterpret_cast<WPARAM>(panel), 0);
+  }
+  const LRESULT n = SendMessageA(g_toolBar, TB_BUTTONCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    TBBUTTON b{};
+    if (!SendMessageA(g_toolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b))) continue;
+    if ((b.fsStyle & TBSTYLE_SEP) || b.iBitmap != 11) continue;
+    SendMessageA(g_toolBar, TB_DELETEBUTTON, i, 0);
+    TBBUTTON next{};
+    if (SendMessageA(g_toolBar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&next)) && (next.fsStyle & TBSTYLE_SEP))
+      SendMessageA(g_toolBar, TB_DELETEBUTTON, i, 0);
+    break;
+  }
+}
+
+// The project and template files of the folder shown under the chosen type.
+void CollectProjectNames(HWND panel, const OPENFILENAMEA* ofn) {
+  g_projectNames.clear();
+  char folder[MAX_PATH] = {};
+  SendMessageA(GetParent(panel), CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+  if (!*folder) return;
+  std::string patterns;
+  const char* f = ofn ? ofn->lpstrFilter : nullptr;
+  for (DWORD i = 1; f && *f; ++i) {
+    f += std::strlen(f) + 1;
+    if (i == (ofn->nFilterIndex ? ofn->nFilterIndex : 1)) patterns = f;
+    f += std::strlen(f) + 1;
+  }
+  std::string up = patterns;
+  sjis::ToUpper(&up[0]);
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((std::string(folder) + "\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::string ext = UpperExtension(fd.cFileName);
+    const bool shown = up.find("*.*") != std::string::npos || up.find("*" + ext + ";") != std::string::npos ||
+                       (up.size() >= ext.size() + 1 && up.compare(up.size() - ext.size() - 1, std::string::npos,
+                                                                  "*" + ext) == 0);
+    if (shown && HasThumbnailKind(ext)) g_projectNames.push_back(std::string(folder) + "\\" + fd.cFileName);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  std::sort(g_projectNames.begin(), g_projectNames.end());
+}
+
+void SetListButton() {
+  if (g_toolBar) SendMessageA(g_toolBar, TB_ENABLEBUTTON, kListButton, MAKELONG(g_projectNames.empty() ? 0 : 1, 0));
+}
+
+// The list button: the thumbnail list over the folder's projects; a choice
+// there is the dialog's choice.
+void ShowProjectList(HWND panel) {
+  HWND dialog = GetParent(panel);
+  const int chosen = FILE_RunThumbList(dialog, g_projectNames);
+  if (chosen < 0 || static_cast<size_t>(chosen) >= g_projectNames.size()) return;
+  const std::string& file = g_projectNames[static_cast<size_t>(chosen)];
+  const char* slash = sjis::FindLastChar(file.c_str(), '\\');
+  SetDlgItemTextA(dialog, kNameBox, slash ? slash + 1 : file.c_str());
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+bool IsFolder(const std::string& path) {
+  DWORD a = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// OK follows the selection: the project open commands need one; the other
+// commands' OK reads "開く" on a folder, else "削除" (108) or "実行", and
+// with disableWhenNone goes grey while nothing is selected.
+void UpdateOkButton(HWND panel, bool disableWhenNone) {
+  HWND ok = GetDlgItem(GetParent(panel), IDOK);
+  char path[MAX_PATH] = {};
+  SendMessageA(GetParent(panel), CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+  const bool selected = *path != '\0';
+  const int command = CLI_GetMenuNo();
+  if (command == 102 || command == 151 || command == 152) {
+    EnableWindow(ok, selected ? TRUE : FALSE);
+    return;
+  }
+  if (!selected) {
+    if (disableWhenNone) EnableWindow(ok, FALSE);
+    return;
+  }
+  SetWindowTextA(ok, IsFolder(path) ? "開く" : command == 108 ? "削除" : "実行");
+  EnableWindow(ok, TRUE);
+}
+
 // The picture goes with the panel.
 void DropPicture(HWND panel) {
   HGDIOBJ held = reinterpret_cast<HGDIOBJ>(SendDlgItemMessageA(panel, kThumbnail, STM_SETIMAGE, IMAGE_BITMAP, 0));
   if (held) DeleteObject(held);
 }
 
-UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
-  if (msg == WM_DESTROY) DropPicture(panel);
+UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) {
+    DropPicture(panel);
+    g_projectNames.clear();
+    g_toolBar = nullptr;
+  }
+  if (msg == WM_COMMAND && LOWORD(wp) == kListButton) ShowProjectList(panel);
   if (msg == WM_NOTIFY) {
     const UINT code = Notification(lp);
+    HWND dialog = GetParent(panel);
+    if (code == static_cast<UINT>(CDN_FOLDERCHANGE) || code == static_cast<UINT>(CDN_TYPECHANGE)) {
+      if (!g_toolBarSought) FindToolBar(panel, false);
+      g_toolBarSought = true;
+      CollectProjectNames(panel, reinterpret_cast<OFNOTIFYA*>(lp)->lpOFN);
+      SetListButton();
+    }
     if (code == static_cast<UINT>(CDN_INITDONE)) {
+      g_toolBarSought = false;
+      g_projectNames.clear();
+      // A project is chosen in the list: the name box goes.
+      ShowWindow(GetDlgItem(dialog, kNameBox), SW_HIDE);
+      ShowWindow(GetDlgItem(dialog, kNameLabel), SW_HIDE);
+      const int command = CLI_GetMenuNo();
+      if (command == 151 || command == 152) SetDlgItemTextA(dialog, IDOK, "実行");
+      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      LayoutPanel(panel);
       ShowThumbnail(panel, std::string());
       // The open offers no archive options.
       EnableWindow(GetDlgItem(panel, kArchive), FALSE);
       EnableWindow(GetDlgItem(panel, kViewer), FALSE);
+    } else if (code == static_cast<UINT>(CDN_FOLDERCHANGE) || code == static_cast<UINT>(CDN_TYPECHANGE)) {
+      // Another folder or type shows nothing selected yet.
+      EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+      Preview(panel);
     } else if (code == static_cast<UINT>(CDN_SELCHANGE)) {
       Preview(panel);
+      UpdateOkButton(panel, true);
     }
   }
   return 0;
+}
+
+std::string FilterEntry(const char* filter, DWORD index);
+std::string DefaultExtension(const std::string& desc);
+
+// A type chosen while the save dialog runs: the name in the box takes the
+// type's extension at once (a folder typed into the box is dropped).
+void TypeChanged(HWND panel, const OFNOTIFYA* n) {
+  if (!n || !n->lpOFN) return;
+  HWND dialog = GetParent(panel);
+  const std::string ext = DefaultExtension(FilterEntry(n->lpOFN->lpstrFilter, n->lpOFN->nFilterIndex));
+  if (ext.empty()) return;
+  char box[256] = {};
+  GetDlgItemTextA(dialog, kNameBox, box, sizeof box);
+  if (!*box) return;
+  const char* slash = sjis::FindLastChar(box, '\\');
+  std::string name = slash ? slash + 1 : box;
+  const char* dot = sjis::FindLastChar(name.c_str(), '.');
+  if (dot) name.resize(static_cast<size_t>(dot - name.c_str()));
+  SetDlgItemTextA(dialog, kNameBox, (name + ext).c_str());
 }
 
 UINT_PTR FDLG_SaveProjectAsHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
@@ -247,6 +536,7 @@ UINT_PTR FDLG_SaveProjectAsHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
   if (msg != WM_NOTIFY) return 0;
   const UINT code = Notification(lp);
   if (code == static_cast<UINT>(CDN_INITDONE)) {
+    LayoutPanel(panel);
     ShowThumbnail(panel, std::string());
     // The options need a compression program; they start as the last save left them.
     const BOOL offered = *ARC_SaveArchiverName() ? TRUE : FALSE;
@@ -256,7 +546,20 @@ UINT_PTR FDLG_SaveProjectAsHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
     CheckDlgButton(panel, kViewer, offered && FDLG_AttachViewer ? BST_CHECKED : BST_UNCHECKED);
   } else if (code == static_cast<UINT>(CDN_SELCHANGE)) {
     Preview(panel);
+    UpdateOkButton(panel, false);
+  } else if (code == static_cast<UINT>(CDN_FOLDERCHANGE)) {
+    FindToolBar(panel, true);
+  } else if (code == static_cast<UINT>(CDN_TYPECHANGE)) {
+    TypeChanged(panel, reinterpret_cast<OFNOTIFYA*>(lp));
   } else if (code == static_cast<UINT>(CDN_FILEOK)) {
+    // A chosen folder without a file name keeps the dialog open.
+    const char* chosen = reinterpret_cast<OFNOTIFYA*>(lp)->pszFile;
+    const char* slash = chosen ? sjis::FindLastChar(chosen, '\\') : nullptr;
+    if (!chosen || !*(slash ? slash + 1 : chosen)) {
+      MessageBoxA(GetFocus(), "ﾌｧｲﾙ名が入力されていません", "Tekuma Web", MB_OK);
+      SetWindowLongA(panel, DWL_MSGRESULT, 1);
+      return 1;
+    }
     auto on = [panel](int id) {
       return IsWindowEnabled(GetDlgItem(panel, id)) && IsDlgButtonChecked(panel, id) == BST_CHECKED ? 1 : 0;
     };

@@ -68,7 +68,16 @@ class FileDialogSettings {
   // extension and sets FDLG_ArchiveTypeChosen for the archive type; the
   // save completes a missing extension from the chosen type and leaves the
   // archive options in FDLG_ArchiveOutput and FDLG_AttachViewer (offered
-  // only when a compression program is set).
+  // only when a compression program is set). Both lay the panel out below
+  // the dialog's file list and move the dialog's buttons and fields below
+  // the panel. The open hides the name box; its OK needs a selection for
+  // commands 102, 151 and 152 and reads "開く" on a folder, "削除" (108) or
+  // "実行" for the others; for the commands that open a project the dialog's
+  // tool bar gets a list button (enabled while the folder shown holds
+  // projects or templates of the chosen type) that runs the thumbnail list,
+  // whose choice is the dialog's, and loses its new-folder button. The save gives the typed name the extension of
+  // each type chosen while it runs and keeps itself open on a folder
+  // chosen without a name ("ﾌｧｲﾙ名が入力されていません").
   int OpenProjectDialog(HWND owner, const char* title = "プロジェクトを開く");
   int SaveProjectAsDialog(HWND owner);
 
@@ -88,3 +97,14 @@ class FileDialogSettings {
 };
 
 extern FileDialogSettings FileDialogs;
+
+struct CAD_ProjectInfo;
+// The line of a project in the project lists: the name cut to 60 bytes and
+// blanks up to column 61, the comment cut to 30 bytes and blanks up to
+// column 92; a double-byte character cut in half at either column's last
+// kept byte becomes a blank. out holds at least 93 bytes.
+void FILE_FormatProjectLine(const CAD_ProjectInfo& info, char* out);
+// The folder label under the project lists: the folder (a Windows path)
+// with leading folders of its folder part replaced by "\..." while that
+// part is longer than 59 characters; a drive's root keeps its backslash.
+void FILE_GetShortFolderLabel(const char* folder, char* out, size_t size);

@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "core/api/command.h"
+#include "core/database/filedata.h"
+#include "core/api/shellsvc.h"
+#include "core/api/info.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/window.h"
 #include "core/database/packed.h"
 #include "core/io/filedialog.h"
+#include "core/io/thumblist.h"
 #include "core/shell/filemenu.h"
 #include "core/shell/globals.h"
 #include "core/shell/projects.h"
@@ -41,6 +45,233 @@ std::string ItemText(HWND dialog, int id, size_t limit) {
   std::vector<char> buf(limit + 1, '\0');
   GetDlgItemTextA(dialog, id, buf.data(), static_cast<int>(buf.size()));
   return std::string(buf.data(), strnlen(buf.data(), buf.size()));
+}
+
+// ----- The older shell's project lists -----
+//
+// A folder's files of one type of the filter. Project kinds are listed as
+// a line of name and comment (sorted by it; a file whose information
+// cannot be read is left out), other types by their bare names; each line
+// keeps its file's place as item data. The selected line's name, comment,
+// date and file name show below; the type list (140) lists another type,
+// "ﾃﾞｨﾚｸﾄﾘ変更" (31) another folder, and the folder label (131) names it.
+enum {
+  kList = 101,
+  kDetailName = 111,
+  kDetailComment = 112,
+  kDetailDate = 113,
+  kDetailFile = 114,
+  kFolderLabel = 131,
+  kTypeList = 140,
+  kFolderButton = 31,
+  kThumbButton = 41,
+};
+
+bool IsProjectKind(const std::string& ext) {
+  return ext == ".KMD" || ext == ".KMD2" || ext == ".KMT" || ext == ".KMP" || ext == ".KMC";
+}
+
+// The labels and patterns of a "|"-ended filter text (the last character is
+// the separator).
+std::vector<std::pair<std::string, std::string>> FilterTypes(const std::string& filter) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (filter.empty()) return out;
+  const char sep = filter.back();
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* p = filter.c_str(); *p;) {
+    const size_t n = std::max<size_t>(1, sjis::CharLen(p));
+    if (n == 1 && *p == sep) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part.append(p, n);
+    }
+    p += n;
+  }
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back({parts[i], parts[i + 1]});
+  return out;
+}
+
+// Whether a file name is taken by a pattern list ("*.kmd;*.kmc", "*.*").
+bool Matches(const std::string& name, const std::string& patterns) {
+  std::string up = name;
+  sjis::ToUpper(&up[0]);
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    size_t end = patterns.find(';', start);
+    if (end == std::string::npos) end = patterns.size();
+    std::string p = patterns.substr(start, end - start);
+    sjis::ToUpper(&p[0]);
+    if (p == "*.*" || p == "*") return true;
+    if (p.size() > 1 && p[0] == '*' && up.size() >= p.size() - 1 &&
+        up.compare(up.size() - (p.size() - 1), std::string::npos, p, 1, std::string::npos) == 0 &&
+        PKD_Extension(up.c_str()) == PKD_Extension(p.c_str()))
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+struct ProjectList {
+  C_DIALOGBOX* box;
+  bool several;             // extended selection (the delete list)
+  std::string folder;       // Windows path, no trailing backslash
+  std::vector<std::string> files;  // full Windows paths, by name
+  std::vector<std::pair<std::string, std::string>> types;
+  int shownType = 1;        // 1-based
+  LONG selected = -1;       // the selected line's file, -1 none
+};
+
+std::string NameOf(const std::string& path) {
+  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
+  return slash ? slash + 1 : path;
+}
+
+// The folder's files of the shown type, sorted by name.
+void Relist(ProjectList& l) {
+  l.files.clear();
+  const std::string patterns =
+      l.shownType >= 1 && static_cast<size_t>(l.shownType) <= l.types.size() ? l.types[l.shownType - 1].second : "";
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((l.folder + "\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      if (Matches(fd.cFileName, patterns)) l.files.push_back(l.folder + "\\" + fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  std::sort(l.files.begin(), l.files.end());
+}
+
+void ShowDetails(ProjectList& l) {
+  HWND h = l.box->Hwnd();
+  const LRESULT at = SendDlgItemMessageA(h, kList, l.several ? LB_GETCARETINDEX : LB_GETCURSEL, 0, 0);
+  const LRESULT count = SendDlgItemMessageA(h, kList, LB_GETCOUNT, 0, 0);
+  l.selected = at >= 0 && at < count ? static_cast<LONG>(SendDlgItemMessageA(h, kList, LB_GETITEMDATA, at, 0)) : -1;
+  if (l.several && SendDlgItemMessageA(h, kList, LB_GETSELCOUNT, 0, 0) <= 0 && at < 0) l.selected = -1;
+  for (int id : {kDetailName, kDetailComment, kDetailDate, kDetailFile}) SetDlgItemTextA(h, id, "");
+  if (l.selected < 0 || static_cast<size_t>(l.selected) >= l.files.size()) return;
+  const std::string& file = l.files[static_cast<size_t>(l.selected)];
+  std::string arg = file;
+  if (IsProjectKind(PKD_Extension(file.c_str())) && CLI_InfoLoad(&arg[0]) == 0) {
+    char name[64] = {}, comment[104] = {}, date[16] = {};
+    CLI_InfoGetProjectName(name);
+    CLI_InfoGetProjectComment(comment);
+    CLI_InfoGetProjectDate(date);
+    SetDlgItemTextA(h, kDetailName, name);
+    SetDlgItemTextA(h, kDetailComment, comment);
+    SetDlgItemTextA(h, kDetailDate, date);
+  }
+  SetDlgItemTextA(h, kDetailFile, NameOf(file).c_str());
+}
+
+void Refill(ProjectList& l) {
+  HWND h = l.box->Hwnd();
+  SendDlgItemMessageA(h, kList, LB_RESETCONTENT, 0, 0);
+  char label[256];
+  FILE_GetShortFolderLabel(l.folder.c_str(), label, sizeof label);
+  SetDlgItemTextA(h, kFolderLabel, label);
+  for (size_t i = 0; i < l.files.size(); ++i) {
+    const std::string& file = l.files[i];
+    std::string line;
+    if (IsProjectKind(PKD_Extension(file.c_str()))) {
+      std::string arg = file;
+      if (CLI_InfoLoad(&arg[0]) != 0) continue;
+      CAD_ProjectInfo info{};
+      CLI_InfoGetProjectName(info.Name);
+      CLI_InfoGetProjectComment(info.Comment);
+      char formatted[96];
+      FILE_FormatProjectLine(info, formatted);
+      line = formatted;
+    } else {
+      line = NameOf(file);
+    }
+    const LRESULT at = SendDlgItemMessageA(h, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    if (at >= 0) SendDlgItemMessageA(h, kList, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
+  }
+  if (SendDlgItemMessageA(h, kList, LB_GETCOUNT, 0, 0) > 0) {
+    if (l.several)
+      SendDlgItemMessageA(h, kList, LB_SETCARETINDEX, 0, 0);
+    else
+      SendDlgItemMessageA(h, kList, LB_SETCURSEL, 0, 0);
+  }
+  ShowDetails(l);
+}
+
+void OpenList(ProjectList& l) {
+  HWND h = l.box->Hwnd();
+  SendDlgItemMessageA(h, kTypeList, CB_RESETCONTENT, 0, 0);
+  for (size_t i = 0; i < l.types.size(); ++i) {
+    const LRESULT at =
+        SendDlgItemMessageA(h, kTypeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(l.types[i].first.c_str()));
+    SendDlgItemMessageA(h, kTypeList, CB_SETITEMDATA, at, static_cast<LPARAM>(i + 1));
+  }
+  SendDlgItemMessageA(h, kTypeList, CB_SETCURSEL, static_cast<WPARAM>(l.shownType - 1), 0);
+  Refill(l);
+}
+
+// The type list's choice; true when it lists another type now.
+bool TypeChanged(ProjectList& l) {
+  HWND h = l.box->Hwnd();
+  const LRESULT at = SendDlgItemMessageA(h, kTypeList, CB_GETCURSEL, 0, 0);
+  if (at < 0) return false;
+  const int type = static_cast<int>(SendDlgItemMessageA(h, kTypeList, CB_GETITEMDATA, at, 0));
+  if (type == l.shownType) return false;
+  l.shownType = type;
+  FileDialogs.LoadFilterIndex = type;
+  Relist(l);
+  Refill(l);
+  return true;
+}
+
+// The folder of a file chosen in the plain dialog, and its type: the
+// files of that type listed. false when cancelled.
+bool AskFolder(ProjectList& l, HWND owner, const char* title) {
+  std::string filter;
+  for (const auto& t : l.types) filter += t.first + '\0' + t.second + '\0';
+  filter += '\0';
+  char path[MAX_PATH] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = static_cast<DWORD>(l.shownType);
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = sizeof path;
+  ofn.lpstrInitialDir = l.folder.empty() ? nullptr : l.folder.c_str();
+  ofn.lpstrTitle = title;
+  ofn.Flags = OFN_HIDEREADONLY;
+  if (!GetOpenFileNameA(&ofn) || !*path) return false;
+  const char* slash = sjis::FindLastChar(path, '\\');
+  if (!slash) return false;
+  l.folder.assign(path, static_cast<size_t>(slash - path));
+  if (ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= l.types.size()) l.shownType = static_cast<int>(ofn.nFilterIndex);
+  FileDialogs.SetInitialFolder(l.folder.c_str());
+  Relist(l);
+  return true;
+}
+
+// "ﾃﾞｨﾚｸﾄﾘ変更": another folder listed; the type list shows the type.
+bool FolderChanged(ProjectList& l, const char* title) {
+  const bool changed = AskFolder(l, l.box->Hwnd(), title);
+  SendDlgItemMessageA(l.box->Hwnd(), kTypeList, CB_SETCURSEL, static_cast<WPARAM>(l.shownType - 1), 0);
+  if (changed) Refill(l);
+  return changed;
+}
+
+// Runs a list over the folder and type chosen first; false when cancelled.
+bool RunList(ProjectList& l, const std::string& filter, const char* title) {
+  l.types = FilterTypes(filter);
+  l.folder = FileDialogs.GetInitialFolder();
+  l.shownType = 1;
+  l.selected = -1;
+  C_WINDOW* main = APP_LibMainWindow();
+  if (!AskFolder(l, main ? main->Hwnd() : nullptr, title)) return false;
+  RunModal(*l.box);
+  l.files.clear();
+  return true;
 }
 
 // ----- "PROJECT_NAME" -----
@@ -119,18 +350,39 @@ bool DeleteWithCompanions(C_WINDOW* over, const std::string& path) {
 
 INT_PTR DeleteProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_delete(46, DeleteProc, "FILEDELETE_LIST");
-INT_PTR DeleteProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_delete.DefWndProc(h, m, unsigned(w), long(l)); }
 C_PUSHBUTTON g_deleteClose(&g_delete, 11), g_deleteRun(&g_delete, 41);
-std::vector<std::string> g_deleteListed;
+ProjectList g_deleteList{&g_delete, true, "", {}, {}, 1, -1};
 
-void FillDeleteList() {
+void DeleteRefilled() {
   HWND h = g_delete.Hwnd();
-  SendDlgItemMessageA(h, 101, LB_RESETCONTENT, 0, 0);
-  for (const std::string& f : g_deleteListed)
-    SendDlgItemMessageA(h, 101, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  // A delete needs a selection by the user.
+  EnableWindow(GetDlgItem(h, 41), FALSE);
+  SetFocus(GetDlgItem(h, 11));
 }
+
+INT_PTR DeleteProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && h == g_delete.Hwnd()) {
+    const int id = LOWORD(w), code = HIWORD(w);
+    if (id == kList && code == LBN_SELCHANGE) {
+      ShowDetails(g_deleteList);
+      EnableWindow(GetDlgItem(h, 41), SendDlgItemMessageA(h, kList, LB_GETSELCOUNT, 0, 0) > 0);
+      return TRUE;
+    }
+    if (id == kTypeList && code == CBN_SELCHANGE) {
+      if (TypeChanged(g_deleteList)) DeleteRefilled();
+      return TRUE;
+    }
+    if (id == kFolderButton && code == BN_CLICKED) {
+      if (FolderChanged(g_deleteList, "プロジェクトを削除")) DeleteRefilled();
+      return TRUE;
+    }
+  }
+  return g_delete.DefWndProc(h, m, unsigned(w), long(l));
+}
+
 int DeleteOpen(unsigned, unsigned, long) {
-  FillDeleteList();
+  OpenList(g_deleteList);
+  DeleteRefilled();
   return 1;
 }
 int DeleteClose(unsigned, unsigned, long) {
@@ -141,17 +393,21 @@ int DeleteRun(unsigned, unsigned, long) {
   HWND h = g_delete.Hwnd();
   if (g_delete.QuestionYN("選択されたプロジェクトを削除してよいですか？", 1, nullptr) != IDYES) return 1;
   CLI_CommandInit();
+  // The selected lines in the list's order; their files from the last to
+  // the first; a file that stays ends the walk.
   std::vector<size_t> chosen;
-  for (size_t i = 0; i < g_deleteListed.size(); ++i)
-    if (SendDlgItemMessageA(h, 101, LB_GETSEL, i, 0) > 0) chosen.push_back(i);
-  // From the last chosen line to the first; a file that stays ends the walk.
+  const LRESULT lines = SendDlgItemMessageA(h, kList, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < lines; ++i)
+    if (SendDlgItemMessageA(h, kList, LB_GETSEL, i, 0) > 0) {
+      const LRESULT file = SendDlgItemMessageA(h, kList, LB_GETITEMDATA, i, 0);
+      if (file >= 0 && static_cast<size_t>(file) < g_deleteList.files.size()) chosen.push_back(static_cast<size_t>(file));
+    }
   for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
-    if (!DeleteWithCompanions(&g_delete, g_deleteListed[*it])) break;
-  // The list shows what the folder still holds.
-  g_deleteListed.erase(std::remove_if(g_deleteListed.begin(), g_deleteListed.end(),
-                                      [](const std::string& f) { return !ExistsWin(f); }),
-                       g_deleteListed.end());
-  FillDeleteList();
+    if (!DeleteWithCompanions(&g_delete, g_deleteList.files[*it])) break;
+  // The list shows what the folder holds now.
+  Relist(g_deleteList);
+  Refill(g_deleteList);
+  DeleteRefilled();
   return 1;
 }
 C_EVENT g_onDeleteOpen(&g_delete, DeleteOpen, unsigned(CLIB_EV_CREATE));
@@ -172,22 +428,72 @@ std::string DeleteFilter() {
 
 INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_openList(45, OpenListProc, "FILEOPEN_LIST");
-INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_openList.DefWndProc(h, m, unsigned(w), long(l)); }
 C_PUSHBUTTON g_openListOk(&g_openList, 11), g_openListCancel(&g_openList, 21);
-std::vector<std::string> g_openListed;
+ProjectList g_openListed{&g_openList, false, "", {}, {}, 1, -1};
 std::string g_openChosen;
 
-int OpenListOpen(unsigned, unsigned, long) {
+// "一覧表" shows the thumbnails of projects, not of bare names.
+bool ListsProjects(const ProjectList& l) {
+  return !l.files.empty() && IsProjectKind(PKD_Extension(l.files.front().c_str()));
+}
+
+void OpenListRefilled() {
   HWND h = g_openList.Hwnd();
-  for (const std::string& f : g_openListed)
-    SendDlgItemMessageA(h, 101, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+  EnableWindow(GetDlgItem(h, 11), g_openListed.selected >= 0);
+  EnableWindow(GetDlgItem(h, kThumbButton), ListsProjects(g_openListed));
+}
+
+void OpenListChoose() {
+  ShowDetails(g_openListed);
+  if (g_openListed.selected < 0 || static_cast<size_t>(g_openListed.selected) >= g_openListed.files.size()) return;
+  g_openChosen = g_openListed.files[static_cast<size_t>(g_openListed.selected)];
+  g_openList.Close();
+}
+
+INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && h == g_openList.Hwnd()) {
+    const int id = LOWORD(w), code = HIWORD(w);
+    if (id == kList && code == LBN_SELCHANGE) {
+      ShowDetails(g_openListed);
+      OpenListRefilled();
+      return TRUE;
+    }
+    if (id == kList && code == LBN_DBLCLK) {
+      OpenListChoose();
+      return TRUE;
+    }
+    if (id == kTypeList && code == CBN_SELCHANGE) {
+      if (TypeChanged(g_openListed)) OpenListRefilled();
+      return TRUE;
+    }
+    if (id == kFolderButton && code == BN_CLICKED) {
+      if (FolderChanged(g_openListed, g_openList.Title())) OpenListRefilled();
+      return TRUE;
+    }
+    if (id == kThumbButton && code == BN_CLICKED) {
+      // A choice there is a choice here; closed without one, this list stays.
+      const int chosen = FILE_RunThumbList(h, g_openListed.files);
+      if (chosen >= 0 && static_cast<size_t>(chosen) < g_openListed.files.size()) {
+        g_openChosen = g_openListed.files[static_cast<size_t>(chosen)];
+        g_openList.Close();
+      }
+      return TRUE;
+    }
+  }
+  return g_openList.DefWndProc(h, m, unsigned(w), long(l));
+}
+
+int OpenListOpen(unsigned, unsigned, long) {
+  const int command = CLI_GetMenuNo();
+  SetWindowTextA(g_openList.Hwnd(), command == 151   ? "参照するプロジェクトの指定"
+                                    : command == 152 ? "取り込むプロジェクトの指定"
+                                                     : "プロジェクトを開く");
+  OpenList(g_openListed);
+  OpenListRefilled();
   return 1;
 }
 int OpenListOk(unsigned, unsigned, long) {
-  const LRESULT at = SendDlgItemMessageA(g_openList.Hwnd(), 101, LB_GETCURSEL, 0, 0);
-  if (at < 0 || static_cast<size_t>(at) >= g_openListed.size()) return 1;  // nothing chosen yet
-  g_openChosen = g_openListed[static_cast<size_t>(at)];
-  g_openList.Close();
+  OpenListChoose();
   return 1;
 }
 int OpenListCancel(unsigned, unsigned, long) {
@@ -213,18 +519,16 @@ int APP_AskProjectName(const char* name, const char* comment, std::string* outNa
 }
 
 std::string APP_OpenProjectList() {
-  g_openListed = APP_GatherFiles("プロジェクトを開く");
   g_openChosen.clear();
-  if (g_openListed.empty()) return std::string();
-  RunModal(g_openList);
+  std::string filter = APP_ProjectFilter(false);
+  RunList(g_openListed, filter, "プロジェクトを開く");
   return g_openChosen;
 }
 
 int APP_DeleteProjects(int) {
   FileDialogs.SetFilter(DeleteFilter().c_str(), 1);
   if (APP_ShellType == 0) {
-    g_deleteListed = APP_GatherFiles("プロジェクトを削除");
-    if (!g_deleteListed.empty()) RunModal(g_delete);
+    RunList(g_deleteList, DeleteFilter(), "プロジェクトを削除");
     return 1;
   }
   // The newer shell: one file chosen in the file dialog, asked, deleted.

@@ -12,11 +12,13 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/internal.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
+#include "platform/user/toolbar.h"
 
 using namespace userimpl;
 
@@ -87,11 +89,26 @@ void Offsets(const std::string& path, WORD& nameOffset, WORD& extOffset) {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The explorer-style dialog's own controls, with the ids a hook looks for:
+// the file list area and the shell view inside it, the file-name and
+// file-type labels and fields, OK and Cancel.
+enum : int {
+  kTypeLabel = 0x441,
+  kNameLabel = 0x442,
+  kListArea = 0x460,
+  kShellView = 0x461,
+  kTypeCombo = 0x470,
+  kNameBox = 0x480,
+};
+
 // The selection of an explorer-style dialog: the file chosen in its list
-// (full path) and the folder it shows.
+// (full path) and the folder it shows; okPressed when a program pressed OK
+// (WM_COMMAND IDOK), with the name box's text at that moment.
 struct Selection {
   std::string file;
   std::string folder;
+  bool okPressed = false;
+  std::string okName;
 };
 
 LRESULT Answer(const std::string& text, WPARAM size, LPARAM out) {
@@ -100,8 +117,15 @@ LRESULT Answer(const std::string& text, WPARAM size, LPARAM out) {
 }
 
 INT_PTR FrameProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg < CDM_GETSPEC || msg > CDM_GETFOLDERPATH) return FALSE;
   auto* sel = reinterpret_cast<Selection*>(GetWindowLongA(dlg, DWL_USER));
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK && sel) {
+    char name[MAX_PATH] = {};
+    GetDlgItemTextA(dlg, kNameBox, name, sizeof name);
+    sel->okPressed = true;
+    sel->okName = name;
+    return TRUE;
+  }
+  if (msg < CDM_GETSPEC || msg > CDM_GETFOLDERPATH) return FALSE;
   if (!sel) return FALSE;
   LRESULT r = 0;
   const char* slash = sjis::FindLastChar(sel->file.c_str(), '\\');
@@ -113,6 +137,40 @@ INT_PTR FrameProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     r = Answer(slash ? sel->file.substr(0, static_cast<size_t>(slash - sel->file.c_str())) : sel->folder, wp, lp);
   SetWindowLongA(dlg, DWL_MSGRESULT, static_cast<LONG>(r));
   return TRUE;
+}
+
+
+void AddStandardControls(HWND frame, const script::FileRequest& req) {
+  HINSTANCE none = nullptr;
+  auto make = [&](const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
+    return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, frame,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), none, nullptr);
+  };
+  make("STATIC", "", SS_LEFT, kListArea, 8, 8, 536, 232);
+  make("LISTBOX", "", LBS_NOTIFY, kShellView, 10, 10, 532, 228);
+  make("STATIC", "ファイル名(&N):", SS_LEFT, kNameLabel, 8, 252, 90, 20);
+  make("EDIT", req.file.c_str(), ES_AUTOHSCROLL, kNameBox, 100, 250, 300, 22);
+  make("STATIC", "ファイルの種類(&T):", SS_LEFT, kTypeLabel, 8, 282, 90, 20);
+  HWND types = make("COMBOBOX", "", CBS_DROPDOWNLIST, kTypeCombo, 100, 280, 300, 200);
+  for (const auto& f : req.filters)
+    SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
+  if (!req.filters.empty()) SendMessageA(types, CB_SETCURSEL, req.filterIndex - 1, 0);
+  make("BUTTON", req.save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON, IDOK, 420, 250, 100, 24);
+  make("BUTTON", "キャンセル", 0, IDCANCEL, 420, 280, 100, 24);
+  // The tool bar beside the file list, its last sibling: up one folder,
+  // new folder (image 11 of the view images) and the details view last.
+  HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 300, 0, 200, 26, frame, nullptr, none,
+                             nullptr);
+  if (bar) {
+    TBBUTTON b[5] = {};
+    b[0].iBitmap = 8, b[0].idCommand = 0xA001, b[0].fsState = TBSTATE_ENABLED;
+    b[1].iBitmap = 8, b[1].fsStyle = TBSTYLE_SEP;
+    b[2].iBitmap = 11, b[2].idCommand = 0xA002, b[2].fsState = TBSTATE_ENABLED;
+    b[3].iBitmap = 8, b[3].fsStyle = TBSTYLE_SEP;
+    b[4].iBitmap = 3, b[4].idCommand = 0xA004, b[4].fsState = TBSTATE_ENABLED;
+    SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageA(bar, TB_ADDBUTTONSA, 5, reinterpret_cast<LPARAM>(b));
+  }
 }
 
 BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
@@ -158,6 +216,7 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
       frame = CreateDialogWindow(0, "#32770", req.title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 560, 380,
                                  ofn->hwndOwner, nullptr, nullptr, FrameProc);
       SetWindowLongA(frame, DWL_USER, reinterpret_cast<LPARAM>(&sel));
+      AddStandardControls(frame, req);
       if (templated) {
         // The template's dialog gets WM_INITDIALOG with the record, as the hook expects.
         hookDlg = CreateDialogParamA(ofn->hInstance, ofn->lpTemplateName, frame,
@@ -177,12 +236,33 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
         OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_INITDONE)}, ofn, nullptr};
         SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
       }
+      // The first folder shown is a folder change as well, as in Win32.
+      if (hookDlg && IsWindow(hookDlg)) {
+        OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_FOLDERCHANGE)}, ofn, nullptr};
+        SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+      }
       req.dialog = frame;
       req.panel = hookDlg && IsWindow(hookDlg) ? hookDlg : nullptr;
       req.Select = [&sel, frame, hookDlg, ofn](const std::string& file) {
         sel.file = file;
         if (!IsWindow(hookDlg)) return;
         OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_SELCHANGE)}, ofn, nullptr};
+        SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+      };
+      req.SetType = [&req, frame, hookDlg, ofn](DWORD index) {
+        if (index < 1 || index > req.filters.size()) return;
+        req.filterIndex = index;
+        ofn->nFilterIndex = index;  // the hook reads the record as Win32 keeps it current
+        SendDlgItemMessageA(frame, kTypeCombo, CB_SETCURSEL, index - 1, 0);
+        if (!IsWindow(hookDlg)) return;
+        OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_TYPECHANGE)}, ofn, nullptr};
+        SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+      };
+      req.SetFolder = [&sel, frame, hookDlg, ofn](const std::string& folder) {
+        sel.folder = folder;
+        sel.file.clear();
+        if (!IsWindow(hookDlg)) return;
+        OFNOTIFYA n{{frame, 0, static_cast<UINT>(CDN_FOLDERCHANGE)}, ofn, nullptr};
         SendMessageA(hookDlg, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
       };
     } else {
@@ -209,6 +289,13 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
   if (!shown.scripted && present::Visible()) ok = AskFileOnScreen(req, ofn->hwndOwner);
   HWND boxOwner = frame ? frame : ofn->hwndOwner;
   std::string path = req.path;
+  // OK pressed by the hook (a choice made in a list of its own): the name
+  // box's file in the folder shown.
+  if (sel.okPressed && !sel.okName.empty()) {
+    ok = true;
+    const bool whole = sel.okName.size() >= 2 && sel.okName[1] == ':' && !sjis::IsLead(sel.okName[0]);
+    path = whole || sel.folder.empty() ? sel.okName : sel.folder + "\\" + sel.okName;
+  }
   if (ok && path.empty()) ok = false;
   if (ok && save && !req.defExt.empty()) {
     WORD no, eo;

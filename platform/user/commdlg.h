@@ -281,9 +281,19 @@ struct FileRequest {
   // whose controls a script reads and sets with the ordinary calls. Select
   // makes a file the list's selection, as a click in the list does: the
   // hook gets CDN_SELCHANGE and CDM_GETFILEPATH answers that file.
+  // The file dialog has the controls of the explorer style under their
+  // ids: the list area 0x460 with the file list 0x461 inside it, the name
+  // label 0x442 and box 0x480, the type label 0x441 and combo 0x470, OK
+  // and Cancel.
   HWND dialog = nullptr;
   HWND panel = nullptr;
   std::function<void(const std::string& path)> Select;
+  // Chooses the file type (1-based), as a change in the type combo does:
+  // the hook gets CDN_TYPECHANGE with the record's nFilterIndex set.
+  std::function<void(DWORD index)> SetType;
+  // Shows another folder, as a double click on it does: nothing is
+  // selected and the hook gets CDN_FOLDERCHANGE.
+  std::function<void(const std::string& folder)> SetFolder;
 };
 using FileAnswer = std::function<bool(FileRequest& request)>;
 // match is found in the title ("" matches any).

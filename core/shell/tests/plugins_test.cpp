@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/api/extobj.h"
 #include "core/api/frame.h"
 #include "core/api/shellsvc.h"
+#include "core/api/styles.h"
 #include "core/classlib/app.h"
 #include "core/commands/drawdispatch.h"
 #include "core/database/filedata.h"
@@ -17,14 +21,17 @@
 #include "core/database/windowdata.h"
 #include "core/io/archiver.h"
 #include "core/io/filedialog.h"
+#include "core/io/thumblist.h"
 #include "core/shell/menus.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/projects.h"
 #include "core/shell/recent.h"
+#include "core/shell/shell.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
+#include "platform/user/toolbar.h"
 
 namespace {
 
@@ -250,6 +257,13 @@ TEST_F(ProjectTest, SaveWritesTheFilesAndOpenReadsThemBack) {
   char name[] = "保存試験";
   CLI_SetProjectName(name);
   std::string kmd = Project("x.kmd");
+  // An external object whose path the path file carries.
+  std::string t1 = Project("t1.txt"), t2 = Project("t2.txt");
+  shelltest::WriteText(t1, "one");
+  shelltest::WriteText(t2, "two");
+  std::string winT1 = Win(t1);
+  const LONG ext = CLI_InsertExternalTextFile(0, 0, 5, 5, &winT1[0]);
+  ASSERT_GT(ext, 0);
   CurFile->SetFileName(Win(kmd).c_str());
   CurFile->SetEditFlag(1);
   ASSERT_EQ(APP_SaveProject(103), 0);
@@ -261,6 +275,27 @@ TEST_F(ProjectTest, SaveWritesTheFilesAndOpenReadsThemBack) {
   std::string check = "/usr/bin/python3 -c \"from PIL import Image; im=Image.open('" + bmp +
                       "'); import sys; sys.exit(0 if im.size==(200,120) else 1)\"";
   EXPECT_EQ(std::system(check.c_str()), 0);
+
+  // The companions are what the open reads: a colour only the setting file
+  // holds, and the object's path changed in the path file alone.
+  const int colours = CLI_CountColor();
+  CAD_ColorStruct colour{};
+  std::strcpy(colour.Name, "追加色");
+  colour.Red = 10;
+  ASSERT_EQ(CLI_SetColor(&colour, -1), 0);
+  ASSERT_EQ(CLI_CountColor(), colours + 1);
+  ASSERT_EQ(CurFile->SaveSetFile(Win(Project("x.SET")).c_str()), 0);
+  {
+    std::string pth = shelltest::ReadText(Project("x.PTH"));
+    std::string lower = pth;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t at = lower.find("t1.txt");
+    ASSERT_NE(at, std::string::npos) << pth;
+    pth[at + 1] = '2';
+    shelltest::WriteText(Project("x.PTH"), pth);
+  }
+  CurFile->SetEditFlag(0);
+  if (CTkmdDoc* doc = APP_GetViewDocument()) doc->SetModifiedFlag(FALSE);  // closed without a save
 
   // Closed, then opened again by path: the project, its window, the hook and the recent list.
   ASSERT_EQ(APP_CloseProject(105), 0);
@@ -281,6 +316,11 @@ TEST_F(ProjectTest, SaveWritesTheFilesAndOpenReadsThemBack) {
   char got[64] = {};
   CLI_GetProjectName(got);
   EXPECT_STREQ(got, "保存試験");
+  EXPECT_EQ(CLI_CountColor(), colours + 1);  // read from x.SET
+  int16_t kind = 0;
+  char extPath[260] = {};
+  ASSERT_EQ(CurFile->GetExternalFilePass(ext, &kind, extPath, sizeof extPath), 0);
+  EXPECT_TRUE(winpath::EqualNoCase(extPath, Win(t2).c_str())) << extPath;  // read from x.PTH
   ASSERT_GE(APP_CountRecentFiles(), 1);
   EXPECT_TRUE(winpath::EqualNoCase(APP_GetRecentFile(0)->Path, Win(kmd).c_str()));
   EXPECT_STREQ(APP_GetRecentFile(0)->Name, "保存試験");
@@ -422,6 +462,18 @@ struct ShellType {
   int kept;
 };
 
+struct MenuNo {
+  explicit MenuNo(int id) : kept(APP_MenuNo) { APP_MenuNo = id; }
+  ~MenuNo() { APP_MenuNo = kept; }
+  int32_t kept;
+};
+
+std::string ItemText(HWND panel, int id) {
+  char buf[128] = {};
+  GetDlgItemTextA(panel, id, buf, sizeof buf);
+  return buf;
+}
+
 std::string Name() {
   char got[64] = {};
   CLI_GetProjectName(got);
@@ -497,31 +549,94 @@ TEST_F(ProjectTest, SaveAsOfASavedProjectAsksItsNameAndMissingFilesMayStopTheSav
   EXPECT_TRUE(FileExists(Project("n3.kmd")));
 }
 
+// Saves the view's project under a name into a file.
+void SaveNamed(const std::string& name, const std::string& windowsPath) {
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  std::string n = name;
+  CLI_SetProjectName(&n[0]);
+  CurFile->SetFileName(windowsPath.c_str());
+  ASSERT_EQ(APP_SaveProject(0), 0);
+}
+
+std::vector<std::string> ListLines(HWND dialog) {
+  std::vector<std::string> lines;
+  for (LRESULT i = 0; i < SendDlgItemMessageA(dialog, 101, LB_GETCOUNT, 0, 0); ++i) {
+    char line[128] = {};
+    SendDlgItemMessageA(dialog, 101, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Selects lines of an extended-selection list (-1: all) as a click does.
+void SelectLines(HWND dialog, int index) {
+  SendDlgItemMessageA(dialog, 101, LB_SETSEL, TRUE, index);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 101)));
+}
+
+void ChooseType(HWND dialog, int index0) {
+  SendDlgItemMessageA(dialog, 140, CB_SETCURSEL, static_cast<WPARAM>(index0), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(140, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, 140)));
+}
+
 TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
   ASSERT_NE(StartWithView(), nullptr);
-  ShellType older(0);
   std::string d = Project("del");
-  ASSERT_EQ(std::system(("mkdir -p '" + d + "/b.kmd'").c_str()), 0);  // a folder: no file to delete
-  for (const char* f : {"a.kmd", "a.SET", "a.PTH", "a.BMP", "a.KMV", "a.KML", "c.kmd", "c.SET"})
-    shelltest::WriteText(d + "/" + f, "x");
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "'").c_str()), 0);
+  SaveNamed("pa", Win(d + "/a.kmd"));
+  SaveNamed("pc", Win(d + "/c.kmd"));
+  SaveNamed("pb", Win(d + "/b.kmd"));
+  ASSERT_EQ(std::system(("cp '" + d + "/a.kmd' '" + d + "/q.kmp'").c_str()), 0);
+  for (const char* f : {"a.KMV", "a.KML"}) shelltest::WriteText(d + "/" + f, "x");
+  shelltest::WriteText(d + "/n.kmd", "not a project");  // not listed
+  ShellType older(0);
   // "No" at the question deletes nothing.
+  std::vector<std::string> lines;
+  std::string folderLabel;
   script::OnFileDialog("", Win(d + "/a.kmd"));
-  script::OnDialog("FILEDELETE_LIST", [](HWND h) {
-    SendDlgItemMessageA(h, 101, LB_SETSEL, TRUE, -1);
+  script::OnDialog("FILEDELETE_LIST", [&](HWND h) {
+    lines = ListLines(h);
+    folderLabel = ItemText(h, 131);
+    SelectLines(h, -1);
     script::PressButton(h, 41);
     script::PressButton(h, 11);
   });
   script::OnMessageBox("選択されたプロジェクトを削除してよいですか？", IDNO);
   CLI_ExecTkmdCommand(108);
   EXPECT_TRUE(HasDialog("FILEDELETE_LIST"));
-  for (const char* f : {"a.kmd", "c.kmd", "c.SET"}) EXPECT_TRUE(FileExists(d + "/" + f)) << f;
-  // All three chosen: the last goes first, the folder stops the walk, the first stays.
-  LRESULT left = -1;
+  for (const char* f : {"a.kmd", "b.kmd", "c.kmd", "c.SET"}) EXPECT_TRUE(FileExists(d + "/" + f)) << f;
+  // The projects by their names, each a 92-byte line of name and comment.
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 92u);
+  EXPECT_EQ(lines[0].substr(0, 3), "pa ");
+  EXPECT_EQ(lines[1].substr(0, 2), "pb");
+  EXPECT_EQ(lines[2].substr(0, 2), "pc");
+  EXPECT_EQ(folderLabel, Win(d));
+
+  // All three chosen, the middle one gone meanwhile: the last goes first
+  // with its companions, the vanished one stops the walk, the first stays;
+  // the list shows what the folder holds, the first line's details and
+  // "削除" greyed.
+  struct After {
+    std::vector<std::string> lines;
+    std::string file, name;
+    bool deleteEnabled = true;
+    std::vector<std::string> parts;
+    std::string partFile;
+  } after;
   script::OnFileDialog("", Win(d + "/a.kmd"));
   script::OnDialog("FILEDELETE_LIST", [&](HWND h) {
-    SendDlgItemMessageA(h, 101, LB_SETSEL, TRUE, -1);
+    SelectLines(h, -1);
+    std::remove((d + "/b.kmd").c_str());
     script::PressButton(h, 41);
-    left = SendDlgItemMessageA(h, 101, LB_GETCOUNT, 0, 0);
+    after.lines = ListLines(h);
+    after.file = ItemText(h, 114);
+    after.name = ItemText(h, 111);
+    after.deleteEnabled = IsWindowEnabled(GetDlgItem(h, 41));
+    ChooseType(h, 1);  // 部品ﾌｧｲﾙ(*.kmp)
+    after.parts = ListLines(h);
+    after.partFile = ItemText(h, 114);
     script::PressButton(h, 11);
   });
   script::OnMessageBox("選択されたプロジェクトを削除してよいですか？", IDYES);
@@ -530,11 +645,17 @@ TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
   EXPECT_FALSE(FileExists(d + "/c.SET"));
   EXPECT_TRUE(HasBox("b.kmd の削除に失敗しました。"));
   EXPECT_TRUE(FileExists(d + "/a.kmd"));
-  EXPECT_EQ(left, 2);  // what the folder still holds
+  ASSERT_EQ(after.lines.size(), 1u);
+  EXPECT_EQ(after.file, "a.kmd");
+  EXPECT_EQ(after.name, "pa");
+  EXPECT_FALSE(after.deleteEnabled);
+  ASSERT_EQ(after.parts.size(), 1u);
+  EXPECT_EQ(after.partFile, "q.kmp");
+
   // The project file alone: its settings, path file and picture go with it, nothing else.
   script::OnFileDialog("", Win(d + "/a.kmd"));
   script::OnDialog("FILEDELETE_LIST", [](HWND h) {
-    SendDlgItemMessageA(h, 101, LB_SETSEL, TRUE, 0);
+    SelectLines(h, 0);
     script::PressButton(h, 41);
     script::PressButton(h, 11);
   });
@@ -555,28 +676,108 @@ TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
 
 TEST_F(ProjectTest, TheOlderShellOpensTheFileChosenInTheFolderList) {
   ASSERT_NE(StartWithView(), nullptr);
-  ASSERT_EQ(CLI_SetCurProject(0), 0);
-  char name[] = "一覧";
-  CLI_SetProjectName(name);
   std::string d = Project("list");
   ASSERT_EQ(std::system(("mkdir -p '" + d + "'").c_str()), 0);
-  script::OnFileDialog("", Win(d + "/p.kmd"));
-  ASSERT_EQ(APP_SaveProjectAs(104), 0);
+  SaveNamed("一覧", Win(d + "/p.kmd"));
   ASSERT_EQ(APP_CloseProject(105), 0);
-  shelltest::WriteText(d + "/a.kmd", "not a project");  // listed first
+  shelltest::WriteText(d + "/a.kmd", "not a project");  // left out
+  shelltest::WriteText(d + "/z.xyz", "xyz");
   ShellType older(0);
-  script::OnFileDialog("", Win(d + "/a.kmd"));
-  script::OnDialog("FILEOPEN_LIST", [](HWND h) { script::PressButton(h, 21); });
-  EXPECT_EQ(APP_OpenProject(102), 0);
+  // Cancelled: nothing opened. The reference command's title; the list
+  // holds the one project, its details, and OK follows the selection.
+  struct Seen {
+    std::string title, name, file;
+    std::vector<std::string> lines, plugin;
+    bool okAtStart = false, okWithout = true;
+  } seen;
+  {
+    MenuNo running(151);
+    script::OnFileDialog("", Win(d + "/a.kmd"));
+    script::OnDialog("FILEOPEN_LIST", [&](HWND h) {
+      char title[64] = {};
+      GetWindowTextA(h, title, sizeof title);
+      seen.title = title;
+      seen.lines = ListLines(h);
+      seen.name = ItemText(h, 111);
+      seen.file = ItemText(h, 114);
+      seen.okAtStart = IsWindowEnabled(GetDlgItem(h, 11));
+      SendDlgItemMessageA(h, 101, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      SendMessageA(h, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 101)));
+      seen.okWithout = IsWindowEnabled(GetDlgItem(h, 11));
+      ChooseType(h, 3);  // the plug-in's type: bare names
+      seen.plugin = ListLines(h);
+      script::PressButton(h, 21);
+    });
+    EXPECT_EQ(APP_OpenProject(102), 0);
+  }
+  EXPECT_EQ(seen.title, "参照するプロジェクトの指定");
+  ASSERT_EQ(seen.lines.size(), 1u);
+  EXPECT_EQ(seen.lines[0].rfind("一覧", 0), 0u);
+  EXPECT_EQ(seen.name, "一覧");
+  EXPECT_EQ(seen.file, "p.kmd");
+  EXPECT_TRUE(seen.okAtStart);
+  EXPECT_FALSE(seen.okWithout);
+  ASSERT_EQ(seen.plugin.size(), 1u);
+  EXPECT_EQ(seen.plugin[0], "z.xyz");
+  // A double click chooses the line.
   LONG files = FileWindowList.CountFile();
   script::OnFileDialog("", Win(d + "/a.kmd"));
   script::OnDialog("FILEOPEN_LIST", [](HWND h) {
-    SendDlgItemMessageA(h, 101, LB_SETCURSEL, 1, 0);
-    script::PressButton(h, 11);
+    SendDlgItemMessageA(h, 101, LB_SETCURSEL, 0, 0);
+    SendMessageA(h, WM_COMMAND, MAKEWPARAM(101, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(h, 101)));
   });
   EXPECT_EQ(APP_OpenProject(102), 1);
   EXPECT_EQ(FileWindowList.CountFile(), files + 1);
   EXPECT_EQ(Name(), "一覧");
+}
+
+TEST(ProjectLists, LinesAndFolderLabels) {
+  struct Line {
+    const char* name;
+    std::string projectName, comment;
+    std::string expectName, expectComment;  // the two columns without their blanks
+  } lines[] = {
+      {"sixty single bytes", std::string(60, 'n'), "c", std::string(60, 'n'), "c"},
+      {"a double-byte character cut at byte 60", std::string(59, 'n') + "漢字", "", std::string(59, 'n'), ""},
+      {"a long comment", "p", std::string(40, 'c'), "p", std::string(30, 'c')},
+  };
+  for (const Line& c : lines) {
+    SCOPED_TRACE(c.name);
+    CAD_ProjectInfo info{};
+    std::memcpy(info.Name, c.projectName.data(), std::min(c.projectName.size(), sizeof info.Name - 1));
+    std::memcpy(info.Comment, c.comment.data(), std::min(c.comment.size(), sizeof info.Comment - 1));
+    char out[96];
+    std::memset(out, 'X', sizeof out);
+    FILE_FormatProjectLine(info, out);
+    const std::string line = out;
+    ASSERT_EQ(line.size(), 92u);
+    std::string name = line.substr(0, 61), comment = line.substr(61);
+    EXPECT_EQ(name[60], ' ');
+    EXPECT_EQ(comment[30], ' ');
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!comment.empty() && comment.back() == ' ') comment.pop_back();
+    EXPECT_EQ(name, c.expectName);
+    EXPECT_EQ(comment, c.expectComment);
+  }
+  // A folder part counts its trailing backslash: 59 characters are shown whole.
+  const std::string f59 = "\\" + std::string(28, 'a') + "\\" + std::string(28, 'b');
+  const std::string f51 = "\\" + std::string(24, 'a') + "\\" + std::string(24, 'b');
+  struct Label {
+    std::string folder, label;
+  } labels[] = {
+      {"C:\\", "C:\\"},
+      {"C:\\work\\", "C:\\work"},
+      {"C:" + f59, "C:" + f59},
+      {"C:\\" + std::string(10, 'x') + f51, "C:\\..." + f51},  // 62: the first folder goes
+      {"C:\\" + std::string(30, 'a') + "\\" + std::string(30, 'b') + "\\cc",
+       "C:\\...\\" + std::string(30, 'b') + "\\cc"},
+  };
+  for (const Label& c : labels) {
+    SCOPED_TRACE(c.folder);
+    char out[256] = {};
+    FILE_GetShortFolderLabel(c.folder.c_str(), out, sizeof out);
+    EXPECT_EQ(std::string(out), c.label);
+  }
 }
 
 TEST_F(ProjectTest, ACaptionShowsTheHostNameOnlyWhileSeveralFramesShowTheDocument) {
@@ -683,11 +884,6 @@ Shown Picture(HWND panel) {
   return s;
 }
 
-std::string ItemText(HWND panel, int id) {
-  char buf[128] = {};
-  GetDlgItemTextA(panel, id, buf, sizeof buf);
-  return buf;
-}
 
 TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
   ASSERT_NE(StartWithView(), nullptr);
@@ -790,6 +986,281 @@ TEST_F(ProjectTest, TheNewerShellsSaveDialogCompletesANameFromTheChosenType) {
   EXPECT_EQ(startName, "old");
   EXPECT_TRUE(FileExists(Project("typed.KMD")));
   EXPECT_STREQ(CurFile->FileName(), (Win(Project("typed")) + ".KMD").c_str());
+}
+
+RECT ScreenOf(HWND window, int id) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(window, id), &r);
+  return r;
+}
+std::string TextOf(HWND window, int id) {
+  char buf[260] = {};
+  GetDlgItemTextA(window, id, buf, sizeof buf);
+  return buf;
+}
+
+TEST_F(ProjectTest, TheNewerShellsSaveDialogLaysItsPanelOutAndRenamesForEachChosenType) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  ShellType newer(1);
+  CurFile->SetFileName(Win(Project("old.kmd")).c_str());
+  script::OnDialog("PROJECT_NAME", [](HWND d) { script::PressButton(d, 11); }, false);
+  struct Seen {
+    int grown = 0;
+    LONG thumbTop = 0, listBottom = 0, okTop = 0, commentBottom = 0;
+    std::string first, kmc, kmd2;
+  } seen;
+  script::OnFileDialog("プロジェクトを別名で保存", [&](script::FileRequest& r) {
+    if (!r.panel || !r.SetType) return false;
+    RECT frame{};
+    GetWindowRect(r.dialog, &frame);
+    seen.grown = static_cast<int>(frame.bottom - frame.top) - 380;
+    seen.thumbTop = ScreenOf(r.panel, 2000).top;
+    seen.listBottom = ScreenOf(r.dialog, 0x460).bottom;
+    seen.okTop = ScreenOf(r.dialog, IDOK).top;
+    seen.commentBottom = ScreenOf(r.panel, 2004).bottom;
+    seen.first = TextOf(r.dialog, 0x480);
+    r.SetType(3);  // 複合ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc)
+    seen.kmc = TextOf(r.dialog, 0x480);
+    SetDlgItemTextA(r.dialog, 0x480, "C:\\other\\x.kmd");
+    r.SetType(2);  // 圧縮ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd2): the typed folder goes
+    seen.kmd2 = TextOf(r.dialog, 0x480);
+    r.path = Win(dir_) + "\\" + seen.kmd2;
+    return true;
+  });
+  EXPECT_EQ(APP_SaveProjectAs(104), 0);
+  // The panel stands below the list, the dialog's own fields below the panel.
+  EXPECT_EQ(seen.grown, 30);
+  EXPECT_EQ(seen.thumbTop, seen.listBottom + 5);
+  EXPECT_GT(seen.okTop, seen.commentBottom);
+  EXPECT_EQ(seen.first, "old");
+  EXPECT_EQ(seen.kmc, "old.KMC");
+  EXPECT_EQ(seen.kmd2, "x.KMD2");
+  EXPECT_TRUE(FileExists(Project("x.KMD2")));
+  EXPECT_EQ(FileDialogs.SaveFilterIndex, 2);
+
+  // A folder chosen without a file name keeps the dialog open: nothing is saved.
+  script::OnFileDialog("プロジェクトを別名で保存", [&](script::FileRequest& r) {
+    r.path = Win(dir_) + "\\";
+    return true;
+  });
+  EXPECT_EQ(APP_SaveProjectAs(104), -1);
+  EXPECT_TRUE(HasBox("ﾌｧｲﾙ名が入力されていません"));
+}
+
+TEST_F(ProjectTest, TheNewerShellsOpenDialogHidesTheNameAndItsOkFollowsTheSelection) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ShellType newer(1);
+  const std::string file = Win(Project("some.kmd"));
+  shelltest::WriteText(Project("some.kmd"), "x");
+  struct Case {
+    const char* name;
+    int command;
+    std::string selected;
+    bool enabled;
+    const char* okText;  // null: as the template has it
+  } cases[] = {
+      {"the open, a file", 102, file, true, nullptr},
+      {"the open, a folder", 102, Win(dir_), true, nullptr},
+      {"the reference, a file", 151, file, true, "実行"},
+      {"another command, a folder", 135, Win(dir_), true, "開く"},
+      {"another command, a file", 135, file, true, "実行"},
+      {"the delete, a file", 108, file, true, "削除"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuNo running(c.command);
+    bool nameShown = true, okAtStart = true, okAfter = false, okInOtherFolder = true;
+    std::string okText;
+    script::OnFileDialog("", [&](script::FileRequest& r) {
+      if (!r.panel || !r.Select || !r.SetFolder) return false;
+      nameShown = IsWindowVisible(GetDlgItem(r.dialog, 0x480));
+      okAtStart = IsWindowEnabled(GetDlgItem(r.dialog, IDOK));
+      r.Select(c.selected);
+      okAfter = IsWindowEnabled(GetDlgItem(r.dialog, IDOK));
+      okText = TextOf(r.dialog, IDOK);
+      r.SetFolder(Win(dir_));
+      okInOtherFolder = IsWindowEnabled(GetDlgItem(r.dialog, IDOK));
+      return false;
+    });
+    EXPECT_EQ(FileDialogs.OpenProjectDialog(nullptr), 0);
+    EXPECT_FALSE(nameShown);
+    EXPECT_FALSE(okAtStart);
+    EXPECT_EQ(okAfter, c.enabled);
+    if (c.okText) EXPECT_EQ(okText, c.okText);
+    EXPECT_FALSE(okInOtherFolder);
+  }
+}
+
+TEST(ThumbList, NameLinesCutAtThirtyBytesOnACharacter) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t first;
+  } cases[] = {
+      {"short", "abc", 3},
+      {"45 single bytes", std::string(45, 'n'), 30},
+      {"byte 30 starts a double-byte character", std::string(29, 'n') + "漢字", 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string one, two;
+    FILE_SplitNameLines(c.text.c_str(), &one, &two);
+    EXPECT_EQ(one, c.text.substr(0, c.first));
+    EXPECT_EQ(two, c.text.substr(c.first));
+  }
+}
+
+TEST_F(ProjectTest, TheThumbnailListPagesByRowsAndPagesAndAClickChooses) {
+  ASSERT_NE(StartWithView(), nullptr);
+  std::string d = Project("thumbs");
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "'").c_str()), 0);
+  SaveNamed("一覧表", Win(d + "/p1.kmd"));
+  ASSERT_EQ(APP_CloseProject(105), 0);
+  std::vector<std::string> files;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string f = d + "/p" + std::to_string(i) + ".kmd";
+    if (i > 1) ASSERT_EQ(std::system(("cp '" + d + "/p1.kmd' '" + f + "'").c_str()), 0);
+    files.push_back(Win(f));
+  }
+  WriteBmp(d + "/p1.BMP", 200, 120, 255, 0, 0);
+  std::remove((d + "/p2.BMP").c_str());
+  struct State {
+    bool prevPage, prevRow, nextRow, nextPage;
+    bool operator==(const State& o) const {
+      return prevPage == o.prevPage && prevRow == o.prevRow && nextRow == o.nextRow && nextPage == o.nextPage;
+    }
+  };
+  auto state = [](HWND h) {
+    return State{IsWindowEnabled(GetDlgItem(h, 21)) != 0, IsWindowEnabled(GetDlgItem(h, 22)) != 0,
+                 IsWindowEnabled(GetDlgItem(h, 23)) != 0, IsWindowEnabled(GetDlgItem(h, 24)) != 0};
+  };
+  std::vector<State> states;
+  COLORREF withThumb = 0, without = 0;
+  script::OnDialog("PRJBMP_LIST", [&](HWND h) {
+    states.push_back(state(h));
+    UpdateWindow(h);  // painted as it is shown
+    HDC dc = GetDC(h);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    withThumb = GetPixel(dc, 5, 5);
+    without = GetPixel(dc, 22 * tm.tmAveCharWidth + 5, 5);
+    ReleaseDC(h, dc);
+    script::PressButton(h, 23);  // 次行: files 4 to 7
+    states.push_back(state(h));
+    script::PressButton(h, 22);  // 前行
+    states.push_back(state(h));
+    script::PressButton(h, 23);
+    // Below the two rows nothing is pointed; the second cell of the page is file 5.
+    RECT outer{};
+    GetWindowRect(h, &outer);
+    const int W = 22 * tm.tmAveCharWidth, C = static_cast<int>(8.78 * tm.tmHeight);
+    SetCursorPos(outer.left + 5 + W / 2, outer.top + 24 + 2 * C + 3);
+    SendMessageA(h, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SetCursorPos(outer.left + 5 + W + W / 2, outer.top + 24 + C / 2);
+    SendMessageA(h, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  });
+  EXPECT_EQ(FILE_RunThumbList(nullptr, files), 4);
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_TRUE((states[0] == State{false, false, true, true}));
+  EXPECT_TRUE((states[1] == State{false, true, false, false}));
+  EXPECT_TRUE((states[2] == State{false, false, true, true}));
+  EXPECT_EQ(withThumb, RGB(255, 0, 0));
+  EXPECT_NE(without, RGB(255, 0, 0));
+  // Closed without a choice: -1. Six files: no paging.
+  files.pop_back();
+  State six{};
+  script::OnDialog("PRJBMP_LIST", [&](HWND h) {
+    six = state(h);
+    script::PressButton(h, 2);
+  });
+  EXPECT_EQ(FILE_RunThumbList(nullptr, files), -1);
+  EXPECT_TRUE((six == State{false, false, false, false}));
+
+  // The open list's "一覧表": a choice there opens that file.
+  ShellType older(0);
+  script::OnFileDialog("", files[0]);
+  script::OnDialog("FILEOPEN_LIST", [](HWND h) { script::PressButton(h, 41); });
+  script::OnDialog("PRJBMP_LIST", [](HWND h) {
+    RECT outer{};
+    GetWindowRect(h, &outer);
+    SetCursorPos(outer.left + 10, outer.top + 30);
+    SendMessageA(h, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  });
+  EXPECT_TRUE(winpath::EqualNoCase(APP_OpenProjectList().c_str(), files[0].c_str()));
+}
+
+HWND ToolBarOf(HWND dialog) {
+  for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    char cls[64] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) == "ToolbarWindow32") return w;
+  }
+  return nullptr;
+}
+
+TEST_F(ProjectTest, TheNewerShellsOpenDialogOffersTheFoldersProjectsAsThumbnails) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ShellType newer(1);
+  MenuNo running(102);
+  std::string d = Project("shown"), empty = Project("empty");
+  ASSERT_EQ(std::system(("mkdir -p '" + d + "' '" + empty + "'").c_str()), 0);
+  SaveNamed("一覧甲", Win(d + "/b.kmd"));
+  ASSERT_EQ(APP_CloseProject(105), 0);
+  ASSERT_EQ(std::system(("cp '" + d + "/b.kmd' '" + d + "/a.kmd'").c_str()), 0);
+  shelltest::WriteText(d + "/c.kmp", "a parts file is no project of the list");
+  FileDialogs.SetFilter(APP_ProjectFilter(false).c_str(), 0);
+  FileDialogs.SetInitialFolder(Win(d).c_str());
+  struct Seen {
+    bool hasList = false, listEnabled = false, newFolderGone = false, emptyDisabled = false;
+    int offered = -1;
+  } seen;
+  script::OnFileDialog("プロジェクトを開く", [&](script::FileRequest& r) {
+    HWND bar = ToolBarOf(r.dialog);
+    if (!bar || !r.SetFolder) return false;
+    seen.hasList = SendMessageA(bar, TB_COMMANDTOINDEX, 51, 0) >= 0;
+    seen.listEnabled = SendMessageA(bar, TB_ISBUTTONENABLED, 51, 0) != 0;
+    seen.newFolderGone = true;
+    for (LRESULT i = 0; i < SendMessageA(bar, TB_BUTTONCOUNT, 0, 0); ++i) {
+      TBBUTTON b{};
+      SendMessageA(bar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b));
+      if (!(b.fsStyle & TBSTYLE_SEP) && b.iBitmap == 11) seen.newFolderGone = false;
+    }
+    r.SetFolder(Win(empty));
+    seen.emptyDisabled = SendMessageA(bar, TB_ISBUTTONENABLED, 51, 0) == 0;
+    r.SetFolder(Win(d));
+    // A click on the list button; the second project chosen there.
+    script::OnDialog("PRJBMP_LIST", [&](HWND h) {
+      seen.offered = 0;
+      for (int id : {21, 22, 23, 24}) seen.offered += IsWindowEnabled(GetDlgItem(h, id)) ? 1 : 0;
+      RECT outer{};
+      GetWindowRect(h, &outer);
+      HDC dc = GetDC(h);
+      TEXTMETRICA tm{};
+      GetTextMetricsA(dc, &tm);
+      ReleaseDC(h, dc);
+      SetCursorPos(outer.left + 5 + 22 * tm.tmAveCharWidth + 10, outer.top + 30);
+      SendMessageA(h, WM_MOUSEMOVE, 0, 0);
+      SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    });
+    RECT button{};
+    SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(SendMessageA(bar, TB_COMMANDTOINDEX, 51, 0)),
+                 reinterpret_cast<LPARAM>(&button));
+    const LPARAM at = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(bar, WM_LBUTTONUP, 0, at);
+    return false;  // the list's choice pressed OK itself
+  });
+  EXPECT_EQ(FileDialogs.OpenProjectDialog(nullptr), 1);
+  EXPECT_TRUE(seen.hasList);
+  EXPECT_TRUE(seen.listEnabled);
+  EXPECT_TRUE(seen.newFolderGone);
+  EXPECT_TRUE(seen.emptyDisabled);
+  EXPECT_EQ(seen.offered, 0);  // two projects: nothing to page
+  EXPECT_STREQ(FileDialogs.GetFileName(), (Win(d) + "\\b.KMD").c_str());
 }
 
 TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {

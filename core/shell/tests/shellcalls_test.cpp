@@ -2,11 +2,18 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/command.h"
+#include "core/api/shellsvc.h"
+#include "core/commands/drawcom.h"
+#include "core/commands/framework.h"
 #include "core/database/custmdata.h"
 #include "core/shell/autosave.h"
 #include "core/shell/menumask.h"
 #include "core/shell/menus.h"
+#include "core/shell/shell.h"
+#include "core/shell/shellcontrol.h"
 #include "core/shell/tests/shellfixture.h"
+#include "core/shell/viewctl.h"
 
 namespace {
 
@@ -65,6 +72,97 @@ TEST_F(ShellCalls, AutoSaveSettingsAreWrittenAtOnceAndReadBack) {
   CLI_GetAutoSaveCond(&on, &minutes, nullptr);
   EXPECT_EQ(on, 0);
   EXPECT_EQ(minutes, 5);
+}
+
+// The calls a command makes around its figures.
+TEST_F(ShellCalls, SelectionCursorsGiveBackTheFirstSavedModeAndShapeOnce) {
+  CLI_ResetSelPointCursor();  // whatever an earlier test left saved
+  CAD_CommandState = 1;
+  const int shapeBefore = API_GetCursorShape();
+  CLI_SetSelRectCursor();
+  EXPECT_EQ(CAD_CommandState, 2);
+  EXPECT_EQ(API_GetCursorShape(), 2);
+  CLI_SetSelPolyCursor();
+  EXPECT_EQ(CAD_CommandState, 5);
+  EXPECT_EQ(API_GetCursorShape(), 29);
+  CLI_SetSelPointCursor();
+  EXPECT_EQ(CAD_CommandState, 3);
+  EXPECT_EQ(API_GetCursorShape(), 3);
+  CLI_ResetSelPointCursor();
+  EXPECT_EQ(CAD_CommandState, 1);  // the mode before the rectangle cursor, not the polygon's
+  EXPECT_EQ(API_GetCursorShape(), shapeBefore > 0 ? shapeBefore : 1);
+  // Nothing is saved now: a selection mode a command set itself stays.
+  CAD_CommandState = 3;
+  CLI_ResetSelPointCursor();
+  EXPECT_EQ(CAD_CommandState, 3);
+  CLI_CommandInit();
+  EXPECT_EQ(CAD_CommandState, 3);
+  CAD_CommandState = 0;
+}
+
+TEST_F(ShellCalls, ACommandsStartClearsTheErrorLineAndWithoutOneTheMenuNumberAnswers) {
+  ASSERT_NE(Start(), nullptr);
+  ShellControl.SetErrorText("前の図形のエラー");
+  CLI_CommandInit();
+  EXPECT_STREQ(ShellControl.GetErrorText(), "");
+  CommandState.Command = nullptr;
+  const int32_t kept = APP_MenuNo;
+  APP_MenuNo = 1205;
+  EXPECT_EQ(CLI_GetCurCommandId(), 1205);
+  APP_MenuNo = kept;
+}
+
+TEST_F(ShellCalls, TheFinishButtonsCloseKeepsARequestWhoseWindowHasNotOpened) {
+  ASSERT_NE(Start(), nullptr);
+  CLI_OpenTerminateButton("連続線", "入力終了");
+  CLI_CloseTerminateButton();
+  EXPECT_EQ(CLI_IsTerminateButtonOpen(), 1);  // no window yet: the request stays
+  ViewControl.UpdateTerminateButton();
+  HWND finish = ViewControl.TerminateButtonWindow();
+  ASSERT_NE(finish, nullptr);
+  CLI_CloseTerminateButton();  // a shown one goes at once
+  EXPECT_FALSE(IsWindow(finish));
+  EXPECT_EQ(ViewControl.TerminateButtonWindow(), nullptr);
+  EXPECT_EQ(CLI_IsTerminateButtonOpen(), 0);
+}
+
+class NotingCommand : public CAD_DrawComClass {
+ public:
+  std::string ops;
+  int Init() override {
+    ops += "I";
+    return 0;
+  }
+  int EndCommand() override {
+    ops += "E";
+    return 1;
+  }
+  int StartCommand(char*) override { return 1; }
+};
+
+TEST_F(ShellCalls, CancellingACommandEndsItAndItsInterruptionThroughTheView) {
+  ASSERT_NE(Start(), nullptr);
+  HWND host = MakeHostWithView("ShellCallsHost");
+  ASSERT_NE(host, nullptr);
+  Drain();
+  ASSERT_NE(APP_GetView(), nullptr);
+  NotingCommand current, interrupting;
+  CommandState.Command = &current;
+  CommandState.CursorMode = 1;
+  CLI_SetInterruptCommand(&interrupting);
+  ASSERT_EQ(API_GetInterruptCommand(), &interrupting);
+  CLI_CancelCommand(0);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_EQ(API_GetInterruptCommand(), nullptr);
+  EXPECT_NE(interrupting.ops.find('E'), std::string::npos);
+  EXPECT_EQ(current.ops, "IE");
+  // Quiet: dropped without Init and EndCommand.
+  NotingCommand quiet;
+  CommandState.Command = &quiet;
+  CLI_CancelCommand(1);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_EQ(quiet.ops, "");
+  DestroyWindow(host);
 }
 
 }  // namespace
