@@ -178,9 +178,10 @@ TEST_F(MainFrame, F1OpensTheHelpOfTheMoment) {
   EXPECT_EQ(HelpContexts().size(), 1u);
 }
 
-// The application message's code 9 goes to the plug-ins' user-message hook
-// with its value; unknown codes do nothing.
-TEST_F(MainFrame, ApplicationMessageNineReachesThePlugins) {
+// The plug-ins hear of the start-up's end, of the application message's
+// code 9 (with its value; unknown codes do nothing), and of the close: the
+// exit question first, while the projects are still open, then the end.
+TEST_F(MainFrame, ThePluginsHooksComeAtStartMessageAndClose) {
   const std::string dll = std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell/TestHooks.dll";
   AfxSetArguments({"/DLL=" + Win(dll)});
   HWND main = Start();
@@ -195,8 +196,13 @@ TEST_F(MainFrame, ApplicationMessageNineReachesThePlugins) {
   EXPECT_EQ(calls("UserMessage"), before + 42);
   SendMessageA(main, kAppUserMessage, 7, 1000);
   EXPECT_EQ(calls("UserMessage"), before + 42);
-  dlclose(module);
+  auto order = reinterpret_cast<const char* (*)()>(dlsym(module, "HookOrder"));
+  ASSERT_NE(order, nullptr);
+  EXPECT_STREQ(order(), "Init2;");
   CloseApplication();
+  EXPECT_EQ(AfxGetMainWnd(), nullptr);
+  EXPECT_STREQ(order(), "Init2;QueryExit;Term;");
+  dlclose(module);
   App.FreeDLL();
   APP_ForgetPluginEntries();
 }
