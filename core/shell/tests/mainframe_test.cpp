@@ -20,6 +20,7 @@
 #include "core/dialogs/layerdlgs.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/contexthelp.h"
+#include "core/shell/menumask.h"
 #include "core/shell/tests/shellfixture.h"
 
 namespace {
@@ -254,6 +255,25 @@ TEST_F(MainFrame, GettingTheFocusReloadsChangedExternalFiles) {
   EXPECT_EQ(text(), "new text");
   EXPECT_EQ(FileWindowList.GetCurFile(), current);
   FileWindowList.DeleteFile(other);
+}
+
+// The coordinate box's mirror buttons: each command toggles its own; a
+// command that starts releases both.
+TEST_F(MainFrame, MirrorButtonsToggleAndAStartingCommandReleasesThem) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(APP_IsMirrorX(), 0);
+  ShellControl.ExecCommand(1331);
+  EXPECT_EQ(APP_IsMirrorX(), 1);
+  EXPECT_EQ(APP_IsMirrorY(), 0);
+  ShellControl.ExecCommand(1332);
+  EXPECT_EQ(APP_IsMirrorY(), 1);
+  ShellControl.ExecCommand(1332);
+  EXPECT_EQ(APP_IsMirrorY(), 0);
+  ShellControl.ExecCommand(1332);
+  ShellControl.ExecCommand(311);  // the two-point line starts
+  ASSERT_NE(CommandState.Command, nullptr);
+  EXPECT_EQ(APP_IsMirrorX(), 0);
+  EXPECT_EQ(APP_IsMirrorY(), 0);
 }
 
 std::string g_readByPlugin;
