@@ -226,6 +226,9 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
       AngleCom.Init();
     }
   }
+  // The mirror buttons of the coordinate box toggle.
+  if (id == 1331) APP_SetMirrorX(!APP_IsMirrorX());
+  if (id == 1332) APP_SetMirrorY(!APP_IsMirrorY());
   // 7. The modes beside the running command, and the preset angles.
   if (DRW_StartMode(id)) started = 1;
   if (DRW_AngleButton(id)) started = 1;
@@ -275,6 +278,11 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   if (id >= 1361 && id <= 1366) ViewControl.StoredView(id);
   // 12.
   APP_ExecBuiltinCommand(id);
+  // 13. A command that started begins unmirrored.
+  if (started) {
+    APP_SetMirrorX(0);
+    APP_SetMirrorY(0);
+  }
   // 16. The recent projects' ids.
   APP_OpenRecentFile(id);
   // 15.

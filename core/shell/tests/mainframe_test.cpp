@@ -20,6 +20,7 @@
 #include "core/dialogs/layerdlgs.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/contexthelp.h"
+#include "core/shell/menumask.h"
 #include "core/shell/tests/shellfixture.h"
 
 namespace {
@@ -178,9 +179,10 @@ TEST_F(MainFrame, F1OpensTheHelpOfTheMoment) {
   EXPECT_EQ(HelpContexts().size(), 1u);
 }
 
-// The application message's code 9 goes to the plug-ins' user-message hook
-// with its value; unknown codes do nothing.
-TEST_F(MainFrame, ApplicationMessageNineReachesThePlugins) {
+// The plug-ins hear of the start-up's end, of the application message's
+// code 9 (with its value; unknown codes do nothing), and of the close: the
+// exit question first, while the projects are still open, then the end.
+TEST_F(MainFrame, ThePluginsHooksComeAtStartMessageAndClose) {
   const std::string dll = std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell/TestHooks.dll";
   AfxSetArguments({"/DLL=" + Win(dll)});
   HWND main = Start();
@@ -195,8 +197,13 @@ TEST_F(MainFrame, ApplicationMessageNineReachesThePlugins) {
   EXPECT_EQ(calls("UserMessage"), before + 42);
   SendMessageA(main, kAppUserMessage, 7, 1000);
   EXPECT_EQ(calls("UserMessage"), before + 42);
-  dlclose(module);
+  auto order = reinterpret_cast<const char* (*)()>(dlsym(module, "HookOrder"));
+  ASSERT_NE(order, nullptr);
+  EXPECT_STREQ(order(), "Init2;");
   CloseApplication();
+  EXPECT_EQ(AfxGetMainWnd(), nullptr);
+  EXPECT_STREQ(order(), "Init2;QueryExit;Term;");
+  dlclose(module);
   App.FreeDLL();
   APP_ForgetPluginEntries();
 }
@@ -248,6 +255,25 @@ TEST_F(MainFrame, GettingTheFocusReloadsChangedExternalFiles) {
   EXPECT_EQ(text(), "new text");
   EXPECT_EQ(FileWindowList.GetCurFile(), current);
   FileWindowList.DeleteFile(other);
+}
+
+// The coordinate box's mirror buttons: each command toggles its own; a
+// command that starts releases both.
+TEST_F(MainFrame, MirrorButtonsToggleAndAStartingCommandReleasesThem) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(APP_IsMirrorX(), 0);
+  ShellControl.ExecCommand(1331);
+  EXPECT_EQ(APP_IsMirrorX(), 1);
+  EXPECT_EQ(APP_IsMirrorY(), 0);
+  ShellControl.ExecCommand(1332);
+  EXPECT_EQ(APP_IsMirrorY(), 1);
+  ShellControl.ExecCommand(1332);
+  EXPECT_EQ(APP_IsMirrorY(), 0);
+  ShellControl.ExecCommand(1332);
+  ShellControl.ExecCommand(311);  // the two-point line starts
+  ASSERT_NE(CommandState.Command, nullptr);
+  EXPECT_EQ(APP_IsMirrorX(), 0);
+  EXPECT_EQ(APP_IsMirrorY(), 0);
 }
 
 std::string g_readByPlugin;

@@ -24,6 +24,12 @@ int TKMD_CustmQueryClose(int, int) {
   return g_queryClose;
 }
 int TKMD_CustmHiddenMode(int hand) { return 40 + hand; }
+// The start-up's and the close's hooks, noted in the order they come.
+std::string g_order;
+int TKMD_CustmInit2() { return g_order += "Init2;", 1; }
+int TKMD_CustmQueryExit() { return g_order += "QueryExit;", 0; }
+int TKMD_CustmTerm() { return g_order += "Term;", 1; }
+extern "C" const char* HookOrder() { return g_order.c_str(); }
 int TKMD_CustmUserMessage(int value) {
   g_calls["UserMessage"] += value;
   return 1;
