@@ -73,10 +73,12 @@ TEST_F(ListBoxTest, AListThatWantsTheKeysAsksItsOwnerFirst) {
   ASSERT_EQ(rec.vkeys.size(), 2u);
   EXPECT_EQ(LOWORD(rec.vkeys[0]), VK_DOWN);
   EXPECT_EQ(HIWORD(rec.vkeys[0]), 0);
-  HWND plain = GetDlgItem(MakeDialog({Control("listbox", 101, LBS_NOTIFY, 5, 5, 80, 40)}, rec), 101);
+  HWND other = MakeDialog({Control("listbox", 101, LBS_NOTIFY, 5, 5, 80, 40)}, rec);
+  HWND plain = GetDlgItem(other, 101);
   Send(plain, LB_ADDSTRING, 0, Str("x"));
   Send(plain, WM_KEYDOWN, VK_DOWN);
   EXPECT_EQ(rec.vkeys.size(), 2u);  // a plain list asks nobody
+  DestroyWindow(other);
 }
 
 TEST_F(ListBoxTest, SingleSelectionByMessagesNotifiesNothing) {
