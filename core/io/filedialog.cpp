@@ -478,6 +478,11 @@ UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND && LOWORD(wp) == kListButton) ShowProjectList(panel);
   if (msg == WM_NOTIFY) {
     const UINT code = Notification(lp);
+    if (code == static_cast<UINT>(TTN_NEEDTEXTA) && reinterpret_cast<NMHDR*>(lp)->idFrom == kListButton) {
+      static char tip[] = "一覧表の表示";
+      reinterpret_cast<NMTTDISPINFOA*>(lp)->lpszText = tip;
+      return 0;
+    }
     HWND dialog = GetParent(panel);
     if (code == static_cast<UINT>(CDN_FOLDERCHANGE) || code == static_cast<UINT>(CDN_TYPECHANGE)) {
       if (!g_toolBarSought) FindToolBar(panel, false);

@@ -159,7 +159,8 @@ void AddStandardControls(HWND frame, const script::FileRequest& req) {
   make("BUTTON", "キャンセル", 0, IDCANCEL, 420, 280, 100, 24);
   // The tool bar beside the file list, its last sibling: up one folder,
   // new folder (image 11 of the view images) and the details view last.
-  HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 300, 0, 200, 26, frame, nullptr, none,
+  HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS, 300, 0, 200, 26, frame,
+                             nullptr, none,
                              nullptr);
   if (bar) {
     TBBUTTON b[5] = {};

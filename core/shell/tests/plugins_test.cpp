@@ -1217,6 +1217,7 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogOffersTheFoldersProjectsAsThumbnails
   struct Seen {
     bool hasList = false, listEnabled = false, newFolderGone = false, emptyDisabled = false;
     int offered = -1;
+    std::string tip;
   } seen;
   script::OnFileDialog("プロジェクトを開く", [&](script::FileRequest& r) {
     HWND bar = ToolBarOf(r.dialog);
@@ -1228,6 +1229,16 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogOffersTheFoldersProjectsAsThumbnails
       TBBUTTON b{};
       SendMessageA(bar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b));
       if (!(b.fsStyle & TBSTYLE_SEP) && b.iBitmap == 11) seen.newFolderGone = false;
+    }
+    {
+      // Its tip names it.
+      RECT b{};
+      SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(SendMessageA(bar, TB_COMMANDTOINDEX, 51, 0)),
+                   reinterpret_cast<LPARAM>(&b));
+      SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+      char tip[64] = {};
+      if (HWND t = reinterpret_cast<HWND>(SendMessageA(bar, TB_GETTOOLTIPS, 0, 0))) GetWindowTextA(t, tip, sizeof tip);
+      seen.tip = tip;
     }
     r.SetFolder(Win(empty));
     seen.emptyDisabled = SendMessageA(bar, TB_ISBUTTONENABLED, 51, 0) == 0;
@@ -1259,6 +1270,7 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogOffersTheFoldersProjectsAsThumbnails
   EXPECT_TRUE(seen.listEnabled);
   EXPECT_TRUE(seen.newFolderGone);
   EXPECT_TRUE(seen.emptyDisabled);
+  EXPECT_EQ(seen.tip, "一覧表の表示");
   EXPECT_EQ(seen.offered, 0);  // two projects: nothing to page
   EXPECT_STREQ(FileDialogs.GetFileName(), (Win(d) + "\\b.KMD").c_str());
 }
