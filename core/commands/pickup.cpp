@@ -33,6 +33,17 @@ LONG Scan(double x, double y, LONG* prim, double* v) {
   return n < 0 ? -1 : n == 0 ? 0 : kind;
 }
 
+// The prim under the point with its attributes, made the current prim;
+// false when the point finds none (or several equally near).
+bool PickPrim(double x, double y, CLI_PrimAttrInfoTag& a) {
+  LONG prim = -1;
+  double v[7] = {};
+  if (Scan(x, y, &prim, v) < 1) return false;
+  if (CLI_GetPrimAttr(prim, &a) != 0) return false;
+  CLI_SetCurPrim(prim);
+  return true;
+}
+
 // Ends the pick: the point cursor goes and the interruption with it.
 int Done(CAD_PickUpComClass& c) {
   CLI_ResetSelPointCursor();
@@ -60,12 +71,8 @@ int CAD_PickUpComClass::Cancel() {
 }
 
 int CAD_AttrPickComClass::LButtonUp(double x, double y) {
-  LONG prim = -1;
-  double v[7] = {};
-  if (Scan(x, y, &prim, v) < 1) return 0;
   CLI_PrimAttrInfoTag a{};
-  if (CLI_GetPrimAttr(prim, &a) != 0) return 0;
-  CLI_SetCurPrim(prim);
+  if (!PickPrim(x, y, a)) return 0;
   // A style the prim has no record of (or none at all) leaves the current
   // one as it is.
   CAD_LStyleStruct ls{};
@@ -84,12 +91,8 @@ int CAD_AttrPickComClass::LButtonUp(double x, double y) {
 }
 
 int CAD_LayerPickComClass::LButtonUp(double x, double y) {
-  LONG prim = -1;
-  double v[7] = {};
-  if (Scan(x, y, &prim, v) < 1) return 0;
   CLI_PrimAttrInfoTag a{};
-  if (CLI_GetPrimAttr(prim, &a) != 0) return 0;
-  CLI_SetCurPrim(prim);
+  if (!PickPrim(x, y, a)) return 0;
   CLI_LayerStruct layer{};
   if (CLI_GetLayer(&layer, a.Layer) != 0) return 0;
   const short plan = CLI_GetCurPlan();

@@ -7,9 +7,7 @@
 // so a test can make the server name entries that do not exist.
 #pragma once
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/inet/tests/pyserver.h"
 
 #include <cstdio>
 #include <string>
@@ -18,8 +16,16 @@ namespace loopback {
 
 class FtpServer {
  public:
-  FtpServer(const std::string& folder, const std::string& user, const std::string& password) {
-    static const char kScript[] = R"PY(
+  FtpServer(const std::string& folder, const std::string& user, const std::string& password)
+      : server_(Script(), {folder, user, password}) {}
+  FtpServer(const FtpServer&) = delete;
+  FtpServer& operator=(const FtpServer&) = delete;
+
+  unsigned short Port() const { return static_cast<unsigned short>(server_.Port()); }
+
+ private:
+  static const char* Script() {
+    return R"PY(
 import os, socket, socketserver, sys
 root, user, password = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3]
 class H(socketserver.StreamRequestHandler):
@@ -165,38 +171,9 @@ srv = S(('127.0.0.1', 0), H)
 print(srv.server_address[1], flush=True)
 srv.serve_forever()
 )PY";
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-      execl("/usr/bin/python3", "python3", "-c", kScript, folder.c_str(), user.c_str(), password.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
-    if (in) {
-      if (std::fscanf(in, "%d", &port_) != 1) port_ = 0;
-      std::fclose(in);
-    }
   }
-  ~FtpServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  FtpServer(const FtpServer&) = delete;
-  FtpServer& operator=(const FtpServer&) = delete;
 
-  unsigned short Port() const { return static_cast<unsigned short>(port_); }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
+  PythonServer server_;
 };
 
 }  // namespace loopback

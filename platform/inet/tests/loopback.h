@@ -7,9 +7,7 @@
 // local file).
 #pragma once
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/inet/tests/pyserver.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +17,18 @@ namespace loopback {
 
 class Server {
  public:
-  explicit Server(const std::string& folder) {
-    static const char kScript[] = R"PY(
+  explicit Server(const std::string& folder) : server_(Script(), {folder}) {}
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  int Port() const { return server_.Port(); }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.Port()) + "/" + path;
+  }
+
+ private:
+  static const char* Script() {
+    return R"PY(
 import http.server, os, sys, time
 root = sys.argv[1]
 class H(http.server.SimpleHTTPRequestHandler):
@@ -60,40 +68,9 @@ srv.daemon_threads = True
 print(srv.server_address[1], flush=True)
 srv.serve_forever()
 )PY";
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      close(fds[1]);
-      execl("/usr/bin/python3", "python3", "-c", kScript, folder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    FILE* in = fdopen(fds[0], "r");
-    if (in) {
-      if (std::fscanf(in, "%d", &port_) != 1) port_ = 0;
-      std::fclose(in);
-    }
-  }
-  ~Server() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Server(const Server&) = delete;
-  Server& operator=(const Server&) = delete;
-
-  int Port() const { return port_; }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
   }
 
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
+  PythonServer server_;
 };
 
 }  // namespace loopback
