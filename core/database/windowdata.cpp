@@ -300,18 +300,6 @@ LONG CAD_WindowData::UpdatePlanLayers(int afresh) {
 
 LONG CAD_WindowData::SetCurPlan(int16_t planId) {
   if (!CurFile) return -1;
-  // A plan none of whose entries names a layer of the window fails and
-  // leaves the window as it was (its layers shown, its drawing layer kept).
-  bool shown = false;
-  for (LONG i = 0; i < m_layers.Count() && !shown; ++i) {
-    CAD_LayerRec l;
-    if (!cad::Get(m_layers, i, l)) continue;
-    for (LONG k = 0; k < m_planLayers.Count() && !shown; ++k) {
-      CAD_PlanLayer e;
-      shown = cad::Get(m_planLayers, k, e) && e.PlanId == planId && e.LayerId == l.Id;
-    }
-  }
-  if (!shown) return -1;
   if (planId != m_curPlan) {
     SetHiddenMode(0);
     MarkTexts();

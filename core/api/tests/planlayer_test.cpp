@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <vector>
 
 #include "core/api/frame.h"
 #include "core/api/planlayer.h"
 #include "core/api/drawing.h"
 #include "core/database/tests/fixture.h"
-#include "core/database/windowdata.h"
 
 namespace {
 
@@ -243,19 +241,4 @@ TEST_F(PlanLayer, ALayersContentsAreCopiedWithinAProjectAndBetweenProjects) {
   FileWindowList.DeleteWindow(w2);
   FileWindowList.DeleteFile(file2);
   ASSERT_EQ(CLI_SetCurProject(w1), 0);
-}
-
-TEST_F(PlanLayer, APlanTheWindowHasNoEntriesOfFailsAndLeavesTheWindowAsItWas) {
-  const LONG draw = CurWindow->GetDrawLayer();
-  ASSERT_GE(draw, 0);
-  std::vector<LONG> modes;
-  for (LONG i = 0; i < 3; ++i) modes.push_back(CurWindow->GetLayerMode(i));
-  const int16_t plan = CurWindow->GetCurPlan();
-  EXPECT_EQ(CurWindow->SetCurPlan(99), -1);
-  EXPECT_EQ(CurWindow->GetCurPlan(), plan);
-  EXPECT_EQ(CurWindow->GetDrawLayer(), draw);
-  for (LONG i = 0; i < 3; ++i) EXPECT_EQ(CurWindow->GetLayerMode(i), modes[size_t(i)]) << i;
-  // The interface's call falls back to the first plan.
-  EXPECT_EQ(CLI_SetCurPlan(short(99)), 0);
-  EXPECT_EQ(CurWindow->GetDrawLayer(), draw);
 }
