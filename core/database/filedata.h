@@ -1093,6 +1093,11 @@ class CAD_FileData {
   LONG GetPickMarkKind() const { return m_pickMarkKind; }
   void SetPickLock(LONG on) { m_pickLock = on; }
   LONG GetPickLock() const { return m_pickLock; }
+  // The same under the shell's names: the offset snap's reference point is
+  // frozen while Shift is held and follows the cursor otherwise.
+  void FreezeOffsetPoint(LONG on) { SetPickLock(on); }
+  void SetOffsetFlag(LONG on) { SetPickMarkKind(on); }
+  void SetOffsetPoint(double x, double y) { SetPickBasePoint(x, y); }
   // Spline points beside the elements the snap operations work on: the
   // first set for the element examined, the second for its partner.
   int m_snapSplineN[2] = {0, 0};

@@ -364,6 +364,8 @@ void CTkmdDoc::BindView(CTkmdView* view, long windowId, bool post) {
   FileWindowList.SetCurFile(m_fileId);
   CAD_WindowData* w = CurWindow;
   w->UpdateLayers(f, 1);
+  // The plans' layer entries too: setting a plan later reads the window's own.
+  w->UpdatePlanLayers(1);
   CAD_PlanRec plan{};
   int16_t planId = f->GetPlan(&plan, 0) >= 0 ? plan.Id : 1;
   if (w->GetCurPlan() <= 0) w->SetCurPlan(planId);

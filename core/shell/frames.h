@@ -170,6 +170,7 @@ class CTkmdView : public CView {
   void OnDestroy() override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnKillFocus(CWnd* next) override;
+  void OnSetFocus(CWnd* old) override;
   void OnLButtonDown(UINT flags, CPoint pt) override;
   void OnLButtonUp(UINT flags, CPoint pt) override;
   void OnLButtonDblClk(UINT flags, CPoint pt) override;

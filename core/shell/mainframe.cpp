@@ -28,6 +28,7 @@
 #include "core/shell/recent.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
+#include "core/shell/urldrop.h"
 #include "core/shell/viewctl.h"
 #include "platform/base/sjis.h"
 
@@ -175,6 +176,12 @@ char g_droppedPath[256] = {};
 
 void CMainFrame::OnDropFiles(HANDLE handle) {
   HDROP drop = static_cast<HDROP>(handle);
+  if (APP_DropHandled) {
+    // The view already made an embedded item of this drop.
+    APP_DropHandled = 0;
+    DragFinish(drop);
+    return;
+  }
   if (g_dropBusy) {
     g_dropBusy = false;
     return;

@@ -373,7 +373,7 @@ void CAD_ViewControl::SetHiddenMode(int on, long windowId) {
   if (CTkmdView* v = APP_FindViewByWindow(windowId)) v->Invalidate(TRUE);
 }
 
-int CAD_ViewControl::UpdateCursor(CTkmdView* view) {
+int CAD_ViewControl::UpdateCursor(CTkmdView* view, bool hint) {
   if (!view) return 0;
   if (ViewInput.gestureHeld) {
     POINT p = CursorInView(view);
@@ -385,6 +385,6 @@ int CAD_ViewControl::UpdateCursor(CTkmdView* view) {
   POINT p = CursorInView(view);
   int pointInput = (w && w->GetDrawLayer() >= 0) || CommandState.CursorMode == CURSOR_POINT_ALWAYS;
   int changed = APP_SetViewCursor(p.x, p.y, r.right - r.left, r.bottom - r.top, pointInput);
-  ShellControl.ShowZoneTip(ViewInput.cursorZone);
+  if (hint) ShellControl.ShowZoneTip(ViewInput.cursorZone);
   return changed;
 }

@@ -694,7 +694,7 @@ BOOL APP_DropFileItem(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, 
   RECT at{point.x, point.y, 0, 0};
   const long id = path[0] ? view->InsertObjectFromFile(path, at, effect == DROPEFFECT_LINK ? OT_LINK : OT_EMBEDDED) : 0;
   if (!id) {
-    MessageBoxA(view->m_hWnd, "オブジェクトを作成できませんでした。", "Tekuma Plugin", MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(view->m_hWnd, kItemCreateFailed, "Tekuma Plugin", MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   if (CTkmdDoc* doc = view->GetDocument()) doc->SetModifiedFlag();

@@ -22,6 +22,10 @@
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/afxole.h"
 
+// What the user is told when an item cannot be made from a file or dragged data.
+constexpr const char kItemCreateFailed[] =
+    "ｵﾌﾞｼﾞｪｸﾄの作成に失敗しました。ｼｽﾃﾑ ﾚｼﾞｽﾄﾘにｵﾌﾞｼﾞｪｸﾄが登録されているか確認してください。";
+
 class CTkmdSrvrItem : public COleServerItem {
  public:
   explicit CTkmdSrvrItem(CTkmdDoc* doc);

@@ -10,10 +10,12 @@
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/api/frame.h"
+#include "core/api/planlayer.h"
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
+#include "core/shell/inputbox.h"
 #include "core/shell/shell.h"
 #include "core/shell/urldrop.h"
 #include "core/shell/viewctl.h"
@@ -28,11 +30,16 @@ CTkmdView::~CTkmdView() {
 
 void CTkmdView::OnDraw(CDC* dc) { ViewControl.Paint(this, dc); }
 
-void CTkmdView::OnInitialUpdate() { CView::OnInitialUpdate(); }
+void CTkmdView::OnInitialUpdate() {
+  CView::OnInitialUpdate();
+  m_pSelection = nullptr;
+}
 
 BOOL CTkmdView::PreTranslateMessage(MSG* msg) {
   if (APP_WmCreate && msg->message == APP_WmCreate && m_windowId > 0) {
-    CLI_SetCurProject(static_cast<LONG>(m_windowId));
+    // The bound window becomes current and its plan is set again, which
+    // refreshes the plan and layer bars and the title and tells the plug-ins.
+    if (CLI_SetCurProject(static_cast<LONG>(m_windowId)) == 0) CLI_SetCurPlan(static_cast<short>(0));
     return FALSE;
   }
   return CView::PreTranslateMessage(msg);
@@ -41,6 +48,15 @@ BOOL CTkmdView::PreTranslateMessage(MSG* msg) {
 void CTkmdView::OnDestroy() {
   ViewControl.OnDestroy(this);
   CView::OnDestroy();
+  // An item active in this view goes back to its loaded state.
+  if (CTkmdDoc* doc = GetDocument())
+    if (COleClientItem* active = doc->GetInPlaceActiveItem(this)) active->Close();
+}
+
+void CTkmdView::OnSetFocus(CWnd* old) {
+  // Typing in the drawing is keys, not text: the input method closes.
+  APP_CloseInputMethod();
+  CView::OnSetFocus(old);
 }
 
 void CTkmdView::OnSize(UINT type, int cx, int cy) {
@@ -111,7 +127,7 @@ void CTkmdView::OnMButtonUp(UINT, CPoint) {
 }
 
 BOOL CTkmdView::OnMouseWheel(UINT, short delta, CPoint) {
-  if (ModalRunning()) return TRUE;
+  if (ModalRunning()) return FALSE;
   return ViewControl.MouseWheel(this, delta);
 }
 

@@ -13,11 +13,15 @@
 #include "core/classlib/app.h"
 #include "core/classlib/window.h"
 #include "core/api/selection.h"
+#include "core/api/extobj.h"
+#include "core/api/viewcalls.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/input.h"
 #include "core/commands/drawcom.h"
+#include "core/commands/externaledit.h"
 #include "core/commands/framework.h"
 #include "core/commands/pickmodes.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -33,6 +37,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/oleitems.h"
 #include "core/shell/inputbox.h"
+#include "core/shell/menumask.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/shell.h"
 
@@ -98,6 +103,8 @@ void CAD_ViewControl::CursorPoint(CTkmdView* view, double* x, double* y, int* dx
   if (CurWindow) CurWindow->ScreenToWorld(p.x, p.y, x, y);
 }
 
+bool CAD_ViewControl::Placed(double* x, double* y) { return m_pickHook && CAD_MouseState == 0 && m_pickHook(x, y); }
+
 void CAD_ViewControl::SnapPoint(double* x, double* y, int mask, int hover) {
   if (!CurWindow || !CurFile || CAD_MouseState != 0) return;
   if (m_pickHook && m_pickHook(x, y)) return;  // the hook placed the point
@@ -156,6 +163,7 @@ void CAD_ViewControl::RedrawMarkers(long fileId, long drawLayer, long windowId, 
 void CAD_ViewControl::RepaintChanges(long fileId) {
   CTkmdView* drawing = APP_GetView();
   if (!drawing || !SelectWindowId(drawing->m_windowId)) return;
+  const long drawingWindow = drawing->m_windowId;
   for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
     long id = FileWindowList.GetWindowId(i);
     if (FileWindowList.GetWindowFileId(i) != fileId) continue;
@@ -163,14 +171,48 @@ void CAD_ViewControl::RepaintChanges(long fileId) {
     if (!view || !SelectWindowId(id)) continue;
     ViewGdi gdi(view->m_hWnd);
     SetDrawSizeOf(view);
+    // The figures off, then the passes in the order the selection needs
+    // (the window's own incremental repaint).
     CurWindow->PaintChanges();
   }
-  if (SelectWindowId(drawing->m_windowId)) CurWindow->ResetCancel();
+  if (SelectWindowId(drawingWindow)) CurWindow->ResetCancel();
 }
 
 void CAD_ViewControl::RepaintDrawingView() {
-  if (CTkmdView* v = APP_GetView())
-    if (SelectWindowId(v->m_windowId)) RepaintChanges(CurWindow->GetFileId());
+  CTkmdView* drawing = APP_GetView();
+  if (!drawing || !SelectWindowId(drawing->m_windowId)) return;
+  const long drawingWindow = drawing->m_windowId;
+  const long fileId = CurWindow->GetFileId();
+  for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
+    long id = FileWindowList.GetWindowId(i);
+    if (FileWindowList.GetWindowFileId(i) != fileId) continue;
+    CTkmdView* view = APP_FindViewByWindow(id);
+    if (!view || !SelectWindowId(id)) continue;
+    ViewGdi gdi(view->m_hWnd);
+    SetDrawSizeOf(view);
+    CurWindow->PaintRubber();
+    CurWindow->HideCursorMark();
+    CurFile->RedrawPrevSelectExternal();
+    CurWindow->PaintPending4();
+    CurWindow->PaintPending5();
+    CurWindow->PaintPending6();
+    CurWindow->PaintResetPoints();
+    CurWindow->PaintNew();
+  }
+  if (SelectWindowId(drawingWindow)) CurWindow->ResetCancel();
+}
+
+void CAD_ViewControl::UpdateHiddenLineChecks() {
+  for (int id = 707; id <= 710; ++id) ShellControl.CheckCommand(id, 0);
+  CTkmdView* drawing = APP_GetView();
+  CAD_WindowData* w = drawing ? FileWindowList.FindWindow(drawing->m_windowId) : nullptr;
+  CAD_FileData* f = w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
+  if (!f || f->CountSelectPrim() != 1) return;
+  f->StartSelectPrim();
+  const LONG prim = f->GetSelectPrim();
+  if (prim < 0 || f->SetCurPrim(prim) != 0) return;
+  ShellControl.CheckCommand(f->IsCurPrimHideMine() ? 707 : 708, 1);
+  ShellControl.CheckCommand(f->IsCurPrimHidePartner() ? 709 : 710, 1);
 }
 
 void APP_RepaintWithCommand(CAD_DrawComClass* command) {
@@ -191,12 +233,36 @@ namespace {
 struct FinishFollows {
   ~FinishFollows() { ViewControl.UpdateTerminateButton(); }
 };
+
+// What follows a change in the selecting cursor modes: the hidden-line checks.
+void HiddenChecksAfterChange() {
+  const int mode = CommandState.CursorMode;
+  if (mode == 2 || mode == 3 || mode == 5) ViewControl.UpdateHiddenLineChecks();
+}
+
+void ShowCoordinates(double x, double y) { ShellControl.SetPositionValues(x, y, x - FixPoint.X, y - FixPoint.Y); }
+
+// The figures shown again after an event: while the rectangle zoom is on
+// only in the event's own window.
+void ShowFigures(long fileId, long layer, long windowId, int whole) {
+  ViewControl.RedrawMarkers(fileId, layer, ViewInput.zoomRectOn ? windowId : 0, 1, whole);
+}
+
+// A view takes the keyboard focus as the cursor moves over it: always with
+// "FocusMode" 1, else only while the main window is in front (a host
+// window or dialog in front keeps its focus).
+void TakeFocus(CTkmdView* view) {
+  if (GetFocus() == view->m_hWnd) return;
+  CWnd* main = AfxGetMainWnd();
+  if (CustmData.GetFocusMode() == 1 || (main && GetForegroundWindow() == main->m_hWnd)) SetFocus(view->m_hWnd);
+}
 }  // namespace
 
 int CAD_ViewControl::LButtonDown(CTkmdView* view) {
   FinishFollows follows;
   m_leftPressed = 1;
   EndAutoScroll(view);
+  ShellControl.ClearErrorText();
   if (!SelectWindow(view) || ViewInput.zoneActive || CurWindow->GetDrawLayer() < 0) return 1;
   ViewGdi gdi(view->m_hWnd);
   SetDrawSizeOf(view);
@@ -216,9 +282,10 @@ int CAD_ViewControl::LButtonDown(CTkmdView* view) {
   int changed = 0;
   if (ViewInput.interrupt)
     changed = ViewInput.interrupt->LButtonDown(x, y);
-  else if (CommandState.Command && !ViewInput.gestureHeld)
-    changed = CommandState.Command->LButtonDown(x, y);
+  else if (!ViewInput.gestureHeld)
+    changed = CommandState.Command ? CommandState.Command->LButtonDown(x, y) : ExternalEditCom.LButtonDown(x, y);
   if (changed) RepaintChanges(CurWindow->GetFileId());
+  ShowCoordinates(x, y);
   return 1;
 }
 
@@ -256,7 +323,9 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
     }
     if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
       // A mode takes the release; the running command keeps its state.
-      if (ViewInput.cursorZone == 1 && mode != &ZoomRectCom) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+      // The midpoint pick snaps its points wherever the cursor is.
+      if (mode == &PickMidCom || (ViewInput.cursorZone == 1 && mode != &ZoomRectCom))
+        SnapPoint(&x, &y, CommandState.PickFlags, 0);
       int done = mode->LButtonUp(x, y);
       if (mode == &ZoomRectCom) {
         if (done) ApplyZoomRect();
@@ -264,20 +333,26 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
         double px, py;
         DRW_TakeModePoint(&px, &py);
       }
-    } else if (!SpecialModeOn()) {
-      if (ViewInput.interrupt) {
-        if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
-        ViewInput.interrupt->LButtonUp(x, y);
-      } else if (!ViewInput.gestureHeld && CommandState.Command) {
-        if (ViewInput.cursorZone == 1)
-          SnapPoint(&x, &y, CommandState.PickFlags, 0);
-        else
-          Placed(&x, &y);
-        CommandState.Command->LButtonUp(x, y);
-        CAD_MouseState = 0;
-      }
+    } else if (ViewInput.interrupt) {
+      if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+      ViewInput.interrupt->LButtonUp(x, y);
+    } else if (ViewInput.gestureHeld) {
+      // The gesture's right release decides what the click meant.
+    } else if (CommandState.Command) {
+      if (ViewInput.cursorZone == 1)
+        SnapPoint(&x, &y, CommandState.PickFlags, 0);
+      else
+        Placed(&x, &y);
+      CommandState.Command->LButtonUp(x, y);
+      CAD_MouseState = 0;
+    } else {
+      SnapPoint(&x, &y, PICK_NONE, 0);
+      ExternalEditCom.LButtonUp(x, y);
     }
     RepaintChanges(fileId);
+    HiddenChecksAfterChange();
+    APP_UpdateMenuMask(1);
+    ShowCoordinates(x, y);
   }
   RedrawMarkers(fileId, layer, 0, 1, 1);
   if (zone == 7) StartZoomRect(0);
@@ -288,17 +363,24 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
 
 int CAD_ViewControl::MouseMove(CTkmdView* view) {
   if (ViewInput.numericPending || !view) return 1;
+  POINT at{0, 0};
+  GetCursorPos(&at);
+  ScreenToClient(view->m_hWnd, &at);
+  if (at.x != ViewInput.lastX || at.y != ViewInput.lastY) TakeFocus(view);
   m_windowUnderMouse = view->m_windowId;
   CTkmdView* drawing = APP_GetView();
   if (!drawing || !SelectWindow(view)) return 1;
   long fileId = CurWindow->GetFileId();
   CAD_WindowData* drawingWindow = FileWindowList.FindWindow(drawing->m_windowId);
   if (!drawingWindow || drawingWindow->GetFileId() != fileId) {
+    ShellControl.ClearPositionValues();
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     return 1;
   }
+  const long drawingLayer = drawingWindow->GetDrawLayer();
   long layer = CurWindow->GetDrawLayer();
   if (ViewInput.zoneActive || layer < 0) {
+    if (!ViewInput.zoneActive) ShellControl.ClearPositionValues();
     UpdateCursor(view);
     return 1;
   }
@@ -312,39 +394,67 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   SetDrawSizeOf(view);
   CursorPoint(view, &x, &y, &dx, &dy);
   if (CAD_MouseState == 0 && dx == ViewInput.lastX && dy == ViewInput.lastY) return 1;
+  const bool atPick = CAD_MouseState == 1 || CAD_MouseState == 3;
+  if (atPick) {
+    // Movements are reported at the point the pick mode found.
+    x = ViewInput.pickX, y = ViewInput.pickY;
+    CurWindow->WorldToScreen(x, y, &dx, &dy, 1);
+  }
   ViewInput.lastX = dx;
   ViewInput.lastY = dy;
   CurFile->ClearSnapPoint();
   CurWindow->PaintRubber();
   CurWindow->HideCursorMark();
   CurFile->ClearRubber();
-  if (CAD_MouseState == 1 || CAD_MouseState == 3) x = ViewInput.pickX, y = ViewInput.pickY;
   bool left = Mouse.Left() != 0;
-  if (!ViewInput.zoomRectOn && !ViewInput.angleInputOn && !ViewInput.crossPickOn) {
-    if (!CommandState.Command && !ViewInput.interrupt)
-      SnapPoint(&x, &y, PICK_NONE, 0);
-    else if (ViewInput.cursorZone == 1)
-      SnapPoint(&x, &y, left ? PICK_NONE : CommandState.PickFlags, !left);
-    else
-      Placed(&x, &y);
-  }
-  if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
-    if (!left && !Mouse.Right()) mode->LButtonUpMove(x, y);
-  } else if (!SpecialModeOn() && !Mouse.Right()) {
-    CAD_DrawComClass* c = ViewInput.interrupt ? ViewInput.interrupt : CommandState.Command;
-    if (c) {
-      if (left)
-        c->LButtonDownMove(x, y);
+  // A view of the project showing another layer than the drawing view's
+  // takes no input of its own.
+  if (layer == drawingLayer) {
+    if (!ViewInput.zoomRectOn && !ViewInput.angleInputOn && !ViewInput.crossPickOn) {
+      if (!CommandState.Command && !ViewInput.interrupt)
+        SnapPoint(&x, &y, PICK_NONE, 0);
+      else if (ViewInput.cursorZone == 1)
+        SnapPoint(&x, &y, left ? PICK_NONE : CommandState.PickFlags, !left);
       else
-        c->LButtonUpMove(x, y);
-      if (c == CommandState.Command) DRW_ShowParams(c);
+        Placed(&x, &y);
     }
+    if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
+      if (!left && !Mouse.Right()) mode->LButtonUpMove(x, y);
+    } else if (!Mouse.Right()) {
+      CAD_DrawComClass* c = ViewInput.interrupt ? ViewInput.interrupt : CommandState.Command;
+      if (c) {
+        if (left) {
+          c->LButtonDownMove(x, y);
+        } else {
+          if (ViewInput.cursorZone == 1) CurWindow->ShowCursorMark(x, y);
+          c->LButtonUpMove(x, y);
+        }
+        if (c == CommandState.Command) DRW_ShowParams(c);
+      } else if (left) {
+        ExternalEditCom.LButtonDownMove(x, y);
+      } else {
+        ExternalEditCom.LButtonUpMove(x, y);
+      }
+    }
+    // Shift holds the offset snap's reference point where it is.
+    const bool offset = (CommandState.PickFlags & PICK_OFFSET) != 0;
+    if (GetKeyState(VK_SHIFT) & 0x8000) {
+      if (offset) {
+        CurFile->FreezeOffsetPoint(1);
+        CurFile->SetOffsetFlag(1);
+      }
+    } else {
+      CurFile->FreezeOffsetPoint(0);
+    }
+    if (offset) CurFile->SetOffsetPoint(x, y);
   }
-  ShellControl.SetPositionValues(x, y, x - FixPoint.X, y - FixPoint.Y);
+  ShowCoordinates(x, y);
+  // Only this window's figures were taken off.
   if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
   CurWindow->ShowNewMarkers();
   if (ViewInput.gestureMode && ViewInput.gestureHeld && !Mouse.Right()) ViewInput.gestureHeld = 0;
   UpdateCursor(view);
+  ShellControl.ShowZoneTip(ViewInput.cursorZone);
   return 1;
 }
 
@@ -352,6 +462,7 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
   FinishFollows follows;
   CAD_MouseState = 0;
   EndAutoScroll(view);
+  ShellControl.ClearErrorText();
   if (!SelectWindow(view)) return 1;
   long fileId = CurWindow->GetFileId();
   if (message == WM_RBUTTONDOWN) RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
@@ -363,31 +474,47 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
     int px = 0, py = 0;
     CursorPoint(view, &x, &y, &px, &py);
     int changed = 0;
+    const bool press = message == WM_RBUTTONDOWN, release = message == WM_RBUTTONUP;
     if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
-      if (message == WM_RBUTTONDOWN) changed = mode->RButtonDown(x, y);
+      if (press) changed = mode->RButtonDown(x, y);
     } else if (ViewInput.interrupt) {
       changed = ViewInput.interrupt->RButtonDown(x, y);
-    } else if (!SpecialModeOn()) {
+    } else {
       if (ViewInput.cursorZone == 1) SnapPoint(&x, &y, CommandState.PickFlags, 0);
+      auto startGesture = [&] {
+        ViewInput.gestureHeld = 1;
+        ViewInput.gestureUsed = 0;
+        ViewInput.gestureX = px;
+        ViewInput.gestureY = py;
+      };
       if (CAD_DrawComClass* c = CommandState.Command) {
         if (message == WM_LBUTTONDBLCLK) {
           changed = c->LButtonDClick(x, y);
         } else if (ViewInput.gestureMode) {
-          if (message == WM_RBUTTONDOWN) {
-            ViewInput.gestureHeld = 1;
-            ViewInput.gestureUsed = 0;
-            ViewInput.gestureX = px;
-            ViewInput.gestureY = py;
+          if (press) {
+            startGesture();
           } else if (ViewInput.gestureHeld && !ViewInput.gestureUsed) {
             changed = c->RButtonDown(x, y) | c->RButtonUp(x, y);
           }
-          if (message == WM_RBUTTONUP) ViewInput.gestureHeld = 0;
+          if (release) ViewInput.gestureHeld = 0;
         } else {
-          changed = message == WM_RBUTTONDOWN ? c->RButtonDown(x, y) : c->RButtonUp(x, y);
+          changed = press ? c->RButtonDown(x, y) : c->RButtonUp(x, y);
         }
+      } else if (ViewInput.gestureMode) {
+        // Idle: the gesture's release opens the idle handler's menu.
+        if (press) {
+          startGesture();
+        } else if (release) {
+          ViewInput.gestureHeld = 0;
+          changed = ExternalEditCom.RButtonDown(x, y);
+        }
+      } else if (press) {
+        changed = ExternalEditCom.RButtonDown(x, y);
       }
     }
     if (changed) RepaintChanges(fileId);
+    APP_UpdateMenuMask(1);
+    ShowCoordinates(x, y);
   }
   if (message == WM_RBUTTONUP) ViewInput.rightReleased = 1;
   return 1;
@@ -399,6 +526,7 @@ int CAD_ViewControl::KeyCommand(int id) {
   FinishFollows follows;
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view)) return 1;
+  ShellControl.ClearErrorText();
   // The point typed in the positioning box (the cursor's while there is no
   // box) and the parameter box as typed.
   double x = 0.0, y = 0.0;
@@ -407,7 +535,11 @@ int CAD_ViewControl::KeyCommand(int id) {
   else
     CursorPoint(view, &x, &y);
   double* values = ViewInput.params;
-  if (id == 2001 || id == 2004 || id == 2005) DRW_ReadParamBox(values);
+  if (id == 2001 || id == 2004 || id == 2005) {
+    DRW_ReadParamBox(values);
+    CWnd* main = AfxGetMainWnd();
+    if (main && GetActiveWindow() == main->m_hWnd) UpdateCursor(view, false);
+  }
   switch (id) {
     case 2001: Tab(x, y, values); return Return(x, y, values);
     case 2002: return Escape();
@@ -417,11 +549,16 @@ int CAD_ViewControl::KeyCommand(int id) {
     case 2011: {
       ShortCut(id);
       // The element scan moves on to its next equally near candidate.
+      if (!SelectWindow(view)) return 1;
+      const long fileId = CurWindow->GetFileId(), layer = CurWindow->GetDrawLayer();
+      RedrawMarkers(fileId, layer, 0, 0, 1);
       LONG prim = -1, element = -1;
       char kind = 0;
-      double values[7];
-      if (CurFile && CurFile->NextScanElement(&prim, &element, &kind, values) != 0)
-        RepaintChanges(CurWindow->GetFileId());
+      double found[7];
+      if (SelectWindow(view) && CurFile->NextScanElement(&prim, &element, &kind, found) != 0 && kind >= 1) {
+        RepaintChanges(fileId);
+        RedrawMarkers(fileId, layer, 0, 1, 1);
+      }
       return 1;
     }
     case 1365: return ShortCut(id);
@@ -430,25 +567,48 @@ int CAD_ViewControl::KeyCommand(int id) {
   }
 }
 
+namespace {
+// Typed input reaches the command with a drawing layer, or in the selecting
+// and editing cursor modes, which need none.
+bool TakesTypedInput() {
+  const int mode = CommandState.CursorMode;
+  return CurWindow->GetDrawLayer() >= 0 || (mode >= 2 && mode <= 5);
+}
+}  // namespace
+
 int CAD_ViewControl::Tab(double x, double y, double* values) {
+  FinishFollows follows;
+  if (ViewInput.numericPending) {
+    // The typing ends: the prompt saved when it began shows again.
+    ViewInput.numericPending = 0;
+    ShellControl.OutputPrompt(nullptr);
+  }
   CTkmdView* view = APP_GetView();
-  if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 1;
+  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !TakesTypedInput()) return 1;
+  const long fileId = CurWindow->GetFileId(), layer = CurWindow->GetDrawLayer();
   if (CommandState.Command && !SpecialModeOn()) {
+    RedrawMarkers(fileId, layer, 0, 0, 0);
+    SelectWindow(view);
     ViewGdi gdi(view->m_hWnd);
     SetDrawSizeOf(view);
+    if (ViewInput.cursorZone == 1) CurWindow->ShowCursorMark(x, y);
     CommandState.Command->SetParam(values);
     CommandState.Command->GetParam(values);
     CommandState.Command->Tab(x, y);
+    ShowFigures(fileId, layer, view->m_windowId, 0);
     for (int i = 0; i < 6; ++i) CAD_ParamBox.Values[i] = values[i];
     ShellControl.SetParamValues(CAD_ParamBox.Values, 1);
-    ShellControl.SetPositionValues(x, y, x - FixPoint.X, y - FixPoint.Y);
+    ShowCoordinates(x, y);
+  } else if (!CommandState.Command) {
+    ShellControl.ClearPositionValues();
   }
+  APP_UpdateMenuMask(1);
   return 1;
 }
 
 int CAD_ViewControl::Return(double x, double y, double* values) {
   CTkmdView* view = APP_GetView();
-  if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 1;
+  if (!view || !SelectWindow(view) || ViewInput.zoneActive || !TakesTypedInput()) return 1;
   if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
     int done = mode->Return(x, y);
     if (mode == &ZoomRectCom) {
@@ -459,57 +619,110 @@ int CAD_ViewControl::Return(double x, double y, double* values) {
     }
     return 1;
   }
-  if (!CommandState.Command || SpecialModeOn()) return 1;
-  long fileId = CurWindow->GetFileId();
-  RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
+  if (!CommandState.Command) return 1;
+  const long fileId = CurWindow->GetFileId(), layer = CurWindow->GetDrawLayer();
+  RedrawMarkers(fileId, layer, 0, 0, 1);
   SelectWindow(view);
-  ViewGdi gdi(view->m_hWnd);
-  SetDrawSizeOf(view);
-  CommandState.Command->SetParam(values);
-  if (CommandState.Command->Return(x, y)) RepaintChanges(fileId);
+  {
+    ViewGdi gdi(view->m_hWnd);
+    SetDrawSizeOf(view);
+    CommandState.Command->SetParam(values);
+    if (CommandState.Command && CommandState.Command->Return(x, y)) {
+      RepaintChanges(fileId);
+      HiddenChecksAfterChange();
+    }
+  }
+  ShowCoordinates(x, y);
+  APP_UpdateMenuMask(1);
+  ShowFigures(fileId, layer, view->m_windowId, 0);
   return 1;
 }
 
 int CAD_ViewControl::BackSpace(double x, double y) {
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 0;
-  ViewGdi gdi(view->m_hWnd);
-  if (CurFile) CurFile->CancelScanElement();
-  if (CAD_DrawComClass* mode = DRW_ActiveMode()) return mode->BackSpace(x, y);
-  if (!CommandState.Command) return 0;
-  return CommandState.Command->BackSpace(x, y);
+  CAD_DrawComClass* mode = ViewInput.zoomRectOn ? &ZoomRectCom
+                           : ViewInput.crossPickOn ? static_cast<CAD_DrawComClass*>(&PickCrossCom)
+                           : ViewInput.midPickOn   ? static_cast<CAD_DrawComClass*>(&PickMidCom)
+                                                   : nullptr;
+  if (!mode && !CommandState.Command) return 0;
+  const long fileId = CurWindow->GetFileId(), layer = CurWindow->GetDrawLayer();
+  RedrawMarkers(fileId, layer, 0, 0, 1);
+  SelectWindow(view);
+  int taken = 0;
+  {
+    ViewGdi gdi(view->m_hWnd);
+    SetDrawSizeOf(view);
+    if (mode == &ZoomRectCom) {
+      mode->BackSpace(x, y);
+      taken = 1;
+    } else if (mode) {
+      taken = mode->BackSpace(x, y);
+    } else {
+      CurFile->CancelScanElement();
+      taken = CommandState.Command->BackSpace(x, y);
+    }
+  }
+  ShowFigures(fileId, layer, view->m_windowId, 0);
+  APP_UpdateMenuMask(1);
+  return taken;
 }
 
 int CAD_ViewControl::ShortCut(int item) {
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view)) return 1;
-  long fileId = CurWindow->GetFileId();
-  if (!SpecialModeOn() && CommandState.Command && CommandState.Command->ShortCut(item)) RepaintChanges(fileId);
+  const long fileId = CurWindow->GetFileId(), layer = CurWindow->GetDrawLayer();
+  RedrawMarkers(fileId, layer, 0, 0, 1);
+  SelectWindow(view);
+  int changed = 0;
+  if (!SpecialModeOn()) {
+    ViewGdi gdi(view->m_hWnd);
+    SetDrawSizeOf(view);
+    changed = CommandState.Command ? CommandState.Command->ShortCut(item) : ExternalEditCom.ShortCut(item);
+  }
+  if (changed) {
+    RepaintChanges(fileId);
+    HiddenChecksAfterChange();
+    RedrawMarkers(fileId, layer, 0, 1, 1);
+  }
+  APP_UpdateMenuMask(1);
   return 1;
 }
 
 int CAD_ViewControl::Escape() {
   // A plug-in that answers 1 takes the key for itself.
-  if (APP_CallAddOnHook("TKMD_CustmEscape") == 1) return 1;
-  // With nothing to stop, Escape lets go of the selection.
+  if (APP_CallAddOnHook("TKMD_CustmEscape") == 1) return 0;
+  // With nothing to stop, Escape also lets go of the selected elements.
   CTkmdView* view = APP_GetView();
   if (view && !CommandState.Command && !ViewInput.zoomRectOn && SelectWindow(view)) {
+    const long fileId = CurWindow->GetFileId();
     CLI_UnsetInterruptCommand();
-    if (CLI_ResetSelect() > 0) RepaintChanges(CurWindow->GetFileId());
-    DRW_ClearParamBox();
-    return 0;
+    if (CLI_ResetSelect() > 0) RepaintChanges(fileId);
   }
   return EndCommand(0);
 }
 
 int CAD_ViewControl::EndCommand(int keepQuiet) {
   CTkmdView* view = APP_GetView();
-  if (!view) return 1;
+  // The menu masking ends the command itself when no window is left.
+  static bool ending = false;
+  if (!view || ending) return 1;
+  ending = true;
   CLI_UnsetInterruptCommand();
   int ended = 0;
-  if (CommandState.Command || ViewInput.zoomRectOn) {
+  if (!CommandState.Command && !ViewInput.zoomRectOn) {
+    if (SelectWindow(view)) {
+      CLI_ResetSelectExternal();
+      CLI_ResetSelectItem();
+    }
+  } else {
     if (SelectWindow(view)) RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), 0, 0, 1);
+    if (ViewInput.zoomRectOn) ZoomRectCom.Cancel();
     ViewInput.zoomRectOn = 0;
+    if (CAD_DrawComClass* c = ViewInput.interrupt) {
+      ViewInput.interrupt = nullptr;
+      c->Cancel();
+    }
     if (CAD_DrawComClass* c = CommandState.Command) {
       if (!ViewInput.angleInputOn && !ViewInput.crossPickOn && !ViewInput.midPickOn) {
         if (!keepQuiet) {
@@ -522,17 +735,26 @@ int CAD_ViewControl::EndCommand(int keepQuiet) {
         ended = 1;
       }
     }
+    APP_UpdateMenuMask(1);
+    UpdateCursor(view, false);  // message 1000 stays on the prompt line
     APP_UpdateSelectButtons(0);
   }
   for (double& v : ViewInput.params) v = 0.0;
   DRW_ClearParamBox();
+  UpdateTerminateButton();
+  ending = false;
   return ended;
 }
 
 int CAD_ViewControl::TermCommand() {
   CTkmdView* view = APP_GetView();
   if (!view || !CommandState.Command) return 1;
-  if (CommandState.Command->Term()) view->Invalidate(TRUE);
+  if (SelectWindow(view)) RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), 0, 0, 1);
+  if (CommandState.Command->Term()) {
+    view->Invalidate(TRUE);
+    HiddenChecksAfterChange();
+  }
+  APP_UpdateMenuMask(1);
   UpdateTerminateButton();
   return 1;
 }
@@ -579,7 +801,10 @@ int CAD_ViewControl::ExecCommand() {
   if (CommandState.Command->Exec()) {
     CurFile->SetUndo();
     RepaintChanges(CurWindow->GetFileId());
+    HiddenChecksAfterChange();
   }
+  APP_UpdateMenuMask(1);
+  UpdateTerminateButton();
   return 1;
 }
 
@@ -587,32 +812,58 @@ int CAD_ViewControl::CancelCommand() {
   CTkmdView* view = APP_GetView();
   if (!view) return 1;
   if (!CommandState.Command && !ViewInput.zoomRectOn && !ViewInput.angleInputOn) return 0;
+  if (SelectWindow(view)) RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), 0, 0, 1);
+  int cancelled = 0;
   if (SpecialModeOn()) {
-    ViewInput.zoomRectOn = 0;
-    return 1;
-  }
-  if (CAD_DrawComClass* c = ViewInput.interrupt) {
+    // Of the special modes only the rectangle zoom is given up here.
+    if (ViewInput.zoomRectOn) {
+      ZoomRectCom.Cancel();
+      ViewInput.zoomRectOn = 0;
+    }
+    cancelled = 1;
+  } else if (CAD_DrawComClass* c = ViewInput.interrupt) {
     ViewInput.interrupt = nullptr;
     c->Cancel();
-    return 1;
+    cancelled = 1;
+  } else if (CAD_DrawComClass* c = CommandState.Command) {
+    const int a = c->Init();
+    const int b = c->EndCommand();
+    cancelled = (a || b) ? 1 : 0;
+  } else {
+    ExternalEditCom.Init();
   }
-  if (CAD_DrawComClass* c = CommandState.Command) return (c->Init() | c->EndCommand()) ? 1 : 0;
-  return 0;
+  APP_UpdateMenuMask(1);
+  UpdateTerminateButton();
+  return cancelled;
 }
 
-int CAD_ViewControl::Undo() {
+namespace {
+// Undo and redo of the drawing view's project, only while a command or the
+// rectangle zoom is current; the plug-ins hear of it last in any case.
+void UndoOrRedo(bool redo) {
   CTkmdView* view = APP_GetView();
-  if (view && (CommandState.Command || ViewInput.zoomRectOn) && SelectWindow(view) && CurFile->Undo() == 0)
-    RepaintChanges(CurWindow->GetFileId());
+  if (view && (CommandState.Command || ViewInput.zoomRectOn) && SelectWindowId(view->m_windowId)) {
+    const long fileId = CurWindow->GetFileId();
+    ViewControl.RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
+    SelectWindowId(view->m_windowId);
+    if ((redo ? CurFile->Redo() : CurFile->Undo()) == 0) {
+      ViewControl.RepaintChanges(fileId);
+      if (redo && SelectWindowId(view->m_windowId)) CurWindow->ResetCancel();
+    }
+    APP_UpdateMenuMask(1);
+  }
+  ViewControl.UpdateTerminateButton();
+  APP_CallAddOnHook(redo ? "TKMD_CustmRedo" : "TKMD_CustmUndo");
+}
+}  // namespace
+
+int CAD_ViewControl::Undo() {
+  UndoOrRedo(false);
   return 0;
 }
 
 int CAD_ViewControl::Redo() {
-  CTkmdView* view = APP_GetView();
-  if (view && (CommandState.Command || ViewInput.zoomRectOn) && SelectWindow(view) && CurFile->Redo() == 0) {
-    RepaintChanges(CurWindow->GetFileId());
-    CurWindow->ResetCancel();
-  }
+  UndoOrRedo(true);
   return 0;
 }
 
@@ -621,14 +872,22 @@ void CAD_ViewControl::EndPending() { ViewInput.numericPending = 0; }
 // ---- The view's own messages ----------------------------------------------
 
 int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
+  if (CLI_MaskPaint()) return 1;
   long keep = FileWindowList.GetCurWindow();
   RECT r;
   GetClientRect(view->m_hWnd, &r);
+  const HDC hdc = dc->GetSafeHdc();
   if (SelectWindow(view) && r.right > r.left && r.bottom > r.top) {
     CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
-    Gdi.DC(dc->GetSafeHdc());
+    {
+      // The figures leave the whole screen, not only the part painted again.
+      ViewGdi own(view->m_hWnd);
+      CurWindow->PaintRubber();
+      CurWindow->HideCursorMark();
+    }
+    Gdi.DC(hdc);
     Gdi.Init();
-    SetBkMode(dc->GetSafeHdc(), TRANSPARENT);
+    SetBkMode(hdc, TRANSPARENT);
     FileWindowList.SetCurGdi(&Gdi);
     CurWindow->FillBack(0, 0, r.right, r.bottom);
     CurWindow->PaintPaperFrame();
@@ -639,20 +898,41 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
     CurWindow->ForgetRubber();
     CurWindow->ForgetCursorMark();
     // The embedded items with their trackers, under the drawing.
-    int saved = SaveDC(dc->GetSafeHdc());
+    int saved = SaveDC(hdc);
     view->DrawItems(dc, true);
-    RestoreDC(dc->GetSafeHdc(), saved);
+    RestoreDC(hdc, saved);
     SelectWindow(view);
+    SetBkMode(hdc, TRANSPARENT);
     CurWindow->PaintRefer();
     CurWindow->Paint();
     CurWindow->PaintPending2();
+    CurWindow->PaintSelectPoints();
+    CurWindow->PaintTempMarkers();
     CurWindow->ShowMarkers();
+    // The frame's labels and the auto-scroll origin stay above the drawing.
     if (m_frameShown) APP_DrawNavigationFrame(&Gdi, r.right - r.left, r.bottom - r.top);
-    DrawOriginMark(view, dc->GetSafeHdc());
+    DrawOriginMark(view, hdc);
     Gdi.DC(nullptr);
+    // A paint while the cursor rests (an uncovered window) shows the running
+    // command's rubber bands again, once until the cursor moves.
+    if (CommandState.Command) {
+      POINT at{0, 0};
+      GetCursorPos(&at);
+      ScreenToClient(view->m_hWnd, &at);
+      if (at.x == m_paintCursor.x && at.y == m_paintCursor.y) {
+        if (!m_paintReshown) {
+          RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), view->m_windowId, 1, 0);
+          m_paintReshown = 1;
+        }
+      } else {
+        m_paintReshown = 0;
+      }
+      m_paintCursor = at;
+    }
   }
   if (keep > 0) SelectWindowId(keep);
-  // 8. The status bar shows the drawing rectangle the window shows and its zoom.
+  APP_CallAddOnHook("TKMD_CustmPaint");
+  // The status bar shows the drawing rectangle the window shows and its zoom.
   if (CurWindow) {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
@@ -662,7 +942,11 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
   return 1;
 }
 
-int CAD_ViewControl::OnSize(CTkmdView*) { return 1; }
+int CAD_ViewControl::OnSize(CTkmdView* view) {
+  // The window's visibility record no longer matches what it shows.
+  if (view && FileWindowList.SetCurWindow(view->m_windowId) == 0 && CurWindow) CurWindow->SetViewState(0);
+  return 1;
+}
 
 int CAD_ViewControl::OnKillFocus(CTkmdView* view) {
   EndAutoScroll(view);
@@ -671,6 +955,7 @@ int CAD_ViewControl::OnKillFocus(CTkmdView* view) {
     CurWindow->PaintRubber();
     CurWindow->HideCursorMark();
   }
+  APP_CallAddOnHook("TKMD_CustmLostFocus");
   return 1;
 }
 
@@ -693,6 +978,7 @@ int CAD_ViewControl::OnDestroy(CTkmdView* view) {
     APP_DropRecoveryEntry(fileId);
     FileWindowList.DeleteFile(fileId);
   }
+  ShellControl.RefreshPlanLayerBar(0);
   // With the last window gone the palette and the layer box have nothing left to show.
   if (FileWindowList.CountWindow() == 0) {
     APP_MailPalette(7);

@@ -71,6 +71,9 @@ class CAD_ViewControl {
   void RedrawMarkers(long fileId, long drawLayer, long windowId, int show, int whole);
   void RepaintChanges(long fileId);
   void RepaintDrawingView();
+  // Commands 707 to 710 checked from the hidden-line flags of the drawing
+  // view's one selected prim (all unchecked unless exactly one is selected).
+  void UpdateHiddenLineChecks();
   int IsIdle() const;
   void SetPickHook(int (*hook)(double*, double*)) { m_pickHook = hook; }
   // The controller's side of the view's own messages.
@@ -116,8 +119,9 @@ class CAD_ViewControl {
   void SetFrameUse(int on) { m_frameUse = on; }
   // The cursor of a view: the gesture cursor while a gesture is held, else
   // the zone finder (with point input when the window has a drawing layer
-  // or the cursor mode is 4); 1 when the zone changed.
-  int UpdateCursor(CTkmdView* view);
+  // or the cursor mode is 4), and with hint the zone's hint on the prompt
+  // line; 1 when the zone changed.
+  int UpdateCursor(CTkmdView* view, bool hint = true);
 
   int m_leftPressed = 0;
   long m_windowUnderMouse = 0;
@@ -135,10 +139,15 @@ class CAD_ViewControl {
   // The cursor in the view, in drawing coordinates.
   void CursorPoint(CTkmdView* view, double* x, double* y, int* dx = nullptr, int* dy = nullptr);
   int (*m_pickHook)(double*, double*) = nullptr;
+  // The cursor in the view at the last paint, and whether that paint showed
+  // the rubber bands again.
+  POINT m_paintCursor{-1, -1};
+  int m_paintReshown = 0;
   HWND m_finish = nullptr;      // the finish button's window
   POINT m_finishAt{-1, -1};     // its last place (none yet: -1)
-  // Outside the snapping zone the pick hook still places the point; true when it did.
-  bool Placed(double* x, double* y) { return m_pickHook && m_pickHook(x, y); }
+  // Outside the snapping zone the pick hook still places the point; true
+  // when it did. A point a pick mode handed on is taken as it is.
+  bool Placed(double* x, double* y);
 };
 extern CAD_ViewControl ViewControl;
 

@@ -297,3 +297,274 @@ TEST_F(View, TheFinishButtonFollowsItsRequestAndEndsTheCommandsInput) {
 }
 
 }  // namespace
+
+#include "core/api/extobj.h"
+#include "core/api/primcreate.h"
+#include "core/commands/externaledit.h"
+#include "core/geometry/sge_split.h"
+#include "core/database/custmdata.h"
+#include "core/database/hooks.h"
+#include "core/shell/addons.h"
+#include "core/shell/urldrop.h"
+
+namespace {
+
+// The device point a drawing point shows at in the view.
+POINT DeviceOf(double x, double y) {
+  int dx = 0, dy = 0;
+  CurWindow->WorldToScreen(x, y, &dx, &dy, 1);
+  return POINT{dx, dy};
+}
+
+TEST_F(View, WithNoCommandThePointerSelectsMovesAndLetsGoOfAnExternalObject) {
+  ASSERT_EQ(CommandState.Command, nullptr);
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  ASSERT_EQ(FileWindowList.SetCurFile(CurWindow->GetFileId()), 0);
+  // An object over the client rectangle (150, 100)-(250, 200), in drawing coordinates.
+  double x1, y1, x2, y2;
+  Expected(150, 200, &x1, &y1);
+  Expected(250, 100, &x2, &y2);
+  const LONG id = CurFile->InsertExternal(1, 0, 0, 1, 1);
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(CLI_MoveExternalObject(id, x1, y1, x2, y2), 0);
+  // A click inside selects it.
+  At(200, 150, WM_MOUSEMOVE);
+  At(200, 150, WM_LBUTTONDOWN, MK_LBUTTON);
+  At(200, 150, WM_LBUTTONUP);
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  FileWindowList.SetCurFile(CurWindow->GetFileId());
+  EXPECT_EQ(CLI_GetSelectExternal(), id);
+  // A press inside and a drag move it by the drag's drawing distance: the
+  // press rounded as its cursor zone rounds, the release as a free point.
+  CAD_ExternalRec before, after;
+  ASSERT_EQ(CurFile->GetExternal(&before, id), 0);
+  const double scale = CurWindow->GetLayerScale(CurWindow->GetDrawLayer());
+  double ax, ay, bx, by;
+  if (ViewInput.cursorZone == 1) {
+    Expected(200, 150, &ax, &ay);
+  } else {
+    CurWindow->ScreenToWorld(200, 150, &ax, &ay);
+    ax = SGE_RoundOff1_02(ax, 0), ay = SGE_RoundOff1_02(ay, 0);
+  }
+  Expected(230, 170, &bx, &by);
+  At(200, 150, WM_LBUTTONDOWN, MK_LBUTTON);
+  At(215, 160, WM_MOUSEMOVE, MK_LBUTTON);
+  EXPECT_EQ(ExternalEditCom.DraggedHandle(), 9);
+  At(230, 170, WM_MOUSEMOVE, MK_LBUTTON);
+  At(230, 170, WM_LBUTTONUP);
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  FileWindowList.SetCurFile(CurWindow->GetFileId());
+  ASSERT_EQ(CurFile->GetExternal(&after, id), 0);
+  ASSERT_NE(bx, ax);
+  EXPECT_NEAR(after.X1 - before.X1, (bx - ax) / scale, 1e-6);
+  EXPECT_NEAR(after.X2 - before.X2, (bx - ax) / scale, 1e-6);
+  EXPECT_NEAR(after.Y1 - before.Y1, (by - ay) / scale, 1e-6);
+  EXPECT_NEAR(after.Y2 - before.Y2, (by - ay) / scale, 1e-6);
+  EXPECT_EQ(ExternalEditCom.DraggedHandle(), 0);
+  // A click beside every object lets go of it.
+  At(80, 250, WM_LBUTTONDOWN, MK_LBUTTON);
+  At(80, 250, WM_LBUTTONUP);
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  FileWindowList.SetCurFile(CurWindow->GetFileId());
+  EXPECT_EQ(CLI_GetSelectExternal(), 0);
+}
+
+TEST(ExternalDrag, EachHandleMovesItsEdgesAndTheRectangleStaysInOrder) {
+  const double in[4] = {0, 0, 10, 20};  // x1, y1, x2, y2
+  struct Case {
+    const char* name;
+    int handle;
+    double dx, dy;
+    double want[4];
+  } cases[] = {
+      {"top-left", 1, 2, 3, {2, 0, 10, 23}},     {"top-middle", 2, 2, 3, {0, 0, 10, 23}},
+      {"top-right", 3, 2, 3, {0, 0, 12, 23}},    {"right-middle", 4, 2, 3, {0, 0, 12, 20}},
+      {"bottom-right", 5, 2, 3, {0, 3, 12, 20}}, {"bottom-middle", 6, 2, 3, {0, 3, 10, 20}},
+      {"bottom-left", 7, 2, 3, {2, 3, 10, 20}},  {"left-middle", 8, 2, 3, {2, 0, 10, 20}},
+      {"inside", 9, 2, 3, {2, 3, 12, 23}},       {"left edge past the right", 8, 15, 0, {10, 0, 15, 20}},
+      {"no handle", 0, 2, 3, {0, 0, 10, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double out[4];
+    EXT_DragRect(c.handle, in, c.dx, c.dy, out);
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(out[i], c.want[i]) << i;
+  }
+}
+
+TEST_F(View, ShiftFreezesTheOffsetSnapsReferencePointAndItsReleaseLetsItFollow) {
+  RecordingCommand cmd;
+  CommandState.Command = &cmd;
+  CommandState.CursorMode = 1;
+  CommandState.PickFlags = PICK_OFFSET;
+  BYTE keys[256] = {};
+  SetKeyboardState(keys);
+  At(100, 100, WM_MOUSEMOVE);
+  ASSERT_FALSE(cmd.events.empty());
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  CAD_FileData* f = FileWindowList.FindFile(CurWindow->GetFileId());
+  double bx, by;
+  f->GetPickBasePoint(&bx, &by);
+  EXPECT_EQ(f->GetPickLock(), 0);
+  EXPECT_DOUBLE_EQ(bx, cmd.events.back().x);
+  EXPECT_DOUBLE_EQ(by, cmd.events.back().y);
+  // Held: the reference point stays where it was.
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  At(160, 130, WM_MOUSEMOVE);
+  double hx, hy;
+  f->GetPickBasePoint(&hx, &hy);
+  EXPECT_EQ(f->GetPickLock(), 1);
+  EXPECT_EQ(f->GetPickMarkKind(), 1);
+  EXPECT_DOUBLE_EQ(hx, bx);
+  EXPECT_DOUBLE_EQ(hy, by);
+  // Let go: it follows the cursor again.
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  At(190, 170, WM_MOUSEMOVE);
+  f->GetPickBasePoint(&hx, &hy);
+  EXPECT_EQ(f->GetPickLock(), 0);
+  EXPECT_DOUBLE_EQ(hx, cmd.events.back().x);
+  EXPECT_DOUBLE_EQ(hy, cmd.events.back().y);
+  EXPECT_NE(hx, bx);
+  CommandState.PickFlags = PICK_NONE;
+}
+
+TEST_F(View, TheCursorGivesTheViewTheFocusByFocusModeOrWhileTheMainWindowIsInFront) {
+  HWND other = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, host_, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  struct Case {
+    const char* name;
+    int focusMode;
+    bool mainInFront;
+    bool taken;
+  } cases[] = {{"host in front", 0, false, false}, {"main window in front", 0, true, true}, {"focus mode 1", 1, false, true}};
+  int x = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CustmData.SetFocusMode(c.focusMode);
+    SetFocus(other);
+    SetForegroundWindow(c.mainInFront ? Frame()->m_hWnd : host_);
+    ASSERT_NE(GetFocus(), view_->m_hWnd);
+    At(x += 13, 120, WM_MOUSEMOVE);
+    EXPECT_EQ(GetFocus() == view_->m_hWnd, c.taken);
+  }
+  CustmData.SetFocusMode(0);
+  DestroyWindow(other);
+}
+
+std::vector<std::string> g_hooks;
+int NoteUndo() { return g_hooks.push_back("undo"), 0; }
+int NoteRedo() { return g_hooks.push_back("redo"), 0; }
+int NotePaint() { return g_hooks.push_back("paint"), 0; }
+int NoteLostFocus() { return g_hooks.push_back("lost focus"), 0; }
+int TakeEscape() { return g_hooks.push_back("escape"), 1; }
+
+TEST_F(View, TheViewsHooksHearOfUndoRedoPaintFocusLossAndEscape) {
+  const std::pair<const char*, APP_AddOnHook> hooks[] = {{"TKMD_CustmUndo", NoteUndo},
+                                                          {"TKMD_CustmRedo", NoteRedo},
+                                                          {"TKMD_CustmPaint", NotePaint},
+                                                          {"TKMD_CustmLostFocus", NoteLostFocus},
+                                                          {"TKMD_CustmEscape", TakeEscape}};
+  for (const auto& h : hooks) APP_SetAddOnHook(h.first, h.second);
+  g_hooks.clear();
+  // Undo and redo with no command only tell the plug-ins.
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  FileWindowList.SetCurFile(CurWindow->GetFileId());
+  ASSERT_GE(CLI_CreatePrimLine(0, 0, 1000, 500, 0, 0), 0);
+  CurFile->SetUndo();
+  const LONG prims = CurFile->CountPrim();
+  ViewControl.Undo();
+  ViewControl.Redo();
+  EXPECT_EQ(CurFile->CountPrim(), prims);
+  EXPECT_EQ(g_hooks, (std::vector<std::string>{"undo", "redo"}));
+  g_hooks.clear();
+  RedrawWindow(view_->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SetFocus(view_->m_hWnd);
+  SetFocus(host_);
+  EXPECT_EQ(g_hooks, (std::vector<std::string>{"paint", "lost focus"}));
+  // A plug-in that takes Escape keeps the command running, and the key ends nothing.
+  RecordingCommand cmd;
+  CommandState.Command = &cmd;
+  g_hooks.clear();
+  EXPECT_EQ(ViewControl.Escape(), 0);
+  EXPECT_EQ(CommandState.Command, &cmd);
+  EXPECT_TRUE(cmd.events.empty());
+  EXPECT_EQ(g_hooks, std::vector<std::string>{"escape"});
+  for (const auto& h : hooks) APP_SetAddOnHook(h.first, nullptr);
+}
+
+TEST_F(View, AFileTheViewMadeAnItemOfIsNotOpenedAgainByTheFramesDrop) {
+  std::string kmd = Win(dir_ + "/dropped.kmd");
+  CAD_FileData* f = FileWindowList.FindFile(APP_GetViewDocument()->m_fileId);
+  ASSERT_EQ(f->SaveProjectFile(kmd.c_str()), 0);
+  const std::string before = APP_GetViewDocument()->GetPathName();
+  APP_DropHandled = 1;
+  ASSERT_TRUE(script::DropFiles(Frame()->m_hWnd, {kmd}, POINT{5, 5}));
+  Drain();
+  EXPECT_EQ(APP_DropHandled, 0);
+  EXPECT_EQ(APP_GetViewDocument()->GetPathName(), before);
+  // Only once: the next drop opens the project.
+  ASSERT_TRUE(script::DropFiles(Frame()->m_hWnd, {kmd}, POINT{5, 5}));
+  Drain();
+  EXPECT_TRUE(winpath::EqualNoCase(APP_GetViewDocument()->GetPathName().c_str(), kmd.c_str()));
+}
+
+TEST_F(View, TheHiddenLineChecksFollowTheOneSelectedPrim) {
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  FileWindowList.SetCurFile(CurWindow->GetFileId());
+  const LONG a = CLI_CreatePrimLine(0, 0, 1000, 500, 0, 0);
+  const LONG b = CLI_CreatePrimLine(0, 100, 1000, 600, 0, 0);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  ASSERT_EQ(CurFile->SetCurPrim(a), 0);
+  ASSERT_EQ(CurFile->SetCurPrimHideMine(1), 0);
+  CurFile->AddSelectPrim(a);
+  // The main menu keeps an item for each id whatever the start-up removed.
+  HMENU bar = GetMenu(Frame()->m_hWnd);
+  for (UINT id = 707; id <= 710; ++id)
+    if (GetMenuState(bar, id, MF_BYCOMMAND) == UINT(-1)) AppendMenuA(GetSubMenu(bar, 1), MF_STRING, id, "x");
+  ASSERT_EQ(CurFile->CountSelectPrim(), 1);
+  auto checks = [] {
+    std::vector<int> on;
+    for (int id = 707; id <= 710; ++id) on.push_back(ShellControl.IsMenuChecked(id));
+    return on;
+  };
+  ViewControl.UpdateHiddenLineChecks();
+  EXPECT_EQ(checks(), (std::vector<int>{1, 0, 0, 1}));  // hides itself, does not hide others
+  CurFile->AddSelectPrim(b);
+  ViewControl.UpdateHiddenLineChecks();
+  EXPECT_EQ(checks(), (std::vector<int>{0, 0, 0, 0}));  // two selected: none
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_pluginHooks;
+
+TEST_F(View, TheBindingMessageSetsThePlanAgainAndTheViewKeepsTakingPoints) {
+  auto kept = CAD_Hooks().callPluginHook;
+  CAD_Hooks().callPluginHook = [](const char* name) { g_pluginHooks.push_back(name); };
+  g_pluginHooks.clear();
+  // As the application's message loop hands it to the view before dispatch.
+  MSG m{};
+  m.hwnd = view_->m_hWnd;
+  m.message = APP_WmCreate;
+  EXPECT_FALSE(view_->PreTranslateMessage(&m));
+  CAD_Hooks().callPluginHook = kept;
+  EXPECT_EQ(g_pluginHooks, std::vector<std::string>{"TKMD_CustmPlanChanged"});
+  EXPECT_EQ(FileWindowList.GetCurWindow(), view_->m_windowId);
+  ASSERT_NE(CurWindow, nullptr);
+  EXPECT_GE(CurWindow->GetDrawLayer(), 0);
+  // Clicks still reach the command.
+  RecordingCommand cmd;
+  CommandState.Command = &cmd;
+  CommandState.CursorMode = 1;
+  At(50, 60, WM_LBUTTONDOWN, MK_LBUTTON);
+  At(50, 60, WM_LBUTTONUP);
+  ASSERT_EQ(cmd.events.size(), 2u);
+  EXPECT_EQ(cmd.events[1].op, "LButtonUp");
+}
+
+}  // namespace
