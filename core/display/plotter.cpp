@@ -226,7 +226,8 @@ void CAD_WindowData::PlotPolyBuffer() {
   bool inside = true;
   if (!m_printing) {
     const double x0 = m_viewRect[0], y0 = m_viewRect[1], x1 = m_viewRect[2], y1 = m_viewRect[3];
-    for (int i = 0; i < count && inside; ++i) inside = b.X[i] >= x0 && b.X[i] <= x1 && b.Y[i] >= y0 && b.Y[i] <= y1;
+    // Every point tested, without a branch per point.
+    for (int i = 0; i < count; ++i) inside &= (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
   }
   for (int i = 0; i + 1 < count; ++i) {
     if (b.Kind[i] == CAD_POLY_START && run > 0) {
