@@ -1,9 +1,11 @@
 // The drawing objects of the class library.
 #include "core/classlib/gdiobj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "core/classlib/app.h"
@@ -51,6 +53,31 @@ std::unordered_map<PenKey, HPEN, PenKeyHash>& PenIndex() {
   static auto* index = new std::unordered_map<PenKey, HPEN, PenKeyHash>();  // outlives every global pen
   return *index;
 }
+
+// The index's answers kept by key in a small direct-mapped front, as a
+// paint asks for a handful of pens over and over. It holds only pens the
+// index holds: every erase from the index and its clearing empty it. Like
+// the index it belongs to the user-interface thread: the one worker that
+// runs beside it, the download of a dropped address, makes no drawing
+// objects of the class library and paints no window (it reports through
+// its own locked record and posts to the user-interface thread).
+struct PenFront {
+  static constexpr size_t kSlots = 64;
+  PenKey key[kSlots];
+  HPEN pen[kSlots] = {};
+  static size_t Slot(const PenKey& k) { return PenKeyHash()(k) & (kSlots - 1); }
+  HPEN Find(const PenKey& k) const {
+    const size_t s = Slot(k);
+    return pen[s] && key[s] == k ? pen[s] : nullptr;
+  }
+  void Keep(const PenKey& k, HPEN p) {
+    const size_t s = Slot(k);
+    key[s] = k;
+    pen[s] = p;
+  }
+  void Clear() { std::fill(std::begin(pen), std::end(pen), nullptr); }
+};
+PenFront g_penFront;
 
 char* CopyName(char const* name) {
   if (!name || IS_INTRESOURCE(name)) return nullptr;
@@ -179,6 +206,7 @@ C_PEN::~C_PEN() {
   if (--PenOwners == 0) {
     CLIB_PenTable.Term();
     PenIndex().clear();
+    g_penFront.Clear();
   }
 }
 
@@ -203,10 +231,15 @@ void C_PEN::DeletePen() {
 
 HPEN C_PEN::Create(int style, int width, COLORREF color) {
   if (m_pen && style == m_style && width == m_width && color == m_color) return m_pen;
+  const PenKey key{style, width, color};
+  HPEN known = g_penFront.Find(key);
   auto& index = PenIndex();
-  auto found = index.find(PenKey{style, width, color});
-  if (found != index.end()) {
-    m_pen = found->second;
+  if (!known) {
+    auto found = index.find(key);
+    if (found != index.end()) g_penFront.Keep(key, known = found->second);
+  }
+  if (known) {
+    m_pen = known;
     m_style = style;
     m_width = width;
     m_color = color;
@@ -233,6 +266,7 @@ void C_PEN::Delete() {
     DropFromTable(CLIB_PenTable, p, &CLIB_PenRecord::pen);
     for (auto i = PenIndex().begin(); i != PenIndex().end();)
       i = i->second == p ? PenIndex().erase(i) : std::next(i);
+    g_penFront.Clear();
   });
   m_pen = nullptr;
   m_style = m_width = 0;
@@ -386,13 +420,25 @@ HFONT C_FONT::Create() {
   LOGFONTA want = m_lf;
   want.lfWidth = width;
   want.lfEscapement = m_escapement;
-  if (m_font && GetObjectType(m_font) == OBJ_FONT && std::memcmp(&want, &m_made_lf, sizeof want) == 0) return m_font;
-  Delete();
+  if (m_font && std::memcmp(&want, &m_made_lf, sizeof want) == 0 && GetObjectType(m_font) == OBJ_FONT) return m_font;
+  for (int i = 0; i < m_keptCount; ++i) {
+    const Kept& k = m_kept[i];
+    // A kept font that someone deleted is made again below.
+    if (std::memcmp(&want, &k.lf, sizeof want) == 0 && GetObjectType(k.font) == OBJ_FONT) {
+      m_made_lf = want;
+      m_font = k.font;
+      return m_font;
+    }
+  }
+  if (m_keptCount == kKeptFonts) Delete();
   m_made_lf = want;
   m_font = CreateFontA(m_lf.lfHeight, width, m_escapement, 0, m_lf.lfWeight, m_lf.lfItalic, m_lf.lfUnderline,
                        m_lf.lfStrikeOut, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        4 /* pitch and family */, m_lf.lfFaceName);
-  if (m_font) m_made.Add(&m_font);
+  if (m_font) {
+    m_made.Add(&m_font);
+    m_kept[m_keptCount++] = Kept{want, m_font};
+  }
   return m_font;
 }
 
@@ -403,6 +449,7 @@ void C_FONT::Delete() {
     if (DeleteObject(f)) m_made.Del(&f);
   }
   m_font = nullptr;
+  m_keptCount = 0;
 }
 
 void C_FONT::Rotate(double degrees) {

@@ -10,7 +10,19 @@
 
 CAD_ColorTable SystemColorTable;
 
-CAD_ColorTable::CAD_ColorTable() : m_cur(), m_curId(-1) {}
+namespace {
+
+// One sequence for every table, so that a table made where another was
+// never shows a count that a copy of the other's colours was taken at.
+// Tables are changed on the user-interface thread only.
+uint32_t g_stamp = 0;
+uint32_t NextStamp() { return ++g_stamp; }
+
+}  // namespace
+
+CAD_ColorTable::CAD_ColorTable() : m_cur(), m_curId(-1), m_changes(NextStamp()) {}
+
+void CAD_ColorTable::Touch() { m_changes = NextStamp(); }
 
 CAD_ColorTable::~CAD_ColorTable() { Term(); }
 
@@ -21,9 +33,13 @@ void CAD_ColorTable::Init() {
   }
   std::memset(&m_cur, 0, sizeof m_cur);
   m_curId = -1;
+  m_changes = NextStamp();
 }
 
-void CAD_ColorTable::Term() { m_dim.Term(); }
+void CAD_ColorTable::Term() {
+  m_dim.Term();
+  m_changes = NextStamp();
+}
 
 namespace {
 
@@ -48,6 +64,7 @@ LONG CAD_ColorTable::Set(const CAD_ColorStruct* rec, LONG index) {
     LONG perBlock = CAD_InitData().Colors > 0 ? CAD_InitData().Colors : 55;
     m_dim.Init(sizeof(CAD_ColorStruct), static_cast<unsigned int>(perBlock) * sizeof(CAD_ColorStruct));
   }
+  m_changes = NextStamp();
   char* p = (index < 0 || index >= m_dim.Count()) ? m_dim.Add() : m_dim.Ins(index);
   if (!p) return -1;
   std::memcpy(p, rec, sizeof *rec);
@@ -60,6 +77,7 @@ LONG CAD_ColorTable::Modify(const CAD_ColorStruct* rec) {
   if (i < 0) return -1;
   std::memcpy(At(m_dim, i), rec, sizeof *rec);
   if (rec->Id == m_curId) m_cur = *rec;
+  m_changes = NextStamp();
   return 0;
 }
 
@@ -67,6 +85,7 @@ LONG CAD_ColorTable::Delete(int16_t id) {
   LONG i = FindId(m_dim, id);
   if (i < 0) return -1;
   m_dim.Del(i);
+  m_changes = NextStamp();
   if (id == m_curId) SetCur(0);
   return 0;
 }
@@ -77,6 +96,7 @@ LONG CAD_ColorTable::SetCur(int16_t id) {
   if (i < 0) return -1;
   m_cur = *At(m_dim, i);
   m_curId = id;
+  m_changes = NextStamp();
   return 0;
 }
 

@@ -37,9 +37,18 @@ class CAD_ColorTable {
   int16_t GetMaxId();
   int16_t Scan(const CAD_ColorStruct* key, CAD_ColorStruct* out);
 
+  // A new value at every change of what Get answers (and at Touch, for a
+  // caller that changes m_dim itself), never one another table had, so that
+  // a copy of a colour can tell that it may be stale.
+  uint32_t Changes() const { return m_changes; }
+  void Touch();
+
   C_DIM m_dim;
   CAD_ColorStruct m_cur;
   int16_t m_curId;
+
+ private:
+  uint32_t m_changes = 0;
 };
 
 // The system colour table.

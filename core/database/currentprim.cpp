@@ -120,7 +120,7 @@ LONG CAD_FileData::SetCurPrimPattern(int16_t pattern, int keepHatching) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
   APP_WriteLog(1, "Set Prim Pattern:PRJID=%ld, CurPrim=%ld, Layer=%hd, Type=%d", m_fileId, m_curPrim,
                static_cast<int>(pattern), keepHatching);
-  CAD_PrimRec cur;
+  CAD_PrimRec cur{};
   cad::Get(m_prims, m_curPrim, cur);
   // A hatched prim asked to keep its hatching while both patterns are set
   // stays as it is.

@@ -85,6 +85,12 @@ void CAD_TrimDecimalZeros(char* text) {
 char CAD_DecodePointRec(CAD_DecoderState& st, bool paint, CAD_PrimTransform* t, const CAD_PointRec* rec, LONG* cursor,
                         CAD_DrawElement* el, char* text, int* splineCount, double* splineX, double* splineY,
                         int splineCap, char** sunpoText) {
+  if (paint) {
+    if (const char kind = CAD_DecodePlainPaintPoint(st, *t, *rec, *el)) {
+      if (cursor) *cursor = t->Cursor;
+      return kind;
+    }
+  }
   const uint32_t code = rec->Code;
   double x = 0.0, y = 0.0, sx = 0.0, sy = 0.0;
   if (!(code & STRING_DATA)) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/database/records.h"
+
 // One drawing element: its kind and up to seven values.
 //  1 move (paint decoder), 2 segment, 3 wide-line segment, 4 circle, 5 arc,
 //  7 text, 8 dimension line, 9 point, 10 ellipse, 11 elliptic arc,
@@ -63,6 +65,34 @@ struct CAD_PointRec;
 char CAD_DecodePointRec(CAD_DecoderState& state, bool paint, CAD_PrimTransform* t, const CAD_PointRec* rec,
                         int32_t* cursor, CAD_DrawElement* el, char* text, int* splineCount, double* splineX,
                         double* splineY, int splineCap, char** sunpoText);
+
+// The paint decoder's own step for a plain move or line point (a point of
+// a prim that is neither linked nor turned), inline for the paint's loop:
+// kind 1 or 2 with the decoder's state moved on exactly as
+// CAD_DecodePointRec moves it (which takes this step itself), else 0 with
+// nothing changed.
+inline char CAD_DecodePlainPaintPoint(CAD_DecoderState& state, CAD_PrimTransform& t, const CAD_PointRec& rec,
+                                      CAD_DrawElement& el) {
+  const uint32_t code = rec.Code;
+  if ((code & (STRING_DATA | POINT_DATA)) != POINT_DATA || !(code & (POINT_MOVE | POINT_LINE)) || t.Linked ||
+      t.Rotation)
+    return 0;
+  const double x = rec.X * t.Ratio + t.OffsetX, y = rec.Y * t.Ratio + t.OffsetY;
+  double* e = el.E;
+  char kind;
+  if (code & POINT_MOVE) {
+    e[0] = x, e[1] = y;
+    kind = 1;
+  } else {
+    e[0] = t.LastX, e[1] = t.LastY, e[2] = x, e[3] = y;
+    kind = 2;
+  }
+  t.LastX = x, t.LastY = y;
+  state.Dimension = 0;
+  el.Kind = kind;
+  t.Cursor += 1;
+  return kind;
+}
 
 // The trailing "0" characters of a number text removed (never its first
 // character), then a trailing "." ("SetSunpoRound": 1,200.50 -> 1,200.5).

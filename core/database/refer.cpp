@@ -245,7 +245,7 @@ LONG CAD_FileData::AddReferFile(int16_t planId, LONG visible, const char* path, 
   CAD_FileData* const previousProject = CurReferFile;
   const LONG id = AddRefer(planId, visible);
   if (id < 0) return -1;
-  CAD_ReferRec r;
+  CAD_ReferRec r{};
   if (cad::Get(m_refers, id, r) && r.Project &&
       r.Project->LoadReferFile(path, nLayers, layerIndices, colour) == 0)
     return id;

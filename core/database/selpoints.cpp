@@ -257,7 +257,7 @@ LONG CAD_FileData::DeleteSelectPoint(LONG index) {
   if (at >= m_selPoints.Count()) return 0;
   const LONG n = m_selPoints.Count();
   for (LONG i = at; i + 1 < n; ++i) {
-    CAD_SelPoint sp;
+    CAD_SelPoint sp{};
     cad::Get(m_selPoints, i + 1, sp);
     cad::Put(m_selPoints, i, sp);
   }

@@ -114,6 +114,7 @@ LONG CAD_FileData::LoadSetFile(const char* path) {
     return CAD_FILE_FAILED;
   }
   std::swap(m_colors.m_dim, freshColors);
+  m_colors.Touch();
   {
     int16_t cur = m_colors.m_curId;
     m_colors.m_curId = -1;

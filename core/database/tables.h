@@ -9,9 +9,12 @@
 
 namespace cad {
 
+// Each is always inlined: every record of a paint, a load and a save comes
+// through here, and a call per record costs more than the copy.
+
 // Record i of a table (0 <= i < Count) copied out; false outside.
 template <class Table, class T>
-bool Get(Table& t, LONG i, T& out) {
+inline __attribute__((always_inline)) bool Get(Table& t, LONG i, T& out) {
   if (i < 0 || i >= t.Count()) return false;
   const char* p = t.Ptr(i);
   if (!p) return false;
@@ -21,7 +24,7 @@ bool Get(Table& t, LONG i, T& out) {
 
 // Record i overwritten (0 <= i < Count); false outside.
 template <class Table, class T>
-bool Put(Table& t, LONG i, const T& in) {
+inline __attribute__((always_inline)) bool Put(Table& t, LONG i, const T& in) {
   if (i < 0 || i >= t.Count()) return false;
   char* p = t.Ptr(i);
   if (!p) return false;
@@ -46,7 +49,7 @@ LONG Append(Table& t, const T& in) {
 // The address of record i for an in-place change of a few fields, valid
 // until the table is touched again; null outside.
 template <class T, class Table>
-T* At(Table& t, LONG i) {
+inline __attribute__((always_inline)) T* At(Table& t, LONG i) {
   if (i < 0 || i >= t.Count()) return nullptr;
   return reinterpret_cast<T*>(t.Ptr(i));
 }

@@ -34,15 +34,21 @@ inline void WorldToDevice(const CAD_WindowData& w, double x, double y, int* sx, 
     y = ry;
   }
   const double Sw = LayerScale(w.m_workLayer.Scale);
+  // A division by 1 gives its dividend bit for bit: the usual layer of scale
+  // 1 is mapped without the two divisions.
+  if (Sw != 1.0) {
+    x /= Sw;
+    y /= Sw;
+  }
   double dx, dy;
   if (w.m_printing) {
-    const double px = x / Sw + w.m_workLayer.OriginX, py = y / Sw + w.m_workLayer.OriginY;
+    const double px = x + w.m_workLayer.OriginX, py = y + w.m_workLayer.OriginY;
     dx = px * 10.0;
     dy = (w.m_metafile && w.m_metafileYDown) ? -py * 10.0 : py * 10.0;
   } else {
     const double u = w.m_drawLayer.DisplayRatio;
-    dx = (x / Sw + w.m_offsetX + w.m_workLayer.OriginX) * u + w.m_centerX;
-    dy = -(y / Sw + w.m_offsetY + w.m_workLayer.OriginY) * u + w.m_centerY;
+    dx = (x + w.m_offsetX + w.m_workLayer.OriginX) * u + w.m_centerX;
+    dy = -(y + w.m_offsetY + w.m_workLayer.OriginY) * u + w.m_centerY;
   }
   if (sx) *sx = RoundDevice(dx);
   if (sy) *sy = RoundDevice(dy);

@@ -180,6 +180,7 @@ void CAD_WindowData::ResetGdiCache() {
   m_penHighlight = 1;
   m_fontErase = 0;
   m_fontHighlight = 1;
+  m_colorCache.source = nullptr;
   ++m_gdiCacheResets;
 }
 

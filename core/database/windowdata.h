@@ -479,8 +479,13 @@ class CAD_WindowData {
   void DrawDeviceRect(double x1, double y1, double x2, double y2);
   void DrawWorldRect(double x1, double y1, double x2, double y2);
   void DrawCornerSides(double x1, double y1, double x2, double y2, int skipBottom, int skipRight);
-  // Transparent or unprinted line styles draw nothing (see IsPlotSuppressed).
-  bool IsPlotSuppressed() const;
+  // Transparent or unprinted line styles draw nothing. Inline: the plotter
+  // asks for every point.
+  bool IsPlotSuppressed() const {
+    const int lineType = m_lineStyle.LineType;
+    if (m_printing && ((m_lineStyle.Flags & 1) || lineType == 6)) return true;
+    return m_wysiwygMode && !m_rubberMode && lineType == 6;
+  }
   // Device point of a world point, turned with the view.
   void PlotToDevice(double x, double y, POINT* p);
   // World point inside the view rectangle, edges included.
@@ -579,9 +584,24 @@ class CAD_WindowData {
   CAD_FileData* StyleProject() const;
   void LoadLineStyle(int16_t id);
   void LoadColor(CAD_ColorStruct* out, int16_t id);
+  void LoadColorUncached(CAD_ColorStruct* out, int16_t id);
   void LoadFont(int16_t id);
   void LoadPattern(int16_t id);
   CAD_StyleSource* m_styleSource = nullptr;
+  // The colour records LoadColor gave, by id (0 .. 255, the ids prims
+  // carry), so that a paint changing colours with nearly every prim looks
+  // each up once. They hold for one source: the style source, or the colour
+  // table of the style project at one count of its changes. Any other
+  // source (a project switched, a reference painted, a table edited, a
+  // style source set) or a ResetGdiCache empties them. Only the
+  // user-interface thread paints windows, so they take no lock.
+  struct ColorCache {
+    const void* source = nullptr;
+    uint32_t changes = 0;
+    uint8_t held[256] = {};
+    CAD_ColorStruct rec[256];
+  };
+  ColorCache m_colorCache;
   void SelectFrameTools(int draw, int fill);
 
  public:
@@ -744,6 +764,15 @@ struct CAD_PolyBufferState {
   double DashCarry = 0.0;
 };
 extern CAD_PolyBufferState CAD_PolyBuffer;
+
+// A point stored in the buffer, which has room for it.
+inline void CAD_StorePolyPoint(char kind, double x, double y) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  b.Kind[b.Count] = kind;
+  b.X[b.Count] = x;
+  b.Y[b.Count] = y;
+  ++b.Count;
+}
 
 // Number of dash and gap lengths in the cycle of a line type: 2, 4 or 6.
 int CAD_DashCycle(int lineType);

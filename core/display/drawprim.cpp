@@ -90,6 +90,16 @@ void AppendSpline(PaintScratch& s, int n) {
   for (int i = 0; i <= m; ++i) s.outline.AddVertex(s.curveX[i], s.curveY[i]);
 }
 
+// PolyLineTo for the run of a paint: the point goes straight into a buffer
+// that has room while the style is drawn, as PolyLineTo would put it there;
+// everything else is PolyLineTo's.
+inline void QuickLineTo(CAD_WindowData* w, double x, double y) {
+  if (CurGdi && !w->m_recordMode && !w->IsPlotSuppressed() && CAD_PolyBuffer.Count < CAD_POLY_POINTS)
+    CAD_StorePolyPoint(CAD_POLY_LINE, x, y);
+  else
+    w->PolyLineTo(x, y);
+}
+
 }  // namespace
 
 LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,
@@ -127,7 +137,16 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
 
   // ----- Preparation -----
   w->SelectLinePen(prim.LStyle, prim.Color, erase, highlight, 1);
-  const CAD_LStyleStruct style = *w->GetLineStyleRec();
+  // The prim's style is read again after other pens replaced it only for
+  // its marks (the middle text among them): only then is it copied.
+  const CAD_LStyleStruct& penStyle = *w->GetLineStyleRec();
+  const bool marks =
+      penStyle.StartPattern != LPAT_NOT || penStyle.MiddlePattern != LPAT_NOT || penStyle.EndPattern != LPAT_NOT;
+  CAD_LStyleStruct style;
+  if (marks)
+    style = penStyle;
+  else
+    style.StartPattern = style.MiddlePattern = style.EndPattern = LPAT_NOT;
   if (prim.Pattern != 0) w->SelectPattern(prim.Pattern);
   if (ext.GradKind == 0) {
     w->SelectBrush(prim.Back, erase, selected);
@@ -136,7 +155,6 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     w->SelectGradBrush(char(ext.GradKind), char(ext.GradPattern), char(ext.GradOutline), ext.GradColor1, ext.GradColor2,
                        ClampInt(ext.GradParam), 0, erase, selected);
   }
-  const bool marks = style.StartPattern != LPAT_NOT || style.MiddlePattern != LPAT_NOT || style.EndPattern != LPAT_NOT;
 
   PaintScratch& s = Scratch();
   CAD_OutlinePath& outline = s.outline;
@@ -309,10 +327,13 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
           w->SelectLinePen(pat->LStyle != 0 ? pat->LStyle : prim.LStyle, pat->Color != 0 ? pat->Color : prim.Color,
                            erase, selected, 1);
         }
-        LONG cursor = index;
         t.Cursor = index;
-        const char kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
-                                                     s.splineY.data(), s.Capacity());
+        char kind = CAD_DecodePlainPaintPoint(m_paintDecoder, t, rec, el);
+        if (!kind) {
+          LONG cursor = index;
+          kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
+                                            s.splineY.data(), s.Capacity());
+        }
         double* e = el.E;
         switch (kind) {
           case 1:
@@ -339,7 +360,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
                 w->PolyMoveTo(e[2], e[3]);
               }
             } else {
-              w->PolyLineTo(e[2], e[3]);
+              QuickLineTo(w, e[2], e[3]);
             }
             ++counter;
             break;

@@ -59,6 +59,29 @@ void CAD_WindowData::LoadLineStyle(int16_t id) {
 }
 
 void CAD_WindowData::LoadColor(CAD_ColorStruct* out, int16_t id) {
+  // The copy kept from the same source, when there is one.
+  CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
+  const void* source = m_styleSource ? static_cast<const void*>(m_styleSource) : project;
+  const uint32_t changes = project ? project->m_colors.Changes() : 0;
+  ColorCache& cache = m_colorCache;
+  if (cache.source != source || cache.changes != changes) {
+    std::memset(cache.held, 0, sizeof cache.held);
+    cache.source = source;
+    cache.changes = changes;
+  }
+  const bool cacheable = source && id >= 0 && id < 256;
+  if (cacheable && cache.held[id]) {
+    *out = cache.rec[id];
+    return;
+  }
+  LoadColorUncached(out, id);
+  if (cacheable) {
+    cache.rec[id] = *out;
+    cache.held[id] = 1;
+  }
+}
+
+void CAD_WindowData::LoadColorUncached(CAD_ColorStruct* out, int16_t id) {
   if (m_styleSource) {
     if (m_styleSource->GetColor(id, out) == 0) return;
     std::memset(out, 0, sizeof *out);

@@ -86,16 +86,11 @@ void CAD_WindowData::EndHatchRecord() {
 // ---------------------------------------------------------------------------
 // The buffer
 
-bool CAD_WindowData::IsPlotSuppressed() const {
-  const int lineType = m_lineStyle.LineType;
-  if (m_printing && ((m_lineStyle.Flags & 1) || lineType == 6)) return true;
-  return m_wysiwygMode && !m_rubberMode && lineType == 6;
-}
-
 namespace {
 
-// PlotToDevice without a call out of this file, for the buffer's points.
-inline void DevicePoint(const CAD_WindowData& w, double x, double y, POINT* p) {
+// PlotToDevice without a call, for the buffer's points (always inlined:
+// the compiler would otherwise keep a call per point).
+inline __attribute__((always_inline)) void DevicePoint(const CAD_WindowData& w, double x, double y, POINT* p) {
   int sx = 0, sy = 0;
   cad_view::WorldToDevice(w, x, y, &sx, &sy, 1);
   p->x = sx;
@@ -112,14 +107,6 @@ void CAD_WindowData::ResetPolyBuffer() {
 }
 
 namespace {
-
-void StorePoint(char kind, double x, double y) {
-  CAD_PolyBufferState& b = CAD_PolyBuffer;
-  b.Kind[b.Count] = kind;
-  b.X[b.Count] = x;
-  b.Y[b.Count] = y;
-  ++b.Count;
-}
 
 // A full buffer is plotted and goes on from its last point, so that the
 // polyline continues without a gap.
@@ -156,7 +143,7 @@ void AddPolyPoint(CAD_WindowData& w, int recordKind, char kind, bool flagWhenSup
       RestartFullBuffer(w);
     }
   }
-  StorePoint(kind, x, y);
+  CAD_StorePolyPoint(kind, x, y);
 }
 
 }  // namespace
@@ -239,7 +226,8 @@ void CAD_WindowData::PlotPolyBuffer() {
   bool inside = true;
   if (!m_printing) {
     const double x0 = m_viewRect[0], y0 = m_viewRect[1], x1 = m_viewRect[2], y1 = m_viewRect[3];
-    for (int i = 0; i < count && inside; ++i) inside = b.X[i] >= x0 && b.X[i] <= x1 && b.Y[i] >= y0 && b.Y[i] <= y1;
+    // Every point tested, without a branch per point.
+    for (int i = 0; i < count; ++i) inside &= (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
   }
   for (int i = 0; i + 1 < count; ++i) {
     if (b.Kind[i] == CAD_POLY_START && run > 0) {

@@ -180,18 +180,19 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   bool layerOk = false;
   for (LONG i = first; i <= last; ++i) {
     if (paintMode != 2 && !refer && !printing && !w->IsPrimVisible(i)) continue;
-    CAD_PrimRec p;
-    CAD_PrimExtRec x;
-    if (!cad::Get(m_prims, i, p) || !cad::Get(m_primExts, i, x)) continue;
-    if (p.Flags & (PRIM_DELETE | PRIM_HIDE)) continue;
-    if (p.Layer != layerIdx) {
-      layerIdx = p.Layer;
+    // Read in place: nothing here changes the tables.
+    const CAD_PrimRec* p = cad::At<const CAD_PrimRec>(m_prims, i);
+    const CAD_PrimExtRec* x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
+    if (!p || !x) continue;
+    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) continue;
+    if (p->Layer != layerIdx) {
+      layerIdx = p->Layer;
       // A reference's own layer record gives the mode; the window holds the
       // orders, which a reference ignores.
-      layerOk = refer ? GetLayerAt(&layer, p.Layer) >= 0 : w->GetLayer(&layer, p.Layer) >= 0;
+      layerOk = refer ? GetLayerAt(&layer, p->Layer) >= 0 : w->GetLayer(&layer, p->Layer) >= 0;
     }
     if (!layerOk || layer.Mode == CAD_LAYER_HIDDEN) continue;
-    const bool filled = Filled(p, x);
+    const bool filled = Filled(*p, *x);
     const int fo = refer ? 0 : layer.FillOrder;
     const int lo = refer ? 0 : layer.LineOrder;
     switch (mode) {
@@ -224,21 +225,24 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   CAD_LayerRec drawnLayer{};
   bool drawnOk = false;
   auto paint = [&](LONG i) {
-    CAD_PrimRec p;
-    CAD_PrimExtRec x;
-    if (!cad::Get(m_prims, i, p) || !cad::Get(m_primExts, i, x)) return;
-    if (p.Layer != layerSet) {
-      layerSet = p.Layer;
-      drawnOk = w->GetLayer(&drawnLayer, refer ? 0 : p.Layer) >= 0;
+    // In place as well: DrawPrim works on copies of its own.
+    const CAD_PrimRec* p = cad::At<const CAD_PrimRec>(m_prims, i);
+    const CAD_PrimExtRec* x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
+    if (!p || !x) return;
+    if (p->Layer != layerSet) {
+      layerSet = p->Layer;
+      drawnOk = w->GetLayer(&drawnLayer, refer ? 0 : p->Layer) >= 0;
       if (drawnOk) SetLayerTransform(&s.draw, &drawnLayer);
     }
     if (!drawnOk) return;
-    if (p.Flags & PRIM_SET_SIZE) {
+    if (p->Flags & PRIM_SET_SIZE) {
       RefreshPrimExtent(i);
-      cad::Get(m_prims, i, p);
+      p = cad::At<const CAD_PrimRec>(m_prims, i);
+      x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
+      if (!p || !x) return;
     }
-    if (!printing && !IsPrimRectOverlap(&p, s.view[0], s.view[1], s.view[2], s.view[3])) return;
-    const LONG r = DrawPrim(&p, &x, s.view, drawnLayer.Scale, s.draw.Scale, 0, 0, 1);
+    if (!printing && !IsPrimRectOverlap(p, s.view[0], s.view[1], s.view[2], s.view[3])) return;
+    const LONG r = DrawPrim(p, x, s.view, drawnLayer.Scale, s.draw.Scale, 0, 0, 1);
     if (r != -1) w->SetPrimVisible(i, r != 0 ? 1 : 0);
   };
   for (LONG i : b.firstFill) paint(i);

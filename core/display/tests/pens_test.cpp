@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/classlib/gdi.h"
@@ -11,6 +12,7 @@
 #include "core/database/colortable.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/tables.h"
 #include "core/database/tests/fixture.h"
 #include "core/database/windowdata.h"
 #include "platform/gdi/tests/canvas.h"
@@ -579,6 +581,73 @@ TEST_F(Tools, AStyleSourceReplacesTheProjectsRecordsUntilItIsTakenAway) {
   EXPECT_EQ(Font.m_lf.lfHeight, -10);
   w->SelectPattern(7);
   EXPECT_DOUBLE_EQ(w->GetPatternRec()->RepeatX, 10.0);  // the project's pattern 1
+}
+
+// The window keeps the colour records it looked up; every change of what
+// they were read from shows in the next pen without a ResetGdiCache.
+TEST_F(Tools, KeptColoursFollowEveryChangeOfTheirTableOrSource) {
+  CAD_FileData other;
+  CAD_ColorStruct green3 = fixture::Color("g3", 3, 0, 160, 0);
+  other.m_colors.Set(&green3, -1);
+  FixedStyles src;
+  src.colors = {fixture::Color("r3", 3, 255, 0, 0)};
+  struct Case {
+    const char* name;
+    std::function<void()> change, undo;
+    COLORREF want;
+    int16_t wantId;  // the record's id: the first colour's where it stands in
+  };
+  CAD_ColorStruct red3 = fixture::Color("red", 3, 255, 0, 0), blue3 = fixture::Color("blue", 3, 0, 0, 200);
+  CAD_FileData* project = f;
+  const Case cases[] = {
+      {"modified", [&] { f->m_colors.Modify(&red3); }, [&] { f->m_colors.Modify(&blue3); }, kKenji, 3},
+      {"deleted (the first colour stands in)", [&] { f->m_colors.Delete(3); }, [&] { f->m_colors.Set(&blue3, -1); },
+       kBlack, 1},
+      {"set again in front", [&] { f->m_colors.Set(&red3, 0); }, [&] { f->m_colors.Delete(3); }, kKenji, 3},
+      {"emptied", [&] { f->m_colors.Term(); f->m_colors.Init(); },
+       [&] {
+         for (const CAD_ColorStruct& c : {fixture::Color("black", 1, 0, 0, 0), blue3, fixture::Color("green", 5, 0, 160, 0)})
+           f->m_colors.Set(&c, -1);
+       },
+       kBlack, 3},
+      {"touched by a caller that changed the array itself",
+       [&] {
+         cad::Put(f->m_colors.m_dim, 1, red3);
+         f->m_colors.Touch();
+       },
+       [&] {
+         cad::Put(f->m_colors.m_dim, 1, blue3);
+         f->m_colors.Touch();
+       },
+       kKenji, 3},
+      {"another project", [&] { CurFile = &other; }, [&] { CurFile = project; }, kGreen, 3},
+      {"a reference painted",
+       [&] {
+         CurReferFile = &other;
+         w->m_referMode = 1;
+       },
+       [&] {
+         w->m_referMode = 0;
+         CurReferFile = nullptr;
+       },
+       kGreen, 3},
+      {"a style source", [&] { w->SetStyleSource(&src); }, [&] { w->SetStyleSource(nullptr); }, kKenji, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->ResetGdiCache();
+    w->SelectLinePen(1, 3, 0, 0, 1);
+    ASSERT_EQ(DevicePen().lopnColor, kBlue);
+    w->SelectLinePen(1, 5, 0, 0, 1);  // the pen moves on, colour 3 stays kept
+    c.change();
+    w->SelectLinePen(1, 3, 0, 0, 1);
+    EXPECT_EQ(DevicePen().lopnColor, c.want);
+    EXPECT_EQ(w->GetPenColorRec()->Id, c.wantId);
+    c.undo();
+    w->SelectLinePen(1, 5, 0, 0, 1);
+    w->SelectLinePen(1, 3, 0, 0, 1);
+    EXPECT_EQ(DevicePen().lopnColor, kBlue);
+  }
 }
 
 // ---------------------------------------------------------------------------
