@@ -420,25 +420,13 @@ HFONT C_FONT::Create() {
   LOGFONTA want = m_lf;
   want.lfWidth = width;
   want.lfEscapement = m_escapement;
-  if (m_font && std::memcmp(&want, &m_made_lf, sizeof want) == 0 && GetObjectType(m_font) == OBJ_FONT) return m_font;
-  for (int i = 0; i < m_keptCount; ++i) {
-    const Kept& k = m_kept[i];
-    // A kept font that someone deleted is made again below.
-    if (std::memcmp(&want, &k.lf, sizeof want) == 0 && GetObjectType(k.font) == OBJ_FONT) {
-      m_made_lf = want;
-      m_font = k.font;
-      return m_font;
-    }
-  }
-  if (m_keptCount == kKeptFonts) Delete();
+  if (m_font && GetObjectType(m_font) == OBJ_FONT && std::memcmp(&want, &m_made_lf, sizeof want) == 0) return m_font;
+  Delete();
   m_made_lf = want;
   m_font = CreateFontA(m_lf.lfHeight, width, m_escapement, 0, m_lf.lfWeight, m_lf.lfItalic, m_lf.lfUnderline,
                        m_lf.lfStrikeOut, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        4 /* pitch and family */, m_lf.lfFaceName);
-  if (m_font) {
-    m_made.Add(&m_font);
-    m_kept[m_keptCount++] = Kept{want, m_font};
-  }
+  if (m_font) m_made.Add(&m_font);
   return m_font;
 }
 
@@ -449,7 +437,6 @@ void C_FONT::Delete() {
     if (DeleteObject(f)) m_made.Del(&f);
   }
   m_font = nullptr;
-  m_keptCount = 0;
 }
 
 void C_FONT::Rotate(double degrees) {

@@ -201,9 +201,8 @@ class C_FONT {
   HFONT Font(char const* face, int size, int weight, unsigned char italic, unsigned char underline,
              unsigned char strikeOut, int mode);
   HFONT Font(char const* face, int size, int weight, unsigned char italic, int mode, double widthFactor);
-  // The font of the description: one this object made before for it, or a
-  // new one. Fonts made are kept (up to kKeptFonts; past that every one is
-  // deleted, their handles becoming invalid) until Delete.
+  // Deletes the fonts made before (their handles become invalid) and makes
+  // one from the description.
   HFONT Create();
   void Delete();
   HFONT Font() const { return m_font; }
@@ -240,19 +239,6 @@ class C_FONT {
   // What the current font was made from: a Create that asks for the same
   // font again keeps it (a text drawn turns the font once per text).
   LOGFONTA m_made_lf{};
-  // The fonts made and what each was made from, so that a paint going back
-  // and forth between a few sizes and angles makes each once. A font is
-  // device-independent (the device realises it when it draws), so nothing
-  // but its deletion makes a kept one stale, and Create checks for that.
-  // The class library's drawing objects belong to the user-interface
-  // thread (no worker makes or selects fonts), so this takes no lock.
-  static constexpr int kKeptFonts = 16;
-  struct Kept {
-    LOGFONTA lf;
-    HFONT font;
-  };
-  Kept m_kept[kKeptFonts] = {};
-  int m_keptCount = 0;
 };
 
 extern C_COLOR Color;

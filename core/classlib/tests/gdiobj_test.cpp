@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "core/classlib/gdiobj.h"
 
@@ -127,9 +126,9 @@ TEST(Fonts, HeightsEscapementAndPoints) {
   EXPECT_EQ(font.m_lf.lfHeight, -100);
   EXPECT_EQ(font.Weight(), 700);
   EXPECT_EQ(font.Italic(), 1);
-  // The earlier font is kept for its description until Delete.
-  EXPECT_EQ(GetObjectType(first), DWORD(OBJ_FONT));
-  EXPECT_EQ(font.m_made.Count(), 2);
+  // One font at a time: the earlier handle is gone.
+  EXPECT_EQ(GetObjectType(first), 0u);
+  EXPECT_EQ(font.m_made.Count(), 1);
   font.Rotate(45.5);
   EXPECT_EQ(font.m_escapement, 455);
   LOGFONTA lf{};
@@ -195,8 +194,8 @@ TEST(Bitmaps, NothingToLoadStaysEmpty) {
 }  // namespace
 
 // A font asked for again is the font made before; any change of what it is
-// made from (size, width factor, weight, turn, face) makes a new one, the
-// old one kept for its own description, and a font let go is made afresh.
+// made from (size, width factor, weight, turn, face) makes a new one and lets
+// the old one go, and a font let go is made afresh.
 TEST(Fonts, TheSameFontAskedForAgainIsKept) {
   C_FONT f;
   HFONT a = f.Font("ＭＳ ゴシック", 12, 400, 0, 1);
@@ -207,7 +206,7 @@ TEST(Fonts, TheSameFontAskedForAgainIsKept) {
   f.Rotate(30.0);
   HFONT turned = f.Font();
   EXPECT_NE(turned, a);
-  EXPECT_EQ(GetObjectType(a), DWORD(OBJ_FONT));  // kept
+  EXPECT_EQ(GetObjectType(a), 0u);  // the old one went
   LOGFONTA lf{};
   ASSERT_GT(GetObjectA(turned, sizeof lf, &lf), 0);
   EXPECT_EQ(lf.lfEscapement, 300);
@@ -222,35 +221,4 @@ TEST(Fonts, TheSameFontAskedForAgainIsKept) {
   HFONT fresh = f.Font("ＭＳ 明朝", 14, 700, 0, 1);
   EXPECT_NE(fresh, nullptr);
   EXPECT_EQ(GetObjectType(fresh), (DWORD)OBJ_FONT);
-}
-
-// Kept fonts come back for their own description; one deleted behind the
-// object's back is made again, Delete lets every one go, and past the limit
-// all are let go before the next is made.
-TEST(Fonts, KeptFontsComeBackUntilTheyAreLetGo) {
-  C_FONT f;
-  HFONT first = f.Font("ＭＳ ゴシック", 10, 400, 0, 1);
-  HFONT second = f.Font("ＭＳ ゴシック", 11, 400, 0, 1);
-  f.Rotate(90.0);
-  HFONT turned = f.Font();
-  f.Rotate(0.0);
-  EXPECT_EQ(f.Font(), second);
-  EXPECT_EQ(f.Font("ＭＳ ゴシック", 10, 400, 0, 1), first);
-  EXPECT_EQ(f.Font("ＭＳ ゴシック", 11, 400, 0, 1), second);
-  f.Rotate(90.0);
-  EXPECT_EQ(f.Font(), turned);
-  EXPECT_EQ(f.m_made.Count(), 3);
-
-  ASSERT_TRUE(DeleteObject(second));
-  HFONT again = f.Font("ＭＳ ゴシック", 11, 400, 0, 1);
-  EXPECT_NE(again, second);
-  EXPECT_EQ(GetObjectType(again), DWORD(OBJ_FONT));
-
-  f.Delete();
-  for (HFONT h : {first, turned, again}) EXPECT_EQ(GetObjectType(h), 0u);
-  std::vector<HFONT> made;
-  for (int size = 10; made.size() < 17; ++size) made.push_back(f.Font("ＭＳ ゴシック", size, 400, 0, 1));
-  // The seventeenth description found sixteen kept: they went first.
-  for (size_t i = 0; i < 16; ++i) EXPECT_EQ(GetObjectType(made[i]), 0u) << i;
-  EXPECT_EQ(GetObjectType(made[16]), DWORD(OBJ_FONT));
 }
