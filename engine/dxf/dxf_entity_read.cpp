@@ -139,6 +139,51 @@ RWE_HANDLE LayerOf(const char* name) {
   static NameCache c;
   return name ? Lookup(c, D()->layers, name) : 0;
 }
+// The layer of a name of up to 16 bytes lying in the read window (with 16
+// bytes readable from its start), by the name's bytes: one layer name recurs
+// in nearly every entity, and names of equal bytes are one record, whose
+// handle stays the answer for the whole read.
+RWE_HANDLE LayerOfWindowText(const char* name, size_t n) {
+  if (n == 0 || n > 16) return LayerOf(name);
+  struct Slot {
+    uint64_t w0, w1;
+    size_t n;
+    RWE_HANDLE handle;
+  };
+  static Slot slots[512];
+  static const CRweDrawing* drawing = nullptr;
+  static uint64_t serial = 0;
+  CRweDrawing* d = D();
+  if (drawing != d || serial != g_readSerial) {
+    std::memset(slots, 0, sizeof slots);
+    drawing = d;
+    serial = g_readSerial;
+  }
+  uint64_t w[2];
+  std::memcpy(w, name, 16);
+  // The bytes after the name cleared.
+  if (n < 8) {
+    w[0] &= ~(~0ULL << (8 * n));
+    w[1] = 0;
+  } else if (n < 16) {
+    w[1] &= ~(~0ULL << (8 * (n - 8)));
+  }
+  // Open addressing over four slots; a name that finds none free takes
+  // its first.
+  size_t home = size_t(((w[0] ^ (w[1] * 31) ^ n) * 0x9E3779B97F4A7C15ULL) >> 55);
+  Slot* free = nullptr;
+  for (size_t k = 0; k < 4; ++k) {
+    Slot& s = slots[(home + k) & 511];
+    if (!s.handle) {
+      free = &s;
+      break;
+    }
+    if (s.n == n && s.w0 == w[0] && s.w1 == w[1]) return s.handle;
+  }
+  RWE_HANDLE h = LayerOf(name);
+  *(free ? free : &slots[home]) = Slot{w[0], w[1], n, h};
+  return h;
+}
 RWE_HANDLE LtypeOf(const char* name) {
   static NameCache c;
   return name ? Lookup(c, D()->ltypes, name) : 0;
@@ -398,9 +443,9 @@ struct CommonSink {
       e->owner = v;
     }
   }
-  void CommonText(int code, const char* t) {
+  void CommonText(int code, const char* t, size_t n) {
     if (code == 8)
-      e->layer = LayerOf(t);
+      e->layer = LayerOfWindowText(t, n);
     else if (code == 6)
       e->ltype = LtypeOf(t);
   }
@@ -450,7 +495,7 @@ struct LineSink : CommonSink {
     if (!CommonReal(code, v) && !SetPt(l->start, code, 10, v)) SetPt(l->end, code, 11, v);
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
-  void Text(int code, const char* t, size_t) { CommonText(code, t); }
+  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
 };
 
 struct CircleSink : CommonSink {
@@ -469,7 +514,7 @@ struct CircleSink : CommonSink {
       SetPt(c->center, code, 10, v);
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
-  void Text(int code, const char* t, size_t) { CommonText(code, t); }
+  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
 };
 
 struct ArcSink : CommonSink {
@@ -492,7 +537,7 @@ struct ArcSink : CommonSink {
       SetPt(a->center, code, 10, v);
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
-  void Text(int code, const char* t, size_t) { CommonText(code, t); }
+  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
 };
 
 // TEXT alone (ATTDEF and ATTRIB read 73 and 74 otherwise).
@@ -533,7 +578,7 @@ struct TextSink : CommonSink {
     else if (code == 7)
       t->style = StyleOf(s);
     else
-      CommonText(code, s);
+      CommonText(code, s, n);
   }
 };
 
@@ -1022,7 +1067,7 @@ int32_t CRweLwpolyline::ReadDxf() {
       else
         pl->flags = int16_t(v) & 0xFF;
     }
-    void Text(int code, const char* t, size_t) { CommonText(code, t); }
+    void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
   } sink{{this}, this, count, x, y};
   return ReadGroupsFast(this, sink, [&](int c) {
     CRweBitReader& in = In();
