@@ -574,7 +574,7 @@ struct TextSink : CommonSink {
   }
   void Text(int code, const char* s, size_t n) {
     if (code == 1)
-      t->text = In().PoolCopy(s, n);
+      t->text = In().PoolCopy(s, strnlen(s, n));  // as ReadString copies a line holding a zero
     else if (code == 7)
       t->style = StyleOf(s);
     else
