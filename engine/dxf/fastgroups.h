@@ -75,7 +75,8 @@ bool CRweBitReader::FastGroups(Sink& sink) {
         double v;
         if (!binary) {
           const uint8_t* r = q;
-          if (!FastReal(r, &v)) goto leave;
+          // (At least 16 bytes of window lie before all but the first lines.)
+          if (!(q - base >= 16 ? FastRealBack(r, &v) : FastReal(r, &v))) goto leave;
           q = const_cast<uint8_t*>(r);
         } else {
           if (kind != RWE_DXF_REAL) goto leave;

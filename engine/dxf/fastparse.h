@@ -173,6 +173,54 @@ __attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double
   return true;
 }
 
+// FastReal for a line with at least 16 readable bytes before it (the entity
+// loop's, inside the window): the 16 bytes ending at the last digit are
+// loaded, the integer digits moved one place on over the point, and the
+// digits joined in three vector steps; the value is computed as FastReal
+// computes it, every other line goes the same way as there.
+__attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, double* out) {
+  static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const uint8_t* p = line;
+  bool neg = *p == '-';
+  p += neg;
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  unsigned nondigit = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
+  if (nondigit == 0) return FastRealGeneral(line, out);
+  int a = __builtin_ctz(nondigit);  // integer digits
+  int f = 0;                        // fraction digits
+  int e = a;                        // the byte after the number
+  const bool point = p[a] == '.';
+  if (point) {
+    unsigned rest = nondigit & ~((2u << a) - 1);
+    if (rest == 0) return FastRealGeneral(line, out);
+    e = __builtin_ctz(rest);
+    f = e - a - 1;
+  }
+  const uint8_t* q = p + e;
+  int n = a + f;
+  if (n == 0 || n > 15 || !LineEnd(q)) return FastRealGeneral(line, out);
+  // The last digit in lane 15; the point (when there is one) in lane 15 - f.
+  const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), _mm_set1_epi8('0'));
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i moved = _mm_cmplt_epi8(index, _mm_set1_epi8(char(point ? 16 - f : 0)));
+  __m128i c = _mm_or_si128(_mm_and_si128(moved, _mm_slli_si128(r, 1)), _mm_andnot_si128(moved, r));
+  c = _mm_and_si128(c, _mm_cmpgt_epi8(index, _mm_set1_epi8(char(15 - n))));  // the n digits alone
+  // Pairs, fours and eights of digits.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w10 = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+  __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(c, zero), w10),
+                                  _mm_madd_epi16(_mm_unpackhi_epi8(c, zero), w10));
+  __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  uint64_t both = uint64_t(_mm_cvtsi128_si64(eights));
+  uint64_t m = uint64_t(uint32_t(both)) * 100000000ULL + (both >> 32);
+  double x = double(m) / kPow10[f];
+  *out = neg ? -x : x;
+  line = q;
+  return true;
+}
+
 // A decimal of at most 15 digits without an exponent converts exactly as
 // the digits over a power of ten (both exact doubles, one rounding); longer
 // ones and exponents go to the library, on the line's own bytes.
