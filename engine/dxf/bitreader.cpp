@@ -1,5 +1,7 @@
 #include "engine/dxf/bitreader.h"
 
+#include "engine/dxf/fastparse.h"
+
 #include <emmintrin.h>
 
 #include <unistd.h>
@@ -55,233 +57,13 @@ inline uint32_t Le32(const uint8_t* p) {
 }
 inline uint64_t Le64(const uint8_t* p) { return uint64_t(Le32(p)) | (uint64_t(Le32(p + 4)) << 32); }
 
-// Fast forms of the commonest ASCII lines, taken straight from the window
-// when the whole line lies in it: a line of an optional sign and digits (or
-// hexadecimal digits), or a plain decimal real, ended by CR LF or LF. p is
-// moved past the line feed; anything else is left to the general reader.
-constexpr uint32_t kFastRoom = 64;
-
-inline bool LineEnd(const uint8_t*& p) {
-  if (p[0] == '\n') {
-    p += 1;
-    return true;
-  }
-  if (p[0] == '\r' && p[1] == '\n') {
-    p += 2;
-    return true;
-  }
-  return false;
-}
-
-inline bool FastInt(const uint8_t*& line, int64_t* out) {
-  const uint8_t* p = line;
-  while (*p == ' ') ++p;
-  bool neg = *p == '-';
-  if (neg) ++p;
-  int64_t v = 0;
-  int n = 0;
-  while (unsigned(*p - '0') < 10 && n < 10) {
-    v = v * 10 + (*p++ - '0');
-    ++n;
-  }
-  if (n == 0 || n == 10 || !LineEnd(p)) return false;
-  *out = neg ? -v : v;
-  line = p;
-  return true;
-}
-
-// The value of each hexadecimal digit (either case), 255 for other bytes.
-struct HexValues {
-  uint8_t value[256];
-  constexpr HexValues() : value() {
-    for (int c = 0; c < 256; ++c)
-      value[c] = c >= '0' && c <= '9' ? uint8_t(c - '0')
-                 : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
-                 : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
-                                        : uint8_t(255);
-  }
-};
-constexpr HexValues kHexValue;
-
-// binary: the digits end at a zero byte instead of a line end. Up to 15
-// digits are found and joined in one vector step (FastHex); sixteen go byte
-// by byte (FastHexLong), and the two read every line alike.
-inline bool FastHexLong(const uint8_t*& line, uint64_t* out, bool binary) {
-  const uint8_t* p = line;
-  uint64_t v = 0;
-  int n = 0;
-  for (;; ++p, ++n) {
-    unsigned d = kHexValue.value[*p];
-    if (d > 15) break;
-    if (n == 16) return false;
-    v = (v << 4) | d;
-  }
-  if (n == 0) return false;
-  if (binary) {
-    if (*p++ != 0) return false;
-  } else if (!LineEnd(p)) {
-    return false;
-  }
-  *out = v;
-  line = p;
-  return true;
-}
-
-inline bool FastHex(const uint8_t*& line, uint64_t* out, bool binary) {
-  const uint8_t* p = line;
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-  const __m128i l = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
-  const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(l, _mm_set1_epi8(5)), l);
-  unsigned other = ~unsigned(_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter))) & 0xFFFF;
-  if (other == 0) return FastHexLong(line, out, binary);
-  int n = __builtin_ctz(other);
-  if (n == 0) return false;
-  const uint8_t* q = p + n;
-  if (binary) {
-    if (*q++ != 0) return false;
-  } else if (!LineEnd(q)) {
-    return false;
-  }
-  // Each byte's digit value, those after the digits cleared; pairs of them
-  // joined to bytes, the eight read from the most significant as sixteen
-  // digits, and the cleared places shifted out.
-  __m128i nib = _mm_or_si128(_mm_and_si128(isDigit, d),
-                             _mm_andnot_si128(isDigit, _mm_add_epi8(l, _mm_set1_epi8(10))));
-  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  nib = _mm_and_si128(nib, _mm_cmplt_epi8(index, _mm_set1_epi8(char(n))));
-  __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nib, _mm_set1_epi16(0xFF)), 4), _mm_srli_epi16(nib, 8));
-  __m128i bytes = _mm_packus_epi16(pairs, pairs);
-  *out = __builtin_bswap64(uint64_t(_mm_cvtsi128_si64(bytes))) >> (4 * (16 - n));
-  line = q;
-  return true;
-}
-
-// Up to eight decimal digits (values 0 to 9, the first in the lowest byte)
-// as one number, without a loop.
-inline uint32_t Digits8(uint64_t w) {
-  w = (w * 10) + (w >> 8);
-  return uint32_t((((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-                   (((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-                  32);
-}
-inline uint64_t Load8(const uint8_t* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
-bool FastRealGeneral(const uint8_t*& line, double* out);
-
-// The commonest real line, an optional minus, digits, a point and digits
-// (at most 15 digits), ended by LF or CR LF within 16 bytes: the line's
-// shape is found in one vector step. Its value is computed as the general
-// reader below computes it; every other line goes to that reader.
-__attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double* out) {
-  static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const uint8_t* p = line;
-  bool neg = *p == '-';
-  p += neg;
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-  unsigned nondigit = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
-  if (nondigit == 0) return FastRealGeneral(line, out);
-  int a = __builtin_ctz(nondigit);  // integer digits
-  int f = 0;                        // fraction digits
-  int e = a;                        // the byte after the number
-  if (p[a] == '.') {
-    unsigned rest = nondigit & ~((2u << a) - 1);
-    if (rest == 0) return FastRealGeneral(line, out);
-    e = __builtin_ctz(rest);
-    f = e - a - 1;
-  }
-  const uint8_t* q = p + e;
-  int n = a + f;
-  if (n == 0 || n > 15 || a > 8 || !LineEnd(q)) return FastRealGeneral(line, out);
-  // The digits without the point: the integer digits, then the bytes one
-  // further on; the ninth digit on lies at p + 9. Both words are always
-  // made (no branch on the length): the second of k2 digits, none when k2 is
-  // 0 (shifted out whole in two steps).
-  uint64_t low = ~((~0ULL << (4 * a)) << (4 * a));
-  uint64_t first = (Load8(p) & low) | (Load8(p + 1) & ~low);
-  static const uint64_t kPow10s[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  int k1 = n < 8 ? n : 8, k2 = n - k1;
-  uint64_t hi = Digits8((first - 0x3030303030303030ULL) << (8 * (8 - k1)));
-  uint64_t lo = Digits8(((Load8(p + 9) - 0x3030303030303030ULL) << (8 * (8 - k2) - 1)) << 1);
-  uint64_t m = hi * kPow10s[k2] + lo;
-  double r = double(m) / kPow10[f];
-  *out = neg ? -r : r;
-  line = q;
-  return true;
-}
-
-// A decimal of at most 15 digits without an exponent converts exactly as
-// the digits over a power of ten (both exact doubles, one rounding); longer
-// ones and exponents go to the library, on the line's own bytes.
-bool FastRealGeneral(const uint8_t*& line, double* out) {
-  static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const uint8_t* p = line;
-  while (*p == ' ') ++p;
-  const uint8_t* start = p;
-  bool neg = *p == '-';
-  if (neg || *p == '+') ++p;
-  uint64_t m = 0;
-  int digits = 0, frac = 0;
-  while (unsigned(*p - '0') < 10) {
-    m = m * 10 + (*p++ - '0');
-    ++digits;
-  }
-  if (*p == '.') {
-    ++p;
-    // Eight fraction digits at a time while they last.
-    for (;;) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      if (digits > 11 || ((w & 0xF0F0F0F0F0F0F0F0ULL) | (((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) !=
-                             0x3333333333333333ULL)
-        break;
-      w -= 0x3030303030303030ULL;
-      w = (w * 10) + (w >> 8);
-      w = (((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-           (((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-          32;
-      m = m * 100000000ULL + uint32_t(w);
-      digits += 8;
-      frac += 8;
-      p += 8;
-    }
-    while (unsigned(*p - '0') < 10) {
-      m = m * 10 + (*p++ - '0');
-      ++digits;
-      ++frac;
-    }
-  }
-  if (digits == 0 || digits > 19) return false;
-  const uint8_t* end = p;
-  if (digits <= 15 && LineEnd(p)) {
-    double v = double(m) / kPow10[frac];
-    *out = neg ? -v : v;
-    line = p;
-    return true;
-  }
-  // Exponents and long mantissas: the library, on the line's bytes.
-  while (*end != '\r' && *end != '\n' && *end != 0 && end - start < 60) ++end;
-  const uint8_t* q = end;
-  if (!LineEnd(q)) return false;
-  const char* s = reinterpret_cast<const char*>(start + (*start == '+'));
-  double v = 0.0;
-  auto r = std::from_chars(s, reinterpret_cast<const char*>(end), v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != reinterpret_cast<const char*>(end)) return false;
-  *out = std::isfinite(v) ? v : 0.0;
-  line = q;
-  return true;
-}
+using namespace rwe_dxf_fast;
 
 }  // namespace
 
 constexpr CRweDxfCodePrefix kRweDxfCodePrefix;
+
+bool CRweBitReader::generalOnly = false;
 
 CRweBitReader::CRweBitReader() = default;
 
@@ -731,10 +513,14 @@ uint64_t CRweBitReader::ReadHandle() {
 char* CRweBitReader::ReadString() {
   const char* t = ReadValueText();
   if (!t) t = "";
-  size_t n = std::strlen(t);
+  return PoolCopy(t, std::strlen(t));
+}
+
+char* CRweBitReader::PoolCopy(const char* t, size_t n) {
   char* copy = alloc_ ? alloc_(allocCtx_, n + 1) : nullptr;
   if (!copy) throw CRweFailure(kRweOutOfMemory);
-  std::memcpy(copy, t, n + 1);
+  std::memcpy(copy, t, n);
+  copy[n] = 0;
   return copy;
 }
 

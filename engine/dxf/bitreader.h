@@ -206,6 +206,18 @@ class CRweBitReader {
   // Date: the next code, then day number and second part.
   void ReadJulianDate(int32_t* day, int32_t* part);
 
+  // The entity readers' own loop (fastgroups.h): takes the groups at the
+  // cursor straight from the window while the sink wants them and each lies
+  // whole in the window in its plain form; true when it ended on a group 0,
+  // read as ReadGroupCode reads it; false before the first group it leaves
+  // to the general reader, nothing of that group read.
+  template <class Sink>
+  bool FastGroups(Sink& sink);
+  // Tests turn that loop off, to compare its reading with the general one.
+  static bool generalOnly;
+  // A copy of n bytes and a zero in the text allocator's memory.
+  char* PoolCopy(const char* t, size_t n);
+
   // --- lower operations ---
   char* ReadLine();
   const char* ReadBinaryString();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/dxf/dxf_internal.h"
+#include "engine/dxf/fastgroups.h"
 #include "engine/model/strings.h"
 
 namespace {
@@ -137,6 +138,51 @@ RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
 RWE_HANDLE LayerOf(const char* name) {
   static NameCache c;
   return name ? Lookup(c, D()->layers, name) : 0;
+}
+// The layer of a name of up to 16 bytes lying in the read window (with 16
+// bytes readable from its start), by the name's bytes: one layer name recurs
+// in nearly every entity, and names of equal bytes are one record, whose
+// handle stays the answer for the whole read.
+RWE_HANDLE LayerOfWindowText(const char* name, size_t n) {
+  if (n == 0 || n > 16) return LayerOf(name);
+  struct Slot {
+    uint64_t w0, w1;
+    size_t n;
+    RWE_HANDLE handle;
+  };
+  static Slot slots[512];
+  static const CRweDrawing* drawing = nullptr;
+  static uint64_t serial = 0;
+  CRweDrawing* d = D();
+  if (drawing != d || serial != g_readSerial) {
+    std::memset(slots, 0, sizeof slots);
+    drawing = d;
+    serial = g_readSerial;
+  }
+  uint64_t w[2];
+  std::memcpy(w, name, 16);
+  // The bytes after the name cleared.
+  if (n < 8) {
+    w[0] &= ~(~0ULL << (8 * n));
+    w[1] = 0;
+  } else if (n < 16) {
+    w[1] &= ~(~0ULL << (8 * (n - 8)));
+  }
+  // Open addressing over four slots; a name that finds none free takes
+  // its first.
+  size_t home = size_t(((w[0] ^ (w[1] * 31) ^ n) * 0x9E3779B97F4A7C15ULL) >> 55);
+  Slot* free = nullptr;
+  for (size_t k = 0; k < 4; ++k) {
+    Slot& s = slots[(home + k) & 511];
+    if (!s.handle) {
+      free = &s;
+      break;
+    }
+    if (s.n == n && s.w0 == w[0] && s.w1 == w[1]) return s.handle;
+  }
+  RWE_HANDLE h = LayerOf(name);
+  *(free ? free : &slots[home]) = Slot{w[0], w[1], n, h};
+  return h;
 }
 RWE_HANDLE LtypeOf(const char* name) {
   static NameCache c;
@@ -348,6 +394,196 @@ static int ReadGroups(CRweEntity* e, Own own) {
 
 static bool NoOwn(int) { return false; }
 
+// The same loop with the entity reader's own loop in front: the sink takes
+// the plain groups straight from the window, the general loop above each
+// group the sink leaves, then the sink again. Sink and own read the same
+// groups into the same fields.
+template <class Sink, class Own>
+static int ReadGroupsFast(CRweEntity* e, Sink& sink, Own own) {
+  CRweBitReader& in = In();
+  for (;;) {
+    if (in.FastGroups(sink)) return 0;
+    int code = in.ReadGroupCode();
+    if (code <= 0) return code;
+    if (MaybeCommon(code) && ReadCommon(e, code)) continue;
+    if (!own(code)) in.SkipGroupValue();
+  }
+}
+
+namespace {
+
+// The common groups the sinks take, as ReadCommon reads them; subclass
+// markers are passed over (no class of a sink reads group 100).
+struct CommonSink {
+  CRweEntity* e;
+  static RWE_DXF_FAST WantCommon(int code) {
+    switch (code) {
+      case 5:
+      case 330: return RWE_FAST_HANDLE;
+      case 6:
+      case 8:
+      case 100: return RWE_FAST_TEXT;
+      case 38:
+      case 39:
+      case 48:
+      case 210:
+      case 220:
+      case 230: return RWE_FAST_REAL;
+      case 60:
+      case 62:
+      case 67: return RWE_FAST_SHORT;
+      default: return RWE_FAST_NONE;
+    }
+  }
+  void Handle(int code, uint64_t v) {
+    if (code == 5) {
+      e->handle = v;
+      RWE_DxfEnterHandle(v);
+    } else {
+      e->owner = v;
+    }
+  }
+  void CommonText(int code, const char* t, size_t n) {
+    if (code == 8)
+      e->layer = LayerOfWindowText(t, n);
+    else if (code == 6)
+      e->ltype = LtypeOf(t);
+  }
+  // False for codes that are not common ones.
+  bool CommonReal(int code, double v) {
+    switch (code) {
+      case 38: e->elevation = v; return true;
+      case 39: e->thickness = v; return true;
+      case 48: e->ltscale = v; return true;
+      case 210: e->extrusion.x = v; return true;
+      case 220: e->extrusion.y = v; return true;
+      case 230: e->extrusion.z = v; return true;
+      default: return false;
+    }
+  }
+  bool CommonInt(int code, int32_t v) {
+    switch (code) {
+      case 60: e->invisible = int16_t(v); return true;
+      case 62: e->color = int16_t(v); return true;
+      case 67: e->paperSpace = int16_t(v); return true;
+      default: return false;
+    }
+  }
+};
+
+inline bool SetPt(CRweVector3& p, int code, int base, double v) {
+  if (code == base)
+    p.x = v;
+  else if (code == base + 10)
+    p.y = v;
+  else if (code == base + 20)
+    p.z = v;
+  else
+    return false;
+  return true;
+}
+
+struct LineSink : CommonSink {
+  CRweLine* l;
+  static RWE_DXF_FAST Want(int code) {
+    switch (code) {
+      case 10: case 20: case 30: case 11: case 21: case 31: return RWE_FAST_REAL;
+      default: return WantCommon(code);
+    }
+  }
+  void Real(int code, double v) {
+    if (!CommonReal(code, v) && !SetPt(l->start, code, 10, v)) SetPt(l->end, code, 11, v);
+  }
+  void Int(int code, int32_t v) { CommonInt(code, v); }
+  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+};
+
+struct CircleSink : CommonSink {
+  CRweCircle* c;
+  static RWE_DXF_FAST Want(int code) {
+    switch (code) {
+      case 10: case 20: case 30: case 40: return RWE_FAST_REAL;
+      default: return WantCommon(code);
+    }
+  }
+  void Real(int code, double v) {
+    if (CommonReal(code, v)) return;
+    if (code == 40)
+      c->radius = v;
+    else
+      SetPt(c->center, code, 10, v);
+  }
+  void Int(int code, int32_t v) { CommonInt(code, v); }
+  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+};
+
+struct ArcSink : CommonSink {
+  CRweArc* a;
+  static RWE_DXF_FAST Want(int code) {
+    switch (code) {
+      case 10: case 20: case 30: case 40: case 50: case 51: return RWE_FAST_REAL;
+      default: return WantCommon(code);
+    }
+  }
+  void Real(int code, double v) {
+    if (CommonReal(code, v)) return;
+    if (code == 40)
+      a->radius = v;
+    else if (code == 50)
+      a->startAngle = RWE_DegToRad(v);
+    else if (code == 51)
+      a->endAngle = RWE_DegToRad(v);
+    else
+      SetPt(a->center, code, 10, v);
+  }
+  void Int(int code, int32_t v) { CommonInt(code, v); }
+  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+};
+
+// TEXT alone (ATTDEF and ATTRIB read 73 and 74 otherwise).
+struct TextSink : CommonSink {
+  CRweText* t;
+  static RWE_DXF_FAST Want(int code) {
+    switch (code) {
+      case 10: case 20: case 30: case 11: case 21: case 31:
+      case 40: case 41: case 50: case 51: return RWE_FAST_REAL;
+      case 71: case 72: case 73: return RWE_FAST_SHORT;
+      case 1: case 7: return RWE_FAST_TEXT;
+      default: return WantCommon(code);
+    }
+  }
+  void Real(int code, double v) {
+    if (CommonReal(code, v)) return;
+    switch (code) {
+      case 40: t->height = v; break;
+      case 41: t->widthFactor = v; break;
+      case 50: t->rotation = RWE_DegToRad(v); break;
+      case 51: t->oblique = RWE_DegToRad(v); break;
+      default:
+        if (!SetPt(t->insertion, code, 10, v)) SetPt(t->alignment, code, 11, v);
+    }
+  }
+  void Int(int code, int32_t v) {
+    if (CommonInt(code, v)) return;
+    if (code == 71)
+      t->generation = int16_t(v);
+    else if (code == 72)
+      t->hJustify = int16_t(v);
+    else
+      t->vJustify = int16_t(v);
+  }
+  void Text(int code, const char* s, size_t n) {
+    if (code == 1)
+      t->text = In().PoolCopy(s, strnlen(s, n));  // as ReadString copies a line holding a zero
+    else if (code == 7)
+      t->style = StyleOf(s);
+    else
+      CommonText(code, s, n);
+  }
+};
+
+}  // namespace
+
 int32_t CRweEntity::ReadDxf() { return ReadGroups(this, NoOwn); }
 int32_t CRweSeqend::ReadDxf() { return ReadGroups(this, NoOwn); }
 int32_t CRweBlock::ReadDxf() { return ReadGroups(this, NoOwn); }
@@ -356,18 +592,21 @@ int32_t CRwe3dSolid::ReadDxf() { return ReadGroups(this, NoOwn); }
 int32_t CRweOle2Frame::ReadDxf() { return ReadGroups(this, NoOwn); }
 
 int32_t CRweLine::ReadDxf() {
-  return ReadGroups(this, [this](int c) { return Pt(start, c, 10) || Pt(end, c, 11); });
+  LineSink sink{{this}, this};
+  return ReadGroupsFast(this, sink, [this](int c) { return Pt(start, c, 10) || Pt(end, c, 11); });
 }
 
 int32_t CRweCircle::ReadDxf() {
-  return ReadGroups(this, [this](int c) {
+  CircleSink sink{{this}, this};
+  return ReadGroupsFast(this, sink, [this](int c) {
     if (c == 40) return radius = In().ReadReal(), true;
     return Pt(center, c, 10);
   });
 }
 
 int32_t CRweArc::ReadDxf() {
-  return ReadGroups(this, [this](int c) {
+  ArcSink sink{{this}, this};
+  return ReadGroupsFast(this, sink, [this](int c) {
     if (c == 40) return radius = In().ReadReal(), true;
     if (c == 50) return startAngle = RWE_DegToRad(In().ReadReal()), true;
     if (c == 51) return endAngle = RWE_DegToRad(In().ReadReal()), true;
@@ -422,7 +661,7 @@ RWE_HANDLE FirstStyle() {
 // TEXT, ATTDEF and ATTRIB: which of 73 and 74 is the vertical justification.
 int ReadTextLike(CRweAttdef* t, bool attribute, bool definition) {
   t->style = FirstStyle();
-  return ReadGroups(t, [=](int c) {
+  auto own = [=](int c) {
     CRweBitReader& in = In();
     switch (c) {
       case 1: t->text = RWE_DxfString(); return true;
@@ -457,7 +696,10 @@ int ReadTextLike(CRweAttdef* t, bool attribute, bool definition) {
         return true;
       default: return Pt(t->insertion, c, 10) || Pt(t->alignment, c, 11);
     }
-  });
+  };
+  if (attribute) return ReadGroups(t, own);
+  TextSink sink{{t}, static_cast<CRweText*>(t)};
+  return ReadGroupsFast(t, sink, own);
 }
 
 }  // namespace
@@ -778,30 +1020,61 @@ int32_t CRweLwpolyline::ReadDxf() {
   // The bulge and width arrays are made at their first group: most
   // polylines have neither, and a missing array reads as zeros.
   bool widthsAllowed = false;
-  return ReadGroups(this, [this, &index, &widthsAllowed](int c) {
+  auto count = [this, &index, &widthsAllowed](int32_t v) {
+    int n = RWE_DxfCheckCount(v, 8);
+    vertexCount = n;
+    vertices = static_cast<CRweVector2*>(RWE_DxfAlloc(n, sizeof(CRweVector2)));
+    bulges = startWidths = endWidths = nullptr;
+    bulgeCount = widthCount = 0;
+    widthsAllowed = constWidth == 0.0;
+    index = -1;
+  };
+  auto x = [this, &index](double v) {
+    ++index;
+    if (index < vertexCount) vertices[index].x = v;
+  };
+  auto y = [this, &index](double v) {
+    if (index >= 0 && index < vertexCount) vertices[index].y = v;
+  };
+  // Counts, flags, vertices and the constant width straight from the
+  // window; widths and bulges by the general loop.
+  struct Sink : CommonSink {
+    CRweLwpolyline* pl;
+    decltype(count)& onCount;
+    decltype(x)& onX;
+    decltype(y)& onY;
+    static RWE_DXF_FAST Want(int code) {
+      switch (code) {
+        case 10: case 20: case 43: return RWE_FAST_REAL;
+        case 70: return RWE_FAST_SHORT;
+        case 90: return RWE_FAST_LONG;
+        default: return WantCommon(code);
+      }
+    }
+    void Real(int code, double v) {
+      if (CommonReal(code, v)) return;
+      if (code == 10)
+        onX(v);
+      else if (code == 20)
+        onY(v);
+      else
+        pl->constWidth = v;
+    }
+    void Int(int code, int32_t v) {
+      if (CommonInt(code, v)) return;
+      if (code == 90)
+        onCount(v);
+      else
+        pl->flags = int16_t(v) & 0xFF;
+    }
+    void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+  } sink{{this}, this, count, x, y};
+  return ReadGroupsFast(this, sink, [&](int c) {
     CRweBitReader& in = In();
     switch (c) {
-      case 90: {
-        int n = RWE_DxfCheckCount(in.ReadLong(), 8);
-        vertexCount = n;
-        vertices = static_cast<CRweVector2*>(RWE_DxfAlloc(n, sizeof(CRweVector2)));
-        bulges = startWidths = endWidths = nullptr;
-        bulgeCount = widthCount = 0;
-        widthsAllowed = constWidth == 0.0;
-        index = -1;
-        return true;
-      }
-      case 10: {
-        ++index;
-        double v = in.ReadReal();
-        if (index < vertexCount) vertices[index].x = v;
-        return true;
-      }
-      case 20: {
-        double v = in.ReadReal();
-        if (index >= 0 && index < vertexCount) vertices[index].y = v;
-        return true;
-      }
+      case 90: count(in.ReadLong()); return true;
+      case 10: x(in.ReadReal()); return true;
+      case 20: y(in.ReadReal()); return true;
       case 40:
       case 41: {
         double v = in.ReadReal();

@@ -16,6 +16,7 @@
 #include "engine/dxf/bitreader.h"
 #include "engine/dxf/bitwriter.h"
 #include "engine/dxf/dxf_codes.h"
+#include "engine/dxf/fastparse.h"
 
 namespace {
 
@@ -135,6 +136,15 @@ TEST(DxfTokens, QuickCodeAndRealFormsReadAsTheGeneralOnes) {
       double want = std::strtod(t.c_str(), nullptr);
       EXPECT_EQ(std::memcmp(&got, &want, 8), 0) << t << " read " << got << ", library " << want;
       EXPECT_EQ(rd.r.ReadGroupCode(), 0) << t;  // the line end was taken whole
+      // The entity loop's form, with bytes before the line: the same value,
+      // or the line left to the general reader.
+      std::string line = std::string(16, 'x') + t + end + std::string(64, '\0');
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(line.data()) + 16;
+      double back = 0.0;
+      if (rwe_dxf_fast::FastRealBack(p, &back)) {
+        EXPECT_EQ(std::memcmp(&back, &want, 8), 0) << t << " read " << back << ", library " << want;
+        EXPECT_EQ(p - reinterpret_cast<const uint8_t*>(line.data()), ptrdiff_t(16 + t.size() + std::strlen(end))) << t;
+      }
     }
   }
 }

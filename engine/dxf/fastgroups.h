@@ -1,0 +1,161 @@
+// The entity readers' own loop over the read window. The commonest entities
+// are runs of groups in their plain form (a three-place code line, a number
+// or a short name); this loop takes them with the read position in a local,
+// parsing each code and value by the same functions the token reader uses,
+// and leaves every group it does not take (an odd code, extended data, a
+// value in another form, a group near the window's end) to the general
+// reader untouched, so that every file reads as the general reader reads it.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "engine/dxf/bitreader.h"
+#include "engine/dxf/fastparse.h"
+
+// What a sink wants of a group's value, by its code (Sink::Want).
+enum RWE_DXF_FAST : uint8_t {
+  RWE_FAST_NONE,    // the general reader takes the group
+  RWE_FAST_REAL,    // Sink::Real(code, double)
+  RWE_FAST_SHORT,   // Sink::Int(code, value kept to 16 bits)
+  RWE_FAST_LONG,    // Sink::Int(code, value kept to 32 bits)
+  RWE_FAST_TEXT,    // Sink::Text(code, zero-terminated text in the window, its length)
+  RWE_FAST_HANDLE,  // Sink::Handle(code, uint64_t)
+};
+
+template <class Sink>
+bool CRweBitReader::FastGroups(Sink& sink) {
+  using namespace rwe_dxf_fast;
+  // Every group taken here starts at least this far before the window's
+  // filled end: no parse below reads further than that from its start
+  // (texts are looked for in 32 bytes, numbers end at the zero after the
+  // filled bytes at the latest).
+  constexpr uint32_t kRoom = 128;
+  if (generalOnly || pushed_ || !window_ || filled_ < kRoom || (binary_ && codeWidth_ != 2)) return false;
+  uint8_t* const base = window_;
+  uint8_t* const lim = base + (filled_ - kRoom);
+  const bool binary = binary_;
+  uint8_t* p = base + cursor_;
+  while (p <= lim) {
+    uint8_t* q = p;
+    int code;
+    if (!binary) {
+      // Three places right-aligned and the line end, as ReadGroupCode's
+      // first form; other code lines go to it.
+      uint32_t w;
+      std::memcpy(&w, q, 4);
+      unsigned c2 = (w >> 16) & 0xFF;
+      code = kRweDxfCodePrefix.value[w & 0xFFFF] + int(c2) - '0';
+      if (unsigned(c2 - '0') >= 10 || code < 0) break;
+      unsigned c3 = w >> 24;
+      if (c3 == '\n')
+        q += 4;
+      else if (c3 == '\r' && q[4] == '\n')
+        q += 5;
+      else
+        break;
+    } else {
+      int16_t c16;
+      std::memcpy(&c16, q, 2);  // little-endian on this platform
+      code = c16;
+      if (code < 0) break;
+      q += 2;
+    }
+    if (code == 0) {
+      cursor_ = uint32_t(q - base);
+      code_ = 0;
+      kind_ = RWE_DxfKindOf(0);
+      return true;
+    }
+    const RWE_DXF_FAST want = Sink::Want(code);
+    const RWE_DXF_VALUE kind = RWE_DxfKindOf(code);
+    switch (want) {
+      case RWE_FAST_REAL: {
+        double v;
+        if (!binary) {
+          const uint8_t* r = q;
+          // (At least 16 bytes of window lie before all but the first lines.)
+          if (!(q - base >= 16 ? FastRealBack(r, &v) : FastReal(r, &v))) goto leave;
+          q = const_cast<uint8_t*>(r);
+        } else {
+          if (kind != RWE_DXF_REAL) goto leave;
+          std::memcpy(&v, q, 8);
+          q += 8;
+          v = v - v == 0.0 ? v : 0.0;  // not finite: 0
+        }
+        cursor_ = uint32_t(q - base);
+        sink.Real(code, v);
+        break;
+      }
+      case RWE_FAST_SHORT:
+      case RWE_FAST_LONG: {
+        int32_t v;
+        if (!binary) {
+          const uint8_t* r = q;
+          int64_t i;
+          if (!FastInt(r, &i)) goto leave;
+          q = const_cast<uint8_t*>(r);
+          v = want == RWE_FAST_SHORT ? int32_t(int16_t(i)) : int32_t(i);
+        } else if (want == RWE_FAST_SHORT && kind == RWE_DXF_INT16) {
+          int16_t s;
+          std::memcpy(&s, q, 2);
+          q += 2;
+          v = s;
+        } else if (want == RWE_FAST_LONG && kind == RWE_DXF_INT32) {
+          std::memcpy(&v, q, 4);
+          q += 4;
+        } else {
+          goto leave;
+        }
+        cursor_ = uint32_t(q - base);
+        sink.Int(code, v);
+        break;
+      }
+      case RWE_FAST_HANDLE: {
+        if (binary && kind != RWE_DXF_TEXT) goto leave;
+        const uint8_t* r = q;
+        uint64_t v;
+        if (!FastHex(r, &v, binary)) goto leave;
+        q = const_cast<uint8_t*>(r);
+        cursor_ = uint32_t(q - base);
+        sink.Handle(code, v);
+        break;
+      }
+      case RWE_FAST_TEXT: {
+        if (binary && kind != RWE_DXF_TEXT) goto leave;
+        // The terminator within 32 bytes, as the token reader's short scan
+        // finds it: a CR before a line feed ends a line's text.
+        const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
+        __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t))) |
+                     (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16);
+        if (!m) goto leave;
+        unsigned at = unsigned(__builtin_ctz(m));
+        unsigned len = at;
+        if (!binary) {
+          const __m128i cr = _mm_set1_epi8('\r');
+          unsigned c = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, cr))) |
+                       (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, cr))) << 16);
+          c &= (1u << at) - 1;
+          if (c) len = unsigned(__builtin_ctz(c));
+          q[len] = 0;
+          q[at] = 0;
+        }
+        const char* text = reinterpret_cast<const char*>(q);
+        tokenEnd_ = text + len;
+        q += at + 1;
+        cursor_ = uint32_t(q - base);
+        sink.Text(code, text, len);
+        break;
+      }
+      default: goto leave;
+    }
+    p = q;
+  }
+leave:
+  // The group at p is the general reader's.
+  cursor_ = uint32_t(p - base);
+  return false;
+}

@@ -1,0 +1,227 @@
+// The entity readers' own loop over the window reads every entity as the
+// general group loop reads it: a table of entity texts (each kind the loop
+// takes, plain and with odd groups, values in other forms, extended data),
+// in ASCII with LF and CR LF and in binary, at places around the window's
+// end, read once each way and compared field by field (reals to the bit).
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/dxf/bitreader.h"
+#include "engine/dxf/dxf_codes.h"
+#include "engine/dxf/dxf_load.h"
+#include "engine/dxf/tests/compare.h"
+#include "engine/model/drawing.h"
+#include "engine/model/entity.h"
+
+namespace {
+
+struct Group {
+  int code;
+  const char* value;
+};
+using Groups = std::vector<Group>;
+
+enum Form { kLf, kCrLf, kBinary };
+
+std::string Encode(const Groups& gs, Form form) {
+  std::string out;
+  for (const Group& g : gs) {
+    if (form != kBinary) {
+      const char* end = form == kLf ? "\n" : "\r\n";
+      char code[16];
+      std::snprintf(code, sizeof code, "%3d", g.code);
+      out += std::string(code) + end + g.value + end;
+      continue;
+    }
+    out += char(g.code & 0xFF);
+    out += char((g.code >> 8) & 0xFF);
+    switch (RWE_DxfKindOf(g.code)) {
+      case RWE_DXF_REAL: {
+        double d = std::strtod(g.value, nullptr);
+        out.append(reinterpret_cast<const char*>(&d), 8);
+        break;
+      }
+      case RWE_DXF_INT16: {
+        int16_t v = int16_t(std::atoi(g.value));
+        out.append(reinterpret_cast<const char*>(&v), 2);
+        break;
+      }
+      case RWE_DXF_INT32: {
+        int32_t v = int32_t(std::atol(g.value));
+        out.append(reinterpret_cast<const char*>(&v), 4);
+        break;
+      }
+      default: out += std::string(g.value) + '\0';
+    }
+  }
+  return out;
+}
+
+// Groups of a POINT that the readers pass over, making up exactly n bytes.
+std::string Filler(size_t n, Form form) {
+  auto group = [form](size_t k) { return Encode({{3, std::string(k, 'f').c_str()}}, form); };
+  const size_t overhead = group(0).size();
+  std::string out = Encode({{0, "POINT"}}, form);
+  while (out.size() + 2000 < n) out += group(900);
+  size_t rest = n - out.size();
+  size_t first = rest / 2 - overhead;
+  out += group(first);
+  out += group(n - out.size() - overhead);
+  return out;
+}
+
+const Groups kHead = {{0, "SECTION"}, {2, "ENTITIES"}};
+const Groups kTail = {{0, "ENDSEC"}, {0, "EOF"}};
+
+// Bit-for-bit equality of the reals of the kinds the loop reads.
+void SameReals(CRweEntity* a, CRweEntity* b, const std::string& where) {
+  auto same = [&](double x, double y, const char* what) {
+    EXPECT_EQ(std::memcmp(&x, &y, 8), 0) << where << " " << what << ": " << x << " != " << y;
+  };
+  auto point = [&](const CRweVector3& x, const CRweVector3& y, const char* what) {
+    same(x.x, y.x, what);
+    same(x.y, y.y, what);
+    same(x.z, y.z, what);
+  };
+  same(a->elevation, b->elevation, "elevation");
+  same(a->thickness, b->thickness, "thickness");
+  same(a->ltscale, b->ltscale, "ltscale");
+  point(a->extrusion, b->extrusion, "extrusion");
+  switch (a->GetType()) {
+    case RWE_LINE: {
+      auto *x = static_cast<CRweLine*>(a), *y = static_cast<CRweLine*>(b);
+      point(x->start, y->start, "start");
+      point(x->end, y->end, "end");
+      break;
+    }
+    case RWE_CIRCLE: {
+      auto *x = static_cast<CRweCircle*>(a), *y = static_cast<CRweCircle*>(b);
+      point(x->center, y->center, "center");
+      same(x->radius, y->radius, "radius");
+      break;
+    }
+    case RWE_ARC: {
+      auto *x = static_cast<CRweArc*>(a), *y = static_cast<CRweArc*>(b);
+      point(x->center, y->center, "center");
+      same(x->radius, y->radius, "radius");
+      same(x->startAngle, y->startAngle, "start angle");
+      same(x->endAngle, y->endAngle, "end angle");
+      break;
+    }
+    case RWE_TEXT: {
+      auto *x = static_cast<CRweText*>(a), *y = static_cast<CRweText*>(b);
+      point(x->insertion, y->insertion, "insertion");
+      point(x->alignment, y->alignment, "alignment");
+      same(x->height, y->height, "height");
+      same(x->widthFactor, y->widthFactor, "width factor");
+      same(x->rotation, y->rotation, "rotation");
+      same(x->oblique, y->oblique, "oblique");
+      break;
+    }
+    case RWE_LWPOLYLINE: {
+      auto *x = static_cast<CRweLwpolyline*>(a), *y = static_cast<CRweLwpolyline*>(b);
+      same(x->constWidth, y->constWidth, "constant width");
+      if (x->vertexCount == y->vertexCount && x->vertexCount > 0)
+        EXPECT_EQ(std::memcmp(x->vertices, y->vertices, sizeof(CRweVector2) * size_t(x->vertexCount)), 0)
+            << where << " vertices";
+      break;
+    }
+    default: break;
+  }
+}
+
+TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
+  const std::vector<Groups> entities = {
+      // As ezdxf writes them.
+      {{0, "LINE"}, {5, "61"}, {330, "17"}, {100, "AcDbEntity"}, {8, "LAYER00"}, {100, "AcDbLine"},
+       {10, "0.0"}, {20, "1.2512345678"}, {30, "0.0"}, {11, "10.5"}, {21, "9.007407406799999"}, {31, "0.0"}},
+      {{0, "LWPOLYLINE"}, {5, "62"}, {330, "17"}, {100, "AcDbEntity"}, {8, "LAYER01"}, {100, "AcDbPolyline"},
+       {90, "4"}, {70, "0"}, {10, "1.2512345678"}, {20, "0.0065432109"}, {10, "2.7512345678"},
+       {20, "0.0065432109"}, {10, "2.7512345678"}, {20, "2.2565432109"}, {10, "1.2512345678"}, {20, "2.2565432109"}},
+      {{0, "ARC"}, {5, "63"}, {330, "17"}, {100, "AcDbEntity"}, {8, "LAYER02"}, {100, "AcDbCircle"},
+       {10, "2.5024691356"}, {20, "0.0130864218"}, {30, "0.0"}, {40, "1.75"}, {100, "AcDbArc"}, {50, "15.0"},
+       {51, "165.0"}},
+      {{0, "CIRCLE"}, {5, "64"}, {330, "17"}, {100, "AcDbEntity"}, {8, "LAYER03"}, {100, "AcDbCircle"},
+       {10, "3.7537037034"}, {20, "0.0196296327"}, {30, "0.0"}, {40, "0.875"}},
+      {{0, "TEXT"}, {5, "65"}, {330, "17"}, {100, "AcDbEntity"}, {8, "LAYER04"}, {100, "AcDbText"},
+       {10, "5.0049382712"}, {20, "0.0261728436"}, {30, "0.0"}, {40, "0.35"}, {1, "TEXT 4"}, {11, "5.0049382712"},
+       {21, "0.0261728436"}, {31, "0.0"}, {100, "AcDbText"}},
+      // Common groups of every kind, reals in other forms (exponents, long
+      // mantissas, signs, blanks before and after), names in other cases.
+      {{0, "LINE"}, {5, "  1f"}, {8, "layer00"}, {6, "DASHED"}, {62, "  7"}, {39, "1.5E+01"}, {38, "-0.0"},
+       {48, "+3.25"}, {60, "1"}, {370, "25"}, {210, " 0.0"}, {220, "0.0 "}, {230, "1e0"}, {10, "-.5"},
+       {20, "5."}, {30, "123456789012345678"}, {11, "1e-300"}, {21, "0.000000000000001"}, {31, "-12345678.9"}},
+      {{0, "CIRCLE"}, {5, "ABCDEF0123456789"}, {8, "Layer With A Name Longer Than Thirty-Two"}, {67, "1"},
+       {62, "-3"}, {62, "7 "}, {10, "99999999"}, {20, "1234567890123456"}, {40, "  0.875"}, {999, "note"}},
+      // Owners and reactors, extended data, unknown codes.
+      {{0, "ARC"}, {5, "70"}, {102, "{ACAD_REACTORS"}, {330, "1A"}, {102, "}"}, {330, "1B"}, {8, "0"},
+       {10, "1"}, {20, "2"}, {40, "1.75"}, {50, "-45.5"}, {51, "1e2"}, {1001, "APP"}, {1000, "a text"},
+       {1040, "2.5"}, {1070, "3"}, {1010, "1"}, {1020, "2"}, {1030, "3"}},
+      {{0, "LINE"}, {5, "71"}, {8, "0"}, {10, "1"}, {1001, "APP"}, {1071, "70000"}, {20, "2"}, {11, "3"},
+       {347, "2F"}, {21, "4"}},
+      // Widths, bulges, a constant width, more vertices than the count.
+      {{0, "LWPOLYLINE"}, {5, "72"}, {8, "0"}, {90, "2"}, {70, "129"}, {43, "0.5"}, {38, "2.5"}, {10, "1"},
+       {20, "2"}, {42, "0.25"}, {10, "3"}, {20, "4"}, {40, "0.1"}, {41, "0.2"}, {10, "5"}, {20, "6"}},
+      {{0, "LWPOLYLINE"}, {5, "73"}, {8, "0"}, {20, "7"}, {10, "1"}, {90, "3"}, {10, "2"}, {20, "3"}},
+      // Styles, justification, texts with a CR, empty and long.
+      {{0, "TEXT"}, {5, "74"}, {8, "0"}, {7, "Standard"}, {1, "AB\rCD"}, {40, "2"}, {41, "0.8"}, {50, "30"},
+       {51, "15"}, {71, "2"}, {72, "1"}, {73, "3"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}},
+      {{0, "TEXT"}, {5, "75"}, {8, "0"}, {1, ""}, {7, "ROMANS"}, {72, "+1"}, {73, "2"}},
+      {{0, "TEXT"}, {5, "76"}, {8, "0"}, {1, "a text longer than the thirty-two bytes looked at"}, {40, "1"}},
+  };
+  // A count beyond the rest of the file fails both reads alike.
+  const Groups bad = {{0, "LWPOLYLINE"}, {5, "77"}, {8, "0"}, {90, "100000000"}, {10, "1"}, {20, "2"}};
+
+  const size_t window = CRweBitReader::kBufferSize;
+  int compared = 0;
+  for (Form form : {kLf, kCrLf, kBinary}) {
+    const std::string start =
+        (form == kBinary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') : std::string()) +
+        Encode(kHead, form);
+    for (size_t k = 0; k <= entities.size(); ++k) {
+      const std::string body = k < entities.size() ? Encode(entities[k], form) : Encode(bad, form);
+      // The entity three times, the first starting before the window's end
+      // by every few bytes up to more than its length, and once early.
+      std::vector<size_t> places = {start.size() + 40};
+      for (size_t before = 1; before < body.size() + 200; before += 13) places.push_back(window - before);
+      for (size_t at : places) {
+        std::string bytes = start + (at > start.size() + 40 ? Filler(at - start.size(), form) : std::string());
+        for (int copy = 0; copy < 3; ++copy) bytes += body;
+        bytes += Encode(kTail, form);
+        std::string where = "form " + std::to_string(form) + " entity " + std::to_string(k) + " at " +
+                            std::to_string(at);
+        CRweDrawing* fast = new CRweDrawing("t.dxf");
+        CRweDrawing* general = new CRweDrawing("t.dxf");
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        int32_t rf = RWE_DxfLoadMemory(fast, data, bytes.size());
+        CRweBitReader::generalOnly = true;
+        int32_t rg = RWE_DxfLoadMemory(general, data, bytes.size());
+        CRweBitReader::generalOnly = false;
+        EXPECT_EQ(rf, rg) << where;
+        EXPECT_EQ(rf, k < entities.size() ? 0 : RWE_DRAWING_CORRUPTED) << where;
+        if (rf == 0 && rg == 0) {
+          DrawingDiff diff(fast, general, 0.0);
+          diff.All();
+          for (const std::string& l : diff.lines) ADD_FAILURE() << where << ": " << l;
+          EXPECT_GE(diff.entities, 3) << where;
+          for (int paper = 0; paper < 2; ++paper) {
+            CRweEntity* a = paper ? fast->blocks.paper.first : fast->blocks.model.first;
+            CRweEntity* b = paper ? general->blocks.paper.first : general->blocks.model.first;
+            for (; a && b; a = a->next, b = b->next) SameReals(a, b, where);
+          }
+          ++compared;
+        }
+        delete fast;
+        delete general;
+      }
+    }
+  }
+  EXPECT_GT(compared, 300);
+}
+
+}  // namespace
