@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/api/cmdinput.h"
 #include "core/api/extobj.h"
 #include "core/api/rubber.h"
 #include "core/database/extplace.h"
@@ -11,6 +12,7 @@
 #include "core/database/filelist.h"
 #include "core/shell/cursors.h"
 #include "core/shell/pluginloader.h"
+#include "core/shell/shellcontrol.h"
 
 CAD_ExternalEditComClass ExternalEditCom;
 
@@ -96,10 +98,129 @@ int CAD_ExternalEditComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-// The table cells' shortcut menu is not offered yet: a right press does nothing here.
-int CAD_ExternalEditComClass::RButtonDown(double, double) { return 0; }
+namespace {
+// The items of the table-cell menu.
+enum : int {
+  kAlignLeft = 5000,
+  kAlignCenter = 5001,
+  kAlignRight = 5002,
+  kAlignSpaced = 5003,
+  kAlignTop = 5004,
+  kAlignMiddle = 5005,
+  kAlignBottom = 5006,
+  kHideBottom = 5007,
+  kHideRight = 5008,
+  kScopeCell = 5009,
+  kScopeColumn = 5010,
+  kScopeRow = 5011,
+  kScopeTable = 5012,
+  kThickFrame = 5013,
+  kThinRules = 5014,
+};
+const unsigned kAlignBits[] = {CELL_LEFT, CELL_CENTER, CELL_RIGHT, CELL_SPACED, CELL_TOP, CELL_MIDDLE, CELL_BOTTOM};
+
+void Item(int id, const char* text) { CLI_SetShortCutMenuItem(id, const_cast<char*>(text)); }
+void Check(int id, bool on) { CLI_SetShortCutMenuStatus(id, on ? 1 : 2); }
+}  // namespace
+
+int CAD_ExternalEditComClass::RButtonDown(double, double) {
+  int16_t column = -1, row = -1;
+  const LONG table = CLI_GetSelectExternal();
+  if (table > 0 && CLI_GetSelectCell(&column, &row) == 0) {
+    // The cell under the cursor of the selected table: its alignment and
+    // rules, the scope they are changed in, and the table's two styles.
+    if (m_scope == 0) m_scope = kScopeCell;
+    m_cellAlign = CLI_GetCellAlign(table, column, row);
+    m_cellLine = CLI_GetCellLine(table, column, row);
+    const int style = CLI_GetTableStyle(table);
+    CLI_CreateShortCutMenu();
+    Item(kAlignLeft, "左寄せ");
+    Item(kAlignCenter, "左右中央");
+    Item(kAlignRight, "右寄せ");
+    Item(kAlignSpaced, "均等割り付け");
+    CLI_SetShortCutMenuSeparator();
+    Item(kAlignTop, "上寄せ");
+    Item(kAlignMiddle, "上下中央");
+    Item(kAlignBottom, "下寄せ");
+    CLI_SetShortCutMenuSeparator();
+    Item(kHideBottom, "水平線を非表示");
+    Item(kHideRight, "垂直線を非表示");
+    CLI_SetShortCutMenuSeparator();
+    Item(kScopeCell, "セルを変更");
+    Item(kScopeColumn, "列全体を変更");
+    Item(kScopeRow, "行全体を変更");
+    Item(kScopeTable, "表全体を変更");
+    CLI_SetShortCutMenuSeparator();
+    Item(kThickFrame, "枠線を太線で作図");
+    Item(kThinRules, "罫線を細線で作図");
+    for (int id = kScopeCell; id <= kScopeTable; ++id) Check(id, id == m_scope);
+    for (int i = 0; i < 7; ++i) Check(kAlignLeft + i, m_cellAlign >= 0 && (unsigned(m_cellAlign) & kAlignBits[i]));
+    Check(kHideBottom, m_cellLine >= 0 && (m_cellLine & CELL_NO_BOTTOM));
+    Check(kHideRight, m_cellLine >= 0 && (m_cellLine & CELL_NO_RIGHT));
+    Check(kThickFrame, style >= 0 && (style & EXTERNAL_TABLE_FRAME));
+    Check(kThinRules, style >= 0 && (style & EXTERNAL_TABLE_GRID));
+    CLI_PopupShortCutMenu();
+    CLI_DestroyShortCutMenu();
+    return 0;
+  }
+  if (table > 0) return 0;
+  // Nothing selected: a plug-in may show its own menu, else the two selections.
+  if (APP_CallCustmHook("TKMD_CustmShortCutMenu") >= 1) return 0;
+  CLI_CreateShortCutMenu();
+  Item(1302, "ﾌﾟﾘﾐﾃｨﾌﾞ選択");
+  Item(1303, "ｵﾌﾞｼﾞｪｸﾄ選択");
+  CLI_PopupShortCutMenu();
+  CLI_DestroyShortCutMenu();
+  return 0;
+}
 
 int CAD_ExternalEditComClass::ShortCut(int item) {
-  APP_CallCustmHookInt("TKMD_CustmShortCutMenuExec", item);
-  return 0;
+  if (APP_CallCustmHookInt("TKMD_CustmShortCutMenuExec", item) == 1) return 0;
+  switch (item) {
+    case 219:
+    case 1301:
+    case 1302:
+    case 1303:
+    case 1304:
+    case 1312:
+    case 1313: ShellControl.ExecCommand(item, 0, 0); return 0;
+    case kScopeCell:
+    case kScopeColumn:
+    case kScopeRow:
+    case kScopeTable: m_scope = item; return 0;
+    case kThickFrame:
+    case kThinRules: {
+      const LONG table = CLI_GetSelectExternal();
+      const int style = table > 0 ? CLI_GetTableStyle(table) : -1;
+      if (style < 0) return 0;
+      CLI_SetTableStyle(table, style ^ (item == kThickFrame ? EXTERNAL_TABLE_FRAME : EXTERNAL_TABLE_GRID));
+      return 1;
+    }
+    default: break;
+  }
+  if (item < kAlignLeft || item > kHideRight) return 0;
+  const LONG table = CLI_GetSelectExternal();
+  int16_t column = -1, row = -1, columns = 0, rows = 0;
+  if (table <= 0 || CLI_GetSelectCell(&column, &row) != 0 || CLI_GetTableClmRow(table, &columns, &rows) != 0) return 0;
+  // A rule is hidden everywhere in the scope when the chosen cell showed it
+  // as the menu opened, and shown everywhere when it hid it.
+  const int lineBit = item == kHideBottom ? CELL_NO_BOTTOM : CELL_NO_RIGHT;
+  const bool hide = item >= kHideBottom && !(m_cellLine >= 0 && (m_cellLine & lineBit));
+  for (int16_t r = 0; r < rows; ++r)
+    for (int16_t c = 0; c < columns; ++c) {
+      const bool in = m_scope == kScopeTable || (m_scope == kScopeColumn && c == column) ||
+                      (m_scope == kScopeRow && r == row) || (c == column && r == row);
+      if (!in) continue;
+      if (item <= kHideRight && item >= kHideBottom) {
+        const int line = CLI_GetCellLine(table, c, r);
+        if (line < 0) continue;
+        CLI_SetCellLine(table, c, r, hide ? (line | lineBit) : (line & ~lineBit));
+      } else {
+        const int align = CLI_GetCellAlign(table, c, r);
+        if (align < 0) continue;
+        const int group = item <= kAlignSpaced ? 0xF : 0x70;
+        CLI_SetCellAlign(table, c, r, (align & ~group) | int(kAlignBits[item - kAlignLeft]));
+      }
+    }
+  return 1;
 }

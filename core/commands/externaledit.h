@@ -3,7 +3,9 @@
 // the selection); a press on the selected object's frame or one of its
 // eight handles and a drag move or resize it, shown as a rubber frame and
 // applied at the release. Over a handle the cursor shows the handle's
-// resize cursor.
+// resize cursor. A right press on a cell of the selected table offers the
+// cell menu (alignment, hidden rules, the cells it changes, the table's
+// line styles); with nothing selected, the two selection commands.
 #pragma once
 
 #include "core/commands/drawcom.h"
@@ -26,6 +28,8 @@ class CAD_ExternalEditComClass : public CAD_DrawComClass {
   long m_id = 0;
   double m_startX = 0.0, m_startY = 0.0;
   double m_rect[4] = {};  // x1, y1, x2, y2 with x1 <= x2 and y1 <= y2
+  int m_scope = 0;        // the cells a cell item changes (5009 to 5012); 0 before the first menu
+  int m_cellAlign = -1, m_cellLine = -1;  // the chosen cell's flags as the menu opened
 };
 extern CAD_ExternalEditComClass ExternalEditCom;
 

@@ -649,6 +649,10 @@ int PKD_DeleteTempCopy(const char* project) {
 int PKD_DeleteTempKMD2() {
   for (const FileRec& f : Files()) DeleteFileQuiet(f.file);
   for (const CopyRec& c : Copies()) RemoveTempFolder(c.folder);
+  // The records go with their copies: a later lookup must not find a folder
+  // that is gone, nor a later clean-up delete a name made anew since.
+  Files().clear();
+  Copies().clear();
   return 0;
 }
 

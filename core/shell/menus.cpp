@@ -20,6 +20,7 @@ namespace {
 CAD_PopupMenuStruct g_menus[kPluginMenuMax];
 int g_menuCount = 0;
 int g_namedCount = 0;
+int g_barCount = 0;  // the records read from the menu bar; plug-in menus follow
 bool g_menusFilled = false;
 
 CAD_PluginCommandStruct g_commands[kPluginCommandMax];
@@ -87,7 +88,7 @@ void FillMenus() {
     std::string name = Name(ItemText(bar, i, 59).c_str());
     sjis::CopyBounded(r.Name, sizeof r.Name, name.c_str());
   }
-  g_namedCount = g_menuCount;
+  g_namedCount = g_barCount = g_menuCount;
 }
 
 // The menu of a pop-up number: the bar for 0; null outside the table.
@@ -164,10 +165,22 @@ const CAD_PopupMenuStruct* API_GetPluginMenu(int no) {
 }
 unsigned API_GetRunningPluginCommand() { return g_running; }
 
+void API_DestroyPluginMenus() {
+  // The bar's own pop-ups go with the bar; those the plug-ins made are theirs
+  // to free, attached to the bar or not.
+  for (int i = g_barCount; i < g_menuCount; ++i)
+    if (g_menus[i].Menu && IsMenu(g_menus[i].Menu)) DestroyMenu(g_menus[i].Menu);
+  // A later start numbers its own bar afresh.
+  std::memset(g_menus, 0, sizeof g_menus);
+  g_menuCount = g_namedCount = g_barCount = 0;
+  g_menusFilled = g_viewPopupSought = false;
+  g_viewPopup = g_windowMenu = g_recentMenu = nullptr;
+}
+
 void API_ResetPluginMenus() {
   std::memset(g_menus, 0, sizeof g_menus);
   std::memset(g_commands, 0, sizeof g_commands);
-  g_menuCount = g_namedCount = g_commandCount = 0;
+  g_menuCount = g_namedCount = g_barCount = g_commandCount = 0;
   g_menusFilled = g_viewPopupSought = false;
   g_viewPopup = g_windowMenu = g_recentMenu = nullptr;
   g_running = 0;

@@ -53,6 +53,9 @@ const CAD_PopupMenuStruct* API_GetPluginMenu(int popupNo);
 unsigned API_GetRunningPluginCommand();
 // Cuts a menu text at its first "(" into out (at most size - 1 bytes).
 void API_CutMenuMark(const char* text, char* out, size_t size);
+// The shut-down: destroys the menus the plug-ins made and forgets the menu
+// table (the command table stays).
+void API_DestroyPluginMenus();
 // Forgets both tables (the unload; tests start afresh).
 void API_ResetPluginMenus();
 

@@ -47,6 +47,7 @@
 #include "core/api/command.h"
 #include "core/api/selection.h"
 #include "core/dialogs/layerdlgs.h"
+#include "core/dialogs/objattrdlg.h"
 #include "core/dialogs/projectdlg.h"
 #include "core/dialogs/selectdlgs.h"
 #include "core/dialogs/settingsdlgs.h"
@@ -369,6 +370,10 @@ int APP_ExecBuiltinCommand(int id) {
       if (n != 1) {
         const char* text = n == 0 ? "オブジェクトが選択されていません" : "複数のオブジェクトが選択されています";
         if (C_WINDOW* w = APP_LibMainWindow()) w->InformationO(text, nullptr);
+      } else if (id == 714) {
+        DLG_EditObjectAttr();
+      } else {
+        DLG_ModifyObject();
       }
       break;
     }

@@ -57,6 +57,7 @@
 #include "core/shell/autosave.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/menumask.h"
+#include "core/database/packed.h"
 #include "core/shell/menus.h"
 
 extern char** environ;
@@ -544,6 +545,7 @@ BOOL CAD_ShellControl::Shutdown() {
   DRW_StoreCurrentSet();
   CustmData.WriteProfileString("その他", "DefaultParam", DRW_CurrentSetName().c_str());
   APP_SaveDefaultParams("tkmd.sys");
+  API_DestroyPluginMenus();
   DRW_WriteCommandSettings();
   APP_SetMessageFolder(nullptr);
   // What the next start reads back: the dialogs' filter indices and the
@@ -569,6 +571,7 @@ BOOL CAD_ShellControl::Shutdown() {
   APP_ResetErrorTrap();
   APP_FlushCommandLog();
   APP_CloseCommandLog();
+  PKD_DeleteTempKMD2();  // the unpacked copies of packed projects
   APP_DeleteServerFiles();
   CoUninitialize();  // the application has ended on this thread
   return TRUE;

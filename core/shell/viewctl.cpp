@@ -112,6 +112,9 @@ void CAD_ViewControl::SnapPoint(double* x, double* y, int mask, int hover) {
   // without a snap the point is rounded to the step the zoom shows.
   LONG kind = CurWindow->PickPoint(mask, x, y, CommandState.DivideCount, CommandState.OffsetDistance, hover);
   if (kind == 0) CurWindow->RoundPoint(x, y);
+  // The cursor tells what was found; without a snap the flag is cleared and
+  // the cursor of the snap mask comes back.
+  APP_SetSnapCursor(static_cast<unsigned>(kind));
   if (GetAsyncKeyState(VK_CONTROL) & 0x8000) return;
   const double fx = FixPoint.X, fy = FixPoint.Y;
   if (APP_CursorConstraint == kConstrainAxis) {

@@ -18,6 +18,7 @@
 #include "core/classlib/dialog.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/dialogs/layerdlgs.h"
+#include "core/dialogs/objattrdlg.h"
 #include "core/dialogs/projectdlg.h"
 #include "core/dialogs/selectdlgs.h"
 #include "core/dialogs/settingsdlgs.h"
@@ -652,6 +653,161 @@ TEST_F(ShellDialogs, SelectionByAttributeAllOrAny) {
   });
   Menu(772);
   EXPECT_TRUE(WasShown("ﾌﾟﾘﾐﾃｨﾌﾞ選択条件が未設定です。"));
+}
+
+// ---- 714, 773 the dialogs on one selected object ----------------------------------------------
+
+// An object of a new type with the given system and user attributes
+// ({name, value, not-editable}), selected alone.
+struct Attr {
+  const char* name;
+  const char* value;
+  int mask;
+};
+class ObjectDialogs : public ShellDialogs {
+ protected:
+  LONG Object(const char* type, std::initializer_list<Attr> system, std::initializer_list<Attr> user) {
+    short t = CLI_SetObjectType(const_cast<char*>(type), const_cast<char*>(""));
+    for (const Attr& a : system) CLI_SetSystemAttType(t, const_cast<char*>(a.name));
+    for (const Attr& a : user) CLI_SetUserAttType(t, const_cast<char*>(a.name));
+    LONG o = AddObjectLine(t, 0);
+    CLI_SetCurObject(o);
+    short n = 1;
+    for (const Attr& a : system) CLI_SetSystemAttribute(n++, const_cast<char*>(a.value), 1, a.mask, 0);
+    n = 1;
+    for (const Attr& a : user) CLI_SetUserAttribute(n++, const_cast<char*>(a.value), 0, a.mask, 0);
+    CLI_ResetSelect();
+    CLI_SelectObject(o);
+    return o;
+  }
+  // The value (and copy flag) of attribute n of the selected object.
+  std::string Value(int kind, short n, int* copy = nullptr) {
+    Current();
+    CLI_StartSelectObject();
+    CLI_SetCurObject(CLI_GetSelectObject());
+    char out[256] = {};
+    int c = 0, m = 0, q = 0;
+    if (kind == 1)
+      CLI_GetSystemAttribute(n, out, &c, &m, &q);
+    else
+      CLI_GetUserAttribute(n, out, &c, &m, &q);
+    if (copy) *copy = c;
+    return out;
+  }
+  static void Pick(HWND dlg, int row) {
+    SendDlgItemMessageA(dlg, 102, LB_SETCURSEL, WPARAM(row), 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(102, LBN_SELCHANGE), LPARAM(GetDlgItem(dlg, 102)));
+  }
+  static void Type(HWND dlg, const char* value) {
+    SetDlgItemTextA(dlg, 104, value);
+    script::PressButton(dlg, 105);
+  }
+};
+
+TEST_F(ObjectDialogs, PrefixLength) {
+  EXPECT_EQ(DLG_PrefixLength("TKMD:壁厚"), 5);
+  EXPECT_EQ(DLG_PrefixLength("abc"), 3);
+  EXPECT_EQ(DLG_PrefixLength(":x"), 1);
+}
+
+TEST_F(ObjectDialogs, AttributeDialogStoresOnOkAndKeepsOnCancel) {
+  Object("TKMD:柱（平面）", {{"TKMD:", "隠れ", 0}, {"TKMD:階", "1F", 0}, {"TKMD:固定", "不変", 1}},
+         {{"TKMD:メモ", "旧", 0}});
+  std::vector<std::string> lines;
+  bool lockedOpen = true;
+  std::string label;
+  script::OnDialog("EDIT_ATT2", [&](HWND dlg) {
+    CheckRadioButton(dlg, 201, 202, 201);
+    script::PressButton(dlg, 201);
+    // The attribute without a plain name is not listed.
+    for (int r = 0; r < Rows(dlg, 102); ++r) lines.push_back(ListLine(dlg, 102, r));
+    Pick(dlg, 1);
+    lockedOpen = IsWindowEnabled(GetDlgItem(dlg, 104));
+    Pick(dlg, 0);
+    Type(dlg, "2F");
+    CheckRadioButton(dlg, 201, 202, 202);
+    script::PressButton(dlg, 202);
+    Pick(dlg, 0);
+    label = Item(dlg, 103);
+    Type(dlg, "新");
+    script::PressButton(dlg, 300);
+    script::PressButton(dlg, 11);
+  });
+  Menu(714);
+  EXPECT_EQ(lines, (std::vector<std::string>{"階\t1F", "固定\t不変"}));
+  EXPECT_FALSE(lockedOpen);
+  EXPECT_EQ(label, "メモ:");
+  int copy = 0;
+  EXPECT_EQ(Value(1, 2), "2F");
+  EXPECT_EQ(Value(1, 3), "不変");
+  EXPECT_EQ(Value(2, 1, &copy), "新");
+  EXPECT_EQ(copy, 1);
+  int edited = 0;
+  CLI_GetEditFlag(&edited);
+  EXPECT_EQ(edited, 1);
+
+  // Cancel after a change asks; No keeps the dialog, Yes drops the edit.
+  script::Reset();
+  script::OnMessageBox("編集データを破棄して終了しますか。", IDNO);
+  script::OnMessageBox("編集データを破棄して終了しますか。", IDYES);
+  bool openAfterNo = false;
+  script::OnDialog("EDIT_ATT2", [&](HWND dlg) {
+    CheckRadioButton(dlg, 201, 202, 201);
+    script::PressButton(dlg, 201);
+    Pick(dlg, 0);
+    Type(dlg, "3F");
+    script::PressButton(dlg, IDCANCEL);
+    openAfterNo = IsWindow(dlg) && ObjectAttrDialog().Hwnd() == dlg;
+    script::PressButton(dlg, IDCANCEL);
+  });
+  Menu(714);
+  EXPECT_TRUE(openAfterNo);
+  EXPECT_EQ(Value(1, 2), "2F");
+}
+
+TEST_F(ObjectDialogs, ShapeDialogChecksSizesAndStoresThemOnOk) {
+  Object("TKMD:片側開き（平面）", {{"TKMD:開口巾", "800", 0}, {"TKMD:繰り返し", "1", 0}, {"TKMD:オブジェクト名", "ドア", 0}},
+         {});
+  struct Case {
+    int row;
+    const char* typed;
+    const char* stored;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {0, "900.50", "900.5"}, {0, "0.0005", nullptr}, {0, "0", "0"},        {0, "9999999", "9999999"},
+      {0, "10000000", nullptr}, {1, "3.7", "3"},      {1, "16961", nullptr}, {1, "16960", "16960"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    script::Reset();
+    script::OnDialog("MODIFY_OBJ", [&](HWND dlg) {
+      Pick(dlg, c.row);
+      Type(dlg, c.typed);
+      script::PressButton(dlg, 11);
+    });
+    std::string before = Value(1, short(c.row + 1));
+    Menu(773);
+    EXPECT_EQ(WasShown("範囲外の値です。"), c.stored == nullptr);
+    EXPECT_EQ(Value(1, short(c.row + 1)), c.stored ? c.stored : before);
+  }
+  // The object's name is not typed here.
+  bool nameOpen = true;
+  script::OnDialog("MODIFY_OBJ", [&](HWND dlg) {
+    Pick(dlg, 2);
+    nameOpen = IsWindowEnabled(GetDlgItem(dlg, 104));
+    script::PressButton(dlg, IDCANCEL);
+  });
+  Menu(773);
+  EXPECT_FALSE(nameOpen);
+  // Cancel (answered yes) leaves the value.
+  script::OnMessageBox("編集データを破棄して終了しますか。", IDYES);
+  script::OnDialog("MODIFY_OBJ", [&](HWND dlg) {
+    Pick(dlg, 0);
+    Type(dlg, "1200");
+    script::PressButton(dlg, IDCANCEL);
+  });
+  Menu(773);
+  EXPECT_EQ(Value(1, 1), "9999999");
 }
 
 // ---- 1003 about ---------------------------------------------------------------------------------

@@ -6,8 +6,12 @@
 #include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/packed.h"
 #include "core/database/styletables.h"
+#include "core/shell/menus.h"
 #include "core/shell/tests/shellfixture.h"
+#include "platform/kernel/files.h"
+#include "platform/user/menu.h"
 #include "platform/ole/ole.h"
 
 namespace {
@@ -165,6 +169,44 @@ TEST_F(Startup, ShutdownWritesTkmdSysThatTheNextStartReads) {
   ASSERT_NE(Start(), nullptr);
   ASSERT_GE(SystemLStyleTable.Get(&back, 77), 0);
   EXPECT_STREQ(back.Name, "kept line");
+}
+
+// The shut-down frees the menus the plug-ins made and the unpacked copies of
+// packed projects, and forgets both, so that the next start in the process
+// numbers its own bar and finds no copy that is gone.
+TEST_F(Startup, ShutdownFreesPluginMenusAndUnpackedCopies) {
+  ASSERT_NE(Start(), nullptr);
+  int attached = CLI_CreatePopupMenu(), loose = CLI_CreatePopupMenu();
+  ASSERT_GT(attached, 0);
+  ASSERT_EQ(loose, attached + 1);
+  HMENU a = API_GetPluginMenu(attached)->Menu, b = API_GetPluginMenu(loose)->Menu;
+  ASSERT_EQ(CLI_AppendMenu(0, unsigned(attached), "追加(&A)", 0, nullptr), 1);
+  char folder[MAX_PATH] = {};
+  ASSERT_EQ(PKD_MakeTempFolder(folder, sizeof folder), 0);
+  std::string member = std::string(folder) + "\\plan.kmd";
+  HANDLE f = CreateFileA(member.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  CloseHandle(f);
+  AddTempFile("C:\\work\\plan.kmd2", member.c_str());
+  AddTempFolder("C:\\work\\plan.kmd2", member.c_str(), folder);
+  const int before = PKD_GetTempKMD2Count();
+
+  CloseApplication();
+  EXPECT_FALSE(IsMenu(a));
+  EXPECT_FALSE(IsMenu(b));
+  EXPECT_EQ(API_CountPluginMenus(), 0);
+  EXPECT_EQ(GetFileAttributesA(folder), INVALID_FILE_ATTRIBUTES);
+  EXPECT_GE(before, 1);
+  EXPECT_EQ(PKD_GetTempKMD2Count(), 0);
+  char project[MAX_PATH] = {};
+  EXPECT_EQ(PKD_GetTempKMD("C:\\work\\plan.kmd2", project), -1);
+
+  ASSERT_NE(Start(), nullptr);
+  // The new bar's pop-ups, not the old ones, and plug-in menus after them.
+  int again = CLI_CreatePopupMenu();
+  EXPECT_EQ(again, attached);
+  ASSERT_NE(API_GetPluginMenu(1), nullptr);
+  EXPECT_TRUE(IsMenu(API_GetPluginMenu(1)->Menu));
 }
 
 // The saved placement gives the place and the width; only a placement

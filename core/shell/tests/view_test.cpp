@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,10 @@ TEST_F(View, TheFinishButtonFollowsItsRequestAndEndsTheCommandsInput) {
 
 #include "core/api/extobj.h"
 #include "core/api/primcreate.h"
+#include "core/api/drawing.h"
+#include "core/classlib/gdiobj.h"
+#include "core/shell/cursors.h"
+#include "platform/user/menu.h"
 #include "core/commands/externaledit.h"
 #include "core/geometry/sge_split.h"
 #include "core/database/custmdata.h"
@@ -565,6 +570,104 @@ TEST_F(View, TheBindingMessageSetsThePlanAgainAndTheViewKeepsTakingPoints) {
   At(50, 60, WM_LBUTTONUP);
   ASSERT_EQ(cmd.events.size(), 2u);
   EXPECT_EQ(cmd.events[1].op, "LButtonUp");
+}
+
+// The snap that the pick found shows its cursor; a point that snaps to
+// nothing clears the flag, so the snap mask's own cursor comes back.
+TEST_F(View, SnappingShowsTheCursorOfWhatItFound) {
+  BYTE none[256] = {};
+  SetKeyboardState(none);
+  ViewControl.SetPickHook(nullptr);
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  FileWindowList.SetCurFile(CurWindow->GetFileId());
+  CurFile->SetCurLayerIdx(CurWindow->FindDrawLayer());
+  const LONG line = CLI_InsertPrim();
+  CLI_SetCurPrim(line);
+  CLI_DrawLine(0, 0, 1000, 0);
+  CurFile->RefreshPrimExtent(line);  // as its first paint measures it
+  double x = 0.0, y = 0.0;
+  ViewControl.SnapPoint(&x, &y, PICK_END, 0);
+  EXPECT_EQ(APP_SnapCursorFlag, 1);
+  EXPECT_EQ(GetCursor(), APP_Cursor(CR_POINT_PICK).Cursor());
+  x = 500.0, y = 400000.0;
+  ViewControl.SnapPoint(&x, &y, PICK_END, 0);
+  EXPECT_EQ(APP_SnapCursorFlag, 0);
+}
+
+// With no command, a right press on a cell of the selected table offers the
+// cell menu; its items change the cells in the chosen scope.
+TEST_F(View, ARightPressOnATableCellOffersTheCellMenu) {
+  BYTE none[256] = {};
+  SetKeyboardState(none);
+  ASSERT_EQ(CommandState.Command, nullptr);
+  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+  FileWindowList.SetCurFile(CurWindow->GetFileId());
+  const std::string text = Config("cells.txt");
+  {
+    FILE* f = std::fopen(text.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a\tb\r\n1\t2\r\n", f);
+    std::fclose(f);
+  }
+  std::string path = Win(text);
+  const LONG id = CLI_InsertExternalTable(0, 0, 10, 10, &path[0]);
+  ASSERT_GT(id, 0);
+  ASSERT_EQ(CLI_SetCellExternalTable(id), 0);
+  // Over the client rectangle (150, 100)-(250, 200): four cells of 50 x 50.
+  double x1, y1, x2, y2;
+  Expected(150, 200, &x1, &y1);
+  Expected(250, 100, &x2, &y2);
+  ASSERT_EQ(CLI_MoveExternalObject(id, x1, y1, x2, y2), 0);
+  At(200, 150, WM_MOUSEMOVE);
+  At(200, 150, WM_LBUTTONDOWN, MK_LBUTTON);
+  At(200, 150, WM_LBUTTONUP);
+  auto current = [&] {
+    FileWindowList.SetCurWindow(view_->m_windowId);
+    FileWindowList.SetCurFile(CurWindow->GetFileId());
+  };
+  current();
+  ASSERT_EQ(CLI_GetSelectExternal(), id);
+  std::vector<UINT> offered, checked;
+  auto rightPressOnCell = [&](UINT choose) {
+    script::OnPopupMenu("", [&offered, &checked, choose](HMENU m) {
+      offered.clear(), checked.clear();
+      for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        UINT item = GetMenuItemID(m, i);
+        offered.push_back(item == UINT(-1) ? 0 : item);
+        if (item != UINT(-1) && item != 0 && (GetMenuState(m, item, MF_BYCOMMAND) & MF_CHECKED)) checked.push_back(item);
+      }
+      return choose;
+    });
+    At(170, 120, WM_MOUSEMOVE);  // the hover picks the cell under the cursor
+    At(170, 120, WM_RBUTTONDOWN, MK_RBUTTON);
+    At(170, 120, WM_RBUTTONUP);
+    Drain();
+    current();
+  };
+  rightPressOnCell(5007);
+  EXPECT_EQ(offered, (std::vector<UINT>{5000, 5001, 5002, 5003, 0, 5004, 5005, 5006, 0, 5007, 5008, 0, 5009, 5010,
+                                        5011, 5012, 0, 5013, 5014}));
+  EXPECT_EQ(checked, (std::vector<UINT>{5000, 5005, 5009}));
+  // The scope is the cell: only it hides its horizontal rule.
+  EXPECT_EQ(CLI_GetCellLine(id, 0, 0), CELL_NO_BOTTOM);
+  EXPECT_EQ(CLI_GetCellLine(id, 0, 1), 0);
+  EXPECT_EQ(CLI_GetCellLine(id, 1, 0), 0);
+  // The whole column, right-aligned: the vertical alignment stays.
+  rightPressOnCell(5010);
+  EXPECT_EQ(checked, (std::vector<UINT>{5000, 5005, 5007, 5009}));
+  rightPressOnCell(5002);
+  EXPECT_EQ(CLI_GetCellAlign(id, 0, 0), CELL_RIGHT | CELL_MIDDLE);
+  EXPECT_EQ(CLI_GetCellAlign(id, 0, 1), CELL_RIGHT | CELL_MIDDLE);
+  EXPECT_EQ(CLI_GetCellAlign(id, 1, 0), CELL_LEFT | CELL_MIDDLE);
+  // The rule the chosen cell hid is shown again in the whole column.
+  rightPressOnCell(5007);
+  EXPECT_EQ(CLI_GetCellLine(id, 0, 0), 0);
+  EXPECT_EQ(CLI_GetCellLine(id, 0, 1), 0);
+  // The table's frame style toggles.
+  rightPressOnCell(5013);
+  EXPECT_EQ(CLI_GetTableStyle(id) & EXTERNAL_TABLE_FRAME, EXTERNAL_TABLE_FRAME);
+  // Back to the cell scope for whoever comes next in this process.
+  rightPressOnCell(5009);
 }
 
 }  // namespace

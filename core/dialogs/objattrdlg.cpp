@@ -1,0 +1,363 @@
+#include "core/dialogs/objattrdlg.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/api/frame.h"
+#include "core/api/objects.h"
+#include "core/api/selection.h"
+#include "core/classlib/button.h"
+#include "core/classlib/dialog.h"
+#include "core/classlib/event.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/msgbox.h"
+
+int DLG_PrefixLength(const char* text) {
+  if (!text) return 0;
+  const char* colon = std::strchr(text, ':');
+  return colon ? int(colon - text) + 1 : int(std::strlen(text));
+}
+
+namespace {
+
+enum : int {
+  kType = 101,
+  kList = 102,
+  kLabel = 103,
+  kValue = 104,
+  kChange = 105,
+  kSystem = 201,
+  kUser = 202,
+  kCopy = 300,
+  kOk = 11,
+};
+
+// One attribute of the object as the dialog shows and edits it.
+struct Row {
+  short number = 0;
+  bool changed = false;
+  int copy = 0, mask = 0, seq = 0;
+  std::string name, value, prefix;
+};
+
+// What one opening of either dialog works on.
+struct Edit {
+  LONG object = 0;
+  short type = 0;
+  std::vector<Row> system, user;
+  int selected = -1;
+  bool Changed() const {
+    for (const Row& r : system)
+      if (r.changed) return true;
+    for (const Row& r : user)
+      if (r.changed) return true;
+    return false;
+  }
+};
+
+// The list last shown in the attribute editor; it reopens on it.
+int g_shown = 1;
+
+// Reads the object's system (kind 1) or user attributes, numbered from 1
+// until the type has no further name; names without a plain part are left out.
+std::vector<Row> ReadRows(short type, int kind) {
+  std::vector<Row> rows;
+  for (short n = 1; n > 0; ++n) {
+    char name[256] = {};
+    if ((kind == 1 ? CLI_GetSystemAttTypeName(type, n, name) : CLI_GetUserAttTypeName(type, n, name)) != 0) break;
+    int plain = DLG_PrefixLength(name);
+    if (!name[plain]) continue;
+    Row r;
+    r.number = n;
+    r.name = name + plain;
+    r.prefix.assign(name, size_t(plain));
+    char value[256] = {};
+    if (kind == 1)
+      CLI_GetSystemAttribute(n, value, &r.copy, &r.mask, &r.seq);
+    else
+      CLI_GetUserAttribute(n, value, &r.copy, &r.mask, &r.seq);
+    r.value = value;
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+// The first selected object made current, with its type; false without one.
+bool Open(Edit& e) {
+  e = Edit{};
+  CLI_SetCurProject(0);
+  if (CLI_CountSelectObject() <= 0) return false;
+  CLI_StartSelectObject();
+  e.object = CLI_GetSelectObject();
+  if (e.object <= 0 || CLI_SetCurObject(e.object) != 0) return false;
+  e.type = CLI_GetCurObjectType();
+  e.system = ReadRows(e.type, 1);
+  e.user = ReadRows(e.type, 2);
+  return true;
+}
+
+// The type combo box: every object type of the project by its plain name,
+// the object's own chosen. Changing the type is not offered here.
+void FillTypes(HWND dlg, short type) {
+  SendDlgItemMessageA(dlg, kType, CB_RESETCONTENT, 0, 0);
+  CLI_StartObjectType();
+  short id = 0;
+  char name[256] = {};
+  while (CLI_GetObjectType(&id, name) == 0) {
+    if (id <= 0) continue;
+    int i = int(SendDlgItemMessageA(dlg, kType, CB_ADDSTRING, 0, LPARAM(name + DLG_PrefixLength(name))));
+    SendDlgItemMessageA(dlg, kType, CB_SETITEMDATA, WPARAM(i), LPARAM(id));
+    if (id == type) SendDlgItemMessageA(dlg, kType, CB_SETCURSEL, WPARAM(i), 0);
+    name[0] = 0;
+  }
+  EnableWindow(GetDlgItem(dlg, kType), FALSE);
+}
+
+void FillList(HWND dlg, const std::vector<Row>& rows, int selected) {
+  SendDlgItemMessageA(dlg, kList, LB_RESETCONTENT, 0, 0);
+  for (const Row& r : rows) {
+    std::string line = r.name + "\t" + r.value;
+    SendDlgItemMessageA(dlg, kList, LB_ADDSTRING, 0, LPARAM(line.c_str()));
+  }
+  SendDlgItemMessageA(dlg, kList, LB_SETCURSEL, WPARAM(selected), 0);
+}
+
+// The value field shows the selected row; it is open only for a row that may
+// be edited.
+void ShowRow(HWND dlg, const Row* r, bool editable, bool copyOpen) {
+  SetDlgItemTextA(dlg, kLabel, r ? (r->name + ":").c_str() : "");
+  SetDlgItemTextA(dlg, kValue, r ? r->value.c_str() : "");
+  EnableWindow(GetDlgItem(dlg, kValue), r && editable);
+  EnableWindow(GetDlgItem(dlg, kChange), r && editable);
+  if (HWND copy = GetDlgItem(dlg, kCopy)) {
+    CheckDlgButton(dlg, kCopy, r && r->copy ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(copy, r && editable && copyOpen);
+  }
+}
+
+std::string FieldText(HWND dlg) {
+  char buf[256] = {};
+  GetDlgItemTextA(dlg, kValue, buf, sizeof buf);
+  return buf;
+}
+
+// Writes the changed rows into the current object; the project counts as
+// edited and the writes close the open undo step. Nothing changed, nothing
+// written.
+void WriteBack(Edit& e) {
+  CLI_SetCurProject(0);
+  if (!e.Changed()) return;
+  {
+    CLI_SetEditFlag(1);
+    if (e.object > 0 && CLI_SetCurObject(e.object) == 0 && CLI_GetCurObjectType() == e.type) {
+      for (Row& r : e.system)
+        if (r.changed) CLI_SetSystemAttribute(r.number, const_cast<char*>(r.value.c_str()), r.copy, r.mask, r.seq);
+      for (Row& r : e.user)
+        if (r.changed) CLI_SetUserAttribute(r.number, const_cast<char*>(r.value.c_str()), r.copy, r.mask, r.seq);
+    }
+  }
+  CLI_SetUndo();
+}
+
+// Cancel asks first when an edit would be lost; true when the dialog may close.
+bool MayDiscard(HWND dlg, const Edit& e) {
+  if (!e.Changed()) return true;
+  return MessageBoxA(dlg, "編集データを破棄して終了しますか。", "メッセージ", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// ---- "EDIT_ATT2" ------------------------------------------------------------------------------
+
+INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_attr(714, AttrProc, "EDIT_ATT2");
+C_PUSHBUTTON g_attrOk(&g_attr, kOk);
+C_PUSHBUTTON g_attrCancel(&g_attr, IDCANCEL);
+Edit g_attrEdit;
+
+std::vector<Row>& ShownRows() { return g_shown == 2 ? g_attrEdit.user : g_attrEdit.system; }
+
+void AttrShow(HWND dlg) {
+  std::vector<Row>& rows = ShownRows();
+  int s = g_attrEdit.selected;
+  const Row* r = s >= 0 && s < int(rows.size()) ? &rows[size_t(s)] : nullptr;
+  // Rows marked not editable keep their value; only user rows carry a copy
+  // flag that may change here.
+  ShowRow(dlg, r, r && !r->mask, g_shown == 2);
+}
+
+int AttrLoad(unsigned, unsigned, long) {
+  HWND dlg = g_attr.Hwnd();
+  if (!Open(g_attrEdit)) {
+    g_attr.Close();
+    return 1;
+  }
+  FillTypes(dlg, g_attrEdit.type);
+  CheckRadioButton(dlg, kSystem, kUser, g_shown == 2 ? kUser : kSystem);
+  SendDlgItemMessageA(dlg, kValue, EM_LIMITTEXT, 255, 0);
+  FillList(dlg, ShownRows(), -1);
+  AttrShow(dlg);
+  g_attr.Center();
+  return 1;
+}
+
+int AttrAccept(unsigned, unsigned, long) {
+  WriteBack(g_attrEdit);
+  g_attr.Close();
+  return 1;
+}
+
+int AttrCancel(unsigned, unsigned, long) {
+  if (MayDiscard(g_attr.Hwnd(), g_attrEdit)) g_attr.Close();
+  return 1;
+}
+
+INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && h == g_attr.Hwnd()) {
+    int id = LOWORD(w), code = HIWORD(w);
+    std::vector<Row>& rows = ShownRows();
+    int s = g_attrEdit.selected;
+    Row* r = s >= 0 && s < int(rows.size()) ? &rows[size_t(s)] : nullptr;
+    if (id == kList && code == LBN_SELCHANGE) {
+      g_attrEdit.selected = int(SendDlgItemMessageA(h, kList, LB_GETCURSEL, 0, 0));
+      AttrShow(h);
+    } else if ((id == kSystem || id == kUser) && code == BN_CLICKED) {
+      g_shown = id == kUser ? 2 : 1;
+      g_attrEdit.selected = -1;
+      FillList(h, ShownRows(), -1);
+      AttrShow(h);
+    } else if (id == kChange && code == BN_CLICKED && r && !r->mask) {
+      r->value = FieldText(h);
+      r->changed = true;
+      FillList(h, rows, s);
+      SetFocus(GetDlgItem(h, kOk));
+    } else if (id == kCopy && code == BN_CLICKED && r && g_shown == 2) {
+      // The row's flag decides, whatever state the click left the box in.
+      r->copy = r->copy ? 0 : 1;
+      CheckDlgButton(h, kCopy, r->copy ? BST_CHECKED : BST_UNCHECKED);
+      r->changed = true;
+    }
+  }
+  return g_attr.DefWndProc(h, m, unsigned(w), long(l));
+}
+
+C_EVENT g_onAttrLoad(&g_attr, AttrLoad, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onAttrOk(&g_attrOk, AttrAccept, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onAttrCancel(&g_attrCancel, AttrCancel, unsigned(CLIB_EV_CLICKED));
+
+// ---- "MODIFY_OBJ" -----------------------------------------------------------------------------
+
+INT_PTR ModifyProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_modify(773, ModifyProc, "MODIFY_OBJ");
+C_PUSHBUTTON g_modifyOk(&g_modify, kOk);
+C_PUSHBUTTON g_modifyCancel(&g_modify, IDCANCEL);
+Edit g_modifyEdit;
+
+// The display type, shutter and origin are choices that only a rebuild of
+// the fitting uses, and the object's name is fixed: none is typed here.
+bool Typed(const Row& r) {
+  for (const char* n : {"開口部表示タイプ", "タイプ", "シャッター", "配置原点", "オブジェクト名"})
+    if (r.name == n) return false;
+  return true;
+}
+
+// A typed size: read as a number, checked against the range of its kind and
+// written back in the shortest form (900.000000 as 900, 12.500000 as 12.5);
+// false after the refusal was said.
+bool TakeSize(HWND dlg, Row& r, const std::string& text) {
+  double v = std::atof(text.c_str());
+  bool whole = r.name == "繰り返し" || r.name == "分割数";
+  bool bad = !std::isfinite(v);
+  if (r.name == "開口巾" || r.name == "開口巾１" || r.name == "開口巾２" || r.name == "開口高" || r.name == "枠厚" ||
+      r.name == "枠出")
+    bad = bad || v < 0 || (v > 0 && v <= 0.001) || v >= 10000000;
+  else if (r.name == "繰り返し")
+    bad = bad || v < 1 || v > 16960;
+  else if (r.name == "分割数")
+    bad = bad || v < 2 || v > 16960;
+  if (bad) {
+    MessageBoxA(dlg, "範囲外の値です。", "メッセージ", MB_OK);
+    return false;
+  }
+  char buf[512];
+  if (whole) {
+    std::snprintf(buf, sizeof buf, "%d", int(v));
+  } else {
+    std::snprintf(buf, sizeof buf, "%lf", v);
+    if (std::strchr(buf, '.')) {
+      char* end = buf + std::strlen(buf);
+      while (end > buf && end[-1] == '0') *--end = 0;
+      if (end > buf && end[-1] == '.') *--end = 0;
+    }
+  }
+  r.value = buf;
+  return true;
+}
+
+void ModifyShow(HWND dlg) {
+  std::vector<Row>& rows = g_modifyEdit.system;
+  int s = g_modifyEdit.selected;
+  const Row* r = s >= 0 && s < int(rows.size()) ? &rows[size_t(s)] : nullptr;
+  ShowRow(dlg, r, r && Typed(*r), false);
+}
+
+int ModifyLoad(unsigned, unsigned, long) {
+  HWND dlg = g_modify.Hwnd();
+  if (!Open(g_modifyEdit)) {
+    g_modify.Close();
+    return 1;
+  }
+  FillTypes(dlg, g_modifyEdit.type);
+  SendDlgItemMessageA(dlg, kValue, EM_LIMITTEXT, 255, 0);
+  FillList(dlg, g_modifyEdit.system, -1);
+  ModifyShow(dlg);
+  g_modify.Center();
+  return 1;
+}
+
+int ModifyAccept(unsigned, unsigned, long) {
+  WriteBack(g_modifyEdit);
+  g_modify.Close();
+  return 1;
+}
+
+int ModifyCancel(unsigned, unsigned, long) {
+  if (MayDiscard(g_modify.Hwnd(), g_modifyEdit)) g_modify.Close();
+  return 1;
+}
+
+INT_PTR ModifyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && h == g_modify.Hwnd()) {
+    int id = LOWORD(w), code = HIWORD(w);
+    std::vector<Row>& rows = g_modifyEdit.system;
+    int s = g_modifyEdit.selected;
+    Row* r = s >= 0 && s < int(rows.size()) ? &rows[size_t(s)] : nullptr;
+    if (id == kList && code == LBN_SELCHANGE) {
+      g_modifyEdit.selected = int(SendDlgItemMessageA(h, kList, LB_GETCURSEL, 0, 0));
+      ModifyShow(h);
+    } else if (id == kChange && code == BN_CLICKED && r && Typed(*r)) {
+      if (TakeSize(h, *r, FieldText(h))) {
+        r->changed = true;
+        FillList(h, rows, s);
+        SetFocus(GetDlgItem(h, kOk));
+      }
+    }
+  }
+  return g_modify.DefWndProc(h, m, unsigned(w), long(l));
+}
+
+C_EVENT g_onModifyLoad(&g_modify, ModifyLoad, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onModifyOk(&g_modifyOk, ModifyAccept, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onModifyCancel(&g_modifyCancel, ModifyCancel, unsigned(CLIB_EV_CLICKED));
+
+}  // namespace
+
+void DLG_EditObjectAttr() { g_attr.Create(); }
+void DLG_ModifyObject() { g_modify.Create(); }
+
+C_DIALOGBOX& ObjectAttrDialog() { return g_attr; }
+C_DIALOGBOX& ModifyObjectDialog() { return g_modify; }
