@@ -163,10 +163,18 @@ void CAD_ViewControl::RedrawMarkers(long fileId, long drawLayer, long windowId, 
   if (keepWindow > 0) SelectWindowId(keepWindow);
 }
 
-void CAD_ViewControl::RepaintChanges(long fileId) {
+namespace {
+
+// Runs paint in every window of the project (the drawing view's own project
+// without one) that a view shows, with that view's context and
+// size, then makes the drawing view's window current again and resets its
+// cancel flag. Nothing without a drawing view.
+template <class Paint>
+void PaintViewsOf(const long* project, Paint paint) {
   CTkmdView* drawing = APP_GetView();
   if (!drawing || !SelectWindowId(drawing->m_windowId)) return;
   const long drawingWindow = drawing->m_windowId;
+  const long fileId = project ? *project : CurWindow->GetFileId();
   for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
     long id = FileWindowList.GetWindowId(i);
     if (FileWindowList.GetWindowFileId(i) != fileId) continue;
@@ -174,25 +182,21 @@ void CAD_ViewControl::RepaintChanges(long fileId) {
     if (!view || !SelectWindowId(id)) continue;
     ViewGdi gdi(view->m_hWnd);
     SetDrawSizeOf(view);
-    // The figures off, then the passes in the order the selection needs
-    // (the window's own incremental repaint).
-    CurWindow->PaintChanges();
+    paint();
   }
   if (SelectWindowId(drawingWindow)) CurWindow->ResetCancel();
 }
 
+}  // namespace
+
+void CAD_ViewControl::RepaintChanges(long fileId) {
+  // The figures off, then the passes in the order the selection needs (the
+  // window's own incremental repaint).
+  PaintViewsOf(&fileId, [] { CurWindow->PaintChanges(); });
+}
+
 void CAD_ViewControl::RepaintDrawingView() {
-  CTkmdView* drawing = APP_GetView();
-  if (!drawing || !SelectWindowId(drawing->m_windowId)) return;
-  const long drawingWindow = drawing->m_windowId;
-  const long fileId = CurWindow->GetFileId();
-  for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
-    long id = FileWindowList.GetWindowId(i);
-    if (FileWindowList.GetWindowFileId(i) != fileId) continue;
-    CTkmdView* view = APP_FindViewByWindow(id);
-    if (!view || !SelectWindowId(id)) continue;
-    ViewGdi gdi(view->m_hWnd);
-    SetDrawSizeOf(view);
+  PaintViewsOf(nullptr, [] {
     CurWindow->PaintRubber();
     CurWindow->HideCursorMark();
     CurFile->RedrawPrevSelectExternal();
@@ -201,8 +205,7 @@ void CAD_ViewControl::RepaintDrawingView() {
     CurWindow->PaintPending6();
     CurWindow->PaintResetPoints();
     CurWindow->PaintNew();
-  }
-  if (SelectWindowId(drawingWindow)) CurWindow->ResetCancel();
+  });
 }
 
 void CAD_ViewControl::UpdateHiddenLineChecks() {
@@ -644,7 +647,7 @@ int CAD_ViewControl::Return(double x, double y, double* values) {
 int CAD_ViewControl::BackSpace(double x, double y) {
   CTkmdView* view = APP_GetView();
   if (!view || !SelectWindow(view) || ViewInput.zoneActive) return 0;
-  CAD_DrawComClass* mode = ViewInput.zoomRectOn ? &ZoomRectCom
+  CAD_DrawComClass* mode = ViewInput.zoomRectOn    ? &ZoomRectCom
                            : ViewInput.crossPickOn ? static_cast<CAD_DrawComClass*>(&PickCrossCom)
                            : ViewInput.midPickOn   ? static_cast<CAD_DrawComClass*>(&PickMidCom)
                                                    : nullptr;
