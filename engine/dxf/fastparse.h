@@ -52,7 +52,7 @@ struct HexValues {
   uint8_t value[256];
   constexpr HexValues() : value() {
     for (int c = 0; c < 256; ++c)
-      value[c] = c >= '0' && c <= '9' ? uint8_t(c - '0')
+      value[c] = c >= '0' && c <= '9'   ? uint8_t(c - '0')
                  : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
                  : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
                                         : uint8_t(255);
@@ -104,8 +104,7 @@ __attribute__((always_inline)) inline bool FastHex(const uint8_t*& line, uint64_
   // Each byte's digit value, those after the digits cleared; pairs of them
   // joined to bytes, the eight read from the most significant as sixteen
   // digits, and the cleared places shifted out.
-  __m128i nib = _mm_or_si128(_mm_and_si128(isDigit, d),
-                             _mm_andnot_si128(isDigit, _mm_add_epi8(l, _mm_set1_epi8(10))));
+  __m128i nib = _mm_or_si128(_mm_and_si128(isDigit, d), _mm_andnot_si128(isDigit, _mm_add_epi8(l, _mm_set1_epi8(10))));
   const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   nib = _mm_and_si128(nib, _mm_cmplt_epi8(index, _mm_set1_epi8(char(n))));
   __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nib, _mm_set1_epi16(0xFF)), 4), _mm_srli_epi16(nib, 8));
@@ -131,31 +130,50 @@ inline uint64_t Load8(const uint8_t* p) {
 
 inline bool FastRealGeneral(const uint8_t*& line, double* out);
 
-// The commonest real line, an optional minus, digits, a point and digits
-// (at most 15 digits), ended by LF or CR LF within 16 bytes: the line's
-// shape is found in one vector step. Its value is computed as the general
-// reader below computes it; every other line goes to that reader.
-__attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double* out) {
-  static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// The shape of the commonest real line: an optional minus, digits, a point
+// and digits (at most 15 digits), ended by LF or CR LF within 16 bytes,
+// found in one vector step. false for every other line.
+struct RealShape {
+  const uint8_t* digits;  // after the minus
+  bool neg;
+  int intDigits, fracDigits, end;  // end: the byte after the number, from digits
+  const uint8_t* next;             // the next line
+};
+__attribute__((always_inline)) inline bool FindRealShape(const uint8_t* line, RealShape& s) {
   const uint8_t* p = line;
-  bool neg = *p == '-';
-  p += neg;
+  s.neg = *p == '-';
+  p += s.neg;
+  s.digits = p;
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   unsigned nondigit = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
-  if (nondigit == 0) return FastRealGeneral(line, out);
-  int a = __builtin_ctz(nondigit);  // integer digits
-  int f = 0;                        // fraction digits
-  int e = a;                        // the byte after the number
-  if (p[a] == '.') {
-    unsigned rest = nondigit & ~((2u << a) - 1);
-    if (rest == 0) return FastRealGeneral(line, out);
-    e = __builtin_ctz(rest);
-    f = e - a - 1;
+  if (nondigit == 0) return false;
+  s.intDigits = __builtin_ctz(nondigit);
+  s.fracDigits = 0;
+  s.end = s.intDigits;
+  if (p[s.intDigits] == '.') {
+    unsigned rest = nondigit & ~((2u << s.intDigits) - 1);
+    if (rest == 0) return false;
+    s.end = __builtin_ctz(rest);
+    s.fracDigits = s.end - s.intDigits - 1;
   }
-  const uint8_t* q = p + e;
-  int n = a + f;
-  if (n == 0 || n > 15 || a > 8 || !LineEnd(q)) return FastRealGeneral(line, out);
+  const int n = s.intDigits + s.fracDigits;
+  if (n == 0 || n > 15) return false;
+  s.next = p + s.end;
+  return LineEnd(s.next);
+}
+
+// The commonest real line (FindRealShape) with at most eight integer
+// digits. Its value is computed as the general reader below computes it;
+// every other line goes to that reader.
+__attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double* out) {
+  static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  RealShape shape;
+  if (!FindRealShape(line, shape) || shape.intDigits > 8) return FastRealGeneral(line, out);
+  const uint8_t* p = shape.digits;
+  const bool neg = shape.neg;
+  const int a = shape.intDigits, f = shape.fracDigits, n = a + f;
+  const uint8_t* q = shape.next;
   // The digits without the point: the integer digits, then the bytes one
   // further on; the ninth digit on lies at p + 9. Both words are always
   // made (no branch on the length): the second of k2 digits, none when k2 is
@@ -180,26 +198,13 @@ __attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double
 // computes it, every other line goes the same way as there.
 __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, double* out) {
   static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const uint8_t* p = line;
-  bool neg = *p == '-';
-  p += neg;
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-  unsigned nondigit = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
-  if (nondigit == 0) return FastRealGeneral(line, out);
-  int a = __builtin_ctz(nondigit);  // integer digits
-  int f = 0;                        // fraction digits
-  int e = a;                        // the byte after the number
-  const bool point = p[a] == '.';
-  if (point) {
-    unsigned rest = nondigit & ~((2u << a) - 1);
-    if (rest == 0) return FastRealGeneral(line, out);
-    e = __builtin_ctz(rest);
-    f = e - a - 1;
-  }
-  const uint8_t* q = p + e;
-  int n = a + f;
-  if (n == 0 || n > 15 || !LineEnd(q)) return FastRealGeneral(line, out);
+  RealShape shape;
+  if (!FindRealShape(line, shape)) return FastRealGeneral(line, out);
+  const uint8_t* p = shape.digits;
+  const bool neg = shape.neg;
+  const int f = shape.fracDigits, e = shape.end, n = shape.intDigits + f;
+  const bool point = p[shape.intDigits] == '.';
+  const uint8_t* q = shape.next;
   // The last digit in lane 15; the point (when there is one) in lane 15 - f.
   const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), _mm_set1_epi8('0'));
   const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -209,10 +214,11 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
   // Pairs, fours and eights of digits.
   const __m128i zero = _mm_setzero_si128();
   const __m128i w10 = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
-  __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(c, zero), w10),
-                                  _mm_madd_epi16(_mm_unpackhi_epi8(c, zero), w10));
+  __m128i pairs =
+      _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(c, zero), w10), _mm_madd_epi16(_mm_unpackhi_epi8(c, zero), w10));
   __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
-  __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
   uint64_t both = uint64_t(_mm_cvtsi128_si64(eights));
   uint64_t m = uint64_t(uint32_t(both)) * 100000000ULL + (both >> 32);
   double x = double(m) / kPow10[f];
@@ -283,6 +289,5 @@ inline bool FastRealGeneral(const uint8_t*& line, double* out) {
   line = q;
   return true;
 }
-
 
 }  // namespace rwe_dxf_fast
