@@ -596,23 +596,40 @@ std::string DefaultExtension(const std::string& desc) {
   return ext;
 }
 
-}  // namespace
-
-int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
-  char file[MAX_PATH] = {};
+// The fields the project open and save dialogs share: the filter and its
+// index, the file buffer, the initial folder and the preview panel under its
+// hook.
+OPENFILENAMEA PanelDialog(HWND owner, const char* filter, LONG index, char* file, DWORD size, const char* folder,
+                          LPOFNHOOKPROC hook) {
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
   ofn.hInstance = App.Instance();
-  ofn.lpstrFilter = GetFilter();
-  ofn.nFilterIndex = static_cast<DWORD>(LoadFilterIndex > 0 ? LoadFilterIndex : 1);
+  ofn.lpstrFilter = filter;
+  ofn.nFilterIndex = static_cast<DWORD>(index > 0 ? index : 1);
   ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.lpstrInitialDir = *m_initialFolder ? m_initialFolder : nullptr;
+  ofn.nMaxFile = size;
+  ofn.lpstrInitialDir = *folder ? folder : nullptr;
+  ofn.lpfnHook = hook;
+  ofn.lpTemplateName = kPanel;
+  return ofn;
+}
+
+// The chosen path becomes the present one, and its folder the next start.
+void TakeChosenPath(FileDialogSettings& settings, const std::string& path) {
+  settings.SetFileName(path.c_str());
+  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
+  if (slash) settings.SetInitialFolder(path.substr(0, static_cast<size_t>(slash - path.c_str())).c_str());
+}
+
+}  // namespace
+
+int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
+  char file[MAX_PATH] = {};
+  OPENFILENAMEA ofn =
+      PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder, FDLG_OpenProjectHookProc);
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
-  ofn.lpfnHook = FDLG_OpenProjectHookProc;
-  ofn.lpTemplateName = kPanel;
   FDLG_ArchiveTypeChosen = 0;
   if (!GetOpenFileNameA(&ofn) || !*file) return 0;
   LoadFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
@@ -620,9 +637,7 @@ int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
   std::string path = file;
   const std::string ext = UpperExtension(path);
   path = path.substr(0, path.size() - ext.size()) + ext;
-  SetFileName(path.c_str());
-  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
-  if (slash) SetInitialFolder(path.substr(0, static_cast<size_t>(slash - path.c_str())).c_str());
+  TakeChosenPath(*this, path);
   return 1;
 }
 
@@ -636,19 +651,10 @@ int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
     base.resize(base.size() - ext.size());
     sjis::CopyBounded(file, sizeof file, base.c_str());
   }
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner;
-  ofn.hInstance = App.Instance();
-  ofn.lpstrFilter = GetFilter();
-  ofn.nFilterIndex = static_cast<DWORD>(SaveFilterIndex > 0 ? SaveFilterIndex : 1);
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.lpstrInitialDir = *m_initialFolder ? m_initialFolder : nullptr;
+  OPENFILENAMEA ofn =
+      PanelDialog(owner, GetFilter(), SaveFilterIndex, file, sizeof file, m_initialFolder, FDLG_SaveProjectAsHookProc);
   ofn.lpstrTitle = "プロジェクトを別名で保存";
   ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
-  ofn.lpfnHook = FDLG_SaveProjectAsHookProc;
-  ofn.lpTemplateName = kPanel;
   if (!GetSaveFileNameA(&ofn) || !*file) return 0;
   SaveFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
   // A name without extension (or ending in a bare point) takes the chosen type's.
@@ -658,8 +664,6 @@ int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
     path.resize(path.size() - ext.size());
     path += DefaultExtension(FilterEntry(ofn.lpstrFilter, ofn.nFilterIndex));
   }
-  SetFileName(path.c_str());
-  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
-  if (slash) SetInitialFolder(path.substr(0, static_cast<size_t>(slash - path.c_str())).c_str());
+  TakeChosenPath(*this, path);
   return 1;
 }
