@@ -329,12 +329,6 @@ std::vector<const char*> CompanionsOf(const std::string& ext) {
   return {};
 }
 
-bool ExistsWin(const std::string& path) {
-  std::string lf = winpath::LinuxOf(path.c_str());
-  struct stat st;
-  return !lf.empty() && lstat(lf.c_str(), &st) == 0;
-}
-
 // Deletes the file, then its companions (a companion that is missing or
 // cannot go is passed over). false, after the message, when the file stays.
 bool DeleteWithCompanions(C_WINDOW* over, const std::string& path) {

@@ -149,7 +149,7 @@ class CFtpConnection : public CInternetConnection {
 // whether one more follows.
 class CFtpFileFind {
  public:
-  explicit CFtpFileFind(CFtpConnection* connection, DWORD_PTR context = 1) : m_connection(connection) {}
+  explicit CFtpFileFind(CFtpConnection* connection, DWORD_PTR /*context*/ = 1) : m_connection(connection) {}
   BOOL FindFile(const char* pattern = nullptr, DWORD flags = INTERNET_FLAG_DONT_CACHE);
   BOOL FindNextFile();
   std::string GetFileName() const;

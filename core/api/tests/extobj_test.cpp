@@ -152,7 +152,9 @@ TEST_F(ExtObjTest, PicturesOfEveryKindAreShownFromTheirFiles) {
     EXPECT_FALSE(r.Flag & EXTERNAL_NOT_FOUND);
     ASSERT_NE(f->ExternalBitmap(id), nullptr);
     EXPECT_EQ(f->ExternalBitmap(id)->BitmapWidth(), 8);
-    if (c.ownTime) EXPECT_EQ(r.Year, 2001);
+    if (c.ownTime) {
+      EXPECT_EQ(r.Year, 2001);
+    }
   }
   double wd = 0, ht = 0;
   char jpg[] = "";

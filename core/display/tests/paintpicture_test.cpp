@@ -52,7 +52,9 @@ struct PaintPicture : ::testing::Test {
     const std::string rendered = std::string(TEKUMA_BINARY_DIR) + "/" + name + ".png";
     const std::string reference = std::string(TEKUMA_TEST_DATA) + "/" + name + ".png";
     ASSERT_TRUE(TekumaSavePng(canvas.dc, rendered.c_str()));
-    if (std::getenv("TEKUMA_UPDATE_REFERENCES")) ASSERT_TRUE(TekumaSavePng(canvas.dc, reference.c_str()));
+    if (std::getenv("TEKUMA_UPDATE_REFERENCES")) {
+      ASSERT_TRUE(TekumaSavePng(canvas.dc, reference.c_str()));
+    }
     int w = 0, h = 0, rw = 0, rh = 0;
     std::vector<uint8_t> got, want;
     ASSERT_TRUE(pngtest::ReadPng(rendered, w, h, got));

@@ -266,7 +266,9 @@ TEST_F(FileMenu, TheSavedProjectCommandPrintsTheChosenFiles) {
   APP_ShellType = 1;
   script::OnFileDialog("保存図面印刷", [&](script::FileRequest& r) {
     EXPECT_EQ(r.filters.size(), 2u);
-    if (!r.filters.empty()) EXPECT_EQ(r.filters[0].second, "*.kmc;*.kmd;*.kmd2");
+    if (!r.filters.empty()) {
+      EXPECT_EQ(r.filters[0].second, "*.kmc;*.kmd;*.kmd2");
+    }
     r.path = kmd_;
     return true;
   });
@@ -280,7 +282,9 @@ TEST_F(FileMenu, TheSavedProjectCommandPrintsTheChosenFiles) {
   ASSERT_EQ(PKD_CompressKMD2(kmd_.c_str(), packed.c_str()), 0);
   script::Reset();
   script::OnFileDialog("保存図面印刷", [&](script::FileRequest& r) {
-    if (!r.filters.empty()) EXPECT_EQ(r.filters[0].second, "*.kmc;*.kmd");
+    if (!r.filters.empty()) {
+      EXPECT_EQ(r.filters[0].second, "*.kmc;*.kmd");
+    }
     r.path = kmd_;
     return true;
   });

@@ -737,7 +737,9 @@ TEST_F(OleItems, PrintingTheWindowPrintsItsItemsAndWorksOutHiddenLines) {
   for (const Case& c : {Case{"the drawing alone", false, false}, Case{"with a red item", true, false},
                         Case{"with a red item in hidden-line mode", true, true}}) {
     SCOPED_TRACE(c.name);
-    if (c.item && CLI_CountOleObject() == 0) ASSERT_EQ(Insert(200, 150, 200, 150, bmp), 1);
+    if (c.item && CLI_CountOleObject() == 0) {
+      ASSERT_EQ(Insert(200, 150, 200, 150, bmp), 1);
+    }
     ASSERT_EQ(CLI_SetCurProject(id), 0);
     CurWindow->SetHiddenMode(c.hidden ? 1 : 0);
     // A mark the hidden-line processing replaces.

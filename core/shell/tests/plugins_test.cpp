@@ -1087,7 +1087,9 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogHidesTheNameAndItsOkFollowsTheSelect
     EXPECT_FALSE(nameShown);
     EXPECT_FALSE(okAtStart);
     EXPECT_EQ(okAfter, c.enabled);
-    if (c.okText) EXPECT_EQ(okText, c.okText);
+    if (c.okText) {
+      EXPECT_EQ(okText, c.okText);
+    }
     EXPECT_FALSE(okInOtherFolder);
   }
 }
@@ -1120,7 +1122,9 @@ TEST_F(ProjectTest, TheThumbnailListPagesByRowsAndPagesAndAClickChooses) {
   std::vector<std::string> files;
   for (int i = 1; i <= 7; ++i) {
     const std::string f = d + "/p" + std::to_string(i) + ".kmd";
-    if (i > 1) ASSERT_EQ(std::system(("cp '" + d + "/p1.kmd' '" + f + "'").c_str()), 0);
+    if (i > 1) {
+      ASSERT_EQ(std::system(("cp '" + d + "/p1.kmd' '" + f + "'").c_str()), 0);
+    }
     files.push_back(Win(f));
   }
   WriteBmp(d + "/p1.BMP", 200, 120, 255, 0, 0);

@@ -314,13 +314,6 @@ TEST_F(View, TheFinishButtonFollowsItsRequestAndEndsTheCommandsInput) {
 
 namespace {
 
-// The device point a drawing point shows at in the view.
-POINT DeviceOf(double x, double y) {
-  int dx = 0, dy = 0;
-  CurWindow->WorldToScreen(x, y, &dx, &dy, 1);
-  return POINT{dx, dy};
-}
-
 TEST_F(View, WithNoCommandThePointerSelectsMovesAndLetsGoOfAnExternalObject) {
   ASSERT_EQ(CommandState.Command, nullptr);
   ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);

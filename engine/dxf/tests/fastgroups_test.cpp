@@ -126,9 +126,10 @@ void SameReals(CRweEntity* a, CRweEntity* b, const std::string& where) {
     case RWE_LWPOLYLINE: {
       auto *x = static_cast<CRweLwpolyline*>(a), *y = static_cast<CRweLwpolyline*>(b);
       same(x->constWidth, y->constWidth, "constant width");
-      if (x->vertexCount == y->vertexCount && x->vertexCount > 0)
+      if (x->vertexCount == y->vertexCount && x->vertexCount > 0) {
         EXPECT_EQ(std::memcmp(x->vertices, y->vertices, sizeof(CRweVector2) * size_t(x->vertexCount)), 0)
             << where << " vertices";
+      }
       break;
     }
     default: break;
