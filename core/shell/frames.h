@@ -209,4 +209,12 @@ class CTkmdView : public CView {
   BOOL TrackItemAt(CPoint pt, bool track);
   // The double-click on the selection while idle: its primary verb.
   void ActivateSelection();
+  // Insert new object (ID_OLE_INSERT_NEW) and paste special
+  // (ID_EDIT_PASTE_SPECIAL) with its update, which enables it while the
+  // clipboard holds data an item can be made from or linked to.
+  void OnInsertObject();
+  void OnPasteSpecial();
+  void OnUpdatePasteSpecial(CCmdUI* ui);
+  // A verb of the selection's "Object" menu (ID_OLE_VERB_FIRST + verb).
+  void OnObjectVerb(UINT id);
 };

@@ -23,6 +23,7 @@
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/hooks.h"
 #include "core/database/windowdata.h"
 #include "core/shell/addons.h"
 #include "core/shell/frames.h"
@@ -125,6 +126,7 @@ Conditions Gather() {
     c.prims = f->CountSelectPrim() > 0;
     c.points = f->CountSelectPoint() > 0;
     c.externals = f->GetSelectExternal() > 0;
+    c.items = CAD_CountSelectItem() > 0;  // the drawing view's selected embedded item
     bool running = CommandState.Command || ViewInput.zoomRectOn;
     c.undo = running && f->GetUndoMarker() > 2;
     c.redo = running && f->GetUndoStep() > f->GetUndoMarker();

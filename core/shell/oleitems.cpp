@@ -673,6 +673,81 @@ void CTkmdView::ActivateSelection() {
   m_pSelection->DoVerb(OLEIVERB_PRIMARY, this);
 }
 
+// ---- Insert object, paste special and the verbs -----------------------------------------------
+
+namespace {
+const char* AppTitle() {
+  CWinApp* app = AfxGetApp();
+  return app && app->m_pszAppName ? app->m_pszAppName : "";
+}
+}  // namespace
+
+void CTkmdView::OnInsertObject() {
+  CTkmdDoc* doc = GetDocument();
+  if (!doc) return;
+  COleInsertDialog dlg(0, this);
+  if (dlg.DoModal() != IDOK) return;
+  WaitCursor wait;
+  CTkmdCntrItem* item = new CTkmdCntrItem(doc);
+  bool made = dlg.CreateItem(item);
+  if (made) {
+    item->SetHostNames(AppTitle(), m_hostObjectName);
+    item->Place(this, nullptr);
+    made = item->m_objectId > 0;  // a view without a window places nothing
+  }
+  if (!made) {
+    delete item;
+    MessageBoxA(m_hWnd, kItemCreateFailed, AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (dlg.GetSelectionType() == COleInsertDialog::createNewItem) item->DoVerb(OLEIVERB_SHOW, this);
+  m_pSelection = item;
+  doc->UpdateAllViews(nullptr);
+}
+
+void CTkmdView::OnPasteSpecial() {
+  CTkmdDoc* doc = GetDocument();
+  if (!doc) return;
+  COlePasteSpecialDialog dlg(PSF_SELECTPASTE, nullptr, this);
+  dlg.AddStandardFormats(TRUE);
+  if (dlg.DoModal() != IDOK) return;
+  constexpr UINT kIcon = MB_ICONEXCLAMATION;  // 0x30
+  switch (dlg.GetSelectionType()) {
+    case COlePasteSpecialDialog::pasteLink:
+    case COlePasteSpecialDialog::pasteNormal: {
+      CTkmdCntrItem* item = new CTkmdCntrItem(doc);
+      bool made = dlg.CreateItem(item);
+      if (made) {
+        item->SetHostNames(AppTitle(), m_hostObjectName);
+        item->Place(this, nullptr);
+        made = item->m_objectId > 0;
+      }
+      if (!made) {
+        delete item;
+        MessageBoxA(m_hWnd, "ｱｲﾃﾑの作成に失敗しました", AppTitle(), kIcon);
+        return;
+      }
+      SetSelection(item);
+      doc->SetModifiedFlag();
+      return;
+    }
+    case COlePasteSpecialDialog::pasteStatic:
+    case COlePasteSpecialDialog::pasteOther:
+      MessageBoxA(m_hWnd, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ形式がｻﾎﾟｰﾄされていません", AppTitle(), kIcon);
+      return;
+    default: MessageBoxA(m_hWnd, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ形式が不明です", AppTitle(), kIcon); return;
+  }
+}
+
+void CTkmdView::OnUpdatePasteSpecial(CCmdUI* ui) {
+  if (ui) ui->Enable(COleClientItem::CanPaste() || COleClientItem::CanPasteLink());
+}
+
+void CTkmdView::OnObjectVerb(UINT id) {
+  if (m_pSelection && id >= ID_OLE_VERB_FIRST && id <= ID_OLE_VERB_LAST)
+    m_pSelection->DoVerb(static_cast<LONG>(id - ID_OLE_VERB_FIRST), this);
+}
+
 // ---- The interface's calls -------------------------------------------------------------------
 
 // ---- A file dragged onto the view --------------------------------------------------------

@@ -22,7 +22,14 @@
 
 // ---- View ------------------------------------------------------------------
 
-CTkmdView::CTkmdView() = default;
+CTkmdView::CTkmdView() {
+  // The embedding commands: their ids lie above the shell's command range,
+  // so the framework's routing brings them here.
+  OnCommandRange(ID_OLE_INSERT_NEW, ID_OLE_INSERT_NEW, [this](UINT) { OnInsertObject(); });
+  OnCommandRange(ID_EDIT_PASTE_SPECIAL, ID_EDIT_PASTE_SPECIAL, [this](UINT) { OnPasteSpecial(); });
+  OnUpdateRange(ID_EDIT_PASTE_SPECIAL, ID_EDIT_PASTE_SPECIAL, [this](CCmdUI* ui) { OnUpdatePasteSpecial(ui); });
+  OnCommandRange(ID_OLE_VERB_FIRST, ID_OLE_VERB_LAST, [this](UINT id) { OnObjectVerb(id); });
+}
 
 CTkmdView::~CTkmdView() {
   if (APP_GetView() == this) (APP_DrawingView = nullptr);

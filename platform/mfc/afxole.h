@@ -29,6 +29,7 @@
 
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/ole/dataobject.h"
 
 // Aspects, verbs, states and notifications with the values the system uses.
 constexpr DWORD DVASPECT_CONTENT = 1;
@@ -53,6 +54,17 @@ enum OLE_NOTIFICATION {
   OLE_CHANGED_ASPECT = 5
 };
 enum OLECLOSE { OLECLOSE_SAVEIFDIRTY = 0, OLECLOSE_NOSAVE = 1, OLECLOSE_PROMPTSAVE = 2 };
+
+// The standard commands of embedding: insert a new object, paste special,
+// and the verbs of the selected object (the first sixteen).
+constexpr UINT ID_OLE_INSERT_NEW = 0xE200;
+constexpr UINT ID_EDIT_PASTE_SPECIAL = 0xE127;
+constexpr UINT ID_OLE_VERB_FIRST = 0xE210;
+constexpr UINT ID_OLE_VERB_LAST = 0xE21F;
+
+// The clipboard format that names a file (a CP932 Windows path ending in a
+// zero), offered by dragged files and by whatever copies a file's name.
+constexpr const char kAfxFileNameFormat[] = "FileName";
 
 // The resize bar's and the in-place tool bar's ids.
 constexpr UINT AFX_IDW_RESIZE_BAR = 0xE803;
@@ -106,6 +118,18 @@ class COleClientItem : public CDocItem {
   BOOL CreateFromFile(const char* windowsPath, OLE_OBJTYPE type = OT_EMBEDDED);
   // The object from bytes (paste, drop, tests).
   BOOL CreateFromBytes(const void* data, size_t size, const char* userType, OLE_OBJTYPE type = OT_EMBEDDED);
+  // The object from dragged or pasted data: the file its "FileName" format
+  // names, embedded or linked. FALSE when the data names no file or the
+  // file cannot be read.
+  BOOL CreateFromData(COleDataObject* data);
+  BOOL CreateLinkFromData(COleDataObject* data);
+  // Whether the clipboard holds data an item can be made from, or linked
+  // to: both need a file's name, the one thing an object is made of here.
+  static BOOL CanPaste();
+  static BOOL CanPasteLink();
+  // The verbs the object's kind offers, verb 0 first (what the "Object"
+  // menu lists under ID_OLE_VERB_FIRST and on); none for an empty item.
+  std::vector<std::string> GetVerbNames() const;
 
   UINT GetItemState() const { return m_nItemState; }
   OLE_OBJTYPE GetType() const { return m_nItemType; }
@@ -232,4 +256,78 @@ class COleIPFrameWnd : public CFrameWnd {
  public:
   // Makes the tool bars in the container's frames; the base makes none.
   virtual BOOL OnCreateControlBars(CFrameWnd* frame, CFrameWnd* docFrame);
+};
+
+// The insert-object dialog. No object servers are registered on this
+// system, so the list of kinds to create is empty and a new object of a
+// kind cannot be made; an object from a file (embedded or linked) works.
+// Controls a script reads and sets: the two choices kInsertNew and
+// kInsertFromFile (radio buttons), the kinds list kInsertKinds, the file's
+// path kInsertPath and the link box kInsertLink; OK and Cancel.
+class COleInsertDialog {
+ public:
+  enum Selection { createNewItem = 0, insertFromFile = 1, linkToFile = 2 };
+  enum : int { kInsertNew = 2101, kInsertFromFile = 2102, kInsertKinds = 2103, kInsertPath = 2104, kInsertLink = 2105 };
+  explicit COleInsertDialog(DWORD flags = 0, CWnd* parent = nullptr) : m_dwFlags(flags), m_pParent(parent) {}
+  // IDOK or IDCANCEL; on OK the choice, the path and the kind are kept.
+  INT_PTR DoModal();
+  UINT GetSelectionType() const { return m_selection; }
+  const std::string& GetPathName() const { return m_path; }
+  // The kind chosen for a new object ("" when none was chosen).
+  const std::string& GetKindName() const { return m_kind; }
+  // Makes the item as chosen: from the file, embedded or linked. A new
+  // object of a kind needs its server, which never runs here: FALSE.
+  BOOL CreateItem(COleClientItem* item);
+
+  DWORD m_dwFlags;
+  CWnd* m_pParent;
+  UINT m_selection = createNewItem;
+  std::string m_path, m_kind;
+};
+
+constexpr DWORD PSF_SELECTPASTE = 2;
+constexpr DWORD PSF_SELECTPASTELINK = 4;
+
+// The paste-special dialog over the clipboard (or given data): the formats
+// added to it that the data offers, each as pasted (embedded or a static
+// picture) or linked. Controls a script reads and sets: the list of
+// offered formats kPasteList, the two choices kPasteNormal and kPasteLink
+// (radio buttons); OK and Cancel.
+class COlePasteSpecialDialog {
+ public:
+  enum Selection { pasteLink = 1, pasteNormal = 2, pasteStatic = 3, pasteOther = 4 };
+  enum : int { kPasteList = 2201, kPasteNormal = 2202, kPasteLink = 2203 };
+  // flags: PSF_SELECTPASTE starts with "paste" chosen, else "paste link".
+  explicit COlePasteSpecialDialog(DWORD flags = PSF_SELECTPASTE, COleDataObject* data = nullptr, CWnd* parent = nullptr)
+      : m_dwFlags(flags), m_pData(data), m_pParent(parent) {}
+  // The file name (pasted or linked) and the picture formats (static).
+  void AddStandardFormats(BOOL enableLink = TRUE);
+  void AddFormat(CLIPFORMAT format, const char* name, Selection kind, BOOL linkable);
+  // IDOK or IDCANCEL (also when the clipboard cannot be read).
+  INT_PTR DoModal();
+  // After OK: 1 to 4 as chosen, 0 when no format was chosen.
+  UINT GetSelectionType() const { return m_selection; }
+  CLIPFORMAT GetSelectedFormat() const { return m_chosen; }
+  // The item from the chosen format: pasted or linked from the file name;
+  // a static picture is not made here (FALSE).
+  BOOL CreateItem(COleClientItem* item);
+
+  struct Entry {
+    CLIPFORMAT format;
+    std::string name;
+    Selection kind;
+    BOOL linkable;
+  };
+  // The entries the data offers, in the order added (after DoModal).
+  std::vector<Entry> m_offered;
+
+  DWORD m_dwFlags;
+  COleDataObject* m_pData;
+  CWnd* m_pParent;
+
+ private:
+  std::vector<Entry> m_formats;
+  COleDataObject m_clipboard;
+  UINT m_selection = 0;
+  CLIPFORMAT m_chosen = 0;
 };

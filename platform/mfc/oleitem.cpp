@@ -46,6 +46,20 @@ bool PlainBitmap(const std::vector<uint8_t>& data, BITMAPINFOHEADER* out, size_t
   return true;
 }
 
+// The file the data's "FileName" format names ("" when none).
+std::string NamedFile(COleDataObject* data) {
+  if (!data) return "";
+  HGLOBAL g = data->GetGlobalData(static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kAfxFileNameFormat)));
+  if (!g) return "";
+  std::string path;
+  if (const char* text = static_cast<const char*>(GlobalLock(g))) {
+    path.assign(text, strnlen(text, std::min<size_t>(GlobalSize(g), MAX_PATH - 1)));
+    GlobalUnlock(g);
+  }
+  GlobalFree(g);
+  return path;
+}
+
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -153,6 +167,30 @@ BOOL COleClientItem::CreateFromBytes(const void* data, size_t size, const char* 
   m_nItemState = loadedState;
   m_bModified = FALSE;
   return TRUE;
+}
+
+BOOL COleClientItem::CreateFromData(COleDataObject* data) {
+  const std::string path = NamedFile(data);
+  return !path.empty() && CreateFromFile(path.c_str(), OT_EMBEDDED);
+}
+
+BOOL COleClientItem::CreateLinkFromData(COleDataObject* data) {
+  const std::string path = NamedFile(data);
+  return !path.empty() && CreateFromFile(path.c_str(), OT_LINK);
+}
+
+BOOL COleClientItem::CanPaste() {
+  COleDataObject clip;
+  return clip.AttachClipboard() && !NamedFile(&clip).empty();
+}
+
+BOOL COleClientItem::CanPasteLink() { return CanPaste(); }
+
+std::vector<std::string> COleClientItem::GetVerbNames() const {
+  if (m_nItemState == emptyState) return {};
+  // What the two kinds of object made here offer, primary verb first.
+  if (m_userType == "ビットマップ") return {"編集(&E)", "開く(&O)"};
+  return {"内容のアクティブ化(&A)", "パッケージの編集(&E)"};
 }
 
 BOOL COleClientItem::GetExtent(LPSIZE size, DWORD aspect) const {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
 
 void COleDataObject::SetData(CLIPFORMAT format, const void* data, size_t size) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -42,4 +43,27 @@ HGLOBAL COleDataObject::GetGlobalData(CLIPFORMAT format, FORMATETC*) const {
     return mem;
   }
   return nullptr;
+}
+
+BOOL COleDataObject::AttachClipboard() {
+  if (!OpenClipboard(nullptr)) return FALSE;
+  m_items.clear();
+  m_next = 0;
+  for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
+    const bool drawingObject = f == CF_BITMAP || f == CF_PALETTE || f == CF_ENHMETAFILE ||
+                               (f >= CF_GDIOBJFIRST && f <= CF_GDIOBJLAST);
+    const bool noMemory = drawingObject || f == CF_OWNERDISPLAY || (f >= CF_PRIVATEFIRST && f <= CF_PRIVATELAST);
+    if (f > 0xFFFF) continue;
+    if (noMemory) {
+      m_items.push_back({static_cast<CLIPFORMAT>(f), {}});
+      continue;
+    }
+    HANDLE h = GetClipboardData(f);
+    const void* p = h ? GlobalLock(h) : nullptr;
+    if (!p) continue;  // promised but not rendered: nothing to take
+    SetData(static_cast<CLIPFORMAT>(f), p, GlobalSize(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return TRUE;
 }

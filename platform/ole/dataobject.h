@@ -36,6 +36,12 @@ class COleDataObject {
   // Offers the bytes in the format (a format offered again is replaced).
   void SetData(CLIPFORMAT format, const void* data, size_t size);
 
+  // Takes what the clipboard holds now, in its order: the bytes of each
+  // memory format, and drawing-object formats (bitmaps, palettes, enhanced
+  // metafiles) as offered without bytes. FALSE, and nothing taken, when the
+  // clipboard is open elsewhere.
+  BOOL AttachClipboard();
+
   void BeginEnumFormats();
   // The next offered format; FALSE after the last.
   BOOL GetNextFormat(FORMATETC* out);

@@ -278,6 +278,243 @@ TEST_F(OleItems, VerbsAndDeletesFindItemsByIdOnly) {
   EXPECT_EQ(Insert(100, 100, 30, 30), 3);
 }
 
+// The clipboard holding exactly these formats and bytes.
+void PutOnClipboard(const std::vector<std::pair<UINT, std::string>>& formats) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  for (const auto& f : formats) {
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, f.second.size());
+    std::memcpy(GlobalLock(g), f.second.data(), f.second.size());
+    GlobalUnlock(g);
+    SetClipboardData(f.first, g);
+  }
+  CloseClipboard();
+}
+
+UINT FileNameFormat() { return RegisterClipboardFormatA("FileName"); }
+
+// The last message box shown since the history was reset ("" when none).
+std::string LastBox() {
+  for (auto it = script::History().rbegin(); it != script::History().rend(); ++it)
+    if (it->kind == "messagebox") return it->text;
+  return "";
+}
+
+TEST_F(OleItems, InsertObjectMakesAnItemFromAFileAndSaysWhyANewObjectCannotBeMade) {
+  struct Case {
+    const char* name;
+    bool fromFile, link;
+    std::string path;
+    int button;
+    OLE_OBJTYPE type;  // OT_UNKNOWN: no item
+    const char* told;  // "" nothing
+  } cases[] = {
+      {"from a file", true, false, Win(file_), IDOK, OT_EMBEDDED, ""},
+      {"linked to a file", true, true, Win(file_), IDOK, OT_LINK, ""},
+      {"a new object: no server is registered", false, false, "", IDOK, OT_UNKNOWN, kItemCreateFailed},
+      {"a file that is not there", true, false, Win(dir_ + "/missing.txt"), IDOK, OT_UNKNOWN, kItemCreateFailed},
+      {"cancelled", true, false, Win(file_), IDCANCEL, OT_UNKNOWN, ""},
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script::Reset();
+    script::OnDialog("オブジェクトの挿入", [&c](HWND dlg) {
+      // No kind of object to create is offered.
+      EXPECT_EQ(SendDlgItemMessageA(dlg, COleInsertDialog::kInsertKinds, LB_GETCOUNT, 0, 0), 0);
+      CheckRadioButton(dlg, COleInsertDialog::kInsertNew, COleInsertDialog::kInsertFromFile,
+                       c.fromFile ? COleInsertDialog::kInsertFromFile : COleInsertDialog::kInsertNew);
+      SetDlgItemTextA(dlg, COleInsertDialog::kInsertPath, c.path.c_str());
+      CheckDlgButton(dlg, COleInsertDialog::kInsertLink, c.link ? BST_CHECKED : BST_UNCHECKED);
+      script::PressButton(dlg, c.button);
+    });
+    // The command as the framework routes it to the view.
+    SendMessageA(view_->m_hWnd, WM_COMMAND, ID_OLE_INSERT_NEW, 0);
+    Drain();
+    EXPECT_EQ(LastBox(), c.told);
+    if (c.type == OT_UNKNOWN) {
+      EXPECT_EQ(CLI_CountOleObject(), count);
+      continue;
+    }
+    ++count;
+    EXPECT_EQ(CLI_CountOleObject(), count);
+    CTkmdCntrItem* item = view_->GetSelection();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetType(), c.type);
+    EXPECT_EQ(item->m_hostApp, "Tekuma Plugin");
+    // Placed at its default place: centred in the view.
+    RECT client{}, r = Rect();
+    GetClientRect(view_->m_hWnd, &client);
+    EXPECT_LE(std::abs((r.left + r.right) / 2 - client.right / 2), 1);
+    EXPECT_LE(std::abs((r.top + r.bottom) / 2 - client.bottom / 2), 1);
+  }
+}
+
+TEST_F(OleItems, PasteSpecialPastesOrLinksAFileNameAndSaysWhatItCannotPaste) {
+  const std::string named = Win(file_) + std::string(1, '\0');
+  const std::string missing = Win(dir_ + "/missing.txt") + std::string(1, '\0');
+  struct Case {
+    const char* name;
+    std::vector<std::pair<UINT, std::string>> clipboard;
+    std::vector<std::string> offered;
+    int pick;   // list entry chosen, -1 none
+    bool link;  // "paste link" chosen
+    OLE_OBJTYPE type;
+    const char* told;
+  } cases[] = {
+      {"a file's name pasted", {{FileNameFormat(), named}}, {"ファイル"}, 0, false, OT_EMBEDDED, ""},
+      {"a file's name linked", {{CF_DIB, "dib"}, {FileNameFormat(), named}}, {"ファイル", "デバイス非依存ビットマップ"},
+       0, true, OT_LINK, ""},
+      {"a picture", {{CF_DIB, "dib"}}, {"デバイス非依存ビットマップ"}, 0, false, OT_UNKNOWN,
+       "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ形式がｻﾎﾟｰﾄされていません"},
+      {"a picture asked to link pastes it as a picture", {{CF_DIB, "dib"}}, {"デバイス非依存ビットマップ"}, 0, true,
+       OT_UNKNOWN, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ形式がｻﾎﾟｰﾄされていません"},
+      {"nothing that can be pasted", {{CF_TEXT, std::string("text", 5)}}, {}, -1, false, OT_UNKNOWN,
+       "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ形式が不明です"},
+      {"a file that is not there", {{FileNameFormat(), missing}}, {"ファイル"}, 0, false, OT_UNKNOWN,
+       "ｱｲﾃﾑの作成に失敗しました"},
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutOnClipboard(c.clipboard);
+    script::Reset();
+    std::vector<std::string> offered;
+    script::OnDialog("形式を選択して貼り付け", [&](HWND dlg) {
+      const int n = int(SendDlgItemMessageA(dlg, COlePasteSpecialDialog::kPasteList, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        char text[128] = "";
+        SendDlgItemMessageA(dlg, COlePasteSpecialDialog::kPasteList, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        offered.push_back(text);
+      }
+      // Paste is chosen at the start.
+      EXPECT_EQ(IsDlgButtonChecked(dlg, COlePasteSpecialDialog::kPasteNormal), UINT(BST_CHECKED));
+      SendDlgItemMessageA(dlg, COlePasteSpecialDialog::kPasteList, LB_SETCURSEL, WPARAM(c.pick), 0);
+      if (c.link)
+        CheckRadioButton(dlg, COlePasteSpecialDialog::kPasteNormal, COlePasteSpecialDialog::kPasteLink,
+                         COlePasteSpecialDialog::kPasteLink);
+      script::PressButton(dlg, IDOK);
+    });
+    doc_->SetModifiedFlag(FALSE);
+    SendMessageA(view_->m_hWnd, WM_COMMAND, ID_EDIT_PASTE_SPECIAL, 0);
+    Drain();
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(LastBox(), c.told);
+    if (*c.told) {
+      EXPECT_EQ(script::History().back().caption, "Tekuma Plugin");
+      EXPECT_EQ(script::History().back().type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+    }
+    if (c.type == OT_UNKNOWN) {
+      EXPECT_EQ(CLI_CountOleObject(), count);
+      continue;
+    }
+    ++count;
+    EXPECT_EQ(CLI_CountOleObject(), count);
+    ASSERT_NE(view_->GetSelection(), nullptr);
+    EXPECT_EQ(view_->GetSelection()->GetType(), c.type);
+    EXPECT_TRUE(doc_->IsModified());
+  }
+  PutOnClipboard({});
+}
+
+TEST_F(OleItems, PasteSpecialIsOfferedOnlyWhileTheClipboardNamesAFile) {
+  struct Recorder : CCmdUI {
+    void Enable(BOOL on) override { enabled = on, asked = true; }
+    BOOL enabled = FALSE;
+    bool asked = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<UINT, std::string>> clipboard;
+    bool open;  // someone else has the clipboard open
+    BOOL enabled;
+  } cases[] = {
+      {"empty", {}, false, FALSE},
+      {"a picture alone", {{CF_DIB, "dib"}}, false, FALSE},
+      {"a file's name", {{FileNameFormat(), Win(file_) + std::string(1, '\0')}}, false, TRUE},
+      {"a file's name on a clipboard held open", {{FileNameFormat(), Win(file_) + std::string(1, '\0')}}, true, FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutOnClipboard(c.clipboard);
+    if (c.open) {
+      ASSERT_TRUE(OpenClipboard(nullptr));
+    }
+    Recorder ui;
+    ui.m_nID = ID_EDIT_PASTE_SPECIAL;
+    EXPECT_TRUE(view_->OnCmdMsg(ID_EDIT_PASTE_SPECIAL, CN_UPDATE_COMMAND_UI, &ui));
+    EXPECT_TRUE(ui.asked);
+    EXPECT_EQ(ui.enabled, c.enabled);
+    if (c.open) CloseClipboard();
+  }
+  PutOnClipboard({});
+}
+
+TEST_F(OleItems, TheRightPressMenuOfAnItemDeletesItAndRunsItsVerbs) {
+  // An item that notes the verbs it is asked to run.
+  struct Noting : CTkmdCntrItem {
+    using CTkmdCntrItem::CTkmdCntrItem;
+    BOOL DoVerb(LONG verb, CView* view, LPMSG) override {
+      verbs.push_back(verb);
+      views.push_back(view);
+      return FALSE;
+    }
+    std::vector<LONG> verbs;
+    std::vector<CView*> views;
+  };
+  const std::string bmp = Bitmap(0, 0, 255);
+  Noting* item = new Noting(doc_);
+  ASSERT_TRUE(item->CreateFromBytes(bmp.data(), bmp.size(), "ビットマップ"));
+  CPoint at(200, 150);
+  item->Place(view_, &at);
+  item->SetDeviceRect(view_, CRect(180, 130, 220, 170));
+  struct Entry {
+    UINT id;
+    std::string text;
+    std::vector<std::pair<UINT, std::string>> sub;
+  };
+  std::vector<Entry> menu;
+  auto rightPress = [&](UINT choose) {
+    script::OnPopupMenu("", [&menu, choose](HMENU m) {
+      menu.clear();
+      for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        char text[128] = "";
+        GetMenuStringA(m, UINT(i), text, sizeof text, MF_BYPOSITION);
+        Entry e{GetMenuItemID(m, i), text, {}};
+        if (HMENU sub = GetSubMenu(m, i))
+          for (int k = 0; k < GetMenuItemCount(sub); ++k) {
+            char verb[128] = "";
+            GetMenuStringA(sub, UINT(k), verb, sizeof verb, MF_BYPOSITION);
+            e.sub.push_back({GetMenuItemID(sub, k), verb});
+          }
+        menu.push_back(e);
+      }
+      return choose;
+    });
+    SendMessageA(view_->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 150));
+    SendMessageA(view_->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
+    Drain();
+  };
+  // The second verb.
+  rightPress(ID_OLE_VERB_FIRST + 1);
+  ASSERT_EQ(menu.size(), 3u);
+  EXPECT_EQ(menu[0].id, 219u);
+  EXPECT_EQ(menu[0].text, "ビットマップ ｵﾌﾞｼﾞｪｸﾄの削除");
+  EXPECT_EQ(menu[1].id, 0u);  // the separator
+  EXPECT_EQ(menu[2].text, "ｵﾌﾞｼﾞｪｸﾄ");
+  EXPECT_EQ(menu[2].sub, (std::vector<std::pair<UINT, std::string>>{{ID_OLE_VERB_FIRST, "編集(&E)"},
+                                                                     {ID_OLE_VERB_FIRST + 1, "開く(&O)"}}));
+  EXPECT_EQ(item->verbs, std::vector<LONG>{1});
+  EXPECT_EQ(item->views, std::vector<CView*>{view_});
+  // The first: the primary verb.
+  rightPress(ID_OLE_VERB_FIRST);
+  EXPECT_EQ(item->verbs, (std::vector<LONG>{1, 0}));
+  // The delete.
+  rightPress(219);
+  EXPECT_EQ(CLI_CountOleObject(), 0);
+  EXPECT_EQ(view_->GetSelection(), nullptr);
+}
+
 TEST_F(OleItems, TrackerStyleAndPrintRectangleFollowTheItem) {
   ASSERT_EQ(Insert(200, 150, 60, 40), 1);
   CTkmdCntrItem* item = Item(1);
