@@ -3,18 +3,28 @@
 #include "core/commands/externaledit.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
 
 #include "core/api/cmdinput.h"
 #include "core/api/extobj.h"
 #include "core/api/rubber.h"
+#include "core/classlib/app.h"
+#include "core/classlib/file.h"
+#include "core/database/cmdlog.h"
 #include "core/database/extplace.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/shell/cursors.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/oleitems.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/shellcontrol.h"
 
 CAD_ExternalEditComClass ExternalEditCom;
+void (*APP_StructDumpHook)() = nullptr;
 
 namespace {
 // The object's rectangle where the current window shows it, in the drawing
@@ -116,8 +126,33 @@ enum : int {
   kScopeTable = 5012,
   kThickFrame = 5013,
   kThinRules = 5014,
+  kDeleteItem = 219,
+  kAddonDll = 9998,
+  kStructDump = 9999,
 };
 const unsigned kAlignBits[] = {CELL_LEFT, CELL_CENTER, CELL_RIGHT, CELL_SPACED, CELL_TOP, CELL_MIDDLE, CELL_BOTTOM};
+
+// The add-on: a plug-in module the user picks, loaded for the rest of the run.
+void LoadAddon() {
+  static C_FILE* dialog = new C_FILE;  // keeps the folder from one pick to the next
+  dialog->FileFilter("DLLﾌｧｲﾙ(*.dll)|*.dll|", 1);
+  dialog->OpenTitle("AddonするDLLの指定");
+  dialog->OpenFlags(4);
+  if (!dialog->OpenDialog(App.Window(), 0)) return;
+  const std::string path = dialog->FileName();
+  APP_WriteLog(0, "[%s]をﾛｰﾄﾞします。", path.c_str());
+  // The load makes the module's folder current; the program's own goes back.
+  char cwd[4096];
+  const bool haveCwd = getcwd(cwd, sizeof cwd) != nullptr;
+  const int loaded = App.LoadDLL(path.c_str());
+  if (haveCwd && chdir(cwd) != 0) APP_WriteLog(0, "Addon:cannot return to %s", cwd);
+  if (!loaded) {
+    const std::string text = "\"" + path + "\"\nが見つからないかﾊﾞｰｼﾞｮﾝが違います";
+    MessageBoxA(App.Hwnd(), text.c_str(), "Tekuma - DLLﾛｰﾄﾞｴﾗｰ", MB_OK | MB_ICONSTOP | MB_TASKMODAL | MB_SETFOREGROUND);
+    APP_WriteLog(0, "[%s]をﾛｰﾄﾞできませんでした。", path.c_str());
+  }
+  if (App.Hwnd()) DrawMenuBar(App.Hwnd());
+}
 
 void Item(int id, const char* text) { CLI_SetShortCutMenuItem(id, const_cast<char*>(text)); }
 void Check(int id, bool on) { CLI_SetShortCutMenuStatus(id, on ? 1 : 2); }
@@ -163,12 +198,36 @@ int CAD_ExternalEditComClass::RButtonDown(double, double) {
     CLI_DestroyShortCutMenu();
     return 0;
   }
+  CTkmdView* view = APP_GetView();
+  if (CTkmdCntrItem* item = view ? view->GetSelection() : nullptr) {
+    // The selected embedded item: its delete, and its verbs under "Object"
+    // (a chosen verb comes back to the view as ID_OLE_VERB_FIRST + verb).
+    char text[320];
+    std::snprintf(text, sizeof text, "%s ｵﾌﾞｼﾞｪｸﾄの削除", item->GetUserType(USERCLASSTYPE_SHORT).c_str());
+    CLI_CreateShortCutMenu();
+    Item(kDeleteItem, text);
+    CLI_SetShortCutMenuSeparator();
+    CLI_CreateShortCutMenuPopup(const_cast<char*>("ｵﾌﾞｼﾞｪｸﾄ"));
+    const std::vector<std::string> verbs = item->GetVerbNames();
+    for (size_t i = 0; i < verbs.size() && ID_OLE_VERB_FIRST + i <= ID_OLE_VERB_LAST; ++i)
+      Item(static_cast<int>(ID_OLE_VERB_FIRST + i), verbs[i].c_str());
+    CLI_CreateShortCutMenuPopupEnd();
+    CLI_PopupShortCutMenu();
+    CLI_DestroyShortCutMenu();
+    return 0;
+  }
   if (table > 0) return 0;
-  // Nothing selected: a plug-in may show its own menu, else the two selections.
+  // Nothing selected: a plug-in may show its own menu, else the two
+  // selections, and with Ctrl held the structure dump and the add-on load.
   if (APP_CallCustmHook("TKMD_CustmShortCutMenu") >= 1) return 0;
   CLI_CreateShortCutMenu();
   Item(1302, "ﾌﾟﾘﾐﾃｨﾌﾞ選択");
   Item(1303, "ｵﾌﾞｼﾞｪｸﾄ選択");
+  if (GetKeyState(VK_CONTROL) & 0x8000) {
+    CLI_SetShortCutMenuSeparator();
+    Item(kStructDump, "ﾃｰﾌﾞﾙ ﾀﾞﾝﾌﾟ");
+    Item(kAddonDll, "DLLのｱﾄﾞｵﾝ");
+  }
   CLI_PopupShortCutMenu();
   CLI_DestroyShortCutMenu();
   return 0;
@@ -177,13 +236,17 @@ int CAD_ExternalEditComClass::RButtonDown(double, double) {
 int CAD_ExternalEditComClass::ShortCut(int item) {
   if (APP_CallCustmHookInt("TKMD_CustmShortCutMenuExec", item) == 1) return 0;
   switch (item) {
-    case 219:
+    case kDeleteItem:
     case 1301:
     case 1302:
     case 1303:
     case 1304:
     case 1312:
     case 1313: ShellControl.ExecCommand(item, 0, 0); return 0;
+    case kStructDump:
+      if (APP_StructDumpHook) APP_StructDumpHook();
+      return 0;
+    case kAddonDll: LoadAddon(); return 0;
     case kScopeCell:
     case kScopeColumn:
     case kScopeRow:

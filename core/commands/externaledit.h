@@ -5,7 +5,10 @@
 // applied at the release. Over a handle the cursor shows the handle's
 // resize cursor. A right press on a cell of the selected table offers the
 // cell menu (alignment, hidden rules, the cells it changes, the table's
-// line styles); with nothing selected, the two selection commands.
+// line styles). A right press with an embedded item selected offers its
+// delete and its verbs; with nothing selected, the two selection commands,
+// and with Ctrl held the structure dump and the loading of an add-on
+// module as well.
 #pragma once
 
 #include "core/commands/drawcom.h"
@@ -32,6 +35,10 @@ class CAD_ExternalEditComClass : public CAD_DrawComClass {
   int m_cellAlign = -1, m_cellLine = -1;  // the chosen cell's flags as the menu opened
 };
 extern CAD_ExternalEditComClass ExternalEditCom;
+
+// Opens the structure-dump window (or refreshes it when it is open); set by
+// the structure dump. Unset, its menu item does nothing.
+extern void (*APP_StructDumpHook)();
 
 // The rectangle (x1, y1, x2, y2, lower corner first) after dragging handle
 // by (dx, dy): the inside moves it whole, a corner moves its two edges, a
