@@ -306,6 +306,8 @@ TEST_F(View, TheFinishButtonFollowsItsRequestAndEndsTheCommandsInput) {
 #include "core/shell/cursors.h"
 #include "platform/user/menu.h"
 #include "core/commands/externaledit.h"
+#include "core/classlib/app.h"
+#include "core/database/tests/logcapture.h"
 #include "core/geometry/sge_split.h"
 #include "core/database/custmdata.h"
 #include "core/database/hooks.h"
@@ -661,6 +663,100 @@ TEST_F(View, ARightPressOnATableCellOffersTheCellMenu) {
   EXPECT_EQ(CLI_GetTableStyle(id) & EXTERNAL_TABLE_FRAME, EXTERNAL_TABLE_FRAME);
   // Back to the cell scope for whoever comes next in this process.
   rightPressOnCell(5009);
+}
+
+TEST_F(View, WithCtrlHeldTheIdleMenuOffersTheStructureDumpAndLoadsAnAddOn) {
+  ASSERT_EQ(CommandState.Command, nullptr);
+  std::vector<UINT> offered;
+  auto rightPress = [&](bool ctrl, UINT choose) {
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    script::OnPopupMenu("", [&offered, choose](HMENU m) {
+      offered.clear();
+      for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        UINT item = GetMenuItemID(m, i);
+        offered.push_back(item == UINT(-1) ? 0 : item);
+      }
+      return choose;
+    });
+    At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
+    At(60, 60, WM_RBUTTONUP);
+    Drain();
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+  };
+  rightPress(false, 0);
+  EXPECT_EQ(offered, (std::vector<UINT>{1302, 1303}));
+  rightPress(true, 0);
+  EXPECT_EQ(offered, (std::vector<UINT>{1302, 1303, 0, 9999, 9998}));
+
+  // The structure dump opens through its hook; without one nothing happens.
+  script::Reset();
+  rightPress(true, 9999);
+  ASSERT_EQ(script::History().size(), 1u);  // the menu alone
+  static int dumps = 0;
+  dumps = 0;
+  APP_StructDumpHook = [] { ++dumps; };
+  rightPress(true, 9999);
+  APP_StructDumpHook = nullptr;
+  EXPECT_EQ(dumps, 1);
+
+  // The add-on: a module picked in the open dialog, loaded; a missing one is told.
+  LogCapture log;
+  ASSERT_TRUE(log.Ready());
+  const std::string built = Win(std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell/TestNoExport.dll");
+  const std::string missing = Win(std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell/Missing.dll");
+  struct Case {
+    const char* name;
+    std::string path;  // "" cancels the dialog
+    LONG loaded;
+    std::vector<std::string> lines;
+    std::string told;
+  } cases[] = {
+      {"a module", built, 1, {"[" + built + "]をﾛｰﾄﾞします。"}, ""},
+      {"a module that is not there", missing, 0,
+       {"[" + missing + "]をﾛｰﾄﾞします。", "[" + missing + "]をﾛｰﾄﾞできませんでした。"},
+       "\"" + missing + "\"\nが見つからないかﾊﾞｰｼﾞｮﾝが違います"},
+      {"cancelled", "", 0, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script::Reset();
+    script::FileRequest asked;
+    script::OnFileDialog("", [&](script::FileRequest& r) {
+      asked = r;
+      r.path = c.path;
+      return !c.path.empty();
+    });
+    const LONG before = App.CountDll();
+    log.Take();
+    rightPress(true, 9998);
+    EXPECT_EQ(asked.title, "AddonするDLLの指定");
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters[0].first, "DLLﾌｧｲﾙ(*.dll)");
+    EXPECT_EQ(asked.filters[0].second, "*.dll");
+    EXPECT_EQ(asked.flags & OFN_HIDEREADONLY, DWORD(OFN_HIDEREADONLY));
+    EXPECT_EQ(App.CountDll() - before, c.loaded);
+    if (App.CountDll() > before) App.DropDLL(App.CountDll() - 1);
+    std::vector<std::string> lines;
+    for (const std::string& l : log.Take())
+      if (l.find("ﾛｰﾄﾞ") != std::string::npos) lines.push_back(l);
+    EXPECT_EQ(lines, c.lines);
+    std::string told;
+    UINT type = 0;
+    std::string caption;
+    for (const script::Shown& sh : script::History()) {
+      if (sh.kind != "messagebox") continue;
+      told = sh.text, caption = sh.caption, type = sh.type;
+    }
+    EXPECT_EQ(told, c.told);
+    if (!told.empty()) {
+      EXPECT_EQ(caption, "Tekuma - DLLﾛｰﾄﾞｴﾗｰ");
+      EXPECT_EQ(type & (MB_ICONMASK | MB_TASKMODAL | MB_SETFOREGROUND),
+                UINT(MB_ICONSTOP | MB_TASKMODAL | MB_SETFOREGROUND));
+    }
+  }
 }
 
 }  // namespace
