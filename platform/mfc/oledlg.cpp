@@ -92,7 +92,8 @@ INT_PTR CALLBACK PasteProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     SetWindowLongPtrA(dlg, DWL_USER, lp);
     run = reinterpret_cast<PasteRun*>(lp);
     HWND list = GetDlgItem(dlg, COlePasteSpecialDialog::kPasteList);
-    for (const auto& e : run->dialog->m_offered) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
+    for (const auto& e : run->dialog->m_offered)
+      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
     if (!run->dialog->m_offered.empty()) SendMessageA(list, LB_SETCURSEL, 0, 0);
     const bool link = !(run->dialog->m_dwFlags & PSF_SELECTPASTE) && (run->dialog->m_dwFlags & PSF_SELECTPASTELINK);
     CheckDlgButton(dlg, link ? COlePasteSpecialDialog::kPasteLink : COlePasteSpecialDialog::kPasteNormal, BST_CHECKED);

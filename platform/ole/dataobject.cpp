@@ -50,8 +50,8 @@ BOOL COleDataObject::AttachClipboard() {
   m_items.clear();
   m_next = 0;
   for (UINT f = EnumClipboardFormats(0); f != 0; f = EnumClipboardFormats(f)) {
-    const bool drawingObject = f == CF_BITMAP || f == CF_PALETTE || f == CF_ENHMETAFILE ||
-                               (f >= CF_GDIOBJFIRST && f <= CF_GDIOBJLAST);
+    const bool drawingObject =
+        f == CF_BITMAP || f == CF_PALETTE || f == CF_ENHMETAFILE || (f >= CF_GDIOBJFIRST && f <= CF_GDIOBJLAST);
     const bool noMemory = drawingObject || f == CF_OWNERDISPLAY || (f >= CF_PRIVATEFIRST && f <= CF_PRIVATELAST);
     if (f > 0xFFFF) continue;
     if (noMemory) {
