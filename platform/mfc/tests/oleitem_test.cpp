@@ -2,9 +2,13 @@
 // and the rectangle tracker that moves and resizes them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/paths.h"
 #include "platform/mfc/afxole.h"
 
 namespace {
@@ -138,6 +142,45 @@ TEST(OleItems, NoServerRunsForAnItem) {
   EXPECT_EQ(item->GetItemState(), COleClientItem::loadedState);
   item->Delete(TRUE);
   EXPECT_TRUE(doc.ClientItems().empty());
+}
+
+TEST(OleItems, DataThatNamesAFileGivesTheFilesObjectEmbeddedOrLinked) {
+  char folder[] = "/tmp/tekuma-olefrom-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/a.txt";
+  FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("abc", f);
+  std::fclose(f);
+  const std::string win = winpath::ToWindows(file);
+  const CLIPFORMAT name = static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kAfxFileNameFormat));
+  struct Case {
+    const char* label;
+    CLIPFORMAT format;
+    std::string bytes;
+    bool made;
+  } cases[] = {
+      {"a path ending in a zero", name, win + std::string(1, '\0'), true},
+      {"a path without its zero", name, win, true},
+      {"bytes after the zero are not the path", name, win + std::string(1, '\0') + "\\junk", true},
+      {"an empty name", name, std::string(1, '\0'), false},
+      {"a file that is not there", name, win + "x", false},
+      {"text is no file name", CF_TEXT, win + std::string(1, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    COleDataObject data;
+    data.SetData(c.format, c.bytes.data(), c.bytes.size());
+    COleClientItem embedded, linked;
+    EXPECT_EQ(embedded.CreateFromData(&data), c.made);
+    EXPECT_EQ(linked.CreateLinkFromData(&data), c.made);
+    if (!c.made) continue;
+    EXPECT_EQ(embedded.GetType(), OT_EMBEDDED);
+    EXPECT_EQ(linked.GetType(), OT_LINK);
+    EXPECT_EQ(std::string(embedded.m_data.begin(), embedded.m_data.end()), "abc");
+  }
+  std::remove(file.c_str());
+  rmdir(folder);
 }
 
 TEST(RectTracker, HandlesResizeAndTheMiddleMoves) {
