@@ -329,6 +329,7 @@ class CAD_WindowData {
   // ----- Window paint passes (windowpaint.cpp) -----
   // Whether prim index drew anything at the last full paint: 1 in reference
   // mode, while the bits are stale and for indices beyond the bits.
+  // (Inline below: a paint asks once per prim.)
   LONG IsPrimVisible(LONG index) const;
   void SetPrimVisible(LONG index, LONG on);
   // The whole drawing of the current project, and what was added since.
@@ -719,6 +720,21 @@ class CAD_WindowData {
   LONG m_windowId = 0;
   LONG m_gdiCacheResets = 0;
 };
+
+inline LONG CAD_WindowData::IsPrimVisible(LONG index) const {
+  if (m_referMode || !m_visibilityValid || !m_visibilityBits) return 1;
+  if (index < 0 || index >= LONG(kVisibilityBytes) * 8) return 1;
+  return (m_visibilityBits[index / 8] >> (index % 8)) & 1;
+}
+
+inline void CAD_WindowData::SetPrimVisible(LONG index, LONG on) {
+  if (m_referMode || !m_visibilityBits || index < 0 || index >= LONG(kVisibilityBytes) * 8) return;
+  const char mask = char(1 << (index % 8));
+  if (on)
+    m_visibilityBits[index / 8] = char(m_visibilityBits[index / 8] | mask);
+  else
+    m_visibilityBits[index / 8] = char(m_visibilityBits[index / 8] & ~mask);
+}
 
 // ----- Text drawing -----
 // The neutral font selected while a text font is replaced.

@@ -185,12 +185,11 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     CAD_DrawElement el;
     for (LONG k = 0; k < count; ++k) {
       const LONG index = first + k;
-      CAD_PointRec rec;
       char kind = 0;
-      if (cad::Get(m_points, index, rec)) {
+      if (const CAD_PointRec* rec = cad::At<const CAD_PointRec>(m_points, index)) {
         LONG cursor = index;
         t.Cursor = index;
-        kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
+        kind = ApplyPrimTransformForPaint(&t, rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
                                           s.splineY.data(), s.Capacity());
       }
       lastOutline = index;
@@ -314,8 +313,11 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       CAD_DrawElement el;
       for (LONG k = 0; k < count; ++k) {
         const LONG index = first + k;
-        CAD_PointRec rec;
-        if (!cad::Get(table, index, rec)) continue;
+        // Read in place: a copy on the stack would be read back before its
+        // stores have landed, which stalls the loop on every point.
+        const CAD_PointRec* at = cad::At<const CAD_PointRec>(table, index);
+        if (!at) continue;
+        const CAD_PointRec& rec = *at;
         // The prim's stored hatch lines follow its outline: they take the
         // pattern's pen.
         if (prim.Pattern != 0 && ((!fromEnvelope && (prim.Flags & PRIM_HATCHING) && index == lastOutline + 1) ||
