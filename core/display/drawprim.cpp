@@ -394,7 +394,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
             if (prim.Font != 0) {
               CAD_FontStruct probe;
               const short font = m_fonts.Get(&probe, prim.Font) == 0 ? prim.Font : 1;
-              w->SelectTextFont(font, prim.Color, erase, highlight, A);
+              w->SelectTextFontLater(font, prim.Color, erase, highlight, A);
             }
             const int alignment = AlignmentOf(e[5]);
             const CAD_FontStruct font = *w->GetFontRec();
