@@ -100,6 +100,15 @@ inline void QuickLineTo(CAD_WindowData* w, double x, double y) {
     w->PolyLineTo(x, y);
 }
 
+// PolyMoveTo for the first point of a run on an empty buffer (each pass
+// empties it first): nothing to plot before, so the point goes straight in.
+inline void QuickMoveTo(CAD_WindowData* w, double x, double y) {
+  if (CurGdi && !w->m_recordMode && !w->IsPlotSuppressed() && CAD_PolyBuffer.Count == 0)
+    CAD_StorePolyPoint(CAD_POLY_START, x, y);
+  else
+    w->PolyMoveTo(x, y);
+}
+
 }  // namespace
 
 LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,
@@ -339,7 +348,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
         double* e = el.E;
         switch (kind) {
           case 1:
-            w->PolyMoveTo(e[0], e[1]);
+            QuickMoveTo(w, e[0], e[1]);
             moveX = e[0], moveY = e[1];
             ++counter;
             break;
