@@ -179,10 +179,12 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   if (mode < 1 || mode > 4) mode = 1;
 
   OrderRanks ranks(*w);
-  // The buckets of the last paint are reused (painting runs on the
-  // user-interface thread): a paint of many prims would otherwise allocate,
-  // and fault in, their whole size again each time. A paint that starts
-  // while another is collecting or painting gets buckets of its own.
+  // The buckets of the last paint are reused: a paint of many prims would
+  // otherwise allocate, and fault in, their whole size again each time.
+  // Painting runs on the user-interface thread only (the shell's download
+  // worker never paints, and the device layer guards its own handle table),
+  // so no lock is taken; a paint that starts while another is collecting or
+  // painting gets buckets of its own.
   static Buckets kept(0, 0);
   static bool keptBusy = false;
   std::unique_ptr<Buckets> own;
