@@ -13,7 +13,10 @@
 // context), so the replay makes exactly the calls the paint made, through
 // the same entry points, with no file format in between.
 //
-// bench_paint [runs] [--save FILE] [--check FILE] [--png FILE] [--paint-only | --lines-only]
+// Also the paint with every device call swallowed by the recorder: the
+// paint's own work, which alone bounds the first ratio from below.
+//
+// bench_paint [runs] [--save FILE] [--check FILE] [--png FILE] [--paint-only | --own-only | --lines-only]
 //   --save writes the painted pixels, --check compares the paint with such
 //   a file (exit 1 when a pixel differs), --png writes the picture.
 #include <cairo.h>
@@ -91,6 +94,11 @@ struct Logged {
   RECT rect{};
   UINT flags = 0;
   std::shared_ptr<gdi_impl::Object> obj;
+};
+
+// Takes every call and draws nothing.
+struct Swallower : gdi_impl::Recorder {
+  BOOL Record(gdi_impl::DCObj&, const gdi_impl::Call&) override { return TRUE; }
 };
 
 struct Tracer : gdi_impl::Recorder {
@@ -472,11 +480,15 @@ bool ReadFile(const std::string& path, std::vector<uint32_t>& px) {
 int main(int argc, char** argv) {
   int runs = 5;
   std::string save, check, png;
-  bool paintOnly = false, linesOnly = false;  // for a profiler: the paints, or the lines' replay, alone
+  // For a profiler: the paints, the paints without the device, or the
+  // lines' replay, alone.
+  bool paintOnly = false, ownOnly = false, linesOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--paint-only")
       paintOnly = true;
+    else if (a == "--own-only")
+      ownOnly = true;
     else if (a == "--lines-only")
       linesOnly = true;
     else if (a == "--save" && i + 1 < argc)
@@ -511,12 +523,20 @@ int main(int argc, char** argv) {
   paint();  // extents are measured on the first paint
   paint();
   const std::vector<uint32_t> painted = canvas.Pixels();
+  auto dcObj = gdi_impl::DCOf(canvas.dc);
+  auto ownWork = [&] {
+    dcObj->recorder = std::make_unique<Swallower>();
+    const double t = Best(runs, paint);
+    dcObj->recorder.reset();
+    return t;
+  };
+  if (ownOnly) return std::printf("paint without the device %.2f ms\n", ownWork() * 1e3), 0;
   const double tPaint = Best(runs, paint);
   if (paintOnly) return std::printf("full paint %.2f ms\n", tPaint * 1e3), 0;
+  const double tOwn = ownWork();
 
   // The paint's calls.
   std::vector<Logged> log;
-  auto dcObj = gdi_impl::DCOf(canvas.dc);
   dcObj->recorder = std::make_unique<Tracer>(&log);
   paint();
   dcObj->recorder.reset();
@@ -544,6 +564,7 @@ int main(int argc, char** argv) {
   std::printf("replay draws the paint's pixels: %s\n", replayed ? "yes" : "NO");
   std::printf("full paint            %8.2f ms\n", tPaint * 1e3);
   std::printf("its calls replayed    %8.2f ms   paint / replay %.2f (at most 1.3)\n", tReplay * 1e3, tPaint / tReplay);
+  std::printf("paint, calls swallowed%8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplay);
 
   // Lines against a plain Bresenham.
   const std::vector<Seg> segs = Segments(log);

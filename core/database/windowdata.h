@@ -329,6 +329,7 @@ class CAD_WindowData {
   // ----- Window paint passes (windowpaint.cpp) -----
   // Whether prim index drew anything at the last full paint: 1 in reference
   // mode, while the bits are stale and for indices beyond the bits.
+  // (Inline below: a paint asks once per prim.)
   LONG IsPrimVisible(LONG index) const;
   void SetPrimVisible(LONG index, LONG on);
   // The whole drawing of the current project, and what was added since.
@@ -550,6 +551,14 @@ class CAD_WindowData {
   // The device font and text colour of a text of the font; primScale is
   // the scale of the prim's layer. Answers 0.
   LONG SelectTextFont(short fontId, short colorId, int erase, int highlight, double primScale);
+  // The same, with the device font made only when a text is drawn in it
+  // (RealizeTextFont): a text too small to read is drawn as its box and
+  // needs none, and the font object holds one font at a time, so a paint
+  // that alternates fonts would otherwise make one for nearly every text.
+  LONG SelectTextFontLater(short fontId, short colorId, int erase, int highlight, double primScale);
+  // Makes and selects the device font that SelectTextFontLater left to be
+  // made, if any.
+  void RealizeTextFont();
   // Loads the hatch pattern record (pattern 1 when the id is unknown).
   LONG SelectPattern(short patternId);
   // ----- Style records from elsewhere -----
@@ -586,6 +595,9 @@ class CAD_WindowData {
   void LoadColor(CAD_ColorStruct* out, int16_t id);
   void LoadColorUncached(CAD_ColorStruct* out, int16_t id);
   void LoadFont(int16_t id);
+  // Both forms of the text font selection; later: the device font is left
+  // to RealizeTextFont.
+  LONG ChooseTextFont(short fontId, short colorId, int erase, int highlight, double primScale, bool later);
   void LoadPattern(int16_t id);
   CAD_StyleSource* m_styleSource = nullptr;
   // The colour records LoadColor gave, by id (0 .. 255, the ids prims
@@ -651,6 +663,16 @@ class CAD_WindowData {
   LONG m_fontHighlight = 0;
   int16_t m_fontColorId = 0;
   double m_fontPrimScale = 0.0;
+  // The device font chosen but not made yet (SelectTextFontLater), as it
+  // was described when chosen.
+  struct PendingFont {
+    bool pending = false;
+    char face[28] = {};
+    int height = 0, weight = 0;
+    unsigned char italic = 0;
+    bool widthFactorUsed = false;
+    double widthFactor = 0.0;
+  } m_pendingFont;
   double m_zoom = 1.0;
   double m_offsetX = 0.0;
   double m_offsetY = 0.0;
@@ -719,6 +741,21 @@ class CAD_WindowData {
   LONG m_windowId = 0;
   LONG m_gdiCacheResets = 0;
 };
+
+inline LONG CAD_WindowData::IsPrimVisible(LONG index) const {
+  if (m_referMode || !m_visibilityValid || !m_visibilityBits) return 1;
+  if (index < 0 || index >= LONG(kVisibilityBytes) * 8) return 1;
+  return (m_visibilityBits[index / 8] >> (index % 8)) & 1;
+}
+
+inline void CAD_WindowData::SetPrimVisible(LONG index, LONG on) {
+  if (m_referMode || !m_visibilityBits || index < 0 || index >= LONG(kVisibilityBytes) * 8) return;
+  const char mask = char(1 << (index % 8));
+  if (on)
+    m_visibilityBits[index / 8] = char(m_visibilityBits[index / 8] | mask);
+  else
+    m_visibilityBits[index / 8] = char(m_visibilityBits[index / 8] & ~mask);
+}
 
 // ----- Text drawing -----
 // The neutral font selected while a text font is replaced.

@@ -100,6 +100,15 @@ inline void QuickLineTo(CAD_WindowData* w, double x, double y) {
     w->PolyLineTo(x, y);
 }
 
+// PolyMoveTo for the first point of a run on an empty buffer (each pass
+// empties it first): nothing to plot before, so the point goes straight in.
+inline void QuickMoveTo(CAD_WindowData* w, double x, double y) {
+  if (CurGdi && !w->m_recordMode && !w->IsPlotSuppressed() && CAD_PolyBuffer.Count == 0)
+    CAD_StorePolyPoint(CAD_POLY_START, x, y);
+  else
+    w->PolyMoveTo(x, y);
+}
+
 }  // namespace
 
 LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,
@@ -185,12 +194,11 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     CAD_DrawElement el;
     for (LONG k = 0; k < count; ++k) {
       const LONG index = first + k;
-      CAD_PointRec rec;
       char kind = 0;
-      if (cad::Get(m_points, index, rec)) {
+      if (const CAD_PointRec* rec = cad::At<const CAD_PointRec>(m_points, index)) {
         LONG cursor = index;
         t.Cursor = index;
-        kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
+        kind = ApplyPrimTransformForPaint(&t, rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
                                           s.splineY.data(), s.Capacity());
       }
       lastOutline = index;
@@ -314,8 +322,11 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       CAD_DrawElement el;
       for (LONG k = 0; k < count; ++k) {
         const LONG index = first + k;
-        CAD_PointRec rec;
-        if (!cad::Get(table, index, rec)) continue;
+        // Read in place: a copy on the stack would be read back before its
+        // stores have landed, which stalls the loop on every point.
+        const CAD_PointRec* at = cad::At<const CAD_PointRec>(table, index);
+        if (!at) continue;
+        const CAD_PointRec& rec = *at;
         // The prim's stored hatch lines follow its outline: they take the
         // pattern's pen.
         if (prim.Pattern != 0 && ((!fromEnvelope && (prim.Flags & PRIM_HATCHING) && index == lastOutline + 1) ||
@@ -337,7 +348,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
         double* e = el.E;
         switch (kind) {
           case 1:
-            w->PolyMoveTo(e[0], e[1]);
+            QuickMoveTo(w, e[0], e[1]);
             moveX = e[0], moveY = e[1];
             ++counter;
             break;
@@ -392,7 +403,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
             if (prim.Font != 0) {
               CAD_FontStruct probe;
               const short font = m_fonts.Get(&probe, prim.Font) == 0 ? prim.Font : 1;
-              w->SelectTextFont(font, prim.Color, erase, highlight, A);
+              w->SelectTextFontLater(font, prim.Color, erase, highlight, A);
             }
             const int alignment = AlignmentOf(e[5]);
             const CAD_FontStruct font = *w->GetFontRec();

@@ -52,18 +52,28 @@ void CAD_WindowData::LoadPattern(int16_t id) {
   }
 }
 
-LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int highlight, double primScale) {
+// Both forms of the text font selection; later: the device font is left to
+// RealizeTextFont.
+LONG CAD_WindowData::ChooseTextFont(short fontId, short colorId, int erase, int highlight, double primScale,
+                                    bool later) {
   if (!CurFile && !m_styleSource) return 0;
   if (fontId == m_font.Id && m_fontLayerStamp == m_workLayerIdx && erase == m_fontErase &&
-      highlight == m_fontHighlight && colorId == m_fontColorId && std::fabs(primScale - m_fontPrimScale) < 1e-5)
+      highlight == m_fontHighlight && colorId == m_fontColorId &&
+      std::fabs(primScale - m_fontPrimScale) < 1e-5) {
+    // Whoever selects now may draw with the device's font at once.
+    if (!later) RealizeTextFont();
     return 0;
+  }
   m_fontErase = erase;
   m_fontHighlight = highlight;
   m_fontColorId = colorId;
   m_fontPrimScale = primScale;
   m_fontLayerStamp = m_workLayerIdx;
+  // A font chosen before and never made is not wanted any more.
+  m_pendingFont.pending = false;
 
   LoadFont(fontId);
+  const CAD_FontStruct& font = m_font;
 
   COLORREF rgb;
   if (erase) {
@@ -73,10 +83,10 @@ LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int 
   } else {
     rgb = CAD_Rgb(m_penColor);
     CAD_ColorStruct c;
-    if (m_font.Color != 0) {
+    if (font.Color != 0) {
       if (m_styleSource) {
-        if (m_styleSource->GetColor(m_font.Color, &c) == 0) rgb = CAD_Rgb(c);
-      } else if (StyleProject()->GetColorOrDefault(&c, m_font.Color) == 0) {
+        if (m_styleSource->GetColor(font.Color, &c) == 0) rgb = CAD_Rgb(c);
+      } else if (StyleProject()->GetColorOrDefault(&c, font.Color) == 0) {
         rgb = CAD_Rgb(c);
       }
     }
@@ -88,26 +98,46 @@ LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int 
   // ratio (and never while printing), so the text forms of the conversions
   // give the plain result otherwise.
   int h;
-  if (m_font.SizeType == 1) {
+  if (font.SizeType == 1) {
     // A prim layer without a usable scale takes the size as it stands.
     double ratio = std::isfinite(primScale) && primScale > 0 ? GetWorkLayerScale() / primScale : 1.0;
-    h = TextLengthToDevice(m_font.Size * ratio);
+    h = TextLengthToDevice(font.Size * ratio);
   } else {
-    h = TextPaperLengthToDevice(m_font.Size);
+    h = TextPaperLengthToDevice(font.Size);
   }
   if (h < 1) h = 1;
 
-  CurGdi->Font(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
-  char face[sizeof m_font.FaceName + 1];
-  sjis::CopyBounded(face, sizeof face, m_font.FaceName, strnlen(m_font.FaceName, sizeof m_font.FaceName));
-  const unsigned char italic = m_font.Italic ? 1 : 0;
-  HFONT made;
-  if (m_font.Frame >= 4 && m_font.Frame <= 7)
-    made = Font.Font(face, h, m_font.Weight, italic, 0, m_font.WidthFactor);
-  else
-    made = Font.Font(face, h, m_font.Weight, italic, 0);
-  if (made) CurGdi->Font(made);
+  PendingFont& p = m_pendingFont;
+  static_assert(sizeof p.face == sizeof font.FaceName + 1, "room for the face name and its end");
+  sjis::CopyBounded(p.face, sizeof p.face, font.FaceName, strnlen(font.FaceName, sizeof font.FaceName));
+  p.height = h;
+  p.weight = font.Weight;
+  p.italic = font.Italic ? 1 : 0;
+  p.widthFactorUsed = font.Frame >= 4 && font.Frame <= 7;
+  p.widthFactor = font.WidthFactor;
+  p.pending = true;
+  if (!later) RealizeTextFont();
   return 0;
+}
+
+LONG CAD_WindowData::SelectTextFont(short fontId, short colorId, int erase, int highlight, double primScale) {
+  return ChooseTextFont(fontId, colorId, erase, highlight, primScale, false);
+}
+
+LONG CAD_WindowData::SelectTextFontLater(short fontId, short colorId, int erase, int highlight, double primScale) {
+  return ChooseTextFont(fontId, colorId, erase, highlight, primScale, true);
+}
+
+void CAD_WindowData::RealizeTextFont() {
+  PendingFont& p = m_pendingFont;
+  if (!p.pending || !CurGdi) return;
+  p.pending = false;
+  // The stock font first, so that the font being replaced is no longer in
+  // the device when the font object deletes it.
+  CurGdi->Font(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+  HFONT made = p.widthFactorUsed ? Font.Font(p.face, p.height, p.weight, p.italic, 0, p.widthFactor)
+                                 : Font.Font(p.face, p.height, p.weight, p.italic, 0);
+  if (made) CurGdi->Font(made);
 }
 
 LONG CAD_WindowData::SelectPattern(short patternId) {

@@ -206,6 +206,64 @@ void DrawDeviceRun(int n) {
   CurGdi->Polyline(CAD_PolyBuffer.Device, n);
 }
 
+// The screen mapping of an unturned view with its factors read once, for a
+// buffer whose points all lie in the view: the same operations in the same
+// order as cad_view::WorldToDevice, so the same device points bit for bit.
+struct ScreenMap {
+  double scale, offsetX, offsetY, originX, originY, ratio, centerX, centerY;
+  bool divide;
+  explicit ScreenMap(const CAD_WindowData& w)
+      : scale(cad_view::LayerScale(w.m_workLayer.Scale)),
+        offsetX(w.m_offsetX),
+        offsetY(w.m_offsetY),
+        originX(w.m_workLayer.OriginX),
+        originY(w.m_workLayer.OriginY),
+        ratio(w.m_drawLayer.DisplayRatio),
+        centerX(w.m_centerX),
+        centerY(w.m_centerY),
+        divide(scale != 1.0) {}
+  void Map(double x, double y, POINT* p) const {
+    if (divide) {
+      x /= scale;
+      y /= scale;
+    }
+    p->x = cad_view::RoundDevice((x + offsetX + originX) * ratio + centerX);
+    p->y = cad_view::RoundDevice(-(y + offsetY + originY) * ratio + centerY);
+  }
+};
+
+// PlotPolyBuffer for that buffer: nothing is cut, so each run is its
+// points in order, drawn where the next run starts and at the end.
+void PlotInsideBuffer(const CAD_WindowData& w) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const ScreenMap map(w);
+  POINT* dev = b.Device;
+  const char* kind = b.Kind;
+  const int count = b.Count;
+  int run = 0;
+  for (int i = 0; i + 1 < count; ++i) {
+    if (kind[i] == CAD_POLY_START && run > 0) {
+      dev[run].x = dev[run - 1].x < 2147483647 ? dev[run - 1].x + 1 : dev[run - 1].x;
+      dev[run].y = dev[run - 1].y;
+      DrawDeviceRun(CAD_PenWidth < 2 ? run + 1 : run);
+      run = 0;
+    }
+    if (kind[i + 1] != CAD_POLY_LINE) continue;
+    if (run >= CAD_POLY_POINTS - 1) {
+      DrawDeviceRun(run);
+      b.OutputFlag = 1;
+      dev[0] = dev[run - 1];
+      run = 1;
+    }
+    map.Map(b.X[i], b.Y[i], &dev[run++]);
+    if (i + 2 >= count || kind[i + 2] != CAD_POLY_LINE) map.Map(b.X[i + 1], b.Y[i + 1], &dev[run++]);
+  }
+  if (run > 0) {
+    DrawDeviceRun(run);
+    b.OutputFlag = 1;
+  }
+}
+
 }  // namespace
 
 void CAD_WindowData::PlotPolyBuffer() {
@@ -228,6 +286,10 @@ void CAD_WindowData::PlotPolyBuffer() {
     const double x0 = m_viewRect[0], y0 = m_viewRect[1], x1 = m_viewRect[2], y1 = m_viewRect[3];
     // Every point tested, without a branch per point.
     for (int i = 0; i < count; ++i) inside &= (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
+    if (inside && !m_drawAngleOn) {
+      PlotInsideBuffer(*this);
+      return;
+    }
   }
   for (int i = 0; i + 1 < count; ++i) {
     if (b.Kind[i] == CAD_POLY_START && run > 0) {

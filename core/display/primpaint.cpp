@@ -5,6 +5,7 @@
 // and repaint lists that the incremental paint of the window runs.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/database/filedata.h"
@@ -60,9 +61,15 @@ struct OrderRanks {
 struct Buckets {
   std::vector<LONG> firstFill;
   std::vector<std::vector<LONG>> behind, base, front;
-  Buckets(int P, int N) : base(2) {
-    if (P > 0) behind.resize(size_t(2) * size_t(P + 1));
-    if (N > 0) front.resize(size_t(2) * size_t(N + 1));
+  Buckets(int P, int N) { Reset(P, N); }
+  // Empty, sized for P and N ranks; what the lists held is kept for reuse.
+  void Reset(int P, int N) {
+    firstFill.clear();
+    for (auto* list : {&behind, &base, &front})
+      for (std::vector<LONG>& bucket : *list) bucket.clear();
+    base.resize(2);
+    behind.resize(P > 0 ? size_t(2) * size_t(P + 1) : 0);
+    front.resize(N > 0 ? size_t(2) * size_t(N + 1) : 0);
   }
   void Base(bool filled, LONG i) { base[filled ? 0 : 1].push_back(i); }
   // Bucket rank(v) of the behind (v > 0) or front (v < 0) list (modes 1 and
@@ -172,7 +179,30 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   if (mode < 1 || mode > 4) mode = 1;
 
   OrderRanks ranks(*w);
-  Buckets b(ranks.P, ranks.N);
+  // The buckets of the last paint are reused: a paint of many prims would
+  // otherwise allocate, and fault in, their whole size again each time.
+  // Painting runs on the user-interface thread only (the shell's download
+  // worker never paints, and the device layer guards its own handle table),
+  // so no lock is taken; a paint that starts while another is collecting or
+  // painting gets buckets of its own.
+  static Buckets kept(0, 0);
+  static bool keptBusy = false;
+  std::unique_ptr<Buckets> own;
+  Buckets* bp = &kept;
+  if (keptBusy) {
+    own = std::make_unique<Buckets>(ranks.P, ranks.N);
+    bp = own.get();
+  } else {
+    kept.Reset(ranks.P, ranks.N);
+    keptBusy = true;
+  }
+  struct Release {
+    bool mine;
+    ~Release() {
+      if (mine) keptBusy = false;
+    }
+  } release{bp == &kept};
+  Buckets& b = *bp;
 
   // Collection.
   int layerIdx = -1;

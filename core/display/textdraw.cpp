@@ -166,6 +166,7 @@ int CAD_WindowData::TextVisible(double x, double y, double extentX, double exten
 // Rotation of the device font for a text at angle (radians); fitted texts
 // flip their degrees rather than their radians.
 void CAD_WindowData::RotateTextFont(double angle, int fitted) {
+  RealizeTextFont();
   double a = AddDrawAngle(angle);
   const bool flip = IsMetaFile() || (IsPrinting() && GetPrintTextAngle());
   double degrees;

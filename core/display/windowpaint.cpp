@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr LONG kVisibilityPrims = LONG(kVisibilityBytes) * 8;
-
 COLORREF SystemRgb(LONG id) { return static_cast<COLORREF>(SystemColorTable.GetRgb(static_cast<int16_t>(id))); }
 
 // Prims and external objects from the painted counts on (or all of them),
@@ -52,23 +50,6 @@ void PaintProject(CAD_WindowData& w, CAD_FileData& f, bool fromPainted) {
 }
 
 }  // namespace
-
-// ----- Visibility bits -----
-
-LONG CAD_WindowData::IsPrimVisible(LONG index) const {
-  if (m_referMode || !m_visibilityValid || !m_visibilityBits) return 1;
-  if (index < 0 || index >= kVisibilityPrims) return 1;
-  return (m_visibilityBits[index / 8] >> (index % 8)) & 1;
-}
-
-void CAD_WindowData::SetPrimVisible(LONG index, LONG on) {
-  if (m_referMode || !m_visibilityBits || index < 0 || index >= kVisibilityPrims) return;
-  const char mask = char(1 << (index % 8));
-  if (on)
-    m_visibilityBits[index / 8] = char(m_visibilityBits[index / 8] | mask);
-  else
-    m_visibilityBits[index / 8] = char(m_visibilityBits[index / 8] & ~mask);
-}
 
 // ----- Full and incremental paint -----
 

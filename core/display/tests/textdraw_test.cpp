@@ -183,6 +183,52 @@ TEST_F(TextDrawing, SmallTextsAreBoxesOnTheScreenOnly) {
   }
 }
 
+// A font chosen for later is made only when a text is drawn in it: the
+// boxes of small texts make none, a text drawn later comes out as with the
+// font made at once, and a plain selection of the same font makes it.
+TEST_F(TextDrawing, AFontChosenForLaterIsMadeOnlyForATextDrawnInIt) {
+  const HDC dc = canvas_->dc;
+  gdi_.Pen(Pen.Create(1, 1, kPen));
+  Draw("HH");
+  const std::vector<uint32_t> madeAtOnce = canvas_->Snapshot();
+  ASSERT_GT(InkCount(), 0);
+
+  CAD_FontStruct small = font_;
+  small.Id = 3;
+  small.Size = 1.0;  // 4 pixels: drawn as its box
+  if (f->m_fonts.Modify(&small) < 0) f->m_fonts.Set(&small, -1);
+  const HFONT before = Font.Font();
+  w->SelectTextFontLater(3, 1, 0, 0, 100.0);
+  Clear();
+  std::string t("HH");
+  w->DrawText(0, 0, 0, 1000.0, 100.0, &t[0], 0x11, 0, 100.0);
+  w->FlushPolyBuffer();
+  EXPECT_GT(canvas_->Count(kPen), 0);  // the box
+  EXPECT_EQ(InkCount(), 0);
+  EXPECT_EQ(Font.Font(), before);  // no font made for it
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), HGDIOBJ(before));
+
+  // The small font made, then the large one chosen for later: the text is
+  // the same as with the large font made at once.
+  w->SelectTextFont(3, 1, 0, 0, 100.0);
+  EXPECT_NE(Font.Font(), before);
+  w->SelectTextFontLater(2, 1, 0, 0, 100.0);
+  gdi_.TextColor(kInk);
+  Clear();
+  Draw("HH");
+  EXPECT_TRUE(canvas_->Snapshot() == madeAtOnce);
+  const HFONT large = Font.Font();
+
+  // The small font chosen for later, then selected as the painters select:
+  // the device holds it at once.
+  w->SelectTextFontLater(3, 1, 0, 0, 100.0);
+  EXPECT_EQ(Font.Font(), large);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), HGDIOBJ(large));
+  w->SelectTextFont(3, 1, 0, 0, 100.0);
+  EXPECT_NE(Font.Font(), large);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), HGDIOBJ(Font.Font()));
+}
+
 TEST_F(TextDrawing, BoxOfASmallTextFollowsAlignmentAndAngle) {
   font_.Size = 1.0;  // 4 pixels: a box
   Select();
