@@ -18,7 +18,7 @@ namespace rwe_dxf_fast {
 // moved past the line feed; anything else is left to the general reader.
 constexpr uint32_t kFastRoom = 64;
 
-inline bool LineEnd(const uint8_t*& p) {
+__attribute__((always_inline)) inline bool LineEnd(const uint8_t*& p) {
   if (p[0] == '\n') {
     p += 1;
     return true;
