@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "engine/api/rwe_records.h"
+#include "engine/model/entity.h"
 
 class CRweEntity;
 class CRweObject;
@@ -41,7 +42,13 @@ class CRweEedCursor {
  public:
   // Points the cursor before the first block of an entity's (or an
   // object's) extended data; later adds go there.
-  void Reset(CRweEntity* e) noexcept;
+  void Reset(CRweEntity* e) noexcept {
+    block_ = nullptr;
+    offset_ = 0;
+    owner_ = e;
+    head_ = e ? &e->eed : nullptr;
+    ownerHandle_ = e ? e->handle : 0;
+  }
   void SetEntity(CRweEntity* e) noexcept { Reset(e); }
   void SetObject(CRweObject* o) noexcept;
   // Resets to e unless the cursor already walks e.

@@ -195,14 +195,6 @@ bool CRweEedBlock::Append(const uint8_t* data, uint16_t count) noexcept {
   return true;
 }
 
-void CRweEedCursor::Reset(CRweEntity* e) noexcept {
-  block_ = nullptr;
-  offset_ = 0;
-  owner_ = e;
-  head_ = e ? &e->eed : nullptr;
-  ownerHandle_ = e ? e->handle : 0;
-}
-
 void CRweEedCursor::SetObject(CRweObject* o) noexcept {
   block_ = nullptr;
   offset_ = 0;

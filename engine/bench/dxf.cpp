@@ -11,6 +11,8 @@
 //     in the same folder (at least half its speed); both are flushed to
 //     disk, as every save of the engine is;
 //   - peak memory of a read, in a fresh process: at most twice the file.
+// The engine reads a large file with a helper thread reading ahead; the
+// read by one thread alone (KADRIX40_THREADS=1) is printed beside it.
 // Times are the best of five runs (ezdxf's of one), so that other work on
 // a shared machine counts as little as it can.
 //
@@ -216,8 +218,11 @@ int main(int argc, char** argv) {
     PlainRead(f.path);  // into the page cache
     double plain = Best(5, [&] { return PlainRead(f.path); });
     double engine = Best(5, [&] { return EngineRead(f.path); });
+    setenv("KADRIX40_THREADS", "1", 1);
+    double oneThread = Best(5, [&] { return EngineRead(f.path); });
+    unsetenv("KADRIX40_THREADS");
     double ez = ezdxf ? EzdxfRead(f.path) : 0.0;
-    if (engine < 0 || plain < 0 || ez < 0) {
+    if (engine < 0 || oneThread < 0 || plain < 0 || ez < 0) {
       std::printf("  a read failed\n");
       return 1;
     }
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
                 mb / engine, plain, mb / plain, ez);
     if (ezdxf) Report("read speed / ezdxf.readfile", ez / engine, 10.0, true);
     Report("read speed / plain read", plain / engine, 0.25, true);
+    std::printf("  one thread: engine read %.3f s, read speed / plain read %.2f\n", oneThread, plain / oneThread);
     long long peak = ReadPeak(f.path);
     std::printf("  peak memory of the read %.1f MB\n", peak / 1e6);
     Report("peak memory / file size", double(peak) / Size(f.path), 2.0, false);

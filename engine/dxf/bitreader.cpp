@@ -9,8 +9,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <thread>
 
 namespace {
 
@@ -64,12 +70,94 @@ using namespace rwe_dxf_fast;
 constexpr CRweDxfCodePrefix kRweDxfCodePrefix;
 
 bool CRweBitReader::generalOnly = false;
+bool CRweBitReader::readAheadAnySize = false;
+int CRweBitReader::windowsReadAhead = 0;
+
+namespace {
+
+// Reads want bytes at pos into dest, as many as the file gives.
+uint32_t ReadAt(int fd, uint8_t* dest, uint32_t want, uint64_t pos) {
+  uint32_t got = 0;
+  while (got < want) {
+    ssize_t r = ::pread(fd, dest + got, size_t(want - got), off_t(pos + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += uint32_t(r);
+  }
+  return got;
+}
+
+}  // namespace
+
+// The helper that reads ahead: one request at a time. A wake-up through the
+// system costs more than the read itself (tens of microseconds on a virtual
+// machine), so both sides wait by polling for a short while (a window is
+// parsed in well under a millisecond) and only then sleep on the lock.
+struct CRweBitReader::ReadAhead {
+  enum : int { kIdle, kAsked, kDone, kQuit };
+  std::thread thread;
+  std::atomic<int> state{kIdle};
+  std::atomic<bool> sleeping{false};
+  std::mutex lock;
+  std::condition_variable wake;
+  uint8_t* spare = nullptr;  // the buffer the helper fills
+  int fd = -1;
+  // Set by the reader before it asks, read by the helper after.
+  uint64_t from = 0;
+  uint32_t want = 0, got = 0;
+
+  static constexpr int kPolls = 20000;  // about a millisecond of pauses
+
+  void Run() {
+    for (;;) {
+      int s = state.load(std::memory_order_acquire);
+      for (int i = 0; i < kPolls && s != kAsked && s != kQuit; ++i) {
+        _mm_pause();
+        s = state.load(std::memory_order_acquire);
+      }
+      if (s != kAsked && s != kQuit) {
+        std::unique_lock<std::mutex> hold(lock);
+        sleeping.store(true, std::memory_order_seq_cst);
+        wake.wait(hold, [this] {
+          int t = state.load(std::memory_order_seq_cst);
+          return t == kAsked || t == kQuit;
+        });
+        sleeping.store(false, std::memory_order_relaxed);
+        s = state.load(std::memory_order_acquire);
+      }
+      if (s == kQuit) return;
+      got = ReadAt(fd, spare, want, from);
+      state.store(kDone, std::memory_order_release);
+    }
+  }
+  // The reader's side: a new state, the helper woken when it sleeps.
+  void Tell(int s) {
+    state.store(s, std::memory_order_seq_cst);
+    if (sleeping.load(std::memory_order_seq_cst)) {
+      std::lock_guard<std::mutex> hold(lock);
+      wake.notify_one();
+    }
+  }
+  // The reader waits for the asked read.
+  void AwaitDone() {
+    for (int i = 0; state.load(std::memory_order_acquire) != kDone; ++i) {
+      if (i < kPolls)
+        _mm_pause();
+      else
+        std::this_thread::yield();
+    }
+  }
+};
 
 CRweBitReader::CRweBitReader() = default;
 
-CRweBitReader::~CRweBitReader() { delete[] window_; }
+CRweBitReader::~CRweBitReader() {
+  StopReadAhead();
+  delete[] buffer_;
+}
 
 void CRweBitReader::AttachFile(int fd) {
+  StopReadAhead();
   fd_ = fd;
   mem_ = nullptr;
   off_t end = ::lseek(fd, 0, SEEK_END);
@@ -81,6 +169,7 @@ void CRweBitReader::AttachFile(int fd) {
 }
 
 void CRweBitReader::AttachMemory(const uint8_t* data, size_t size) {
+  StopReadAhead();
   fd_ = -1;
   mem_ = data;
   fileSize_ = size;
@@ -91,7 +180,9 @@ void CRweBitReader::AttachMemory(const uint8_t* data, size_t size) {
 }
 
 void CRweBitReader::Detach() {
-  delete[] window_;
+  StopReadAhead();
+  delete[] buffer_;
+  buffer_ = nullptr;
   window_ = nullptr;
   fd_ = -1;
   mem_ = nullptr;
@@ -102,21 +193,89 @@ void CRweBitReader::Detach() {
   bitPtr_ = nullptr;
 }
 
+void CRweBitReader::StartReadAhead() {
+  if (ahead_ || fd_ < 0 || mem_) return;
+  // A small file takes few reloads: a thread would cost more than it saves.
+  if (!readAheadAnySize && fileSize_ < 16 * uint64_t(kBufferSize)) return;
+  if (std::thread::hardware_concurrency() < 2) return;
+  const char* threads = std::getenv("KADRIX40_THREADS");
+  if (threads && std::atoi(threads) == 1) return;
+  // Without memory or a thread the reader reads as before, by itself.
+  ReadAhead* a = new (std::nothrow) ReadAhead;
+  if (!a) return;
+  a->spare = new (std::nothrow) uint8_t[kBufferSize + 1 + kScanPad]();
+  a->fd = fd_;
+  if (a->spare) {
+    try {
+      a->thread = std::thread([a] { a->Run(); });
+    } catch (...) {
+    }
+  }
+  if (!a->thread.joinable()) {
+    delete[] a->spare;
+    delete a;
+    return;
+  }
+  ahead_ = a;
+  if (window_) AskAhead();
+}
+
+void CRweBitReader::StopReadAhead() {
+  if (!ahead_) return;
+  if (ahead_->state.load() == ReadAhead::kAsked) ahead_->AwaitDone();
+  ahead_->Tell(ReadAhead::kQuit);
+  ahead_->thread.join();
+  delete[] ahead_->spare;
+  delete ahead_;
+  ahead_ = nullptr;
+}
+
+void CRweBitReader::AskAhead() {
+  uint64_t end = winStart_ + filled_;
+  if (end >= fileSize_) return;
+  uint64_t from = end > kAheadOverlap ? end - kAheadOverlap : 0;
+  uint64_t want = fileSize_ - from;
+  if (want > kBufferSize) want = kBufferSize;
+  ahead_->from = from;
+  ahead_->want = uint32_t(want);
+  ahead_->Tell(ReadAhead::kAsked);
+}
+
 bool CRweBitReader::FillReadBuffer(uint64_t pos) {
-  if (!window_) window_ = new uint8_t[kBufferSize + 1 + kScanPad]();
+  if (!buffer_) {
+    buffer_ = new uint8_t[kBufferSize + 1 + kScanPad]();
+    window_ = buffer_;
+  }
   uint64_t want = pos < fileSize_ ? fileSize_ - pos : 0;
   if (want > kBufferSize) want = kBufferSize;
+  if (ahead_ && ahead_->state.load(std::memory_order_relaxed) != ReadAhead::kIdle) {
+    ReadAhead& a = *ahead_;
+    a.AwaitDone();
+    a.state.store(ReadAhead::kIdle, std::memory_order_relaxed);
+    // The read ahead bytes serve when they were all there and the new
+    // window starts in them: it holds what they have from there on, at
+    // least the window less the overlap, or the rest of the file.
+    const uint64_t end = a.from + a.got;
+    if (want > 0 && a.got == a.want && pos >= a.from && pos < end &&
+        (end - pos >= kBufferSize - kAheadOverlap || end == fileSize_)) {
+      if (want > end - pos) want = end - pos;
+      ++windowsReadAhead;
+      std::swap(buffer_, a.spare);
+      window_ = buffer_ + (pos - a.from);
+      winStart_ = pos;
+      filled_ = uint32_t(want);
+      window_[filled_] = 0;
+      AskAhead();
+      return true;
+    }
+  }
+  window_ = buffer_;
   uint32_t got = 0;
   if (mem_) {
     std::memcpy(window_, mem_ + pos, size_t(want));
     got = uint32_t(want);
   } else if (fd_ >= 0) {
-    while (got < want) {
-      ssize_t r = ::pread(fd_, window_ + got, size_t(want - got), off_t(pos + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += uint32_t(r);
-    }
+    got = ReadAt(fd_, window_, uint32_t(want), pos);
   }
   winStart_ = pos;
   // A short read makes the file end here for the reader, so nothing past it
@@ -124,6 +283,7 @@ bool CRweBitReader::FillReadBuffer(uint64_t pos) {
   if (got < want) fileSize_ = pos + got;
   filled_ = got;
   window_[got] = 0;
+  if (ahead_) AskAhead();
   return got > 0;
 }
 

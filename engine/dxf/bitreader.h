@@ -1,8 +1,11 @@
 // The drawing's read window and the DXF token reader over it.
 //
-// A file is read through one window of 128 KiB (a large file takes few
-// reads; a larger window would push a read's peak memory past twice a
-// binary file's size); every value is returned in place (a pointer into the
+// A file is read through a window of 64 KiB; a large DXF file read from a
+// file is read ahead by a helper thread into a second buffer of that size
+// while the first is parsed (StartReadAhead), so that the copy of the next
+// bytes out of the system's cache overlaps the parsing of these (the two
+// buffers take what one of 128 KiB took: more would push a read's peak
+// memory past twice a binary file's size). Every value is returned in place (a pointer into the
 // window, valid until the next read) unless the caller asks for a pooled
 // copy. A token with its terminator may take at most 20,480 bytes, whatever
 // the window holds, so that which files read does not depend on its size.
@@ -61,7 +64,11 @@ class CRweBitReader {
   // The longest token and its terminator.
   static constexpr uint32_t kWindowSize = 20480;
   // The bytes the window holds.
-  static constexpr uint32_t kBufferSize = 1u << 17;
+  static constexpr uint32_t kBufferSize = 1u << 16;
+  // Bytes before the end of the window that a read ahead reads again, so
+  // that a reload at a token that starts that near the end takes the read
+  // ahead bytes (a longer one is read again at once).
+  static constexpr uint32_t kAheadOverlap = 4096;
   static constexpr uint32_t kTextGuard = 512;
   // Bytes after the window's data that a vector scan may read.
   static constexpr uint32_t kScanPad = 16;
@@ -80,6 +87,16 @@ class CRweBitReader {
   void AttachMemory(const uint8_t* data, size_t size);
   // Releases the window and forgets the source.
   void Detach();
+  // With a file attached that is large enough to gain by it, and more than
+  // one processor (and the KADRIX40_THREADS environment variable not 1):
+  // a helper thread reads the bytes after the window while it is parsed.
+  // The window's bytes are the file's either way. Detach stops it.
+  void StartReadAhead();
+  bool ReadingAhead() const { return ahead_ != nullptr; }
+  // Tests read ahead whatever the file's size, and count the windows the
+  // helper's bytes served.
+  static bool readAheadAnySize;
+  static int windowsReadAhead;
 
   // Fills the window from that file position; true when a byte was read.
   bool FillReadBuffer(uint64_t pos);
@@ -272,7 +289,15 @@ class CRweBitReader {
   const char* ScanTerminatedSlow(uint8_t terminator);
   const char* FormatNumeric();
 
-  uint8_t* window_ = nullptr;
+  struct ReadAhead;
+  // The read ahead asked of the helper: the bytes from winStart_ + filled_ -
+  // kAheadOverlap on (or from 0), into the spare buffer.
+  void AskAhead();
+  void StopReadAhead();
+
+  uint8_t* buffer_ = nullptr;  // the window's allocation
+  uint8_t* window_ = nullptr;  // in buffer_ (after a read ahead, within it)
+  ReadAhead* ahead_ = nullptr;
   uint64_t winStart_ = 0;
   uint32_t filled_ = 0;  // valid bytes of the window
   uint32_t cursor_ = 0;

@@ -18,7 +18,7 @@ namespace rwe_dxf_fast {
 // moved past the line feed; anything else is left to the general reader.
 constexpr uint32_t kFastRoom = 64;
 
-inline bool LineEnd(const uint8_t*& p) {
+__attribute__((always_inline)) inline bool LineEnd(const uint8_t*& p) {
   if (p[0] == '\n') {
     p += 1;
     return true;
@@ -191,6 +191,18 @@ __attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double
   return true;
 }
 
+// Vector lane masks: below[k] has lanes 0 to k - 1 set (k from 0 to 16), so
+// that a mask by a count is one load.
+struct LaneMasks {
+  alignas(16) uint8_t below[17][16];
+  constexpr LaneMasks() : below() {
+    for (int k = 0; k <= 16; ++k)
+      for (int i = 0; i < 16; ++i) below[k][i] = i < k ? 0xFF : 0;
+  }
+};
+inline constexpr LaneMasks kLaneMasks;
+inline __m128i LanesBelow(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.below[k])); }
+
 // FastReal for a line with at least 16 readable bytes before it (the entity
 // loop's, inside the window): the 16 bytes ending at the last digit are
 // loaded, the integer digits moved one place on over the point, and the
@@ -207,10 +219,9 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
   const uint8_t* q = shape.next;
   // The last digit in lane 15; the point (when there is one) in lane 15 - f.
   const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), _mm_set1_epi8('0'));
-  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i moved = _mm_cmplt_epi8(index, _mm_set1_epi8(char(point ? 16 - f : 0)));
+  const __m128i moved = LanesBelow(point ? 16 - f : 0);
   __m128i c = _mm_or_si128(_mm_and_si128(moved, _mm_slli_si128(r, 1)), _mm_andnot_si128(moved, r));
-  c = _mm_and_si128(c, _mm_cmpgt_epi8(index, _mm_set1_epi8(char(15 - n))));  // the n digits alone
+  c = _mm_andnot_si128(LanesBelow(16 - n), c);  // the n digits alone
   // Pairs, fours and eights of digits.
   const __m128i zero = _mm_setzero_si128();
   const __m128i w10 = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);

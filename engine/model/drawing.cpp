@@ -10,11 +10,6 @@
 CRweDrawing* g_rweCurrentDrawing = nullptr;
 void RWE_SetCurrentDrawing(CRweDrawing* d) { g_rweCurrentDrawing = d; }
 
-void* RWE_CurrentPoolAlloc(size_t size) noexcept {
-  if (!g_rweCurrentDrawing || !g_rweCurrentDrawing->pool || size > static_cast<size_t>(INT32_MAX)) return nullptr;
-  return g_rweCurrentDrawing->pool->Alloc(static_cast<int32_t>(size));
-}
-
 void* CRweDrawing::operator new(size_t size) noexcept { return RWE_New(size); }
 void CRweDrawing::operator delete(void* p) noexcept { RWE_Delete(p); }
 

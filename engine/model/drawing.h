@@ -137,4 +137,7 @@ void RWE_SetCurrentDrawing(CRweDrawing* d);
 
 // Memory from the current drawing's pool; null without a current drawing or
 // when refused.
-void* RWE_CurrentPoolAlloc(size_t size) noexcept;
+inline void* RWE_CurrentPoolAlloc(size_t size) noexcept {
+  if (!g_rweCurrentDrawing || !g_rweCurrentDrawing->pool || size > static_cast<size_t>(INT32_MAX)) return nullptr;
+  return g_rweCurrentDrawing->pool->Alloc(static_cast<int32_t>(size));
+}

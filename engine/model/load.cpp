@@ -45,6 +45,7 @@ int32_t CRweDrawing::Load() {
     DetectVersion(head, got);
     if (version == RWE_VERSION_DXF || version == RWE_VERSION_DXF_BINARY) {
       stream.AttachFile(fileno(source));
+      stream.StartReadAhead();
       if (!ReadDxf()) throw CRweFailure("Invalid Dxf File");
     } else if (version == RWE_VERSION_UNKNOWN) {
       throw CRweFailure("Unsupported version (unknown)");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/model/entity.h"
 #include "engine/model/rwe_types.h"
 
 class CRweEntity;
@@ -250,7 +251,23 @@ class CRweBlockRecord : public CRweTableRecord {
  public:
   int32_t WriteDxf() override;
   // Appends an entity to the chain: links, linked flag, range, count.
-  void Append(CRweEntity* e) noexcept;
+  void Append(CRweEntity* e) noexcept {
+    if (!e) return;
+    e->next = nullptr;
+    e->linked = 1;
+    e->owner = handle;
+    if (last)
+      last->next = e;
+    else {
+      first = e;
+      firstHandle = e->handle;
+    }
+    last = e;
+    if (count == 0) firstHandle = e->handle;
+    if (e->handle > lastHandle) lastHandle = e->handle;
+    if (e->handle < firstHandle) firstHandle = e->handle;
+    ++count;
+  }
 
   CRweEntity* first = nullptr;
   CRweEntity* last = nullptr;

@@ -40,7 +40,7 @@ char* CRwePool::NewBlock() noexcept {
 
 CRwePool::~CRwePool() = default;  // both heaps release everything
 
-void* CRwePool::Alloc(int32_t size) noexcept {
+void* CRwePool::AllocSlow(int32_t size) noexcept {
   if (size < 0 || !block_) return nullptr;
   // Sizes are kept multiples of 8 so that every piece is aligned for the
   // doubles and pointers the records hold.

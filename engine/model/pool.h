@@ -29,7 +29,21 @@ class CRwePool {
 
   // size bytes, zero-filled and aligned; null for a negative size or when
   // the heap refuses.
-  void* Alloc(int32_t size) noexcept;
+  // The common case inline: a piece of the tail or of the current block.
+  void* Alloc(int32_t size) noexcept {
+    if (size >= 0 && size < kDirectSize && block_) {
+      int32_t n = size == 0 ? 8 : (size + 7) & ~7;
+      if (n < tailSize_) {
+        tailSize_ -= n;
+        return tail_ + tailSize_;
+      }
+      if (used_ + n <= kBlockSize) {
+        used_ += n;
+        return block_ + used_ - n;
+      }
+    }
+    return AllocSlow(size);
+  }
   // A pool copy of a text (its length plus one bytes); null for a null text
   // or when refused.
   char* CopyText(const char* text) noexcept;
@@ -63,6 +77,7 @@ class CRwePool {
 
   // The next block of the pool; null when refused.
   char* NewBlock() noexcept;
+  void* AllocSlow(int32_t size) noexcept;
 
   CRweHeap poolHeap_;
   Pieces blocks_;

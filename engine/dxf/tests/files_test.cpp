@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/dxf_load.h"
+#include "engine/dxf/tests/compare.h"
 #include "engine/tests/fixture.h"
 #include "tools/fuzz/fuzz.h"
 
@@ -91,6 +94,66 @@ TEST_F(DxfFiles, TenThousandLinesOnTwentyLayers) {
     EXPECT_STREQ(ver, c.acadver);  // the release the file names
     CDBEndOperation(n);
   }
+}
+
+// A file read ahead by the helper thread gives the drawing that the same
+// bytes give read from memory by the reader alone, in both forms; the long
+// texts make reloads at tokens that start before the bytes read ahead, and
+// a file cut short fails alike.
+TEST_F(DxfFiles, ReadAheadReadsAsTheSameBytesInMemory) {
+  struct Case {
+    int binary;
+    bool longTexts, cut;
+  } cases[] = {{0, false, false}, {0, true, false}, {1, false, false}, {0, false, true}, {1, false, true}};
+  const char* threads = std::getenv("KADRIX40_THREADS");
+  const bool helper = std::thread::hardware_concurrency() > 1 && !(threads && std::atoi(threads) == 1);
+  CRweBitReader::readAheadAnySize = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.binary ? "binary" : "ascii") + (c.longTexts ? " with long texts" : "") +
+                 (c.cut ? " cut short" : ""));
+    std::string path = Path("ahead.dxf");
+    ASSERT_EQ(Make(path, "R2000", c.binary, 6000, 7, true), "");
+    std::string bytes = Bytes(path);
+    if (c.longTexts) {
+      size_t at = bytes.find("ENTITIES\n");
+      ASSERT_NE(at, std::string::npos);
+      std::string texts;
+      for (int i = 0; i < 60; ++i) {
+        size_t n = 100 + size_t(i) * 7919 % 20300;  // up to nearly the longest line
+        texts += "  0\nTEXT\n  8\nLONG\n 10\n" + std::to_string(i) + ".5\n 20\n1.0\n 40\n2.5\n  1\n" +
+                 std::string(n, char('a' + i % 26)) + "\n";
+      }
+      bytes.insert(at + 9, texts);
+    }
+    if (c.cut) bytes.resize(bytes.size() * 3 / 5);
+    if (c.longTexts || c.cut) std::ofstream(path, std::ios::binary) << bytes;
+    int before = CRweBitReader::windowsReadAhead;
+    RWE_Registry().ClearMessage();
+    int32_t n = CDBStartFileReading(path.c_str());
+    if (helper) {
+      EXPECT_GT(CRweBitReader::windowsReadAhead, before + 3);
+    }
+    CRweDrawing* memory = new CRweDrawing("ahead.dxf");
+    if (c.cut) {
+      EXPECT_LT(n, 0);
+      std::string text = RWE_Registry().Message();
+      EXPECT_EQ(RWE_DxfLoadMemory(memory, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                RWE_DRAWING_CORRUPTED);
+      EXPECT_EQ(text, RWE_Registry().Message());
+      EXPECT_FALSE(text.empty());
+      delete memory;
+      continue;
+    }
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    ASSERT_EQ(RWE_DxfLoadMemory(memory, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+    DrawingDiff diff(Drawing(n), memory, 0.0);
+    diff.All();
+    for (const std::string& l : diff.lines) ADD_FAILURE() << l;
+    EXPECT_GE(diff.entities, c.longTexts ? 6060 : 6000);
+    delete memory;
+    CDBEndOperation(n);
+  }
+  CRweBitReader::readAheadAnySize = false;
 }
 
 TEST_F(DxfFiles, WrittenFilesReadBackOutsideAndInside) {
@@ -479,6 +542,23 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
         }
         RWE_SetCurrentDrawing(nullptr);
       }
+    }
+    // The same bytes as a file, read ahead by the helper thread: the same
+    // outcome and failure text, and the same drawing.
+    std::string file = Path("damaged.dxf");
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    RWE_Registry().ClearMessage();
+    CRweBitReader::readAheadAnySize = true;
+    int32_t n = CDBStartFileReading(file.c_str());
+    CRweBitReader::readAheadAnySize = false;
+    EXPECT_EQ(n >= 0, r == 0);
+    if (n < 0) {
+      EXPECT_STREQ(RWE_Registry().Message(), c.text);
+    } else if (r == 0) {
+      DrawingDiff diff(Drawing(n), d, 0.0);
+      diff.All();
+      for (const std::string& l : diff.lines) ADD_FAILURE() << l;
+      CDBEndOperation(n);
     }
     delete d;
   }
