@@ -76,16 +76,17 @@ TEST_F(Program, ASecondInstanceHandsItsFileToTheFirstProcess) {
   pid_t first = fork();
   ASSERT_GE(first, 0);
   if (first == 0) {
-    // The first waits up to 15 s after the last message for another process:
+    // The first waits up to 20 s after the last message for another process:
     // a sanitized second instance on a busy machine takes seconds to start.
-    std::string cmd = Env() + "TEKUMA_REMOTE_WAIT_MS=15000 " + bin_ + " > " + firstLog + " 2>&1";
+    std::string cmd = Env() + "TEKUMA_REMOTE_WAIT_MS=20000 " + bin_ + " > " + firstLog + " 2>&1";
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Wait until the first has published its main window.
+  // Wait until the first has published its main window (a sanitized start
+  // on a loaded two-processor machine can take many seconds).
   std::string windows = dir_ + "/config/tekuma/windows";
   bool up = false;
-  for (int i = 0; i < 300 && !up; ++i) {
+  for (int i = 0; i < 1200 && !up; ++i) {
     if (DIR* d = opendir(windows.c_str())) {
       while (dirent* e = readdir(d)) up = up || std::string(e->d_name).find(".cls") != std::string::npos;
       closedir(d);
