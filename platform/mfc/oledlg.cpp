@@ -42,6 +42,13 @@ std::string ItemText(HWND dlg, int id) {
   return text;
 }
 
+// OK (its answers taken already) and Cancel end the dialog with their id.
+BOOL EndOnButton(HWND dlg, int id) {
+  if (id != IDOK && id != IDCANCEL) return FALSE;
+  EndDialog(dlg, id);
+  return TRUE;
+}
+
 // ---- Insert object -------------------------------------------------------------
 
 INT_PTR CALLBACK InsertProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
@@ -68,14 +75,8 @@ INT_PTR CALLBACK InsertProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessageA(kinds, LB_GETTEXT, WPARAM(at), reinterpret_cast<LPARAM>(kind));
       d->m_kind = kind;
     }
-    EndDialog(dlg, IDOK);
-    return TRUE;
   }
-  if (id == IDCANCEL) {
-    EndDialog(dlg, IDCANCEL);
-    return TRUE;
-  }
-  return FALSE;
+  return EndOnButton(dlg, id);
 }
 
 // ---- Paste special -------------------------------------------------------------
@@ -112,14 +113,8 @@ INT_PTR CALLBACK PasteProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       *run->selection = link && e.linkable ? COlePasteSpecialDialog::pasteLink : e.kind;
       *run->chosen = e.format;
     }
-    EndDialog(dlg, IDOK);
-    return TRUE;
   }
-  if (id == IDCANCEL) {
-    EndDialog(dlg, IDCANCEL);
-    return TRUE;
-  }
-  return FALSE;
+  return EndOnButton(dlg, id);
 }
 
 }  // namespace
