@@ -71,6 +71,12 @@ std::string TempFolder() {
 
 class AutoSave : public ShellTest {
  protected:
+  // The clock stands still from here on: the timer is set at start-up and
+  // the test moves time itself (a real clock would run on between the two).
+  void SetUp() override {
+    ShellTest::SetUp();
+    vclock::Advance(0);
+  }
   std::string Folder() { return Config("qzPlugins/Temp"); }
   std::vector<std::string> Lists() { return Named(Folder(), "KIF", ".TMP"); }
   std::vector<std::string> Copies() { return Named(Folder(), "KDT", ".KMC"); }
