@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/api/drawing.h"
@@ -195,12 +196,26 @@ TEST_F(ShellDialogs, ANewProjectReopensTheLayerBoxWhenItWasOpenLastTime) {
     LONG visible;
     bool open;
   } cases[] = {{"closed last time", 0, false}, {"open last time", 1, true}};
+  // The projects made here belong to no document, so no close of the
+  // application takes them away: they are deleted at the end, or a later
+  // test would find them ahead of its own in the list of windows.
+  std::vector<std::pair<long, long>> made;
+  struct Cleanup {
+    std::vector<std::pair<long, long>>& made;
+    ~Cleanup() {
+      for (auto [file, window] : made) {
+        FileWindowList.DeleteWindow(window);
+        FileWindowList.DeleteFile(file);
+      }
+    }
+  } cleanup{made};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (LayerBoxDialog().Hwnd()) Menu(903);
     setVisible(c.visible);
     long file = 0, window = 0;
     ASSERT_EQ(ShellControl.NewProject(&file, &window, 0), 1);
+    made.emplace_back(file, window);
     EXPECT_EQ(LayerBoxDialog().Hwnd() != nullptr, c.open);
     EXPECT_EQ(ShellControl.IsMenuChecked(903), c.open ? 1 : 0);
   }
