@@ -97,8 +97,14 @@ void CAD_CopyBuffer::Init() {
   m_curGroup = m_curObject = m_curPrim = m_curPoint = -1;
   m_objectPrims = m_primPoints = 0;
   m_chainTail.clear();
+  for (std::vector<Alias>& a : m_aliases) a.clear();
   m_decoder.Reset();
   m_dataPos = m_dataEnd = 0;
+  // What the last copy noted goes too: a start after a shut-down in the same
+  // process would otherwise turn its first link placement by the drawing
+  // angle of a copy from the session before.
+  m_fileId = m_planId = 0;
+  m_angle = 0.0;
 }
 
 void CAD_CopyBuffer::Term() {

@@ -17,6 +17,7 @@ namespace {
 
 class CopyBufferTest : public Project {
  protected:
+  fixture::BufferAngle unturned_{0.0};
   void SetUp() override {
     Project::SetUp();
     CopyBuffer.Clear(f->GetFileId());
@@ -59,6 +60,29 @@ TEST_F(CopyBufferTest, AClearedBufferHoldsOnlyTheBlankObject) {
   EXPECT_EQ(CopyBuffer.GetCenterRect(&cx, &cy, &x1, &y1, &x2, &y2), -1);
   EXPECT_EQ(cx, 7);  // untouched
   EXPECT_EQ(x2, 7);
+}
+
+// The start-up empties the buffer; a start after a shut-down in the same
+// process must not keep what a copy of the session before noted.
+TEST_F(CopyBufferTest, AStartForgetsTheLastCopy) {
+  CopyBuffer.SetAngle(0.25);
+  CopyBuffer.SetPlanId(3);
+  CopyPrim(Line(0, 0, 1, 1), 0, 0);
+  CopyBuffer.Init();
+  EXPECT_EQ(CopyBuffer.CountPrim(), 0);
+  EXPECT_EQ(CopyBuffer.GetAngle(), 0.0);
+  EXPECT_EQ(CopyBuffer.GetPlanId(), 0);
+  EXPECT_EQ(CopyBuffer.GetFileId(), 0);
+  // A link placed before the first copy stands at the angle it is given.
+  LONG o = f->InsertObject(0);
+  f->SetCurObject(o);
+  Line(0, 0, 10, 0);
+  f->SetCurObject(-1);
+  LONG l = f->InsertLinkObject(o, 100, 50, 0.5);
+  ASSERT_GT(l, o);
+  CAD_LinkRec placed;
+  ASSERT_GE(f->GetLink(l, &placed), 0);
+  EXPECT_DOUBLE_EQ(placed.Angle, 0.5);
 }
 
 TEST_F(CopyBufferTest, LoosePrimsAreCountedOnlyWhileNoObjectIsBuffered) {

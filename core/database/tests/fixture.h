@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/database/cmdlog.h"
+#include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tests/logcapture.h"
@@ -87,6 +88,19 @@ inline CAD_PointRec Pt(uint32_t code, double a = 0.0, double b = 0.0) {
   r.Y = b;
   return r;
 }
+
+// The copy buffer's drawing angle set for as long as it lives, then put
+// back: a link placement adds that angle, and the buffer outlives a test.
+class BufferAngle {
+ public:
+  explicit BufferAngle(double angle) : saved_(CopyBuffer.GetAngle()) { CopyBuffer.SetAngle(angle); }
+  ~BufferAngle() { CopyBuffer.SetAngle(saved_); }
+  BufferAngle(const BufferAngle&) = delete;
+  BufferAngle& operator=(const BufferAngle&) = delete;
+
+ private:
+  double saved_;
+};
 
 // A project in the open-project list with its window current.
 class Project : public ::testing::Test {

@@ -23,6 +23,7 @@ void cad_test_append(C_DIM& dim, const T& rec) {
 
 class Transfer : public Project {
  protected:
+  fixture::BufferAngle unturned_{0.0};  // link placements as if copied from an unturned drawing
   void SetUp() override {
     Project::SetUp();
     targetId_ = FileWindowList.InsertFile();

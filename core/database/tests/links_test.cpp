@@ -11,6 +11,7 @@ using fixture::Project;
 namespace {
 class Links : public Project {
  protected:
+  fixture::BufferAngle unturned_{0.0};  // placements as if copied from an unturned drawing
   // An object with one line from (0, 0) to (10, 0), current.
   LONG Origin() {
     LONG o = f->InsertObject(0);

@@ -34,6 +34,7 @@ CAD_AttrRec Value(LONG objectId, int16_t no, uint8_t flags, const char* text) {
 
 class Paste : public Project {
  protected:
+  fixture::BufferAngle unturned_{0.0};  // a test that turns the buffer turns it for itself alone
   void SetUp() override {
     Project::SetUp();
     CopyBuffer.Clear(kOtherFile);
