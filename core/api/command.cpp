@@ -101,6 +101,7 @@ int CLI_ResetSelPointCursor() {
   return 0;
 }
 int API_GetCursorShape() { return g_cursorShape; }
+void API_ResetCursorState() { g_savedMode = g_savedShape = g_cursorShape = 0; }
 
 int CLI_CancelCommand(int quiet) {
   // With the drawing view the view control ends it, as Escape does.

@@ -46,6 +46,10 @@ void CLI_SetSelPolyCursor();
 int CLI_ResetSelPointCursor();
 // The cursor shape number the selection calls set (0 before any).
 int API_GetCursorShape();
+// Forgets the saved pair and the shape, as before any selection cursor: the
+// start-up's reset of the command state, so that a start after a shut-down
+// in the same process gives no command the cursor mode of the session before.
+void API_ResetCursorState();
 
 // ----- The running command -----
 // Stops the current command as Escape does (through the view control while

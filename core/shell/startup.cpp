@@ -2,6 +2,7 @@
 // steps, the three phases of the shell control, the single-instance check
 // and hand-off, the application message, the exit query and the shut-down;
 // the exports for the host.
+#include "core/api/command.h"
 #include "core/api/frame.h"
 #include "core/api/pickscan.h"
 #include "core/api/shellsvc.h"
@@ -384,6 +385,7 @@ BOOL CAD_ShellControl::StartupPhase1() {
   Message.Title(const_cast<char*>("Tekuma"));
   // 10. The command state.
   APP_ResetCommandState();
+  API_ResetCursorState();
   APP_CursorConstraint = 0;
   APP_SelectMode = 1309;
   ViewInput = CAD_InputState();

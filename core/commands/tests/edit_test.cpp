@@ -400,6 +400,26 @@ TEST_F(Move, ALineTurnedByNinetyDegreesAboutTheTarget) {
   EXPECT_EQ(live[0], ten);
 }
 
+// A selection cursor saved by the session before a shut-down in the same
+// process is no cursor of the next: the first command started after the new
+// start keeps the cursor mode it asks for.
+TEST_F(Move, ANewStartForgetsASelectionCursorOfTheSessionBefore) {
+  CLI_SetSelPointCursor();  // as a running command's pick does; the close ends nothing of it
+  CloseApplication();
+  if (IsWindow(host_)) DestroyWindow(host_);
+  ASSERT_NE(Start(), nullptr);
+  host_ = MakeHostWithView("CommandTestHost");
+  ASSERT_NE(host_, nullptr);
+  view_ = APP_GetView();
+  ASSERT_NE(view_, nullptr);
+  Drain();
+  ViewControl.SetPickHook(cmdtest::PlaceAtTarget);
+  Current().AddSelectPrim(AddLine(0, 0, 10, 0));
+  Menu(220);
+  ASSERT_EQ(CommandState.Command, &MoveRotateCom);
+  EXPECT_EQ(CAD_CommandState, 4);
+}
+
 TEST_F(Move, ScalesAreTakenOnlyWhenPositive) {
   Menu(220);
   double v[6] = {2, 3, 45};
