@@ -319,6 +319,8 @@ class CAD_WindowData {
   bool BeginText(double x, double y, double angle, double extentX, double extentY, const char* text, int alignment,
                  double scaleDivisor, double* div);
   void RotateTextFont(double angle, int fitted);
+  // The selected text font made and put in the device unturned.
+  void UprightTextFont();
   void DrawTextBox(double x, double y, double angle, double extentX, double extentY, int alignment);
   void DrawTextLines(double x, double y, double angle, double extentY, const char* text, int alignment,
                      double scaleDivisor, double fillWidth, int fitted, int clamped);

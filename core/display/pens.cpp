@@ -255,6 +255,9 @@ void CAD_WindowData::DrawExternal(double cx, double cy, double width, double hei
   CurGdi->Brush(Brush.Null());
   if (!missing) return;
   SelectTextFont(1, 1, 1, 1, 1.0);
+  // The font object keeps the turn of the last text drawn, and a font met
+  // again with the same key leaves that turned font in the device.
+  UprightTextFont();
   CurGdi->TextColor(draw ? static_cast<COLORREF>(m_paperFrameColor) : SystemRgb(m_backColorId));
   CurGdi->TextStyle(2 | 32);
   CurGdi->TextOutA(HalfDown(p[0].x + p[2].x), HalfDown(p[0].y + p[2].y), "NOT FOUND!", nullptr);

@@ -182,6 +182,13 @@ void CAD_WindowData::RotateTextFont(double angle, int fitted) {
   CurGdi->Font(Font.Font());
 }
 
+void CAD_WindowData::UprightTextFont() {
+  RealizeTextFont();
+  CurGdi->Font(NeutralFont());
+  Font.Rotate(0.0);
+  CurGdi->Font(Font.Font());
+}
+
 void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extentX, double extentY, int alignment) {
   double left = 0, right = extentX, up = 0, down = extentY;
   if (alignment & 0x2) {

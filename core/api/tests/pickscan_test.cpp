@@ -17,6 +17,9 @@ class PickScanApi : public fixture::Drawing {
  protected:
   void SetUp() override {
     fixture::Drawing::SetUp();
+    // The pick mode is a process global: start from its defaults (one
+    // division, no offset), whatever an earlier test set.
+    PickSettings = CAD_PickSettings{};
     g_messages.clear();
     CLI_MessageLine = [](int n) { g_messages.push_back(n); };
   }

@@ -16,8 +16,19 @@ class Selection : public fixture::Project {
  protected:
   void SetUp() override {
     fixture::Project::SetUp();
+    keptMode_ = CLI_PickMode(&keptOffset_, &keptDivisions_);
     ASSERT_EQ(CLI_SetCurProject(windowId_), 0);
   }
+  // The pick-mode tests leave their offset and divisions in the process
+  // global: put back what was there (they are taken only with their bits).
+  void TearDown() override {
+    CLI_PickMode(0x60, keptOffset_, keptDivisions_);
+    CLI_PickMode(keptMode_, 0.0, 0);
+    fixture::Project::TearDown();
+  }
+  LONG keptMode_ = 1;
+  double keptOffset_ = 0;
+  int keptDivisions_ = 1;
 };
 
 }  // namespace

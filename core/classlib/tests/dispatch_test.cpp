@@ -68,6 +68,9 @@ class RouteTest : public ::testing::Test {
     Host.Height(200);
     ASSERT_EQ(Host.Create(), 1);
     for (C_CHECKBOX* c : {&checkA, &checkB, &checkC}) ASSERT_NE(c->Create(0, 0, 50, 20), nullptr);
+    // The boxes are made anew, unchecked: their variables start so too,
+    // whatever an earlier test clicked.
+    first = second = third = 0;
     calls.clear();
   }
   void TearDown() override {

@@ -710,6 +710,28 @@ TEST_F(Tools, MissingFileWritesNotFoundAboveTheCentre) {
   EXPECT_EQ(w->GetFontRec()->Id, 1);
 }
 
+// The font object is shared and keeps the turn of the last text drawn: the
+// label of a missing file is written upright after a turned text, whether
+// its font is made again or met with the same key as that text.
+TEST_F(Tools, MissingFileLabelStaysUprightAfterATurnedText) {
+  w->DrawExternal(0, 0, 100, 60, 1, 1);
+  const std::vector<uint32_t> upright = canvas.Snapshot();
+  struct Case {
+    const char* name;
+    short font;
+    int erase, highlight;  // font 1 with these is the label's own key
+  };
+  for (const Case& c : {Case{"same key", 1, 1, 1}, Case{"other font", 2, 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    char text[] = "AB";
+    w->SelectTextFont(c.font, 1, c.erase, c.highlight, 1.0);
+    w->DrawText(20, 20, 1.5707963267948966, 20, 10, text, 0x11, 1, 1.0);
+    canvas.Fill(kBack);
+    w->DrawExternal(0, 0, 100, 60, 1, 1);
+    EXPECT_TRUE(canvas.Snapshot() == upright);
+  }
+}
+
 TEST_F(Tools, HandlesAreFiveUnitsOrTheWholeSmallFrame) {
   // 100 x 100: eight squares of 5 x 5 units (6 x 6 pixels with the outline).
   w->DrawExternalFrame(0, 0, 100, 100, 1);
