@@ -573,6 +573,10 @@ BOOL CAD_ShellControl::Shutdown() {
   APP_CloseCommandLog();
   PKD_DeleteTempKMD2();  // the unpacked copies of packed projects
   APP_DeleteServerFiles();
+  // The documents closed their own projects; a project no document showed
+  // any more (the drawing view took a newly opened one) is still listed, and
+  // a new start in this process would find it beside its first document.
+  FileWindowList.Clear();
   CoUninitialize();  // the application has ended on this thread
   return TRUE;
 }
