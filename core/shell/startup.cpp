@@ -546,6 +546,7 @@ BOOL CAD_ShellControl::Shutdown() {
   CustmData.WriteProfileString("その他", "DefaultParam", DRW_CurrentSetName().c_str());
   APP_SaveDefaultParams("tkmd.sys");
   API_DestroyPluginMenus();
+  APP_RestoreCommandMasks();
   DRW_WriteCommandSettings();
   APP_SetMessageFolder(nullptr);
   // What the next start reads back: the dialogs' filter indices and the
