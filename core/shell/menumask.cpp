@@ -265,6 +265,12 @@ APP_DialogMessageHook g_dialogHook = nullptr;
 
 CAD_CommandMaskStruct* APP_CommandMaskTable() { return Table().data(); }
 
+void APP_RestoreCommandMasks() {
+  const std::vector<CAD_CommandMaskStruct> built = BuildTable();
+  std::vector<CAD_CommandMaskStruct>& t = Table();
+  for (size_t i = 0; i < t.size() && i < built.size(); ++i) t[i].Mask = built[i].Mask;
+}
+
 CAD_CommandMaskStruct* APP_FindMaskRow(int id) {
   if (id == 0) return nullptr;
   for (CAD_CommandMaskStruct& r : Table())

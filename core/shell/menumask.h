@@ -54,6 +54,9 @@ struct CAD_CommandMaskStruct {
 // The built-in table: 313 rows and a closing row of id 0.
 CAD_CommandMaskStruct* APP_CommandMaskTable();
 constexpr int APP_COMMAND_MASK_ROWS = 313;
+// Every built-in row's mask back to the table's own: the masks plug-ins set
+// go with them at the shut-down (their rows stay where they are).
+void APP_RestoreCommandMasks();
 // The mask of a built-in row (the first with the id); false when none.
 CAD_CommandMaskStruct* APP_FindMaskRow(int id);
 

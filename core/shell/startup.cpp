@@ -548,6 +548,7 @@ BOOL CAD_ShellControl::Shutdown() {
   CustmData.WriteProfileString("その他", "DefaultParam", DRW_CurrentSetName().c_str());
   APP_SaveDefaultParams("tkmd.sys");
   API_DestroyPluginMenus();
+  APP_RestoreCommandMasks();
   DRW_WriteCommandSettings();
   APP_SetMessageFolder(nullptr);
   // What the next start reads back: the dialogs' filter indices and the
@@ -575,6 +576,10 @@ BOOL CAD_ShellControl::Shutdown() {
   APP_CloseCommandLog();
   PKD_DeleteTempKMD2();  // the unpacked copies of packed projects
   APP_DeleteServerFiles();
+  // The documents closed their own projects; a project no document showed
+  // any more (the drawing view took a newly opened one) is still listed, and
+  // a new start in this process would find it beside its first document.
+  FileWindowList.Clear();
   CoUninitialize();  // the application has ended on this thread
   return TRUE;
 }

@@ -37,6 +37,10 @@ bool IsPicture(HWND dlg, int id) {
 TEST(Splash, ShowsOnePictureCentredOnTopAndEndsOnTheThirdTick) {
   script::Reset();
   script::SetEcho(false);
+  // The clock stands still from here on: the dialog sets its timer when it
+  // opens and the ticks below move time themselves (a real clock would run on
+  // between the two and bring the third tick early).
+  vclock::Advance(0);
   struct Seen {
     RECT rect{};
     DWORD style = 0, exStyle = 0;

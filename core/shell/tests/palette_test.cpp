@@ -47,6 +47,9 @@ class PaletteTest : public ShellTest {
   }
   void TearDown() override {
     CLI_ColorPalette(0);
+    // A test's own standing answers must not answer the close's question:
+    // a "yes" there saves instead of closing, and the document outlives the frame.
+    script::Reset();
     ShellTest::TearDown();
   }
   static HWND Open() {

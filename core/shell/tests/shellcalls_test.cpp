@@ -51,6 +51,12 @@ TEST_F(ShellCalls, TheMaskOfABuiltInCommandIsSetInItsRow) {
   EXPECT_EQ(CLI_SetMenuMask(59999, 1), 0);  // neither built in nor a plug-in's
   CLI_ResetMenuMask();
   EXPECT_EQ(row->State, 1);  // needs nothing now, so it is enabled
+  // The mask goes with the plug-ins at the shut-down: a new start in the
+  // process has the table's own again.
+  CloseApplication();
+  EXPECT_EQ(row->Mask, 0x2u);
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(APP_FindMaskRow(131)->Mask, 0x2u);
 }
 
 TEST_F(ShellCalls, AutoSaveSettingsAreWrittenAtOnceAndReadBack) {

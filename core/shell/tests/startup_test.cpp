@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "core/api/frame.h"
 #include "core/api/styles.h"
 #include "core/classlib/app.h"
 #include "core/classlib/registry.h"
@@ -9,6 +10,7 @@
 #include "core/database/packed.h"
 #include "core/database/styletables.h"
 #include "core/shell/menus.h"
+#include "core/shell/projects.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/kernel/files.h"
 #include "platform/user/menu.h"
@@ -207,6 +209,30 @@ TEST_F(Startup, ShutdownFreesPluginMenusAndUnpackedCopies) {
   EXPECT_EQ(again, attached);
   ASSERT_NE(API_GetPluginMenu(1), nullptr);
   EXPECT_TRUE(IsMenu(API_GetPluginMenu(1)->Menu));
+}
+
+// Opening a project in the drawing view leaves the project the view showed
+// before listed without a document; the shut-down drops it, so that the next
+// start in the process has only its own first project.
+TEST_F(Startup, ShutdownDropsProjectsNoDocumentShows) {
+  ASSERT_NE(Start(), nullptr);
+  HWND host = MakeHostWithView("StartupHost");
+  ASSERT_NE(host, nullptr);
+  Drain();
+  ASSERT_EQ(CLI_SetCurProject(0), 0);
+  std::string kmd = dir_ + "/kept.kmd";
+  ASSERT_EQ(CurFile->SaveProjectFile(Win(kmd).c_str()), 0);
+  const LONG files = FileWindowList.CountFile();
+  ASSERT_EQ(APP_OpenFilePath(Win(kmd).c_str()), 0);
+  ASSERT_EQ(FileWindowList.CountFile(), files + 1);
+  CloseApplication();
+  DestroyWindow(host);
+  EXPECT_EQ(FileWindowList.CountFile(), 0);
+  EXPECT_EQ(FileWindowList.CountWindow(), 0);
+  EXPECT_EQ(CurFile, nullptr);
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(FileWindowList.CountFile(), 1);
+  EXPECT_EQ(FileWindowList.CountWindow(), 1);
 }
 
 // The saved placement gives the place and the width; only a placement
