@@ -407,13 +407,8 @@ TEST_F(Move, ANewStartForgetsASelectionCursorOfTheSessionBefore) {
   CLI_SetSelPointCursor();  // as a running command's pick does; the close ends nothing of it
   CloseApplication();
   if (IsWindow(host_)) DestroyWindow(host_);
-  ASSERT_NE(Start(), nullptr);
-  host_ = MakeHostWithView("CommandTestHost");
-  ASSERT_NE(host_, nullptr);
-  view_ = APP_GetView();
-  ASSERT_NE(view_, nullptr);
-  Drain();
-  ViewControl.SetPickHook(cmdtest::PlaceAtTarget);
+  StartWithView();
+  if (HasFatalFailure()) return;
   Current().AddSelectPrim(AddLine(0, 0, 10, 0));
   Menu(220);
   ASSERT_EQ(CommandState.Command, &MoveRotateCom);

@@ -41,8 +41,9 @@ inline int PlaceAtTarget(double* x, double* y) {
 
 class ViewTest : public shelltest::ShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
+  // The application started with its drawing view in a host window, the
+  // pick seam placing at the target.
+  void StartWithView() {
     ASSERT_NE(Start(), nullptr);
     host_ = MakeHostWithView("CommandTestHost");
     ASSERT_NE(host_, nullptr);
@@ -50,6 +51,11 @@ class ViewTest : public shelltest::ShellTest {
     ASSERT_NE(view_, nullptr);
     Drain();
     ViewControl.SetPickHook(PlaceAtTarget);
+  }
+  void SetUp() override {
+    ShellTest::SetUp();
+    StartWithView();
+    if (HasFatalFailure()) return;
     // A command's start makes its default styles current; the tests set the
     // styles they draw with themselves, so no command brings its own.
     for (CAD_CustmCommandStruct c : std::vector<CAD_CustmCommandStruct>(CustmData.Commands())) {
