@@ -432,11 +432,7 @@ TEST_F(Move, ScalesAreTakenOnlyWhenPositive) {
 
 TEST_F(Move, UnequalScalesTurnACircleIntoAnEllipse) {
   CAD_FileData& f = Current();
-  LONG c = f.InsertPrim();
-  f.SetCurPrim(c);
-  f.DrawCircle(0, 0, 10);
-  f.RefreshPrimExtent(c);
-  f.SetUndo();
+  LONG c = AddCircle(0, 0, 10);
   f.AddSelectPrim(c);
   Menu(220);
   double v[6] = {2, 1, 0};

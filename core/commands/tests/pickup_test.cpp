@@ -113,12 +113,7 @@ TEST_F(PickUp, TheClickedElementsLayerBecomesTheDrawingLayer) {
 // gives no angle, says so and ends the pick-up.
 TEST_F(PickUp, ALinesDirectionGoesToTheRunningCommandAndACircleIsRefused) {
   StyledLine(0, 0, 100, 100, 1, 1, DrawLayerIdx());
-  CAD_FileData& f = Current();
-  LONG c = f.InsertPrim();
-  f.SetCurPrim(c);
-  f.DrawCircle(500, 500, 50);
-  f.RefreshPrimExtent(c);
-  f.SetUndo();
+  AddCircle(500, 500, 50);
   Menu(220);
   ASSERT_EQ(CommandState.Command, &MoveRotateCom);
   for (int id : {718, 719}) {

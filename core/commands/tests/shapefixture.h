@@ -97,17 +97,6 @@ class ShapeTest : public ViewTest {
     f.SetUndo();
     return p;
   }
-  LONG AddCircle(double cx, double cy, double r) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    f.DrawCircle(cx, cy, r);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-    return p;
-  }
   void ExpectStyles(const CAD_PrimRec* p, bool pattern) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Color, kColor);

@@ -152,6 +152,18 @@ class ViewTest : public shelltest::ShellTest {
     f.SetUndo();
     return p;
   }
+  // A circle prim the same way.
+  LONG AddCircle(double cx, double cy, double r) {
+    CAD_FileData& f = Current();
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(0);
+    LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    f.DrawCircle(cx, cy, r);
+    f.RefreshPrimExtent(p);
+    f.SetUndo();
+    return p;
+  }
 
   HWND host_ = nullptr;
   CTkmdView* view_ = nullptr;
