@@ -13,8 +13,10 @@
 //   - peak memory of a read, in a fresh process: at most twice the file.
 // The engine reads a large file with a helper thread reading ahead; the
 // read by one thread alone (KADRIX40_THREADS=1) is printed beside it.
-// Times are the best of five runs (ezdxf's of one), so that other work on
-// a shared machine counts as little as it can.
+// Times are the best of nine runs (ezdxf's of one), so that other work on
+// a shared machine counts as little as it can; the runs of the figures
+// compared are interleaved (plain, engine, plain, engine, ...), so that a
+// burst of other work falls on both sides alike.
 //
 // bench_dxf [entities] [--no-ezdxf]   (default 240000; another count makes
 // other files; --no-ezdxf leaves out the slow outside reader while tuning)
@@ -25,6 +27,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -64,15 +68,23 @@ std::string Run(const std::string& cmd) {
   return out;
 }
 
-// The best of n runs of f.
-template <class F>
-double Best(int n, F f) {
-  double best = 1e30;
-  for (int i = 0; i < n; ++i) {
-    double t0 = Now();
-    if (!f()) return -1;
-    best = std::min(best, Now() - t0);
-  }
+constexpr int kRuns = 9;
+
+// The best of n runs of each function, taken in turn (f0, f1, ..., f0, f1,
+// ...); a run that fails makes that best -1.
+template <size_t N, class F>
+std::array<double, N> BestInterleaved(int n, const std::array<F, N>& fs) {
+  std::array<double, N> best;
+  best.fill(1e30);
+  for (int i = 0; i < n; ++i)
+    for (size_t k = 0; k < N; ++k) {
+      if (best[k] < 0) continue;
+      double t0 = Now();
+      if (!fs[k]())
+        best[k] = -1;
+      else
+        best[k] = std::min(best[k], Now() - t0);
+    }
   return best;
 }
 
@@ -216,11 +228,15 @@ int main(int argc, char** argv) {
     double mb = Size(f.path) / 1e6;
     std::printf("%s, %.1f MB:\n", f.name, mb);
     PlainRead(f.path);  // into the page cache
-    double plain = Best(5, [&] { return PlainRead(f.path); });
-    double engine = Best(5, [&] { return EngineRead(f.path); });
-    setenv("KADRIX40_THREADS", "1", 1);
-    double oneThread = Best(5, [&] { return EngineRead(f.path); });
-    unsetenv("KADRIX40_THREADS");
+    using Run = std::function<bool()>;
+    std::array<double, 3> t = BestInterleaved<3, Run>(
+        kRuns, {Run([&] { return PlainRead(f.path); }), Run([&] { return EngineRead(f.path); }), Run([&] {
+                  setenv("KADRIX40_THREADS", "1", 1);
+                  bool ok = EngineRead(f.path);
+                  unsetenv("KADRIX40_THREADS");
+                  return ok;
+                })});
+    double plain = t[0], engine = t[1], oneThread = t[2];
     double ez = ezdxf ? EzdxfRead(f.path) : 0.0;
     if (engine < 0 || oneThread < 0 || plain < 0 || ez < 0) {
       std::printf("  a read failed\n");
@@ -240,10 +256,19 @@ int main(int argc, char** argv) {
   if (d < 0) return 1;
   for (int binaryOut = 0; binaryOut < 2; ++binaryOut) {
     std::string out = kDir + "/bench_dxf_out" + (binaryOut ? "_bin" : "") + ".dxf";
-    double engine = Best(5, [&] { return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0; });
+    // A first save gives the bytes that fwrite writes.
+    if (CDBSaveAsDxf15(d, out.c_str(), binaryOut) != 0) return 1;
     std::vector<char> bytes = Bytes(out);
     std::string copy = out + ".fwrite";
-    double plain = Best(5, [&] { return Fwrite(bytes, copy); });
+    using Run = std::function<bool()>;
+    std::array<double, 2> t = BestInterleaved<2, Run>(
+        kRuns, {Run([&] { return Fwrite(bytes, copy); }),
+                Run([&] { return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0; })});
+    double plain = t[0], engine = t[1];
+    if (plain < 0 || engine < 0) {
+      std::printf("  a write failed\n");
+      return 1;
+    }
     unlink(copy.c_str());
     double mb = bytes.size() / 1e6;
     std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s)\n",
