@@ -193,6 +193,38 @@ void CRweBitReader::Detach() {
   bitPtr_ = nullptr;
 }
 
+void CRweBitReader::AttachSame(const CRweBitReader& other) {
+  StopReadAhead();
+  fd_ = other.fd_;
+  mem_ = other.mem_;
+  fileSize_ = other.fileSize_;
+  binary_ = other.binary_;
+  codeWidth_ = other.codeWidth_;
+  alloc_ = other.alloc_;
+  allocCtx_ = other.allocCtx_;
+  pool = other.pool;
+  drawing = other.drawing;
+  winStart_ = 0;
+  filled_ = 0;
+  cursor_ = 0;
+  code_ = -1;
+  kind_ = RWE_DxfKindOf(code_);
+  pushed_ = nullptr;
+  // The window is made here, on the thread that attaches, so that its
+  // memory comes from what that thread's allocator has free.
+  if (!buffer_) buffer_ = new uint8_t[kBufferSize + 1 + kScanPad]();
+  window_ = buffer_;
+}
+
+void CRweBitReader::ReleaseWindow() {
+  StopReadAhead();
+  delete[] buffer_;
+  buffer_ = nullptr;
+  window_ = nullptr;
+  filled_ = 0;
+  cursor_ = 0;
+}
+
 void CRweBitReader::StartReadAhead() {
   if (ahead_ || fd_ < 0 || mem_) return;
   // A small file takes few reloads: a thread would cost more than it saves.

@@ -98,6 +98,25 @@ class CRweBitReader {
   static bool readAheadAnySize;
   static int windowsReadAhead;
 
+  // Reads the same bytes as another reader (its file or memory, its size
+  // and form, its text allocator), with a window of its own (made here;
+  // std::bad_alloc when refused): a thread that reads a part of the file
+  // beside it. The window state is cleared.
+  void AttachSame(const CRweBitReader& other);
+  // Gives the window's memory back (and stops a read ahead); the next
+  // Seek makes a new one.
+  void ReleaseWindow();
+  // Starts reading at a file position as if the code just read were code
+  // (its value comes next).
+  void SeekValue(uint64_t pos, int code) {
+    Seek(pos);
+    code_ = code;
+    kind_ = RWE_DxfKindOf(code);
+    pushed_ = nullptr;
+  }
+  // A value handed back is waiting (the position is past it).
+  bool HasPushedValue() const { return pushed_ != nullptr; }
+
   // Fills the window from that file position; true when a byte was read.
   bool FillReadBuffer(uint64_t pos);
   // Fills the window at the position and starts reading there.

@@ -94,6 +94,18 @@ inline uint64_t NameHash(const char* name, size_t* length) {
   return h;
 }
 
+// A part reader's lookup: the record the table has now (tables do not
+// change while parts are read), its last answer first; a name without a
+// record with a handle would make one, which the general path does.
+template <class Table>
+RWE_HANDLE PartLookup(const CRweObject*& last, Table& t, const char* name) {
+  if (last && RWE_StrCmpNoCase(last->name, name) == 0) return last->handle;
+  CRweObject* r = t.FindByName(name);
+  if (!r || !r->handle || !r->name) throw CRweDxfPartRefused();
+  last = r;
+  return r->handle;
+}
+
 template <class Table>
 RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
   CRweDrawing* d = D();
@@ -137,7 +149,9 @@ RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
 
 RWE_HANDLE LayerOf(const char* name) {
   static NameCache c;
-  return name ? Lookup(c, D()->layers, name) : 0;
+  if (!name) return 0;
+  if (RWE_DxfPartReader* p = g_rweDxfPart) return PartLookup(p->lastLayer, D()->layers, name);
+  return Lookup(c, D()->layers, name);
 }
 // The layer of a name of up to 16 bytes lying in the read window (with 16
 // bytes readable from its start), by the name's bytes: one layer name recurs
@@ -150,14 +164,23 @@ RWE_HANDLE LayerOfWindowText(const char* name, size_t n) {
     size_t n;
     RWE_HANDLE handle;
   };
-  static Slot slots[512];
+  static Slot ownSlots[512];
   static const CRweDrawing* drawing = nullptr;
   static uint64_t serial = 0;
-  CRweDrawing* d = D();
-  if (drawing != d || serial != g_readSerial) {
-    std::memset(slots, 0, sizeof slots);
-    drawing = d;
-    serial = g_readSerial;
+  Slot* slots = ownSlots;
+  size_t mask = 511;
+  if (RWE_DxfPartReader* p = g_rweDxfPart) {
+    // A part reader keeps its own.
+    static_assert(sizeof(RWE_DxfPartReader::LayerSlot) == sizeof(Slot), "one slot layout");
+    slots = reinterpret_cast<Slot*>(p->layers);
+    mask = RWE_DxfPartReader::kLayerSlots - 1;
+  } else {
+    CRweDrawing* d = D();
+    if (drawing != d || serial != g_readSerial) {
+      std::memset(ownSlots, 0, sizeof ownSlots);
+      drawing = d;
+      serial = g_readSerial;
+    }
   }
   uint64_t w[2];
   std::memcpy(w, name, 16);
@@ -170,10 +193,10 @@ RWE_HANDLE LayerOfWindowText(const char* name, size_t n) {
   }
   // Open addressing over four slots; a name that finds none free takes
   // its first.
-  size_t home = size_t(((w[0] ^ (w[1] * 31) ^ n) * 0x9E3779B97F4A7C15ULL) >> 55);
+  size_t home = size_t(((w[0] ^ (w[1] * 31) ^ n) * 0x9E3779B97F4A7C15ULL) >> 55) & mask;
   Slot* free = nullptr;
   for (size_t k = 0; k < 4; ++k) {
-    Slot& s = slots[(home + k) & 511];
+    Slot& s = slots[(home + k) & mask];
     if (!s.handle) {
       free = &s;
       break;
@@ -186,15 +209,21 @@ RWE_HANDLE LayerOfWindowText(const char* name, size_t n) {
 }
 RWE_HANDLE LtypeOf(const char* name) {
   static NameCache c;
-  return name ? Lookup(c, D()->ltypes, name) : 0;
+  if (!name) return 0;
+  if (RWE_DxfPartReader* p = g_rweDxfPart) return PartLookup(p->lastLtype, D()->ltypes, name);
+  return Lookup(c, D()->ltypes, name);
 }
 RWE_HANDLE StyleOf(const char* name) {
   static NameCache c;
-  return name ? Lookup(c, D()->styles, name) : 0;
+  if (!name) return 0;
+  if (RWE_DxfPartReader* p = g_rweDxfPart) return PartLookup(p->lastStyle, D()->styles, name);
+  return Lookup(c, D()->styles, name);
 }
 RWE_HANDLE DimStyleOf(const char* name) {
   static NameCache c;
-  return name ? Lookup(c, D()->dimStyles, name) : 0;
+  if (!name) return 0;
+  if (RWE_DxfPartReader* p = g_rweDxfPart) return PartLookup(p->lastDimStyle, D()->dimStyles, name);
+  return Lookup(c, D()->dimStyles, name);
 }
 RWE_HANDLE BlockOf(const char* name, bool r12Branch) {
   CRweDrawing* d = D();
@@ -245,6 +274,8 @@ void OpenPendingApp(const char* name) {
 // A text longer than an item holds is cut to its 255 characters; a binary
 // chunk longer than an item holds is dropped whole rather than cut.
 void ReadEed(int code) {
+  // The drawing's cursor is the reading thread's.
+  if (g_rweDxfPart) throw CRweDxfPartRefused();
   CRweBitReader& in = In();
   RWE_EED rec;
   std::memset(&rec, 0, sizeof rec);
@@ -1606,21 +1637,32 @@ CRweEntity* MakeEntity(const char* v) {
 }  // namespace
 
 int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper) {
-  CRweBitReader& in = In();
   target->state = 2;
   if (paper) paper->state = 2;
+  int code = 0;
+  // The section itself (a block record of the BLOCKS section has no paper
+  // space beside it).
+  if (paper && target == &d->blocks.model && RWE_DxfReadEntitiesSplit(d, target, paper, &code)) return code;
+  RWE_DxfReadEntitiesUpTo(d, target, paper, UINT64_MAX, &code);
+  return code;
+}
+
+bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, uint64_t stopAt,
+                             int* result) {
+  CRweBitReader& in = In();
   // Positioned at the value of a group 0.
   int code = 0;
   for (;;) {
     if (code != 0) {
-      if (code == -1) return -1;
+      if (code == -1) return *result = -1, false;
       in.SkipGroupValue();
       code = in.ReadGroupCode();
       continue;
     }
+    if (in.Position() >= stopAt && !in.HasPushedValue()) return *result = 0, true;
     const char* v = in.ReadValueText();
-    if (!v) return -1;
-    if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDSEC")) return in.ReadGroupCode();
+    if (!v) return *result = -1, false;
+    if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDSEC")) return *result = in.ReadGroupCode(), false;
     if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDBLK")) {
       CRweEndblk* e = new CRweEndblk;
       if (!e) throw CRweFailure(kRweOutOfMemory);
@@ -1630,7 +1672,7 @@ int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord
       e->linked = 1;
       target->endblkEntity = e;
       target->endblkHandle = e->handle;
-      return code;
+      return *result = code, false;
     }
     CRweEntity* e = MakeEntity(v);
     if (!e) {
@@ -1647,6 +1689,28 @@ int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord
       e->paperSpace = 0;
     }
     to->Append(e);
-    if (code == -1) return -1;
+    if (code == -1) return *result = -1, false;
   }
+}
+
+CRweEntity* RWE_DxfMakePartEntity(const char* v) {
+  // The kinds whose reading touches nothing shared but through the part
+  // reader's hooks (names of existing records, the entity's handle, pool
+  // memory); every other kind is read by the general path.
+  switch (v[0]) {
+    case 'L':
+    case 'A':
+    case 'C':
+    case 'T':
+    case 'P':
+    case 'E':
+    case 'S':
+    case '3': break;
+    default: return nullptr;
+  }
+  static const char* const kKinds[] = {"LINE", "LWPOLYLINE", "TEXT", "CIRCLE", "ARC", "POINT",
+                                       "ELLIPSE", "TRACE", "SOLID", "3DFACE", "3DLINE"};
+  for (const char* k : kKinds)
+    if (std::strcmp(v, k) == 0) return MakeEntity(v);
+  return nullptr;
 }

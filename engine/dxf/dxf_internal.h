@@ -16,8 +16,41 @@
 #include "engine/dxf/dxf_codes.h"
 #include "engine/model/drawing.h"
 
-// The token reader of the drawing being read (the current drawing's stream).
-inline CRweBitReader& RWE_DxfIn() { return RWE_CurrentDrawing()->stream; }
+// A thread reading one part of the ENTITIES section (dxf_entity_split.cpp)
+// beside others. Whatever such a read would change that is shared (a new
+// record, a new handle, extended data, the handle map) it leaves alone: it
+// throws CRweDxfPartRefused instead, or keeps it for the merge, which takes
+// the parts in file order; a refused part is read again by the general path.
+struct RWE_DxfPartReader {
+  CRweBitReader* in;  // the thread's own reader of the same bytes
+  // Handles the entity being read entered (0 or 1 for an entity the merge
+  // takes).
+  int entered = 0;
+  // Bytes that counts of the file took in this part (RWE_DxfAlloc).
+  uint64_t countedBytes = 0;
+  // Layer handles by name bytes, as LayerOfWindowText keeps them.
+  struct LayerSlot {
+    uint64_t w0, w1;
+    size_t n;
+    RWE_HANDLE handle;
+  };
+  static constexpr int kLayerSlots = 128;
+  LayerSlot layers[kLayerSlots] = {};
+  // The record each table's last name lookup found.
+  const CRweObject* lastLtype = nullptr;
+  const CRweObject* lastStyle = nullptr;
+  const CRweObject* lastDimStyle = nullptr;
+  const CRweObject* lastLayer = nullptr;
+};
+struct CRweDxfPartRefused {};
+extern __thread RWE_DxfPartReader* g_rweDxfPart __attribute__((tls_model("initial-exec")));
+
+// The token reader of the drawing being read (the current drawing's
+// stream), or a part reader's own.
+inline CRweBitReader& RWE_DxfIn() {
+  if (RWE_DxfPartReader* p = g_rweDxfPart) return *p->in;
+  return RWE_CurrentDrawing()->stream;
+}
 
 // The write under way.
 struct RWE_DxfWrite {
@@ -113,6 +146,32 @@ int RWE_DxfReadClasses(CRweDrawing* d);
 int RWE_DxfReadTables(CRweDrawing* d);
 int RWE_DxfReadBlocks(CRweDrawing* d);
 int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper);
+// The entities of the section from the reader's position (at the value of a
+// group 0) up to the first group 0 at or after stopAt, by the general path:
+// true there (the reader at that group's value), false at the section's end
+// with *code the code after it (as RWE_DxfReadEntities answers).
+bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, uint64_t stopAt,
+                             int* code);
+// A part reader's read of the entity whose name v was just read; null when
+// the name is none of the kinds a part reader takes.
+CRweEntity* RWE_DxfMakePartEntity(const char* v);
+// The ENTITIES section read in parts by several threads, the result that
+// of RWE_DxfReadEntities; false (nothing read) where it does not apply: a
+// small section, one thread, an R12 or header-less file.
+bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, int* code);
+// Threads for a split read: KADRIX40_THREADS when set, else the machine's
+// processors up to 4.
+int RWE_DxfReadThreads();
+// Part sizes for a split read and the section size from which it applies
+// (tests make both small).
+extern uint32_t g_rweDxfPartBytes;
+extern uint64_t g_rweDxfSplitMinBytes;
+// Parts the merges took whole (read by tests).
+extern int g_rweDxfPartsTaken;
+// The bytes counts took so far and their bound (RWE_DxfAlloc).
+uint64_t RWE_DxfCountedBytes();
+void RWE_DxfAddCountedBytes(uint64_t n);
+uint64_t RWE_DxfCountLimit();
 int RWE_DxfReadObjects(CRweDrawing* d);
 // Enters a handle read from the file into the drawing's handle map.
 void RWE_DxfEnterHandle(RWE_HANDLE h);

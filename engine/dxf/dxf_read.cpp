@@ -16,12 +16,21 @@ namespace {
 const char kInvalid[] = "Invalid dxf file";
 }
 
+__thread RWE_DxfPartReader* g_rweDxfPart = nullptr;
+
 void RWE_DxfEnterHandle(RWE_HANDLE h) {
+  if (RWE_DxfPartReader* p = g_rweDxfPart) {
+    // The merge enters it, for the entity's handle; an entity that enters
+    // another, or the handle 0, is read by the general path.
+    if (h == 0 || ++p->entered > 1) throw CRweDxfPartRefused();
+    return;
+  }
   CRweDrawing* d = RWE_CurrentDrawing();
   if (!d->MakeHandleMap() || d->handleMap->Add(&h, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
 }
 
 RWE_HANDLE RWE_DxfNewHandle() {
+  if (g_rweDxfPart) throw CRweDxfPartRefused();
   RWE_HANDLE h = RWE_CurrentDrawing()->NewHandle();
   if (!h) throw CRweFailure(kRweOutOfMemory);
   return h;
@@ -56,6 +65,10 @@ namespace {
 uint64_t g_countedBytes = 0;
 }  // namespace
 
+uint64_t RWE_DxfCountedBytes() { return g_countedBytes; }
+void RWE_DxfAddCountedBytes(uint64_t n) { g_countedBytes += n; }
+uint64_t RWE_DxfCountLimit() { return 8 * RWE_DxfIn().FileSize() + 65536; }
+
 void RWE_DxfAllocReset() {
   g_countedBytes = 0;
   g_byLayerOf = nullptr;
@@ -64,8 +77,15 @@ void RWE_DxfAllocReset() {
 
 void* RWE_DxfAlloc(int64_t count, size_t size) {
   if (count <= 0) return nullptr;
-  g_countedBytes += uint64_t(count) * size;
-  if (g_countedBytes > 8 * RWE_DxfIn().FileSize() + 65536) throw CRweFailure(kInvalid);
+  if (RWE_DxfPartReader* p = g_rweDxfPart) {
+    // Counted at the merge; a part that would pass the bound is read again
+    // by the general path, which fails where the bound is passed.
+    p->countedBytes += uint64_t(count) * size;
+    if (g_countedBytes + p->countedBytes > RWE_DxfCountLimit()) throw CRweDxfPartRefused();
+  } else {
+    g_countedBytes += uint64_t(count) * size;
+    if (g_countedBytes > RWE_DxfCountLimit()) throw CRweFailure(kInvalid);
+  }
   void* p = CRweEntity::AllocData(size_t(count) * size);
   if (!p) throw CRweFailure(kRweOutOfMemory);
   return p;

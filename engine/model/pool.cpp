@@ -1,6 +1,7 @@
 #include "engine/model/pool.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 // The largest pieces: just under 2 MB of pool blocks and of map blocks, so
@@ -80,3 +81,10 @@ char* CRwePool::CopyText(const char* text) noexcept {
 void* CRwePool::MapAlloc(size_t size) noexcept { return mapHeap_.Alloc(size); }
 
 void* CRwePool::MapBlock(size_t size) noexcept { return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece); }
+
+__thread CRwePoolCursor* g_rwePoolCursor = nullptr;
+
+char* CRwePoolCursor::NextBlock() noexcept {
+  std::lock_guard<std::mutex> hold(*static_cast<std::mutex*>(lock));
+  return pool->TakeBlock();
+}

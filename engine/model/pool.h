@@ -53,6 +53,10 @@ class CRwePool {
   // from pieces of the map heap that grow with the map; null when refused.
   void* MapBlock(size_t size) noexcept;
 
+  // A fresh block for a pool cursor (below); null when refused. The caller
+  // holds the cursor's lock.
+  char* TakeBlock() noexcept { return NewBlock(); }
+
   CRweHeap& PoolHeap() { return poolHeap_; }
   CRweHeap& MapHeap() { return mapHeap_; }
 
@@ -88,3 +92,39 @@ class CRwePool {
   int32_t used_ = 0;
   int32_t tailSize_ = 0;
 };
+
+// A bump allocator of its own over blocks of a pool, for a thread that
+// builds part of a drawing beside others (a DXF section read in parts): it
+// takes whole blocks of the pool under the lock that every cursor of the
+// pool shares and hands out their memory as the pool would (zero-filled,
+// aligned to 8). Requests of a block's size or more are refused, and so
+// marked; the reader then reads that part by the general path.
+struct CRwePoolCursor {
+  CRwePool* pool = nullptr;
+  void* lock = nullptr;  // a std::mutex, shared by the pool's cursors
+  char* block = nullptr;
+  int32_t used = 0;
+  bool refused = false;
+  void* Alloc(int32_t size) noexcept {
+    int32_t n = size <= 0 ? 8 : (size + 7) & ~7;
+    if (size < 0 || n > CRwePool::kBlockSize / 4) {
+      refused = true;
+      return nullptr;
+    }
+    if (!block || used + n > CRwePool::kBlockSize) {
+      block = NextBlock();
+      used = 0;
+      if (!block) {
+        refused = true;
+        return nullptr;
+      }
+    }
+    used += n;
+    return block + used - n;
+  }
+  char* NextBlock() noexcept;
+};
+
+// The cursor that the pool allocations of this thread go through while it
+// reads a part of a section (null otherwise: the current drawing's pool).
+extern __thread CRwePoolCursor* g_rwePoolCursor __attribute__((tls_model("initial-exec")));

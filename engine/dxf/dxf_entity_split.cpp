@@ -1,0 +1,284 @@
+// The ENTITIES section of a large file read in parts by several threads.
+//
+// The section's bytes are cut into parts of g_rweDxfPartBytes. Each part
+// but the first starts at a guessed entity start, the first after its
+// bound: a code line "  0" and the name of an entity kind that a part
+// reader takes (binary: the two bytes of code 0, the name and its zero).
+// Threads take the parts in turn, each with a reader of its own over the
+// same file, pool memory through a cursor of its own and the hooks of
+// RWE_DxfPartReader, and read entities until the first group 0 at or after
+// the next part's bound, keeping them in a list of the part's own.
+//
+// The merge then takes the parts in file order. A part is taken only when
+// it starts exactly where the part before it truly ended (so the guess was
+// an entity start, read from there as one pass reads it) and it read to its
+// end without refusing anything; its entities are then linked as the
+// general loop links them (handle entered, "ByLayer" linetype, model or
+// paper space). Any other part is read again from where the one before
+// ended, by the general path, up to the next bound. So the drawing is
+// always that of one pass, whatever the bytes; a refused part costs only
+// its second reading. Tables do not change while parts are read (a name
+// with no record refuses the part), so each answer a part reader found is
+// the one the general path finds at that entity.
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "engine/dxf/dxf_internal.h"
+
+uint32_t g_rweDxfPartBytes = 1u << 20;
+uint64_t g_rweDxfSplitMinBytes = uint64_t(4) << 20;
+int g_rweDxfPartsTaken = 0;
+
+int RWE_DxfReadThreads() {
+  const char* t = std::getenv("KADRIX40_THREADS");
+  if (t && *t) {
+    int n = std::atoi(t);
+    if (n >= 1) return n < 16 ? n : 16;
+  }
+  unsigned n = std::thread::hardware_concurrency();
+  return n < 1 ? 1 : n > 4 ? 4 : int(n);
+}
+
+namespace {
+
+enum PartEnd : uint8_t {
+  kNotRead,   // no thread came to it (the section ended before)
+  kNoStart,   // no entity start was found in its bytes
+  kAtNext,    // read up to the first group 0 at or after the next bound
+  kAtEndsec,  // read up to the section's end
+  kRefused,   // something only the general path may do, or damaged bytes
+};
+
+struct Part {
+  uint64_t start = 0;  // the value of its first group 0
+  uint64_t end = 0;    // kAtNext: that group 0's value; kAtEndsec: past ENDSEC
+  CRweEntity* first = nullptr;
+  uint64_t countedBytes = 0;
+  PartEnd how = kNotRead;
+};
+
+// The names a guessed start may give (upper case, as files write them).
+bool PartKindName(const uint8_t* s, size_t n) {
+  static const char* const kNames[] = {"LINE", "LWPOLYLINE", "TEXT", "CIRCLE", "ARC", "POINT",
+                                       "ELLIPSE", "TRACE", "SOLID", "3DFACE", "3DLINE"};
+  for (const char* k : kNames)
+    if (std::strlen(k) == n && std::memcmp(k, s, n) == 0) return true;
+  return false;
+}
+
+// The first guessed entity start (the position of its name) in [from, to),
+// read through the reader's window; false when there is none.
+bool FindEntityStart(CRweBitReader& in, uint64_t from, uint64_t to, uint64_t* at) {
+  constexpr uint32_t kLook = 32;  // a code line, a name and their line ends
+  const bool binary = in.IsBinary();
+  // ASCII starts one byte early, for the line end before the code line.
+  uint64_t pos = binary ? from : from - 1;
+  while (pos < to && pos < in.FileSize()) {
+    if (!in.FillReadBuffer(pos)) return false;
+    const uint8_t* b = in.GetBuffer();
+    const uint32_t n = in.FilledLength();
+    const bool last = pos + n >= in.FileSize();
+    // Candidates whose bytes all lie in the window; the window after this
+    // one starts at the first that may not.
+    const uint32_t scan = last ? n : n > kLook ? n - kLook : 0;
+    if (scan == 0) return false;
+    for (uint32_t j = 0; j < scan; ++j) {
+      uint32_t name;
+      if (binary) {
+        if (b[j] != 0 || j + 1 >= n || b[j + 1] != 0) continue;
+        name = j + 2;
+      } else {
+        if (b[j] != '\n' || j + 5 >= n || b[j + 1] != ' ' || b[j + 2] != ' ' || b[j + 3] != '0') continue;
+        if (b[j + 4] == '\n')
+          name = j + 5;
+        else if (b[j + 4] == '\r' && b[j + 5] == '\n')
+          name = j + 6;
+        else
+          continue;
+      }
+      if (pos + name >= to) return false;
+      if (pos + name < from) continue;
+      uint32_t e = name;
+      const uint8_t stop = binary ? 0 : '\n';
+      while (e < n && e - name < 12 && b[e] != stop) ++e;
+      if (e >= n || b[e] != stop) continue;
+      uint32_t len = e - name;
+      if (!binary && len > 0 && b[e - 1] == '\r') --len;
+      if (PartKindName(b + name, len)) {
+        *at = pos + name;
+        return true;
+      }
+    }
+    if (last) return false;
+    pos += scan;
+  }
+  return false;
+}
+
+// Reads a part from its start up to the first group 0 at or after bound, or
+// the section's end; the entities in a list of its own (linked by next).
+void ReadPart(Part& p, uint64_t bound, CRweBitReader& in, RWE_DxfPartReader& reader, CRwePoolCursor& cursor) {
+  CRweEntity* last = nullptr;
+  try {
+    in.SeekValue(p.start, 0);
+    for (;;) {
+      if (in.Position() >= bound) {
+        p.end = in.Position();
+        p.how = kAtNext;
+        break;
+      }
+      const char* v = in.ReadValueText();
+      if (!v) throw CRweDxfPartRefused();
+      if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDSEC")) {
+        p.end = in.Position();
+        p.how = kAtEndsec;
+        break;
+      }
+      CRweEntity* e = RWE_DxfMakePartEntity(v);
+      if (!e) throw CRweDxfPartRefused();
+      reader.entered = 0;
+      int code = e->ReadDxf();
+      if (code != 0 || cursor.refused || in.HasPushedValue()) throw CRweDxfPartRefused();
+      e->next = nullptr;
+      if (last)
+        last->next = e;
+      else
+        p.first = e;
+      last = e;
+    }
+  } catch (...) {
+    // Whatever it was, the general path meets it again in its place.
+    p.how = kRefused;
+  }
+  p.countedBytes = reader.countedBytes;
+  reader.countedBytes = 0;
+}
+
+}  // namespace
+
+bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, int* code) {
+  CRweBitReader& in = d->stream;
+  if (d->header.DXFVERSION == 12 || d->noHeader) return false;
+  if (in.CurrentCode() != 0 || in.HasPushedValue() || (in.IsBinary() && in.CodeWidth() != 2)) return false;
+  const uint64_t s0 = in.Position(), size = in.FileSize();
+  if (s0 >= size || size - s0 < g_rweDxfSplitMinBytes) return false;
+  const int threads = RWE_DxfReadThreads();
+  if (threads < 2) return false;
+  const uint64_t step = g_rweDxfPartBytes > 64 ? g_rweDxfPartBytes : 64;
+  const size_t count = size_t((size - s0 + step - 1) / step);
+  if (count < 2) return false;
+  auto bound = [&](size_t k) { return k >= count ? UINT64_MAX : s0 + k * step; };
+
+  // The reading thread's window (and its read ahead) is not needed
+  // meanwhile: its memory serves the parts' windows, all made here.
+  in.ReleaseWindow();
+  std::vector<Part> parts;
+  std::vector<std::unique_ptr<CRweBitReader>> readers;
+  try {
+    parts.resize(count);
+    for (int i = 0; i < threads; ++i) {
+      readers.emplace_back(new CRweBitReader);
+      readers.back()->AttachSame(in);
+    }
+  } catch (...) {
+    // Without memory for it, the general path reads alone.
+    in.SeekValue(s0, 0);
+    in.StartReadAhead();
+    return false;
+  }
+
+  std::mutex poolLock;
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> endsecPart{SIZE_MAX};
+  auto work = [&](CRweBitReader* own) {
+    RWE_DxfPartReader reader{own};
+    CRwePoolCursor cursor;
+    cursor.pool = d->pool;
+    cursor.lock = &poolLock;
+    g_rweDxfPart = &reader;
+    g_rwePoolCursor = &cursor;
+    for (;;) {
+      size_t k = next.fetch_add(1);
+      if (k >= count || k > endsecPart.load()) break;
+      Part& p = parts[k];
+      p.start = s0;
+      bool found = true;
+      if (k > 0) {
+        try {
+          found = FindEntityStart(*own, bound(k), std::min(bound(k + 1), size), &p.start);
+        } catch (...) {
+          found = false;
+        }
+      }
+      if (!found) {
+        p.how = kNoStart;
+        continue;
+      }
+      cursor.refused = false;
+      ReadPart(p, bound(k + 1), *own, reader, cursor);
+      if (p.how == kAtEndsec) {
+        size_t seen = endsecPart.load();
+        while (k < seen && !endsecPart.compare_exchange_weak(seen, k)) {
+        }
+      }
+    }
+    g_rweDxfPart = nullptr;
+    g_rwePoolCursor = nullptr;
+  };
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(work, readers[size_t(i)].get());
+    } catch (...) {
+      break;  // fewer threads do the same work
+    }
+  }
+  work(readers[0].get());
+  for (std::thread& t : helpers) t.join();
+  readers.clear();
+
+  // The merge, in file order.
+  uint64_t pos = s0;
+  in.StartReadAhead();
+  for (size_t k = 0;; ++k) {
+    Part* p = k < count ? &parts[k] : nullptr;
+    if (p && (p->how == kAtNext || p->how == kAtEndsec) && p->start == pos &&
+        RWE_DxfCountedBytes() + p->countedBytes <= RWE_DxfCountLimit()) {
+      RWE_DxfAddCountedBytes(p->countedBytes);
+      ++g_rweDxfPartsTaken;
+      CRweEntity* lastEntity = nullptr;
+      for (CRweEntity* e = p->first; e;) {
+        CRweEntity* following = e->next;
+        if (e->handle) RWE_DxfEnterHandle(e->handle);
+        if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+        CRweBlockRecord* to = target;
+        if (e->paperSpace && paper) {
+          to = paper;
+          e->paperSpace = 0;
+        }
+        to->Append(e);
+        lastEntity = e;
+        e = following;
+      }
+      if (lastEntity) d->eedCursor.SetEntity(lastEntity);
+      if (p->how == kAtEndsec) {
+        in.SeekValue(p->end, 0);
+        *code = in.ReadGroupCode();
+        return true;
+      }
+      pos = p->end;
+      continue;
+    }
+    // The general path from where the part before truly ended.
+    in.SeekValue(pos, 0);
+    if (!RWE_DxfReadEntitiesUpTo(d, target, paper, bound(k + 1), code)) return true;
+    pos = in.Position();
+  }
+}

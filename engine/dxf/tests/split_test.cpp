@@ -1,0 +1,337 @@
+// The ENTITIES section read in parts by several threads gives the drawing
+// of one pass: a table of sections (the kinds the parts take, kinds and
+// groups they leave to the general path, texts and reals whose bytes look
+// like an entity start, the section's end, damaged and hostile bytes), in
+// ASCII with LF and CR LF and in binary, cut into parts of many sizes (so
+// that cuts land on every kind of place, the window's end among them) and
+// read by 2 and 4 threads, each compared with the read by one thread: the
+// result and its message, every field, the handle map in order and the
+// handle seed.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/api/registry.h"
+#include "engine/dxf/dxf_internal.h"
+#include "engine/dxf/dxf_load.h"
+#include "engine/dxf/tests/compare.h"
+#include "engine/tests/fixture.h"
+
+namespace {
+
+struct Group {
+  int code;
+  std::string value;
+};
+using Groups = std::vector<Group>;
+
+enum Form { kLf, kCrLf, kBinary };
+const char* const kFormNames[] = {"LF", "CR LF", "binary"};
+
+std::string Encode(const Groups& gs, Form form) {
+  std::string out;
+  for (const Group& g : gs) {
+    if (form != kBinary) {
+      const char* end = form == kLf ? "\n" : "\r\n";
+      char code[16];
+      std::snprintf(code, sizeof code, "%3d", g.code);
+      out += std::string(code) + end + g.value + end;
+      continue;
+    }
+    out += char(g.code & 0xFF);
+    out += char((g.code >> 8) & 0xFF);
+    switch (RWE_DxfKindOf(g.code)) {
+      case RWE_DXF_REAL: {
+        double d = std::strtod(g.value.c_str(), nullptr);
+        out.append(reinterpret_cast<const char*>(&d), 8);
+        break;
+      }
+      case RWE_DXF_INT16: {
+        int16_t v = int16_t(std::atoi(g.value.c_str()));
+        out.append(reinterpret_cast<const char*>(&v), 2);
+        break;
+      }
+      case RWE_DXF_INT32: {
+        int32_t v = int32_t(std::atol(g.value.c_str()));
+        out.append(reinterpret_cast<const char*>(&v), 4);
+        break;
+      }
+      default: out += g.value + '\0';
+    }
+  }
+  return out;
+}
+
+std::string Hex(int v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%X", v);
+  return b;
+}
+
+// A real whose eight bytes (little-endian) hold code 0 and "LINE" with its
+// zero: in binary it looks like an entity start.
+std::string RealLikeACut() {
+  const unsigned char bytes[8] = {0x00, 0x00, 'L', 'I', 'N', 'E', 0x00, 0x40};
+  double d;
+  std::memcpy(&d, bytes, 8);
+  char b[64];
+  std::snprintf(b, sizeof b, "%a", d);  // read back to the bit
+  return b;
+}
+
+// Header, tables (layers, the "ByLayer" linetype, a text style) and the
+// start of the ENTITIES section.
+Groups Head() {
+  return {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFFF"},
+          {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {70, "2"},
+          {0, "LTYPE"}, {5, "14"}, {2, "ByLayer"}, {70, "0"}, {3, ""}, {72, "65"}, {73, "0"}, {40, "0.0"},
+          {0, "LTYPE"}, {5, "15"}, {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid"}, {72, "65"}, {73, "0"},
+          {40, "0.0"}, {0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {70, "3"}, {0, "LAYER"}, {5, "10"},
+          {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}, {0, "LAYER"}, {5, "11"}, {2, "L1"}, {70, "0"},
+          {62, "1"}, {6, "CONTINUOUS"}, {0, "LAYER"}, {5, "12"}, {2, "Layer Two"}, {70, "0"}, {62, "2"},
+          {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "TABLE"}, {2, "STYLE"}, {5, "3"}, {70, "1"}, {0, "STYLE"},
+          {5, "13"}, {2, "STANDARD"}, {70, "0"}, {40, "0.0"}, {41, "1.0"}, {3, "txt"}, {0, "ENDTAB"},
+          {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}};
+}
+const Groups kTail = {{0, "ENDSEC"}, {0, "EOF"}};
+
+// Entity i of the kinds the parts take; texts and reals whose bytes look
+// like an entity start or the section's end among them.
+Groups Taken(int i) {
+  const std::string h = Hex(0x100 + i), x = std::to_string(i) + ".25", layer = i % 3 == 0 ? "L1" : "Layer Two";
+  const Groups common = {{5, h}, {330, "1F"}, {100, "AcDbEntity"}, {8, layer}};
+  Groups g;
+  auto with = [&](const char* name, Groups own) {
+    g = {{0, name}};
+    g.insert(g.end(), common.begin(), common.end());
+    g.insert(g.end(), own.begin(), own.end());
+  };
+  switch (i % 11) {
+    case 0: with("LINE", {{100, "AcDbLine"}, {10, x}, {20, "1.5"}, {30, "0.0"}, {11, "2"}, {21, "3"}, {31, "0"}}); break;
+    case 1:
+      with("LWPOLYLINE", {{90, "3"}, {70, "1"}, {10, x}, {20, "0.5"}, {10, "2"}, {20, "3"}, {42, "0.5"}, {10, "4"},
+                          {20, "5"}, {40, "0.1"}, {41, "0.2"}});
+      break;
+    case 2: with("ARC", {{10, x}, {20, "2"}, {40, "1.75"}, {50, "15"}, {51, "165"}}); break;
+    case 3: with("CIRCLE", {{10, x}, {20, "2"}, {30, "0"}, {40, "0.875"}, {62, "3"}, {6, "CONTINUOUS"}}); break;
+    case 4: with("TEXT", {{10, x}, {20, "2"}, {40, "0.35"}, {1, "  0"}, {7, "standard"}}); break;
+    case 5: with("TEXT", {{10, x}, {20, "2"}, {40, "0.35"}, {1, "LINE"}, {72, "1"}, {11, "1"}, {21, "2"}}); break;
+    case 6: with("TEXT", {{10, x}, {1, "ENDSEC"}, {40, "1"}}); break;
+    case 7: with("LINE", {{67, "1"}, {10, x}, {11, RealLikeACut()}, {21, "1"}}); break;  // paper space
+    case 8: with("POINT", {{10, x}, {20, "1"}, {50, "30"}}); break;
+    case 9: with("ELLIPSE", {{10, x}, {11, "2"}, {40, "0.5"}, {41, "0"}, {42, "6.28"}}); break;
+    default: with("3DFACE", {{10, x}, {11, "1"}, {12, "2"}, {13, "3"}, {70, "5"}}); break;
+  }
+  return g;
+}
+
+// Entity i of the kinds and groups the parts leave to the general path.
+Groups Refused(int i) {
+  const std::string h = Hex(0x8000 + i);
+  switch (i % 8) {
+    case 0: return {{0, "INSERT"}, {5, h}, {8, "L1"}, {2, "NOBLOCK"}, {10, "1"}};
+    case 1: return {{0, "MTEXT"}, {5, h}, {8, "L1"}, {1, "text"}, {10, "1"}};
+    case 2: return {{0, "LINE"}, {5, h}, {8, "L1"}, {10, "1"}, {1001, "ACAD"}, {1000, "data"}};
+    case 3: return {{0, "LINE"}, {5, h}, {8, "NEW LAYER " + std::to_string(i)}, {10, "1"}};
+    case 4: return {{0, "line"}, {5, h}, {8, "L1"}, {10, "1"}};
+    case 5: return {{0, "WIDGET"}, {5, h}, {8, "L1"}, {10, "1"}};
+    case 6: return {{0, "CIRCLE"}, {5, h}, {5, Hex(0x9000 + i)}, {8, "L1"}, {40, "1"}};
+    default: return {{0, "LINE"}, {8, "L1"}, {10, "1"}};  // no handle
+  }
+}
+
+std::string Section(Form form, int count, int refusedEvery) {
+  std::string s = Encode(Head(), form);
+  for (int i = 0; i < count; ++i) {
+    s += Encode(Taken(i), form);
+    if (refusedEvery > 0 && i % refusedEvery == refusedEvery - 1) s += Encode(Refused(i / refusedEvery), form);
+  }
+  return s;
+}
+
+std::string WithSentinel(const std::string& body, Form form) {
+  return form == kBinary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + body : body;
+}
+
+struct Read {
+  int32_t result;
+  std::string message;
+  CRweDrawing* drawing;
+};
+
+Read ReadBytes(const std::string& bytes) {
+  RWE_Registry().ClearMessage();
+  Read r{0, "", new CRweDrawing("t.dxf")};
+  r.result = RWE_DxfLoadMemory(r.drawing, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  r.message = RWE_Registry().Message();
+  return r;
+}
+
+// The split read's knobs for one read, put back after it.
+struct SplitKnobs {
+  SplitKnobs(uint32_t part, int threads) : part_(g_rweDxfPartBytes), min_(g_rweDxfSplitMinBytes) {
+    const char* t = std::getenv("KADRIX40_THREADS");
+    had_ = t != nullptr;
+    if (t) threads_ = t;
+    g_rweDxfPartBytes = part;
+    g_rweDxfSplitMinBytes = 0;
+    setenv("KADRIX40_THREADS", std::to_string(threads).c_str(), 1);
+  }
+  ~SplitKnobs() {
+    g_rweDxfPartBytes = part_;
+    g_rweDxfSplitMinBytes = min_;
+    if (had_)
+      setenv("KADRIX40_THREADS", threads_.c_str(), 1);
+    else
+      unsetenv("KADRIX40_THREADS");
+  }
+  uint32_t part_;
+  uint64_t min_;
+  bool had_ = false;
+  std::string threads_;
+};
+
+void SameDrawing(CRweDrawing* split, CRweDrawing* one, const std::string& where) {
+  DrawingDiff diff(split, one, 0.0);
+  diff.All();
+  for (const std::string& l : diff.lines) ADD_FAILURE() << where << ": " << l;
+  ASSERT_TRUE(split->handleMap && one->handleMap) << where;
+  ASSERT_EQ(split->handleMap->Count(), one->handleMap->Count()) << where;
+  for (int32_t i = 0; i < one->handleMap->Count(); ++i) {
+    ASSERT_EQ(split->handleMap->Entry(i)->handle, one->handleMap->Entry(i)->handle) << where << " map entry " << i;
+  }
+  EXPECT_EQ(split->seed, one->seed) << where;
+  EXPECT_EQ(split->layers.count, one->layers.count) << where;
+}
+
+// Reads the bytes by one thread and split every way; the parts taken
+// whole, summed over the split reads.
+int CompareSplit(const std::string& bytes, const std::string& name) {
+  Read one;
+  {
+    SplitKnobs k(64, 1);
+    one = ReadBytes(bytes);
+  }
+  int taken = 0;
+  for (uint32_t part : {64u, 333u, 4096u, 70000u}) {
+    for (int threads : {2, 4}) {
+      const std::string where = name + ", parts of " + std::to_string(part) + ", " + std::to_string(threads) + " threads";
+      SplitKnobs k(part, threads);
+      int before = g_rweDxfPartsTaken;
+      Read split = ReadBytes(bytes);
+      taken += g_rweDxfPartsTaken - before;
+      EXPECT_EQ(split.result, one.result) << where;
+      EXPECT_EQ(split.message, one.message) << where;
+      if (split.result == 0 && one.result == 0) SameDrawing(split.drawing, one.drawing, where);
+      delete split.drawing;
+    }
+  }
+  delete one.drawing;
+  return taken;
+}
+
+class DxfSplit : public EngineTest {};
+
+TEST_F(DxfSplit, ReadsAsOnePass) {
+  struct Case {
+    const char* name;
+    std::function<std::string(Form)> bytes;
+    bool partsTaken;  // some part is taken whole in every form
+  };
+  const Case cases[] = {
+      {"kinds the parts take", [](Form f) { return Section(f, 400, 0) + Encode(kTail, f); }, true},
+      {"with kinds and groups left to the general path",
+       [](Form f) { return Section(f, 400, 5) + Encode(kTail, f); }, true},
+      {"the section's end right after the first entity", [](Form f) { return Section(f, 1, 0) + Encode(kTail, f); },
+       false},
+      {"no entities", [](Form f) { return Section(f, 0, 0) + Encode(kTail, f); }, false},
+      {"cut short inside the section",
+       [](Form f) {
+         std::string s = Section(f, 300, 4);
+         return s.substr(0, s.size() * 2 / 3);
+       },
+       false},
+      {"no section end, the file's end after an entity", [](Form f) { return Section(f, 300, 0); }, false},
+      {"a count beyond the file in the middle",
+       [](Form f) {
+         return Section(f, 200, 0) + Encode({{0, "LWPOLYLINE"}, {5, "7777"}, {8, "L1"}, {90, "100000000"}}, f) +
+                Section(f, 200, 0).substr(Encode(Head(), f).size()) + Encode(kTail, f);
+       },
+       false},
+      {"a stray line (ASCII) or byte (binary) in the middle",
+       [](Form f) {
+         std::string s = Section(f, 300, 0);
+         size_t at = s.size() / 2;
+         at = s.find(f == kBinary ? std::string("\x08\0", 2) : std::string("  8"), at);
+         s.insert(at, f == kBinary ? std::string(1, '\x07') : f == kLf ? "  0\n" : "  0\r\n");
+         return s + Encode(kTail, f);
+       },
+       false},
+      {"a code line that is no number near the end",
+       [](Form f) {
+         std::string s = Section(f, 300, 0);
+         s.insert(s.size() - 40, f == kBinary ? std::string("\xff\xff", 2) : std::string("LINE\n"));
+         return s + Encode(kTail, f);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    for (Form form : {kLf, kCrLf, kBinary}) {
+      const std::string name = std::string(c.name) + " (" + kFormNames[form] + ")";
+      SCOPED_TRACE(name);
+      int taken = CompareSplit(WithSentinel(c.bytes(form), form), name);
+      if (c.partsTaken) {
+        EXPECT_GT(taken, 8) << name;
+      }
+    }
+  }
+}
+
+// A file read through its descriptor (part readers read it beside the read
+// ahead, which starts again after the parts) and an ezdxf drawing of many
+// kinds.
+TEST_F(DxfSplit, FilesReadAsOnePass) {
+  CRweBitReader::readAheadAnySize = true;
+  const std::string path = Path("split.dxf");
+  for (Form form : {kLf, kBinary}) {
+    std::ofstream(path, std::ios::binary) << WithSentinel(Section(form, 3000, 7) + Encode(kTail, form), form);
+    int32_t one, split;
+    {
+      SplitKnobs k(4096, 1);
+      one = CDBStartFileReading(path.c_str());
+    }
+    {
+      SplitKnobs k(4096, 4);
+      split = CDBStartFileReading(path.c_str());
+    }
+    ASSERT_GE(one, 0);
+    ASSERT_GE(split, 0);
+    SameDrawing(Drawing(split), Drawing(one), kFormNames[form]);
+    CDBEndOperation(one);
+    CDBEndOperation(split);
+  }
+  CRweBitReader::readAheadAnySize = false;
+  for (int binary = 0; binary < 2; ++binary) {
+    const std::string made = Path(binary ? "rich_bin.dxf" : "rich.dxf");
+    std::string cmd = "/usr/bin/python3 " + std::string(TEKUMA_TEST_DATA) + "/make_dxf.py '" + made + "' R2000 " +
+                      std::to_string(binary) + " 3000 5 --extra 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    char buf[256];
+    std::string out;
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    ASSERT_EQ(out, "");
+    std::ifstream in(made, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_GT(CompareSplit(bytes, binary ? "ezdxf binary" : "ezdxf ASCII"), 8);
+  }
+}
+
+}  // namespace
