@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/dxf/dxf_load.h"
 #include "engine/dxf/tests/compare.h"
 #include "engine/tests/fixture.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace {
 
@@ -289,6 +291,38 @@ TEST_F(DxfSplit, ReadsAsOnePass) {
       if (c.partsTaken) {
         EXPECT_GT(taken, 8) << name;
       }
+    }
+  }
+}
+
+// Damaged sections of every kind (mutants of a section of all kinds, the
+// mutations inside the section): the split read fails or reads exactly as
+// the one-thread read, never otherwise.
+TEST_F(DxfSplit, MutantsReadAsOnePass) {
+  std::mt19937 rng(4242);
+  for (Form form : {kLf, kBinary}) {
+    const std::string head = WithSentinel(Encode(Head(), form), form);
+    const std::string body = WithSentinel(Section(form, 150, 4) + Encode(kTail, form), form).substr(head.size());
+    for (int i = 0; i < 150; ++i) {
+      std::vector<uint8_t> b(body.begin(), body.end());
+      for (int r = 1 + int(rng() % 3); r > 0; --r) fuzz::Mutate(b, rng);
+      const std::string bytes = head + std::string(b.begin(), b.end());
+      Read one;
+      {
+        SplitKnobs k(64, 1);
+        one = ReadBytes(bytes);
+      }
+      for (uint32_t part : {64u, 500u}) {
+        const std::string where =
+            std::string(kFormNames[form]) + " mutant " + std::to_string(i) + ", parts of " + std::to_string(part);
+        SplitKnobs k(part, 3);
+        Read split = ReadBytes(bytes);
+        EXPECT_EQ(split.result, one.result) << where;
+        EXPECT_EQ(split.message, one.message) << where;
+        if (split.result == 0 && one.result == 0) SameDrawing(split.drawing, one.drawing, where);
+        delete split.drawing;
+      }
+      delete one.drawing;
     }
   }
 }
