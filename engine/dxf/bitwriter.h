@@ -38,6 +38,33 @@ struct RWE_DxfCodeLines {
 };
 extern const RWE_DxfCodeLines kRweDxfCodeLines;
 
+// True when one of the n bytes at p is a CR or a LF; only those bytes are
+// read, a word at a time.
+inline bool RWE_HasLineBreak(const uint8_t* p, size_t n) {
+  auto any = [](uint64_t w) {
+    const uint64_t cr = w ^ 0x0D0D0D0D0D0D0D0DULL, lf = w ^ 0x0A0A0A0A0A0A0A0AULL;
+    return ((((cr - 0x0101010101010101ULL) & ~cr) | ((lf - 0x0101010101010101ULL) & ~lf)) & 0x8080808080808080ULL) != 0;
+  };
+  uint64_t w;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      if (any(w)) return true;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    return any(w);
+  }
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return any(uint64_t(a) | (uint64_t(b) << 32));
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] == '\r' || p[i] == '\n') return true;
+  return false;
+}
+
 class CRweBitWriter {
  public:
   static constexpr uint32_t kWindowSize = 262144;
@@ -95,15 +122,12 @@ class CRweBitWriter {
         }
         uint8_t* o = window_ + fill_;
         std::memcpy(o, text, n);
-        // Sixteen bytes at a time (the window has room past the text); the
-        // bytes after the text do not count.
-        for (size_t i = 0; i < n; i += 16) {
-          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i));
-          unsigned m = unsigned(_mm_movemask_epi8(
-              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
-          if (n - i < 16) m &= (1u << (n - i)) - 1;
-          for (; m; m &= m - 1) o[i + unsigned(__builtin_ctz(m))] = ' ';
-        }
+        // The line breaks are looked for in the caller's text, not in the
+        // copy just stored (a wide load of bytes just stored in pieces
+        // waits for the stores).
+        if (RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(text), n))
+          for (size_t i = 0; i < n; ++i)
+            if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';
         if (binary_) {
           o[n] = 0;
           fill_ += uint32_t(n + 1);

@@ -533,6 +533,33 @@ TEST(DxfWriter, AsciiLinesEndInCrLf) {
   EXPECT_EQ(w.BytesWritten(), f.Bytes().size());
 }
 
+// Every CR and LF of a short text becomes a blank, wherever it stands and
+// whatever the text's length (each length takes its own word reads), and
+// no other byte changes.
+TEST(DxfWriter, ShortTextsLoseTheirLineBreaks) {
+  WrittenFile f("dxf_w_breaks.dxf");
+  std::string expected;
+  int fd = ::open(f.path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  CRweBitWriter w;
+  w.Reset(fd);
+  for (size_t n = 1; n <= 40; ++n) {
+    for (size_t at = 0; at <= n; ++at) {
+      for (char brk : {'\r', '\n'}) {
+        std::string t;
+        for (size_t i = 0; i < n; ++i) t += char('a' + (i * 7 + n) % 26);
+        if (at < n) t[at] = brk;  // at == n: none
+        w.Text(1, t.c_str());
+        if (at < n) t[at] = ' ';
+        expected += "1\r\n" + t + "\r\n";
+      }
+    }
+  }
+  EXPECT_TRUE(w.Flush());
+  ::close(fd);
+  EXPECT_EQ(f.Bytes(), expected);
+}
+
 TEST(DxfWriter, BinaryReadsBackByTheSameTable) {
   WrittenFile f("dxf_w_bin.dxf");
   int fd = ::open(f.path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
