@@ -212,7 +212,12 @@ void CRweBitReader::AttachSame(const CRweBitReader& other) {
   pushed_ = nullptr;
   // The window is made here, on the thread that attaches, so that its
   // memory comes from what that thread's allocator has free.
-  if (!buffer_) buffer_ = new uint8_t[kBufferSize + 1 + kScanPad]();
+  if (buffer_ && bufferSize_ != kPartBufferSize) {
+    delete[] buffer_;
+    buffer_ = nullptr;
+  }
+  bufferSize_ = kPartBufferSize;
+  if (!buffer_) buffer_ = new uint8_t[bufferSize_ + 1 + kScanPad]();
   window_ = buffer_;
 }
 
@@ -267,7 +272,7 @@ void CRweBitReader::AskAhead() {
   if (end >= fileSize_) return;
   uint64_t from = end > kAheadOverlap ? end - kAheadOverlap : 0;
   uint64_t want = fileSize_ - from;
-  if (want > kBufferSize) want = kBufferSize;
+  if (want > bufferSize_) want = bufferSize_;
   ahead_->from = from;
   ahead_->want = uint32_t(want);
   ahead_->Tell(ReadAhead::kAsked);
@@ -275,11 +280,11 @@ void CRweBitReader::AskAhead() {
 
 bool CRweBitReader::FillReadBuffer(uint64_t pos) {
   if (!buffer_) {
-    buffer_ = new uint8_t[kBufferSize + 1 + kScanPad]();
+    buffer_ = new uint8_t[bufferSize_ + 1 + kScanPad]();
     window_ = buffer_;
   }
   uint64_t want = pos < fileSize_ ? fileSize_ - pos : 0;
-  if (want > kBufferSize) want = kBufferSize;
+  if (want > bufferSize_) want = bufferSize_;
   if (ahead_ && ahead_->state.load(std::memory_order_relaxed) != ReadAhead::kIdle) {
     ReadAhead& a = *ahead_;
     a.AwaitDone();
@@ -363,7 +368,7 @@ const uint8_t* CRweBitReader::Take(uint32_t n) {
 // a zero-terminated text in place; a CR ends a line's text.
 const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
   // (Room in the filled part means the window exists.)
-  if (cursor_ + kTextGuard < kBufferSize && cursor_ + 32 <= filled_) {
+  if (cursor_ + kTextGuard < bufferSize_ && cursor_ + 32 <= filled_) {
     // The common short token: its terminator within 32 bytes of window,
     // most often within the first 16.
     uint8_t* base = window_ + cursor_;
@@ -396,7 +401,7 @@ const char* CRweBitReader::ScanTerminated(uint8_t terminator) {
 // The general case: window reloads, long tokens and the end of the data.
 const char* CRweBitReader::ScanTerminatedSlow(uint8_t terminator) {
   if (!window_) return nullptr;
-  if (cursor_ + kTextGuard >= kBufferSize && winStart_ + cursor_ < fileSize_) {
+  if (cursor_ + kTextGuard >= bufferSize_ && winStart_ + cursor_ < fileSize_) {
     FillReadBuffer(winStart_ + cursor_);
     cursor_ = 0;
   }
@@ -444,7 +449,7 @@ const char* CRweBitReader::ScanTerminatedSlow(uint8_t terminator) {
       cursor_ = uint32_t(end - window_) + 1;
       return reinterpret_cast<const char*>(base);
     }
-    if (winStart_ + filled_ >= fileSize_ && filled_ < kBufferSize) {
+    if (winStart_ + filled_ >= fileSize_ && filled_ < bufferSize_) {
       // The data ends inside this token. A last ASCII line without its line
       // feed still counts ("EOF" at the very end); a binary text must have
       // its zero byte.

@@ -63,8 +63,10 @@ class CRweBitReader {
  public:
   // The longest token and its terminator.
   static constexpr uint32_t kWindowSize = 20480;
-  // The bytes the window holds.
+  // The bytes the window holds (a part reader's holds kPartBufferSize:
+  // several are made at once, and each reload costs little).
   static constexpr uint32_t kBufferSize = 1u << 16;
+  static constexpr uint32_t kPartBufferSize = 24u << 10;
   // Bytes before the end of the window that a read ahead reads again, so
   // that a reload at a token that starts that near the end takes the read
   // ahead bytes (a longer one is read again at once).
@@ -72,6 +74,7 @@ class CRweBitReader {
   static constexpr uint32_t kTextGuard = 512;
   // Bytes after the window's data that a vector scan may read.
   static constexpr uint32_t kScanPad = 16;
+  static_assert(kPartBufferSize > kWindowSize + kTextGuard, "every token fits a part reader's window");
   // Back references the drawing sets: its pool receives text copies.
   CRwePool* pool = nullptr;
   CRweDrawing* drawing = nullptr;
@@ -99,9 +102,10 @@ class CRweBitReader {
   static int windowsReadAhead;
 
   // Reads the same bytes as another reader (its file or memory, its size
-  // and form, its text allocator), with a window of its own (made here;
-  // std::bad_alloc when refused): a thread that reads a part of the file
-  // beside it. The window state is cleared.
+  // and form, its text allocator), with a window of its own of
+  // kPartBufferSize bytes (made here; std::bad_alloc when refused): a
+  // thread that reads a part of the file beside it, never reading ahead.
+  // The window state is cleared.
   void AttachSame(const CRweBitReader& other);
   // Gives the window's memory back (and stops a read ahead); the next
   // Seek makes a new one.
@@ -282,7 +286,7 @@ class CRweBitReader {
   // feed, taken as ScanTerminated takes it (under its condition of room)
   // without its call; null for any other, which ScanTerminated then takes.
   __attribute__((always_inline)) const char* ShortText() {
-    if (cursor_ + kTextGuard >= kBufferSize || cursor_ + 16 > filled_) return nullptr;
+    if (cursor_ + kTextGuard >= bufferSize_ || cursor_ + 16 > filled_) return nullptr;
     uint8_t* p = window_ + cursor_;
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(binary_ ? 0 : '\n'))));
@@ -315,6 +319,7 @@ class CRweBitReader {
   void StopReadAhead();
 
   uint8_t* buffer_ = nullptr;  // the window's allocation
+  uint32_t bufferSize_ = kBufferSize;  // the bytes it holds
   uint8_t* window_ = nullptr;  // in buffer_ (after a read ahead, within it)
   ReadAhead* ahead_ = nullptr;
   uint64_t winStart_ = 0;

@@ -1696,21 +1696,55 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
 CRweEntity* RWE_DxfMakePartEntity(const char* v) {
   // The kinds whose reading touches nothing shared but through the part
   // reader's hooks (names of existing records, the entity's handle, pool
-  // memory); every other kind is read by the general path.
+  // memory), by their names as files write them; every other kind is read
+  // by the general path.
+  auto is = [v](const char* name) { return std::strcmp(v, name) == 0; };
+  CRweEntity* e = nullptr;
   switch (v[0]) {
     case 'L':
-    case 'A':
-    case 'C':
+      if (v[1] == 'I' ? is("LINE") : is("LWPOLYLINE"))
+        e = v[1] == 'I' ? static_cast<CRweEntity*>(new CRweLine) : new CRweLwpolyline;
+      else
+        return nullptr;
+      break;
     case 'T':
+      if (is("TEXT"))
+        e = new CRweText;
+      else if (is("TRACE"))
+        e = new CRweTrace;
+      else
+        return nullptr;
+      break;
+    case 'C':
+      if (!is("CIRCLE")) return nullptr;
+      e = new CRweCircle;
+      break;
+    case 'A':
+      if (!is("ARC")) return nullptr;
+      e = new CRweArc;
+      break;
     case 'P':
+      if (!is("POINT")) return nullptr;
+      e = new CRwePoint;
+      break;
     case 'E':
+      if (!is("ELLIPSE")) return nullptr;
+      e = new CRweEllipse;
+      break;
     case 'S':
-    case '3': break;
+      if (!is("SOLID")) return nullptr;
+      e = new CRweSolid;
+      break;
+    case '3':
+      if (is("3DFACE"))
+        e = new CRwe3dFace;
+      else if (is("3DLINE"))
+        e = new CRweLine;
+      else
+        return nullptr;
+      break;
     default: return nullptr;
   }
-  static const char* const kKinds[] = {"LINE", "LWPOLYLINE", "TEXT", "CIRCLE", "ARC", "POINT",
-                                       "ELLIPSE", "TRACE", "SOLID", "3DFACE", "3DLINE"};
-  for (const char* k : kKinds)
-    if (std::strcmp(v, k) == 0) return MakeEntity(v);
-  return nullptr;
+  if (!e) throw CRweFailure(kRweOutOfMemory);
+  return e;
 }

@@ -62,6 +62,7 @@ struct Part {
   CRweEntity* first = nullptr;
   uint64_t countedBytes = 0;
   PartEnd how = kNotRead;
+  std::atomic<bool> done{false};  // set by the thread that read it, last
 };
 
 // The names a guessed start may give (upper case, as files write them).
@@ -179,10 +180,10 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
   // The reading thread's window (and its read ahead) is not needed
   // meanwhile: its memory serves the parts' windows, all made here.
   in.ReleaseWindow();
-  std::vector<Part> parts;
+  std::unique_ptr<Part[]> parts;
   std::vector<std::unique_ptr<CRweBitReader>> readers;
   try {
-    parts.resize(count);
+    parts.reset(new Part[count]);
     for (int i = 0; i < threads; ++i) {
       readers.emplace_back(new CRweBitReader);
       readers.back()->AttachSame(in);
@@ -194,86 +195,141 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
     return false;
   }
 
+  // Every heap call of the drawing's pool (part readers' blocks, handle-map
+  // blocks of the merge) takes this lock while parts are read.
   std::mutex poolLock;
+  d->pool->SetSharedLock(&poolLock);
   std::atomic<size_t> next{0};
   std::atomic<size_t> endsecPart{SIZE_MAX};
-  auto work = [&](CRweBitReader* own) {
-    RWE_DxfPartReader reader{own};
+  const uint64_t countedBefore = RWE_DxfCountedBytes();
+  struct Reading {
+    RWE_DxfPartReader reader;
     CRwePoolCursor cursor;
-    cursor.pool = d->pool;
-    cursor.lock = &poolLock;
-    g_rweDxfPart = &reader;
-    g_rwePoolCursor = &cursor;
-    for (;;) {
-      size_t k = next.fetch_add(1);
-      if (k >= count || k > endsecPart.load()) break;
-      Part& p = parts[k];
-      p.start = s0;
-      bool found = true;
-      if (k > 0) {
-        try {
-          found = FindEntityStart(*own, bound(k), std::min(bound(k + 1), size), &p.start);
-        } catch (...) {
-          found = false;
-        }
+  };
+  // Reads the next part with the thread's own reading state; false when no
+  // part is left.
+  auto readOne = [&](Reading& r) {
+    size_t k = next.fetch_add(1);
+    if (k >= count || k > endsecPart.load()) return false;
+    Part& p = parts[k];
+    CRweBitReader& own = *r.reader.in;
+    p.start = s0;
+    bool found = true;
+    if (k > 0) {
+      try {
+        found = FindEntityStart(own, bound(k), std::min(bound(k + 1), size), &p.start);
+      } catch (...) {
+        found = false;
       }
-      if (!found) {
-        p.how = kNoStart;
-        continue;
-      }
-      cursor.refused = false;
-      ReadPart(p, bound(k + 1), *own, reader, cursor);
+    }
+    if (!found) {
+      p.how = kNoStart;
+    } else {
+      r.cursor.refused = false;
+      g_rweDxfPart = &r.reader;
+      g_rwePoolCursor = &r.cursor;
+      ReadPart(p, bound(k + 1), own, r.reader, r.cursor);
+      g_rweDxfPart = nullptr;
+      g_rwePoolCursor = nullptr;
       if (p.how == kAtEndsec) {
         size_t seen = endsecPart.load();
         while (k < seen && !endsecPart.compare_exchange_weak(seen, k)) {
         }
       }
     }
-    g_rweDxfPart = nullptr;
-    g_rwePoolCursor = nullptr;
+    p.done.store(true, std::memory_order_release);
+    return true;
   };
+  auto start = [&](Reading& r, CRweBitReader* own) {
+    r.reader.in = own;
+    r.reader.countedBefore = countedBefore;
+    r.cursor.pool = d->pool;
+    r.cursor.lock = &poolLock;
+  };
+
+  // The merge, in file order: a part is taken whole when it starts where
+  // the one before truly ended and read to its end.
+  uint64_t pos = s0;
+  size_t merged = 0;
+  bool ended = false;  // a part taken ended the section
+  uint64_t endsecAt = 0;
+  auto takeable = [&](const Part& p) {
+    return (p.how == kAtNext || p.how == kAtEndsec) && p.start == pos &&
+           RWE_DxfCountedBytes() + p.countedBytes <= RWE_DxfCountLimit();
+  };
+  auto take = [&](Part& p) {
+    RWE_DxfAddCountedBytes(p.countedBytes);
+    ++g_rweDxfPartsTaken;
+    CRweEntity* lastEntity = nullptr;
+    for (CRweEntity* e = p.first; e;) {
+      CRweEntity* following = e->next;
+      if (e->handle) RWE_DxfEnterHandle(e->handle);
+      if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+      CRweBlockRecord* to = target;
+      if (e->paperSpace && paper) {
+        to = paper;
+        e->paperSpace = 0;
+      }
+      to->Append(e);
+      lastEntity = e;
+      e = following;
+    }
+    if (lastEntity) d->eedCursor.SetEntity(lastEntity);
+    pos = p.end;
+    if (p.how == kAtEndsec) {
+      ended = true;
+      endsecAt = p.end;
+    }
+  };
+  // The parts read so far that can be taken, while the others are read;
+  // false at one that needs the general path (after all are read).
+  auto takeReady = [&] {
+    while (!ended && merged < count && parts[merged].done.load(std::memory_order_acquire)) {
+      if (!takeable(parts[merged])) return false;
+      take(parts[merged++]);
+    }
+    return true;
+  };
+
   std::vector<std::thread> helpers;
   for (int i = 1; i < threads; ++i) {
     try {
-      helpers.emplace_back(work, readers[size_t(i)].get());
+      helpers.emplace_back(
+          [&](CRweBitReader* own) {
+            Reading r;
+            start(r, own);
+            while (readOne(r)) {
+            }
+          },
+          readers[size_t(i)].get());
     } catch (...) {
       break;  // fewer threads do the same work
     }
   }
-  work(readers[0].get());
+  // This thread reads parts too, and takes those ready between them.
+  bool stuck = false;
+  try {
+    Reading r;
+    start(r, readers[0].get());
+    while (readOne(r))
+      if (!stuck) stuck = !takeReady();
+  } catch (...) {
+    // A failure of the merge (no memory for the handle map) ends the read
+    // once the helpers are done.
+    for (std::thread& t : helpers) t.join();
+    d->pool->SetSharedLock(nullptr);
+    throw;
+  }
   for (std::thread& t : helpers) t.join();
+  d->pool->SetSharedLock(nullptr);
   readers.clear();
 
-  // The merge, in file order.
-  uint64_t pos = s0;
   in.StartReadAhead();
-  for (size_t k = 0;; ++k) {
+  for (size_t k = merged;; ++k) {
+    if (ended) break;
     Part* p = k < count ? &parts[k] : nullptr;
-    if (p && (p->how == kAtNext || p->how == kAtEndsec) && p->start == pos &&
-        RWE_DxfCountedBytes() + p->countedBytes <= RWE_DxfCountLimit()) {
-      RWE_DxfAddCountedBytes(p->countedBytes);
-      ++g_rweDxfPartsTaken;
-      CRweEntity* lastEntity = nullptr;
-      for (CRweEntity* e = p->first; e;) {
-        CRweEntity* following = e->next;
-        if (e->handle) RWE_DxfEnterHandle(e->handle);
-        if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
-        CRweBlockRecord* to = target;
-        if (e->paperSpace && paper) {
-          to = paper;
-          e->paperSpace = 0;
-        }
-        to->Append(e);
-        lastEntity = e;
-        e = following;
-      }
-      if (lastEntity) d->eedCursor.SetEntity(lastEntity);
-      if (p->how == kAtEndsec) {
-        in.SeekValue(p->end, 0);
-        *code = in.ReadGroupCode();
-        return true;
-      }
-      pos = p->end;
+    if (p && takeable(*p)) {
+      take(*p);
       continue;
     }
     // The general path from where the part before truly ended.
@@ -281,4 +337,7 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
     if (!RWE_DxfReadEntitiesUpTo(d, target, paper, bound(k + 1), code)) return true;
     pos = in.Position();
   }
+  in.SeekValue(endsecAt, 0);
+  *code = in.ReadGroupCode();
+  return true;
 }

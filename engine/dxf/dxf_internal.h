@@ -26,15 +26,17 @@ struct RWE_DxfPartReader {
   // Handles the entity being read entered (0 or 1 for an entity the merge
   // takes).
   int entered = 0;
-  // Bytes that counts of the file took in this part (RWE_DxfAlloc).
+  // Bytes that counts of the file took in this part (RWE_DxfAlloc), and
+  // those taken before the parts were read.
   uint64_t countedBytes = 0;
+  uint64_t countedBefore = 0;
   // Layer handles by name bytes, as LayerOfWindowText keeps them.
   struct LayerSlot {
     uint64_t w0, w1;
     size_t n;
     RWE_HANDLE handle;
   };
-  static constexpr int kLayerSlots = 128;
+  static constexpr int kLayerSlots = 64;
   LayerSlot layers[kLayerSlots] = {};
   // The record each table's last name lookup found.
   const CRweObject* lastLtype = nullptr;

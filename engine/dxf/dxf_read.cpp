@@ -81,7 +81,7 @@ void* RWE_DxfAlloc(int64_t count, size_t size) {
     // Counted at the merge; a part that would pass the bound is read again
     // by the general path, which fails where the bound is passed.
     p->countedBytes += uint64_t(count) * size;
-    if (g_countedBytes + p->countedBytes > RWE_DxfCountLimit()) throw CRweDxfPartRefused();
+    if (p->countedBefore + p->countedBytes > RWE_DxfCountLimit()) throw CRweDxfPartRefused();
   } else {
     g_countedBytes += uint64_t(count) * size;
     if (g_countedBytes > RWE_DxfCountLimit()) throw CRweFailure(kInvalid);

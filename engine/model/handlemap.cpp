@@ -37,7 +37,7 @@ int32_t CRweHandleMap::Append(RWE_HANDLE h, RWE_MAPVALUE v) noexcept {
       auto** nb = static_cast<CRweHandleEntry**>(pool_->MapAlloc(sizeof(CRweHandleEntry*) * cap));
       if (!nb) return RWE_DRAWING_CORRUPTED;
       std::memcpy(nb, blocks_, sizeof(CRweHandleEntry*) * capacity_);
-      pool_->MapHeap().Free(blocks_);
+      pool_->MapFree(blocks_);
       blocks_ = nb;
       capacity_ = cap;
     }

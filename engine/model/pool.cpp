@@ -6,11 +6,11 @@
 namespace {
 // The largest pieces: just under 2 MB of pool blocks and of map blocks, so
 // that each with the heap's header fills one huge page.
-constexpr int32_t kMaxBlocksPerPiece = 63;
+constexpr int32_t kMaxBlocksPerPiece = CRwePool::kMaxBlocks;
 constexpr int32_t kMaxMapBlocksPerPiece = 127;
 }  // namespace
 
-char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept {
+char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* clear) noexcept {
   if (left == 0) {
     // While the heap keeps pieces of a closed drawing, the largest piece is
     // taken at once: its pages are there already, where a small piece would
@@ -29,7 +29,10 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
   --left;
   // A kept piece is cleared block by block, when each is about to be filled
   // (its bytes then are in the cache for the filling).
-  if (!cleared) std::memset(b, 0, blockSize);
+  if (clear)
+    *clear = !cleared;
+  else if (!cleared)
+    std::memset(b, 0, blockSize);
   return b;
 }
 
@@ -78,13 +81,43 @@ char* CRwePool::CopyText(const char* text) noexcept {
   return p;
 }
 
-void* CRwePool::MapAlloc(size_t size) noexcept { return mapHeap_.Alloc(size); }
+namespace {
+// Holds the shared lock, when one is set, for one heap call.
+struct SharedHold {
+  std::mutex* m;
+  explicit SharedHold(void* lock) : m(static_cast<std::mutex*>(lock)) {
+    if (m) m->lock();
+  }
+  ~SharedHold() {
+    if (m) m->unlock();
+  }
+};
+}  // namespace
 
-void* CRwePool::MapBlock(size_t size) noexcept { return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece); }
+void* CRwePool::MapAlloc(size_t size) noexcept {
+  SharedHold hold(sharedLock_);
+  return mapHeap_.Alloc(size);
+}
+
+void CRwePool::MapFree(void* p) noexcept {
+  SharedHold hold(sharedLock_);
+  mapHeap_.Free(p);
+}
+
+void* CRwePool::MapBlock(size_t size) noexcept {
+  SharedHold hold(sharedLock_);
+  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece);
+}
 
 __thread CRwePoolCursor* g_rwePoolCursor = nullptr;
 
 char* CRwePoolCursor::NextBlock() noexcept {
-  std::lock_guard<std::mutex> hold(*static_cast<std::mutex*>(lock));
-  return pool->TakeBlock();
+  bool clear = false;
+  char* b;
+  {
+    std::lock_guard<std::mutex> hold(*static_cast<std::mutex*>(lock));
+    b = pool->TakeBlock(&clear);
+  }
+  if (b && clear) std::memset(b, 0, CRwePool::kBlockSize);
+  return b;
 }

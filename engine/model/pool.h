@@ -16,6 +16,9 @@ class CRwePool {
   // Block size and the size from which requests go straight to the heap.
   static constexpr int32_t kBlockSize = 33176;  // 33171 rounded up to 8
   static constexpr int32_t kDirectSize = 33170;
+  // Blocks of the largest pieces: just under 2 MB, so that each with the
+  // heap's header fills one huge page.
+  static constexpr int32_t kMaxBlocks = 63;
 
   CRwePool();
   ~CRwePool();
@@ -47,15 +50,21 @@ class CRwePool {
   // A pool copy of a text (its length plus one bytes); null for a null text
   // or when refused.
   char* CopyText(const char* text) noexcept;
-  // Memory from the map heap.
+  // While set, every call of the map heap takes this lock (a std::mutex),
+  // as the pool cursors' block calls do: the handle map grows on one thread
+  // while others take blocks.
+  void SetSharedLock(void* lock) noexcept { sharedLock_ = lock; }
+  // Memory from the map heap, and its release.
   void* MapAlloc(size_t size) noexcept;
+  void MapFree(void* p) noexcept;
   // A block of handle-map entries (size bytes, always the same size), cut
   // from pieces of the map heap that grow with the map; null when refused.
   void* MapBlock(size_t size) noexcept;
 
   // A fresh block for a pool cursor (below); null when refused. The caller
-  // holds the cursor's lock.
-  char* TakeBlock() noexcept { return NewBlock(); }
+  // holds the cursor's lock, and clears the block itself when *clear comes
+  // back true (after giving the lock back).
+  char* TakeBlock(bool* clear) noexcept { return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, clear); }
 
   CRweHeap& PoolHeap() { return poolHeap_; }
   CRweHeap& MapHeap() { return mapHeap_; }
@@ -76,7 +85,9 @@ class CRwePool {
     int32_t left = 0;      // blocks left in the current piece
     int32_t perPiece = 1;  // blocks of the next piece
     bool cleared = true;   // the current piece's memory reads as zero
-    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece) noexcept;
+    // The next block; one of a kept piece is cleared here, or left to the
+    // caller when clear is given (*clear then tells).
+    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* clear = nullptr) noexcept;
   };
 
   // The next block of the pool; null when refused.
@@ -87,6 +98,7 @@ class CRwePool {
   Pieces blocks_;
   CRweHeap mapHeap_;
   Pieces mapBlocks_;
+  void* sharedLock_ = nullptr;
   char* tail_ = nullptr;
   char* block_ = nullptr;
   int32_t used_ = 0;
@@ -104,6 +116,10 @@ struct CRwePoolCursor {
   void* lock = nullptr;  // a std::mutex, shared by the pool's cursors
   char* block = nullptr;
   int32_t used = 0;
+  // The rest of a finished block, for small requests (texts, short
+  // arrays), as the pool keeps one.
+  char* tail = nullptr;
+  int32_t tailSize = 0;
   bool refused = false;
   void* Alloc(int32_t size) noexcept {
     int32_t n = size <= 0 ? 8 : (size + 7) & ~7;
@@ -111,13 +127,23 @@ struct CRwePoolCursor {
       refused = true;
       return nullptr;
     }
+    if (n <= tailSize) {
+      tailSize -= n;
+      return tail + tailSize;
+    }
     if (!block || used + n > CRwePool::kBlockSize) {
-      block = NextBlock();
-      used = 0;
-      if (!block) {
+      char* b = NextBlock();
+      if (!b) {
         refused = true;
         return nullptr;
       }
+      int32_t rest = block ? (CRwePool::kBlockSize - used) & ~7 : 0;
+      if (rest > tailSize) {
+        tail = block + used;
+        tailSize = rest;
+      }
+      block = b;
+      used = 0;
     }
     used += n;
     return block + used - n;
