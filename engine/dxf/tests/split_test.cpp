@@ -167,10 +167,14 @@ struct Read {
   CRweDrawing* drawing;
 };
 
-Read ReadBytes(const std::string& bytes) {
+// The read, with memory refused after refuseAfter allocations when that
+// is not -1.
+Read ReadBytes(const std::string& bytes, long refuseAfter = -1) {
   RWE_Registry().ClearMessage();
   Read r{0, "", new CRweDrawing("t.dxf")};
+  RWE_TestFailAllocations(refuseAfter);
   r.result = RWE_DxfLoadMemory(r.drawing, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  RWE_TestFailAllocations(-1);
   r.message = RWE_Registry().Message();
   return r;
 }
@@ -325,6 +329,37 @@ TEST_F(DxfSplit, MutantsReadAsOnePass) {
       delete one.drawing;
     }
   }
+}
+
+// Memory refused at every point of a split read (part blocks, handle-map
+// blocks of the merge, windows): the read fails cleanly or, where the
+// refusal fell on something the general path does again, reads exactly as
+// by one thread.
+TEST_F(DxfSplit, RefusedMemoryFailsCleanly) {
+  const std::string bytes = Section(kLf, 600, 9) + Encode(kTail, kLf);
+  Read one;
+  {
+    SplitKnobs k(64, 1);
+    one = ReadBytes(bytes);
+  }
+  ASSERT_EQ(one.result, 0);
+  int failed = 0;
+  for (long n = 0; n < 120; n += 3) {
+    SplitKnobs k(512, 4);
+    Read split = ReadBytes(bytes, n);
+    const std::string where = "refused after " + std::to_string(n);
+    if (split.result == 0) {
+      SameDrawing(split.drawing, one.drawing, where);
+    } else {
+      EXPECT_EQ(split.result, RWE_DRAWING_CORRUPTED) << where;
+      ++failed;
+    }
+    delete split.drawing;
+  }
+  // Both outcomes were met: the refusals reached into the split read.
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(failed, 40);
+  delete one.drawing;
 }
 
 // A file read through its descriptor (part readers read it beside the read
