@@ -9,7 +9,10 @@
 // RWE_DxfPartReader, and read entities until the first group 0 at or after
 // the next part's bound, keeping them in a list of the part's own.
 //
-// The merge then takes the parts in file order. A part is taken only when
+// The reading thread reads parts too and, between its own, takes the parts
+// already read in file order (the merge); the handle map then grows beside
+// the others' reading, its heap calls under the pool's lock. Whatever the
+// merge cannot take waits until every part is read. A part is taken only when
 // it starts exactly where the part before it truly ended (so the guess was
 // an entity start, read from there as one pass reads it) and it read to its
 // end without refusing anything; its entities are then linked as the
