@@ -183,7 +183,7 @@ int failures = 0;
 void Report(const char* what, double ratio, double target, bool atLeast) {
   bool ok = atLeast ? ratio >= target : ratio <= target;
   if (!ok) ++failures;
-  std::printf("  %-44s %8.2f  (target %s %.2f) %s\n", what, ratio, atLeast ? ">=" : "<=", target, ok ? "ok" : "MISSED");
+  std::printf("  %-44s %8.3f  (target %s %.2f) %s\n", what, ratio, atLeast ? ">=" : "<=", target, ok ? "ok" : "MISSED");
 }
 
 }  // namespace

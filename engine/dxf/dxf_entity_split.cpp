@@ -35,7 +35,7 @@
 
 #include "engine/dxf/dxf_internal.h"
 
-uint32_t g_rweDxfPartBytes = 1u << 20;
+uint32_t g_rweDxfPartBytes = 2u << 20;
 uint64_t g_rweDxfSplitMinBytes = uint64_t(4) << 20;
 int g_rweDxfPartsTaken = 0;
 
@@ -295,7 +295,9 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
   };
 
   std::vector<std::thread> helpers;
+  std::atomic<int> reading{0};  // helpers still reading
   for (int i = 1; i < threads; ++i) {
+    reading.fetch_add(1);
     try {
       helpers.emplace_back(
           [&](CRweBitReader* own) {
@@ -303,9 +305,11 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
             start(r, own);
             while (readOne(r)) {
             }
+            reading.fetch_sub(1, std::memory_order_release);
           },
           readers[size_t(i)].get());
     } catch (...) {
+      reading.fetch_sub(1);
       break;  // fewer threads do the same work
     }
   }
@@ -316,6 +320,14 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
     start(r, readers[0].get());
     while (readOne(r))
       if (!stuck) stuck = !takeReady();
+    // The helpers' last parts are taken as they come in.
+    while (!stuck && !ended && merged < count) {
+      if (!takeReady()) break;
+      if (merged < count && !parts[merged].done.load(std::memory_order_acquire)) {
+        if (reading.load(std::memory_order_acquire) == 0) break;  // no one reads it
+        std::this_thread::yield();
+      }
+    }
   } catch (...) {
     // A failure of the merge (no memory for the handle map) ends the read
     // once the helpers are done.
