@@ -601,13 +601,13 @@ int main(int argc, char** argv) {
   std::printf("paint on one thread draws the same pixels: %s\n", oneThreadSame ? "yes" : "NO");
   std::printf("full paint            %8.2f ms\n", tPaint * 1e3);
   std::printf("its calls replayed    %8.2f ms   paint / replay %.2f (at most 1.3)\n", tReplay * 1e3, tPaint / tReplay);
-  std::printf("paint on one thread   %8.2f ms   one thread / replay %.2f\n", tOneThread * 1e3,
-              tOneThread / tReplay);
+  std::printf("paint on one thread   %8.2f ms   one thread / replay %.2f\n", tOneThread * 1e3, tOneThread / tReplay);
   std::printf("paint, calls swallowed%8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplay);
-  std::printf("per deferred paint: %.1f flushes (the end's included), %.1f waits for the device worker, %.1f calls "
-              "drawn at once\n",
-              double(after.flushes - before.flushes) / runs, double(after.waits - before.waits) / runs,
-              double(after.synchronous - before.synchronous) / runs);
+  std::printf(
+      "per deferred paint: %.1f flushes (the end's included), %.1f waits for the device worker, %.1f calls "
+      "drawn at once\n",
+      double(after.flushes - before.flushes) / runs, double(after.waits - before.waits) / runs,
+      double(after.synchronous - before.synchronous) / runs);
 
   // Lines against a plain Bresenham.
   const std::vector<Seg> segs = Segments(log);

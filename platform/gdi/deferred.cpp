@@ -89,9 +89,9 @@ struct Scalars {
   POINT pos, brushOrg;
 };
 Scalars Take(const DCState& s) {
-  return Scalars{s.bkColor, s.textColor, s.dcBrushColor, s.dcPenColor, s.bkMode,    s.rop2,
-                 s.stretchMode, s.fillMode, s.arcDir, s.textAlign, s.charExtra, s.mapMode,
-                 s.wOrg, s.vOrg, s.wExt, s.vExt, s.pos, s.brushOrg};
+  return Scalars{s.bkColor,     s.textColor, s.dcBrushColor, s.dcPenColor, s.bkMode,    s.rop2,
+                 s.stretchMode, s.fillMode,  s.arcDir,       s.textAlign,  s.charExtra, s.mapMode,
+                 s.wOrg,        s.vOrg,      s.wExt,         s.vExt,       s.pos,       s.brushOrg};
 }
 void Put(DCState& s, const Scalars& v) {
   s.bkColor = v.bkColor;
@@ -134,6 +134,10 @@ class DeviceWorker {
   static DeviceWorker* Get() {
     static DeviceWorker* w = [] {
       auto* d = new DeviceWorker;  // lives for the process, like its thread
+      if (!d->ring_) {
+        delete d;
+        return (DeviceWorker*)nullptr;
+      }
       try {
         std::thread(&DeviceWorker::Run, d).detach();
       } catch (...) {
@@ -187,6 +191,7 @@ class DeviceWorker {
 
  private:
   DeviceWorker() : ring_(static_cast<uint8_t*>(std::aligned_alloc(64, kRingBytes))) {}
+  ~DeviceWorker() { std::free(ring_); }  // only when no thread could start
 
   void Tell() {
     told_ = head_;
@@ -527,8 +532,8 @@ struct DeferredPaint final : Recorder {
         r = StretchBlt(h, c.a[0], c.a[1], c.a[2], c.a[3], c.src, c.a[4], c.a[5], c.a[6], c.a[7], c.flags);
         break;
       case Op::StretchDIBits:
-        r = StretchDIBits(h, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.bits, c.info,
-                          (UINT)c.n, c.flags);
+        r = StretchDIBits(h, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.bits, c.info, (UINT)c.n,
+                          c.flags);
         break;
       case Op::SetDIBitsToDevice:
         r = SetDIBitsToDevice(h, c.a[0], c.a[1], (DWORD)c.a[2], (DWORD)c.a[3], c.a[4], c.a[5], (UINT)c.a[6],

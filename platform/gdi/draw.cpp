@@ -358,7 +358,8 @@ PenKey KeyOf(const DCObj& dc) {
 // pen coloured by palette index is set up every time, as a palette's entries
 // change under every context that holds it. The set-ups live in their
 // context: a context is drawn on by one thread at a time (the user-interface
-// thread's own, or a download worker's own), so they need no lock.
+// thread's own, a download worker's own, or the device worker's context of
+// a deferred paint), so they need no lock.
 struct PenSetup {
   static constexpr int kSlots = 8;
   struct Slot {

@@ -36,7 +36,7 @@ struct FontSystem {
   std::map<std::string, Resolved> names;  // by UTF-8 face name without '@'
   // Double-byte code -> code point, 0xFFFFFFFF unknown; filled as met, by
   // any thread (each writes the same value).
-  std::unique_ptr<std::atomic<uint32_t>[]> sjis{new std::atomic<uint32_t>[65536]};
+  std::unique_ptr<std::atomic<uint32_t>[]> sjis = std::make_unique<std::atomic<uint32_t>[]>(65536);
   // Raised by ResetFontCache: every thread's realised fonts are let go.
   std::atomic<uint64_t> generation{0};
   FontSystem() {

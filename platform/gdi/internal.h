@@ -236,12 +236,13 @@ std::shared_ptr<Object> Lookup(const void* handle);
 // The handles a thread used last. Drawing calls look their context up (and
 // selections their object) on every call; the user-interface thread paints
 // through here, and other threads (a download worker) may make and draw on
-// contexts of their own, so the table stays behind its mutex and each thread
-// answers the handles it used last from its own cache, without a lock or a
-// reference count. The cache holds its objects strongly: one let go by
-// another thread while this one draws with it lives until this thread's next
-// lookup, which sees the release counter moved and empties the cache first,
-// so that a deleted handle is never found again.
+// contexts of their own (the device worker of a deferred paint looks no
+// handle up: it is given the objects), so the table stays behind its mutex
+// and each thread answers the handles it used last from its own cache,
+// without a lock or a reference count. The cache holds its objects
+// strongly: one let go by another thread while this one draws with it lives
+// until this thread's next lookup, which sees the release counter moved and
+// empties the cache first, so that a deleted handle is never found again.
 struct HandleCache {
   static constexpr size_t kSlots = 64;
   uint64_t released = 0;  // the counter below when the cache was last emptied
