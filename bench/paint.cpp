@@ -604,10 +604,10 @@ int main(int argc, char** argv) {
   std::printf("paint on one thread   %8.2f ms   one thread / replay %.2f\n", tOneThread * 1e3, tOneThread / tReplay);
   std::printf("paint, calls swallowed%8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplay);
   std::printf(
-      "per deferred paint: %.1f flushes (the end's included), %.1f waits for the device worker, %.1f calls "
-      "drawn at once\n",
-      double(after.flushes - before.flushes) / runs, double(after.waits - before.waits) / runs,
-      double(after.synchronous - before.synchronous) / runs);
+      "per deferred paint: %.1f flushes (the end's included) waiting %.2f ms in all, %.1f waits for the device "
+      "worker, %.1f calls drawn at once\n",
+      double(after.flushes - before.flushes) / runs, (after.flushWait - before.flushWait) * 1e3 / runs,
+      double(after.waits - before.waits) / runs, double(after.synchronous - before.synchronous) / runs);
 
   // Lines against a plain Bresenham.
   const std::vector<Seg> segs = Segments(log);

@@ -23,9 +23,12 @@
 //   restoring the context go into the ring for that.
 // - Every pointer of a call (points, counts, text, spacing, rectangle) is
 //   copied into the ring: the caller's buffers are used again at once.
-// - Objects: every pen, brush, font and palette the worker may use is held
-//   by the paint until it ends, so that one deleted in the middle of the
-//   paint stays whole; the worker gets the objects themselves and looks up
+// - Objects: the worker draws with copies of the pens, brushes and fonts
+//   (palettes as they are), made once in the paint and held until it ends,
+//   so that one deleted in the middle of the paint stays whole and no
+//   memory the worker reads is written by the other thread (the originals'
+//   reference counts change at every selection); the worker gets the
+//   objects themselves and looks up
 //   no handle (the handle caches are each thread's, and a handle let go by
 //   the user-interface thread would find nothing on the worker's; were it
 //   to look one up, its cache would still answer right, as handles never
@@ -53,6 +56,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/gdi/internal.h"
 
@@ -65,6 +69,7 @@ namespace {
 constexpr size_t kRingBytes = size_t(4) << 20;
 constexpr uint64_t kTellEvery = 16 << 10;  // bytes written (or drawn) before the other side is told
 constexpr size_t kLargestEntry = kRingBytes / 4;
+constexpr uint64_t kAhead = 2048;  // how far ahead the worker asks for the ring's memory
 
 enum class Entry : uint8_t { Draw, Object, Scalars, Clip, Save, Restore, Wrap };
 struct Header {
@@ -122,6 +127,15 @@ std::shared_ptr<T> Borrowed(T* p) {
   return std::shared_ptr<T>(std::shared_ptr<T>(), p);
 }
 
+// An object on cache lines of its own: what the worker reads must not share
+// a line with what the user-interface thread writes (its other allocations
+// lie beside it on the heap).
+template <class T>
+struct alignas(64) Lines : T {
+  Lines() = default;
+  explicit Lines(const T& o) : T(o) {}
+};
+
 inline void Pause() { __builtin_ia32_pause(); }
 
 using Clock = std::chrono::steady_clock;
@@ -152,7 +166,7 @@ class DeviceWorker {
   static inline bool forked = false;
 
   alignas(64) std::atomic<bool> inUse{false};
-  std::atomic<uint64_t> flushes{0}, waits{0}, synchronous{0};
+  std::atomic<uint64_t> flushes{0}, waits{0}, synchronous{0}, flushWait{0};
 
   // ---- the producer's side ----
   // Room for an entry of n bytes (a multiple of 8, at most kLargestEntry),
@@ -179,8 +193,11 @@ class DeviceWorker {
   void Flush() {
     if (done_.load(std::memory_order_acquire) == head_) return;
     flushes.fetch_add(1, std::memory_order_relaxed);
+    const auto t0 = Clock::now();
     Tell();
     WaitDone(head_);
+    flushWait.fetch_add((uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count(),
+                        std::memory_order_relaxed);
   }
   // The context the worker draws on and where its dash pattern was saved
   // (set while the worker is idle, before the paint's first entry).
@@ -242,6 +259,9 @@ class DeviceWorker {
         h = WaitWork(tail);
       }
       while (tail < h) {
+        // The calls ahead were written by the other thread's processor:
+        // asked for early, they arrive while this one draws.
+        if (tail + kAhead < h) __builtin_prefetch(ring_ + (tail + kAhead) % kRingBytes);
         const uint8_t* e = ring_ + tail % kRingBytes;
         Header hd;
         std::memcpy(&hd, e, sizeof hd);
@@ -393,16 +413,28 @@ struct DeferredPaint final : Recorder {
   DCObj& ui;
   std::shared_ptr<BitmapObj> bitmap;
   std::unique_ptr<DCObj> own;  // the worker's context
-  // What the worker's context holds (objects by address: every one is held
-  // below, so no address is given to another object during the paint).
+  // What the worker's context holds, as the user-interface objects it was
+  // sent from, by address and serial (the originals are not held: one
+  // deleted may leave its address to a later object, told apart by its
+  // serial).
   const Object* sent[kSlots] = {};
+  uint64_t sentSerial[kSlots] = {};
   bool dirtyObjects = false, dirtyScalars = false, dirtyClip = false;
-  // The objects held for the worker, with a small map of those held already.
+  // The worker draws with copies of the pens, brushes and fonts, made once
+  // in the paint and held until it ends: the user-interface thread goes on
+  // changing the originals' counts (every selection does), which lie beside
+  // them in memory, and the worker would wait for those lines at every call.
+  // Palettes are held as they are (their entries may change; such a change
+  // waits for the worker). A small map by serial answers first.
   std::vector<std::shared_ptr<Object>> held;
-  uint64_t heldSerial[64] = {};
+  struct Kept {
+    uint64_t serial = 0;
+    Object* copy = nullptr;
+  } kept[64];
+  std::unordered_map<uint64_t, Object*> keptAll;
 
   DeferredPaint(DeviceWorker& w, DCObj& dc, std::shared_ptr<BitmapObj> bm)
-      : wk(w), ui(dc), bitmap(std::move(bm)), own(new DCObj) {
+      : wk(w), ui(dc), bitmap(std::move(bm)), own(new Lines<DCObj>) {
     everySelect = false;  // the state sent is compared anyway
     own->type = ui.type;
     own->caps = ui.caps;
@@ -431,17 +463,28 @@ struct DeferredPaint final : Recorder {
   void Settle() override { wk.Flush(); }
   void StateChanged() override { dirtyObjects = dirtyScalars = dirtyClip = true; }
 
-  // Holds the object for the worker; its address for the ring.
+  template <class T>
+  static std::shared_ptr<Object> CopyOf(const std::shared_ptr<T>& o) {
+    return std::make_shared<Lines<T>>(*o);  // the serial too: the same pen to the worker's set-ups
+  }
+  static std::shared_ptr<Object> CopyOf(const std::shared_ptr<PaletteObj>& o) { return o; }
+  // The worker's object for o, held until the paint ends.
   template <class T>
   T* Held(const std::shared_ptr<T>& o) {
     if (!o) return nullptr;
-    uint64_t& k = heldSerial[o->serial & 63];
-    if (k != o->serial) {
-      k = o->serial;
-      held.push_back(o);
+    Kept& k = kept[o->serial & 63];
+    if (k.serial != o->serial) {
+      auto it = keptAll.find(o->serial);
+      if (it == keptAll.end()) {
+        held.push_back(CopyOf(o));
+        it = keptAll.emplace(o->serial, held.back().get()).first;
+      }
+      k = Kept{o->serial, it->second};
     }
-    return o.get();
+    return static_cast<T*>(k.copy);
   }
+  // A brush given by its handle (FillRect, FrameRect).
+  const Object* HeldBrush(const std::shared_ptr<Object>& o) { return Held(std::static_pointer_cast<BrushObj>(o)); }
 
   // The worker's context made equal to the user-interface one, written
   // directly while the worker is idle.
@@ -450,10 +493,14 @@ struct DeferredPaint final : Recorder {
     own->st.brush = Borrowed(Held(ui.st.brush));
     own->st.font = Borrowed(Held(ui.st.font));
     own->st.palette = Borrowed(Held(ui.st.palette));
-    sent[kPen] = ui.st.pen.get();
-    sent[kBrush] = ui.st.brush.get();
-    sent[kFont] = ui.st.font.get();
-    sent[kPalette] = ui.st.palette.get();
+    auto note = [&](Slot slot, const Object* o) {
+      sent[slot] = o;
+      sentSerial[slot] = o ? o->serial : 0;
+    };
+    note(kPen, ui.st.pen.get());
+    note(kBrush, ui.st.brush.get());
+    note(kFont, ui.st.font.get());
+    note(kPalette, ui.st.palette.get());
     Put(own->st, Take(ui.st));
     own->st.hasClip = ui.st.hasClip;
     own->st.clip = ui.st.clip;
@@ -463,9 +510,12 @@ struct DeferredPaint final : Recorder {
 
   template <class T>
   void SendObject(Slot slot, const std::shared_ptr<T>& o) {
-    if (o.get() == sent[slot]) return;
+    // (the same address and serial: the same object, not a later one made
+    // where a deleted one lay)
+    if (o.get() == sent[slot] && (!o || o->serial == sentSerial[slot])) return;
     const Object* p = Held(o);
-    sent[slot] = p;
+    sent[slot] = o.get();
+    sentSerial[slot] = o ? o->serial : 0;
     uint8_t* e = wk.Reserve(16);
     Header h{16, Entry::Object, (uint8_t)slot, 0, 0};
     std::memcpy(e, &h, sizeof h);
@@ -640,8 +690,7 @@ struct DeferredPaint final : Recorder {
       case Op::FrameRect: {
         const std::shared_ptr<Object>* b = Cached(c.obj);
         if (!b || (*b)->kind != Kind::Brush) return FALSE;
-        Held(*b);
-        return Defer(c, b->get());
+        return Defer(c, HeldBrush(*b));
       }
       case Op::ExtTextOut:
         // A text that moves the current position is drawn at once: only the
@@ -669,6 +718,7 @@ DeferStats DeferredStats() {
     s.flushes = w->flushes.load();
     s.waits = w->waits.load();
     s.synchronous = w->synchronous.load();
+    s.flushWait = w->flushWait.load() * 1e-9;
   }
   return s;
 }

@@ -216,9 +216,11 @@ inline void SettleBitmap(const BitmapObj& bm) {
 void SettleDeferred();
 // What deferred paints did since the process began: how often the
 // user-interface thread waited for the worker (to flush, or for room in the
-// ring), and how many calls were drawn at once instead.
+// ring) and how long its flushes took, and how many calls were drawn at
+// once instead.
 struct DeferStats {
   uint64_t flushes = 0, waits = 0, synchronous = 0;
+  double flushWait = 0;  // seconds the flushes waited
 };
 DeferStats DeferredStats();
 // A context's unrecorded state changed (see Recorder::StateChanged).
