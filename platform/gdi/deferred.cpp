@@ -282,10 +282,15 @@ class DeviceWorker {
       doneCv.notify_all();
     }
   }
+  // Spins a while (during a paint the next calls are a moment away), then
+  // sleeps until the producer tells of more.
   uint64_t WaitWork(uint64_t tail) {
     auto more = [&] { return head.load(std::memory_order_acquire) != tail; };
     const auto until = Clock::now() + std::chrono::microseconds(200);
-    for (int i = 0; more() ? false : (i % 64 != 0 || Clock::now() < until); i++) Pause();
+    for (int i = 1; !more(); i++) {
+      if (i % 64 == 0 && Clock::now() >= until) break;
+      Pause();
+    }
     if (!more()) {
       workerSleeping.store(true, std::memory_order_seq_cst);
       if (!more()) {
