@@ -14,7 +14,13 @@
 // the same entry points, with no file format in between.
 //
 // Also the paint with every device call swallowed by the recorder: the
-// paint's own work, which alone bounds the first ratio from below.
+// paint's own work, which alone bounds the first ratio from below once the
+// paint's device calls are drawn by the device worker while the paint goes
+// on (a deferred paint); and the same paint drawn call by call on one
+// thread (TEKUMA_PAINT_THREADS=1).
+//
+// Timing on a shared machine is noisy: the paints (both ways) and the
+// replay take turns, and the best of each is compared.
 //
 // bench_paint [runs] [--save FILE] [--check FILE] [--png FILE] [--paint-only | --own-only | --lines-only]
 //   --save writes the painted pixels, --check compares the paint with such
@@ -452,6 +458,26 @@ struct Cairo {
 };
 
 template <class F>
+double Time(F&& f) {
+  const double t = Now();
+  f();
+  return Now() - t;
+}
+
+// The paint drawn call by call for the length of one call of f.
+template <class F>
+void OneThread(F&& f) {
+  const char* was = std::getenv("TEKUMA_PAINT_THREADS");
+  const std::string keep = was ? was : "";
+  setenv("TEKUMA_PAINT_THREADS", "1", 1);
+  f();
+  if (was)
+    setenv("TEKUMA_PAINT_THREADS", keep.c_str(), 1);
+  else
+    unsetenv("TEKUMA_PAINT_THREADS");
+}
+
+template <class F>
 double Best(int runs, F&& f) {
   double best = 1e9;
   for (int i = 0; i < runs; ++i) {
@@ -478,7 +504,7 @@ bool ReadFile(const std::string& path, std::vector<uint32_t>& px) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
+  int runs = 9;
   std::string save, check, png;
   // For a profiler: the paints, the paints without the device, or the
   // lines' replay, alone.
@@ -531,8 +557,7 @@ int main(int argc, char** argv) {
     return t;
   };
   if (ownOnly) return std::printf("paint without the device %.2f ms\n", ownWork() * 1e3), 0;
-  const double tPaint = Best(runs, paint);
-  if (paintOnly) return std::printf("full paint %.2f ms\n", tPaint * 1e3), 0;
+  if (paintOnly) return std::printf("full paint %.2f ms\n", Best(runs, paint) * 1e3), 0;
   const double tOwn = ownWork();
 
   // The paint's calls.
@@ -552,19 +577,37 @@ int main(int argc, char** argv) {
   gdi.Init();
   replay();
   const bool replayed = canvas.Pixels() == painted;
-  const double tReplay = Best(runs, [&] {
-    canvas.Clear();
-    replay();
-  });
+  OneThread(paint);
+  const bool oneThreadSame = canvas.Pixels() == painted;
+
+  // The paint both ways and the replay, in turns.
+  const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
+  double tPaint = 1e9, tOneThread = 1e9, tReplay = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    tPaint = std::min(tPaint, Time(paint));
+    tReplay = std::min(tReplay, Time([&] {
+                         canvas.Clear();
+                         replay();
+                       }));
+    OneThread([&] { tOneThread = std::min(tOneThread, Time(paint)); });
+  }
+  const gdi_impl::DeferStats after = gdi_impl::DeferredStats();
 
   size_t counts[8] = {};
   for (Kind k : kinds) counts[int(k)]++;
   std::printf("device calls: %zu (lines %zu, circles %zu, arcs %zu, polygons %zu, fills %zu, texts %zu, state %zu)\n",
               log.size(), counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6]);
   std::printf("replay draws the paint's pixels: %s\n", replayed ? "yes" : "NO");
+  std::printf("paint on one thread draws the same pixels: %s\n", oneThreadSame ? "yes" : "NO");
   std::printf("full paint            %8.2f ms\n", tPaint * 1e3);
   std::printf("its calls replayed    %8.2f ms   paint / replay %.2f (at most 1.3)\n", tReplay * 1e3, tPaint / tReplay);
+  std::printf("paint on one thread   %8.2f ms   one thread / replay %.2f\n", tOneThread * 1e3, tOneThread / tReplay);
   std::printf("paint, calls swallowed%8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplay);
+  std::printf(
+      "per deferred paint: %.1f flushes (the end's included) waiting %.2f ms in all, %.1f waits for the device "
+      "worker, %.1f calls drawn at once\n",
+      double(after.flushes - before.flushes) / runs, (after.flushWait - before.flushWait) * 1e3 / runs,
+      double(after.waits - before.waits) / runs, double(after.synchronous - before.synchronous) / runs);
 
   // Lines against a plain Bresenham.
   const std::vector<Seg> segs = Segments(log);
@@ -607,7 +650,7 @@ int main(int argc, char** argv) {
                 tOurs * 1e3, tCairo * 1e3, tOurs / tCairo);
   }
 
-  int status = replayed ? 0 : 1;
+  int status = replayed && oneThreadSame ? 0 : 1;
   if (!save.empty() && !WriteFile(save, painted)) return std::fprintf(stderr, "cannot write %s\n", save.c_str()), 1;
   if (!check.empty()) {
     std::vector<uint32_t> ref;

@@ -53,8 +53,27 @@ void PaintProject(CAD_WindowData& w, CAD_FileData& f, bool fromPainted) {
 
 // ----- Full and incremental paint -----
 
+namespace {
+
+// A full paint hands its device calls to the device worker while it goes on
+// with the next prims (off when printing, when the context records, with
+// one processor or TEKUMA_PAINT_THREADS=1); its end waits for the worker, so
+// that the caller finds the pixels finished.
+struct DeferredPaint {
+  HDC dc = nullptr;
+  explicit DeferredPaint(HDC h) {
+    if (h && TekumaBeginDeferredPaint(h)) dc = h;
+  }
+  ~DeferredPaint() {
+    if (dc) TekumaEndDeferredPaint(dc);
+  }
+};
+
+}  // namespace
+
 void CAD_WindowData::Paint() {
   if (!CurFile || !CurGdi) return;
+  DeferredPaint deferred(m_printing ? nullptr : CurGdi->DC());
   if (!m_printing) PaintNew();
   PaintProject(*this, *CurFile, false);
 }

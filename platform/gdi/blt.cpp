@@ -219,6 +219,13 @@ BOOL Blt(HDC hd, int x, int y, int w, int h, HDC hs, int xs, int ys, int ws, int
 
 }  // namespace
 
+// A pattern blit on a context that records nothing (a deferred paint's worker).
+BOOL ExecuteBlt(DCObj& dc, const Call& c) {
+  if (c.op != Op::PatBlt || UsesSource(c.flags)) return FALSE;
+  DevRect dr = ToDevice(dc, c.a[0], c.a[1], c.a[2], c.a[3]);
+  return StretchCore(dc, dr.x, dr.y, dr.w, dr.h, nullptr, 0, 0, 0, 0, c.flags);
+}
+
 }  // namespace gdi_impl
 
 using namespace gdi_impl;

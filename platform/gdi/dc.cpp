@@ -118,6 +118,10 @@ Surface* Target(DCObj& dc) {
     default: break;
   }
   if (!dc.st.bitmap || !dc.st.bitmap->s.base) return nullptr;
+  // Every way to a context's pixels passes here: while a deferred paint's
+  // worker draws into the bitmap, any other context (the paint's own too)
+  // waits for it first.
+  SettleBitmap(*dc.st.bitmap);
   if (dc.clipDirty) UpdateClip(dc);
   return &dc.st.bitmap->s;
 }
@@ -288,6 +292,7 @@ HBITMAP TekumaGetDCBitmap(HDC h) {
 BOOL DeleteDC(HDC h) {
   auto dc = DCOf(h);
   if (!dc) return FALSE;
+  EndDeferral(*dc);
   Hold(*dc, nullptr);
   for (auto& s : dc->saved) s.bitmap.reset();
   Unregister(h);
@@ -353,6 +358,7 @@ int GetDeviceCaps(HDC h, int index) {
 int Escape(HDC h, int escape, int inSize, LPCSTR in, LPVOID out) {
   auto dc = DCOf(h);
   if (!dc) return -1;
+  if (dc->recorder) dc->recorder->Settle();
   switch (escape) {
     case QUERYESCSUPPORT: {
       if (!in || inSize < (int)sizeof(int)) return 0;
@@ -409,14 +415,14 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
     // one's handle is all the answer needs (the object may end with the
     // selection when the context held it last, its handle let go before).
     case Kind::Pen: {
-      if (s.pen == o && !dc->recorder) return obj;  // selected already
+      if (s.pen == o && (!dc->recorder || !dc->recorder->everySelect)) return obj;  // selected already
       const HGDIOBJ old = s.pen ? (HGDIOBJ)s.pen->handle : nullptr;
       s.pen = std::static_pointer_cast<PenObj>(o);
       RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
       return old;
     }
     case Kind::Brush: {
-      if (s.brush == o && !dc->recorder) return obj;
+      if (s.brush == o && (!dc->recorder || !dc->recorder->everySelect)) return obj;
       const HGDIOBJ old = s.brush ? (HGDIOBJ)s.brush->handle : nullptr;
       s.brush = std::static_pointer_cast<BrushObj>(o);
       RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
@@ -433,6 +439,8 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
       if (!dc->isMemory()) return nullptr;
       // A bitmap draws for one context at a time.
       if (bm->selected > 0 && s.bitmap != bm && !bm->stock) return nullptr;
+      // A deferred paint ends before its context draws elsewhere.
+      EndDeferral(*dc);
       auto old = s.bitmap;
       Hold(*dc, bm);
       return old ? (HGDIOBJ)old->handle : nullptr;
@@ -502,6 +510,7 @@ BOOL SetBrushOrgEx(HDC h, int x, int y, LPPOINT old) {
   if (!dc) return FALSE;
   if (old) *old = dc->st.brushOrg;
   dc->st.brushOrg = POINT{x, y};
+  NoteState(*dc);
   return TRUE;
 }
 BOOL GetBrushOrgEx(HDC h, LPPOINT org) {

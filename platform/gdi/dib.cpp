@@ -542,6 +542,7 @@ UINT GetDIBColorTable(HDC h, UINT start, UINT count, RGBQUAD* colors) {
 UINT SetDIBColorTable(HDC h, UINT start, UINT count, const RGBQUAD* colors) {
   auto dc = DCOf(h);
   if (!dc || !dc->st.bitmap || !dc->st.bitmap->dib || !colors) return 0;
+  SettleBitmap(*dc->st.bitmap);  // a deferred paint's worker reads the table
   auto& c = dc->st.bitmap->s.colors;
   if (start >= c.size()) return 0;
   count = std::min<UINT>(count, (UINT)c.size() - start);

@@ -358,7 +358,8 @@ PenKey KeyOf(const DCObj& dc) {
 // pen coloured by palette index is set up every time, as a palette's entries
 // change under every context that holds it. The set-ups live in their
 // context: a context is drawn on by one thread at a time (the user-interface
-// thread's own, or a download worker's own), so they need no lock.
+// thread's own, a download worker's own, or the device worker's context of
+// a deferred paint), so they need no lock.
 struct PenSetup {
   static constexpr int kSlots = 8;
   struct Slot {
@@ -872,20 +873,28 @@ BOOL Execute(DCObj& dc, const Call& c) {
     case Op::InvertRect: {
       Raster r;
       if (!MakeRaster(dc, r)) return TRUE;
-      auto brush = c.op == Op::InvertRect ? nullptr : As<BrushObj>(c.obj, Kind::Brush);
-      if (c.op != Op::InvertRect && !brush) return FALSE;
+      // A deferred paint's worker gets the brush itself: it looks no handle up.
+      std::shared_ptr<BrushObj> looked;
+      const BrushObj* brush = nullptr;
+      if (c.op != Op::InvertRect) {
+        if (c.held && c.held->kind == Kind::Brush)
+          brush = static_cast<const BrushObj*>(c.held);
+        else
+          brush = (looked = As<BrushObj>(c.obj, Kind::Brush)).get();
+        if (!brush) return FALSE;
+      }
       int64_t x0 = LtoDX(dc.st, c.rect->left) + dc.origin.x, y0 = LtoDY(dc.st, c.rect->top) + dc.origin.y;
       int64_t x1 = LtoDX(dc.st, c.rect->right) + dc.origin.x, y1 = LtoDY(dc.st, c.rect->bottom) + dc.origin.y;
       if (c.op == Op::FillRect) {
-        FillDeviceRect(dc, r, x0, y0, x1, y1, brush.get());
+        FillDeviceRect(dc, r, x0, y0, x1, y1, brush);
       } else if (c.op == Op::FrameRect) {
         if (x0 > x1) std::swap(x0, x1);
         if (y0 > y1) std::swap(y0, y1);
         if (x0 == x1 || y0 == y1) return TRUE;
-        FillDeviceRect(dc, r, x0, y0, x1, y0 + 1, brush.get());
-        if (y1 - 1 > y0) FillDeviceRect(dc, r, x0, y1 - 1, x1, y1, brush.get());
-        FillDeviceRect(dc, r, x0, y0 + 1, x0 + 1, y1 - 1, brush.get());
-        if (x1 - 1 > x0) FillDeviceRect(dc, r, x1 - 1, y0 + 1, x1, y1 - 1, brush.get());
+        FillDeviceRect(dc, r, x0, y0, x1, y0 + 1, brush);
+        if (y1 - 1 > y0) FillDeviceRect(dc, r, x0, y1 - 1, x1, y1, brush);
+        FillDeviceRect(dc, r, x0, y0 + 1, x0 + 1, y1 - 1, brush);
+        if (x1 - 1 > x0) FillDeviceRect(dc, r, x1 - 1, y0 + 1, x1, y1 - 1, brush);
       } else {
         if (x0 > x1) std::swap(x0, x1);
         if (y0 > y1) std::swap(y0, y1);
@@ -919,7 +928,13 @@ BOOL Dispatch(HDC h, const Call& c) {
   return Execute(*dc, c);
 }
 
-BOOL ExecuteCall(DCObj& dc, const Call& c) { return Execute(dc, c); }
+BOOL ExecuteCall(DCObj& dc, const Call& c) {
+  switch (c.op) {
+    case Op::PatBlt: return ExecuteBlt(dc, c);
+    case Op::ExtTextOut: return ExecuteText(dc, c);
+    default: return Execute(dc, c);
+  }
+}
 
 }  // namespace gdi_impl
 
@@ -934,10 +949,7 @@ BOOL MoveToEx(HDC h, int x, int y, LPPOINT old) {
     dc->st.penStylePos = 0;
     return TRUE;
   }
-  Call c{Op::MoveTo};
-  c.a[0] = x;
-  c.a[1] = y;
-  return dc->recorder->Record(*dc, c);
+  return dc->recorder->RecordPoint(*dc, Op::MoveTo, x, y);
 }
 
 BOOL GetCurrentPositionEx(HDC h, LPPOINT pos) {
@@ -958,10 +970,7 @@ BOOL LineTo(HDC h, int x, int y) {
     dc->st.pos = p[1];
     return TRUE;
   }
-  Call c{Op::LineTo};
-  c.a[0] = x;
-  c.a[1] = y;
-  return dc->recorder->Record(*dc, c);
+  return dc->recorder->RecordPoint(*dc, Op::LineTo, x, y);
 }
 
 BOOL Polyline(HDC h, const POINT* pts, int n) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -33,16 +34,30 @@ struct FontSystem {
     bool fixed = false;
   };
   std::map<std::string, Resolved> names;  // by UTF-8 face name without '@'
-  std::map<std::string, std::unique_ptr<RealFont>> real;
-  std::vector<uint32_t> sjis;  // double-byte code -> code point, 0xFFFFFFFF unknown
+  // Double-byte code -> code point, 0xFFFFFFFF unknown; filled as met, by
+  // any thread (each writes the same value).
+  std::unique_ptr<std::atomic<uint32_t>[]> sjis = std::make_unique<std::atomic<uint32_t>[]>(65536);
+  // Raised by ResetFontCache: every thread's realised fonts are let go.
+  std::atomic<uint64_t> generation{0};
   FontSystem() {
     FT_Init_FreeType(&lib);
     fcReady = FcInit();
     // Fontconfig's configuration is only reachable from inside the library.
     if (fcReady) std::atexit([] { FcFini(); });
-    sjis.assign(65536, 0xFFFFFFFFu);
+    for (size_t i = 0; i < 65536; i++) sjis[i].store(0xFFFFFFFFu, std::memory_order_relaxed);
   }
 };
+
+// Realised fonts are each thread's own: a FreeType face (and the glyphs
+// kept with it) is used by one thread at a time, and a deferred paint's
+// device worker draws texts while the user-interface thread measures
+// others. The library is shared: faces are made and let go under the font
+// system's lock, as FreeType asks.
+struct ThreadFonts {
+  uint64_t generation = 0;
+  std::map<std::string, std::unique_ptr<RealFont>> real;
+};
+thread_local ThreadFonts t_fonts;
 
 FontSystem& Fonts() {
   static FontSystem* f = new FontSystem;
@@ -130,7 +145,8 @@ uint32_t DecodeSjis(const unsigned char* p, int remaining, int* bytes) {
     *bytes = 2;
     FontSystem& fs = Fonts();
     uint32_t code = ((uint32_t)c << 8) | p[1];
-    uint32_t& cp = fs.sjis[code];
+    std::atomic<uint32_t>& slot = fs.sjis[code];
+    uint32_t cp = slot.load(std::memory_order_relaxed);
     if (cp == 0xFFFFFFFFu) {
       std::string u = enc::Cp932ToUtf8(std::string((const char*)p, 2));
       uint32_t v = 0x30FB;  // a middle dot for what does not convert
@@ -142,6 +158,7 @@ uint32_t DecodeSjis(const unsigned char* p, int remaining, int* bytes) {
       else if (u.size() == 4)
         v = ((q[0] & 0x07u) << 18) | ((q[1] & 0x3Fu) << 12) | ((q[2] & 0x3Fu) << 6) | (q[3] & 0x3Fu);
       cp = v;
+      slot.store(v, std::memory_order_relaxed);
     }
     return cp;
   }
@@ -155,7 +172,9 @@ int ToLogicalY(const DCState& s, double v) { return (int)std::lround(v / ScaleY(
 int ToLogicalX(const DCState& s, double v) { return (int)std::lround(v / ScaleX(s)); }
 
 RealFont::~RealFont() {
-  if (face) FT_Done_Face((FT_Face)face);
+  if (!face) return;
+  std::lock_guard<std::mutex> g(Fonts().mu);
+  FT_Done_Face((FT_Face)face);
 }
 
 bool RealFont::Shape(uint32_t cp, Glyph& g, bool& plain) {
@@ -282,7 +301,10 @@ bool RealFont::RenderWindow(uint32_t cp, int x0, int y0, int x1, int y1, std::ve
     bm.num_grays = 2;
     // The window's bottom-left corner becomes the bitmap's origin (y up in the outline).
     FT_Outline_Translate(&f->glyph->outline, -(FT_Pos)x0 * 64, (FT_Pos)y1 * 64);
-    if (FT_Outline_Get_Bitmap(Fonts().lib, &f->glyph->outline, &bm) == 0) {
+    std::unique_lock<std::mutex> lib(Fonts().mu);  // the library's renderer
+    const bool rendered = FT_Outline_Get_Bitmap(Fonts().lib, &f->glyph->outline, &bm) == 0;
+    lib.unlock();
+    if (rendered) {
       bits.assign((size_t)w * h, 0);
       for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) bits[(size_t)y * w + x] = (mono[(size_t)y * pitch + (x >> 3)] >> (7 - (x & 7))) & 1;
@@ -295,6 +317,14 @@ bool RealFont::RenderWindow(uint32_t cp, int x0, int y0, int x1, int y1, std::ve
 
 RealFont* Realize(DCObj& dc) {
   FontSystem& fs = Fonts();
+  ThreadFonts& tf = t_fonts;
+  // Fonts are let go outside the lock (each takes it to close its face).
+  const uint64_t generation = fs.generation.load(std::memory_order_acquire);
+  if (tf.generation != generation) {
+    tf.real.clear();
+    tf.generation = generation;
+  }
+  if (tf.real.size() > 256) tf.real.clear();  // bounded cache; contexts re-realise on demand
   std::lock_guard<std::mutex> g(fs.mu);
   const LOGFONTA& lf = dc.st.font ? dc.st.font->lf : LOGFONTA{};
   std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
@@ -307,9 +337,8 @@ RealFont* Realize(DCObj& dc) {
   char key[512];
   std::snprintf(key, sizeof key, "%s|%d|%d|%d|%d|%.6f|%.6f|%d|%d|%d", r.path.c_str(), r.index, lf.lfHeight, lf.lfWidth,
                 lf.lfEscapement, sx, sy, weight >= 600, lf.lfItalic != 0, vertical);
-  auto it = fs.real.find(key);
-  if (it != fs.real.end()) return it->second.get();
-  if (fs.real.size() > 256) fs.real.clear();  // bounded cache; contexts re-realise on demand
+  auto it = tf.real.find(key);
+  if (it != tf.real.end()) return it->second.get();
 
   auto rf = std::make_unique<RealFont>();
   rf->path = r.path;
@@ -392,14 +421,15 @@ RealFont* Realize(DCObj& dc) {
   }
   rf->strikePos = std::max(1, (int)std::lround(ppem * 0.3));
   RealFont* out = rf.get();
-  fs.real.emplace(key, std::move(rf));
+  tf.real.emplace(key, std::move(rf));
   return out;
 }
 
 void ResetFontCache() {
   FontSystem& fs = Fonts();
-  std::lock_guard<std::mutex> g(fs.mu);
-  fs.real.clear();
+  fs.generation.fetch_add(1, std::memory_order_acq_rel);
+  t_fonts.real.clear();
+  t_fonts.generation = fs.generation.load(std::memory_order_acquire);
 }
 
 namespace {

@@ -205,6 +205,14 @@ HDC TekumaCreateBitmapDC(HBITMAP target, int originX, int originY, const RECT* c
 // *stride bytes apart), for the presenter that copies surfaces to a screen;
 // null for a bitmap of another depth.
 const uint32_t* TekumaBitmapPixels(HBITMAP bitmap, int* width, int* height, ptrdiff_t* stride);
+// A full paint's device calls drawn by the device worker thread while the
+// caller goes on (see platform/gdi/deferred.cpp): TRUE when the context now
+// defers; FALSE when it draws call by call (one processor, the environment
+// variable TEKUMA_PAINT_THREADS=1, a context that records or prints, another
+// deferred paint running). The end waits until every call is drawn; the
+// pixels are then those of a paint drawn call by call.
+BOOL TekumaBeginDeferredPaint(HDC dc);
+void TekumaEndDeferredPaint(HDC dc);
 
 // ---- Windows metafiles ----
 // A recording context: every drawing and state call on it becomes a record.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -85,6 +86,7 @@ struct BrushObj : Object {
 };
 
 struct FontFace;  // a resolved face and size, owned by the text module
+struct Recorder;
 
 struct FontObj : Object {
   FontObj() : Object(Kind::Font) {}
@@ -98,6 +100,10 @@ struct BitmapObj : Object {
   BITMAPINFOHEADER dibHeader{};
   SIZE dimension{0, 0};
   int selected = 0;  // how many contexts hold it
+  // The deferred paint whose device worker draws into it (deferred.cpp):
+  // every other way to its pixels settles that paint first. Set and cleared
+  // by the user-interface thread while the worker is idle.
+  Recorder* pending = nullptr;
 };
 
 // A set of pixels as bands of non-overlapping rectangles, sorted by top and left.
@@ -152,6 +158,7 @@ struct DCState {
 
 struct DCObj;
 struct Call;
+enum class Op;
 
 // What a recording context does instead of drawing: every state change and
 // every drawing call passes it, in call order.
@@ -159,6 +166,17 @@ struct Recorder {
   virtual ~Recorder() = default;
   // Returns the result the call gives; state calls are also applied to the context.
   virtual BOOL Record(DCObj& dc, const Call& call) = 0;
+  // MoveToEx and LineTo, the most of a paint's calls, without a Call made
+  // for them (the same as Record of that call unless a recorder says else).
+  virtual BOOL RecordPoint(DCObj& dc, Op op, int x, int y);
+  // Whether selecting the object already selected is recorded too.
+  bool everySelect = true;
+  // Something outside the calls above is about to look at the pixels: a
+  // deferred paint waits until its worker has drawn everything.
+  virtual void Settle() {}
+  // A state the context keeps without a record (brush origin, the colours
+  // of the context's own pen and brush, the palette) has changed.
+  virtual void StateChanged() {}
 };
 
 struct PenSetup;  // what a stroke needs of the pen, kept by the context (draw.cpp)
@@ -186,6 +204,33 @@ struct DCObj : Object {
   bool isMemory() const { return type == DCType::Memory; }
 };
 
+// ---- deferred paints (deferred.cpp) ----
+// True on the device worker thread, which draws a deferred paint's calls.
+extern __thread bool t_deviceWorker __attribute__((tls_model("initial-exec")));
+// Waits until the worker has drawn every call of the paint that draws into
+// the bitmap (any thread other than the worker; nothing when none does).
+inline void SettleBitmap(const BitmapObj& bm) {
+  if (__builtin_expect(bm.pending != nullptr, 0) && !t_deviceWorker) bm.pending->Settle();
+}
+// Waits for the deferred paint the calling thread runs, if any.
+void SettleDeferred();
+// What deferred paints did since the process began: how often the
+// user-interface thread waited for the worker (to flush, or for room in the
+// ring) and how long its flushes took, and how many calls were drawn at
+// once instead.
+struct DeferStats {
+  uint64_t flushes = 0, waits = 0, synchronous = 0;
+  double flushWait = 0;  // seconds the flushes waited
+};
+DeferStats DeferredStats();
+// A context's unrecorded state changed (see Recorder::StateChanged).
+inline void NoteState(DCObj& dc) {
+  if (dc.recorder) dc.recorder->StateChanged();
+}
+// Ends a deferred paint on the context, if one runs: the worker finishes
+// first and the context draws for itself again.
+void EndDeferral(DCObj& dc);
+
 // ---- handles ----
 uintptr_t Register(std::shared_ptr<Object> obj);
 // The table's own answer, under its lock.
@@ -193,12 +238,13 @@ std::shared_ptr<Object> Lookup(const void* handle);
 // The handles a thread used last. Drawing calls look their context up (and
 // selections their object) on every call; the user-interface thread paints
 // through here, and other threads (a download worker) may make and draw on
-// contexts of their own, so the table stays behind its mutex and each thread
-// answers the handles it used last from its own cache, without a lock or a
-// reference count. The cache holds its objects strongly: one let go by
-// another thread while this one draws with it lives until this thread's next
-// lookup, which sees the release counter moved and empties the cache first,
-// so that a deleted handle is never found again.
+// contexts of their own (the device worker of a deferred paint looks no
+// handle up: it is given the objects), so the table stays behind its mutex
+// and each thread answers the handles it used last from its own cache,
+// without a lock or a reference count. The cache holds its objects
+// strongly: one let go by another thread while this one draws with it lives
+// until this thread's next lookup, which sees the release counter moved and
+// empties the cache first, so that a deleted handle is never found again.
 struct HandleCache {
   static constexpr size_t kSlots = 64;
   uint64_t released = 0;  // the counter below when the cache was last emptied
@@ -227,6 +273,8 @@ template <class T>
 std::shared_ptr<T> As(const void* h, Kind k) {
   const std::shared_ptr<Object>* o = Cached(h);
   if (!o || (*o)->kind != k) return nullptr;
+  // A bitmap reached by its handle is about to be read or written.
+  if constexpr (std::is_same<T, BitmapObj>::value) SettleBitmap(static_cast<const BitmapObj&>(**o));
   return std::static_pointer_cast<T>(*o);
 }
 // The object of a handle for the length of one call, without a reference
@@ -352,15 +400,26 @@ struct Call {
   UINT flags = 0;
   const RECT* rect = nullptr;
   HGDIOBJ obj = nullptr;
+  const Object* held = nullptr;  // obj's object, resolved by the caller (a deferred paint's worker)
   HDC src = nullptr;
   const void* bits = nullptr;
   const BITMAPINFO* info = nullptr;
 };
 
+inline BOOL Recorder::RecordPoint(DCObj& dc, Op op, int x, int y) {
+  Call c{op};
+  c.a[0] = x;
+  c.a[1] = y;
+  return Record(dc, c);
+}
+
 // The one way into drawing (draw.cpp): a recording context takes the call.
 BOOL Dispatch(HDC h, const Call& c);
-// Draws a call on a context that records nothing (a recorder's playback).
+// Draws a call on a context that records nothing (a recorder's playback):
+// lines, shapes, fills, pixels, pattern blits and texts.
 BOOL ExecuteCall(DCObj& dc, const Call& c);
+BOOL ExecuteBlt(DCObj& dc, const Call& c);   // PatBlt (blt.cpp)
+BOOL ExecuteText(DCObj& dc, const Call& c);  // ExtTextOut (textout.cpp)
 
 std::mutex& Lock();
 

@@ -396,6 +396,7 @@ COLORREF SetDCBrushColor(HDC h, COLORREF color) {
   if (!dc) return CLR_INVALID;
   COLORREF old = dc->st.dcBrushColor;
   dc->st.dcBrushColor = color;
+  NoteState(*dc);
   return old;
 }
 
@@ -404,6 +405,7 @@ COLORREF SetDCPenColor(HDC h, COLORREF color) {
   if (!dc) return CLR_INVALID;
   COLORREF old = dc->st.dcPenColor;
   dc->st.dcPenColor = color;
+  NoteState(*dc);
   return old;
 }
 
@@ -473,6 +475,8 @@ UINT SetPaletteEntries(HPALETTE h, UINT start, UINT count, const PALETTEENTRY* i
   UINT n = (UINT)p->entries.size();
   if (start >= n) return 0;
   count = std::min(count, n - start);
+  // A deferred paint's worker may read the entries.
+  SettleDeferred();
   std::copy(in, in + count, p->entries.begin() + start);
   return count;
 }
@@ -500,6 +504,7 @@ HPALETTE SelectPalette(HDC h, HPALETTE pal, BOOL) {
   if (!dc || !p) return nullptr;
   auto old = dc->st.palette;
   dc->st.palette = p;
+  NoteState(*dc);
   return old ? (HPALETTE)old->handle : nullptr;
 }
 
@@ -562,6 +567,7 @@ int GetObjectA(HGDIOBJ h, int size, LPVOID out) {
     }
     case Kind::Bitmap: {
       auto b = std::static_pointer_cast<BitmapObj>(o);
+      SettleBitmap(*b);  // the answer shows where the pixels lie
       BITMAP bm{};
       bm.bmWidth = b->s.w;
       bm.bmHeight = b->s.h;

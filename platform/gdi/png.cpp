@@ -36,6 +36,7 @@ BOOL TekumaSavePng(HGDIOBJ obj, const char* path) {
     bm = dc->st.bitmap;
   } else if (o->kind == Kind::Bitmap) {
     bm = std::static_pointer_cast<BitmapObj>(o);
+    SettleBitmap(*bm);  // (a context's Target settles it)
   }
   if (!bm || !bm->s.base || bm->s.w <= 0 || bm->s.h <= 0) return FALSE;
   const Surface& s = bm->s;

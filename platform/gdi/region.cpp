@@ -125,6 +125,7 @@ void SetClip(DCObj& dc, Rects r, bool has) {
   dc.st.clip = std::move(r);
   dc.st.hasClip = has;
   dc.clipDirty = true;
+  NoteState(dc);  // not every clip call is recorded (combining modes)
 }
 
 }  // namespace
@@ -302,6 +303,7 @@ int OffsetClipRgn(HDC h, int dx, int dy) {
     r.bottom += sy;
   }
   dc->clipDirty = true;
+  NoteState(*dc);
   return Complexity(dc->st.clip);
 }
 

@@ -197,6 +197,11 @@ int ExtentX(DCObj& dc, RealFont& rf, const char* text, int count) {
 
 }  // namespace
 
+BOOL ExecuteText(DCObj& dc, const Call& c) {
+  if (c.op != Op::ExtTextOut) return FALSE;
+  return DrawText(dc, c.a[0], c.a[1], c.flags, c.rect, c.text ? c.text : "", c.len, c.dx);
+}
+
 }  // namespace gdi_impl
 
 using namespace gdi_impl;

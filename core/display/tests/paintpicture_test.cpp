@@ -42,8 +42,23 @@ struct PaintPicture : ::testing::Test {
   }
 
   // Paints the window twice (the first paint measures the prims' extents)
-  // and compares the second with the stored picture of that name.
+  // and compares the second with the stored picture of that name: as the
+  // paint runs (its device calls drawn by the device worker where the
+  // machine has more than one processor), and drawn call by call.
   void Check(const char* name) {
+    const char* was = std::getenv("TEKUMA_PAINT_THREADS");
+    const std::string keep = was ? was : "";
+    for (const bool oneThread : {false, true}) {
+      SCOPED_TRACE(oneThread ? "one thread" : "as it runs");
+      if (oneThread) setenv("TEKUMA_PAINT_THREADS", "1", 1);
+      CheckPaint(name);
+    }
+    if (was)
+      setenv("TEKUMA_PAINT_THREADS", keep.c_str(), 1);
+    else
+      unsetenv("TEKUMA_PAINT_THREADS");
+  }
+  void CheckPaint(const char* name) {
     for (int i = 0; i < 2; ++i) {
       canvas.Fill(RGB(255, 255, 255));
       plan.w->ResetGdiCache();

@@ -1,0 +1,752 @@
+// Deferred paints: while a window's full paint runs, the device context it
+// paints on hands its drawing and state calls to the device worker thread,
+// which draws them in call order into the context's bitmap; the
+// user-interface thread goes on with the next prims at once. The paint ends
+// with a flush, so its caller sees finished pixels, the same as a paint
+// drawn call by call.
+//
+// How the work is shared:
+// - The queue is one ring of a few MB with one producer (the thread that
+//   began the paint, the user-interface thread) and one consumer (the
+//   worker): no lock per call. The producer tells the worker of new calls
+//   in steps; each side spins a little before it sleeps on a condition, as
+//   waking a thread is costly, and never spins without end.
+// - State: the context of the paint stays the user-interface thread's. Its
+//   state calls are applied to it by their entry points as always (so that
+//   old pens, colours and positions are answered at once), and reach this
+//   recorder only as marks. The worker draws on a context of its own on the
+//   same bitmap, origin and bounds; before a drawing call goes into the ring
+//   the state that changed since the last one goes ahead of it (the objects
+//   selected, the plain values, the clip), taken from the user-interface
+//   context, so that no field is read by one thread while the other writes
+//   it. The worker alone knows where a pen's dash pattern stands; saving and
+//   restoring the context go into the ring for that.
+// - Every pointer of a call (points, counts, text, spacing, rectangle) is
+//   copied into the ring: the caller's buffers are used again at once.
+// - Objects: the worker draws with copies of the pens, brushes and fonts
+//   (palettes as they are), made once in the paint and held until it ends,
+//   so that one deleted in the middle of the paint stays whole and no
+//   memory the worker reads is written by the other thread (the originals'
+//   reference counts change at every selection); the worker gets the
+//   objects themselves and looks up
+//   no handle (the handle caches are each thread's, and a handle let go by
+//   the user-interface thread would find nothing on the worker's; were it
+//   to look one up, its cache would still answer right, as handles never
+//   repeat and every release empties each thread's cache before its next
+//   lookup).
+// - Anything else that reaches the pixels waits for the worker first: every
+//   way to a context's pixels (reading a pixel, blits from or to it, any
+//   other context on the same bitmap, saving a picture) passes Target,
+//   every way to a bitmap by its handle passes As, and both settle the
+//   paint. Calls this recorder does not draw later (blits with a source,
+//   device-independent pictures, texts that move the current position,
+//   anything unknown) wait for the worker and are drawn at once. Changing
+//   the bitmap or deleting the context ends the deferral.
+// - Texts: realised fonts (FreeType faces and their glyphs) are each
+//   thread's own (fonts.cpp), so that the user-interface thread measures
+//   texts while the worker draws others, with no flush.
+//
+// The worker thread touches only: the worker's context and the bitmap's
+// pixels, the objects held by the paint (read only), its own font cache and
+// thread-local buffers of the raster. Other threads (a download worker)
+// draw on contexts and bitmaps of their own and never meet a deferred paint.
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/gdi/internal.h"
+
+namespace gdi_impl {
+
+__thread bool t_deviceWorker __attribute__((tls_model("initial-exec"))) = false;
+
+namespace {
+
+constexpr size_t kRingBytes = size_t(4) << 20;
+constexpr uint64_t kTellEvery = 16 << 10;  // bytes written (or drawn) before the other side is told
+constexpr size_t kLargestEntry = kRingBytes / 4;
+constexpr uint64_t kAhead = 2048;  // how far ahead the worker asks for the ring's memory
+
+enum class Entry : uint8_t { Draw, Object, Scalars, Clip, Save, Restore, Wrap };
+struct Header {
+  uint32_t bytes;  // the entry's whole length, a multiple of 8
+  Entry kind;
+  uint8_t op;     // Draw: the call; Object: the slot; Clip: whether there is a clip
+  uint8_t ints;   // Draw: how many of the call's integers follow
+  uint8_t parts;  // Draw: which of the call's other parts follow
+};
+static_assert(sizeof(Header) == 8, "entries are 8-byte aligned");
+enum : uint8_t { kPts = 1, kCounts = 2, kText = 4, kDx = 8, kRect = 16, kHeld = 32, kFlags = 64 };
+enum Slot { kPen, kBrush, kFont, kPalette, kSlots };
+
+// The plain values of a context's state.
+struct Scalars {
+  COLORREF bkColor, textColor, dcBrushColor, dcPenColor;
+  int bkMode, rop2, stretchMode, fillMode, arcDir;
+  UINT textAlign;
+  int charExtra, mapMode;
+  POINT wOrg, vOrg;
+  SIZE wExt, vExt;
+  POINT pos, brushOrg;
+};
+Scalars Take(const DCState& s) {
+  return Scalars{s.bkColor,     s.textColor, s.dcBrushColor, s.dcPenColor, s.bkMode,    s.rop2,
+                 s.stretchMode, s.fillMode,  s.arcDir,       s.textAlign,  s.charExtra, s.mapMode,
+                 s.wOrg,        s.vOrg,      s.wExt,         s.vExt,       s.pos,       s.brushOrg};
+}
+void Put(DCState& s, const Scalars& v) {
+  s.bkColor = v.bkColor;
+  s.textColor = v.textColor;
+  s.dcBrushColor = v.dcBrushColor;
+  s.dcPenColor = v.dcPenColor;
+  s.bkMode = v.bkMode;
+  s.rop2 = v.rop2;
+  s.stretchMode = v.stretchMode;
+  s.fillMode = v.fillMode;
+  s.arcDir = v.arcDir;
+  s.textAlign = v.textAlign;
+  s.charExtra = v.charExtra;
+  s.mapMode = v.mapMode;
+  s.wOrg = v.wOrg;
+  s.vOrg = v.vOrg;
+  s.wExt = v.wExt;
+  s.vExt = v.vExt;
+  s.pos = v.pos;
+  s.brushOrg = v.brushOrg;
+}
+
+// A pointer to an object the paint holds, without a count of its own (the
+// worker's context must not touch the objects' counts, which the
+// user-interface thread changes).
+template <class T>
+std::shared_ptr<T> Borrowed(T* p) {
+  return std::shared_ptr<T>(std::shared_ptr<T>(), p);
+}
+
+// An object on cache lines of its own: what the worker reads must not share
+// a line with what the user-interface thread writes (its other allocations
+// lie beside it on the heap).
+template <class T>
+struct alignas(64) Lines : T {
+  Lines() = default;
+  explicit Lines(const T& o) : T(o) {}
+};
+
+inline void Pause() { __builtin_ia32_pause(); }
+
+using Clock = std::chrono::steady_clock;
+
+// The worker thread and the ring. One paint at a time uses it.
+class DeviceWorker {
+ public:
+  // Null when no thread can be started (or in a child process, which has
+  // none of its parent's threads): paints are then drawn call by call.
+  static DeviceWorker* Get() {
+    static DeviceWorker* w = [] {
+      auto* d = new DeviceWorker;  // lives for the process, like its thread
+      if (!d->ring_) {
+        delete d;
+        return (DeviceWorker*)nullptr;
+      }
+      try {
+        std::thread(&DeviceWorker::Run, d).detach();
+      } catch (...) {
+        delete d;
+        return (DeviceWorker*)nullptr;
+      }
+      pthread_atfork(nullptr, nullptr, [] { forked = true; });
+      return d;
+    }();
+    return forked ? nullptr : w;
+  }
+  static inline bool forked = false;
+
+  alignas(64) std::atomic<bool> inUse{false};
+  std::atomic<uint64_t> flushes{0}, waits{0}, synchronous{0}, flushWait{0};
+
+  // ---- the producer's side ----
+  // Room for an entry of n bytes (a multiple of 8, at most kLargestEntry),
+  // contiguous in the ring; the caller fills it and calls Commit.
+  uint8_t* Reserve(size_t n) {
+    size_t at = head_ % kRingBytes;
+    if (at + n > kRingBytes) {
+      // The rest of the ring is skipped.
+      const size_t rest = kRingBytes - at;
+      Room(rest);
+      Header h{(uint32_t)rest, Entry::Wrap, 0, 0, 0};
+      std::memcpy(ring_ + at, &h, sizeof h);
+      head_ += rest;
+      at = 0;
+    }
+    Room(n);
+    return ring_ + at;
+  }
+  void Commit(size_t n) {
+    head_ += n;
+    if (head_ - told_ >= kTellEvery) Tell();
+  }
+  // Waits until the worker has drawn everything written.
+  void Flush() {
+    if (done_.load(std::memory_order_acquire) == head_) return;
+    flushes.fetch_add(1, std::memory_order_relaxed);
+    const auto t0 = Clock::now();
+    Tell();
+    WaitDone(head_);
+    flushWait.fetch_add((uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count(),
+                        std::memory_order_relaxed);
+  }
+  // The context the worker draws on and where its dash pattern was saved
+  // (set while the worker is idle, before the paint's first entry).
+  void Start(DCObj* target, std::vector<int> styles) {
+    target_ = target;
+    styles_ = std::move(styles);
+  }
+
+ private:
+  DeviceWorker() : ring_(static_cast<uint8_t*>(std::aligned_alloc(64, kRingBytes))) {}
+  ~DeviceWorker() { std::free(ring_); }  // only when no thread could start
+
+  void Tell() {
+    told_ = head_;
+    head.store(head_, std::memory_order_seq_cst);
+    if (workerSleeping.load(std::memory_order_seq_cst)) {
+      std::lock_guard<std::mutex> g(mu);
+      workCv.notify_one();
+    }
+  }
+  void Room(size_t n) {
+    if (head_ + n - seenDone_ <= kRingBytes) return;
+    seenDone_ = done_.load(std::memory_order_acquire);
+    if (head_ + n - seenDone_ <= kRingBytes) return;
+    Tell();
+    WaitDone(head_ + n - kRingBytes);
+    seenDone_ = done_.load(std::memory_order_acquire);
+  }
+  // Spins a little, yields a while, then sleeps until the worker has drawn
+  // up to `want`.
+  void WaitDone(uint64_t want) {
+    waits.fetch_add(1, std::memory_order_relaxed);
+    auto reached = [&] { return done_.load(std::memory_order_acquire) >= want; };
+    for (int i = 0; i < 2000; i++) {
+      if (reached()) return;
+      Pause();
+    }
+    const auto until = Clock::now() + std::chrono::milliseconds(2);
+    while (Clock::now() < until) {
+      if (reached()) return;
+      std::this_thread::yield();
+    }
+    producerWaiting.store(true, std::memory_order_seq_cst);
+    if (!reached()) {
+      std::unique_lock<std::mutex> g(mu);
+      doneCv.wait(g, reached);
+    }
+    producerWaiting.store(false, std::memory_order_relaxed);
+  }
+
+  // ---- the worker's side ----
+  void Run() {
+    t_deviceWorker = true;
+    uint64_t tail = 0, said = 0;
+    for (;;) {
+      uint64_t h = head.load(std::memory_order_acquire);
+      if (h == tail) {
+        if (said != tail) Say(said = tail);
+        h = WaitWork(tail);
+      }
+      while (tail < h) {
+        // The calls ahead were written by the other thread's processor:
+        // asked for early, they arrive while this one draws.
+        if (tail + kAhead < h) __builtin_prefetch(ring_ + (tail + kAhead) % kRingBytes);
+        const uint8_t* e = ring_ + tail % kRingBytes;
+        Header hd;
+        std::memcpy(&hd, e, sizeof hd);
+        try {
+          Draw(hd, e);
+        } catch (...) {
+          // Out of memory in one call: it is lost, the paint goes on.
+        }
+        tail += hd.bytes;
+        if (tail - said >= kTellEvery) Say(said = tail);
+      }
+    }
+  }
+  void Say(uint64_t tail) {
+    done_.store(tail, std::memory_order_seq_cst);
+    if (producerWaiting.load(std::memory_order_seq_cst)) {
+      std::lock_guard<std::mutex> g(mu);
+      doneCv.notify_all();
+    }
+  }
+  // Spins a while (during a paint the next calls are a moment away), then
+  // sleeps until the producer tells of more.
+  uint64_t WaitWork(uint64_t tail) {
+    auto more = [&] { return head.load(std::memory_order_acquire) != tail; };
+    const auto until = Clock::now() + std::chrono::microseconds(200);
+    for (int i = 1; !more(); i++) {
+      if (i % 64 == 0 && Clock::now() >= until) break;
+      Pause();
+    }
+    if (!more()) {
+      workerSleeping.store(true, std::memory_order_seq_cst);
+      if (!more()) {
+        std::unique_lock<std::mutex> g(mu);
+        workCv.wait(g, more);
+      }
+      workerSleeping.store(false, std::memory_order_relaxed);
+    }
+    return head.load(std::memory_order_acquire);
+  }
+  void Draw(const Header& hd, const uint8_t* e) {
+    DCObj& dc = *target_;
+    const uint8_t* p = e + sizeof hd;
+    switch (hd.kind) {
+      case Entry::Wrap: return;
+      case Entry::Object: {
+        Object* o;
+        std::memcpy(&o, p, sizeof o);
+        switch (hd.op) {
+          case kPen: dc.st.pen = Borrowed(static_cast<PenObj*>(o)); break;
+          case kBrush: dc.st.brush = Borrowed(static_cast<BrushObj*>(o)); break;
+          case kFont: dc.st.font = Borrowed(static_cast<FontObj*>(o)); break;
+          case kPalette: dc.st.palette = Borrowed(static_cast<PaletteObj*>(o)); break;
+        }
+        return;
+      }
+      case Entry::Scalars: {
+        Scalars v;
+        std::memcpy(&v, p, sizeof v);
+        Put(dc.st, v);
+        return;
+      }
+      case Entry::Clip: {
+        uint32_t n;
+        std::memcpy(&n, p, sizeof n);
+        const RECT* r = reinterpret_cast<const RECT*>(p + 8);
+        dc.st.hasClip = hd.op != 0;
+        dc.st.clip.assign(r, r + n);
+        dc.clipDirty = true;
+        return;
+      }
+      case Entry::Save: styles_.push_back(dc.st.penStylePos); return;
+      case Entry::Restore: {
+        int level;
+        std::memcpy(&level, p, sizeof level);
+        const int n = (int)styles_.size();
+        const int to = level < 0 ? n + 1 + level : level;
+        if (to < 1 || to > n) return;
+        dc.st.penStylePos = styles_[(size_t)to - 1];
+        styles_.resize((size_t)to - 1);
+        return;
+      }
+      case Entry::Draw: {
+        Call c{(Op)hd.op};
+        std::memcpy(c.a, p, sizeof(int) * hd.ints);
+        p += ((sizeof(int) * hd.ints + 7) & ~size_t(7));
+        auto count = [&] {
+          int32_t v;
+          std::memcpy(&v, p, sizeof v);
+          p += 8;
+          return v;
+        };
+        auto pad = [](size_t b) { return (b + 7) & ~size_t(7); };
+        if (hd.parts & kFlags) c.flags = (UINT)count();
+        if (hd.parts & kPts) {
+          c.n = count();
+          c.pts = reinterpret_cast<const POINT*>(p);
+          p += pad(sizeof(POINT) * (size_t)c.n);
+        }
+        if (hd.parts & kCounts) {
+          c.nc = count();
+          c.counts = reinterpret_cast<const INT*>(p);
+          p += pad(sizeof(INT) * (size_t)c.nc);
+        }
+        if (hd.parts & kText) {
+          c.len = count();
+          c.text = reinterpret_cast<const char*>(p);
+          p += pad((size_t)c.len);
+        }
+        if (hd.parts & kDx) {
+          const int n = count();
+          c.dx = reinterpret_cast<const INT*>(p);
+          p += pad(sizeof(INT) * (size_t)n);
+        }
+        if (hd.parts & kRect) {
+          c.rect = reinterpret_cast<const RECT*>(p);
+          p += pad(sizeof(RECT));
+        }
+        if (hd.parts & kHeld) std::memcpy(&c.held, p, sizeof c.held);
+        ExecuteCall(dc, c);
+        return;
+      }
+    }
+  }
+
+  // Each side's own fields and each shared one on cache lines apart: the
+  // producer writes its position at every call.
+  uint8_t* const ring_;
+  // The worker's own while it runs (set by Start while it is idle).
+  DCObj* target_ = nullptr;
+  std::vector<int> styles_;  // the dash pattern's place at each saving of the context
+  // The producer's own.
+  alignas(64) uint64_t head_ = 0;
+  uint64_t told_ = 0, seenDone_ = 0;
+  // Shared.
+  alignas(64) std::atomic<uint64_t> head{0};   // written up to, as told
+  alignas(64) std::atomic<uint64_t> done_{0};  // drawn up to, as told
+  alignas(64) std::atomic<bool> workerSleeping{false};
+  std::atomic<bool> producerWaiting{false};
+  std::mutex mu;
+  std::condition_variable workCv, doneCv;
+};
+
+bool Enabled() {
+  const char* v = std::getenv("TEKUMA_PAINT_THREADS");
+  if (v && std::atoi(v) == 1) return false;
+  return std::thread::hardware_concurrency() > 1;
+}
+
+// The paint that the calling thread runs, if any.
+thread_local struct DeferredPaint* t_running = nullptr;
+
+struct DeferredPaint final : Recorder {
+  DeviceWorker& wk;
+  DCObj& ui;
+  std::shared_ptr<BitmapObj> bitmap;
+  std::unique_ptr<DCObj> own;  // the worker's context
+  // What the worker's context holds, as the user-interface objects it was
+  // sent from, by address and serial (the originals are not held: one
+  // deleted may leave its address to a later object, told apart by its
+  // serial).
+  const Object* sent[kSlots] = {};
+  uint64_t sentSerial[kSlots] = {};
+  bool dirtyObjects = false, dirtyScalars = false, dirtyClip = false;
+  // The worker draws with copies of the pens, brushes and fonts, made once
+  // in the paint and held until it ends: the user-interface thread goes on
+  // changing the originals' counts (every selection does), which lie beside
+  // them in memory, and the worker would wait for those lines at every call.
+  // Palettes are held as they are (their entries may change; such a change
+  // waits for the worker). A small map by serial answers first.
+  std::vector<std::shared_ptr<Object>> held;
+  struct Kept {
+    uint64_t serial = 0;
+    Object* copy = nullptr;
+  } kept[64];
+  std::unordered_map<uint64_t, Object*> keptAll;
+
+  DeferredPaint(DeviceWorker& w, DCObj& dc, std::shared_ptr<BitmapObj> bm)
+      : wk(w), ui(dc), bitmap(std::move(bm)), own(new Lines<DCObj>) {
+    everySelect = false;  // the state sent is compared anyway
+    own->type = ui.type;
+    own->caps = ui.caps;
+    own->origin = ui.origin;
+    own->hasBounds = ui.hasBounds;
+    own->bounds = ui.bounds;
+    own->st.bitmap = Borrowed(bitmap.get());
+    Resync();
+    std::vector<int> styles;
+    for (const DCState& s : ui.saved) styles.push_back(s.penStylePos);
+    wk.Start(own.get(), std::move(styles));
+    bitmap->pending = this;
+    t_running = this;
+  }
+  ~DeferredPaint() override {
+    wk.Flush();
+    ui.st.penStylePos = own->st.penStylePos;
+    bitmap->pending = nullptr;
+    t_running = nullptr;
+    wk.Start(nullptr, {});
+    own.reset();
+    held.clear();
+    wk.inUse.store(false, std::memory_order_release);
+  }
+
+  void Settle() override { wk.Flush(); }
+  void StateChanged() override { dirtyObjects = dirtyScalars = dirtyClip = true; }
+
+  template <class T>
+  static std::shared_ptr<Object> CopyOf(const std::shared_ptr<T>& o) {
+    return std::make_shared<Lines<T>>(*o);  // the serial too: the same pen to the worker's set-ups
+  }
+  static std::shared_ptr<Object> CopyOf(const std::shared_ptr<PaletteObj>& o) { return o; }
+  // The worker's object for o, held until the paint ends.
+  template <class T>
+  T* Held(const std::shared_ptr<T>& o) {
+    if (!o) return nullptr;
+    Kept& k = kept[o->serial & 63];
+    if (k.serial != o->serial) {
+      auto it = keptAll.find(o->serial);
+      if (it == keptAll.end()) {
+        held.push_back(CopyOf(o));
+        it = keptAll.emplace(o->serial, held.back().get()).first;
+      }
+      k = Kept{o->serial, it->second};
+    }
+    return static_cast<T*>(k.copy);
+  }
+  // A brush given by its handle (FillRect, FrameRect).
+  const Object* HeldBrush(const std::shared_ptr<Object>& o) { return Held(std::static_pointer_cast<BrushObj>(o)); }
+
+  // The worker's context made equal to the user-interface one, written
+  // directly while the worker is idle.
+  void Resync() {
+    own->st.pen = Borrowed(Held(ui.st.pen));
+    own->st.brush = Borrowed(Held(ui.st.brush));
+    own->st.font = Borrowed(Held(ui.st.font));
+    own->st.palette = Borrowed(Held(ui.st.palette));
+    auto note = [&](Slot slot, const Object* o) {
+      sent[slot] = o;
+      sentSerial[slot] = o ? o->serial : 0;
+    };
+    note(kPen, ui.st.pen.get());
+    note(kBrush, ui.st.brush.get());
+    note(kFont, ui.st.font.get());
+    note(kPalette, ui.st.palette.get());
+    Put(own->st, Take(ui.st));
+    own->st.hasClip = ui.st.hasClip;
+    own->st.clip = ui.st.clip;
+    own->clipDirty = true;
+    dirtyObjects = dirtyScalars = dirtyClip = false;
+  }
+
+  template <class T>
+  void SendObject(Slot slot, const std::shared_ptr<T>& o) {
+    // (the same address and serial: the same object, not a later one made
+    // where a deleted one lay)
+    if (o.get() == sent[slot] && (!o || o->serial == sentSerial[slot])) return;
+    const Object* p = Held(o);
+    sent[slot] = o.get();
+    sentSerial[slot] = o ? o->serial : 0;
+    uint8_t* e = wk.Reserve(16);
+    Header h{16, Entry::Object, (uint8_t)slot, 0, 0};
+    std::memcpy(e, &h, sizeof h);
+    std::memcpy(e + 8, &p, sizeof p);
+    wk.Commit(16);
+  }
+  // The state changed since the last drawing call goes ahead of the next.
+  void SendState() {
+    if (dirtyObjects) {
+      SendObject(kPen, ui.st.pen);
+      SendObject(kBrush, ui.st.brush);
+      SendObject(kFont, ui.st.font);
+      SendObject(kPalette, ui.st.palette);
+      dirtyObjects = false;
+    }
+    if (dirtyScalars) {
+      const size_t n = 8 + ((sizeof(Scalars) + 7) & ~size_t(7));
+      uint8_t* e = wk.Reserve(n);
+      Header h{(uint32_t)n, Entry::Scalars, 0, 0, 0};
+      std::memcpy(e, &h, sizeof h);
+      const Scalars v = Take(ui.st);
+      std::memcpy(e + 8, &v, sizeof v);
+      wk.Commit(n);
+      dirtyScalars = false;
+    }
+    if (dirtyClip) {
+      const size_t n = 16 + ((sizeof(RECT) * ui.st.clip.size() + 7) & ~size_t(7));
+      if (n > kLargestEntry) return Synchronise();
+      uint8_t* e = wk.Reserve(n);
+      Header h{(uint32_t)n, Entry::Clip, (uint8_t)(ui.st.hasClip ? 1 : 0), 0, 0};
+      std::memcpy(e, &h, sizeof h);
+      const uint32_t count = (uint32_t)ui.st.clip.size();
+      std::memcpy(e + 8, &count, sizeof count);
+      if (count) std::memcpy(e + 16, ui.st.clip.data(), sizeof(RECT) * count);
+      wk.Commit(n);
+      dirtyClip = false;
+    }
+  }
+  // The worker's context brought up to date at once (state too large for the ring).
+  void Synchronise() {
+    wk.Flush();
+    Resync();
+  }
+
+  void SendMark(Entry kind, int value) {
+    uint8_t* e = wk.Reserve(16);
+    Header h{16, kind, 0, 0, 0};
+    std::memcpy(e, &h, sizeof h);
+    std::memcpy(e + 8, &value, sizeof value);
+    wk.Commit(16);
+  }
+
+  // The call drawn at once on the user-interface context, the worker idle.
+  BOOL DrawNow(const Call& c) {
+    wk.Flush();
+    wk.synchronous.fetch_add(1, std::memory_order_relaxed);
+    ui.st.penStylePos = own->st.penStylePos;
+    const HDC h = (HDC)ui.handle;
+    auto self = std::move(ui.recorder);  // this object, kept alive meanwhile
+    BOOL r = FALSE;
+    switch (c.op) {
+      case Op::BitBlt: r = BitBlt(h, c.a[0], c.a[1], c.a[2], c.a[3], c.src, c.a[4], c.a[5], c.flags); break;
+      case Op::StretchBlt:
+        r = StretchBlt(h, c.a[0], c.a[1], c.a[2], c.a[3], c.src, c.a[4], c.a[5], c.a[6], c.a[7], c.flags);
+        break;
+      case Op::StretchDIBits:
+        r = StretchDIBits(h, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5], c.a[6], c.a[7], c.bits, c.info, (UINT)c.n,
+                          c.flags);
+        break;
+      case Op::SetDIBitsToDevice:
+        r = SetDIBitsToDevice(h, c.a[0], c.a[1], (DWORD)c.a[2], (DWORD)c.a[3], c.a[4], c.a[5], (UINT)c.a[6],
+                              (UINT)c.a[7], c.bits, c.info, (UINT)c.a[8]);
+        break;
+      default: r = ExecuteCall(ui, c); break;
+    }
+    ui.recorder = std::move(self);
+    Resync();
+    return r;
+  }
+
+  BOOL Defer(const Call& c, const Object* heldObj = nullptr) {
+    SendState();
+    auto pad = [](size_t b) { return (b + 7) & ~size_t(7); };
+    int ints = 12;  // trailing zeros are left out
+    while (ints > 0 && c.a[ints - 1] == 0) ints--;
+    size_t n = 8 + pad(sizeof(int) * (size_t)ints);
+    uint8_t parts = 0;
+    const int dxCount = c.dx ? ((c.flags & ETO_PDY) ? 2 : 1) * c.len : 0;
+    if (c.flags) parts |= kFlags, n += 8;
+    if (c.pts) parts |= kPts, n += 8 + pad(sizeof(POINT) * (size_t)c.n);
+    if (c.counts) parts |= kCounts, n += 8 + pad(sizeof(INT) * (size_t)c.nc);
+    if (c.text) parts |= kText, n += 8 + pad((size_t)c.len);
+    if (c.dx) parts |= kDx, n += 8 + pad(sizeof(INT) * (size_t)dxCount);
+    if (c.rect) parts |= kRect, n += pad(sizeof(RECT));
+    if (heldObj) parts |= kHeld, n += 8;
+    if (n > kLargestEntry) return DrawNow(c);
+    uint8_t* e = wk.Reserve(n);
+    Header h{(uint32_t)n, Entry::Draw, (uint8_t)c.op, (uint8_t)ints, parts};
+    std::memcpy(e, &h, sizeof h);
+    uint8_t* p = e + 8;
+    std::memcpy(p, c.a, sizeof(int) * (size_t)ints);
+    p += pad(sizeof(int) * (size_t)ints);
+    auto count = [&](int v) {
+      std::memcpy(p, &v, sizeof v);
+      p += 8;
+    };
+    auto bytes = [&](const void* src, size_t b) {
+      if (b) std::memcpy(p, src, b);
+      p += pad(b);
+    };
+    if (parts & kFlags) count((int)c.flags);
+    if (parts & kPts) count(c.n), bytes(c.pts, sizeof(POINT) * (size_t)c.n);
+    if (parts & kCounts) count(c.nc), bytes(c.counts, sizeof(INT) * (size_t)c.nc);
+    if (parts & kText) count(c.len), bytes(c.text, (size_t)c.len);
+    if (parts & kDx) count(dxCount), bytes(c.dx, sizeof(INT) * (size_t)dxCount);
+    if (parts & kRect) bytes(c.rect, sizeof(RECT));
+    if (parts & kHeld) std::memcpy(p, &heldObj, sizeof heldObj);
+    wk.Commit(n);
+    return TRUE;
+  }
+
+  BOOL RecordPoint(DCObj&, Op op, int x, int y) override {
+    SendState();
+    uint8_t* e = wk.Reserve(16);
+    Header h{16, Entry::Draw, (uint8_t)op, 2, 0};
+    std::memcpy(e, &h, sizeof h);
+    std::memcpy(e + 8, &x, sizeof x);
+    std::memcpy(e + 12, &y, sizeof y);
+    wk.Commit(16);
+    ui.st.pos = POINT{x, y};
+    return TRUE;
+  }
+
+  BOOL Record(DCObj&, const Call& c) override {
+    switch (c.op) {
+      // State calls: the entry point applies them to this context.
+      case Op::SetState: dirtyScalars = true; return TRUE;
+      case Op::SelectObject: dirtyObjects = true; return TRUE;
+      case Op::SelectClip: dirtyClip = true; return TRUE;
+      case Op::SaveDC: SendMark(Entry::Save, 0); return TRUE;
+      case Op::RestoreDC:
+        dirtyObjects = dirtyScalars = dirtyClip = true;
+        SendMark(Entry::Restore, c.a[0]);
+        return TRUE;
+      // The current position is kept here as well, for the answers.
+      // (after the call: one drawn at once starts from the old one).
+      case Op::MoveTo:
+      case Op::LineTo: {
+        const BOOL r = Defer(c);
+        ui.st.pos = POINT{c.a[0], c.a[1]};
+        return r;
+      }
+      case Op::PolylineTo: {
+        const BOOL r = Defer(c);
+        if (c.n > 0) ui.st.pos = c.pts[c.n - 1];
+        return r;
+      }
+      case Op::Polyline:
+      case Op::PolyPolyline:
+      case Op::Polygon:
+      case Op::PolyPolygon:
+      case Op::Rectangle:
+      case Op::RoundRect:
+      case Op::Ellipse:
+      case Op::Arc:
+      case Op::Pie:
+      case Op::Chord:
+      case Op::InvertRect:
+      case Op::SetPixel:
+      case Op::PatBlt: return Defer(c);
+      case Op::FillRect:
+      case Op::FrameRect: {
+        const std::shared_ptr<Object>* b = Cached(c.obj);
+        if (!b || (*b)->kind != Kind::Brush) return FALSE;
+        return Defer(c, HeldBrush(*b));
+      }
+      case Op::ExtTextOut:
+        // A text that moves the current position is drawn at once: only the
+        // drawing knows how far.
+        if (ui.st.textAlign & TA_UPDATECP) return DrawNow(c);
+        return Defer(c);
+      default: return DrawNow(c);
+    }
+  }
+};
+
+}  // namespace
+
+void EndDeferral(DCObj& dc) {
+  if (dc.recorder && dynamic_cast<DeferredPaint*>(dc.recorder.get())) dc.recorder.reset();
+}
+
+void SettleDeferred() {
+  if (t_running) t_running->Settle();
+}
+
+DeferStats DeferredStats() {
+  DeferStats s;
+  if (DeviceWorker* w = DeviceWorker::Get()) {
+    s.flushes = w->flushes.load();
+    s.waits = w->waits.load();
+    s.synchronous = w->synchronous.load();
+    s.flushWait = w->flushWait.load() * 1e-9;
+  }
+  return s;
+}
+
+}  // namespace gdi_impl
+
+using namespace gdi_impl;
+
+BOOL TekumaBeginDeferredPaint(HDC h) {
+  DCObj* dc = DCAt(h);
+  if (!dc || dc->recorder || t_running || !Enabled()) return FALSE;
+  if (dc->type != DCType::Memory && dc->type != DCType::Bitmap && dc->type != DCType::Display) return FALSE;
+  if (!Target(*dc)) return FALSE;  // the bitmap is known from here on
+  std::shared_ptr<BitmapObj> bm = dc->st.bitmap;
+  if (!bm || bm->pending || bm->stock) return FALSE;
+  DeviceWorker* w = DeviceWorker::Get();
+  if (!w) return FALSE;
+  bool free = false;
+  if (!w->inUse.compare_exchange_strong(free, true, std::memory_order_acquire)) return FALSE;
+  dc->recorder = std::make_unique<DeferredPaint>(*w, *dc, std::move(bm));
+  return TRUE;
+}
+
+void TekumaEndDeferredPaint(HDC h) {
+  if (DCObj* dc = DCAt(h)) EndDeferral(*dc);
+}

@@ -1,0 +1,292 @@
+// Deferred paints: the device worker draws a paint's calls while the caller
+// goes on; every picture and every answer must be the one a paint drawn
+// call by call gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gdi/internal.h"
+#include "platform/gdi/tests/canvas.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+HFONT Gothic(int height, int escapement = 0) {
+  return CreateFontA(height, 0, escapement, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0, 0,
+                     FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
+}
+
+// Whether this machine defers at all (one processor: never).
+bool Defers() { return std::thread::hardware_concurrency() > 1 && !std::getenv("TEKUMA_PAINT_THREADS"); }
+
+// A small plan of what a window's paint does, with the calls that must see
+// or change what was drawn before them. Every answer the device layer
+// gives on the way is kept, to be compared too.
+std::vector<long long> Plan(HDC dc, HDC other) {
+  std::vector<long long> got;
+  auto keep = [&](long long v) { got.push_back(v); };
+  // Lines with pens that change, one deleted while the paint still uses it.
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HPEN dashed = CreatePen(PS_DASH, 1, RGB(0, 0, 255));
+  HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 128, 0));
+  HGDIOBJ oldPen = SelectObject(dc, red);
+  keep((long long)(oldPen == GetStockObject(BLACK_PEN)));
+  for (int i = 0; i < 40; i++) {
+    POINT was{};
+    MoveToEx(dc, 5 + i * 7, 5, &was);
+    keep(was.x * 1000 + was.y);
+    LineTo(dc, 40 + i * 5, 100 - i);
+  }
+  SelectObject(dc, dashed);
+  DeleteObject(red);  // no longer selected: it goes, the lines drawn with it stay
+  MoveToEx(dc, 10, 120, nullptr);
+  // The dash pattern goes on across a saving and restoring of the context.
+  for (int i = 0; i < 10; i++) {
+    const int saved = SaveDC(dc);
+    SetBkMode(dc, i % 2 ? OPAQUE : TRANSPARENT);
+    SetBkColor(dc, RGB(200, 200, 0));
+    LineTo(dc, 30 + i * 25, 120 + (i % 3) * 9);
+    keep(RestoreDC(dc, saved));
+    keep(GetBkMode(dc));
+  }
+  POINT tail[] = {{300, 150}, {250, 200}, {200, 150}};
+  PolylineTo(dc, tail, 3);
+  POINT now{};
+  GetCurrentPositionEx(dc, &now);
+  keep(now.x * 1000 + now.y);
+  // A wide pen, deleted while still selected, then replaced.
+  SelectObject(dc, wide);
+  DeleteObject(wide);
+  POINT zig[] = {{20, 200}, {60, 170}, {100, 220}, {140, 180}};
+  Polyline(dc, zig, 4);
+  POINT ring[] = {{160, 10}, {230, 30}, {210, 90}, {170, 70}};
+  // Fills: solid, hatched with a moved brush origin, a brush deleted at once.
+  HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(128, 0, 128));
+  HGDIOBJ oldBrush = SelectObject(dc, hatch);
+  SetBrushOrgEx(dc, 3, 1, nullptr);
+  SetBkMode(dc, OPAQUE);
+  Polygon(dc, ring, 4);
+  Ellipse(dc, 240, 20, 300, 80);
+  SetBkMode(dc, TRANSPARENT);
+  Rectangle(dc, 250, 90, 310, 130);
+  HBRUSH solid = CreateSolidBrush(RGB(0, 200, 200));
+  RECT box{100, 130, 160, 160};
+  FillRect(dc, &box, solid);
+  DeleteObject(solid);
+  FrameRect(dc, &box, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  Arc(dc, 40, 140, 120, 220, 120, 180, 40, 180);
+  Pie(dc, 130, 170, 190, 230, 190, 200, 160, 170);
+  PatBlt(dc, 200, 210, 40, 20, DSTINVERT);
+  // A pixel read in the middle sees what was drawn before it.
+  keep(GetPixel(dc, 130, 145));
+  keep(GetPixel(dc, 42, 98));
+  // Texts, measured while others are drawn; one moves the current position.
+  HFONT font = Gothic(-14);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetTextColor(dc, RGB(90, 0, 0));
+  for (int i = 0; i < 6; i++) {
+    const std::string s = "部屋 " + std::to_string(i);
+    SIZE ext{};
+    GetTextExtentPoint32A(dc, s.c_str(), (int)s.size(), &ext);
+    keep(ext.cx * 1000 + ext.cy);
+    TextOutA(dc, 10 + i * 50, 60 + (i % 2) * 12, s.c_str(), (int)s.size());
+  }
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  keep(tm.tmHeight);
+  SetTextAlign(dc, TA_UPDATECP);
+  MoveToEx(dc, 200, 100, nullptr);
+  TextOutA(dc, 0, 0, "ABC", 3);
+  GetCurrentPositionEx(dc, &now);
+  keep(now.x * 1000 + now.y);
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  // Clipping and a mapping, then a blit from the bitmap to itself and to
+  // another context: both see every call before them.
+  IntersectClipRect(dc, 0, 0, 200, 200);
+  SetViewportOrgEx(dc, 7, 3, nullptr);
+  HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  SelectObject(dc, blue);
+  for (int i = 0; i < 30; i++) {
+    MoveToEx(dc, 0, i * 7, nullptr);
+    LineTo(dc, 250, 250 - i * 7);
+  }
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SelectClipRgn(dc, nullptr);
+  keep(BitBlt(dc, 250, 160, 60, 60, dc, 0, 0, SRCCOPY));
+  keep(BitBlt(other, 0, 0, kW, kH, dc, 0, 0, SRCCOPY));
+  SetROP2(dc, R2_XORPEN);
+  MoveToEx(dc, 0, 235, nullptr);
+  LineTo(dc, 319, 235);
+  SetROP2(dc, R2_COPYPEN);
+  SetPixel(dc, 1, 1, RGB(1, 2, 3));
+  keep(GetPixel(dc, 1, 1));
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  SelectObject(dc, oldBrush);
+  DeleteObject(hatch);
+  SelectObject(dc, oldPen);
+  DeleteObject(blue);
+  DeleteObject(dashed);
+  return got;
+}
+
+struct Result {
+  std::vector<uint32_t> px, other;
+  std::vector<long long> answers;
+};
+
+Result Paint(bool defer, bool* deferred = nullptr) {
+  Canvas cv(kW, kH), other(kW, kH, RGB(0, 0, 0));
+  const BOOL on = defer && TekumaBeginDeferredPaint(cv.dc);
+  if (deferred) *deferred = on;
+  Result r;
+  r.answers = Plan(cv.dc, other.dc);
+  if (on) TekumaEndDeferredPaint(cv.dc);
+  r.px = cv.Snapshot();
+  r.other = other.Snapshot();
+  return r;
+}
+
+}  // namespace
+
+TEST(DeferredPaint, DrawsAndAnswersAsCallByCall) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  const Result sync = Paint(false);
+  bool deferred = false;
+  const Result def = Paint(true, &deferred);
+  ASSERT_TRUE(deferred);
+  EXPECT_EQ(def.answers, sync.answers);
+  EXPECT_TRUE(def.px == sync.px);
+  EXPECT_TRUE(def.other == sync.other);  // the blit to another context saw the whole paint before it
+  // The plan draws something of each kind.
+  Canvas blank(kW, kH);
+  EXPECT_NE(sync.px, blank.Snapshot());
+}
+
+TEST(DeferredPaint, OffByEnvironmentAndWhereItCannotPay) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  Canvas cv(kW, kH);
+  setenv("TEKUMA_PAINT_THREADS", "1", 1);
+  EXPECT_FALSE(TekumaBeginDeferredPaint(cv.dc));
+  unsetenv("TEKUMA_PAINT_THREADS");
+  // One paint at a time; a recording context records instead.
+  ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+  Canvas second(kW, kH);
+  EXPECT_FALSE(TekumaBeginDeferredPaint(second.dc));
+  EXPECT_FALSE(TekumaBeginDeferredPaint(cv.dc));
+  TekumaEndDeferredPaint(cv.dc);
+  TekumaEndDeferredPaint(cv.dc);  // a second end finds nothing to end
+  HDC meta = CreateMetaFileA(nullptr);
+  EXPECT_FALSE(TekumaBeginDeferredPaint(meta));
+  DeleteMetaFile(CloseMetaFile(meta));
+  EXPECT_FALSE(TekumaBeginDeferredPaint(nullptr));
+}
+
+// Polylines large enough that the ring wraps around its end many times
+// (and one too large for it, drawn at once), each continuing the last's
+// dash pattern.
+TEST(DeferredPaint, LargeCallsWrapTheQueue) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  auto paint = [](bool defer) {
+    Canvas cv(kW, kH);
+    const BOOL on = defer && TekumaBeginDeferredPaint(cv.dc);
+    EXPECT_EQ(on, defer ? TRUE : FALSE);
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    SelectObject(cv.dc, pen);
+    std::vector<POINT> pts;
+    // Short steps back and forth over the picture.
+    auto wave = [](int v, int m) { return v % (2 * m) < m ? v % (2 * m) : 2 * m - 1 - v % (2 * m); };
+    for (int k = 0; k < 30; k++) {
+      const int n = k == 15 ? 300000 : 20000 + 997 * k;
+      pts.resize((size_t)n);
+      for (int i = 0; i < n; i++) pts[(size_t)i] = POINT{wave(i * 2 + k * 31, kW), wave(i * 3 + k * 17, kH)};
+      MoveToEx(cv.dc, pts[0].x, pts[0].y, nullptr);
+      PolylineTo(cv.dc, pts.data(), (DWORD)pts.size());
+      // The caller's buffer is used again at once.
+      std::fill(pts.begin(), pts.end(), POINT{0, 0});
+    }
+    SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    if (on) TekumaEndDeferredPaint(cv.dc);
+    return cv.Snapshot();
+  };
+  const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
+  EXPECT_TRUE(paint(true) == paint(false));
+  EXPECT_GE(gdi_impl::DeferredStats().synchronous, before.synchronous + 1);  // the one too large
+}
+
+// Texts measured between texts drawn make no flush: only the end waits.
+TEST(DeferredPaint, MeasuresDoNotWaitForTheWorker) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  Canvas cv(kW, kH);
+  ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+  HFONT font = Gothic(-12);
+  SelectObject(cv.dc, font);
+  const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
+  for (int i = 0; i < 200; i++) {
+    SIZE ext{};
+    GetTextExtentPoint32A(cv.dc, "寸法 1200", 9, &ext);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(cv.dc, &tm);
+    TextOutA(cv.dc, (i * 37) % kW, (i * 11) % kH, "寸法 1200", 9);
+    SelectObject(cv.dc, GetStockObject(i % 2 ? WHITE_PEN : BLACK_PEN));
+    LineTo(cv.dc, i % kW, (i * 3) % kH);
+  }
+  EXPECT_EQ(gdi_impl::DeferredStats().flushes, before.flushes);
+  TekumaEndDeferredPaint(cv.dc);
+  EXPECT_LE(gdi_impl::DeferredStats().flushes, before.flushes + 1);
+  SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
+
+// Deleting the context, or selecting another bitmap into it, ends the
+// deferral: the pixels drawn so far are all there.
+TEST(DeferredPaint, EndsWithTheContextOrItsBitmap) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  for (int how = 0; how < 2; how++) {
+    SCOPED_TRACE(how ? "another bitmap" : "context deleted");
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kW;
+    bi.bmiHeader.biHeight = -kH;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bm);
+    std::fill_n(static_cast<uint32_t*>(bits), kW * kH, 0x00FFFFFFu);
+    ASSERT_TRUE(TekumaBeginDeferredPaint(dc));
+    for (int y = 0; y < kH; y++) {
+      MoveToEx(dc, 0, y, nullptr);
+      LineTo(dc, kW, y);
+    }
+    if (how == 0) {
+      EXPECT_TRUE(DeleteDC(dc));
+    } else {
+      HBITMAP next = CreateCompatibleBitmap(dc, 10, 10);
+      SelectObject(dc, next);
+      MoveToEx(dc, 0, 0, nullptr);
+      LineTo(dc, 10, 0);  // drawn into the new bitmap at once
+      EXPECT_EQ(GetPixel(dc, 5, 0), RGB(0, 0, 0));
+      SelectObject(dc, old);
+      DeleteObject(next);
+      DeleteDC(dc);
+    }
+    const uint32_t* px = static_cast<const uint32_t*>(bits);
+    int black = 0;
+    for (int i = 0; i < kW * kH; i++) black += px[i] == 0;
+    EXPECT_EQ(black, kW * kH);
+    EXPECT_TRUE(DeleteObject(bm));
+    // The worker is free for the next paint.
+    Canvas cv(8, 8);
+    EXPECT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+    TekumaEndDeferredPaint(cv.dc);
+  }
+}
