@@ -1249,6 +1249,7 @@ int32_t CRweDrawing::ReadDxf() {
     in.SetBinary(false);
   }
   sectionMarks = 0;
+  memoryFailed = 0;
   g_placeholderIndex = 0;
   int code = in.ReadGroupCode();
   for (;;) {
@@ -1298,5 +1299,8 @@ int32_t CRweDrawing::ReadDxf() {
   vxs.handle = RWE_DxfNewHandle();
   header.VXCTRL = vxs.handle;
   if (!FinishDxfRead()) throw CRweFailure(kInvalid);
+  // Default records made for missing sections mark a refusal instead of
+  // throwing: a drawing without them is not the file's drawing.
+  if (memoryFailed) throw CRweFailure(kRweOutOfMemory);
   return 1;
 }

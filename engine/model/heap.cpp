@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,13 +12,17 @@
 
 namespace {
 
-long g_failAfter = -1;  // test hook: successful allocations left, -1 off
+// Test hook: successful allocations left, -1 off. Atomic, as a split read
+// allocates on several threads: each allocation takes exactly one.
+std::atomic<long> g_failAfter{-1};
 
 bool AllocationRefused() {
-  if (g_failAfter < 0) return false;
-  if (g_failAfter == 0) return true;
-  --g_failAfter;
-  return false;
+  long left = g_failAfter.load(std::memory_order_relaxed);
+  for (;;) {
+    if (left < 0) return false;
+    if (left == 0) return true;
+    if (g_failAfter.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) return false;
+  }
 }
 
 }  // namespace

@@ -343,22 +343,26 @@ TEST_F(DxfSplit, RefusedMemoryFailsCleanly) {
     one = ReadBytes(bytes);
   }
   ASSERT_EQ(one.result, 0);
-  int failed = 0;
-  for (long n = 0; n < 120; n += 3) {
-    SplitKnobs k(512, 4);
-    Read split = ReadBytes(bytes, n);
-    const std::string where = "refused after " + std::to_string(n);
-    if (split.result == 0) {
-      SameDrawing(split.drawing, one.drawing, where);
-    } else {
-      EXPECT_EQ(split.result, RWE_DRAWING_CORRUPTED) << where;
-      ++failed;
+  // One thread as well: the default records a file without OBJECTS gets
+  // are made last, and a refusal there must fail the read too.
+  for (int threads : {4, 1}) {
+    int failed = 0;
+    for (long n = 0; n < 120; n += threads == 1 ? 1 : 3) {
+      SplitKnobs k(512, threads);
+      Read split = ReadBytes(bytes, n);
+      const std::string where = "refused after " + std::to_string(n) + ", " + std::to_string(threads) + " threads";
+      if (split.result == 0) {
+        SameDrawing(split.drawing, one.drawing, where);
+      } else {
+        EXPECT_EQ(split.result, RWE_DRAWING_CORRUPTED) << where;
+        ++failed;
+      }
+      delete split.drawing;
     }
-    delete split.drawing;
+    // Both outcomes were met: the refusals reached into the read.
+    EXPECT_GT(failed, 0) << threads;
+    EXPECT_LT(failed, threads == 1 ? 120 : 40) << threads;
   }
-  // Both outcomes were met: the refusals reached into the split read.
-  EXPECT_GT(failed, 0);
-  EXPECT_LT(failed, 40);
   delete one.drawing;
 }
 
