@@ -1682,15 +1682,19 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
     d->eedCursor.SetEntity(e);
     code = e->ReadDxf();
     if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
-    if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
-    CRweBlockRecord* to = target;
-    if (e->paperSpace && paper) {
-      to = paper;
-      e->paperSpace = 0;
-    }
-    to->Append(e);
+    RWE_DxfLinkEntity(e, target, paper);
     if (code == -1) return *result = -1, false;
   }
+}
+
+void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* paper) {
+  if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+  CRweBlockRecord* to = target;
+  if (e->paperSpace && paper) {
+    to = paper;
+    e->paperSpace = 0;
+  }
+  to->Append(e);
 }
 
 CRweEntity* RWE_DxfMakePartEntity(const char* v) {

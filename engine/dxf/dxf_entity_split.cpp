@@ -267,13 +267,7 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
     for (CRweEntity* e = p.first; e;) {
       CRweEntity* following = e->next;
       if (e->handle) RWE_DxfEnterHandle(e->handle);
-      if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
-      CRweBlockRecord* to = target;
-      if (e->paperSpace && paper) {
-        to = paper;
-        e->paperSpace = 0;
-      }
-      to->Append(e);
+      RWE_DxfLinkEntity(e, target, paper);
       lastEntity = e;
       e = following;
     }

@@ -154,6 +154,9 @@ int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord
 // with *code the code after it (as RWE_DxfReadEntities answers).
 bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, uint64_t stopAt,
                              int* code);
+// An entity just read linked into its block as the section's loop links it:
+// the "ByLayer" linetype where it names none, paper space where it says so.
+void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* paper);
 // A part reader's read of the entity whose name v was just read; null when
 // the name is none of the kinds a part reader takes.
 CRweEntity* RWE_DxfMakePartEntity(const char* v);

@@ -22,53 +22,14 @@
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/dxf_load.h"
 #include "engine/dxf/tests/compare.h"
+#include "engine/dxf/tests/groups.h"
 #include "engine/tests/fixture.h"
 #include "tools/fuzz/fuzz.h"
 
 namespace {
 
-struct Group {
-  int code;
-  std::string value;
-};
-using Groups = std::vector<Group>;
-
-enum Form { kLf, kCrLf, kBinary };
+using namespace dxf_test;
 const char* const kFormNames[] = {"LF", "CR LF", "binary"};
-
-std::string Encode(const Groups& gs, Form form) {
-  std::string out;
-  for (const Group& g : gs) {
-    if (form != kBinary) {
-      const char* end = form == kLf ? "\n" : "\r\n";
-      char code[16];
-      std::snprintf(code, sizeof code, "%3d", g.code);
-      out += std::string(code) + end + g.value + end;
-      continue;
-    }
-    out += char(g.code & 0xFF);
-    out += char((g.code >> 8) & 0xFF);
-    switch (RWE_DxfKindOf(g.code)) {
-      case RWE_DXF_REAL: {
-        double d = std::strtod(g.value.c_str(), nullptr);
-        out.append(reinterpret_cast<const char*>(&d), 8);
-        break;
-      }
-      case RWE_DXF_INT16: {
-        int16_t v = int16_t(std::atoi(g.value.c_str()));
-        out.append(reinterpret_cast<const char*>(&v), 2);
-        break;
-      }
-      case RWE_DXF_INT32: {
-        int32_t v = int32_t(std::atol(g.value.c_str()));
-        out.append(reinterpret_cast<const char*>(&v), 4);
-        break;
-      }
-      default: out += g.value + '\0';
-    }
-  }
-  return out;
-}
 
 std::string Hex(int v) {
   char b[16];

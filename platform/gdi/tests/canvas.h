@@ -8,6 +8,18 @@
 
 #include "platform/gdi/gdi.h"
 
+// A top-down 32-bit picture of w x h for the context, its pixels in *bits.
+inline HBITMAP MakeDib(HDC dc, int w, int h, void** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  *bits = nullptr;
+  return CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 struct Canvas {
   HDC dc = nullptr;
   HBITMAP bm = nullptr;
@@ -16,14 +28,8 @@ struct Canvas {
   int w, h;
   Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255)) : w(width), h(height) {
     dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    void* bits;
+    bm = MakeDib(dc, w, h, &bits);
     px = static_cast<uint32_t*>(bits);
     old = SelectObject(dc, bm);
     Fill(fill);

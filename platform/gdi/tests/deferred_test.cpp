@@ -252,14 +252,8 @@ TEST(DeferredPaint, EndsWithTheContextOrItsBitmap) {
   for (int how = 0; how < 2; how++) {
     SCOPED_TRACE(how ? "another bitmap" : "context deleted");
     HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kW;
-    bi.bmiHeader.biHeight = -kH;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    void* bits;
+    HBITMAP bm = MakeDib(dc, kW, kH, &bits);
     HGDIOBJ old = SelectObject(dc, bm);
     std::fill_n(static_cast<uint32_t*>(bits), kW * kH, 0x00FFFFFFu);
     ASSERT_TRUE(TekumaBeginDeferredPaint(dc));
