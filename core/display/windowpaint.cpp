@@ -49,12 +49,6 @@ void PaintProject(CAD_WindowData& w, CAD_FileData& f, bool fromPainted) {
   w.m_rubberShown = 0;
 }
 
-}  // namespace
-
-// ----- Full and incremental paint -----
-
-namespace {
-
 // A full paint hands its device calls to the device worker while it goes on
 // with the next prims (off when printing, when the context records, with
 // one processor or TEKUMA_PAINT_THREADS=1); its end waits for the worker, so
@@ -70,6 +64,8 @@ struct DeferredPaint {
 };
 
 }  // namespace
+
+// ----- Full and incremental paint -----
 
 void CAD_WindowData::Paint() {
   if (!CurFile || !CurGdi) return;

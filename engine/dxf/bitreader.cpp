@@ -1,17 +1,17 @@
 #include "engine/dxf/bitreader.h"
 
+#include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/fastparse.h"
 
 #include <emmintrin.h>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -234,9 +234,7 @@ void CRweBitReader::StartReadAhead() {
   if (ahead_ || fd_ < 0 || mem_) return;
   // A small file takes few reloads: a thread would cost more than it saves.
   if (!readAheadAnySize && fileSize_ < 16 * uint64_t(kBufferSize)) return;
-  if (std::thread::hardware_concurrency() < 2) return;
-  const char* threads = std::getenv("KADRIX40_THREADS");
-  if (threads && std::atoi(threads) == 1) return;
+  if (RWE_DxfReadThreads() < 2) return;
   // Without memory or a thread the reader reads as before, by itself.
   ReadAhead* a = new (std::nothrow) ReadAhead;
   if (!a) return;

@@ -91,7 +91,7 @@ class CRweBitReader {
   // Releases the window and forgets the source.
   void Detach();
   // With a file attached that is large enough to gain by it, and more than
-  // one processor (and the KADRIX40_THREADS environment variable not 1):
+  // one thread for reading (RWE_DxfReadThreads):
   // a helper thread reads the bytes after the window while it is parsed.
   // The window's bytes are the file's either way. Detach stops it.
   void StartReadAhead();

@@ -247,7 +247,6 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
     r.reader.in = own;
     r.reader.countedBefore = countedBefore;
     r.cursor.pool = d->pool;
-    r.cursor.lock = &poolLock;
   };
 
   // The merge, in file order: a part is taken whole when it starts where

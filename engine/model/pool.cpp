@@ -4,9 +4,7 @@
 #include <mutex>
 
 namespace {
-// The largest pieces: just under 2 MB of pool blocks and of map blocks, so
-// that each with the heap's header fills one huge page.
-constexpr int32_t kMaxBlocksPerPiece = CRwePool::kMaxBlocks;
+// The largest pieces of map blocks: just under 2 MB, as those of pool blocks.
 constexpr int32_t kMaxMapBlocksPerPiece = 127;
 }  // namespace
 
@@ -39,7 +37,7 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
 CRwePool::CRwePool() { block_ = NewBlock(); }
 
 char* CRwePool::NewBlock() noexcept {
-  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocksPerPiece);
+  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks);
 }
 
 CRwePool::~CRwePool() = default;  // both heaps release everything
@@ -111,13 +109,14 @@ void* CRwePool::MapBlock(size_t size) noexcept {
 
 __thread CRwePoolCursor* g_rwePoolCursor = nullptr;
 
+char* CRwePool::TakeBlock(bool* clear) noexcept {
+  SharedHold hold(sharedLock_);
+  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, clear);
+}
+
 char* CRwePoolCursor::NextBlock() noexcept {
   bool clear = false;
-  char* b;
-  {
-    std::lock_guard<std::mutex> hold(*static_cast<std::mutex*>(lock));
-    b = pool->TakeBlock(&clear);
-  }
+  char* b = pool->TakeBlock(&clear);
   if (b && clear) std::memset(b, 0, CRwePool::kBlockSize);
   return b;
 }

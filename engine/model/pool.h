@@ -50,9 +50,9 @@ class CRwePool {
   // A pool copy of a text (its length plus one bytes); null for a null text
   // or when refused.
   char* CopyText(const char* text) noexcept;
-  // While set, every call of the map heap takes this lock (a std::mutex),
-  // as the pool cursors' block calls do: the handle map grows on one thread
-  // while others take blocks.
+  // While set, every call of the map heap and every block a pool cursor
+  // takes holds this lock (a std::mutex): the handle map grows on one
+  // thread while others take blocks.
   void SetSharedLock(void* lock) noexcept { sharedLock_ = lock; }
   // Memory from the map heap, and its release.
   void* MapAlloc(size_t size) noexcept;
@@ -61,10 +61,10 @@ class CRwePool {
   // from pieces of the map heap that grow with the map; null when refused.
   void* MapBlock(size_t size) noexcept;
 
-  // A fresh block for a pool cursor (below); null when refused. The caller
-  // holds the cursor's lock, and clears the block itself when *clear comes
-  // back true (after giving the lock back).
-  char* TakeBlock(bool* clear) noexcept { return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, clear); }
+  // A fresh block for a pool cursor (below), under the shared lock; null
+  // when refused. The caller clears the block itself when *clear comes back
+  // true (outside the lock).
+  char* TakeBlock(bool* clear) noexcept;
 
   CRweHeap& PoolHeap() { return poolHeap_; }
   CRweHeap& MapHeap() { return mapHeap_; }
@@ -107,13 +107,11 @@ class CRwePool {
 
 // A bump allocator of its own over blocks of a pool, for a thread that
 // builds part of a drawing beside others (a DXF section read in parts): it
-// takes whole blocks of the pool under the lock that every cursor of the
-// pool shares and hands out their memory as the pool would (zero-filled,
+// takes whole blocks of the pool under the pool's shared lock and hands out their memory as the pool would (zero-filled,
 // aligned to 8). Requests of a block's size or more are refused, and so
 // marked; the reader then reads that part by the general path.
 struct CRwePoolCursor {
-  CRwePool* pool = nullptr;
-  void* lock = nullptr;  // a std::mutex, shared by the pool's cursors
+  CRwePool* pool = nullptr;  // with its shared lock set
   char* block = nullptr;
   int32_t used = 0;
   // The rest of a finished block, for small requests (texts, short

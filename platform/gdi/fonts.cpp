@@ -10,9 +10,9 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>

@@ -105,8 +105,7 @@ TEST_F(DxfFiles, ReadAheadReadsAsTheSameBytesInMemory) {
     int binary;
     bool longTexts, cut;
   } cases[] = {{0, false, false}, {0, true, false}, {1, false, false}, {0, false, true}, {1, false, true}};
-  const char* threads = std::getenv("KADRIX40_THREADS");
-  const bool helper = std::thread::hardware_concurrency() > 1 && !(threads && std::atoi(threads) == 1);
+  const bool helper = RWE_DxfReadThreads() > 1;
   CRweBitReader::readAheadAnySize = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.binary ? "binary" : "ascii") + (c.longTexts ? " with long texts" : "") +
