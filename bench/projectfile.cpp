@@ -3,7 +3,9 @@
 // a plain fwrite and fread of a file of the same size in the same run.
 // Prints MB/s (10^6 bytes) of each; the best of several runs.
 //
-// bench_projectfile [folder] [runs]   (folder: default a new one in /dev/shm)
+// bench_projectfile [folder] [runs] [--save-only]
+//   folder: default a new one in /dev/shm. --save-only saves the project
+//   `runs` times and nothing else, for a profiler.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,8 +90,17 @@ void Build(CAD_FileData& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder = argc > 1 ? argv[1] : "";
-  int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+  std::string folder;
+  int runs = 3;
+  bool saveOnly = false;
+  for (int i = 1, plain = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--save-only") == 0)
+      saveOnly = true;
+    else if (plain++ == 0)
+      folder = argv[i];
+    else
+      runs = std::max(1, atoi(argv[i]));
+  }
   bool ownFolder = folder.empty();
   if (ownFolder) {
     folder = MakeFolder();
@@ -104,6 +115,21 @@ int main(int argc, char** argv) {
   std::printf("project: %ld objects, %ld prims, %ld points, %ld attribute values (built in %.2f s)\n",
               long(f.CountObject()), long(f.CountPrim()), long(f.CountPrimPoint()), long(kObjects * kValuesPerObject),
               Now() - t0);
+
+  if (saveOnly) {
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+      double t = Now();
+      if (f.SaveProjectFile(projectPath.c_str()) != CAD_FILE_OK)
+        return std::fprintf(stderr, "save failed: %s\n", CAD_FileProblem().c_str()), 1;
+      double took = Now() - t;
+      std::printf("save %d: %.3f s\n", run + 1, took);
+      best = std::min(best, took);
+    }
+    std::printf("SaveProjectFile %.3f s (best of %d, over the old file from the second)\n", best, runs);
+    if (ownFolder && !RemoveFolder(folder)) return 1;
+    return 0;
+  }
 
   double save = 1e9, saveOver = 1e9, load = 1e9, plainWrite = 1e9, plainRead = 1e9, plainReadWarm = 1e9;
   double bytes = 0;

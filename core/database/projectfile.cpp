@@ -2,6 +2,8 @@
 // load into a fresh record with checks, and the renumbering pass.
 #include "core/database/projectfile.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -328,6 +330,120 @@ LONG CAD_FileData::Renumber() {
 
 namespace {
 
+// The big tables of an uncondensed save go out without a copy of each
+// record and a store of each field: where a record's fields lie in memory at
+// their stored offsets with their stored widths (checked below, field by
+// field, and only on a little-endian machine), its stored bytes are bytes of
+// the record as it is, and whole runs of records are copied at once. The
+// field-by-field writers stay the reference (a condensed save uses them);
+// the tests compare the two.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kStoredInPlace = true;
+#else
+constexpr bool kStoredInPlace = false;
+#endif
+
+static_assert(sizeof(CAD_ObjectRec) == kObjectRecSize && offsetof(CAD_ObjectRec, Id) == 0 &&
+                  offsetof(CAD_ObjectRec, Serial) == 4 && offsetof(CAD_ObjectRec, Type) == 8 &&
+                  offsetof(CAD_ObjectRec, Flags) == 10 && offsetof(CAD_ObjectRec, GroupId) == 12 &&
+                  offsetof(CAD_ObjectRec, Link) == 16 && offsetof(CAD_ObjectRec, FirstPrim) == 20,
+              "an object record lies in memory as stored");
+// The value record is stored as its first 22 bytes.
+static_assert(offsetof(CAD_AttrRec, ObjectId) == 0 && offsetof(CAD_AttrRec, No) == 4 &&
+                  offsetof(CAD_AttrRec, Flags) == 6 && offsetof(CAD_AttrRec, Text) == 7 &&
+                  offsetof(CAD_AttrRec, Reserved) == 21 && kAttrRecSize == 22 && sizeof(CAD_AttrRec) >= 22,
+              "a value record's stored bytes are its first bytes");
+static_assert(sizeof(CAD_PrimRec) == kPrimRecSize && offsetof(CAD_PrimRec, Id) == 0 &&
+                  offsetof(CAD_PrimRec, Flags) == 4 && offsetof(CAD_PrimRec, Reserved) == 6 &&
+                  offsetof(CAD_PrimRec, Color) == 8 && offsetof(CAD_PrimRec, LStyle) == 9 &&
+                  offsetof(CAD_PrimRec, Back) == 10 && offsetof(CAD_PrimRec, Font) == 11 &&
+                  offsetof(CAD_PrimRec, Layer) == 12 && offsetof(CAD_PrimRec, Pattern) == 14 &&
+                  offsetof(CAD_PrimRec, Owner) == 16 && offsetof(CAD_PrimRec, Next) == 20 &&
+                  offsetof(CAD_PrimRec, PointStart) == 24 && offsetof(CAD_PrimRec, PointCount) == 28 &&
+                  offsetof(CAD_PrimRec, EnvStart) == 32 && offsetof(CAD_PrimRec, EnvCount) == 36 &&
+                  offsetof(CAD_PrimRec, MinX) == 40 && offsetof(CAD_PrimRec, MinY) == 44 &&
+                  offsetof(CAD_PrimRec, MaxX) == 48 && offsetof(CAD_PrimRec, MaxY) == 52,
+              "a prim record lies in memory as stored");
+static_assert(sizeof(CAD_PrimExtRec) == kPrimExtRecSize && offsetof(CAD_PrimExtRec, GradKind) == 0 &&
+                  offsetof(CAD_PrimExtRec, GradPattern) == 1 && offsetof(CAD_PrimExtRec, GradColor1) == 2 &&
+                  offsetof(CAD_PrimExtRec, GradColor2) == 3 && offsetof(CAD_PrimExtRec, GradOutline) == 4 &&
+                  offsetof(CAD_PrimExtRec, HideBits) == 6 && offsetof(CAD_PrimExtRec, GradRgb) == 8 &&
+                  offsetof(CAD_PrimExtRec, Reserved1) == 12 && offsetof(CAD_PrimExtRec, GradParam) == 16 &&
+                  offsetof(CAD_PrimExtRec, Reserved2) == 24,
+              "a prim extension lies in memory as stored");
+// The point record is stored as its code and then the 16 bytes of its two
+// values (or its text piece, which lies where they lie), without the 4
+// bytes of alignment between.
+static_assert(offsetof(CAD_PointRec, Code) == 0 && offsetof(CAD_PointRec, X) == 8 && offsetof(CAD_PointRec, Y) == 16 &&
+                  offsetof(CAD_PointRec, Text) == 8 && sizeof(CAD_PointRec) == 24 && kPointRecSize == 20,
+              "a point record is its code and its 16 bytes of values");
+
+// Whether a table holds its records one after another in one region, as
+// records of this type.
+template <class Rec>
+bool InOneRegion(const C_DIMEXT& t) {
+  return kStoredInPlace && t.Length() == sizeof(Rec) && (t.Count() == 0 || t.m_region);
+}
+
+// A whole table as an array block: pack(dst, src) puts the stored bytes of
+// the record at src into dst. Records go through the writer's buffer a run
+// at a time.
+template <class Rec, class Pack>
+void PackedArray(cad::BlockWriter& w, uint16_t tag, const C_DIMEXT& t, Pack pack) {
+  constexpr size_t stored = CAD_StoredSize<Rec>();
+  const uint32_t n = static_cast<uint32_t>(t.Count());
+  w.ArrayHeader(kRecordArray, tag, stored, n, n);
+  const size_t per = cad::BlockWriter::BufferSize() / stored;
+  const char* src = t.m_region;
+  for (uint32_t i = 0; i < n;) {
+    const size_t k = std::min<size_t>(per, n - i);
+    uint8_t* dst = w.Room(k * stored);
+    for (size_t j = 0; j < k; ++j) pack(dst + j * stored, src + j * sizeof(Rec));
+    w.Took(k * stored);
+    src += k * sizeof(Rec);
+    i += static_cast<uint32_t>(k);
+  }
+}
+
+// The values of one kind as a flat array block, straight from the blocks of
+// 100 objects: what FlattenAttrValues would put in the flat table, in its
+// order (the blocks in turn, the deleted values left out, only the kept
+// flags, the text's bytes after its end zeroed).
+void WriteValues(CAD_FileData& f, cad::BlockWriter& w, int kind, uint16_t tag) {
+  const int64_t headerAt = w.Position();
+  w.ArrayHeader(kRecordArray, tag, kAttrRecSize, 0, 0);
+  uint32_t n = 0;
+  const LONG lastBlock = (f.m_objects.Count() - 1) / kObjectsPerBlock;
+  for (LONG b = 0; b <= lastBlock; ++b) {
+    C_DIMEXT* block = f.AttrBlock(kind, b * kObjectsPerBlock);
+    for (LONG i = 0; block && i < block->Count(); ++i) {
+      const CAD_AttrRec* r = cad::At<CAD_AttrRec>(*block, i);
+      if (!r || (r->Flags & ATTRIBUTE_DELETE)) continue;
+      uint8_t* d = w.Room(kAttrRecSize);
+      std::memcpy(d, r, offsetof(CAD_AttrRec, Flags));
+      d[offsetof(CAD_AttrRec, Flags)] = r->Flags & kKeptAttrFlags;
+      uint8_t* text = d + offsetof(CAD_AttrRec, Text);
+      std::memcpy(text, r->Text, sizeof r->Text);
+      if (const void* end = std::memchr(r->Text, 0, sizeof r->Text)) {
+        const size_t len = static_cast<size_t>(static_cast<const char*>(end) - r->Text) + 1;
+        std::memset(text + len, 0, sizeof r->Text - len);
+      }
+      d[offsetof(CAD_AttrRec, Reserved)] = 0;
+      w.Took(kAttrRecSize);
+      ++n;
+    }
+  }
+  if (n) w.FixCount(headerAt, kRecordArray, tag, kAttrRecSize, n, n);
+}
+
+// Clears bits of the 16-bit little-endian flag word at p.
+inline void ClearFlags(uint8_t* p, uint16_t bits) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  v = static_cast<uint16_t>(v & ~bits);
+  std::memcpy(p, &v, 2);
+}
+
 void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense) {
   char header[kHeaderBlockSize];
   CAD_MakeHeaderBlock(header);
@@ -354,24 +470,35 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense) {
   const LONG nObj = static_cast<LONG>(om.size());
   auto newObject = [&](LONG old) -> LONG { return old >= 0 && old < nObj ? om[old].NewIndex : -1; };
 
-  w.Records<CAD_ObjectRec>(kRecordArray, PRJ_TAG_OBJECTS, f.m_objects.Count(), [&](LONG i, CAD_ObjectRec& r) {
-    if (!RecordAt(f.m_objects, i, r)) return false;
-    if (!condense) {
+  if (!condense && InOneRegion<CAD_ObjectRec>(f.m_objects)) {
+    PackedArray<CAD_ObjectRec>(w, PRJ_TAG_OBJECTS, f.m_objects, [](uint8_t* d, const char* r) {
+      std::memcpy(d, r, kObjectRecSize);
+      ClearFlags(d + offsetof(CAD_ObjectRec, Flags), OBJECT_SELECT);
+    });
+  } else {
+    w.Records<CAD_ObjectRec>(kRecordArray, PRJ_TAG_OBJECTS, f.m_objects.Count(), [&](LONG i, CAD_ObjectRec& r) {
+      if (!RecordAt(f.m_objects, i, r)) return false;
+      if (!condense) {
+        r.Flags &= static_cast<uint16_t>(~OBJECT_SELECT);
+        return true;
+      }
+      if (i == 0) return true;
+      if (i >= nObj || om[i].NewIndex < 0) return false;
       r.Flags &= static_cast<uint16_t>(~OBJECT_SELECT);
+      if (r.FirstPrim >= 0) r.FirstPrim = om[i].FirstKept >= 0 ? pm[om[i].FirstKept].NewIndex : -1;
+      if (r.Flags & (OBJECT_LINK | OBJECT_ORIGIN)) {
+        LONG to = newObject(r.Link);
+        r.Link = to >= 0 ? to : 0;
+      }
       return true;
-    }
-    if (i == 0) return true;
-    if (i >= nObj || om[i].NewIndex < 0) return false;
-    r.Flags &= static_cast<uint16_t>(~OBJECT_SELECT);
-    if (r.FirstPrim >= 0) r.FirstPrim = om[i].FirstKept >= 0 ? pm[om[i].FirstKept].NewIndex : -1;
-    if (r.Flags & (OBJECT_LINK | OBJECT_ORIGIN)) {
-      LONG to = newObject(r.Link);
-      r.Link = to >= 0 ? to : 0;
-    }
-    return true;
-  });
+    });
+  }
 
   for (uint16_t tag : {PRJ_TAG_SYS_VALUES, PRJ_TAG_USER_VALUES}) {
+    if (!condense && kStoredInPlace) {
+      WriteValues(f, w, tag == PRJ_TAG_SYS_VALUES ? 1 : 2, tag);
+      continue;
+    }
     C_DIMEXT& t = tag == PRJ_TAG_SYS_VALUES ? f.m_sysValuesFile : f.m_userValuesFile;
     w.Records<CAD_AttrRec>(kRecordArray, tag, t.Count(), [&](LONG i, CAD_AttrRec& r) {
       return RecordAt(t, i, r) && (!condense || !(r.Flags & ATTRIBUTE_DELETE));
@@ -379,26 +506,45 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense) {
   }
 
   const LONG nPrim = static_cast<LONG>(pm.size());
-  w.Records<CAD_PrimRec>(kRecordArray, PRJ_TAG_PRIMS, f.m_prims.Count(), [&](LONG i, CAD_PrimRec& r) {
-    if (!RecordAt(f.m_prims, i, r)) return false;
-    r.Flags &= static_cast<uint16_t>(~(PRIM_SELECT | PRIM_HIGHLIGHT));
-    if (!condense) return true;
-    if (i >= nPrim || pm[i].NewIndex < 0) return false;
-    if (!(r.Flags & PRIM_GROUP) && r.Owner > 0) {
-      LONG to = newObject(r.Owner);
-      r.Owner = to >= 0 ? to : 0;
-    }
-    if (r.Next != -1) r.Next = pm[i].NextKept >= 0 ? pm[pm[i].NextKept].NewIndex : -1;
-    r.PointStart = pm[i].PointStart;
-    return true;
-  });
+  if (!condense && InOneRegion<CAD_PrimRec>(f.m_prims)) {
+    PackedArray<CAD_PrimRec>(w, PRJ_TAG_PRIMS, f.m_prims, [](uint8_t* d, const char* r) {
+      std::memcpy(d, r, kPrimRecSize);
+      ClearFlags(d + offsetof(CAD_PrimRec, Flags), PRIM_SELECT | PRIM_HIGHLIGHT);
+    });
+  } else {
+    w.Records<CAD_PrimRec>(kRecordArray, PRJ_TAG_PRIMS, f.m_prims.Count(), [&](LONG i, CAD_PrimRec& r) {
+      if (!RecordAt(f.m_prims, i, r)) return false;
+      r.Flags &= static_cast<uint16_t>(~(PRIM_SELECT | PRIM_HIGHLIGHT));
+      if (!condense) return true;
+      if (i >= nPrim || pm[i].NewIndex < 0) return false;
+      if (!(r.Flags & PRIM_GROUP) && r.Owner > 0) {
+        LONG to = newObject(r.Owner);
+        r.Owner = to >= 0 ? to : 0;
+      }
+      if (r.Next != -1) r.Next = pm[i].NextKept >= 0 ? pm[pm[i].NextKept].NewIndex : -1;
+      r.PointStart = pm[i].PointStart;
+      return true;
+    });
+  }
 
-  w.Records<CAD_PrimExtRec>(kRecordArray, PRJ_TAG_PRIM_EXTS, f.m_primExts.Count(), [&](LONG i, CAD_PrimExtRec& r) {
-    if (!RecordAt(f.m_primExts, i, r)) return false;
-    return !condense || (i < nPrim && pm[i].NewIndex >= 0);
-  });
+  if (!condense && InOneRegion<CAD_PrimExtRec>(f.m_primExts)) {
+    // Nothing to change in them: the region is the block's body.
+    const uint32_t n = static_cast<uint32_t>(f.m_primExts.Count());
+    w.ArrayHeader(kRecordArray, PRJ_TAG_PRIM_EXTS, kPrimExtRecSize, n, n);
+    w.Raw(f.m_primExts.m_region, size_t(n) * kPrimExtRecSize);
+  } else {
+    w.Records<CAD_PrimExtRec>(kRecordArray, PRJ_TAG_PRIM_EXTS, f.m_primExts.Count(), [&](LONG i, CAD_PrimExtRec& r) {
+      if (!RecordAt(f.m_primExts, i, r)) return false;
+      return !condense || (i < nPrim && pm[i].NewIndex >= 0);
+    });
+  }
 
-  if (!condense) {
+  if (!condense && InOneRegion<CAD_PointRec>(f.m_points)) {
+    PackedArray<CAD_PointRec>(w, PRJ_TAG_POINTS, f.m_points, [](uint8_t* d, const char* r) {
+      std::memcpy(d, r, 4);
+      std::memcpy(d + 4, r + offsetof(CAD_PointRec, X), 16);
+    });
+  } else if (!condense) {
     WriteAll<CAD_PointRec>(w, kRecordArray, PRJ_TAG_POINTS, f.m_points);
   } else {
     w.ArrayHeader(kRecordArray, PRJ_TAG_POINTS, kPointRecSize, static_cast<uint32_t>(f.m_renumberPoints),
@@ -441,7 +587,14 @@ LONG CAD_FileData::SaveProjectFile(const char* path) {
   SyncFromWindow();
   ClearRenumber();
   bool condense = m_condense && Renumber() == 1;
-  FlattenAttrValues();
+  // The flat tables are a save's and a load's scratch: an uncondensed save
+  // writes the values from their blocks without them.
+  if (condense || !kStoredInPlace) {
+    FlattenAttrValues();
+  } else {
+    m_sysValuesFile.Clear();
+    m_userValuesFile.Clear();
+  }
 
   cad::SafeReplace target(path);
   bool ok = false;

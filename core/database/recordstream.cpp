@@ -35,7 +35,7 @@ void SetFileProblem(const std::string& text) { g_problem = text; }
 // ---------------------------------------------------------------------------
 // Writer
 
-BlockWriter::BlockWriter() { m_buf.reserve(kFlushAt + 4096); }
+BlockWriter::BlockWriter() : m_buf(kBufSize) {}
 
 BlockWriter::~BlockWriter() {
   if (m_open) m_file.Close();
@@ -47,18 +47,18 @@ bool BlockWriter::Create(const char* path) {
   if (!m_open) m_file.m_hFile = nullptr;
   m_ok = m_open;
   m_pos = 0;
-  m_buf.clear();
+  m_used = 0;
   return m_ok;
 }
 
 void BlockWriter::Flush() {
-  if (m_buf.empty()) return;
+  if (m_used == 0) return;
   if (m_ok) {
-    LONG n = static_cast<LONG>(m_buf.size());
+    LONG n = static_cast<LONG>(m_used);
     if (m_file.Write(reinterpret_cast<const char*>(m_buf.data()), n) != n) m_ok = false;
   }
-  m_pos += static_cast<int64_t>(m_buf.size());
-  m_buf.clear();
+  m_pos += static_cast<int64_t>(m_used);
+  m_used = 0;
 }
 
 bool BlockWriter::Close() {
@@ -69,22 +69,45 @@ bool BlockWriter::Close() {
   return m_ok && closed != 0;
 }
 
+void BlockWriter::Raw(const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  if (n >= kBufSize / 2) {
+    Flush();
+    // In pieces that a LONG counts.
+    constexpr size_t kPiece = size_t(1) << 30;
+    for (size_t done = 0; done < n && m_ok;) {
+      LONG k = static_cast<LONG>(n - done < kPiece ? n - done : kPiece);
+      if (m_file.Write(p + done, k) != k) m_ok = false;
+      done += static_cast<size_t>(k);
+    }
+    m_pos += static_cast<int64_t>(n);
+    return;
+  }
+  while (n > 0) {
+    if (m_used == kBufSize) Flush();
+    size_t k = std::min(n, kBufSize - m_used);
+    std::memcpy(m_buf.data() + m_used, p, k);
+    m_used += k;
+    p += k;
+    n -= k;
+  }
+}
+
 void BlockWriter::Header(uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, bool withPara, uint32_t para) {
-  EncodeHeader(m_buf, kind, tag, size, count, withPara, para);
+  std::vector<uint8_t> h;
+  EncodeHeader(h, kind, tag, size, count, withPara, para);
+  Raw(h.data(), h.size());
 }
 
 void BlockWriter::Block(uint16_t tag, const void* data, size_t size) {
   Header(kRecordBlock, tag, static_cast<uint32_t>(size), 1, false, 0);
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  m_buf.insert(m_buf.end(), p, p + size);
-  if (m_buf.size() >= kFlushAt) Flush();
+  Raw(data, size);
 }
 
 void BlockWriter::StoredArray(uint16_t tag, size_t recSize, const std::vector<uint8_t>& stored) {
   uint32_t n = recSize ? static_cast<uint32_t>(stored.size() / recSize) : 0;
   Header(kRecordArray, tag, static_cast<uint32_t>(recSize), n, true, n);
-  m_buf.insert(m_buf.end(), stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(size_t(n) * recSize));
-  if (m_buf.size() >= kFlushAt) Flush();
+  Raw(stored.data(), size_t(n) * recSize);
 }
 
 void BlockWriter::FixCount(int64_t headerAt, uint16_t kind, uint16_t tag, uint32_t size, uint32_t count,

@@ -43,33 +43,30 @@ class BlockWriter {
   // keeps `count`.
   template <class Rec, class Get>
   void Records(uint16_t kind, uint16_t tag, LONG count, Get get) {
-    const size_t size = CAD_StoredSize<Rec>();
-    int64_t headerAt = m_pos + static_cast<int64_t>(m_buf.size());
+    constexpr size_t size = CAD_StoredSize<Rec>();
+    static_assert(size > 0 && size <= kBufSize, "a record fits the buffer");
+    int64_t headerAt = Position();
     Header(kind, tag, static_cast<uint32_t>(size), static_cast<uint32_t>(count), true, static_cast<uint32_t>(count));
     LONG written = 0;
     Rec r;
-    // The records go straight into room reserved for a run of them (their
-    // stored size is fixed), and out to the file a buffer at a time.
-    const size_t run = size ? std::max<size_t>(1, kFlushAt / size) : 1;
-    bytes::Writer w(m_buf);
-    for (LONG i = 0; i < count && m_ok; ++i) {
-      if (!get(i, r)) continue;
-      if (w.Room() < size) {
-        w.Commit();
-        if (m_buf.size() >= kFlushAt) Flush();
-        w.Reserve(size * std::min<size_t>(run, size_t(count - i)));
+    // The records are encoded straight into the buffer (their stored size
+    // is fixed) and go out to the file a buffer at a time.
+    for (LONG i = 0; i < count && m_ok;) {
+      if (kBufSize - m_used < size) Flush();
+      bytes::Writer w(m_buf.data() + m_used, m_buf.data() + kBufSize);
+      for (; i < count && w.Room() >= size; ++i) {
+        if (!get(i, r)) continue;
+        Write(w, r);
+        ++written;
       }
-      Write(w, r);
-      ++written;
+      m_used += w.Size();
     }
-    w.Commit();
-    if (m_buf.size() >= kFlushAt) Flush();
     if (written != count)
       FixCount(headerAt, kind, tag, static_cast<uint32_t>(size), static_cast<uint32_t>(written),
                static_cast<uint32_t>(count));
   }
   // The header and parameter of an array whose records the caller then
-  // emits with Emit; the count must be right.
+  // emits with Emit or Raw; the count must be right.
   void ArrayHeader(uint16_t kind, uint16_t tag, size_t size, uint32_t count, uint32_t para) {
     Header(kind, tag, static_cast<uint32_t>(size), count, true, para);
   }
@@ -77,21 +74,42 @@ class BlockWriter {
   void StoredArray(uint16_t tag, size_t recSize, const std::vector<uint8_t>& stored);
   template <class Rec>
   void Emit(const Rec& r) {
-    bytes::Writer w(m_buf);
+    constexpr size_t size = CAD_StoredSize<Rec>();
+    static_assert(size > 0 && size <= kBufSize, "a record fits the buffer");
+    if (kBufSize - m_used < size) Flush();
+    bytes::Writer w(m_buf.data() + m_used, m_buf.data() + kBufSize);
     Write(w, r);
-    if (m_buf.size() >= kFlushAt) Flush();
+    m_used += w.Size();
   }
+  // Bytes already in their stored form. A long run goes to the file from
+  // where it lies, without passing through the buffer.
+  void Raw(const void* data, size_t n);
+  // Room for up to `n` bytes at the buffer's end, filled by the caller and
+  // then taken with Took; n at most BufferSize().
+  uint8_t* Room(size_t n) {
+    if (kBufSize - m_used < n) Flush();
+    return m_buf.data() + m_used;
+  }
+  void Took(size_t n) { m_used += n; }
+  static constexpr size_t BufferSize() { return kBufSize; }
+  // Where the next byte goes in the file.
+  int64_t Position() const { return m_pos + static_cast<int64_t>(m_used); }
+  // Rewrites the header (and parameter) of an array written at headerAt,
+  // once its count is known.
+  void FixCount(int64_t headerAt, uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, uint32_t para);
 
  private:
-  static constexpr size_t kFlushAt = size_t(1) << 20;
+  // Small enough to stay in the processor's cache between the encoding and
+  // the copy into the file.
+  static constexpr size_t kBufSize = size_t(256) << 10;
   void Header(uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, bool withPara, uint32_t para);
-  void FixCount(int64_t headerAt, uint16_t kind, uint16_t tag, uint32_t size, uint32_t count, uint32_t para);
   void Flush();
 
   C_FILE m_file;
   bool m_open = false;
   bool m_ok = false;
-  std::vector<uint8_t> m_buf;
+  std::vector<uint8_t> m_buf;  // kBufSize bytes, of which m_used are written
+  size_t m_used = 0;
   int64_t m_pos = 0;  // bytes already handed to the file
 };
 

@@ -100,9 +100,15 @@ class Reader {
 // (the vector cut to what was written) when it commits or ends. While a
 // region is reserved the vector is longer than what was written: read it
 // only after Commit.
+//
+// A writer may instead fill a fixed region that its caller owns (a buffer
+// kept from one flush to the next, whose bytes need no zeroing before they
+// are written): the caller checks Room() before each piece; running past the
+// region's end is a fault of the caller and stops the program.
 class Writer {
  public:
-  explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
+  explicit Writer(std::vector<uint8_t>& out) : out_(&out) {}
+  Writer(uint8_t* begin, uint8_t* end) : base_(begin), p_(begin), end_(end) {}
   ~Writer() { Commit(); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -110,18 +116,20 @@ class Writer {
   // Room for n more bytes written in place.
   void Reserve(size_t n) {
     if (Room() >= n) return;
+    if (!out_) __builtin_trap();  // a fixed region cannot grow
     const size_t at = Size();
     Commit();
-    out_.resize(at + n);
-    p_ = out_.data() + at;
+    out_->resize(at + n);
+    p_ = out_->data() + at;
     end_ = p_ + n;
   }
   // Bytes left in the reserved region.
   size_t Room() const { return static_cast<size_t>(end_ - p_); }
-  // Cuts the vector to what was written and ends the region.
+  // Cuts the vector to what was written and ends the region (nothing for a
+  // fixed region, which stays).
   void Commit() {
-    if (!end_) return;
-    out_.resize(static_cast<size_t>(p_ - out_.data()));
+    if (!end_ || !out_) return;
+    out_->resize(static_cast<size_t>(p_ - out_->data()));
     p_ = end_ = nullptr;
   }
 
@@ -131,9 +139,9 @@ class Writer {
       p_ += n;
       return;
     }
-    Commit();
+    Grow(n);
     const uint8_t* b = static_cast<const uint8_t*>(p);
-    out_.insert(out_.end(), b, b + n);
+    out_->insert(out_->end(), b, b + n);
   }
   void Zeros(size_t n) {
     if (end_ && Room() >= n) {
@@ -141,8 +149,8 @@ class Writer {
       p_ += n;
       return;
     }
-    Commit();
-    out_.insert(out_.end(), n, 0);
+    Grow(n);
+    out_->insert(out_->end(), n, 0);
   }
   void U8(uint8_t v) { Put<1>(v); }
   void U16(uint16_t v) { Put<2>(v); }
@@ -169,10 +177,18 @@ class Writer {
     Zeros(n - len);
   }
   // What was written, the reserved region's unused part not counted.
-  size_t Size() const { return end_ ? static_cast<size_t>(p_ - out_.data()) : out_.size(); }
+  size_t Size() const {
+    if (!out_) return static_cast<size_t>(p_ - base_);
+    return end_ ? static_cast<size_t>(p_ - out_->data()) : out_->size();
+  }
 
  private:
   friend class Run;
+  // Leaves the reserved region before appending to the vector.
+  void Grow(size_t) {
+    if (!out_) __builtin_trap();  // a fixed region cannot grow
+    Commit();
+  }
   // The low n bytes of v, least significant first, in one store or append:
   // a save writes every field of every record through here.
   template <size_t n>
@@ -188,14 +204,15 @@ class Writer {
       p_ += n;
       return;
     }
-    Commit();
-    size_t at = out_.size();
-    if (out_.capacity() - at < n) out_.reserve(at + n > 2 * at ? at + n : 2 * at);
-    out_.insert(out_.end(), b, b + n);
+    Grow(n);
+    size_t at = out_->size();
+    if (out_->capacity() - at < n) out_->reserve(at + n > 2 * at ? at + n : 2 * at);
+    out_->insert(out_->end(), b, b + n);
   }
 
-  std::vector<uint8_t>& out_;
-  uint8_t* p_ = nullptr;  // the reserved region: next byte and end
+  std::vector<uint8_t>* out_ = nullptr;  // null for a fixed region
+  uint8_t* base_ = nullptr;              // a fixed region's start
+  uint8_t* p_ = nullptr;                 // the reserved region: next byte and end
   uint8_t* end_ = nullptr;
 };
 

@@ -551,6 +551,134 @@ TEST(ProjectFileBytes, SmallProjectMatchesTheLayoutsFieldByField) {
   EXPECT_EQ(q.m_externals.Count(), 0);
 }
 
+// Tables of many records, with every byte of every field and of the gaps
+// between fields random: each saved block is, byte for byte, its records
+// encoded one at a time by their own writers (selection and highlight
+// flags cleared, values flattened: deleted ones left out, only the kept
+// flags, the text's bytes after its end zeroed). The tables run over many
+// buffers of the file writer, and the objects alone fill more than one, so
+// that a byte left unwritten in a later record would show an earlier one.
+TEST(ProjectFileBytes, BigTablesMatchTheirRecordsOneByOne) {
+  filetest::TempDir dir;
+  CAD_FileData p;
+  p.Init();
+  p.SetFileId(-78);  // shown in no window
+  p.SetCondense(0);  // the records are random: nothing is left out
+  uint64_t seed = 99;
+  auto next = [&]() { return seed = seed * 6364136223846793005ULL + 1442695040888963407ULL, uint32_t(seed >> 33); };
+  auto fill = [&](auto& rec) {
+    uint8_t* b = reinterpret_cast<uint8_t*>(&rec);
+    for (size_t i = 0; i < sizeof rec; ++i) b[i] = uint8_t(next());
+  };
+  constexpr LONG kObjects = 12000, kPrims = 12000, kPoints = 40000;
+  for (LONG i = 0; i < kObjects; ++i) {
+    CAD_ObjectRec o;
+    fill(o);
+    ASSERT_GE(cad::Append(p.m_objects, o), 0);
+  }
+  for (LONG i = 0; i < kPrims; ++i) {
+    CAD_PrimRec r;
+    CAD_PrimExtRec e;
+    fill(r);
+    fill(e);
+    ASSERT_GE(cad::Append(p.m_prims, r), 0);
+    ASSERT_GE(cad::Append(p.m_primExts, e), 0);
+  }
+  for (LONG i = 0; i < kPoints; ++i) {
+    CAD_PointRec r;
+    fill(r);
+    if (i % 3 == 0)
+      r.Code |= STRING_DATA;
+    else
+      r.Code &= ~uint32_t(STRING_DATA);
+    ASSERT_GE(cad::Append(p.m_points, r), 0);
+  }
+  ASSERT_TRUE(p.EnsureAttrBlocks(kObjects - 1));
+  for (int kind = 1; kind <= 2; ++kind)
+    for (LONG o = 0; o < kObjects; o += 7) {
+      for (int k = 0; k < 3; ++k) {
+        CAD_AttrRec v;
+        fill(v);
+        // A text ending anywhere in its field, or filling it.
+        int end = int(next() % 16);
+        if (end < 14) v.Text[end] = 0;
+        ASSERT_GE(cad::Append(*p.AttrBlock(kind, o), v), 0);
+      }
+    }
+
+  ASSERT_EQ(p.SaveProjectFile(dir.Win("big.kmd").c_str()), CAD_FILE_OK) << CAD_FileProblem();
+  std::vector<uint8_t> b = ReadFile(dir.Host("big.kmd"));
+  std::vector<Block> blocks = Blocks(b);
+  ASSERT_FALSE(blocks.empty());
+  ASSERT_EQ(blocks.back().end, b.size());
+
+  auto expectBlock = [&](uint16_t tag, size_t size, const std::vector<uint8_t>& want, uint32_t count) {
+    SCOPED_TRACE(tag);
+    const Block k = filetest::Find(blocks, tag);
+    ASSERT_EQ(k.tag, tag);
+    EXPECT_EQ(k.size, size);
+    ASSERT_EQ(k.count, count);
+    EXPECT_EQ(filetest::U32(b, k.header + 12), count);  // the parameter
+    ASSERT_EQ(k.end - k.body, want.size());
+    size_t at = 0;
+    while (at < want.size() && b[k.body + at] == want[at]) ++at;
+    EXPECT_EQ(at, want.size()) << "first byte that differs, record " << (at / size);
+  };
+  auto append = [](std::vector<uint8_t>& out, const std::vector<uint8_t>& rec) {
+    out.insert(out.end(), rec.begin(), rec.end());
+  };
+
+  std::vector<uint8_t> want;
+  for (LONG i = 0; i < kObjects; ++i) {
+    CAD_ObjectRec o = *cad::At<CAD_ObjectRec>(p.m_objects, i);
+    o.Flags &= uint16_t(~OBJECT_SELECT);
+    append(want, CAD_Encode(o));
+  }
+  expectBlock(PRJ_TAG_OBJECTS, kObjectRecSize, want, kObjects);
+
+  for (int kind = 1; kind <= 2; ++kind) {
+    want.clear();
+    uint32_t n = 0;
+    for (LONG o = 0; o < kObjects; o += 100) {
+      C_DIMEXT* block = p.AttrBlock(kind, o);
+      for (LONG i = 0; block && i < block->Count(); ++i) {
+        CAD_AttrRec v = *cad::At<CAD_AttrRec>(*block, i);
+        if (v.Flags & ATTRIBUTE_DELETE) continue;
+        CAD_AttrRec out{};
+        out.ObjectId = v.ObjectId;
+        out.No = v.No;
+        out.Flags = v.Flags & (ATTRIBUTE_COPY | ATTRIBUTE_MASK | ATTRIBUTE_SEQNO);
+        for (size_t c = 0; c < sizeof v.Text && (c == 0 || v.Text[c - 1] != 0); ++c) out.Text[c] = v.Text[c];
+        append(want, CAD_Encode(out));
+        ++n;
+      }
+    }
+    ASSERT_GT(n, 0u);
+    expectBlock(kind == 1 ? PRJ_TAG_SYS_VALUES : PRJ_TAG_USER_VALUES, kAttrRecSize, want, n);
+  }
+
+  want.clear();
+  for (LONG i = 0; i < kPrims; ++i) {
+    CAD_PrimRec r = *cad::At<CAD_PrimRec>(p.m_prims, i);
+    r.Flags &= uint16_t(~(PRIM_SELECT | PRIM_HIGHLIGHT));
+    append(want, CAD_Encode(r));
+  }
+  expectBlock(PRJ_TAG_PRIMS, kPrimRecSize, want, kPrims);
+
+  want.clear();
+  for (LONG i = 0; i < kPrims; ++i) append(want, CAD_Encode(*cad::At<CAD_PrimExtRec>(p.m_primExts, i)));
+  expectBlock(PRJ_TAG_PRIM_EXTS, kPrimExtRecSize, want, kPrims);
+
+  want.clear();
+  for (LONG i = 0; i < kPoints; ++i) append(want, CAD_Encode(*cad::At<CAD_PointRec>(p.m_points, i)));
+  expectBlock(PRJ_TAG_POINTS, kPointRecSize, want, kPoints);
+
+  // The selection stays in memory.
+  bool anySelected = false;
+  for (LONG i = 0; i < kPrims; ++i) anySelected |= (cad::At<CAD_PrimRec>(p.m_prims, i)->Flags & PRIM_SELECT) != 0;
+  EXPECT_TRUE(anySelected);
+}
+
 }  // namespace
 
 namespace {
