@@ -1,8 +1,12 @@
 #include "core/database/recordstream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "core/database/projectfile.h"
 #include "platform/base/sjis.h"
@@ -301,11 +305,48 @@ std::string FolderOf(const char* path) {
   return std::string(path, static_cast<size_t>(cut - path));
 }
 
-SafeReplace::SafeReplace(const char* path) : m_save(path) {}
+namespace {
+
+// Smaller files are given back faster than a thread starts.
+constexpr off_t kReleaseAsideFrom = off_t(16) << 20;
+
+// A descriptor of the file at `linux` when it is a big regular file with
+// one name; -1 otherwise. Never waits (a FIFO) and never follows a link
+// (the rename replaces the link itself).
+int HoldOld(const std::string& linux) {
+  if (linux.empty()) return -1;
+  int fd = ::open(linux.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kReleaseAsideFrom) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void ReleaseAside(int fd) {
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+SafeReplace::SafeReplace(const char* path) : m_save(path) {
+  if (path && *path && !m_save.TempPath().empty()) m_target = winpath::LinuxOf(path);
+}
 
 SafeReplace::~SafeReplace() { Abandon(); }
 
-bool SafeReplace::Commit() { return m_save.Commit(); }
+bool SafeReplace::Commit() {
+  int old = HoldOld(m_target);
+  bool ok = m_save.Commit();
+  if (old >= 0) ReleaseAside(old);
+  return ok;
+}
 
 void SafeReplace::Abandon() { m_save.Abandon(); }
 

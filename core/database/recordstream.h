@@ -221,6 +221,11 @@ std::string FolderOf(const char* path);
 // TempPath gives the temporary name ("" when none could be made); Commit
 // puts it over the target (taking over the target's permissions); Abandon
 // removes it.
+//
+// The old file's storage is given back when the rename takes its last name:
+// for a big file that costs as much as a good part of writing it, so Commit
+// holds the old file open over the rename and lets it go on a thread of its
+// own, and the save need not wait for it.
 class SafeReplace {
  public:
   explicit SafeReplace(const char* path);
@@ -231,6 +236,7 @@ class SafeReplace {
 
  private:
   kernel::SaveBeside m_save;
+  std::string m_target;  // Linux path
 };
 
 }  // namespace cad

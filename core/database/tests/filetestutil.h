@@ -35,9 +35,11 @@ class TempDir {
     return w;
   }
   std::string Host(const std::string& name) const { return host_ + "/" + name; }
-  std::vector<std::string> Names() const {
+  std::vector<std::string> Names() const { return NamesIn(host_); }
+  // The entries of a folder, "." and ".." left out.
+  static std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> out;
-    if (DIR* d = opendir(host_.c_str())) {
+    if (DIR* d = opendir(folder.c_str())) {
       while (dirent* e = readdir(d))
         if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) out.push_back(e->d_name);
       closedir(d);

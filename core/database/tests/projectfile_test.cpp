@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -372,6 +374,39 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFileAndLeavesNoTemporary) {
   std::vector<uint8_t> second = Save("s.kmd");
   EXPECT_GT(second.size(), first.size());
   EXPECT_EQ(dir.Names().size(), 1u);
+}
+
+// Replacing a big file lets the old one go on another thread; whatever the
+// save replaces (a big file, a FIFO that nobody writes to), it never waits
+// for it, the file then holds the project, and no descriptor stays open.
+TEST_F(ProjectFileTest, ReplacingBigFilesAndFifosLeavesNothingOpen) {
+  ObjectWithLines(3);
+  const std::vector<uint8_t> want = Save("want.kmd");
+  auto openFiles = [] {
+    std::vector<std::string> names = filetest::TempDir::NamesIn("/proc/self/fd");
+    return names.size();
+  };
+  const size_t before = openFiles();
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"big file", [](const std::string& host) { filetest::WriteFile(host, std::vector<uint8_t>(17u << 20, 0x5A)); }},
+      {"fifo", [](const std::string& host) { ASSERT_EQ(mkfifo(host.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(dir.Host("t.kmd").c_str());
+    c.make(dir.Host("t.kmd"));
+    EXPECT_EQ(Save("t.kmd"), want);
+    size_t now = openFiles();
+    for (int wait = 0; wait < 200 && now != before; ++wait) {
+      usleep(10000);
+      now = openFiles();
+    }
+    EXPECT_EQ(now, before);
+  }
 }
 
 TEST_F(ProjectFileTest, LogLines) {

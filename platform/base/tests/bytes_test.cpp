@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/bytes.h"
@@ -122,4 +123,36 @@ TEST(Bytes, RunWritesWhatTheWriterWrites) {
     }
     EXPECT_EQ(out, plain);
   }
+}
+
+// A writer over a fixed region stores the bytes a vector writer appends,
+// counts them from the region's start, and leaves the rest of the region
+// as it was.
+TEST(Bytes, FixedRegionWritesWhatAppendingWrites) {
+  std::vector<uint8_t> plain;
+  auto fields = [](bytes::Writer& w) {
+    w.U8(0xAB);
+    w.I32(-7);
+    {
+      bytes::Run r(w, 10);
+      r.U16(0x1234);
+      r.F64(0.75);
+    }
+    w.Text("xy", 4);
+  };
+  {
+    bytes::Writer w(plain);
+    fields(w);
+  }
+  std::vector<uint8_t> region(plain.size() + 3, 0xEE);
+  {
+    bytes::Writer w(region.data(), region.data() + region.size());
+    fields(w);
+    EXPECT_EQ(w.Size(), plain.size());
+    EXPECT_EQ(w.Room(), 3u);
+    w.Commit();
+    EXPECT_EQ(w.Room(), 3u);  // the region stays
+  }
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), region.begin()));
+  EXPECT_EQ(region.back(), 0xEE);
 }
