@@ -409,7 +409,7 @@ void PackedArray(cad::BlockWriter& w, uint16_t tag, const C_DIMEXT& t, Pack pack
 // 100 objects: what FlattenAttrValues would put in the flat table, in its
 // order (the blocks in turn, the deleted values left out, only the kept
 // flags, the text's bytes after its end zeroed).
-void WriteValues(CAD_FileData& f, cad::BlockWriter& w, int kind, uint16_t tag) {
+void WriteValues(CAD_FileData& f, cad::BlockWriter& w, int kind, uint16_t tag, bool& deletedSeen) {
   const int64_t headerAt = w.Position();
   w.ArrayHeader(kRecordArray, tag, kAttrRecSize, 0, 0);
   uint32_t n = 0;
@@ -418,7 +418,11 @@ void WriteValues(CAD_FileData& f, cad::BlockWriter& w, int kind, uint16_t tag) {
     C_DIMEXT* block = f.AttrBlock(kind, b * kObjectsPerBlock);
     for (LONG i = 0; block && i < block->Count(); ++i) {
       const CAD_AttrRec* r = cad::At<CAD_AttrRec>(*block, i);
-      if (!r || (r->Flags & ATTRIBUTE_DELETE)) continue;
+      if (!r) continue;
+      if (r->Flags & ATTRIBUTE_DELETE) {
+        deletedSeen = true;
+        continue;
+      }
       uint8_t* d = w.Room(kAttrRecSize);
       std::memcpy(d, r, offsetof(CAD_AttrRec, Flags));
       d[offsetof(CAD_AttrRec, Flags)] = r->Flags & kKeptAttrFlags;
@@ -444,7 +448,40 @@ inline void ClearFlags(uint8_t* p, uint16_t bits) {
   std::memcpy(p, &v, 2);
 }
 
-void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense) {
+// Whether anything of what AnythingToLeaveOut looks at would be left out,
+// for the parts that an uncondensed save does not read anyway: the
+// attribute types, the objects and the values of blocks past the last
+// object's.
+bool LeaveOutBesidesPrimsAndValues(CAD_FileData& f) {
+  for (C_DIM* types : {&f.m_sysAttTypes, &f.m_userAttTypes})
+    for (LONG i = 0; i < types->Count(); ++i) {
+      const CAD_AttTypeRec* t = cad::At<CAD_AttTypeRec>(*types, i);
+      if (t && t->TypeId == 0) return true;
+    }
+  for (LONG i = 1; i < f.m_objects.Count(); ++i) {
+    const CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(f.m_objects, i);
+    if (!o || ((o->Flags & OBJECT_DELETE) && !(o->Flags & OBJECT_ORIGIN))) return true;
+  }
+  const LONG firstPast = (f.m_objects.Count() - 1) / kObjectsPerBlock + 1;
+  for (int kind = 1; kind <= 2; ++kind) {
+    C_DIMEXT& blocks = kind == 1 ? f.m_sysValueBlocks : f.m_userValueBlocks;
+    for (LONG b = firstPast; b < blocks.Count(); ++b) {
+      C_DIMEXT* block = f.AttrBlock(kind, b * kObjectsPerBlock);
+      for (LONG i = 0; block && i < block->Count(); ++i) {
+        const CAD_AttrRec* r = cad::At<CAD_AttrRec>(*block, i);
+        if (r && (r->Flags & ATTRIBUTE_DELETE)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Writes the blocks. An uncondensed save given `leaveOut` also finds out,
+// as it goes, whether a condensing save would leave anything out (what
+// AnythingToLeaveOut finds), so that the prims and values are read once;
+// it needs the prims in one region.
+void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense, bool* leaveOut = nullptr) {
+  bool seen = leaveOut && LeaveOutBesidesPrimsAndValues(f);
   char header[kHeaderBlockSize];
   CAD_MakeHeaderBlock(header);
   w.Block(PRJ_TAG_HEADER, header, sizeof header);
@@ -496,7 +533,7 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense) {
 
   for (uint16_t tag : {PRJ_TAG_SYS_VALUES, PRJ_TAG_USER_VALUES}) {
     if (!condense && kStoredInPlace) {
-      WriteValues(f, w, tag == PRJ_TAG_SYS_VALUES ? 1 : 2, tag);
+      WriteValues(f, w, tag == PRJ_TAG_SYS_VALUES ? 1 : 2, tag, seen);
       continue;
     }
     C_DIMEXT& t = tag == PRJ_TAG_SYS_VALUES ? f.m_sysValuesFile : f.m_userValuesFile;
@@ -507,10 +544,14 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense) {
 
   const LONG nPrim = static_cast<LONG>(pm.size());
   if (!condense && InOneRegion<CAD_PrimRec>(f.m_prims)) {
-    PackedArray<CAD_PrimRec>(w, PRJ_TAG_PRIMS, f.m_prims, [](uint8_t* d, const char* r) {
+    const LONG nPts = f.m_points.Count();
+    bool dropped = false;
+    PackedArray<CAD_PrimRec>(w, PRJ_TAG_PRIMS, f.m_prims, [&](uint8_t* d, const char* r) {
+      dropped |= PrimDropped(*reinterpret_cast<const CAD_PrimRec*>(r), nPts);
       std::memcpy(d, r, kPrimRecSize);
       ClearFlags(d + offsetof(CAD_PrimRec, Flags), PRIM_SELECT | PRIM_HIGHLIGHT);
     });
+    seen |= dropped;
   } else {
     w.Records<CAD_PrimRec>(kRecordArray, PRJ_TAG_PRIMS, f.m_prims.Count(), [&](LONG i, CAD_PrimRec& r) {
       if (!RecordAt(f.m_prims, i, r)) return false;
@@ -573,6 +614,7 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense) {
   w.Records<CAD_TableCellRec>(
       kRecordArray, PRJ_TAG_TABLE_CELLS, f.m_tableCells.Count(),
       [&](LONG i, CAD_TableCellRec& r) { return RecordAt(f.m_tableCells, i, r) && r.ExtId != 0; });
+  if (leaveOut) *leaveOut = seen;
 }
 
 }  // namespace
@@ -586,15 +628,23 @@ LONG CAD_FileData::SaveProjectFile(const char* path) {
   }
   SyncFromWindow();
   ClearRenumber();
-  bool condense = m_condense && Renumber() == 1;
+  // Most saves have nothing to leave out. Where the uncondensed writing can
+  // tell (the prims in one region), the file is written as it is and looked
+  // at on the way; only when something turns up is it written again,
+  // condensed. Otherwise the look comes first.
+  const bool lookWhileWriting = m_condense && kStoredInPlace && InOneRegion<CAD_PrimRec>(m_prims);
+  bool condense = m_condense && !lookWhileWriting && Renumber() == 1;
   // The flat tables are a save's and a load's scratch: an uncondensed save
   // writes the values from their blocks without them.
-  if (condense || !kStoredInPlace) {
-    FlattenAttrValues();
-  } else {
-    m_sysValuesFile.Clear();
-    m_userValuesFile.Clear();
-  }
+  auto prepareValues = [&] {
+    if (condense || !kStoredInPlace) {
+      FlattenAttrValues();
+    } else {
+      m_sysValuesFile.Clear();
+      m_userValuesFile.Clear();
+    }
+  };
+  prepareValues();
 
   cad::SafeReplace target(path);
   bool ok = false;
@@ -603,8 +653,18 @@ LONG CAD_FileData::SaveProjectFile(const char* path) {
   } else {
     cad::BlockWriter w;
     if (w.Create(target.TempPath().c_str())) {
-      WriteProjectBlocks(*this, w, condense);
+      bool leaveOut = false;
+      WriteProjectBlocks(*this, w, condense, lookWhileWriting ? &leaveOut : nullptr);
       ok = w.Close();
+      if (ok && leaveOut && Renumber() == 1) {
+        condense = true;
+        prepareValues();
+        ok = w.Create(target.TempPath().c_str());
+        if (ok) {
+          WriteProjectBlocks(*this, w, condense);
+          ok = w.Close();
+        }
+      }
     }
     if (!ok)
       cad::SetFileProblem("the file cannot be written");

@@ -136,6 +136,80 @@ TEST_F(ProjectFileTest, CondensingSaveRenumbersOwnersNextsAndPointStarts) {
   EXPECT_EQ(obj.FirstPrim, 0);
 }
 
+// Whatever a condensing save would leave out makes it condense, wherever it
+// lies; with nothing to leave out it writes the tables as they are. A point
+// that no prim draws shows which: only a condensed file leaves it out.
+TEST(ProjectFileCondense, AnythingToLeaveOutCondensesTheSave) {
+  struct Case {
+    const char* name;
+    std::function<void(CAD_FileData&)> change;
+    bool condensed;
+  };
+  const Case cases[] = {
+      {"nothing", [](CAD_FileData&) {}, false},
+      {"deleted prim", [](CAD_FileData& p) { cad::At<CAD_PrimRec>(p.m_prims, 2)->Flags |= PRIM_DELETE; }, true},
+      {"prim past the points",
+       [](CAD_FileData& p) { cad::At<CAD_PrimRec>(p.m_prims, 2)->PointStart = p.m_points.Count(); }, true},
+      {"deleted object", [](CAD_FileData& p) { cad::At<CAD_ObjectRec>(p.m_objects, 2)->Flags |= OBJECT_DELETE; }, true},
+      {"deleted value",
+       [](CAD_FileData& p) {
+         CAD_AttrRec v{};
+         v.ObjectId = 1;
+         v.Flags = ATTRIBUTE_DELETE;
+         cad::Append(*p.AttrBlock(1, 1), v);
+       },
+       true},
+      {"deleted value past the last object's block",
+       [](CAD_FileData& p) {
+         ASSERT_TRUE(p.EnsureAttrBlocks(150));
+         CAD_AttrRec v{};
+         v.ObjectId = 151;
+         v.Flags = ATTRIBUTE_DELETE;
+         cad::Append(*p.AttrBlock(2, 150), v);
+       },
+       true},
+      {"attribute type of id 0", [](CAD_FileData& p) { cad::Append(p.m_userAttTypes, CAD_AttTypeRec{}); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    filetest::TempDir dir;
+    CAD_FileData p;
+    p.Init();
+    p.SetFileId(-79);  // shown in no window
+    cad::Append(p.m_objects, CAD_ObjectRec{0, 0, 0, 0, 0, 0, -1});
+    for (LONG o = 1; o <= 2; ++o) cad::Append(p.m_objects, CAD_ObjectRec{o, o, 1, 0, 0, 0, 2 * (o - 1)});
+    for (LONG i = 0; i < 4; ++i) {
+      CAD_PrimRec r;
+      CAD_InitPrimRec(r);
+      r.Id = i + 1;
+      r.Flags = PRIM_OBJECT;
+      r.Owner = 1 + i / 2;
+      r.Next = i % 2 == 0 ? i + 1 : -1;
+      r.PointStart = 3 * i;
+      r.PointCount = 2;  // the third point of each run is drawn by none
+      cad::Append(p.m_prims, r);
+      cad::Append(p.m_primExts, CAD_PrimExtRec{});
+    }
+    for (LONG k = 0; k < 12; ++k) {
+      CAD_PointRec r{};
+      r.Code = POINT_DATA | POINT_LINE;
+      r.X = double(k);
+      cad::Append(p.m_points, r);
+    }
+    ASSERT_TRUE(p.EnsureAttrBlocks(2));
+    c.change(p);
+    ASSERT_EQ(p.SaveProjectFile(dir.Win("c.kmd").c_str()), CAD_FILE_OK) << CAD_FileProblem();
+    std::vector<uint8_t> b = ReadFile(dir.Host("c.kmd"));
+    const Block points = filetest::Find(Blocks(b), PRJ_TAG_POINTS);
+    ASSERT_EQ(points.tag, PRJ_TAG_POINTS);
+    if (c.condensed)
+      EXPECT_LT(points.count, 12u);
+    else
+      EXPECT_EQ(points.count, 12u);
+    EXPECT_EQ(filetest::U32(b, points.header + 12), 12u);  // the parameter keeps the count in memory
+  }
+}
+
 TEST_F(ProjectFileTest, CondensingSaveNeverGivesALinkPrimAnotherPrimsPoints) {
   LONG o = f->InsertObject(1);
   f->SetCurObject(o);
