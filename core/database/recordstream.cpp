@@ -310,12 +310,12 @@ namespace {
 // Smaller files are given back faster than a thread starts.
 constexpr off_t kReleaseAsideFrom = off_t(16) << 20;
 
-// A descriptor of the file at `linux` when it is a big regular file with
+// A descriptor of the file at `path` when it is a big regular file with
 // one name; -1 otherwise. Never waits (a FIFO) and never follows a link
 // (the rename replaces the link itself).
-int HoldOld(const std::string& linux) {
-  if (linux.empty()) return -1;
-  int fd = ::open(linux.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+int HoldOld(const std::string& path) {
+  if (path.empty()) return -1;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kReleaseAsideFrom) {
