@@ -14,7 +14,10 @@
 // - State: the context of the paint stays the user-interface thread's. Its
 //   state calls are applied to it by their entry points as always (so that
 //   old pens, colours and positions are answered at once), and reach this
-//   recorder only as marks. The worker draws on a context of its own on the
+//   recorder only as marks; pens and brushes alone are selected by this
+//   recorder, which holds each once and sets the context's own fields only
+//   where something reads them (a paint selects them by the hundred
+//   thousand). The worker draws on a context of its own on the
 //   same bitmap, origin and bounds; before a drawing call goes into the ring
 //   the state that changed since the last one goes ahead of it (the objects
 //   selected, the plain values, the clip), taken from the user-interface
