@@ -550,15 +550,14 @@ int main(int argc, char** argv) {
   paint();
   const std::vector<uint32_t> painted = canvas.Pixels();
   auto dcObj = gdi_impl::DCOf(canvas.dc);
-  auto ownWork = [&] {
+  auto ownWork = [&](int times) {
     dcObj->recorder = std::make_unique<Swallower>();
-    const double t = Best(runs, paint);
+    const double t = Best(times, paint);
     dcObj->recorder.reset();
     return t;
   };
-  if (ownOnly) return std::printf("paint without the device %.2f ms\n", ownWork() * 1e3), 0;
+  if (ownOnly) return std::printf("paint without the device %.2f ms\n", ownWork(runs) * 1e3), 0;
   if (paintOnly) return std::printf("full paint %.2f ms\n", Best(runs, paint) * 1e3), 0;
-  const double tOwn = ownWork();
 
   // The paint's calls.
   std::vector<Logged> log;
@@ -582,7 +581,7 @@ int main(int argc, char** argv) {
 
   // The paint both ways and the replay, in turns.
   const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
-  double tPaint = 1e9, tOneThread = 1e9, tReplay = 1e9;
+  double tPaint = 1e9, tOneThread = 1e9, tReplay = 1e9, tOwn = 1e9;
   for (int i = 0; i < runs; ++i) {
     tPaint = std::min(tPaint, Time(paint));
     tReplay = std::min(tReplay, Time([&] {
@@ -592,6 +591,15 @@ int main(int argc, char** argv) {
     OneThread([&] { tOneThread = std::min(tOneThread, Time(paint)); });
   }
   const gdi_impl::DeferStats after = gdi_impl::DeferredStats();
+  // The paint's own work, in turns with the replay again.
+  double tReplayOwn = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    tOwn = std::min(tOwn, ownWork(1));
+    tReplayOwn = std::min(tReplayOwn, Time([&] {
+                            canvas.Clear();
+                            replay();
+                          }));
+  }
 
   size_t counts[8] = {};
   for (Kind k : kinds) counts[int(k)]++;
@@ -602,7 +610,7 @@ int main(int argc, char** argv) {
   std::printf("full paint            %8.2f ms\n", tPaint * 1e3);
   std::printf("its calls replayed    %8.2f ms   paint / replay %.2f (at most 1.3)\n", tReplay * 1e3, tPaint / tReplay);
   std::printf("paint on one thread   %8.2f ms   one thread / replay %.2f\n", tOneThread * 1e3, tOneThread / tReplay);
-  std::printf("paint, calls swallowed%8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplay);
+  std::printf("paint, calls swallowed%8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplayOwn);
   std::printf(
       "per deferred paint: %.1f flushes (the end's included) waiting %.2f ms in all, %.1f waits for the device "
       "worker, %.1f calls drawn at once\n",

@@ -52,6 +52,13 @@ PaintScratch& Scratch() {
   return s;
 }
 
+// A new walk, copied from one made once: made afresh at every prim it is
+// zeroed with a string store, which costs more than the copy.
+const CAD_PrimTransform& FreshTransform() {
+  static const CAD_PrimTransform fresh;
+  return fresh;
+}
+
 bool Differs(double x1, double y1, double x2, double y2) {
   return std::fabs(x1 - x2) > kSame || std::fabs(y1 - y2) > kSame;
 }
@@ -179,7 +186,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     closed = true;
     bool haveEnd = false;
     if (fillDrawn) w->BeginFill();
-    CAD_PrimTransform t;
+    CAD_PrimTransform t = FreshTransform();
     LONG first = 0, count = 0;
     GetPrimTransform(&prim, &first, &count, &t, 0, 0, 0);
     s.Reserve(count);
@@ -308,7 +315,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     }
     auto pass = [&](bool envelope, short lstyle) {
       w->SelectLinePen(lstyle, prim.Color, erase, highlight, 1);
-      CAD_PrimTransform t;
+      CAD_PrimTransform t = FreshTransform();
       LONG first = 0, count = 0;
       GetPrimTransform(&prim, &first, &count, &t, envelope ? 1 : 0, 0, 0);
       const bool fromEnvelope = envelope && prim.EnvStart >= 0;

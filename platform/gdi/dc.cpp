@@ -381,6 +381,7 @@ int Escape(HDC h, int escape, int inSize, LPCSTR in, LPVOID out) {
 int SaveDC(HDC h) {
   auto dc = DCOf(h);
   if (!dc) return 0;
+  MaterializeState(*dc);
   dc->saved.push_back(dc->st);
   RecordCall(*dc, Op::SaveDC);
   return (int)dc->saved.size();
@@ -403,6 +404,37 @@ BOOL RestoreDC(HDC h, int level) {
   return TRUE;
 }
 
+namespace {
+
+// Whether the context's state, or one it saved, points at p.
+bool InUse(const DCObj& dc, const Object* p) {
+  auto uses = [&](const DCState& s) { return s.pen.get() == p || s.brush.get() == p; };
+  if (uses(dc.st)) return true;
+  for (const DCState& s : dc.saved)
+    if (uses(s)) return true;
+  return false;
+}
+
+// The pen or brush o for the context's state. A paint selects them by the
+// hundred thousand, and a count taken and let go at every selection costs
+// more than the drawing of a short line: the context holds each object it
+// selects in a pin (by serial), and its state points at it without a count
+// of its own. A pin is given to another object only when no state of the
+// context points at its own; else, and for a recording context, whose
+// recorder may keep what it is given, the state holds o itself.
+template <class T>
+std::shared_ptr<T> Pinned(DCObj& dc, const std::shared_ptr<Object>& o) {
+  if (dc.recorder) return std::static_pointer_cast<T>(o);
+  std::shared_ptr<Object>& pin = dc.pins[o->serial % DCObj::kPins];
+  if (pin != o) {
+    if (pin && InUse(dc, pin.get())) return std::static_pointer_cast<T>(o);
+    pin = o;
+  }
+  return std::shared_ptr<T>(std::shared_ptr<T>(), static_cast<T*>(o.get()));
+}
+
+}  // namespace
+
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   DCObj* dc = DCAt(h);
   if (!dc) return nullptr;
@@ -410,6 +442,10 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   if (!held) return nullptr;
   const std::shared_ptr<Object>& o = *held;
   DCState& s = dc->st;
+  // A deferred paint keeps the pens and brushes it selects itself, with no
+  // count taken per selection.
+  if ((o->kind == Kind::Pen || o->kind == Kind::Brush) && dc->recorder && dc->recorder->keepsSelection)
+    return dc->recorder->KeepSelected(*dc, o);
   switch (o->kind) {
     // A paint selects pens and brushes by the hundred thousand: the old
     // one's handle is all the answer needs (the object may end with the
@@ -417,14 +453,16 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
     case Kind::Pen: {
       if (s.pen == o && (!dc->recorder || !dc->recorder->everySelect)) return obj;  // selected already
       const HGDIOBJ old = s.pen ? (HGDIOBJ)s.pen->handle : nullptr;
-      s.pen = std::static_pointer_cast<PenObj>(o);
+      s.pen.reset();
+      s.pen = Pinned<PenObj>(*dc, o);
       RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
       return old;
     }
     case Kind::Brush: {
       if (s.brush == o && (!dc->recorder || !dc->recorder->everySelect)) return obj;
       const HGDIOBJ old = s.brush ? (HGDIOBJ)s.brush->handle : nullptr;
-      s.brush = std::static_pointer_cast<BrushObj>(o);
+      s.brush.reset();
+      s.brush = Pinned<BrushObj>(*dc, o);
       RecordCall(*dc, Op::SelectObject, 0, 0, 0, 0, 0, obj);
       return old;
     }
@@ -453,6 +491,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
 HGDIOBJ GetCurrentObject(HDC h, UINT type) {
   auto dc = DCOf(h);
   if (!dc) return nullptr;
+  MaterializeState(*dc);
   std::shared_ptr<Object> o;
   switch (type) {
     case OBJ_PEN: o = dc->st.pen; break;

@@ -14,7 +14,10 @@
 // - State: the context of the paint stays the user-interface thread's. Its
 //   state calls are applied to it by their entry points as always (so that
 //   old pens, colours and positions are answered at once), and reach this
-//   recorder only as marks. The worker draws on a context of its own on the
+//   recorder only as marks; pens and brushes alone are selected by this
+//   recorder, which holds each once and sets the context's own fields only
+//   where something reads them (a paint selects them by the hundred
+//   thousand). The worker draws on a context of its own on the
 //   same bitmap, origin and bounds; before a drawing call goes into the ring
 //   the state that changed since the last one goes ahead of it (the objects
 //   selected, the plain values, the clip), taken from the user-interface
@@ -171,7 +174,12 @@ class DeviceWorker {
   // ---- the producer's side ----
   // Room for an entry of n bytes (a multiple of 8, at most kLargestEntry),
   // contiguous in the ring; the caller fills it and calls Commit.
-  uint8_t* Reserve(size_t n) {
+  __attribute__((always_inline)) uint8_t* Reserve(size_t n) {
+    const size_t at = head_ % kRingBytes;
+    if (__builtin_expect(at + n <= kRingBytes && head_ + n - seenDone_ <= kRingBytes, 1)) return ring_ + at;
+    return ReserveSlow(n);
+  }
+  uint8_t* ReserveSlow(size_t n) {
     size_t at = head_ % kRingBytes;
     if (at + n > kRingBytes) {
       // The rest of the ring is skipped.
@@ -185,7 +193,7 @@ class DeviceWorker {
     Room(n);
     return ring_ + at;
   }
-  void Commit(size_t n) {
+  __attribute__((always_inline)) void Commit(size_t n) {
     head_ += n;
     if (head_ - told_ >= kTellEvery) Tell();
   }
@@ -344,8 +352,15 @@ class DeviceWorker {
         return;
       }
       case Entry::Draw: {
-        Call c{(Op)hd.op};
-        std::memcpy(c.a, p, sizeof(int) * hd.ints);
+        // One call made again for every entry: a call made afresh is zeroed
+        // whole first, which costs more than its decoding. Every field an
+        // entry may carry is set, the integers after its own zeroed.
+        Call& c = call_;
+        c.op = (Op)hd.op;
+        int i = 0;
+        for (; i < hd.ints; i++) std::memcpy(&c.a[i], p + sizeof(int) * (size_t)i, sizeof(int));
+        for (; i < lastInts_; i++) c.a[i] = 0;
+        lastInts_ = hd.ints;
         p += ((sizeof(int) * hd.ints + 7) & ~size_t(7));
         auto count = [&] {
           int32_t v;
@@ -354,31 +369,37 @@ class DeviceWorker {
           return v;
         };
         auto pad = [](size_t b) { return (b + 7) & ~size_t(7); };
-        if (hd.parts & kFlags) c.flags = (UINT)count();
+        c.flags = hd.parts & kFlags ? (UINT)count() : 0;
+        c.n = 0, c.pts = nullptr;
         if (hd.parts & kPts) {
           c.n = count();
           c.pts = reinterpret_cast<const POINT*>(p);
           p += pad(sizeof(POINT) * (size_t)c.n);
         }
+        c.nc = 0, c.counts = nullptr;
         if (hd.parts & kCounts) {
           c.nc = count();
           c.counts = reinterpret_cast<const INT*>(p);
           p += pad(sizeof(INT) * (size_t)c.nc);
         }
+        c.len = 0, c.text = nullptr;
         if (hd.parts & kText) {
           c.len = count();
           c.text = reinterpret_cast<const char*>(p);
           p += pad((size_t)c.len);
         }
+        c.dx = nullptr;
         if (hd.parts & kDx) {
           const int n = count();
           c.dx = reinterpret_cast<const INT*>(p);
           p += pad(sizeof(INT) * (size_t)n);
         }
+        c.rect = nullptr;
         if (hd.parts & kRect) {
           c.rect = reinterpret_cast<const RECT*>(p);
           p += pad(sizeof(RECT));
         }
+        c.held = nullptr;
         if (hd.parts & kHeld) std::memcpy(&c.held, p, sizeof c.held);
         ExecuteCall(dc, c);
         return;
@@ -392,6 +413,10 @@ class DeviceWorker {
   // The worker's own while it runs (set by Start while it is idle).
   DCObj* target_ = nullptr;
   std::vector<int> styles_;  // the dash pattern's place at each saving of the context
+  // Written at every entry drawn, on lines of their own: the producer
+  // reads the fields above at every call.
+  alignas(64) Call call_{Op::MoveTo};  // the call of the entry drawn (see Draw)
+  int lastInts_ = 0;
   // The producer's own.
   alignas(64) uint64_t head_ = 0;
   uint64_t told_ = 0, seenDone_ = 0;
@@ -435,12 +460,27 @@ struct DeferredPaint final : Recorder {
   struct Kept {
     uint64_t serial = 0;
     Object* copy = nullptr;
+    bool original = false;  // the original held too (see KeepSelected)
   } kept[64];
-  std::unordered_map<uint64_t, Object*> keptAll;
+  struct Keep {
+    Object* copy = nullptr;
+    std::shared_ptr<Object> original;
+  };
+  std::unordered_map<uint64_t, Keep> keptAll;
+  // The pen and brush selected, as the paint keeps them: every selection
+  // of the paint passes KeepSelected, which holds each object once (a count
+  // taken at every selection costs more than the paint's own work per
+  // call), and the context's own fields are brought up to date only where
+  // something reads them (Materialize).
+  const Object* cur[2] = {};  // kPen, kBrush
+  Object* curCopy[2] = {};  // the worker's copies of those
+  bool stale = false;
 
   DeferredPaint(DeviceWorker& w, DCObj& dc, std::shared_ptr<BitmapObj> bm)
       : wk(w), ui(dc), bitmap(std::move(bm)), own(new Lines<DCObj>) {
     everySelect = false;  // the state sent is compared anyway
+    keepsSelection = true;
+    TakeSelection();
     own->type = ui.type;
     own->caps = ui.caps;
     own->origin = ui.origin;
@@ -455,6 +495,7 @@ struct DeferredPaint final : Recorder {
     t_running = this;
   }
   ~DeferredPaint() override {
+    Materialize();
     wk.Flush();
     ui.st.penStylePos = own->st.penStylePos;
     bitmap->pending = nullptr;
@@ -469,41 +510,89 @@ struct DeferredPaint final : Recorder {
   void StateChanged() override { dirtyObjects = dirtyScalars = dirtyClip = true; }
 
   template <class T>
-  static std::shared_ptr<Object> CopyOf(const std::shared_ptr<T>& o) {
-    return std::make_shared<Lines<T>>(*o);  // the serial too: the same pen to the worker's set-ups
+  static std::shared_ptr<Object> CopyOf(const T& o) {
+    return std::make_shared<Lines<T>>(o);  // the serial too: the same pen to the worker's set-ups
   }
-  static std::shared_ptr<Object> CopyOf(const std::shared_ptr<PaletteObj>& o) { return o; }
-  // The worker's object for o, held until the paint ends.
+  // The worker's object for o, held until the paint ends; with `original`,
+  // o itself is held as well.
   template <class T>
-  T* Held(const std::shared_ptr<T>& o) {
+  T* Held(const T* o, const std::shared_ptr<Object>* original = nullptr) {
     if (!o) return nullptr;
     Kept& k = kept[o->serial & 63];
-    if (k.serial != o->serial) {
+    if (k.serial != o->serial || (original && !k.original)) {
       auto it = keptAll.find(o->serial);
       if (it == keptAll.end()) {
-        held.push_back(CopyOf(o));
-        it = keptAll.emplace(o->serial, held.back().get()).first;
+        held.push_back(CopyOf(*o));
+        it = keptAll.emplace(o->serial, Keep{held.back().get(), nullptr}).first;
       }
-      k = Kept{o->serial, it->second};
+      if (original && !it->second.original) it->second.original = *original;
+      k = Kept{o->serial, it->second.copy, it->second.original != nullptr};
     }
     return static_cast<T*>(k.copy);
   }
+  // Palettes are held as they are (their entries may change; such a change
+  // waits for the worker).
+  PaletteObj* Held(const std::shared_ptr<PaletteObj>& o) {
+    if (!o) return nullptr;
+    Keep& k = keptAll[o->serial];
+    if (!k.original) k = Keep{o.get(), o};
+    return o.get();
+  }
+  template <class T>
+  T* Held(const std::shared_ptr<T>& o) {
+    return Held(o.get());
+  }
   // A brush given by its handle (FillRect, FrameRect).
-  const Object* HeldBrush(const std::shared_ptr<Object>& o) { return Held(std::static_pointer_cast<BrushObj>(o)); }
+  const Object* HeldBrush(const std::shared_ptr<Object>& o) { return Held(static_cast<const BrushObj*>(o.get())); }
+
+  HGDIOBJ KeepSelected(DCObj&, const std::shared_ptr<Object>& o) override {
+    const int slot = o->kind == Kind::Pen ? kPen : kBrush;
+    const Object* was = cur[slot];
+    if (was == o.get()) return (HGDIOBJ)o->handle;
+    curCopy[slot] = slot == kPen ? (Object*)Held(static_cast<const PenObj*>(o.get()), &o)
+                                 : Held(static_cast<const BrushObj*>(o.get()), &o);
+    cur[slot] = o.get();
+    stale = dirtyObjects = true;
+    return was ? (HGDIOBJ)was->handle : nullptr;
+  }
+  // The selection is the user-interface context's own (at the start, and
+  // after a restoring of the context).
+  void TakeSelection() {
+    cur[kPen] = ui.st.pen.get();
+    cur[kBrush] = ui.st.brush.get();
+    curCopy[kPen] = Held(ui.st.pen);
+    curCopy[kBrush] = Held(ui.st.brush);
+    stale = false;
+  }
+  // The user-interface context's pen and brush made those selected.
+  void Materialize() override {
+    if (!stale) return;
+    stale = false;
+    // Every object selected since the context's fields were last right
+    // passed KeepSelected, which holds it.
+    auto original = [&](const Object* o) -> std::shared_ptr<Object> {
+      auto it = o ? keptAll.find(o->serial) : keptAll.end();
+      return it == keptAll.end() ? nullptr : it->second.original;
+    };
+    if (cur[kPen] != ui.st.pen.get())
+      if (auto o = original(cur[kPen])) ui.st.pen = std::static_pointer_cast<PenObj>(std::move(o));
+    if (cur[kBrush] != ui.st.brush.get())
+      if (auto o = original(cur[kBrush])) ui.st.brush = std::static_pointer_cast<BrushObj>(std::move(o));
+  }
 
   // The worker's context made equal to the user-interface one, written
   // directly while the worker is idle.
   void Resync() {
-    own->st.pen = Borrowed(Held(ui.st.pen));
-    own->st.brush = Borrowed(Held(ui.st.brush));
+    own->st.pen = Borrowed(static_cast<PenObj*>(curCopy[kPen]));
+    own->st.brush = Borrowed(static_cast<BrushObj*>(curCopy[kBrush]));
     own->st.font = Borrowed(Held(ui.st.font));
     own->st.palette = Borrowed(Held(ui.st.palette));
     auto note = [&](Slot slot, const Object* o) {
       sent[slot] = o;
       sentSerial[slot] = o ? o->serial : 0;
     };
-    note(kPen, ui.st.pen.get());
-    note(kBrush, ui.st.brush.get());
+    note(kPen, cur[kPen]);
+    note(kBrush, cur[kBrush]);
     note(kFont, ui.st.font.get());
     note(kPalette, ui.st.palette.get());
     Put(own->st, Take(ui.st));
@@ -513,13 +602,22 @@ struct DeferredPaint final : Recorder {
     dirtyObjects = dirtyScalars = dirtyClip = false;
   }
 
+  static const Object* Raw(const Object* o) { return o; }
   template <class T>
-  void SendObject(Slot slot, const std::shared_ptr<T>& o) {
+  static const Object* Raw(const std::shared_ptr<T>& o) {
+    return o.get();
+  }
+  template <class T>
+  void SendObject(Slot slot, const T& o) {
     // (the same address and serial: the same object, not a later one made
     // where a deleted one lay)
-    if (o.get() == sent[slot] && (!o || o->serial == sentSerial[slot])) return;
-    const Object* p = Held(o);
-    sent[slot] = o.get();
+    if (Raw(o) == sent[slot] && (!o || o->serial == sentSerial[slot])) return;
+    SendCopy(slot, Raw(o), Held(o));
+  }
+  // The worker's copy of o from here on.
+  void SendCopy(Slot slot, const Object* o, const Object* p) {
+    if (o == sent[slot] && (!o || o->serial == sentSerial[slot])) return;
+    sent[slot] = o;
     sentSerial[slot] = o ? o->serial : 0;
     uint8_t* e = wk.Reserve(16);
     Header h{16, Entry::Object, (uint8_t)slot, 0, 0};
@@ -530,8 +628,8 @@ struct DeferredPaint final : Recorder {
   // The state changed since the last drawing call goes ahead of the next.
   void SendState() {
     if (dirtyObjects) {
-      SendObject(kPen, ui.st.pen);
-      SendObject(kBrush, ui.st.brush);
+      SendCopy(kPen, cur[kPen], curCopy[kPen]);
+      SendCopy(kBrush, cur[kBrush], curCopy[kBrush]);
       SendObject(kFont, ui.st.font);
       SendObject(kPalette, ui.st.palette);
       dirtyObjects = false;
@@ -575,6 +673,7 @@ struct DeferredPaint final : Recorder {
 
   // The call drawn at once on the user-interface context, the worker idle.
   BOOL DrawNow(const Call& c) {
+    Materialize();
     wk.Flush();
     wk.synchronous.fetch_add(1, std::memory_order_relaxed);
     ui.st.penStylePos = own->st.penStylePos;
@@ -604,7 +703,10 @@ struct DeferredPaint final : Recorder {
   BOOL Defer(const Call& c, const Object* heldObj = nullptr) {
     SendState();
     auto pad = [](size_t b) { return (b + 7) & ~size_t(7); };
-    int ints = 12;  // trailing zeros are left out
+    // Trailing zeros are left out (the point lists' calls have none).
+    const bool pointList = c.op == Op::Polyline || c.op == Op::PolylineTo || c.op == Op::Polygon ||
+                           c.op == Op::PolyPolyline || c.op == Op::PolyPolygon;
+    int ints = pointList ? 0 : 12;
     while (ints > 0 && c.a[ints - 1] == 0) ints--;
     size_t n = 8 + pad(sizeof(int) * (size_t)ints);
     uint8_t parts = 0;
@@ -642,6 +744,26 @@ struct DeferredPaint final : Recorder {
     return TRUE;
   }
 
+  BOOL RecordPoly(DCObj&, Op op, const POINT* pts, int n) override {
+    SendState();
+    // As Defer writes a call of points alone.
+    const size_t bytes = 16 + ((sizeof(POINT) * (size_t)n + 7) & ~size_t(7));
+    if (bytes > kLargestEntry) {
+      Call c{op};
+      c.pts = pts;
+      c.n = n;
+      return DrawNow(c);
+    }
+    uint8_t* e = wk.Reserve(bytes);
+    Header h{(uint32_t)bytes, Entry::Draw, (uint8_t)op, 0, kPts};
+    std::memcpy(e, &h, sizeof h);
+    const int32_t count = n;
+    std::memcpy(e + 8, &count, sizeof count);
+    std::memcpy(e + 16, pts, sizeof(POINT) * (size_t)n);
+    wk.Commit(bytes);
+    return TRUE;
+  }
+
   BOOL RecordPoint(DCObj&, Op op, int x, int y) override {
     SendState();
     uint8_t* e = wk.Reserve(16);
@@ -662,6 +784,8 @@ struct DeferredPaint final : Recorder {
       case Op::SelectClip: dirtyClip = true; return TRUE;
       case Op::SaveDC: SendMark(Entry::Save, 0); return TRUE;
       case Op::RestoreDC:
+        // The context's state is the saved one now, pen and brush too.
+        TakeSelection();
         dirtyObjects = dirtyScalars = dirtyClip = true;
         SendMark(Entry::Restore, c.a[0]);
         return TRUE;

@@ -981,10 +981,7 @@ BOOL Polyline(HDC h, const POINT* pts, int n) {
     Stroke(*dc, pts, n, false, false);
     return TRUE;
   }
-  Call c{Op::Polyline};
-  c.pts = pts;
-  c.n = n;
-  return dc->recorder->Record(*dc, c);
+  return dc->recorder->RecordPoly(*dc, Op::Polyline, pts, n);
 }
 
 BOOL PolylineTo(HDC h, const POINT* pts, DWORD n) {
@@ -1011,10 +1008,13 @@ BOOL PolyPolyline(HDC h, const POINT* pts, const DWORD* counts, DWORD lines) {
 
 BOOL Polygon(HDC h, const POINT* pts, int n) {
   if (!pts || n < 2) return FALSE;
+  DCObj* dc = DCAt(h);
+  if (!dc) return FALSE;
+  if (dc->recorder) return dc->recorder->RecordPoly(*dc, Op::Polygon, pts, n);
   Call c{Op::Polygon};
   c.pts = pts;
   c.n = n;
-  return Dispatch(h, c);
+  return Execute(*dc, c);
 }
 
 BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polys) {

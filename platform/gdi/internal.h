@@ -169,6 +169,9 @@ struct Recorder {
   // MoveToEx and LineTo, the most of a paint's calls, without a Call made
   // for them (the same as Record of that call unless a recorder says else).
   virtual BOOL RecordPoint(DCObj& dc, Op op, int x, int y);
+  // Polyline and Polygon, the next most (the same as Record of that call
+  // unless a recorder says else).
+  virtual BOOL RecordPoly(DCObj& dc, Op op, const POINT* pts, int n);
   // Whether selecting the object already selected is recorded too.
   bool everySelect = true;
   // Something outside the calls above is about to look at the pixels: a
@@ -177,7 +180,16 @@ struct Recorder {
   // A state the context keeps without a record (brush origin, the colours
   // of the context's own pen and brush, the palette) has changed.
   virtual void StateChanged() {}
+  // When set, the recorder keeps the pen and brush selections itself
+  // (KeepSelected answers SelectObject for them) and the context's own pen and
+  // brush fields may lag behind until Materialize brings them up to date;
+  // everything that reads those fields calls it first.
+  bool keepsSelection = false;
+  virtual HGDIOBJ KeepSelected(DCObj&, const std::shared_ptr<Object>&) { return nullptr; }
+  virtual void Materialize() {}
 };
+// The context's pen and brush made current, for a reader of its state.
+inline void MaterializeState(DCObj& dc);
 
 struct PenSetup;  // what a stroke needs of the pen, kept by the context (draw.cpp)
 void FreePenSetup(PenSetup* p);
@@ -201,8 +213,16 @@ struct DCObj : Object {
   RECT effBox{0, 0, 0, 0};
   uint64_t clipVersion = 0;  // raised by every remaking of eff
   std::unique_ptr<PenSetup, PenSetupFree> penSetup;
+  // Pens and brushes this context selected, held here so that its state
+  // can point at them without a count taken at every selection (dc.cpp).
+  static constexpr size_t kPins = 32;
+  std::shared_ptr<Object> pins[kPins];
   bool isMemory() const { return type == DCType::Memory; }
 };
+
+inline void MaterializeState(DCObj& dc) {
+  if (dc.recorder && dc.recorder->keepsSelection) dc.recorder->Materialize();
+}
 
 // ---- deferred paints (deferred.cpp) ----
 // True on the device worker thread, which draws a deferred paint's calls.
@@ -292,7 +312,7 @@ H ToHandle(const std::shared_ptr<Object>& o) {
   return o ? reinterpret_cast<H>(o->handle) : nullptr;
 }
 
-std::shared_ptr<Object> Stock(int index);
+const std::shared_ptr<Object>& Stock(int index);  // stock objects live for the process
 std::shared_ptr<BitmapObj> DefaultBitmap();  // the 1 x 1 monochrome bitmap of a new memory context
 std::shared_ptr<BitmapObj> ScreenBitmap();   // the headless screen, made when first drawn on
 
@@ -410,6 +430,12 @@ inline BOOL Recorder::RecordPoint(DCObj& dc, Op op, int x, int y) {
   Call c{op};
   c.a[0] = x;
   c.a[1] = y;
+  return Record(dc, c);
+}
+inline BOOL Recorder::RecordPoly(DCObj& dc, Op op, const POINT* pts, int n) {
+  Call c{op};
+  c.pts = pts;
+  c.n = n;
   return Record(dc, c);
 }
 

@@ -219,8 +219,9 @@ Stocks& TheStocks() {
 
 }  // namespace
 
-std::shared_ptr<Object> Stock(int index) {
-  if (index < 0 || index >= 20) return nullptr;
+const std::shared_ptr<Object>& Stock(int index) {
+  static const std::shared_ptr<Object> none;
+  if (index < 0 || index >= 20) return none;
   return TheStocks().obj[index];
 }
 
@@ -231,7 +232,7 @@ std::shared_ptr<BitmapObj> DefaultBitmap() { return TheStocks().defaultBitmap; }
 using namespace gdi_impl;
 
 HGDIOBJ GetStockObject(int index) {
-  auto o = Stock(index);
+  const std::shared_ptr<Object>& o = Stock(index);  // no count taken: a paint asks for stock pens by the thousand
   return o ? (HGDIOBJ)o->handle : nullptr;
 }
 

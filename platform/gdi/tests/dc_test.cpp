@@ -196,3 +196,41 @@ TEST(DeviceContext, ADeletedHandleIsGoneOnEveryThread) {
   DeleteObject(again);
   DeleteObject(blue);
 }
+
+// Pens and brushes deleted while selected, or while a saved state of the
+// context still names them, stay whole however many others are selected
+// after them (the context holds what it selected in a few places only).
+TEST(DeviceContext, SelectedObjectsOutliveTheirHandles) {
+  Canvas cv(40, 8);
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  SelectObject(cv.dc, red);
+  SelectObject(cv.dc, green);
+  const int saved = SaveDC(cv.dc);
+  DeleteObject(red);
+  DeleteObject(green);
+  // Far more pens and brushes than the context keeps places for, each
+  // deleted once the next is selected.
+  for (int i = 0; i < 200; i++) {
+    HPEN p = CreatePen(PS_SOLID, 1, RGB(0, 0, i));
+    HBRUSH b = CreateSolidBrush(RGB(i, 0, 0));
+    HGDIOBJ oldPen = SelectObject(cv.dc, p);
+    HGDIOBJ oldBrush = SelectObject(cv.dc, b);
+    if (i > 0) {
+      DeleteObject(oldPen);
+      DeleteObject(oldBrush);
+    }
+    MoveToEx(cv.dc, 0, 7, nullptr);
+    LineTo(cv.dc, 40, 7);
+  }
+  EXPECT_EQ(cv.At(3, 7), RGB(0, 0, 199));
+  DeleteObject(SelectObject(cv.dc, GetStockObject(BLACK_PEN)));
+  DeleteObject(SelectObject(cv.dc, GetStockObject(WHITE_BRUSH)));
+  // The saved state brings back the deleted pen and brush, and both draw.
+  ASSERT_TRUE(RestoreDC(cv.dc, saved));
+  Rectangle(cv.dc, 0, 0, 10, 6);
+  EXPECT_EQ(cv.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(cv.At(5, 3), RGB(0, 255, 0));
+  SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+  SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+}

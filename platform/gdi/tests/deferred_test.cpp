@@ -60,8 +60,16 @@ std::vector<long long> Plan(HDC dc, HDC other) {
   GetCurrentPositionEx(dc, &now);
   keep(now.x * 1000 + now.y);
   // A wide pen, deleted while still selected, then replaced.
-  SelectObject(dc, wide);
+  // Its handle is still the context's answer, and a saving of the context
+  // keeps it alive.
+  keep((long long)(SelectObject(dc, wide) == dashed));
   DeleteObject(wide);
+  keep((long long)(GetCurrentObject(dc, OBJ_PEN) == wide));
+  const int beforeZig = SaveDC(dc);
+  SelectObject(dc, GetStockObject(WHITE_PEN));
+  keep((long long)(GetCurrentObject(dc, OBJ_PEN) == GetStockObject(WHITE_PEN)));
+  RestoreDC(dc, beforeZig);
+  keep((long long)(GetCurrentObject(dc, OBJ_PEN) == wide));
   POINT zig[] = {{20, 200}, {60, 170}, {100, 220}, {140, 180}};
   Polyline(dc, zig, 4);
   POINT ring[] = {{160, 10}, {230, 30}, {210, 90}, {170, 70}};
@@ -148,6 +156,9 @@ Result Paint(bool defer, bool* deferred = nullptr) {
   Result r;
   r.answers = Plan(cv.dc, other.dc);
   if (on) TekumaEndDeferredPaint(cv.dc);
+  // The context holds what the paint selected last.
+  r.answers.push_back(GetCurrentObject(cv.dc, OBJ_PEN) == GetStockObject(BLACK_PEN));
+  r.answers.push_back(GetCurrentObject(cv.dc, OBJ_BRUSH) == GetStockObject(WHITE_BRUSH));
   r.px = cv.Snapshot();
   r.other = other.Snapshot();
   return r;
@@ -167,6 +178,35 @@ TEST(DeferredPaint, DrawsAndAnswersAsCallByCall) {
   // The plan draws something of each kind.
   Canvas blank(kW, kH);
   EXPECT_NE(sync.px, blank.Snapshot());
+}
+
+// A pen and a brush selected in the paint and deleted there stay the
+// context's after it ends, as when drawn call by call.
+TEST(DeferredPaint, LeavesTheContextWithWhatItSelected) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  auto paint = [](bool defer) {
+    Canvas cv(kW, kH);
+    const BOOL on = defer && TekumaBeginDeferredPaint(cv.dc);
+    EXPECT_EQ(on, defer ? TRUE : FALSE);
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(200, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 200));
+    for (int i = 0; i < 50; i++) {
+      SelectObject(cv.dc, i % 2 ? pen : GetStockObject(BLACK_PEN));
+      SelectObject(cv.dc, i % 3 ? brush : GetStockObject(GRAY_BRUSH));
+      Rectangle(cv.dc, i * 6, i * 4, i * 6 + 20, i * 4 + 15);
+    }
+    DeleteObject(pen);
+    DeleteObject(brush);
+    if (on) TekumaEndDeferredPaint(cv.dc);
+    const bool penKept = GetCurrentObject(cv.dc, OBJ_PEN) == pen, brushKept = GetCurrentObject(cv.dc, OBJ_BRUSH) == brush;
+    Ellipse(cv.dc, 100, 100, 200, 180);  // drawn with both, after the paint
+    SelectObject(cv.dc, GetStockObject(BLACK_PEN));
+    SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+    EXPECT_TRUE(penKept);
+    EXPECT_TRUE(brushKept);
+    return cv.Snapshot();
+  };
+  EXPECT_TRUE(paint(true) == paint(false));
 }
 
 TEST(DeferredPaint, OffByEnvironmentAndWhereItCannotPay) {
@@ -217,7 +257,8 @@ TEST(DeferredPaint, LargeCallsWrapTheQueue) {
     return cv.Snapshot();
   };
   const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
-  EXPECT_TRUE(paint(true) == paint(false));
+  const std::vector<uint32_t> byCall = paint(false);
+  EXPECT_TRUE(paint(true) == byCall);
   EXPECT_GE(gdi_impl::DeferredStats().synchronous, before.synchronous + 1);  // the one too large
 }
 
