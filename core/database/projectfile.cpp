@@ -3,7 +3,7 @@
 #include "core/database/projectfile.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -331,121 +331,147 @@ LONG CAD_FileData::Renumber() {
 namespace {
 
 // The big tables of an uncondensed save go out without a copy of each
-// record and a store of each field: where a record's fields lie in memory at
-// their stored offsets with their stored widths (checked below, field by
-// field, and only on a little-endian machine), its stored bytes are bytes of
-// the record as it is, and whole runs of records are copied at once. The
-// field-by-field writers stay the reference (a condensed save uses them);
-// the tests compare the two.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool kStoredInPlace = true;
-#else
-constexpr bool kStoredInPlace = false;
-#endif
-
-static_assert(sizeof(CAD_ObjectRec) == kObjectRecSize && offsetof(CAD_ObjectRec, Id) == 0 &&
-                  offsetof(CAD_ObjectRec, Serial) == 4 && offsetof(CAD_ObjectRec, Type) == 8 &&
-                  offsetof(CAD_ObjectRec, Flags) == 10 && offsetof(CAD_ObjectRec, GroupId) == 12 &&
-                  offsetof(CAD_ObjectRec, Link) == 16 && offsetof(CAD_ObjectRec, FirstPrim) == 20,
-              "an object record lies in memory as stored");
-// The value record is stored as its first 22 bytes.
-static_assert(offsetof(CAD_AttrRec, ObjectId) == 0 && offsetof(CAD_AttrRec, No) == 4 &&
-                  offsetof(CAD_AttrRec, Flags) == 6 && offsetof(CAD_AttrRec, Text) == 7 &&
-                  offsetof(CAD_AttrRec, Reserved) == 21 && kAttrRecSize == 22 && sizeof(CAD_AttrRec) >= 22,
-              "a value record's stored bytes are its first bytes");
-static_assert(sizeof(CAD_PrimRec) == kPrimRecSize && offsetof(CAD_PrimRec, Id) == 0 &&
-                  offsetof(CAD_PrimRec, Flags) == 4 && offsetof(CAD_PrimRec, Reserved) == 6 &&
-                  offsetof(CAD_PrimRec, Color) == 8 && offsetof(CAD_PrimRec, LStyle) == 9 &&
-                  offsetof(CAD_PrimRec, Back) == 10 && offsetof(CAD_PrimRec, Font) == 11 &&
-                  offsetof(CAD_PrimRec, Layer) == 12 && offsetof(CAD_PrimRec, Pattern) == 14 &&
-                  offsetof(CAD_PrimRec, Owner) == 16 && offsetof(CAD_PrimRec, Next) == 20 &&
-                  offsetof(CAD_PrimRec, PointStart) == 24 && offsetof(CAD_PrimRec, PointCount) == 28 &&
-                  offsetof(CAD_PrimRec, EnvStart) == 32 && offsetof(CAD_PrimRec, EnvCount) == 36 &&
-                  offsetof(CAD_PrimRec, MinX) == 40 && offsetof(CAD_PrimRec, MinY) == 44 &&
-                  offsetof(CAD_PrimRec, MaxX) == 48 && offsetof(CAD_PrimRec, MaxY) == 52,
-              "a prim record lies in memory as stored");
-static_assert(sizeof(CAD_PrimExtRec) == kPrimExtRecSize && offsetof(CAD_PrimExtRec, GradKind) == 0 &&
-                  offsetof(CAD_PrimExtRec, GradPattern) == 1 && offsetof(CAD_PrimExtRec, GradColor1) == 2 &&
-                  offsetof(CAD_PrimExtRec, GradColor2) == 3 && offsetof(CAD_PrimExtRec, GradOutline) == 4 &&
-                  offsetof(CAD_PrimExtRec, HideBits) == 6 && offsetof(CAD_PrimExtRec, GradRgb) == 8 &&
-                  offsetof(CAD_PrimExtRec, Reserved1) == 12 && offsetof(CAD_PrimExtRec, GradParam) == 16 &&
-                  offsetof(CAD_PrimExtRec, Reserved2) == 24,
-              "a prim extension lies in memory as stored");
-// The point record is stored as its code and then the 16 bytes of its two
-// values (or its text piece, which lies where they lie), without the 4
-// bytes of alignment between.
-static_assert(offsetof(CAD_PointRec, Code) == 0 && offsetof(CAD_PointRec, X) == 8 && offsetof(CAD_PointRec, Y) == 16 &&
-                  offsetof(CAD_PointRec, Text) == 8 && sizeof(CAD_PointRec) == 24 && kPointRecSize == 20,
-              "a point record is its code and its 16 bytes of values");
+// record: room for a run of records is made in the writer's buffer at once,
+// and each record's fields are stored straight into it at their stored
+// offsets, field by field in the file's order and widths, as the records'
+// own writers store them (a condensed save uses those; the tests compare the
+// two).
 
 // Whether a table holds its records one after another in one region, as
 // records of this type.
 template <class Rec>
 bool InOneRegion(const C_DIMEXT& t) {
-  return kStoredInPlace && t.Length() == sizeof(Rec) && (t.Count() == 0 || t.m_region);
+  return t.Length() == sizeof(Rec) && (t.Count() == 0 || t.m_region);
 }
 
-// A whole table as an array block: pack(dst, src) puts the stored bytes of
-// the record at src into dst. Records go through the writer's buffer a run
-// at a time.
+// A whole table as an array block: pack(dst, r) stores the fields of r at
+// dst. Records go through the writer's buffer a run at a time, each run in
+// one loop.
 template <class Rec, class Pack>
 void PackedArray(cad::BlockWriter& w, uint16_t tag, const C_DIMEXT& t, Pack pack) {
   constexpr size_t stored = CAD_StoredSize<Rec>();
   const uint32_t n = static_cast<uint32_t>(t.Count());
   w.ArrayHeader(kRecordArray, tag, stored, n, n);
   const size_t per = cad::BlockWriter::BufferSize() / stored;
-  const char* src = t.m_region;
+  const Rec* src = reinterpret_cast<const Rec*>(t.m_region);
   for (uint32_t i = 0; i < n;) {
     const size_t k = std::min<size_t>(per, n - i);
     uint8_t* dst = w.Room(k * stored);
-    for (size_t j = 0; j < k; ++j) pack(dst + j * stored, src + j * sizeof(Rec));
+    for (size_t j = 0; j < k; ++j) pack(dst + j * stored, src[j]);
     w.Took(k * stored);
-    src += k * sizeof(Rec);
+    src += k;
     i += static_cast<uint32_t>(k);
   }
 }
 
+// The selection never goes to the file.
+inline void PackObject(uint8_t* d, const CAD_ObjectRec& r) {
+  static_assert(CAD_StoredSize<CAD_ObjectRec>() == 24, "the offsets below fill the stored record");
+  bytes::StoreI32(d, r.Id);
+  bytes::StoreI32(d + 4, r.Serial);
+  bytes::StoreI16(d + 8, r.Type);
+  bytes::StoreU16(d + 10, static_cast<uint16_t>(r.Flags & ~OBJECT_SELECT));
+  bytes::StoreI32(d + 12, r.GroupId);
+  bytes::StoreI32(d + 16, r.Link);
+  bytes::StoreI32(d + 20, r.FirstPrim);
+}
+
+// Nor do the selection and the highlight.
+inline void PackPrim(uint8_t* d, const CAD_PrimRec& r) {
+  static_assert(CAD_StoredSize<CAD_PrimRec>() == 56, "the offsets below fill the stored record");
+  bytes::StoreI32(d, r.Id);
+  bytes::StoreU16(d + 4, static_cast<uint16_t>(r.Flags & ~(PRIM_SELECT | PRIM_HIGHLIGHT)));
+  bytes::StoreU16(d + 6, r.Reserved);
+  bytes::StoreU8(d + 8, r.Color);
+  bytes::StoreU8(d + 9, r.LStyle);
+  bytes::StoreU8(d + 10, r.Back);
+  bytes::StoreU8(d + 11, r.Font);
+  bytes::StoreI16(d + 12, r.Layer);
+  bytes::StoreI16(d + 14, r.Pattern);
+  bytes::StoreI32(d + 16, r.Owner);
+  bytes::StoreI32(d + 20, r.Next);
+  bytes::StoreI32(d + 24, r.PointStart);
+  bytes::StoreI32(d + 28, r.PointCount);
+  bytes::StoreI32(d + 32, r.EnvStart);
+  bytes::StoreI32(d + 36, r.EnvCount);
+  bytes::StoreI32(d + 40, r.MinX);
+  bytes::StoreI32(d + 44, r.MinY);
+  bytes::StoreI32(d + 48, r.MaxX);
+  bytes::StoreI32(d + 52, r.MaxY);
+}
+
+inline void PackPrimExt(uint8_t* d, const CAD_PrimExtRec& r) {
+  static_assert(CAD_StoredSize<CAD_PrimExtRec>() == 40, "the offsets below fill the stored record");
+  bytes::StoreU8(d, r.GradKind);
+  bytes::StoreU8(d + 1, r.GradPattern);
+  bytes::StoreU8(d + 2, r.GradColor1);
+  bytes::StoreU8(d + 3, r.GradColor2);
+  bytes::StoreI16(d + 4, r.GradOutline);
+  bytes::StoreU16(d + 6, r.HideBits);
+  bytes::StoreU32(d + 8, r.GradRgb);
+  bytes::StoreBytes(d + 12, r.Reserved1, sizeof r.Reserved1);
+  bytes::StoreF64(d + 16, r.GradParam);
+  bytes::StoreBytes(d + 24, r.Reserved2, sizeof r.Reserved2);
+}
+
+inline void PackPoint(uint8_t* d, const CAD_PointRec& r) {
+  static_assert(CAD_StoredSize<CAD_PointRec>() == 20, "the offsets below fill the stored record");
+  bytes::StoreU32(d, r.Code);
+  if (r.Code & STRING_DATA) {
+    bytes::StoreBytes(d + 4, r.Text, sizeof r.Text);
+  } else {
+    bytes::StoreF64(d + 4, r.X);
+    bytes::StoreF64(d + 12, r.Y);
+  }
+}
+
+// A value as FlattenAttrValues leaves it: only the kept flags, the text's
+// bytes after its end zeroed, the reserved byte zero.
+inline void PackValue(uint8_t* d, const CAD_AttrRec& r) {
+  static_assert(CAD_StoredSize<CAD_AttrRec>() == 22, "the offsets below fill the stored record");
+  bytes::StoreI32(d, r.ObjectId);
+  bytes::StoreI16(d + 4, r.No);
+  bytes::StoreU8(d + 6, static_cast<uint8_t>(r.Flags & kKeptAttrFlags));
+  uint8_t* text = d + 7;
+  bytes::StoreBytes(text, r.Text, sizeof r.Text);
+  if (const void* end = std::memchr(r.Text, 0, sizeof r.Text)) {
+    const size_t len = static_cast<size_t>(static_cast<const char*>(end) - r.Text) + 1;
+    std::memset(text + len, 0, sizeof r.Text - len);
+  }
+  bytes::StoreU8(d + 21, 0);
+}
+
 // The values of one kind as a flat array block, straight from the blocks of
 // 100 objects: what FlattenAttrValues would put in the flat table, in its
-// order (the blocks in turn, the deleted values left out, only the kept
-// flags, the text's bytes after its end zeroed).
+// order (the blocks in turn, the deleted values left out).
 void WriteValues(CAD_FileData& f, cad::BlockWriter& w, int kind, uint16_t tag, bool& deletedSeen) {
   const int64_t headerAt = w.Position();
   w.ArrayHeader(kRecordArray, tag, kAttrRecSize, 0, 0);
   uint32_t n = 0;
+  const LONG per = static_cast<LONG>(cad::BlockWriter::BufferSize() / kAttrRecSize);
   const LONG lastBlock = (f.m_objects.Count() - 1) / kObjectsPerBlock;
   for (LONG b = 0; b <= lastBlock; ++b) {
     C_DIMEXT* block = f.AttrBlock(kind, b * kObjectsPerBlock);
-    for (LONG i = 0; block && i < block->Count(); ++i) {
-      const CAD_AttrRec* r = cad::At<CAD_AttrRec>(*block, i);
-      if (!r) continue;
-      if (r->Flags & ATTRIBUTE_DELETE) {
-        deletedSeen = true;
-        continue;
+    const LONG count = block ? block->Count() : 0;
+    for (LONG i = 0; i < count;) {
+      const LONG end = std::min(count, i + per);
+      uint8_t* d = w.Room(size_t(end - i) * kAttrRecSize);
+      size_t used = 0;
+      for (; i < end; ++i) {
+        const CAD_AttrRec* r = cad::At<CAD_AttrRec>(*block, i);
+        if (!r) continue;
+        if (r->Flags & ATTRIBUTE_DELETE) {
+          deletedSeen = true;
+          continue;
+        }
+        PackValue(d + used, *r);
+        used += kAttrRecSize;
       }
-      uint8_t* d = w.Room(kAttrRecSize);
-      std::memcpy(d, r, offsetof(CAD_AttrRec, Flags));
-      d[offsetof(CAD_AttrRec, Flags)] = r->Flags & kKeptAttrFlags;
-      uint8_t* text = d + offsetof(CAD_AttrRec, Text);
-      std::memcpy(text, r->Text, sizeof r->Text);
-      if (const void* end = std::memchr(r->Text, 0, sizeof r->Text)) {
-        const size_t len = static_cast<size_t>(static_cast<const char*>(end) - r->Text) + 1;
-        std::memset(text + len, 0, sizeof r->Text - len);
-      }
-      d[offsetof(CAD_AttrRec, Reserved)] = 0;
-      w.Took(kAttrRecSize);
-      ++n;
+      w.Took(used);
+      n += static_cast<uint32_t>(used / kAttrRecSize);
     }
   }
   if (n) w.FixCount(headerAt, kRecordArray, tag, kAttrRecSize, n, n);
-}
-
-// Clears bits of the 16-bit little-endian flag word at p.
-inline void ClearFlags(uint8_t* p, uint16_t bits) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  v = static_cast<uint16_t>(v & ~bits);
-  std::memcpy(p, &v, 2);
 }
 
 // Whether anything of what AnythingToLeaveOut looks at would be left out,
@@ -508,10 +534,7 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense, boo
   auto newObject = [&](LONG old) -> LONG { return old >= 0 && old < nObj ? om[old].NewIndex : -1; };
 
   if (!condense && InOneRegion<CAD_ObjectRec>(f.m_objects)) {
-    PackedArray<CAD_ObjectRec>(w, PRJ_TAG_OBJECTS, f.m_objects, [](uint8_t* d, const char* r) {
-      std::memcpy(d, r, kObjectRecSize);
-      ClearFlags(d + offsetof(CAD_ObjectRec, Flags), OBJECT_SELECT);
-    });
+    PackedArray<CAD_ObjectRec>(w, PRJ_TAG_OBJECTS, f.m_objects, PackObject);
   } else {
     w.Records<CAD_ObjectRec>(kRecordArray, PRJ_TAG_OBJECTS, f.m_objects.Count(), [&](LONG i, CAD_ObjectRec& r) {
       if (!RecordAt(f.m_objects, i, r)) return false;
@@ -532,7 +555,7 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense, boo
   }
 
   for (uint16_t tag : {PRJ_TAG_SYS_VALUES, PRJ_TAG_USER_VALUES}) {
-    if (!condense && kStoredInPlace) {
+    if (!condense) {
       WriteValues(f, w, tag == PRJ_TAG_SYS_VALUES ? 1 : 2, tag, seen);
       continue;
     }
@@ -546,10 +569,9 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense, boo
   if (!condense && InOneRegion<CAD_PrimRec>(f.m_prims)) {
     const LONG nPts = f.m_points.Count();
     bool dropped = false;
-    PackedArray<CAD_PrimRec>(w, PRJ_TAG_PRIMS, f.m_prims, [&](uint8_t* d, const char* r) {
-      dropped |= PrimDropped(*reinterpret_cast<const CAD_PrimRec*>(r), nPts);
-      std::memcpy(d, r, kPrimRecSize);
-      ClearFlags(d + offsetof(CAD_PrimRec, Flags), PRIM_SELECT | PRIM_HIGHLIGHT);
+    PackedArray<CAD_PrimRec>(w, PRJ_TAG_PRIMS, f.m_prims, [&](uint8_t* d, const CAD_PrimRec& r) {
+      dropped |= PrimDropped(r, nPts);
+      PackPrim(d, r);
     });
     seen |= dropped;
   } else {
@@ -569,10 +591,7 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense, boo
   }
 
   if (!condense && InOneRegion<CAD_PrimExtRec>(f.m_primExts)) {
-    // Nothing to change in them: the region is the block's body.
-    const uint32_t n = static_cast<uint32_t>(f.m_primExts.Count());
-    w.ArrayHeader(kRecordArray, PRJ_TAG_PRIM_EXTS, kPrimExtRecSize, n, n);
-    w.Raw(f.m_primExts.m_region, size_t(n) * kPrimExtRecSize);
+    PackedArray<CAD_PrimExtRec>(w, PRJ_TAG_PRIM_EXTS, f.m_primExts, PackPrimExt);
   } else {
     w.Records<CAD_PrimExtRec>(kRecordArray, PRJ_TAG_PRIM_EXTS, f.m_primExts.Count(), [&](LONG i, CAD_PrimExtRec& r) {
       if (!RecordAt(f.m_primExts, i, r)) return false;
@@ -581,10 +600,7 @@ void WriteProjectBlocks(CAD_FileData& f, cad::BlockWriter& w, bool condense, boo
   }
 
   if (!condense && InOneRegion<CAD_PointRec>(f.m_points)) {
-    PackedArray<CAD_PointRec>(w, PRJ_TAG_POINTS, f.m_points, [](uint8_t* d, const char* r) {
-      std::memcpy(d, r, 4);
-      std::memcpy(d + 4, r + offsetof(CAD_PointRec, X), 16);
-    });
+    PackedArray<CAD_PointRec>(w, PRJ_TAG_POINTS, f.m_points, PackPoint);
   } else if (!condense) {
     WriteAll<CAD_PointRec>(w, kRecordArray, PRJ_TAG_POINTS, f.m_points);
   } else {
@@ -632,12 +648,12 @@ LONG CAD_FileData::SaveProjectFile(const char* path) {
   // tell (the prims in one region), the file is written as it is and looked
   // at on the way; only when something turns up is it written again,
   // condensed. Otherwise the look comes first.
-  const bool lookWhileWriting = m_condense && kStoredInPlace && InOneRegion<CAD_PrimRec>(m_prims);
+  const bool lookWhileWriting = m_condense && InOneRegion<CAD_PrimRec>(m_prims);
   bool condense = m_condense && !lookWhileWriting && Renumber() == 1;
   // The flat tables are a save's and a load's scratch: an uncondensed save
   // writes the values from their blocks without them.
   auto prepareValues = [&] {
-    if (condense || !kStoredInPlace) {
+    if (condense) {
       FlattenAttrValues();
     } else {
       m_sysValuesFile.Clear();

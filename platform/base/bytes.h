@@ -291,6 +291,40 @@ class Run {
 #endif
 };
 
+// Unchecked stores of one field at p, least significant byte first. For a
+// writer that made room for a whole run of records at once and then puts
+// each record's fields at their stored offsets: no bounds check and no
+// position to keep per field, so the compiler can merge the stores of
+// adjacent fields. The caller answers for the room.
+template <size_t n>
+__attribute__((always_inline)) inline void Store(uint8_t* p, uint64_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(p, &v, n);  // the low bytes, least significant first already
+#else
+  for (size_t k = 0; k < n; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
+#endif
+}
+inline void StoreU8(uint8_t* p, uint8_t v) { *p = v; }
+inline void StoreU16(uint8_t* p, uint16_t v) { Store<2>(p, v); }
+inline void StoreU32(uint8_t* p, uint32_t v) { Store<4>(p, v); }
+inline void StoreU64(uint8_t* p, uint64_t v) { Store<8>(p, v); }
+inline void StoreI8(uint8_t* p, int8_t v) { StoreU8(p, static_cast<uint8_t>(v)); }
+inline void StoreI16(uint8_t* p, int16_t v) { StoreU16(p, static_cast<uint16_t>(v)); }
+inline void StoreI32(uint8_t* p, int32_t v) { StoreU32(p, static_cast<uint32_t>(v)); }
+inline void StoreI64(uint8_t* p, int64_t v) { StoreU64(p, static_cast<uint64_t>(v)); }
+inline void StoreF32(uint8_t* p, float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  StoreU32(p, u);
+}
+inline void StoreF64(uint8_t* p, double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, 8);
+  StoreU64(p, u);
+}
+// A field of n bytes kept as they are (text, reserved bytes).
+inline void StoreBytes(uint8_t* p, const void* src, size_t n) { std::memcpy(p, src, n); }
+
 // a * b without overflow of size_t; false when it would overflow.
 inline bool MulSize(size_t a, size_t b, size_t& out) {
   if (a != 0 && b > SIZE_MAX / a) return false;
