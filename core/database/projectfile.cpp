@@ -366,79 +366,35 @@ void PackedArray(cad::BlockWriter& w, uint16_t tag, const C_DIMEXT& t, Pack pack
 
 // The selection never goes to the file.
 inline void PackObject(uint8_t* d, const CAD_ObjectRec& r) {
-  static_assert(CAD_StoredSize<CAD_ObjectRec>() == 24, "the offsets below fill the stored record");
-  bytes::StoreI32(d, r.Id);
-  bytes::StoreI32(d + 4, r.Serial);
-  bytes::StoreI16(d + 8, r.Type);
-  bytes::StoreU16(d + 10, static_cast<uint16_t>(r.Flags & ~OBJECT_SELECT));
-  bytes::StoreI32(d + 12, r.GroupId);
-  bytes::StoreI32(d + 16, r.Link);
-  bytes::StoreI32(d + 20, r.FirstPrim);
+  bytes::Cursor c(d);
+  CAD_PutFields(c, r, static_cast<uint16_t>(r.Flags & ~OBJECT_SELECT));
 }
 
 // Nor do the selection and the highlight.
 inline void PackPrim(uint8_t* d, const CAD_PrimRec& r) {
-  static_assert(CAD_StoredSize<CAD_PrimRec>() == 56, "the offsets below fill the stored record");
-  bytes::StoreI32(d, r.Id);
-  bytes::StoreU16(d + 4, static_cast<uint16_t>(r.Flags & ~(PRIM_SELECT | PRIM_HIGHLIGHT)));
-  bytes::StoreU16(d + 6, r.Reserved);
-  bytes::StoreU8(d + 8, r.Color);
-  bytes::StoreU8(d + 9, r.LStyle);
-  bytes::StoreU8(d + 10, r.Back);
-  bytes::StoreU8(d + 11, r.Font);
-  bytes::StoreI16(d + 12, r.Layer);
-  bytes::StoreI16(d + 14, r.Pattern);
-  bytes::StoreI32(d + 16, r.Owner);
-  bytes::StoreI32(d + 20, r.Next);
-  bytes::StoreI32(d + 24, r.PointStart);
-  bytes::StoreI32(d + 28, r.PointCount);
-  bytes::StoreI32(d + 32, r.EnvStart);
-  bytes::StoreI32(d + 36, r.EnvCount);
-  bytes::StoreI32(d + 40, r.MinX);
-  bytes::StoreI32(d + 44, r.MinY);
-  bytes::StoreI32(d + 48, r.MaxX);
-  bytes::StoreI32(d + 52, r.MaxY);
+  bytes::Cursor c(d);
+  CAD_PutFields(c, r, static_cast<uint16_t>(r.Flags & ~(PRIM_SELECT | PRIM_HIGHLIGHT)));
 }
 
 inline void PackPrimExt(uint8_t* d, const CAD_PrimExtRec& r) {
-  static_assert(CAD_StoredSize<CAD_PrimExtRec>() == 40, "the offsets below fill the stored record");
-  bytes::StoreU8(d, r.GradKind);
-  bytes::StoreU8(d + 1, r.GradPattern);
-  bytes::StoreU8(d + 2, r.GradColor1);
-  bytes::StoreU8(d + 3, r.GradColor2);
-  bytes::StoreI16(d + 4, r.GradOutline);
-  bytes::StoreU16(d + 6, r.HideBits);
-  bytes::StoreU32(d + 8, r.GradRgb);
-  bytes::StoreBytes(d + 12, r.Reserved1, sizeof r.Reserved1);
-  bytes::StoreF64(d + 16, r.GradParam);
-  bytes::StoreBytes(d + 24, r.Reserved2, sizeof r.Reserved2);
+  bytes::Cursor c(d);
+  CAD_PutFields(c, r);
 }
 
 inline void PackPoint(uint8_t* d, const CAD_PointRec& r) {
-  static_assert(CAD_StoredSize<CAD_PointRec>() == 20, "the offsets below fill the stored record");
-  bytes::StoreU32(d, r.Code);
-  if (r.Code & STRING_DATA) {
-    bytes::StoreBytes(d + 4, r.Text, sizeof r.Text);
-  } else {
-    bytes::StoreF64(d + 4, r.X);
-    bytes::StoreF64(d + 12, r.Y);
-  }
+  bytes::Cursor c(d);
+  CAD_PutFields(c, r);
 }
 
 // A value as FlattenAttrValues leaves it: only the kept flags, the text's
 // bytes after its end zeroed, the reserved byte zero.
 inline void PackValue(uint8_t* d, const CAD_AttrRec& r) {
-  static_assert(CAD_StoredSize<CAD_AttrRec>() == 22, "the offsets below fill the stored record");
-  bytes::StoreI32(d, r.ObjectId);
-  bytes::StoreI16(d + 4, r.No);
-  bytes::StoreU8(d + 6, static_cast<uint8_t>(r.Flags & kKeptAttrFlags));
-  uint8_t* text = d + 7;
-  bytes::StoreBytes(text, r.Text, sizeof r.Text);
+  bytes::Cursor c(d);
+  CAD_PutFields(c, r, static_cast<uint8_t>(r.Flags & kKeptAttrFlags), 0);
   if (const void* end = std::memchr(r.Text, 0, sizeof r.Text)) {
     const size_t len = static_cast<size_t>(static_cast<const char*>(end) - r.Text) + 1;
-    std::memset(text + len, 0, sizeof r.Text - len);
+    std::memset(d + 7 + len, 0, sizeof r.Text - len);
   }
-  bytes::StoreU8(d + 21, 0);
 }
 
 // The values of one kind as a flat array block, straight from the blocks of

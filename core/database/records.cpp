@@ -47,14 +47,6 @@ template <size_t N>
 void Raw(bytes::Reader& rd, uint8_t (&t)[N]) {
   rd.Bytes(t, N);
 }
-template <size_t N>
-void Txt(bytes::Run& w, const char (&t)[N]) {
-  w.Bytes(t, N);
-}
-template <size_t N>
-void Raw(bytes::Run& w, const uint8_t (&t)[N]) {
-  w.Bytes(t, N);
-}
 
 template <class T>
 bool Begin(bytes::Reader& rd, T& r) {
@@ -224,13 +216,7 @@ bool Read(bytes::Reader& rd, CAD_LayerRec& r) {
 
 void Write(bytes::Writer& out, const CAD_ObjectRec& r) {
   bytes::Run w(out, CAD_StoredSize<CAD_ObjectRec>());
-  w.I32(r.Id);
-  w.I32(r.Serial);
-  w.I16(r.Type);
-  w.U16(r.Flags);
-  w.I32(r.GroupId);
-  w.I32(r.Link);
-  w.I32(r.FirstPrim);
+  CAD_PutFields(w, r, r.Flags);
 }
 bool Read(bytes::Reader& rd, CAD_ObjectRec& r) {
   bool whole = Begin(rd, r);
@@ -246,11 +232,7 @@ bool Read(bytes::Reader& rd, CAD_ObjectRec& r) {
 
 void Write(bytes::Writer& out, const CAD_AttrRec& r) {
   bytes::Run w(out, CAD_StoredSize<CAD_AttrRec>());
-  w.I32(r.ObjectId);
-  w.I16(r.No);
-  w.U8(r.Flags);
-  Txt(w, r.Text);
-  w.U8(r.Reserved);
+  CAD_PutFields(w, r, r.Flags, r.Reserved);
 }
 bool Read(bytes::Reader& rd, CAD_AttrRec& r) {
   bool whole = Begin(rd, r);
@@ -264,25 +246,7 @@ bool Read(bytes::Reader& rd, CAD_AttrRec& r) {
 
 void Write(bytes::Writer& out, const CAD_PrimRec& r) {
   bytes::Run w(out, CAD_StoredSize<CAD_PrimRec>());
-  w.I32(r.Id);
-  w.U16(r.Flags);
-  w.U16(r.Reserved);
-  w.U8(r.Color);
-  w.U8(r.LStyle);
-  w.U8(r.Back);
-  w.U8(r.Font);
-  w.I16(r.Layer);
-  w.I16(r.Pattern);
-  w.I32(r.Owner);
-  w.I32(r.Next);
-  w.I32(r.PointStart);
-  w.I32(r.PointCount);
-  w.I32(r.EnvStart);
-  w.I32(r.EnvCount);
-  w.I32(r.MinX);
-  w.I32(r.MinY);
-  w.I32(r.MaxX);
-  w.I32(r.MaxY);
+  CAD_PutFields(w, r, r.Flags);
 }
 bool Read(bytes::Reader& rd, CAD_PrimRec& r) {
   bool whole = Begin(rd, r);
@@ -310,16 +274,7 @@ bool Read(bytes::Reader& rd, CAD_PrimRec& r) {
 
 void Write(bytes::Writer& out, const CAD_PrimExtRec& r) {
   bytes::Run w(out, CAD_StoredSize<CAD_PrimExtRec>());
-  w.U8(r.GradKind);
-  w.U8(r.GradPattern);
-  w.U8(r.GradColor1);
-  w.U8(r.GradColor2);
-  w.I16(r.GradOutline);
-  w.U16(r.HideBits);
-  w.U32(r.GradRgb);
-  Raw(w, r.Reserved1);
-  w.F64(r.GradParam);
-  Raw(w, r.Reserved2);
+  CAD_PutFields(w, r);
 }
 bool Read(bytes::Reader& rd, CAD_PrimExtRec& r) {
   bool whole = Begin(rd, r);
@@ -338,13 +293,7 @@ bool Read(bytes::Reader& rd, CAD_PrimExtRec& r) {
 
 void Write(bytes::Writer& out, const CAD_PointRec& r) {
   bytes::Run w(out, CAD_StoredSize<CAD_PointRec>());
-  w.U32(r.Code);
-  if (r.Code & STRING_DATA) {
-    w.Bytes(r.Text, 16);
-  } else {
-    w.F64(r.X);
-    w.F64(r.Y);
-  }
+  CAD_PutFields(w, r);
 }
 bool Read(bytes::Reader& rd, CAD_PointRec& r) {
   bool whole = Begin(rd, r);

@@ -532,6 +532,74 @@ CAD_RECORD_IO(CAD_ExtPathRec)
 
 #undef CAD_RECORD_IO
 
+// The stored fields of the big tables' records, in order, through any
+// field writer: the record writers above put them through a bytes::Run,
+// a save through a bytes::Cursor over room made for a run of records.
+// The flags come apart, as a save leaves some out.
+template <class Out>
+inline void CAD_PutFields(Out& w, const CAD_ObjectRec& r, uint16_t flags) {
+  w.I32(r.Id);
+  w.I32(r.Serial);
+  w.I16(r.Type);
+  w.U16(flags);
+  w.I32(r.GroupId);
+  w.I32(r.Link);
+  w.I32(r.FirstPrim);
+}
+template <class Out>
+inline void CAD_PutFields(Out& w, const CAD_AttrRec& r, uint8_t flags, uint8_t reserved) {
+  w.I32(r.ObjectId);
+  w.I16(r.No);
+  w.U8(flags);
+  w.Bytes(r.Text, sizeof r.Text);
+  w.U8(reserved);
+}
+template <class Out>
+inline void CAD_PutFields(Out& w, const CAD_PrimRec& r, uint16_t flags) {
+  w.I32(r.Id);
+  w.U16(flags);
+  w.U16(r.Reserved);
+  w.U8(r.Color);
+  w.U8(r.LStyle);
+  w.U8(r.Back);
+  w.U8(r.Font);
+  w.I16(r.Layer);
+  w.I16(r.Pattern);
+  w.I32(r.Owner);
+  w.I32(r.Next);
+  w.I32(r.PointStart);
+  w.I32(r.PointCount);
+  w.I32(r.EnvStart);
+  w.I32(r.EnvCount);
+  w.I32(r.MinX);
+  w.I32(r.MinY);
+  w.I32(r.MaxX);
+  w.I32(r.MaxY);
+}
+template <class Out>
+inline void CAD_PutFields(Out& w, const CAD_PrimExtRec& r) {
+  w.U8(r.GradKind);
+  w.U8(r.GradPattern);
+  w.U8(r.GradColor1);
+  w.U8(r.GradColor2);
+  w.I16(r.GradOutline);
+  w.U16(r.HideBits);
+  w.U32(r.GradRgb);
+  w.Bytes(r.Reserved1, sizeof r.Reserved1);
+  w.F64(r.GradParam);
+  w.Bytes(r.Reserved2, sizeof r.Reserved2);
+}
+template <class Out>
+inline void CAD_PutFields(Out& w, const CAD_PointRec& r) {
+  w.U32(r.Code);
+  if (r.Code & STRING_DATA) {
+    w.Bytes(r.Text, sizeof r.Text);
+  } else {
+    w.F64(r.X);
+    w.F64(r.Y);
+  }
+}
+
 // The stored size of a record type.
 template <class T>
 constexpr size_t CAD_StoredSize();

@@ -216,33 +216,23 @@ class Writer {
   uint8_t* end_ = nullptr;
 };
 
-// The fields of one record of a fixed stored size, written in order
-// through a pointer of its own: room for the whole record is made once, and
-// since the position lives in the run (a local) and not in the writer, the
-// compiler need not reload it after every byte store, which may alias any
-// object whose address it has seen. The writer takes the new position back
-// when the run ends; write nothing through the writer while a run is open,
-// and no more than the size asked for.
-class Run {
+// Fields stored one after another from a pointer, least significant byte
+// first, with no bounds check and no writer behind it: the caller answers
+// for the room. Since the position is a local of the caller's, the
+// compiler need not reload it after every byte store (which may alias any
+// object whose address it has seen), and over room made for a whole run of
+// records it turns a record's fields into stores at fixed offsets.
+class Cursor {
  public:
-  Run(Writer& w, size_t n) : w_(w) {
-    w.Reserve(n);
-    p_ = w.p_;
-#ifndef NDEBUG
-    end_ = p_ + n;
-#endif
-  }
-  ~Run() { w_.p_ = p_; }
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
+  explicit Cursor(uint8_t* p) : p_(p) {}
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
 
   void Bytes(const void* p, size_t n) {
-    Check(n);
     std::memcpy(p_, p, n);
     p_ += n;
   }
   void Zeros(size_t n) {
-    Check(n);
     std::memset(p_, 0, n);
     p_ += n;
   }
@@ -264,66 +254,47 @@ class Run {
     std::memcpy(&u, &d, 8);
     U64(u);
   }
+  uint8_t* Position() const { return p_; }
 
- private:
-  void Check(size_t n) const {
-#ifndef NDEBUG
-    if (n > static_cast<size_t>(end_ - p_)) __builtin_trap();  // past the room asked for
-#else
-    (void)n;
-#endif
-  }
+ protected:
   template <size_t n>
   __attribute__((always_inline)) void Put(uint64_t v) {
-    Check(n);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::memcpy(p_, &v, n);
+    std::memcpy(p_, &v, n);  // the low bytes, least significant first already
 #else
     for (size_t k = 0; k < n; ++k) p_[k] = static_cast<uint8_t>(v >> (8 * k));
 #endif
     p_ += n;
   }
 
-  Writer& w_;
   uint8_t* p_;
+};
+
+// The fields of one record of a fixed stored size, written through a
+// cursor into room the writer makes for the whole record at once. The
+// writer takes the new position back when the run ends; write nothing
+// through the writer while a run is open, and no more than the size asked
+// for (a debug build traps at the run's end when more was written).
+class Run : public Cursor {
+ public:
+  Run(Writer& w, size_t n) : Cursor((w.Reserve(n), w.p_)), w_(w) {
+#ifndef NDEBUG
+    end_ = p_ + n;
+#endif
+  }
+  ~Run() {
+#ifndef NDEBUG
+    if (p_ > end_) __builtin_trap();  // past the room asked for
+#endif
+    w_.p_ = p_;
+  }
+
+ private:
+  Writer& w_;
 #ifndef NDEBUG
   uint8_t* end_;
 #endif
 };
-
-// Unchecked stores of one field at p, least significant byte first. For a
-// writer that made room for a whole run of records at once and then puts
-// each record's fields at their stored offsets: no bounds check and no
-// position to keep per field, so the compiler can merge the stores of
-// adjacent fields. The caller answers for the room.
-template <size_t n>
-__attribute__((always_inline)) inline void Store(uint8_t* p, uint64_t v) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::memcpy(p, &v, n);  // the low bytes, least significant first already
-#else
-  for (size_t k = 0; k < n; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
-#endif
-}
-inline void StoreU8(uint8_t* p, uint8_t v) { *p = v; }
-inline void StoreU16(uint8_t* p, uint16_t v) { Store<2>(p, v); }
-inline void StoreU32(uint8_t* p, uint32_t v) { Store<4>(p, v); }
-inline void StoreU64(uint8_t* p, uint64_t v) { Store<8>(p, v); }
-inline void StoreI8(uint8_t* p, int8_t v) { StoreU8(p, static_cast<uint8_t>(v)); }
-inline void StoreI16(uint8_t* p, int16_t v) { StoreU16(p, static_cast<uint16_t>(v)); }
-inline void StoreI32(uint8_t* p, int32_t v) { StoreU32(p, static_cast<uint32_t>(v)); }
-inline void StoreI64(uint8_t* p, int64_t v) { StoreU64(p, static_cast<uint64_t>(v)); }
-inline void StoreF32(uint8_t* p, float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  StoreU32(p, u);
-}
-inline void StoreF64(uint8_t* p, double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, 8);
-  StoreU64(p, u);
-}
-// A field of n bytes kept as they are (text, reserved bytes).
-inline void StoreBytes(uint8_t* p, const void* src, size_t n) { std::memcpy(p, src, n); }
 
 // a * b without overflow of size_t; false when it would overflow.
 inline bool MulSize(size_t a, size_t b, size_t& out) {

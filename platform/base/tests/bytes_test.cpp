@@ -157,14 +157,11 @@ TEST(Bytes, FixedRegionWritesWhatAppendingWrites) {
   EXPECT_EQ(region.back(), 0xEE);
 }
 
-// Fields stored at their offsets, in any order, give the bytes the writer
-// gives when it writes them one after another, and touch no byte beside
-// their own.
-TEST(Bytes, StoresAtOffsetsWriteWhatTheWriterWrites) {
+// A cursor stores the bytes the writer writes, from where it starts, and
+// touches no byte beside its own.
+TEST(Bytes, CursorWritesWhatTheWriterWrites) {
   const uint8_t raw[3] = {7, 8, 9};
-  std::vector<uint8_t> plain;
-  {
-    bytes::Writer w(plain);
+  auto fields = [&](auto& w) {
     w.U8(0xAB);
     w.I8(-2);
     w.U16(0x1234);
@@ -175,24 +172,20 @@ TEST(Bytes, StoresAtOffsetsWriteWhatTheWriterWrites) {
     w.I64(-1234567890123LL);
     w.F32(-0.5f);
     w.F64(-2.25);
+    w.Zeros(2);
     w.Bytes(raw, 3);
+  };
+  std::vector<uint8_t> plain;
+  {
+    bytes::Writer w(plain);
+    fields(w);
   }
-  ASSERT_EQ(plain.size(), 45u);
+  ASSERT_EQ(plain.size(), 47u);
   std::vector<uint8_t> region(plain.size() + 2, 0xEE);
-  uint8_t* d = region.data() + 1;
-  // Back to front, so that no store can lean on the one before it.
-  bytes::StoreBytes(d + 42, raw, 3);
-  bytes::StoreF64(d + 34, -2.25);
-  bytes::StoreF32(d + 30, -0.5f);
-  bytes::StoreI64(d + 22, -1234567890123LL);
-  bytes::StoreU64(d + 14, 0x0102030405060708ULL);
-  bytes::StoreI32(d + 10, -7);
-  bytes::StoreU32(d + 6, 0xDEADBEEF);
-  bytes::StoreI16(d + 4, -3);
-  bytes::StoreU16(d + 2, 0x1234);
-  bytes::StoreI8(d + 1, -2);
-  bytes::StoreU8(d, 0xAB);
+  bytes::Cursor c(region.data() + 1);
+  fields(c);
+  EXPECT_EQ(c.Position(), region.data() + 1 + plain.size());
   EXPECT_EQ(region.front(), 0xEE);
   EXPECT_EQ(region.back(), 0xEE);
-  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), d));
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), region.begin() + 1));
 }
