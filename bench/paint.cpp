@@ -48,6 +48,7 @@
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
 #include "platform/gdi/internal.h"
+#include "platform/gdi/tests/canvas.h"
 
 namespace {
 
@@ -60,31 +61,11 @@ constexpr double kPi = floorplan::kPi;
 
 // ---- the window's memory ----
 
-struct Canvas {
-  HDC dc = nullptr;
-  HBITMAP bm = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* px = nullptr;
-  Canvas() {
-    dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kWidth;
-    bi.bmiHeader.biHeight = -kHeight;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    px = static_cast<uint32_t*>(bits);
-    old = SelectObject(dc, bm);
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bm);
-    DeleteDC(dc);
-  }
-  void Clear() { std::fill(px, px + size_t(kWidth) * kHeight, 0x00FFFFFFu); }
-  std::vector<uint32_t> Pixels() const { return std::vector<uint32_t>(px, px + size_t(kWidth) * kHeight); }
+// The test picture of the window's size, white.
+struct Window : Canvas {
+  Window() : Canvas(kWidth, kHeight) {}
+  void Clear() { Fill(RGB(255, 255, 255)); }
+  std::vector<uint32_t> Pixels() const { return std::vector<uint32_t>(px, px + size_t(w) * h); }
 };
 
 // ---- the device calls of a paint ----
@@ -528,7 +509,7 @@ int main(int argc, char** argv) {
   }
 
   Color.GetColor();
-  Canvas canvas;
+  Window canvas;
   C_GDI gdi;
   gdi.DC(canvas.dc);
   gdi.Init();

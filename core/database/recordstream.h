@@ -52,8 +52,7 @@ class BlockWriter {
     // The records are encoded straight into the buffer (their stored size
     // is fixed) and go out to the file a buffer at a time.
     for (LONG i = 0; i < count && m_ok;) {
-      if (kBufSize - m_used < size) Flush();
-      bytes::Writer w(m_buf.data() + m_used, m_buf.data() + kBufSize);
+      bytes::Writer w(Room(size), m_buf.data() + kBufSize);
       for (; i < count && w.Room() >= size; ++i) {
         if (!get(i, r)) continue;
         Write(w, r);
@@ -76,8 +75,7 @@ class BlockWriter {
   void Emit(const Rec& r) {
     constexpr size_t size = CAD_StoredSize<Rec>();
     static_assert(size > 0 && size <= kBufSize, "a record fits the buffer");
-    if (kBufSize - m_used < size) Flush();
-    bytes::Writer w(m_buf.data() + m_used, m_buf.data() + kBufSize);
+    bytes::Writer w(Room(size), m_buf.data() + kBufSize);
     Write(w, r);
     m_used += w.Size();
   }

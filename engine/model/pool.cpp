@@ -58,13 +58,7 @@ void* CRwePool::AllocSlow(int32_t size) noexcept {
     // block's own, so that no memory is handed out twice.
     char* b = NewBlock();
     if (!b) return nullptr;
-    int32_t rest = (kBlockSize - used_) & ~7;
-    if (rest > tailSize_) {
-      tail_ = block_ + used_;
-      tailSize_ = rest;
-    }
-    block_ = b;
-    used_ = 0;
+    RWE_MoveToBlock(block_, used_, tail_, tailSize_, b, kBlockSize);
   }
   used_ += n;
   return block_ + used_ - n;

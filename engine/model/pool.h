@@ -11,6 +11,20 @@
 
 #include "engine/model/heap.h"
 
+// A bump allocator's move to a fresh block b: the rest of the block it
+// leaves (none when it had none) becomes its tail for small requests when
+// that is larger than the tail it keeps.
+inline void RWE_MoveToBlock(char*& block, int32_t& used, char*& tail, int32_t& tailSize, char* b,
+                            int32_t blockSize) noexcept {
+  const int32_t rest = block ? (blockSize - used) & ~7 : 0;
+  if (rest > tailSize) {
+    tail = block + used;
+    tailSize = rest;
+  }
+  block = b;
+  used = 0;
+}
+
 class CRwePool {
  public:
   // Block size and the size from which requests go straight to the heap.
@@ -135,13 +149,7 @@ struct CRwePoolCursor {
         refused = true;
         return nullptr;
       }
-      int32_t rest = block ? (CRwePool::kBlockSize - used) & ~7 : 0;
-      if (rest > tailSize) {
-        tail = block + used;
-        tailSize = rest;
-      }
-      block = b;
-      used = 0;
+      RWE_MoveToBlock(block, used, tail, tailSize, b, CRwePool::kBlockSize);
     }
     used += n;
     return block + used - n;

@@ -11,6 +11,16 @@
 
 namespace bytes {
 
+// The low n bytes of v at p, least significant first.
+template <size_t n>
+__attribute__((always_inline)) inline void StoreLE(uint8_t* p, uint64_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(p, &v, n);  // the low bytes, least significant first already
+#else
+  for (size_t k = 0; k < n; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
+#endif
+}
+
 class Reader {
  public:
   Reader(const void* data, size_t size) : p_(static_cast<const uint8_t*>(data)), size_(size) {}
@@ -194,11 +204,7 @@ class Writer {
   template <size_t n>
   __attribute__((always_inline)) void Put(uint64_t v) {
     uint8_t b[n];
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::memcpy(b, &v, n);  // the low bytes, least significant first already
-#else
-    for (size_t k = 0; k < n; ++k) b[k] = static_cast<uint8_t>(v >> (8 * k));
-#endif
+    StoreLE<n>(b, v);
     if (end_ && Room() >= n) {
       std::memcpy(p_, b, n);
       p_ += n;
@@ -259,11 +265,7 @@ class Cursor {
  protected:
   template <size_t n>
   __attribute__((always_inline)) void Put(uint64_t v) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::memcpy(p_, &v, n);  // the low bytes, least significant first already
-#else
-    for (size_t k = 0; k < n; ++k) p_[k] = static_cast<uint8_t>(v >> (8 * k));
-#endif
+    StoreLE<n>(p_, v);
     p_ += n;
   }
 

@@ -602,21 +602,16 @@ struct DeferredPaint final : Recorder {
     dirtyObjects = dirtyScalars = dirtyClip = false;
   }
 
-  static const Object* Raw(const Object* o) { return o; }
+  // Whether the worker has o in the slot already (the same address and
+  // serial: the same object, not a later one made where a deleted one lay).
+  bool Sent(Slot slot, const Object* o) const { return o == sent[slot] && (!o || o->serial == sentSerial[slot]); }
   template <class T>
-  static const Object* Raw(const std::shared_ptr<T>& o) {
-    return o.get();
+  void SendObject(Slot slot, const std::shared_ptr<T>& o) {
+    if (!Sent(slot, o.get())) SendCopy(slot, o.get(), Held(o));
   }
-  template <class T>
-  void SendObject(Slot slot, const T& o) {
-    // (the same address and serial: the same object, not a later one made
-    // where a deleted one lay)
-    if (Raw(o) == sent[slot] && (!o || o->serial == sentSerial[slot])) return;
-    SendCopy(slot, Raw(o), Held(o));
-  }
-  // The worker's copy of o from here on.
+  // The worker's copy p of o from here on.
   void SendCopy(Slot slot, const Object* o, const Object* p) {
-    if (o == sent[slot] && (!o || o->serial == sentSerial[slot])) return;
+    if (Sent(slot, o)) return;
     sent[slot] = o;
     sentSerial[slot] = o ? o->serial : 0;
     uint8_t* e = wk.Reserve(16);

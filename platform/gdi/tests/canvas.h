@@ -2,6 +2,7 @@
 // look at pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -40,8 +41,8 @@ struct Canvas {
     DeleteDC(dc);
   }
   void Fill(COLORREF c) {
-    uint32_t v = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    for (int i = 0; i < w * h; i++) px[i] = v;
+    const uint32_t v = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    std::fill(px, px + size_t(w) * h, v);
   }
   COLORREF At(int x, int y) const {
     uint32_t v = px[y * w + x];
