@@ -10,6 +10,7 @@
 
 #include "core/database/projectfile.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/cpus.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
 
@@ -326,6 +327,11 @@ int HoldOld(const std::string& path) {
 }
 
 void ReleaseAside(int fd) {
+  // On one processor a second thread would only take turns with the save.
+  if (kernel::ProcessorCount() < 2) {
+    ::close(fd);
+    return;
+  }
   try {
     std::thread([fd] { ::close(fd); }).detach();
   } catch (const std::system_error&) {

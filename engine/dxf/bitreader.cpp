@@ -91,15 +91,18 @@ uint32_t ReadAt(int fd, uint8_t* dest, uint32_t want, uint64_t pos) {
 
 // The helper that reads ahead: one request at a time. A wake-up through the
 // system costs more than the read itself (tens of microseconds on a virtual
-// machine), so both sides wait by polling for a short while (a window is
-// parsed in well under a millisecond) and only then sleep on the lock.
+// machine), so both sides spin for a short while (a window is parsed in well
+// under a millisecond) and only then sleep on a condition, never yielding
+// in a loop: on a shared processor that would take turns with the very
+// thread it waits for.
 struct CRweBitReader::ReadAhead {
   enum : int { kIdle, kAsked, kDone, kQuit };
   std::thread thread;
   std::atomic<int> state{kIdle};
-  std::atomic<bool> sleeping{false};
+  std::atomic<bool> sleeping{false};        // the helper waits for a request
+  std::atomic<bool> readerSleeping{false};  // the reader waits for the read
   std::mutex lock;
-  std::condition_variable wake;
+  std::condition_variable wake, doneWake;
   uint8_t* spare = nullptr;  // the buffer the helper fills
   int fd = -1;
   // Set by the reader before it asks, read by the helper after.
@@ -127,7 +130,11 @@ struct CRweBitReader::ReadAhead {
       }
       if (s == kQuit) return;
       got = ReadAt(fd, spare, want, from);
-      state.store(kDone, std::memory_order_release);
+      state.store(kDone, std::memory_order_seq_cst);
+      if (readerSleeping.load(std::memory_order_seq_cst)) {
+        std::lock_guard<std::mutex> hold(lock);
+        doneWake.notify_one();
+      }
     }
   }
   // The reader's side: a new state, the helper woken when it sleeps.
@@ -140,12 +147,14 @@ struct CRweBitReader::ReadAhead {
   }
   // The reader waits for the asked read.
   void AwaitDone() {
-    for (int i = 0; state.load(std::memory_order_acquire) != kDone; ++i) {
-      if (i < kPolls)
-        _mm_pause();
-      else
-        std::this_thread::yield();
+    for (int i = 0; i < kPolls; ++i) {
+      if (state.load(std::memory_order_acquire) == kDone) return;
+      _mm_pause();
     }
+    std::unique_lock<std::mutex> hold(lock);
+    readerSleeping.store(true, std::memory_order_seq_cst);
+    doneWake.wait(hold, [this] { return state.load(std::memory_order_seq_cst) == kDone; });
+    readerSleeping.store(false, std::memory_order_relaxed);
   }
 };
 

@@ -23,8 +23,11 @@
 // its second reading. Tables do not change while parts are read (a name
 // with no record refuses the part), so each answer a part reader found is
 // the one the general path finds at that entity.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -45,8 +48,13 @@ int RWE_DxfReadThreads() {
     int n = std::atoi(t);
     if (n >= 1) return n < 16 ? n : 16;
   }
-  unsigned n = std::thread::hardware_concurrency();
-  return n < 1 ? 1 : n > 4 ? 4 : int(n);
+  // The processors this process may run on (its affinity), not the
+  // machine's: pinned to one, a helper would only take turns with the read.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  int n = CPU_COUNT(&set);
+  return n < 1 ? 1 : n > 4 ? 4 : n;
 }
 
 namespace {
@@ -204,6 +212,14 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
   d->pool->SetSharedLock(&poolLock);
   std::atomic<size_t> next{0};
   std::atomic<size_t> endsecPart{SIZE_MAX};
+  // The reading thread sleeps here for the next part in file order, woken
+  // by each part read and by each helper that ends.
+  std::mutex doneLock;
+  std::condition_variable doneCv;
+  auto tellDone = [&] {
+    { std::lock_guard<std::mutex> g(doneLock); }
+    doneCv.notify_one();
+  };
   const uint64_t countedBefore = RWE_DxfCountedBytes();
   struct Reading {
     RWE_DxfPartReader reader;
@@ -241,6 +257,7 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
       }
     }
     p.done.store(true, std::memory_order_release);
+    tellDone();
     return true;
   };
   auto start = [&](Reading& r, CRweBitReader* own) {
@@ -299,6 +316,7 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
             while (readOne(r)) {
             }
             reading.fetch_sub(1, std::memory_order_release);
+            tellDone();
           },
           readers[size_t(i)].get());
     } catch (...) {
@@ -317,8 +335,12 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
     while (!stuck && !ended && merged < count) {
       if (!takeReady()) break;
       if (merged < count && !parts[merged].done.load(std::memory_order_acquire)) {
-        if (reading.load(std::memory_order_acquire) == 0) break;  // no one reads it
-        std::this_thread::yield();
+        const Part& waited = parts[merged];
+        std::unique_lock<std::mutex> g(doneLock);
+        doneCv.wait(g, [&] {
+          return waited.done.load(std::memory_order_acquire) || reading.load(std::memory_order_acquire) == 0;
+        });
+        if (!waited.done.load(std::memory_order_acquire)) break;  // no one reads it
       }
     }
   } catch (...) {

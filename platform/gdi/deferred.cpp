@@ -62,6 +62,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/internal.h"
+#include "platform/kernel/cpus.h"
 
 namespace gdi_impl {
 
@@ -432,7 +433,7 @@ class DeviceWorker {
 bool Enabled() {
   const char* v = std::getenv("TEKUMA_PAINT_THREADS");
   if (v && std::atoi(v) == 1) return false;
-  return std::thread::hardware_concurrency() > 1;
+  return kernel::ProcessorCount() > 1;
 }
 
 // The paint that the calling thread runs, if any.

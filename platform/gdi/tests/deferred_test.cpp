@@ -2,6 +2,7 @@
 // goes on; every picture and every answer must be the one a paint drawn
 // call by call gives.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/internal.h"
+#include "platform/kernel/cpus.h"
 #include "platform/gdi/tests/canvas.h"
 
 namespace {
@@ -22,7 +24,7 @@ HFONT Gothic(int height, int escapement = 0) {
 }
 
 // Whether this machine defers at all (one processor: never).
-bool Defers() { return std::thread::hardware_concurrency() > 1 && !std::getenv("TEKUMA_PAINT_THREADS"); }
+bool Defers() { return kernel::ProcessorCount() > 1 && !std::getenv("TEKUMA_PAINT_THREADS"); }
 
 // A small plan of what a window's paint does, with the calls that must see
 // or change what was drawn before them. Every answer the device layer
@@ -226,6 +228,29 @@ TEST(DeferredPaint, OffByEnvironmentAndWhereItCannotPay) {
   EXPECT_FALSE(TekumaBeginDeferredPaint(meta));
   DeleteMetaFile(CloseMetaFile(meta));
   EXPECT_FALSE(TekumaBeginDeferredPaint(nullptr));
+}
+
+// Pinned to one processor (as `taskset -c 0` runs it) the paint starts no
+// worker, whatever the machine has; the old affinity comes back after.
+TEST(DeferredPaint, NoWorkerOnOneProcessor) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  cpu_set_t was, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &was)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int pinned = kernel::ProcessorCount();
+  Canvas cv(kW, kH);
+  const bool deferred = TekumaBeginDeferredPaint(cv.dc);
+  if (deferred) TekumaEndDeferredPaint(cv.dc);
+  ASSERT_EQ(sched_setaffinity(0, sizeof was, &was), 0);
+  EXPECT_EQ(pinned, 1);
+  EXPECT_FALSE(deferred);
+  EXPECT_EQ(kernel::ProcessorCount(), CPU_COUNT(&was));
 }
 
 // Polylines large enough that the ring wraps around its end many times
