@@ -101,6 +101,53 @@ struct PaintSetup {
   }
 };
 
+// The layers of one paint, each read and its transform made the first time
+// a prim of it comes: in a plan whose layers alternate from prim to prim
+// the paint would otherwise read the layer record and make its transform
+// again at every change.
+class LayerCache {
+ public:
+  struct Entry {
+    bool ok = false;
+    CAD_LayerRec rec{};
+    CAD_LayerTransform transform{};
+  };
+  // read(rec) fills the record of layer `index` and answers whether it exists.
+  template <class Read>
+  const Entry& Get(LONG index, Read read) {
+    if (index < 0) {
+      spare_ = Entry{};
+      spare_.ok = read(&spare_.rec);
+      return spare_;
+    }
+    if (size_t(index) >= seen_.size()) {
+      seen_.resize(size_t(index) + 1, 0);
+      entries_.resize(size_t(index) + 1);
+    }
+    Entry& e = entries_[size_t(index)];
+    if (!seen_[size_t(index)]) {
+      seen_[size_t(index)] = 1;
+      e.ok = read(&e.rec);
+    }
+    return e;
+  }
+  // The transform of a layer from `draw` to it, made once.
+  const CAD_LayerTransform& Transform(CAD_FileData& f, LONG index, const Entry& e, const CAD_LayerRec& draw) {
+    if (index >= 0 && size_t(index) < made_.size() && made_[size_t(index)]) return e.transform;
+    f.SetLayerTransform(&draw, &e.rec);
+    if (index < 0) return f.LayerTransform();
+    if (size_t(index) >= made_.size()) made_.resize(size_t(index) + 1, 0);
+    made_[size_t(index)] = 1;
+    entries_[size_t(index)].transform = f.LayerTransform();
+    return e.transform;
+  }
+
+ private:
+  std::vector<uint8_t> seen_, made_;
+  std::vector<Entry> entries_;
+  Entry spare_;
+};
+
 // Draws one prim of a selection or repaint list with the layer transform of
 // its layer (set only when the layer changes).
 class ListPainter {
@@ -204,10 +251,11 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   } release{bp == &kept};
   Buckets& b = *bp;
 
-  // Collection.
+  // Collection. A reference's own layer record gives the mode; the window
+  // holds the orders, which a reference ignores.
+  LayerCache collected, drawn;
   int layerIdx = -1;
-  CAD_LayerRec layer{};
-  bool layerOk = false;
+  const LayerCache::Entry* layerEntry = nullptr;
   for (LONG i = first; i <= last; ++i) {
     if (paintMode != 2 && !refer && !printing && !w->IsPrimVisible(i)) continue;
     // Read in place: nothing here changes the tables.
@@ -215,13 +263,14 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
     const CAD_PrimExtRec* x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
     if (!p || !x) continue;
     if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) continue;
-    if (p->Layer != layerIdx) {
+    if (p->Layer != layerIdx || !layerEntry) {
       layerIdx = p->Layer;
-      // A reference's own layer record gives the mode; the window holds the
-      // orders, which a reference ignores.
-      layerOk = refer ? GetLayerAt(&layer, p->Layer) >= 0 : w->GetLayer(&layer, p->Layer) >= 0;
+      layerEntry = &collected.Get(p->Layer, [&](CAD_LayerRec* out) {
+        return refer ? GetLayerAt(out, p->Layer) >= 0 : w->GetLayer(out, p->Layer) >= 0;
+      });
     }
-    if (!layerOk || layer.Mode == CAD_LAYER_HIDDEN) continue;
+    const CAD_LayerRec& layer = layerEntry->rec;
+    if (!layerEntry->ok || layer.Mode == CAD_LAYER_HIDDEN) continue;
     const bool filled = Filled(*p, *x);
     const int fo = refer ? 0 : layer.FillOrder;
     const int lo = refer ? 0 : layer.LineOrder;
@@ -252,7 +301,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
 
   // Painting.
   int layerSet = -1;
-  CAD_LayerRec drawnLayer{};
+  double drawnScale = 1.0;
   bool drawnOk = false;
   auto paint = [&](LONG i) {
     // In place as well: DrawPrim works on copies of its own.
@@ -261,8 +310,13 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
     if (!p || !x) return;
     if (p->Layer != layerSet) {
       layerSet = p->Layer;
-      drawnOk = w->GetLayer(&drawnLayer, refer ? 0 : p->Layer) >= 0;
-      if (drawnOk) SetLayerTransform(&s.draw, &drawnLayer);
+      const LONG shown = refer ? 0 : p->Layer;
+      const LayerCache::Entry& e = drawn.Get(shown, [&](CAD_LayerRec* out) { return w->GetLayer(out, shown) >= 0; });
+      drawnOk = e.ok;
+      if (drawnOk) {
+        m_layerTransform = drawn.Transform(*this, shown, e, s.draw);
+        drawnScale = e.rec.Scale;
+      }
     }
     if (!drawnOk) return;
     if (p->Flags & PRIM_SET_SIZE) {
@@ -272,7 +326,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
       if (!p || !x) return;
     }
     if (!printing && !IsPrimRectOverlap(p, s.view[0], s.view[1], s.view[2], s.view[3])) return;
-    const LONG r = DrawPrim(p, x, s.view, drawnLayer.Scale, s.draw.Scale, 0, 0, 1);
+    const LONG r = DrawPrim(p, x, s.view, drawnScale, s.draw.Scale, 0, 0, 1);
     if (r != -1) w->SetPrimVisible(i, r != 0 ? 1 : 0);
   };
   for (LONG i : b.firstFill) paint(i);

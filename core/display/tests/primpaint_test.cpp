@@ -208,6 +208,35 @@ TEST_F(PrimPaint, FillsBeforeLinesOnTheCanvas) {
   }
 }
 
+// Layers of other scales and origins alternating from prim to prim: each
+// prim is drawn where its own layer puts it, as when it is painted alone.
+TEST_F(PrimPaint, AlternatingLayersKeepTheirOwnTransforms) {
+  const double scales[] = {1.0, 2.0, 0.5}, origins[] = {0.0, 0.0, 7.5};
+  for (LONG k = 0; k < 3; ++k) {
+    CAD_LayerRec l;
+    ASSERT_EQ(w->GetLayer(&l, k), 0);
+    l.Scale = scales[k];
+    l.OriginX = origins[k];
+    ASSERT_EQ(w->SetLayer(&l, k), 0);
+  }
+  for (int i = 0; i < 9; ++i) Line(int16_t(i % 3 == 1 ? 1 : i % 3 == 2 ? 2 : 0), 1, 4.0 + i, 0, 6.0 + i, 3);
+  f->SetNuriMode(2);
+  std::vector<double> alone;
+  for (LONG i = 0; i < f->CountPrim(); ++i) {
+    CAD_OutputRecords().Clear();
+    w->StartRecord();
+    f->PaintPrims(i, i, 2);
+    w->EndRecord();
+    CAD_OutputRecord o;
+    for (LONG k = 0; CAD_GetOutputRecord(k, &o) == 0; ++k)
+      if (o.Kind == 1) alone.push_back(o.V[0]);
+  }
+  ASSERT_EQ(alone.size(), 9u);
+  EXPECT_NE(alone[0] - 4.0, alone[1] - 5.0);  // the layers do place differently
+  EXPECT_EQ(Moves(2), alone);
+  EXPECT_EQ(Moves(2), alone);  // and again, from a new paint's layers
+}
+
 TEST_F(PrimPaint, ExtentBoxesAreRefreshedAndPrimsOutsideTheViewSkipped) {
   LONG p = Line(0, 1, 10.4, -3.7, 20.6, 5.2);
   ASSERT_TRUE(P(p).Flags & PRIM_SET_SIZE);
