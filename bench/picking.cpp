@@ -71,6 +71,31 @@ int main() {
   CAD_PrimIndexOn = true;
   Report("one point pick with snapping", pickIndexed, pickWalked, a == b);
 
+  // A pick right after a one-prim edit (a prim's box changed in place, as a
+  // move and its repaint leave it) against a pick on the unchanged index:
+  // the index keeps the edit up without building again.
+  {
+    const LONG builds = f.m_primIndex.Builds();
+    double edited = 0, unchanged = 0, update = 0;
+    const int kEdits = 50;
+    for (int k = 0; k < kEdits; ++k) {
+      const LONG p = LONG(k) * 19997 % 1000000;
+      CAD_PrimRec r;
+      f.GetPrim(p, &r);
+      r.MinX += 1, r.MaxX += 1;
+      update += Seconds([&] { f.PutPrim(p, &r); });
+      double x = 1234.5 + k * 53.0, y = 4321.5 + k * 37.0;
+      edited += Seconds([&] { f.PickPoint(mode, &x, &y, 4, 0.0, 0); });
+      x = 1234.5 + k * 53.0, y = 4321.5 + k * 37.0;
+      unchanged += Seconds([&] { f.PickPoint(mode, &x, &y, 4, 0.0, 0); });
+    }
+    std::printf("%-46s %10.6f ms   (%ld builds of the index on the way)\n", "index update of a one-prim edit",
+                update / kEdits * 1e3, long(f.m_primIndex.Builds() - builds));
+    std::printf("%-46s %10.3f ms   unchanged index %10.3f ms   ratio %7.2f (at most 2)\n",
+                "pick right after a one-prim edit", edited / kEdits * 1e3, unchanged / kEdits * 1e3,
+                edited / (unchanged > 0 ? unchanged : 1e-9));
+  }
+
   auto select = [&](std::vector<LONG>& got) {
     f.SetScanMode(1);
     f.SelectPrimRect(0, 0, 10000 * std::sqrt(0.1), 10000 * std::sqrt(0.1), 1);

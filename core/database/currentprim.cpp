@@ -45,7 +45,7 @@ LONG CAD_FileData::SetCurPrimLayer(int16_t layer) {
   if (m_curPrim < 0 || !p) return -1;
   APP_WriteLog(1, "Set Prim Layer:PRJID=%ld, CurPrim=%ld, Layer=%hd", m_fileId, m_curPrim, static_cast<int>(layer));
   p->Layer = layer;
-  NotePrimChanged();
+  NotePrimChanged(m_curPrim);
   return 0;
 }
 
@@ -71,8 +71,11 @@ LONG CAD_FileData::SetCurPrimLStyle(int16_t id) {
 LONG CAD_FileData::SetCurPrimFont(int16_t id) {
   if (m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
   APP_WriteLog(1, "Set Prim Font:PRJID=%ld, CurPrim=%ld, Font=%hd", m_fileId, m_curPrim, static_cast<int>(id));
-  ForCurrent(*this, [&](CAD_PrimRec& p, LONG) {
-    if (p.Font != static_cast<uint8_t>(id)) p.Flags |= PRIM_SET_SIZE;
+  ForCurrent(*this, [&](CAD_PrimRec& p, LONG k) {
+    if (p.Font != static_cast<uint8_t>(id)) {
+      p.Flags |= PRIM_SET_SIZE;
+      NotePrimChanged(k);
+    }
     p.Font = static_cast<uint8_t>(id);
   });
   return 0;
@@ -162,9 +165,12 @@ LONG CAD_FileData::SetCurPrimHidePartner(int on) {
 
 LONG CAD_FileData::SetCurPrimAttr(const CLI_PrimAttrTag* attr) {
   if (!attr || m_curPrim < 0 || m_curPrim >= m_prims.Count()) return -1;
-  ForCurrent(*this, [&](CAD_PrimRec& p, LONG) {
+  ForCurrent(*this, [&](CAD_PrimRec& p, LONG k) {
     p.LStyle = static_cast<uint8_t>(attr->LStyle);
-    if (p.Font != static_cast<uint8_t>(attr->Font)) p.Flags |= PRIM_SET_SIZE;
+    if (p.Font != static_cast<uint8_t>(attr->Font)) {
+      p.Flags |= PRIM_SET_SIZE;
+      NotePrimChanged(k);
+    }
     p.Font = static_cast<uint8_t>(attr->Font);
     p.Color = static_cast<uint8_t>(attr->Color);
     p.Back = static_cast<uint8_t>(attr->Back);

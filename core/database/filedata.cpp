@@ -301,6 +301,7 @@ LONG CAD_FileData::SetTextPrimsSetSize() {
     CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, i);
     if (p && p->Font != 0) p->Flags |= PRIM_SET_SIZE;
   }
+  NotePrimChanged();
   return n;
 }
 

@@ -912,6 +912,10 @@ class CAD_FileData {
   // last paint, 3 the prims of a reference project (made the current
   // reference project by the caller).
   void PaintPrims(LONG first, LONG last, char paintMode);
+  // From how many prims a paint takes them from the prim index, only those
+  // whose box meets the view, instead of walking them all (the tests set it
+  // to 0 or past any count, to compare the two).
+  static LONG PaintByIndexFrom;
   // The selection and repaint lists: the selected prims, the prims whose
   // selection was reset, the prims of the selected objects (which get
   // PRIM_OBJECT) and those of the objects whose selection was reset (their
@@ -927,9 +931,14 @@ class CAD_FileData {
   // ----- end of prim painting -----
 
   // ===== Prim index (primindex.cpp, scans.cpp) ============================
-  // Bumped by every change of a prim's box or layer in place; the index is
-  // built again after it.
+  // Bumped by a change of many prims' boxes in place; the index is built
+  // again after it.
   void NotePrimChanged() { ++m_primRevision; }
+  // One prim's box changed in place, or it is to be measured again: the
+  // index checks it from now on, without building again.
+  void NotePrimChanged(LONG index) {
+    if (!m_primIndex.Note(index)) ++m_primRevision;
+  }
   // The prims whose stored box may overlap the world rectangle of the
   // drawing layer (left, bottom, right, top) through any layer of the
   // current window or of the project, ascending: a superset of what the

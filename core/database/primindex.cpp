@@ -32,6 +32,19 @@ void CAD_PrimIndex::Clear() {
   m_cellStart.clear();
   m_items.clear();
   m_large.clear();
+  m_changed.clear();
+  m_isNoted.clear();
+}
+
+bool CAD_PrimIndex::Note(LONG index) {
+  if (m_built < 0 || index < 0) return true;  // nothing built, nothing stale
+  if (index >= m_built) return true;          // checked one by one already
+  if (size_t(index) < m_isNoted.size() && m_isNoted[size_t(index)]) return true;
+  if (LONG(m_changed.size()) >= kTailLimit) return false;
+  if (m_isNoted.size() < size_t(m_built)) m_isNoted.resize(size_t(m_built), 0);
+  m_isNoted[size_t(index)] = 1;
+  m_changed.push_back(index);
+  return true;
 }
 
 void CAD_PrimIndex::Build(CAD_FileData& f) {
@@ -41,6 +54,8 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
   m_revision = f.m_primRevision;
   m_items.clear();
   m_large.clear();
+  m_changed.clear();
+  m_isNoted.clear();
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (LONG i = 0; i < n; ++i) {
     const CAD_PrimRec* p = f.PrimAt(i);
@@ -51,8 +66,13 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
     y1 = std::max(y1, double(p->MaxY));
   }
   if (x0 > x1) {
+    // No box yet: only the prims still to be measured can answer.
     m_cols = m_rows = 0;
     m_cellStart.assign(1, 0);
+    for (LONG i = 0; i < n; ++i) {
+      const CAD_PrimRec* p = f.PrimAt(i);
+      if (p && Unmeasured(*p)) m_large.push_back(i);
+    }
     return;
   }
   const int side = int(std::clamp(std::sqrt(double(n) / 2.0), 1.0, 2048.0));
@@ -140,6 +160,18 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
       }
   }
   for (LONG i : m_large) take(i);
+  for (LONG i : m_changed) take(i);
   for (LONG i = m_built; i < n; ++i) take(i);
-  std::sort(out.begin(), out.end());
+  // Ascending: a sort of a few, or of a large part of the prims a pass
+  // over their marks (a full view's query would sort them all otherwise).
+  if (out.size() < size_t(n) / 16) {
+    std::sort(out.begin(), out.end());
+    return;
+  }
+  std::vector<uint8_t>& mark = m_order;
+  mark.assign(size_t(n), 0);
+  for (LONG i : out) mark[size_t(i)] = 1;
+  out.clear();
+  for (LONG i = 0; i < n; ++i)
+    if (mark[size_t(i)]) out.push_back(i);
 }

@@ -3,11 +3,14 @@
 // prims near a rectangle instead of every prim of the project.
 //
 // The grid is built on first use and kept with the project. It answers from
-// the boxes it was built from, so every change of a prim's box or layer in
-// place bumps the project's prim revision (CAD_FileData::NotePrimChanged),
-// and the next query builds the grid again; prims appended since the build
-// are checked one by one until there are enough of them to build anew.
-// Every candidate is tested against its record as it stands, so a query
+// the boxes it was built from, and is kept current without building it
+// again for a change of a few prims: a change of one prim's box in place is
+// noted with its index (CAD_FileData::NotePrimChanged(index)), and such
+// prims, like the prims appended since the build, are checked one by one
+// by every query until there are enough of them to build anew; a change of
+// many at once bumps the project's prim revision (NotePrimChanged()), and
+// the next query builds the grid again. A prim's old cells may still list
+// it: every candidate is tested against its record as it stands, so a query
 // gives exactly the prims whose stored box overlaps the rectangle, in
 // ascending index order, as a walk over all prims would.
 #pragma once
@@ -31,6 +34,10 @@ class CAD_PrimIndex {
   void Query(CAD_FileData& f, LONG left, LONG bottom, LONG right, LONG top, std::vector<LONG>& out);
   // Forgets the grid (it is built again on the next query).
   void Clear();
+  // Prim `index`'s box or measure changed in place: every query checks it
+  // until the next build. false when too many are noted (the caller bumps
+  // the revision instead).
+  bool Note(LONG index);
   // How often the grid was built (for the tests of its upkeep).
   LONG Builds() const { return m_builds; }
 
@@ -43,7 +50,10 @@ class CAD_PrimIndex {
   std::vector<LONG> m_cellStart;  // m_cols * m_rows + 1 offsets into m_items
   std::vector<LONG> m_items;
   std::vector<LONG> m_large;     // prims spanning too many cells
-  std::vector<uint32_t> m_seen;  // query stamp per prim
+  std::vector<LONG> m_changed;     // prims noted since the build
+  std::vector<uint8_t> m_isNoted;  // per prim: in m_changed
+  std::vector<uint32_t> m_seen;    // query stamp per prim
+  std::vector<uint8_t> m_order;    // the marks of a large answer, in order
   uint32_t m_stamp = 0;
   LONG m_builds = 0;
 };

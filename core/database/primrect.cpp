@@ -121,7 +121,7 @@ void CAD_FileData::RefreshPrimExtent(LONG index) {
     p->MinY = BoxValue(y0 - 1e-10);
     p->MaxX = BoxValue(x1 + 1e-10);
     p->MaxY = BoxValue(y1 + 1e-10);
-    NotePrimChanged();
+    NotePrimChanged(index);
   }
   p = PrimAt(index);
   if (p) p->Flags = uint16_t(p->Flags & ~PRIM_SET_SIZE);

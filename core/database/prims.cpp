@@ -343,7 +343,7 @@ LONG CAD_FileData::GetPrim(LONG index, CAD_PrimRec* out) {
 
 LONG CAD_FileData::PutPrim(LONG index, const CAD_PrimRec* prim) {
   if (!prim || !cad::Put(m_prims, index, *prim)) return -1;
-  NotePrimChanged();
+  NotePrimChanged(index);
   return 0;
 }
 

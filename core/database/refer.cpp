@@ -263,6 +263,7 @@ LONG CAD_FileData::MoveData(double dx, double dy) {
     CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, i);
     if (p) p->Flags |= PRIM_SET_SIZE;
   }
+  NotePrimChanged();
   for (LONG i = 0; i < m_points.Count(); ++i) {
     CAD_PointRec* r = cad::At<CAD_PointRec>(m_points, i);
     if (r && (r->Code & POINT_DATA)) {

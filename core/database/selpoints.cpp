@@ -363,6 +363,7 @@ LONG CAD_FileData::MovePointInPlace(double dx, double dy) {
     LONG first = 0, n = 0;
     GetPrimTransform(&p, &first, &n, &t, 0, 1, 0);
     PrimAt(entry.first)->Flags |= PRIM_SET_SIZE;
+    NotePrimChanged(entry.first);
     for (LONG k : entry.second) {
       if (k < 0 || k >= n) continue;
       CAD_PointRec* rec = cad::At<CAD_PointRec>(m_points, first + k);

@@ -291,7 +291,10 @@ void CAD_FileData::ApplyPrimFlip(LONG i, int action) {
       }
     }
     // The prim table does not move while the points are read.
-    if (text) prim->Flags |= PRIM_SET_SIZE;
+    if (text) {
+      prim->Flags |= PRIM_SET_SIZE;
+      NotePrimChanged(i);
+    }
   }
 }
 

@@ -212,6 +212,8 @@ void WalkChain(CAD_FileData& f, LONG object, Fn fn) {
 
 // ----- Prim painting in display order -----
 
+LONG CAD_FileData::PaintByIndexFrom = 4096;
+
 void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   CAD_WindowData* w = CurWindow;
   const LONG count = m_prims.Count();
@@ -251,18 +253,34 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   } release{bp == &kept};
   Buckets& b = *bp;
 
-  // Collection. A reference's own layer record gives the mode; the window
-  // holds the orders, which a reference ignores.
+  // Collection. Only the prims whose stored box meets the view can draw
+  // anything (the paint below tests each so), so a large paint asks the
+  // index for them; a printout draws every prim. A reference's own layer
+  // record gives the mode; the window holds the orders, which a reference
+  // ignores.
+  static std::vector<LONG> near;
+  static bool nearBusy = false;
+  const bool byIndex = !printing && !nearBusy && CAD_PrimIndexOn && last - first + 1 >= PaintByIndexFrom;
+  struct ReleaseNear {
+    bool mine;
+    ~ReleaseNear() {
+      if (mine) nearBusy = false;
+    }
+  } releaseNear{byIndex};
+  if (byIndex) {
+    nearBusy = true;
+    m_primIndex.Query(*this, s.view[0], s.view[1], s.view[2], s.view[3], near);
+  }
   LayerCache collected, drawn;
   int layerIdx = -1;
   const LayerCache::Entry* layerEntry = nullptr;
-  for (LONG i = first; i <= last; ++i) {
-    if (paintMode != 2 && !refer && !printing && !w->IsPrimVisible(i)) continue;
+  auto collect = [&](LONG i) {
+    if (paintMode != 2 && !refer && !printing && !w->IsPrimVisible(i)) return;
     // Read in place: nothing here changes the tables.
     const CAD_PrimRec* p = cad::At<const CAD_PrimRec>(m_prims, i);
     const CAD_PrimExtRec* x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
-    if (!p || !x) continue;
-    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) continue;
+    if (!p || !x) return;
+    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return;
     if (p->Layer != layerIdx || !layerEntry) {
       layerIdx = p->Layer;
       layerEntry = &collected.Get(p->Layer, [&](CAD_LayerRec* out) {
@@ -270,7 +288,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
       });
     }
     const CAD_LayerRec& layer = layerEntry->rec;
-    if (!layerEntry->ok || layer.Mode == CAD_LAYER_HIDDEN) continue;
+    if (!layerEntry->ok || layer.Mode == CAD_LAYER_HIDDEN) return;
     const bool filled = Filled(*p, *x);
     const int fo = refer ? 0 : layer.FillOrder;
     const int lo = refer ? 0 : layer.LineOrder;
@@ -297,6 +315,12 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
         break;
       }
     }
+  };
+  if (byIndex) {
+    for (auto it = std::lower_bound(near.begin(), near.end(), first); it != near.end() && *it <= last; ++it)
+      collect(*it);
+  } else {
+    for (LONG i = first; i <= last; ++i) collect(i);
   }
 
   // Painting.

@@ -45,7 +45,9 @@ TEST_F(PrimIndexTest, EveryChangeInPlaceIsSeenByTheNextQuery) {
   rec.MaxX = rec.MaxY = 1005;
   ASSERT_EQ(f->PutPrim(p, &rec), 0);
   EXPECT_EQ(Query(1000, 1000, 1010, 1010), std::vector<LONG>{p});
-  EXPECT_GT(f->m_primIndex.Builds(), builds);
+  EXPECT_EQ(Query(50, 0, 55, 5), Walk(50, 0, 55, 5));  // its old cell no longer answers it
+  // A change of one prim is kept up without building the grid again.
+  EXPECT_EQ(f->m_primIndex.Builds(), builds);
   // A box measured again after its points moved (as painting does).
   CAD_PointRec pt;
   f->GetPointAt(0, Prim(7).PointStart, &pt);
@@ -56,11 +58,26 @@ TEST_F(PrimIndexTest, EveryChangeInPlaceIsSeenByTheNextQuery) {
   // Prims appended after the build are found too.
   LONG q = Seg(3000, 3000, 3001, 3001);
   EXPECT_EQ(Query(2999, 2999, 3002, 3002), std::vector<LONG>{q});
-  // A layer changed in place.
-  const uint64_t before = f->m_primRevision;
+  // A layer changed in place, and a font that makes a text be measured
+  // again: still found, and still without a build.
   f->SetCurPrim(q);
   f->SetCurPrimLayer(1);
-  EXPECT_GT(f->m_primRevision, before);
+  EXPECT_EQ(Query(2999, 2999, 3002, 3002), std::vector<LONG>{q});
+  EXPECT_EQ(f->m_primIndex.Builds(), builds);
+  // A change of many at once builds it again.
+  f->SetTextPrimsSetSize();
+  EXPECT_EQ(Query(0, 0, 100, 5), Walk(0, 0, 100, 5));
+  EXPECT_GT(f->m_primIndex.Builds(), builds);
+}
+
+TEST_F(PrimIndexTest, PrimsNotMeasuredYetAreOfferedWhenNoneHasABox) {
+  // A project read or drawn and never painted: no prim has a box yet.
+  std::vector<LONG> fresh;
+  for (int i = 0; i < 20; ++i) fresh.push_back(Line(i * 10, 0, i * 10 + 5, 0));
+  for (LONG k : fresh) ASSERT_TRUE(Prim(k).Flags & PRIM_SET_SIZE);
+  f->m_primRevision++;  // built from these alone
+  EXPECT_EQ(Query(0, -1, 6, 1), fresh);
+  EXPECT_EQ(Query(0, -1, 6, 1), Walk(0, -1, 6, 1));
 }
 
 TEST_F(PrimIndexTest, AFreshPrimIsOfferedBeforeItsFirstMeasure) {

@@ -5,6 +5,7 @@
 // deleted object prims, reference projects and external objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -235,6 +236,61 @@ TEST_F(PrimPaint, AlternatingLayersKeepTheirOwnTransforms) {
   EXPECT_NE(alone[0] - 4.0, alone[1] - 5.0);  // the layers do place differently
   EXPECT_EQ(Moves(2), alone);
   EXPECT_EQ(Moves(2), alone);  // and again, from a new paint's layers
+}
+
+// A paint that takes its prims from the index draws what a walk over every
+// prim draws, after each kind of change: prims moved into and out of the
+// view, deleted, added, made to be measured again, overlapping and filled.
+TEST_F(PrimPaint, ThePaintByTheIndexDrawsAsTheWalk) {
+  const LONG keep = CAD_FileData::PaintByIndexFrom;
+  auto compare = [&](const char* step) {
+    SCOPED_TRACE(step);
+    std::vector<COLORREF> walked, indexed;
+    for (LONG from : {LONG(1) << 30, LONG(0)}) {
+      CAD_FileData::PaintByIndexFrom = from;
+      canvas_->Fill(kWhite);
+      w->ResetGdiCache();
+      w->SetViewState(0);  // as after a change of view: every prim is tried
+      f->PaintPrims(0, f->CountPrim() - 1, 1);
+      std::vector<COLORREF>& px = from ? walked : indexed;
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) px.push_back(canvas_->At(x, y));
+    }
+    EXPECT_EQ(walked, indexed);
+    EXPECT_GT(std::count(walked.begin(), walked.end(), kWhite), 0);
+  };
+  for (int i = 0; i < 12; ++i) Square(f, int16_t(i % 3), uint8_t(1 + i % 3), -90.0 + i * 14, -20.0 + (i % 4) * 9, 25);
+  for (int i = 0; i < 8; ++i) Line(0, 1, -95, -95 + i * 25, 95, 95 - i * 20);
+  LONG outside = Line(1, 2, 300, 300, 340, 310);
+  compare("first paint");  // measures them all
+  // As after a paint that measured many: the grid is built from the boxes.
+  f->NotePrimChanged();
+  compare("measured");
+  // Moved into the view: new points, to be measured again.
+  auto moveTo = [&](LONG p, double x0, double y0, double x1, double y1) {
+    CAD_PrimRec r = P(p);
+    CAD_PointRec pt;
+    ASSERT_EQ(f->GetPointAt(0, r.PointStart, &pt), 0);
+    pt.X = x0, pt.Y = y0;
+    ASSERT_EQ(f->PutPointAt(0, r.PointStart, &pt), 0);
+    ASSERT_EQ(f->GetPointAt(0, r.PointStart + 1, &pt), 0);
+    pt.X = x1, pt.Y = y1;
+    ASSERT_EQ(f->PutPointAt(0, r.PointStart + 1, &pt), 0);
+    r.Flags |= PRIM_SET_SIZE;
+    ASSERT_EQ(f->PutPrim(p, &r), 0);
+  };
+  moveTo(outside, -60, 60, 60, -60);
+  compare("moved into the view");
+  moveTo(3, 400, 400, 420, 420);
+  compare("moved out of it");
+  P(5).Flags |= PRIM_DELETE;
+  compare("deleted");
+  Square(f, 1, 2, -30, -30, 50);
+  compare("added over the others");
+  f->SetCurPrim(14);
+  f->SetCurPrimLayer(2);
+  compare("to another layer");
+  CAD_FileData::PaintByIndexFrom = keep;
 }
 
 TEST_F(PrimPaint, ExtentBoxesAreRefreshedAndPrimsOutsideTheViewSkipped) {
