@@ -188,8 +188,8 @@ int32_t CRweHeader::ToApi(RWE_HEADER* r) {
   r->GRIDMODE = GRIDMODE;
   r->GRIDUNIT = P2(GRIDUNIT);
   r->HANDLING = HANDLING;
-  // The seed the drawing gives out next.
-  if (d) HANDSEED = d->seed;
+  // What the reader found (1 for a new drawing); the drawing's counter is
+  // the writers' to send, and reading the variables changes nothing.
   r->HANDSEED = &HANDSEED;
   r->INSBASE = P3(INSBASE);
   r->ISOLINES = ISOLINES;

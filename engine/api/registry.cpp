@@ -39,6 +39,7 @@ const ErrorEntry kErrors[] = {
     {-415, "Index out of range"},
     {-416, "Table index out of range"},
     {-417, "Bad Eed value"},
+    {-418, "File write error"},
     {-420, "Invalid handle value"},
     {-421, "Null/Invalid parameter"},
     {-422, "Invalid drawing handle"},

@@ -176,14 +176,20 @@ TEST_F(Registry, TableIndexOfAHandleIsTheLastError) {
   h = 0xFFFFFF;
   EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
   EXPECT_EQ(CDBGetLastError(), -416);
-  // A handle inside the layers' range that belongs to a later table
-  // (here the dimension style made between the layers) is still found.
+  // "of a handle that lies between the first and the last layer handle,
+  // belongs to no layer and lies outside the ranges of the block array and
+  // the registered applications, it returns -1 with -416 even when a later
+  // table holds the handle": here a linetype made between two layers.
   d->layers.MakeRecord("LATE");
   d->ltypes.MakeRecord("DASHED");
   d->layers.MakeRecord("LATER");
   h = d->ltypes.HandleByName("DASHED");
+  ASSERT_NE(h, 0u);
   EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
-  EXPECT_EQ(CDBGetLastError(), 3);
+  EXPECT_EQ(CDBGetLastError(), -416);
+  h = d->layers.HandleByName("LATER");
+  EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
+  EXPECT_EQ(CDBGetLastError(), 4);
   EXPECT_EQ(CDBGetTableIndex(0, nullptr), -1);
   EXPECT_EQ(CDBGetLastError(), -421);
 }
