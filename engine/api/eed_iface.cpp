@@ -161,7 +161,7 @@ CRweObject* AppidRecord(const char* name) {
   RWE_APPID_TBL t{};
   t.name = name;
   t.flags = 4;
-  if (RWE_TableAddFromApi(d->appids, &t) != RWE_OK) return nullptr;
+  if (d->appids.AddFromApi(&t) != RWE_OK) return nullptr;
   return d->appids.FindByName(name);
 }
 

@@ -719,7 +719,8 @@ int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
   return RWE_OK;
 }
 
-int32_t RWE_PolylineFirstVertex(CRwePolyline* p, RWE_ENTITY* rec) {
+int32_t CRwePolyline::GetFirstVertex(RWE_ENTITY* rec) {
+  CRwePolyline* p = this;
   if (!p->firstVertex) {
     p->vertexCursor = nullptr;
     p->vertexCursorState = 2;
@@ -731,7 +732,8 @@ int32_t RWE_PolylineFirstVertex(CRwePolyline* p, RWE_ENTITY* rec) {
   return RWE_OK;
 }
 
-int32_t RWE_PolylineNextVertex(CRwePolyline* p, RWE_ENTITY* rec) {
+int32_t CRwePolyline::GetNextVertex(RWE_ENTITY* rec) {
+  CRwePolyline* p = this;
   if (p->vertexCursorState != 1 || !p->vertexCursor) return RWE_API_CALL_ERROR;
   CRweVertex* n = static_cast<CRweVertex*>(p->vertexCursor->next);
   if (!n) {
@@ -745,8 +747,9 @@ int32_t RWE_PolylineNextVertex(CRwePolyline* p, RWE_ENTITY* rec) {
   return RWE_OK;
 }
 
-int32_t RWE_PolylineAddVertex(CRwePolyline* p, const RWE_ENTITY* rec) {
-  CRweVertex* v = p->NewVertex();
+int32_t CRwePolyline::AddVertex(const RWE_ENTITY* rec) {
+  CRwePolyline* p = this;
+  CRweVertex* v = NewVertex();
   if (!v) return RWE_API_CALL_ERROR;
   v->handle = IfaceNewHandle(v);
   if (v->handle == 0) return NoMemory();
@@ -758,7 +761,8 @@ int32_t RWE_PolylineAddVertex(CRwePolyline* p, const RWE_ENTITY* rec) {
   return RWE_OK;
 }
 
-int32_t RWE_PolylineModifyVertex(CRwePolyline* p, const RWE_ENTITY* rec) {
+int32_t CRwePolyline::ModifyVertex(const RWE_ENTITY* rec) {
+  CRwePolyline* p = this;
   if (!p->firstVertex) return RWE_API_CALL_ERROR;
   if (!rec->handle) return RWE_INVALID_PARAMETER;
   const RWE_HANDLE h = *rec->handle;

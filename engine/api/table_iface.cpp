@@ -26,9 +26,12 @@ int16_t Flags8Of(uint8_t f) { return static_cast<int16_t>(f); }
 // checks it; only then does it change the record, so that a refused fill
 // changes nothing. It returns RWE_OK or an error code.
 
+}  // namespace
+
 // ---- per-table fills -------------------------------------------------------
 
-int32_t Fill(CRweLayerRecord& m, const RWE_LAYER_TBL* r) {
+int32_t CRweLayerRecord::FromApi(const RWE_LAYER_TBL* r) {
+  CRweLayerRecord& m = *this;
   CRweDrawing* d = IfaceDrawing();
   RWE_HANDLE lt = 0;
   if (r->ltype) {
@@ -54,7 +57,8 @@ int32_t Fill(CRweLayerRecord& m, const RWE_LAYER_TBL* r) {
   return RWE_OK;
 }
 
-int32_t Fill(CRweLtypeRecord& m, const RWE_LTYPE_TBL* r) {
+int32_t CRweLtypeRecord::FromApi(const RWE_LTYPE_TBL* r) {
+  CRweLtypeRecord& m = *this;
   CRweDrawing* d = IfaceDrawing();
   int n = r->dashes ? r->dashCount : 0;
   if (n < 0 || n > 255) return RWE_INVALID_PARAMETER;
@@ -91,7 +95,8 @@ int32_t Fill(CRweLtypeRecord& m, const RWE_LTYPE_TBL* r) {
   return RWE_OK;
 }
 
-int32_t Fill(CRweStyleRecord& m, const RWE_STYLE_TBL* r) {
+int32_t CRweStyleRecord::FromApi(const RWE_STYLE_TBL* r) {
+  CRweStyleRecord& m = *this;
   const char* font = IfaceCopyTextOrEmpty(r->fontFile);
   const char* big = IfaceCopyTextOrEmpty(r->bigFontFile);
   if (!font || !big) return RWE_DRAWING_CORRUPTED;
@@ -106,7 +111,8 @@ int32_t Fill(CRweStyleRecord& m, const RWE_STYLE_TBL* r) {
   return RWE_OK;
 }
 
-int32_t Fill(CRweUcsRecord& m, const RWE_UCS_TBL* r) {
+int32_t CRweUcsRecord::FromApi(const RWE_UCS_TBL* r) {
+  CRweUcsRecord& m = *this;
   m.flags = 12;
   m.origin = IfaceV3(r->origin);
   m.xAxis = IfaceV3(r->xAxis);
@@ -115,12 +121,14 @@ int32_t Fill(CRweUcsRecord& m, const RWE_UCS_TBL* r) {
   return RWE_OK;
 }
 
-int32_t Fill(CRweAppidRecord& m, const RWE_APPID_TBL* r) {
+int32_t CRweAppidRecord::FromApi(const RWE_APPID_TBL* r) {
+  CRweAppidRecord& m = *this;
   m.flags = Flags8Of(r->flags);
   return RWE_OK;
 }
 
-int32_t Fill(CRweDimStyleRecord& m, const RWE_DIMSTYLE_TBL* r) {
+int32_t CRweDimStyleRecord::FromApi(const RWE_DIMSTYLE_TBL* r) {
+  CRweDimStyleRecord& m = *this;
   CRweDrawing* d = IfaceDrawing();
   const char* post = IfaceCopyTextOrEmpty(r->DIMPOST);
   const char* apost = IfaceCopyTextOrEmpty(r->DIMAPOST);
@@ -193,7 +201,8 @@ int32_t Fill(CRweDimStyleRecord& m, const RWE_DIMSTYLE_TBL* r) {
   return RWE_OK;
 }
 
-int32_t Fill(CRweMlineStyle& m, const RWE_MLINE_TBL* r) {
+int32_t CRweMlineStyle::FromApi(const RWE_MLINE_TBL* r) {
+  CRweMlineStyle& m = *this;
   int n = r->elementCount;
   if (n < 0 || (n > 0 && !r->elements)) return RWE_INVALID_PARAMETER;
   // The description is the drawing's own copy, never the caller's buffer.
@@ -220,13 +229,16 @@ int32_t Fill(CRweMlineStyle& m, const RWE_MLINE_TBL* r) {
   return RWE_OK;
 }
 
+namespace {
 // A double flag as an 8-bit value; values no 8-bit value holds give 0.
 uint8_t FlagOfDouble(double v) {
   if (!(v >= 0.0 && v < 256.0)) return 0;
   return static_cast<uint8_t>(static_cast<int>(v));
 }
+}  // namespace
 
-int32_t Fill(CRweVportRecord& m, const RWE_VPORT_TBL* r) {
+int32_t CRweVportRecord::FromApi(const RWE_VPORT_TBL* r) {
+  CRweVportRecord& m = *this;
   m.flags = 48;
   m.lowerLeft = IfaceV2(r->lowerLeft);
   m.upperRight = IfaceV2(r->upperRight);
@@ -261,7 +273,8 @@ int32_t Fill(CRweVportRecord& m, const RWE_VPORT_TBL* r) {
   return RWE_OK;
 }
 
-int32_t Fill(CRweViewRecord& m, const RWE_VIEW_TBL* r) {
+int32_t CRweViewRecord::FromApi(const RWE_VIEW_TBL* r) {
+  CRweViewRecord& m = *this;
   m.flags = Flags8Of(r->flags);
   m.height = r->height;
   m.width = r->width;
@@ -283,6 +296,8 @@ int32_t Fill(CRweViewRecord& m, const RWE_VIEW_TBL* r) {
   return RWE_OK;
 }
 
+namespace {
+
 // ---- add and modify, alike for every table ---------------------------------
 
 template <typename Record, typename Table, typename Api>
@@ -294,7 +309,7 @@ int32_t Add(Table& t, const Api* r) {
   if (!name) return RWE_DRAWING_CORRUPTED;
   auto* m = new Record;
   if (!m) return RWE_DRAWING_CORRUPTED;
-  int32_t rc = Fill(*m, r);
+  int32_t rc = m->FromApi(r);
   if (rc) return rc;
   m->name = name;
   m->handle = IfaceNewHandle(m);
@@ -315,7 +330,7 @@ int32_t Modify(Table& t, const Api* r) {
   const char* name = IfaceCopyText(r->name);
   if (!name) return RWE_DRAWING_CORRUPTED;
   auto* m = static_cast<Record*>(found);
-  int32_t rc = Fill(*m, r);
+  int32_t rc = m->FromApi(r);
   if (rc) return rc;
   m->name = name;
   m->changed = 1;
@@ -590,9 +605,9 @@ int32_t RWE_RecordToApi(CRweLayout& m, RWE_LAYOUT_TBL* r) {
 
 // ---- the workers -----------------------------------------------------------
 
-#define RWE_TABLE_WORKERS(Table, Record, Api)                                       \
-  int32_t RWE_TableAddFromApi(Table& t, const Api* r) { return Add<Record>(t, r); } \
-  int32_t RWE_TableModifyFromApi(Table& t, const Api* r) { return Modify<Record>(t, r); }
+#define RWE_TABLE_WORKERS(Table, Record, Api)                                         \
+  int32_t Table::AddFromApi(const Api* r) { return Add<Record>(*this, r); } \
+  int32_t Table::ModifyFromApi(const Api* r) { return Modify<Record>(*this, r); }
 
 RWE_TABLE_WORKERS(CRweLayerTable, CRweLayerRecord, RWE_LAYER_TBL)
 RWE_TABLE_WORKERS(CRweLtypeTable, CRweLtypeRecord, RWE_LTYPE_TBL)
