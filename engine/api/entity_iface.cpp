@@ -86,20 +86,6 @@ const char* TakeText(const char* text, bool* ok) {
 
 int32_t NoMemory() { return RWE_DRAWING_CORRUPTED; }
 
-// Text-like fields shared by TEXT, ATTDEF and ATTRIB.
-void TextFieldsToApi(const CRweAttdef& t, RWE_POINT3D* ins, double* height, const char** text, double* rot,
-                     double* width, double* oblique, int16_t* gen, RWE_POINT3D* align, const RWE_HANDLE** style) {
-  *ins = IfaceP3(t.insertion);
-  *height = t.height;
-  *text = t.text;
-  *rot = t.rotation;
-  *width = t.widthFactor;
-  *oblique = t.oblique;
-  *gen = t.generation;
-  *align = IfaceP3(t.alignment);
-  *style = &t.style;
-}
-
 // Counts the record holds in 16 bits are signed; a negative count is
 // refused rather than taken as a huge one.
 bool BadCount(int64_t n) { return n < 0; }
@@ -108,101 +94,51 @@ bool BadCount(int64_t n) { return n < 0; }
 
 // ---- Simple types ------------------------------------------------------------
 
-int32_t CRweLine::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->line.start = IfaceP3(start);
-  r->line.end = IfaceP3(end);
+namespace {
+
+#include "engine/api/entity_fields.inc"
+
+// A type whose record part is nothing but its plain fields.
+template <class E>
+int32_t PlainToApi(E& e, RWE_ENTITY* r) {
+  CommonToApi(e, r);
+  Fields(ToRecord{}, e, *r);
   return RWE_OK;
 }
-int32_t CRweLine::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
+template <class E>
+int32_t PlainFromApi(E& e, const RWE_ENTITY* r) {
+  int32_t rc = CommonFromApi(e, r);
   if (rc) return rc;
-  start = IfaceV3(r->line.start);
-  end = IfaceV3(r->line.end);
+  Fields(FromRecord{}, e, *r);
   return RWE_OK;
 }
 
-int32_t CRwePoint::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->point.location = IfaceP3(location);
-  r->point.xAxisAngle = xAxisAngle;
-  return RWE_OK;
-}
-int32_t CRwePoint::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  location = IfaceV3(r->point.location);
-  xAxisAngle = r->point.xAxisAngle;
-  return RWE_OK;
-}
+}  // namespace
 
-int32_t CRweCircle::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->circle.center = IfaceP3(center);
-  r->circle.radius = radius;
-  return RWE_OK;
-}
-int32_t CRweCircle::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  center = IfaceV3(r->circle.center);
-  radius = r->circle.radius;
-  return RWE_OK;
-}
-
-int32_t CRweArc::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->arc.center = IfaceP3(center);
-  r->arc.radius = radius;
-  r->arc.startAngle = startAngle;
-  r->arc.endAngle = endAngle;
-  return RWE_OK;
-}
-int32_t CRweArc::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  center = IfaceV3(r->arc.center);
-  radius = r->arc.radius;
-  startAngle = r->arc.startAngle;
-  endAngle = r->arc.endAngle;
-  return RWE_OK;
-}
-
-int32_t CRweTrace::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  for (int i = 0; i < 4; ++i) r->face.corner[i] = IfaceP3(corner[i]);
-  return RWE_OK;
-}
-int32_t CRweTrace::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  for (int i = 0; i < 4; ++i) corner[i] = IfaceV3(r->face.corner[i]);
-  return RWE_OK;
-}
+int32_t CRweLine::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweLine::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRwePoint::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRwePoint::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRweCircle::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweCircle::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRweArc::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweArc::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRweTrace::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweTrace::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
 int32_t CRweSolid::ToApi(RWE_ENTITY* r) { return CRweTrace::ToApi(r); }
 int32_t CRweSolid::FromApi(const RWE_ENTITY* r) { return CRweTrace::FromApi(r); }
-
-int32_t CRwe3dFace::ToApi(RWE_ENTITY* r) {
-  CRweTrace::ToApi(r);
-  r->face.invisibleEdges = invisibleEdges;
-  return RWE_OK;
-}
-int32_t CRwe3dFace::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CRweTrace::FromApi(r);
-  if (rc) return rc;
-  invisibleEdges = r->face.invisibleEdges;
-  return RWE_OK;
-}
+int32_t CRwe3dFace::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRwe3dFace::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRweEllipse::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweEllipse::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
 
 // ---- Texts and attributes ----------------------------------------------------
 
 int32_t CRweText::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
-  RWE_TEXT_PART& t = r->text;
-  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor, &t.obliqueAngle, &t.generation,
-                  &t.alignment, &t.style);
-  t.hJustify = static_cast<uint8_t>(hJustify);
-  t.vJustify = static_cast<uint8_t>(vJustify);
+  TextFields(ToRecord{}, *this, r->text);
+  r->text.text = text;
+  r->text.style = &style;
   return RWE_OK;
 }
 int32_t CRweText::FromApi(const RWE_ENTITY* r) {
@@ -213,16 +149,8 @@ int32_t CRweText::FromApi(const RWE_ENTITY* r) {
   if (!ok) return NoMemory();
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
-  insertion = IfaceV3(t.insertion);
-  height = t.height;
+  TextFields(FromRecord{}, *this, t);
   text = copy;
-  rotation = t.rotation;
-  widthFactor = t.widthFactor;
-  oblique = t.obliqueAngle;
-  generation = t.generation;
-  hJustify = t.hJustify;
-  vJustify = t.vJustify;
-  alignment = IfaceV3(t.alignment);
   style = t.style ? *t.style : 0;
   return RWE_OK;
 }
@@ -230,14 +158,11 @@ int32_t CRweText::FromApi(const RWE_ENTITY* r) {
 int32_t CRweAttdef::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_ATTDEF_PART& t = r->attdef;
-  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor, &t.obliqueAngle, &t.generation,
-                  &t.alignment, &t.style);
+  AttributeFields(ToRecord{}, *this, t);
+  t.text = text;
+  t.style = &style;
   t.prompt = prompt;
   t.tag = tag;
-  t.flags = attFlags;
-  t.fieldLength = fieldLength;
-  t.hJustify = hJustify;
-  t.vJustify = vJustify;
   return RWE_OK;
 }
 int32_t CRweAttdef::FromApi(const RWE_ENTITY* r) {
@@ -251,20 +176,10 @@ int32_t CRweAttdef::FromApi(const RWE_ENTITY* r) {
   if (!ok) return NoMemory();
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
-  insertion = IfaceV3(t.insertion);
-  height = t.height;
+  AttributeFields(FromRecord{}, *this, t);
   text = v;
   if (p) prompt = p;
   if (g) tag = g;
-  attFlags = static_cast<uint8_t>(t.flags & 0xFF);
-  fieldLength = t.fieldLength;
-  rotation = t.rotation;
-  widthFactor = t.widthFactor;
-  oblique = t.obliqueAngle;
-  generation = t.generation;
-  hJustify = t.hJustify;
-  vJustify = t.vJustify;
-  alignment = IfaceV3(t.alignment);
   style = *t.style;
   return RWE_OK;
 }
@@ -272,13 +187,10 @@ int32_t CRweAttdef::FromApi(const RWE_ENTITY* r) {
 int32_t CRweAttrib::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_ATTRIB_PART& t = r->attrib;
-  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor, &t.obliqueAngle, &t.generation,
-                  &t.alignment, &t.style);
+  AttributeFields(ToRecord{}, *this, t);
+  t.text = text;
+  t.style = &style;
   t.tag = tag;
-  t.flags = attFlags;
-  t.fieldLength = fieldLength;
-  t.hJustify = hJustify;
-  t.vJustify = vJustify;
   return RWE_OK;
 }
 int32_t CRweAttrib::FromApi(const RWE_ENTITY* r) {
@@ -290,66 +202,30 @@ int32_t CRweAttrib::FromApi(const RWE_ENTITY* r) {
   if (!ok) return NoMemory();
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
-  insertion = IfaceV3(t.insertion);
-  height = t.height;
+  AttributeFields(FromRecord{}, *this, t);
   text = v;
   if (g) tag = g;
-  attFlags = static_cast<uint8_t>(t.flags & 0xFF);
-  fieldLength = t.fieldLength;
-  rotation = t.rotation;
-  widthFactor = t.widthFactor;
-  oblique = t.obliqueAngle;
-  generation = t.generation;
-  hJustify = t.hJustify;
-  vJustify = t.vJustify;
-  alignment = IfaceV3(t.alignment);
   style = t.style ? *t.style : 0;
   return RWE_OK;
 }
 
 int32_t CRweShape::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  RWE_SHAPE_PART& s = r->shape;
-  s.insertion = IfaceP3(insertion);
-  s.size = size;
-  s.shapeNumber = shapeNumber;
-  s.shapeIndex = static_cast<int16_t>(shapeIndex);
-  s.style = &style;
-  s.rotation = rotation;
-  s.widthFactor = widthFactor;
-  s.obliqueAngle = oblique;
+  PlainToApi(*this, r);
+  r->shape.style = &style;
   return RWE_OK;
 }
 int32_t CRweShape::FromApi(const RWE_ENTITY* r) {
-  const RWE_SHAPE_PART& s = r->shape;
-  if (!s.style) return RWE_INVALID_TEXT_STYLE;
-  int32_t rc = CommonFromApi(*this, r);
+  if (!r->shape.style) return RWE_INVALID_TEXT_STYLE;
+  int32_t rc = PlainFromApi(*this, r);
   if (rc) return rc;
-  insertion = IfaceV3(s.insertion);
-  size = s.size;
-  shapeNumber = s.shapeNumber;
-  shapeIndex = s.shapeIndex;
-  style = *s.style;
-  rotation = s.rotation;
-  widthFactor = s.widthFactor;
-  oblique = s.obliqueAngle;
+  style = *r->shape.style;
   return RWE_OK;
 }
 
 int32_t CRweMtext::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  RWE_MTEXT_PART& m = r->mtext;
-  m.insertion = IfaceP3(insertion);
-  m.xAxis = IfaceP3(xAxis);
-  m.extrusion = IfaceP3(extrusion);
-  m.width = rectWidth;
-  m.height = height;
-  m.text = text;
-  m.attachment = attachment;
-  m.drawingDirection = direction;
-  m.style = &style;
-  m.lineSpacingStyle = static_cast<uint8_t>(spacingStyle);
-  m.lineSpacingFactor = spacingFactor;
+  PlainToApi(*this, r);
+  r->mtext.text = text;
+  r->mtext.style = &style;
   return RWE_OK;
 }
 int32_t CRweMtext::FromApi(const RWE_ENTITY* r) {
@@ -357,62 +233,30 @@ int32_t CRweMtext::FromApi(const RWE_ENTITY* r) {
   if (!m.style) return RWE_INVALID_TEXT_STYLE;
   const char* copy = IfaceCopyTextOrEmpty(m.text);
   if (!copy) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = PlainFromApi(*this, r);
   if (rc) return rc;
-  insertion = IfaceV3(m.insertion);
-  xAxis = IfaceV3(m.xAxis);
-  extrusion = IfaceV3(m.extrusion);
-  rectWidth = m.width;
-  height = m.height;
   text = copy;
   moreText = nullptr;
-  attachment = m.attachment;
-  direction = m.drawingDirection;
   style = *m.style;
-  spacingStyle = m.lineSpacingStyle;
-  spacingFactor = m.lineSpacingFactor;
   return RWE_OK;
 }
 
 // ---- Inserts and dimensions ------------------------------------------------
 
 int32_t CRweInsert::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_INSERT_PART& i = r->insert;
-  i.attribsFollow = attribsFollow;
   i.block = &block;
-  i.insertion = IfaceP3(insertion);
-  i.xScale = xScale;
-  i.yScale = yScale;
-  i.zScale = zScale;
-  i.rotation = rotation;
-  i.columnCount = static_cast<int16_t>(columns);
-  i.rowCount = static_cast<int16_t>(rows);
-  i.columnSpacing = columnSpacing;
-  i.rowSpacing = rowSpacing;
-  i.multiple = multiple;
   i.firstAttrib = &firstAttrib;
   i.lastAttrib = &lastAttrib;
   i.seqend = &seqendHandle;
   return RWE_OK;
 }
 int32_t CRweInsert::FromApi(const RWE_ENTITY* r) {
-  const RWE_INSERT_PART& i = r->insert;
-  if (!i.block) return RWE_NO_BLOCK;
-  int32_t rc = CommonFromApi(*this, r);
+  if (!r->insert.block) return RWE_NO_BLOCK;
+  int32_t rc = PlainFromApi(*this, r);
   if (rc) return rc;
-  attribsFollow = static_cast<uint8_t>(i.attribsFollow & 0xFF);
-  block = *i.block;
-  insertion = IfaceV3(i.insertion);
-  xScale = i.xScale;
-  yScale = i.yScale;
-  zScale = i.zScale;
-  rotation = i.rotation;
-  columns = i.columnCount;
-  rows = i.rowCount;
-  columnSpacing = i.columnSpacing;
-  rowSpacing = i.rowSpacing;
-  multiple = static_cast<uint8_t>(i.multiple & 0xFF);
+  block = *r->insert.block;
   return RWE_OK;
 }
 
@@ -448,29 +292,13 @@ int32_t RWE_DimKindOfType(int16_t type, uint8_t* xType) {
 }
 
 int32_t CRweDimension::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_DIMENSION_PART& m = r->dimension;
   m.text = textOverride;
-  m.defPoint = IfaceP3(defPoint[0]);
-  m.textMidPoint = IfaceP3(defPoint[1]);
-  m.cloneInsertion = IfaceP3(defPoint[2]);
-  m.defPoint2 = IfaceP3(defPoint[3]);
-  m.defPoint3 = IfaceP3(defPoint[4]);
-  m.defPoint4 = IfaceP3(defPoint[5]);
-  m.arcPoint = IfaceP3(defPoint[6]);
-  m.leaderLength = leaderLength;
-  m.rotation = dimRotation;
-  m.horizontalDirection = further;
   m.obliqueAngle = (kind == RWE_DIM_LINEAR || kind == RWE_DIM_ALIGNED) ? oblique : 0.0;
-  m.textRotation = rotation;
   m.dimType = DimTypeOfKind(kind, ordinateFlags[1]);
-  m.ordinate = ordinateFlags[0];
   m.block = &block;
   m.dimStyle = &dimStyle;
-  m.measurement = measurement;
-  m.attachment = attachment;
-  m.further1 = furtherBytes[0];
-  m.further2 = furtherBytes[1];
   return RWE_OK;
 }
 int32_t CRweDimension::FromApi(const RWE_ENTITY* r) {
@@ -480,75 +308,32 @@ int32_t CRweDimension::FromApi(const RWE_ENTITY* r) {
   bool ok = true;
   const char* t = TakeText(m.text, &ok);
   if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = PlainFromApi(*this, r);
   if (rc) return rc;
   textOverride = t;
-  defPoint[0] = IfaceV3(m.defPoint);
-  defPoint[1] = IfaceV3(m.textMidPoint);
-  defPoint[2] = IfaceV3(m.cloneInsertion);
-  defPoint[3] = IfaceV3(m.defPoint2);
-  defPoint[4] = IfaceV3(m.defPoint3);
-  defPoint[5] = IfaceV3(m.defPoint4);
-  defPoint[6] = IfaceV3(m.arcPoint);
-  leaderLength = m.leaderLength;
-  dimRotation = m.rotation;
-  further = m.horizontalDirection;
   oblique = m.obliqueAngle;
-  rotation = m.textRotation;
   kind = RWE_DimKindOfType(m.dimType, &ordinateFlags[1]);
-  ordinateFlags[0] = static_cast<uint8_t>(m.ordinate & 0xFF);
   block = *m.block;
   dimStyle = *m.dimStyle;
-  measurement = m.measurement;
-  attachment = m.attachment;
-  furtherBytes[0] = m.further1;
-  furtherBytes[1] = m.further2;
   return RWE_OK;
 }
 
 // ---- Lines of other kinds ----------------------------------------------------
 
 int32_t CRweXline::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   r->type = ray ? RWE_RAY : RWE_XLINE;
-  r->xline.basePoint = IfaceP3(base);
-  r->xline.direction = IfaceP3(direction);
   return RWE_OK;
 }
 int32_t CRweXline::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = PlainFromApi(*this, r);
   if (rc) return rc;
-  base = IfaceV3(r->xline.basePoint);
-  direction = IfaceV3(r->xline.direction);
   ray = r->type == RWE_RAY ? 1 : 0;
   return RWE_OK;
 }
 
-int32_t CRweEllipse::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->ellipse.center = IfaceP3(center);
-  r->ellipse.majorAxis = IfaceP3(majorAxis);
-  r->ellipse.ratio = ratio;
-  r->ellipse.startParam = startParam;
-  r->ellipse.endParam = endParam;
-  return RWE_OK;
-}
-int32_t CRweEllipse::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  center = IfaceV3(r->ellipse.center);
-  majorAxis = IfaceV3(r->ellipse.majorAxis);
-  ratio = r->ellipse.ratio;
-  startParam = r->ellipse.startParam;
-  endParam = r->ellipse.endParam;
-  return RWE_OK;
-}
-
 int32_t CRweTolerance::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->tolerance.insertion = IfaceP3(insertion);
-  r->tolerance.xDirection = IfaceP3(xDirection);
-  r->tolerance.furtherVector = IfaceP3(furtherVector);
+  PlainToApi(*this, r);
   r->tolerance.text = text;
   r->tolerance.dimStyle = &dimStyle;
   return RWE_OK;
@@ -558,11 +343,8 @@ int32_t CRweTolerance::FromApi(const RWE_ENTITY* r) {
   if (!t.dimStyle) return RWE_INVALID_DIMSTYLE;
   const char* copy = IfaceCopyTextOrEmpty(t.text);
   if (!copy) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = PlainFromApi(*this, r);
   if (rc) return rc;
-  insertion = IfaceV3(t.insertion);
-  xDirection = IfaceV3(t.xDirection);
-  furtherVector = IfaceV3(t.furtherVector);
   text = copy;
   dimStyle = *t.dimStyle;
   return RWE_OK;
@@ -679,15 +461,7 @@ int32_t CRwePolyline::ToApi(RWE_ENTITY* r) {
   RWE_POLYLINE_PART& p = r->polyline;
   p.kind = PlineKindToApi(kind, 0);
   p.hasVertices = firstVertex ? 1 : 0;
-  p.elevation = elevation;
-  p.flags = static_cast<int16_t>(flags);
-  p.startWidth = startWidth;
-  p.endWidth = endWidth;
-  p.mCount = static_cast<int16_t>(mCount);
-  p.nCount = static_cast<int16_t>(nCount);
-  p.mDensity = static_cast<int16_t>(mDensity);
-  p.nDensity = static_cast<int16_t>(nDensity);
-  p.curveType = static_cast<int16_t>(curveType);
+  Fields(ToRecord{}, *this, *r);
   return RWE_OK;
 }
 int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
@@ -695,15 +469,7 @@ int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
   kind = PlineKindFromApi(p.kind, kind);
-  elevation = p.elevation;
-  flags = p.flags;
-  startWidth = p.startWidth;
-  endWidth = p.endWidth;
-  mCount = p.mCount;
-  nCount = p.nCount;
-  mDensity = p.mDensity;
-  nDensity = p.nDensity;
-  curveType = p.curveType;
+  Fields(FromRecord{}, *this, *r);
   // A polyline ends in a SEQEND of its own layer and linetype; a changed
   // polyline keeps the one it has.
   if (!seqend) {

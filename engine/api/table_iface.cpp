@@ -25,36 +25,6 @@ int16_t Flags8Of(uint8_t f) { return static_cast<int16_t>(f); }
 // changes nothing. It returns RWE_OK or an error code.
 
 
-// One field of a record in one direction or the other: ToRecord copies the
-// model member into the interface field, FromRecord the field back into the
-// member (numbers converted as they go, points between the two point
-// types). Low keeps only the low byte on the way in. Each table lists its
-// plain fields once, in a Fields function both directions call.
-struct ToRecord {
-  template <class M, class R>
-  void operator()(const M& m, R& r) const {
-    r = static_cast<R>(m);
-  }
-  void operator()(const CRweVector2& m, RWE_POINT2D& r) const { r = IfaceP2(m); }
-  void operator()(const CRweVector3& m, RWE_POINT3D& r) const { r = IfaceP3(m); }
-  template <class M, class R>
-  void Low(const M& m, R& r) const {
-    r = static_cast<R>(m);
-  }
-};
-struct FromRecord {
-  template <class M, class R>
-  void operator()(M& m, const R& r) const {
-    m = static_cast<M>(r);
-  }
-  void operator()(CRweVector2& m, const RWE_POINT2D& r) const { m = IfaceV2(r); }
-  void operator()(CRweVector3& m, const RWE_POINT3D& r) const { m = IfaceV3(r); }
-  template <class M, class R>
-  void Low(M& m, const R& r) const {
-    m = static_cast<M>(r & 0xFF);
-  }
-};
-
 #include "engine/api/table_fields.inc"
 
 }  // namespace
