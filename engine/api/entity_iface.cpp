@@ -13,6 +13,7 @@
 // it still finds it, and it is marked for the next save.
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/api/entity_iface.h"
 #include "engine/api/iface_util.h"
@@ -113,6 +114,39 @@ int32_t PlainFromApi(E& e, const RWE_ENTITY* r) {
   return RWE_OK;
 }
 
+// A type that cannot do without one handle besides its plain fields (the
+// style of a SHAPE, the block of an INSERT): missing when it is none.
+template <class E>
+int32_t PlainWithHandleFromApi(E& e, const RWE_ENTITY* r, const RWE_HANDLE* h, int32_t missing, RWE_HANDLE* out) {
+  if (!h) return missing;
+  int32_t rc = PlainFromApi(e, r);
+  if (rc) return rc;
+  *out = *h;
+  return RWE_OK;
+}
+
+// A type with a text (copied; an empty one for none) and a style it cannot
+// do without: MTEXT, TOLERANCE. The record's text and style fields are
+// named by reference.
+template <class E>
+int32_t StyledTextToApi(E& e, RWE_ENTITY* r, const char*& textField, const RWE_HANDLE*& styleField,
+                        RWE_HANDLE& style) {
+  PlainToApi(e, r);
+  textField = e.text;
+  styleField = &style;
+  return RWE_OK;
+}
+template <class E>
+int32_t StyledTextFromApi(E& e, const RWE_ENTITY* r, const char* text, const RWE_HANDLE* style, int32_t noStyle,
+                          RWE_HANDLE& styleOut) {
+  if (!style) return noStyle;
+  const char* copy = IfaceCopyTextOrEmpty(text);
+  if (!copy) return NoMemory();
+  int32_t rc = PlainWithHandleFromApi(e, r, style, noStyle, &styleOut);
+  if (rc == RWE_OK) e.text = copy;
+  return rc;
+}
+
 }  // namespace
 
 int32_t CRweLine::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
@@ -134,80 +168,62 @@ int32_t CRweEllipse::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r
 
 // ---- Texts and attributes ----------------------------------------------------
 
-int32_t CRweText::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  TextFields(ToRecord{}, *this, r->text);
-  r->text.text = text;
-  r->text.style = &style;
-  return RWE_OK;
-}
-int32_t CRweText::FromApi(const RWE_ENTITY* r) {
-  const RWE_TEXT_PART& t = r->text;
-  if (!t.text) return RWE_INVALID_TEXT;
-  bool ok = true;
-  const char* copy = TakeText(t.text, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  TextFields(FromRecord{}, *this, t);
-  text = copy;
-  style = t.style ? *t.style : 0;
+namespace {
+
+// TEXT, ATTDEF and ATTRIB by their record part P: a text is required; an
+// attribute or its definition has a tag and flags, a definition also a
+// prompt, and it cannot do without its style.
+template <class P>
+constexpr bool kIsText = std::is_same<P, RWE_TEXT_PART>::value;
+template <class P>
+constexpr bool kIsAttdef = std::is_same<P, RWE_ATTDEF_PART>::value;
+
+template <class P>
+int32_t TextToApi(CRweAttdef& e, RWE_ENTITY* r, P& t) {
+  CommonToApi(e, r);
+  if constexpr (kIsText<P>)
+    TextFields(ToRecord{}, e, t);
+  else
+    AttributeFields(ToRecord{}, e, t);
+  t.text = e.text;
+  t.style = &e.style;
+  if constexpr (kIsAttdef<P>) t.prompt = e.prompt;
+  if constexpr (!kIsText<P>) t.tag = e.tag;
   return RWE_OK;
 }
 
-int32_t CRweAttdef::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  RWE_ATTDEF_PART& t = r->attdef;
-  AttributeFields(ToRecord{}, *this, t);
-  t.text = text;
-  t.style = &style;
-  t.prompt = prompt;
-  t.tag = tag;
-  return RWE_OK;
-}
-int32_t CRweAttdef::FromApi(const RWE_ENTITY* r) {
-  const RWE_ATTDEF_PART& t = r->attdef;
+template <class P>
+int32_t TextFromApi(CRweAttdef& e, const RWE_ENTITY* r, const P& t) {
   if (!t.text) return RWE_INVALID_TEXT;
-  if (!t.style) return RWE_INVALID_TEXT_STYLE;
+  if (kIsAttdef<P> && !t.style) return RWE_INVALID_TEXT_STYLE;
   bool ok = true;
-  const char* v = TakeText(t.text, &ok);
-  const char* p = TakeText(t.prompt, &ok);
-  const char* g = TakeText(t.tag, &ok);
+  const char* text = TakeText(t.text, &ok);
+  const char* prompt = nullptr;
+  const char* tag = nullptr;
+  if constexpr (kIsAttdef<P>) prompt = TakeText(t.prompt, &ok);
+  if constexpr (!kIsText<P>) tag = TakeText(t.tag, &ok);
   if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = CommonFromApi(e, r);
   if (rc) return rc;
-  AttributeFields(FromRecord{}, *this, t);
-  text = v;
-  if (p) prompt = p;
-  if (g) tag = g;
-  style = *t.style;
+  if constexpr (kIsText<P>)
+    TextFields(FromRecord{}, e, t);
+  else
+    AttributeFields(FromRecord{}, e, t);
+  e.text = text;
+  if (prompt) e.prompt = prompt;
+  if (tag) e.tag = tag;
+  e.style = t.style ? *t.style : 0;
   return RWE_OK;
 }
 
-int32_t CRweAttrib::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  RWE_ATTRIB_PART& t = r->attrib;
-  AttributeFields(ToRecord{}, *this, t);
-  t.text = text;
-  t.style = &style;
-  t.tag = tag;
-  return RWE_OK;
-}
-int32_t CRweAttrib::FromApi(const RWE_ENTITY* r) {
-  const RWE_ATTRIB_PART& t = r->attrib;
-  if (!t.text) return RWE_INVALID_TEXT;
-  bool ok = true;
-  const char* v = TakeText(t.text, &ok);
-  const char* g = TakeText(t.tag, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  AttributeFields(FromRecord{}, *this, t);
-  text = v;
-  if (g) tag = g;
-  style = t.style ? *t.style : 0;
-  return RWE_OK;
-}
+}  // namespace
+
+int32_t CRweText::ToApi(RWE_ENTITY* r) { return TextToApi(*this, r, r->text); }
+int32_t CRweText::FromApi(const RWE_ENTITY* r) { return TextFromApi(*this, r, r->text); }
+int32_t CRweAttdef::ToApi(RWE_ENTITY* r) { return TextToApi(*this, r, r->attdef); }
+int32_t CRweAttdef::FromApi(const RWE_ENTITY* r) { return TextFromApi(*this, r, r->attdef); }
+int32_t CRweAttrib::ToApi(RWE_ENTITY* r) { return TextToApi(*this, r, r->attrib); }
+int32_t CRweAttrib::FromApi(const RWE_ENTITY* r) { return TextFromApi(*this, r, r->attrib); }
 
 int32_t CRweShape::ToApi(RWE_ENTITY* r) {
   PlainToApi(*this, r);
@@ -215,30 +231,14 @@ int32_t CRweShape::ToApi(RWE_ENTITY* r) {
   return RWE_OK;
 }
 int32_t CRweShape::FromApi(const RWE_ENTITY* r) {
-  if (!r->shape.style) return RWE_INVALID_TEXT_STYLE;
-  int32_t rc = PlainFromApi(*this, r);
-  if (rc) return rc;
-  style = *r->shape.style;
-  return RWE_OK;
+  return PlainWithHandleFromApi(*this, r, r->shape.style, RWE_INVALID_TEXT_STYLE, &style);
 }
 
-int32_t CRweMtext::ToApi(RWE_ENTITY* r) {
-  PlainToApi(*this, r);
-  r->mtext.text = text;
-  r->mtext.style = &style;
-  return RWE_OK;
-}
+int32_t CRweMtext::ToApi(RWE_ENTITY* r) { return StyledTextToApi(*this, r, r->mtext.text, r->mtext.style, style); }
 int32_t CRweMtext::FromApi(const RWE_ENTITY* r) {
-  const RWE_MTEXT_PART& m = r->mtext;
-  if (!m.style) return RWE_INVALID_TEXT_STYLE;
-  const char* copy = IfaceCopyTextOrEmpty(m.text);
-  if (!copy) return NoMemory();
-  int32_t rc = PlainFromApi(*this, r);
-  if (rc) return rc;
-  text = copy;
-  moreText = nullptr;
-  style = *m.style;
-  return RWE_OK;
+  int32_t rc = StyledTextFromApi(*this, r, r->mtext.text, r->mtext.style, RWE_INVALID_TEXT_STYLE, style);
+  if (rc == RWE_OK) moreText = nullptr;
+  return rc;
 }
 
 // ---- Inserts and dimensions ------------------------------------------------
@@ -253,11 +253,7 @@ int32_t CRweInsert::ToApi(RWE_ENTITY* r) {
   return RWE_OK;
 }
 int32_t CRweInsert::FromApi(const RWE_ENTITY* r) {
-  if (!r->insert.block) return RWE_NO_BLOCK;
-  int32_t rc = PlainFromApi(*this, r);
-  if (rc) return rc;
-  block = *r->insert.block;
-  return RWE_OK;
+  return PlainWithHandleFromApi(*this, r, r->insert.block, RWE_NO_BLOCK, &block);
 }
 
 namespace {
@@ -333,21 +329,11 @@ int32_t CRweXline::FromApi(const RWE_ENTITY* r) {
 }
 
 int32_t CRweTolerance::ToApi(RWE_ENTITY* r) {
-  PlainToApi(*this, r);
-  r->tolerance.text = text;
-  r->tolerance.dimStyle = &dimStyle;
-  return RWE_OK;
+  return StyledTextToApi(*this, r, r->tolerance.text, r->tolerance.dimStyle, dimStyle);
 }
 int32_t CRweTolerance::FromApi(const RWE_ENTITY* r) {
   const RWE_TOLERANCE_PART& t = r->tolerance;
-  if (!t.dimStyle) return RWE_INVALID_DIMSTYLE;
-  const char* copy = IfaceCopyTextOrEmpty(t.text);
-  if (!copy) return NoMemory();
-  int32_t rc = PlainFromApi(*this, r);
-  if (rc) return rc;
-  text = copy;
-  dimStyle = *t.dimStyle;
-  return RWE_OK;
+  return StyledTextFromApi(*this, r, t.text, t.dimStyle, RWE_INVALID_DIMSTYLE, dimStyle);
 }
 
 // ---- Polylines and their vertices ------------------------------------------
