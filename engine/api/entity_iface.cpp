@@ -545,9 +545,7 @@ bool FromDxf(const CRweDrawing* d) {
 int32_t CRweLwpolyline::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_LWPOLYLINE_PART& l = r->lwpolyline;
-  l.elevation = elevation;
-  l.thickness = thickness;
-  l.constantWidth = constWidth;
+  Fields(ToRecord{}, *this, *r);
   if (FromDxf(IfaceDrawing())) {
     l.flags = static_cast<int16_t>(flags);
   } else {
@@ -557,10 +555,7 @@ int32_t CRweLwpolyline::ToApi(RWE_ENTITY* r) {
   l.bulges = bulges;
   l.startWidths = startWidths;
   l.endWidths = endWidths;
-  l.vertexCount = vertexCount;
   l.vertices = reinterpret_cast<const RWE_POINT2D*>(vertices);
-  l.bulgeCount = static_cast<int16_t>(bulgeCount);
-  l.widthCount = static_cast<int16_t>(widthCount);
   return RWE_OK;
 }
 int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
@@ -580,19 +575,14 @@ int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
   if (!ok) return NoMemory();
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
-  elevation = l.elevation;
-  thickness = l.thickness;
-  constWidth = l.constantWidth;
+  Fields(FromRecord{}, *this, *r);
   if (FromDxf(d)) {
     flags = l.flags;
   } else {
     flags = ((l.flags & RWE_LWPLINE_CLOSED) ? 512 : 0) | ((l.flags & RWE_LWPLINE_PLINEGEN) ? 256 : 0);
   }
-  vertexCount = l.vertexCount;
   vertices = pts;
-  bulgeCount = l.bulgeCount;
   bulges = bs;
-  widthCount = l.widthCount;
   startWidths = sw;
   endWidths = ew;
   return RWE_OK;
@@ -601,21 +591,11 @@ int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
 int32_t CRweSpline::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_SPLINE_PART& s = r->spline;
-  s.dwgValue = dwgValue1;
-  s.degree = degree;
-  s.knotCount = static_cast<int16_t>(knotCount);
-  s.controlCount = static_cast<int16_t>(ctrlCount);
-  s.fitCount = static_cast<int16_t>(fitCount);
-  s.fitTolerance = fitTolerance;
-  s.controlTolerance = ctrlTolerance;
-  s.startTangent = IfaceP3(startTangent);
-  s.endTangent = IfaceP3(endTangent);
+  Fields(ToRecord{}, *this, *r);
   s.fitPoints = reinterpret_cast<const RWE_POINT3D*>(fitPoints);
   s.controlPoints = reinterpret_cast<const RWE_POINT3D*>(ctrlPoints);
   s.weights = weights;
   s.knots = knots;
-  s.flags = splineFlags;
-  s.dwgValue2 = dwgValue2;
   return RWE_OK;
 }
 int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
@@ -632,33 +612,18 @@ int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
   if (!ok) return NoMemory();
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
-  dwgValue1 = s.dwgValue;
-  degree = s.degree;
-  knotCount = s.knotCount;
-  ctrlCount = s.controlCount;
-  fitCount = s.fitCount;
-  fitTolerance = s.fitTolerance;
-  ctrlTolerance = s.controlTolerance;
-  startTangent = IfaceV3(s.startTangent);
-  endTangent = IfaceV3(s.endTangent);
+  Fields(FromRecord{}, *this, *r);
   fitPoints = fit;
   ctrlPoints = ctl;
   weights = w;
   knots = k;
-  splineFlags = static_cast<uint8_t>(s.flags & 0xFF);
-  dwgValue2 = s.dwgValue2;
   return RWE_OK;
 }
 
 int32_t CRweMline::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_MLINE_PART& m = r->mline;
-  m.scale = scale;
-  m.justification = justification;
-  m.flags = static_cast<int16_t>(flags);
-  m.startPoint = IfaceP3(start);
-  m.vertexCount = static_cast<int16_t>(vertexCount);
-  m.lineCount = static_cast<int16_t>(lineCount);
+  Fields(ToRecord{}, *this, *r);
   m.vertices = vertices;
   m.style = &mlineStyle;
   return RWE_OK;
@@ -687,12 +652,7 @@ int32_t CRweMline::FromApi(const RWE_ENTITY* r) {
   if (!ok) return NoMemory();
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
-  scale = m.scale;
-  justification = static_cast<uint8_t>(m.justification & 0xFF);
-  flags = m.flags;
-  start = IfaceV3(m.startPoint);
-  vertexCount = m.vertexCount;
-  lineCount = m.lineCount;
+  Fields(FromRecord{}, *this, *r);
   vertices = vs;
   mlineStyle = *m.style;
   return RWE_OK;
@@ -701,19 +661,10 @@ int32_t CRweMline::FromApi(const RWE_ENTITY* r) {
 int32_t CRweLeader::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_LEADER_PART& l = r->leader;
-  l.vertexCount = static_cast<int16_t>(vertexCount);
+  Fields(ToRecord{}, *this, *r);
   l.vertices = reinterpret_cast<const RWE_POINT3D*>(vertices);
-  l.pathType = static_cast<int16_t>(pathType);
-  l.horizontalDirection = IfaceP3(hDirection);
-  l.furtherVector = IfaceP3(furtherVector);
   l.dimStyle = &dimStyle;
-  l.arrowhead = static_cast<int16_t>(arrowhead);
-  l.annotationType = static_cast<int16_t>(annotationType);
-  l.hookDirection = static_cast<int16_t>(hookDirection);
   l.further = static_cast<int16_t>(further);
-  l.textHeight = textHeight;
-  l.textWidth = textWidth;
-  l.color = static_cast<int16_t>(leaderColor);
   return RWE_OK;
 }
 int32_t CRweLeader::FromApi(const RWE_ENTITY* r) {
@@ -725,18 +676,9 @@ int32_t CRweLeader::FromApi(const RWE_ENTITY* r) {
   if (!ok) return NoMemory();
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
-  vertexCount = l.vertexCount;
+  Fields(FromRecord{}, *this, *r);
   vertices = vs;
-  pathType = l.pathType;
-  hDirection = IfaceV3(l.horizontalDirection);
-  furtherVector = IfaceV3(l.furtherVector);
   dimStyle = *l.dimStyle;
-  arrowhead = l.arrowhead;
-  annotationType = l.annotationType;
-  hookDirection = l.hookDirection;
-  textHeight = l.textHeight;
-  textWidth = l.textWidth;
-  leaderColor = l.color;
   return RWE_OK;
 }
 
@@ -791,20 +733,10 @@ bool CopyHatchPath(const CRweHatchPath& s, CRweHatchPath& d) {
 int32_t CRweHatch::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_HATCH_PART& h = r->hatch;
-  h.elevation = elevation;
+  Fields(ToRecord{}, *this, *r);
   h.patternName = pattern;
-  h.solidFill = solidFill;
-  h.associative = associative;
-  h.pathCount = pathCount;
   h.paths = pathCount > 0 ? paths : nullptr;
-  h.style = hatchStyle;
-  h.patternType = patternType;
-  h.patternAngle = patternAngle;
-  h.patternScale = patternScale;
-  h.defLineCount = defLineCount;
   h.defLines = defLineCount != 0 ? defLines : nullptr;
-  h.pixelSize = pixelSize;
-  h.seedCount = static_cast<int16_t>(seedCount);
   h.seeds = reinterpret_cast<const RWE_POINT2D*>(seeds);
   return RWE_OK;
 }
@@ -835,20 +767,10 @@ int32_t CRweHatch::FromApi(const RWE_ENTITY* r) {
   if (!ok) return NoMemory();
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
-  elevation = h.elevation;
+  Fields(FromRecord{}, *this, *r);
   pattern = name;
-  solidFill = static_cast<uint8_t>(h.solidFill & 0xFF);
-  associative = static_cast<uint8_t>(h.associative & 0xFF);
-  pathCount = h.pathCount;
   paths = ps;
-  hatchStyle = h.style;
-  patternType = h.patternType;
-  patternAngle = h.patternAngle;
-  patternScale = h.patternScale;
-  defLineCount = h.defLineCount;
   defLines = ls;
-  pixelSize = h.pixelSize;
-  seedCount = h.seedCount;
   seeds = seedCopy;
   return RWE_OK;
 }
@@ -858,11 +780,8 @@ int32_t CRweHatch::FromApi(const RWE_ENTITY* r) {
 int32_t CRweViewport::ToApi(RWE_ENTITY* r) {
   CommonToApi(*this, r);
   RWE_VIEWPORT_PART& v = r->viewport;
-  v.center = IfaceP3(center);
-  v.width = width;
-  v.height = height;
+  Fields(ToRecord{}, *this, *r);
   v.status = status;
-  v.number = number;
   // The frozen layers as layer indexes, in an array of the drawing that
   // lives as long as the drawing.
   CRweDrawing* d = IfaceDrawing();
@@ -875,29 +794,7 @@ int32_t CRweViewport::ToApi(RWE_ENTITY* r) {
     }
   }
   v.vxHandle = &vxHandle;
-  v.viewHeight = viewHeight;
-  v.lensLength = lensLength;
-  v.viewCenter = IfaceP2(viewCenter);
-  v.snapBase = IfaceP2(snapBase);
-  v.snapSpacing = IfaceP2(snapSpacing);
-  v.gridSpacing = IfaceP2(gridSpacing);
-  v.circleZoom = circleZoom;
-  v.statusFlags = statusFlags;
-  v.viewTarget = IfaceP3(target);
-  v.viewDirection = IfaceP3(direction);
   v.baseUcs = &baseUcs;
-  v.twist = twist;
-  v.frontClip = frontClip;
-  v.backClip = backClip;
-  v.snapAngle = snapAngle;
-  v.renderMode = renderMode;
-  v.ucsPerViewport = ucsPerViewport;
-  v.ucsIcon = ucsIcon;
-  v.ucsOrigin = IfaceP3(ucsOrigin);
-  v.ucsXAxis = IfaceP3(ucsX);
-  v.ucsYAxis = IfaceP3(ucsY);
-  v.elevation = ucsElevation;
-  v.ucsOrthoType = orthoType;
   v.sheetName = sheet;
   return RWE_OK;
 }
@@ -917,35 +814,10 @@ int32_t CRweViewport::FromApi(const RWE_ENTITY* r) {
   if (!ok) return NoMemory();
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
-  center = IfaceV3(v.center);
-  width = v.width;
-  height = v.height;
-  number = v.number;
+  Fields(FromRecord{}, *this, *r);
   frozenCount = v.frozenCount;
   frozen = fh;
   vxHandle = *v.vxHandle;
-  viewHeight = v.viewHeight;
-  lensLength = v.lensLength;
-  viewCenter = IfaceV2(v.viewCenter);
-  snapBase = IfaceV2(v.snapBase);
-  snapSpacing = IfaceV2(v.snapSpacing);
-  gridSpacing = IfaceV2(v.gridSpacing);
-  circleZoom = v.circleZoom;
-  statusFlags = v.statusFlags;
-  target = IfaceV3(v.viewTarget);
-  direction = IfaceV3(v.viewDirection);
-  twist = v.twist;
-  frontClip = v.frontClip;
-  backClip = v.backClip;
-  snapAngle = v.snapAngle;
-  renderMode = v.renderMode;
-  ucsPerViewport = v.ucsPerViewport;
-  ucsIcon = v.ucsIcon;
-  ucsOrigin = IfaceV3(v.ucsOrigin);
-  ucsX = IfaceV3(v.ucsXAxis);
-  ucsY = IfaceV3(v.ucsYAxis);
-  ucsElevation = v.elevation;
-  orthoType = v.ucsOrthoType;
   if (sh) sheet = sh;
   return RWE_OK;
 }
