@@ -543,9 +543,8 @@ bool FromDxf(const CRweDrawing* d) {
 }  // namespace
 
 int32_t CRweLwpolyline::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_LWPOLYLINE_PART& l = r->lwpolyline;
-  Fields(ToRecord{}, *this, *r);
   if (FromDxf(IfaceDrawing())) {
     l.flags = static_cast<int16_t>(flags);
   } else {
@@ -572,10 +571,8 @@ int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
   double* bs = IfaceCopyArray(l.bulges, l.bulgeCount, &ok);
   double* sw = IfaceCopyArray(l.startWidths, l.widthCount, &ok);
   double* ew = IfaceCopyArray(l.endWidths, l.widthCount, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  Fields(FromRecord{}, *this, *r);
   if (FromDxf(d)) {
     flags = l.flags;
   } else {
@@ -589,9 +586,8 @@ int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
 }
 
 int32_t CRweSpline::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_SPLINE_PART& s = r->spline;
-  Fields(ToRecord{}, *this, *r);
   s.fitPoints = reinterpret_cast<const RWE_POINT3D*>(fitPoints);
   s.controlPoints = reinterpret_cast<const RWE_POINT3D*>(ctrlPoints);
   s.weights = weights;
@@ -609,10 +605,8 @@ int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
   auto* ctl = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.controlPoints), s.controlCount, &ok);
   double* w = IfaceCopyArray(s.weights, s.controlCount, &ok);
   double* k = IfaceCopyArray(s.knots, s.knotCount, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  Fields(FromRecord{}, *this, *r);
   fitPoints = fit;
   ctrlPoints = ctl;
   weights = w;
@@ -621,9 +615,8 @@ int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
 }
 
 int32_t CRweMline::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_MLINE_PART& m = r->mline;
-  Fields(ToRecord{}, *this, *r);
   m.vertices = vertices;
   m.style = &mlineStyle;
   return RWE_OK;
@@ -649,19 +642,16 @@ int32_t CRweMline::FromApi(const RWE_ENTITY* r) {
       if (!lp.fills) lp.fillCount = 0;
     }
   }
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  Fields(FromRecord{}, *this, *r);
   vertices = vs;
   mlineStyle = *m.style;
   return RWE_OK;
 }
 
 int32_t CRweLeader::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_LEADER_PART& l = r->leader;
-  Fields(ToRecord{}, *this, *r);
   l.vertices = reinterpret_cast<const RWE_POINT3D*>(vertices);
   l.dimStyle = &dimStyle;
   l.further = static_cast<int16_t>(further);
@@ -673,10 +663,8 @@ int32_t CRweLeader::FromApi(const RWE_ENTITY* r) {
   if (BadCount(l.vertexCount) || (l.vertexCount > 0 && !l.vertices)) return RWE_INVALID_PARAMETER;
   bool ok = true;
   auto* vs = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(l.vertices), l.vertexCount, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  Fields(FromRecord{}, *this, *r);
   vertices = vs;
   dimStyle = *l.dimStyle;
   return RWE_OK;
@@ -731,9 +719,8 @@ bool CopyHatchPath(const CRweHatchPath& s, CRweHatchPath& d) {
 }  // namespace
 
 int32_t CRweHatch::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_HATCH_PART& h = r->hatch;
-  Fields(ToRecord{}, *this, *r);
   h.patternName = pattern;
   h.paths = pathCount > 0 ? paths : nullptr;
   h.defLines = defLineCount != 0 ? defLines : nullptr;
@@ -764,10 +751,8 @@ int32_t CRweHatch::FromApi(const RWE_ENTITY* r) {
     if (!ls[i].dashes) ls[i].dashCount = 0;
   }
   auto* seedCopy = IfaceCopyArray(reinterpret_cast<const CRweVector2*>(h.seeds), h.seedCount, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  Fields(FromRecord{}, *this, *r);
   pattern = name;
   paths = ps;
   defLines = ls;
@@ -778,9 +763,8 @@ int32_t CRweHatch::FromApi(const RWE_ENTITY* r) {
 // ---- Viewports -------------------------------------------------------------
 
 int32_t CRweViewport::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_VIEWPORT_PART& v = r->viewport;
-  Fields(ToRecord{}, *this, *r);
   v.status = status;
   // The frozen layers as layer indexes, in an array of the drawing that
   // lives as long as the drawing.
@@ -811,10 +795,8 @@ int32_t CRweViewport::FromApi(const RWE_ENTITY* r) {
     for (int i = 0; i < v.frozenCount; ++i) fh[i] = d ? d->layers.GetRecordHandle(v.frozenLayers[i]) : 0;
   }
   const char* sh = TakeText(v.sheetName, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  Fields(FromRecord{}, *this, *r);
   frozenCount = v.frozenCount;
   frozen = fh;
   vxHandle = *v.vxHandle;
