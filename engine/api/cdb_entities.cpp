@@ -259,6 +259,29 @@ int32_t OnBlock(int32_t drawing, RWE_HANDLE* block, RWE_ENTITY* rec,
   return RWE_Result((b->*op)(rec));
 }
 
+// The steps every extended-data export takes: the drawing, the record(s),
+// a current entity, and the drawing's cursor on it (started afresh for the
+// first application, else bound to it, which restarts it only when the
+// current entity changed); then the work, whose result is the answer. Work
+// that adds data marks the entity for the next save.
+enum class EedUse { First, Read, Change };
+
+template <class Work>
+int32_t OnEed(int32_t drawing, bool given, EedUse use, Work work) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!given) return RWE_Result(RWE_INVALID_PARAMETER);
+  if (!d->current) return RWE_Result(RWE_API_CALL_ERROR);
+  CRweEedCursor& c = d->eedCursor;
+  if (use == EedUse::First)
+    c.Reset(d->current);
+  else
+    c.Bind(d->current);
+  int32_t rc = work(c);
+  if (use == EedUse::Change && rc == RWE_OK) d->current->changed = 1;
+  return RWE_Result(rc);
+}
+
 }  // namespace
 
 extern "C" {
@@ -459,59 +482,32 @@ int32_t CDBEntityDelete(int32_t drawing, RWE_HANDLE* block, RWE_HANDLE* entity) 
 
 // ---- extended data of the current entity ------------------------------------
 
-#define RWE_EED_ENTER(rec)                                \
-  CRweDrawing* d = RWE_EnterDrawing(drawing);             \
-  if (!d) return -1;                                      \
-  if (!(rec)) return RWE_Result(RWE_INVALID_PARAMETER);   \
-  if (!d->current) return RWE_Result(RWE_API_CALL_ERROR); \
-  CRweEedCursor& c = d->eedCursor
-
 int32_t CDBGetFirstEedAppid(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Reset(d->current);
-  return RWE_Result(c.FirstApp(item));
+  return OnEed(drawing, item, EedUse::First, [item](CRweEedCursor& c) { return c.FirstApp(item); });
 }
 
 int32_t CDBGetNextEedAppid(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  return RWE_Result(c.NextApp(item));
+  return OnEed(drawing, item, EedUse::Read, [item](CRweEedCursor& c) { return c.NextApp(item); });
 }
 
 int32_t CDBSetCurrentEedAppid(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  return RWE_Result(c.SelectApp(item));
+  return OnEed(drawing, item, EedUse::Read, [item](CRweEedCursor& c) { return c.SelectApp(item); });
 }
 
 int32_t CDBGetFirstEedData(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  return RWE_Result(c.FirstData(item));
+  return OnEed(drawing, item, EedUse::Read, [item](CRweEedCursor& c) { return c.FirstData(item); });
 }
 
 int32_t CDBGetNextEedData(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  return RWE_Result(c.NextData(item));
+  return OnEed(drawing, item, EedUse::Read, [item](CRweEedCursor& c) { return c.NextData(item); });
 }
 
 int32_t CDBAddEedAppid(int32_t drawing, RWE_EED* app, RWE_EED* data) {
-  RWE_EED_ENTER(app && data);
-  c.Bind(d->current);
-  int32_t rc = c.AddApp(app, data);
-  if (rc == RWE_OK) d->current->changed = 1;
-  return RWE_Result(rc);
+  return OnEed(drawing, app && data, EedUse::Change, [app, data](CRweEedCursor& c) { return c.AddApp(app, data); });
 }
 
 int32_t CDBAddEedData(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  int32_t rc = c.AppendItem(item, 0);
-  if (rc == RWE_OK) d->current->changed = 1;
-  return RWE_Result(rc);
+  return OnEed(drawing, item, EedUse::Change, [item](CRweEedCursor& c) { return c.AppendItem(item, 0); });
 }
-
-#undef RWE_EED_ENTER
 
 }  // extern "C"
