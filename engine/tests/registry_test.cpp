@@ -190,6 +190,22 @@ TEST_F(Registry, TableIndexOfAHandleIsTheLastError) {
   h = d->layers.HandleByName("LATER");
   EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
   EXPECT_EQ(CDBGetLastError(), 4);
+  // The block array comes first: "when the handle lies between the handle
+  // of its first record and that of its last record ... the record's index
+  // in the array ..., or -1 when no record has the handle", and -1 gives
+  // -416 although the layer table holds the handle.
+  d->blocks.MakeRecord("FIRST");
+  CRweLayerRecord* between = d->layers.MakeRecord("BETWEEN");
+  d->blocks.MakeRecord("LAST");
+  ASSERT_NE(between, nullptr);
+  const int32_t last = d->blocks.count - 1;
+  ASSERT_GE(last, 1);
+  h = d->blocks.RecordAt(last)->handle;
+  EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
+  EXPECT_EQ(CDBGetLastError(), last);
+  h = between->handle;
+  EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
+  EXPECT_EQ(CDBGetLastError(), -416);
   EXPECT_EQ(CDBGetTableIndex(0, nullptr), -1);
   EXPECT_EQ(CDBGetLastError(), -421);
 }
