@@ -46,19 +46,30 @@ const char* VersionText(int32_t v) {
   }
 }
 
+// A drawing for the path, made current; null (the last error set) for no
+// path or when memory is refused.
+CRweDrawing* MakeCurrentDrawing(const char* path) {
+  if (!path) {
+    RWE_SetLastError(RWE_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* d = new CRweDrawing(path);
+  if (!d || !d->Valid()) {
+    delete d;
+    RWE_SetLastError(RWE_DRAWING_CORRUPTED);
+    return nullptr;
+  }
+  RWE_SetCurrentDrawing(d);
+  return d;
+}
+
 }  // namespace
 
 extern "C" {
 
 int32_t CDBStartFileReading(const char* path) {
-  if (!path) return RWE_Result(RWE_INVALID_PARAMETER);
-  auto* d = new CRweDrawing(path);
-  if (!d) return RWE_Result(RWE_DRAWING_CORRUPTED);
-  if (!d->Valid()) {
-    delete d;
-    return RWE_Result(RWE_DRAWING_CORRUPTED);
-  }
-  RWE_SetCurrentDrawing(d);
+  CRweDrawing* d = MakeCurrentDrawing(path);
+  if (!d) return -1;
   int32_t r = d->Load();
   RWE_SetLastError(r);
   if (r != RWE_OK) {
@@ -77,14 +88,8 @@ int32_t CDBStartFileReading(const char* path) {
 }
 
 int32_t CDBNew(const char* path, int16_t version) {
-  if (!path) return RWE_Result(RWE_INVALID_PARAMETER);
-  auto* d = new CRweDrawing(path);
-  if (!d) return RWE_Result(RWE_DRAWING_CORRUPTED);
-  if (!d->Valid()) {
-    delete d;
-    return RWE_Result(RWE_DRAWING_CORRUPTED);
-  }
-  RWE_SetCurrentDrawing(d);
+  CRweDrawing* d = MakeCurrentDrawing(path);
+  if (!d) return -1;
   RWE_SetLastError(RWE_OK);
   d->version = version;
   std::memcpy(d->header.ACADVER, VersionText(version), 7);

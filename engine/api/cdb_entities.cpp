@@ -116,7 +116,11 @@ CRweEntity* MakeEntity(const RWE_ENTITY* rec, int32_t* err) {
   }
 }
 
-int32_t AddEntity(CRweDrawing* d, CRweBlockRecord& b, const RWE_ENTITY* rec) {
+}  // namespace
+
+int32_t CRweBlockRecord::AddEntity(const RWE_ENTITY* rec) {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  CRweBlockRecord& b = *this;
   int32_t err;
   CRweEntity* e = MakeEntity(rec, &err);
   if (!e) return err;
@@ -143,7 +147,8 @@ int32_t AddEntity(CRweDrawing* d, CRweBlockRecord& b, const RWE_ENTITY* rec) {
 }
 
 // The record's handle pointer names the entity to change.
-int32_t ModifyEntity(CRweBlockRecord& b, const RWE_ENTITY* rec) {
+int32_t CRweBlockRecord::ModifyEntity(const RWE_ENTITY* rec) {
+  CRweBlockRecord& b = *this;
   if (!rec->handle) return RWE_INVALID_PARAMETER;
   CRweEntity* e = FindInChain(b, *rec->handle);
   if (!e) return RWE_ENTITY_NOT_FOUND;
@@ -155,6 +160,8 @@ int32_t ModifyEntity(CRweBlockRecord& b, const RWE_ENTITY* rec) {
   }
   return rc;
 }
+
+namespace {
 
 int32_t DeleteEntity(CRweDrawing* d, CRweBlockRecord& b, RWE_HANDLE h) {
   CRweEntity* prev = nullptr;
@@ -224,6 +231,55 @@ int32_t AddAttrib(CRweDrawing* d, const RWE_HANDLE* owner, const RWE_ENTITY* rec
   ins->changed = 1;
   d->currentSub = a;
   return RWE_OK;
+}
+
+// The vertex exports on the polyline the owner handle names: the owner is
+// looked up first (it becomes the current entity), then the operation runs.
+template <typename Record>
+int32_t OnOwnerPolyline(int32_t drawing, RWE_HANDLE* owner, Record* rec,
+                        int32_t (CRwePolyline::*op)(Record*)) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);
+  int32_t rc = FindOwner(d, owner, false);
+  if (rc) return RWE_Result(rc);
+  CRwePolyline* p = CurrentPolyline(d);
+  if (!p) return RWE_Result(RWE_NOT_A_POLYLINE);
+  return RWE_Result((p->*op)(rec));
+}
+
+// Adding and changing go to the block record the block handle names.
+int32_t OnBlock(int32_t drawing, RWE_HANDLE* block, RWE_ENTITY* rec,
+                int32_t (CRweBlockRecord::*op)(const RWE_ENTITY*)) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!block || !rec) return RWE_Result(RWE_INVALID_PARAMETER);
+  CRweBlockRecord* b = BlockOf(d, block);
+  if (!b) return RWE_Result(RWE_BLOCK_NOT_FOUND);
+  return RWE_Result((b->*op)(rec));
+}
+
+// The steps every extended-data export takes: the drawing, the record(s),
+// a current entity, and the drawing's cursor on it (started afresh for the
+// first application, else bound to it, which restarts it only when the
+// current entity changed); then the work, whose result is the answer. Work
+// that adds data marks the entity for the next save.
+enum class EedUse { First, Read, Change };
+
+template <class Work>
+int32_t OnEed(int32_t drawing, bool given, EedUse use, Work work) {
+  CRweDrawing* d = RWE_EnterDrawing(drawing);
+  if (!d) return -1;
+  if (!given) return RWE_Result(RWE_INVALID_PARAMETER);
+  if (!d->current) return RWE_Result(RWE_API_CALL_ERROR);
+  CRweEedCursor& c = d->eedCursor;
+  if (use == EedUse::First)
+    c.Reset(d->current);
+  else
+    c.Bind(d->current);
+  int32_t rc = work(c);
+  if (use == EedUse::Change && rc == RWE_OK) d->current->changed = 1;
+  return RWE_Result(rc);
 }
 
 }  // namespace
@@ -386,14 +442,7 @@ int32_t CDBAttribDelete(int32_t drawing, RWE_HANDLE* owner, RWE_HANDLE* attrib) 
 // ---- vertices --------------------------------------------------------------
 
 int32_t CDBGetFirstVertex(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
-  CRweDrawing* d = RWE_EnterDrawing(drawing);
-  if (!d) return -1;
-  if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);
-  int32_t rc = FindOwner(d, owner, false);
-  if (rc) return RWE_Result(rc);
-  CRwePolyline* p = CurrentPolyline(d);
-  if (!p) return RWE_Result(RWE_NOT_A_POLYLINE);
-  return RWE_Result(RWE_PolylineFirstVertex(p, rec));
+  return OnOwnerPolyline(drawing, owner, rec, &CRwePolyline::GetFirstVertex);
 }
 
 int32_t CDBGetNextVertex(int32_t drawing, RWE_ENTITY* rec) {
@@ -401,49 +450,25 @@ int32_t CDBGetNextVertex(int32_t drawing, RWE_ENTITY* rec) {
   if (!d) return -1;
   CRwePolyline* p = CurrentPolyline(d);
   if (!rec || !p) return RWE_Result(RWE_API_CALL_ERROR);
-  return RWE_Result(RWE_PolylineNextVertex(p, rec));
+  return RWE_Result(p->GetNextVertex(rec));
 }
 
 int32_t CDBAddVertex(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
-  CRweDrawing* d = RWE_EnterDrawing(drawing);
-  if (!d) return -1;
-  if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);
-  int32_t rc = FindOwner(d, owner, false);
-  if (rc) return RWE_Result(rc);
-  CRwePolyline* p = CurrentPolyline(d);
-  if (!p) return RWE_Result(RWE_NOT_A_POLYLINE);
-  return RWE_Result(RWE_PolylineAddVertex(p, rec));
+  return OnOwnerPolyline<const RWE_ENTITY>(drawing, owner, rec, &CRwePolyline::AddVertex);
 }
 
 int32_t CDBVertexModify(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
-  CRweDrawing* d = RWE_EnterDrawing(drawing);
-  if (!d) return -1;
-  if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);
-  int32_t rc = FindOwner(d, owner, false);
-  if (rc) return RWE_Result(rc);
-  CRwePolyline* p = CurrentPolyline(d);
-  if (!p) return RWE_Result(RWE_NOT_A_POLYLINE);
-  return RWE_Result(RWE_PolylineModifyVertex(p, rec));
+  return OnOwnerPolyline<const RWE_ENTITY>(drawing, owner, rec, &CRwePolyline::ModifyVertex);
 }
 
 // ---- adding, changing and deleting -----------------------------------------
 
 int32_t CDBEntityAdd(int32_t drawing, RWE_HANDLE* block, RWE_ENTITY* rec) {
-  CRweDrawing* d = RWE_EnterDrawing(drawing);
-  if (!d) return -1;
-  if (!block || !rec) return RWE_Result(RWE_INVALID_PARAMETER);
-  CRweBlockRecord* b = BlockOf(d, block);
-  if (!b) return RWE_Result(RWE_BLOCK_NOT_FOUND);
-  return RWE_Result(AddEntity(d, *b, rec));
+  return OnBlock(drawing, block, rec, &CRweBlockRecord::AddEntity);
 }
 
 int32_t CDBEntityModify(int32_t drawing, RWE_HANDLE* block, RWE_ENTITY* rec) {
-  CRweDrawing* d = RWE_EnterDrawing(drawing);
-  if (!d) return -1;
-  if (!block || !rec) return RWE_Result(RWE_INVALID_PARAMETER);
-  CRweBlockRecord* b = BlockOf(d, block);
-  if (!b) return RWE_Result(RWE_BLOCK_NOT_FOUND);
-  return RWE_Result(ModifyEntity(*b, rec));
+  return OnBlock(drawing, block, rec, &CRweBlockRecord::ModifyEntity);
 }
 
 int32_t CDBEntityDelete(int32_t drawing, RWE_HANDLE* block, RWE_HANDLE* entity) {
@@ -457,59 +482,32 @@ int32_t CDBEntityDelete(int32_t drawing, RWE_HANDLE* block, RWE_HANDLE* entity) 
 
 // ---- extended data of the current entity ------------------------------------
 
-#define RWE_EED_ENTER(rec)                                \
-  CRweDrawing* d = RWE_EnterDrawing(drawing);             \
-  if (!d) return -1;                                      \
-  if (!(rec)) return RWE_Result(RWE_INVALID_PARAMETER);   \
-  if (!d->current) return RWE_Result(RWE_API_CALL_ERROR); \
-  CRweEedCursor& c = d->eedCursor
-
 int32_t CDBGetFirstEedAppid(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Reset(d->current);
-  return RWE_Result(c.FirstApp(item));
+  return OnEed(drawing, item, EedUse::First, [item](CRweEedCursor& c) { return c.FirstApp(item); });
 }
 
 int32_t CDBGetNextEedAppid(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  return RWE_Result(c.NextApp(item));
+  return OnEed(drawing, item, EedUse::Read, [item](CRweEedCursor& c) { return c.NextApp(item); });
 }
 
 int32_t CDBSetCurrentEedAppid(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  return RWE_Result(c.SelectApp(item));
+  return OnEed(drawing, item, EedUse::Read, [item](CRweEedCursor& c) { return c.SelectApp(item); });
 }
 
 int32_t CDBGetFirstEedData(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  return RWE_Result(c.FirstData(item));
+  return OnEed(drawing, item, EedUse::Read, [item](CRweEedCursor& c) { return c.FirstData(item); });
 }
 
 int32_t CDBGetNextEedData(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  return RWE_Result(c.NextData(item));
+  return OnEed(drawing, item, EedUse::Read, [item](CRweEedCursor& c) { return c.NextData(item); });
 }
 
 int32_t CDBAddEedAppid(int32_t drawing, RWE_EED* app, RWE_EED* data) {
-  RWE_EED_ENTER(app && data);
-  c.Bind(d->current);
-  int32_t rc = c.AddApp(app, data);
-  if (rc == RWE_OK) d->current->changed = 1;
-  return RWE_Result(rc);
+  return OnEed(drawing, app && data, EedUse::Change, [app, data](CRweEedCursor& c) { return c.AddApp(app, data); });
 }
 
 int32_t CDBAddEedData(int32_t drawing, RWE_EED* item) {
-  RWE_EED_ENTER(item);
-  c.Bind(d->current);
-  int32_t rc = c.AppendItem(item, 0);
-  if (rc == RWE_OK) d->current->changed = 1;
-  return RWE_Result(rc);
+  return OnEed(drawing, item, EedUse::Change, [item](CRweEedCursor& c) { return c.AppendItem(item, 0); });
 }
-
-#undef RWE_EED_ENTER
 
 }  // extern "C"

@@ -154,12 +154,12 @@ RWE_COUNT(CDBLayOutTableCount, d->layouts.Count())
   int32_t Add(int32_t drawing, Api* rec) {                                                   \
     CRweDrawing* d = RWE_EnterDrawing(drawing);                                              \
     if (!d) return -1;                                                                       \
-    return RWE_Result(rec ? RWE_TableAddFromApi(d->member, rec) : RWE_INVALID_PARAMETER);    \
+    return RWE_Result(rec ? d->member.AddFromApi(rec) : RWE_INVALID_PARAMETER);    \
   }                                                                                          \
   int32_t Mod(int32_t drawing, Api* rec) {                                                   \
     CRweDrawing* d = RWE_EnterDrawing(drawing);                                              \
     if (!d) return -1;                                                                       \
-    return RWE_Result(rec ? RWE_TableModifyFromApi(d->member, rec) : RWE_INVALID_PARAMETER); \
+    return RWE_Result(rec ? d->member.ModifyFromApi(rec) : RWE_INVALID_PARAMETER); \
   }
 
 RWE_TABLE_EXPORTS(CDBLayerTableGet, CDBGetLayerTable, CDBLayerTableAdd, CDBLayerTableModify, layers, CRweLayerRecord,

@@ -95,6 +95,7 @@ class CRweEedCursor {
   bool HasData() const { return head_ && *head_; }
 
  private:
+  void LinkBehindCurrent(CRweEedBlock* b) noexcept;
   int32_t ReadAppOfBlock(CRweEedBlock* b, RWE_EED* rec) noexcept;
 
   CRweEedBlock* block_ = nullptr;

@@ -161,7 +161,7 @@ CRweObject* AppidRecord(const char* name) {
   RWE_APPID_TBL t{};
   t.name = name;
   t.flags = 4;
-  if (RWE_TableAddFromApi(d->appids, &t) != RWE_OK) return nullptr;
+  if (d->appids.AddFromApi(&t) != RWE_OK) return nullptr;
   return d->appids.FindByName(name);
 }
 
@@ -390,17 +390,7 @@ int32_t CRweEedCursor::AppendItem(const RWE_EED* rec, int newBlock) noexcept {
   if (newBlock) {
     auto* b = new CRweEedBlock;
     if (!b) return RWE_BAD_EED_VALUE;
-    if (!*head_) {
-      *head_ = b;
-    } else {
-      CRweEedBlock* after = block_;
-      if (!after)
-        for (after = *head_; after->next; after = after->next) {
-        }
-      b->next = after->next;
-      after->next = b;
-    }
-    block_ = b;
+    LinkBehindCurrent(b);
     offset_ = 0;
   }
   if (!block_->Append(item, static_cast<uint16_t>(n))) return RWE_BAD_EED_VALUE;
@@ -408,12 +398,9 @@ int32_t CRweEedCursor::AppendItem(const RWE_EED* rec, int newBlock) noexcept {
   return RWE_OK;
 }
 
-CRweEedBlock* CRweEedCursor::OpenPendingBlock() noexcept {
-  if (!head_) return nullptr;
-  uint8_t ref[9] = {static_cast<uint8_t>(kAppRef + 8)};
-  auto* b = new CRweEedBlock;
-  if (!b || !b->Append(ref, sizeof ref)) return nullptr;
-  // Appended behind the current block, as AppendItem does.
+// A new block goes behind the current one (behind the last when the cursor
+// stands on none) and becomes current.
+void CRweEedCursor::LinkBehindCurrent(CRweEedBlock* b) noexcept {
   if (!*head_) {
     *head_ = b;
   } else {
@@ -425,6 +412,15 @@ CRweEedBlock* CRweEedCursor::OpenPendingBlock() noexcept {
     after->next = b;
   }
   block_ = b;
+}
+
+CRweEedBlock* CRweEedCursor::OpenPendingBlock() noexcept {
+  if (!head_) return nullptr;
+  uint8_t ref[9] = {static_cast<uint8_t>(kAppRef + 8)};
+  auto* b = new CRweEedBlock;
+  if (!b || !b->Append(ref, sizeof ref)) return nullptr;
+  // Appended behind the current block, as AppendItem does.
+  LinkBehindCurrent(b);
   offset_ = b->length;
   return b;
 }

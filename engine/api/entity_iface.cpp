@@ -13,6 +13,7 @@
 // it still finds it, and it is marked for the next save.
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/api/entity_iface.h"
 #include "engine/api/iface_util.h"
@@ -86,20 +87,6 @@ const char* TakeText(const char* text, bool* ok) {
 
 int32_t NoMemory() { return RWE_DRAWING_CORRUPTED; }
 
-// Text-like fields shared by TEXT, ATTDEF and ATTRIB.
-void TextFieldsToApi(const CRweAttdef& t, RWE_POINT3D* ins, double* height, const char** text, double* rot,
-                     double* width, double* oblique, int16_t* gen, RWE_POINT3D* align, const RWE_HANDLE** style) {
-  *ins = IfaceP3(t.insertion);
-  *height = t.height;
-  *text = t.text;
-  *rot = t.rotation;
-  *width = t.widthFactor;
-  *oblique = t.oblique;
-  *gen = t.generation;
-  *align = IfaceP3(t.alignment);
-  *style = &t.style;
-}
-
 // Counts the record holds in 16 bits are signed; a negative count is
 // refused rather than taken as a huge one.
 bool BadCount(int64_t n) { return n < 0; }
@@ -108,312 +95,165 @@ bool BadCount(int64_t n) { return n < 0; }
 
 // ---- Simple types ------------------------------------------------------------
 
-int32_t CRweLine::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->line.start = IfaceP3(start);
-  r->line.end = IfaceP3(end);
+namespace {
+
+#include "engine/api/entity_fields.inc"
+
+// A type whose record part is nothing but its plain fields.
+template <class E>
+int32_t PlainToApi(E& e, RWE_ENTITY* r) {
+  CommonToApi(e, r);
+  Fields(ToRecord{}, e, *r);
   return RWE_OK;
 }
-int32_t CRweLine::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
+template <class E>
+int32_t PlainFromApi(E& e, const RWE_ENTITY* r) {
+  int32_t rc = CommonFromApi(e, r);
   if (rc) return rc;
-  start = IfaceV3(r->line.start);
-  end = IfaceV3(r->line.end);
+  Fields(FromRecord{}, e, *r);
   return RWE_OK;
 }
 
-int32_t CRwePoint::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->point.location = IfaceP3(location);
-  r->point.xAxisAngle = xAxisAngle;
-  return RWE_OK;
-}
-int32_t CRwePoint::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
+// A type that cannot do without one handle besides its plain fields (the
+// style of a SHAPE, the block of an INSERT): missing when it is none.
+template <class E>
+int32_t PlainWithHandleFromApi(E& e, const RWE_ENTITY* r, const RWE_HANDLE* h, int32_t missing, RWE_HANDLE* out) {
+  if (!h) return missing;
+  int32_t rc = PlainFromApi(e, r);
   if (rc) return rc;
-  location = IfaceV3(r->point.location);
-  xAxisAngle = r->point.xAxisAngle;
+  *out = *h;
   return RWE_OK;
 }
 
-int32_t CRweCircle::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->circle.center = IfaceP3(center);
-  r->circle.radius = radius;
+// A type with a text (copied; an empty one for none) and a style it cannot
+// do without: MTEXT, TOLERANCE. The record's text and style fields are
+// named by reference.
+template <class E>
+int32_t StyledTextToApi(E& e, RWE_ENTITY* r, const char*& textField, const RWE_HANDLE*& styleField,
+                        RWE_HANDLE& style) {
+  PlainToApi(e, r);
+  textField = e.text;
+  styleField = &style;
   return RWE_OK;
 }
-int32_t CRweCircle::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  center = IfaceV3(r->circle.center);
-  radius = r->circle.radius;
-  return RWE_OK;
-}
-
-int32_t CRweArc::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->arc.center = IfaceP3(center);
-  r->arc.radius = radius;
-  r->arc.startAngle = startAngle;
-  r->arc.endAngle = endAngle;
-  return RWE_OK;
-}
-int32_t CRweArc::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  center = IfaceV3(r->arc.center);
-  radius = r->arc.radius;
-  startAngle = r->arc.startAngle;
-  endAngle = r->arc.endAngle;
-  return RWE_OK;
+template <class E>
+int32_t StyledTextFromApi(E& e, const RWE_ENTITY* r, const char* text, const RWE_HANDLE* style, int32_t noStyle,
+                          RWE_HANDLE& styleOut) {
+  if (!style) return noStyle;
+  const char* copy = IfaceCopyTextOrEmpty(text);
+  if (!copy) return NoMemory();
+  int32_t rc = PlainWithHandleFromApi(e, r, style, noStyle, &styleOut);
+  if (rc == RWE_OK) e.text = copy;
+  return rc;
 }
 
-int32_t CRweTrace::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  for (int i = 0; i < 4; ++i) r->face.corner[i] = IfaceP3(corner[i]);
-  return RWE_OK;
-}
-int32_t CRweTrace::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  for (int i = 0; i < 4; ++i) corner[i] = IfaceV3(r->face.corner[i]);
-  return RWE_OK;
-}
+}  // namespace
+
+int32_t CRweLine::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweLine::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRwePoint::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRwePoint::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRweCircle::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweCircle::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRweArc::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweArc::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRweTrace::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweTrace::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
 int32_t CRweSolid::ToApi(RWE_ENTITY* r) { return CRweTrace::ToApi(r); }
 int32_t CRweSolid::FromApi(const RWE_ENTITY* r) { return CRweTrace::FromApi(r); }
-
-int32_t CRwe3dFace::ToApi(RWE_ENTITY* r) {
-  CRweTrace::ToApi(r);
-  r->face.invisibleEdges = invisibleEdges;
-  return RWE_OK;
-}
-int32_t CRwe3dFace::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CRweTrace::FromApi(r);
-  if (rc) return rc;
-  invisibleEdges = r->face.invisibleEdges;
-  return RWE_OK;
-}
+int32_t CRwe3dFace::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRwe3dFace::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
+int32_t CRweEllipse::ToApi(RWE_ENTITY* r) { return PlainToApi(*this, r); }
+int32_t CRweEllipse::FromApi(const RWE_ENTITY* r) { return PlainFromApi(*this, r); }
 
 // ---- Texts and attributes ----------------------------------------------------
 
-int32_t CRweText::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  RWE_TEXT_PART& t = r->text;
-  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor, &t.obliqueAngle, &t.generation,
-                  &t.alignment, &t.style);
-  t.hJustify = static_cast<uint8_t>(hJustify);
-  t.vJustify = static_cast<uint8_t>(vJustify);
-  return RWE_OK;
-}
-int32_t CRweText::FromApi(const RWE_ENTITY* r) {
-  const RWE_TEXT_PART& t = r->text;
-  if (!t.text) return RWE_INVALID_TEXT;
-  bool ok = true;
-  const char* copy = TakeText(t.text, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  insertion = IfaceV3(t.insertion);
-  height = t.height;
-  text = copy;
-  rotation = t.rotation;
-  widthFactor = t.widthFactor;
-  oblique = t.obliqueAngle;
-  generation = t.generation;
-  hJustify = t.hJustify;
-  vJustify = t.vJustify;
-  alignment = IfaceV3(t.alignment);
-  style = t.style ? *t.style : 0;
+namespace {
+
+// TEXT, ATTDEF and ATTRIB by their record part P: a text is required; an
+// attribute or its definition has a tag and flags, a definition also a
+// prompt, and it cannot do without its style.
+template <class P>
+constexpr bool kIsText = std::is_same<P, RWE_TEXT_PART>::value;
+template <class P>
+constexpr bool kIsAttdef = std::is_same<P, RWE_ATTDEF_PART>::value;
+
+template <class P>
+int32_t TextToApi(CRweAttdef& e, RWE_ENTITY* r, P& t) {
+  CommonToApi(e, r);
+  if constexpr (kIsText<P>)
+    TextFields(ToRecord{}, e, t);
+  else
+    AttributeFields(ToRecord{}, e, t);
+  t.text = e.text;
+  t.style = &e.style;
+  if constexpr (kIsAttdef<P>) t.prompt = e.prompt;
+  if constexpr (!kIsText<P>) t.tag = e.tag;
   return RWE_OK;
 }
 
-int32_t CRweAttdef::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  RWE_ATTDEF_PART& t = r->attdef;
-  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor, &t.obliqueAngle, &t.generation,
-                  &t.alignment, &t.style);
-  t.prompt = prompt;
-  t.tag = tag;
-  t.flags = attFlags;
-  t.fieldLength = fieldLength;
-  t.hJustify = hJustify;
-  t.vJustify = vJustify;
-  return RWE_OK;
-}
-int32_t CRweAttdef::FromApi(const RWE_ENTITY* r) {
-  const RWE_ATTDEF_PART& t = r->attdef;
+template <class P>
+int32_t TextFromApi(CRweAttdef& e, const RWE_ENTITY* r, const P& t) {
   if (!t.text) return RWE_INVALID_TEXT;
-  if (!t.style) return RWE_INVALID_TEXT_STYLE;
+  if (kIsAttdef<P> && !t.style) return RWE_INVALID_TEXT_STYLE;
   bool ok = true;
-  const char* v = TakeText(t.text, &ok);
-  const char* p = TakeText(t.prompt, &ok);
-  const char* g = TakeText(t.tag, &ok);
+  const char* text = TakeText(t.text, &ok);
+  const char* prompt = nullptr;
+  const char* tag = nullptr;
+  if constexpr (kIsAttdef<P>) prompt = TakeText(t.prompt, &ok);
+  if constexpr (!kIsText<P>) tag = TakeText(t.tag, &ok);
   if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = CommonFromApi(e, r);
   if (rc) return rc;
-  insertion = IfaceV3(t.insertion);
-  height = t.height;
-  text = v;
-  if (p) prompt = p;
-  if (g) tag = g;
-  attFlags = static_cast<uint8_t>(t.flags & 0xFF);
-  fieldLength = t.fieldLength;
-  rotation = t.rotation;
-  widthFactor = t.widthFactor;
-  oblique = t.obliqueAngle;
-  generation = t.generation;
-  hJustify = t.hJustify;
-  vJustify = t.vJustify;
-  alignment = IfaceV3(t.alignment);
-  style = *t.style;
+  if constexpr (kIsText<P>)
+    TextFields(FromRecord{}, e, t);
+  else
+    AttributeFields(FromRecord{}, e, t);
+  e.text = text;
+  if (prompt) e.prompt = prompt;
+  if (tag) e.tag = tag;
+  e.style = t.style ? *t.style : 0;
   return RWE_OK;
 }
 
-int32_t CRweAttrib::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  RWE_ATTRIB_PART& t = r->attrib;
-  TextFieldsToApi(*this, &t.insertion, &t.height, &t.text, &t.rotation, &t.widthFactor, &t.obliqueAngle, &t.generation,
-                  &t.alignment, &t.style);
-  t.tag = tag;
-  t.flags = attFlags;
-  t.fieldLength = fieldLength;
-  t.hJustify = hJustify;
-  t.vJustify = vJustify;
-  return RWE_OK;
-}
-int32_t CRweAttrib::FromApi(const RWE_ENTITY* r) {
-  const RWE_ATTRIB_PART& t = r->attrib;
-  if (!t.text) return RWE_INVALID_TEXT;
-  bool ok = true;
-  const char* v = TakeText(t.text, &ok);
-  const char* g = TakeText(t.tag, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  insertion = IfaceV3(t.insertion);
-  height = t.height;
-  text = v;
-  if (g) tag = g;
-  attFlags = static_cast<uint8_t>(t.flags & 0xFF);
-  fieldLength = t.fieldLength;
-  rotation = t.rotation;
-  widthFactor = t.widthFactor;
-  oblique = t.obliqueAngle;
-  generation = t.generation;
-  hJustify = t.hJustify;
-  vJustify = t.vJustify;
-  alignment = IfaceV3(t.alignment);
-  style = t.style ? *t.style : 0;
-  return RWE_OK;
-}
+}  // namespace
+
+int32_t CRweText::ToApi(RWE_ENTITY* r) { return TextToApi(*this, r, r->text); }
+int32_t CRweText::FromApi(const RWE_ENTITY* r) { return TextFromApi(*this, r, r->text); }
+int32_t CRweAttdef::ToApi(RWE_ENTITY* r) { return TextToApi(*this, r, r->attdef); }
+int32_t CRweAttdef::FromApi(const RWE_ENTITY* r) { return TextFromApi(*this, r, r->attdef); }
+int32_t CRweAttrib::ToApi(RWE_ENTITY* r) { return TextToApi(*this, r, r->attrib); }
+int32_t CRweAttrib::FromApi(const RWE_ENTITY* r) { return TextFromApi(*this, r, r->attrib); }
 
 int32_t CRweShape::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  RWE_SHAPE_PART& s = r->shape;
-  s.insertion = IfaceP3(insertion);
-  s.size = size;
-  s.shapeNumber = shapeNumber;
-  s.shapeIndex = static_cast<int16_t>(shapeIndex);
-  s.style = &style;
-  s.rotation = rotation;
-  s.widthFactor = widthFactor;
-  s.obliqueAngle = oblique;
+  PlainToApi(*this, r);
+  r->shape.style = &style;
   return RWE_OK;
 }
 int32_t CRweShape::FromApi(const RWE_ENTITY* r) {
-  const RWE_SHAPE_PART& s = r->shape;
-  if (!s.style) return RWE_INVALID_TEXT_STYLE;
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  insertion = IfaceV3(s.insertion);
-  size = s.size;
-  shapeNumber = s.shapeNumber;
-  shapeIndex = s.shapeIndex;
-  style = *s.style;
-  rotation = s.rotation;
-  widthFactor = s.widthFactor;
-  oblique = s.obliqueAngle;
-  return RWE_OK;
+  return PlainWithHandleFromApi(*this, r, r->shape.style, RWE_INVALID_TEXT_STYLE, &style);
 }
 
-int32_t CRweMtext::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  RWE_MTEXT_PART& m = r->mtext;
-  m.insertion = IfaceP3(insertion);
-  m.xAxis = IfaceP3(xAxis);
-  m.extrusion = IfaceP3(extrusion);
-  m.width = rectWidth;
-  m.height = height;
-  m.text = text;
-  m.attachment = attachment;
-  m.drawingDirection = direction;
-  m.style = &style;
-  m.lineSpacingStyle = static_cast<uint8_t>(spacingStyle);
-  m.lineSpacingFactor = spacingFactor;
-  return RWE_OK;
-}
+int32_t CRweMtext::ToApi(RWE_ENTITY* r) { return StyledTextToApi(*this, r, r->mtext.text, r->mtext.style, style); }
 int32_t CRweMtext::FromApi(const RWE_ENTITY* r) {
-  const RWE_MTEXT_PART& m = r->mtext;
-  if (!m.style) return RWE_INVALID_TEXT_STYLE;
-  const char* copy = IfaceCopyTextOrEmpty(m.text);
-  if (!copy) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  insertion = IfaceV3(m.insertion);
-  xAxis = IfaceV3(m.xAxis);
-  extrusion = IfaceV3(m.extrusion);
-  rectWidth = m.width;
-  height = m.height;
-  text = copy;
-  moreText = nullptr;
-  attachment = m.attachment;
-  direction = m.drawingDirection;
-  style = *m.style;
-  spacingStyle = m.lineSpacingStyle;
-  spacingFactor = m.lineSpacingFactor;
-  return RWE_OK;
+  int32_t rc = StyledTextFromApi(*this, r, r->mtext.text, r->mtext.style, RWE_INVALID_TEXT_STYLE, style);
+  if (rc == RWE_OK) moreText = nullptr;
+  return rc;
 }
 
 // ---- Inserts and dimensions ------------------------------------------------
 
 int32_t CRweInsert::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_INSERT_PART& i = r->insert;
-  i.attribsFollow = attribsFollow;
   i.block = &block;
-  i.insertion = IfaceP3(insertion);
-  i.xScale = xScale;
-  i.yScale = yScale;
-  i.zScale = zScale;
-  i.rotation = rotation;
-  i.columnCount = static_cast<int16_t>(columns);
-  i.rowCount = static_cast<int16_t>(rows);
-  i.columnSpacing = columnSpacing;
-  i.rowSpacing = rowSpacing;
-  i.multiple = multiple;
   i.firstAttrib = &firstAttrib;
   i.lastAttrib = &lastAttrib;
   i.seqend = &seqendHandle;
   return RWE_OK;
 }
 int32_t CRweInsert::FromApi(const RWE_ENTITY* r) {
-  const RWE_INSERT_PART& i = r->insert;
-  if (!i.block) return RWE_NO_BLOCK;
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  attribsFollow = static_cast<uint8_t>(i.attribsFollow & 0xFF);
-  block = *i.block;
-  insertion = IfaceV3(i.insertion);
-  xScale = i.xScale;
-  yScale = i.yScale;
-  zScale = i.zScale;
-  rotation = i.rotation;
-  columns = i.columnCount;
-  rows = i.rowCount;
-  columnSpacing = i.columnSpacing;
-  rowSpacing = i.rowSpacing;
-  multiple = static_cast<uint8_t>(i.multiple & 0xFF);
-  return RWE_OK;
+  return PlainWithHandleFromApi(*this, r, r->insert.block, RWE_NO_BLOCK, &block);
 }
 
 namespace {
@@ -448,29 +288,13 @@ int32_t RWE_DimKindOfType(int16_t type, uint8_t* xType) {
 }
 
 int32_t CRweDimension::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_DIMENSION_PART& m = r->dimension;
   m.text = textOverride;
-  m.defPoint = IfaceP3(defPoint[0]);
-  m.textMidPoint = IfaceP3(defPoint[1]);
-  m.cloneInsertion = IfaceP3(defPoint[2]);
-  m.defPoint2 = IfaceP3(defPoint[3]);
-  m.defPoint3 = IfaceP3(defPoint[4]);
-  m.defPoint4 = IfaceP3(defPoint[5]);
-  m.arcPoint = IfaceP3(defPoint[6]);
-  m.leaderLength = leaderLength;
-  m.rotation = dimRotation;
-  m.horizontalDirection = further;
   m.obliqueAngle = (kind == RWE_DIM_LINEAR || kind == RWE_DIM_ALIGNED) ? oblique : 0.0;
-  m.textRotation = rotation;
   m.dimType = DimTypeOfKind(kind, ordinateFlags[1]);
-  m.ordinate = ordinateFlags[0];
   m.block = &block;
   m.dimStyle = &dimStyle;
-  m.measurement = measurement;
-  m.attachment = attachment;
-  m.further1 = furtherBytes[0];
-  m.further2 = furtherBytes[1];
   return RWE_OK;
 }
 int32_t CRweDimension::FromApi(const RWE_ENTITY* r) {
@@ -480,92 +304,36 @@ int32_t CRweDimension::FromApi(const RWE_ENTITY* r) {
   bool ok = true;
   const char* t = TakeText(m.text, &ok);
   if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = PlainFromApi(*this, r);
   if (rc) return rc;
   textOverride = t;
-  defPoint[0] = IfaceV3(m.defPoint);
-  defPoint[1] = IfaceV3(m.textMidPoint);
-  defPoint[2] = IfaceV3(m.cloneInsertion);
-  defPoint[3] = IfaceV3(m.defPoint2);
-  defPoint[4] = IfaceV3(m.defPoint3);
-  defPoint[5] = IfaceV3(m.defPoint4);
-  defPoint[6] = IfaceV3(m.arcPoint);
-  leaderLength = m.leaderLength;
-  dimRotation = m.rotation;
-  further = m.horizontalDirection;
   oblique = m.obliqueAngle;
-  rotation = m.textRotation;
   kind = RWE_DimKindOfType(m.dimType, &ordinateFlags[1]);
-  ordinateFlags[0] = static_cast<uint8_t>(m.ordinate & 0xFF);
   block = *m.block;
   dimStyle = *m.dimStyle;
-  measurement = m.measurement;
-  attachment = m.attachment;
-  furtherBytes[0] = m.further1;
-  furtherBytes[1] = m.further2;
   return RWE_OK;
 }
 
 // ---- Lines of other kinds ----------------------------------------------------
 
 int32_t CRweXline::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   r->type = ray ? RWE_RAY : RWE_XLINE;
-  r->xline.basePoint = IfaceP3(base);
-  r->xline.direction = IfaceP3(direction);
   return RWE_OK;
 }
 int32_t CRweXline::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = PlainFromApi(*this, r);
   if (rc) return rc;
-  base = IfaceV3(r->xline.basePoint);
-  direction = IfaceV3(r->xline.direction);
   ray = r->type == RWE_RAY ? 1 : 0;
   return RWE_OK;
 }
 
-int32_t CRweEllipse::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->ellipse.center = IfaceP3(center);
-  r->ellipse.majorAxis = IfaceP3(majorAxis);
-  r->ellipse.ratio = ratio;
-  r->ellipse.startParam = startParam;
-  r->ellipse.endParam = endParam;
-  return RWE_OK;
-}
-int32_t CRweEllipse::FromApi(const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  center = IfaceV3(r->ellipse.center);
-  majorAxis = IfaceV3(r->ellipse.majorAxis);
-  ratio = r->ellipse.ratio;
-  startParam = r->ellipse.startParam;
-  endParam = r->ellipse.endParam;
-  return RWE_OK;
-}
-
 int32_t CRweTolerance::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
-  r->tolerance.insertion = IfaceP3(insertion);
-  r->tolerance.xDirection = IfaceP3(xDirection);
-  r->tolerance.furtherVector = IfaceP3(furtherVector);
-  r->tolerance.text = text;
-  r->tolerance.dimStyle = &dimStyle;
-  return RWE_OK;
+  return StyledTextToApi(*this, r, r->tolerance.text, r->tolerance.dimStyle, dimStyle);
 }
 int32_t CRweTolerance::FromApi(const RWE_ENTITY* r) {
   const RWE_TOLERANCE_PART& t = r->tolerance;
-  if (!t.dimStyle) return RWE_INVALID_DIMSTYLE;
-  const char* copy = IfaceCopyTextOrEmpty(t.text);
-  if (!copy) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
-  if (rc) return rc;
-  insertion = IfaceV3(t.insertion);
-  xDirection = IfaceV3(t.xDirection);
-  furtherVector = IfaceV3(t.furtherVector);
-  text = copy;
-  dimStyle = *t.dimStyle;
-  return RWE_OK;
+  return StyledTextFromApi(*this, r, t.text, t.dimStyle, RWE_INVALID_DIMSTYLE, dimStyle);
 }
 
 // ---- Polylines and their vertices ------------------------------------------
@@ -679,15 +447,7 @@ int32_t CRwePolyline::ToApi(RWE_ENTITY* r) {
   RWE_POLYLINE_PART& p = r->polyline;
   p.kind = PlineKindToApi(kind, 0);
   p.hasVertices = firstVertex ? 1 : 0;
-  p.elevation = elevation;
-  p.flags = static_cast<int16_t>(flags);
-  p.startWidth = startWidth;
-  p.endWidth = endWidth;
-  p.mCount = static_cast<int16_t>(mCount);
-  p.nCount = static_cast<int16_t>(nCount);
-  p.mDensity = static_cast<int16_t>(mDensity);
-  p.nDensity = static_cast<int16_t>(nDensity);
-  p.curveType = static_cast<int16_t>(curveType);
+  Fields(ToRecord{}, *this, *r);
   return RWE_OK;
 }
 int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
@@ -695,15 +455,7 @@ int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
   int32_t rc = CommonFromApi(*this, r);
   if (rc) return rc;
   kind = PlineKindFromApi(p.kind, kind);
-  elevation = p.elevation;
-  flags = p.flags;
-  startWidth = p.startWidth;
-  endWidth = p.endWidth;
-  mCount = p.mCount;
-  nCount = p.nCount;
-  mDensity = p.mDensity;
-  nDensity = p.nDensity;
-  curveType = p.curveType;
+  Fields(FromRecord{}, *this, *r);
   // A polyline ends in a SEQEND of its own layer and linetype; a changed
   // polyline keeps the one it has.
   if (!seqend) {
@@ -719,7 +471,8 @@ int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
   return RWE_OK;
 }
 
-int32_t RWE_PolylineFirstVertex(CRwePolyline* p, RWE_ENTITY* rec) {
+int32_t CRwePolyline::GetFirstVertex(RWE_ENTITY* rec) {
+  CRwePolyline* p = this;
   if (!p->firstVertex) {
     p->vertexCursor = nullptr;
     p->vertexCursorState = 2;
@@ -731,7 +484,8 @@ int32_t RWE_PolylineFirstVertex(CRwePolyline* p, RWE_ENTITY* rec) {
   return RWE_OK;
 }
 
-int32_t RWE_PolylineNextVertex(CRwePolyline* p, RWE_ENTITY* rec) {
+int32_t CRwePolyline::GetNextVertex(RWE_ENTITY* rec) {
+  CRwePolyline* p = this;
   if (p->vertexCursorState != 1 || !p->vertexCursor) return RWE_API_CALL_ERROR;
   CRweVertex* n = static_cast<CRweVertex*>(p->vertexCursor->next);
   if (!n) {
@@ -745,8 +499,9 @@ int32_t RWE_PolylineNextVertex(CRwePolyline* p, RWE_ENTITY* rec) {
   return RWE_OK;
 }
 
-int32_t RWE_PolylineAddVertex(CRwePolyline* p, const RWE_ENTITY* rec) {
-  CRweVertex* v = p->NewVertex();
+int32_t CRwePolyline::AddVertex(const RWE_ENTITY* rec) {
+  CRwePolyline* p = this;
+  CRweVertex* v = NewVertex();
   if (!v) return RWE_API_CALL_ERROR;
   v->handle = IfaceNewHandle(v);
   if (v->handle == 0) return NoMemory();
@@ -758,7 +513,8 @@ int32_t RWE_PolylineAddVertex(CRwePolyline* p, const RWE_ENTITY* rec) {
   return RWE_OK;
 }
 
-int32_t RWE_PolylineModifyVertex(CRwePolyline* p, const RWE_ENTITY* rec) {
+int32_t CRwePolyline::ModifyVertex(const RWE_ENTITY* rec) {
+  CRwePolyline* p = this;
   if (!p->firstVertex) return RWE_API_CALL_ERROR;
   if (!rec->handle) return RWE_INVALID_PARAMETER;
   const RWE_HANDLE h = *rec->handle;
@@ -787,11 +543,8 @@ bool FromDxf(const CRweDrawing* d) {
 }  // namespace
 
 int32_t CRweLwpolyline::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_LWPOLYLINE_PART& l = r->lwpolyline;
-  l.elevation = elevation;
-  l.thickness = thickness;
-  l.constantWidth = constWidth;
   if (FromDxf(IfaceDrawing())) {
     l.flags = static_cast<int16_t>(flags);
   } else {
@@ -801,10 +554,7 @@ int32_t CRweLwpolyline::ToApi(RWE_ENTITY* r) {
   l.bulges = bulges;
   l.startWidths = startWidths;
   l.endWidths = endWidths;
-  l.vertexCount = vertexCount;
   l.vertices = reinterpret_cast<const RWE_POINT2D*>(vertices);
-  l.bulgeCount = static_cast<int16_t>(bulgeCount);
-  l.widthCount = static_cast<int16_t>(widthCount);
   return RWE_OK;
 }
 int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
@@ -821,45 +571,27 @@ int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
   double* bs = IfaceCopyArray(l.bulges, l.bulgeCount, &ok);
   double* sw = IfaceCopyArray(l.startWidths, l.widthCount, &ok);
   double* ew = IfaceCopyArray(l.endWidths, l.widthCount, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  elevation = l.elevation;
-  thickness = l.thickness;
-  constWidth = l.constantWidth;
   if (FromDxf(d)) {
     flags = l.flags;
   } else {
     flags = ((l.flags & RWE_LWPLINE_CLOSED) ? 512 : 0) | ((l.flags & RWE_LWPLINE_PLINEGEN) ? 256 : 0);
   }
-  vertexCount = l.vertexCount;
   vertices = pts;
-  bulgeCount = l.bulgeCount;
   bulges = bs;
-  widthCount = l.widthCount;
   startWidths = sw;
   endWidths = ew;
   return RWE_OK;
 }
 
 int32_t CRweSpline::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_SPLINE_PART& s = r->spline;
-  s.dwgValue = dwgValue1;
-  s.degree = degree;
-  s.knotCount = static_cast<int16_t>(knotCount);
-  s.controlCount = static_cast<int16_t>(ctrlCount);
-  s.fitCount = static_cast<int16_t>(fitCount);
-  s.fitTolerance = fitTolerance;
-  s.controlTolerance = ctrlTolerance;
-  s.startTangent = IfaceP3(startTangent);
-  s.endTangent = IfaceP3(endTangent);
   s.fitPoints = reinterpret_cast<const RWE_POINT3D*>(fitPoints);
   s.controlPoints = reinterpret_cast<const RWE_POINT3D*>(ctrlPoints);
   s.weights = weights;
   s.knots = knots;
-  s.flags = splineFlags;
-  s.dwgValue2 = dwgValue2;
   return RWE_OK;
 }
 int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
@@ -873,36 +605,18 @@ int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
   auto* ctl = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.controlPoints), s.controlCount, &ok);
   double* w = IfaceCopyArray(s.weights, s.controlCount, &ok);
   double* k = IfaceCopyArray(s.knots, s.knotCount, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  dwgValue1 = s.dwgValue;
-  degree = s.degree;
-  knotCount = s.knotCount;
-  ctrlCount = s.controlCount;
-  fitCount = s.fitCount;
-  fitTolerance = s.fitTolerance;
-  ctrlTolerance = s.controlTolerance;
-  startTangent = IfaceV3(s.startTangent);
-  endTangent = IfaceV3(s.endTangent);
   fitPoints = fit;
   ctrlPoints = ctl;
   weights = w;
   knots = k;
-  splineFlags = static_cast<uint8_t>(s.flags & 0xFF);
-  dwgValue2 = s.dwgValue2;
   return RWE_OK;
 }
 
 int32_t CRweMline::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_MLINE_PART& m = r->mline;
-  m.scale = scale;
-  m.justification = justification;
-  m.flags = static_cast<int16_t>(flags);
-  m.startPoint = IfaceP3(start);
-  m.vertexCount = static_cast<int16_t>(vertexCount);
-  m.lineCount = static_cast<int16_t>(lineCount);
   m.vertices = vertices;
   m.style = &mlineStyle;
   return RWE_OK;
@@ -928,36 +642,19 @@ int32_t CRweMline::FromApi(const RWE_ENTITY* r) {
       if (!lp.fills) lp.fillCount = 0;
     }
   }
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  scale = m.scale;
-  justification = static_cast<uint8_t>(m.justification & 0xFF);
-  flags = m.flags;
-  start = IfaceV3(m.startPoint);
-  vertexCount = m.vertexCount;
-  lineCount = m.lineCount;
   vertices = vs;
   mlineStyle = *m.style;
   return RWE_OK;
 }
 
 int32_t CRweLeader::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_LEADER_PART& l = r->leader;
-  l.vertexCount = static_cast<int16_t>(vertexCount);
   l.vertices = reinterpret_cast<const RWE_POINT3D*>(vertices);
-  l.pathType = static_cast<int16_t>(pathType);
-  l.horizontalDirection = IfaceP3(hDirection);
-  l.furtherVector = IfaceP3(furtherVector);
   l.dimStyle = &dimStyle;
-  l.arrowhead = static_cast<int16_t>(arrowhead);
-  l.annotationType = static_cast<int16_t>(annotationType);
-  l.hookDirection = static_cast<int16_t>(hookDirection);
   l.further = static_cast<int16_t>(further);
-  l.textHeight = textHeight;
-  l.textWidth = textWidth;
-  l.color = static_cast<int16_t>(leaderColor);
   return RWE_OK;
 }
 int32_t CRweLeader::FromApi(const RWE_ENTITY* r) {
@@ -966,21 +663,10 @@ int32_t CRweLeader::FromApi(const RWE_ENTITY* r) {
   if (BadCount(l.vertexCount) || (l.vertexCount > 0 && !l.vertices)) return RWE_INVALID_PARAMETER;
   bool ok = true;
   auto* vs = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(l.vertices), l.vertexCount, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  vertexCount = l.vertexCount;
   vertices = vs;
-  pathType = l.pathType;
-  hDirection = IfaceV3(l.horizontalDirection);
-  furtherVector = IfaceV3(l.furtherVector);
   dimStyle = *l.dimStyle;
-  arrowhead = l.arrowhead;
-  annotationType = l.annotationType;
-  hookDirection = l.hookDirection;
-  textHeight = l.textHeight;
-  textWidth = l.textWidth;
-  leaderColor = l.color;
   return RWE_OK;
 }
 
@@ -1033,22 +719,11 @@ bool CopyHatchPath(const CRweHatchPath& s, CRweHatchPath& d) {
 }  // namespace
 
 int32_t CRweHatch::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_HATCH_PART& h = r->hatch;
-  h.elevation = elevation;
   h.patternName = pattern;
-  h.solidFill = solidFill;
-  h.associative = associative;
-  h.pathCount = pathCount;
   h.paths = pathCount > 0 ? paths : nullptr;
-  h.style = hatchStyle;
-  h.patternType = patternType;
-  h.patternAngle = patternAngle;
-  h.patternScale = patternScale;
-  h.defLineCount = defLineCount;
   h.defLines = defLineCount != 0 ? defLines : nullptr;
-  h.pixelSize = pixelSize;
-  h.seedCount = static_cast<int16_t>(seedCount);
   h.seeds = reinterpret_cast<const RWE_POINT2D*>(seeds);
   return RWE_OK;
 }
@@ -1076,23 +751,11 @@ int32_t CRweHatch::FromApi(const RWE_ENTITY* r) {
     if (!ls[i].dashes) ls[i].dashCount = 0;
   }
   auto* seedCopy = IfaceCopyArray(reinterpret_cast<const CRweVector2*>(h.seeds), h.seedCount, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  elevation = h.elevation;
   pattern = name;
-  solidFill = static_cast<uint8_t>(h.solidFill & 0xFF);
-  associative = static_cast<uint8_t>(h.associative & 0xFF);
-  pathCount = h.pathCount;
   paths = ps;
-  hatchStyle = h.style;
-  patternType = h.patternType;
-  patternAngle = h.patternAngle;
-  patternScale = h.patternScale;
-  defLineCount = h.defLineCount;
   defLines = ls;
-  pixelSize = h.pixelSize;
-  seedCount = h.seedCount;
   seeds = seedCopy;
   return RWE_OK;
 }
@@ -1100,13 +763,9 @@ int32_t CRweHatch::FromApi(const RWE_ENTITY* r) {
 // ---- Viewports -------------------------------------------------------------
 
 int32_t CRweViewport::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  PlainToApi(*this, r);
   RWE_VIEWPORT_PART& v = r->viewport;
-  v.center = IfaceP3(center);
-  v.width = width;
-  v.height = height;
   v.status = status;
-  v.number = number;
   // The frozen layers as layer indexes, in an array of the drawing that
   // lives as long as the drawing.
   CRweDrawing* d = IfaceDrawing();
@@ -1119,29 +778,7 @@ int32_t CRweViewport::ToApi(RWE_ENTITY* r) {
     }
   }
   v.vxHandle = &vxHandle;
-  v.viewHeight = viewHeight;
-  v.lensLength = lensLength;
-  v.viewCenter = IfaceP2(viewCenter);
-  v.snapBase = IfaceP2(snapBase);
-  v.snapSpacing = IfaceP2(snapSpacing);
-  v.gridSpacing = IfaceP2(gridSpacing);
-  v.circleZoom = circleZoom;
-  v.statusFlags = statusFlags;
-  v.viewTarget = IfaceP3(target);
-  v.viewDirection = IfaceP3(direction);
   v.baseUcs = &baseUcs;
-  v.twist = twist;
-  v.frontClip = frontClip;
-  v.backClip = backClip;
-  v.snapAngle = snapAngle;
-  v.renderMode = renderMode;
-  v.ucsPerViewport = ucsPerViewport;
-  v.ucsIcon = ucsIcon;
-  v.ucsOrigin = IfaceP3(ucsOrigin);
-  v.ucsXAxis = IfaceP3(ucsX);
-  v.ucsYAxis = IfaceP3(ucsY);
-  v.elevation = ucsElevation;
-  v.ucsOrthoType = orthoType;
   v.sheetName = sheet;
   return RWE_OK;
 }
@@ -1158,38 +795,11 @@ int32_t CRweViewport::FromApi(const RWE_ENTITY* r) {
     for (int i = 0; i < v.frozenCount; ++i) fh[i] = d ? d->layers.GetRecordHandle(v.frozenLayers[i]) : 0;
   }
   const char* sh = TakeText(v.sheetName, &ok);
-  if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
   if (rc) return rc;
-  center = IfaceV3(v.center);
-  width = v.width;
-  height = v.height;
-  number = v.number;
   frozenCount = v.frozenCount;
   frozen = fh;
   vxHandle = *v.vxHandle;
-  viewHeight = v.viewHeight;
-  lensLength = v.lensLength;
-  viewCenter = IfaceV2(v.viewCenter);
-  snapBase = IfaceV2(v.snapBase);
-  snapSpacing = IfaceV2(v.snapSpacing);
-  gridSpacing = IfaceV2(v.gridSpacing);
-  circleZoom = v.circleZoom;
-  statusFlags = v.statusFlags;
-  target = IfaceV3(v.viewTarget);
-  direction = IfaceV3(v.viewDirection);
-  twist = v.twist;
-  frontClip = v.frontClip;
-  backClip = v.backClip;
-  snapAngle = v.snapAngle;
-  renderMode = v.renderMode;
-  ucsPerViewport = v.ucsPerViewport;
-  ucsIcon = v.ucsIcon;
-  ucsOrigin = IfaceV3(v.ucsOrigin);
-  ucsX = IfaceV3(v.ucsXAxis);
-  ucsY = IfaceV3(v.ucsYAxis);
-  ucsElevation = v.elevation;
-  orthoType = v.ucsOrthoType;
   if (sh) sheet = sh;
   return RWE_OK;
 }

@@ -51,3 +51,34 @@ inline RWE_POINT3D IfaceP3(const CRweVector3& v) { return RWE_POINT3D{v.x, v.y, 
 inline RWE_POINT2D IfaceP2(const CRweVector2& v) { return RWE_POINT2D{v.x, v.y}; }
 inline CRweVector3 IfaceV3(const RWE_POINT3D& p) { return CRweVector3(p.x, p.y, p.z); }
 inline CRweVector2 IfaceV2(const RWE_POINT2D& p) { return CRweVector2(p.x, p.y); }
+
+// One field of a record in one direction or the other: ToRecord copies the
+// model member into the interface field, FromRecord the field back into the
+// member (numbers converted as they go, points between the two point
+// types). Low keeps only the low byte on the way in. Each record lists its
+// plain fields once, in a Fields function that both directions call
+// (table_fields.inc, entity_fields.inc).
+struct ToRecord {
+  template <class M, class R>
+  void operator()(const M& m, R& r) const {
+    r = static_cast<R>(m);
+  }
+  void operator()(const CRweVector2& m, RWE_POINT2D& r) const { r = IfaceP2(m); }
+  void operator()(const CRweVector3& m, RWE_POINT3D& r) const { r = IfaceP3(m); }
+  template <class M, class R>
+  void Low(const M& m, R& r) const {
+    r = static_cast<R>(m);
+  }
+};
+struct FromRecord {
+  template <class M, class R>
+  void operator()(M& m, const R& r) const {
+    m = static_cast<M>(r);
+  }
+  void operator()(CRweVector2& m, const RWE_POINT2D& r) const { m = IfaceV2(r); }
+  void operator()(CRweVector3& m, const RWE_POINT3D& r) const { m = IfaceV3(r); }
+  template <class M, class R>
+  void Low(M& m, const R& r) const {
+    m = static_cast<M>(r & 0xFF);
+  }
+};

@@ -39,6 +39,7 @@ const ErrorEntry kErrors[] = {
     {-415, "Index out of range"},
     {-416, "Table index out of range"},
     {-417, "Bad Eed value"},
+    {-418, "File write error"},
     {-420, "Invalid handle value"},
     {-421, "Null/Invalid parameter"},
     {-422, "Invalid drawing handle"},
@@ -128,6 +129,23 @@ int32_t RWE_Result(int32_t code) {
   g_lastError = code;
   return code ? -1 : 0;
 }
+
+int32_t RWE_DllEntry(void* /*module*/, uint32_t reason, void* /*reserved*/) {
+  if (reason == RWE_PROCESS_ATTACH) {
+    RWE_PrivateHeap();
+    g_progress = nullptr;
+    g_abort = false;
+  } else if (reason == RWE_PROCESS_DETACH) {
+    RWE_DestroyWorkHeap();
+  }
+  return 1;
+}
+
+namespace {
+// The loader's calls of the entry: when the library is loaded and unloaded.
+__attribute__((constructor)) void RWE_OnLoad() { RWE_DllEntry(nullptr, RWE_PROCESS_ATTACH, nullptr); }
+__attribute__((destructor)) void RWE_OnUnload() { RWE_DllEntry(nullptr, RWE_PROCESS_DETACH, nullptr); }
+}  // namespace
 
 RWE_PROGRESS_CALLBACK RWE_ProgressCallback() { return g_progress; }
 RWE_ERROR_CALLBACK RWE_ErrorCallback() { return g_errorCallback; }

@@ -57,6 +57,14 @@ CRweDrawing* RWE_EnterDrawing(int32_t number);
 // Step 4: the code becomes the last error; -1 when it is non-zero, else 0.
 int32_t RWE_Result(int32_t code);
 
+// The library's entry point, with the loader's reasons: at load the
+// private heap is made and the progress callback and abort flag cleared; at
+// unload the work heap of an unfinished read or write is destroyed (the
+// private heap goes with its own static destructor, after the drawings the
+// registry still holds). Other reasons do nothing. Always 1.
+constexpr uint32_t RWE_PROCESS_DETACH = 0, RWE_PROCESS_ATTACH = 1;
+int32_t RWE_DllEntry(void* module, uint32_t reason, void* reserved);
+
 RWE_PROGRESS_CALLBACK RWE_ProgressCallback();
 RWE_ERROR_CALLBACK RWE_ErrorCallback();
 // The abort flag (set from any thread by CDBAbortRead).

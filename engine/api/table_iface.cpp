@@ -11,8 +11,6 @@
 
 namespace {
 
-uint8_t Low(int v) { return static_cast<uint8_t>(v & 0xFF); }
-
 // The interface records' flags byte: the low 8 bits of the flag word.
 uint8_t Flags8(const CRweObject& m) { return static_cast<uint8_t>(m.flags & 0xFF); }
 
@@ -26,9 +24,15 @@ int16_t Flags8Of(uint8_t f) { return static_cast<int16_t>(f); }
 // checks it; only then does it change the record, so that a refused fill
 // changes nothing. It returns RWE_OK or an error code.
 
+
+#include "engine/api/table_fields.inc"
+
+}  // namespace
+
 // ---- per-table fills -------------------------------------------------------
 
-int32_t Fill(CRweLayerRecord& m, const RWE_LAYER_TBL* r) {
+int32_t CRweLayerRecord::FromApi(const RWE_LAYER_TBL* r) {
+  CRweLayerRecord& m = *this;
   CRweDrawing* d = IfaceDrawing();
   RWE_HANDLE lt = 0;
   if (r->ltype) {
@@ -54,7 +58,8 @@ int32_t Fill(CRweLayerRecord& m, const RWE_LAYER_TBL* r) {
   return RWE_OK;
 }
 
-int32_t Fill(CRweLtypeRecord& m, const RWE_LTYPE_TBL* r) {
+int32_t CRweLtypeRecord::FromApi(const RWE_LTYPE_TBL* r) {
+  CRweLtypeRecord& m = *this;
   CRweDrawing* d = IfaceDrawing();
   int n = r->dashes ? r->dashCount : 0;
   if (n < 0 || n > 255) return RWE_INVALID_PARAMETER;
@@ -91,36 +96,33 @@ int32_t Fill(CRweLtypeRecord& m, const RWE_LTYPE_TBL* r) {
   return RWE_OK;
 }
 
-int32_t Fill(CRweStyleRecord& m, const RWE_STYLE_TBL* r) {
+int32_t CRweStyleRecord::FromApi(const RWE_STYLE_TBL* r) {
+  CRweStyleRecord& m = *this;
   const char* font = IfaceCopyTextOrEmpty(r->fontFile);
   const char* big = IfaceCopyTextOrEmpty(r->bigFontFile);
   if (!font || !big) return RWE_DRAWING_CORRUPTED;
   m.flags = Flags8Of(r->flags);
-  m.fixedHeight = r->fixedHeight;
-  m.widthFactor = r->widthFactor;
-  m.oblique = r->obliqueAngle;
-  m.generation = r->generation;
-  m.lastHeight = r->lastHeight;
+  Fields(FromRecord{}, m, *r);
   m.font = font;
   m.bigFont = big;
   return RWE_OK;
 }
 
-int32_t Fill(CRweUcsRecord& m, const RWE_UCS_TBL* r) {
+int32_t CRweUcsRecord::FromApi(const RWE_UCS_TBL* r) {
+  CRweUcsRecord& m = *this;
   m.flags = 12;
-  m.origin = IfaceV3(r->origin);
-  m.xAxis = IfaceV3(r->xAxis);
-  m.yAxis = IfaceV3(r->yAxis);
-  m.elevation = r->elevation;
+  Fields(FromRecord{}, m, *r);
   return RWE_OK;
 }
 
-int32_t Fill(CRweAppidRecord& m, const RWE_APPID_TBL* r) {
+int32_t CRweAppidRecord::FromApi(const RWE_APPID_TBL* r) {
+  CRweAppidRecord& m = *this;
   m.flags = Flags8Of(r->flags);
   return RWE_OK;
 }
 
-int32_t Fill(CRweDimStyleRecord& m, const RWE_DIMSTYLE_TBL* r) {
+int32_t CRweDimStyleRecord::FromApi(const RWE_DIMSTYLE_TBL* r) {
+  CRweDimStyleRecord& m = *this;
   CRweDrawing* d = IfaceDrawing();
   const char* post = IfaceCopyTextOrEmpty(r->DIMPOST);
   const char* apost = IfaceCopyTextOrEmpty(r->DIMAPOST);
@@ -134,66 +136,13 @@ int32_t Fill(CRweDimStyleRecord& m, const RWE_DIMSTYLE_TBL* r) {
   m.DIMBLKSTR = blk;
   m.DIMBLK1STR = blk1;
   m.DIMBLK2STR = blk2;
-  m.DIMSCALE = r->DIMSCALE;
-  m.DIMASZ = r->DIMASZ;
-  m.DIMEXO = r->DIMEXO;
-  m.DIMDLI = r->DIMDLI;
-  m.DIMEXE = r->DIMEXE;
-  m.DIMRND = r->DIMRND;
-  m.DIMDLE = r->DIMDLE;
-  m.DIMTP = r->DIMTP;
-  m.DIMTM = r->DIMTM;
-  m.DIMTXT = r->DIMTXT;
-  m.DIMCEN = r->DIMCEN;
-  m.DIMTSZ = r->DIMTSZ;
-  m.DIMALTF = r->DIMALTF;
-  m.DIMLFAC = r->DIMLFAC;
-  m.DIMTVP = r->DIMTVP;
-  m.DIMTFAC = r->DIMTFAC;
-  m.DIMGAP = r->DIMGAP;
-  m.DIMTOL = Low(r->DIMTOL);
-  m.DIMLIM = Low(r->DIMLIM);
-  m.DIMTIH = Low(r->DIMTIH);
-  m.DIMTOH = Low(r->DIMTOH);
-  m.DIMSE1 = Low(r->DIMSE1);
-  m.DIMSE2 = Low(r->DIMSE2);
-  m.DIMTAD = Low(r->DIMTAD);
-  m.DIMZIN = Low(r->DIMZIN);
-  m.DIMALT = Low(r->DIMALT);
-  m.DIMALTD = Low(r->DIMALTD);
-  m.DIMTOFL = Low(r->DIMTOFL);
-  m.DIMSAH = Low(r->DIMSAH);
-  m.DIMTIX = Low(r->DIMTIX);
-  m.DIMSOXD = Low(r->DIMSOXD);
-  m.DIMCLRD = r->DIMCLRD;
-  m.DIMCLRE = r->DIMCLRE;
-  m.DIMCLRT = r->DIMCLRT;
-  m.DIMUNIT = r->DIMUNIT;
-  m.DIMDEC = r->DIMDEC;
-  m.DIMTDEC = r->DIMTDEC;
-  m.DIMALTU = r->DIMALTU;
-  m.DIMALTTD = Low(r->DIMALTTD);
+  Fields(FromRecord{}, m, *r);
   m.DIMTXSTY = r->DIMTXSTY ? *r->DIMTXSTY : (d ? d->styles.GetRecordHandle(0) : 0);
-  m.DIMAUNIT = r->DIMAUNIT;
-  m.DIMJUST = Low(r->DIMJUST);
-  m.DIMSD1 = Low(r->DIMSD1);
-  m.DIMSD2 = Low(r->DIMSD2);
-  m.DIMTOLJ = Low(r->DIMTOLJ);
-  m.DIMTZIN = Low(r->DIMTZIN);
-  m.DIMALTZ = Low(r->DIMALTZ);
-  m.DIMALTTZ = Low(r->DIMALTTZ);
-  m.DIMATFIT = r->DIMATFIT;
-  m.DIMUPT = Low(r->DIMUPT);
-  m.DIMFRAC = r->DIMFRAC;
-  m.DIMLUNIT = r->DIMLUNIT;
-  m.DIMDSEP = r->DIMDSEP;
-  m.DIMTMOVE = r->DIMTMOVE;
-  m.DIMLWD = r->DIMLWD;
-  m.DIMLWE = r->DIMLWE;
   return RWE_OK;
 }
 
-int32_t Fill(CRweMlineStyle& m, const RWE_MLINE_TBL* r) {
+int32_t CRweMlineStyle::FromApi(const RWE_MLINE_TBL* r) {
+  CRweMlineStyle& m = *this;
   int n = r->elementCount;
   if (n < 0 || (n > 0 && !r->elements)) return RWE_INVALID_PARAMETER;
   // The description is the drawing's own copy, never the caller's buffer.
@@ -210,78 +159,38 @@ int32_t Fill(CRweMlineStyle& m, const RWE_MLINE_TBL* r) {
       els[i].ltypeIndex = r->elements[i].ltypeIndex;
     }
   }
-  m.startAngle = r->startAngle;
-  m.endAngle = r->endAngle;
-  m.flags = Low(r->flags);
-  m.fillColor = r->fillColor;
+  Fields(FromRecord{}, m, *r);
   m.description = desc;
   m.elementCount = n;
   m.elements = els;
   return RWE_OK;
 }
 
+namespace {
 // A double flag as an 8-bit value; values no 8-bit value holds give 0.
 uint8_t FlagOfDouble(double v) {
   if (!(v >= 0.0 && v < 256.0)) return 0;
   return static_cast<uint8_t>(static_cast<int>(v));
 }
+}  // namespace
 
-int32_t Fill(CRweVportRecord& m, const RWE_VPORT_TBL* r) {
+int32_t CRweVportRecord::FromApi(const RWE_VPORT_TBL* r) {
+  CRweVportRecord& m = *this;
   m.flags = 48;
-  m.lowerLeft = IfaceV2(r->lowerLeft);
-  m.upperRight = IfaceV2(r->upperRight);
-  m.center = IfaceV2(r->viewCenter);
-  m.snapBase = IfaceV2(r->snapBase);
-  m.snapSpacing = IfaceV2(r->snapSpacing);
-  m.gridSpacing = IfaceV2(r->gridSpacing);
-  m.direction = IfaceV3(r->viewDirection);
-  m.target = IfaceV3(r->viewTarget);
-  m.height = r->viewHeight;
-  m.aspect = r->aspectRatio;
-  m.lensLength = r->lensLength;
-  m.frontClip = r->frontClip;
-  m.backClip = r->backClip;
-  m.snapRotation = r->snapAngle;
-  m.twist = r->twist;
-  m.viewMode = r->viewMode;
-  m.circleZoom = r->circleZoom;
-  m.fastZoom = r->fastZoom;
-  m.ucsIcon = r->ucsIcon;
-  m.snapOn = r->snapOn;
-  m.gridOn = r->gridOn;
-  m.snapStyle = r->snapStyle;
-  m.snapIsopair = r->snapIsopair;
-  m.renderMode = r->renderMode;
+  Fields(FromRecord{}, m, *r);
   m.ucsPerViewport = FlagOfDouble(r->ucsFollow);
-  m.ucsOrigin = IfaceV3(r->ucsOrigin);
-  m.ucsX = IfaceV3(r->ucsXAxis);
-  m.ucsY = IfaceV3(r->ucsYAxis);
-  m.orthoType = r->orthoType;
-  m.ucsElevation = r->elevation;
   return RWE_OK;
 }
 
-int32_t Fill(CRweViewRecord& m, const RWE_VIEW_TBL* r) {
+int32_t CRweViewRecord::FromApi(const RWE_VIEW_TBL* r) {
+  CRweViewRecord& m = *this;
   m.flags = Flags8Of(r->flags);
-  m.height = r->height;
-  m.width = r->width;
-  m.center = IfaceV2(r->center);
-  m.target = IfaceV3(r->target);
-  m.direction = IfaceV3(r->direction);
-  m.lensLength = r->lensLength;
-  m.frontClip = r->frontClip;
-  m.backClip = r->backClip;
-  m.twist = r->twist;
-  m.viewMode = r->viewMode;
-  m.ucsAssociated = r->ucsAssociated;
-  m.ucsOrigin = IfaceV3(r->ucsOrigin);
-  m.ucsX = IfaceV3(r->ucsXAxis);
-  m.ucsY = IfaceV3(r->ucsYAxis);
-  m.ucsElevation = r->elevation;
-  m.orthoType = r->orthoType;
+  Fields(FromRecord{}, m, *r);
   m.viewFlags[0] = m.viewFlags[1] = m.viewFlags[2] = 0;
   return RWE_OK;
 }
+
+namespace {
 
 // ---- add and modify, alike for every table ---------------------------------
 
@@ -294,7 +203,7 @@ int32_t Add(Table& t, const Api* r) {
   if (!name) return RWE_DRAWING_CORRUPTED;
   auto* m = new Record;
   if (!m) return RWE_DRAWING_CORRUPTED;
-  int32_t rc = Fill(*m, r);
+  int32_t rc = m->FromApi(r);
   if (rc) return rc;
   m->name = name;
   m->handle = IfaceNewHandle(m);
@@ -315,7 +224,7 @@ int32_t Modify(Table& t, const Api* r) {
   const char* name = IfaceCopyText(r->name);
   if (!name) return RWE_DRAWING_CORRUPTED;
   auto* m = static_cast<Record*>(found);
-  int32_t rc = Fill(*m, r);
+  int32_t rc = m->FromApi(r);
   if (rc) return rc;
   m->name = name;
   m->changed = 1;
@@ -326,10 +235,19 @@ int32_t Modify(Table& t, const Api* r) {
 
 // ---- copy-out --------------------------------------------------------------
 
-int32_t RWE_RecordToApi(CRweLayerRecord& m, RWE_LAYER_TBL* r) {
+namespace {
+// Every interface table record begins with the name and the handle pointer;
+// nothing else of the caller's record survives.
+template <class M, class R>
+void Head(M& m, R* r) {
   std::memset(static_cast<void*>(r), 0, sizeof *r);
   r->name = m.name;
   r->handle = &m.handle;
+}
+}  // namespace
+
+int32_t RWE_RecordToApi(CRweLayerRecord& m, RWE_LAYER_TBL* r) {
+  Head(m, r);
   r->flags = Flags8(m);
   r->color = m.color;
   r->ltype = &m.ltype;
@@ -340,9 +258,7 @@ int32_t RWE_RecordToApi(CRweLayerRecord& m, RWE_LAYER_TBL* r) {
 }
 
 int32_t RWE_RecordToApi(CRweLtypeRecord& m, RWE_LTYPE_TBL* r) {
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->name = m.name;
-  r->handle = &m.handle;
+  Head(m, r);
   r->flags = Flags8(m);
   r->description = m.description;
   r->alignment = m.alignment;
@@ -374,115 +290,41 @@ int32_t RWE_RecordToApi(CRweLtypeRecord& m, RWE_LTYPE_TBL* r) {
 }
 
 int32_t RWE_RecordToApi(CRweStyleRecord& m, RWE_STYLE_TBL* r) {
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->name = m.name;
-  r->handle = &m.handle;
+  Head(m, r);
   r->flags = Flags8(m);
-  r->fixedHeight = m.fixedHeight;
-  r->widthFactor = m.widthFactor;
-  r->obliqueAngle = m.oblique;
-  r->generation = static_cast<uint8_t>(m.generation & 0xFF);
-  r->lastHeight = m.lastHeight;
+  Fields(ToRecord{}, m, *r);
   r->fontFile = m.font;
   r->bigFontFile = m.bigFont;
   return RWE_OK;
 }
 
 int32_t RWE_RecordToApi(CRweUcsRecord& m, RWE_UCS_TBL* r) {
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->name = m.name;
-  r->handle = &m.handle;
-  r->origin = IfaceP3(m.origin);
-  r->xAxis = IfaceP3(m.xAxis);
-  r->yAxis = IfaceP3(m.yAxis);
-  r->elevation = m.elevation;
+  Head(m, r);
+  Fields(ToRecord{}, m, *r);
   return RWE_OK;
 }
 
 int32_t RWE_RecordToApi(CRweAppidRecord& m, RWE_APPID_TBL* r) {
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->name = m.name;
-  r->handle = &m.handle;
+  Head(m, r);
   r->flags = Flags8(m);
   return RWE_OK;
 }
 
 int32_t RWE_RecordToApi(CRweDimStyleRecord& m, RWE_DIMSTYLE_TBL* r) {
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->name = m.name;
-  r->handle = &m.handle;
+  Head(m, r);
   r->DIMPOST = m.DIMPOST;
   r->DIMAPOST = m.DIMAPOST;
   r->DIMBLK = m.DIMBLKSTR;
   r->DIMBLK1 = m.DIMBLK1STR;
   r->DIMBLK2 = m.DIMBLK2STR;
-  r->DIMSCALE = m.DIMSCALE;
-  r->DIMASZ = m.DIMASZ;
-  r->DIMEXO = m.DIMEXO;
-  r->DIMDLI = m.DIMDLI;
-  r->DIMEXE = m.DIMEXE;
-  r->DIMRND = m.DIMRND;
-  r->DIMDLE = m.DIMDLE;
-  r->DIMTP = m.DIMTP;
-  r->DIMTM = m.DIMTM;
-  r->DIMTXT = m.DIMTXT;
-  r->DIMCEN = m.DIMCEN;
-  r->DIMTSZ = m.DIMTSZ;
-  r->DIMALTF = m.DIMALTF;
-  r->DIMLFAC = m.DIMLFAC;
-  r->DIMTVP = m.DIMTVP;
-  r->DIMTFAC = m.DIMTFAC;
-  r->DIMGAP = m.DIMGAP;
-  r->DIMTOL = m.DIMTOL;
-  r->DIMLIM = m.DIMLIM;
-  r->DIMTIH = m.DIMTIH;
-  r->DIMTOH = m.DIMTOH;
-  r->DIMSE1 = m.DIMSE1;
-  r->DIMSE2 = m.DIMSE2;
-  r->DIMTAD = m.DIMTAD;
-  r->DIMZIN = m.DIMZIN;
-  r->DIMALT = m.DIMALT;
-  r->DIMALTD = m.DIMALTD;
-  r->DIMTOFL = m.DIMTOFL;
-  r->DIMSAH = m.DIMSAH;
-  r->DIMTIX = m.DIMTIX;
-  r->DIMSOXD = m.DIMSOXD;
-  r->DIMCLRD = m.DIMCLRD;
-  r->DIMCLRE = m.DIMCLRE;
-  r->DIMCLRT = m.DIMCLRT;
-  r->DIMUNIT = m.DIMUNIT;
-  r->DIMDEC = m.DIMDEC;
-  r->DIMTDEC = m.DIMTDEC;
-  r->DIMALTU = m.DIMALTU;
-  r->DIMALTTD = m.DIMALTTD;
+  Fields(ToRecord{}, m, *r);
   r->DIMTXSTY = &m.DIMTXSTY;
-  r->DIMAUNIT = m.DIMAUNIT;
-  r->DIMJUST = m.DIMJUST;
-  r->DIMSD1 = m.DIMSD1;
-  r->DIMSD2 = m.DIMSD2;
-  r->DIMTOLJ = m.DIMTOLJ;
-  r->DIMTZIN = m.DIMTZIN;
-  r->DIMALTZ = m.DIMALTZ;
-  r->DIMALTTZ = m.DIMALTTZ;
-  r->DIMATFIT = static_cast<uint8_t>(m.DIMATFIT & 0xFF);
-  r->DIMUPT = m.DIMUPT;
-  r->DIMFRAC = m.DIMFRAC;
-  r->DIMLUNIT = m.DIMLUNIT;
-  r->DIMDSEP = m.DIMDSEP;
-  r->DIMTMOVE = m.DIMTMOVE;
-  r->DIMLWD = m.DIMLWD;
-  r->DIMLWE = m.DIMLWE;
   return RWE_OK;
 }
 
 int32_t RWE_RecordToApi(CRweMlineStyle& m, RWE_MLINE_TBL* r) {
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->name = m.name;
-  r->handle = &m.handle;
-  r->startAngle = m.startAngle;
-  r->endAngle = m.endAngle;
-  r->flags = m.flags;
-  r->fillColor = m.fillColor;
+  Head(m, r);
+  Fields(ToRecord{}, m, *r);
   r->description = m.description;
   static_assert(sizeof(RWE_MLINE_ELEMENT) == sizeof(CRweMlineElement), "elements match");
   r->elementCount = static_cast<int16_t>(m.elements ? m.elementCount : 0);
@@ -491,96 +333,24 @@ int32_t RWE_RecordToApi(CRweMlineStyle& m, RWE_MLINE_TBL* r) {
 }
 
 int32_t RWE_RecordToApi(CRweVportRecord& m, RWE_VPORT_TBL* r) {
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->name = m.name;
-  r->handle = &m.handle;
-  r->lowerLeft = IfaceP2(m.lowerLeft);
-  r->upperRight = IfaceP2(m.upperRight);
-  r->viewCenter = IfaceP2(m.center);
-  r->snapBase = IfaceP2(m.snapBase);
-  r->snapSpacing = IfaceP2(m.snapSpacing);
-  r->gridSpacing = IfaceP2(m.gridSpacing);
-  r->viewDirection = IfaceP3(m.direction);
-  r->viewTarget = IfaceP3(m.target);
-  r->viewHeight = m.height;
-  r->aspectRatio = m.aspect;
-  r->lensLength = m.lensLength;
-  r->frontClip = m.frontClip;
-  r->backClip = m.backClip;
-  r->snapAngle = m.snapRotation;
-  r->twist = m.twist;
-  r->viewMode = static_cast<int16_t>(m.viewMode);
-  r->circleZoom = m.circleZoom;
-  r->fastZoom = m.fastZoom;
-  r->ucsIcon = m.ucsIcon;
-  r->snapOn = m.snapOn;
-  r->gridOn = m.gridOn;
-  r->snapStyle = m.snapStyle;
-  r->snapIsopair = m.snapIsopair;
-  r->renderMode = m.renderMode;
+  Head(m, r);
+  Fields(ToRecord{}, m, *r);
   r->ucsFollow = m.ucsPerViewport ? 1.0 : 0.0;
-  r->ucsOrigin = IfaceP3(m.ucsOrigin);
-  r->ucsXAxis = IfaceP3(m.ucsX);
-  r->ucsYAxis = IfaceP3(m.ucsY);
-  r->orthoType = m.orthoType;
-  r->elevation = m.ucsElevation;
   return RWE_OK;
 }
 
 int32_t RWE_RecordToApi(CRweViewRecord& m, RWE_VIEW_TBL* r) {
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->name = m.name;
-  r->handle = &m.handle;
+  Head(m, r);
   r->flags = Flags8(m);
-  r->height = m.height;
-  r->width = m.width;
-  r->center = IfaceP2(m.center);
-  r->direction = IfaceP3(m.direction);
-  r->target = IfaceP3(m.target);
-  r->lensLength = m.lensLength;
-  r->frontClip = m.frontClip;
-  r->backClip = m.backClip;
-  r->twist = m.twist;
-  r->viewMode = static_cast<int16_t>(m.viewMode);
-  r->ucsAssociated = m.ucsAssociated;
-  r->ucsOrigin = IfaceP3(m.ucsOrigin);
-  r->ucsXAxis = IfaceP3(m.ucsX);
-  r->ucsYAxis = IfaceP3(m.ucsY);
-  r->elevation = m.ucsElevation;
-  r->orthoType = m.orthoType;
+  Fields(ToRecord{}, m, *r);
   return RWE_OK;
 }
 
 int32_t RWE_RecordToApi(CRweLayout& m, RWE_LAYOUT_TBL* r) {
-  std::memset(static_cast<void*>(r), 0, sizeof *r);
-  r->name = m.name;
-  r->handle = &m.handle;
-  r->plotLayoutFlags = m.plotFlags;
+  Head(m, r);
+  Fields(ToRecord{}, m, *r);
   for (int i = 0; i < 4; ++i) r->margins[i] = m.margins[i];
   r->paperSize = RWE_POINT2D{m.paperWidth, m.paperHeight};
-  r->plotOrigin = IfaceP2(m.plotOrigin);
-  r->windowMin = IfaceP2(m.windowMin);
-  r->windowMax = IfaceP2(m.windowMax);
-  r->paperUnits = m.paperUnits;
-  r->plotRotation = m.plotRotation;
-  r->plotType = m.plotType;
-  r->scaleType = m.scaleType;
-  r->realWorldUnits = m.realUnits;
-  r->drawingUnits = m.drawingUnits;
-  r->elevation = m.elevation;
-  r->scaleFactor = m.scaleFactor;
-  r->paperImageOrigin = IfaceP2(m.paperImageOrigin);
-  r->insertionBase = IfaceP3(m.insBase);
-  r->limitsMin = IfaceP2(m.limMin);
-  r->limitsMax = IfaceP2(m.limMax);
-  r->ucsOrigin = IfaceP3(m.ucsOrigin);
-  r->ucsXAxis = IfaceP3(m.ucsX);
-  r->ucsYAxis = IfaceP3(m.ucsY);
-  r->extentsMin = IfaceP3(m.extMin);
-  r->extentsMax = IfaceP3(m.extMax);
-  r->tabOrder = m.tabOrder;
-  r->orthoType = m.orthoType;
-  r->layoutFlags = m.layoutFlags;
   r->blockRecord = &m.blockRecord;
   r->lastViewport = &m.lastViewport;
   r->baseUcs = &m.baseUcs;
@@ -590,9 +360,9 @@ int32_t RWE_RecordToApi(CRweLayout& m, RWE_LAYOUT_TBL* r) {
 
 // ---- the workers -----------------------------------------------------------
 
-#define RWE_TABLE_WORKERS(Table, Record, Api)                                       \
-  int32_t RWE_TableAddFromApi(Table& t, const Api* r) { return Add<Record>(t, r); } \
-  int32_t RWE_TableModifyFromApi(Table& t, const Api* r) { return Modify<Record>(t, r); }
+#define RWE_TABLE_WORKERS(Table, Record, Api)                                         \
+  int32_t Table::AddFromApi(const Api* r) { return Add<Record>(*this, r); } \
+  int32_t Table::ModifyFromApi(const Api* r) { return Modify<Record>(*this, r); }
 
 RWE_TABLE_WORKERS(CRweLayerTable, CRweLayerRecord, RWE_LAYER_TBL)
 RWE_TABLE_WORKERS(CRweLtypeTable, CRweLtypeRecord, RWE_LTYPE_TBL)

@@ -47,26 +47,3 @@ int32_t RWE_RecordToApi(CRweVportRecord& m, RWE_VPORT_TBL* r);
 int32_t RWE_RecordToApi(CRweViewRecord& m, RWE_VIEW_TBL* r);
 int32_t RWE_RecordToApi(CRweLayout& m, RWE_LAYOUT_TBL* r);
 
-// Add and modify workers.
-int32_t RWE_TableAddFromApi(CRweLayerTable& t, const RWE_LAYER_TBL* r);
-int32_t RWE_TableAddFromApi(CRweLtypeTable& t, const RWE_LTYPE_TBL* r);
-int32_t RWE_TableAddFromApi(CRweStyleTable& t, const RWE_STYLE_TBL* r);
-int32_t RWE_TableAddFromApi(CRweUcsTable& t, const RWE_UCS_TBL* r);
-int32_t RWE_TableAddFromApi(CRweAppidTable& t, const RWE_APPID_TBL* r);
-int32_t RWE_TableAddFromApi(CRweDimStyleTable& t, const RWE_DIMSTYLE_TBL* r);
-int32_t RWE_TableAddFromApi(CRweMlineStyleTable& t, const RWE_MLINE_TBL* r);
-int32_t RWE_TableAddFromApi(CRweVportTable& t, const RWE_VPORT_TBL* r);
-int32_t RWE_TableAddFromApi(CRweViewTable& t, const RWE_VIEW_TBL* r);
-
-int32_t RWE_TableModifyFromApi(CRweLayerTable& t, const RWE_LAYER_TBL* r);
-int32_t RWE_TableModifyFromApi(CRweLtypeTable& t, const RWE_LTYPE_TBL* r);
-int32_t RWE_TableModifyFromApi(CRweStyleTable& t, const RWE_STYLE_TBL* r);
-int32_t RWE_TableModifyFromApi(CRweUcsTable& t, const RWE_UCS_TBL* r);
-int32_t RWE_TableModifyFromApi(CRweAppidTable& t, const RWE_APPID_TBL* r);
-int32_t RWE_TableModifyFromApi(CRweDimStyleTable& t, const RWE_DIMSTYLE_TBL* r);
-int32_t RWE_TableModifyFromApi(CRweMlineStyleTable& t, const RWE_MLINE_TBL* r);
-int32_t RWE_TableModifyFromApi(CRweVportTable& t, const RWE_VPORT_TBL* r);
-int32_t RWE_TableModifyFromApi(CRweViewTable& t, const RWE_VIEW_TBL* r);
-
-// The registered-application add of the extended-data functions.
-inline int32_t RWE_AppidAddFromApi(CRweAppidTable* t, const RWE_APPID_TBL* r) { return RWE_TableAddFromApi(*t, r); }

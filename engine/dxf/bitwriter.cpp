@@ -298,10 +298,18 @@ bool RWE_SafeOutput::Create(const char* path) {
 
 bool RWE_SafeOutput::Commit() {
   if (fd_ < 0) return false;
+  errno_ = 0;
   bool ok = ::fsync(fd_) == 0;
-  ok = (::close(fd_) == 0) && ok;
+  if (!ok) errno_ = errno;
+  if (::close(fd_) != 0 && ok) {
+    ok = false;
+    errno_ = errno;
+  }
   fd_ = -1;
-  if (ok) ok = ::rename(temp_.c_str(), path_.c_str()) == 0;
+  if (ok && ::rename(temp_.c_str(), path_.c_str()) != 0) {
+    ok = false;
+    errno_ = errno;
+  }
   if (!ok) ::unlink(temp_.c_str());
   temp_.clear();
   return ok;

@@ -211,12 +211,14 @@ class RWE_SafeOutput {
   bool Create(const char* path);
   int Fd() const { return fd_; }
   // Flushes to disk, closes and renames over the path; false (and the
-  // temporary file removed) when any step fails.
+  // temporary file removed) when any step fails, with its errno kept.
   bool Commit();
+  int ErrorNumber() const { return errno_; }
   // Removes the temporary file.
   void Abandon();
 
  private:
   int fd_ = -1;
+  int errno_ = 0;
   std::string path_, temp_;
 };

@@ -1169,23 +1169,44 @@ int ReadLayout(CRweDrawing* d) {
 }
 
 // The placeholder objects give the plot-style entries their handles in
-// file order; the index counts them through one read.
+// file order; the index counts them through one read, and the slots are
+// how many entries the arrays hold. A plot-style dictionary read after the
+// first placeholder raises the count beyond the arrays, so they grow to the
+// count rather than take handles past their end.
 int32_t g_placeholderIndex = 0;
+int32_t g_placeholderSlots = 0;
+
+// The count is bounded by the file (each entry is a group of its own).
+void GrowPlaceholderSlots(CRweDictionaryWithDefault& p) {
+  int32_t want = p.entryCount;
+  if (want <= g_placeholderSlots) return;
+  auto* handles = static_cast<RWE_HANDLE*>(RWE_DxfAlloc(want, sizeof(RWE_HANDLE)));
+  auto* names = static_cast<const char**>(RWE_DxfAlloc(want, sizeof(char*)));
+  if (g_placeholderSlots > 0) {
+    std::memcpy(handles, p.entryHandles, size_t(g_placeholderSlots) * sizeof(RWE_HANDLE));
+    std::memcpy(names, p.entryNames, size_t(g_placeholderSlots) * sizeof(char*));
+  }
+  p.entryHandles = handles;
+  p.entryNames = names;
+  g_placeholderSlots = want;
+}
+
+// After the read the arrays hold every counted entry (those no placeholder
+// named keep handle 0), so that whoever walks the count stays inside them.
+void FinishPlaceholders(CRweDictionaryWithDefault& p) {
+  if (p.entryCount > g_placeholderSlots) GrowPlaceholderSlots(p);
+}
 
 int ReadPlaceholder(CRweDrawing* d) {
   CRweBitReader& in = In();
   CRweDictionaryWithDefault& p = d->plotStyles;
-  if (!p.entryHandles && p.entryCount > 0) {
-    p.entryCount = RWE_DxfCheckCount(p.entryCount, 1);
-    p.entryHandles = static_cast<RWE_HANDLE*>(RWE_DxfAlloc(p.entryCount, sizeof(RWE_HANDLE)));
-    p.entryNames = static_cast<const char**>(RWE_DxfAlloc(p.entryCount, sizeof(char*)));
-  }
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     if (code == 5) {
       RWE_HANDLE h = in.ReadHandle();
       RWE_DxfEnterHandle(h);
-      if (g_placeholderIndex < p.entryCount) {
+      if (g_placeholderIndex < p.entryCount && g_placeholderIndex >= g_placeholderSlots) GrowPlaceholderSlots(p);
+      if (g_placeholderIndex < g_placeholderSlots) {
         p.entryHandles[g_placeholderIndex] = h;
         if (g_placeholderIndex == 0) p.normal = h;
       }
@@ -1251,6 +1272,7 @@ int32_t CRweDrawing::ReadDxf() {
   sectionMarks = 0;
   memoryFailed = 0;
   g_placeholderIndex = 0;
+  g_placeholderSlots = 0;
   int code = in.ReadGroupCode();
   for (;;) {
     if (code == -1) return 0;
@@ -1293,6 +1315,7 @@ int32_t CRweDrawing::ReadDxf() {
       code = in.ReadGroupCode();
     }
   }
+  FinishPlaceholders(plotStyles);
   RWE_DxfBindPendingApps();
   header.CMLSTYLE = mlineStyles.HandleByName(header.CMLSTYLESTR);
   defaultStyle = header.CMLSTYLE;

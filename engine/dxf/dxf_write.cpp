@@ -3,9 +3,13 @@
 //
 // The file is written under a temporary name beside its target, flushed to
 // the disk and renamed over it only when every write succeeded; a failed
-// save reports -402 and leaves an old file whole.
+// save reports -418 "File write error" (the kept failure text names the
+// file and the system's reason) and leaves an old file whole.
+#include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "engine/api/registry.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
 
@@ -47,6 +51,13 @@ void PrepareR2000Objects(CRweDrawing* d) {
   }
   d->namedObjects.AddName("ACAD_LAYOUT");
   d->namedObjects.AddHandle(h.DICTLAYOUTS);
+}
+
+// The failure text of a save that could not be written: the file and why.
+int32_t WriteFailed(const char* path, int error) {
+  std::string text = std::string("File write error: ") + path + ": " + std::strerror(error ? error : EIO);
+  RWE_Registry().SetMessage(text.c_str());
+  return RWE_FILE_WRITE_ERROR;
 }
 
 }  // namespace
@@ -94,7 +105,8 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   w.out.Text(0, "EOF");
   bool ok = w.out.Flush();
   RWE_SetCurrentDrawing(was);
-  if (!ok || !file.Commit()) return RWE_FILE_READ_ERROR;
+  if (!ok) return WriteFailed(path, w.out.ErrorNumber());
+  if (!file.Commit()) return WriteFailed(path, file.ErrorNumber());
   return RWE_OK;
 }
 

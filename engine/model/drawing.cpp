@@ -86,15 +86,15 @@ void CRweDrawing::ReadError(int32_t code, const char* text) {
 
 int32_t CRweDrawing::TableIndexOfHandle(RWE_HANDLE h) const {
   // The block array first when its range holds the handle; then the tables
-  // in their order. A table whose range holds the handle but which has no
-  // record of it lets the search go on, so that a later table holding the
-  // handle still answers.
+  // in their order. The first range that holds the handle decides: when no
+  // record of it has the handle the answer is "out of range", whatever a
+  // later table holds.
   if (blocks.count > 0) {
     RWE_HANDLE lo = blocks.records[0]->handle, hi = blocks.records[blocks.count - 1]->handle;
     if (lo > hi) std::swap(lo, hi);
     if (h >= lo && h <= hi) {
       int16_t i = blocks.IndexOfHandle(h);
-      if (i >= 0) return i;
+      return i >= 0 ? int32_t(i) : int32_t(RWE_TABLE_INDEX_OUT_OF_RANGE);
     }
   }
   const CRweSymbolTable* tables[] = {&appids, &layers,    &ltypes, &ucss,       &views,
@@ -105,7 +105,7 @@ int32_t CRweDrawing::TableIndexOfHandle(RWE_HANDLE h) const {
     if (lo > hi) std::swap(lo, hi);
     if (h < lo || h > hi) continue;
     int16_t i = t->IndexOfHandle(h);
-    if (i >= 0) return i;
+    return i >= 0 ? int32_t(i) : int32_t(RWE_TABLE_INDEX_OUT_OF_RANGE);
   }
   return RWE_TABLE_INDEX_OUT_OF_RANGE;
 }

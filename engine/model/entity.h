@@ -317,6 +317,16 @@ class CRwePolyline : public CRweEntity {
   // A new vertex appended to the polyline's vertex chain (from the pool,
   // with a fresh handle left to the caller); null when refused.
   CRweVertex* NewVertex();
+  // The vertex walk and changes behind the interface (defined with the
+  // interface sources). First: -450 without vertices. Next: -424 outside a
+  // walk, -450 after the last (the walk then ends). Add: a vertex from the
+  // record with a new handle, its kind by the polyline's type. Modify: the
+  // vertex with the record's handle filled again, keeping its handle; -424
+  // without vertices, -421 without a handle, -412 when none has it.
+  int32_t GetFirstVertex(RWE_ENTITY* rec);
+  int32_t GetNextVertex(RWE_ENTITY* rec);
+  int32_t AddVertex(const RWE_ENTITY* rec);
+  int32_t ModifyVertex(const RWE_ENTITY* rec);
   CRweVertex* firstVertex = nullptr;
   int32_t vertexCount = 0;
   int32_t kind;

@@ -168,6 +168,9 @@ void* CRweHeap::Alloc(size_t size) noexcept {
 }
 
 void CRweHeap::Release(Chunk* c) noexcept {
+  // The pool poisons parts of its blocks; whoever gets the memory next
+  // (this heap again, a kept block, the system) starts from plain bytes.
+  RWE_UnpoisonPool(c + 1, c->size);
   if (c->mapped == kHuge && reinterpret_cast<uintptr_t>(c) % kHuge == 0 && KeepHuge(c)) return;
   if (c->mapped)
     munmap(c, c->mapped);

@@ -11,6 +11,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// Poisoning for the sanitizer build (nothing otherwise): the pool marks the
+// bytes of its blocks that no allocation holds, and a heap clears the marks
+// of a block before it gives the block back.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+inline void RWE_PoisonPool(const void* p, size_t n) noexcept { ASAN_POISON_MEMORY_REGION(p, n); }
+inline void RWE_UnpoisonPool(const void* p, size_t n) noexcept { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+inline void RWE_PoisonPool(const void*, size_t) noexcept {}
+inline void RWE_UnpoisonPool(const void*, size_t) noexcept {}
+#endif
+
 class CRweHeap {
  public:
   CRweHeap() = default;

@@ -47,6 +47,8 @@ class CRweTableRecord : public CRweObject {
 
 class CRweLayerRecord : public CRweTableRecord {
  public:
+  // The fill from the interface record (defined with the interface sources).
+  int32_t FromApi(const RWE_LAYER_TBL* rec);
   int32_t WriteDxf() override;
   int16_t color = 0;  // negative for a layer that is off
   RWE_HANDLE ltype = 0;
@@ -72,6 +74,8 @@ struct CRweDash {
 
 class CRweLtypeRecord : public CRweTableRecord {
  public:
+  // The fill from the interface record (defined with the interface sources).
+  int32_t FromApi(const RWE_LTYPE_TBL* rec);
   int32_t WriteDxf() override;
   const char* description = nullptr;
   double patternLength = 0.0;
@@ -84,6 +88,8 @@ class CRweLtypeRecord : public CRweTableRecord {
 
 class CRweStyleRecord : public CRweTableRecord {
  public:
+  // The fill from the interface record (defined with the interface sources).
+  int32_t FromApi(const RWE_STYLE_TBL* rec);
   int32_t WriteDxf() override;
   double fixedHeight = 0.2;
   double widthFactor = 1.0;
@@ -96,6 +102,8 @@ class CRweStyleRecord : public CRweTableRecord {
 
 class CRweUcsRecord : public CRweTableRecord {
  public:
+  // The fill from the interface record (defined with the interface sources).
+  int32_t FromApi(const RWE_UCS_TBL* rec);
   int32_t WriteDxf() override;
   CRweVector3 origin;
   CRweVector3 xAxis{1.0, 0.0, 0.0};
@@ -106,6 +114,8 @@ class CRweUcsRecord : public CRweTableRecord {
 
 class CRweViewRecord : public CRweTableRecord {
  public:
+  // The fill from the interface record (defined with the interface sources).
+  int32_t FromApi(const RWE_VIEW_TBL* rec);
   int32_t WriteDxf() override;
   double height = 0.0;
   double width = 0.0;
@@ -131,6 +141,8 @@ class CRweViewRecord : public CRweTableRecord {
 
 class CRweVportRecord : public CRweViewRecord {
  public:
+  // The fill from the interface record (defined with the interface sources).
+  int32_t FromApi(const RWE_VPORT_TBL* rec);
   int32_t WriteDxf() override;
   double aspect = 1.0;
   CRweVector2 lowerLeft;
@@ -148,11 +160,15 @@ class CRweVportRecord : public CRweViewRecord {
 
 class CRweAppidRecord : public CRweTableRecord {
  public:
+  // The fill from the interface record (defined with the interface sources).
+  int32_t FromApi(const RWE_APPID_TBL* rec);
   int32_t WriteDxf() override;
 };
 
 class CRweDimStyleRecord : public CRweTableRecord {
  public:
+  // The fill from the interface record (defined with the interface sources).
+  int32_t FromApi(const RWE_DIMSTYLE_TBL* rec);
   int32_t WriteDxf() override;
   // 8-bit values: 71 to 78, 170 to 175, 280 to 288.
   uint8_t DIMTOL = 0, DIMLIM = 0, DIMTIH = 0, DIMTOH = 0, DIMSE1 = 0, DIMSE2 = 0, DIMTAD = 0, DIMZIN = 0;
@@ -198,6 +214,8 @@ struct CRweMlineElement {
 
 class CRweMlineStyle : public CRweTableRecord {
  public:
+  // The fill from the interface record (defined with the interface sources).
+  int32_t FromApi(const RWE_MLINE_TBL* rec);
   int32_t WriteDwg13() override { return 1; }
   int32_t WriteDwg2000() override { return 1; }
   int32_t WriteDxf() override;
@@ -250,6 +268,11 @@ class CRweLayout : public CRweTableRecord {
 class CRweBlockRecord : public CRweTableRecord {
  public:
   int32_t WriteDxf() override;
+  // An entity of the record's type made, filled from it and appended (it
+  // becomes the drawing's current entity); and the entity of the record's
+  // handle filled again. Defined with the interface sources.
+  int32_t AddEntity(const RWE_ENTITY* rec);
+  int32_t ModifyEntity(const RWE_ENTITY* rec);
   // Appends an entity to the chain: links, linked flag, range, count.
   void Append(CRweEntity* e) noexcept {
     if (!e) return;

@@ -17,6 +17,8 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
     bool zero = true;
     char* p = static_cast<char*>(heap.AllocUncleared(blockSize * static_cast<size_t>(perPiece), &zero));
     if (!p) return nullptr;
+    // Blocks not yet taken are nobody's: poisoned until Take hands them out.
+    RWE_PoisonPool(p, blockSize * static_cast<size_t>(perPiece));
     next = p;
     left = perPiece;
     cleared = zero;
@@ -25,6 +27,7 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
   char* b = next;
   next += blockSize;
   --left;
+  RWE_UnpoisonPool(b, blockSize);
   // A kept piece is cleared block by block, when each is about to be filled
   // (its bytes then are in the cache for the filling).
   if (clear)
@@ -36,8 +39,11 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
 
 CRwePool::CRwePool() { block_ = NewBlock(); }
 
+// A pool block is poisoned whole; each allocation unpoisons its own bytes.
 char* CRwePool::NewBlock() noexcept {
-  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks);
+  char* b = blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks);
+  if (b) RWE_PoisonPool(b, kBlockSize);
+  return b;
 }
 
 CRwePool::~CRwePool() = default;  // both heaps release everything
@@ -50,7 +56,7 @@ void* CRwePool::AllocSlow(int32_t size) noexcept {
   if (size >= kDirectSize) return poolHeap_.Alloc(static_cast<size_t>(size));
   if (n < tailSize_) {
     tailSize_ -= n;
-    return tail_ + tailSize_;
+    return RWE_GivePool(tail_ + tailSize_, size);
   }
   if (used_ + n > kBlockSize) {
     // The block is finished; keep the larger of the old tail and its rest.
@@ -61,7 +67,7 @@ void* CRwePool::AllocSlow(int32_t size) noexcept {
     RWE_MoveToBlock(block_, used_, tail_, tailSize_, b, kBlockSize);
   }
   used_ += n;
-  return block_ + used_ - n;
+  return RWE_GivePool(block_ + used_ - n, size);
 }
 
 char* CRwePool::CopyText(const char* text) noexcept {
@@ -112,5 +118,6 @@ char* CRwePoolCursor::NextBlock() noexcept {
   bool clear = false;
   char* b = pool->TakeBlock(&clear);
   if (b && clear) std::memset(b, 0, CRwePool::kBlockSize);
+  if (b) RWE_PoisonPool(b, CRwePool::kBlockSize);
   return b;
 }

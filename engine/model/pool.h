@@ -4,12 +4,23 @@
 //
 // Memory from the pool is zero-filled and aligned to 8 bytes (blocks are
 // never reused, so the zeros of a fresh block are what it hands out).
+//
+// In the sanitizer build every byte of a pool block that no allocation has
+// been given is poisoned, and each allocation unpoisons exactly its own
+// bytes: a write past the end of a pool array is caught where it lands,
+// however small the array and whatever lies next to it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/model/heap.h"
+
+// The piece of a pool block that one allocation of size bytes takes.
+inline void* RWE_GivePool(char* p, int32_t size) noexcept {
+  RWE_UnpoisonPool(p, static_cast<size_t>(size));
+  return p;
+}
 
 // A bump allocator's move to a fresh block b: the rest of the block it
 // leaves (none when it had none) becomes its tail for small requests when
@@ -52,11 +63,11 @@ class CRwePool {
       int32_t n = size == 0 ? 8 : (size + 7) & ~7;
       if (n < tailSize_) {
         tailSize_ -= n;
-        return tail_ + tailSize_;
+        return RWE_GivePool(tail_ + tailSize_, size);
       }
       if (used_ + n <= kBlockSize) {
         used_ += n;
-        return block_ + used_ - n;
+        return RWE_GivePool(block_ + used_ - n, size);
       }
     }
     return AllocSlow(size);
@@ -141,7 +152,7 @@ struct CRwePoolCursor {
     }
     if (n <= tailSize) {
       tailSize -= n;
-      return tail + tailSize;
+      return RWE_GivePool(tail + tailSize, size < 0 ? 0 : size);
     }
     if (!block || used + n > CRwePool::kBlockSize) {
       char* b = NextBlock();
@@ -152,7 +163,7 @@ struct CRwePoolCursor {
       RWE_MoveToBlock(block, used, tail, tailSize, b, CRwePool::kBlockSize);
     }
     used += n;
-    return block + used - n;
+    return RWE_GivePool(block + used - n, size < 0 ? 0 : size);
   }
   char* NextBlock() noexcept;
 };

@@ -56,30 +56,48 @@ class CRweSymbolTable {
 
 class CRweLayerTable : public CRweSymbolTable {
  public:
+  // The add and modify workers of the interface (defined with it).
+  int32_t AddFromApi(const RWE_LAYER_TBL* rec);
+  int32_t ModifyFromApi(const RWE_LAYER_TBL* rec);
   CRweObject* NewRecord() override;
   CRweLayerRecord* MakeRecord(const char* name);
 };
 class CRweLtypeTable : public CRweSymbolTable {
  public:
+  // The add and modify workers of the interface (defined with it).
+  int32_t AddFromApi(const RWE_LTYPE_TBL* rec);
+  int32_t ModifyFromApi(const RWE_LTYPE_TBL* rec);
   CRweObject* NewRecord() override;
   CRweLtypeRecord* MakeRecord(const char* name);
   int32_t insertPosition = 0;
 };
 class CRweUcsTable : public CRweSymbolTable {
  public:
+  // The add and modify workers of the interface (defined with it).
+  int32_t AddFromApi(const RWE_UCS_TBL* rec);
+  int32_t ModifyFromApi(const RWE_UCS_TBL* rec);
   CRweObject* NewRecord() override;
 };
 class CRweViewTable : public CRweSymbolTable {
  public:
+  // The add and modify workers of the interface (defined with it).
+  int32_t AddFromApi(const RWE_VIEW_TBL* rec);
+  int32_t ModifyFromApi(const RWE_VIEW_TBL* rec);
   CRweObject* NewRecord() override;
 };
 class CRweVportTable : public CRweSymbolTable {
  public:
+  // The add and modify workers of the interface (defined with it).
+  int32_t AddFromApi(const RWE_VPORT_TBL* rec);
+  int32_t ModifyFromApi(const RWE_VPORT_TBL* rec);
   CRweObject* NewRecord() override;
   CRweVportRecord* MakeRecord(const char* name);
 };
 class CRweDimStyleTable : public CRweSymbolTable {
  public:
+  // The add and modify workers of the interface (defined with it).
+  int32_t AddFromApi(const RWE_DIMSTYLE_TBL* rec);
+  int32_t ModifyFromApi(const RWE_DIMSTYLE_TBL* rec);
   CRweObject* NewRecord() override;
   virtual int32_t ReadDxfExtra();  // the sixth slot
   CRweDimStyleRecord* MakeRecord(const char* name);
@@ -87,11 +105,17 @@ class CRweDimStyleTable : public CRweSymbolTable {
 };
 class CRweAppidTable : public CRweSymbolTable {
  public:
+  // The add and modify workers of the interface (defined with it).
+  int32_t AddFromApi(const RWE_APPID_TBL* rec);
+  int32_t ModifyFromApi(const RWE_APPID_TBL* rec);
   CRweObject* NewRecord() override;
   CRweAppidRecord* MakeRecord(const char* name);
 };
 class CRweStyleTable : public CRweSymbolTable {
  public:
+  // The add and modify workers of the interface (defined with it).
+  int32_t AddFromApi(const RWE_STYLE_TBL* rec);
+  int32_t ModifyFromApi(const RWE_STYLE_TBL* rec);
   CRweObject* NewRecord() override;
   CRweStyleRecord* MakeRecord(const char* name);
 };
@@ -103,6 +127,9 @@ class CRweVxTable : public CRweSymbolTable {
 };
 class CRweMlineStyleTable : public CRweSymbolTable {
  public:
+  // The add and modify workers of the interface (defined with it).
+  int32_t AddFromApi(const RWE_MLINE_TBL* rec);
+  int32_t ModifyFromApi(const RWE_MLINE_TBL* rec);
   CRweObject* NewRecord() override;
   // Argument 0: the default content (one style "STANDARD").
   int32_t ReadRecordR12(int32_t arg) override;

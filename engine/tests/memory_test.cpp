@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "engine/api/registry.h"
@@ -59,6 +60,57 @@ TEST(EnginePool, BlocksTailAndDirectRequests) {
   // One as large as the rest of the tail is not.
   char* c = static_cast<char*>(p2.Alloc(p2.TailSize()));
   EXPECT_TRUE(c < old || c >= old + CRwePool::kBlockSize);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// In the sanitizer build a pool hands out exactly the bytes asked for: the
+// byte after an allocation, the rest of a block, the tail left by a
+// finished block and the blocks of a piece not yet taken are all poisoned,
+// in the pool and in a cursor of a split read alike.
+TEST(EnginePool, WhatIsNotHandedOutIsPoisoned) {
+  CRwePool pool;
+  ASSERT_TRUE(pool.Valid());
+  char* a = static_cast<char*>(pool.Alloc(13));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(__asan_region_is_poisoned(a, 13), nullptr);
+  EXPECT_TRUE(__asan_address_is_poisoned(a + 13));  // inside the rounding to 8
+  EXPECT_TRUE(__asan_address_is_poisoned(a + 16));
+  const char* block = pool.Block();
+  ASSERT_NE(pool.Alloc(33000), nullptr);
+  char* b = static_cast<char*>(pool.Alloc(200));  // a new block; the rest is the tail
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(pool.Block(), block);
+  EXPECT_TRUE(__asan_address_is_poisoned(pool.Tail()));
+  EXPECT_TRUE(__asan_address_is_poisoned(pool.Tail() + pool.TailSize() - 1));
+  char* c = static_cast<char*>(pool.Alloc(24));  // from the tail's end
+  EXPECT_EQ(__asan_region_is_poisoned(c, 24), nullptr);
+  EXPECT_TRUE(__asan_address_is_poisoned(c - 1));
+
+  std::mutex lock;
+  pool.SetSharedLock(&lock);
+  CRwePoolCursor cursor;
+  cursor.pool = &pool;
+  char* d = static_cast<char*>(cursor.Alloc(5));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(__asan_region_is_poisoned(d, 5), nullptr);
+  EXPECT_TRUE(__asan_address_is_poisoned(d + 5));
+  EXPECT_TRUE(__asan_address_is_poisoned(cursor.block + CRwePool::kBlockSize - 1));
+  pool.SetSharedLock(nullptr);
+}
+#endif
+
+// The library's entry: loading clears the progress callback and the abort
+// flag; unloading while a read or write is under way destroys its work heap.
+TEST(EngineEntry, LoadClearsTheCallbackAndUnloadTheWorkHeap) {
+  CDBSetProgressCallback([](uint32_t, uint32_t) -> int32_t { return 0; });
+  CDBAbortRead();
+  EXPECT_EQ(RWE_DllEntry(nullptr, RWE_PROCESS_ATTACH, nullptr), 1);
+  EXPECT_EQ(RWE_ProgressCallback(), nullptr);
+  EXPECT_FALSE(RWE_TakeAbort());
+  ASSERT_NE(RWE_CreateWorkHeap(), nullptr);
+  EXPECT_EQ(RWE_DllEntry(nullptr, RWE_PROCESS_DETACH, nullptr), 1);
+  EXPECT_EQ(RWE_WorkHeap(), nullptr);
+  EXPECT_EQ(RWE_DllEntry(nullptr, 2, nullptr), 1);  // a thread's attach: nothing
 }
 
 TEST(EnginePool, PiecesAreAlignedZeroAndNegativeSizesRefused) {

@@ -176,14 +176,36 @@ TEST_F(Registry, TableIndexOfAHandleIsTheLastError) {
   h = 0xFFFFFF;
   EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
   EXPECT_EQ(CDBGetLastError(), -416);
-  // A handle inside the layers' range that belongs to a later table
-  // (here the dimension style made between the layers) is still found.
+  // "of a handle that lies between the first and the last layer handle,
+  // belongs to no layer and lies outside the ranges of the block array and
+  // the registered applications, it returns -1 with -416 even when a later
+  // table holds the handle": here a linetype made between two layers.
   d->layers.MakeRecord("LATE");
   d->ltypes.MakeRecord("DASHED");
   d->layers.MakeRecord("LATER");
   h = d->ltypes.HandleByName("DASHED");
+  ASSERT_NE(h, 0u);
   EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
-  EXPECT_EQ(CDBGetLastError(), 3);
+  EXPECT_EQ(CDBGetLastError(), -416);
+  h = d->layers.HandleByName("LATER");
+  EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
+  EXPECT_EQ(CDBGetLastError(), 4);
+  // The block array comes first: "when the handle lies between the handle
+  // of its first record and that of its last record ... the record's index
+  // in the array ..., or -1 when no record has the handle", and -1 gives
+  // -416 although the layer table holds the handle.
+  d->blocks.MakeRecord("FIRST");
+  CRweLayerRecord* between = d->layers.MakeRecord("BETWEEN");
+  d->blocks.MakeRecord("LAST");
+  ASSERT_NE(between, nullptr);
+  const int32_t last = d->blocks.count - 1;
+  ASSERT_GE(last, 1);
+  h = d->blocks.RecordAt(last)->handle;
+  EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
+  EXPECT_EQ(CDBGetLastError(), last);
+  h = between->handle;
+  EXPECT_EQ(CDBGetTableIndex(0, &h), -1);
+  EXPECT_EQ(CDBGetLastError(), -416);
   EXPECT_EQ(CDBGetTableIndex(0, nullptr), -1);
   EXPECT_EQ(CDBGetLastError(), -421);
 }

@@ -1,4 +1,5 @@
 // The header variables through the interface header record.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -155,16 +156,49 @@ TEST_F(HeaderApi, R2000ArrowBlocksByName) {
 
 namespace {
 
-TEST_F(HeaderApi, HandseedIsTheNextHandle) {
+// "HANDSEED in the record is what the readers found in the file" (1 for a
+// new drawing), and reading the variables changes nothing; the writers send
+// the drawing's handle counter.
+TEST_F(HeaderApi, HandseedIsWhatTheReaderFound) {
   RWE_HEADER h;
   ASSERT_EQ(CDBGetAllVariables(n, &h), 0);
-  EXPECT_EQ(*h.HANDSEED, Drawing(n)->seed);
+  EXPECT_EQ(*h.HANDSEED, 1u);
+  EXPECT_GT(Drawing(n)->seed, 1u);
   RWE_LAYER_TBL l;
   ASSERT_EQ(CDBLayerTableDefault(&l), 0);
   l.name = "NEXT";
   ASSERT_EQ(CDBLayerTableAdd(n, &l), 0);
-  ASSERT_EQ(CDBLayerTableGet(n, CDBLayerTableCount(n) - 1, &l), 0);
-  EXPECT_EQ(*l.handle, *h.HANDSEED);
+  ASSERT_EQ(CDBGetAllVariables(n, &h), 0);
+  EXPECT_EQ(*h.HANDSEED, 1u);
+  EXPECT_EQ(Drawing(n)->header.HANDSEED, 1u);
+
+  // A file's "$HANDSEED" 2AF gives 687, whatever the drawing's counter.
+  std::string in = Path("seed.dxf");
+  FILE* f = std::fopen(in.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$HANDSEED\n5\n2AF\n0\nENDSEC\n"
+             "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n3000\n8\n0\n0\nENDSEC\n0\nEOF\n",
+             f);
+  std::fclose(f);
+  int32_t m = CDBStartFileReading(in.c_str());
+  ASSERT_GE(m, 0) << RWE_Registry().Message();
+  ASSERT_EQ(CDBGetAllVariables(m, &h), 0);
+  EXPECT_EQ(*h.HANDSEED, 0x2AFu);
+  EXPECT_GT(Drawing(m)->seed, 0x3000u);
+  // The written file carries the counter.
+  std::string out = Path("seed-out.dxf");
+  ASSERT_EQ(CDBSaveAsDxf14(m, out.c_str(), 0), 0);
+  char seedText[32];
+  std::snprintf(seedText, sizeof seedText, "$HANDSEED\r\n5\r\n%llX\r\n",
+                static_cast<unsigned long long>(Drawing(m)->seed + 3));
+  f = std::fopen(out.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string bytes;
+  char buf[4096];
+  for (size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, k);
+  std::fclose(f);
+  EXPECT_NE(bytes.find(seedText), std::string::npos) << seedText;
+  EXPECT_EQ(Drawing(m)->header.HANDSEED, 0x2AFu);
 }
 
 }  // namespace

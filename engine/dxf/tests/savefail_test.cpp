@@ -1,0 +1,95 @@
+// A save that cannot be written whole (here a file-size limit, as a full
+// disk gives) reports a write error that names the file and the reason,
+// and the old file stays as it was.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+
+#include "engine/tests/fixture.h"
+
+namespace {
+
+class SaveFailure : public EngineTest {};
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int FilesIn(const std::string& dir) {
+  int n = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+TEST_F(SaveFailure, FileSizeLimitGivesAWriteErrorAndKeepsTheOldFile) {
+  int32_t n = CDBNew(Path("new.tmp").c_str(), 15);
+  ASSERT_GE(n, 0);
+  RWE_HANDLE* model = nullptr;
+  ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
+  for (int i = 0; i < 2000; ++i) {
+    RWE_ENTITY e;
+    ASSERT_EQ(CDBEntityDefault(n, &e, RWE_LINE), 0);
+    e.line.start = {double(i), 0, 0};
+    e.line.end = {double(i), 1, 0};
+    ASSERT_EQ(CDBEntityAdd(n, model, &e), 0);
+  }
+  struct Case {
+    const char* name;
+    int binary;
+  } cases[] = {{"ascii", 0}, {"binary", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Path(c.binary ? "plan-bin.dxf" : "plan.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, path.c_str(), c.binary), 0);
+    const std::string before = Bytes(path);
+    ASSERT_GT(before.size(), 64u * 1024);
+    const int filesBefore = FilesIn(dir);
+
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Past the limit a write fails with EFBIG instead of ending the process.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit lim{64 * 1024, 64 * 1024};
+      setrlimit(RLIMIT_FSIZE, &lim);
+      int32_t result = CDBSaveAsDxf15(n, path.c_str(), c.binary);
+      char msg[512] = {};
+      CDBGetLastErrorMsg(msg, sizeof msg - 1);
+      std::string report = std::to_string(result) + " " + std::to_string(CDBGetLastError()) + " " + msg;
+      (void)!write(pipeFd[1], report.data(), report.size());
+      _exit(0);
+    }
+    close(pipeFd[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t k; (k = read(pipeFd[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(k));
+    close(pipeFd[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(report, "-1 -418 File write error: " + path + ": " + std::strerror(EFBIG));
+    // The old file is whole and no temporary file is left beside it.
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(FilesIn(dir), filesBefore);
+  }
+  char text[64];
+  ASSERT_EQ(CDBGetErrorMessage(RWE_FILE_WRITE_ERROR, text, sizeof text), 0);
+  EXPECT_STREQ(text, "File write error");
+  CDBEndOperation(n);
+}
+
+}  // namespace
