@@ -126,6 +126,28 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
   std::reverse(m_large.begin(), m_large.end());
 }
 
+void CAD_PrimIndex::Ready(CAD_FileData& f) {
+  const LONG n = f.CountPrim();
+  if (m_built < 0 || m_revision != f.m_primRevision || n < m_built || n - m_built > kTailLimit) Build(f);
+}
+
+bool CAD_PrimIndex::Cells(LONG l, LONG b, LONG r, LONG t, int& c0, int& c1, int& r0, int& r1) const {
+  if (m_cols <= 0 || l > r || b > t) return false;
+  c0 = std::clamp(int(std::floor((l - m_x0) / m_cellW)), 0, m_cols - 1);
+  c1 = std::clamp(int(std::floor((r - m_x0) / m_cellW)), 0, m_cols - 1);
+  r0 = std::clamp(int(std::floor((b - m_y0) / m_cellH)), 0, m_rows - 1);
+  r1 = std::clamp(int(std::floor((t - m_y0) / m_cellH)), 0, m_rows - 1);
+  return true;
+}
+
+double CAD_PrimIndex::Share(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t) {
+  if (!CAD_PrimIndexOn) return 1.0;
+  Ready(f);
+  int c0, c1, r0, r1;
+  if (!Cells(l, b, r, t, c0, c1, r0, r1)) return m_cols <= 0 ? 1.0 : 0.0;
+  return double(c1 - c0 + 1) * (r1 - r0 + 1) / (double(m_cols) * m_rows);
+}
+
 void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::vector<LONG>& out) {
   out.clear();
   const LONG n = f.CountPrim();
@@ -136,7 +158,7 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
     }
     return;
   }
-  if (m_built < 0 || m_revision != f.m_primRevision || n < m_built || n - m_built > kTailLimit) Build(f);
+  Ready(f);
   if (m_seen.size() < size_t(n)) m_seen.resize(size_t(n), 0);
   if (++m_stamp == 0) {
     std::fill(m_seen.begin(), m_seen.end(), 0);
@@ -148,11 +170,8 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
     const CAD_PrimRec* p = f.PrimAt(i);
     if (p && (Unmeasured(*p) || Overlaps(*p, l, b, r, t))) out.push_back(i);
   };
-  if (m_cols > 0 && l <= r && b <= t) {
-    const int c0 = std::clamp(int(std::floor((l - m_x0) / m_cellW)), 0, m_cols - 1);
-    const int c1 = std::clamp(int(std::floor((r - m_x0) / m_cellW)), 0, m_cols - 1);
-    const int r0 = std::clamp(int(std::floor((b - m_y0) / m_cellH)), 0, m_rows - 1);
-    const int r1 = std::clamp(int(std::floor((t - m_y0) / m_cellH)), 0, m_rows - 1);
+  int c0, c1, r0, r1;
+  if (Cells(l, b, r, t, c0, c1, r0, r1)) {
     for (int row = r0; row <= r1; ++row)
       for (int col = c0; col <= c1; ++col) {
         const size_t cell = size_t(row) * m_cols + col;

@@ -32,6 +32,10 @@ class CAD_PrimIndex {
   // touching count), ascending. Deleted and hidden prims are included: the
   // callers filter as their walk would.
   void Query(CAD_FileData& f, LONG left, LONG bottom, LONG right, LONG top, std::vector<LONG>& out);
+  // The share of the grid's cells that the rectangle meets (1 with no grid
+  // to speak of): a query of most of them answers most prims, which a walk
+  // gives faster and in order.
+  double Share(CAD_FileData& f, LONG left, LONG bottom, LONG right, LONG top);
   // Forgets the grid (it is built again on the next query).
   void Clear();
   // Prim `index`'s box or measure changed in place: every query checks it
@@ -43,6 +47,10 @@ class CAD_PrimIndex {
 
  private:
   void Build(CAD_FileData& f);
+  // Builds when the grid is missing or behind the prims.
+  void Ready(CAD_FileData& f);
+  // The cells the rectangle meets; false with no grid or an empty rectangle.
+  bool Cells(LONG l, LONG b, LONG r, LONG t, int& c0, int& c1, int& r0, int& r1) const;
   LONG m_built = -1;        // prims covered by the grid; -1 none
   uint64_t m_revision = 0;  // the project's prim revision at the build
   int m_cols = 0, m_rows = 0;

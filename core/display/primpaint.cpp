@@ -260,7 +260,9 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   // ignores.
   static std::vector<LONG> near;
   static bool nearBusy = false;
-  const bool byIndex = !printing && !nearBusy && CAD_PrimIndexOn && last - first + 1 >= PaintByIndexFrom;
+  // A view of most of the drawing walks: the index would answer most prims.
+  const bool byIndex = !printing && !nearBusy && CAD_PrimIndexOn && last - first + 1 >= PaintByIndexFrom &&
+                       m_primIndex.Share(*this, s.view[0], s.view[1], s.view[2], s.view[3]) < 0.5;
   struct ReleaseNear {
     bool mine;
     ~ReleaseNear() {
