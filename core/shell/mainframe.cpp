@@ -273,6 +273,12 @@ BOOL CMainFrame::OnCommand(WPARAM wp, LPARAM lp) {
     APP_ShowContextHelp();
     return TRUE;
   }
+  // The File commands' keys (Ctrl+S save, Ctrl+A save as, Ctrl+Q close) run
+  // them as their menu items do; the filter would otherwise drop the keys.
+  if (HIWORD(wp) == 1 && lp == 0 && LOWORD(wp) >= 101 && LOWORD(wp) <= 105) {
+    ShellControl.ExecCommand(LOWORD(wp), 0, 0);
+    return TRUE;
+  }
   bool toolControl = APP_IsToolControl(sender);
   if (!toolControl && !APP_FrameCommandPassed(id)) return FALSE;
   if (APP_DispatchToolCommand(LOWORD(wp), HIWORD(wp), sender)) return FALSE;
