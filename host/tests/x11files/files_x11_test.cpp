@@ -39,63 +39,11 @@
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
-
-extern char** environ;
+#include "host/tests/x11common.h"
 
 namespace {
 
-// Ends the program when a wait runs too long.
-class Watchdog {
- public:
-  explicit Watchdog(int seconds)
-      : thread_([this, seconds] {
-          std::unique_lock<std::mutex> lock(m_);
-          if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-            std::fprintf(stderr, "watchdog: no end after %d s\n", seconds);
-            _exit(1);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
-int WaitExit(pid_t pid) {
-  int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  rgb.assign(PNG_IMAGE_SIZE(img), 0);
-  w = static_cast<int>(img.width);
-  h = static_cast<int>(img.height);
-  return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
-}
+using namespace x11test;
 
 // The host's window with the drawing view: its menus hand the File and
 // line commands to the core's central execution, and closing it closes
@@ -115,20 +63,8 @@ LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
-// Points for xdotool, relative to the host's X window: the centre of a
-// menu bar item and of the n-th item of the menu it drops (items 20 pixels
-// high after a 2-pixel edge).
-POINT InShown(HWND top, POINT screen) {
-  RECT wr;
-  GetWindowRect(top, &wr);
-  RECT a = present::ShownArea(top);
-  return POINT{screen.x - wr.left - a.left, screen.y - wr.top - a.top};
-}
-POINT BarItemAt(HWND top, const RECT& item) {
-  RECT wr;
-  GetWindowRect(top, &wr);
-  return InShown(top, POINT{wr.left + (item.left + item.right) / 2, wr.top + (item.top + item.bottom) / 2});
-}
+// The point for xdotool, relative to the host's X window, of the n-th item
+// of the menu a bar item drops (items 20 pixels high after a 2-pixel edge).
 POINT MenuItemAt(HWND top, const RECT& item, int n) {
   RECT wr;
   GetWindowRect(top, &wr);
@@ -199,7 +135,7 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
   ASSERT_EQ(items.size(), 2u);
   auto n = [](LONG v) { return std::to_string(v); };
   auto pt = [&](POINT p) { return n(p.x) + " " + n(p.y); };
-  const POINT fileBar = BarItemAt(host, items[0]), drawBar = BarItemAt(host, items[1]);
+  const POINT fileBar = BarItemCentre(host, items[0]), drawBar = BarItemCentre(host, items[1]);
   const POINT newItem = MenuItemAt(host, items[0], 0), openItem = MenuItemAt(host, items[0], 1),
               closeItem = MenuItemAt(host, items[0], 2), printItem = MenuItemAt(host, items[0], 3),
               lineItem = MenuItemAt(host, items[1], 0);
