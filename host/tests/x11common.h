@@ -1,7 +1,7 @@
 // What the tests of the application on a virtual X display share: a
 // watchdog that ends a test which waits too long, the driver's process,
 // PNG pictures read back, and the point of a window's shown area that
-// xdotool is given for a point of the screen.
+// xdotool is given for a point of the screen, the message loop.
 #pragma once
 
 #include <png.h>
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/mfc/afxwin.h"
 #include "platform/user/presenter.h"
 #include "platform/windows.h"
 
@@ -94,6 +95,16 @@ inline POINT BarItemCentre(HWND top, const RECT& item) {
   RECT wr;
   GetWindowRect(top, &wr);
   return InShown(top, POINT{wr.left + (item.left + item.right) / 2, wr.top + (item.top + item.bottom) / 2});
+}
+
+// The application's message loop, as the host runs it, until a quit.
+inline void RunMessageLoop(CWinApp* app) {
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    if (app && app->PreTranslateMessage(&m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
 }
 
 }  // namespace x11test

@@ -246,12 +246,7 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
     }
     return false;
   });
-  MSG m;
-  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-    if (app && app->PreTranslateMessage(&m)) continue;
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
+  RunMessageLoop(app);
   if (driverExit == -100) driverExit = WaitExit(driver);
   EXPECT_EQ(driverExit, 0) << "the xdotool driver failed (2: no window, 3: a step never reached, 4: input); "
                               "the last step reached: "
