@@ -32,6 +32,8 @@
 #include "platform/kernel/paths.h"
 #include "platform/user/presenter.h"
 #include "platform/windows.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/script.h"
@@ -337,7 +339,27 @@ LRESULT HostWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     CLI_ExecTkmdCommand(kHostLine);
     return 0;
   }
+  // Closing the drawing's window closes the application through its own
+  // close, which asks about every modified project; this window goes once
+  // the main window has (the loop's end).
+  if (m == WM_CLOSE) {
+    if (CWnd* main = AfxGetMainWnd()) {
+      main->SendMessage(WM_CLOSE, 0, 0);
+      return 0;
+    }
+  }
   return DefWindowProcA(h, m, w, l);
+}
+
+// The project the drawing view shows.
+void PrintShown() {
+  CTkmdView* view = APP_GetView();
+  CAD_WindowData* w = view ? FileWindowList.FindWindow(view->m_windowId) : nullptr;
+  CAD_FileData* f = w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
+  char name[260] = {};
+  if (f) f->GetFileName(name);
+  std::printf("  the drawing view shows %s\n",
+              !f ? "no project" : *name ? winpath::LinuxOf(name).c_str() : "an untitled project");
 }
 
 // The documents the application holds, with their prims.
@@ -376,6 +398,7 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
   SendMessageA(main, 0x2402, 0, reinterpret_cast<LPARAM>(host));
   std::printf("Drawing view made in the host window.\n");
   PrintProjects();
+  PrintShown();
   // Headless nobody gives input: once the queue has run dry, the host
   // closes the application (as a person would close its window). Shown, the
   // person closes it.

@@ -11,10 +11,12 @@
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/database/packed.h"
+#include "core/database/projectfile.h"
 #include "core/database/projectinfo.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
 #include "core/io/projectchoice.h"
+#include "core/shell/projects.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
 
@@ -27,7 +29,10 @@ namespace {
 
 constexpr int16_t kReferColour = 9;
 
-void CannotRead() { MessageBoxA(App.Hwnd(), "読み込めません。", "", MB_OK | MB_ICONEXCLAMATION); }
+// The system's text, with the file and why it could not be read.
+void CannotRead(const std::string& path, const std::string& detail) {
+  MessageBoxA(App.Hwnd(), APP_CannotReadText(path.c_str(), detail).c_str(), "", MB_OK | MB_ICONEXCLAMATION);
+}
 
 bool Accepted(const std::string& ext) {
   return ext == ".KMD" || ext == ".KMD2" || ext == ".KMC" || ext == ".KMT" || ext == ".KMP";
@@ -90,7 +95,7 @@ void LoadRefer(CAD_ProjectChoice& c) {
   if (f->GetCurRefer() >= 0) f->CloseRefer(f->GetCurRefer());
   if (f->AddReferFile(c.planId, 1, c.path.c_str(), static_cast<int16_t>(c.sourceLayers.size()),
                       c.sourceLayers.data(), kReferColour) < 0) {
-    CannotRead();
+    CannotRead(c.path, CAD_FileProblem());
     return;
   }
   CAD_RedrawProject();
@@ -106,8 +111,12 @@ void LoadIntoDrawing(CAD_ProjectChoice& c) {
   if (!import) return;
   import->Init();
   std::string read;
-  if (!FileToRead(c.path, read) || import->LoadProjectFile(read.c_str(), 1) != 0) {
-    CannotRead();
+  if (!FileToRead(c.path, read)) {
+    CannotRead(c.path, PKD_Problem());
+    return;
+  }
+  if (import->LoadProjectFile(read.c_str(), 1) != 0) {
+    CannotRead(c.path, CAD_FileProblem());
     return;
   }
   LoadSettings(*import, c.path, read);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "core/api/grid.h"
 #include "core/api/print.h"
@@ -18,9 +19,12 @@
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
+#include "core/shell/statusbar.h"
 #include "core/shell/viewctl.h"
+#include "platform/base/encoding.h"
 #include "platform/gdi/gdifuncs.h"
 #include "platform/gdi/printer.h"
+#include "platform/kernel/paths.h"
 
 LONG PRN_WorkWindowId = 0;
 
@@ -135,6 +139,37 @@ void MapRangeToPage(HDC dc, const double* r, bool fit) {
   SetViewportOrgEx(dc, pageW / 2 - offX, pageL / 2 - offY, nullptr);
 }
 
+// The printed document's name: the project file's name without its folder
+// and extension, as the file system spells it; a project without a file
+// goes by its project name.
+std::string DocumentName(CAD_FileData* f, const CAD_ProjectInfo& info) {
+  std::string file = winpath::LinuxOf(f->FileName());
+  if (*f->FileName() && !file.empty()) {
+    const size_t slash = file.rfind('/');
+    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0) base.resize(dot);
+    if (!base.empty()) return enc::Utf8ToCp932(base);
+  }
+  const std::string name(info.Name, strnlen(info.Name, sizeof info.Name));
+  return name.empty() ? std::string("Tekuma") : name;
+}
+
+// Where the document went, or why it did not, on the status line.
+void TellResult(int result, bool stopped) {
+  CPromptStatusBar* bar = APP_GetStatusBar();
+  if (!bar || stopped) return;
+  if (result == 0) {
+    const std::string text = "PDFに印刷しました: " + enc::Utf8ToCp932(TekumaLastPrintedFile());
+    bar->SetPrompt(text.c_str());
+    bar->SetError("");
+  } else {
+    const char* why = TekumaLastPrintError();
+    const std::string text = std::string("印刷できません") + (why && *why ? std::string(": ") + why : std::string());
+    bar->SetError(text.c_str());
+  }
+}
+
 }  // namespace
 
 const PRN_Settings& PRN_GetSettings() { return g_settings; }
@@ -184,7 +219,9 @@ int PRN_PrintCurrentWindow(LONG windowId, LONG) {
   if (API_GetPrintingMessage()) g_stop.Create(nullptr);
   SetAbortProc(dc, KeepPrinting);
   int result = -1;
-  if (Print.StartDocA(info.Name[0] ? info.Name : "Tekuma")) {
+  // The spooler numbers a name printed before: no earlier document is replaced.
+  const std::string docName = DocumentName(f, info);
+  if (Print.StartDocA(docName.c_str())) {
     Print.StartOutputPage(0);
     Print.EndOutputPage(0);
     if (Print.StartPage(1)) {
@@ -223,6 +260,7 @@ int PRN_PrintCurrentWindow(LONG windowId, LONG) {
   PRN_WorkWindowId = 0;
   FileWindowList.SetCurGdi(previous);
   Print.DC(nullptr);
+  TellResult(result, g_stopped != 0);
   return result;
 }
 

@@ -19,6 +19,7 @@
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/database/packed.h"
+#include "core/database/projectfile.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
@@ -207,7 +208,7 @@ int CAD_ShellControl::LoadDocumentArchive(CTkmdDoc* doc, CArchive* ar) {
     f->LoadSetFile(PKD_WithExtension(unpacked, ".SET").c_str());
     f->LoadPathFile(PKD_WithExtension(unpacked, ".PTH").c_str());
   } else if (C_WINDOW* w = APP_LibMainWindow()) {
-    w->ExclamationO("読み込めません。", nullptr);
+    w->ExclamationO(APP_CannotReadText(*unpacked ? unpacked : "TEMP.KMC", CAD_FileProblem()).c_str(), nullptr);
   }
   if (*unpacked) {
     for (const char* e : {".KMD", ".SET", ".PTH"}) DeleteQuiet(PKD_WithExtension(unpacked, e));
@@ -326,18 +327,19 @@ BOOL CTkmdDoc::DoFileSave() {
   if (APP_GetViewDocument() == this) return APP_SaveProject(103) == 0 ? TRUE : FALSE;
   // A document of its own child frame: its project under its name (asked
   // for when it has none).
-  CAD_FileData* f = m_fileId > 0 ? FileWindowList.FindFile(m_fileId) : nullptr;
-  if (!f) return FALSE;
-  std::string name = f->FileName();
-  if (name.empty()) name = APP_AskProjectPath();
-  if (name.empty()) return FALSE;
-  FileWindowList.SetCurFile(m_fileId);
-  if (QPR_SaveProject(name.c_str()) != 0) return FALSE;
-  f->SetFileName(name.c_str());
-  f->SetEditFlag(0);
-  SetModifiedFlag(FALSE);
-  SetPathName(name.c_str());
-  return TRUE;
+  if (m_fileId <= 0 || !FileWindowList.FindFile(m_fileId)) return FALSE;
+  return APP_SaveOneProject(m_fileId) == 0 ? TRUE : FALSE;
+}
+
+BOOL CTkmdDoc::SaveModified() {
+  if (IsEmbeddedDoc()) return COleServerDoc::SaveModified();
+  if (m_fileId <= 0 || !FileWindowList.FindFile(m_fileId)) return CDocument::SaveModified();
+  if (!IsProjectModified()) return TRUE;
+  switch (APP_AskSaveProject(m_fileId)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return APP_SaveOneProject(m_fileId) == 0 ? TRUE : FALSE;
+    default: return TRUE;
+  }
 }
 
 void CTkmdDoc::OnIdle() { m_bLastVisible = TRUE; }

@@ -105,6 +105,9 @@ class CTkmdDoc : public COleServerDoc {
   BOOL OnSaveDocument(const char* path) override;
   void Serialize(CArchive& ar) override;
   BOOL DoFileSave() override;
+  // The project close's question (with the project's title) in place of the
+  // framework's: yes saves, cancel keeps the document.
+  BOOL SaveModified() override;
   void DeleteContents() override;
   // Marks the views visible and nothing else: no show or hide notice of
   // the views' visibility goes to a container.

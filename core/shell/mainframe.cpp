@@ -11,6 +11,7 @@
 #include "core/database/filelist.h"
 #include "core/shell/personal.h"
 #include "core/shell/frames.h"
+#include "core/api/frame.h"
 #include "core/api/messages.h"
 #include "core/api/shellsvc.h"
 #include "core/api/windows.h"
@@ -220,15 +221,11 @@ void CMainFrame::OnDestroy() {
 }
 
 void CMainFrame::OnClose() {
-  // 1. One untitled, changed drawing: its close asks first (save, drop or
-  // stay); only a cancel keeps the frame open.
-  CTkmdDoc* doc = APP_GetViewDocument();
-  if (APP_CountDocuments() == 1 && doc && doc->IsProjectModified() && doc->GetPathName().empty()) {
-    if (CTkmdView* v = APP_GetView())
-      FileWindowList.SetCurWindow(v->m_windowId), FileWindowList.SetCurFile(doc->m_fileId);
-    if (APP_ExecBuiltinCommand(105) == 0) return;
-  }
-  // 2.
+  // 1, 2. Whatever closes the application (this window, the drawing's
+  // window, the session's end), every modified project is asked about
+  // first, the drawing view's before the others: yes saves it (a name is
+  // asked for one that has none), no drops its changes, cancel keeps the
+  // application open. The exit query then closes every project.
   if (ShellControl.QueryExit()) return;
   // 3. Placement under "Settings".
   if (!APP_EmbeddedStart) {
@@ -274,6 +271,12 @@ BOOL CMainFrame::OnCommand(WPARAM wp, LPARAM lp) {
   // the key.
   if (LOWORD(wp) == kHelpCommand && HIWORD(wp) <= 1 && lp == 0) {
     APP_ShowContextHelp();
+    return TRUE;
+  }
+  // The File commands' keys (Ctrl+S save, Ctrl+A save as, Ctrl+Q close) run
+  // them as their menu items do; the filter would otherwise drop the keys.
+  if (HIWORD(wp) == 1 && lp == 0 && LOWORD(wp) >= 101 && LOWORD(wp) <= 105) {
+    ShellControl.ExecCommand(LOWORD(wp), 0, 0);
     return TRUE;
   }
   bool toolControl = APP_IsToolControl(sender);
@@ -493,10 +496,24 @@ LRESULT CMainFrame::OnHostCreateView(WPARAM wp, LPARAM lp) {
   doc->OnNewDocument();
   view->OnInitialUpdate();
   const char* path = reinterpret_cast<const char*>(wp);
-  if (path && *path) APP_OpenFilePath(path);
-  // Saved only under a name chosen later.
-  if (CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId)) f->SetFileName("");
-  doc->SetPathName("");
+  if (path && *path) {
+    APP_OpenFilePath(path);
+    // Saved only under a name chosen later; the document keeps the
+    // project's name as its title (the question before a close names it).
+    CTkmdDoc* shown = APP_GetViewDocument();
+    if (CAD_FileData* f = shown ? FileWindowList.FindFile(shown->m_fileId) : nullptr) {
+      f->SetFileName("");
+      shown->SetPathName("");
+      FileWindowList.SetCurFile(shown->m_fileId);
+      char name[64] = {};
+      CLI_GetProjectName(name);
+      shown->SetTitle(name);
+    }
+  } else {
+    // The file of the command line, opened by the start-up before this
+    // view existed, is the one the view shows.
+    APP_ShowStartupFileInView();
+  }
   return 0;
 }
 

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,10 +31,12 @@
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/database/packed.h"
+#include "core/database/projectfile.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
 #include "core/io/archiver.h"
 #include "core/io/filedialog.h"
+#include "core/shell/autosave.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/menumask.h"
@@ -40,6 +45,7 @@
 #include "core/shell/recent.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
+#include "core/shell/viewctl.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/commdlg.h"
@@ -47,6 +53,8 @@
 namespace {
 
 std::string g_autoSaveCopy;      // modes 2 and 8
+LONG g_opened = 0;               // the project the last open read, 0 when it read none
+std::string g_givenPath;         // the path as APP_OpenFilePath was given it, before upper-casing
 std::string g_recoveredProject;  // mode 2: the recorded path of the copy's project
 
 struct WaitCursor {
@@ -142,6 +150,95 @@ LONG ViewWindow() {
   CTkmdView* view = APP_GetView();
   if (!view || view->m_windowId <= 0 || !FileWindowList.FindWindow(view->m_windowId)) return 0;
   return CLI_SetCurProject(static_cast<LONG>(view->m_windowId)) == 0 ? static_cast<LONG>(view->m_windowId) : 0;
+}
+
+// The project the drawing view shows, 0 when it shows none.
+LONG ViewFileId() {
+  CTkmdView* view = APP_GetView();
+  CAD_WindowData* w = view && view->m_windowId > 0 ? FileWindowList.FindWindow(view->m_windowId) : nullptr;
+  return w ? w->GetFileId() : 0;
+}
+
+// A window that shows the project: the drawing view's when it shows it,
+// else the first of the list; 0 when none.
+LONG WindowOfFile(LONG fileId) {
+  CTkmdView* view = APP_GetView();
+  if (view && ViewFileId() == fileId) return static_cast<LONG>(view->m_windowId);
+  for (LONG i = 0; i < FileWindowList.CountWindow(); ++i)
+    if (FileWindowList.GetWindowFileId(i) == fileId) return FileWindowList.GetWindowId(i);
+  return 0;
+}
+
+// Makes the project current, with a window of it when it has one.
+void MakeCurrent(LONG fileId) {
+  if (LONG window = WindowOfFile(fileId)) CLI_SetCurProject(window);
+  FileWindowList.SetCurFile(fileId);
+}
+
+// Closes every window of a project, from the end of the list, and the
+// project with them, without a question. The drawing view stays: it only
+// lets go of its window (and shows nothing until another project comes).
+void CloseProjectWindows(LONG fileId) {
+  CAD_FileData* f = FileWindowList.FindFile(fileId);
+  if (!f) return;
+  std::string name = f->FileName();
+  CTkmdView* view = APP_GetView();
+  for (LONG i = FileWindowList.CountWindow() - 1; i >= 0; --i) {
+    if (i >= FileWindowList.CountWindow() || FileWindowList.GetWindowFileId(i) != fileId) continue;
+    LONG other = FileWindowList.GetWindowId(i);
+    if (view && view->m_windowId == other) {
+      // The plug-ins hear of the close while the window and its project exist.
+      CLI_SetCurProject(other);
+      APP_CallCustmHook("TKMD_CustmClose");
+      ViewControl.OnDestroy(view);
+      if (view->m_hWnd) view->Invalidate(TRUE);
+      continue;
+    }
+    CLI_CloseWindow(other);
+    // A window no view shows has no frame to close: its record goes here.
+    if (FileWindowList.FindWindow(other) && !APP_FindViewByWindow(other)) FileWindowList.DeleteWindow(other);
+  }
+  if (FileWindowList.FindFile(fileId) && FileWindowList.CountFileWindow(fileId) == 0) {
+    if (CTkmdDoc* d = APP_FindDocByFile(fileId)) {
+      // The document stands for no project now: the project's items go too.
+      d->m_fileId = 0;
+      APP_DropDocumentItems(d);
+    }
+    APP_DropRecoveryEntry(fileId);
+    FileWindowList.DeleteFile(fileId);
+  }
+  if (!name.empty()) PKD_DeleteTempKMD2(name.c_str());
+  FileWindowList.SetCurFile(0);
+  FileWindowList.SetCurWindow(0);
+}
+
+// Before another project takes the drawing view's place, the one it shows
+// is asked about: false when the user cancelled or its save failed.
+bool MayReplace(LONG fileId) {
+  if (fileId <= 0 || !APP_IsProjectModified(fileId)) return true;
+  CTkmdDoc* doc = APP_FindDocByFile(fileId);
+  if (doc && doc->IsEmbeddedDoc()) return true;
+  const int answer = APP_AskSaveProject(fileId);
+  if (answer == IDCANCEL) return false;
+  return answer != IDYES || APP_SaveOneProject(fileId) == 0;
+}
+
+// The reason a project file cannot be read, as the file system tells it.
+std::string ReadProblem(const char* path, const std::string& detail) {
+  std::string lf = winpath::LinuxOf(path ? path : "");
+  struct stat st;
+  if (lf.empty()) return "ファイル名が正しくありません。";
+  if (stat(lf.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "ファイルがありません。";
+    if (errno == EACCES) return "ファイルを開く権限がありません。";
+    return std::string("ファイルを開けません (") + std::strerror(errno) + ")。";
+  }
+  if (S_ISDIR(st.st_mode)) return "フォルダです。ファイルではありません。";
+  if (access(lf.c_str(), R_OK) != 0) return "ファイルを開く権限がありません。";
+  if (st.st_size == 0) return "ファイルが空です。";
+  std::string why = "プロジェクトファイルではないか、壊れています。";
+  if (!detail.empty()) why += "\n(" + detail + ")";
+  return why;
 }
 
 // Writes the companions of a written project file: ".SET", ".PTH" beside
@@ -297,6 +394,7 @@ std::string APP_AskProjectPath() { return RunFileDialog(true, FileDialogs.GetIni
 // ---- Open --------------------------------------------------------------------------
 
 int APP_OpenProject(int mode) {
+  g_opened = 0;
   // 1, 2.
   std::string path;
   if (mode == 2 || mode == 5 || mode == 8) {
@@ -332,6 +430,11 @@ int APP_OpenProject(int mode) {
       }
     }
   }
+  // The drawing view shows one project: the one it shows now makes room for
+  // the opened one (asked about first when modified). A recovered or
+  // auto-saved copy is opened beside the others instead.
+  const LONG replaced = mode != 2 && mode != 8 ? ViewFileId() : 0;
+  if (!MayReplace(replaced)) return 0;
   // 4.
   LONG fileId = FileWindowList.InsertFile();
   LONG windowId = fileId > 0 ? FileWindowList.InsertWindow(fileId) : 0;
@@ -353,14 +456,16 @@ int APP_OpenProject(int mode) {
     // 5.
     if (ext == ".KMD" || ext == ".KMT" || ext == ".KMP") {
       ok = f->LoadProjectFile(path.c_str(), 1) == 0;
-      if (!ok) Exclamation("読み込めません。");
+      if (!ok) Exclamation(APP_CannotReadText(path.c_str(), CAD_FileProblem()));
     } else if (ext == ".KMD2" || ext == ".KMC") {
       char unpacked[MAX_PATH] = {};
       bool expanded;
       if (ext == ".KMD2") {
         expanded = PKD_ExpandKMD2(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
       } else if (doc) {
-        // The drawing view's document opens the compound file, which unpacks it.
+        // The drawing view's document opens the compound file, which unpacks
+        // it and reads its items: the items of the project it gives up go first.
+        if (replaced > 0 && doc->m_fileId == replaced) APP_DropDocumentItems(doc);
         LONG keptFile = doc->m_fileId;
         doc->m_fileId = fileId;
         f->SetFileName(path.c_str());
@@ -375,9 +480,12 @@ int APP_OpenProject(int mode) {
         read = unpacked;
         ok = f->LoadProjectFile(unpacked, 1) == 0;
         if (!ok) {
-          Exclamation("読み込めません。");
+          Exclamation(APP_CannotReadText(path.c_str(), CAD_FileProblem()));
           PKD_DeleteTempKMD2(path.c_str());
         }
+      } else {
+        // A packed file that cannot be unpacked is said too, not passed over.
+        Exclamation(APP_CannotReadText(path.c_str(), ext == ".KMD2" ? PKD_Problem() : std::string()));
       }
       ext = ".KMD";
     } else if (CAD_FileReader reader = FileDialogs.FindReader(ext.c_str())) {
@@ -414,6 +522,7 @@ int APP_OpenProject(int mode) {
       if ((view = dynamic_cast<CTkmdView*>(v))) break;
   }
   if (view && doc) {
+    if (replaced > 0 && doc->m_fileId == replaced && !IsPacked(PKD_Extension(path.c_str()))) APP_DropDocumentItems(doc);
     doc->m_fileId = fileId;
     view->m_windowId = windowId;
     doc->SetTitle(ProjectName(f).c_str());
@@ -433,6 +542,12 @@ int APP_OpenProject(int mode) {
       GetClientRect(view->m_hWnd, &r);
       CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
     }
+  }
+  // The project the view gave up goes now that the new one is shown.
+  if (replaced > 0 && replaced != fileId && FileWindowList.FindFile(replaced)) {
+    CloseProjectWindows(replaced);
+    FileWindowList.SetCurFile(fileId);
+    FileWindowList.SetCurWindow(windowId);
   }
   // 9.
   if (ext == ".KMD" || ext == ".KMT") {
@@ -472,18 +587,23 @@ int APP_OpenProject(int mode) {
   else
     APP_AddRecentFile(0, *f->FileName() ? f->FileName() : path.c_str(), ProjectName(f).c_str());
   if (view && view->m_hWnd) view->Invalidate(TRUE);
+  g_opened = fileId;
   return 1;
 }
 
 int APP_OpenFilePath(const char* path) {
   if (!path || !*path) return -1;
+  // Messages name the file as it was given, not upper-cased.
+  g_givenPath = path;
+  struct Forget {
+    ~Forget() { g_givenPath.clear(); }
+  } forget;
   std::string up = path;
   sjis::ToUpper(&up[0]);
   FileDialogs.SetFileName(up.c_str());
-  LONG before = FileWindowList.CountFile();
   int r = APP_OpenProject(5);
   // The already-open message ends the open with 1 and opens nothing.
-  if (r != 1 || FileWindowList.CountFile() <= before) return -1;
+  if (r != 1 || g_opened <= 0 || !FileWindowList.FindFile(g_opened)) return -1;
   APP_UpdateMenuMask(1);
   return 0;
 }
@@ -712,57 +832,135 @@ int APP_CloseProject(int mode) {
   CAD_FileData* f = CurFile;
   LONG fileId = f->GetFileId();
   CTkmdDoc* doc = view->GetDocument();
-  bool modified = f->GetEditFlag() || (doc && doc->IsModified());
-  int answer = IDNO;
-  bool saved = false;
-  if (modified) {
-    int hook = APP_CallCustmHook("TKMD_CustmQueryClose");
-    CLI_SetCurProject(windowId);
-    if (hook >= 1) {
-      answer = hook;
-    } else {
-      char text[512];
-      if (doc && doc->IsEmbeddedDoc())
-        std::snprintf(text, sizeof text, "%s が変更されています。\n 更新して %s に戻りますか？", f->GetTitle(),
-                      doc->GetHostName());
-      else
-        std::snprintf(text, sizeof text, "%s が変更されています。\n 保存しますか？", f->GetTitle());
-      C_WINDOW* w = APP_LibMainWindow();
-      answer = w ? w->QuestionYNC(text, 1, nullptr) : IDCANCEL;
-    }
+  if (APP_IsProjectModified(fileId)) {
+    const int answer = APP_AskSaveProject(fileId);
     // 4.
     if (answer == IDCANCEL) return -1;
     if (answer == IDYES && !(doc && doc->IsEmbeddedDoc())) {
+      CLI_SetCurProject(windowId);
       int r = APP_SaveProject(mode);
       if (r != 0) return r;
-      saved = true;
     }
   }
   // 5. The view's window, then the project's other windows from the end of the list.
-  std::string name = f->FileName();
-  CLI_CloseWindow(windowId);
-  for (LONG i = FileWindowList.CountWindow() - 1; i >= 0; --i) {
-    if (FileWindowList.GetWindowFileId(i) != fileId) continue;
-    LONG other = FileWindowList.GetWindowId(i);
-    CLI_CloseWindow(other);
-    // A window no view shows has no frame to close: its record goes here.
-    if (FileWindowList.FindWindow(other) && !APP_FindViewByWindow(other)) FileWindowList.DeleteWindow(other);
-  }
-  if (FileWindowList.FindWindow(windowId) && !APP_FindViewByWindow(windowId)) FileWindowList.DeleteWindow(windowId);
-  if (FileWindowList.FindFile(fileId) && FileWindowList.CountFileWindow(fileId) == 0) {
-    if (CTkmdDoc* d = APP_FindDocByFile(fileId)) {
-      // The document stands for no project now: the project's items go too.
-      d->m_fileId = 0;
-      APP_DropDocumentItems(d);
-    }
-    FileWindowList.DeleteFile(fileId);
-  }
-  if (!name.empty()) PKD_DeleteTempKMD2(name.c_str());
-  FileWindowList.SetCurFile(0);
-  FileWindowList.SetCurWindow(0);
+  CloseProjectWindows(fileId);
   // 6. A project that was closed is a close done, whether it was saved or not.
-  (void)saved;
   return 0;
+}
+
+// ---- New project, questions and the end of the application ------------------------
+
+bool APP_IsProjectModified(LONG fileId) {
+  CAD_FileData* f = FileWindowList.FindFile(fileId);
+  if (!f) return false;
+  CTkmdDoc* doc = APP_FindDocByFile(fileId);
+  return f->GetEditFlag() || (doc && doc->IsModified());
+}
+
+int APP_AskSaveProject(LONG fileId) {
+  if (!APP_IsProjectModified(fileId)) return IDNO;
+  CAD_FileData* f = FileWindowList.FindFile(fileId);
+  CTkmdDoc* doc = APP_FindDocByFile(fileId);
+  MakeCurrent(fileId);
+  const int hook = APP_CallCustmHook("TKMD_CustmQueryClose");
+  MakeCurrent(fileId);
+  if (hook >= 1) return hook;
+  // The window title names the project; a project without one goes by its name.
+  std::string title = f->GetTitle();
+  if (title.empty() || title == "/") title = ProjectName(f);
+  if (title.empty()) title = "noname";
+  char text[512];
+  if (doc && doc->IsEmbeddedDoc())
+    std::snprintf(text, sizeof text, "%s が変更されています。\n 更新して %s に戻りますか？", title.c_str(),
+                  doc->GetHostName());
+  else
+    std::snprintf(text, sizeof text, "%s が変更されています。\n 保存しますか？", title.c_str());
+  C_WINDOW* w = APP_LibMainWindow();
+  return w ? w->QuestionYNC(text, 1, nullptr) : IDCANCEL;
+}
+
+int APP_SaveOneProject(LONG fileId) {
+  if (fileId > 0 && ViewFileId() == fileId) return APP_SaveProject(0);
+  CAD_FileData* f = FileWindowList.FindFile(fileId);
+  if (!f) return -1;
+  std::string name = f->FileName();
+  if (name.empty()) {
+    FileDialogs.SetFileName("");
+    name = APP_AskProjectPath();
+    if (name.empty()) return -1;
+  }
+  MakeCurrent(fileId);
+  if (QPR_SaveProject(name.c_str()) != 0) {
+    Exclamation("プロジェクト(データ)が保存できません。");
+    return -1;
+  }
+  f->SetFileName(name.c_str());
+  f->SetEditFlag(0);
+  if (CTkmdDoc* doc = APP_FindDocByFile(fileId)) {
+    doc->SetModifiedFlag(FALSE);
+    doc->SetPathName(name.c_str());
+    doc->SetTitle(ProjectName(f).c_str());
+  }
+  APP_AddRecentFile(0, name.c_str(), ProjectName(f).c_str());
+  return 0;
+}
+
+int APP_QuerySaveAll() {
+  // The drawing view's project first, then the others in list order.
+  std::vector<LONG> files;
+  if (LONG shown = ViewFileId()) files.push_back(shown);
+  for (LONG i = 0; i < FileWindowList.CountFile(); ++i)
+    if (std::find(files.begin(), files.end(), FileWindowList.GetFileId(i)) == files.end())
+      files.push_back(FileWindowList.GetFileId(i));
+  for (LONG fileId : files) {
+    if (!FileWindowList.FindFile(fileId) || !APP_IsProjectModified(fileId)) continue;
+    CTkmdDoc* doc = APP_FindDocByFile(fileId);
+    if (doc && doc->IsEmbeddedDoc()) continue;  // its container asks
+    const int answer = APP_AskSaveProject(fileId);
+    if (answer == IDCANCEL) return -1;
+    if (answer == IDYES && APP_SaveOneProject(fileId) != 0) return -1;
+  }
+  return 0;
+}
+
+int APP_NewProject() {
+  CTkmdView* view = APP_GetView();
+  CTkmdDoc* doc = view ? view->GetDocument() : nullptr;
+  if (!view || !doc) {
+    // No drawing view: a new document with its project in a window of its own.
+    CTkmdApp* app = dynamic_cast<CTkmdApp*>(AfxGetApp());
+    if (!app) return -1;
+    const LONG before = FileWindowList.CountFile();
+    APP_NewDocBuildsProject = 1;
+    app->NewDocument();
+    APP_NewDocBuildsProject = 0;
+    return FileWindowList.CountFile() > before ? 0 : -1;
+  }
+  const LONG replaced = ViewFileId();
+  if (!MayReplace(replaced)) return -1;
+  long file = 0, window = 0;
+  if (!ShellControl.NewProject(&file, &window, 1)) return -1;
+  if (replaced > 0 && doc->m_fileId == replaced) APP_DropDocumentItems(doc);
+  doc->m_fileId = file;
+  doc->BindView(view, window, true);
+  if (replaced > 0 && replaced != file) CloseProjectWindows(replaced);
+  CLI_SetCurProject(static_cast<LONG>(window));
+  CLI_SetCurPlan(static_cast<short>(0));
+  char name[64] = {};
+  CLI_GetProjectName(name);
+  doc->SetPathName("");
+  doc->SetTitle(name);
+  doc->SetModifiedFlag(FALSE);
+  if (view->m_hWnd) view->Invalidate(TRUE);
+  APP_UpdateMenuMask(1);
+  return 0;
+}
+
+std::string APP_CannotReadText(const char* path, const std::string& detail) {
+  if (path && !g_givenPath.empty() && winpath::EqualNoCase(g_givenPath.c_str(), path)) path = g_givenPath.c_str();
+  std::string shown = winpath::LinuxOf(path ? path : "");
+  if (shown.empty()) shown = path ? path : "";
+  return std::string("読み込めません。\n") + shown + "\n" + ReadProblem(path, detail);
 }
 
 // ---- Checks -----------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "platform/base/wintypes.h"
+
 // 1 when a project was opened (or the open ended with the already-open
 // message); 0 when the dialog was cancelled or the file could not be read
 // (then no record of it is left).
@@ -31,6 +33,34 @@ int APP_SaveProjectAs(int mode);
 // 1 or more stands for the user's). 0 when the project was closed; -1 when
 // there was nothing to close, the close was cancelled or the save failed.
 int APP_CloseProject(int mode);
+// Command 101: a new project in the drawing view (the project dialog of a
+// new project when one is set), which replaces the one it showed: that
+// project is asked about when modified and then closed. Without a drawing
+// view the new project gets a window of its own. 0 when made; -1 when the
+// question was cancelled, its save failed or no project could be made.
+int APP_NewProject();
+
+// The question before a modified project goes: "%s が変更されています。\n
+// 保存しますか？" with its title, a plug-in's "TKMD_CustmQueryClose" answer
+// of 1 or more standing for the user's. IDYES, IDNO or IDCANCEL; IDNO for a
+// project without changes.
+int APP_AskSaveProject(LONG fileId);
+// Whether the project holds changes (its edit flag or its document's flag).
+bool APP_IsProjectModified(LONG fileId);
+// Saves one project: the drawing view's as the save command does (asking
+// a name when it has none), another under its own file name (asked when it
+// has none). 0 when saved, -1 when not (the user was told why).
+int APP_SaveOneProject(LONG fileId);
+// Before the application ends: every modified project, the drawing view's
+// first, is asked about (yes saves it). 0 when the end may go on; -1 when
+// a question was cancelled or a save failed.
+int APP_QuerySaveAll();
+
+// The message of a project file that cannot be read: the system's
+// "読み込めません。", then the file as Linux names it and why (detail: the
+// reader's own reason, when it gave one).
+std::string APP_CannotReadText(const char* path, const std::string& detail);
+
 // Opens the layer box when the registry's "LBoxVisible" says it was open as
 // the last project closed and it is not open now.
 void APP_ReopenLayerBox();

@@ -299,8 +299,16 @@ int APP_ExecBuiltinCommand(int id) {
   CMainFrame* frame = APP_GetMainFrame();
   int answer = 1;
   switch (id) {
+    // New and save run here: posted back to the frame, as the end command
+    // is, its command filter would drop them and nothing would happen.
     case 101:
+      if (APP_NewProject() != 0) answer = 0;
+      break;
     case 103:
+      APP_MenuNo = 103;
+      APP_PrevCommand = 103;
+      if (APP_SaveProject(103) != 0) answer = 0;
+      break;
     case 141:
       if (frame) frame->PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
       break;

@@ -44,6 +44,11 @@ extern int32_t APP_NewDocInProgress;
 extern int32_t APP_ShellType;
 // The start-up file name: from the command line or handed over by a second instance.
 extern std::string APP_StartupFile;
+// Once the drawing view exists, the project of the start-up file moves into
+// it: the start-up opened it before there was a view, in a window of its
+// own that nobody sees. Nothing when there is no such project, when the
+// view shows it already or when it holds changes.
+void APP_ShowStartupFileInView();
 
 // Previous command id and menu number of the central execution.
 extern int32_t APP_PrevCommand;

@@ -30,6 +30,7 @@
 #include "core/classlib/registry.h"
 #include "core/database/colortable.h"
 #include "core/database/copybuffer.h"
+#include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/styletables.h"
 #include "core/database/cmdlog.h"
@@ -499,6 +500,25 @@ BOOL CAD_ShellControl::StartupPhase3() {
   return TRUE;
 }
 
+void APP_ShowStartupFileInView() {
+  CTkmdView* view = APP_GetView();
+  if (APP_StartupFile.empty() || !view) return;
+  for (LONG i = 0; i < FileWindowList.CountFile(); ++i) {
+    const LONG fileId = FileWindowList.GetFileId(i);
+    CAD_FileData* f = FileWindowList.FindFile(fileId);
+    if (!f || !*f->FileName() || !winpath::EqualNoCase(f->FileName(), APP_StartupFile.c_str())) continue;
+    CTkmdDoc* doc = APP_FindDocByFile(fileId);
+    if (doc == view->GetDocument() || f->GetEditFlag() || (doc && doc->IsModified())) return;
+    // Its own window goes, and the file opens again in the drawing view.
+    if (doc)
+      doc->OnCloseDocument();
+    else
+      FileWindowList.DeleteFile(fileId);
+    if (!FileWindowList.FindFile(fileId)) APP_OpenFilePath(APP_StartupFile.c_str());
+    return;
+  }
+}
+
 // ---- Application message -------------------------------------------------
 
 BOOL CAD_ShellControl::OnUserMessage(int code, int value) {
@@ -528,12 +548,10 @@ BOOL CAD_ShellControl::QueryExit() {
   // lost without a question.
   CWinApp* app = AfxGetApp();
   if (!app) return FALSE;
+  if (APP_QuerySaveAll() != 0) return TRUE;
+  // Answered: the documents close without a second question.
   for (CDocTemplate* t : app->DocTemplates())
-    for (CDocument* d : std::vector<CDocument*>(t->Documents())) {
-      CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(d);
-      if (doc && doc->IsProjectModified()) doc->SetModifiedFlag(TRUE);
-      if (!d->SaveModified()) return TRUE;
-    }
+    for (CDocument* d : std::vector<CDocument*>(t->Documents())) d->SetModifiedFlag(FALSE);
   app->CloseAllDocuments(FALSE);
   // Every copy of a project that was open goes with its recovery entry.
   APP_SaveAll(0);

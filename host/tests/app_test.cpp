@@ -60,8 +60,10 @@ TEST_F(Program, StartsHeadlessOpensTheSampleAndClosesAgain) {
   for (const char* said : {"Main window made", "Drawing view made in the host window",
                            "Nothing more to do: closing the application", "The main window closed (destroyed)"})
     EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
-  // The project opened at start-up, with the tour's eight prims.
+  // The project opened at start-up, with the tour's eight prims, is the one
+  // the drawing view shows.
   EXPECT_NE(out.find(project_ + ", 8 prims"), std::string::npos) << out;
+  EXPECT_NE(out.find("the drawing view shows " + project_), std::string::npos) << out;
   // What the run leaves lies under the user's configuration folder.
   EXPECT_TRUE(Exists(dir_ + "/config/tekuma/qzPlugins/Tkmd.ini"));
   EXPECT_TRUE(Exists(dir_ + "/config/tekuma/qzPlugins/tkmd.sys"));

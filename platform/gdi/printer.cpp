@@ -264,6 +264,7 @@ std::string PrintFolder(DWORD& code, std::string& why) {
 
 struct Job : page::JobBase {
   std::string finalPath;  // UTF-8 Linux path
+  std::string namedBase;  // named by the spooler: the folder and document name, without ".pdf"
   std::string tempPath;
   std::unique_ptr<page::Document> doc;
   bool inPage = false;
@@ -297,6 +298,16 @@ std::shared_ptr<DCObj> PrinterDC(HDC h) {
 }
 
 Job* JobFor(DCObj& dc) { return static_cast<Job*>(page::JobOf(dc)); }
+
+// The first name of a document that the print folder does not hold yet:
+// "<base>.pdf", else "<base>-2.pdf", "<base>-3.pdf" and on. A document
+// printed before is never replaced.
+std::string FreeDocumentPath(const std::string& base) {
+  struct stat st;
+  std::string path = base + ".pdf";
+  for (int n = 2; lstat(path.c_str(), &st) == 0 && n < 100000; ++n) path = base + "-" + std::to_string(n) + ".pdf";
+  return path;
+}
 
 // The picture file of page n beside the document.
 std::string PicturePath(const std::string& pdf, int n) {
@@ -455,7 +466,7 @@ int StartDocA(HDC h, const DOCINFOA* info) {
   if (!dc) return Fail(ERROR_INVALID_HANDLE, "印刷できない描画先です");
   if (!info) return Fail(ERROR_INVALID_PARAMETER, "文書の情報がありません");
   if (JobFor(*dc)) return Fail(ERROR_INVALID_PARAMETER, "印刷中の文書があります");
-  std::string finalPath;
+  std::string finalPath, namedBase;
   // A port name ("FILE:", "LPT1:") names no file: the document goes to the print folder.
   bool port = false;
   if (info->lpszOutput && *info->lpszOutput) {
@@ -475,7 +486,8 @@ int StartDocA(HDC h, const DOCINFOA* info) {
     std::string why;
     std::string folder = PrintFolder(code, why);
     if (folder.empty()) return Fail(code, why);
-    finalPath = folder + "/" + SafeName(info->lpszDocName) + ".pdf";
+    namedBase = folder + "/" + SafeName(info->lpszDocName);
+    finalPath = FreeDocumentPath(namedBase);
   }
   struct stat st;
   if (stat(finalPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -502,6 +514,7 @@ int StartDocA(HDC h, const DOCINFOA* info) {
   auto job = std::make_unique<Job>();
   job->tempPath = buf.data();
   job->finalPath = finalPath;
+  job->namedBase = namedBase;
   std::string why;
   job->doc = page::OpenPdf(fd, info->lpszDocName ? enc::Cp932ToUtf8(info->lpszDocName) : std::string(), why);
   if (!job->doc) {
@@ -577,6 +590,8 @@ int EndDoc(HDC h) {
   }
   std::string why;
   bool ok = page::ClosePdf(std::move(job->doc), why);
+  // A document of that name that came meanwhile stays too.
+  if (!job->namedBase.empty()) job->finalPath = FreeDocumentPath(job->namedBase);
   // Flushed, given the user's permissions for a new file, renamed and the folder flushed.
   if (ok && !kernel::CommitTemp(job->tempPath, job->finalPath)) {
     ok = false;

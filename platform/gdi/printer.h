@@ -12,7 +12,9 @@
 // given and not a port name such as "FILE:"; else the print folder (TekumaSetPrintFolder, else the environment
 // variable TEKUMA_PRINT_DIR, else the per-user data folder
 // $XDG_DATA_HOME/tekuma/print or ~/.local/share/tekuma/print) and the
-// document name made safe as a file name, with ".pdf". A folder that is
+// document name made safe as a file name, with ".pdf"; a name the folder
+// holds already is numbered ("plan-2.pdf", "plan-3.pdf"), so that no
+// document printed before is replaced. A folder that is
 // missing or cannot be written fails StartDocA with SP_ERROR and the last
 // error set; the text of TekumaLastPrintError says why. The file is written
 // beside its final name and renamed at EndDoc, so an aborted or failed job

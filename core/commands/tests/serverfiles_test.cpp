@@ -104,7 +104,8 @@ TEST_F(ServerFiles, AProjectIsFetchedOpenedAndItsCopyDeletedAtShutDown) {
   EXPECT_TRUE(Has(pub, "上へ移動"));
   EXPECT_TRUE(Has(pub, "plan.kmd"));
   EXPECT_EQ(pub.size(), 2u) << "only plain names are listed";
-  EXPECT_EQ(FileWindowList.CountFile(), projects + 1);
+  // It takes the place of the unchanged drawing the view showed.
+  EXPECT_EQ(FileWindowList.CountFile(), projects);
   EXPECT_STREQ(CurFile->FileName(), "");
   ASSERT_EQ(APP_DownloadedFiles.size(), 1u);
   EXPECT_EQ(APP_DownloadedFiles[0].Number, 1);

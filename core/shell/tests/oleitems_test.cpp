@@ -923,7 +923,9 @@ TEST_F(OleItems, AnAutoSavedCopyBringsTheItemsBackWhenRecovered) {
   ASSERT_EQ(std::system(("cp '" + left + "' '" + kept + "'").c_str()), 0);
   CurFile->SetEditFlag(0);
   ASSERT_EQ(APP_CloseProject(105), 0);
-  ASSERT_EQ(APP_GetView(), nullptr);  // the host's view went with the project's window
+  // The host's view stays, showing no project until the next one comes.
+  ASSERT_EQ(APP_GetView(), view_);
+  EXPECT_LE(view_->m_windowId, 0);
   ASSERT_EQ(APP_OpenRecovered("0", Win(kept).c_str()), 0);
   ASSERT_NE(CurFile, nullptr);
   CTkmdDoc* recovered = APP_FindDocByFile(CurFile->GetFileId());

@@ -211,9 +211,9 @@ TEST_F(Startup, ShutdownFreesPluginMenusAndUnpackedCopies) {
   EXPECT_TRUE(IsMenu(API_GetPluginMenu(1)->Menu));
 }
 
-// Opening a project in the drawing view leaves the project the view showed
-// before listed without a document; the shut-down drops it, so that the next
-// start in the process has only its own first project.
+// Opening a project in the drawing view closes the project the view showed
+// before (unchanged, so without a question): none is left listed without a
+// document, and the next start in the process has only its own first project.
 TEST_F(Startup, ShutdownDropsProjectsNoDocumentShows) {
   ASSERT_NE(Start(), nullptr);
   HWND host = MakeHostWithView("StartupHost");
@@ -224,7 +224,7 @@ TEST_F(Startup, ShutdownDropsProjectsNoDocumentShows) {
   ASSERT_EQ(CurFile->SaveProjectFile(Win(kmd).c_str()), 0);
   const LONG files = FileWindowList.CountFile();
   ASSERT_EQ(APP_OpenFilePath(Win(kmd).c_str()), 0);
-  ASSERT_EQ(FileWindowList.CountFile(), files + 1);
+  ASSERT_EQ(FileWindowList.CountFile(), files);
   CloseApplication();
   DestroyWindow(host);
   EXPECT_EQ(FileWindowList.CountFile(), 0);

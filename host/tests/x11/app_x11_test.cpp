@@ -36,64 +36,11 @@
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
-
-extern char** environ;
+#include "host/tests/x11common.h"
 
 namespace {
 
-// Ends the program when a wait runs too long: a window that never appears
-// or a driver that never finishes fails the test instead of hanging it.
-class Watchdog {
- public:
-  explicit Watchdog(int seconds)
-      : thread_([this, seconds] {
-          std::unique_lock<std::mutex> lock(m_);
-          if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-            std::fprintf(stderr, "watchdog: no end after %d s\n", seconds);
-            _exit(1);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
-int WaitExit(pid_t pid) {
-  int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  rgb.assign(PNG_IMAGE_SIZE(img), 0);
-  w = static_cast<int>(img.width);
-  h = static_cast<int>(img.height);
-  return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
-}
+using namespace x11test;
 
 // The shown area of a top-level window's surface, as the screen should show it.
 struct Shot {
@@ -143,15 +90,6 @@ LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
-// Where xdotool clicks: a point of a top-level window's shown area, from a
-// point in screen coordinates.
-POINT InShown(HWND top, POINT screen) {
-  RECT wr;
-  GetWindowRect(top, &wr);
-  RECT a = present::ShownArea(top);
-  return POINT{screen.x - wr.left - a.left, screen.y - wr.top - a.top};
-}
-
 // Where the first item of the drop-down menu under a menu bar item lies on
 // the screen: the menu drops below its item, its first item the first 20
 // pixels after a 2-pixel edge.
@@ -159,12 +97,6 @@ POINT FirstMenuItem(HWND top, const RECT& item) {
   RECT wr;
   GetWindowRect(top, &wr);
   return POINT{wr.left + item.left + 30, wr.top + item.bottom + 2 + 10};
-}
-
-POINT BarItemCentre(HWND top, const RECT& item) {
-  RECT wr;
-  GetWindowRect(top, &wr);
-  return InShown(top, POINT{wr.left + (item.left + item.right) / 2, wr.top + (item.top + item.bottom) / 2});
 }
 
 // The index of the menu bar item of a text (up to its parenthesis), -1 if none.
@@ -319,12 +251,7 @@ TEST(X11Application, TheMainFrameItsMenuAndTwoClicksInTheViewDrawASavedLine) {
     }
     return false;
   });
-  MSG m;
-  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-    if (app && app->PreTranslateMessage(&m)) continue;
-    TranslateMessage(&m);
-    DispatchMessageA(&m);
-  }
+  RunMessageLoop(app);
   if (driverExit == -100) driverExit = WaitExit(driver);
   EXPECT_EQ(driverExit, 0) << "the xdotool driver failed (2: no window, 3: a step never reached, 4: input, "
                               "5: screenshot); steps reached: "

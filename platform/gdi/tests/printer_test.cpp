@@ -687,7 +687,7 @@ TEST_F(Printing, DocumentNamesStayInTheFolder) {
       {"../../etc/passwd", "_.._etc_passwd.pdf"},
       {"C:\\Windows\\x", "C__Windows_x.pdf"},
       {"..", "document.pdf"},
-      {"", "document.pdf"},
+      {"", "document-2.pdf"},  // the name printed before is kept: the new one is numbered
       {"ソ表能", u8"ソ表能.pdf"},  // trail bytes 0x5C are no folder separators
   };
   for (const Case& c : cases) {

@@ -1,0 +1,110 @@
+// What the tests of the application on a virtual X display share: a
+// watchdog that ends a test which waits too long, the driver's process,
+// PNG pictures read back, and the point of a window's shown area that
+// xdotool is given for a point of the screen, the message loop.
+#pragma once
+
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mfc/afxwin.h"
+#include "platform/user/presenter.h"
+#include "platform/windows.h"
+
+extern char** environ;
+
+namespace x11test {
+
+// Ends the program when a wait runs too long: a window that never appears
+// or a driver that never finishes fails the test instead of hanging it.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds)
+      : thread_([this, seconds] {
+          std::unique_lock<std::mutex> lock(m_);
+          if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stderr, "watchdog: no end after %d s\n", seconds);
+            _exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+inline pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+inline int WaitExit(pid_t pid) {
+  int status = 0;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+inline bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGB;
+  rgb.assign(PNG_IMAGE_SIZE(img), 0);
+  w = static_cast<int>(img.width);
+  h = static_cast<int>(img.height);
+  return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
+}
+
+// Where xdotool clicks: a point of a top-level window's shown area, from a
+// point in screen coordinates.
+inline POINT InShown(HWND top, POINT screen) {
+  RECT wr;
+  GetWindowRect(top, &wr);
+  RECT a = present::ShownArea(top);
+  return POINT{screen.x - wr.left - a.left, screen.y - wr.top - a.top};
+}
+
+// The centre of a menu bar item (a rectangle of the window's menu bar), as
+// InShown gives it.
+inline POINT BarItemCentre(HWND top, const RECT& item) {
+  RECT wr;
+  GetWindowRect(top, &wr);
+  return InShown(top, POINT{wr.left + (item.left + item.right) / 2, wr.top + (item.top + item.bottom) / 2});
+}
+
+// The application's message loop, as the host runs it, until a quit.
+inline void RunMessageLoop(CWinApp* app) {
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    if (app && app->PreTranslateMessage(&m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+}  // namespace x11test
