@@ -24,6 +24,7 @@
 #include "core/database/cmdlog.h"
 #include "core/database/projectinfo.h"
 #include "platform/base/bytes.h"
+#include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
@@ -83,9 +84,9 @@ void DeleteFileQuiet(const std::string& windowsPath) {
   if (!lf.empty()) ::unlink(lf.c_str());
 }
 
-// Deletes the copy of this record and its files (by exact folder), used for
-// the short-lived copies of the information readers.
-void DeleteCopyByFolder(const std::string& packed, const std::string& folder) {
+// Deletes the files written into the folder for this packed file, and
+// their records.
+void DeleteFilesIn(const std::string& packed, const std::string& folder) {
   auto& files = Files();
   std::string prefix = folder + "\\";
   for (size_t i = files.size(); i-- > 0;) {
@@ -95,6 +96,12 @@ void DeleteCopyByFolder(const std::string& packed, const std::string& folder) {
       files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+}
+
+// Deletes the copy of this record and its files (by exact folder), used for
+// the short-lived copies of the information readers.
+void DeleteCopyByFolder(const std::string& packed, const std::string& folder) {
+  DeleteFilesIn(packed, folder);
   auto& copies = Copies();
   for (size_t i = 0; i < copies.size(); ++i) {
     if (copies[i].folder == folder) {
@@ -350,9 +357,20 @@ bool LandsInFolder(const std::string& folder, const std::string& name) {
 
 namespace pkd_internal {
 int Fail(const std::string& why) { return ::Fail(why); }
+void DiscardUnpacked(const std::string& packed, const std::string& folder) {
+  DeleteFilesIn(packed, folder);
+  RemoveTempFolder(folder);
+}
 void ClearProblem() { t_problem.clear(); }
 void RewritePathFile(const std::string& project, const std::string& folder) { ::RewritePathFile(project, folder); }
 bool LandsInFolder(const std::string& folder, const std::string& name) { return ::LandsInFolder(folder, name); }
+bool UnpackableName(const std::string& name) {
+  char tmp[MAX_PATH] = {};
+  DWORD n = GetTempPathA(sizeof tmp, tmp);
+  std::string folder = n && n < sizeof tmp ? std::string(tmp, n) : std::string();
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return PKD_PlainMemberName(name.c_str()) && !folder.empty() && ::LandsInFolder(folder, name);
+}
 int CheckNames(const std::vector<PKD_Source>& members, size_t nameSize) { return ::CheckNames(members, nameSize); }
 std::vector<uint8_t> Directory(const char* word, const std::vector<PKD_Source>& members, size_t nameSize) {
   return ::Directory(word, members, nameSize);
@@ -392,10 +410,14 @@ bool PKD_PlainMemberName(const char* name) {
       i += 2;
       continue;
     }
-    if (c < 0x20 || c == '\\' || c == '/' || c == ':') return false;
+    if (c < 0x20 || c == 0x7F || std::strchr("\\/:<>\"|?*", c)) return false;
     ++i;
   }
-  return true;
+  // A name the file system would spell otherwise (trailing dots and spaces
+  // go) or cannot spell (bytes that are no Shift-JIS text) would not land
+  // where the directory says.
+  if (s.back() == '.' || s.back() == ' ') return false;
+  return enc::Utf8ToCp932(enc::Cp932ToUtf8(s)) == s;
 }
 
 const std::string& PKD_Problem() { return t_problem; }
@@ -559,14 +581,16 @@ int PKD_ExpandKMD2(const char* packedFile, char* outProject, int all, size_t out
   char folder[MAX_PATH] = {};
   if (PKD_MakeTempFolder(folder, sizeof folder) != 0) return -1;
   std::string project = std::string(folder) + "\\" + members.front().name;
-  // A folder left by a failure below goes with the other temporary copies.
-  struct Orphan {
+  // A failure below takes the folder and what was written into it away
+  // again: nothing is left, and no copy is registered.
+  struct Unfinished {
+    const char* packed;
     const char* folder;
-    bool keep = true;
-    ~Orphan() {
-      if (keep) AddTempFolder("", "", folder);
+    bool discard = true;
+    ~Unfinished() {
+      if (discard) pkd_internal::DiscardUnpacked(packed, folder);
     }
-  } orphan{folder};
+  } unfinished{packedFile, folder};
   if (project.size() >= outSize) return Fail("the unpacked path is too long");
   for (const PKD_Member& m : members) {
     if (m.name.empty()) continue;  // skipped with its bytes
@@ -579,7 +603,7 @@ int PKD_ExpandKMD2(const char* packedFile, char* outProject, int all, size_t out
   }
   if (all) RewritePathFile(project, folder);
   if (outProject) std::memcpy(outProject, project.c_str(), project.size() + 1);
-  orphan.keep = false;
+  unfinished.discard = false;
   AddTempFolder(packedFile, project.c_str(), folder);
   t_problem.clear();
   return 0;
@@ -698,7 +722,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     // What was accepted lies within the bytes given.
     uint64_t dataAt = kKmd2HeaderSize + members.size() * kKmd2EntrySize;
     for (const PKD_Member& m : members)
-      if (dataAt + m.offset + m.size > size || !(m.name.empty() || PKD_PlainMemberName(m.name.c_str())))
+      if (dataAt + m.offset + m.size > size || !(m.name.empty() || pkd_internal::UnpackableName(m.name)))
         __builtin_trap();
   }
   return 0;
