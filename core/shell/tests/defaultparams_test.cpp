@@ -183,6 +183,33 @@ TEST_F(SystemTables, ADamagedFileGivesTheDefaultsAndIsKept) {
   EXPECT_EQ(access(path_.c_str(), F_OK), -1);
 }
 
+TEST_F(SystemTables, ASetThatCannotBeDecodedIsLeftOutAndReported) {
+  APP_DefaultParamSet good{}, negative{}, over{};
+  std::strcpy(good.Name, "標準");
+  good.Lengths[0] = 3;
+  std::strcpy(negative.Name, "負の長さ");
+  negative.Lengths[0] = 3;
+  negative.Lengths[5] = -1;
+  std::strcpy(over.Name, "長すぎ");
+  for (int i = 0; i < 3; ++i) over.Lengths[i] = 4000;  // 12,000 bytes in a 10,000-byte area
+  APP_DefaultLists().Sets = {negative, good, over};
+  ASSERT_EQ(APP_SaveDefaultParamsAt(Win(path_).c_str()), 0);
+  const std::vector<uint8_t> bytes = fuzz::ReadAll(path_);
+
+  ASSERT_EQ(APP_LoadDefaultParamsAt(Win(path_).c_str()), 0);
+  const APP_DefaultParamLists& lists = APP_DefaultLists();
+  ASSERT_EQ(lists.Sets.size(), 1u);
+  EXPECT_STREQ(lists.Sets[0].Name, "標準");
+  EXPECT_EQ(lists.UsageNames.size(), 8u);  // the rest of the file is taken
+  ASSERT_EQ(script::History().size(), 1u);
+  const std::string& text = script::History()[0].text;
+  EXPECT_NE(text.find("「負の長さ」"), std::string::npos) << text;
+  EXPECT_NE(text.find("「長すぎ」"), std::string::npos) << text;
+  EXPECT_EQ(text.find("標準"), std::string::npos) << text;
+  // What the user had is kept beside.
+  EXPECT_EQ(fuzz::ReadAll(path_ + ".bad"), bytes);
+}
+
 TEST_F(SystemTables, PatternDefinitionFiles) {
   std::string pat = dir_ + "/brick.pat";
   std::string old = dir_ + "/old.pat";
