@@ -208,9 +208,23 @@ bool WriteExact(int fd, const void* data, size_t n) {
   return true;
 }
 
+// Which side of a copy failed, and why (errno; 0 for a source that ended
+// early), so that a failure names the file that caused it.
+struct CopyFault {
+  enum Side { kNone, kRead, kWrite } side = kNone;
+  int error = 0;
+  bool Set(Side s, int e) {
+    side = s;
+    error = e;
+    return false;
+  }
+  // The reason in words: the system's text of the error.
+  std::string Why() const { return error ? std::strerror(error) : "the file ended early"; }
+};
+
 // Copies n bytes from `in` at offset `at` to the end of `out`: by the kernel
 // where it can, else through a large buffer.
-bool CopyRange(int in, off_t at, int out, uint64_t n) {
+bool CopyRange(int in, off_t at, int out, uint64_t n, CopyFault& fault) {
   off_t pos = at;
   bool kernel = true;
   while (n > 0) {
@@ -222,12 +236,16 @@ bool CopyRange(int in, off_t at, int out, uint64_t n) {
         continue;
       }
       if (r < 0 && errno == EINTR) continue;
-      if (r == 0) return false;  // the source ended early
-      kernel = false;            // not supported here: copy by hand
+      if (r == 0) return fault.Set(CopyFault::kRead, 0);  // the source ended early
+      // Not supported here, or failed: the copy by hand tells which side.
+      kernel = false;
     }
     static thread_local std::vector<uint8_t> buf(size_t(4) << 20);
     size_t chunk = n > buf.size() ? buf.size() : static_cast<size_t>(n);
-    if (!ReadExact(in, buf.data(), chunk, pos) || !WriteExact(out, buf.data(), chunk)) return false;
+    errno = 0;
+    if (!ReadExact(in, buf.data(), chunk, pos)) return fault.Set(CopyFault::kRead, errno);
+    errno = 0;
+    if (!WriteExact(out, buf.data(), chunk)) return fault.Set(CopyFault::kWrite, errno ? errno : ENOSPC);
     pos += static_cast<off_t>(chunk);
     n -= chunk;
   }
@@ -336,11 +354,13 @@ void ShowCannotSave() { MessageBoxA(GetFocus(), "ﾌｧｲﾙが保存できま�
 
 // Writes a member file of an unpacked copy (replacing one of the same name,
 // never through a link) from bytes of `in` at `at`.
-bool WriteMember(const std::string& path, int in, off_t at, uint64_t n) {
+bool WriteMember(const std::string& path, int in, off_t at, uint64_t n, CopyFault& fault) {
   std::string lf = winpath::LinuxOf(path.c_str());
-  if (lf.empty()) return false;
+  if (lf.empty()) return fault.Set(CopyFault::kWrite, EINVAL);
   Fd out(::open(lf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  return out.fd >= 0 && (n == 0 || CopyRange(in, at, out.fd, n)) && out.Close();
+  if (out.fd < 0) return fault.Set(CopyFault::kWrite, errno);
+  if (n > 0 && !CopyRange(in, at, out.fd, n, fault)) return false;
+  return out.Close() || fault.Set(CopyFault::kWrite, errno);
 }
 
 // The folder a member lands in must be the copy's folder itself, whatever
@@ -533,8 +553,15 @@ int PKD_CompressKMD2(const char* project, const char* packedFile) {
     ShowCannotSave();
     return Fail(std::string("the packed file cannot be created: ") + packedFile);
   }
+  // A failed write names the packed file and the system's reason (a full
+  // disk, a file-size limit); a failed read names the member.
+  auto cannotWrite = [&](int error) {
+    return Fail(std::string("the packed file cannot be written (") + std::strerror(error ? error : EIO) +
+                "): " + packedFile);
+  };
   std::vector<uint8_t> dir = Directory(kKmd2Header, members, kKmd2NameSize);
-  if (!WriteExact(out.fd, dir.data(), dir.size())) return Fail("the packed file cannot be written");
+  errno = 0;
+  if (!WriteExact(out.fd, dir.data(), dir.size())) return cannotWrite(errno);
   for (const PKD_Source& m : members) {
     if (m.missing || m.size == 0) continue;
     Fd in(OpenRead(m.path.c_str()));
@@ -542,9 +569,16 @@ int PKD_CompressKMD2(const char* project, const char* packedFile) {
     // A member that changed size since the directory was made would shift
     // every later member: the pack fails instead.
     if (in.fd < 0 || !FileSize(in.fd, now) || now != m.size) return Fail("the member cannot be read whole: " + m.path);
-    if (!CopyRange(in.fd, 0, out.fd, m.size)) return Fail("the member cannot be copied: " + m.path);
+    CopyFault fault;
+    if (!CopyRange(in.fd, 0, out.fd, m.size, fault))
+      return fault.side == CopyFault::kWrite ? cannotWrite(fault.error)
+                                             : Fail("the member cannot be read (" + fault.Why() + "): " + m.path);
   }
-  if (!out.Close() || !save.Commit()) return Fail(std::string("the packed file cannot be saved: ") + packedFile);
+  errno = 0;
+  if (!out.Close()) return cannotWrite(errno);
+  if (!save.Commit())
+    return Fail(std::string("the packed file cannot be put in place (") + std::strerror(errno ? errno : EIO) +
+                "): " + packedFile);
   t_problem.clear();
   return 0;
 }
@@ -597,8 +631,11 @@ int PKD_ExpandKMD2(const char* packedFile, char* outProject, int all, size_t out
     std::string path = std::string(folder) + "\\" + m.name;
     if (!LandsInFolder(folder, m.name)) return Fail("the member name \"" + m.name + "\" leaves the folder");
     AddTempFile(packedFile, path.c_str());
-    if (!WriteMember(path, in.fd, dataAt + static_cast<off_t>(m.offset), m.size))
-      return Fail("the member cannot be written: " + path);
+    CopyFault fault;
+    if (!WriteMember(path, in.fd, dataAt + static_cast<off_t>(m.offset), m.size, fault))
+      return fault.side == CopyFault::kRead
+                 ? Fail("the packed file cannot be read (" + fault.Why() + "): " + packedFile)
+                 : Fail("the member cannot be written (" + fault.Why() + "): " + path);
     if (!all) break;
   }
   if (all) RewritePathFile(project, folder);

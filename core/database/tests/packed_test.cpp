@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -330,6 +331,9 @@ TEST_F(Packed, AFailedPackLeavesTheOldPackedFileWhole) {
   sigaction(SIGXFSZ, &old, nullptr);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(ReadFile(H("big.kmd2")), Bytes(77, 7));
+  // The reason names what failed: writing the packed file, not the member.
+  EXPECT_EQ(PKD_Problem(), std::string("the packed file cannot be written (") + std::strerror(EFBIG) +
+                               "): " + W("big.kmd2"));
   for (auto& e : fs::directory_iterator(root_))
     EXPECT_EQ(e.path().filename().string().find("big.kmd2."), std::string::npos) << e.path();
   // A member name that a directory entry cannot hold fails before writing.
