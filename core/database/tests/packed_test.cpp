@@ -122,6 +122,25 @@ std::string RunPython(const std::string& script, const std::string& arg) {
   return out;
 }
 
+// Runs `work` while writes past 64 KiB fail in this process, as on a full
+// disk (the signal of the file-size limit ignored, so that the write fails).
+template <class F>
+int WithFullDisk(F work) {
+  struct sigaction ign {
+  }, old{};
+  ign.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ign, &old);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  rlimit small = was;
+  small.rlim_cur = 65536;
+  setrlimit(RLIMIT_FSIZE, &small);
+  int result = work();
+  setrlimit(RLIMIT_FSIZE, &was);
+  sigaction(SIGXFSZ, &old, nullptr);
+  return result;
+}
+
 class Packed : public fixture::Project {
  protected:
   void SetUp() override {
@@ -316,19 +335,7 @@ TEST_F(Packed, AFailedPackLeavesTheOldPackedFileWhole) {
   ASSERT_EQ(f->SaveProjectFile(W("big.kmd").c_str()), 0);
   WriteFile(H("big.set"), Bytes(200000, 6));  // more than the file limit below
   WriteFile(H("big.kmd2"), Bytes(77, 7));
-  // Writes past 64 KiB fail in this process as on a full disk.
-  struct sigaction ign {
-  }, old{};
-  ign.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ign, &old);
-  rlimit was{};
-  getrlimit(RLIMIT_FSIZE, &was);
-  rlimit small = was;
-  small.rlim_cur = 65536;
-  setrlimit(RLIMIT_FSIZE, &small);
-  int result = PKD_CompressKMD2(W("big.kmd").c_str(), W("big.kmd2").c_str());
-  setrlimit(RLIMIT_FSIZE, &was);
-  sigaction(SIGXFSZ, &old, nullptr);
+  int result = WithFullDisk([&] { return PKD_CompressKMD2(W("big.kmd").c_str(), W("big.kmd2").c_str()); });
   EXPECT_EQ(result, -1);
   EXPECT_EQ(ReadFile(H("big.kmd2")), Bytes(77, 7));
   // The reason names what failed: writing the packed file, not the member.
@@ -391,19 +398,8 @@ TEST_F(Packed, AnUnpackingThatFailsLeavesNoFolderAndNoCopy) {
   WriteFile(H("big.kmd2"), Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"big.bmp", 200000}}, Bytes(200010, 3)));
   std::vector<std::string> before = TempFolders();
   int copies = PKD_GetTempKMD2Count();
-  struct sigaction ign {
-  }, old{};
-  ign.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ign, &old);
-  rlimit was{};
-  getrlimit(RLIMIT_FSIZE, &was);
-  rlimit small = was;
-  small.rlim_cur = 65536;
-  setrlimit(RLIMIT_FSIZE, &small);
   char project[256];
-  int result = PKD_ExpandKMD2(W("big.kmd2").c_str(), project, 1);
-  setrlimit(RLIMIT_FSIZE, &was);
-  sigaction(SIGXFSZ, &old, nullptr);
+  int result = WithFullDisk([&] { return PKD_ExpandKMD2(W("big.kmd2").c_str(), project, 1); });
   EXPECT_EQ(result, -1);
   EXPECT_NE(PKD_Problem().find("big.bmp"), std::string::npos) << PKD_Problem();
   EXPECT_EQ(TempFolders(), before);

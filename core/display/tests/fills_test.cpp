@@ -29,6 +29,14 @@ void Box(CAD_WindowData& w, double x1, double y1, double x2, double y2) {
   w.FillLineTo(x1, y1);
 }
 
+// A gradation from black on the left to blue on the right.
+void BlackToBlueLeftToRight(CAD_WindowData& w) {
+  w.m_gradDirection = 2;
+  w.m_gradKind = 1;
+  w.m_gradColor1 = RGB(0, 0, 0);
+  w.m_gradColor2 = RGB(0, 0, 255);
+}
+
 std::vector<CAD_OutputRecord> Records() {
   std::vector<CAD_OutputRecord> out;
   for (LONG i = 0; i < CAD_OutputRecords().Count(); ++i) {
@@ -270,10 +278,7 @@ TEST(Fills, GradationOfAnOutlineAtTheEndsOfTheDeviceRangeStaysInTheView) {
 
   // Painted: the visible part of the outline is swept from colour A to B.
   PlotWindow p(1.0, 300);
-  p.w.m_gradDirection = 2;
-  p.w.m_gradKind = 1;
-  p.w.m_gradColor1 = RGB(0, 0, 0);
-  p.w.m_gradColor2 = RGB(0, 0, 255);
+  BlackToBlueLeftToRight(p.w);
   p.w.BeginFill();
   // A band from one end of the range to the other, rows 100 to 200.
   const POINT corners[4] = {{INT32_MIN, 100}, {INT32_MAX, 100}, {INT32_MAX, 200}, {INT32_MIN, 200}};
@@ -292,10 +297,7 @@ TEST(Fills, GradationOfAnOutlineAtTheEndsOfTheDeviceRangeStaysInTheView) {
 TEST(Fills, GradationPaintsOneLinePerColumnInsideTheOutline) {
   // 300 units wide: 300 vertical lines, colour A on the left to B on the right.
   PlotWindow p(1.0, 400);
-  p.w.m_gradDirection = 2;
-  p.w.m_gradKind = 1;
-  p.w.m_gradColor1 = RGB(0, 0, 0);
-  p.w.m_gradColor2 = RGB(0, 0, 255);
+  BlackToBlueLeftToRight(p.w);
   p.w.BeginFill();
   Box(p.w, -100, -50, 200, 50);  // device x 0..300, y 50..150
   EXPECT_EQ(p.w.EndFill(1), 1);
