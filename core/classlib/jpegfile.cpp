@@ -43,7 +43,7 @@ int C_JPEGFILE::Jpeg2Bmp(const char* jpegPath, const char* bmpPath) {
   if (!dinfo) return 0;
   input = jpegio::OpenInput(jpegPath);
   if (!input) return 0;
-  int r = jpegio::DecompressFile(dinfo.get(), input, bmpPath, jpegio::InitWriteBmp, &output, nullptr, nullptr);
+  int r = jpegio::DecompressFile(dinfo.get(), input, bmpPath, jpegio::InitWriteBmp, &output, nullptr, nullptr, true);
   std::fclose(input);
   input = nullptr;
   return r == 1 ? 1 : 0;

@@ -24,7 +24,11 @@ class C_JPEGFILE {
   // size then set); 0 for an empty or unreadable file, a CMYK or YCCK one,
   // or a damaged one (its message shown).
   int ReadHeader(const char* path);
-  // 1 done; 0 when a file cannot be opened or the conversion failed.
+  // 1 done; 0 when a file cannot be opened or the conversion failed. The
+  // bitmap is what the drawing shows: a picture of more than 8,192 pixels
+  // along a side is written at a half, a quarter or an eighth of its size.
+  // A picture larger than its file can hold, or of more than 100 scans, is
+  // refused (header reading refuses the first too).
   int Jpeg2Bmp(const char* jpegPath, const char* bmpPath);
   // At quality 95. 1 done; 0 when a file cannot be opened or the conversion failed.
   int Bmp2Jpeg(const char* bmpPath, const char* jpegPath);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -39,6 +40,8 @@ const char* const kImageMessages[] = {
     "Premature end of input file",
     "Output file write error --- out of disk space?",
     "Picture of %d x %d pixels is too large",
+    "Picture of %d x %d pixels is more than its file can hold",
+    "More than %d scans in the file",
 };
 static_assert(sizeof kImageMessages / sizeof kImageMessages[0] == IMG_LAST - IMG_FIRST + 1, "one text per code");
 
@@ -211,6 +214,40 @@ void OutputFile::Abort() {
   removeOnAbort_ = false;
 }
 
+namespace {
+
+void CountScans(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (cinfo->is_decompressor && d->input_scan_number > kMaxScans) ImageFail(cinfo, IMG_TOO_MANY_SCANS, kMaxScans);
+}
+
+}  // namespace
+
+void LimitPicture(jpeg_decompress_struct* dinfo, FILE* in, bool shown) {
+  j_common_ptr c = Common(dinfo);
+  const uint64_t w = dinfo->image_width, h = dinfo->image_height;
+  const long long length = FileLength(in);
+  const uint64_t holds = length > 0 ? static_cast<uint64_t>(length) * kPixelsPerFileByte : 0;
+  if (w * h > kFreePixels && w * h > holds)
+    ImageFail(c, IMG_MORE_THAN_FILE, static_cast<int>(w), static_cast<int>(h));
+  // The monitor lives in the library's permanent pool, released with it.
+  auto* progress = static_cast<jpeg_progress_mgr*>(
+      (*dinfo->mem->alloc_small)(c, JPOOL_PERMANENT, sizeof(jpeg_progress_mgr)));
+  std::memset(progress, 0, sizeof *progress);
+  progress->progress_monitor = CountScans;
+  dinfo->progress = progress;
+  if (!shown) return;
+  unsigned denom = 1;
+  while (denom < 8 && (w > uint64_t(kShownSideMax) * denom || h > uint64_t(kShownSideMax) * denom)) denom *= 2;
+  dinfo->scale_num = 1;
+  dinfo->scale_denom = denom;
+  // The reduced picture covers the same paper: fewer dots to the unit.
+  if (dinfo->density_unit != 0 && denom > 1) {
+    dinfo->X_density = static_cast<UINT16>(std::max(1, dinfo->X_density / static_cast<int>(denom)));
+    dinfo->Y_density = static_cast<UINT16>(std::max(1, dinfo->Y_density / static_cast<int>(denom)));
+  }
+}
+
 int ReadJpegHeader(jpeg_decompress_struct* dinfo, FILE* in, int* width, int* height, bool* plainColor) {
   JpegError err;
   auto body = [&] {
@@ -218,6 +255,7 @@ int ReadJpegHeader(jpeg_decompress_struct* dinfo, FILE* in, int* width, int* hei
     dinfo->mem->max_memory_to_use = static_cast<long>(kMaxPictureBytes);
     jpeg_stdio_src(dinfo, in);
     jpeg_read_header(dinfo, TRUE);
+    LimitPicture(dinfo, in, false);
     *width = static_cast<int>(dinfo->image_width);
     *height = static_cast<int>(dinfo->image_height);
     *plainColor = dinfo->out_color_space == JCS_GRAYSCALE || dinfo->out_color_space == JCS_RGB;
@@ -231,7 +269,7 @@ int ReadJpegHeader(jpeg_decompress_struct* dinfo, FILE* in, int* width, int* hei
 }
 
 int DecompressFile(jpeg_decompress_struct* dinfo, FILE* in, const char* outPath, DestMaker make, FILE** outField,
-                   int* width, int* height) {
+                   int* width, int* height, bool shown) {
   JpegError err;
   OutputFile out;
   int opened = 1;
@@ -240,6 +278,7 @@ int DecompressFile(jpeg_decompress_struct* dinfo, FILE* in, const char* outPath,
     dinfo->mem->max_memory_to_use = static_cast<long>(kMaxPictureBytes);
     jpeg_stdio_src(dinfo, in);
     jpeg_read_header(dinfo, TRUE);
+    LimitPicture(dinfo, in, shown);
     if (width) *width = static_cast<int>(dinfo->image_width);
     if (height) *height = static_cast<int>(dinfo->image_height);
     *outField = out.Open(outPath);

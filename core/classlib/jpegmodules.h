@@ -45,13 +45,31 @@ enum ImageMessage {
   IMG_INPUT_EOF,
   IMG_WRITE,
   IMG_TOO_LARGE,
-  IMG_LAST = IMG_TOO_LARGE
+  IMG_MORE_THAN_FILE,
+  IMG_TOO_MANY_SCANS,
+  IMG_LAST = IMG_TOO_MANY_SCANS
 };
 
 // Largest picture (bytes of pixels) that a module holds whole, and the most
 // memory the library may take for its own whole-image buffers. A hostile
 // header cannot make either allocate more.
 constexpr size_t kMaxPictureBytes = size_t(1) << 31;
+
+// A JPEG is also bounded by what its file can hold, as decoders of outside
+// files do with a pixel and a scan limit: real pictures take far more than
+// a byte for every kPixelsPerFileByte pixels (even a flat grey one coded
+// with one-bit codes takes a bit for every 64 pixels), while a few hundred
+// bytes of empty scans can declare a picture of gigabytes. Pictures up to
+// kFreePixels are never refused for their file's size.
+constexpr uint64_t kPixelsPerFileByte = 1024;
+constexpr uint64_t kFreePixels = uint64_t(1) << 22;
+// Encoders write about ten scans; thousands of nearly empty ones would each
+// take a pass over the whole picture.
+constexpr int kMaxScans = 100;
+// The most pixels along a side that a picture is ever shown with: larger
+// ones are decoded at the library's reduced sizes (a half, a quarter, an
+// eighth), which carry everything a drawing shows of them.
+constexpr unsigned kShownSideMax = 8192;
 
 // Compression source: the library pulls rows top-down, as RGB or grayscale.
 struct ImageSource {
@@ -160,11 +178,17 @@ class OutputFile {
   bool removeOnAbort_ = false;  // written in place as a new file
 };
 
+// The checks of a JPEG whose header was read from `in`: the picture within
+// what its file can hold, and a scan limit while decoding. With `shown`
+// the output is also reduced to the size it is shown at.
+void LimitPicture(jpeg_decompress_struct* dinfo, FILE* in, bool shown);
+
 // The conversions, shared by both classes. Results: 1 done, 0 a file could
 // not be opened, -1 the library or a module failed (message shown).
 int ReadJpegHeader(jpeg_decompress_struct* dinfo, FILE* in, int* width, int* height, bool* plainColor);
+// With `shown` the picture is written at the size it is shown at (LimitPicture).
 int DecompressFile(jpeg_decompress_struct* dinfo, FILE* in, const char* outPath, DestMaker make, FILE** outField,
-                   int* width, int* height);
+                   int* width, int* height, bool shown = false);
 int CompressFile(jpeg_compress_struct* cinfo, const char* inPath, const char* outPath, SourceMaker make, FILE** inField,
                  FILE** outField);
 int ReadSourceHeader(jpeg_compress_struct* cinfo, FILE* in, SourceMaker make, int* width, int* height);

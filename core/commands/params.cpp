@@ -339,7 +339,7 @@ void Block(int i, Codec& c) {
 }
 
 std::string& CurrentName() {
-  static std::string name = "標準";
+  static std::string name;
   return name;
 }
 
@@ -373,8 +373,10 @@ void DRW_ReadCommandSettings() {
       std::string text = CustmData.GetProfileString(s.name.c_str(), k.name.c_str(), k.def.c_str());
       k.values = ValuesOf(k, text);
     }
-  CurrentName() = CustmData.GetProfileString(CUSTM_SEC_OTHER, "DefaultParam", "標準");
-  if (CurrentName().size() >= kParamSetNameSize) CurrentName().resize(kParamSetNameSize - 1);
+  // The set in use is the one the default-parameter file's load named
+  // ("DefaultParam", "標準" when the key is missing); without the file none.
+  const char* inUse = APP_DefaultLists().CurrentSet;
+  CurrentName().assign(inUse, strnlen(inUse, kParamSetNameSize - 1));
 }
 
 void DRW_WriteCommandSettings() {
@@ -449,18 +451,19 @@ int DRW_StoreCurrentSet() {
                 "the file's set is the commands' set");
   // The file names the set in use even when its values could not be packed.
   ShareCurrentName();
-  APP_DefaultParamSet fresh{};
-  if (DRW_PackParamSet(fresh.Lengths, fresh.Blocks) < 0) {
-    if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO("ﾊﾞｯﾌｧｻｲｽﾞが足りません。", nullptr);
-    return -1;
-  }
-  std::strncpy(fresh.Name, CurrentName().c_str(), kParamSetNameSize - 1);
-  for (APP_DefaultParamSet& s : DRW_ParamSets())
-    if (Named(s, CurrentName())) {
-      s = fresh;
-      return 0;
+  // Only a set of the current name is filled: none (a first run without
+  // the file has no name) makes no set.
+  for (APP_DefaultParamSet& s : DRW_ParamSets()) {
+    if (!Named(s, CurrentName())) continue;
+    APP_DefaultParamSet fresh{};
+    if (DRW_PackParamSet(fresh.Lengths, fresh.Blocks) < 0) {
+      if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO("ﾊﾞｯﾌｧｻｲｽﾞが足りません。", nullptr);
+      return -1;
     }
-  DRW_ParamSets().push_back(fresh);
+    std::memcpy(fresh.Name, s.Name, sizeof fresh.Name);
+    s = fresh;
+    return 0;
+  }
   return 0;
 }
 
@@ -473,6 +476,12 @@ int DRW_ChooseSet(const char* name) {
       DRW_UnpackParamSet(s.Lengths, s.Blocks);
       return 1;
     }
+  // A new name: a set of it is added, filled at the next pack.
+  if (!CurrentName().empty()) {
+    APP_DefaultParamSet fresh{};
+    std::strncpy(fresh.Name, CurrentName().c_str(), kParamSetNameSize - 1);
+    DRW_ParamSets().push_back(fresh);
+  }
   return 0;
 }
 

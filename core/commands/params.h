@@ -58,17 +58,18 @@ int DRW_PackParamSet(short* lengths, char* data, int area = kParamSetArea);
 int DRW_UnpackParamSet(short* lengths, char* data);
 
 // The sets of the default-parameter file (the lists that "tkmd.sys" reads
-// and writes) and the name of the one in use ("DefaultParam" of section
-// "その他", default "標準").
+// and writes) and the name of the one in use: the name the file's load
+// took from "DefaultParam" of section "その他" (default "標準"), empty when
+// there was no file to load.
 std::vector<APP_DefaultParamSet>& DRW_ParamSets();
 std::string& DRW_CurrentSetName();
-// Packs the current values into the set of the current name (added when
-// missing), so that the next save of "tkmd.sys" keeps them; the warning
-// "ﾊﾞｯﾌｧｻｲｽﾞが足りません。" and -1 when they do not fit, and the stored set
-// is left as it was.
+// Packs the current values into the set of the current name when there is
+// one (a name without a set, an empty one too, makes none), so that the
+// next save of "tkmd.sys" keeps them; the warning "ﾊﾞｯﾌｧｻｲｽﾞが足りません。"
+// and -1 when they do not fit, and the stored set is left as it was.
 int DRW_StoreCurrentSet();
 // Makes the named set current: its blocks go to the commands when it
-// exists; 1 when it existed.
+// exists (1); a new name adds an empty set of it, filled at the next pack.
 int DRW_ChooseSet(const char* name);
 // The stored form of a set record and back; false on a short or damaged
 // record.

@@ -42,16 +42,43 @@ bool Exists(const std::string& linux) {
 
 // Every key of a section in file order, however many there are (a list cut
 // short could hide the largest key and make an added link overwrite one).
+// Read from the section's "key=value" lines, so that an empty key is one
+// more entry and does not end the list as it would end a list of names.
 std::vector<std::string> Keys(const char* section, const std::string& file) {
   std::vector<char> buf(1024);
   for (;;) {
-    DWORD n = GetPrivateProfileStringA(section, nullptr, "", buf.data(), DWORD(buf.size()), file.c_str());
+    DWORD n = GetPrivateProfileSectionA(section, buf.data(), DWORD(buf.size()), file.c_str());
     if (n + 2 < buf.size() || buf.size() >= (1u << 24)) break;
     buf.resize(buf.size() * 4);
   }
   std::vector<std::string> keys;
-  for (const char* p = buf.data(); *p; p += std::strlen(p) + 1) keys.emplace_back(p);
+  // '=' is never the second byte of a double-byte character.
+  for (const char* p = buf.data(); *p; p += std::strlen(p) + 1) {
+    std::string key(p, std::strcspn(p, "="));
+    bool seen = false;  // the first of duplicate keys is the one read
+    for (const std::string& k : keys) seen = seen || winpath::EqualNoCase(k.c_str(), key.c_str());
+    if (!seen) keys.push_back(key);
+  }
   return keys;
+}
+
+// The key of a new entry among these: after the largest number, or when that
+// is the largest there can be, the first number no key has; never one of them.
+std::string NewKey(const std::vector<std::string>& keys) {
+  int64_t largest = 0;
+  for (const std::string& key : keys) {
+    int64_t v = 0;
+    for (const char* p = key.c_str(); *p >= '0' && *p <= '9'; ++p) {
+      int d = *p - '0';
+      v = v > (INT64_MAX - d) / 10 ? INT64_MAX : v * 10 + d;
+    }
+    largest = std::max(largest, v);
+  }
+  int64_t next = largest < INT64_MAX ? largest + 1 : 1;
+  for (;; ++next) {
+    std::string text = std::to_string(next);
+    if (std::find(keys.begin(), keys.end(), text) == keys.end()) return text;
+  }
 }
 
 std::string Value(const char* section, const std::string& key, const std::string& file) {
@@ -187,15 +214,20 @@ int URL_FindLinkIn(const std::string& file, const char* path, std::string* title
   if (address) address->clear();
   if (!path || !path[0]) return 0;
   std::string section = kRoot;
-  for (const std::string& component : Components(path)) {
+  std::vector<std::string> components = Components(path);
+  for (size_t i = 0; i < components.size(); ++i) {
+    // The path's last component names a link, every other one a folder: a
+    // link of the same title met on the way is not the one asked for.
+    const bool last = i + 1 == components.size();
     bool matched = false;
     for (const std::string& key : Keys(section.c_str(), file)) {
       std::string value = Value(section.c_str(), key, file);
       size_t mark = value.find(kLinkMark);
+      if ((mark != std::string::npos) != last) continue;
       std::string entryTitle = value.substr(0, mark);
-      if (mark == std::string::npos) entryTitle = entryTitle.substr(0, entryTitle.find(':'));
-      if (entryTitle != component) continue;
-      if (mark != std::string::npos) {
+      if (!last) entryTitle = entryTitle.substr(0, entryTitle.find(':'));
+      if (entryTitle != components[i]) continue;
+      if (last) {
         if (title) *title = entryTitle;
         if (address) *address = value.substr(mark + std::strlen(kLinkMark));
         return 1;
@@ -212,12 +244,11 @@ int URL_FindLinkIn(const std::string& file, const char* path, std::string* title
 int URL_AddLink(const char* title, const char* address) {
   if (!title || !title[0] || !address || !address[0]) return 0;
   std::string from = URL_ListPath(), to = URL_UserListPath();
-  long largest = 0;
-  for (const std::string& key : Keys(kRoot, from)) largest = std::max(largest, std::atol(key.c_str()));
+  std::string key = NewKey(Keys(kRoot, from));
   // The user's copy starts as the delivered list, so that nothing of it is lost.
   if (from != to && !CopyWhole(winpath::LinuxOf(from.c_str()), winpath::LinuxOf(to.c_str()))) return 0;
   std::string value = std::string(title) + kLinkMark + address;
-  return WritePrivateProfileStringA(kRoot, std::to_string(largest + 1).c_str(), value.c_str(), to.c_str()) ? 1 : 0;
+  return WritePrivateProfileStringA(kRoot, key.c_str(), value.c_str(), to.c_str()) ? 1 : 0;
 }
 
 bool URL_IsOpenable(const char* address) {
@@ -226,7 +257,9 @@ bool URL_IsOpenable(const char* address) {
     return address[StartsNoCase(address, "http://") ? 7 : 8] != '\0';
   if (!StartsNoCase(address, "file://")) return false;
   // A local document, never a program or a desktop entry that would start one.
-  std::string path = FilePathOf(address);
+  // Checked as the opener will find it: the address in UTF-8, the Linux
+  // file name of the Shift-JIS one.
+  std::string path = FilePathOf(enc::Cp932ToUtf8(address).c_str());
   if (path.empty() || HasControl(path.c_str())) return false;
   size_t n = path.size();
   if (n >= 8 && StartsNoCase(path.c_str() + n - 8, ".desktop")) return false;
@@ -303,6 +336,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
       std::string title, address;
       if (URL_FindLinkIn(file, path, &title, &address)) URL_IsOpenable(address.c_str());
     }
+    NewKey(Keys(kRoot, file));
   });
   return 0;
 }

@@ -34,7 +34,9 @@ int URL_FindLink(const char* path, std::string* title, std::string* address);
 int URL_FindLinkIn(const std::string& file, const char* path, std::string* title, std::string* address);
 
 // Adds "<title>,URL:<address>" to the top folder under the key after the
-// largest key number there; 1 when written.
+// largest key number there (every key counts, an empty one too); when that
+// number is the largest there can be, under the first number no key has. An
+// entry there is never overwritten. 1 when written.
 int URL_AddLink(const char* title, const char* address);
 
 // Whether the address may be handed to the opener.

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr LONG kLineBuffer = 2048;
+constexpr LONG kChunk = 2048;
 constexpr size_t kPiece = sizeof(CAD_ExtPathRec::Path);
 
 const char* KindWord(int16_t kind) {
@@ -113,28 +113,35 @@ LONG CAD_FileData::LoadPathFile(const char* path) {
     std::string home(path);
     const char* slash = sjis::FindLastChar(home.c_str(), '\\');
     home.resize(slash ? static_cast<size_t>(slash - home.c_str()) + 1 : 0);
-    char buf[kLineBuffer];
-    LONG offset = 0;
-    for (;;) {
-      std::memset(buf, 0, sizeof buf);
-      if (File.HSeek(offset) < 0) break;
-      LONG n = File.Read(buf, kLineBuffer);
-      if (n < 6) break;
-      LONG at = 0;
+    // The whole file: the writer puts out paths of any length, so a line
+    // is never cut to a buffer's size.
+    std::string bytes;
+    char chunk[kChunk];
+    for (LONG got; (got = File.Read(chunk, kChunk)) > 0;) bytes.append(chunk, static_cast<size_t>(got));
+    const char* const all = bytes.data();
+    size_t offset = 0;
+    while (offset < bytes.size() && bytes.size() - offset >= 6) {
+      const char* buf = all + offset;
+      const size_t n = bytes.size() - offset;
+      size_t at = 0;
       uint64_t id = 0;
       while (at < n && at < 10 && buf[at] >= '0' && buf[at] <= '9') id = id * 10 + (buf[at++] - '0');
       if (id > 0x7FFFFFFF) id = 0;  // does not fit an id: skipped
-      LONG stop = 0;
+      size_t stop = 0;
       int16_t kind = 0;
       if (at > 0) {
         stop = at + 1;  // the digits and the separator
-        if (stop < n) kind = KindAt(buf + stop, static_cast<size_t>(n - stop));
+        if (stop < n) kind = KindAt(buf + stop, n - stop);
       }
       if (id != 0 && kind != 0) {
         std::string recorded;
-        const char* open = static_cast<const char*>(std::memchr(buf, '[', static_cast<size_t>(n)));
+        // The path opens on its own line (a line without one never takes
+        // a later line's path); it runs to its "]", however far that is.
+        const void* lineEnd = std::memchr(buf, '\n', n);
+        size_t line = lineEnd ? static_cast<size_t>(static_cast<const char*>(lineEnd) - buf) : n;
+        const char* open = static_cast<const char*>(std::memchr(buf, '[', line));
         if (open) {
-          LONG p = static_cast<LONG>(open - buf) + 1;
+          size_t p = static_cast<size_t>(open - buf) + 1;
           bool closed = false;
           while (p < n) {
             unsigned char c = static_cast<unsigned char>(buf[p]);

@@ -24,6 +24,7 @@
 #include "core/database/cmdlog.h"
 #include "core/database/projectinfo.h"
 #include "platform/base/bytes.h"
+#include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
@@ -83,9 +84,9 @@ void DeleteFileQuiet(const std::string& windowsPath) {
   if (!lf.empty()) ::unlink(lf.c_str());
 }
 
-// Deletes the copy of this record and its files (by exact folder), used for
-// the short-lived copies of the information readers.
-void DeleteCopyByFolder(const std::string& packed, const std::string& folder) {
+// Deletes the files written into the folder for this packed file, and
+// their records.
+void DeleteFilesIn(const std::string& packed, const std::string& folder) {
   auto& files = Files();
   std::string prefix = folder + "\\";
   for (size_t i = files.size(); i-- > 0;) {
@@ -95,6 +96,12 @@ void DeleteCopyByFolder(const std::string& packed, const std::string& folder) {
       files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+}
+
+// Deletes the copy of this record and its files (by exact folder), used for
+// the short-lived copies of the information readers.
+void DeleteCopyByFolder(const std::string& packed, const std::string& folder) {
+  DeleteFilesIn(packed, folder);
   auto& copies = Copies();
   for (size_t i = 0; i < copies.size(); ++i) {
     if (copies[i].folder == folder) {
@@ -201,9 +208,23 @@ bool WriteExact(int fd, const void* data, size_t n) {
   return true;
 }
 
+// Which side of a copy failed, and why (errno; 0 for a source that ended
+// early), so that a failure names the file that caused it.
+struct CopyFault {
+  enum Side { kNone, kRead, kWrite } side = kNone;
+  int error = 0;
+  bool Set(Side s, int e) {
+    side = s;
+    error = e;
+    return false;
+  }
+  // The reason in words: the system's text of the error.
+  std::string Why() const { return error ? std::strerror(error) : "the file ended early"; }
+};
+
 // Copies n bytes from `in` at offset `at` to the end of `out`: by the kernel
 // where it can, else through a large buffer.
-bool CopyRange(int in, off_t at, int out, uint64_t n) {
+bool CopyRange(int in, off_t at, int out, uint64_t n, CopyFault& fault) {
   off_t pos = at;
   bool kernel = true;
   while (n > 0) {
@@ -215,12 +236,16 @@ bool CopyRange(int in, off_t at, int out, uint64_t n) {
         continue;
       }
       if (r < 0 && errno == EINTR) continue;
-      if (r == 0) return false;  // the source ended early
-      kernel = false;            // not supported here: copy by hand
+      if (r == 0) return fault.Set(CopyFault::kRead, 0);  // the source ended early
+      // Not supported here, or failed: the copy by hand tells which side.
+      kernel = false;
     }
     static thread_local std::vector<uint8_t> buf(size_t(4) << 20);
     size_t chunk = n > buf.size() ? buf.size() : static_cast<size_t>(n);
-    if (!ReadExact(in, buf.data(), chunk, pos) || !WriteExact(out, buf.data(), chunk)) return false;
+    errno = 0;
+    if (!ReadExact(in, buf.data(), chunk, pos)) return fault.Set(CopyFault::kRead, errno);
+    errno = 0;
+    if (!WriteExact(out, buf.data(), chunk)) return fault.Set(CopyFault::kWrite, errno ? errno : ENOSPC);
     pos += static_cast<off_t>(chunk);
     n -= chunk;
   }
@@ -329,11 +354,13 @@ void ShowCannotSave() { MessageBoxA(GetFocus(), "ﾌｧｲﾙが保存できま�
 
 // Writes a member file of an unpacked copy (replacing one of the same name,
 // never through a link) from bytes of `in` at `at`.
-bool WriteMember(const std::string& path, int in, off_t at, uint64_t n) {
+bool WriteMember(const std::string& path, int in, off_t at, uint64_t n, CopyFault& fault) {
   std::string lf = winpath::LinuxOf(path.c_str());
-  if (lf.empty()) return false;
+  if (lf.empty()) return fault.Set(CopyFault::kWrite, EINVAL);
   Fd out(::open(lf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  return out.fd >= 0 && (n == 0 || CopyRange(in, at, out.fd, n)) && out.Close();
+  if (out.fd < 0) return fault.Set(CopyFault::kWrite, errno);
+  if (n > 0 && !CopyRange(in, at, out.fd, n, fault)) return false;
+  return out.Close() || fault.Set(CopyFault::kWrite, errno);
 }
 
 // The folder a member lands in must be the copy's folder itself, whatever
@@ -350,9 +377,20 @@ bool LandsInFolder(const std::string& folder, const std::string& name) {
 
 namespace pkd_internal {
 int Fail(const std::string& why) { return ::Fail(why); }
+void DiscardUnpacked(const std::string& packed, const std::string& folder) {
+  DeleteFilesIn(packed, folder);
+  RemoveTempFolder(folder);
+}
 void ClearProblem() { t_problem.clear(); }
 void RewritePathFile(const std::string& project, const std::string& folder) { ::RewritePathFile(project, folder); }
 bool LandsInFolder(const std::string& folder, const std::string& name) { return ::LandsInFolder(folder, name); }
+bool UnpackableName(const std::string& name) {
+  char tmp[MAX_PATH] = {};
+  DWORD n = GetTempPathA(sizeof tmp, tmp);
+  std::string folder = n && n < sizeof tmp ? std::string(tmp, n) : std::string();
+  while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  return PKD_PlainMemberName(name.c_str()) && !folder.empty() && ::LandsInFolder(folder, name);
+}
 int CheckNames(const std::vector<PKD_Source>& members, size_t nameSize) { return ::CheckNames(members, nameSize); }
 std::vector<uint8_t> Directory(const char* word, const std::vector<PKD_Source>& members, size_t nameSize) {
   return ::Directory(word, members, nameSize);
@@ -392,10 +430,14 @@ bool PKD_PlainMemberName(const char* name) {
       i += 2;
       continue;
     }
-    if (c < 0x20 || c == '\\' || c == '/' || c == ':') return false;
+    if (c < 0x20 || c == 0x7F || std::strchr("\\/:<>\"|?*", c)) return false;
     ++i;
   }
-  return true;
+  // A name the file system would spell otherwise (trailing dots and spaces
+  // go) or cannot spell (bytes that are no Shift-JIS text) would not land
+  // where the directory says.
+  if (s.back() == '.' || s.back() == ' ') return false;
+  return enc::Utf8ToCp932(enc::Cp932ToUtf8(s)) == s;
 }
 
 const std::string& PKD_Problem() { return t_problem; }
@@ -511,8 +553,15 @@ int PKD_CompressKMD2(const char* project, const char* packedFile) {
     ShowCannotSave();
     return Fail(std::string("the packed file cannot be created: ") + packedFile);
   }
+  // A failed write names the packed file and the system's reason (a full
+  // disk, a file-size limit); a failed read names the member.
+  auto cannotWrite = [&](int error) {
+    return Fail(std::string("the packed file cannot be written (") + std::strerror(error ? error : EIO) +
+                "): " + packedFile);
+  };
   std::vector<uint8_t> dir = Directory(kKmd2Header, members, kKmd2NameSize);
-  if (!WriteExact(out.fd, dir.data(), dir.size())) return Fail("the packed file cannot be written");
+  errno = 0;
+  if (!WriteExact(out.fd, dir.data(), dir.size())) return cannotWrite(errno);
   for (const PKD_Source& m : members) {
     if (m.missing || m.size == 0) continue;
     Fd in(OpenRead(m.path.c_str()));
@@ -520,9 +569,16 @@ int PKD_CompressKMD2(const char* project, const char* packedFile) {
     // A member that changed size since the directory was made would shift
     // every later member: the pack fails instead.
     if (in.fd < 0 || !FileSize(in.fd, now) || now != m.size) return Fail("the member cannot be read whole: " + m.path);
-    if (!CopyRange(in.fd, 0, out.fd, m.size)) return Fail("the member cannot be copied: " + m.path);
+    CopyFault fault;
+    if (!CopyRange(in.fd, 0, out.fd, m.size, fault))
+      return fault.side == CopyFault::kWrite ? cannotWrite(fault.error)
+                                             : Fail("the member cannot be read (" + fault.Why() + "): " + m.path);
   }
-  if (!out.Close() || !save.Commit()) return Fail(std::string("the packed file cannot be saved: ") + packedFile);
+  errno = 0;
+  if (!out.Close()) return cannotWrite(errno);
+  if (!save.Commit())
+    return Fail(std::string("the packed file cannot be put in place (") + std::strerror(errno ? errno : EIO) +
+                "): " + packedFile);
   t_problem.clear();
   return 0;
 }
@@ -559,27 +615,32 @@ int PKD_ExpandKMD2(const char* packedFile, char* outProject, int all, size_t out
   char folder[MAX_PATH] = {};
   if (PKD_MakeTempFolder(folder, sizeof folder) != 0) return -1;
   std::string project = std::string(folder) + "\\" + members.front().name;
-  // A folder left by a failure below goes with the other temporary copies.
-  struct Orphan {
+  // A failure below takes the folder and what was written into it away
+  // again: nothing is left, and no copy is registered.
+  struct Unfinished {
+    const char* packed;
     const char* folder;
-    bool keep = true;
-    ~Orphan() {
-      if (keep) AddTempFolder("", "", folder);
+    bool discard = true;
+    ~Unfinished() {
+      if (discard) pkd_internal::DiscardUnpacked(packed, folder);
     }
-  } orphan{folder};
+  } unfinished{packedFile, folder};
   if (project.size() >= outSize) return Fail("the unpacked path is too long");
   for (const PKD_Member& m : members) {
     if (m.name.empty()) continue;  // skipped with its bytes
     std::string path = std::string(folder) + "\\" + m.name;
     if (!LandsInFolder(folder, m.name)) return Fail("the member name \"" + m.name + "\" leaves the folder");
     AddTempFile(packedFile, path.c_str());
-    if (!WriteMember(path, in.fd, dataAt + static_cast<off_t>(m.offset), m.size))
-      return Fail("the member cannot be written: " + path);
+    CopyFault fault;
+    if (!WriteMember(path, in.fd, dataAt + static_cast<off_t>(m.offset), m.size, fault))
+      return fault.side == CopyFault::kRead
+                 ? Fail("the packed file cannot be read (" + fault.Why() + "): " + packedFile)
+                 : Fail("the member cannot be written (" + fault.Why() + "): " + path);
     if (!all) break;
   }
   if (all) RewritePathFile(project, folder);
   if (outProject) std::memcpy(outProject, project.c_str(), project.size() + 1);
-  orphan.keep = false;
+  unfinished.discard = false;
   AddTempFolder(packedFile, project.c_str(), folder);
   t_problem.clear();
   return 0;
@@ -698,7 +759,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     // What was accepted lies within the bytes given.
     uint64_t dataAt = kKmd2HeaderSize + members.size() * kKmd2EntrySize;
     for (const PKD_Member& m : members)
-      if (dataAt + m.offset + m.size > size || !(m.name.empty() || PKD_PlainMemberName(m.name.c_str())))
+      if (dataAt + m.offset + m.size > size || !(m.name.empty() || pkd_internal::UnpackableName(m.name)))
         __builtin_trap();
   }
   return 0;

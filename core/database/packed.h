@@ -14,9 +14,12 @@
 // Packed files are outside input. Before anything is written the whole
 // directory is checked against the bytes the file holds: a member name is a
 // plain file name (no folder, drive, "." or ".." in any spelling; double-
-// byte characters stepped over), and every count and size fits the file in
-// 64-bit arithmetic. A damaged file gives -1 with a reason (PKD_Problem),
-// makes no folder and writes nothing. Packing writes beside the target and
+// byte characters stepped over) that the file system spells as given (Shift-
+// JIS text without <>:"|?* and without trailing dots or spaces), and every
+// count and size fits the file in 64-bit arithmetic. A damaged file gives -1
+// with a reason (PKD_Problem), makes no folder and writes nothing; an
+// unpacking that fails later (a full disk) takes its folder away again and
+// registers no copy. Packing writes beside the target and
 // renames it into place only when whole: a failed pack leaves the old file.
 //
 // The interface's CLI_ calls of the same names are thin wrappers over these.

@@ -22,6 +22,12 @@ int Fail(const std::string& why);
 void ClearProblem();
 void RewritePathFile(const std::string& project, const std::string& folder);
 bool LandsInFolder(const std::string& folder, const std::string& name);
+// A plain member name that lands in a folder of the temporary folder (for
+// the fuzz entries' check of what the parser accepts).
+bool UnpackableName(const std::string& name);
+// Takes an unfinished unpacking away: the files written for the packed file
+// into the folder, and the folder.
+void DiscardUnpacked(const std::string& packed, const std::string& folder);
 int CheckNames(const std::vector<PKD_Source>& members, size_t nameSize);
 std::vector<uint8_t> Directory(const char* word, const std::vector<PKD_Source>& members, size_t nameSize);
 }  // namespace pkd_internal
@@ -124,16 +130,22 @@ int PKD_ExpandKMC(const char* file, CArchive* archive, char* outProject, int all
   Arrow arrow;
   std::vector<PKD_Member> members;
   if (ReadDirectory(*archive, members) != 0) return -1;
+  // The project file is the first member: a packed project without its
+  // bytes opens nothing.
+  if (members.front().size == 0) return Fail("the packed project holds no bytes of its project file");
 
   char folder[MAX_PATH] = {};
   if (PKD_MakeTempFolder(folder, sizeof folder) != 0) return -1;
-  struct Orphan {
+  // A failure below takes the folder and what was written into it away
+  // again: nothing is left, and no copy is registered.
+  struct Unfinished {
+    const char* packed;
     const char* folder;
-    bool keep = true;
-    ~Orphan() {
-      if (keep) AddTempFolder("", "", folder);
+    bool discard = true;
+    ~Unfinished() {
+      if (discard) pkd_internal::DiscardUnpacked(packed, folder);
     }
-  } orphan{folder};
+  } unfinished{file, folder};
   std::string project = std::string(folder) + "\\" + members.front().name;
   if (project.size() >= outSize) return Fail("the unpacked path is too long");
   std::vector<uint8_t> buf(kBlock);
@@ -158,7 +170,7 @@ int PKD_ExpandKMC(const char* file, CArchive* archive, char* outProject, int all
   }
   if (all) pkd_internal::RewritePathFile(project, folder);
   if (outProject) std::memcpy(outProject, project.c_str(), project.size() + 1);
-  orphan.keep = false;
+  unfinished.discard = false;
   AddTempFolder(file, project.c_str(), folder);
   pkd_internal::ClearProblem();
   return 0;
@@ -214,7 +226,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
   if (ReadDirectory(ar, members) != 0) return 0;
   std::vector<uint8_t> buf(1 << 16);
   for (const PKD_Member& m : members) {
-    if (!m.name.empty() && !PKD_PlainMemberName(m.name.c_str())) __builtin_trap();
+    if (!m.name.empty() && !pkd_internal::UnpackableName(m.name)) __builtin_trap();
     if (!ArchiveCopy(ar, m.size, buf, [](const uint8_t*, size_t) { return true; })) break;
   }
   return 0;

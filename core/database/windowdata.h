@@ -834,7 +834,9 @@ int CAD_GetOutputRecord(LONG index, CAD_OutputRecord* out);
 // How a gradation sweeps its outline's device box (left, top, right, bottom
 // as the device sees them): the first sweep line, the number of lines, the
 // step between them and the pen width. Direction 1 top to bottom, 2 left to
-// right, 3 and 4 diagonal; false for any other direction.
+// right, 3 and 4 diagonal; false for any other direction. The box is taken
+// within the device range that fill outlines are clipped to (30,000 units
+// either way of the origin); a box with a NaN side sweeps nothing (false).
 struct CAD_GradSweep {
   double X1, Y1, X2, Y2;
   int32_t Lines;

@@ -4,7 +4,9 @@
 // pen selection chose, or painted as a gradation between two colours by a
 // sweep of thin lines cut to the outline. In record mode the outline goes
 // to the output records instead.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
@@ -28,8 +30,6 @@ constexpr int kSplineDivMax = 2000;
 constexpr int kGradLinesMax = 1000;
 // Points of a divided ellipse (at most 360 divisions and the closing point).
 constexpr int kEllipsePoints = 360 + 2;
-// An outline of CAD_POLY_POINTS and the point that closes it.
-constexpr int kGradPoints = CAD_POLY_POINTS + 1;
 
 // The one fill in progress.
 struct FillState {
@@ -45,15 +45,44 @@ double g_ellipseY[kEllipsePoints];
 double g_splineX[kSplineDivMax + 1];
 double g_splineY[kSplineDivMax + 1];
 // The outline of a gradation as doubles, and the crossings of one sweep
-// line (a line crosses at most every edge once).
-double g_gradX[kGradPoints];
-double g_gradY[kGradPoints];
-double g_crossX[kGradPoints];
-double g_crossY[kGradPoints];
+// line (a line crosses at most every edge once); kept from fill to fill.
+std::vector<double> g_gradX, g_gradY, g_crossX, g_crossY;
 // The kept crossings of a sweep line, two points per segment, and the point
 // count of every segment for the poly-polyline call.
-POINT g_segPoints[kGradPoints];
-DWORD g_segCounts[kGradPoints / 2 + 1];
+std::vector<POINT> g_segPoints;
+std::vector<DWORD> g_segCounts;
+
+// Cuts the closed outline (its last point the first) to the square of
+// device points within `limit` of the origin, side by side (Sutherland and
+// Hodgman); the outline stays closed. An outline wholly beyond keeps nothing.
+void ClipOutline(std::vector<double>& x, std::vector<double>& y, double limit) {
+  std::vector<double> ox, oy;
+  for (int side = 0; side < 4 && x.size() > 1; ++side) {
+    std::vector<double>& a = side < 2 ? x : y;  // the coordinate this side bounds
+    const double bound = side % 2 ? limit : -limit;
+    auto inside = [&](size_t i) { return side % 2 ? a[i] <= bound : a[i] >= bound; };
+    ox.clear();
+    oy.clear();
+    for (size_t i = 0; i + 1 < x.size(); ++i) {
+      const bool in0 = inside(i), in1 = inside(i + 1);
+      if (in0) {
+        ox.push_back(x[i]);
+        oy.push_back(y[i]);
+      }
+      if (in0 != in1) {
+        const double t = (bound - a[i]) / (a[i + 1] - a[i]);
+        ox.push_back(side < 2 ? bound : x[i] + t * (x[i + 1] - x[i]));
+        oy.push_back(side < 2 ? y[i] + t * (y[i + 1] - y[i]) : bound);
+      }
+    }
+    if (!ox.empty()) {
+      ox.push_back(ox.front());
+      oy.push_back(oy.front());
+    }
+    x.swap(ox);
+    y.swap(oy);
+  }
+}
 
 void AppendDevice(CAD_WindowData& w, double x, double y) {
   CAD_PolyBufferState& b = CAD_PolyBuffer;
@@ -244,6 +273,13 @@ void CAD_WindowData::FillSpline(int n, double* xs, double* ys) {
 
 bool CAD_GradationSweep(int direction, double left, double top, double right, double bottom, int printing,
                         CAD_GradSweep* out) {
+  // A damaged project can bring a box out to the ends of the device range
+  // (or past any number): the sweep covers only what the outline may show,
+  // the device range it is clipped to, so its counts always fit.
+  for (double* v : {&left, &top, &right, &bottom}) {
+    if (std::isnan(*v)) return false;
+    *v = std::clamp(*v, double(-kFillClip), double(kFillClip));
+  }
   const double width = right - left, height = bottom - top;
   CAD_GradSweep s{};
   bool alongX = false;
@@ -290,18 +326,30 @@ int CAD_WindowData::EndFill(int gradation) {
   CAD_GradSweep sweep{};
   int n = 0;
   if (!plain) {
+    g_gradX.resize(static_cast<size_t>(count));
+    g_gradY.resize(static_cast<size_t>(count));
+    bool beyond = false;
     for (int i = 0; i < count; ++i) {
       g_gradX[i] = b.Device[i].x;
       g_gradY[i] = b.Device[i].y;
+      beyond = beyond || b.Device[i].x < -kFillClip || b.Device[i].x > kFillClip || b.Device[i].y < -kFillClip ||
+               b.Device[i].y > kFillClip;
     }
-    n = count;
-    if (n > 0 && (std::fabs(g_gradX[0] - g_gradX[n - 1]) > 0.001 || std::fabs(g_gradY[0] - g_gradY[n - 1]) > 0.001)) {
-      g_gradX[n] = g_gradX[0];
-      g_gradY[n] = g_gradY[0];
-      ++n;
+    if (count > 0 && (std::fabs(g_gradX[0] - g_gradX.back()) > 0.001 || std::fabs(g_gradY[0] - g_gradY.back()) > 0.001)) {
+      g_gradX.push_back(g_gradX[0]);
+      g_gradY.push_back(g_gradY[0]);
     }
+    // Outlines come clipped to the device range; one that reaches beyond
+    // (a damaged project) is cut to it here, so that the sweep stays in
+    // the range and its counts fit.
+    if (beyond) ClipOutline(g_gradX, g_gradY, kFillClip);
+    n = static_cast<int>(g_gradX.size());
+    g_crossX.resize(g_gradX.size());
+    g_crossY.resize(g_gradX.size());
+    g_segPoints.resize(g_gradX.size());
+    g_segCounts.resize(g_gradX.size() / 2 + 1);
     double xmax, ymax, xmin, ymin;
-    if (SGE_PosMinMax_02(n, g_gradX, g_gradY, &xmax, &ymax, &xmin, &ymin) != 0) {
+    if (n == 0 || SGE_PosMinMax_02(n, g_gradX.data(), g_gradY.data(), &xmax, &ymax, &xmin, &ymin) != 0) {
       // Too few points for an outline: nothing to sweep.
       RestorePen();
       return b.OutputFlag;
@@ -338,7 +386,8 @@ int CAD_WindowData::EndFill(int gradation) {
   double x1 = sweep.X1, y1 = sweep.Y1, x2 = sweep.X2, y2 = sweep.Y2;
   for (int i = 0; i < lines; ++i) {
     int m = 0;
-    const int rel = SGE_InterLinPly2_02(x1, y1, x2, y2, n, g_gradX, g_gradY, &m, g_crossX, g_crossY);
+    const int rel = SGE_InterLinPly2_02(x1, y1, x2, y2, n, g_gradX.data(), g_gradY.data(), &m, g_crossX.data(),
+                                          g_crossY.data());
     if (m >= 2) {
       int kept = 0;
       for (int j = 0; j + 1 < m; j += 2) {
@@ -347,7 +396,7 @@ int CAD_WindowData::EndFill(int gradation) {
         if (rel == 3) {
           int edge = 0;
           const int at = SGE_RelPntPly_02((g_crossX[j] + g_crossX[j + 1]) / 2, (g_crossY[j] + g_crossY[j + 1]) / 2, n,
-                                          g_gradX, g_gradY, &edge);
+                                          g_gradX.data(), g_gradY.data(), &edge);
           if (at != 2 && at != 3) continue;
         }
         g_segPoints[kept].x = static_cast<LONG>(std::lround(g_crossX[j]));
@@ -360,7 +409,7 @@ int CAD_WindowData::EndFill(int gradation) {
       if (kept > 0 && drawing) {
         HPEN pen = CreatePen(PS_SOLID, sweep.Width, RGB(Channel(ch[0]), Channel(ch[1]), Channel(ch[2])));
         HPEN old = CurGdi->Pen(pen);
-        PolyPolyline(CurGdi->DC(), g_segPoints, g_segCounts, static_cast<DWORD>(kept / 2));
+        PolyPolyline(CurGdi->DC(), g_segPoints.data(), g_segCounts.data(), static_cast<DWORD>(kept / 2));
         CurGdi->Pen(old);
         DeleteObject(pen);
         b.OutputFlag = 1;

@@ -3,6 +3,8 @@
 // into the device, so that a run of prims with the same attributes makes
 // nothing new. Also the placeholder frames of external objects (images,
 // texts and tables placed from files) and their selection handles.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -268,15 +270,18 @@ void CAD_WindowData::DrawExternalFrame(double cx, double cy, double width, doubl
   SelectFrameTools(draw, 1);
   POINT c[4];
   GetBoxCorners(cx, cy, width, height, c);
-  const int left = c[0].x, right = c[1].x, top = c[0].y, bottom = c[2].y;
+  // In 64 bits: the corners of a damaged project's frame may lie at the
+  // ends of the device range, where their differences and sums overflow.
+  const int64_t left = c[0].x, right = c[1].x, top = c[0].y, bottom = c[2].y;
   // Handles grow from each corner into the frame: 5 units, or the whole
   // frame when it is smaller. On screen y grows downwards; a device with y
   // upwards (printing) turns them the other way so they stay inside.
-  const int dx = right - left, dy = bottom - top;
-  const int hw = (dx < 0 ? -1 : 1) * (std::abs(dx) < 5 ? std::abs(dx) : 5);
-  const int hh = (dy < 0 ? -1 : 1) * (std::abs(dy) < 5 ? std::abs(dy) : 5);
-  const int mx = HalfDown(left + right), my = HalfDown(top + bottom);
-  const POINT at[8] = {
+  const int64_t dx = right - left, dy = bottom - top;
+  const int64_t hw = (dx < 0 ? -1 : 1) * std::min<int64_t>(dx < 0 ? -dx : dx, 5);
+  const int64_t hh = (dy < 0 ? -1 : 1) * std::min<int64_t>(dy < 0 ? -dy : dy, 5);
+  // Halves rounded down, as for the other frames.
+  const int64_t mx = (left + right) >> 1, my = (top + bottom) >> 1;
+  const int64_t at[8][2] = {
       {left, top},
       {mx - hw / 2, top},
       {right - hw, top},
@@ -286,8 +291,10 @@ void CAD_WindowData::DrawExternalFrame(double cx, double cy, double width, doubl
       {left, bottom - hh},
       {left, my - hh / 2},
   };
-  for (const POINT& a : at) {
-    POINT q[4] = {{a.x, a.y}, {a.x + hw, a.y}, {a.x + hw, a.y + hh}, {a.x, a.y + hh}};
+  auto device = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  for (const auto& a : at) {
+    const LONG x0 = device(a[0]), y0 = device(a[1]), x1 = device(a[0] + hw), y1 = device(a[1] + hh);
+    POINT q[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     CurGdi->Polygon(q, 4);
   }
   CurGdi->Brush(Brush.Null());

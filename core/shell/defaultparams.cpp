@@ -63,6 +63,16 @@ void WriteSet(bytes::Writer& w, const APP_DefaultParamSet& s) {
   for (int16_t n : s.Lengths) w.I16(n);
   w.Bytes(s.Blocks, sizeof s.Blocks);
 }
+// A set the commands can take back: no negative length, and the lengths
+// together within the block area.
+bool SoundSet(const APP_DefaultParamSet& s) {
+  long total = 0;
+  for (int16_t n : s.Lengths) {
+    if (n < 0) return false;
+    total += n;
+  }
+  return total <= static_cast<long>(sizeof s.Blocks);
+}
 APP_DefaultParamSet ReadSet(bytes::Reader& rd) {
   APP_DefaultParamSet s;
   rd.Bytes(s.Name, sizeof s.Name);
@@ -217,9 +227,16 @@ bool ApplyTables(const Staged& st) {
   return true;
 }
 
-void ApplyLists(const Staged& st, APP_DefaultParamLists& lists) {
+// Takes the staged lists; a parameter set that cannot be decoded is left
+// out, and its name goes to `refused`.
+void ApplyLists(const Staged& st, APP_DefaultParamLists& lists, std::vector<std::string>& refused) {
   const std::vector<uint8_t>* b = st.body;
-  lists.Sets = ReadAll<APP_DefaultParamSet>(b[TAG_PARAM_SETS], APP_PARAM_SET_SIZE, ReadSet);
+  for (const APP_DefaultParamSet& s : ReadAll<APP_DefaultParamSet>(b[TAG_PARAM_SETS], APP_PARAM_SET_SIZE, ReadSet)) {
+    if (SoundSet(s))
+      lists.Sets.push_back(s);
+    else
+      refused.push_back(s.Name);
+  }
   lists.UsageNames = ReadAll<std::string>(b[TAG_USAGE_NAMES], APP_AREA_NAME, ReadName);
   lists.FloorNames = ReadAll<std::string>(b[TAG_FLOOR_NAMES], APP_AREA_NAME, ReadName);
   lists.ThirdNames = ReadAll<std::string>(b[TAG_THIRD_NAMES], APP_AREA_NAME, ReadName);
@@ -277,10 +294,27 @@ int APP_LoadDefaultParamsAt(const char* path) {
   int read = ReadStaged(path, st, problem);
   int result = -1;
   if (read == 0 && ApplyTables(st)) {
-    ApplyLists(st, lists);
+    std::vector<std::string> refused;
+    ApplyLists(st, lists, refused);
     sjis::CopyBounded(lists.CurrentSet, sizeof lists.CurrentSet,
                       CustmData.GetProfileString(kSection, kKey, kDefaultSet));
     result = 0;
+    if (!refused.empty()) {
+      // The rest of the file is taken; the file itself is kept beside, as
+      // the save at shut-down will write it without these sets.
+      std::string names;
+      for (const std::string& n : refused) {
+        APP_WriteLog(1, "Tkmd.sys: parameter set \"%s\" cannot be decoded, left out", n.c_str());
+        names += (names.empty() ? "「" : "」「") + n;
+      }
+      names += "」";
+      std::string bad = std::string(path) + ".bad";
+      CopyFileA(path, bad.c_str(), FALSE);
+      std::string text = "Tkmd.sysのﾊﾟﾗﾒｰﾀｾｯﾄ" + names +
+                         "は壊れているため読み込めません。ほかのｾｯﾄで続けます。"
+                         "元のファイルは名前の後に.badを付けて残しました。";
+      MessageBoxA(GetFocus(), text.c_str(), "Tkmd.sys", MB_OK | MB_ICONEXCLAMATION);
+    }
   } else if (read == -2) {
     APP_WriteLog(1, "Tkmd.sys damaged: %s", problem.c_str());
     KeepDamaged(path);
@@ -399,6 +433,9 @@ int FuzzOne(const uint8_t* data, size_t size) {
     APP_InitSystemPatterns(nullptr);
     APP_LoadDefaultParamsAt(winpath::ToWindows(name).c_str());
     std::remove((name + ".bad").c_str());
+    // Every set offered can be given back to the commands.
+    for (const APP_DefaultParamSet& s : APP_DefaultLists().Sets)
+      if (!SoundSet(s)) __builtin_trap();
   });
   return 0;
 }

@@ -1,9 +1,10 @@
-// What the commands read of the system bar's style boxes. The bar itself
-// (its four combo boxes and their handlers) comes later; until then the
-// colour box is one word: the item data of its selected entry, a colour 1
-// to 17, -1 for "(ｶﾗｰﾊﾟﾚｯﾄ)" or -2 for "(ｸﾞﾗﾃﾞｰｼｮﾝ)". Picking an entry sets
-// it; the fill commands fill with the gradation while it is -2.
+// What the commands read of the system bar's colour box: the item data of
+// its selected entry, a colour 1 to 17, -1 for "(ｶﾗｰﾊﾟﾚｯﾄ)" or -2 for
+// "(ｸﾞﾗﾃﾞｰｼｮﾝ)"; the fill commands fill with the gradation while it is -2.
+// The box itself is the frame's system bar (dialogbars.h); without a frame
+// (a program that made none) one word stands in for it.
 #pragma once
 
 int APP_GetColorBoxSelData();
+// Selects the entry with that item data (none when no entry has it).
 void APP_SetColorBoxSelData(int data);

@@ -323,9 +323,10 @@ TEST_F(JpegFileTest, DamagedJpegsFailCleanly) {
       {"two_bytes", cut(good, 2), "Premature end of JPEG file", 0},
       {"not_jpeg", Bytes(100, 0x42), "Not a JPEG file: starts with 0x42 0x42", 0},
       {"beyond_library_limit", sized(good, 0xC0, 65535, 65535), "Maximum supported image dimension is 65500 pixels", 0},
-      {"hostile_baseline", sized(good, 0xC0, 60000, 60000), "Picture of 60000 x 60000 pixels is too large", 1},
-      {"hostile_progressive", sized(progressive, 0xC2, 60000, 60000), "Picture of 60000 x 60000 pixels is too large",
-       1},
+      {"hostile_baseline", sized(good, 0xC0, 60000, 60000),
+       "Picture of 60000 x 60000 pixels is more than its file can hold", 0},
+      {"hostile_progressive", sized(progressive, 0xC2, 60000, 60000),
+       "Picture of 60000 x 60000 pixels is more than its file can hold", 0},
       {"zero_height", sized(good, 0xC0, 64, 0), "Empty JPEG image", 0},
   };
   std::string bmp = dir.Path("out.bmp");
@@ -342,6 +343,56 @@ TEST_F(JpegFileTest, DamagedJpegsFailCleanly) {
     script::Reset();
     EXPECT_EQ(jpeg.ReadHeader(jpg.c_str()), c.header);
     EXPECT_EQ(Messages().size(), c.header ? 0u : 1u);
+  }
+}
+
+TEST_F(JpegFileTest, APictureIsBoundByItsFileItsScansAndTheSizeItIsShownAt) {
+  const std::string corpus = std::string(TEKUMA_SOURCE_DIR) + "/core/classlib/tests/corpus/jpeg/";
+  std::string bmp = dir.Path("out.bmp");
+  Bytes earlier = {'k', 'e', 'e', 'p'};
+  // 706 bytes of empty progressive scans declaring 55,308 x 7,423 pixels
+  // (410 million, 1.2 GB as a bitmap): refused at its header.
+  std::string huge = dir.Path("huge.jpg");
+  WriteFile(huge, ReadFile(corpus + "huge-empty-scans.jpg"));
+  WriteFile(bmp, earlier);
+  EXPECT_EQ(jpeg.Jpeg2Bmp(huge.c_str(), bmp.c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(ExpectRefused("Picture of 55308 x 7423 pixels is more than its file can hold", bmp, earlier, dir));
+  script::Reset();
+  EXPECT_EQ(jpeg.ReadHeader(huge.c_str()), 0);
+  std::remove(huge.c_str());
+
+  // 150 scans of an 8 x 8 picture: the decoder stops at the hundredth.
+  std::string many = dir.Path("many.jpg");
+  WriteFile(many, ReadFile(corpus + "many-scans.jpg"));
+  script::Reset();
+  EXPECT_EQ(jpeg.Jpeg2Bmp(many.c_str(), bmp.c_str()), 0);
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_EQ(Messages().back(), "More than 100 scans in the file");
+  EXPECT_EQ(ReadFile(bmp), earlier);
+  std::remove(many.c_str());
+
+  // A real picture longer than a drawing shows is written at the library's
+  // reduced sizes, its density following so that it covers the same paper.
+  struct Case {
+    int width, height, shownWidth, shownHeight;
+  } cases[] = {{8192, 16, 8192, 16}, {9000, 16, 4500, 8}, {40, 20000, 10, 5000}, {65000, 16, 8125, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    JpegMake m;
+    m.in = JCS_GRAYSCALE;
+    m.density_unit = 2;
+    m.xdensity = m.ydensity = 80;
+    std::string jpg = dir.Path("long.jpg");
+    WriteFile(jpg, MakeJpeg(Gradient(c.width, c.height, 1), m));
+    script::Reset();
+    ASSERT_EQ(jpeg.Jpeg2Bmp(jpg.c_str(), bmp.c_str()), 1);
+    BmpFile b = ParseBmp(ReadFile(bmp));
+    EXPECT_EQ(b.width, c.shownWidth);
+    EXPECT_EQ(b.height, c.shownHeight);
+    EXPECT_EQ(b.xppm, 8000 * c.shownWidth / c.width);
+    EXPECT_EQ(jpeg.ReadHeader(jpg.c_str()), 1);
+    EXPECT_EQ(jpeg.Width(), c.width);  // the picture's own size
+    std::remove(jpg.c_str());
   }
 }
 

@@ -395,7 +395,7 @@ TEST_F(TargaFileTest, AJpegClaimingAHugePictureWritesNothing) {
   WriteFile(jpg, jpeg);
   EXPECT_EQ(tga.Jpeg2Targa(jpg.c_str(), out.c_str()), 0);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "Picture of 31285 x 26229 pixels is too large");
+  EXPECT_EQ(Messages()[0], "Picture of 31285 x 26229 pixels is more than its file can hold");
   EXPECT_FALSE(Exists(out));
   EXPECT_EQ(dir.List().size(), 1u);
 }

@@ -1,9 +1,14 @@
 // Hatched and filled figures, the hatching or fill given to a picked
 // closed prim and taken away again, through the headless view.
 #include <cstring>
+#include <vector>
 
 #include "core/dialogs/gradation.h"
+#include "core/shell/dialogbars.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
 #include "core/shell/systembar.h"
+#include "platform/user/controls.h"
 #include "core/api/command.h"
 #include "core/api/styles.h"
 #include "core/commands/hatchcmds.h"
@@ -106,6 +111,71 @@ TEST_F(Hatching, AFilledFigureTakesTheGradationWhenTheColourBoxShowsIt) {
   EXPECT_EQ(Current().PrimAt(prim)->Color, 9);
   EXPECT_EQ(Current().PrimAt(prim)->Back, 0);
   APP_SetColorBoxSelData(0);
+  DLG_Gradation() = DLG_GradationValues{};
+}
+
+// "When it is -2, the entry (ｸﾞﾗﾃﾞｰｼｮﾝ) is selected: CLI_GetGradationInfo gives
+// three mode bytes, three shorts and a double; CLI_SetGradation receives the
+// three bytes, the first two shorts and the double, and CLI_SetColor the
+// third short." The entry is chosen in the system bar's colour box itself,
+// with the pointer and the keys, as a person chooses it.
+TEST_F(Hatching, TheGradationEntryChosenInTheColourBoxReachesTheFill) {
+  CMainFrame* f = Frame();
+  ASSERT_NE(f, nullptr);
+  f->ShowWindow(SW_SHOW);
+  f->ShowControlBar(&f->m_systemBar, TRUE, FALSE);
+  CComboBox& box = APP_GetSystemMenuBar()->m_color;
+  ASSERT_NE(box.m_hWnd, nullptr);
+  ASSERT_TRUE(IsWindowVisible(box.m_hWnd));
+  DLG_Gradation() = DLG_GradationValues{};
+  DLG_Gradation().TypeIndex = 1;  // vertical
+  DLG_Gradation().Colour1 = 3;
+  DLG_Gradation().Colour2 = 5;
+  DLG_Gradation().OutlineColour = 9;
+  // Down with a click, to the last entry (the palette), one up, Return.
+  auto choose = [&](std::vector<int> keys) {
+    RECT r;
+    GetClientRect(box.m_hWnd, &r);
+    ASSERT_TRUE(script::Click(box.m_hWnd, r.right - 4, r.bottom / 2));
+    for (int vk : keys) ASSERT_TRUE(script::Key(vk));
+    Drain();
+  };
+  choose({VK_END, VK_UP, VK_RETURN});
+  ASSERT_EQ(APP_ComboGetSelData(&box), -2);
+  EXPECT_EQ(box.GetLBText(box.GetCurSel()), "(ｸﾞﾗﾃﾞｰｼｮﾝ)");
+  auto fill = [&] {
+    Menu(411);
+    Click(0, 0);
+    Click(300, 200);
+    return OnlyPrim();
+  };
+  LONG prim = fill();
+  ASSERT_GE(prim, 0);
+  CAD_PrimExtRec ext{};
+  ASSERT_GE(Current().GetPrimExt(prim, &ext), 0);
+  char kind = 0, direction = 0, outline = 0;
+  short c1 = 0, c2 = 0, oc = 0;
+  double angle = -1;
+  CLI_GetGradationInfo(&kind, &direction, &outline, &c1, &c2, &oc, &angle);
+  EXPECT_NE(kind, 0);
+  EXPECT_EQ(ext.GradKind, static_cast<uint8_t>(kind));
+  EXPECT_EQ(ext.GradPattern, static_cast<uint8_t>(direction));
+  EXPECT_EQ(ext.GradColor1, 3);
+  EXPECT_EQ(ext.GradColor2, 5);
+  EXPECT_EQ(Current().PrimAt(prim)->Color, 9);  // the outline colour
+  EXPECT_EQ(Current().PrimAt(prim)->Back, 0);
+  Menu(211);
+
+  // The first colour chosen the same way: the fill takes the current colour.
+  choose({VK_HOME, VK_RETURN});
+  ASSERT_EQ(APP_ComboGetSelData(&box), 1);
+  prim = fill();
+  ASSERT_GE(prim, 0);
+  ext = CAD_PrimExtRec{};
+  Current().GetPrimExt(prim, &ext);
+  EXPECT_EQ(ext.GradKind, 0);
+  EXPECT_EQ(Current().PrimAt(prim)->Back, 55);
+  Menu(211);
   DLG_Gradation() = DLG_GradationValues{};
 }
 

@@ -153,10 +153,10 @@ TEST_F(Params, DamagedLengthsNeitherMisalignNorReadPastTheArea) {
 
 TEST_F(Params, ChoosingSetsPacksAndUnpacks) {
   DRW_ParamSets().clear();
-  DRW_CurrentSetName() = "標準";
+  EXPECT_EQ(DRW_ChooseSet("標準"), 0);  // a new name: an empty set of it
   (*DRW_Param("Ｗ線", "interval"))[0] = 150;
   ASSERT_EQ(DRW_StoreCurrentSet(), 0);
-  EXPECT_EQ(DRW_ChooseSet("新しい"), 0);  // a new name: values stay, the set comes at the next pack
+  EXPECT_EQ(DRW_ChooseSet("新しい"), 0);  // values stay, the set is filled at the next pack
   (*DRW_Param("Ｗ線", "interval"))[0] = 175;
   ASSERT_EQ(DRW_StoreCurrentSet(), 0);
   EXPECT_EQ(DRW_ParamSets().size(), 2u);
@@ -170,7 +170,7 @@ TEST_F(Params, ChoosingSetsPacksAndUnpacks) {
 // back, and the file names it as the set in use.
 TEST_F(Params, TheStoredSetGoesThroughTheDefaultParameterFile) {
   DRW_ParamSets().clear();
-  DRW_CurrentSetName() = "現場A";
+  DRW_ChooseSet("現場A");
   (*DRW_Param("平行線１", "distance"))[0] = 12.5;
   (*DRW_Param("円弧壁", "type_3"))[2] = 0;  // its default is 1
   ASSERT_EQ(DRW_StoreCurrentSet(), 0);

@@ -11,6 +11,7 @@
 #include "core/commands/editdispatch.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/commands/urllist.h"
+#include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/menu.h"
@@ -149,6 +150,71 @@ TEST_F(Urls, AnAddedLinkTakesTheKeyAfterTheLargest) {
   std::remove(list_.c_str());
   ASSERT_EQ(URL_AddLink("one", "http://one/"), 1);
   EXPECT_EQ(Value("Root:1", "1"), "one,URL:http://one/");
+}
+
+TEST_F(Urls, EveryKeyCountsAndAnAddedLinkNeverReplacesOne) {
+  struct Case {
+    const char* name;
+    const char* list;
+    const char* lookup;    // a link the list holds
+    const char* address;   // its address
+    const char* added[2];  // the keys two added links take
+  } cases[] = {
+      {"an empty key is one more entry", "[Root:1]\r\n1=A,URL:http://a.example/\r\n=junk\r\n2=B,URL:http://b.example/\r\n",
+       "B", "http://b.example/", {"3", "4"}},
+      {"the largest key there can be",
+       "[Root:1]\r\n9223372036854775807=B,URL:http://b.example/\r\n2=C,URL:http://c.example/\r\n", "B",
+       "http://b.example/", {"1", "3"}},
+      {"a number past the largest", "[Root:1]\r\n99999999999999999999=B,URL:http://b.example/\r\n", "B",
+       "http://b.example/", {"1", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shelltest::WriteText(list_, c.list);
+    std::string title, address;
+    EXPECT_EQ(URL_FindLink(c.lookup, &title, &address), 1);
+    EXPECT_EQ(address, c.address);
+    ASSERT_EQ(URL_AddLink("new1", "http://1/"), 1);
+    ASSERT_EQ(URL_AddLink("new2", "http://2/"), 1);
+    EXPECT_EQ(Value("Root:1", c.added[0]), "new1,URL:http://1/");
+    EXPECT_EQ(Value("Root:1", c.added[1]), "new2,URL:http://2/");
+    EXPECT_EQ(URL_FindLink(c.lookup, &title, &address), 1);
+    EXPECT_EQ(address, c.address);
+  }
+}
+
+TEST_F(Urls, OnlyThePathsLastComponentIsALink) {
+  shelltest::WriteText(list_,
+                       "[Root:1]\r\n1=A,URL:http://first.example/\r\n2=A:2\r\n3=B:3\r\n4=B,URL:http://b.example/\r\n"
+                       "[A:2]\r\n1=Deep,URL:http://deep.example/\r\n[B:3]\r\n1=x,URL:http://x/\r\n");
+  struct Case {
+    const char* path;
+    const char* address;
+  } cases[] = {
+      {"A&&Deep", "http://deep.example/"},  // not the link A met on the way
+      {"A", "http://first.example/"},
+      {"B", "http://b.example/"},  // not the folder B before it
+      {"A&&Nothing", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string title, address;
+    EXPECT_EQ(URL_FindLink(c.path, &title, &address), c.address[0] ? 1 : 0);
+    EXPECT_EQ(address, c.address);
+  }
+}
+
+TEST_F(Urls, AProgramWithAJapaneseNameIsNeverOpened) {
+  // The list and drawings hold Shift-JIS; the file's Linux name is UTF-8.
+  std::string program = dir_ + "/" + enc::Cp932ToUtf8("設計ツール");
+  shelltest::WriteText(program, "#!/bin/sh\n");
+  chmod(program.c_str(), 0755);
+  shelltest::WriteText(dir_ + "/" + enc::Cp932ToUtf8("平面図.txt"), "x");
+  EXPECT_FALSE(URL_IsOpenable(("file://" + dir_ + "/設計ツール").c_str()));
+  opened_.clear();
+  EXPECT_EQ(URL_OpenAddress(("file://" + dir_ + "/設計ツール").c_str()), 0);
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(URL_IsOpenable(("file://" + dir_ + "/平面図.txt").c_str()));
 }
 
 TEST_F(Urls, TheSelectedObjectsAddressOpensAndGoesToTheList) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,15 +201,60 @@ TEST_F(PathFileTest, ReaderSkipsBadLinesAndStaysWithinWhatItRead) {
   // The missing-file rebuild keeps the double-byte name whole.
   EXPECT_EQ(e[1].path, Home() + "ズ.JPG");
 
-  // A path that never closes within the data read stops at its end.
+  // A path that never closes stops at the end of the file: no path was read
+  // whole. The rebuilt path beside the path file is kept whole in its records.
   std::string endless = "5:BITMAP[C:\\" + std::string(5000, 'Q');
   WriteFile(dir.Host("q.PTH"), Bytes(endless));
   f->m_extPaths.Count(0);
   EXPECT_EQ(f->LoadPathFile(dir.Win("q.PTH").c_str()), -1);
   e = Entries();
-  ASSERT_GE(e.size(), 1u);
+  ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].id, 5);
-  EXPECT_LT(e[0].path.size(), 2048u);
+  EXPECT_EQ(f->CountExternalPath(), static_cast<LONG>((Home().size() + 5000) / 128 + 1));
+
+  // A line without "[" does not take the next line's path.
+  WriteFile(dir.Host("r.PTH"), Bytes("6:TEXT\r\n7:TEXT[C:\\R.TXT]\r\n"));
+  f->m_extPaths.Count(0);
+  ASSERT_EQ(f->LoadPathFile(dir.Win("r.PTH").c_str()), 0);
+  e = Entries();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].id, 6);
+  EXPECT_EQ(e[0].path, "");
+  EXPECT_EQ(e[1].id, 7);
+  EXPECT_EQ(e[1].path, Home() + "R.TXT");
+}
+
+TEST_F(PathFileTest, ALineLongerThanAnyBufferReadsBackAsWritten) {
+  // A text whose path, of the longest length an object takes (2,047
+  // bytes), exists there, then a picture: the first line is 2,057 bytes.
+  std::string host = dir.Host(""), win = dir.Win("");
+  while (win.size() < 2047 - 240) {
+    std::string part(200, 'd');
+    host += part + "/";
+    win += part + "\\";
+    ASSERT_EQ(mkdir(host.c_str(), 0700), 0);
+  }
+  std::string name = std::string(2047 - 4 - win.size(), 'f');
+  std::string text = win + name + ".TXT";
+  ASSERT_EQ(text.size(), 2047u);
+  WriteFile(host + name + ".TXT", Bytes("text"));
+  Place(EXTERNAL_TEXT, text);
+  Place(EXTERNAL_TARGA, "C:\\X.TGA");
+  std::string pth = dir.Win("plan.PTH");
+  ASSERT_EQ(f->SavePathFile(pth.c_str()), 0);
+  ASSERT_GT(ReadFile(dir.Host("plan.PTH")).size(), 2048u);
+  f->m_extPaths.Count(0);
+  ASSERT_EQ(f->LoadPathFile(pth.c_str()), 0);
+  std::vector<Entry> e = Entries();
+  ASSERT_EQ(e.size(), 2u);
+  std::string upper = text;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  EXPECT_EQ(e[0].path, upper);
+  EXPECT_EQ(e[1].id, 2);
+  EXPECT_EQ(e[1].kind, EXTERNAL_TARGA);
+  EXPECT_EQ(e[1].path, Home() + "X.TGA");
+  std::filesystem::remove_all(dir.Host(std::string(200, 'd')));
 }
 
 TEST_F(PathFileTest, MissingFileStillLoadsTheObjectsThatHavePaths) {

@@ -7,10 +7,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,25 @@ std::string RunPython(const std::string& script, const std::string& arg) {
   while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   if (p) pclose(p);
   return out;
+}
+
+// Runs `work` while writes past 64 KiB fail in this process, as on a full
+// disk (the signal of the file-size limit ignored, so that the write fails).
+template <class F>
+int WithFullDisk(F work) {
+  struct sigaction ign {
+  }, old{};
+  ign.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ign, &old);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  rlimit small = was;
+  small.rlim_cur = 65536;
+  setrlimit(RLIMIT_FSIZE, &small);
+  int result = work();
+  setrlimit(RLIMIT_FSIZE, &was);
+  sigaction(SIGXFSZ, &old, nullptr);
+  return result;
 }
 
 class Packed : public fixture::Project {
@@ -262,6 +283,12 @@ TEST_F(Packed, DamagedOrHostileKmd2IsRefusedBeforeAnythingIsWritten) {
       {"rooted", Kmd2("TKMD2 HEADER", {{"\\tmp\\evil.kmd", 10}}, data), "a.kmd2"},
       {"dot_dot", Kmd2("TKMD2 HEADER", {{"..", 10}}, data), "a.kmd2"},
       {"lead_byte_last", Kmd2("TKMD2 HEADER", {{"p\x95", 10}}, data), "a.kmd2"},
+      // Names the file system cannot spell as the directory does.
+      {"no_shift_jis_byte", Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"q\xFF.txt", 10}}, data), "a.kmd2"},
+      {"bar", Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"q|r.txt", 10}}, data), "a.kmd2"},
+      {"wildcard", Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"q*.txt", 10}}, data), "a.kmd2"},
+      {"trailing_dot", Kmd2("TKMD2 HEADER", {{"p.kmd.", 10}}, data), "a.kmd2"},
+      {"trailing_space", Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"q.txt ", 10}}, data), "a.kmd2"},
       {"no_end_of_name", Kmd2("TKMD2 HEADER", {{std::string(32, 'n'), 10}}, data), "a.kmd2"},
       {"size_past_end", Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"q.set", 31}}, data), "a.kmd2"},
       {"huge_size", Kmd2("TKMD2 HEADER", {{"p.kmd", 0xFFFFFFF0u}, {"q.set", 0x20u}}, data), "a.kmd2"},
@@ -308,21 +335,12 @@ TEST_F(Packed, AFailedPackLeavesTheOldPackedFileWhole) {
   ASSERT_EQ(f->SaveProjectFile(W("big.kmd").c_str()), 0);
   WriteFile(H("big.set"), Bytes(200000, 6));  // more than the file limit below
   WriteFile(H("big.kmd2"), Bytes(77, 7));
-  // Writes past 64 KiB fail in this process as on a full disk.
-  struct sigaction ign {
-  }, old{};
-  ign.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ign, &old);
-  rlimit was{};
-  getrlimit(RLIMIT_FSIZE, &was);
-  rlimit small = was;
-  small.rlim_cur = 65536;
-  setrlimit(RLIMIT_FSIZE, &small);
-  int result = PKD_CompressKMD2(W("big.kmd").c_str(), W("big.kmd2").c_str());
-  setrlimit(RLIMIT_FSIZE, &was);
-  sigaction(SIGXFSZ, &old, nullptr);
+  int result = WithFullDisk([&] { return PKD_CompressKMD2(W("big.kmd").c_str(), W("big.kmd2").c_str()); });
   EXPECT_EQ(result, -1);
   EXPECT_EQ(ReadFile(H("big.kmd2")), Bytes(77, 7));
+  // The reason names what failed: writing the packed file, not the member.
+  EXPECT_EQ(PKD_Problem(), std::string("the packed file cannot be written (") + std::strerror(EFBIG) +
+                               "): " + W("big.kmd2"));
   for (auto& e : fs::directory_iterator(root_))
     EXPECT_EQ(e.path().filename().string().find("big.kmd2."), std::string::npos) << e.path();
   // A member name that a directory entry cannot hold fails before writing.
@@ -337,6 +355,55 @@ TEST_F(Packed, AFailedPackLeavesTheOldPackedFileWhole) {
   EXPECT_EQ(script::History().back().caption, "TkmdCon");
   EXPECT_EQ(script::History().back().text, "ﾌｧｲﾙが保存できません");
   EXPECT_EQ(script::History().back().type & MB_ICONMASK, MB_ICONSTOP);
+}
+
+TEST_F(Packed, AnUnpackingThatFailsLeavesNoFolderAndNoCopy) {
+  std::vector<uint8_t> data = Bytes(40, 4);
+  std::vector<uint8_t> bar = KmcContents({{"p.kmd", 10}, {"q|r.txt", 10}}, data);
+  std::vector<uint8_t> ff = KmcContents({{"p\xFF.kmd", 10}}, data);
+  std::vector<uint8_t> emptyFirst = KmcContents({{"p.kmd", 0}, {"q.txt", 10}}, data);
+  std::vector<uint8_t> emptyFirstBar = KmcContents({{"p|q.kmd", 0}, {"q.txt", 10}}, data);
+  WriteCompound(W("bar.kmc"), &bar);
+  WriteCompound(W("ff.kmc"), &ff);
+  WriteCompound(W("empty.kmc"), &emptyFirst);
+  WriteCompound(W("emptybar.kmc"), &emptyFirstBar);
+  WriteFile(H("bar.kmd2"), Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"q|r.txt", 10}}, data));
+  WriteFile(H("ff.kmd2"), Kmd2("TKMD2 HEADER", {{"p\xFF.kmd", 10}}, data));
+  struct Case {
+    const char* name;
+    std::function<int()> open;
+  } cases[] = {
+      {"kmd2 with a bar", [&] { char p[256]; return PKD_ExpandKMD2(W("bar.kmd2").c_str(), p, 1); }},
+      {"kmd2 project of a byte no text has", [&] { char p[256]; return PKD_ExpandKMD2(W("ff.kmd2").c_str(), p, 0); }},
+      {"kmd2 information", [&] { return PKD_InfoLoad2(W("bar.kmd2").c_str()); }},
+      {"kmd2 information of the project", [&] { return PKD_InfoLoad2(W("ff.kmd2").c_str()); }},
+      {"kmc with a bar", [&] { char p[256]; return PKD_ExpandKMC(W("bar.kmc").c_str(), p, 1); }},
+      {"kmc project of a byte no text has", [&] { char p[256]; return PKD_ExpandKMC(W("ff.kmc").c_str(), p, 1); }},
+      {"kmc information", [&] { return PKD_InfoLoadC(W("bar.kmc").c_str()); }},
+      {"kmc project without bytes", [&] { char p[256]; return PKD_ExpandKMC(W("empty.kmc").c_str(), p, 1); }},
+      {"kmc project without bytes and with a bar", [&] { return PKD_InfoLoadC(W("emptybar.kmc").c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> before = TempFolders();
+    int copies = PKD_GetTempKMD2Count();
+    EXPECT_EQ(c.open(), -1);
+    EXPECT_FALSE(PKD_Problem().empty());
+    EXPECT_EQ(TempFolders(), before);
+    EXPECT_EQ(PKD_GetTempKMD2Count(), copies);
+  }
+
+  // A member that cannot be written (the disk fills up) takes the folder
+  // and what was written before it away again.
+  WriteFile(H("big.kmd2"), Kmd2("TKMD2 HEADER", {{"p.kmd", 10}, {"big.bmp", 200000}}, Bytes(200010, 3)));
+  std::vector<std::string> before = TempFolders();
+  int copies = PKD_GetTempKMD2Count();
+  char project[256];
+  int result = WithFullDisk([&] { return PKD_ExpandKMD2(W("big.kmd2").c_str(), project, 1); });
+  EXPECT_EQ(result, -1);
+  EXPECT_NE(PKD_Problem().find("big.bmp"), std::string::npos) << PKD_Problem();
+  EXPECT_EQ(TempFolders(), before);
+  EXPECT_EQ(PKD_GetTempKMD2Count(), copies);
 }
 
 TEST_F(Packed, KmcIsACompoundFileThatAnOutsideReaderLists) {

@@ -29,6 +29,14 @@ void Box(CAD_WindowData& w, double x1, double y1, double x2, double y2) {
   w.FillLineTo(x1, y1);
 }
 
+// A gradation from black on the left to blue on the right.
+void BlackToBlueLeftToRight(CAD_WindowData& w) {
+  w.m_gradDirection = 2;
+  w.m_gradKind = 1;
+  w.m_gradColor1 = RGB(0, 0, 0);
+  w.m_gradColor2 = RGB(0, 0, 255);
+}
+
 std::vector<CAD_OutputRecord> Records() {
   std::vector<CAD_OutputRecord> out;
   for (LONG i = 0; i < CAD_OutputRecords().Count(); ++i) {
@@ -248,13 +256,48 @@ TEST(Fills, GradationSweepLinesAndWidths) {
   EXPECT_DOUBLE_EQ(d.Y2, -30.0);
 }
 
+TEST(Fills, GradationOfAnOutlineAtTheEndsOfTheDeviceRangeStaysInTheView) {
+  // A damaged project's outline whose device points lie at the ends of the
+  // int range: the sweep covers the device range fills are clipped to.
+  for (int direction : {1, 2, 3, 4}) {
+    SCOPED_TRACE(direction);
+    CAD_GradSweep s{};
+    ASSERT_TRUE(CAD_GradationSweep(direction, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, &s));
+    EXPECT_GT(s.Lines, 0);
+    EXPECT_LE(s.Lines, 1000);
+    EXPECT_GT(s.Width, 0);
+    EXPECT_LE(s.Width, 121);  // twice the range's 60,000 units in a thousand lines
+    EXPECT_GE(s.X1, -30000.0);
+    EXPECT_GE(s.Y1, -90000.0);
+  }
+  CAD_GradSweep s{};
+  EXPECT_FALSE(CAD_GradationSweep(1, 0, std::nan(""), 10, 10, 0, &s));
+  EXPECT_TRUE(CAD_GradationSweep(2, -1e300, 0, 1e300, 10, 0, &s));
+  EXPECT_EQ(s.Lines, 983);  // 60,000 units in lines of 61
+  EXPECT_EQ(s.Width, 61);
+
+  // Painted: the visible part of the outline is swept from colour A to B.
+  PlotWindow p(1.0, 300);
+  BlackToBlueLeftToRight(p.w);
+  p.w.BeginFill();
+  // A band from one end of the range to the other, rows 100 to 200.
+  const POINT corners[4] = {{INT32_MIN, 100}, {INT32_MAX, 100}, {INT32_MAX, 200}, {INT32_MIN, 200}};
+  for (const POINT& c : corners) CAD_PolyBuffer.Device[CAD_PolyBuffer.Count++] = c;
+  EXPECT_EQ(p.w.EndFill(1), 1);
+  for (int x : {0, 150, 299}) {
+    EXPECT_EQ(p.canvas.At(x, 60), plotfix::kWhite);  // beyond the wide pens' ends
+    EXPECT_EQ(p.canvas.At(x, 240), plotfix::kWhite);
+    // Half way through the range: half way from A to B.
+    COLORREF c = p.canvas.At(x, 150);
+    EXPECT_EQ(GetRValue(c), 0);
+    EXPECT_NEAR(GetBValue(c), 128, 2);
+  }
+}
+
 TEST(Fills, GradationPaintsOneLinePerColumnInsideTheOutline) {
   // 300 units wide: 300 vertical lines, colour A on the left to B on the right.
   PlotWindow p(1.0, 400);
-  p.w.m_gradDirection = 2;
-  p.w.m_gradKind = 1;
-  p.w.m_gradColor1 = RGB(0, 0, 0);
-  p.w.m_gradColor2 = RGB(0, 0, 255);
+  BlackToBlueLeftToRight(p.w);
   p.w.BeginFill();
   Box(p.w, -100, -50, 200, 50);  // device x 0..300, y 50..150
   EXPECT_EQ(p.w.EndFill(1), 1);

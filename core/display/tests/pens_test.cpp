@@ -765,6 +765,37 @@ TEST_F(Tools, HandlesAreFiveUnitsOrTheWholeSmallFrame) {
   EXPECT_EQ(canvas.Count(kBack), 8 * 36);
 }
 
+TEST_F(Tools, AFrameOutAtTheEndsOfTheDeviceRangeDrawsWhatReachesTheCanvas) {
+  // A damaged project's frame whose corners land at the ends of the device
+  // range (INT_MIN and INT_MAX) draws no handle on the canvas, and one with
+  // a far corner still puts the handles of its near corner where they belong.
+  struct Case {
+    const char* name;
+    double cx, cy, w, h;
+  } cases[] = {
+      {"both corners far out", 0, 0, 1e300, 1e300},
+      {"far to the upper left", -1e300, 1e300, 10, 10},
+      {"far to the lower right", 1e300, -1e300, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.Fill(kBack);
+    w->DrawExternalFrame(c.cx, c.cy, c.w, c.h, 1);
+    EXPECT_EQ(canvas.Count(kFrame), 0);
+  }
+  POINT near[4];
+  w->GetBoxCorners(0, 0, 100, 100, near);
+  POINT far[4];
+  w->GetBoxCorners(-5e299, 0, 1e300, 100, far);
+  ASSERT_EQ(far[0].x, INT32_MIN);
+  canvas.Fill(kBack);
+  w->DrawExternalFrame(-5e299, 0, 1e300, 100, 1);
+  // The three handles of the right edge, 5 units each.
+  EXPECT_EQ(canvas.At(far[1].x - 3, near[0].y + 2), kFrame);
+  EXPECT_EQ(canvas.At(far[1].x - 3, near[2].y - 2), kFrame);
+  EXPECT_EQ(canvas.At(far[1].x - 8, near[0].y + 2), kBack);
+}
+
 TEST_F(Tools, ExternalFramesNeedADeviceAndADrawingLayer) {
   CurGdi = nullptr;
   w->DrawExternal(0, 0, 100, 60, 1, 1);

@@ -12,6 +12,7 @@
 #include "core/api/styles.h"
 #include "core/commands/params.h"
 #include "core/database/colortable.h"
+#include "core/database/custmdata.h"
 #include "core/database/hooks.h"
 #include "core/database/styletables.h"
 #include "core/shell/attrdefaults.h"
@@ -183,6 +184,33 @@ TEST_F(SystemTables, ADamagedFileGivesTheDefaultsAndIsKept) {
   EXPECT_EQ(access(path_.c_str(), F_OK), -1);
 }
 
+TEST_F(SystemTables, ASetThatCannotBeDecodedIsLeftOutAndReported) {
+  APP_DefaultParamSet good{}, negative{}, over{};
+  std::strcpy(good.Name, "標準");
+  good.Lengths[0] = 3;
+  std::strcpy(negative.Name, "負の長さ");
+  negative.Lengths[0] = 3;
+  negative.Lengths[5] = -1;
+  std::strcpy(over.Name, "長すぎ");
+  for (int i = 0; i < 3; ++i) over.Lengths[i] = 4000;  // 12,000 bytes in a 10,000-byte area
+  APP_DefaultLists().Sets = {negative, good, over};
+  ASSERT_EQ(APP_SaveDefaultParamsAt(Win(path_).c_str()), 0);
+  const std::vector<uint8_t> bytes = fuzz::ReadAll(path_);
+
+  ASSERT_EQ(APP_LoadDefaultParamsAt(Win(path_).c_str()), 0);
+  const APP_DefaultParamLists& lists = APP_DefaultLists();
+  ASSERT_EQ(lists.Sets.size(), 1u);
+  EXPECT_STREQ(lists.Sets[0].Name, "標準");
+  EXPECT_EQ(lists.UsageNames.size(), 8u);  // the rest of the file is taken
+  ASSERT_EQ(script::History().size(), 1u);
+  const std::string& text = script::History()[0].text;
+  EXPECT_NE(text.find("「負の長さ」"), std::string::npos) << text;
+  EXPECT_NE(text.find("「長すぎ」"), std::string::npos) << text;
+  EXPECT_EQ(text.find("標準"), std::string::npos) << text;
+  // What the user had is kept beside.
+  EXPECT_EQ(fuzz::ReadAll(path_ + ".bad"), bytes);
+}
+
 TEST_F(SystemTables, PatternDefinitionFiles) {
   std::string pat = dir_ + "/brick.pat";
   std::string old = dir_ + "/old.pat";
@@ -228,6 +256,38 @@ TEST_F(SystemTables, CheckingTheCurrentSetStoresTheCommandsBlocks) {
   for (int i = 0; i < kParamBlocks; ++i) EXPECT_EQ(APP_DefaultLists().Sets[0].Lengths[i], lengths[i]) << i;
   EXPECT_EQ(std::memcmp(APP_DefaultLists().Sets[0].Blocks, want.data(), static_cast<size_t>(total)), 0);
   EXPECT_TRUE(script::History().empty());
+}
+
+// "First run without tkmd.sys: the built-in attribute tables are in use;
+// the shut-down writes a file with all eleven array records (the lists
+// empty) and DefaultParam empty", and "a missing file at start-up: ... the
+// current set name stays empty".
+TEST_F(SystemTables, AFirstRunWithoutTheFileHasNoSetAndWritesNone) {
+  const std::string keep = CustmData.GetIniPath(), ini = dir_ + "/Tkmd.ini";
+  CustmData.SetIniPath(Win(ini).c_str());
+  APP_DefaultParamSet old{};
+  std::strcpy(old.Name, "標準");
+  APP_DefaultLists().Sets = {old};  // what an earlier load had left
+  EXPECT_EQ(APP_LoadDefaultParamsAt(Win(path_).c_str()), -1);
+  DRW_ReadCommandSettings();
+  EXPECT_EQ(DRW_CurrentSetName(), "");
+  EXPECT_TRUE(DRW_ParamSets().empty());
+  // The shut-down: the current values into the set in use, then the file.
+  EXPECT_EQ(APP_CheckDefaultParamSize(), 1);
+  ASSERT_EQ(APP_SaveDefaultParamsAt(Win(path_).c_str()), 0);
+  EXPECT_TRUE(DRW_ParamSets().empty());
+  EXPECT_STREQ(CustmData.GetProfileString("その他", "DefaultParam", "none"), "");
+  ASSERT_EQ(APP_LoadDefaultParamsAt(Win(path_).c_str()), 0);
+  EXPECT_TRUE(APP_DefaultLists().Sets.empty()) << "no set named 標準 was written";
+  EXPECT_STREQ(APP_DefaultLists().CurrentSet, "");
+  EXPECT_TRUE(script::History().empty());
+  // With the file and no "DefaultParam" the set in use is "標準".
+  std::remove(ini.c_str());
+  ASSERT_EQ(APP_LoadDefaultParamsAt(Win(path_).c_str()), 0);
+  DRW_ReadCommandSettings();
+  EXPECT_EQ(DRW_CurrentSetName(), "標準");
+  CustmData.SetIniPath(keep.c_str());
+  std::remove(ini.c_str());
 }
 
 TEST(DefaultParamFileReader, CorpusAndMutations) {
