@@ -105,6 +105,15 @@ C_DIALOGBOX g_folder(181, CNewFolderDlg::DialogProc, MAKEINTRESOURCEA(181));
 C_DIALOGBOX g_open(165, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(176));
 C_DIALOGBOX g_save(166, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(148));
 
+// Runs a small dialog modally with self as the one its procedure reaches.
+template <class D>
+int RunModal(C_DIALOGBOX& box, D*& running, D* self, const bool& ok) {
+  running = self;
+  box.Create(nullptr);
+  running = nullptr;
+  return ok ? IDOK : IDCANCEL;
+}
+
 }  // namespace
 
 // ---- The dialogs that ask for the login and a folder name ------------------------
@@ -114,10 +123,7 @@ CConnectDlg::~CConnectDlg() { Wipe(m_password); }
 
 int CConnectDlg::DoModal() {
   m_ok = false;
-  g_connectRunning = this;
-  g_connect.Create(nullptr);
-  g_connectRunning = nullptr;
-  return m_ok ? IDOK : IDCANCEL;
+  return RunModal(g_connect, g_connectRunning, this, m_ok);
 }
 
 INT_PTR CConnectDlg::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -152,10 +158,7 @@ CNewFolderDlg::CNewFolderDlg(CWnd*) {}
 
 int CNewFolderDlg::DoModal() {
   m_ok = false;
-  g_folderRunning = this;
-  g_folder.Create(nullptr);
-  g_folderRunning = nullptr;
-  return m_ok ? IDOK : IDCANCEL;
+  return RunModal(g_folder, g_folderRunning, this, m_ok);
 }
 
 INT_PTR CNewFolderDlg::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
