@@ -269,7 +269,7 @@ int CLI_AddRefer(short planId, int visibility) { return CurFile ? int(CurFile->A
 
 int CLI_CloseRefer(int referId) {
   CAD_FileData* f = CurFile;
-  if (!f || f->CloseRefer(referId) != 0) return -1;
+  if (!f || f->DeleteRefer(referId) != 0) return -1;
   CLI_RedrawProject();
   return 0;
 }

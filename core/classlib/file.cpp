@@ -12,21 +12,23 @@ namespace clib_record {
 
 void Encode(const Header& h, const uint32_t* para, std::vector<uint8_t>& out) {
   bytes::Writer w(out);
-  w.U16(h.kind);
-  w.U16(h.id);
-  w.U32(h.size);
-  w.U32(h.count);
+  Fields(w, h);
   if (para) w.U32(*para);
 }
 
 Header Decode(bytes::Reader& r) {
   Header h;
-  h.kind = r.U16();
-  h.id = r.U16();
-  h.size = r.U32();
-  h.count = r.U32();
+  bytes::FieldReader io(r);
+  Fields(io, h);
   return h;
 }
+
+static_assert([] {
+  bytes::FieldSize n;
+  const Header h{};
+  Fields(n, h);
+  return n.Size();
+}() == kHeaderBytes, "the header's field list and its stored size differ");
 
 bool BodyBytes(const Header& h, uint64_t remaining, uint64_t& body) {
   switch (h.kind) {

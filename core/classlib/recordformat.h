@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/bytes.h"
@@ -26,6 +27,16 @@ struct Header {
   uint32_t size = 0;
   uint32_t count = 0;
 };
+
+// The header's fields in their stored order, through any field writer, a
+// bytes::FieldReader or a bytes::FieldSize (H is Header, const to write).
+template <class IO, class H, std::enable_if_t<std::is_same<std::remove_const_t<H>, Header>::value, int> = 0>
+constexpr void Fields(IO& io, H& h) {
+  io.U16(h.kind);
+  io.U16(h.id);
+  io.U32(h.size);
+  io.U32(h.count);
+}
 
 // The header (and, when para is given, the 4-byte parameter) appended to out.
 void Encode(const Header& h, const uint32_t* para, std::vector<uint8_t>& out);

@@ -92,7 +92,7 @@ bool Choose(unsigned id, CAD_ProjectChoice& choice) {
 void LoadRefer(CAD_ProjectChoice& c) {
   WaitCursor wait;
   CAD_FileData* f = CurFile;
-  if (f->GetCurRefer() >= 0) f->CloseRefer(f->GetCurRefer());
+  if (f->GetCurRefer() >= 0) f->DeleteRefer(f->GetCurRefer());
   if (f->AddReferFile(c.planId, 1, c.path.c_str(), static_cast<int16_t>(c.sourceLayers.size()),
                       c.sourceLayers.data(), kReferColour) < 0) {
     CannotRead(c.path, CAD_FileProblem());
@@ -140,7 +140,7 @@ void LoadIntoDrawing(CAD_ProjectChoice& c) {
 int CMD_LoadProject(unsigned id) {
   if (id == kCmdCloseRefer) {
     if (QPR_SetCurProject(0) == 0) {
-      if (CurFile->GetCurRefer() >= 0) CurFile->CloseRefer(CurFile->GetCurRefer());
+      if (CurFile->GetCurRefer() >= 0) CurFile->DeleteRefer(CurFile->GetCurRefer());
       CAD_RedrawProject();
     }
     return 1;

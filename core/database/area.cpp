@@ -106,83 +106,17 @@ class EndGrid {
   std::unordered_map<long long, std::vector<LONG>> cells_;
 };
 
-struct Walker {
+}  // namespace
+
+// What one walk goes over: the pieces, their ends, the start of the
+// outline and the point the area must hold.
+struct CAD_FileData::AreaWalk {
   const std::vector<AreaRec>& pieces;
-  std::vector<AreaRec>& outline;
   const EndGrid& ends;
   double sx, sy, px, py;
   long steps = 0;
 
-  // 1 closed round the point, -1 closed elsewhere or an outline piece met
-  // again or out of steps, -2 too long, 0 a dead end.
-  int Walk(const AreaRec& cur) {
-    if (++steps > kWalkBudget) return -1;
-    const size_t entry = outline.size();
-    double ex, ey, ux, uy;
-    if (cur.Kind == 2) {
-      ex = cur.V[2], ey = cur.V[3], ux = cur.V[0], uy = cur.V[1];
-    } else {
-      ArcPoint(cur.V, cur.V[4], &ex, &ey);
-      ArcPoint(cur.V, cur.V[4] - ClampHalf(cur.V[5]), &ux, &uy);
-    }
-    double lower = 0.0;
-    std::vector<LONG> cands;
-    ends.Near(ex, ey, cands);
-    for (;;) {
-      double bestAngle = 1e10;
-      AreaRec best;
-      bool found = false;
-      for (LONG i : cands) {
-        const AreaRec& p = pieces[size_t(i)];
-        double x1, y1, x2, y2;
-        PieceEnds(p, &x1, &y1, &x2, &y2);
-        if (Near(x1, y1, x2, y2)) continue;
-        const bool fwd = Near(x1, y1, ex, ey), back = Near(x2, y2, ex, ey);
-        if (!fwd && !back) continue;
-        AreaRec w = p;
-        w.Piece = i;
-        double vx, vy;
-        if (p.Kind == 2) {
-          if (back) {
-            w.V[0] = x2, w.V[1] = y2, w.V[2] = x1, w.V[3] = y1;
-          }
-          vx = w.V[2], vy = w.V[3];
-        } else {
-          double start = p.V[3], sweep = p.V[5];
-          if (back) start = p.V[4], sweep = -p.V[5];
-          w.V[3] = start;
-          w.V[5] = sweep;
-          w.V[4] = GEO_SumAngle(start, sweep);
-          ArcPoint(w.V, start + ClampHalf(sweep), &vx, &vy);
-        }
-        if (w.Kind == 2) w.V[0] = ex, w.V[1] = ey;
-        double angle = 0.0, signedAngle = 0.0;
-        if (SGE_Angle3Pnt_02(ex, ey, ux, uy, vx, vy, &angle, &signedAngle) != 0) continue;
-        if (angle > lower && std::fabs(angle) > 0.00001 && angle < bestAngle) {
-          bestAngle = angle;
-          best = w;
-          found = true;
-        }
-      }
-      if (!found) return 0;
-      if (outline.size() > 200) return -2;
-      for (size_t k = 0; k < outline.size(); ++k)
-        if (outline[k].Piece == best.Piece) return -1;
-      outline.push_back(best);
-      double fx, fy;
-      if (best.Kind == 2)
-        fx = best.V[2], fy = best.V[3];
-      else
-        ArcPoint(best.V, best.V[4], &fx, &fy);
-      if (Near(fx, fy, sx, sy)) return Encloses() ? 1 : -1;
-      const int r = Walk(best);
-      if (r != 0) return r;
-      lower = bestAngle + 0.00001;
-      outline.resize(entry);
-    }
-  }
-
-  bool Encloses() const {
+  bool Encloses(const std::vector<AreaRec>& outline) const {
     std::vector<char> kinds;
     std::vector<double> values;
     for (size_t i = 0; i < outline.size(); ++i) {
@@ -203,7 +137,73 @@ struct Walker {
   }
 };
 
-}  // namespace
+int CAD_FileData::WalkArea(const AreaRec& cur, AreaWalk& walk) {
+  if (++walk.steps > kWalkBudget) return -1;
+  const size_t entry = m_areaOutline.size();
+  double ex, ey, ux, uy;
+  if (cur.Kind == 2) {
+    ex = cur.V[2], ey = cur.V[3], ux = cur.V[0], uy = cur.V[1];
+  } else {
+    ArcPoint(cur.V, cur.V[4], &ex, &ey);
+    ArcPoint(cur.V, cur.V[4] - ClampHalf(cur.V[5]), &ux, &uy);
+  }
+  double lower = 0.0;
+  std::vector<LONG> cands;
+  walk.ends.Near(ex, ey, cands);
+  for (;;) {
+    double bestAngle = 1e10;
+    AreaRec best;
+    bool found = false;
+    for (LONG i : cands) {
+      const AreaRec& p = walk.pieces[size_t(i)];
+      double x1, y1, x2, y2;
+      PieceEnds(p, &x1, &y1, &x2, &y2);
+      if (Near(x1, y1, x2, y2)) continue;
+      const bool fwd = Near(x1, y1, ex, ey), back = Near(x2, y2, ex, ey);
+      if (!fwd && !back) continue;
+      AreaRec w = p;
+      w.Piece = i;
+      double vx, vy;
+      if (p.Kind == 2) {
+        if (back) {
+          w.V[0] = x2, w.V[1] = y2, w.V[2] = x1, w.V[3] = y1;
+        }
+        vx = w.V[2], vy = w.V[3];
+      } else {
+        double start = p.V[3], sweep = p.V[5];
+        if (back) start = p.V[4], sweep = -p.V[5];
+        w.V[3] = start;
+        w.V[5] = sweep;
+        w.V[4] = GEO_SumAngle(start, sweep);
+        ArcPoint(w.V, start + ClampHalf(sweep), &vx, &vy);
+      }
+      if (w.Kind == 2) w.V[0] = ex, w.V[1] = ey;
+      double angle = 0.0, signedAngle = 0.0;
+      if (SGE_Angle3Pnt_02(ex, ey, ux, uy, vx, vy, &angle, &signedAngle) != 0) continue;
+      if (angle > lower && std::fabs(angle) > 0.00001 && angle < bestAngle) {
+        bestAngle = angle;
+        best = w;
+        found = true;
+      }
+    }
+    if (!found) return 0;
+    if (m_areaOutline.size() > 200) return -2;
+    for (size_t k = 0; k < m_areaOutline.size(); ++k)
+      if (m_areaOutline[k].Piece == best.Piece) return -1;
+    m_areaOutline.push_back(best);
+    double fx, fy;
+    if (best.Kind == 2)
+      fx = best.V[2], fy = best.V[3];
+    else
+      ArcPoint(best.V, best.V[4], &fx, &fy);
+    if (Near(fx, fy, walk.sx, walk.sy)) return walk.Encloses(m_areaOutline) ? 1 : -1;
+    const int r = WalkArea(best, walk);
+    if (r != 0) return r;
+    lower = bestAngle + 0.00001;
+    m_areaOutline.resize(entry);
+  }
+}
+
 
 LONG CAD_FileData::AreaTypeFilter(const CAD_PrimRec& prim, const int* typeIds, int nTypes) {
   if (!typeIds) return 1;
@@ -400,8 +400,8 @@ LONG CAD_FileData::CreateArea(LONG prim, LONG element, double x, double y, const
     m_areaOutline.push_back(first);
     double sx, sy, ex, ey;
     PieceEnds(first, &sx, &sy, &ex, &ey);
-    Walker walker{pieces, m_areaOutline, grid, sx, sy, px, py};
-    return walker.Walk(first);
+    AreaWalk walk{pieces, grid, sx, sy, px, py};
+    return WalkArea(first, walk);
   };
   // A point on the picked element itself (a click snapped onto an edge)
   // lies on every loop through it, so no loop can hold it: the area is the

@@ -688,9 +688,9 @@ class CAD_FileData {
 
   // ===== Reference drawings (refer.cpp) ===================================
   LONG AddRefer(int16_t planId, LONG visible);
-  LONG CloseRefer(LONG index);
+  LONG DeleteRefer(LONG index);
   LONG SetCurRefer(LONG index);
-  LONG SelectCurRefer();
+  LONG RestoreCurRefer();
   LONG GetCurRefer() const { return m_curRefer; }
   LONG SetReferHide(LONG index, LONG value);
   LONG GetReferHide(LONG index);
@@ -1080,6 +1080,12 @@ class CAD_FileData {
   char GetAreaData(double* out);
   LONG AreaTypeFilter(const CAD_PrimRec& prim, const int* typeIds, int nTypes);
   LONG AreaBoxesOverlap(const CAD_PrimRec& a, const CAD_PrimRec& b);
+  // The recursive walk of CreateArea from the outline's last piece cur, the
+  // outline growing in m_areaOutline: 1 closed round the point, -1 closed
+  // elsewhere or an outline piece met again or out of steps, -2 too long,
+  // 0 a dead end.
+  struct AreaWalk;
+  int WalkArea(const CAD_AreaElemRec& cur, AreaWalk& walk);
   std::vector<CAD_AreaElemRec> m_areaOutline;
   LONG m_areaCursor = 0;
 
@@ -1115,6 +1121,11 @@ class CAD_FileData {
 
   // ===== Hidden-line processing (display/hiddenline.cpp) ==================
   LONG HideProcess();
+  // Cuts the pieces against one partner's closed outline, each piece
+  // replaced in its place by its visible sub-pieces; reads the own outline
+  // that HideProcess built for the prim. 1.
+  int HideByPartner(const CAD_PrimRec& prim, std::vector<CAD_HidePiece>& pieces, const CAD_PrimRec& partner);
+  const CAD_OutlinePath* m_hideOwnOutline = nullptr;  // the prim's, while HideProcess runs
   // The prim's pattern hatching inside its closed outline (a kind-coded
   // path in drawing-layer units) added to the pieces as kinds 11 and 12;
   // scale is the drawing layer's. A lattice too large to cut adds nothing.

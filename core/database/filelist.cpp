@@ -80,8 +80,7 @@ LONG CAD_FileWindowList::SetCurFile(LONG fileId) {
   if (!f) return -1;
   CurFile = f;
   m_curFileId = fileId;
-  CAD_ReferRec r;
-  if (f->m_curRefer >= 0 && cad::Get(f->m_refers, f->m_curRefer, r) && r.InUse && r.Project) CurReferFile = r.Project;
+  f->RestoreCurRefer();
   return 0;
 }
 

@@ -367,30 +367,33 @@ void PackedArray(cad::BlockWriter& w, uint16_t tag, const C_DIMEXT& t, Pack pack
 // The selection never goes to the file.
 inline void PackObject(uint8_t* d, const CAD_ObjectRec& r) {
   bytes::Cursor c(d);
-  CAD_PutFields(c, r, static_cast<uint16_t>(r.Flags & ~OBJECT_SELECT));
+  const uint16_t kept = static_cast<uint16_t>(r.Flags & ~OBJECT_SELECT);
+  Fields(c, r, kept);
 }
 
 // Nor do the selection and the highlight.
 inline void PackPrim(uint8_t* d, const CAD_PrimRec& r) {
   bytes::Cursor c(d);
-  CAD_PutFields(c, r, static_cast<uint16_t>(r.Flags & ~(PRIM_SELECT | PRIM_HIGHLIGHT)));
+  const uint16_t kept = static_cast<uint16_t>(r.Flags & ~(PRIM_SELECT | PRIM_HIGHLIGHT));
+  Fields(c, r, kept);
 }
 
 inline void PackPrimExt(uint8_t* d, const CAD_PrimExtRec& r) {
   bytes::Cursor c(d);
-  CAD_PutFields(c, r);
+  Fields(c, r);
 }
 
 inline void PackPoint(uint8_t* d, const CAD_PointRec& r) {
   bytes::Cursor c(d);
-  CAD_PutFields(c, r);
+  Fields(c, r);
 }
 
 // A value as FlattenAttrValues leaves it: only the kept flags, the text's
 // bytes after its end zeroed, the reserved byte zero.
 inline void PackValue(uint8_t* d, const CAD_AttrRec& r) {
   bytes::Cursor c(d);
-  CAD_PutFields(c, r, static_cast<uint8_t>(r.Flags & kKeptAttrFlags), 0);
+  const uint8_t kept = static_cast<uint8_t>(r.Flags & kKeptAttrFlags), reserved = 0;
+  Fields(c, r, kept, reserved);
   if (const void* end = std::memchr(r.Text, 0, sizeof r.Text)) {
     const size_t len = static_cast<size_t>(static_cast<const char*>(end) - r.Text) + 1;
     std::memset(d + 7 + len, 0, sizeof r.Text - len);

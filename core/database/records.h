@@ -4,13 +4,16 @@
 // stored widths, naturally aligned (the style records are packed, see
 // there). What leaves the process (the project
 // file, the setting file, packed projects, the copy buffer's streams) goes
-// through the Read/Write pair of each record, field by field, little-endian
-// and packed to the stored size given beside it (k...Size); the bytes that
-// carry no meaning are kept as read and written as zero in a new record.
+// through each record's one field list (Fields, below), field by field,
+// little-endian and packed to the stored size given beside it (k...Size);
+// the bytes that carry no meaning are kept as read and written as zero in a
+// new record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/bytes.h"
@@ -500,192 +503,425 @@ struct CAD_RubberRec {
 };
 
 // ---------------------------------------------------------------------------
-// Byte-exact readers and writers: each writes exactly its k...Size bytes and
-// each reads them (false, with the record zeroed past the failure, when the
-// reader runs out).
+// Stored fields
+//
+// Each record's stored fields are listed once, in their stored order and
+// widths, by its Fields(io, r): written through a bytes::Writer, Run or
+// Cursor (r const), read through a bytes::FieldReader, counted by a
+// bytes::FieldSize (platform/base/bytes.h). Texts and the bytes that carry
+// no meaning go whole, as the record holds them.
 
-#define CAD_RECORD_IO(T)                    \
-  void Write(bytes::Writer& w, const T& r); \
-  bool Read(bytes::Reader& rd, T& r);
+// Which types are stored records, with their stored sizes.
+template <class T>
+struct CAD_Stored {};
+template <size_t N>
+struct CAD_StoredBytes {
+  static constexpr size_t Size = N;
+};
+template <>
+struct CAD_Stored<CAD_ProjectInfo> : CAD_StoredBytes<kProjectInfoSize> {};
+template <>
+struct CAD_Stored<CAD_ObjectTypeRec> : CAD_StoredBytes<kObjectTypeRecSize> {};
+template <>
+struct CAD_Stored<CAD_AttTypeRec> : CAD_StoredBytes<kAttTypeRecSize> {};
+template <>
+struct CAD_Stored<CAD_PlanRec> : CAD_StoredBytes<kPlanRecSize> {};
+template <>
+struct CAD_Stored<CAD_PlanLayer> : CAD_StoredBytes<kPlanLayerSize> {};
+template <>
+struct CAD_Stored<CAD_LayerRec> : CAD_StoredBytes<kLayerRecSize> {};
+template <>
+struct CAD_Stored<CAD_ObjectRec> : CAD_StoredBytes<kObjectRecSize> {};
+template <>
+struct CAD_Stored<CAD_AttrRec> : CAD_StoredBytes<kAttrRecSize> {};
+template <>
+struct CAD_Stored<CAD_PrimRec> : CAD_StoredBytes<kPrimRecSize> {};
+template <>
+struct CAD_Stored<CAD_PrimExtRec> : CAD_StoredBytes<kPrimExtRecSize> {};
+template <>
+struct CAD_Stored<CAD_PointRec> : CAD_StoredBytes<kPointRecSize> {};
+template <>
+struct CAD_Stored<CAD_LinkRec> : CAD_StoredBytes<kLinkRecSize> {};
+template <>
+struct CAD_Stored<CAD_GroupRec> : CAD_StoredBytes<kGroupRecSize> {};
+template <>
+struct CAD_Stored<CAD_ExternalRec> : CAD_StoredBytes<kExternalRecSize> {};
+template <>
+struct CAD_Stored<CAD_TableCellRec> : CAD_StoredBytes<kTableCellRecSize> {};
+template <>
+struct CAD_Stored<CAD_ColorStruct> : CAD_StoredBytes<kColorStructSize> {};
+template <>
+struct CAD_Stored<CAD_FontStruct> : CAD_StoredBytes<kFontStructSize> {};
+template <>
+struct CAD_Stored<CAD_LStyleStruct> : CAD_StoredBytes<kLStyleStructSize> {};
+template <>
+struct CAD_Stored<CAD_PatternStruct> : CAD_StoredBytes<kPatternStructSize> {};
+template <>
+struct CAD_Stored<CAD_PatFormStruct> : CAD_StoredBytes<kPatFormStructSize> {};
+template <>
+struct CAD_Stored<CAD_ExtPathRec> : CAD_StoredBytes<kExtPathRecSize> {};
 
-CAD_RECORD_IO(CAD_ProjectInfo)
-CAD_RECORD_IO(CAD_ObjectTypeRec)
-CAD_RECORD_IO(CAD_AttTypeRec)
-CAD_RECORD_IO(CAD_PlanRec)
-CAD_RECORD_IO(CAD_PlanLayer)
-CAD_RECORD_IO(CAD_LayerRec)
-CAD_RECORD_IO(CAD_ObjectRec)
-CAD_RECORD_IO(CAD_AttrRec)
-CAD_RECORD_IO(CAD_PrimRec)
-CAD_RECORD_IO(CAD_PrimExtRec)
-CAD_RECORD_IO(CAD_PointRec)
-CAD_RECORD_IO(CAD_LinkRec)
-CAD_RECORD_IO(CAD_GroupRec)
-CAD_RECORD_IO(CAD_ExternalRec)
-CAD_RECORD_IO(CAD_TableCellRec)
-CAD_RECORD_IO(CAD_ColorStruct)
-CAD_RECORD_IO(CAD_FontStruct)
-CAD_RECORD_IO(CAD_LStyleStruct)
-CAD_RECORD_IO(CAD_PatternStruct)
-CAD_RECORD_IO(CAD_PatFormStruct)
-CAD_RECORD_IO(CAD_ExtPathRec)
+template <class T>
+constexpr size_t CAD_StoredSize() {
+  return CAD_Stored<T>::Size;
+}
 
-#undef CAD_RECORD_IO
+// Fields(io, r) takes the record T as R, const when it is written.
+template <class R, class T>
+using CAD_FieldsOf = std::enable_if_t<std::is_same<std::remove_const_t<R>, T>::value, int>;
 
-// The stored fields of the big tables' records, in order, through any
-// field writer: the record writers above put them through a bytes::Run,
-// a save through a bytes::Cursor over room made for a run of records.
-// The flags come apart, as a save leaves some out.
-template <class Out>
-inline void CAD_PutFields(Out& w, const CAD_ObjectRec& r, uint16_t flags) {
-  w.I32(r.Id);
-  w.I32(r.Serial);
-  w.I16(r.Type);
-  w.U16(flags);
-  w.I32(r.GroupId);
-  w.I32(r.Link);
-  w.I32(r.FirstPrim);
+// A whole text or byte field.
+template <class IO, class B, size_t N>
+constexpr void CAD_Whole(IO& io, B (&b)[N]) {
+  io.Bytes(b, N);
 }
-template <class Out>
-inline void CAD_PutFields(Out& w, const CAD_AttrRec& r, uint8_t flags, uint8_t reserved) {
-  w.I32(r.ObjectId);
-  w.I16(r.No);
-  w.U8(flags);
-  w.Bytes(r.Text, sizeof r.Text);
-  w.U8(reserved);
+
+// A double of a packed style record, reached by its offset: a reference to
+// it would be misaligned.
+template <class Out, class R>
+inline void CAD_PackedF64(Out& w, const R& r, size_t at) {
+  double d;
+  std::memcpy(&d, reinterpret_cast<const char*>(&r) + at, sizeof d);
+  w.F64(d);
 }
-template <class Out>
-inline void CAD_PutFields(Out& w, const CAD_PrimRec& r, uint16_t flags) {
-  w.I32(r.Id);
-  w.U16(flags);
-  w.U16(r.Reserved);
-  w.U8(r.Color);
-  w.U8(r.LStyle);
-  w.U8(r.Back);
-  w.U8(r.Font);
-  w.I16(r.Layer);
-  w.I16(r.Pattern);
-  w.I32(r.Owner);
-  w.I32(r.Next);
-  w.I32(r.PointStart);
-  w.I32(r.PointCount);
-  w.I32(r.EnvStart);
-  w.I32(r.EnvCount);
-  w.I32(r.MinX);
-  w.I32(r.MinY);
-  w.I32(r.MaxX);
-  w.I32(r.MaxY);
+template <class R>
+inline void CAD_PackedF64(bytes::FieldReader& io, R& r, size_t at) {
+  const double d = io.Source().F64();
+  std::memcpy(reinterpret_cast<char*>(&r) + at, &d, sizeof d);
 }
-template <class Out>
-inline void CAD_PutFields(Out& w, const CAD_PrimExtRec& r) {
-  w.U8(r.GradKind);
-  w.U8(r.GradPattern);
-  w.U8(r.GradColor1);
-  w.U8(r.GradColor2);
-  w.I16(r.GradOutline);
-  w.U16(r.HideBits);
-  w.U32(r.GradRgb);
-  w.Bytes(r.Reserved1, sizeof r.Reserved1);
-  w.F64(r.GradParam);
-  w.Bytes(r.Reserved2, sizeof r.Reserved2);
+template <class R>
+constexpr void CAD_PackedF64(bytes::FieldSize& io, const R&, size_t) {
+  io.F64(0);
 }
-template <class Out>
-inline void CAD_PutFields(Out& w, const CAD_PointRec& r) {
-  w.U32(r.Code);
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_ProjectInfo> = 0>
+constexpr void Fields(IO& io, R& r) {
+  CAD_Whole(io, r.Name);
+  CAD_Whole(io, r.Date);
+  CAD_Whole(io, r.Comment);
+  io.I16(r.EditFlag);
+  io.F64(r.Scale);
+  io.F64(r.Width);
+  io.F64(r.Length);
+  io.I16(r.PaperNo);
+  io.I16(r.Orientation);
+  io.I16(r.SavedPlan);
+  io.I16(r.FillOrder);
+  CAD_Whole(io, r.Reserved);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_ObjectTypeRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I16(r.Id);
+  io.I32(r.MaxSerial);
+  CAD_Whole(io, r.Name);
+  CAD_Whole(io, r.DefaultName);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_AttTypeRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I16(r.TypeId);
+  io.I16(r.No);
+  CAD_Whole(io, r.Name);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_PlanRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I16(r.Id);
+  CAD_Whole(io, r.Name);
+  CAD_Whole(io, r.Comment);
+  CAD_Whole(io, r.Date);
+  io.U8(r.PaperNo);
+  io.U8(r.Orientation);
+  io.U8(r.Pad);
+  io.F64(r.Width);
+  io.F64(r.Length);
+  CAD_Whole(io, r.Reserved);
+}
+
+// The placement that a layer record and a plan-layer entry both store:
+// mode, paper, orientation, unit, origin, scale and paper size.
+template <class IO, class R>
+constexpr void CAD_LayerPlace(IO& io, R& r) {
+  io.U8(r.Mode);
+  io.U8(r.PaperNo);
+  io.U8(r.Orientation);
+  io.U8(r.Unit);
+  io.F64(r.OriginX);
+  io.F64(r.OriginY);
+  io.F64(r.Scale);
+  io.F64(r.Width);
+  io.F64(r.Length);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_PlanLayer> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I32(r.PlanId);
+  io.I32(r.LayerId);
+  CAD_LayerPlace(io, r);
+  CAD_Whole(io, r.Reserved2);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_LayerRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I32(r.Id);
+  io.I32(r.UserNo);
+  CAD_Whole(io, r.Name);
+  CAD_Whole(io, r.Comment);
+  io.I16(r.FillOrder);
+  io.I16(r.LineOrder);
+  CAD_LayerPlace(io, r);
+  io.F64(r.DisplayRatio);
+}
+
+// The big tables' records take their flags apart, as a save leaves some
+// out; Fields(io, r) stores or reads the record's own.
+template <class IO, class R, class Flags, CAD_FieldsOf<R, CAD_ObjectRec> = 0>
+constexpr void Fields(IO& io, R& r, Flags& flags) {
+  io.I32(r.Id);
+  io.I32(r.Serial);
+  io.I16(r.Type);
+  io.U16(flags);
+  io.I32(r.GroupId);
+  io.I32(r.Link);
+  io.I32(r.FirstPrim);
+}
+template <class IO, class R, CAD_FieldsOf<R, CAD_ObjectRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  Fields(io, r, r.Flags);
+}
+
+template <class IO, class R, class Flags, class Reserved, CAD_FieldsOf<R, CAD_AttrRec> = 0>
+constexpr void Fields(IO& io, R& r, Flags& flags, Reserved& reserved) {
+  io.I32(r.ObjectId);
+  io.I16(r.No);
+  io.U8(flags);
+  CAD_Whole(io, r.Text);
+  io.U8(reserved);
+}
+template <class IO, class R, CAD_FieldsOf<R, CAD_AttrRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  Fields(io, r, r.Flags, r.Reserved);
+}
+
+template <class IO, class R, class Flags, CAD_FieldsOf<R, CAD_PrimRec> = 0>
+constexpr void Fields(IO& io, R& r, Flags& flags) {
+  io.I32(r.Id);
+  io.U16(flags);
+  io.U16(r.Reserved);
+  io.U8(r.Color);
+  io.U8(r.LStyle);
+  io.U8(r.Back);
+  io.U8(r.Font);
+  io.I16(r.Layer);
+  io.I16(r.Pattern);
+  io.I32(r.Owner);
+  io.I32(r.Next);
+  io.I32(r.PointStart);
+  io.I32(r.PointCount);
+  io.I32(r.EnvStart);
+  io.I32(r.EnvCount);
+  io.I32(r.MinX);
+  io.I32(r.MinY);
+  io.I32(r.MaxX);
+  io.I32(r.MaxY);
+}
+template <class IO, class R, CAD_FieldsOf<R, CAD_PrimRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  Fields(io, r, r.Flags);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_PrimExtRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.U8(r.GradKind);
+  io.U8(r.GradPattern);
+  io.U8(r.GradColor1);
+  io.U8(r.GradColor2);
+  io.I16(r.GradOutline);
+  io.U16(r.HideBits);
+  io.U32(r.GradRgb);
+  CAD_Whole(io, r.Reserved1);
+  io.F64(r.GradParam);
+  CAD_Whole(io, r.Reserved2);
+}
+
+// The code says what follows it: two values or 16 bytes of text.
+template <class IO, class R, CAD_FieldsOf<R, CAD_PointRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.U32(r.Code);
   if (r.Code & STRING_DATA) {
-    w.Bytes(r.Text, sizeof r.Text);
+    CAD_Whole(io, r.Text);
   } else {
-    w.F64(r.X);
-    w.F64(r.Y);
+    io.F64(r.X);
+    io.F64(r.Y);
   }
 }
 
-// The stored size of a record type.
+template <class IO, class R, CAD_FieldsOf<R, CAD_LinkRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.U8(r.InUse);
+  io.U8(r.Reserved1);
+  io.I32(r.Object);
+  io.I32(r.Origin);
+  io.F64(r.Reserved2);
+  io.F64(r.Reserved3);
+  io.F64(r.X);
+  io.F64(r.Y);
+  io.F64(r.Angle);
+  CAD_Whole(io, r.Reserved4);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_GroupRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I32(r.Id);
+  io.U16(r.Flags);
+  CAD_Whole(io, r.Name);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_ExternalRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I32(r.Id);
+  io.I16(r.Kind);
+  io.I16(r.Layer);
+  io.U16(r.Flag);
+  io.I16(r.Tab);
+  io.U32(r.Dtp);
+  io.I16(r.Font);
+  io.F64(r.X1);
+  io.F64(r.Y1);
+  io.F64(r.X2);
+  io.F64(r.Y2);
+  io.I32(r.Color);
+  io.I32(r.Line);
+  CAD_Whole(io, r.Reserved);
+  io.I16(r.Year);
+  io.I16(r.Month);
+  io.I16(r.Day);
+  io.I16(r.Hour);
+  io.I16(r.Minute);
+  io.I16(r.Second);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_TableCellRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I32(r.ExtId);
+  io.F64(r.W);
+  io.F64(r.H);
+  io.I16(r.Clm);
+  io.I16(r.Row);
+  io.U16(r.Flag);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_ColorStruct> = 0>
+constexpr void Fields(IO& io, R& r) {
+  CAD_Whole(io, r.Name);
+  io.I16(r.Id);
+  io.I16(r.Red);
+  io.I16(r.Green);
+  io.I16(r.Blue);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_FontStruct> = 0>
+constexpr void Fields(IO& io, R& r) {
+  CAD_Whole(io, r.Name);
+  io.I16(r.Id);
+  io.I8(r.SizeType);
+  CAD_Whole(io, r.FaceName);
+  io.I16(r.FillColor);
+  io.I16(r.Reserved1);
+  CAD_PackedF64(io, r, offsetof(CAD_FontStruct, Size));
+  io.I16(r.Weight);
+  io.I16(r.Italic);
+  io.I16(r.Color);
+  CAD_PackedF64(io, r, offsetof(CAD_FontStruct, Width));
+  CAD_PackedF64(io, r, offsetof(CAD_FontStruct, LineSpace));
+  io.I16(r.Frame);
+  CAD_PackedF64(io, r, offsetof(CAD_FontStruct, FrameSize));
+  CAD_PackedF64(io, r, offsetof(CAD_FontStruct, WidthFactor));
+  CAD_Whole(io, r.Reserved2);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_LStyleStruct> = 0>
+constexpr void Fields(IO& io, R& r) {
+  CAD_Whole(io, r.Name);
+  io.I16(r.Id);
+  io.I8(r.SizeType);
+  io.I8(r.LineType);
+  for (size_t i = 0; i < 6; ++i) CAD_PackedF64(io, r, offsetof(CAD_LStyleStruct, Pitch) + i * sizeof(double));
+  CAD_PackedF64(io, r, offsetof(CAD_LStyleStruct, Thickness));
+  io.I8(r.StartPattern);
+  io.I8(r.MiddlePattern);
+  io.I8(r.EndPattern);
+  CAD_Whole(io, r.StartText);
+  CAD_Whole(io, r.MiddleText);
+  CAD_Whole(io, r.EndText);
+  io.U8(r.Pad);
+  CAD_PackedF64(io, r, offsetof(CAD_LStyleStruct, PatternSizeX));
+  CAD_PackedF64(io, r, offsetof(CAD_LStyleStruct, PatternSizeY));
+  io.I16(r.Font);
+  io.I8(r.Color);
+  io.I8(r.Flags);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_PatternStruct> = 0>
+constexpr void Fields(IO& io, R& r) {
+  CAD_Whole(io, r.Name);
+  CAD_Whole(io, r.FormatName);
+  io.I16(r.FillColor);
+  io.I16(r.Id);
+  io.I8(r.SizeType);
+  io.U8(r.Pad);
+  io.I16(r.LStyle);
+  io.I16(r.Color);
+  io.U16(r.Place);
+  for (size_t at : {offsetof(CAD_PatternStruct, StartX), offsetof(CAD_PatternStruct, StartY),
+                    offsetof(CAD_PatternStruct, RepeatX), offsetof(CAD_PatternStruct, RepeatY),
+                    offsetof(CAD_PatternStruct, OffsetX), offsetof(CAD_PatternStruct, Angle)})
+    CAD_PackedF64(io, r, at);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_PatFormStruct> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I16(r.FormatId);
+  io.I8(r.Kind);
+  CAD_Whole(io, r.Const);
+  for (auto& v : r.Value) io.F64(v);
+}
+
+template <class IO, class R, CAD_FieldsOf<R, CAD_ExtPathRec> = 0>
+constexpr void Fields(IO& io, R& r) {
+  io.I32(r.ExtId);
+  io.I16(r.Kind);
+  CAD_Whole(io, r.Path);
+}
+
+// The bytes a record's field list names; every reader and writer below
+// checks it against the stored size.
 template <class T>
-constexpr size_t CAD_StoredSize();
-template <>
-constexpr size_t CAD_StoredSize<CAD_ProjectInfo>() {
-  return kProjectInfoSize;
+constexpr size_t CAD_FieldBytes() {
+  bytes::FieldSize n;
+  const T r{};
+  Fields(n, r);
+  return n.Size();
 }
-template <>
-constexpr size_t CAD_StoredSize<CAD_ObjectTypeRec>() {
-  return kObjectTypeRecSize;
+
+// Byte-exact writers and readers: a writer stores exactly the stored size;
+// a reader takes it, and answers false, with the record zeroed past the
+// failure, when the reader runs out.
+template <class T, size_t N = CAD_Stored<T>::Size>
+void Write(bytes::Writer& out, const T& r) {
+  static_assert(CAD_FieldBytes<T>() == N, "the field list and the stored size differ");
+  bytes::Run w(out, N);
+  Fields(w, r);
 }
-template <>
-constexpr size_t CAD_StoredSize<CAD_AttTypeRec>() {
-  return kAttTypeRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_PlanRec>() {
-  return kPlanRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_PlanLayer>() {
-  return kPlanLayerSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_LayerRec>() {
-  return kLayerRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_ObjectRec>() {
-  return kObjectRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_AttrRec>() {
-  return kAttrRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_PrimRec>() {
-  return kPrimRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_PrimExtRec>() {
-  return kPrimExtRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_PointRec>() {
-  return kPointRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_LinkRec>() {
-  return kLinkRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_GroupRec>() {
-  return kGroupRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_ExternalRec>() {
-  return kExternalRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_TableCellRec>() {
-  return kTableCellRecSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_ColorStruct>() {
-  return kColorStructSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_FontStruct>() {
-  return kFontStructSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_LStyleStruct>() {
-  return kLStyleStructSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_PatternStruct>() {
-  return kPatternStructSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_PatFormStruct>() {
-  return kPatFormStructSize;
-}
-template <>
-constexpr size_t CAD_StoredSize<CAD_ExtPathRec>() {
-  return kExtPathRecSize;
+template <class T, size_t N = CAD_Stored<T>::Size>
+bool Read(bytes::Reader& rd, T& r) {
+  static_assert(CAD_FieldBytes<T>() == N, "the field list and the stored size differ");
+  std::memset(&r, 0, sizeof r);
+  const bool whole = rd.Remaining() >= N && rd.Ok();
+  bytes::FieldReader io(rd);
+  Fields(io, r);
+  return whole && rd.Ok();
 }
 
 // A record as its stored bytes, and back (false for fewer bytes than the

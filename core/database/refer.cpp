@@ -48,7 +48,7 @@ LONG CAD_FileData::AddRefer(int16_t planId, LONG visible) {
   return n;
 }
 
-LONG CAD_FileData::CloseRefer(LONG index) {
+LONG CAD_FileData::DeleteRefer(LONG index) {
   APP_WriteLog(1, "Delete Reference Data:PRJID=%ld, RefId=%d", m_fileId, static_cast<int>(index));
   CAD_ReferRec r;
   if (!cad::Get(m_refers, index, r)) return -1;
@@ -85,7 +85,7 @@ LONG CAD_FileData::SetCurRefer(LONG index) {
   return 0;
 }
 
-LONG CAD_FileData::SelectCurRefer() {
+LONG CAD_FileData::RestoreCurRefer() {
   CAD_ReferRec r;
   if (m_curRefer < 0 || !LiveRefer(m_refers, m_curRefer, r)) {
     // Never the reference of the project that was current before.

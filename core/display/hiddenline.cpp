@@ -152,8 +152,26 @@ bool Hidden(double mx, double my, double rx, double ry, double lx, double ly, bo
   return a == b || !partnerHidesItself;
 }
 
-void HideByPartner(const std::vector<Piece>& in, std::vector<Piece>& out, const CAD_OutlinePath& own,
-                   const CAD_OutlinePath& partner, const CAD_PrimRec& prim, const CAD_PrimRec& other) {
+LONG Trunc(double v) {
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  if (!(v < 2147483647.0)) return INT32_MAX;
+  return static_cast<LONG>(std::trunc(v));
+}
+
+}  // namespace
+
+int CAD_FileData::HideByPartner(const CAD_PrimRec& prim, std::vector<CAD_HidePiece>& pieces, const CAD_PrimRec& other) {
+  OutlineBuilder b;
+  b.closeTol = 0.001;
+  ReadPrim(*this, other, b, [](OutlineBuilder& o) { return o.closed; });
+  // A partner whose outline never closes hides nothing.
+  if (!b.closed || !m_hideOwnOutline) return 1;
+  const CAD_OutlinePath& own = *m_hideOwnOutline;
+  const CAD_OutlinePath& partner = b.path;
+  std::vector<Piece> in;
+  in.swap(pieces);
+  std::vector<Piece>& out = pieces;
+  out.reserve(in.size());
   const bool partnerHides = other.Flags & PRIM_HIDE_MYSELF;
   const int n = partner.Count();
   for (const Piece& pc : in) {
@@ -221,15 +239,8 @@ void HideByPartner(const std::vector<Piece>& in, std::vector<Piece>& out, const 
       }
     }
   }
+  return 1;
 }
-
-LONG Trunc(double v) {
-  if (!(v > -2147483648.0)) return INT32_MIN;
-  if (!(v < 2147483647.0)) return INT32_MAX;
-  return static_cast<LONG>(std::trunc(v));
-}
-
-}  // namespace
 
 LONG CAD_FileData::HideProcess() {
   CAD_WindowData* w = CurWindow;
@@ -258,7 +269,7 @@ LONG CAD_FileData::HideProcess() {
     b[0] = Trunc(p.MinX * lt.Ratio + lt.OffsetX), b[1] = Trunc(p.MinY * lt.Ratio + lt.OffsetY);
     b[2] = Trunc(p.MaxX * lt.Ratio + lt.OffsetX), b[3] = Trunc(p.MaxY * lt.Ratio + lt.OffsetY);
   };
-  std::vector<Piece> pieces, next;
+  std::vector<Piece> pieces;
   std::vector<LONG> partners;
   for (LONG i = 0; i < n; ++i) {
     CAD_PrimRec p;
@@ -285,6 +296,7 @@ LONG CAD_FileData::HideProcess() {
       partners.resize(size_t(n));
       for (LONG j = 0; j < n; ++j) partners[size_t(j)] = j;
     }
+    m_hideOwnOutline = &mine.path;
     for (LONG j : partners) {
       if (j == i) continue;
       CAD_PrimRec q;
@@ -297,14 +309,9 @@ LONG CAD_FileData::HideProcess() {
       LONG qb[4];
       boxOf(q, ql, qb);
       if (box[0] > qb[2] || qb[0] > box[2] || box[1] > qb[3] || qb[1] > box[3]) continue;
-      OutlineBuilder other;
-      other.closeTol = 0.001;
-      ReadPrim(*this, q, other, [](OutlineBuilder& b) { return b.closed; });
-      if (!other.closed) continue;
-      next.clear();
-      HideByPartner(pieces, next, mine.path, other.path, p, q);
-      pieces.swap(next);
+      HideByPartner(p, pieces, q);
     }
+    m_hideOwnOutline = nullptr;
     // The pieces back in the prim's own units.
     SetCurPrim(i);
     const double ratio = own.Ratio != 0 ? own.Ratio : 1.0;

@@ -352,7 +352,7 @@ std::vector<std::string> g_projectNames;
 // first tool bar. Unless findOnly, the details view is chosen, the list
 // button added for the commands that open a project (its commands go to
 // the panel) and the new-folder button taken away.
-void FindToolBar(HWND panel, bool findOnly) {
+void FDLG_FindToolBar(HWND panel, bool findOnly) {
   HWND dialog = GetParent(panel);
   g_toolBar = nullptr;
   HWND list = GetDlgItem(dialog, 0x461);
@@ -485,7 +485,7 @@ UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
     }
     HWND dialog = GetParent(panel);
     if (code == static_cast<UINT>(CDN_FOLDERCHANGE) || code == static_cast<UINT>(CDN_TYPECHANGE)) {
-      if (!g_toolBarSought) FindToolBar(panel, false);
+      if (!g_toolBarSought) FDLG_FindToolBar(panel, false);
       g_toolBarSought = true;
       CollectProjectNames(panel, reinterpret_cast<OFNOTIFYA*>(lp)->lpOFN);
       SetListButton();
@@ -553,7 +553,7 @@ UINT_PTR FDLG_SaveProjectAsHookProc(HWND panel, UINT msg, WPARAM, LPARAM lp) {
     Preview(panel);
     UpdateOkButton(panel, false);
   } else if (code == static_cast<UINT>(CDN_FOLDERCHANGE)) {
-    FindToolBar(panel, true);
+    FDLG_FindToolBar(panel, true);
   } else if (code == static_cast<UINT>(CDN_TYPECHANGE)) {
     TypeChanged(panel, reinterpret_cast<OFNOTIFYA*>(lp));
   } else if (code == static_cast<UINT>(CDN_FILEOK)) {

@@ -46,7 +46,10 @@ std::string NameOf(const std::string& path) {
   return slash ? slash + 1 : path;
 }
 
-void DrawPage(int first) {
+}  // namespace
+
+// The cells for the positions first to first + 5, and the buttons.
+void FILE_DrawThumbPage(int first) {
   HWND dialog = g_thumbs.Hwnd();
   if (!dialog || !g_files) return;
   const Geometry& g = g_geo;
@@ -106,6 +109,8 @@ void DrawPage(int first) {
   EnableWindow(GetDlgItem(dialog, kNextPage), more);
   SetFocus(GetDlgItem(dialog, 2));
 }
+
+namespace {
 
 void Outline(HDC dc, POINT at, int stock) {
   HGDIOBJ pen = SelectObject(dc, GetStockObject(stock));
@@ -169,7 +174,7 @@ int OnOpen(unsigned, unsigned, long) {
     }
     ReleaseDC(dialog, dc);
   }
-  DrawPage(g_first);
+  FILE_DrawThumbPage(g_first);
   return 1;
 }
 int OnPaint(unsigned, unsigned, long) {
@@ -177,7 +182,7 @@ int OnPaint(unsigned, unsigned, long) {
   // page drawn next stays.
   PAINTSTRUCT ps;
   if (BeginPaint(g_thumbs.Hwnd(), &ps)) EndPaint(g_thumbs.Hwnd(), &ps);
-  DrawPage(g_first);
+  FILE_DrawThumbPage(g_first);
   g_framed = {-1, -1};
   return 1;
 }
@@ -188,23 +193,23 @@ int OnClose(unsigned, unsigned, long) {
 }
 int OnNextPage(unsigned, unsigned, long) {
   if (g_first + 6 < g_count) g_first += 6;
-  DrawPage(g_first);
+  FILE_DrawThumbPage(g_first);
   return 1;
 }
 int OnNextRow(unsigned, unsigned, long) {
   // The new page keeps at least one cell in its second row.
   if (g_first + 3 <= g_count - 4) g_first += 3;
-  DrawPage(g_first);
+  FILE_DrawThumbPage(g_first);
   return 1;
 }
 int OnPrevRow(unsigned, unsigned, long) {
   if (g_first - 3 >= 0) g_first -= 3;
-  DrawPage(g_first);
+  FILE_DrawThumbPage(g_first);
   return 1;
 }
 int OnPrevPage(unsigned, unsigned, long) {
   if (g_first != 0) g_first = std::max(0, g_first - 6);
-  DrawPage(g_first);
+  FILE_DrawThumbPage(g_first);
   return 1;
 }
 C_EVENT g_onOpen(&g_thumbs, OnOpen, unsigned(CLIB_EV_CREATE));

@@ -19,4 +19,6 @@ int FILE_RunThumbList(HWND owner, const std::vector<std::string>& files);
 // The two name lines of a cell: a name of at most 30 bytes is line 1; a
 // longer one is cut after byte 30 (after byte 31 when byte 30 starts a
 // double-byte character).
+// Draws the page of six cells from position first and sets the buttons.
+void FILE_DrawThumbPage(int first);
 void FILE_SplitNameLines(const char* name, std::string* line1, std::string* line2);

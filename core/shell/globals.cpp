@@ -4,7 +4,11 @@
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/user/menu.h"
+
+// The platform's GetObject stands for GetObjectA; here it is the project's.
+#undef GetObject
 
 APP_CommandState CommandState = {0, PICK_NONE, 10, 100.0, 0, nullptr};
 int32_t APP_CursorConstraint = 0;
@@ -58,6 +62,21 @@ HMENU APP_FindParentMenu(HMENU menu, HMENU sub, int* position) {
 HMENU APP_FindMenuItem(HMENU menu, UINT id, int* position) {
   return FindIn(
       menu, position, [id](HMENU m, int i) { return !GetSubMenu(m, i) && GetMenuItemID(m, i) == id; }, 0);
+}
+
+int APP_GetClientWidth(CWnd* window) {
+  RECT r{};
+  if (!window || !window->m_hWnd || !GetClientRect(window->m_hWnd, &r)) return 0;
+  return static_cast<int>(r.right - r.left);
+}
+
+void APP_GetCursorClientPos(CWnd* window, int* x, int* y) {
+  if (!window || !window->m_hWnd) return;
+  POINT p{0, 0};
+  GetCursorPos(&p);
+  ScreenToClient(window->m_hWnd, &p);
+  if (x) *x = static_cast<int>(p.x);
+  if (y) *y = static_cast<int>(p.y);
 }
 
 int APP_IsElementObjectSelected() {

@@ -25,6 +25,7 @@ class CParameterBox;
 class CTkmdView;
 class CTkmdDoc;
 class CAD_DrawComClass;
+class CWnd;
 
 // Pick flags: how a picked point snaps (several may be on).
 enum APP_PickFlags : uint32_t {
@@ -106,6 +107,10 @@ HMENU APP_FindParentMenu(HMENU menu, HMENU sub, int* position);
 HMENU APP_FindMenuItem(HMENU menu, UINT id, int* position);
 
 // ----- Helpers -----
+// A window's client width (0 without a window), and the mouse position in
+// its client coordinates (nothing written without a window).
+int APP_GetClientWidth(CWnd* window);
+void APP_GetCursorClientPos(CWnd* window, int* x, int* y);
 // 1 when exactly one object is selected and its type is a building element
 // (14 to 26 or 37).
 int APP_IsElementObjectSelected();

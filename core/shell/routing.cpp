@@ -449,9 +449,10 @@ int APP_ExecBuiltinCommand(int id) {
     case 166: {
       // The file the dialog left is deleted at shut-down.
       CLI_CommandInit();
-      std::string path;
-      if (id == 165 ? NET_OpenDialog(&path) : NET_SaveDialog(&path))
-        APP_AddServerFile(id == 165 ? APP_DownloadedFiles : APP_NetSavedFiles, path);
+      CNetOpenDlg open(nullptr);
+      CNetSaveDlg save(nullptr);
+      CNetBrowseDlg& dlg = id == 165 ? static_cast<CNetBrowseDlg&>(open) : save;
+      if (dlg.DoModal() == IDOK) APP_AddServerFile(id == 165 ? APP_DownloadedFiles : APP_NetSavedFiles, dlg.GetFilePath());
       break;
     }
     case 905:

@@ -298,6 +298,92 @@ class Run : public Cursor {
 #endif
 };
 
+// One field list serves every direction: a record's fields are named once,
+// in their stored order and widths, as calls io.I16(r.Id), io.F64(r.X),
+// io.Bytes(r.Name, n), and io gives each call its meaning. A Writer, Run or
+// Cursor stores the value; a FieldReader fills the field from a Reader; a
+// FieldSize counts the bytes (at compile time, for the size checks). The
+// two below take the field by reference and insist on its width, so a field
+// list that names a field with the wrong width does not compile.
+class FieldReader {
+ public:
+  explicit FieldReader(Reader& r) : r_(r) {}
+  void Bytes(void* p, size_t n) { r_.Bytes(p, n); }
+  template <class T>
+  void U8(T& v) {
+    v = Width<1, T>(r_.U8());
+  }
+  template <class T>
+  void I8(T& v) {
+    v = Width<1, T>(r_.I8());
+  }
+  template <class T>
+  void U16(T& v) {
+    v = Width<2, T>(r_.U16());
+  }
+  template <class T>
+  void I16(T& v) {
+    v = Width<2, T>(r_.I16());
+  }
+  template <class T>
+  void U32(T& v) {
+    v = Width<4, T>(r_.U32());
+  }
+  template <class T>
+  void I32(T& v) {
+    v = Width<4, T>(r_.I32());
+  }
+  void F64(double& v) { v = r_.F64(); }
+  Reader& Source() { return r_; }
+
+ private:
+  template <size_t n, class T, class V>
+  static T Width(V v) {
+    static_assert(sizeof(T) == n, "the field's width differs from the stored width");
+    return static_cast<T>(v);
+  }
+  Reader& r_;
+};
+
+class FieldSize {
+ public:
+  constexpr void Bytes(const void*, size_t n) { n_ += n; }
+  template <class T>
+  constexpr void U8(const T&) {
+    Add<1, T>();
+  }
+  template <class T>
+  constexpr void I8(const T&) {
+    Add<1, T>();
+  }
+  template <class T>
+  constexpr void U16(const T&) {
+    Add<2, T>();
+  }
+  template <class T>
+  constexpr void I16(const T&) {
+    Add<2, T>();
+  }
+  template <class T>
+  constexpr void U32(const T&) {
+    Add<4, T>();
+  }
+  template <class T>
+  constexpr void I32(const T&) {
+    Add<4, T>();
+  }
+  constexpr void F64(double) { n_ += 8; }
+  constexpr size_t Size() const { return n_; }
+
+ private:
+  template <size_t n, class T>
+  constexpr void Add() {
+    static_assert(sizeof(T) == n, "the field's width differs from the stored width");
+    n_ += n;
+  }
+  size_t n_ = 0;
+};
+
 // a * b without overflow of size_t; false when it would overflow.
 inline bool MulSize(size_t a, size_t b, size_t& out) {
   if (a != 0 && b > SIZE_MAX / a) return false;

@@ -33,25 +33,25 @@ TEST_F(ReferTest, ListKeepsIndicesAndTheCurrentEntry) {
   EXPECT_EQ(f->GetReferHide(1), 7);
   EXPECT_EQ(f->GetReferPlanId(1), planId_);
 
-  EXPECT_EQ(f->CloseRefer(1), 0);
+  EXPECT_EQ(f->DeleteRefer(1), 0);
   EXPECT_EQ(f->GetCurRefer(), 0);
   EXPECT_EQ(CurReferFile, first);
-  EXPECT_EQ(f->CloseRefer(1), -1);  // already gone
+  EXPECT_EQ(f->DeleteRefer(1), -1);  // already gone
   EXPECT_EQ(f->SetCurRefer(1), -1);
   EXPECT_EQ(f->GetReferHide(1), -1);
   EXPECT_EQ(f->GetReferPlanId(1), -1);
-  EXPECT_EQ(f->CloseRefer(0), 0);
+  EXPECT_EQ(f->DeleteRefer(0), 0);
   EXPECT_EQ(f->GetCurRefer(), -1);
   EXPECT_EQ(CurReferFile, nullptr);
   EXPECT_EQ(f->SetCurRefer(0), -1);
-  EXPECT_EQ(f->CloseRefer(5), -1);
-  EXPECT_EQ(f->CloseRefer(-1), -1);
-  EXPECT_EQ(f->SelectCurRefer(), -1);
+  EXPECT_EQ(f->DeleteRefer(5), -1);
+  EXPECT_EQ(f->DeleteRefer(-1), -1);
+  EXPECT_EQ(f->RestoreCurRefer(), -1);
 
   ASSERT_EQ(f->AddRefer(planId_, 3), 2);  // indices never shift
   CAD_FileData* third = CurReferFile;
   CurReferFile = nullptr;  // another project was current meanwhile
-  EXPECT_EQ(f->SelectCurRefer(), 0);
+  EXPECT_EQ(f->RestoreCurRefer(), 0);
   EXPECT_EQ(CurReferFile, third);
 
   ASSERT_EQ(f->StartRefer(), 0);
@@ -148,7 +148,7 @@ TEST_F(ReferTest, LoadShowsTheChosenLayersInTheReferenceColour) {
   CurWindow = nullptr;
   EXPECT_EQ(r->LoadRefer(path.c_str(), 2, layers, 3), -1);
   CurWindow = keep;
-  f->CloseRefer(ref);
+  f->DeleteRefer(ref);
 }
 
 TEST_F(ReferTest, MoveDataMovesPointsLinksAndExternals) {

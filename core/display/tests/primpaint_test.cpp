@@ -533,7 +533,7 @@ TEST_F(PrimPaint, ReferencesInTheirColoursWithTheCurrentReferenceRestored) {
   r->m_colors.Set(&green, -1);
   Poly(r, 0, 1, {{-40, 30}, {40, 30}});
   Poly(r, 1, 1, {{-40, -30}, {40, -30}});
-  f->SelectCurRefer();
+  f->RestoreCurRefer();
   CurReferFile = nullptr;  // some other current reference
   w->PaintRefer();
   EXPECT_EQ(At(0, 30), kGreen);   // colour 1 of the reference's own table
