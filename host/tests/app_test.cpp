@@ -84,15 +84,21 @@ TEST_F(Program, ASecondInstanceHandsItsFileToTheFirstProcess) {
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Wait until the first has published its main window (a sanitized start
-  // on a loaded two-processor machine can take many seconds).
+  // Wait until the first has published its main window and stored its class
+  // name, which a second start looks for (the name is stored a moment after
+  // the window is published; a sanitized start on a loaded machine can take
+  // many seconds between the two).
   std::string windows = dir_ + "/config/tekuma/windows";
+  const std::string values =
+      dir_ + "/config/tekuma/registry/HKEY_CURRENT_USER/Software/Marolek/Tekuma Plugin/Setting/%values";
   bool up = false;
   for (int i = 0; i < 1200 && !up; ++i) {
+    bool published = false;
     if (DIR* d = opendir(windows.c_str())) {
-      while (dirent* e = readdir(d)) up = up || std::string(e->d_name).find(".cls") != std::string::npos;
+      while (dirent* e = readdir(d)) published = published || std::string(e->d_name).find(".cls") != std::string::npos;
       closedir(d);
     }
+    up = published && ReadText(values).find("\"ClassName\"") != std::string::npos;
     if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(up) << ReadText(firstLog);
@@ -108,10 +114,9 @@ TEST_F(Program, ASecondInstanceHandsItsFileToTheFirstProcess) {
   ASSERT_NE(closing, std::string::npos) << log;
   EXPECT_NE(log.find(project_ + ", 8 prims", closing), std::string::npos) << log;
   // The hand-over value was taken away again.
-  std::string values =
-      ReadText(dir_ + "/config/tekuma/registry/HKEY_CURRENT_USER/Software/Marolek/Tekuma Plugin/Setting/%values");
-  EXPECT_EQ(values.find("OpenFile"), std::string::npos) << values;
-  EXPECT_NE(values.find("ClassName"), std::string::npos) << values;
+  std::string after = ReadText(values);
+  EXPECT_EQ(after.find("OpenFile"), std::string::npos) << after;
+  EXPECT_NE(after.find("ClassName"), std::string::npos) << after;
 }
 
 }  // namespace
