@@ -4,6 +4,7 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/windows.h"
 #include "core/api/messages.h"
 #include "core/api/selection.h"
 
@@ -13,6 +14,8 @@ namespace {
 constexpr double kStepTwoPi = 6.283185307;
 
 bool IsNumber(double v) { return v - v == 0.0; }
+
+double& Member(const DRW_Field& f) { return f.setting ? f.setting() : *f.value; }
 
 // A typed value for the field; false when the field does not take it.
 bool Taken(const DRW_Field& f, double v, double* out) {
@@ -42,6 +45,12 @@ int DRW_StepComClass::Init() {
   m_step = 0;
   Prompt(0);
   return answer;
+}
+
+int DRW_StepComClass::RButtonDown(double, double) {
+  Init();
+  if (m_repaintOnRestart) CLI_RedrawWindow();
+  return 0;
 }
 
 void DRW_StepComClass::Prompt(int step) const {
@@ -108,9 +117,9 @@ int DRW_StepComClass::GetParam(double* values) {
     if (f.whole)
       values[i] = *f.whole;
     else if (f.rules & kFieldDegrees)
-      values[i] = *f.value / kStepTwoPi * 360.0;
+      values[i] = Member(f) / kStepTwoPi * 360.0;
     else
-      values[i] = f.factor * *f.value;
+      values[i] = f.factor * Member(f);
   }
   return 0;
 }
@@ -124,6 +133,6 @@ void DRW_StepComClass::SetParam(double* values) {
       continue;
     }
     double v = 0;
-    if (Taken(f, values[i], &v)) *f.value = v;
+    if (Taken(f, values[i], &v)) Member(f) = v;
   }
 }

@@ -49,6 +49,7 @@ struct DRW_Field {
   double most = 0;                // whole numbers: the greatest taken
   const double* under = nullptr;  // when set, a typed value is taken only below this member
   double factor = 1.0;            // the box shows the member times this
+  double& (*setting)() = nullptr; // in place of value: a saved setting, looked up at each use
 };
 
 // Any typed number is taken.
@@ -92,6 +93,13 @@ inline DRW_Field DRW_Whole(const char* label, int32_t* member, double least, dou
   DRW_Field f;
   f.label = label, f.whole = member, f.least = least, f.most = most;
   f.rules = clamp ? kFieldClamp : 0;
+  return f;
+}
+
+// The field shows and takes a saved setting in place of a member (the
+// settings can be reloaded, so the place is asked for each time).
+inline DRW_Field DRW_OnSetting(DRW_Field f, double& (*setting)()) {
+  f.value = nullptr, f.setting = setting;
   return f;
 }
 
@@ -147,10 +155,7 @@ class DRW_StepComClass : public CAD_DrawComClass {
 
   int Init() override;
   int BackSpace(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
+  int RButtonDown(double, double) override;
   int Tab(double x, double y) override { return LButtonUpMove(x, y); }
   int Return(double x, double y) override { return LButtonUp(x, y); }
   int ParamList(char** labels) override;
@@ -180,4 +185,5 @@ class DRW_StepComClass : public CAD_DrawComClass {
   std::vector<DRW_Field> m_fields;
   std::vector<DRW_Step> m_steps;
   std::vector<DRW_Check> m_checks;  // Return's
+  bool m_repaintOnRestart = false;  // the right button repaints the view too (marks go)
 };

@@ -34,21 +34,17 @@ bool DRW_BeginFigure() {
 
 // ---- Two-point line ---------------------------------------------------------
 
+CAD_TwoPointLineComClass::CAD_TwoPointLineComClass() { m_steps = {DRW_Prompt(1420), DRW_Prompt(1421)}; }
+
 int CAD_TwoPointLineComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  m_count = 0;
-  CLI_OutputMessage(1420);
-  return answer;
+  return DRW_StepComClass::Init();
 }
 
 int CAD_TwoPointLineComClass::LButtonUp(double x, double y) {
   if (m_count == 0) {
     m_x1 = x, m_y1 = y;
-    m_count = 1;
-    CLI_SetFixPoint(x, y);
-    CLI_OutputMessage(1421);
+    Advance(x, y);
     return 0;
   }
   if (Same(m_x1, m_y1, x, y)) {
@@ -64,11 +60,6 @@ int CAD_TwoPointLineComClass::LButtonUp(double x, double y) {
 
 int CAD_TwoPointLineComClass::LButtonUpMove(double x, double y) {
   if (m_count == 1) CLI_LineRubber(m_x1, m_y1, x, y, 1.0);
-  return 0;
-}
-
-int CAD_TwoPointLineComClass::BackSpace(double, double) {
-  if (m_count == 1) Init();
   return 0;
 }
 
@@ -191,21 +182,20 @@ int CAD_PolyLineComClass::BackSpace(double x, double y) {
 
 // ---- Infinite line ----------------------------------------------------------------
 
+CAD_InfiniteLineComClass::CAD_InfiniteLineComClass() {
+  m_steps = {DRW_PromptText("［無限線］無限線の始点を指定してください。"),
+             DRW_PromptText("［無限線］無限線の終点を指定してください。")};
+}
+
 int CAD_InfiniteLineComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  m_count = 0;
-  CLI_OutputPrompt(const_cast<char*>("［無限線］無限線の始点を指定してください。"), 0);
-  return answer;
+  return DRW_StepComClass::Init();
 }
 
 int CAD_InfiniteLineComClass::LButtonUp(double x, double y) {
   if (m_count == 0) {
     m_x1 = x, m_y1 = y;
-    m_count = 1;
-    CLI_SetFixPoint(x, y);
-    CLI_OutputPrompt(const_cast<char*>("［無限線］無限線の終点を指定してください。"), 0);
+    Advance(x, y);
     return 0;
   }
   if (Same(m_x1, m_y1, x, y)) {
@@ -221,10 +211,5 @@ int CAD_InfiniteLineComClass::LButtonUp(double x, double y) {
 
 int CAD_InfiniteLineComClass::LButtonUpMove(double x, double y) {
   if (m_count == 1) CLI_RayRubber(m_x1, m_y1, x, y, 1.0);
-  return 0;
-}
-
-int CAD_InfiniteLineComClass::BackSpace(double, double) {
-  if (m_count == 1) Init();
   return 0;
 }
