@@ -149,12 +149,7 @@ void CAD_ArcAngleComClass::Preview() {
 }
 
 int CAD_ArcAngleComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_cx = x, m_cy = y;
-    Advance(x, y);
-    CLI_DotRubber(x, y, 1.0);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy);
   m_radius = DRW_Dist(m_cx, m_cy, x, y);
   if (!Checked({DRW_Refuse(&m_radius, kSamePoint, 1592, kCheckAtLeast),
                 DRW_RefuseText(&m_sweep, kSamePoint, kArcAngleError, kCheckAtLeast | kCheckSize)}))
@@ -209,12 +204,7 @@ void CAD_Arc2PntComClass::Preview() {
 }
 
 int CAD_Arc2PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_cx = x, m_cy = y;
-    Advance(x, y);
-    CLI_DotRubber(x, y, 1.0);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy);
   if (m_step == 1) {
     m_radius = DRW_Dist(m_cx, m_cy, x, y);
     if (m_radius > kSamePoint) {
@@ -298,12 +288,7 @@ int CAD_Arc3PntComClass::Init() {
 }
 
 int CAD_Arc3PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    Advance(x, y);
-    CLI_DotRubber(x, y, 1.0);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1);
   if (m_step == 1) {
     if (DRW_Dist(m_x1, m_y1, x, y) >= kSamePoint) {
       m_x2 = x, m_y2 = y;

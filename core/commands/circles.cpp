@@ -75,12 +75,7 @@ CAD_CircleDiameterComClass::CAD_CircleDiameterComClass() {
 }
 
 int CAD_CircleDiameterComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    Advance(x, y);
-    CLI_DotRubber(x, y, 1.0);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1);
   double cx = 0, cy = 0, r = 0;
   if (SGE_CirData2Pnt_02(m_x1, m_y1, x, y, &cx, &cy, &r) != 0 || r <= kSamePoint) {
     CLI_OutputMessage(1572);
@@ -109,12 +104,7 @@ CAD_Circle3PntComClass::CAD_Circle3PntComClass() {
 }
 
 int CAD_Circle3PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    Advance(x, y);
-    CLI_DotRubber(x, y, 1.0);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1);
   if (m_step == 1) {
     // The second point is not tested: a repeated point shows at the third.
     m_x2 = x, m_y2 = y;

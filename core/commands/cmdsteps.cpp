@@ -4,6 +4,7 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/frame.h"
 #include "core/api/windows.h"
 #include "core/api/messages.h"
 #include "core/api/selection.h"
@@ -72,6 +73,25 @@ void DRW_StepComClass::Advance(double x, double y) {
   CLI_SetFixPoint(x, y);
 }
 
+int DRW_StepComClass::TakePoint(double x, double y, double* px, double* py, bool dot) {
+  *px = x, *py = y;
+  Advance(x, y);
+  if (dot) CLI_DotRubber(x, y, 1.0);
+  return 0;
+}
+
+int DRW_StepComClass::DropPoint(int32_t* count, int closeAt, bool redrawThere, double x, double y) {
+  if (*count <= 0) return 0;
+  if (--*count == 0) {
+    Init();
+    return 0;
+  }
+  const bool closes = *count == closeAt;
+  if (closes) CLI_CloseTerminateButton();
+  if (!closes || redrawThere) LButtonUpMove(x, y);
+  return 0;
+}
+
 int DRW_StepComClass::BackSpace(double x, double y) {
   if (m_step <= 0 || m_step >= static_cast<int>(m_steps.size())) return 0;
   const DRW_Step& from = m_steps[m_step];
@@ -125,6 +145,9 @@ int DRW_StepComClass::GetParam(double* values) {
 }
 
 void DRW_StepComClass::SetParam(double* values) {
+  // An infinity or a NaN anywhere in the box leaves every field as it was.
+  for (size_t i = 0; i < m_fields.size() && i < 6; ++i)
+    if (!(m_fields[i].rules & kFieldShownOnly) && !IsNumber(values[i])) return;
   for (size_t i = 0; i < m_fields.size() && i < 6; ++i) {
     const DRW_Field& f = m_fields[i];
     if (f.rules & kFieldShownOnly) continue;

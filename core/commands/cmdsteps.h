@@ -38,8 +38,8 @@ enum : uint32_t {
   kFieldShownOnly = 32, // SetParam never sets the member
 };
 
-// One field of the parameter box. A typed value that is not a number
-// (an infinity or a NaN) is never taken.
+// One field of the parameter box. When a typed value is not a number (an
+// infinity or a NaN), SetParam takes none of the box.
 struct DRW_Field {
   const char* label = nullptr;
   double* value = nullptr;   // the member shown, or
@@ -172,6 +172,14 @@ class DRW_StepComClass : public CAD_DrawComClass {
   void Next();
   // The point is taken: the next step, its prompt, the point fixed.
   void Advance(double x, double y);
+  // A point step: the point kept in (px, py), then Advance, and, with dot,
+  // the point shown as a dot until the next move; 0 for the view.
+  int TakePoint(double x, double y, double* px, double* py, bool dot = true);
+  // Back Space of a command with an open number of points: the last of
+  // the count goes; with none left the command restarts; when the count
+  // falls to closeAt the finish button closes (and the rubber is drawn
+  // again only with redrawThere); else the rubber is drawn again.
+  int DropPoint(int32_t* count, int closeAt, bool redrawThere, double x, double y);
   // The figure is made: the command starts over for the next (its own
   // Init) and the view paints it.
   int Finished() {

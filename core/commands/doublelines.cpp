@@ -72,11 +72,7 @@ int CAD_WLine2PntComClass::SaveParams(char* buffer) { return SaveWidth(Width(), 
 int CAD_WLine2PntComClass::LoadParams(char* buffer, int length) { return LoadWidth(Width(), buffer, length); }
 
 int CAD_WLine2PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_sx = x, m_sy = y;
-    Advance(x, y);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_sx, &m_sy, false);
   Offsets o;
   if ((std::fabs(x - m_sx) < kSameEnd && std::fabs(y - m_sy) < kSameEnd) || !OffsetsOf(m_sx, m_sy, x, y, Width(), &o)) {
     CLI_OutputMessage(1492);
@@ -271,14 +267,3 @@ int CAD_WLineContComClass::Term() {
   return 1;
 }
 
-int CAD_WLineContComClass::BackSpace(double x, double y) {
-  if (m_count == 0) return 0;
-  --m_count;
-  if (m_count == 0)
-    Init();
-  else if (m_count == 1)
-    CLI_CloseTerminateButton();
-  else
-    LButtonUpMove(x, y);
-  return 0;
-}

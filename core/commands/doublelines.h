@@ -34,7 +34,7 @@ class CAD_WLineContComClass : public DRW_StepComClass {
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int BackSpace(double x, double y) override;
+  int BackSpace(double x, double y) override { return DropPoint(&m_count, 1, false, x, y); }
   int Term() override;
   int SaveParams(char* buffer) override;
   int LoadParams(char* buffer, int length) override;

@@ -222,11 +222,7 @@ CAD_Ellipse2PntComClass::CAD_Ellipse2PntComClass() : CAD_EllipseComClass(2) {
 }
 
 int CAD_Ellipse2PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    Advance(x, y);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
   if (!CornerAccepted(*this, x, y)) {
     CLI_OutputMessage(1642);
     return 0;
@@ -276,11 +272,7 @@ CAD_Ellipse3PntComClass::CAD_Ellipse3PntComClass() : CAD_EllipseComClass(3) {
 }
 
 int CAD_Ellipse3PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    Advance(x, y);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
   if (m_step == 1) {
     SecondPoint(x, y, false);
     Next();
@@ -311,10 +303,7 @@ CAD_EllipseArc2PntComClass::CAD_EllipseArc2PntComClass() : CAD_EllipseComClass(2
 
 int CAD_EllipseArc2PntComClass::LButtonUp(double x, double y) {
   switch (m_step) {
-    case 0:
-      m_x1 = x, m_y1 = y;
-      Advance(x, y);
-      return 0;
+    case 0: return TakePoint(x, y, &m_x1, &m_y1, false);
     case 1:
       if (!CornerAccepted(*this, x, y)) {
         CLI_OutputMessage(1664);
@@ -357,10 +346,7 @@ CAD_EllipseArc3PntComClass::CAD_EllipseArc3PntComClass() : CAD_EllipseComClass(3
 
 int CAD_EllipseArc3PntComClass::LButtonUp(double x, double y) {
   switch (m_step) {
-    case 0:
-      m_x1 = x, m_y1 = y;
-      Advance(x, y);
-      return 0;
+    case 0: return TakePoint(x, y, &m_x1, &m_y1, false);
     case 1:
       SecondPoint(x, y, false);
       Next();

@@ -80,12 +80,7 @@ int CAD_FanAngleComClass::Insert() {
 }
 
 int CAD_FanAngleComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_cx = x, m_cy = y;
-    Advance(x, y);
-    CLI_DotRubber(x, y, 1.0);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy);
   if (!Checked(std::vector<DRW_Check>(m_checks.begin(), m_checks.end() - 1))) return 0;
   const double r = std::hypot(x - m_cx, y - m_cy);
   if (!(r > kSmallestRadius)) {

@@ -26,20 +26,18 @@ class CAD_TwoPointLineComClass : public DRW_StepComClass {
   int32_t& m_count = m_step;  // points taken
 };
 
-class CAD_PolyLineComClass : public CAD_DrawComClass {
+class CAD_PolyLineComClass : public DRW_StepComClass {
  public:
   static constexpr int kMaxPoints = 999;
   static constexpr int kRecordSize = 20;  // code, x, y
   static constexpr unsigned kMemorySize = 20000;
 
+  CAD_PolyLineComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override;
   int Term() override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int BackSpace(double x, double y) override;
+  int BackSpace(double x, double y) override { return DropPoint(&m_count, 1, true, x, y); }
 
   int32_t m_count = 0;
   char* m_memory = nullptr;
