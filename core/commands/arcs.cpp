@@ -17,16 +17,9 @@ CAD_ChordArc3PntComClass ChordArc3PntCom;
 
 namespace {
 
-char kRadius[] = "半径";
-char kSweep[] = "角度";
-char kStart[] = "始角";
-
-int Labels(char** labels) {
-  labels[0] = kRadius;
-  labels[1] = kSweep;
-  labels[2] = kStart;
-  return 3;
-}
+const char kRadius[] = "半径";
+const char kSweep[] = "角度";
+const char kStart[] = "始角";
 
 // The direction from the centre to the point in degrees; false when the
 // points coincide.
@@ -139,13 +132,13 @@ void DRW_InsertPlainArc(double cx, double cy, double r, double startDeg, double 
 
 // ---- Arc by angle (344) ----------------------------------------------------------
 
-int CAD_ArcAngleComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
-  m_step = 0;
-  CLI_OutputMessage(1590);
-  return answer;
+CAD_ArcAngleComClass::CAD_ArcAngleComClass() {
+  m_fields = {DRW_Above(kRadius, &m_radius, 1.0), DRW_Typed(kSweep, &m_sweep), DRW_Typed(kStart, &m_start)};
+  m_steps = {DRW_Prompt(1590), DRW_Prompt(1591)};
+  // A typed sweep of none would store an arc of no length: refused as the
+  // click refuses it.
+  m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1593),
+              DRW_RefuseText(&m_sweep, kSamePoint, kArcAngleError, kCheckAtLeast | kCheckSize)};
 }
 
 void CAD_ArcAngleComClass::Preview() {
@@ -156,27 +149,14 @@ void CAD_ArcAngleComClass::Preview() {
 }
 
 int CAD_ArcAngleComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_cx = x, m_cy = y;
-    m_step = 1;
-    CLI_OutputMessage(1591);
-    CLI_DotRubber(x, y, 1.0);
-    CLI_SetFixPoint(x, y);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy);
   m_radius = DRW_Dist(m_cx, m_cy, x, y);
-  if (m_radius < kSamePoint) {
-    CLI_OutputMessage(1592);
+  if (!Checked({DRW_Refuse(&m_radius, kSamePoint, 1592, kCheckAtLeast),
+                DRW_RefuseText(&m_sweep, kSamePoint, kArcAngleError, kCheckAtLeast | kCheckSize)}))
     return 0;
-  }
-  if (std::fabs(m_sweep) < kSamePoint) {
-    CLI_OutputError(const_cast<char*>(kArcAngleError), 0);
-    return 0;
-  }
   // The start is the one of the last move (or the typed one).
   DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_ArcAngleComClass::LButtonUpMove(double x, double y) {
@@ -197,50 +177,25 @@ int CAD_ArcAngleComClass::Tab(double x, double y) {
 }
 
 int CAD_ArcAngleComClass::Return(double x, double y) {
-  if (m_radius <= kSamePoint) {
-    CLI_OutputMessage(1593);
-    return 0;
-  }
-  // A typed sweep of none would store an arc of no length: refused as the
-  // click refuses it.
-  if (std::fabs(m_sweep) < kSamePoint) {
-    CLI_OutputError(const_cast<char*>(kArcAngleError), 0);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   if (m_step == 0) m_cx = x, m_cy = y;
   DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
-  Init();
-  return 1;
-}
-
-int CAD_ArcAngleComClass::BackSpace(double, double) {
-  if (m_step != 0) Init();
-  return 0;
-}
-
-void CAD_ArcAngleComClass::SetParam(double* v) {
-  if (v[0] > 1.0) m_radius = v[0];
-  m_sweep = v[1];
-  m_start = v[2];
-}
-
-int CAD_ArcAngleComClass::ParamList(char** labels) { return Labels(labels); }
-
-int CAD_ArcAngleComClass::GetParam(double* v) {
-  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
-  return 0;
+  return Finished();
 }
 
 // ---- Arc by two points (345) ---------------------------------------------------
 
+CAD_Arc2PntComClass::CAD_Arc2PntComClass() {
+  m_fields = {DRW_Above(kRadius, &m_radius, 1.0), DRW_Typed(kSweep, &m_sweep), DRW_Typed(kStart, &m_start)};
+  m_steps = {DRW_Prompt(1600), DRW_Prompt(1601), DRW_Prompt(1602, 1)};
+  m_checks = {DRW_RefuseText(&m_sweep, kSamePoint, kArc2PntError, kCheckAtLeast | kCheckSize),
+              DRW_Refuse(&m_radius, kSamePoint, 1605)};
+}
+
 int CAD_Arc2PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
   m_sweep = 360.0;
-  m_step = 0;
+  const int answer = DRW_StepComClass::Init();
   CLI_SetAccelerator(1365);
-  CLI_OutputMessage(1600);
   return answer;
 }
 
@@ -249,40 +204,27 @@ void CAD_Arc2PntComClass::Preview() {
 }
 
 int CAD_Arc2PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_cx = x, m_cy = y;
-    m_step = 1;
-    CLI_OutputMessage(1601);
-    CLI_DotRubber(x, y, 1.0);
-    CLI_SetFixPoint(x, y);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy);
   if (m_step == 1) {
     m_radius = DRW_Dist(m_cx, m_cy, x, y);
     if (m_radius > kSamePoint) {
       m_sx = x, m_sy = y;
       if (Direction(m_cx, m_cy, x, y, &m_start)) {
-        m_step = 2;
-        CLI_OutputMessage(1602);
+        Advance(x, y);
         CLI_DotRubber(x, y, 1.0);
-        CLI_SetFixPoint(x, y);
       } else {
         CLI_OutputMessage(1603);
       }
     }
     return 0;
   }
-  if (std::fabs(m_sweep) < kSamePoint) {
-    CLI_OutputError(const_cast<char*>(kArc2PntError), 0);
-    return 0;
-  }
+  if (!Checked({m_checks[0]})) return 0;
   if (!Direction(m_cx, m_cy, x, y, &m_end)) {
     CLI_OutputMessage(1604);
     return 0;
   }
   DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_Arc2PntComClass::LButtonUpMove(double x, double y) {
@@ -327,73 +269,32 @@ int CAD_Arc2PntComClass::Tab(double x, double y) {
 }
 
 int CAD_Arc2PntComClass::Return(double x, double y) {
-  if (std::fabs(m_sweep) < kSamePoint) {
-    CLI_OutputError(const_cast<char*>(kArc2PntError), 0);
-    return 0;
-  }
-  if (m_radius <= kSamePoint) {
-    CLI_OutputMessage(1605);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   if (m_step == 0) m_cx = x, m_cy = y;
   DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
-  Init();
-  return 1;
-}
-
-int CAD_Arc2PntComClass::BackSpace(double x, double y) {
-  if (m_step == 0) return 0;
-  if (--m_step > 0) {
-    CLI_OutputMessage(1601);
-    LButtonUpMove(x, y);
-  } else {
-    Init();
-  }
-  return 0;
-}
-
-void CAD_Arc2PntComClass::SetParam(double* v) {
-  if (v[0] > 1.0) m_radius = v[0];
-  m_sweep = v[1];
-  m_start = v[2];
-}
-
-int CAD_Arc2PntComClass::ParamList(char** labels) { return Labels(labels); }
-
-int CAD_Arc2PntComClass::GetParam(double* v) {
-  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
-  return 0;
+  return Finished();
 }
 
 // ---- Arc through three points (346) ------------------------------------------------
 
+CAD_Arc3PntComClass::CAD_Arc3PntComClass() {
+  m_fields = {DRW_Shown(kRadius, &m_radius), DRW_Shown(kSweep, &m_sweep), DRW_Shown(kStart, &m_start)};
+  m_steps = {DRW_Prompt(1610), DRW_Prompt(1611), DRW_Prompt(1613, 1)};
+}
+
 int CAD_Arc3PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
   m_sweep = 0.0;
-  m_step = 0;
-  CLI_OutputMessage(1610);
-  return answer;
+  return DRW_StepComClass::Init();
 }
 
 int CAD_Arc3PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    m_step = 1;
-    CLI_OutputMessage(1611);
-    CLI_DotRubber(x, y, 1.0);
-    CLI_SetFixPoint(x, y);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1);
   if (m_step == 1) {
     if (DRW_Dist(m_x1, m_y1, x, y) >= kSamePoint) {
       m_x2 = x, m_y2 = y;
-      m_step = 2;
-      CLI_OutputMessage(1613);
+      Advance(x, y);
       CLI_DotRubber(m_x1, m_y1, 1.0);
       CLI_DotRubber(x, y, 1.0);
-      CLI_SetFixPoint(x, y);
     } else {
       CLI_OutputMessage(1612);
     }
@@ -404,8 +305,7 @@ int CAD_Arc3PntComClass::LButtonUp(double x, double y) {
     return 0;
   }
   DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, false);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_Arc3PntComClass::LButtonUpMove(double x, double y) {
@@ -423,46 +323,25 @@ int CAD_Arc3PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_Arc3PntComClass::BackSpace(double x, double y) {
-  if (m_step == 0) return 0;
-  if (--m_step > 0) {
-    CLI_OutputMessage(1611);
-    LButtonUpMove(x, y);
-  } else {
-    Init();
-  }
-  return 0;
-}
-
-int CAD_Arc3PntComClass::ParamList(char** labels) { return Labels(labels); }
-
-int CAD_Arc3PntComClass::ParamMask(int* flags) {
-  flags[0] = flags[1] = flags[2] = 1;
-  return 0;
-}
-
-int CAD_Arc3PntComClass::GetParam(double* v) {
-  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
-  return 0;
-}
-
 // ---- Arc with chord by two points (423) -----------------------------------------------
 
+CAD_ChordArc2PntComClass::CAD_ChordArc2PntComClass() {
+  m_fields = {DRW_Above(kRadius, &m_radius, 1.0), DRW_Typed(kSweep, &m_sweep), DRW_Typed(kStart, &m_start)};
+  // Back Space to the start point leaves the end point's prompt standing.
+  m_steps = {DRW_Prompt(1976), DRW_Prompt(1977), DRW_Prompt(1978, 1, false)};
+  m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1981)};
+}
+
 int CAD_ChordArc2PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
   m_sweep = 360.0;
-  m_step = 0;
-  CLI_OutputMessage(1976);
-  return answer;
+  return DRW_StepComClass::Init();
 }
 
 int CAD_ChordArc2PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
     m_cx = x, m_cy = y;
     m_step = 1;
-    CLI_OutputMessage(1977);
+    Prompt(1);
     LButtonUpMove(x, y);
     return 0;
   }
@@ -472,11 +351,9 @@ int CAD_ChordArc2PntComClass::LButtonUp(double x, double y) {
       CLI_OutputMessage(1979);
       return 0;
     }
-    m_step = 2;
     m_sx = x, m_sy = y;
     Direction(m_cx, m_cy, x, y, &m_start);  // the start point and its direction agree
-    CLI_OutputMessage(1978);
-    CLI_SetFixPoint(x, y);
+    Advance(x, y);
     LButtonUpMove(x, y);
     return 0;
   }
@@ -485,8 +362,7 @@ int CAD_ChordArc2PntComClass::LButtonUp(double x, double y) {
     return 0;
   }
   InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_ChordArc2PntComClass::LButtonUpMove(double x, double y) {
@@ -536,60 +412,37 @@ int CAD_ChordArc2PntComClass::Tab(double x, double y) {
 }
 
 int CAD_ChordArc2PntComClass::Return(double x, double y) {
-  if (m_radius <= kSamePoint) {
-    CLI_OutputMessage(1981);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   if (NoChordSweep(m_sweep)) {
     CLI_OutputMessage(1980);
     return 0;
   }
   if (m_step == 0) m_cx = x, m_cy = y;
   InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true);
-  Init();
-  return 1;
-}
-
-int CAD_ChordArc2PntComClass::BackSpace(double x, double y) {
-  if (m_step == 1) {
-    Init();
-  } else if (m_step == 2) {
-    m_step = 1;
-    LButtonUpMove(x, y);
-  }
-  return 0;
+  return Finished();
 }
 
 void CAD_ChordArc2PntComClass::SetParam(double* v) {
-  if (v[0] > 1.0) m_radius = v[0];
-  m_sweep = v[1];
+  DRW_StepComClass::SetParam(v);
   m_direction = m_sweep > 0 ? 1 : 0;
-  m_start = v[2];
   m_end = m_start + m_sweep;
-}
-
-int CAD_ChordArc2PntComClass::ParamList(char** labels) { return Labels(labels); }
-
-int CAD_ChordArc2PntComClass::GetParam(double* v) {
-  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
-  return 0;
 }
 
 // ---- Arc with chord by three points (424) ------------------------------------------------
 
-int CAD_ChordArc3PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_step = 0;
-  CLI_OutputMessage(1982);
-  return answer;
+CAD_ChordArc3PntComClass::CAD_ChordArc3PntComClass() {
+  // Shown only, but SetParam takes back what they showed.
+  m_fields = {DRW_Locked(DRW_Above(kRadius, &m_radius, 1.0)), DRW_Locked(DRW_Typed(kSweep, &m_sweep)),
+              DRW_Locked(DRW_Typed(kStart, &m_start))};
+  m_steps = {DRW_Prompt(1982), DRW_Prompt(1983), DRW_Prompt(1984, 1, false)};
+  m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1987)};
 }
 
 int CAD_ChordArc3PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
     m_x1 = x, m_y1 = y;
     m_step = 1;
-    CLI_OutputMessage(1983);
+    Prompt(1);
     m_start = m_sweep = 0.0;
     LButtonUpMove(x, y);
     return 0;
@@ -601,9 +454,7 @@ int CAD_ChordArc3PntComClass::LButtonUp(double x, double y) {
       return 0;
     }
     m_x2 = x, m_y2 = y;
-    m_step = 2;
-    CLI_OutputMessage(1984);
-    CLI_SetFixPoint(x, y);
+    Advance(x, y);
     LButtonUpMove(x, y);
     return 0;
   }
@@ -612,8 +463,7 @@ int CAD_ChordArc3PntComClass::LButtonUp(double x, double y) {
     return 0;
   }
   InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_ChordArc3PntComClass::LButtonUpMove(double x, double y) {
@@ -649,45 +499,17 @@ int CAD_ChordArc3PntComClass::Tab(double x, double y) {
 }
 
 int CAD_ChordArc3PntComClass::Return(double x, double y) {
-  if (m_radius <= kSamePoint) {
-    CLI_OutputMessage(1987);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   if (NoChordSweep(m_sweep)) {
     CLI_OutputMessage(1985);
     return 0;
   }
   if (m_step == 0) m_cx = x, m_cy = y;
   InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false);
-  Init();
-  return 1;
-}
-
-int CAD_ChordArc3PntComClass::BackSpace(double x, double y) {
-  if (m_step == 1) {
-    Init();
-  } else if (m_step == 2) {
-    m_step = 1;
-    LButtonUpMove(x, y);
-  }
-  return 0;
+  return Finished();
 }
 
 void CAD_ChordArc3PntComClass::SetParam(double* v) {
-  if (v[0] > 1.0) m_radius = v[0];
-  m_sweep = v[1];
-  m_start = v[2];
+  DRW_StepComClass::SetParam(v);
   m_end = m_start + m_sweep;
-}
-
-int CAD_ChordArc3PntComClass::ParamList(char** labels) { return Labels(labels); }
-
-int CAD_ChordArc3PntComClass::ParamMask(int* flags) {
-  flags[0] = flags[1] = flags[2] = 1;
-  return 0;
-}
-
-int CAD_ChordArc3PntComClass::GetParam(double* v) {
-  v[0] = m_radius, v[1] = m_sweep, v[2] = m_start;
-  return 0;
 }

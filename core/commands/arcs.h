@@ -13,23 +13,15 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 
-class CAD_ArcAngleComClass : public CAD_DrawComClass {
+class CAD_ArcAngleComClass : public DRW_StepComClass {
  public:
-  int Init() override;
-  int BackSpace(double, double) override;
+  CAD_ArcAngleComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
-  void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* v) override;
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_sweep = degrees; }
 
@@ -38,111 +30,75 @@ class CAD_ArcAngleComClass : public CAD_DrawComClass {
   double m_sweep = 90;  // degrees
   double m_start = 0;   // degrees
   double m_end = 0;     // radians, of the preview
-  int32_t m_step = 0;
 
  private:
   void Preview();
 };
 
-class CAD_Arc2PntComClass : public CAD_DrawComClass {
+class CAD_Arc2PntComClass : public DRW_StepComClass {
  public:
+  CAD_Arc2PntComClass();
   int Init() override;
-  int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
   int ShortCut(int item) override;
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
-  void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* v) override;
 
   double m_cx = 0, m_cy = 0;
   double m_radius = 0;
   double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
   double m_sx = 0, m_sy = 0;                   // start point
-  int32_t m_step = 0;
   int32_t m_direction = 0;  // 0 counter-clockwise, 1 clockwise
 
  private:
   void Preview();
 };
 
-class CAD_Arc3PntComClass : public CAD_DrawComClass {
+class CAD_Arc3PntComClass : public DRW_StepComClass {
  public:
+  CAD_Arc3PntComClass();
   int Init() override;
-  int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
-  int ParamMask(int* flags) override;
-  int GetParam(double* v) override;
 
   double m_cx = 0, m_cy = 0;
   double m_radius = 0;
   double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-  int32_t m_step = 0;
 };
 
-class CAD_ChordArc2PntComClass : public CAD_DrawComClass {
+class CAD_ChordArc2PntComClass : public DRW_StepComClass {
  public:
-  CAD_ChordArc2PntComClass() = default;
+  CAD_ChordArc2PntComClass();
   int Init() override;
-  int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
   int ShortCut(int item) override;
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
   void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* v) override;
 
   double m_cx = 0, m_cy = 0;
   double m_sx = 0, m_sy = 0;  // start point
   double m_radius = 0;
   double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
   int32_t m_direction = 1;                     // 1 counter-clockwise, 0 clockwise
-  int32_t m_step = 0;
 };
 
-class CAD_ChordArc3PntComClass : public CAD_DrawComClass {
+class CAD_ChordArc3PntComClass : public DRW_StepComClass {
  public:
-  int Init() override;
-  int BackSpace(double x, double y) override;
+  CAD_ChordArc3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
   void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int ParamMask(int* flags) override;
-  int GetParam(double* v) override;
 
   double m_cx = 0, m_cy = 0;
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
   double m_radius = 0;
   double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
-  int32_t m_step = 0;
 };
 
 extern CAD_ArcAngleComClass ArcAngleCom;

@@ -23,13 +23,10 @@ void DRW_InsertCircle(double cx, double cy, double r) {
 
 // ---- Circle by centre and radius (341) --------------------------------------
 
-int CAD_CircleRadiusComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
-  m_step = 0;
-  CLI_OutputMessage(1560);
-  return answer;
+CAD_CircleRadiusComClass::CAD_CircleRadiusComClass() {
+  m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0)};
+  m_steps = {DRW_Prompt(1560), DRW_Prompt(1561)};
+  m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1562)};
 }
 
 void CAD_CircleRadiusComClass::Preview() {
@@ -40,20 +37,14 @@ void CAD_CircleRadiusComClass::Preview() {
 int CAD_CircleRadiusComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
     m_cx = x, m_cy = y;
-    m_step = 1;
-    CLI_OutputMessage(1561);
+    Advance(x, y);
     Preview();  // the stored radius shows round the new centre until the pointer moves
-    CLI_SetFixPoint(x, y);
     return 0;
   }
   m_radius = DRW_Dist(m_cx, m_cy, x, y);
-  if (m_radius <= kSamePoint) {
-    CLI_OutputMessage(1562);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   DRW_InsertCircle(m_cx, m_cy, m_radius);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_CircleRadiusComClass::LButtonUpMove(double x, double y) {
@@ -70,55 +61,21 @@ int CAD_CircleRadiusComClass::Tab(double x, double y) {
 }
 
 int CAD_CircleRadiusComClass::Return(double x, double y) {
-  if (m_radius <= kSamePoint) {
-    CLI_OutputMessage(1562);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   if (m_step == 0) m_cx = x, m_cy = y;
   DRW_InsertCircle(m_cx, m_cy, m_radius);
-  Init();
-  return 1;
-}
-
-int CAD_CircleRadiusComClass::BackSpace(double, double) {
-  if (m_step != 0) Init();
-  return 0;
-}
-
-void CAD_CircleRadiusComClass::SetParam(double* v) {
-  if (v[0] > 1.0) m_radius = v[0];
-}
-
-int CAD_CircleRadiusComClass::ParamList(char** labels) {
-  labels[0] = kRadiusLabel;
-  return 1;
-}
-
-int CAD_CircleRadiusComClass::GetParam(double* v) {
-  v[0] = m_radius;
-  return 0;
+  return Finished();
 }
 
 // ---- Circle by diameter (342) -------------------------------------------------
 
-int CAD_CircleDiameterComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
-  m_step = 0;
-  CLI_OutputMessage(1570);
-  return answer;
+CAD_CircleDiameterComClass::CAD_CircleDiameterComClass() {
+  m_fields = {DRW_Shown(kDiameterLabel, &m_radius, 2.0)};
+  m_steps = {DRW_Prompt(1570), DRW_Prompt(1571)};
 }
 
 int CAD_CircleDiameterComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    m_step = 1;
-    CLI_OutputMessage(1571);
-    CLI_DotRubber(x, y, 1.0);
-    CLI_SetFixPoint(x, y);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1);
   double cx = 0, cy = 0, r = 0;
   if (SGE_CirData2Pnt_02(m_x1, m_y1, x, y, &cx, &cy, &r) != 0 || r <= kSamePoint) {
     CLI_OutputMessage(1572);
@@ -126,8 +83,7 @@ int CAD_CircleDiameterComClass::LButtonUp(double x, double y) {
   }
   m_cx = cx, m_cy = cy, m_radius = r;
   DRW_InsertCircle(m_cx, m_cy, m_radius);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_CircleDiameterComClass::LButtonUpMove(double x, double y) {
@@ -140,54 +96,21 @@ int CAD_CircleDiameterComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_CircleDiameterComClass::BackSpace(double, double) {
-  if (m_step != 0) Init();
-  return 0;
-}
-
-int CAD_CircleDiameterComClass::ParamList(char** labels) {
-  labels[0] = kDiameterLabel;
-  return 1;
-}
-
-int CAD_CircleDiameterComClass::ParamMask(int* flags) {
-  flags[0] = 1;
-  return 0;
-}
-
-int CAD_CircleDiameterComClass::GetParam(double* v) {
-  v[0] = 2.0 * m_radius;
-  return 0;
-}
-
 // ---- Circle through three points (343) ------------------------------------------
 
-int CAD_Circle3PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
-  m_step = 0;
-  CLI_OutputMessage(1580);
-  return answer;
+CAD_Circle3PntComClass::CAD_Circle3PntComClass() {
+  m_fields = {DRW_Shown(kDiameterLabel, &m_radius, 2.0)};
+  m_steps = {DRW_Prompt(1580), DRW_Prompt(1581), DRW_Prompt(1582, 1)};
 }
 
 int CAD_Circle3PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    m_step = 1;
-    CLI_OutputMessage(1581);
-    CLI_DotRubber(x, y, 1.0);
-    CLI_SetFixPoint(x, y);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1);
   if (m_step == 1) {
     // The second point is not tested: a repeated point shows at the third.
     m_x2 = x, m_y2 = y;
-    m_step = 2;
-    CLI_OutputMessage(1582);
+    Advance(x, y);
     CLI_DotRubber(m_x1, m_y1, 1.0);
     CLI_DotRubber(x, y, 1.0);
-    CLI_SetFixPoint(x, y);
     return 0;
   }
   double cx = 0, cy = 0, r = 0;
@@ -197,8 +120,7 @@ int CAD_Circle3PntComClass::LButtonUp(double x, double y) {
   }
   m_cx = cx, m_cy = cy, m_radius = r;
   DRW_InsertCircle(m_cx, m_cy, m_radius);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_Circle3PntComClass::LButtonUpMove(double x, double y) {
@@ -212,31 +134,5 @@ int CAD_Circle3PntComClass::LButtonUpMove(double x, double y) {
     CLI_DotRubber(m_x2, m_y2, 1.0);
     CLI_CircleRubber(cx, cy, r, 1.0);
   }
-  return 0;
-}
-
-int CAD_Circle3PntComClass::BackSpace(double x, double y) {
-  if (m_step == 0) return 0;
-  if (--m_step > 0) {
-    CLI_OutputMessage(1581);
-    LButtonUpMove(x, y);
-  } else {
-    Init();
-  }
-  return 0;
-}
-
-int CAD_Circle3PntComClass::ParamList(char** labels) {
-  labels[0] = kDiameterLabel;
-  return 1;
-}
-
-int CAD_Circle3PntComClass::ParamMask(int* flags) {
-  flags[0] = 1;
-  return 0;
-}
-
-int CAD_Circle3PntComClass::GetParam(double* v) {
-  v[0] = 2.0 * m_radius;
   return 0;
 }

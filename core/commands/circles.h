@@ -7,75 +7,44 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 
-class CAD_CircleRadiusComClass : public CAD_DrawComClass {
+class CAD_CircleRadiusComClass : public DRW_StepComClass {
  public:
-  int Init() override;
-  int BackSpace(double, double) override;
+  CAD_CircleRadiusComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
-  void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* v) override;
 
   double m_cx = 0, m_cy = 0;
   double m_radius = 0;
-  int32_t m_step = 0;
 
  private:
   void Preview();
 };
 
-class CAD_CircleDiameterComClass : public CAD_DrawComClass {
+class CAD_CircleDiameterComClass : public DRW_StepComClass {
  public:
-  int Init() override;
-  int BackSpace(double, double) override;
+  CAD_CircleDiameterComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
-  int ParamMask(int* flags) override;
-  int GetParam(double* v) override;
 
   double m_cx = 0, m_cy = 0;
   double m_radius = 0;
   double m_x1 = 0, m_y1 = 0;
-  int32_t m_step = 0;
 };
 
-class CAD_Circle3PntComClass : public CAD_DrawComClass {
+class CAD_Circle3PntComClass : public DRW_StepComClass {
  public:
-  int Init() override;
-  int BackSpace(double x, double y) override;
+  CAD_Circle3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
-  int ParamMask(int* flags) override;
-  int GetParam(double* v) override;
 
   double m_cx = 0, m_cy = 0;
   double m_radius = 0;
   double m_x1 = 0, m_y1 = 0;
   double m_x2 = 0, m_y2 = 0;
-  int32_t m_step = 0;
 };
 
 extern CAD_CircleRadiusComClass CircleRadiusCom;

@@ -21,7 +21,7 @@ constexpr double kSmallestWidth = 0.05;  // a typed width at or below this is ig
 constexpr double kSameEnd = 0.001;       // 321: an end this near the start is no segment
 constexpr int kRight = 1, kLeft = 2;
 
-char kIntervalLabel[] = "間隔";
+const char kIntervalLabel[] = "間隔";
 
 double& WidthOf(const char* section) {
   static double fallback = 100.0;
@@ -58,38 +58,21 @@ int LoadWidth(double& w, const char* buffer, int length) {
 
 double& CAD_WLine2PntComClass::Width() { return WidthOf("Ｗ線"); }
 
-int CAD_WLine2PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_sx = m_sy = m_ex = m_ey = 0.0;
-  m_step = 0;
-  CLI_OutputMessage(1490);
-  return answer;
+CAD_WLine2PntComClass::CAD_WLine2PntComClass() {
+  m_fields = {DRW_OnSetting(DRW_Above(kIntervalLabel, nullptr, kSmallestWidth), &Width)};
+  m_steps = {DRW_Prompt(1490), DRW_Prompt(1491)};
 }
 
-int CAD_WLine2PntComClass::ParamList(char** labels) {
-  labels[0] = kIntervalLabel;
-  return 1;
+int CAD_WLine2PntComClass::Init() {
+  m_sx = m_sy = m_ex = m_ey = 0.0;
+  return DRW_StepComClass::Init();
 }
-int CAD_WLine2PntComClass::GetParam(double* values) {
-  values[0] = Width();
-  return 0;
-}
-void CAD_WLine2PntComClass::SetParam(double* values) {
-  if (!DRW_Finite(values, 1)) return;
-  if (values[0] > kSmallestWidth) Width() = values[0];
-}
+
 int CAD_WLine2PntComClass::SaveParams(char* buffer) { return SaveWidth(Width(), buffer); }
 int CAD_WLine2PntComClass::LoadParams(char* buffer, int length) { return LoadWidth(Width(), buffer, length); }
 
 int CAD_WLine2PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_sx = x, m_sy = y;
-    m_step = 1;
-    CLI_SetFixPoint(x, y);
-    CLI_OutputMessage(1491);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_sx, &m_sy, false);
   Offsets o;
   if ((std::fabs(x - m_sx) < kSameEnd && std::fabs(y - m_sy) < kSameEnd) || !OffsetsOf(m_sx, m_sy, x, y, Width(), &o)) {
     CLI_OutputMessage(1492);
@@ -128,42 +111,32 @@ void DRW_WLineCornerJoin(const DRW_PointBuffer& side, int n, double ax, double a
 
 double& CAD_WLineContComClass::Width() { return WidthOf("Ｗ線連続"); }
 
-int CAD_WLineContComClass::ParamList(char** labels) {
-  labels[0] = kIntervalLabel;
-  return 1;
-}
-int CAD_WLineContComClass::GetParam(double* values) {
-  values[0] = Width();
-  return 0;
-}
-void CAD_WLineContComClass::SetParam(double* values) {
-  if (!DRW_Finite(values, 1)) return;
-  if (values[0] > kSmallestWidth) Width() = values[0];
-}
 int CAD_WLineContComClass::SaveParams(char* buffer) { return SaveWidth(Width(), buffer); }
 int CAD_WLineContComClass::LoadParams(char* buffer, int length) { return LoadWidth(Width(), buffer, length); }
 
+CAD_WLineContComClass::CAD_WLineContComClass() {
+  m_fields = {DRW_OnSetting(DRW_Above(kIntervalLabel, nullptr, kSmallestWidth), &Width)};
+  m_steps = {DRW_Prompt(1500)};
+}
+
 int CAD_WLineContComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
+  const int answer = DRW_StepComClass::Init();
   m_count = 0;
   m_centre.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
   m_side1.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
   m_side2.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
-  CLI_OutputMessage(1500);
   return answer;
 }
 
-bool CAD_WLineContComClass::CornerAllowed(double px, double py) const {
-  const int n = m_count;
+int DRW_WLineCornerCheck(const DRW_PointBuffer& centre, int n, double width, double px, double py) {
   double ax, ay, bx, by;
-  m_centre.Get(n - 2, &ax, &ay);
-  m_centre.Get(n - 1, &bx, &by);
-  const double w = const_cast<CAD_WLineContComClass*>(this)->Width();
+  centre.Get(n - 2, &ax, &ay);
+  centre.Get(n - 1, &bx, &by);
+  const double w = width;
   double s1ax, s1ay, s1bx, s1by, s2ax, s2ay, s2bx, s2by;
   if (SGE_PosLeaveLin_02(ax, ay, bx, by, w, kRight, &s1ax, &s1ay, &s1bx, &s1by) != 0 ||
       SGE_PosLeaveLin_02(ax, ay, bx, by, w, kLeft, &s2ax, &s2ay, &s2bx, &s2by) != 0)
-    return true;
+    return 1;
   // Across the band at the last centre point: does the new point lie on the
   // side the previous segment came from?
   const int back = SGE_RelLinPnt_02(s1bx, s1by, s2bx, s2by, ax, ay);
@@ -171,7 +144,7 @@ bool CAD_WLineContComClass::CornerAllowed(double px, double py) const {
   const bool turnsBack = (back == kRight || back == kLeft) && back == here;
   const bool inBand = SGE_RelLinPnt_02(s1ax, s1ay, s1bx, s1by, px, py) == kLeft &&
                       SGE_RelLinPnt_02(s2ax, s2ay, s2bx, s2by, px, py) == kRight;
-  return !(turnsBack && inBand);
+  return turnsBack && inBand ? 0 : 1;
 }
 
 int CAD_WLineContComClass::LButtonUp(double x, double y) {
@@ -195,7 +168,7 @@ int CAD_WLineContComClass::LButtonUp(double x, double y) {
       Offsets o;
       if (!OffsetsOf(lx, ly, x, y, Width(), &o)) {
         CLI_OutputMessage(1501);
-      } else if (n >= 2 && !CornerAllowed(x, y)) {
+      } else if (n >= 2 && !DRW_WLineCornerCheck(m_centre, n, Width(), x, y)) {
         CLI_OutputMessage(1501);
       } else {
         m_centre.Set(n, x, y);
@@ -294,14 +267,3 @@ int CAD_WLineContComClass::Term() {
   return 1;
 }
 
-int CAD_WLineContComClass::BackSpace(double x, double y) {
-  if (m_count == 0) return 0;
-  --m_count;
-  if (m_count == 0)
-    Init();
-  else if (m_count == 1)
-    CLI_CloseTerminateButton();
-  else
-    LButtonUpMove(x, y);
-  return 0;
-}

@@ -8,67 +8,42 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 #include "core/commands/polygons.h"
 
-class CAD_WLine2PntComClass : public CAD_DrawComClass {
+class CAD_WLine2PntComClass : public DRW_StepComClass {
  public:
+  CAD_WLine2PntComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int BackSpace(double, double) override {
-    if (m_step == 1) Init();
-    return 0;
-  }
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override;
-  void SetParam(double* values) override;
   int SaveParams(char* buffer) override;
   int LoadParams(char* buffer, int length) override;
 
   double m_sx = 0, m_sy = 0, m_ex = 0, m_ey = 0;
-  int32_t m_step = 0;
   // The width, kept with the command settings.
-  double& Width();
+  static double& Width();
 };
 
-class CAD_WLineContComClass : public CAD_DrawComClass {
+class CAD_WLineContComClass : public DRW_StepComClass {
  public:
   static constexpr int kMaxPoints = 999;
   static constexpr unsigned kMemorySize = 20000;
 
+  CAD_WLineContComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int BackSpace(double x, double y) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int BackSpace(double x, double y) override { return DropPoint(&m_count, 1, false, x, y); }
   int Term() override;
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override;
-  void SetParam(double* values) override;
   int SaveParams(char* buffer) override;
   int LoadParams(char* buffer, int length) override;
 
   DRW_PointBuffer m_centre, m_side1, m_side2;
   int32_t m_count = 0;
-  double& Width();
+  static double& Width();
 
  private:
-  // Whether the new centre point p may follow the last two: refused when
-  // the new segment turns back into the band of twice the width around the
-  // previous one.
-  bool CornerAllowed(double px, double py) const;
   void Insert();
 };
 
@@ -76,6 +51,11 @@ class CAD_WLineContComClass : public CAD_DrawComClass {
 // n-2 and n-1 meets the line a-b (a mitre), unless they are parallel.
 void DRW_WLineCornerJoin(const DRW_PointBuffer& side, int n, double ax, double ay, double bx, double by, double* cx,
                          double* cy);
+
+// Whether the new centre point p may follow the centre's points n-2 and
+// n-1: 0 (refused) when the new segment turns back into the band of twice
+// the width around the previous one, else 1.
+int DRW_WLineCornerCheck(const DRW_PointBuffer& centre, int n, double width, double px, double py);
 
 extern CAD_WLine2PntComClass WLine2PntCom;
 extern CAD_WLineContComClass WLineContCom;

@@ -18,9 +18,9 @@ CAD_EllipseArc3PntComClass EllipseArc3PntCom;
 
 namespace {
 
-char kMajor[] = "長径";
-char kMinor[] = "短径";
-char kAngle[] = "角度";
+const char kMajor[] = "長径";
+const char kMinor[] = "短径";
+const char kAngle[] = "角度";
 
 // Sides shorter than this make no rectangle.
 constexpr double kFlat = 0.001;
@@ -66,22 +66,10 @@ void DRW_TurnAxisByDrawAngle(double* ax, double* ay) {
 
 // ---- Shared computations -----------------------------------------------------------
 
-int CAD_EllipseComClass::ParamList(char** labels) {
-  labels[0] = kMajor;
-  labels[1] = kMinor;
-  labels[2] = kAngle;
-  return 3;
-}
-
-int CAD_EllipseComClass::GetParam(double* v) {
-  v[0] = m_major, v[1] = m_minor, v[2] = m_angle;
-  return 0;
-}
-
-void CAD_EllipseComClass::SetParam(double* v) {
-  if (v[0] >= 0) m_major = v[0];
-  if (v[1] >= 0 && v[1] < m_major) m_minor = v[1];
-  m_angle = v[2];
+CAD_EllipseComClass::CAD_EllipseComClass(int locked) {
+  m_fields = {DRW_AtLeast(kMajor, &m_major, 0.0), DRW_AtLeast(kMinor, &m_minor, 0.0), DRW_Typed(kAngle, &m_angle)};
+  m_fields[1].under = &m_major;  // the minor diameter stays below the major
+  for (int i = 0; i < locked; ++i) m_fields[i] = DRW_Locked(m_fields[i]);
 }
 
 void CAD_EllipseComClass::AxisVector(double angleDeg) {
@@ -229,22 +217,12 @@ bool CornerAccepted(const CAD_EllipseComClass& c, double x, double y) {
 
 // ---- Ellipse by two points (351) ----------------------------------------------------
 
-int CAD_Ellipse2PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_step = 0;
-  CLI_OutputMessage(1640);
-  return answer;
+CAD_Ellipse2PntComClass::CAD_Ellipse2PntComClass() : CAD_EllipseComClass(2) {
+  m_steps = {DRW_Prompt(1640), DRW_Prompt(1641)};
 }
 
 int CAD_Ellipse2PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    m_step = 1;
-    CLI_SetFixPoint(x, y);
-    CLI_OutputMessage(1641);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
   if (!CornerAccepted(*this, x, y)) {
     CLI_OutputMessage(1642);
     return 0;
@@ -260,16 +238,6 @@ int CAD_Ellipse2PntComClass::LButtonUpMove(double x, double y) {
   if (m_step != 1) return 0;
   m_x2 = x, m_y2 = y;
   if (EllipseFromBox(x, y)) EllipseRubber();
-  return 0;
-}
-
-int CAD_Ellipse2PntComClass::BackSpace(double, double) {
-  if (m_step != 0) Init();
-  return 0;
-}
-
-int CAD_Ellipse2PntComClass::ParamMask(int* flags) {
-  flags[0] = flags[1] = 1;
   return 0;
 }
 
@@ -299,27 +267,16 @@ void ThirdMove(CAD_EllipseComClass& c, double x, double y) {
 
 }  // namespace
 
-int CAD_Ellipse3PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_step = 0;
-  CLI_OutputMessage(1650);
-  return answer;
+CAD_Ellipse3PntComClass::CAD_Ellipse3PntComClass() : CAD_EllipseComClass(3) {
+  m_steps = {DRW_Prompt(1650), DRW_Prompt(1651), DRW_Prompt(1652, 1)};
 }
 
 int CAD_Ellipse3PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_x1 = x, m_y1 = y;
-    m_step = 1;
-    CLI_SetFixPoint(x, y);
-    CLI_OutputMessage(1651);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
   if (m_step == 1) {
     SecondPoint(x, y, false);
-    m_step = 2;
+    Next();
     CLI_SetFixPoint(m_x2, m_y2);
-    CLI_OutputMessage(1652);
     return 0;
   }
   if (!EllipseFrom3Pnt(x, y)) {
@@ -338,60 +295,32 @@ int CAD_Ellipse3PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_Ellipse3PntComClass::BackSpace(double x, double y) {
-  if (m_step == 0) return 0;
-  if (--m_step > 0) {
-    CLI_OutputMessage(1651);
-    LButtonUpMove(x, y);
-  } else {
-    Init();
-  }
-  return 0;
-}
-
-int CAD_Ellipse3PntComClass::ParamMask(int* flags) {
-  flags[0] = flags[1] = flags[2] = 1;
-  return 0;
-}
-
 // ---- Elliptic arc by two points (353) -----------------------------------------------------
 
-int CAD_EllipseArc2PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_step = 0;
-  CLI_OutputMessage(1660);
-  return answer;
+CAD_EllipseArc2PntComClass::CAD_EllipseArc2PntComClass() : CAD_EllipseComClass(2) {
+  m_steps = {DRW_Prompt(1660), DRW_Prompt(1661), DRW_Prompt(1662, 1), DRW_Prompt(1663, 2)};
 }
 
 int CAD_EllipseArc2PntComClass::LButtonUp(double x, double y) {
   switch (m_step) {
-    case 0:
-      m_x1 = x, m_y1 = y;
-      m_step = 1;
-      CLI_SetFixPoint(x, y);
-      CLI_OutputMessage(1661);
-      return 0;
+    case 0: return TakePoint(x, y, &m_x1, &m_y1, false);
     case 1:
       if (!CornerAccepted(*this, x, y)) {
         CLI_OutputMessage(1664);
         return 0;
       }
       SecondPoint(x, y, true);
-      m_step = 2;
-      CLI_OutputMessage(1662);
+      Next();
       CLI_SetFixPoint(m_x2, m_y2);
       return 0;
     case 2:
       if (!StartFrom(x, y)) return 0;
-      m_step = 3;
-      CLI_OutputMessage(1663);
+      Next();
       return 0;
     default:
       SweepTo(x, y);
       Insert(true);
-      Init();
-      return 1;
+      return Finished();
   }
 }
 
@@ -407,61 +336,33 @@ int CAD_EllipseArc2PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_EllipseArc2PntComClass::BackSpace(double x, double y) {
-  if (m_step == 0) return 0;
-  if (--m_step > 0) {
-    CLI_OutputMessage(m_step == 1 ? 1661 : 1662);
-    LButtonUpMove(x, y);
-  } else {
-    Init();
-  }
-  return 0;
-}
-
-int CAD_EllipseArc2PntComClass::ParamMask(int* flags) {
-  flags[0] = flags[1] = 1;
-  return 0;
-}
-
 void CAD_EllipseArc2PntComClass::InputAngle(double radians) { m_angle = radians * 360.0 / kCmdTwoPi; }
 
 // ---- Elliptic arc by three points (354) -------------------------------------------------------
 
-int CAD_EllipseArc3PntComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_step = 0;
-  CLI_OutputMessage(1670);
-  return answer;
+CAD_EllipseArc3PntComClass::CAD_EllipseArc3PntComClass() : CAD_EllipseComClass(3) {
+  m_steps = {DRW_Prompt(1670), DRW_Prompt(1671), DRW_Prompt(1672, 1), DRW_Prompt(1673, 2), DRW_Prompt(1674, 3)};
 }
 
 int CAD_EllipseArc3PntComClass::LButtonUp(double x, double y) {
   switch (m_step) {
-    case 0:
-      m_x1 = x, m_y1 = y;
-      m_step = 1;
-      CLI_SetFixPoint(x, y);
-      CLI_OutputMessage(1671);
-      return 0;
+    case 0: return TakePoint(x, y, &m_x1, &m_y1, false);
     case 1:
       SecondPoint(x, y, false);
-      m_step = 2;
+      Next();
       CLI_SetFixPoint(m_x2, m_y2);
-      CLI_OutputMessage(1672);
       return 0;
     case 2:
       if (!EllipseFrom3Pnt(x, y)) {
         CLI_OutputMessage(1675);
         return 0;
       }
-      m_step = 3;
-      CLI_OutputMessage(1673);
+      Next();
       CLI_SetFixPoint(m_x2, m_y2);
       return 0;
     case 3:
       if (!StartFrom(x, y)) return 0;
-      m_step = 4;
-      CLI_OutputMessage(1674);
+      Next();
       return 0;
     default:
       SweepTo(x, y);
@@ -487,18 +388,3 @@ int CAD_EllipseArc3PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_EllipseArc3PntComClass::BackSpace(double x, double y) {
-  if (m_step == 0) return 0;
-  if (--m_step > 0) {
-    CLI_OutputMessage(m_step == 1 ? 1671 : m_step == 2 ? 1672 : 1673);
-    LButtonUpMove(x, y);
-  } else {
-    Init();
-  }
-  return 0;
-}
-
-int CAD_EllipseArc3PntComClass::ParamMask(int* flags) {
-  flags[0] = flags[1] = flags[2] = 1;
-  return 0;
-}

@@ -12,19 +12,13 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 
-class CAD_EllipseComClass : public CAD_DrawComClass {
+// The box shows the two diameters and the angle; the first `locked` of
+// them are shown only, though SetParam takes what they show back.
+class CAD_EllipseComClass : public DRW_StepComClass {
  public:
-  int ParamList(char** labels) override;
-  int GetParam(double* v) override;
-  void SetParam(double* v) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
+  explicit CAD_EllipseComClass(int locked);
 
   // The ellipse in the rectangle from the first point to c3 along the angle
   // (members: centre, axis, eccentricity, diameters); false, changing
@@ -56,7 +50,6 @@ class CAD_EllipseComClass : public CAD_DrawComClass {
   double m_sx = 0, m_sy = 0;
   double m_ex = 0, m_ey = 0;
   double m_major = 0, m_minor = 0;
-  int32_t m_step = 0;
 
  protected:
   // The start direction of an arc from the pointer (steps of the start),
@@ -69,11 +62,9 @@ class CAD_EllipseComClass : public CAD_DrawComClass {
 
 class CAD_Ellipse2PntComClass : public CAD_EllipseComClass {
  public:
-  int Init() override;
+  CAD_Ellipse2PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int BackSpace(double, double) override;
-  int ParamMask(int* flags) override;
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override;
@@ -81,20 +72,16 @@ class CAD_Ellipse2PntComClass : public CAD_EllipseComClass {
 
 class CAD_Ellipse3PntComClass : public CAD_EllipseComClass {
  public:
-  int Init() override;
+  CAD_Ellipse3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int BackSpace(double x, double y) override;
-  int ParamMask(int* flags) override;
 };
 
 class CAD_EllipseArc2PntComClass : public CAD_EllipseComClass {
  public:
-  int Init() override;
+  CAD_EllipseArc2PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int BackSpace(double x, double y) override;
-  int ParamMask(int* flags) override;
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override;
@@ -102,11 +89,9 @@ class CAD_EllipseArc2PntComClass : public CAD_EllipseComClass {
 
 class CAD_EllipseArc3PntComClass : public CAD_EllipseComClass {
  public:
-  int Init() override;
+  CAD_EllipseArc3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int BackSpace(double x, double y) override;
-  int ParamMask(int* flags) override;
 };
 
 extern CAD_Ellipse2PntComClass Ellipse2PntCom;

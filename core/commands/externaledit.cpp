@@ -23,7 +23,7 @@
 #include "core/shell/pluginloader.h"
 #include "core/shell/shellcontrol.h"
 
-CAD_ExternalEditComClass ExternalEditCom;
+CAD_ExtFrameComClass ExternalEditCom;
 void (*APP_StructDumpHook)() = nullptr;
 
 namespace {
@@ -60,13 +60,13 @@ void EXT_DragRect(int handle, const double in[4], double dx, double dy, double o
   out[1] = std::min(y1, y2), out[3] = std::max(y1, y2);
 }
 
-int CAD_ExternalEditComClass::Init() {
+int CAD_ExtFrameComClass::Init() {
   m_handle = 0;
   m_id = 0;
   return 0;
 }
 
-int CAD_ExternalEditComClass::LButtonDown(double x, double y) {
+int CAD_ExtFrameComClass::LButtonDown(double x, double y) {
   m_handle = 0;
   const LONG selected = CLI_GetSelectExternal();
   if (selected > 0) {
@@ -83,7 +83,7 @@ int CAD_ExternalEditComClass::LButtonDown(double x, double y) {
   return (hit > 0 || selected > 0) ? 1 : 0;
 }
 
-int CAD_ExternalEditComClass::LButtonDownMove(double x, double y) {
+int CAD_ExtFrameComClass::LButtonDownMove(double x, double y) {
   if (!m_handle) return 0;
   double r[4];
   EXT_DragRect(m_handle, m_rect, x - m_startX, y - m_startY, r);
@@ -92,7 +92,7 @@ int CAD_ExternalEditComClass::LButtonDownMove(double x, double y) {
   return 0;
 }
 
-int CAD_ExternalEditComClass::LButtonUp(double x, double y) {
+int CAD_ExtFrameComClass::LButtonUp(double x, double y) {
   const int handle = m_handle;
   m_handle = 0;
   if (!handle || (x == m_startX && y == m_startY)) return 0;
@@ -101,7 +101,7 @@ int CAD_ExternalEditComClass::LButtonUp(double x, double y) {
   return CLI_MoveExternalObject(m_id, r[0], r[1], r[2], r[3]) == 0 ? 1 : 0;
 }
 
-int CAD_ExternalEditComClass::LButtonUpMove(double x, double y) {
+int CAD_ExtFrameComClass::LButtonUpMove(double x, double y) {
   if (CLI_GetSelectExternal() <= 0) return 0;
   const int touched = CLI_TouchExternalFrame(x, y);
   if (touched >= 1 && touched <= 8) APP_SetHandleCursor(touched);
@@ -158,7 +158,7 @@ void Item(int id, const char* text) { CLI_SetShortCutMenuItem(id, const_cast<cha
 void Check(int id, bool on) { CLI_SetShortCutMenuStatus(id, on ? 1 : 2); }
 }  // namespace
 
-int CAD_ExternalEditComClass::RButtonDown(double, double) {
+int CAD_ExtFrameComClass::RButtonDown(double, double) {
   int16_t column = -1, row = -1;
   const LONG table = CLI_GetSelectExternal();
   if (table > 0 && CLI_GetSelectCell(&column, &row) == 0) {
@@ -233,7 +233,7 @@ int CAD_ExternalEditComClass::RButtonDown(double, double) {
   return 0;
 }
 
-int CAD_ExternalEditComClass::ShortCut(int item) {
+int CAD_ExtFrameComClass::ShortCut(int item) {
   if (APP_CallCustmHookInt("TKMD_CustmShortCutMenuExec", item) == 1) return 0;
   switch (item) {
     case kDeleteItem:

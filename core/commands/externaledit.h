@@ -13,7 +13,7 @@
 
 #include "core/commands/drawcom.h"
 
-class CAD_ExternalEditComClass : public CAD_DrawComClass {
+class CAD_ExtFrameComClass : public CAD_DrawComClass {
  public:
   int Init() override;
   int LButtonDown(double x, double y) override;
@@ -34,7 +34,7 @@ class CAD_ExternalEditComClass : public CAD_DrawComClass {
   int m_scope = 0;        // the cells a cell item changes (5009 to 5012); 0 before the first menu
   int m_cellAlign = -1, m_cellLine = -1;  // the chosen cell's flags as the menu opened
 };
-extern CAD_ExternalEditComClass ExternalEditCom;
+extern CAD_ExtFrameComClass ExternalEditCom;
 
 // Opens the structure-dump window (or refreshes it when it is open); set by
 // the structure dump. Unset, its menu item does nothing.

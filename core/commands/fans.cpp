@@ -23,17 +23,10 @@ constexpr double kTwoPi = 6.283185307;
 // A fan smaller than this cannot be recorded (the prim would stay empty).
 constexpr double kSmallestRadius = 0.001;
 
-char kRadiusLabel[] = "半径";
-char kSweepLabel[] = "角度";
-char kStartLabel[] = "始角";
+const char kRadiusLabel[] = "半径";
+const char kSweepLabel[] = "角度";
+const char kStartLabel[] = "始角";
 constexpr int kFlipItem = 1365;  // F9
-
-int ThreeLabels(char** labels) {
-  labels[0] = kRadiusLabel;
-  labels[1] = kSweepLabel;
-  labels[2] = kStartLabel;
-  return 3;
-}
 
 // A sweep of about 0 or a whole turn gives no fan.
 bool NoTurn(double sweep) {
@@ -63,48 +56,42 @@ void DRW_InsertFan(double cx, double cy, double radius, double startDeg, double 
   CLI_DrawFan(cx, cy, radius, start, end, sweep);
 }
 
-// ---- Input by centre and radius point ---------------------------------------------------
+// ---- Fan by angle, and the quarter and half fans -----------------------------------------
 
-void DRW_CentreFanInput::Restart() {
-  CLI_CommandInit();
-  CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
-  m_step = 0;
+CAD_FanAngleComClass::CAD_FanAngleComClass() {
+  m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0), DRW_Typed(kSweepLabel, &m_sweep),
+              DRW_Typed(kStartLabel, &m_start)};
+  m_steps = {DRW_Prompt(1960), DRW_Prompt(1961)};
+  // The radius is the last: a click tests the others and its own point.
+  m_checks = {DRW_RefuseText(&m_sweep, kSamePoint, "［扇形角度］角度が正しくありません。", kCheckAtLeast | kCheckSize),
+              DRW_Refuse(&m_radius, kSmallestRadius, 1963)};
 }
 
-void DRW_CentreFanInput::Rubber() {
+void CAD_FanAngleComClass::Rubber() {
   m_end = DRW_Rad(m_start) + DRW_Rad(m_sweep);
   if (m_end > kTwoPi) m_end -= kTwoPi;
   CLI_DotRubber(m_cx, m_cy, 1.0);
   CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), m_end, DRW_Rad(m_sweep), 1.0);
 }
 
-int DRW_CentreFanInput::Insert() {
+int CAD_FanAngleComClass::Insert() {
   DRW_InsertFan(m_cx, m_cy, m_radius, m_start, m_sweep);
-  Init();
-  return 1;
+  return Finished();
 }
 
-int DRW_CentreFanInput::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_cx = x, m_cy = y;
-    m_step = 1;
-    CLI_OutputMessage(Message(kRadiusPoint));
-    CLI_DotRubber(x, y, 1.0);
-    CLI_SetFixPoint(x, y);
-    return 0;
-  }
-  if (SweepRefused()) return 0;
+int CAD_FanAngleComClass::LButtonUp(double x, double y) {
+  if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy);
+  if (!Checked(std::vector<DRW_Check>(m_checks.begin(), m_checks.end() - 1))) return 0;
   const double r = std::hypot(x - m_cx, y - m_cy);
   if (!(r > kSmallestRadius)) {
-    CLI_OutputMessage(Message(kOnCentre));
+    CLI_OutputMessage(m_onCentre);
     return 0;
   }
   m_radius = r;
   return Insert();  // at the start of the last move (or the typed one)
 }
 
-int DRW_CentreFanInput::LButtonUpMove(double x, double y) {
+int CAD_FanAngleComClass::LButtonUpMove(double x, double y) {
   if (m_step != 1) return 0;
   m_radius = std::hypot(x - m_cx, y - m_cy);
   if (m_radius > kSamePoint) {
@@ -118,120 +105,51 @@ int DRW_CentreFanInput::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int DRW_CentreFanInput::Tab(double x, double y) {
+int CAD_FanAngleComClass::Tab(double x, double y) {
   if (m_step == 0) m_cx = x, m_cy = y;
   Rubber();
   return 0;
 }
 
-int DRW_CentreFanInput::Return(double x, double y) {
-  if (SweepRefused()) return 0;
-  if (!(m_radius > kSmallestRadius)) {
-    CLI_OutputMessage(Message(kNoRadius));
-    return 0;
-  }
+int CAD_FanAngleComClass::Return(double x, double y) {
+  if (!Checked(m_checks)) return 0;
   if (m_step == 0) m_cx = x, m_cy = y;
   return Insert();
 }
 
-// ---- Quarter and half fans ---------------------------------------------------------------
+CAD_QuarterHalfFanComClass::CAD_QuarterHalfFanComClass() {
+  m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0), DRW_Typed(kStartLabel, &m_start)};
+}
 
 int CAD_QuarterHalfFanComClass::Init() {
-  Restart();
+  // One object for both ids: the sweep and the messages are the id's.
+  const DWORD base = Id() == 348 ? 1630 : 1620;
   m_sweep = Id() == 348 ? 180.0 : 90.0;
-  CLI_OutputMessage(Message(kCentre));
-  return 0;
-}
-
-int CAD_QuarterHalfFanComClass::ParamList(char** labels) {
-  labels[0] = kRadiusLabel;
-  labels[1] = kStartLabel;
-  return 2;
-}
-
-int CAD_QuarterHalfFanComClass::GetParam(double* values) {
-  values[0] = m_radius;
-  values[1] = m_start;
-  return 0;
-}
-
-void CAD_QuarterHalfFanComClass::SetParam(double* values) {
-  if (!DRW_Finite(values, 2)) return;
-  if (values[0] > 1.0) m_radius = values[0];
-  m_start = values[1];
-}
-
-// ---- Fan by angle ---------------------------------------------------------------------------
-
-int CAD_FanAngleComClass::Init() {
-  Restart();
-  CLI_OutputMessage(1960);
-  return 0;
-}
-
-DWORD CAD_FanAngleComClass::Message(int which) const {
-  switch (which) {
-    case kCentre: return 1960;
-    case kRadiusPoint: return 1961;
-    case kOnCentre: return 1962;
-    default: return 1963;
-  }
-}
-
-bool CAD_FanAngleComClass::SweepRefused() const {
-  if (std::fabs(m_sweep) >= kSamePoint) return false;
-  CLI_OutputError(const_cast<char*>("［扇形角度］角度が正しくありません。"), 0);
-  return true;
-}
-
-int CAD_FanAngleComClass::ParamList(char** labels) {
-  labels[0] = kRadiusLabel;
-  labels[1] = kSweepLabel;
-  labels[2] = kStartLabel;
-  return 3;
-}
-
-int CAD_FanAngleComClass::GetParam(double* values) {
-  values[0] = m_radius;
-  values[1] = m_sweep;
-  values[2] = m_start;
-  return 0;
-}
-
-void CAD_FanAngleComClass::SetParam(double* values) {
-  if (!DRW_Finite(values, 3)) return;
-  if (values[0] > 1.0) m_radius = values[0];
-  m_sweep = values[1];
-  m_start = values[2];
+  m_steps = {DRW_Prompt(base), DRW_Prompt(base + 1)};
+  m_onCentre = base + 2;
+  m_checks = {DRW_Refuse(&m_radius, kSmallestRadius, base + 3)};
+  return CAD_FanAngleComClass::Init();
 }
 
 // ---- Fan by centre, start point and end point --------------------------------------------------
 
-int CAD_Fan2PntComClass::Init() {
-  CLI_CommandInit();
-  CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
-  m_sweep = 360.0;
-  m_step = 0;
-  CLI_OutputMessage(1964);
-  return 0;
+CAD_Fan2PntComClass::CAD_Fan2PntComClass() {
+  m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0), DRW_Typed(kSweepLabel, &m_sweep),
+              DRW_Typed(kStartLabel, &m_start)};
+  // Back Space to the start point leaves the end point's prompt standing.
+  m_steps = {DRW_Prompt(1964), DRW_Prompt(1965), DRW_Prompt(1966, 1, false)};
+  m_checks = {DRW_RefuseText(&m_sweep, kSamePoint, "［扇形２点］角度が正しくありません。", kCheckAtLeast | kCheckSize),
+              DRW_Refuse(&m_radius, kSmallestRadius, 1969)};
 }
 
-int CAD_Fan2PntComClass::ParamList(char** labels) { return ThreeLabels(labels); }
-
-int CAD_Fan2PntComClass::GetParam(double* values) {
-  values[0] = m_radius;
-  values[1] = m_sweep;
-  values[2] = m_start;
-  return 0;
+int CAD_Fan2PntComClass::Init() {
+  m_sweep = 360.0;
+  return DRW_StepComClass::Init();
 }
 
 void CAD_Fan2PntComClass::SetParam(double* values) {
-  if (!DRW_Finite(values, 3)) return;
-  if (values[0] > 1.0) m_radius = values[0];
-  m_sweep = values[1];
+  DRW_StepComClass::SetParam(values);
   m_ccw = m_sweep > 0 ? 1 : 0;
-  m_start = values[2];
   m_end = m_start + m_sweep;
 }
 
@@ -239,12 +157,6 @@ int CAD_Fan2PntComClass::ShortCut(int item) {
   if (item != kFlipItem) return 0;
   m_ccw = m_ccw ? 0 : 1;
   return 1;
-}
-
-bool CAD_Fan2PntComClass::NoSweep() const {
-  if (std::fabs(m_sweep) >= kSamePoint) return false;
-  CLI_OutputError(const_cast<char*>("［扇形２点］角度が正しくありません。"), 0);
-  return true;
 }
 
 void CAD_Fan2PntComClass::EndAt(double x, double y) {
@@ -259,16 +171,13 @@ int CAD_Fan2PntComClass::Insert() {
   double sweep = m_sweep;
   while (sweep > 360.0) sweep -= 360.0;
   DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, sweep);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_Fan2PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
     m_cx = x, m_cy = y;
-    m_step = 1;
-    CLI_OutputMessage(1965);
-    CLI_SetFixPoint(x, y);
+    Advance(x, y);
     LButtonUpMove(x, y);
     return 0;
   }
@@ -283,14 +192,12 @@ int CAD_Fan2PntComClass::LButtonUp(double x, double y) {
     m_radius = r;
     m_start = start;
     m_sx = x, m_sy = y;
-    m_step = 2;
-    CLI_OutputMessage(1966);
-    CLI_SetFixPoint(x, y);
+    Advance(x, y);
     LButtonUpMove(x, y);
     return 0;
   }
   EndAt(x, y);  // the end of the click, also without a move before it
-  if (NoSweep()) return 0;
+  if (!Checked({m_checks[0]})) return 0;
   if (NoTurn(m_sweep)) {
     CLI_OutputMessage(1968);
     return 0;
@@ -335,11 +242,7 @@ int CAD_Fan2PntComClass::Tab(double x, double y) {
 }
 
 int CAD_Fan2PntComClass::Return(double x, double y) {
-  if (NoSweep()) return 0;
-  if (!(m_radius > kSmallestRadius)) {
-    CLI_OutputMessage(1969);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   if (NoTurn(m_sweep)) {
     CLI_OutputMessage(1968);
     return 0;
@@ -348,45 +251,18 @@ int CAD_Fan2PntComClass::Return(double x, double y) {
   return Insert();
 }
 
-int CAD_Fan2PntComClass::BackSpace(double x, double y) {
-  if (m_step == 1) {
-    Init();
-  } else if (m_step == 2) {
-    m_step = 1;
-    LButtonUpMove(x, y);
-  }
-  return 0;
-}
-
 // ---- Fan by three points -------------------------------------------------------------------------
 
-int CAD_Fan3PntComClass::Init() {
-  CLI_CommandInit();
-  CLI_ResetSelectPrim();
-  m_step = 0;
-  CLI_OutputMessage(1970);
-  return 0;
-}
-
-int CAD_Fan3PntComClass::ParamList(char** labels) { return ThreeLabels(labels); }
-
-int CAD_Fan3PntComClass::ParamMask(int* flags) {
-  flags[0] = flags[1] = flags[2] = 1;
-  return 0;
-}
-
-int CAD_Fan3PntComClass::GetParam(double* values) {
-  values[0] = m_radius;
-  values[1] = m_sweep;
-  values[2] = m_start;
-  return 0;
+CAD_Fan3PntComClass::CAD_Fan3PntComClass() {
+  // Shown only, but SetParam takes back what they showed.
+  m_fields = {DRW_Locked(DRW_Above(kRadiusLabel, &m_radius, 1.0)), DRW_Locked(DRW_Typed(kSweepLabel, &m_sweep)),
+              DRW_Locked(DRW_Typed(kStartLabel, &m_start))};
+  m_steps = {DRW_Prompt(1970), DRW_Prompt(1971), DRW_Prompt(1972, 1, false)};
+  m_checks = {DRW_Refuse(&m_radius, kSmallestRadius, 1975)};
 }
 
 void CAD_Fan3PntComClass::SetParam(double* values) {
-  if (!DRW_Finite(values, 3)) return;
-  if (values[0] > 1.0) m_radius = values[0];
-  m_sweep = values[1];
-  m_start = values[2];
+  DRW_StepComClass::SetParam(values);
   m_end = m_start + m_sweep;
 }
 
@@ -411,17 +287,14 @@ bool CAD_Fan3PntComClass::Through(double x, double y) {
 
 int CAD_Fan3PntComClass::Insert() {
   DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_Fan3PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
     m_x1 = x, m_y1 = y;
     m_start = m_sweep = 0;
-    m_step = 1;
-    CLI_OutputMessage(1971);
-    CLI_SetFixPoint(x, y);
+    Advance(x, y);
     LButtonUpMove(x, y);
     return 0;
   }
@@ -432,9 +305,7 @@ int CAD_Fan3PntComClass::LButtonUp(double x, double y) {
       return 0;
     }
     m_x2 = x, m_y2 = y;
-    m_step = 2;
-    CLI_OutputMessage(1972);
-    CLI_SetFixPoint(x, y);
+    Advance(x, y);
     LButtonUpMove(x, y);
     return 0;
   }
@@ -477,10 +348,7 @@ int CAD_Fan3PntComClass::Tab(double x, double y) {
 }
 
 int CAD_Fan3PntComClass::Return(double x, double y) {
-  if (!(m_radius > kSmallestRadius)) {
-    CLI_OutputMessage(1975);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   if (NoSweep()) {
     CLI_OutputMessage(1973);
     return 0;
@@ -489,12 +357,3 @@ int CAD_Fan3PntComClass::Return(double x, double y) {
   return Insert();
 }
 
-int CAD_Fan3PntComClass::BackSpace(double x, double y) {
-  if (m_step == 1) {
-    Init();
-  } else if (m_step == 2) {
-    m_step = 1;
-    LButtonUpMove(x, y);
-  }
-  return 0;
-}

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 #include "platform/base/wintypes.h"
 
 // Inserts the fan on the drawing layer: the sweep (degrees) brought within
@@ -16,120 +16,81 @@
 // its sign. Angles in degrees.
 void DRW_InsertFan(double cx, double cy, double radius, double startDeg, double sweepDeg);
 
-class DRW_CentreFanInput : public CAD_DrawComClass {
+// The fan by angle (420): a centre and a point that gives the radius and
+// the start direction, the sweep typed.
+class CAD_FanAngleComClass : public DRW_StepComClass {
  public:
+  CAD_FanAngleComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int BackSpace(double, double) override {
-    if (m_step != 0) Init();
-    return 0;
-  }
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
   int UseAngle() override { return 1; }
+  // The preset angle is the sweep.
+  void SetAngle(double degrees) override { m_sweep = degrees; }
 
   double m_cx = 0, m_cy = 0;
   double m_radius = 0;
   double m_sweep = 90;  // degrees
   double m_start = 0;   // degrees
   double m_end = 0;     // radians, the working value of the rubber
-  int32_t m_step = 0;
 
  protected:
-  enum { kCentre, kRadiusPoint, kOnCentre, kNoRadius };
-  virtual DWORD Message(int which) const = 0;
-  // The typed sweep is refused when it is zero (420 only).
-  virtual bool SweepRefused() const { return false; }
-  void Restart();
+  // The message of a radius point on the centre.
+  DWORD m_onCentre = 1962;
+
+ private:
   void Rubber();
   int Insert();
 };
 
-class CAD_QuarterHalfFanComClass : public DRW_CentreFanInput {
+// The quarter and half fans (347, 348; one object, told apart by Id): the
+// fan by angle with the sweep fixed at 90 or 180 and its own messages.
+class CAD_QuarterHalfFanComClass : public CAD_FanAngleComClass {
  public:
+  CAD_QuarterHalfFanComClass();
   int Init() override;
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override;
-  void SetParam(double* values) override;
   // The preset angle is the start direction.
   void SetAngle(double degrees) override { m_start = degrees; }
-
- protected:
-  DWORD Message(int which) const override { return (Id() == 348 ? 1630 : 1620) + which; }
-};
-
-class CAD_FanAngleComClass : public DRW_CentreFanInput {
- public:
-  int Init() override;
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override;
-  void SetParam(double* values) override;
-  // The preset angle is the sweep.
-  void SetAngle(double degrees) override { m_sweep = degrees; }
-
- protected:
-  DWORD Message(int which) const override;
-  bool SweepRefused() const override;
 };
 
 // The fan by centre, start point and end point (421): the end point gives
 // the end direction; counter-clockwise unless F9 switched it.
-class CAD_Fan2PntComClass : public CAD_DrawComClass {
+class CAD_Fan2PntComClass : public DRW_StepComClass {
  public:
-  int Init() override;
+  CAD_Fan2PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int BackSpace(double x, double y) override;
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
+  int Init() override;
   int ShortCut(int item) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override;
   void SetParam(double* values) override;
 
   double m_cx = 0, m_cy = 0, m_sx = 0, m_sy = 0;
   double m_radius = 0;
   double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
   int32_t m_ccw = 1;
-  int32_t m_step = 0;
 
  private:
   void EndAt(double x, double y);
-  bool NoSweep() const;
   int Insert();
 };
 
 // The fan by its start point, its end point and a point on its arc (422):
 // clockwise when that point lies left of the line from start to end.
-class CAD_Fan3PntComClass : public CAD_DrawComClass {
+class CAD_Fan3PntComClass : public DRW_StepComClass {
  public:
-  int Init() override;
+  CAD_Fan3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int BackSpace(double x, double y) override;
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
-  int ParamList(char** labels) override;
-  int ParamMask(int* flags) override;
-  int GetParam(double* values) override;
   void SetParam(double* values) override;
 
   double m_cx = 0, m_cy = 0, m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
   double m_radius = 0;
   double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
-  int32_t m_step = 0;
 
  private:
   // The arc through both points and p; false (radius 0) when there is none.

@@ -34,23 +34,15 @@ bool DRW_BeginFigure() {
 
 // ---- Two-point line ---------------------------------------------------------
 
+CAD_TwoPointLineComClass::CAD_TwoPointLineComClass() { m_steps = {DRW_Prompt(1420), DRW_Prompt(1421)}; }
+
 int CAD_TwoPointLineComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  m_count = 0;
-  CLI_OutputMessage(1420);
-  return answer;
+  return DRW_StepComClass::Init();
 }
 
 int CAD_TwoPointLineComClass::LButtonUp(double x, double y) {
-  if (m_count == 0) {
-    m_x1 = x, m_y1 = y;
-    m_count = 1;
-    CLI_SetFixPoint(x, y);
-    CLI_OutputMessage(1421);
-    return 0;
-  }
+  if (m_count == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
   if (Same(m_x1, m_y1, x, y)) {
     CLI_OutputMessage(1422);
     return 0;
@@ -64,11 +56,6 @@ int CAD_TwoPointLineComClass::LButtonUp(double x, double y) {
 
 int CAD_TwoPointLineComClass::LButtonUpMove(double x, double y) {
   if (m_count == 1) CLI_LineRubber(m_x1, m_y1, x, y, 1.0);
-  return 0;
-}
-
-int CAD_TwoPointLineComClass::BackSpace(double, double) {
-  if (m_count == 1) Init();
   return 0;
 }
 
@@ -86,12 +73,15 @@ void CAD_PolyLineComClass::SetPoint(int i, double x, double y) {
   std::memcpy(m_memory + i * kRecordSize + 12, &y, 8);
 }
 
+CAD_PolyLineComClass::CAD_PolyLineComClass() {
+  m_steps = {DRW_Prompt(1430)};
+  m_repaintOnRestart = true;
+}
+
 int CAD_PolyLineComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
+  const int answer = DRW_StepComClass::Init();
   m_count = 0;
   m_memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
-  CLI_OutputMessage(1430);
   return answer;
 }
 
@@ -155,12 +145,6 @@ int CAD_PolyLineComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_PolyLineComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
-  return 0;
-}
-
 // A polyline needs two points: a single point would make a prim that holds
 // nothing but a pen move, so End with one point keeps it and says so.
 int CAD_PolyLineComClass::Term() {
@@ -175,39 +159,20 @@ int CAD_PolyLineComClass::Term() {
   return 1;
 }
 
-int CAD_PolyLineComClass::BackSpace(double x, double y) {
-  if (m_count == 0) return 0;
-  --m_count;
-  if (m_count == 0) {
-    Init();
-  } else if (m_count == 1) {
-    CLI_CloseTerminateButton();
-    LButtonUpMove(x, y);
-  } else {
-    LButtonUpMove(x, y);
-  }
-  return 0;
-}
-
 // ---- Infinite line ----------------------------------------------------------------
 
+CAD_InfiniteLineComClass::CAD_InfiniteLineComClass() {
+  m_steps = {DRW_PromptText("［無限線］無限線の始点を指定してください。"),
+             DRW_PromptText("［無限線］無限線の終点を指定してください。")};
+}
+
 int CAD_InfiniteLineComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  m_count = 0;
-  CLI_OutputPrompt(const_cast<char*>("［無限線］無限線の始点を指定してください。"), 0);
-  return answer;
+  return DRW_StepComClass::Init();
 }
 
 int CAD_InfiniteLineComClass::LButtonUp(double x, double y) {
-  if (m_count == 0) {
-    m_x1 = x, m_y1 = y;
-    m_count = 1;
-    CLI_SetFixPoint(x, y);
-    CLI_OutputPrompt(const_cast<char*>("［無限線］無限線の終点を指定してください。"), 0);
-    return 0;
-  }
+  if (m_count == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
   if (Same(m_x1, m_y1, x, y)) {
     CLI_OutputError(const_cast<char*>("［無限線］無限線の終点が正しくありません。"), 0);
     return 0;
@@ -221,10 +186,5 @@ int CAD_InfiniteLineComClass::LButtonUp(double x, double y) {
 
 int CAD_InfiniteLineComClass::LButtonUpMove(double x, double y) {
   if (m_count == 1) CLI_RayRubber(m_x1, m_y1, x, y, 1.0);
-  return 0;
-}
-
-int CAD_InfiniteLineComClass::BackSpace(double, double) {
-  if (m_count == 1) Init();
   return 0;
 }

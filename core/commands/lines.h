@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 
 // Points closer than this in both coordinates are the same point.
 constexpr double kSamePoint = 1e-10;
@@ -15,37 +15,29 @@ constexpr double kSamePoint = 1e-10;
 // when a step failed; then nothing is to be drawn.
 bool DRW_BeginFigure();
 
-class CAD_TwoPointLineComClass : public CAD_DrawComClass {
+class CAD_TwoPointLineComClass : public DRW_StepComClass {
  public:
+  CAD_TwoPointLineComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int BackSpace(double, double) override;
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-  int32_t m_count = 0;
+  int32_t& m_count = m_step;  // points taken
 };
 
-class CAD_PolyLineComClass : public CAD_DrawComClass {
+class CAD_PolyLineComClass : public DRW_StepComClass {
  public:
   static constexpr int kMaxPoints = 999;
   static constexpr int kRecordSize = 20;  // code, x, y
   static constexpr unsigned kMemorySize = 20000;
 
+  CAD_PolyLineComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override;
   int Term() override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int BackSpace(double x, double y) override;
+  int BackSpace(double x, double y) override { return DropPoint(&m_count, 1, true, x, y); }
 
   int32_t m_count = 0;
   char* m_memory = nullptr;
@@ -56,21 +48,15 @@ class CAD_PolyLineComClass : public CAD_DrawComClass {
   void Insert();
 };
 
-class CAD_InfiniteLineComClass : public CAD_DrawComClass {
+class CAD_InfiniteLineComClass : public DRW_StepComClass {
  public:
+  CAD_InfiniteLineComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int BackSpace(double, double) override;
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-  int32_t m_count = 0;
+  int32_t& m_count = m_step;  // points taken
 };
 
 extern CAD_TwoPointLineComClass TwoPointLineCom;

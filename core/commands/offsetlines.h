@@ -8,50 +8,41 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 #include "platform/base/wintypes.h"
 
-// What the three share: the picked base line and the state (0 pick the
-// line, 1 and 2 the command's own steps).
-class CAD_BaseLineCommand : public CAD_DrawComClass {
- public:
-  int RButtonDown(double, double) override;
-  int Return(double x, double y) override { return LButtonUp(x, y); }
+// What the three share: the picked base line and what they compute from
+// it. Each command's steps are 0 pick the line, 1 and 2 its own.
+struct DRW_BaseLine {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 
-  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-  int32_t m_state = 0;
-
- protected:
-  // Init's common part with the first prompt.
-  int Restart(unsigned message);
-  // The pick of state 0: 1 when several candidates were marked, 0 else;
-  // picked when the base line was taken.
-  int PickBase(double x, double y, unsigned next, bool* picked);
+  // The pick at (x, y): 1 when several candidates were marked, 0 else;
+  // picked (the line marked, the point cursor back) when a line-like
+  // element was taken.
+  int Pick(double x, double y, bool* picked);
   // The line through (x, y) at the distance from the base line (the side
   // nearer to the point, 2 when both are equally near), or through the
   // point itself for a distance of none; through gets the point's distance
-  // from the base line. false for
-  // a base line that gives no parallel.
-  bool Parallel(double distance, double x, double y, double* through, double* a, double* b, int* side = nullptr);
+  // from the base line. false for a base line that gives no parallel.
+  bool Parallel(double distance, double x, double y, double* through, double* a, double* b,
+                int* side = nullptr) const;
   // The base line's parallel moved into place for a start point q, and q
   // put on it.
-  bool StartOnParallel(double distance, double* qx, double* qy, double* through, double* a, double* b);
+  bool StartOnParallel(double distance, double* qx, double* qy, double* through, double* a, double* b) const;
 };
 
-class CAD_OffsetLineComClass : public CAD_BaseLineCommand {
+class CAD_OffsetLineComClass : public DRW_StepComClass {
  public:
+  CAD_OffsetLineComClass();
   int Init() override;
-  int BackSpace(double, double) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
-  void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int ParamMask(int* flags) override;
-  int GetParam(double* v) override;
   int SaveParams(char* buffer) override;
   int LoadParams(char* buffer, int length) override;
 
+  DRW_BaseLine m_base;
+  int32_t& m_state = m_step;
   static double& Offset();
   double m_through = 0;
   int32_t m_copies = 1;
@@ -59,37 +50,34 @@ class CAD_OffsetLineComClass : public CAD_BaseLineCommand {
   LONG m_prim = -1, m_element = -1;
 };
 
-class CAD_ParallelLineComClass : public CAD_BaseLineCommand {
+class CAD_ParallelLineComClass : public DRW_StepComClass {
  public:
+  CAD_ParallelLineComClass();
   int Init() override;
-  int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
-  void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int ParamMask(int* flags) override;
-  int GetParam(double* v) override;
   int SaveParams(char* buffer) override;
   int LoadParams(char* buffer, int length) override;
 
+  DRW_BaseLine m_base;
+  int32_t& m_state = m_step;
   static double& Distance();
   double m_through = 0;
   double m_length = 1000;
   double m_sx = 0, m_sy = 0, m_ex = 0, m_ey = 0;
 };
 
-class CAD_PerpLineComClass : public CAD_BaseLineCommand {
+class CAD_PerpLineComClass : public DRW_StepComClass {
  public:
+  CAD_PerpLineComClass();
   int Init() override;
-  int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
-  void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* v) override;
 
+  DRW_BaseLine m_base;
+  int32_t& m_state = m_step;
   double m_length = 1000;
   double m_sx = 0, m_sy = 0, m_ex = 0, m_ey = 0;
 

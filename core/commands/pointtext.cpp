@@ -33,13 +33,6 @@ bool BeginLayerPrim() {
 
 // ---- Point -----------------------------------------------------------------------
 
-int CAD_PointComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  CLI_OutputMessage(1410);
-  return answer;
-}
-
 int CAD_PointComClass::LButtonUp(double x, double y) {
   m_x = x, m_y = y;
   if (BeginLayerPrim()) {
@@ -53,9 +46,9 @@ int CAD_PointComClass::LButtonUp(double x, double y) {
 
 // ---- Spline ------------------------------------------------------------------------
 
+// One object for both ids: the prompts are the id's.
 int CAD_SplineComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
+  const int answer = DRW_StepComClass::Init();
   m_count = 0;
   m_xs = static_cast<double*>(CLI_AllocateMemory((kMaxPoints + 1) * sizeof(double)));
   m_ys = static_cast<double*>(CLI_AllocateMemory((kMaxPoints + 1) * sizeof(double)));
@@ -125,12 +118,6 @@ int CAD_SplineComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_SplineComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
-  return 0;
-}
-
 // End with fewer than three points keeps them and says so: such a spline
 // would not be made.
 int CAD_SplineComClass::Term() {
@@ -145,18 +132,6 @@ int CAD_SplineComClass::Term() {
   return 1;
 }
 
-int CAD_SplineComClass::BackSpace(double x, double y) {
-  if (m_count == 0) return 0;
-  --m_count;
-  if (m_count == 0) {
-    Init();
-    return 0;
-  }
-  if (m_count == 2) CLI_CloseTerminateButton();
-  LButtonUpMove(x, y);
-  return 0;
-}
-
 // ---- Text --------------------------------------------------------------------------
 
 // The dialog may work on the selected texts: the selection stays.
@@ -164,12 +139,6 @@ int CAD_TextComClass::Init() {
   CLI_CommandInit();
   m_x = m_y = 0.0;
   CLI_OutputMessage(1770);
-  return 1;
-}
-
-int CAD_TextComClass::ParamList(char** labels) {
-  static char angle[] = "角度";
-  labels[0] = angle;
   return 1;
 }
 

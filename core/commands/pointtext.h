@@ -7,33 +7,26 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 #include "core/commands/polygons.h"
 
-class CAD_PointComClass : public CAD_DrawComClass {
+class CAD_PointComClass : public DRW_StepComClass {
  public:
-  int Init() override;
+  CAD_PointComClass() { m_steps = {DRW_Prompt(1410)}; }
   int LButtonUp(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
 
   double m_x = 0, m_y = 0;
 };
 
-class CAD_SplineComClass : public CAD_DrawComClass {
+class CAD_SplineComClass : public DRW_StepComClass {
  public:
   static constexpr int kMaxPoints = 100;
 
+  CAD_SplineComClass() { m_repaintOnRestart = true; }
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override;
-  int BackSpace(double x, double y) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int BackSpace(double x, double y) override { return DropPoint(&m_count, 2, true, x, y); }
   int Term() override;
 
   int32_t m_count = 0;
@@ -49,28 +42,21 @@ class CAD_SplineComClass : public CAD_DrawComClass {
   void Insert();
 };
 
-class CAD_TextComClass : public CAD_DrawComClass {
+// Its start keeps the selection (the dialog may work on the selected
+// texts) and its right button opens the dialog again.
+class CAD_TextComClass : public DRW_StepComClass {
  public:
   // The entry dialog allows 32,000 characters; a double-byte character
   // takes two bytes.
   static constexpr int kTextLength = 32000;
   static constexpr int kBufferSize = 2 * kTextLength + 1;
 
+  CAD_TextComClass() { m_fields = {DRW_Typed("角度", &m_angle)}; }
   int Init() override;
   int Exec() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int RButtonDown(double, double) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override {
-    values[0] = m_angle;
-    return 0;
-  }
-  void SetParam(double* values) override {
-    if (DRW_Finite(values, 1)) m_angle = values[0];
-  }
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }

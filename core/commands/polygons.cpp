@@ -143,28 +143,13 @@ void CAD_RectDiagonalComClass::InsertFigure(const double* xs, const double* ys) 
 
 // ---- Rectangle by its centre ----------------------------------------------------------
 
-int CAD_RectCentreComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_cx = m_cy = m_px = m_py = 0.0;
-  m_step = 0;
-  CLI_OutputMessage(1520);
-  return answer;
-}
-
-int CAD_RectCentreComClass::ParamList(char** labels) {
-  labels[0] = kAngleLabel;
-  return 1;
+CAD_RectCentreComClass::CAD_RectCentreComClass() {
+  m_fields = {DRW_Typed(kAngleLabel, &m_angle)};
+  m_steps = {DRW_Prompt(1520), DRW_Prompt(1521)};
 }
 
 int CAD_RectCentreComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) {
-    m_cx = x, m_cy = y;
-    CLI_OutputMessage(1521);
-    m_step = 1;
-    CLI_SetFixPoint(x, y);
-    return 0;
-  }
+  if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy, false);
   if (std::fabs(DRW_Rad(m_angle)) < kTurned && (std::fabs(x - m_cx) < kSamePoint || std::fabs(y - m_cy) < kSamePoint)) {
     CLI_OutputMessage(1522);
     return 0;
@@ -173,8 +158,7 @@ int CAD_RectCentreComClass::LButtonUp(double x, double y) {
   double xs[4], ys[4];
   DRW_CentreRectCorners(m_cx, m_cy, x, y, m_angle, xs, ys);
   if (DRW_BeginPatternFigure()) DRW_DrawClosedStroke(4, xs, ys);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_RectCentreComClass::LButtonUpMove(double x, double y) {
@@ -304,38 +288,25 @@ void CAD_PolygonComClass::InsertFigure(int n, const double* xs, const double* ys
 
 // ---- Regular polygon -----------------------------------------------------------------------
 
+CAD_RegularPolygonComClass::CAD_RegularPolygonComClass() {
+  m_fields = {DRW_Above("半径", &m_radius, 1.0), DRW_Whole("頂点数", &m_vertices, -2147483648.0, kMaxVertices, false),
+              DRW_Typed(kAngleLabel, &m_angle)};
+  m_steps = {DRW_Prompt(1540), DRW_Prompt(1541)};
+  m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1542)};
+}
+
 int CAD_RegularPolygonComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_cx = m_cy = 0.0;
-  m_step = 0;
+  const int answer = DRW_StepComClass::Init();
   m_xs = static_cast<double*>(CLI_AllocateMemory((kMaxVertices + 1) * sizeof(double)));
   m_ys = static_cast<double*>(CLI_AllocateMemory((kMaxVertices + 1) * sizeof(double)));
-  CLI_OutputMessage(1540);
   return answer;
 }
 
-int CAD_RegularPolygonComClass::ParamList(char** labels) {
-  static char radius[] = "半径", count[] = "頂点数";
-  labels[0] = radius;
-  labels[1] = count;
-  labels[2] = kAngleLabel;
-  return 3;
-}
-
-int CAD_RegularPolygonComClass::GetParam(double* values) {
-  values[0] = m_radius;
-  values[1] = m_vertices;
-  values[2] = m_angle;
-  return 0;
-}
-
-void CAD_RegularPolygonComClass::SetParam(double* values) {
-  if (!DRW_Finite(values, 3)) return;
-  if (values[0] > 1.0) m_radius = values[0];
-  const double n = std::trunc(values[1]);
-  if (n <= kMaxVertices && n >= -2147483648.0) m_vertices = static_cast<int32_t>(n);
-  m_angle = values[2];
+bool CAD_RegularPolygonComClass::Refused() {
+  if (!Checked(m_checks)) return true;
+  if (m_vertices >= 3) return false;
+  CLI_OutputMessage(1543);
+  return true;
 }
 
 bool CAD_RegularPolygonComClass::Vertices(double cx, double cy) {
@@ -347,28 +318,18 @@ bool CAD_RegularPolygonComClass::Vertices(double cx, double cy) {
 }
 
 int CAD_RegularPolygonComClass::Insert() {
-  if (!(m_radius > kSamePoint)) {
-    CLI_OutputMessage(1542);
-    return 0;
-  }
-  if (m_vertices < 3) {
-    CLI_OutputMessage(1543);
-    return 0;
-  }
+  if (Refused()) return 0;
   m_vx = m_cx, m_vy = m_cy + m_radius;
   if (Vertices(m_cx, m_cy) && DRW_BeginPatternFigure()) DRW_DrawClosedStroke(m_vertices, m_xs, m_ys);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_RegularPolygonComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
     m_cx = x, m_cy = y;
     m_vx = x, m_vy = y + m_radius;
-    m_step = 1;
-    CLI_OutputMessage(1541);
+    Advance(x, y);
     CLI_DotRubber(x, y, 1.0);
-    CLI_SetFixPoint(x, y);
     return 0;
   }
   // The figure is the one of the last move (or of the typed values).
@@ -399,14 +360,7 @@ int CAD_RegularPolygonComClass::Tab(double x, double y) {
 }
 
 int CAD_RegularPolygonComClass::Return(double x, double y) {
-  if (!(m_radius > kSamePoint)) {
-    CLI_OutputMessage(1542);
-    return 0;
-  }
-  if (m_vertices < 3) {
-    CLI_OutputMessage(1543);
-    return 0;
-  }
+  if (Refused()) return 0;
   if (m_step == 0) m_cx = x, m_cy = y;
   return Insert();
 }

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 #include "platform/base/wintypes.h"
 
 // Degrees to radians and back with the system's own 2π.
@@ -120,36 +120,17 @@ class CAD_RectDiagonalComClass : public DRW_DiagonalRectInput {
   void InsertFigure(const double* xs, const double* ys) override;
 };
 
-class CAD_RectCentreComClass : public CAD_DrawComClass {
+class CAD_RectCentreComClass : public DRW_StepComClass {
  public:
-  int Init() override;
+  CAD_RectCentreComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int BackSpace(double, double) override {
-    if (m_step == 1) Init();
-    return 0;
-  }
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override {
-    values[0] = m_angle;
-    return 0;
-  }
-  void SetParam(double* values) override {
-    if (DRW_Finite(values, 1)) m_angle = values[0];
-  }
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }
 
   double m_cx = 0, m_cy = 0, m_px = 0, m_py = 0;
   double m_angle = 0;
-  int32_t m_step = 0;
 };
 
 class CAD_PolygonComClass : public DRW_PolygonInput {
@@ -160,26 +141,16 @@ class CAD_PolygonComClass : public DRW_PolygonInput {
   void InsertFigure(int n, const double* xs, const double* ys) override;
 };
 
-class CAD_RegularPolygonComClass : public CAD_DrawComClass {
+class CAD_RegularPolygonComClass : public DRW_StepComClass {
  public:
   static constexpr int kMaxVertices = 1000;
 
+  CAD_RegularPolygonComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int BackSpace(double, double) override {
-    if (m_step == 1) Init();
-    return 0;
-  }
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override;
-  void SetParam(double* values) override;
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
 
@@ -189,9 +160,10 @@ class CAD_RegularPolygonComClass : public CAD_DrawComClass {
   double* m_xs = nullptr;
   double* m_ys = nullptr;
   int32_t m_vertices = 3;
-  int32_t m_step = 0;
 
  private:
+  // The radius or the vertex count gives no figure: told, and true.
+  bool Refused();
   // The vertices about the centre from the first vertex, the radius and
   // the angle; false while there is no figure (radius or count too small).
   bool Vertices(double cx, double cy);

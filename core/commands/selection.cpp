@@ -20,9 +20,14 @@
 #include "core/database/filelist.h"
 #include "platform/windows.h"
 
-CAD_SelClickComClass SelPointCom(SEL_POINT), SelPrimCom(SEL_PRIM), SelObjectCom(SEL_OBJECT), SelGroupCom(SEL_GROUP);
-CAD_SelRectComClass SelPointRectCom(SEL_POINT), SelPrimRectCom(SEL_PRIM), SelObjectRectCom(SEL_OBJECT),
-    SelGroupRectCom(SEL_GROUP);
+CAD_SelPointComClass SelPointCom;
+CAD_SelPrimComClass SelPrimCom;
+CAD_SelObjectComClass SelObjectCom;
+CAD_SelGroupComClass SelGroupCom;
+CAD_SelPointRectComClass SelPointRectCom;
+CAD_SelPrimRectComClass SelPrimRectCom;
+CAD_SelObjectRectComClass SelObjectRectCom;
+CAD_SelGroupRectComClass SelGroupRectCom;
 CAD_SelPolygonComClass SelPolygonCom;
 int (*EDT_ObjectAttrDialog)(LONG, int) = nullptr;
 int (*EDT_PrimInfoDialog)() = nullptr;
@@ -85,7 +90,7 @@ LONG EDT_SelectRect(int kind, double x1, double y1, double x2, double y2, char m
 
 // ---- Click or drag --------------------------------------------------------------
 
-int CAD_SelClickComClass::Init() {
+int EDT_SelClickCommand::Init() {
   m_px = m_py = 0.0;
   m_sx = m_sy = 0;
   m_drag = 0;
@@ -95,7 +100,7 @@ int CAD_SelClickComClass::Init() {
   return 0;
 }
 
-int CAD_SelClickComClass::LButtonDown(double x, double y) {
+int EDT_SelClickCommand::LButtonDown(double x, double y) {
   CAD_DrawComClass::LButtonDown(x, y);
   if (m_drag) return 0;
   m_px = x, m_py = y;
@@ -105,7 +110,7 @@ int CAD_SelClickComClass::LButtonDown(double x, double y) {
   return 0;
 }
 
-int CAD_SelClickComClass::LButtonDownMove(double x, double y) {
+int EDT_SelClickCommand::LButtonDownMove(double x, double y) {
   if (!m_drag) {
     POINT p{0, 0};
     GetCursorPos(&p);
@@ -120,7 +125,7 @@ int CAD_SelClickComClass::LButtonDownMove(double x, double y) {
   return 0;
 }
 
-int CAD_SelClickComClass::LButtonUp(double x, double y) {
+int EDT_SelClickCommand::LButtonUp(double x, double y) {
   char mode = EDT_SelectModeFromKeys();
   LONG r;
   if (m_drag) {
@@ -134,7 +139,7 @@ int CAD_SelClickComClass::LButtonUp(double x, double y) {
   return 1;
 }
 
-int CAD_SelClickComClass::ShortCut(int item) {
+int EDT_SelClickCommand::ShortCut(int item) {
   if (item == 2011) {
     EDT_SelectPoint(m_kind, m_lastX, m_lastY, 5);
     return 1;
@@ -142,13 +147,13 @@ int CAD_SelClickComClass::ShortCut(int item) {
   return EDT_SelectionMenuItem(item);
 }
 
-int CAD_SelClickComClass::RButtonDown(double, double) {
+int EDT_SelClickCommand::RButtonDown(double, double) {
   EDT_SelectionMenu();
   return 0;
 }
 
 // The preceding release has selected what lies under the pointer.
-int CAD_SelClickComClass::LButtonDClick(double, double) {
+int EDT_SelClickCommand::LButtonDClick(double, double) {
   if (m_kind == SEL_POINT || !CurFile) return 0;
   C_WINDOW* main = APP_LibMainWindow();
   LONG prims = CLI_CountSelectPrim(), objects = CLI_CountSelectObject(), groups = CLI_CountSelectGroup();
@@ -286,7 +291,7 @@ int EDT_SelectionMenuItem(int item) {
 
 // ---- Rectangle ----------------------------------------------------------------------
 
-int CAD_SelRectComClass::Init() {
+int EDT_SelRectCommand::Init() {
   CLI_CommandInit();
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
   m_count = 0;
@@ -295,12 +300,12 @@ int CAD_SelRectComClass::Init() {
   return 0;
 }
 
-int CAD_SelRectComClass::BackSpace(double, double) {
+int EDT_SelRectCommand::BackSpace(double, double) {
   if (m_count) Init();
   return 0;
 }
 
-int CAD_SelRectComClass::LButtonUp(double x, double y) {
+int EDT_SelRectCommand::LButtonUp(double x, double y) {
   if (m_count == 0) {
     m_x1 = x, m_y1 = y;
     m_count = 1;
@@ -315,12 +320,12 @@ int CAD_SelRectComClass::LButtonUp(double x, double y) {
   return 1;
 }
 
-int CAD_SelRectComClass::RButtonDown(double, double) {
+int EDT_SelRectCommand::RButtonDown(double, double) {
   EDT_SelectionMenu();
   return 0;
 }
 
-int CAD_SelRectComClass::LButtonUpMove(double x, double y) {
+int EDT_SelRectCommand::LButtonUpMove(double x, double y) {
   if (m_count == 1) CLI_RectRubber(m_x1, m_y1, x, y, 1.0);
   return 0;
 }

@@ -33,9 +33,11 @@ int EDT_SelectionMenuItem(int item);
 extern int (*EDT_ObjectAttrDialog)(LONG id, int group);
 extern int (*EDT_PrimInfoDialog)();
 
-class CAD_SelClickComClass : public CAD_DrawComClass {
+// What the four click-or-drag classes share; each is this body for its
+// kind.
+class EDT_SelClickCommand : public CAD_DrawComClass {
  public:
-  explicit CAD_SelClickComClass(int kind) : m_kind(kind) {}
+  explicit EDT_SelClickCommand(int kind) : m_kind(kind) {}
   int Init() override;
   int LButtonDown(double x, double y) override;
   int LButtonUp(double x, double y) override;
@@ -53,9 +55,10 @@ class CAD_SelClickComClass : public CAD_DrawComClass {
   double m_lastX = 0, m_lastY = 0;  // the last point pick, for F5
 };
 
-class CAD_SelRectComClass : public CAD_DrawComClass {
+// What the four rectangle classes share.
+class EDT_SelRectCommand : public CAD_DrawComClass {
  public:
-  explicit CAD_SelRectComClass(int kind) : m_kind(kind) {}
+  explicit EDT_SelRectCommand(int kind) : m_kind(kind) {}
   int Init() override;
   int Cancel() override { return Init(); }
   int BackSpace(double, double) override;
@@ -97,6 +100,48 @@ class CAD_SelPolygonComClass : public CAD_DrawComClass {
 // Selects by the polygon the kind's elements inside it; the number met.
 LONG EDT_SelectByPolygon(int kind, LONG n, double* xs, double* ys);
 
-extern CAD_SelClickComClass SelPointCom, SelPrimCom, SelObjectCom, SelGroupCom;
-extern CAD_SelRectComClass SelPointRectCom, SelPrimRectCom, SelObjectRectCom, SelGroupRectCom;
+// One class per id: points, prims, objects, groups by click or drag (1301
+// to 1304) and by rectangle (1305 to 1308). The points class has no double
+// click.
+class CAD_SelPointComClass : public EDT_SelClickCommand {
+ public:
+  CAD_SelPointComClass() : EDT_SelClickCommand(SEL_POINT) {}
+};
+class CAD_SelPrimComClass : public EDT_SelClickCommand {
+ public:
+  CAD_SelPrimComClass() : EDT_SelClickCommand(SEL_PRIM) {}
+};
+class CAD_SelObjectComClass : public EDT_SelClickCommand {
+ public:
+  CAD_SelObjectComClass() : EDT_SelClickCommand(SEL_OBJECT) {}
+};
+class CAD_SelGroupComClass : public EDT_SelClickCommand {
+ public:
+  CAD_SelGroupComClass() : EDT_SelClickCommand(SEL_GROUP) {}
+};
+class CAD_SelPointRectComClass : public EDT_SelRectCommand {
+ public:
+  CAD_SelPointRectComClass() : EDT_SelRectCommand(SEL_POINT) {}
+};
+class CAD_SelPrimRectComClass : public EDT_SelRectCommand {
+ public:
+  CAD_SelPrimRectComClass() : EDT_SelRectCommand(SEL_PRIM) {}
+};
+class CAD_SelObjectRectComClass : public EDT_SelRectCommand {
+ public:
+  CAD_SelObjectRectComClass() : EDT_SelRectCommand(SEL_OBJECT) {}
+};
+class CAD_SelGroupRectComClass : public EDT_SelRectCommand {
+ public:
+  CAD_SelGroupRectComClass() : EDT_SelRectCommand(SEL_GROUP) {}
+};
+
+extern CAD_SelPointComClass SelPointCom;
+extern CAD_SelPrimComClass SelPrimCom;
+extern CAD_SelObjectComClass SelObjectCom;
+extern CAD_SelGroupComClass SelGroupCom;
+extern CAD_SelPointRectComClass SelPointRectCom;
+extern CAD_SelPrimRectComClass SelPrimRectCom;
+extern CAD_SelObjectRectComClass SelObjectRectCom;
+extern CAD_SelGroupRectComClass SelGroupRectCom;
 extern CAD_SelPolygonComClass SelPolygonCom;

@@ -69,7 +69,9 @@ C_PUSHBUTTON g_ok(&g_dialog, 11);
 C_PUSHBUTTON g_cancel(&g_dialog, 12);
 C_PUSHBUTTON g_bank(&g_dialog, 13);
 
-int OnOpen(unsigned int, unsigned int, long) {
+}  // namespace
+
+int EDT_TextEditInit(unsigned int, unsigned int, long) {
   HWND h = g_dialog.Hwnd();
   EDT_PlaceFlag = 1;
   g_hasDimension = 0;
@@ -117,6 +119,8 @@ int OnOpen(unsigned int, unsigned int, long) {
   g_dialog.Update();
   return 1;
 }
+
+namespace {
 
 struct Element {
   char kind;
@@ -171,7 +175,9 @@ void RewriteEditedPrim(unsigned short align) {
   EDT_PlaceFlag = 0;
 }
 
-int OnOk(unsigned int, unsigned int, long) {
+}  // namespace
+
+int EDT_TextEditOk(unsigned int, unsigned int, long) {
   g_dialog.Input();
   EDT_TextPointer = TextCom.Text();
   sjis::CopyBounded(EDT_TextPointer, CAD_TextComClass::kBufferSize, g_text);
@@ -192,20 +198,22 @@ int OnOk(unsigned int, unsigned int, long) {
   return 1;
 }
 
-int OnCancel(unsigned int, unsigned int, long) {
+int EDT_TextEditCancel(unsigned int, unsigned int, long) {
   EDT_PlaceFlag = 0;
   g_dialog.Close();
   return 1;
 }
+
+namespace {
 
 int OnBank(unsigned int, unsigned int, long) {
   EDT_StartStringBank();
   return 1;
 }
 
-C_EVENT g_onOpen(&g_dialog, OnOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onOk(&g_ok, OnOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onCancel(&g_cancel, OnCancel, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onOpen(&g_dialog, EDT_TextEditInit, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onOk(&g_ok, EDT_TextEditOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onCancel(&g_cancel, EDT_TextEditCancel, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onBank(&g_bank, OnBank, unsigned(CLIB_EV_CLICKED));
 
 void Exclaim(const std::string& text) {

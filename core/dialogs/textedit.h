@@ -22,6 +22,10 @@ extern char* EDT_TextPointer;
 // Runs the dialog for the current command; 1 when it rewrote a selected
 // prim.
 int EDT_TextEditDialog();
+// Its handlers: the opening (the text and alignment shown), OK and Cancel.
+int EDT_TextEditInit(unsigned int, unsigned int, long);
+int EDT_TextEditOk(unsigned int, unsigned int, long);
+int EDT_TextEditCancel(unsigned int, unsigned int, long);
 
 // The string bank: started hidden from "tkmdstrg.exe" in the plug-in folder
 // when its window is not there yet, waited for at most this long (ms), then

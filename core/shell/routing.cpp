@@ -10,6 +10,7 @@
 #include "core/commands/pickmodes.h"
 #include "core/commands/pickup.h"
 #include "core/commands/loadproject.h"
+#include "core/commands/objectcmds.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
@@ -334,6 +335,11 @@ int APP_ExecBuiltinCommand(int id) {
       ViewControl.SetHiddenMode(id == 804, 0);
       break;
     case 211: ViewControl.Undo(); break;
+    case 701:
+    case 702:
+    case 703:
+    case 704:
+    case 711: EDT_DispatchObjectCommand(id); break;
     case 705:
       // The grid dialog stays open beside the running command; clicks set
       // the grid's origin.

@@ -1,0 +1,161 @@
+#include "core/commands/cmdsteps.h"
+
+#include <cmath>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/frame.h"
+#include "core/api/windows.h"
+#include "core/api/messages.h"
+#include "core/api/selection.h"
+
+namespace {
+
+// The system's own 2π, not the exact one.
+constexpr double kStepTwoPi = 6.283185307;
+
+bool IsNumber(double v) { return v - v == 0.0; }
+
+double& Member(const DRW_Field& f) { return f.setting ? f.setting() : *f.value; }
+
+// A typed value for the field; false when the field does not take it.
+bool Taken(const DRW_Field& f, double v, double* out) {
+  if (!IsNumber(v)) return false;
+  if ((f.rules & kFieldAbove) && !(v > f.least)) return false;
+  if ((f.rules & kFieldAtLeast) && !(v >= f.least)) return false;
+  if (f.under && !(v < *f.under)) return false;
+  *out = (f.rules & kFieldDegrees) ? v / 360.0 * kStepTwoPi : v;
+  return true;
+}
+
+void SetWhole(const DRW_Field& f, double v) {
+  if (!IsNumber(v)) return;
+  const double n = std::trunc(v);
+  if (f.rules & kFieldClamp) {
+    *f.whole = !(n >= f.least) ? static_cast<int32_t>(f.least) : n > f.most ? static_cast<int32_t>(f.most) : static_cast<int32_t>(n);
+  } else if (n >= f.least && n <= f.most) {
+    *f.whole = static_cast<int32_t>(n);
+  }
+}
+
+}  // namespace
+
+int DRW_StepComClass::Init() {
+  CLI_CommandInit();
+  const int answer = CLI_ResetSelectPrim();
+  m_step = 0;
+  Prompt(0);
+  return answer;
+}
+
+int DRW_StepComClass::RButtonDown(double, double) {
+  Init();
+  if (m_repaintOnRestart) CLI_RedrawWindow();
+  return 0;
+}
+
+void DRW_StepComClass::Prompt(int step) const {
+  if (step < 0 || step >= static_cast<int>(m_steps.size())) return;
+  const DRW_Step& s = m_steps[step];
+  if (s.text)
+    CLI_OutputPrompt(const_cast<char*>(s.text), 0);
+  else if (s.message)
+    CLI_OutputMessage(s.message);
+}
+
+void DRW_StepComClass::Next() {
+  ++m_step;
+  Prompt(m_step);
+}
+
+void DRW_StepComClass::Advance(double x, double y) {
+  Next();
+  CLI_SetFixPoint(x, y);
+}
+
+int DRW_StepComClass::TakePoint(double x, double y, double* px, double* py, bool dot) {
+  *px = x, *py = y;
+  Advance(x, y);
+  if (dot) CLI_DotRubber(x, y, 1.0);
+  return 0;
+}
+
+int DRW_StepComClass::DropPoint(int32_t* count, int closeAt, bool redrawThere, double x, double y) {
+  if (*count <= 0) return 0;
+  if (--*count == 0) {
+    Init();
+    return 0;
+  }
+  const bool closes = *count == closeAt;
+  if (closes) CLI_CloseTerminateButton();
+  if (!closes || redrawThere) LButtonUpMove(x, y);
+  return 0;
+}
+
+int DRW_StepComClass::BackSpace(double x, double y) {
+  if (m_step <= 0 || m_step >= static_cast<int>(m_steps.size())) return 0;
+  const DRW_Step& from = m_steps[m_step];
+  if (from.back <= 0) {
+    Init();
+    return 0;
+  }
+  m_step = from.back;
+  if (from.promptOnBack) Prompt(m_step);
+  LButtonUpMove(x, y);
+  return 0;
+}
+
+bool DRW_StepComClass::Checked(const std::vector<DRW_Check>& checks) const {
+  for (const DRW_Check& c : checks) {
+    const double v = (c.rules & kCheckSize) ? std::fabs(*c.value) : *c.value;
+    const bool passes = (c.rules & kCheckAtLeast) ? v >= c.least : v > c.least;
+    if (passes) continue;
+    if (c.error)
+      CLI_OutputError(const_cast<char*>(c.error), 0);
+    else
+      CLI_OutputMessage(c.message);
+    return false;
+  }
+  return true;
+}
+
+int DRW_StepComClass::ParamList(char** labels) {
+  const int n = static_cast<int>(m_fields.size() < 6 ? m_fields.size() : 6);
+  for (int i = 0; i < n; ++i) labels[i] = const_cast<char*>(m_fields[i].label);
+  return n;
+}
+
+int DRW_StepComClass::ParamMask(int* flags) {
+  for (size_t i = 0; i < m_fields.size() && i < 6; ++i)
+    if (m_fields[i].rules & kFieldLocked) flags[i] = 1;
+  return 0;
+}
+
+int DRW_StepComClass::GetParam(double* values) {
+  for (size_t i = 0; i < m_fields.size() && i < 6; ++i) {
+    const DRW_Field& f = m_fields[i];
+    if (f.whole)
+      values[i] = *f.whole;
+    else if (f.rules & kFieldDegrees)
+      values[i] = Member(f) / kStepTwoPi * 360.0;
+    else
+      values[i] = f.factor * Member(f);
+  }
+  return 0;
+}
+
+void DRW_StepComClass::SetParam(double* values) {
+  // An infinity or a NaN anywhere in the box leaves every field as it was.
+  for (size_t i = 0; i < m_fields.size() && i < 6; ++i)
+    if (!(m_fields[i].rules & kFieldShownOnly) && !IsNumber(values[i])) return;
+  for (size_t i = 0; i < m_fields.size() && i < 6; ++i) {
+    const DRW_Field& f = m_fields[i];
+    if (f.rules & kFieldShownOnly) continue;
+    if (f.whole) {
+      SetWhole(f, values[i]);
+      continue;
+    }
+    double v = 0;
+    if (Taken(f, values[i], &v)) Member(f) = v;
+  }
+}

@@ -1,0 +1,197 @@
+// The one helper of the interactive commands: what a command states as
+// data -- its parameter box, its point steps and its Return checks -- is
+// declared once, in the command's constructor, and read here. The command
+// class keeps its own name and global object and writes as code only what
+// is its own: its rubber bands, its refusals and the figure it makes.
+//
+// A command derives from DRW_StepComClass (and nothing deeper than that
+// but a base class its own description names) and fills three lists:
+// - m_fields, the parameter box in field order: the label, the member the
+//   field shows, whether it is locked, the lowest value a typed entry may
+//   take, and the degree and whole-number rules.
+// - m_steps, the point steps from 0: the prompt each step shows and the
+//   step Back Space returns to from it.
+// - m_checks, what Return refuses before it takes a typed figure, each
+//   with the message number (or error text) it answers.
+// From them come ParamList, ParamMask, GetParam and SetParam, Init (a new
+// undo step, the selection reset, step 0 and its prompt) and BackSpace;
+// RButtonDown restarts, Tab is LButtonUpMove and Return is LButtonUp, as
+// the drawing protocol has them, until the command says otherwise.
+//
+// The fields and checks point into the command object itself, so a step
+// command is never copied.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/commands/drawcom.h"
+#include "platform/base/wintypes.h"
+
+// Rules of a parameter field.
+enum : uint32_t {
+  kFieldLocked = 1,     // shown but not editable (SetParam still gets the value last shown)
+  kFieldAbove = 2,      // a typed value is taken only above `least`
+  kFieldAtLeast = 4,    // a typed value is taken only from `least` up
+  kFieldDegrees = 8,    // the member holds radians, the box shows degrees
+  kFieldClamp = 16,     // a whole number beyond its range is brought into it
+  kFieldShownOnly = 32, // SetParam never sets the member
+};
+
+// One field of the parameter box. When a typed value is not a number (an
+// infinity or a NaN), SetParam takes none of the box.
+struct DRW_Field {
+  const char* label = nullptr;
+  double* value = nullptr;   // the member shown, or
+  int32_t* whole = nullptr;  // a whole-number member: the typed value loses its fraction
+  uint32_t rules = 0;
+  double least = 0;               // with kFieldAbove or kFieldAtLeast; for whole numbers, the smallest
+  double most = 0;                // whole numbers: the greatest taken
+  const double* under = nullptr;  // when set, a typed value is taken only below this member
+  double factor = 1.0;            // the box shows the member times this
+  double& (*setting)() = nullptr; // in place of value: a saved setting, looked up at each use
+};
+
+// Any typed number is taken.
+inline DRW_Field DRW_Typed(const char* label, double* member) {
+  DRW_Field f;
+  f.label = label, f.value = member;
+  return f;
+}
+// A typed number is taken above the least (a radius above 1).
+inline DRW_Field DRW_Above(const char* label, double* member, double least) {
+  DRW_Field f = DRW_Typed(label, member);
+  f.rules = kFieldAbove, f.least = least;
+  return f;
+}
+// A typed number is taken from the least up.
+inline DRW_Field DRW_AtLeast(const char* label, double* member, double least) {
+  DRW_Field f = DRW_Typed(label, member);
+  f.rules = kFieldAtLeast, f.least = least;
+  return f;
+}
+// Shown, never typed: the member times the factor (a diameter of a radius).
+inline DRW_Field DRW_Shown(const char* label, double* member, double factor = 1.0) {
+  DRW_Field f = DRW_Typed(label, member);
+  f.rules = kFieldLocked | kFieldShownOnly, f.factor = factor;
+  return f;
+}
+// The field locked in the box; SetParam still takes what it last showed.
+inline DRW_Field DRW_Locked(DRW_Field f) {
+  f.rules |= kFieldLocked;
+  return f;
+}
+// A member in radians shown and typed in degrees.
+inline DRW_Field DRW_Degrees(const char* label, double* radians) {
+  DRW_Field f = DRW_Typed(label, radians);
+  f.rules = kFieldDegrees;
+  return f;
+}
+// A whole number from least to most; beyond them the typed value is
+// refused, or brought to the nearer end with clamp.
+inline DRW_Field DRW_Whole(const char* label, int32_t* member, double least, double most, bool clamp) {
+  DRW_Field f;
+  f.label = label, f.whole = member, f.least = least, f.most = most;
+  f.rules = clamp ? kFieldClamp : 0;
+  return f;
+}
+
+// The field shows and takes a saved setting in place of a member (the
+// settings can be reloaded, so the place is asked for each time).
+inline DRW_Field DRW_OnSetting(DRW_Field f, double& (*setting)()) {
+  f.value = nullptr, f.setting = setting;
+  return f;
+}
+
+// One point step: its prompt, and where Back Space goes from it.
+struct DRW_Step {
+  DWORD message = 0;            // the prompt (CLI_OutputMessage), or
+  const char* text = nullptr;   // a fixed prompt (CLI_OutputPrompt)
+  int back = 0;                 // the step Back Space returns to; 0 restarts with Init
+  bool promptOnBack = true;     // returning there shows that step's prompt again
+};
+inline DRW_Step DRW_Prompt(DWORD message, int back = 0, bool promptOnBack = true) {
+  DRW_Step s;
+  s.message = message, s.back = back, s.promptOnBack = promptOnBack;
+  return s;
+}
+inline DRW_Step DRW_PromptText(const char* text, int back = 0, bool promptOnBack = true) {
+  DRW_Step s;
+  s.text = text, s.back = back, s.promptOnBack = promptOnBack;
+  return s;
+}
+
+// Rules of a check.
+enum : uint32_t {
+  kCheckAtLeast = 1,  // the value may equal the least
+  kCheckSize = 2,     // the size (absolute value) is checked
+};
+
+// One refusal: the member must lie above the least, else the message (or
+// the error text) is shown and the figure is not taken.
+struct DRW_Check {
+  const double* value = nullptr;
+  double least = 0;
+  DWORD message = 0;
+  const char* error = nullptr;
+  uint32_t rules = 0;
+};
+inline DRW_Check DRW_Refuse(const double* member, double least, DWORD message, uint32_t rules = 0) {
+  DRW_Check c;
+  c.value = member, c.least = least, c.message = message, c.rules = rules;
+  return c;
+}
+inline DRW_Check DRW_RefuseText(const double* member, double least, const char* error, uint32_t rules = 0) {
+  DRW_Check c;
+  c.value = member, c.least = least, c.error = error, c.rules = rules;
+  return c;
+}
+
+class DRW_StepComClass : public CAD_DrawComClass {
+ public:
+  DRW_StepComClass() = default;
+  DRW_StepComClass(const DRW_StepComClass&) = delete;
+  DRW_StepComClass& operator=(const DRW_StepComClass&) = delete;
+
+  int Init() override;
+  int BackSpace(double x, double y) override;
+  int RButtonDown(double, double) override;
+  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  int ParamList(char** labels) override;
+  int ParamMask(int* flags) override;
+  int GetParam(double* values) override;
+  void SetParam(double* values) override;
+
+  int32_t m_step = 0;
+
+ protected:
+  // Shows the step's prompt.
+  void Prompt(int step) const;
+  // The next step and its prompt.
+  void Next();
+  // The point is taken: the next step, its prompt, the point fixed.
+  void Advance(double x, double y);
+  // A point step: the point kept in (px, py), then Advance, and, with dot,
+  // the point shown as a dot until the next move; 0 for the view.
+  int TakePoint(double x, double y, double* px, double* py, bool dot = true);
+  // Back Space of a command with an open number of points: the last of
+  // the count goes; with none left the command restarts; when the count
+  // falls to closeAt the finish button closes (and the rubber is drawn
+  // again only with redrawThere); else the rubber is drawn again.
+  int DropPoint(int32_t* count, int closeAt, bool redrawThere, double x, double y);
+  // The figure is made: the command starts over for the next (its own
+  // Init) and the view paints it.
+  int Finished() {
+    Init();
+    return 1;
+  }
+  // The checks in order; false after the first one that refuses has shown
+  // its message.
+  bool Checked(const std::vector<DRW_Check>& checks) const;
+
+  std::vector<DRW_Field> m_fields;
+  std::vector<DRW_Step> m_steps;
+  std::vector<DRW_Check> m_checks;  // Return's
+  bool m_repaintOnRestart = false;  // the right button repaints the view too (marks go)
+};
