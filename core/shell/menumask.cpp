@@ -149,6 +149,7 @@ Conditions Gather() {
 
 int Evaluate(uint32_t m, int id, const Conditions& c, bool special773) {
   if (m & MASK_NEVER) return 0;
+  if (!APP_IsCommandBuilt(id)) return 0;  // nothing would answer it
   int s = (m & MASK_DEFAULT) ? 1 : 0;
   auto any = [m](uint32_t bits) { return (m & bits) != 0; };
   if (c.window && any(MASK_WINDOW | MASK_WINDOW2)) s = 1;
@@ -191,9 +192,11 @@ bool GreyPopups(HMENU menu, int depth) {
   bool allGrey = true;
   for (int i = 0; i < n; ++i) {
     UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    if (state & MF_SEPARATOR) continue;
+    HMENU sub = GetSubMenu(menu, i);
+    // A pop-up's state carries its item count in the high byte.
+    if (!sub && (state & MF_SEPARATOR)) continue;
     bool grey;
-    if (HMENU sub = GetSubMenu(menu, i)) {
+    if (sub) {
       grey = GreyPopups(sub, depth + 1);
       if (depth > 0) EnableMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (grey ? MF_GRAYED : MF_ENABLED));
       if (depth == 0) continue;  // the menus of the bar stay as they are
@@ -291,7 +294,7 @@ void APP_UpdateMenuMask(int full) {
   if (full == 0) {
     for (CAD_CommandMaskStruct& r : Table()) {
       if (r.Id == 0) break;
-      r.State = (r.Mask & MASK_DEFAULT) ? 1 : 0;
+      r.State = (r.Mask & MASK_DEFAULT) && APP_IsCommandBuilt(r.Id) ? 1 : 0;
       ShellControl.EnableCommand(r.Id, r.State);
     }
     for (APP_PluginMaskRow& r : plugins) {
@@ -380,6 +383,11 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
   int arrow = APP_PersonalArrowState(id);
   if (arrow >= 0) {
     ui->Enable(arrow);
+    return 1;
+  }
+  // A command without a mask row is greyed while nothing would answer it.
+  if (id < 0xE000 && !APP_IsCommandBuilt(id)) {
+    ui->Enable(FALSE);
     return 1;
   }
   return 0;
