@@ -535,9 +535,9 @@ LRESULT CMainFrame::OnHostRepaint() {
 
 // ---- The address menu ------------------------------------------------------
 
-void CMainFrame::FillUrlMenu(HMENU popup) {
-  if (APP_InitUrlMenu(popup) >= 0) m_urlMenu = popup;
-}
+HMENU CMainFrame::GetUrlMenu() const { return APP_FindUrlMenu(); }
+
+void CMainFrame::FillUrlMenu(HMENU popup) { APP_InitUrlMenu(popup); }
 
 int CMainFrame::FindSubMenuPath(HMENU menu, HMENU target, std::string* path) {
   if (!menu || !target || !path) return 0;

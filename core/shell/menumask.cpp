@@ -147,9 +147,11 @@ Conditions Gather() {
   return c;
 }
 
+// The state the mask gives, greyed while nothing would answer the command.
+int Shown(int id, int state) { return state && APP_IsCommandBuilt(id) ? 1 : 0; }
+
 int Evaluate(uint32_t m, int id, const Conditions& c, bool special773) {
   if (m & MASK_NEVER) return 0;
-  if (!APP_IsCommandBuilt(id)) return 0;  // nothing would answer it
   int s = (m & MASK_DEFAULT) ? 1 : 0;
   auto any = [m](uint32_t bits) { return (m & bits) != 0; };
   if (c.window && any(MASK_WINDOW | MASK_WINDOW2)) s = 1;
@@ -294,8 +296,8 @@ void APP_UpdateMenuMask(int full) {
   if (full == 0) {
     for (CAD_CommandMaskStruct& r : Table()) {
       if (r.Id == 0) break;
-      r.State = (r.Mask & MASK_DEFAULT) && APP_IsCommandBuilt(r.Id) ? 1 : 0;
-      ShellControl.EnableCommand(r.Id, r.State);
+      r.State = (r.Mask & MASK_DEFAULT) ? 1 : 0;
+      ShellControl.EnableCommand(r.Id, Shown(r.Id, r.State));
     }
     for (APP_PluginMaskRow& r : plugins) {
       *r.State = (r.Mask & MASK_DEFAULT) ? 1 : 0;
@@ -321,7 +323,7 @@ void APP_UpdateMenuMask(int full) {
       if (r.Id == 0) break;
       int s = Evaluate(r.Mask, r.Id, c, true);
       if (s != r.State) {
-        ShellControl.EnableCommand(r.Id, s);
+        ShellControl.EnableCommand(r.Id, Shown(r.Id, s));
         r.State = s;
       }
     }
@@ -364,7 +366,7 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
     return 1;
   }
   if (CAD_CommandMaskStruct* r = APP_FindMaskRow(id)) {
-    ui->Enable(r->State);
+    ui->Enable(Shown(id, r->State));
     return 1;
   }
   if (APP_PluginMaskRows)

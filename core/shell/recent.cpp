@@ -304,6 +304,16 @@ int APP_FillUrlMenu(HMENU menu, const char* file, const char* section) {
   return f.links;
 }
 
+HMENU APP_FindUrlMenu() {
+  HMENU bar = MainMenuOf(APP_GetMainFrame());
+  for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+    char text[257] = "";
+    GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (std::strcmp(text, kInternetMenu) == 0) return GetSubMenu(bar, i);
+  }
+  return nullptr;
+}
+
 int APP_InitUrlMenu(HMENU popup) {
   CMainFrame* frame = APP_GetMainFrame();
   HMENU bar = MainMenuOf(frame);
