@@ -146,7 +146,9 @@ TEST_F(MainMenu, EveryCommandIsEnabledAndAnsweredOrGreyed) {
     }
     // Greyed for the moment's state or because nothing answers it; never
     // enabled without an answer.
-    if (!APP_IsCommandBuilt(static_cast<int>(it.id))) EXPECT_TRUE(Greyed(it));
+    if (!APP_IsCommandBuilt(static_cast<int>(it.id))) {
+      EXPECT_TRUE(Greyed(it));
+    }
     // The update handler runs again when its popup opens.
     SendMessageA(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(it.menu), 0);
     if (Greyed(it)) {

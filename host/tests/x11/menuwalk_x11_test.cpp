@@ -5,7 +5,6 @@
 // must do nothing. Dialogs a command opens, and commands that wait for
 // points, are cancelled with Escape so that the walk goes on.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +25,6 @@
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
-
-extern char** environ;
 
 namespace {
 
@@ -118,19 +115,18 @@ struct Outcome {
   int taken = 0;
 };
 
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+// The driver: a shell running the script given, and its exit status.
+pid_t RunShell(const std::string& script) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/bash", "bash", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
   return pid;
 }
-
-int WaitExit(pid_t pid) {
+int ExitStatus(pid_t pid) {
   int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The walk: a state machine stepped from the message loop's idle time and,
@@ -318,13 +314,13 @@ LRESULT CALLBACK Filter(int code, WPARAM wp, LPARAM lp) {
 TEST(X11MenuWalk, EveryItemAsDrawnIsEnabledAndRunsOrIsGreyed) {
   std::string why;
   ASSERT_TRUE(present::Start("x11", &why)) << why;
+  // Settings of its own, without the error trap and the opening picture.
   char tmpl[] = "/tmp/tekuma-x11walk-XXXXXX";
   ASSERT_TRUE(mkdtemp(tmpl));
-  const std::string dir = tmpl;
+  const std::string dir = tmpl, settings = dir + "/tekuma/qzPlugins";
+  ASSERT_EQ(std::system(("mkdir -p '" + settings + "'").c_str()), 0);
+  std::ofstream(settings + "/Tkmd.ini", std::ios::binary) << "[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n";
   setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  std::system(("mkdir -p '" + dir + "/tekuma/qzPlugins'").c_str());
-  std::ofstream(dir + "/tekuma/qzPlugins/Tkmd.ini", std::ios::binary)
-      << "[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n";
   script::Reset();
   script::SetEcho(false);
 
@@ -373,7 +369,7 @@ TEST(X11MenuWalk, EveryItemAsDrawnIsEnabledAndRunsOrIsGreyed) {
       "keyat) x=$a; y=$b; xdotool mousemove $a $b sleep 0.05 key $c || exit 4;; esac; "
       "touch \"$D/done-$i\"; i=$((i+1)); stir; done";
   setenv("D", dir.c_str(), 1);
-  pid_t driver = Spawn({"/bin/bash", "-c", driverScript});
+  pid_t driver = RunShell(driverScript);
   ASSERT_GT(driver, 0);
 
   Walk walk(dir, items, host);
@@ -392,6 +388,9 @@ TEST(X11MenuWalk, EveryItemAsDrawnIsEnabledAndRunsOrIsGreyed) {
     return false;
   });
   MSG m;
+  // A quit left by a test before this one does not end this loop.
+  while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
   while (GetMessageA(&m, nullptr, 0, 0) > 0) {
     if (app && app->PreTranslateMessage(&m)) continue;
     TranslateMessage(&m);
@@ -403,7 +402,7 @@ TEST(X11MenuWalk, EveryItemAsDrawnIsEnabledAndRunsOrIsGreyed) {
   g_walk = nullptr;
   EXPECT_TRUE(walk.Finished());
   if (!walk.Finished()) kill(driver, SIGTERM);
-  EXPECT_EQ(WaitExit(driver), 0) << "the xdotool driver failed (3: no next step, 4: input)";
+  EXPECT_EQ(ExitStatus(driver), 0) << "the xdotool driver failed (3: no next step, 4: input)";
 
   // Each item: enabled and run through the central execution, or greyed and
   // doing nothing when clicked.
