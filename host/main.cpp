@@ -379,6 +379,8 @@ void PrintProjects() {
 // complete (for one because another instance runs and got the file).
 int RunApplication(const std::vector<std::string>& args, bool shown) {
   AfxSetArguments(args);
+  // This program is the application a person works in: the whole menu.
+  APP_SetDesktopApplication(1);
   HWND main = GetDllMainWnd();
   if (!main) {
     std::printf("The start-up did not complete (another instance may run; it has the file).\n");

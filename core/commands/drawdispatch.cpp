@@ -78,9 +78,32 @@ const Row kDrawRows[] = {
     {426, &FillBackCom},
 };
 
+// The ids that call an entry of a plug-in; a missing entry does nothing
+// and the id still counts as taken.
+struct EntryRow {
+  int id;
+  int (**entry)();
+};
+const EntryRow kEntryRows[] = {
+    {154, &G_fnReadXml}, {155, &G_fnXmlPartsSave}, {167, &G_fnCreateExcelData}, {394, &G_fnXmlParts}};
+
+const EntryRow* EntryRowOf(int id) {
+  for (const EntryRow& r : kEntryRows)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
 int CallEntry(int (*entry)()) { return entry ? (entry() != 0 ? 1 : 0) : 1; }
 
 }  // namespace
+
+int DRW_IsDrawCommandBuilt(int id) {
+  if (const EntryRow* r = EntryRowOf(id)) return *r->entry ? 1 : 0;
+  if (id == 393) return G_fnEtcCadPartsPlace ? 1 : 0;
+  if (id == 125) return 0;  // no command of its own: it would only restart the running one
+  if (id == 430) return 1;  // the placement of a dropped file, taken while one is pending
+  return DRW_CommandOf(id) ? 1 : 0;
+}
 
 CAD_DrawComClass* DRW_CommandOf(int id) {
   for (const Row& r : kShapeRows)
@@ -93,11 +116,8 @@ CAD_DrawComClass* DRW_CommandOf(int id) {
 }
 
 int DRW_DispatchDrawCommand(int id) {
+  if (const EntryRow* r = EntryRowOf(id)) return CallEntry(*r->entry);
   switch (id) {
-    case 154: return CallEntry(G_fnReadXml);
-    case 155: return CallEntry(G_fnXmlPartsSave);
-    case 167: return CallEntry(G_fnCreateExcelData);
-    case 394: return CallEntry(G_fnXmlParts);
     case 393: return G_fnEtcCadPartsPlace ? (G_fnEtcCadPartsPlace(0) != 0 ? 1 : 0) : 1;
     case 125:
       // The registration restarts the running command under its id; with no

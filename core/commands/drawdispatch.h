@@ -22,3 +22,7 @@ extern char DRW_DropTexts[3][256];
 // The object of a drawing id, null for an id without a row or whose command
 // is not built yet.
 CAD_DrawComClass* DRW_CommandOf(int id);
+
+// Whether the id starts a command that is built, or calls a plug-in entry
+// that is there: the same rows the dispatcher takes its ids from.
+int DRW_IsDrawCommandBuilt(int id);

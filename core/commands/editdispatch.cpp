@@ -155,18 +155,11 @@ const Entry kEntries[] = {
 
 }  // namespace
 
-// The image output, the address-list editor and the picture paste belong to
-// the file and picture commands; until they are there these do nothing.
-__attribute__((weak)) int IMG_OutputImage(int) { return 1; }
-__attribute__((weak)) int URL_EditAddressList() { return 1; }
-__attribute__((weak)) int DTP_PasteBitmap() { return 0; }
-__attribute__((weak)) int DTP_PasteMetafile() { return 0; }
-
 namespace {
 
 // 239: a bitmap on the clipboard is pasted as a picture, else an enhanced
 // metafile; with neither nothing happens.
-int PastePicture() {
+int PastePicture(int) {
   CMainFrame* frame = APP_GetMainFrame();
   if (!OpenClipboard(frame ? frame->m_hWnd : nullptr)) return 1;
   if (IsClipboardFormatAvailable(CF_BITMAP))
@@ -177,26 +170,47 @@ int PastePicture() {
   return 1;
 }
 
-// The ids that run a handler and make no command current; 1 when the id is one.
-int RunHandler(int id) {
-  switch (id) {
-    case 235: return IMG_OutputImage(id), 1;
-    case 238: return EDT_FindReplace(id), 1;
-    case 239: return PastePicture();
-    case 613: return URL_EditAddressList(), 1;
-    default: break;
-  }
-  if (id >= 1801 && id <= 2000) return EDT_OpenInternetItem(id);
-  return 0;
+// The ids that run a handler and make no command current. A row is there
+// when its handler is: `present` tells, run does the work and answers 1.
+struct HandlerRow {
+  int id;
+  bool (*present)();
+  int (*run)(int id);
+};
+const HandlerRow kHandlers[] = {
+    {235, [] { return IMG_OutputImage != nullptr; }, [](int id) { return IMG_OutputImage(id), 1; }},
+    {238, [] { return true; }, [](int id) { return EDT_FindReplace(id), 1; }},
+    {239, [] { return DTP_PasteBitmap != nullptr && DTP_PasteMetafile != nullptr; }, PastePicture},
+    {613, [] { return URL_EditAddressList != nullptr; }, [](int) { return URL_EditAddressList(), 1; }},
+};
+
+const HandlerRow* HandlerOf(int id) {
+  for (const HandlerRow& r : kHandlers)
+    if (r.id == id) return r.present() ? &r : nullptr;
+  return nullptr;
+}
+
+bool InternetItem(int id) { return id >= 1801 && id <= 2000; }
+
+const Entry* EntryOf(int id) {
+  const Entry* e = nullptr;
+  for (const Entry& x : kEntries)
+    if (x.id == id) e = &x;
+  return e;
 }
 
 }  // namespace
 
+int EDT_IsEditCommandBuilt(int id) {
+  if (HandlerOf(id) || InternetItem(id)) return 1;
+  const Entry* e = EntryOf(id);
+  return e && e->command ? 1 : 0;
+}
+
 int EDT_DispatchEditCommand(int id) {
-  if (RunHandler(id)) return 1;
-  const Entry* e = nullptr;
-  for (const Entry& x : kEntries)
-    if (x.id == id) e = &x;
+  if (const HandlerRow* h = HandlerOf(id)) return h->run(id);
+  if (InternetItem(id)) return EDT_OpenInternetItem(id);
+  const Entry* e = EntryOf(id);
   if (!e || !e->command) return 0;
   CAD_DrawComClass* previous = CommandState.Command;
   const int32_t previousState = CAD_CommandState;

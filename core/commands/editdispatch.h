@@ -75,9 +75,14 @@ extern CAD_SelectAllComClass SelectAllCom;
 extern CAD_ResetSelectComClass ResetSelectCom;
 
 // Handlers of other command groups that the dispatcher runs by id (the image
-// output 235, the address-list editor 613, the picture paste of 239); weak
-// here until their own modules define them.
-int IMG_OutputImage(int id);
-int URL_EditAddressList();
-int DTP_PasteBitmap();
-int DTP_PasteMetafile();
+// output 235, the address-list editor 613, the picture paste of 239). They
+// are weak references: null until their own modules define them, and an id
+// whose handler is missing is not taken.
+__attribute__((weak)) int IMG_OutputImage(int id);
+__attribute__((weak)) int URL_EditAddressList();
+__attribute__((weak)) int DTP_PasteBitmap();
+__attribute__((weak)) int DTP_PasteMetafile();
+
+// Whether the dispatcher has a built command or a handler that is there
+// for the id: the same rows it dispatches from.
+int EDT_IsEditCommandBuilt(int id);

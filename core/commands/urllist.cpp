@@ -278,23 +278,18 @@ int URL_OpenAddress(const char* address) {
 }
 
 int EDT_OpenInternetItem(int id) {
+  // The item's path: the address menu's own path from the menu bar, the
+  // folders down to the item's popup, the item's text, joined by "&&".
+  CMainFrame* frame = APP_GetMainFrame();
   HMENU bar = MainMenu();
+  HMENU urls = frame ? frame->GetUrlMenu() : nullptr;
   int position = -1;
-  HMENU popup = bar ? APP_FindMenuItem(bar, static_cast<UINT>(id), &position) : nullptr;
+  HMENU popup = bar && urls ? APP_FindMenuItem(urls, static_cast<UINT>(id), &position) : nullptr;
   if (!popup) return 1;
-  // The texts from the menu bar down to the item, each followed by "&&".
-  std::vector<std::string> texts;
-  texts.push_back(ItemText(popup, UINT(id), MF_BYCOMMAND));
-  for (HMENU sub = popup; sub != bar;) {
-    int at = -1;
-    HMENU parent = APP_FindParentMenu(bar, sub, &at);
-    if (!parent) return 1;
-    texts.push_back(ItemText(parent, UINT(at), MF_BYPOSITION));
-    sub = parent;
-  }
   std::string path;
-  for (size_t i = texts.size(); i-- > 1;) path += texts[i] + "&&";
-  path += texts[0];
+  if (!CMainFrame::FindSubMenuPath(bar, urls, &path)) return 1;
+  if (popup != urls && !CMainFrame::FindSubMenuPath(urls, popup, &path)) return 1;
+  path += "&&" + ItemText(popup, UINT(id), MF_BYCOMMAND);
   const std::string head = std::string(kMenuTitle) + "&&";
   if (path.compare(0, head.size(), head) != 0) return 1;
   std::string title, address;

@@ -3,3 +3,6 @@
 #pragma once
 
 int ELM_DispatchElementCommand(int id);
+// Whether the dispatcher has a built command for the id in the present
+// building drawing mode.
+int ELM_IsElementCommandBuilt(int id);

@@ -79,6 +79,15 @@ class CMainFrame : public CMDIFrameWnd {
   int LoadBarPlacement(CControlBar* bar, const char* name, int);
   // The command of the button under the tool tip that shows (0: none).
   UINT m_tipCommand = 0;
+
+  // The internet-database popup of the menu bar (0 when there is none),
+  // and its fill from the address list when it opens.
+  HMENU GetUrlMenu() const;
+  void FillUrlMenu(HMENU popup);
+  // The texts of the items that lead from menu down to the sub-menu target,
+  // depth first, joined by "&&" and appended to path (after "&&" when path
+  // is not empty); 1 when found, else 0 with path as it was.
+  static int FindSubMenuPath(HMENU menu, HMENU target, std::string* path);
 };
 
 // Places the frame (withWindow) and its seven bars from the registry: with

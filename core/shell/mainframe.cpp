@@ -50,6 +50,8 @@ constexpr UINT kHelpCommand = 1004;
 // offer a menu whose choices never reach it.
 bool APP_FrameCommandPassed(UINT id) {
   if (std::find(std::begin(kPassed), std::end(kPassed), id) != std::end(kPassed)) return true;
+  // The desktop application's menu is whole: every command of it goes on.
+  if (APP_DesktopApplication && id >= 1 && id <= 0xEFFF) return true;
   // The command a finished download of a dropped address posts here.
   if (id == kPlaceDownloadedPart) return true;
   if (id == 0) return false;
@@ -92,6 +94,14 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
+  // The project windows are listed in the window menu, wherever it stands
+  // on the bar (the library build's reduction leaves it last).
+  if (HMENU bar = GetMenu())
+    for (int i = 0; i < GetMenuItemCount(bar) && !m_hWindowMenu; ++i) {
+      char text[64] = {};
+      GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      if (APP_CutAtParenthesis(text) == "ｳｲﾝﾄﾞｳ") m_hWindowMenu = GetSubMenu(bar, i);
+    }
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   APP_WmCreate = RegisterWindowMessageA("TKMD_WM_CREATE");
   APP_SetMainFrame(this);
@@ -263,6 +273,10 @@ BOOL CMainFrame::OnQueryEndSession() {
 
 BOOL CMainFrame::OnCommand(WPARAM wp, LPARAM lp) {
   UINT id = static_cast<UINT>(wp);  // notification codes ride in the high word: those never pass
+  // An accelerator's command comes with 1 in the high word: it is the same
+  // command as the menu item whose text shows the key, and passes as that
+  // one does (a filter on the whole word would drop every key, Ctrl+P too).
+  if (HIWORD(wp) == 1 && lp == 0) id = LOWORD(wp);
   // The controls of the plug-ins' tool bars pass whatever their id and
   // notification: without them those bars could never answer the user.
   HWND sender = reinterpret_cast<HWND>(lp);
@@ -406,7 +420,7 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       return CMDIFrameWnd::WindowProc(msg, wp, lp);
     case WM_INITMENUPOPUP:
       // The internet-database popup is filled from the address list each time it opens.
-      APP_InitUrlMenu(reinterpret_cast<HMENU>(wp));
+      FillUrlMenu(reinterpret_cast<HMENU>(wp));
       return CMDIFrameWnd::WindowProc(msg, wp, lp);
     default: return CMDIFrameWnd::WindowProc(msg, wp, lp);
   }
@@ -536,6 +550,28 @@ LRESULT CMainFrame::OnHostRepaint() {
   return 0;
 }
 
+// ---- The address menu ------------------------------------------------------
+
+HMENU CMainFrame::GetUrlMenu() const { return APP_FindUrlMenu(); }
+
+void CMainFrame::FillUrlMenu(HMENU popup) { APP_InitUrlMenu(popup); }
+
+int CMainFrame::FindSubMenuPath(HMENU menu, HMENU target, std::string* path) {
+  if (!menu || !target || !path) return 0;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    HMENU sub = GetSubMenu(menu, i);
+    if (!sub) continue;
+    char text[1025] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    const std::string before = *path;
+    if (!path->empty()) *path += "&&";
+    *path += text;
+    if (sub == target || FindSubMenuPath(sub, target, path)) return 1;
+    *path = before;
+  }
+  return 0;
+}
+
 // ---- Menu reduction ------------------------------------------------------
 
 std::string APP_CutAtParenthesis(const char* text) {
@@ -569,7 +605,10 @@ int APP_DeleteMenuItem(int menuPos, const char* subMenuText, int occurrence, con
   std::string want = APP_CutAtParenthesis(itemText ? itemText : "");
   int seen = 0;
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-    bool separator = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    // A pop-up's state carries its item count in the high byte: only an
+    // item without a sub-menu can be a separator.
+    bool separator =
+        !GetSubMenu(menu, i) && (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
     bool match = want.empty() ? separator : (!separator && textAt(menu, i) == want);
     if (!match) continue;
     if (seen++ == occurrence) return DeleteMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);

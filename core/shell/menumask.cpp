@@ -147,6 +147,9 @@ Conditions Gather() {
   return c;
 }
 
+// The state the mask gives, greyed while nothing would answer the command.
+int Shown(int id, int state) { return state && APP_IsCommandBuilt(id) ? 1 : 0; }
+
 int Evaluate(uint32_t m, int id, const Conditions& c, bool special773) {
   if (m & MASK_NEVER) return 0;
   int s = (m & MASK_DEFAULT) ? 1 : 0;
@@ -191,9 +194,11 @@ bool GreyPopups(HMENU menu, int depth) {
   bool allGrey = true;
   for (int i = 0; i < n; ++i) {
     UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-    if (state & MF_SEPARATOR) continue;
+    HMENU sub = GetSubMenu(menu, i);
+    // A pop-up's state carries its item count in the high byte.
+    if (!sub && (state & MF_SEPARATOR)) continue;
     bool grey;
-    if (HMENU sub = GetSubMenu(menu, i)) {
+    if (sub) {
       grey = GreyPopups(sub, depth + 1);
       if (depth > 0) EnableMenuItem(menu, static_cast<UINT>(i), MF_BYPOSITION | (grey ? MF_GRAYED : MF_ENABLED));
       if (depth == 0) continue;  // the menus of the bar stay as they are
@@ -292,7 +297,7 @@ void APP_UpdateMenuMask(int full) {
     for (CAD_CommandMaskStruct& r : Table()) {
       if (r.Id == 0) break;
       r.State = (r.Mask & MASK_DEFAULT) ? 1 : 0;
-      ShellControl.EnableCommand(r.Id, r.State);
+      ShellControl.EnableCommand(r.Id, Shown(r.Id, r.State));
     }
     for (APP_PluginMaskRow& r : plugins) {
       *r.State = (r.Mask & MASK_DEFAULT) ? 1 : 0;
@@ -318,7 +323,7 @@ void APP_UpdateMenuMask(int full) {
       if (r.Id == 0) break;
       int s = Evaluate(r.Mask, r.Id, c, true);
       if (s != r.State) {
-        ShellControl.EnableCommand(r.Id, s);
+        ShellControl.EnableCommand(r.Id, Shown(r.Id, s));
         r.State = s;
       }
     }
@@ -361,7 +366,7 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
     return 1;
   }
   if (CAD_CommandMaskStruct* r = APP_FindMaskRow(id)) {
-    ui->Enable(r->State);
+    ui->Enable(Shown(id, r->State));
     return 1;
   }
   if (APP_PluginMaskRows)
@@ -380,6 +385,11 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
   int arrow = APP_PersonalArrowState(id);
   if (arrow >= 0) {
     ui->Enable(arrow);
+    return 1;
+  }
+  // A command without a mask row is greyed while nothing would answer it.
+  if (id < 0xE000 && !APP_IsCommandBuilt(id)) {
+    ui->Enable(FALSE);
     return 1;
   }
   return 0;

@@ -304,15 +304,25 @@ int APP_FillUrlMenu(HMENU menu, const char* file, const char* section) {
   return f.links;
 }
 
+HMENU APP_FindUrlMenu() {
+  HMENU bar = MainMenuOf(APP_GetMainFrame());
+  for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+    char text[257] = "";
+    GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (std::strcmp(text, kInternetMenu) == 0) return GetSubMenu(bar, i);
+  }
+  return nullptr;
+}
+
 int APP_InitUrlMenu(HMENU popup) {
   CMainFrame* frame = APP_GetMainFrame();
   HMENU bar = MainMenuOf(frame);
   int position = -1;
   HMENU parent = bar && popup ? APP_FindParentMenu(bar, popup, &position) : nullptr;
-  if (!parent) return 0;
+  if (!parent) return -1;
   char text[257] = "";
   GetMenuStringA(parent, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
-  if (std::strcmp(text, kInternetMenu) != 0) return 0;
+  if (std::strcmp(text, kInternetMenu) != 0) return -1;
   for (int i = GetMenuItemCount(popup) - 1; i >= kFixedItems; --i) DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
   return APP_FillUrlMenu(popup, URL_ListPath().c_str(), kRootSection);
 }

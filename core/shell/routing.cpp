@@ -6,6 +6,8 @@
 #include "core/api/cmdinput.h"
 #include "core/classlib/mainwnd.h"
 #include "core/commands/drawcom.h"
+#include "core/commands/drawdispatch.h"
+#include "core/commands/editdispatch.h"
 #include "core/commands/framework.h"
 #include "core/commands/pickmodes.h"
 #include "core/commands/pickup.h"
@@ -123,18 +125,25 @@ void AfterStart(int id) {
 
 // ---- The application's command-range handler -------------------------------
 
-void CTkmdApp::OnCommandRangeHandler(UINT uid) {
+int32_t APP_DesktopApplication = 0;
+APP_CommandRecord APP_LastCommand = {0, 0};
+
+void APP_SetDesktopApplication(int on) { APP_DesktopApplication = on ? 1 : 0; }
+
+void CTkmdApp::OnCommandRange(UINT uid) {
   int id = static_cast<int>(uid);
   // 1. A group id opens its group bar under its main-bar button (a second
   // click closes it); any other id closes the group bars.
   APP_GroupBarCommand(id);
-  // 2.
-  if (In(std::begin(kDropped), std::end(kDropped), id)) return;
+  // 2. The library build drops what its menu no longer offers; the desktop
+  // application offers it all.
+  if (!APP_DesktopApplication && In(std::begin(kDropped), std::end(kDropped), id)) return;
   // 3, 4.
   APP_NewDocBuildsProject = 0;
   APP_LogCommandStart(id);
   // 5. Save.
   if (id == 103) {
+    APP_LastCommand = {103, 1};
     APP_MenuNo = 103;
     APP_PrevCommand = 103;
     APP_SaveProject(103);
@@ -174,6 +183,7 @@ int CAD_ShellControl::EndInterruptCommand(int previousId, int) {
 
 int CAD_ShellControl::ExecCommand(int id, int, int) {
   int started = 0;
+  APP_LastCommand = {id, 0};
   // 1, 2, 3.
   CAD_MouseState = 0;
   ViewControl.EndAutoScroll(APP_GetView());
@@ -280,6 +290,9 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   if (id >= 1361 && id <= 1366) ViewControl.StoredView(id);
   // 12.
   APP_ExecBuiltinCommand(id);
+  // A dispatcher that has a built command for the id ran it, even when a
+  // cancelled dialog of its start made it answer 0.
+  if (started || APP_IsCommandBuilt(id)) APP_LastCommand = {id, 1};
   // 13. A command that started begins unmirrored.
   if (started) {
     APP_SetMirrorX(0);
@@ -296,185 +309,254 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
 
 // ---- The commands the shell handles itself ---------------------------------------
 
-int APP_ExecBuiltinCommand(int id) {
+namespace {
+
+// Exit goes to the main frame's command handler, as the library build has
+// it (its handler drops it). The desktop application has it act. New and
+// save run here: posted back to the frame, its command filter would drop
+// them and nothing would happen.
+int FrameCommand(int id) {
   CMainFrame* frame = APP_GetMainFrame();
-  int answer = 1;
-  switch (id) {
-    // New and save run here: posted back to the frame, as the end command
-    // is, its command filter would drop them and nothing would happen.
-    case 101:
-      if (APP_NewProject() != 0) answer = 0;
-      break;
-    case 103:
-      APP_MenuNo = 103;
-      APP_PrevCommand = 103;
-      if (APP_SaveProject(103) != 0) answer = 0;
-      break;
-    case 141:
-      if (frame) frame->PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
-      break;
-    case 102: APP_OpenProject(102); break;
-    case 104: APP_SaveProjectAs(104); break;
-    case 105:
-      if (APP_CloseProject(105) == -1) answer = 0;
-      break;
-    case 801:
-    case 802:
-    case 805:
-      // Fast display, line-width display, fast display with images.
-      for (int c : {801, 802, 805}) ShellControl.CheckCommand(c, c == id);
-      if (id != 801) ViewControl.SetWysiwygLevel(id == 802 ? 1 : 0);
-      ViewControl.SetWysiwygMode(id == 801 ? 0 : 1);
-      break;
-    case 803:
-    case 804:
-      // A plug-in may take the envelope display over.
-      if (APP_CallCustmHookInt("TKMD_CustmHiddenMode", id == 804 ? 1 : 0) > 0) break;
-      ShellControl.CheckCommand(803, id == 803);
-      ShellControl.CheckCommand(804, id == 804);
-      ViewControl.SetHiddenMode(id == 804, 0);
-      break;
-    case 211: ViewControl.Undo(); break;
-    case 701:
-    case 702:
-    case 703:
-    case 704:
-    case 711: EDT_DispatchObjectCommand(id); break;
-    case 705:
-      // The grid dialog stays open beside the running command; clicks set
-      // the grid's origin.
-      CLI_SetInterruptCommand(&GridOriginCommand);
-      break;
-    case 706:
-      // The main grid form with nothing in it: no grid, no grid snap.
-      CLI_SetGrid(0, 0, 0, 0, 0);
-      ShellControl.CheckCommand(1328, 0);
-      break;
-    case 707:
-    case 708:
-    case 709:
-    case 710: {
-      // Two pairs of hidden-line modes: the chosen one checked, its partner
-      // not. The edit dispatcher above already ran the mode's command; a
-      // second run here would apply it twice.
-      const int partner = (id == 707 || id == 709) ? id + 1 : id - 1;
-      ShellControl.CheckCommand(id, 1);
-      ShellControl.CheckCommand(partner, 0);
-      break;
-    }
-    case 715:
-      AngleCom.Id(715);
-      AngleCom.Init();
-      break;
-    case 1001:
-    case 1005: Help.Create(APP_LibMainWindow(), 0); break;
-    case 1002: APP_HelpOnHelp.Create(APP_LibMainWindow(), 0); break;
-    case 1328: ShellControl.CheckCommand(1328, ShellControl.IsMenuChecked(1328) ? 0 : 1); break;
-    case 1319:
-      // The scan range: the selection takes what lies inside, or what touches.
-      CLI_SetScanMode(!CLI_GetScanMode());
-      APP_UpdateScanModeButton();
-      break;
-    case 212: ViewControl.Redo(); break;
-    case 714:
-    case 773: {
-      // The object dialogs need exactly one selected object; anything else is
-      // said as it is.
-      LONG n = CurFile ? CurFile->CountSelectObject() : 0;
-      if (n != 1) {
-        const char* text = n == 0 ? "オブジェクトが選択されていません" : "複数のオブジェクトが選択されています";
-        if (C_WINDOW* w = APP_LibMainWindow()) w->InformationO(text, nullptr);
-      } else if (id == 714) {
-        DLG_EditObjectAttr();
-      } else {
-        DLG_ModifyObject();
-      }
-      break;
-    }
-    case 901:
-    case 902:
-      if (frame && frame->m_hWndMDIClient)
-        ::SendMessageA(frame->m_hWndMDIClient, id == 901 ? WM_MDITILE : WM_MDICASCADE, 0, 0);
-      break;
-    case 107: APP_MoveProjectFiles(); break;
-    case 121: APP_OpenLineStyleRegistration(); break;
-    case 122: APP_OpenFontRegistration(); break;
-    case 124: APP_OpenPatternRegistration(); break;
-    case 135: APP_PrintSavedProjects(); break;
-    case 108: APP_DeleteProjects(108); break;
-    case 109: APP_CheckProjectData(); break;
-    case 123:
-      if (!CLI_ColorPalette()) CLI_ColorPalette(1);
-      break;
-    case 1501:
-    case 1502:
-    case 1503:
-    case 1504:
-    case 1505:
-    case 1506: APP_PagePersonalBox(id); break;
-    case 132: APP_PrinterSetup(); break;
-    case 111: {
-      // The project of the active window: the drawing view's, else the current one.
-      CTkmdView* view = APP_GetView();
-      LONG window = view && view->m_windowId > 0 ? view->m_windowId : FileWindowList.GetCurWindow();
-      DLG_EditProject(window);
-      break;
-    }
-    case 712: DLG_Customize(0); break;
-    case 713:
-      CLI_ResetSelect();
-      DLG_EditPlanLayer();
-      if (CTkmdView* view = APP_GetView()) view->Invalidate(TRUE);
-      ShellControl.RefreshPlanLayerBar(1);
-      break;
-    case 770:
-    case 771:
-    case 772:
-      CLI_CommandInit();
-      if (id == 770)
-        DLG_HideModeBatch();
-      else if (id == 771)
-        DLG_SelectElements();
-      else
-        DLG_SelectByAttr();
-      break;
-    case 903: DLG_ToggleLayerBox(); break;
-    case 908:
-      if (DLG_ToolBarSettings()) {
-        APP_PostLayerBoxMail(kLayerBoxRefresh);
-        ShellControl.RefreshPlanLayerBar(1);
-      }
-      break;
-    case 911: DLG_LayerList(); break;
-    case 1003: DLG_About(); break;
-    case 151: REF_ReferProjectCommand(); break;
-    case 152: REF_ImportProjectCommand(); break;
-    case 153: REF_EndReferCommand(); break;
-    case 164: ARC_SettingsDialog(); break;
-    case 165:
-    case 166: {
-      // The file the dialog left is deleted at shut-down.
-      CLI_CommandInit();
-      CNetOpenDlg open(nullptr);
-      CNetSaveDlg save(nullptr);
-      CNetBrowseDlg& dlg = id == 165 ? static_cast<CNetBrowseDlg&>(open) : save;
-      if (dlg.DoModal() == IDOK) APP_AddServerFile(id == 165 ? APP_DownloadedFiles : APP_NetSavedFiles, dlg.GetFilePath());
-      break;
-    }
-    case 905:
-    case 906:
-    case 907:
-    case 162:
-    case 163: break;
-    default:
-      // The customisation sheet opened at a page.
-      if (id >= 721 && id <= 760) {
-        DLG_Customize(id - 720);
-        break;
-      }
-      answer = 0;
-      break;
+  if (APP_DesktopApplication && id == 141) {
+    if (frame) frame->PostMessage(WM_CLOSE, 0, 0);  // the close asks about every modified project
+    return 1;
   }
-  if (answer && frame && FileWindowList.CountWindow() > 0) APP_UpdateMenuMask(1);
+  if (frame) frame->PostMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+  return 1;
+}
+
+int DisplayMode(int id) {
+  // Fast display, line-width display, fast display with images.
+  for (int c : {801, 802, 805}) ShellControl.CheckCommand(c, c == id);
+  if (id != 801) ViewControl.SetWysiwygLevel(id == 802 ? 1 : 0);
+  ViewControl.SetWysiwygMode(id == 801 ? 0 : 1);
+  return 1;
+}
+
+int HiddenMode(int id) {
+  // A plug-in may take the envelope display over.
+  if (APP_CallCustmHookInt("TKMD_CustmHiddenMode", id == 804 ? 1 : 0) > 0) return 1;
+  ShellControl.CheckCommand(803, id == 803);
+  ShellControl.CheckCommand(804, id == 804);
+  ViewControl.SetHiddenMode(id == 804, 0);
+  return 1;
+}
+
+int HideLinePair(int id) {
+  // Two pairs of hidden-line modes: the chosen one checked, its partner
+  // not. The edit dispatcher already ran the mode's command; a second run
+  // here would apply it twice.
+  const int partner = (id == 707 || id == 709) ? id + 1 : id - 1;
+  ShellControl.CheckCommand(id, 1);
+  ShellControl.CheckCommand(partner, 0);
+  return 1;
+}
+
+int ObjectDialog(int id) {
+  // The object dialogs need exactly one selected object; anything else is
+  // said as it is.
+  LONG n = CurFile ? CurFile->CountSelectObject() : 0;
+  if (n != 1) {
+    const char* text = n == 0 ? "オブジェクトが選択されていません" : "複数のオブジェクトが選択されています";
+    if (C_WINDOW* w = APP_LibMainWindow()) w->InformationO(text, nullptr);
+  } else if (id == 714) {
+    DLG_EditObjectAttr();
+  } else {
+    DLG_ModifyObject();
+  }
+  return 1;
+}
+
+int ServerFile(int id) {
+  // The file the dialog left is deleted at shut-down.
+  CLI_CommandInit();
+  CNetOpenDlg open(nullptr);
+  CNetSaveDlg save(nullptr);
+  CNetBrowseDlg& dlg = id == 165 ? static_cast<CNetBrowseDlg&>(open) : save;
+  if (dlg.DoModal() == IDOK) APP_AddServerFile(id == 165 ? APP_DownloadedFiles : APP_NetSavedFiles, dlg.GetFilePath());
+  return 1;
+}
+
+int SelectionDialog(int id) {
+  CLI_CommandInit();
+  if (id == 770)
+    DLG_HideModeBatch();
+  else if (id == 771)
+    DLG_SelectElements();
+  else
+    DLG_SelectByAttr();
+  return 1;
+}
+
+// One row per id or range of ids of the built-in switch. A row without an
+// action is the switch's, with nothing there to do: such an id answers 1
+// and is not built.
+struct BuiltinRow {
+  int first, last;
+  int (*run)(int id);
+};
+
+const BuiltinRow kBuiltin[] = {
+    {101, 101, [](int) { return APP_NewProject() != 0 ? 0 : 1; }},
+    {103, 103,
+     [](int) {
+       APP_MenuNo = 103;
+       APP_PrevCommand = 103;
+       return APP_SaveProject(103) != 0 ? 0 : 1;
+     }},
+    {141, 141, FrameCommand},
+    {102, 102, [](int) { return APP_OpenProject(102), 1; }},
+    {104, 104, [](int) { return APP_SaveProjectAs(104), 1; }},
+    {105, 105, [](int) { return APP_CloseProject(105) == -1 ? 0 : 1; }},
+    {107, 107, [](int) { return APP_MoveProjectFiles(), 1; }},
+    {108, 108, [](int) { return APP_DeleteProjects(108), 1; }},
+    {109, 109, [](int) { return APP_CheckProjectData(), 1; }},
+    {111, 111,
+     [](int) {
+       // The project of the active window: the drawing view's, else the current one.
+       CTkmdView* view = APP_GetView();
+       LONG window = view && view->m_windowId > 0 ? view->m_windowId : FileWindowList.GetCurWindow();
+       DLG_EditProject(window);
+       return 1;
+     }},
+    {121, 121, [](int) { return APP_OpenLineStyleRegistration(), 1; }},
+    {122, 122, [](int) { return APP_OpenFontRegistration(), 1; }},
+    {123, 123,
+     [](int) {
+       if (!CLI_ColorPalette()) CLI_ColorPalette(1);
+       return 1;
+     }},
+    {124, 124, [](int) { return APP_OpenPatternRegistration(), 1; }},
+    {132, 132, [](int) { return APP_PrinterSetup(), 1; }},
+    {135, 135, [](int) { return APP_PrintSavedProjects(), 1; }},
+    {151, 151, [](int) { return REF_ReferProjectCommand(), 1; }},
+    {152, 152, [](int) { return REF_ImportProjectCommand(), 1; }},
+    {153, 153, [](int) { return REF_EndReferCommand(), 1; }},
+    {162, 163, nullptr},  // compressed save and open
+    {164, 164, [](int) { return ARC_SettingsDialog(), 1; }},
+    {165, 166, ServerFile},
+    {211, 211, [](int) { return ViewControl.Undo(), 1; }},
+    {212, 212, [](int) { return ViewControl.Redo(), 1; }},
+    {705, 705,
+     [](int) {
+       // The grid dialog stays open beside the running command; clicks set
+       // the grid's origin.
+       CLI_SetInterruptCommand(&GridOriginCommand);
+       return 1;
+     }},
+    {706, 706,
+     [](int) {
+       // The main grid form with nothing in it: no grid, no grid snap.
+       CLI_SetGrid(0, 0, 0, 0, 0);
+       ShellControl.CheckCommand(1328, 0);
+       return 1;
+     }},
+    {701, 704, [](int id) { return EDT_DispatchObjectCommand(id), 1; }},
+    {711, 711, [](int id) { return EDT_DispatchObjectCommand(id), 1; }},
+    {707, 710, HideLinePair},
+    {712, 712, [](int) { return DLG_Customize(0), 1; }},
+    {713, 713,
+     [](int) {
+       CLI_ResetSelect();
+       DLG_EditPlanLayer();
+       if (CTkmdView* view = APP_GetView()) view->Invalidate(TRUE);
+       ShellControl.RefreshPlanLayerBar(1);
+       return 1;
+     }},
+    {714, 714, ObjectDialog},
+    {773, 773, ObjectDialog},
+    {715, 715,
+     [](int) {
+       AngleCom.Id(715);
+       AngleCom.Init();
+       return 1;
+     }},
+    // The customisation sheet opened at a page.
+    {721, 760, [](int id) { return DLG_Customize(id - 720), 1; }},
+    {770, 772, SelectionDialog},
+    {801, 802, DisplayMode},
+    {805, 805, DisplayMode},
+    {803, 804, HiddenMode},
+    {901, 902,
+     [](int id) {
+       CMainFrame* frame = APP_GetMainFrame();
+       if (frame && frame->m_hWndMDIClient)
+         ::SendMessageA(frame->m_hWndMDIClient, id == 901 ? WM_MDITILE : WM_MDICASCADE, 0, 0);
+       return 1;
+     }},
+    {903, 903, [](int) { return DLG_ToggleLayerBox(), 1; }},
+    {905, 907, nullptr},
+    {908, 908,
+     [](int) {
+       if (DLG_ToolBarSettings()) {
+         APP_PostLayerBoxMail(kLayerBoxRefresh);
+         ShellControl.RefreshPlanLayerBar(1);
+       }
+       return 1;
+     }},
+    {911, 911, [](int) { return DLG_LayerList(), 1; }},
+    {1001, 1001, [](int) { return Help.Create(APP_LibMainWindow(), 0), 1; }},
+    {1005, 1005, [](int) { return Help.Create(APP_LibMainWindow(), 0), 1; }},
+    {1002, 1002, [](int) { return APP_HelpOnHelp.Create(APP_LibMainWindow(), 0), 1; }},
+    {1003, 1003, [](int) { return DLG_About(), 1; }},
+    {1319, 1319,
+     [](int) {
+       // The scan range: the selection takes what lies inside, or what touches.
+       CLI_SetScanMode(!CLI_GetScanMode());
+       APP_UpdateScanModeButton();
+       return 1;
+     }},
+    {1328, 1328, [](int) { return ShellControl.CheckCommand(1328, ShellControl.IsMenuChecked(1328) ? 0 : 1), 1; }},
+    {1501, 1506, [](int id) { return APP_PagePersonalBox(id), 1; }},
+};
+
+const BuiltinRow* BuiltinRowOf(int id) {
+  for (const BuiltinRow& r : kBuiltin)
+    if (id >= r.first && id <= r.last) return &r;
+  return nullptr;
+}
+
+// The ids the central execution itself answers before and after the built-in
+// switch: the pick-up commands, pick modes and cursor constraints, the
+// mirror and angle buttons, the building drawing mode, the selection modes,
+// the view's scroll, zoom and stored-view commands, the help of the moment,
+// the recent projects and the save of the command handler.
+bool ExecutionHandles(int id) {
+  if (id >= 716 && id <= 719) return true;
+  if (id >= 1321 && id <= 1330) return true;
+  if (id == 1341 || id == 1342 || id == 1331 || id == 1332) return true;
+  if (id >= 1351 && id <= 1354) return true;
+  if (id == APP_PLAN_DRAWING_COMMAND || id == APP_SECTION_DRAWING_COMMAND) return true;
+  if (id == 1309 || id == 1311 || id == 1314) return true;
+  if (id >= 1201 && id <= 1220 && id != 1216) return true;  // plus one window needs windows of its own
+  if ((id >= 1361 && id <= 1364) || id == 1366) return true;
+  if (id == 1004 || id == 103) return true;
+  if (id >= 21 && id <= 25) return true;
+  if (id == 131) return true;  // the File-menu entry that prints
+  return false;
+}
+
+}  // namespace
+
+int APP_ExecBuiltinCommand(int id) {
+  const BuiltinRow* row = BuiltinRowOf(id);
+  int answer = 0;
+  if (row) answer = row->run ? row->run(id) : 1;
+  CMainFrame* frame = APP_GetMainFrame();
+  if (row && answer && frame && FileWindowList.CountWindow() > 0) APP_UpdateMenuMask(1);
   return answer;
+}
+
+int APP_IsCommandBuilt(int id) {
+  if (id <= 0) return 0;
+  bool dropped = In(std::begin(kDropped), std::end(kDropped), id);
+  if (dropped && !APP_DesktopApplication) return 0;  // the command handler drops it
+  // The running command's shortcut-menu items and keys go to the command.
+  if (InTable(APP_ShortcutItems, 100, id) || InTable(APP_CommandAccels, 20, id)) return 1;
+  if (const BuiltinRow* row = BuiltinRowOf(id)) return row->run ? 1 : 0;
+  if (ExecutionHandles(id)) return 1;
+  if (DRW_IsDrawCommandBuilt(id) || ELM_IsElementCommandBuilt(id) || MSR_IsMeasureCommandBuilt(id) ||
+      EDT_IsEditCommandBuilt(id))
+    return 1;
+  return API_FindPluginCommand(static_cast<unsigned>(id)) ? 1 : 0;
 }

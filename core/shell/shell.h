@@ -29,8 +29,10 @@ class CTkmdApp : public CWinApp {
   int Run() override;
   // File New with the new-document-in-progress flag set meanwhile.
   void NewDocument();
-  // The command-range handler (ids 1 to 10000).
-  void OnCommandRangeHandler(UINT id);
+  // The command-range handler (ids 1 to 10000); the base's registration of
+  // a range stays visible beside it.
+  using CWinApp::OnCommandRange;
+  void OnCommandRange(UINT id);
 };
 extern CTkmdApp theApp;
 // The process command-line record.
@@ -53,6 +55,27 @@ void APP_ShowStartupFileInView();
 // Previous command id and menu number of the central execution.
 extern int32_t APP_PrevCommand;
 extern int32_t APP_MenuNo;
+
+// The desktop application: set by a host that gives a person the whole
+// application before it starts the core (0 at load). The start-up then
+// keeps the main menu whole instead of reducing it to what the library
+// build offers, the main frame passes every command of its menu on, and
+// the command handler drops no id.
+extern int32_t APP_DesktopApplication;
+void APP_SetDesktopApplication(int on);
+// Whether a command id is answered by a command that is there: one of the
+// group dispatchers' tables names a built command for it, or the central
+// execution handles it itself. A menu item or button of an id that is not
+// built is greyed, never a choice that silently does nothing.
+int APP_IsCommandBuilt(int id);
+// The last id that reached the central execution (or the command handler's
+// save), and whether a part of it took the id: a dispatcher, a row of the
+// built-in switch, or the execution's own handling of the id.
+struct APP_CommandRecord {
+  int id;
+  int taken;
+};
+extern APP_CommandRecord APP_LastCommand;
 
 // The router: shortcut-menu items and command accelerators of the running
 // command go to the view control, everything else to the central execution.

@@ -193,7 +193,7 @@ C_WINDOW* APP_LibMainWindow() {
 // ---- The application object ---------------------------------------------
 
 CTkmdApp::CTkmdApp() : CWinApp("Tekuma Plugin") {
-  OnCommandRange(1, 10000, [this](UINT id) { OnCommandRangeHandler(id); });
+  OnCommandRange(1, 10000, [this](UINT id) { OnCommandRange(id); });
   // Insert-new-object is offered only while a drawing view exists.
   OnUpdateRange(57856, 57856, [](CCmdUI* ui) { ui->Enable(APP_GetView() != nullptr); });
 }
@@ -466,8 +466,9 @@ BOOL CAD_ShellControl::StartupPhase2() {
   APP_LoadPersonalBox();
   APP_WriteLog(0, "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽの設定を終了しました");
   APP_InitAccelerators();
-  // 11, 12. The menu reduced; the bars hidden.
-  APP_ReduceMainMenu();
+  // 11, 12. The menu reduced to what the library build offers (the
+  // desktop application keeps it whole); the bars hidden.
+  if (!APP_DesktopApplication) APP_ReduceMainMenu();
   if (CMainFrame* f = APP_GetMainFrame()) {
     for (int i = 0; i < 7; ++i)
       if (f->Bars(i)->m_hWnd) f->Bars(i)->ShowWindow(SW_HIDE);

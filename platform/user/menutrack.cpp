@@ -39,7 +39,11 @@ struct Tracker {
 
 Tracker* g_track = nullptr;
 
-bool IsSeparator(HMENU m, int i) { return (GetMenuState(m, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0; }
+// A pop-up item's state carries its item count in the high byte, where a
+// count of 8 to 15 would read as the separator bit.
+bool IsSeparator(HMENU m, int i) {
+  return !GetSubMenu(m, i) && (GetMenuState(m, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+}
 bool IsGrayed(HMENU m, int i) {
   return (GetMenuState(m, static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) != 0;
 }

@@ -205,16 +205,21 @@ TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
 }
 
 TEST_F(Edit, HandlerIdsRunTheirHandlerAndStartNoCommand) {
-  // Find and replace opens its dialog; the image output, the address-list
-  // editor and the picture paste (with nothing on the clipboard) do nothing
-  // yet; each is taken.
+  // Find and replace opens its dialog and is taken. The image output, the
+  // address-list editor and the picture paste have no handler here yet:
+  // they are not taken (and not built, so their items are greyed) rather
+  // than taken doing nothing.
   script::OnDialog("EDIT_REPLACE", IDCANCEL);
   OpenClipboard(nullptr);
   EmptyClipboard();
   CloseClipboard();
-  for (int id : {238, 235, 613, 239}) {
-    SCOPED_TRACE(id);
-    EXPECT_EQ(EDT_DispatchEditCommand(id), 1);
+  struct Case {
+    int id, taken;
+  } cases[] = {{238, 1}, {235, 0}, {613, 0}, {239, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(EDT_DispatchEditCommand(c.id), c.taken);
+    EXPECT_EQ(EDT_IsEditCommandBuilt(c.id), c.taken);
     EXPECT_EQ(CommandState.Command, nullptr);
   }
   bool replaceShown = false;
@@ -245,15 +250,16 @@ TEST_F(Edit, TheSelectionMenuOffersWhatCanRunOnTheSelection) {
   At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
   Drain();
   EXPECT_EQ(offered, (std::vector<UINT>{1302, 1303}));
-  // One selected prim: the edit commands, the object and group commands,
-  // its information and the two selections.
+  // One selected prim: the edit commands, the object and group commands
+  // and the two selections (its information comes with the measuring
+  // commands: until then nothing would answer it).
   Current().AddSelectPrim(a_);
   APP_UpdateMenuMask(1);  // as the idle time does after a selection changes
   answer(219);
   At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
   Drain();
   EXPECT_EQ(offered,
-            (std::vector<UINT>{0, 213, 214, 219, 220, 221, 222, 232, 0, 701, 702, 703, 704, 0, 608, 0, 1302, 1303}));
+            (std::vector<UINT>{0, 213, 214, 219, 220, 221, 222, 232, 0, 701, 702, 703, 704, 0, 1302, 1303}));
   // The choice reaches the command and runs through the central execution.
   EXPECT_TRUE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
   EXPECT_EQ(CommandState.Command, &SelPrimCom);

@@ -329,8 +329,10 @@ TEST_F(PluginBars, HiddenControlsGiveUpTheirPlaceAndMasksReachTheMenus) {
   CLI_SetToolControlMask(CLI_GetToolId(0, V("icon")), 1);
   EXPECT_EQ(APP_UpdateCommandUI(&ui, 4321), 1);
   EXPECT_FALSE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
+  // Nothing answers 4322: it is greyed rather than left to do nothing.
   ui.m_nID = 4322;
-  EXPECT_EQ(APP_UpdateCommandUI(&ui, 4322), 0);
+  EXPECT_EQ(APP_UpdateCommandUI(&ui, 4322), 1);
+  EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
   DestroyMenu(menu);
 
   // Images: icon and bitmap buttons take them, other controls do not; a

@@ -25,7 +25,7 @@ using shelltest::ShellTest;
 std::vector<std::string> Items(HMENU m) {
   std::vector<std::string> out;
   for (int i = 0; i < GetMenuItemCount(m); ++i) {
-    if (GetMenuState(m, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) {
+    if (!GetSubMenu(m, i) && (GetMenuState(m, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)) {
       out.push_back("-");
       continue;
     }
@@ -66,8 +66,13 @@ TEST_F(Startup, RunsThePhasesReducesTheMenuAndOpensTheFirstDocument) {
   EXPECT_EQ(Items(GetSubMenu(bar, 0)), (std::vector<std::string>{"印刷", "ﾌﾟﾘﾝﾀ設定", "-"}));
   EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 0), 0), 131u);
   EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 0), 1), 132u);
-  EXPECT_EQ(Items(GetSubMenu(bar, 1)), (std::vector<std::string>{"計測", "要素数表示"}));
-  EXPECT_EQ(Items(GetSubMenu(bar, 2)), (std::vector<std::string>{"ﾚｲﾔBOX", "ﾚｲﾔ一覧", "-"}));
+  EXPECT_EQ(Items(GetSubMenu(bar, 1)), (std::vector<std::string>{"計測", "使用要素数ｶｳﾝﾄ"}));
+  // The window menu ends with the list of project windows.
+  std::vector<std::string> window = Items(GetSubMenu(bar, 2));
+  ASSERT_EQ(window.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(window.begin(), window.begin() + 4),
+            (std::vector<std::string>{"ﾚｲﾔBOX", "ﾚｲﾔ一覧", "-", "-"}));
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 2), 4), 0xFF00u);
   EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 2), 0), 903u);
   EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 2), 1), 911u);
 
