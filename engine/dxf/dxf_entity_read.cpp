@@ -863,8 +863,12 @@ int32_t CRweDimension::ReadDxf() {
       case 53: rotation = RWE_DegToRad(in.ReadReal()); return true;
       case 71: attachment = in.ReadShort(); return true;
       case 70: {
-        int t = in.ReadShort() & 127;
-        switch (t - 32) {
+        // The kind is in the low bits; 32 (a block of its own), 64 (an
+        // ordinate's X type) and 128 (a moved text) are flags. The subclass
+        // markers say nothing of the kind: a rotated dimension has both
+        // AcDbAlignedDimension and AcDbRotatedDimension.
+        int v = in.ReadShort();
+        switch (v & 15) {
           case 1: kind = RWE_DIM_ALIGNED; break;
           case 2: kind = RWE_DIM_ANGULAR2L; break;
           case 3: kind = RWE_DIM_DIAMETER; break;
@@ -872,19 +876,10 @@ int32_t CRweDimension::ReadDxf() {
           case 5: kind = RWE_DIM_ANGULAR3P; break;
           case 6:
             kind = RWE_DIM_ORDINATE;
-            ordinateFlags[1] = 0;
-            break;
-          case 70:
-            kind = RWE_DIM_ORDINATE;
-            ordinateFlags[1] = 1;
+            ordinateFlags[1] = (v & 64) ? 1 : 0;
             break;
           default: kind = RWE_DIM_LINEAR; break;
         }
-        return true;
-      }
-      case 100: {
-        const char* t = in.ReadValueText();
-        if (t && std::strcmp(t, "AcDbAlignedDimension") == 0) kind = RWE_DIM_ALIGNED;
         return true;
       }
       default:
@@ -1689,6 +1684,8 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
 
 void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* paper) {
   if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+  // An entity without a layer lies on layer "0", as in every DXF reader.
+  if (e->layer == 0) e->layer = LayerOf("0");
   CRweBlockRecord* to = target;
   if (e->paperSpace && paper) {
     to = paper;

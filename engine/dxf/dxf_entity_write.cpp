@@ -1,5 +1,6 @@
 // One DXF writer per entity class: the type, the common groups, the class's
 // own groups, then what the entity owns (attributes, vertices, SEQEND).
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -29,7 +30,7 @@ void Common(const CRweEntity* e, const char* type) {
   const RWE_DxfWrite& w = RWE_DxfOut();
   if (w.space == 2) o.Int16(67, 1);
   const char* layer = w.LayerName(e->layer);
-  o.Text(8, layer ? layer : "");
+  o.Text(8, layer ? layer : "0");
   if (const char* lt = w.LtypeName(e->ltype)) o.Text(6, lt);
   if (e->color != -1) o.Int16(62, e->color);
   if (e->ltscale != 1.0) o.Real(48, e->ltscale);
@@ -189,11 +190,28 @@ int32_t CRweEllipse::WriteDxf() {
   Common(this, "ELLIPSE");
   O().Text(100, "AcDbEllipse");
   P3(10, center);
-  P3(11, majorAxis);
+  // The axis ratio of DXF is at most 1: an ellipse kept with a longer minor
+  // axis is written with its axes swapped, the same curve (its parameters a
+  // quarter turn back).
+  CRweVector3 major = majorAxis;
+  double r = ratio, start = startParam, end = endParam;
+  if (r > 1.0) {
+    const CRweVector3& z = extrusion;
+    major = CRweVector3((z.y * majorAxis.z - z.z * majorAxis.y) * r, (z.z * majorAxis.x - z.x * majorAxis.z) * r,
+                        (z.x * majorAxis.y - z.y * majorAxis.x) * r);
+    r = 1.0 / r;
+    const double kTau = 6.283185307179586, kQuarter = 1.5707963267948966;
+    bool full = std::fabs(start) < 1e-12 && std::fabs(end - kTau) < 1e-12;
+    if (!full) {
+      start = std::fmod(start - kQuarter + kTau, kTau);
+      end = std::fmod(end - kQuarter + kTau, kTau);
+    }
+  }
+  P3(11, major);
   Extrusion(this, R2000());
-  O().Real(40, ratio);
-  O().Real(41, startParam);
-  O().Real(42, endParam);
+  O().Real(40, r);
+  O().Real(41, start);
+  O().Real(42, end);
   ExtendedData(this);
   return 0;
 }

@@ -174,6 +174,11 @@ int RWE_DxfReadHeader(CRweDrawing* d) {
             h.DXFVERSION = -1;
             throw CRweFailure("Invalid Dxf File");
           }
+        } else if (std::strcmp(v->name, "$DWGCODEPAGE") == 0) {
+          // Kept: the texts of the file are in this page, and written
+          // again so.
+          CopyBounded(h.DWGCODEPAGE, sizeof h.DWGCODEPAGE, t);
+          h.CODEPAGE = RWE_CodePageNumber(h.DWGCODEPAGE);
         } else {
           CopyBounded(&Field<char>(h, *v), 50, t);
         }
@@ -235,7 +240,7 @@ void RWE_DxfWriteHeader(RWE_DxfWrite& w) {
     } else if (!std::strcmp(n, "$ACADMAINTVER")) {
       o.Int16(70, w.R2000() ? 6 : 0);
     } else if (!std::strcmp(n, "$DWGCODEPAGE")) {
-      o.Text(3, "ANSI_1252");
+      o.Text(3, h.DWGCODEPAGE[0] ? h.DWGCODEPAGE : "ANSI_1252");
     } else if (!std::strcmp(n, "$DIMALTTZ") || !std::strcmp(n, "$DIMAUNIT") || !std::strcmp(n, "$MEASUREMENT") ||
                !std::strcmp(n, "$ENDCAPS") || !std::strcmp(n, "$JOINSTYLE") || !std::strcmp(n, "$CEPSNTYPE") ||
                !std::strcmp(n, "$OLESTARTUP")) {

@@ -205,6 +205,15 @@ void RWE_DxfBindPendingApps();
 char* RWE_DxfString();
 
 // --- writing ---
+// Before a write: every object written gets a handle of its own (new ones
+// from the drawing's counter for 0 and for a handle met twice) and its real
+// owner (dxf_prepare.cpp).
+void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target);
+// A block record left out of a write to the target: a further paper space
+// that no layout of the written file names.
+bool RWE_DxfSkipBlock(const CRweDrawing* d, const CRweBlockRecord& r, int32_t target);
+// A layout left out of an R2000 write: its block record is not written.
+bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout);
 void RWE_DxfWriteHeader(RWE_DxfWrite& w);
 void RWE_DxfWriteClasses(RWE_DxfWrite& w);
 void RWE_DxfWriteTables(RWE_DxfWrite& w);

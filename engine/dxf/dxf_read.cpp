@@ -1249,6 +1249,9 @@ int32_t CRweDrawing::ReadDxf() {
     in.SetBinary(false);
   }
   sectionMarks = 0;
+  // The release is what $ACADVER says; the detection's first bytes are no
+  // release of a DXF file.
+  header.ACADVER[0] = 0;
   memoryFailed = 0;
   g_placeholderIndex = 0;
   int code = in.ReadGroupCode();
@@ -1294,6 +1297,8 @@ int32_t CRweDrawing::ReadDxf() {
     }
   }
   RWE_DxfBindPendingApps();
+  // A file without $ACADVER (R12 files often have no HEADER) is of R12.
+  if (!header.ACADVER[0]) std::strcpy(header.ACADVER, "AC1009");
   header.CMLSTYLE = mlineStyles.HandleByName(header.CMLSTYLESTR);
   defaultStyle = header.CMLSTYLE;
   vxs.handle = RWE_DxfNewHandle();

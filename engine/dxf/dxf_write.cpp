@@ -82,6 +82,7 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   CRweDrawing* was = RWE_CurrentDrawing();
   RWE_SetCurrentDrawing(this);
   if (target == 15) PrepareR2000Objects(this);
+  RWE_DxfPrepareWrite(this, target);
   w.IndexNames();
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
@@ -310,9 +311,34 @@ int32_t CRweDimStyleRecord::WriteDxf() {
 }
 
 namespace {
-bool SkipPaper0(const char* name) {
-  CRweDrawing* d = RWE_CurrentDrawing();
-  return d->header.DXFVERSION == 15 && RWE_DxfOut().target == 14 && RWE_StrCmpNoCase(name, "*paper_space0") == 0;
+bool Skip(const CRweBlockRecord& r) { return RWE_DxfSkipBlock(RWE_CurrentDrawing(), r, RWE_DxfOut().target); }
+// A preview chunk, kept as the hexadecimal text of its file: binary DXF
+// holds its bytes (a length byte and the raw bytes).
+void PreviewChunk(const char* hex) {
+  CRweBitWriter& o = O();
+  if (!o.IsBinary()) {
+    o.Text(310, hex);
+    return;
+  }
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  uint8_t bytes[255];
+  int n = 0;
+  for (const char* p = hex ? hex : ""; p[0] && p[1]; p += 2) {
+    int hi = digit(p[0]), lo = digit(p[1]);
+    if (hi < 0 || lo < 0) break;
+    bytes[n++] = uint8_t(hi << 4 | lo);
+    if (n == 255) {
+      o.WriteCode(310);
+      o.WriteChunk(bytes, n);
+      n = 0;
+    }
+  }
+  if (n > 0 || !hex || !*hex) {
+    o.WriteCode(310);
+    o.WriteChunk(bytes, n);
+  }
 }
 const char* BlockName(const CRweBlockRecord* r) {
   return r->blockEntity && r->blockEntity->name ? r->blockEntity->name : r->name;
@@ -320,7 +346,7 @@ const char* BlockName(const CRweBlockRecord* r) {
 }  // namespace
 
 int32_t CRweBlockRecord::WriteDxf() {
-  if (SkipPaper0(name)) return 0;
+  if (Skip(*this)) return 0;
   CRweBitWriter& o = O();
   o.Text(0, "BLOCK_RECORD");
   o.Handle(5, handle);
@@ -330,7 +356,7 @@ int32_t CRweBlockRecord::WriteDxf() {
   o.Text(2, BlockName(this));
   if (R2000()) {
     o.Handle(340, layout);
-    for (int i = 0; i < previewCount && preview; ++i) o.Text(310, preview[i]);
+    for (int i = 0; i < previewCount && preview; ++i) PreviewChunk(preview[i]);
   }
   return 0;
 }
@@ -370,7 +396,7 @@ void WriteBlock(CRweBlockRecord& r, bool entities) {
   RWE_DxfWrite& w = RWE_DxfOut();
   CRweBitWriter& o = w.out;
   CRweDrawing* d = w.drawing;
-  if (SkipPaper0(BlockName(&r))) return;
+  if (Skip(r)) return;
   CRweBlock* b = r.blockEntity;
   o.Text(0, "BLOCK");
   o.Handle(5, b ? b->handle : r.blockHandle);
@@ -378,7 +404,7 @@ void WriteBlock(CRweBlockRecord& r, bool entities) {
   o.Text(100, "AcDbEntity");
   if (w.space == 2) o.Int16(67, 1);
   const char* layer = d->layers.NameOfHandle(b ? b->layer : d->defaultLayer);
-  o.Text(8, layer ? layer : "");
+  o.Text(8, layer ? layer : "0");
   o.Text(100, "AcDbBlockBegin");
   o.Text(2, BlockName(&r));
   o.Int16(70, r.flags);
@@ -393,7 +419,7 @@ void WriteBlock(CRweBlockRecord& r, bool entities) {
   o.Text(100, "AcDbEntity");
   if (w.space == 2) o.Int16(67, 1);
   layer = d->layers.NameOfHandle(e ? e->layer : d->defaultLayer);
-  o.Text(8, layer ? layer : "");
+  o.Text(8, layer ? layer : "0");
   o.Text(100, "AcDbBlockEnd");
 }
 
@@ -459,7 +485,7 @@ int32_t CRweMlineStyle::WriteDxf() {
   o.Text(0, "MLINESTYLE");
   o.Handle(5, handle);
   ReactorGroups(d->namedObjects.HandleOf("ACAD_MLINESTYLE"), true);
-  if (R2000()) o.Handle(330, owner);
+  o.Handle(330, owner);
   o.Text(100, "AcDbMlineStyle");
   o.Text(2, name);
   o.Int16(70, flags);
@@ -511,7 +537,9 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
   CRweNamedObjectDictionary& nod = d->namedObjects;
   o.Text(0, "DICTIONARY");
   o.Handle(5, nod.handle);
-  if (r2000) o.Handle(330, nod.owner);
+  // Objects name their owners in every release: a reader mends a dictionary
+  // without one.
+  o.Handle(330, nod.owner);
   o.Text(100, "AcDbDictionary");
   if (r2000) o.Int16(281, nod.cloning);
   for (int32_t i = 0; i < nod.count && nod.names && nod.handles; ++i) {
@@ -527,8 +555,8 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
   // The group dictionary.
   o.Text(0, "DICTIONARY");
   o.Handle(5, nod.HandleOf("ACAD_GROUP"));
-  ReactorGroups(d->groups.reactor, r2000);
-  if (r2000) o.Handle(330, d->groups.owner);
+  ReactorGroups(d->groups.reactor, true);
+  o.Handle(330, d->groups.owner);
   o.Text(100, "AcDbDictionary");
   if (r2000) o.Int16(281, d->groups.cloning);
   if (r2000) {
@@ -541,6 +569,7 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
     o.Int16(281, lt.cloning);
     for (int32_t i = 0; i < lt.count; ++i)
       if (CRweObject* l = lt.GetRecord(i)) {
+        if (RWE_DxfSkipLayout(d, *l)) continue;
         o.Text(3, l->name);
         o.Handle(350, l->handle);
       }
@@ -549,7 +578,7 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
   o.Text(0, "DICTIONARY");
   o.Handle(5, nod.HandleOf("ACAD_MLINESTYLE"));
   ReactorGroups(nod.handle, true);
-  if (r2000) o.Handle(330, ms.dictOwner);
+  o.Handle(330, ms.dictOwner);
   o.Text(100, "AcDbDictionary");
   if (r2000) o.Int16(281, ms.cloning);
   for (int32_t i = 0; i < ms.count; ++i)
@@ -576,8 +605,14 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
     o.Handle(350, st.normal);
     o.Text(100, "AcDbDictionaryWithDefault");
     o.Handle(340, st.defaultEntry);
+    // The entry's object: without it the dictionary names nothing.
+    o.Text(0, "ACDBPLACEHOLDER");
+    o.Handle(5, st.normal);
+    ReactorGroups(st.handle, true);
+    o.Handle(330, st.handle);
     for (int32_t i = 0; i < d->layouts.count; ++i)
-      if (CRweObject* l = d->layouts.GetRecord(i)) l->WriteDxf();
+      if (CRweObject* l = d->layouts.GetRecord(i))
+        if (!RWE_DxfSkipLayout(d, *l)) l->WriteDxf();
   }
   for (int32_t i = 0; i < ms.count; ++i)
     if (CRweObject* s = ms.GetRecord(i)) s->WriteDxf();

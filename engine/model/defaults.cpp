@@ -443,6 +443,9 @@ void CRweDrawing::MakeR2000Objects() {
 int32_t CRweDrawing::MakeDefaults(int32_t v) {
   memoryFailed = 0;
   if (!MakeHandleMap()) return RWE_DRAWING_CORRUPTED;
+  // The system's texts are Shift-JIS: its drawings say so.
+  std::strcpy(header.DWGCODEPAGE, "ANSI_932");
+  header.CODEPAGE = RWE_CodePageNumber(header.DWGCODEPAGE);
   MakeDefaultTableRecords();
   header.VXCTRL = NewHandle();
   vxs.ReadRecordR12(0);
