@@ -1,6 +1,7 @@
 // One DXF writer per entity class: the type, the common groups, the class's
 // own groups, then what the entity owns (attributes, vertices, SEQEND).
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -121,6 +122,14 @@ std::string Paragraphs(const char* t) {
 
 }  // namespace
 
+bool RWE_DxfDoubleByteCodePage(const char* page) {
+  static const char* const kPages[] = {"ANSI_932", "DOS932", "ANSI_936", "ANSI_949", "ANSI_950", "BIG5",
+                                       "GB2312",   "KSC5601", "JOHAB"};
+  for (const char* p : kPages)
+    if (RWE_DxfStartsNoCase(page, p)) return true;
+  return false;
+}
+
 void RWE_DxfWriteEed(CRweObject* o) {
   if (!o->eed) return;
   CRweEedCursor& c = D()->eedCursor;
@@ -128,8 +137,39 @@ void RWE_DxfWriteEed(CRweObject* o) {
   EedBlocks(c);
 }
 
-int32_t CRwe3dSolid::WriteDxf() { return 0; }
-int32_t CRweOle2Frame::WriteDxf() { return 0; }
+namespace {
+// An entity kept as its groups: to a file of its own release only (other
+// releases give such kinds other groups); left out of any other.
+void WriteRaw(const CRweEntity* e, const char* kind, const CRweRawGroups& raw) {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  if (raw.version != w.target || !kind) return;
+  Common(e, kind);
+  CRweBitWriter& o = w.out;
+  for (int32_t i = 0; i < raw.count; ++i) {
+    int code = raw.codes[i];
+    const char* v = raw.values[i];
+    RWE_DXF_VALUE k = RWE_DxfValueKind(code);
+    if (!o.IsBinary() || k == RWE_DXF_TEXT) {
+      o.Text(code, v);  // as the file had it
+    } else if (k == RWE_DXF_CHUNK) {
+      RWE_DxfWriteHexChunk(code, v);
+    } else {
+      o.WriteCode(code);
+      o.WriteReal(std::strtod(v, nullptr));  // the code's own width
+    }
+  }
+  ExtendedData(e);
+}
+}  // namespace
+
+int32_t CRwe3dSolid::WriteDxf() {
+  WriteRaw(this, kind, raw);
+  return 0;
+}
+int32_t CRweOle2Frame::WriteDxf() {
+  WriteRaw(this, kind, raw);
+  return 0;
+}
 int32_t CRweBlock::WriteDxf() { return 0; }
 int32_t CRweEndblk::WriteDxf() { return 0; }
 
@@ -324,8 +364,27 @@ int32_t CRweMtext::WriteDxf() {
   o.Real(41, rectWidth);
   o.Int16(71, attachment);
   o.Int16(72, direction);
-  if (moreText) o.Text(3, Paragraphs(moreText).c_str());
-  o.Text(1, Paragraphs(text).c_str());
+  // Other readers take a group of at most 250 bytes: the text goes out in
+  // chunks of that size, the last as group 1, none cut inside a
+  // double-byte character of the drawing's code page.
+  std::string all = Paragraphs(moreText) + Paragraphs(text);
+  const bool dbcs = RWE_DxfDoubleByteCodePage(D()->header.DWGCODEPAGE);
+  const bool sjis = RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "ANSI_932") ||
+                    RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "DOS932");
+  size_t at = 0;
+  while (all.size() - at > 250) {
+    size_t n = 0;
+    while (n < 250) {
+      auto b = uint8_t(all[at + n]);
+      bool lead = dbcs && (sjis ? ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) : (b >= 0x81 && b <= 0xFE));
+      size_t step = lead && at + n + 1 < all.size() ? 2 : 1;
+      if (n + step > 250) break;
+      n += step;
+    }
+    o.Text(3, all.substr(at, n).c_str());
+    at += n;
+  }
+  o.Text(1, all.c_str() + at);
   if (R2000()) {
     o.Int16(73, spacingStyle);
     o.Real(44, spacingFactor);

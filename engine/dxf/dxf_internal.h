@@ -205,6 +205,15 @@ void RWE_DxfBindPendingApps();
 char* RWE_DxfString();
 
 // --- writing ---
+// A group of binary data kept as its hexadecimal text: in binary output a
+// length byte and the bytes (groups of at most 255), in ASCII the text.
+void RWE_DxfWriteHexChunk(int code, const char* hex);
+// Whether a text begins with a prefix of single-byte characters, the
+// letters in any case.
+bool RWE_DxfStartsNoCase(const char* s, const char* prefix);
+// A code page whose texts have double-byte characters (by its name, any
+// case, a suffix such as "_M" allowed).
+bool RWE_DxfDoubleByteCodePage(const char* page);
 // Before a write: every object written gets a handle of its own (new ones
 // from the drawing's counter for 0 and for a handle met twice) and its real
 // owner (dxf_prepare.cpp).

@@ -13,6 +13,16 @@
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
 
+bool RWE_DxfStartsNoCase(const char* s, const char* prefix) {
+  if (!s) return false;
+  for (; *prefix; ++prefix, ++s) {
+    char c = *s >= 'a' && *s <= 'z' ? char(*s - 32) : *s;
+    char p = *prefix >= 'a' && *prefix <= 'z' ? char(*prefix - 32) : *prefix;
+    if (c != p) return false;
+  }
+  return true;
+}
+
 namespace {
 
 class HandleFixer {
@@ -93,16 +103,8 @@ RWE_HANDLE Entry(HandleFixer& f, CRweNamedObjectDictionary& nod, const char* nam
   return h;
 }
 
-// A paper-space block beyond the first: "*Paper_Space" and more (the
-// prefix in any case; its characters are all single-byte).
-bool FurtherPaperSpace(const char* n) {
-  const char* p = "*PAPER_SPACE";
-  for (; *p; ++p, ++n) {
-    char c = *n >= 'a' && *n <= 'z' ? char(*n - 32) : *n;
-    if (c != *p) return false;
-  }
-  return *n != 0;
-}
+// A paper-space block beyond the first: "*Paper_Space" and more.
+bool FurtherPaperSpace(const char* n) { return RWE_DxfStartsNoCase(n, "*PAPER_SPACE") && n[12] != 0; }
 
 }  // namespace
 

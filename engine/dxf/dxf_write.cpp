@@ -99,6 +99,35 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   return RWE_OK;
 }
 
+void RWE_DxfWriteHexChunk(int code, const char* hex) {
+  CRweBitWriter& o = RWE_DxfOut().out;
+  if (!o.IsBinary()) {
+    o.Text(code, hex);
+    return;
+  }
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  uint8_t bytes[255];
+  int n = 0;
+  bool any = false;
+  for (const char* p = hex ? hex : ""; p[0] && p[1]; p += 2) {
+    int hi = digit(p[0]), lo = digit(p[1]);
+    if (hi < 0 || lo < 0) break;
+    bytes[n++] = uint8_t(hi << 4 | lo);
+    if (n == 255) {
+      o.WriteCode(code);
+      o.WriteChunk(bytes, n);
+      n = 0;
+      any = true;
+    }
+  }
+  if (n > 0 || !any) {
+    o.WriteCode(code);
+    o.WriteChunk(bytes, n);
+  }
+}
+
 // --- tables ---
 
 namespace {
@@ -312,33 +341,12 @@ int32_t CRweDimStyleRecord::WriteDxf() {
 
 namespace {
 bool Skip(const CRweBlockRecord& r) { return RWE_DxfSkipBlock(RWE_CurrentDrawing(), r, RWE_DxfOut().target); }
-// A preview chunk, kept as the hexadecimal text of its file: binary DXF
-// holds its bytes (a length byte and the raw bytes).
+// A preview chunk, kept as the hexadecimal text of its file.
 void PreviewChunk(const char* hex) {
-  CRweBitWriter& o = O();
-  if (!o.IsBinary()) {
-    o.Text(310, hex);
-    return;
-  }
-  auto digit = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-  };
-  uint8_t bytes[255];
-  int n = 0;
-  for (const char* p = hex ? hex : ""; p[0] && p[1]; p += 2) {
-    int hi = digit(p[0]), lo = digit(p[1]);
-    if (hi < 0 || lo < 0) break;
-    bytes[n++] = uint8_t(hi << 4 | lo);
-    if (n == 255) {
-      o.WriteCode(310);
-      o.WriteChunk(bytes, n);
-      n = 0;
-    }
-  }
-  if (n > 0 || !hex || !*hex) {
-    o.WriteCode(310);
-    o.WriteChunk(bytes, n);
-  }
+  if (O().IsBinary())
+    RWE_DxfWriteHexChunk(310, hex);
+  else
+    O().Text(310, hex);
 }
 const char* BlockName(const CRweBlockRecord* r) {
   return r->blockEntity && r->blockEntity->name ? r->blockEntity->name : r->name;

@@ -1,14 +1,14 @@
 """Judges DXF files with ezdxf, all in one process.
 
 Usage: judge_dxf.py FILE...
-For each file one line "<file>\t<verdict>\t<detail>", the verdict one of
-  readfile-error   ezdxf.readfile refused it
-  fixes            ezdxf.recover had to mend it (the detail names the fixes)
-  binary-error     the strict binary reader found a fault
-  ok               none of these
-and then, tab-separated, key=value facts: entities=N (model space),
-layers=N, blocks=N, encoding=..., texts=<hex of UTF-8 of every TEXT/MTEXT
-plain text joined by \\x1f>, dims=<dimension kinds and rotations>.
+For each file one line of tab-separated fields: the file; what
+ezdxf.readfile said ("ok" or "error ..."); what ezdxf.recover had to do
+("ok", "fixes ..." or "error ..."); what the strict binary reader said ("ok"
+for ASCII files); then key=value facts of ezdxf's reading: entities=N
+(model space), layers=N, encoding=..., dump=<hex of the lines (in the file's
+code page) of the
+model-space entities (kind, layer, main values; fields split by \\x1e, lines
+by \\x1f)>.
 
 A binary file is read by a strict reader of its own (two-byte codes, a
 length byte before group 310-319 and 1004 data, numbers of the width their
@@ -105,59 +105,81 @@ def as_ascii(tags):
     return out
 
 
+def num(v):
+    return "%.6g" % v
+
+
+def describe(e):
+    """One model-space entity as a line: kind, layer, its main values."""
+    t = e.dxftype()
+    d = e.dxf
+    parts = [t, d.get("layer", "0")]
+    if t == "LINE":
+        parts += [num(x) for x in tuple(d.start) + tuple(d.end)]
+    elif t in ("CIRCLE", "ARC"):
+        parts += [num(x) for x in tuple(d.center)] + [num(d.radius)]
+    elif t == "POINT":
+        parts += [num(x) for x in tuple(d.location)]
+    elif t in ("TEXT", "ATTDEF"):
+        parts += [num(x) for x in tuple(d.insert)[:2]] + [d.text]
+    elif t == "MTEXT":
+        parts += [num(x) for x in tuple(d.insert)[:2]] + [e.text]
+    elif t == "INSERT":
+        parts += [num(x) for x in tuple(d.insert)[:2]] + [d.name]
+    elif t == "DIMENSION":
+        parts += [str(d.dimtype & 7), num(d.get("angle", 0.0))]
+    return "\x1e".join(parts)
+
+
 def facts(doc):
     msp = doc.modelspace()
-    texts = []
-    dims = []
-    for e in msp:
-        t = e.dxftype()
-        if t == "TEXT":
-            texts.append(e.dxf.text)
-        elif t == "MTEXT":
-            texts.append(e.text)
-        elif t == "DIMENSION":
-            rot = e.dxf.get("angle", 0.0)
-            dims.append("%d:%.6g" % (e.dxf.dimtype & 7, rot))
-    joined = "\x1f".join(texts).encode("utf-8", "surrogateescape").hex()
+    lines = [describe(e) for e in msp]
     return {
         "entities": len(msp),
         "layers": len(doc.layers),
-        "blocks": len(doc.blocks),
         "encoding": doc.encoding,
-        "texts": joined,
-        "dims": ",".join(dims),
+        # In the file's own code page, as the engine keeps the texts.
+        "dump": "\x1f".join(lines).encode(doc.encoding, "backslashreplace").hex(),
     }
 
 
 def judge(path):
+    """(readfile verdict, recover verdict, binary verdict, facts)."""
     with open(path, "rb") as f:
         data = f.read()
     binary = data.startswith(SENTINEL)
     quiet = io.StringIO()
+    fs = {}
+    read = "ok"
     try:
         with contextlib.redirect_stdout(quiet):
-            doc = ezdxf.readfile(path)
+            fs = facts(ezdxf.readfile(path))
     except Exception as e:  # any refusal is the verdict
-        return "readfile-error", repr(e)[:200], {}
+        read = "error " + repr(e)[:160]
     stream = io.BytesIO(data)
+    strict = "ok"
     if binary:
         try:
             stream = as_ascii(strict_binary(data))
         except ValueError as e:
-            return "binary-error", str(e), facts(doc)
-    try:
-        with contextlib.redirect_stdout(quiet):
-            _, auditor = ezdxf.recover.read(stream)
-    except Exception as e:
-        return "fixes", "recover failed: " + repr(e)[:200], facts(doc)
-    mended = [f.message for f in auditor.fixes] + [f.message for f in auditor.errors]
-    if mended:
-        return "fixes", "; ".join(mended[:6]) + (" (%d in all)" % len(mended)), facts(doc)
-    return "ok", "", facts(doc)
+            strict = "error " + str(e)
+            stream = None
+    recover = "ok"
+    if stream is not None:
+        try:
+            with contextlib.redirect_stdout(quiet):
+                _, auditor = ezdxf.recover.read(stream)
+            mended = [f.message for f in auditor.fixes] + [f.message for f in auditor.errors]
+            if mended:
+                recover = "fixes " + "; ".join(mended[:4]) + " (%d in all)" % len(mended)
+        except Exception as e:
+            recover = "error " + repr(e)[:160]
+    return read, recover, strict, fs
 
 
 for path in sys.argv[1:]:
-    verdict, detail, fs = judge(path)
+    read, recover, strict, fs = judge(path)
     extra = "\t".join("%s=%s" % kv for kv in fs.items())
-    print("%s\t%s\t%s\t%s" % (path, verdict, detail.replace("\t", " ").replace("\n", " "), extra))
+    clean = lambda t: t.replace("\t", " ").replace("\n", " ")
+    print("%s\t%s\t%s\t%s\t%s" % (path, clean(read), clean(recover), clean(strict), extra))
     sys.stdout.flush()
