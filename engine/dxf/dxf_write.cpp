@@ -348,8 +348,13 @@ void PreviewChunk(const char* hex) {
   else
     O().Text(310, hex);
 }
+// The record's own name: the BLOCK entity's is upper-cased when read. A
+// BLOCK name that is another name (the R2000 paper space's "*Paper_Space0")
+// is its own.
 const char* BlockName(const CRweBlockRecord* r) {
-  return r->blockEntity && r->blockEntity->name ? r->blockEntity->name : r->name;
+  const char* b = r->blockEntity ? r->blockEntity->name : nullptr;
+  if (!b || (r->name && *r->name && RWE_StrCmpNoCase(b, r->name) == 0)) return r->name;
+  return b;
 }
 }  // namespace
 
@@ -418,7 +423,8 @@ void WriteBlock(CRweBlockRecord& r, bool entities) {
   o.Int16(70, r.flags);
   o.WritePoint3(10, r.base.x, r.base.y, r.base.z);
   o.Text(3, BlockName(&r));
-  o.Text(1, r.loaded && r.path ? r.path : "");
+  // The path as the file gave it (some writers put the name there).
+  o.Text(1, r.path ? r.path : "");
   if (entities && !r.loaded) RWE_DxfWriteEntityList(r);
   CRweEndblk* e = r.endblkEntity;
   o.Text(0, "ENDBLK");
