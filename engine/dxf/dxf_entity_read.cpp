@@ -692,6 +692,28 @@ static int ReadRawGroups(CRweEntity* e, CRweRawGroups& raw) {
   return code;
 }
 
+int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind) {
+  auto* o = static_cast<CRweRawObject*>(RWE_DxfAlloc(1, sizeof(CRweRawObject)));
+  new (o) CRweRawObject;
+  o->kind = d->CopyText(kind);
+  if (!o->kind) throw CRweFailure(kRweOutOfMemory);
+  // The handle and owner come as an entity's would; extended data of such
+  // an object is not kept.
+  CRweRawEntity scratch;
+  CRweEedCursor& c = d->eedCursor;
+  c.SetEntity(&scratch);
+  int code = ReadRawGroups(&scratch, o->raw);
+  c.SetEntity(nullptr);
+  o->handle = scratch.handle;
+  o->owner = scratch.owner;
+  if (d->rawObjectsLast)
+    d->rawObjectsLast->next = o;
+  else
+    d->rawObjects = o;
+  d->rawObjectsLast = o;
+  return code;
+}
+
 int32_t CRwe3dSolid::ReadDxf() { return ReadRawGroups(this, raw); }
 int32_t CRweOle2Frame::ReadDxf() { return ReadRawGroups(this, raw); }
 

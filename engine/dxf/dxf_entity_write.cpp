@@ -144,7 +144,13 @@ void WriteRaw(const CRweEntity* e, const char* kind, const CRweRawGroups& raw) {
   RWE_DxfWrite& w = RWE_DxfOut();
   if (raw.version != w.target || !kind) return;
   Common(e, kind);
-  CRweBitWriter& o = w.out;
+  RWE_DxfWriteRawGroups(raw);
+  ExtendedData(e);
+}
+}  // namespace
+
+void RWE_DxfWriteRawGroups(const CRweRawGroups& raw) {
+  CRweBitWriter& o = O();
   for (int32_t i = 0; i < raw.count; ++i) {
     int code = raw.codes[i];
     const char* v = raw.values[i];
@@ -158,9 +164,7 @@ void WriteRaw(const CRweEntity* e, const char* kind, const CRweRawGroups& raw) {
       o.WriteReal(std::strtod(v, nullptr));  // the code's own width
     }
   }
-  ExtendedData(e);
 }
-}  // namespace
 
 int32_t CRwe3dSolid::WriteDxf() {
   WriteRaw(this, kind, raw);

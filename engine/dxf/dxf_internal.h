@@ -178,6 +178,9 @@ uint64_t RWE_DxfCountedBytes();
 void RWE_DxfAddCountedBytes(uint64_t n);
 uint64_t RWE_DxfCountLimit();
 int RWE_DxfReadObjects(CRweDrawing* d);
+// An object of a kind kept as its groups (its name just read), appended to
+// the drawing's kept objects; the code that ended it.
+int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind);
 // Enters a handle read from the file into the drawing's handle map.
 void RWE_DxfEnterHandle(RWE_HANDLE h);
 // A new handle, failing the read when the map has no room.
@@ -205,6 +208,8 @@ void RWE_DxfBindPendingApps();
 char* RWE_DxfString();
 
 // --- writing ---
+// Groups kept as their file gave them, each in the form of its code.
+void RWE_DxfWriteRawGroups(const CRweRawGroups& raw);
 // A group of binary data kept as its hexadecimal text: in binary output a
 // length byte and the bytes (groups of at most 255), in ASCII the text.
 void RWE_DxfWriteHexChunk(int code, const char* hex);

@@ -167,6 +167,10 @@ void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
     if (!own) f.Fix(nod.handles[i]);
   }
   h.DICTGROUP = d->groups.handle = Entry(f, nod, "ACAD_GROUP");
+  // Kept image definitions and their reactors, with the dictionary that
+  // owns the definitions.
+  if (d->rawObjects) Entry(f, nod, "ACAD_IMAGE_DICT");
+  for (CRweRawObject* r = d->rawObjects; r; r = r->next) f.Fix(r->handle);
   d->groups.owner = d->groups.reactor = nod.handle;
   RWE_HANDLE mlDict = Entry(f, nod, "ACAD_MLINESTYLE");
   h.DICTMLINESTYLE = mlDict;

@@ -1224,6 +1224,9 @@ int RWE_DxfReadObjects(CRweDrawing* d) {
       code = ReadMlineStyle(d);
     } else if (RWE_StrCmpNoCase(value, "ACDBPLACEHOLDER") == 0) {
       code = ReadPlaceholder(d);
+    } else if (RWE_StrCmpNoCase(value, "IMAGEDEF") == 0 || RWE_StrCmpNoCase(value, "IMAGEDEF_REACTOR") == 0) {
+      // An image's definition, kept so that the image keeps its picture.
+      code = RWE_DxfReadRawObject(d, value);
     } else {
       code = SkipToZero(in.ReadGroupCode());
     }

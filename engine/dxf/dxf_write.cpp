@@ -5,6 +5,7 @@
 // the disk and renamed over it only when every write succeeded; a failed
 // save reports -402 and leaves an old file whole.
 #include <cstring>
+#include <string>
 
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
@@ -479,6 +480,20 @@ void ReactorGroups(RWE_HANDLE reactor, bool write330) {
   o.Text(102, "}");
 }
 
+// The dictionary name of an image definition: its file's name without the
+// folder and the extension ("IMAGE" when it has none).
+std::string ImageName(const CRweRawObject& r) {
+  const char* path = "";
+  for (int32_t i = 0; i < r.raw.count; ++i)
+    if (r.raw.codes[i] == 1) path = r.raw.values[i];
+  std::string n = path;
+  size_t cut = n.find_last_of("\\/");
+  if (cut != std::string::npos) n = n.substr(cut + 1);
+  cut = n.find_last_of('.');
+  if (cut != std::string::npos && cut > 0) n = n.substr(0, cut);
+  return n.empty() ? "IMAGE" : n;
+}
+
 const char* ElementLtype(int16_t index) {
   CRweDrawing* d = RWE_CurrentDrawing();
   if (index == -1) return "";
@@ -630,5 +645,31 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
   }
   for (int32_t i = 0; i < ms.count; ++i)
     if (CRweObject* s = ms.GetRecord(i)) s->WriteDxf();
+  // Image definitions, in the image dictionary of the named-object
+  // dictionary, each entry named by its file's name; their reactors belong
+  // to their images.
+  RWE_HANDLE imageDict = nod.HandleOf("ACAD_IMAGE_DICT");
+  if (d->rawObjects && imageDict) {
+    o.Text(0, "DICTIONARY");
+    o.Handle(5, imageDict);
+    ReactorGroups(nod.handle, true);
+    o.Handle(330, nod.handle);
+    o.Text(100, "AcDbDictionary");
+    if (r2000) o.Int16(281, 1);
+    for (const CRweRawObject* r = d->rawObjects; r; r = r->next) {
+      if (RWE_StrCmpNoCase(r->kind, "IMAGEDEF") != 0) continue;
+      std::string name = ImageName(*r);
+      o.Text(3, name.c_str());
+      o.Handle(350, r->handle);
+    }
+  }
+  for (const CRweRawObject* r = d->rawObjects; r; r = r->next) {
+    bool def = RWE_StrCmpNoCase(r->kind, "IMAGEDEF") == 0;
+    o.Text(0, r->kind);
+    o.Handle(5, r->handle);
+    ReactorGroups(def ? imageDict : r->owner, true);
+    o.Handle(330, def ? imageDict : r->owner);
+    RWE_DxfWriteRawGroups(r->raw);
+  }
   o.Text(0, "ENDSEC");
 }

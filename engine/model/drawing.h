@@ -125,6 +125,9 @@ class CRweDrawing {
   int32_t dimNameCount = 0;
   int32_t dimNameCapacity = 0;
   int32_t dimNameCursor = 0;
+  // Objects kept as their groups, in file order (pool memory).
+  CRweRawObject* rawObjects = nullptr;
+  CRweRawObject* rawObjectsLast = nullptr;
   // Set by the default makers when memory was refused.
   int32_t memoryFailed = 0;
 };

@@ -157,9 +157,7 @@ std::vector<std::string> EngineDump(CRweDrawing* d, std::vector<bool>* kept) {
   std::vector<std::string> out;
   for (CRweEntity* e = d->blocks.model.first; e; e = e->next) {
     // Kinds kept as the groups of their file (written to that release only).
-    int16_t t = e->GetType();
-    kept->push_back(t == RWE_3DSOLID || t == RWE_REGION || t == RWE_BODY || t == RWE_OTHER ||
-                    dynamic_cast<CRweOle2Frame*>(e) != nullptr);
+    kept->push_back(dynamic_cast<CRwe3dSolid*>(e) != nullptr || dynamic_cast<CRweOle2Frame*>(e) != nullptr);
     auto k = kKinds.find(e->GetType());
     std::vector<std::string> f{k != kKinds.end() ? k->second : "?"};
     const char* layer = d->layers.NameOfHandle(e->layer);
@@ -298,17 +296,11 @@ TEST_F(DxfSamples, EveryRoundTripOpensInEzdxf) {
       if (!ezdxfReads) continue;
       EXPECT_EQ(v.read, "ok");
       EXPECT_EQ(v.facts.count("encoding") ? v.facts.at("encoding") : "", in.facts.at("encoding"));
-      // Kinds kept as their groups go to their own release only. Images
-      // are left out of the comparison: their definitions (IMAGEDEF
-      // objects) are not kept yet, so ezdxf drops some of them.
-      auto image = [](const std::string& l) { return l.compare(0, 6, "IMAGE\x1e") == 0; };
-      std::vector<std::string> want, got;
+      // Kinds kept as their groups go to their own release only.
+      std::vector<std::string> want;
       for (size_t i = 0; i < in.dump.size(); ++i)
-        if ((o.version == s.version || i >= s.kept.size() || !s.kept[i]) && !image(in.dump[i]))
-          want.push_back(in.dump[i]);
-      for (const std::string& l : v.dump)
-        if (!image(l)) got.push_back(l);
-      for (const std::string& d : Differences(want, got)) ADD_FAILURE() << d;
+        if (o.version == s.version || i >= s.kept.size() || !s.kept[i]) want.push_back(in.dump[i]);
+      for (const std::string& d : Differences(want, v.dump)) ADD_FAILURE() << d;
       ++compared;
       if (in.facts.at("encoding") == "cp932") ++japanese;
     }
