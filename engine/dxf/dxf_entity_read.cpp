@@ -126,9 +126,11 @@ RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
         (std::memcmp(c.slots[i].name, name, length) == 0 || RWE_StrCmpNoCase(c.slots[i].name, name) == 0))
       return c.slots[i].handle;
   CRweObject* r = t.FindByName(name);
-  if (!r || !r->handle) {
+  if (!r) {
     r = t.MakeRecord(name);
     if (!r) throw CRweFailure(kRweOutOfMemory);
+  } else if (!r->handle) {
+    r->handle = RWE_DxfNewHandle();  // the file's record, without a handle
   }
   if (!r->name) return r->handle;
   c.slots[i] = NameCache::Slot{h, r->name, r->handle, std::strlen(r->name)};

@@ -144,8 +144,10 @@ bool RecordGroup(CRweObject* r, int code) {
   return true;
 }
 
+// A record of an R12 file, or one its file gave no handle, gets a new one:
+// a name looked up later then finds it instead of making another record.
 void NewHandleIfR12(CRweObject* r) {
-  if (IsR12(RWE_CurrentDrawing())) r->handle = RWE_DxfNewHandle();
+  if (IsR12(RWE_CurrentDrawing()) || r->handle == 0) r->handle = RWE_DxfNewHandle();
 }
 
 int ReadLayer(CRweLayerRecord* r) {

@@ -329,10 +329,6 @@ TEST_F(DxfSamples, WhatTheEngineWritesReadsBackToTheSameDrawing) {
     if (line.empty() || line[0] == '#') continue;
     std::string name = Split(line, '\t')[0];
     SCOPED_TRACE(name);
-    // Two files without handles whose tables the reader takes twice (a
-    // record made by the defaults beside the file's own of that name): not
-    // mended yet.
-    if (name == "ezdxf_AC1003_LINE_Example.dxf" || name == "ezdxf_empty_handles.dxf") continue;
     int32_t n = CDBStartFileReading((samples + "/" + name).c_str());
     if (n < 0) continue;  // the ezdxf test above says which are refused
     for (int binary = 0; binary < 2; ++binary) {
