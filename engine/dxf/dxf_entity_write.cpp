@@ -36,7 +36,9 @@ void Common(const CRweEntity* e, const char* type) {
   if (e->color != -1) o.Int16(62, e->color);
   if (e->ltscale != 1.0) o.Real(48, e->ltscale);
   if (e->invisible != 0) o.Int16(60, e->invisible);
-  if (e->lineweight > 0) o.Int16(370, e->lineweight);
+  // By block (-2) and the default (-3) too; by layer (-1) is what a missing
+  // group means. Lineweights are R2000's.
+  if (e->lineweight != -1 && R2000()) o.Int16(370, e->lineweight);
 }
 
 void Extrusion(const CRweEntity* e, bool always = false) {
