@@ -70,23 +70,20 @@ void FixTable(HandleFixer& f, CRweSymbolTable& t) {
     }
 }
 
+// The BLOCK or ENDBLK entity of a record (or, without one, the handle the
+// record keeps for it).
+void FixEnd(HandleFixer& f, CRweEntity* e, RWE_HANDLE& kept, RWE_HANDLE record) {
+  if (!e) return f.Fix(kept);
+  f.Fix(e->handle);
+  e->owner = record;
+  kept = e->handle;
+}
+
 void FixBlock(HandleFixer& f, CRweBlockRecord& r, RWE_HANDLE table) {
   f.Fix(r.handle);
   r.owner = table;
-  if (CRweBlock* b = r.blockEntity) {
-    f.Fix(b->handle);
-    b->owner = r.handle;
-    r.blockHandle = b->handle;
-  } else {
-    f.Fix(r.blockHandle);
-  }
-  if (CRweEndblk* e = r.endblkEntity) {
-    f.Fix(e->handle);
-    e->owner = r.handle;
-    r.endblkHandle = e->handle;
-  } else {
-    f.Fix(r.endblkHandle);
-  }
+  FixEnd(f, r.blockEntity, r.blockHandle, r.handle);
+  FixEnd(f, r.endblkEntity, r.endblkHandle, r.handle);
 }
 
 void FixBlockEntities(HandleFixer& f, CRweBlockRecord& r) {
