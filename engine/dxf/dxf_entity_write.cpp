@@ -436,7 +436,7 @@ int32_t CRweInsert::WriteDxf() {
   o.Text(100, "AcDbBlockReference");
   if (attribsFollow) o.Int16(66, attribsFollow);
   if (CRweBlockRecord* b = D()->blocks.FindByHandle(block)) {
-    const char* n = b->blockEntity && b->blockEntity->name ? b->blockEntity->name : b->name;
+    const char* n = RWE_DxfBlockName(b);
     o.Text(2, n);
   }
   P3(10, insertion);
@@ -477,7 +477,7 @@ int32_t CRweDimension::WriteDxf() {
         if (b->blockEntity) b->blockEntity->name = b->name;
       }
     }
-    o.Text(2, b->blockEntity && b->blockEntity->name ? b->blockEntity->name : b->name);
+    o.Text(2, RWE_DxfBlockName(b));
   }
   P3(10, defPoint[0]);
   P3(11, defPoint[1]);

@@ -208,6 +208,10 @@ void RWE_DxfBindPendingApps();
 char* RWE_DxfString();
 
 // --- writing ---
+// The name a block is written with (BLOCK_RECORD, BLOCK, INSERT,
+// DIMENSION): the record's own, or its BLOCK entity's where that is another
+// name.
+const char* RWE_DxfBlockName(const CRweBlockRecord* r);
 // Groups kept as their file gave them, each in the form of its code.
 void RWE_DxfWriteRawGroups(const CRweRawGroups& raw);
 // A group of binary data kept as its hexadecimal text: in binary output a

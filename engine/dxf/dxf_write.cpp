@@ -349,15 +349,16 @@ void PreviewChunk(const char* hex) {
   else
     O().Text(310, hex);
 }
+}  // namespace
+
 // The record's own name: the BLOCK entity's is upper-cased when read. A
 // BLOCK name that is another name (the R2000 paper space's "*Paper_Space0")
 // is its own.
-const char* BlockName(const CRweBlockRecord* r) {
+const char* RWE_DxfBlockName(const CRweBlockRecord* r) {
   const char* b = r->blockEntity ? r->blockEntity->name : nullptr;
   if (!b || (r->name && *r->name && RWE_StrCmpNoCase(b, r->name) == 0)) return r->name;
   return b;
 }
-}  // namespace
 
 int32_t CRweBlockRecord::WriteDxf() {
   if (Skip(*this)) return 0;
@@ -367,7 +368,7 @@ int32_t CRweBlockRecord::WriteDxf() {
   if (R2000()) o.Handle(330, owner);
   o.Text(100, "AcDbSymbolTableRecord");
   o.Text(100, "AcDbBlockTableRecord");
-  o.Text(2, BlockName(this));
+  o.Text(2, RWE_DxfBlockName(this));
   if (R2000()) {
     o.Handle(340, layout);
     for (int i = 0; i < previewCount && preview; ++i) PreviewChunk(preview[i]);
@@ -420,10 +421,10 @@ void WriteBlock(CRweBlockRecord& r, bool entities) {
   const char* layer = d->layers.NameOfHandle(b ? b->layer : d->defaultLayer);
   o.Text(8, layer ? layer : "0");
   o.Text(100, "AcDbBlockBegin");
-  o.Text(2, BlockName(&r));
+  o.Text(2, RWE_DxfBlockName(&r));
   o.Int16(70, r.flags);
   o.WritePoint3(10, r.base.x, r.base.y, r.base.z);
-  o.Text(3, BlockName(&r));
+  o.Text(3, RWE_DxfBlockName(&r));
   // The path as the file gave it (some writers put the name there).
   o.Text(1, r.path ? r.path : "");
   if (entities && !r.loaded) RWE_DxfWriteEntityList(r);

@@ -110,8 +110,9 @@ bool Agree(const std::string& a, const std::string& b) {
   std::vector<std::string> x = Split(a, '\x1e'), y = Split(b, '\x1e');
   if (x.size() != y.size()) return false;
   for (size_t i = 0; i < x.size(); ++i) {
-    // The engine names no kind it keeps only as its groups.
-    if (x[i] == y[i] || (i == 0 && y[i] == "?")) continue;
+    // The engine names no kind it keeps only as its groups; ezdxf gives no
+    // layer ("*") of some kinds it keeps as bare groups.
+    if (x[i] == y[i] || (i == 0 && y[i] == "?") || x[i] == "*") continue;
     char* ea;
     char* eb;
     double da = std::strtod(x[i].c_str(), &ea), db = std::strtod(y[i].c_str(), &eb);
@@ -278,9 +279,11 @@ TEST_F(DxfSamples, EveryRoundTripOpensInEzdxf) {
       // The engine refuses only what ezdxf cannot read either, with a
       // reason.
       EXPECT_FALSE(ezdxfReads) << "the engine refused a file ezdxf reads: " << s.refusal;
+      std::printf("%-40s refused by the engine (%s) and by ezdxf.readfile\n", s.name.c_str(), s.refusal.c_str());
       ++refused;
       continue;
     }
+    int clean = 0;
     // The engine's reading of the original is ezdxf's.
     if (ezdxfReads)
       for (const std::string& d : Differences(in.dump, s.engine)) ADD_FAILURE() << "engine's reading: " << d;
@@ -291,6 +294,7 @@ TEST_F(DxfSamples, EveryRoundTripOpensInEzdxf) {
       const Verdict& v = it->second;
       EXPECT_EQ(v.recover, "ok");
       EXPECT_EQ(v.strict, "ok");
+      clean += v.recover == "ok" && v.strict == "ok" && (!ezdxfReads || v.read == "ok");
       // What ezdxf reads of the original it reads of the copy: its
       // entities, their layers, points and texts, in the file's code page.
       if (!ezdxfReads) continue;
@@ -304,6 +308,11 @@ TEST_F(DxfSamples, EveryRoundTripOpensInEzdxf) {
       ++compared;
       if (in.facts.at("encoding") == "cp932") ++japanese;
     }
+    // File by file, what was shown.
+    std::printf("%-40s %d of %zu round trips clean%s%s\n", s.name.c_str(), clean, s.outs.size(),
+                ezdxfReads ? ", their entities and texts as ezdxf reads the original" : " (ezdxf.readfile refuses "
+                                                                                        "the original; recover only)",
+                ezdxfReads ? (", " + in.facts.at("encoding")).c_str() : "");
   }
   // Nearly every sample is read and written; the Japanese one among them.
   EXPECT_GE(compared, 20 * 6);

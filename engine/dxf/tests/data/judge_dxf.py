@@ -113,7 +113,11 @@ def describe(e):
     """One model-space entity as a line: kind, layer, its main values."""
     t = e.dxftype()
     d = e.dxf
-    parts = [t, d.get("layer", "0")]
+    try:
+        layer = d.get("layer", "0")
+    except Exception:  # kinds ezdxf keeps as bare tags have no layer: "*"
+        layer = "*"
+    parts = [t, layer]
     if t == "LINE":
         parts += [num(x) for x in tuple(d.start) + tuple(d.end)]
     elif t in ("CIRCLE", "ARC"):
