@@ -634,8 +634,9 @@ class DrawingDiff {
     }
   }
 
-  // A block record's name is written as its BLOCK entity's, which the reader
-  // keeps upper-cased.
+  // A block record's fields; its name without regard to case (the BLOCK
+  // entity's name is upper-cased on reading; TablesAndBlocks compares the
+  // record names exactly).
   void BlockRecord(CRweBlockRecord* a, CRweBlockRecord* b) {
     ++records;
     H("handle", a->handle, b->handle);
