@@ -1744,7 +1744,8 @@ CRweEntity* MakeEntity(const char* v) {
 
 }  // namespace
 
-int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper) {
+int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper) {
+  CRweDrawing* d = this;
   target->state = 2;
   if (paper) paper->state = 2;
   int code = 0;

@@ -213,7 +213,8 @@ bool Marked(const RWE_DxfWrite& w, HvMark m) {
 
 }  // namespace
 
-void RWE_DxfWriteHeader(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfHeaderSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   CRweHeader& h = d->header;
   CRweBitWriter& o = w.out;
@@ -294,7 +295,8 @@ void RWE_DxfWriteHeader(RWE_DxfWrite& w) {
 
 // --- CLASSES ---
 
-int RWE_DxfReadClasses(CRweDrawing* d) {
+int CRweDrawing::ReadDxfClasses() {
+  CRweDrawing* d = this;
   CRweBitReader& in = RWE_DxfIn();
   int code = in.ReadGroupCode();
   if (code < 0) return -1;
@@ -346,7 +348,8 @@ int RWE_DxfReadClasses(CRweDrawing* d) {
   return -1;
 }
 
-void RWE_DxfWriteClasses(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfClassesSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweBitWriter& o = w.out;
   o.Text(0, "SECTION");
   o.Text(2, "CLASSES");

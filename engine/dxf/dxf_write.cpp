@@ -87,13 +87,7 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   w.IndexNames();
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
-  RWE_DxfWriteHeader(w);
-  RWE_DxfWriteClasses(w);
-  RWE_DxfWriteTables(w);
-  RWE_DxfWriteBlocks(w);
-  RWE_DxfWriteEntities(w);
-  RWE_DxfWriteObjects(w);
-  w.out.Text(0, "EOF");
+  WriteDxfSections();
   bool ok = w.out.Flush();
   RWE_SetCurrentDrawing(was);
   if (!ok || !file.Commit()) return RWE_FILE_READ_ERROR;
@@ -376,7 +370,18 @@ int32_t CRweBlockRecord::WriteDxf() {
   return 0;
 }
 
-void RWE_DxfWriteTables(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfSections() {
+  WriteDxfHeaderSection();
+  WriteDxfClassesSection();
+  WriteDxfTablesSection();
+  WriteDxfBlocksSection();
+  WriteDxfEntitiesSection();
+  WriteDxfObjectsSection();
+  RWE_DxfOut().out.Text(0, "EOF");
+}
+
+void CRweDrawing::WriteDxfTablesSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   CRweBitWriter& o = w.out;
   o.Text(0, "SECTION");
@@ -441,7 +446,8 @@ void WriteBlock(CRweBlockRecord& r, bool entities) {
 
 }  // namespace
 
-void RWE_DxfWriteBlocks(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfBlocksSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   w.out.Text(0, "SECTION");
   w.out.Text(2, "BLOCKS");
@@ -455,7 +461,8 @@ void RWE_DxfWriteBlocks(RWE_DxfWrite& w) {
   w.out.Text(0, "ENDSEC");
 }
 
-void RWE_DxfWriteEntities(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfEntitiesSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   w.out.Text(0, "SECTION");
   w.out.Text(2, "ENTITIES");
@@ -558,7 +565,8 @@ int32_t CRweLayout::WriteDxf() {
   return 0;
 }
 
-void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfObjectsSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   CRweBitWriter& o = w.out;
   bool r2000 = w.R2000();

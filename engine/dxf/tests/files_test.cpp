@@ -401,8 +401,8 @@ TEST_F(DxfFiles, FailedSaveLeavesTheOldFile) {
     int fd = open("/dev/full", O_WRONLY);
     w.drawing = d;
     w.out.Reset(fd);
-    RWE_DxfWriteEntities(w);
-    for (int i = 0; i < 200; ++i) RWE_DxfWriteEntities(w);
+    w.drawing->WriteDxfEntitiesSection();
+    for (int i = 0; i < 200; ++i) w.drawing->WriteDxfEntitiesSection();
     EXPECT_FALSE(w.out.Flush());
     close(fd);
   }
