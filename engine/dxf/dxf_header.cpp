@@ -295,6 +295,24 @@ void CRweDrawing::WriteDxfHeaderSection() {
 
 // --- CLASSES ---
 
+int CRweClassRecord::ReadDxf() {
+  CRweBitReader& in = RWE_DxfIn();
+  dxfName = className = appName = "";
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    switch (code) {
+      case 1: dxfName = in.ReadString(); break;
+      case 2: className = in.ReadString(); break;
+      case 3: appName = in.ReadString(); break;
+      case 90: proxyCapability = int16_t(in.ReadLong()); break;
+      case 280: wasZombie = uint8_t(in.ReadShort()); break;
+      case 281: isEntity = uint8_t(in.ReadShort()); break;
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  return code;
+}
+
 int CRweDrawing::ReadDxfClasses() {
   CRweDrawing* d = this;
   CRweBitReader& in = RWE_DxfIn();
@@ -305,20 +323,11 @@ int CRweDrawing::ReadDxfClasses() {
   while (code != -1 && value) {
     if (code == 0 && RWE_StrCmpNoCase(value, "ENDSEC") == 0) return in.ReadGroupCode();
     if (code == 0 && RWE_StrCmpNoCase(value, "CLASS") == 0) {
-      const char *dxfName = "", *className = "", *appName = "";
-      int16_t proxy = 0;
-      uint8_t zombie = 0, isEntity = 0;
-      while ((code = in.ReadGroupCode()) > 0) {
-        switch (code) {
-          case 1: dxfName = in.ReadString(); break;
-          case 2: className = in.ReadString(); break;
-          case 3: appName = in.ReadString(); break;
-          case 90: proxy = int16_t(in.ReadLong()); break;
-          case 280: zombie = uint8_t(in.ReadShort()); break;
-          case 281: isEntity = uint8_t(in.ReadShort()); break;
-          default: in.SkipGroupValue(); break;
-        }
-      }
+      CRweClassRecord rec;
+      code = rec.ReadDxf();
+      const char *dxfName = rec.dxfName, *className = rec.className, *appName = rec.appName;
+      int16_t proxy = rec.proxyCapability;
+      uint8_t zombie = rec.wasZombie, isEntity = rec.isEntity;
       static const struct {
         const char* name;
         int index;
