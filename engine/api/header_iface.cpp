@@ -16,27 +16,6 @@
 
 namespace {
 
-struct CodePage {
-  int16_t number;
-  const char* name;
-};
-
-// The code pages the engine names; compared with exact case.
-const CodePage kCodePages[] = {
-    {1, "ASCII"},      {4, "ISO8859_3"}, {5, "ISO8859_4"}, {6, "ISO8859_5"},  {7, "ISO8859_6"},  {9, "ISO8859_8"},
-    {13, "DOS852"},    {14, "DOS855"},   {15, "DOS857"},   {16, "DOS860"},    {17, "DOS861"},    {18, "DOS863"},
-    {19, "DOS864"},    {20, "DOS865"},   {21, "DOS869"},   {22, "DOS932_M"},  {23, "MAC-ROMAN"}, {24, "BIG5_M"},
-    {25, "KSC5601_M"}, {26, "JOHAB_M"},  {27, "DOS866"},   {30, "ANSI_1252"}, {31, "GB2312_M"},  {37, "ANSI_874"},
-    {38, "ANSI_932"},  {39, "ANSI_936"}, {40, "ANSI_949"},
-};
-
-int16_t CodePageNumber(const char* name) {
-  if (!name) return 0;
-  for (const CodePage& c : kCodePages)
-    if (std::strcmp(c.name, name) == 0) return c.number;
-  return 0;
-}
-
 RWE_POINT3D P3(const CRweVector3& v) { return RWE_POINT3D{v.x, v.y, v.z}; }
 RWE_POINT2D P2(const CRweVector2& v) { return RWE_POINT2D{v.x, v.y}; }
 CRweVector3 V3(const RWE_POINT3D& p) { return CRweVector3(p.x, p.y, p.z); }
@@ -239,7 +218,7 @@ int32_t CRweHeader::FromApi(const RWE_HEADER* r) {
   }
   if (r->DWGCODEPAGE) {
     CopyBuffer(DWGCODEPAGE, sizeof DWGCODEPAGE, r->DWGCODEPAGE);
-    CODEPAGE = CodePageNumber(DWGCODEPAGE);
+    CODEPAGE = RWE_CodePageNumber(DWGCODEPAGE);
   } else {
     CODEPAGE = 0;
   }

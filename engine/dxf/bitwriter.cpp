@@ -115,7 +115,8 @@ void CRweBitWriter::WriteString(const char* text) {
     std::memcpy(o, text, n);
     // Eight bytes at a time, only a byte below 14 is looked at again (CR
     // and LF become blanks).
-    size_t i = 0;
+    // Binary text is its bytes as they are.
+    size_t i = binary_ ? n : 0;
     for (; i + 8 <= n; i += 8) {
       uint64_t w;
       std::memcpy(&w, o + i, 8);
@@ -139,7 +140,7 @@ void CRweBitWriter::WriteString(const char* text) {
     for (size_t i = 0; i < n; ++i) {
       if (fill_ == kWindowSize) Flush();
       char c = text[i];
-      window_[fill_++] = uint8_t((c == '\r' || c == '\n') ? ' ' : c);
+      window_[fill_++] = uint8_t(!binary_ && (c == '\r' || c == '\n') ? ' ' : c);
     }
     Room(extra);
   }

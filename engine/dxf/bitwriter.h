@@ -107,7 +107,8 @@ class CRweBitWriter {
   // Kept inline: constant texts then need no length count or copy call.
   __attribute__((always_inline)) void Text(int code, const char* text) {
     // A group of a short text: the code (its line in ASCII), the text and
-    // its end at once, a line break in the text made a blank as always.
+    // its end at once; in ASCII a line break in the text becomes a blank
+    // (binary text is its bytes and a zero byte).
     if (text && code >= 0 && code < 1072) {
       size_t n = std::strlen(text);
       if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize) {
@@ -125,7 +126,7 @@ class CRweBitWriter {
         // The line breaks are looked for in the caller's text, not in the
         // copy just stored (a wide load of bytes just stored in pieces
         // waits for the stores).
-        if (RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(text), n))
+        if (!binary_ && RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(text), n))
           for (size_t i = 0; i < n; ++i)
             if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';
         if (binary_) {

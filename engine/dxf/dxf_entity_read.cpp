@@ -3,6 +3,7 @@
 // linetypes, text styles, dimension styles and blocks become handles of
 // records, made on the spot when missing. Counts that size arrays are checked
 // against the rest of the file first, and values beyond a count are dropped.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,9 +126,11 @@ RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
         (std::memcmp(c.slots[i].name, name, length) == 0 || RWE_StrCmpNoCase(c.slots[i].name, name) == 0))
       return c.slots[i].handle;
   CRweObject* r = t.FindByName(name);
-  if (!r || !r->handle) {
+  if (!r) {
     r = t.MakeRecord(name);
     if (!r) throw CRweFailure(kRweOutOfMemory);
+  } else if (!r->handle) {
+    r->handle = RWE_DxfNewHandle();  // the file's record, without a handle
   }
   if (!r->name) return r->handle;
   c.slots[i] = NameCache::Slot{h, r->name, r->handle, std::strlen(r->name)};
@@ -619,8 +622,102 @@ int32_t CRweEntity::ReadDxf() { return ReadGroups(this, NoOwn); }
 int32_t CRweSeqend::ReadDxf() { return ReadGroups(this, NoOwn); }
 int32_t CRweBlock::ReadDxf() { return ReadGroups(this, NoOwn); }
 int32_t CRweEndblk::ReadDxf() { return ReadGroups(this, NoOwn); }
-int32_t CRwe3dSolid::ReadDxf() { return ReadGroups(this, NoOwn); }
-int32_t CRweOle2Frame::ReadDxf() { return ReadGroups(this, NoOwn); }
+// The groups of an entity kept as its file gave them. The entity's common
+// groups (before its first subclass beyond AcDbEntity) fill its fields and
+// are written by the common writer; extended data goes to its blocks; the
+// reactor and extension-dictionary groups are dropped, since the objects
+// they name are not kept.
+static int ReadRawGroups(CRweEntity* e, CRweRawGroups& raw) {
+  CRweBitReader& in = In();
+  CRweDrawing* d = D();
+  raw.version = int16_t(d->header.DXFVERSION);
+  std::vector<int16_t> codes;
+  std::vector<const char*> values;
+  bool common = true;
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    if (code >= 1000) {
+      ReadEed(code);
+      continue;
+    }
+    if (code == 102) {
+      // {NAME ... } with the group 102 "}" closing it.
+      const char* t = in.ReadValueText();
+      if (t && t[0] == '{') {
+        while ((code = in.ReadGroupCode()) > 0) {
+          const char* v = in.ReadValueText();
+          if (code == 102 && v && v[0] == '}') break;
+        }
+        if (code <= 0) return code;
+      }
+      continue;
+    }
+    if (common) {
+      if (code == 100) {
+        const char* t = in.ReadValueText();
+        if (t && std::strcmp(t, "AcDbEntity") == 0) continue;
+        common = false;
+        codes.push_back(int16_t(code));
+        values.push_back(d->CopyText(t ? t : ""));
+        if (!values.back()) throw CRweFailure(kRweOutOfMemory);
+        continue;
+      }
+      if (code == 5 || code == 6 || code == 8 || code == 48 || code == 60 || code == 62 || code == 67 ||
+          code == 330 || code == 370) {
+        ReadCommon(e, code);
+        continue;
+      }
+    }
+    std::string text;
+    RWE_DXF_VALUE k = RWE_DxfValueKind(code);
+    if (in.IsBinary() && k == RWE_DXF_CHUNK) {
+      int n = 0;
+      const uint8_t* b = in.ReadChunk(&n);
+      static const char kHex[] = "0123456789ABCDEF";
+      for (int i = 0; b && i < n; ++i) text += kHex[b[i] >> 4], text += kHex[b[i] & 15];
+    } else if (in.IsBinary() && k == RWE_DXF_REAL) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", in.ReadReal());
+      text = buf;
+    } else {
+      const char* t = in.ReadValueText();
+      text = t ? t : "";
+    }
+    codes.push_back(int16_t(code));
+    values.push_back(d->CopyText(text.c_str()));
+    if (!values.back()) throw CRweFailure(kRweOutOfMemory);
+  }
+  raw.count = int32_t(codes.size());
+  raw.codes = static_cast<int16_t*>(RWE_DxfAlloc(raw.count, sizeof(int16_t)));
+  raw.values = static_cast<const char**>(RWE_DxfAlloc(raw.count, sizeof(const char*)));
+  for (int32_t i = 0; i < raw.count; ++i) raw.codes[i] = codes[size_t(i)], raw.values[i] = values[size_t(i)];
+  return code;
+}
+
+int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind) {
+  auto* o = static_cast<CRweRawObject*>(RWE_DxfAlloc(1, sizeof(CRweRawObject)));
+  new (o) CRweRawObject;
+  o->kind = d->CopyText(kind);
+  if (!o->kind) throw CRweFailure(kRweOutOfMemory);
+  // The handle and owner come as an entity's would; extended data of such
+  // an object is not kept.
+  CRweRawEntity scratch;
+  CRweEedCursor& c = d->eedCursor;
+  c.SetEntity(&scratch);
+  int code = ReadRawGroups(&scratch, o->raw);
+  c.SetEntity(nullptr);
+  o->handle = scratch.handle;
+  o->owner = scratch.owner;
+  if (d->rawObjectsLast)
+    d->rawObjectsLast->next = o;
+  else
+    d->rawObjects = o;
+  d->rawObjectsLast = o;
+  return code;
+}
+
+int32_t CRwe3dSolid::ReadDxf() { return ReadRawGroups(this, raw); }
+int32_t CRweOle2Frame::ReadDxf() { return ReadRawGroups(this, raw); }
 
 int32_t CRweLine::ReadDxf() {
   LineSink sink{{this}, this};
@@ -764,11 +861,19 @@ int32_t CRweShape::ReadDxf() {
 
 int32_t CRweMtext::ReadDxf() {
   style = FirstStyle();
-  return ReadGroups(this, [this](int c) {
+  // The text is every group 3 in order and then the group 1.
+  std::string chunks, last;
+  bool any = false;
+  int32_t code = ReadGroups(this, [&](int c) {
     CRweBitReader& in = In();
     switch (c) {
-      case 1: text = RWE_DxfString(); return true;
-      case 3: moreText = RWE_DxfString(); return true;
+      case 1:
+      case 3: {
+        const char* t = in.ReadValueText();
+        (c == 1 ? last : chunks) += t ? t : "";
+        if (c == 1) any = true;
+        return true;
+      }
       case 7: style = StyleOf(in.ReadValueText()); return true;
       case 40: height = in.ReadReal(); return true;
       case 41: rectWidth = in.ReadReal(); return true;
@@ -782,6 +887,12 @@ int32_t CRweMtext::ReadDxf() {
       default: return Pt(insertion, c, 10) || Pt(xAxis, c, 11);
     }
   });
+  moreText = nullptr;
+  if (any || !chunks.empty()) {
+    text = D()->CopyText((chunks + last).c_str());
+    if (!text) throw CRweFailure(kRweOutOfMemory);
+  }
+  return code;
 }
 
 // Links an entity read inside an INSERT or POLYLINE: new handle when the
@@ -847,6 +958,8 @@ int32_t CRweInsert::ReadDxf() {
 }
 
 int32_t CRweDimension::ReadDxf() {
+  // Without a group 70 a dimension is of kind 0, a rotated one.
+  kind = RWE_DIM_LINEAR;
   xScale = yScale = zScale = 1.0;
   rotation = 0.0;
   textOverride = nullptr;
@@ -863,8 +976,12 @@ int32_t CRweDimension::ReadDxf() {
       case 53: rotation = RWE_DegToRad(in.ReadReal()); return true;
       case 71: attachment = in.ReadShort(); return true;
       case 70: {
-        int t = in.ReadShort() & 127;
-        switch (t - 32) {
+        // The kind is in the low bits; 32 (a block of its own), 64 (an
+        // ordinate's X type) and 128 (a moved text) are flags. The subclass
+        // markers say nothing of the kind: a rotated dimension has both
+        // AcDbAlignedDimension and AcDbRotatedDimension.
+        int v = in.ReadShort();
+        switch (v & 15) {
           case 1: kind = RWE_DIM_ALIGNED; break;
           case 2: kind = RWE_DIM_ANGULAR2L; break;
           case 3: kind = RWE_DIM_DIAMETER; break;
@@ -872,19 +989,10 @@ int32_t CRweDimension::ReadDxf() {
           case 5: kind = RWE_DIM_ANGULAR3P; break;
           case 6:
             kind = RWE_DIM_ORDINATE;
-            ordinateFlags[1] = 0;
-            break;
-          case 70:
-            kind = RWE_DIM_ORDINATE;
-            ordinateFlags[1] = 1;
+            ordinateFlags[1] = (v & 64) ? 1 : 0;
             break;
           default: kind = RWE_DIM_LINEAR; break;
         }
-        return true;
-      }
-      case 100: {
-        const char* t = in.ReadValueText();
-        if (t && std::strcmp(t, "AcDbAlignedDimension") == 0) kind = RWE_DIM_ALIGNED;
         return true;
       }
       default:
@@ -1636,7 +1744,8 @@ CRweEntity* MakeEntity(const char* v) {
 
 }  // namespace
 
-int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper) {
+int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper) {
+  CRweDrawing* d = this;
   target->state = 2;
   if (paper) paper->state = 2;
   int code = 0;
@@ -1675,6 +1784,12 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
       return *result = code, false;
     }
     CRweEntity* e = MakeEntity(v);
+    if (!e && !RWE_DxfIsKeyword(v, "SEQEND") && !RWE_DxfIsKeyword(v, "VERTEX")) {
+      // A kind the engine does not model is kept as its groups.
+      auto* r = new CRweRawEntity;
+      if (!r || !(r->kind = d->CopyText(v))) throw CRweFailure(kRweOutOfMemory);
+      e = r;
+    }
     if (!e) {
       code = in.ReadGroupCode();
       continue;
@@ -1689,6 +1804,8 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
 
 void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* paper) {
   if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+  // An entity without a layer lies on layer "0", as in every DXF reader.
+  if (e->layer == 0) e->layer = LayerOf("0");
   CRweBlockRecord* to = target;
   if (e->paperSpace && paper) {
     to = paper;

@@ -1,5 +1,7 @@
 // One DXF writer per entity class: the type, the common groups, the class's
 // own groups, then what the entity owns (attributes, vertices, SEQEND).
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -29,12 +31,14 @@ void Common(const CRweEntity* e, const char* type) {
   const RWE_DxfWrite& w = RWE_DxfOut();
   if (w.space == 2) o.Int16(67, 1);
   const char* layer = w.LayerName(e->layer);
-  o.Text(8, layer ? layer : "");
+  o.Text(8, layer ? layer : "0");
   if (const char* lt = w.LtypeName(e->ltype)) o.Text(6, lt);
   if (e->color != -1) o.Int16(62, e->color);
   if (e->ltscale != 1.0) o.Real(48, e->ltscale);
   if (e->invisible != 0) o.Int16(60, e->invisible);
-  if (e->lineweight > 0) o.Int16(370, e->lineweight);
+  // By block (-2) and the default (-3) too; by layer (-1) is what a missing
+  // group means. Lineweights are R2000's.
+  if (e->lineweight != -1 && R2000()) o.Int16(370, e->lineweight);
 }
 
 void Extrusion(const CRweEntity* e, bool always = false) {
@@ -120,6 +124,14 @@ std::string Paragraphs(const char* t) {
 
 }  // namespace
 
+bool RWE_DxfDoubleByteCodePage(const char* page) {
+  static const char* const kPages[] = {"ANSI_932", "DOS932", "ANSI_936", "ANSI_949", "ANSI_950", "BIG5",
+                                       "GB2312",   "KSC5601", "JOHAB"};
+  for (const char* p : kPages)
+    if (RWE_DxfStartsNoCase(page, p)) return true;
+  return false;
+}
+
 void RWE_DxfWriteEed(CRweObject* o) {
   if (!o->eed) return;
   CRweEedCursor& c = D()->eedCursor;
@@ -127,8 +139,43 @@ void RWE_DxfWriteEed(CRweObject* o) {
   EedBlocks(c);
 }
 
-int32_t CRwe3dSolid::WriteDxf() { return 0; }
-int32_t CRweOle2Frame::WriteDxf() { return 0; }
+namespace {
+// An entity kept as its groups: to a file of its own release only (other
+// releases give such kinds other groups); left out of any other.
+void WriteRaw(const CRweEntity* e, const char* kind, const CRweRawGroups& raw) {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  if (raw.version != w.target || !kind) return;
+  Common(e, kind);
+  RWE_DxfWriteRawGroups(raw);
+  ExtendedData(e);
+}
+}  // namespace
+
+void RWE_DxfWriteRawGroups(const CRweRawGroups& raw) {
+  CRweBitWriter& o = O();
+  for (int32_t i = 0; i < raw.count; ++i) {
+    int code = raw.codes[i];
+    const char* v = raw.values[i];
+    RWE_DXF_VALUE k = RWE_DxfValueKind(code);
+    if (!o.IsBinary() || k == RWE_DXF_TEXT) {
+      o.Text(code, v);  // as the file had it
+    } else if (k == RWE_DXF_CHUNK) {
+      RWE_DxfWriteHexChunk(code, v);
+    } else {
+      o.WriteCode(code);
+      o.WriteReal(std::strtod(v, nullptr));  // the code's own width
+    }
+  }
+}
+
+int32_t CRwe3dSolid::WriteDxf() {
+  WriteRaw(this, kind, raw);
+  return 0;
+}
+int32_t CRweOle2Frame::WriteDxf() {
+  WriteRaw(this, kind, raw);
+  return 0;
+}
 int32_t CRweBlock::WriteDxf() { return 0; }
 int32_t CRweEndblk::WriteDxf() { return 0; }
 
@@ -189,11 +236,28 @@ int32_t CRweEllipse::WriteDxf() {
   Common(this, "ELLIPSE");
   O().Text(100, "AcDbEllipse");
   P3(10, center);
-  P3(11, majorAxis);
+  // The axis ratio of DXF is at most 1: an ellipse kept with a longer minor
+  // axis is written with its axes swapped, the same curve (its parameters a
+  // quarter turn back).
+  CRweVector3 major = majorAxis;
+  double r = ratio, start = startParam, end = endParam;
+  if (r > 1.0) {
+    const CRweVector3& z = extrusion;
+    major = CRweVector3((z.y * majorAxis.z - z.z * majorAxis.y) * r, (z.z * majorAxis.x - z.x * majorAxis.z) * r,
+                        (z.x * majorAxis.y - z.y * majorAxis.x) * r);
+    r = 1.0 / r;
+    const double kTau = 6.283185307179586, kQuarter = 1.5707963267948966;
+    bool full = std::fabs(start) < 1e-12 && std::fabs(end - kTau) < 1e-12;
+    if (!full) {
+      start = std::fmod(start - kQuarter + kTau, kTau);
+      end = std::fmod(end - kQuarter + kTau, kTau);
+    }
+  }
+  P3(11, major);
   Extrusion(this, R2000());
-  O().Real(40, ratio);
-  O().Real(41, startParam);
-  O().Real(42, endParam);
+  O().Real(40, r);
+  O().Real(41, start);
+  O().Real(42, end);
   ExtendedData(this);
   return 0;
 }
@@ -306,8 +370,27 @@ int32_t CRweMtext::WriteDxf() {
   o.Real(41, rectWidth);
   o.Int16(71, attachment);
   o.Int16(72, direction);
-  if (moreText) o.Text(3, Paragraphs(moreText).c_str());
-  o.Text(1, Paragraphs(text).c_str());
+  // Other readers take a group of at most 250 bytes: the text goes out in
+  // chunks of that size, the last as group 1, none cut inside a
+  // double-byte character of the drawing's code page.
+  std::string all = Paragraphs(moreText) + Paragraphs(text);
+  const bool dbcs = RWE_DxfDoubleByteCodePage(D()->header.DWGCODEPAGE);
+  const bool sjis = RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "ANSI_932") ||
+                    RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "DOS932");
+  size_t at = 0;
+  while (all.size() - at > 250) {
+    size_t n = 0;
+    while (n < 250) {
+      auto b = uint8_t(all[at + n]);
+      bool lead = dbcs && (sjis ? ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) : (b >= 0x81 && b <= 0xFE));
+      size_t step = lead && at + n + 1 < all.size() ? 2 : 1;
+      if (n + step > 250) break;
+      n += step;
+    }
+    o.Text(3, all.substr(at, n).c_str());
+    at += n;
+  }
+  o.Text(1, all.c_str() + at);
   if (R2000()) {
     o.Int16(73, spacingStyle);
     o.Real(44, spacingFactor);
@@ -353,7 +436,7 @@ int32_t CRweInsert::WriteDxf() {
   o.Text(100, "AcDbBlockReference");
   if (attribsFollow) o.Int16(66, attribsFollow);
   if (CRweBlockRecord* b = D()->blocks.FindByHandle(block)) {
-    const char* n = b->blockEntity && b->blockEntity->name ? b->blockEntity->name : b->name;
+    const char* n = RWE_DxfBlockName(b);
     o.Text(2, n);
   }
   P3(10, insertion);
@@ -394,7 +477,7 @@ int32_t CRweDimension::WriteDxf() {
         if (b->blockEntity) b->blockEntity->name = b->name;
       }
     }
-    o.Text(2, b->blockEntity && b->blockEntity->name ? b->blockEntity->name : b->name);
+    o.Text(2, RWE_DxfBlockName(b));
   }
   P3(10, defPoint[0]);
   P3(11, defPoint[1]);

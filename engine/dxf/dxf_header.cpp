@@ -174,6 +174,11 @@ int RWE_DxfReadHeader(CRweDrawing* d) {
             h.DXFVERSION = -1;
             throw CRweFailure("Invalid Dxf File");
           }
+        } else if (std::strcmp(v->name, "$DWGCODEPAGE") == 0) {
+          // Kept: the texts of the file are in this page, and written
+          // again so.
+          CopyBounded(h.DWGCODEPAGE, sizeof h.DWGCODEPAGE, t);
+          h.CODEPAGE = RWE_CodePageNumber(h.DWGCODEPAGE);
         } else {
           CopyBounded(&Field<char>(h, *v), 50, t);
         }
@@ -208,7 +213,8 @@ bool Marked(const RWE_DxfWrite& w, HvMark m) {
 
 }  // namespace
 
-void RWE_DxfWriteHeader(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfHeaderSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   CRweHeader& h = d->header;
   CRweBitWriter& o = w.out;
@@ -235,7 +241,7 @@ void RWE_DxfWriteHeader(RWE_DxfWrite& w) {
     } else if (!std::strcmp(n, "$ACADMAINTVER")) {
       o.Int16(70, w.R2000() ? 6 : 0);
     } else if (!std::strcmp(n, "$DWGCODEPAGE")) {
-      o.Text(3, "ANSI_1252");
+      o.Text(3, h.DWGCODEPAGE[0] ? h.DWGCODEPAGE : "ANSI_1252");
     } else if (!std::strcmp(n, "$DIMALTTZ") || !std::strcmp(n, "$DIMAUNIT") || !std::strcmp(n, "$MEASUREMENT") ||
                !std::strcmp(n, "$ENDCAPS") || !std::strcmp(n, "$JOINSTYLE") || !std::strcmp(n, "$CEPSNTYPE") ||
                !std::strcmp(n, "$OLESTARTUP")) {
@@ -289,7 +295,26 @@ void RWE_DxfWriteHeader(RWE_DxfWrite& w) {
 
 // --- CLASSES ---
 
-int RWE_DxfReadClasses(CRweDrawing* d) {
+int CRweClassRecord::ReadDxf() {
+  CRweBitReader& in = RWE_DxfIn();
+  dxfName = className = appName = "";
+  int code;
+  while ((code = in.ReadGroupCode()) > 0) {
+    switch (code) {
+      case 1: dxfName = in.ReadString(); break;
+      case 2: className = in.ReadString(); break;
+      case 3: appName = in.ReadString(); break;
+      case 90: proxyCapability = int16_t(in.ReadLong()); break;
+      case 280: wasZombie = uint8_t(in.ReadShort()); break;
+      case 281: isEntity = uint8_t(in.ReadShort()); break;
+      default: in.SkipGroupValue(); break;
+    }
+  }
+  return code;
+}
+
+int CRweDrawing::ReadDxfClasses() {
+  CRweDrawing* d = this;
   CRweBitReader& in = RWE_DxfIn();
   int code = in.ReadGroupCode();
   if (code < 0) return -1;
@@ -298,20 +323,11 @@ int RWE_DxfReadClasses(CRweDrawing* d) {
   while (code != -1 && value) {
     if (code == 0 && RWE_StrCmpNoCase(value, "ENDSEC") == 0) return in.ReadGroupCode();
     if (code == 0 && RWE_StrCmpNoCase(value, "CLASS") == 0) {
-      const char *dxfName = "", *className = "", *appName = "";
-      int16_t proxy = 0;
-      uint8_t zombie = 0, isEntity = 0;
-      while ((code = in.ReadGroupCode()) > 0) {
-        switch (code) {
-          case 1: dxfName = in.ReadString(); break;
-          case 2: className = in.ReadString(); break;
-          case 3: appName = in.ReadString(); break;
-          case 90: proxy = int16_t(in.ReadLong()); break;
-          case 280: zombie = uint8_t(in.ReadShort()); break;
-          case 281: isEntity = uint8_t(in.ReadShort()); break;
-          default: in.SkipGroupValue(); break;
-        }
-      }
+      CRweClassRecord rec;
+      code = rec.ReadDxf();
+      const char *dxfName = rec.dxfName, *className = rec.className, *appName = rec.appName;
+      int16_t proxy = rec.proxyCapability;
+      uint8_t zombie = rec.wasZombie, isEntity = rec.isEntity;
       static const struct {
         const char* name;
         int index;
@@ -341,7 +357,8 @@ int RWE_DxfReadClasses(CRweDrawing* d) {
   return -1;
 }
 
-void RWE_DxfWriteClasses(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfClassesSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweBitWriter& o = w.out;
   o.Text(0, "SECTION");
   o.Text(2, "CLASSES");

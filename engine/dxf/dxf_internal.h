@@ -144,14 +144,10 @@ inline RWE_DxfWrite& RWE_DxfOut() { return g_rweDxfWrite; }
 // --- reading ---
 // Header section: entered after the section name; the code after it.
 int RWE_DxfReadHeader(CRweDrawing* d);
-int RWE_DxfReadClasses(CRweDrawing* d);
-int RWE_DxfReadTables(CRweDrawing* d);
-int RWE_DxfReadBlocks(CRweDrawing* d);
-int RWE_DxfReadEntities(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper);
 // The entities of the section from the reader's position (at the value of a
 // group 0) up to the first group 0 at or after stopAt, by the general path:
 // true there (the reader at that group's value), false at the section's end
-// with *code the code after it (as RWE_DxfReadEntities answers).
+// with *code the code after it (as CRweDrawing::ReadDxfEntities answers).
 bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, uint64_t stopAt,
                              int* code);
 // An entity just read linked into its block as the section's loop links it:
@@ -161,7 +157,7 @@ void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* 
 // the name is none of the kinds a part reader takes.
 CRweEntity* RWE_DxfMakePartEntity(const char* v);
 // The ENTITIES section read in parts by several threads, the result that
-// of RWE_DxfReadEntities; false (nothing read) where it does not apply: a
+// of CRweDrawing::ReadDxfEntities; false (nothing read) where it does not apply: a
 // small section, one thread, an R12 or header-less file.
 bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, int* code);
 // Threads for reading (a split read's parts; a second one reads ahead):
@@ -177,7 +173,9 @@ extern int g_rweDxfPartsTaken;
 uint64_t RWE_DxfCountedBytes();
 void RWE_DxfAddCountedBytes(uint64_t n);
 uint64_t RWE_DxfCountLimit();
-int RWE_DxfReadObjects(CRweDrawing* d);
+// An object of a kind kept as its groups (its name just read), appended to
+// the drawing's kept objects; the code that ended it.
+int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind);
 // Enters a handle read from the file into the drawing's handle map.
 void RWE_DxfEnterHandle(RWE_HANDLE h);
 // A new handle, failing the read when the map has no room.
@@ -205,12 +203,30 @@ void RWE_DxfBindPendingApps();
 char* RWE_DxfString();
 
 // --- writing ---
-void RWE_DxfWriteHeader(RWE_DxfWrite& w);
-void RWE_DxfWriteClasses(RWE_DxfWrite& w);
-void RWE_DxfWriteTables(RWE_DxfWrite& w);
-void RWE_DxfWriteBlocks(RWE_DxfWrite& w);
-void RWE_DxfWriteEntities(RWE_DxfWrite& w);
-void RWE_DxfWriteObjects(RWE_DxfWrite& w);
+// The name a block is written with (BLOCK_RECORD, BLOCK, INSERT,
+// DIMENSION): the record's own, or its BLOCK entity's where that is another
+// name.
+const char* RWE_DxfBlockName(const CRweBlockRecord* r);
+// Groups kept as their file gave them, each in the form of its code.
+void RWE_DxfWriteRawGroups(const CRweRawGroups& raw);
+// A group of binary data kept as its hexadecimal text: in binary output a
+// length byte and the bytes (groups of at most 255), in ASCII the text.
+void RWE_DxfWriteHexChunk(int code, const char* hex);
+// Whether a text begins with a prefix of single-byte characters, the
+// letters in any case.
+bool RWE_DxfStartsNoCase(const char* s, const char* prefix);
+// A code page whose texts have double-byte characters (by its name, any
+// case, a suffix such as "_M" allowed).
+bool RWE_DxfDoubleByteCodePage(const char* page);
+// Before a write: every object written gets a handle of its own (new ones
+// from the drawing's counter for 0 and for a handle met twice) and its real
+// owner (dxf_prepare.cpp).
+void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target);
+// A block record left out of a write to the target: a further paper space
+// that no layout of the written file names.
+bool RWE_DxfSkipBlock(const CRweDrawing* d, const CRweBlockRecord& r, int32_t target);
+// A layout left out of an R2000 write: its block record is not written.
+bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout);
 // The extended data of a table record (or another object), application by
 // application, after its own groups.
 void RWE_DxfWriteEed(CRweObject* o);

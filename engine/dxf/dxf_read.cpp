@@ -144,8 +144,10 @@ bool RecordGroup(CRweObject* r, int code) {
   return true;
 }
 
+// A record of an R12 file, or one its file gave no handle, gets a new one:
+// a name looked up later then finds it instead of making another record.
 void NewHandleIfR12(CRweObject* r) {
-  if (IsR12(RWE_CurrentDrawing())) r->handle = RWE_DxfNewHandle();
+  if (IsR12(RWE_CurrentDrawing()) || r->handle == 0) r->handle = RWE_DxfNewHandle();
 }
 
 int ReadLayer(CRweLayerRecord* r) {
@@ -666,7 +668,10 @@ int ReadBlockRecordTable(CRweDrawing* d) {
 
 CRweObject* FindByNameIn(CRweSymbolTable& t, const char* name) { return name && *name ? t.FindByName(name) : nullptr; }
 
-void ResolveHeaderUcsNames(CRweDrawing* d) {
+}  // namespace
+
+void CRweDrawing::ResolveHeaderUcsNames() {
+  CRweDrawing* d = this;
   CRweHeader& h = d->header;
   int16_t lw = h.CELWEIGHT;
   h.FLAGSCODE = RWE_LineWeightToIndex(&lw);
@@ -687,7 +692,8 @@ void ResolveHeaderUcsNames(CRweDrawing* d) {
   }
 }
 
-void ResolveHeaderTableNames(CRweDrawing* d) {
+void CRweDrawing::ResolveHeaderTableNames() {
+  CRweDrawing* d = this;
   CRweHeader& h = d->header;
   h.CLAYER = d->layers.HandleByName(h.CLAYERSTR);
   d->defaultLayer = h.CLAYER;
@@ -703,9 +709,8 @@ void ResolveHeaderTableNames(CRweDrawing* d) {
   h.DIMTXSTY = d->styles.HandleByName(h.DIMTXSTYSTR);
 }
 
-}  // namespace
-
-int RWE_DxfReadTables(CRweDrawing* d) {
+int CRweDrawing::ReadDxfTables() {
+  CRweDrawing* d = this;
   CRweBitReader& in = In();
   int code = in.ReadGroupCode();
   while (code != -1) {
@@ -747,7 +752,7 @@ int RWE_DxfReadTables(CRweDrawing* d) {
       code = in.ReadGroupCode();
   }
   if (code == -1) return -1;
-  ResolveHeaderUcsNames(d);
+  ResolveHeaderUcsNames();
   return in.ReadGroupCode();
 }
 
@@ -835,7 +840,8 @@ int ReadBlockEntity(CRweDrawing* d, CRweBlock* b, CRweBlockRecord** out) {
 
 }  // namespace
 
-int RWE_DxfReadBlocks(CRweDrawing* d) {
+int CRweDrawing::ReadDxfBlocks() {
+  CRweDrawing* d = this;
   CRweBitReader& in = In();
   if (IsR12(d)) d->MakeSpaceBlockRecords();
   const char* value;
@@ -848,7 +854,7 @@ int RWE_DxfReadBlocks(CRweDrawing* d) {
     CRweBlockRecord* r = nullptr;
     int code = ReadBlockEntity(d, b, &r);
     if (code == -1 || !r) return -1;
-    code = RWE_DxfReadEntities(d, r, nullptr);
+    code = ReadDxfEntities(r, nullptr);
     if (code != 0) return -1;
     value = in.ReadValueText();
     if (!value) return -1;
@@ -1226,7 +1232,8 @@ int32_t CRweDictionary::ReadDxfHead() {
   return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, false);
 }
 
-int RWE_DxfReadObjects(CRweDrawing* d) {
+int CRweDrawing::ReadDxfObjects() {
+  CRweDrawing* d = this;
   CRweBitReader& in = In();
   bool first = true;
   const char* value;
@@ -1245,6 +1252,9 @@ int RWE_DxfReadObjects(CRweDrawing* d) {
       code = ReadMlineStyle(d);
     } else if (RWE_StrCmpNoCase(value, "ACDBPLACEHOLDER") == 0) {
       code = ReadPlaceholder(d);
+    } else if (RWE_StrCmpNoCase(value, "IMAGEDEF") == 0 || RWE_StrCmpNoCase(value, "IMAGEDEF_REACTOR") == 0) {
+      // An image's definition, kept so that the image keeps its picture.
+      code = RWE_DxfReadRawObject(d, value);
     } else {
       code = SkipToZero(in.ReadGroupCode());
     }
@@ -1270,6 +1280,9 @@ int32_t CRweDrawing::ReadDxf() {
     in.SetBinary(false);
   }
   sectionMarks = 0;
+  // The release is what $ACADVER says; the detection's first bytes are no
+  // release of a DXF file.
+  header.ACADVER[0] = 0;
   memoryFailed = 0;
   g_placeholderIndex = 0;
   g_placeholderSlots = 0;
@@ -1292,24 +1305,24 @@ int32_t CRweDrawing::ReadDxf() {
       code = RWE_DxfReadHeader(this);
       sectionMarks |= kMarkHeader;
     } else if (RWE_StrCmpNoCase(v, "CLASSES") == 0) {
-      code = RWE_DxfReadClasses(this);
+      code = ReadDxfClasses();
       sectionMarks |= 2;
     } else if (RWE_StrCmpNoCase(v, "TABLES") == 0) {
       MakeMissingDefaults(2);
-      code = RWE_DxfReadTables(this);
-      ResolveHeaderTableNames(this);
+      code = ReadDxfTables();
+      ResolveHeaderTableNames();
     } else if (RWE_StrCmpNoCase(v, "BLOCKS") == 0) {
       MakeMissingDefaults(3);
-      code = RWE_DxfReadBlocks(this);
+      code = ReadDxfBlocks();
       sectionMarks |= kMarkBlocks;
     } else if (RWE_StrCmpNoCase(v, "ENTITIES") == 0) {
       code = in.ReadGroupCode();  // the 0 before the first entity
       if (code == -1) return 0;
       MakeMissingDefaults(4);
-      code = RWE_DxfReadEntities(this, &blocks.model, &blocks.paper);
+      code = ReadDxfEntities(&blocks.model, &blocks.paper);
       sectionMarks |= kMarkEntities;
     } else if (RWE_StrCmpNoCase(v, "OBJECTS") == 0) {
-      code = RWE_DxfReadObjects(this);
+      code = ReadDxfObjects();
       sectionMarks |= kMarkObjects;
     } else {
       code = in.ReadGroupCode();
@@ -1317,6 +1330,8 @@ int32_t CRweDrawing::ReadDxf() {
   }
   FinishPlaceholders(plotStyles);
   RWE_DxfBindPendingApps();
+  // A file without $ACADVER (R12 files often have no HEADER) is of R12.
+  if (!header.ACADVER[0]) std::strcpy(header.ACADVER, "AC1009");
   header.CMLSTYLE = mlineStyles.HandleByName(header.CMLSTYLESTR);
   defaultStyle = header.CMLSTYLE;
   vxs.handle = RWE_DxfNewHandle();

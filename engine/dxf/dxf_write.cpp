@@ -93,21 +93,45 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   CRweDrawing* was = RWE_CurrentDrawing();
   RWE_SetCurrentDrawing(this);
   if (target == 15) PrepareR2000Objects(this);
+  RWE_DxfPrepareWrite(this, target);
   w.IndexNames();
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
-  RWE_DxfWriteHeader(w);
-  RWE_DxfWriteClasses(w);
-  RWE_DxfWriteTables(w);
-  RWE_DxfWriteBlocks(w);
-  RWE_DxfWriteEntities(w);
-  RWE_DxfWriteObjects(w);
-  w.out.Text(0, "EOF");
+  WriteDxfSections();
   bool ok = w.out.Flush();
   RWE_SetCurrentDrawing(was);
   if (!ok) return WriteFailed(path, w.out.ErrorNumber());
   if (!file.Commit()) return WriteFailed(path, file.ErrorNumber());
   return RWE_OK;
+}
+
+void RWE_DxfWriteHexChunk(int code, const char* hex) {
+  CRweBitWriter& o = RWE_DxfOut().out;
+  if (!o.IsBinary()) {
+    o.Text(code, hex);
+    return;
+  }
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  uint8_t bytes[255];
+  int n = 0;
+  bool any = false;
+  for (const char* p = hex ? hex : ""; p[0] && p[1]; p += 2) {
+    int hi = digit(p[0]), lo = digit(p[1]);
+    if (hi < 0 || lo < 0) break;
+    bytes[n++] = uint8_t(hi << 4 | lo);
+    if (n == 255) {
+      o.WriteCode(code);
+      o.WriteChunk(bytes, n);
+      n = 0;
+      any = true;
+    }
+  }
+  if (n > 0 || !any) {
+    o.WriteCode(code);
+    o.WriteChunk(bytes, n);
+  }
 }
 
 // --- tables ---
@@ -322,32 +346,53 @@ int32_t CRweDimStyleRecord::WriteDxf() {
 }
 
 namespace {
-bool SkipPaper0(const char* name) {
-  CRweDrawing* d = RWE_CurrentDrawing();
-  return d->header.DXFVERSION == 15 && RWE_DxfOut().target == 14 && RWE_StrCmpNoCase(name, "*paper_space0") == 0;
-}
-const char* BlockName(const CRweBlockRecord* r) {
-  return r->blockEntity && r->blockEntity->name ? r->blockEntity->name : r->name;
+bool Skip(const CRweBlockRecord& r) { return RWE_DxfSkipBlock(RWE_CurrentDrawing(), r, RWE_DxfOut().target); }
+// A preview chunk, kept as the hexadecimal text of its file.
+void PreviewChunk(const char* hex) {
+  if (O().IsBinary())
+    RWE_DxfWriteHexChunk(310, hex);
+  else
+    O().Text(310, hex);
 }
 }  // namespace
 
+// The record's own name: the BLOCK entity's is upper-cased when read. A
+// BLOCK name that is another name (the R2000 paper space's "*Paper_Space0")
+// is its own.
+const char* RWE_DxfBlockName(const CRweBlockRecord* r) {
+  const char* b = r->blockEntity ? r->blockEntity->name : nullptr;
+  if (!b || (r->name && *r->name && RWE_StrCmpNoCase(b, r->name) == 0)) return r->name;
+  return b;
+}
+
 int32_t CRweBlockRecord::WriteDxf() {
-  if (SkipPaper0(name)) return 0;
+  if (Skip(*this)) return 0;
   CRweBitWriter& o = O();
   o.Text(0, "BLOCK_RECORD");
   o.Handle(5, handle);
   if (R2000()) o.Handle(330, owner);
   o.Text(100, "AcDbSymbolTableRecord");
   o.Text(100, "AcDbBlockTableRecord");
-  o.Text(2, BlockName(this));
+  o.Text(2, RWE_DxfBlockName(this));
   if (R2000()) {
     o.Handle(340, layout);
-    for (int i = 0; i < previewCount && preview; ++i) o.Text(310, preview[i]);
+    for (int i = 0; i < previewCount && preview; ++i) PreviewChunk(preview[i]);
   }
   return 0;
 }
 
-void RWE_DxfWriteTables(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfSections() {
+  WriteDxfHeaderSection();
+  WriteDxfClassesSection();
+  WriteDxfTablesSection();
+  WriteDxfBlocksSection();
+  WriteDxfEntitiesSection();
+  WriteDxfObjectsSection();
+  RWE_DxfOut().out.Text(0, "EOF");
+}
+
+void CRweDrawing::WriteDxfTablesSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   CRweBitWriter& o = w.out;
   o.Text(0, "SECTION");
@@ -382,7 +427,7 @@ void WriteBlock(CRweBlockRecord& r, bool entities) {
   RWE_DxfWrite& w = RWE_DxfOut();
   CRweBitWriter& o = w.out;
   CRweDrawing* d = w.drawing;
-  if (SkipPaper0(BlockName(&r))) return;
+  if (Skip(r)) return;
   CRweBlock* b = r.blockEntity;
   o.Text(0, "BLOCK");
   o.Handle(5, b ? b->handle : r.blockHandle);
@@ -390,13 +435,14 @@ void WriteBlock(CRweBlockRecord& r, bool entities) {
   o.Text(100, "AcDbEntity");
   if (w.space == 2) o.Int16(67, 1);
   const char* layer = d->layers.NameOfHandle(b ? b->layer : d->defaultLayer);
-  o.Text(8, layer ? layer : "");
+  o.Text(8, layer ? layer : "0");
   o.Text(100, "AcDbBlockBegin");
-  o.Text(2, BlockName(&r));
+  o.Text(2, RWE_DxfBlockName(&r));
   o.Int16(70, r.flags);
   o.WritePoint3(10, r.base.x, r.base.y, r.base.z);
-  o.Text(3, BlockName(&r));
-  o.Text(1, r.loaded && r.path ? r.path : "");
+  o.Text(3, RWE_DxfBlockName(&r));
+  // The path as the file gave it (some writers put the name there).
+  o.Text(1, r.path ? r.path : "");
   if (entities && !r.loaded) RWE_DxfWriteEntityList(r);
   CRweEndblk* e = r.endblkEntity;
   o.Text(0, "ENDBLK");
@@ -405,13 +451,14 @@ void WriteBlock(CRweBlockRecord& r, bool entities) {
   o.Text(100, "AcDbEntity");
   if (w.space == 2) o.Int16(67, 1);
   layer = d->layers.NameOfHandle(e ? e->layer : d->defaultLayer);
-  o.Text(8, layer ? layer : "");
+  o.Text(8, layer ? layer : "0");
   o.Text(100, "AcDbBlockEnd");
 }
 
 }  // namespace
 
-void RWE_DxfWriteBlocks(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfBlocksSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   w.out.Text(0, "SECTION");
   w.out.Text(2, "BLOCKS");
@@ -425,7 +472,8 @@ void RWE_DxfWriteBlocks(RWE_DxfWrite& w) {
   w.out.Text(0, "ENDSEC");
 }
 
-void RWE_DxfWriteEntities(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfEntitiesSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   w.out.Text(0, "SECTION");
   w.out.Text(2, "ENTITIES");
@@ -451,6 +499,20 @@ void ReactorGroups(RWE_HANDLE reactor, bool write330) {
   o.Text(102, "}");
 }
 
+// The dictionary name of an image definition: its file's name without the
+// folder and the extension ("IMAGE" when it has none).
+std::string ImageName(const CRweRawObject& r) {
+  const char* path = "";
+  for (int32_t i = 0; i < r.raw.count; ++i)
+    if (r.raw.codes[i] == 1) path = r.raw.values[i];
+  std::string n = path;
+  size_t cut = n.find_last_of("\\/");
+  if (cut != std::string::npos) n = n.substr(cut + 1);
+  cut = n.find_last_of('.');
+  if (cut != std::string::npos && cut > 0) n = n.substr(0, cut);
+  return n.empty() ? "IMAGE" : n;
+}
+
 const char* ElementLtype(int16_t index) {
   CRweDrawing* d = RWE_CurrentDrawing();
   if (index == -1) return "";
@@ -471,7 +533,7 @@ int32_t CRweMlineStyle::WriteDxf() {
   o.Text(0, "MLINESTYLE");
   o.Handle(5, handle);
   ReactorGroups(d->namedObjects.HandleOf("ACAD_MLINESTYLE"), true);
-  if (R2000()) o.Handle(330, owner);
+  o.Handle(330, owner);
   o.Text(100, "AcDbMlineStyle");
   o.Text(2, name);
   o.Int16(70, flags);
@@ -514,7 +576,8 @@ int32_t CRweLayout::WriteDxf() {
   return 0;
 }
 
-void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
+void CRweDrawing::WriteDxfObjectsSection() {
+  RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   CRweBitWriter& o = w.out;
   bool r2000 = w.R2000();
@@ -523,7 +586,9 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
   CRweNamedObjectDictionary& nod = d->namedObjects;
   o.Text(0, "DICTIONARY");
   o.Handle(5, nod.handle);
-  if (r2000) o.Handle(330, nod.owner);
+  // Objects name their owners in every release: a reader mends a dictionary
+  // without one.
+  o.Handle(330, nod.owner);
   o.Text(100, "AcDbDictionary");
   if (r2000) o.Int16(281, nod.cloning);
   for (int32_t i = 0; i < nod.count && nod.names && nod.handles; ++i) {
@@ -539,8 +604,8 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
   // The group dictionary.
   o.Text(0, "DICTIONARY");
   o.Handle(5, nod.HandleOf("ACAD_GROUP"));
-  ReactorGroups(d->groups.reactor, r2000);
-  if (r2000) o.Handle(330, d->groups.owner);
+  ReactorGroups(d->groups.reactor, true);
+  o.Handle(330, d->groups.owner);
   o.Text(100, "AcDbDictionary");
   if (r2000) o.Int16(281, d->groups.cloning);
   if (r2000) {
@@ -553,6 +618,7 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
     o.Int16(281, lt.cloning);
     for (int32_t i = 0; i < lt.count; ++i)
       if (CRweObject* l = lt.GetRecord(i)) {
+        if (RWE_DxfSkipLayout(d, *l)) continue;
         o.Text(3, l->name);
         o.Handle(350, l->handle);
       }
@@ -561,7 +627,7 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
   o.Text(0, "DICTIONARY");
   o.Handle(5, nod.HandleOf("ACAD_MLINESTYLE"));
   ReactorGroups(nod.handle, true);
-  if (r2000) o.Handle(330, ms.dictOwner);
+  o.Handle(330, ms.dictOwner);
   o.Text(100, "AcDbDictionary");
   if (r2000) o.Int16(281, ms.cloning);
   for (int32_t i = 0; i < ms.count; ++i)
@@ -588,10 +654,42 @@ void RWE_DxfWriteObjects(RWE_DxfWrite& w) {
     o.Handle(350, st.normal);
     o.Text(100, "AcDbDictionaryWithDefault");
     o.Handle(340, st.defaultEntry);
+    // The entry's object: without it the dictionary names nothing.
+    o.Text(0, "ACDBPLACEHOLDER");
+    o.Handle(5, st.normal);
+    ReactorGroups(st.handle, true);
+    o.Handle(330, st.handle);
     for (int32_t i = 0; i < d->layouts.count; ++i)
-      if (CRweObject* l = d->layouts.GetRecord(i)) l->WriteDxf();
+      if (CRweObject* l = d->layouts.GetRecord(i))
+        if (!RWE_DxfSkipLayout(d, *l)) l->WriteDxf();
   }
   for (int32_t i = 0; i < ms.count; ++i)
     if (CRweObject* s = ms.GetRecord(i)) s->WriteDxf();
+  // Image definitions, in the image dictionary of the named-object
+  // dictionary, each entry named by its file's name; their reactors belong
+  // to their images.
+  RWE_HANDLE imageDict = nod.HandleOf("ACAD_IMAGE_DICT");
+  if (d->rawObjects && imageDict) {
+    o.Text(0, "DICTIONARY");
+    o.Handle(5, imageDict);
+    ReactorGroups(nod.handle, true);
+    o.Handle(330, nod.handle);
+    o.Text(100, "AcDbDictionary");
+    if (r2000) o.Int16(281, 1);
+    for (const CRweRawObject* r = d->rawObjects; r; r = r->next) {
+      if (RWE_StrCmpNoCase(r->kind, "IMAGEDEF") != 0) continue;
+      std::string name = ImageName(*r);
+      o.Text(3, name.c_str());
+      o.Handle(350, r->handle);
+    }
+  }
+  for (const CRweRawObject* r = d->rawObjects; r; r = r->next) {
+    bool def = RWE_StrCmpNoCase(r->kind, "IMAGEDEF") == 0;
+    o.Text(0, r->kind);
+    o.Handle(5, r->handle);
+    ReactorGroups(def ? imageDict : r->owner, true);
+    o.Handle(330, def ? imageDict : r->owner);
+    RWE_DxfWriteRawGroups(r->raw);
+  }
   o.Text(0, "ENDSEC");
 }

@@ -237,24 +237,30 @@ void CRweDrawing::MakeSpaceBlockRecords() {
 // --- tables and header ---------------------------------------------------
 
 void CRweDrawing::MakeDefaultTableRecords() {
+  // A table or record the file already gave is kept (a DXF file may hold
+  // some tables and not others): only what is missing is made.
   auto tableHandle = [this](CRweSymbolTable& t, RWE_HANDLE& control) {
-    t.handle = control = NewHandle();
+    if (!t.handle) t.handle = NewHandle();
+    control = t.handle;
     if (!t.handle) memoryFailed = 1;
   };
+  auto record = [](auto& t, const char* name) {
+    if (!t.FindByName(name)) t.MakeRecord(name);
+  };
   tableHandle(vports, header.VPORTCTRL);
-  vports.MakeRecord("*ACTIVE");
+  record(vports, "*ACTIVE");
   tableHandle(ltypes, header.LTYPECTRL);
-  ltypes.MakeRecord("BYBLOCK");
-  ltypes.MakeRecord("BYLAYER");
-  ltypes.MakeRecord("CONTINUOUS");
+  record(ltypes, "BYBLOCK");
+  record(ltypes, "BYLAYER");
+  record(ltypes, "CONTINUOUS");
   tableHandle(layers, header.LAYERCTRL);
-  layers.MakeRecord("0");
+  record(layers, "0");
   tableHandle(styles, header.STYLECTRL);
-  styles.MakeRecord("STANDARD");
+  record(styles, "STANDARD");
   tableHandle(appids, header.APPIDCTRL);
-  appids.MakeRecord("ACAD");
+  record(appids, "ACAD");
   tableHandle(dimStyles, header.DIMSTYLECTRL);
-  dimStyles.MakeRecord("STANDARD");
+  record(dimStyles, "STANDARD");
   tableHandle(views, header.VIEWCTRL);
   tableHandle(ucss, header.UCSCTRL);
 }
@@ -270,11 +276,12 @@ void CRweDrawing::SetHeaderReferences() {
   ref(layers, 0, header.CLAYER, header.CLAYERSTR);
   defaultLayer = header.CLAYER;
   ref(styles, 0, header.TEXTSTYLE, header.TEXTSTYLESTR);
-  ref(ltypes, 1, header.CELTYPE, header.CELTYPESTR);
+  CRweObject* byLayer = ltypes.FindByName("BYLAYER");
+  ref(ltypes, byLayer ? ltypes.IndexOfHandle(byLayer->handle) : 1, header.CELTYPE, header.CELTYPESTR);
   defaultLtype = header.CELTYPE;
   ref(dimStyles, 0, header.DIMSTYLE, header.DIMSTYLESTR);
   ref(styles, 0, header.DIMTXSTY, header.DIMTXSTYSTR);
-  header.BLOCKCTRL = NewHandle();
+  if (!header.BLOCKCTRL) header.BLOCKCTRL = NewHandle();
   if (!header.BLOCKCTRL) memoryFailed = 1;
   header.SNAPANG = 0.0;
 }
@@ -443,6 +450,9 @@ void CRweDrawing::MakeR2000Objects() {
 int32_t CRweDrawing::MakeDefaults(int32_t v) {
   memoryFailed = 0;
   if (!MakeHandleMap()) return RWE_DRAWING_CORRUPTED;
+  // The system's texts are Shift-JIS: its drawings say so.
+  std::strcpy(header.DWGCODEPAGE, "ANSI_932");
+  header.CODEPAGE = RWE_CodePageNumber(header.DWGCODEPAGE);
   MakeDefaultTableRecords();
   header.VXCTRL = NewHandle();
   vxs.ReadRecordR12(0);

@@ -56,6 +56,25 @@ class CRweDrawing {
   // write the drawing as DXF (0 or an error code).
   int32_t ReadDxf();
   int32_t WriteDxf(const char* path, int32_t version, int32_t binary);
+  // The DXF reader's sections (engine/dxf), each entered after its section
+  // name and answering the next group code (-1 at the end of data), and the
+  // fix-ups of header names after the tables.
+  int ReadDxfClasses();
+  int ReadDxfTables();
+  int ReadDxfBlocks();
+  int ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper);
+  int ReadDxfObjects();
+  void ResolveHeaderUcsNames();
+  void ResolveHeaderTableNames();
+  // The DXF writer's sections, in the order WriteDxfSections writes them
+  // (through the write under way, RWE_DxfOut).
+  void WriteDxfSections();
+  void WriteDxfHeaderSection();
+  void WriteDxfClassesSection();
+  void WriteDxfTablesSection();
+  void WriteDxfBlocksSection();
+  void WriteDxfEntitiesSection();
+  void WriteDxfObjectsSection();
 
   // New drawing and DXF completion.
   int32_t MakeDefaults(int32_t version);
@@ -125,6 +144,9 @@ class CRweDrawing {
   int32_t dimNameCount = 0;
   int32_t dimNameCapacity = 0;
   int32_t dimNameCursor = 0;
+  // Objects kept as their groups, in file order (pool memory).
+  CRweRawObject* rawObjects = nullptr;
+  CRweRawObject* rawObjectsLast = nullptr;
   // Set by the default makers when memory was refused.
   int32_t memoryFailed = 0;
 };

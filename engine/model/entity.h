@@ -589,21 +589,43 @@ class CRweHatch : public CRweEntity {
   CRweVector2* seeds = nullptr;
 };
 
-// Objects kept only for DWG (their data is the DWG side's).
+// The groups of an entity the engine does not decode, as its DXF file gave
+// them (values as their text; binary values formatted, chunks in hex), the
+// common groups left to the entity's own fields. They are written back
+// unchanged to a file of the release they came from.
+struct CRweRawGroups {
+  int32_t count = 0;
+  int16_t* codes = nullptr;
+  const char** values = nullptr;
+  int16_t version = 0;  // the file's release (12 to 15)
+};
+
+// Objects kept only for DWG (their data is the DWG side's), or from DXF as
+// their groups.
 class CRwe3dSolid : public CRweEntity {
  public:
   int16_t GetType() const override { return RWE_3DSOLID; }
   int32_t WriteDxf() override;
   int32_t ReadDxf() override;
   int32_t filePosition = 0;
+  const char* kind = "3DSOLID";
+  CRweRawGroups raw;
 };
 class CRweRegion : public CRwe3dSolid {
  public:
+  CRweRegion() { kind = "REGION"; }
   int16_t GetType() const override { return RWE_REGION; }
 };
 class CRweBody : public CRwe3dSolid {
  public:
+  CRweBody() { kind = "BODY"; }
   int16_t GetType() const override { return RWE_BODY; }
+};
+// An entity of a kind the engine does not model (WIPEOUT, ACAD_TABLE,
+// MULTILEADER, proxies ...), kept as the groups of its DXF file.
+class CRweRawEntity : public CRwe3dSolid {
+ public:
+  int16_t GetType() const override { return RWE_OTHER; }
 };
 
 class CRweSeqend : public CRweEntity {
@@ -632,6 +654,8 @@ class CRweOle2Frame : public CRweEntity {
   int32_t WriteDxf() override;
   int32_t ReadDxf() override;
   int32_t filePosition = 0;
+  const char* kind = "OLE2FRAME";
+  CRweRawGroups raw;
 };
 
 class CRweImage : public CRweEntity {

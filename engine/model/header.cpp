@@ -113,3 +113,24 @@ CRweHeader::CRweHeader() {
   DIMGAP = 0.09;
   DIMPOST = DIMAPOST = DIMBLKSTR = DIMBLK1STR = DIMBLK2STR = "";
 }
+
+namespace {
+struct CodePage {
+  int16_t number;
+  const char* name;
+};
+const CodePage kCodePages[] = {
+    {1, "ASCII"},      {4, "ISO8859_3"}, {5, "ISO8859_4"}, {6, "ISO8859_5"},  {7, "ISO8859_6"},  {9, "ISO8859_8"},
+    {13, "DOS852"},    {14, "DOS855"},   {15, "DOS857"},   {16, "DOS860"},    {17, "DOS861"},    {18, "DOS863"},
+    {19, "DOS864"},    {20, "DOS865"},   {21, "DOS869"},   {22, "DOS932_M"},  {23, "MAC-ROMAN"}, {24, "BIG5_M"},
+    {25, "KSC5601_M"}, {26, "JOHAB_M"},  {27, "DOS866"},   {30, "ANSI_1252"}, {31, "GB2312_M"},  {37, "ANSI_874"},
+    {38, "ANSI_932"},  {39, "ANSI_936"}, {40, "ANSI_949"},
+};
+}  // namespace
+
+int16_t RWE_CodePageNumber(const char* name) {
+  if (!name) return 0;
+  for (const CodePage& c : kCodePages)
+    if (std::strcmp(c.name, name) == 0) return c.number;
+  return 0;
+}

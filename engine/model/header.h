@@ -135,3 +135,7 @@ class CRweHeader {
              APPIDCTRL = 0, DIMSTYLECTRL = 0, VXCTRL = 0, DICTGROUP = 0, DICTMLINESTYLE = 0, DICTNAMEDOBJECTS = 0,
              PSPACEBLOCK = 0, MSPACEBLOCK = 0, LTYPEBYLAYER = 0, LTYPEBYBLOCK = 0, LTYPECONTINUOUS = 0;
 };
+
+// The number of a code-page name as DWG files store it (exact case); 0 for
+// a name the engine does not know.
+int16_t RWE_CodePageNumber(const char* name);

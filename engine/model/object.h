@@ -312,3 +312,13 @@ class CRweBlockRecord : public CRweTableRecord {
   RWE_HANDLE layout = 0;
   int32_t modified = 0;
 };
+
+// An object of the OBJECTS section kept as the groups of its file (image
+// definitions and their reactors), its handle and owner apart.
+struct CRweRawObject {
+  const char* kind = nullptr;
+  RWE_HANDLE handle = 0;
+  RWE_HANDLE owner = 0;
+  CRweRawGroups raw;
+  CRweRawObject* next = nullptr;
+};

@@ -245,6 +245,10 @@ class CRweClassRecord {
   void Set(const char* className, int16_t number, const char* appName, const char* dxfName, int16_t proxyFlags,
            uint8_t wasZombie, int16_t itemClassId);
   void SetDxfFlags(int16_t proxyCapability, uint8_t wasZombie, uint8_t isEntity);
+  // The groups of one CLASS of a DXF file into the names (pooled copies)
+  // and the DXF-side fields; the code of the group 0 that ends it (-1 at the
+  // end of data). engine/dxf.
+  int ReadDxf();
 
   const char* className = nullptr;
   const char* appName = nullptr;

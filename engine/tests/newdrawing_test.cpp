@@ -81,8 +81,10 @@ TEST_F(NewDrawing, HeaderNamesAndDefaults) {
   EXPECT_STREQ(h.CMLSTYLESTR, "STANDARD");
   EXPECT_EQ(Drawing(0)->defaultLayer, 8u);
   EXPECT_EQ(Drawing(0)->defaultLtype, 5u);
-  EXPECT_STREQ(h.DWGCODEPAGE, "ANSI_1252");
-  EXPECT_EQ(h.CODEPAGE, 30);
+  // Departure (engine/README.md): "DWGCODEPAGE of a new drawing is
+  // "ANSI_1252" with CODEPAGE 30" would label Shift-JIS texts as Latin-1.
+  EXPECT_STREQ(h.DWGCODEPAGE, "ANSI_932");
+  EXPECT_EQ(h.CODEPAGE, 38);
   EXPECT_EQ(h.UCSXDIR.x, 1.0);
   EXPECT_EQ(h.UCSXDIR.y, 0.0);
   EXPECT_EQ(h.UCSXDIR.z, 0.0);

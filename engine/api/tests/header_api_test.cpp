@@ -22,7 +22,9 @@ TEST_F(HeaderApi, NewDrawingValues) {
   RWE_HEADER h;
   std::memset(&h, 0xCD, sizeof h);
   ASSERT_EQ(CDBGetAllVariables(n, &h), 0);
-  EXPECT_STREQ(h.DWGCODEPAGE, "ANSI_1252");
+  // The system's own drawings hold Shift-JIS texts (a departure kept in
+  // engine/README.md from "ANSI_1252").
+  EXPECT_STREQ(h.DWGCODEPAGE, "ANSI_932");
   EXPECT_EQ(h.USRTIMER, 1);
   EXPECT_EQ(h.MEASUREMENT, 0);
   EXPECT_EQ(h.UCSXDIR.x, 1.0);
@@ -58,7 +60,7 @@ TEST_F(HeaderApi, WritingBackChangesOnlyWhatChanged) {
   EXPECT_EQ(Header().LTSCALE, before.LTSCALE);
   EXPECT_EQ(Header().ORTHOMODE, before.ORTHOMODE);
   EXPECT_STREQ(Header().DWGCODEPAGE, before.DWGCODEPAGE);
-  EXPECT_EQ(Header().CODEPAGE, 30);
+  EXPECT_EQ(Header().CODEPAGE, 38);
   EXPECT_EQ(Header().UCSXDIR.x, before.UCSXDIR.x);
   EXPECT_STREQ(Header().FINGERPRINTGUID, before.FINGERPRINTGUID);
 }

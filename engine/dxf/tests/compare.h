@@ -31,6 +31,26 @@ class DrawingDiff {
   int eedItems = 0;        // extended-data items compared
   int recordEedItems = 0;  // of them, those of table records
 
+  // The tables and the block records found by name (names exact), without
+  // the entities; records of the first drawing that skip(record) says were
+  // not written are not looked for.
+  template <class Skip>
+  void TablesAndBlocks(Skip skip) {
+    Tables();
+    for (int32_t i = 0; i < a_->blocks.count; ++i) {
+      CRweBlockRecord* ra = a_->blocks.records[i];
+      if (!ra || skip(*ra)) continue;
+      Scope s(this, std::string("block ") + (ra->name ? ra->name : "?"));
+      CRweBlockRecord* rb = b_->blocks.FindByName(ra->name);
+      if (!rb) {
+        Add("record", "present", "missing");
+        continue;
+      }
+      T("name", ra->name, rb->name);
+      BlockRecord(ra, rb);
+    }
+  }
+
   void All() {
     Tables();
     List("model", a_->blocks.model.first, b_->blocks.model.first);
@@ -614,8 +634,9 @@ class DrawingDiff {
     }
   }
 
-  // A block record's name is written as its BLOCK entity's, which the reader
-  // keeps upper-cased.
+  // A block record's fields; its name without regard to case (the BLOCK
+  // entity's name is upper-cased on reading; TablesAndBlocks compares the
+  // record names exactly).
   void BlockRecord(CRweBlockRecord* a, CRweBlockRecord* b) {
     ++records;
     H("handle", a->handle, b->handle);

@@ -369,14 +369,19 @@ TEST_F(DxfFiles, NewR14DrawingObjectsSection) {
   std::string bytes = Bytes(path);
   size_t at = bytes.find("0\r\nSECTION\r\n2\r\nOBJECTS\r\n");
   ASSERT_NE(at, std::string::npos);
+  // The worked example of this section writes no owner (330) in R13 and
+  // R14 files: "0 DICTIONARY, 5 19, 100 AcDbDictionary, ...; 0 DICTIONARY,
+  // 5 1A, 102 {ACAD_REACTORS, 102 }, 100 AcDbDictionary; ...". Other
+  // readers must then mend three owners; every object here names its owner
+  // (a departure kept in engine/README.md).
   std::string expected =
-      "0\r\nSECTION\r\n2\r\nOBJECTS\r\n0\r\nDICTIONARY\r\n5\r\n19\r\n100\r\nAcDbDictionary\r\n3\r\nACAD_"
-      "GROUP\r\n350\r\n1A\r\n"
-      "3\r\nACAD_MLINESTYLE\r\n350\r\n1B\r\n0\r\nDICTIONARY\r\n5\r\n1A\r\n102\r\n{ACAD_REACTORS\r\n102\r\n}\r\n100\r\n"
-      "AcDbDictionary\r\n0\r\nDICTIONARY\r\n5\r\n1B\r\n102\r\n{ACAD_REACTORS\r\n330\r\n19\r\n102\r\n}\r\n100\r\n"
-      "AcDbDictionary\r\n3\r\nSTANDARD\r\n350\r\n1C\r\n0\r\nMLINESTYLE\r\n5\r\n1C\r\n102\r\n{ACAD_"
-      "REACTORS\r\n330\r\n1B\r\n"
-      "102\r\n}\r\n100\r\nAcDbMlineStyle\r\n2\r\nSTANDARD\r\n70\r\n0\r\n3\r\n\r\n62\r\n-1\r\n51\r\n90.0\r\n52\r\n90."
+      "0\r\nSECTION\r\n2\r\nOBJECTS\r\n0\r\nDICTIONARY\r\n5\r\n19\r\n330\r\n0\r\n100\r\nAcDbDictionary\r\n"
+      "3\r\nACAD_GROUP\r\n350\r\n1A\r\n3\r\nACAD_MLINESTYLE\r\n350\r\n1B\r\n"
+      "0\r\nDICTIONARY\r\n5\r\n1A\r\n102\r\n{ACAD_REACTORS\r\n330\r\n19\r\n102\r\n}\r\n330\r\n19\r\n100\r\n"
+      "AcDbDictionary\r\n0\r\nDICTIONARY\r\n5\r\n1B\r\n102\r\n{ACAD_REACTORS\r\n330\r\n19\r\n102\r\n}\r\n"
+      "330\r\n19\r\n100\r\nAcDbDictionary\r\n3\r\nSTANDARD\r\n350\r\n1C\r\n0\r\nMLINESTYLE\r\n5\r\n1C\r\n102\r\n"
+      "{ACAD_REACTORS\r\n330\r\n1B\r\n102\r\n}\r\n330\r\n1B\r\n"
+      "100\r\nAcDbMlineStyle\r\n2\r\nSTANDARD\r\n70\r\n0\r\n3\r\n\r\n62\r\n-1\r\n51\r\n90.0\r\n52\r\n90."
       "0\r\n"
       "71\r\n2\r\n49\r\n0.5\r\n62\r\n-1\r\n6\r\nBYLAYER\r\n49\r\n-0.5\r\n62\r\n-1\r\n6\r\nBYLAYER\r\n0\r\nENDSEC\r\n";
   EXPECT_EQ(bytes.substr(at, expected.size()), expected);
@@ -421,8 +426,8 @@ TEST_F(DxfFiles, FailedSaveLeavesTheOldFile) {
     int fd = open("/dev/full", O_WRONLY);
     w.drawing = d;
     w.out.Reset(fd);
-    RWE_DxfWriteEntities(w);
-    for (int i = 0; i < 200; ++i) RWE_DxfWriteEntities(w);
+    w.drawing->WriteDxfEntitiesSection();
+    for (int i = 0; i < 200; ++i) w.drawing->WriteDxfEntitiesSection();
     EXPECT_FALSE(w.out.Flush());
     close(fd);
   }

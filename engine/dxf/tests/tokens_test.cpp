@@ -574,7 +574,8 @@ TEST(DxfWriter, BinaryReadsBackByTheSameTable) {
   std::string b = f.Bytes();
   ASSERT_EQ(b.substr(0, 22), kSentinel);
   EXPECT_EQ(b.substr(22, 10), Bin16(0) + BinText("SECTION"));
-  // 281 is a 16-bit code: the 8-bit value 200 goes out as -56.
+  // 281 is a 16-bit code: the 8-bit value 200 goes out as -56. A binary
+  // text keeps its line breaks (ASCII makes them blanks).
   Reader rd(b, true);
   rd.r.Seek(22);
   std::vector<std::string> seen;
@@ -593,7 +594,7 @@ TEST(DxfWriter, BinaryReadsBackByTheSameTable) {
     seen.push_back(std::to_string(c) + ":" + (v ? v : "?"));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"0:SECTION", "2:HEADER", "281:-56", "70:-3", "90:70000", "40:0.05", "5:47",
-                                            "310:3:255", "1:two  lines", "290:1", "10:1", "20:2", "30:3", "0:EOF"}));
+                                            "310:3:255", "1:two\r\nlines", "290:1", "10:1", "20:2", "30:3", "0:EOF"}));
 }
 
 TEST(DxfWriter, FailedWritesAreReportedAndTheOldFileStays) {

@@ -1,0 +1,225 @@
+// Before a DXF write: every object that the file will hold gets a handle of
+// its own and the owner it is written under.
+//
+// Drawings read from other writers lack handles in many ways (an R12 file
+// with only some of its tables, a file without a model-space record, an
+// entity without group 5, empty or repeated handles); a handle 0 or a
+// handle written twice makes the file unreadable to other programs. The
+// first object of a handle keeps it, so references to it still find it;
+// every other one takes a new handle from the drawing's counter, which is
+// past every handle the drawing holds.
+#include <unordered_set>
+
+#include "engine/dxf/dxf_internal.h"
+#include "engine/model/strings.h"
+
+bool RWE_DxfStartsNoCase(const char* s, const char* prefix) {
+  if (!s) return false;
+  for (; *prefix; ++prefix, ++s) {
+    char c = *s >= 'a' && *s <= 'z' ? char(*s - 32) : *s;
+    char p = *prefix >= 'a' && *prefix <= 'z' ? char(*prefix - 32) : *prefix;
+    if (c != p) return false;
+  }
+  return true;
+}
+
+namespace {
+
+class HandleFixer {
+ public:
+  explicit HandleFixer(CRweDrawing* d) : d_(d) {}
+  // Keeps the handle when it is new to this write, else gives a new one.
+  void Fix(RWE_HANDLE& h) {
+    if (h != 0 && seen_.insert(h).second) return;
+    h = d_->NewHandle();
+    if (h != 0) seen_.insert(h);
+  }
+
+ private:
+  CRweDrawing* d_;
+  std::unordered_set<RWE_HANDLE> seen_;
+};
+
+void FixEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
+  f.Fix(e->handle);
+  e->owner = owner;
+  switch (e->GetType()) {
+    case RWE_INSERT: {
+      auto* i = static_cast<CRweInsert*>(e);
+      for (CRweEntity* a = i->attribs; a; a = a->next) FixEntity(f, a, i->handle);
+      if (i->seqend) FixEntity(f, i->seqend, i->handle);
+      break;
+    }
+    case RWE_POLYLINE: {
+      auto* p = static_cast<CRwePolyline*>(e);
+      for (CRweEntity* v = p->firstVertex; v; v = v->next) FixEntity(f, v, p->handle);
+      if (p->seqend) FixEntity(f, p->seqend, p->handle);
+      break;
+    }
+    default: break;
+  }
+}
+
+void FixTable(HandleFixer& f, CRweSymbolTable& t) {
+  f.Fix(t.handle);
+  t.owner = 0;
+  for (int32_t i = 0; i < t.count; ++i)
+    if (CRweObject* r = t.GetRecord(i)) {
+      f.Fix(r->handle);
+      r->owner = t.handle;
+    }
+}
+
+// The BLOCK or ENDBLK entity of a record (or, without one, the handle the
+// record keeps for it).
+void FixEnd(HandleFixer& f, CRweEntity* e, RWE_HANDLE& kept, RWE_HANDLE record) {
+  if (!e) return f.Fix(kept);
+  f.Fix(e->handle);
+  e->owner = record;
+  kept = e->handle;
+}
+
+void FixBlock(HandleFixer& f, CRweBlockRecord& r, RWE_HANDLE table) {
+  f.Fix(r.handle);
+  r.owner = table;
+  FixEnd(f, r.blockEntity, r.blockHandle, r.handle);
+  FixEnd(f, r.endblkEntity, r.endblkHandle, r.handle);
+}
+
+void FixBlockEntities(HandleFixer& f, CRweBlockRecord& r) {
+  for (CRweEntity* e = r.first; e; e = e->next) FixEntity(f, e, r.handle);
+}
+
+// The handle of a named-object dictionary entry, made when it is missing.
+RWE_HANDLE Entry(HandleFixer& f, CRweNamedObjectDictionary& nod, const char* name) {
+  for (int32_t i = 0; i < nod.count && i < nod.nameCount && nod.handles; ++i)
+    if (nod.names[i] && RWE_StrCmpNoCase(nod.names[i], name) == 0) return nod.handles[i];
+  RWE_HANDLE h = 0;
+  f.Fix(h);
+  if (!nod.AddName(name) || !nod.AddHandle(h)) return 0;
+  return h;
+}
+
+// A paper-space block beyond the first: "*Paper_Space" and more.
+bool FurtherPaperSpace(const char* n) { return RWE_DxfStartsNoCase(n, "*PAPER_SPACE") && n[12] != 0; }
+
+}  // namespace
+
+bool RWE_DxfSkipBlock(const CRweDrawing* d, const CRweBlockRecord& r, int32_t target) {
+  if (&r == &d->blocks.model || &r == &d->blocks.paper) return false;
+  const char* n = r.blockEntity && r.blockEntity->name ? r.blockEntity->name : r.name;
+  if (!n || !FurtherPaperSpace(n)) return false;
+  // R13 and R14 have one paper space; the further layouts' blocks would be
+  // orphans there. R2000 keeps those that a layout names.
+  if (target != 15) return true;
+  for (int32_t i = 0; i < d->layouts.count; ++i)
+    if (auto* l = static_cast<const CRweLayout*>(d->layouts.GetRecord(i)))
+      if (l->blockRecord == r.handle) return false;
+  return true;
+}
+
+bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout) {
+  const CRweBlockRecord* r = d->blocks.FindByHandle(static_cast<const CRweLayout&>(layout).blockRecord);
+  return !r || RWE_DxfSkipBlock(d, *r, 15);
+}
+
+void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
+  HandleFixer f(d);
+  CRweHeader& h = d->header;
+  // Every DXF file has the layer "0": a block or entity without a layer is
+  // written on it.
+  if (!d->layers.FindByName("0")) d->layers.MakeRecord("0");
+  CRweSymbolTable* tables[] = {&d->vports, &d->ltypes, &d->layers, &d->styles,
+                               &d->views,  &d->ucss,   &d->appids, &d->dimStyles};
+  for (CRweSymbolTable* t : tables) FixTable(f, *t);
+  f.Fix(h.BLOCKCTRL);
+  CRweBlockTable& bt = d->blocks;
+  const RWE_HANDLE oldModel = bt.model.handle, oldPaper = bt.paper.handle;
+  FixBlock(f, bt.model, h.BLOCKCTRL);
+  FixBlock(f, bt.paper, h.BLOCKCTRL);
+  bt.modelHandle = h.MSPACEBLOCK = bt.model.handle;
+  bt.paperHandle = h.PSPACEBLOCK = bt.paper.handle;
+  for (int32_t i = 0; i < bt.count; ++i)
+    if (CRweBlockRecord* r = bt.RecordAt(i))
+      if (!RWE_DxfSkipBlock(d, *r, target)) FixBlock(f, *r, h.BLOCKCTRL);
+  // Records before entities: a reference by handle finds its record, and an
+  // entity that repeats a record's handle is the one renumbered.
+  FixBlockEntities(f, bt.model);
+  FixBlockEntities(f, bt.paper);
+  for (int32_t i = 0; i < bt.count; ++i)
+    if (CRweBlockRecord* r = bt.RecordAt(i))
+      if (!RWE_DxfSkipBlock(d, *r, target)) FixBlockEntities(f, *r);
+
+  // Objects: the named-object dictionary owns the group, multiline-style,
+  // layout, plot-settings and plot-style dictionaries.
+  CRweNamedObjectDictionary& nod = d->namedObjects;
+  f.Fix(nod.handle);
+  h.DICTNAMEDOBJECTS = nod.handle;
+  nod.owner = 0;
+  for (int32_t i = 0; i < nod.count && nod.handles; ++i) {
+    // Entries of the objects fixed below keep their handles for them.
+    const char* n = i < nod.nameCount ? nod.names[i] : nullptr;
+    bool own = n && (RWE_StrCmpNoCase(n, "ACAD_LAYOUT") == 0 || RWE_StrCmpNoCase(n, "ACAD_PLOTSETTINGS") == 0 ||
+                     RWE_StrCmpNoCase(n, "ACAD_PLOTSTYLENAME") == 0);
+    if (!own) f.Fix(nod.handles[i]);
+  }
+  h.DICTGROUP = d->groups.handle = Entry(f, nod, "ACAD_GROUP");
+  // Kept image definitions and their reactors, with the dictionary that
+  // owns the definitions.
+  if (d->rawObjects) Entry(f, nod, "ACAD_IMAGE_DICT");
+  for (CRweRawObject* r = d->rawObjects; r; r = r->next) f.Fix(r->handle);
+  d->groups.owner = d->groups.reactor = nod.handle;
+  RWE_HANDLE mlDict = Entry(f, nod, "ACAD_MLINESTYLE");
+  h.DICTMLINESTYLE = mlDict;
+  CRweMlineStyleTable& ms = d->mlineStyles;
+  ms.dictOwner = nod.handle;
+  for (int32_t i = 0; i < ms.count; ++i)
+    if (CRweObject* s = ms.GetRecord(i)) {
+      f.Fix(s->handle);
+      s->owner = mlDict;
+    }
+  if (target != 15) return;
+  CRweLayoutTable& lt = d->layouts;
+  f.Fix(lt.handle);
+  h.DICTLAYOUTS = lt.handle;
+  lt.owner = lt.pair[1] = nod.handle;
+  bool paperTaken = false;
+  for (int32_t i = 0; i < lt.count; ++i)
+    if (auto* l = static_cast<CRweLayout*>(lt.GetRecord(i))) {
+      f.Fix(l->handle);
+      l->owner = l->further = lt.handle;
+      // The two spaces' layouts follow their block records' handles.
+      // A layout naming no block record written takes the paper space
+      // when that has none yet.
+      bool model = l->name && RWE_StrCmpNoCase(l->name, "Model") == 0;
+      const CRweBlockRecord* r = bt.FindByHandle(l->blockRecord);
+      bool known = r && !RWE_DxfSkipBlock(d, *r, target);
+      if (model || (oldModel && l->blockRecord == oldModel)) {
+        l->blockRecord = bt.model.handle;
+        bt.model.layout = l->handle;
+      } else if ((oldPaper && l->blockRecord == oldPaper) || (!known && !paperTaken)) {
+        l->blockRecord = bt.paper.handle;
+        bt.paper.layout = l->handle;
+      }
+      paperTaken = paperTaken || l->blockRecord == bt.paper.handle;
+    }
+  CRweDictionary& ps = d->plotSettings;
+  f.Fix(ps.handle);
+  h.DICTPLOTSETTINGS = ps.handle;
+  ps.owner = ps.reactor = nod.handle;
+  CRweDictionaryWithDefault& st = d->plotStyles;
+  f.Fix(st.handle);
+  h.DICTPLOTSTYLES = st.handle;
+  st.owner = st.reactor = nod.handle;
+  // The one entry written, "Normal", is the default and names the
+  // placeholder object written with it.
+  f.Fix(st.normal);
+  st.defaultEntry = st.normal;
+  for (int32_t i = 0; i < nod.count && i < nod.nameCount && nod.handles; ++i) {
+    const char* n = nod.names[i];
+    if (!n) continue;
+    if (RWE_StrCmpNoCase(n, "ACAD_LAYOUT") == 0) nod.handles[i] = lt.handle;
+    if (RWE_StrCmpNoCase(n, "ACAD_PLOTSETTINGS") == 0) nod.handles[i] = ps.handle;
+    if (RWE_StrCmpNoCase(n, "ACAD_PLOTSTYLENAME") == 0) nod.handles[i] = st.handle;
+  }
+}
