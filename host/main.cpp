@@ -35,6 +35,7 @@
 #include "core/shell/shell.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/script.h"
+#include "host/mainwindow.h"
 
 extern C_FILE File;
 
@@ -328,18 +329,6 @@ bool TourDrawing(const std::string& out) {
   return true;
 }
 
-// The host window's menu hands the drawing commands to the core, as the
-// core's own frame offers none of them.
-const UINT kHostLine = 311;
-
-LRESULT HostWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && HIWORD(w) == 0 && LOWORD(w) == kHostLine) {
-    CLI_ExecTkmdCommand(kHostLine);
-    return 0;
-  }
-  return DefWindowProcA(h, m, w, l);
-}
-
 // The documents the application holds, with their prims.
 void PrintProjects() {
   for (LONG i = 0; i < FileWindowList.CountFile(); ++i) {
@@ -363,18 +352,12 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
     return 3;
   }
   std::printf("Main window made; the start-up is complete.\n");
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = HostWindowProc;
-  wc.lpszClassName = "TekumaHostWindow";
-  RegisterClassA(&wc);
-  HMENU bar = CreateMenu(), drawing = CreatePopupMenu();
-  AppendMenuA(drawing, MF_STRING, kHostLine, "線");
-  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(drawing), "汎用作図(&D)");
-  HWND host = CreateWindowExA(0, "TekumaHostWindow", "Tekuma", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                              nullptr, bar, nullptr, nullptr);
-  SendMessageA(main, 0x2400, 0, reinterpret_cast<LPARAM>(host));
-  SendMessageA(main, 0x2402, 0, reinterpret_cast<LPARAM>(host));
-  std::printf("Drawing view made in the host window.\n");
+  if (!host::MakeMainWindow(main)) {
+    std::printf("The drawing view could not be made in the main window.\n");
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  } else {
+    std::printf("Drawing view made in the main window.\n");
+  }
   PrintProjects();
   // Headless nobody gives input: once the queue has run dry, the host
   // closes the application (as a person would close its window). Shown, the
@@ -382,6 +365,7 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
   CWinApp* app = GetDllApp();
   bool closing = shown;
   script::OnIdle([&] {
+    host::UpdateTitle();
     if (closing || !app->m_pMainWnd || !IsWindow(main)) return false;
     closing = true;
     std::printf("Nothing more to do: closing the application, which holds:\n");
@@ -391,7 +375,6 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
   });
   int rc = app->Run();
   std::printf("The main window closed (%s).\n", IsWindow(main) ? "NOT destroyed" : "destroyed");
-  if (IsWindow(host)) DestroyWindow(host);
   return IsWindow(main) ? 1 : rc;
 }
 

@@ -8,6 +8,9 @@
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/classlib/input.h"
+#include "core/database/colortable.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/sge_base.h"
 #include "core/shell/globals.h"
 #include "core/shell/viewctl.h"
@@ -311,6 +314,15 @@ void APP_DrawNavigationFrame(C_GDI* gdi, int w, int h) {
       made = true;
     }
     COLORREF ink = gdi->TextColor(RGB(128, 128, 128));
+    // The labels stand on the window's background: the paper frame or the
+    // drawing under a strip does not run through them.
+    const HDC dc = gdi->DC();
+    const int mode = dc ? SetBkMode(dc, OPAQUE) : 0;
+    const COLORREF back =
+        dc ? SetBkColor(dc, CurWindow ? static_cast<COLORREF>(SystemColorTable.GetRgb(
+                                            static_cast<int16_t>(CurWindow->GetBackColor())))
+                                      : GetSysColor(COLOR_WINDOW))
+           : 0;
     gdi->TextStyle(34);  // centre, bottom
     HFONT font = gdi->Font(across.Font());
     const int xs[5] = {b / 2, (x3 + b) / 2, w / 2, (x7 + w - b) / 2, (2 * w - b) / 2};
@@ -326,6 +338,7 @@ void APP_DrawNavigationFrame(C_GDI* gdi, int w, int h) {
     gdi->TextOutA((2 * w - b) / 2 - 6, (y7 + h - b) / 2 + 6, kRight[2].label, nullptr);
     gdi->Font(font);
     gdi->TextColor(ink);
+    if (dc) SetBkColor(dc, back), SetBkMode(dc, mode);
   }
   gdi->Pen(before);
 }

@@ -85,6 +85,8 @@ class CMainFrame : public CMDIFrameWnd {
 // no saved placement the window shows and the bars dock at their default
 // places; otherwise the saved placement, then each bar's saved placement.
 void APP_PlaceFrameAndBars(CMainFrame* frame, bool withWindow);
+// Docks the seven bars at their default places (top and right edges).
+void APP_DockBarsAtDefaults(CMainFrame* frame);
 
 // The id of the registered message "TKMD_WM_CREATE".
 extern UINT APP_WmCreate;

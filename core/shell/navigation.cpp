@@ -209,7 +209,31 @@ int CAD_ViewControl::MouseWheel(CTkmdView* view, short delta) {
   int action = actions[shift ? (ctrl ? 3 : 2) : (ctrl ? 1 : 0)];
   if (!Select(view->m_windowId)) return 1;
   SizeOf(view);
-  if (WheelAction(action, delta)) view->Invalidate(TRUE);
+  // Ctrl alone zooms about the point under the pointer, as drawing programs
+  // do; the wheel alone and with Shift keep their settings' actions.
+  const int changed = ctrl && !shift ? ZoomAtCursor(view, delta) : WheelAction(action, delta);
+  if (changed) view->Invalidate(TRUE);
+  return 1;
+}
+
+int CAD_ViewControl::ZoomAtCursor(CTkmdView* view, short delta) {
+  CAD_WindowData* w = CurWindow;
+  if (!w) return 0;
+  const POINT p = CursorInView(view);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  w->ScreenToWorld(p.x, p.y, &x0, &y0);
+  Before();
+  const double rate = CustmData.GetWheelZoomRate() / 100.0;
+  delta >= 0 ? w->ZoomInBy(rate) : w->ZoomOutBy(rate);
+  // The centre moves by what the zoom moved the point under the pointer
+  // (the draw size takes the new zoom into the conversion).
+  SizeOf(view);
+  w->ScreenToWorld(p.x, p.y, &x1, &y1);
+  double cx = 0, cy = 0, zoom = 0;
+  w->GetStatus(&cx, &cy, &zoom);
+  w->SetStatus(cx + (x0 - x1), cy + (y0 - y1), zoom);
+  w->SetViewState(0);
+  After();
   return 1;
 }
 

@@ -103,6 +103,9 @@ class CAD_ViewControl {
   int MouseWheel(CTkmdView* view, short delta);
   // On the current window; 1 when the view changed.
   int WheelAction(int action, short delta);
+  // Ctrl with the wheel, on the current window: a zoom by the wheel's zoom
+  // rate that keeps the drawing point under the pointer where it is; 1.
+  int ZoomAtCursor(CTkmdView* view, short delta);
   int MButtonDown(CTkmdView* view);
   int MButtonUp(CTkmdView* view);
   // Into dc, or into the view's own context when dc is null (null view: the drawing view).
