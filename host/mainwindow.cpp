@@ -41,16 +41,24 @@ LRESULT CALLBACK PaneProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
+// The pane takes the place the frame's layout gives its client window.
+void FitPane(HWND client) {
+  if (!g_pane || !IsWindow(g_pane) || !g_frame) return;
+  RECT r;
+  GetWindowRect(client, &r);
+  POINT tl{r.left, r.top};
+  ScreenToClient(g_frame, &tl);
+  RECT now;
+  GetWindowRect(g_pane, &now);
+  POINT at{now.left, now.top};
+  ScreenToClient(g_frame, &at);
+  if (at.x != tl.x || at.y != tl.y || now.right - now.left != r.right - r.left || now.bottom - now.top != r.bottom - r.top)
+    SetWindowPos(g_pane, HWND_TOP, tl.x, tl.y, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK ClientProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   LRESULT r = CallWindowProcA(g_clientProc, h, m, w, l);
-  if (m == WM_SIZE && g_pane && IsWindow(g_pane)) {
-    RECT c;
-    GetClientRect(h, &c);
-    RECT now;
-    GetWindowRect(g_pane, &now);
-    if (now.right - now.left != c.right || now.bottom - now.top != c.bottom)
-      SetWindowPos(g_pane, HWND_TOP, 0, 0, c.right, c.bottom, SWP_NOACTIVATE);
-  }
+  if (m == WM_SIZE || m == WM_MOVE) FitPane(h);
   return r;
 }
 
@@ -144,11 +152,14 @@ bool MakeMainWindow(HWND frame) {
   wc.lpszClassName = "TekumaViewPane";
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
   RegisterClassA(&wc);
-  RECT c;
-  GetClientRect(f->m_hWndMDIClient, &c);
-  g_pane = CreateWindowExA(0, "TekumaViewPane", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, c.right, c.bottom,
-                           f->m_hWndMDIClient, nullptr, nullptr, nullptr);
+  // The pane stands in the place of the frame's client window, which is
+  // hidden with the project windows it holds: the drawing view is where a
+  // person works.
+  g_pane = CreateWindowExA(0, "TekumaViewPane", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 1, 1, frame,
+                           nullptr, nullptr, nullptr);
   if (!g_pane) return false;
+  ShowWindow(f->m_hWndMDIClient, SW_HIDE);
+  FitPane(f->m_hWndMDIClient);
   g_clientProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(f->m_hWndMDIClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClientProc)));
   // The host messages: the view in the pane, at the pane's size. The

@@ -2,8 +2,10 @@
 // menu bar, the tool bars and boxes docked in it and the status bar at its
 // foot; the host makes that frame the window a person works in: a normal,
 // sizable desktop window titled after the project, with a pane of the host's
-// own in the frame's client area that holds the drawing view (the host
-// messages make the view in the pane and keep it at the pane's size).
+// own in the place of the frame's client window, holding the drawing view
+// (the host messages make the view in the pane and keep it at the pane's
+// size). The frame's client window, with the project windows the document
+// template makes in it, stays hidden under the pane.
 //
 // Invariant: the frame's behaviour (menus, bars, commands, close) is the
 // core's own; the host changes only how the frame sits on the desktop and

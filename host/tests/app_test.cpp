@@ -84,13 +84,18 @@ TEST_F(Program, ASecondInstanceHandsItsFileToTheFirstProcess) {
   }
   // Wait until the first has published its main window (a sanitized start
   // on a loaded two-processor machine can take many seconds).
+  // The second finds it by the class name the first stores later in its
+  // start-up: both must be there.
   std::string windows = dir_ + "/config/tekuma/windows";
+  const std::string setting =
+      dir_ + "/config/tekuma/registry/HKEY_CURRENT_USER/Software/Marolek/Tekuma Plugin/Setting/%values";
   bool up = false;
   for (int i = 0; i < 1200 && !up; ++i) {
     if (DIR* d = opendir(windows.c_str())) {
       while (dirent* e = readdir(d)) up = up || std::string(e->d_name).find(".cls") != std::string::npos;
       closedir(d);
     }
+    up = up && ReadText(setting).find("ClassName") != std::string::npos;
     if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(up) << ReadText(firstLog);

@@ -71,7 +71,9 @@ TEST(Tour, HelpSaysWhatTheProgramCanDoAndWhatNot) {
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   EXPECT_EQ(pclose(p), 0);
   EXPECT_NE(out.find("--tour SAMPLES OUT"), std::string::npos) << out;
-  EXPECT_NE(out.find("Not there yet"), std::string::npos) << out;
+  for (const char* said : {"Ctrl+wheel zooms about the pointer", "middle button", "Not reachable from the window yet",
+                           "--presenter headless"})
+    EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
   // A wrong argument points at the help.
   EXPECT_NE(std::system((std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --presenter headless --bogus 2>/dev/null >/dev/null").c_str()), 0);
 }
