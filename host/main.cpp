@@ -368,7 +368,6 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
   CWinApp* app = GetDllApp();
   bool closing = shown;
   script::OnIdle([&] {
-    host::UpdateTitle();
     if (closing || !app->m_pMainWnd || !IsWindow(main)) return false;
     closing = true;
     std::printf("Nothing more to do: closing the application, which holds:\n");

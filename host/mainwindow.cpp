@@ -9,6 +9,7 @@
 #include "core/shell/globals.h"
 #include "platform/base/sjis.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/user/script.h"
 #include "platform/windows.h"
 
 namespace host {
@@ -175,6 +176,11 @@ bool MakeMainWindow(HWND frame) {
   SetActiveWindow(frame);
   ::SetFocus(view->m_hWnd);
   UpdateTitle();
+  // Whenever the queue runs dry the title catches up with the project.
+  script::OnIdle([] {
+    UpdateTitle();
+    return false;
+  });
   return true;
 }
 

@@ -26,7 +26,8 @@ bool MakeMainWindow(HWND frame);
 // The window's title for the drawing view's project: "<file name> - Tekuma",
 // the name marked with a leading "*" while the project has unsaved changes.
 std::string MainTitle();
-// Sets the title when it changed; cheap when nothing did.
+// Sets the title when it changed; cheap when nothing did. MakeMainWindow
+// has it run whenever the message queue runs dry.
 void UpdateTitle();
 
 // The pane that holds the drawing view (null before MakeMainWindow).

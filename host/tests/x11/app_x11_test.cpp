@@ -252,6 +252,20 @@ void Shown(Session& s) {
   EXPECT_FALSE(IsWindowVisible(f->m_hWndMDIClient));
 }
 
+// The title marks unsaved changes of the drawing view's project, on the screen.
+void TitleMarksChanges(Session& s) {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  ASSERT_NE(doc, nullptr);
+  CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId);
+  ASSERT_NE(f, nullptr);
+  const int kept = f->GetEditFlag();
+  f->SetEditFlag(1);  // as any change of the drawing marks it
+  const std::string wait = "for i in $(seq 100); do [ \"$(xdotool getwindowname \"$W\")\" = '" +
+                           enc::Cp932ToUtf8("*noname - Tekuma") + "' ] && exit 0; sleep 0.05; done; exit 1";
+  EXPECT_TRUE(s.Do("the title marks the change", wait, [] { return true; }));
+  f->SetEditFlag(kept);
+}
+
 // Where a menu bar item and an item of its drop-down menu are drawn, in
 // the main window's X window; false when the menu has no such item.
 bool MenuItemPoints(Session& s, const char* barText, const char* itemText, POINT* bar, POINT* item, bool* enabled) {
@@ -481,6 +495,7 @@ void Session_(bool withWindowManager) {
   Session s(tmpl);
   ASSERT_TRUE(s.Start()) << s.Faults().back();
   Shown(s);
+  TitleMarksChanges(s);
   MenuCommand(s, "ｳｲﾝﾄﾞｳ", "ﾚｲﾔBOX", 903);
   // Closed again by its own button: nothing covers the main window.
   EXPECT_TRUE(ClickButtonOf(s, "レイヤＢＯＸ", "ｸﾛｰｽﾞ", [] { return !FindWindowA(nullptr, "レイヤＢＯＸ") ||
