@@ -41,7 +41,8 @@ function(tekuma_tests name dir)
   # One CTest entry per program: starting a sanitized process per test cost
   # far more than the tests themselves. Failures still name the test.
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TEKUMA_TESTING=1")
+  # Headless, asked for: a display in the environment would show the windows.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TEKUMA_TESTING=1;TEKUMA_PRESENTER=headless")
 endfunction()
 
 # Resources of a module: tekuma_resources(target file.rc). The resource

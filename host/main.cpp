@@ -1,13 +1,15 @@
 // The host program: loads the core library, starts the application with
-// the command line, gives it a window of its own for the drawing view and
-// runs the message loop until the main window closes. Headless (no one to
+// the command line, makes the core's main frame the application's main
+// window with the drawing view in it (host/mainwindow.h) and runs the
+// message loop until the main window closes. Headless (no one to
 // give input), the loop ends once nothing more can come, and the host then
 // closes the application itself. It prints what it did.
 //
 //   tekuma [FILE] [/DLL=PLUGIN]...   starts the application (FILE opened at start-up)
 //   tekuma --tour SAMPLES OUT        the tour of the core's parts on the sample folder,
 //                                    writing into OUT (and OUT/plan.kmd, a project)
-//   --presenter x11|headless         first on the line: how windows are shown (else TEKUMA_PRESENTER)
+//   --presenter x11|headless         first on the line: how windows are shown (else
+//                                    TEKUMA_PRESENTER, else x11 when DISPLAY is set)
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "platform/base/bytes.h"
+#include "platform/base/encoding.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/paths.h"
@@ -37,6 +40,7 @@
 #include "core/shell/shell.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/script.h"
+#include "host/mainwindow.h"
 
 extern C_FILE File;
 
@@ -330,27 +334,6 @@ bool TourDrawing(const std::string& out) {
   return true;
 }
 
-// The host window's menu hands the drawing commands to the core, as the
-// core's own frame offers none of them.
-const UINT kHostLine = 311;
-
-LRESULT HostWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && HIWORD(w) == 0 && LOWORD(w) == kHostLine) {
-    CLI_ExecTkmdCommand(kHostLine);
-    return 0;
-  }
-  // Closing the drawing's window closes the application through its own
-  // close, which asks about every modified project; this window goes once
-  // the main window has (the loop's end).
-  if (m == WM_CLOSE) {
-    if (CWnd* main = AfxGetMainWnd()) {
-      main->SendMessage(WM_CLOSE, 0, 0);
-      return 0;
-    }
-  }
-  return DefWindowProcA(h, m, w, l);
-}
-
 // The project the drawing view shows.
 void PrintShown() {
   CTkmdView* view = APP_GetView();
@@ -387,18 +370,12 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
     return 3;
   }
   std::printf("Main window made; the start-up is complete.\n");
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = HostWindowProc;
-  wc.lpszClassName = "TekumaHostWindow";
-  RegisterClassA(&wc);
-  HMENU bar = CreateMenu(), drawing = CreatePopupMenu();
-  AppendMenuA(drawing, MF_STRING, kHostLine, "線");
-  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(drawing), "汎用作図(&D)");
-  HWND host = CreateWindowExA(0, "TekumaHostWindow", "Tekuma", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                              nullptr, bar, nullptr, nullptr);
-  SendMessageA(main, 0x2400, 0, reinterpret_cast<LPARAM>(host));
-  SendMessageA(main, 0x2402, 0, reinterpret_cast<LPARAM>(host));
-  std::printf("Drawing view made in the host window.\n");
+  if (!host::MakeMainWindow(main)) {
+    std::printf("The drawing view could not be made in the main window.\n");
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  } else {
+    std::printf("Drawing view made in the main window.\n");
+  }
   PrintProjects();
   PrintShown();
   // Headless nobody gives input: once the queue has run dry, the host
@@ -416,7 +393,6 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
   });
   int rc = app->Run();
   std::printf("The main window closed (%s).\n", IsWindow(main) ? "NOT destroyed" : "destroyed");
-  if (IsWindow(host)) DestroyWindow(host);
   return IsWindow(main) ? 1 : rc;
 }
 
@@ -424,33 +400,49 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf(
+    // The system's texts are Shift-JIS; the terminal takes UTF-8.
+    std::fputs(enc::Cp932ToUtf8(
         "usage: tekuma [--presenter x11|headless] [FILE] [/DLL=PLUGIN]...\n"
         "       tekuma [--presenter x11|headless] --tour SAMPLES OUT\n"
         "\n"
-        "Loads the Tekuma core library and starts the application: its small main\n"
-        "window with the menu, and the drawing view in a window of this program.\n"
+        "Opens the Tekuma window: the menu bar, the tool bars and boxes, the\n"
+        "drawing view with its navigation frame, and the prompt line and status\n"
+        "bar at its foot. The title names the drawing view's project (\"*\" while\n"
+        "it has unsaved changes).\n"
+        "\n"
+        "In the window:\n"
+        "  the menus         what the core's menu holds: \"ﾌｧｲﾙ\" (print to a PDF\n"
+        "                    printer, printer set-up), \"応用\", \"ｳｲﾝﾄﾞｳ\" (layer box,\n"
+        "                    layer list)\n"
+        "  wheel             scrolls the drawing up and down; Shift+wheel zooms\n"
+        "                    about the centre; Ctrl+wheel zooms about the pointer\n"
+        "  middle button     drag to scroll the way of the drag\n"
+        "  navigation frame  click its zones at the view's edges to show all, zoom,\n"
+        "                    scroll or redraw\n"
+        "  close the window  ends the application; the places of the window and\n"
+        "                    its bars come back at the next start\n"
+        "\n"
         "FILE (a project, .kmd) is opened at start-up; /DLL= names plug-ins to load.\n"
-        "When another instance runs, it gets FILE and this one ends. Headless, the\n"
-        "application is closed again once nothing more can come.\n"
+        "When another instance runs, it gets FILE and this one ends.\n"
         "\n"
-        "  --tour SAMPLES OUT  shows the core's parts: writes and reads back a record\n"
-        "                      file, converts the pictures of the SAMPLES folder\n"
-        "                      (BMP, JPEG, Targa), paints a small plan into\n"
-        "                      OUT/plan-drawing.png and saves it as OUT/plan.kmd, and\n"
-        "                      prints numbers as the original run-time formatted them.\n"
-        "  --presenter x11     shows the windows on the X display (also\n"
-        "                      TEKUMA_PRESENTER=x11); without a display, or unasked,\n"
-        "                      they stay headless.\n"
-        "  --help              this text.\n"
+        "  --presenter x11       show the window on the X display (the default when\n"
+        "                        DISPLAY is set; also TEKUMA_PRESENTER=x11)\n"
+        "  --presenter headless  run without showing anything (the default without a\n"
+        "                        display; also TEKUMA_PRESENTER=headless): the\n"
+        "                        application closes again once nothing more can come\n"
+        "  --tour SAMPLES OUT    shows the core's parts: writes and reads back a record\n"
+        "                        file, converts the pictures of the SAMPLES folder\n"
+        "                        (BMP, JPEG, Targa), paints a small plan into\n"
+        "                        OUT/plan-drawing.png and saves it as OUT/plan.kmd, and\n"
+        "                        prints numbers as the original run-time formatted them\n"
+        "  --help                this text\n"
         "\n"
-        "The host window's drawing menu offers the line between two clicks.\n"
-        "Not there yet: the other drawing and editing commands, the tool bars and\n"
-        "dialog bars, plug-ins, printing from the program.\n");
+        "Not reachable from the window yet: the drawing and editing commands, New,\n"
+        "Open, Save and Close (its menu does not offer them).\n").c_str(), stdout);
     return 0;
   }
-  // "--presenter x11" (or TEKUMA_PRESENTER=x11) shows the windows on the X
-  // display; without a display, or unasked, they stay headless.
+  // "--presenter x11|headless" (or TEKUMA_PRESENTER) chooses; unasked, the
+  // window shows when there is a display.
   std::vector<char*> argl(argv, argv + argc);
   const char* presenter = nullptr;
   if (argl.size() >= 3 && std::strcmp(argl[1], "--presenter") == 0) {

@@ -2,7 +2,7 @@
 # Runs a test program of the presenter on a virtual X display of its own.
 # Missing tools fail the test at once; the whole run is bounded in time.
 set -euo pipefail
-for t in xvfb-run Xvfb xdotool import xwininfo xauth; do
+for t in xvfb-run Xvfb xdotool import xwininfo xauth xprop openbox; do
   if ! command -v "$t" >/dev/null 2>&1; then
     echo "xvfb-test: $t is missing (scripts/setup.sh installs it); the X tests cannot run" >&2
     exit 1

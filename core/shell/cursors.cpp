@@ -2,12 +2,17 @@
 // and the drawing of the navigation frame.
 #include "core/shell/cursors.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/api/windows.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
 #include "core/classlib/input.h"
+#include "core/database/colortable.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
 #include "core/geometry/sge_base.h"
 #include "core/shell/globals.h"
 #include "core/shell/viewctl.h"
@@ -313,17 +318,48 @@ void APP_DrawNavigationFrame(C_GDI* gdi, int w, int h) {
     COLORREF ink = gdi->TextColor(RGB(128, 128, 128));
     gdi->TextStyle(34);  // centre, bottom
     HFONT font = gdi->Font(across.Font());
+    // Each label stands on the window's background: the paper frame or the
+    // drawing under a strip does not run through it. Across labels are
+    // centred on x with their foot at y; upright ones are centred on y.
+    const HDC dc = gdi->DC();
+    const COLORREF backRgb = CurWindow ? static_cast<COLORREF>(SystemColorTable.GetRgb(
+                                             static_cast<int16_t>(CurWindow->GetBackColor())))
+                                       : GetSysColor(COLOR_WINDOW);
+    HBRUSH back = CreateSolidBrush(backRgb);
+    auto length = [dc](const char* text) {
+      SIZE sz{0, 0};
+      if (dc) GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &sz);
+      return sz;
+    };
+    auto clear = [dc, back](int x0, int y0, int x1, int y1) {
+      RECT r{x0, y0, x1, y1};
+      if (dc && x1 > x0 && y1 > y0) FillRect(dc, &r, back);
+    };
+    auto acrossLabel = [&](int x, int y, int top, int bottom, const char* text) {
+      const SIZE sz = length(text);
+      clear(x - sz.cx / 2 - 1, std::max(top, y - sz.cy), x + sz.cx / 2 + 2, std::min(bottom, y + 1));
+      gdi->TextOutA(x, y, text, nullptr);
+    };
     const int xs[5] = {b / 2, (x3 + b) / 2, w / 2, (x7 + w - b) / 2, (2 * w - b) / 2};
     for (int i = 0; i < 5; ++i) {
-      gdi->TextOutA(xs[i], b / 2 + 6, kTop[i].label, nullptr);
-      gdi->TextOutA(xs[i], (2 * h - b) / 2 + 6, kBottom[i].label, nullptr);
+      acrossLabel(xs[i], b / 2 + 6, 0, b, kTop[i].label);
+      acrossLabel(xs[i], (2 * h - b) / 2 + 6, h - b + 1, h, kBottom[i].label);
     }
+    // Measured in the across font: the upright one has the same advances.
+    const int ys[3] = {(y3 + b) / 2 + 6, h / 2 + 6, (y7 + h - b) / 2 + 6};
+    SIZE lengths[2][3];
+    for (int i = 0; i < 2; ++i) lengths[0][i] = length(kLeft[i].label);
+    for (int i = 0; i < 3; ++i) lengths[1][i] = length(kRight[i].label);
     gdi->Font(upright.Font());
-    gdi->TextOutA(b / 2 - 6, (y3 + b) / 2 + 6, kLeft[0].label, nullptr);
-    gdi->TextOutA(b / 2 - 6, h / 2 + 6, kLeft[1].label, nullptr);
-    gdi->TextOutA((2 * w - b) / 2 - 6, (y3 + b) / 2 + 6, kRight[0].label, nullptr);
-    gdi->TextOutA((2 * w - b) / 2 - 6, h / 2 + 6, kRight[1].label, nullptr);
-    gdi->TextOutA((2 * w - b) / 2 - 6, (y7 + h - b) / 2 + 6, kRight[2].label, nullptr);
+    for (int i = 0; i < 2; ++i) {
+      clear(0, ys[i] - lengths[0][i].cx / 2 - 1, b, ys[i] + lengths[0][i].cx / 2 + 2);
+      gdi->TextOutA(b / 2 - 6, ys[i], kLeft[i].label, nullptr);
+    }
+    for (int i = 0; i < 3; ++i) {
+      clear(w - b + 1, ys[i] - lengths[1][i].cx / 2 - 1, w, ys[i] + lengths[1][i].cx / 2 + 2);
+      gdi->TextOutA((2 * w - b) / 2 - 6, ys[i], kRight[i].label, nullptr);
+    }
+    DeleteObject(back);
     gdi->Font(font);
     gdi->TextColor(ink);
   }

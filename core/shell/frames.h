@@ -94,6 +94,8 @@ class CMainFrame : public CMDIFrameWnd {
 // no saved placement the window shows and the bars dock at their default
 // places; otherwise the saved placement, then each bar's saved placement.
 void APP_PlaceFrameAndBars(CMainFrame* frame, bool withWindow);
+// Docks the seven bars at their default places (top and right edges).
+void APP_DockBarsAtDefaults(CMainFrame* frame);
 
 // The id of the registered message "TKMD_WM_CREATE".
 extern UINT APP_WmCreate;
@@ -194,6 +196,12 @@ class CTkmdView : public CView {
   BOOL OnMouseWheel(UINT flags, short delta, CPoint pt) override;
   BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
+  // The base creation; the view takes dragged data from then on.
+  int OnCreate(LPCREATESTRUCTA cs) override;
+  // Command 32768: the item active in place is closed (saved when changed).
+  void OnCancelEditCntr();
+  // Command 32769: the document ends editing in place as a server.
+  void OnCancelEditSrvr();
   // Dragged data over the view and dropped on it (urldrop.h).
   DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
   BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);

@@ -358,32 +358,37 @@ void CMainFrame::OnMove(int x, int y) {
   m_statusBar.LayoutPanes();
 }
 
+void APP_DockBarsAtDefaults(CMainFrame* f) {
+  if (!f) return;
+  // The default places: the main bar, the system menu bar and beside it
+  // the plan/layer bar at the top; the four boxes down the right edge.
+  auto dock = [f](CControlBar* bar, UINT side, const RECT* at) {
+    f->DockControlBar(bar, side, at);
+    f->RecalcLayout(TRUE);
+  };
+  dock(&f->m_mainBar, AFX_IDW_DOCKBAR_TOP, nullptr);
+  dock(&f->m_systemBar, AFX_IDW_DOCKBAR_TOP, nullptr);
+  RECT r;
+  f->m_systemBar.GetWindowRect(&r);
+  OffsetRect(&r, r.right - r.left + 1, 0);
+  dock(&f->m_layerBar, AFX_IDW_DOCKBAR_TOP, &r);
+  dock(&f->m_positionBox, AFX_IDW_DOCKBAR_RIGHT, nullptr);
+  CControlBar* above = &f->m_positionBox;
+  for (CControlBar* bar : {static_cast<CControlBar*>(&f->m_paramBox), static_cast<CControlBar*>(&f->m_coordinateBox),
+                           static_cast<CControlBar*>(&f->m_personalBox)}) {
+    above->GetWindowRect(&r);
+    OffsetRect(&r, 0, r.bottom - r.top + 1);
+    dock(bar, AFX_IDW_DOCKBAR_RIGHT, &r);
+    above = bar;
+  }
+}
+
 void APP_PlaceFrameAndBars(CMainFrame* f, bool withWindow) {
   CWinApp* app = AfxGetApp();
   if (!f || !app) return;
   if (app->GetProfileInt("Settings", "Length", 0) == 0) {
     if (withWindow) f->ShowWindow(SW_SHOW);
-    // The default places: the main bar, the system menu bar and beside it
-    // the plan/layer bar at the top; the four boxes down the right edge.
-    auto dock = [f](CControlBar* bar, UINT side, const RECT* at) {
-      f->DockControlBar(bar, side, at);
-      f->RecalcLayout(TRUE);
-    };
-    dock(&f->m_mainBar, AFX_IDW_DOCKBAR_TOP, nullptr);
-    dock(&f->m_systemBar, AFX_IDW_DOCKBAR_TOP, nullptr);
-    RECT r;
-    f->m_systemBar.GetWindowRect(&r);
-    OffsetRect(&r, r.right - r.left + 1, 0);
-    dock(&f->m_layerBar, AFX_IDW_DOCKBAR_TOP, &r);
-    dock(&f->m_positionBox, AFX_IDW_DOCKBAR_RIGHT, nullptr);
-    CControlBar* above = &f->m_positionBox;
-    for (CControlBar* bar : {static_cast<CControlBar*>(&f->m_paramBox), static_cast<CControlBar*>(&f->m_coordinateBox),
-                             static_cast<CControlBar*>(&f->m_personalBox)}) {
-      above->GetWindowRect(&r);
-      OffsetRect(&r, 0, r.bottom - r.top + 1);
-      dock(bar, AFX_IDW_DOCKBAR_RIGHT, &r);
-      above = bar;
-    }
+    APP_DockBarsAtDefaults(f);
     return;
   }
   if (withWindow) {
@@ -412,6 +417,14 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     case kHostPlaceView: return OnHostPlaceView(lp);
     case kHostRepaint: return OnHostRepaint();
     case WM_NCLBUTTONDBLCLK: return 0;
+    case WM_ERASEBKGND: {
+      // What the bars leave of the client area (the rest of a dock line,
+      // below the boxes) is the bars' face, not unpainted surface.
+      RECT r;
+      ::GetClientRect(m_hWnd, &r);
+      FillRect(reinterpret_cast<HDC>(wp), &r, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
     case WM_HELP:
       APP_ShowContextHelp();
       return CMDIFrameWnd::WindowProc(msg, wp, lp);
@@ -458,6 +471,9 @@ void CMainFrame::RecalcLayout(BOOL notify) {
   BOOL maximised = FALSE;
   CMDIChildWnd* c = MDIGetActive(&maximised);
   if (!c || shrinking) return;
+  // A host that keeps the drawing view inside the frame's own client area
+  // made the frame its main window: squeezed, it would hide the drawing.
+  if (CTkmdView* v = APP_GetView(); v && v->m_hWnd && IsChild(m_hWnd, v->m_hWnd)) return;
   if (!maximised) ::SendMessageA(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c->m_hWnd), 0);
   shrinking = true;
   // A client squeezed to nothing tells no height to take off: the frame

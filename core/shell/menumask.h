@@ -78,6 +78,9 @@ HMENU APP_MaskMenu();
 
 // 0: every row back to its default; otherwise the state is evaluated.
 void APP_UpdateMenuMask(int full);
+// The splash runner of the start-up ("InitialBitmap" on): starts the splash
+// program of the plug-in folder, waits for nothing and ends at once.
+void APP_SplashThread();
 // The update handler of every command id of the main frame; 1 when it set
 // the item.
 int APP_UpdateCommandUI(CCmdUI* ui, int id);

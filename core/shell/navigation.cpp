@@ -37,12 +37,6 @@ bool Select(long windowId) {
   return FileWindowList.SetCurFile(CurWindow->GetFileId()) == 0;
 }
 
-void SizeOf(CTkmdView* view) {
-  RECT r;
-  GetClientRect(view->m_hWnd, &r);
-  if (CurWindow) CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
-}
-
 POINT CursorInView(CTkmdView* view) {
   POINT p{0, 0};
   GetCursorPos(&p);
@@ -92,7 +86,7 @@ int CAD_ViewControl::IsFocusInInputField() {
 void CAD_ViewControl::RunZone(CTkmdView* view, int zone) {
   if (!view || zone < 4 || zone > 19 || zone == 7 || zone == 11) return;
   if (!Select(view->m_windowId)) return;
-  SizeOf(view);
+  ViewControl.SetDrawSize(view);
   Before();
   ZoneOperation(zone);
   view->Invalidate(TRUE);
@@ -106,7 +100,7 @@ void CAD_ViewControl::StartZoomRect(int fromCommand) {
   }
   ViewInput.zoneActive = 0;
   if (fromCommand)
-    if (CTkmdView* v = APP_GetView()) UpdateCursor(v);
+    if (CTkmdView* v = APP_GetView()) OnSetCursor(v);
 }
 
 void CAD_ViewControl::WindowControl(int id) {
@@ -139,7 +133,7 @@ void CAD_ViewControl::WindowControl(int id) {
   if (!Select(m_windowUnderMouse)) return;
   CTkmdView* view = APP_FindViewByWindow(m_windowUnderMouse);
   if (!view) return;
-  SizeOf(view);
+  ViewControl.SetDrawSize(view);
   POINT p = CursorInView(view);
   double x = 0.0, y = 0.0;
   CurWindow->ScreenToWorld(p.x, p.y, &x, &y);
@@ -151,7 +145,7 @@ void CAD_ViewControl::WindowControl(int id) {
   RedrawMarkers(fileId, layer, 0, 0, 1);
   // 6.
   if (!Select(drawing->m_windowId)) return;
-  SizeOf(drawing);
+  ViewControl.SetDrawSize(drawing);
   Before();
   // 7.
   CAD_WindowData* w = CurWindow;
@@ -208,8 +202,32 @@ int CAD_ViewControl::MouseWheel(CTkmdView* view, short delta) {
   bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
   int action = actions[shift ? (ctrl ? 3 : 2) : (ctrl ? 1 : 0)];
   if (!Select(view->m_windowId)) return 1;
-  SizeOf(view);
-  if (WheelAction(action, delta)) view->Invalidate(TRUE);
+  ViewControl.SetDrawSize(view);
+  // Ctrl alone zooms about the point under the pointer, as drawing programs
+  // do; the wheel alone and with Shift keep their settings' actions.
+  const int changed = ctrl && !shift ? ZoomAtCursor(view, delta) : WheelAction(action, delta);
+  if (changed) view->Invalidate(TRUE);
+  return 1;
+}
+
+int CAD_ViewControl::ZoomAtCursor(CTkmdView* view, short delta) {
+  CAD_WindowData* w = CurWindow;
+  if (!w) return 0;
+  const POINT p = CursorInView(view);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  w->ScreenToWorld(p.x, p.y, &x0, &y0);
+  Before();
+  const double rate = CustmData.GetWheelZoomRate() / 100.0;
+  delta >= 0 ? w->ZoomInBy(rate) : w->ZoomOutBy(rate);
+  // The centre moves by what the zoom moved the point under the pointer
+  // (the draw size takes the new zoom into the conversion).
+  ViewControl.SetDrawSize(view);
+  w->ScreenToWorld(p.x, p.y, &x1, &y1);
+  double cx = 0, cy = 0, zoom = 0;
+  w->GetStatus(&cx, &cy, &zoom);
+  w->SetStatus(cx + (x0 - x1), cy + (y0 - y1), zoom);
+  w->SetViewState(0);
+  After();
   return 1;
 }
 
@@ -304,7 +322,7 @@ void CAD_ViewControl::AutoScrollStep(CTkmdView* view) {
   double xRate = rate(std::abs(p.x - m_originX)), yRate = rate(std::abs(p.y - m_originY));
   Before();
   Select(view->m_windowId);
-  SizeOf(view);
+  ViewControl.SetDrawSize(view);
   CAD_WindowData* w = CurWindow;
   // The bounds of each quarter belong to it; a tolerance keeps an exact
   // 45-degree step where the conversion to degrees rounds it.
@@ -373,17 +391,25 @@ void CAD_ViewControl::SetHiddenMode(int on, long windowId) {
   if (CTkmdView* v = APP_FindViewByWindow(windowId)) v->Invalidate(TRUE);
 }
 
-int CAD_ViewControl::UpdateCursor(CTkmdView* view, bool hint) {
+int CAD_ViewControl::OnSetCursor(CTkmdView* view, bool hint) {
   if (!view) return 0;
-  if (ViewInput.gestureHeld) {
-    POINT p = CursorInView(view);
-    return APP_SetGestureCursor(p.x, p.y, ViewInput.gestureX, ViewInput.gestureY);
-  }
+  if (ViewInput.gestureHeld) return UpdateGestureCursor(view);
   CAD_WindowData* w = FileWindowList.FindWindow(view->m_windowId);
+  const int pointInput = (w && w->GetDrawLayer() >= 0) || CommandState.CursorMode == CURSOR_POINT_ALWAYS;
+  return UpdateCursor(view, pointInput, hint);
+}
+
+int CAD_ViewControl::UpdateGestureCursor(CTkmdView* view) {
+  if (!view) return 0;
+  POINT p = CursorInView(view);
+  return APP_SetGestureCursor(p.x, p.y, ViewInput.gestureX, ViewInput.gestureY);
+}
+
+int CAD_ViewControl::UpdateCursor(CTkmdView* view, int pointInput, bool hint) {
+  if (!view) return 0;
   RECT r;
   GetClientRect(view->m_hWnd, &r);
   POINT p = CursorInView(view);
-  int pointInput = (w && w->GetDrawLayer() >= 0) || CommandState.CursorMode == CURSOR_POINT_ALWAYS;
   int changed = APP_SetViewCursor(p.x, p.y, r.right - r.left, r.bottom - r.top, pointInput);
   if (hint) ShellControl.ShowZoneTip(ViewInput.cursorZone);
   return changed;

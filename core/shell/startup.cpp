@@ -35,6 +35,7 @@
 #include "core/database/styletables.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/personal.h"
+#include "platform/kernel/cpus.h"
 #include "core/shell/attrdefaults.h"
 #include "core/shell/defaultparams.h"
 #include "core/shell/frames.h"
@@ -112,22 +113,31 @@ bool SettingString(const char* value, std::string* read, const char* write) {
   return ok;
 }
 
-// "InitialBitmap" on: the splash program of the plug-in folder, not waited for.
-void StartSplash() {
+}  // namespace
+
+// The splash runner: starts the splash program of the plug-in folder and
+// ends at once; nothing waits for the program. It is started through a
+// child that ends at once, so the program is nobody's to reap.
+void APP_SplashThread() {
   std::string exe = APP_PluginFolder() + "\\QzStart.exe";
   std::string linux = winpath::LinuxOf(exe.c_str());
   struct stat st;
   if (linux.empty() || stat(linux.c_str(), &st) != 0) return;  // nothing to start, nothing reported
-  pid_t pid;
   char* argv[] = {const_cast<char*>(linux.c_str()), nullptr};
-  if (posix_spawn(&pid, linux.c_str(), nullptr, nullptr, argv, environ) != 0) return;
-  // The splash ends by itself; a thread of its own reaps it so no zombie stays.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (fork() == 0) {
+      execve(argv[0], argv, environ);
+      _exit(127);
     }
-  }).detach();
+    _exit(0);
+  }
+  if (child > 0)
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
+
+namespace {
 
 // The dialog-message hook of the thread (menu masking brings its own use).
 LRESULT MsgFilterProc(int code, WPARAM wp, LPARAM lp) { return CallNextHookEx(g_msgFilterHook, code, wp, lp); }
@@ -228,7 +238,13 @@ BOOL CTkmdApp::InitInstance() {
   // 5. Phase one.
   if (!ShellControl.StartupPhase1()) return fail();
   // 6. The splash program, unless embedded.
-  if (!APP_CmdInfo.m_bRunEmbedded && IniInt("その他", "InitialBitmap", 1) != 0) StartSplash();
+  // A thread of its own that ends at once; with one processor, no thread.
+  if (!APP_CmdInfo.m_bRunEmbedded && IniInt("その他", "InitialBitmap", 1) != 0) {
+    if (kernel::ProcessorCount() > 1)
+      std::thread(APP_SplashThread).detach();
+    else
+      APP_SplashThread();
+  }
   // 7, 8.
   APP_StartupComplete = 0;
   SetRegistryKey(kCompany);

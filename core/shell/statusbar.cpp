@@ -112,7 +112,8 @@ void CPromptStatusBar::DrawItem(LPDRAWITEMSTRUCT di) {
   UINT oldAlign = SetTextAlign(dc, TA_BOTTOM);
   const RECT& r = di->rcItem;
   int y = r.bottom - (r.bottom - r.top - size.cy) / 2;
-  TextOutA(dc, r.left, y, text.c_str(), static_cast<int>(text.size()));
+  // A text longer than its pane stops at the pane's edge, not in the next pane.
+  ExtTextOutA(dc, r.left, y, ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), nullptr);
   SetTextAlign(dc, oldAlign);
   SetBkColor(dc, oldBack);
   SetTextColor(dc, oldText);

@@ -8,6 +8,7 @@
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/viewctl.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kThumbHeight = 120;
 
 // -1 without a drawing view or when the file could not be written; 0 when
 // written, and 0 without writing when the current window is another one.
-int APP_SaveThumbnail(const char* path) {
+int CAD_ViewControl::SaveThumbnail(const char* path) {
   CTkmdView* view = APP_GetView();
   if (!view || !view->m_hWnd || !path) return -1;
   LONG cur = FileWindowList.GetCurWindow();
@@ -58,4 +59,5 @@ int APP_SaveThumbnail(const char* path) {
   return made && bmp.WriteBmpFile(const_cast<char*>(path)) ? 0 : -1;
 }
 
-[[maybe_unused]] static const bool g_thumbHooked = (CAD_Hooks().saveThumbnail = APP_SaveThumbnail, true);
+[[maybe_unused]] static const bool g_thumbHooked =
+    (CAD_Hooks().saveThumbnail = [](const char* path) { return ViewControl.SaveThumbnail(path); }, true);

@@ -22,6 +22,12 @@
 
 // ---- View ------------------------------------------------------------------
 
+namespace {
+// The commands that end editing in place: as container and as server.
+constexpr UINT kCancelEditCntr = 32768;
+constexpr UINT kCancelEditSrvr = 32769;
+}  // namespace
+
 CTkmdView::CTkmdView() {
   // The embedding commands: their ids lie above the shell's command range,
   // so the framework's routing brings them here.
@@ -29,6 +35,23 @@ CTkmdView::CTkmdView() {
   OnCommandRange(ID_EDIT_PASTE_SPECIAL, ID_EDIT_PASTE_SPECIAL, [this](UINT) { OnPasteSpecial(); });
   OnUpdateRange(ID_EDIT_PASTE_SPECIAL, ID_EDIT_PASTE_SPECIAL, [this](CCmdUI* ui) { OnUpdatePasteSpecial(ui); });
   OnCommandRange(ID_OLE_VERB_FIRST, ID_OLE_VERB_LAST, [this](UINT id) { OnObjectVerb(id); });
+  OnCommandRange(kCancelEditCntr, kCancelEditCntr, [this](UINT) { OnCancelEditCntr(); });
+  OnCommandRange(kCancelEditSrvr, kCancelEditSrvr, [this](UINT) { OnCancelEditSrvr(); });
+}
+
+int CTkmdView::OnCreate(LPCREATESTRUCTA cs) {
+  if (CView::OnCreate(cs) == -1) return -1;
+  m_dropTarget.Register(this);
+  return 0;
+}
+
+void CTkmdView::OnCancelEditCntr() {
+  if (CTkmdDoc* doc = GetDocument())
+    if (COleClientItem* active = doc->GetInPlaceActiveItem(this)) active->Close();
+}
+
+void CTkmdView::OnCancelEditSrvr() {
+  if (CTkmdDoc* doc = GetDocument()) doc->OnDeactivateUI(FALSE);
 }
 
 CTkmdView::~CTkmdView() {
@@ -139,7 +162,7 @@ BOOL CTkmdView::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 BOOL CTkmdView::OnSetCursor(CWnd*, UINT, UINT) {
-  ViewControl.UpdateCursor(this);
+  ViewControl.OnSetCursor(this);
   return TRUE;
 }
 

@@ -73,12 +73,6 @@ bool SelectWindowId(long windowId) {
   return FileWindowList.SetCurFile(CurWindow->GetFileId()) == 0;
 }
 
-void SetDrawSizeOf(CTkmdView* view) {
-  RECT r;
-  GetClientRect(view->m_hWnd, &r);
-  if (CurWindow) CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
-}
-
 bool SpecialModeOn() {
   return ViewInput.zoomRectOn || ViewInput.angleInputOn || ViewInput.crossPickOn || ViewInput.midPickOn;
 }
@@ -145,7 +139,7 @@ void CAD_ViewControl::RedrawMarkers(long fileId, long drawLayer, long windowId, 
     if (!view || !SelectWindowId(id)) continue;
     if (!ViewInput.zoomRectOn && CurWindow->GetDrawLayer() != drawLayer) continue;
     ViewGdi gdi(view->m_hWnd);
-    SetDrawSizeOf(view);
+    ViewControl.SetDrawSize(view);
     if (show) {
       if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
       if (whole)
@@ -181,7 +175,7 @@ void PaintViewsOf(const long* project, Paint paint) {
     CTkmdView* view = APP_FindViewByWindow(id);
     if (!view || !SelectWindowId(id)) continue;
     ViewGdi gdi(view->m_hWnd);
-    SetDrawSizeOf(view);
+    ViewControl.SetDrawSize(view);
     paint();
   }
   if (SelectWindowId(drawingWindow)) CurWindow->ResetCancel();
@@ -271,7 +265,7 @@ int CAD_ViewControl::LButtonDown(CTkmdView* view) {
   ShellControl.ClearErrorText();
   if (!SelectWindow(view) || ViewInput.zoneActive || CurWindow->GetDrawLayer() < 0) return 1;
   ViewGdi gdi(view->m_hWnd);
-  SetDrawSizeOf(view);
+  ViewControl.SetDrawSize(view);
   double x, y;
   if (CAD_MouseState != 0) {
     CAD_MouseState = 2;
@@ -317,7 +311,7 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
   }
   SelectWindow(view);
   ViewGdi gdi(view->m_hWnd);
-  SetDrawSizeOf(view);
+  ViewControl.SetDrawSize(view);
   if (!ViewInput.zoneActive && layer >= 0) {
     double x, y;
     if (CAD_MouseState == 3) {
@@ -387,7 +381,7 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   long layer = CurWindow->GetDrawLayer();
   if (ViewInput.zoneActive || layer < 0) {
     if (!ViewInput.zoneActive) ShellControl.ClearPositionValues();
-    UpdateCursor(view);
+    OnSetCursor(view);
     return 1;
   }
   if (m_autoScrollOn || Mouse.Middle()) {
@@ -397,7 +391,7 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   int dx = 0, dy = 0;
   double x, y;
   ViewGdi gdi(view->m_hWnd);
-  SetDrawSizeOf(view);
+  ViewControl.SetDrawSize(view);
   CursorPoint(view, &x, &y, &dx, &dy);
   if (CAD_MouseState == 0 && dx == ViewInput.lastX && dy == ViewInput.lastY) return 1;
   const bool atPick = CAD_MouseState == 1 || CAD_MouseState == 3;
@@ -459,7 +453,7 @@ int CAD_ViewControl::MouseMove(CTkmdView* view) {
   if (!CurWindow->IsRubberShown()) CurWindow->ShowRubber();
   CurWindow->ShowNewMarkers();
   if (ViewInput.gestureMode && ViewInput.gestureHeld && !Mouse.Right()) ViewInput.gestureHeld = 0;
-  UpdateCursor(view);
+  OnSetCursor(view);
   ShellControl.ShowZoneTip(ViewInput.cursorZone);
   return 1;
 }
@@ -475,7 +469,7 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
   SelectWindow(view);
   if (!ViewInput.zoneActive && CurWindow->FindDrawLayer() >= 0) {
     ViewGdi gdi(view->m_hWnd);
-    SetDrawSizeOf(view);
+    ViewControl.SetDrawSize(view);
     double x, y;
     int px = 0, py = 0;
     CursorPoint(view, &x, &y, &px, &py);
@@ -544,7 +538,7 @@ int CAD_ViewControl::KeyCommand(int id) {
   if (id == 2001 || id == 2004 || id == 2005) {
     DRW_ReadParamBox(values);
     CWnd* main = AfxGetMainWnd();
-    if (main && GetActiveWindow() == main->m_hWnd) UpdateCursor(view, false);
+    if (main && GetActiveWindow() == main->m_hWnd) OnSetCursor(view, false);
   }
   switch (id) {
     case 2001: Tab(x, y, values); return Return(x, y, values);
@@ -596,7 +590,7 @@ int CAD_ViewControl::Tab(double x, double y, double* values) {
     RedrawMarkers(fileId, layer, 0, 0, 0);
     SelectWindow(view);
     ViewGdi gdi(view->m_hWnd);
-    SetDrawSizeOf(view);
+    ViewControl.SetDrawSize(view);
     if (ViewInput.cursorZone == 1) CurWindow->ShowCursorMark(x, y);
     CommandState.Command->SetParam(values);
     CommandState.Command->GetParam(values);
@@ -631,7 +625,7 @@ int CAD_ViewControl::Return(double x, double y, double* values) {
   SelectWindow(view);
   {
     ViewGdi gdi(view->m_hWnd);
-    SetDrawSizeOf(view);
+    ViewControl.SetDrawSize(view);
     CommandState.Command->SetParam(values);
     if (CommandState.Command && CommandState.Command->Return(x, y)) {
       RepaintChanges(fileId);
@@ -658,7 +652,7 @@ int CAD_ViewControl::BackSpace(double x, double y) {
   int taken = 0;
   {
     ViewGdi gdi(view->m_hWnd);
-    SetDrawSizeOf(view);
+    ViewControl.SetDrawSize(view);
     if (mode == &ZoomRectCom) {
       mode->BackSpace(x, y);
       taken = 1;
@@ -683,7 +677,7 @@ int CAD_ViewControl::ShortCut(int item) {
   int changed = 0;
   if (!SpecialModeOn()) {
     ViewGdi gdi(view->m_hWnd);
-    SetDrawSizeOf(view);
+    ViewControl.SetDrawSize(view);
     changed = CommandState.Command ? CommandState.Command->ShortCut(item) : ExternalEditCom.ShortCut(item);
   }
   if (changed) {
@@ -742,7 +736,7 @@ int CAD_ViewControl::EndCommand(int keepQuiet) {
       }
     }
     APP_UpdateMenuMask(1);
-    UpdateCursor(view, false);  // message 1000 stays on the prompt line
+    OnSetCursor(view, false);  // message 1000 stays on the prompt line
     APP_UpdateSelectButtons(0);
   }
   for (double& v : ViewInput.params) v = 0.0;
@@ -877,6 +871,13 @@ void CAD_ViewControl::EndPending() { ViewInput.numericPending = 0; }
 
 // ---- The view's own messages ----------------------------------------------
 
+void CAD_ViewControl::SetDrawSize(CTkmdView* view) {
+  if (!view || !view->m_hWnd || !CurWindow) return;
+  RECT r;
+  GetClientRect(view->m_hWnd, &r);
+  CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
+}
+
 int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
   if (CLI_MaskPaint()) return 1;
   long keep = FileWindowList.GetCurWindow();
@@ -884,7 +885,7 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
   GetClientRect(view->m_hWnd, &r);
   const HDC hdc = dc->GetSafeHdc();
   if (SelectWindow(view) && r.right > r.left && r.bottom > r.top) {
-    CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
+    SetDrawSize(view);
     {
       // The figures leave the whole screen, not only the part painted again.
       ViewGdi own(view->m_hWnd);
@@ -1004,7 +1005,7 @@ int APP_PaintTempMarker(int32_t index) {
   CTkmdView* view = CurWindow ? APP_FindViewByWindow(CurWindow->GetWindowId()) : nullptr;
   if (!view) return -1;
   ViewGdi gdi(view->m_hWnd);
-  SetDrawSizeOf(view);
+  ViewControl.SetDrawSize(view);
   CurWindow->PaintTempMarker(static_cast<int>(index));
   return 0;
 }

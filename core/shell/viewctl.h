@@ -103,6 +103,9 @@ class CAD_ViewControl {
   int MouseWheel(CTkmdView* view, short delta);
   // On the current window; 1 when the view changed.
   int WheelAction(int action, short delta);
+  // Ctrl with the wheel, on the current window: a zoom by the wheel's zoom
+  // rate that keeps the drawing point under the pointer where it is; 1.
+  int ZoomAtCursor(CTkmdView* view, short delta);
   int MButtonDown(CTkmdView* view);
   int MButtonUp(CTkmdView* view);
   // Into dc, or into the view's own context when dc is null (null view: the drawing view).
@@ -121,7 +124,19 @@ class CAD_ViewControl {
   // the zone finder (with point input when the window has a drawing layer
   // or the cursor mode is 4), and with hint the zone's hint on the prompt
   // line; 1 when the zone changed.
-  int UpdateCursor(CTkmdView* view, bool hint = true);
+  // (OnSetCursor) The view's cursor message, and the cursor after a move or
+  // a key: the gesture cursor while a gesture is held, else the zone finder.
+  int OnSetCursor(CTkmdView* view, bool hint = true);
+  // The zone finder's cursor at the cursor position, with point input or not.
+  int UpdateCursor(CTkmdView* view, int pointInput, bool hint = true);
+  // The gesture cursor from the press point; 1 when it changed.
+  int UpdateGestureCursor(CTkmdView* view);
+  // The view's window gets the view's client size (every painting path).
+  void SetDrawSize(CTkmdView* view);
+  // The drawing view's window as a 200 x 120 bitmap file (the project save):
+  // -1 without a drawing view or when the file could not be written; 0 when
+  // written, and 0 without writing when the current window is another one.
+  int SaveThumbnail(const char* path);
 
   int m_leftPressed = 0;
   long m_windowUnderMouse = 0;

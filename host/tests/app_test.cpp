@@ -34,7 +34,7 @@ class Program : public ::testing::Test {
     char tmpl[] = "/tmp/tekuma-app-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
-    bin_ = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma";
+    bin_ = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --presenter headless";
     ASSERT_EQ(std::system((Env() + bin_ + " --tour " + TEKUMA_SOURCE_DIR + "/samples " + dir_ + "/out > " + dir_ +
                            "/tour.txt 2>&1")
                               .c_str()),
@@ -57,7 +57,7 @@ class Program : public ::testing::Test {
 TEST_F(Program, StartsHeadlessOpensTheSampleAndClosesAgain) {
   std::string out;
   ASSERT_EQ(Run(project_, &out), 0) << out;
-  for (const char* said : {"Main window made", "Drawing view made in the host window",
+  for (const char* said : {"Main window made", "Drawing view made in the main window",
                            "Nothing more to do: closing the application", "The main window closed (destroyed)"})
     EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
   // The project opened at start-up, with the tour's eight prims, is the one

@@ -13,7 +13,7 @@ TEST(Tour, RunsOnTheSampleAndWritesItsFiles) {
   char dir[] = "/tmp/tekuma-tour-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string out = std::string(dir) + "/out";
-  std::string cmd = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --tour " + TEKUMA_SOURCE_DIR + "/samples " + out +
+  std::string cmd = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --presenter headless --tour " + TEKUMA_SOURCE_DIR + "/samples " + out +
                     " > " + dir + "/log.txt 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (const char* name : {"tour.rec", "plan.jpg", "plan.tga", "plan2.jpg", "plan2.bmp"}) {
@@ -71,14 +71,16 @@ TEST(Tour, HelpSaysWhatTheProgramCanDoAndWhatNot) {
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   EXPECT_EQ(pclose(p), 0);
   EXPECT_NE(out.find("--tour SAMPLES OUT"), std::string::npos) << out;
-  EXPECT_NE(out.find("Not there yet"), std::string::npos) << out;
+  for (const char* said : {"Ctrl+wheel zooms about the pointer", "middle button", "Not reachable from the window yet",
+                           "--presenter headless"})
+    EXPECT_NE(out.find(said), std::string::npos) << said << "\n" << out;
   // A wrong argument points at the help.
-  EXPECT_NE(std::system((std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --bogus 2>/dev/null >/dev/null").c_str()), 0);
+  EXPECT_NE(std::system((std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --presenter headless --bogus 2>/dev/null >/dev/null").c_str()), 0);
 }
 
 // What the program prints, and its exit status.
 static int RunTekuma(const std::string& args, std::string& out) {
-  std::string cmd = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma " + args + " 2>&1";
+  std::string cmd = std::string(TEKUMA_BINARY_DIR) + "/bin/tekuma --presenter headless " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   char buf[512];

@@ -89,13 +89,21 @@ void PostKey(UINT msg, int vk) {
 
 namespace userimpl {
 
-BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen) {
+BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen, HWND root) {
   SetCursorPos(screen.x, screen.y);
   HWND target = GetCapture();
+  if (msg == WM_MOUSEWHEEL && fromScreen && !target) {
+    // The wheel turns what lies under the pointer, whatever has the focus.
+    HWND under = root ? WindowFromPointIn(root, screen) : WindowFromPoint(screen);
+    if (!under || !IsWindowEnabled(GetAncestor(under, GA_ROOT))) return FALSE;
+    WPARAM k = MouseKeys(false) | (static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(wheel))) << 16);
+    PostMessageA(under, WM_MOUSEWHEEL, k, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+    return TRUE;
+  }
   bool down = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK ||
               msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK;
   if (!target) {
-    target = WindowFromPoint(screen);
+    target = root ? WindowFromPointIn(root, screen) : WindowFromPoint(screen);
     if (!target) return FALSE;
     LRESULT hit = HTCLIENT;
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || fromScreen)

@@ -131,7 +131,13 @@ BYTE& KeyState(int vk);
 // it: the path of scripted input and of a person's. A person's (fromScreen)
 // reaches no disabled window, activates the window it clicks, and becomes a
 // non-client message outside the client area (menu bar, frame).
-BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen);
+// `root`, when given, is the top-level window the point was given in: the
+// target is found among it and its children only (what the screen showed
+// there), not among the windows the layer stacks above it.
+BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen, HWND root = nullptr);
+// The deepest visible, enabled window of `root` (itself included) at a
+// screen point; `root` itself when the point lies outside it.
+HWND WindowFromPointIn(HWND root, POINT screen);
 // The character a keyboard makes for a key of this scan code, as the
 // presenter last saw it (-1: none); -2 when no keyboard told (the virtual
 // key decides then).

@@ -84,6 +84,10 @@ HDC Make(HWND hwnd, bool client) {
     area = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   }
   OffsetRect(&area, o.x - ro.x, o.y - ro.y);
+  // A hidden child window, or one inside a hidden child, shows nothing: its
+  // drawing must not land on what the screen shows in its place.
+  for (Window* a = w; a && (a->style & WS_CHILD); a = Find(a->parent))
+    if (!(a->style & WS_VISIBLE)) area = RECT{0, 0, 0, 0};
   // Drawing stays inside every ancestor's client area.
   for (Window* a = (w->style & WS_CHILD) ? Find(w->parent) : nullptr; a;
        a = (a->style & WS_CHILD) ? Find(a->parent) : nullptr) {

@@ -112,23 +112,26 @@ bool Visible() { return P().current->Visible(); }
 
 bool Start(const char* name, std::string* why) {
   std::string want = name ? name : "";
+  const char* display = std::getenv("DISPLAY");
+  const bool haveDisplay = display && *display;
   if (want.empty()) {
+    // Unasked, a person at a display sees the windows.
     const char* env = std::getenv("TEKUMA_PRESENTER");
-    want = env ? env : "headless";
+    want = env && *env ? env : haveDisplay ? "x11" : "headless";
   }
   PresentState& s = P();
   if (want == "headless" || want == "none") {
     Stop();
     if (why)
-      *why = name && *name ? "headless, as asked" : "headless (TEKUMA_PRESENTER=x11 shows them on the X display)";
+      *why = haveDisplay || (name && *name) || std::getenv("TEKUMA_PRESENTER") ? "headless, as asked"
+                                                                                : "headless: no display (DISPLAY is not set)";
     return true;
   }
   if (want != "x11") {
     if (why) *why = "headless: no presenter named " + want;
     return false;
   }
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
+  if (!haveDisplay) {
     if (why) *why = "headless: no display (DISPLAY is not set)";
     return false;
   }
@@ -334,7 +337,7 @@ void MouseInput(HWND shownWnd, UINT msg, int x, int y, int wheel) {
   PresentState& s = P();
   if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
     auto now = std::chrono::steady_clock::now();
-    HWND under = GetCapture() ? GetCapture() : WindowFromPoint(screen);
+    HWND under = GetCapture() ? GetCapture() : WindowFromPointIn(shownWnd, screen);
     bool dbl = under && under == s.lastDownWnd && msg == s.lastDownMsg &&
                now - s.lastDownAt < std::chrono::milliseconds(GetDoubleClickTime()) &&
                std::abs(screen.x - s.lastDownPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
@@ -346,7 +349,7 @@ void MouseInput(HWND shownWnd, UINT msg, int x, int y, int wheel) {
     s.lastDownAt = now;
     if (dbl) msg += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
   }
-  PostMouse(msg, screen, wheel, true);
+  PostMouse(msg, screen, wheel, true, shownWnd);
 }
 
 void KeyInput(bool down, int vk, int scan, int ch) {
@@ -424,7 +427,13 @@ void Moved(HWND hwnd, const RECT& screen) {
   if (width == ncx && height == ncy) flags |= SWP_NOSIZE;
   if (wr.left == nx && wr.top == ny) flags |= SWP_NOMOVE;
   SetWindowPos(hwnd, nullptr, nx, ny, ncx, ncy, flags);
-  if (!(flags & SWP_NOSIZE)) InvalidateRect(hwnd, nullptr, TRUE);
+  if (!(flags & SWP_NOSIZE) && Find(hwnd)) {
+    // A new size is a new surface: the frame with its menu bar and every
+    // window inside are painted again, and all of it goes to the screen.
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    k.frameDirty = true;
+    AddChanged(k, Whole(hwnd));
+  }
 }
 
 void Exposed(HWND hwnd, const RECT& rect) {

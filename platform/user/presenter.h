@@ -3,9 +3,10 @@
 // the presenter only copies changed rectangles of those surfaces to a screen
 // and turns a person's input into the layer's ordinary mouse and key paths.
 //
-// Two presenters exist: the headless one (the default, and what every test
-// uses unless it starts another), which shows nothing and never waits, and
-// the X11 one, a separate library loaded only when asked for with a display.
+// Two presenters exist: the headless one (in use until another starts, and
+// what every test uses unless it starts another), which shows nothing and
+// never waits, and the X11 one, a separate library loaded only when a
+// display is there to show the windows on.
 //
 // Invariant: the window layer alone decides what a window is (rectangle,
 // visibility, text) and tells the presenter through Sync; a presenter never
@@ -72,7 +73,8 @@ Presenter& Current();
 bool Visible();
 
 // Starts a presenter by name: "x11" (with DISPLAY set) or "headless". A null
-// or empty name takes TEKUMA_PRESENTER from the environment, else headless.
+// or empty name takes TEKUMA_PRESENTER from the environment, else x11 when
+// DISPLAY is set, else headless.
 // Returns false and says why in `why` when the one asked for cannot start;
 // the headless presenter stays in use then.
 bool Start(const char* name, std::string* why);
@@ -102,8 +104,11 @@ bool WaitForInput();
 // ---- Input from the presenter ---------------------------------------------
 // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ..., WM_MOUSEWHEEL with the
 // delta in `wheel`) at a point of a window's shown area; it takes the path
-// scripted input takes: to the capture, else the window under the point, with
-// the hit test deciding between client and frame.
+// scripted input takes: to the capture, else the window under the point
+// inside `shown` (the window whose screen window received it: another
+// top-level window the layer thinks lies above it is not what the person
+// clicked), with the hit test deciding between client and frame. The wheel
+// goes to the window under the pointer.
 void MouseInput(HWND shown, UINT msg, int x, int y, int wheel = 0);
 // A key going down or up: the virtual key, the keyboard's scan code and the
 // character the keyboard makes for it (-1 for none); TranslateMessage gives

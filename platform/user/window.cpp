@@ -672,6 +672,15 @@ HWND WindowFromPoint(POINT pt) {
   return nullptr;
 }
 
+namespace userimpl {
+HWND WindowFromPointIn(HWND root, POINT screen) {
+  if (!Find(root)) return nullptr;
+  RECT r;
+  GetWindowRect(root, &r);
+  return Contains(r, screen) ? DeepestAt(root, screen) : root;
+}
+}  // namespace userimpl
+
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
   Window* w = Find(parent);
   if (!w) return nullptr;

@@ -468,6 +468,18 @@ TEST_F(BarsTest, TheStatusBarShowsTheRectangleTheZoomAndRedErrors) {
   RECT pane;
   sb.GetItemRect(1, &pane);
   EXPECT_TRUE(AnyPixel(sb.m_hWnd, pane, RGB(255, 0, 0)));
+  // A prompt longer than its pane stops at the pane's edge: the error pane
+  // beside it shows no black of the prompt.
+  ShellControl.SetErrorText("");
+  std::string longPrompt;
+  for (int i = 0; i < 40; ++i) longPrompt += "始点を指定してください。";
+  sb.SetPrompt(longPrompt.c_str());
+  sb.UpdateWindow();
+  RECT first;
+  sb.GetItemRect(0, &first);
+  EXPECT_TRUE(AnyPixel(sb.m_hWnd, first, RGB(0, 0, 0)));
+  RECT inside{pane.left + 2, pane.top + 2, pane.right - 2, pane.bottom - 2};
+  EXPECT_FALSE(AnyPixel(sb.m_hWnd, inside, RGB(0, 0, 0)));
 }
 
 TEST_F(BarsTest, PluginProgressGoesToTheFramesBarWhileItsStatusBarShowsElseToTheDialog) {

@@ -298,3 +298,29 @@ TEST_F(Cursors, FrameDrawingHasDottedBordersAndLabelsOnlyOnWideStrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// The paper frame may run through a strip: the labels stand on the
+// background, so the line stops where a label is.
+TEST_F(Cursors, TheLabelsOfTheRightStripStandAboveAPaperFrameLine) {
+  Picture p(400, 300);
+  const int b = APP_GetFrameWidth(p.w, p.h);
+  const int x = p.w - b / 2 - 1;  // a line down the middle of the right strip
+  HPEN black = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(p.dc, black);
+  MoveToEx(p.dc, x, 0, nullptr);
+  LineTo(p.dc, x, p.h);
+  SelectObject(p.dc, old);
+  DeleteObject(black);
+  p.Draw();
+  // Down the line across the middle label ("右スクロール"), some of it is the
+  // background again.
+  int cleared = 0;
+  for (int y = p.h / 2 - 40; y < p.h / 2 + 40; ++y) cleared += GetPixel(p.dc, x, y) == RGB(255, 255, 255);
+  EXPECT_GT(cleared, 10);
+  // Away from the labels the line is untouched.
+  EXPECT_EQ(GetPixel(p.dc, x, 2), RGB(0, 0, 0));
+}
+
+}  // namespace

@@ -84,6 +84,44 @@ TEST_F(Navigation, OneWheelNotchZoomsByTheZoomRate) {
   EXPECT_NEAR(Window()->GetZoomRate(), z0, 1e-9);
 }
 
+// Ctrl with the wheel zooms as drawing programs do: the drawing point under
+// the pointer stays under it, in and out, wherever the pointer is.
+TEST_F(Navigation, CtrlWheelZoomsAboutThePointUnderThePointer) {
+  struct Case {
+    const char* name;
+    double fx, fy;  // the pointer, as parts of the view's width and height
+    short delta;
+  } cases[] = {{"in at the upper left", 0.1, 0.1, 120},
+               {"out at the lower right", 0.8, 0.9, -120},
+               {"in at the centre", 0.5, 0.5, 120}};
+  RECT c;
+  GetClientRect(view_->m_hWnd, &c);
+  ASSERT_GT(c.right, 20);
+  BYTE keys[256] = {};
+  keys[VK_CONTROL] = 0x80;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int x = static_cast<int>(k.fx * c.right), y = static_cast<int>(k.fy * c.bottom);
+    Put(x, y);
+    ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+    double x0, y0, x1, y1;
+    Window()->SetDrawSize(c.right, c.bottom);  // the conversion at the present zoom
+    Window()->ScreenToWorld(x, y, &x0, &y0);
+    const double z0 = Window()->GetZoomRate();
+    SetKeyboardState(keys);
+    Wheel(k.delta);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
+    EXPECT_NEAR(Window()->GetZoomRate(), k.delta > 0 ? z0 * 1.2 : z0 / 1.2, 1e-9);
+    Window()->SetDrawSize(c.right, c.bottom);
+    Window()->ScreenToWorld(x, y, &x1, &y1);
+    const double near = 1e-6 * (1.0 + std::fabs(x0) + std::fabs(y0));
+    EXPECT_NEAR(x1, x0, near);
+    EXPECT_NEAR(y1, y0, near);
+  }
+}
+
 TEST_F(Navigation, WheelActionsByModifierAndTheUnknownAction) {
   Put(100, 100);
   ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);

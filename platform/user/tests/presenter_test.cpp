@@ -389,3 +389,106 @@ TEST_F(Presenting, KeysAndCommittedTextReachTheFocusAsCharacters) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::pair<HWND, UINT>> g_clicks;
+LRESULT NoteClicks(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDOWN || m == WM_MOUSEWHEEL) g_clicks.push_back({h, m});
+  return DefWindowProcA(h, m, w, l);
+}
+}  // namespace
+
+// Without a window manager the screen may stack windows otherwise than the
+// window layer: a click goes to the window whose screen window received
+// it, and the wheel to what lies under the pointer there, whatever has the focus.
+TEST_F(Presenting, InputGoesToTheWindowTheScreenShowedItIn) {
+  Register("PresClicks", NoteClicks);
+  HWND below = CreateWindowExA(0, "PresClicks", "below", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND above = CreateWindowExA(0, "PresClicks", "above", WS_POPUP | WS_VISIBLE, 100, 80, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "PresClicks", "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 40, below, nullptr, nullptr,
+                               nullptr);
+  made = {below, above};
+  SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetFocus(above);
+  present::Sync();
+  struct Case {
+    const char* name;
+    HWND received;
+    POINT screen;
+    UINT msg;
+    HWND want;
+  } cases[] = {
+      {"a click the screen showed on the lower window", below, {150, 100}, WM_LBUTTONDOWN, below},
+      {"a click on its child", below, {65, 65}, WM_LBUTTONDOWN, child},
+      {"a click on the upper window", above, {150, 100}, WM_LBUTTONDOWN, above},
+      {"the wheel under the pointer, not at the focus", below, {65, 65}, WM_MOUSEWHEEL, child},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_clicks.clear();
+    RECT wr;
+    GetWindowRect(c.received, &wr);
+    RECT a = present::ShownArea(c.received);
+    present::MouseInput(c.received, c.msg, c.screen.x - wr.left - a.left, c.screen.y - wr.top - a.top,
+                        c.msg == WM_MOUSEWHEEL ? WHEEL_DELTA : 0);
+    if (c.msg == WM_LBUTTONDOWN)
+      present::MouseInput(c.received, WM_LBUTTONUP, c.screen.x - wr.left - a.left, c.screen.y - wr.top - a.top);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    ASSERT_FALSE(g_clicks.empty());
+    EXPECT_EQ(g_clicks[0].first, c.want);
+    EXPECT_EQ(g_clicks[0].second, c.msg);
+  }
+}
+
+// A window the window manager enlarges: the new part of the surface is the
+// window's own background, the menu bar and the frame are drawn again, and
+// all of it is copied to the screen.
+TEST_F(Presenting, AnEnlargedWindowIsPaintedWholeMenuBarIncluded) {
+  Register("PresGrow", Plain);
+  HMENU bar = CreateMenu(), file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 100, "開く");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "ﾌｧｲﾙ(&F)");
+  HWND w = CreateWindowExA(0, "PresGrow", "grow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300, 200, nullptr, bar,
+                           nullptr, nullptr);
+  made = {w};
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  present::Sync();
+  RECT shown = present::ShownArea(w);
+  RECT wr;
+  GetWindowRect(w, &wr);
+  rec.calls.clear();
+  const RECT screen{wr.left + shown.left, wr.top + shown.top, wr.left + shown.left + 600, wr.top + shown.top + 450};
+  present::Moved(w, screen);
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  present::Sync();
+  // The whole shown area went to the screen.
+  RECT copied{};
+  for (const Call& c : rec.Of("copy")) UnionRect(&copied, &copied, &c.rect);
+  RECT a = present::ShownArea(w);
+  EXPECT_EQ(copied.right, a.right);
+  EXPECT_EQ(copied.bottom, a.bottom);
+  int sw = 0, sh = 0;
+  ptrdiff_t stride = 0;
+  const uint32_t* px = present::SurfacePixels(w, &sw, &sh, &stride);
+  ASSERT_NE(px, nullptr);
+  auto at = [&](LONG x, LONG y) {
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(px) + y * stride)[x] & 0xFFFFFF;
+  };
+  // The new lower right corner of the client area is the class's window colour.
+  RECT client;
+  GetClientRect(w, &client);
+  POINT corner{client.right - 3, client.bottom - 3};
+  ClientToScreen(w, &corner);
+  const uint32_t windowColour = GetSysColor(COLOR_WINDOW);
+  const uint32_t want = ((windowColour & 0xFF) << 16) | (windowColour & 0xFF00) | ((windowColour >> 16) & 0xFF);
+  GetWindowRect(w, &wr);
+  EXPECT_EQ(at(corner.x - wr.left, corner.y - wr.top), want);
+  // The menu bar's right end, where the window grew, is the bar's face, not black.
+  POINT barEnd{client.right - 5, -GetSystemMetrics(SM_CYMENU) / 2};
+  ClientToScreen(w, &barEnd);
+  EXPECT_NE(at(barEnd.x - wr.left, barEnd.y - wr.top), 0u);
+}

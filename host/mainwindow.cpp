@@ -1,0 +1,219 @@
+#include "host/mainwindow.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "platform/base/sjis.h"
+#include "platform/mfc/afxwin.h"
+#include "platform/user/script.h"
+#include "platform/windows.h"
+
+namespace host {
+namespace {
+
+HWND g_frame = nullptr;
+HWND g_pane = nullptr;
+WNDPROC g_clientProc = nullptr;
+
+// The last part of a Windows path.
+std::string BaseName(const std::string& path) {
+  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
+  return slash ? std::string(slash + 1) : path;
+}
+
+// The pane follows the frame's client area; the view follows the pane.
+LRESULT CALLBACK PaneProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_SIZE:
+      if (g_frame && IsWindow(g_frame)) SendMessageA(g_frame, kHostPlaceView, 0, reinterpret_cast<LPARAM>(h));
+      return 0;
+    case WM_SETFOCUS:
+      // The keys belong to the drawing.
+      if (CTkmdView* v = APP_GetView()) ::SetFocus(v->m_hWnd);
+      return 0;
+    case WM_DESTROY:
+      if (h == g_pane) g_pane = nullptr;
+      return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+// The pane takes the place the frame's layout gives its client window.
+void FitPane(HWND client) {
+  if (!g_pane || !IsWindow(g_pane) || !g_frame) return;
+  RECT r;
+  GetWindowRect(client, &r);
+  POINT tl{r.left, r.top};
+  ScreenToClient(g_frame, &tl);
+  RECT now;
+  GetWindowRect(g_pane, &now);
+  POINT at{now.left, now.top};
+  ScreenToClient(g_frame, &at);
+  if (at.x != tl.x || at.y != tl.y || now.right - now.left != r.right - r.left || now.bottom - now.top != r.bottom - r.top)
+    SetWindowPos(g_pane, HWND_TOP, tl.x, tl.y, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK ClientProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  LRESULT r = CallWindowProcA(g_clientProc, h, m, w, l);
+  if (m == WM_SIZE || m == WM_MOVE) FitPane(h);
+  return r;
+}
+
+// Where the window goes: as it was left (the frame saves its placement when
+// it closes), else a good part of the screen.
+void PlaceMainWindow(HWND frame) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  RECT r{0, 0, std::min(1100, sw), std::min(800, sh)};
+  bool maximised = false;
+  CWinApp* app = AfxGetApp();
+  if (app && app->GetProfileInt("Settings", "Length", 0) != 0) {
+    RECT saved{static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "PosLeft", 0))),
+               static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "PosTop", 0))),
+               static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "PosRight", 0))),
+               static_cast<LONG>(static_cast<int>(app->GetProfileInt("Settings", "PosBottom", 0)))};
+    // A rectangle too small to work in (the menu window's own size) or off
+    // the screen is not taken.
+    RECT screen{0, 0, sw, sh}, on;
+    if (saved.right - saved.left >= 400 && saved.bottom - saved.top >= 300 && IntersectRect(&on, &saved, &screen))
+      r = saved;
+    maximised = app->GetProfileInt("Settings", "ShowCmd", 0) == SW_SHOWMAXIMIZED;
+  }
+  LONG_PTR style = GetWindowLongA(frame, GWL_STYLE);
+  style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  SetWindowLongA(frame, GWL_STYLE, style);
+  SetWindowLongA(frame, GWL_EXSTYLE, GetWindowLongA(frame, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_TOPMOST));
+  SetWindowPos(frame, HWND_NOTOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  if (maximised) ShowWindow(frame, SW_MAXIMIZE);
+}
+
+std::string BarSection(int i) { return std::string("Bars\\") + CMainFrame::BarName(i); }
+
+// The start-up floats every bar at its saved point (at the frame's corner
+// when none was saved). In the main window the bars go back into the frame:
+// never saved, at their default places; saved docked, on their side at
+// their saved place; saved floating, they float as restored.
+void DockBars(CMainFrame* f) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  bool anySaved = false;
+  for (int i = 0; i < 7; ++i) anySaved = anySaved || app->GetProfileInt(BarSection(i).c_str(), "Flag", 0) != 0;
+  if (!anySaved) {
+    APP_DockBarsAtDefaults(f);
+    return;
+  }
+  for (int i = 0; i < 7; ++i) {
+    const std::string section = BarSection(i);
+    const char* s = section.c_str();
+    CControlBar* bar = f->Bars(i);
+    if (!bar || app->GetProfileInt(s, "Flag", 0) == 0 || app->GetProfileInt(s, "Docking", 0) != 1) continue;
+    const DWORD style = static_cast<DWORD>(app->GetProfileInt(s, "Style", 0));
+    const UINT side = (style & CBRS_ALIGN_LEFT)     ? AFX_IDW_DOCKBAR_LEFT
+                      : (style & CBRS_ALIGN_RIGHT)  ? AFX_IDW_DOCKBAR_RIGHT
+                      : (style & CBRS_ALIGN_BOTTOM) ? AFX_IDW_DOCKBAR_BOTTOM
+                                                    : AFX_IDW_DOCKBAR_TOP;
+    POINT tl{static_cast<LONG>(static_cast<int>(app->GetProfileInt(s, "left", 0))),
+             static_cast<LONG>(static_cast<int>(app->GetProfileInt(s, "top", 0)))};
+    POINT br{static_cast<LONG>(static_cast<int>(app->GetProfileInt(s, "right", 0))),
+             static_cast<LONG>(static_cast<int>(app->GetProfileInt(s, "bottom", 0)))};
+    ClientToScreen(f->m_hWnd, &tl);
+    ClientToScreen(f->m_hWnd, &br);
+    RECT at{tl.x, tl.y, br.x, br.y};
+    f->DockControlBar(bar, side, &at);
+    f->RecalcLayout(TRUE);
+  }
+}
+
+// The start-up hides the frame's bars; in the main window they are shown,
+// except those a person left hidden.
+void ShowBars(CMainFrame* f) {
+  CWinApp* app = AfxGetApp();
+  for (int i = 0; i < 7; ++i) {
+    CControlBar* bar = f->Bars(i);
+    if (bar && bar->m_hWnd && (!app || app->GetProfileInt(BarSection(i).c_str(), "Visible", 1) != 0))
+      f->ShowControlBar(bar, TRUE, FALSE);
+  }
+  f->RecalcLayout(TRUE);
+}
+
+}  // namespace
+
+HWND ViewPane() { return g_pane; }
+
+bool MakeMainWindow(HWND frame) {
+  CMainFrame* f = APP_GetMainFrame();
+  if (!f || f->m_hWnd != frame || !f->m_hWndMDIClient) return false;
+  g_frame = frame;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PaneProc;
+  wc.lpszClassName = "TekumaViewPane";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1));
+  RegisterClassA(&wc);
+  // The pane stands in the place of the frame's client window, which is
+  // hidden with the project windows it holds: the drawing view is where a
+  // person works.
+  g_pane = CreateWindowExA(0, "TekumaViewPane", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 1, 1, frame,
+                           nullptr, nullptr, nullptr);
+  if (!g_pane) return false;
+  ShowWindow(f->m_hWndMDIClient, SW_HIDE);
+  FitPane(f->m_hWndMDIClient);
+  g_clientProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(f->m_hWndMDIClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClientProc)));
+  // The host messages: the view in the pane, at the pane's size. The
+  // project of the command line is the start-up's to open.
+  SendMessageA(frame, kHostCreateView, 0, reinterpret_cast<LPARAM>(g_pane));
+  CTkmdView* view = APP_GetView();
+  if (!view) return false;
+  // Placed once the view is inside: the frame lays itself out around it.
+  PlaceMainWindow(frame);
+  ShowBars(f);
+  DockBars(f);
+  SendMessageA(frame, kHostPlaceView, 0, reinterpret_cast<LPARAM>(g_pane));
+  SetActiveWindow(frame);
+  ::SetFocus(view->m_hWnd);
+  UpdateTitle();
+  // Whenever the queue runs dry the title catches up with the project.
+  script::OnIdle([] {
+    UpdateTitle();
+    return false;
+  });
+  return true;
+}
+
+std::string MainTitle() {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  std::string name;
+  bool modified = false;
+  if (doc) {
+    name = BaseName(doc->GetPathName());
+    CAD_FileData* file = FileWindowList.FindFile(doc->m_fileId);
+    if (name.empty() && file) {
+      char path[260] = {};
+      file->GetFileName(path);
+      name = BaseName(path);
+    }
+    if (name.empty() && file) {
+      // A project never saved goes by its own name.
+      CAD_ProjectInfo info{};
+      file->GetInfo(&info);
+      name = info.Name;
+    }
+    modified = doc->IsProjectModified() != FALSE;
+  }
+  if (name.empty()) name = "noname";
+  return (modified ? "*" : "") + name + " - Tekuma";
+}
+
+void UpdateTitle() {
+  if (!g_frame || !IsWindow(g_frame)) return;
+  const std::string want = MainTitle();
+  char now[300] = {};
+  GetWindowTextA(g_frame, now, sizeof now);
+  if (want != now) SetWindowTextA(g_frame, want.c_str());
+}
+
+}  // namespace host
