@@ -11,6 +11,7 @@
 #include "core/database/windowdata.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/menumask.h"
+#include "core/shell/shell.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/tests/shellfixture.h"
 
@@ -108,12 +109,20 @@ TEST_F(MenuMask, WithoutAWindowOnlyTheDefaultCommandsAndTheCommandEnds) {
   HMENU apply = GetSubMenu(full_, 4);
   ASSERT_NE(apply, nullptr);
   EXPECT_TRUE(GetMenuState(apply, 0, MF_BYPOSITION) & MF_GRAYED);
-  // With a window again it comes back.
+  // With a window again it comes back, as far as a command of it is built
+  // (a popup of commands none of which is there stays greyed).
   APP_NewDocBuildsProject = 1;  // as the new-project command asks
   theApp.OnFileNew();
   Drain();
   APP_UpdateMenuMask(1);
-  EXPECT_FALSE(GetMenuState(apply, 0, MF_BYPOSITION) & MF_GRAYED);
+  HMENU measure = GetSubMenu(apply, 0);
+  ASSERT_NE(measure, nullptr);
+  bool anyBuilt = false;
+  for (int k = 0; k < GetMenuItemCount(measure); ++k) {
+    const UINT item = GetMenuItemID(measure, k);
+    if (item != 0 && item != UINT(-1)) anyBuilt = anyBuilt || APP_IsCommandBuilt(int(item));
+  }
+  EXPECT_EQ((GetMenuState(apply, 0, MF_BYPOSITION) & MF_GRAYED) == 0, anyBuilt);
   EXPECT_FALSE(Greyed(full_, 131));
 }
 
@@ -202,21 +211,21 @@ TEST_F(MenuMask, UndoRedoSectionModeTurnedWindowAndGrid) {
 
 TEST_F(MenuMask, AcceleratorTextsAndTable) {
   ASSERT_EQ(APP_SetAccel(213, 3, 0x58), 0);
-  EXPECT_EQ(Text(full_, 213), "切取り(&T)\tShift+Ctrl+X");
+  EXPECT_EQ(Text(full_, 213), "切り取り(&X)\tShift+Ctrl+X");
   int flags = 0, key = 0;
   ASSERT_EQ(APP_GetAccel(213, &flags, &key), 0);
   EXPECT_EQ(flags, 3);
   EXPECT_EQ(key, 0x58);
   // Alt comes first; a key without a name shows the modifiers only.
   APP_SetAccel(214, ACCEL_ALT | ACCEL_CTRL, 'C');
-  EXPECT_EQ(Text(full_, 214), "複写(&C)\tAlt+Ctrl+C");
+  EXPECT_EQ(Text(full_, 214), "ｺﾋﾟｰ(&C)\tAlt+Ctrl+C");
   APP_SetAccel(214, 0, 0x0D);
-  EXPECT_EQ(Text(full_, 214), "複写(&C)\t");
+  EXPECT_EQ(Text(full_, 214), "ｺﾋﾟｰ(&C)\t");
   // Key 0 removes the record and the tab part.
   APP_SetAccel(217, 1, 'V');
   APP_SetAccel(217, 1, 0);
   EXPECT_EQ(APP_GetAccel(217, &flags, &key), -1);
-  EXPECT_EQ(Text(full_, 217), "貼付け(&P)");
+  EXPECT_EQ(Text(full_, 217), "貼り付け(&V)");
   EXPECT_EQ(APP_SetAccelMenuText(4999, 1, 'Z'), -1);
   // The window system's table has each record with its modifier flags.
   HACCEL table = APP_AcceleratorTable();
@@ -296,8 +305,9 @@ TEST_F(MenuMask, NumericFieldTakesOnlyNumberCharacters) {
 
 TEST_F(MenuMask, BuildingModeMirrorAndLayerBoxChecks) {
   APP_SetBuildingDrawMode(532);
+  // The menu's two items and the buttons follow the mode.
   EXPECT_EQ(ShellControl.IsMenuChecked(531), 0);
-  EXPECT_EQ(ShellControl.IsMenuChecked(532), 0);  // not in this menu; the buttons follow
+  EXPECT_EQ(ShellControl.IsMenuChecked(532), 1);
   EXPECT_EQ(APP_IsButtonChecked(532), 1);
   EXPECT_EQ(APP_IsButtonChecked(531), 0);
   APP_SetBuildingDrawMode(777);
