@@ -11,6 +11,3 @@ int CAD_DrawComClass::LButtonDown(double, double) {
   return 0;
 }
 
-// The measuring commands come with their own work; until then their
-// dispatcher takes no id, so the central execution goes on to the next one.
-int MSR_DispatchMeasureCommand(int) { return 0; }

@@ -1,0 +1,164 @@
+#include <string>
+
+#include "core/commands/lines.h"
+#include "core/commands/measure.h"
+#include "core/commands/tests/shapefixture.h"
+#include "platform/user/dialog.h"
+#include "platform/user/script.h"
+
+int MSR_DispatchMeasureCommand(int id);
+
+namespace {
+
+using cmdtest::ShapeTest;
+
+// What the result dialog showed.
+struct Result {
+  int shown = 0;
+  std::string label1, result1, label2, result2;
+  bool second = false;
+};
+
+class Measure : public ShapeTest {
+ protected:
+  void SetUp() override {
+    ShapeTest::SetUp();
+    CustmData.SetRoundSurvey(0);
+    script::OnDialog("SURVEY_RES", [this](HWND dlg) { Read(dlg); }, false);
+  }
+  void TearDown() override {
+    script::Reset();
+    ShapeTest::TearDown();
+  }
+  void Read(HWND dlg) {
+    auto Text = [&](int id) {
+      char t[256] = {};
+      GetDlgItemTextA(dlg, id, t, sizeof t);
+      return std::string(t);
+    };
+    ++last_.shown;
+    last_.label1 = Text(1039), last_.result1 = Text(1042);
+    last_.label2 = Text(1041), last_.result2 = Text(1043);
+    last_.second = IsWindowVisible(GetDlgItem(dlg, 1043)) != 0;
+    script::PressButton(dlg, 2);
+  }
+  LONG AddEllipse(double cx, double cy, double vx, double vy, double e) {
+    CAD_FileData& f = Current();
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(0);
+    LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    f.DrawEllipse(cx, cy, vx, vy, e);
+    f.RefreshPrimExtent(p);
+    f.SetUndo();
+    return p;
+  }
+  Result last_;
+};
+
+TEST_F(Measure, TheDistanceOfTwoPointsWithItsXAndYParts) {
+  Menu(603);
+  ASSERT_EQ(CommandState.Command, &SurveyDistanceCom);
+  EXPECT_TRUE(Shown(2270));
+  MoveClick(0, 0);
+  EXPECT_TRUE(Shown(2271));
+  Click(0, 0);  // the first point again
+  EXPECT_TRUE(Shown(2272));
+  EXPECT_EQ(last_.shown, 0);
+  MoveClick(3000, 4000);
+  ASSERT_EQ(last_.shown, 1);
+  EXPECT_EQ(last_.label1, "２点間の長さ");
+  EXPECT_EQ(last_.result1, "5000㎜");
+  EXPECT_EQ(last_.label2, "X距離, Y距離");
+  EXPECT_EQ(last_.result2, "3000, 4000 ㎜");
+  EXPECT_TRUE(last_.second);
+  // Nothing is drawn; the command waits for the next measurement.
+  EXPECT_TRUE(LivePrims().empty());
+  EXPECT_EQ(CommandState.Command, &SurveyDistanceCom);
+  EXPECT_EQ(SurveyDistanceCom.m_state, 0);
+
+  struct Case {
+    const char* name;
+    int decimals;
+    double x, y;
+    const char* shown;
+  } cases[] = {
+      {"two decimals", 2, 2.718, 0, "2.72㎜"},
+      {"none", 0, 2.718, 0, "3㎜"},
+      {"within 0.001 is nothing", 2, 0.0005, 0.0005, "0.00㎜"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CustmData.SetRoundSurvey(static_cast<uint8_t>(c.decimals));
+    MoveClick(0, 0);
+    MoveClick(c.x, c.y);
+    EXPECT_EQ(last_.result1, c.shown);
+  }
+}
+
+TEST_F(Measure, TheAngleOfTwoLinesAndItsComplement) {
+  AddLine(0, 0, 1000, 0);
+  AddLine(0, 0, 0, 1000);
+  AddLine(0, 300, 1000, 300);
+  Menu(605);
+  ASSERT_EQ(CommandState.Command, &SurveyAngleCom);
+  EXPECT_TRUE(Shown(2290));
+  Click(500, 0);
+  EXPECT_TRUE(Shown(2291));
+  Click(600, 0);  // the same line
+  EXPECT_TRUE(Shown(2292));
+  Click(800, 300);  // parallel to it
+  EXPECT_TRUE(Shown(2293));
+  EXPECT_EQ(last_.shown, 0);
+  Click(0, 700);
+  ASSERT_EQ(last_.shown, 1);
+  EXPECT_EQ(last_.label1, "角度１");
+  EXPECT_EQ(last_.result1, "90°");
+  EXPECT_EQ(last_.result2, "270°");
+  // Counter-clockwise from the first line's ray to the second's.
+  Click(0, 700);
+  Click(500, 0);
+  EXPECT_EQ(last_.result1, "270°");
+  // A line crossing the picked one: the halves where they were picked.
+  Click(500, 300);
+  Click(0, 700);
+  EXPECT_EQ(last_.result1, "90°");
+  EXPECT_TRUE(LivePrims().size() == 3u);
+}
+
+TEST_F(Measure, TheRadiusOfACircleAndTheAxesOfAnEllipse) {
+  AddCircle(0, 0, 500);
+  AddEllipse(5000, 0, 300, 400, 0.6);
+  Menu(607);
+  ASSERT_EQ(CommandState.Command, &SurveyRadiusCom);
+  EXPECT_TRUE(Shown(2310));
+  Click(500, 0);
+  ASSERT_EQ(last_.shown, 1);
+  EXPECT_EQ(last_.label1, "半径");
+  EXPECT_EQ(last_.result1, "500㎜");
+  EXPECT_FALSE(last_.second);
+  Click(5300, 400);  // the end of the major axis
+  ASSERT_EQ(last_.shown, 2);
+  EXPECT_EQ(last_.label1, "長径");
+  EXPECT_EQ(last_.result1, "1000㎜");
+  EXPECT_EQ(last_.label2, "短径");
+  EXPECT_EQ(last_.result2, "800㎜");
+  EXPECT_TRUE(last_.second);
+  Click(2500, 2500);  // nothing there
+  EXPECT_EQ(last_.shown, 2);
+}
+
+TEST_F(Measure, TheDispatcherTakesOnlyItsBuiltCommands) {
+  Menu(311);
+  ASSERT_EQ(CommandState.Command, &TwoPointLineCom);
+  for (int id : {601, 604, 606, 611}) EXPECT_EQ(MSR_DispatchMeasureCommand(id), 0) << id;
+  EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
+  Menu(603);
+  EXPECT_EQ(CommandState.Command, &SurveyDistanceCom);
+  EXPECT_EQ(CAD_CommandState, 1);
+  Menu(607);  // its point-selection cursor
+  EXPECT_EQ(CommandState.Command, &SurveyRadiusCom);
+  EXPECT_EQ(CAD_CommandState, 3);
+}
+
+}  // namespace
