@@ -138,6 +138,31 @@ bool DRW_SunpoChain::Drop() {
   return true;
 }
 
+bool DRW_SunpoChain::Unplace(int32_t* placing) const {
+  if (!*placing) return false;
+  *placing = 0;
+  CLI_OpenTerminateButton("寸法線", "終了");
+  return true;
+}
+
+void DRW_SunpoChain::Back(CAD_DrawComClass& command, double x, double y) {
+  if (!Drop()) return;
+  if (m_count == 0)
+    command.Init();
+  else if (m_count == 1)
+    CLI_CloseTerminateButton();
+  else
+    command.LButtonUpMove(x, y);
+}
+
+bool DRW_SunpoChain::Place(int32_t* placing, DRW_SunpoExtent* extent) const {
+  if (*placing || m_count == 0) return false;
+  *placing = 1;
+  Extent(&extent->xmax, &extent->xmin, &extent->ymax, &extent->ymin);
+  CLI_CloseTerminateButton();
+  return true;
+}
+
 // ---- Direction of the horizontal and stepped dimensions ---------------------
 
 bool DRW_SunpoExtent::Flat() const { return xmax - xmin <= kNear || ymax - ymin <= kNear; }
@@ -224,28 +249,15 @@ int CAD_SunpoHVComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_SunpoHVComClass::Term() {
-  if (m_placing || m_points.Count() == 0) return 0;
-  m_placing = 1;
-  m_points.Extent(&m_extent.xmax, &m_extent.xmin, &m_extent.ymax, &m_extent.ymin);
-  CLI_CloseTerminateButton();
-  Prompt(2);
+  if (m_points.Place(&m_placing, &m_extent)) Prompt(2);
   return 0;
 }
 
 int CAD_SunpoHVComClass::BackSpace(double x, double y) {
-  if (m_placing) {
-    m_placing = 0;
-    CLI_OpenTerminateButton("寸法線", "終了");
+  if (m_points.Unplace(&m_placing))
     Prompt(1);
-    return 0;
-  }
-  if (!m_points.Drop()) return 0;
-  if (m_points.Count() == 0)
-    Init();
-  else if (m_points.Count() == 1)
-    CLI_CloseTerminateButton();
   else
-    LButtonUpMove(x, y);
+    m_points.Back(*this, x, y);
   return 0;
 }
 
@@ -395,9 +407,7 @@ int CAD_SunpoParallelComClass::Term() {
 }
 
 int CAD_SunpoParallelComClass::BackSpace(double x, double y) {
-  if (m_placing) {
-    m_placing = 0;
-    CLI_OpenTerminateButton("寸法線", "終了");
+  if (m_points.Unplace(&m_placing)) {
     Prompt(2);
     return 0;
   }
@@ -408,7 +418,7 @@ int CAD_SunpoParallelComClass::BackSpace(double x, double y) {
   }
   m_points.Drop();
   if (m_points.Count() == 0)
-    Prompt(1);
+    Prompt(1);  // the picked line stays
   else if (m_points.Count() == 1)
     CLI_CloseTerminateButton();
   else
@@ -528,28 +538,15 @@ int CAD_SunpoStepComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_SunpoStepComClass::Term() {
-  if (m_placing || m_points.Count() == 0) return 0;
-  m_placing = 1;
-  m_points.Extent(&m_extent.xmax, &m_extent.xmin, &m_extent.ymax, &m_extent.ymin);
-  CLI_CloseTerminateButton();
-  Prompt(2);
+  if (m_points.Place(&m_placing, &m_extent)) Prompt(2);
   return 0;
 }
 
 int CAD_SunpoStepComClass::BackSpace(double x, double y) {
-  if (m_placing) {
-    m_placing = 0;
-    CLI_OpenTerminateButton("寸法線", "終了");
+  if (m_points.Unplace(&m_placing))
     Prompt(1);
-    return 0;
-  }
-  if (!m_points.Drop()) return 0;
-  if (m_points.Count() == 0)
-    Init();
-  else if (m_points.Count() == 1)
-    CLI_CloseTerminateButton();
   else
-    LButtonUpMove(x, y);
+    m_points.Back(*this, x, y);
   return 0;
 }
 

@@ -12,6 +12,8 @@
 
 #include "core/commands/cmdsteps.h"
 
+struct DRW_SunpoExtent;
+
 // The measured points of a continuous dimension, kept in command memory
 // (two doubles each), and the finish button that goes with them.
 class DRW_SunpoChain {
@@ -40,6 +42,16 @@ class DRW_SunpoChain {
   // Back Space while taking points: the last point dropped; false with
   // none to drop.
   bool Drop();
+  // Back Space of the horizontal and stepped chains while taking points:
+  // the last point dropped; none left restarts, one left closes the
+  // finish button, more draw the rubber bands again.
+  void Back(CAD_DrawComClass& command, double x, double y);
+  // Back Space while placing: taking points again, the finish button asked
+  // for; false when not placing.
+  bool Unplace(int32_t* placing) const;
+  // End of the horizontal and stepped chains: placing, with the extent of
+  // the points; false with no point or already placing.
+  bool Place(int32_t* placing, DRW_SunpoExtent* extent) const;
 
  private:
   void Set(int i, double x, double y);

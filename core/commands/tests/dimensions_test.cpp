@@ -158,6 +158,13 @@ TEST_F(Dimensions, ExtensionLinesStartAtThePointsWhenTheLineIsClose) {
     if (c.lines) ExpectSegment(lines[0], 0, c.from, 0, c.to);
     Undo();
   }
+  // The settings are lengths on paper: a 1:100 layer takes them a hundredfold.
+  SetScale(100.0);
+  Clicks({{0, 0}, {1000, 0}});
+  Key(2012);
+  MoveClick(500, 3000);
+  ASSERT_EQ(OfKind(2).size(), 2u);
+  ExpectSegment(OfKind(2)[0], 0, 3250, 0, 250);
 }
 
 TEST_F(Dimensions, ThePointInputStopsAtNinetyNineAndARepeatFinishesFromThree) {
