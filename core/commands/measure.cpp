@@ -1,6 +1,7 @@
 #include "core/commands/measure.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
@@ -13,9 +14,13 @@
 #include "core/commands/framework.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
+#include "core/geometry/sge_spline.h"
+#include "core/geometry/sge_split.h"
+#include "core/api/highlight.h"
 #include "core/shell/globals.h"
 
 CAD_SurveyDistanceComClass SurveyDistanceCom;
+CAD_SurveyPrimLengthComClass SurveyPrimLengthCom;
 CAD_SurveyAngleComClass SurveyAngleCom;
 CAD_SurveyRadiusComClass SurveyRadiusCom;
 void (*MSR_ShowSurveyResult)() = nullptr;
@@ -86,6 +91,127 @@ int CAD_SurveyDistanceComClass::RButtonDown(double, double) {
 
 int CAD_SurveyDistanceComClass::BackSpace(double, double) {
   if (m_state == 1) Init();
+  return 0;
+}
+
+// ---- Primitive length -----------------------------------------------------------
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307;
+
+double Chords(const double* x, const double* y, int n) {
+  double sum = 0;
+  for (int i = 1; i < n; ++i) sum += Distance(x[i - 1], y[i - 1], x[i], y[i]);
+  return sum;
+}
+
+}  // namespace
+
+double MSR_PrimLength(LONG prim) {
+  CLI_PrimAttrInfoTag attr{};
+  const bool closed = CLI_GetPrimAttr(prim, &attr) >= 0 && attr.Pattern > 0;
+  if (CLI_StartPrimTrueData(prim) < 0) return 0.0;
+  double length = 0, v[7];
+  bool started = false;
+  double sx = 0, sy = 0;  // the first segment's start
+  std::vector<double> xs, ys;  // a spline's points, and the curves' divisions
+  for (char kind; (kind = CLI_GetPrimData(v)) != 0;) {
+    switch (kind) {
+      case 2:
+      case 3:
+      case 8:
+        length += Distance(v[0], v[1], v[2], v[3]);
+        if (!started) {
+          started = true, sx = v[0], sy = v[1];
+        } else if (closed && std::fabs(v[2] - sx) <= 0.001 && std::fabs(v[3] - sy) <= 0.001) {
+          return length;
+        }
+        break;
+      case 4:
+        length += kTwoPi * v[2];
+        if (closed) return length;
+        break;
+      case 5: length += v[2] * std::fabs(v[5]); break;
+      case 6:
+        length += v[2] * std::fabs(v[5]) + 2.0 * v[2];
+        if (closed) return length;
+        break;
+      case 10:
+        xs.assign(362, 0.0), ys.assign(362, 0.0);
+        if (SGE_SplitEllipse_02(v[0], v[1], v[2], v[3], v[4], 360, xs.data(), ys.data()) >= 0)
+          length += Chords(xs.data(), ys.data(), 361);  // the last point repeats the first
+        if (closed) return length;
+        break;
+      case 11: {
+        int n = 360;
+        xs.assign(n + 2, 0.0), ys.assign(n + 2, 0.0);
+        if (SGE_SplitEArc_02(v[0], v[1], v[2], v[3], v[4], v[5], v[6], &n, xs.data(), ys.data()) >= 0)
+          length += Chords(xs.data(), ys.data(), n);
+        if (closed) return length;
+        break;
+      }
+      case 13:
+        xs.assign(1, v[0]), ys.assign(1, v[1]);
+        break;
+      case 14:
+        xs.push_back(v[0]), ys.push_back(v[1]);
+        break;
+      case 12: {
+        xs.push_back(v[0]), ys.push_back(v[1]);
+        const int n = static_cast<int>(xs.size());
+        constexpr int kPoints = 2000;
+        std::vector<double> ox(kPoints + 1), oy(kPoints + 1);
+        std::vector<int> seg(n);
+        if (SGE_CreateSplin_02(n, xs.data(), ys.data(), kPoints - 1, ox.data(), oy.data(), seg.data()) >= 0)
+          length += Chords(ox.data(), oy.data(), kPoints);
+        else
+          length += Chords(xs.data(), ys.data(), n);  // no curve through them: the control polygon
+        xs.clear(), ys.clear();
+        if (closed) return length;
+        break;
+      }
+      case 15: return CAD_SurveyPrimLengthComClass::kInfinite;
+      default: break;  // texts and points have no length
+    }
+  }
+  return length;
+}
+
+int CAD_SurveyPrimLengthComClass::Init() {
+  CLI_CommandInit();
+  const int answer = CLI_ResetSelect();
+  m_state = 0;
+  CLI_SetSelPointCursor();
+  CLI_OutputMessage(2280);
+  return answer;
+}
+
+int CAD_SurveyPrimLengthComClass::LButtonUp(double x, double y) {
+  LONG prim = -1, element = -1;
+  char kind = 0;
+  double v[7] = {};
+  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
+  if (found < 0) return 1;
+  if (found == 0) return 0;
+  CLI_SetCurPrim(prim);
+  m_length = MSR_PrimLength(prim);
+  CLI_HighlightPrim(prim, 1);
+  CLI_FlushWindow();
+  if (MSR_ShowSurveyResult) MSR_ShowSurveyResult();
+  CLI_CancelHighlight();
+  CLI_FlushWindow();
+  Init();
+  return 1;
+}
+
+int CAD_SurveyPrimLengthComClass::RButtonDown(double, double) {
+  Init();
+  return 0;
+}
+
+int CAD_SurveyPrimLengthComClass::BackSpace(double, double) {
+  if (m_state != 0) Init();
   return 0;
 }
 
@@ -243,6 +369,7 @@ namespace {
 CAD_DrawComClass* MeasureCommandOf(int id) {
   switch (id) {
     case 603: return &SurveyDistanceCom;
+    case 604: return &SurveyPrimLengthCom;
     case 605: return &SurveyAngleCom;
     case 607: return &SurveyRadiusCom;
     default: return nullptr;

@@ -1,5 +1,5 @@
-// The measuring commands that read a distance, an angle or a radius off the
-// drawing (603, 605, 607) and their dispatcher. They insert nothing: they
+// The measuring commands that read a distance, a primitive's length, an
+// angle or a radius off the drawing (603 to 605, 607) and their dispatcher. They insert nothing: they
 // mark what they measured, show the result in the dialog "SURVEY_RES" (which
 // reads the values kept here) and wait for the next measurement.
 #pragma once
@@ -57,7 +57,26 @@ class CAD_SurveyRadiusComClass : public CAD_DrawComClass {
   int32_t m_kind = 0;   // kRadius or kAxes
 };
 
+// 604: the total drawn length of a clicked primitive.
+class CAD_SurveyPrimLengthComClass : public CAD_DrawComClass {
+ public:
+  static constexpr double kInfinite = -123456.0;  // the length of a primitive holding an infinite line
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int RButtonDown(double, double) override;
+  int BackSpace(double, double) override;
+
+  int32_t m_state = 0;
+  double m_length = 0;
+};
+
+// The drawn length of a primitive's stored elements; a hatched or filled
+// primitive counts only its first closed outline. kInfinite when it holds
+// an infinite line.
+double MSR_PrimLength(LONG prim);
+
 extern CAD_SurveyDistanceComClass SurveyDistanceCom;
+extern CAD_SurveyPrimLengthComClass SurveyPrimLengthCom;
 extern CAD_SurveyAngleComClass SurveyAngleCom;
 extern CAD_SurveyRadiusComClass SurveyRadiusCom;
 

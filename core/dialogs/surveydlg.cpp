@@ -56,6 +56,14 @@ bool Fill() {
       Put(g_result2, Number(std::fabs(d.m_x2 - d.m_x1)) + ", " + Number(std::fabs(d.m_y2 - d.m_y1)) + " ㎜");
     return true;
   }
+  if (id == 604 && c == &SurveyPrimLengthCom) {
+    Put(g_label1, "ﾌﾟﾘﾐﾃｨﾌﾞの延べ長さ");
+    if (SurveyPrimLengthCom.m_length == CAD_SurveyPrimLengthComClass::kInfinite)
+      Put(g_result1, "［無限線］");
+    else
+      Put(g_result1, Number(SurveyPrimLengthCom.m_length) + "㎜");
+    return false;
+  }
   if (id == 605 && c == &SurveyAngleCom) {
     Put(g_label1, "角度１");
     Put(g_result1, Number(SurveyAngleCom.m_angle) + "°");

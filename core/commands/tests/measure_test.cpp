@@ -96,6 +96,54 @@ TEST_F(Measure, TheDistanceOfTwoPointsWithItsXAndYParts) {
   }
 }
 
+TEST_F(Measure, ThePrimitiveLengthOfEveryKindOfFigure) {
+  CustmData.SetRoundSurvey(2);
+  AddPolyline({{0, 0}, {3000, 0}, {3000, 2000}, {0, 2000}, {0, 0}});
+  // A hatched figure with an inner loop counts its outline alone.
+  const LONG hatched = AddPolyline({{10000, 0}, {13000, 0}, {13000, 2000}, {10000, 2000}, {10000, 0}, {10500, 500},
+                                    {12500, 500}, {12500, 1500}, {10500, 1500}, {10500, 500}});
+  Current().PrimAt(hatched)->Pattern = kPattern;
+  AddCircle(20000, 0, 1000);
+  auto Add = [&](auto draw) {
+    CAD_FileData& f = Current();
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(0);
+    LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    draw(f);
+    f.RefreshPrimExtent(p);
+    f.SetUndo();
+  };
+  Add([](CAD_FileData& f) { f.DrawArc(30000, 0, 1000, 0, 4.712388981, -1.570796327); });
+  Add([](CAD_FileData& f) { f.DrawRay(0, 8000, 1000, 8000); });
+  Menu(604);
+  ASSERT_EQ(CommandState.Command, &SurveyPrimLengthCom);
+  EXPECT_TRUE(Shown(2280));
+  struct Case {
+    const char* name;
+    double x, y;
+    const char* shown;
+  } cases[] = {
+      {"closed polyline", 1500, 0, "10000.00㎜"},
+      {"hatched outline", 11500, 0, "10000.00㎜"},
+      {"circle", 21000, 0, "6283.19㎜"},
+      {"arc sweeping backwards", 30707.10678, -707.10678, "1570.80㎜"},
+      {"infinite line", 500, 8000, "［無限線］"},
+  };
+  int shown = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Click(c.x, c.y);
+    ASSERT_EQ(last_.shown, ++shown);
+    EXPECT_EQ(last_.label1, "ﾌﾟﾘﾐﾃｨﾌﾞの延べ長さ");
+    EXPECT_EQ(last_.result1, c.shown);
+    EXPECT_FALSE(last_.second);
+  }
+  Click(5000, 5000);  // nothing there
+  EXPECT_EQ(last_.shown, shown);
+  EXPECT_EQ(CommandState.Command, &SurveyPrimLengthCom);
+}
+
 TEST_F(Measure, TheAngleOfTwoLinesAndItsComplement) {
   AddLine(0, 0, 1000, 0);
   AddLine(0, 0, 0, 1000);
@@ -151,7 +199,7 @@ TEST_F(Measure, TheRadiusOfACircleAndTheAxesOfAnEllipse) {
 TEST_F(Measure, TheDispatcherTakesOnlyItsBuiltCommands) {
   Menu(311);
   ASSERT_EQ(CommandState.Command, &TwoPointLineCom);
-  for (int id : {601, 604, 606, 611}) EXPECT_EQ(MSR_DispatchMeasureCommand(id), 0) << id;
+  for (int id : {601, 602, 606, 608, 609, 610, 611}) EXPECT_EQ(MSR_DispatchMeasureCommand(id), 0) << id;
   EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
   Menu(603);
   EXPECT_EQ(CommandState.Command, &SurveyDistanceCom);
