@@ -12,6 +12,7 @@
 #include "core/api/selection.h"
 #include "core/api/windows.h"
 #include "core/commands/framework.h"
+#include "core/commands/measurearea.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_spline.h"
@@ -371,6 +372,7 @@ CAD_DrawComClass* MeasureCommandOf(int id) {
     case 603: return &SurveyDistanceCom;
     case 604: return &SurveyPrimLengthCom;
     case 605: return &SurveyAngleCom;
+    case 606: return &SurveyAreaCom;
     case 607: return &SurveyRadiusCom;
     default: return nullptr;
   }

@@ -11,6 +11,7 @@
 #include "core/classlib/event.h"
 #include "core/classlib/text.h"
 #include "core/commands/measure.h"
+#include "core/commands/measurearea.h"
 #include "core/database/custmdata.h"
 #include "core/geometry/sge_split.h"
 #include "core/shell/globals.h"
@@ -70,6 +71,11 @@ bool Fill() {
     Put(g_label2, "角度２");
     Put(g_result2, Number(360.0 - SurveyAngleCom.m_angle) + "°");
     return true;
+  }
+  if (id == 606 && c == &SurveyAreaCom) {
+    Put(g_label1, "面積");
+    Put(g_result1, Number(SurveyAreaCom.m_area / 1000000.0) + "㎡");
+    return false;
   }
   if (id == 607 && c == &SurveyRadiusCom) {
     if (SurveyRadiusCom.m_kind == CAD_SurveyRadiusComClass::kAxes) {

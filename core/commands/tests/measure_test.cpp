@@ -1,7 +1,10 @@
+#include <cmath>
 #include <string>
 
+#include "core/api/selection.h"
 #include "core/commands/lines.h"
 #include "core/commands/measure.h"
+#include "core/commands/measurearea.h"
 #include "core/commands/tests/shapefixture.h"
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
@@ -49,6 +52,18 @@ class Measure : public ShapeTest {
     LONG p = f.InsertPrim();
     f.SetCurPrim(p);
     f.DrawEllipse(cx, cy, vx, vy, e);
+    f.RefreshPrimExtent(p);
+    f.SetUndo();
+    return p;
+  }
+  template <class Draw>
+  LONG Add(Draw draw) {
+    CAD_FileData& f = Current();
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(0);
+    LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    draw(f);
     f.RefreshPrimExtent(p);
     f.SetUndo();
     return p;
@@ -104,16 +119,6 @@ TEST_F(Measure, ThePrimitiveLengthOfEveryKindOfFigure) {
                                     {12500, 500}, {12500, 1500}, {10500, 1500}, {10500, 500}});
   Current().PrimAt(hatched)->Pattern = kPattern;
   AddCircle(20000, 0, 1000);
-  auto Add = [&](auto draw) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    draw(f);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-  };
   Add([](CAD_FileData& f) { f.DrawArc(30000, 0, 1000, 0, 4.712388981, -1.570796327); });
   Add([](CAD_FileData& f) { f.DrawRay(0, 8000, 1000, 8000); });
   Menu(604);
@@ -142,6 +147,133 @@ TEST_F(Measure, ThePrimitiveLengthOfEveryKindOfFigure) {
   Click(5000, 5000);  // nothing there
   EXPECT_EQ(last_.shown, shown);
   EXPECT_EQ(CommandState.Command, &SurveyPrimLengthCom);
+}
+
+TEST_F(Measure, TheAreaAPrimitiveEncloses) {
+  CustmData.SetRoundSurvey(3);
+  AddPolyline({{0, 0}, {4000, 0}, {4000, 3000}, {0, 3000}, {0, 0}});
+  AddCircle(10000, 0, 1000);
+  // A circular segment: a quarter arc and its chord from the arc's end back
+  // to its start; the same chord drawn the other way is no outline.
+  Add([](CAD_FileData& f) {
+    f.DrawArc(20000, 0, 1000, 0, 1.570796327, 1.570796327);
+    f.DrawLine(20000, 1000, 21000, 0);
+  });
+  Add([](CAD_FileData& f) {
+    f.DrawArc(30000, 0, 1000, 0, 1.570796327, 1.570796327);
+    f.DrawLine(31000, 0, 30000, 1000);
+  });
+  Add([](CAD_FileData& f) { f.DrawFan(40000, 0, 1000, 0, 1.570796327, 1.570796327); });
+  AddPolyline({{50000, 0}, {51000, 0}, {51000, 1000}});  // open
+  Menu(606);
+  ASSERT_EQ(CommandState.Command, &SurveyAreaCom);
+  ASSERT_EQ(SurveyAreaCom.m_mode, CAD_SurveyAreaComClass::kSingle);
+  EXPECT_TRUE(Shown(2300));
+  struct Case {
+    const char* name;
+    double x, y;
+    const char* shown;  // null: refused
+  } cases[] = {
+      {"closed rectangle", 2000, 0, "12.000㎡"},
+      {"circle", 11000, 0, "3.142㎡"},
+      {"circular segment", 20707.10678, 707.10678, "0.285㎡"},
+      {"chord the wrong way", 30707.10678, 707.10678, nullptr},
+      {"fan", 40707.10678, 707.10678, "0.785㎡"},
+      {"open polyline", 50500, 0, nullptr},
+  };
+  int shown = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cmdtest::Messages().clear();
+    Click(c.x, c.y);
+    if (c.shown) {
+      ASSERT_EQ(last_.shown, ++shown);
+      EXPECT_EQ(last_.label1, "面積");
+      EXPECT_EQ(last_.result1, c.shown);
+      EXPECT_FALSE(last_.second);
+    } else {
+      EXPECT_EQ(last_.shown, shown);
+      EXPECT_TRUE(Shown(2303));
+    }
+  }
+}
+
+TEST_F(Measure, APolylineOfNineHundredNinetyNinePointsIsMeasuredWhole) {
+  // Far more segments than a fixed list of 1000 entries holds.
+  std::vector<std::pair<double, double>> pts;
+  double expected = 0;
+  for (int i = 0; i < 998; ++i) {
+    const double a = 6.283185307179586 * i / 998;
+    pts.push_back({10000 * std::cos(a), 5000 * std::sin(a)});
+  }
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const auto& p = pts[i];
+    const auto& q = pts[(i + 1) % pts.size()];
+    expected += (p.first * q.second - q.first * p.second) / 2;
+  }
+  pts.push_back(pts.front());
+  ASSERT_EQ(pts.size(), 999u);
+  AddPolyline(pts);
+  CustmData.SetRoundSurvey(4);
+  Menu(606);
+  Click((pts[0].first + pts[1].first) / 2, (pts[0].second + pts[1].second) / 2);
+  EXPECT_FALSE(Shown(2303));
+  ASSERT_EQ(last_.shown, 1);
+  EXPECT_NEAR(std::stod(last_.result1) * 1000000.0, expected, 100.0);
+}
+
+TEST_F(Measure, TheAreaOfClickedPointsAndOfEveryPrimitiveInARectangle) {
+  CustmData.SetRoundSurvey(2);
+  Menu(606);
+  Key(1365);  // F9: the clicked region
+  ASSERT_EQ(SurveyAreaCom.m_mode, CAD_SurveyAreaComClass::kRegion);
+  EXPECT_TRUE(Shown(2301));
+  for (auto p : std::vector<std::pair<double, double>>{{0, 0}, {1000, 0}, {1000, 1000}, {5000, 5000}})
+    MoveClick(p.first, p.second);
+  EXPECT_EQ(SurveyAreaCom.m_count, 7);
+  Key(2003);  // the stray point goes
+  EXPECT_EQ(SurveyAreaCom.m_count, 5);
+  MoveClick(0, 1000);
+  Key(2012);  // End closes the list
+  ASSERT_EQ(last_.shown, 1);
+  EXPECT_EQ(last_.result1, "1.00㎡");
+  EXPECT_EQ(SurveyAreaCom.m_count, 0);
+  // A figure eight counts both lobes.
+  for (auto p : std::vector<std::pair<double, double>>{{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}})
+    MoveClick(p.first, p.second);
+  Key(2012);
+  ASSERT_EQ(last_.shown, 2);
+  EXPECT_EQ(last_.result1, "0.50㎡");
+
+  // The rectangle mode from the shortcut menu: two closed outlines count,
+  // an open one does not.
+  AddPolyline({{0, 0}, {2000, 0}, {2000, 1000}, {0, 1000}, {0, 0}});
+  AddPolyline({{3000, 0}, {4000, 0}, {4000, 1000}, {3000, 1000}, {3000, 0}});
+  AddPolyline({{5000, 0}, {6000, 0}, {6000, 1000}});
+  std::vector<UINT> offered;
+  script::OnPopupMenu("", [&offered](HMENU m) {
+    for (int i = 0; i < GetMenuItemCount(m); ++i)
+      offered.push_back(GetMenuItemID(m, i) == UINT(-1) ? 0 : GetMenuItemID(m, i));
+    return 5003u;
+  });
+  At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
+  Drain();
+  EXPECT_EQ(offered, (std::vector<UINT>{5000, 0, 5001, 5002, 5003}));
+  ASSERT_EQ(SurveyAreaCom.m_mode, CAD_SurveyAreaComClass::kRectangle);
+  MoveClick(-100, -100);
+  EXPECT_TRUE(Shown(2306));
+  MoveClick(-50, -50);  // nothing inside: the corner stays
+  EXPECT_TRUE(Shown(2307));
+  EXPECT_EQ(SurveyAreaCom.m_count, 1);
+  MoveClick(7000, 2000);
+  ASSERT_EQ(last_.shown, 3);
+  EXPECT_EQ(last_.result1, "3.00㎡");
+  EXPECT_EQ(CLI_CountSelectPrim(), 0);
+
+  Key(1365);  // F9 goes round to the single primitive
+  EXPECT_EQ(SurveyAreaCom.m_mode, CAD_SurveyAreaComClass::kSingle);
+  Key(2011);  // F5 changes nothing
+  EXPECT_EQ(SurveyAreaCom.m_mode, CAD_SurveyAreaComClass::kSingle);
 }
 
 TEST_F(Measure, TheAngleOfTwoLinesAndItsComplement) {
@@ -199,7 +331,7 @@ TEST_F(Measure, TheRadiusOfACircleAndTheAxesOfAnEllipse) {
 TEST_F(Measure, TheDispatcherTakesOnlyItsBuiltCommands) {
   Menu(311);
   ASSERT_EQ(CommandState.Command, &TwoPointLineCom);
-  for (int id : {601, 602, 606, 608, 609, 610, 611}) EXPECT_EQ(MSR_DispatchMeasureCommand(id), 0) << id;
+  for (int id : {601, 602, 608, 609, 610, 611}) EXPECT_EQ(MSR_DispatchMeasureCommand(id), 0) << id;
   EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
   Menu(603);
   EXPECT_EQ(CommandState.Command, &SurveyDistanceCom);
