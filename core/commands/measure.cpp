@@ -13,6 +13,8 @@
 #include "core/api/windows.h"
 #include "core/commands/framework.h"
 #include "core/commands/measurearea.h"
+#include "core/commands/measurecount.h"
+#include "core/dialogs/surveydlg.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_spline.h"
@@ -369,6 +371,7 @@ namespace {
 
 CAD_DrawComClass* MeasureCommandOf(int id) {
   switch (id) {
+    case 602: return &SurveyCountCom;
     case 603: return &SurveyDistanceCom;
     case 604: return &SurveyPrimLengthCom;
     case 605: return &SurveyAngleCom;
@@ -384,6 +387,14 @@ CAD_DrawComClass* MeasureCommandOf(int id) {
 int MSR_DispatchMeasureCommand(int id) {
   CAD_DrawComClass* command = MeasureCommandOf(id);
   if (!command) return 0;
+  if (id == 602) {
+    // The count's options are asked while the running command still runs.
+    if (!MSR_AskCountOptions()) {
+      CLI_CancelCommand(0);
+      return 0;
+    }
+    SurveyCountCom.m_armed = 1;
+  }
   CAD_DrawComClass* previous = CommandState.Command;
   CommandState.Command = command;
   CAD_CommandState = 1;

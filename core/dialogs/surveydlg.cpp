@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/api/command.h"
 #include "core/classlib/button.h"
@@ -12,6 +13,9 @@
 #include "core/classlib/text.h"
 #include "core/commands/measure.h"
 #include "core/commands/measurearea.h"
+#include "core/commands/measurecount.h"
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
 #include "core/database/custmdata.h"
 #include "core/geometry/sge_split.h"
 #include "core/shell/globals.h"
@@ -114,7 +118,140 @@ struct Hook {
   Hook() { MSR_ShowSurveyResult = MSR_ShowSurveyResultDialog; }
 } g_hook;
 
+// ---- The count's options ---------------------------------------------------------
+
+INT_PTR CountProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_count(895, CountProc, "SURVEY_COUNT");
+INT_PTR CountProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_count.DefWndProc(h, m, unsigned(w), long(l)); }
+
+constexpr int kTypeCombo = 101;
+int g_method = 1;  // 1 a type by name, 2 a clicked object
+int g_range = 1;   // 1 the whole drawing, 2 a rectangle
+int g_accepted = 0;
+C_GROUP g_methodGroup(&g_count, 102, &g_method, nullptr);
+C_RADIOBUTTON g_byName(&g_count, &g_methodGroup, 1060, 1);
+C_RADIOBUTTON g_byPick(&g_count, &g_methodGroup, 1061, 2);
+C_GROUP g_rangeGroup(&g_count, 103, &g_range, nullptr);
+C_RADIOBUTTON g_whole(&g_count, &g_rangeGroup, 1058, 1);
+C_RADIOBUTTON g_inside(&g_count, &g_rangeGroup, 1059, 2);
+C_PUSHBUTTON g_countOk(&g_count, 1);
+C_PUSHBUTTON g_countCancel(&g_count, 2);
+
+// A type's name after its prefix (empty without one).
+std::string AfterPrefix(const char* name) {
+  const char* colon = std::strchr(name, ':');
+  return colon ? colon + 1 : "";
+}
+
+void EnableTypes() {
+  EnableWindow(GetDlgItem(g_count.Hwnd(), kTypeCombo), g_method == 1);
+}
+
+int CountOpen(unsigned, unsigned, long) {
+  HWND combo = GetDlgItem(g_count.Hwnd(), kTypeCombo);
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  CLI_StartObjectType();
+  short id = 0;
+  char name[256];
+  while (CLI_GetObjectType(&id, name) == 0) {
+    const LRESULT i = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(AfterPrefix(name).c_str()));
+    if (i >= 0) SendMessageA(combo, CB_SETITEMDATA, WPARAM(i), LPARAM(id));
+  }
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  g_count.Center();
+  g_count.Update();
+  EnableTypes();
+  return 1;
+}
+
+int CountMethodChanged(unsigned, unsigned, long) {
+  g_methodGroup.Input();
+  EnableTypes();
+  return 1;
+}
+
+int CountOk(unsigned, unsigned, long) {
+  g_count.Input();
+  std::string type;
+  if (g_method == 1) {
+    HWND combo = GetDlgItem(g_count.Hwnd(), kTypeCombo);
+    const LRESULT i = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    char chosen[256] = {};
+    if (i >= 0 && SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < LRESULT(sizeof chosen))
+      SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(chosen));
+    type = std::string("TKMD:") + chosen;
+  }
+  MSR_SetCountOptions(const_cast<char*>(type.c_str()), g_range);
+  g_accepted = 1;
+  g_count.Close();
+  return 1;
+}
+
+int CountCancel(unsigned, unsigned, long) {
+  g_accepted = 0;
+  g_count.Close();
+  return 1;
+}
+
+C_EVENT g_onCountOpen(&g_count, CountOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onCountMethod(&g_methodGroup, CountMethodChanged, unsigned(CLIB_EV_CHANGED));
+C_EVENT g_onCountOk(&g_countOk, CountOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onCountCancel(&g_countCancel, CountCancel, unsigned(CLIB_EV_CLICKED));
+
+// ---- The counts per layer ---------------------------------------------------------
+
+INT_PTR CountResultProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_countResult(896, CountResultProc, "SURVEY_COUNT_RES");
+INT_PTR CountResultProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return g_countResult.DefWndProc(h, m, unsigned(w), long(l));
+}
+char g_typeName[256];
+C_TEXT g_typeText(&g_countResult, 1059, g_typeName);
+C_PUSHBUTTON g_countResultOk(&g_countResult, 2);
+
+int CountResultOpen(unsigned, unsigned, long) {
+  char name[256] = {};
+  CLI_GetObjectTypeName(SurveyCountCom.m_type, name);
+  Put(g_typeName, AfterPrefix(name));
+  HWND list = GetDlgItem(g_countResult.Hwnd(), 1053);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  const short plan = CLI_GetCurPlan();
+  const LONG layers = CLI_CountLayer(plan);
+  for (LONG pos = 0; pos < layers; ++pos) {
+    CLI_LayerStruct l{};
+    if (CLI_GetLayer(plan, &l, pos) < 0) continue;
+    const LONG idx = CLI_GetLayerIdx(plan, pos);
+    std::string line(256, '\0');
+    if (CLI_GetLayerMode(plan, pos) == 5) {
+      line.resize(std::snprintf(&line[0], line.size(), "%-30s [非表示]", l.Name));
+    } else {
+      const std::vector<int32_t>& counts = SurveyCountCom.m_counts;
+      const int n = idx >= 0 && static_cast<size_t>(idx) < counts.size() ? counts[idx] : 0;
+      line.resize(std::snprintf(&line[0], line.size(), "%-30s %d", l.Name, n));
+    }
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+  g_countResult.Center();
+  g_countResult.Update();
+  return 1;
+}
+
+int CountResultOk(unsigned, unsigned, long) {
+  g_countResult.Close();
+  return 1;
+}
+
+C_EVENT g_onCountResultOpen(&g_countResult, CountResultOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onCountResultOk(&g_countResultOk, CountResultOk, unsigned(CLIB_EV_CLICKED));
+
 }  // namespace
 
 void MSR_ShowSurveyResultDialog() { g_result.Create(); }
 C_DIALOGBOX& SurveyResultDialog() { return g_result; }
+int MSR_AskCountOptions() {
+  g_accepted = 0;  // a close by the title bar is a Cancel
+  g_count.Create();
+  return g_accepted;
+}
+void MSR_ShowCountResultDialog() { g_countResult.Create(); }
+C_DIALOGBOX& CountOptionsDialog() { return g_count; }
