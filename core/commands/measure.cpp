@@ -15,6 +15,9 @@
 #include "core/commands/measurearea.h"
 #include "core/commands/measurecount.h"
 #include "core/dialogs/surveydlg.h"
+#include "core/dialogs/surveyinfo.h"
+#include "core/classlib/window.h"
+#include "core/shell/shell.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_spline.h"
@@ -385,6 +388,16 @@ CAD_DrawComClass* MeasureCommandOf(int id) {
 
 // A measuring command cannot refuse its start and brings no defaults.
 int MSR_DispatchMeasureCommand(int id) {
+  if (id == 608) {
+    // The information of one primitive; the running command stays.
+    const LONG prims = CLI_CountSelectPrim();
+    C_WINDOW* main = APP_LibMainWindow();
+    if (prims == 1)
+      MSR_ShowPrimInfo();
+    else if (prims >= 2 && main)
+      main->InformationO("複数のプリミティブが選択されています");
+    return 0;
+  }
   CAD_DrawComClass* command = MeasureCommandOf(id);
   if (!command) return 0;
   if (id == 602) {
