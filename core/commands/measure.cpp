@@ -55,6 +55,12 @@ double Distance(double x1, double y1, double x2, double y2) {
 
 }  // namespace
 
+MSR_Pick MSR_PickElement(double x, double y, LONG mask) {
+  MSR_Pick p;
+  p.found = CLI_ScanElementPoint(x, y, &p.prim, &p.element, &p.kind, p.v, mask);
+  return p;
+}
+
 // ---- Distance ------------------------------------------------------------------
 
 int CAD_SurveyDistanceComClass::Init() {
@@ -194,12 +200,10 @@ int CAD_SurveyPrimLengthComClass::Init() {
 }
 
 int CAD_SurveyPrimLengthComClass::LButtonUp(double x, double y) {
-  LONG prim = -1, element = -1;
-  char kind = 0;
-  double v[7] = {};
-  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
-  if (found < 0) return 1;
-  if (found == 0) return 0;
+  const MSR_Pick pick = MSR_PickElement(x, y, 0);
+  if (pick.found < 0) return 1;
+  if (pick.found == 0) return 0;
+  const LONG prim = pick.prim;
   CLI_SetCurPrim(prim);
   m_length = MSR_PrimLength(prim);
   CLI_HighlightPrim(prim, 1);
@@ -234,10 +238,10 @@ int CAD_SurveyAngleComClass::Init() {
 }
 
 int CAD_SurveyAngleComClass::LButtonUp(double x, double y) {
-  LONG prim = -1, element = -1;
-  char kind = 0;
-  double v[7] = {};
-  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 6);
+  MSR_Pick pick = MSR_PickElement(x, y, 6);
+  const LONG found = pick.found, prim = pick.prim, element = pick.element;
+  const char kind = pick.kind;
+  double* v = pick.v;
   if (found < 0) return 1;  // several candidates: the first is marked
   if (found == 0 || !LineLike(kind)) return 0;
   if (m_state == 0) {
@@ -327,10 +331,10 @@ int CAD_SurveyRadiusComClass::Init() {
 }
 
 int CAD_SurveyRadiusComClass::LButtonUp(double x, double y) {
-  LONG prim = -1, element = -1;
-  char kind = 0;
-  double v[7] = {};
-  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
+  MSR_Pick pick = MSR_PickElement(x, y, 0);
+  const LONG found = pick.found, prim = pick.prim, element = pick.element;
+  const char kind = pick.kind;
+  double* v = pick.v;
   if (found < 0) return 1;
   if (found == 0 || !(kind == 4 || kind == 5 || kind == 6 || kind == 10 || kind == 11)) return 0;
   switch (kind) {

@@ -75,6 +75,15 @@ class CAD_SurveyPrimLengthComClass : public CAD_DrawComClass {
 // an infinite line.
 double MSR_PrimLength(LONG prim);
 
+// The element under a click as the measurements pick it: found is the
+// scan's answer (below 0 several candidates, the first marked; 0 nothing).
+struct MSR_Pick {
+  LONG found = 0, prim = -1, element = -1;
+  char kind = 0;
+  double v[7] = {};
+};
+MSR_Pick MSR_PickElement(double x, double y, LONG mask);
+
 extern CAD_SurveyDistanceComClass SurveyDistanceCom;
 extern CAD_SurveyPrimLengthComClass SurveyPrimLengthCom;
 extern CAD_SurveyAngleComClass SurveyAngleCom;

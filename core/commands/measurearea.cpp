@@ -218,13 +218,10 @@ int CAD_SurveyAreaComClass::Result() {
 
 int CAD_SurveyAreaComClass::LButtonUp(double x, double y) {
   if (m_mode == kSingle) {
-    LONG prim = -1, element = -1;
-    char kind = 0;
-    double v[7] = {};
-    const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
-    if (found < 0) return 1;
-    if (found == 0) return 0;
-    if (!MSR_CalcArea(prim, &m_area)) {
+    const MSR_Pick pick = MSR_PickElement(x, y, 0);
+    if (pick.found < 0) return 1;
+    if (pick.found == 0) return 0;
+    if (!MSR_CalcArea(pick.prim, &m_area)) {
       CLI_OutputMessage(2303);
       return 0;
     }
