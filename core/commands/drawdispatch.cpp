@@ -2,6 +2,7 @@
 
 #include "core/commands/drawcom.h"
 #include "core/commands/framework.h"
+#include "core/commands/dimensions.h"
 #include "core/commands/doublelines.h"
 #include "core/commands/fans.h"
 #include "core/commands/fillorder.h"
@@ -106,6 +107,7 @@ int DRW_IsDrawCommandBuilt(int id) {
 }
 
 CAD_DrawComClass* DRW_CommandOf(int id) {
+  if (CAD_DrawComClass* dimension = DRW_DimensionCommandOf(id)) return dimension;
   for (const Row& r : kShapeRows)
     if (r.id == id) return r.command;
   for (const Row& r : kRows)
