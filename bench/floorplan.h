@@ -30,6 +30,18 @@ struct Size {
   int width = 1920, height = 1080;
   int roomsX = 50, roomsY = 40;
   int layers = 1;  // 1 to 4
+  // The sheet in world units, which the window shows whole at zoom 1; 0:
+  // the window's size.
+  double sheetWidth = 0, sheetHeight = 0;
+};
+
+// Which rooms Build makes: all of them, the generator's state before each
+// kept in `states` when given; or, with `only` (x1, y1, x2, y2), those whose
+// box widened by the door swings and labels that reach out of it meets it,
+// each made from its kept state, so that they are the same prims.
+struct Rooms {
+  std::vector<struct Rng>* states = nullptr;
+  const double* only = nullptr;
 };
 
 // The layer of each kind of prim: walls and doors, arcs and circles, texts,
@@ -202,8 +214,11 @@ inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, doubl
   }
 }
 
-inline bool Build(Plan& p, const Size& size) {
-  const int kWidth = size.width, kHeight = size.height, kRoomsX = size.roomsX, kRoomsY = size.roomsY;
+// The rooms made are counted in `made` when given.
+inline bool Build(Plan& p, const Size& size, const Rooms& rooms = Rooms{}, long* made = nullptr) {
+  const int kRoomsX = size.roomsX, kRoomsY = size.roomsY;
+  const double kWidth = size.sheetWidth > 0 ? size.sheetWidth : size.width;
+  const double kHeight = size.sheetHeight > 0 ? size.sheetHeight : size.height;
   p.file = FileWindowList.InsertFile();
   if (p.file <= 0 || FileWindowList.SetCurFile(p.file) != 0) return false;
   p.f = CurFile;
@@ -248,15 +263,29 @@ inline bool Build(Plan& p, const Size& size) {
   p.f->SetCurLayerIdx(0);
   p.w->SetStatus(0.0, 0.0, 1.0);
   p.w->SetWysiwygMode(0);
-  p.w->SetDrawSize(kWidth, kHeight);
+  p.w->SetDrawSize(size.width, size.height);
   p.w->m_circleDivCount = 36;
   Table(p.f);
   Rng g;
   // The plan fills the sheet but for a margin of 20 world units.
   const double left = -kWidth / 2.0 + 20, bottom = -kHeight / 2.0 + 20;
   const double rw = (kWidth - 40.0) / kRoomsX, rh = (kHeight - 40.0) / kRoomsY;
+  if (made) *made = 0;
   for (int j = 0; j < kRoomsY; ++j)
-    for (int i = 0; i < kRoomsX; ++i) Room(p.f, g, j * kRoomsX + i, left + i * rw, bottom + j * rh, rw, rh, layers);
+    for (int i = 0; i < kRoomsX; ++i) {
+      const int index = j * kRoomsX + i;
+      const double x0 = left + i * rw, y0 = bottom + j * rh;
+      if (rooms.only) {
+        const double* o = rooms.only;
+        if (x0 - 14 > o[2] || o[0] > x0 + rw + 14 || y0 - 14 > o[3] || o[1] > y0 + rh + 14) continue;
+        Rng from = (*rooms.states)[size_t(index)];
+        Room(p.f, from, index, x0, y0, rw, rh, layers);
+      } else {
+        if (rooms.states) rooms.states->push_back(g);
+        Room(p.f, g, index, x0, y0, rw, rh, layers);
+      }
+      if (made) ++*made;
+    }
   p.w->ResetGdiCache();
   return true;
 }

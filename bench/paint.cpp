@@ -608,8 +608,11 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   // Both paints against the replay on one thread (the replay draws call by
   // call: a recording context is never deferred).
   std::printf("its calls replayed on one thread %8.2f ms\n", tReplay * 1e3);
-  std::printf("full paint, device worker        %8.2f ms   paint / replay %.2f (at most 1.3: %s)\n", tPaint * 1e3,
-              tPaint / tReplay, tPaint / tReplay <= 1.3 ? "met" : "NOT met");
+  // With one processor the window's paint starts no device worker.
+  const bool worker = after.flushes > before.flushes;
+  std::printf("full paint, %s %8.2f ms   paint / replay %.2f (at most 1.3: %s)\n",
+              worker ? "device worker       " : "no worker (1 proc.) ", tPaint * 1e3, tPaint / tReplay,
+              tPaint / tReplay <= 1.3 ? "met" : "NOT met");
   std::printf("full paint on one thread         %8.2f ms   one thread / replay %.2f (at most 1.3: %s)\n",
               tOneThread * 1e3, tOneThread / tReplay, tOneThread / tReplay <= 1.3 ? "met" : "NOT met");
   std::printf("paint, calls swallowed           %8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplayOwn);

@@ -53,96 +53,7 @@ using benchutil::Now;
 
 constexpr int kHostWidth = 1920, kHostHeight = 1080;
 
-// ---- the projects ----
-
-struct Project {
-  LONG file = 0, window = 0;
-  CAD_FileData* f = nullptr;
-  CAD_WindowData* w = nullptr;
-};
-
-struct Sheet {
-  double width, height;  // world units; the window at zoom 1 shows the sheet
-  int roomsX, roomsY;
-};
-
-// A room's box, lower left and upper right.
-struct Box {
-  double x1, y1, x2, y2;
-  bool Meets(const Box& o) const { return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2; }
-};
-
-// The plan of the paint benchmark on a sheet of its own size, seen by a
-// window drawSize pixels wide. Without `only` every room is made and the
-// generator's state before each is kept in `states`; with it, only the rooms
-// whose box (widened by the door swings and labels that reach out of it) meets
-// `only`, each from its kept state, so that they are the same prims.
-bool MakeProject(Project& p, const Sheet& s, int drawWidth, int drawHeight, std::vector<floorplan::Rng>* states,
-                 const Box* only, LONG* made) {
-  p.file = FileWindowList.InsertFile();
-  if (p.file <= 0 || FileWindowList.SetCurFile(p.file) != 0) return false;
-  p.f = CurFile;
-  CAD_ProjectInfo info;
-  p.f->GetInfo(&info);
-  info.Scale = 1.0;
-  info.Width = s.width;
-  info.Length = s.height;
-  p.f->SetInfo(&info);
-  CAD_PlanRec plan{};
-  std::strcpy(plan.Name, "1F");
-  const int16_t planId = int16_t(p.f->InsertPlan(&plan, -1));
-  CAD_LayerRec l{};
-  std::strcpy(l.Name, "A");
-  l.Mode = 2;
-  l.Scale = 1.0;
-  const LONG layer = p.f->InsertLayer(&l);
-  CAD_PlanLayer e{};
-  e.PlanId = planId;
-  e.LayerId = layer;
-  e.Mode = 2;
-  p.f->InsertPlanLayer(planId, &e, -1);
-  p.f->InsertObject(0);
-  p.window = FileWindowList.InsertWindow(p.file);
-  if (FileWindowList.SetCurWindow(p.window) != 0) return false;
-  p.w = CurWindow;
-  p.w->UpdateLayers(p.f, 1);
-  CAD_LayerRec wl;
-  p.w->GetLayer(&wl, 0);
-  wl.Scale = 1.0;
-  wl.Width = s.width;
-  wl.Length = s.height;
-  wl.OriginX = wl.OriginY = 0.0;
-  p.w->SetLayer(&wl, 0);
-  p.w->SetDrawLayer(0);
-  p.w->SetWorkLayer(0);
-  p.f->SetCurLayerIdx(0);
-  p.w->SetStatus(0.0, 0.0, 1.0);
-  p.w->SetWysiwygMode(0);
-  p.w->SetDrawSize(drawWidth, drawHeight);
-  p.w->m_circleDivCount = 36;
-  floorplan::Table(p.f);
-  floorplan::Rng g;
-  const double left = -s.width / 2 + 20, bottom = -s.height / 2 + 20;
-  const double rw = (s.width - 40.0) / s.roomsX, rh = (s.height - 40.0) / s.roomsY;
-  *made = 0;
-  for (int j = 0; j < s.roomsY; ++j)
-    for (int i = 0; i < s.roomsX; ++i) {
-      const int index = j * s.roomsX + i;
-      const double x0 = left + i * rw, y0 = bottom + j * rh;
-      if (only) {
-        const Box room{x0 - 14, y0 - 14, x0 + rw + 14, y0 + rh + 14};
-        if (!room.Meets(*only)) continue;
-        floorplan::Rng from = (*states)[size_t(index)];
-        floorplan::Room(p.f, from, index, x0, y0, rw, rh);
-      } else {
-        states->push_back(g);
-        floorplan::Room(p.f, g, index, x0, y0, rw, rh);
-      }
-      ++*made;
-    }
-  p.w->ResetGdiCache();
-  return true;
-}
+using Project = floorplan::Plan;
 
 // ---- the commands the controller runs ----
 
@@ -266,14 +177,16 @@ int RunSize(Bench& b, long prims, int runs) {
   const bool big = prims >= 1000000;
   // 100 prims a room; the large plan on a sheet five times the area.
   const double k = big ? std::sqrt(5.0) : 1.0;
-  const Sheet sheet{kHostWidth * k, kHostHeight * k, big ? 125 : 50, big ? 80 : 40};
   RECT client;
   GetClientRect(b.hv, &client);
+  floorplan::Size sheet{int(client.right), int(client.bottom), big ? 125 : 50, big ? 80 : 40, 1};
+  sheet.sheetWidth = kHostWidth * k;
+  sheet.sheetHeight = kHostHeight * k;
   std::vector<floorplan::Rng> states;
   Project p;
-  LONG rooms = 0;
+  long rooms = 0;
   double t0 = Now();
-  if (!MakeProject(p, sheet, client.right, client.bottom, &states, nullptr, &rooms))
+  if (!floorplan::Build(p, sheet, floorplan::Rooms{&states, nullptr}, &rooms))
     return std::fprintf(stderr, "bench_view: the project could not be made\n"), 1;
   std::printf("\n%ld prims (%ld rooms, built in %.2f s), view %ld x %ld pixels\n", long(p.f->CountPrim()),
               long(rooms), Now() - t0, long(client.right), long(client.bottom));
@@ -305,9 +218,8 @@ int RunSize(Bench& b, long prims, int runs) {
     const double zoomed = b.BestFull(runs);
     const std::vector<uint32_t> whole = b.Pixels();
     Project only;
-    LONG kept = 0;
-    const Box shown{double(x1), double(y1), double(x2), double(y2)};
-    if (!MakeProject(only, sheet, client.right, client.bottom, &states, &shown, &kept))
+    const double shown[4] = {double(x1), double(y1), double(x2), double(y2)};
+    if (!floorplan::Build(only, sheet, floorplan::Rooms{&states, shown}))
       return std::fprintf(stderr, "bench_view: the project could not be made\n"), 1;
     only.w->SetStatus(cx, cy, zoom);
     b.view->m_windowId = only.window;
@@ -315,7 +227,7 @@ int RunSize(Bench& b, long prims, int runs) {
     const double alone = b.BestFull(runs);
     const size_t differ = Bench::Differ(whole, b.Pixels());
     std::printf("  (the view shows %.2f %% of the plan; the project of its rooms holds %ld prims)\n",
-                100.0 * (x2 - x1) * (y2 - y1) / (sheet.width * sheet.height), long(only.f->CountPrim()));
+                100.0 * (x2 - x1) * (y2 - y1) / (sheet.sheetWidth * sheet.sheetHeight), long(only.f->CountPrim()));
     Print("view zoomed to 1 %", zoomed, alone, "its prims alone", 3.0, differ);
     b.view->m_windowId = p.window;
     FileWindowList.DeleteWindow(only.window);

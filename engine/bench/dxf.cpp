@@ -324,8 +324,10 @@ int main(int argc, char** argv) {
       std::printf("  a read failed\n");
       return 1;
     }
-    std::printf("  engine read %.3f s (%.0f MB/s), plain read %.3f s (%.0f MB/s), ezdxf.readfile %.2f s\n", engine,
-                mb / engine, plain, mb / plain, ez);
+    std::printf("  engine read %.3f s (%.0f MB/s), plain read %.3f s (%.0f MB/s)", engine, mb / engine, plain,
+                mb / plain);
+    if (ezdxf) std::printf(", ezdxf.readfile %.2f s", ez);
+    std::printf("\n");
     if (ezdxf) Report("read speed / ezdxf.readfile", ez / engine, 10.0, true);
     Report("read speed / plain read", plain / engine, 0.25, true);
     std::printf("  one thread: engine read %.3f s, read speed / plain read %.2f\n", oneThread, plain / oneThread);
