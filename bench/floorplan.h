@@ -2,7 +2,11 @@
 // compares: rooms of 100 prims each (walls, a door leaf and its swing, arcs,
 // circles, texts, furniture polylines and lines, a few filled and hatched
 // walls) laid out in a grid on one 1:1 layer, seen whole in a window of the
-// plan's size. The same numbers always give the same project.
+// plan's size. The same numbers always give the same project. With more
+// layers each kind of prim goes on a layer of its own, all 1:1, so that the
+// layers change from prim to prim in drawing order as in a real drawing
+// (walls, doors, fittings and labels of one room after another) and the
+// picture is the one-layer plan's.
 #pragma once
 
 #include <algorithm>
@@ -25,7 +29,25 @@ constexpr double kPi = 3.141592653589793;
 struct Size {
   int width = 1920, height = 1080;
   int roomsX = 50, roomsY = 40;
+  int layers = 1;  // 1 to 4
+  // The sheet in world units, which the window shows whole at zoom 1; 0:
+  // the window's size.
+  double sheetWidth = 0, sheetHeight = 0;
 };
+
+// Which rooms Build makes: all of them, the generator's state before each
+// kept in `states` when given; or, with `only` (x1, y1, x2, y2), those whose
+// box widened by the door swings and labels that reach out of it meets it,
+// each made from its kept state, so that they are the same prims.
+struct Rooms {
+  std::vector<struct Rng>* states = nullptr;
+  const double* only = nullptr;
+};
+
+// The layer of each kind of prim: walls and doors, arcs and circles, texts,
+// furniture and lines.
+enum PrimKind { kWalls, kCurves, kTexts, kFittings };
+inline int16_t LayerOf(PrimKind kind, int layers) { return int16_t(layers > 1 ? int(kind) % layers : 0); }
 
 struct Rng {
   uint32_t s = 2024;
@@ -106,11 +128,11 @@ inline void Table(CAD_FileData* f) {
   }
 }
 
-inline LONG NewPrim(CAD_FileData* f, uint8_t color) {
+inline LONG NewPrim(CAD_FileData* f, uint8_t color, int16_t layer = 0) {
   LONG p = f->InsertPrim();
   f->SetCurPrim(p);
   CAD_PrimRec* r = f->PrimAt(p);
-  r->Layer = 0;
+  r->Layer = layer;
   r->Color = color;
   r->LStyle = 1;
   r->Back = 0;
@@ -125,39 +147,41 @@ inline void Poly(CAD_FileData* f, const std::vector<std::pair<double, double>>& 
 }
 
 // One room of 100 prims in the box x0..x0+w, y0..y0+h.
-inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, double w, double h) {
+inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, double w, double h, int layers = 1) {
+  const int16_t walls = LayerOf(kWalls, layers), curves = LayerOf(kCurves, layers);
+  const int16_t texts = LayerOf(kTexts, layers), fittings = LayerOf(kFittings, layers);
   auto px = [&] { return g.In(x0 + 1, x0 + w - 1); };
   auto py = [&] { return g.In(y0 + 1, y0 + h - 1); };
   // Walls, filled or hatched now and then.
-  LONG wall = NewPrim(f, 1);
+  LONG wall = NewPrim(f, 1, walls);
   Poly(f, {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}, {x0, y0}});
   if (index % 23 == 5) f->PrimAt(wall)->Back = 6;
   if (index % 29 == 7) f->PrimAt(wall)->Pattern = int16_t(3 + index % 2);
   int made = 1;
   // Door: a leaf and its swing.
-  NewPrim(f, 1);
+  NewPrim(f, 1, walls);
   const double r = g.In(3, 7);
   Poly(f, {{x0 + 2, y0}, {x0 + 2, y0 + r}});
-  NewPrim(f, 4);
+  NewPrim(f, 4, walls);
   f->AppendPoint(POINT_DATA | CENTER_POINT, x0 + 2, y0);
   f->AppendPoint(LENGTH1_DATA | RADIUS_DATA, r, -kPi / 2);
   f->AppendPoint(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, kPi / 2, 0);
   made += 2;
   for (int k = 0; k < 8; ++k, ++made) {  // arcs
-    NewPrim(f, uint8_t(1 + g.N(4)));
+    NewPrim(f, uint8_t(1 + g.N(4)), curves);
     const double a = g.In(0, 2 * kPi), s = g.In(0.3, 4.5);
     f->AppendPoint(POINT_DATA | CENTER_POINT, px(), py());
     f->AppendPoint(LENGTH1_DATA | RADIUS_DATA, g.In(1.5, 6), s);
     f->AppendPoint(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, a, std::fmod(a + s, 2 * kPi));
   }
   for (int k = 0; k < 10; ++k, ++made) {  // circles, now and then a filled one
-    const LONG c = NewPrim(f, uint8_t(1 + g.N(4)));
+    const LONG c = NewPrim(f, uint8_t(1 + g.N(4)), curves);
     if (k == 0 && index % 3 == 0) f->PrimAt(c)->Back = 5;
     f->AppendPoint(POINT_DATA | CENTER_POINT, px(), py());
     f->AppendPoint(LENGTH1_DATA | CIRCLE_RADIUS, g.In(1, 4), 0);
   }
   for (int k = 0; k < 12; ++k, ++made) {  // texts
-    NewPrim(f, 1);
+    NewPrim(f, 1, texts);
     f->PrimAt(f->m_curPrim)->Font = int16_t(k == 0 ? 2 : 1);
     f->AppendPoint(POINT_DATA | TEXT_ORIGIN, px(), py());
     f->AppendPoint(ANGLE1_DATA | TEXT_ROTATION, 0, 0x11);
@@ -167,7 +191,7 @@ inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, doubl
     f->AppendTextPoint(STRING_DATA | TEXT_END, label, nullptr);
   }
   for (int k = 0; k < 20; ++k, ++made) {  // furniture and fittings
-    NewPrim(f, uint8_t(1 + g.N(5)));
+    NewPrim(f, uint8_t(1 + g.N(5)), fittings);
     std::vector<std::pair<double, double>> pts;
     const int n = 3 + g.N(5);
     double x = px(), y = py();
@@ -181,7 +205,7 @@ inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, doubl
     Poly(f, pts);
   }
   while (made < 100) {  // lines
-    NewPrim(f, uint8_t(1 + g.N(5)));
+    NewPrim(f, uint8_t(1 + g.N(5)), fittings);
     const double x = px(), y = py();
     Poly(f, {{x, y},
              {std::min(x0 + w - 1, std::max(x0 + 1, x + g.In(-8, 8))),
@@ -190,8 +214,11 @@ inline void Room(CAD_FileData* f, Rng& g, int index, double x0, double y0, doubl
   }
 }
 
-inline bool Build(Plan& p, const Size& size) {
-  const int kWidth = size.width, kHeight = size.height, kRoomsX = size.roomsX, kRoomsY = size.roomsY;
+// The rooms made are counted in `made` when given.
+inline bool Build(Plan& p, const Size& size, const Rooms& rooms = Rooms{}, long* made = nullptr) {
+  const int kRoomsX = size.roomsX, kRoomsY = size.roomsY;
+  const double kWidth = size.sheetWidth > 0 ? size.sheetWidth : size.width;
+  const double kHeight = size.sheetHeight > 0 ? size.sheetHeight : size.height;
   p.file = FileWindowList.InsertFile();
   if (p.file <= 0 || FileWindowList.SetCurFile(p.file) != 0) return false;
   p.f = CurFile;
@@ -204,42 +231,61 @@ inline bool Build(Plan& p, const Size& size) {
   CAD_PlanRec plan{};
   std::strcpy(plan.Name, "1F");
   const int16_t planId = int16_t(p.f->InsertPlan(&plan, -1));
-  CAD_LayerRec l{};
-  std::strcpy(l.Name, "A");
-  l.Mode = 2;
-  l.Scale = 1.0;
-  const LONG layer = p.f->InsertLayer(&l);
-  CAD_PlanLayer e{};
-  e.PlanId = planId;
-  e.LayerId = layer;
-  e.Mode = 2;
-  p.f->InsertPlanLayer(planId, &e, -1);
+  const int layers = std::max(1, std::min(4, size.layers));
+  for (int k = 0; k < layers; ++k) {
+    CAD_LayerRec l{};
+    std::snprintf(l.Name, sizeof l.Name, "%c", 'A' + k);
+    l.Mode = 2;
+    l.Scale = 1.0;
+    const LONG layer = p.f->InsertLayer(&l);
+    CAD_PlanLayer e{};
+    e.PlanId = planId;
+    e.LayerId = layer;
+    e.Mode = 2;
+    p.f->InsertPlanLayer(planId, &e, -1);
+  }
   p.f->InsertObject(0);
   p.window = FileWindowList.InsertWindow(p.file);
   if (FileWindowList.SetCurWindow(p.window) != 0) return false;
   p.w = CurWindow;
   p.w->UpdateLayers(p.f, 1);
-  CAD_LayerRec wl;
-  p.w->GetLayer(&wl, 0);
-  wl.Scale = 1.0;
-  wl.Width = kWidth;
-  wl.Length = kHeight;
-  wl.OriginX = wl.OriginY = 0.0;
-  p.w->SetLayer(&wl, 0);
+  for (int k = 0; k < layers; ++k) {
+    CAD_LayerRec wl;
+    p.w->GetLayer(&wl, k);
+    wl.Scale = 1.0;
+    wl.Width = kWidth;
+    wl.Length = kHeight;
+    wl.OriginX = wl.OriginY = 0.0;
+    p.w->SetLayer(&wl, k);
+  }
   p.w->SetDrawLayer(0);
   p.w->SetWorkLayer(0);
   p.f->SetCurLayerIdx(0);
   p.w->SetStatus(0.0, 0.0, 1.0);
   p.w->SetWysiwygMode(0);
-  p.w->SetDrawSize(kWidth, kHeight);
+  p.w->SetDrawSize(size.width, size.height);
   p.w->m_circleDivCount = 36;
   Table(p.f);
   Rng g;
   // The plan fills the sheet but for a margin of 20 world units.
   const double left = -kWidth / 2.0 + 20, bottom = -kHeight / 2.0 + 20;
   const double rw = (kWidth - 40.0) / kRoomsX, rh = (kHeight - 40.0) / kRoomsY;
+  if (made) *made = 0;
   for (int j = 0; j < kRoomsY; ++j)
-    for (int i = 0; i < kRoomsX; ++i) Room(p.f, g, j * kRoomsX + i, left + i * rw, bottom + j * rh, rw, rh);
+    for (int i = 0; i < kRoomsX; ++i) {
+      const int index = j * kRoomsX + i;
+      const double x0 = left + i * rw, y0 = bottom + j * rh;
+      if (rooms.only) {
+        const double* o = rooms.only;
+        if (x0 - 14 > o[2] || o[0] > x0 + rw + 14 || y0 - 14 > o[3] || o[1] > y0 + rh + 14) continue;
+        Rng from = (*rooms.states)[size_t(index)];
+        Room(p.f, from, index, x0, y0, rw, rh, layers);
+      } else {
+        if (rooms.states) rooms.states->push_back(g);
+        Room(p.f, g, index, x0, y0, rw, rh, layers);
+      }
+      if (made) ++*made;
+    }
   p.w->ResetGdiCache();
   return true;
 }

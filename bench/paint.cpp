@@ -1,14 +1,19 @@
 // Painting speed: a floor plan of 200,000 prims (walls, lines, polylines,
 // door arcs, circles, texts, a few filled and hatched rooms) seen whole in a
-// 1920 x 1080 window, painted by the window's full paint. In the same run:
+// 1920 x 1080 window, painted by the window's full paint; once on one layer
+// and once on four, each kind of prim on its own layer, so that the layers
+// change within every room as in a real drawing (its pixels must be the
+// one-layer plan's). For each plan, in the same run:
 //   - the paint's own device calls, recorded once and replayed alone into
-//     the device layer (the paint may take at most 1.3 times as long);
+//     the device layer on one thread; the full paint, with the device worker
+//     and on one thread, may each take at most 1.3 times as long;
 //   - the line calls of that paint replayed alone, against a plain
 //     Bresenham of the same segments into the same pixel memory (at most 2
 //     times as long);
 //   - each kind of call (lines, circles, arcs, polygons, fills) replayed
 //     alone against cairo drawing the same shapes with antialiasing off (at
-//     most half its time).
+//     most half its time); cairo too is given only the calls of that kind,
+//     their pens, brushes and positions taken from the log beforehand.
 // The calls are recorded inside the device layer (a recorder on the
 // context), so the replay makes exactly the calls the paint made, through
 // the same entry points, with no file format in between.
@@ -24,7 +29,8 @@
 //
 // bench_paint [runs] [--save FILE] [--check FILE] [--png FILE] [--paint-only | --own-only | --lines-only]
 //   --save writes the painted pixels, --check compares the paint with such
-//   a file (exit 1 when a pixel differs), --png writes the picture.
+//   a file (exit 1 when a pixel differs), --png writes the picture (all of
+//   the one-layer plan; the three last options paint that plan alone).
 #include <cairo.h>
 
 #include <algorithm>
@@ -49,6 +55,7 @@
 #include "core/database/windowdata.h"
 #include "platform/gdi/internal.h"
 #include "platform/gdi/tests/canvas.h"
+#include "platform/kernel/cpus.h"
 
 namespace {
 
@@ -346,6 +353,34 @@ void Bresenham(uint32_t* px, const Seg& s) {
   }
 }
 
+// A call of one kind for cairo, with the pen and brush colours in force at
+// it and the current position a line from the position starts at.
+struct CairoStep {
+  const Logged* e;
+  COLORREF pen, brush;
+  bool nullPen;
+  POINT from;
+};
+
+std::vector<CairoStep> CairoRunOf(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Kind want) {
+  std::vector<CairoStep> run;
+  std::shared_ptr<gdi_impl::Object> pen, brush;
+  POINT pos{0, 0};
+  for (size_t i = 0; i < log.size(); ++i) {
+    const Logged& e = log[i];
+    if (e.op == Op::SelectObject && e.obj) {
+      if (e.obj->kind == gdi_impl::Kind::Pen) pen = e.obj;
+      if (e.obj->kind == gdi_impl::Kind::Brush) brush = e.obj;
+    }
+    const POINT from = pos;
+    if (e.op == Op::MoveTo || e.op == Op::LineTo) pos = POINT{e.a[0], e.a[1]};
+    if (kinds[i] != want) continue;
+    const COLORREF bc = brush ? static_cast<gdi_impl::BrushObj&>(*brush).color & 0xFFFFFF : 0;
+    run.push_back(CairoStep{&e, PenColor(pen), bc, NullPen(pen), from});
+  }
+  return run;
+}
+
 // The same shapes through cairo, antialiasing off, one-pixel strokes at
 // pixel centres.
 struct Cairo {
@@ -368,27 +403,18 @@ struct Cairo {
   static void Source(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
   }
-  // Draws the calls of one kind.
-  void Draw(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Kind want) {
-    std::shared_ptr<gdi_impl::Object> pen, brush;
-    POINT pos{0, 0};
-    for (size_t i = 0; i < log.size(); ++i) {
-      const Logged& e = log[i];
-      if (e.op == Op::SelectObject && e.obj) {
-        if (e.obj->kind == gdi_impl::Kind::Pen) pen = e.obj;
-        if (e.obj->kind == gdi_impl::Kind::Brush) brush = e.obj;
-      }
-      if (e.op == Op::MoveTo) pos = POINT{e.a[0], e.a[1]};
-      if (kinds[i] != want) continue;
-      const COLORREF pc = PenColor(pen);
-      const COLORREF bc = brush ? static_cast<gdi_impl::BrushObj&>(*brush).color & 0xFFFFFF : 0;
+  // Draws the calls of one kind, and only those: the pens, brushes and
+  // current positions they were drawn with were taken from the log before.
+  void Draw(const std::vector<CairoStep>& run, Kind want) {
+    for (const CairoStep& st : run) {
+      const Logged& e = *st.e;
+      const COLORREF pc = st.pen, bc = st.brush;
       switch (e.op) {
         case Op::LineTo:
-          cairo_move_to(cr, pos.x + 0.5, pos.y + 0.5);
+          cairo_move_to(cr, st.from.x + 0.5, st.from.y + 0.5);
           cairo_line_to(cr, e.a[0] + 0.5, e.a[1] + 0.5);
           Source(cr, pc);
           cairo_stroke(cr);
-          pos = POINT{e.a[0], e.a[1]};
           break;
         case Op::Polyline:
           cairo_move_to(cr, e.pts[0].x + 0.5, e.pts[0].y + 0.5);
@@ -413,7 +439,7 @@ struct Cairo {
             cairo_new_path(cr);
             cairo_arc_negative(cr, cx, cy, r, a0, a1);  // counter-clockwise on the page
           }
-          if (!NullPen(pen)) {
+          if (!st.nullPen) {
             Source(cr, pc);
             cairo_stroke(cr);
           }
@@ -426,7 +452,7 @@ struct Cairo {
           cairo_close_path(cr);
           Source(cr, bc);
           cairo_fill_preserve(cr);
-          if (!NullPen(pen)) {
+          if (!st.nullPen) {
             Source(cr, pc);
             cairo_stroke(cr);
           }
@@ -482,45 +508,29 @@ bool ReadFile(const std::string& path, std::vector<uint32_t>& px) {
   return in.gcount() == std::streamsize(px.size() * 4);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int runs = 9;
+struct Options {
   std::string save, check, png;
-  // For a profiler: the paints, the paints without the device, or the
-  // lines' replay, alone.
   bool paintOnly = false, ownOnly = false, linesOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--paint-only")
-      paintOnly = true;
-    else if (a == "--own-only")
-      ownOnly = true;
-    else if (a == "--lines-only")
-      linesOnly = true;
-    else if (a == "--save" && i + 1 < argc)
-      save = argv[++i];
-    else if (a == "--check" && i + 1 < argc)
-      check = argv[++i];
-    else if (a == "--png" && i + 1 < argc)
-      png = argv[++i];
-    else
-      runs = std::max(1, std::atoi(argv[i]));
-  }
+};
 
-  Color.GetColor();
-  Window canvas;
-  C_GDI gdi;
-  gdi.DC(canvas.dc);
-  gdi.Init();
-  FileWindowList.SetCurGdi(&gdi);
+// The plan of the given layers painted and timed; its pixels into out when
+// asked, and compared with reference when given.
+int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, const std::vector<uint32_t>* reference,
+            std::vector<uint32_t>* out) {
+  const std::string &save = o.save, &check = o.check, &png = o.png;
+  const bool paintOnly = o.paintOnly, ownOnly = o.ownOnly, linesOnly = o.linesOnly;
+  bool failed = false;
   Plan plan;
   double t0 = Now();
   // 2,000 rooms of 100 prims.
-  if (!floorplan::Build(plan, floorplan::Size{kWidth, kHeight, 50, 40}))
+  if (!floorplan::Build(plan, floorplan::Size{kWidth, kHeight, 50, 40, layers}))
     return std::fprintf(stderr, "bench_paint: the project could not be made\n"), 1;
-  std::printf("plan: %ld prims, %ld points (built in %.2f s)\n", long(plan.f->CountPrim()),
+  std::printf("\n%s: %ld prims, %ld points (built in %.2f s)\n", layers > 1 ? "plan on four layers, interleaved" : "plan on one layer", long(plan.f->CountPrim()),
               long(plan.f->CountPrimPoint()), Now() - t0);
+  // The plan's layers change this often from prim to prim in drawing order.
+  long changes = 0;
+  for (LONG i = 1; i < plan.f->CountPrim(); ++i) changes += plan.f->PrimAt(i)->Layer != plan.f->PrimAt(i - 1)->Layer;
+  std::printf("layer changes in drawing order: %ld\n", changes);
 
   auto paint = [&] {
     canvas.Clear();
@@ -530,6 +540,12 @@ int main(int argc, char** argv) {
   paint();  // extents are measured on the first paint
   paint();
   const std::vector<uint32_t> painted = canvas.Pixels();
+  if (reference) {
+    size_t differ = 0;
+    for (size_t i = 0; i < painted.size(); ++i) differ += (painted[i] & 0xFFFFFF) != ((*reference)[i] & 0xFFFFFF);
+    std::printf("pixels differing from the one-layer plan's: %zu\n", differ);
+    if (differ) failed = true;
+  }
   auto dcObj = gdi_impl::DCOf(canvas.dc);
   auto ownWork = [&](int times) {
     dcObj->recorder = std::make_unique<Swallower>();
@@ -539,6 +555,7 @@ int main(int argc, char** argv) {
   };
   if (ownOnly) return std::printf("paint without the device %.2f ms\n", ownWork(runs) * 1e3), 0;
   if (paintOnly) return std::printf("full paint %.2f ms\n", Best(runs, paint) * 1e3), 0;
+  if (out) *out = painted;
 
   // The paint's calls.
   std::vector<Logged> log;
@@ -588,10 +605,17 @@ int main(int argc, char** argv) {
               log.size(), counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6]);
   std::printf("replay draws the paint's pixels: %s\n", replayed ? "yes" : "NO");
   std::printf("paint on one thread draws the same pixels: %s\n", oneThreadSame ? "yes" : "NO");
-  std::printf("full paint            %8.2f ms\n", tPaint * 1e3);
-  std::printf("its calls replayed    %8.2f ms   paint / replay %.2f (at most 1.3)\n", tReplay * 1e3, tPaint / tReplay);
-  std::printf("paint on one thread   %8.2f ms   one thread / replay %.2f\n", tOneThread * 1e3, tOneThread / tReplay);
-  std::printf("paint, calls swallowed%8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplayOwn);
+  // Both paints against the replay on one thread (the replay draws call by
+  // call: a recording context is never deferred).
+  std::printf("its calls replayed on one thread %8.2f ms\n", tReplay * 1e3);
+  // With one processor the window's paint starts no device worker.
+  const bool worker = after.flushes > before.flushes;
+  std::printf("full paint, %s %8.2f ms   paint / replay %.2f (at most 1.3: %s)\n",
+              worker ? "device worker       " : "no worker (1 proc.) ", tPaint * 1e3, tPaint / tReplay,
+              tPaint / tReplay <= 1.3 ? "met" : "NOT met");
+  std::printf("full paint on one thread         %8.2f ms   one thread / replay %.2f (at most 1.3: %s)\n",
+              tOneThread * 1e3, tOneThread / tReplay, tOneThread / tReplay <= 1.3 ? "met" : "NOT met");
+  std::printf("paint, calls swallowed           %8.2f ms   own work / replay %.2f\n", tOwn * 1e3, tOwn / tReplayOwn);
   std::printf(
       "per deferred paint: %.1f flushes (the end's included) waiting %.2f ms in all, %.1f waits for the device "
       "worker, %.1f calls drawn at once\n",
@@ -610,10 +634,10 @@ int main(int argc, char** argv) {
     canvas.Clear();
     for (const Seg& s : segs) Bresenham(canvas.px, s);
   });
-  std::printf("lines (%zu segments)  %8.2f ms   Bresenham %.2f ms   ratio %.2f (at most 2)\n", segs.size(),
-              tLines * 1e3, tBres * 1e3, tLines / tBres);
+  std::printf("lines (%zu segments)  %8.2f ms   Bresenham %.2f ms   ratio %.2f (at most 2: %s)\n", segs.size(),
+              tLines * 1e3, tBres * 1e3, tLines / tBres, tLines / tBres <= 2 ? "met" : "NOT met");
 
-  // Each kind against cairo.
+  // Each kind against cairo, each side given only the calls of that kind.
   Cairo cairo;
   const struct {
     Kind kind;
@@ -630,16 +654,18 @@ int main(int argc, char** argv) {
       canvas.Clear();
       ReplayRun(canvas.dc, run);
     });
+    const std::vector<CairoStep> cairoRun = CairoRunOf(log, kinds, k.kind);
     const double tCairo = Best(runs, [&] {
       cairo.Clear();
-      cairo.Draw(log, kinds, k.kind);
+      cairo.Draw(cairoRun, k.kind);
       cairo_surface_flush(cairo.surface);
     });
-    std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5)\n", k.name, counts[int(k.kind)],
-                tOurs * 1e3, tCairo * 1e3, tOurs / tCairo);
+    std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5: %s)\n", k.name,
+                counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo, tOurs / tCairo <= 0.5 ? "met" : "NOT met");
   }
 
-  int status = replayed && oneThreadSame ? 0 : 1;
+  if (!replayed || !oneThreadSame) failed = true;
+  int status = failed ? 1 : 0;
   if (!save.empty() && !WriteFile(save, painted)) return std::fprintf(stderr, "cannot write %s\n", save.c_str()), 1;
   if (!check.empty()) {
     std::vector<uint32_t> ref;
@@ -654,8 +680,50 @@ int main(int argc, char** argv) {
     TekumaSavePng(canvas.dc, png.c_str());
   }
   std::printf("(best of %d runs each)\n", runs);
-  FileWindowList.SetCurGdi(nullptr);
   FileWindowList.DeleteWindow(plan.window);
   FileWindowList.DeleteFile(plan.file);
+  return status;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 9;
+  Options o;
+  // For a profiler: the paints, the paints without the device, or the
+  // lines' replay, alone (of the one-layer plan).
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--paint-only")
+      o.paintOnly = true;
+    else if (a == "--own-only")
+      o.ownOnly = true;
+    else if (a == "--lines-only")
+      o.linesOnly = true;
+    else if (a == "--save" && i + 1 < argc)
+      o.save = argv[++i];
+    else if (a == "--check" && i + 1 < argc)
+      o.check = argv[++i];
+    else if (a == "--png" && i + 1 < argc)
+      o.png = argv[++i];
+    else
+      runs = std::max(1, std::atoi(argv[i]));
+  }
+  const char* threads = std::getenv("TEKUMA_PAINT_THREADS");
+  std::printf("processors (affinity): %d   paint threads: %s\n", kernel::ProcessorCount(),
+              threads ? threads : (kernel::ProcessorCount() > 1 ? "2 (the paint and the device worker)" : "1"));
+  Color.GetColor();
+  Window canvas;
+  C_GDI gdi;
+  gdi.DC(canvas.dc);
+  gdi.Init();
+  FileWindowList.SetCurGdi(&gdi);
+  std::vector<uint32_t> oneLayer;
+  int status = RunPlan(canvas, gdi, 1, runs, o, nullptr, &oneLayer);
+  if (!(o.paintOnly || o.ownOnly || o.linesOnly)) {
+    // The other plan writes and checks no files.
+    const Options plain;
+    status |= RunPlan(canvas, gdi, 4, runs, plain, &oneLayer, nullptr);
+  }
+  FileWindowList.SetCurGdi(nullptr);
   return status;
 }

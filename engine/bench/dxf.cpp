@@ -1,16 +1,21 @@
 // Speed of the DXF reader and writer on a drawing of 240,000 entities
-// (lines, lightweight polylines, arcs, circles and texts on 50 layers, about
-// 40 MB of ASCII DXF), made once by make_big_dxf.py with ezdxf and kept in
-// the build tree. Each figure is printed with its ratio against its
-// comparison, measured in the same run:
-//   - reading ASCII and binary: against ezdxf.readfile of the same file
-//     (at least 10 times as fast) and against a plain read of the same
-//     bytes into a newly allocated buffer of the file's size (at least a
-//     quarter of its speed);
+// (lines, polylines, arcs, circles and texts on 50 layers, about 40 MB of
+// ASCII DXF), made once by make_big_dxf.py with ezdxf and kept in the build
+// tree, as R2000 (lightweight polylines) and as R12 (POLYLINE and VERTEX
+// entities), each in ASCII and binary. Each figure is printed with its ratio
+// against its comparison, measured in the same run:
+//   - reading: against ezdxf.readfile of the same file (at least 10 times
+//     as fast) and against a plain read of the same bytes into a newly
+//     allocated buffer of the file's size (at least a quarter of its speed);
+//   - the first read in a fresh process (this program run again) against a
+//     plain read of the same bytes in a fresh process (at least a quarter
+//     of its speed);
+//   - peak memory of a read: the maximum resident size of a fresh process
+//     that reads the file less that of a fresh process that does not, at
+//     most twice the file;
 //   - writing ASCII and binary: against fwrite of the same bytes to a file
-//     in the same folder (at least half its speed); both are flushed to
-//     disk, as every save of the engine is;
-//   - peak memory of a read, in a fresh process: at most twice the file.
+//     in the same folder, so on the same file system (at least half its
+//     speed); both are flushed to disk, as every save of the engine is.
 // The engine reads a large file with a helper thread reading ahead; the
 // read by one thread alone (KADRIX40_THREADS=1) is printed beside it.
 // Times are the best of nine runs (ezdxf's of one), so that other work on
@@ -22,6 +27,7 @@
 // other files; --no-ezdxf leaves out the slow outside reader while tuning)
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <malloc.h>
@@ -125,14 +131,18 @@ double EzdxfRead(const std::string& path) {
   return out.empty() ? -1 : std::atof(out.c_str());
 }
 
-// fwrite of a file's bytes to another file, flushed to disk.
+// fwrite of a file's bytes to a new file beside path, flushed to disk and
+// renamed over path: the same steps as the engine's save (a new file in the
+// same folder, so on the same file system, synced and renamed).
 bool Fwrite(const std::vector<char>& bytes, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+  const std::string temp = path + ".new";
+  FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
   ok = fsync(fileno(f)) == 0 && ok;
-  return std::fclose(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  return ok && std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
 std::vector<char> Bytes(const std::string& path) {
@@ -145,9 +155,7 @@ std::vector<char> Bytes(const std::string& path) {
   return b;
 }
 
-// Peak resident memory that a read adds, measured in a fresh process (this
-// program run again with --peak), so that nothing of this one counts.
-// A field of /proc/self/status in bytes (VmHWM, RssFile, ...).
+// A field of /proc/self/status in bytes (VmHWM: the maximum resident size).
 long long Status(const char* field) {
   FILE* f = std::fopen("/proc/self/status", "r");
   if (!f) return 0;
@@ -160,23 +168,89 @@ long long Status(const char* field) {
   return kb * 1024;
 }
 
-// The growth of the peak resident memory, less the pages of program and
-// library code first touched by the read (file pages, shared with every
-// process), which are not memory the read takes.
-long long PeakHere(const std::string& path) {
-  long long hwm = Status("VmHWM"), file = Status("RssFile");
-  int32_t d = CDBStartFileReading(path.c_str());
-  if (d < 0) return -1;
-  return (Status("VmHWM") - hwm) - (Status("RssFile") - file);
-}
+// This program run again with the given arguments, in a fresh process: what
+// it printed (its seconds, then its maximum resident size in bytes), or
+// empty when it failed. The child reports its own maximum resident size:
+// the one the system keeps for a child counts the parent's pages it had
+// before its exec.
+struct Child {
+  std::string out;
+  double seconds = -1;
+  long long maxResident = -1;
+};
 
-long long ReadPeak(const std::string& path) {
+Child RunSelf(const std::vector<std::string>& args) {
+  Child c;
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return -1;
+  if (n <= 0) return c;
   self[n] = 0;
-  std::string out = Run("'" + std::string(self) + "' --peak '" + path + "'");
-  return out.empty() ? -1 : std::atoll(out.c_str());
+  int fds[2];
+  if (pipe(fds) != 0) return c;
+  std::vector<char*> argv{self};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return c;
+  }
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    execv(self, argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[256];
+  ssize_t got;
+  while ((got = read(fds[0], buf, sizeof buf)) > 0) c.out.append(buf, size_t(got));
+  close(fds[0]);
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+      std::sscanf(c.out.c_str(), "%lf %lld", &c.seconds, &c.maxResident) != 2)
+    c.maxResident = -1;
+  return c;
+}
+
+// The child's side: one read of the file (by the engine or plainly), timed,
+// or nothing at all (the idle process); its seconds and its maximum
+// resident size printed.
+int ChildMain(const std::string& what, const std::string& path) {
+  const double t0 = Now();
+  const bool ok = what == "--idle" || (what == "--plain" ? PlainRead(path) : CDBStartFileReading(path.c_str()) >= 0);
+  const double t = Now() - t0;
+  if (!ok) return 1;
+  std::printf("%.6f %lld\n", t, Status("VmHWM"));
+  return 0;
+}
+
+// The best of kRuns first reads in fresh processes, plain and engine in
+// turns; and the peak memory of a read, the read's maximum resident size
+// less the idle process's (the least of each over the runs).
+struct Fresh {
+  double plain = 1e30, engine = 1e30;
+  long long readResident = -1, idleResident = -1;
+};
+Fresh FreshReads(const std::string& path) {
+  Fresh f;
+  auto least = [](long long& v, long long x) {
+    if (x >= 0 && (v < 0 || x < v)) v = x;
+  };
+  for (int i = 0; i < kRuns; ++i) {
+    Child p = RunSelf({"--plain", path});
+    Child e = RunSelf({"--first", path});
+    Child idle = RunSelf({"--idle", path});
+    if (p.maxResident < 0 || e.maxResident < 0 || idle.maxResident < 0) return Fresh{-1, -1, -1, -1};
+    f.plain = std::min(f.plain, p.seconds);
+    f.engine = std::min(f.engine, e.seconds);
+    least(f.readResident, e.maxResident);
+    least(f.idleResident, idle.maxResident);
+  }
+  return f;
 }
 
 int failures = 0;
@@ -189,10 +263,9 @@ void Report(const char* what, double ratio, double target, bool atLeast) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--peak") {
-    std::printf("%lld\n", PeakHere(argv[2]));
-    return 0;
-  }
+  if (argc == 3 && (std::string(argv[1]) == "--plain" || std::string(argv[1]) == "--first" ||
+                    std::string(argv[1]) == "--idle"))
+    return ChildMain(argv[1], argv[2]);
   // The engine's reads reuse the memory of the drawing closed before (its
   // kept pool pieces), so the plain read's buffer gets the same: the C
   // allocator keeps what it is given back instead of mapping a buffer of
@@ -209,24 +282,33 @@ int main(int argc, char** argv) {
     else
       count = std::atol(argv[i]);
   }
-  std::string ascii = kDir + "/bench_dxf_" + std::to_string(count) + ".dxf";
-  std::string binary = kDir + "/bench_dxf_" + std::to_string(count) + "_bin.dxf";
-  if (!Exists(ascii) || !Exists(binary)) {
-    std::printf("making the drawing with ezdxf (once)...\n");
-    std::string cmd = "/usr/bin/python3 '" + kScript + "' '" + ascii + "' '" + binary + "' " + std::to_string(count);
-    if (system(cmd.c_str()) != 0 || !Exists(ascii)) {
-      std::printf("making the drawing failed\n");
-      return 1;
-    }
-  }
-  std::printf("DXF of %ld entities\n", count);
   struct Form {
     const char* name;
     std::string path;
-  } forms[] = {{"ASCII", ascii}, {"binary", binary}};
-  for (const Form& f : forms) {
+  };
+  std::vector<Form> forms;
+  for (const char* version : {"R2000", "R12"}) {
+    const std::string stem =
+        kDir + "/bench_dxf_" + std::to_string(count) + (std::string(version) == "R12" ? "_r12" : "");
+    const std::string ascii = stem + ".dxf", binary = stem + "_bin.dxf";
+    if (!Exists(ascii) || !Exists(binary)) {
+      std::printf("making the %s drawing with ezdxf (once)...\n", version);
+      std::string cmd = "/usr/bin/python3 '" + kScript + "' '" + ascii + "' '" + binary + "' " +
+                        std::to_string(count) + " " + version;
+      if (system(cmd.c_str()) != 0 || !Exists(ascii)) {
+        std::printf("making the drawing failed\n");
+        return 1;
+      }
+    }
+    forms.push_back(Form{version, ascii});
+    forms.push_back(Form{version, binary});
+  }
+  const std::string ascii = forms[0].path;
+  std::printf("DXF of %ld entities\n", count);
+  for (size_t form = 0; form < forms.size(); ++form) {
+    const Form& f = forms[form];
     double mb = Size(f.path) / 1e6;
-    std::printf("%s, %.1f MB:\n", f.name, mb);
+    std::printf("%s %s, %.1f MB:\n", f.name, form % 2 ? "binary" : "ASCII", mb);
     PlainRead(f.path);  // into the page cache
     using Run = std::function<bool()>;
     std::array<double, 3> t = BestInterleaved<3, Run>(
@@ -242,13 +324,23 @@ int main(int argc, char** argv) {
       std::printf("  a read failed\n");
       return 1;
     }
-    std::printf("  engine read %.3f s (%.0f MB/s), plain read %.3f s (%.0f MB/s), ezdxf.readfile %.2f s\n", engine,
-                mb / engine, plain, mb / plain, ez);
+    std::printf("  engine read %.3f s (%.0f MB/s), plain read %.3f s (%.0f MB/s)", engine, mb / engine, plain,
+                mb / plain);
+    if (ezdxf) std::printf(", ezdxf.readfile %.2f s", ez);
+    std::printf("\n");
     if (ezdxf) Report("read speed / ezdxf.readfile", ez / engine, 10.0, true);
     Report("read speed / plain read", plain / engine, 0.25, true);
     std::printf("  one thread: engine read %.3f s, read speed / plain read %.2f\n", oneThread, plain / oneThread);
-    long long peak = ReadPeak(f.path);
-    std::printf("  peak memory of the read %.1f MB\n", peak / 1e6);
+    const Fresh fresh = FreshReads(f.path);
+    if (fresh.engine < 0) {
+      std::printf("  a read in a fresh process failed\n");
+      return 1;
+    }
+    std::printf("  first read in a fresh process: engine %.3f s, plain read %.3f s\n", fresh.engine, fresh.plain);
+    Report("first read speed / plain read, fresh", fresh.plain / fresh.engine, 0.25, true);
+    const long long peak = fresh.readResident - fresh.idleResident;
+    std::printf("  maximum resident size: reading %.1f MB, idle %.1f MB, peak memory of the read %.1f MB\n",
+                fresh.readResident / 1e6, fresh.idleResident / 1e6, peak / 1e6);
     Report("peak memory / file size", double(peak) / Size(f.path), 2.0, false);
   }
 
@@ -269,10 +361,15 @@ int main(int argc, char** argv) {
       std::printf("  a write failed\n");
       return 1;
     }
+    // Both files on one file system, as the comparison is meant.
+    struct stat a, b;
+    const bool sameFs = stat(out.c_str(), &a) == 0 && stat(copy.c_str(), &b) == 0 && a.st_dev == b.st_dev;
     unlink(copy.c_str());
     double mb = bytes.size() / 1e6;
-    std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s)\n",
-                binaryOut ? "binary" : "ASCII", mb, engine, mb / engine, plain, mb / plain);
+    std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s), both into %s (%s)\n",
+                binaryOut ? "binary" : "ASCII", mb, engine, mb / engine, plain, mb / plain, kDir.c_str(),
+                sameFs ? "one file system" : "NOT one file system");
+    if (!sameFs) ++failures;
     Report("write speed / fwrite", plain / engine, 0.5, true);
     unlink(out.c_str());
   }
