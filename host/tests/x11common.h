@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +26,28 @@
 extern char** environ;
 
 namespace x11test {
+
+// The drop-down menu windows open now, left to right: each cascade opens
+// to the right of the menu it came from.
+inline std::vector<HWND> MenuWindows() {
+  std::vector<HWND> out;
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        char cls[16] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        if (std::string(cls) == "#32768" && IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  std::sort(out.begin(), out.end(), [](HWND a, HWND b) {
+    RECT ra, rb;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.left < rb.left;
+  });
+  return out;
+}
+
 
 // Ends the program when a wait runs too long: a window that never appears
 // or a driver that never finishes fails the test instead of hanging it.

@@ -2,7 +2,6 @@
 // is read back by ezdxf (its audit finds nothing) and by the engine, and
 // damaged files fail with a clear error. Inputs are made at test time.
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "engine/dxf/tests/compare.h"
 #include "engine/tests/fixture.h"
 #include "tools/fuzz/fuzz.h"
+#include "tools/testing/onecpu.h"
 
 namespace {
 
@@ -104,21 +104,14 @@ TEST(DxfThreads, FollowTheAffinity) {
   const char* forced = std::getenv("KADRIX40_THREADS");
   std::string keep = forced ? forced : "";
   unsetenv("KADRIX40_THREADS");
-  cpu_set_t was, one;
-  ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
-  CPU_ZERO(&one);
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &was)) {
-      CPU_SET(c, &one);
-      break;
-    }
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  testing_support::OneProcessor pin;
+  ASSERT_TRUE(pin.ok());
   const int pinned = RWE_DxfReadThreads();
-  ASSERT_EQ(sched_setaffinity(0, sizeof was, &was), 0);
+  pin.Release();
   const int all = RWE_DxfReadThreads();
   if (forced) setenv("KADRIX40_THREADS", keep.c_str(), 1);
   EXPECT_EQ(pinned, 1);
-  EXPECT_EQ(all, std::min(CPU_COUNT(&was), 4));
+  EXPECT_EQ(all, std::min(pin.Before(), 4));
 }
 
 // A file read ahead by the helper thread gives the drawing that the same

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
 #include "host/mainwindow.h"
+#include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/afxwin.h"
@@ -45,14 +47,7 @@ extern char** environ;
 
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
+using x11test::Spawn;
 
 bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint32_t>& px) {
   png_image img{};
@@ -344,23 +339,63 @@ size_t LivePrims() {
   return n;
 }
 
-// A figure drawn through the menus: the command chosen, then clicks at
-// points of the view; one more prim. A command the menu does not offer in
-// this build is said so and left out.
-void DrawByMenu(Session& s, const char* barText, const char* itemText, const std::vector<POINT>& viewPoints) {
-  const std::string menu = MenuClicks(s, barText, itemText);
-  if (menu.empty()) {
-    std::printf("[ NOTE ] the menu offers no %s / %s here: not drawn\n", enc::Cp932ToUtf8(barText).c_str(),
-                enc::Cp932ToUtf8(itemText).c_str());
-    return;
+// The position of the item of that text in a menu, or -1.
+int ItemPos(HMENU menu, const char* text) {
+  for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+    char buf[64] = "";
+    GetMenuStringA(menu, static_cast<UINT>(k), buf, sizeof buf, MF_BYPOSITION);
+    if (!(GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_SEPARATOR) && APP_CutAtParenthesis(buf) == text)
+      return k;
   }
-  std::string clicks = menu + "sleep 0.3; ";
+  return -1;
+}
+
+// Where item `pos` of an open drop-down window is drawn, in the main
+// window's X window: a 2-pixel edge, items 20 pixels high, separators 8.
+POINT ItemInOpenMenu(Session& s, HWND open, HMENU menu, int pos) {
+  RECT r;
+  GetWindowRect(open, &r);
+  int y = r.top + 2;
+  for (int k = 0; k < pos; ++k) y += (GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_SEPARATOR) ? 8 : 20;
+  return s.OnScreen(POINT{r.left + 30, y + 10});
+}
+
+// A figure drawn through the menus: the bar item clicked, each cascade of
+// the path opened by moving onto it and the command clicked where they are
+// drawn, then clicks at points of the view; one more prim.
+void DrawByMenu(Session& s, const char* barText, const std::vector<const char*>& path,
+                const std::vector<POINT>& viewPoints) {
+  POINT bar{}, first{};
+  bool enabled = false;
+  ASSERT_TRUE(MenuItemPoints(s, barText, path[0], &bar, &first, &enabled)) << barText << " is not in the menu";
+  ASSERT_TRUE(s.Do(std::string("open ") + barText,
+                   "xdotool mousemove --window $W " + N(bar.x) + " " + N(bar.y) + " click 1",
+                   [] { return x11test::MenuWindows().size() == 1; }));
+  HMENU menu = GetSubMenu(GetMenu(s.Main()), ItemPos(GetMenu(s.Main()), barText));
+  for (size_t level = 0; level < path.size(); ++level) {
+    const int pos = ItemPos(menu, path[level]);
+    ASSERT_GE(pos, 0) << path[level] << " is not in the menu";
+    const std::vector<HWND> open = x11test::MenuWindows();
+    ASSERT_EQ(open.size(), level + 1);
+    const POINT at = ItemInOpenMenu(s, open[level], menu, pos);
+    if (HMENU sub = GetSubMenu(menu, pos)) {
+      ASSERT_TRUE(s.Do(std::string("open ") + path[level],
+                       "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y),
+                       [level] { return x11test::MenuWindows().size() == level + 2; }));
+      menu = sub;
+      continue;
+    }
+    ASSERT_TRUE(s.Do(std::string("choose ") + path[level],
+                     "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 1",
+                     [] { return x11test::MenuWindows().empty(); }));
+  }
+  std::string clicks;
   for (POINT p : viewPoints) {
     POINT at = s.InView(p.x, p.y);
     clicks += "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 1; sleep 0.2; ";
   }
   const size_t before = LivePrims();
-  EXPECT_TRUE(s.Do(std::string("draw ") + itemText, clicks, [before] { return LivePrims() == before + 1; }));
+  EXPECT_TRUE(s.Do(std::string("draw ") + path.back(), clicks, [before] { return LivePrims() == before + 1; }));
 }
 
 struct ViewState {
@@ -500,9 +535,9 @@ void Session_(bool withWindowManager) {
   // Closed again by its own button: nothing covers the main window.
   EXPECT_TRUE(ClickButtonOf(s, "レイヤＢＯＸ", "ｸﾛｰｽﾞ", [] { return !FindWindowA(nullptr, "レイヤＢＯＸ") ||
                                                               !IsWindowVisible(FindWindowA(nullptr, "レイヤＢＯＸ")); }));
-  DrawByMenu(s, "汎用作図", "線", {{120, 300}, {420, 140}});
-  DrawByMenu(s, "汎用作図", "矩形", {{150, 150}, {300, 260}});
-  DrawByMenu(s, "汎用作図", "円", {{400, 250}, {450, 250}});
+  DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}});
+  DrawByMenu(s, "汎用作図", {"多角形", "長方形・対角"}, {{150, 150}, {300, 260}});
+  DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{400, 250}, {450, 250}});
   WheelZoom(s);
   MiddlePan(s);
   ScreenEqualsHeadlessPaint(s);

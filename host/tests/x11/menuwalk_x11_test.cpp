@@ -25,8 +25,11 @@
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
+#include "host/tests/x11common.h"
 
 namespace {
+
+using x11test::MenuWindows;
 
 // Where the core's menu bar is drawn: the window that carries the main menu
 // (the core's main frame, wherever a host docks it), and its bar items in
@@ -49,27 +52,6 @@ MenuBarOnScreen FindMenuBar() {
     m.items.push_back(r);
   }
   return m;
-}
-
-// The drop-down menu windows open now, in the order they opened.
-std::vector<HWND> MenuWindows() {
-  std::vector<HWND> out;
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        char cls[16] = {};
-        GetClassNameA(h, cls, sizeof cls);
-        if (std::string(cls) == "#32768" && IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&out));
-  // Each cascade opens to the right of the menu it came from.
-  std::sort(out.begin(), out.end(), [](HWND a, HWND b) {
-    RECT ra, rb;
-    GetWindowRect(a, &ra);
-    GetWindowRect(b, &rb);
-    return ra.left < rb.left;
-  });
-  return out;
 }
 
 bool IsPopupSeparator(HMENU m, int i) {

@@ -2,7 +2,6 @@
 // goes on; every picture and every answer must be the one a paint drawn
 // call by call gives.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "platform/gdi/internal.h"
 #include "platform/kernel/cpus.h"
+#include "tools/testing/onecpu.h"
 #include "platform/gdi/tests/canvas.h"
 
 namespace {
@@ -234,23 +234,16 @@ TEST(DeferredPaint, OffByEnvironmentAndWhereItCannotPay) {
 // worker, whatever the machine has; the old affinity comes back after.
 TEST(DeferredPaint, NoWorkerOnOneProcessor) {
   if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
-  cpu_set_t was, one;
-  ASSERT_EQ(sched_getaffinity(0, sizeof was, &was), 0);
-  CPU_ZERO(&one);
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &was)) {
-      CPU_SET(c, &one);
-      break;
-    }
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  testing_support::OneProcessor pin;
+  ASSERT_TRUE(pin.ok());
   const int pinned = kernel::ProcessorCount();
   Canvas cv(kW, kH);
   const bool deferred = TekumaBeginDeferredPaint(cv.dc);
   if (deferred) TekumaEndDeferredPaint(cv.dc);
-  ASSERT_EQ(sched_setaffinity(0, sizeof was, &was), 0);
+  pin.Release();
   EXPECT_EQ(pinned, 1);
   EXPECT_FALSE(deferred);
-  EXPECT_EQ(kernel::ProcessorCount(), CPU_COUNT(&was));
+  EXPECT_EQ(kernel::ProcessorCount(), pin.Before());
 }
 
 // Polylines large enough that the ring wraps around its end many times
