@@ -86,6 +86,30 @@ bool JointRefused(bool jointRule, LONG element, const Line& l, Pt ref) {
   return element <= 1 ? db < da : da < db;
 }
 
+// The part from the crossing to the end on the pick's side.
+void PickSide(const Line& ln, bool nearB, Pt x, double* out) {
+  if (nearB)
+    PutLine(out, x, ln.b);
+  else
+    PutLine(out, ln.a, x);
+}
+
+// Both crossings of the curve's carrier lie beyond the picked line: picked
+// inside the curve, the line goes out to the crossing beyond the pick's end;
+// outside, the end nearer the curve goes out to the nearer crossing.
+void NeitherOnLine(const ClosedCurve& cc, const Line& ln, Pt p, Pt x1, Pt x2, double* out) {
+  if (cc.Inside(p)) {
+    if (Dist(ln.b, p) <= Dist(ln.a, p))
+      PutLine(out, ln.a, x2);
+    else
+      PutLine(out, x1, ln.b);
+  } else if (Dist(ln.b, cc.centre) <= Dist(ln.a, cc.centre)) {
+    PutLine(out, ln.a, x1);
+  } else {
+    PutLine(out, x2, ln.b);
+  }
+}
+
 int LineByLine(const Line& cut, const Line& ln, Pt p, double* out) {
   Pt x;
   const int code = SGE_InterLinLin_02(cut.a.x, cut.a.y, cut.b.x, cut.b.y, ln.a.x, ln.a.y, ln.b.x, ln.b.y, &x.x, &x.y);
@@ -135,37 +159,19 @@ int LineByClosed(const ClosedCurve& cc, const Line& ln, Pt p, bool joint, LONG e
     case 2:
       if (cc.On(ln.a))
         PutLine(out, ln.a, x2);
-      else if (nearB)
-        PutLine(out, x1, ln.b);
-      else
-        PutLine(out, ln.a, x1);
+      else PickSide(ln, nearB, x1, out);
       return TRM_OK;
     case 3:
       if (cc.On(ln.b))
         PutLine(out, x1, ln.b);
-      else if (nearB)
-        PutLine(out, x2, ln.b);
-      else
-        PutLine(out, ln.a, x2);
+      else PickSide(ln, nearB, x2, out);
       return TRM_OK;
     case 4:
       if (JointRefused(joint, element, ln, cc.centre)) return TRM_JOINT;
-      if (cc.Inside(p)) {
-        if (nearB)
-          PutLine(out, ln.a, x2);
-        else
-          PutLine(out, x1, ln.b);
-      } else if (Dist(ln.b, cc.centre) <= Dist(ln.a, cc.centre)) {
-        PutLine(out, ln.a, x1);
-      } else {
-        PutLine(out, x2, ln.b);
-      }
+      NeitherOnLine(cc, ln, p, x1, x2, out);
       return TRM_OK;
     case 5:
-      if (nearB)
-        PutLine(out, x1, ln.b);
-      else
-        PutLine(out, ln.a, x1);
+      PickSide(ln, nearB, x1, out);
       return TRM_OK;
     case 6:
       if (JointRefused(joint, element, ln, cc.centre)) return TRM_JOINT;
@@ -200,10 +206,7 @@ int LineByPiece(const std::function<int(const Line&, Pt*, Pt*)>& piece, const Cl
     case 3: {
       const Pt x = code == 2 ? x1 : x2, other = code == 2 ? x2 : x1;
       if (Dist(x, ln.a) >= kNear && Dist(x, ln.b) >= kNear) {
-        if (nearB)
-          PutLine(out, x, ln.b);
-        else
-          PutLine(out, ln.a, x);
+        PickSide(ln, nearB, x, out);
       } else if (Dist(x, ln.a) < kNear && whole.On(ln.a) && whole.Inside(ln.b)) {
         PutLine(out, ln.a, other);
       } else if (Dist(x, ln.b) < kNear && whole.On(ln.b) && whole.Inside(ln.a)) {
@@ -214,24 +217,12 @@ int LineByPiece(const std::function<int(const Line&, Pt*, Pt*)>& piece, const Cl
     case 4: {
       const Pt ref = element <= 1 ? x1 : x2;
       if (JointRefused(joint, element, ln, ref)) return TRM_JOINT;
-      if (whole.Inside(p)) {
-        if (nearB)
-          PutLine(out, ln.a, x2);
-        else
-          PutLine(out, x1, ln.b);
-      } else if (Dist(ln.b, whole.centre) <= Dist(ln.a, whole.centre)) {
-        PutLine(out, ln.a, x1);
-      } else {
-        PutLine(out, x2, ln.b);
-      }
+      NeitherOnLine(whole, ln, p, x1, x2, out);
       return TRM_OK;
     }
     case 5:
       if (Dist(x1, ln.a) < kNear || Dist(x1, ln.b) < kNear) return LineByClosed(whole, ln, p, joint, element, out);
-      if (nearB)
-        PutLine(out, x1, ln.b);
-      else
-        PutLine(out, ln.a, x1);
+      PickSide(ln, nearB, x1, out);
       return TRM_OK;
     case 6:
     case 8:
@@ -239,10 +230,7 @@ int LineByPiece(const std::function<int(const Line&, Pt*, Pt*)>& piece, const Cl
       toNearerEnd(x1);
       return TRM_OK;
     case 7:
-      if (nearB)
-        PutLine(out, x1, ln.b);
-      else
-        PutLine(out, ln.a, x1);
+      PickSide(ln, nearB, x1, out);
       return TRM_OK;
     default: return LineByClosed(whole, ln, p, joint, element, out);
   }

@@ -6,34 +6,17 @@
 #include <vector>
 
 #include "core/commands/rounding.h"
-#include "core/commands/tests/shapefixture.h"
+#include "core/commands/tests/elementfixture.h"
 
 namespace {
 
-constexpr double kTol = 1e-6;
-
-class Rounding : public cmdtest::ShapeTest {
+class Rounding : public cmdtest::ElementTest {
  protected:
   void Start(double radius) {
     Menu(227);
     ASSERT_EQ(CommandState.Command, &RoundCom);
     Type(0, 0, {{0, radius}}, false);
     ASSERT_DOUBLE_EQ(RoundCom.Radius(), radius);
-  }
-  static void ExpectLine(const Element& e, double x1, double y1, double x2, double y2) {
-    EXPECT_EQ(e.kind, 2);
-    EXPECT_NEAR(e.v[0], x1, kTol);
-    EXPECT_NEAR(e.v[1], y1, kTol);
-    EXPECT_NEAR(e.v[2], x2, kTol);
-    EXPECT_NEAR(e.v[3], y2, kTol);
-  }
-  static void ExpectArc(const Element& e, double cx, double cy, double r, double start, double end) {
-    EXPECT_EQ(e.kind, 5);
-    EXPECT_NEAR(e.v[0], cx, kTol);
-    EXPECT_NEAR(e.v[1], cy, kTol);
-    EXPECT_NEAR(e.v[2], r, kTol);
-    EXPECT_NEAR(e.v[3], start, kTol);
-    EXPECT_NEAR(e.v[4], end, kTol);
   }
   // The drawn elements of every live prim, in prim order.
   std::vector<std::vector<Element>> Drawn() {

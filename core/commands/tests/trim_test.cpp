@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "core/api/command.h"
-#include "core/commands/tests/shapefixture.h"
+#include "core/commands/tests/elementfixture.h"
 #include "core/commands/trim.h"
 
 namespace {
 
-constexpr double kTol = 1e-6;
-
-class Trim : public cmdtest::ShapeTest {
+class Trim : public cmdtest::ElementTest {
  protected:
   void Start() {
     Menu(223);
@@ -34,24 +32,6 @@ class Trim : public cmdtest::ShapeTest {
       if (!e.empty()) out.push_back(e[0]);
     }
     return out;
-  }
-  static void ExpectLine(const Element& e, double x1, double y1, double x2, double y2) {
-    EXPECT_EQ(e.kind, 2);
-    EXPECT_NEAR(e.v[0], x1, kTol);
-    EXPECT_NEAR(e.v[1], y1, kTol);
-    EXPECT_NEAR(e.v[2], x2, kTol);
-    EXPECT_NEAR(e.v[3], y2, kTol);
-  }
-  LONG AddPrim(const std::function<void(CAD_FileData&)>& draw) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    draw(f);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-    return p;
   }
 };
 
