@@ -1,16 +1,53 @@
-// Corner rounding (id 227): joins two lines with an arc of the command's
-// radius. The radius is the one value of the settings section "角処理/丸め"
-// and of its block in the parameter sets (kept by the parameter store); the
-// command object exists so that the edit dispatcher can make it current with
-// the editing state; the picking of the lines comes with the command itself.
+// Corner rounding (id 227): two picked lines are cut back or lengthened to
+// the tangent points of an arc of the command's radius, and the arc joins
+// them; radius 0 makes a sharp corner. The radius is the one value of the
+// settings section "角処理/丸め" and of its block in the parameter sets
+// (kept by the parameter store).
 #pragma once
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
+#include "platform/base/wintypes.h"
 
-class CAD_RoundComClass : public CAD_DrawComClass {
+// One prim written anew as a modified copy in the current undo step: the
+// elements at the given indices replaced by new data of the same kind, and
+// an arc (centre, radius, start, end, sweep) drawn after the element at
+// arcAfter (none when arcAfter is below 0; after the last element when it
+// is past the end). The copy, or -1. Corner commands share it.
+struct EDT_CornerEdit {
+  LONG element;
+  char kind;
+  double v[7];
+};
+LONG EDT_RewriteCornerPrim(LONG prim, const EDT_CornerEdit* edits, int count, LONG arcAfter, const double* arc);
+
+class CAD_RoundComClass : public DRW_StepComClass {
  public:
+  CAD_RoundComClass();
   // The radius as the settings keep it.
   double Radius() const;
+
+  int Init() override;
+  int BackSpace(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int Tab(double x, double y) override;
+
+  struct PickedLine {
+    LONG prim = -1, element = -1;
+    char kind = 0;
+    double v[7] = {};      // working data
+    double px = 0, py = 0;  // the pick
+    double saved[7] = {};  // as picked
+  };
+  PickedLine m_line[2];
+  double m_builtRadius = 0;  // the radius of the last construction
+  double m_cx = 0, m_cy = 0, m_start = 0, m_end = 0, m_sweep = 0;
+  int m_failed = 0;
+
+ private:
+  bool Construct();
+  void Preview();
+  void Write();
 };
 
 extern CAD_RoundComClass RoundCom;

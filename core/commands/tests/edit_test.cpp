@@ -187,14 +187,15 @@ TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
   struct Case {
     int id;
     CAD_DrawComClass* command;
-  } cases[] = {{223, &TrimCom}, {227, &RoundCom}, {233, &StretchCom}, {237, &ElemLayerCom}};
+    int32_t state;  // the editing state, or the point-pick cursor the command sets at its start
+  } cases[] = {{223, &TrimCom, 3}, {227, &RoundCom, 3}, {233, &StretchCom, 4}, {237, &ElemLayerCom, 3}};
   Menu(311);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Menu(c.id);
     EXPECT_EQ(CommandState.Command, c.command);
     EXPECT_EQ(c.command->Id(), unsigned(c.id));
-    EXPECT_EQ(CAD_CommandState, 4);
+    EXPECT_EQ(CAD_CommandState, c.state);
   }
   // The rounding radius is the one its settings section keeps.
   std::vector<double>& radius = *DRW_Param("角処理/丸め", "SunpoParam");

@@ -1,0 +1,45 @@
+// The editing commands' tests beside the shape fixture: prims of any
+// elements drawn straight into the project, and the stored lines and arcs
+// compared with what they should be.
+#pragma once
+
+#include <functional>
+
+#include "core/commands/tests/shapefixture.h"
+
+namespace cmdtest {
+
+class ElementTest : public ShapeTest {
+ protected:
+  static constexpr double kTol = 1e-6;
+
+  static void ExpectLine(const Element& e, double x1, double y1, double x2, double y2) {
+    EXPECT_EQ(e.kind, 2);
+    EXPECT_NEAR(e.v[0], x1, kTol);
+    EXPECT_NEAR(e.v[1], y1, kTol);
+    EXPECT_NEAR(e.v[2], x2, kTol);
+    EXPECT_NEAR(e.v[3], y2, kTol);
+  }
+  static void ExpectArc(const Element& e, double cx, double cy, double r, double start, double end) {
+    EXPECT_EQ(e.kind, 5);
+    EXPECT_NEAR(e.v[0], cx, kTol);
+    EXPECT_NEAR(e.v[1], cy, kTol);
+    EXPECT_NEAR(e.v[2], r, kTol);
+    EXPECT_NEAR(e.v[3], start, kTol);
+    EXPECT_NEAR(e.v[4], end, kTol);
+  }
+  // A prim of whatever the function draws, as a figure of its own undo step.
+  LONG AddPrim(const std::function<void(CAD_FileData&)>& draw) {
+    CAD_FileData& f = Current();
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(0);
+    LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    draw(f);
+    f.RefreshPrimExtent(p);
+    f.SetUndo();
+    return p;
+  }
+};
+
+}  // namespace cmdtest
