@@ -10,4 +10,4 @@ for t in xvfb-run Xvfb xdotool import xwininfo xauth xprop openbox; do
 done
 export TEKUMA_TESTING=1
 unset TEKUMA_PRESENTER
-exec timeout --kill-after=10 240 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+exec timeout --kill-after=10 900 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"

@@ -92,7 +92,7 @@ inline DRW_Field DRW_Degrees(const char* label, double* radians) {
 inline DRW_Field DRW_Whole(const char* label, int32_t* member, double least, double most, bool clamp) {
   DRW_Field f;
   f.label = label, f.whole = member, f.least = least, f.most = most;
-  f.rules = clamp ? kFieldClamp : 0;
+  f.rules = clamp ? uint32_t(kFieldClamp) : 0u;
   return f;
 }
 

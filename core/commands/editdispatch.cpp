@@ -215,7 +215,6 @@ int EDT_DispatchEditCommand(int id) {
   CAD_DrawComClass* previous = CommandState.Command;
   const int32_t previousState = CAD_CommandState;
   CommandState.Command = e->command;
-  if (e->state) CAD_CommandState = e->state;
   // A one-step command that gives the running one back works on the
   // selection as it stands: the running command's Init (which may clear the
   // selection) comes after it, when it is given back.
@@ -224,6 +223,9 @@ int EDT_DispatchEditCommand(int id) {
     previous->EndCommand();
     APP_RepaintWithCommand(previous);
   }
+  // The new command's state, set after the old one's end, which may set a
+  // cursor state of its own.
+  if (e->state) CAD_CommandState = e->state;
   e->command->Id(static_cast<unsigned>(id));
   e->command->Init();
   DRW_FillParamBox(e->command);

@@ -47,7 +47,7 @@ class Dimensions : public ShapeTest {
     for (LONG i : LivePrims()) {
       std::vector<Element> els = Elements(i);
       if (els.empty()) continue;
-      Prim p{els[0].kind, {els[0].v[0], els[0].v[1], els[0].v[2], els[0].v[3]}, Current().PrimAt(i)->LStyle, {}};
+      Prim p{els[0].kind, {els[0].v[0], els[0].v[1], els[0].v[2], els[0].v[3]}, Current().PrimAt(i)->LStyle, {}, {}};
       if (p.kind == 8) {
         CLI_StartPrimData(i);
         double v[7];

@@ -251,16 +251,15 @@ TEST_F(Edit, TheSelectionMenuOffersWhatCanRunOnTheSelection) {
   At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
   Drain();
   EXPECT_EQ(offered, (std::vector<UINT>{1302, 1303}));
-  // One selected prim: the edit commands, the object and group commands
-  // and the two selections (its information comes with the measuring
-  // commands: until then nothing would answer it).
+  // One selected prim: the edit commands, the object and group commands,
+  // its information (a measuring command) and the two selections.
   Current().AddSelectPrim(a_);
   APP_UpdateMenuMask(1);  // as the idle time does after a selection changes
   answer(219);
   At(60, 60, WM_RBUTTONDOWN, MK_RBUTTON);
   Drain();
   EXPECT_EQ(offered,
-            (std::vector<UINT>{0, 213, 214, 219, 220, 221, 222, 232, 0, 701, 702, 703, 704, 0, 1302, 1303}));
+            (std::vector<UINT>{0, 213, 214, 219, 220, 221, 222, 232, 0, 701, 702, 703, 704, 0, 608, 0, 1302, 1303}));
   // The choice reaches the command and runs through the central execution.
   EXPECT_TRUE(Current().PrimAt(a_)->Flags & PRIM_DELETE);
   EXPECT_EQ(CommandState.Command, &SelPrimCom);
