@@ -248,12 +248,12 @@ int CAD_SunpoHVComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_SunpoHVComClass::Term() {
+int DRW_SunpoPlacedComClass::Term() {
   if (m_points.Place(&m_placing, &m_extent)) Prompt(2);
   return 0;
 }
 
-int CAD_SunpoHVComClass::BackSpace(double x, double y) {
+int DRW_SunpoPlacedComClass::BackSpace(double x, double y) {
   if (m_points.Unplace(&m_placing))
     Prompt(1);
   else
@@ -534,19 +534,6 @@ int CAD_SunpoStepComClass::LButtonUpMove(double x, double y) {
     m_points.Dots();
   else
     Figure(Mode(x, y), x, y, true);
-  return 0;
-}
-
-int CAD_SunpoStepComClass::Term() {
-  if (m_points.Place(&m_placing, &m_extent)) Prompt(2);
-  return 0;
-}
-
-int CAD_SunpoStepComClass::BackSpace(double x, double y) {
-  if (m_points.Unplace(&m_placing))
-    Prompt(1);
-  else
-    m_points.Back(*this, x, y);
   return 0;
 }
 

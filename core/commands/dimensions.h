@@ -70,19 +70,25 @@ struct DRW_SunpoExtent {
   int Mode(double x, double y) const;
 };
 
-// 371: horizontal or vertical chains.
-class CAD_SunpoHVComClass : public DRW_StepComClass {
+// The chains placed against the points' extent (371, 380): ending places
+// the chain, backspace first takes the placement back.
+class DRW_SunpoPlacedComClass : public DRW_StepComClass {
  public:
-  CAD_SunpoHVComClass();
-  int Init() override;
   int BackSpace(double x, double y) override;
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
   int Term() override;
 
   DRW_SunpoChain m_points;
   DRW_SunpoExtent m_extent;
   int32_t m_placing = 0;
+};
+
+// 371: horizontal or vertical chains.
+class CAD_SunpoHVComClass : public DRW_SunpoPlacedComClass {
+ public:
+  CAD_SunpoHVComClass();
+  int Init() override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
 
  private:
   void Figure(int mode, double x, double y, bool rubber);
@@ -113,18 +119,12 @@ class CAD_SunpoParallelComClass : public DRW_StepComClass {
 };
 
 // 380: every point after the first measured from it, on stepped lines.
-class CAD_SunpoStepComClass : public DRW_StepComClass {
+class CAD_SunpoStepComClass : public DRW_SunpoPlacedComClass {
  public:
   CAD_SunpoStepComClass();
   int Init() override;
-  int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Term() override;
-
-  DRW_SunpoChain m_points;
-  DRW_SunpoExtent m_extent;
-  int32_t m_placing = 0;
 
  private:
   int Mode(double x, double y) const;  // after the stack test
