@@ -1,7 +1,10 @@
 // The application as a person meets it on a virtual X display, once with a
 // plain window manager (openbox) and once without: one main window titled
 // after the project with the menu bar, the bars and the drawing view; the
-// menus worked by clicks where their items are drawn; the view zoomed by
+// menus worked by clicks where their items are drawn (a line, a rectangle,
+// a circle, a continuous line ended by its finish button, a Japanese text
+// typed into the text dialog; a line picked, moved, the move undone and
+// redone by the keys the menu shows); the view zoomed by
 // the wheel about the pointer and panned by the middle button; the window
 // enlarged and painted whole; the screen showing what a headless paint of
 // the same project gives.
@@ -11,7 +14,12 @@
 // about has happened (or the time is up).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,7 +29,11 @@
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/commands/transform.h"
+#include "core/database/records.h"
 #include "core/shell/shell.h"
+#include "core/shell/shellcontrol.h"
+#include "core/shell/toolbars.h"
 #include "core/shell/viewctl.h"
 #include "host/tests/x11/session.h"
 #include "platform/base/encoding.h"
@@ -79,6 +91,116 @@ void TitleMarksChanges(Session& s) {
                            enc::Cp932ToUtf8("*noname - Tekuma") + "' ] && exit 0; sleep 0.05; done; exit 1";
   EXPECT_TRUE(s.Do("the title marks the change", wait, [] { return true; }));
   f->SetEditFlag(kept);
+}
+
+// The live prims' extents, in the drawing's order: what a move, its undo
+// and its redo change.
+std::vector<std::array<LONG, 4>> Extents() {
+  std::vector<std::array<LONG, 4>> out;
+  CTkmdDoc* doc = APP_GetViewDocument();
+  CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
+  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
+    const CAD_PrimRec* p = f->PrimAt(i);
+    if (!(p->Flags & PRIM_DELETE)) out.push_back({p->MinX, p->MinY, p->MaxX, p->MaxY});
+  }
+  return out;
+}
+
+bool Shows(const char* title) {
+  HWND w = FindWindowA(nullptr, title);
+  return w && IsWindowVisible(w);
+}
+
+// The key a menu item shows after its tab, as xdotool names it ("Ctrl+Z"
+// is ctrl+z).
+std::string KeyOf(Session& s, UINT command) {
+  char text[128] = "";
+  GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
+  const char* tab = std::strchr(text, '\t');
+  if (!tab) return "";
+  std::string key;
+  for (const char* c = tab + 1; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  return key;
+}
+
+// A continuous line through the menu: three clicks in the view and the
+// finish button's 終了 make one prim of three points.
+void PolylineByMenu(Session& s) {
+  const size_t before = LivePrims();
+  std::vector<Step> steps = MenuPathSteps(s, "汎用作図", {"線", "連続"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(ClicksInView(s, "the polyline's points", {{520, 100}, {620, 100}, {620, 200}},
+                               [] { return Shows("連続線"); }));
+  steps.push_back(ButtonStep(s, "連続線", "終了", [before] { return LivePrims() == before + 1; }));
+  ASSERT_TRUE(s.Run(steps));
+  CTkmdDoc* doc = APP_GetViewDocument();
+  CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId);
+  EXPECT_EQ(f->PrimAt(f->CountPrim() - 1)->PointCount, 3);
+}
+
+// A Japanese text typed into the text dialog and placed by a click.
+void TextByMenu(Session& s) {
+  const size_t before = LivePrims();
+  std::vector<Step> steps = MenuPathSteps(s, "汎用作図", {"ﾃｷｽﾄ"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return Shows("テキスト"); };
+  const std::string typed = "壁芯";
+  steps.push_back(Step{"type into the text dialog",
+                       [&s] {
+                         HWND dlg = FindWindowA(nullptr, "テキスト");
+                         HWND edit = dlg ? GetDlgItem(dlg, 101) : nullptr;
+                         if (!edit) return std::string();
+                         RECT r, wr;
+                         GetWindowRect(edit, &r);
+                         GetWindowRect(dlg, &wr);
+                         RECT a = present::ShownArea(dlg);
+                         return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8("テキスト") +
+                                "$' | head -1); xdotool mousemove --window $D " + N(r.left + 20 - wr.left - a.left) +
+                                " " + N(r.top + 10 - wr.top - a.top) + " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" +
+                                enc::Cp932ToUtf8("壁芯") + "'";
+                       },
+                       [typed] {
+                         HWND dlg = FindWindowA(nullptr, "テキスト");
+                         char text[64] = "";
+                         if (dlg) GetDlgItemTextA(dlg, 101, text, sizeof text);
+                         return typed == text;
+                       }});
+  steps.push_back(ButtonStep(s, "テキスト", "OK", [] { return !Shows("テキスト"); }));
+  steps.push_back(ClicksInView(s, "place the text", {{150, 400}}, [before] { return LivePrims() == before + 1; }));
+  EXPECT_TRUE(s.Run(steps));
+}
+
+// The first line selected by a click with the prim selection of the
+// coordinate box, moved through 編集 → 移動／回転 by two clicks; the undo
+// key puts it back and the redo key moves it again.
+void SelectMoveUndoRedo(Session& s) {
+  CMainFrame* f = APP_GetMainFrame();
+  ASSERT_NE(f, nullptr);
+  const auto drawn = Extents();
+  ASSERT_TRUE(s.Run({ToolButtonStep(s, &f->m_coordinateBox, 1302, [] { return ShellControl.m_lastCommand == 1302; }),
+                     ClicksInView(s, "pick the line", {{270, 220}}, [] { return EDT_CountSelection() == 1; })}));
+  std::vector<Step> steps = MenuPathSteps(s, "編集", {"移動／回転"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(ClicksInView(s, "base and target", {{270, 220}, {330, 260}}, [drawn] {
+    const auto now = Extents();
+    return now.size() == drawn.size() && now != drawn;
+  }));
+  ASSERT_TRUE(s.Run(steps));
+  const auto moved = Extents();
+  // A moved prim may be written anew at the end: compared as sets.
+  auto sorted = [](std::vector<std::array<LONG, 4>> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  std::vector<std::array<LONG, 4>> gone;
+  const auto a = sorted(drawn), b = sorted(moved);
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+  EXPECT_EQ(gone.size(), 1u) << "only the selected line moves";
+  const std::string undo = KeyOf(s, 211), redo = KeyOf(s, 212);
+  ASSERT_FALSE(undo.empty()) << "the undo item shows no key";
+  ASSERT_FALSE(redo.empty()) << "the redo item shows no key";
+  EXPECT_TRUE(s.Do("undo key " + undo, "xdotool key " + undo, [a, sorted] { return sorted(Extents()) == a; }));
+  EXPECT_TRUE(s.Do("redo key " + redo, "xdotool key " + redo, [b, sorted] { return sorted(Extents()) == b; }));
 }
 
 struct ViewState {
@@ -207,6 +329,9 @@ void APersonWorks(Session& s) {
   EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
   EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"多角形", "長方形・対角"}, {{150, 150}, {300, 260}}));
   EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{400, 250}, {450, 250}}));
+  PolylineByMenu(s);
+  TextByMenu(s);
+  SelectMoveUndoRedo(s);
   WheelZoom(s);
   MiddlePan(s);
   ScreenEqualsHeadlessPaint(s);

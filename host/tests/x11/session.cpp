@@ -21,6 +21,7 @@
 #include "host/mainwindow.h"
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
+#include "platform/mfc/afxext.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/menubar.h"
 #include "platform/user/presenter.h"
@@ -412,24 +413,46 @@ bool DrawByMenu(Session& s, const char* barText, const std::vector<const char*>&
   return s.Run(steps);
 }
 
+Step ButtonStep(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done) {
+  const std::string title = windowTitle, text = buttonText;
+  // The window may open with the step before: it is looked for when this
+  // step begins.
+  auto commands = [&s, title, text]() -> std::string {
+    HWND top = FindWindowA(nullptr, title.c_str());
+    HWND button = nullptr;
+    for (HWND c = top ? GetWindow(top, GW_CHILD) : nullptr; c && !button; c = GetWindow(c, GW_HWNDNEXT)) {
+      char t[64] = "";
+      GetWindowTextA(c, t, sizeof t);
+      if (text == t) button = c;
+    }
+    if (!button) return "";
+    RECT r, wr;
+    GetWindowRect(button, &r);
+    GetWindowRect(top, &wr);
+    RECT a = present::ShownArea(top);
+    const long x = (r.left + r.right) / 2 - wr.left - a.left, y = (r.top + r.bottom) / 2 - wr.top - a.top;
+    return "B=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
+           "$' | head -1); xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1";
+  };
+  return Step{"click " + text + " of " + title, commands, std::move(done)};
+}
+
 bool ClickButtonOf(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done) {
-  HWND top = FindWindowA(nullptr, windowTitle);
-  HWND button = nullptr;
-  for (HWND c = top ? GetWindow(top, GW_CHILD) : nullptr; c && !button; c = GetWindow(c, GW_HWNDNEXT)) {
-    char text[64] = "";
-    GetWindowTextA(c, text, sizeof text);
-    if (std::string(text) == buttonText) button = c;
-  }
-  if (!button) return s.Fail(std::string("no button ") + buttonText);
-  RECT r, wr;
-  GetWindowRect(button, &r);
-  GetWindowRect(top, &wr);
-  RECT a = present::ShownArea(top);
-  const long x = (r.left + r.right) / 2 - wr.left - a.left, y = (r.top + r.bottom) / 2 - wr.top - a.top;
-  const std::string find =
-      "B=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(windowTitle) + "$' | head -1); ";
-  return s.Do(std::string("click ") + buttonText,
-              find + "xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1", done);
+  return s.Run({ButtonStep(s, windowTitle, buttonText, std::move(done))});
+}
+
+Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done) {
+  auto commands = [&s, bar, command]() -> std::string {
+    const int index = bar ? bar->CommandToIndex(command) : -1;
+    if (index < 0 || !IsWindowVisible(bar->m_hWnd)) return "";
+    RECT r;
+    bar->GetItemRect(index, &r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(bar->m_hWnd, &p);
+    p = s.OnScreen(p);
+    return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
+  };
+  return Step{"tool button " + N(command), commands, std::move(done)};
 }
 
 size_t LivePrims() {

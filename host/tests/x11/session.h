@@ -20,6 +20,7 @@
 #include "platform/windows.h"
 
 class CAD_WindowData;
+class CToolBar;
 
 namespace x11app {
 
@@ -122,8 +123,12 @@ bool DrawByMenu(Session& s, const char* barText, const std::vector<const char*>&
                 const std::vector<POINT>& viewPoints, std::function<bool()> done = nullptr);
 
 // A button of another top-level window clicked where it is drawn (the
-// window found by its title; false when there is no such button).
+// window found by its title when the step begins; the step fails when
+// there is no such button).
+Step ButtonStep(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done);
 bool ClickButtonOf(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done);
+// A button of one of the main window's tool bars, by its command.
+Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done);
 
 // The prims of the view's drawing not deleted.
 size_t LivePrims();
