@@ -8,6 +8,7 @@
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/drawingfile.h"
 #include "platform/base/crtfmt.h"
+#include "platform/kernel/paths.h"
 #include "tools/fuzz/fuzz.h"
 
 const char KDW_BinaryDxfSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n',
@@ -328,9 +329,7 @@ namespace kadwix_fuzz {
 namespace {
 void ReadAll(const uint8_t* data, size_t size, int kind) {
   fuzz::WithTempFile(data, size, [&](const std::string& path) {
-    std::string win = "C:" + path;
-    for (char& ch : win)
-      if (ch == '/') ch = '\\';
+    std::string win = winpath::ToWindows(path);
     CDrawingFile f;
     if (!f.Open(win.c_str(), CDiskFile::modeRead | CDiskFile::typeBinary)) return;
     if (kind == KDW_FILE_BINARY_DXF) f.SetPos(sizeof KDW_BinaryDxfSentinel, 0);
