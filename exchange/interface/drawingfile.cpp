@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/base/bytes.h"
 #include "platform/kernel/lfile.h"
 #include "platform/kernel/memory.h"
 
@@ -268,7 +269,7 @@ unsigned char* CR13DrawingFile::ReadObjectRecord() {
     if (at < 0 || int64_t(at) + 4 > m_fileLength) return nullptr;
     if (!Read(w4, 4)) return nullptr;
     m_readPos = at;
-    uint32_t w = uint32_t(w4[0]) | uint32_t(w4[1]) << 8 | uint32_t(w4[2]) << 16 | uint32_t(w4[3]) << 24;
+    uint32_t w = bytes::Reader(w4, 4).U32();
     if (w & 0x8000u) {
       int64_t size = int64_t(w >> 16) * 32768 + (w & 32767u);
       int64_t next = int64_t(at) + size + 6;

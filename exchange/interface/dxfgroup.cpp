@@ -7,6 +7,7 @@
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/drawingfile.h"
+#include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/paths.h"
 #include "tools/fuzz/fuzz.h"
@@ -76,10 +77,13 @@ void KDW_FormatShortText(short value, char* out) { crt_snprintf(out, 16, value >
 // ---- Writing ----------------------------------------------------------------
 
 int CBaseDrawing::FormatDxfReal(double value, char* out) {
-  if (m_binaryDxf)
-    std::memcpy(out, &value, 8);
-  else
+  if (m_binaryDxf) {
+    uint64_t u;
+    std::memcpy(&u, &value, 8);
+    bytes::StoreLE<8>(reinterpret_cast<uint8_t*>(out), u);
+  } else {
     KDW_FormatReal8(value, out);
+  }
   return 1;
 }
 
@@ -218,11 +222,11 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
   if (c == 1004) {
     unsigned char n;
     if (!ReadBytes(file, &n, 1)) return 0;
-    char bytes[256];
-    if (n && !ReadBytes(file, bytes, n)) return 0;
+    char chunk[256];
+    if (n && !ReadBytes(file, chunk, n)) return 0;
     if (n == 0) return 1;
     value[0] = static_cast<char>(n);
-    std::memcpy(value + 1, bytes, n);
+    std::memcpy(value + 1, chunk, n);
     value[1 + n] = 0;
     return 1;
   }
@@ -230,20 +234,17 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
     return file->ReadZeroText(value, kDxfValueSize);
   if (InRange(c, 10, 58) || InRange(c, 140, 147) || InRange(c, 210, 230) || InRange(c, 1010, 1042)) {
     if (!ReadBytes(file, b, 8)) return 0;
-    double d;
-    std::memcpy(&d, b, 8);
-    KDW_FormatRealDigits(d, 17, value);
+    KDW_FormatRealDigits(bytes::Reader(b, 8).F64(), 17, value);
     return 1;
   }
   if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) {
     if (!ReadBytes(file, b, 2)) return 0;
-    crt_snprintf(value, 16, "%d", static_cast<int16_t>(b[0] | b[1] << 8));
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
     return 1;
   }
   if (c == 1071) {
     if (!ReadBytes(file, b, 4)) return 0;
-    crt_snprintf(value, 16, "%d", static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                                     uint32_t(b[3]) << 24));
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
     return 1;
   }
   return 1;
@@ -264,7 +265,7 @@ int ReadBinaryCoordinates(CDrawingFile* file, int count, double* out) {
   for (int i = 0; i < count; ++i) {
     int code = b[9 * i];
     int axis = InRange(code, 10, 18) ? 0 : InRange(code, 20, 28) ? 1 : InRange(code, 30, 38) ? 2 : -1;
-    if (axis >= 0 && axis < count) std::memcpy(&out[axis], b + 9 * i + 1, 8);
+    if (axis >= 0 && axis < count) out[axis] = bytes::Reader(b + 9 * i + 1, 8).F64();
   }
   return 1;
 }
@@ -300,7 +301,7 @@ int KDW_ReadDxfShort(CDrawingFile* file, int kind, short* value) {
   }
   unsigned char b[3];
   if (!ReadBytes(file, b, 3)) return 0;
-  *value = static_cast<short>(b[1] | b[2] << 8);
+  *value = bytes::Reader(b + 1, 2).I16();
   return 1;
 }
 
@@ -314,7 +315,7 @@ int KDW_ReadDxfReal(CDrawingFile* file, int kind, double* value) {
   }
   unsigned char b[9];
   if (!ReadBytes(file, b, 9)) return 0;
-  std::memcpy(value, b + 1, 8);
+  *value = bytes::Reader(b + 1, 8).F64();
   return 1;
 }
 

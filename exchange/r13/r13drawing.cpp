@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "exchange/interface/drawingfile.h"
+#include "platform/base/bytes.h"
 #include "platform/base/sjis.h"
 
 namespace {
@@ -13,9 +14,7 @@ char* Dup(const char* s) {
   return d;
 }
 
-uint32_t Le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+uint32_t Le32(const unsigned char* p) { return bytes::Reader(p, 4).U32(); }
 }  // namespace
 
 // ---- Entity objects -----------------------------------------------------------
