@@ -291,31 +291,37 @@ int KDW_ReadDxfPoint2(CDrawingFile* file, int kind, double* xy) {
   return kind == KDW_FILE_ASCII_DXF ? ReadAsciiCoordinates(file, 2, xy) : ReadBinaryCoordinates(file, 2, xy);
 }
 
+namespace {
+// The value text of one ASCII group.
+bool ReadAsciiValue(CDrawingFile* file, char* text) {
+  short code;
+  return KDW_ReadDxfGroupAscii(file, &code, text) == 1;
+}
+}  // namespace
+
 int KDW_ReadDxfShort(CDrawingFile* file, int kind, short* value) {
-  if (kind == KDW_FILE_ASCII_DXF) {
-    char text[kDxfValueSize];
-    short code;
-    if (!KDW_ReadDxfGroupAscii(file, &code, text)) return 0;
-    *value = static_cast<short>(std::strtol(text, nullptr, 10));
-    return 1;
-  }
+  char text[kDxfValueSize];
   unsigned char b[3];
-  if (!ReadBytes(file, b, 3)) return 0;
-  *value = bytes::Reader(b + 1, 2).I16();
+  if (kind == KDW_FILE_ASCII_DXF) {
+    if (!ReadAsciiValue(file, text)) return 0;
+    *value = static_cast<short>(std::strtol(text, nullptr, 10));
+  } else {
+    if (!ReadBytes(file, b, 3)) return 0;
+    *value = bytes::Reader(b + 1, 2).I16();
+  }
   return 1;
 }
 
 int KDW_ReadDxfReal(CDrawingFile* file, int kind, double* value) {
-  if (kind == KDW_FILE_ASCII_DXF) {
-    char text[kDxfValueSize];
-    short code;
-    if (!KDW_ReadDxfGroupAscii(file, &code, text)) return 0;
-    *value = std::strtod(text, nullptr);
-    return 1;
-  }
+  char text[kDxfValueSize];
   unsigned char b[9];
-  if (!ReadBytes(file, b, 9)) return 0;
-  *value = bytes::Reader(b + 1, 8).F64();
+  if (kind == KDW_FILE_ASCII_DXF) {
+    if (!ReadAsciiValue(file, text)) return 0;
+    *value = std::strtod(text, nullptr);
+  } else {
+    if (!ReadBytes(file, b, 9)) return 0;
+    *value = bytes::Reader(b + 1, 8).F64();
+  }
   return 1;
 }
 

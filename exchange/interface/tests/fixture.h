@@ -1,46 +1,27 @@
-// What the exchange library's tests share: a private folder for files and
-// the Windows paths the library takes.
+// What the exchange library's tests share: the file tests' private folder,
+// with the whole-file writes and reads these tests use.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/kernel/paths.h"
+#include "core/database/tests/filetestutil.h"
 
 namespace kadwix_test {
 
-class TempFolder {
+class TempFolder : public filetest::TempDir {
  public:
-  TempFolder() {
-    char name[] = "/tmp/kadwix-test-XXXXXX";
-    if (mkdtemp(name)) dir_ = name;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string Linux(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Linux(const std::string& name) const { return Host(name); }
+  std::string Windows(const std::string& name) const { return Win(name); }
   // Writes the bytes and returns the file's Windows path.
   std::string Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Linux(name), std::ios::binary) << bytes;
-    return Windows(name);
+    filetest::WriteFile(Host(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return Win(name);
   }
-  std::string Windows(const std::string& name) const { return winpath::ToWindows(Linux(name)); }
   std::string Get(const std::string& name) const {
-    std::ifstream in(Linux(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> b = filetest::ReadFile(Host(name));
+    return std::string(b.begin(), b.end());
   }
-
- private:
-  std::string dir_;
 };
 
 }  // namespace kadwix_test

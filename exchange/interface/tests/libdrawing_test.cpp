@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r13/r13drawing.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 
