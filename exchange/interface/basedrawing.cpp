@@ -97,13 +97,16 @@ CBaseDrawing::~CBaseDrawing() {
   delete[] m_supportPath;
 }
 
+char* KDW_StrDup(const char* text) {
+  if (!text) return nullptr;
+  char* copy = new char[std::strlen(text) + 1];
+  std::strcpy(copy, text);
+  return copy;
+}
+
 void CBaseDrawing::SetSupportPath(const char* path) {
   delete[] m_supportPath;
-  m_supportPath = nullptr;
-  if (path) {
-    m_supportPath = new char[std::strlen(path) + 1];
-    std::strcpy(m_supportPath, path);
-  }
+  m_supportPath = KDW_StrDup(path);
 }
 
 // The shape table of the drawing's shape and big-font files answers these;

@@ -193,6 +193,9 @@ class CBaseDrawing {
   int32_t m_polylineRun = 0;
 };
 
+// A new heap copy of the text (delete[]); null for null.
+char* KDW_StrDup(const char* text);
+
 // The library's own last error, which calls that reach no drawing record
 // (an unknown handle, the Default functions) set.
 void KDW_SetLastError(short code);

@@ -1,6 +1,9 @@
 #include "exchange/interface/bitreader.h"
 
 #include "exchange/interface/basedrawing.h"
+#include "exchange/interface/drawingfile.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
 
 #include <cstdio>
 #include <cstring>
@@ -189,9 +192,15 @@ void CBitReader::SkipHandle() {
 int CBitReader::ReadHandleRef(KDW_HandleRef* destination) {
   destination->code = static_cast<int16_t>(ReadBits(4));
   std::unique_ptr<char[]> text(ReadHandleText());
+  destination->value = 0;
+  KDW_ParseHandle(text.get(), &destination->value);
+  return 1;
+}
+
+int KDW_ParseHandle(const char* text, uint32_t* value) {
   unsigned long v = 0;
-  if (text[0]) std::sscanf(text.get(), "%lx", &v);
-  destination->value = static_cast<uint32_t>(v);
+  if (!text || std::sscanf(text, "%lx", &v) != 1) return 0;
+  *value = static_cast<uint32_t>(v);
   return 1;
 }
 
@@ -302,6 +311,23 @@ int BitReaderOne(const uint8_t* data, size_t size) {
     }
   }
   KDW_DwgCrc(data, static_cast<uint32_t>(size));
+  return 0;
+}
+int ObjectRecordsOne(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [&](const std::string& path) {
+    CR13DrawingFile f;
+    if (!f.Open(winpath::ToWindows(path).c_str(), CDiskFile::modeRead)) return;
+    f.SetPos(data && size > 0 ? data[0] % 8 : 0, 0);
+    while (unsigned char* rec = f.ReadObjectRecord()) {
+      CBitReader r(rec);
+      while (!r.Overrun()) {
+        r.ReadBitShort();
+        delete[] r.ReadHandleText();
+      }
+      KDW_DwgCrc(rec, static_cast<uint32_t>(r.GetSize()));
+      delete[] rec;
+    }
+  });
   return 0;
 }
 }  // namespace kadwix_fuzz

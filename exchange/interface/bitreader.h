@@ -65,6 +65,10 @@ class CBitReader : public CObject {
   CString m_countedText;
 };
 
+// The text as a hexadecimal unsigned number ("%lx"); the value stays as it
+// was when the text holds no hexadecimal digit. The number of values read.
+int KDW_ParseHandle(const char* text, uint32_t* value);
+
 // The general CRC-16: fill >= 0 replaces the initial value by that byte in
 // both halves; without reflect the data and result go most significant bit
 // first.
@@ -104,4 +108,6 @@ CEntityIdStack& KDW_EntityIdStack();
 namespace kadwix_fuzz {
 // Every read of the bit reader over the bytes, in a fixed mixed order.
 int BitReaderOne(const uint8_t* data, size_t size);
+// The bytes as a DWG R13 file of object records, each read by a bit reader.
+int ObjectRecordsOne(const uint8_t* data, size_t size);
 }  // namespace kadwix_fuzz

@@ -7,12 +7,7 @@
 #include "platform/base/sjis.h"
 
 namespace {
-char* Dup(const char* s) {
-  if (!s) return nullptr;
-  char* d = new char[std::strlen(s) + 1];
-  std::strcpy(d, s);
-  return d;
-}
+char* Dup(const char* s) { return KDW_StrDup(s); }
 
 uint32_t Le32(const unsigned char* p) { return bytes::Reader(p, 4).U32(); }
 }  // namespace

@@ -12,6 +12,7 @@ TEST(Fuzz, ExchangeReadersTakeTheirCorporaAndMutants) {
                                    {"dxf_ascii", kadwix_fuzz::DxfAsciiOne, 3000},
                                    {"dxf_binary", kadwix_fuzz::DxfBinaryOne, 3000},
                                    {"bitreader", kadwix_fuzz::BitReaderOne, 3000},
+                                   {"r13records", kadwix_fuzz::ObjectRecordsOne, 2000},
                                }),
             "");
 }
