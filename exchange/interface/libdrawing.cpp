@@ -199,6 +199,11 @@ short CLibDrawing::Navigate(CDB_ENTITY* record) {
       id = m_drawing->GetCurrentEntity(record);
       continue;
     }
+    short index, in;
+    KDW_UnpackEntityId(id, &index, &in);
+    // In the entities section the walk is in no block: whatever the stack
+    // still holds was left by a walk that stopped inside one.
+    if (in == -1 && !stack.IsEmpty()) stack.Clear();
     switch (record->common.type) {
       case CDB_ENDBLK:
         if (stack.IsEmpty()) return KDW_NO_ENTITY;

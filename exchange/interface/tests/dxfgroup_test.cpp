@@ -104,10 +104,11 @@ TEST(DxfCoding, BinaryGroupBytes) {
   w.Text(0, "LINE");
   w.Text(1000, "");
   w.Real(10, 1.0);
+  w.Text(330, "1F");  // codes one byte cannot hold take the 255 form
   w.End();
   std::string want(KDW_BinaryDxfSentinel, 22);
   want += std::string("\x00LINE\x00", 6) + std::string("\xFF\xE8\x03\x00", 4) +
-          std::string("\x0A\x00\x00\x00\x00\x00\x00\xF0\x3F", 9);
+          std::string("\x0A\x00\x00\x00\x00\x00\x00\xF0\x3F", 9) + std::string("\xFF\x4A\x01" "1F\x00", 6);
   EXPECT_EQ(t.Get("b.dxf"), want);
   EXPECT_EQ(t.Get("b.dxf").substr(0, 18), "AutoCAD Binary DXF");
 }

@@ -196,6 +196,17 @@ TEST_F(Navigation, WalksThatCouldNotEndDo) {
   }
 }
 
+TEST_F(Navigation, AWalkLeftInsideABlockDoesNotLeadTheNextOneAstray) {
+  drawing->lists[-1] = {Entity(CDB_INSERT, 0, 0), Tagged(CDB_LINE, 2)};
+  drawing->lists[0] = {Tagged(CDB_CIRCLE, 1), Tagged(CDB_ARC, 3), Entity(CDB_ENDBLK)};
+  drawing->FirstEntity(-1);
+  CDB_ENTITY e;
+  ASSERT_EQ(lib.Navigate(&e), 0);  // the CIRCLE, inside the block; the walk stops here
+  EXPECT_EQ(e.common.type, CDB_CIRCLE);
+  EXPECT_EQ(Walk(), (std::vector<int>{301, 803, 102}));
+  EXPECT_TRUE(KDW_EntityIdStack().IsEmpty());
+}
+
 TEST_F(Navigation, ADrawingThatCannotLoadAnswersFailure) {
   drawing->loads = 0;
   CDB_ENTITY e;
