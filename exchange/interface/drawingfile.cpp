@@ -60,18 +60,13 @@ LONG CDrawingFile::Seek(LONG offset, UINT from) { return CDiskFile::Seek(offset,
 int CDrawingFile::Open(const char* name, UINT flags) {
   if (!CDiskFile::Open(name, flags)) return 0;
   m_bufStart = m_bufEnd = m_readPos = 0;
-  try {
-    uint64_t len = CDiskFile::GetLength();
-    // Positions are 32-bit signed: larger files are not drawings we read.
-    if (len > 0x7FFFFFFFu) {
-      Close();
-      return 0;
-    }
-    m_fileLength = static_cast<int32_t>(len);
-  } catch (const CFileException&) {
-    m_hFile = nullptr;
+  // Positions are 32-bit signed: larger files are not drawings we read.
+  int32_t len = GetFileLength();
+  if (len < 0) {
+    CloseFile();
     return 0;
   }
+  m_fileLength = len;
   return GrowBuffer(m_bufSize);
 }
 
