@@ -78,6 +78,20 @@ TEST_F(Axes, TheGridPlacesItsAxesMarksAndDimensions) {
   EXPECT_EQ(OfType("TKMD:通り芯").size(), 5u);
 }
 
+// Axes the store has no mark for get an empty text; the store's lists are
+// never read past their end.
+TEST_F(Axes, AxesWithoutAMarkGetAnEmptyText) {
+  AxisData.AddX(6000);
+  AxisData.AddY(4000);
+  AxisData.AddYMark("Y1");
+  ASSERT_EQ(DRW_StartCommand(&AxisBundleCom, 525), 1);
+  MoveClick(0, 0);
+  std::vector<ElementObject> axes = OfType("TKMD:通り芯");
+  ASSERT_EQ(axes.size(), 4u);
+  EXPECT_EQ(axes[0].Attr("通り符号"), "Y1");
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(axes[i].Attr("通り符号"), "") << i;
+}
+
 TEST_F(Axes, ASingleAxisWithItsMarksAtBothEnds) {
   auto answer = [](const char* mark, const char* side) {
     std::string m = mark, s = side;

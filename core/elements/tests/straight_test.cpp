@@ -222,6 +222,35 @@ TEST_F(Straight, TheWallSearchFindsTheWallUnderTheCursor) {
   EXPECT_TRUE(Shown(2207));
 }
 
+// An arc wall keeps the search while the point lies within half its
+// thickness of the mid circle, on either side; beyond, it lets go.
+TEST_F(Straight, TheArcWallSearchKeepsOnlyPointsWithinTheWall) {
+  const char* type = "TKMD:円弧壁（平面）";
+  ASSERT_GE(ELM_BeginElement(type, 1, 1), 0);
+  const double q = 1.570796327;
+  CLI_DrawArc(0, 0, 1060, 0, q, q);
+  CLI_DrawLine(0, 1060, 0, 940);
+  CLI_DrawArc(0, 0, 940, q, 0, -q);
+  CLI_DrawLine(940, 0, 1060, 0);
+  Current().RefreshPrimExtent(LivePrims().back());
+  ELM_WriteAttributes(type, {"120", "0", "0"});
+  const LONG wall = LivePrims().back();
+  double t = 0, centre[2] = {}, radius = 0, start = 0, end = 0, sweep = 0;
+  const double c45 = std::cos(q / 2), s45 = std::sin(q / 2);
+  const int found = ELM_ScanArcWallOutline(-5, -1, 1060 * c45, 1060 * s45, &t, centre, &radius, &start, &end, &sweep);
+  ASSERT_EQ(found, wall);
+  EXPECT_EQ(t, 120);
+  EXPECT_NEAR(radius, 1000, 1e-6);
+  EXPECT_NEAR(centre[0], 0, 1e-9);
+  EXPECT_EQ(ELM_ScanArcWallOutline(-5, found, 1000 * c45, 1000 * s45, &t, centre, &radius, &start, &end, &sweep),
+            found);
+  for (double r : {1500.0, 500.0}) {
+    double keep = radius;
+    EXPECT_EQ(ELM_ScanArcWallOutline(-5, found, r * c45, r * s45, &t, centre, &keep, &start, &end, &sweep), -1) << r;
+    EXPECT_EQ(keep, 0);
+  }
+}
+
 TEST(WallGeometry, SmallHelpers) {
   double p[2] = {0, 0};
   ELM_OffsetPointByCode(p, 10, 20, 5);
