@@ -79,7 +79,9 @@ void WallSearch() {
   const double off = Seconds([&] { clicks(walked); });
   CAD_PrimIndexOn = true;
   Report("1,000 wall searches among 100,000 prims", on, off, "walk over every prim");
-  std::printf("%-52s %s\n", "walls found", indexed == walked ? "equal" : "DIFFER");
+  size_t hits = 0;
+  for (int f : indexed) hits += f >= 0;
+  std::printf("%-52s %zu of 1000, %s\n", "walls found", hits, indexed == walked ? "equal" : "DIFFER");
 }
 
 double BulkColumns(int n, double* byCalls) {
