@@ -330,18 +330,19 @@ int CAD_AxisBundleComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-// ---- A single axis ---------------------------------------------------------------------
+// ---- Lines between two points or along a picked line ---------------------------------
 
-CAD_AxisIndvComClass::CAD_AxisIndvComClass() {
-  m_fields = {DRW_OnSetting(DRW_AtLeast("ｵﾌｾｯﾄ", nullptr, 0.0), &ELM_ParamAt<kAxisSection, 0>)};
+ELM_OffsetPickComClass::ELM_OffsetPickComClass(double& (*offset)(), DWORD pick, DWORD first, DWORD second)
+    : m_offset(offset), m_pick(pick), m_first(first), m_second(second) {
+  m_fields = {DRW_OnSetting(DRW_AtLeast("ｵﾌｾｯﾄ", nullptr, 0.0), offset)};
 }
 
-bool CAD_AxisIndvComClass::OffsetMode() { return std::fabs(ELM_ParamAt<kAxisSection, 0>()) > kLittle; }
+bool ELM_OffsetPickComClass::OffsetMode() const { return std::fabs(m_offset()) > kLittle; }
 
-int CAD_AxisIndvComClass::Init() {
+int ELM_OffsetPickComClass::Init() {
   const bool offset = OffsetMode();
-  m_steps = offset ? std::vector<DRW_Step>{DRW_Prompt(2251), DRW_Prompt(2250), DRW_Prompt(2252)}
-                   : std::vector<DRW_Step>{DRW_Prompt(2250), DRW_Prompt(2252)};
+  m_steps = offset ? std::vector<DRW_Step>{DRW_Prompt(m_pick), DRW_Prompt(m_first), DRW_Prompt(m_second)}
+                   : std::vector<DRW_Step>{DRW_Prompt(m_first), DRW_Prompt(m_second)};
   const int answer = DRW_StepComClass::Init();
   if (offset)
     CLI_SetSelPointCursor();
@@ -350,29 +351,29 @@ int CAD_AxisIndvComClass::Init() {
   return answer;
 }
 
-void CAD_AxisIndvComClass::SetParam(double* values) {
-  m_previous = ELM_ParamAt<kAxisSection, 0>();
+void ELM_OffsetPickComClass::SetParam(double* values) {
+  m_previous = m_offset();
   DRW_StepComClass::SetParam(values);
 }
 
-int CAD_AxisIndvComClass::GetParam(double* values) {
-  values[0] = ELM_ParamAt<kAxisSection, 0>();
+int ELM_OffsetPickComClass::GetParam(double* values) {
+  values[0] = m_offset();
   return 1;
 }
 
-int CAD_AxisIndvComClass::SaveParams(char* buffer) {
-  std::memcpy(buffer, &ELM_ParamAt<kAxisSection, 0>(), 8);
+int ELM_OffsetPickComClass::SaveParams(char* buffer) {
+  std::memcpy(buffer, &m_offset(), 8);
   return 8;
 }
 
-int CAD_AxisIndvComClass::LoadParams(char* buffer, int) {
-  std::memcpy(&ELM_ParamAt<kAxisSection, 0>(), buffer, 8);
+int ELM_OffsetPickComClass::LoadParams(char* buffer, int) {
+  std::memcpy(&m_offset(), buffer, 8);
   return 8;
 }
 
-int CAD_AxisIndvComClass::Tab(double x, double y) {
+int ELM_OffsetPickComClass::Tab(double x, double y) {
   const bool was = std::fabs(m_previous) > kLittle, is = OffsetMode();
-  m_previous = ELM_ParamAt<kAxisSection, 0>();
+  m_previous = m_offset();
   if (was != is) {
     Init();
     CLI_RedrawWindow();
@@ -380,6 +381,54 @@ int CAD_AxisIndvComClass::Tab(double x, double y) {
   }
   return LButtonUpMove(x, y);
 }
+
+int ELM_OffsetPickComClass::PickBase(double x, double y) {
+  LONG prim = -1, element = -1;
+  double v[7] = {};
+  const char kind = CLI_ScanElementPoint(x, y, &prim, &element, v, 6);
+  if (kind == 0) return 1;
+  if (kind != 2 && kind != 3 && kind != 8 && kind != 15) return 0;
+  std::memcpy(m_base, v, sizeof m_base);
+  CLI_LineMarker(v[0], v[1], v[2], v[3], 1.0);
+  CLI_ResetSelPointCursor();
+  m_baseLength = std::hypot(v[2] - v[0], v[3] - v[1]);
+  Next();
+  return 0;
+}
+
+int ELM_OffsetPickComClass::LButtonUpMove(double x, double y) {
+  if (!OffsetMode()) {
+    if (m_step >= 1) CLI_LineRubber(m_x1, m_y1, x, y, 1.0);
+    return 0;
+  }
+  const double offset = m_offset();
+  double a[2], b[2];
+  if (m_step == 1) {
+    // A copy of the base line on the cursor's side, slid to start there.
+    double qx = x, qy = y;
+    if (!ELM_SnapToOffsetLine(m_base, offset, &qx, &qy, a, b)) return 0;
+    double ex = qx, ey = qy;
+    SGE_PosPntPnt_02(qx, qy, qx + b[0] - a[0], qy + b[1] - a[1], m_baseLength, &ex, &ey);
+    CLI_LineRubber(qx, qy, ex, ey, 1.0);
+  } else if (m_step == 2) {
+    // From the first point's foot to the cursor's on the same parallel.
+    double qx = m_x1, qy = m_y1;
+    if (!ELM_SnapToOffsetLine(m_base, offset, &qx, &qy, a, b)) return 0;
+    const double dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
+    const double t = ((x - a[0]) * dx + (y - a[1]) * dy) / len2;
+    const double fx = a[0] + dx * t, fy = a[1] + dy * t;
+    if (std::hypot(fx - qx, fy - qy) >= kLittle) {
+      CLI_LineRubber(qx, qy, fx, fy, 1.0);
+      m_x1 = qx, m_y1 = qy, m_x2 = fx, m_y2 = fy;
+    }
+  }
+  return 0;
+}
+
+// ---- A single axis ---------------------------------------------------------------------
+
+CAD_AxisIndvComClass::CAD_AxisIndvComClass()
+    : ELM_OffsetPickComClass(&ELM_ParamAt<kAxisSection, 0>, 2251, 2250, 2252) {}
 
 int CAD_AxisIndvComClass::Second(double x, double y) {
   if (std::fabs(m_x1 - x) < kNone && std::fabs(m_y1 - y) < kNone) {
@@ -396,62 +445,14 @@ int CAD_AxisIndvComClass::Second(double x, double y) {
 }
 
 int CAD_AxisIndvComClass::LButtonUp(double x, double y) {
-  if (!OffsetMode()) {
-    if (m_step == 0) {
-      m_x1 = x, m_y1 = y;
-      Advance(x, y);
-      return 0;
-    }
-    return Second(x, y);
-  }
-  switch (m_step) {
-    case 0: {
-      LONG prim = -1, element = -1;
-      double v[7] = {};
-      const char kind = CLI_ScanElementPoint(x, y, &prim, &element, v, 6);
-      if (kind <= 0) return 1;
-      if (kind != 2 && kind != 3 && kind != 8 && kind != 15) return 0;
-      std::memcpy(m_base, v, sizeof m_base);
-      CLI_LineMarker(v[0], v[1], v[2], v[3], 1.0);
-      CLI_ResetSelPointCursor();
-      m_baseLength = std::hypot(v[2] - v[0], v[3] - v[1]);
-      Next();
-      return 0;
-    }
-    case 1:
-      m_x1 = x, m_y1 = y;
-      Advance(x, y);
-      return 0;
-    default:
-      return Second(x, y);
-  }
-}
-
-int CAD_AxisIndvComClass::LButtonUpMove(double x, double y) {
-  if (!OffsetMode()) {
-    if (m_step >= 1) CLI_LineRubber(m_x1, m_y1, x, y, 1.0);
+  const int last = OffsetMode() ? 2 : 1;
+  if (m_step == 0 && OffsetMode()) return PickBase(x, y);
+  if (m_step < last) {
+    m_x1 = x, m_y1 = y;
+    Advance(x, y);
     return 0;
   }
-  const double offset = ELM_ParamAt<kAxisSection, 0>();
-  double a[2], b[2];
-  if (m_step == 1) {
-    double qx = x, qy = y;
-    if (!ELM_SnapToOffsetLine(m_base, offset, &qx, &qy, a, b)) return 0;
-    double ex = qx, ey = qy;
-    SGE_PosPntPnt_02(qx, qy, qx + b[0] - a[0], qy + b[1] - a[1], m_baseLength, &ex, &ey);
-    CLI_LineRubber(qx, qy, ex, ey, 1.0);
-  } else if (m_step == 2) {
-    double qx = m_x1, qy = m_y1;
-    if (!ELM_SnapToOffsetLine(m_base, offset, &qx, &qy, a, b)) return 0;
-    const double dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
-    const double t = ((x - a[0]) * dx + (y - a[1]) * dy) / len2;
-    const double fx = a[0] + dx * t, fy = a[1] + dy * t;
-    if (std::hypot(fx - qx, fy - qy) >= kLittle) {
-      CLI_LineRubber(qx, qy, fx, fy, 1.0);
-      m_x1 = qx, m_y1 = qy, m_x2 = fx, m_y2 = fy;
-    }
-  }
-  return 0;
+  return Second(x, y);
 }
 
 void CAD_AxisIndvComClass::Create(const char* mark) {

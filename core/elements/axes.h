@@ -14,6 +14,35 @@
 // when the base line gives no parallel.
 bool ELM_SnapToOffsetLine(const double* base, double distance, double* x, double* y, double* a, double* b);
 
+// The commands that draw a line between two points, or, with an offset,
+// between the feet of two points on a parallel to a picked line: the
+// offset field and the mode it chooses, the pick of the base line and the
+// preview. The prompts: pick the line, the first point, the second.
+class ELM_OffsetPickComClass : public DRW_StepComClass {
+ public:
+  ELM_OffsetPickComClass(double& (*offset)(), DWORD pick, DWORD first, DWORD second);
+  int Init() override;
+  int LButtonUpMove(double x, double y) override;
+  int Tab(double x, double y) override;
+  void SetParam(double* values) override;
+  int GetParam(double* values) override;
+  int SaveParams(char* buffer) override;
+  int LoadParams(char* buffer, int length) override;
+
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0, m_previous = 500;
+  double m_base[4] = {}, m_baseLength = 0;
+
+ protected:
+  bool OffsetMode() const;
+  // Step 0 of the offset mode: the line-like element under the point
+  // becomes the base line (marked; step 1). 1 when nothing lies there.
+  int PickBase(double x, double y);
+
+ private:
+  double& (*m_offset)();
+  DWORD m_pick, m_first, m_second;
+};
+
 class CAD_AxisBundleComClass : public DRW_StepComClass {
  public:
   CAD_AxisBundleComClass();
@@ -45,27 +74,17 @@ class CAD_AxisBundleComClass : public DRW_StepComClass {
   double m_totalX = 0, m_totalY = 0;
 };
 
-class CAD_AxisIndvComClass : public DRW_StepComClass {
+class CAD_AxisIndvComClass : public ELM_OffsetPickComClass {
  public:
   CAD_AxisIndvComClass();
-  int Init() override;
   int BackSpace(double, double) override { return Init(), 0; }
   int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
   int RButtonDown(double, double) override { return Init(), 0; }
-  int Tab(double x, double y) override;
-  void SetParam(double* values) override;
-  int GetParam(double* values) override;
-  int SaveParams(char* buffer) override;
-  int LoadParams(char* buffer, int length) override;
 
   // Creates the axis from the first to the second point with the mark.
   void Create(const char* mark);
-  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0, m_previous = 500;
-  double m_base[4] = {}, m_baseLength = 0;
 
  private:
-  bool OffsetMode();
   int Second(double x, double y);
 };
 

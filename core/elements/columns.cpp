@@ -42,16 +42,6 @@ void Rotate(double cx, double cy, double t, double* x, double* y) {
   *y = cy + dx * s + dy * c;
 }
 
-void ClosedRubber(const double* c) {
-  CLI_MoveRubber(c[0], c[1], 1.0);
-  for (int i = 1; i <= 4; ++i) CLI_LineRubber(c[(i % 4) * 2], c[(i % 4) * 2 + 1], 1.0);
-}
-
-void ClosedOutline(const double* c) {
-  CLI_DrawMove(c[0], c[1]);
-  for (int i = 1; i <= 4; ++i) CLI_DrawLine(c[(i % 4) * 2], c[(i % 4) * 2 + 1]);
-}
-
 // The push along one axis: beyond one size from the point the column moves
 // so that its near face lies at the offset from the point.
 double Push(double m, double p, double size, double offset) {
@@ -90,56 +80,70 @@ void ELM_SquareColumnPush(double px, double py, double mx, double my, double a, 
 void ELM_InsertSquareColumn(const double* c, double a, double b, double u, double v) {
   const char* type = "TKMD:角柱（平面）";
   if (ELM_BeginElement(type, 1, 1) < 0) return;
-  ClosedOutline(c);
+  ELM_ClosedOutline(c);
   ELM_WriteAttributes(type, {ELM_Size(a), ELM_Size(b), ELM_Size(u), ELM_Size(v)});
 }
 
-// ---- One square column ---------------------------------------------------------------
+// ---- Columns placed by a press ----------------------------------------------------------
 
-CAD_SColPlaneComClass::CAD_SColPlaneComClass()
-    : ELM_ElementComClass(kSquare, 4, "角柱", kSquareColumns, "ATTR_SCOL_PLANE", 1) {
-  m_fields = SquareFields<kSquare>();
-  m_steps = {DRW_Prompt(2000), DRW_Prompt(2001, 0)};
-}
-
-int CAD_SColPlaneComClass::Init() {
+int ELM_PressColumnComClass::Init() {
   m_dx = m_dy = 0;
   return DRW_StepComClass::Init();
 }
 
-int CAD_SColPlaneComClass::EndCommand() {
+int ELM_PressColumnComClass::EndCommand() {
   CLI_CancelHighlight();
   CLI_FlushWindow();
   return 1;
 }
 
-void CAD_SColPlaneComClass::Rubber() {
-  double c[8];
-  if (Outline(c)) ClosedRubber(c);
-}
-
-void CAD_SColPlaneComClass::Create() {
-  double c[8];
-  if (Outline(c)) ELM_InsertSquareColumn(c, Param(0), Param(1), Param(2), Param(3));
-}
-
-int CAD_SColPlaneComClass::LButtonDown(double x, double y) {
+int ELM_PressColumnComClass::LButtonDown(double x, double y) {
   if (m_step != 0) return 0;
   m_x = x, m_y = y;
   Advance(x + m_dx, y + m_dy);
   return 0;
 }
 
-int CAD_SColPlaneComClass::LButtonUp(double, double) {
+int ELM_PressColumnComClass::LButtonUp(double, double) {
   if (m_step != 1) return 0;
-  if (Param(0) <= kNone || Param(1) <= kNone) {
-    CLI_OutputMessage(2002);
+  if (!Sized()) {
+    CLI_OutputMessage(Unsized());
     Init();
     return 0;
   }
   Create();
   Init();
   return 1;
+}
+
+int ELM_PressColumnComClass::Return(double x, double y) {
+  if (m_step == 1) {
+    LButtonUp(x, y);
+    return 1;
+  }
+  m_x = x, m_y = y;
+  CLI_SetFixPoint(x + m_dx, y + m_dy);
+  Create();
+  Init();
+  return 1;
+}
+
+// ---- One square column ---------------------------------------------------------------
+
+CAD_SColPlaneComClass::CAD_SColPlaneComClass()
+    : ELM_PressColumnComClass(kSquare, 4, "角柱", kSquareColumns, "ATTR_SCOL_PLANE", 1) {
+  m_fields = SquareFields<kSquare>();
+  m_steps = {DRW_Prompt(2000), DRW_Prompt(2001, 0)};
+}
+
+void CAD_SColPlaneComClass::Rubber() {
+  double c[8];
+  if (Outline(c)) ELM_ClosedRubber(c);
+}
+
+void CAD_SColPlaneComClass::Create() {
+  double c[8];
+  if (Outline(c)) ELM_InsertSquareColumn(c, Param(0), Param(1), Param(2), Param(3));
 }
 
 int CAD_SColPlaneComClass::LButtonUpMove(double x, double y) {
@@ -153,18 +157,6 @@ int CAD_SColPlaneComClass::LButtonDownMove(double x, double y) {
   if (m_step != 1) return 1;
   ELM_SquareColumnPush(m_x, m_y, x, y, Param(0), Param(1), Param(2), Param(3), Param(4), &m_dx, &m_dy);
   Rubber();
-  return 1;
-}
-
-int CAD_SColPlaneComClass::Return(double x, double y) {
-  if (m_step == 1) {
-    LButtonUp(x, y);
-    return 1;
-  }
-  m_x = x, m_y = y;
-  CLI_SetFixPoint(x + m_dx, y + m_dy);
-  Create();
-  Init();
   return 1;
 }
 
@@ -226,7 +218,7 @@ std::vector<std::pair<double, double>> CAD_SColBulkComClass::Crossings(double x1
 void CAD_SColBulkComClass::Rubber() {
   double c[8];
   for (const auto& p : m_points)
-    if (ELM_SquareColumnOutline(p.first, p.second, Param(0), Param(1), m_dx, m_dy, Param(4), c)) ClosedRubber(c);
+    if (ELM_SquareColumnOutline(p.first, p.second, Param(0), Param(1), m_dx, m_dy, Param(4), c)) ELM_ClosedRubber(c);
 }
 
 int CAD_SColBulkComClass::LButtonDown(double x, double y) {
@@ -296,7 +288,7 @@ int CAD_SColBulkComClass::Return(double x, double y) {
 // ---- Round column ---------------------------------------------------------------------
 
 CAD_CColPlaneComClass::CAD_CColPlaneComClass()
-    : ELM_ElementComClass(kRound, 3, "丸柱", {{"直径:%.0f ", 5, 0}, {"X寄:%.0f ", 4, 1}, {"Y寄:%.0f)", 4, 2}},
+    : ELM_PressColumnComClass(kRound, 3, "丸柱", {{"直径:%.0f ", 5, 0}, {"X寄:%.0f ", 4, 1}, {"Y寄:%.0f)", 4, 2}},
                           "ATTR_CCOL_PLANE", 1) {
   DRW_Field hidden;  // the second field stays hidden and carries nothing
   hidden.rules = kFieldLocked | kFieldShownOnly;
@@ -319,17 +311,6 @@ void CAD_CColPlaneComClass::SetParam(double* values) {
   Param(1) = values[2], Param(2) = values[3];
 }
 
-int CAD_CColPlaneComClass::Init() {
-  m_dx = m_dy = 0;
-  return DRW_StepComClass::Init();
-}
-
-int CAD_CColPlaneComClass::EndCommand() {
-  CLI_CancelHighlight();
-  CLI_FlushWindow();
-  return 1;
-}
-
 void CAD_CColPlaneComClass::Create() {
   const double d = Param(0);
   if (d < kNone) return;
@@ -337,25 +318,6 @@ void CAD_CColPlaneComClass::Create() {
   if (ELM_BeginElement(type, 1, 1) < 0) return;
   CLI_DrawCircle(m_x + m_dx, m_y + m_dy, d / 2);
   ELM_WriteAttributes(type, {ELM_Size(d), ELM_Size(Param(1)), ELM_Size(Param(2))});
-}
-
-int CAD_CColPlaneComClass::LButtonDown(double x, double y) {
-  if (m_step != 0) return 0;
-  m_x = x, m_y = y;
-  Advance(x + m_dx, y + m_dy);
-  return 0;
-}
-
-int CAD_CColPlaneComClass::LButtonUp(double, double) {
-  if (m_step != 1) return 0;
-  if (!(Param(0) > kNone)) {
-    CLI_OutputMessage(2032);
-    Init();
-    return 0;
-  }
-  Create();
-  Init();
-  return 1;
 }
 
 int CAD_CColPlaneComClass::LButtonUpMove(double x, double y) {
@@ -369,18 +331,6 @@ int CAD_CColPlaneComClass::LButtonDownMove(double x, double y) {
   m_dx = Push(x, m_x, d, Param(1));
   m_dy = Push(y, m_y, d, Param(2));
   if (d >= kNone) CLI_CircleRubber(m_x + m_dx, m_y + m_dy, d / 2, 1.0);
-  return 1;
-}
-
-int CAD_CColPlaneComClass::Return(double x, double y) {
-  if (m_step == 1) {
-    LButtonUp(x, y);
-    return 1;
-  }
-  m_x = x, m_y = y;
-  CLI_SetFixPoint(x + m_dx, y + m_dy);
-  Create();
-  Init();
   return 1;
 }
 
@@ -402,27 +352,13 @@ int CAD_ColSectComClass::Init() {
   return DRW_StepComClass::Init();
 }
 
-int CAD_ColSectComClass::BackSpace(double x, double y) { return DRW_StepComClass::BackSpace(x, y); }
-
 bool CAD_ColSectComClass::Outline(double* c) {
-  const double dx = m_x2 - m_x1, dy = m_y2 - m_y1;
-  if (std::fabs(dx) < kNone && std::fabs(dy) < kNone) return false;
-  const double len = std::hypot(dx, dy), ux = dx / len, uy = dy / len, rx = uy, ry = -ux;
-  const double w = Param(0), e1 = Param(2), e2 = Param(3);
-  double ax = m_x1, ay = m_y1, bx = m_x2, by = m_y2;
-  if (std::fabs(e1) > kLittle) ax -= ux * e1, ay -= uy * e1;
-  if (std::fabs(e2) > kLittle) bx += ux * e2, by += uy * e2;
-  if (std::fabs(m_shift) > kLittle) ax += rx * m_shift, ay += ry * m_shift, bx += rx * m_shift, by += ry * m_shift;
-  const double h = w / 2;
-  const double out[8] = {ax + rx * h, ay + ry * h, ax - rx * h, ay - ry * h,
-                         bx - rx * h, by - ry * h, bx + rx * h, by + ry * h};
-  for (int i = 0; i < 8; ++i) c[i] = out[i];
-  return true;
+  return ELM_BandOutline(m_x1, m_y1, m_x2, m_y2, Param(0), Param(2), Param(3), m_shift, c);
 }
 
 void CAD_ColSectComClass::Rubber() {
   double c[8];
-  if (Outline(c)) ClosedRubber(c);
+  if (Outline(c)) ELM_ClosedRubber(c);
 }
 
 void CAD_ColSectComClass::Create() {
@@ -430,7 +366,7 @@ void CAD_ColSectComClass::Create() {
   if (!Outline(c)) return;
   const char* type = Square() ? "TKMD:角柱（断面）" : "TKMD:丸柱（断面）";
   if (ELM_BeginElement(type, 1, 0) < 0) return;
-  ClosedOutline(c);
+  ELM_ClosedOutline(c);
   ELM_WriteAttributes(type, {ELM_Size(Param(0)), ELM_Size(Param(1))});
 }
 
@@ -462,12 +398,7 @@ int CAD_ColSectComClass::LButtonDownMove(double x, double y) {
   if (m_step != 2) return 0;
   CLI_DotRubber(m_x1, m_y1, 1.0);
   CLI_DotRubber(m_x2, m_y2, 1.0);
-  const double dx = m_x2 - m_x1, dy = m_y2 - m_y1, len = std::hypot(dx, dy), w = Param(0);
-  m_shift = 0;
-  if (len >= kNone) {
-    const double cross = dx * (y - m_y1) - dy * (x - m_x1);
-    if (std::fabs(cross) / len > w) m_shift = cross < 0 ? w / 2 - Param(1) : Param(1) - w / 2;
-  }
+  m_shift = ELM_SideShift(m_x1, m_y1, m_x2, m_y2, x, y, Param(0), Param(1));
   Rubber();
   return 0;
 }

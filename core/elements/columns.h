@@ -19,27 +19,42 @@ void ELM_SquareColumnPush(double px, double py, double mx, double my, double a, 
 // One square column element of the outline and sizes.
 void ELM_InsertSquareColumn(const double* corners, double a, double b, double u, double v);
 
-class CAD_SColPlaneComClass : public ELM_ElementComClass {
+// A column placed by a press on its reference point, a drag that pushes it
+// to a side and the release; Return places it at once.
+class ELM_PressColumnComClass : public ELM_ElementComClass {
  public:
-  CAD_SColPlaneComClass();
+  using ELM_ElementComClass::ELM_ElementComClass;
   int Init() override;
   int LButtonDown(double x, double y) override;
   int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
-  int LButtonDownMove(double x, double y) override;
   int Tab(double x, double y) override { return LButtonUpMove(x, y); }
   int Return(double x, double y) override;
-  int UseAngle() override { return 1; }
-  void SetAngle(double degrees) override { Param(4) = degrees; }
-  void InputAngle(double radians) override { Param(4) = radians / 6.283185307 * 360; }
   int EndCommand() override;
 
   double m_x = 0, m_y = 0, m_dx = 0, m_dy = 0;
 
+ protected:
+  // Whether the sizes make a column; the message shown when not.
+  virtual bool Sized() = 0;
+  virtual DWORD Unsized() const = 0;
+  virtual void Create() = 0;
+};
+
+class CAD_SColPlaneComClass : public ELM_PressColumnComClass {
+ public:
+  CAD_SColPlaneComClass();
+  int LButtonUpMove(double x, double y) override;
+  int LButtonDownMove(double x, double y) override;
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { Param(4) = degrees; }
+  void InputAngle(double radians) override { Param(4) = radians / 6.283185307 * 360; }
+
  private:
+  bool Sized() override { return Param(0) > 1e-10 && Param(1) > 1e-10; }
+  DWORD Unsized() const override { return 2002; }
   bool Outline(double* c) { return ELM_SquareColumnOutline(m_x, m_y, Param(0), Param(1), m_dx, m_dy, Param(4), c); }
   void Rubber();
-  void Create();
+  void Create() override;
 };
 
 class CAD_SColBulkComClass : public ELM_ElementComClass {
@@ -68,31 +83,24 @@ class CAD_SColBulkComClass : public ELM_ElementComClass {
   void Rubber();
 };
 
-class CAD_CColPlaneComClass : public ELM_ElementComClass {
+class CAD_CColPlaneComClass : public ELM_PressColumnComClass {
  public:
   CAD_CColPlaneComClass();
-  int Init() override;
-  int LButtonDown(double x, double y) override;
-  int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int LButtonDownMove(double x, double y) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override;
   int GetParam(double* values) override;
   void SetParam(double* values) override;
-  int EndCommand() override;
-
-  double m_x = 0, m_y = 0, m_dx = 0, m_dy = 0;
 
  private:
-  void Create();
+  bool Sized() override { return Param(0) > 1e-10; }
+  DWORD Unsized() const override { return 2032; }
+  void Create() override;
 };
 
 class CAD_ColSectComClass : public ELM_ElementComClass {
  public:
   CAD_ColSectComClass();
   int Init() override;
-  int BackSpace(double x, double y) override;
   int LButtonDown(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;

@@ -8,6 +8,7 @@
 #include "core/api/drawing.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
+#include "core/api/rubber.h"
 #include "core/api/styles.h"
 #include "core/classlib/numtext.h"
 #include "core/commands/params.h"
@@ -187,3 +188,39 @@ void ELM_WriteAttributes(const char* typeName, const std::vector<std::string>& v
 }
 
 std::string ELM_Size(double v) { return strd(v, 0); }
+
+bool ELM_BandOutline(double x1, double y1, double x2, double y2, double width, double e1, double e2, double shift,
+                     double* c) {
+  constexpr double kNone = 1e-10, kLittle = 0.001;
+  const double dx = x2 - x1, dy = y2 - y1;
+  if (std::fabs(dx) < kNone && std::fabs(dy) < kNone) return false;
+  const double len = std::hypot(dx, dy), ux = dx / len, uy = dy / len;
+  const double rx = uy, ry = -ux;  // the right-hand side, looking from the first point
+  double ax = x1, ay = y1, bx = x2, by = y2;
+  if (std::fabs(e1) > kLittle) ax -= ux * e1, ay -= uy * e1;
+  if (std::fabs(e2) > kLittle) bx += ux * e2, by += uy * e2;
+  if (std::fabs(shift) > kLittle) ax += rx * shift, ay += ry * shift, bx += rx * shift, by += ry * shift;
+  const double h = width / 2;
+  const double out[8] = {ax + rx * h, ay + ry * h, ax - rx * h, ay - ry * h,
+                         bx - rx * h, by - ry * h, bx + rx * h, by + ry * h};
+  for (int i = 0; i < 8; ++i) c[i] = out[i];
+  return true;
+}
+
+double ELM_SideShift(double x1, double y1, double x2, double y2, double x, double y, double width, double offset) {
+  const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+  if (len < 1e-10) return 0.0;
+  const double cross = dx * (y - y1) - dy * (x - x1);  // negative on the right
+  if (std::fabs(cross) / len <= width) return 0.0;
+  return (cross < 0 ? 1 : -1) * (width / 2 - offset);
+}
+
+void ELM_ClosedRubber(const double* c) {
+  CLI_MoveRubber(c[0], c[1], 1.0);
+  for (int i = 1; i <= 4; ++i) CLI_LineRubber(c[(i % 4) * 2], c[(i % 4) * 2 + 1], 1.0);
+}
+
+void ELM_ClosedOutline(const double* c) {
+  CLI_DrawMove(c[0], c[1]);
+  for (int i = 1; i <= 4; ++i) CLI_DrawLine(c[(i % 4) * 2], c[(i % 4) * 2 + 1]);
+}

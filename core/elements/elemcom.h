@@ -94,5 +94,18 @@ bool ELM_NextPrim();
 void ELM_WriteAttributes(const char* typeName, const std::vector<std::string>& values);
 // One system attribute by its name (without "TKMD:"), skipped when missing.
 void ELM_SetAttribute(const char* typeName, const char* name, const char* text, int copy, int mask, int seq);
+// The corners 1 to 4 of a band of the width along the line from the first
+// to the second point: lengthened by e1 before the first point and e2
+// beyond the second (a negative one shortens), its centre line moved by
+// shift to the right; corners 1 and 4 on the right. false when the points
+// coincide.
+bool ELM_BandOutline(double x1, double y1, double x2, double y2, double width, double e1, double e2, double shift,
+                     double* corners);
+// The side shift of a band dragged to the cursor: none within one width
+// of the line, else the face away from the cursor at the offset.
+double ELM_SideShift(double x1, double y1, double x2, double y2, double x, double y, double width, double offset);
+// The closed outline of four corners as a rubber band, and into the prim.
+void ELM_ClosedRubber(const double* corners);
+void ELM_ClosedOutline(const double* corners);
 // A size as an attribute text: no decimals.
 std::string ELM_Size(double v);

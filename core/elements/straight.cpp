@@ -18,7 +18,6 @@ constexpr char kPartition[] = "間仕切り壁";
 constexpr char kGirder[] = "梁(平面)";
 constexpr char kSlab[] = "床(断面)";
 
-constexpr double kNone = 1e-10;
 constexpr double kLittle = 0.001;
 
 // The parameter box: the thickness taken above 0, the rest as typed.
@@ -69,30 +68,14 @@ int CAD_StraightComClass::Init() {
 }
 
 bool CAD_StraightComClass::Outline(double* c) const {
-  double dx = m_x2 - m_x1, dy = m_y2 - m_y1;
-  if (std::fabs(dx) < kNone && std::fabs(dy) < kNone) return false;
-  const double len = std::hypot(dx, dy);
-  const double ux = dx / len, uy = dy / len;
-  const double rx = uy, ry = -ux;  // the right-hand side, looking from the first point
   auto* self = const_cast<CAD_StraightComClass*>(this);
-  const double t = self->Thickness();
   const double e1 = m_kind.partition ? 0.0 : self->Param(2), e2 = m_kind.partition ? 0.0 : self->Param(3);
-  double ax = m_x1, ay = m_y1, bx = m_x2, by = m_y2;
-  if (std::fabs(e1) > kLittle) ax -= ux * e1, ay -= uy * e1;
-  if (std::fabs(e2) > kLittle) bx += ux * e2, by += uy * e2;
-  if (std::fabs(m_shift) > kLittle) ax += rx * m_shift, ay += ry * m_shift, bx += rx * m_shift, by += ry * m_shift;
-  const double h = t / 2;
-  const double out[8] = {ax + rx * h, ay + ry * h, ax - rx * h, ay - ry * h,
-                         bx - rx * h, by - ry * h, bx + rx * h, by + ry * h};
-  for (int i = 0; i < 8; ++i) c[i] = out[i];
-  return true;
+  return ELM_BandOutline(m_x1, m_y1, m_x2, m_y2, self->Thickness(), e1, e2, m_shift, c);
 }
 
 void CAD_StraightComClass::Rubber() {
   double c[8];
-  if (!Outline(c)) return;
-  CLI_MoveRubber(c[0], c[1], 1.0);
-  for (int i = 1; i <= 4; ++i) CLI_LineRubber(c[(i % 4) * 2], c[(i % 4) * 2 + 1], 1.0);
+  if (Outline(c)) ELM_ClosedRubber(c);
 }
 
 void CAD_StraightComClass::Insert() {
@@ -100,8 +83,7 @@ void CAD_StraightComClass::Insert() {
   if (!Outline(c)) return;
   const char* type = CLI_GetBildDrawMode() == 1 ? m_kind.planType : m_kind.sectionType;
   if (ELM_BeginElement(type, m_kind.hideMyself, m_kind.hidePartner) < 0) return;
-  CLI_DrawMove(c[0], c[1]);
-  for (int i = 1; i <= 4; ++i) CLI_DrawLine(c[(i % 4) * 2], c[(i % 4) * 2 + 1]);
+  ELM_ClosedOutline(c);
   std::vector<std::string> values = {ELM_Size(Thickness()), ELM_Size(Offset())};
   if (m_kind.partition) {
     const short pattern = CLI_GetCurPattern();
@@ -149,17 +131,9 @@ int CAD_StraightComClass::LButtonDownMove(double x, double y) {
   if (m_step != 2) return 0;
   CLI_DotRubber(m_x1, m_y1, 1.0);
   CLI_DotRubber(m_x2, m_y2, 1.0);
-  // The side rule: within one thickness of the line the band is centred;
-  // beyond it the face away from the cursor lies at the offset.
-  const double dx = m_x2 - m_x1, dy = m_y2 - m_y1, len = std::hypot(dx, dy);
-  const double t = Thickness();
-  if (len < kNone) {
-    m_shift = 0;
-  } else {
-    const double cross = dx * (y - m_y1) - dy * (x - m_x1);
-    const double d = std::fabs(cross) / len;
-    m_shift = d <= t ? 0.0 : (cross < 0 ? 1 : -1) * (t / 2 - Offset());
-  }
+  // Within one thickness of the line the band is centred; beyond it the
+  // face away from the cursor lies at the offset.
+  m_shift = ELM_SideShift(m_x1, m_y1, m_x2, m_y2, x, y, Thickness(), Offset());
   Rubber();
   return 0;
 }
