@@ -1,41 +1,65 @@
 #include "core/elements/dispatch.h"
 
 #include "core/api/windows.h"
+#include "core/commands/framework.h"
+#include "core/dialogs/pickvaluedlg.h"
+#include "core/elements/auxline.h"
+#include "core/elements/axes.h"
+#include "core/elements/columns.h"
+#include "core/elements/straight.h"
 
 namespace {
 
-// The element ids with the command of each drawing mode. The commands come
-// with their own work; a row without one takes no id (the central execution
-// goes on to the next dispatcher) and the menu greys the item.
+// A command of one mode; kNone marks a mode the element has no command in
+// (the id is taken and nothing starts), null a command still to come (the
+// id is not taken and the menu greys it).
+CAD_DrawComClass* const kNone = reinterpret_cast<CAD_DrawComClass*>(1);
+
 struct ElementRow {
   int id;
-  int (*plan)(int id);
-  int (*section)(int id);
-};
-const ElementRow kElementRows[] = {
-    {501, nullptr, nullptr}, {502, nullptr, nullptr}, {503, nullptr, nullptr}, {504, nullptr, nullptr},
-    {505, nullptr, nullptr}, {506, nullptr, nullptr}, {507, nullptr, nullptr}, {509, nullptr, nullptr},
-    {511, nullptr, nullptr}, {512, nullptr, nullptr}, {513, nullptr, nullptr}, {514, nullptr, nullptr},
-    {516, nullptr, nullptr}, {517, nullptr, nullptr}, {518, nullptr, nullptr}, {519, nullptr, nullptr},
-    {521, nullptr, nullptr}, {522, nullptr, nullptr}, {523, nullptr, nullptr}, {524, nullptr, nullptr},
-    {525, nullptr, nullptr}, {541, nullptr, nullptr}, {542, nullptr, nullptr}, {543, nullptr, nullptr},
-    {544, nullptr, nullptr}, {550, nullptr, nullptr}, {551, nullptr, nullptr}, {552, nullptr, nullptr},
-    {553, nullptr, nullptr}, {554, nullptr, nullptr}, {555, nullptr, nullptr}, {556, nullptr, nullptr},
-    {557, nullptr, nullptr}, {558, nullptr, nullptr}, {559, nullptr, nullptr}, {560, nullptr, nullptr},
-    {561, nullptr, nullptr}, {562, nullptr, nullptr}, {563, nullptr, nullptr}, {564, nullptr, nullptr},
+  CAD_DrawComClass* plan;
+  CAD_DrawComClass* section;
 };
 
-int (*CommandOf(int id))(int) {
+const ElementRow kElementRows[] = {
+    {501, &SColPlaneCom, &ColSectCom}, {502, &SColBulkCom, kNone}, {503, &CColPlaneCom, &ColSectCom},
+    {504, &GirderPlaneCom, nullptr},   {505, &WallCom, &WallCom},  {506, nullptr, kNone},
+    {507, nullptr, &SlabSectCom},      {509, nullptr, nullptr},    {511, nullptr, nullptr},
+    {512, nullptr, nullptr},           {513, nullptr, nullptr},    {514, nullptr, nullptr},
+    {516, nullptr, nullptr},           {517, nullptr, nullptr},    {518, nullptr, nullptr},
+    {519, nullptr, nullptr},           {521, nullptr, nullptr},    {522, nullptr, nullptr},
+    {523, &AuxLineCom, &AuxLineCom},   {524, &AxisIndvCom, &AxisIndvCom},
+    {525, &AxisBundleCom, &AxisBundleCom},
+    {541, nullptr, kNone},             {542, nullptr, kNone},      {543, nullptr, kNone},
+    {544, &PartitionCom, &PartitionCom},
+    {550, nullptr, nullptr},           {551, nullptr, nullptr},    {552, nullptr, nullptr},
+    {553, nullptr, nullptr},           {554, nullptr, nullptr},    {555, nullptr, nullptr},
+    {556, nullptr, nullptr},           {557, nullptr, nullptr},    {558, nullptr, nullptr},
+    {559, nullptr, nullptr},           {560, nullptr, nullptr},    {561, nullptr, nullptr},
+    {562, nullptr, nullptr},           {563, nullptr, nullptr},    {564, nullptr, nullptr},
+};
+
+CAD_DrawComClass* CommandOf(int id) {
+  const bool plan = CLI_GetBildDrawMode() == 1;
   for (const ElementRow& r : kElementRows)
-    if (r.id == id) return CLI_GetBildDrawMode() == 1 ? r.plan : r.section;
+    if (r.id == id) return plan ? r.plan : r.section;
   return nullptr;
 }
 
 }  // namespace
 
-int ELM_DispatchElementCommand(int id) {
-  int (*run)(int) = CommandOf(id);
-  return run ? run(id) : 0;
+int ELM_ExecElementCommand(int id) {
+  CAD_DrawComClass* command = CommandOf(id);
+  if (!command) return 0;
+  // The element has no command in this mode: the id is taken, and the
+  // running command goes on untouched.
+  if (command == kNone) return 1;
+  if (id == 525 && !ELM_RunAxisBundleDialog()) return 0;  // cancelled: the running command goes on
+  DRW_StartCommand(command, id, 1);
+  return 1;
 }
 
-int ELM_IsElementCommandBuilt(int id) { return CommandOf(id) ? 1 : 0; }
+int ELM_IsElementCommandBuilt(int id) {
+  CAD_DrawComClass* command = CommandOf(id);
+  return command && command != kNone ? 1 : 0;
+}

@@ -245,7 +245,7 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
   if (DRW_StartMode(id)) started = 1;
   if (DRW_AngleButton(id)) started = 1;
   // 8. The group dispatchers in turn.
-  int (*const defaults[4])(int) = {DRW_DispatchDrawCommand, ELM_DispatchElementCommand, MSR_DispatchMeasureCommand,
+  int (*const defaults[4])(int) = {DRW_DispatchDrawCommand, ELM_ExecElementCommand, MSR_DispatchMeasureCommand,
                                    [](int c) { return API_ExecPluginCommand(static_cast<unsigned>(c)); }};
   for (int i = 0; i < 4; ++i) {
     int (*fn)(int) = m_dispatch[i] ? m_dispatch[i] : defaults[i];

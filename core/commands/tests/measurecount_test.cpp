@@ -7,6 +7,7 @@
 #include "core/commands/lines.h"
 #include "core/commands/measurecount.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/database/hooks.h"
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
 
@@ -16,7 +17,11 @@ using cmdtest::ViewTest;
 
 class Count : public ViewTest {
  protected:
+  // The types are the test's own, chosen by their names' beginnings: a
+  // project without the building elements' catalogue.
   void SetUp() override {
+    elementTypes_ = CAD_Hooks().registerElementTypes;
+    CAD_Hooks().registerElementTypes = nullptr;
     ViewTest::SetUp();
     column_ = CLI_SetObjectType(const_cast<char*>("TKMD:柱"), const_cast<char*>("柱:"));
     wall_ = CLI_SetObjectType(const_cast<char*>("TKMD:壁"), const_cast<char*>("壁:"));
@@ -40,7 +45,9 @@ class Count : public ViewTest {
   void TearDown() override {
     script::Reset();
     ViewTest::TearDown();
+    CAD_Hooks().registerElementTypes = elementTypes_;
   }
+  void (*elementTypes_)() = nullptr;
   void AddObject(short type, double x, double y) {
     CAD_FileData& f = Current();
     const LONG o = CLI_InsertObject(type);

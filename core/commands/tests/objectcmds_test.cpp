@@ -9,6 +9,7 @@
 #include "core/commands/lines.h"
 #include "core/commands/objectcmds.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/database/hooks.h"
 #include "core/shell/globals.h"
 
 namespace {
@@ -78,7 +79,23 @@ TEST_F(ObjectCommands, NothingSelectedIsToldAndChangesNothing) {
   EXPECT_EQ(EDT_DispatchObjectCommand(705), 0);
 }
 
-TEST_F(ObjectCommands, WithoutTheGeneralTypeNoObjectIsMade) {
+// A project without the building elements' types, which bring the general
+// type into every other project.
+class ObjectCommandsWithoutElementTypes : public ObjectCommands {
+ protected:
+  void SetUp() override {
+    elementTypes_ = CAD_Hooks().registerElementTypes;
+    CAD_Hooks().registerElementTypes = nullptr;
+    ObjectCommands::SetUp();
+  }
+  void TearDown() override {
+    ObjectCommands::TearDown();
+    CAD_Hooks().registerElementTypes = elementTypes_;
+  }
+  void (*elementTypes_)() = nullptr;
+};
+
+TEST_F(ObjectCommandsWithoutElementTypes, WithoutTheGeneralTypeNoObjectIsMade) {
   SelectLines();
   Menu(701);
   for (LONG o : Owners()) EXPECT_LE(o, 0);

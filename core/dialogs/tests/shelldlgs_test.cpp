@@ -18,6 +18,7 @@
 #include "core/api/windows.h"
 #include "core/classlib/dialog.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/database/hooks.h"
 #include "core/dialogs/layerdlgs.h"
 #include "core/dialogs/objattrdlg.h"
 #include "core/dialogs/projectdlg.h"
@@ -71,6 +72,10 @@ bool WasShown(const char* text) {
 class ShellDialogs : public cmdtest::ViewTest {
  protected:
   void SetUp() override {
+    // These tests make the object types they need themselves, numbered from
+    // 1, in a project without the building elements' catalogue.
+    elementTypes_ = CAD_Hooks().registerElementTypes;
+    CAD_Hooks().registerElementTypes = nullptr;
     cmdtest::ViewTest::SetUp();
     plan_ = CLI_GetCurPlan();
     // The window's copies of the plan's layers, as an opened project has them.
@@ -84,7 +89,9 @@ class ShellDialogs : public cmdtest::ViewTest {
     APP_ResetErrorTrap();
     APP_ShowToolTips = APP_ShowAccelInTips = 1;
     cmdtest::ViewTest::TearDown();
+    CAD_Hooks().registerElementTypes = elementTypes_;
   }
+  void (*elementTypes_)() = nullptr;
   // Layers added to the current plan, in edit mode.
   LONG AddLayer(const char* name) {
     CLI_LayerStruct l;

@@ -144,13 +144,14 @@ TEST_F(MainMenu, EveryCommandIsEnabledAndAnsweredOrGreyed) {
       last.push_back(it);
       continue;
     }
+    // The update handler runs again when its popup opens (a command before
+    // may have switched the building drawing mode).
+    SendMessageA(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(it.menu), 0);
     // Greyed for the moment's state or because nothing answers it; never
     // enabled without an answer.
     if (!APP_IsCommandBuilt(static_cast<int>(it.id))) {
       EXPECT_TRUE(Greyed(it));
     }
-    // The update handler runs again when its popup opens.
-    SendMessageA(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(it.menu), 0);
     if (Greyed(it)) {
       ++greyed;
       continue;
@@ -169,7 +170,7 @@ TEST_F(MainMenu, EveryCommandIsEnabledAndAnsweredOrGreyed) {
   EXPECT_GT(greyed, 40);  // the element and measuring commands come later
   for (UINT id : {311u, 312u, 331u, 341u, 381u, 213u, 214u, 211u, 220u, 1210u, 131u, 102u, 104u, 371u, 603u})
     EXPECT_TRUE(APP_IsCommandBuilt(static_cast<int>(id))) << id;
-  for (UINT id : {501u, 505u, 609u, 125u, 1216u, 162u})
+  for (UINT id : {509u, 550u, 609u, 125u, 1216u, 162u})
     EXPECT_FALSE(APP_IsCommandBuilt(static_cast<int>(id))) << id;
   for (const Item& it : last) {
     SCOPED_TRACE("command " + std::to_string(it.id));

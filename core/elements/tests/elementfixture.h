@@ -1,0 +1,192 @@
+// The element commands' tests: the application with its drawing view, the
+// command settings at their defaults, drags as a person makes them, the
+// element objects of the project with their type and attribute texts, and
+// a small house plan drawn through the menu ids and clicks that later
+// element tests add to.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/api/drawing.h"
+#include "core/api/objects.h"
+#include "core/database/custmdata.h"
+#include "core/api/windows.h"
+#include "core/commands/params.h"
+#include "core/commands/tests/shapefixture.h"
+#include "core/elements/axisdata.h"
+#include "core/elements/elemcom.h"
+#include "platform/user/script.h"
+
+namespace elmtest {
+
+using cmdtest::Messages;
+
+struct Segment {
+  double x1, y1, x2, y2;
+};
+
+struct ElementObject {
+  LONG object;
+  std::string type;
+  std::vector<std::pair<std::string, std::string>> attrs;  // system attributes, names without "TKMD:"
+  std::vector<LONG> prims;
+  std::string Attr(const std::string& name) const {
+    for (const auto& a : attrs)
+      if (a.first == name) return a.second;
+    return "<none>";
+  }
+};
+
+class ElementTest : public cmdtest::ShapeTest {
+ protected:
+  void SetUp() override {
+    ShapeTest::SetUp();
+    DRW_ResetCommandSettings();
+    AxisData.Reset();
+    SetMode(1);
+    // Sizes on paper are drawing units, and the dimension settings are the
+    // defaults.
+    CAD_LayerRec l;
+    const LONG idx = CurWindow->FindDrawLayer();
+    ASSERT_GE(CurWindow->GetLayer(&l, idx), 0);
+    l.Scale = 1.0;
+    ASSERT_GE(CurWindow->SetLayer(&l, idx), 0);
+    double p[7] = {2.5, 10, 10, 2.5, 7.5, 10, 2.5};
+    CustmData.SetSunpoParam(p);
+  }
+  void TearDown() override {
+    SetMode(1);
+    ShapeTest::TearDown();
+  }
+  std::vector<Segment> Lines(LONG prim) {
+    std::vector<Segment> out;
+    for (const Element& e : Elements(prim))
+      if (e.kind == 2) out.push_back({e.v[0], e.v[1], e.v[2], e.v[3]});
+    return out;
+  }
+  int Count(LONG prim, char kind) {
+    int n = 0;
+    for (const Element& e : Elements(prim)) n += e.kind == kind;
+    return n;
+  }
+  // The segments form one closed chain through the points in order.
+  static void ExpectClosedStroke(const std::vector<Segment>& s, const std::vector<std::pair<double, double>>& pts) {
+    ASSERT_EQ(s.size(), pts.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto& a = pts[i];
+      const auto& b = pts[(i + 1) % pts.size()];
+      EXPECT_NEAR(s[i].x1, a.first, 1e-6);
+      EXPECT_NEAR(s[i].y1, a.second, 1e-6);
+      EXPECT_NEAR(s[i].x2, b.first, 1e-6);
+      EXPECT_NEAR(s[i].y2, b.second, 1e-6);
+    }
+  }
+  // Plan (1) or section (0) drawing.
+  void SetMode(int plan) {
+    Menu(plan ? 531 : 532);
+  }
+  // Press at one point, drag with the button down to the other, release.
+  void Drag(double x1, double y1, double x2, double y2) {
+    cmdtest::TargetX() = x1, cmdtest::TargetY() = y1;
+    At(80, 80, WM_LBUTTONDOWN, MK_LBUTTON);
+    cmdtest::TargetX() = x2, cmdtest::TargetY() = y2;
+    At(90, 95, WM_MOUSEMOVE, MK_LBUTTON);
+    At(90, 95, WM_LBUTTONUP);
+    Current();
+  }
+  void RightClick(double x, double y) {
+    cmdtest::TargetX() = x, cmdtest::TargetY() = y;
+    At(50, 50, WM_RBUTTONDOWN, MK_RBUTTON);
+    At(50, 50, WM_RBUTTONUP);
+    Current();
+  }
+  // A two-point element: a click on the first point, then a press on the
+  // second and a drag to the side point before the release.
+  void TwoPoints(double x1, double y1, double x2, double y2, double sx, double sy) {
+    MoveClick(x1, y1);
+    Step(x2, y2);
+    Drag(x2, y2, sx, sy);
+  }
+  // The live element objects of the project in object order.
+  std::vector<ElementObject> Objects() {
+    Current();
+    std::vector<ElementObject> out;
+    for (LONG i = 1; i < CLI_CountObject(); ++i) {
+      if (CLI_IsValidObject(i) != 1 || CLI_SetCurObject(i) != 0) continue;
+      ElementObject e{i, "", {}, {}};
+      char name[256] = {};
+      if (CLI_GetObjectTypeName(CLI_GetCurObjectType(), name) != 0) continue;
+      e.type = name;
+      int n = 0;
+      CLI_ObjectTypeAttrTag* a = nullptr;
+      if (CLI_GetObjectSystemAttr(i, &n, &a) == 0)
+        for (int k = 0; k < n; ++k) e.attrs.push_back({a[k].Name, a[k].Value});
+      if (CLI_StartObjectPrim(i) == 0)
+        for (LONG p = CLI_GetObjectPrim(); p >= 0; p = CLI_GetObjectPrim()) e.prims.push_back(p);
+      out.push_back(e);
+    }
+    return out;
+  }
+  std::vector<ElementObject> OfType(const std::string& type) {
+    std::vector<ElementObject> out;
+    for (ElementObject& e : Objects())
+      if (e.type == type) out.push_back(e);
+    return out;
+  }
+  // The extent of a prim's lines and circles.
+  struct Box {
+    double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+  };
+  Box Extent(LONG prim) {
+    Box b;
+    auto take = [&](double x, double y) {
+      b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y), b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
+    };
+    for (const Element& e : Elements(prim)) {
+      if (e.kind == 2) take(e.v[0], e.v[1]), take(e.v[2], e.v[3]);
+      if (e.kind == 4) take(e.v[0] - e.v[2], e.v[1] - e.v[2]), take(e.v[0] + e.v[2], e.v[1] + e.v[2]);
+    }
+    return b;
+  }
+  // The grid spans and sides as the grid dialog takes them, OK pressed.
+  void AnswerGrid(const char* xs, const char* ys, int xSide = 1, int ySide = 1) {
+    std::string x = xs, y = ys, a = std::to_string(xSide), b = std::to_string(ySide);
+    script::OnDialog("AXIS_BUNDLE", [=](HWND d) {
+      SetDlgItemTextA(d, 101, x.c_str());
+      SetDlgItemTextA(d, 102, y.c_str());
+      SetDlgItemTextA(d, 103, a.c_str());
+      SetDlgItemTextA(d, 104, b.c_str());
+      script::PressButton(d, 1);
+    });
+  }
+
+  // The house plan: a 6000 x 4000 grid, walls on its four outer axes, a
+  // partition across it, columns at every crossing and an auxiliary line
+  // beside the lower wall.
+  void DrawHousePlan() {
+    AnswerGrid("6000", "4000");
+    Menu(525);
+    MoveClick(0, 0);
+    Menu(505);
+    const double corners[5][2] = {{0, 0}, {6000, 0}, {6000, 4000}, {0, 4000}, {0, 0}};
+    for (int i = 0; i < 4; ++i)
+      TwoPoints(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1], corners[i + 1][0],
+                corners[i + 1][1]);
+    Menu(544);
+    TwoPoints(3000, 0, 3000, 4000, 3000, 4000);
+    Menu(502);
+    MoveClick(-1000, -1000);
+    MoveClick(7000, 5000);
+    Step(0, 0);
+    Drag(0, 0, 0, 0);
+    ELM_Setting("補助線", "param", 0) = 0;  // between two points
+    Menu(523);
+    MoveClick(0, -1500);
+    MoveClick(6000, -1500);
+  }
+};
+
+}  // namespace elmtest

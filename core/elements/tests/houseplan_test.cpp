@@ -1,0 +1,166 @@
+// A small house plan drawn through the menu ids and clicks: the grid, four
+// walls on its outer axes, a partition, columns at every crossing and an
+// auxiliary line; saved, reloaded with every element's type and texts,
+// painted, and the settings the commands keep written for other programs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/commands/params.h"
+#include "core/elements/tests/elementfixture.h"
+#include "core/shell/defaultparams.h"
+#include "platform/gdi/gdifuncs.h"
+
+namespace elmtest {
+namespace {
+
+class HousePlan : public ElementTest {
+ protected:
+  // The lines python prints for the script and its arguments. The script
+  // is a file of the system's own text (its literals are Shift-JIS).
+  std::vector<std::string> Python(const std::string& script, const std::string& args) {
+    const std::string file = dir_ + "/check.py";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return {};
+    std::fputs("# -*- coding: cp932 -*-\n", f);
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    const std::string command = "/usr/bin/python3 '" + file + "' " + args;
+    std::vector<std::string> out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+      std::string s = line;
+      while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+      out.push_back(s);
+    }
+    EXPECT_EQ(pclose(p), 0) << script;
+    return out;
+  }
+};
+
+TEST_F(HousePlan, DrawnByMenuSavedReloadedAndPainted) {
+  CAD_FileData& f = Current();
+  // A light colour on the view's dark ground.
+  CAD_ColorStruct c{};
+  c.Id = 7;
+  c.Red = c.Green = c.Blue = 255;
+  f.m_colors.Set(&c, f.m_colors.Count());
+  ASSERT_EQ(f.m_colors.SetCur(7), 0);
+  ASSERT_EQ(f.m_patterns.SetCur(0), 0);
+
+  DrawHousePlan();
+  std::vector<ElementObject> drawn = Objects();
+  auto count = [&drawn](const char* type) {
+    size_t n = 0;
+    for (const ElementObject& e : drawn) n += e.type == type;
+    return n;
+  };
+  EXPECT_EQ(count("TKMD:通り芯"), 4u);
+  EXPECT_EQ(count("TKMD:壁（平面）"), 4u);
+  EXPECT_EQ(count("TKMD:間仕切壁（平面）"), 1u);
+  EXPECT_EQ(count("TKMD:角柱（平面）"), 4u);
+  EXPECT_EQ(count("TKMD:補助線"), 1u);
+  ASSERT_EQ(drawn.size(), 14u);
+
+  const std::string path = Win(dir_ + "/house.kmd");
+  ASSERT_EQ(Current().SaveProjectFile(path.c_str()), 0);
+  ASSERT_EQ(Current().LoadProjectFile(path.c_str(), 0), 0);
+  std::vector<ElementObject> loaded = Objects();
+  ASSERT_EQ(loaded.size(), drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE(drawn[i].type);
+    EXPECT_EQ(loaded[i].type, drawn[i].type);
+    EXPECT_EQ(loaded[i].attrs, drawn[i].attrs);
+    EXPECT_EQ(loaded[i].prims.size(), drawn[i].prims.size());
+  }
+
+  // Painted: ink on every wall band, column and axis mark, none mid-room.
+  CurWindow->ZoomRect(-1500, -2000, 7500, 5500);
+  HWND h = view_->m_hWnd;
+  InvalidateRect(h, nullptr, TRUE);
+  UpdateWindow(h);
+  HDC dc = GetDC(h);
+  const std::string png = dir_ + "/house.png";
+  ASSERT_TRUE(TekumaSavePng(dc, png.c_str()));
+  ReleaseDC(h, dc);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  RECT host{};
+  GetWindowRect(host_, &host);
+  const int ox = origin.x - host.left, oy = origin.y - host.top;
+  auto at = [&](double x, double y, int half) {
+    int sx = 0, sy = 0;
+    CurWindow->WorldToScreen(x, y, &sx, &sy, 1);
+    return std::to_string(sx + ox) + "," + std::to_string(sy + oy) + "," + std::to_string(half);
+  };
+  struct Spot {
+    const char* name;
+    double x, y;
+  } spots[] = {{"lower wall", 1500, -40},   {"right wall", 6040, 2000}, {"upper wall", 4500, 4040},
+               {"left wall", -40, 1000},    {"column", 200, 200},      {"column", 5800, 3800},
+               {"axis mark", -546.5, 0},    {"axis mark", 0, -546.5},  {"partition", 3000, 1000},
+               {"auxiliary line", 4500, -1500}};
+  std::string args = "'" + png + "' " + at(1500, 2000, 0);
+  for (const Spot& s : spots) args += " " + at(s.x, s.y, 3);
+  const std::vector<std::string> inked = Python(
+      "import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
+      "g=[int(v) for v in sys.argv[2].split(',')]\nground=im.getpixel((g[0]+40,g[1]))\n"
+      "print(sum(1 for i in range(g[0]-6,g[0]+7) for j in range(g[1]-6,g[1]+7) if im.getpixel((i,j))!=ground))\n"
+      "for a in sys.argv[3:]:\n  x,y,h=[int(v) for v in a.split(',')]\n"
+      "  print(sum(1 for i in range(x-h,x+h+1) for j in range(y-h,y+h+1) "
+      "if 0<=i<im.width and 0<=j<im.height and im.getpixel((i,j))!=ground))",
+      args);
+  ASSERT_EQ(inked.size(), 1 + std::size(spots));
+  EXPECT_EQ(inked[0], "0") << "ink mid-room";
+  for (size_t i = 0; i < std::size(spots); ++i) EXPECT_NE(inked[i + 1], "0") << spots[i].name;
+}
+
+// What the element commands keep goes to "Tkmd.ini" in the sections and
+// formats other programs read, and into the parameter set of "tkmd.sys"
+// at the wall's block offset.
+TEST_F(HousePlan, TheSettingsFileAndTheParameterSetHoldTheElementValues) {
+  Menu(505);
+  Type(0, 0, {{0, 150}, {1, 0}, {2, 25}}, false);
+  ELM_Setting("角柱個別(平面)", "param", 4) = 30;
+  DRW_WriteCommandSettings();
+  const std::string ini = Config("qzPlugins/Tkmd.ini");
+  const std::vector<std::string> read = Python(
+      "import sys,configparser\nc=configparser.ConfigParser(interpolation=None,strict=False)\nc.optionxform=str\n"
+      "c.read(sys.argv[1],encoding='cp932')\n"
+      "for s,k in [('壁','param'),('壁','no'),('壁','type_1'),('間仕切り壁','param'),('角柱個別(平面)','param'),"
+      "('丸柱(平面)','type_4'),('柱(断面)','param'),('補助線','param'),('通り芯(個別)','param')]:\n"
+      "  print(c.get(s,k,fallback='<missing>'))",
+      "'" + ini + "'");
+  const std::vector<std::string> expected = {"150.00,0.00,25.00,0.00", "1",      "100.00,60.00",
+                                             "65.00,0.00",              "500.00,500.00,60.00,60.00,30.00",
+                                             "800.00,60.00,60.00",      "500.00,60.00,0.00,0.00",
+                                             "500.00",                  "500.00"};
+  EXPECT_EQ(read, expected);
+
+  DRW_ParamSets().clear();
+  DRW_ChooseSet("house-plan");
+  ASSERT_EQ(DRW_StoreCurrentSet(), 0);
+  const std::string sys = Config("qzPlugins/tkmd.sys");
+  ASSERT_EQ(APP_SaveDefaultParamsAt(sys.c_str()), 0);
+  int before = 0;
+  for (int i = 0; i < 11; ++i) before += DRW_BlockLength(i);
+  // The set record: its name, 50 lengths, then the blocks one after another;
+  // the wall's block starts with its thickness and offset.
+  const std::vector<std::string> blocks = Python(
+      "import sys,struct\nd=open(sys.argv[1],'rb').read()\ni=d.find(b'house-plan\\0')\n"
+      "L=struct.unpack_from('<50h',d,i+42)\nprint(L[11])\nprint(sum(L[:29]))\n"
+      "print('%.2f,%.2f'%struct.unpack_from('<2d',d,i+42+100+sum(L[:11])))",
+      "'" + sys + "'");
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(blocks[0], std::to_string(DRW_BlockLength(11)));
+  EXPECT_EQ(blocks[1], std::to_string(DRW_ParamSetTotal()));
+  EXPECT_EQ(blocks[2], "150.00,0.00");
+  DRW_ParamSets().clear();
+}
+
+}  // namespace
+}  // namespace elmtest
