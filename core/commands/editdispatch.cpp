@@ -5,11 +5,14 @@
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/commands/arraycopy.h"
+#include "core/commands/chamfer.h"
 #include "core/commands/findreplace.h"
 #include "core/commands/framework.h"
 #include "core/commands/layerchange.h"
 #include "core/commands/move.h"
 #include "core/commands/paste.h"
+#include "core/commands/rectcut.h"
 #include "core/commands/rounding.h"
 #include "core/commands/selection.h"
 #include "core/commands/stretch.h"
@@ -106,17 +109,17 @@ const Entry kEntries[] = {
     {151, nullptr, 1, false, false},
     {213, &CutCom, 4, true, true},
     {214, &CopyCom, 4, true, true},
-    {215, nullptr, 4, false, false},
-    {216, nullptr, 4, false, false},
+    {215, &RectCutCom, 4, false, false},
+    {216, &RectCopyCom, 4, false, false},
     {217, &PasteCom, 4, false, false},
     {218, &LinkPasteCom, 4, false, false},
     {219, &DeleteCom, 4, true, true},
     {220, &MoveRotateCom, 4, false, false},
     {221, &ScaleRotateCom, 4, false, false},
-    {222, nullptr, 4, false, false},
+    {222, &ArrayCopyCom, 4, false, false},
     {223, &TrimCom, 4, false, false},
     {224, nullptr, 4, false, false},
-    {226, nullptr, 4, false, false},
+    {226, &ChamferCom, 4, false, false},
     {227, &RoundCom, 4, false, false},
     {228, nullptr, 4, false, false},
     {229, nullptr, 4, false, false},

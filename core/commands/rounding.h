@@ -10,15 +10,21 @@
 
 // One prim written anew as a modified copy in the current undo step: the
 // elements at the given indices replaced by new data of the same kind, and
-// an arc (centre, radius, start, end, sweep) drawn after the element at
-// arcAfter (none when arcAfter is below 0; after the last element when it
-// is past the end). The copy, or -1. Corner commands share it.
+// a joint element (the rounding's arc, the chamfer's line) drawn after the
+// element at jointAfter (none when jointAfter is below 0 or the joint is
+// null; after the last element when it is past the end). The copy, or -1.
+// The corner commands share it.
 struct EDT_CornerEdit {
   LONG element;
   char kind;
   double v[7];
 };
-LONG EDT_RewriteCornerPrim(LONG prim, const EDT_CornerEdit* edits, int count, LONG arcAfter, const double* arc);
+LONG EDT_RewriteCornerPrim(LONG prim, const EDT_CornerEdit* edits, int count, LONG jointAfter,
+                           const EDT_CornerEdit* joint);
+// Where the joint of two picked elements of one prim goes: after the last
+// element when the prim's lines close an outline and the two are not
+// neighbours (wrap), else after the earlier of the two.
+LONG EDT_CornerJointPlace(LONG prim, LONG first, LONG second, bool* wrap);
 
 class CAD_RoundComClass : public DRW_StepComClass {
  public:
