@@ -10,6 +10,7 @@
 #include "core/commands/findreplace.h"
 #include "core/commands/framework.h"
 #include "core/commands/layerchange.h"
+#include "core/commands/mirror.h"
 #include "core/commands/move.h"
 #include "core/commands/paste.h"
 #include "core/commands/rectcut.h"
@@ -124,7 +125,7 @@ const Entry kEntries[] = {
     {228, nullptr, 4, false, false},
     {229, nullptr, 4, false, false},
     {231, nullptr, 4, false, false},
-    {232, nullptr, 4, false, false},
+    {232, &MirrorCom, 4, false, false},
     {233, &StretchCom, 4, false, false},
     {234, nullptr, 4, false, false},
     {237, &ElemLayerCom, 4, false, false},

@@ -205,6 +205,9 @@ class Emitter {
         m_y.clear();
         break;
       case 15: CLI_DrawRay(v[0], v[1], v[2], v[3]); break;
+      case 6:
+        if (v[2] > 0.001) CLI_DrawFan(v[0], v[1], v[2], v[3], v[4], v[5]);
+        break;
       default: break;
     }
   }
