@@ -7,6 +7,7 @@
 #include "core/api/frame.h"
 #include "core/commands/arraycopy.h"
 #include "core/commands/chamfer.h"
+#include "core/commands/decompose.h"
 #include "core/commands/findreplace.h"
 #include "core/commands/framework.h"
 #include "core/commands/layerchange.h"
@@ -129,7 +130,7 @@ const Entry kEntries[] = {
     {233, &StretchCom, 4, false, false},
     {234, nullptr, 4, false, false},
     {237, &ElemLayerCom, 4, false, false},
-    {240, nullptr, 0, false, false},
+    {240, &DecomposeCom, 0, false, false},
     {241, nullptr, 4, true, false},
     {242, nullptr, 4, true, false},
     {106, nullptr, 4, false, false},
