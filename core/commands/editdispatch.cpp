@@ -13,6 +13,7 @@
 #include "core/commands/layerchange.h"
 #include "core/commands/mirror.h"
 #include "core/commands/move.h"
+#include "core/commands/partdelete.h"
 #include "core/commands/paste.h"
 #include "core/commands/rectcut.h"
 #include "core/commands/rounding.h"
@@ -124,7 +125,7 @@ const Entry kEntries[] = {
     {226, &ChamferCom, 4, false, false},
     {227, &RoundCom, 4, false, false},
     {228, nullptr, 4, false, false},
-    {229, nullptr, 4, false, false},
+    {229, &PartDeleteCom, 4, false, false},
     {231, nullptr, 4, false, false},
     {232, &MirrorCom, 4, false, false},
     {233, &StretchCom, 4, false, false},
