@@ -8,6 +8,7 @@
 #include "core/commands/arraycopy.h"
 #include "core/commands/chamfer.h"
 #include "core/commands/decompose.h"
+#include "core/commands/extend.h"
 #include "core/commands/findreplace.h"
 #include "core/commands/framework.h"
 #include "core/commands/layerchange.h"
@@ -121,7 +122,7 @@ const Entry kEntries[] = {
     {221, &ScaleRotateCom, 4, false, false},
     {222, &ArrayCopyCom, 4, false, false},
     {223, &TrimCom, 4, false, false},
-    {224, nullptr, 4, false, false},
+    {224, &ExtendCom, 4, false, false},
     {226, &ChamferCom, 4, false, false},
     {227, &RoundCom, 4, false, false},
     {228, nullptr, 4, false, false},

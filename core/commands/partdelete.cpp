@@ -18,7 +18,6 @@
 #include "core/database/filelist.h"
 #include "core/geometry/sge_ellipse.h"
 #include "core/geometry/sge_lines.h"
-#include "core/geometry/sge_positions.h"
 
 CAD_PartDeleteComClass PartDeleteCom;
 
@@ -62,11 +61,11 @@ void Follow(const double* v, int steep, double x, double y, double* out) {
   out[0] = v[0] + t * dx, out[1] = v[1] + t * dy;
 }
 
-// A double line's edge: the centre line moved by h along its left normal.
-void Edge(const double* c, double h, double* e) {
-  const double dx = c[2] - c[0], dy = c[3] - c[1], len = std::hypot(dx, dy);
-  const double nx = len > 0 ? -dy / len : 0, ny = len > 0 ? dx / len : 0;
-  e[0] = c[0] + nx * h, e[1] = c[1] + ny * h, e[2] = c[2] + nx * h, e[3] = c[3] + ny * h;
+// The picked double line's part from p to q, as a segment of its own.
+EDT_WideSegment PartOf(const EDT_WideSegment& whole, const double* p, const double* q) {
+  EDT_WideSegment s = whole;
+  s.c[0] = p[0], s.c[1] = p[1], s.c[2] = q[0], s.c[3] = q[1];
+  return s;
 }
 
 double EllipseTolerance(const double* v, double ecc) {
@@ -165,17 +164,9 @@ bool CAD_PartDeleteComClass::BuildTable() {
   for (size_t k = 0; k < all.size(); ++k) {
     Entry x = all[k];
     if (x.kind == 3 && k + 1 < all.size() && all[k + 1].kind == 3) {
-      const Entry& b = all[k + 1];
-      if (Same(x.v[0], x.v[1], b.v[0], b.v[1]) || Same(x.v[2], x.v[3], b.v[2], b.v[3])) return false;
-      Entry c = b;
-      c.v[0] = (x.v[0] + b.v[0]) / 2, c.v[1] = (x.v[1] + b.v[1]) / 2;
-      c.v[2] = (x.v[2] + b.v[2]) / 2, c.v[3] = (x.v[3] + b.v[3]) / 2;
-      double d = 0, fx, fy;
-      SGE_LengthLinPnt_02(x.v[0], x.v[1], x.v[2], x.v[3], b.v[0], b.v[1], &d, &fx, &fy);
-      c.width = d;
-      // The first edge's side of the centre line, so the edges come back in their order.
-      const double cross = (c.v[2] - c.v[0]) * (x.v[1] - c.v[1]) - (c.v[3] - c.v[1]) * (x.v[0] - c.v[0]);
-      c.side = cross >= 0 ? 1 : -1;
+      Entry c = all[k + 1];
+      if (!EDT_WideSegmentOf(x.v, all[k + 1].v, &c.wide)) return false;
+      for (int i = 0; i < 4; ++i) c.v[i] = c.wide.c[i];
       if (m_element == LONG(k)) m_element = LONG(k + 1);
       m_table.push_back(c);
       ++k;
@@ -279,14 +270,12 @@ int CAD_PartDeleteComClass::LButtonUp(double x, double y) {
         mark[0] = m_p1[0], mark[1] = m_p1[1], mark[2] = m_p2[0], mark[3] = m_p2[1];
         EDT_MarkElement(2, mark, nullptr);
         break;
-      case 3: {
-        const double c[4] = {m_p1[0], m_p1[1], m_p2[0], m_p2[1]};
-        Edge(c, m_data.width / 2, mark);
-        EDT_MarkElement(2, mark, nullptr);
-        Edge(c, -m_data.width / 2, mark);
-        EDT_MarkElement(2, mark, nullptr);
+      case 3:
+        for (int edge = 0; edge < 2; ++edge) {
+          EDT_WideEdge(PartOf(m_data.wide, m_p1, m_p2), edge, false, mark);
+          EDT_MarkElement(2, mark, nullptr);
+        }
         break;
-      }
       case 4:
       case 5: {
         double arc[7] = {v[0], v[1], v[2], Wrap(m_a1), Wrap(m_a2), m_removed, 0};
@@ -346,12 +335,11 @@ int CAD_PartDeleteComClass::LButtonUpMove(double x, double y) {
       if (m_kind == 2) {
         CLI_LineRubber(m_p1[0], m_p1[1], m_p2[0], m_p2[1], 1.0);
       } else if (m_length > kSmall) {
-        const double c[4] = {m_p1[0], m_p1[1], m_p2[0], m_p2[1]};
-        double e[4];
-        Edge(c, m_data.width / 2, e);
-        CLI_LineRubber(e[0], e[1], e[2], e[3], 1.0);
-        Edge(c, -m_data.width / 2, e);
-        CLI_LineRubber(e[0], e[1], e[2], e[3], 1.0);
+        for (int edge = 0; edge < 2; ++edge) {
+          double e[4];
+          EDT_WideEdge(PartOf(m_data.wide, m_p1, m_p2), edge, false, e);
+          CLI_LineRubber(e[0], e[1], e[2], e[3], 1.0);
+        }
       }
       break;
     }
@@ -509,49 +497,29 @@ void CAD_PartDeleteComClass::Write() {
   }
   const LONG copy = CLI_MovePrim(m_prim);
   if (copy < 0 || CLI_SetCurPrim(copy) != 0) return;
-  // A double line's edges meet the next segment's at the crossings of the
-  // edges on each side; a break or an edge that does not cross ends it at
-  // its own end.
-  auto edges = [](const Entry& e, double* one, double* two) {
-    Edge(e.v, e.side * e.width / 2, one);
-    Edge(e.v, -e.side * e.width / 2, two);
+  // Double lines are drawn a run at a time, their corners mitred.
+  std::vector<EDT_WideSegment> chain;
+  auto flush = [&] {
+    if (!chain.empty() && CLI_SetCurPrim(copy) == 0) EDT_DrawWideChain(chain, false);
+    chain.clear();
   };
-  for (size_t i = 0; i < m_out.size(); ++i) {
-    const Entry& e = m_out[i];
-    if (e.kind == kBreak) continue;
-    if (CLI_SetCurPrim(copy) != 0) return;
+  for (const Entry& e : m_out) {
     if (e.kind == 3) {
-      double side[2][4];
-      edges(e, side[0], side[1]);
-      const bool prevWide = i > 0 && m_out[i - 1].kind == 3;
-      const bool nextWide = i + 1 < m_out.size() && m_out[i + 1].kind == 3;
-      for (int s = 0; s < 2; ++s) {
-        double* ed = side[s];
-        if (prevWide) {
-          double o[2][4];
-          edges(m_out[i - 1], o[0], o[1]);
-          double x, y;
-          const int r = SGE_InterLinLin_02(o[s][0], o[s][1], o[s][2], o[s][3], ed[0], ed[1], ed[2], ed[3], &x, &y);
-          if (r > 0 && r != 9) ed[0] = x, ed[1] = y;
-        }
-        if (nextWide) {
-          double o[2][4];
-          edges(m_out[i + 1], o[0], o[1]);
-          double x, y;
-          double e0[4] = {0};
-          Edge(e.v, (s == 0 ? 1 : -1) * e.side * e.width / 2, e0);
-          const int r = SGE_InterLinLin_02(e0[0], e0[1], e0[2], e0[3], o[s][0], o[s][1], o[s][2], o[s][3], &x, &y);
-          if (r > 0 && r != 9) ed[2] = x, ed[3] = y;
-        }
-      }
-      for (int s = 0; s < 2; ++s) {
-        double* ed = side[s];
-        if (Same(ed[0], ed[1], ed[2], ed[3])) continue;
-        double d[7] = {ed[0], ed[1], ed[2], ed[3], 0, 0, 0};
-        CLI_DrawPrim(3, d, nullptr);
+      EDT_WideSegment seg = e.wide;
+      for (int i = 0; i < 4; ++i) seg.c[i] = e.v[i];
+      chain.push_back(seg);
+      continue;
+    }
+    if (e.kind == kBreak) {
+      if (!chain.empty()) {
+        EDT_WideSegment brk;
+        brk.brk = true;
+        chain.push_back(brk);
       }
       continue;
     }
+    flush();
+    if (CLI_SetCurPrim(copy) != 0) return;
     double d[7];
     std::memcpy(d, e.v, sizeof d);
     switch (e.kind) {
@@ -565,4 +533,5 @@ void CAD_PartDeleteComClass::Write() {
       default: CLI_DrawPrim(e.kind, d, nullptr); break;
     }
   }
+  flush();
 }

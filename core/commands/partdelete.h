@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/commands/cmdsteps.h"
+#include "core/commands/wideline.h"
 #include "platform/base/wintypes.h"
 
 class CAD_PartDeleteComClass : public DRW_StepComClass {
@@ -19,7 +20,7 @@ class CAD_PartDeleteComClass : public DRW_StepComClass {
   struct Entry {
     char kind = 0;
     LONG element = -1;
-    double width = 0, side = 1;  // a double line: its width and the side of its first edge
+    EDT_WideSegment wide;  // a double line: its width and the side of its first edge (v holds its centre line)
     double v[7] = {};
     std::vector<char> text;
     bool ownText = true;  // a dimension's value text has none: its value is formed anew

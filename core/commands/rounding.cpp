@@ -77,7 +77,7 @@ LONG EDT_RewriteCornerPrim(LONG prim, const EDT_CornerEdit* edits, int count, LO
       if (edit)
         CLI_DrawPrim(edit->kind, const_cast<double*>(edit->v), nullptr);
       else
-        CLI_DrawPrim(el.Kind, el.V, el.Text.empty() ? nullptr : el.Text.data());
+        CLI_DrawPrim(el.Kind, el.V, el.Text.empty() || !el.OwnText ? nullptr : el.Text.data());
     }
     if (jointAfter == LONG(k)) drawJoint();
   }

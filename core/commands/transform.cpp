@@ -148,12 +148,16 @@ std::vector<EDT_Element> EDT_ReadPrimElements(LONG prim) {
   std::vector<EDT_Element> out;
   if (!CurFile || CurFile->StartPrimData(prim) < 0) return out;
   EDT_Element e;
+  char previous = 0;
   while ((e.Kind = CurFile->GetPrimData(e.V)) != 0) {
     e.Text.clear();
+    e.OwnText = true;
     if (e.Kind == 7) {
       const char* text = CurFile->GetPrimText();
       e.Text.assign(text, text + std::strlen(text) + 1);
+      e.OwnText = previous != 8 || CurFile->GetPrimSunpoText() != nullptr;
     }
+    previous = e.Kind;
     out.push_back(e);
   }
   return out;
@@ -167,7 +171,7 @@ class Emitter {
  public:
   void Draw(const EDT_Element& el, const EDT_Transform& t) {
     double v[7];
-    Put(EDT_ConvertElement(el.Kind, el.V, t, v), v, el.Text);
+    Put(EDT_ConvertElement(el.Kind, el.V, t, v), v, el.OwnText ? el.Text : std::vector<char>{});
   }
   void Put(char kind, const double* v, const std::vector<char>& elText) {
     switch (kind) {
@@ -255,7 +259,7 @@ LONG EDT_ReemitPrimCopiedBy(LONG prim, LONG group, const EDT_ElementRule& rule) 
   for (const EDT_Element& el : elements) {
     if (CLI_SetCurPrim(ni) != 0) return ni;
     double v[7];
-    std::vector<char> text = el.Text;
+    std::vector<char> text = el.OwnText ? el.Text : std::vector<char>{};
     const char kind = rule(el, v, &text);
     if (kind >= 2 && kind <= 15) out.Put(kind, v, text);
   }

@@ -29,7 +29,11 @@ struct EDT_Transform {
 struct EDT_Element {
   char Kind = 0;
   double V[7] = {0, 0, 0, 0, 0, 0, 0};
-  std::vector<char> Text;  // texts and dimension texts
+  std::vector<char> Text;  // texts and dimension texts: what is shown
+  // False for a dimension's value text, which has no text of its own: its
+  // value is formed from the dimension wherever it is shown, so a rewrite
+  // draws it without one.
+  bool OwnText = true;
 };
 
 // The transformed element; its kind (a circle may become an ellipse).

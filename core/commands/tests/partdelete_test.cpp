@@ -109,7 +109,9 @@ TEST_F(PartDelete, ARemovalWithoutSizeIsRefusedAndTheRestOfThePrimIsKept) {
   double v[7];
   int texts = 0;
   for (char k; (k = f.GetPrimData(v)) != 0;)
-    if (k == 7 && texts++ == 0) EXPECT_STREQ(f.GetPrimText(), "ABC");
+    if (k == 7 && texts++ == 0) {
+      EXPECT_STREQ(f.GetPrimText(), "ABC");
+    }
   Menu(229);
   Click(1000, 1000);  // nothing there
   EXPECT_TRUE(Shown(1372));
