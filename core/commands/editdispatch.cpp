@@ -11,6 +11,7 @@
 #include "core/commands/extend.h"
 #include "core/commands/findreplace.h"
 #include "core/commands/framework.h"
+#include "core/commands/keepattr.h"
 #include "core/commands/layerchange.h"
 #include "core/commands/mirror.h"
 #include "core/commands/move.h"
@@ -133,8 +134,8 @@ const Entry kEntries[] = {
     {234, nullptr, 4, false, false},
     {237, &ElemLayerCom, 4, false, false},
     {240, &DecomposeCom, 0, false, false},
-    {241, nullptr, 4, true, false},
-    {242, nullptr, 4, true, false},
+    {241, &KeepAttrCopyCom, 4, true, false},
+    {242, &KeepAttrMoveCom, 4, true, false},
     {106, nullptr, 4, false, false},
     {707, &HideMyselfOnCom, 4, true, true},
     {708, &HideMyselfOffCom, 4, true, true},
@@ -210,6 +211,9 @@ const Entry* EntryOf(int id) {
 
 int EDT_IsEditCommandBuilt(int id) {
   if (HandlerOf(id) || InternetItem(id)) return 1;
+  // Re-placing an element keeping its attributes needs an element command
+  // that takes them.
+  if ((id == 241 || id == 242) && !EDT_KeepTargetsRegistered()) return 0;
   const Entry* e = EntryOf(id);
   return e && e->command ? 1 : 0;
 }
