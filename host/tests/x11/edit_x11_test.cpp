@@ -1,7 +1,8 @@
 // Editing commands as a person uses them in the main window on a virtual X
 // display: lines and a rectangle drawn through the menus, then from the
 // edit menu a corner chamfered by three clicks, a line partly deleted by
-// three clicks, and the rectangle decomposed by a click and the finish button.
+// three clicks, the rectangle decomposed by a click and the finish button,
+// a picked line copied once by array copy and mirrored about another.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,11 +10,14 @@
 
 #include "core/commands/decompose.h"
 #include "core/commands/params.h"
+#include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/shellcontrol.h"
+#include "core/shell/toolbars.h"
 #include "host/tests/x11/session.h"
 
 namespace {
@@ -91,8 +95,27 @@ void EditsByTheMenu(Session& s) {
   steps.push_back(ClicksInView(s, "pick the rectangle", {{480, 170}}, [] { return DecomposeCom.m_prims.size() == 1; }));
   steps.push_back(ButtonStep(s, "プリミティブ分解", "終了", [before] { return LivePrims() == before + 3; }));
   EXPECT_TRUE(s.Run(steps)) << "the rectangle comes apart into its four sides";
+
+  // A line picked with the coordinate box's prim selection, copied once at
+  // the pitch of two clicks, then mirrored about the partly deleted line.
+  CMainFrame* frame = APP_GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 520}, {220, 480}}));
+  ASSERT_TRUE(s.Run({ToolButtonStep(s, &frame->m_coordinateBox, 1302, [] { return ShellControl.m_lastCommand == 1302; }),
+                     ClicksInView(s, "pick the line", {{170, 500}}, [] { return EDT_CountSelection() == 1; })}));
+  const size_t selected = LivePrims();
+  steps = MenuPathSteps(s, "編集", {"配列複写（複写）"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(ClicksInView(s, "base point and pitch", {{120, 520}, {320, 520}},
+                               [selected] { return LivePrims() == selected + 1; }));
+  EXPECT_TRUE(s.Run(steps)) << "one copy at the pitch";
+  steps = MenuPathSteps(s, "編集", {"鏡映反転"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(ClicksInView(s, "the axis, then confirm", {{120, 420}, {250, 250}},
+                               [selected] { return LivePrims() == selected + 2; }));
+  EXPECT_TRUE(s.Run(steps)) << "the mirrored copy of the selected line";
 }
 
-TEST(X11Edit, ChamferPartialDeleteAndDecompositionFromTheEditMenu) { InChild("edit", false, EditsByTheMenu); }
+TEST(X11Edit, ChamferPartialDeleteDecompositionArrayCopyAndMirrorFromTheEditMenu) { InChild("edit", false, EditsByTheMenu); }
 
 }  // namespace
