@@ -7,7 +7,6 @@
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/messages.h"
-#include "core/api/pickscan.h"
 #include "core/api/rubber.h"
 #include "core/api/windows.h"
 #include "core/commands/params.h"
@@ -21,7 +20,6 @@ namespace {
 
 constexpr DWORD kFirst = 1360, kSecond = 1361, kNotLine = 1362, kSameTwice = 1363, kCannot = 1364, kConfirm = 1365;
 constexpr double kSmall = 0.001;
-constexpr unsigned kNoCircles = 6;  // the scan leaves circles and arcs out
 
 double& DistanceSetting() {
   static double fallback = 100.0;
@@ -57,11 +55,7 @@ int CAD_ChamferComClass::BackSpace(double, double) {
     Init();
     return 1;
   }
-  PickedLine& a = m_line[0];
-  std::memcpy(a.v, a.saved, sizeof a.v);
-  CLI_InitMarker();
-  CLI_LineMarker(a.v[0], a.v[1], a.v[2], a.v[3], 1.0);
-  CLI_SetSelPointCursor();
+  EDT_BackToSecondLine(&m_line[0]);
   m_step = 1;
   Prompt(1);
   return 1;
@@ -74,15 +68,7 @@ int CAD_ChamferComClass::LButtonUp(double x, double y) {
     return 1;
   }
   PickedLine got;
-  const char kind = CLI_ScanElementPoint(x, y, &got.prim, &got.element, got.v, kNoCircles);
-  if (kind < 0) return 0;  // several candidates: the scan has told
-  if (kind != 2 && kind != 3) {
-    CLI_OutputMessage(kNotLine);
-    return 0;
-  }
-  got.kind = kind;
-  got.px = x, got.py = y;
-  std::memcpy(got.saved, got.v, sizeof got.v);
+  if (EDT_PickCornerLine(x, y, kNotLine, &got) <= 0) return 0;
   if (m_step == 0) {
     m_line[0] = got;
     m_builtDistance = Distance();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/commands/cmdsteps.h"
+#include "core/commands/rounding.h"
 #include "platform/base/wintypes.h"
 
 class CAD_ChamferComClass : public DRW_StepComClass {
@@ -21,13 +22,7 @@ class CAD_ChamferComClass : public DRW_StepComClass {
   int RButtonDown(double x, double y) override;
   int Tab(double x, double y) override;
 
-  struct PickedLine {
-    LONG prim = -1, element = -1;
-    char kind = 0;
-    double v[7] = {};
-    double px = 0, py = 0;
-    double saved[7] = {};
-  };
+  using PickedLine = EDT_CornerLine;
   PickedLine m_line[2];
   double m_builtDistance = 0;
   double m_p[2] = {}, m_q[2] = {};  // the new ends: the chamfer runs from p to q

@@ -60,15 +60,23 @@ struct Outline {
   std::vector<EDT_Element> all;
   std::vector<size_t> shapes;  // indices into all of what is neither text nor pen move
   int arcs = 0;
+  bool meets = false;  // the first line starts where the last line ends
 };
 Outline ReadOutline(LONG prim) {
   Outline o;
   o.all = EDT_ReadPrimElements(prim);
+  const EDT_Element* first = nullptr;
+  const EDT_Element* last = nullptr;
   for (size_t i = 0; i < o.all.size(); ++i) {
-    const char k = o.all[i].Kind;
-    if (k == 5) ++o.arcs;
-    if (k != 7 && k != 1) o.shapes.push_back(i);
+    const EDT_Element& e = o.all[i];
+    if (e.Kind == 5) ++o.arcs;
+    if (e.Kind != 7 && e.Kind != 1) o.shapes.push_back(i);
+    if (e.Kind == 2) {
+      if (!first) first = &e;
+      last = &e;
+    }
   }
+  o.meets = first && first != last && Same(first->V[0], first->V[1], last->V[2], last->V[3]);
   return o;
 }
 
@@ -107,16 +115,9 @@ int CAD_ExtendComClass::ParamMask(int* flags) {
 double CAD_ExtendComClass::Tolerance() const { return m_data[2] > 0 ? 5.73 / m_data[2] * 0.01 : 0.01; }
 
 int CAD_ExtendComClass::PrepareLine(double x, double y) {
-  const Outline o = ReadOutline(m_prim);
   // The first line's start and the last line's end tell a closed outline.
-  const EDT_Element* first = nullptr;
-  const EDT_Element* last = nullptr;
-  for (size_t i : o.shapes)
-    if (o.all[i].Kind == 2) {
-      if (!first) first = &o.all[i];
-      last = &o.all[i];
-    }
-  const bool meet = first && Same(first->V[0], first->V[1], last->V[2], last->V[3]);
+  const Outline o = ReadOutline(m_prim);
+  const bool meet = o.meets;
   const size_t n = o.shapes.size();
   if (o.arcs == 1 && n == 3 && meet) return CLI_OutputMessage(kFanLine), 0;
   if (n > 1 && meet) return CLI_OutputMessage(kClosed), 0;
@@ -172,15 +173,7 @@ int CAD_ExtendComClass::PrepareArc(double x, double y) {
   m_movingEnd = std::hypot(x - s[0], y - s[1]) < std::hypot(x - e[0], y - e[1]) ? 0 : 1;
   m_start = m_data[3], m_end = m_data[4], m_sweep = m_data[5];
   const Outline o = ReadOutline(m_prim);
-  const EDT_Element* first = nullptr;
-  const EDT_Element* last = nullptr;
-  for (size_t i : o.shapes)
-    if (o.all[i].Kind == 2) {
-      if (!first) first = &o.all[i];
-      last = &o.all[i];
-    }
-  m_fan = o.arcs == 1 && o.shapes.size() == 3 && first && first != last &&
-          Same(first->V[0], first->V[1], last->V[2], last->V[3]);
+  m_fan = o.arcs == 1 && o.shapes.size() == 3 && o.meets;
   return 1;
 }
 

@@ -114,21 +114,37 @@ int CAD_RoundComClass::Init() {
   return 1;
 }
 
-int CAD_RoundComClass::BackSpace(double x, double y) {
+int EDT_PickCornerLine(double x, double y, DWORD notLine, EDT_CornerLine* got) {
+  *got = EDT_CornerLine();
+  const char kind = CLI_ScanElementPoint(x, y, &got->prim, &got->element, got->v, kNoCircles);
+  if (kind < 0) return -1;
+  if (kind != 2 && kind != 3) {
+    CLI_OutputMessage(notLine);
+    return 0;
+  }
+  got->kind = kind;
+  got->px = x, got->py = y;
+  std::memcpy(got->saved, got->v, sizeof got->v);
+  return 1;
+}
+
+void EDT_BackToSecondLine(EDT_CornerLine* a) {
+  std::memcpy(a->v, a->saved, sizeof a->v);
+  CLI_InitMarker();
+  CLI_LineMarker(a->v[0], a->v[1], a->v[2], a->v[3], 1.0);
+  CLI_IndicateMarker();
+  CLI_SetSelPointCursor();
+}
+
+int CAD_RoundComClass::BackSpace(double, double) {
   if (m_step != 2) {
     Init();
     return 1;
   }
-  PickedLine& a = m_line[0];
-  std::memcpy(a.v, a.saved, sizeof a.v);
-  CLI_InitMarker();
-  CLI_LineMarker(a.v[0], a.v[1], a.v[2], a.v[3], 1.0);
-  CLI_IndicateMarker();
-  CLI_SetSelPointCursor();
+  EDT_BackToSecondLine(&m_line[0]);
   m_step = 1;
   m_failed = 0;
   Prompt(1);
-  (void)x, (void)y;
   return 1;
 }
 
@@ -139,15 +155,9 @@ int CAD_RoundComClass::LButtonUp(double x, double y) {
     return 1;
   }
   PickedLine got;
-  const char kind = CLI_ScanElementPoint(x, y, &got.prim, &got.element, got.v, kNoCircles);
-  if (kind < 0) return 1;
-  if (kind != 2 && kind != 3) {
-    CLI_OutputMessage(m_step == 0 ? kNotLineFirst : kNotLineSecond);
-    return 0;
-  }
-  got.kind = kind;
-  got.px = x, got.py = y;
-  std::memcpy(got.saved, got.v, sizeof got.v);
+  const int picked = EDT_PickCornerLine(x, y, m_step == 0 ? kNotLineFirst : kNotLineSecond, &got);
+  if (picked < 0) return 1;
+  if (picked == 0) return 0;
   if (m_step == 0) {
     m_line[0] = got;
     m_builtRadius = Radius();

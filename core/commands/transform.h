@@ -88,11 +88,13 @@ LONG EDT_CountCopyObjectPrims(LONG bufferObject);
 // anything is pasted (the buffer's walks share their positions): the groups
 // with their objects and own prims, the objects outside groups, the prims
 // outside objects and groups.
+// A group's objects and the prims it holds of its own.
+struct EDT_GroupParts {
+  LONG Id;
+  std::vector<LONG> Objects, Prims;
+};
 struct EDT_BufferContents {
-  struct Group {
-    LONG Id;
-    std::vector<LONG> Objects, Prims;
-  };
+  using Group = EDT_GroupParts;
   std::vector<Group> Groups;
   std::vector<LONG> Objects, Prims;
   std::vector<std::vector<LONG>> ObjectPrims;  // for each of Objects
@@ -117,10 +119,7 @@ EDT_SelectionPrims EDT_GatherSelection();
 // them (a selected object's prims are marked selected too, and are copied
 // once, with their object).
 struct EDT_CopySelection {
-  struct Group {
-    LONG Id;
-    std::vector<LONG> Objects, Prims;
-  };
+  using Group = EDT_GroupParts;
   std::vector<Group> Groups;
   std::vector<LONG> Objects, Prims;
   LONG PrimCount = 0;  // every prim the walk copies once

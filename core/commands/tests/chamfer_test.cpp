@@ -17,16 +17,6 @@ class Chamfer : public cmdtest::ElementTest {
     Type(0, 0, {{0, distance}}, false);
     ASSERT_DOUBLE_EQ(ChamferCom.Distance(), distance);
   }
-  std::vector<std::vector<Element>> Drawn() {
-    std::vector<std::vector<Element>> out;
-    for (LONG p : LivePrims()) {
-      std::vector<Element> e;
-      for (const Element& el : Elements(p))
-        if (el.kind != 1) e.push_back(el);
-      out.push_back(e);
-    }
-    return out;
-  }
   LONG RubberLines() {
     LONG n = 0;
     for (LONG i = 0; i < Current().CountRubber(); ++i) {

@@ -21,13 +21,8 @@ class Extend : public cmdtest::ElementTest {
     Step(x, y);
     Click(x, y);
   }
-  std::vector<Element> Drawn() {
-    std::vector<Element> out;
-    if (LivePrims().empty()) return out;
-    for (const Element& e : Elements(LivePrims().back()))
-      if (e.kind != 1) out.push_back(e);
-    return out;
-  }
+  // The last live prim's elements.
+  std::vector<Element> Written() { return LivePrims().empty() ? std::vector<Element>{} : Shapes(LivePrims().back()); }
 };
 
 TEST_F(Extend, ALineEndFollowsXWhenFlatAndYWhenSteepAndRunsFromTheNewPoint) {
@@ -44,12 +39,12 @@ TEST_F(Extend, ALineEndFollowsXWhenFlatAndYWhenSteepAndRunsFromTheNewPoint) {
     for (LONG p : LivePrims()) Current().DeletePrim(p);
     AddLine(c.line[0], c.line[1], c.line[2], c.line[3]);
     Drag(c.pick[0], c.pick[1], c.to[0], c.to[1]);
-    std::vector<Element> d = Drawn();
+    std::vector<Element> d = Written();
     ASSERT_EQ(d.size(), 1u);
     ExpectLine(d[0], c.want[0], c.want[1], c.want[2], c.want[3]);
   }
   Undo();
-  ExpectLine(Drawn()[0], 0, 0, 100, 0);
+  ExpectLine(Written()[0], 0, 0, 100, 0);
 }
 
 TEST_F(Extend, ClosedOutlinesAndInnerSegmentsAreRefused) {
@@ -68,7 +63,7 @@ TEST_F(Extend, ClosedOutlinesAndInnerSegmentsAreRefused) {
   ASSERT_EQ(ExtendCom.m_step, 1);
   Step(800, 120);
   Click(800, 120);
-  std::vector<Element> d = Drawn();
+  std::vector<Element> d = Written();
   ASSERT_EQ(d.size(), 3u);
   ExpectLine(d[2], 600, 100, 800, 100);
 }
@@ -86,7 +81,7 @@ TEST_F(Extend, AClockwiseArcIsWrittenCounterClockwiseAndAFanTurnedFullIsDeleted)
   const double a = -30 / 360.0 * kTwoPi;
   Step(200 * std::cos(a), 200 * std::sin(a));
   Click(200 * std::cos(a), 200 * std::sin(a));
-  std::vector<Element> d = Drawn();
+  std::vector<Element> d = Written();
   ASSERT_EQ(d.size(), 1u);
   ASSERT_EQ(d[0].kind, 5);
   EXPECT_NEAR(std::fmod(d[0].v[3] + kTwoPi, kTwoPi), a + kTwoPi, 1e-6);
@@ -114,7 +109,7 @@ TEST_F(Extend, AFansArcMovedKeepsItClosed) {
     f.DrawLine(0, 100, 0, 0);
   });
   Drag(5, 99.8, -100, 0);  // to 180°
-  std::vector<Element> d = Drawn();
+  std::vector<Element> d = Written();
   ASSERT_EQ(d.size(), 3u);
   ExpectLine(d[0], 0, 0, 100, 0);
   ExpectArc(d[1], 0, 0, 100, 0, 3.141592654);
@@ -124,9 +119,9 @@ TEST_F(Extend, AFansArcMovedKeepsItClosed) {
 TEST_F(Extend, ASplineEndDraggedOntoItsNeighbourLeavesOnePointOut) {
   const double xs[4] = {0, 100, 200, 300}, ys[4] = {0, 50, 0, 50};
   AddPrim([&](CAD_FileData& f) { f.DrawSpline(4, xs, ys); });
-  std::vector<Element> before = Drawn();
+  std::vector<Element> before = Written();
   Drag(299, 49, 200, 0);
-  std::vector<Element> d = Drawn();
+  std::vector<Element> d = Written();
   ASSERT_FALSE(d.empty());
   EXPECT_EQ(d.front().kind, 13);
   EXPECT_EQ(d.back().kind, 12);

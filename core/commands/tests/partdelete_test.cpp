@@ -23,26 +23,20 @@ class PartDelete : public cmdtest::ElementTest {
     ASSERT_EQ(PartDeleteCom.m_step, 2);
     Click(bx, by);
   }
-  std::vector<Element> Drawn(LONG p) {
-    std::vector<Element> out;
-    for (const Element& e : Elements(p))
-      if (e.kind != 1) out.push_back(e);
-    return out;
-  }
 };
 
 TEST_F(PartDelete, ALinesMiddleLeavesTwoPiecesAnEndOneAndTheWholeLengthNothing) {
   AddLine(0, 0, 100, 0);
   Remove(30, 5, 60, -5);
-  std::vector<Element> d = Drawn(LivePrims().back());
+  std::vector<Element> d = Shapes(LivePrims().back());
   ASSERT_EQ(d.size(), 2u);
   ExpectLine(d[0], 0, 0, 30, 0);
   ExpectLine(d[1], 60, 0, 100, 0);
   Undo();
-  ASSERT_EQ(Drawn(LivePrims().back()).size(), 1u);
+  ASSERT_EQ(Shapes(LivePrims().back()).size(), 1u);
   // Beyond the end the second point stays at that end.
   Remove(30, 0, 500, 0);
-  d = Drawn(LivePrims().back());
+  d = Shapes(LivePrims().back());
   ASSERT_EQ(d.size(), 1u);
   ExpectLine(d[0], 0, 0, 30, 0);
   Remove(0, 0, 40, 0);
@@ -52,7 +46,7 @@ TEST_F(PartDelete, ALinesMiddleLeavesTwoPiecesAnEndOneAndTheWholeLengthNothing) 
 TEST_F(PartDelete, ACircleBecomesTheArcLeftAfterTheCounterClockwiseRun) {
   AddCircle(0, 0, 100);
   Remove(100, 0, 0, 100);  // from 0° to 90°
-  std::vector<Element> d = Drawn(LivePrims().back());
+  std::vector<Element> d = Shapes(LivePrims().back());
   ASSERT_EQ(d.size(), 1u);
   ExpectArc(d[0], 0, 0, 100, 1.570796327, 0);
   EXPECT_NEAR(d[0].v[5], 3 * 1.570796327, 1e-6);
@@ -65,7 +59,7 @@ TEST_F(PartDelete, OnAnArcAcrossZeroTheClockwiseSecondPointRemovesWhatLiesBetwee
   const double a = 30 / 360.0 * 6.283185307, b = 330 / 360.0 * 6.283185307;
   // First point at 30°, second at 330°: clockwise across 0.
   Remove(100 * std::cos(a), 100 * std::sin(a), 100 * std::cos(b), 100 * std::sin(b));
-  std::vector<Element> d = Drawn(LivePrims().back());
+  std::vector<Element> d = Shapes(LivePrims().back());
   ASSERT_EQ(d.size(), 2u);
   ExpectArc(d[0], 0, 0, 100, s, b);
   ExpectArc(d[1], 0, 0, 100, a, e);
@@ -74,7 +68,7 @@ TEST_F(PartDelete, OnAnArcAcrossZeroTheClockwiseSecondPointRemovesWhatLiesBetwee
 TEST_F(PartDelete, AnEllipseBecomesAnEllipticArcStartingWhereTheRemovalEnds) {
   AddPrim([](CAD_FileData& f) { f.DrawEllipse(0, 0, 200, 0, 0.6); });
   Remove(200, 0, 0, 160);
-  std::vector<Element> d = Drawn(LivePrims().back());
+  std::vector<Element> d = Shapes(LivePrims().back());
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(d[0].kind, 11);
   EXPECT_NEAR(d[0].v[4], 1.570796327, 1e-6);
@@ -95,7 +89,7 @@ TEST_F(PartDelete, ARemovalWithoutSizeIsRefusedAndTheRestOfThePrimIsKept) {
   Step(80, 0);
   Click(80, 0);
   Click(80, 0);
-  std::vector<Element> d = Drawn(LivePrims().back());
+  std::vector<Element> d = Shapes(LivePrims().back());
   EXPECT_NE(LivePrims().back(), p);
   // The two pieces, the text with its own text, the dimension with its value.
   ASSERT_EQ(d.size(), 5u);
@@ -125,7 +119,7 @@ TEST_F(PartDelete, ADoubleLineKeepsItsMitredCornerBesideTheCut) {
     f.DrawWLine(105, -5, 105, 100);
   });
   Remove(95, 40, 95, 60);  // the middle of the upright segment
-  std::vector<Element> d = Drawn(LivePrims().back());
+  std::vector<Element> d = Shapes(LivePrims().back());
   ASSERT_EQ(d.size(), 6u);
   for (const Element& e : d) EXPECT_EQ(e.kind, 3);
   // The flat segment still ends at the mitre; the upright one is in two.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/extobj.h"
 #include "core/api/command.h"
 #include "core/commands/drawcom.h"
 #include "core/database/filedata.h"
@@ -68,6 +69,31 @@ class View : public ShellTest {
     ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
     CurWindow->ScreenToWorld(x, y, wx, wy);
     CurWindow->RoundPoint(wx, wy);
+  }
+  // A table read from the text (a file of that name) over the client
+  // rectangle (150, 100)-(250, 200), selected by a click at its centre; its
+  // id, 0 when it could not be made.
+  LONG SelectedTable(const char* name, const char* text) {
+    FileWindowList.SetCurWindow(view_->m_windowId);
+    FileWindowList.SetCurFile(CurWindow->GetFileId());
+    const std::string file = Config(name);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return 0;
+    std::fputs(text, f);
+    std::fclose(f);
+    std::string path = Win(file);
+    const LONG id = CLI_InsertExternalTable(0, 0, 10, 10, &path[0]);
+    if (id <= 0 || CLI_SetCellExternalTable(id) != 0) return 0;
+    double x1, y1, x2, y2;
+    Expected(150, 200, &x1, &y1);
+    Expected(250, 100, &x2, &y2);
+    if (CLI_MoveExternalObject(id, x1, y1, x2, y2) != 0) return 0;
+    At(200, 150, WM_MOUSEMOVE);
+    At(200, 150, WM_LBUTTONDOWN, MK_LBUTTON);
+    At(200, 150, WM_LBUTTONUP);
+    FileWindowList.SetCurWindow(view_->m_windowId);
+    FileWindowList.SetCurFile(CurWindow->GetFileId());
+    return CLI_GetSelectExternal() == id ? id : 0;
   }
   HWND host_ = nullptr;
   CTkmdView* view_ = nullptr;
@@ -615,33 +641,13 @@ TEST_F(View, ARightPressOnATableCellOffersTheCellMenu) {
   BYTE none[256] = {};
   SetKeyboardState(none);
   ASSERT_EQ(CommandState.Command, nullptr);
-  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
-  FileWindowList.SetCurFile(CurWindow->GetFileId());
-  const std::string text = Config("cells.txt");
-  {
-    FILE* f = std::fopen(text.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("a\tb\r\n1\t2\r\n", f);
-    std::fclose(f);
-  }
-  std::string path = Win(text);
-  const LONG id = CLI_InsertExternalTable(0, 0, 10, 10, &path[0]);
+  // Four cells of 50 x 50 pixels.
+  const LONG id = SelectedTable("cells.txt", "a\tb\r\n1\t2\r\n");
   ASSERT_GT(id, 0);
-  ASSERT_EQ(CLI_SetCellExternalTable(id), 0);
-  // Over the client rectangle (150, 100)-(250, 200): four cells of 50 x 50.
-  double x1, y1, x2, y2;
-  Expected(150, 200, &x1, &y1);
-  Expected(250, 100, &x2, &y2);
-  ASSERT_EQ(CLI_MoveExternalObject(id, x1, y1, x2, y2), 0);
-  At(200, 150, WM_MOUSEMOVE);
-  At(200, 150, WM_LBUTTONDOWN, MK_LBUTTON);
-  At(200, 150, WM_LBUTTONUP);
   auto current = [&] {
     FileWindowList.SetCurWindow(view_->m_windowId);
     FileWindowList.SetCurFile(CurWindow->GetFileId());
   };
-  current();
-  ASSERT_EQ(CLI_GetSelectExternal(), id);
   std::vector<UINT> offered, checked;
   auto rightPressOnCell = [&](UINT choose) {
     script::OnPopupMenu("", [&offered, &checked, choose](HMENU m) {
@@ -690,23 +696,10 @@ TEST_F(View, ARightPressOnATableCellOffersTheCellMenu) {
 // hint; in a turned view the pointer changes nothing.
 TEST_F(View, ATablesLeftRuleDraggedWidensItsFirstColumn) {
   ASSERT_EQ(CommandState.Command, nullptr);
-  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
-  FileWindowList.SetCurFile(CurWindow->GetFileId());
-  const std::string text = Config("rule.txt");
-  {
-    FILE* f = std::fopen(text.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("ab\tcd\r\n", f);
-    std::fclose(f);
-  }
-  std::string path = Win(text);
-  const LONG id = CLI_InsertExternalTable(0, 0, 10, 10, &path[0]);
+  const LONG id = SelectedTable("rule.txt", "ab\tcd\r\n");
   ASSERT_GT(id, 0);
-  ASSERT_EQ(CLI_SetCellExternalTable(id), 0);
   double x1, y1, x2, y2;
-  Expected(150, 200, &x1, &y1);
-  Expected(250, 100, &x2, &y2);
-  ASSERT_EQ(CLI_MoveExternalObject(id, x1, y1, x2, y2), 0);
+  ASSERT_EQ(CLI_SizeExternalObject(id, &x1, &y1, &x2, &y2), 0);
   auto current = [&] {
     FileWindowList.SetCurWindow(view_->m_windowId);
     FileWindowList.SetCurFile(CurWindow->GetFileId());
@@ -716,11 +709,6 @@ TEST_F(View, ATablesLeftRuleDraggedWidensItsFirstColumn) {
     EXPECT_EQ(CLI_GetCellSize(id, column, 0, &a, &b, &c, &d), 0);
     return std::fabs(c - a);
   };
-  At(200, 150, WM_MOUSEMOVE);
-  At(200, 150, WM_LBUTTONDOWN, MK_LBUTTON);
-  At(200, 150, WM_LBUTTONUP);
-  current();
-  ASSERT_EQ(CLI_GetSelectExternal(), id);
   const double first = width(0), second = width(1);
   double px, py, qx, qy;
   Expected(150, 120, &px, &py);
