@@ -185,6 +185,19 @@ int CAD_ExtFrameComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
+bool EXT_IsSharedObject(const char* path) {
+  // The header of an ELF file: its class, its byte order and its type (3, a
+  // shared object), read through the path translation of the platform.
+  C_FILE f;
+  if (f.OpenRead(path) == INVALID_HANDLE_VALUE) return false;
+  unsigned char h[18] = {};
+  const LONG n = f.Read(reinterpret_cast<char*>(h), LONG(sizeof h));
+  f.Close();
+  if (n != LONG(sizeof h) || h[0] != 0x7F || h[1] != 'E' || h[2] != 'L' || h[3] != 'F') return false;
+  const unsigned type = h[5] == 2 ? (unsigned(h[16]) << 8 | h[17]) : (unsigned(h[17]) << 8 | h[16]);
+  return type == 3;
+}
+
 namespace {
 // The items of the table-cell menu.
 enum : int {
@@ -217,11 +230,15 @@ void LoadAddon() {
   dialog->OpenFlags(4);
   if (!dialog->OpenDialog(App.Window(), 0)) return;
   const std::string path = dialog->FileName();
+  // A module runs its own code as it loads: the user says so first, and
+  // only a shared object is loaded at all.
+  const std::string ask = "\"" + path + "\"\nをﾛｰﾄﾞします。ﾓｼﾞｭｰﾙのﾌﾟﾛｸﾞﾗﾑが実行されます。よろしいですか？";
+  if (MessageBoxA(App.Hwnd(), ask.c_str(), "Tekuma - DLLのｱﾄﾞｵﾝ", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   APP_WriteLog(0, "[%s]をﾛｰﾄﾞします。", path.c_str());
   // The load makes the module's folder current; the program's own goes back.
   char cwd[4096];
   const bool haveCwd = getcwd(cwd, sizeof cwd) != nullptr;
-  const int loaded = App.LoadDLL(path.c_str());
+  const int loaded = EXT_IsSharedObject(path.c_str()) && App.LoadDLL(path.c_str());
   if (haveCwd && chdir(cwd) != 0) APP_WriteLog(0, "Addon:cannot return to %s", cwd);
   if (!loaded) {
     const std::string text = "\"" + path + "\"\nが見つからないかﾊﾞｰｼﾞｮﾝが違います";

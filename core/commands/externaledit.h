@@ -56,3 +56,6 @@ void EXT_DragRect(int handle, const double in[4], double aspect, double offsetX,
 // for the boxes at its corners and edge midpoints (each reaching half the
 // pick margin inwards from them), 0 outside.
 int EXT_ItemHandle(const double r[4], double margin, double x, double y);
+// Whether the file is an ELF shared object (the only kind of module an
+// add-on can be).
+bool EXT_IsSharedObject(const char* path);

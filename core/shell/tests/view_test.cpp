@@ -782,22 +782,37 @@ TEST_F(View, WithCtrlHeldTheIdleMenuOffersTheStructureDumpAndLoadsAnAddOn) {
   ASSERT_TRUE(log.Ready());
   const std::string built = Win(std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell/TestNoExport.dll");
   const std::string missing = Win(std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell/Missing.dll");
+  // A file named as a module that is no shared object is never loaded.
+  const std::string fake = Config("Fake.dll");
+  {
+    FILE* f = std::fopen(fake.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("#!/bin/sh\necho not a module\n", f);
+    std::fclose(f);
+  }
+  const std::string notModule = Win(fake);
   struct Case {
     const char* name;
     std::string path;  // "" cancels the dialog
+    bool confirmed;    // the question before the load answered Yes
     LONG loaded;
     std::vector<std::string> lines;
     std::string told;
   } cases[] = {
-      {"a module", built, 1, {"[" + built + "]をﾛｰﾄﾞします。"}, ""},
-      {"a module that is not there", missing, 0,
+      {"a module", built, true, 1, {"[" + built + "]をﾛｰﾄﾞします。"}, ""},
+      {"a module that is not there", missing, true, 0,
        {"[" + missing + "]をﾛｰﾄﾞします。", "[" + missing + "]をﾛｰﾄﾞできませんでした。"},
        "\"" + missing + "\"\nが見つからないかﾊﾞｰｼﾞｮﾝが違います"},
-      {"cancelled", "", 0, {}, ""},
+      {"a file that is no shared object", notModule, true, 0,
+       {"[" + notModule + "]をﾛｰﾄﾞします。", "[" + notModule + "]をﾛｰﾄﾞできませんでした。"},
+       "\"" + notModule + "\"\nが見つからないかﾊﾞｰｼﾞｮﾝが違います"},
+      {"the question answered No", built, false, 0, {}, ""},
+      {"cancelled", "", true, 0, {}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     script::Reset();
+    script::OnMessageBox("よろしいですか", c.confirmed ? IDYES : IDNO);
     script::FileRequest asked;
     script::OnFileDialog("", [&](script::FileRequest& r) {
       asked = r;
@@ -821,10 +836,16 @@ TEST_F(View, WithCtrlHeldTheIdleMenuOffersTheStructureDumpAndLoadsAnAddOn) {
     std::string told;
     UINT type = 0;
     std::string caption;
+    int asks = 0;
     for (const script::Shown& sh : script::History()) {
       if (sh.kind != "messagebox") continue;
+      if (sh.text.find("よろしいですか") != std::string::npos) {
+        ++asks;
+        continue;
+      }
       told = sh.text, caption = sh.caption, type = sh.type;
     }
+    EXPECT_EQ(asks, c.path.empty() ? 0 : 1);
     EXPECT_EQ(told, c.told);
     if (!told.empty()) {
       EXPECT_EQ(caption, "Tekuma - DLLﾛｰﾄﾞｴﾗｰ");
