@@ -5,11 +5,19 @@
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/commands/arraycopy.h"
+#include "core/commands/chamfer.h"
+#include "core/commands/decompose.h"
+#include "core/commands/extend.h"
 #include "core/commands/findreplace.h"
 #include "core/commands/framework.h"
+#include "core/commands/keepattr.h"
 #include "core/commands/layerchange.h"
+#include "core/commands/mirror.h"
 #include "core/commands/move.h"
+#include "core/commands/partdelete.h"
 #include "core/commands/paste.h"
+#include "core/commands/rectcut.h"
 #include "core/commands/rounding.h"
 #include "core/commands/selection.h"
 #include "core/commands/stretch.h"
@@ -106,28 +114,28 @@ const Entry kEntries[] = {
     {151, nullptr, 1, false, false},
     {213, &CutCom, 4, true, true},
     {214, &CopyCom, 4, true, true},
-    {215, nullptr, 4, false, false},
-    {216, nullptr, 4, false, false},
+    {215, &RectCutCom, 4, false, false},
+    {216, &RectCopyCom, 4, false, false},
     {217, &PasteCom, 4, false, false},
     {218, &LinkPasteCom, 4, false, false},
     {219, &DeleteCom, 4, true, true},
     {220, &MoveRotateCom, 4, false, false},
     {221, &ScaleRotateCom, 4, false, false},
-    {222, nullptr, 4, false, false},
+    {222, &ArrayCopyCom, 4, false, false},
     {223, &TrimCom, 4, false, false},
-    {224, nullptr, 4, false, false},
-    {226, nullptr, 4, false, false},
+    {224, &ExtendCom, 4, false, false},
+    {226, &ChamferCom, 4, false, false},
     {227, &RoundCom, 4, false, false},
     {228, nullptr, 4, false, false},
-    {229, nullptr, 4, false, false},
+    {229, &PartDeleteCom, 4, false, false},
     {231, nullptr, 4, false, false},
-    {232, nullptr, 4, false, false},
+    {232, &MirrorCom, 4, false, false},
     {233, &StretchCom, 4, false, false},
     {234, nullptr, 4, false, false},
     {237, &ElemLayerCom, 4, false, false},
-    {240, nullptr, 0, false, false},
-    {241, nullptr, 4, true, false},
-    {242, nullptr, 4, true, false},
+    {240, &DecomposeCom, 0, false, false},
+    {241, &KeepAttrCopyCom, 4, true, false},
+    {242, &KeepAttrMoveCom, 4, true, false},
     {106, nullptr, 4, false, false},
     {707, &HideMyselfOnCom, 4, true, true},
     {708, &HideMyselfOffCom, 4, true, true},
@@ -203,6 +211,9 @@ const Entry* EntryOf(int id) {
 
 int EDT_IsEditCommandBuilt(int id) {
   if (HandlerOf(id) || InternetItem(id)) return 1;
+  // Re-placing an element keeping its attributes needs an element command
+  // that takes them.
+  if ((id == 241 || id == 242) && !EDT_KeepTargetsRegistered()) return 0;
   const Entry* e = EntryOf(id);
   return e && e->command ? 1 : 0;
 }

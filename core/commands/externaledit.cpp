@@ -3,12 +3,14 @@
 #include "core/commands/externaledit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
 #include "core/api/cmdinput.h"
 #include "core/api/extobj.h"
+#include "core/api/messages.h"
 #include "core/api/rubber.h"
 #include "core/classlib/app.h"
 #include "core/classlib/file.h"
@@ -37,75 +39,163 @@ bool ShownRect(LONG id, double out[4]) {
   const extplace::LayerPlace l = extplace::PlaceOf(w, r.Layer), d = extplace::PlaceOf(w, w->GetDrawLayer());
   const double in[4] = {extplace::ViewX(r.X1, l, d), extplace::ViewY(r.Y1, l, d), extplace::ViewX(r.X2, l, d),
                         extplace::ViewY(r.Y2, l, d)};
-  EXT_DragRect(0, in, 0.0, 0.0, out);
+  EXT_DragRect(0, in, 0.0, 0.0, 0.0, 0.0, 0.0, out);
   return true;
 }
 }  // namespace
 
-void EXT_DragRect(int handle, const double in[4], double dx, double dy, double out[4]) {
+void EXT_DragRect(int handle, const double in[4], double aspect, double offsetX, double offsetY, double x, double y,
+                  double out[4]) {
   double x1 = in[0], y1 = in[1], x2 = in[2], y2 = in[3];
   switch (handle) {
-    case 1: x1 += dx, y2 += dy; break;
-    case 2: y2 += dy; break;
-    case 3: x2 += dx, y2 += dy; break;
-    case 4: x2 += dx; break;
-    case 5: x2 += dx, y1 += dy; break;
-    case 6: y1 += dy; break;
-    case 7: x1 += dx, y1 += dy; break;
-    case 8: x1 += dx; break;
-    case 9: x1 += dx, x2 += dx, y1 += dy, y2 += dy; break;
+    case 1: y2 = y, x1 = x2 - (y - y1) * aspect; break;
+    case 2: y2 = y; break;
+    case 3: y2 = y, x2 = x1 + (y - y1) * aspect; break;
+    case 4: x2 = x; break;
+    case 5: y1 = y, x2 = x1 + (y2 - y) * aspect; break;
+    case 6: y1 = y; break;
+    case 7: y1 = y, x1 = x2 - (y2 - y) * aspect; break;
+    case 8: x1 = x; break;
+    case 9: {
+      const double dx = x - offsetX - (x1 + x2) / 2, dy = y - offsetY - (y1 + y2) / 2;
+      x1 += dx, x2 += dx, y1 += dy, y2 += dy;
+      break;
+    }
     default: break;
   }
   out[0] = std::min(x1, x2), out[2] = std::max(x1, x2);
   out[1] = std::min(y1, y2), out[3] = std::max(y1, y2);
 }
 
+namespace {
+constexpr int kTableRule = 10;
+constexpr DWORD kSelectedMessage = 1135;
+
+// The left button and the hover leave a turned view alone.
+bool Turned() { return CurWindow && std::fabs(CurWindow->GetDrawAngle()) > 0.00001; }
+}  // namespace
+
 int CAD_ExtFrameComClass::Init() {
+  m_rect[0] = m_rect[1] = m_rect[2] = m_rect[3] = 0.0;
   m_handle = 0;
   m_id = 0;
   return 0;
 }
 
 int CAD_ExtFrameComClass::LButtonDown(double x, double y) {
-  m_handle = 0;
+  if (Turned()) return 0;
   const LONG selected = CLI_GetSelectExternal();
-  if (selected > 0) {
-    const int touched = CLI_TouchExternalFrame(x, y);
-    if (touched >= 1 && touched <= 9 && ShownRect(selected, m_rect)) {
-      m_handle = touched;
-      m_id = selected;
-      m_startX = x, m_startY = y;
-      return 0;
-    }
-  }
-  // Selecting clears the selection first: a press beside every object lets go of it.
-  const LONG hit = CLI_SelectExternalObject(x, y);
-  return (hit > 0 || selected > 0) ? 1 : 0;
+  if (selected <= 0) return 0;
+  const int touched = CLI_TouchExternalFrame(x, y);
+  if (touched < 1 || touched > kTableRule || !ShownRect(selected, m_rect)) return 0;
+  m_handle = touched;
+  m_id = selected;
+  const double h = m_rect[3] - m_rect[1];
+  m_aspect = h > 0.00001 ? (m_rect[2] - m_rect[0]) / h : 0.0;
+  m_offsetX = x - (m_rect[0] + m_rect[2]) / 2, m_offsetY = y - (m_rect[1] + m_rect[3]) / 2;
+  m_pressX = x;
+  m_lineShift = 0.0;
+  return 0;
 }
 
 int CAD_ExtFrameComClass::LButtonDownMove(double x, double y) {
-  if (!m_handle) return 0;
+  if (Turned() || !m_id || !m_handle) return 0;
+  APP_SetHandleCursor(m_handle);
+  if (m_handle == kTableRule) {
+    m_lineShift = x - m_pressX;
+    double rule[4] = {x, m_rect[1], x, m_rect[3]};
+    CLI_PrimRubber(2, rule);
+    return 0;
+  }
   double r[4];
-  EXT_DragRect(m_handle, m_rect, x - m_startX, y - m_startY, r);
+  EXT_DragRect(m_handle, m_rect, m_aspect, m_offsetX, m_offsetY, x, y, r);
   double edges[4][4] = {{r[0], r[1], r[2], r[1]}, {r[2], r[1], r[2], r[3]}, {r[2], r[3], r[0], r[3]}, {r[0], r[3], r[0], r[1]}};
   for (double* e : edges) CLI_PrimRubber(2, e);
   return 0;
 }
 
 int CAD_ExtFrameComClass::LButtonUp(double x, double y) {
+  CLI_ResetSelectItem();
+  if (Turned()) return 0;
   const int handle = m_handle;
+  const LONG id = m_id;
   m_handle = 0;
-  if (!handle || (x == m_startX && y == m_startY)) return 0;
+  m_id = 0;
+  if (!handle || !id) {
+    if (CLI_SelectExternalObject(x, y) > 0) {
+      CLI_OutputMessage(kSelectedMessage);
+      return 0;
+    }
+    return 1;
+  }
+  if (handle == kTableRule) {
+    // The left border moves the table's left edge, any other rule the right
+    // edge, and the column before the rule takes up the change.
+    const int16_t rule = CLI_GetSelectVLine();
+    if (rule == 0)
+      CLI_MoveTable(id, m_rect[0] + m_lineShift, m_rect[1], m_rect[2], m_rect[3], 0);
+    else if (rule > 0)
+      CLI_MoveTable(id, m_rect[0], m_rect[1], m_rect[2] + m_lineShift, m_rect[3], static_cast<int16_t>(rule - 1));
+    return 1;
+  }
   double r[4];
-  EXT_DragRect(handle, m_rect, x - m_startX, y - m_startY, r);
-  return CLI_MoveExternalObject(m_id, r[0], r[1], r[2], r[3]) == 0 ? 1 : 0;
+  EXT_DragRect(handle, m_rect, m_aspect, m_offsetX, m_offsetY, x, y, r);
+  CLI_MoveExternalObject(id, r[0], r[1], r[2], r[3]);
+  return 1;
+}
+
+int EXT_ItemHandle(const double r[4], double margin, double x, double y) {
+  const double x1 = std::min(r[0], r[2]), x2 = std::max(r[0], r[2]);
+  const double y1 = std::min(r[1], r[3]), y2 = std::max(r[1], r[3]);
+  if (x < x1 || x > x2 || y < y1 || y > y2) return 0;
+  const double h = margin / 2, mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+  const bool left = x <= x1 + h, right = x >= x2 - h, top = y >= y2 - h, bottom = y <= y1 + h;
+  const bool midX = std::fabs(x - mx) <= h, midY = std::fabs(y - my) <= h;
+  // The codes in order: the first box that holds the point.
+  const bool box[8] = {top && left, top && midX, top && right, right && midY,
+                       bottom && right, bottom && midX, bottom && left, left && midY};
+  for (int i = 0; i < 8; ++i)
+    if (box[i]) return i + 1;
+  return 9;
 }
 
 int CAD_ExtFrameComClass::LButtonUpMove(double x, double y) {
-  if (CLI_GetSelectExternal() <= 0) return 0;
+  if (Turned()) return 0;
+  const LONG selected = CLI_GetSelectExternal();
+  CTkmdView* view = APP_GetView();
+  CTkmdCntrItem* item = view ? view->GetSelection() : nullptr;
+  if (selected <= 0 && item && CurWindow) {
+    double r[4];
+    item->GetDrawingRect(&r[0], &r[1], &r[2], &r[3]);
+    APP_SetHandleCursor(EXT_ItemHandle(r, CurWindow->GetPickMargin(), x, y));
+    m_handle = 0;
+    m_id = 0;
+    return 0;
+  }
+  if (selected <= 0) return 0;
   const int touched = CLI_TouchExternalFrame(x, y);
-  if (touched >= 1 && touched <= 8) APP_SetHandleCursor(touched);
+  APP_SetHandleCursor(touched);
+  int16_t column = -1, row = -1;
+  double c[4];
+  if (CLI_GetSelectCell(&column, &row) == 0 && CLI_GetCellSize(selected, column, row, &c[0], &c[1], &c[2], &c[3]) == 0) {
+    double edges[4][4] = {{c[0], c[1], c[2], c[1]}, {c[2], c[1], c[2], c[3]}, {c[2], c[3], c[0], c[3]}, {c[0], c[3], c[0], c[1]}};
+    for (double* e : edges) CLI_PrimRubber(2, e);
+    return 1;
+  }
   return 0;
+}
+
+bool EXT_IsSharedObject(const char* path) {
+  // The header of an ELF file: its class, its byte order and its type (3, a
+  // shared object), read through the path translation of the platform.
+  C_FILE f;
+  if (f.OpenRead(path) == INVALID_HANDLE_VALUE) return false;
+  unsigned char h[18] = {};
+  const LONG n = f.Read(reinterpret_cast<char*>(h), LONG(sizeof h));
+  f.Close();
+  if (n != LONG(sizeof h) || h[0] != 0x7F || h[1] != 'E' || h[2] != 'L' || h[3] != 'F') return false;
+  const unsigned type = h[5] == 2 ? (unsigned(h[16]) << 8 | h[17]) : (unsigned(h[17]) << 8 | h[16]);
+  return type == 3;
 }
 
 namespace {
@@ -140,11 +230,15 @@ void LoadAddon() {
   dialog->OpenFlags(4);
   if (!dialog->OpenDialog(App.Window(), 0)) return;
   const std::string path = dialog->FileName();
+  // A module runs its own code as it loads: the user says so first, and
+  // only a shared object is loaded at all.
+  const std::string ask = "\"" + path + "\"\nをﾛｰﾄﾞします。ﾓｼﾞｭｰﾙのﾌﾟﾛｸﾞﾗﾑが実行されます。よろしいですか？";
+  if (MessageBoxA(App.Hwnd(), ask.c_str(), "Tekuma - DLLのｱﾄﾞｵﾝ", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   APP_WriteLog(0, "[%s]をﾛｰﾄﾞします。", path.c_str());
   // The load makes the module's folder current; the program's own goes back.
   char cwd[4096];
   const bool haveCwd = getcwd(cwd, sizeof cwd) != nullptr;
-  const int loaded = App.LoadDLL(path.c_str());
+  const int loaded = EXT_IsSharedObject(path.c_str()) && App.LoadDLL(path.c_str());
   if (haveCwd && chdir(cwd) != 0) APP_WriteLog(0, "Addon:cannot return to %s", cwd);
   if (!loaded) {
     const std::string text = "\"" + path + "\"\nが見つからないかﾊﾞｰｼﾞｮﾝが違います";

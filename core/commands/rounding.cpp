@@ -59,12 +59,13 @@ double Direction(P2 c, P2 p) {
 
 }  // namespace
 
-LONG EDT_RewriteCornerPrim(LONG prim, const EDT_CornerEdit* edits, int count, LONG arcAfter, const double* arc) {
+LONG EDT_RewriteCornerPrim(LONG prim, const EDT_CornerEdit* edits, int count, LONG jointAfter,
+                           const EDT_CornerEdit* joint) {
   std::vector<EDT_Element> elements = EDT_ReadPrimElements(prim);
   const LONG copy = CLI_MovePrim(prim);
   if (copy < 0) return -1;
-  auto drawArc = [&] {
-    if (arc && CLI_SetCurPrim(copy) == 0) CLI_DrawArc(arc[0], arc[1], arc[2], arc[3], arc[4], arc[5]);
+  auto drawJoint = [&] {
+    if (joint && CLI_SetCurPrim(copy) == 0) CLI_DrawPrim(joint->kind, const_cast<double*>(joint->v), nullptr);
   };
   for (size_t k = 0; k < elements.size(); ++k) {
     EDT_Element& el = elements[k];
@@ -76,12 +77,26 @@ LONG EDT_RewriteCornerPrim(LONG prim, const EDT_CornerEdit* edits, int count, LO
       if (edit)
         CLI_DrawPrim(edit->kind, const_cast<double*>(edit->v), nullptr);
       else
-        CLI_DrawPrim(el.Kind, el.V, el.Text.empty() ? nullptr : el.Text.data());
+        CLI_DrawPrim(el.Kind, el.V, el.Text.empty() || !el.OwnText ? nullptr : el.Text.data());
     }
-    if (arcAfter == LONG(k)) drawArc();
+    if (jointAfter == LONG(k)) drawJoint();
   }
-  if (arcAfter >= LONG(elements.size())) drawArc();
+  if (jointAfter >= LONG(elements.size())) drawJoint();
   return copy;
+}
+
+LONG EDT_CornerJointPlace(LONG prim, LONG first, LONG second, bool* wrap) {
+  std::vector<EDT_Element> elements = EDT_ReadPrimElements(prim);
+  const EDT_Element* head = nullptr;
+  const EDT_Element* tail = nullptr;
+  for (const EDT_Element& el : elements)
+    if (el.Kind == 2 || el.Kind == 3) {
+      if (!head) head = &el;
+      tail = &el;
+    }
+  const bool closed = head && std::hypot(head->V[0] - tail->V[2], head->V[1] - tail->V[3]) < kSmall;
+  *wrap = closed && std::labs(first - second) > 1;
+  return *wrap ? LONG(elements.size()) : std::min(first, second);
 }
 
 CAD_RoundComClass::CAD_RoundComClass() {
@@ -99,21 +114,37 @@ int CAD_RoundComClass::Init() {
   return 1;
 }
 
-int CAD_RoundComClass::BackSpace(double x, double y) {
+int EDT_PickCornerLine(double x, double y, DWORD notLine, EDT_CornerLine* got) {
+  *got = EDT_CornerLine();
+  const char kind = CLI_ScanElementPoint(x, y, &got->prim, &got->element, got->v, kNoCircles);
+  if (kind < 0) return -1;
+  if (kind != 2 && kind != 3) {
+    CLI_OutputMessage(notLine);
+    return 0;
+  }
+  got->kind = kind;
+  got->px = x, got->py = y;
+  std::memcpy(got->saved, got->v, sizeof got->v);
+  return 1;
+}
+
+void EDT_BackToSecondLine(EDT_CornerLine* a) {
+  std::memcpy(a->v, a->saved, sizeof a->v);
+  CLI_InitMarker();
+  CLI_LineMarker(a->v[0], a->v[1], a->v[2], a->v[3], 1.0);
+  CLI_IndicateMarker();
+  CLI_SetSelPointCursor();
+}
+
+int CAD_RoundComClass::BackSpace(double, double) {
   if (m_step != 2) {
     Init();
     return 1;
   }
-  PickedLine& a = m_line[0];
-  std::memcpy(a.v, a.saved, sizeof a.v);
-  CLI_InitMarker();
-  CLI_LineMarker(a.v[0], a.v[1], a.v[2], a.v[3], 1.0);
-  CLI_IndicateMarker();
-  CLI_SetSelPointCursor();
+  EDT_BackToSecondLine(&m_line[0]);
   m_step = 1;
   m_failed = 0;
   Prompt(1);
-  (void)x, (void)y;
   return 1;
 }
 
@@ -124,15 +155,9 @@ int CAD_RoundComClass::LButtonUp(double x, double y) {
     return 1;
   }
   PickedLine got;
-  const char kind = CLI_ScanElementPoint(x, y, &got.prim, &got.element, got.v, kNoCircles);
-  if (kind < 0) return 1;
-  if (kind != 2 && kind != 3) {
-    CLI_OutputMessage(m_step == 0 ? kNotLineFirst : kNotLineSecond);
-    return 0;
-  }
-  got.kind = kind;
-  got.px = x, got.py = y;
-  std::memcpy(got.saved, got.v, sizeof got.v);
+  const int picked = EDT_PickCornerLine(x, y, m_step == 0 ? kNotLineFirst : kNotLineSecond, &got);
+  if (picked < 0) return 1;
+  if (picked == 0) return 0;
   if (m_step == 0) {
     m_line[0] = got;
     m_builtRadius = Radius();
@@ -281,7 +306,7 @@ void CAD_RoundComClass::Preview() {
 
 void CAD_RoundComClass::Write() {
   const bool withArc = m_builtRadius > kSmall;
-  const double arc[6] = {m_cx, m_cy, m_builtRadius, m_start, m_end, m_sweep};
+  EDT_CornerEdit arc{0, 5, {m_cx, m_cy, m_builtRadius, m_start, m_end, m_sweep, 0}};
   EDT_CornerEdit edit[2];
   for (int i = 0; i < 2; ++i) {
     edit[i].element = m_line[i].element;
@@ -289,21 +314,11 @@ void CAD_RoundComClass::Write() {
     std::memcpy(edit[i].v, m_line[i].v, sizeof edit[i].v);
   }
   if (m_line[0].prim == m_line[1].prim) {
-    std::vector<EDT_Element> elements = EDT_ReadPrimElements(m_line[0].prim);
-    const EDT_Element* first = nullptr;
-    const EDT_Element* last = nullptr;
-    for (const EDT_Element& el : elements)
-      if (el.Kind == 2 || el.Kind == 3) {
-        if (!first) first = &el;
-        last = &el;
-      }
-    const LONG i0 = m_line[0].element, i1 = m_line[1].element;
-    const bool closed = first && std::hypot(first->V[0] - last->V[2], first->V[1] - last->V[3]) < kSmall;
-    const bool wrap = closed && std::labs(i0 - i1) > 1;
-    const LONG after = wrap ? LONG(elements.size()) : std::min(i0, i1);
-    EDT_RewriteCornerPrim(m_line[0].prim, edit, 2, withArc ? after : -1, arc);
+    bool wrap = false;
+    const LONG after = EDT_CornerJointPlace(m_line[0].prim, m_line[0].element, m_line[1].element, &wrap);
+    EDT_RewriteCornerPrim(m_line[0].prim, edit, 2, withArc ? after : -1, &arc);
   } else {
     EDT_RewriteCornerPrim(m_line[0].prim, &edit[0], 1, -1, nullptr);
-    EDT_RewriteCornerPrim(m_line[1].prim, &edit[1], 1, withArc ? LONG(1) << 30 : -1, arc);
+    EDT_RewriteCornerPrim(m_line[1].prim, &edit[1], 1, withArc ? LONG(1) << 30 : -1, &arc);
   }
 }

@@ -10,15 +10,38 @@
 
 // One prim written anew as a modified copy in the current undo step: the
 // elements at the given indices replaced by new data of the same kind, and
-// an arc (centre, radius, start, end, sweep) drawn after the element at
-// arcAfter (none when arcAfter is below 0; after the last element when it
-// is past the end). The copy, or -1. Corner commands share it.
+// a joint element (the rounding's arc, the chamfer's line) drawn after the
+// element at jointAfter (none when jointAfter is below 0 or the joint is
+// null; after the last element when it is past the end). The copy, or -1.
+// The corner commands share it.
 struct EDT_CornerEdit {
   LONG element;
   char kind;
   double v[7];
 };
-LONG EDT_RewriteCornerPrim(LONG prim, const EDT_CornerEdit* edits, int count, LONG arcAfter, const double* arc);
+LONG EDT_RewriteCornerPrim(LONG prim, const EDT_CornerEdit* edits, int count, LONG jointAfter,
+                           const EDT_CornerEdit* joint);
+// Where the joint of two picked elements of one prim goes: after the last
+// element when the prim's lines close an outline and the two are not
+// neighbours (wrap), else after the earlier of the two.
+LONG EDT_CornerJointPlace(LONG prim, LONG first, LONG second, bool* wrap);
+
+// A line picked by a corner command: where it was picked, its working data
+// (changed by the construction) and its data as picked.
+struct EDT_CornerLine {
+  LONG prim = -1, element = -1;
+  char kind = 0;
+  double v[7] = {};
+  double px = 0, py = 0;
+  double saved[7] = {};
+};
+// The line or double-line edge at the click, kept with its pick: 1; 0 for
+// a click on anything else (the message is shown); -1 for several equally
+// near (the scan has told).
+int EDT_PickCornerLine(double x, double y, DWORD notLine, EDT_CornerLine* got);
+// Back from the confirmation to the second pick: the first line as picked
+// and marked alone, the point cursor.
+void EDT_BackToSecondLine(EDT_CornerLine* first);
 
 class CAD_RoundComClass : public DRW_StepComClass {
  public:
@@ -32,13 +55,7 @@ class CAD_RoundComClass : public DRW_StepComClass {
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
 
-  struct PickedLine {
-    LONG prim = -1, element = -1;
-    char kind = 0;
-    double v[7] = {};      // working data
-    double px = 0, py = 0;  // the pick
-    double saved[7] = {};  // as picked
-  };
+  using PickedLine = EDT_CornerLine;
   PickedLine m_line[2];
   double m_builtRadius = 0;  // the radius of the last construction
   double m_cx = 0, m_cy = 0, m_start = 0, m_end = 0, m_sweep = 0;

@@ -148,12 +148,16 @@ std::vector<EDT_Element> EDT_ReadPrimElements(LONG prim) {
   std::vector<EDT_Element> out;
   if (!CurFile || CurFile->StartPrimData(prim) < 0) return out;
   EDT_Element e;
+  char previous = 0;
   while ((e.Kind = CurFile->GetPrimData(e.V)) != 0) {
     e.Text.clear();
+    e.OwnText = true;
     if (e.Kind == 7) {
       const char* text = CurFile->GetPrimText();
       e.Text.assign(text, text + std::strlen(text) + 1);
+      e.OwnText = previous != 8 || CurFile->GetPrimSunpoText() != nullptr;
     }
+    previous = e.Kind;
     out.push_back(e);
   }
   return out;
@@ -167,7 +171,9 @@ class Emitter {
  public:
   void Draw(const EDT_Element& el, const EDT_Transform& t) {
     double v[7];
-    char kind = EDT_ConvertElement(el.Kind, el.V, t, v);
+    Put(EDT_ConvertElement(el.Kind, el.V, t, v), v, el.OwnText ? el.Text : std::vector<char>{});
+  }
+  void Put(char kind, const double* v, const std::vector<char>& elText) {
     switch (kind) {
       case 2: CLI_DrawLine(v[0], v[1], v[2], v[3]); break;
       case 3: CLI_DrawWLine(v[0], v[1], v[2], v[3]); break;
@@ -178,7 +184,7 @@ class Emitter {
         if (v[2] > 0.001) CLI_DrawArc(v[0], v[1], v[2], v[3], v[4], v[5]);
         break;
       case 7: {
-        std::vector<char> text = el.Text.empty() ? std::vector<char>{'\0'} : el.Text;
+        std::vector<char> text = elText.empty() ? std::vector<char>{'\0'} : elText;
         CLI_DrawText(v[0], v[1], v[2], text.data(), static_cast<unsigned short>(v[5]));
         break;
       }
@@ -203,6 +209,9 @@ class Emitter {
         m_y.clear();
         break;
       case 15: CLI_DrawRay(v[0], v[1], v[2], v[3]); break;
+      case 6:
+        if (v[2] > 0.001) CLI_DrawFan(v[0], v[1], v[2], v[3], v[4], v[5]);
+        break;
       default: break;
     }
   }
@@ -232,7 +241,15 @@ LONG EDT_ReemitPrimMoved(LONG prim, const EDT_Transform& t) {
   return ni;
 }
 
+EDT_ElementRule EDT_TransformRule(const EDT_Transform& t) {
+  return [t](const EDT_Element& in, double* out, std::vector<char>*) { return EDT_ConvertElement(in.Kind, in.V, t, out); };
+}
+
 LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t) {
+  return EDT_ReemitPrimCopiedBy(prim, group, EDT_TransformRule(t));
+}
+
+LONG EDT_ReemitPrimCopiedBy(LONG prim, LONG group, const EDT_ElementRule& rule) {
   if (!CurFile) return -1;
   std::vector<EDT_Element> elements = EDT_ReadPrimElements(prim);
   LONG ni = CLI_CopyPrim(prim);
@@ -241,12 +258,19 @@ LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t) {
   Emitter out;
   for (const EDT_Element& el : elements) {
     if (CLI_SetCurPrim(ni) != 0) return ni;
-    out.Draw(el, t);
+    double v[7];
+    std::vector<char> text = el.OwnText ? el.Text : std::vector<char>{};
+    const char kind = rule(el, v, &text);
+    if (kind >= 2 && kind <= 15) out.Put(kind, v, text);
   }
   return ni;
 }
 
 LONG EDT_ReemitObjectCopied(LONG object, LONG group, const EDT_Transform& t) {
+  return EDT_ReemitObjectCopiedBy(object, group, EDT_TransformRule(t));
+}
+
+LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& rule) {
   if (!CurFile) return -1;
   std::vector<LONG> prims;
   CurFile->StartObjectPrim(object);
@@ -257,7 +281,7 @@ LONG EDT_ReemitObjectCopied(LONG object, LONG group, const EDT_Transform& t) {
   // Each copied prim joins the object that is current as it is made.
   for (LONG p : prims) {
     if (CLI_SetCurObject(copy) != 0) break;
-    EDT_ReemitPrimCopied(p, 0, t);
+    EDT_ReemitPrimCopiedBy(p, 0, rule);
   }
   return copy;
 }
@@ -356,6 +380,86 @@ EDT_SelectionPrims EDT_GatherSelection() {
   for (LONG p; (p = f.GetSelectPrim()) >= 0;) prims.push_back(p);
   for (LONG p : prims) takePrim(p);
   return out;
+}
+
+EDT_CopySelection EDT_GatherCopySelection() {
+  EDT_CopySelection out;
+  if (!CurFile) return out;
+  CAD_FileData& f = *CurFile;
+  std::vector<char> taken(static_cast<size_t>(f.CountPrim()), 0);
+  std::vector<char> objectTaken(static_cast<size_t>(f.CountObject()), 0);
+  auto live = [&](LONG p) {
+    const CAD_PrimRec* r = f.PrimAt(p);
+    return p >= 0 && p < static_cast<LONG>(taken.size()) && !taken[p] && r && !(r->Flags & PRIM_DELETE);
+  };
+  auto takeObject = [&](LONG o) {
+    if (o < 1 || o >= static_cast<LONG>(objectTaken.size()) || objectTaken[o]) return false;
+    objectTaken[o] = 1;
+    std::vector<LONG> prims;
+    f.StartObjectPrim(o);
+    for (LONG p; (p = f.GetObjectPrim()) >= 0;) prims.push_back(p);
+    for (LONG p : prims)
+      if (live(p)) taken[p] = 1, ++out.PrimCount;
+    return true;
+  };
+  std::vector<LONG> groups, objects, prims;
+  f.StartSelectGroup();
+  for (LONG g; (g = f.GetSelectGroup()) >= 0;) groups.push_back(g);
+  for (LONG g : groups) {
+    EDT_CopySelection::Group grp{g, {}, {}};
+    std::vector<LONG> gObjects, gPrims;
+    f.StartGroupObject(g);
+    for (LONG o; (o = f.GetGroupObject()) >= 0;) gObjects.push_back(o);
+    for (LONG o : gObjects)
+      if (takeObject(o)) grp.Objects.push_back(o);
+    f.StartGroupPrim(g);
+    for (LONG p; (p = f.GetGroupPrim()) >= 0;) gPrims.push_back(p);
+    for (LONG p : gPrims)
+      if (live(p)) taken[p] = 1, ++out.PrimCount, grp.Prims.push_back(p);
+    out.Groups.push_back(std::move(grp));
+  }
+  f.StartSelectObject();
+  for (LONG o; (o = f.GetSelectObject()) >= 0;) objects.push_back(o);
+  for (LONG o : objects)
+    if (takeObject(o)) out.Objects.push_back(o);
+  f.StartSelectPrim();
+  for (LONG p; (p = f.GetSelectPrim()) >= 0;) prims.push_back(p);
+  for (LONG p : prims)
+    if (live(p)) taken[p] = 1, ++out.PrimCount, out.Prims.push_back(p);
+  return out;
+}
+
+void EDT_CopyGroups(const EDT_CopySelection& s, const EDT_ElementRule& rule, LONG* done) {
+  for (const EDT_CopySelection::Group& g : s.Groups) {
+    const LONG copy = CLI_CopyGroup(g.Id);
+    if (copy <= 0) continue;
+    for (LONG o : g.Objects) {
+      // An object that cannot be made leaves the rest of the group's objects out.
+      if (EDT_ReemitObjectCopiedBy(o, copy, rule) < 0) break;
+      if (done) *done += EDT_CountObjectPrims(o);
+    }
+    CLI_SetCurObject(0);
+    for (LONG p : g.Prims) {
+      EDT_ReemitPrimCopiedBy(p, copy, rule);
+      if (done) ++*done;
+    }
+  }
+}
+
+void EDT_CopyObjects(const EDT_CopySelection& s, const EDT_ElementRule& rule, LONG* done) {
+  for (LONG o : s.Objects) {
+    EDT_ReemitObjectCopiedBy(o, 0, rule);
+    if (done) *done += EDT_CountObjectPrims(o);
+  }
+  CLI_SetCurObject(0);
+}
+
+void EDT_CopyPrims(const EDT_CopySelection& s, const EDT_ElementRule& rule, LONG* done) {
+  CLI_SetCurObject(0);
+  for (LONG p : s.Prims) {
+    EDT_ReemitPrimCopiedBy(p, 0, rule);
+    if (done) ++*done;
+  }
 }
 
 LONG EDT_CountSelection() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/base/wintypes.h"
@@ -28,7 +29,11 @@ struct EDT_Transform {
 struct EDT_Element {
   char Kind = 0;
   double V[7] = {0, 0, 0, 0, 0, 0, 0};
-  std::vector<char> Text;  // texts and dimension texts
+  std::vector<char> Text;  // texts and dimension texts: what is shown
+  // False for a dimension's value text, which has no text of its own: its
+  // value is formed from the dimension wherever it is shown, so a rewrite
+  // draws it without one.
+  bool OwnText = true;
 };
 
 // The transformed element; its kind (a circle may become an ellipse).
@@ -53,6 +58,13 @@ LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t);
 // attribute values (in the group when one is given) holding a transformed
 // copy of each of the source's live prims. The new object or -1.
 LONG EDT_ReemitObjectCopied(LONG object, LONG group, const EDT_Transform& t);
+// A rule that gives an element its copy: the new data in out (the text in
+// text, which starts as the element's own) and the kind to draw; a kind
+// outside 2 to 15 leaves the element out.
+using EDT_ElementRule = std::function<char(const EDT_Element& in, double* out, std::vector<char>* text)>;
+// The copies of a prim and an object as above, each element through the rule.
+LONG EDT_ReemitPrimCopiedBy(LONG prim, LONG group, const EDT_ElementRule& rule);
+LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& rule);
 // Registers the transformed elements of the prim as rubber bands.
 void EDT_RubberPrim(LONG prim, const EDT_Transform& t);
 // The four edges of the box, transformed, as rubber lines.
@@ -76,11 +88,13 @@ LONG EDT_CountCopyObjectPrims(LONG bufferObject);
 // anything is pasted (the buffer's walks share their positions): the groups
 // with their objects and own prims, the objects outside groups, the prims
 // outside objects and groups.
+// A group's objects and the prims it holds of its own.
+struct EDT_GroupParts {
+  LONG Id;
+  std::vector<LONG> Objects, Prims;
+};
 struct EDT_BufferContents {
-  struct Group {
-    LONG Id;
-    std::vector<LONG> Objects, Prims;
-  };
+  using Group = EDT_GroupParts;
   std::vector<Group> Groups;
   std::vector<LONG> Objects, Prims;
   std::vector<std::vector<LONG>> ObjectPrims;  // for each of Objects
@@ -99,6 +113,28 @@ struct EDT_SelectionPrims {
   std::vector<LONG> LinkObjects;
 };
 EDT_SelectionPrims EDT_GatherSelection();
+// The selection as the copying commands walk it, taken whole before any
+// copy is made: the selected groups with their objects and own prims, the
+// selected objects outside those groups, the selected prims outside all of
+// them (a selected object's prims are marked selected too, and are copied
+// once, with their object).
+struct EDT_CopySelection {
+  using Group = EDT_GroupParts;
+  std::vector<Group> Groups;
+  std::vector<LONG> Objects, Prims;
+  LONG PrimCount = 0;  // every prim the walk copies once
+};
+EDT_CopySelection EDT_GatherCopySelection();
+// One copy of each part of the walk through the rule: each group as a new
+// group holding the copies of its objects and own prims; each object as a
+// new object; each prim with no object current. Parts that cannot be
+// copied are skipped. Every copied prim is counted in done.
+void EDT_CopyGroups(const EDT_CopySelection& s, const EDT_ElementRule& rule, LONG* done = nullptr);
+void EDT_CopyObjects(const EDT_CopySelection& s, const EDT_ElementRule& rule, LONG* done = nullptr);
+void EDT_CopyPrims(const EDT_CopySelection& s, const EDT_ElementRule& rule, LONG* done = nullptr);
+// The rule of a transform.
+EDT_ElementRule EDT_TransformRule(const EDT_Transform& t);
+
 // The number of elements a selection holds for the size rule: its prims and
 // its selected points.
 LONG EDT_CountSelection();

@@ -326,15 +326,14 @@ TEST_F(Edit, SelectionShapesAreNotCommands) {
   }
 }
 
-// The ids whose commands come with their own work (rectangle cut and copy,
-// array copy, line extension, chamfer, tracing, partial delete, the text,
-// table and picture insertion, mirror, decomposition, the keep-attribute
-// copy and move) answer not done: nothing is started and the running
-// command keeps its point, so the executor may offer the id elsewhere.
+// The ids whose commands come with their own work (tracing, the text, table
+// and picture insertion) answer not done:
+// nothing is started and the running command keeps its point, so the
+// executor may offer the id elsewhere.
 TEST_F(Edit, IdsOfCommandsStillToComeAnswerNotDone) {
   Menu(311);
   Click(0, 0);
-  for (int id : {106, 215, 216, 222, 224, 226, 228, 229, 231, 232, 234, 240, 241, 242}) {
+  for (int id : {106, 228, 231, 234}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(EDT_DispatchEditCommand(id), 0);
     EXPECT_EQ(CommandState.Command, &TwoPointLineCom);

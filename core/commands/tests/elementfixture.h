@@ -28,6 +28,19 @@ class ElementTest : public ShapeTest {
     EXPECT_NEAR(e.v[3], start, kTol);
     EXPECT_NEAR(e.v[4], end, kTol);
   }
+  // The prim's elements without its pen moves.
+  std::vector<Element> Shapes(LONG prim) {
+    std::vector<Element> out;
+    for (const Element& el : Elements(prim))
+      if (el.kind != 1) out.push_back(el);
+    return out;
+  }
+  // Those of every live prim, in prim order.
+  std::vector<std::vector<Element>> Drawn() {
+    std::vector<std::vector<Element>> out;
+    for (LONG p : LivePrims()) out.push_back(Shapes(p));
+    return out;
+  }
   // A prim of whatever the function draws, as a figure of its own undo step.
   LONG AddPrim(const std::function<void(CAD_FileData&)>& draw) {
     CAD_FileData& f = Current();

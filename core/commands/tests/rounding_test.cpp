@@ -18,17 +18,6 @@ class Rounding : public cmdtest::ElementTest {
     Type(0, 0, {{0, radius}}, false);
     ASSERT_DOUBLE_EQ(RoundCom.Radius(), radius);
   }
-  // The drawn elements of every live prim, in prim order.
-  std::vector<std::vector<Element>> Drawn() {
-    std::vector<std::vector<Element>> out;
-    for (LONG p : LivePrims()) {
-      std::vector<Element> e;
-      for (const Element& el : Elements(p))
-        if (el.kind != 1) e.push_back(el);
-      out.push_back(e);
-    }
-    return out;
-  }
 };
 
 TEST_F(Rounding, AnLCornerOfRadiusTenIsCutBackAndJoinedByAQuarterArcInOneUndoStep) {

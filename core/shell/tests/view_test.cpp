@@ -1,7 +1,9 @@
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/api/extobj.h"
 #include "core/api/command.h"
 #include "core/commands/drawcom.h"
 #include "core/database/filedata.h"
@@ -67,6 +69,31 @@ class View : public ShellTest {
     ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
     CurWindow->ScreenToWorld(x, y, wx, wy);
     CurWindow->RoundPoint(wx, wy);
+  }
+  // A table read from the text (a file of that name) over the client
+  // rectangle (150, 100)-(250, 200), selected by a click at its centre; its
+  // id, 0 when it could not be made.
+  LONG SelectedTable(const char* name, const char* text) {
+    FileWindowList.SetCurWindow(view_->m_windowId);
+    FileWindowList.SetCurFile(CurWindow->GetFileId());
+    const std::string file = Config(name);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return 0;
+    std::fputs(text, f);
+    std::fclose(f);
+    std::string path = Win(file);
+    const LONG id = CLI_InsertExternalTable(0, 0, 10, 10, &path[0]);
+    if (id <= 0 || CLI_SetCellExternalTable(id) != 0) return 0;
+    double x1, y1, x2, y2;
+    Expected(150, 200, &x1, &y1);
+    Expected(250, 100, &x2, &y2);
+    if (CLI_MoveExternalObject(id, x1, y1, x2, y2) != 0) return 0;
+    At(200, 150, WM_MOUSEMOVE);
+    At(200, 150, WM_LBUTTONDOWN, MK_LBUTTON);
+    At(200, 150, WM_LBUTTONUP);
+    FileWindowList.SetCurWindow(view_->m_windowId);
+    FileWindowList.SetCurFile(CurWindow->GetFileId());
+    return CLI_GetSelectExternal() == id ? id : 0;
   }
   HWND host_ = nullptr;
   CTkmdView* view_ = nullptr;
@@ -369,26 +396,45 @@ TEST_F(View, WithNoCommandThePointerSelectsMovesAndLetsGoOfAnExternalObject) {
   EXPECT_EQ(CLI_GetSelectExternal(), 0);
 }
 
-TEST(ExternalDrag, EachHandleMovesItsEdgesAndTheRectangleStaysInOrder) {
-  const double in[4] = {0, 0, 10, 20};  // x1, y1, x2, y2
+TEST(ExternalDrag, EachHandleFollowsThePointerAndCornersKeepTheAspect) {
+  const double in[4] = {0, 0, 10, 20};  // x1, y1, x2, y2: aspect 0.5
   struct Case {
     const char* name;
     int handle;
-    double dx, dy;
+    double x, y;
     double want[4];
   } cases[] = {
-      {"top-left", 1, 2, 3, {2, 0, 10, 23}},     {"top-middle", 2, 2, 3, {0, 0, 10, 23}},
-      {"top-right", 3, 2, 3, {0, 0, 12, 23}},    {"right-middle", 4, 2, 3, {0, 0, 12, 20}},
-      {"bottom-right", 5, 2, 3, {0, 3, 12, 20}}, {"bottom-middle", 6, 2, 3, {0, 3, 10, 20}},
-      {"bottom-left", 7, 2, 3, {2, 3, 10, 20}},  {"left-middle", 8, 2, 3, {2, 0, 10, 20}},
-      {"inside", 9, 2, 3, {2, 3, 12, 23}},       {"left edge past the right", 8, 15, 0, {10, 0, 15, 20}},
+      {"top-left", 1, 99, 23, {-1.5, 0, 10, 23}},   {"top-middle", 2, 99, 23, {0, 0, 10, 23}},
+      {"top-right", 3, 99, 23, {0, 0, 11.5, 23}},   {"right-middle", 4, 12, 99, {0, 0, 12, 20}},
+      {"bottom-right", 5, 99, 3, {0, 3, 8.5, 20}},  {"bottom-middle", 6, 99, 3, {0, 3, 10, 20}},
+      {"bottom-left", 7, 99, 3, {1.5, 3, 10, 20}},  {"left-middle", 8, 2, 99, {2, 0, 10, 20}},
+      {"inside", 9, 7, 13, {2, 3, 12, 23}},         {"left edge past the right", 8, 15, 99, {10, 0, 15, 20}},
       {"no handle", 0, 2, 3, {0, 0, 10, 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     double out[4];
-    EXT_DragRect(c.handle, in, c.dx, c.dy, out);
+    EXT_DragRect(c.handle, in, 0.5, 0, 0, c.x, c.y, out);
     for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(out[i], c.want[i]) << i;
+  }
+  // A 40 x 20 frame's top-left corner dragged down by 10 becomes 20 x 10.
+  const double frame[4] = {0, 0, 40, 20};
+  double out[4];
+  EXT_DragRect(1, frame, 2.0, 0, 0, 0, 10, out);
+  EXPECT_DOUBLE_EQ(out[2] - out[0], 20);
+  EXPECT_DOUBLE_EQ(out[3] - out[1], 10);
+}
+
+TEST(ExternalDrag, AnEmbeddedItemsHandleBoxesReachHalfTheMarginInwards) {
+  const double r[4] = {0, 0, 100, 50};
+  struct Case {
+    double x, y;
+    int code;
+  } cases[] = {{1, 49, 1}, {50, 49, 2}, {99, 49, 3}, {99, 25, 4}, {99, 1, 5}, {50, 1, 6},
+               {1, 1, 7},  {1, 25, 8},  {50, 25, 9}, {30, 40, 9}, {101, 25, 0}, {-1, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(EXT_ItemHandle(r, 12, c.x, c.y), c.code);
   }
 }
 
@@ -595,33 +641,13 @@ TEST_F(View, ARightPressOnATableCellOffersTheCellMenu) {
   BYTE none[256] = {};
   SetKeyboardState(none);
   ASSERT_EQ(CommandState.Command, nullptr);
-  ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
-  FileWindowList.SetCurFile(CurWindow->GetFileId());
-  const std::string text = Config("cells.txt");
-  {
-    FILE* f = std::fopen(text.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("a\tb\r\n1\t2\r\n", f);
-    std::fclose(f);
-  }
-  std::string path = Win(text);
-  const LONG id = CLI_InsertExternalTable(0, 0, 10, 10, &path[0]);
+  // Four cells of 50 x 50 pixels.
+  const LONG id = SelectedTable("cells.txt", "a\tb\r\n1\t2\r\n");
   ASSERT_GT(id, 0);
-  ASSERT_EQ(CLI_SetCellExternalTable(id), 0);
-  // Over the client rectangle (150, 100)-(250, 200): four cells of 50 x 50.
-  double x1, y1, x2, y2;
-  Expected(150, 200, &x1, &y1);
-  Expected(250, 100, &x2, &y2);
-  ASSERT_EQ(CLI_MoveExternalObject(id, x1, y1, x2, y2), 0);
-  At(200, 150, WM_MOUSEMOVE);
-  At(200, 150, WM_LBUTTONDOWN, MK_LBUTTON);
-  At(200, 150, WM_LBUTTONUP);
   auto current = [&] {
     FileWindowList.SetCurWindow(view_->m_windowId);
     FileWindowList.SetCurFile(CurWindow->GetFileId());
   };
-  current();
-  ASSERT_EQ(CLI_GetSelectExternal(), id);
   std::vector<UINT> offered, checked;
   auto rightPressOnCell = [&](UINT choose) {
     script::OnPopupMenu("", [&offered, &checked, choose](HMENU m) {
@@ -663,6 +689,55 @@ TEST_F(View, ARightPressOnATableCellOffersTheCellMenu) {
   EXPECT_EQ(CLI_GetTableStyle(id) & EXTERNAL_TABLE_FRAME, EXTERNAL_TABLE_FRAME);
   // Back to the cell scope for whoever comes next in this process.
   rightPressOnCell(5009);
+}
+
+// The left rule of a selected table dragged to the left widens the first
+// column by the drag and keeps the second; a click that selects shows the
+// hint; in a turned view the pointer changes nothing.
+TEST_F(View, ATablesLeftRuleDraggedWidensItsFirstColumn) {
+  ASSERT_EQ(CommandState.Command, nullptr);
+  const LONG id = SelectedTable("rule.txt", "ab\tcd\r\n");
+  ASSERT_GT(id, 0);
+  double x1, y1, x2, y2;
+  ASSERT_EQ(CLI_SizeExternalObject(id, &x1, &y1, &x2, &y2), 0);
+  auto current = [&] {
+    FileWindowList.SetCurWindow(view_->m_windowId);
+    FileWindowList.SetCurFile(CurWindow->GetFileId());
+  };
+  auto width = [&](int16_t column) {
+    double a, b, c, d;
+    EXPECT_EQ(CLI_GetCellSize(id, column, 0, &a, &b, &c, &d), 0);
+    return std::fabs(c - a);
+  };
+  const double first = width(0), second = width(1);
+  double px, py, qx, qy;
+  Expected(150, 120, &px, &py);
+  Expected(140, 120, &qx, &qy);
+  At(150, 120, WM_MOUSEMOVE);
+  At(150, 120, WM_LBUTTONDOWN, MK_LBUTTON);
+  current();
+  ASSERT_EQ(ExternalEditCom.DraggedHandle(), 10);
+  At(145, 120, WM_MOUSEMOVE, MK_LBUTTON);
+  At(140, 120, WM_MOUSEMOVE, MK_LBUTTON);
+  At(140, 120, WM_LBUTTONUP);
+  current();
+  // The press is taken where its cursor zone rounds it: the drag is about
+  // the ten pixels, and all of it goes to the first column.
+  double ax1, ay1, ax2, ay2;
+  ASSERT_EQ(CLI_SizeExternalObject(id, &ax1, &ay1, &ax2, &ay2), 0);
+  EXPECT_NEAR(std::fabs(ax2 - ax1), width(0) + width(1), 1e-6);
+  EXPECT_GT(width(0) - first, std::fabs(px - qx) / 2);
+  EXPECT_LT(width(0) - first, std::fabs(px - qx) * 1.5);
+  EXPECT_NEAR(width(1), second, 1e-6);
+  EXPECT_NEAR(std::max(ax1, ax2), std::max(x1, x2), 1e-6);  // the right edge stays
+  // Turned, the view leaves the table alone.
+  CurWindow->SetDrawAngle(0.5);
+  At(200, 150, WM_LBUTTONDOWN, MK_LBUTTON);
+  current();
+  EXPECT_EQ(ExternalEditCom.DraggedHandle(), 0);
+  At(200, 150, WM_LBUTTONUP);
+  current();
+  CurWindow->SetDrawAngle(0.0);
 }
 
 TEST_F(View, WithCtrlHeldTheIdleMenuOffersTheStructureDumpAndLoadsAnAddOn) {
@@ -707,22 +782,37 @@ TEST_F(View, WithCtrlHeldTheIdleMenuOffersTheStructureDumpAndLoadsAnAddOn) {
   ASSERT_TRUE(log.Ready());
   const std::string built = Win(std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell/TestNoExport.dll");
   const std::string missing = Win(std::string(TEKUMA_BINARY_DIR) + "/testplugins/shell/Missing.dll");
+  // A file named as a module that is no shared object is never loaded.
+  const std::string fake = Config("Fake.dll");
+  {
+    FILE* f = std::fopen(fake.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("#!/bin/sh\necho not a module\n", f);
+    std::fclose(f);
+  }
+  const std::string notModule = Win(fake);
   struct Case {
     const char* name;
     std::string path;  // "" cancels the dialog
+    bool confirmed;    // the question before the load answered Yes
     LONG loaded;
     std::vector<std::string> lines;
     std::string told;
   } cases[] = {
-      {"a module", built, 1, {"[" + built + "]をﾛｰﾄﾞします。"}, ""},
-      {"a module that is not there", missing, 0,
+      {"a module", built, true, 1, {"[" + built + "]をﾛｰﾄﾞします。"}, ""},
+      {"a module that is not there", missing, true, 0,
        {"[" + missing + "]をﾛｰﾄﾞします。", "[" + missing + "]をﾛｰﾄﾞできませんでした。"},
        "\"" + missing + "\"\nが見つからないかﾊﾞｰｼﾞｮﾝが違います"},
-      {"cancelled", "", 0, {}, ""},
+      {"a file that is no shared object", notModule, true, 0,
+       {"[" + notModule + "]をﾛｰﾄﾞします。", "[" + notModule + "]をﾛｰﾄﾞできませんでした。"},
+       "\"" + notModule + "\"\nが見つからないかﾊﾞｰｼﾞｮﾝが違います"},
+      {"the question answered No", built, false, 0, {}, ""},
+      {"cancelled", "", true, 0, {}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     script::Reset();
+    script::OnMessageBox("よろしいですか", c.confirmed ? IDYES : IDNO);
     script::FileRequest asked;
     script::OnFileDialog("", [&](script::FileRequest& r) {
       asked = r;
@@ -746,10 +836,16 @@ TEST_F(View, WithCtrlHeldTheIdleMenuOffersTheStructureDumpAndLoadsAnAddOn) {
     std::string told;
     UINT type = 0;
     std::string caption;
+    int asks = 0;
     for (const script::Shown& sh : script::History()) {
       if (sh.kind != "messagebox") continue;
+      if (sh.text.find("よろしいですか") != std::string::npos) {
+        ++asks;
+        continue;
+      }
       told = sh.text, caption = sh.caption, type = sh.type;
     }
+    EXPECT_EQ(asks, c.path.empty() ? 0 : 1);
     EXPECT_EQ(told, c.told);
     if (!told.empty()) {
       EXPECT_EQ(caption, "Tekuma - DLLﾛｰﾄﾞｴﾗｰ");

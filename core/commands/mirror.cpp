@@ -1,0 +1,275 @@
+#include "core/commands/mirror.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/messages.h"
+#include "core/api/objects.h"
+#include "core/api/pickscan.h"
+#include "core/api/rubber.h"
+#include "core/api/windows.h"
+#include "core/commands/markelement.h"
+#include "core/commands/transform.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/geometry/sge_base.h"
+#include "core/geometry/sge_ellipse.h"
+#include "core/geometry/sge_positions.h"
+
+CAD_MirrorComClass MirrorCom;
+
+namespace {
+
+constexpr DWORD kAxis = 1300, kCannot = 1301, kConfirm = 1304, kNotAxis = 1305;
+constexpr double kTwoPi = 6.283185307, kPi = 3.141592654, kHalfPi = 1.570796327, kThreeHalfPi = 4.712388981;
+constexpr double kSmall = 0.001, kSnap = 0.01;
+constexpr unsigned kNoCurves = 14;  // the scan leaves circles, arcs and ellipses out
+
+double Direction(double cx, double cy, double x, double y) {
+  double a = 0;
+  SGE_Angle2Pnt_02(cx, cy, x, y, &a);
+  return a;
+}
+
+double Wrapped(double a) {
+  while (a >= kTwoPi) a -= kTwoPi;
+  while (a < 0) a += kTwoPi;
+  return a;
+}
+
+int Swapped(int digit) { return digit == 1 ? 4 : digit == 4 ? 1 : digit; }
+bool Placement(int digit) { return digit == 1 || digit == 2 || digit == 4; }
+
+}  // namespace
+
+void EDT_NormalizeArcData(double* arc) {
+  if (arc[3] > kTwoPi) arc[3] -= kTwoPi;
+  if (arc[4] > kTwoPi) arc[4] -= kTwoPi;
+  if (arc[2] <= 0) return;
+  double span = arc[4] - arc[3];
+  if (span < 0) span += kTwoPi;
+  if (std::fabs(span - arc[5]) >= 5.73 / arc[2] * 0.01) arc[5] = span;
+}
+
+CAD_MirrorComClass::CAD_MirrorComClass() { m_steps = {DRW_Prompt(kAxis), DRW_Prompt(kConfirm)}; }
+
+int CAD_MirrorComClass::Init() {
+  // The selection is what is mirrored: it stays.
+  CLI_CommandInit();
+  m_step = 0;
+  CLI_SetSelPointCursor();
+  Prompt(0);
+  return 1;
+}
+
+int CAD_MirrorComClass::BackSpace(double, double) {
+  if (m_step == 1) {
+    m_step = 0;
+    CLI_InitMarker();
+    Prompt(0);
+    return 1;
+  }
+  Init();
+  return 1;
+}
+
+int CAD_MirrorComClass::RButtonDown(double, double) {
+  Init();
+  CLI_RedrawWindow();
+  return 1;
+}
+
+int CAD_MirrorComClass::LButtonUp(double x, double y) {
+  if (m_step == 1) {
+    Apply();
+    Init();
+    return 1;
+  }
+  double v[7] = {};
+  LONG prim = -1, element = -1;
+  const char kind = CLI_ScanElementPoint(x, y, &prim, &element, v, kNoCurves);
+  if (kind < 0) return 0;
+  if (kind != 2 && kind != 15) {
+    CLI_OutputMessage(kNotAxis);
+    return 0;
+  }
+  m_axisPrim = prim, m_axisElement = element;
+  std::memcpy(m_axis, v, sizeof m_axis);
+  if (kind == 2)
+    CLI_LineMarker(v[0], v[1], v[2], v[3], 1.0);
+  else
+    CLI_RayMarker(v[0], v[1], v[2], v[3], 1.0);
+  if (!Preview()) {
+    CLI_OutputMessage(kCannot);
+    return 1;
+  }
+  m_step = 1;
+  Prompt(1);
+  CLI_ResetSelPointCursor();
+  return 1;
+}
+
+void CAD_MirrorComClass::Point(double* x, double* y) const {
+  double d = 0, fx = *x, fy = *y;
+  SGE_LengthLinPnt_02(m_axis[0], m_axis[1], m_axis[2], m_axis[3], *x, *y, &d, &fx, &fy);
+  if (2 * d < kSmall) return;  // on the axis: it stays
+  *x += 2 * (fx - *x), *y += 2 * (fy - *y);
+}
+
+void CAD_MirrorComClass::MirrorPoints(double* xy, int count) const {
+  for (int i = 0; i < count; ++i) Point(&xy[2 * i], &xy[2 * i + 1]);
+}
+
+void CAD_MirrorComClass::MirrorArc(double* a) const {
+  if (a[5] <= -kSmall) {
+    std::swap(a[3], a[4]);
+    a[5] = -a[5];
+  }
+  EDT_NormalizeArcData(a);
+  double s[2], e[2];
+  SGE_EndpArc_02(a[0], a[1], a[2], a[3], a[5], s, e);
+  Point(&a[0], &a[1]);
+  Point(&s[0], &s[1]);
+  Point(&e[0], &e[1]);
+  // Reflection turns the sense: the old end is where the new arc starts.
+  a[3] = Direction(a[0], a[1], e[0], e[1]);
+  a[4] = Direction(a[0], a[1], s[0], s[1]);
+  if (a[4] < a[3]) a[4] += kTwoPi;
+  a[5] = a[4] - a[3];
+}
+
+void CAD_MirrorComClass::MirrorEllipse(double* el) const {
+  double tip[2] = {el[0] + el[2], el[1] + el[3]};
+  Point(&el[0], &el[1]);
+  Point(&tip[0], &tip[1]);
+  el[2] = tip[0] - el[0], el[3] = tip[1] - el[1];
+  if (el[3] < -kSmall) el[2] = -el[2], el[3] = -el[3];
+}
+
+void CAD_MirrorComClass::MirrorEllipseArc(double* el) const {
+  double sx, sy, ex, ey;
+  SGE_EndpEArc_02(el[0], el[1], el[2], el[3], el[4], el[5], el[6], &sx, &sy, &ex, &ey);
+  MirrorEllipse(el);
+  Point(&sx, &sy);
+  Point(&ex, &ey);
+  const double start = Direction(el[0], el[1], ex, ey), end = Direction(el[0], el[1], sx, sy);
+  double sweep = end - start;
+  if (sweep < 0) sweep += kTwoPi;
+  el[4] = start, el[5] = sweep;
+}
+
+bool CAD_MirrorComClass::MirrorText(double* t, bool keepCode) const {
+  const double* ax = m_axis;
+  if (std::fabs(ax[2] - ax[0]) < kSmall && std::fabs(ax[3] - ax[1]) < kSmall) return false;
+  const double phi = Direction(ax[0], ax[1], ax[2], ax[3]);
+  Point(&t[0], &t[1]);
+  // An angle outside one turn is read as the same direction within it.
+  const double theta = Wrapped(t[2]);
+  const int code = static_cast<int>(t[5]);
+  const int V = (code >> 4) & 0xF, H = code & 0xF;
+  const int steep = std::fabs(ax[2] - ax[0]) < std::fabs(ax[3] - ax[1]) ? 1 : 0;
+  int flag;
+  if (H == 4)
+    flag = theta < kHalfPi || theta > kThreeHalfPi ? 1 : 0;
+  else
+    flag = theta > kHalfPi && theta < kThreeHalfPi ? 1 : 0;
+  double twoPhi = 2 * phi;
+  if (twoPhi >= kTwoPi) twoPhi -= kTwoPi;
+  double r = twoPhi - theta;
+  if (std::fabs(r) < kSnap) r = 0;
+  if (r < 0) r += kTwoPi;
+  double a = r;
+  if (H == 4) {
+    a = r + kPi;
+    if (a >= kTwoPi) a -= kTwoPi;
+  }
+  const double marks[5] = {0, kHalfPi, kPi, kThreeHalfPi, kTwoPi};
+  bool onMark = false;
+  for (double m : marks)
+    if (std::fabs(a - m) < kSnap) a = m, onMark = true;
+  int v = onMark ? steep : flag;
+  if ((a == 0 || a == kPi) && std::fabs(theta - kThreeHalfPi) < kSnap) v = !v;
+  const int g = (a >= kHalfPi && a < kPi) || (a > kPi && a <= kThreeHalfPi) ? 1 : 0;
+  double angle = a;
+  int newV = V, newH = H;
+  if (Placement(V) && Placement(H)) {
+    if (v == g) {
+      angle = H != 4 ? a : a + kPi;
+      newV = Swapped(V);
+    } else {
+      angle = H != 4 ? a + kPi : a;
+      newH = Swapped(H);
+    }
+  }
+  angle = Wrapped(angle);
+  t[2] = angle;
+  if (!keepCode) t[5] = static_cast<double>((newV << 4) | newH);
+  return true;
+}
+
+bool CAD_MirrorComClass::MirrorElement(char kind, double* v, bool afterDimension) const {
+  switch (kind) {
+    case 2:
+    case 3:
+    case 8:
+    case 15: MirrorPoints(v, 2); return true;
+    case 4:
+    case 9:
+    case 12:
+    case 13:
+    case 14: MirrorPoints(v, 1); return true;
+    case 5:
+    case 6: MirrorArc(v); return true;  // a fan mirrors as its arc does, radii and all
+    case 7: return MirrorText(v, afterDimension);
+    case 10: MirrorEllipse(v); return true;
+    case 11: MirrorEllipseArc(v); return true;
+    default: return false;
+  }
+}
+
+bool CAD_MirrorComClass::Preview() {
+  if (!CurFile) return true;
+  const EDT_SelectionPrims sel = EDT_GatherSelection();
+  std::vector<double> xs, ys;  // a spline's points, shown as one marker
+  for (LONG p : sel.Prims) {
+    char previous = 0;
+    for (const EDT_Element& el : EDT_ReadPrimElements(p)) {
+      double v[7];
+      std::memcpy(v, el.V, sizeof v);
+      const bool dimensionText = el.Kind == 7 && previous == 8;
+      previous = el.Kind;
+      if (el.Kind < 2 || el.Kind > 15) continue;
+      // The preview shows what the copies will hold: a value text keeps its code.
+      if (!MirrorElement(el.Kind, v, dimensionText)) {
+        if (el.Kind == 7) return false;
+        continue;
+      }
+      if (el.Kind >= 12 && el.Kind <= 14) {
+        if (el.Kind == 13) xs.clear(), ys.clear();
+        xs.push_back(v[0]), ys.push_back(v[1]);
+        if (el.Kind == 12 && xs.size() >= 2) CLI_SplineMarker(static_cast<LONG>(xs.size()), xs.data(), ys.data(), 1.0);
+        continue;
+      }
+      std::vector<char> text = el.Text;
+      EDT_MarkElement(el.Kind, v, text.empty() ? nullptr : text.data());
+    }
+  }
+  CLI_IndicateMarker();
+  return true;
+}
+
+void CAD_MirrorComClass::Apply() {
+  const EDT_CopySelection sel = EDT_GatherCopySelection();
+  // Each prim's walk starts afresh: a value text follows its dimension.
+  auto rule = [this, previous = char(0)](const EDT_Element& in, double* out, std::vector<char>*) mutable {
+    std::memcpy(out, in.V, 7 * sizeof(double));
+    const bool dimensionText = in.Kind == 7 && previous == 8;
+    previous = in.Kind;
+    return MirrorElement(in.Kind, out, dimensionText) ? in.Kind : char(0);
+  };
+  EDT_CopyGroups(sel, rule);
+  EDT_CopyObjects(sel, rule);
+  EDT_CopyPrims(sel, rule);
+}

@@ -1,0 +1,38 @@
+// Rectangle cut (215) and rectangle copy (216): two corners give a region
+// whose elements go into the copy buffer, split at its border; the cut
+// also takes them out of the drawing. Both clear the prim and object
+// selections when they start and stay current for the next region. The
+// cut's inset switch (F9) makes the region 0.1 smaller on every side, so
+// that elements lying on the drawn border stay.
+#pragma once
+
+#include "core/commands/cmdsteps.h"
+
+class CAD_RectCutComClass : public DRW_StepComClass {
+ public:
+  CAD_RectCutComClass();
+  int Init() override;
+  int Cancel() override { return Init(); }
+  int RButtonDown(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+  int ShortCut(int item) override;
+
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  int m_inset = 0;  // kept across restarts; changed by F9 alone
+};
+
+class CAD_RectCopyComClass : public DRW_StepComClass {
+ public:
+  CAD_RectCopyComClass();
+  int Init() override;
+  int Cancel() override { return Init(); }
+  int RButtonDown(double x, double y) override;
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+};
+
+extern CAD_RectCutComClass RectCutCom;
+extern CAD_RectCopyComClass RectCopyCom;
