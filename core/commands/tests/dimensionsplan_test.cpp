@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/api/command.h"
+#include "core/api/planlayer.h"
 #include "core/api/shellsvc.h"
 #include "core/commands/dimensions.h"
 #include "core/commands/doublelines.h"
@@ -89,9 +90,11 @@ TEST_F(DimensionPlan, DimensionedPlanSurvivesSaveLoadAndShowsEveryText) {
   std::strcpy(font.Name, "ゴシック");
   std::strcpy(font.FaceName, "ＭＳ ゴシック");
   font.Id = 5;
-  font.SizeType = 1;  // on paper
-  font.Size = font.Width = 5.0;
-  font.LineSpace = 6.0;
+  font.SizeType = 2;  // print size: 250 drawing units on the layer
+  const double scale = CLI_GetLayerScale(CLI_GetDrawLayer());
+  ASSERT_GT(scale, 0);
+  font.Size = font.Width = 250.0 / scale;
+  font.LineSpace = 300.0 / scale;
   font.WidthFactor = 1.0;
   if (f.m_fonts.Modify(&font) < 0) f.m_fonts.Set(&font, -1);
   ASSERT_EQ(f.m_fonts.SetCur(5), 0);
@@ -115,7 +118,13 @@ TEST_F(DimensionPlan, DimensionedPlanSurvivesSaveLoadAndShowsEveryText) {
   Key(2012);
   Move(2000, -1000);
   Click(2000, -1000);
-  Menu(380);  // stepped up the right side
+  Menu(380);  // stepped up the right side, 1,000 apart
+  {
+    double v[10] = {};
+    CommandState.Command->GetParam(v);
+    v[0] = 1000;
+    ViewControl.Tab(4000, 0, v);
+  }
   for (auto p : {std::make_pair(4000.0, 0.0), {4000.0, 1000.0}, {4000.0, 3000.0}}) Click(p.first, p.second);
   Key(2012);
   Move(6000, 1500);
@@ -155,14 +164,12 @@ TEST_F(DimensionPlan, DimensionedPlanSurvivesSaveLoadAndShowsEveryText) {
   }
   const std::vector<std::string> want = {"4,000.00", "3,000.00", "1,000.00", "90.00°", "居間"};
   for (const std::string& w : want) EXPECT_NE(std::find(texts.begin(), texts.end(), w), texts.end()) << w;
-  for (const std::string& t : texts) fprintf(stderr, "text [%s]\n", t.c_str());
   ASSERT_NEAR(angleX, 3000, 1e-9);
   EXPECT_NEAR(angleY, 1000, 1e-9);
 
   CurWindow->ZoomRect(-1000, -2000, 7000, 4000);
   int ox = 0, oy = 0;
   const std::string png = Paint("dims.png", &ox, &oy);
-  system(("cp " + png + " /tmp/dims2-plan.png").c_str());
   int gx = 0, gy = 0;
   CurWindow->WorldToScreen(-800, 3800, &gx, &gy, 1);
   const POINT ground{gx + ox, gy + oy};
@@ -171,7 +178,7 @@ TEST_F(DimensionPlan, DimensionedPlanSurvivesSaveLoadAndShowsEveryText) {
   const std::vector<RECT> boxes = {
       Around(2000, -1000, 20, 14, 20, 1, ox, oy),   // 4,000 along the bottom
       Around(6000, 1500, 14, 20, 1, 20, ox, oy),    // 3,000 stepped
-      Around(5700, 500, 14, 20, 1, 20, ox, oy),     // 1,000 stepped, one step in
+      Around(5000, 500, 14, 20, 1, 20, ox, oy),     // 1,000 stepped, one step in
       Around(3000, 1000, 16, 16, 16, 16, ox, oy),   // 90° at the arc
       Around(2500, 2200, -2, 14, 30, 1, ox, oy),    // the leader's text
   };
@@ -179,13 +186,12 @@ TEST_F(DimensionPlan, DimensionedPlanSurvivesSaveLoadAndShowsEveryText) {
   ASSERT_EQ(ink.size(), boxes.size());
   for (size_t i = 0; i < ink.size(); ++i) {
     SCOPED_TRACE(want[i]);
-    fprintf(stderr, "box %zu %ld,%ld-%ld,%ld ink %d\n", i, long(boxes[i].left), long(boxes[i].top), long(boxes[i].right), long(boxes[i].bottom), ink[i].first);
     EXPECT_GT(ink[i].first, 0);
   }
   // With the trailing zeros kept the same value draws wider.
   CLI_ShowDecimals(0);
   const std::string wide = Paint("dims-decimals.png", &ox, &oy);
-  const std::vector<RECT> along = {Around(2000, -1000, 40, 14, 40, 1, ox, oy)};
+  const std::vector<RECT> along = {Around(2000, -1000, 60, 16, 60, -3, ox, oy)};  // above the line
   const std::vector<std::pair<int, int>> kept = Ink(wide, ground, along), dropped = Ink(png, ground, along);
   ASSERT_EQ(kept.size(), 1u);
   ASSERT_EQ(dropped.size(), 1u);
