@@ -5,6 +5,7 @@
 // the partial-area sum opened from the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -64,6 +65,26 @@ std::string ClickInDialog(const std::string& title, int id, bool middle) {
          " sleep 0.2 click 1";
 }
 
+// Texts of the drawing's live prims.
+std::vector<std::string> DrawnTexts() {
+  std::vector<std::string> out;
+  CAD_FileData* f = CurFile;
+  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
+    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
+    f->StartPrimData(i);
+    double v[10];
+    for (char k; (k = f->GetPrimData(v)) != 0;)
+      if (k == 7 && f->GetPrimText()) out.push_back(f->GetPrimText());
+  }
+  return out;
+}
+
+size_t TextsStartingWith(const std::string& head) {
+  size_t n = 0;
+  for (const std::string& t : DrawnTexts()) n += t.compare(0, head.size(), head) == 0;
+  return n;
+}
+
 void PointToPointAndAngle(Session& s) {
   EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"寸法線", "点間"}, {{120, 420}, {420, 420}},
                          [] { return PrimsWith(8) == 1; }));
@@ -73,16 +94,8 @@ void PointToPointAndAngle(Session& s) {
   // The two lines picked, then the arc's place inside the upper right angle.
   EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"寸法線", "角度"}, {{420, 300}, {300, 160}, {380, 220}},
                          [arcs] { return PrimsWith(5) == arcs + 1; }));
-  CAD_FileData* f = CurFile;
-  ASSERT_NE(f, nullptr);
-  bool ninety = false;
-  for (LONG i = 0; i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == 7 && f->GetPrimText() && std::string(f->GetPrimText()) == "90°") ninety = true;
-  }
+  const std::vector<std::string> texts = DrawnTexts();
+  const bool ninety = std::find(texts.begin(), texts.end(), "90°") != texts.end();
   EXPECT_TRUE(ninety) << "the angle of the two lines is written at the arc";
 }
 
@@ -119,26 +132,6 @@ void Leader(Session& s) {
       if (k == 7 && f->GetPrimText() && std::string(f->GetPrimText()) == typed) found = int(v[5]) == 0x41;
   }
   EXPECT_TRUE(found) << "the typed text stands on its underline, running rightwards";
-}
-
-// Texts of the drawing's live prims.
-std::vector<std::string> DrawnTexts() {
-  std::vector<std::string> out;
-  CAD_FileData* f = CurFile;
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == 7 && f->GetPrimText()) out.push_back(f->GetPrimText());
-  }
-  return out;
-}
-
-size_t TextsStartingWith(const std::string& head) {
-  size_t n = 0;
-  for (const std::string& t : DrawnTexts()) n += t.compare(0, head.size(), head) == 0;
-  return n;
 }
 
 void RadiusSlopeAndEdit(Session& s) {
