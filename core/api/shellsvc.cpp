@@ -118,12 +118,15 @@ void CLI_SetParamBoxInitPosition(int field) {
 }
 int CLI_GetParamBoxInitPosition() { return g_paramStart; }
 
+// The setting in force is the settings object's, which every paint reads:
+// a change shows at once on the dimensions already drawn.
 void CLI_ShowDecimals(int value) {
   if (value == CLI_ShowDecimals()) return;
+  CustmData.SetSetSunpoRound(value ? 1 : 0);
   CustmData.WriteProfileLong("その他", "SetSunpoRound", value);
   CLI_RedrawMainWindow();
 }
-int CLI_ShowDecimals() { return std::atoi(CustmData.GetProfileString("その他", "SetSunpoRound", "0")); }
+int CLI_ShowDecimals() { return CustmData.GetSetSunpoRound(); }
 
 void CLI_UseFrameMenu(int use) {
   if (use == ViewControl.m_frameUse) return;

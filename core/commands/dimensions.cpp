@@ -18,6 +18,8 @@
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_positions.h"
+#include "core/geometry/sge_split.h"
+#include "core/classlib/numtext.h"
 
 CAD_SunpoHVComClass SunpoHVCom;
 CAD_SunpoParallelComClass SunpoParallelCom;
@@ -42,16 +44,10 @@ Offsets SettingOffsets() {
   return {p[0] * s, p[3] * s};
 }
 
-void ExtensionLine(double x1, double y1, double x2, double y2) {
-  if (!DRW_BeginFigure()) return;
-  CLI_SetLStyle(kAuxStyle);
-  CLI_DrawLine(x1, y1, x2, y2);
-}
+void ExtensionLine(double x1, double y1, double x2, double y2) { DRW_AuxLine(x1, y1, x2, y2); }
 
 void Dimension(double x1, double y1, double x2, double y2, double tx, double ty, double angle) {
-  if (!DRW_BeginFigure()) return;
-  if (CLI_GetCurFont() >= 0) CLI_SetFont(CLI_GetCurFont());
-  CLI_DrawSunpo(x1, y1, x2, y2, tx, ty, angle, nullptr, kStandOnCentre);
+  DRW_InsertDimension(x1, y1, x2, y2, tx, ty, angle);
 }
 
 void DimensionRubber(double x1, double y1, double x2, double y2, double tx, double ty, double angle) {
@@ -68,6 +64,27 @@ void Place(int mode, double u, double v, double* x, double* y) {
 }
 
 }  // namespace
+
+bool DRW_AuxLine(double x1, double y1, double x2, double y2) {
+  if (!DRW_BeginFigure()) return false;
+  CLI_SetLStyle(kAuxStyle);
+  CLI_DrawLine(x1, y1, x2, y2);
+  return true;
+}
+
+bool DRW_BeginTextFigure() {
+  if (!DRW_BeginFigure()) return false;
+  if (CLI_GetCurFont() >= 0) CLI_SetFont(CLI_GetCurFont());
+  return true;
+}
+
+void DRW_InsertDimension(double x1, double y1, double x2, double y2, double tx, double ty, double angle) {
+  if (DRW_BeginTextFigure()) CLI_DrawSunpo(x1, y1, x2, y2, tx, ty, angle, nullptr, kStandOnCentre);
+}
+
+std::string DRW_ValueText(double value) {
+  return scnvcf(SGE_RoundOff2_02(value, CustmData.GetRoundSunpo()));
+}
 
 double DRW_ReadingAngle(double a) {
   if (a - 1.57079632675 > 1e-5 && a - 4.71238898025 <= 1e-5) a += kPi;
@@ -587,6 +604,12 @@ CAD_DrawComClass* DRW_DimensionCommandOf(int id) {
     case 371: return &SunpoHVCom;
     case 372:
     case 373: return &SunpoParallelCom;
+    case 374: return &SunpoPointCom;
+    case 375: return &SunpoLeaderCom;
+    case 376: return &SunpoAngleCom;
+    case 377: return &SunpoRadiusCom;
+    case 378: return &SunpoSlopeCom;
+    case 379: return &SunpoEditCom;
     case 380: return &SunpoStepCom;
     default: return nullptr;
   }

@@ -160,7 +160,7 @@ int DRW_DispatchDrawCommand(int id) {
   }
   if (id == 381) TextCom.ClearText();
   if (!DRW_StartCommand(command, id)) return 0;
-  if (id == 381) {
+  if (id == 381 || id == 375) {  // the text entry dialog first
     DRW_ExecCommand(command);
     return CommandState.Command == command ? 1 : 0;  // a cancelled dialog stopped it
   }

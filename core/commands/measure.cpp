@@ -14,6 +14,8 @@
 #include "core/commands/framework.h"
 #include "core/commands/measurearea.h"
 #include "core/commands/measurecount.h"
+#include "core/dialogs/areadlgs.h"
+#include "core/dialogs/elemcount.h"
 #include "core/dialogs/surveydlg.h"
 #include "core/dialogs/surveyinfo.h"
 #include "core/classlib/window.h"
@@ -391,7 +393,7 @@ CAD_DrawComClass* MeasureCommandOf(int id) {
 }  // namespace
 
 // Whether the id has its measuring command (the menu greys the others).
-int MSR_IsMeasureCommandBuilt(int id) { return id == 608 || MeasureCommandOf(id) ? 1 : 0; }
+int MSR_IsMeasureCommandBuilt(int id) { return id == 608 || id == 609 || id == 610 || MeasureCommandOf(id) ? 1 : 0; }
 
 // A measuring command cannot refuse its start and brings no defaults.
 int MSR_DispatchMeasureCommand(int id) {
@@ -403,6 +405,13 @@ int MSR_DispatchMeasureCommand(int id) {
       MSR_ShowPrimInfo();
     else if (prims >= 2 && main)
       main->InformationO("複数のプリミティブが選択されています");
+    return 0;
+  }
+  if (id == 609) return MSR_ShowAreaSum();  // the running command is cancelled first
+  if (id == 610) {
+    // The counts of the whole project; no command runs after it.
+    MSR_ShowElementCount();
+    CLI_CancelCommand(0);
     return 0;
   }
   CAD_DrawComClass* command = MeasureCommandOf(id);

@@ -47,6 +47,9 @@ int DecimalExponent(double x) {
 
 // Whether x lies exactly halfway between two outputs of the conversion.
 bool IsTie(double x, char conv, int prec) {
+  // A whole number has no fractional digits to tie on (and reading its
+  // digits is the costly part).
+  if ((conv == 'f' || conv == 'F') && std::isfinite(x) && std::floor(x) == x) return false;
   int place, digit;
   if (!LastDigit(x, place, digit) || digit != 5) return false;
   switch (conv) {

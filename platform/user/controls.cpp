@@ -6,6 +6,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/progress.h"
 #include "platform/user/toolbar.h"
+#include "platform/user/treeview.h"
 #include "platform/user/internal.h"
 #include "platform/user/ctlcommon.h"
 
@@ -27,6 +28,7 @@ void RegisterControlClasses() {
   RegisterSystemClass("ComboLBox", ComboListProc, 0, CS_DBLCLKS | CS_SAVEBITS);
   RegisterSystemClass("scrollbar", ScrollBarProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   RegisterSystemClass(WC_TABCONTROLA, TabControlProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
+  RegisterSystemClass(WC_TREEVIEWA, TreeViewProc, 0, CS_DBLCLKS);
   RegisterSystemClass(TOOLBARCLASSNAMEA, ToolbarProc, 0, CS_DBLCLKS);
   RegisterSystemClass(TOOLTIPS_CLASSA, ToolTipProc, 0, CS_SAVEBITS);
   RegisterSystemClass(STATUSCLASSNAMEA, StatusBarProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -6,6 +7,11 @@
 #include "core/api/primdata.h"
 #include "core/commands/dimensions.h"
 #include "core/commands/tests/shapefixture.h"
+#include "core/api/drawing.h"
+#include "core/api/objects.h"
+#include "core/api/styles.h"
+#include "core/dialogs/textedit.h"
+#include "platform/user/script.h"
 
 namespace {
 
@@ -66,6 +72,37 @@ class Dimensions : public ShapeTest {
     std::vector<Prim> out;
     for (const Prim& p : Prims())
       if (p.kind == kind) out.push_back(p);
+    return out;
+  }
+  // A font of the project with its character width and size type.
+  void SetFontWidth(short id, double width, char sizeType) {
+    CAD_FontStruct f{};
+    CAD_FileData& file = Current();
+    const bool known = file.m_fonts.Get(&f, id) == 0;
+    f.Id = id, f.Width = width, f.SizeType = sizeType;
+    if (known)
+      file.m_fonts.Modify(&f);
+    else
+      file.m_fonts.Set(&f, file.m_fonts.Count());
+  }
+  // The text elements of every live prim: origin, angle, flags and text.
+  struct Text {
+    double x, y, angle;
+    int flags;
+    std::string text;
+    short lstyle;
+  };
+  std::vector<Text> Texts() {
+    std::vector<Text> out;
+    for (LONG i : LivePrims()) {
+      CLI_StartPrimData(i);
+      double v[10];
+      for (char k; (k = CLI_GetPrimData(v)) != 0;)
+        if (k == 7) {
+          const char* t = CLI_GetPrimText();
+          out.push_back({v[0], v[1], v[2], int(v[5]), t ? t : "", Current().PrimAt(i)->LStyle});
+        }
+    }
     return out;
   }
   static void ExpectSegment(const Prim& p, double x1, double y1, double x2, double y2) {
@@ -270,6 +307,335 @@ TEST_F(Dimensions, FreeChainTakesItsDirectionFromTheFirstTwoPoints) {
   ASSERT_EQ(dims.size(), 2u);  // the zero-length pair gives none
   EXPECT_EQ(dims[0].text, "424");
   EXPECT_EQ(dims[1].text, "424");
+}
+
+
+TEST_F(Dimensions, PointToPointReadsLeftToRightAndRefusesARepeat) {
+  Menu(374);
+  ASSERT_EQ(CommandState.Command, &SunpoPointCom);
+  EXPECT_TRUE(Shown(1720));
+  MoveClick(100, 0);
+  EXPECT_TRUE(Shown(1721));
+  Step(40, 0);
+  EXPECT_GT(Current().CountRubber(), 0);
+  Click(100, 0);
+  EXPECT_TRUE(Shown(1722));
+  EXPECT_TRUE(LivePrims().empty());
+  MoveClick(0, 0);
+  std::vector<Prim> dims = OfKind(8);
+  ASSERT_EQ(dims.size(), 1u);
+  ExpectSegment(dims[0], 100, 0, 0, 0);
+  EXPECT_EQ(dims[0].text, "100");
+  EXPECT_EQ(dims[0].own, "");
+  std::vector<Text> texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NEAR(texts[0].angle, 6.283185307, 1e-8);  // π turned a half turn
+  EXPECT_NEAR(texts[0].x, 50, 1e-9);
+  EXPECT_EQ(texts[0].flags, 0x42);
+  EXPECT_EQ(SunpoPointCom.m_step, 0);
+  Key(2003);  // nothing to step back from
+  EXPECT_EQ(SunpoPointCom.m_step, 0);
+}
+
+TEST_F(Dimensions, LeaderTextFromTheDialogStandsOnItsUnderline) {
+  SetScale(100.0);
+  SetFontWidth(CLI_GetCurFont(), 2.5, 2);  // print size: 250 per character on 1:100
+  script::OnDialog("TEXT_EDIT", [](HWND d) {
+    SetDlgItemTextA(d, 101, "ab\r\nabcd");
+    script::PressButton(d, 11);
+  });
+  Menu(375);
+  ASSERT_EQ(CommandState.Command, &SunpoLeaderCom);
+  EXPECT_TRUE(Shown(1760));
+  struct Case {
+    const char* name;
+    double x2, y2;
+    int flags;
+    double underlineTo;
+  } cases[] = {
+      {"straight above", 0, 500, 0x41, 1000},
+      {"straight below", 0, -500, 0x44, -1000},
+      {"to the left", -300, 200, 0x44, -1300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoveClick(0, 0);
+    EXPECT_TRUE(Shown(1761));
+    MoveClick(c.x2, c.y2);
+    std::vector<Prim> lines = OfKind(2);
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectSegment(lines[0], 0, 0, c.x2, c.y2);
+    EXPECT_EQ(lines[0].lstyle, kLStyle);
+    ExpectSegment(lines[1], c.x2, c.y2, c.underlineTo, c.y2);  // four characters long
+    EXPECT_EQ(lines[1].lstyle, kExtensionStyle);
+    std::vector<Text> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "ab\r\nabcd");
+    EXPECT_EQ(texts[0].flags, c.flags);
+    EXPECT_DOUBLE_EQ(texts[0].angle, 0);
+    Undo();
+  }
+  EXPECT_EQ(CAD_SunpoLeaderComClass::LongestLine("ab\r\n漢字"), 4);  // double-byte characters count two
+  // A cancelled dialog, at the start or from the right button, ends it.
+  script::OnDialog("TEXT_EDIT", 12);
+  Click(0, 0);
+  CommandState.Command->RButtonDown(0, 0);
+  EXPECT_NE(CommandState.Command, &SunpoLeaderCom);
+  Menu(375);
+  EXPECT_NE(CommandState.Command, &SunpoLeaderCom);
+}
+
+TEST_F(Dimensions, AngleArcSpansTheSectorHoldingThePoint) {
+  AddLine(-1000, 0, 1000, 0);
+  AddLine(0, -1000, 0, 1000);
+  Menu(376);
+  ASSERT_EQ(CommandState.Command, &SunpoAngleCom);
+  struct Case {
+    const char* name;
+    double qx, qy;
+    double start, end;
+    const char* text;
+  } cases[] = {
+      {"inside the right angle", 300, 300, 0, 1.570796327, "90°"},
+      {"in the opposite sector", -300, -300, 1.570796327, 6.283185307, "270°"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoveClick(500, 0);
+    EXPECT_TRUE(Shown(1731));
+    MoveClick(0, 500);
+    EXPECT_TRUE(Shown(1732));
+    MoveClick(c.qx, c.qy);
+    std::vector<LONG> prims = LivePrims();
+    ASSERT_EQ(prims.size(), 4u) << "the two lines, the arc and its text; no extension line";
+    std::vector<Element> arc = Elements(prims[2]);
+    ASSERT_EQ(arc.size(), 1u);
+    EXPECT_EQ(arc[0].kind, 5);
+    EXPECT_NEAR(arc[0].v[2], std::hypot(c.qx, c.qy), 1e-9);
+    EXPECT_NEAR(arc[0].v[3], c.start, 1e-8);
+    EXPECT_NEAR(arc[0].v[4], c.end, 1e-8);
+    std::vector<Text> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, c.text);
+    EXPECT_NEAR(texts[0].x, c.qx, 1e-9);
+    Undo();
+  }
+  // A point on the meeting point is refused; parallel lines too.
+  MoveClick(500, 0);
+  MoveClick(0, 500);
+  MoveClick(0, 0.0005);
+  EXPECT_TRUE(Shown(1734));
+  EXPECT_EQ(SunpoAngleCom.m_step, 2);
+  Key(2003);
+  EXPECT_EQ(SunpoAngleCom.m_step, 1);
+  MoveClick(0, 300);  // straight above: the text stands level
+  MoveClick(-200, 400);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NEAR(Texts()[0].angle, std::atan2(400.0, -200.0) - 1.570796327, 1e-8)
+      << "the direction to the point, reduced below π, less a quarter turn";
+  Undo();
+  AddLine(-1000, 100, 1000, 100);
+  MoveClick(500, 0);
+  MoveClick(500, 100);
+  EXPECT_TRUE(Shown(1733));
+  EXPECT_EQ(SunpoAngleCom.m_step, 1);
+}
+
+TEST_F(Dimensions, AngleArmsShortOfTheArcGetExtensionLines) {
+  AddLine(200, 0, 1000, 0);
+  AddLine(0, 200, 0, 1000);
+  Menu(376);
+  MoveClick(600, 0);
+  MoveClick(0, 600);
+  MoveClick(1500 / std::sqrt(2.0), 1500 / std::sqrt(2.0));  // radius 1500, beyond both far ends
+  std::vector<Prim> lines = OfKind(2);
+  ASSERT_EQ(lines.size(), 4u);
+  ExpectSegment(lines[2], 1100, 0, 1600, 0);  // 100 beyond the end to 100 beyond the arc
+  ExpectSegment(lines[3], 0, 1100, 0, 1600);
+  EXPECT_EQ(lines[2].lstyle, kExtensionStyle);
+  EXPECT_EQ(Texts()[0].text, "90°");
+  Undo();
+  // Lines meeting at a common end need none, whatever the radius.
+  AddLine(0, 0, -1000, 0);
+  AddLine(0, 0, 0, -1000);
+  MoveClick(-500, 0);
+  MoveClick(0, -500);
+  MoveClick(-2000, -2000);
+  EXPECT_EQ(OfKind(2).size(), 4u);
+  ASSERT_EQ(OfKind(5).size(), 1u);
+}
+
+TEST_F(Dimensions, RadiusRunsFromOutsideTheCircleTowardsTheCentre) {
+  AddCircle(0, 0, 500);
+  Menu(377);
+  ASSERT_EQ(CommandState.Command, &SunpoRadiusCom);
+  EXPECT_TRUE(Shown(1740));
+  MoveClick(500, 0);
+  EXPECT_TRUE(Shown(1741));
+  MoveClick(700, 0);  // 200 outside
+  EXPECT_TRUE(Shown(1742));
+  MoveClick(800, 10);  // not nearer the centre: ignored
+  EXPECT_EQ(SunpoRadiusCom.m_step, 2);
+  MoveClick(100, 50);
+  EXPECT_TRUE(Shown(1743));
+  MoveClick(900, 100);
+  std::vector<Prim> lines = OfKind(2);
+  ASSERT_EQ(lines.size(), 2u);
+  ExpectSegment(lines[0], 500, 0, 100, 0);
+  EXPECT_EQ(lines[0].lstyle, kLStyle);
+  ExpectSegment(lines[1], 700, 0, 500, 0);
+  EXPECT_EQ(lines[1].lstyle, kExtensionStyle);
+  std::vector<Text> texts = Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "R=500");
+  EXPECT_NEAR(texts[0].x, 900, 1e-9);
+  Undo();
+  // From inside: moved onto the circle; an inner click beyond the centre
+  // ends the line at the centre.
+  MoveClick(0, 500);
+  MoveClick(0, 200);
+  MoveClick(30, -100);
+  MoveClick(50, 50);
+  lines = OfKind(2);
+  ASSERT_EQ(lines.size(), 1u);
+  ExpectSegment(lines[0], 0, 500, 0, 0);
+  Undo();
+  // On the centre no start point can be found.
+  MoveClick(0, 500);
+  MoveClick(0, 0);
+  EXPECT_TRUE(Shown(1744));
+  EXPECT_EQ(SunpoRadiusCom.m_step, 1);
+}
+
+TEST_F(Dimensions, SlopeLegsAreTheRunToRiseRatio) {
+  struct Case {
+    const char* name;
+    double x2, y2;
+    const char *first, *second;
+  } cases[] = {{"flat", 300, 100, "3", "1"}, {"steep", 100, 300, "1", "3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddLine(0, 0, c.x2, c.y2);
+    Menu(378);
+    ASSERT_EQ(CommandState.Command, &SunpoSlopeCom);
+    MoveClick(c.x2 / 2, c.y2 / 2);
+    EXPECT_TRUE(Shown(1751));
+    MoveClick(c.x2, 0);  // right of the line
+    std::vector<Text> texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, c.first);
+    EXPECT_EQ(texts[1].text, c.second);
+    // The hypotenuse: 1000 long, parallel to the line, 100 away from it.
+    std::vector<LONG> prims = LivePrims();
+    ASSERT_GE(prims.size(), 3u);
+    const LONG triangle = prims[prims.size() - 3];  // then its two texts
+    std::vector<Element> tri = Elements(triangle);
+    ASSERT_EQ(tri.size(), 3u);
+    EXPECT_EQ(Current().PrimAt(triangle)->LStyle, kExtensionStyle);
+    const double* h = tri[0].v;
+    EXPECT_NEAR(std::hypot(h[2] - h[0], h[3] - h[1]), 1000, 1e-6);
+    EXPECT_NEAR((h[2] - h[0]) * c.y2 - (h[3] - h[1]) * c.x2, 0, 1e-6);
+    EXPECT_NEAR(std::fabs(h[0] * c.y2 - h[1] * c.x2) / std::hypot(c.x2, c.y2), 100, 1e-6);
+    Undo();
+  }
+  // A level line has no slope; typed lengths of 1 or less are not taken.
+  AddLine(0, 0, 500, 0);
+  Menu(378);
+  MoveClick(250, 0);
+  EXPECT_TRUE(Shown(1752));
+  EXPECT_EQ(SunpoSlopeCom.m_step, 0);
+  Type(0, 0, {{0, 0.5}}, false);
+  EXPECT_DOUBLE_EQ(SunpoSlopeCom.m_hypotenuse, 1000);
+  Type(0, 0, {{0, 1.5}, {1, 1.0}}, false);
+  EXPECT_DOUBLE_EQ(SunpoSlopeCom.m_hypotenuse, 1.5);
+  EXPECT_DOUBLE_EQ(SunpoSlopeCom.m_distance, 100);
+}
+
+TEST_F(Dimensions, EditMovesTheTextPastAnEndAndBack) {
+  SetScale(100.0);
+  SetFontWidth(2, 2.5, 2);  // 250 a character on 1:100, whatever font the dimension has
+  CustmData.SetSunpoParam(std::array<double, 7>{2.5, 10, 10, 2.5, 7.5, 10, 2.5}.data());
+  // A dimension of 300 carrying a text of four characters of its own, in a
+  // group with a line the edit did not make.
+  CAD_FileData& f = Current();
+  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+  f.SetCurObject(0);
+  const LONG dim = f.InsertPrim();
+  f.SetCurPrim(dim);
+  char own[] = "ABCD";
+  CLI_DrawSunpo(0, 0, 300, 0, 150, 0, 0, own, 0x42);
+  const LONG group = f.InsertGroup("寸法");
+  CLI_SetGroupPrim(group);
+  f.RefreshPrimExtent(dim);
+  const LONG other = AddLine(0, 100, 300, 100);
+  f.SetCurPrim(other);
+  CLI_SetGroupPrim(group);
+  f.SetUndo();
+
+  Menu(379);
+  ASSERT_EQ(CommandState.Command, &SunpoEditCom);
+  EXPECT_TRUE(Shown(1765));
+  MoveClick(100, 0);
+  EXPECT_TRUE(Shown(1766));
+  MoveClick(2300, 500);  // foot 2000 beyond P2
+  auto Members = [&] {
+    std::vector<LONG> m;
+    CLI_StartGroupPrim(group);
+    for (LONG p; (p = CLI_GetGroupPrim()) >= 0;) m.push_back(p);
+    return m;
+  };
+  auto Check = [&](const char* name, double tx, std::vector<std::array<double, 4>> extra) {
+    SCOPED_TRACE(name);
+    std::vector<Prim> dims = OfKind(8);
+    ASSERT_EQ(dims.size(), 1u);
+    ExpectSegment(dims[0], 0, 0, 300, 0);
+    EXPECT_EQ(dims[0].own, "ABCD") << "its own text is kept";
+    std::vector<Text> texts = Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0].x, tx, 1e-9);
+    std::vector<Prim> lines = OfKind(2);
+    ASSERT_EQ(lines.size(), 1 + extra.size());
+    ExpectSegment(lines[0], 0, 100, 300, 100);  // the line of the user's group, untouched
+    for (size_t i = 0; i < extra.size(); ++i) {
+      ExpectSegment(lines[i + 1], extra[i][0], extra[i][1], extra[i][2], extra[i][3]);
+      EXPECT_EQ(lines[i + 1].lstyle, kExtensionStyle);
+    }
+  };
+  Check("beyond P2", 1550, {{300, 0, 2300, 0}, {0, 0, -250, 0}});
+  EXPECT_EQ(Members().size(), 4u);
+  // Again, past the other end: the same two lines are rewritten.
+  MoveClick(150, 0);
+  MoveClick(-1000, 300);
+  Check("beyond P1", -250, {{0, 0, -1000, 0}, {300, 0, 550, 0}});
+  EXPECT_EQ(Members().size(), 4u);
+  // Back to the middle: its own lines go and its own group is emptied.
+  MoveClick(150, 0);
+  MoveClick(100, 400);
+  Check("middle", 150, {});
+  EXPECT_TRUE(Members().empty());
+  // One undo takes one edit.
+  Undo();
+  Check("undone", -250, {{0, 0, -1000, 0}, {300, 0, 550, 0}});
+}
+
+TEST_F(Dimensions, EditOfAnUngroupedDimensionInTheMiddleChangesOnlyIt) {
+  Menu(374);
+  MoveClick(0, 0);
+  MoveClick(1000, 0);
+  AddLine(0, 0, -500, 0);  // collinear and at an end, but in no group
+  const LONG groups = CLI_CountGroup();
+  Menu(379);
+  MoveClick(500, 0);
+  MoveClick(400, 300);
+  std::vector<Prim> dims = OfKind(8);
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_EQ(dims[0].text, "1,000");
+  EXPECT_EQ(dims[0].own, "");
+  EXPECT_EQ(OfKind(2).size(), 1u);
+  EXPECT_EQ(CLI_CountGroup(), groups);
+  // A text or a line that is no dimension is not taken.
+  MoveClick(-250, 0);
+  EXPECT_EQ(SunpoEditCom.m_step, 0);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(Framework, IdsWithoutACommandAreDeclined) {
                {"selection shape", 1314},
                {"drop without a file", 430},
                {"registration without a command", 125},
-               {"later command", 374}};
+               {"later command", 391}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SCOPED_TRACE(c.id);

@@ -331,7 +331,7 @@ TEST_F(Measure, TheRadiusOfACircleAndTheAxesOfAnEllipse) {
 TEST_F(Measure, TheDispatcherTakesOnlyItsBuiltCommands) {
   Menu(311);
   ASSERT_EQ(CommandState.Command, &TwoPointLineCom);
-  for (int id : {601, 608, 609, 610, 611}) EXPECT_EQ(MSR_DispatchMeasureCommand(id), 0) << id;
+  for (int id : {601, 608, 611}) EXPECT_EQ(MSR_DispatchMeasureCommand(id), 0) << id;
   EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
   Menu(603);
   EXPECT_EQ(CommandState.Command, &SurveyDistanceCom);

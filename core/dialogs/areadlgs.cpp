@@ -1,0 +1,363 @@
+#include "core/dialogs/areadlgs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/frame.h"
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
+#include "core/api/primdata.h"
+#include "core/classlib/button.h"
+#include "core/classlib/dialog.h"
+#include "core/classlib/event.h"
+#include "core/classlib/numtext.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/geometry/sge_base.h"
+#include "core/geometry/sge_split.h"
+#include "core/shell/defaultparams.h"
+#include "platform/base/sjis.h"
+#include "platform/windows.h"
+
+const char kAreaRegionType[] = "TKMD:部分領域";
+MSR_AreaBoxes MSR_AreaSumBoxes;
+
+namespace {
+
+constexpr double kSameSide = 0.00001;
+
+double R5(double v) { return SGE_RoundOff1_02(v, 5); }
+std::string Num(double v) { return strd(v, 0); }
+double Dist(const double* p, const double* q) { return std::hypot(q[0] - p[0], q[1] - p[1]); }
+
+// The four start points make a rectangle: opposite sides and diagonals agree.
+bool RectSides(const double (*p)[2]) {
+  return std::fabs(Dist(p[0], p[1]) - Dist(p[2], p[3])) <= kSameSide &&
+         std::fabs(Dist(p[1], p[2]) - Dist(p[0], p[3])) <= kSameSide &&
+         std::fabs(Dist(p[0], p[2]) - Dist(p[1], p[3])) <= kSameSide;
+}
+
+std::string Attribute(int n, CLI_ObjectTypeAttrTag* attrs, const char* name, bool* found = nullptr) {
+  for (int i = 0; i < n && attrs; ++i)
+    if (std::strcmp(attrs[i].Name, name) == 0) {
+      if (found) *found = true;
+      return attrs[i].Value;
+    }
+  if (found) *found = false;
+  return "";
+}
+
+}  // namespace
+
+double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
+  *label = false;
+  double starts[4][2] = {};
+  int n = 0;
+  char first = 0, stop = 0;
+  double firstValues[10] = {};
+  if (CLI_StartPrimData(prim) == 0) {
+    double v[10];
+    for (char kind; (kind = CLI_GetPrimData(v)) != 0;) {
+      if (!first) {
+        first = kind;
+        std::memcpy(firstValues, v, sizeof v);
+      }
+      if (kind != 2) {
+        stop = kind;
+        break;
+      }
+      if (n < 4) starts[n][0] = v[0], starts[n][1] = v[1];
+      ++n;
+    }
+  }
+  if (stop == 7) {
+    *label = true;  // the region's name
+    return 0.0;
+  }
+  double area = 0;
+  area = CLI_CalcPrimArea(prim, &area) < 0 ? 0.0 : R5(std::fabs(area) / 1000000.0);
+  if (n == 4 && RectSides(starts)) {
+    const double p01 = R5(Dist(starts[0], starts[1]) / 1000.0), p12 = R5(Dist(starts[1], starts[2]) / 1000.0);
+    const bool across = starts[1][1] - starts[0][1] < starts[1][0] - starts[0][0];
+    const double a = across ? p01 : p12, b = across ? p12 : p01;
+    *term = Num(a) + "x" + Num(b);
+    return R5(a * b);
+  }
+  if (n == 3) {
+    double angle = 0, signedAngle = 0;
+    if (SGE_Angle3Pnt_02(starts[1][0], starts[1][1], starts[0][0], starts[0][1], starts[2][0], starts[2][1], &angle,
+                         &signedAngle) == 0) {
+      const double base = R5(Dist(starts[0], starts[1]) / 1000.0);
+      const double height = R5(Dist(starts[1], starts[2]) * std::fabs(std::sin(angle)) / 1000.0);
+      *term = Num(base) + "x" + Num(height) + "/2";
+      return R5(base * height / 2.0);
+    }
+  }
+  if (n == 0 && first == 4) {
+    const double r = R5(firstValues[2] / 1000.0), pi = R5(3.141592654);
+    *term = Num(r) + "^2x" + Num(pi);
+    return R5(r * r * pi);
+  }
+  *term = Num(area);
+  return area;
+}
+
+std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
+  std::vector<CAD_AreaSumRec> records;
+  HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  if (CLI_SetCurProject(0) < 0 || !CurFile) {
+    SetCursor(old);
+    return records;
+  }
+  std::vector<std::string> stored;  // the 面積 texts as found
+  for (LONG i = 0; i < CLI_CountPlan(); ++i) {
+    CLI_PlanStruct plan{};
+    if (CLI_GetPlan(&plan, i) < 0) continue;
+    if (CLI_FindObjectFast(plan.Name, 0, nullptr, const_cast<char*>(kAreaRegionType), 0, nullptr) < 0) continue;
+    int nSys = 0, nUser = 0;
+    CLI_ObjectTypeAttrTag *sys = nullptr, *user = nullptr;
+    for (LONG o; (o = CLI_FindObjectNext(&nSys, &nUser, &sys, &user)) > 0;) {
+      CAD_AreaSumRec r;
+      r.object = o;
+      r.division = Attribute(nSys, sys, "区分");
+      r.floor = Attribute(nSys, sys, "階");
+      r.room = Attribute(nSys, sys, "部屋");
+      r.sign = Attribute(nSys, sys, "面積計算方法") == "減算" ? 2 : 1;
+      r.plan = plan.Name;
+      stored.push_back(Attribute(nSys, sys, "面積"));
+      records.push_back(std::move(r));
+    }
+  }
+  // The areas of the outlines; the write-backs make one undo step of their own.
+  CurFile->SetUndo();
+  for (size_t k = 0; k < records.size(); ++k) {
+    CAD_AreaSumRec& r = records[k];
+    std::vector<LONG> prims;
+    if (CLI_StartObjectPrim(r.object) == 0)
+      for (LONG p; (p = CLI_GetObjectPrim()) >= 0;) prims.push_back(p);
+    for (LONG p : prims) {
+      std::string term;
+      bool label = false;
+      const double a = MSR_PrimAreaTerm(p, &term, &label);
+      if (label) continue;
+      if (!r.formula.empty()) r.formula += "+";
+      r.formula += term;
+      r.area += a;
+    }
+    const std::string text = Num(r.area);
+    if (text == stored[k] || CLI_SetCurObject(r.object) != 0) continue;
+    std::string name = std::string("TKMD:") + "面積";
+    const short number = CLI_GetSystemAttTypeId(CLI_GetCurObjectType(), name.data());
+    if (number > 0) CLI_SetSystemAttribute(number, const_cast<char*>(text.c_str()), 1, 1, 0);
+  }
+  CurFile->SetUndo();
+  SetCursor(old);
+  return records;
+}
+
+std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& b) {
+  if (records.empty()) return "部分領域が設定されていません。";
+  const bool D = b.division != 0, F = b.floor != 0, R = b.room != 0, T = b.total != 0, S = b.formulas != 0;
+  std::vector<const CAD_AreaSumRec*> order;
+  for (const CAD_AreaSumRec& r : records) order.push_back(&r);
+  using Key = std::tuple<const std::string&, const std::string&, const std::string&>;
+  auto key = [&](const CAD_AreaSumRec* r) -> Key {
+    if (D && R && !F) return Key(r->division, r->room, r->floor);
+    if (D) return Key(r->division, r->floor, r->room);
+    if (F && R) return Key(r->floor, r->room, r->division);
+    if (F) return Key(r->floor, r->division, r->room);
+    return Key(r->room, r->division, r->floor);
+  };
+  if (D || F || R)
+    std::stable_sort(order.begin(), order.end(), [&](const CAD_AreaSumRec* x, const CAD_AreaSumRec* y) {
+      return key(x) < key(y);
+    });
+  std::string out = "区分\t階\t部屋\t面積";
+  if (S) out += "\t根拠式";
+  out += "\t図面名\r\n";
+  double roomSum = 0, floorSum = 0, divisionSum = 0, grand = 0;
+  auto Room = [&](const CAD_AreaSumRec* r) {
+    out += "\t\t" + r->room + "合計\t" + Num(roomSum) + " m2\r\n";
+    roomSum = 0;
+  };
+  auto Floor = [&](const CAD_AreaSumRec* r) {
+    out += "\t" + r->floor + "合計\t\t" + Num(floorSum) + " m2\r\n";
+    floorSum = 0;
+  };
+  auto Division = [&](const CAD_AreaSumRec* r) {
+    out += r->division + "合計\t\t\t" + Num(divisionSum) + " m2\r\n";
+    divisionSum = 0;
+  };
+  for (size_t i = 0; i < order.size(); ++i) {
+    const CAD_AreaSumRec* r = order[i];
+    out += r->division + "\t" + r->floor + "\t" + r->room + "\t" + (r->sign == 2 ? "-" : "") + Num(r->area) + " m2";
+    if (S) out += "\t" + r->formula;
+    out += "\t[" + r->plan + "]\r\n";
+    const double signedArea = r->sign == 2 ? -r->area : r->area;
+    roomSum += signedArea, floorSum += signedArea, divisionSum += signedArea, grand += signedArea;
+    const CAD_AreaSumRec* next = i + 1 < order.size() ? order[i + 1] : nullptr;
+    if (D && (!next || next->division != r->division)) {
+      if (R) Room(r);
+      if (F) Floor(r);
+      Division(r);
+    } else if (F && (!next || next->floor != r->floor)) {
+      if (R) Room(r);
+      Floor(r);
+    } else if (R && (!next || next->room != r->room)) {
+      Room(r);
+    }
+  }
+  if (T) out += "合計\t\t\t" + Num(grand) + " m2\r\n";
+  return out;
+}
+
+// ---- SUM_AREA -------------------------------------------------------------------
+
+namespace {
+
+INT_PTR SumProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_sum(897, SumProc, "SUM_AREA");
+INT_PTR SumProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_sum.DefWndProc(h, m, unsigned(w), long(l)); }
+
+std::vector<CAD_AreaSumRec> g_records;
+C_PUSHBUTTON g_sumOk(&g_sum, 1);
+C_CHECKBOX g_byDivision(&g_sum, 201, &MSR_AreaSumBoxes.division);
+C_CHECKBOX g_byFloor(&g_sum, 202, &MSR_AreaSumBoxes.floor);
+C_CHECKBOX g_byRoom(&g_sum, 203, &MSR_AreaSumBoxes.room);
+C_CHECKBOX g_total(&g_sum, 204, &MSR_AreaSumBoxes.total);
+C_CHECKBOX g_formulas(&g_sum, 301, &MSR_AreaSumBoxes.formulas);
+
+void ShowList() {
+  HWND edit = GetDlgItem(g_sum.Hwnd(), 101);
+  SendMessageA(edit, EM_LIMITTEXT, 0, 0);  // the list is as long as it needs
+  SetWindowTextA(edit, MSR_BuildAreaList(g_records, MSR_AreaSumBoxes).c_str());
+}
+
+int SumOpen(unsigned, unsigned, long) {
+  g_records = MSR_CollectAreas();
+  g_sum.Update();
+  ShowList();
+  return 1;
+}
+int SumBox(unsigned, unsigned, long) {
+  for (C_CHECKBOX* b : {&g_byDivision, &g_byFloor, &g_byRoom, &g_total, &g_formulas}) b->Input();
+  ShowList();
+  return 1;
+}
+int SumOk(unsigned, unsigned, long) {
+  g_sum.Close();
+  return 1;
+}
+int SumClose(unsigned, unsigned, long) {
+  g_records.clear();
+  g_records.shrink_to_fit();
+  return 1;
+}
+
+C_EVENT g_onSumOpen(&g_sum, SumOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onSumClose(&g_sum, SumClose, unsigned(CLIB_EV_CLOSE));
+C_EVENT g_onSumOk(&g_sumOk, SumOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onDivision(&g_byDivision, SumBox, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onFloor(&g_byFloor, SumBox, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onRoom(&g_byRoom, SumBox, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onTotal(&g_total, SumBox, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onFormulas(&g_formulas, SumBox, unsigned(CLIB_EV_CLICKED));
+
+}  // namespace
+
+int MSR_ShowAreaSum() {
+  CLI_CancelCommand(0);
+  g_sum.Create();
+  return 0;
+}
+
+// ---- SET_AREAR3 ------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTextLimit = 30;
+
+INT_PTR SetProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_set(898, SetProc, "SET_AREAR3");
+INT_PTR SetProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_set.DefWndProc(h, m, unsigned(w), long(l)); }
+
+EDT_AreaSetting* g_io = nullptr;
+int32_t g_sign = 1;
+C_GROUP g_signGroup(&g_set, &g_sign);
+C_RADIOBUTTON g_add(&g_set, &g_signGroup, 201, 1);
+C_RADIOBUTTON g_subtract(&g_set, &g_signGroup, 202, 2);
+C_PUSHBUTTON g_setOk(&g_set, 1);
+C_PUSHBUTTON g_setCancel(&g_set, 2);
+
+std::vector<std::string>* History(int id) {
+  APP_DefaultParamLists& l = APP_DefaultLists();
+  return id == 101 ? &l.UsageNames : id == 102 ? &l.FloorNames : &l.ThirdNames;
+}
+
+std::string ComboText(int id) {
+  char text[256] = {};
+  GetDlgItemTextA(g_set.Hwnd(), id, text, sizeof text);
+  char cut[kTextLimit + 1] = {};
+  sjis::CopyBounded(cut, sizeof cut, text);  // at most 30 bytes, whole characters
+  return cut;
+}
+
+int SetOpen(unsigned, unsigned, long) {
+  HWND h = g_set.Hwnd();
+  g_sign = 1;
+  g_set.Center();
+  for (int id : {101, 102, 103}) {
+    HWND combo = GetDlgItem(h, id);
+    SendMessageA(combo, CB_LIMITTEXT, kTextLimit, 0);
+    for (const std::string& s : *History(id)) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    SetWindowTextA(combo, "");
+  }
+  SetDlgItemTextA(h, 104, EDT_AreaText(g_io ? g_io->area : 0.0).c_str());
+  g_set.Update();
+  return 1;
+}
+
+int SetOk(unsigned, unsigned, long) {
+  g_set.Input();
+  std::string texts[3] = {ComboText(101), ComboText(102), ComboText(103)};
+  for (int i = 0; i < 3; ++i) {
+    std::vector<std::string>& h = *History(101 + i);
+    if (!texts[i].empty() && std::find(h.begin(), h.end(), texts[i]) == h.end()) h.insert(h.begin(), texts[i]);
+  }
+  if (g_io) {
+    g_io->accepted = 1;
+    sjis::CopyBounded(g_io->division, sizeof g_io->division, texts[0].c_str());
+    sjis::CopyBounded(g_io->floor, sizeof g_io->floor, texts[1].c_str());
+    sjis::CopyBounded(g_io->room, sizeof g_io->room, texts[2].c_str());
+    g_io->sign = g_sign == 2 ? 2 : 1;
+  }
+  g_set.Close();
+  return 1;
+}
+
+int SetCancel(unsigned, unsigned, long) {
+  if (g_io) g_io->accepted = 0;
+  g_set.Close();
+  return 1;
+}
+
+C_EVENT g_onSetOpen(&g_set, SetOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onSetOk(&g_setOk, SetOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onSetCancel(&g_setCancel, SetCancel, unsigned(CLIB_EV_CLICKED));
+
+}  // namespace
+
+std::string EDT_AreaText(double squareUnits) { return Num(SGE_RoundOff1_02(squareUnits / 1000000.0, 5)) + " m2"; }
+
+int EDT_AreaSettingDialog(EDT_AreaSetting* io) {
+  if (!io) return 0;
+  io->accepted = 0;  // a close by the title bar is a Cancel
+  g_io = io;
+  g_set.Create();
+  g_io = nullptr;
+  return io->accepted;
+}

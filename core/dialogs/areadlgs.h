@@ -1,0 +1,58 @@
+// The partial-area dialogs. "SUM_AREA" (609): every partial region of the
+// current project ("TKMD:部分領域" objects on every plan) with its area
+// recomputed from its outlines and a formula showing how, listed as
+// tab-separated lines sorted and subtotalled by division, floor and room.
+// A recomputed area that differs from the region's stored 面積 is written
+// back, as an undo step of its own. "SET_AREAR3": the division, floor and
+// room of a new region, offered from history lists kept in "tkmd.sys", and
+// whether it adds to or subtracts from the sums.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+extern const char kAreaRegionType[];  // "TKMD:部分領域"
+
+// One partial region as the sum lists it. The texts are kept whole.
+struct CAD_AreaSumRec {
+  LONG object = 0;
+  std::string division, floor, room;
+  int32_t sign = 1;  // 2 subtracts (面積計算方法 "減算")
+  std::string formula;
+  std::string plan;
+  double area = 0;  // square metres
+};
+
+// The check boxes of SUM_AREA, kept while the program runs: by division,
+// floor, room, the grand total, and the formulas shown.
+struct MSR_AreaBoxes {
+  int32_t division = 0, floor = 0, room = 0, total = 0, formulas = 1;
+};
+extern MSR_AreaBoxes MSR_AreaSumBoxes;
+
+// The regions of the current project, their areas recomputed and written
+// back where they differ.
+std::vector<CAD_AreaSumRec> MSR_CollectAreas();
+// The list text for the boxes.
+std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& boxes);
+// The area of one outline primitive in square metres and its formula term.
+double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label);
+// Command 609: the running command cancelled, the dialog shown modally.
+int MSR_ShowAreaSum();
+
+// What SET_AREAR3 exchanges with the partial-region command.
+struct EDT_AreaSetting {
+  int32_t accepted = 0;  // 1 after OK; 0 after Cancel or a close by the title bar
+  char division[31] = {};
+  char floor[31] = {};
+  char room[32] = {};
+  int32_t sign = 1;  // 1 add, 2 subtract
+  double area = 0;   // in: the outlines' area in square drawing units
+};
+// Runs the dialog modally on the exchange record; its accepted field.
+int EDT_AreaSettingDialog(EDT_AreaSetting* io);
+// The area text it shows: square metres with " m2".
+std::string EDT_AreaText(double squareUnits);

@@ -1,0 +1,613 @@
+// The tree-view control (see treeview.h). Items live in a map from their
+// handle number; each knows its parent and its children in order. The rows
+// shown are the items whose ancestors are all expanded, in tree order,
+// from the first row scrolled into view.
+#include "platform/user/treeview.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/base/sjis.h"
+#include "platform/user/ctlcommon.h"
+
+namespace userimpl {
+
+namespace {
+
+constexpr uintptr_t kNone = 0;
+
+struct TreeNode {
+  uintptr_t parent = kNone;  // kNone: a top-level item
+  std::vector<uintptr_t> children;
+  std::string text;
+  int image = 0, selImage = 0, cChildren = 0;
+  LPARAM param = 0;
+  UINT state = 0;
+};
+
+struct Tree : ControlState {
+  std::map<uintptr_t, TreeNode> nodes;
+  std::vector<uintptr_t> top;  // the top-level items in order
+  uintptr_t next = 1;          // handles are never reused
+  uintptr_t caret = kNone;
+  int firstRow = 0;  // the row shown at the top
+  int indent = 19;
+  bool focused = false;
+  HANDLE images = nullptr;
+};
+
+Tree* TV(HWND h) { return StateOf<Tree>(h); }
+
+uintptr_t Id(HTREEITEM item) { return reinterpret_cast<uintptr_t>(item); }
+HTREEITEM Handle(uintptr_t id) { return reinterpret_cast<HTREEITEM>(id); }
+
+TreeNode* Node(Tree* t, uintptr_t id) {
+  auto it = t->nodes.find(id);
+  return it == t->nodes.end() ? nullptr : &it->second;
+}
+
+std::vector<uintptr_t>& Siblings(Tree* t, uintptr_t parent) {
+  if (parent == kNone) return t->top;
+  return t->nodes[parent].children;
+}
+
+bool Expanded(const TreeNode& n) { return (n.state & TVIS_EXPANDED) != 0; }
+bool HasChildren(const TreeNode& n) { return !n.children.empty() || n.cChildren > 0; }
+
+int Depth(Tree* t, uintptr_t id) {
+  int d = 0;
+  for (TreeNode* n = Node(t, id); n && n->parent != kNone; n = Node(t, n->parent)) ++d;
+  return d;
+}
+
+// The items shown, in order: every item whose ancestors are expanded.
+void Visible(Tree* t, const std::vector<uintptr_t>& level, std::vector<uintptr_t>& out) {
+  for (uintptr_t id : level) {
+    out.push_back(id);
+    const TreeNode& n = t->nodes[id];
+    if (Expanded(n)) Visible(t, n.children, out);
+  }
+}
+std::vector<uintptr_t> Rows(Tree* t) {
+  std::vector<uintptr_t> out;
+  Visible(t, t->top, out);
+  return out;
+}
+
+int RowHeight(HWND h) { return std::max(LineHeight(h) + 2, 12); }
+
+int PageRows(HWND h) {
+  RECT c;
+  GetClientRect(h, &c);
+  return std::max(1, static_cast<int>((c.bottom - c.top) / RowHeight(h)));
+}
+
+int RowOf(const std::vector<uintptr_t>& rows, uintptr_t id) {
+  auto it = std::find(rows.begin(), rows.end(), id);
+  return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+}
+
+void UpdateScroll(HWND h, Tree* t) {
+  const int n = static_cast<int>(Rows(t).size());
+  const int page = PageRows(h);
+  t->firstRow = std::max(0, std::min(t->firstRow, n - page));
+  if (!(StyleOf(h) & WS_VSCROLL)) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, n > 0 ? n - 1 : 0, static_cast<UINT>(page),
+                t->firstRow, 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+void Changed(HWND h, Tree* t) {
+  UpdateScroll(h, t);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+int TextWidth(HWND h, const std::string& s) {
+  HDC dc = GetDC(h);
+  if (!dc) return static_cast<int>(s.size()) * 6;
+  HGDIOBJ old = SelectWindowFont(h, dc);
+  SIZE sz{0, 0};
+  GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &sz);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return sz.cx;
+}
+
+// The left edge of an item's button area and of its text.
+int IndentOf(HWND h, Tree* t, uintptr_t id) {
+  const int rootIndent = (StyleOf(h) & TVS_LINESATROOT) ? 1 : 0;
+  return 2 + (Depth(t, id) + rootIndent) * t->indent;
+}
+
+RECT RowRect(HWND h, int row, int firstRow) {
+  RECT c;
+  GetClientRect(h, &c);
+  const int y = (row - firstRow) * RowHeight(h);
+  return RECT{c.left, y, c.right, y + RowHeight(h)};
+}
+
+RECT TextRect(HWND h, Tree* t, uintptr_t id, int row) {
+  RECT r = RowRect(h, row, t->firstRow);
+  r.left = IndentOf(h, t, id);
+  r.right = r.left + TextWidth(h, t->nodes[id].text) + 4;
+  return r;
+}
+
+void Fill(TVITEMA& out, uintptr_t id, const TreeNode* n) {
+  out.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
+  out.hItem = Handle(id);
+  out.state = n ? n->state : 0;
+  out.stateMask = 0xFFFFu;
+  out.lParam = n ? n->param : 0;
+  out.pszText = nullptr;
+  out.cchTextMax = 0;
+}
+
+LRESULT Notify(HWND h, NMTREEVIEWA& nm, int code) {
+  HWND parent = NotifyTarget(h);
+  if (!parent) return 0;
+  nm.hdr = NMHDR{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(code)};
+  return SendMessageA(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+void EnsureVisible(HWND h, Tree* t, uintptr_t id) {
+  // Its ancestors opened, then scrolled to.
+  for (TreeNode* n = Node(t, id); n && n->parent != kNone; n = Node(t, n->parent))
+    if (TreeNode* p = Node(t, n->parent)) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+  std::vector<uintptr_t> rows = Rows(t);
+  const int row = RowOf(rows, id);
+  if (row < 0) return;
+  const int page = PageRows(h);
+  if (row < t->firstRow) t->firstRow = row;
+  if (row >= t->firstRow + page) t->firstRow = row - page + 1;
+  Changed(h, t);
+}
+
+// The caret moved to the item (or to none); false when the parent refused
+// it or the item is unknown.
+bool Select(HWND h, uintptr_t id, UINT action) {
+  Tree* t = TV(h);
+  if (!t || (id != kNone && !Node(t, id))) return false;
+  if (id == t->caret) {
+    if (id != kNone) EnsureVisible(h, t, id);
+    return true;
+  }
+  NMTREEVIEWA nm{};
+  nm.action = action;
+  Fill(nm.itemOld, t->caret, Node(t, t->caret));
+  Fill(nm.itemNew, id, Node(t, id));
+  if (Notify(h, nm, TVN_SELCHANGINGA)) return false;
+  if (!IsWindow(h)) return false;
+  t = TV(h);
+  if (id != kNone && !Node(t, id)) return false;  // the parent deleted it meanwhile
+  const uintptr_t old = t->caret;
+  if (TreeNode* o = Node(t, old)) o->state &= ~TVIS_SELECTED;
+  t->caret = id;
+  if (TreeNode* n = Node(t, id)) n->state |= TVIS_SELECTED;
+  if (id != kNone) EnsureVisible(h, t, id);
+  InvalidateRect(h, nullptr, TRUE);
+  Fill(nm.itemOld, old, Node(t, old));
+  Fill(nm.itemNew, id, Node(t, id));
+  Notify(h, nm, TVN_SELCHANGEDA);
+  return true;
+}
+
+// Opens, closes or toggles an item; a user's change is asked and reported.
+bool Expand(HWND h, uintptr_t id, UINT code, bool byUser) {
+  Tree* t = TV(h);
+  TreeNode* n = t ? Node(t, id) : nullptr;
+  if (!n) return false;
+  code &= 3u;
+  const bool open = code == TVE_EXPAND || (code == TVE_TOGGLE && !Expanded(*n));
+  if (open == Expanded(*n)) return true;
+  if (open && !HasChildren(*n)) return false;
+  NMTREEVIEWA nm{};
+  nm.action = open ? TVE_EXPAND : TVE_COLLAPSE;
+  Fill(nm.itemNew, id, n);
+  if (byUser) {
+    if (Notify(h, nm, TVN_ITEMEXPANDINGA)) return false;
+    if (!IsWindow(h)) return false;
+    t = TV(h);
+    n = Node(t, id);
+    if (!n) return false;
+  }
+  if (open)
+    n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+  else
+    n->state &= ~TVIS_EXPANDED;
+  // A caret inside a closed branch moves up to it.
+  if (!open && t->caret != kNone) {
+    for (TreeNode* c = Node(t, t->caret); c && c->parent != kNone; c = Node(t, c->parent))
+      if (c->parent == id) {
+        Changed(h, t);
+        Select(h, id, TVC_UNKNOWN);
+        t = TV(h);
+        break;
+      }
+  }
+  if (!t) return true;
+  Changed(h, t);
+  if (byUser) {
+    Fill(nm.itemNew, id, Node(t, id));
+    Notify(h, nm, TVN_ITEMEXPANDEDA);
+  }
+  return true;
+}
+
+void Store(TreeNode& n, const TVITEMA& src) {
+  if ((src.mask & TVIF_TEXT) && src.pszText) n.text = src.pszText;
+  if (src.mask & TVIF_IMAGE) n.image = src.iImage;
+  if (src.mask & TVIF_SELECTEDIMAGE) n.selImage = src.iSelectedImage;
+  if (src.mask & TVIF_CHILDREN) n.cChildren = src.cChildren;
+  if (src.mask & TVIF_PARAM) n.param = src.lParam;
+  // The caret is the control's to give: TVIS_SELECTED is not set this way.
+  if (src.mask & TVIF_STATE) {
+    const UINT mask = src.stateMask & ~static_cast<UINT>(TVIS_SELECTED);
+    n.state = (n.state & ~mask) | (src.state & mask);
+  }
+}
+
+uintptr_t Insert(HWND h, Tree* t, const TVINSERTSTRUCTA& is) {
+  uintptr_t parent = (is.hParent == nullptr || is.hParent == TVI_ROOT) ? kNone : Id(is.hParent);
+  if (parent != kNone && !Node(t, parent)) return kNone;
+  TreeNode n;
+  n.parent = parent;
+  Store(n, is.item);
+  n.state &= ~static_cast<UINT>(TVIS_SELECTED);
+  const uintptr_t id = t->next++;
+  const std::string text = n.text;
+  t->nodes.emplace(id, std::move(n));
+  std::vector<uintptr_t>& sib = Siblings(t, parent);
+  auto at = sib.end();
+  if (is.hInsertAfter == TVI_FIRST) {
+    at = sib.begin();
+  } else if (is.hInsertAfter == TVI_SORT) {
+    at = std::find_if(sib.begin(), sib.end(), [&](uintptr_t s) { return t->nodes[s].text > text; });
+  } else if (is.hInsertAfter != TVI_LAST && is.hInsertAfter != nullptr) {
+    auto after = std::find(sib.begin(), sib.end(), Id(is.hInsertAfter));
+    if (after != sib.end()) at = after + 1;
+  }
+  sib.insert(at, id);
+  Changed(h, t);
+  return id;
+}
+
+// Deletes an item and everything under it, each reported, children first.
+void Delete(HWND h, uintptr_t id) {
+  Tree* t = TV(h);
+  TreeNode* n = t ? Node(t, id) : nullptr;
+  if (!n) return;
+  std::vector<uintptr_t> children = n->children;
+  for (uintptr_t c : children) Delete(h, c);
+  t = TV(h);
+  n = t ? Node(t, id) : nullptr;
+  if (!n) return;
+  NMTREEVIEWA nm{};
+  Fill(nm.itemOld, id, n);
+  Notify(h, nm, TVN_DELETEITEMA);
+  if (!IsWindow(h)) return;
+  t = TV(h);
+  n = Node(t, id);
+  if (!n) return;
+  std::vector<uintptr_t>& sib = Siblings(t, n->parent);
+  sib.erase(std::remove(sib.begin(), sib.end(), id), sib.end());
+  if (t->caret == id) t->caret = kNone;
+  t->nodes.erase(id);
+}
+
+uintptr_t NextItem(Tree* t, uintptr_t id, UINT code) {
+  const TreeNode* n = Node(t, id);
+  auto Sibling = [&](int step) -> uintptr_t {
+    if (!n) return kNone;
+    const std::vector<uintptr_t>& sib = n->parent == kNone ? t->top : t->nodes[n->parent].children;
+    auto it = std::find(sib.begin(), sib.end(), id);
+    if (it == sib.end()) return kNone;
+    const long long i = (it - sib.begin()) + step;
+    return i >= 0 && i < static_cast<long long>(sib.size()) ? sib[static_cast<size_t>(i)] : kNone;
+  };
+  std::vector<uintptr_t> rows;
+  switch (code) {
+    case TVGN_ROOT: return t->top.empty() ? kNone : t->top.front();
+    case TVGN_NEXT: return Sibling(1);
+    case TVGN_PREVIOUS: return Sibling(-1);
+    case TVGN_PARENT: return n ? n->parent : kNone;
+    case TVGN_CHILD:
+      if (id == kNone) return t->top.empty() ? kNone : t->top.front();
+      return n && !n->children.empty() ? n->children.front() : kNone;
+    case TVGN_CARET: return t->caret;
+    case TVGN_FIRSTVISIBLE:
+      rows = Rows(t);
+      return t->firstRow < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(t->firstRow)] : kNone;
+    case TVGN_NEXTVISIBLE:
+    case TVGN_PREVIOUSVISIBLE: {
+      rows = Rows(t);
+      const int row = RowOf(rows, id);
+      if (row < 0) return kNone;
+      const int to = row + (code == TVGN_NEXTVISIBLE ? 1 : -1);
+      return to >= 0 && to < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(to)] : kNone;
+    }
+    default: return kNone;
+  }
+}
+
+uintptr_t HitTest(HWND h, Tree* t, POINT p, UINT* flags) {
+  std::vector<uintptr_t> rows = Rows(t);
+  const int row = p.y < 0 ? -1 : t->firstRow + p.y / RowHeight(h);
+  if (row < 0 || row >= static_cast<int>(rows.size())) {
+    *flags = TVHT_NOWHERE;
+    return kNone;
+  }
+  const uintptr_t id = rows[static_cast<size_t>(row)];
+  const RECT text = TextRect(h, t, id, row);
+  const int left = text.left;
+  if (p.x >= left && p.x < text.right)
+    *flags = TVHT_ONITEMLABEL;
+  else if (p.x >= left)
+    *flags = TVHT_ONITEMRIGHT;
+  else if ((StyleOf(h) & TVS_HASBUTTONS) && HasChildren(t->nodes[id]) && p.x >= left - t->indent)
+    *flags = TVHT_ONITEMBUTTON;
+  else
+    *flags = TVHT_ONITEMINDENT;
+  return id;
+}
+
+void PaintTree(HWND h, Tree* t) {
+  Paint p(h);
+  if (!p.dc) return;
+  const bool enabled = IsWindowEnabled(h) != FALSE;
+  FillSolid(p.dc, p.client, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+  const DWORD style = StyleOf(h);
+  std::vector<uintptr_t> rows = Rows(t);
+  const int rh = RowHeight(h);
+  const COLORREF lineColor = GetSysColor(COLOR_GRAYTEXT);
+  for (int row = t->firstRow; row < static_cast<int>(rows.size()); ++row) {
+    const RECT rr = RowRect(h, row, t->firstRow);
+    if (rr.top >= p.client.bottom) break;
+    const uintptr_t id = rows[static_cast<size_t>(row)];
+    const TreeNode& n = t->nodes[id];
+    const RECT tr = TextRect(h, t, id, row);
+    const int midY = (rr.top + rr.bottom) / 2;
+    const int boxX = tr.left - t->indent / 2 - 1;
+    if ((style & TVS_HASLINES) && (n.parent != kNone || (style & TVS_LINESATROOT))) {
+      for (int x = boxX; x < tr.left - 1; x += 2) SetPixelV(p.dc, x, midY, lineColor);
+      for (int y = rr.top; y < rr.bottom; y += 2) SetPixelV(p.dc, boxX, y, lineColor);
+    }
+    if ((style & TVS_HASBUTTONS) && HasChildren(n) && (n.parent != kNone || (style & TVS_LINESATROOT))) {
+      RECT box{boxX - 4, midY - 4, boxX + 5, midY + 5};
+      FillSolid(p.dc, box, GetSysColor(COLOR_WINDOW));
+      HLine(p.dc, box.left, box.right, box.top, lineColor);
+      HLine(p.dc, box.left, box.right, box.bottom - 1, lineColor);
+      VLine(p.dc, box.left, box.top, box.bottom, lineColor);
+      VLine(p.dc, box.right - 1, box.top, box.bottom, lineColor);
+      HLine(p.dc, box.left + 2, box.right - 2, midY, GetSysColor(COLOR_WINDOWTEXT));
+      if (!Expanded(n)) VLine(p.dc, boxX, box.top + 2, box.bottom - 2, GetSysColor(COLOR_WINDOWTEXT));
+    }
+    const bool sel = id == t->caret && (t->focused || (style & TVS_SHOWSELALWAYS));
+    COLORREF fg = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    if (sel) {
+      FillSolid(p.dc, tr, GetSysColor(t->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+      if (t->focused) fg = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    RECT textBox = tr;
+    textBox.left += 2;
+    Text(p.dc, n.text.c_str(), textBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX, fg);
+    if (id == t->caret && t->focused) FocusRect(p.dc, tr);
+    (void)rh;
+  }
+}
+
+void KeyDown(HWND h, Tree* t, WPARAM vk) {
+  HWND parent = NotifyTarget(h);
+  if (parent) {
+    NMTVKEYDOWN kd{{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(TVN_KEYDOWN)},
+                   static_cast<WORD>(vk),
+                   0};
+    SendMessageA(parent, WM_NOTIFY, kd.hdr.idFrom, reinterpret_cast<LPARAM>(&kd));
+    if (!IsWindow(h)) return;
+    t = TV(h);
+  }
+  std::vector<uintptr_t> rows = Rows(t);
+  if (rows.empty()) return;
+  const int row = std::max(0, RowOf(rows, t->caret));
+  const uintptr_t cur = t->caret == kNone ? rows.front() : t->caret;
+  const TreeNode& n = t->nodes[cur];
+  auto To = [&](int r) { Select(h, rows[static_cast<size_t>(std::max(0, std::min(r, int(rows.size()) - 1)))], TVC_BYKEYBOARD); };
+  switch (vk) {
+    case VK_UP: To(t->caret == kNone ? 0 : row - 1); break;
+    case VK_DOWN: To(t->caret == kNone ? 0 : row + 1); break;
+    case VK_HOME: To(0); break;
+    case VK_END: To(static_cast<int>(rows.size()) - 1); break;
+    case VK_PRIOR: To(row - std::max(1, PageRows(h) - 1)); break;
+    case VK_NEXT: To(row + std::max(1, PageRows(h) - 1)); break;
+    case VK_LEFT:
+      if (Expanded(n))
+        Expand(h, cur, TVE_COLLAPSE, true);
+      else if (n.parent != kNone)
+        Select(h, n.parent, TVC_BYKEYBOARD);
+      break;
+    case VK_RIGHT:
+      if (!HasChildren(n)) break;
+      if (!Expanded(n))
+        Expand(h, cur, TVE_EXPAND, true);
+      else if (!n.children.empty())
+        Select(h, n.children.front(), TVC_BYKEYBOARD);
+      break;
+    case VK_ADD: Expand(h, cur, TVE_EXPAND, true); break;
+    case VK_SUBTRACT: Expand(h, cur, TVE_COLLAPSE, true); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Tree* t = TV(h);
+  if (!t) return 0;
+  switch (msg) {
+    case TVM_INSERTITEMA: {
+      auto* is = reinterpret_cast<const TVINSERTSTRUCTA*>(lp);
+      return is ? static_cast<LRESULT>(Insert(h, t, *is)) : 0;
+    }
+    case TVM_DELETEITEM: {
+      HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+      if (item == TVI_ROOT || item == nullptr) {
+        std::vector<uintptr_t> top = t->top;
+        for (uintptr_t id : top) Delete(h, id);
+      } else {
+        if (!Node(t, Id(item))) return FALSE;
+        Delete(h, Id(item));
+      }
+      if (!IsWindow(h)) return TRUE;
+      Changed(h, TV(h));
+      return TRUE;
+    }
+    case TVM_EXPAND: return Expand(h, Id(reinterpret_cast<HTREEITEM>(lp)), static_cast<UINT>(wp), false) ? TRUE : FALSE;
+    case TVM_GETCOUNT: return static_cast<LRESULT>(t->nodes.size());
+    case TVM_GETINDENT: return t->indent;
+    case TVM_SETINDENT:
+      t->indent = std::max(8, static_cast<int>(wp));
+      Changed(h, t);
+      return TRUE;
+    case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(t->images);
+    case TVM_SETIMAGELIST: {
+      HANDLE old = t->images;
+      t->images = reinterpret_cast<HANDLE>(lp);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_GETNEXTITEM:
+      return static_cast<LRESULT>(NextItem(t, Id(reinterpret_cast<HTREEITEM>(lp)), static_cast<UINT>(wp)));
+    case TVM_SELECTITEM: {
+      const UINT code = static_cast<UINT>(wp);
+      const uintptr_t id = Id(reinterpret_cast<HTREEITEM>(lp));
+      if (code == TVGN_CARET) return Select(h, id, TVC_UNKNOWN) ? TRUE : FALSE;
+      if (code == TVGN_FIRSTVISIBLE) {
+        const int row = RowOf(Rows(t), id);
+        if (row < 0) return FALSE;
+        t->firstRow = row;
+        Changed(h, t);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case TVM_GETITEMA: {
+      auto* out = reinterpret_cast<TVITEMA*>(lp);
+      TreeNode* n = out ? Node(t, Id(out->hItem)) : nullptr;
+      if (!n) return FALSE;
+      if ((out->mask & TVIF_TEXT) && out->pszText && out->cchTextMax > 0)
+        sjis::CopyBounded(out->pszText, static_cast<size_t>(out->cchTextMax), n->text.c_str(), n->text.size());
+      if (out->mask & TVIF_IMAGE) out->iImage = n->image;
+      if (out->mask & TVIF_SELECTEDIMAGE) out->iSelectedImage = n->selImage;
+      if (out->mask & TVIF_CHILDREN) out->cChildren = n->children.empty() ? (n->cChildren > 0 ? 1 : 0) : 1;
+      if (out->mask & TVIF_PARAM) out->lParam = n->param;
+      if (out->mask & TVIF_STATE) out->state = n->state & out->stateMask;
+      return TRUE;
+    }
+    case TVM_SETITEMA: {
+      auto* src = reinterpret_cast<const TVITEMA*>(lp);
+      TreeNode* n = src ? Node(t, Id(src->hItem)) : nullptr;
+      if (!n) return FALSE;
+      Store(*n, *src);
+      Changed(h, t);
+      return TRUE;
+    }
+    case TVM_GETITEMSTATE: {
+      TreeNode* n = Node(t, Id(reinterpret_cast<HTREEITEM>(wp)));
+      return n ? static_cast<LRESULT>(n->state & static_cast<UINT>(lp)) : 0;
+    }
+    case TVM_GETITEMRECT: {
+      auto* r = reinterpret_cast<RECT*>(lp);
+      if (!r) return FALSE;
+      const uintptr_t id = Id(*reinterpret_cast<HTREEITEM*>(r));
+      std::vector<uintptr_t> rows = Rows(t);
+      const int row = RowOf(rows, id);
+      if (row < 0) return FALSE;
+      *r = wp ? TextRect(h, t, id, row) : RowRect(h, row, t->firstRow);
+      return TRUE;
+    }
+    case TVM_GETVISIBLECOUNT: return PageRows(h);
+    case TVM_HITTEST: {
+      auto* hi = reinterpret_cast<TVHITTESTINFO*>(lp);
+      if (!hi) return 0;
+      hi->hItem = Handle(HitTest(h, t, hi->pt, &hi->flags));
+      return reinterpret_cast<LRESULT>(hi->hItem);
+    }
+    case TVM_SORTCHILDREN: {
+      const uintptr_t parent = (lp == 0 || reinterpret_cast<HTREEITEM>(lp) == TVI_ROOT) ? kNone : Id(reinterpret_cast<HTREEITEM>(lp));
+      if (parent != kNone && !Node(t, parent)) return FALSE;
+      std::vector<uintptr_t>& sib = Siblings(t, parent);
+      std::stable_sort(sib.begin(), sib.end(), [&](uintptr_t a, uintptr_t b) { return t->nodes[a].text < t->nodes[b].text; });
+      Changed(h, t);
+      return TRUE;
+    }
+    case TVM_ENSUREVISIBLE: {
+      const uintptr_t id = Id(reinterpret_cast<HTREEITEM>(lp));
+      if (!Node(t, id)) return FALSE;
+      EnsureVisible(h, t, id);
+      return TRUE;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: PaintTree(h, t); return 0;
+    case WM_SIZE: UpdateScroll(h, t); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      t->focused = msg == WM_SETFOCUS;
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (GetFocus() != h) {
+        SetFocus(h);
+        if (!IsWindow(h)) return 0;
+        t = TV(h);
+      }
+      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      UINT flags = 0;
+      const uintptr_t id = HitTest(h, t, p, &flags);
+      if (id == kNone) return 0;
+      if (flags == TVHT_ONITEMBUTTON || (msg == WM_LBUTTONDBLCLK && (flags & TVHT_ONITEM))) {
+        Expand(h, id, TVE_TOGGLE, true);
+        return 0;
+      }
+      if (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT)) Select(h, id, TVC_BYMOUSE);
+      return 0;
+    }
+    case WM_KEYDOWN: KeyDown(h, t, wp); return 0;
+    case WM_VSCROLL: {
+      const int page = PageRows(h);
+      switch (LOWORD(wp)) {
+        case SB_LINEUP: t->firstRow -= 1; break;
+        case SB_LINEDOWN: t->firstRow += 1; break;
+        case SB_PAGEUP: t->firstRow -= std::max(1, page - 1); break;
+        case SB_PAGEDOWN: t->firstRow += std::max(1, page - 1); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: t->firstRow = HIWORD(wp); break;
+        case SB_TOP: t->firstRow = 0; break;
+        case SB_BOTTOM: t->firstRow = static_cast<int>(t->nodes.size()); break;
+        default: break;
+      }
+      Changed(h, t);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      t->firstRow -= 3 * GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;
+      Changed(h, t);
+      return 0;
+    case WM_DESTROY: {
+      // Every item is reported before the control goes, for its owner's data.
+      std::vector<uintptr_t> top = t->top;
+      for (uintptr_t id : top) {
+        if (!IsWindow(h)) return 0;
+        Delete(h, id);
+      }
+      return 0;
+    }
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+}  // namespace userimpl
