@@ -14,6 +14,7 @@
 #include "core/commands/keepattr.h"
 #include "core/commands/selection.h"
 #include "core/commands/tests/elementfixture.h"
+#include "core/database/hooks.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/shellcontrol.h"
 #include "platform/user/script.h"
@@ -36,9 +37,13 @@ struct TestElement : public CAD_DrawComClass, public EDT_KeepAttrTarget {
   std::vector<CLI_ObjectTypeAttrTag> system;
 };
 
+// Projects without the building elements' catalogue: the tests make the
+// element types with just the attributes each case needs.
 class KeepAttr : public cmdtest::ElementTest {
  protected:
   void SetUp() override {
+    elementTypes_ = CAD_Hooks().registerElementTypes;
+    CAD_Hooks().registerElementTypes = nullptr;
     ElementTest::SetUp();
     script::Reset();
     EDT_RegisterKeepTarget(501, &column_);
@@ -48,7 +53,9 @@ class KeepAttr : public cmdtest::ElementTest {
     EDT_RegisterKeepTarget(501, nullptr);
     EDT_RegisterKeepTarget(513, nullptr);
     ElementTest::TearDown();
+    CAD_Hooks().registerElementTypes = elementTypes_;
   }
+  void (*elementTypes_)() = nullptr;
   // An element object of the type with its system attributes, holding a
   // line from (0, 0) to (dx, dy).
   LONG Element(const char* type, const std::vector<std::pair<const char*, const char*>>& attrs, double dx, double dy) {
