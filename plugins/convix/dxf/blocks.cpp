@@ -57,7 +57,9 @@ void Replay(FILE* file, const DXF_NamedBlock* block, int mode, void* parent, lon
   ++g_replaysEver;
   if (DXF_Seek(file, block->FilePos) != 0) return;
   g_replaying.push_back(block);
+  DXF_EnterReplay();
   DXF_ReadEntities(file, mode, parent, object);
+  DXF_LeaveReplay();
   g_replaying.pop_back();
 }
 

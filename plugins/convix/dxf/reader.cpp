@@ -37,6 +37,7 @@ std::vector<OpenFile> g_open;
 
 bool g_atEnd = false;
 bool g_report = true;
+int g_replayDepth = 0;
 std::string g_error;
 double g_ltScale = 1.0;
 std::unique_ptr<DXF_HeaderVars> g_header;
@@ -76,7 +77,7 @@ size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
 }
 
 void Report(long bytes) {
-  if (!g_report || DXF_ConvertState.EntryMode == 2) return;
+  if (!g_report || g_replayDepth > 0 || DXF_ConvertState.EntryMode == 2) return;
   const int b = bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(bytes);
   if (DXF_ConvertState.LinkKind == 2)
     DXF_ReadProgress(b);
@@ -175,6 +176,10 @@ int DXF_Seek(FILE* file, long position) {
 
 bool DXF_AtEnd() { return g_atEnd; }
 void DXF_SetReportProgress(bool report) { g_report = report; }
+void DXF_EnterReplay() { ++g_replayDepth; }
+void DXF_LeaveReplay() {
+  if (g_replayDepth > 0) --g_replayDepth;
+}
 
 FILE* DXF_OpenFile(const char* path, std::string& why) {
   const std::string name = path ? path : "";
@@ -237,6 +242,7 @@ const char* DXF_ReadError() { return g_error.c_str(); }
 int DXF_ReadFile() {
   g_error.clear();
   g_atEnd = false;
+  g_replayDepth = 0;
   DXF_LoadColorMap();
   FILE* f = DXF_OpenFile(DXF_ConvertState.SourcePath.c_str(), g_error);
   if (!f) return -1;

@@ -51,6 +51,10 @@ void DXF_CloseFile(FILE* file);
 long CVX_FileBytesLeft(FILE* file);
 // Whether the progress windows hear of the pairs read (not in a pre-read).
 void DXF_SetReportProgress(bool report);
+// A block's replay reads its records again: the progress windows count the
+// file's bytes once, so they hear nothing while a replay runs.
+void DXF_EnterReplay();
+void DXF_LeaveReplay();
 
 // Read-time state.
 void DXF_SetFileId(long id);
