@@ -5,7 +5,7 @@
 //    least ten times as fast) and against the core's own insertion of the
 //    same prims through the interface's calls (at most twice as long).
 //
-// Run by hand: build/release/bin/bench_convix_dxf (the file is made once,
+// Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
 // in the build tree, which takes python3-ezdxf a minute).
 #include <sys/stat.h>
 
@@ -97,6 +97,7 @@ double Import(const std::string& path, LONG* prims, bool* progress) {
   const double s = Seconds([&] {
     DXF_RunRead();
     open = CVX_GetProgress(CVX_DXF_READ).Refreshes > 0;
+    if (!open) std::printf("(progress total %d)\n", CVX_GetProgress(CVX_DXF_READ).Total);
   });
   CLI_SetCurProject(t.window);
   *prims = CLI_CountPrim();
@@ -147,7 +148,8 @@ double Insert(LONG* prims) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool withEzdxf = !(argc > 1 && std::strcmp(argv[1], "--no-ezdxf") == 0);
   const std::string path = std::string(TEKUMA_BENCH_DIR) + "/convix_bench.dxf";
   if (!Exists(path)) {
     std::printf("making %s with ezdxf...\n", path.c_str());
@@ -163,7 +165,7 @@ int main() {
   }
   // ezdxf's own reading of the file, timed inside python.
   double ezdxf = 0;
-  if (FILE* p = popen(("/usr/bin/python3 -c \"import sys, time, ezdxf\nt=time.perf_counter()\n"
+  if (FILE* p = !withEzdxf ? nullptr : popen(("/usr/bin/python3 -c \"import sys, time, ezdxf\nt=time.perf_counter()\n"
                        "ezdxf.readfile(sys.argv[1])\nprint(time.perf_counter()-t)\" '" + path + "'")
                           .c_str(),
                       "r")) {

@@ -93,17 +93,16 @@ struct Progress {
   }
   void Read(int bytes, bool dxf) {
     if (Total == 0) return;
-    if (dxf && (Stopped == -1 || !dialog.Hwnd() || !dialog.Visible())) return;
+    if (dxf && (Stopped == -1 || !dialog.Hwnd())) return;
+    // Whether the window is visible is asked only when a refresh is due:
+    // this runs for every pair of the file.
+    const bool due = Total / 100 < 1000 ? static_cast<int64_t>(Done + bytes) * 100 / Total > Step + 1
+                                        : Done + bytes > Step + 1000;
+    if (due && dxf && !dialog.Visible()) return;
     Done += bytes;
-    if (Total / 100 < 1000) {
-      if (static_cast<int64_t>(Done) * 100 / Total > Step + 1) {
-        ++Step;
-        Refresh(Done, DXF_ConvertState.TargetWindow);
-      }
-    } else if (Done > Step + 1000) {
-      Step += 1000;
-      Refresh(Done, DXF_ConvertState.TargetWindow);
-    }
+    if (!due) return;
+    Step += Total / 100 < 1000 ? 1 : 1000;
+    Refresh(Done, DXF_ConvertState.TargetWindow);
   }
   void Save() {
     if (Total == 0) return;

@@ -28,12 +28,22 @@ struct Pushed {
 };
 Pushed g_pushed;
 
-// The bytes of the open files, which their memory streams read.
+// The bytes of the files the reader opened, and where it is in each: the
+// lines are taken straight from memory (the stream is the file's handle).
 struct OpenFile {
   FILE* file;
   std::unique_ptr<std::vector<char>> bytes;
+  size_t pos;
 };
 std::vector<OpenFile> g_open;
+OpenFile* g_last = nullptr;
+
+OpenFile* Find(FILE* f) {
+  if (g_last && g_last->file == f) return g_last;
+  for (OpenFile& o : g_open)
+    if (o.file == f) return g_last = &o;
+  return nullptr;
+}
 
 bool g_atEnd = false;
 bool g_report = true;
@@ -71,8 +81,33 @@ size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
     if (n < 256) out[n++] = static_cast<char>(c);
   }
   out[n] = '\0';
-  size_t keep = sjis::CutLength(out, 255);
+  size_t keep = n > 255 ? sjis::CutLength(out, 255) : n;
   out[keep] = '\0';
+  return keep;
+}
+
+// The same from memory.
+size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
+  const char* begin = o.bytes->data() + o.pos;
+  const char* end = o.bytes->data() + o.bytes->size();
+  // The line ends at the first LF or CR: an LF is found fast, and a CR
+  // only before it.
+  const char* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
+  const char* stop = lf ? lf : end;
+  const char* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<size_t>(stop - begin)));
+  const char* p = cr ? cr : stop;
+  size_t n = static_cast<size_t>(p - begin);
+  size_t keep = n < 256 ? n : 256;
+  std::memcpy(out, begin, keep);
+  out[keep] = '\0';
+  if (keep > 255) {
+    keep = sjis::CutLength(out, 255);
+    out[keep] = '\0';
+  }
+  *ended = p < end;
+  if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+  *bytes += p - begin;
+  o.pos = static_cast<size_t>(p - o.bytes->data());
   return keep;
 }
 
@@ -120,20 +155,22 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
       return -1;
     }
     *code = g_pushed.code;
-    std::memcpy(value, g_pushed.value, sizeof g_pushed.value);
+    std::memcpy(value, g_pushed.value, std::strlen(g_pushed.value) + 1);
     g_pushed.file = nullptr;
     return 0;
   }
   char line[260];
   long bytes = 0;
   bool ended = false;
-  int c = getc_unlocked(file);
-  if (c == EOF) {
+  OpenFile* mem = Find(file);
+  if (mem ? mem->pos >= mem->bytes->size() : std::feof(file) != 0) {
     g_atEnd = true;
     return -99;
   }
-  ungetc(c, file);
-  ReadLine(file, line, &bytes, &ended);
+  if (mem)
+    ReadLine(*mem, line, &bytes, &ended);
+  else
+    ReadLine(file, line, &bytes, &ended);
   if (!ended) {
     g_atEnd = true;
     return -99;
@@ -141,29 +178,38 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
   int parsed = *code;
   const char* p = line;
   while (*p == ' ' || *p == '\t') ++p;
-  if ((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9')) parsed = DXF_Int(p);
-  char text[260];
-  ReadLine(file, text, &bytes, &ended);
+  if (*p >= '0' && *p <= '9' && (p[1] == '\0' || (p[1] >= '0' && p[1] <= '9' && p[2] == '\0'))) {
+    parsed = p[1] ? (p[0] - '0') * 10 + (p[1] - '0') : p[0] - '0';  // the usual one- and two-digit codes
+  } else if ((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9')) {
+    parsed = DXF_Int(p);
+  }
+  // The value goes straight where it is kept: the caller's buffer, or the
+  // pushed-back pair when it opens the next record.
+  const bool push = !acceptZero && parsed == 0;
+  char* text = push ? g_pushed.value : value;
+  if (mem)
+    ReadLine(*mem, text, &bytes, &ended);
+  else
+    ReadLine(file, text, &bytes, &ended);
   if (!ended) {
     g_atEnd = true;
     return -99;
   }
   Report(bytes);
   *code = parsed;
-  if (!acceptZero && parsed == 0) {
+  if (push) {
     g_pushed.file = file;
     g_pushed.code = parsed;
     g_pushed.bytes = bytes;
-    std::memcpy(g_pushed.value, text, std::strlen(text) + 1);
     return -1;
   }
-  std::memcpy(value, text, std::strlen(text) + 1);
   return 0;
 }
 
 long DXF_Tell(FILE* file) {
   if (!file) return -1;
-  long at = std::ftell(file);
+  OpenFile* mem = Find(file);
+  long at = mem ? static_cast<long>(mem->pos) : std::ftell(file);
   if (at >= 0 && g_pushed.file == file) at -= g_pushed.bytes;
   return at;
 }
@@ -171,6 +217,11 @@ long DXF_Tell(FILE* file) {
 int DXF_Seek(FILE* file, long position) {
   if (!file || position < 0) return -1;
   if (g_pushed.file == file) g_pushed.file = nullptr;
+  if (OpenFile* mem = Find(file)) {
+    if (static_cast<size_t>(position) > mem->bytes->size()) return -1;
+    mem->pos = static_cast<size_t>(position);
+    return 0;
+  }
   return std::fseek(file, position, SEEK_SET);
 }
 
@@ -181,14 +232,28 @@ void DXF_LeaveReplay() {
   if (g_replayDepth > 0) --g_replayDepth;
 }
 
-FILE* DXF_OpenFile(const char* path, std::string& why) {
+FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   const std::string name = path ? path : "";
   FILE* raw = kernel::OpenStream(name.c_str(), "rb");
   if (!raw) {
     why = name + ": ファイルを開けません (" + std::strerror(errno) + ")";
     return nullptr;
   }
+  char head[sizeof kBinarySentinel - 1] = {};
+  const size_t got = std::fread(head, 1, sizeof head, raw);
+  if (got == sizeof head && std::memcmp(head, kBinarySentinel, sizeof head) == 0) {
+    std::fclose(raw);
+    why = name + ": バイナリ形式のＤＸＦファイルは読み込めません";
+    return nullptr;
+  }
+  std::rewind(raw);
+  if (!whole) return raw;
   auto bytes = std::make_unique<std::vector<char>>();
+  const int64_t size = kernel::StreamFileSize(name.c_str());
+  if (size > 0) bytes->resize(static_cast<size_t>(size));
+  size_t filled = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), raw);
+  bytes->resize(filled);
+  // A file that grew meanwhile is read to its end.
   char chunk[65536];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, raw)) > 0;) bytes->insert(bytes->end(), chunk, chunk + n);
   const bool failed = std::ferror(raw) != 0;
@@ -197,22 +262,16 @@ FILE* DXF_OpenFile(const char* path, std::string& why) {
     why = name + ": ファイルを読めません";
     return nullptr;
   }
-  if (bytes->size() >= sizeof kBinarySentinel - 1 &&
-      std::memcmp(bytes->data(), kBinarySentinel, sizeof kBinarySentinel - 1) == 0) {
-    why = name + ": バイナリ形式のＤＸＦファイルは読み込めません";
-    return nullptr;
-  }
-  // A memory stream needs at least one byte; an empty file reads as its end.
-  if (bytes->empty()) bytes->push_back('\0');
-  FILE* f = fmemopen(bytes->data(), bytes->size(), "r");
+  // The stream is the handle the readers pass round; the lines are read
+  // from the bytes themselves.
+  static char handle[1] = {0};
+  FILE* f = fmemopen(handle, 1, "r");
   if (!f) {
     why = name + ": ファイルを読めません";
     return nullptr;
   }
-  // Small buffers: an insert's replay seeks twice, and each seek drops it.
-  setvbuf(f, nullptr, _IOFBF, 1024);
-  if (bytes->size() == 1 && (*bytes)[0] == '\0') std::fseek(f, 1, SEEK_SET);
-  g_open.push_back(OpenFile{f, std::move(bytes)});
+  g_last = nullptr;
+  g_open.push_back(OpenFile{f, std::move(bytes), 0});
   return f;
 }
 
@@ -220,6 +279,7 @@ void DXF_CloseFile(FILE* file) {
   if (!file) return;
   if (g_pushed.file == file) g_pushed.file = nullptr;
   std::fclose(file);
+  g_last = nullptr;
   for (size_t i = 0; i < g_open.size(); ++i)
     if (g_open[i].file == file) {
       g_open.erase(g_open.begin() + static_cast<long>(i));
@@ -230,7 +290,7 @@ void DXF_CloseFile(FILE* file) {
 long CVX_FileBytesLeft(FILE* file) {
   for (const OpenFile& o : g_open)
     if (o.file == file) {
-      long at = DXF_Tell(file);
+      const long at = DXF_Tell(file);
       long size = static_cast<long>(o.bytes->size());
       return at >= 0 && at <= size ? size - at : 0;
     }

@@ -43,9 +43,10 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object);
 // True once a read met the end of the file: every reader then stops.
 bool DXF_AtEnd();
 
-// Opens a DXF file for reading (the whole file in memory); null with the
-// reason in `why` when it cannot be opened or is binary DXF.
-FILE* DXF_OpenFile(const char* path, std::string& why);
+// Opens a DXF file for reading, the whole file in memory unless `whole` is
+// false (a read of its beginning only); null with the reason in `why` when
+// it cannot be opened or is binary DXF.
+FILE* DXF_OpenFile(const char* path, std::string& why, bool whole = true);
 void DXF_CloseFile(FILE* file);
 // The bytes of an open file after its next unread pair.
 long CVX_FileBytesLeft(FILE* file);

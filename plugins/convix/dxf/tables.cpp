@@ -105,7 +105,7 @@ short CVX_PartType() {
 
 DXF_LayerDef* DXF_PreReadLayers(const char* path) {
   std::string why;
-  FILE* f = DXF_OpenFile(path, why);
+  FILE* f = DXF_OpenFile(path, why, false);
   if (!f) return nullptr;
   DXF_SetReportProgress(false);
   int code = 0;

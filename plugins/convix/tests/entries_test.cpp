@@ -91,6 +91,8 @@ TEST_F(Entries, TheLoadedPlugInListsItsTypeAndAnFxdIsRefusedLeavingNoProject) {
   ASSERT_EQ(FileDialogs.CountFileTypes(), 1);
   EXPECT_STREQ(FileDialogs.GetFileType(0)->Name, "Flexa Plus/Modanoﾌｧｲﾙ");
   EXPECT_STREQ(FileDialogs.GetFileType(0)->Pattern, "*.fxd");
+  for (bool save : {false, true})
+    EXPECT_NE(APP_ProjectFilter(save).find("Flexa Plus/Modanoﾌｧｲﾙ(*.fxd)|*.fxd|"), std::string::npos) << save;
   const std::string fxd = dir_ + "/plan.fxd";
   shelltest::WriteText(fxd, "AC1009");
   const LONG files = FileWindowList.CountFile();
