@@ -28,14 +28,6 @@ DXF_ReplaceCode* g_replace = nullptr;
 short g_outputStyle = 0;
 
 template <class T>
-void FreeList(T*& head) {
-  while (head) {
-    T* next = head->next;
-    delete head;
-    head = next;
-  }
-}
-template <class T>
 void Append(T*& head, T* rec) {
   rec->next = nullptr;
   T** at = &head;
@@ -187,7 +179,7 @@ void DWGreleaseColorIndex() {
 // ----- line types and fonts -----
 
 DWGlineStyle* DWGloadLineTypeNames() {
-  FreeList(g_dwgLineTypes);
+  CVX_FreeChain(g_dwgLineTypes);
   CVX_ReadMapLines(CVX_MapPath("DWGCONV.LIN"),
                    [](const char* text, void*) {
                      std::string ext, tek;
@@ -204,12 +196,12 @@ DWGlineStyle* DWGloadLineTypeNames() {
 DWGlineStyle*& DWGlineStyleList() { return g_dwgStyleList; }
 
 void DWGreleaseLineTypeNames() {
-  FreeList(g_dwgLineTypes);
-  FreeList(g_dwgStyleList);
+  CVX_FreeChain(g_dwgLineTypes);
+  CVX_FreeChain(g_dwgStyleList);
 }
 
 DXF_LineTypeName* DXF_LoadLineTypeNames() {
-  FreeList(g_dxfLineTypes);
+  CVX_FreeChain(g_dxfLineTypes);
   if (DXF_ConvertState.LinkKind == 2) {
     CVX_ReadMapLines(CVX_MapPath("DXFCONV.LIN"),
                      [](const char* text, void*) {
@@ -242,7 +234,7 @@ DXF_LineTypeName* DXF_LoadLineTypeNames() {
   return g_dxfLineTypes;
 }
 
-void DXF_ReleaseLineTypeNames() { FreeList(g_dxfLineTypes); }
+void DXF_ReleaseLineTypeNames() { CVX_FreeChain(g_dxfLineTypes); }
 DXF_LineTypeName* DXF_GetLineTypeNames() { return g_dxfLineTypes; }
 
 DXF_FontName* DXF_LoadFontNames(int kind) {
@@ -260,7 +252,7 @@ DXF_FontName* DXF_LoadFontNames(int kind) {
   return g_fontNames;
 }
 
-void DXF_ReleaseFontNames() { FreeList(g_fontNames); }
+void DXF_ReleaseFontNames() { CVX_FreeChain(g_fontNames); }
 
 // ----- DXF colours -----
 
@@ -296,7 +288,7 @@ const DXF_ColorRGB* DXF_GetColorMap() { return g_dxfColors ? g_dxfColors->data()
 // ----- the font list -----
 
 void DXF_LoadFontList() {
-  FreeList(g_fontList);
+  CVX_FreeChain(g_fontList);
   std::string path = CVX_MapPath("DXF.FNT");
   std::vector<char> keys(2048, '\0');
   GetPrivateProfileStringA("Font-List", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), path.c_str());
@@ -329,7 +321,7 @@ void DXF_LoadFontList() {
   }
 }
 
-void DXF_ReleaseFontList() { FreeList(g_fontList); }
+void DXF_ReleaseFontList() { CVX_FreeChain(g_fontList); }
 DXF_FontListEntry* DXF_GetFontList() { return g_fontList; }
 
 void DXF_WriteFontListEntry(CAD_FontStruct* font, double height, double widthFactor) {
@@ -390,7 +382,7 @@ void DXF_LoadOptions(int kind) {
 void DXF_ReleaseOptions() {
   delete g_options;
   g_options = nullptr;
-  FreeList(g_replace);
+  CVX_FreeChain(g_replace);
 }
 
 DXF_ConvOptionsRec* DXF_GetOptions() { return g_options; }

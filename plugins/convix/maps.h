@@ -11,6 +11,16 @@
 
 #include "core/database/records.h"
 
+// Deletes a singly linked chain of records, leaving its head null.
+template <class T>
+void CVX_FreeChain(T*& head) {
+  while (head) {
+    T* next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
 struct DWGcolorRGB {
   float Red, Green, Blue;
 };

@@ -35,15 +35,6 @@ long g_replaysEver = 0;
 double g_dimOffset[2] = {0, 0};
 bool g_sectionEnded = false;
 
-template <class T>
-void FreeChain(T*& head) {
-  while (head) {
-    T* next = head->next;
-    delete head;
-    head = next;
-  }
-}
-
 bool Replaying(const DXF_NamedBlock* b) {
   for (const DXF_NamedBlock* r : g_replaying)
     if (r == b) return true;
@@ -79,7 +70,7 @@ DXF_NamedBlock* DXF_FindNamedBlock(const char* name) {
   return it == g_namedByName.end() ? nullptr : it->second;
 }
 void DXF_ReleaseNamedBlocks() {
-  FreeChain(g_named);
+  CVX_FreeChain(g_named);
   g_namedTail = nullptr;
   g_namedByName.clear();
   g_lastInsert.reset();
@@ -100,16 +91,16 @@ DXF_AnonBlock* DXF_FindAnonBlock(const char* name) {
 }
 void DXF_ReleaseAnonBlocks() {
   for (DXF_AnonBlock* b = g_anon; b; b = b->next) {
-    FreeChain(b->Texts);
-    FreeChain(b->Lines);
-    FreeChain(b->Solids);
-    FreeChain(b->Arcs);
-    FreeChain(b->Circles);
+    CVX_FreeChain(b->Texts);
+    CVX_FreeChain(b->Lines);
+    CVX_FreeChain(b->Solids);
+    CVX_FreeChain(b->Arcs);
+    CVX_FreeChain(b->Circles);
     for (DXF_AnonPolyline* p = b->Polylines; p; p = p->next) delete[] p->Vertices;
-    FreeChain(b->Polylines);
+    CVX_FreeChain(b->Polylines);
     delete b->Insert;
   }
-  FreeChain(g_anon);
+  CVX_FreeChain(g_anon);
   g_anonTail = nullptr;
   g_anonByName.clear();
 }

@@ -92,15 +92,20 @@ def count(path):
         b = blocks.get(name)
         if b is None or (name.startswith("*") and name[1:2].upper() != "X") or name in chain or len(chain) > 60:
             return 0
-        n = 0
-        for e in b:
+        n = tally(b, chain + [name])
+        return n["prims"] + n["parts"]
+
+    # Loose prims, dimensions, and the prims the inserts expand to.
+    def tally(entities, chain):
+        n = {"prims": 0, "dims": 0, "parts": 0}
+        for e in entities:
             t = e.dxftype()
-            if t == "LINE" and drawn_line(e):
-                n += 1
-            elif t == "POINT":
-                n += 1
+            if (t == "LINE" and drawn_line(e)) or t == "POINT":
+                n["prims"] += 1
+            elif t == "DIMENSION":
+                n["dims"] += 1
             elif t == "INSERT":
-                n += expanded(e.dxf.name, chain + [name]) * copies(e)
+                n["parts"] += expanded(e.dxf.name, chain) * copies(e)
         return n
 
     def copies(e):
@@ -115,16 +120,8 @@ def count(path):
     except Exception:
         pass
     for layout in layouts:
-        for e in layout:
-            t = e.dxftype()
-            if t == "LINE" and drawn_line(e):
-                top += 1
-            elif t == "POINT":
-                top += 1
-            elif t == "DIMENSION":
-                dims += 1
-            elif t == "INSERT":
-                parts += expanded(e.dxf.name, []) * copies(e)
+        n = tally(layout, [])
+        top, dims, parts = top + n["prims"], dims + n["dims"], parts + n["parts"]
     print("top", top)
     print("dims", dims)
     print("parts", parts)
