@@ -105,18 +105,20 @@ class PluginTest : public ShellTest {
 
 TEST_F(PluginTest, LoaderTakesOnlySharedObjectsWithTheEntryOnceEach) {
   ASSERT_TRUE(Start());
+  // The plug-ins of the build's own folder, loaded at the start.
+  const LONG dlls = App.CountDll(), types = FileDialogs.CountFileTypes();
   Load();
   // FileType (both the file-type and the parts pass take it), Command and
   // Hooks: each listed once. NoExport held the name only, Text is no shared
   // object, Link leads outside the folder.
-  EXPECT_EQ(App.CountDll(), 3);
+  EXPECT_EQ(App.CountDll(), dlls + 3);
   for (LONG i = 0; i < App.CountDll(); ++i)
     for (LONG k = 0; k < i; ++k) EXPECT_NE(App.Instance(i), App.Instance(k));
   EXPECT_EQ(GetModuleHandleA("TestNoExport.dll"), nullptr);
   EXPECT_EQ(GetModuleHandleA("Outside.dll"), nullptr);
   EXPECT_EQ(GetModuleHandleA("Link.dll"), nullptr);
-  ASSERT_EQ(FileDialogs.CountFileTypes(), 1);
-  EXPECT_STREQ(FileDialogs.GetFileType(0)->PatternUpper, "*.XYZ");
+  ASSERT_EQ(FileDialogs.CountFileTypes(), types + 1);
+  EXPECT_STREQ(FileDialogs.GetFileType(types)->PatternUpper, "*.XYZ");
   EXPECT_EQ(APP_CallPluginEntry(APP_ENTRY_PARTS_PLACE), 393);
   EXPECT_EQ(APP_CallPluginEntry(APP_ENTRY_EXCEL), -1);
   // The drawing dispatcher calls the same entry for command 393.
@@ -140,18 +142,19 @@ TEST_F(PluginTest, LoaderTakesOnlySharedObjectsWithTheEntryOnceEach) {
 
   // Loading the folder again adds nothing.
   Load();
-  EXPECT_EQ(App.CountDll(), 3);
-  EXPECT_EQ(FileDialogs.CountFileTypes(), 2);  // the entry runs again, as a second registration
+  EXPECT_EQ(App.CountDll(), dlls + 3);
+  EXPECT_EQ(FileDialogs.CountFileTypes(), types + 2);  // the entry runs again, as a second registration
 }
 
 TEST_F(PluginTest, CommandLineModulesAreUpperCasedAndAFailureIsSaid) {
   ASSERT_TRUE(Start());
+  const LONG dlls = App.CountDll();  // the build's own plug-ins
   std::string hooks = Win(plugins_ + "/TestHooks.dll");
   APP_LoadCommandLineDlls(("x /dll=" + hooks + " /DLL= /DLL=C:\\NO\\SUCH.DLL").c_str());
-  EXPECT_EQ(App.CountDll(), 1);  // found through the case-blind path layer
+  EXPECT_EQ(App.CountDll(), dlls + 1);  // found through the case-blind path layer
   EXPECT_TRUE(HasBox("が見つからないかﾊﾞｰｼﾞｮﾝが違います"));
   Load();  // the folder's pass lists it no second time
-  EXPECT_EQ(App.CountDll(), 3);
+  EXPECT_EQ(App.CountDll(), dlls + 3);
 }
 
 TEST_F(PluginTest, FileContainsStringFindsTheEndButNotACutText) {
@@ -574,6 +577,16 @@ void SelectLines(HWND dialog, int index) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 101)));
 }
 
+// The index of the first type whose line holds the text.
+int TypeIndex(HWND dialog, const char* part) {
+  for (LRESULT i = 0; i < SendDlgItemMessageA(dialog, 140, CB_GETCOUNT, 0, 0); ++i) {
+    char line[256] = {};
+    SendDlgItemMessageA(dialog, 140, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+    if (std::strstr(line, part)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void ChooseType(HWND dialog, int index0) {
   SendDlgItemMessageA(dialog, 140, CB_SETCURSEL, static_cast<WPARAM>(index0), 0);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(140, CBN_SELCHANGE),
@@ -704,7 +717,7 @@ TEST_F(ProjectTest, TheOlderShellOpensTheFileChosenInTheFolderList) {
       SendDlgItemMessageA(h, 101, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
       SendMessageA(h, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 101)));
       seen.okWithout = IsWindowEnabled(GetDlgItem(h, 11));
-      ChooseType(h, 3);  // the plug-in's type: bare names
+      ChooseType(h, TypeIndex(h, "*.xyz"));  // the plug-in's type: bare names
       seen.plugin = ListLines(h);
       script::PressButton(h, 21);
     });

@@ -1,0 +1,223 @@
+#include "plugins/convix/dxf/entities.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/api/drawing.h"
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
+#include "core/api/primdata.h"
+#include "core/api/styles.h"
+#include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/blocks.h"
+#include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/maps.h"
+
+namespace {
+bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+short g_colors[258];
+bool g_known[258];
+
+int16_t Component(float f) {
+  const double v = static_cast<double>(f) * 255.0;
+  return v > -32768.0 && v < 32768.0 ? static_cast<int16_t>(v) : 0;
+}
+}  // namespace
+
+bool DXF_EntityTexts::Take(int code, const char* value) {
+  if (code == 8) DXF_CopyName(Layer, value);
+  else if (code == 6) DXF_CopyName(LineType, value), LineTypeGiven = true;
+  else if (code == 62) DXF_CopyName(Color, value);
+  else return false;
+  return true;
+}
+
+DXF_ConvertedLayer* DXF_ResolveLayer(const char* name) {
+  DXF_ConvertedLayer* l = DXF_FindConvertedLayer(name);
+  if (l) return l;
+  DXF_CreateLayer(name);
+  DXF_SetWarning(kDxfWarnLayer);
+  return DXF_FindConvertedLayer(name);
+}
+
+int DXF_ColorNumber(const char* text, const DXF_ConvertedLayer* layer) {
+  if (Is(text, "BYBLOCK")) return 257;
+  if (Is(text, "BYLAYER")) return layer ? layer->Color : 257;
+  return DXF_Int(text);
+}
+
+short DXF_ProjectColor(int n) {
+  if (n < 1 || n > 257) n = 257;
+  if (g_known[n]) return g_colors[n];
+  CAD_ColorStruct key{}, found{};
+  if (const DXF_ColorRGB* map = DXF_GetColorMap()) {
+    key.Red = Component(map[n - 1].Red);
+    key.Green = Component(map[n - 1].Green);
+    key.Blue = Component(map[n - 1].Blue);
+  }
+  g_colors[n] = CLI_ScanColor(&key, &found);
+  g_known[n] = true;
+  return g_colors[n];
+}
+
+void DXF_ResetColorCache() { std::memset(g_known, 0, sizeof g_known); }
+
+void DXF_SetLineStyle(const char* lineType) {
+  if (Is(lineType, "STANDARD") || Is(lineType, "CONTINUOUS")) {
+    CLI_SetLStyle(static_cast<short>(2));
+    return;
+  }
+  if (DXF_LineTypeMap* m = DXF_FindLineTypeMap(lineType)) {
+    CLI_SetLStyle(static_cast<short>(m->Id));
+    return;
+  }
+  CLI_SetLStyle(static_cast<short>(2));
+  DXF_SetWarning(kDxfWarnLineType);
+}
+
+long DXF_TargetObject(long object) {
+  if (DXF_ConvertState.EntryMode == 3 && DXF_ConvertState.PlacementObject != -1) return DXF_ConvertState.PlacementObject;
+  return object;
+}
+
+bool DXF_StartPrim(long object, short color, const char* lineType) {
+  if (CLI_SetCurObject(static_cast<LONG>(DXF_TargetObject(object))) != 0) return false;
+  const LONG prim = CLI_InsertPrim();
+  if (prim < 0 || CLI_SetCurPrim(prim) != 0) return false;
+  CLI_SetColor(color);
+  if (lineType) DXF_SetLineStyle(lineType);
+  return true;
+}
+
+void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRec* start) {
+  double out[16];
+  for (const DXF_InsertRec* r = start; r; r = r->Outer) {
+    double offset[2] = {r->DX, r->DY}, base[2] = {r->X, r->Y};
+    double scale[2] = {std::fabs(r->ScaleX), std::fabs(r->ScaleY)};
+    std::memset(out, 0, sizeof out);
+    CLI_ConvertPrim(kind, points, offset, base, r->Angle, scale, out, r->ScaleX < 0, r->ScaleY < 0, nullptr);
+    std::memcpy(points, out, sizeof(double) * static_cast<size_t>(count));
+  }
+}
+
+namespace {
+
+// Keeps a line in the anonymous block being read.
+void KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p) {
+  if (!block) return;
+  if (Is(t.Layer, "0")) {
+    std::strcpy(t.LineType, "BYLAYER");
+    std::strcpy(t.Color, "BYLAYER");
+  }
+  if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+  int color = Is(t.Color, "BYBLOCK") ? 257 : Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
+  if (color != -1) color = DXF_ProjectColor(color);
+  DXF_AnonLine* r = new DXF_AnonLine{};
+  std::memcpy(r->LineType, t.LineType, sizeof r->LineType);
+  r->Color = color;
+  r->X1 = p[0] - DXF_ConvertState.DrawingOffsetX;
+  r->Y1 = p[1] - DXF_ConvertState.DrawingOffsetY;
+  r->X2 = p[2] - DXF_ConvertState.DrawingOffsetX;
+  r->Y2 = p[3] - DXF_ConvertState.DrawingOffsetY;
+  DXF_AnonLine** at = &block->Lines;
+  while (*at) at = &(*at)->next;
+  *at = r;
+}
+
+void DrawLine(long object, DXF_ConvertedLayer* layer, int color, const char* lineType, const double* p) {
+  if (color == -1) color = layer->Color;
+  const short id = DXF_ProjectColor(color);
+  if (!DXF_StartPrim(object, id, lineType)) return;
+  const double ox = DXF_ConvertState.DrawingOffsetX, oy = DXF_ConvertState.DrawingOffsetY;
+  CLI_DrawLine(p[0] - ox, p[1] - oy, p[2] - ox, p[3] - oy);
+}
+
+}  // namespace
+
+void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
+  DXF_EntityTexts t;
+  double p[4] = {0, 0, 0, 0};
+  int code = 0;
+  char value[kDxfValueSize];
+  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+    switch (code) {
+      case 10: p[0] = DXF_Double(value); break;
+      case 20: p[1] = DXF_Double(value); break;
+      case 11: p[2] = DXF_Double(value); break;
+      case 21: p[3] = DXF_Double(value); break;
+      default: t.Take(code, value);
+    }
+  }
+  for (double v : p)
+    if (std::fabs(v) > 1e13) return;
+  if (std::fabs(p[0] - p[2]) < 0.0001 && std::fabs(p[1] - p[3]) < 0.0001) return;
+
+  if (mode == DXF_READ_ANON) return KeepLine(static_cast<DXF_AnonBlock*>(parent), t, p);
+  if (mode == DXF_READ_ANON_INSERT) {
+    DXF_AnonBlock* block = static_cast<DXF_AnonBlock*>(parent);
+    if (!block) return;
+    DXF_TransformChain(2, p, 4, block->Insert);
+    return KeepLine(block, t, p);
+  }
+  DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);
+  if (mode == DXF_READ_TOP) {
+    if (!layer) return;
+    if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    const int color = DXF_ColorNumber(t.Color, layer);
+    if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
+    const char* lt = !t.LineTypeGiven || Is(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+    return DrawLine(object, layer, color, lt, p);
+  }
+  // Inside an inserted block.
+  DXF_InsertRec* insert = static_cast<DXF_InsertRec*>(parent);
+  if (!insert) insert = DXF_GetLastInsert();
+  if (!insert) return;
+  DXF_TransformChain(2, p, 4, insert);
+  int color = 0;
+  if (Is(t.Layer, "0")) {
+    layer = DXF_FindConvertedLayer(insert->Layer);
+    if (!layer) return;
+    DXF_CopyName(t.LineType, layer->LineType);
+    t.LineTypeGiven = true;
+    color = layer->Color;
+  } else {
+    layer = DXF_FindConvertedLayer(t.Layer);
+    if (!layer) return;
+    color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+  }
+  if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
+  const char* lt = !t.LineTypeGiven || Is(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+  DrawLine(object, layer, color, lt, p);
+}
+
+void DXF_ReadPoint(int mode, FILE* file, void* parent, long object) {
+  DXF_EntityTexts t;
+  double p[2] = {0, 0};
+  int code = 0;
+  char value[kDxfValueSize];
+  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+    if (code == 10) p[0] = DXF_Double(value);
+    else if (code == 20) p[1] = DXF_Double(value);
+    else if (code == 8 || code == 62) t.Take(code, value);
+  }
+  DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);
+  int color = 0;
+  if (mode == DXF_READ_INSERT) {
+    DXF_InsertRec* insert = static_cast<DXF_InsertRec*>(parent);
+    if (!insert) insert = DXF_GetLastInsert();
+    if (!insert) return;
+    DXF_TransformChain(9, p, 2, insert);
+    layer = DXF_FindConvertedLayer(insert->Layer);
+    if (!layer) return;
+    color = Is(t.Layer, "0") || Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+  } else {
+    if (!layer) return;
+    color = DXF_ColorNumber(t.Color, layer);
+  }
+  if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
+  if (color == -1) color = layer->Color;
+  if (!DXF_StartPrim(object, DXF_ProjectColor(color), nullptr)) return;
+  CLI_DrawPoint(p[0] - DXF_ConvertState.DrawingOffsetX, p[1] - DXF_ConvertState.DrawingOffsetY);
+}

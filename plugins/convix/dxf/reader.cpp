@@ -1,0 +1,480 @@
+#include "plugins/convix/dxf/reader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/api/frame.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/stdfile.h"
+#include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/blocks.h"
+#include "plugins/convix/dxf/entities.h"
+#include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/maps.h"
+#include "plugins/convix/progress.h"
+
+namespace {
+
+// The pair that a record reader met and left for the next call.
+struct Pushed {
+  FILE* file = nullptr;
+  int code = 0;
+  long bytes = 0;
+  char value[kDxfValueSize] = {};
+};
+Pushed g_pushed;
+
+// The bytes of the files the reader opened, and where it is in each: the
+// lines are taken straight from memory (the stream is the file's handle).
+struct OpenFile {
+  FILE* file;
+  std::unique_ptr<std::vector<char>> bytes;
+  size_t pos;
+};
+std::vector<OpenFile> g_open;
+OpenFile* g_last = nullptr;
+
+OpenFile* Find(FILE* f) {
+  if (g_last && g_last->file == f) return g_last;
+  for (OpenFile& o : g_open)
+    if (o.file == f) return g_last = &o;
+  return nullptr;
+}
+
+bool g_atEnd = false;
+bool g_report = true;
+int g_replayDepth = 0;
+std::string g_error;
+double g_ltScale = 1.0;
+std::unique_ptr<DXF_HeaderVars> g_header;
+void* g_exportLayers = nullptr;
+
+const char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";
+
+// Reads one line of any length: up to 256 bytes of it are kept (the caller
+// cuts to 255 on a character boundary). *ended tells whether a line end
+// closed it; *bytes counts what the line took of the file.
+size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
+  size_t n = 0;
+  *ended = false;
+  for (;;) {
+    int c = getc_unlocked(f);
+    if (c == EOF) break;
+    ++*bytes;
+    if (c == '\n') {
+      *ended = true;
+      break;
+    }
+    if (c == '\r') {
+      int next = getc_unlocked(f);
+      if (next == '\n')
+        ++*bytes;
+      else if (next != EOF)
+        ungetc(next, f);
+      *ended = true;
+      break;
+    }
+    if (n < 256) out[n++] = static_cast<char>(c);
+  }
+  out[n] = '\0';
+  size_t keep = n > 255 ? sjis::CutLength(out, 255) : n;
+  out[keep] = '\0';
+  return keep;
+}
+
+// The same from memory.
+size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
+  const char* begin = o.bytes->data() + o.pos;
+  const char* end = o.bytes->data() + o.bytes->size();
+  // The line ends at the first LF or CR: an LF is found fast, and a CR
+  // only before it.
+  const char* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
+  const char* stop = lf ? lf : end;
+  const char* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<size_t>(stop - begin)));
+  const char* p = cr ? cr : stop;
+  size_t n = static_cast<size_t>(p - begin);
+  size_t keep = n < 256 ? n : 256;
+  std::memcpy(out, begin, keep);
+  out[keep] = '\0';
+  if (keep > 255) {
+    keep = sjis::CutLength(out, 255);
+    out[keep] = '\0';
+  }
+  *ended = p < end;
+  if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+  *bytes += p - begin;
+  o.pos = static_cast<size_t>(p - o.bytes->data());
+  return keep;
+}
+
+void Report(long bytes) {
+  if (!g_report || g_replayDepth > 0 || DXF_ConvertState.EntryMode == 2) return;
+  const int b = bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(bytes);
+  if (DXF_ConvertState.LinkKind == 2)
+    DXF_ReadProgress(b);
+  else
+    OKMD_ReadProgress(b);
+}
+
+}  // namespace
+
+int DXF_Int(const char* text) {
+  if (!text) return 0;
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (end == text) return 0;
+  if (v > 0x7FFFFFFFL) return 0x7FFFFFFF;
+  if (v < -0x7FFFFFFFL - 1) return -0x7FFFFFFF - 1;
+  return static_cast<int>(v);
+}
+
+double DXF_Double(const char* text) {
+  if (!text) return 0.0;
+  // Only decimal forms: "nan", "inf" and hexadecimal floats are no numbers here.
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '+' || *p == '-') ++p;
+  if (!(*p >= '0' && *p <= '9') && !(*p == '.' && p[1] >= '0' && p[1] <= '9')) return 0.0;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0.0;
+  double v = std::strtod(text, nullptr);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+void DXF_CopyName(char (&field)[40], const char* value) { sjis::CopyBounded(field, sizeof field, value ? value : ""); }
+
+int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
+  if (!file || !code || !value) return -1;
+  if (g_pushed.file == file) {
+    if (!acceptZero && g_pushed.code == 0) {
+      *code = 0;
+      return -1;
+    }
+    *code = g_pushed.code;
+    std::memcpy(value, g_pushed.value, std::strlen(g_pushed.value) + 1);
+    g_pushed.file = nullptr;
+    return 0;
+  }
+  char line[260];
+  long bytes = 0;
+  bool ended = false;
+  OpenFile* mem = Find(file);
+  if (mem ? mem->pos >= mem->bytes->size() : std::feof(file) != 0) {
+    g_atEnd = true;
+    return -99;
+  }
+  if (mem)
+    ReadLine(*mem, line, &bytes, &ended);
+  else
+    ReadLine(file, line, &bytes, &ended);
+  if (!ended) {
+    g_atEnd = true;
+    return -99;
+  }
+  int parsed = *code;
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p >= '0' && *p <= '9' && (p[1] == '\0' || (p[1] >= '0' && p[1] <= '9' && p[2] == '\0'))) {
+    parsed = p[1] ? (p[0] - '0') * 10 + (p[1] - '0') : p[0] - '0';  // the usual one- and two-digit codes
+  } else if ((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9')) {
+    parsed = DXF_Int(p);
+  }
+  // The value goes straight where it is kept: the caller's buffer, or the
+  // pushed-back pair when it opens the next record.
+  const bool push = !acceptZero && parsed == 0;
+  char* text = push ? g_pushed.value : value;
+  if (mem)
+    ReadLine(*mem, text, &bytes, &ended);
+  else
+    ReadLine(file, text, &bytes, &ended);
+  if (!ended) {
+    g_atEnd = true;
+    return -99;
+  }
+  Report(bytes);
+  *code = parsed;
+  if (push) {
+    g_pushed.file = file;
+    g_pushed.code = parsed;
+    g_pushed.bytes = bytes;
+    return -1;
+  }
+  return 0;
+}
+
+long DXF_Tell(FILE* file) {
+  if (!file) return -1;
+  OpenFile* mem = Find(file);
+  long at = mem ? static_cast<long>(mem->pos) : std::ftell(file);
+  if (at >= 0 && g_pushed.file == file) at -= g_pushed.bytes;
+  return at;
+}
+
+int DXF_Seek(FILE* file, long position) {
+  if (!file || position < 0) return -1;
+  if (g_pushed.file == file) g_pushed.file = nullptr;
+  if (OpenFile* mem = Find(file)) {
+    if (static_cast<size_t>(position) > mem->bytes->size()) return -1;
+    mem->pos = static_cast<size_t>(position);
+    return 0;
+  }
+  return std::fseek(file, position, SEEK_SET);
+}
+
+bool DXF_AtEnd() { return g_atEnd; }
+void DXF_SetReportProgress(bool report) { g_report = report; }
+void DXF_EnterReplay() { ++g_replayDepth; }
+void DXF_LeaveReplay() {
+  if (g_replayDepth > 0) --g_replayDepth;
+}
+
+FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
+  const std::string name = path ? path : "";
+  FILE* raw = kernel::OpenStream(name.c_str(), "rb");
+  if (!raw) {
+    why = name + ": ファイルを開けません (" + std::strerror(errno) + ")";
+    return nullptr;
+  }
+  char head[sizeof kBinarySentinel - 1] = {};
+  const size_t got = std::fread(head, 1, sizeof head, raw);
+  if (got == sizeof head && std::memcmp(head, kBinarySentinel, sizeof head) == 0) {
+    std::fclose(raw);
+    why = name + ": バイナリ形式のＤＸＦファイルは読み込めません";
+    return nullptr;
+  }
+  std::rewind(raw);
+  if (!whole) return raw;
+  auto bytes = std::make_unique<std::vector<char>>();
+  const int64_t size = kernel::StreamFileSize(name.c_str());
+  if (size > 0) bytes->resize(static_cast<size_t>(size));
+  size_t filled = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), raw);
+  bytes->resize(filled);
+  // A file that grew meanwhile is read to its end.
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, raw)) > 0;) bytes->insert(bytes->end(), chunk, chunk + n);
+  const bool failed = std::ferror(raw) != 0;
+  std::fclose(raw);
+  if (failed) {
+    why = name + ": ファイルを読めません";
+    return nullptr;
+  }
+  // The stream is the handle the readers pass round; the lines are read
+  // from the bytes themselves.
+  static char handle[1] = {0};
+  FILE* f = fmemopen(handle, 1, "r");
+  if (!f) {
+    why = name + ": ファイルを読めません";
+    return nullptr;
+  }
+  g_last = nullptr;
+  g_open.push_back(OpenFile{f, std::move(bytes), 0});
+  return f;
+}
+
+void DXF_CloseFile(FILE* file) {
+  if (!file) return;
+  if (g_pushed.file == file) g_pushed.file = nullptr;
+  std::fclose(file);
+  g_last = nullptr;
+  for (size_t i = 0; i < g_open.size(); ++i)
+    if (g_open[i].file == file) {
+      g_open.erase(g_open.begin() + static_cast<long>(i));
+      break;
+    }
+}
+
+long CVX_FileBytesLeft(FILE* file) {
+  for (const OpenFile& o : g_open)
+    if (o.file == file) {
+      const long at = DXF_Tell(file);
+      long size = static_cast<long>(o.bytes->size());
+      return at >= 0 && at <= size ? size - at : 0;
+    }
+  return 0;
+}
+
+const char* DXF_ReadError() { return g_error.c_str(); }
+
+int DXF_ReadFile() {
+  g_error.clear();
+  g_atEnd = false;
+  g_replayDepth = 0;
+  DXF_LoadColorMap();
+  FILE* f = DXF_OpenFile(DXF_ConvertState.SourcePath.c_str(), g_error);
+  if (!f) return -1;
+  int code = 0;
+  char value[kDxfValueSize];
+  bool started = false;
+  while (DXF_ReadGroup(f, 1, &code, value) == 0) {
+    if (!started) {
+      started = code == 0 && std::strcmp(value, "SECTION") == 0;
+      continue;
+    }
+    if (code != 2) continue;
+    if (std::strcmp(value, "HEADER") == 0)
+      DXF_ReadHeader(f);
+    else if (std::strcmp(value, "TABLES") == 0)
+      DXF_ReadTables(f);
+    else if (std::strcmp(value, "BLOCKS") == 0)
+      DXF_ReadBlocks(f);
+    else if (std::strcmp(value, "ENTITIES") == 0)
+      DXF_ReadEntities(f, DXF_READ_TOP, nullptr, 0);
+    else if (std::strcmp(value, "OBJECTS") == 0)
+      DXF_ReadObjects(f);
+    if (g_atEnd) break;
+  }
+  DXF_CloseFile(f);
+  return 0;
+}
+
+void DXF_ReadHeader(FILE* file) {
+  g_ltScale = 1.0;
+  DXF_HeaderVars* vars = DXF_GetHeaderVars();
+  if (!vars) vars = DXF_CreateHeaderVars();
+  if (!vars) return;
+  int code = 0;
+  char value[kDxfValueSize];
+  double lim[4] = {0, 0, 0, 0};  // min x, min y, max x, max y
+  bool haveMin = false, haveMax = false;
+  // The next pair, used only with the expected code.
+  auto take = [&](int expected, char* out) {
+    int c = code;
+    if (DXF_ReadGroup(file, 1, &c, out) != 0) return false;
+    code = c;
+    return c == expected;
+  };
+  while (DXF_ReadGroup(file, 1, &code, value) == 0) {
+    if (code == 0 && std::strcmp(value, "ENDSEC") == 0) return;
+    if (code != 9) continue;
+    char v[kDxfValueSize];
+    if (std::strcmp(value, "$ANGDIR") == 0) {
+      if (take(70, v)) vars->AngDir = DXF_Int(v);
+    } else if (std::strcmp(value, "$LTSCALE") == 0) {
+      if (take(40, v)) {
+        double s = DXF_Double(v);
+        g_ltScale = s < 0 ? 1.0 : s;
+      }
+    } else if (std::strcmp(value, "$LIMMAX") == 0 || std::strcmp(value, "$LIMMIN") == 0) {
+      const bool max = value[5] == 'A';
+      if (take(10, v)) lim[max ? 2 : 0] = DXF_Double(v);
+      if (g_atEnd) return;
+      if (take(20, v)) lim[max ? 3 : 1] = DXF_Double(v);
+      (max ? haveMax : haveMin) = true;
+      if (haveMin && haveMax) {
+        double x = (lim[2] - lim[0]) / 2, y = (lim[3] - lim[1]) / 2;
+        DXF_SetDrawingOffset(&x, &y);
+      }
+    }
+    if (g_atEnd) return;
+  }
+}
+
+namespace {
+typedef void (*EntityReader)(int mode, FILE* file, void* parent, long object);
+void Dimension(int, FILE* file, void*, long) { DXF_ReadDimension(file); }
+// The records of the ENTITIES section in the order they are compared.
+// Readers still to come pass their records over.
+struct Entry {
+  const char* name;
+  EntityReader reader;
+};
+const Entry kEntities[] = {
+    {"LINE", DXF_ReadLine},   {"POINT", DXF_ReadPoint}, {"TRACE", nullptr},      {"MLINE", nullptr},
+    {"CIRCLE", nullptr},      {"ARC", nullptr},         {"SOLID", nullptr},      {"DIMENSION", Dimension},
+    {"POLYLINE", nullptr},    {"TEXT", nullptr},        {"INSERT", DXF_ReadInsert}, {"ATTRIB", nullptr},
+    {"ELLIPSE", nullptr},     {"SPLINE", nullptr},      {"MTEXT", nullptr},      {"RAY", nullptr},
+    {"XLINE", nullptr},       {"LWPOLYLINE", nullptr},
+};
+}  // namespace
+
+void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
+  int code = 0;
+  char value[kDxfValueSize];
+  while (!g_atEnd && DXF_ReadGroup(file, 1, &code, value) == 0) {
+    if (code != 0) continue;
+    if (std::strcmp(value, "ENDSEC") == 0) return;
+    if (std::strcmp(value, "ENDBLK") == 0) {
+      if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return;
+      continue;
+    }
+    for (const Entry& e : kEntities)
+      if (std::strcmp(value, e.name) == 0) {
+        if (e.reader) e.reader(mode, file, parent, object);
+        break;
+      }
+  }
+}
+
+void DXF_SetFileId(long id) { DXF_ConvertState.TargetProject = static_cast<int32_t>(id); }
+long DXF_GetFileId() { return DXF_ConvertState.TargetProject; }
+void DXF_SetWindowId(long id) { DXF_ConvertState.TargetWindow = static_cast<int32_t>(id); }
+long DXF_GetWindowId() { return DXF_ConvertState.TargetWindow; }
+void DXF_SetPlanId(short id) { DXF_ConvertState.TargetPlan = id; }
+short DXF_GetPlanId() { return DXF_ConvertState.TargetPlan; }
+void DXF_SetDrawingOffset(const double* x, const double* y) {
+  if (x) DXF_ConvertState.DrawingOffsetX = *x;
+  if (y) DXF_ConvertState.DrawingOffsetY = *y;
+}
+void DXF_GetDrawingOffset(double* x, double* y) {
+  if (x) *x = DXF_ConvertState.DrawingOffsetX;
+  if (y) *y = DXF_ConvertState.DrawingOffsetY;
+}
+void DXF_ClearDrawingOffset() { DXF_ConvertState.DrawingOffsetX = DXF_ConvertState.DrawingOffsetY = 0.0; }
+DXF_HeaderVars* DXF_CreateHeaderVars() {
+  if (!g_header) g_header.reset(new DXF_HeaderVars{});
+  return g_header.get();
+}
+DXF_HeaderVars* DXF_GetHeaderVars() { return g_header.get(); }
+void DXF_ReleaseHeaderVars() { g_header.reset(); }
+double DXF_GetLineTypeScale() { return g_ltScale; }
+void DXF_SetExportLayers(void* layers) { g_exportLayers = layers; }
+void DXF_ClearExportLayers() { g_exportLayers = nullptr; }
+void* DXF_GetExportLayers() { return g_exportLayers; }
+void DXF_SetImportLayers(DXF_LayerDef* head) { DXF_ConvertState.ImportLayers = head; }
+DXF_LayerDef* DXF_GetImportLayers() { return DXF_ConvertState.ImportLayers; }
+
+void DXF_BeginImport() {
+  DXF_CreateHeaderVars();
+  DXF_ClearWarnings();
+  DXF_ResetColorCache();
+  g_ltScale = 1.0;
+  g_atEnd = false;
+  DXF_LoadFontNames(2);
+  DXF_LoadOptions(0);
+}
+
+void DXF_EndImport() {
+  DXF_ReleaseConvertedLayers();
+  DXF_ReleaseLineTypeMap();
+  DXF_ReleaseVerticalStyles();
+  DXF_ReleaseMlineStyles();
+  DXF_ReleaseAnonBlocks();
+  DXF_ReleaseNamedBlocks();
+  DXF_ReleaseHeaderVars();
+  DXF_ReleaseLineTypeNames();
+  DXF_ReleaseFontNames();
+  DXF_ReleaseOptions();
+  DXF_ResetColorCache();
+  DXF_ClearDrawingOffset();
+}
+
+int DXF_RunRead() {
+  CVX_RunGuard running;
+  DXF_SetLinkKind(2);
+  DXF_LayerDef* layers = DXF_PreReadLayers(DXF_ConvertState.SourcePath.c_str());
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  DXF_BeginImport();
+  DXF_CreateLayers(layers, DXF_ConvertState.TargetPlan);
+  const bool shown = DXF_ConvertState.EntryMode != 2;
+  if (shown) DXF_OpenReadProgress();
+  const int result = DXF_ReadFile();
+  if (shown) DXF_CloseReadProgress();
+  DXF_EndImport();
+  DXF_ReleaseLayerDefs(layers);
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  return result;
+}

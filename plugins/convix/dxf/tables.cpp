@@ -1,0 +1,426 @@
+#include "plugins/convix/dxf/tables.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/api/frame.h"
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
+#include "core/api/styles.h"
+#include "platform/base/sjis.h"
+#include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/maps.h"
+
+namespace {
+
+template <class T>
+struct Store {
+  T* head = nullptr;
+  T* tail = nullptr;
+  std::unordered_map<std::string, T*> byName;
+  void Append(T* r, const char* name) {
+    r->next = nullptr;
+    (tail ? tail->next : head) = r;
+    tail = r;
+    if (name) byName.emplace(name, r);
+  }
+  T* Find(const char* name) const {
+    auto it = byName.find(name ? name : "");
+    return it == byName.end() ? nullptr : it->second;
+  }
+  void Release() {
+    while (head) {
+      T* next = head->next;
+      delete head;
+      head = next;
+    }
+    tail = nullptr;
+    byName.clear();
+  }
+};
+
+Store<DXF_ConvertedLayer> g_layers;
+std::unordered_map<std::string, DXF_ConvertedLayer*> g_byNewName;
+Store<DXF_LineTypeMap> g_lineTypes;
+Store<DXF_VerticalStyle> g_vertical;
+Store<DXF_MlineStyle> g_mline;
+short g_warnings = 0;
+LONG g_inputPos = -1;  // the plan position last made the input layer
+
+const char kPartType[] = "TKMD:部品";
+
+bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+// The input layer of the plan goes back to display mode.
+void DropInputLayer(short plan) {
+  if (g_inputPos < 0) {
+    const LONG n = CLI_CountLayer(plan);
+    for (LONG i = 0; i < n; ++i)
+      if (CLI_GetLayerMode(plan, i) == 1) CLI_SetLayerMode(plan, i, static_cast<char>(2));
+  } else if (CLI_GetLayerMode(plan, g_inputPos) == 1) {
+    CLI_SetLayerMode(plan, g_inputPos, static_cast<char>(2));
+  }
+}
+
+void MakePlacementObject() {
+  if (DXF_ConvertState.EntryMode != 3 || DXF_ConvertState.PlacementObject != -1) return;
+  LONG obj = CLI_InsertObject(CVX_PartType());
+  if (obj >= 0) DXF_ConvertState.PlacementObject = static_cast<int32_t>(obj);
+}
+
+// A new project layer of the name in the plan, made the current and the
+// plan's input layer; its index, or -1.
+int InsertLayer(const char* name, short plan) {
+  CLI_LayerStruct rec;
+  std::memset(&rec, 0, sizeof rec);
+  sjis::CopyBounded(rec.Name, sizeof rec.Name, name);
+  rec.Mode = 2;
+  const LONG id = CLI_InsertLayer(plan, &rec, 1);
+  if (id < 0) return -1;
+  const LONG index = CLI_GetLayerIdx(id);
+  if (index < 0) return -1;
+  CLI_SetCurLayer(static_cast<short>(index));
+  DropInputLayer(plan);
+  g_inputPos = CLI_CountLayer(plan) - 1;
+  CLI_SetLayerMode(plan, g_inputPos, static_cast<char>(1));
+  CLI_InsertObject(0);
+  MakePlacementObject();
+  return static_cast<int>(index);
+}
+
+}  // namespace
+
+short CVX_PartType() {
+  short type = CLI_GetObjectTypeId(const_cast<char*>(kPartType));
+  // A project without the parts type gets it, so that parts stay parts.
+  if (type == 0) type = CLI_SetObjectType(const_cast<char*>(kPartType), const_cast<char*>("TKMD:"));
+  return type;
+}
+
+// ----- the LAYER pre-read -----
+
+DXF_LayerDef* DXF_PreReadLayers(const char* path) {
+  std::string why;
+  FILE* f = DXF_OpenFile(path, why, false);
+  if (!f) return nullptr;
+  DXF_SetReportProgress(false);
+  int code = 0;
+  char value[kDxfValueSize];
+  auto until = [&](int wanted, const char* text) {
+    while (DXF_ReadGroup(f, 1, &code, value) == 0)
+      if (code == wanted && Is(value, text)) return true;
+    return false;
+  };
+  DXF_LayerDef* head = nullptr;
+  DXF_LayerDef** tail = &head;
+  if (until(0, "SECTION") && until(2, "TABLES") && until(2, "LAYER")) {
+    DXF_LayerDef* last = nullptr;
+    while (DXF_ReadGroup(f, 1, &code, value) == 0) {
+      if (code != 0) continue;
+      if (Is(value, "SECTION")) break;
+      if (!Is(value, "LAYER")) continue;
+      while (DXF_ReadGroup(f, 0, &code, value) == 0) {
+        if (code == 2) {
+          DXF_LayerDef* r = new DXF_LayerDef{};
+          DXF_CopyName(r->Name, value);
+          DXF_CopyName(r->NewName, value);
+          *tail = r;
+          tail = &r->next;
+          last = r;
+        } else if (code == 6 && last) {
+          DXF_CopyName(last->LineType, value);
+        } else if (code == 62 && last) {
+          last->Color = DXF_Int(value);
+        }
+      }
+    }
+  }
+  DXF_CloseFile(f);
+  DXF_SetReportProgress(true);
+  return head;
+}
+
+void DXF_ReleaseLayerDefs(DXF_LayerDef* head) {
+  while (head) {
+    DXF_LayerDef* next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+void DXF_CreateLayers(DXF_LayerDef* head, short plan) {
+  g_inputPos = -1;
+  for (DXF_LayerDef* d = head; d; d = d->next) {
+    DXF_ConvertedLayer* r = DXF_NewConvertedLayer();
+    auto shared = g_byNewName.find(d->NewName);
+    if (shared != g_byNewName.end()) {
+      r->LayerIndex = shared->second->LayerIndex;
+    } else {
+      r->LayerIndex = InsertLayer(d->NewName, plan);
+      if (r->LayerIndex < 0) {
+        delete r;
+        continue;
+      }
+    }
+    std::memcpy(r->Name, d->Name, sizeof r->Name);
+    std::memcpy(r->NewName, d->NewName, sizeof r->NewName);
+    std::memcpy(r->LineType, d->LineType, sizeof r->LineType);
+    r->Color = d->Color;
+    DXF_AppendConvertedLayer(r);
+  }
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+}
+
+int DXF_CreateLayer(const char* name) {
+  if (!name || !*name) return -1;
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  const int index = InsertLayer(name, DXF_ConvertState.TargetPlan);
+  if (index < 0) return -1;
+  CLI_SetDrawLayer(static_cast<LONG>(index));
+  DXF_ConvertedLayer* r = DXF_NewConvertedLayer();
+  r->LayerIndex = index;
+  DXF_CopyName(r->Name, name);
+  std::strcpy(r->LineType, "BYLAYER");
+  r->Color = 1;
+  DXF_AppendConvertedLayer(r);
+  return index;
+}
+
+DXF_ConvertedLayer* DXF_NewConvertedLayer() { return new DXF_ConvertedLayer{}; }
+void DXF_AppendConvertedLayer(DXF_ConvertedLayer* r) {
+  if (!r) return;
+  g_layers.Append(r, r->Name);
+  if (r->NewName[0]) g_byNewName.emplace(r->NewName, r);
+}
+DXF_ConvertedLayer* DXF_GetConvertedLayers() { return g_layers.head; }
+void DXF_ReleaseConvertedLayers() {
+  g_layers.Release();
+  g_byNewName.clear();
+}
+DXF_ConvertedLayer* DXF_FindConvertedLayer(const char* name) { return g_layers.Find(name); }
+
+DXF_LineTypeMap* DXF_NewLineTypeMap() { return new DXF_LineTypeMap{}; }
+void DXF_AppendLineTypeMap(DXF_LineTypeMap* r) {
+  if (r) g_lineTypes.Append(r, r->Name);
+}
+DXF_LineTypeMap* DXF_GetLineTypeMap() { return g_lineTypes.head; }
+void DXF_ReleaseLineTypeMap() { g_lineTypes.Release(); }
+DXF_LineTypeMap* DXF_FindLineTypeMap(const char* name) { return g_lineTypes.Find(name); }
+
+// ----- TABLES -----
+
+void DXF_ReadTables(FILE* file) {
+  int code = 0;
+  char value[kDxfValueSize];
+  while (!DXF_AtEnd() && DXF_ReadGroup(file, 1, &code, value) == 0) {
+    if (code != 0) continue;
+    if (Is(value, "TABLE")) DXF_ReadTable(file);
+    else if (Is(value, "ENDSEC")) return;
+  }
+}
+
+void DXF_ReadTable(FILE* file) {
+  int code = 0;
+  char value[kDxfValueSize];
+  while (DXF_ReadGroup(file, 1, &code, value) == 0 && code != 2) {
+  }
+  if (DXF_AtEnd()) return;
+  if (Is(value, "LTYPE")) return DXF_ReadLineTypes(file);
+  if (Is(value, "STYLE")) return DXF_ReadTextStyles(file);
+  while (DXF_ReadGroup(file, 1, &code, value) == 0)
+    if (code == 0 && Is(value, "ENDTAB")) return;
+}
+
+namespace {
+int KindOf(int dashes) { return dashes == 0 ? 1 : dashes <= 2 ? 2 : dashes <= 4 ? 4 : 5; }
+int DashesOf(int kind) { return kind == 1 ? 0 : kind == 2 ? 2 : kind == 4 ? 4 : 6; }
+
+// The project line style this definition reuses, 0 for none.
+short ReuseStyle(const CAD_LStyleStruct& rec, const char* name) {
+  for (DXF_LineTypeName* m = DXF_GetLineTypeNames(); m; m = m->next) {
+    if (!Is(m->DxfName, name)) continue;
+    CAD_LStyleStruct key{}, found{};
+    sjis::CopyBounded(key.Name, sizeof key.Name, m->TekumaName);
+    short id = CLI_ScanLStyle(&key, &found);
+    found.Name[sizeof found.Name - 1] = '\0';
+    if (id > 0 && Is(found.Name, m->TekumaName)) return id;
+    break;
+  }
+  CAD_LStyleStruct key{}, found{};
+  std::memcpy(key.Name, rec.Name, sizeof key.Name);
+  short id = CLI_ScanLStyle(&key, &found);
+  if (id <= 0 || found.LineType != rec.LineType || found.MiddlePattern != rec.MiddlePattern) return 0;
+  for (int i = 0; i < DashesOf(rec.LineType); ++i) {
+    const double a = found.Pitch[i], b = rec.Pitch[i];
+    if (std::fabs(a - b) > 0.0001) return 0;
+  }
+  return id;
+}
+}  // namespace
+
+void DXF_ReadLineTypes(FILE* file) {
+  DXF_LoadLineTypeNames();
+  int code = 0;
+  char value[kDxfValueSize];
+  bool open = DXF_ReadGroup(file, 1, &code, value) == 0;
+  while (open && !(code == 0 && Is(value, "ENDTAB"))) {
+    if (!(code == 0 && Is(value, "LTYPE"))) {
+      open = DXF_ReadGroup(file, 1, &code, value) == 0;
+      continue;
+    }
+    DXF_LineTypeMap* map = DXF_NewLineTypeMap();
+    CAD_LStyleStruct rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.SizeType = 1;
+    rec.Thickness = 0.2 * DXF_ConvertState.Scale;
+    int dashes = 0;
+    double pitch[6] = {0, 0, 0, 0, 0, 0};
+    while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+      if (code == 2) {
+        DXF_CopyName(map->Name, value);
+        sjis::CopyBounded(rec.Name, sizeof rec.Name, value);
+        dashes = 0;
+        for (double& p : pitch) p = 0;
+      } else if (code == 49 && dashes < 6) {
+        double d = std::fabs(DXF_Double(value));
+        if (d < 0.000001) d = 0.01;
+        pitch[dashes++] = d * DXF_GetLineTypeScale();
+      } else if (code == 9) {
+        sjis::CopyBounded(rec.MiddleText, sizeof rec.MiddleText, value);
+        rec.MiddlePattern = 15;
+      }
+    }
+    for (int i = 0; i < 6; ++i) rec.Pitch[i] = pitch[i];
+    rec.LineType = static_cast<char>(KindOf(dashes));
+    short id = ReuseStyle(rec, map->Name);
+    if (id <= 0) {
+      id = static_cast<short>(CLI_GetLStyleMaxId() + 1);
+      rec.Id = id;
+      CLI_SetLStyle(&rec, 0L);
+    }
+    map->Id = id;
+    DXF_AppendLineTypeMap(map);
+    if (DXF_AtEnd()) break;
+    open = DXF_ReadGroup(file, 1, &code, value) == 0;
+  }
+  DXF_ReleaseLineTypeNames();
+}
+
+void DXF_ReadTextStyles(FILE* file) {
+  DXF_ReleaseVerticalStyles();
+  int code = 0;
+  char value[kDxfValueSize];
+  char name[40] = {};
+  while (DXF_ReadGroup(file, 1, &code, value) == 0) {
+    if (code == 0 && Is(value, "ENDTAB")) return;
+    if (code == 2) DXF_CopyName(name, value);
+    if (code == 70 && Is(value, "68")) {
+      DXF_VerticalStyle* r = new DXF_VerticalStyle{};
+      std::memcpy(r->Name, name, sizeof name);
+      g_vertical.Append(r, nullptr);
+    }
+  }
+}
+
+DXF_VerticalStyle* DXF_GetVerticalStyles() { return g_vertical.head; }
+void DXF_ReleaseVerticalStyles() { g_vertical.Release(); }
+
+// ----- OBJECTS -----
+
+void DXF_ReadObjects(FILE* file) {
+  int code = 0;
+  char value[kDxfValueSize];
+  bool open = DXF_ReadGroup(file, 1, &code, value) == 0;
+  while (open && !(code == 0 && Is(value, "EOF"))) {
+    if (code == 0 && Is(value, "MLINESTYLE")) {
+      DXF_ReadMlineStyle(file);
+      if (DXF_AtEnd()) return;
+    }
+    open = DXF_ReadGroup(file, 1, &code, value) == 0;
+  }
+}
+
+void DXF_ReadMlineStyle(FILE* file) {
+  DXF_MlineStyle* r = new DXF_MlineStyle{};
+  std::vector<DXF_MlineElement> elements;
+  int index = 0;
+  bool begun = false, drop = false;
+  int code = 0;
+  char value[kDxfValueSize];
+  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+    if (drop) continue;
+    switch (code) {
+      case 2: DXF_CopyName(r->Name, value); break;
+      case 70: r->Flags = DXF_Int(value); break;
+      case 51: r->StartAngle = DXF_Double(value); break;
+      case 52: r->EndAngle = DXF_Double(value); break;
+      case 71: {
+        // Every element takes at least its offset pair: a count beyond what
+        // the file still holds is no count.
+        long n = DXF_Int(value);
+        if (n < 0 || n > CVX_FileBytesLeft(file) / 4) n = 0;
+        elements.assign(static_cast<size_t>(n), DXF_MlineElement{});
+        index = 0;
+        begun = false;
+        break;
+      }
+      case 49:
+        if (elements.empty() && !begun) break;  // before the count: ignored
+        if (index >= static_cast<int>(elements.size())) {
+          drop = true;
+          break;
+        }
+        elements[static_cast<size_t>(index)].Offset = DXF_Double(value);
+        begun = true;
+        break;
+      case 62:
+        if (begun && index < static_cast<int>(elements.size()))
+          elements[static_cast<size_t>(index)].Color = DXF_Int(value);
+        else if (!begun)
+          r->FillColor = DXF_Int(value);
+        break;
+      case 6:
+        if (begun && index < static_cast<int>(elements.size())) {
+          sjis::CopyBounded(elements[static_cast<size_t>(index)].LineType, 256, value);
+          ++index;
+        }
+        break;
+    }
+  }
+  if (drop) {
+    delete r;
+    return;
+  }
+  r->Count = static_cast<int>(elements.size());
+  r->Elements = r->Count ? new DXF_MlineElement[elements.size()] : nullptr;
+  for (size_t i = 0; i < elements.size(); ++i) r->Elements[i] = elements[i];
+  g_mline.Append(r, r->Name);
+}
+
+DXF_MlineStyle* DXF_FindMlineStyle(const char* name) { return g_mline.Find(name); }
+DXF_MlineStyle* DXF_GetMlineStyles() { return g_mline.head; }
+void DXF_ReleaseMlineStyles() {
+  for (DXF_MlineStyle* m = g_mline.head; m; m = m->next) delete[] m->Elements;
+  g_mline.Release();
+}
+
+// ----- warnings -----
+
+void DXF_ClearWarnings() { g_warnings = 0; }
+void DXF_SetWarning(short bit) { g_warnings = static_cast<short>(g_warnings | bit); }
+short DXF_GetWarnings() { return g_warnings; }
+
+void DXF_GetDefinitionWarnings(char* text) {
+  if (!text) return;
+  std::string s;
+  if (g_warnings & kDxfWarnLayer)
+    s += "ＤＸＦファイル内のレイヤー定義が誤っています.\n(定義されているレイヤー名で変換します。)\n";
+  if (g_warnings & kDxfWarnLineType) s += "ＤＸＦファイル内の線種定義が誤っています.\n(Tekumaの細線に変換します。)\n";
+  sjis::CopyBounded(text, 512, s.c_str());
+}

@@ -1,0 +1,116 @@
+#include "plugins/convix/convix.h"
+
+#include <cstring>
+
+#include "core/api/shellsvc.h"
+#include "platform/base/sjis.h"
+
+DXF_ConvertStateType DXF_ConvertState;
+
+namespace {
+CVX_Dialogs g_dialogs;
+int g_running = 0;
+std::string g_folder;
+
+int RunImport(CVX_Format format) {
+  DXF_ConvertState.Result = -1;
+  if (!g_dialogs.Import) return -1;
+  DXF_ConvertState.Result = 0;
+  if (g_dialogs.Import(format) < 0) DXF_ConvertState.Result = -1;
+  return DXF_ConvertState.Result;
+}
+
+void Target(char* path, LONG project, LONG window) {
+  DXF_ConvertState.TargetProject = static_cast<int32_t>(project);
+  DXF_ConvertState.TargetWindow = static_cast<int32_t>(window);
+  DXF_ConvertState.SourcePath = path ? path : "";
+  DXF_ConvertState.PlacementObject = -1;
+}
+}  // namespace
+
+void DXF_SetLinkKind(int kind) {
+  if (kind == 1 || kind == 2) DXF_ConvertState.LinkKind = kind;
+}
+
+void TKMD_FileTypeDef() {
+  CLI_RegisterFileType(const_cast<char*>("Flexa Plus/Modanoﾌｧｲﾙ"), const_cast<char*>("*.fxd"), FLX_main, FLX_save, 1);
+}
+
+// The file keeps its name: the DWG reader opens an FLX file by its content,
+// so nothing is renamed (a rename could not be undone after a crash, and
+// would fail or read another file beside it of the DWG name).
+int FLX_main(char* path, LONG project, LONG window, int) {
+  if (g_running) return -1;
+  Target(path, project, window);
+  DXF_ConvertState.EntryMode = 0;
+  DXF_ConvertState.FlxFlag = 1;
+  return RunImport(CVX_FLX);
+}
+
+int DWG_main(char* path, LONG project, LONG window, int mode) {
+  if (g_running) return -1;
+  Target(path, project, window);
+  DXF_ConvertState.FlxFlag = 0;
+  DXF_ConvertState.EntryMode = mode;
+  return RunImport(CVX_DWG);
+}
+
+int DXF_main(char* path, LONG project, LONG window, int mode) {
+  if (g_running) return -1;
+  Target(path, project, window);
+  DXF_ConvertState.EntryMode = mode;
+  if (mode != 2) return RunImport(CVX_DXF);
+  DXF_ConvertState.Result = -1;
+  if (g_dialogs.ImportQuiet && g_dialogs.ImportQuiet() >= 0) return DXF_ConvertState.Result;
+  return -1;
+}
+
+int OKMD_main(char* path, LONG project, LONG window, int) {
+  if (g_running) return -1;
+  Target(path, project, window);
+  DXF_ConvertState.EntryMode = 0;
+  return RunImport(CVX_OKMD);
+}
+
+// A save that did not happen is said: the core keeps the project unsaved.
+int FLX_save(char* path, int) {
+  if (g_running || !g_dialogs.Export) return 1;
+  DXF_ConvertState.FlxFlag = 1;
+  return g_dialogs.Export(CVX_FLX, path ? path : "") == 0 ? 0 : 1;
+}
+
+int DWG_saveR12(char* path, int) {
+  if (g_running || !g_dialogs.Export) return 1;
+  DXF_ConvertState.FlxFlag = 0;
+  return g_dialogs.Export(CVX_DWG, path ? path : "") == 0 ? 0 : 1;
+}
+
+char* DXFgetDefaultName(char* path) {
+  static std::string buffer;
+  if (!path || !*path) return nullptr;
+  buffer = path;
+  // The name ends at the first dot after the last backslash, unless that
+  // dot is the path's last character; both are found stepping over
+  // double-byte characters.
+  const char* s = buffer.c_str();
+  const char* slash = nullptr;
+  for (const char* p = s; *p; p = sjis::Next(p))
+    if (*p == '\\') slash = p;
+  if (!slash || slash == s) return nullptr;
+  char* name = &buffer[static_cast<size_t>(slash - s) + 1];
+  for (char* p = name; *p; p = const_cast<char*>(sjis::Next(p)))
+    if (*p == '.' && p[1] != '\0') {
+      *p = '\0';
+      break;
+    }
+  return name;
+}
+
+void CVX_SetDialogs(const CVX_Dialogs& dialogs) { g_dialogs = dialogs; }
+
+CVX_RunGuard::CVX_RunGuard() { ++g_running; }
+CVX_RunGuard::~CVX_RunGuard() { --g_running; }
+bool CVX_Running() { return g_running != 0; }
+
+const char* CVX_Folder() { return g_folder.empty() ? CLI_GetTkmdDirectory() : g_folder.c_str(); }
+void CVX_SetFolder(const char* windowsFolder) { g_folder = windowsFolder ? windowsFolder : ""; }

@@ -1,0 +1,12 @@
+// Fuzz entry points of the converter's readers of outside bytes: a DXF file
+// read into the current project's current plan, and the map and option
+// files read as the conversions load them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace convixfuzz {
+int FuzzDxf(const uint8_t* data, size_t size);
+int FuzzMaps(const uint8_t* data, size_t size);
+}  // namespace convixfuzz

@@ -1,0 +1,401 @@
+#include "plugins/convix/maps.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/api/styles.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/stdfile.h"
+#include "plugins/convix/convix.h"
+
+namespace {
+
+std::vector<DWGcolorRGB>* g_dwgColors = nullptr;
+std::vector<DWGcolorPair>* g_dwgIndex = nullptr;
+DWGlineStyle* g_dwgLineTypes = nullptr;
+DWGlineStyle* g_dwgStyleList = nullptr;
+DXF_FontName* g_fontNames = nullptr;
+std::vector<DXF_ColorRGB>* g_dxfColors = nullptr;
+DXF_LineTypeName* g_dxfLineTypes = nullptr;
+DXF_FontListEntry* g_fontList = nullptr;
+DXF_ConvOptionsRec* g_options = nullptr;
+DXF_ReplaceCode* g_replace = nullptr;
+short g_outputStyle = 0;
+
+template <class T>
+void Append(T*& head, T* rec) {
+  rec->next = nullptr;
+  T** at = &head;
+  while (*at) at = &(*at)->next;
+  *at = rec;
+}
+
+// A name pair: the first blank-delimited word, and the text after as many
+// characters of the line as the word has, less leading blanks and tabs.
+bool ParsePair(const char* line, std::string& external, std::string& tekuma) {
+  char word[256] = {};
+  if (std::sscanf(line, "%255s", word) != 1) return false;
+  external = word;
+  size_t n = std::strlen(word);
+  const char* rest = std::strlen(line) >= n ? line + n : "";
+  while (*rest == ' ' || *rest == '\t') ++rest;
+  tekuma.assign(rest, std::strcspn(rest, "\r\n"));
+  return !external.empty() && !tekuma.empty();
+}
+
+// Colour lines: "%d%f%f%f"; the integer is read and ignored.
+bool ParseColour(const char* line, float* rgb) {
+  int ignored = 0;
+  return std::sscanf(line, "%d%f%f%f", &ignored, &rgb[0], &rgb[1], &rgb[2]) == 4;
+}
+
+struct ColourLoad {
+  std::vector<DXF_ColorRGB>* map;
+  size_t next;   // the entry the next valid line fills (0-based)
+  size_t limit;  // entries that may be filled
+};
+
+}  // namespace
+
+const char* CVX_MapPath(const char* name) {
+  static std::string path;
+  path = std::string(CVX_Folder()) + "\\" + name;
+  return path.c_str();
+}
+
+bool CVX_ReadMapLines(const char* path, void (*line)(const char*, void*), void* data) {
+  FILE* f = kernel::OpenStream(path, "r");
+  if (!f) return false;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, f)) {
+    if (buf[0] == '#' || buf[0] == '\n' || buf[0] == '\0') continue;
+    size_t n = std::strlen(buf);
+    if (n && buf[n - 1] == '\n') buf[n - 1] = '\0';
+    line(buf, data);
+  }
+  std::fclose(f);
+  return true;
+}
+
+// ----- DWG and FLX colours -----
+
+void DWGloadColorMap() {
+  delete g_dwgColors;
+  g_dwgColors = new std::vector<DWGcolorRGB>(255, DWGcolorRGB{0, 0, 0});
+  struct Load {
+    std::vector<DWGcolorRGB>* map;
+    size_t next;
+  } load{g_dwgColors, 0};
+  CVX_ReadMapLines(CVX_MapPath(DXF_ConvertState.FlxFlag == 1 ? "FLXCONV.COL" : "DWGCONV.COL"),
+                   [](const char* text, void* d) {
+                     Load* l = static_cast<Load*>(d);
+                     float rgb[3];
+                     if (l->next >= l->map->size() || !ParseColour(text, rgb)) return;
+                     (*l->map)[l->next++] = DWGcolorRGB{rgb[0], rgb[1], rgb[2]};
+                   },
+                   &load);
+}
+
+void DWGreleaseColorMap() {
+  delete g_dwgColors;
+  g_dwgColors = nullptr;
+}
+
+const DWGcolorRGB* DWGgetColorMap() { return g_dwgColors ? g_dwgColors->data() : nullptr; }
+
+namespace {
+int16_t Component(float v, bool flx) {
+  double d = flx ? v : v * 255.0;
+  if (!(d > -32768.0 && d < 32768.0)) return 0;
+  return static_cast<int16_t>(d);
+}
+}  // namespace
+
+short DWGcolorFromNumber(short number) {
+  if (!g_dwgColors || number < 1 || number > 255) return 0;
+  const DWGcolorRGB& e = (*g_dwgColors)[static_cast<size_t>(number - 1)];
+  const bool flx = DXF_ConvertState.FlxFlag == 1;
+  CAD_ColorStruct key{};
+  key.Red = Component(e.Red, flx);
+  key.Green = Component(e.Green, flx);
+  key.Blue = Component(e.Blue, flx);
+  return CLI_ScanColor(&key, &key);
+}
+
+void DWGbuildColorIndex() {
+  short maxId = CLI_GetColorMaxId();
+  DWGloadColorMap();
+  const bool flx = DXF_ConvertState.FlxFlag == 1;
+  const size_t candidates = flx ? 16 : 255;
+  delete g_dwgIndex;
+  g_dwgIndex = new std::vector<DWGcolorPair>;
+  const size_t room = static_cast<size_t>(std::max(0, CLI_CountColor()));
+  g_dwgIndex->reserve(room);
+  std::vector<int> dist(candidates * 3);
+  for (int id = 1; id <= maxId && g_dwgIndex->size() < room; ++id) {
+    CAD_ColorStruct c{};
+    if (CLI_GetColor(static_cast<short>(id), &c) != 0) continue;
+    const int comp[3] = {c.Red, c.Green, c.Blue};
+    for (size_t i = 0; i < candidates; ++i) {
+      const DWGcolorRGB& e = (*g_dwgColors)[i];
+      const float v[3] = {e.Red, e.Green, e.Blue};
+      for (int k = 0; k < 3; ++k) {
+        double value = flx ? v[k] : v[k] * 256.0;
+        double d = value - comp[k];
+        if (!(d > -1e9 && d < 1e9)) d = 1e9;
+        dist[i * 3 + k] = std::abs(static_cast<int>(d));
+      }
+    }
+    size_t best = 0;
+    long bestScore = -1;
+    for (size_t i = 0; i < candidates; ++i) {
+      long score = 3;
+      for (int k = 0; k < 3; ++k)
+        for (size_t j = 0; j < candidates; ++j)
+          if (j != i && dist[j * 3 + k] < dist[i * 3 + k]) ++score;
+      if (bestScore < 0 || score < bestScore) bestScore = score, best = i;
+    }
+    g_dwgIndex->push_back(DWGcolorPair{static_cast<short>(id), static_cast<short>(best + 1)});
+  }
+}
+
+short DWGnumberFromColor(short colorId) {
+  if (g_dwgIndex)
+    for (const DWGcolorPair& p : *g_dwgIndex)
+      if (p.ColorId == colorId) return p.Number;
+  return 1;
+}
+
+void DWGreleaseColorIndex() {
+  delete g_dwgIndex;
+  g_dwgIndex = nullptr;
+}
+
+// ----- line types and fonts -----
+
+DWGlineStyle* DWGloadLineTypeNames() {
+  CVX_FreeChain(g_dwgLineTypes);
+  CVX_ReadMapLines(CVX_MapPath("DWGCONV.LIN"),
+                   [](const char* text, void*) {
+                     std::string ext, tek;
+                     if (!ParsePair(text, ext, tek)) return;
+                     DWGlineStyle* r = new DWGlineStyle{};
+                     sjis::CopyBounded(r->Name, sizeof r->Name, tek.c_str());
+                     sjis::CopyBounded(r->DwgName, sizeof r->DwgName, ext.c_str());
+                     Append(g_dwgLineTypes, r);
+                   },
+                   nullptr);
+  return g_dwgLineTypes;
+}
+
+DWGlineStyle*& DWGlineStyleList() { return g_dwgStyleList; }
+
+void DWGreleaseLineTypeNames() {
+  CVX_FreeChain(g_dwgLineTypes);
+  CVX_FreeChain(g_dwgStyleList);
+}
+
+DXF_LineTypeName* DXF_LoadLineTypeNames() {
+  CVX_FreeChain(g_dxfLineTypes);
+  if (DXF_ConvertState.LinkKind == 2) {
+    CVX_ReadMapLines(CVX_MapPath("DXFCONV.LIN"),
+                     [](const char* text, void*) {
+                       std::string ext, tek;
+                       if (!ParsePair(text, ext, tek)) return;
+                       DXF_LineTypeName* r = new DXF_LineTypeName{};
+                       sjis::CopyBounded(r->TekumaName, sizeof r->TekumaName, tek.c_str());
+                       sjis::CopyBounded(r->DxfName, sizeof r->DxfName, ext.c_str());
+                       Append(g_dxfLineTypes, r);
+                     },
+                     nullptr);
+    return g_dxfLineTypes;
+  }
+  // A link file's names come from the project's own line styles. The
+  // partner product reads "CONTINOUS" spelt so.
+  const int n = CLI_CountLStyle();
+  for (int i = 0; i < n; ++i) {
+    CAD_LStyleStruct s{};
+    if (CLI_GetLStyle(static_cast<LONG>(i), &s) != 0 || s.LineType == 6) continue;
+    DXF_LineTypeName* r = new DXF_LineTypeName{};
+    sjis::CopyBounded(r->TekumaName, sizeof r->TekumaName, s.Name, strnlen(s.Name, sizeof s.Name));
+    const char* dxf = s.LineType == 1   ? "CONTINOUS"
+                      : s.LineType == 2 ? "DASHED"
+                      : s.LineType == 4 ? "CENTER"
+                      : s.LineType == 5 ? "PHANTOM"
+                                        : "";
+    std::strcpy(r->DxfName, dxf);
+    Append(g_dxfLineTypes, r);
+  }
+  return g_dxfLineTypes;
+}
+
+void DXF_ReleaseLineTypeNames() { CVX_FreeChain(g_dxfLineTypes); }
+DXF_LineTypeName* DXF_GetLineTypeNames() { return g_dxfLineTypes; }
+
+DXF_FontName* DXF_LoadFontNames(int kind) {
+  if (g_fontNames) return g_fontNames;
+  CVX_ReadMapLines(CVX_MapPath(kind == 2 ? "DXFCONV.FNT" : "DWGCONV.FNT"),
+                   [](const char* text, void*) {
+                     std::string ext, tek;
+                     if (!ParsePair(text, ext, tek)) return;
+                     DXF_FontName* r = new DXF_FontName{};
+                     sjis::CopyBounded(r->FontName, sizeof r->FontName, tek.c_str());
+                     sjis::CopyBounded(r->ExternalName, sizeof r->ExternalName, ext.c_str());
+                     Append(g_fontNames, r);
+                   },
+                   nullptr);
+  return g_fontNames;
+}
+
+void DXF_ReleaseFontNames() { CVX_FreeChain(g_fontNames); }
+
+// ----- DXF colours -----
+
+void DXF_LoadColorMap() {
+  delete g_dxfColors;
+  g_dxfColors = new std::vector<DXF_ColorRGB>(257, DXF_ColorRGB{0, 0, 0});
+  ColourLoad load{g_dxfColors, 0, 257};
+  const char* file = "DXFCONV.COL";
+  if (DXF_ConvertState.LinkKind != 2) {
+    static const float presets[7][3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {0, 0, 0}};
+    for (int i = 0; i < 7; ++i) (*g_dxfColors)[i] = DXF_ColorRGB{presets[i][0], presets[i][1], presets[i][2]};
+    load.limit = 8;
+    file = "OKMDCONV.COL";
+  }
+  CVX_ReadMapLines(CVX_MapPath(file),
+                   [](const char* text, void* d) {
+                     ColourLoad* l = static_cast<ColourLoad*>(d);
+                     float rgb[3];
+                     if (l->next >= l->limit || !ParseColour(text, rgb)) return;
+                     (*l->map)[l->next++] = DXF_ColorRGB{rgb[0], rgb[1], rgb[2]};
+                   },
+                   &load);
+  (*g_dxfColors)[256] = DXF_ColorRGB{0, 0, 0};
+}
+
+void DXF_ReleaseColorMap() {
+  delete g_dxfColors;
+  g_dxfColors = nullptr;
+}
+
+const DXF_ColorRGB* DXF_GetColorMap() { return g_dxfColors ? g_dxfColors->data() : nullptr; }
+
+// ----- the font list -----
+
+void DXF_LoadFontList() {
+  CVX_FreeChain(g_fontList);
+  std::string path = CVX_MapPath("DXF.FNT");
+  std::vector<char> keys(2048, '\0');
+  GetPrivateProfileStringA("Font-List", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), path.c_str());
+  for (const char* key = keys.data(); *key && key < keys.data() + keys.size(); key += std::strlen(key) + 1) {
+    char value[256] = {};
+    GetPrivateProfileStringA("Font-List", key, "", value, sizeof value, path.c_str());
+    if (!value[0] || value[0] == '#' || value[0] == '\n') continue;
+    float v[4];
+    int italic = 0, extra = 0;
+    char word[256];
+    if (std::sscanf(value, "%f%f%f%f%d%d%255s", &v[0], &v[1], &v[2], &v[3], &italic, &extra, word) != 7) continue;
+    const char* quote = sjis::FindChar(value, '"');
+    if (!quote) continue;
+    bool known = false;
+    for (DXF_FontListEntry* e = g_fontList; e; e = e->next)
+      if (std::strcmp(e->Name, key) == 0) known = true;
+    if (known) continue;
+    DXF_FontListEntry* e = new DXF_FontListEntry{};
+    sjis::CopyBounded(e->Name, sizeof e->Name, key);
+    std::string face = quote + 1;
+    if (!face.empty()) face.pop_back();  // the closing double quote
+    sjis::CopyBounded(e->FaceName, sizeof e->FaceName, face.c_str());
+    e->FontHeight = v[0];
+    e->FontWidth = v[1];
+    e->Height = v[2];
+    e->WidthFactor = v[3];
+    e->Italic = italic;
+    e->Extra = extra;
+    Append(g_fontList, e);
+  }
+}
+
+void DXF_ReleaseFontList() { CVX_FreeChain(g_fontList); }
+DXF_FontListEntry* DXF_GetFontList() { return g_fontList; }
+
+void DXF_WriteFontListEntry(CAD_FontStruct* font, double height, double widthFactor) {
+  if (!font) return;
+  char name[sizeof font->Name + 1] = {};
+  std::memcpy(name, font->Name, sizeof font->Name);
+  char face[sizeof font->FaceName + 1] = {};
+  std::memcpy(face, font->FaceName, sizeof font->FaceName);
+  const double size = font->Size, width = font->Width;
+  char value[512];
+  std::snprintf(value, sizeof value, "%f %f %f %f %d %d \"%s\"\n", size, width, height, widthFactor,
+                font->Italic == 1 ? 1 : 0, 0, face);
+  WritePrivateProfileStringA("Font-List", name, value, CVX_MapPath("DXF.FNT"));
+}
+
+// ----- options -----
+
+void DXF_LoadOptions(int kind) {
+  delete g_options;
+  g_options = new DXF_ConvOptionsRec{20, 5, 1024, 0};
+  struct Load {
+    const char* prefix;
+  } load{kind == 1 ? "DWG" : "DXF"};
+  bool read = CVX_ReadMapLines(CVX_MapPath(kind == 1 ? "DWGCONV.INI" : "DXFCONV.INI"),
+                               [](const char* text, void* d) {
+                                 const std::string prefix = static_cast<Load*>(d)->prefix;
+                                 char word[256] = {};
+                                 int value = 0;
+                                 int got = std::sscanf(text, "%255s%d", word, &value);
+                                 if (got == 2) {
+                                   const std::string w = word;
+                                   if (w == prefix + "ELLIPSE") return void(g_options->Ellipse = value);
+                                   if (w == prefix + "SPLINE") return void(g_options->Spline = value);
+                                   if (w == prefix + "PARTSNUM") return void(g_options->PartsNum = value);
+                                   if (w == prefix + "TEXTMODE") return void(g_options->TextMode = value);
+                                   if (w == prefix + "OUTPUTSTYLE") return void(g_outputStyle = static_cast<short>(value));
+                                 }
+                                 char code[256] = {}, repl[256] = {};
+                                 if (std::sscanf(text, "%255s%255s", code, repl) != 2) return;
+                                 DXF_ReplaceCode* r = new DXF_ReplaceCode{};
+                                 sjis::CopyBounded(r->Code, sizeof r->Code, code);
+                                 sjis::CopyBounded(r->Replacement, sizeof r->Replacement, repl);
+                                 for (DXF_ReplaceCode* e = g_replace; e; e = e->next)
+                                   if (std::strcmp(e->Code, r->Code) == 0) {
+                                     delete r;
+                                     return;
+                                   }
+                                 Append(g_replace, r);
+                               },
+                               &load);
+  if (!read) return;
+  if (g_options->Ellipse < 3) g_options->Ellipse = 20;
+  if (g_options->Spline < 2) g_options->Spline = 5;
+  if (g_options->PartsNum < 0) g_options->PartsNum = 1024;
+  if (g_outputStyle != 12 && g_outputStyle != 13 && g_outputStyle != 14) g_outputStyle = 12;
+}
+
+void DXF_ReleaseOptions() {
+  delete g_options;
+  g_options = nullptr;
+  CVX_FreeChain(g_replace);
+}
+
+DXF_ConvOptionsRec* DXF_GetOptions() { return g_options; }
+short DXF_GetOutputStyle() { return g_outputStyle; }
+
+DXF_ReplaceCode* DXF_FindReplaceCode(const char* text, int* length) {
+  if (!text || !*text) return nullptr;
+  for (DXF_ReplaceCode* e = g_replace; e; e = e->next) {
+    size_t n = std::strlen(e->Code);
+    if (n && std::strncmp(text, e->Code, n) == 0) {
+      if (length) *length = static_cast<int>(n);
+      return e;
+    }
+  }
+  return nullptr;
+}

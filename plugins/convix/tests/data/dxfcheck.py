@@ -1,0 +1,136 @@
+"""Makes and reads DXF files with ezdxf for the converter's tests.
+
+make OUTDIR: writes plan_r12.dxf and plan_r2000.dxf (layers 壁 and 建具,
+lines, points, a block inserted alone and as an array) and prints, for
+each, the coordinates ezdxf reads back less the drawing offset.
+
+count FILE: prints what the converter's reader should make of a file:
+whether ezdxf reads it, the file's layer names, the top-level lines and
+points, the dimensions and an upper bound of the prims of inserted blocks.
+"""
+import re
+import sys
+
+import ezdxf
+
+
+def offset(doc):
+    lo = doc.header.get("$LIMMIN", (0, 0))
+    hi = doc.header.get("$LIMMAX", (0, 0))
+    return (hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2
+
+
+def make(outdir):
+    for version, name in (("R12", "plan_r12.dxf"), ("R2000", "plan_r2000.dxf")):
+        doc = ezdxf.new(version)
+        doc.header["$DWGCODEPAGE"] = "ANSI_932"
+        doc.header["$LIMMIN"] = (0, 0)
+        doc.header["$LIMMAX"] = (4200, 2970)
+        doc.layers.new("壁", dxfattribs={"color": 1})
+        doc.layers.new("建具", dxfattribs={"color": 5})
+        door = doc.blocks.new("DOOR")
+        door.add_line((0, 0), (90, 0), dxfattribs={"layer": "0"})
+        door.add_line((0, 0), (0, 90), dxfattribs={"layer": "0"})
+        msp = doc.modelspace()
+        for i in range(5):
+            msp.add_line((1000 + 200 * i, 1000), (1000 + 200 * i, 2000), dxfattribs={"layer": "壁"})
+        msp.add_point((1500, 1500), dxfattribs={"layer": "建具"})
+        msp.add_point((1700, 1600), dxfattribs={"layer": "建具"})
+        msp.add_blockref("DOOR", (2500, 1200), dxfattribs={"layer": "建具"})
+        arr = msp.add_blockref("DOOR", (3000, 500), dxfattribs={"layer": "建具"})
+        arr.dxf.column_count = 3
+        arr.dxf.row_count = 2
+        arr.dxf.column_spacing = 150
+        arr.dxf.row_spacing = 120
+        path = outdir + "/" + name
+        doc.saveas(path, encoding="cp932")
+        back = ezdxf.readfile(path)
+        ox, oy = offset(back)
+        print("file", name, ox, oy)
+        for e in back.modelspace():
+            if e.dxftype() == "LINE":
+                print("line", e.dxf.start[0] - ox, e.dxf.start[1] - oy, e.dxf.end[0] - ox, e.dxf.end[1] - oy)
+            elif e.dxftype() == "POINT":
+                print("point", e.dxf.location[0] - ox, e.dxf.location[1] - oy)
+        print("parts", 2 + 2 * 6)
+
+
+def drawn_line(e):
+    s, t = e.dxf.start, e.dxf.end
+    if any(abs(v) > 1e13 for v in (s[0], s[1], t[0], t[1])):
+        return False
+    return not (abs(s[0] - t[0]) < 0.0001 and abs(s[1] - t[1]) < 0.0001)
+
+
+def count(path):
+    with open(path, "rb") as f:
+        if f.read(22).startswith(b"AutoCAD Binary DXF"):
+            print("binary 1")
+            return
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception as err:  # the reader refuses it
+        print("readable 0", type(err).__name__)
+        return
+    print("readable 1")
+    raw = open(path, "rb").read()
+    table = re.search(rb"TABLE\r?\n *2\r?\nLAYER\r?\n(.*?)ENDTAB", raw, re.S)
+    raw = table.group(1) if table else b""
+    for layer in doc.layers:
+        name = layer.dxf.name
+        if not (name.isascii() and name.isprintable() and 0 < len(name) < 40 and name == name.strip()):
+            continue
+        # Layers that ezdxf adds of its own are not the file's.
+        if re.search(rb"\n *2\r?\n" + re.escape(name.encode()) + rb"\r?\n", raw):
+            print("layer", name)
+    blocks = {}
+    for b in doc.blocks:
+        if b.name not in blocks:
+            blocks[b.name] = b
+
+    def expanded(name, chain):
+        b = blocks.get(name)
+        if b is None or (name.startswith("*") and name[1:2].upper() != "X") or name in chain or len(chain) > 60:
+            return 0
+        n = tally(b, chain + [name])
+        return n["prims"] + n["parts"]
+
+    # Loose prims, dimensions, and the prims the inserts expand to.
+    def tally(entities, chain):
+        n = {"prims": 0, "dims": 0, "parts": 0}
+        for e in entities:
+            t = e.dxftype()
+            if (t == "LINE" and drawn_line(e)) or t == "POINT":
+                n["prims"] += 1
+            elif t == "DIMENSION":
+                n["dims"] += 1
+            elif t == "INSERT":
+                n["parts"] += expanded(e.dxf.name, chain) * copies(e)
+        return n
+
+    def copies(e):
+        c = max(1, e.dxf.get("column_count", 1))
+        r = max(1, e.dxf.get("row_count", 1))
+        return min(c * r, 10000)
+
+    top = dims = parts = 0
+    layouts = [doc.modelspace()]
+    try:
+        layouts.append(doc.layouts.active_layout())
+    except Exception:
+        pass
+    for layout in layouts:
+        n = tally(layout, [])
+        top, dims, parts = top + n["prims"], dims + n["dims"], parts + n["parts"]
+    print("top", top)
+    print("dims", dims)
+    print("parts", parts)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(sys.argv[2])
+    else:
+        for path in sys.argv[2:]:
+            print("file", path.rsplit("/", 1)[-1])
+            count(path)

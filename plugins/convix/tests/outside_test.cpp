@@ -1,0 +1,222 @@
+// Drawings other programs wrote: ezdxf's R12 and R2000 files imported,
+// saved, loaded again and painted; every sample file imported without a
+// crash or a hang, its layers and prims counted against what ezdxf reads.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/gdi/gdifuncs.h"
+#include "plugins/convix/dxf/blocks.h"
+#include "plugins/convix/progress.h"
+#include "plugins/convix/tests/convixfixture.h"
+
+namespace convixtest {
+namespace {
+
+const std::string kChecker = std::string(TEKUMA_TEST_DATA) + "/dxfcheck.py";
+
+// The lines a command prints.
+std::vector<std::string> Lines(const std::string& command) {
+  std::vector<std::string> out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char line[4096];
+  while (std::fgets(line, sizeof line, p)) {
+    std::string s = line;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    out.push_back(s);
+  }
+  pclose(p);
+  return out;
+}
+
+std::string SamplesFolder() {
+  for (const char* rel : {"/../shared/dxf-samples", "/../../shared/dxf-samples"}) {
+    std::string d = std::string(CONVIX_SOURCE_PARENT) + rel;
+    struct stat st;
+    if (stat(d.c_str(), &st) == 0) return d;
+  }
+  return "";
+}
+
+class Outside : public ConvixTest {
+ protected:
+  // Prims of no object, and prims of parts.
+  void Split(const std::vector<LONG>& made, std::vector<LONG>& loose, std::vector<LONG>& parts) {
+    for (LONG p : made) (Owner(p) > 0 ? parts : loose).push_back(p);
+  }
+};
+
+TEST_F(Outside, EzdxfDrawingsImportSaveLoadAndPaint) {
+  const std::string out = dir_ + "/ezdxf";
+  std::filesystem::create_directories(out);
+  std::vector<std::string> lines = Lines("/usr/bin/python3 '" + kChecker + "' make '" + out + "'");
+  ASSERT_FALSE(lines.empty()) << "python3-ezdxf is needed";
+  struct Expect {
+    std::vector<std::vector<double>> lines, points;
+    size_t parts = 0;
+  };
+  std::map<std::string, Expect> files;
+  std::string current;
+  for (const std::string& l : lines) {
+    std::istringstream in(l);
+    std::string kind;
+    in >> kind;
+    std::vector<double> v;
+    if (kind == "file") {
+      in >> current;
+      continue;
+    }
+    for (double d; in >> d;) v.push_back(d);
+    if (kind == "line") files[current].lines.push_back(v);
+    if (kind == "point") files[current].points.push_back(v);
+    if (kind == "parts") files[current].parts = static_cast<size_t>(v[0]);
+  }
+  ASSERT_EQ(files.size(), 2u);
+  for (auto& [name, want] : files) {
+    SCOPED_TRACE(name);
+    CLI_PlanStruct plan{};
+    std::strcpy(plan.Name, name.c_str());
+    plan_ = CLI_InsertPlan(&plan, -1);
+    DXF_ConvertState.TargetPlan = plan_;
+    ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+    std::vector<LONG> made = ImportFile(Win(out + "/" + name));
+    ASSERT_EQ(result_, 0);
+    std::vector<std::string> layers = Layers();
+    EXPECT_NE(std::find(layers.begin(), layers.end(), "壁"), layers.end());
+    EXPECT_NE(std::find(layers.begin(), layers.end(), "建具"), layers.end());
+    std::vector<LONG> loose, parts;
+    Split(made, loose, parts);
+    EXPECT_EQ(parts.size(), want.parts);
+    ASSERT_EQ(loose.size(), want.lines.size() + want.points.size());
+    // The loose prims in file order: lines, then points.
+    for (size_t i = 0; i < want.lines.size(); ++i) {
+      std::vector<Element> e = Elements(loose[i]);
+      ASSERT_EQ(e.size(), 1u);
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(e[0].v[k], want.lines[i][static_cast<size_t>(k)], 1e-9);
+      EXPECT_EQ(LayerOf(loose[i]), "壁");
+      EXPECT_TRUE(Same(ColourOf(loose[i]), Rgb{255, 0, 0}));
+    }
+    for (size_t i = 0; i < want.points.size(); ++i) {
+      std::vector<Element> e = Elements(loose[want.lines.size() + i]);
+      ASSERT_EQ(e.size(), 1u);
+      EXPECT_EQ(e[0].kind, PRIMDATA_POINT);
+      EXPECT_NEAR(e[0].v[0], want.points[i][0], 1e-9);
+    }
+    // The array's copies share one part with each other, not with the
+    // block inserted alone.
+    std::set<LONG> owners;
+    for (LONG p : parts) owners.insert(Owner(p));
+    EXPECT_EQ(owners.size(), 2u);
+  }
+
+  // Saved, loaded again, painted: the walls leave ink where they lie.
+  const LONG live = static_cast<LONG>(LivePrims().size());
+  const std::string kmd = Win(dir_ + "/plan.kmd");
+  ASSERT_EQ(Current().SaveProjectFile(kmd.c_str()), 0);
+  ASSERT_EQ(Current().LoadProjectFile(kmd.c_str(), 0), 0);
+  EXPECT_EQ(static_cast<LONG>(LivePrims().size()), live);
+  ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+  CurWindow->ZoomRect(600, 700, 1800, 2000);
+  HWND h = view_->m_hWnd;
+  InvalidateRect(h, nullptr, TRUE);
+  UpdateWindow(h);
+  HDC dc = GetDC(h);
+  const std::string png = std::string(TEKUMA_BINARY_DIR) + "/convix_plan.png";
+  ASSERT_TRUE(TekumaSavePng(dc, png.c_str()));
+  ReleaseDC(h, dc);
+  int wx = 0, wy = 0, gx = 0, gy = 0;
+  CurWindow->WorldToScreen(990, 1351.5, &wx, &wy, 1);  // on the second wall
+  CurWindow->WorldToScreen(890, 1351.5, &gx, &gy, 1);  // between two walls
+  // The picture is the host window's: the view's client area lies inside it.
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  RECT host{};
+  GetWindowRect(host_, &host);
+  wx += origin.x - host.left, gx += origin.x - host.left;
+  wy += origin.y - host.top, gy += origin.y - host.top;
+  const std::string ink =
+      "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
+      "def n(x,y):\n  g=im.getpixel((int(sys.argv[6]),int(sys.argv[7])))\n"
+      "  return sum(1 for i in range(x-3,x+4) for j in range(y-3,y+4) if 0<=i<im.width and 0<=j<im.height and "
+      "im.getpixel((i,j))!=g)\nprint(n(int(sys.argv[2]),int(sys.argv[3])), n(int(sys.argv[4]),int(sys.argv[5])))\" '" +
+      png + "' " + std::to_string(wx) + " " + std::to_string(wy) + " " + std::to_string(gx) + " " + std::to_string(gy) +
+      " " + std::to_string(gx + 2) + " " + std::to_string(gy - 20);
+  std::vector<std::string> counts = Lines(ink);
+  ASSERT_EQ(counts.size(), 1u);
+  int onWall = -1, between = -1;
+  ASSERT_EQ(std::sscanf(counts[0].c_str(), "%d %d", &onWall, &between), 2);
+  EXPECT_GT(onWall, 0);
+  EXPECT_EQ(between, 0);
+}
+
+TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
+  const std::string folder = SamplesFolder();
+  ASSERT_FALSE(folder.empty()) << "the shared DXF samples are missing";
+  int imported = 0, refused = 0;
+  // What ezdxf reads of every sample, in one run of it.
+  std::string all;
+  std::vector<std::filesystem::path> samples;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "manifest.tsv" || name == "README.md") continue;
+    samples.push_back(entry.path());
+    all += " '" + entry.path().string() + "'";
+  }
+  std::map<std::string, std::map<std::string, long>> counts;
+  std::map<std::string, std::vector<std::string>> layerNames;
+  std::string at;
+  for (const std::string& l : Lines("/usr/bin/python3 '" + kChecker + "' count" + all)) {
+    std::istringstream in(l);
+    std::string key;
+    in >> key;
+    if (key == "file")
+      in >> at;
+    else if (key == "layer")
+      layerNames[at].push_back(l.substr(6));
+    else
+      in >> counts[at][key];
+  }
+  ASSERT_EQ(counts.size(), samples.size());
+  for (const auto& path : samples) {
+    const std::string name = path.filename().string();
+    SCOPED_TRACE(name);
+    std::map<std::string, long>& want = counts[name];
+    const std::vector<std::string>& names = layerNames[name];
+    CLI_PlanStruct plan{};
+    std::strcpy(plan.Name, "sample");
+    plan_ = CLI_InsertPlan(&plan, -1);
+    DXF_ConvertState.TargetPlan = plan_;
+    ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+    std::vector<LONG> made = ImportFile(Win(path.string()));
+    if (want.count("binary")) {
+      EXPECT_EQ(result_, -1);
+      EXPECT_NE(std::string(DXF_ReadError()).find(name), std::string::npos);
+      EXPECT_TRUE(made.empty());
+      ++refused;
+      continue;
+    }
+    EXPECT_EQ(result_, 0);
+    ++imported;
+    // The progress window was there: it heard of the file's bytes.
+    EXPECT_GT(CVX_GetProgress(CVX_DXF_READ).Done, 0);
+    if (!want["readable"]) continue;  // ezdxf refuses it; read as far as it goes
+    std::vector<std::string> layers = Layers();
+    for (const std::string& n : names) EXPECT_NE(std::find(layers.begin(), layers.end(), n), layers.end()) << n;
+    std::vector<LONG> loose, parts;
+    for (LONG p : made) (Owner(p) > 0 ? parts : loose).push_back(p);
+    EXPECT_GE(static_cast<long>(loose.size()), want["top"]);
+    EXPECT_LE(static_cast<long>(loose.size()), want["top"] + want["dims"]);
+    EXPECT_LE(static_cast<long>(parts.size()), want["parts"]);
+  }
+  EXPECT_GE(imported, 20);
+  EXPECT_GE(refused, 5);
+}
+
+}  // namespace
+}  // namespace convixtest

@@ -1,0 +1,411 @@
+// The DXF reader: pairs and line ends, the HEADER, the tables, LINE and
+// POINT with their layers, styles and colours, blocks, inserts and
+// dimensions, placement and bulges.
+#include <cmath>
+
+#include "plugins/convix/dxf/blocks.h"
+#include "plugins/convix/dxf/bulge.h"
+#include "plugins/convix/dxf/entities.h"
+#include "plugins/convix/tests/convixfixture.h"
+
+#undef GetObject  // the platform names GDI's call so; the project's is meant here
+
+namespace convixtest {
+namespace {
+
+using L = std::vector<std::string>;
+
+// A file of an ENTITIES section alone.
+std::string Entities(const L& body, const std::string& end = "\r\n") {
+  L all = {"0", "SECTION", "2", "ENTITIES"};
+  all.insert(all.end(), body.begin(), body.end());
+  all.insert(all.end(), {"0", "ENDSEC", "0", "EOF"});
+  return Dxf(all, end);
+}
+L Line(const std::string& layer, double x1, double y1, double x2, double y2, const L& extra = {}) {
+  L l = {"0", "LINE", "8", layer, "10", std::to_string(x1), "20", std::to_string(y1), "11", std::to_string(x2),
+         "21", std::to_string(y2)};
+  l.insert(l.end(), extra.begin(), extra.end());
+  return l;
+}
+L Cat(std::initializer_list<L> parts) {
+  L all;
+  for (const L& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+// A TABLES section with a LAYER table of (name, line type, colour).
+L Tables(const std::vector<std::tuple<std::string, std::string, int>>& layers, const L& ltypes = {}) {
+  L t = {"0", "SECTION", "2", "TABLES"};
+  if (!ltypes.empty()) {
+    t.insert(t.end(), {"0", "TABLE", "2", "LTYPE"});
+    t.insert(t.end(), ltypes.begin(), ltypes.end());
+    t.insert(t.end(), {"0", "ENDTAB"});
+  }
+  t.insert(t.end(), {"0", "TABLE", "2", "LAYER", "70", "1"});
+  for (auto& l : layers)
+    t.insert(t.end(), {"0", "LAYER", "2", std::get<0>(l), "70", "0", "62", std::to_string(std::get<2>(l)), "6",
+                       std::get<1>(l)});
+  t.insert(t.end(), {"0", "ENDTAB", "0", "ENDSEC"});
+  return t;
+}
+std::string File(std::initializer_list<L> sections) {
+  L all = Cat(sections);
+  all.insert(all.end(), {"0", "EOF"});
+  return Dxf(all);
+}
+L Section(const std::string& name, const L& body) {
+  L s = {"0", "SECTION", "2", name};
+  s.insert(s.end(), body.begin(), body.end());
+  s.insert(s.end(), {"0", "ENDSEC"});
+  return s;
+}
+
+class Reader : public ConvixTest {
+ protected:
+  std::vector<Element> Els(LONG p) { return Elements(p); }
+  // The one line element of a prim.
+  Element OnlyLine(LONG p) {
+    std::vector<Element> e = Elements(p);
+    EXPECT_EQ(e.size(), 1u);
+    return e.empty() ? Element{} : e[0];
+  }
+};
+
+TEST_F(Reader, LineEndsOfEveryKindReadAlike) {
+  const std::string crlf = Entities(Cat({Line("A", 0, 0, 10, 0), Line("A", 0, 5, 10, 5)}));
+  std::string lf = crlf, cr = crlf, mixed;
+  for (std::string* s : {&lf, &cr}) {
+    std::string out;
+    for (size_t i = 0; i < crlf.size(); ++i) {
+      if (crlf[i] == '\r' && crlf[i + 1] == '\n') {
+        out += s == &lf ? "\n" : "\r";
+        ++i;
+      } else {
+        out += crlf[i];
+      }
+    }
+    *s = out;
+  }
+  // Mixed: every other line end of another kind.
+  int n = 0;
+  for (size_t i = 0; i < crlf.size(); ++i) {
+    if (crlf[i] == '\r') {
+      mixed += (n++ % 3 == 0) ? "\n" : (n % 3 == 1) ? "\r" : "\r\n";
+      ++i;
+    } else {
+      mixed += crlf[i];
+    }
+  }
+  for (const std::string* text : std::vector<const std::string*>{&crlf, &lf, &cr, &mixed}) {
+    std::vector<LONG> made = Import(*text);
+    ASSERT_EQ(made.size(), 2u);
+    Element e = OnlyLine(made[1]);
+    EXPECT_EQ(e.kind, PRIMDATA_LINE);
+    EXPECT_DOUBLE_EQ(e.v[1], 5);
+    EXPECT_DOUBLE_EQ(e.v[2], 10);
+  }
+}
+
+TEST_F(Reader, ValuesAreTakenAsTheyStandAndTheLastPairNeedsItsLineEnd) {
+  // "  LINE" is no entity; a code line "  0" is code 0.
+  L body = Cat({{"  0", "  LINE", "8", "A", "10", "0", "20", "0", "11", "5", "21", "0"}, Line("A", 0, 1, 5, 1)});
+  EXPECT_EQ(Import(Entities(body)).size(), 1u);
+  // The last pair without its line end is not read: a LINE whose end y
+  // comes last is drawn with y 0.
+  std::string text = Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "A", "10", "0", "20", "0", "11", "5",
+                          "21", "0", "21"}) +
+                     "7";
+  std::vector<LONG> made = Import(text);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_DOUBLE_EQ(OnlyLine(made[0]).v[3], 0.0);
+}
+
+TEST_F(Reader, LongLinesAreReadWholeAndValuesCutOnACharacter) {
+  // A 600-byte layer name of double-byte characters, and a 300-byte comment
+  // value: the reader stays in step, the name is cut to 39 bytes whole.
+  std::string name;
+  while (name.size() < 600) name += "壁";
+  L body = Cat({{"0", "LINE", "999", std::string(300, 'x')}, {"8", name, "10", "0", "20", "0", "11", "1", "21", "0"},
+                Line("B", 0, 2, 3, 2)});
+  std::vector<LONG> made = Import(Entities(body));
+  ASSERT_EQ(made.size(), 2u);
+  std::string layer = LayerOf(made[0]);
+  EXPECT_EQ(layer.size(), 38u);
+  EXPECT_EQ(layer.substr(0, 2), "壁");
+  EXPECT_EQ(LayerOf(made[1]), "B");
+}
+
+TEST_F(Reader, BinaryDxfIsRefusedWithTheFileNamed) {
+  std::string bin = std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string("\0\0\x02SECTION\0", 11);
+  EXPECT_TRUE(Import(bin, "bin.dxf").empty());
+  EXPECT_EQ(result_, -1);
+  EXPECT_NE(std::string(DXF_ReadError()).find("bin.dxf"), std::string::npos);
+  EXPECT_NE(std::string(DXF_ReadError()).find("バイナリ"), std::string::npos);
+  EXPECT_TRUE(ImportFile(Win(dir_ + "/missing.dxf")).empty());
+  EXPECT_EQ(result_, -1);
+  EXPECT_NE(std::string(DXF_ReadError()).find("missing.dxf"), std::string::npos);
+}
+
+TEST_F(Reader, HeaderSetsTheOffsetFromTheLimitsAndTheLineTypeScale) {
+  struct Case {
+    const char* name;
+    L header;
+    double ox, oy, scale;
+  } cases[] = {
+      {"limits", {"9", "$LIMMIN", "10", "10", "20", "10", "9", "$LIMMAX", "10", "430", "20", "307"}, 210, 148.5, 1},
+      {"max first", {"9", "$LIMMAX", "10", "430", "20", "307", "9", "$LIMMIN", "10", "10", "20", "10"}, 210, 148.5, 1},
+      {"one limit keeps the run's", {"9", "$LIMMAX", "10", "430", "20", "307"}, 5, 6, 1},
+      {"negative scale", {"9", "$LTSCALE", "40", "-2"}, 5, 6, 1},
+      {"zero scale", {"9", "$LTSCALE", "40", "0"}, 5, 6, 0},
+      {"wrong code dropped", {"9", "$LTSCALE", "41", "3", "9", "$LTSCALE", "40", "4"}, 5, 6, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DXF_ConvertState.DrawingOffsetX = 5, DXF_ConvertState.DrawingOffsetY = 6;
+    DXF_ConvertState.SourcePath = Win(dir_ + "/h.dxf");
+    shelltest::WriteText(dir_ + "/h.dxf", File({Section("HEADER", c.header)}));
+    DXF_BeginImport();
+    DXF_ReadFile();
+    EXPECT_DOUBLE_EQ(DXF_ConvertState.DrawingOffsetX, c.ox);
+    EXPECT_DOUBLE_EQ(DXF_ConvertState.DrawingOffsetY, c.oy);
+    EXPECT_DOUBLE_EQ(DXF_GetLineTypeScale(), c.scale);
+    DXF_EndImport();
+  }
+  // The offset is subtracted from every coordinate.
+  L header = {"9", "$LIMMIN", "10", "10", "20", "10", "9", "$LIMMAX", "10", "430", "20", "307"};
+  std::vector<LONG> made = Import(File({Section("HEADER", header), Section("ENTITIES", Line("A", 210, 148.5, 220, 150))}));
+  ASSERT_EQ(made.size(), 1u);
+  Element e = OnlyLine(made[0]);
+  EXPECT_NEAR(e.v[0], 0, 1e-9);
+  EXPECT_NEAR(e.v[1], 0, 1e-9);
+  EXPECT_NEAR(e.v[2], 10, 1e-9);
+  EXPECT_NEAR(e.v[3], 1.5, 1e-9);
+}
+
+TEST_F(Reader, LineTypesBecomeLineStylesOrReuseAnEqualOne) {
+  L dashed = {"0", "LTYPE", "2", "DASHED", "70", "0", "3", "- -", "72", "65", "73", "2", "40", "0.75", "49", "0.5",
+              "49", "-0.25"};
+  L header = {"9", "$LTSCALE", "40", "2"};
+  const short maxBefore = CLI_GetLStyleMaxId();
+  Import(File({Section("HEADER", header), Tables({{"W", "DASHED", 3}}, dashed),
+               Section("ENTITIES", Line("W", 0, 0, 10, 0))}));
+  CAD_LStyleStruct s{}, key{};
+  std::strcpy(key.Name, "DASHED");
+  const short id = CLI_ScanLStyle(&key, &s);
+  ASSERT_GT(id, maxBefore);
+  EXPECT_EQ(s.LineType, 2);
+  EXPECT_DOUBLE_EQ(double(s.Pitch[0]), 1.0);
+  EXPECT_DOUBLE_EQ(double(s.Pitch[1]), 0.5);
+  // The line on layer W (line type DASHED) takes the style.
+  std::vector<LONG> made = LivePrims();
+  EXPECT_EQ(Style(made.back()), id);
+  // The same definition again reuses the style.
+  const int count = CLI_CountLStyle();
+  Import(File({Section("HEADER", header), Tables({{"W", "DASHED", 3}}, dashed)}), "again.dxf");
+  EXPECT_EQ(CLI_CountLStyle(), count);
+}
+
+TEST_F(Reader, LayersAreMadeSharedAndOnDemandWithTheirWarning) {
+  // Layers A and B both renamed to "X" share one project layer.
+  DXF_LayerDef* defs = DXF_PreReadLayers(nullptr);
+  EXPECT_EQ(defs, nullptr);
+  shelltest::WriteText(dir_ + "/l.dxf", File({Tables({{"A", "CONTINUOUS", 1}, {"B", "CONTINUOUS", 2}})}));
+  defs = DXF_PreReadLayers(Win(dir_ + "/l.dxf").c_str());
+  ASSERT_NE(defs, nullptr);
+  ASSERT_NE(defs->next, nullptr);
+  EXPECT_STREQ(defs->next->Name, "B");
+  EXPECT_EQ(defs->next->Color, 2);
+  std::strcpy(defs->NewName, "X");
+  std::strcpy(defs->next->NewName, "X");
+  DXF_BeginImport();
+  DXF_CreateLayers(defs, plan_);
+  ASSERT_NE(DXF_FindConvertedLayer("A"), nullptr);
+  EXPECT_EQ(DXF_FindConvertedLayer("A")->LayerIndex, DXF_FindConvertedLayer("B")->LayerIndex);
+  EXPECT_EQ(Layers(), std::vector<std::string>{"X"});
+  DXF_EndImport();
+  DXF_ReleaseLayerDefs(defs);
+
+  // A layer the LAYER table lacks is made with colour 1, and warned of.
+  std::vector<LONG> made = Import(File({Tables({{"A", "CONTINUOUS", 3}}), Section("ENTITIES", Line("NEW", 0, 0, 1, 1))}));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(LayerOf(made[0]), "NEW");
+  EXPECT_TRUE(Same(ColourOf(made[0]), Rgb{255, 0, 0}));
+  EXPECT_EQ(Style(made[0]), 2);
+  char text[512];
+  DXF_GetDefinitionWarnings(text);
+  // The new layer's line type "BYLAYER" is in no map: both warnings.
+  EXPECT_STREQ(text,
+               "ＤＸＦファイル内のレイヤー定義が誤っています.\n(定義されているレイヤー名で変換します。)\n"
+               "ＤＸＦファイル内の線種定義が誤っています.\n(Tekumaの細線に変換します。)\n");
+}
+
+TEST_F(Reader, LinesAreCheckedColouredAndStyled) {
+  struct Case {
+    const char* name;
+    L line;
+    bool drawn;
+    Rgb colour;
+    short style;
+    bool warned;
+  } cases[] = {
+      {"too short", Line("WALL", 0, 0, 0.00005, 0.00009), false, {}, 0, false},
+      {"just long enough", Line("WALL", 0, 0, 0.0001, 0), true, {0, 255, 0}, 2, false},
+      {"beyond 1e13", Line("WALL", 2e13, 0, 0, 0), false, {}, 0, false},
+      {"colour 300", Line("WALL", 0, 0, 1, 0, {"62", "300"}), true, {0, 0, 0}, 2, false},
+      {"colour 0", Line("WALL", 0, 0, 1, 0, {"62", "0"}), true, {0, 0, 0}, 2, false},
+      {"colour -1 the layer's", Line("WALL", 0, 0, 1, 0, {"62", "-1"}), true, {0, 255, 0}, 2, false},
+      {"colour 5", Line("WALL", 0, 0, 1, 0, {"62", "5"}), true, {0, 0, 255}, 2, false},
+      {"unmapped line type", Line("WALL", 0, 0, 1, 0, {"6", "NOSUCH"}), true, {0, 255, 0}, 2, true},
+      {"STANDARD", Line("WALL", 0, 0, 1, 0, {"6", "STANDARD"}), true, {0, 255, 0}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LONG> made = Import(File({Tables({{"WALL", "CONTINUOUS", 3}}), Section("ENTITIES", c.line)}));
+    ASSERT_EQ(made.size(), c.drawn ? 1u : 0u);
+    // The warnings of the last read stay until the next one clears them.
+    if (!c.drawn) continue;
+    EXPECT_TRUE(Same(ColourOf(made[0]), c.colour));
+    EXPECT_EQ(Style(made[0]), c.style);
+    EXPECT_EQ((DXF_GetWarnings() & kDxfWarnLineType) != 0, c.warned);
+  }
+}
+
+TEST_F(Reader, PointsTakeTheirLayersColour) {
+  std::vector<LONG> made = Import(
+      File({Tables({{"P", "CONTINUOUS", 4}}), Section("ENTITIES", {"0", "POINT", "8", "P", "10", "3", "20", "4"})}));
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].kind, PRIMDATA_POINT);
+  EXPECT_DOUBLE_EQ(e[0].v[0], 3);
+  EXPECT_TRUE(Same(ColourOf(made[0]), Rgb{0, 255, 255}));
+}
+
+// A BLOCKS section of (name, base, body) blocks.
+L Blocks(const std::vector<std::pair<std::string, L>>& blocks) {
+  L b = {"0", "SECTION", "2", "BLOCKS"};
+  for (auto& blk : blocks) {
+    b.insert(b.end(), {"0", "BLOCK", "8", "0", "2", blk.first, "70", "0", "10", "0", "20", "0"});
+    b.insert(b.end(), blk.second.begin(), blk.second.end());
+    b.insert(b.end(), {"0", "ENDBLK"});
+  }
+  b.insert(b.end(), {"0", "ENDSEC"});
+  return b;
+}
+
+TEST_F(Reader, InsertsReplayTheirBlockTransformedIntoOnePart) {
+  L blocks = Blocks({{"B", Line("0", 1, 0, 2, 0)}});
+  L insert = {"0", "INSERT", "8", "DOOR", "2", "B", "10", "100", "20", "50", "41", "2", "42", "2", "50", "90"};
+  std::vector<LONG> made = Import(File({Tables({{"DOOR", "CONTINUOUS", 6}}), blocks, Section("ENTITIES", insert)}));
+  ASSERT_EQ(made.size(), 1u);
+  Element e = OnlyLine(made[0]);
+  EXPECT_NEAR(e.v[0], 100, 1e-9);
+  EXPECT_NEAR(e.v[1], 52, 1e-9);
+  EXPECT_NEAR(e.v[2], 100, 1e-9);
+  EXPECT_NEAR(e.v[3], 54, 1e-9);
+  // On layer "0" it lands on the insert's layer, in its colour, in a part.
+  EXPECT_EQ(LayerOf(made[0]), "DOOR");
+  EXPECT_TRUE(Same(ColourOf(made[0]), Rgb{255, 0, 255}));
+  const LONG part = Owner(made[0]);
+  ASSERT_GT(part, 0);
+  CAD_ObjectRec o{};
+  Current().GetObject(LONG(part), &o);
+  EXPECT_EQ(Current().GetObjectTypeId("TKMD:部品"), o.Type);
+
+  // An array: six copies at x 0, 10, 20 and y 0, 5, all in one part.
+  L array = {"0", "INSERT", "8", "DOOR", "2", "B", "10", "0", "20", "0", "70", "3", "71", "2", "44", "10", "45", "5"};
+  made = Import(File({Tables({{"DOOR", "CONTINUOUS", 6}}), blocks, Section("ENTITIES", array)}), "array.dxf");
+  ASSERT_EQ(made.size(), 6u);
+  std::vector<std::pair<double, double>> starts;
+  for (LONG p : made) {
+    starts.push_back({OnlyLine(p).v[0], OnlyLine(p).v[1]});
+    EXPECT_EQ(Owner(p), Owner(made[0]));
+  }
+  std::sort(starts.begin(), starts.end());
+  const std::vector<std::pair<double, double>> want = {{1, 0}, {1, 5}, {11, 0}, {11, 5}, {21, 0}, {21, 5}};
+  EXPECT_EQ(starts, want);
+}
+
+TEST_F(Reader, NestedAndSelfInsertingBlocksAreBounded) {
+  // Inner inside outer: transformed by both; B inserts itself and is drawn
+  // once; a huge array is capped.
+  L inner = Line("0", 0, 0, 1, 0);
+  L outer = {"0", "INSERT", "8", "0", "2", "IN", "10", "5", "20", "0"};
+  L self = Cat({Line("0", 0, 0, 1, 0), {"0", "INSERT", "8", "0", "2", "SELF", "10", "1", "20", "1"}});
+  L blocks = Blocks({{"IN", inner}, {"OUT", outer}, {"SELF", self}});
+  L entities = {"0", "INSERT", "8", "A", "2", "OUT", "10", "100", "20", "0", "0", "INSERT", "8", "A", "2", "SELF",
+                "10", "0", "20", "0"};
+  std::vector<LONG> made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), blocks, Section("ENTITIES", entities)}));
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NEAR(OnlyLine(made[0]).v[0], 105, 1e-9);
+  // An array of 30000 x 30000 copies of an empty block is replayed as
+  // many times as the cap allows.
+  L huge = {"0", "INSERT", "8", "A", "2", "EMPTY", "10", "0", "20", "0", "70", "30000", "71", "30000", "44", "1", "45", "1"};
+  const long before = DXF_CountReplays();
+  made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), Blocks({{"EMPTY", {}}}), Section("ENTITIES", huge)}), "huge.dxf");
+  EXPECT_TRUE(made.empty());
+  EXPECT_EQ(DXF_CountReplays() - before, kDxfMaxArrayCopies);
+}
+
+TEST_F(Reader, BlockNamesAndDimensions) {
+  // "*X1" is a named block; "*D1" an anonymous one, drawn by its DIMENSION
+  // as one primitive of its first line's colour.
+  L dimBlock = Cat({Line("DIM", 0, 0, 10, 0, {"62", "5"}), Line("0", 0, 0, 0, 3)});
+  L blocks = Blocks({{"*X1", Line("0", 0, 0, 1, 1)}, {"*D1", dimBlock}, {"*D2", {}}});
+  L entities = {"0", "INSERT", "8", "A", "2", "*X1", "10", "0", "20", "0", "0", "INSERT", "8", "A", "2", "*D1",
+                "10", "0", "20", "0", "0", "DIMENSION", "8", "A", "2", "*D1", "12", "1", "22", "2", "0", "DIMENSION",
+                "8", "A", "2", "*D2", "0", "DIMENSION", "8", "NOLAYER", "2", "*D1"};
+  std::vector<LONG> made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), blocks, Section("ENTITIES", entities)}));
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_GT(Owner(made[0]), 0);  // *X1 replayed into a part
+  std::vector<Element> dim = Elements(made[1]);
+  ASSERT_EQ(dim.size(), 2u);
+  EXPECT_NEAR(dim[0].v[0], 1, 1e-9);  // displaced by the dimension offset
+  EXPECT_NEAR(dim[0].v[1], 2, 1e-9);
+  EXPECT_TRUE(Same(ColourOf(made[1]), Rgb{0, 0, 255}));
+}
+
+TEST_F(Reader, PlacementPutsEverythingIntoThePlacementObject) {
+  DXF_ConvertState.EntryMode = 3;
+  L blocks = Blocks({{"B", Line("0", 0, 0, 1, 0)}});
+  L entities = Cat({Line("A", 0, 0, 5, 5), {"0", "POINT", "8", "A", "10", "1", "20", "1"},
+                    {"0", "INSERT", "8", "A", "2", "B", "10", "0", "20", "0"}});
+  std::vector<LONG> made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), blocks, Section("ENTITIES", entities)}));
+  ASSERT_EQ(made.size(), 3u);
+  ASSERT_GE(DXF_ConvertState.PlacementObject, 0);
+  for (LONG p : made) EXPECT_EQ(Owner(p), DXF_ConvertState.PlacementObject);
+}
+
+TEST_F(Reader, BulgesDrawCounterClockwiseArcsWhateverAngDirSays) {
+  struct Case {
+    const char* name;
+    double bulge;
+    double cx, cy, start, sweep;
+  } cases[] = {
+      {"semicircle below the chord", 1, 5, 0, 3.141592654, 3.141592654},
+      {"the other side", -1, 5, 0, 0, 3.141592654},
+      {"major arc centred right of the chord", 2, 5, -3.75, std::atan2(3.75, -5.0), 4 * std::atan(2.0)},
+  };
+  for (int angdir : {0, 1})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (angdir ? " clockwise header" : ""));
+      DXF_CreateHeaderVars()->AngDir = angdir;
+      Current().SetCurObject(0);
+      LONG p = CLI_InsertPrim();
+      ASSERT_EQ(CLI_SetCurPrim(p), 0);
+      DXF_Vertex v[2] = {{0, 0, c.bulge}, {10, 0, 7}};  // the last vertex's bulge draws nothing
+      double zero[2] = {0, 0};
+      DXF_DrawBulgePolyline(v, 2, zero);
+      std::vector<Element> e = Elements(p);
+      ASSERT_EQ(e.size(), 1u);
+      EXPECT_EQ(e[0].kind, PRIMDATA_ARC);
+      EXPECT_NEAR(e[0].v[0], c.cx, 1e-6);
+      EXPECT_NEAR(e[0].v[1], c.cy, 1e-6);
+      EXPECT_NEAR(e[0].v[3], c.start, 1e-6);
+      EXPECT_NEAR(e[0].v[5], c.sweep, 1e-6);
+      DXF_ReleaseHeaderVars();
+    }
+}
+
+}  // namespace
+}  // namespace convixtest
