@@ -187,8 +187,8 @@ TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
   struct Case {
     int id;
     CAD_DrawComClass* command;
-    int32_t state;  // the editing state, or the point-pick cursor the command sets at its start
-  } cases[] = {{223, &TrimCom, 3}, {227, &RoundCom, 3}, {233, &StretchCom, 4}, {237, &ElemLayerCom, 3}};
+    int32_t state;  // the editing state, or the pick or rectangle cursor the command sets at its start
+  } cases[] = {{223, &TrimCom, 3}, {227, &RoundCom, 3}, {233, &StretchCom, 2}, {237, &ElemLayerCom, 3}};
   Menu(311);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
