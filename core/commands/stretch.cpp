@@ -18,6 +18,7 @@
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/primwalk.h"
 #include "core/database/records.h"
 #include "core/database/tables.h"
 
@@ -52,6 +53,37 @@ struct Rect {
 };
 
 void Item(int id, const char* text) { CLI_SetShortCutMenuItem(id, const_cast<char*>(text)); }
+
+// Calls fn(prim, point number, x, y) for every point of the prims the walk
+// admits among the candidates, in the current window's drawing coordinates.
+template <class Fn>
+void ForPoints(CAD_FileData& f, const std::vector<LONG>& prims, Fn fn) {
+  if (!CurWindow) return;
+  CAD_KeepCurrent keep(f);
+  CAD_PrimWalk walk(f, false);
+  for (LONG i : prims) {
+    CAD_PrimRec p;
+    if (!walk.Admit(i, &p)) continue;
+    CAD_PrimTransform t;
+    LONG first = 0, n = 0;
+    f.GetPrimTransform(&p, &first, &n, &t, 0, 1, 0);
+    for (LONG k = 0; k < n; ++k) {
+      CAD_PointRec rec;
+      if (f.GetPointAt(0, first + k, &rec) < 0) break;
+      double x, y;
+      if (f.GetPointXY(&t, &rec, &x, &y)) fn(i, k, x, y);
+    }
+  }
+}
+
+// The prims with a point in the rectangle (bounds included), ascending.
+std::vector<LONG> PrimsWithPointIn(CAD_FileData& f, const Rect& r) {
+  std::vector<LONG> out;
+  ForPoints(f, CAD_WalkCandidates(f, r.lx - 1, r.ly - 1, r.hx + 1, r.hy + 1), [&](LONG prim, LONG, double x, double y) {
+    if ((out.empty() || out.back() != prim) && r.In(x, y)) out.push_back(prim);
+  });
+  return out;
+}
 
 }  // namespace
 
@@ -189,13 +221,9 @@ int CAD_StretchComClass::PickRect() {
   // The prims with a point inside: each element by how it lies.
   std::vector<LONG> touched;
   if (room && CurFile) {
-    CurFile->ResetSelectPoint();
-    CLI_SelectPointRect(m_x1, m_y1, m_x2, m_y2, 2);
-    std::set<LONG> seen(inside.begin(), inside.end());
-    CLI_StartSelectPoint();
-    double px, py;
-    for (LONG p; (p = CLI_GetSelectPointAll(&px, &py)) >= 0;)
-      if (seen.insert(p).second) touched.push_back(p);
+    std::sort(inside.begin(), inside.end());
+    for (LONG p : PrimsWithPointIn(*CurFile, r))
+      if (!std::binary_search(inside.begin(), inside.end(), p)) touched.push_back(p);
   }
   for (LONG p : touched) {
     const std::vector<EDT_Element> elements = EDT_ReadPrimElements(p);
@@ -222,7 +250,6 @@ int CAD_StretchComClass::PickRect() {
       }
     }
   }
-  if (CurFile) CurFile->ResetSelectPoint();
   m_corners = 0;
   return -1;
 }
@@ -360,31 +387,38 @@ void CAD_StretchComClass::SelectPoints() {
   if (!CurFile) return;
   CAD_FileData& f = *CurFile;
   f.ResetSelectPoint();
-  // Each key point selects the points round it of the entry's own prim
-  // alone; the rest of what the square caught is dropped at once.
-  auto select = [&f](LONG prim, double x, double y) {
-    const LONG before = f.m_selPoints.Count();
-    f.SelectPointRect(x - kKeyMargin, y - kKeyMargin, x + kKeyMargin, y + kKeyMargin, 2);
-    LONG keep = before;
-    for (LONG i = before; i < f.m_selPoints.Count(); ++i) {
-      CAD_SelPoint sp;
-      if (!cad::Get(f.m_selPoints, i, sp) || sp.Prim != prim) continue;
-      cad::Put(f.m_selPoints, keep++, sp);
-    }
-    f.m_selPoints.Count(keep);
-  };
+  // The key points of the moving entries by prim: a point of a prim moves
+  // when it lies on one of that prim's own key points, so that no point of
+  // a neighbour comes along.
+  std::unordered_map<LONG, std::vector<std::pair<double, double>>> keys;
   for (int i = 0; i < m_count; ++i) {
     const CAD_StretchEntry& e = m_entries[i];
     if (!e.Moves) continue;
+    std::vector<std::pair<double, double>>& k = keys[e.Prim];
     if (e.Source == 3) {
-      select(e.Prim, e.Mx, e.My);
+      k.push_back({e.Mx, e.My});
     } else if (LineLike(e.Kind)) {
-      select(e.Prim, e.V[0], e.V[1]);
-      select(e.Prim, e.V[2], e.V[3]);
+      k.push_back({e.V[0], e.V[1]});
+      k.push_back({e.V[2], e.V[3]});
     } else if (e.Kind != 6 && e.Kind != 15) {
-      select(e.Prim, e.V[0], e.V[1]);
+      k.push_back({e.V[0], e.V[1]});
     }
   }
+  std::vector<LONG> prims;
+  for (auto& [prim, k] : keys) {
+    std::sort(k.begin(), k.end());
+    prims.push_back(prim);
+  }
+  std::sort(prims.begin(), prims.end());
+  ForPoints(f, prims, [&](LONG prim, LONG point, double x, double y) {
+    const std::vector<std::pair<double, double>>& k = keys[prim];
+    for (auto it = std::lower_bound(k.begin(), k.end(), std::make_pair(x - kKeyMargin, -1e300));
+         it != k.end() && it->first <= x + kKeyMargin; ++it)
+      if (std::fabs(it->second - y) <= kKeyMargin) {
+        cad::Append(f.m_selPoints, CAD_SelPoint{prim, point});
+        return;
+      }
+  });
 }
 
 int CAD_StretchComClass::Term() {
