@@ -14,6 +14,7 @@
 #include "core/api/objects.h"
 #include "core/commands/trace.h"
 #include "core/commands/tests/elementfixture.h"
+#include "core/shell/buildmode.h"
 #include "core/shell/globals.h"
 
 namespace {
@@ -116,6 +117,91 @@ TEST_F(Trace, TypedValuesBelowTheToleranceAreIgnored) {
   TraceCom.GetParam(v);
   EXPECT_DOUBLE_EQ(v[0], -0.0005);
   Type(0, 0, {{0, 100}}, false);
+}
+
+TEST_F(Trace, TwoArcsBendingOutwardGetARoundedCornerOfTheDistanceBeforeTheSecondArc) {
+  const double kPi = 3.141592654;
+  AddPrim([&](CAD_FileData& f) { f.DrawArc(0, 0, 1000, 0, kPi / 2, kPi / 2); });
+  AddPrim([&](CAD_FileData& f) { f.DrawArc(0, 2000, 1000, 1.5 * kPi, 2 * kPi, kPi / 2); });
+  Start(228, {{0, 100}});
+  Click(707.1068, 707.1068);
+  TraceCom.ShortCut(1365);  // to the other side: the offsets lie apart at the bend
+  Click(707.1068, 1292.8932);
+  ASSERT_EQ(TraceCom.m_count, 2);
+  EXPECT_EQ(TraceCom.m_kind[1], 2);
+  Key(2012);
+  std::vector<Element> arcs;
+  for (const Element& e : Elements(LastLive()))
+    if (e.kind == 5) arcs.push_back(e);
+  ASSERT_EQ(arcs.size(), 3u);
+  // The outline runs counter-clockwise over its free ends: the second arc
+  // first, then the rounded corner about the arcs' common point, then the first.
+  EXPECT_NEAR(arcs[0].v[1], 2000, 1e-6);
+  EXPECT_NEAR(arcs[0].v[2], 900, 1e-6);
+  EXPECT_NEAR(arcs[1].v[0], 0, 1e-6);
+  EXPECT_NEAR(arcs[1].v[1], 1000, 1e-6);
+  EXPECT_NEAR(arcs[1].v[2], 100, 1e-6);
+  EXPECT_NEAR(std::fabs(arcs[1].v[5]), kPi, 1e-6);
+  EXPECT_NEAR(arcs[2].v[1], 0, 1e-6);
+  EXPECT_NEAR(arcs[2].v[2], 900, 1e-6);
+}
+
+TEST_F(Trace, ALineMeetsAnArcAtItsTouchingPointAndACircleAtTheCrossingOnItsSide) {
+  const double kPi = 3.141592654;
+  AddLine(0, 0, 1000, 0);
+  AddPrim([&](CAD_FileData& f) { f.DrawArc(1000, 500, 500, 1.5 * kPi, 2 * kPi, kPi / 2); });
+  Start(228, {{0, 100}});
+  Click(500, 0);
+  Click(1353.5534, 146.4466);
+  Key(2012);
+  std::vector<Element> e;
+  for (const Element& el : Elements(LastLive()))
+    if (el.kind != 1) e.push_back(el);
+  ASSERT_EQ(e.size(), 2u);
+  ExpectLine(e[0], 0, -100, 1000, -100);
+  ExpectArc(e[1], 1000, 500, 600, 1.5 * kPi, 2 * kPi);
+
+  for (LONG p : LivePrims()) Current().DeletePrim(p);
+  AddLine(0, 0, 1000, 0);
+  AddCircle(1000, 0, 300);
+  Start(228, {{0, 100}});
+  Click(500, 0);
+  Click(1000, 300);
+  Key(2012);
+  e.clear();
+  for (const Element& el : Elements(LastLive()))
+    if (el.kind != 1) e.push_back(el);
+  ASSERT_EQ(e.size(), 2u);
+  ExpectLine(e[0], 0, -100, 1000 - std::sqrt(400.0 * 400 - 100 * 100), -100);
+  EXPECT_EQ(e[1].kind, 4);  // the circle keeps its whole round until a second corner
+  EXPECT_NEAR(e[1].v[2], 400, 1e-6);
+}
+
+TEST_F(Trace, TheFinishLineKeepsAPairForPlanAndOneForSectionAndDrawsBothOutlines) {
+  const int mode = APP_BuildingDrawMode;
+  APP_BuildingDrawMode = 1;
+  Rectangle();
+  Start(522, {{0, 100}, {1, 20}});
+  APP_BuildingDrawMode = 2;
+  TraceCom.Init();
+  double v[2];
+  TraceCom.GetParam(v);
+  EXPECT_EQ(v[0], 25);  // the section pair as it was
+  APP_BuildingDrawMode = 1;
+  TraceCom.Init();
+  TraceCom.GetParam(v);
+  EXPECT_EQ(v[0], 100);
+  EXPECT_EQ(v[1], 20);
+  for (auto [x, y] : {std::pair{0.0, 500.0}, {500.0, 1000.0}, {1000.0, 500.0}, {500.0, 0.0}}) Click(x, y);
+  Key(2012);
+  const std::vector<std::vector<double>> l = Lines(LastLive());
+  ASSERT_EQ(l.size(), 8u);
+  EXPECT_EQ(l[0], (std::vector<double>{100, 100, 900, 100}));
+  EXPECT_EQ(l[4], (std::vector<double>{120, 120, 880, 120}));
+  double back[2] = {25, 0};
+  TraceCom.SetParam(back);
+  APP_BuildingDrawMode = mode;
+  TraceCom.Id(228);
 }
 
 class Floor : public Trace {
