@@ -14,6 +14,7 @@
 #include "core/api/primdata.h"
 #include "core/api/rubber.h"
 #include "core/api/selection.h"
+#include "core/commands/layerchange.h"
 #include "core/commands/move.h"
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
@@ -51,8 +52,6 @@ struct Rect {
     return x >= lx - kZero && x <= hx + kZero && y >= ly - kZero && y <= hy + kZero;
   }
 };
-
-void Item(int id, const char* text) { CLI_SetShortCutMenuItem(id, const_cast<char*>(text)); }
 
 // Calls fn(prim, point number, x, y) for every point of the prims the walk
 // admits among the candidates, in the current window's drawing coordinates.
@@ -361,13 +360,7 @@ int CAD_StretchComClass::BackSpace(double, double) {
 }
 
 int CAD_StretchComClass::RButtonDown(double, double) {
-  CLI_CreateShortCutMenu();
-  Item(kRestart, "取り消し");
-  CLI_SetShortCutMenuSeparator();
-  Item(kPickMode, "要素選択");
-  Item(kRectMode, "矩形選択");
-  CLI_PopupShortCutMenu();
-  CLI_DestroyShortCutMenu();
+  EDT_CollectingMenu();
   return 0;
 }
 

@@ -37,6 +37,11 @@ constexpr double kTwoPi = 6.283185307;
 constexpr double kSmall = 0.001, kZero = 1e-10;
 constexpr int kSideKey = 1365, kRestart = 5000, kSettings = 5005;
 
+// The floor size dialog, which reads and writes the presets.
+INT_PTR SlabProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_slabDialog(200, SlabProc, "ATTR_SLAB_PLANE");
+INT_PTR SlabProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_slabDialog.DefWndProc(h, m, unsigned(w), long(l)); }
+
 char kDistance[] = "距離";
 char kOffsetLabel[] = "ｵﾌｾｯﾄ";
 char kFloorLabel[] = "床厚";
@@ -75,11 +80,6 @@ void NormalizeArc(double* arc) {
   if (arc[4] >= kTwoPi) arc[4] -= kTwoPi;
   const double sweep = arc[3] <= arc[4] ? arc[4] - arc[3] : kTwoPi - arc[3] + arc[4];
   if (arc[2] > 0 && std::fabs(sweep - arc[5]) >= 5.73 / arc[2] * 0.01) arc[5] = sweep;
-}
-
-CAD_TraceComClass::CAD_TraceComClass() {
-  // The settings the command keeps: the trace distance, the floor's
-  // thickness, preset number and presets, and the finish and ceiling pairs.
 }
 
 // ---- Modes --------------------------------------------------------------
@@ -846,8 +846,6 @@ void CAD_TraceComClass::CloseOne(int o, double d) {
   } else if ((lk == 4 && fk == 5) || (lk == 5 && fk == 4)) {
     // The closing corner joins the last piece and the first: their other
     // corners are corner[n-1] and corner[1].
-    const int keep = m_kind[0];
-    (void)keep;
     if (JoinCircleArc(o, last, first, d, &x, &y)) {
       Corner(o, 0, x, y);
       for (int pos : {last, first})
@@ -1204,10 +1202,7 @@ int CAD_TraceComClass::ShortCut(int item) {
     return 1;
   }
   if (item >= kRestart + 1 && item <= kRestart + 4) PresetNumber() = item - kRestart;
-  if (item == kSettings) {
-    C_DIALOGBOX dialog(0, nullptr, "ATTR_SLAB_PLANE");
-    dialog.Create();
-  }
+  if (item == kSettings) g_slabDialog.Create();  // nothing while the floor size dialog has no template
   const int preset = int(PresetNumber());
   if (preset >= 1 && preset <= 4) FloorThickness() = Preset(preset);
   WorkingPair();

@@ -34,8 +34,6 @@ class CAD_TraceComClass : public CAD_DrawComClass {
     double Cx[kMax] = {}, Cy[kMax] = {};  // corner[i] between piece i-1 and i; corner[0] the closing one
   };
 
-  CAD_TraceComClass();
-
   int Init() override;
   int Cancel() override { return Init(); }
   int BackSpace(double x, double y) override;

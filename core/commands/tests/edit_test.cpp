@@ -327,14 +327,14 @@ TEST_F(Edit, SelectionShapesAreNotCommands) {
 }
 
 // The ids whose commands come with their own work (rectangle cut and copy,
-// array copy, line extension, chamfer, tracing, partial delete, the text,
+// array copy, line extension, chamfer, partial delete, the text,
 // table and picture insertion, mirror, decomposition, the keep-attribute
 // copy and move) answer not done: nothing is started and the running
 // command keeps its point, so the executor may offer the id elsewhere.
 TEST_F(Edit, IdsOfCommandsStillToComeAnswerNotDone) {
   Menu(311);
   Click(0, 0);
-  for (int id : {106, 215, 216, 222, 224, 226, 228, 229, 231, 232, 234, 240, 241, 242}) {
+  for (int id : {106, 215, 216, 222, 224, 226, 229, 231, 232, 234, 240, 241, 242}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(EDT_DispatchEditCommand(id), 0);
     EXPECT_EQ(CommandState.Command, &TwoPointLineCom);

@@ -161,6 +161,20 @@ TEST_F(FindReplace, AMatchStartsOnACharacterBoundaryAndAMissShowsTheNotFoundBox)
   for (const std::string& h : EDT_FindHistory()) EXPECT_NE(h, "   ");
 }
 
+TEST_F(FindReplace, AReplacedTextKeepsItsPlaceAndAngle) {
+  const LONG p = AddPrim([](CAD_FileData& f) { f.DrawText(120, 340, 0.5, "玄関", 0x12); });
+  const std::vector<Element> before = Elements(p);
+  Run([](HWND dlg) {
+    Type(dlg, 102, "玄関");
+    Type(dlg, 103, "ホール");
+    EXPECT_TRUE(script::PressButton(dlg, 106));
+  });
+  const std::vector<Element> after = Elements(LivePrims().back());
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[i].v[k], before[i].v[k], 1e-9) << i << " " << k;
+}
+
 TEST_F(FindReplace, ATextGrowsPastFiveHundredAndTwelveBytes) {
   AddText(0, "a");
   const std::string longer(253, 'b');  // as much as a box takes
