@@ -16,8 +16,8 @@
 #include "core/commands/stretch.h"
 #include "core/commands/trace.h"
 #include "core/commands/tests/elementfixture.h"
+#include "core/commands/tests/paintcheck.h"
 #include "core/shell/shell.h"
-#include "platform/gdi/gdifuncs.h"
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
 
@@ -26,22 +26,7 @@ namespace {
 class EditedPlan : public cmdtest::ElementTest {};
 
 TEST_F(EditedPlan, TrimRoundReplaceTraceAndStretchSurviveSaveLoadAndPaint) {
-  CAD_FileData& f = Current();
-  CAD_ColorStruct c{};
-  c.Id = 7;
-  c.Red = c.Green = c.Blue = 255;
-  f.m_colors.Set(&c, f.m_colors.Count());
-  ASSERT_EQ(f.m_colors.SetCur(7), 0);
-  CAD_FontStruct font{};
-  std::strcpy(font.Name, "ゴシック");
-  std::strcpy(font.FaceName, "ＭＳ ゴシック");
-  font.Id = 5;
-  font.SizeType = 1;
-  font.Size = font.Width = 5.0;
-  font.LineSpace = 6.0;
-  font.WidthFactor = 1.0;
-  if (f.m_fonts.Modify(&font) < 0) f.m_fonts.Set(&font, -1);
-  ASSERT_EQ(f.m_fonts.SetCur(5), 0);
+  cmdtest::LightColourAndFont(Current());
   const short floor = CLI_SetObjectType(const_cast<char*>("TKMD:床（平面）"), const_cast<char*>("SLA:"));
   CLI_SetSystemAttType(floor, const_cast<char*>("TKMD:オブジェクト名"));
   CLI_SetSystemAttType(floor, const_cast<char*>("TKMD:床厚"));
@@ -107,61 +92,24 @@ TEST_F(EditedPlan, TrimRoundReplaceTraceAndStretchSurviveSaveLoadAndPaint) {
   EXPECT_TRUE(replaced);
   EXPECT_TRUE(floorObject);
 
+  // Ink at each change, none where a part was cut off or moved away.
   CurWindow->ZoomRect(-1000, -1000, 6000, 4500);
-  HWND h = view_->m_hWnd;
-  InvalidateRect(h, nullptr, TRUE);
-  UpdateWindow(h);
-  HDC dc = GetDC(h);
-  const std::string png = dir_ + "/edited.png";
-  ASSERT_TRUE(TekumaSavePng(dc, png.c_str()));
-  ReleaseDC(h, dc);
-
-  struct Spot {
-    const char* name;
-    double x, y;
-    int half;
-    bool ink;
-  } spots[] = {
-      {"the trimmed partition", 2000, 1500, 1, true},
-      {"its cut-off part", 2000, 3600, 2, false},
-      {"the rounded corner", 300 - 300 * 0.70710678, 300 - 300 * 0.70710678, 1, true},
-      {"the room's new name", 800, 1500, 24, true},  // its frame stands above its point
-      {"the floor's outline", 1000, -100, 1, true},
-      {"the stretched right wall", 5000, 1500, 1, true},
-      {"where the right wall stood", 4000, 1500, 2, false},
+  const std::vector<cmdtest::InkSpot> ink = {
+      {"the trimmed partition", 2000, 1500, 1},
+      {"the rounded corner", 300 - 300 * 0.70710678, 300 - 300 * 0.70710678, 1},
+      {"the room's new name", 800, 1500, 24},  // its frame stands above its point
+      {"the floor's outline", 1000, -100, 1},
+      {"the stretched right wall", 5000, 1500, 1},
+      {"the partition's cut-off part", 2000, 3600, 2},
+      {"where the right wall stood", 4000, 1500, 2},
   };
-  POINT origin{0, 0};
-  ClientToScreen(h, &origin);
-  RECT host{};
-  GetWindowRect(host_, &host);
-  const int ox = origin.x - host.left, oy = origin.y - host.top;
-  std::string args;
-  for (const Spot& s : spots) {
-    int sx = 0, sy = 0;
-    CurWindow->WorldToScreen(s.x, s.y, &sx, &sy, 1);
-    args += " " + std::to_string(sx + ox) + "," + std::to_string(sy + oy) + "," + std::to_string(s.half);
-  }
-  int gx = 0, gy = 0;
-  CurWindow->WorldToScreen(3000, 4300, &gx, &gy, 1);
-  const std::string checker =
-      "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
-      "g=[int(v) for v in sys.argv[2].split(',')]\nground=im.getpixel((g[0],g[1]))\n"
-      "for a in sys.argv[3:]:\n  x,y,h=[int(v) for v in a.split(',')]\n"
-      "  n=sum(1 for i in range(x-h,x+h+1) for j in range(y-h,y+h+1) "
-      "if 0<=i<im.width and 0<=j<im.height and im.getpixel((i,j))!=ground)\n  print(n)\" '" +
-      png + "' " + std::to_string(gx + ox) + "," + std::to_string(gy + oy) + args;
-  FILE* out = popen(checker.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  for (const Spot& s : spots) {
-    SCOPED_TRACE(s.name);
-    int inked = -1;
-    ASSERT_EQ(std::fscanf(out, "%d", &inked), 1);
-    if (s.ink)
-      EXPECT_GT(inked, 0);
+  const std::vector<int> inked = cmdtest::InkAround(view_, host_, dir_ + "/edited.png", 3000, 4300, ink);
+  for (size_t i = 0; i < inked.size(); ++i) {
+    if (i < 5)
+      EXPECT_GT(inked[i], 0) << ink[i].name;
     else
-      EXPECT_EQ(inked, 0);
+      EXPECT_EQ(inked[i], 0) << ink[i].name;
   }
-  EXPECT_EQ(pclose(out), 0);
 
   // The settings file as the shut-down writes it keeps the radius.
   DRW_WriteCommandSettings();
