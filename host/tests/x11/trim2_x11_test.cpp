@@ -1,6 +1,6 @@
-// Editing commands as a person uses them on a virtual X display, each
-// chosen from the edit menu after two lines were drawn from the drawing
-// menu: stretch (a rectangle round the end of one line and the whole of the
+// Editing commands as a person uses them on a virtual X display, in one
+// session, each chosen from the edit menu after two lines were drawn from
+// the drawing menu: stretch (a rectangle round the end of one line and the whole of the
 // other by two clicks, the finish button, a base and a target click), the
 // trace (both lines picked, the finish button), scale and rotate (the line
 // picked with the coordinate box's selection, a base and a confirming
@@ -209,11 +209,32 @@ void FindReplaceByMenu(Session& s) {
   EXPECT_EQ(Texts(), std::vector<std::string>{"LDK A"});
 }
 
-TEST(X11Editing, APersonStretchesTheEndOfALineAndMovesAnotherFromTheEditMenu) {
-  InChild("stretch", false, StretchByMenu);
+// What a scenario left in the drawing taken away (through the model: it is
+// not what the scenarios show) and the view painted anew.
+void Clear(Session& s) {
+  CAD_FileData* f = ViewFile();
+  ASSERT_NE(f, nullptr);
+  for (LONG i = 0; i < f->CountPrim(); ++i)
+    if (!(f->PrimAt(i)->Flags & PRIM_DELETE)) f->DeletePrim(i);
+  f->ResetSelectPrim();
+  f->SetUndo();
+  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  ASSERT_TRUE(Lines().empty());
 }
-TEST(X11Editing, APersonTracesTwoLinesAndFinishesWithTheButton) { InChild("trace", false, TraceByMenu); }
-TEST(X11Editing, APersonScalesAndTurnsASelectedLine) { InChild("scale", false, ScaleRotateByMenu); }
-TEST(X11Editing, APersonReplacesATextThroughTheDialog) { InChild("replace", false, FindReplaceByMenu); }
+
+// One session for all four: the program that holds these tests starts X
+// sessions in forked children, and one child after the other shares what
+// the parent holds of the display.
+void EditByMenu(Session& s) {
+  StretchByMenu(s);
+  Clear(s);
+  TraceByMenu(s);
+  Clear(s);
+  ScaleRotateByMenu(s);
+  Clear(s);
+  FindReplaceByMenu(s);
+}
+
+TEST(X11Editing, APersonStretchesTracesScalesAndReplacesFromTheEditMenu) { InChild("editing", false, EditByMenu); }
 
 }  // namespace
