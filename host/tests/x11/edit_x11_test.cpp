@@ -5,6 +5,8 @@
 // trace (both lines picked, the finish button), scale and rotate (the line
 // picked with the coordinate box's selection, a base and a confirming
 // click) and find and replace (texts typed into the dialog, replace-all).
+// Its name sorts before the menu walk's: the walk runs in this process and a
+// session forked after it would share its display connection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
