@@ -21,6 +21,7 @@
 #include "core/commands/rounding.h"
 #include "core/commands/selection.h"
 #include "core/commands/stretch.h"
+#include "core/commands/trace.h"
 #include "core/commands/trim.h"
 #include "core/commands/urllist.h"
 #include "core/database/filedata.h"
@@ -126,7 +127,7 @@ const Entry kEntries[] = {
     {224, &ExtendCom, 4, false, false},
     {226, &ChamferCom, 4, false, false},
     {227, &RoundCom, 4, false, false},
-    {228, nullptr, 4, false, false},
+    {228, &TraceCom, 4, false, false},
     {229, &PartDeleteCom, 4, false, false},
     {231, nullptr, 4, false, false},
     {232, &MirrorCom, 4, false, false},

@@ -12,7 +12,7 @@
 #include "core/api/selection.h"
 #include "core/api/windows.h"
 #include "core/commands/framework.h"
-#include "core/commands/markelement.h"
+#include "core/commands/move.h"
 #include "core/commands/mirror.h"
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"

@@ -143,7 +143,7 @@ int CAD_LayerChangeComClass::BackSpace(double, double) {
   return 0;
 }
 
-int CAD_LayerChangeComClass::RButtonDown(double, double) {
+void EDT_CollectingMenu() {
   CLI_CreateShortCutMenu();
   Item(kRestart, "取り消し");
   CLI_SetShortCutMenuSeparator();
@@ -151,6 +151,10 @@ int CAD_LayerChangeComClass::RButtonDown(double, double) {
   Item(kRectMode, "矩形選択");
   CLI_PopupShortCutMenu();
   CLI_DestroyShortCutMenu();
+}
+
+int CAD_LayerChangeComClass::RButtonDown(double, double) {
+  EDT_CollectingMenu();
   return 0;
 }
 

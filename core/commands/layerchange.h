@@ -40,4 +40,8 @@ class CAD_LayerChangeComClass : public CAD_DrawComClass {
   bool Take(const LONG* prims, int n);
 };
 
+// The shortcut menu of the collecting editing commands: 5000 "取り消し", a
+// separator, 5001 "要素選択" and 5002 "矩形選択".
+void EDT_CollectingMenu();
+
 extern CAD_LayerChangeComClass ElemLayerCom;

@@ -10,7 +10,7 @@
 #include "core/api/pickscan.h"
 #include "core/api/rubber.h"
 #include "core/api/windows.h"
-#include "core/commands/markelement.h"
+#include "core/commands/move.h"
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"

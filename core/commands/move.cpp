@@ -1,11 +1,14 @@
 #include "core/commands/move.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/api/command.h"
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/messages.h"
+#include "core/api/rubber.h"
 #include "core/api/windows.h"
 #include "core/classlib/progbar.h"
 #include "core/commands/framework.h"
@@ -75,7 +78,8 @@ LONG EDT_MoveSelection(const EDT_Transform& t, int alt, const char* progressTitl
       cad::Append(f.m_selPrims, ni);
     }
   }
-  if (f.CountSelectPoint()) {
+  // Points move by the offset alone: a transform without one leaves them.
+  if (f.CountSelectPoint() && (t.Dx != 0 || t.Dy != 0)) {
     if (alt) {
       f.MovePointInPlace(t.Dx, t.Dy);
       CLI_RedrawProject();  // every view of the project, not the current one alone
@@ -183,18 +187,160 @@ void CAD_MoveRotateComClass::SetParam(double* values) {
 
 // ---- Scale and rotate ---------------------------------------------------------
 
-int CAD_ScaleRotateComClass::Init() { return CAD_MoveRotateComClass::Init(); }
+namespace {
 
-int CAD_ScaleRotateComClass::LButtonUp(double x, double y) {
-  m_bx = x, m_by = y;
-  EDT_MoveSelection(TransformTo(x, y), 0, "選択された要素を変換しています...");
-  Init();
-  CLI_SetFixPoint(x, y);
+char kScaleX[] = "拡縮率Ｘ";
+char kScaleY[] = "拡縮率Ｙ";
+constexpr DWORD kPromptBase = 1280, kPromptConfirm = 1281, kDegenerate = 1282;
+constexpr double kSmall = 0.001, kSweepRule = 0.0573;
+
+bool SplinePoint(char kind) { return kind == 12 || kind == 13 || kind == 14; }
+
+}  // namespace
+
+bool EDT_DegenerateElement(char kind, const double* v, const double* prev) {
+  switch (kind) {
+    case 2:
+    case 3:
+    case 8: return std::hypot(v[2] - v[0], v[3] - v[1]) < kSmall;
+    case 4: return v[2] < kSmall;
+    case 5:
+    case 6: return v[2] < kSmall || std::fabs(v[5]) < kSweepRule / v[2];
+    case 10:
+    case 11: {
+      const double e = std::min(std::fabs(v[kind == 10 ? 4 : 6]), 1.0);
+      const double length = std::hypot(v[2], v[3]) * std::sqrt(1.0 - e * e);
+      return length < kSmall || (kind == 11 && std::fabs(v[5]) < kSweepRule / length);
+    }
+    case 12:
+    case 14: return prev && std::hypot(v[0] - prev[0], v[1] - prev[1]) < kSmall;
+    default: return false;
+  }
+}
+
+int EDT_MarkElement(char kind, double* v, char* text) {
+  // A dimension's geometry waits for its text, which carries the figure.
+  static bool pending = false;
+  static double dimension[4];
+  switch (kind) {
+    case 2:
+    case 3: CLI_LineMarker(v[0], v[1], v[2], v[3], 1.0); return 0;
+    case 4: CLI_CircleMarker(v[0], v[1], v[2], 1.0); return 0;
+    case 5: CLI_ArcMarker(v[0], v[1], v[2], v[3], v[4], v[5], 1.0); return 0;
+    case 6: CLI_FanMarker(v[0], v[1], v[2], v[3], v[4], v[5], 1.0); return 0;
+    case 9: CLI_PointMarker(v[0], v[1], 1.0); return 0;
+    case 10: CLI_EllipseMarker(v[0], v[1], v[2], v[3], v[4], 1.0); return 0;
+    case 11: CLI_EllipseArcMarker(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 1.0); return 0;
+    case 15: CLI_RayMarker(v[0], v[1], v[2], v[3], 1.0); return 0;
+    case 8:
+      std::copy(v, v + 4, dimension);
+      pending = true;
+      return -1;
+    case 7:
+      if (!pending) {
+        CLI_TextMarker(v[0], v[1], v[2], v[3], v[4], v[5], 1.0);
+      } else {
+        CLI_SunpoMarker(dimension[0], dimension[1], dimension[2], dimension[3], v[0], v[1], v[2],
+                        text && *text ? text : nullptr, 0x42, 2, 1.0);
+        pending = false;
+      }
+      return -1;
+    default: return -1;
+  }
+}
+
+int CAD_ScaleRotateComClass::Init() {
+  CLI_CommandInit();
+  m_state = 0;
+  m_write = 0;
+  CLI_OutputMessage(kPromptBase);
   return 1;
 }
 
-int CAD_ScaleRotateComClass::LButtonUpMove(double x, double y) {
-  m_bx = x, m_by = y;
-  EDT_PreviewSelection(TransformTo(x, y), m_x1, m_y1, m_x2, m_y2);
-  return 0;
+EDT_Transform CAD_ScaleRotateComClass::Transform() const {
+  EDT_Transform t;
+  t.Bx = m_bx, t.By = m_by;
+  t.Sx = m_sx, t.Sy = m_sy;
+  t.Angle = m_angle / 360.0 * 6.283185307;
+  return t;
+}
+
+bool CAD_ScaleRotateComClass::Preview(bool rubber) {
+  if (!CurFile) return true;
+  const EDT_Transform t = Transform();
+  // Only a shrink in one direction or both can make an element degenerate;
+  // the check runs for the preview and for the write alike.
+  const bool check = m_sx < 1.0 || m_sy < 1.0;
+  for (LONG p : EDT_GatherSelection().Prims) {
+    double prev[7] = {};
+    bool inSpline = false;
+    for (const EDT_Element& el : EDT_ReadPrimElements(p)) {
+      if (el.Kind == 1) continue;
+      double v[7];
+      const char kind = EDT_ConvertElement(el.Kind, el.V, t, v);
+      if (check && EDT_DegenerateElement(kind, v, inSpline && kind != 13 ? prev : nullptr)) {
+        CLI_OutputMessage(kDegenerate);
+        return false;
+      }
+      inSpline = SplinePoint(kind) && kind != 12;
+      std::copy(v, v + 7, prev);
+      if (rubber) CLI_PrimRubber(kind, v);
+    }
+  }
+  return true;
+}
+
+int CAD_ScaleRotateComClass::LButtonUp(double x, double y) {
+  if (m_state == 0) {
+    m_keptSx = m_sx, m_keptSy = m_sy, m_keptAngle = m_angle;
+    m_bx = x, m_by = y;
+    if (!Preview(true)) return 1;
+    CLI_ResetSelPointCursor();
+    m_state = 1;
+    CLI_OutputMessage(kPromptConfirm);
+    return 1;
+  }
+  // A value typed between the clicks can make the result degenerate: the
+  // write is checked as well, and refused then.
+  if (!Preview(false)) return 1;
+  m_write = 1;
+  EDT_MoveSelection(Transform(), 0, "選択された要素を変換しています...");
+  Init();
+  return 1;
+}
+
+int CAD_ScaleRotateComClass::LButtonUpMove(double, double) {
+  if (m_state == 1) Preview(true);
+  return 1;
+}
+
+int CAD_ScaleRotateComClass::RButtonDown(double, double) {
+  Init();
+  CLI_RedrawWindow();
+  return 1;
+}
+
+int CAD_ScaleRotateComClass::Tab(double, double) {
+  if (m_state == 1 && (m_sx != m_keptSx || m_sy != m_keptSy || m_angle != m_keptAngle)) Preview(true);
+  return 1;
+}
+
+void CAD_ScaleRotateComClass::SetParam(double* values) {
+  if (values[0] > 0) m_sx = values[0];
+  if (values[1] > 0) m_sy = values[1];
+  m_angle = values[2];
+}
+
+int CAD_ScaleRotateComClass::ParamList(char** labels) {
+  labels[0] = kScaleX;
+  labels[1] = kScaleY;
+  labels[2] = kAngle;
+  return 3;
+}
+
+int CAD_ScaleRotateComClass::GetParam(double* values) {
+  values[0] = m_sx;
+  values[1] = m_sy;
+  values[2] = m_angle;
+  return 3;
 }

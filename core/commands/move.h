@@ -43,14 +43,50 @@ class CAD_MoveRotateComClass : public CAD_DrawComClass {
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
 };
 
-// Scale and rotate (221), in its least form: the move's transform about a
-// clicked base point without an offset.
-class CAD_ScaleRotateComClass : public CAD_MoveRotateComClass {
+// Scale and rotate (221): the selection scaled by its X and Y factors and
+// turned by the angle about a clicked base point. The first click shows the
+// result, the second writes it as one undo step; a shrink that would leave
+// an element without length, radius or sweep is refused.
+class CAD_ScaleRotateComClass : public CAD_DrawComClass {
  public:
   int Init() override;
+  int Cancel() override { return Init(); }
+  int BackSpace(double, double) override { return Init(); }
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
+  int RButtonDown(double x, double y) override;
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override { return LButtonUp(x, y); }
+  void SetParam(double* values) override;
+  int ParamList(char** labels) override;
+  int GetParam(double* values) override;
+  int UseAngle() override { return 1; }
+  void SetAngle(double degrees) override { m_angle = degrees; }
+  void InputAngle(double radians) override { m_angle = radians / 6.283185307 * 360.0; }
+
+  // The transform of the current values about the base point.
+  EDT_Transform Transform() const;
+  // Every converted element of the selection passes the degeneracy check
+  // (1282 shown when one fails); with rubber, each is drawn as it passes.
+  bool Preview(bool rubber);
+
+  double m_sx = 1.0, m_sy = 1.0, m_angle = 0.0;
+  double m_keptSx = 1.0, m_keptSy = 1.0, m_keptAngle = 0.0;  // as they stood at the base point
+  double m_bx = 0, m_by = 0;
+  int32_t m_state = 0;  // 0 waiting for the base point, 1 for the confirming click
+  int32_t m_write = 0;  // 1 while the confirming click writes
 };
+
+// A converted element that a shrink has left degenerate: a line without
+// length, a circle, arc or fan without radius or sweep, a flat ellipse, a
+// spline point on the one before it (prev, null for the first of a
+// spline).
+bool EDT_DegenerateElement(char kind, const double* v, const double* prev);
+
+// One drawing element as a persistent marker. A dimension's geometry is
+// held and drawn with the text element that follows it. 0 when something
+// was drawn for a kind other than a text, else -1.
+int EDT_MarkElement(char kind, double* data, char* text);
 
 extern CAD_MoveRotateComClass MoveRotateCom;
 extern CAD_ScaleRotateComClass ScaleRotateCom;

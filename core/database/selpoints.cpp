@@ -271,15 +271,13 @@ namespace {
 // numbers of each.
 std::vector<std::pair<LONG, std::vector<LONG>>> SelectedByPrim(CAD_FileData& f) {
   std::vector<std::pair<LONG, std::vector<LONG>>> out;
+  std::unordered_map<LONG, size_t> at;  // a prim's place in out, so the grouping does not grow with its square
   for (LONG i = 0; i < f.m_selPoints.Count(); ++i) {
     CAD_SelPoint sp;
     if (!cad::Get(f.m_selPoints, i, sp) || sp.Prim < 0 || sp.Point < 0) continue;
-    auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == sp.Prim; });
-    if (it == out.end()) {
-      out.push_back({sp.Prim, {}});
-      it = out.end() - 1;
-    }
-    it->second.push_back(sp.Point);
+    auto found = at.emplace(sp.Prim, out.size());
+    if (found.second) out.push_back({sp.Prim, {}});
+    out[found.first->second].second.push_back(sp.Point);
   }
   return out;
 }

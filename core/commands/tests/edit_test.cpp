@@ -187,8 +187,8 @@ TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
   struct Case {
     int id;
     CAD_DrawComClass* command;
-    int32_t state;  // the editing state, or the point-pick cursor the command sets at its start
-  } cases[] = {{223, &TrimCom, 3}, {227, &RoundCom, 3}, {233, &StretchCom, 4}, {237, &ElemLayerCom, 3}};
+    int32_t state;  // the editing state, or the pick or rectangle cursor the command sets at its start
+  } cases[] = {{223, &TrimCom, 3}, {227, &RoundCom, 3}, {233, &StretchCom, 2}, {237, &ElemLayerCom, 3}};
   Menu(311);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -326,14 +326,14 @@ TEST_F(Edit, SelectionShapesAreNotCommands) {
   }
 }
 
-// The ids whose commands come with their own work (tracing, the text, table
-// and picture insertion) answer not done:
+// The ids whose commands come with their own work (the text, table and
+// picture insertion) answer not done:
 // nothing is started and the running command keeps its point, so the
 // executor may offer the id elsewhere.
 TEST_F(Edit, IdsOfCommandsStillToComeAnswerNotDone) {
   Menu(311);
   Click(0, 0);
-  for (int id : {106, 228, 231, 234}) {
+  for (int id : {106, 231, 234}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(EDT_DispatchEditCommand(id), 0);
     EXPECT_EQ(CommandState.Command, &TwoPointLineCom);

@@ -293,7 +293,7 @@ LRESULT CALLBACK Filter(int code, WPARAM wp, LPARAM lp) {
   return CallNextHookEx(g_filter, code, wp, lp);
 }
 
-TEST(X11MenuWalk, EveryItemAsDrawnIsEnabledAndRunsOrIsGreyed) {
+void WalkEveryItem() {
   std::string why;
   ASSERT_TRUE(present::Start("x11", &why)) << why;
   // Settings of its own, without the error trap and the opening picture.
@@ -413,6 +413,23 @@ TEST(X11MenuWalk, EveryItemAsDrawnIsEnabledAndRunsOrIsGreyed) {
   if (IsWindow(host)) DestroyWindow(host);
   APP_SetDesktopApplication(0);
   present::Stop();
+}
+
+// In a child process of its own, as every session of the application: the
+// core starts once per process, and a session forked after this one must
+// not share its display connection.
+TEST(X11MenuWalk, EveryItemAsDrawnIsEnabledAndRunsOrIsGreyed) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    WalkEveryItem();
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the menu walk failed (see above)";
 }
 
 }  // namespace
