@@ -312,6 +312,7 @@ INT_PTR CALLBACK SetPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 const PRN_Settings& PRN_GetSettings() { return g; }
 void PRN_ResetSettings() {
   g = PRN_Settings{};
+  PRN_Overrides() = PRN_OverrideLists{};
   PrintCom.Forget();
 }
 
@@ -381,6 +382,7 @@ namespace {
 void Reopen() {
   PRN_PrintSheet(MainHwnd());
   if (g.Continue == 0) CLI_CancelCommand(1);
+  PRN_TellLastPrint();
 }
 }  // namespace
 
@@ -440,6 +442,7 @@ int CAD_PrintComClass::StartCommand(char*) {
   m_firstStart = 1;
   PRN_PrintSheet(MainHwnd());
   if (g.Continue == 0) CLI_CancelCommand(1);
+  PRN_TellLastPrint();
   return g.Continue;
 }
 
@@ -494,9 +497,11 @@ void PRN_MakeOriginLayer() {
   PlanPaper(&paper, &orient);
   rec.PaperNo = static_cast<signed char>(paper);
   rec.Orientation = static_cast<signed char>(orient);
-  DLG_GetPaperSize(paper, orient, &rec.Width, &rec.Length);
+  double width = 0, length = 0;  // the record is packed: no pointers into it
+  DLG_GetPaperSize(paper, orient, &width, &length);
+  rec.Width = width, rec.Length = length;
   CLI_MaskPaint(1);
-  if (CLI_InsertLayer(plan, &rec, 0) < 0) {
+  if (CLI_InsertLayer(plan, &rec, 1) < 0) {
     CLI_MaskPaint(0);
     return;
   }
@@ -525,7 +530,7 @@ void PRN_RemoveOriginLayer() {
   }
   for (LONG p = CLI_CountLayer(o.plan) - 1; p >= 0; --p) {
     CLI_LayerStruct l{};
-    if (CLI_GetLayer(o.plan, &l, p) == 0 && std::strcmp(l.Name, kOriginLayerName) == 0) CLI_DeleteLayer(o.plan, p, 0);
+    if (CLI_GetLayer(o.plan, &l, p) == 0 && std::strcmp(l.Name, kOriginLayerName) == 0) CLI_DeleteLayer(o.plan, p, 1);
   }
   CLI_SetEditFlag(o.savedEdit);
   CLI_MaskPaint(0);

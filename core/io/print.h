@@ -122,6 +122,9 @@ int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* r, doubl
 // The page at the window's own scale, its paper centre on the paper's
 // centre (the saved-drawing print).
 int PRN_PrintCurrentWindow(LONG windowId, LONG viewWindowId);
+// Shows again where the page just printed went (or why it failed) once the
+// ended command has put its own prompt on the status line.
+void PRN_TellLastPrint();
 // For tests: the stop dialog object.
 class C_DIALOG;
 C_DIALOG& PRN_StopDialog();

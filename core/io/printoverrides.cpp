@@ -534,3 +534,15 @@ INT_PTR CALLBACK PRN_ModePageProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
   }
   return FALSE;
 }
+
+namespace prnfile_fuzz {
+// Fuzz entry point of the reader of "tkmdprnt.sys".
+int FuzzOne(const uint8_t* data, size_t size) {
+  PRN_SavedOverrides saved;
+  if (PRN_ParseOverrides(data, size, &saved)) {
+    size_t n = saved.lines.size() + saved.pairs.size();
+    (void)n;
+  }
+  return 0;
+}
+}  // namespace prnfile_fuzz

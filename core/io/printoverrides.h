@@ -89,3 +89,7 @@ INT_PTR CALLBACK PRN_ModePageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 // What the print settings take from the interface (print.cpp).
 void API_SetUserPaper(int on, int width, int length);
 void API_SetFixedPrintScale(int on, double scale);
+
+namespace prnfile_fuzz {
+int FuzzOne(const uint8_t* data, size_t size);
+}

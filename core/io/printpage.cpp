@@ -88,18 +88,24 @@ std::string DocumentName(CAD_FileData* f, const CAD_ProjectInfo& info) {
   return name.empty() ? std::string("Tekuma") : name;
 }
 
+// Where the last document went, or why it did not.
+int g_lastResult = 1;  // 1 none to tell
+std::string g_lastText;
+
 // Where the document went, or why it did not, on the status line.
 void TellResult(int result, bool stopped) {
+  g_lastResult = 1;
   CPromptStatusBar* bar = APP_GetStatusBar();
   if (!bar || stopped) return;
+  g_lastResult = result;
   if (result == 0) {
-    const std::string text = "PDFに印刷しました: " + enc::Utf8ToCp932(TekumaLastPrintedFile());
-    bar->SetPrompt(text.c_str());
+    g_lastText = "PDFに印刷しました: " + enc::Utf8ToCp932(TekumaLastPrintedFile());
+    bar->SetPrompt(g_lastText.c_str());
     bar->SetError("");
   } else {
     const char* why = TekumaLastPrintError();
-    const std::string text = std::string("印刷できません") + (why && *why ? std::string(": ") + why : std::string());
-    bar->SetError(text.c_str());
+    g_lastText = std::string("印刷できません") + (why && *why ? std::string(": ") + why : std::string());
+    bar->SetError(g_lastText.c_str());
   }
 }
 
@@ -181,3 +187,11 @@ int PRN_PrintCurrentWindow(LONG windowId, LONG viewWindowId) {
 }
 
 C_DIALOG& PRN_StopDialog() { return g_stop; }
+
+void PRN_TellLastPrint() {
+  CPromptStatusBar* bar = APP_GetStatusBar();
+  if (!bar || g_lastResult == 1) return;
+  if (g_lastResult == 0) bar->SetPrompt(g_lastText.c_str());
+  else bar->SetError(g_lastText.c_str());
+  g_lastResult = 1;
+}
