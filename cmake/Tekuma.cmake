@@ -71,7 +71,7 @@ function(tekuma_x11_tests name dir)
     return()
   endif()
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${name}> --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xvfb)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900 RESOURCE_LOCK xvfb)
 endfunction()
 
 # The message files, written from the message source into the plug-in folder

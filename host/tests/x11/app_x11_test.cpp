@@ -1,7 +1,10 @@
 // The application as a person meets it on a virtual X display, once with a
 // plain window manager (openbox) and once without: one main window titled
 // after the project with the menu bar, the bars and the drawing view; the
-// menus worked by clicks where their items are drawn; the view zoomed by
+// menus worked by clicks where their items are drawn (a line, a rectangle,
+// a circle, a continuous line ended by its finish button, a Japanese text
+// typed into the text dialog; a line picked, moved, the move undone and
+// redone by the keys the menu shows); the view zoomed by
 // the wheel about the pointer and panned by the middle button; the window
 // enlarged and painted whole; the screen showing what a headless paint of
 // the same project gives.
@@ -10,217 +13,45 @@
 // application's own message loop runs, until what the step should bring
 // about has happened (or the time is up).
 #include <gtest/gtest.h>
-#include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
+#include <iterator>
+#include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/database/records.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/commands/transform.h"
+#include "core/database/records.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
-#include "host/mainwindow.h"
-#include "host/tests/x11common.h"
+#include "core/shell/toolbars.h"
+#include "core/shell/viewctl.h"
+#include "host/tests/x11/session.h"
 #include "platform/base/encoding.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/afxwin.h"
-#include "platform/user/menubar.h"
 #include "platform/user/presenter.h"
-#include "platform/user/script.h"
 #include "platform/windows.h"
-
-extern char** environ;
 
 namespace {
 
-using x11test::Spawn;
-
-bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint32_t>& px) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(img));
-  w = static_cast<int>(img.width);
-  h = static_cast<int>(img.height);
-  if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) return false;
-  px.resize(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < px.size(); ++i)
-    px[i] = (uint32_t(rgb[i * 3]) << 16) | (uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
-  return true;
-}
-
-// A picture: 0x00RRGGBB, rows top first.
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-  uint32_t At(int x, int y) const { return px.at(size_t(y) * size_t(w) + size_t(x)); }
-};
-
-// The application started in this process as the program starts it.
-class Session {
- public:
-  explicit Session(const std::string& dir) : dir_(dir) {}
-
-  bool Start() {
-    std::string why;
-    if (!present::Start("x11", &why)) return Fail("no X11 presenter: " + why);
-    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-    std::system(("mkdir -p '" + dir_ + "/tekuma/qzPlugins'").c_str());
-    // A quiet start: no error trap, no opening picture; the wheel scrolls,
-    // as the settings have it unless changed.
-    std::ofstream(dir_ + "/tekuma/qzPlugins/Tkmd.ini", std::ios::binary)
-        << "[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\nZMZoom=25\r\n";
-    script::Reset();
-    script::SetEcho(false);
-    script::OnIdle([this] { return check_ && check_(); });
-    if (Vantic_DllMain(nullptr, 0, nullptr) != 1) return Fail("the core did not load");
-    AfxSetArguments({});
-    APP_SetDesktopApplication(1);  // as the program starts: the whole menu
-    main_ = GetDllMainWnd();
-    if (!main_) return Fail("the start-up did not complete");
-    if (!host::MakeMainWindow(main_)) return Fail("no main window with a drawing view");
-    return true;
-  }
-
-  // Runs the driver's commands (bash with xdotool; $W is the main window's
-  // X id once Shown found it) while the message loop runs, until `done`
-  // holds. False, with the reason noted, when the driver failed or the
-  // time ran out.
-  bool Do(const std::string& what, const std::string& commands, std::function<bool()> done, int seconds = 30) {
-    const std::string script = "set -e; W=$(cat '" + dir_ + "/wid' 2>/dev/null || true); " + commands;
-    pid_t driver = Spawn({"/bin/bash", "-c", script});
-    if (driver <= 0) return Fail(what + ": the driver did not start");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = -1;
-    bool ended = false, ok = false;
-    std::chrono::steady_clock::time_point endedAt;
-    check_ = [&] {
-      if (!ended && waitpid(driver, &status, WNOHANG) == driver) {
-        ended = true;
-        endedAt = std::chrono::steady_clock::now();
-      }
-      const auto now = std::chrono::steady_clock::now();
-      // What the driver did may take a moment to arrive after it ended.
-      if ((ended && done()) || now > until || (ended && now - endedAt > std::chrono::seconds(5)) ||
-          (ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))) {
-        ok = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0 && done();
-        PostQuitMessage(0);
-        return true;
-      }
-      return false;
-    };
-    CWinApp* app = GetDllApp();
-    MSG m;
-    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-      if (app && app->PreTranslateMessage(&m)) continue;
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    check_ = nullptr;
-    if (!ended) {
-      kill(driver, SIGKILL);
-      waitpid(driver, &status, 0);
-    }
-    if (!ok)
-      return Fail(what + (ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) ? ": the driver failed"
-                                                                                     : ": it did not happen in time"));
-    return true;
-  }
-
-  HWND Main() const { return main_; }
-  CTkmdView* View() const { return APP_GetView(); }
-  CAD_WindowData* ViewWindow() const {
-    CTkmdView* v = View();
-    return v ? FileWindowList.FindWindow(v->m_windowId) : nullptr;
-  }
-  const std::string& Dir() const { return dir_; }
-  const std::vector<std::string>& Faults() const { return faults_; }
-  bool Fail(const std::string& why) {
-    faults_.push_back(why);
-    return false;
-  }
-
-  // A point of a window in screen coordinates, as a point of the main
-  // window's X window (what xdotool's --window takes).
-  POINT OnScreen(POINT screen) const {
-    RECT wr;
-    GetWindowRect(main_, &wr);
-    RECT a = present::ShownArea(main_);
-    return POINT{screen.x - wr.left - a.left, screen.y - wr.top - a.top};
-  }
-  POINT InView(int x, int y) const {
-    POINT p{x, y};
-    ClientToScreen(View()->m_hWnd, &p);
-    return OnScreen(p);
-  }
-
-  // What the screen shows of the main window, and what its surface holds.
-  bool Screenshot(const std::string& name, Picture* out) {
-    const std::string png = dir_ + "/" + name + ".png";
-    if (!Do("screenshot " + name, "import -window \"$W\" '" + png + "'", [] { return true; })) return false;
-    if (!ReadPng(png, out->w, out->h, out->px)) return Fail("screenshot " + name + " unreadable");
-    return true;
-  }
-  Picture Surface() const {
-    present::Sync();
-    Picture s;
-    int w = 0, h = 0;
-    ptrdiff_t stride = 0;
-    const uint32_t* px = present::SurfacePixels(main_, &w, &h, &stride);
-    RECT a = present::ShownArea(main_);
-    s.w = a.right - a.left;
-    s.h = a.bottom - a.top;
-    for (LONG y = a.top; px && y < a.bottom; ++y)
-      for (LONG x = a.left; x < a.right; ++x)
-        s.px.push_back(reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(px) + y * stride)[x] &
-                       0xFFFFFF);
-    return s;
-  }
-
-  void Close() {
-    if (CTkmdDoc* doc = APP_GetViewDocument()) {
-      if (CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId)) f->SetEditFlag(0);
-      doc->SetModifiedFlag(FALSE);
-    }
-    script::OnMessageBox("", IDNO, false);
-    if (IsWindow(main_)) SendMessageA(main_, WM_CLOSE, 0, 0);
-    if (IsWindow(main_)) DestroyWindow(main_);
-    present::Stop();
-  }
-
- private:
-  std::string dir_;
-  HWND main_ = nullptr;
-  std::function<bool()> check_;
-  std::vector<std::string> faults_;
-};
-
-std::string N(long v) { return std::to_string(v); }
+using namespace x11app;
 
 // ---- The steps ----------------------------------------------------------
 
-// The main window comes up on the screen, titled after its project; its X
-// id is kept for the later steps. One window, not two.
+// The main window is on the screen, titled after its project: one window, not two.
 void Shown(Session& s) {
-  const std::string find = "W=$(timeout 20 xdotool search --sync --onlyvisible --name ' - Tekuma$' | head -1); "
-                           "[ -n \"$W\" ]; echo $W > '" + s.Dir() + "/wid'; "
-                           "xdotool search --onlyvisible --name 'Tekuma' | wc -l > '" + s.Dir() + "/count'";
-  ASSERT_TRUE(s.Do("the main window shows", find, [] { return true; }));
+  const std::string list = "xdotool search --onlyvisible --name 'Tekuma' | wc -l > '" + s.Dir() + "/count'";
+  ASSERT_TRUE(s.Do("count the windows", list, [] { return true; }));
   char title[256] = "";
   GetWindowTextA(s.Main(), title, sizeof title);
   EXPECT_EQ(std::string(title), "noname - Tekuma");
@@ -262,156 +93,114 @@ void TitleMarksChanges(Session& s) {
   f->SetEditFlag(kept);
 }
 
-// Where a menu bar item and an item of its drop-down menu are drawn, in
-// the main window's X window; false when the menu has no such item.
-bool MenuItemPoints(Session& s, const char* barText, const char* itemText, POINT* bar, POINT* item, bool* enabled) {
-  HMENU menu = GetMenu(s.Main());
-  std::vector<RECT> items = userimpl::MenuBarItems(s.Main());
-  RECT wr;
-  GetWindowRect(s.Main(), &wr);
-  for (int i = 0; menu && i < GetMenuItemCount(menu) && i < static_cast<int>(items.size()); ++i) {
-    char buf[64] = "";
-    GetMenuStringA(menu, static_cast<UINT>(i), buf, sizeof buf, MF_BYPOSITION);
-    if (APP_CutAtParenthesis(buf) != barText) continue;
-    HMENU sub = GetSubMenu(menu, i);
-    const RECT& r = items[static_cast<size_t>(i)];
-    *bar = s.OnScreen(POINT{wr.left + (r.left + r.right) / 2, wr.top + (r.top + r.bottom) / 2});
-    // The drop-down opens under its bar item: a 2-pixel edge, items 20
-    // pixels high, separators 8.
-    int y = wr.top + r.bottom + 2;
-    for (int k = 0; sub && k < GetMenuItemCount(sub); ++k) {
-      const UINT state = GetMenuState(sub, static_cast<UINT>(k), MF_BYPOSITION);
-      // A popup's state carries its item count in the high byte.
-      const bool separator = !GetSubMenu(sub, k) && (state & MF_SEPARATOR) != 0;
-      GetMenuStringA(sub, static_cast<UINT>(k), buf, sizeof buf, MF_BYPOSITION);
-      if (!separator && APP_CutAtParenthesis(buf) == itemText) {
-        *item = s.OnScreen(POINT{wr.left + r.left + 30, y + 10});
-        *enabled = (state & (MF_GRAYED | MF_DISABLED)) == 0;
-        return true;
-      }
-      y += separator ? 8 : 20;
-    }
-  }
-  return false;
-}
-
-// Opens a menu of the bar and chooses an item by clicks where they are drawn.
-std::string MenuClicks(Session& s, const char* barText, const char* itemText) {
-  POINT bar{}, item{};
-  bool enabled = false;
-  if (!MenuItemPoints(s, barText, itemText, &bar, &item, &enabled)) return "";
-  return "xdotool mousemove --window $W " + N(bar.x) + " " + N(bar.y) + " click 1; sleep 0.3; " +
-         "xdotool mousemove --window $W " + N(item.x) + " " + N(item.y) + "; sleep 0.2; xdotool click 1; ";
-}
-
-// A menu command reaches the central execution.
-void MenuCommand(Session& s, const char* barText, const char* itemText, int command) {
-  const std::string clicks = MenuClicks(s, barText, itemText);
-  ASSERT_FALSE(clicks.empty()) << barText << " / " << itemText << " is not in the menu";
-  ShellControl.m_lastCommand = 0;
-  EXPECT_TRUE(s.Do(std::string("menu ") + itemText, clicks, [command] { return ShellControl.m_lastCommand == command; }));
-}
-
-// A button of another top-level window clicked where it is drawn (the
-// window found by its title; false when there is no such button).
-bool ClickButtonOf(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done) {
-  HWND top = FindWindowA(nullptr, windowTitle);
-  HWND button = nullptr;
-  for (HWND c = top ? GetWindow(top, GW_CHILD) : nullptr; c && !button; c = GetWindow(c, GW_HWNDNEXT)) {
-    char text[64] = "";
-    GetWindowTextA(c, text, sizeof text);
-    if (std::string(text) == buttonText) button = c;
-  }
-  if (!button) return s.Fail(std::string("no button ") + buttonText);
-  RECT r, wr;
-  GetWindowRect(button, &r);
-  GetWindowRect(top, &wr);
-  RECT a = present::ShownArea(top);
-  const long x = (r.left + r.right) / 2 - wr.left - a.left, y = (r.top + r.bottom) / 2 - wr.top - a.top;
-  const std::string find = "B=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(windowTitle) + "$' | head -1); ";
-  return s.Do(std::string("click ") + buttonText,
-              find + "xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1", done);
-}
-
-size_t LivePrims() {
+// The live prims' extents, in the drawing's order: what a move, its undo
+// and its redo change.
+std::vector<std::array<LONG, 4>> Extents() {
+  std::vector<std::array<LONG, 4>> out;
   CTkmdDoc* doc = APP_GetViewDocument();
   CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
-  size_t n = 0;
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) n += !(f->PrimAt(i)->Flags & PRIM_DELETE);
-  return n;
-}
-
-// The position of the item of that text in a menu, or -1.
-int ItemPos(HMENU menu, const char* text) {
-  for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
-    char buf[64] = "";
-    GetMenuStringA(menu, static_cast<UINT>(k), buf, sizeof buf, MF_BYPOSITION);
-    if ((GetSubMenu(menu, k) || !(GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_SEPARATOR)) && APP_CutAtParenthesis(buf) == text)
-      return k;
-  }
-  return -1;
-}
-
-// Where item `pos` of an open drop-down window is drawn, in the main
-// window's X window: a 2-pixel edge, items 20 pixels high, separators 8.
-POINT ItemInOpenMenu(Session& s, HWND open, HMENU menu, int pos) {
-  RECT r;
-  GetWindowRect(open, &r);
-  int y = r.top + 2;
-  for (int k = 0; k < pos; ++k)
-    y += !GetSubMenu(menu, k) && (GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_SEPARATOR) ? 8 : 20;
-  return s.OnScreen(POINT{r.left + 30, y + 10});
-}
-
-// The menu bar's items, for a failure's message.
-std::string BarTexts(Session& s) {
-  std::string out;
-  HMENU menu = GetMenu(s.Main());
-  for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
-    char buf[64] = "";
-    GetMenuStringA(menu, static_cast<UINT>(i), buf, sizeof buf, MF_BYPOSITION);
-    out += std::string(buf) + " (" + std::to_string(GetSubMenu(menu, i) ? GetMenuItemCount(GetSubMenu(menu, i)) : -1) + ") ";
+  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
+    const CAD_PrimRec* p = f->PrimAt(i);
+    if (!(p->Flags & PRIM_DELETE)) out.push_back({p->MinX, p->MinY, p->MaxX, p->MaxY});
   }
   return out;
 }
 
-// A figure drawn through the menus: the bar item clicked, each cascade of
-// the path opened by moving onto it and the command clicked where they are
-// drawn, then clicks at points of the view; one more prim.
-void DrawByMenu(Session& s, const char* barText, const std::vector<const char*>& path,
-                const std::vector<POINT>& viewPoints) {
-  POINT bar{}, first{};
-  bool enabled = false;
-  ASSERT_TRUE(MenuItemPoints(s, barText, path[0], &bar, &first, &enabled))
-      << path[0] << " is not in the menu " << barText << "; the bar: " << BarTexts(s);
-  ASSERT_TRUE(s.Do(std::string("open ") + barText,
-                   "xdotool mousemove --window $W " + N(bar.x) + " " + N(bar.y) + " click 1",
-                   [] { return x11test::MenuWindows().size() == 1; }));
-  HMENU menu = GetSubMenu(GetMenu(s.Main()), ItemPos(GetMenu(s.Main()), barText));
-  for (size_t level = 0; level < path.size(); ++level) {
-    const int pos = ItemPos(menu, path[level]);
-    ASSERT_GE(pos, 0) << path[level] << " is not in the menu";
-    const std::vector<HWND> open = x11test::MenuWindows();
-    ASSERT_EQ(open.size(), level + 1);
-    const POINT at = ItemInOpenMenu(s, open[level], menu, pos);
-    if (HMENU sub = GetSubMenu(menu, pos)) {
-      ASSERT_TRUE(s.Do(std::string("open ") + path[level],
-                       "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y),
-                       [level] { return x11test::MenuWindows().size() == level + 2; }));
-      menu = sub;
-      continue;
-    }
-    ASSERT_TRUE(s.Do(std::string("choose ") + path[level],
-                     "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 1",
-                     [] { return x11test::MenuWindows().empty(); }));
-  }
-  std::string clicks;
-  for (POINT p : viewPoints) {
-    POINT at = s.InView(p.x, p.y);
-    clicks += "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 1; sleep 0.2; ";
-  }
+bool Shows(const char* title) {
+  HWND w = FindWindowA(nullptr, title);
+  return w && IsWindowVisible(w);
+}
+
+// The key a menu item shows after its tab, as xdotool names it ("Ctrl+Z"
+// is ctrl+z).
+std::string KeyOf(Session& s, UINT command) {
+  char text[128] = "";
+  GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
+  const char* tab = std::strchr(text, '\t');
+  if (!tab) return "";
+  std::string key;
+  for (const char* c = tab + 1; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  return key;
+}
+
+// A continuous line through the menu: three clicks in the view and the
+// finish button's 終了 make one prim of three points.
+void PolylineByMenu(Session& s) {
   const size_t before = LivePrims();
-  EXPECT_TRUE(s.Do(std::string("draw ") + path.back(), clicks, [before] { return LivePrims() == before + 1; }));
+  std::vector<Step> steps = MenuPathSteps(s, "汎用作図", {"線", "連続"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(ClicksInView(s, "the polyline's points", {{520, 100}, {620, 100}, {620, 200}},
+                               [] { return Shows("連続線"); }));
+  steps.push_back(ButtonStep(s, "連続線", "終了", [before] { return LivePrims() == before + 1; }));
+  ASSERT_TRUE(s.Run(steps));
+  CTkmdDoc* doc = APP_GetViewDocument();
+  CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId);
+  EXPECT_EQ(f->PrimAt(f->CountPrim() - 1)->PointCount, 3);
+}
+
+// A Japanese text typed into the text dialog and placed by a click.
+void TextByMenu(Session& s) {
+  const size_t before = LivePrims();
+  std::vector<Step> steps = MenuPathSteps(s, "汎用作図", {"ﾃｷｽﾄ"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return Shows("テキスト"); };
+  const std::string typed = "壁芯";
+  steps.push_back(Step{"type into the text dialog",
+                       [&s] {
+                         HWND dlg = FindWindowA(nullptr, "テキスト");
+                         HWND edit = dlg ? GetDlgItem(dlg, 101) : nullptr;
+                         if (!edit) return std::string();
+                         RECT r, wr;
+                         GetWindowRect(edit, &r);
+                         GetWindowRect(dlg, &wr);
+                         RECT a = present::ShownArea(dlg);
+                         return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8("テキスト") +
+                                "$' | head -1); xdotool mousemove --window $D " + N(r.left + 20 - wr.left - a.left) +
+                                " " + N(r.top + 10 - wr.top - a.top) + " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" +
+                                enc::Cp932ToUtf8("壁芯") + "'";
+                       },
+                       [typed] {
+                         HWND dlg = FindWindowA(nullptr, "テキスト");
+                         char text[64] = "";
+                         if (dlg) GetDlgItemTextA(dlg, 101, text, sizeof text);
+                         return typed == text;
+                       }});
+  steps.push_back(ButtonStep(s, "テキスト", "OK", [] { return !Shows("テキスト"); }));
+  steps.push_back(ClicksInView(s, "place the text", {{150, 400}}, [before] { return LivePrims() == before + 1; }));
+  EXPECT_TRUE(s.Run(steps));
+}
+
+// The first line selected by a click with the prim selection of the
+// coordinate box, moved through 編集 → 移動／回転 by two clicks; the undo
+// key puts it back and the redo key moves it again.
+void SelectMoveUndoRedo(Session& s) {
+  CMainFrame* f = APP_GetMainFrame();
+  ASSERT_NE(f, nullptr);
+  const auto drawn = Extents();
+  ASSERT_TRUE(s.Run({ToolButtonStep(s, &f->m_coordinateBox, 1302, [] { return ShellControl.m_lastCommand == 1302; }),
+                     ClicksInView(s, "pick the line", {{270, 220}}, [] { return EDT_CountSelection() == 1; })}));
+  std::vector<Step> steps = MenuPathSteps(s, "編集", {"移動／回転"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(ClicksInView(s, "base and target", {{270, 220}, {330, 260}}, [drawn] {
+    const auto now = Extents();
+    return now.size() == drawn.size() && now != drawn;
+  }));
+  ASSERT_TRUE(s.Run(steps));
+  const auto moved = Extents();
+  // A moved prim may be written anew at the end: compared as sets.
+  auto sorted = [](std::vector<std::array<LONG, 4>> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  std::vector<std::array<LONG, 4>> gone;
+  const auto a = sorted(drawn), b = sorted(moved);
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+  EXPECT_EQ(gone.size(), 1u) << "only the selected line moves";
+  const std::string undo = KeyOf(s, 211), redo = KeyOf(s, 212);
+  ASSERT_FALSE(undo.empty()) << "the undo item shows no key";
+  ASSERT_FALSE(redo.empty()) << "the redo item shows no key";
+  EXPECT_TRUE(s.Do("undo key " + undo, "xdotool key " + undo, [a, sorted] { return sorted(Extents()) == a; }));
+  EXPECT_TRUE(s.Do("redo key " + redo, "xdotool key " + redo, [b, sorted] { return sorted(Extents()) == b; }));
 }
 
 struct ViewState {
@@ -460,7 +249,8 @@ void MiddlePan(Session& s) {
   std::string drag = "xdotool mousemove --window $W " + N(from.x) + " " + N(from.y) + " sleep 0.2 mousedown 2; ";
   for (int dx = 40; dx <= 200; dx += 40) drag += "xdotool mousemove --window $W " + N(from.x + dx) + " " + N(from.y) + "; sleep 0.1; ";
   drag += "xdotool mouseup 2";
-  EXPECT_TRUE(s.Do("middle-button drag", drag, [&] { return Now(s).x != before.x; }));
+  // The drag scrolls while the button is held; the step ends with the scroll.
+  EXPECT_TRUE(s.Do("middle-button drag", drag, [&] { return Now(s).x != before.x && !ViewControl.m_autoScrollOn; }));
   EXPECT_EQ(Now(s).zoom, before.zoom);
   EXPECT_EQ(Now(s).y, before.y);
 }
@@ -529,66 +319,27 @@ void ScreenEqualsHeadlessPaint(Session& s) {
   EXPECT_EQ(differ, 0) << "pixels of the view on the screen that differ from a headless paint (headless-view.png)";
 }
 
-// The whole session, in a process of its own (the core starts once per process).
-void Session_(bool withWindowManager) {
-  char tmpl[] = "/tmp/tekuma-x11app-XXXXXX";
-  ASSERT_TRUE(mkdtemp(tmpl));
-  pid_t wm = -1;
-  if (withWindowManager) {
-    wm = Spawn({"openbox", "--sm-disable"});
-    ASSERT_GT(wm, 0) << "openbox did not start";
-    // Up once it announces itself on the root window.
-    ASSERT_EQ(std::system("for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | "
-                          "grep -q 'window id' && exit 0; sleep 0.1; done; exit 1"),
-              0)
-        << "openbox did not come up";
-  }
-  Session s(tmpl);
-  ASSERT_TRUE(s.Start()) << s.Faults().back();
+void APersonWorks(Session& s) {
   Shown(s);
   TitleMarksChanges(s);
-  MenuCommand(s, "ｳｲﾝﾄﾞｳ", "ﾚｲﾔBOX", 903);
+  EXPECT_TRUE(MenuCommand(s, "ｳｲﾝﾄﾞｳ", "ﾚｲﾔBOX", 903));
   // Closed again by its own button: nothing covers the main window.
   EXPECT_TRUE(ClickButtonOf(s, "レイヤＢＯＸ", "ｸﾛｰｽﾞ", [] { return !FindWindowA(nullptr, "レイヤＢＯＸ") ||
                                                               !IsWindowVisible(FindWindowA(nullptr, "レイヤＢＯＸ")); }));
-  DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}});
-  DrawByMenu(s, "汎用作図", {"多角形", "長方形・対角"}, {{150, 150}, {300, 260}});
-  DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{400, 250}, {450, 250}});
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"多角形", "長方形・対角"}, {{150, 150}, {300, 260}}));
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{400, 250}, {450, 250}}));
+  PolylineByMenu(s);
+  TextByMenu(s);
+  SelectMoveUndoRedo(s);
   WheelZoom(s);
   MiddlePan(s);
   ScreenEqualsHeadlessPaint(s);
   Enlarge(s);
   ScreenEqualsHeadlessPaint(s);
-  for (const std::string& f : s.Faults()) ADD_FAILURE() << f;
-  s.Close();
-  if (wm > 0) {
-    kill(wm, SIGTERM);
-    waitpid(wm, nullptr, 0);
-  }
-  std::printf("screenshots kept in %s\n", tmpl);
 }
 
-// The session in a child process; its failures are its exit status.
-void InChild(bool withWindowManager) {
-  std::fflush(stdout);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // The application's own time: its timers run as they do for a person.
-    unsetenv("TEKUMA_TESTING");
-    Session_(withWindowManager);
-    std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the session failed (see above)";
-}
-
-// Off until drawing through the full menu's cascades stops hanging: the
-// wait for the opened cascade never ends under Xvfb. The menu walk test
-// still clicks every item of the full menu through real input.
-TEST(X11Application, DISABLED_APersonWorksInTheMainWindowWithAWindowManager) { InChild(true); }
-TEST(X11Application, DISABLED_APersonWorksInTheMainWindowWithoutAWindowManager) { InChild(false); }
+TEST(X11Application, APersonWorksInTheMainWindowWithAWindowManager) { InChild("app-wm", true, APersonWorks); }
+TEST(X11Application, APersonWorksInTheMainWindowWithoutAWindowManager) { InChild("app", false, APersonWorks); }
 
 }  // namespace

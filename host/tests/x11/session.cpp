@@ -1,0 +1,510 @@
+#include "host/tests/x11/session.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/records.h"
+#include "core/database/windowdata.h"
+#include "core/shell/globals.h"
+#include "core/shell/shell.h"
+#include "core/shell/shellcontrol.h"
+#include "host/mainwindow.h"
+#include "host/tests/x11common.h"
+#include "platform/base/encoding.h"
+#include "platform/mfc/afxext.h"
+#include "platform/mfc/afxwin.h"
+#include "platform/user/menubar.h"
+#include "platform/user/presenter.h"
+#include "platform/user/script.h"
+
+namespace x11app {
+
+using x11test::Spawn;
+
+namespace {
+
+constexpr UINT_PTR kWakeTimer = 0x7758;
+Session* g_session = nullptr;
+
+// Inside a menu's or a dialog's own loop the idle time is the loop's, not
+// ours: the filter hands every message of such a loop to the step's check.
+LRESULT CALLBACK Filter(int code, WPARAM wp, LPARAM lp) {
+  if (g_session && code >= 0) g_session->Check();
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+std::string N(long v) { return std::to_string(v); }
+
+bool ReadPng(const std::string& path, Picture* out) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(img));
+  out->w = static_cast<int>(img.width);
+  out->h = static_cast<int>(img.height);
+  if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) return false;
+  out->px.resize(static_cast<size_t>(out->w) * out->h);
+  for (size_t i = 0; i < out->px.size(); ++i)
+    out->px[i] = (uint32_t(rgb[i * 3]) << 16) | (uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+  return true;
+}
+
+Session::Session(const std::string& dir) : dir_(dir) {}
+Session::~Session() {
+  if (g_session == this) g_session = nullptr;
+  if (filter_) UnhookWindowsHookEx(filter_);
+}
+
+bool Session::Start() {
+  std::string why;
+  if (!present::Start("x11", &why)) return Fail("no X11 presenter: " + why);
+  setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  std::system(("mkdir -p '" + dir_ + "/tekuma/qzPlugins'").c_str());
+  // A quiet start: no error trap, no opening picture; the wheel scrolls,
+  // as the settings have it unless changed.
+  std::ofstream(dir_ + "/tekuma/qzPlugins/Tkmd.ini", std::ios::binary)
+      << "[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\nZMZoom=25\r\n";
+  script::Reset();
+  script::SetEcho(false);
+  script::OnIdle([this] { return Check(); });
+  if (Vantic_DllMain(nullptr, 0, nullptr) != 1) return Fail("the core did not load");
+  AfxSetArguments({});
+  APP_SetDesktopApplication(1);  // as the program starts: the whole menu
+  main_ = GetDllMainWnd();
+  if (!main_) return Fail("the start-up did not complete");
+  if (!host::MakeMainWindow(main_)) return Fail("no main window with a drawing view");
+  // A window of the test's own carries the wake timer: its messages go to
+  // no window procedure of the program.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "TekumaX11SessionWake";
+  RegisterClassA(&wc);
+  wake_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  g_session = this;
+  filter_ = SetWindowsHookExA(WH_MSGFILTER, Filter, nullptr, 0);
+  if (!filter_) return Fail("no message filter");
+  return true;
+}
+
+bool Session::Check() {
+  if (!check_ || checking_) return false;
+  // Set anew each time: a command may end the timers.
+  if (wake_) SetTimer(wake_, kWakeTimer, 40, nullptr);
+  checking_ = true;
+  const bool ended = check_();
+  checking_ = false;
+  return ended;
+}
+
+bool Session::Do(const std::string& what, const std::string& commands, std::function<bool()> done, int seconds) {
+  return Run({Step{what, [commands] { return commands; }, std::move(done), seconds}});
+}
+
+bool Session::Run(const std::vector<Step>& steps) {
+  if (steps.empty()) return true;
+  size_t at = 0;
+  pid_t driver = -1;
+  int status = -1;
+  bool ended = false, ok = false, over = false;
+  std::string failure;
+  std::chrono::steady_clock::time_point until, endedAt;
+  auto begin = [&]() -> bool {
+    const std::string commands = steps[at].commands ? steps[at].commands() : "";
+    if (commands.empty()) {
+      failure = steps[at].what + ": nothing to do (not found where it should be)";
+      return false;
+    }
+    const std::string script = "set -e; W=$(cat '" + dir_ + "/wid' 2>/dev/null || true); " + commands;
+    driver = Spawn({"/bin/bash", "-c", script});
+    if (driver <= 0) {
+      failure = steps[at].what + ": the driver did not start";
+      return false;
+    }
+    ended = false;
+    until = std::chrono::steady_clock::now() + std::chrono::seconds(steps[at].seconds);
+    return true;
+  };
+  auto finish = [&](bool success) {
+    ok = success;
+    over = true;
+    PostQuitMessage(0);
+    return true;
+  };
+  if (!begin()) return Fail(failure);
+  check_ = [&] {
+    if (over) return true;
+    if (!ended && waitpid(driver, &status, WNOHANG) == driver) {
+      ended = true;
+      endedAt = std::chrono::steady_clock::now();
+    }
+    const bool driverOk = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (driverOk && steps[at].done()) {
+      if (++at == steps.size()) return finish(true);
+      if (!begin()) return finish(false);
+      return false;
+    }
+    if (ended && !driverOk) {
+      failure = steps[at].what + ": the driver failed";
+      return finish(false);
+    }
+    // What the driver did may take a moment to arrive after it ended.
+    if (now > until || (ended && now - endedAt > std::chrono::seconds(5))) {
+      failure = steps[at].what + ": it did not happen in time";
+      return finish(false);
+    }
+    return false;
+  };
+  CWinApp* app = GetDllApp();
+  MSG m;
+  // A quit left over from an earlier loop does not end this one.
+  while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    if (app && app->PreTranslateMessage(&m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  check_ = nullptr;
+  if (wake_) KillTimer(wake_, kWakeTimer);
+  if (driver > 0 && !ended) {
+    kill(driver, SIGKILL);
+    waitpid(driver, &status, 0);
+  }
+  if (!over) failure = (at < steps.size() ? steps[at].what : std::string("steps")) + ": the loop ended early";
+  return ok ? true : Fail(failure);
+}
+
+CTkmdView* Session::View() const { return APP_GetView(); }
+CAD_WindowData* Session::ViewWindow() const {
+  CTkmdView* v = View();
+  return v ? FileWindowList.FindWindow(v->m_windowId) : nullptr;
+}
+bool Session::Fail(const std::string& why) {
+  faults_.push_back(why);
+  return false;
+}
+
+POINT Session::OnScreen(POINT screen) const {
+  RECT wr;
+  GetWindowRect(main_, &wr);
+  RECT a = present::ShownArea(main_);
+  return POINT{screen.x - wr.left - a.left, screen.y - wr.top - a.top};
+}
+POINT Session::InView(int x, int y) const {
+  POINT p{x, y};
+  ClientToScreen(View()->m_hWnd, &p);
+  return OnScreen(p);
+}
+
+bool Session::Screenshot(const std::string& name, Picture* out) {
+  const std::string png = dir_ + "/" + name + ".png";
+  // What is still to be painted is painted first: the picture is of a
+  // window at rest.
+  if (!Do("settle before " + name, "sleep 0.3", [] { return true; })) return false;
+  if (!Do("screenshot " + name, "import -window \"$W\" '" + png + "'", [] { return true; })) return false;
+  if (!ReadPng(png, out)) return Fail("screenshot " + name + " unreadable");
+  return true;
+}
+
+Picture Session::Surface() const {
+  present::Sync();
+  Picture s;
+  int w = 0, h = 0;
+  ptrdiff_t stride = 0;
+  const uint32_t* px = present::SurfacePixels(main_, &w, &h, &stride);
+  RECT a = present::ShownArea(main_);
+  s.w = a.right - a.left;
+  s.h = a.bottom - a.top;
+  for (LONG y = a.top; px && y < a.bottom; ++y)
+    for (LONG x = a.left; x < a.right; ++x)
+      s.px.push_back(reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(px) + y * stride)[x] &
+                     0xFFFFFF);
+  return s;
+}
+
+void Session::Close() {
+  if (CTkmdDoc* doc = APP_GetViewDocument()) {
+    if (CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId)) f->SetEditFlag(0);
+    doc->SetModifiedFlag(FALSE);
+  }
+  script::OnMessageBox("", IDNO, false);
+  if (filter_) UnhookWindowsHookEx(filter_);
+  filter_ = nullptr;
+  g_session = nullptr;
+  if (IsWindow(wake_)) DestroyWindow(wake_);
+  if (IsWindow(main_)) SendMessageA(main_, WM_CLOSE, 0, 0);
+  if (IsWindow(main_)) DestroyWindow(main_);
+  present::Stop();
+}
+
+bool FindMainWindow(Session& s, int* windowsShown) {
+  const std::string find = "W=$(timeout 20 xdotool search --sync --onlyvisible --name ' - Tekuma$' | head -1); "
+                           "[ -n \"$W\" ]; echo $W > '" + s.Dir() + "/wid'; "
+                           "xdotool search --onlyvisible --name 'Tekuma' | wc -l > '" + s.Dir() + "/count'";
+  if (!s.Do("the main window shows", find, [] { return true; })) return false;
+  if (windowsShown) {
+    std::ifstream count(s.Dir() + "/count");
+    *windowsShown = 0;
+    count >> *windowsShown;
+  }
+  return true;
+}
+
+// ---- Menus --------------------------------------------------------------
+
+namespace {
+// A popup's state carries its item count in the high byte: only an item
+// without a submenu can be a separator.
+bool IsSeparator(HMENU menu, int k) {
+  return !GetSubMenu(menu, k) && (GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+}
+
+// Where item `pos` of an open drop-down window is drawn, in the main
+// window's X window: a 2-pixel edge, items 20 pixels high, separators 8.
+POINT ItemInOpenMenu(Session& s, HWND open, HMENU menu, int pos) {
+  RECT r;
+  GetWindowRect(open, &r);
+  int y = r.top + 2;
+  for (int k = 0; k < pos; ++k) y += IsSeparator(menu, k) ? 8 : 20;
+  return s.OnScreen(POINT{r.left + 30, y + 10});
+}
+}  // namespace
+
+int ItemPos(HMENU menu, const char* text) {
+  for (int k = 0; menu && k < GetMenuItemCount(menu); ++k) {
+    char buf[64] = "";
+    GetMenuStringA(menu, static_cast<UINT>(k), buf, sizeof buf, MF_BYPOSITION);
+    if (!IsSeparator(menu, k) && APP_CutAtParenthesis(buf) == text) return k;
+  }
+  return -1;
+}
+
+std::string BarTexts(Session& s) {
+  std::string out;
+  HMENU menu = GetMenu(s.Main());
+  for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+    char buf[64] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), buf, sizeof buf, MF_BYPOSITION);
+    out += std::string(buf) + " (" + std::to_string(GetSubMenu(menu, i) ? GetMenuItemCount(GetSubMenu(menu, i)) : -1) +
+           ") ";
+  }
+  return out;
+}
+
+bool MenuItemPoints(Session& s, const char* barText, const char* itemText, POINT* bar, POINT* item, bool* enabled) {
+  HMENU menu = GetMenu(s.Main());
+  std::vector<RECT> items = userimpl::MenuBarItems(s.Main());
+  RECT wr;
+  GetWindowRect(s.Main(), &wr);
+  for (int i = 0; menu && i < GetMenuItemCount(menu) && i < static_cast<int>(items.size()); ++i) {
+    char buf[64] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), buf, sizeof buf, MF_BYPOSITION);
+    if (APP_CutAtParenthesis(buf) != barText) continue;
+    HMENU sub = GetSubMenu(menu, i);
+    const RECT& r = items[static_cast<size_t>(i)];
+    *bar = s.OnScreen(POINT{wr.left + (r.left + r.right) / 2, wr.top + (r.top + r.bottom) / 2});
+    // The drop-down opens under its bar item.
+    int y = wr.top + r.bottom + 2;
+    for (int k = 0; sub && k < GetMenuItemCount(sub); ++k) {
+      const bool separator = IsSeparator(sub, k);
+      GetMenuStringA(sub, static_cast<UINT>(k), buf, sizeof buf, MF_BYPOSITION);
+      if (!separator && APP_CutAtParenthesis(buf) == itemText) {
+        *item = s.OnScreen(POINT{wr.left + r.left + 30, y + 10});
+        *enabled = (GetMenuState(sub, static_cast<UINT>(k), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+        return true;
+      }
+      y += separator ? 8 : 20;
+    }
+  }
+  return false;
+}
+
+std::string MenuClicks(Session& s, const char* barText, const char* itemText) {
+  POINT bar{}, item{};
+  bool enabled = false;
+  if (!MenuItemPoints(s, barText, itemText, &bar, &item, &enabled)) return "";
+  return "xdotool mousemove --window $W " + N(bar.x) + " " + N(bar.y) + " click 1; sleep 0.3; " +
+         "xdotool mousemove --window $W " + N(item.x) + " " + N(item.y) + "; sleep 0.2; xdotool click 1; ";
+}
+
+bool MenuCommand(Session& s, const char* barText, const char* itemText, int command) {
+  const std::string clicks = MenuClicks(s, barText, itemText);
+  if (clicks.empty()) return s.Fail(std::string(barText) + " / " + itemText + " is not in the menu");
+  ShellControl.m_lastCommand = 0;
+  return s.Do(std::string("menu ") + itemText, clicks, [command] { return ShellControl.m_lastCommand == command; });
+}
+
+std::vector<Step> MenuPathSteps(Session& s, const char* barText, const std::vector<const char*>& path) {
+  std::vector<Step> steps;
+  POINT bar{}, first{};
+  bool enabled = false;
+  if (path.empty() || !MenuItemPoints(s, barText, path[0], &bar, &first, &enabled)) {
+    s.Fail(std::string(path.empty() ? "" : path[0]) + " is not in the menu " + barText + "; the bar: " + BarTexts(s));
+    return steps;
+  }
+  steps.push_back({std::string("open ") + barText,
+                   [bar] { return "xdotool mousemove --window $W " + N(bar.x) + " " + N(bar.y) + " click 1"; },
+                   [] { return x11test::MenuWindows().size() == 1; }});
+  HMENU menu = GetSubMenu(GetMenu(s.Main()), ItemPos(GetMenu(s.Main()), barText));
+  for (size_t level = 0; level < path.size(); ++level) {
+    const int pos = ItemPos(menu, path[level]);
+    if (pos < 0) {
+      s.Fail(std::string(path[level]) + " is not in the menu");
+      return {};
+    }
+    HMENU sub = GetSubMenu(menu, pos);
+    // Where the item is drawn is known once its menu is open.
+    auto at = [&s, menu, pos, level] {
+      const std::vector<HWND> open = x11test::MenuWindows();
+      if (open.size() != level + 1) return std::string();
+      const POINT p = ItemInOpenMenu(s, open[level], menu, pos);
+      return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y);
+    };
+    if (sub) {
+      steps.push_back({std::string("open ") + path[level], at,
+                       [level] { return x11test::MenuWindows().size() == level + 2; }});
+      menu = sub;
+      continue;
+    }
+    steps.push_back({std::string("choose ") + path[level],
+                     [at] {
+                       const std::string move = at();
+                       return move.empty() ? move : move + " sleep 0.2 click 1";
+                     },
+                     [] { return x11test::MenuWindows().empty(); }});
+  }
+  return steps;
+}
+
+Step ClicksInView(Session& s, const std::string& what, const std::vector<POINT>& viewPoints,
+                  std::function<bool()> done) {
+  std::string clicks;
+  for (POINT p : viewPoints) {
+    POINT at = s.InView(p.x, p.y);
+    clicks += "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 1; sleep 0.2; ";
+  }
+  return Step{what, [clicks] { return clicks; }, std::move(done)};
+}
+
+bool DrawByMenu(Session& s, const char* barText, const std::vector<const char*>& path,
+                const std::vector<POINT>& viewPoints, std::function<bool()> done) {
+  std::vector<Step> steps = MenuPathSteps(s, barText, path);
+  if (steps.empty()) return false;
+  if (!done) {
+    const size_t before = LivePrims();
+    done = [before] { return LivePrims() == before + 1; };
+  }
+  if (!viewPoints.empty()) steps.push_back(ClicksInView(s, std::string("draw ") + path.back(), viewPoints, done));
+  else steps.back().done = [done] { return x11test::MenuWindows().empty() && done(); };
+  return s.Run(steps);
+}
+
+Step ButtonStep(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done) {
+  const std::string title = windowTitle, text = buttonText;
+  // The window may open with the step before: it is looked for when this
+  // step begins.
+  auto commands = [&s, title, text]() -> std::string {
+    HWND top = FindWindowA(nullptr, title.c_str());
+    HWND button = nullptr;
+    for (HWND c = top ? GetWindow(top, GW_CHILD) : nullptr; c && !button; c = GetWindow(c, GW_HWNDNEXT)) {
+      char t[64] = "";
+      GetWindowTextA(c, t, sizeof t);
+      if (text == t) button = c;
+    }
+    if (!button) return "";
+    RECT r, wr;
+    GetWindowRect(button, &r);
+    GetWindowRect(top, &wr);
+    RECT a = present::ShownArea(top);
+    const long x = (r.left + r.right) / 2 - wr.left - a.left, y = (r.top + r.bottom) / 2 - wr.top - a.top;
+    return "B=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
+           "$' | head -1); xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1";
+  };
+  return Step{"click " + text + " of " + title, commands, std::move(done)};
+}
+
+bool ClickButtonOf(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done) {
+  return s.Run({ButtonStep(s, windowTitle, buttonText, std::move(done))});
+}
+
+Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done) {
+  auto commands = [&s, bar, command]() -> std::string {
+    const int index = bar ? bar->CommandToIndex(command) : -1;
+    if (index < 0 || !IsWindowVisible(bar->m_hWnd)) return "";
+    RECT r;
+    bar->GetItemRect(index, &r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(bar->m_hWnd, &p);
+    p = s.OnScreen(p);
+    return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
+  };
+  return Step{"tool button " + N(command), commands, std::move(done)};
+}
+
+size_t LivePrims() {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
+  size_t n = 0;
+  for (LONG i = 0; f && i < f->CountPrim(); ++i) n += !(f->PrimAt(i)->Flags & PRIM_DELETE);
+  return n;
+}
+
+void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body) {
+  std::fflush(stdout);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The application's own time: its timers run as they do for a person.
+    unsetenv("TEKUMA_TESTING");
+    char tmpl[96];
+    std::snprintf(tmpl, sizeof tmpl, "/tmp/tekuma-x11-%s-XXXXXX", name);
+    pid_t wm = -1;
+    if (!mkdtemp(tmpl)) {
+      ADD_FAILURE() << "no folder for the session";
+    } else if (withWindowManager && (wm = Spawn({"openbox", "--sm-disable"})) <= 0) {
+      ADD_FAILURE() << "openbox did not start";
+    } else if (withWindowManager &&
+               std::system("for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | "
+                           "grep -q 'window id' && exit 0; sleep 0.1; done; exit 1") != 0) {
+      // Up once it announces itself on the root window.
+      ADD_FAILURE() << "openbox did not come up";
+    } else {
+      Session s(tmpl);
+      if (!s.Start()) {
+        ADD_FAILURE() << s.Faults().back();
+      } else if (!FindMainWindow(s)) {
+        ADD_FAILURE() << s.Faults().back();
+      } else {
+        body(s);
+        for (const std::string& f : s.Faults()) ADD_FAILURE() << f;
+        s.Close();
+      }
+      std::printf("%s: screenshots and settings kept in %s\n", name, tmpl);
+    }
+    if (wm > 0) {
+      kill(wm, SIGTERM);
+      waitpid(wm, nullptr, 0);
+    }
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": the session failed (see above)";
+}
+
+}  // namespace x11app

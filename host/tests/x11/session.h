@@ -1,0 +1,141 @@
+// The application as a person meets it on a virtual X display, driven by
+// xdotool: what every test of the application's window shares.
+//
+// A session starts the core and its main window in this process. A step is
+// a driver (bash running xdotool) and what it should bring about; the
+// application's own message loop runs while the driver works, and so do
+// the loops of an open menu or dialog: the check that ends a step runs
+// from the idle time of every loop and, inside a menu or a dialog, from
+// the message filter, woken by a timer of its own. A run of steps goes on
+// without leaving those loops, so a cascade stays open for the next click.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/shell/frames.h"
+#include "platform/windows.h"
+
+class CAD_WindowData;
+class CToolBar;
+
+namespace x11app {
+
+// A picture: 0x00RRGGBB, rows top first.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  uint32_t At(int x, int y) const { return px.at(size_t(y) * size_t(w) + size_t(x)); }
+};
+bool ReadPng(const std::string& path, Picture* out);
+
+std::string N(long v);
+
+// One step: the driver's commands, made when the step starts (so that they
+// may use where windows opened by the step before are), and what ends it.
+// Commands "" fail the step.
+struct Step {
+  std::string what;
+  std::function<std::string()> commands;
+  std::function<bool()> done;
+  int seconds = 30;
+};
+
+class Session {
+ public:
+  explicit Session(const std::string& dir);
+  ~Session();
+
+  // The core loaded as the program loads it, with the whole menu and a
+  // main window holding a drawing view. False, with the reason noted.
+  bool Start();
+
+  // Runs the driver's commands (bash with xdotool; $W is the main window's
+  // X id once Shown found it) while the message loop runs, until `done`
+  // holds. False, with the reason noted, when the driver failed or the
+  // time ran out.
+  bool Do(const std::string& what, const std::string& commands, std::function<bool()> done, int seconds = 30);
+  // Steps one after another, each begun once the one before is done.
+  bool Run(const std::vector<Step>& steps);
+
+  HWND Main() const { return main_; }
+  CTkmdView* View() const;
+  CAD_WindowData* ViewWindow() const;
+  const std::string& Dir() const { return dir_; }
+  const std::vector<std::string>& Faults() const { return faults_; }
+  bool Fail(const std::string& why);
+
+  // A point of a window in screen coordinates, as a point of the main
+  // window's X window (what xdotool's --window takes).
+  POINT OnScreen(POINT screen) const;
+  POINT InView(int x, int y) const;
+
+  // What the screen shows of the main window, and what its surface holds.
+  bool Screenshot(const std::string& name, Picture* out);
+  Picture Surface() const;
+
+  // Runs the check of the step under way (from a loop's idle time or the
+  // message filter).
+  bool Check();
+
+  void Close();
+
+ private:
+  std::string dir_;
+  HWND main_ = nullptr;
+  HWND wake_ = nullptr;
+  HHOOK filter_ = nullptr;
+  std::function<bool()> check_;
+  bool checking_ = false;
+  std::vector<std::string> faults_;
+};
+
+// Finds the main window on the screen (after Start) and keeps its X id for
+// the steps' $W: one window of the application.
+bool FindMainWindow(Session& s, int* windowsShown = nullptr);
+
+// ---- Menus --------------------------------------------------------------
+
+// The position of the item of that text in a menu (popups included, not
+// separators), or -1.
+int ItemPos(HMENU menu, const char* text);
+// The menu bar's items, for a failure's message.
+std::string BarTexts(Session& s);
+// Where a menu bar item and an item of its drop-down menu are drawn, in
+// the main window's X window; false when the menu has no such item.
+bool MenuItemPoints(Session& s, const char* barText, const char* itemText, POINT* bar, POINT* item, bool* enabled);
+// The clicks that open a menu of the bar and choose one of its own items.
+std::string MenuClicks(Session& s, const char* barText, const char* itemText);
+// A menu command of the bar's drop-down reaches the central execution.
+bool MenuCommand(Session& s, const char* barText, const char* itemText, int command);
+// The steps that open a menu of the bar, open each cascade of the path by
+// moving onto it and click its last item, where they are drawn.
+std::vector<Step> MenuPathSteps(Session& s, const char* barText, const std::vector<const char*>& path);
+// Clicks at points of the view, in one step ending when `done` holds.
+Step ClicksInView(Session& s, const std::string& what, const std::vector<POINT>& viewPoints,
+                  std::function<bool()> done);
+// A command chosen through the menus and its points clicked in the view;
+// `done` ends it (by default: one more prim in the drawing).
+bool DrawByMenu(Session& s, const char* barText, const std::vector<const char*>& path,
+                const std::vector<POINT>& viewPoints, std::function<bool()> done = nullptr);
+
+// A button of another top-level window clicked where it is drawn (the
+// window found by its title when the step begins; the step fails when
+// there is no such button).
+Step ButtonStep(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done);
+bool ClickButtonOf(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done);
+// A button of one of the main window's tool bars, by its command.
+Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done);
+
+// The prims of the view's drawing not deleted.
+size_t LivePrims();
+
+// A session in a forked child (the core starts once per process), with or
+// without a window manager (openbox); its failures are the child's exit
+// status. `body` gets a started session whose main window was found.
+void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body);
+
+}  // namespace x11app
