@@ -220,6 +220,23 @@ void ChoosePrinter(HWND h) {
                              ini.c_str());
 }
 
+// The preview over the disabled page; a print from it ends the sheet by its Cancel.
+void Preview(HWND h) {
+  ReadControls(h);
+  if (const char* missing = MissingPick()) {
+    Warn(h, missing);
+    return;
+  }
+  PRN_TakeModeChoices();
+  EnableWindow(h, FALSE);
+  const int printed = PRN_ShowPreview(h);
+  EnableWindow(h, TRUE);
+  if (printed && g_sheet) {
+    g.PickFlag = 0;
+    PostMessageA(g_sheet, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
 constexpr UINT kAfterFirstInit = WM_APP + 31;
 
 // Opening the page: the continue flag, the controls, the printer's and the
@@ -278,10 +295,7 @@ INT_PTR CALLBACK SetPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (id == 114) StartPick(h, PRN_RANGE_MOVED_PAPER);
       if (id == 110) StartPick(h, PRN_RANGE_RECT);
       if (id == 108) ChoosePrinter(h);
-      if (id == 109) {
-        ReadControls(h);
-        if (const char* missing = MissingPick()) Warn(h, missing);
-      }
+      if (id == 109) Preview(h);
       return TRUE;
     }
     case WM_NOTIFY: {
@@ -308,6 +322,10 @@ INT_PTR CALLBACK SetPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 }  // namespace
+
+void PRN_PreviewFromSheet() {
+  if (g_setPage) Preview(g_setPage);
+}
 
 const PRN_Settings& PRN_GetSettings() { return g; }
 void PRN_ResetSettings() {
@@ -566,8 +584,8 @@ int PRN_MatchPaper(double a, double b, int* exact) {
 
 // ----- the print operation -----
 
-int PRN_PrintNow() {
-  if (!CurWindow || !CurFile) return 0;
+bool PRN_PrepareJob(PRN_Job* job, HWND over) {
+  if (!CurWindow || !CurFile) return false;
   if (!g_origin.made) PRN_MakeOriginLayer();
   CAD_WindowData* w = CurWindow;
   g_savedWindow = w->GetWindowId();
@@ -585,8 +603,8 @@ int PRN_PrintNow() {
   switch (g.Range) {
     case PRN_RANGE_MOVED_PAPER: {
       if (!PrintCom.GetFrameCentre(&x, &y)) {
-        Warn(g_setPage, kNoFrame);
-        return 0;
+        Warn(over, kNoFrame);
+        return false;
       }
       double fw = 0, fl = 0;
       PrinterPaper(&fw, &fl);
@@ -609,8 +627,8 @@ int PRN_PrintNow() {
       break;
     case PRN_RANGE_RECT:
       if (!PrintCom.GetRange(&x, &y, &x2, &y2)) {
-        Warn(g_setPage, kNoRange);
-        return 0;
+        Warn(over, kNoRange);
+        return false;
       }
       r[0] = x, r[1] = y, r[2] = x2, r[3] = y2;
       break;
@@ -646,15 +664,36 @@ int PRN_PrintNow() {
     }
     w->EndPrint();
   }
+  job->windowId = g_savedWindow;
+  std::copy(units, units + 4, job->units);
+  job->s = s;
+  job->scale = scale;
+  job->printRefer = g.PrintRefer;
+  job->paperW = paperW, job->paperL = paperL;
+  return true;
+}
+
+int PRN_PrintJob(const PRN_Job& job) {
+  double units[4];
+  std::copy(job.units, job.units + 4, units);
+  // A correction moves the image on the paper: the centre the other way.
+  const double factor = job.scale / job.s;
+  for (int i = 0; i < 2; ++i) units[2 * i] -= job.shiftX * 10 * factor, units[2 * i + 1] -= job.shiftY * 10 * factor;
   {
     // The temporary colours and line types hold for the page alone.
     PRN_SaveOverrides();
     PRN_OverrideScope overrides;
-    PRN_PrintWindowPage(g_savedWindow, g_savedWindow, units, scale / s, g.PrintRefer);
+    PRN_PrintWindowPage(job.windowId, job.windowId, units, factor, job.printRefer);
   }
-  if (FileWindowList.SetCurWindow(g_savedWindow) == 0 && CurWindow) FileWindowList.SetCurFile(CurWindow->GetFileId());
+  if (FileWindowList.SetCurWindow(job.windowId) == 0 && CurWindow) FileWindowList.SetCurFile(CurWindow->GetFileId());
   g.Continue = 0;
   g.Mode = 1;
   PRN_RemoveOriginLayer();
   return 1;
+}
+
+int PRN_PrintNow() {
+  PRN_Job job;
+  if (!PRN_PrepareJob(&job, g_setPage)) return 0;
+  return PRN_PrintJob(job);
 }

@@ -92,6 +92,30 @@ void PRN_SetRange(double x1, double y1, double x2, double y2);
 // The print operation: 1 after printing, 0 when refused (a message said
 // why) or when nothing could be printed.
 int PRN_PrintNow();
+// A print worked out: the window, its range in print units (0.1 mm at the
+// drawing's scale s), the print scale, the paper of the print (mm) and a
+// correction of the image on the paper (mm).
+struct PRN_Job {
+  LONG windowId = -1;
+  double units[4] = {0, 0, 0, 0};
+  double s = 1, scale = 1;
+  int printRefer = 0;
+  double paperW = 0, paperL = 0;
+  double shiftX = 0, shiftY = 0;
+};
+// The range and scale of a print of the current window; false when refused
+// (the message shown over `over`, else over the main window).
+bool PRN_PrepareJob(PRN_Job* job, HWND over);
+// Prints the job on one page and ends the print as the sheet's OK does.
+int PRN_PrintJob(const PRN_Job& job);
+// The preview of the print the settings give, over the window `over`: its
+// scale and a correction of the image's place can be changed for this print
+// and it can print from there. 1 when it printed, 0 when it was closed or
+// refused (range 2 or 5 without its pick).
+int PRN_ShowPreview(HWND over);
+// The preview buttons of the sheet's pages: the picks checked, the preview
+// over the disabled "PRINT_SET" page; a print from it ends the sheet.
+void PRN_PreviewFromSheet();
 // The print-origin layer: made when the base layer's origin is not (0, 0)
 // within 0.01; removal restores the drawing layer and the edit flag.
 void PRN_MakeOriginLayer();

@@ -474,6 +474,7 @@ void OnCommand(HWND h, int id, int code) {
     return;
   }
   if (code != BN_CLICKED) return;
+  if (id == 1028) return PRN_PreviewFromSheet();
   const int line = Sel(h, kLines);
   const bool lineOk = line >= 0 && size_t(line) < g_lists.lines.size();
   switch (id) {

@@ -341,6 +341,48 @@ TEST_F(PrintSheet, TwoPlansPrintAtTheirScaleAndFittedInMono) {
   EXPECT_EQ(Colours(), colours);
 }
 
+// The preview: a scale whose whole part is 0 is refused; a new scale and a
+// correction of the image's place hold for the print made from it.
+TEST_F(PrintSheet, ThePreviewChangesTheScaleAndMovesTheImageForItsPrint) {
+  const short plan = CLI_GetCurPlan();
+  CLI_LayerStruct base = BaseLayerOf(plan);
+  base.Scale = 100;
+  ASSERT_EQ(CLI_SetLayer(plan, &base, 0), 0);
+  AddLine(-5000, 0, 5000, 0);
+  std::string refused, kept;
+  OnSheet([](HWND, HWND page) {
+    script::PressButton(page, 102);
+    script::PressButton(page, 109);
+  });
+  script::OnDialog("PRINT_PREVIEW", [&](HWND preview) {
+    char text[64] = "";
+    SetDlgItemTextA(preview, 212, "0.5");
+    SendMessageA(preview, WM_COMMAND, MAKEWPARAM(212, EN_KILLFOCUS), 0);
+    GetDlgItemTextA(preview, 212, text, sizeof text);
+    refused = text;
+    SetDlgItemTextA(preview, 212, "200");
+    SendMessageA(preview, WM_COMMAND, MAKEWPARAM(212, EN_KILLFOCUS), 0);
+    GetDlgItemTextA(preview, 212, text, sizeof text);
+    kept = text;
+    script::PressButton(preview, 213);
+    script::PressButton(preview, IDOK);
+  });
+  script::OnDialog("PRINT_ADUST", [](HWND adjust) {
+    SetDlgItemTextA(adjust, 105, "10");
+    for (int i = 0; i < 4; ++i) script::PressButton(adjust, 101);
+    script::PressButton(adjust, IDCANCEL);
+  });
+  Menu(131);
+  EXPECT_EQ(refused, "100.000");
+  EXPECT_EQ(kept, "200");
+  ASSERT_EQ(Pdfs().size(), 1u);
+  const std::vector<double> m = Measure(Pdfs()[0]);
+  EXPECT_NEAR(m[2] - m[0], 50, 0.5);
+  EXPECT_NEAR((m[0] + m[2]) / 2 - m[4] / 2, 40, 0.5);  // 40 mm to the right
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_EQ(PRN_HasOriginLayer(), 0);
+}
+
 std::vector<uint8_t> FileBytes() {
   std::ifstream in(PRN_OverridesPath(), std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
