@@ -12,6 +12,8 @@
 #include "core/classlib/bmpfile.h"
 #include "core/io/archiver.h"
 #include "core/io/thumblist.h"
+#include "core/shell/contexthelp.h"
+#include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
@@ -215,6 +217,41 @@ CAD_FileReader FileDialogSettings::FindReader(const char* ext) const {
 CAD_FileWriter FileDialogSettings::FindWriter(const char* ext) const {
   const CAD_FileTypeStruct* t = Find(ext, false);
   return t ? t->Writer : nullptr;
+}
+
+// ---- The message filter of the dialogs --------------------------------------------
+
+int FDLG_FilterMessage(int code, const MSG* m) {
+  if (code != MSGF_DIALOGBOX || !m) return 0;
+  const int menu = CLI_GetMenuNo();
+  auto help = [] {
+    // A plug-in's help comes first; the shell's context help when none showed any.
+    APP_HelpOpened = 0;
+    APP_CallCustmHook("TKMD_CustmHelp");
+    if (!APP_HelpOpened) APP_ShowContextHelp();
+  };
+  switch (m->message) {
+    case WM_KEYDOWN:
+      if (m->wParam == VK_F1) return help(), 1;
+      return 0;
+    case WM_KEYUP: return m->wParam == VK_DELETE || m->wParam == VK_F1 ? 1 : 0;
+    case WM_NCLBUTTONDOWN: return m->wParam == HTHELP ? 1 : 0;
+    case WM_NCLBUTTONUP:
+      if (m->wParam == HTHELP) return help(), 1;
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      // No context menus in the file dialogs.
+      for (int id : {102, 107, 108, 135, 151, 152})
+        if (menu == id) return 1;
+      return 0;
+  }
+  return 0;
+}
+
+LRESULT CALLBACK FDLG_MsgFilterProc(int code, WPARAM wp, LPARAM lp) {
+  if (code >= 0 && FDLG_FilterMessage(code, reinterpret_cast<const MSG*>(lp))) return 1;
+  return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 // ---- The newer shell's project dialogs ----------------------------------------------
@@ -673,6 +710,10 @@ int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
   char file[MAX_PATH] = {};
   OPENFILENAMEA ofn =
       PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder, FDLG_OpenProjectHookProc);
+  if (!title) {
+    const int command = CLI_GetMenuNo();
+    title = command == 151 ? "参照するプロジェクトの指定" : command == 152 ? "取り込むプロジェクトの指定" : "プロジェクトを開く";
+  }
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   FDLG_ArchiveTypeChosen = 0;

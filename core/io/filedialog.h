@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "platform/user/window.h"
 
 // A reader takes (path, project id, window id, mode) and a writer (path, 0);
 // both answer 0 on success.
@@ -107,7 +108,10 @@ class FileDialogSettings {
   // whose choice is the dialog's, and loses its new-folder button. The save gives the typed name the extension of
   // each type chosen while it runs and keeps itself open on a folder
   // chosen without a name ("ﾌｧｲﾙ名が入力されていません").
-  int OpenProjectDialog(HWND owner, const char* title = "プロジェクトを開く");
+  // Without a title the dialog is named after the command that runs it (151
+  // "参照するプロジェクトの指定", 152 "取り込むプロジェクトの指定", any other
+  // "プロジェクトを開く").
+  int OpenProjectDialog(HWND owner, const char* title = nullptr);
   int SaveProjectAsDialog(HWND owner);
 
   LONG LoadFilterIndex = 1;
@@ -127,6 +131,15 @@ class FileDialogSettings {
 };
 
 extern FileDialogSettings FileDialogs;
+
+// The message filter of the thread's dialog boxes (code MSGF_DIALOGBOX):
+// F1 and the caption's help button give the help (a plug-in's
+// "TKMD_CustmHelp" first, else the shell's context help) and are taken;
+// the key-ups of F1 and Delete are taken; so are the right button's press
+// and release while command 102, 107, 108, 135, 151 or 152 runs (no
+// context menus in the file dialogs). 1 when the message was taken.
+int FDLG_FilterMessage(int code, const MSG* message);
+LRESULT CALLBACK FDLG_MsgFilterProc(int code, WPARAM wParam, LPARAM lParam);
 
 struct CAD_ProjectInfo;
 // The line of a project in the project lists: the name cut to 60 bytes and

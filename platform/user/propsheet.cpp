@@ -91,7 +91,7 @@ void ShowPage(Sheet& s, int index) {
   if (s.cur >= 0 && s.cur != index && s.pages[s.cur].hwnd) ShowWindow(s.pages[s.cur].hwnd, SW_HIDE);
   s.cur = index;
   HWND tab = GetDlgItem(s.hwnd, PSH_TABCONTROL_ID);
-  if (tab && TabCtrl_GetCurSel(tab) != index) TabCtrl_SetCurSel(tab, index);
+  if (tab && TabCtrl_GetCurSel(tab) != index) (void)TabCtrl_SetCurSel(tab, index);
   Notify(s, index, PSN_SETACTIVE);
   if (Of(s.hwnd) && s.pages[index].hwnd && IsWindow(s.pages[index].hwnd)) ShowWindow(s.pages[index].hwnd, SW_SHOW);
 }
@@ -139,7 +139,7 @@ INT_PTR CALLBACK SheetProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         TCITEMA item{};
         item.mask = TCIF_TEXT;
         item.pszText = const_cast<char*>(s->pages[i].title.c_str());
-        TabCtrl_InsertItem(tab, static_cast<int>(i), &item);
+        (void)TabCtrl_InsertItem(tab, static_cast<int>(i), &item);
       }
       const int start = std::min<int>(static_cast<int>(s->header.nStartPage), static_cast<int>(s->pages.size()) - 1);
       ShowPage(*s, std::max(0, start));

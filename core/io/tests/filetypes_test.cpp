@@ -113,3 +113,36 @@ TEST_F(FileTypes, OpeningAFileOfTheTypeRunsItsReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialogs' message filter takes the help keys and, in the file
+// commands, the right button; everything else passes.
+TEST(FileDialogFilter, HelpKeysAndContextMenusAreTaken) {
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM w;
+    int code;
+    bool taken;
+  } const cases[] = {{"F1 down", WM_KEYDOWN, VK_F1, MSGF_DIALOGBOX, true},
+                     {"F1 up", WM_KEYUP, VK_F1, MSGF_DIALOGBOX, true},
+                     {"Delete up", WM_KEYUP, VK_DELETE, MSGF_DIALOGBOX, true},
+                     {"Delete down", WM_KEYDOWN, VK_DELETE, MSGF_DIALOGBOX, false},
+                     {"help button down", WM_NCLBUTTONDOWN, HTHELP, MSGF_DIALOGBOX, true},
+                     {"caption down", WM_NCLBUTTONDOWN, HTCAPTION, MSGF_DIALOGBOX, false},
+                     {"not a dialog box", WM_KEYUP, VK_F1, 2, false},
+                     {"letter", WM_KEYDOWN, 'A', MSGF_DIALOGBOX, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MSG m{};
+    m.message = c.message;
+    m.wParam = c.w;
+    EXPECT_EQ(FDLG_FilterMessage(c.code, &m) != 0, c.taken);
+  }
+  MSG right{};
+  right.message = WM_RBUTTONDOWN;
+  EXPECT_EQ(FDLG_FilterMessage(MSGF_DIALOGBOX, &right) != 0, CLI_GetMenuNo() == 102);
+}
+
+}  // namespace
