@@ -221,6 +221,16 @@ PRN_OverrideScope::PRN_OverrideScope() {
     if (monoOn) c.Red = mono.Red, c.Green = mono.Green, c.Blue = mono.Blue;
     if (monoOn || (i < g_lists.baseColours.size() && !SameColour(c, g_lists.baseColours[i]))) CLI_ModifyColor(&c);
   }
+  // Solid frames: every prim with a back colour is outlined in the frame colour.
+  if (g_lists.solidFrame != 0) {
+    CAD_FileData* f = CurFile;
+    for (LONG p = 0, n = f->CountPrim(); p < n; ++p)
+      if (CAD_PrimRec* r = f->PrimAt(p))
+        if (r->Back != 0) {
+          m_prims.push_back({p, r->Color});
+          r->Color = static_cast<uint8_t>(g_lists.solidFrame & 0xFF);
+        }
+  }
 }
 
 PRN_OverrideScope::~PRN_OverrideScope() {
@@ -228,6 +238,8 @@ PRN_OverrideScope::~PRN_OverrideScope() {
   // Back on the project it changed, whatever the page made current.
   if (CurFile != m_file && FileWindowList.SetCurWindow(m_window) == 0) FileWindowList.SetCurFile(m_fileId);
   if (CurFile != m_file) return;
+  for (const auto& p : m_prims)
+    if (CAD_PrimRec* r = CurFile->PrimAt(p.first)) r->Color = p.second;
   for (CAD_LStyleStruct& l : m_lines) CLI_ModifyLStyle(&l);
   for (CAD_ColorStruct& c : m_colours) CLI_ModifyColor(&c);
   CLI_SetEditFlag(m_edit);
@@ -393,6 +405,22 @@ void ShowDashes(HWND h, const CAD_LStyleStruct* l) {
   SetDlgItemTextA(h, kWidth, width);
 }
 
+// The selected working line type in black on the sample's middle line,
+// from 10 pixels in over its width less 20, the old sample wiped first.
+void DrawSample(HWND h, const DRAWITEMSTRUCT* d) {
+  FillRect(d->hDC, &d->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  const int i = Sel(h, kLines);
+  if (i < 0 || size_t(i) >= g_lists.lines.size()) return;
+  const int left = d->rcItem.left + 10, y = (d->rcItem.top + d->rcItem.bottom) / 2;
+  const int L = d->rcItem.right - d->rcItem.left - 20;
+  HGDIOBJ old = SelectObject(d->hDC, GetStockObject(BLACK_PEN));
+  for (const auto& dash : PRN_SampleDashes(g_lists.lines[size_t(i)], L)) {
+    MoveToEx(d->hDC, left + dash.first, y, nullptr);
+    LineTo(d->hDC, left + dash.second, y);
+  }
+  SelectObject(d->hDC, old);
+}
+
 void ClearLineChoice(HWND h) {
   Select(h, kLines, -1);
   Select(h, kLineColour, -1);
@@ -518,6 +546,29 @@ void OnCommand(HWND h, int id, int code) {
 
 }  // namespace
 
+std::vector<std::pair<int, int>> PRN_SampleDashes(const CAD_LStyleStruct& l, int L) {
+  std::vector<std::pair<int, int>> out;
+  if (L <= 0) return out;
+  const int kind = l.LineType;
+  if (kind == 1) return {{0, L}};
+  const int values = kind == 2 || kind == 3 ? 2 : kind == 4 ? 4 : kind == 5 ? 6 : 0;
+  double P = 0;
+  for (int i = 0; i < values; ++i) P += l.Pitch[i];
+  if (values == 0 || !(P > 0)) return out;
+  const int most = values == 2 ? 15 : values == 4 ? 5 : 4;
+  const int n = std::max(1, std::min(most, static_cast<int>(120 / P)));
+  const double perUnit = static_cast<double>(L / n) / P;
+  // Whole patterns, then on to the right end, a dash that would pass it cut there.
+  int x = 0;
+  for (int i = 0; x < L; i = (i + 1) % values) {
+    const int w = static_cast<int>(l.Pitch[i] * perUnit);
+    if (i % 2 == 0 && w > 0) out.push_back({x, std::min(L, x + w)});
+    x += std::max(w, 0);
+    if (i == values - 1 && x == 0) break;  // a pattern of zero widths never gets on
+  }
+  return out;
+}
+
 void PRN_TakeModeChoices() {
   HWND h = g_modePage;
   if (!h || !IsWindow(h)) return;
@@ -525,9 +576,12 @@ void PRN_TakeModeChoices() {
   g_lists.solidFrame = DataOf(h, kSolid, Sel(h, kSolid));
 }
 
-INT_PTR CALLBACK PRN_ModePageProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+INT_PTR CALLBACK PRN_ModePageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: OpenModePage(h); return TRUE;
+    case WM_DRAWITEM:
+      if (wp == kSample) DrawSample(h, reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+      return TRUE;
     case WM_COMMAND: OnCommand(h, LOWORD(wp), HIWORD(wp)); return TRUE;
     case WM_DESTROY:
       if (g_modePage == h) g_modePage = nullptr;

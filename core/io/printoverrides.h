@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/database/records.h"
@@ -66,8 +67,9 @@ bool PRN_ParseOverrides(const uint8_t* data, size_t size, PRN_SavedOverrides* ou
 std::vector<uint8_t> PRN_EncodeOverrides(const PRN_OverrideLists& lists);
 
 // While it lives the current project's line types and colours are the
-// working ones (all colours in the mono colour when mono is on); its end
-// gives them back with the edit flag as it was.
+// working ones (all colours in the mono colour when mono is on) and, with
+// solid-frame printing, every prim with a back colour has the frame colour;
+// its end gives them back with the edit flag as it was.
 class PRN_OverrideScope {
  public:
   PRN_OverrideScope();
@@ -80,8 +82,16 @@ class PRN_OverrideScope {
   LONG m_window = -1, m_fileId = -1;
   std::vector<CAD_LStyleStruct> m_lines;
   std::vector<CAD_ColorStruct> m_colours;
+  std::vector<std::pair<LONG, uint8_t>> m_prims;  // prim index, its own colour
   int m_edit = 0;
 };
+
+// The line-type sample of the "PRINT_MODE" page over L pixels: the dashes
+// as [from, to) pixel runs. Kind 1 is one line; dash kinds draw n = 120 / P
+// patterns (P the sum of their 2, 4 or 6 values; n at least 1, at most 15,
+// 5 or 4) at L / n pixels a pattern, then go on to the right end; a sum of
+// 0 or less, or another kind, draws nothing.
+std::vector<std::pair<int, int>> PRN_SampleDashes(const CAD_LStyleStruct& line, int L);
 
 // The "PRINT_MODE" page of the print sheet.
 INT_PTR CALLBACK PRN_ModePageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);

@@ -383,6 +383,43 @@ TEST_F(PrintSheet, ThePreviewChangesTheScaleAndMovesTheImageForItsPrint) {
   EXPECT_EQ(PRN_HasOriginLayer(), 0);
 }
 
+// Solid-frame printing outlines every prim with a back colour in the frame
+// colour for the page; the prims keep their own colour.
+TEST_F(PrintSheet, SolidFramesAreOutlinedInTheFrameColourForThePageOnly) {
+  const LONG circle = AddCircle(0, 0, 3000);
+  const LONG line = AddLine(-9000, -9000, -8000, -9000);
+  CAD_PrimRec* c = Current().PrimAt(circle);
+  ASSERT_NE(c, nullptr);
+  c->Back = 1;
+  const uint8_t own = c->Color;
+  short red = 0;
+  for (int i = 0, n = CLI_CountColor(); i < n && !red; ++i) {
+    CAD_ColorStruct k{};
+    if (CLI_GetColor(static_cast<LONG>(i), &k) == 0 && k.Red == 255 && k.Green == 0 && k.Blue == 0) red = k.Id;
+  }
+  ASSERT_GT(red, 0);
+  ASSERT_NE(own, red);
+  auto redPixels = [this](const std::string& pdf) {
+    std::system(("rm -f '" + out_ + "'/r*.png; pdftoppm -r 50 -png '" + pdf + "' '" + out_ + "/r'").c_str());
+    return std::atoi(Shell("/usr/bin/python3 -c \"import glob; from PIL import Image; im = Image.open(sorted(glob.glob('" +
+                           out_ + "/r*.png'))[0]).convert('RGB'); print(sum(1 for p in im.getdata() if p[0] > 180 and "
+                                  "p[1] < 90 and p[2] < 90))\"")
+                         .c_str());
+  };
+  PRN_SetSheetMode(0);
+  ASSERT_EQ(PRN_PrintNow(), 1);
+  const int plain = redPixels(Pdfs()[0]);
+  std::system(("rm -f '" + out_ + "'/*").c_str());
+  CLI_SetPrintSolidFrameColor(red);
+  PRN_SetSheetMode(0);
+  ASSERT_EQ(PRN_PrintNow(), 1);
+  const int framed = redPixels(Pdfs()[0]);
+  EXPECT_EQ(plain, 0);
+  EXPECT_GT(framed, 20);
+  EXPECT_EQ(Current().PrimAt(circle)->Color, own);
+  EXPECT_NE(Current().PrimAt(line)->Color, red);
+}
+
 std::vector<uint8_t> FileBytes() {
   std::ifstream in(PRN_OverridesPath(), std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -473,6 +510,36 @@ TEST(PrintOverridesFile, CountsPastTheEndAreNoFileAndTheCorpusReplays) {
   EXPECT_TRUE(PRN_ParseOverrides(empty, sizeof empty, &saved));
   std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/io/tests/corpus/tkmdprnt";
   EXPECT_EQ(fuzz::CheckCorpus(dir, prnfile_fuzz::FuzzOne, 3000), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintSample, TheLineTypeSampleDrawsWholePatternsAndCutsAtTheEnd) {
+  CAD_LStyleStruct l{};
+  l.LineType = 1;
+  EXPECT_EQ(PRN_SampleDashes(l, 300), (std::vector<std::pair<int, int>>{{0, 300}}));
+  // Two values 2 and 1: 120 / 3 = 40 patterns, at most 15, 20 pixels each.
+  l.LineType = 2;
+  l.Pitch[0] = 2, l.Pitch[1] = 1;
+  const auto d = PRN_SampleDashes(l, 300);
+  ASSERT_GE(d.size(), 15u);
+  EXPECT_EQ(d[0], (std::pair<int, int>{0, 13}));
+  EXPECT_EQ(d[1], (std::pair<int, int>{19, 32}));
+  for (const auto& r : d) EXPECT_LE(r.second, 300);
+  // Over 290 pixels a pattern is 18: the dash from 288 is cut at the end.
+  EXPECT_EQ(PRN_SampleDashes(l, 290).back(), (std::pair<int, int>{288, 290}));
+  // Four values summing to 60: two patterns of 150 pixels.
+  l.LineType = 4;
+  l.Pitch[0] = 30, l.Pitch[1] = 10, l.Pitch[2] = 10, l.Pitch[3] = 10;
+  EXPECT_EQ(PRN_SampleDashes(l, 300),
+            (std::vector<std::pair<int, int>>{{0, 75}, {100, 125}, {150, 225}, {250, 275}}));
+  // A sum of 0 or less draws nothing.
+  l.Pitch[0] = l.Pitch[1] = l.Pitch[2] = l.Pitch[3] = 0;
+  EXPECT_TRUE(PRN_SampleDashes(l, 300).empty());
+  l.LineType = 6;
+  EXPECT_TRUE(PRN_SampleDashes(l, 300).empty());
 }
 
 }  // namespace
