@@ -11,6 +11,13 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/styletables.h"
+#include "core/database/windowdata.h"
+#include "core/dialogs/gradation.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/palette.h"
+#include "core/shell/shellcontrol.h"
+#include "core/shell/viewctl.h"
 #include "platform/base/crtfmt.h"
 #include "platform/user/controls.h"
 
@@ -238,6 +245,108 @@ void CPlanLayerBar::FillLayers() {
   }
   if (lastDrawing >= 0) m_layer.SetSel(lastDrawing);
   CLI_TermCountSharedLayer();
+}
+
+// ---- Choices in the bars' boxes -----------------------------------------------------------
+
+namespace {
+// The drawing view's window and project made current; false without them.
+bool ViewProjectCurrent() {
+  CTkmdView* view = APP_GetView();
+  if (!view || FileWindowList.SetCurWindow(view->m_windowId) != 0 || !CurWindow) return false;
+  return FileWindowList.SetCurFile(CurWindow->GetFileId()) == 0;
+}
+
+// A style box's choice: registration entry (-1), or the record of the id.
+void SelectStyle(CDataComboBox* box, short (*get)(), void (*set)(short), int registration, int editCommand) {
+  if (!box) return;
+  const LONG data = APP_ComboGetSelData(box);
+  if (data == -1) {
+    set(get());
+    APP_ComboSelectByData(box, static_cast<uint32_t>(static_cast<LONG>(get())));
+    ShellControl.ExecCommand(registration);
+    return;
+  }
+  if (data < 0) return;
+  if (FileWindowList.CountFile() == 0) {
+    set(static_cast<short>(data));
+    return;
+  }
+  if (!ViewProjectCurrent()) return;
+  set(static_cast<short>(data));
+  ShellControl.ExecCommand(editCommand);
+}
+
+CSystemMenuBar* SystemBar() { return APP_GetSystemMenuBar(); }
+}  // namespace
+
+void APP_SelectLineStyle() {
+  if (CSystemMenuBar* b = SystemBar()) SelectStyle(&b->m_lstyle, CLI_GetCurLStyle, CLI_SetCurLStyle, 121, 1105);
+}
+void APP_SelectFont() {
+  if (CSystemMenuBar* b = SystemBar()) SelectStyle(&b->m_font, CLI_GetCurFont, CLI_SetCurFont, 122, 1106);
+}
+void APP_SelectPattern() {
+  if (CSystemMenuBar* b = SystemBar()) SelectStyle(&b->m_pattern, CLI_GetCurPattern, CLI_SetCurPattern, 124, 1108);
+}
+
+void APP_SelectColor() {
+  CSystemMenuBar* b = SystemBar();
+  if (!b) return;
+  const LONG data = APP_ComboGetSelData(&b->m_color);
+  if (data == -1) {
+    if (!CLI_ColorPalette()) CLI_ColorPalette(1);
+    const short cur = CLI_GetCurColor();
+    APP_ComboSelectByData(&b->m_color, static_cast<uint32_t>(cur < 17 ? cur : 17));
+    return;
+  }
+  if (data == -2) {
+    CLI_GradationDlg(1);
+    return;
+  }
+  CLI_GradationDlg(0);
+  const int index = b->m_color.GetCurSel();
+  if (index < 0) return;
+  const short id = static_cast<short>(index + 1);
+  if (FileWindowList.CountFile() == 0) {
+    CLI_SetCurColor(id);
+    return;
+  }
+  if (!ViewProjectCurrent()) return;
+  CLI_SetCurColor(id);
+  ShellControl.ExecCommand(1107);
+}
+
+void APP_SelectPlan() {
+  CPlanLayerBar* b = APP_GetPlanLayerBar();
+  if (!b || FileWindowList.CountFile() == 0 || !ViewProjectCurrent()) return;
+  const LONG data = APP_ComboGetSelData(&b->m_plan);
+  if (data < 0) return;
+  CLI_SetCurPlan(static_cast<short>(data));
+}
+
+void APP_SelectLayer() {
+  CPlanLayerBar* b = APP_GetPlanLayerBar();
+  if (!b || FileWindowList.CountFile() == 0 || !ViewProjectCurrent()) return;
+  const LONG pos = APP_ComboGetSelData(&b->m_layer);
+  if (pos < 0) return;
+  const short plan = CLI_GetCurPlan();
+  CLI_SetCurLayer(plan, pos);
+  CLI_SetDrawLayer(plan, pos);
+  CLI_SetDrawPLayer(plan, pos);
+  CLI_SetCurPlan(plan);
+}
+
+int APP_BarBoxSelected(int controlId) {
+  switch (controlId) {
+    case 1631: APP_SelectLineStyle(); return 1;
+    case 1632: APP_SelectFont(); return 1;
+    case 1633: APP_SelectColor(); return 1;
+    case 1634: APP_SelectPattern(); return 1;
+    case 1635: APP_SelectPlan(); return 1;
+    case 1636: APP_SelectLayer(); return 1;
+  }
+  return 0;
 }
 
 // ---- Positioning and parameter boxes ------------------------------------------------------

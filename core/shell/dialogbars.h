@@ -61,6 +61,22 @@ class CPlanLayerBar : public CDialogBar {
   CDataComboBox m_plan, m_layer;
 };
 
+// What a choice in one of the six boxes of the system menu bar and the
+// plan/layer bar does (the frame calls them on the box's selection change):
+// the registration entry re-selects the current record and opens its
+// registration; another entry becomes current, in the system's table while
+// no project is open, else in the drawing view's project, where the
+// selection takes it too. A plan or layer choice needs the drawing view's
+// project current.
+void APP_SelectLineStyle();
+void APP_SelectFont();
+void APP_SelectColor();
+void APP_SelectPattern();
+void APP_SelectPlan();
+void APP_SelectLayer();
+// The handler of a bar box by its control id (1631 to 1636): 1 when it was one.
+int APP_BarBoxSelected(int controlId);
+
 class CPositioningBox : public CDialogBar {
  public:
   BOOL Build(CFrameWnd* frame);

@@ -1,6 +1,7 @@
 // The project document and its child frame, and the shell control's three
 // document operations: a new project, and the document's archive stored and
 // loaded as the packed compound project (stream "Contents").
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -54,29 +55,30 @@ std::string Today() {
   return date;
 }
 
-// The default plan and its first drawing layer of a new project.
-void DefaultPlanAndLayer(CAD_FileData* f) {
-  if (f->CountPlan() > 0) return;
-  CAD_PlanRec plan{};
-  std::strcpy(plan.Name, "デフォルト図面");
-  int16_t planId = static_cast<int16_t>(f->InsertPlan(&plan, -1));
-  CAD_LayerRec layer{};
-  std::strcpy(layer.Name, "レイヤ1");
-  layer.Mode = 1;
-  CAD_PlanLayer entry{};
-  entry.PlanId = planId;
-  entry.LayerId = f->InsertLayer(&layer);
-  entry.Mode = 1;
-  f->InsertPlanLayer(planId, &entry, -1);
-  f->SetCurLayerIdx(0);
-}
-
 void DeleteQuiet(const std::string& windowsPath) {
   std::string lf = winpath::LinuxOf(windowsPath.c_str());
   if (!lf.empty()) std::remove(lf.c_str());
 }
 
 }  // namespace
+
+// ---- The default plan of a new project ----------------------------------------
+
+void APP_CreateDefaultPlan() {
+  CAD_FileData* f = CurFile;
+  if (!f) return;
+  CLI_PlanStruct plan{};
+  std::strcpy(plan.Name, "デフォルト図面");
+  const std::string today = Today();
+  std::memcpy(plan.Date, today.c_str(), std::min(today.size(), sizeof plan.Date - 1));
+  const short planId = CLI_InsertPlan(&plan, -1);
+  if (planId < 0) return;
+  f->SetTkmdMode(1);
+  CLI_LayerStruct layer{};
+  std::strcpy(layer.Name, "デフォルトレイヤ");
+  layer.Mode = 1;
+  CLI_InsertLayer(planId, &layer, 0);  // the new project's windows are set up after it
+}
 
 // ---- New project --------------------------------------------------------------
 
@@ -118,7 +120,8 @@ int CAD_ShellControl::NewProject(long* fileId, long* windowId, int showDialog) {
   }
   // 5.
   if (FileWindowList.SetCurWindow(window) == 0) {
-    DefaultPlanAndLayer(f);
+    if (f->CountPlan() == 0) APP_CreateDefaultPlan();
+    f->SetCurLayerIdx(0);
     f->InsertObject(0);
   }
   // 6.

@@ -117,6 +117,8 @@ int APP_IsElementObjectSelected();
 // Cuts a number text after its decimal point and n further digits; a text
 // without a point stays as it is.
 void APP_TruncateDecimals(char* text, int n);
+// The plan "デフォルト図面" of today's date with its layer "デフォルトレイヤ", in the current project.
+void APP_CreateDefaultPlan();
 // 1 when a drawing view exists and the keyboard focus is in one of the four
 // fields of the positioning box or the six of the parameter box.
 int APP_IsParamFieldFocused();

@@ -10,6 +10,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/shell/personal.h"
+#include "core/shell/dialogbars.h"
 #include "core/shell/frames.h"
 #include "core/api/frame.h"
 #include "core/api/messages.h"
@@ -293,6 +294,13 @@ BOOL CMainFrame::OnCommand(WPARAM wp, LPARAM lp) {
     ShellControl.ExecCommand(LOWORD(wp), 0, 0);
     return TRUE;
   }
+  // A choice in a box of the system menu bar or the plan/layer bar: without
+  // its handler the box would show the choice and the drawing ignore it.
+  // While the list is down the keys only move through it; the choice is
+  // the entry it closes on.
+  if (HIWORD(wp) == CBN_SELCHANGE && sender && !::SendMessageA(sender, CB_GETDROPPEDSTATE, 0, 0) &&
+      APP_BarBoxSelected(LOWORD(wp)))
+    return TRUE;
   bool toolControl = APP_IsToolControl(sender);
   if (!toolControl && !APP_FrameCommandPassed(id)) return FALSE;
   if (APP_DispatchToolCommand(LOWORD(wp), HIWORD(wp), sender)) return FALSE;

@@ -7,6 +7,7 @@
 #include "core/shell/dialogbars.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/palette.h"
 #include "core/shell/systembar.h"
 #include "platform/user/controls.h"
 #include "core/api/command.h"
@@ -123,6 +124,9 @@ TEST_F(Hatching, TheGradationEntryChosenInTheColourBoxReachesTheFill) {
   CMainFrame* f = Frame();
   ASSERT_NE(f, nullptr);
   f->ShowWindow(SW_SHOW);
+  // In front of the test's host window, which may lie over the bar: the
+  // clicks go where the box shows.
+  BringWindowToTop(f->m_hWnd);
   f->ShowControlBar(&f->m_systemBar, TRUE, FALSE);
   CComboBox& box = APP_GetSystemMenuBar()->m_color;
   ASSERT_NE(box.m_hWnd, nullptr);
@@ -143,6 +147,13 @@ TEST_F(Hatching, TheGradationEntryChosenInTheColourBoxReachesTheFill) {
   choose({VK_END, VK_UP, VK_RETURN});
   ASSERT_EQ(APP_ComboGetSelData(&box), -2);
   EXPECT_EQ(box.GetLBText(box.GetCurSel()), "(ｸﾞﾗﾃﾞｰｼｮﾝ)");
+  // The entry opens the gradation window, which starts from the current
+  // colour as the outline; the one chosen there is 9. Passing through the
+  // palette entry on the way opened nothing.
+  EXPECT_EQ(CLI_GradationDlg(), 1);
+  EXPECT_EQ(CLI_ColorPalette(), 0);
+  EXPECT_EQ(DLG_Gradation().OutlineColour, 55);
+  DLG_Gradation().OutlineColour = 9;
   auto fill = [&] {
     Menu(411);
     Click(0, 0);
@@ -166,15 +177,18 @@ TEST_F(Hatching, TheGradationEntryChosenInTheColourBoxReachesTheFill) {
   EXPECT_EQ(Current().PrimAt(prim)->Back, 0);
   Menu(211);
 
-  // The first colour chosen the same way: the fill takes the current colour.
+  // The first colour chosen the same way: the gradation window closes, the
+  // colour becomes current and the fill takes it.
   choose({VK_HOME, VK_RETURN});
   ASSERT_EQ(APP_ComboGetSelData(&box), 1);
+  EXPECT_EQ(CLI_GradationDlg(), 0);
+  EXPECT_EQ(CLI_GetCurColor(), 1);
   prim = fill();
   ASSERT_GE(prim, 0);
   ext = CAD_PrimExtRec{};
   Current().GetPrimExt(prim, &ext);
   EXPECT_EQ(ext.GradKind, 0);
-  EXPECT_EQ(Current().PrimAt(prim)->Back, 55);
+  EXPECT_EQ(Current().PrimAt(prim)->Back, 1);
   Menu(211);
   DLG_Gradation() = DLG_GradationValues{};
 }

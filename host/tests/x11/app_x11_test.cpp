@@ -28,7 +28,9 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
+#include "core/shell/dialogbars.h"
 #include "core/shell/globals.h"
+#include "core/api/styles.h"
 #include "core/commands/transform.h"
 #include "core/database/records.h"
 #include "core/shell/shell.h"
@@ -203,6 +205,68 @@ void SelectMoveUndoRedo(Session& s) {
   EXPECT_TRUE(s.Do("redo key " + redo, "xdotool key " + redo, [b, sorted] { return sorted(Extents()) == b; }));
 }
 
+// The dropped list of a combo box, or null.
+HWND DroppedList() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        char cls[16] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        if (std::string(cls) == "ComboLBox" && IsWindowVisible(h)) *reinterpret_cast<HWND*>(p) = h;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Another line style chosen in the system menu bar's box, by a click on the
+// box and one on the entry in its list: it becomes the current one, and the
+// selected line takes it.
+void LineStyleFromTheBar(Session& s) {
+  // The moved line picked again where it now lies.
+  CMainFrame* f = APP_GetMainFrame();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(s.Run({ToolButtonStep(s, &f->m_coordinateBox, 1302, [] { return ShellControl.m_lastCommand == 1302; }),
+                     ClicksInView(s, "pick the moved line", {{330, 260}}, [] { return EDT_CountSelection() == 1; })}));
+  CSystemMenuBar* bar = APP_GetSystemMenuBar();
+  ASSERT_NE(bar, nullptr);
+  CDataComboBox& box = bar->m_lstyle;
+  ASSERT_GE(box.GetCount(), 3);
+  const int pick = box.GetCurSel() == 1 ? 2 : 1;
+  const short want = static_cast<short>(box.GetItemData(pick));
+  ASSERT_NE(CLI_GetCurLStyle(), want);
+  RECT r;
+  GetWindowRect(box.m_hWnd, &r);
+  const POINT at = s.OnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  const Step open{"open the line-style box",
+                  [at] { return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 1"; },
+                  [] { return DroppedList() != nullptr; }};
+  const Step choose{"choose a line style",
+                    [&s, pick]() -> std::string {
+                      HWND list = DroppedList();
+                      RECT item{};
+                      if (!list || SendMessageA(list, LB_GETITEMRECT, pick, reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+                        return "";
+                      POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+                      ClientToScreen(list, &p);
+                      p = s.OnScreen(p);
+                      return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
+                    },
+                    [want] { return !DroppedList() && CLI_GetCurLStyle() == want; }};
+  ASSERT_TRUE(s.Run({open, choose}));
+  CTkmdDoc* doc = APP_GetViewDocument();
+  CAD_FileData* file = FileWindowList.FindFile(doc->m_fileId);
+  int selected = 0;
+  for (LONG i = 0; i < file->CountPrim(); ++i) {
+    const CAD_PrimRec* p = file->PrimAt(i);
+    if (!(p->Flags & PRIM_DELETE) && (p->Flags & PRIM_SELECT)) {
+      ++selected;
+      EXPECT_EQ(p->LStyle, want) << "selected prim " << i;
+    }
+  }
+  EXPECT_EQ(selected, 1);
+}
+
 struct ViewState {
   double x = 0, y = 0, zoom = 0;
 };
@@ -332,6 +396,7 @@ void APersonWorks(Session& s) {
   PolylineByMenu(s);
   TextByMenu(s);
   SelectMoveUndoRedo(s);
+  LineStyleFromTheBar(s);
   WheelZoom(s);
   MiddlePan(s);
   ScreenEqualsHeadlessPaint(s);

@@ -1,0 +1,333 @@
+#include "exchange/interface/bitreader.h"
+
+#include "exchange/interface/basedrawing.h"
+#include "exchange/interface/drawingfile.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+void CBitReader::Init(const unsigned char* buffer, int32_t size) {
+  m_data = buffer;
+  m_size = buffer && size > 0 ? size : 0;
+  m_bytePos = m_bitPos = 0;
+  m_overrun = 0;
+}
+
+void CBitReader::Init(const unsigned char* record) {
+  Init(record, record ? int32_t(record[0] | record[1] << 8) + 4 : 0);
+}
+
+void CBitReader::SetPosition(int32_t byte, int32_t bit) {
+  m_bytePos = byte < 0 ? 0 : byte;
+  m_bitPos = bit & 7;
+  if (byte > m_size) m_overrun = 1;
+}
+
+void CBitReader::Advance(int32_t bytes, int32_t bits) {
+  int64_t bit = int64_t(m_bitPos) + bits;
+  int64_t byte = int64_t(m_bytePos) + bytes + (bit >> 3);
+  bit &= 7;
+  if (byte > m_size || byte < 0) {
+    m_overrun = 1;
+    return;
+  }
+  m_bytePos = static_cast<int32_t>(byte);
+  m_bitPos = static_cast<int32_t>(bit);
+}
+
+int CBitReader::ReadBit() {
+  if (m_bytePos >= m_size) {
+    m_overrun = 1;
+    return 0;
+  }
+  int b = (m_data[m_bytePos] >> (7 - m_bitPos)) & 1;
+  if (++m_bitPos == 8) {
+    m_bitPos = 0;
+    ++m_bytePos;
+  }
+  return b;
+}
+
+uint32_t CBitReader::ReadBits(int n) {
+  uint32_t v = 0;
+  for (int i = 0; i < n && i < 32; ++i) v = (v << 1) | uint32_t(ReadBit());
+  return v;
+}
+
+unsigned char CBitReader::ReadByte() {
+  if (m_bitPos == 0) {
+    if (m_bytePos >= m_size) {
+      m_overrun = 1;
+      return 0;
+    }
+    return m_data[m_bytePos++];
+  }
+  return static_cast<unsigned char>(ReadBits(8));
+}
+
+uint32_t CBitReader::ReadRawLong(uint32_t* destination) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t(ReadByte()) << (8 * i);
+  if (destination) *destination = v;
+  return v;
+}
+
+int16_t CBitReader::ReadRawShort() {
+  uint32_t lo = ReadByte();
+  uint32_t hi = ReadByte();
+  return static_cast<int16_t>(lo | hi << 8);
+}
+
+double CBitReader::ReadRawDouble() {
+  unsigned char b[8];
+  for (unsigned char& c : b) c = ReadByte();
+  if (m_overrun) return 0.0;
+  uint64_t u = 0;
+  for (int i = 7; i >= 0; --i) u = (u << 8) | b[i];
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+
+int32_t CBitReader::ReadBitShort() {
+  int32_t v = 0;
+  switch (ReadBits(2)) {
+    case 0: v = ReadRawShort(); break;
+    case 1: v = ReadByte(); break;
+    case 2: v = 0; break;
+    default: v = -1; break;
+  }
+  return m_overrun ? 0 : v;
+}
+
+double CBitReader::ReadBitDouble() {
+  if (ReadBit()) {
+    ReadBit();
+    return 0.0;
+  }
+  if (ReadBit()) return 1.0;
+  return ReadRawDouble();
+}
+
+double* CBitReader::Read3BitDouble(double* point) {
+  for (int i = 0; i < 3; ++i) point[i] = ReadBitDouble();
+  return point;
+}
+
+uint32_t CBitReader::ReadModularShort() {
+  uint32_t w = ReadRawLong();
+  if (w & 0x8000u) return (w >> 16) * 32768u + (w & 32767u);
+  // Only one word belonged to the value.
+  if (!m_overrun) m_bytePos -= 2;
+  return w & 32767u;
+}
+
+uint32_t CBitReader::ReadCodedLong() {
+  static const int kBytes[4] = {4, 1, 2, 3};
+  int n = kBytes[ReadBits(2)];
+  uint32_t v = 0;
+  std::memset(m_codedLong, 0, sizeof m_codedLong);
+  for (int i = 0; i < n; ++i) {
+    m_codedLong[i] = ReadByte();
+    v |= uint32_t(m_codedLong[i]) << (8 * i);
+  }
+  return v;
+}
+
+const CString& CBitReader::ReadFixedText(int32_t n) {
+  m_fixedText.Empty();
+  if (n > 0) {
+    // Never more than the bytes that remain, whatever the count says.
+    int32_t room = m_size - m_bytePos;
+    int32_t take = n < room ? n : (room > 0 ? room : 0);
+    std::unique_ptr<char[]> buf(new char[size_t(take) + 1]);
+    for (int32_t i = 0; i < take; ++i) buf[i] = static_cast<char>(ReadByte());
+    buf[take] = 0;
+    if (take < n) m_overrun = 1;
+    if (!m_overrun) m_fixedText = CString(buf.get(), take);
+  }
+  if (m_overrun) m_fixedText.Empty();
+  return m_fixedText;
+}
+
+const CString& CBitReader::ReadTextString() {
+  int32_t c = ReadBitShort();
+  if (c == -1) c = 256;
+  m_countedText = ReadFixedText(c);
+  if (m_overrun) m_countedText.Empty();
+  return m_countedText;
+}
+
+char* CBitReader::ReadText() {
+  const CString& s = ReadTextString();
+  char* out = new char[size_t(s.GetLength()) + 1];
+  std::memcpy(out, static_cast<const char*>(s), size_t(s.GetLength()) + 1);
+  return out;
+}
+
+char* CBitReader::ReadHandleText() {
+  uint32_t n = ReadBits(4);
+  char* out = new char[17];
+  out[0] = 0;
+  if (n == 0 || n > 8) return out;
+  static const char kHex[] = "0123456789ABCDEF";
+  int k = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    unsigned char b = ReadByte();
+    if (i != 0 || (b >> 4) != 0) out[k++] = kHex[b >> 4];
+    out[k++] = kHex[b & 15];
+  }
+  out[k] = 0;
+  return out;
+}
+
+void CBitReader::SkipHandle() {
+  uint32_t n = ReadBits(4);
+  if (n <= 8) Advance(static_cast<int32_t>(n), 0);
+}
+
+int CBitReader::ReadHandleRef(KDW_HandleRef* destination) {
+  destination->code = static_cast<int16_t>(ReadBits(4));
+  std::unique_ptr<char[]> text(ReadHandleText());
+  destination->value = 0;
+  KDW_ParseHandle(text.get(), &destination->value);
+  return 1;
+}
+
+int KDW_ParseHandle(const char* text, uint32_t* value) {
+  unsigned long v = 0;
+  if (!text || std::sscanf(text, "%lx", &v) != 1) return 0;
+  *value = static_cast<uint32_t>(v);
+  return 1;
+}
+
+namespace {
+uint16_t Reflect(uint32_t v, int bits) {
+  uint32_t r = 0;
+  for (int i = 0; i < bits; ++i)
+    if (v & (1u << i)) r |= 1u << (bits - 1 - i);
+  return static_cast<uint16_t>(r);
+}
+
+// One table per polynomial and direction, built the first time it is used.
+struct CrcTable {
+  uint16_t entries[256];
+  CrcTable(uint16_t polynomial, bool reflect) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r;
+      if (reflect) {
+        uint16_t rp = Reflect(polynomial, 16);
+        r = i;
+        for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ rp : r >> 1;
+      } else {
+        r = i << 8;
+        for (int k = 0; k < 8; ++k) r = (r & 0x8000u) ? (r << 1) ^ polynomial : r << 1;
+      }
+      entries[i] = static_cast<uint16_t>(r);
+    }
+  }
+};
+}  // namespace
+
+uint16_t KDW_CrcCompute(uint16_t initial, const unsigned char* data, uint32_t length, int fill, int reflect,
+                        uint16_t polynomial) {
+  uint16_t reg = fill >= 0 ? static_cast<uint16_t>((fill & 0xFF) * 0x0101) : initial;
+  uint16_t count = static_cast<uint16_t>(length > 65535 ? 65535 : length);
+  if (reflect) {
+    static const CrcTable dwg(0x8005, true);
+    const CrcTable other = polynomial == 0x8005 ? dwg : CrcTable(polynomial, true);
+    const CrcTable& t = polynomial == 0x8005 ? dwg : other;
+    for (uint16_t i = 0; i < count; ++i) reg = static_cast<uint16_t>((reg >> 8) ^ t.entries[(reg ^ data[i]) & 0xFF]);
+  } else {
+    CrcTable t(polynomial, false);
+    for (uint16_t i = 0; i < count; ++i)
+      reg = static_cast<uint16_t>((reg << 8) ^ t.entries[((reg >> 8) ^ data[i]) & 0xFF]);
+  }
+  return reg;
+}
+
+uint16_t KDW_DwgCrc(const unsigned char* data, uint32_t length) {
+  return KDW_CrcCompute(0xC0C1, data, length, -1, 1, 0x8005);
+}
+
+void CEntityIdStack::Push(int32_t id) { m_list.AddHead(new CEntityIdNode(id)); }
+
+int32_t CEntityIdStack::Pop() {
+  if (m_list.IsEmpty()) return 0;
+  CEntityIdNode* n = static_cast<CEntityIdNode*>(m_list.RemoveHead());
+  int32_t id = n->m_id;
+  delete n;
+  return id;
+}
+
+bool CEntityIdStack::HoldsBlock(short block) const {
+  CObList& list = const_cast<CObList&>(m_list);
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    short index, in;
+    KDW_UnpackEntityId(static_cast<CEntityIdNode*>(list.GetNext(pos))->m_id, &index, &in);
+    if (in == block) return true;
+  }
+  return false;
+}
+
+void CEntityIdStack::Clear() {
+  while (!m_list.IsEmpty()) delete m_list.RemoveHead();
+}
+
+CEntityIdStack& KDW_EntityIdStack() {
+  // A static object: released when the library is unloaded.
+  static CEntityIdStack stack;
+  return stack;
+}
+
+namespace kadwix_fuzz {
+int BitReaderOne(const uint8_t* data, size_t size) {
+  CBitReader r(data, static_cast<int32_t>(size > 0x7FFFFFF ? 0x7FFFFFF : size));
+  double p[3];
+  KDW_HandleRef ref;
+  for (int round = 0; round < 64 && !r.Overrun(); ++round) {
+    r.ReadBitShort();
+    r.ReadBitDouble();
+    r.Read3BitDouble(p);
+    r.ReadCodedLong();
+    delete[] r.ReadText();
+    delete[] r.ReadHandleText();
+    r.ReadHandleRef(&ref);
+    r.SkipHandle();
+    r.ReadModularShort();
+    r.ReadFixedText(r.ReadByte());
+    r.ReadRawDouble();
+    r.Advance(int32_t(r.ReadBits(3)) - 2, int32_t(r.ReadBits(3)));
+  }
+  if (size >= 2) {
+    // Read as a record: the size word must not take the reader past the data.
+    uint32_t declared = uint32_t(data[0] | data[1] << 8) + 4;
+    if (declared <= size) {
+      CBitReader rec(data);
+      while (!rec.Overrun()) rec.ReadBitShort();
+    }
+  }
+  KDW_DwgCrc(data, static_cast<uint32_t>(size));
+  return 0;
+}
+int ObjectRecordsOne(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [&](const std::string& path) {
+    CR13DrawingFile f;
+    if (!f.Open(winpath::ToWindows(path).c_str(), CDiskFile::modeRead)) return;
+    f.SetPos(data && size > 0 ? data[0] % 8 : 0, 0);
+    while (unsigned char* rec = f.ReadObjectRecord()) {
+      CBitReader r(rec);
+      while (!r.Overrun()) {
+        r.ReadBitShort();
+        delete[] r.ReadHandleText();
+      }
+      KDW_DwgCrc(rec, static_cast<uint32_t>(r.GetSize()));
+      delete[] rec;
+    }
+  });
+  return 0;
+}
+}  // namespace kadwix_fuzz

@@ -1,0 +1,113 @@
+// The DWG R13 bit reader, the DWG CRC and the stack of entity ids of the
+// entity walk.
+//
+// CBitReader never reads outside its data: a bit at or past the end reads
+// as 0 and sets the overrun flag, after which bit shorts read 0, raw doubles
+// 0.0 and texts empty, so a damaged record yields zeros, not stray values.
+// Within a byte the most significant bit comes first; multi-byte raw values
+// are lowest byte first.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/mfc/afxcoll.h"
+
+struct KDW_HandleRef {
+  int16_t code;    // 0 to 15
+  uint32_t value;  // the handle
+};
+
+class CBitReader : public CObject {
+ public:
+  CBitReader() = default;
+  CBitReader(const unsigned char* buffer, int32_t size) { Init(buffer, size); }
+  // An object record as ReadObjectRecord gives it: size word + 4 bytes.
+  explicit CBitReader(const unsigned char* record) { Init(record); }
+  ~CBitReader() override = default;
+
+  void Init(const unsigned char* buffer, int32_t size);
+  void Init(const unsigned char* record);
+  void SetPosition(int32_t byte, int32_t bit);
+  void Advance(int32_t bytes, int32_t bits);
+  int32_t GetSize() const { return m_size; }
+  int32_t GetBytePos() const { return m_bytePos; }
+  int32_t GetBitPos() const { return m_bitPos; }
+  bool Overrun() const { return m_overrun != 0; }
+
+  int ReadBit();
+  uint32_t ReadBits(int n);
+  unsigned char ReadByte();
+  uint32_t ReadRawLong(uint32_t* destination = nullptr);
+  int16_t ReadRawShort();
+  double ReadRawDouble();
+  int32_t ReadBitShort();
+  double ReadBitDouble();
+  double* Read3BitDouble(double* point);
+  uint32_t ReadModularShort();
+  uint32_t ReadCodedLong();
+  const CString& ReadFixedText(int32_t n);
+  const CString& ReadTextString();
+  // New heap copies (delete[]) that belong to the caller.
+  char* ReadText();
+  char* ReadHandleText();
+  void SkipHandle();
+  int ReadHandleRef(KDW_HandleRef* destination);
+
+  unsigned char m_codedLong[4] = {0, 0, 0, 0};
+
+ private:
+  const unsigned char* m_data = nullptr;
+  int32_t m_size = 0;
+  int32_t m_bytePos = 0;
+  int32_t m_bitPos = 0;
+  int32_t m_overrun = 0;
+  CString m_fixedText;
+  CString m_countedText;
+};
+
+// The text as a hexadecimal unsigned number ("%lx"); the value stays as it
+// was when the text holds no hexadecimal digit. The number of values read.
+int KDW_ParseHandle(const char* text, uint32_t* value);
+
+// The general CRC-16: fill >= 0 replaces the initial value by that byte in
+// both halves; without reflect the data and result go most significant bit
+// first.
+uint16_t KDW_CrcCompute(uint16_t initial, const unsigned char* data, uint32_t length, int fill, int reflect,
+                        uint16_t polynomial);
+// The CRC of DWG records: polynomial 0x8005 reflected, register from 0xC0C1.
+uint16_t KDW_DwgCrc(const unsigned char* data, uint32_t length);
+
+class CEntityIdNode : public CObject {
+ public:
+  explicit CEntityIdNode(int32_t id) : m_id(id) {}
+  int32_t m_id;
+};
+
+// Newest first. Pop answers 0 on an empty stack; IsEmpty tells an empty
+// stack from a stacked id 0 (block 0, index 0).
+class CEntityIdStack : public CObject {
+ public:
+  CEntityIdStack() : m_list(10) {}
+  ~CEntityIdStack() override { Clear(); }
+  void Push(int32_t id);
+  int32_t Pop();
+  bool IsEmpty() const { return m_list.IsEmpty(); }
+  int GetCount() const { return m_list.GetCount(); }
+  // Whether a stacked id lies in the block.
+  bool HoldsBlock(short block) const;
+  void Clear();
+
+ private:
+  CObList m_list;
+};
+
+// The one stack of the library's entity walk: made on first use, freed when
+// the library is unloaded.
+CEntityIdStack& KDW_EntityIdStack();
+
+namespace kadwix_fuzz {
+// Every read of the bit reader over the bytes, in a fixed mixed order.
+int BitReaderOne(const uint8_t* data, size_t size);
+// The bytes as a DWG R13 file of object records, each read by a bit reader.
+int ObjectRecordsOne(const uint8_t* data, size_t size);
+}  // namespace kadwix_fuzz

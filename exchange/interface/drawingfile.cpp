@@ -1,0 +1,289 @@
+#include "exchange/interface/drawingfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/base/bytes.h"
+#include "platform/kernel/lfile.h"
+#include "platform/kernel/memory.h"
+
+CWriteBuffer::CWriteBuffer() : m_data(new char[kSize]) {}
+
+CWriteBuffer::~CWriteBuffer() { delete[] m_data; }
+
+int CWriteBuffer::Append(const void* bytes, uint32_t n) {
+  if (n > uint32_t(kSize - m_count)) return 0;
+  std::memcpy(m_data + m_count, bytes, n);
+  m_count += static_cast<int32_t>(n);
+  return 1;
+}
+
+CDrawingFile::CDrawingFile() : m_writeBuffer(new CWriteBuffer) {
+  std::memset(m_version, 0, sizeof m_version);
+  m_inEntities = 0;
+  std::memset(m_trailer, 0, sizeof m_trailer);
+}
+
+CDrawingFile::~CDrawingFile() {
+  FreeBuffer();
+  delete m_writeBuffer;
+}
+
+void CDrawingFile::FreeBuffer() {
+  if (m_bufHandle) {
+    GlobalUnlock(m_bufHandle);
+    GlobalFree(m_bufHandle);
+  }
+  m_bufHandle = nullptr;
+  m_buffer = nullptr;
+}
+
+int CDrawingFile::GrowBuffer(int32_t size) {
+  FreeBuffer();
+  m_bufSize = size;
+  m_bufHandle = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, static_cast<size_t>(size));
+  if (!m_bufHandle) return 0;
+  m_buffer = static_cast<unsigned char*>(GlobalLock(m_bufHandle));
+  if (!m_buffer) {
+    GlobalFree(m_bufHandle);
+    m_bufHandle = nullptr;
+    return 0;
+  }
+  // The old contents are gone: nothing stands buffered now.
+  m_bufEnd = m_bufStart;
+  return 1;
+}
+
+LONG CDrawingFile::Seek(LONG offset, UINT from) { return CDiskFile::Seek(offset, from); }
+
+int CDrawingFile::Open(const char* name, UINT flags) {
+  if (!CDiskFile::Open(name, flags)) return 0;
+  m_bufStart = m_bufEnd = m_readPos = 0;
+  // Positions are 32-bit signed: larger files are not drawings we read.
+  int32_t len = GetFileLength();
+  if (len < 0) {
+    CloseFile();
+    return 0;
+  }
+  m_fileLength = len;
+  return GrowBuffer(m_bufSize);
+}
+
+int CDrawingFile::Create(const char* name) { return CDiskFile::Open(name, modeCreate | modeWrite) ? 1 : 0; }
+
+int CDrawingFile::CloseFile() {
+  try {
+    Close();
+  } catch (const CFileException&) {
+  }
+  return 1;
+}
+
+HFILE CDrawingFile::GetHandle() const { return m_hFile ? HandleToHfile(m_hFile) : HFILE_ERROR; }
+
+int32_t CDrawingFile::GetFileLength() {
+  try {
+    uint64_t len = CDiskFile::GetLength();
+    return len > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(len);
+  } catch (const CFileException&) {
+    return -1;
+  }
+}
+
+int CDrawingFile::FillBuffer() {
+  if (!m_buffer || m_bufStart < 0) return 0;
+  try {
+    Seek(m_bufStart, begin);
+  } catch (const CFileException&) {
+    return 0;
+  }
+  UINT got = _lread(GetHandle(), m_buffer, static_cast<UINT>(m_bufSize - 1));
+  if (got == static_cast<UINT>(HFILE_ERROR)) return 0;
+  m_bufEnd = m_bufStart + static_cast<int32_t>(got);
+  return 1;
+}
+
+int CDrawingFile::EnsureBuffered(uint32_t n) {
+  if (m_bufStart <= m_readPos && int64_t(m_readPos) + n < int64_t(m_bufEnd)) return 1;
+  m_bufStart = m_readPos;
+  return FillBuffer();
+}
+
+int CDrawingFile::Read(void* out, uint32_t n) {
+  m_lastRequest = n;
+  if (m_readPos < 0 || m_readPos >= m_fileLength) return 0;
+  if (n >= uint32_t(m_bufSize)) {
+    // Grown for the request, but never beyond what the file still holds.
+    int64_t want = std::min<int64_t>(n, int64_t(m_fileLength) - m_readPos) + 1;
+    if (want > m_bufSize && !GrowBuffer(static_cast<int32_t>(want))) return 0;
+  }
+  if (!m_buffer || !EnsureBuffered(n)) return 0;
+  int64_t avail = int64_t(m_bufEnd) - m_readPos;
+  if (avail <= 0) return 0;  // the file is shorter than when it was opened
+  uint32_t take = static_cast<uint32_t>(std::min<int64_t>(n, avail));
+  std::memcpy(out, m_buffer + (m_readPos - m_bufStart), take);
+  m_readPos += static_cast<int32_t>(take);
+  return 1;
+}
+
+int CDrawingFile::SetPos(int32_t offset, int from) {
+  int64_t p;
+  switch (from) {
+    case 0: p = offset; break;
+    case 1: p = int64_t(m_readPos) + offset; break;
+    case 2: p = int64_t(m_fileLength) + offset; break;
+    default: return 1;
+  }
+  m_readPos = static_cast<int32_t>(std::clamp<int64_t>(p, INT32_MIN, INT32_MAX));
+  return 1;
+}
+
+int32_t CDrawingFile::Tell() {
+  try {
+    return Seek(0, current);
+  } catch (const CFileException&) {
+    return -1;
+  }
+}
+
+int CDrawingFile::Rewind() {
+  try {
+    if (Seek(0, begin) < 0) return 0;
+  } catch (const CFileException&) {
+    return 0;
+  }
+  m_readPos = 0;
+  return 1;
+}
+
+int CDrawingFile::SeekEnd() {
+  try {
+    return Seek(0, end) >= 0 ? 1 : 0;
+  } catch (const CFileException&) {
+    return 0;
+  }
+}
+
+char* CDrawingFile::ReadLine(char* buffer, short max) {
+  int stored = 0;
+  int taken = 0;
+  const int limit = max - 1;
+  m_lastRequest = 1;
+  // Runs of bytes come straight from the read buffer; the result is that of
+  // taking them one at a time with Read.
+  while (taken < limit) {
+    if (m_readPos < 0 || m_readPos >= m_fileLength) {
+      buffer[stored] = 0;
+      return nullptr;
+    }
+    if (!(m_bufStart <= m_readPos && m_readPos < m_bufEnd)) {
+      m_bufStart = m_readPos;
+      if (!m_buffer || !FillBuffer() || m_bufEnd <= m_readPos) {
+        buffer[stored] = 0;
+        return nullptr;
+      }
+    }
+    const unsigned char* p = m_buffer + (m_readPos - m_bufStart);
+    int run = static_cast<int>(std::min<int64_t>(int64_t(m_bufEnd) - m_readPos, limit - taken));
+    for (int i = 0; i < run; ++i) {
+      unsigned char c = p[i];
+      ++taken;
+      if (c == 13) continue;
+      buffer[stored++] = static_cast<char>(c);
+      if (c == 10) {
+        m_readPos += i + 1;
+        buffer[stored] = 0;
+        return buffer;
+      }
+    }
+    m_readPos += run;
+  }
+  if (max >= 1) buffer[stored] = 0;
+  return stored > 0 ? buffer : nullptr;
+}
+
+int CDrawingFile::ReadZeroText(char* out, uint32_t max) {
+  uint32_t kept = 0;
+  m_lastRequest = 1;
+  for (;;) {
+    if (m_readPos < 0 || m_readPos >= m_fileLength) break;
+    if (!(m_bufStart <= m_readPos && m_readPos < m_bufEnd)) {
+      m_bufStart = m_readPos;
+      if (!m_buffer || !FillBuffer() || m_bufEnd <= m_readPos) break;
+    }
+    const unsigned char* p = m_buffer + (m_readPos - m_bufStart);
+    int32_t run = m_bufEnd - m_readPos;
+    const void* zero = std::memchr(p, 0, static_cast<size_t>(run));
+    int32_t take = zero ? static_cast<int32_t>(static_cast<const unsigned char*>(zero) - p) : run;
+    uint32_t copy = std::min<uint32_t>(static_cast<uint32_t>(take), max > kept + 1 ? max - 1 - kept : 0);
+    std::memcpy(out + kept, p, copy);
+    kept += copy;
+    m_readPos += take;
+    if (zero) {
+      ++m_readPos;
+      out[kept] = 0;
+      return 1;
+    }
+  }
+  if (max > 0) out[kept] = 0;
+  return 0;
+}
+
+int CDrawingFile::FlushWrite() {
+  int32_t n = m_writeBuffer->GetCount();
+  if (n == 0) return 1;
+  UINT put = _lwrite(GetHandle(), m_writeBuffer->GetData(), static_cast<UINT>(n));
+  if (put != static_cast<UINT>(n)) return 0;
+  m_writeBuffer->Reset();
+  return 1;
+}
+
+int CDrawingFile::WriteBlock(const void* data, uint32_t n) {
+  if (n > uint32_t(CWriteBuffer::kSize)) {
+    if (!FlushWrite()) return 0;
+    return _lwrite(GetHandle(), static_cast<const char*>(data), n) == n ? 1 : 0;
+  }
+  if (m_writeBuffer->Append(data, n)) return 1;
+  if (!FlushWrite()) return 0;
+  return m_writeBuffer->Append(data, n);
+}
+
+bool CDrawingFile::Write(const void* data, UINT n) { return WriteBlock(data, n) == 1; }
+
+void CDrawingFile::WriteString(const char* text) {
+  if (text) Write(text, static_cast<UINT>(std::strlen(text)));
+}
+
+unsigned char* CR13DrawingFile::ReadObjectRecord() {
+  m_recordError = 0;
+  for (;;) {
+    unsigned char w4[4];
+    int32_t at = m_readPos;
+    // A record is at least its size word and CRC: fewer bytes hold none.
+    if (at < 0 || int64_t(at) + 4 > m_fileLength) return nullptr;
+    if (!Read(w4, 4)) return nullptr;
+    m_readPos = at;
+    uint32_t w = bytes::Reader(w4, 4).U32();
+    if (w & 0x8000u) {
+      int64_t size = int64_t(w >> 16) * 32768 + (w & 32767u);
+      int64_t next = int64_t(at) + size + 6;
+      if (next > m_fileLength) return nullptr;
+      m_readPos = static_cast<int32_t>(next);
+      continue;
+    }
+    uint32_t len = (w & 32767u) + 4;
+    if (int64_t(at) + len > m_fileLength) {
+      m_recordError = 1;
+      return nullptr;
+    }
+    unsigned char* block = new (std::nothrow) unsigned char[len];
+    if (!block) return nullptr;
+    if (!Read(block, len)) {
+      delete[] block;
+      m_recordError = 1;
+      return nullptr;
+    }
+    return block;
+  }
+}

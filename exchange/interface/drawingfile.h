@@ -1,0 +1,122 @@
+// The file object of every drawing the library opens or writes.
+//
+// Reading: a stretch of the file stands in one read buffer (20480 bytes at
+// first, grown only for a larger single request and never beyond the file);
+// Read, ReadLine and ReadObjectRecord serve from it. Invariant while open:
+// buffer start <= buffer end, buffer end - buffer start <= buffer size - 1,
+// and the buffer holds exactly the file's bytes between the two. The read
+// position may stand anywhere; outside 0..length it reads nothing.
+//
+// Writing: output gathers in an 8192-byte block and leaves in pieces of up
+// to that size, or in one piece for a larger block. Bytes not flushed are
+// lost at CloseFile: writers end with FlushWrite.
+//
+// Nothing here throws: the class library's file exceptions end as a failed
+// result.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/wintypes.h"
+#include "platform/kernel/files.h"
+#include "platform/mfc/diskfile.h"
+
+class CWriteBuffer {
+ public:
+  enum { kSize = 8192 };
+  CWriteBuffer();
+  ~CWriteBuffer();
+  CWriteBuffer(const CWriteBuffer&) = delete;
+  CWriteBuffer& operator=(const CWriteBuffer&) = delete;
+  // 1 when count + n <= 8192 (the bytes appended), else 0 and nothing changes.
+  int Append(const void* bytes, uint32_t n);
+  void Reset() { m_count = 0; }
+  int32_t GetCount() const { return m_count; }
+  char* GetData() { return m_data; }
+
+ private:
+  char* m_data;
+  int32_t m_count = 0;
+};
+
+class CDrawingFile : public CDiskFile {
+ public:
+  enum { kFirstBufferSize = 20480 };
+  CDrawingFile();
+  ~CDrawingFile() override;
+
+  // Opens with the class library's flag words; allocates the read buffer.
+  int Open(const char* name, UINT flags);
+  // For writing only: created or cut to length 0.
+  int Create(const char* name);
+  // Closes without flushing the write buffer; 1.
+  int CloseFile();
+  HFILE GetHandle() const;
+  // The length of the open file; -1 when it cannot be had.
+  int32_t GetFileLength();
+
+  // Up to n bytes from the read position (fewer only at the end); 1, or 0
+  // at or past the end, before the start, or when the buffer fails.
+  int Read(void* out, uint32_t n);
+  // from 0: absolute, 1: relative, 2: from the end; other values do nothing.
+  int SetPos(int32_t offset, int from);
+  int32_t GetPos() const { return m_readPos; }
+  // The underlying file's position (not the read position); -1 on failure.
+  int32_t Tell();
+  int Rewind();
+  int SeekEnd();
+  // One line with its LF, without CRs, at most max - 1 bytes taken; null at
+  // the end of the file (the stored part then stands terminated in buffer).
+  char* ReadLine(char* buffer, short max);
+  // The bytes up to and including the next zero byte: the text stands in
+  // out (at most max - 1 bytes kept, the rest consumed); 1, or 0 when the
+  // file ends first.
+  int ReadZeroText(char* out, uint32_t max);
+
+  int WriteBlock(const void* data, uint32_t n);
+  bool Write(const void* data, UINT n) override;
+  void WriteString(const char* text);
+  int FlushWrite();
+
+  LONG Seek(LONG offset, UINT from) override;
+
+  // The drawing's version word and, right behind it, the flag that the R12
+  // drawing sets while it is in the entities section.
+  char m_version[6];
+  unsigned char m_inEntities;
+  unsigned char m_trailer[128];  // the DWG R12 opener's trailer block
+
+  int32_t BufferSize() const { return m_bufSize; }
+  int32_t BufferStart() const { return m_bufStart; }
+  int32_t BufferEnd() const { return m_bufEnd; }
+  uint32_t LastRequest() const { return m_lastRequest; }
+
+ protected:
+  // The buffer holds the read position (and n more bytes when the file has them).
+  int EnsureBuffered(uint32_t n);
+  int FillBuffer();
+  int GrowBuffer(int32_t size);
+  void FreeBuffer();
+
+  int32_t m_bufStart = 0;
+  int32_t m_bufEnd = 0;
+  int32_t m_readPos = 0;
+  uint32_t m_lastRequest = 0;
+  unsigned char* m_buffer = nullptr;
+  HGLOBAL m_bufHandle = nullptr;
+  int32_t m_fileLength = 0;
+  int32_t m_bufSize = kFirstBufferSize;
+  CWriteBuffer* m_writeBuffer;
+};
+
+// The R13 form: reads DWG R13 object records.
+class CR13DrawingFile : public CDrawingFile {
+ public:
+  CR13DrawingFile() = default;
+  ~CR13DrawingFile() override = default;
+  // The next object record (size word, data, CRC) in a new block that the
+  // caller frees with delete[]; null when there is none. A record cut short
+  // by the end of the file is refused with the record-error flag set.
+  unsigned char* ReadObjectRecord();
+  int32_t m_recordError = 0;
+};

@@ -1,0 +1,371 @@
+#include "exchange/interface/dxfgroup.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "exchange/interface/basedrawing.h"
+#include "exchange/interface/drawingfile.h"
+#include "platform/base/bytes.h"
+#include "platform/base/crtfmt.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
+
+const char KDW_BinaryDxfSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n',
+                                        'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', 0x1A, 0};
+
+namespace {
+
+// Trailing zeros of the fraction go (before the exponent when there is one);
+// the point stays.
+void StripFractionZeros(char* s) {
+  char* point = std::strchr(s, '.');
+  if (!point) return;
+  char* e = std::strchr(point, 'e');
+  char* end = e ? e : s + std::strlen(s);
+  char* cut = end;
+  while (cut > point + 1 && cut[-1] == '0') --cut;
+  if (cut != end) std::memmove(cut, end, std::strlen(end) + 1);
+}
+
+// The real in `digits` significant digits: fixed notation for decimal
+// exponents from -1 to digits - 1, else one digit, the fraction and a
+// three-digit exponent.
+void FormatSignificant(double value, int digits, char* out) {
+  if (value == 0.0 || !std::isfinite(value)) {
+    if (value == 0.0) {
+      std::strcpy(out, "0.");
+      return;
+    }
+    crt_snprintf(out, 32, "%.*e", digits - 1, value);
+    return;
+  }
+  char probe[48];
+  // The exponent after rounding to the digits kept (9.99999999 is 10.0).
+  crt_snprintf(probe, sizeof probe, "%.*e", digits - 1, value);
+  const char* ep = std::strchr(probe, 'e');
+  int e = ep ? std::atoi(ep + 1) : 0;
+  if (e >= -1 && e <= digits - 1)
+    crt_snprintf(out, 48, "%.*f", digits - 1 - e, value);
+  else
+    std::memcpy(out, probe, std::strlen(probe) + 1);
+  StripFractionZeros(out);
+}
+
+bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
+
+}  // namespace
+
+void KDW_FormatRealDigits(double value, int digits, char* out) { FormatSignificant(value, digits, out); }
+
+void KDW_FormatReal8(double value, char* out) {
+  FormatSignificant(value, 8, out);
+  size_t n = std::strlen(out);
+  if (n > 0 && out[n - 1] == '.') std::strcpy(out + n, "0");
+}
+
+void KDW_FormatCodeLine(short code, char* out) {
+  if (code == 100)
+    std::strcpy(out, "100");
+  else
+    crt_snprintf(out, 16, code >= 10 ? " %d" : "  %d", code);
+}
+
+void KDW_FormatShortText(short value, char* out) { crt_snprintf(out, 16, value >= 10 ? "    %d" : "     %d", value); }
+
+// ---- Writing ----------------------------------------------------------------
+
+int CBaseDrawing::FormatDxfReal(double value, char* out) {
+  if (m_binaryDxf) {
+    uint64_t u;
+    std::memcpy(&u, &value, 8);
+    bytes::StoreLE<8>(reinterpret_cast<uint8_t*>(out), u);
+  } else {
+    KDW_FormatReal8(value, out);
+  }
+  return 1;
+}
+
+int CBaseDrawing::FormatDxfShort(short value, char* out) {
+  if (m_binaryDxf) {
+    out[0] = static_cast<char>(value & 0xFF);
+    out[1] = static_cast<char>((value >> 8) & 0xFF);
+  } else {
+    KDW_FormatShortText(value, out);
+  }
+  return 1;
+}
+
+int CBaseDrawing::FormatDxfLong(int32_t value, char* out) {
+  if (m_binaryDxf) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((uint32_t(value) >> (8 * i)) & 0xFF);
+  } else {
+    crt_snprintf(out, 16, "%d", value);
+  }
+  return 1;
+}
+
+int CBaseDrawing::WriteDxfGroup(short code, const char* value, short length) {
+  if (!m_drawingFile || !value) return 0;
+  char line[520];
+  if (!m_binaryDxf) {
+    KDW_FormatCodeLine(code, line);
+    size_t c = std::strlen(line);
+    line[c++] = '\r';
+    line[c++] = '\n';
+    size_t v = std::strlen(value);
+    // The two lines go out as one buffered block when they fit.
+    if (c + v + 2 <= sizeof line) {
+      std::memcpy(line + c, value, v);
+      line[c + v] = '\r';
+      line[c + v + 1] = '\n';
+      return m_drawingFile->WriteBlock(line, static_cast<uint32_t>(c + v + 2));
+    }
+    return m_drawingFile->WriteBlock(line, static_cast<uint32_t>(c)) && m_drawingFile->WriteBlock(value, v) &&
+           m_drawingFile->WriteBlock("\r\n", 2);
+  }
+  size_t c = 0;
+  // One byte holds codes 0 to 254; 255 announces a 16-bit code, which every
+  // other code takes (the readers know that form for all of them).
+  if (code >= 0 && code < 255) {
+    line[c++] = static_cast<char>(code);
+  } else {
+    line[c++] = static_cast<char>(0xFF);
+    line[c++] = static_cast<char>(code & 0xFF);
+    line[c++] = static_cast<char>((code >> 8) & 0xFF);
+  }
+  size_t v = length > 0 ? size_t(length) : 0;
+  if (c + v <= sizeof line) {
+    std::memcpy(line + c, value, v);
+    return m_drawingFile->WriteBlock(line, static_cast<uint32_t>(c + v));
+  }
+  return m_drawingFile->WriteBlock(line, static_cast<uint32_t>(c)) && m_drawingFile->WriteBlock(value, v);
+}
+
+int CBaseDrawing::WriteDxfPoint3(double x, double y, double z, short code) {
+  char v[64];
+  FormatDxfReal(x, v);
+  if (!WriteDxfGroup(code, v, 8)) return 0;
+  FormatDxfReal(y, v);
+  if (!WriteDxfGroup(static_cast<short>(code + 10), v, 8)) return 0;
+  FormatDxfReal(z, v);
+  return WriteDxfGroup(static_cast<short>(code + 20), v, 8);
+}
+
+int CBaseDrawing::WriteDxfPoint2(double x, double y, short code) {
+  char v[64];
+  FormatDxfReal(x, v);
+  if (!WriteDxfGroup(code, v, 8)) return 0;
+  FormatDxfReal(y, v);
+  return WriteDxfGroup(static_cast<short>(code + 10), v, 8);
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+namespace {
+
+// A line of at most limit - 1 bytes; the rest of an overlong line is read
+// and dropped. Null at the end of the file.
+char* ReadWholeLine(CDrawingFile* file, char* buf, short limit) {
+  if (!file->ReadLine(buf, limit)) return nullptr;
+  size_t n = std::strlen(buf);
+  if (n > 0 && buf[n - 1] == '\n') return buf;
+  char rest[256];
+  for (;;) {
+    char* r = file->ReadLine(rest, sizeof rest);
+    if (!r) return buf;  // the file ended inside the line: what came is the line
+    size_t k = std::strlen(r);
+    if (k > 0 && r[k - 1] == '\n') return buf;
+  }
+}
+
+short ParseCode(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  bool neg = false;
+  if (*s == '-' || *s == '+') neg = *s++ == '-';
+  int64_t v = 0;
+  for (; *s >= '0' && *s <= '9'; ++s) v = (v * 10 + (*s - '0')) & 0xFFFFFFFF;
+  if (neg) v = -v;
+  return static_cast<short>(static_cast<uint16_t>(v & 0xFFFF));
+}
+
+bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
+  // Read copies fewer bytes only at the end: a short value is the end.
+  int32_t before = f->GetPos();
+  return f->Read(out, n) && f->GetPos() - before == static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
+  char line[256];
+  if (!ReadWholeLine(file, line, sizeof line)) return 0;
+  *code = ParseCode(line);
+  if (!ReadWholeLine(file, value, kDxfValueSize)) return 0;
+  size_t n = std::strlen(value);
+  if (n > 0 && value[n - 1] == '\n') value[n - 1] = 0;
+  return 1;
+}
+
+int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* value) {
+  if (kind != KDW_FILE_BINARY_DXF) return 0;
+  unsigned char b[8];
+  if (!ReadBytes(file, b, 1)) return 0;
+  int c = b[0];
+  if (c == 255) {
+    if (!ReadBytes(file, b, 2)) return 0;
+    c = static_cast<int16_t>(b[0] | b[1] << 8);
+  }
+  *code = static_cast<short>(c);
+  value[0] = 0;
+  if (c == 1004) {
+    unsigned char n;
+    if (!ReadBytes(file, &n, 1)) return 0;
+    char chunk[256];
+    if (n && !ReadBytes(file, chunk, n)) return 0;
+    if (n == 0) return 1;
+    value[0] = static_cast<char>(n);
+    std::memcpy(value + 1, chunk, n);
+    value[1 + n] = 0;
+    return 1;
+  }
+  if (InRange(c, 0, 9) || c == 999 || InRange(c, 1000, 1003) || InRange(c, 1005, 1009))
+    return file->ReadZeroText(value, kDxfValueSize);
+  if (InRange(c, 10, 58) || InRange(c, 140, 147) || InRange(c, 210, 230) || InRange(c, 1010, 1042)) {
+    if (!ReadBytes(file, b, 8)) return 0;
+    KDW_FormatRealDigits(bytes::Reader(b, 8).F64(), 17, value);
+    return 1;
+  }
+  if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) {
+    if (!ReadBytes(file, b, 2)) return 0;
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+    return 1;
+  }
+  if (c == 1071) {
+    if (!ReadBytes(file, b, 4)) return 0;
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
+    return 1;
+  }
+  return 1;
+}
+
+int KDW_ReadDxfGroup(CDrawingFile* file, int kind, short* code, char* value) {
+  return kind == KDW_FILE_ASCII_DXF ? KDW_ReadDxfGroupAscii(file, code, value)
+                                    : KDW_ReadDxfGroupBinary(file, kind, code, value);
+}
+
+namespace {
+// The binary header groups: `count` times a code byte and a double; the code
+// ranges 10-18, 20-28, 30-38 decide which coordinate each one is.
+int ReadBinaryCoordinates(CDrawingFile* file, int count, double* out) {
+  unsigned char b[27];
+  if (!ReadBytes(file, b, uint32_t(9 * count))) return 0;
+  for (int i = 0; i < count; ++i) out[i] = 0.0;
+  for (int i = 0; i < count; ++i) {
+    int code = b[9 * i];
+    int axis = InRange(code, 10, 18) ? 0 : InRange(code, 20, 28) ? 1 : InRange(code, 30, 38) ? 2 : -1;
+    if (axis >= 0 && axis < count) out[axis] = bytes::Reader(b + 9 * i + 1, 8).F64();
+  }
+  return 1;
+}
+
+int ReadAsciiCoordinates(CDrawingFile* file, int count, double* out) {
+  char value[kDxfValueSize];
+  for (int i = 0; i < count; ++i) out[i] = 0.0;
+  for (int i = 0; i < count; ++i) {
+    short code;
+    if (!KDW_ReadDxfGroupAscii(file, &code, value)) return 0;
+    int axis = InRange(code, 10, 18) ? 0 : InRange(code, 20, 28) ? 1 : InRange(code, 30, 38) ? 2 : -1;
+    if (axis >= 0 && axis < count) out[axis] = std::strtod(value, nullptr);
+  }
+  return 1;
+}
+}  // namespace
+
+int KDW_ReadDxfPoint3(CDrawingFile* file, int kind, double* xyz) {
+  return kind == KDW_FILE_ASCII_DXF ? ReadAsciiCoordinates(file, 3, xyz) : ReadBinaryCoordinates(file, 3, xyz);
+}
+
+int KDW_ReadDxfPoint2(CDrawingFile* file, int kind, double* xy) {
+  return kind == KDW_FILE_ASCII_DXF ? ReadAsciiCoordinates(file, 2, xy) : ReadBinaryCoordinates(file, 2, xy);
+}
+
+namespace {
+// The value text of one ASCII group.
+bool ReadAsciiValue(CDrawingFile* file, char* text) {
+  short code;
+  return KDW_ReadDxfGroupAscii(file, &code, text) == 1;
+}
+}  // namespace
+
+int KDW_ReadDxfShort(CDrawingFile* file, int kind, short* value) {
+  char text[kDxfValueSize];
+  unsigned char b[3];
+  if (kind == KDW_FILE_ASCII_DXF) {
+    if (!ReadAsciiValue(file, text)) return 0;
+    *value = static_cast<short>(std::strtol(text, nullptr, 10));
+  } else {
+    if (!ReadBytes(file, b, 3)) return 0;
+    *value = bytes::Reader(b + 1, 2).I16();
+  }
+  return 1;
+}
+
+int KDW_ReadDxfReal(CDrawingFile* file, int kind, double* value) {
+  char text[kDxfValueSize];
+  unsigned char b[9];
+  if (kind == KDW_FILE_ASCII_DXF) {
+    if (!ReadAsciiValue(file, text)) return 0;
+    *value = std::strtod(text, nullptr);
+  } else {
+    if (!ReadBytes(file, b, 9)) return 0;
+    *value = bytes::Reader(b + 1, 8).F64();
+  }
+  return 1;
+}
+
+char* KDW_ReadDxfText(CDrawingFile* file, int kind) {
+  std::unique_ptr<char[]> text(new char[kDxfValueSize]);
+  short code;
+  if (!KDW_ReadDxfGroup(file, kind, &code, text.get())) return nullptr;
+  return text.release();
+}
+
+namespace kadwix_fuzz {
+namespace {
+void ReadAll(const uint8_t* data, size_t size, int kind) {
+  fuzz::WithTempFile(data, size, [&](const std::string& path) {
+    std::string win = winpath::ToWindows(path);
+    CDrawingFile f;
+    if (!f.Open(win.c_str(), CDiskFile::modeRead | CDiskFile::typeBinary)) return;
+    if (kind == KDW_FILE_BINARY_DXF) f.SetPos(sizeof KDW_BinaryDxfSentinel, 0);
+    short code;
+    char value[kDxfValueSize];
+    double p[3];
+    short s;
+    int round = 0;
+    while (KDW_ReadDxfGroup(&f, kind, &code, value)) {
+      // The typed readers take their turn now and then.
+      switch (++round % 7) {
+        case 3: KDW_ReadDxfPoint3(&f, kind, p); break;
+        case 4: KDW_ReadDxfShort(&f, kind, &s); break;
+        case 5: KDW_ReadDxfReal(&f, kind, p); break;
+        case 6: delete[] KDW_ReadDxfText(&f, kind); break;
+        default: break;
+      }
+    }
+  });
+}
+}  // namespace
+
+int DxfAsciiOne(const uint8_t* data, size_t size) {
+  ReadAll(data, size, KDW_FILE_ASCII_DXF);
+  return 0;
+}
+
+int DxfBinaryOne(const uint8_t* data, size_t size) {
+  ReadAll(data, size, KDW_FILE_BINARY_DXF);
+  return 0;
+}
+}  // namespace kadwix_fuzz

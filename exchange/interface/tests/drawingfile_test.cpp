@@ -1,0 +1,190 @@
+// The buffered drawing file: reads at the edges, the buffer's growth, text
+// lines, object records and the write buffer.
+#include "exchange/interface/drawingfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "exchange/interface/tests/fixture.h"
+
+namespace {
+
+using kadwix_test::TempFolder;
+
+std::string Bytes(size_t n) {
+  std::string s(n, 0);
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 + 3);
+  return s;
+}
+
+TEST(DrawingFile, ReadsStopAtBothEndsOfTheFile) {
+  TempFolder t;
+  CDrawingFile f;
+  ASSERT_EQ(f.Open(t.Put("a", Bytes(100)).c_str(), CDiskFile::modeRead | CDiskFile::typeBinary), 1);
+  char buf[8] = {};
+  f.SetPos(98, 0);
+  EXPECT_EQ(f.Read(buf, 4), 1);
+  EXPECT_EQ(f.GetPos(), 100);
+  EXPECT_EQ(std::string(buf, 2), Bytes(100).substr(98, 2));
+  EXPECT_EQ(f.Read(buf, 1), 0);
+  // Before the start nothing is read, and nothing is thrown.
+  EXPECT_EQ(f.SetPos(-150, 2), 1);
+  EXPECT_EQ(f.GetPos(), -50);
+  EXPECT_EQ(f.Read(buf, 4), 0);
+  char line[16];
+  EXPECT_EQ(f.ReadLine(line, sizeof line), nullptr);
+}
+
+TEST(DrawingFile, BufferGrowsForOneLargeRequestButNotBeyondTheFile) {
+  TempFolder t;
+  std::string big = Bytes(30000);
+  CDrawingFile f;
+  ASSERT_EQ(f.Open(t.Put("big", big).c_str(), CDiskFile::modeRead), 1);
+  std::string out(20480, 0);
+  EXPECT_EQ(f.Read(&out[0], 20480), 1);
+  EXPECT_EQ(f.BufferSize(), 20481);
+  EXPECT_EQ(out, big.substr(0, 20480));
+
+  CDrawingFile small;
+  ASSERT_EQ(small.Open(t.Put("small", Bytes(100)).c_str(), CDiskFile::modeRead), 1);
+  std::string got(1u << 20, 0);
+  EXPECT_EQ(small.Read(&got[0], 1u << 20), 1);
+  EXPECT_EQ(small.GetPos(), 100);
+  EXPECT_EQ(small.BufferSize(), CDrawingFile::kFirstBufferSize);
+}
+
+TEST(DrawingFile, ReadLineTakesLinesPiecesAndEnds) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    short max;
+    std::vector<const char*> lines;  // null: ReadLine gave null
+    std::string left;                // the buffer after the last call
+  } cases[] = {
+      {"cr_counts_against_max", "AB\r\n", 4, {"AB", "\n", nullptr}, ""},
+      {"last_line_without_lf", "0\nEOF", 256, {"0\n", nullptr}, "EOF"},
+      {"max_one_takes_nothing", "ABC\n", 1, {nullptr, nullptr}, ""},
+      {"long_line_in_pieces", "ABCDEFG\n", 4, {"ABC", "DEF", "G\n", nullptr}, ""},
+      {"crs_dropped_anywhere", "A\rB\r\r\nC\n", 256, {"AB\n", "C\n", nullptr}, ""},
+  };
+  TempFolder t;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDrawingFile f;
+    ASSERT_EQ(f.Open(t.Put(c.name, c.bytes).c_str(), CDiskFile::modeRead), 1);
+    char buf[300];
+    for (const char* want : c.lines) {
+      char* got = f.ReadLine(buf, c.max);
+      if (want) {
+        ASSERT_NE(got, nullptr);
+        EXPECT_STREQ(got, want);
+      } else {
+        EXPECT_EQ(got, nullptr);
+      }
+    }
+    EXPECT_EQ(std::string(buf), c.left);
+  }
+  // max 1 takes no byte from the file.
+  CDrawingFile f;
+  ASSERT_EQ(f.Open(t.Windows("max_one_takes_nothing").c_str(), CDiskFile::modeRead), 1);
+  char buf[8];
+  f.ReadLine(buf, 1);
+  EXPECT_EQ(f.GetPos(), 0);
+}
+
+TEST(DrawingFile, LinesAcrossBufferRefillsComeBackWhole) {
+  std::string text, expect;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 6000; ++i) {
+    std::string l = std::to_string(i * 37) + std::string(size_t(i % 23), 'x');
+    lines.push_back(l + "\n");
+    text += l + "\r\n";
+  }
+  TempFolder t;
+  CDrawingFile f;
+  ASSERT_EQ(f.Open(t.Put("lines", text).c_str(), CDiskFile::modeRead), 1);
+  char buf[256];
+  for (const std::string& l : lines) {
+    char* got = f.ReadLine(buf, sizeof buf);
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(std::string(got), l);
+  }
+  EXPECT_EQ(f.ReadLine(buf, sizeof buf), nullptr);
+}
+
+TEST(DrawingFile, WritesGatherInTheBufferAndLargeBlocksGoDirect) {
+  TempFolder t;
+  auto onDisk = [&](const char* name) { return t.Get(name).size(); };
+  {
+    CDrawingFile f;
+    ASSERT_EQ(f.Create(t.Windows("w1").c_str()), 1);
+    std::string one = "a", full(8192, 'b');
+    EXPECT_EQ(f.WriteBlock(one.data(), 1), 1);
+    EXPECT_EQ(onDisk("w1"), 0u);
+    EXPECT_EQ(f.WriteBlock(full.data(), 8192), 1);
+    EXPECT_EQ(onDisk("w1"), 1u);  // the one byte was flushed; the block waits
+    EXPECT_EQ(f.FlushWrite(), 1);
+    EXPECT_EQ(onDisk("w1"), 8193u);
+    f.CloseFile();
+  }
+  {
+    CDrawingFile f;
+    ASSERT_EQ(f.Create(t.Windows("w2").c_str()), 1);
+    std::string over(8193, 'c');
+    EXPECT_EQ(f.WriteBlock("a", 1), 1);
+    EXPECT_EQ(f.WriteBlock(over.data(), 8193), 1);
+    EXPECT_EQ(onDisk("w2"), 8194u);
+    f.WriteString("xyz");
+    f.FlushWrite();
+    f.CloseFile();
+    EXPECT_EQ(t.Get("w2"), "a" + over + "xyz");
+  }
+  // A closed file takes nothing and throws nothing.
+  CDrawingFile closed;
+  EXPECT_EQ(closed.WriteBlock("a", 1), 1);
+  EXPECT_EQ(closed.FlushWrite(), 0);
+  EXPECT_EQ(closed.Rewind(), 0);
+  EXPECT_EQ(closed.SeekEnd(), 0);
+  EXPECT_EQ(closed.Tell(), -1);
+  EXPECT_EQ(closed.GetFileLength(), -1);
+}
+
+TEST(DrawingFile, OpenFailsForAMissingFile) {
+  TempFolder t;
+  CDrawingFile f;
+  EXPECT_EQ(f.Open(t.Windows("none").c_str(), CDiskFile::modeRead), 0);
+}
+
+std::string Record(uint16_t size, char fill) {
+  std::string r;
+  r += static_cast<char>(size & 0xFF);
+  r += static_cast<char>(size >> 8);
+  r += std::string(size, fill);
+  r += "\x11\x22";  // CRC
+  return r;
+}
+
+TEST(DrawingFile, ObjectRecordsPassOverLongOnesAndRefuseShortOnes) {
+  TempFolder t;
+  // A record whose size word has bit 15: two words, 32768 * 1 + 2 data bytes.
+  std::string skipped = std::string("\x02\x80\x01\x00", 4) + std::string(32770, 'L') + std::string(2, '\0');
+  std::string bytes = skipped + Record(5, 'A') + Record(3, 'B').substr(0, 4);
+  CR13DrawingFile f;
+  ASSERT_EQ(f.Open(t.Put("rec", bytes).c_str(), CDiskFile::modeRead), 1);
+  unsigned char* r = f.ReadObjectRecord();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r[0], 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r) + 2, 5), "AAAAA");
+  delete[] r;
+  // The last record is cut short by the end of the file.
+  EXPECT_EQ(f.ReadObjectRecord(), nullptr);
+  EXPECT_EQ(f.m_recordError, 1);
+  // Fewer than four bytes hold no record at all.
+  f.SetPos(-2, 2);
+  EXPECT_EQ(f.ReadObjectRecord(), nullptr);
+  EXPECT_EQ(f.m_recordError, 0);
+}
+
+}  // namespace

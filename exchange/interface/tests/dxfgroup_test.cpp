@@ -1,0 +1,301 @@
+// DXF group coding: the texts of codes and values, the binary bytes, both
+// readers (with overlong lines and texts), the typed readers, and ezdxf
+// reading what the group writer wrote.
+#include "exchange/interface/dxfgroup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "exchange/interface/drawingfile.h"
+#include "exchange/interface/tests/fixture.h"
+#include "exchange/r13/r13drawing.h"
+
+namespace {
+
+using kadwix_test::TempFolder;
+
+TEST(DxfCoding, CodeLinesShortsAndReals) {
+  struct Code {
+    short code;
+    const char* line;
+  } codes[] = {{0, "  0"}, {9, "  9"}, {10, " 10"}, {100, "100"}, {105, " 105"}, {210, " 210"}, {1071, " 1071"},
+               {-1, "  -1"}};
+  char buf[64];
+  for (const Code& c : codes) {
+    KDW_FormatCodeLine(c.code, buf);
+    EXPECT_STREQ(buf, c.line) << c.code;
+  }
+  struct Short {
+    short v;
+    const char* text;
+  } shorts[] = {{0, "     0"}, {9, "     9"}, {10, "    10"}, {99, "    99"}, {256, "    256"}, {-5, "     -5"}};
+  for (const Short& s : shorts) {
+    KDW_FormatShortText(s.v, buf);
+    EXPECT_STREQ(buf, s.text) << s.v;
+  }
+  struct Real {
+    double v;
+    const char* text;
+  } reals[] = {{0.0, "0.0"},
+               {1.0, "1.0"},
+               {0.5, "0.5"},
+               {-2.25, "-2.25"},
+               {100.0, "100.0"},
+               {12345.6789, "12345.679"},
+               {3.14159265358979, "3.1415927"},
+               {0.1, "0.1"},
+               {0.05, "5.e-002"},
+               {0.001, "1.e-003"},
+               {1e10, "1.e+010"},
+               {-0.5, "-0.5"},
+               {12345678.0, "12345678"},
+               {123456789.0, "1.2345679e+008"},
+               {99999999.9, "1.e+008"},
+               {9.999999999, "10.0"}};
+  for (const Real& r : reals) {
+    KDW_FormatReal8(r.v, buf);
+    EXPECT_STREQ(buf, r.text) << r.v;
+  }
+}
+
+// A drawing to write groups through, into a file of the folder.
+struct Writer {
+  CR13Drawing drawing{nullptr, 0};
+  CDrawingFile file;
+  Writer(const TempFolder& t, const char* name, int binary) {
+    EXPECT_EQ(file.Create(t.Windows(name).c_str()), 1);
+    drawing.SetDrawingFile(&file);
+    drawing.SetBinaryDxf(binary);
+    if (binary) file.WriteBlock(KDW_BinaryDxfSentinel, sizeof KDW_BinaryDxfSentinel);
+  }
+  void Text(short code, const char* s) {
+    EXPECT_EQ(drawing.WriteDxfGroup(code, s, short(std::strlen(s) + 1)), 1);
+  }
+  void Real(short code, double v) {
+    char b[64];
+    drawing.FormatDxfReal(v, b);
+    EXPECT_EQ(drawing.WriteDxfGroup(code, b, 8), 1);
+  }
+  void Short(short code, short v) {
+    char b[64];
+    drawing.FormatDxfShort(v, b);
+    EXPECT_EQ(drawing.WriteDxfGroup(code, b, 2), 1);
+  }
+  void Long(short code, int32_t v) {
+    char b[64];
+    drawing.FormatDxfLong(v, b);
+    EXPECT_EQ(drawing.WriteDxfGroup(code, b, 4), 1);
+  }
+  void End() {
+    EXPECT_EQ(file.FlushWrite(), 1);
+    file.CloseFile();
+    drawing.SetDrawingFile(nullptr);
+  }
+};
+
+TEST(DxfCoding, BinaryGroupBytes) {
+  TempFolder t;
+  Writer w(t, "b.dxf", 1);
+  w.Text(0, "LINE");
+  w.Text(1000, "");
+  w.Real(10, 1.0);
+  w.Text(330, "1F");  // codes one byte cannot hold take the 255 form
+  w.End();
+  std::string want(KDW_BinaryDxfSentinel, 22);
+  want += std::string("\x00LINE\x00", 6) + std::string("\xFF\xE8\x03\x00", 4) +
+          std::string("\x0A\x00\x00\x00\x00\x00\x00\xF0\x3F", 9) + std::string("\xFF\x4A\x01" "1F\x00", 6);
+  EXPECT_EQ(t.Get("b.dxf"), want);
+  EXPECT_EQ(t.Get("b.dxf").substr(0, 18), "AutoCAD Binary DXF");
+}
+
+TEST(DxfCoding, AsciiGroupsReadBackWithTheirTexts) {
+  TempFolder t;
+  Writer w(t, "a.dxf", 0);
+  w.Text(0, "SECTION");
+  w.Short(62, 7);
+  w.Real(40, 0.05);
+  w.Long(1071, -70000);
+  w.Text(1, "");
+  w.End();
+  EXPECT_EQ(t.Get("a.dxf"),
+            "  0\r\nSECTION\r\n 62\r\n     7\r\n 40\r\n5.e-002\r\n 1071\r\n-70000\r\n  1\r\n\r\n");
+  CDrawingFile f;
+  ASSERT_EQ(f.Open(t.Windows("a.dxf").c_str(), CDiskFile::modeRead), 1);
+  struct G {
+    short code;
+    const char* value;
+  } want[] = {{0, "SECTION"}, {62, "     7"}, {40, "5.e-002"}, {1071, "-70000"}, {1, ""}};
+  short code;
+  char value[kDxfValueSize];
+  for (const G& g : want) {
+    ASSERT_EQ(KDW_ReadDxfGroup(&f, KDW_FILE_ASCII_DXF, &code, value), 1);
+    EXPECT_EQ(code, g.code);
+    EXPECT_STREQ(value, g.value);
+  }
+  EXPECT_EQ(KDW_ReadDxfGroup(&f, KDW_FILE_ASCII_DXF, &code, value), 0);
+}
+
+TEST(DxfCoding, OverlongAsciiLinesAreConsumedWhole) {
+  TempFolder t;
+  std::string text = std::string(300, ' ') + "8\n" + std::string(2000, 'V') + "\n 62\n1\n0\nEOF";
+  CDrawingFile f;
+  ASSERT_EQ(f.Open(t.Put("long.dxf", text).c_str(), CDiskFile::modeRead), 1);
+  short code;
+  char value[kDxfValueSize];
+  ASSERT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 1);
+  EXPECT_EQ(std::strlen(value), size_t(kDxfValueSize - 1));
+  ASSERT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 1);
+  EXPECT_EQ(code, 62);
+  EXPECT_STREQ(value, "1");
+  // The last line has no line end: the file ends there.
+  EXPECT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 0);
+}
+
+TEST(DxfCoding, BinaryReaderDeliversTextsThatConvertBackExactly) {
+  TempFolder t;
+  std::mt19937_64 rng(11);
+  std::vector<double> reals = {1.0, 0.1, -2.5e-300, 1e300, 123456789.123456789, 1.0 / 3.0};
+  for (int i = 0; i < 200; ++i) {
+    double d;
+    uint64_t u = rng();
+    std::memcpy(&d, &u, 8);
+    if (std::isfinite(d)) reals.push_back(d);
+  }
+  Writer w(t, "r.dxf", 1);
+  for (double d : reals) w.Real(40, d);
+  w.Short(70, -1);
+  char b1004[2] = {0, 0};
+  EXPECT_EQ(w.drawing.WriteDxfGroup(1004, b1004, 1), 1);  // length 0
+  w.Real(142, 2.0);
+  std::string longText(1000, 'T');
+  w.Text(1, longText.c_str());
+  w.Text(8, "NEXT");
+  w.Long(1071, 123456);
+  w.End();
+
+  CDrawingFile f;
+  ASSERT_EQ(f.Open(t.Windows("r.dxf").c_str(), CDiskFile::modeRead), 1);
+  f.SetPos(22, 0);
+  short code;
+  char value[kDxfValueSize];
+  for (double d : reals) {
+    ASSERT_EQ(KDW_ReadDxfGroupBinary(&f, KDW_FILE_BINARY_DXF, &code, value), 1);
+    ASSERT_EQ(code, 40);
+    ASSERT_EQ(std::strtod(value, nullptr), d) << value;
+  }
+  struct G {
+    short code;
+    std::string value;
+  } rest[] = {{70, "-1"}, {1004, ""}, {142, "2."}, {1, std::string(kDxfValueSize - 1, 'T')}, {8, "NEXT"},
+              {1071, "123456"}};
+  for (const G& g : rest) {
+    ASSERT_EQ(KDW_ReadDxfGroup(&f, KDW_FILE_BINARY_DXF, &code, value), 1);
+    EXPECT_EQ(code, g.code);
+    EXPECT_EQ(std::string(value), g.value);
+  }
+  EXPECT_EQ(KDW_ReadDxfGroup(&f, KDW_FILE_BINARY_DXF, &code, value), 0);
+  // 1.0 keeps its point and nothing after it.
+  f.SetPos(22, 0);
+  ASSERT_EQ(KDW_ReadDxfGroup(&f, KDW_FILE_BINARY_DXF, &code, value), 1);
+  EXPECT_STREQ(value, "1.");
+  // The binary reader refuses another kind of file.
+  EXPECT_EQ(KDW_ReadDxfGroupBinary(&f, KDW_FILE_ASCII_DXF, &code, value), 0);
+}
+
+TEST(DxfCoding, TypedHeaderReadersInBothForms) {
+  TempFolder t;
+  for (int binary = 0; binary < 2; ++binary) {
+    SCOPED_TRACE(binary);
+    Writer w(t, "h.dxf", binary);
+    EXPECT_EQ(w.drawing.WriteDxfPoint3(1.5, -2.0, 3.25, 10), 1);
+    EXPECT_EQ(w.drawing.WriteDxfPoint2(4.0, 5.0, 10), 1);
+    w.Short(70, 42);
+    w.Real(40, 0.125);
+    w.Text(1, "AC1009");
+    w.End();
+    CDrawingFile f;
+    ASSERT_EQ(f.Open(t.Windows("h.dxf").c_str(), CDiskFile::modeRead), 1);
+    int kind = binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF;
+    if (binary) f.SetPos(22, 0);
+    double p[3], q[2], r;
+    short s;
+    ASSERT_EQ(KDW_ReadDxfPoint3(&f, kind, p), 1);
+    EXPECT_EQ(p[0], 1.5);
+    EXPECT_EQ(p[1], -2.0);
+    EXPECT_EQ(p[2], 3.25);
+    ASSERT_EQ(KDW_ReadDxfPoint2(&f, kind, q), 1);
+    EXPECT_EQ(q[0], 4.0);
+    EXPECT_EQ(q[1], 5.0);
+    ASSERT_EQ(KDW_ReadDxfShort(&f, kind, &s), 1);
+    EXPECT_EQ(s, 42);
+    ASSERT_EQ(KDW_ReadDxfReal(&f, kind, &r), 1);
+    EXPECT_EQ(r, 0.125);
+    std::unique_ptr<char[]> text(KDW_ReadDxfText(&f, kind));
+    ASSERT_TRUE(text);
+    EXPECT_STREQ(text.get(), "AC1009");
+    EXPECT_EQ(KDW_ReadDxfText(&f, kind), nullptr);
+  }
+}
+
+// ezdxf, an outside reader, takes a HEADER and LINEs in both forms.
+TEST(DxfCoding, EzdxfReadsWhatTheGroupWriterWrote) {
+  if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  TempFolder t;
+  for (int binary = 0; binary < 2; ++binary) {
+    SCOPED_TRACE(binary);
+    std::string name = binary ? "ez_bin.dxf" : "ez_ascii.dxf";
+    Writer w(t, name.c_str(), binary);
+    w.Text(0, "SECTION");
+    w.Text(2, "HEADER");
+    w.Text(9, "$ACADVER");
+    w.Text(1, "AC1009");
+    w.Text(9, "$INSBASE");
+    EXPECT_EQ(w.drawing.WriteDxfPoint3(0.0, 0.0, 0.0, 10), 1);
+    w.Text(0, "ENDSEC");
+    w.Text(0, "SECTION");
+    w.Text(2, "ENTITIES");
+    for (int i = 0; i < 3; ++i) {
+      w.Text(0, "LINE");
+      w.Text(8, "WALLS");
+      w.Short(62, short(i + 1));
+      EXPECT_EQ(w.drawing.WriteDxfPoint3(i * 1.5, 0.05, 0.0, 10), 1);
+      EXPECT_EQ(w.drawing.WriteDxfPoint3(123456789.0, -2.25, 12345.6789, 11), 1);
+    }
+    w.Text(0, "ENDSEC");
+    w.Text(0, "EOF");
+    w.End();
+    std::string script = t.Linux("check.py");
+    std::FILE* s = std::fopen(script.c_str(), "w");
+    ASSERT_TRUE(s);
+    std::fputs(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "print(doc.header['$ACADVER'])\n"
+        "for e in doc.modelspace().query('LINE'):\n"
+        "    s, t = e.dxf.start, e.dxf.end\n"
+        "    print(e.dxf.layer, e.dxf.color, '%.7g %.7g %.7g %.7g %.7g %.7g' % (s.x, s.y, s.z, t.x, t.y, t.z))\n",
+        s);
+    std::fclose(s);
+    std::string cmd = "/usr/bin/python3 " + script + " " + t.Linux(name) + " 2>&1";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    int rc = pclose(p);
+    if (out.find("No module named") != std::string::npos) GTEST_SKIP() << "ezdxf is not installed";
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(out,
+              "AC1009\n"
+              "WALLS 1 0 0.05 0 1.234568e+08 -2.25 12345.68\n"
+              "WALLS 2 1.5 0.05 0 1.234568e+08 -2.25 12345.68\n"
+              "WALLS 3 3 0.05 0 1.234568e+08 -2.25 12345.68\n");
+  }
+}
+
+}  // namespace

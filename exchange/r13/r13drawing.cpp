@@ -1,0 +1,658 @@
+#include "exchange/r13/r13drawing.h"
+
+#include <cstring>
+
+#include "exchange/interface/drawingfile.h"
+#include "platform/base/bytes.h"
+#include "platform/base/sjis.h"
+
+namespace {
+char* Dup(const char* s) { return KDW_StrDup(s); }
+
+uint32_t Le32(const unsigned char* p) { return bytes::Reader(p, 4).U32(); }
+}  // namespace
+
+// ---- Entity objects -----------------------------------------------------------
+
+CR13Entity::CR13Entity(CR13Drawing* drawing) : m_drawing(drawing) {
+  std::memset(static_cast<void*>(&m_record), 0, sizeof m_record);
+}
+
+short CR13Entity::ResolveLayerAndLtype() {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  if (c.layer < 0 || c.layer >= m_drawing->GetLayerTableCount()) {
+    m_drawing->SetError(KDW_ERR_BAD_LAYER);
+    return KDW_FAIL;
+  }
+  // -1 and -2 stand for by layer and by block.
+  if (c.ltype < -2 || c.ltype >= m_drawing->GetLtypeTableCount()) {
+    m_drawing->SetError(KDW_ERR_BAD_LTYPE);
+    return KDW_FAIL;
+  }
+  return 0;
+}
+
+CR13EntBlock::CR13EntBlock(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_BLOCK; }
+
+CR13EntBlock::CR13EntBlock(const CR13EntBlock& other) : CR13Entity(other.m_drawing) {
+  m_record = other.m_record;
+  TakeTexts(other.m_record.block);
+}
+
+CR13EntBlock::~CR13EntBlock() { FreeTexts(); }
+
+void CR13EntBlock::TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from) {
+  m_record.block.name = Dup(from.name);
+  m_record.block.name2 = Dup(from.name2);
+  m_record.block.xref_path = Dup(from.xref_path);
+  // The handle is the object's own text as well.
+  m_record.block.handle = Dup(from.handle);
+}
+
+void CR13EntBlock::FreeTexts() {
+  delete[] m_record.block.name;
+  delete[] m_record.block.name2;
+  delete[] m_record.block.xref_path;
+  delete[] m_record.block.handle;
+  m_record.block.name = m_record.block.name2 = m_record.block.xref_path = m_record.block.handle = nullptr;
+}
+
+const char* CR13EntBlock::GetName() const { return m_record.block.name ? m_record.block.name : ""; }
+
+short CR13EntBlock::CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BLOCK_TBL*) {
+  if (!block) return KDW_FAIL;
+  FreeTexts();
+  m_record.block = *block;
+  m_record.block.eed = nullptr;
+  m_record.block.eed_size = 0;
+  TakeTexts(*block);
+  m_record.common.type = CDB_BLOCK;
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  if (c.layer < 0 || c.layer >= m_drawing->GetLayerTableCount()) {
+    m_drawing->SetError(KDW_ERR_BAD_LAYER);
+    return KDW_FAIL;
+  }
+  return 0;
+}
+
+CR13EntEndblk::CR13EntEndblk(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ENDBLK; }
+
+CR13EntEndblk::CR13EntEndblk(const CR13EntEndblk& other) : CR13Entity(other.m_drawing) {
+  m_record.common = other.m_record.common;
+  m_record.common.handle = nullptr;
+  m_record.common.eed = nullptr;
+  m_record.common.eed_size = 0;
+}
+
+short CR13EntEndblk::CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BLOCK_TBL*) {
+  if (!block) return KDW_FAIL;
+  // The common header only; its texts stay the caller's.
+  m_record.common = *static_cast<const CDB_COMMON_ENTITY_type*>(block);
+  m_record.common.type = CDB_ENDBLK;
+  m_record.common.handle = nullptr;
+  m_record.common.eed = nullptr;
+  m_record.common.eed_size = 0;
+  return ResolveLayerAndLtype();
+}
+
+// ---- Lists and blocks -----------------------------------------------------------
+
+CR13EntityList::~CR13EntityList() {
+  while (!m_list.IsEmpty()) delete m_list.RemoveHead();
+}
+
+CR13Entity* CR13EntityList::GetAt(int index) const {
+  POSITION pos = m_list.FindIndex(index);
+  return pos ? static_cast<CR13Entity*>(const_cast<CObList&>(m_list).GetAt(pos)) : nullptr;
+}
+
+CR13Block::CR13Block(CR13Drawing* drawing)
+    : m_drawing(drawing),
+      m_block(new CR13EntBlock(drawing)),
+      m_entities(new CR13EntityList(drawing)),
+      m_handle1(nullptr),
+      m_handle2(nullptr) {}
+
+CR13Block::CR13Block(CR13Drawing* drawing, const CR13EntBlock& block, const char* handle1, const char* handle2)
+    : m_drawing(drawing),
+      m_block(new CR13EntBlock(block)),
+      m_entities(nullptr),
+      m_handle1(Dup(handle1)),
+      m_handle2(Dup(handle2)) {}
+
+CR13Block::~CR13Block() {
+  delete m_block;
+  delete m_entities;
+  delete[] m_handle1;
+  delete[] m_handle2;
+}
+
+CR13BlockList::~CR13BlockList() {
+  while (!m_list.IsEmpty()) delete m_list.RemoveHead();
+}
+
+CR13Block* CR13BlockList::GetAt(short index) const {
+  if (index < 0 || index >= m_list.GetCount()) return nullptr;
+  POSITION pos = m_list.FindIndex(index);
+  return static_cast<CR13Block*>(const_cast<CObList&>(m_list).GetAt(pos));
+}
+
+short CR13BlockList::Find(const char* name) const {
+  if (!name) return -2;
+  short i = 0;
+  CObList& list = const_cast<CObList&>(m_list);
+  for (POSITION pos = list.GetHeadPosition(); pos; ++i) {
+    CR13Block* b = static_cast<CR13Block*>(list.GetNext(pos));
+    if (sjis::CompareNoCase(b->GetBlockEntity()->GetName(), name) == 0) return i;
+  }
+  return -2;
+}
+
+int CR13BlockList::FindObjectData() {
+  CR13DrawingFile* f = m_drawing->GetInFile();
+  if (!f) return 0;
+  unsigned char head[256];
+  if (!f->SetPos(0, 0) || !f->Read(head, sizeof head) || f->GetPos() != int32_t(sizeof head)) return 0;
+  m_fileNumber = static_cast<int32_t>(Le32(head + 44));
+  if (head[21] == 3) {
+    if (m_drawing->m_knownObjectData < 0) return 0;
+    m_drawing->m_objectData = m_drawing->m_knownObjectData;
+  } else {
+    int32_t at = static_cast<int32_t>(Le32(head + 53));
+    unsigned char block[256];
+    if (at < 0 || !f->SetPos(at, 0) || !f->Read(block, sizeof block) || f->GetPos() != at + int32_t(sizeof block))
+      return 0;
+    m_drawing->m_objectData = static_cast<int32_t>(Le32(block + 16));
+  }
+  if (m_drawing->m_objectData < 0 || m_drawing->m_objectData >= f->GetFileLength()) return 0;
+  return f->SetPos(m_drawing->m_objectData, 0);
+}
+
+// ---- The drawing ------------------------------------------------------------------
+
+CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag) : CBaseDrawing(viewFlag), m_blocks(new CR13BlockList(this)) {
+  m_owner = owner;
+}
+
+CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag, int xref) : CR13Drawing(owner, viewFlag) {
+  SetXrefFlag(xref);
+}
+
+CR13Drawing::~CR13Drawing() {
+  CloseInput();
+  delete m_blocks;
+  delete[] m_fileName;
+}
+
+void CR13Drawing::SetInFile(CR13DrawingFile* file) {
+  CloseInput();
+  m_inFile = file;
+}
+
+int CR13Drawing::CloseInput() {
+  if (!m_inFile) return 0;
+  m_inFile->CloseFile();
+  delete m_inFile;
+  m_inFile = nullptr;
+  return 1;
+}
+
+int CR13Drawing::OpenDWG(const char* path, CDB_OPEN_MODE mode) {
+  (void)path;
+  (void)mode;
+  if (m_inFile) {
+    SetError(KDW_ERR_ALREADY_OPEN);
+    return 0;
+  }
+  SetError(KDW_ERR_RELEASE);
+  return 0;
+}
+
+int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE mode) {
+  (void)path;
+  (void)mode;
+  if (m_inFile) {
+    SetError(KDW_ERR_ALREADY_OPEN);
+    return 0;
+  }
+  SetError(KDW_ERR_NOT_DRAWING);
+  return 0;
+}
+
+// A drawing that never opened a file answers every request with a failure.
+int CR13Drawing::CloseDWGFile() {
+  return CloseInput();
+}
+
+int CR13Drawing::LoadDWG() {
+  return Refuse(0);
+}
+
+int CR13Drawing::LoadDXF() {
+  return Refuse(0);
+}
+
+int CR13Drawing::PrepareForView() {
+  return 1;
+}
+
+CDB_HEADER_type*CR13Drawing::GetAllVars() {
+  return Refuse(nullptr);
+}
+
+void CR13Drawing::LoadEntities() {
+  SetError(KDW_ERR_NOT_DRAWING);
+}
+
+CDB_STARTBLOCK_ENTITY_type*CR13Drawing::LoadBlock(int block) {
+  (void)block;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetLayerTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_LAYER_TBL_type*CR13Drawing::GetLayerTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetLtypeTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_LTYPE_TBL_type*CR13Drawing::GetLtypeTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetVportTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_VPORT_TBL_type*CR13Drawing::GetVportTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetStyleTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_STYLE_TBL_type*CR13Drawing::GetStyleTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetBlockTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_BLOCK_TBL*CR13Drawing::GetBlockTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetUcsTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_UCS_TBL_type*CR13Drawing::GetUcsTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetAppidTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_APPID_TBL_type*CR13Drawing::GetAppidTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetDimstyleTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_DIMSTYLE_TBL_type*CR13Drawing::GetDimstyleTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetMLineStyleTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_MLINESTYLE_TBL_type*CR13Drawing::GetMLineStyleTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+int CR13Drawing::GetViewTableCount() {
+  return Refuse(KDW_FAIL);
+}
+
+CDB_VIEW_TBL_type*CR13Drawing::GetViewTable(int i) {
+  (void)i;
+  return Refuse(nullptr);
+}
+
+short CR13Drawing::GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* block) {
+  (void)block;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block) {
+  (void)block;
+  return Refuse(short(KDW_FAIL));
+}
+
+int32_t CR13Drawing::FirstEntity(short block) {
+  (void)block;
+  return Refuse(KDW_FAIL);
+}
+
+int32_t CR13Drawing::NextEntity() {
+  return Refuse(KDW_FAIL);
+}
+
+int32_t CR13Drawing::GetCurrentEntity(CDB_ENTITY* record) {
+  (void)record;
+  return Refuse(KDW_FAIL);
+}
+
+short CR13Drawing::EntityCount(short block) {
+  (void)block;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::GotoEntity(int32_t id) {
+  (void)id;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::GetEntity(int32_t id, CDB_ENTITY* record) {
+  (void)id;
+  (void)record;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::GetCurrentBlock(CDB_STARTBLOCK_ENTITY_type* block) {
+  (void)block;
+  return Refuse(short(KDW_FAIL));
+}
+
+int CR13Drawing::TriggerLoading() {
+  return Refuse(0);
+}
+
+int CR13Drawing::GetFirstViewport(CDB_ENTITY* record) {
+  (void)record;
+  return Refuse(0);
+}
+
+int CR13Drawing::GetNextViewport(CDB_ENTITY* record) {
+  (void)record;
+  return Refuse(0);
+}
+
+char*CR13Drawing::GetFileName() {
+  return m_fileName;
+}
+
+short CR13Drawing::GetEED(CDB_ENTITY* record, CDB_EED_type* eed) {
+  (void)record;
+  (void)eed;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::GetFirstAppid(CDB_EED_type* eed) {
+  (void)eed;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::GetNextAppid(CDB_EED_type* eed) {
+  (void)eed;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::GetFirstValue(CDB_EED_type* eed, CDB_EED_VALUES* value) {
+  (void)eed;
+  (void)value;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::GetNextValue(CDB_EED_type* eed, CDB_EED_VALUES* value) {
+  (void)eed;
+  (void)value;
+  return Refuse(short(KDW_FAIL));
+}
+
+CString&CR13Drawing::GetAcadVersion() {
+  return m_version;
+}
+
+short CR13Drawing::GetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
+  (void)name;
+  (void)value;
+  return Refuse(short(KDW_FAIL));
+}
+
+int CR13Drawing::IsAnyPaperSpace() {
+  return Refuse(0);
+}
+
+int CR13Drawing::ResolveXREF(int block) {
+  (void)block;
+  return Refuse(0);
+}
+
+int CR13Drawing::GetXrefPath(short block, char* path) {
+  (void)block;
+  (void)path;
+  return Refuse(0);
+}
+
+int CR13Drawing::LayerTableDelete(short i) {
+  (void)i;
+  return Refuse(0);
+}
+
+int CR13Drawing::LineTypeTableDelete(short i) {
+  (void)i;
+  return Refuse(0);
+}
+
+int CR13Drawing::StyleTableDelete(short i) {
+  (void)i;
+  return Refuse(0);
+}
+
+int CR13Drawing::VportTableDelete(short i) {
+  (void)i;
+  return Refuse(0);
+}
+
+int CR13Drawing::ViewTableDelete(short i) {
+  (void)i;
+  return Refuse(0);
+}
+
+int CR13Drawing::UCSTableDelete(short i) {
+  (void)i;
+  return Refuse(0);
+}
+
+int CR13Drawing::AppidTableDelete(short i) {
+  (void)i;
+  return Refuse(0);
+}
+
+int CR13Drawing::DimStyleTableDelete(short i) {
+  (void)i;
+  return Refuse(0);
+}
+
+short CR13Drawing::LayerTableAdd(CDB_LAYER_TBL_type* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::LineTypeTableAdd(CDB_LTYPE_TBL_type* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::StyleTableAdd(CDB_STYLE_TBL_type* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::VportTableAdd(CDB_VPORT_TBL_type* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::ViewTableAdd(CDB_VIEW_TBL_type* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::UCSTableAdd(CDB_UCS_TBL_type* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::AppidTableAdd(CDB_APPID_TBL_type* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::DimStyleTableAdd(CDB_DIMSTYLE_TBL_type* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::LayerTableModify(short i, CDB_LAYER_TBL_type* r) {
+  (void)i;
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::LineTypeTableModify(short i, CDB_LTYPE_TBL_type* r) {
+  (void)i;
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::StyleTableModify(short i, CDB_STYLE_TBL_type* r) {
+  (void)i;
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::VportTableModify(short i, CDB_VPORT_TBL_type* r) {
+  (void)i;
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::ViewTableModify(short i, CDB_VIEW_TBL_type* r) {
+  (void)i;
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::UCSTableModify(short i, CDB_UCS_TBL_type* r) {
+  (void)i;
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::AppidTableModify(short i, CDB_APPID_TBL_type* r) {
+  (void)i;
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::DimStyleTableModify(short i, CDB_DIMSTYLE_TBL_type* r) {
+  (void)i;
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::SetAllVariables(CDB_HEADER_type* header) {
+  (void)header;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::SaveAsDWG(const char* path) {
+  (void)path;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::SaveAsDXF(const char* path, int binary) {
+  (void)path;
+  (void)binary;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::Save() {
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::BlockAdd(CDB_STARTBLOCK_ENTITY_type* block) {
+  (void)block;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::BlockTableAdd(CDB_BLOCK_TBL* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::BlockModify(short block, CDB_STARTBLOCK_ENTITY_type* r) {
+  (void)block;
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+int CR13Drawing::BlockTableModify(short i, CDB_BLOCK_TBL* r) {
+  (void)i;
+  (void)r;
+  return Refuse(0);
+}
+
+short CR13Drawing::BlockDefault(CDB_STARTBLOCK_ENTITY_type* r) {
+  (void)r;
+  return Refuse(short(KDW_FAIL));
+}
+
+int32_t CR13Drawing::EntityAdd(short block, CDB_ENTITY* record) {
+  (void)block;
+  (void)record;
+  return Refuse(KDW_FAIL);
+}
+
+short CR13Drawing::EntityModify(int32_t id, CDB_ENTITY* record) {
+  (void)id;
+  (void)record;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::EntityDelete(int32_t id) {
+  (void)id;
+  return Refuse(short(KDW_FAIL));
+}
+
+short CR13Drawing::EntityDeleteCurrent() {
+  return Refuse(short(KDW_FAIL));
+}
+
+int CR13Drawing::SetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
+  (void)name;
+  (void)value;
+  return Refuse(0);
+}

@@ -1,0 +1,108 @@
+// The R13 drawing as it stands before its reader: it refuses every file,
+// and its block objects (list, blocks, BLOCK and ENDBLK entities) work.
+#include "exchange/r13/r13drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "exchange/interface/drawingfile.h"
+#include "exchange/interface/tests/fixture.h"
+
+namespace {
+
+using kadwix_test::TempFolder;
+
+TEST(R13Drawing, RefusesEveryFileSoTheR12ReaderIsTried) {
+  TempFolder t;
+  std::string path = t.Put("a.dwg", "AC1012 and more");
+  CR13Drawing d(nullptr, 0);
+  EXPECT_EQ(d.OpenDWG(path.c_str(), CDB_OPEN_READ), 0);
+  EXPECT_EQ(d.GetError(), -404);
+  EXPECT_EQ(d.OpenDXF(path.c_str(), CDB_OPEN_READ), 0);
+  EXPECT_EQ(d.GetError(), -405);
+  EXPECT_EQ(d.PrepareForView(), 1);
+  EXPECT_EQ(d.GetLayerTableCount(), -123);
+  EXPECT_EQ(d.GetAllVars(), nullptr);
+  EXPECT_EQ(d.BlockModify(0, nullptr), -123);
+  // With an input file already there, a second open is -400.
+  auto* f = new CR13DrawingFile;
+  ASSERT_EQ(f->Open(path.c_str(), CDiskFile::modeRead), 1);
+  d.SetInFile(f);
+  EXPECT_EQ(d.OpenDWG(path.c_str(), CDB_OPEN_READ), 0);
+  EXPECT_EQ(d.GetError(), -400);
+  EXPECT_EQ(d.CloseDWGFile(), 1);
+  EXPECT_EQ(d.GetInFile(), nullptr);
+}
+
+TEST(R13Blocks, ListFindsBlocksByNameWithoutRegardToCase) {
+  CR13Drawing d(nullptr, 0);
+  CR13BlockList& list = *d.GetBlockList();
+  EXPECT_EQ(list.GetAt(0), nullptr);
+  EXPECT_EQ(list.Find("A"), -2);
+  for (const char* name : {"DOOR", "Window", "*U1"}) {
+    CDB_STARTBLOCK_ENTITY_type rec{};
+    rec.name = const_cast<char*>(name);
+    CR13EntBlock be(&d);
+    // The drawing has no LAYER table: the copy is made, the index refused.
+    EXPECT_EQ(be.CopyIn(&rec, nullptr), -123);
+    EXPECT_EQ(d.GetError(), -427);
+    list.Add(new CR13Block(&d, be, "1F", nullptr));
+  }
+  EXPECT_EQ(list.GetCount(), 3);
+  EXPECT_EQ(list.Find("window"), 1);
+  EXPECT_EQ(list.Find("*u1"), 2);
+  EXPECT_EQ(list.Find("WALL"), -2);
+  EXPECT_EQ(list.GetAt(-1), nullptr);
+  EXPECT_EQ(list.GetAt(3), nullptr);
+  ASSERT_NE(list.GetAt(0), nullptr);
+  EXPECT_STREQ(list.GetAt(0)->GetBlockEntity()->GetName(), "DOOR");
+  EXPECT_STREQ(list.GetAt(0)->GetHandle1(), "1F");
+  EXPECT_EQ(list.GetAt(0)->GetEntityList(), nullptr);
+  // A new block has an empty entity list that owns what is added.
+  auto* fresh = new CR13Block(&d);
+  fresh->GetEntityList()->Add(new CR13EntEndblk(&d));
+  EXPECT_EQ(fresh->GetEntityList()->GetCount(), 1);
+  EXPECT_EQ(fresh->GetEntityList()->GetAt(0)->Record().common.type, CDB_ENDBLK);
+  list.Add(fresh);
+}
+
+std::string Le32(uint32_t v) {
+  std::string s(4, 0);
+  for (int i = 0; i < 4; ++i) s[size_t(i)] = static_cast<char>(v >> (8 * i));
+  return s;
+}
+
+TEST(R13Blocks, ObjectDataIsFoundFromTheFilesFirstBytes) {
+  TempFolder t;
+  std::string file(2000, 0);
+  file.replace(0, 6, "AC1012");
+  file.replace(44, 4, Le32(77));
+  file.replace(53, 4, Le32(600));         // the section data at 600
+  file.replace(600 + 16, 4, Le32(1500));  // says the object data is at 1500
+  CR13Drawing d(nullptr, 0);
+  EXPECT_EQ(d.GetBlockList()->FindObjectData(), 0);  // no input file
+  auto* f = new CR13DrawingFile;
+  ASSERT_EQ(f->Open(t.Put("a.dwg", file).c_str(), CDiskFile::modeRead), 1);
+  d.SetInFile(f);
+  EXPECT_EQ(d.GetBlockList()->FindObjectData(), 1);
+  EXPECT_EQ(d.GetBlockList()->m_fileNumber, 77);
+  EXPECT_EQ(f->GetPos(), 1500);
+  // Positions past the file are refused.
+  file.replace(600 + 16, 4, Le32(5000));
+  auto* g = new CR13DrawingFile;
+  ASSERT_EQ(g->Open(t.Put("b.dwg", file).c_str(), CDiskFile::modeRead), 1);
+  d.SetInFile(g);
+  EXPECT_EQ(d.GetBlockList()->FindObjectData(), 0);
+  // Byte 21 of 3: the position the drawing already knows.
+  file[21] = 3;
+  auto* h = new CR13DrawingFile;
+  ASSERT_EQ(h->Open(t.Put("c.dwg", file).c_str(), CDiskFile::modeRead), 1);
+  d.SetInFile(h);
+  d.m_knownObjectData = 1234;
+  EXPECT_EQ(d.GetBlockList()->FindObjectData(), 1);
+  EXPECT_EQ(h->GetPos(), 1234);
+}
+
+}  // namespace
