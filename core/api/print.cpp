@@ -20,21 +20,21 @@ int CLI_ExecTkmdCommand(int id);
 
 void CLI_PrintDialog(int mode) {
   if (mode != 1 && mode != 2) return;
-  PRN_SetPrintMode(mode);
+  PRN_SetSheetMode(mode);
   CLI_ExecTkmdCommand(131);
 }
 
 void CLI_PrintExec(int mode, int range, int keepScale, int printRefer, double x1, double y1, double x2, double y2,
                    int direct) {
   if (range < 1 || range > 5 || (mode != 1 && mode != 2)) return;
-  PRN_SetPrintRange(range, keepScale, printRefer);
-  if (range == PRN_RANGE_MOVED_PAPER) PRN_SetPrintPosition(x1, y1);
-  if (range == PRN_RANGE_RECT) PRN_SetPrintRect(x1, y1, x2, y2);
+  PRN_SetRangeOptions(range, keepScale, printRefer);
+  if (range == PRN_RANGE_MOVED_PAPER) PRN_SetFrameCentre(x1, y1);
+  if (range == PRN_RANGE_RECT) PRN_SetRange(x1, y1, x2, y2);
   if (direct) {
-    PRN_SetPrintMode(0);
-    PRN_ExecPrint(0, 0, 0);
+    PRN_SetSheetMode(0);
+    PRN_PrintNow();
   } else {
-    PRN_SetPrintMode(mode);
+    PRN_SetSheetMode(mode);
     CLI_ExecTkmdCommand(131);
   }
 }

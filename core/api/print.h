@@ -26,3 +26,18 @@ int CLI_SettingPrinterMode(DEVMODEA* mode, DEVNAMES* names);
 // the page being printed (page width and length in 0.1 mm), in the font
 // and colour the interface set.
 void API_DrawPrintInfo(int pageWidth, int pageLength);
+
+// The print's temporary changes (mono and solid-frame colour ids, 0 off;
+// colours and line types by their place in the current project's tables;
+// a fixed print scale; a paper in mm), kept until reset.
+void CLI_SetPrintMonoColor(LONG colourId);
+void CLI_SetPrintSolidFrameColor(LONG colourId);
+int CLI_SetPrintChangeColor(LONG index, LONG toIndex);
+void CLI_ResetPrintChengeColor();
+int CLI_SetPaintLineType(LONG index, double* dashes, double width, short colour);
+void CLI_ResetPrintLineType();
+void CLI_SetPrintScale(double scale);
+void CLI_ResetPrintScale();
+void CLI_SetPrintPaperSize(int width, int length);
+void CLI_ResetPrintPaperSize();
+

@@ -12,6 +12,9 @@
 #include "core/classlib/bmpfile.h"
 #include "core/io/archiver.h"
 #include "core/io/thumblist.h"
+#include "core/shell/contexthelp.h"
+#include "core/shell/pluginloader.h"
+#include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 #include "platform/gdi/gdi.h"
@@ -91,8 +94,10 @@ void FileDialogSettings::SetInitialFolder(const char* folder) {
 
 void FileDialogSettings::SetFilter(const char* filter, int index) {
   m_filter.clear();
+  m_filterText.clear();
   m_filterIndex = 0;
   if (!filter || !*filter) return;
+  m_filterText = filter;
   const size_t n = std::strlen(filter);
   const char separator = filter[n - 1];
   m_filter.assign(filter, filter + n);
@@ -113,8 +118,8 @@ void FileDialogSettings::SetFileName(const char* path) {
   sjis::CopyBounded(m_fileName, sizeof m_fileName, path ? path : "");
 }
 
-void FileDialogSettings::AddFileType(const char* name, const char* pattern, CAD_FileReader reader,
-                                     CAD_FileWriter writer, int flag) {
+void FileDialogSettings::RegisterFileType(const char* name, const char* pattern, CAD_FileReader reader,
+                                          CAD_FileWriter writer, int flag) {
   CAD_FileTypeStruct t{};
   t.Flag = flag;
   sjis::CopyBounded(t.Name, sizeof t.Name, name ? name : "");
@@ -132,32 +137,74 @@ const CAD_FileTypeStruct* FileDialogSettings::GetFileType(int i) const {
 
 namespace {
 
-// Whether one of the pattern's parts (split at ";") has exactly this extension.
-bool PatternHas(const char* upperPattern, const std::string& ext) {
-  std::string p = upperPattern;
-  size_t start = 0;
-  while (start <= p.size()) {
-    size_t end = p.find(';', start);
-    if (end == std::string::npos) end = p.size();
-    std::string part = p.substr(start, end - start);
-    size_t dot = std::string::npos;
-    for (const char* q = part.c_str(); *q; q = sjis::Next(q))
-      if (*q == '.') dot = static_cast<size_t>(q - part.c_str());
-    if (dot != std::string::npos && part.compare(dot, std::string::npos, ext) == 0) return true;
-    start = end + 1;
+enum class Listed { Reader, Writer, Flag };
+
+// The system's own text, then every registered type that qualifies.
+std::string Built(const std::vector<CAD_FileTypeStruct>& types, const char* fixed, Listed which) {
+  std::string f = fixed;
+  for (const CAD_FileTypeStruct& t : types) {
+    const bool take = which == Listed::Reader ? t.Reader != nullptr : which == Listed::Writer ? t.Writer != nullptr
+                                                                                              : t.Flag != 0;
+    if (take) f += std::string(t.Name) + "(" + t.Pattern + ")|" + t.Pattern + "|";
   }
-  return false;
+  return f;
 }
 
+void CopyOut(const std::string& text, char* out, size_t size) {
+  if (out && size) sjis::CopyBounded(out, size, text.c_str());
+}
+
+const char kOpenNew[] =
+    "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|"
+    "ｱｰｶｲﾌﾞﾌｧｲﾙ(*.*)|*.*|";
+const char kOpenOld[] =
+    "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kListOpenOld[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmc|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kNetOpen[] =
+    "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|部品ﾌｧｲﾙ(*.kmp)|*.kmp|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|";
+const char kNetSave[] =
+    "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc;*.kmd;*.kmd2)|*.kmc;*.kmd;*.kmd2|部品ﾌｧｲﾙ(*.kmp)|*.kmp|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|";
+const char kSave[] =
+    "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc)|*.kmc|ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)|*.kmd|ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd2)|*.kmd2|"
+    "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kProjectNew[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kProjectOld[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmc|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kReferenceNew[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|";
+const char kReferenceOld[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|";
+
+bool NewShell() { return APP_ShellType == 1; }
+
 }  // namespace
+
+std::string FileDialogSettings::OpenFilterText() const {
+  return Built(m_types, NewShell() ? kOpenNew : kOpenOld, Listed::Reader);
+}
+std::string FileDialogSettings::SaveFilterText() const { return Built(m_types, kSave, Listed::Writer); }
+void FileDialogSettings::SetOpenFilter() { SetFilter(OpenFilterText().c_str(), LoadFilterIndex); }
+void FileDialogSettings::SetSaveFilter() { SetFilter(SaveFilterText().c_str(), SaveFilterIndex); }
+void FileDialogSettings::SetProjectFilter() {
+  SetFilter(Built(m_types, NewShell() ? kProjectNew : kProjectOld, Listed::Flag).c_str(), 1);
+}
+void FileDialogSettings::SetReferenceFilter() { SetFilter(NewShell() ? kReferenceNew : kReferenceOld, 1); }
+void FileDialogSettings::GetOpenFilterText(char* out, size_t size) const {
+  CopyOut(Built(m_types, NewShell() ? kOpenNew : kListOpenOld, Listed::Reader), out, size);
+}
+void FileDialogSettings::BuildNetFilter(char* out, size_t size) const {
+  CopyOut(Built(m_types, kNetOpen, Listed::Reader), out, size);
+}
+void FileDialogSettings::BuildNetSaveFilter(char* out, size_t size) const {
+  CopyOut(Built(m_types, kNetSave, Listed::Writer), out, size);
+}
 
 const CAD_FileTypeStruct* FileDialogSettings::Find(const char* ext, bool reader) const {
   if (!ext || ext[0] != '.' || !ext[1]) return nullptr;
   std::string up = ext;
   sjis::ToUpper(&up[0]);
+  // A longer extension than the pattern's field holds finds nothing.
+  if (up.size() >= sizeof(CAD_FileTypeStruct::PatternUpper)) return nullptr;
   for (const CAD_FileTypeStruct& t : m_types) {
     if (reader ? !t.Reader : !t.Writer) continue;
-    if (PatternHas(t.PatternUpper, up)) return &t;
+    if (std::strstr(t.PatternUpper, up.c_str())) return &t;
   }
   return nullptr;
 }
@@ -170,6 +217,41 @@ CAD_FileReader FileDialogSettings::FindReader(const char* ext) const {
 CAD_FileWriter FileDialogSettings::FindWriter(const char* ext) const {
   const CAD_FileTypeStruct* t = Find(ext, false);
   return t ? t->Writer : nullptr;
+}
+
+// ---- The message filter of the dialogs --------------------------------------------
+
+int FDLG_FilterMessage(int code, const MSG* m) {
+  if (code != MSGF_DIALOGBOX || !m) return 0;
+  const int menu = CLI_GetMenuNo();
+  auto help = [] {
+    // A plug-in's help comes first; the shell's context help when none showed any.
+    APP_HelpOpened = 0;
+    APP_CallCustmHook("TKMD_CustmHelp");
+    if (!APP_HelpOpened) APP_ShowContextHelp();
+  };
+  switch (m->message) {
+    case WM_KEYDOWN:
+      if (m->wParam == VK_F1) return help(), 1;
+      return 0;
+    case WM_KEYUP: return m->wParam == VK_DELETE || m->wParam == VK_F1 ? 1 : 0;
+    case WM_NCLBUTTONDOWN: return m->wParam == HTHELP ? 1 : 0;
+    case WM_NCLBUTTONUP:
+      if (m->wParam == HTHELP) return help(), 1;
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      // No context menus in the file dialogs.
+      for (int id : {102, 107, 108, 135, 151, 152})
+        if (menu == id) return 1;
+      return 0;
+  }
+  return 0;
+}
+
+LRESULT CALLBACK FDLG_MsgFilterProc(int code, WPARAM wp, LPARAM lp) {
+  if (code >= 0 && FDLG_FilterMessage(code, reinterpret_cast<const MSG*>(lp))) return 1;
+  return CallNextHookEx(nullptr, code, wp, lp);
 }
 
 // ---- The newer shell's project dialogs ----------------------------------------------
@@ -628,6 +710,10 @@ int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
   char file[MAX_PATH] = {};
   OPENFILENAMEA ofn =
       PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder, FDLG_OpenProjectHookProc);
+  if (!title) {
+    const int command = CLI_GetMenuNo();
+    title = command == 151 ? "参照するプロジェクトの指定" : command == 152 ? "取り込むプロジェクトの指定" : "プロジェクトを開く";
+  }
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   FDLG_ArchiveTypeChosen = 0;

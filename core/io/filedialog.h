@@ -4,15 +4,24 @@
 // plug-ins registered with their readers and writers.
 //
 // A file type's name and pattern are cut to their fields (31 and 11 bytes,
-// on a character boundary). An extension finds a type when it is the whole
-// extension of one of the pattern's parts ("*.DXF;*.DWG" has ".DXF" and
-// ".DWG"), compared without regard to case: ".DX" does not find "*.DXF".
+// on a character boundary). An extension finds the first type registered
+// whose upper-cased pattern holds the upper-cased extension anywhere: ".IFC"
+// finds "*.ifc", one pattern serves several extensions ("*.dxf;*.dwg"), and
+// a shorter extension finds a pattern that holds it (".IF" finds "*.ifc").
+//
+// The filter builders start from the system's own types (by the shell type)
+// and add each registered type that qualifies as "name(pattern)|pattern|",
+// in registration order: the open and net-open filters the types with a
+// reader, the save and net-save filters those with a writer, the project
+// filter those registered with a non-zero flag, the reference filter none.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "platform/user/window.h"
 
 // A reader takes (path, project id, window id, mode) and a writer (path, 0);
 // both answer 0 on success.
@@ -36,7 +45,11 @@ class FileDialogSettings {
   const char* GetInitialFolder() const { return m_initialFolder; }
 
   // Appends a type in call order (no test for one registered before).
-  void AddFileType(const char* name, const char* pattern, CAD_FileReader reader, CAD_FileWriter writer, int flag);
+  void RegisterFileType(const char* name, const char* pattern, CAD_FileReader reader, CAD_FileWriter writer,
+                        int flag);
+  void AddFileType(const char* name, const char* pattern, CAD_FileReader reader, CAD_FileWriter writer, int flag) {
+    RegisterFileType(name, pattern, reader, writer, flag);
+  }
   // The reader or writer of the first type that has one and whose pattern
   // holds the extension (given with its point); null when none.
   CAD_FileReader FindReader(const char* ext) const;
@@ -57,6 +70,23 @@ class FileDialogSettings {
   // OPENFILENAMEA), "" when none; and its index.
   const char* GetFilter() const { return m_filter.empty() ? "\0" : m_filter.data(); }
   int GetFilterIndex() const { return m_filterIndex; }
+  // The filter text of the last SetFilter, with its separators.
+  const char* GetFilterText() const { return m_filterText.c_str(); }
+
+  // The filters of the system's dialogs (see above): the texts, and the
+  // setters that make them the next dialog's filter (the open with the
+  // remembered open index, the save with the save index, the others 1).
+  std::string OpenFilterText() const;
+  std::string SaveFilterText() const;
+  void SetOpenFilter();
+  void SetSaveFilter();
+  void SetProjectFilter();
+  void SetReferenceFilter();
+  // The open filter text of the lists (the older shell's has no templates),
+  // and the net dialogs' filters, into out (cut to size on a character).
+  void GetOpenFilterText(char* out, size_t size) const;
+  void BuildNetFilter(char* out, size_t size) const;
+  void BuildNetSaveFilter(char* out, size_t size) const;
 
   // The newer shell's project dialogs over the filter set last: the
   // explorer-style open and save with the panel "IDD_CUSTM_FILE" below
@@ -78,7 +108,10 @@ class FileDialogSettings {
   // whose choice is the dialog's, and loses its new-folder button. The save gives the typed name the extension of
   // each type chosen while it runs and keeps itself open on a folder
   // chosen without a name ("ﾌｧｲﾙ名が入力されていません").
-  int OpenProjectDialog(HWND owner, const char* title = "プロジェクトを開く");
+  // Without a title the dialog is named after the command that runs it (151
+  // "参照するプロジェクトの指定", 152 "取り込むプロジェクトの指定", any other
+  // "プロジェクトを開く").
+  int OpenProjectDialog(HWND owner, const char* title = nullptr);
   int SaveProjectAsDialog(HWND owner);
 
   LONG LoadFilterIndex = 1;
@@ -92,11 +125,21 @@ class FileDialogSettings {
   char m_initialFolder[260] = {};
   char m_fileName[260] = {};
   std::vector<char> m_filter;
+  std::string m_filterText;
   int m_filterIndex = 0;
   std::vector<CAD_FileTypeStruct> m_types;
 };
 
 extern FileDialogSettings FileDialogs;
+
+// The message filter of the thread's dialog boxes (code MSGF_DIALOGBOX):
+// F1 and the caption's help button give the help (a plug-in's
+// "TKMD_CustmHelp" first, else the shell's context help) and are taken;
+// the key-ups of F1 and Delete are taken; so are the right button's press
+// and release while command 102, 107, 108, 135, 151 or 152 runs (no
+// context menus in the file dialogs). 1 when the message was taken.
+int FDLG_FilterMessage(int code, const MSG* message);
+LRESULT CALLBACK FDLG_MsgFilterProc(int code, WPARAM wParam, LPARAM lParam);
 
 struct CAD_ProjectInfo;
 // The line of a project in the project lists: the name cut to 60 bytes and

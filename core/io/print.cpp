@@ -1,373 +1,699 @@
-// The print command and the printing of a window on the printer.
+// The print command 131, its sheet, the picks in the drawing, the print
+// operation and the print-origin layer.
 #include "core/io/print.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/api/command.h"
+#include "core/api/drawing.h"
+#include "core/api/frame.h"
 #include "core/api/grid.h"
-#include "core/api/print.h"
-#include "core/classlib/button.h"
-#include "core/classlib/dialog.h"
-#include "core/classlib/event.h"
-#include "core/classlib/gdi.h"
+#include "core/api/messages.h"
+#include "core/api/planlayer.h"
+#include "core/api/refer.h"
+#include "core/api/rubber.h"
+#include "core/api/selection.h"
+#include "core/api/viewcalls.h"
+#include "core/api/windows.h"
+#include "core/classlib/app.h"
 #include "core/classlib/mainwnd.h"
+#include "core/classlib/printer.h"
+#include "core/classlib/window.h"
+#include "core/commands/framework.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/shell/frames.h"
+#include "core/io/printoverrides.h"
+#include "core/shell/folders.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
-#include "core/shell/statusbar.h"
-#include "core/shell/viewctl.h"
-#include "platform/base/encoding.h"
-#include "platform/gdi/gdifuncs.h"
-#include "platform/gdi/printer.h"
-#include "platform/kernel/paths.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/propsheet.h"
 
-LONG PRN_WorkWindowId = 0;
+CAD_PrintComClass PrintCom;
 
 namespace {
 
-PRN_Settings g_settings;
+PRN_Settings g;
+LONG g_savedWindow = -1;
+HWND g_sheet = nullptr;
+HWND g_setPage = nullptr;
+int g_oncePerSheet = 0;
 
-bool HasReferToPrint() {
+// The print-origin layer while it exists.
+struct OriginLayer {
+  int made = 0;
+  LONG savedPos = -1;  // the base layer's position in the plan
+  short plan = -1;
+  int savedEdit = 0;
+  LONG savedWindow = -1;
+} g_origin;
+
+const char kOriginLayerName[] = "****印刷用原点0,0ﾚｲﾔ****";
+const char kNoFrame[] = "印刷する用紙枠が指定されていません";
+const char kNoRange[] = "印刷する範囲が指定されていません";
+
+bool HasReferences() {
   return CurFile && CurFile->GetCurRefer() >= 0 && CurReferFile && CurReferFile->FileName()[0] != '\0';
 }
 
-// ----- the stop dialog -----
-
-INT_PTR StopProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOG g_stop(0, StopProc, "PRINT_STOP");
-INT_PTR StopProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_stop.DefWndProc(h, m, unsigned(w), long(l)); }
-C_PUSHBUTTON g_stopButton(&g_stop, IDCANCEL);
-int g_stopped = 0;
-int OnStop(unsigned, unsigned, long) {
-  g_stopped = 1;
-  return 1;
-}
-C_EVENT g_onStop(&g_stopButton, OnStop, unsigned(CLIB_EV_CLICKED));
-
-// The spooler asks between bands whether the job goes on; the stop dialog's
-// button is heard meanwhile.
-BOOL KeepPrinting(HDC, int) {
-  CLIB_PumpMessages();
-  return g_stopped ? FALSE : TRUE;
+HWND MainHwnd() {
+  C_WINDOW* main = APP_LibMainWindow();
+  return main ? main->Hwnd() : nullptr;
 }
 
-// The rectangle of the range in print units (0.1 mm on the sheet, from its
-// centre, y up), with the window in printing; false when the range is empty.
-bool RangeRect(CAD_WindowData* w, CAD_FileData* f, double* r) {
-  CAD_LayerRec base{};
-  w->GetLayer(&base, w->GetDrawLayerIdx());
-  const double W = base.Width * 10, L = base.Length * 10;
-  auto box = [&](double x1, double y1, double x2, double y2) {
-    const double xs[2] = {x1, x2}, ys[2] = {y1, y2};
-    r[0] = r[1] = 1e300;
-    r[2] = r[3] = -1e300;
-    for (double x : xs)
-      for (double y : ys) {
-        int X = 0, Y = 0;
-        w->WorldToScreen(x, y, &X, &Y, 1);
-        r[0] = std::min(r[0], double(X)), r[1] = std::min(r[1], double(Y));
-        r[2] = std::max(r[2], double(X)), r[3] = std::max(r[3], double(Y));
-      }
-  };
-  switch (g_settings.Range) {
-    case PRN_RANGE_MOVED_PAPER: {
-      int X = 0, Y = 0;
-      w->WorldToScreen(g_settings.PositionX, g_settings.PositionY, &X, &Y, 1);
-      r[0] = X - W / 2, r[1] = Y - L / 2, r[2] = X + W / 2, r[3] = Y + L / 2;
-      return true;
-    }
-    case PRN_RANGE_ALL: {
-      const double scale = base.Scale;
-      double x1 = 1e10, y1 = 1e10, x2 = -1e10, y2 = -1e10;
-      if (f->GetExternalExtent(&x1, &y1, &x2, &y2) == 0) x1 *= scale, y1 *= scale, x2 *= scale, y2 *= scale;
-      const bool prims =
-          f->GetDataArea(scale, w->GetWorkLayerOriginX(), w->GetWorkLayerOriginY(), &x1, &y1, &x2, &y2) != 0;
-      if (!prims && x1 > x2) {
-        // Nothing drawn: the paper frame is printed, as for range 1.
-        r[0] = -W / 2, r[1] = -L / 2, r[2] = W / 2, r[3] = L / 2;
-        return true;
-      }
-      box(x1, y1, x2, y2);
-      return true;
-    }
-    case PRN_RANGE_SHOWN: {
-      // The window's corners as the screen shows them.
-      w->EndPrint();
-      double x1, y1, x2, y2;
-      w->ScreenToWorld(0, static_cast<int>(w->m_clientHeight), &x1, &y1);
-      w->ScreenToWorld(static_cast<int>(w->m_clientWidth), 0, &x2, &y2);
-      w->StartPrint();
-      box(x1, y1, x2, y2);
-      return true;
-    }
-    case PRN_RANGE_RECT:
-      box(g_settings.Rect[0], g_settings.Rect[1], g_settings.Rect[2], g_settings.Rect[3]);
-      return true;
-    default: r[0] = -W / 2, r[1] = -L / 2, r[2] = W / 2, r[3] = L / 2; return true;
+void Warn(HWND over, const char* text) {
+  if (over) {
+    MessageBoxA(over, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+  } else if (C_WINDOW* main = APP_LibMainWindow()) {
+    main->ExclamationO(text);
   }
 }
 
-// The page's mapping: print units (0.1 mm on the sheet) to printer pixels,
-// the range's centre on the paper's centre. A fitted range is shrunk or
-// grown by one factor, the larger of its width over the paper's width and
-// its length over the paper's length, with a twentieth more for a margin.
-void MapRangeToPage(HDC dc, const double* r, bool fit) {
-  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-  const int pageW = GetDeviceCaps(dc, PHYSICALWIDTH), pageL = GetDeviceCaps(dc, PHYSICALHEIGHT);
-  const int offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
-  double factor = 1;
-  if (fit) {
-    const double paperW = pageW * 254.0 / dpiX, paperL = pageL * 254.0 / dpiY;
-    const double w = std::fabs(r[2] - r[0]), l = std::fabs(r[3] - r[1]);
-    factor = std::max(w / paperW, l / paperL) * 1.05;
-    if (!(factor > 1e-9) || !std::isfinite(factor)) factor = 1;
-  }
-  // Window units per printer pixel as two integers, kept large enough to
-  // carry the factor's precision.
-  const double perInch = 254 * factor;
-  const double m = 1e8 / std::max(perInch, double(std::max(dpiX, dpiY)));
-  SetMapMode(dc, MM_ANISOTROPIC);
-  SetWindowExtEx(dc, std::max(1, int(std::lround(perInch * m))), std::max(1, int(std::lround(perInch * m))), nullptr);
-  SetViewportExtEx(dc, std::max(1, int(std::lround(dpiX * m))), -std::max(1, int(std::lround(dpiY * m))), nullptr);
-  SetWindowOrgEx(dc, static_cast<int>(std::lround((r[0] + r[2]) / 2)), static_cast<int>(std::lround((r[1] + r[3]) / 2)),
-                 nullptr);
-  SetViewportOrgEx(dc, pageW / 2 - offX, pageL / 2 - offY, nullptr);
+// The position of the window's drawing layer among the current plan's entries.
+LONG DrawLayerPos(short plan) {
+  if (!CurWindow) return -1;
+  const LONG idx = CurWindow->GetDrawLayerIdx();
+  const LONG n = CLI_CountLayer(plan);
+  for (LONG p = 0; p < n; ++p)
+    if (CLI_GetLayerIdx(plan, p) == idx) return p;
+  return -1;
 }
 
-// The printed document's name: the project file's name without its folder
-// and extension, as the file system spells it; a project without a file
-// goes by its project name.
-std::string DocumentName(CAD_FileData* f, const CAD_ProjectInfo& info) {
-  std::string file = winpath::LinuxOf(f->FileName());
-  if (*f->FileName() && !file.empty()) {
-    const size_t slash = file.rfind('/');
-    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-    const size_t dot = base.rfind('.');
-    if (dot != std::string::npos && dot > 0) base.resize(dot);
-    if (!base.empty()) return enc::Utf8ToCp932(base);
-  }
-  const std::string name(info.Name, strnlen(info.Name, sizeof info.Name));
-  return name.empty() ? std::string("Tekuma") : name;
+// The base layer (the drawing layer of the current plan) as the plan shows it.
+bool BaseLayer(CLI_LayerStruct* out, short* plan = nullptr, LONG* pos = nullptr) {
+  std::memset(out, 0, sizeof *out);
+  const short pl = CLI_GetCurPlan();
+  const LONG p = DrawLayerPos(pl);
+  if (plan) *plan = pl;
+  if (pos) *pos = p;
+  return p >= 0 && CLI_GetLayer(pl, out, p) == 0;
 }
 
-// Where the document went, or why it did not, on the status line.
-void TellResult(int result, bool stopped) {
-  CPromptStatusBar* bar = APP_GetStatusBar();
-  if (!bar || stopped) return;
-  if (result == 0) {
-    const std::string text = "PDFに印刷しました: " + enc::Utf8ToCp932(TekumaLastPrintedFile());
-    bar->SetPrompt(text.c_str());
-    bar->SetError("");
+// The drawing's scale s: the base layer's, or the drawing's when that is 0;
+// 1 when both are 0, so that no size is divided by zero.
+double DrawingScale(const CLI_LayerStruct& base) {
+  double s = base.Scale;
+  if (std::fabs(s) < 0.001) {
+    short paper = 0, orient = 0;
+    double w = 0, l = 0;
+    CLI_GetDrawing(&paper, &w, &l, &orient, &s);
+  }
+  return std::fabs(s) < 0.001 ? 1.0 : s;
+}
+
+// The printer's paper in mm (the plug-in's paper when set), oriented.
+void PrinterPaper(double* w, double* l) {
+  if (g.UserPaper) {
+    *w = g.UserWidth, *l = g.UserLength;
+    return;
+  }
+  *w = Printer.PaperWidth() / 10;
+  *l = Printer.PaperLength() / 10;
+}
+
+// The current plan's paper number (0 none) and orientation; a plan without
+// paper takes the first of its layers that has one.
+void PlanPaper(int* paper, int* orient) {
+  *paper = 0, *orient = 1;
+  CLI_PlanStruct plan{};
+  const short id = CLI_GetCurPlan();
+  const LONG n = CLI_CountPlan();
+  for (LONG i = 0; i < n; ++i)
+    if (CLI_GetPlanId(i) == id && CLI_GetPlan(&plan, i) == 0) {
+      *paper = plan.PaperNo, *orient = plan.Orientation;
+      break;
+    }
+  if (*paper > 0) return;
+  const LONG layers = CLI_CountLayer(id);
+  for (LONG p = 0; p < layers; ++p) {
+    CLI_LayerStruct l{};
+    if (CLI_GetLayer(id, &l, p) == 0 && l.PaperNo > 0) {
+      *paper = l.PaperNo, *orient = l.Orientation;
+      return;
+    }
+  }
+}
+
+void EnableRules(HWND h) {
+  EnableWindow(GetDlgItem(h, 114), g.Range == PRN_RANGE_MOVED_PAPER);
+  EnableWindow(GetDlgItem(h, 110), g.Range == PRN_RANGE_RECT);
+  EnableWindow(GetDlgItem(h, 111), g.Range >= PRN_RANGE_ALL && g.Range <= PRN_RANGE_RECT);
+  EnableWindow(GetDlgItem(h, 112), g.HasRefer ? TRUE : FALSE);
+}
+
+const int kRangeIds[5] = {102, 113, 103, 104, 105};
+
+void ShowPrinter(HWND h) {
+  SetDlgItemTextA(h, 200, Printer.DeviceName());
+  if (g.UserPaper) {
+    char text[64];
+    std::snprintf(text, sizeof text, "ﾕｰｻﾞ指定 (%d×%d)", g.UserWidth, g.UserLength);
+    SetDlgItemTextA(h, 201, text);
+    SetDlgItemTextA(h, 202, "ﾕｰｻﾞ指定");
   } else {
-    const char* why = TekumaLastPrintError();
-    const std::string text = std::string("印刷できません") + (why && *why ? std::string(": ") + why : std::string());
-    bar->SetError(text.c_str());
+    SetDlgItemTextA(h, 201, Printer.PaperName());
+    SetDlgItemTextA(h, 202, Printer.PaperOrientation());
   }
+}
+
+void ReadControls(HWND h) {
+  if (!h) return;
+  for (int i = 0; i < 5; ++i)
+    if (IsDlgButtonChecked(h, kRangeIds[i]) == BST_CHECKED) g.Range = i + 1;
+  g.KeepScale = IsDlgButtonChecked(h, 111) == BST_CHECKED;
+  g.PrintRefer = IsDlgButtonChecked(h, 112) == BST_CHECKED;
+}
+
+void ShowControls(HWND h) {
+  for (int i = 0; i < 5; ++i) CheckDlgButton(h, kRangeIds[i], g.Range == i + 1 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(h, 111, g.KeepScale ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(h, 112, g.PrintRefer ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// What the sheet's Cancel does (and the close after a print).
+void EndSheet() {
+  g.Continue = 0;
+  g.Mode = 1;
+  PRN_RemoveOriginLayer();
+}
+
+// The picks refused before a print or a preview.
+const char* MissingPick() {
+  double x, y, x2, y2;
+  if (g.Range == PRN_RANGE_MOVED_PAPER && !PrintCom.GetFrameCentre(&x, &y)) return kNoFrame;
+  if (g.Range == PRN_RANGE_RECT && !PrintCom.GetRange(&x, &y, &x2, &y2)) return kNoRange;
+  return nullptr;
+}
+
+// Hands the mouse to the print command for a pick.
+void StartPick(HWND h, int mode) {
+  g.PickFlag = 1;
+  ReadControls(h);
+  if (mode == PRN_RANGE_MOVED_PAPER) {
+    double pw = 0, pl = 0;
+    PrinterPaper(&pw, &pl);
+    CLI_LayerStruct base;
+    BaseLayer(&base);
+    const double s = DrawingScale(base);
+    PrintCom.SetFrameSize(pw * s, pl * s);
+  }
+  PrintCom.SetMode(mode);
+  PrintCom.Init();
+  if (g_sheet) PostMessageA(g_sheet, WM_COMMAND, IDCANCEL, 0);
+}
+
+void ChoosePrinter(HWND h) {
+  C_WINDOW over;
+  over.Hwnd(h);
+  Printer.PrinterDialog(&over);
+  over.Hwnd(nullptr);
+  ShowPrinter(h);
+  const std::string ini = APP_SettingsPath();
+  WritePrivateProfileStringA("Printer", "Device", Printer.DeviceName(), ini.c_str());
+  WritePrivateProfileStringA("Printer", "Paper", Printer.PaperName(), ini.c_str());
+  WritePrivateProfileStringA("Printer", "Orient", Printer.Orientation() == DMORIENT_PORTRAIT ? "縦" : "横",
+                             ini.c_str());
+}
+
+// The preview over the disabled page; a print from it ends the sheet by its Cancel.
+void Preview(HWND h) {
+  ReadControls(h);
+  if (const char* missing = MissingPick()) {
+    Warn(h, missing);
+    return;
+  }
+  PRN_TakeModeChoices();
+  EnableWindow(h, FALSE);
+  const int printed = PRN_ShowPreview(h);
+  EnableWindow(h, TRUE);
+  if (printed && g_sheet) {
+    g.PickFlag = 0;
+    PostMessageA(g_sheet, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
+constexpr UINT kAfterFirstInit = WM_APP + 31;
+
+// Opening the page: the continue flag, the controls, the printer's and the
+// plan's paper, and the print-origin layer.
+void OpenSetPage(HWND h) {
+  g.Continue = 1;
+  g.HasRefer = HasReferences();
+  if (!g.HasRefer) g.PrintRefer = 0;
+  EnableRules(h);
+  ShowPrinter(h);
+  int paper = 0, orient = 1;
+  CLI_PlanStruct plan{};
+  const short id = CLI_GetCurPlan();
+  for (LONG i = 0, n = CLI_CountPlan(); i < n; ++i)
+    if (CLI_GetPlanId(i) == id && CLI_GetPlan(&plan, i) == 0) paper = plan.PaperNo, orient = plan.Orientation;
+  if (paper != 0) {
+    paper -= 1;
+  } else {
+    short p = 0, o = 0;
+    double w, l, sc;
+    CLI_GetDrawing(&p, &w, &l, &o, &sc);
+    paper = p, orient = o;
+  }
+  SetDlgItemTextA(h, 205, CLI_GetPaperName(static_cast<short>(paper), 0));
+  SetDlgItemTextA(h, 206, orient == 2 ? "横" : "縦");
+  PRN_MakeOriginLayer();
+  ShowControls(h);
+  if (g.Mode == 0 && g_sheet) PropSheet_PressButton(g_sheet, PSBTN_OK);
+}
+
+INT_PTR CALLBACK SetPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      g_setPage = h;
+      g_sheet = GetParent(h);
+      if (!g_oncePerSheet) {
+        g_oncePerSheet = 1;
+        // The second page is made before the user sees the sheet.
+        PostMessageA(h, kAfterFirstInit, 0, 0);
+      }
+      OpenSetPage(h);
+      return TRUE;
+    case kAfterFirstInit:
+      if (g_sheet && PropSheet_IndexToHwnd(g_sheet, 1) == nullptr && g.Mode == 1) {
+        PropSheet_SetCurSel(g_sheet, nullptr, 1);
+        PropSheet_SetCurSel(g_sheet, nullptr, 0);
+      }
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wp);
+      for (int i = 0; i < 5; ++i)
+        if (id == kRangeIds[i]) {
+          g.Range = i + 1;
+          EnableRules(h);
+        }
+      if (id == 114) StartPick(h, PRN_RANGE_MOVED_PAPER);
+      if (id == 110) StartPick(h, PRN_RANGE_RECT);
+      if (id == 108) ChoosePrinter(h);
+      if (id == 109) Preview(h);
+      return TRUE;
+    }
+    case WM_NOTIFY: {
+      const int code = static_cast<int>(reinterpret_cast<NMHDR*>(lp)->code);
+      if (code == PSN_QUERYCANCEL) {
+        if (!g.PickFlag) EndSheet();
+        SetWindowLongA(h, DWL_MSGRESULT, FALSE);
+        return TRUE;
+      }
+      if (code == PSN_APPLY) {
+        ReadControls(h);
+        PRN_TakeModeChoices();
+        const int printed = PRN_PrintNow();
+        SetWindowLongA(h, DWL_MSGRESULT, printed ? PSNRET_NOERROR : PSNRET_INVALID);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_DESTROY:
+      if (g_setPage == h) g_setPage = nullptr;
+      return FALSE;
+  }
+  return FALSE;
 }
 
 }  // namespace
 
-const PRN_Settings& PRN_GetSettings() { return g_settings; }
-void PRN_ResetSettings() { g_settings = PRN_Settings{}; }
-
-void PRN_SetPrintMode(int mode) { g_settings.Mode = mode; }
-int PRN_GetPrintMode() { return g_settings.Mode; }
-
-void PRN_SetPrintRange(int range, int keepScale, int printRefer) {
-  g_settings.Range = range;
-  g_settings.PrintRefer = HasReferToPrint() ? printRefer : 0;
-  if (range >= PRN_RANGE_ALL && range <= PRN_RANGE_RECT) g_settings.KeepScale = keepScale;
+void PRN_PreviewFromSheet() {
+  if (g_setPage) Preview(g_setPage);
 }
 
-void PRN_SetPrintPosition(double x, double y) {
-  g_settings.PositionX = x, g_settings.PositionY = y;
-  g_settings.HasPosition = 1;
+const PRN_Settings& PRN_GetSettings() { return g; }
+void PRN_ResetSettings() {
+  g = PRN_Settings{};
+  PRN_Overrides() = PRN_OverrideLists{};
+  PrintCom.Forget();
 }
 
-void PRN_SetPrintRect(double x1, double y1, double x2, double y2) {
-  g_settings.Rect[0] = x1, g_settings.Rect[1] = y1, g_settings.Rect[2] = x2, g_settings.Rect[3] = y2;
-  g_settings.HasRect = 1;
+LONG PRN_GetWorkWindow() { return -1; }
+void PRN_SetSheetMode(int mode) { g.Mode = mode; }
+
+void PRN_SetRangeOptions(int range, int keepScale, int printReferences) {
+  g.Range = range;
+  g.HasRefer = HasReferences();
+  g.PrintRefer = g.HasRefer ? printReferences : 0;
+  if (range >= PRN_RANGE_ALL && range <= PRN_RANGE_RECT) g.KeepScale = keepScale;
+}
+void PRN_SetFrameCentre(double x, double y) { PrintCom.SetFrameCentre(x, y); }
+void PRN_SetRange(double x1, double y1, double x2, double y2) { PrintCom.SetRange(x1, y1, x2, y2); }
+
+void API_SetUserPaper(int on, int width, int length) {
+  g.UserPaper = on, g.UserWidth = width, g.UserLength = length;
+}
+void API_SetFixedPrintScale(int on, double scale) {
+  g.FixedScale = on, g.Scale = scale;
+  if (on) g.KeepScale = 1;
 }
 
-int PRN_PrintCurrentWindow(LONG windowId, LONG) {
-  CAD_WindowData* w = FileWindowList.FindWindow(windowId);
-  if (!w || FileWindowList.SetCurWindow(windowId) != 0 || FileWindowList.SetCurFile(w->GetFileId()) != 0 || !CurFile)
-    return -1;
-  // A window printed with hidden lines has them worked out for what it
-  // holds now (selections cleared, the project and its references).
-  if (w->GetHiddenMode()) {
-    ViewControl.SetHiddenMode(1, windowId);
-    if (FileWindowList.SetCurWindow(windowId) != 0 || FileWindowList.SetCurFile(w->GetFileId()) != 0 || !CurFile)
-      return -1;
-  }
-  CAD_FileData* f = CurFile;
-  // The paper and orientation are the printer's set-up, as the user or a
-  // plug-in chose them.
-  CAD_ProjectInfo info;
-  f->GetInfo(&info);
-  if (!Print.Printer()) return -1;
-  HDC dc = Print.DC();
-  C_GDI* previous = CurGdi;
-  FileWindowList.SetCurGdi(&Print);
-  PRN_WorkWindowId = windowId;
-  g_stopped = 0;
-  if (API_GetPrintingMessage()) g_stop.Create(nullptr);
-  SetAbortProc(dc, KeepPrinting);
-  int result = -1;
-  // The spooler numbers a name printed before: no earlier document is replaced.
-  const std::string docName = DocumentName(f, info);
-  if (Print.StartDocA(docName.c_str())) {
-    Print.StartOutputPage(0);
-    Print.EndOutputPage(0);
-    if (Print.StartPage(1)) {
-      const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
-      const int pageW = GetDeviceCaps(dc, PHYSICALWIDTH), pageL = GetDeviceCaps(dc, PHYSICALHEIGHT);
-      w->StartPrint();
-      w->SetWorkLayer(w->GetDrawLayerIdx());
-      double r[4];
-      if (RangeRect(w, f, r) && dpiX > 0 && dpiY > 0) {
-        SetBkMode(dc, TRANSPARENT);
-        MapRangeToPage(dc, r, g_settings.Range >= PRN_RANGE_ALL && !g_settings.KeepScale);
-        w->Paint();
-        if (g_settings.PrintRefer) w->PaintRefer();
-        // The embedded items of the window's view on their printed layers.
-        if (CTkmdView* view = APP_FindViewByWindow(windowId)) {
-          CDC page(dc);
-          const int saved = page.SaveDC();
-          view->DrawItemsForPrint(&page);
-          page.RestoreDC(saved);
-          FileWindowList.SetCurWindow(windowId);
-          FileWindowList.SetCurFile(w->GetFileId());
-        }
-        API_DrawPrintInfo(static_cast<int>(pageW * 254LL / dpiX), static_cast<int>(pageL * 254LL / dpiY));
-      }
-      w->EndPrint();
-      if (g_stopped) {
-        AbortDoc(dc);
-      } else if (Print.EndPage() && Print.EndDoc()) {
-        result = 0;
-      }
-    } else {
-      AbortDoc(dc);
-    }
-  }
-  if (g_stop.Hwnd()) g_stop.Close();
-  PRN_WorkWindowId = 0;
-  FileWindowList.SetCurGdi(previous);
-  Print.DC(nullptr);
-  TellResult(result, g_stopped != 0);
-  return result;
+INT_PTR PRN_PrintSheet(HWND owner) {
+  g_savedWindow = CurWindow ? CurWindow->GetWindowId() : -1;
+  PROPSHEETPAGEA pages[2] = {
+      {sizeof(PROPSHEETPAGEA), PSP_USETITLE, App.Instance(RT_DIALOG, "PRINT_SET"), "PRINT_SET", nullptr, "印刷",
+       SetPageProc, 0},
+      {sizeof(PROPSHEETPAGEA), PSP_USETITLE, App.Instance(RT_DIALOG, "PRINT_MODE"), "PRINT_MODE", nullptr, "印刷条件",
+       PRN_ModePageProc, 0}};
+  g_oncePerSheet = 0;
+  g.PickFlag = 0;
+  // Sheet mode 2 shows one page; the lists are rebuilt all the same.
+  if (g.Mode != 1) PRN_RebuildOverrides();
+  PROPSHEETHEADERA h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USEICONID;
+  h.hwndParent = owner;
+  h.hInstance = App.Instance(RT_DIALOG, "PRINT_SET");
+  h.pszIcon = "SMALL";
+  h.pszCaption = "印刷";
+  h.nPages = g.Mode == 1 ? 2 : 1;
+  h.ppsp = pages;
+  const INT_PTR r = PropertySheetA(&h);
+  g_sheet = nullptr;
+  // A sheet that ended without OK, Cancel or a pick (it could not be made) ends the command.
+  if (r < 0) EndSheet();
+  return r;
 }
 
-C_DIALOG& PRN_StopDialog() { return g_stop; }
+// ----- the print command -----
 
-int PRN_ExecPrint(int, int, int) {
-  if (!CurWindow) return -1;
-  const char* missing = nullptr;
-  if (g_settings.Range == PRN_RANGE_MOVED_PAPER && !g_settings.HasPosition)
-    missing = "印刷する用紙枠が指定されていません";
-  else if (g_settings.Range == PRN_RANGE_RECT && !g_settings.HasRect)
-    missing = "印刷する範囲が指定されていません";
-  if (missing) {
-    if (C_WINDOW* main = APP_LibMainWindow()) main->ExclamationO(missing);
-    return -1;
-  }
-  const LONG id = CurWindow->GetWindowId();
-  return PRN_PrintCurrentWindow(id, id);
+int CAD_PrintComClass::Init() {
+  CLI_CommandInit();
+  const int r = CLI_ResetSelect();
+  m_count = 0;
+  CLI_OutputMessage(m_mode == PRN_RANGE_RECT ? 1910 : 1912);
+  return r;
 }
 
-// ----- the print sheet -----
+int CAD_PrintComClass::BackSpace(double, double) {
+  Init();
+  return 0;
+}
 
 namespace {
-
-INT_PTR SetProc(HWND h, UINT m, WPARAM w, LPARAM l);
-INT_PTR ModeProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_setPage(131, SetProc, "PRINT_SET");
-C_DIALOGBOX g_modePage(131, ModeProc, "PRINT_MODE");
-INT_PTR SetProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_setPage.DefWndProc(h, m, unsigned(w), long(l)); }
-INT_PTR ModeProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_modePage.DefWndProc(h, m, unsigned(w), long(l)); }
-
-// Controls: the five ranges 201 to 205, keep scale 211, reference 212; the
-// mode page's line widths 221 and envelope 222.
-int g_answer = 0;
-int SetOpen(unsigned, unsigned, long) {
-  HWND h = g_setPage.Hwnd();
-  for (int i = 0; i < 5; ++i) CheckDlgButton(h, 201 + i, g_settings.Range == i + 1 ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(h, 211, g_settings.KeepScale ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(h, 212, g_settings.PrintRefer ? BST_CHECKED : BST_UNCHECKED);
-  EnableWindow(GetDlgItem(h, 212), HasReferToPrint() ? TRUE : FALSE);
-  return 1;
+void Reopen() {
+  PRN_PrintSheet(MainHwnd());
+  if (g.Continue == 0) CLI_CancelCommand(1);
+  PRN_TellLastPrint();
 }
-int ModeOpen(unsigned, unsigned, long) {
-  HWND h = g_modePage.Hwnd();
-  CheckDlgButton(h, 221, CurWindow && CurWindow->GetWysiwygMode() ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(h, 222, CurWindow && CurWindow->GetHiddenMode() ? BST_CHECKED : BST_UNCHECKED);
-  return 1;
-}
-int SetOk(unsigned, unsigned, long) {
-  HWND h = g_setPage.Hwnd();
-  int range = g_settings.Range;
-  for (int i = 0; i < 5; ++i)
-    if (IsDlgButtonChecked(h, 201 + i) == BST_CHECKED) range = i + 1;
-  PRN_SetPrintRange(range, IsDlgButtonChecked(h, 211) == BST_CHECKED, IsDlgButtonChecked(h, 212) == BST_CHECKED);
-  g_answer = 1;
-  g_setPage.Close();
-  return 1;
-}
-int ModeOk(unsigned, unsigned, long) {
-  HWND h = g_modePage.Hwnd();
-  if (CurWindow) {
-    CurWindow->SetWysiwygMode(IsDlgButtonChecked(h, 221) == BST_CHECKED ? 1 : 0);
-    CurWindow->SetHiddenMode(IsDlgButtonChecked(h, 222) == BST_CHECKED ? 1 : 0);
-  }
-  g_answer = 1;
-  g_modePage.Close();
-  return 1;
-}
-int SetCancel(unsigned, unsigned, long) {
-  g_answer = 0;
-  g_setPage.Close();
-  return 1;
-}
-int ModeCancel(unsigned, unsigned, long) {
-  g_answer = 0;
-  g_modePage.Close();
-  return 1;
-}
-C_PUSHBUTTON g_setOk(&g_setPage, IDOK), g_setCancel(&g_setPage, IDCANCEL);
-C_PUSHBUTTON g_modeOk(&g_modePage, IDOK), g_modeCancel(&g_modePage, IDCANCEL);
-C_EVENT g_onSetOpen(&g_setPage, SetOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onModeOpen(&g_modePage, ModeOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onSetOk(&g_setOk, SetOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onModeOk(&g_modeOk, ModeOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onSetCancel(&g_setCancel, SetCancel, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onModeCancel(&g_modeCancel, ModeCancel, unsigned(CLIB_EV_CLICKED));
-
-// A page that was not confirmed (cancelled or closed) ends the sheet.
-bool Confirmed(C_DIALOGBOX& page) {
-  g_answer = 0;
-  page.Create();
-  return g_answer == 1;
-}
-
 }  // namespace
 
-int PRN_PrintCommand(int id) {
-  // The print runs to its end here: no command is left running.
-  if (id != 131 || !CurWindow) return 0;
-  const int mode = g_settings.Mode;
-  if (mode == 1 || mode == 2) {
-    if (!Confirmed(g_setPage)) return 0;
-    if (mode == 1 && !Confirmed(g_modePage)) return 0;
+int CAD_PrintComClass::LButtonUp(double x, double y) {
+  if (m_mode == PRN_RANGE_MOVED_PAPER) {
+    if (m_count == 0) {
+      m_x1 = x, m_y1 = y, m_count = 1;
+      Reopen();
+    }
+    return 1;
   }
-  if (mode == 0)
-    PRN_ExecPrint(0, 0, 0);
-  else
-    PRN_PrintCurrentWindow(CurWindow->GetWindowId(), CurWindow->GetWindowId());
+  if (m_count == 0) {
+    m_x1 = x, m_y1 = y, m_count = 1;
+    CLI_SetFixPoint(x, y);
+    CLI_OutputMessage(1911);
+    return 0;
+  }
+  if (m_count != 1) return 0;
+  // A second click on the first corner is no range: the command waits for
+  // a distinct corner instead of reopening the sheet over an empty range.
+  if (std::fabs(m_x1 - x) < 1e-10 && std::fabs(m_y1 - y) < 1e-10) {
+    CLI_OutputMessage(1913);
+    return 0;
+  }
+  m_x2 = x, m_y2 = y, m_count = 2;
+  CLI_SetFixPoint(x, y);
+  Reopen();
+  return 1;
+}
+
+int CAD_PrintComClass::LButtonUpMove(double x, double y) {
+  if (m_mode == PRN_RANGE_MOVED_PAPER && m_count == 0) {
+    const double w = m_frameW / 2, h = m_frameH / 2;
+    CLI_MoveRubber(x - w, y - h, 1.0);
+    CLI_LineRubber(x - w, y + h, 1.0);
+    CLI_LineRubber(x + w, y + h, 1.0);
+    CLI_LineRubber(x + w, y - h, 1.0);
+    CLI_LineRubber(x - w, y - h, 1.0);
+  } else if (m_mode == PRN_RANGE_RECT && m_count == 1) {
+    CLI_MoveRubber(m_x1, m_y1, 1.0);
+    CLI_LineRubber(x, m_y1, 1.0);
+    CLI_LineRubber(x, y, 1.0);
+    CLI_LineRubber(m_x1, y, 1.0);
+    CLI_LineRubber(m_x1, m_y1, 1.0);
+  }
+  return 1;
+}
+
+int CAD_PrintComClass::RButtonDown(double, double) {
+  Init();
+  Reopen();
   return 0;
+}
+
+int CAD_PrintComClass::StartCommand(char*) {
+  if (m_firstStart) m_count = 0;
+  m_firstStart = 1;
+  PRN_PrintSheet(MainHwnd());
+  if (g.Continue == 0) CLI_CancelCommand(1);
+  PRN_TellLastPrint();
+  return g.Continue;
+}
+
+int CAD_PrintComClass::EndCommand() {
+  PRN_RemoveOriginLayer();
+  return 0;
+}
+
+void CAD_PrintComClass::SetFrameCentre(double x, double y) {
+  m_x1 = x, m_y1 = y, m_count = 1, m_firstStart = 0;
+}
+void CAD_PrintComClass::SetRange(double x1, double y1, double x2, double y2) {
+  m_x1 = x1, m_y1 = y1, m_x2 = x2, m_y2 = y2, m_count = 2, m_firstStart = 0;
+}
+int CAD_PrintComClass::GetFrameCentre(double* x, double* y) const {
+  if (m_count == 0) return 0;
+  *x = m_x1, *y = m_y1;
+  return 1;
+}
+int CAD_PrintComClass::GetRange(double* x1, double* y1, double* x2, double* y2) const {
+  if (m_count < 2) return 0;
+  *x1 = m_x1, *y1 = m_y1, *x2 = m_x2, *y2 = m_y2;
+  return 1;
+}
+
+int PRN_PrintCommand(int id) {
+  if (id != 131 || !CurWindow) return 0;
+  // No printer installed: nothing to print on.
+  if (Printer.DeviceName()[0] == '\0') return 0;
+  return DRW_StartCommand(&PrintCom, 131, 1);
+}
+
+// ----- the print-origin layer -----
+
+int PRN_HasOriginLayer() { return g_origin.made; }
+
+void PRN_MakeOriginLayer() {
+  if (!CurWindow || !CurFile) return;
+  CLI_LayerStruct base;
+  short plan = -1;
+  LONG pos = -1;
+  if (!BaseLayer(&base, &plan, &pos)) return;
+  if (std::fabs(base.OriginX) < 0.01 && std::fabs(base.OriginY) < 0.01) return;
+  PRN_RemoveOriginLayer();
+  int edit = 0;
+  CLI_GetEditFlag(&edit);
+  CLI_LayerStruct rec;
+  std::memset(&rec, 0, sizeof rec);
+  std::snprintf(rec.Name, sizeof rec.Name, "%s", kOriginLayerName);
+  rec.Mode = 1;
+  int paper = 0, orient = 1;
+  PlanPaper(&paper, &orient);
+  rec.PaperNo = static_cast<signed char>(paper);
+  rec.Orientation = static_cast<signed char>(orient);
+  double width = 0, length = 0;  // the record is packed: no pointers into it
+  DLG_GetPaperSize(paper, orient, &width, &length);
+  rec.Width = width, rec.Length = length;
+  CLI_MaskPaint(1);
+  if (CLI_InsertLayer(plan, &rec, 1) < 0) {
+    CLI_MaskPaint(0);
+    return;
+  }
+  const LONG at = CLI_CountLayer(plan) - 1;
+  CLI_SetDrawLayer(plan, at);
+  CLI_SetCurLayer(plan, at);
+  CLI_SetPLayerMode(plan, pos, 2);
+  CLI_MaskPaint(0);
+  CurWindow->SetDrawSize(800, 600);
+  g_origin = {1, pos, plan, edit, CurWindow->GetWindowId()};
+}
+
+void PRN_RemoveOriginLayer() {
+  if (!g_origin.made) {
+    g_origin = OriginLayer{};
+    return;
+  }
+  const OriginLayer o = g_origin;
+  g_origin = OriginLayer{};
+  CAD_WindowData* w = FileWindowList.FindWindow(o.savedWindow);
+  if (!w || FileWindowList.SetCurWindow(o.savedWindow) != 0 || FileWindowList.SetCurFile(w->GetFileId()) != 0) return;
+  CLI_MaskPaint(1);
+  if (o.savedPos >= 0 && o.savedPos < CLI_CountLayer(o.plan)) {
+    CLI_SetDrawLayer(o.plan, o.savedPos);
+    CLI_SetCurLayer(o.plan, o.savedPos);
+  }
+  for (LONG p = CLI_CountLayer(o.plan) - 1; p >= 0; --p) {
+    CLI_LayerStruct l{};
+    if (CLI_GetLayer(o.plan, &l, p) == 0 && std::strcmp(l.Name, kOriginLayerName) == 0) CLI_DeleteLayer(o.plan, p, 1);
+  }
+  CLI_SetEditFlag(o.savedEdit);
+  CLI_MaskPaint(0);
+}
+
+// ----- papers -----
+
+int DLG_GetPaperSize(int paper, int orientation, double* width, double* length) {
+  return CLI_GetPaperSize(static_cast<short>(paper - 1), orientation == 2 ? 2 : 1, width, length);
+}
+
+int PRN_MatchPaper(double a, double b, int* exact) {
+  if (a > b) std::swap(a, b);
+  for (int i = 11; i >= 0; --i) {
+    double w = 0, l = 0;
+    CLI_GetPaperSize(static_cast<short>(i), 1, &w, &l);
+    if (std::fabs(w - a) <= 1 && std::fabs(l - b) <= 1) {
+      if (exact) *exact = 1;
+      return i;
+    }
+  }
+  for (int i = 11; i >= 0; --i) {
+    double w = 0, l = 0;
+    CLI_GetPaperSize(static_cast<short>(i), 1, &w, &l);
+    if (a <= w && b <= l) {
+      if (exact) *exact = 0;
+      return i;
+    }
+  }
+  if (exact) *exact = 1;
+  return 8;
+}
+
+// ----- the print operation -----
+
+bool PRN_PrepareJob(PRN_Job* job, HWND over) {
+  if (!CurWindow || !CurFile) return false;
+  if (!g_origin.made) PRN_MakeOriginLayer();
+  CAD_WindowData* w = CurWindow;
+  g_savedWindow = w->GetWindowId();
+  if (g.Mode == 0 && !PRN_OverridesSetByPlugin()) PRN_RebuildOverrides();
+  PRN_ClearPluginFlag();
+  CLI_LayerStruct base;
+  BaseLayer(&base);
+  const double s = DrawingScale(base);
+  const double pw = base.Width, pl = base.Length;
+  // The range: drawing coordinates of the window, or (range 1) the paper
+  // frame round the paper's centre.
+  double r[4] = {-pw * s / 2, pl * s / 2, pw * s / 2, -pl * s / 2};
+  bool drawing = true;
+  double x, y, x2, y2;
+  switch (g.Range) {
+    case PRN_RANGE_MOVED_PAPER: {
+      if (!PrintCom.GetFrameCentre(&x, &y)) {
+        Warn(over, kNoFrame);
+        return false;
+      }
+      double fw = 0, fl = 0;
+      PrinterPaper(&fw, &fl);
+      fw = std::trunc(fw) * s, fl = std::trunc(fl) * s;
+      r[0] = x - fw / 2, r[1] = y + fl / 2, r[2] = x + fw / 2, r[3] = y - fl / 2;
+      break;
+    }
+    case PRN_RANGE_ALL: {
+      double x1 = 1e300, y1 = 1e300, xx2 = -1e300, yy2 = -1e300;
+      if (CurFile->GetDataArea(s, w->GetWorkLayerOriginX(), w->GetWorkLayerOriginY(), &x1, &y1, &xx2, &yy2) != 0 &&
+          x1 <= xx2 && y1 <= yy2)
+        r[0] = x1, r[1] = y1, r[2] = xx2, r[3] = yy2;
+      else
+        drawing = false;  // nothing drawn: the paper frame
+      break;
+    }
+    case PRN_RANGE_SHOWN:
+      w->ScreenToWorld(0, static_cast<int>(w->m_clientHeight), &r[0], &r[1]);
+      w->ScreenToWorld(static_cast<int>(w->m_clientWidth), 0, &r[2], &r[3]);
+      break;
+    case PRN_RANGE_RECT:
+      if (!PrintCom.GetRange(&x, &y, &x2, &y2)) {
+        Warn(over, kNoRange);
+        return false;
+      }
+      r[0] = x, r[1] = y, r[2] = x2, r[3] = y2;
+      break;
+    default: drawing = false; break;
+  }
+  // The paper of the print and its scale.
+  double a = 0, b = 0;
+  PrinterPaper(&a, &b);
+  int exact = 0;
+  const int paper = PRN_MatchPaper(a, b, &exact);
+  double paperW = 0, paperL = 0;
+  if (exact) {
+    DLG_GetPaperSize(paper + 1, Printer.Orientation() == DMORIENT_LANDSCAPE ? 2 : 1, &paperW, &paperL);
+  } else {
+    paperW = pw, paperL = pl;
+  }
+  double scale = s;
+  if (g.FixedScale && g.Scale > 0) {
+    scale = g.Scale;
+  } else if (g.Range >= PRN_RANGE_ALL && !g.KeepScale && paperW > 0 && paperL > 0) {
+    const double fit = std::max(std::fabs(r[2] - r[0]) / paperW, std::fabs(r[3] - r[1]) / paperL) * 1.05;
+    if (fit > 0 && std::isfinite(fit)) scale = fit;
+  }
+  // The range in the window's print units (0.1 mm at its scale).
+  double units[4] = {-pw * 5, pl * 5, pw * 5, -pl * 5};
+  if (drawing) {
+    w->StartPrint();
+    w->SetWorkLayer(w->GetDrawLayerIdx());
+    for (int i = 0; i < 2; ++i) {
+      int X = 0, Y = 0;
+      w->WorldToScreen(r[2 * i], r[2 * i + 1], &X, &Y, 1);
+      units[2 * i] = X, units[2 * i + 1] = Y;
+    }
+    w->EndPrint();
+  }
+  job->windowId = g_savedWindow;
+  std::copy(units, units + 4, job->units);
+  job->s = s;
+  job->scale = scale;
+  job->printRefer = g.PrintRefer;
+  job->paperW = paperW, job->paperL = paperL;
+  return true;
+}
+
+int PRN_PrintJob(const PRN_Job& job) {
+  double units[4];
+  std::copy(job.units, job.units + 4, units);
+  // A correction moves the image on the paper: the centre the other way.
+  const double factor = job.scale / job.s;
+  for (int i = 0; i < 2; ++i) units[2 * i] -= job.shiftX * 10 * factor, units[2 * i + 1] -= job.shiftY * 10 * factor;
+  {
+    // The temporary colours and line types hold for the page alone.
+    PRN_SaveOverrides();
+    PRN_OverrideScope overrides;
+    PRN_PrintWindowPage(job.windowId, job.windowId, units, factor, job.printRefer);
+  }
+  if (FileWindowList.SetCurWindow(job.windowId) == 0 && CurWindow) FileWindowList.SetCurFile(CurWindow->GetFileId());
+  g.Continue = 0;
+  g.Mode = 1;
+  PRN_RemoveOriginLayer();
+  return 1;
+}
+
+int PRN_PrintNow() {
+  PRN_Job job;
+  if (!PRN_PrepareJob(&job, g_setPage)) return 0;
+  return PRN_PrintJob(job);
 }

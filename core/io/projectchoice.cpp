@@ -248,20 +248,32 @@ bool RunDialog(C_DIALOGBOX& dialog, bool include, CAD_ProjectChoice& choice) {
   g_run.dialog = &dialog;
   g_run.include = include;
   g_run.choice = &choice;
+  ProjectLayerChoice.Chosen = 0;
   dialog.Create(APP_LibMainWindow());
   const bool chosen = g_run.chosen;
   g_run = Run{};
   if (!chosen) choice.sourceLayers.clear();
+  CAD_ProjectLayerChoice& out = ProjectLayerChoice;
+  out.Chosen = chosen ? 1 : 0;
+  if (chosen) {
+    out.SourceLayers.assign(choice.sourceLayers.begin(), choice.sourceLayers.end());
+    out.Count = static_cast<int32_t>(out.SourceLayers.size());
+    out.PlanId = choice.planId;
+    // The reference has no receiving layers: the import's last stay.
+    if (include) out.TargetLayers.assign(choice.destinationLayers.begin(), choice.destinationLayers.end());
+  }
   return chosen;
 }
 
 }  // namespace
 
+CAD_ProjectLayerChoice ProjectLayerChoice;
+
 bool FDLG_ChooseOtherProject(unsigned command, std::string& path) {
   FileDialogs.SetFilter(
       "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|", 1);
   if (!FileDialogs.OpenProjectDialog(App.Hwnd(),
-                                     command == kCmdLoadRefer ? "別ﾌﾟﾛｼﾞｪｸﾄ参照" : "別ﾌﾟﾛｼﾞｪｸﾄ取込"))
+                                     command == kCmdLoadRefer ? "参照するプロジェクトの指定" : "取り込むプロジェクトの指定"))
     return false;
   path = FileDialogs.GetFileName();
   return !path.empty();

@@ -11,11 +11,30 @@
 // a plan that already existed never arrives as a second drawing layer).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/commands/loadproject.h"
 
-// The project file for command 151 or 152; false when not confirmed.
+// The choice the two dialogs hand back, read by the commands after the
+// dialog has closed: Chosen 1 when a choice came back (0 from the dialog's
+// opening), the chosen layers as indices into the other project's layer
+// list in the order of the visible list, for the import the receiving
+// layers' indices in the current project's list (one per source layer),
+// their Count, and the plan: the receiving plan (import) or the chosen plan
+// of the other project (reference). Indices are 32-bit whatever the build.
+struct CAD_ProjectLayerChoice {
+  int32_t Chosen = 0;
+  std::vector<int32_t> SourceLayers;
+  std::vector<int32_t> TargetLayers;
+  int32_t Count = 0;
+  int16_t PlanId = 0;
+};
+extern CAD_ProjectLayerChoice ProjectLayerChoice;
+
+// The project file for command 151 or 152; false when not confirmed. The
+// open dialog's title names what the project is for.
 bool FDLG_ChooseOtherProject(unsigned command, std::string& path);
 // "SEL_REFER": planId the chosen plan of the other project, sourceLayers
 // the chosen layers (indices in its layer list) in the order of the visible

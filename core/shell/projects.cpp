@@ -305,18 +305,7 @@ void DropFresh(const std::string& copy) {
 }  // namespace
 
 std::string APP_ProjectFilter(bool save) {
-  std::string f = save ? "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)|*.kmd|圧縮ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd2)|*.kmd2|"
-                         "複合ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc)|*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|"
-                       : "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|"
-                         "部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
-  for (int i = 0; i < FileDialogs.CountFileTypes(); ++i) {
-    const CAD_FileTypeStruct* t = FileDialogs.GetFileType(i);
-    if (save ? !t->Writer : !t->Reader) continue;
-    f += std::string(t->Name) + "(" + t->Pattern + ")|" + t->Pattern + "|";
-  }
-  // The newer shell's open offers the archive type last.
-  if (!save && APP_ShellType == 1) f += kArchiveFilterEntry;
-  return f;
+  return save ? FileDialogs.SaveFilterText() : FileDialogs.OpenFilterText();
 }
 
 namespace {

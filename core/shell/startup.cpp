@@ -139,8 +139,12 @@ void APP_SplashThread() {
 
 namespace {
 
-// The dialog-message hook of the thread (menu masking brings its own use).
-LRESULT MsgFilterProc(int code, WPARAM wp, LPARAM lp) { return CallNextHookEx(g_msgFilterHook, code, wp, lp); }
+// The dialog-message hook of the thread: the file dialogs' filter (help
+// keys, no context menus); menu masking brings its own use.
+LRESULT MsgFilterProc(int code, WPARAM wp, LPARAM lp) {
+  if (code >= 0 && FDLG_FilterMessage(code, reinterpret_cast<const MSG*>(lp))) return 1;
+  return CallNextHookEx(g_msgFilterHook, code, wp, lp);
+}
 
 // A name handed over, without the double quotes around it.
 std::string Unquote(std::string s) {

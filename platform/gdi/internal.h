@@ -127,6 +127,7 @@ struct DeviceCaps {
   int dpiX = 96, dpiY = 96;
   int bitsPixel = 32;
   int physW = 1920, physH = 1080, offX = 0, offY = 0;
+  int paperW10 = 0, paperH10 = 0;  // a printer's paper in 0.1 mm, as the pixels only round it
 };
 
 struct DCState {

@@ -369,6 +369,8 @@ std::unique_ptr<Document> OpenPdf(int fd, const std::string& title, std::string&
 bool AddPdfPage(Document& doc, const Sheet& sheet, const Page& pg) {
   auto& d = static_cast<PdfDocument&>(doc);
   double w = sheet.physW * 72.0 / sheet.dpiX, h = sheet.physH * 72.0 / sheet.dpiY;
+  // The page is the paper itself, not the whole pixels that cover it.
+  if (sheet.paperW10 > 0 && sheet.paperH10 > 0) w = sheet.paperW10 * 72.0 / 254, h = sheet.paperH10 * 72.0 / 254;
   cairo_pdf_surface_set_size(d.surface, w, h);
   cairo_t* cr = cairo_create(d.surface);
   DrawPage(cr, sheet, pg, 72.0 / sheet.dpiX, 72.0 / sheet.dpiY, Target::Pdf);

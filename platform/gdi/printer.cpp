@@ -288,6 +288,8 @@ page::Sheet SheetOf(const DCObj& dc) {
   s.offY = dc.caps.offY;
   s.horzRes = dc.caps.horzRes;
   s.vertRes = dc.caps.vertRes;
+  s.paperW10 = dc.caps.paperW10;
+  s.paperH10 = dc.caps.paperH10;
   return s;
 }
 
@@ -334,6 +336,7 @@ DeviceCaps VirtualPrinterCaps(const DEVMODEA* mode) {
   c.dpiY = dm.dmYResolution;
   c.physW = RoundDiv((int64_t)wmm * c.dpiX, 254);
   c.physH = RoundDiv((int64_t)hmm * c.dpiY, 254);
+  c.paperW10 = wmm, c.paperH10 = hmm;
   c.offX = c.dpiX / 6;
   c.offY = c.dpiY / 6;
   c.horzRes = c.physW - 2 * c.offX;

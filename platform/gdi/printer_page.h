@@ -88,6 +88,7 @@ struct Page {
 struct Sheet {
   int dpiX = 600, dpiY = 600;
   int physW = 0, physH = 0, offX = 0, offY = 0, horzRes = 0, vertRes = 0;
+  int paperW10 = 0, paperH10 = 0;  // the paper in 0.1 mm (0: as the pixels give it)
 };
 
 // A print job of a context; the context owns it, so a context deleted in

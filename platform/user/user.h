@@ -13,3 +13,4 @@
 #include "platform/user/shellexec.h"
 #include "platform/user/mdi.h"
 #include "platform/user/controls.h"
+#include "platform/user/propsheet.h"

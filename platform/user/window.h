@@ -205,6 +205,7 @@
 #define HTBOTTOMRIGHT 17
 #define HTBORDER 18
 #define HTCLOSE 20
+#define HTHELP 21
 
 // Mouse-message key state (wParam)
 #define MK_LBUTTON 0x0001

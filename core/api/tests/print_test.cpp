@@ -19,15 +19,10 @@
 #include "platform/gdi/printer.h"
 #include "platform/gdi/tests/shell.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/propsheet.h"
 #include "platform/user/script.h"
 
 namespace {
-
-bool WasShown(const std::string& name) {
-  for (const script::Shown& s : script::History())
-    if (s.caption == name || s.text == name) return true;
-  return false;
-}
 
 class Printing : public cmdtest::ViewTest {
  protected:
@@ -97,7 +92,7 @@ TEST_F(Printing, TheCurrentWindowPrintsAPageThatShowsTheDrawing) {
   CLI_SetPrintInfoFont(face, 5, 0);
   CLI_SetPrintInfo(info, nullptr, nullptr, nullptr);
   ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
-  EXPECT_EQ(PRN_WorkWindowId, 0);
+  EXPECT_EQ(PRN_GetWorkWindow(), -1);
   const std::string pdf = TekumaLastPrintedFile();
   const std::pair<int, int> dark = Dark(pdf);
   EXPECT_GT(dark.first, 10) << pdf;
@@ -162,31 +157,39 @@ TEST_F(Printing, ThePrintInformationSitsInItsCorner) {
 
 TEST_F(Printing, TheSheetAndTheDirectPrintFollowTheSettings) {
   // Both pages for mode 1; no reference project, so no reference printing.
-  script::OnDialog("PRINT_SET", IDOK);
-  script::OnDialog("PRINT_MODE", IDOK);
+  bool twoPages = false;
+  script::OnDialog("印刷", [&](HWND sheet) {
+    twoPages = PropSheet_IndexToHwnd(sheet, 1) != nullptr;
+    script::PressButton(sheet, IDOK);
+  });
   CLI_PrintExec(1, 4, 1, 1, 0, 0, 0, 0, 0);
   EXPECT_EQ(PRN_GetSettings().Range, 4);
   EXPECT_EQ(PRN_GetSettings().KeepScale, 1);
   EXPECT_EQ(PRN_GetSettings().PrintRefer, 0);
-  EXPECT_TRUE(WasShown("PRINT_SET"));
-  EXPECT_TRUE(WasShown("PRINT_MODE"));
+  EXPECT_TRUE(twoPages);
   EXPECT_TRUE(Printed());
   // Mode 2: the range page only; a cancelled sheet prints nothing.
   script::Reset();
-  script::OnDialog("PRINT_SET", IDCANCEL);
+  bool onePage = false;
+  script::OnDialog("印刷", [&](HWND sheet) {
+    onePage = PropSheet_IndexToHwnd(sheet, 1) == nullptr;
+    script::PressButton(sheet, IDCANCEL);
+  });
   CLI_PrintDialog(2);
-  EXPECT_TRUE(WasShown("PRINT_SET"));
-  EXPECT_FALSE(WasShown("PRINT_MODE"));
+  EXPECT_TRUE(onePage);
   EXPECT_FALSE(Printed());
   // Ranges 1 and 2 leave the keep-scale flag; range 2 keeps its position.
   CLI_PrintExec(2, 2, 0, 0, 5.0, 6.0, 0, 0, 1);
   EXPECT_EQ(PRN_GetSettings().KeepScale, 1);
-  EXPECT_EQ(PRN_GetSettings().PositionX, 5.0);
-  EXPECT_EQ(PRN_GetSettings().Mode, 0);
+  double x = 0, y = 0, x2 = 0, y2 = 0;
+  ASSERT_EQ(PrintCom.GetFrameCentre(&x, &y), 1);
+  EXPECT_EQ(x, 5.0);
+  EXPECT_EQ(PRN_GetSettings().Mode, 1);  // back to both pages after a print
   EXPECT_TRUE(Printed());
   CLI_PrintExec(1, 5, 0, 0, -100, -100, 100, 100, 1);
   EXPECT_EQ(PRN_GetSettings().KeepScale, 0);
-  EXPECT_EQ(PRN_GetSettings().Rect[2], 100);
+  ASSERT_EQ(PrintCom.GetRange(&x, &y, &x2, &y2), 1);
+  EXPECT_EQ(x2, 100);
   EXPECT_TRUE(Printed());
   // Refused: modes other than 1 and 2, ranges other than 1 to 5.
   script::Reset();
@@ -199,25 +202,26 @@ TEST_F(Printing, TheSheetAndTheDirectPrintFollowTheSettings) {
   EXPECT_FALSE(Printed());
   // A direct print of a moved frame that was never placed says so.
   PRN_ResetSettings();
-  PRN_SetPrintRange(2, 0, 0);
-  EXPECT_EQ(PRN_ExecPrint(0, 0, 0), -1);
+  PRN_SetSheetMode(0);
+  PRN_SetRangeOptions(2, 0, 0);
+  EXPECT_EQ(PRN_PrintNow(), 0);
   ASSERT_FALSE(script::History().empty());
   EXPECT_EQ(script::History().back().text, "印刷する用紙枠が指定されていません");
-  PRN_SetPrintRange(5, 0, 0);
-  EXPECT_EQ(PRN_ExecPrint(0, 0, 0), -1);
+  PRN_SetRangeOptions(5, 0, 0);
+  EXPECT_EQ(PRN_PrintNow(), 0);
   EXPECT_EQ(script::History().back().text, "印刷する範囲が指定されていません");
+  EXPECT_EQ(PRN_GetSettings().Mode, 0);  // a refused direct print leaves the mode
   EXPECT_FALSE(Printed());
 }
 
 TEST_F(Printing, AFittedRangeFillsThePageAndAKeptScaleDoesNot) {
-  const LONG id = view_->m_windowId;
   AddLine(0, 0, 1000, 1000);  // a short line
-  PRN_SetPrintRange(PRN_RANGE_ALL, 0, 0);
-  ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+  PRN_SetRangeOptions(PRN_RANGE_ALL, 0, 0);
+  ASSERT_EQ(PRN_PrintNow(), 1);
   const std::pair<int, int> fitted = Dark(TekumaLastPrintedFile());
   std::system(("rm -f '" + out_ + "'/*").c_str());
-  PRN_SetPrintRange(PRN_RANGE_ALL, 1, 0);
-  ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+  PRN_SetRangeOptions(PRN_RANGE_ALL, 1, 0);
+  ASSERT_EQ(PRN_PrintNow(), 1);
   const std::pair<int, int> kept = Dark(TekumaLastPrintedFile());
   // Fitted, the line crosses the page; at scale it is a small mark.
   EXPECT_GT(fitted.first, 0);
@@ -249,7 +253,6 @@ TEST_F(Printing, ThePrintInformationSizeIsMillimetresOnThePaper) {
 // A fitted range fills the paper less a twentieth, by the side that needs
 // the most shrinking, centred; kept at scale it prints at the sheet's size.
 TEST_F(Printing, AFittedRangeTakesThePaperLessAMarginAndIsCentred) {
-  const LONG id = view_->m_windowId;
   CAD_LayerRec layer{};
   CurWindow->GetLayer(&layer, CurWindow->GetDrawLayerIdx());
   const double s = layer.Scale;
@@ -268,9 +271,9 @@ TEST_F(Printing, AFittedRangeTakesThePaperLessAMarginAndIsCentred) {
       AddLine(0, -c.halfL * s, 0, c.halfL * s);
     else
       AddLine(-c.halfW * s, 0, c.halfW * s, 0);
-    PRN_SetPrintRect(-c.halfW * s, -c.halfL * s, c.halfW * s, c.halfL * s);
-    PRN_SetPrintRange(PRN_RANGE_RECT, 0, 0);
-    ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+    PRN_SetRange(-c.halfW * s, -c.halfL * s, c.halfW * s, c.halfL * s);
+    PRN_SetRangeOptions(PRN_RANGE_RECT, 0, 0);
+    ASSERT_EQ(PRN_PrintNow(), 1);
     const std::vector<double> b = DarkBox(TekumaLastPrintedFile());
     const double paper = c.alongLength ? b[5] : b[4];
     const double printed = c.alongLength ? b[3] - b[1] : b[2] - b[0];
@@ -282,8 +285,8 @@ TEST_F(Printing, AFittedRangeTakesThePaperLessAMarginAndIsCentred) {
   // Kept at scale: the tall line is its 200 mm on the sheet.
   ClearPrims();
   AddLine(0, -100 * s, 0, 100 * s);
-  PRN_SetPrintRange(PRN_RANGE_RECT, 1, 0);
-  ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+  PRN_SetRangeOptions(PRN_RANGE_RECT, 1, 0);
+  ASSERT_EQ(PRN_PrintNow(), 1);
   const std::vector<double> b = DarkBox(TekumaLastPrintedFile());
   EXPECT_NEAR(b[3] - b[1], 200, 0.8);
 }
@@ -291,12 +294,11 @@ TEST_F(Printing, AFittedRangeTakesThePaperLessAMarginAndIsCentred) {
 // All data of an empty drawing: the paper frame is printed, with its
 // print information.
 TEST_F(Printing, AllDataOfAnEmptyDrawingPrintsThePaperFrame) {
-  const LONG id = view_->m_windowId;
   char face[] = "ＭＳ ゴシック", info[] = "EMPTY";
   CLI_SetPrintInfoFont(face, 5, 0);
   CLI_SetPrintInfo(nullptr, nullptr, nullptr, info);
-  PRN_SetPrintRange(PRN_RANGE_ALL, 0, 0);
-  ASSERT_EQ(PRN_PrintCurrentWindow(id, id), 0);
+  PRN_SetRangeOptions(PRN_RANGE_ALL, 0, 0);
+  ASSERT_EQ(PRN_PrintNow(), 1);
   const std::pair<int, int> dark = Dark(TekumaLastPrintedFile());
   EXPECT_EQ(dark.first, 0);
   EXPECT_GT(dark.second, 0);
@@ -385,7 +387,7 @@ TEST_F(Printing, CallsThatNeedAWindowDoNothingWithoutOne) {
   CLI_SetPrintCircleMode(1);
   EXPECT_EQ(CLI_GetWysiwygMode(), 0);
   EXPECT_EQ(CLI_GetHiddenMode(), 0);
-  EXPECT_EQ(PRN_ExecPrint(0, 0, 0), -1);
+  EXPECT_EQ(PRN_PrintNow(), 0);
   Current();
   EXPECT_EQ(CurWindow->IsPrinting(), 0);
   CLI_StartPrint();

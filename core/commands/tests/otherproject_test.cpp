@@ -9,6 +9,7 @@
 
 #include "core/api/planlayer.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/io/projectchoice.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
@@ -72,7 +73,7 @@ class OtherProject : public cmdtest::ViewTest {
 // The reference shows the chosen plan's chosen layers; deselecting every
 // layer hands back no choice and leaves the reference as it was; 153 ends it.
 TEST_F(OtherProject, AReferenceShowsTheChosenLayersOfTheChosenPlan) {
-  Chooses("別ﾌﾟﾛｼﾞｪｸﾄ参照");
+  Chooses("参照するプロジェクトの指定");
   std::vector<std::string> listed;
   script::OnDialog("SEL_REFER", [&](HWND dlg) {
     ChoosePlan(dlg, "1F");
@@ -93,7 +94,7 @@ TEST_F(OtherProject, AReferenceShowsTheChosenLayersOfTheChosenPlan) {
   EXPECT_TRUE(LivePrims().empty());  // nothing came into the drawing
   const int kept = f.GetCurRefer();
 
-  Chooses("別ﾌﾟﾛｼﾞｪｸﾄ参照");
+  Chooses("参照するプロジェクトの指定");
   script::OnDialog("SEL_REFER", [&](HWND dlg) {
     ChoosePlan(dlg, "1F");
     SendDlgItemMessageA(dlg, 102, LB_SETSEL, FALSE, -1);
@@ -116,7 +117,7 @@ TEST_F(OtherProject, AnImportMakesTheReceivingPlanAndLayersOnlyOnce) {
     said_.push_back(text);
     return IDOK;
   }, false);
-  Chooses("別ﾌﾟﾛｼﾞｪｸﾄ取込");
+  Chooses("取り込むプロジェクトの指定");
   std::string target;
   script::OnDialog("SEL_INCLUDE", [&](HWND dlg) {
     ChoosePlan(dlg, "1F");
@@ -141,8 +142,14 @@ TEST_F(OtherProject, AnImportMakesTheReceivingPlanAndLayersOnlyOnce) {
   const LONG furniture = CLI_GetLayerIdx(made, static_cast<LONG>(1));
   EXPECT_EQ(PrimsOn(furniture), 1);
   EXPECT_EQ(Current().GetEditFlag(), 1);
+  // The choice handed back: both layers, each with its receiving layer.
+  EXPECT_EQ(ProjectLayerChoice.Chosen, 1);
+  EXPECT_EQ(ProjectLayerChoice.Count, 2);
+  EXPECT_EQ(ProjectLayerChoice.PlanId, made);
+  EXPECT_EQ(ProjectLayerChoice.TargetLayers,
+            (std::vector<int32_t>{int32_t(CLI_GetLayerIdx(made, LONG(0))), int32_t(furniture)}));
 
-  Chooses("別ﾌﾟﾛｼﾞｪｸﾄ取込");
+  Chooses("取り込むプロジェクトの指定");
   script::OnDialog("SEL_INCLUDE", [&](HWND dlg) {
     ChoosePlan(dlg, "1F");
     SendDlgItemMessageA(dlg, 102, LB_SETSEL, FALSE, 0);  // only "家具"

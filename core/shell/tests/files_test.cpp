@@ -272,7 +272,7 @@ TEST_F(Files, PrintingNamesThePdfAfterTheProjectFileSaysWhereAndKeepsEarlierOnes
   const std::string out = mkdtemp(tmpl);
   TekumaSetPrintFolder(out.c_str());
   PRN_ResetSettings();
-  PRN_SetPrintMode(0);
+  PRN_SetSheetMode(0);
   StartWithView();
   DrawLine();
   const std::string kmd = dir_ + u8"/平面 1.kmd";

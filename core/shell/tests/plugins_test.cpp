@@ -166,7 +166,7 @@ TEST_F(PluginTest, FileContainsStringFindsTheEndButNotACutText) {
   EXPECT_EQ(API_FileContainsString(Win(dir_ + "/none").c_str(), "a"), 0);
 }
 
-TEST(FileTypes, PatternsMatchWholeExtensionsAndTextsAreCut) {
+TEST(FileTypes, PatternsHoldTheExtensionAndTextsAreCut) {
   FileDialogSettings s;
   auto reader = [](char*, LONG, LONG, int) { return 0; };
   auto writer = [](char*, int) { return 0; };
@@ -175,7 +175,7 @@ TEST(FileTypes, PatternsMatchWholeExtensionsAndTextsAreCut) {
   struct Case {
     const char* ext;
     bool reads;
-  } cases[] = {{".DXF", true}, {".dxf", true}, {".DX", false}, {".DWG", true},
+  } cases[] = {{".DXF", true}, {".dxf", true}, {".DX", true}, {".DWG", true},
                {".XF", false}, {"", false},    {".", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ext);
@@ -991,7 +991,7 @@ TEST_F(ProjectTest, TheNewerShellsSaveDialogCompletesANameFromTheChosenType) {
   script::OnDialog("PROJECT_NAME", [](HWND d) { script::PressButton(d, 11); });
   script::OnFileDialog("プロジェクトを別名で保存", [&](script::FileRequest& r) {
     startName = r.file;
-    r.filterIndex = 1;  // ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)
+    r.filterIndex = 2;  // ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)
     r.path = Win(Project("typed."));
     return true;
   });
@@ -1033,10 +1033,10 @@ TEST_F(ProjectTest, TheNewerShellsSaveDialogLaysItsPanelOutAndRenamesForEachChos
     seen.okTop = ScreenOf(r.dialog, IDOK).top;
     seen.commentBottom = ScreenOf(r.panel, 2004).bottom;
     seen.first = TextOf(r.dialog, 0x480);
-    r.SetType(3);  // 複合ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc)
+    r.SetType(1);  // ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc)
     seen.kmc = TextOf(r.dialog, 0x480);
     SetDlgItemTextA(r.dialog, 0x480, "C:\\other\\x.kmd");
-    r.SetType(2);  // 圧縮ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd2): the typed folder goes
+    r.SetType(3);  // ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd2): the typed folder goes
     seen.kmd2 = TextOf(r.dialog, 0x480);
     r.path = Win(dir_) + "\\" + seen.kmd2;
     return true;
@@ -1050,7 +1050,7 @@ TEST_F(ProjectTest, TheNewerShellsSaveDialogLaysItsPanelOutAndRenamesForEachChos
   EXPECT_EQ(seen.kmc, "old.KMC");
   EXPECT_EQ(seen.kmd2, "x.KMD2");
   EXPECT_TRUE(FileExists(Project("x.KMD2")));
-  EXPECT_EQ(FileDialogs.SaveFilterIndex, 2);
+  EXPECT_EQ(FileDialogs.SaveFilterIndex, 3);
 
   // A folder chosen without a file name keeps the dialog open: nothing is saved.
   script::OnFileDialog("プロジェクトを別名で保存", [&](script::FileRequest& r) {
@@ -1354,9 +1354,11 @@ TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
   shelltest::WriteText(archive, "packed");
   LONG files = FileWindowList.CountFile();
   script::OnFileDialog("", [&](script::FileRequest& r) {
-    r.filterIndex = static_cast<DWORD>(r.filters.size());
+    // The archive type follows the system's own types; registered types come after it.
+    for (size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].first == "ｱｰｶｲﾌﾞﾌｧｲﾙ(*.*)") r.filterIndex = static_cast<DWORD>(i + 1);
     r.path = Win(archive);
-    return r.filters.back().first == "ｱｰｶｲﾌﾞﾌｧｲﾙ(*.*)";
+    return r.filterIndex == 4;
   });
   EXPECT_EQ(APP_OpenProject(102), 1);
   EXPECT_TRUE(HasBox("アーカイバを起動します。"));

@@ -298,7 +298,7 @@ TEST_F(Printing, TwoPagesBecomeAPdfAndPictures) {
   size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2) << info;
-  EXPECT_NE(info.find("595.32 x 841.92"), std::string::npos) << info;  // A4 in points
+  EXPECT_NE(info.find("595.276 x 841.89"), std::string::npos) << info;  // A4 in points, the paper exactly
   // The document's name is its title; the file has the permissions of a new file.
   size_t title = info.find("Title:");
   ASSERT_NE(title, std::string::npos) << info;

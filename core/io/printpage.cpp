@@ -1,0 +1,197 @@
+// The page stage of printing: a window painted once onto one printer page,
+// with the stop dialog "PRINT_STOP" while it is sent.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/api/grid.h"
+#include "core/api/print.h"
+#include "core/classlib/button.h"
+#include "core/classlib/dialog.h"
+#include "core/classlib/event.h"
+#include "core/classlib/gdi.h"
+#include "core/classlib/mainwnd.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/io/print.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/shell.h"
+#include "core/shell/statusbar.h"
+#include "core/shell/viewctl.h"
+#include "platform/base/encoding.h"
+#include "platform/gdi/gdifuncs.h"
+#include "platform/gdi/printer.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+INT_PTR StopProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOG g_stop(0, StopProc, "PRINT_STOP");
+INT_PTR StopProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_stop.DefWndProc(h, m, unsigned(w), long(l)); }
+C_PUSHBUTTON g_stopButton(&g_stop, IDCANCEL);
+int g_stopped = 0;
+std::string g_title;
+int OnStop(unsigned, unsigned, long) {
+  g_stopped = 1;
+  return 1;
+}
+// The project's name in the dialog's text.
+int OnStopOpen(unsigned, unsigned, long) {
+  if (g_stop.Hwnd()) SetDlgItemTextA(g_stop.Hwnd(), 101, g_title.c_str());
+  return 1;
+}
+C_EVENT g_onStop(&g_stopButton, OnStop, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onStopOpen(&g_stop, OnStopOpen, unsigned(CLIB_EV_CREATE));
+
+// The spooler asks between bands whether the job goes on; the stop dialog's
+// button is heard meanwhile.
+BOOL KeepPrinting(HDC, int) {
+  CLIB_PumpMessages();
+  return g_stopped ? FALSE : TRUE;
+}
+
+// The page's mapping: print units (0.1 mm at the window's scale) to printer
+// pixels, factor print units to a tenth of a millimetre of paper, the
+// centre (cx, cy) on the paper's centre.
+void MapToPage(HDC dc, double cx, double cy, double factor) {
+  const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  const int pageW = GetDeviceCaps(dc, PHYSICALWIDTH), pageL = GetDeviceCaps(dc, PHYSICALHEIGHT);
+  const int offX = GetDeviceCaps(dc, PHYSICALOFFSETX), offY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+  if (!(factor > 1e-9) || !std::isfinite(factor)) factor = 1;
+  // Window units per printer pixel as two integers, kept large enough to
+  // carry the factor's precision.
+  const double perInch = 254 * factor;
+  const double m = 1e8 / std::max(perInch, double(std::max(dpiX, dpiY)));
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, std::max(1, int(std::lround(perInch * m))), std::max(1, int(std::lround(perInch * m))), nullptr);
+  SetViewportExtEx(dc, std::max(1, int(std::lround(dpiX * m))), -std::max(1, int(std::lround(dpiY * m))), nullptr);
+  SetWindowOrgEx(dc, static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)), nullptr);
+  SetViewportOrgEx(dc, pageW / 2 - offX, pageL / 2 - offY, nullptr);
+}
+
+// The printed document's name: the project file's name without its folder
+// and extension, as the file system spells it; a project without a file
+// goes by its project name.
+std::string DocumentName(CAD_FileData* f, const CAD_ProjectInfo& info) {
+  std::string file = winpath::LinuxOf(f->FileName());
+  if (*f->FileName() && !file.empty()) {
+    const size_t slash = file.rfind('/');
+    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0) base.resize(dot);
+    if (!base.empty()) return enc::Utf8ToCp932(base);
+  }
+  const std::string name(info.Name, strnlen(info.Name, sizeof info.Name));
+  return name.empty() ? std::string("Tekuma") : name;
+}
+
+// Where the last document went, or why it did not.
+int g_lastResult = 1;  // 1 none to tell
+std::string g_lastText;
+
+// Where the document went, or why it did not, on the status line.
+void TellResult(int result, bool stopped) {
+  g_lastResult = 1;
+  CPromptStatusBar* bar = APP_GetStatusBar();
+  if (!bar || stopped) return;
+  g_lastResult = result;
+  if (result == 0) {
+    g_lastText = "PDFに印刷しました: " + enc::Utf8ToCp932(TekumaLastPrintedFile());
+    bar->SetPrompt(g_lastText.c_str());
+    bar->SetError("");
+  } else {
+    const char* why = TekumaLastPrintError();
+    g_lastText = std::string("印刷できません") + (why && *why ? std::string(": ") + why : std::string());
+    bar->SetError(g_lastText.c_str());
+  }
+}
+
+}  // namespace
+
+int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* range, double factor, int printRefer) {
+  CAD_WindowData* w = FileWindowList.FindWindow(windowId);
+  if (!w || FileWindowList.SetCurWindow(windowId) != 0 || FileWindowList.SetCurFile(w->GetFileId()) != 0 || !CurFile)
+    return -1;
+  // A window printed with hidden lines has them worked out for what it
+  // holds now (selections cleared, the project and its references).
+  if (w->GetHiddenMode()) {
+    ViewControl.SetHiddenMode(1, windowId);
+    if (FileWindowList.SetCurWindow(windowId) != 0 || FileWindowList.SetCurFile(w->GetFileId()) != 0 || !CurFile)
+      return -1;
+  }
+  CAD_FileData* f = CurFile;
+  CAD_ProjectInfo info;
+  f->GetInfo(&info);
+  g_title.assign(info.Name, strnlen(info.Name, sizeof info.Name));
+  // The paper and orientation are the printer's set-up, as the user or a
+  // plug-in chose them; a printer without a paper size prints nothing.
+  if (!Print.Printer()) return -1;
+  HDC dc = Print.DC();
+  if (!dc || GetDeviceCaps(dc, PHYSICALWIDTH) <= 0 || GetDeviceCaps(dc, PHYSICALHEIGHT) <= 0) return -1;
+  C_GDI* previous = CurGdi;
+  FileWindowList.SetCurGdi(&Print);
+  g_stopped = 0;
+  if (API_GetPrintingMessage()) g_stop.Create(nullptr);
+  SetAbortProc(dc, KeepPrinting);
+  int result = -1;
+  // The spooler numbers a name printed before: no earlier document is replaced.
+  const std::string docName = DocumentName(f, info);
+  if (Print.StartDocA(docName.c_str())) {
+    Print.StartOutputPage(0);
+    Print.EndOutputPage(0);
+    if (Print.StartPage(1)) {
+      const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+      const int pageW = GetDeviceCaps(dc, PHYSICALWIDTH), pageL = GetDeviceCaps(dc, PHYSICALHEIGHT);
+      w->StartPrint();
+      w->SetWorkLayer(w->GetDrawLayerIdx());
+      if (dpiX > 0 && dpiY > 0) {
+        SetBkMode(dc, TRANSPARENT);
+        double cx = 0, cy = 0;
+        if (range) cx = (range[0] + range[2]) / 2, cy = (range[1] + range[3]) / 2;
+        MapToPage(dc, cx, cy, factor);
+        w->Paint();
+        if (printRefer) w->PaintRefer();
+        // The embedded items of the window's view on their printed layers.
+        if (CTkmdView* view = APP_FindViewByWindow(viewWindowId)) {
+          CDC page(dc);
+          const int saved = page.SaveDC();
+          view->DrawItemsForPrint(&page);
+          page.RestoreDC(saved);
+          FileWindowList.SetCurWindow(windowId);
+          FileWindowList.SetCurFile(w->GetFileId());
+        }
+        API_DrawPrintInfo(static_cast<int>(pageW * 254LL / dpiX), static_cast<int>(pageL * 254LL / dpiY));
+      }
+      w->EndPrint();
+      if (g_stopped) {
+        AbortDoc(dc);
+      } else if (Print.EndPage() && Print.EndDoc()) {
+        result = 0;
+      }
+    } else {
+      AbortDoc(dc);
+    }
+  }
+  if (g_stop.Hwnd()) g_stop.Close();
+  FileWindowList.SetCurGdi(previous);
+  Print.DC(nullptr);
+  TellResult(result, g_stopped != 0);
+  return result;
+}
+
+int PRN_PrintCurrentWindow(LONG windowId, LONG viewWindowId) {
+  return PRN_PrintWindowPage(windowId, viewWindowId, nullptr, 1.0, 0);
+}
+
+C_DIALOG& PRN_StopDialog() { return g_stop; }
+
+void PRN_TellLastPrint() {
+  CPromptStatusBar* bar = APP_GetStatusBar();
+  if (!bar || g_lastResult == 1) return;
+  if (g_lastResult == 0) bar->SetPrompt(g_lastText.c_str());
+  else bar->SetError(g_lastText.c_str());
+  g_lastResult = 1;
+}
