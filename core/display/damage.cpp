@@ -212,6 +212,28 @@ ClientDevice::ClientDevice(const CAD_WindowData& w) { ClientWindow() = &w; }
 ClientDevice::~ClientDevice() { ClientWindow() = nullptr; }
 bool DeviceIsClient(const CAD_WindowData* w) { return w && ClientWindow() == w; }
 
+void CullRect(const CAD_WindowData& w, double* rect) {
+  for (int i = 0; i < 4; ++i) rect[i] = w.m_viewRect[i];
+  const double u = w.GetDisplayRatio();
+  if (!DeviceIsClient(&w) || !(u > 0)) return;
+  const double reach = (kReach + 1) * std::fabs(w.DrawLayer().Scale) / u;
+  rect[0] -= reach;
+  rect[1] -= reach;
+  rect[2] += reach;
+  rect[3] += reach;
+}
+
+void WidenView(const CAD_WindowData& w, int* view) {
+  const double u = w.GetDisplayRatio();
+  if (!DeviceIsClient(&w) || !(u > 0)) return;
+  const double reach = std::ceil((kReach + 1) * std::fabs(w.DrawLayer().Scale) / u) + 1;
+  const double limit = 2e9;
+  view[0] = int(std::max(-limit, view[0] - reach));
+  view[1] = int(std::max(-limit, view[1] - reach));
+  view[2] = int(std::min(limit, view[2] + reach));
+  view[3] = int(std::min(limit, view[3] + reach));
+}
+
 bool Current(const CAD_WindowData* w, LONG* l, LONG* b, LONG* r, LONG* t) {
   const Limited& x = TheLimit();
   if (!x.w || x.w != w) return false;

@@ -49,6 +49,14 @@ class ClientDevice {
   ClientDevice& operator=(const ClientDevice&) = delete;
 };
 bool DeviceIsClient(const CAD_WindowData* w);
+// The view rectangle (left, bottom, right, top in the view's units) of the
+// window's box tests widened, on a device that shows only the client, by
+// the reach of a prim's pixels beyond its box and the rounding of the
+// rectangle: a prim that draws pixels at the window's edge is painted.
+void WidenView(const CAD_WindowData& w, int* view);
+// The window's view rectangle for the tests of what a curve, a fill or a
+// text may draw, widened the same way.
+void CullRect(const CAD_WindowData& w, double* rect);
 
 // The limit in the view's units (left, bottom, right, top) for the window
 // being painted; false when none is set.

@@ -99,6 +99,7 @@ struct PaintSetup {
     if (d >= 0) cad::Get(w->m_layers, d, draw);
     w->SetWorkLayer(d);
     w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
+    paintarea::WidenView(*w, view);
   }
 };
 
