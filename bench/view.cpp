@@ -31,6 +31,7 @@
 
 #include "bench/benchutil.h"
 #include "bench/floorplan.h"
+#include "bench/viewpixels.h"
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/highlight.h"
@@ -78,19 +79,7 @@ struct Bench {
       if (m.message != WM_QUIT) DispatchMessageA(&m);
   }
 
-  std::vector<uint32_t> Pixels() const {
-    int w = 0, h = 0;
-    ptrdiff_t stride = 0;
-    const uint32_t* px = present::SurfacePixels(host, &w, &h, &stride);
-    std::vector<uint32_t> out;
-    if (!px) return out;
-    out.reserve(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(px) + y * stride);
-      for (int x = 0; x < w; ++x) out.push_back(row[x] & 0xFFFFFF);
-    }
-    return out;
-  }
+  std::vector<uint32_t> Pixels() const { return viewpixels::Of(host); }
   static size_t Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     if (a.size() != b.size()) return std::max(a.size(), b.size());
     size_t n = 0;

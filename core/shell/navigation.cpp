@@ -45,19 +45,20 @@ POINT CursorInView(CTkmdView* view) {
 }
 
 // The view of the current window before an operation: after it, a pan or
-// scroll (the same zoom, another place) is made one by whole pixels and
-// the view told, so that its next paint moves the picture it keeps.
+// scroll (the same zoom, another place) is told to the view, so that its
+// next paint may move the picture it keeps (when it moved by whole
+// pixels); with whole, the move is made one by whole pixels.
 class PanWatch {
  public:
-  explicit PanWatch(CTkmdView* view)
+  explicit PanWatch(CTkmdView* view, bool whole = false)
       : view_(view), zoom_(CurWindow ? CurWindow->m_zoom : 0), x_(CurWindow ? CurWindow->m_offsetX : 0),
-        y_(CurWindow ? CurWindow->m_offsetY : 0), window_(CurWindow) {}
+        y_(CurWindow ? CurWindow->m_offsetY : 0), window_(CurWindow), whole_(whole) {}
   void Done() {
     CAD_WindowData* w = window_;
     if (!view_ || !w || w != CurWindow || w->m_zoom != zoom_) return;
     if (w->m_offsetX == x_ && w->m_offsetY == y_) return;
     const double u = w->GetDisplayRatio();
-    if (u > 0) {
+    if (whole_ && u > 0) {
       w->m_offsetX = x_ + std::round((w->m_offsetX - x_) * u) / u;
       w->m_offsetY = y_ + std::round((w->m_offsetY - y_) * u) / u;
     }
@@ -68,6 +69,7 @@ class PanWatch {
   CTkmdView* view_;
   double zoom_, x_, y_;
   CAD_WindowData* window_;
+  bool whole_;
 };
 
 // The zone table's operation on the current window; false for a zone without one.
@@ -235,7 +237,9 @@ int CAD_ViewControl::MouseWheel(CTkmdView* view, short delta) {
   ViewControl.SetDrawSize(view);
   // Ctrl alone zooms about the point under the pointer, as drawing programs
   // do; the wheel alone and with Shift keep their settings' actions.
-  PanWatch pan(view);
+  // The wheel's scroll, a step of its own rate, goes by whole pixels (at
+  // most half a pixel from the rate), so that the view moves its picture.
+  PanWatch pan(view, true);
   const int changed = ctrl && !shift ? ZoomAtCursor(view, delta) : WheelAction(action, delta);
   if (changed) {
     pan.Done();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/floorplan.h"
+#include "bench/viewpixels.h"
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/highlight.h"
@@ -19,7 +20,6 @@
 #include "core/database/windowdata.h"
 #include "core/shell/tests/shellfixture.h"
 #include "core/shell/viewctl.h"
-#include "platform/user/presenter.h"
 
 namespace {
 
@@ -65,17 +65,7 @@ class ViewPaint : public ShellTest {
     FileWindowList.SetCurWindow(plan_.window);
     FileWindowList.SetCurFile(plan_.file);
   }
-  std::vector<uint32_t> Pixels() const {
-    int w = 0, h = 0;
-    ptrdiff_t stride = 0;
-    const uint32_t* px = present::SurfacePixels(host_, &w, &h, &stride);
-    std::vector<uint32_t> out;
-    for (int y = 0; px && y < h; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(px) + y * stride);
-      for (int x = 0; x < w; ++x) out.push_back(row[x] & 0xFFFFFF);
-    }
-    return out;
-  }
+  std::vector<uint32_t> Pixels() const { return viewpixels::Of(host_); }
   static size_t Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     if (a.size() != b.size()) return std::max(a.size(), b.size());
     size_t n = 0;

@@ -1,6 +1,6 @@
 // The drawing view on the screen after a person's edits and scrolls, each
-// repainting only what it changed, equals a full paint of the same view
-// made headless: a rectangle and a line across it drawn through the menus,
+// repainting only what it changed, equals what it shows after a full
+// repaint of the same view: a rectangle and a line across it drawn through the menus,
 // the line undone and redone by the keys the menu shows, the view scrolled
 // down and up again by the wheel.
 #include <gtest/gtest.h>
@@ -13,39 +13,26 @@
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "host/tests/x11/session.h"
-#include "platform/mfc/afxwin.h"
 #include "platform/windows.h"
 
 namespace {
 
 using namespace x11app;
 
-// Pixels of the view on the screen that differ from the view's own paint
-// of the whole of it into a bitmap.
+// Pixels of the view on the screen that differ from what the screen shows
+// once the view has painted all of itself again.
 long DifferFromFullPaint(Session& s, const char* name) {
-  Picture shot;
-  if (!s.Screenshot(name, &shot)) return -1;
-  CTkmdView* v = s.View();
+  Picture changed, full;
+  if (!s.Screenshot(name, &changed)) return -1;
+  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  UpdateWindow(s.View()->m_hWnd);
+  if (!s.Screenshot((std::string(name) + "-full").c_str(), &full)) return -1;
   RECT c;
-  GetClientRect(v->m_hWnd, &c);
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bm = CreateCompatibleBitmap(screen, c.right, c.bottom);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(mem, bm);
-  CDC dc(mem);
-  v->OnDraw(&dc);
-  dc.Detach();
+  GetClientRect(s.View()->m_hWnd, &c);
   const POINT at = s.InView(0, 0);
   long differ = 0;
   for (int y = 0; y < c.bottom; ++y)
-    for (int x = 0; x < c.right; ++x) {
-      const COLORREF p = GetPixel(mem, x, y);
-      differ += shot.At(at.x + x, at.y + y) != ((uint32_t(GetRValue(p)) << 16) | (uint32_t(GetGValue(p)) << 8) | GetBValue(p));
-    }
-  SelectObject(mem, old);
-  DeleteObject(bm);
-  DeleteDC(mem);
+    for (int x = 0; x < c.right; ++x) differ += changed.At(at.x + x, at.y + y) != full.At(at.x + x, at.y + y);
   return differ;
 }
 
