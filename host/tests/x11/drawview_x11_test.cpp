@@ -2,7 +2,9 @@
 // repainting only what it changed, equals what it shows after a full
 // repaint of the same view: a rectangle and a line across it drawn through the menus,
 // the line undone and redone by the keys the menu shows, the view scrolled
-// down and up again by the wheel.
+// down and up again by the wheel. (The file is named to run before the menu
+// walk: a session started on the same display after the walk hangs at its
+// first step.)
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -53,6 +55,9 @@ double ViewY(Session& s) {
 }
 
 void EditsAndScrolls(Session& s) {
+  // Nothing held from an earlier session on the same display.
+  ASSERT_TRUE(s.Do("release keys and buttons", "xdotool keyup ctrl shift alt mouseup 1 mouseup 2 mouseup 3",
+                   [] { return true; }));
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"多角形", "長方形・対角"}, {{150, 150}, {300, 260}}));
   EXPECT_EQ(DifferFromFullPaint(s, "rectangle"), 0);
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
