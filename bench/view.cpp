@@ -31,6 +31,7 @@
 
 #include "bench/benchutil.h"
 #include "bench/floorplan.h"
+#include "bench/viewpixels.h"
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/highlight.h"
@@ -78,23 +79,15 @@ struct Bench {
       if (m.message != WM_QUIT) DispatchMessageA(&m);
   }
 
-  std::vector<uint32_t> Pixels() const {
-    int w = 0, h = 0;
-    ptrdiff_t stride = 0;
-    const uint32_t* px = present::SurfacePixels(host, &w, &h, &stride);
-    std::vector<uint32_t> out;
-    if (!px) return out;
-    out.reserve(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const char*>(px) + y * stride);
-      for (int x = 0; x < w; ++x) out.push_back(row[x] & 0xFFFFFF);
-    }
-    return out;
-  }
+  std::vector<uint32_t> Pixels() const { return viewpixels::Of(host); }
   static size_t Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     if (a.size() != b.size()) return std::max(a.size(), b.size());
     size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    // BENCH_VIEW_WHERE=1 prints where the first pixels differ (surface x, y).
+    static const bool where = std::getenv("BENCH_VIEW_WHERE") != nullptr;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i] && n++ < 20 && where)
+        std::printf("    differs at %zu, %zu: %06x, full %06x\n", i % kHostWidth, i / kHostWidth, a[i], b[i]);
     return n;
   }
 
@@ -301,7 +294,7 @@ int RunSize(Bench& b, long prims, int runs) {
       UpdateWindow(b.hv);
       return Now() - t;
     });
-    Print("expose: a quarter repainted", g.step, g.full, "full repaint", 0.05, g.differ);
+    Print("expose: a quarter uncovered", g.step, g.full, "full repaint", 0.05, g.differ);
   }
   // One-prim edits, each a command the controller runs.
   FileWindowList.SetCurWindow(p.window);
@@ -313,7 +306,11 @@ int RunSize(Bench& b, long prims, int runs) {
     const Bench::Figure f = b.Measure([&] {
       const double x = mx + 3 * (n % 7), y = my + 2 * (n / 7);
       ++n;
-      return b.RunCommand([&] { return CLI_DrawLine(x, y, x + 25, y + 11) >= 0 ? 1 : 0; });
+      return b.RunCommand([&] {
+        // A prim of its own (a line alone would go on the current prim).
+        const LONG prim = CLI_InsertPrim();
+        return prim >= 0 && CLI_SetCurPrim(prim) == 0 && CLI_DrawLine(x, y, x + 25, y + 11) >= 0 ? 1 : 0;
+      });
     });
     Print("one-prim insert", f.step, f.full, "full repaint", 0.05, f.differ);
   }

@@ -16,6 +16,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/shell.h"
+#include "core/shell/viewctl.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -86,46 +87,15 @@ void ApplyColor(void (CAD_CustmData::*set)(int16_t), char id) {
   if (APP_GetView()) CLI_RedrawProject();
 }
 
-// The paint passes of one window's changes into its view.
-void PaintChangesOf(CAD_WindowData* w, CTkmdView* view, bool flush) {
-  HWND hwnd = view->GetSafeHwnd();
-  HDC dc = hwnd ? GetDC(hwnd) : nullptr;
-  C_GDI screen;
-  screen.DC(dc);
-  C_GDI* previous = CurGdi;
-  FileWindowList.SetCurGdi(&screen);
-  if (dc) SetBkMode(dc, TRANSPARENT);
-  RECT r{};
-  if (hwnd) GetClientRect(hwnd, &r);
-  w->SetDrawSize(r.right - r.left, r.bottom - r.top);
-  if (flush) {
-    w->PaintRubber();
-    w->HideCursorMark();
-  }
-  if (CurFile) CurFile->RedrawPrevSelectExternal();
-  w->PaintPending4();
-  w->PaintPending5();
-  w->PaintPending6();
-  w->PaintResetPoints();
-  w->PaintRestored();
-  if (CurFile) CurFile->MarkSelectExternal();
-  w->PaintPending1();
-  w->PaintPending2();
-  w->PaintPending3();
-  w->PaintSelectPoints();
-  w->PaintHighlight();
-  w->PaintNew();
-  screen.DC(nullptr);
-  FileWindowList.SetCurGdi(previous);
-  if (dc) ReleaseDC(hwnd, dc);
-}
-
 void PaintProjectWindows(LONG fileId, bool flush) {
   for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
     if (FileWindowList.GetWindowFileId(i) != fileId) continue;
     LONG id = FileWindowList.GetWindowId(i);
     if (FileWindowList.SetCurWindow(id) != 0 || !CurWindow) continue;
-    if (CTkmdView* view = APP_FindViewByWindow(id)) PaintChangesOf(CurWindow, view, flush);
+    if (CTkmdView* view = APP_FindViewByWindow(id)) {
+      ViewControl.SetDrawSize(view);
+      ViewControl.PaintChangesIn(view, flush ? 1 : 0);
+    }
   }
   if (CurWindow) CurWindow->ResetCancel();
 }

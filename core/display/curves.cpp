@@ -9,6 +9,7 @@
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/display/damage.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/geo_boxes.h"
 #include "core/geometry/sge_lines.h"
@@ -81,7 +82,9 @@ void CAD_WindowData::CircleDeviceBox(double cx, double cy, double r, RECT* box) 
 
 void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a1, double sweep) {
   if (!CurGdi) return;
-  if (cx - r > m_viewRect[2] || cx + r < m_viewRect[0] || cy - r > m_viewRect[3] || cy + r < m_viewRect[1]) return;
+  double v[4];
+  paintarea::CullRect(*this, v);
+  if (cx - r > v[2] || cx + r < v[0] || cy - r > v[3] || cy + r < v[1]) return;
   if (IsPlotSuppressed()) {
     CAD_PolyBuffer.OutputFlag = 1;
     return;

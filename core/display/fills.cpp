@@ -12,6 +12,7 @@
 #include "core/classlib/gdiobj.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/display/damage.h"
 #include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_inter.h"
 #include "core/geometry/sge_positions.h"
@@ -214,7 +215,9 @@ void CAD_WindowData::FillCircle(double cx, double cy, double r, int polygonOnly)
     AddOutputRecord(7, 3, cx, cy, r);
     return;
   }
-  if (cx - r > m_viewRect[2] || cx + r < m_viewRect[0] || cy - r > m_viewRect[3] || cy + r < m_viewRect[1]) return;
+  double v[4];
+  paintarea::CullRect(*this, v);
+  if (cx - r > v[2] || cx + r < v[0] || cy - r > v[3] || cy + r < v[1]) return;
   if (!CurGdi) return;
   const int rd = LengthToDevice(r);
   if (!polygonOnly && (m_printing || rd <= LargestDeviceRadius())) {

@@ -13,6 +13,7 @@
 #include "core/database/filelist.h"
 #include "core/database/viewmapping.h"
 #include "core/database/windowdata.h"
+#include "core/display/damage.h"
 #include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_spline.h"
@@ -90,6 +91,11 @@ namespace {
 
 // PlotToDevice without a call, for the buffer's points (always inlined:
 // the compiler would otherwise keep a call per point).
+// How far beyond the view, in device units, a solid segment is cut: far
+// enough that the cut's rounding moves no pixel inside the window, near
+// enough that device coordinates stay well within the device's range.
+constexpr double kCutMargin = 1 << 20;
+
 inline __attribute__((always_inline)) void DevicePoint(const CAD_WindowData& w, double x, double y, POINT* p) {
   int sx = 0, sy = 0;
   cad_view::WorldToDevice(w, x, y, &sx, &sy, 1);
@@ -282,8 +288,22 @@ void CAD_WindowData::PlotPolyBuffer() {
   // then no segment is cut, and the clipping of each is left out. The test
   // is the clipping's own for a segment wholly inside, point by point.
   bool inside = true;
+  // On a device that shows only the client, segments are cut far outside
+  // the view, not at its edge: the device clips the rest along each line's
+  // own path, so that a line's pixels in the window do not depend on where
+  // the view's edges lie (a picture moved by a pan equals one painted where
+  // it now is).
+  double cut[4] = {m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3]};
+  const bool far = !m_printing && m_drawLayer.DisplayRatio > 0 && paintarea::DeviceIsClient(this);
+  if (far) {
+    const double margin = kCutMargin * std::fabs(m_drawLayer.Scale) / m_drawLayer.DisplayRatio;
+    cut[0] -= margin;
+    cut[1] -= margin;
+    cut[2] += margin;
+    cut[3] += margin;
+  }
   if (!m_printing) {
-    const double x0 = m_viewRect[0], y0 = m_viewRect[1], x1 = m_viewRect[2], y1 = m_viewRect[3];
+    const double x0 = cut[0], y0 = cut[1], x1 = cut[2], y1 = cut[3];
     // Every point tested, without a branch per point.
     for (int i = 0; i < count; ++i) inside &= (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
     if (inside && !m_drawAngleOn) {
@@ -302,9 +322,7 @@ void CAD_WindowData::PlotPolyBuffer() {
     }
     if (b.Kind[i + 1] != CAD_POLY_LINE) continue;
     double x1 = b.X[i], y1 = b.Y[i], x2 = b.X[i + 1], y2 = b.Y[i + 1];
-    const int clip = m_printing || inside ? 0
-                                          : GEO_ClipLinRect(m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3],
-                                                            &x1, &y1, &x2, &y2);
+    const int clip = m_printing || inside ? 0 : GEO_ClipLinRect(cut[0], cut[1], cut[2], cut[3], &x1, &y1, &x2, &y2);
     const bool startMoved = clip == 1 || clip == 3, endMoved = clip == 2 || clip == 3;
     if ((clip == -1 || startMoved) && run > 0) {
       DrawDeviceRun(run);

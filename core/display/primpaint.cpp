@@ -13,6 +13,7 @@
 #include "core/database/groupgeom.h"
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
+#include "core/display/damage.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ struct PaintSetup {
     if (d >= 0) cad::Get(w->m_layers, d, draw);
     w->SetWorkLayer(d);
     w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
+    paintarea::WidenView(*w, view);
   }
 };
 
@@ -260,9 +262,18 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   // ignores.
   static std::vector<LONG> near;
   static bool nearBusy = false;
+  // A paint of part of the window asks for the prims meeting that part.
+  LONG area[4] = {s.view[0], s.view[1], s.view[2], s.view[3]};
+  const bool limited = !printing && paintarea::Current(w, &area[0], &area[1], &area[2], &area[3]);
+  if (limited) {
+    area[0] = std::max<LONG>(area[0], s.view[0]);
+    area[1] = std::max<LONG>(area[1], s.view[1]);
+    area[2] = std::min<LONG>(area[2], s.view[2]);
+    area[3] = std::min<LONG>(area[3], s.view[3]);
+  }
   // A view of most of the drawing walks: the index would answer most prims.
   const bool byIndex = !printing && !nearBusy && CAD_PrimIndexOn && last - first + 1 >= PaintByIndexFrom &&
-                       m_primIndex.Share(*this, s.view[0], s.view[1], s.view[2], s.view[3]) < 0.5;
+                       m_primIndex.Share(*this, area[0], area[1], area[2], area[3]) < 0.5;
   struct ReleaseNear {
     bool mine;
     ~ReleaseNear() {
@@ -271,7 +282,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   } releaseNear{byIndex};
   if (byIndex) {
     nearBusy = true;
-    m_primIndex.Query(*this, s.view[0], s.view[1], s.view[2], s.view[3], near);
+    m_primIndex.Query(*this, area[0], area[1], area[2], area[3], near);
   }
   LayerCache collected, drawn;
   int layerIdx = -1;
@@ -352,6 +363,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
       if (!p || !x) return;
     }
     if (!printing && !IsPrimRectOverlap(p, s.view[0], s.view[1], s.view[2], s.view[3])) return;
+    if (limited && !IsPrimRectOverlap(p, area[0], area[1], area[2], area[3])) return;
     const LONG r = DrawPrim(p, x, s.view, drawnScale, s.draw.Scale, 0, 0, 1);
     if (r != -1) w->SetPrimVisible(i, r != 0 ? 1 : 0);
   };

@@ -7,6 +7,7 @@
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
+#include "core/display/damage.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void PaintMarked(CAD_FileData& f, C_DIM& list) {
   CAD_LayerRec draw = w->DrawLayer();
   int view[4];
   w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
+  paintarea::WidenView(*w, view);
   const LONG keepFill = f.IsSolidHighlight(1);
   int16_t layerSet = -32768;
   CAD_LayerRec layer{};

@@ -12,6 +12,7 @@
 #include "core/classlib/gdiobj.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/display/damage.h"
 #include "platform/base/sjis.h"
 
 // The neutral font selected while the text font is made again, so that the
@@ -159,7 +160,9 @@ LONG CAD_WindowData::IsTextRatioClamped() {
 // ----- Text drawing -----
 
 int CAD_WindowData::TextVisible(double x, double y, double extentX, double extentY) const {
-  const double xmin = m_viewRect[0], ymin = m_viewRect[1], xmax = m_viewRect[2], ymax = m_viewRect[3];
+  double v[4];
+  paintarea::CullRect(*this, v);
+  const double xmin = v[0], ymin = v[1], xmax = v[2], ymax = v[3];
   return xmin < x + extentX && x - extentX < xmax && ymin < y + extentY && y - extentY < ymax;
 }
 

@@ -44,6 +44,34 @@ POINT CursorInView(CTkmdView* view) {
   return p;
 }
 
+// The view of the current window before an operation: after it, a pan or
+// scroll (the same zoom, another place) is told to the view, so that its
+// next paint may move the picture it keeps (when it moved by whole
+// pixels); with whole, the move is made one by whole pixels.
+class PanWatch {
+ public:
+  explicit PanWatch(CTkmdView* view, bool whole = false)
+      : view_(view), zoom_(CurWindow ? CurWindow->m_zoom : 0), x_(CurWindow ? CurWindow->m_offsetX : 0),
+        y_(CurWindow ? CurWindow->m_offsetY : 0), window_(CurWindow), whole_(whole) {}
+  void Done() {
+    CAD_WindowData* w = window_;
+    if (!view_ || !w || w != CurWindow || w->m_zoom != zoom_) return;
+    if (w->m_offsetX == x_ && w->m_offsetY == y_) return;
+    const double u = w->GetDisplayRatio();
+    if (whole_ && u > 0) {
+      w->m_offsetX = x_ + std::round((w->m_offsetX - x_) * u) / u;
+      w->m_offsetY = y_ + std::round((w->m_offsetY - y_) * u) / u;
+    }
+    ViewControl.ViewMoved(view_);
+  }
+
+ private:
+  CTkmdView* view_;
+  double zoom_, x_, y_;
+  CAD_WindowData* window_;
+  bool whole_;
+};
+
 // The zone table's operation on the current window; false for a zone without one.
 bool ZoneOperation(int zone) {
   CAD_WindowData* w = CurWindow;
@@ -88,7 +116,9 @@ void CAD_ViewControl::RunZone(CTkmdView* view, int zone) {
   if (!Select(view->m_windowId)) return;
   ViewControl.SetDrawSize(view);
   Before();
+  PanWatch pan(view);
   ZoneOperation(zone);
+  pan.Done();
   view->Invalidate(TRUE);
   After();
 }
@@ -149,6 +179,7 @@ void CAD_ViewControl::WindowControl(int id) {
   Before();
   // 7.
   CAD_WindowData* w = CurWindow;
+  PanWatch pan(id == 1214 ? nullptr : drawing);
   switch (id) {
     case 1214: break;  // only the repaint
     case 1217: w->CenterWindow(x, y); break;
@@ -156,6 +187,7 @@ void CAD_ViewControl::WindowControl(int id) {
     case 1219: w->ZoomWindow2(x, y, zoom); break;
     default: ZoneOperation(ZoneOfCommand(id)); break;
   }
+  pan.Done();
   // 8.
   drawing->Invalidate(TRUE);
   After();
@@ -205,8 +237,14 @@ int CAD_ViewControl::MouseWheel(CTkmdView* view, short delta) {
   ViewControl.SetDrawSize(view);
   // Ctrl alone zooms about the point under the pointer, as drawing programs
   // do; the wheel alone and with Shift keep their settings' actions.
+  // The wheel's scroll, a step of its own rate, goes by whole pixels (at
+  // most half a pixel from the rate), so that the view moves its picture.
+  PanWatch pan(view, true);
   const int changed = ctrl && !shift ? ZoomAtCursor(view, delta) : WheelAction(action, delta);
-  if (changed) view->Invalidate(TRUE);
+  if (changed) {
+    pan.Done();
+    view->Invalidate(TRUE);
+  }
   return 1;
 }
 
@@ -324,6 +362,7 @@ void CAD_ViewControl::AutoScrollStep(CTkmdView* view) {
   Select(view->m_windowId);
   ViewControl.SetDrawSize(view);
   CAD_WindowData* w = CurWindow;
+  PanWatch pan(view);
   // The bounds of each quarter belong to it; a tolerance keeps an exact
   // 45-degree step where the conversion to degrees rounds it.
   const double eps = 1e-7;
@@ -342,6 +381,7 @@ void CAD_ViewControl::AutoScrollStep(CTkmdView* view) {
     if (xRate > 0.0) w->ScrollXMinusBy(xRate), scrolled = true;
   }
   if (scrolled) {
+    pan.Done();
     view->Invalidate(TRUE);
     After();
   }

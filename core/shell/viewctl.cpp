@@ -7,6 +7,8 @@
 #include "core/shell/viewctl.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "core/api/cmdinput.h"
 #include "core/api/command.h"
@@ -25,6 +27,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/display/damage.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_split.h"
 #include "core/shell/frames.h"
@@ -159,9 +162,11 @@ void CAD_ViewControl::RedrawMarkers(long fileId, long drawLayer, long windowId, 
 
 namespace {
 
-// Runs paint in every window of the project (the drawing view's own project
-// without one) that a view shows, with that view's context and
-// size, then makes the drawing view's window current again and resets its
+void PaintDamage(CTkmdView* view, bool hideFigures = true);
+
+// Runs paint(view) in every window of the project (the drawing view's own
+// project without one) that a view shows, the window current with that
+// view's size, then makes the drawing view's window current again and resets its
 // cancel flag. Nothing without a drawing view.
 template <class Paint>
 void PaintViewsOf(const long* project, Paint paint) {
@@ -174,9 +179,8 @@ void PaintViewsOf(const long* project, Paint paint) {
     if (FileWindowList.GetWindowFileId(i) != fileId) continue;
     CTkmdView* view = APP_FindViewByWindow(id);
     if (!view || !SelectWindowId(id)) continue;
-    ViewGdi gdi(view->m_hWnd);
     ViewControl.SetDrawSize(view);
-    paint();
+    paint(view);
   }
   if (SelectWindowId(drawingWindow)) CurWindow->ResetCancel();
 }
@@ -184,22 +188,13 @@ void PaintViewsOf(const long* project, Paint paint) {
 }  // namespace
 
 void CAD_ViewControl::RepaintChanges(long fileId) {
-  // The figures off, then the passes in the order the selection needs (the
-  // window's own incremental repaint).
-  PaintViewsOf(&fileId, [] { CurWindow->PaintChanges(); });
+  // Each view paints what the changes covered before and cover now, with
+  // every prim there, as a full repaint would.
+  PaintViewsOf(&fileId, [](CTkmdView* view) { PaintDamage(view); });
 }
 
 void CAD_ViewControl::RepaintDrawingView() {
-  PaintViewsOf(nullptr, [] {
-    CurWindow->PaintRubber();
-    CurWindow->HideCursorMark();
-    CurFile->RedrawPrevSelectExternal();
-    CurWindow->PaintPending4();
-    CurWindow->PaintPending5();
-    CurWindow->PaintPending6();
-    CurWindow->PaintResetPoints();
-    CurWindow->PaintNew();
-  });
+  PaintViewsOf(nullptr, [](CTkmdView* view) { PaintDamage(view); });
 }
 
 void CAD_ViewControl::UpdateHiddenLineChecks() {
@@ -878,48 +873,285 @@ void CAD_ViewControl::SetDrawSize(CTkmdView* view) {
   CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
 }
 
-int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
-  if (CLI_MaskPaint()) return 1;
-  long keep = FileWindowList.GetCurWindow();
-  RECT r;
-  GetClientRect(view->m_hWnd, &r);
+namespace {
+
+bool Whole(const RECT& r, const RECT& area) {
+  return area.left <= r.left && area.top <= r.top && area.right >= r.right && area.bottom >= r.bottom;
+}
+
+// The view's picture in its client rectangle r, painted into dc only within
+// area: the background, the paper frame and grids, the embedded items, the
+// reference projects, the drawing with the selection and the highlights
+// drawn over it and the temporary markers. Painted whole or in part the
+// pixels within area are the same: a part is clipped to it and its prims
+// asked from the prim index. The window is current.
+void PaintPicture(CTkmdView* view, CDC* dc, const RECT& r, const RECT& area) {
   const HDC hdc = dc->GetSafeHdc();
-  if (SelectWindow(view) && r.right > r.left && r.bottom > r.top) {
-    SetDrawSize(view);
-    {
-      // The figures leave the whole screen, not only the part painted again.
-      ViewGdi own(view->m_hWnd);
-      CurWindow->PaintRubber();
-      CurWindow->HideCursorMark();
-    }
-    Gdi.DC(hdc);
-    Gdi.Init();
-    SetBkMode(hdc, TRANSPARENT);
-    FileWindowList.SetCurGdi(&Gdi);
-    CurWindow->FillBack(0, 0, r.right, r.bottom);
+  const bool whole = Whole(r, area);
+  const int saved = SaveDC(hdc);
+  if (!whole) IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
+  Gdi.DC(hdc);
+  Gdi.Init();
+  SetBkMode(hdc, TRANSPARENT);
+  FileWindowList.SetCurGdi(&Gdi);
+  {
+    const paintarea::ClientDevice client(*CurWindow);
+    std::unique_ptr<paintarea::Limit> limit;
+    if (!whole) limit = std::make_unique<paintarea::Limit>(*CurWindow, area);
+    CurWindow->FillBack(area.left, area.top, area.right, area.bottom);
     CurWindow->PaintPaperFrame();
     if (DisplaySwitches.m_gridDispMode) {  // else the window's own paint draws them
       CurWindow->PaintPaperFrame();
       CurWindow->PaintGrid();
     }
-    CurWindow->ForgetRubber();
-    CurWindow->ForgetCursorMark();
     // The embedded items with their trackers, under the drawing.
-    int saved = SaveDC(hdc);
+    int items = SaveDC(hdc);
     view->DrawItems(dc, true);
-    RestoreDC(hdc, saved);
-    SelectWindow(view);
+    RestoreDC(hdc, items);
+    SelectWindowId(view->m_windowId);
     SetBkMode(hdc, TRANSPARENT);
     CurWindow->PaintRefer();
     CurWindow->Paint();
+    // The selection and the highlights lie over the drawing, as the
+    // incremental passes leave them.
+    CurWindow->PaintPending1();
     CurWindow->PaintPending2();
+    CurWindow->PaintPending3();
     CurWindow->PaintSelectPoints();
+    CurWindow->PaintHighlight();
     CurWindow->PaintTempMarkers();
-    CurWindow->ShowMarkers();
-    // The frame's labels and the auto-scroll origin stay above the drawing.
-    if (m_frameShown) APP_DrawNavigationFrame(&Gdi, r.right - r.left, r.bottom - r.top);
-    DrawOriginMark(view, hdc);
-    Gdi.DC(nullptr);
+    paintarea::NotePainted(*CurWindow, *CurFile);
+  }
+  Gdi.DC(nullptr);
+  RestoreDC(hdc, saved);
+}
+
+// What lies over the picture on the screen only: the markers (drawn by
+// exclusive-or over the whole view, after a paint that took them off), and
+// within area the frame's labels and the auto-scroll origin.
+void PaintOverlay(CTkmdView* view, HDC hdc, const RECT& r, const RECT& area, bool markers) {
+  const int saved = SaveDC(hdc);
+  Gdi.DC(hdc);
+  Gdi.Init();
+  SetBkMode(hdc, TRANSPARENT);
+  FileWindowList.SetCurGdi(&Gdi);
+  if (markers) CurWindow->ShowMarkers();
+  if (!Whole(r, area)) IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
+  if (ViewControl.GetFrameShown()) APP_DrawNavigationFrame(&Gdi, r.right - r.left, r.bottom - r.top);
+  ViewControl.DrawOriginMark(view, hdc);
+  Gdi.DC(nullptr);
+  RestoreDC(hdc, saved);
+}
+
+// The picture a view painted last, without what lies over it on the screen,
+// with the view it shows: an expose copies from it, a pan or scroll moves
+// the part still shown and paints only the strips it uncovers.
+struct KeptPicture {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr, spare = nullptr;
+  HGDIOBJ old = nullptr;
+  int width = 0, height = 0;
+  bool valid = false;
+  // The next paint may move the picture (the view was panned or scrolled).
+  bool moved = false;
+  long windowId = 0;
+  double zoom = 0, offsetX = 0, offsetY = 0, angle = 0, ratio = 0;
+
+  // A bitmap of the client's size for the view's window context.
+  bool Ready(HDC like, int w, int h) {
+    if (dc && width == w && height == h) return true;
+    Drop();
+    dc = CreateCompatibleDC(like);
+    bitmap = CreateCompatibleBitmap(like, w, h);
+    spare = CreateCompatibleBitmap(like, w, h);
+    if (!dc || !bitmap || !spare) {
+      Drop();
+      return false;
+    }
+    old = SelectObject(dc, bitmap);
+    width = w;
+    height = h;
+    return true;
+  }
+  void Drop() {
+    if (dc && old) SelectObject(dc, old);
+    if (dc) DeleteDC(dc);
+    if (bitmap) DeleteObject(bitmap);
+    if (spare) DeleteObject(spare);
+    *this = KeptPicture{};
+  }
+  void Note(const CAD_WindowData& w) {
+    windowId = w.GetWindowId();
+    zoom = w.m_zoom;
+    offsetX = w.m_offsetX;
+    offsetY = w.m_offsetY;
+    angle = w.m_drawAngleOn ? w.GetDrawAngle() : 0.0;
+    ratio = w.GetDisplayRatio();
+    valid = true;
+  }
+  bool SameScale(const CAD_WindowData& w, int cw, int ch) const {
+    return valid && dc && width == cw && height == ch && windowId == w.GetWindowId() && zoom == w.m_zoom &&
+           angle == (w.m_drawAngleOn ? w.GetDrawAngle() : 0.0) && ratio == w.GetDisplayRatio();
+  }
+  bool Shows(const CAD_WindowData& w, int cw, int ch) const {
+    return SameScale(w, cw, ch) && offsetX == w.m_offsetX && offsetY == w.m_offsetY;
+  }
+  // The whole pixels the view moved by since the picture was painted;
+  // false unless it moved by whole pixels less than its size.
+  bool Moved(const CAD_WindowData& w, int cw, int ch, int* dx, int* dy) const {
+    if (!SameScale(w, cw, ch)) return false;
+    const double x = (w.m_offsetX - offsetX) * ratio, y = -(w.m_offsetY - offsetY) * ratio;
+    const double rx = std::round(x), ry = std::round(y);
+    if (std::fabs(x - rx) > 1e-6 || std::fabs(y - ry) > 1e-6) return false;
+    if (std::fabs(rx) >= cw || std::fabs(ry) >= ch) return false;
+    *dx = int(rx);
+    *dy = int(ry);
+    return true;
+  }
+};
+
+std::map<HWND, KeptPicture>& KeptPictures() {
+  static auto* kept = new std::map<HWND, KeptPicture>;
+  return *kept;
+}
+
+// Embedded items announce their own changes by invalidating their part of
+// the view, which the kept picture does not know of.
+bool MayCopy(CTkmdView* view) {
+  CTkmdDoc* doc = view->GetDocument();
+  return !doc || doc->ClientItems().empty();
+}
+
+// The figures drawn by exclusive-or taken off the whole view.
+void FiguresOff(CTkmdView* view) {
+  ViewGdi own(view->m_hWnd);
+  CurWindow->PaintRubber();
+  CurWindow->HideCursorMark();
+}
+
+// What the changes since the window's last paint left to paint, painted
+// in the view (the window current): the figures off, then the picture
+// within the changed area, in the kept picture when it shows the same view.
+void PaintDamage(CTkmdView* view, bool hideFigures) {
+  if (!CurWindow || !CurFile) return;
+  RECT area;
+  const paintarea::Damage d = paintarea::Changed(*CurWindow, *CurFile, &area);
+  C_GDI* const previous = CurGdi;
+  if (hideFigures) FiguresOff(view);
+  if (d != paintarea::Damage::kNone) {
+    RECT r;
+    GetClientRect(view->m_hWnd, &r);
+    HDC hdc = GetDC(view->m_hWnd);
+    if (hdc) {
+      KeptPicture& kept = KeptPictures()[view->m_hWnd];
+      if (kept.Shows(*CurWindow, r.right, r.bottom) && !kept.moved) {
+        CDC into(kept.dc);
+        PaintPicture(view, &into, r, area);
+        into.Detach();
+        BitBlt(hdc, area.left, area.top, area.right - area.left, area.bottom - area.top, kept.dc, area.left, area.top,
+               SRCCOPY);
+      } else {
+        // The view is waiting for a paint of its own: the kept picture is
+        // no longer what it shows.
+        kept.valid = false;
+        CDC dc(hdc);
+        PaintPicture(view, &dc, r, area);
+        dc.Detach();
+      }
+      PaintOverlay(view, hdc, r, area, false);
+      ReleaseDC(view->m_hWnd, hdc);
+    }
+  }
+  FileWindowList.SetCurGdi(previous);
+}
+
+}  // namespace
+
+void CAD_ViewControl::PaintChangesIn(CTkmdView* view, int hideFigures) {
+  if (view) PaintDamage(view, hideFigures != 0);
+}
+
+void CAD_ViewControl::ViewMoved(CTkmdView* view) {
+  if (!view) return;
+  auto it = KeptPictures().find(view->m_hWnd);
+  if (it != KeptPictures().end()) it->second.moved = true;
+}
+
+void CAD_ViewControl::ForgetPicture(CTkmdView* view) {
+  if (!view) return;
+  auto it = KeptPictures().find(view->m_hWnd);
+  if (it == KeptPictures().end()) return;
+  it->second.Drop();
+  KeptPictures().erase(it);
+}
+
+int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
+  if (CLI_MaskPaint()) return 1;
+  long keep = FileWindowList.GetCurWindow();
+  RECT r;
+  GetClientRect(view->m_hWnd, &r);
+  if (SelectWindow(view) && r.right > r.left && r.bottom > r.top) {
+    SetDrawSize(view);
+    const HDC hdc = dc->GetSafeHdc();
+    // The part asked for: an expose or a change of part of the view.
+    RECT area = r;
+    if (auto* painting = dynamic_cast<CPaintDC*>(dc)) {
+      RECT asked;
+      if (IntersectRect(&asked, &painting->m_ps.rcPaint, &r)) area = asked;
+    }
+    // The figures leave the whole screen, not only the part painted again.
+    FiguresOff(view);
+    {
+      ViewGdi own(view->m_hWnd);
+      CurWindow->InitMarker();
+    }
+    CurWindow->ForgetRubber();
+    CurWindow->ForgetCursorMark();
+    KeptPicture& kept = KeptPictures()[view->m_hWnd];
+    const bool moved = kept.moved;
+    kept.moved = false;
+    int dx = 0, dy = 0;
+    if (!Whole(r, area) && MayCopy(view) && kept.Shows(*CurWindow, r.right, r.bottom)) {
+      // An expose: the pixels are still those the view painted.
+      BitBlt(hdc, area.left, area.top, area.right - area.left, area.bottom - area.top, kept.dc, area.left, area.top,
+             SRCCOPY);
+    } else if (!Whole(r, area) && !kept.Shows(*CurWindow, r.right, r.bottom)) {
+      kept.valid = false;
+      PaintPicture(view, dc, r, area);
+    } else if (moved && MayCopy(view) && kept.Moved(*CurWindow, r.right, r.bottom, &dx, &dy)) {
+      // A pan or scroll: the part still shown moves, the strips it
+      // uncovers are painted.
+      area = r;
+      HGDIOBJ was = SelectObject(kept.dc, kept.spare);
+      HDC from = CreateCompatibleDC(kept.dc);
+      HGDIOBJ fromWas = SelectObject(from, was);
+      BitBlt(kept.dc, dx, dy, r.right, r.bottom, from, 0, 0, SRCCOPY);
+      SelectObject(from, fromWas);
+      DeleteDC(from);
+      kept.spare = static_cast<HBITMAP>(was);
+      kept.bitmap = static_cast<HBITMAP>(GetCurrentObject(kept.dc, OBJ_BITMAP));
+      kept.Note(*CurWindow);
+      CDC into(kept.dc);
+      const RECT columns{dx > 0 ? 0 : r.right + dx, 0, dx > 0 ? dx : r.right, r.bottom};
+      const RECT rows{0, dy > 0 ? 0 : r.bottom + dy, r.right, dy > 0 ? dy : r.bottom};
+      if (dx != 0) PaintPicture(view, &into, r, columns);
+      if (dy != 0) PaintPicture(view, &into, r, rows);
+      into.Detach();
+      BitBlt(hdc, 0, 0, r.right, r.bottom, kept.dc, 0, 0, SRCCOPY);
+    } else if (kept.Ready(hdc, r.right, r.bottom)) {
+      area = r;
+      CDC into(kept.dc);
+      PaintPicture(view, &into, r, r);
+      into.Detach();
+      kept.Note(*CurWindow);
+      BitBlt(hdc, 0, 0, r.right, r.bottom, kept.dc, 0, 0, SRCCOPY);
+    } else {
+      area = r;
+      kept.valid = false;
+      PaintPicture(view, dc, r, r);
+    }
+    SelectWindow(view);
+    PaintOverlay(view, hdc, r, area, true);
     // A paint while the cursor rests (an uncovered window) shows the running
     // command's rubber bands again, once until the cursor moves.
     if (CommandState.Command) {
@@ -967,6 +1199,7 @@ int CAD_ViewControl::OnKillFocus(CTkmdView* view) {
 }
 
 int CAD_ViewControl::OnDestroy(CTkmdView* view) {
+  ForgetPicture(view);
   if (!view || view->m_windowId <= 0) return 1;
   CAD_WindowData* w = FileWindowList.FindWindow(view->m_windowId);
   if (!w) return 1;

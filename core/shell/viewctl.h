@@ -71,6 +71,16 @@ class CAD_ViewControl {
   void RedrawMarkers(long fileId, long drawLayer, long windowId, int show, int whole);
   void RepaintChanges(long fileId);
   void RepaintDrawingView();
+  // What changed since the last paint of the window (current, its size
+  // set) painted in the view: the picture within the changed area, as a
+  // full repaint paints it there; hideFigures: the rubber bands and the
+  // cursor figure taken away first.
+  void PaintChangesIn(CTkmdView* view, int hideFigures);
+  // The view was panned or scrolled: its next paint may move the picture it
+  // keeps and paint only the strips uncovered.
+  void ViewMoved(CTkmdView* view);
+  // The view's kept picture let go of (the view goes).
+  void ForgetPicture(CTkmdView* view);
   // Commands 707 to 710 checked from the hidden-line flags of the drawing
   // view's one selected prim (all unchecked unless exactly one is selected).
   void UpdateHiddenLineChecks();

@@ -1,0 +1,215 @@
+// The drawing view repaints only what an edit changed: after each kind of
+// change the pixels equal those of a full repaint of the same view, with
+// prims overlapping the changed ones, hatched and filled walls and texts
+// around them.
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "bench/floorplan.h"
+#include "bench/viewpixels.h"
+#include "core/api/copybuf.h"
+#include "core/api/drawing.h"
+#include "core/api/highlight.h"
+#include "core/api/selection.h"
+#include "core/commands/drawcom.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/shell/tests/shellfixture.h"
+#include "core/shell/viewctl.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+// A command whose execution is a function: the controller runs it and
+// repaints what it changed.
+struct Step : CAD_DrawComClass {
+  std::function<int()> run;
+  int Exec() override { return run ? run() : 0; }
+};
+
+class ViewPaint : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    host_ = MakeHostWithView("ViewPaintHost");
+    ASSERT_NE(host_, nullptr);
+    view_ = APP_GetView();
+    ASSERT_NE(view_, nullptr);
+    Drain();
+    RECT c;
+    GetClientRect(view_->m_hWnd, &c);
+    // 12 rooms of 100 prims crowded into the view.
+    ASSERT_TRUE(floorplan::Build(plan_, floorplan::Size{int(c.right), int(c.bottom), 4, 3}));
+    shownBefore_ = view_->m_windowId;
+    view_->m_windowId = plan_.window;
+    Current();
+    CommandState.Command = &step_;
+    FullRepaint();  // the first paint measures the prims
+    FullRepaint();
+  }
+  void TearDown() override {
+    CommandState.Command = nullptr;
+    view_->m_windowId = shownBefore_;
+    FileWindowList.DeleteWindow(plan_.window);
+    FileWindowList.DeleteFile(plan_.file);
+    ShellTest::TearDown();
+    if (IsWindow(host_)) DestroyWindow(host_);
+  }
+  void Current() {
+    FileWindowList.SetCurWindow(plan_.window);
+    FileWindowList.SetCurFile(plan_.file);
+  }
+  std::vector<uint32_t> Pixels() const { return viewpixels::Of(host_); }
+  static size_t Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+  void FullRepaint() {
+    InvalidateRect(view_->m_hWnd, nullptr, TRUE);
+    UpdateWindow(view_->m_hWnd);
+  }
+  // The controller runs the edit and repaints its changes.
+  void Run(const std::function<int()>& edit) {
+    step_.run = edit;
+    ViewControl.ExecCommand();
+    UpdateWindow(view_->m_hWnd);
+    step_.run = nullptr;
+  }
+  // The view after `change` against a full repaint of it; the change must
+  // have changed pixels.
+  void Expect(const char* what, const std::function<void()>& change) {
+    SCOPED_TRACE(what);
+    const std::vector<uint32_t> before = Pixels();
+    change();
+    const std::vector<uint32_t> after = Pixels();
+    EXPECT_GT(Differ(before, after), 0u) << "the change painted nothing";
+    FullRepaint();
+    EXPECT_EQ(Differ(after, Pixels()), 0u) << "the repaint of the change differs from a full repaint";
+  }
+  // The first live prim whose box centre lies in the view and that `want` takes.
+  LONG Find(const std::function<bool(const CAD_PrimRec&)>& want) {
+    int x1, y1, x2, y2;
+    Current();
+    CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
+    for (LONG i = 0; i < plan_.f->CountPrim(); ++i) {
+      CAD_PrimRec r;
+      if (plan_.f->GetPrim(i, &r) < 0 || (r.Flags & PRIM_DELETE)) continue;
+      const double cx = (r.MinX + r.MaxX) / 2.0, cy = (r.MinY + r.MaxY) / 2.0;
+      if (cx > x1 + 20 && cx < x2 - 20 && cy > y1 + 20 && cy < y2 - 20 && want(r)) return i;
+    }
+    return -1;
+  }
+
+  HWND host_ = nullptr;
+  CTkmdView* view_ = nullptr;
+  long shownBefore_ = 0;
+  floorplan::Plan plan_;
+  Step step_;
+};
+
+TEST_F(ViewPaint, EachEditRepaintsAsAFullRepaintWould) {
+  const LONG hatched = Find([](const CAD_PrimRec& r) { return r.Pattern != 0; });
+  const LONG filled = Find([](const CAD_PrimRec& r) { return r.Back != 0; });
+  const LONG text = Find([](const CAD_PrimRec& r) { return r.Font != 0; });
+  ASSERT_GE(hatched, 0);
+  ASSERT_GE(filled, 0);
+  ASSERT_GE(text, 0);
+  CAD_PrimRec h;
+  plan_.f->GetPrim(hatched, &h);
+  // A line across the hatched wall and whatever lies beside it.
+  Expect("insert", [&] {
+    Run([&] {
+      const LONG prim = CLI_InsertPrim();
+      return prim >= 0 && CLI_SetCurPrim(prim) == 0 && CLI_DrawLine(h.MinX - 30, h.MinY - 20, h.MaxX + 30, h.MaxY + 20) >= 0;
+    });
+  });
+  Expect("delete of a hatched wall", [&] { Run([&] { return CLI_DeletePrim(hatched) >= 0; }); });
+  Expect("delete of a filled prim", [&] { Run([&] { return CLI_DeletePrim(filled) >= 0; }); });
+  LONG moved = -1;
+  Expect("move of a text", [&] {
+    Run([&] { return (moved = CLI_MovePrim(text, 0, 0, 9, 6, 0.0, 1.0, 1.0)) >= 0; });
+  });
+  ASSERT_GE(moved, 0);
+  Expect("undo", [&] {
+    Current();
+    ViewControl.Undo();
+    UpdateWindow(view_->m_hWnd);
+  });
+  Expect("redo", [&] {
+    Current();
+    ViewControl.Redo();
+    UpdateWindow(view_->m_hWnd);
+  });
+  std::vector<LONG> lit;
+  for (LONG i = 0; i < plan_.f->CountPrim() && lit.size() < 20; i += 37) {
+    CAD_PrimRec r;
+    if (plan_.f->GetPrim(i, &r) >= 0 && !(r.Flags & PRIM_DELETE)) lit.push_back(i);
+  }
+  Expect("highlight", [&] {
+    Run([&] {
+      for (LONG i : lit) CLI_HighlightPrim(i, 1);
+      return 1;
+    });
+  });
+  Expect("highlight taken off", [&] {
+    Run([&] {
+      for (LONG i : lit) CLI_HighlightPrim(i, 0);
+      return 1;
+    });
+  });
+  const LONG chosen = Find([](const CAD_PrimRec& r) { return r.Back == 0 && r.Pattern == 0 && r.Font == 0; });
+  ASSERT_GE(chosen, 0);
+  Expect("selection", [&] { Run([&] { return CLI_SelectPrim(chosen) >= 0; }); });
+  Expect("selection let go of", [&] { Run([&] { return CLI_ResetSelect() >= 0; }); });
+}
+
+
+// A pan or scroll moves the picture the view keeps and paints the strips it
+// uncovers; an expose copies from it; an edit right after a pan, before the
+// view painted, still ends as a full repaint would.
+TEST_F(ViewPaint, PansScrollsAndExposesShowWhatAFullRepaintShows) {
+  int32_t actions[4] = {1, 0, 1, 0};
+  CustmData.SetWheelActions(actions);
+  CustmData.SetWheelScrollRate(10.0);
+  auto wheel = [&](short delta) {
+    ViewControl.MouseWheel(view_, delta);
+    UpdateWindow(view_->m_hWnd);
+  };
+  Expect("pan across", [&] { wheel(-120); });
+  Expect("pan back", [&] { wheel(120); });
+  actions[0] = 0;  // the wheel alone scrolls up and down
+  CustmData.SetWheelActions(actions);
+  Expect("scroll down", [&] { wheel(-120); });
+  Expect("scroll zone", [&] {
+    ViewControl.RunZone(view_, 12);
+    UpdateWindow(view_->m_hWnd);
+  });
+  Expect("zoom step", [&] {
+    ViewControl.RunZone(view_, 6);
+    UpdateWindow(view_->m_hWnd);
+  });
+  const LONG prim = Find([](const CAD_PrimRec& r) { return r.Pattern == 0 && r.Font == 0; });
+  ASSERT_GE(prim, 0);
+  Expect("delete while a pan waits for its paint", [&] {
+    ViewControl.RunZone(view_, 13);
+    Current();
+    Run([&] { return CLI_DeletePrim(prim) >= 0; });
+  });
+  RECT c;
+  GetClientRect(view_->m_hWnd, &c);
+  const std::vector<uint32_t> shown = Pixels();
+  const RECT quarter{c.right / 4, c.bottom / 4, c.right * 3 / 4, c.bottom * 3 / 4};
+  InvalidateRect(view_->m_hWnd, &quarter, TRUE);
+  UpdateWindow(view_->m_hWnd);
+  EXPECT_EQ(Differ(shown, Pixels()), 0u) << "an expose changed the picture";
+}
+
+}  // namespace
