@@ -18,6 +18,7 @@
 #include "core/elements/columns.h"
 #include "core/elements/elemcom.h"
 #include "core/elements/wallscan.h"
+#include "platform/kernel/cpus.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ double BulkColumns(int n, double* byCalls) {
 }  // namespace
 
 int main() {
+  // The element commands run on the interface thread alone.
+  std::printf("processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
   WallSearch();
   double calls100 = 0, calls200 = 0;
   const double bulk100 = BulkColumns(100, &calls100);

@@ -188,14 +188,14 @@ void CAD_TraceComClass::SetParam(double* v) {
 
 int CAD_TraceComClass::SetPreset(int n, CAD_ElemPresetRec preset) {
   if (n < 1 || n > 4) return 0;
-  Preset(n) = preset.V[0];
+  Preset(n) = preset.Values[0];
   return 1;
 }
 
 int CAD_TraceComClass::GetPreset(int n, CAD_ElemPresetRec* out) {
   if (n < 1 || n > 4 || !out) return 0;
   *out = CAD_ElemPresetRec{};
-  out->V[0] = Preset(n);
+  out->Values[0] = Preset(n);
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/commands/drawcom.h"
+#include "core/commands/elempreset.h"
 #include "platform/base/wintypes.h"
 
 // One chain position: an element as picked or an offset piece of it.
@@ -21,9 +22,6 @@ struct CAD_TraceSegStruct {
 
 // One size preset of an element command; the floor presets use the first
 // double, the thickness.
-struct CAD_ElemPresetRec {
-  double V[4] = {};
-};
 
 class CAD_TraceComClass : public CAD_DrawComClass {
  public:

@@ -2,6 +2,7 @@
 
 #include "core/api/windows.h"
 #include "core/commands/framework.h"
+#include "core/commands/trace.h"
 #include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/auxline.h"
 #include "core/elements/axes.h"
@@ -24,10 +25,10 @@ struct ElementRow {
 const ElementRow kElementRows[] = {
     {501, &SColPlaneCom, &ColSectCom}, {502, &SColBulkCom, kNone}, {503, &CColPlaneCom, &ColSectCom},
     {504, &GirderPlaneCom, nullptr},   {505, &WallCom, &WallCom},  {506, nullptr, kNone},
-    {507, nullptr, &SlabSectCom},      {509, nullptr, nullptr},    {511, nullptr, nullptr},
+    {507, &TraceCom, &SlabSectCom},      {509, nullptr, nullptr},    {511, nullptr, nullptr},
     {512, nullptr, nullptr},           {513, nullptr, nullptr},    {514, nullptr, nullptr},
     {516, nullptr, nullptr},           {517, nullptr, nullptr},    {518, nullptr, nullptr},
-    {519, nullptr, nullptr},           {521, nullptr, nullptr},    {522, nullptr, nullptr},
+    {519, nullptr, nullptr},           {521, &TraceCom, &TraceCom},  {522, &TraceCom, &TraceCom},
     {523, &AuxLineCom, &AuxLineCom},   {524, &AxisIndvCom, &AxisIndvCom},
     {525, &AxisBundleCom, &AxisBundleCom},
     {541, nullptr, kNone},             {542, nullptr, kNone},      {543, nullptr, kNone},

@@ -59,7 +59,7 @@ ELM_ElementComClass::ELM_ElementComClass(const char* section, int presetValues, 
 int ELM_ElementComClass::GetPreset(int n, CAD_ElemPresetRec* out) {
   if (n < 1 || n > 4 || !out) return 0;
   std::vector<double>* v = DRW_Param(m_section, TypeKey(n).c_str());
-  std::memset(out, 0, sizeof *out);
+  *out = CAD_ElemPresetRec{};
   if (v)
     for (size_t i = 0; i < v->size() && i < 4; ++i) out->Values[i] = (*v)[i];
   return 1;

@@ -8,12 +8,8 @@
 #include <vector>
 
 #include "core/commands/cmdsteps.h"
+#include "core/commands/elempreset.h"
 #include "platform/base/wintypes.h"
-
-// One size preset: four doubles (a command uses the first few).
-struct CAD_ElemPresetRec {
-  double Values[4];
-};
 
 // A value of a settings key: the key's value i, or a spare when the section
 // or key is missing (so a caller never dereferences nothing).

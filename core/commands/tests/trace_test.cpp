@@ -253,12 +253,12 @@ TEST_F(Floor, TheOutlineBecomesAFloorObjectWithItsThicknessAsText) {
 TEST_F(Floor, PresetsAreTheFloorThicknessesAndAreCheckedByNumber) {
   Start(507, {});
   CAD_ElemPresetRec p;
-  p.V[0] = 175;
+  p.Values[0] = 175;
   EXPECT_EQ(TraceCom.SetPreset(2, p), 1);
   EXPECT_EQ(TraceCom.SetPreset(5, p), 0);
   CAD_ElemPresetRec out;
   EXPECT_EQ(TraceCom.GetPreset(2, &out), 1);
-  EXPECT_EQ(out.V[0], 175);
+  EXPECT_EQ(out.Values[0], 175);
   EXPECT_EQ(TraceCom.GetPreset(0, &out), 0);
   TraceCom.ShortCut(5002);
   double v[2];

@@ -262,7 +262,9 @@ TEST_F(PrimPaint, ThePaintByTheIndexDrawsAsTheWalk) {
     // from the index (else both paints would walk).
     int v[4];
     w->GetViewRect(&v[0], &v[1], &v[2], &v[3]);
-    if (f->m_primIndex.Builds() > 0) EXPECT_LT(f->m_primIndex.Share(*f, v[0], v[1], v[2], v[3]), 0.5);
+    if (f->m_primIndex.Builds() > 0) {
+      EXPECT_LT(f->m_primIndex.Share(*f, v[0], v[1], v[2], v[3]), 0.5);
+    }
   };
   for (int i = 0; i < 12; ++i) Square(f, int16_t(i % 3), uint8_t(1 + i % 3), -90.0 + i * 14, -20.0 + (i % 4) * 9, 25);
   for (int i = 0; i < 8; ++i) Line(0, 1, -95, -95 + i * 25, 95, 95 - i * 20);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/database/quietproject.h"
+#include "core/commands/trace.h"
 #include "core/elements/catalogue.h"
 #include "core/elements/dispatch.h"
 #include "core/elements/straight.h"
@@ -132,7 +133,16 @@ TEST_F(Dispatcher, ChoosesTheCommandOfTheModeAndRestartsTheRunningOne) {
   for (int id : {520, 545, 500, 565}) EXPECT_EQ(ELM_ExecElementCommand(id), 0) << id;
   EXPECT_EQ(CommandState.Command, &CColPlaneCom);
   EXPECT_EQ(ELM_IsElementCommandBuilt(505), 1);
-  EXPECT_EQ(ELM_IsElementCommandBuilt(507), 0);  // the plan floor comes with the trace command
+  // The plan floor, the ceiling line and the finish line are the trace's
+  // modes, told by the id it is started with.
+  for (int id : {507, 521, 522}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(ELM_IsElementCommandBuilt(id), 1);
+    EXPECT_EQ(ELM_ExecElementCommand(id), 1);
+    EXPECT_EQ(CommandState.Command, &TraceCom);
+    EXPECT_EQ(TraceCom.Id(), static_cast<unsigned>(id));
+  }
+  EXPECT_STREQ(CAD_ParamBox.Labels[1], "材料厚");
 }
 
 TEST_F(Dispatcher, ACancelledGridDialogLeavesThePreviousCommandRunning) {
