@@ -338,7 +338,7 @@ void ReadAll(const uint8_t* data, size_t size, int kind) {
   fuzz::WithTempFile(data, size, [&](const std::string& path) {
     std::string win = winpath::ToWindows(path);
     CDrawingFile f;
-    if (!f.Open(win.c_str(), CDiskFile::modeRead | CDiskFile::typeBinary)) return;
+    if (!f.Open(win.c_str(), kadwix::CFile::modeRead | kadwix::CFile::typeBinary)) return;
     if (kind == KDW_FILE_BINARY_DXF) f.SetPos(sizeof KDW_BinaryDxfSentinel, 0);
     short code;
     char value[kDxfValueSize];

@@ -79,7 +79,8 @@ int CLibDrawing::OpenDWGFile(const char* path, CDB_OPEN_MODE mode, const char* s
   char version[6];
   {
     CDrawingFile probe;
-    if (!path || !probe.Open(path, CDiskFile::modeRead | CDiskFile::typeBinary | CDiskFile::shareDenyWrite)) {
+    const UINT flags = kadwix::CFile::modeRead | kadwix::CFile::typeBinary | kadwix::CFile::shareDenyWrite;
+    if (!path || !probe.Open(path, flags)) {
       m_error = KDW_ERR_OPEN;
       return 0;
     }
