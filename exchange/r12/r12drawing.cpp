@@ -36,6 +36,7 @@ UINT DxfFlags(CDB_OPEN_MODE mode) {
 
 CR12Drawing::CR12Drawing(CLibDrawing* owner, int viewFlag) : CBaseDrawing(viewFlag) {
   m_owner = owner;
+  m_entities = new CR12EntityList(this);
   m_header = new CR12Header(this);
   // Created in the kinds' order 0, 1, 3, 6, 4, 5, 7, 9, 8, 2.
   for (int kind : {0, 1, 3, 6, 4, 5, 7, 9, 8, 2}) m_tables[kind] = new CR12Table(this, int16_t(kind));
@@ -45,8 +46,9 @@ CR12Drawing::CR12Drawing(CLibDrawing* owner, int viewFlag) : CBaseDrawing(viewFl
 }
 
 CR12Drawing::~CR12Drawing() {
-  // The tables in the order BLOCK, LAYER, LTYPE, VPORT, VIEW, UCS, APPID,
+  // The entities, the tables in the order BLOCK, LAYER, LTYPE, VPORT, VIEW, UCS, APPID,
   // VX, DIMSTYLE, STYLE; then the header.
+  delete m_entities;
   for (int kind : {0, 1, 3, 6, 4, 5, 7, 9, 8, 2}) delete m_tables[kind];
   delete m_header;
   if (!m_xrefFlag) ReleaseShapeTable();

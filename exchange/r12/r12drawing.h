@@ -18,6 +18,7 @@
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/libdrawing.h"
+#include "exchange/r12/r12entitylist.h"
 #include "exchange/r12/r12header.h"
 #include "exchange/r12/r12tables.h"
 
@@ -43,8 +44,17 @@ class CR12Drawing : public CBaseDrawing {
   }
   int IsBinaryOutput() const { return GetBinaryDxf(); }
   CR12Header* GetHeader() const { return m_header; }
+  CR12EntityList* GetEntityList() const { return m_entities; }
   // The table of a kind (0 BLOCK ... 9 VX); null for another number.
   CR12Table* GetTable(int kind) const { return kind >= 0 && kind < KDW_R12_TABLES ? m_tables[kind] : nullptr; }
+
+  // An entity record to the owner's hooks (nothing without an owner).
+  void PassToEntityCall(void* record) {
+    if (m_owner) m_owner->EntityCall(record);
+  }
+  void PassToBlockCall(void* record) {
+    if (m_owner) m_owner->BlockCall(record);
+  }
 
   // Load steps: 1, or 0 with the drawing's error.
   int LoadDwgTables();
@@ -173,6 +183,7 @@ class CR12Drawing : public CBaseDrawing {
   int32_t m_entitiesLoaded = 0;
   int32_t m_blocksLoaded = 0;
   CR12Header* m_header = nullptr;
+  CR12EntityList* m_entities = nullptr;
   CR12Table* m_tables[KDW_R12_TABLES] = {};
   int32_t m_fileKind = KDW_FILE_NONE;
   CBaseDrawing* m_referenced = nullptr;

@@ -229,6 +229,11 @@ class CR12RecordOf : public CR12TableRecord {
         t = t ? NewText(t, size_t(l.fields[i].width)) : nullptr;
       }
     CopyInExtra(in);
+    if (m_kind == KDW_R12_VPORT) {
+      // A table viewport carries no entity status or id.
+      At<int16_t>(&m_rec, offsetof(CDB_VPORT_TBL_type, status)) = 0;
+      At<int16_t>(&m_rec, offsetof(CDB_VPORT_TBL_type, id)) = 0;
+    }
   }
 
   void CopyOut(void* record) override {

@@ -46,11 +46,40 @@ def fmt(v):
     return str(v)
 
 
+# The table fields the library reads, by ezdxf's attribute names.
+FIELDS = {
+    "LAYER": ["color"],
+    "LTYPE": ["description"],
+    "STYLE": ["height", "width", "oblique", "generation_flags", "last_height", "font", "bigfont"],
+    "DIMSTYLE": ["dimscale", "dimasz", "dimexo", "dimdli", "dimexe", "dimrnd", "dimdle", "dimtp", "dimtm",
+                 "dimtxt", "dimcen", "dimtsz", "dimaltf", "dimlfac", "dimtvp", "dimtol", "dimlim", "dimtih",
+                 "dimtoh", "dimse1", "dimse2", "dimtad", "dimzin", "dimalt", "dimaltd", "dimtofl", "dimsah",
+                 "dimtix", "dimsoxd", "dimpost", "dimapost", "dimblk", "dimblk1", "dimblk2", "dimclrd",
+                 "dimclre", "dimclrt", "dimtfac", "dimgap"],
+    "VIEW": ["height", "width", "center", "direction", "target", "focal_length", "view_twist",
+             "front_clipping", "back_clipping", "view_mode"],
+    "UCS": ["origin", "xaxis", "yaxis"],
+    "VPORT": ["lower_left", "upper_right", "center", "snap_base", "snap_spacing", "grid_spacing",
+              "direction_point", "target_point", "height", "aspect_ratio", "focal_length", "front_clipping",
+              "back_clipping", "snap_rotation", "view_twist", "view_mode", "circle_zoom", "fast_zoom",
+              "ucs_icon", "snap_on", "grid_on", "snap_style", "snap_isopair"],
+    "APPID": [],
+}
+
+
+def fmt(v):
+    if isinstance(v, (tuple, list)) or hasattr(v, "x"):
+        return ",".join(repr(float(c)) for c in v)
+    if isinstance(v, float):
+        return repr(v)
+    return str(v).replace(" ", ",")
+
+
 def dump(path):
     doc = ezdxf.readfile(path)
     raw = open(path, "rb").read()
     for name in doc.header.varnames():
-        print("H", name, fmt(doc.header[name]))
+        print("H", name, fmt(doc.header[name]).replace(",", " "))
     for t, table in (("LAYER", doc.layers), ("LTYPE", doc.linetypes), ("STYLE", doc.styles),
                      ("DIMSTYLE", doc.dimstyles), ("VIEW", doc.views), ("UCS", doc.ucs), ("APPID", doc.appids),
                      ("VPORT", doc.viewports)):
@@ -61,27 +90,17 @@ def dump(path):
             if d.name.encode("cp932") not in raw:
                 continue
             fields = {"name": d.name, "flags": d.get("flags", 0)}
+            for attr in FIELDS[t]:
+                if d.hasattr(attr):
+                    fields[attr] = fmt(d.get(attr))
             if t == "LAYER":
-                fields.update(color=d.color, ltype=d.linetype)
+                fields["ltype"] = d.linetype
             elif t == "LTYPE":
-                tags = e.pattern_tags.tags if hasattr(e, "pattern_tags") else None
-                dashes = [v.value for v in tags if v.code == 49] if tags is not None else []
-                fields.update(description=d.get("description", ""), count=len(dashes),
-                              length=tags.get_first_value(40, 0.0) if tags is not None and len(tags) else 0.0,
-                              dashes=" ".join(repr(x) for x in dashes))
-            elif t == "STYLE":
-                fields.update(font=d.get("font", ""), height=d.get("height", 0.0), width=d.get("width", 1.0),
-                              oblique=d.get("oblique", 0.0))
-            elif t == "DIMSTYLE":
-                fields.update(dimscale=d.get("dimscale", 1.0), dimasz=d.get("dimasz", 0.18),
-                              dimtxt=d.get("dimtxt", 0.18), dimtad=d.get("dimtad", 0))
-            elif t == "VIEW":
-                fields.update(height=d.height, width=d.width, center=fmt(d.center))
-            elif t == "UCS":
-                fields.update(origin=fmt(d.origin), xaxis=fmt(d.xaxis), yaxis=fmt(d.yaxis))
-            elif t == "VPORT":
-                fields.update(height=d.get("height", 0.0), center=fmt(d.get("center", (0, 0))))
-            print("T", t, i, " ".join("%s=%s" % (k, str(v).replace(" ", ",")) for k, v in fields.items()))
+                tags = e.pattern_tags.tags
+                dashes = [v.value for v in tags if v.code == 49]
+                fields.update(count=len(dashes), length=tags.get_first_value(40, 0.0) if len(tags) else 0.0,
+                              dashes=",".join(repr(x) for x in dashes) or "-")
+            print("T", t, i, " ".join("%s=%s" % (k, fmt(v) if v != "" else "-") for k, v in fields.items()))
             i += 1
 
 

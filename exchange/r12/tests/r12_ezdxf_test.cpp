@@ -3,6 +3,8 @@
 // of the same file.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -118,69 +120,148 @@ void CheckHeader(CR12Drawing& d, const std::string& var, const std::string& valu
   }
 }
 
-void CheckRecord(CR12Drawing& d, const std::string& table, int i, std::map<std::string, std::string> f) {
+// Where ezdxf's attribute of a table record lands in the exported record.
+enum Kind { D, S, U, T, P2, P3 };
+struct FieldOf {
+  const char* table;
+  const char* key;
+  size_t offset;
+  Kind kind;
+};
+#define F(tbl, type, key, member, kind) {tbl, key, offsetof(type, member), kind}
+const FieldOf kFields[] = {
+    F("LAYER", CDB_LAYER_TBL_type, "color", color, S),
+    F("LTYPE", CDB_LTYPE_TBL_type, "description", description, T),
+    F("LTYPE", CDB_LTYPE_TBL_type, "count", dash_count, S),
+    F("LTYPE", CDB_LTYPE_TBL_type, "length", pattern_length, D),
+    F("STYLE", CDB_STYLE_TBL_type, "height", height, D),
+    F("STYLE", CDB_STYLE_TBL_type, "width", width_factor, D),
+    F("STYLE", CDB_STYLE_TBL_type, "oblique", oblique, D),
+    F("STYLE", CDB_STYLE_TBL_type, "generation_flags", generation, U),
+    F("STYLE", CDB_STYLE_TBL_type, "last_height", last_height, D),
+    F("STYLE", CDB_STYLE_TBL_type, "font", font_file, T),
+    F("STYLE", CDB_STYLE_TBL_type, "bigfont", bigfont_file, T),
+    F("VIEW", CDB_VIEW_TBL_type, "height", view_height, D),
+    F("VIEW", CDB_VIEW_TBL_type, "width", view_width, D),
+    F("VIEW", CDB_VIEW_TBL_type, "center", view_center, P2),
+    F("VIEW", CDB_VIEW_TBL_type, "direction", view_dir, P3),
+    F("VIEW", CDB_VIEW_TBL_type, "target", target, P3),
+    F("VIEW", CDB_VIEW_TBL_type, "focal_length", lens_length, D),
+    F("VIEW", CDB_VIEW_TBL_type, "view_twist", twist, D),
+    F("VIEW", CDB_VIEW_TBL_type, "front_clipping", front_clip, D),
+    F("VIEW", CDB_VIEW_TBL_type, "back_clipping", back_clip, D),
+    F("VIEW", CDB_VIEW_TBL_type, "view_mode", view_mode, S),
+    F("UCS", CDB_UCS_TBL_type, "origin", origin, P3),
+    F("UCS", CDB_UCS_TBL_type, "xaxis", x_axis, P3),
+    F("UCS", CDB_UCS_TBL_type, "yaxis", y_axis, P3),
+    F("VPORT", CDB_VPORT_TBL_type, "lower_left", lower_left, P2),
+    F("VPORT", CDB_VPORT_TBL_type, "upper_right", upper_right, P2),
+    F("VPORT", CDB_VPORT_TBL_type, "center", view_center, P2),
+    F("VPORT", CDB_VPORT_TBL_type, "snap_base", snap_base, P2),
+    F("VPORT", CDB_VPORT_TBL_type, "snap_spacing", snap_spacing, P2),
+    F("VPORT", CDB_VPORT_TBL_type, "grid_spacing", grid_spacing, P2),
+    F("VPORT", CDB_VPORT_TBL_type, "direction_point", view_dir, P3),
+    F("VPORT", CDB_VPORT_TBL_type, "target_point", target, P3),
+    F("VPORT", CDB_VPORT_TBL_type, "height", view_height, D),
+    F("VPORT", CDB_VPORT_TBL_type, "aspect_ratio", aspect, D),
+    F("VPORT", CDB_VPORT_TBL_type, "focal_length", lens_length, D),
+    F("VPORT", CDB_VPORT_TBL_type, "front_clipping", front_clip, D),
+    F("VPORT", CDB_VPORT_TBL_type, "back_clipping", back_clip, D),
+    F("VPORT", CDB_VPORT_TBL_type, "snap_rotation", snap_angle, D),
+    F("VPORT", CDB_VPORT_TBL_type, "view_twist", twist, D),
+    F("VPORT", CDB_VPORT_TBL_type, "view_mode", view_mode, S),
+    F("VPORT", CDB_VPORT_TBL_type, "circle_zoom", circle_zoom, S),
+    F("VPORT", CDB_VPORT_TBL_type, "fast_zoom", fast_zoom, S),
+    F("VPORT", CDB_VPORT_TBL_type, "ucs_icon", ucs_icon, S),
+    F("VPORT", CDB_VPORT_TBL_type, "snap_on", snap_on, S),
+    F("VPORT", CDB_VPORT_TBL_type, "grid_on", grid_on, S),
+    F("VPORT", CDB_VPORT_TBL_type, "snap_style", snap_style, S),
+    F("VPORT", CDB_VPORT_TBL_type, "snap_isopair", snap_isopair, S),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimpost", dimpost, T),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimapost", dimapost, T),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimblk", dimblk, T),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimblk1", dimblk1, T),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimblk2", dimblk2, T),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimclrd", dimclrd, S),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimclre", dimclre, S),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimclrt", dimclrt, S),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimtfac", dimtfac, D),
+    F("DIMSTYLE", CDB_DIMSTYLE_TBL_type, "dimgap", dimgap, D),
+};
+#undef F
+// The fifteen reals and fourteen switches of a dimension style lie in rows.
+const char* const kDimReals[15] = {"dimscale", "dimasz", "dimexo", "dimdli", "dimexe", "dimrnd", "dimdle", "dimtp",
+                                   "dimtm",    "dimtxt", "dimcen", "dimtsz", "dimaltf", "dimlfac", "dimtvp"};
+const char* const kDimSwitches[14] = {"dimtol", "dimlim", "dimtih",  "dimtoh", "dimse1", "dimse2", "dimtad",
+                                      "dimzin", "dimalt", "dimaltd", "dimtofl", "dimsah", "dimtix", "dimsoxd"};
+
+void* RecordOf(CR12Drawing& d, const std::string& table, int i) {
+  for (int k = 0; k < KDW_R12_TABLES; ++k) {
+    static const char* const kNames[] = {"BLOCK", "LAYER", "STYLE", "LTYPE", "VIEW", "UCS", "VPORT", "APPID", "DIMSTYLE", "VX"};
+    if (table == kNames[k]) {
+      CR12TableRecord* r = d.GetTable(k)->GetAt(int16_t(i));
+      return r ? r->Data() : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void CheckField(void* rec, size_t offset, Kind kind, const std::string& want) {
+  char* p = static_cast<char*>(rec) + offset;
+  std::vector<double> n = Numbers(want);
+  switch (kind) {
+    case D: EXPECT_NEAR(*reinterpret_cast<double*>(p), n.at(0), 1e-12 * (1 + std::fabs(n.at(0)))); break;
+    case S: EXPECT_EQ(*reinterpret_cast<int16_t*>(p), int(n.at(0))); break;
+    case U: EXPECT_EQ(*reinterpret_cast<unsigned char*>(p), int(n.at(0))); break;
+    case T: {
+      const char* t = *reinterpret_cast<char**>(p);
+      EXPECT_EQ(Spaced(t && *t ? t : "-"), want);
+      break;
+    }
+    case P2:
+    case P3:
+      for (int k = 0; k < (kind == P2 ? 2 : 3); ++k)
+        EXPECT_DOUBLE_EQ(reinterpret_cast<double*>(p)[k], n.at(size_t(k)));
+      break;
+  }
+}
+
+int CheckRecord(CR12Drawing& d, const std::string& table, int i, std::map<std::string, std::string> f) {
   SCOPED_TRACE(table + " " + std::to_string(i) + " " + f["name"]);
-  auto num = [&](const char* k) { return Numbers(f[k]).at(0); };
+  void* rec = RecordOf(d, table, i);
+  if (!rec) {
+    ADD_FAILURE() << "no record";
+    return 0;
+  }
+  // Every record kind but BLOCK starts with its name text and flags.
+  const char* name = *static_cast<char**>(rec);
+  EXPECT_EQ(std::string(name ? name : ""), f["name"]);
+  int checked = 1;
+  for (const FieldOf& fd : kFields) {
+    if (table != fd.table || !f.count(fd.key)) continue;
+    SCOPED_TRACE(fd.key);
+    CheckField(rec, fd.offset, fd.kind, f[fd.key]);
+    ++checked;
+  }
+  if (table == "DIMSTYLE") {
+    for (int k = 0; k < 15; ++k)
+      if (f.count(kDimReals[k]))
+        CheckField(rec, offsetof(CDB_DIMSTYLE_TBL_type, dimscale) + 8u * k, D, f[kDimReals[k]]), ++checked;
+    for (int k = 0; k < 14; ++k)
+      if (f.count(kDimSwitches[k]))
+        CheckField(rec, offsetof(CDB_DIMSTYLE_TBL_type, dimtol) + 2u * k, S, f[kDimSwitches[k]]), ++checked;
+  }
   if (table == "LAYER") {
-    CDB_LAYER_TBL_type* r = d.GetLayerTable(i);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(std::string(r->name), f["name"]);
-    EXPECT_EQ(r->color, int(num("color")));
+    auto* r = static_cast<CDB_LAYER_TBL_type*>(rec);
     EXPECT_EQ(r->ltype, d.GetTable(KDW_R12_LTYPE)->Find(f["ltype"].c_str()));
     EXPECT_GE(r->ltype, 0);
-  } else if (table == "LTYPE") {
-    CDB_LTYPE_TBL_type* r = d.GetLtypeTable(i);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(std::string(r->name), f["name"]);
-    EXPECT_EQ(Spaced(r->description), f["description"]);
-    ASSERT_EQ(r->dash_count, int(num("count")));
-    EXPECT_DOUBLE_EQ(r->pattern_length, num("length"));
+  }
+  if (table == "LTYPE") {
+    auto* r = static_cast<CDB_LTYPE_TBL_type*>(rec);
     std::vector<double> dashes = Numbers(f["dashes"]);
     for (int k = 0; k < r->dash_count; ++k) EXPECT_DOUBLE_EQ(r->dashes[k], dashes.at(size_t(k)));
-  } else if (table == "STYLE") {
-    CDB_STYLE_TBL_type* r = d.GetStyleTable(i);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(std::string(r->name), f["name"]);
-    EXPECT_EQ(std::string(r->font_file ? r->font_file : ""), f["font"]);
-    EXPECT_DOUBLE_EQ(r->height, num("height"));
-    EXPECT_DOUBLE_EQ(r->width_factor, num("width"));
-    EXPECT_NEAR(r->oblique, num("oblique"), 1e-12);
-  } else if (table == "DIMSTYLE") {
-    CDB_DIMSTYLE_TBL_type* r = d.GetDimstyleTable(i);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(std::string(r->name), f["name"]);
-    EXPECT_DOUBLE_EQ(r->dimscale, num("dimscale"));
-    EXPECT_DOUBLE_EQ(r->dimasz, num("dimasz"));
-    EXPECT_DOUBLE_EQ(r->dimtxt, num("dimtxt"));
-    EXPECT_EQ(r->dimtad, int(num("dimtad")));
-  } else if (table == "VIEW") {
-    CDB_VIEW_TBL_type* r = d.GetViewTable(i);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(std::string(r->name), f["name"]);
-    EXPECT_DOUBLE_EQ(r->view_height, num("height"));
-    EXPECT_DOUBLE_EQ(r->view_width, num("width"));
-    EXPECT_DOUBLE_EQ(r->view_center[0], Numbers(f["center"]).at(0));
-    EXPECT_DOUBLE_EQ(r->view_center[1], Numbers(f["center"]).at(1));
-  } else if (table == "UCS") {
-    CDB_UCS_TBL_type* r = d.GetUcsTable(i);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(std::string(r->name), f["name"]);
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_DOUBLE_EQ(r->origin[k], Numbers(f["origin"]).at(size_t(k)));
-      EXPECT_DOUBLE_EQ(r->x_axis[k], Numbers(f["xaxis"]).at(size_t(k)));
-      EXPECT_DOUBLE_EQ(r->y_axis[k], Numbers(f["yaxis"]).at(size_t(k)));
-    }
-  } else if (table == "APPID") {
-    CDB_APPID_TBL_type* r = d.GetAppidTable(i);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(std::string(r->name), f["name"]);
-  } else if (table == "VPORT") {
-    CDB_VPORT_TBL_type* r = d.GetVportTable(i);
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(std::string(r->name), f["name"]);
-    EXPECT_DOUBLE_EQ(r->view_height, num("height"));
-    EXPECT_DOUBLE_EQ(r->view_center[0], Numbers(f["center"]).at(0));
   }
+  return checked;
 }
 
 TEST(R12Ezdxf, HeaderAndTablesAsEzdxfReadsThem) {
@@ -204,7 +285,7 @@ TEST(R12Ezdxf, HeaderAndTablesAsEzdxfReadsThem) {
     EXPECT_EQ(d.GetLayerTable(1)->color, 3);
     EXPECT_STREQ(d.GetLayerTable(2)->name, "DOOR");
     EXPECT_EQ(d.GetTable(KDW_R12_LAYER)->Find("wall"), -1);
-    int headers = 0, records = 0;
+    int headers = 0, records = 0, fields = 0;
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
@@ -227,12 +308,13 @@ TEST(R12Ezdxf, HeaderAndTablesAsEzdxfReadsThem) {
           size_t eq = kv.find('=');
           f[kv.substr(0, eq)] = kv.substr(eq + 1);
         }
-        CheckRecord(d, table, i, f);
+        fields += CheckRecord(d, table, i, f);
         ++records;
       }
     }
     EXPECT_GT(headers, 100);
     EXPECT_GT(records, 15);
+    EXPECT_GT(fields, 120);
     d.CloseDWGFile();
   }
 }

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "exchange/interface/drawingfile.h"
 #include "exchange/interface/libdrawing.h"
 #include "exchange/r12/tests/r12fixture.h"
 
@@ -80,6 +81,15 @@ TEST(R12Open, VersionLengthAndFormChecks) {
       EXPECT_EQ(d.GetInputFile(), nullptr);
     }
   }
+  // A path longer than any fixed buffer is kept whole.
+  {
+    std::string longName = std::string(180, 'n') + ".dwg";
+    std::string path = t.Put(longName, dwg149 + '\0');
+    CR12Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
+    EXPECT_EQ(std::string(d.GetFileName()), path);
+    d.CloseDWGFile();
+  }
   // Through the exported object, which now builds R12 drawings itself.
   CLibDrawing lib;
   EXPECT_EQ(lib.OpenDWGFile(t.Windows("short.dwg").c_str(), CDB_OPEN_READ, nullptr), 0);
@@ -123,7 +133,12 @@ TEST(R12DwgTables, DeletedRecordsAndTheActiveViewport) {
   EXPECT_EQ(d.GetVportTable(0)->view_height, 12.5);
   EXPECT_EQ(d.GetVportTable(0)->view_center[1], 4.0);
   EXPECT_EQ(d.GetAppidTableCount(), 1);
+  // The entities section starts behind the header block and its sentinel.
+  ASSERT_EQ(d.GetEntityList()->SeekEntities(), 1);
+  EXPECT_EQ(d.GetInputFile()->GetPos(), 1743);
+  EXPECT_EQ(d.GetInputFile()->m_inEntities, 1);
   d.CloseDWGFile();
+  EXPECT_EQ(d.GetEntityList()->SeekEntities(), 0);
 
   std::string b = MakeDwg(t, "b.dwg", R"({"header": [[200, "d", 7.5], [208, "d", 2.25], [224, "d", 30.0],
       [266, "d", 1.5707963267948966], [1294, "h", 3]], "tables": {}})");
@@ -382,6 +397,65 @@ TEST(R12Table, NameIndexNeverStale) {
   CR12TableRecord* probe = make("A", false);
   EXPECT_EQ(table.HasName(probe), table.FindByScan("A") >= 0 ? 1 : 0);
   delete probe;
+}
+
+}  // namespace
+
+namespace {
+
+// Records copied in keep their own cut copies; copied out, fresh copies the
+// caller owns. A table viewport takes no entity status or id.
+TEST(R12Table, CopyInAndOut) {
+  CR12Drawing d(nullptr, 0);
+  std::string longName(40, 'L');
+  double dashes[2] = {0.5, -0.25};
+  CDB_LTYPE_TBL_type in{};
+  in.name = &longName[0];
+  in.description = const_cast<char*>("dash");
+  in.dash_count = 2;
+  in.dashes = dashes;
+  std::unique_ptr<CR12TableRecord> r(KDW_NewR12Record(&d, KDW_R12_LTYPE));
+  r->CopyIn(&in);
+  auto* kept = static_cast<CDB_LTYPE_TBL_type*>(r->Data());
+  EXPECT_EQ(std::string(kept->name), std::string(31, 'L'));
+  EXPECT_NE(kept->dashes, dashes);
+  CDB_LTYPE_TBL_type out;
+  r->CopyOut(&out);
+  EXPECT_NE(out.name, kept->name);
+  EXPECT_STREQ(out.description, "dash");
+  EXPECT_EQ(out.dashes[1], -0.25);
+  delete[] out.name;
+  delete[] out.description;
+  delete[] out.dashes;
+
+  CDB_VPORT_TBL_type v{};
+  v.name = const_cast<char*>("*ACTIVE");
+  v.status = 3;
+  v.id = 4;
+  v.view_height = 2.0;
+  std::unique_ptr<CR12TableRecord> vp(KDW_NewR12Record(&d, KDW_R12_VPORT));
+  vp->CopyIn(&v);
+  auto* kv = static_cast<CDB_VPORT_TBL_type*>(vp->Data());
+  EXPECT_EQ(kv->status, 0);
+  EXPECT_EQ(kv->id, 0);
+  EXPECT_EQ(kv->view_height, 2.0);
+
+  // The table's cursor walk and names by index.
+  CR12Table table(&d, KDW_R12_APPID);
+  for (const char* n : {"ACAD", "TEKUMA"}) {
+    CDB_APPID_TBL_type a{};
+    a.name = const_cast<char*>(n);
+    CR12TableRecord* rec = KDW_NewR12Record(&d, KDW_R12_APPID);
+    rec->CopyIn(&a);
+    table.Add(rec);
+  }
+  char name[32];
+  EXPECT_EQ(table.GetNameAt(1, name), 1);
+  EXPECT_STREQ(name, "TEKUMA");
+  EXPECT_EQ(table.GetNameAt(2, name), 0);
+  EXPECT_NE(table.First(), nullptr);
+  EXPECT_EQ(table.Next(), table.GetAt(1));
+  EXPECT_EQ(table.Next(), nullptr);
 }
 
 }  // namespace

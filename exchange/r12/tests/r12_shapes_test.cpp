@@ -189,6 +189,29 @@ TEST_F(ShapeFonts, ControlShapeFile) {
   e.CloseDWGFile();
 }
 
+// A style's font replaced at its index; a replacement found nowhere leaves
+// the empty stand-in there.
+TEST_F(ShapeFonts, LoadFontAtReplacesInPlace) {
+  MakeFont(t, "shapes", "txt.shx", kFont);
+  MakeFont(t, "shapes", "other.shx", R"([[0,"INFO","01020000"],[70,"F","00"]])");
+  CR12Drawing d(nullptr, 0);
+  ASSERT_TRUE(Load(d, {{"A", "txt", nullptr}, {"B", "txt", nullptr}}));
+  CShapeTable* s = d.GetShapeTable();
+  ASSERT_EQ(s->LoadFontAt("other", 0, nullptr), 1);
+  ASSERT_EQ(s->GetFontCount(), 2);
+  char name[64];
+  EXPECT_EQ(s->GetShapeName(0, 70, name), 1);
+  EXPECT_STREQ(name, "F");
+  // The second style shared the replaced font's shapes and keeps them.
+  EXPECT_EQ(s->GetShapeName(1, 65, name), 1);
+  EXPECT_STREQ(name, "A");
+  EXPECT_EQ(s->LoadFontAt("absent", 1, nullptr), 0);
+  EXPECT_EQ(s->GetFontCount(), 2);
+  EXPECT_EQ(s->GetShapeName(1, 65, name), -1);
+  EXPECT_EQ(s->LoadFontAt("txt", 5, nullptr), 0);
+  d.CloseDWGFile();
+}
+
 // The width walk stays inside its definition and divides by no zero byte.
 TEST(ShapeWidth, HostileDefinitionsEndInsideThemselves) {
   CShapeTable s(nullptr);
