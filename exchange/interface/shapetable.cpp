@@ -241,6 +241,13 @@ int CShapeTable::LoadFontAt(const char* fontName, int index, const char* bigFont
   return 0;
 }
 
+int CShapeTable::LoadFontFile(const char* path, const char* bigFontPath) {
+  const int shapes = ReadShapeFile(path, -1);
+  if (!shapes) AddEmptyFont();
+  const int big = bigFontPath ? ReadBigFontFile(bigFontPath, m_fonts.Font(m_fonts.GetSize() - 1)) : 0;
+  return shapes || big;
+}
+
 void CShapeTable::AddEmptyFont(int at) { m_fonts.Put(new CShapeFont, at); }
 
 int CShapeTable::LoadInto(const char* fontName, int at, const char* bigFontName) {
@@ -732,6 +739,9 @@ int CShapeTable::GetBigFontChar(int font, int first, int second, unsigned char**
 
 int CShapeTable::ReadBigFontEntry(const CBigFont& big, const CBigFont::Entry& e, const char* path,
                                   unsigned char** data) {
+  // A character without data has nothing to hand out.
+  *data = nullptr;
+  if (e.length == 0) return 0;
   std::unique_ptr<unsigned char[]> out(new unsigned char[e.length + 1u]);
   out[e.length] = 0;
   if (big.inControlFile) {
@@ -763,8 +773,8 @@ int ShapeFileOne(const uint8_t* data, size_t size) {
   fuzz::WithTempFile(data, size, [&](const std::string& path) {
     CShapeTable t(nullptr);
     std::string win = winpath::ToWindows(path);
-    // As a shape font, then as the same style's big font.
-    if (t.LoadFont(win.c_str(), win.c_str())) {
+    // The bytes as a shapes or unifont file and as a big-font file.
+    if (t.LoadFontFile(win.c_str(), win.c_str())) {
       char buf[70000];
       short style, number;
       for (int n = 0; n < 256; ++n) {

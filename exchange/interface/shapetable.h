@@ -112,6 +112,10 @@ class CShapeTable : public kadwix::CFile {
   // Loading: 1, or 0 when the font is found nowhere (the list is unchanged).
   int LoadFont(const char* fontName, const char* bigFontName);
   int LoadFontAt(const char* fontName, int index, const char* bigFontName);
+  // Reads the shapes or unifont file at the path as a new font (an empty
+  // one when it is none), and the big-font file at bigFontPath (when given)
+  // as its big font; 1 when either was read.
+  int LoadFontFile(const char* path, const char* bigFontPath);
   // The stand-in of a style whose font was found nowhere: appended (or put
   // at `at`), so later styles keep their indexes.
   void AddEmptyFont(int at = -1);

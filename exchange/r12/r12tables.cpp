@@ -363,44 +363,6 @@ class CR12PlainRecord : public CR12RecordOf<R> {
   CR12PlainRecord(CR12Drawing* d, int16_t kind) : CR12RecordOf<R>(d, kind) {}
 };
 
-// BLOCK: the exported record and the whole DWG record (its block offset).
-class CR12BlockRecordImpl : public CR12TableRecord {
- public:
-  explicit CR12BlockRecordImpl(CR12Drawing* d) : CR12TableRecord(d, KDW_R12_BLOCK) {
-    std::memset(static_cast<void*>(&m_rec), 0, sizeof m_rec);
-    std::memset(m_dwg, 0, sizeof m_dwg);
-  }
-  ~CR12BlockRecordImpl() override { delete[] m_rec.name; }
-  int Read(char*) override {
-    if (!ReadDwgRecord(m_dwg)) return 0;
-    m_dwg[38] = 0;
-    m_rec.flags = m_dwg[0];
-    if ((m_rec.flags & CDB_FLAG_DELETED) || !m_dwg[1]) return 0;
-    m_rec.name = SlotText(m_dwg + 1, 32, 32);
-    return 1;
-  }
-  void* Data() override { return &m_rec; }
-  const char* NameText() const override { return m_rec.name; }
-  bool IsDeleted() const override { return (m_rec.flags & CDB_FLAG_DELETED) != 0; }
-  int ParseDxf(unsigned char*, char*) override { return 0; }
-  int FromDwgRecord(const unsigned char*) override { return 0; }
-  void CopyIn(const void* record) override {
-    const CDB_BLOCK_TBL& in = *static_cast<const CDB_BLOCK_TBL*>(record);
-    delete[] m_rec.name;
-    m_rec = in;
-    m_rec.name = in.name ? NewText(in.name, 32) : nullptr;
-    m_dwg[0] = m_rec.flags;
-    PutSlot(m_dwg + 1, 32, m_rec.name ? m_rec.name : "");
-  }
-  void CopyOut(void* record) override {
-    CDB_BLOCK_TBL& out = *static_cast<CDB_BLOCK_TBL*>(record);
-    out = m_rec;
-    out.name = m_rec.name ? NewText(m_rec.name, 32) : nullptr;
-  }
-  CDB_BLOCK_TBL m_rec;
-  unsigned char m_dwg[45];
-};
-
 // VX: only its DWG record.
 class CR12VxRecord : public CR12TableRecord {
  public:
@@ -429,7 +391,7 @@ int16_t KDW_R12RecordSize(int kind) {
 
 CR12TableRecord* KDW_NewR12Record(CR12Drawing* d, int kind) {
   switch (kind) {
-    case KDW_R12_BLOCK: return new CR12BlockRecordImpl(d);
+    case KDW_R12_BLOCK: return new CR12BlockRecord(d);
     case KDW_R12_LAYER: return new CR12LayerRecord(d);
     case KDW_R12_STYLE: return new CR12StyleRecord(d);
     case KDW_R12_LTYPE: return new CR12LtypeRecord(d);
@@ -456,9 +418,48 @@ void KDW_R12SetLayerLtype(CR12TableRecord* layer, int16_t ltype) {
 }
 
 unsigned char* KDW_R12DwgBytes(CR12TableRecord* record) {
-  if (auto* b = dynamic_cast<CR12BlockRecordImpl*>(record)) return b->m_dwg;
+  if (auto* b = dynamic_cast<CR12BlockRecord*>(record)) return b->DwgRecord();
   if (auto* v = dynamic_cast<CR12VxRecord*>(record)) return v->m_dwg;
   return nullptr;
+}
+
+// ---------------------------------------------------------------- BLOCK records
+
+CR12BlockRecord::CR12BlockRecord(CR12Drawing* d) : CR12TableRecord(d, KDW_R12_BLOCK) {
+  std::memset(static_cast<void*>(&m_rec), 0, sizeof m_rec);
+  std::memset(m_dwg, 0, sizeof m_dwg);
+}
+
+CR12BlockRecord::CR12BlockRecord(const CR12BlockRecord& other) : CR12TableRecord(other.m_drawing, KDW_R12_BLOCK) {
+  m_rec = other.m_rec;
+  m_rec.name = other.m_rec.name ? NewText(other.m_rec.name, 32) : nullptr;
+  std::memset(m_dwg, 0, sizeof m_dwg);
+}
+
+CR12BlockRecord::~CR12BlockRecord() { delete[] m_rec.name; }
+
+int CR12BlockRecord::Read(char*) {
+  if (!ReadDwgRecord(m_dwg)) return 0;
+  m_dwg[38] = 0;  // only the low three bytes of the block offset count
+  m_rec.flags = m_dwg[0];
+  if ((m_rec.flags & CDB_FLAG_DELETED) || !m_dwg[1]) return 0;
+  m_rec.name = SlotText(m_dwg + 1, 32, 32);
+  return 1;
+}
+
+void CR12BlockRecord::CopyIn(const void* record) {
+  const CDB_BLOCK_TBL& in = *static_cast<const CDB_BLOCK_TBL*>(record);
+  delete[] m_rec.name;
+  m_rec = in;
+  m_rec.name = in.name ? NewText(in.name, 32) : nullptr;
+  m_dwg[0] = m_rec.flags;
+  PutSlot(m_dwg + 1, 32, m_rec.name ? m_rec.name : "");
+}
+
+void CR12BlockRecord::CopyOut(void* record) {
+  CDB_BLOCK_TBL& out = *static_cast<CDB_BLOCK_TBL*>(record);
+  out = m_rec;
+  out.name = m_rec.name ? NewText(m_rec.name, 32) : nullptr;
 }
 
 // ---------------------------------------------------------------- reading records

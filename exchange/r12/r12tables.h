@@ -80,8 +80,29 @@ class CR12TableRecord : public CObject {
 // Makes the record object of a kind.
 CR12TableRecord* KDW_NewR12Record(CR12Drawing* drawing, int kind);
 
-// The BLOCK record keeps its whole DWG record beside its exported one.
-class CR12BlockRecord;
+// The BLOCK record keeps its whole DWG record beside its exported one (the
+// block loader takes the block offset from it).
+class CR12BlockRecord : public CR12TableRecord {
+ public:
+  explicit CR12BlockRecord(CR12Drawing* drawing);
+  // The external-reference merge's copy: the exported record with a new
+  // copy of its name; the DWG record starts cleared.
+  CR12BlockRecord(const CR12BlockRecord& other);
+  ~CR12BlockRecord() override;
+  int Read(char* groupBuffer) override;
+  void* Data() override { return &m_rec; }
+  const char* NameText() const override { return m_rec.name; }
+  bool IsDeleted() const override { return (m_rec.flags & CDB_FLAG_DELETED) != 0; }
+  int ParseDxf(unsigned char*, char*) override { return 0; }
+  int FromDwgRecord(const unsigned char*) override { return 0; }
+  void CopyIn(const void* record) override;
+  void CopyOut(void* record) override;
+  unsigned char* DwgRecord() { return m_dwg; }
+
+ private:
+  CDB_BLOCK_TBL m_rec;
+  unsigned char m_dwg[45];
+};
 // The LAYER record remembers the line-type name of a DXF file, for a line
 // type that the file defines after its layers.
 const char* KDW_R12LayerLtypeName(CR12TableRecord* layer);

@@ -21,8 +21,8 @@ def definition(name, hexbytes):
     return name.encode("cp932") + b"\0" + bytes.fromhex(hexbytes)
 
 
-def shapes(spec):
-    defs = [(n, definition(name, h)) for n, name, h in spec]
+def shapes(desc):
+    defs = [(n, definition(name, h)) for n, name, h in desc]
     numbers = [n for n, _ in defs] or [0]
     out = bytearray(b"AutoCAD-86 shapes 1.0\r\n\x1a")
     out += struct.pack("<HHH", min(numbers), max(numbers), len(defs))
@@ -33,30 +33,30 @@ def shapes(spec):
     return out
 
 
-def unifont(spec):
+def unifont(desc):
     out = bytearray(b"AutoCAD-86 unifont 1.0\r\n\x1a")
-    out += struct.pack("<H", len(spec))
-    for n, name, h in spec:
+    out += struct.pack("<H", len(desc))
+    for n, name, h in desc:
         d = definition(name, h)
         out += struct.pack("<HH", n, len(d)) + d
     return out
 
 
-def bigfont(spec):
-    ranges, index = spec.get("ranges", []), spec.get("index", [])
+def bigfont(desc):
+    ranges, index = desc.get("ranges", []), desc.get("index", [])
     out = bytearray(b"AutoCAD-86 bigfont 1.0\r\n\x1a")
     out += struct.pack("<HhH", 0, len(index), len(ranges))
     for first, last in ranges:
         out += struct.pack("<HH", first, last)
     for code, length, offset in index:
         out += struct.pack("<HHI", code, length, offset)
-    out += bytes(spec.get("data_pad", 0))
+    out += bytes(desc.get("data_pad", 0))
     return out
 
 
-def control(spec):
-    fonts = spec["fonts"]
-    head = spec.get("header", "ZQNT Control Shapes").encode()
+def control(desc):
+    fonts = desc["fonts"]
+    head = desc.get("header", "ZQNT Control Shapes").encode()
     directory_end = len(head) + 2 + 38 * len(fonts)
     data = bytearray()
     records = []
@@ -87,12 +87,12 @@ def control(spec):
                 data += struct.pack("<HH", first, last)
             for code, length, offset in index:
                 data += struct.pack("<HHI", code, length, offset)
-    return head + struct.pack("<h", spec.get("count", len(fonts))) + b"".join(records) + data
+    return head + struct.pack("<h", desc.get("count", len(fonts))) + b"".join(records) + data
 
 
 def main():
-    kind, out, spec = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
-    data = {"shapes": shapes, "unifont": unifont, "bigfont": bigfont, "control": control}[kind](spec)
+    kind, out, desc = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+    data = {"shapes": shapes, "unifont": unifont, "bigfont": bigfont, "control": control}[kind](desc)
     with open(out, "wb") as f:
         f.write(data)
 

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Writes a DWG R12 drawing for the tests, with struct alone.
 
-usage: make_dwg.py OUT.dwg SPEC.json
+usage: make_dwg.py OUT.dwg DESC.json
 
-SPEC: {"version": "AC1009",
+DESC: {"version": "AC1009",
        "header": [[offset, "h"|"b"|"d"|"raw", value], ...],
        "tables": {"LAYER": [{"flags": 0, "name": "0", "color": 7, "ltype": 0}, ...], ...},
        "pad_to": n (optional: the file is cut or padded to n bytes instead)}
@@ -73,12 +73,12 @@ def record(kind, r):
 
 
 def main():
-    out, spec_path = sys.argv[1], sys.argv[2]
-    with open(spec_path) as f:
-        spec = json.load(f)
+    out, desc_path = sys.argv[1], sys.argv[2]
+    with open(desc_path) as f:
+        desc = json.load(f)
     head = bytearray(1727)
-    head[0:6] = spec.get("version", "AC1009").encode()[:6]
-    for at, kind, value in spec.get("header", []):
+    head[0:6] = desc.get("version", "AC1009").encode()[:6]
+    for at, kind, value in desc.get("header", []):
         if kind == "raw":
             data = bytes.fromhex(value)
             head[at : at + len(data)] = data
@@ -90,7 +90,7 @@ def main():
     entities_end = len(body)
     body += bytes(32)
     entries = []
-    tables = spec.get("tables", {})
+    tables = desc.get("tables", {})
     for kind, name in enumerate(KINDS):
         records = tables.get(name, [])
         address = len(body)
@@ -118,8 +118,8 @@ def main():
     trailer[4:132] = locator
     put(trailer, 132, "I", trailer_at - 16)
     body += trailer
-    if "pad_to" in spec:
-        n = spec["pad_to"]
+    if "pad_to" in desc:
+        n = desc["pad_to"]
         body = body[:n] + bytes(max(0, n - len(body)))
     with open(out, "wb") as f:
         f.write(body)

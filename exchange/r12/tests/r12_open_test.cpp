@@ -111,7 +111,8 @@ TEST(R12DwgTables, DeletedRecordsAndTheActiveViewport) {
                 {"name": "WALL", "color": -3, "ltype": 1}],
       "LTYPE": [{"name": "CONTINUOUS"}, {"name": "DASHED", "description": "__ __", "dashes": [0.5, -0.25]}],
       "VPORT": [{"name": "*ACTIVE", "height": 12.5, "center": [3, 4]}, {"flags": 128, "name": "OLD"}],
-      "APPID": [{"name": "ACAD"}]}})");
+      "APPID": [{"name": "ACAD"}],
+      "BLOCK": [{"name": "DOOR", "offset": 1090519056}, {"flags": 128, "name": "OLD"}]}})");
   CR12Drawing d(nullptr, 0);
   ASSERT_EQ(d.OpenDWG(a.c_str(), CDB_OPEN_READ), 1);
   ASSERT_EQ(d.LoadDWG(), 1);
@@ -133,6 +134,18 @@ TEST(R12DwgTables, DeletedRecordsAndTheActiveViewport) {
   EXPECT_EQ(d.GetVportTable(0)->view_height, 12.5);
   EXPECT_EQ(d.GetVportTable(0)->view_center[1], 4.0);
   EXPECT_EQ(d.GetAppidTableCount(), 1);
+  // BLOCK records keep their DWG bytes, the offset's top byte cleared; a
+  // deleted one keeps its place.
+  ASSERT_EQ(d.GetBlockTableCount(), 2);
+  EXPECT_STREQ(d.GetBlockTable(0)->name, "DOOR");
+  EXPECT_EQ(d.GetBlockTable(1)->flags, 128);
+  auto* block = static_cast<CR12BlockRecord*>(d.GetTable(KDW_R12_BLOCK)->GetAt(0));
+  EXPECT_EQ(block->DwgRecord()[35], 0x10);
+  EXPECT_EQ(block->DwgRecord()[38], 0);
+  CR12BlockRecord copy(*block);
+  EXPECT_STREQ(copy.NameText(), "DOOR");
+  EXPECT_NE(copy.NameText(), block->NameText());
+  EXPECT_EQ(copy.DwgRecord()[35], 0);
   // The entities section starts behind the header block and its sentinel.
   ASSERT_EQ(d.GetEntityList()->SeekEntities(), 1);
   EXPECT_EQ(d.GetInputFile()->GetPos(), 1743);

@@ -12,6 +12,7 @@
 #include "exchange/interface/shapetable.h"
 #include "exchange/r12/tests/r12fixture.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 
@@ -229,6 +230,28 @@ TEST(ShapeWidth, HostileDefinitionsEndInsideThemselves) {
     EXPECT_TRUE(std::isfinite(w));
     EXPECT_DOUBLE_EQ(w, c.second);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The font corpus seeds parse as what they are, so the fuzz entry reaches
+// the readers; unifont records are sorted by number.
+TEST(ShapeFiles, CorpusSeedsParse) {
+  const std::string dir = winpath::ToWindows(TEKUMA_SOURCE_DIR "/exchange/interface/tests/corpus/shx");
+  CShapeTable s(nullptr);
+  char name[64];
+  ASSERT_EQ(s.LoadFontFile((dir + "\\shapes.shx").c_str(), nullptr), 1);
+  EXPECT_EQ(s.GetShapeName(0, 65, name), 1);
+  EXPECT_STREQ(name, "A");
+  ASSERT_EQ(s.LoadFontFile((dir + "\\unifont.shx").c_str(), nullptr), 1);
+  EXPECT_EQ(s.GetShapeName(1, 65, name), 1);
+  EXPECT_EQ(s.GetFont(1)->ExtraCount(), 1);
+  EXPECT_EQ(s.GetFont(1)->shapes->extras[0].number, 20320);
+  ASSERT_EQ(s.LoadFontFile((dir + "\\big.shx").c_str(), (dir + "\\big.shx").c_str()), 1);
+  ASSERT_NE(s.GetFont(2)->bigFont, nullptr);
+  EXPECT_EQ(s.GetFont(2)->bigFont->indexCount, 2);
 }
 
 }  // namespace
