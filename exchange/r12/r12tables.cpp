@@ -757,6 +757,11 @@ int CR12Table::LoadDxf(char* groupBuffer) {
       m_drawing->SetError(KDW_ERR_DXF_VERSION);
       return 0;
     }
+    // Indexes are 16-bit: a table holds at most 32767 records.
+    if (Count() >= 32767) {
+      m_drawing->SetError(KDW_ERR_DXF_VERSION);
+      return 0;
+    }
     CR12TableRecord* r = KDW_NewR12Record(m_drawing, recordKind);
     groupBuffer[0] = 0;
     r->Read(groupBuffer);
