@@ -81,6 +81,21 @@ TEST(R12Open, VersionLengthAndFormChecks) {
       EXPECT_EQ(d.GetInputFile(), nullptr);
     }
   }
+  // Mode 3 creates the file: nothing to check yet.
+  {
+    CR12Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDWG(t.Windows("new.dwg").c_str(), CDB_OPEN_CREATE), 1);
+    EXPECT_EQ(d.FileKind(), 0);
+    d.CloseDWGFile();
+  }
+  // LoadDWG on a DXF drawing does what LoadDXF does.
+  {
+    CR12Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDXF(t.Windows("lowver.dxf").c_str(), CDB_OPEN_READ), 1);
+    EXPECT_EQ(d.LoadDWG(), 0);
+    EXPECT_EQ(d.GetError(), -419);  // it ends without EOF
+    d.CloseDWGFile();
+  }
   // A path longer than any fixed buffer is kept whole.
   {
     std::string longName = std::string(180, 'n') + ".dwg";

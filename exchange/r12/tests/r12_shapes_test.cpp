@@ -105,6 +105,28 @@ TEST_F(ShapeFonts, BesideTheDrawingSharedByASecondStyle) {
   d.CloseDWGFile();
 }
 
+// A DWG STYLE table loads its fonts the same way, deleted styles keeping
+// their places.
+TEST_F(ShapeFonts, DwgStylesLoadTheirFonts) {
+  MakeFont(t, "shapes", "txt.shx", kFont);
+  std::string dwg = r12test::MakeDwg(t, "s.dwg", R"({"tables": {"STYLE": [
+      {"name": "STANDARD", "font": "txt"}, {"flags": 128, "name": "GONE", "font": "txt"},
+      {"name": "ROMAN", "font": "C:\\fonts\\txt.shx", "oblique": 30}]}})");
+  CR12Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDWG(dwg.c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDWG(), 1);
+  ASSERT_EQ(d.GetStyleTableCount(), 3);
+  EXPECT_NEAR(d.GetStyleTable(2)->oblique, 30.0, 1e-12);
+  EXPECT_STREQ(d.GetStyleTable(2)->font_file, "C:\\fonts\\txt.shx");
+  CShapeTable* s = d.GetShapeTable();
+  ASSERT_EQ(s->GetFontCount(), 3);
+  char name[64];
+  EXPECT_EQ(d.GetShapeName(1, 65, name), KDW_FAIL);
+  EXPECT_EQ(d.GetShapeName(2, 65, name), 0);
+  EXPECT_STREQ(name, "A");
+  d.CloseDWGFile();
+}
+
 // A font found nowhere leaves an empty font in its style's place; fonts on
 // the support path load without any control-shape file.
 TEST_F(ShapeFonts, MissingFontKeepsItsPlaceAndSupportPathServes) {
