@@ -1,5 +1,7 @@
 #include "exchange/r12/r12tables.h"
 
+#include "exchange/r12/r12records.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -183,206 +185,124 @@ T& At(void* record, size_t offset) {
 
 // A record of the eight kinds with DXF names: its exported record is filled
 // through the kind's field list.
-template <class R>
-class CR12RecordOf : public CR12TableRecord {
- public:
-  CR12RecordOf(CR12Drawing* d, int16_t kind) : CR12TableRecord(d, kind) {
-    std::memset(static_cast<void*>(&m_rec), 0, sizeof m_rec);
-  }
-  ~CR12RecordOf() override { FreeTexts(m_rec); }
-  void* Data() override { return &m_rec; }
-  const char* NameText() const override { return m_rec.name; }
-  bool IsDeleted() const override { return (m_rec.flags & CDB_FLAG_DELETED) != 0; }
-
-  int FromDwgRecord(const unsigned char* dwg) override {
-    m_rec.flags = dwg[0];
-    if (m_rec.flags & CDB_FLAG_DELETED) return 0;  // keeps only its flags, and its place
-    m_rec.name = SlotText(dwg + 1, 32, 32);
-    Layout l = LayoutOf(m_kind);
-    for (size_t i = 0; i < l.count; ++i) {
-      const Field& f = l.fields[i];
-      const unsigned char* p = dwg + f.dwg;
-      switch (f.type) {
-        case F_DOUBLE: At<double>(&m_rec, f.exported) = GetF(p); break;
-        case F_ANGLE: At<double>(&m_rec, f.exported) = GetF(p) * 180.0 / kPi; break;
-        case F_SHORT: At<int16_t>(&m_rec, f.exported) = GetS(p); break;
-        case F_BYTE: At<int16_t>(&m_rec, f.exported) = int16_t(p[0]); break;
-        case F_UBYTE: At<unsigned char>(&m_rec, f.exported) = p[0]; break;
-        case F_TEXT: At<char*>(&m_rec, f.exported) = SlotText(p, size_t(f.width), size_t(f.width)); break;
-        case F_POINT:
-          for (int k = 0; k < f.width; ++k) (&At<double>(&m_rec, f.exported))[k] = GetF(p + 8 * k);
-          break;
-      }
-    }
-    return FromDwgExtra(dwg);
-  }
-
-  void CopyIn(const void* record) override {
-    const R& in = *static_cast<const R*>(record);
-    FreeTexts(m_rec);
-    m_rec = in;
-    m_rec.name = in.name ? NewText(in.name, 32) : nullptr;
-    Layout l = LayoutOf(m_kind);
-    for (size_t i = 0; i < l.count; ++i)
-      if (l.fields[i].type == F_TEXT) {
-        char*& t = At<char*>(&m_rec, l.fields[i].exported);
-        t = t ? NewText(t, size_t(l.fields[i].width)) : nullptr;
-      }
-    CopyInExtra(in);
-    if (m_kind == KDW_R12_VPORT) {
-      // A table viewport carries no entity status or id.
-      At<int16_t>(&m_rec, offsetof(CDB_VPORT_TBL_type, status)) = 0;
-      At<int16_t>(&m_rec, offsetof(CDB_VPORT_TBL_type, id)) = 0;
-    }
-  }
-
-  void CopyOut(void* record) override {
-    R& out = *static_cast<R*>(record);
-    std::memset(static_cast<void*>(&out), 0, sizeof out);
-    out = m_rec;
-    out.name = m_rec.name ? NewText(m_rec.name, 32) : nullptr;
-    Layout l = LayoutOf(m_kind);
-    for (size_t i = 0; i < l.count; ++i)
-      if (l.fields[i].type == F_TEXT) {
-        char*& t = At<char*>(&out, l.fields[i].exported);
-        t = t ? NewText(t, size_t(l.fields[i].width)) : nullptr;
-      }
-    CopyOutExtra(out);
-  }
-
- protected:
-  virtual int FromDwgExtra(const unsigned char*) { return 1; }
-  virtual void CopyInExtra(const R&) {}
-  virtual void CopyOutExtra(R&) {}
-  void FreeTexts(R& r) {
-    delete[] r.name;
-    r.name = nullptr;
-    Layout l = LayoutOf(m_kind);
-    for (size_t i = 0; i < l.count; ++i)
-      if (l.fields[i].type == F_TEXT) {
-        char*& t = At<char*>(&r, l.fields[i].exported);
-        delete[] t;
-        t = nullptr;
-      }
-  }
-  R m_rec;
-};
-
-class CR12LayerRecord : public CR12RecordOf<CDB_LAYER_TBL_type> {
- public:
-  explicit CR12LayerRecord(CR12Drawing* d) : CR12RecordOf(d, KDW_R12_LAYER) {}
-  std::string m_ltypeName;  // the DXF line-type name, until it is resolved
-};
-
-class CR12LtypeRecord : public CR12RecordOf<CDB_LTYPE_TBL_type> {
- public:
-  explicit CR12LtypeRecord(CR12Drawing* d) : CR12RecordOf(d, KDW_R12_LTYPE) {}
-  ~CR12LtypeRecord() override { delete[] m_rec.dashes; }
-
- protected:
-  int FromDwgExtra(const unsigned char* dwg) override {
-    // A count above the 12 stored lengths takes the 12.
-    int n = m_rec.dash_count;
-    int take = n > 12 ? 12 : n;
-    m_rec.dashes = nullptr;
-    if (take > 0) {
-      m_rec.dashes = new double[size_t(n)]();
-      for (int i = 0; i < take; ++i) m_rec.dashes[i] = GetF(dwg + 93 + 8 * i);
-    }
-    return 1;
-  }
-  void CopyInExtra(const CDB_LTYPE_TBL_type& in) override {
-    m_rec.dashes = nullptr;
-    if (in.dash_count > 0 && in.dashes) {
-      m_rec.dashes = new double[size_t(in.dash_count)];
-      std::memcpy(m_rec.dashes, in.dashes, sizeof(double) * size_t(in.dash_count));
-    }
-  }
-  void CopyOutExtra(CDB_LTYPE_TBL_type& out) override {
-    out.dashes = nullptr;
-    if (m_rec.dash_count > 0 && m_rec.dashes) {
-      out.dashes = new double[size_t(m_rec.dash_count)];
-      std::memcpy(out.dashes, m_rec.dashes, sizeof(double) * size_t(m_rec.dash_count));
-    }
-  }
-};
-
-class CR12StyleRecord : public CR12RecordOf<CDB_STYLE_TBL_type> {
- public:
-  explicit CR12StyleRecord(CR12Drawing* d) : CR12RecordOf(d, KDW_R12_STYLE) {}
-  // A style that comes to no font (deleted, unreadable, its font found
-  // nowhere) keeps its place in the font list all the same, so the shapes
-  // of later styles stay under their own style indexes.
-  int Read(char* groupBuffer) override {
-    m_fontAsked = false;
-    int ok = CR12TableRecord::Read(groupBuffer);
-    if (!m_fontAsked && m_drawing && m_drawing->GetShapeTable()) m_drawing->GetShapeTable()->AddEmptyFont();
-    return ok;
-  }
-
- protected:
-  bool m_fontAsked = false;
-  int FromDwgExtra(const unsigned char*) override {
-    m_fontAsked = true;
-    return LoadStyleFont();
-  }
-  // Has the drawing's shape table load the style's font, "TXT.SHX" when
-  // that fails; a font found nowhere keeps the style's place empty.
-  int LoadStyleFont() {
-    CShapeTable* shapes = m_drawing ? m_drawing->GetShapeTable() : nullptr;
-    if (!shapes) return 0;
-    std::string file = "TXT.SHX";
-    if (m_rec.font_file && m_rec.font_file[0]) {
-      std::string name = m_rec.font_file;
-      size_t sep = std::string::npos;
-      for (const char* p = name.c_str(); *p; p = sjis::Next(p))
-        if (*p == '\\' || *p == '/' || *p == ':') sep = size_t(p - name.c_str());
-      std::string base = sep == std::string::npos ? name : name.substr(sep + 1);
-      size_t dot = base.rfind('.');
-      file = dot == std::string::npos ? base + ".shx" : base;
-      std::vector<char> up(file.begin(), file.end());
-      up.push_back(0);
-      sjis::ToUpper(up.data());
-      file = up.data();
-    }
-    const char* big = m_rec.bigfont_file && m_rec.bigfont_file[0] ? m_rec.bigfont_file : nullptr;
-    if (shapes->LoadFont(file.c_str(), big) || shapes->LoadFont("TXT.SHX", big)) return 1;
-    shapes->AddEmptyFont();
-    return 0;
-  }
-};
-
-class CR12DimstyleRecord : public CR12RecordOf<CDB_DIMSTYLE_TBL_type> {
- public:
-  explicit CR12DimstyleRecord(CR12Drawing* d) : CR12RecordOf(d, KDW_R12_DIMSTYLE) {}
-};
-
-template <class R>
-class CR12PlainRecord : public CR12RecordOf<R> {
- public:
-  CR12PlainRecord(CR12Drawing* d, int16_t kind) : CR12RecordOf<R>(d, kind) {}
-};
-
-// VX: only its DWG record.
-class CR12VxRecord : public CR12TableRecord {
- public:
-  explicit CR12VxRecord(CR12Drawing* d) : CR12TableRecord(d, KDW_R12_VX) { std::memset(m_dwg, 0, sizeof m_dwg); }
-  int Read(char*) override {
-    if (!ReadDwgRecord(m_dwg)) return 0;
-    m_dwg[38] = 0;
-    return 1;
-  }
-  void* Data() override { return m_dwg; }
-  const char* NameText() const override { return nullptr; }
-  bool IsDeleted() const override { return (m_dwg[0] & CDB_FLAG_DELETED) != 0; }
-  int ParseDxf(unsigned char*, char*) override { return 0; }
-  int FromDwgRecord(const unsigned char*) override { return 0; }
-  void CopyIn(const void* record) override { std::memcpy(m_dwg, record, sizeof m_dwg); }
-  void CopyOut(void* record) override { std::memcpy(record, m_dwg, sizeof m_dwg); }
-  unsigned char m_dwg[43];
-};
-
 }  // namespace
+
+// ---------------------------------------------------------------- field lists
+
+int KDW_R12FieldsFromDwg(void* rec, int kind, const unsigned char* dwg) {
+  Layout l = LayoutOf(kind);
+  for (size_t i = 0; i < l.count; ++i) {
+    const Field& f = l.fields[i];
+    const unsigned char* p = dwg + f.dwg;
+    switch (f.type) {
+      case F_DOUBLE: At<double>(rec, f.exported) = GetF(p); break;
+      case F_ANGLE: At<double>(rec, f.exported) = GetF(p) * 180.0 / kPi; break;
+      case F_SHORT: At<int16_t>(rec, f.exported) = GetS(p); break;
+      case F_BYTE: At<int16_t>(rec, f.exported) = int16_t(p[0]); break;
+      case F_UBYTE: At<unsigned char>(rec, f.exported) = p[0]; break;
+      case F_TEXT: At<char*>(rec, f.exported) = SlotText(p, size_t(f.width), size_t(f.width)); break;
+      case F_POINT:
+        for (int k = 0; k < f.width; ++k) (&At<double>(rec, f.exported))[k] = GetF(p + 8 * k);
+        break;
+    }
+  }
+  return 1;
+}
+
+void KDW_R12CopyFieldTexts(void* rec, int kind) {
+  Layout l = LayoutOf(kind);
+  for (size_t i = 0; i < l.count; ++i)
+    if (l.fields[i].type == F_TEXT) {
+      char*& t = At<char*>(rec, l.fields[i].exported);
+      t = t ? NewText(t, size_t(l.fields[i].width)) : nullptr;
+    }
+}
+
+void KDW_R12FreeFieldTexts(void* rec, int kind) {
+  Layout l = LayoutOf(kind);
+  for (size_t i = 0; i < l.count; ++i)
+    if (l.fields[i].type == F_TEXT) {
+      char*& t = At<char*>(rec, l.fields[i].exported);
+      delete[] t;
+      t = nullptr;
+    }
+}
+
+char* KDW_R12NewText(const char* text, size_t capacity) { return NewText(text, capacity); }
+char* KDW_R12SlotText(const unsigned char* slot, size_t width, size_t capacity) {
+  return SlotText(slot, width, capacity);
+}
+
+// ---------------------------------------------------------------- record kinds
+
+int CR12LtypeRecord::FromDwgExtra(const unsigned char* dwg) {
+  // A count above the 12 stored lengths takes the 12.
+  const int n = m_rec.dash_count;
+  const int take = n > 12 ? 12 : n;
+  m_rec.dashes = nullptr;
+  if (take > 0) {
+    m_rec.dashes = new double[size_t(n)]();
+    for (int i = 0; i < take; ++i) m_rec.dashes[i] = GetF(dwg + 93 + 8 * i);
+  }
+  return 1;
+}
+
+void CR12LtypeRecord::CopyInExtra(const CDB_LTYPE_TBL_type& in) {
+  m_rec.dashes = nullptr;
+  if (in.dash_count > 0 && in.dashes) {
+    m_rec.dashes = new double[size_t(in.dash_count)];
+    std::memcpy(m_rec.dashes, in.dashes, sizeof(double) * size_t(in.dash_count));
+  }
+}
+
+void CR12LtypeRecord::CopyOutExtra(CDB_LTYPE_TBL_type& out) {
+  out.dashes = nullptr;
+  if (m_rec.dash_count > 0 && m_rec.dashes) {
+    out.dashes = new double[size_t(m_rec.dash_count)];
+    std::memcpy(out.dashes, m_rec.dashes, sizeof(double) * size_t(m_rec.dash_count));
+  }
+}
+
+int CR12StyleRecord::Read(char* groupBuffer) {
+  m_fontAsked = false;
+  int ok = CR12TableRecord::Read(groupBuffer);
+  if (!m_fontAsked && m_drawing && m_drawing->GetShapeTable()) m_drawing->GetShapeTable()->AddEmptyFont();
+  return ok;
+}
+
+int CR12StyleRecord::FromDwgExtra(const unsigned char*) {
+  m_fontAsked = true;
+  return LoadStyleFont();
+}
+
+int CR12StyleRecord::LoadStyleFont() {
+  CShapeTable* shapes = m_drawing ? m_drawing->GetShapeTable() : nullptr;
+  if (!shapes) return 0;
+  std::string file = "TXT.SHX";
+  if (m_rec.font_file && m_rec.font_file[0]) {
+    std::string name = m_rec.font_file;
+    size_t sep = std::string::npos;
+    for (const char* p = name.c_str(); *p; p = sjis::Next(p))
+      if (*p == '\\' || *p == '/' || *p == ':') sep = size_t(p - name.c_str());
+    std::string base = sep == std::string::npos ? name : name.substr(sep + 1);
+    file = base.rfind('.') == std::string::npos ? base + ".shx" : base;
+    std::vector<char> up(file.begin(), file.end());
+    up.push_back(0);
+    sjis::ToUpper(up.data());
+    file = up.data();
+  }
+  // Its big font travels with it.
+  const char* big = m_rec.bigfont_file && m_rec.bigfont_file[0] ? m_rec.bigfont_file : nullptr;
+  if (shapes->LoadFont(file.c_str(), big) || shapes->LoadFont("TXT.SHX", big)) return 1;
+  shapes->AddEmptyFont();
+  return 0;
+}
+
+int CR12VxRecord::Read(char*) {
+  if (!ReadDwgRecord(m_dwg)) return 0;
+  m_dwg[38] = 0;  // only the low three bytes of the address count
+  return 1;
+}
 
 int16_t KDW_R12RecordSize(int kind) {
   static const int16_t kSizes[KDW_R12_TABLES] = {45, 41, 198, 191, 153, 109, 253, 37, 324, 43};
@@ -395,10 +315,10 @@ CR12TableRecord* KDW_NewR12Record(CR12Drawing* d, int kind) {
     case KDW_R12_LAYER: return new CR12LayerRecord(d);
     case KDW_R12_STYLE: return new CR12StyleRecord(d);
     case KDW_R12_LTYPE: return new CR12LtypeRecord(d);
-    case KDW_R12_VIEW: return new CR12PlainRecord<CDB_VIEW_TBL_type>(d, KDW_R12_VIEW);
-    case KDW_R12_UCS: return new CR12PlainRecord<CDB_UCS_TBL_type>(d, KDW_R12_UCS);
-    case KDW_R12_VPORT: return new CR12PlainRecord<CDB_VPORT_TBL_type>(d, KDW_R12_VPORT);
-    case KDW_R12_APPID: return new CR12PlainRecord<CDB_APPID_TBL_type>(d, KDW_R12_APPID);
+    case KDW_R12_VIEW: return new CR12ViewRecord(d);
+    case KDW_R12_UCS: return new CR12UcsRecord(d);
+    case KDW_R12_VPORT: return new CR12VportRecord(d);
+    case KDW_R12_APPID: return new CR12AppidRecord(d);
     case KDW_R12_DIMSTYLE: return new CR12DimstyleRecord(d);
     case KDW_R12_VX: return new CR12VxRecord(d);
     default: return nullptr;
@@ -419,7 +339,7 @@ void KDW_R12SetLayerLtype(CR12TableRecord* layer, int16_t ltype) {
 
 unsigned char* KDW_R12DwgBytes(CR12TableRecord* record) {
   if (auto* b = dynamic_cast<CR12BlockRecord*>(record)) return b->DwgRecord();
-  if (auto* v = dynamic_cast<CR12VxRecord*>(record)) return v->m_dwg;
+  if (auto* v = dynamic_cast<CR12VxRecord*>(record)) return v->DwgRecord();
   return nullptr;
 }
 
