@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -350,9 +351,13 @@ CR12BlockRecord::CR12BlockRecord(CR12Drawing* d) : CR12TableRecord(d, KDW_R12_BL
   std::memset(m_dwg, 0, sizeof m_dwg);
 }
 
+// Block names are kept whole (an anonymous block's number, a DXF block's
+// long name); the DWG slot holds what fits.
+char* WholeName(const char* name) { return name ? NewText(name, std::max<size_t>(32, std::strlen(name) + 1)) : nullptr; }
+
 CR12BlockRecord::CR12BlockRecord(const CR12BlockRecord& other) : CR12TableRecord(other.m_drawing, KDW_R12_BLOCK) {
   m_rec = other.m_rec;
-  m_rec.name = other.m_rec.name ? NewText(other.m_rec.name, 32) : nullptr;
+  m_rec.name = WholeName(other.m_rec.name);
   std::memset(m_dwg, 0, sizeof m_dwg);
 }
 
@@ -371,7 +376,7 @@ void CR12BlockRecord::CopyIn(const void* record) {
   const CDB_BLOCK_TBL& in = *static_cast<const CDB_BLOCK_TBL*>(record);
   delete[] m_rec.name;
   m_rec = in;
-  m_rec.name = in.name ? NewText(in.name, 32) : nullptr;
+  m_rec.name = WholeName(in.name);
   m_dwg[0] = m_rec.flags;
   PutSlot(m_dwg + 1, 32, m_rec.name ? m_rec.name : "");
 }
@@ -379,7 +384,7 @@ void CR12BlockRecord::CopyIn(const void* record) {
 void CR12BlockRecord::CopyOut(void* record) {
   CDB_BLOCK_TBL& out = *static_cast<CDB_BLOCK_TBL*>(record);
   out = m_rec;
-  out.name = m_rec.name ? NewText(m_rec.name, 32) : nullptr;
+  out.name = WholeName(m_rec.name);
 }
 
 // ---------------------------------------------------------------- reading records

@@ -1,0 +1,570 @@
+// The R12 entity readers: DXF drawings that ezdxf wrote (ASCII and binary)
+// read entity by entity as ezdxf reads them; the group rules of single
+// entities; extended data coded and walked back; the walk's ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12eed.h"
+#include "exchange/r12/tests/r12fixture.h"
+
+namespace {
+
+using r12test::NoControlFile;
+using r12test::TempFolder;
+
+std::string F(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.17g", v);
+  return b;
+}
+std::string P2(const double* p) { return F(p[0]) + "," + F(p[1]); }
+std::string P3(const double* p) { return F(p[0]) + "," + F(p[1]) + "," + F(p[2]); }
+std::string P3z(const double* p, double z) { return F(p[0]) + "," + F(p[1]) + "," + F(z); }
+std::string Text(const char* t) { return t && *t ? t : "-"; }
+
+std::string LayerName(CR12Drawing& d, int i) {
+  CDB_LAYER_TBL_type* r = d.GetLayerTable(i);
+  return r && r->name ? r->name : "?" + std::to_string(i);
+}
+std::string StyleName(CR12Drawing& d, int i) {
+  CDB_STYLE_TBL_type* r = d.GetStyleTable(i);
+  return r && r->name ? r->name : "?" + std::to_string(i);
+}
+
+std::string Eed(CR12Drawing& d, CDB_ENTITY& e) {
+  CDB_EED_type cur;
+  CDB_EED_VALUES v;
+  if (d.GetEED(&e, &cur) != 0 || !cur.data) return "";
+  std::string out;
+  for (short k = d.GetFirstValue(&cur, &v); k >= 0; k = d.GetNextValue(&cur, &v)) {
+    std::string s;
+    switch (k) {
+      case 0:
+      case 5: s = v.text; break;
+      case 1: s = d.GetAppidTable(v.shortval) ? d.GetAppidTable(v.shortval)->name : "?"; break;
+      case 3: s = LayerName(d, v.shortval); break;
+      case 2: s = std::to_string(v.control); break;
+      case 4:
+        for (int i = 0; i < v.bytes[0]; ++i) {
+          char h[3];
+          std::snprintf(h, sizeof h, "%02X", v.bytes[1 + i]);
+          s += h;
+        }
+        break;
+      case 10: case 11: case 12: case 13: s = P3(v.point); break;
+      case 40: case 41: case 42: s = F(v.realval); break;
+      case 70: s = std::to_string(v.shortval); break;
+      case 71: s = std::to_string(v.longval); break;
+    }
+    out += (out.empty() ? "" : "|") + std::to_string(k) + ":" + s;
+  }
+  return out;
+}
+
+// One copied-out entity in the form make_entities.py prints ezdxf's reading.
+std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
+  static const std::pair<int, const char*> kNames[] = {
+      {1, "LINE"},   {2, "POINT"},  {3, "CIRCLE"},   {4, "SHAPE"},    {7, "TEXT"},    {8, "ARC"},
+      {9, "TRACE"},  {11, "SOLID"}, {14, "INSERT"},  {15, "ATTDEF"},  {16, "ATTRIB"}, {17, "SEQEND"},
+      {19, "POLYLINE"}, {20, "VERTEX"}, {22, "3DFACE"}, {23, "DIMENSION"}, {24, "VIEWPORT"}};
+  const CDB_COMMON_ENTITY_type& c = e.common;
+  if (c.type == CDB_ENDBLK) return "ENDBLK";
+  std::string name = "?" + std::to_string(c.type);
+  for (auto& n : kNames)
+    if (n.first == c.type) name = n.second;
+  std::ostringstream o;
+  o << name << " layer=" << LayerName(d, c.layer) << " color=" << c.color << " ltype=";
+  if (c.ltype == -1) o << "-";
+  else if (c.ltype == -2) o << "BYBLOCK";
+  else o << (d.GetLtypeTable(c.ltype) ? d.GetLtypeTable(c.ltype)->name : "?");
+  o << " thick=" << F(c.thickness) << " ps=" << c.paperspace;
+  switch (c.type) {
+    case CDB_LINE: o << " start=" << P3(e.line.start) << " end=" << P3(e.line.end); break;
+    case CDB_POINT: o << " at=" << P3(e.point.point) << " angle=" << F(e.point.xaxis_angle); break;
+    case CDB_CIRCLE:
+      o << " center=" << P3z(e.circle.center, c.elevation) << " r=" << F(e.circle.radius)
+        << " ext=" << P3(c.extrusion);
+      break;
+    case CDB_ARC:
+      o << " center=" << P3(e.arc.center) << " r=" << F(e.arc.radius) << " a=" << F(e.arc.start_angle) << ","
+        << F(e.arc.end_angle);
+      break;
+    case CDB_TRACE:
+    case CDB_SOLID:
+      o << " c=" << P2(e.trace.corner1) << ";" << P2(e.trace.corner2) << ";" << P2(e.trace.corner3) << ";"
+        << P2(e.trace.corner4) << " z=" << F(c.elevation);
+      break;
+    case CDB_3DFACE:
+      o << " c=" << P3(e.face3d.corner1) << ";" << P3(e.face3d.corner2) << ";" << P3(e.face3d.corner3) << ";"
+        << P3(e.face3d.corner4) << " inv=" << e.face3d.invisible_edges;
+      break;
+    case CDB_TEXT: {
+      auto& t = e.text;
+      o << " text=" << Text(t.value) << " at=" << P3z(t.point, c.elevation) << " h=" << F(t.height)
+        << " rot=" << F(t.rotation) << " w=" << F(t.width_factor) << " obl=" << F(t.oblique)
+        << " style=" << StyleName(d, t.style) << " ha=" << int(t.halign) << " va=" << int(t.valign);
+      break;
+    }
+    case CDB_ATTRIB:
+    case CDB_ATTDEF: {
+      bool def = c.type == CDB_ATTDEF;
+      auto& a = e.attrib;
+      auto& b = e.attdef;
+      o << " text=" << Text(def ? b.value : a.value) << " at=" << P3z(def ? b.point : a.point, c.elevation)
+        << " h=" << F(def ? b.height : a.height) << " rot=" << F(def ? b.rotation : a.rotation)
+        << " w=" << F(def ? b.width_factor : a.width_factor) << " obl=" << F(def ? b.oblique : a.oblique)
+        << " style=" << StyleName(d, def ? b.style : a.style) << " ha=" << (def ? b.halign : a.halign)
+        << " va=" << (def ? b.valign : a.valign) << " tag=" << Text(def ? b.tag : a.tag)
+        << " flags=" << (def ? b.flags : a.flags);
+      if (def) o << " prompt=" << Text(b.prompt);
+      break;
+    }
+    case CDB_SHAPE:
+      o << " at=" << P2(e.shape.point) << " size=" << F(e.shape.size) << " style=" << e.shape.style << ","
+        << e.shape.shape_number;
+      break;
+    case CDB_INSERT: {
+      auto& i = e.insert;
+      o << " block=" << i.block << " at=" << P3z(i.point, c.elevation) << " scale=" << F(i.xscale) << ","
+        << F(i.yscale) << "," << F(i.zscale) << " rot=" << F(i.rotation) << " grid=" << i.columns << ","
+        << i.rows << " space=" << F(i.column_spacing) << "," << F(i.row_spacing)
+        << " attribs=" << i.attribs_follow;
+      break;
+    }
+    case CDB_POLYLINE:
+      o << " flags=" << e.polyline.flags << " mn=" << e.polyline.mcount << "," << e.polyline.ncount
+        << " z=" << F(e.polyline.point[2]);
+      break;
+    case CDB_VERTEX: {
+      auto& v = e.vertex;
+      o << " at=" << P3(v.point) << " w=" << F(v.start_width) << "," << F(v.end_width) << " bulge=" << F(v.bulge)
+        << " flags=" << v.flags << " faces=" << v.face1 << "," << v.face2 << "," << v.face3 << "," << v.face4;
+      break;
+    }
+    case CDB_DIMENSION:
+      o << " block=" << e.dimension.block << " def=" << P3(e.dimension.def_point)
+        << " mid=" << P3(e.dimension.text_point) << " type=" << e.dimension.dimtype
+        << " text=" << Text(e.dimension.text);
+      break;
+    case CDB_VIEWPORT:
+      o << " center=" << P3(e.viewport.center) << " size=" << F(e.viewport.width) << "," << F(e.viewport.height)
+        << " status=" << e.viewport.vport.status << " id=" << e.viewport.vport.id;
+      break;
+  }
+  // A VIEWPORT's data are its settings, checked on their own.
+  std::string x = c.type == CDB_VIEWPORT ? "" : Eed(d, e);
+  if (!x.empty()) o << " eed=" << x;
+  return o.str();
+}
+
+// The section's entities, then every block with its entities, as text.
+std::string Walk(CR12Drawing& d) {
+  std::string out;
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    EXPECT_EQ(d.GetCurrentEntity(&e), id);
+    out += Describe(d, e) + "\n";
+    KDW_FreeEntityCopy(&e);
+  }
+  CDB_STARTBLOCK_ENTITY_type b;
+  short n = 0;
+  for (short r = d.GetFirstBlock(&b); r >= 0; r = d.GetNextBlock(&b), ++n) {
+    out += std::string("BLOCK name=") + Text(b.name) + " flags=" + std::to_string(b.flags) +
+           " base=" + P3(b.base_point) + "\n";
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    for (int32_t id = d.FirstEntity(n); id >= 0; id = d.NextEntity()) {
+      EXPECT_EQ(d.GetCurrentEntity(&e), id);
+      out += Describe(d, e) + "\n";
+      KDW_FreeEntityCopy(&e);
+    }
+  }
+  return out;
+}
+
+TEST(R12Entities, EveryTypeAsEzdxfReadsItInBothForms) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  NoControlFile nc;
+  TempFolder t;
+  for (const char* form : {"ascii", "bin"}) {
+    SCOPED_TRACE(form);
+    std::string name = std::string("ent_") + form + ".dxf";
+    int rc = -1;
+    std::string want =
+        r12test::RunScript("exchange/r12/tests/make_entities.py", t.Linux(name) + " " + form + " 1000", &rc);
+    if (want.find("No module named") != std::string::npos) GTEST_SKIP() << "ezdxf is not installed";
+    ASSERT_EQ(rc, 0) << want;
+    CR12Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDXF(t.Windows(name).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDXF(), 1) << d.GetError();
+    std::string got = Walk(d);
+    // Line by line, so a difference names its entity.
+    std::istringstream a(got), b(want);
+    std::string la, lb;
+    int line = 0, entities = 0;
+    while (std::getline(b, lb)) {
+      ++line;
+      ASSERT_TRUE(std::getline(a, la)) << "missing from line " << line << ": " << lb;
+      ASSERT_EQ(la, lb) << "line " << line;
+      if (lb == "ENDBLK" && !entities) entities = line;
+    }
+    EXPECT_FALSE(std::getline(a, la)) << "more than ezdxf reads: " << la;
+    // The section's count includes the appended ENDBLK; past the end every
+    // step answers the end, and the block walk ends with its own answer.
+    EXPECT_GT(entities, 1000);
+    EXPECT_EQ(d.EntityCount(-1), entities);
+    ASSERT_EQ(d.FirstEntity(-1), 0x40000000);
+    for (int i = 1; i < entities; ++i) ASSERT_EQ(d.NextEntity(), 0x40000000 + i);
+    CDB_ENTITY e;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(d.NextEntity(), KDW_NO_ENTITY);
+    EXPECT_EQ(d.GetCurrentEntity(&e), KDW_NO_ENTITY);
+    CDB_STARTBLOCK_ENTITY_type blk;
+    EXPECT_EQ(d.GetNextBlock(&blk), KDW_NO_BLOCK);
+    EXPECT_EQ(d.GetNextBlock(&blk), KDW_NO_BLOCK);
+    // The viewport chain holds the paper-space VIEWPORT with its settings
+    // unpacked from its extended data.
+    ASSERT_EQ(d.GetFirstViewport(&e), 1);
+    EXPECT_STREQ(e.viewport.app_text, "MVIEW");
+    EXPECT_EQ(e.viewport.eed_version, 16);
+    EXPECT_DOUBLE_EQ(e.viewport.vport.view_height, 7.0);
+    EXPECT_DOUBLE_EQ(e.viewport.vport.view_center[0], 1.0);
+    EXPECT_DOUBLE_EQ(e.viewport.vport.view_center[1], 2.0);
+    EXPECT_DOUBLE_EQ(e.viewport.vport.view_dir[2], 1.0);
+    EXPECT_DOUBLE_EQ(e.viewport.vport.grid_spacing[1], 10.0);
+    EXPECT_EQ(e.viewport.frozen_count, 0);
+    KDW_FreeEntityCopy(&e);
+    EXPECT_EQ(d.GetNextViewport(&e), 0);
+    d.CloseDWGFile();
+  }
+}
+
+// A DXF drawing of the given ENTITIES section (and BLOCKS, when given),
+// with layers 0 and WALL, line type CONT, applications ACAD, X and APP,
+// styles STANDARD and NOTE.
+std::string Dxf(const std::string& entities, const std::string& blocks = "") {
+  std::string s =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n"
+      "0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n2\nCONT\n70\n0\n3\n\n72\n65\n73\n0\n40\n0.0\n0\nENDTAB\n"
+      "0\nTABLE\n2\nLAYER\n70\n2\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONT\n0\nLAYER\n2\nWALL\n70\n0\n62\n3\n6\nCONT\n"
+      "0\nENDTAB\n"
+      "0\nTABLE\n2\nSTYLE\n70\n2\n0\nSTYLE\n2\nSTANDARD\n70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n2.5\n3\ntxt\n4\n\n"
+      "0\nSTYLE\n2\nNOTE\n70\n0\n40\n0\n41\n1\n50\n0\n71\n0\n42\n2.5\n3\ntxt\n4\n\n0\nENDTAB\n"
+      "0\nTABLE\n2\nAPPID\n70\n3\n0\nAPPID\n2\nACAD\n70\n0\n0\nAPPID\n2\nX\n70\n0\n0\nAPPID\n2\nAPP\n70\n0\n"
+      "0\nENDTAB\n0\nENDSEC\n";
+  if (!blocks.empty()) s += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+  return s + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+struct Loaded {
+  explicit Loaded(const std::string& text) {
+    path = t.Put("g.dxf", text);
+    EXPECT_EQ(d.OpenDXF(path.c_str(), CDB_OPEN_READ), 1);
+    ok = d.LoadDXF();
+  }
+  ~Loaded() {
+    for (auto& e : copies) KDW_FreeEntityCopy(&e);
+    d.CloseDWGFile();
+  }
+  // The section's entity i, copied out (its texts are the test's).
+  CDB_ENTITY Get(int i) {
+    CDB_ENTITY e;
+    std::memset(&e, 0, sizeof e);
+    EXPECT_EQ(d.GetEntity(0x40000000 + i, &e), i);
+    copies.push_back(e);
+    return e;
+  }
+  NoControlFile nc;
+  TempFolder t;
+  std::string path;
+  CR12Drawing d{nullptr, 0};
+  int ok = 0;
+  std::vector<CDB_ENTITY> copies;
+};
+
+}  // namespace
+
+TEST(R12Entities, DxfGroupRules) {
+  Loaded l(Dxf(
+      // 0 CIRCLE: 30 is the elevation, the centre's z stays 0.
+      "0\nCIRCLE\n8\nWALL\n10\n1\n20\n2\n30\n3\n40\n4\n"
+      // 1 ARC: 30 in both.
+      "0\nARC\n10\n1\n20\n2\n30\n3\n40\n1\n"
+      // 2 LINE: by-block line type in mixed case, colour 256, a dropped
+      // group 40 and a comment.
+      "0\nline\n6\nByBlock\n62\n256\n40\n9\n999\nnote\n5\n2F\n10\n1\n11\n2\n"
+      // 3 LINE: BYLAYER is a name like any other (none here); no 62.
+      "0\nLINE\n6\nBYLAYER\n8\nNOSUCH\n"
+      // 4 TEXT: one byte of 72; 30 then 31; an empty 1 stores nothing.
+      "0\nTEXT\n1\n\n72\n258\n30\n5\n31\n7\n7\nNOTE\n"
+      // 5 ATTRIB: 16 bits of 72; tag after flags.
+      "0\nATTRIB\n70\n3\n72\n258\n2\nT1\n1\nv\n"
+      // 6 VERTEX without widths; 30 in both.
+      "0\nVERTEX\n10\n1\n30\n4\n"
+      // 7 SOLID: the last z group is the elevation.
+      "0\nSOLID\n30\n1\n31\n2\n"
+      // 8 POLYLINE: 30 is its own.
+      "0\nPOLYLINE\n30\n4\n66\n1\n"
+      // a type of a later release is passed over
+      "0\nELLIPSE\n10\n1\n20\n1\n"
+      // 9 LINE: extended data, then ordinary groups again.
+      "0\nLINE\n1001\nAPP\n1000\nabc\n1070\n5\n62\n3\n"
+      // 10 INSERT without scales or grid, naming no block.
+      "0\nINSERT\n2\nNONE\n"
+      // 11 DIMENSION without a style.
+      "0\nDIMENSION\n1\n<>\n"));
+  ASSERT_EQ(l.ok, 1) << l.d.GetError();
+  ASSERT_EQ(l.d.EntityCount(-1), 13);
+  CDB_ENTITY e = l.Get(0);
+  EXPECT_EQ(e.common.type, CDB_CIRCLE);
+  EXPECT_EQ(e.common.layer, 1);
+  EXPECT_EQ(P3(e.circle.center), "1,2,0");
+  EXPECT_EQ(e.common.elevation, 3);
+  e = l.Get(1);
+  EXPECT_EQ(P3(e.arc.center), "1,2,3");
+  EXPECT_EQ(e.common.elevation, 3);
+  e = l.Get(2);
+  EXPECT_EQ(e.common.type, CDB_LINE);
+  EXPECT_EQ(e.common.ltype, -2);
+  EXPECT_EQ(e.common.color, 256);
+  EXPECT_STREQ(e.common.handle, "2F");
+  EXPECT_EQ(P3(e.line.start), "1,0,0");
+  EXPECT_EQ(P3(e.line.end), "2,0,0");
+  e = l.Get(3);
+  EXPECT_EQ(e.common.ltype, -1);
+  EXPECT_EQ(e.common.layer, -1);
+  EXPECT_EQ(e.common.color, -1);
+  EXPECT_EQ(e.common.extrusion[2], 1.0);
+  e = l.Get(4);
+  EXPECT_EQ(e.text.halign, 2);
+  EXPECT_EQ(e.text.value, nullptr);
+  EXPECT_EQ(e.common.elevation, 7);
+  EXPECT_EQ(e.text.point[2], 0);
+  EXPECT_EQ(e.text.style, 1);
+  EXPECT_EQ(e.text.width_factor, 1.0);
+  e = l.Get(5);
+  EXPECT_EQ(e.attrib.halign, 258);
+  EXPECT_EQ(e.attrib.flags, 3);
+  EXPECT_STREQ(e.attrib.tag, "T1");
+  EXPECT_STREQ(e.attrib.value, "v");
+  e = l.Get(6);
+  EXPECT_EQ(e.vertex.start_width, -1.0);
+  EXPECT_EQ(e.vertex.end_width, -1.0);
+  EXPECT_EQ(e.vertex.point[2], 4);
+  EXPECT_EQ(e.common.elevation, 4);
+  e = l.Get(7);
+  EXPECT_EQ(e.common.elevation, 2);
+  EXPECT_EQ(e.solid.corner1[2], 0);
+  e = l.Get(8);
+  EXPECT_EQ(e.polyline.point[2], 4);
+  EXPECT_EQ(e.common.elevation, 0);
+  EXPECT_EQ(e.polyline.vertices_follow, 1);
+  e = l.Get(9);
+  EXPECT_EQ(e.common.type, CDB_LINE);
+  EXPECT_EQ(e.common.color, 3);
+  const unsigned char want[] = {0x01, 0x02, 0x00, 0x00, 0x03, 'a', 'b', 'c', 0x46, 0x05, 0x00};
+  ASSERT_EQ(e.common.eed_size, 11);
+  EXPECT_EQ(std::memcmp(e.common.eed, want, sizeof want), 0);
+  // The walk gives the codes 1, 0, 70, then the end.
+  CDB_EED_type cur;
+  CDB_EED_VALUES v;
+  ASSERT_EQ(l.d.GetEED(&e, &cur), 0);
+  EXPECT_EQ(l.d.GetFirstAppid(&cur), 2);
+  EXPECT_EQ(l.d.GetNextAppid(&cur), -6);
+  EXPECT_EQ(l.d.GetFirstValue(&cur, &v), 1);
+  EXPECT_EQ(v.shortval, 2);
+  EXPECT_EQ(l.d.GetNextValue(&cur, &v), 0);
+  EXPECT_STREQ(v.text, "abc");
+  EXPECT_EQ(l.d.GetNextValue(&cur, &v), 70);
+  EXPECT_EQ(v.shortval, 5);
+  EXPECT_EQ(l.d.GetNextValue(&cur, &v), -6);
+  EXPECT_EQ(l.d.GetNextValue(&cur, &v), -6);
+  EXPECT_EQ(l.d.GetFirstValue(&cur, &v), 1);
+  EXPECT_EQ(l.d.GetEED(nullptr, &cur), KDW_FAIL);
+  EXPECT_EQ(l.d.GetError(), KDW_ERR_BAD_ARGUMENT);
+  e = l.Get(10);
+  EXPECT_EQ(e.insert.block, -1);
+  EXPECT_EQ(e.insert.xscale, 1.0);
+  EXPECT_EQ(e.insert.zscale, 1.0);
+  EXPECT_EQ(e.insert.columns, 1);
+  EXPECT_EQ(e.insert.rows, 1);
+  e = l.Get(11);
+  EXPECT_EQ(e.dimension.dimstyle, 0);
+  EXPECT_STREQ(e.dimension.text, "<>");
+  EXPECT_EQ(l.Get(12).common.type, CDB_ENDBLK);
+  // Indexes past the list.
+  EXPECT_EQ(l.d.GetEntity(0x40000000 + 13, &e), KDW_FAIL);
+  EXPECT_EQ(l.d.GetError(), KDW_ERR_NO_ENTITY);
+  l.d.SetError(0);
+  EXPECT_EQ(l.d.GotoEntity(0x40000000 + 13), KDW_FAIL);
+  EXPECT_EQ(l.d.GetError(), 0);
+  EXPECT_EQ(l.d.GotoEntity(0x40000000 + 4), 4);
+  EXPECT_EQ(l.d.GetCurrentEntity(&e), 0x40000004);
+  KDW_FreeEntityCopy(&e);
+}
+
+TEST(R12Entities, SectionAndBlockFrames) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int ok;
+    int count;  // the section's entities with the ENDBLK
+    int blocks;
+  };
+  const Case cases[] = {
+      {"empty section", Dxf(""), 1, 1, 0},
+      {"lower-case end", Dxf("0\nPOINT\n0\nendsec\n0\nLINE\n"), 1, 2, 0},
+      {"trailing blank is no name", Dxf("0\nLINE \n10\n1\n0\nLINE\n"), 1, 2, 0},
+      {"blocks", Dxf("0\nINSERT\n2\nB2\n", "0\nBLOCK\n2\nB1\n70\n0\n10\n1\n20\n2\n0\nENDBLK\n"
+                                               "0\nBLOCK\n2\nB2\n70\n64\n0\n3DLINE\n0\nXLINE\n10\n0\n"
+                                               "0\nPOINT\n0\nENDBLK\n"),
+       1, 2, 2},
+      {"block without its end", Dxf("", "0\nBLOCK\n2\nB1\n0\nLINE\n"), 0, 0, 0},
+      {"stray word in the blocks", Dxf("", "0\nLINE\n"), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l(c.text);
+    ASSERT_EQ(l.ok, c.ok) << l.d.GetError();
+    if (!c.ok) {
+      EXPECT_NE(l.d.GetError(), 0);
+      continue;
+    }
+    EXPECT_EQ(l.d.EntityCount(-1), c.count);
+    EXPECT_EQ(l.d.GetBlockTableCount(), c.blocks);
+  }
+  Loaded l(cases[3].text);
+  CDB_STARTBLOCK_ENTITY_type b;
+  ASSERT_EQ(l.d.GetFirstBlock(&b), 0);
+  EXPECT_STREQ(b.name, "B1");
+  EXPECT_EQ(b.type, 0);  // the common part stays cleared
+  EXPECT_EQ(P3(b.base_point), "1,2,0");
+  delete[] b.name;
+  ASSERT_EQ(l.d.GetNextBlock(&b), 0);
+  EXPECT_EQ(b.flags, 64);
+  delete[] b.name;
+  EXPECT_EQ(l.d.GetNextBlock(&b), KDW_NO_BLOCK);
+  ASSERT_EQ(l.d.GetCurrentBlock(&b), 0);
+  EXPECT_STREQ(b.name, "B2");
+  delete[] b.name;
+  EXPECT_EQ(l.d.GetBlockTable(1)->flags, 64);
+  // Block 0 holds its ENDBLK only; block 1 a LINE from 3DLINE, the POINT
+  // (the unknown type passed over) and the ENDBLK.
+  EXPECT_EQ(l.d.EntityCount(0), 1);
+  ASSERT_EQ(l.d.EntityCount(1), 3);
+  CDB_ENTITY e;
+  EXPECT_EQ(l.d.FirstEntity(1), 0x00010000);
+  ASSERT_EQ(l.d.GetCurrentEntity(&e), 0x00010000);
+  EXPECT_EQ(e.common.type, CDB_LINE);
+  EXPECT_EQ(l.d.NextEntity(), 0x00010001);
+  l.d.GetCurrentEntity(&e);
+  EXPECT_EQ(e.common.type, CDB_POINT);
+  EXPECT_EQ(l.d.NextEntity(), 0x00010002);
+  l.d.GetCurrentEntity(&e);
+  EXPECT_EQ(e.common.type, CDB_ENDBLK);
+  EXPECT_EQ(l.d.NextEntity(), KDW_NO_ENTITY);
+  // The INSERT finds its block when its record is asked for.
+  EXPECT_EQ(l.Get(0).insert.block, 1);
+  EXPECT_EQ(l.d.FirstEntity(7), KDW_FAIL);
+  EXPECT_EQ(l.d.GetError(), KDW_ERR_NO_BLOCK);
+}
+
+// The owner of a viewed drawing: every record once, freed by the owner.
+class Viewer : public CLibDrawing {
+ public:
+  Viewer() : CLibDrawing(1) {}
+  void EntityCall(void* r) override { Take(static_cast<CDB_ENTITY*>(r), &entities); }
+  void BlockCall(void* r) override { Take(static_cast<CDB_ENTITY*>(r), &blocks); }
+  std::vector<int> entities, blocks;
+
+ private:
+  static void Take(CDB_ENTITY* e, std::vector<int>* into) {
+    into->push_back(e->common.type);
+    KDW_FreeEntityCopy(e);
+    delete[] e->common.handle;
+    delete[] e->common.eed;
+    delete e;
+  }
+};
+
+TEST(R12Entities, ViewModeHandsEachEntityOnceAndKeepsNoViewport) {
+  NoControlFile nc;
+  TempFolder t;
+  std::string path = t.Put("v.dxf", Dxf("0\nLINE\n5\n1A\n0\nVIEWPORT\n69\n2\n0\nTEXT\n1\nhi\n",
+                                         "0\nBLOCK\n2\nB\n0\nCIRCLE\n0\nENDBLK\n"));
+  Viewer owner;
+  CR12Drawing d(&owner, 1);
+  ASSERT_EQ(d.OpenDXF(path.c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1);
+  EXPECT_TRUE(owner.entities.empty());
+  d.LoadEntities();
+  EXPECT_EQ(owner.entities, (std::vector<int>{CDB_LINE, CDB_VIEWPORT, CDB_TEXT}));
+  CDB_ENTITY e;
+  EXPECT_EQ(d.GetFirstViewport(&e), 0);
+  ASSERT_NE(d.LoadBlock(0), nullptr);
+  EXPECT_EQ(owner.blocks, (std::vector<int>{CDB_CIRCLE, CDB_ENDBLK}));
+  d.CloseDWGFile();
+}
+
+TEST(R12Entities, ExtendedDataCodingAndHandles) {
+  struct Case {
+    std::vector<std::pair<int16_t, std::string>> groups;
+    std::vector<unsigned char> bytes;
+  };
+  std::vector<unsigned char> point = {10};
+  for (double v : {1.0, 2.0, 3.0}) {
+    unsigned char b[8];
+    std::memcpy(b, &v, 8);
+    point.insert(point.end(), b, b + 8);
+  }
+  const Case cases[] = {
+      {{{1010, "1"}, {1020, "2"}, {1030, "3"}}, point},
+      {{{1002, "}"}, {1002, "{"}}, {2, 1, 2, 0}},
+      {{{1005, "12A"}}, {5, 0, 0, 0, 0, 0, 0, 1, 0x2A}},
+      {{{1004, "01FF"}}, {4, 2, 1, 0xFF}},
+      {{{1071, "-2"}}, {71, 0xFE, 0xFF, 0xFF, 0xFF}},
+      {{{1001, "NOSUCH"}}, {1, 0xFF, 0xFF}},
+      {{{1000, std::string(300, 'x')}}, {}},  // cut to the length byte: checked below
+  };
+  for (const Case& c : cases) {
+    CR12Eed eed(int16_t(0), "", nullptr);
+    for (const auto& g : c.groups) eed.Code(g.first, g.second.c_str());
+    if (c.bytes.empty()) {
+      ASSERT_EQ(eed.Items().size(), 257u);
+      EXPECT_EQ(eed.Items()[1], 255);
+      continue;
+    }
+    EXPECT_EQ(eed.Items(), c.bytes) << c.groups[0].first;
+  }
+  // A walk stops at an unknown code byte and at an item cut by the block's end.
+  const unsigned char unknown[] = {99, 0, 0};
+  const unsigned char cut[] = {0, 5, 'a', 'b'};
+  for (auto* b : {unknown, cut}) {
+    CR12Eed w(b, 3, nullptr);
+    int16_t k;
+    CDB_EED_VALUES v;
+    EXPECT_EQ(w.NextItem(&k, &v), 0);
+    EXPECT_EQ(w.Cursor(), 0);
+  }
+  const unsigned char h[] = {0, 0, 0, 0, 0, 0, 1, 0x2A};
+  char* t = CR12HandleText::BytesToTextTrimmed(h, 8);
+  EXPECT_STREQ(t, "12A");
+  delete[] t;
+  const unsigned char zero[] = {0, 0, 0};
+  t = CR12HandleText::BytesToTextTrimmed(zero, 3);
+  EXPECT_STREQ(t, "0");
+  delete[] t;
+  int16_t n = 0;
+  unsigned char* b = CR12HandleText::TextToBytes("12A", &n);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(b[0], 0x01);
+  EXPECT_EQ(b[1], 0x2A);
+  delete[] b;
+}
