@@ -24,6 +24,8 @@ class CR12Block : public CR12Object {
   void GetStartRecord(CDB_STARTBLOCK_ENTITY_type* out) const;
   CDB_STARTBLOCK_ENTITY_type* Record() { return &m_rec; }
   void GetXrefPath(char* out, size_t size) const;
+  // Replaces the record with a copy of r (texts, handle and data copied).
+  void TakeStart(const CDB_STARTBLOCK_ENTITY_type& r);
   int IsXref() const { return m_hasEntities ? 0 : 1; }
   void SetHandle(char* handle) { m_rec.handle = handle; }
   // Null for a deleted block.
@@ -38,8 +40,6 @@ class CR12Block : public CR12Object {
   int ReadDxf(char* name);
 
  private:
-  // Replaces the record with the BLOCK entity's, its texts copied.
-  void TakeStart(const CDB_STARTBLOCK_ENTITY_type& r);
   CR12Drawing* m_drawing;
   CDB_STARTBLOCK_ENTITY_type m_rec;
   CR12EntityList* m_entities;

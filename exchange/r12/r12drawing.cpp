@@ -304,7 +304,8 @@ int CR12Drawing::ReadEntitiesSection() {
 }
 
 int CR12Drawing::ReadBlocksSection() {
-  if (m_fileKind == KDW_FILE_DWG) return 1;
+  // A DWG block that cannot be read leaves the blocks before it.
+  if (m_fileKind == KDW_FILE_DWG) return LoadDwgBlocks() == 0 && !m_blocks->GetCount() ? 0 : 1;
   if (m_blocks->LoadDxfBlocks()) return 1;
   if (m_lastError == 0) m_lastError = KDW_ERR_DXF_VERSION;  // a malformed BLOCKS section
   return 0;
@@ -359,7 +360,7 @@ void CR12Drawing::NumberViewports() {
   for (int i = 0; i < vx->Count() && v; ++i) {
     unsigned char* r = KDW_R12DwgBytes(vx->GetAt(int16_t(i)));
     if (!r || r[0] == 0 || (r[0] & 0x80)) continue;
-    int16_t number = int16_t(r[5] | r[6] << 8);  // after the flag byte and the entity address
+    int16_t number = int16_t(r[39] | r[40] << 8);  // after the name and the entity address
     v->SetStatus(number ? number : int16_t(vx->Count()));
     v = v->m_next;
   }
@@ -375,9 +376,16 @@ void CR12Drawing::LoadEntities() { ReadEntitiesSection(); }
 
 CDB_STARTBLOCK_ENTITY_type* CR12Drawing::LoadBlock(int block) {
   if (m_fileKind == KDW_FILE_DWG) {
-    if (block >= GetBlockTableCount()) return nullptr;
-    // Block definitions of DWG files come with the DWG entity reader.
-    return nullptr;
+    if (block < 0 || block >= GetBlockTableCount() || !m_input) return nullptr;
+    const int32_t keepPos = m_input->GetPos();
+    const int keepFlag = m_input->m_inEntities;
+    m_input->m_inEntities = 0;
+    CR12Block* b = ReadDwgBlock(block);
+    m_input->m_inEntities = keepFlag;
+    m_input->SetPos(keepPos, 0);
+    if (!b) return nullptr;
+    m_blocks->SetAt(block, b);
+    return b->Record();
   }
   CR12Block* b = block >= 0 ? m_blocks->GetAt(block) : nullptr;
   if (!b) return nullptr;
@@ -681,6 +689,8 @@ int R12DwgOne(const uint8_t* data, size_t size) {
       CDB_VAR_VALUE_type v;
       d.GetVariableValue(const_cast<char*>("menu"), &v);
       for (int k = 0; k < KDW_R12_TABLES; ++k) d.GetTable(k)->Find("0");
+      KDW_R12WalkAll(d);
+      d.LoadBlock(0);
     }
     d.CloseDWGFile();
   });

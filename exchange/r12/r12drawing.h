@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "exchange/interface/basedrawing.h"
@@ -58,6 +59,18 @@ class CR12Drawing : public CBaseDrawing {
   void SetCurrentBlock(int16_t block);
   int16_t GetCurrentBlockNumber() const { return m_currentBlockNumber; }
   CR12EntityList* GetCurrentEntityList() const;
+  // DWG jumps: a jump record met twice in one walk is a loop (0).
+  void ResetJumps() { m_jumps.clear(); }
+  bool NoteJump(int32_t position) { return m_jumps.insert(position).second; }
+  // Locator words of a DWG file (0 without a file): 0 entities start,
+  // 1 entities end, 2 blocks start, 3 extras start.
+  int32_t Locator(int word) const;
+  // The blocks of a DWG file, one per BLOCK table record: 1, 0 when the
+  // list is filled, -1 on a failure.
+  int LoadDwgBlocks();
+  // Block n read from the file into a new block object (view mode: its
+  // records handed to the owner as read); null on a failure.
+  CR12Block* ReadDwgBlock(int n);
   // After DWG loading: the VIEWPORT entities get their numbers.
   void NumberViewports();
   // The table of a kind (0 BLOCK ... 9 VX); null for another number.
@@ -201,6 +214,8 @@ class CR12Drawing : public CBaseDrawing {
   CR12BlockList* m_blocks = nullptr;
   CR12Block* m_currentBlock = nullptr;
   CR12ViewportChain m_viewports;
+  std::set<int32_t> m_jumps;
+  std::set<int> m_numberedAnonymous;
   CR12Table* m_tables[KDW_R12_TABLES] = {};
   int32_t m_fileKind = KDW_FILE_NONE;
   CBaseDrawing* m_referenced = nullptr;
@@ -217,7 +232,8 @@ void KDW_R12WalkAll(CR12Drawing& d);
 void KDW_FreeEntityCopy(CDB_ENTITY* e);
 
 namespace kadwix_fuzz {
-// A DWG R12 file opened, its tables and header read.
+// A DWG R12 file opened, its tables and header read, its entities and
+// blocks walked.
 int R12DwgOne(const uint8_t* data, size_t size);
 // A DXF R12 file (either form) opened and read whole, its blocks and
 // entities walked and copied out.

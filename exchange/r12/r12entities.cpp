@@ -40,7 +40,6 @@ CR12Entity::~CR12Entity() {
 
 bool CR12Entity::Viewing() const { return m_drawing && m_drawing->ViewFlag(); }
 
-int16_t CR12Entity::ReadDwg(char*) { return 0; }
 
 CDB_ENTITY* CR12Entity::HandOut() {
   CDB_ENTITY* rec = GetRecord();

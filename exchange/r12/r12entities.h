@@ -10,11 +10,37 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "exchange/interface/cdbrecords.h"
 #include "platform/mfc/afxcoll.h"
 
 class CR12Drawing;
+
+// The data block of one DWG record, read field by field; a read past its
+// end fails and leaves the field zero.
+struct CR12DwgData {
+  const unsigned char* p;
+  size_t size;
+  size_t at = 0;
+  bool ok = true;
+  const unsigned char* Take(size_t n) {
+    if (!ok || n > size - at) {
+      ok = false;
+      return nullptr;
+    }
+    at += n;
+    return p + at - n;
+  }
+  uint8_t Byte();
+  int16_t Short();
+  int32_t Long();
+  double Double();
+  double Angle();  // radians in the file, degrees in the record
+  // A 16-bit length and its characters; null for length 0.
+  char* Text();
+  void Point(double* xyz, int withZ);
+};
 
 // The common base of the R12 engine's objects.
 class CR12Object : public CObject {
@@ -32,6 +58,18 @@ class CR12Entity : public CR12Object {
   // Decodes the entity's DWG record at the file position: 1 and the next
   // record's type byte in *nextType; -2 at the end of the section; 0.
   virtual int16_t ReadDwg(char* nextType);
+  // The next record's 8-byte header, deleted records and jumps followed.
+  // With peek the record stays unread (status 1); otherwise its type must
+  // be `expected` (LINE also takes 21) and *data gets its data block.
+  // Status 1, 0 on a failure, -2 at the end of the entities section.
+  static int16_t ReadDwgHeader(CR12Drawing* d, unsigned char* header, bool peek, int expected,
+                               std::vector<unsigned char>* data);
+  // Passes over one record of a type that has no class.
+  static int SkipDwgRecord(CR12Drawing* d);
+  int32_t m_dwgPosition = 0;
+  // Whether ReadDwg decoded the record (its answer may still be 0 when the
+  // record after it cannot be read).
+  bool Decoded() const { return m_decoded; }
   // On entry `name` holds the entity's group-0 value; reads its groups and
   // leaves the value of the group 0 that ends it in `name` (512 bytes).
   // 1; 0 when the name is not the class's (nothing read); -1 when the
@@ -64,6 +102,9 @@ class CR12Entity : public CR12Object {
  protected:
   // The class's own entity name(s) (case ignored).
   virtual bool IsOwnName(const char* name) const = 0;
+  // The type's own fields of a DWG record; false when they do not fit.
+  virtual bool DwgFields(CR12DwgData&, const unsigned char* /*header*/, int /*zPresent*/) { return true; }
+  bool ReadDwgCommon(int* zPresent, const unsigned char* header, CR12DwgData& d);
   // The type's own groups; false for a code the type does not list.
   virtual bool Group(short code, const char* value) = 0;
   // After the entity's last group.
@@ -85,6 +126,7 @@ class CR12Entity : public CR12Object {
   int16_t m_typeCode;
   int16_t m_classType;
   bool m_disowned = false;
+  bool m_decoded = false;
   CDB_ENTITY* m_rec;
 };
 
@@ -104,6 +146,7 @@ CR12Entity* KDW_NewR12EntityByType(CR12Drawing* drawing, int type);
    protected:                                               \
     bool IsOwnName(const char* name) const override;        \
     bool Group(short code, const char* value) override;     \
+    bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override; \
   };
 
 KDW_R12_SIMPLE_ENTITY(CR12EntLine)
@@ -126,6 +169,7 @@ class CR12EntText : public CR12Entity {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void CopyTexts(CDB_ENTITY* out) override;
 };
 
@@ -135,6 +179,7 @@ class CR12EntAttdef : public CR12Entity {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void CopyTexts(CDB_ENTITY* out) override;
 };
 
@@ -144,6 +189,7 @@ class CR12EntAttrib : public CR12Entity {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void CopyTexts(CDB_ENTITY* out) override;
 };
 
@@ -155,10 +201,10 @@ class CR12EntInsert : public CR12Entity {
   CDB_ENTITY* GetRecord() override;
   void CopyOut(CDB_ENTITY* out) override;
   const std::string& BlockName() const { return m_blockName; }
-  int32_t m_dwgPosition = 0;
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void DxfDone() override { m_namePending = 0; }
   std::string m_blockName;
   int32_t m_namePending = 1;
@@ -172,6 +218,7 @@ class CR12EntDimension : public CR12Entity {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void DxfDone() override { m_namePending = 0; }
   void CopyTexts(CDB_ENTITY* out) override;
   std::string m_blockName;
@@ -190,6 +237,7 @@ class CR12EntViewport : public CR12Entity {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void DxfDone() override { UnpackSettings(); }
   void CopyTexts(CDB_ENTITY* out) override;
 };
@@ -201,6 +249,7 @@ class CR12EntBlock : public CR12Entity {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void CopyTexts(CDB_ENTITY* out) override;
 };
 

@@ -78,5 +78,3 @@ int CR12EntityList::ReadDxfEntities() {
   }
   return 1;
 }
-
-int CR12EntityList::ReadDwgEntities() { return Count() ? 0 : -1; }

@@ -3,11 +3,36 @@
 binary, and prints ezdxf's reading of its ENTITIES section and its blocks,
 one line per entity in file order, in the form the library's test prints.
 
-usage: make_entities.py OUT.dxf ascii|bin [LINES]
+usage: make_entities.py OUT.dxf ascii|bin [LINES [plain]]
+
+plain: only what the DWG fixture writer carries (LINEs, blocks, INSERTs with
+ATTRIB/SEQEND, POLYLINE/VERTEX/SEQEND, TEXT, CIRCLE, ARC).
 """
 import sys
 
 import ezdxf
+
+
+def build_plain(path, form, lines):
+    doc = ezdxf.new("R12")
+    doc.layers.add("WALL", color=3)
+    msp = doc.modelspace()
+    door = doc.blocks.new("DOOR", base_point=(1, 2))
+    door.add_line((0, 0), (0, 2), dxfattribs={"layer": "WALL", "color": 0})
+    door.add_arc((0, 0), 2, 0, 90)
+    door.add_attdef("TAG1", (0.5, 0.5), dxfattribs={"prompt": "Number?", "height": 0.25, "text": "D1"})
+    for i in range(lines):
+        msp.add_line((i, 0, 0.5), (i, 10, 1.5), dxfattribs={"layer": "WALL"})
+    msp.add_circle((1, 2, 3), 4.5)
+    msp.add_text("Hello", dxfattribs={"height": 0.5, "rotation": 15.0, "insert": (1, 2, 3), "halign": 2,
+                                      "align_point": (4, 5, 3)})
+    for k in range(3):
+        ref = msp.add_blockref("DOOR", (10 * k, 20), dxfattribs={"xscale": 2.0, "rotation": 45.0})
+        ref.add_attrib("TAG1", "D%d" % k, (10.5, 20.5), dxfattribs={"height": 0.3})
+    msp.add_polyline2d([(0, 0, 0.1, 0.2, 0.5), (1, 0, 0, 0, 0), (1, 1)], format="xyseb",
+                       dxfattribs={"closed": True})
+    msp.add_polyline3d([(0, 0, 0), (1, 2, 3)])
+    doc.saveas(path, fmt="bin" if form == "bin" else "asc")
 
 
 def build(path, form, lines):
@@ -69,6 +94,10 @@ def f(v):
     return "%.17g" % float(v)
 
 
+def a(v):
+    return "%.12g" % float(v)
+
+
 def p2(v):
     return f(v[0]) + "," + f(v[1])
 
@@ -125,11 +154,11 @@ def describe(e, blocknames):
     if t == "LINE":
         out += ["start=" + p3(d.start), "end=" + p3(d.end)]
     elif t == "POINT":
-        out += ["at=" + p3(d.location), "angle=" + f(opt(e, "angle", 0))]
+        out += ["at=" + p3(d.location), "angle=" + a(opt(e, "angle", 0))]
     elif t == "CIRCLE":
         out += ["center=" + p3(d.center), "r=" + f(d.radius), "ext=" + p3(opt(e, "extrusion", (0, 0, 1)))]
     elif t == "ARC":
-        out += ["center=" + p3(d.center), "r=" + f(d.radius), "a=" + f(d.start_angle) + "," + f(d.end_angle)]
+        out += ["center=" + p3(d.center), "r=" + f(d.radius), "a=" + a(d.start_angle) + "," + a(d.end_angle)]
     elif t in ("TRACE", "SOLID"):
         vs = [d.get("vtx%d" % i) for i in range(4)]
         out += ["c=" + ";".join(p2(v) for v in vs), "z=" + f(vs[3][2])]
@@ -137,7 +166,7 @@ def describe(e, blocknames):
         out += ["c=" + ";".join(p3(d.get("vtx%d" % i)) for i in range(4)), "inv=%d" % opt(e, "invisible", 0)]
     elif t in ("TEXT", "ATTRIB", "ATTDEF"):
         out += ["text=" + (d.text or "-"), "at=" + p3(d.insert), "h=" + f(opt(e, "height", 0)),
-                "rot=" + f(opt(e, "rotation", 0)), "w=" + f(opt(e, "width", 1)), "obl=" + f(opt(e, "oblique", 0)),
+                "rot=" + a(opt(e, "rotation", 0)), "w=" + f(opt(e, "width", 1)), "obl=" + a(opt(e, "oblique", 0)),
                 "style=" + opt(e, "style", FIRST_STYLE[0]), "ha=%d" % opt(e, "halign", 0), "va=%d" % opt(e, "valign", 0)]
         if t != "TEXT":
             out += ["tag=" + d.tag, "flags=%d" % opt(e, "flags", 0)]
@@ -148,7 +177,7 @@ def describe(e, blocknames):
     elif t == "INSERT":
         out += ["block=%d" % blocknames.get(d.name, -1), "at=" + p3(d.insert),
                 "scale=" + f(opt(e, "xscale", 1)) + "," + f(opt(e, "yscale", 1)) + "," + f(opt(e, "zscale", 1)),
-                "rot=" + f(opt(e, "rotation", 0)),
+                "rot=" + a(opt(e, "rotation", 0)),
                 "grid=%d,%d" % (opt(e, "column_count", 1), opt(e, "row_count", 1)),
                 "space=" + f(opt(e, "column_spacing", 0)) + "," + f(opt(e, "row_spacing", 0)),
                 "attribs=%d" % opt(e, "attribs_follow", 0)]
@@ -210,5 +239,9 @@ def dump(path):
 
 
 if __name__ == "__main__":
-    build(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 3)
+    n = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    if len(sys.argv) > 4 and sys.argv[4] == "plain":
+        build_plain(sys.argv[1], sys.argv[2], n)
+    else:
+        build(sys.argv[1], sys.argv[2], n)
     dump(sys.argv[1])

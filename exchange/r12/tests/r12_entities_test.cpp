@@ -3,6 +3,7 @@
 // entities; extended data coded and walked back; the walk's ends.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -21,6 +22,12 @@ using r12test::TempFolder;
 std::string F(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%.17g", v);
+  return b;
+}
+// Angles pass through radians in DWG files: 12 digits compare them.
+std::string A(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.12g", v);
   return b;
 }
 std::string P2(const double* p) { return F(p[0]) + "," + F(p[1]); }
@@ -86,14 +93,14 @@ std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
   o << " thick=" << F(c.thickness) << " ps=" << c.paperspace;
   switch (c.type) {
     case CDB_LINE: o << " start=" << P3(e.line.start) << " end=" << P3(e.line.end); break;
-    case CDB_POINT: o << " at=" << P3(e.point.point) << " angle=" << F(e.point.xaxis_angle); break;
+    case CDB_POINT: o << " at=" << P3(e.point.point) << " angle=" << A(e.point.xaxis_angle); break;
     case CDB_CIRCLE:
       o << " center=" << P3z(e.circle.center, c.elevation) << " r=" << F(e.circle.radius)
         << " ext=" << P3(c.extrusion);
       break;
     case CDB_ARC:
-      o << " center=" << P3(e.arc.center) << " r=" << F(e.arc.radius) << " a=" << F(e.arc.start_angle) << ","
-        << F(e.arc.end_angle);
+      o << " center=" << P3(e.arc.center) << " r=" << F(e.arc.radius) << " a=" << A(e.arc.start_angle) << ","
+        << A(e.arc.end_angle);
       break;
     case CDB_TRACE:
     case CDB_SOLID:
@@ -107,7 +114,7 @@ std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
     case CDB_TEXT: {
       auto& t = e.text;
       o << " text=" << Text(t.value) << " at=" << P3z(t.point, c.elevation) << " h=" << F(t.height)
-        << " rot=" << F(t.rotation) << " w=" << F(t.width_factor) << " obl=" << F(t.oblique)
+        << " rot=" << A(t.rotation) << " w=" << F(t.width_factor) << " obl=" << A(t.oblique)
         << " style=" << StyleName(d, t.style) << " ha=" << int(t.halign) << " va=" << int(t.valign);
       break;
     }
@@ -117,8 +124,8 @@ std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
       auto& a = e.attrib;
       auto& b = e.attdef;
       o << " text=" << Text(def ? b.value : a.value) << " at=" << P3z(def ? b.point : a.point, c.elevation)
-        << " h=" << F(def ? b.height : a.height) << " rot=" << F(def ? b.rotation : a.rotation)
-        << " w=" << F(def ? b.width_factor : a.width_factor) << " obl=" << F(def ? b.oblique : a.oblique)
+        << " h=" << F(def ? b.height : a.height) << " rot=" << A(def ? b.rotation : a.rotation)
+        << " w=" << F(def ? b.width_factor : a.width_factor) << " obl=" << A(def ? b.oblique : a.oblique)
         << " style=" << StyleName(d, def ? b.style : a.style) << " ha=" << (def ? b.halign : a.halign)
         << " va=" << (def ? b.valign : a.valign) << " tag=" << Text(def ? b.tag : a.tag)
         << " flags=" << (def ? b.flags : a.flags);
@@ -132,7 +139,7 @@ std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
     case CDB_INSERT: {
       auto& i = e.insert;
       o << " block=" << i.block << " at=" << P3z(i.point, c.elevation) << " scale=" << F(i.xscale) << ","
-        << F(i.yscale) << "," << F(i.zscale) << " rot=" << F(i.rotation) << " grid=" << i.columns << ","
+        << F(i.yscale) << "," << F(i.zscale) << " rot=" << A(i.rotation) << " grid=" << i.columns << ","
         << i.rows << " space=" << F(i.column_spacing) << "," << F(i.row_spacing)
         << " attribs=" << i.attribs_follow;
       break;
@@ -567,4 +574,202 @@ TEST(R12Entities, ExtendedDataCodingAndHandles) {
   EXPECT_EQ(b[0], 0x01);
   EXPECT_EQ(b[1], 0x2A);
   delete[] b;
+}
+
+// ---------------------------------------------------------------- DWG records
+
+namespace {
+struct DwgLoaded {
+  explicit DwgLoaded(const std::string& json, int view = 0, CLibDrawing* owner = nullptr) : d(owner, view) {
+    path = r12test::MakeDwg(t, "e.dwg", json);
+    EXPECT_EQ(d.OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
+    ok = d.LoadDWG();
+  }
+  ~DwgLoaded() {
+    for (auto& e : copies) KDW_FreeEntityCopy(&e);
+    d.CloseDWGFile();
+  }
+  CDB_ENTITY Get(int i) {
+    CDB_ENTITY e;
+    std::memset(&e, 0, sizeof e);
+    EXPECT_EQ(d.GetEntity(0x40000000 + i, &e), i);
+    copies.push_back(e);
+    return e;
+  }
+  NoControlFile nc;
+  TempFolder t;
+  std::string path;
+  CR12Drawing d;
+  int ok = 0;
+  std::vector<CDB_ENTITY> copies;
+};
+}  // namespace
+
+TEST(R12DwgEntities, SameRecordsAsTheDxfDrawingOfTheSameContent) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  NoControlFile nc;
+  TempFolder t;
+  int rc = -1;
+  std::string want =
+      r12test::RunScript("exchange/r12/tests/make_entities.py", t.Linux("p.dxf") + " ascii 1000 plain", &rc);
+  if (want.find("No module named") != std::string::npos) GTEST_SKIP() << "ezdxf is not installed";
+  ASSERT_EQ(rc, 0) << want;
+  std::string dwg = r12test::MakeDwg(t, "p.dwg", "{\"from_dxf\": \"" + t.Linux("p.dxf") + "\"}");
+  CR12Drawing dxf(nullptr, 0), d(nullptr, 0);
+  ASSERT_EQ(dxf.OpenDXF(t.Windows("p.dxf").c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(dxf.LoadDXF(), 1);
+  ASSERT_EQ(d.OpenDWG(dwg.c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDWG(), 1) << d.GetError();
+  std::string got = Walk(d);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(got, Walk(dxf));
+  EXPECT_EQ(d.EntityCount(-1), 1000 + 20 + 1);
+  CDB_STARTBLOCK_ENTITY_type b;
+  EXPECT_EQ(d.GetNextBlock(&b), KDW_NO_BLOCK);
+  dxf.CloseDWGFile();
+  d.CloseDWGFile();
+}
+
+TEST(R12DwgEntities, RecordRules) {
+  // A VIEWPORT's settings in the extended-data coding, three frozen layers.
+  std::string vp = "0100000005" + std::string("4D56494557") + "0200" + "461000";
+  auto dbl = [](double v) {
+    unsigned char b[8];
+    std::memcpy(b, &v, 8);
+    char h[17];
+    for (int i = 0; i < 8; ++i) std::snprintf(h + 2 * i, 3, "%02X", b[i]);
+    return std::string(h);
+  };
+  vp += "0A" + dbl(0) + dbl(0) + dbl(0) + "0A" + dbl(0) + dbl(0) + dbl(1);
+  for (double v : {0.0, 7.0, 1.0, 2.0, 50.0, 0.0, 0.0}) vp += "28" + dbl(v);
+  for (int i = 0; i < 8; ++i) vp += "460000";
+  for (double v : {0.0, 0.0, 0.0, 10.0, 10.0, 10.0, 10.0}) vp += "28" + dbl(v);
+  vp += "460000" + std::string("0200") + "030100" + "030200" + "030300" + "0201" + "0201";
+  DwgLoaded l(
+      "{\"tables\": {\"LAYER\": [{\"name\": \"0\"}, {\"name\": \"A\"}, {\"name\": \"B\"}, {\"name\": \"C\"}],"
+      " \"APPID\": [{\"name\": \"ACAD\"}]},"
+      " \"entities\": ["
+      // 0: no z values
+      "{\"type\": 1, \"flat\": 1, \"start\": [1, 2], \"end\": [3, 4], \"handle\": \"00002A\"},"
+      // a deleted record is passed over
+      "{\"type\": 1, \"deleted\": 1},"
+      // 1: the elevation is the centre's z
+      "{\"type\": 3, \"elevation\": 5, \"center\": [1, 2], \"radius\": 3, \"handle\": \"0000\"},"
+      // 2: no option bits
+      "{\"type\": 7, \"point\": [1, 1], \"height\": 2, \"value\": \"\"},"
+      // 3, 4, 5: attributes follow
+      "{\"type\": 14, \"flag128\": 1, \"block\": 0, \"point\": [0, 0]},"
+      "{\"type\": 16, \"point\": [0, 0], \"height\": 1, \"value\": \"v\", \"tag\": \"T\", \"flags\": 2,"
+      " \"eed\": \"010000000361626346050000\"},"
+      "{\"type\": 17},"
+      // 6: no location
+      "{\"type\": 20, \"face4\": 3},"
+      // 7: the horizontal direction in degrees
+      "{\"type\": 23, \"raw\": \"0000" + dbl(1) + dbl(2) + dbl(3) + dbl(4) + dbl(5) + dbl(M_PI / 2) + "\","
+      " \"opts\": 8192},"
+      // 8: the viewport
+      "{\"type\": 24, \"raw\": \"" + dbl(1) + dbl(2) + dbl(0) + dbl(8) + dbl(6) + "0200\", \"eed\": \"" + vp +
+      "\"},"
+      // the rest lies in the extras area
+      "{\"jump\": {\"extras\": 0}}],"
+      // 9
+      " \"extras\": [{\"type\": 2, \"point\": [7, 8, 9]}],"
+      " \"blocks\": [{\"name\": \"*U\", \"entities\": [{\"type\": 1}]}, {\"name\": \"GONE\", \"flags\": 128},"
+      "  {\"name\": \"*D\"}, {\"name\": \"REF\", \"flags\": 4, \"entities\": [{\"type\": 2}]}]}");
+  ASSERT_EQ(l.ok, 1) << l.d.GetError();
+  ASSERT_EQ(l.d.EntityCount(-1), 11) << l.d.GetError();
+  CDB_ENTITY e = l.Get(0);
+  EXPECT_EQ(P3(e.line.start), "1,2,0");
+  EXPECT_EQ(P3(e.line.end), "3,4,0");
+  EXPECT_STREQ(e.common.handle, "2A");
+  e = l.Get(1);
+  EXPECT_EQ(P3(e.circle.center), "1,2,5");
+  EXPECT_EQ(e.common.elevation, 5);
+  EXPECT_STREQ(e.common.handle, "0");
+  e = l.Get(2);
+  EXPECT_EQ(e.text.rotation, 0);
+  EXPECT_EQ(e.text.width_factor, 1.0);
+  EXPECT_EQ(e.text.value, nullptr);
+  e = l.Get(3);
+  EXPECT_EQ(e.insert.attribs_follow, 1);
+  EXPECT_EQ(e.insert.xscale, 1.0);
+  EXPECT_EQ(e.insert.rows, 1);
+  e = l.Get(4);
+  EXPECT_STREQ(e.attrib.tag, "T");
+  EXPECT_EQ(e.attrib.flags, 2);
+  EXPECT_EQ(Eed(l.d, e), "1:ACAD|0:abc|70:5");
+  e = l.Get(6);
+  EXPECT_EQ(P3(e.vertex.point), "0,0,0");
+  EXPECT_EQ(e.vertex.face4, 3);
+  e = l.Get(7);
+  EXPECT_EQ(P3(e.dimension.def_point), "1,2,3");
+  EXPECT_DOUBLE_EQ(e.dimension.horizontal_dir, 90.0);
+  e = l.Get(8);
+  EXPECT_EQ(e.common.type, CDB_VIEWPORT);
+  EXPECT_EQ(e.viewport.vport.id, 2);
+  EXPECT_STREQ(e.viewport.app_text, "MVIEW");
+  EXPECT_DOUBLE_EQ(e.viewport.vport.view_height, 7.0);
+  ASSERT_EQ(e.viewport.frozen_count, 3);
+  ASSERT_NE(e.viewport.frozen_layers, nullptr);
+  EXPECT_EQ(e.viewport.frozen_layers[2], 3);
+  e = l.Get(9);
+  EXPECT_EQ(P3(e.point.point), "7,8,9");
+  EXPECT_EQ(l.Get(10).common.type, CDB_ENDBLK);
+  // Blocks: anonymous ones numbered in order; a deleted record keeps its number.
+  CDB_STARTBLOCK_ENTITY_type b;
+  std::vector<std::string> names;
+  std::vector<int> answers;
+  for (short r = l.d.GetFirstBlock(&b); r >= 0; r = l.d.GetNextBlock(&b)) {
+    names.push_back(Text(b.name));
+    answers.push_back(r);
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"*U0", "-", "*D1", "REF"}));
+  EXPECT_EQ(answers, (std::vector<int>{0, 2, 0, 0}));
+  EXPECT_EQ(l.d.EntityCount(0), 2);
+  EXPECT_EQ(l.d.EntityCount(1), 0);
+  EXPECT_EQ(l.d.FirstEntity(1), KDW_NO_ENTITY);
+  EXPECT_EQ(l.d.GetError(), KDW_ERR_NO_ENTITY);
+  EXPECT_EQ(l.d.GetBlockTableCount(), 4);
+  EXPECT_EQ(l.d.LoadBlock(4), nullptr);
+  ASSERT_NE(l.d.LoadBlock(0), nullptr);
+  EXPECT_STREQ(l.d.LoadBlock(0)->name, "*U0");  // numbered once
+}
+
+TEST(R12DwgEntities, DamagedSectionsEnd) {
+  struct Case {
+    const char* name;
+    std::string entities;
+    int count;  // with the ENDBLK
+  };
+  const Case cases[] = {
+      // The first LINE is 56 bytes long from 1743: the jump at 1799 to itself.
+      {"a jump to itself", "{\"type\": 1}, {\"jump\": 1799}, {\"type\": 1}", 2},
+      {"a record longer than the file", "{\"type\": 1}, {\"type\": 1, \"raw\": \"00\", \"start\": [0,0,0]}", 2},
+      {"a type without a class", "{\"type\": 1}, {\"type\": 6, \"raw\": \"0000\"}, {\"type\": 2}", 3},
+      {"a record cut inside its fields", "{\"type\": 1, \"raw\": \"0000\"}, {\"type\": 2}", 1},
+      {"no records", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DwgLoaded l("{\"entities\": [" + c.entities + "]}");
+    ASSERT_EQ(l.ok, 1);
+    EXPECT_EQ(l.d.EntityCount(-1), c.count);
+  }
+}
+
+TEST(R12DwgEntities, ViewModeHandsEveryRecordOnce) {
+  Viewer owner;
+  DwgLoaded l("{\"entities\": [{\"type\": 1}, {\"type\": 24, \"raw\": \"" + std::string(88, '0') +
+                  "\"}, {\"type\": 2}], \"blocks\": [{\"name\": \"B\", \"entities\": [{\"type\": 3}]}]}",
+              1, &owner);
+  ASSERT_EQ(l.ok, 1);
+  l.d.LoadEntities();
+  EXPECT_EQ(owner.entities, (std::vector<int>{CDB_LINE, CDB_VIEWPORT, CDB_POINT}));
+  CDB_ENTITY e;
+  EXPECT_EQ(l.d.GetFirstViewport(&e), 0);
+  ASSERT_NE(l.d.LoadBlock(0), nullptr);
+  EXPECT_EQ(owner.blocks, (std::vector<int>{CDB_CIRCLE, CDB_ENDBLK}));
 }
