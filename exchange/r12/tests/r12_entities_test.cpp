@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "exchange/interface/cdb.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12eed.h"
 #include "exchange/r12/tests/r12fixture.h"
@@ -35,27 +37,40 @@ std::string P3(const double* p) { return F(p[0]) + "," + F(p[1]) + "," + F(p[2])
 std::string P3z(const double* p, double z) { return F(p[0]) + "," + F(p[1]) + "," + F(z); }
 std::string Text(const char* t) { return t && *t ? t : "-"; }
 
-std::string LayerName(CR12Drawing& d, int i) {
-  CDB_LAYER_TBL_type* r = d.GetLayerTable(i);
-  return r && r->name ? r->name : "?" + std::to_string(i);
+// Table names of a drawing, by index: through the drawing or a C handle.
+struct Names {
+  std::function<const char*(int)> layer, ltype, style, appid;
+  std::function<short(CDB_ENTITY*, CDB_EED_type*)> getEed;
+  std::function<short(CDB_EED_type*, CDB_EED_VALUES*)> firstValue, nextValue;
+};
+Names Of(CR12Drawing& d) {
+  Names n;
+  n.layer = [&d](int i) { return d.GetLayerTable(i) ? d.GetLayerTable(i)->name : nullptr; };
+  n.ltype = [&d](int i) { return d.GetLtypeTable(i) ? d.GetLtypeTable(i)->name : nullptr; };
+  n.style = [&d](int i) { return d.GetStyleTable(i) ? d.GetStyleTable(i)->name : nullptr; };
+  n.appid = [&d](int i) { return d.GetAppidTable(i) ? d.GetAppidTable(i)->name : nullptr; };
+  n.getEed = [&d](CDB_ENTITY* e, CDB_EED_type* c) { return d.GetEED(e, c); };
+  n.firstValue = [&d](CDB_EED_type* c, CDB_EED_VALUES* v) { return d.GetFirstValue(c, v); };
+  n.nextValue = [&d](CDB_EED_type* c, CDB_EED_VALUES* v) { return d.GetNextValue(c, v); };
+  return n;
 }
-std::string StyleName(CR12Drawing& d, int i) {
-  CDB_STYLE_TBL_type* r = d.GetStyleTable(i);
-  return r && r->name ? r->name : "?" + std::to_string(i);
+std::string Named(const std::function<const char*(int)>& f, int i) {
+  const char* n = f(i);
+  return n ? n : "?" + std::to_string(i);
 }
 
-std::string Eed(CR12Drawing& d, CDB_ENTITY& e) {
+std::string Eed(const Names& d, CDB_ENTITY& e) {
   CDB_EED_type cur;
   CDB_EED_VALUES v;
-  if (d.GetEED(&e, &cur) != 0 || !cur.data) return "";
+  if (d.getEed(&e, &cur) != 0 || !cur.data) return "";
   std::string out;
-  for (short k = d.GetFirstValue(&cur, &v); k >= 0; k = d.GetNextValue(&cur, &v)) {
+  for (short k = d.firstValue(&cur, &v); k >= 0; k = d.nextValue(&cur, &v)) {
     std::string s;
     switch (k) {
       case 0:
       case 5: s = v.text; break;
-      case 1: s = d.GetAppidTable(v.shortval) ? d.GetAppidTable(v.shortval)->name : "?"; break;
-      case 3: s = LayerName(d, v.shortval); break;
+      case 1: s = Named(d.appid, v.shortval); break;
+      case 3: s = Named(d.layer, v.shortval); break;
       case 2: s = std::to_string(v.control); break;
       case 4:
         for (int i = 0; i < v.bytes[0]; ++i) {
@@ -75,7 +90,7 @@ std::string Eed(CR12Drawing& d, CDB_ENTITY& e) {
 }
 
 // One copied-out entity in the form make_entities.py prints ezdxf's reading.
-std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
+std::string Describe(const Names& d, CDB_ENTITY& e) {
   static const std::pair<int, const char*> kNames[] = {
       {1, "LINE"},   {2, "POINT"},  {3, "CIRCLE"},   {4, "SHAPE"},    {7, "TEXT"},    {8, "ARC"},
       {9, "TRACE"},  {11, "SOLID"}, {14, "INSERT"},  {15, "ATTDEF"},  {16, "ATTRIB"}, {17, "SEQEND"},
@@ -86,10 +101,10 @@ std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
   for (auto& n : kNames)
     if (n.first == c.type) name = n.second;
   std::ostringstream o;
-  o << name << " layer=" << LayerName(d, c.layer) << " color=" << c.color << " ltype=";
+  o << name << " layer=" << Named(d.layer, c.layer) << " color=" << c.color << " ltype=";
   if (c.ltype == -1) o << "-";
   else if (c.ltype == -2) o << "BYBLOCK";
-  else o << (d.GetLtypeTable(c.ltype) ? d.GetLtypeTable(c.ltype)->name : "?");
+  else o << Named(d.ltype, c.ltype);
   o << " thick=" << F(c.thickness) << " ps=" << c.paperspace;
   switch (c.type) {
     case CDB_LINE: o << " start=" << P3(e.line.start) << " end=" << P3(e.line.end); break;
@@ -115,7 +130,7 @@ std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
       auto& t = e.text;
       o << " text=" << Text(t.value) << " at=" << P3z(t.point, c.elevation) << " h=" << F(t.height)
         << " rot=" << A(t.rotation) << " w=" << F(t.width_factor) << " obl=" << A(t.oblique)
-        << " style=" << StyleName(d, t.style) << " ha=" << int(t.halign) << " va=" << int(t.valign);
+        << " style=" << Named(d.style, t.style) << " ha=" << int(t.halign) << " va=" << int(t.valign);
       break;
     }
     case CDB_ATTRIB:
@@ -126,7 +141,7 @@ std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
       o << " text=" << Text(def ? b.value : a.value) << " at=" << P3z(def ? b.point : a.point, c.elevation)
         << " h=" << F(def ? b.height : a.height) << " rot=" << A(def ? b.rotation : a.rotation)
         << " w=" << F(def ? b.width_factor : a.width_factor) << " obl=" << A(def ? b.oblique : a.oblique)
-        << " style=" << StyleName(d, def ? b.style : a.style) << " ha=" << (def ? b.halign : a.halign)
+        << " style=" << Named(d.style, def ? b.style : a.style) << " ha=" << (def ? b.halign : a.halign)
         << " va=" << (def ? b.valign : a.valign) << " tag=" << Text(def ? b.tag : a.tag)
         << " flags=" << (def ? b.flags : a.flags);
       if (def) o << " prompt=" << Text(b.prompt);
@@ -172,11 +187,12 @@ std::string Describe(CR12Drawing& d, CDB_ENTITY& e) {
 
 // The section's entities, then every block with its entities, as text.
 std::string Walk(CR12Drawing& d) {
+  Names names = Of(d);
   std::string out;
   CDB_ENTITY e;
   for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
     EXPECT_EQ(d.GetCurrentEntity(&e), id);
-    out += Describe(d, e) + "\n";
+    out += Describe(names, e) + "\n";
     KDW_FreeEntityCopy(&e);
   }
   CDB_STARTBLOCK_ENTITY_type b;
@@ -189,7 +205,7 @@ std::string Walk(CR12Drawing& d) {
     delete[] b.xref_path;
     for (int32_t id = d.FirstEntity(n); id >= 0; id = d.NextEntity()) {
       EXPECT_EQ(d.GetCurrentEntity(&e), id);
-      out += Describe(d, e) + "\n";
+      out += Describe(names, e) + "\n";
       KDW_FreeEntityCopy(&e);
     }
   }
@@ -697,7 +713,7 @@ TEST(R12DwgEntities, RecordRules) {
   e = l.Get(4);
   EXPECT_STREQ(e.attrib.tag, "T");
   EXPECT_EQ(e.attrib.flags, 2);
-  EXPECT_EQ(Eed(l.d, e), "1:ACAD|0:abc|70:5");
+  EXPECT_EQ(Eed(Of(l.d), e), "1:ACAD|0:abc|70:5");
   e = l.Get(6);
   EXPECT_EQ(P3(e.vertex.point), "0,0,0");
   EXPECT_EQ(e.vertex.face4, 3);
@@ -772,4 +788,191 @@ TEST(R12DwgEntities, ViewModeHandsEveryRecordOnce) {
   EXPECT_EQ(l.d.GetFirstViewport(&e), 0);
   ASSERT_NE(l.d.LoadBlock(0), nullptr);
   EXPECT_EQ(owner.blocks, (std::vector<int>{CDB_CIRCLE, CDB_ENDBLK}));
+}
+
+// ---------------------------------------------------------------- the C interface
+
+namespace {
+Names OfHandle(short h) {
+  // Records copied through the C functions; their names stay the drawing's.
+  static CDB_LAYER_TBL_type layer;
+  static CDB_LTYPE_TBL_type ltype;
+  static CDB_STYLE_TBL_type style;
+  static CDB_APPID_TBL_type appid;
+  Names n;
+  n.layer = [h](int i) { return CDBLayerTableGet(h, short(i), &layer) >= 0 ? layer.name : nullptr; };
+  n.ltype = [h](int i) { return CDBLineTypeTableGet(h, short(i), &ltype) >= 0 ? ltype.name : nullptr; };
+  n.style = [h](int i) { return CDBStyleTableGet(h, short(i), &style) >= 0 ? style.name : nullptr; };
+  n.appid = [h](int i) { return CDBAppidTableGet(h, short(i), &appid) >= 0 ? appid.name : nullptr; };
+  n.getEed = [h](CDB_ENTITY* e, CDB_EED_type* c) { return CDBGetEED(h, e, c); };
+  n.firstValue = [h](CDB_EED_type* c, CDB_EED_VALUES* v) { return CDBEEDGetFirstValue(h, c, v); };
+  n.nextValue = [h](CDB_EED_type* c, CDB_EED_VALUES* v) { return CDBEEDGetNextValue(h, c, v); };
+  return n;
+}
+
+// The converter's road: the section, then every block, until the ends.
+std::string WalkHandle(short h) {
+  Names names = OfHandle(h);
+  std::string out;
+  CDB_ENTITY e;
+  auto entities = [&](short block) {
+    for (int32_t id = CDBFirstEntity(h, block); id >= 0; id = CDBNextEntity(h)) {
+      EXPECT_EQ(CDBGetCurrentEntity(h, &e), id);
+      out += Describe(names, e) + "\n";
+      KDW_FreeEntityCopy(&e);
+    }
+  };
+  entities(-1);
+  CDB_STARTBLOCK_ENTITY_type b;
+  short n = 0;
+  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++n) {
+    out += std::string("BLOCK name=") + Text(b.name) + " flags=" + std::to_string(b.flags) +
+           " base=" + P3(b.base_point) + "\n";
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    entities(n);
+  }
+  return out;
+}
+}  // namespace
+
+TEST(R12CInterface, TheConvertersRoadOverDxfAndDwg) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  NoControlFile nc;
+  TempFolder t;
+  int rc = -1;
+  std::string want =
+      r12test::RunScript("exchange/r12/tests/make_entities.py", t.Linux("p.dxf") + " ascii 1000 plain", &rc);
+  if (want.find("No module named") != std::string::npos) GTEST_SKIP() << "ezdxf is not installed";
+  ASSERT_EQ(rc, 0) << want;
+  r12test::RunScript("exchange/r12/tests/make_entities.py", t.Linux("b.dxf") + " bin 1000 plain", &rc);
+  ASSERT_EQ(rc, 0);
+  std::string dwg = r12test::MakeDwg(t, "p.dwg", "{\"from_dxf\": \"" + t.Linux("p.dxf") + "\"}");
+  // Handles are the lowest free entries.
+  short a = CDBStartFileReading(t.Windows("p.dxf").c_str(), nullptr);
+  short b = CDBStartFileReading(dwg.c_str(), nullptr);
+  short c = CDBStartFileReading(t.Windows("b.dxf").c_str(), nullptr);
+  ASSERT_EQ(a, 0) << CDBGetReadErrorNumber(a);
+  ASSERT_EQ(b, 1) << CDBGetReadErrorNumber(b);
+  ASSERT_EQ(c, 2) << CDBGetReadErrorNumber(c);
+  for (short h : {a, b, c}) {
+    SCOPED_TRACE(h);
+    CDB_HEADER_type vars;
+    EXPECT_EQ(CDBGetAllVariables(h, &vars), 0);
+    EXPECT_EQ(WalkHandle(h), want);
+    EXPECT_EQ(CDBEntityCount(h, -1), 1000 + 20 + 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CDBNextEntity(h), KDW_NO_ENTITY);
+    CDB_STARTBLOCK_ENTITY_type blk;
+    EXPECT_EQ(CDBGetNextBlock(h, &blk), KDW_NO_BLOCK);
+    EXPECT_EQ(CDBGetAutoCADVersion(h), 12);
+    CDB_ENTITY e;
+    EXPECT_EQ(CDBFirstEntity(h, -1), 0x40000000);
+    EXPECT_EQ(CDBCheckEntityFiltering(h, &e), 240);
+    EXPECT_EQ(CDBGetNextEntity(h, &e), 0x40000001);
+    EXPECT_EQ(e.common.type, CDB_LINE);
+  }
+  EXPECT_EQ(CDBEndOperation(a), 0);
+  EXPECT_EQ(CDBStartFileReading(t.Windows("p.dxf").c_str(), nullptr), 0);
+  for (short h : {short(0), b, c}) EXPECT_EQ(CDBEndOperation(h), 0);
+}
+
+TEST(R12CInterface, ErrorsAndTables) {
+  NoControlFile nc;
+  TempFolder t;
+  // Bad handles.
+  for (short h : {short(256), short(-1), short(7)}) {
+    EXPECT_EQ(CDBLayerTableCount(h), KDW_FAIL);
+    EXPECT_EQ(CDBGetReadErrorNumber(h), KDW_ERR_BAD_HANDLE);
+  }
+  // A DWG file of a later release fails at once; a missing file fails both.
+  std::string later = t.Put("later.dwg", "AC1014" + std::string(200, '\0'));
+  EXPECT_EQ(CDBStartFileReading(later.c_str(), nullptr), KDW_FAIL);
+  EXPECT_EQ(CDBGetReadErrorNumber(KDW_FAIL), KDW_ERR_RELEASE);
+  EXPECT_EQ(CDBStartFileReading(t.Windows("none.dwg").c_str(), nullptr), KDW_FAIL);
+  EXPECT_NE(CDBGetReadErrorNumber(KDW_FAIL), 0);
+  // Messages: whole, cut and still terminated, unknown codes.
+  char m[100];
+  EXPECT_EQ(CDBGetReadErrorMessage(-404, m, 100), 0);
+  EXPECT_STREQ(m, "Version Mismatch.");
+  CDBGetReadErrorMessage(-404, m, 5);
+  EXPECT_STREQ(m, "Vers");
+  CDBGetReadErrorMessage(-413, m, 100);
+  EXPECT_STREQ(m, "Invalid Error Code");
+  CDBGetReadErrorMessage(0, m, 100);
+  EXPECT_STREQ(m, "No Error.");
+  // File information.
+  CDB_FILE_INFO_type info;
+  std::string dwg = r12test::MakeDwg(
+      t, "t.dwg",
+      "{\"tables\": {\"LAYER\": [{\"name\": \"0\"}, {\"name\": \"WALL\", \"flags\": 128}, {\"name\": \"WALL\"},"
+      " {\"name\": \"Door\"}]}}");
+  ASSERT_EQ(CDBGetDrawingFileInfo(dwg.c_str(), &info), 0);
+  EXPECT_EQ(info.release, 1);
+  EXPECT_EQ(info.form, 6);
+  EXPECT_STREQ(info.version, "AC1009");
+  std::string bytes = std::string("AutoCAD Binary DXF\r\n\x1a", 21) + '\0';
+  auto group = [&](char code, const char* value) {
+    bytes += code;
+    bytes += value;
+    bytes += '\0';
+  };
+  group(0, "SECTION");
+  group(2, "HEADER");
+  group(9, "$ACADVER");
+  group(1, "AC1012");
+  std::string bin = t.Put("b.dxf", bytes);
+  ASSERT_EQ(CDBGetDrawingFileInfo(bin.c_str(), &info), 0);
+  EXPECT_EQ(info.release, 2);
+  EXPECT_EQ(info.form, 5);
+  std::string junk = t.Put("j.txt", "nothing here");
+  EXPECT_EQ(CDBGetDrawingFileInfo(junk.c_str(), &info), KDW_FAIL);
+  EXPECT_STREQ(info.version, "Invalid DrawingFile.");
+  EXPECT_EQ(CDBGetReadErrorNumber(KDW_FAIL), KDW_ERR_NOT_DRAWING);
+  // Tables: ends, deleted records, exact names.
+  short h = CDBStartFileReading(dwg.c_str(), nullptr);
+  ASSERT_GE(h, 0) << CDBGetReadErrorNumber(h);
+  ASSERT_EQ(CDBLayerTableCount(h), 4);
+  CDB_LAYER_TBL_type layer;
+  EXPECT_EQ(CDBLayerTableGet(h, 4, &layer), KDW_FAIL);
+  EXPECT_EQ(CDBGetReadErrorNumber(h), -415);
+  EXPECT_EQ(CDBLayerTableGet(h, 1, &layer), 2);
+  EXPECT_EQ(CDBLayerTableGet(h, 1, nullptr), KDW_FAIL);
+  EXPECT_EQ(CDBLayerTableFind(h, "WALL"), 2);
+  EXPECT_EQ(CDBLayerTableFind(h, "Door"), 3);
+  EXPECT_EQ(CDBLayerTableFind(h, "door"), KDW_FAIL);
+  EXPECT_EQ(CDBGetReadErrorNumber(h), -414);
+  char name[100];
+  EXPECT_EQ(CDBGetShapeName(h, -1, -1, name), 0);
+  EXPECT_STREQ(name, "");
+  EXPECT_EQ(CDBGetDrawingFileName(h, name), 0);
+  EXPECT_EQ(std::string(name), dwg);
+  // The empty sections walk to their ENDBLK.
+  EXPECT_EQ(CDBFirstEntity(h, -1), 0x40000000);
+  EXPECT_EQ(CDBNextEntity(h), KDW_NO_ENTITY);
+  CDB_ENTITY e;
+  EXPECT_EQ(CDBGetFirstViewport(h, &e), KDW_NO_ENTITY);
+  EXPECT_EQ(CDBEndOperation(h), 0);
+  EXPECT_EQ(CDBEndOperation(h), KDW_FAIL);
+  EXPECT_EQ(CDBGetReadErrorNumber(h), KDW_ERR_BAD_HANDLE);
+}
+
+TEST(R12CInterface, ExtendedDataWalk) {
+  NoControlFile nc;
+  TempFolder t;
+  std::string path = t.Put("x.dxf", Dxf("0\nLINE\n1001\nAPP\n1000\nabc\n1070\n5\n"));
+  short h = CDBStartFileReading(path.c_str(), nullptr);
+  ASSERT_GE(h, 0) << CDBGetReadErrorNumber(h);
+  CDB_ENTITY e;
+  ASSERT_EQ(CDBFirstEntity(h, -1), 0x40000000);
+  ASSERT_EQ(CDBGetCurrentEntity(h, &e), 0x40000000);
+  CDB_EED_type cur;
+  CDB_EED_VALUES v;
+  ASSERT_EQ(CDBGetEED(h, &e, &cur), 0);
+  EXPECT_EQ(CDBEEDGetFirstAppid(h, &cur), 2);
+  std::vector<int> codes;
+  for (short k = CDBEEDGetFirstValue(h, &cur, &v); k >= 0; k = CDBEEDGetNextValue(h, &cur, &v)) codes.push_back(k);
+  EXPECT_EQ(codes, (std::vector<int>{1, 0, 70}));
+  EXPECT_EQ(CDBEEDGetNextValue(h, &cur, &v), -6);
+  EXPECT_EQ(CDBEndOperation(h), 0);
 }
