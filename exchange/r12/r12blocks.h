@@ -31,6 +31,11 @@ class CR12Block : public CR12Object {
   // Null for a deleted block.
   CR12EntityList* Entities() const { return m_entities; }
   void DropEntities();
+  // Replaces the entity list (the old one destroyed).
+  void SetEntities(CR12EntityList* list) {
+    delete m_entities;
+    m_entities = list;
+  }
   int16_t m_kind = 0;
   int32_t m_hasEntities = 1;
 
@@ -62,6 +67,12 @@ class CR12BlockList : public CR12Object {
   CR12Block* First();
   CR12Block* Next();
   CR12Block* Current() const { return GetAt(m_current); }
+  // Moves every block, in order, to the end of `to` (this list ends empty).
+  void MoveAllTo(CR12BlockList& to) {
+    for (int i = 0; i < m_blocks.GetSize(); ++i) to.Add(static_cast<CR12Block*>(m_blocks[i]));
+    m_blocks.RemoveAll();
+    m_current = 0;
+  }
   // The BLOCKS section of a DXF file from its first group: 1, 0 on a
   // malformed section or when there is nothing to do.
   int LoadDxfBlocks();

@@ -54,6 +54,10 @@ CR12Drawing::~CR12Drawing() {
   delete m_blocks;
   for (int kind : {0, 1, 3, 6, 4, 5, 7, 9, 8, 2}) delete m_tables[kind];
   delete m_header;
+  if (m_referenced && !m_referencedOwned) {
+    m_referenced->CloseDWGFile();
+    delete m_referenced;
+  }
   if (!m_xrefFlag) ReleaseShapeTable();
   // An input file still open is the owner's to close; it is not leaked.
   if (m_input) {
@@ -374,7 +378,29 @@ int CR12Drawing::TriggerLoading() {
 
 void CR12Drawing::LoadEntities() { ReadEntitiesSection(); }
 
+// An external reference in view mode: its entities go to the owner, then
+// the drawing is released (once).
+void CR12Drawing::HandOverReference(int block) {
+  if (!ResolveXREF(block) || !m_referenced) {
+    if (m_referenced && !m_referencedOwned) delete m_referenced;
+    m_referenced = nullptr;
+    return;
+  }
+  CBaseDrawing* ref = m_referenced;
+  m_referenced = nullptr;
+  if (!m_referencedOwned) {
+    ref->LoadEntities();
+    ref->CloseDWGFile();
+    delete ref;
+  }
+}
+
 CDB_STARTBLOCK_ENTITY_type* CR12Drawing::LoadBlock(int block) {
+  if (m_referenced) {
+    int32_t* mine = GetXrefOffsets();
+    int32_t* theirs = m_referenced->GetXrefOffsets();
+    return m_referenced->LoadBlock(block - theirs[KDW_XT_BLOCK] + mine[KDW_XT_BLOCK]);
+  }
   if (m_fileKind == KDW_FILE_DWG) {
     if (block < 0 || block >= GetBlockTableCount() || !m_input) return nullptr;
     const int32_t keepPos = m_input->GetPos();
@@ -385,11 +411,16 @@ CDB_STARTBLOCK_ENTITY_type* CR12Drawing::LoadBlock(int block) {
     m_input->SetPos(keepPos, 0);
     if (!b) return nullptr;
     m_blocks->SetAt(block, b);
+    if (b->IsXref()) HandOverReference(block);
     return b->Record();
   }
   CR12Block* b = block >= 0 ? m_blocks->GetAt(block) : nullptr;
   if (!b) return nullptr;
-  if (!b->IsXref() && b->Entities())
+  if (b->IsXref()) {
+    HandOverReference(block);
+    return b->Record();
+  }
+  if (b->Entities())
     for (int32_t i = 0; i < b->Entities()->Count(); ++i) PassToBlockCall(b->Entities()->GetAt(i)->HandOut());
   return b->Record();
 }

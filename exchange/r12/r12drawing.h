@@ -48,6 +48,13 @@ class CR12Drawing : public CBaseDrawing {
   int IsBinaryOutput() const { return GetBinaryDxf(); }
   CR12Header* GetHeader() const { return m_header; }
   CR12EntityList* GetEntityList() const { return m_entities; }
+  // The ENTITIES list handed over (the drawing keeps none afterwards).
+  CR12EntityList* ReleaseEntities() {
+    CR12EntityList* l = m_entities;
+    m_entities = new CR12EntityList(this);
+    return l;
+  }
+  CBaseDrawing* GetReferenced() const { return m_referenced; }
   CR12BlockList* GetBlockList() const { return m_blocks; }
   CR12ViewportChain& Viewports() { return m_viewports; }
   // One DXF group of the input: 1, or 0 (error -419) at the end of the file.
@@ -71,6 +78,7 @@ class CR12Drawing : public CBaseDrawing {
   // Block n read from the file into a new block object (view mode: its
   // records handed to the owner as read); null on a failure.
   CR12Block* ReadDwgBlock(int n);
+  void HandOverReference(int block);
   // After DWG loading: the VIEWPORT entities get their numbers.
   void NumberViewports();
   // The table of a kind (0 BLOCK ... 9 VX); null for another number.
@@ -147,10 +155,10 @@ class CR12Drawing : public CBaseDrawing {
   short GetNextAppid(CDB_EED_type* eed) override;
   short GetFirstValue(CDB_EED_type* eed, CDB_EED_VALUES* value) override;
   short GetNextValue(CDB_EED_type* eed, CDB_EED_VALUES* value) override;
-  // External references, editing and saving come later; until then they
-  // answer their failure results.
-  int ResolveXREF(int) override { return 0; }
-  int GetXrefPath(short, char*) override { return KDW_FAIL; }
+  // Editing and saving come later; until then they answer their failure
+  // results.
+  int ResolveXREF(int block) override;
+  int GetXrefPath(short block, char* path) override;
   int LayerTableDelete(short) override { return KDW_FAIL; }
   int LineTypeTableDelete(short) override { return KDW_FAIL; }
   int StyleTableDelete(short) override { return KDW_FAIL; }
@@ -216,6 +224,11 @@ class CR12Drawing : public CBaseDrawing {
   CR12ViewportChain m_viewports;
   std::set<int32_t> m_jumps;
   std::set<int> m_numberedAnonymous;
+  // The files this drawing's references reached (upper-cased Windows
+  // paths, its own included): a file met again is a cycle.
+  std::set<std::string> m_xrefFiles;
+  // The referenced drawing is the owner's (delete list) once merged.
+  bool m_referencedOwned = false;
   CR12Table* m_tables[KDW_R12_TABLES] = {};
   int32_t m_fileKind = KDW_FILE_NONE;
   CBaseDrawing* m_referenced = nullptr;

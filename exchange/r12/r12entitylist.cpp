@@ -25,6 +25,14 @@ CR12Entity* CR12EntityList::First() {
   return GetAt(0);
 }
 
+CR12Entity* CR12EntityList::TakeLast() {
+  int n = m_entities.GetSize();
+  if (!n) return nullptr;
+  auto* e = static_cast<CR12Entity*>(m_entities[n - 1]);
+  m_entities.RemoveAt(n - 1);
+  return e;
+}
+
 CR12Entity* CR12EntityList::GetCurrent() const { return GetAt(m_current); }
 
 CR12Entity* CR12EntityList::GetAt(int32_t index) const {

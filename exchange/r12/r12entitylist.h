@@ -27,6 +27,8 @@ class CR12EntityList : public CObject {
   // Advances the index; whether it is still inside the list.
   int MoveNext() { return ++m_current < Count(); }
   int32_t Count() const { return m_entities.GetSize(); }
+  // Takes the last object out (the caller's now); null when empty.
+  CR12Entity* TakeLast();
   int32_t GetCount() const { return Count(); }
   // The input file at the entities start of the locator block, in the
   // entities section; 0 without an input file.

@@ -519,6 +519,13 @@ int16_t CR12Table::Add(CR12TableRecord* record) {
   return m_cursor;
 }
 
+void CR12Table::MoveAllTo(CR12Table& to) {
+  for (int i = 0; i < m_records.GetSize(); ++i) to.Add(static_cast<CR12TableRecord*>(m_records[i]));
+  m_records.RemoveAll();
+  m_index.clear();
+  m_cursor = 0;
+}
+
 int CR12Table::RemoveAt(int16_t index) {
   if (index < 0 || index >= m_records.GetSize()) return 0;
   m_records.RemoveAt(index);

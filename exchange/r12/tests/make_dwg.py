@@ -7,7 +7,8 @@ DESC: {"version": "AC1009",
        "header": [[offset, "h"|"b"|"d"|"raw", value], ...],
        "tables": {"LAYER": [{"flags": 0, "name": "0", "color": 7, "ltype": 0}, ...], ...},
        "entities": [ENTITY, ...], "extras": [ENTITY, ...],
-       "blocks": [{"name": "B", "flags": 0, "base": [x, y], "entities": [ENTITY, ...]}, ...],
+       "blocks": [{"name": "B", "flags": 0, "base": [x, y], "xref_path": "p",
+                   "entities": [ENTITY, ...]}, ...],
        "from_dxf": "drawing.dxf" (optional: tables, blocks and entities of an
                    R12 DXF drawing as ezdxf reads it),
        "pad_to": n (optional: the file is cut or padded to n bytes instead)}
@@ -355,7 +356,10 @@ def main():
     block_records = list(tables.get("BLOCK", []))
     for b in desc.get("blocks", []):
         offset = len(area)
-        area += entity({"type": 12, "base_point": b.get("base", [0, 0])})
+        start = {"type": 12, "base_point": b.get("base", [0, 0])}
+        if "xref_path" in b:
+            start["xref_path"] = b["xref_path"]
+        area += entity(start)
         for e in b.get("entities", []):
             area += entity(e)
         area += entity({"type": 13})

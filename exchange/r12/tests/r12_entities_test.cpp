@@ -976,3 +976,88 @@ TEST(R12CInterface, ExtendedDataWalk) {
   EXPECT_EQ(CDBEEDGetNextValue(h, &cur, &v), -6);
   EXPECT_EQ(CDBEndOperation(h), 0);
 }
+
+// ---------------------------------------------------------------- external references
+
+TEST(R12Xref, MergedTablesBlocksAndEntities) {
+  NoControlFile nc;
+  TempFolder t;
+  r12test::MakeDwg(t, "sub.dwg",
+                   "{\"header\": [[94, \"d\", 1.5], [102, \"d\", 2.5], [110, \"d\", 0.5]],"
+                   " \"tables\": {\"LAYER\": [{\"name\": \"0\"}, {\"name\": \"S1\"}, {\"name\": \"S2\"}]},"
+                   " \"entities\": [{\"type\": 1, \"layer\": 1}, {\"type\": 2, \"layer\": 2}, {\"type\": 3, \"layer\": 0}],"
+                   " \"blocks\": [{\"name\": \"INNER\", \"entities\": [{\"type\": 2, \"layer\": 1}]}]}");
+  std::string host = r12test::MakeDwg(
+      t, "host.dwg",
+      "{\"tables\": {\"LAYER\": [{\"name\": \"0\"}, {\"name\": \"A\"}, {\"name\": \"B\"}, {\"name\": \"C\"},"
+      " {\"name\": \"D\"}]}, \"entities\": [{\"type\": 14, \"block\": 0, \"point\": [0, 0]}],"
+      " \"blocks\": [{\"name\": \"REF\", \"flags\": 4, \"xref_path\": \"nofolder\\\\sub\"}]}");
+  short h = CDBStartFileReading(host.c_str(), nullptr);
+  ASSERT_GE(h, 0) << CDBGetReadErrorNumber(h);
+  char path[256];
+  EXPECT_EQ(CDBGetXREFPath(h, 0, path), 0);
+  EXPECT_STREQ(path, "nofolder\\sub");
+  // The folder that does not exist is dropped: the file beside the host.
+  ASSERT_EQ(CDBResolveXREF(h, 0), 0) << CDBGetReadErrorNumber(h);
+  EXPECT_EQ(CDBLayerTableCount(h), 8);
+  CDB_LAYER_TBL_type layer;
+  ASSERT_EQ(CDBLayerTableGet(h, 6, &layer), 0);
+  EXPECT_STREQ(layer.name, "S1");
+  EXPECT_EQ(CDBBlockTableCount(h), 2);
+  // The block holds the reference's entities on the merged layers, the
+  // reference's ENDBLK and its own.
+  ASSERT_EQ(CDBEntityCount(h, 0), 5);
+  std::vector<int> layers;
+  CDB_ENTITY e;
+  for (int32_t id = CDBFirstEntity(h, 0); id >= 0; id = CDBNextEntity(h)) {
+    CDBGetCurrentEntity(h, &e);
+    if (e.common.type != CDB_ENDBLK) layers.push_back(e.common.layer);
+  }
+  EXPECT_EQ(layers, (std::vector<int>{6, 7, 5}));
+  CDB_STARTBLOCK_ENTITY_type b;
+  ASSERT_EQ(CDBGetFirstBlock(h, &b), 0);
+  EXPECT_EQ(P3(b.base_point), "1.5,2.5,0.5");
+  delete[] b.name;
+  delete[] b.name2;
+  delete[] b.xref_path;
+  // The reference's own block follows, its entity on a merged layer.
+  ASSERT_EQ(CDBFirstEntity(h, 1), 0x00010000);
+  CDBGetCurrentEntity(h, &e);
+  EXPECT_EQ(e.common.layer, 6);
+  // Resolved once: a second call finds the file reached.
+  EXPECT_EQ(CDBResolveXREF(h, 0), KDW_FAIL);
+  EXPECT_EQ(CDBGetReadErrorNumber(h), KDW_ERR_OPEN);
+  EXPECT_EQ(CDBEndOperation(h), 0);
+}
+
+TEST(R12Xref, ACycleResolvesOnceAndStops) {
+  NoControlFile nc;
+  TempFolder t;
+  r12test::MakeDwg(t, "b.dwg",
+                   "{\"entities\": [{\"type\": 2}], \"blocks\": [{\"name\": \"BACK\", \"flags\": 4, \"xref_path\": "
+                   "\"a.DWG\"}]}");
+  std::string a = r12test::MakeDwg(
+      t, "a.dwg", "{\"blocks\": [{\"name\": \"FWD\", \"flags\": 4, \"xref_path\": \"b\"}]}");
+  short h = CDBStartFileReading(a.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(CDBResolveAllXREF(h), 0);
+  EXPECT_EQ(CDBBlockTableCount(h), 2);
+  EXPECT_EQ(CDBEntityCount(h, 0), 3);  // b's POINT, b's ENDBLK, the block's own
+  EXPECT_EQ(CDBEntityCount(h, 1), 1);  // BACK stays a reference
+  EXPECT_EQ(CDBEndOperation(h), 0);
+}
+
+TEST(R12Xref, ViewModeHandsTheReferencesEntitiesOnce) {
+  NoControlFile nc;
+  TempFolder t;
+  r12test::MakeDwg(t, "s.dwg", "{\"entities\": [{\"type\": 1}, {\"type\": 2}]}");
+  std::string host = r12test::MakeDwg(t, "h.dwg", "{\"blocks\": [{\"name\": \"R\", \"flags\": 4, \"xref_path\": \"s\"}]}");
+  Viewer owner;
+  CR12Drawing d(&owner, 1);
+  ASSERT_EQ(d.OpenDWG(host.c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDWG(), 1);
+  ASSERT_NE(d.LoadBlock(0), nullptr);
+  EXPECT_EQ(owner.blocks, (std::vector<int>{CDB_LINE, CDB_POINT}));
+  EXPECT_EQ(d.GetReferenced(), nullptr);
+  d.CloseDWGFile();
+}
