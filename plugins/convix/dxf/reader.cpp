@@ -376,18 +376,20 @@ void DXF_ReadHeader(FILE* file) {
 namespace {
 typedef void (*EntityReader)(int mode, FILE* file, void* parent, long object);
 void Dimension(int, FILE* file, void*, long) { DXF_ReadDimension(file); }
+// An ATTRIB is placed as a text of an inserted block.
+void Attrib(int, FILE* file, void* parent, long object) { DXF_ReadText(DXF_READ_INSERT, file, parent, object); }
 // The records of the ENTITIES section in the order they are compared.
-// Readers still to come pass their records over.
 struct Entry {
   const char* name;
   EntityReader reader;
 };
 const Entry kEntities[] = {
-    {"LINE", DXF_ReadLine},   {"POINT", DXF_ReadPoint}, {"TRACE", nullptr},      {"MLINE", nullptr},
-    {"CIRCLE", nullptr},      {"ARC", nullptr},         {"SOLID", nullptr},      {"DIMENSION", Dimension},
-    {"POLYLINE", nullptr},    {"TEXT", nullptr},        {"INSERT", DXF_ReadInsert}, {"ATTRIB", nullptr},
-    {"ELLIPSE", nullptr},     {"SPLINE", nullptr},      {"MTEXT", nullptr},      {"RAY", nullptr},
-    {"XLINE", nullptr},       {"LWPOLYLINE", nullptr},
+    {"LINE", DXF_ReadLine},         {"POINT", DXF_ReadPoint},   {"TRACE", DXF_ReadTrace},
+    {"MLINE", DXF_ReadMline},       {"CIRCLE", DXF_ReadCircle}, {"ARC", DXF_ReadArc},
+    {"SOLID", DXF_ReadSolid},       {"DIMENSION", Dimension},   {"POLYLINE", DXF_ReadPolyline},
+    {"TEXT", DXF_ReadText},         {"INSERT", DXF_ReadInsert}, {"ATTRIB", Attrib},
+    {"ELLIPSE", DXF_ReadEllipse},   {"SPLINE", DXF_ReadSpline}, {"MTEXT", DXF_ReadMText},
+    {"RAY", DXF_ReadRay},           {"XLINE", DXF_ReadXline},   {"LWPOLYLINE", DXF_ReadLwPolyline},
 };
 }  // namespace
 
@@ -445,6 +447,9 @@ void DXF_BeginImport() {
   g_atEnd = false;
   DXF_LoadFontNames(2);
   DXF_LoadOptions(0);
+  DXF_LoadFontList();
+  DXF_ResetStyleIndex();
+  DXF_ResetFontIndex();
 }
 
 void DXF_EndImport() {
@@ -458,6 +463,9 @@ void DXF_EndImport() {
   DXF_ReleaseLineTypeNames();
   DXF_ReleaseFontNames();
   DXF_ReleaseOptions();
+  DXF_ReleaseFontList();
+  DXF_ResetStyleIndex();
+  DXF_ResetFontIndex();
   DXF_ResetColorCache();
   DXF_ClearDrawingOffset();
 }

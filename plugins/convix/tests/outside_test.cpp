@@ -214,7 +214,22 @@ TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
     for (const std::string& n : names) EXPECT_NE(std::find(layers.begin(), layers.end(), n), layers.end()) << n;
     std::vector<LONG> loose, parts;
     for (LONG p : made) (Owner(p) > 0 ? parts : loose).push_back(p);
-    EXPECT_GE(static_cast<long>(loose.size()), want["top"]);
+    // The loose prims by what they show.
+    std::map<std::string, long> got;
+    for (LONG p : loose) {
+      std::vector<Element> e = Elements(p);
+      const char k = e.empty() ? 0 : e[0].kind;
+      got[k == PRIMDATA_CIRCLE                              ? "circle"
+          : k == PRIMDATA_ELLIPSE || k == PRIMDATA_ELLARC   ? "ellipse"
+          : k == PRIMDATA_SPLINE_START                      ? "spline"
+          : k == PRIMDATA_TEXT                              ? "text"
+          : k == PRIMDATA_WLINE                             ? "mline"
+                                                            : "other"]++;
+    }
+    for (const char* k : {"circle", "ellipse", "spline"}) EXPECT_EQ(got[k], want[k]) << k;
+    EXPECT_GE(got["text"], want["text"]);
+    EXPECT_LE(got["text"], want["text"] + want["mtext"]);
+    EXPECT_LE(got["mline"], want["mline"]);
     EXPECT_LE(static_cast<long>(loose.size()), want["top"] + want["dims"]);
     EXPECT_LE(static_cast<long>(parts.size()), want["parts"]);
   }

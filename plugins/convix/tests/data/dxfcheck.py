@@ -95,17 +95,54 @@ def count(path):
         n = tally(b, chain + [name])
         return n["prims"] + n["parts"]
 
-    # Loose prims, dimensions, and the prims the inserts expand to.
+    # Loose prims by the kind of what they show, dimensions, and the prims
+    # the inserts expand to. "other" is an upper bound: construction lines
+    # on layers the file lacks, and the like, are dropped.
+    def kind(e):
+        t = e.dxftype()
+        if t == "LINE":
+            return "other" if drawn_line(e) else None
+        if t in ("POINT", "SOLID", "LWPOLYLINE", "XLINE", "RAY"):
+            return "other"
+        if t == "CIRCLE":
+            return "circle" if abs(e.dxf.radius) >= 0.0001 else None
+        if t == "ARC":
+            return "other" if abs(e.dxf.radius) >= 0.0001 else None
+        if t == "ELLIPSE":
+            return "ellipse" if -1 <= e.dxf.ratio <= 1 else None
+        if t == "TRACE":
+            return "other"
+        if t == "MLINE":
+            return "mline"
+        if t == "POLYLINE":
+            flags = e.dxf.get("flags", 0)
+            if flags not in (0, 1, 2, 4) or (flags == 1 and len(e.vertices) == 0):
+                return None
+            return "other"
+        if t == "SPLINE":
+            n = len(e.control_points)
+            return None if n < 2 else "spline" if n < 101 else "other"
+        if t == "TEXT":
+            return "text" if e.dxf.get("text", "") else None
+        if t == "MTEXT":
+            return "mtext" if e.text else None
+        return None
+
     def tally(entities, chain):
-        n = {"prims": 0, "dims": 0, "parts": 0}
+        n = {"prims": 0, "dims": 0, "parts": 0, "circle": 0, "ellipse": 0, "spline": 0, "text": 0, "mtext": 0,
+             "mline": 0}
         for e in entities:
             t = e.dxftype()
-            if (t == "LINE" and drawn_line(e)) or t == "POINT":
+            k = kind(e)
+            if k:
                 n["prims"] += 1
+                if k != "other":
+                    n[k] += 1
             elif t == "DIMENSION":
                 n["dims"] += 1
             elif t == "INSERT":
                 n["parts"] += expanded(e.dxf.name, chain) * copies(e)
+                n["parts"] += len(e.attribs)
         return n
 
     def copies(e):
@@ -113,18 +150,18 @@ def count(path):
         r = max(1, e.dxf.get("row_count", 1))
         return min(c * r, 10000)
 
-    top = dims = parts = 0
+    total = {}
     layouts = [doc.modelspace()]
     try:
         layouts.append(doc.layouts.active_layout())
     except Exception:
         pass
     for layout in layouts:
-        n = tally(layout, [])
-        top, dims, parts = top + n["prims"], dims + n["dims"], parts + n["parts"]
-    print("top", top)
-    print("dims", dims)
-    print("parts", parts)
+        for k, v in tally(layout, []).items():
+            total[k] = total.get(k, 0) + v
+    total["top"] = total.pop("prims")
+    for k, v in total.items():
+        print(k, v)
 
 
 if __name__ == "__main__":
