@@ -228,7 +228,8 @@ TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
     }
     for (const char* k : {"circle", "ellipse", "spline"}) EXPECT_EQ(got[k], want[k]) << k;
     EXPECT_GE(got["text"], want["text"]);
-    EXPECT_LE(got["text"], want["text"] + want["mtext"]);
+    // A dimension drawn from a block of a text and arcs begins with its text.
+    EXPECT_LE(got["text"], want["text"] + want["mtext"] + want["dims"]);
     EXPECT_LE(got["mline"], want["mline"]);
     EXPECT_LE(static_cast<long>(loose.size()), want["top"] + want["dims"]);
     EXPECT_LE(static_cast<long>(parts.size()), want["parts"]);

@@ -142,7 +142,10 @@ def count(path):
                 n["dims"] += 1
             elif t == "INSERT":
                 n["parts"] += expanded(e.dxf.name, chain) * copies(e)
-                n["parts"] += len(e.attribs)
+                # Attributes are placed as texts of their own, in no part.
+                texts = sum(1 for a in e.attribs if a.dxf.get("text", ""))
+                n["prims"] += texts
+                n["text"] += texts
         return n
 
     def copies(e):
