@@ -40,6 +40,7 @@ std::vector<DWGlayerDef*> g_layerAt;  // by table position; null: no record
 std::vector<short> g_styleAt;         // by table position; 0: none delivered
 double g_ltScale = 1.0;
 DWGlineStyle* g_lineMap = nullptr;  // the line-type map while an import runs
+bool g_lineMapLoaded = false;
 
 bool Reading() {
   return CDBStartFileReading && CDBEndOperation && CDBLayerTableCount && CDBLayerTableGet && CDBLineTypeTableCount &&
@@ -150,7 +151,7 @@ void DWGmakeLayers() {
 
 short DWGimportLineType(const char* name, int n, const double* lengths) {
   const char* own = name ? name : "";
-  for (DWGlineStyle* m = g_lineMap ? g_lineMap : DWGloadLineTypeNames(); m; m = m->next) {
+  for (DWGlineStyle* m = g_lineMapLoaded ? g_lineMap : DWGloadLineTypeNames(); m; m = m->next) {
     if (std::strcmp(m->DwgName, own) != 0) continue;
     CAD_LStyleStruct key{}, found{};
     sjis::CopyBounded(key.Name, sizeof key.Name, m->Name);
@@ -222,6 +223,7 @@ int DWGimport(const char* path) {
   DXF_LoadFontNames(1);
   DWGloadColorMap();
   g_lineMap = DWGloadLineTypeNames();
+  g_lineMapLoaded = true;
   DWGreadLineTypes(h);
   // The block definitions, the entities and the text styles come with the
   // drawing walk of the entity conversion; the import ends here so far.
@@ -230,6 +232,7 @@ int DWGimport(const char* path) {
   DWGreleaseColorMap();
   DWGreleaseLineTypeNames();
   g_lineMap = nullptr;
+  g_lineMapLoaded = false;
   DWGreleaseLineStyles();
   DXF_ReleaseFontNames();
   CLI_PaintNew();

@@ -1,6 +1,7 @@
 #include "plugins/convix/dxf/reader.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -86,16 +87,13 @@ size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
   return keep;
 }
 
-// The same from memory.
+// The same from memory. Lines of a DXF file are short (a code, a number, a
+// name): a plain scan finds their end sooner than a library search would.
 size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
   const char* begin = o.bytes->data() + o.pos;
   const char* end = o.bytes->data() + o.bytes->size();
-  // The line ends at the first LF or CR: an LF is found fast, and a CR
-  // only before it.
-  const char* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
-  const char* stop = lf ? lf : end;
-  const char* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<size_t>(stop - begin)));
-  const char* p = cr ? cr : stop;
+  const char* p = begin;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
   size_t n = static_cast<size_t>(p - begin);
   size_t keep = n < 256 ? n : 256;
   std::memcpy(out, begin, keep);
@@ -138,9 +136,27 @@ double DXF_Double(const char* text) {
   // Only decimal forms: "nan", "inf" and hexadecimal floats are no numbers here.
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
+  const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   if (!(*p >= '0' && *p <= '9') && !(*p == '.' && p[1] >= '0' && p[1] <= '9')) return 0.0;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0.0;
+  // The usual form, digits with a point and no exponent, of at most 15
+  // digits: the digits and the power of ten are exact doubles, so their
+  // quotient is the correctly rounded value strtod would give.
+  uint64_t digits = 0;
+  int count = 0, scale = 0;
+  const char* q = p;
+  for (; *q >= '0' && *q <= '9'; ++q)
+    if (count || *q != '0') digits = digits * 10 + static_cast<uint64_t>(*q - '0'), ++count;
+  if (*q == '.')
+    for (++q; *q >= '0' && *q <= '9'; ++q, ++scale)
+      if (count || *q != '0') digits = digits * 10 + static_cast<uint64_t>(*q - '0'), ++count;
+  if (count <= 15 && scale <= 22 && *q != 'e' && *q != 'E') {
+    static const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double v = static_cast<double>(digits) / kTen[scale];
+    return negative ? -v : v;
+  }
   double v = std::strtod(text, nullptr);
   return std::isfinite(v) ? v : 0.0;
 }
@@ -167,18 +183,39 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
     g_atEnd = true;
     return -99;
   }
-  if (mem)
-    ReadLine(*mem, line, &bytes, &ended);
-  else
-    ReadLine(file, line, &bytes, &ended);
+  int parsed = *code;
+  // The usual code line, blanks and digits to the line end, is taken
+  // straight from memory.
+  bool quick = false;
+  if (mem) {
+    const char* b = mem->bytes->data() + mem->pos;
+    const char* e = mem->bytes->data() + mem->bytes->size();
+    const char* q = b;
+    while (q < e && (*q == ' ' || *q == '\t')) ++q;
+    int v = 0, digits = 0;
+    for (; q < e && *q >= '0' && *q <= '9' && digits < 9; ++q, ++digits) v = v * 10 + (*q - '0');
+    if (digits > 0 && q < e && (*q == '\n' || *q == '\r')) {
+      q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
+      bytes += q - b;
+      mem->pos = static_cast<size_t>(q - mem->bytes->data());
+      parsed = v;
+      quick = ended = true;
+    }
+  }
+  if (!quick) {
+    if (mem)
+      ReadLine(*mem, line, &bytes, &ended);
+    else
+      ReadLine(file, line, &bytes, &ended);
+  }
   if (!ended) {
     g_atEnd = true;
     return -99;
   }
-  int parsed = *code;
   const char* p = line;
-  while (*p == ' ' || *p == '\t') ++p;
-  if (*p >= '0' && *p <= '9' && (p[1] == '\0' || (p[1] >= '0' && p[1] <= '9' && p[2] == '\0'))) {
+  while (!quick && (*p == ' ' || *p == '\t')) ++p;
+  if (quick) {
+  } else if (*p >= '0' && *p <= '9' && (p[1] == '\0' || (p[1] >= '0' && p[1] <= '9' && p[2] == '\0'))) {
     parsed = p[1] ? (p[0] - '0') * 10 + (p[1] - '0') : p[0] - '0';  // the usual one- and two-digit codes
   } else if ((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9')) {
     parsed = DXF_Int(p);

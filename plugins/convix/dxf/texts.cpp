@@ -37,10 +37,13 @@ struct FontIndex {
   int count = -1;
   std::vector<CAD_FontStruct> fonts;
   std::unordered_map<std::string, size_t> byName;
+  // The fonts S1, S2, ... of a name S up to the first missing, by position.
+  std::unordered_map<std::string, std::vector<size_t>> runs;
   short maxId = 0;
 
   void Reindex() {
     byName.clear();
+    runs.clear();
     maxId = 0;
     for (size_t i = 0; i < fonts.size(); ++i) {
       byName.emplace(Name(fonts[i]), i);
@@ -57,6 +60,19 @@ struct FontIndex {
     }
     count = n;
     Reindex();
+  }
+  const std::vector<size_t>& Run(const std::string& s) {
+    auto it = runs.find(s);
+    if (it != runs.end()) return it->second;
+    std::vector<size_t>& run = runs[s];
+    for (int i = 1;; ++i) {
+      CAD_FontStruct n{};
+      sjis::CopyBounded(n.Name, sizeof n.Name, (s + std::to_string(i)).c_str());
+      auto f = byName.find(std::string(n.Name, strnlen(n.Name, sizeof n.Name)));
+      if (f == byName.end()) break;
+      run.push_back(f->second);
+    }
+    return run;
   }
   const CAD_FontStruct* Named(const std::string& name) const {
     auto it = byName.find(name);
@@ -128,7 +144,7 @@ bool InFontList(const std::string& name) {
 short ChooseFont(const char* style, double h, double w, double oblique, double sx, double sy) {
   g_fonts.Sync();
   std::string s = style;
-  for (DXF_FontName* m = DXF_LoadFontNames(2); m; m = m->next)
+  for (DXF_FontName* m = DXF_GetFontNames(); m; m = m->next)
     if (s == m->ExternalName) {
       s = m->FontName;
       break;
@@ -161,13 +177,10 @@ short ChooseFont(const char* style, double h, double w, double oblique, double s
     key.Width = entry->FontWidth;
   }
   if (Name(key) == s) {
-    for (int i = 1;; ++i) {
-      CAD_FontStruct n{};
-      SetName(n, s + std::to_string(i));
-      const CAD_FontStruct* f = g_fonts.Named(Name(n));
-      if (!f) break;
-      if (std::fabs(f->Size - key.Size) < 2.0 && std::fabs(f->Width - key.Width) < 0.1) {
-        SetName(key, Name(n));
+    for (size_t at : g_fonts.Run(s)) {
+      const CAD_FontStruct& f = g_fonts.fonts[at];
+      if (std::fabs(f.Size - key.Size) < 2.0 && std::fabs(f.Width - key.Width) < 0.1) {
+        std::memcpy(key.Name, f.Name, sizeof key.Name);
         break;
       }
     }
@@ -177,6 +190,9 @@ short ChooseFont(const char* style, double h, double w, double oblique, double s
       BeginsWith(Name(*found), s))
     return found->Id;
   const short foundId = found ? found->Id : 0;
+  // Ids from 256 on are not made: the text takes the best font found.
+  const int id = g_fonts.maxId + 1;
+  if (id >= 256) return foundId;
   CAD_FontStruct made = found ? *found : CAD_FontStruct{};
   made.Size = key.Size;
   made.LineSpace = key.Size;
@@ -194,8 +210,6 @@ short ChooseFont(const char* style, double h, double w, double oblique, double s
     }
   }
   if (oblique != 0) made.Italic = 1;
-  const int id = g_fonts.maxId + 1;
-  if (id >= 256) return foundId;
   made.Id = static_cast<short>(id);
   if (!g_fonts.Insert(made)) return foundId;
   if (!entry) DXF_WriteFontListEntry(&made, h, w);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "plugins/convix/dxf/entities.h"
+#include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/fullwidth.h"
 #include "plugins/convix/tests/convixfixture.h"
 #include "plugins/convix/tests/dxfbuild.h"
@@ -385,6 +386,20 @@ TEST_F(Entity, TextsAlignConvertAndChooseTheirFonts) {
   EXPECT_EQ(TextOf(made[0]), "\x82\x60\x82\x61\x82\x50");
 }
 
+TEST_F(Entity, TextsInInsertsAreScaledAndMirrored) {
+  L text = {"0", "TEXT", "8", "0", "1", "X", "10", "10", "20", "0", "40", "2.5"};
+  std::vector<LONG> made = Top(Insert("T", 100, 0, -2, 2, 0), Blocks({{"T", text}}));
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_NEAR(e[0].v[0], 80, 1e-9);  // mirrored about the insertion point
+  CAD_FontStruct f{};
+  ASSERT_EQ(CLI_GetFont(Attr(made[0]).Font, &f), 0);
+  const double size = f.Size;
+  EXPECT_NEAR(size, 5, 1e-9);
+  EXPECT_EQ(LayerOf(made[0]), "A");  // layer "0" takes the insert's
+}
+
 TEST_F(Entity, MTextDropsItsControlCodes) {
   L mtext = {"0", "MTEXT", "8", "A", "10", "0", "20", "0", "40", "3", "71", "9", "3", "{\\fArial;ABC}", "1", "\\PDEF"};
   L centre = {"0", "MTEXT", "8", "A", "71", "5", "1", "\\{x\\}"};
@@ -432,6 +447,19 @@ TEST(FullWidth, SingleBytesBecomeTheirFullWidthForms) {
   EXPECT_EQ(CVX_ToFullWidth("\x95\xc7\r\n"), "\x95\xc7\r\n");  // 壁 and the line end stay
   EXPECT_EQ(CVX_FullWidthOf(0x5c), 0x818F);                 // the yen sign
   EXPECT_EQ(CVX_FullWidthOf(0x0a), 0);
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
+  for (const char* v : {"0", "-0.5", "  12.25", "+3", "1234567.891", "0.0001", "0.1", "2.675", "-1e-5", "6.02e23",
+                        "123456789012345678", "0.30000000000000004", "7.", ".5", "12abc", "99999999999999.9"})
+    EXPECT_EQ(DXF_Double(v), std::strtod(v, nullptr)) << v;
+  for (const char* v : {"nan", "inf", "0x10", "abc", "", "-", "."}) EXPECT_EQ(DXF_Double(v), 0.0) << v;
 }
 
 }  // namespace
