@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
@@ -142,6 +143,28 @@ double Insert(LONG* prims) {
     l.Mode = 2;
     layers[i] = static_cast<short>(CLI_GetLayerIdx(CLI_InsertLayer(t.plan, &l, 1)));
   }
+  // The fonts and wide styles the import makes for the texts' heights and
+  // the traces' widths, up to the largest id a prim holds, in front of the
+  // tables as the import puts them: the texts and traces use them alike.
+  std::vector<short> fonts, styles;
+  for (short id = static_cast<short>(CLI_GetFontMaxId() + 1); id < 256; ++id) {
+    CAD_FontStruct f{};
+    CLI_GetFont(static_cast<LONG>(0), &f);
+    std::snprintf(f.Name, sizeof f.Name, "F%d", id);
+    f.Id = id;
+    f.Size = id * 0.05;
+    CLI_SetFont(&f, 0L);
+    fonts.push_back(id);
+  }
+  for (short id = static_cast<short>(CLI_GetLStyleMaxId() + 1); id < 256; ++id) {
+    CAD_LStyleStruct l{};
+    std::snprintf(l.Name, sizeof l.Name, "SOLID%d", id);
+    l.Id = id;
+    l.SizeType = l.LineType = 1;
+    l.Thickness = id * 0.25;
+    CLI_SetLStyle(&l, 0L);
+    styles.push_back(id);
+  }
   auto prim = [&](LONG object, int i) {
     CLI_SetCurLayer(layers[i % kLayers]);
     CLI_SetCurObject(object);
@@ -191,6 +214,7 @@ double Insert(LONG* prims) {
     }
     for (int i = 0; i < kTraces; ++i) {
       prim(0, i);
+      if (!styles.empty()) CLI_SetLStyle(styles[static_cast<size_t>(i) % styles.size()]);
       CLI_DrawLine(-ox, i - oy, 10 - ox, i - oy);
     }
     for (int i = 0; i < kPolylines; ++i) {
@@ -218,7 +242,7 @@ double Insert(LONG* prims) {
     char text[32];
     for (int i = 0; i < kTexts + kMTexts; ++i) {
       prim(0, i);
-      CLI_SetFont(static_cast<short>(1));
+      CLI_SetFont(fonts.empty() ? static_cast<short>(1) : fonts[static_cast<size_t>(i % 5000) % fonts.size()]);
       std::snprintf(text, sizeof text, i < kTexts ? "T%d" : "M\r\n%d", i);
       CLI_DrawText(i % 400 - ox, i / 400 - oy, 0, text, 0x41);
     }

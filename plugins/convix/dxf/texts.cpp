@@ -39,11 +39,14 @@ struct FontIndex {
   std::unordered_map<std::string, size_t> byName;
   // The fonts S1, S2, ... of a name S up to the first missing, by position.
   std::unordered_map<std::string, std::vector<size_t>> runs;
+  // The choices made since the table last changed, by their question.
+  std::unordered_map<std::string, short> chosen;
   short maxId = 0;
 
   void Reindex() {
     byName.clear();
     runs.clear();
+    chosen.clear();
     maxId = 0;
     for (size_t i = 0; i < fonts.size(); ++i) {
       byName.emplace(Name(fonts[i]), i);
@@ -141,8 +144,23 @@ bool InFontList(const std::string& name) {
 
 // The project font of a text: style S, height H, width factor W, oblique
 // angle O, the key scaled by (sx, sy).
+short Choose(const char* style, double h, double w, double oblique, double sx, double sy);
+
 short ChooseFont(const char* style, double h, double w, double oblique, double sx, double sy) {
   g_fonts.Sync();
+  // The same question gets the same answer while the fonts stay as they are.
+  char question[128];
+  std::snprintf(question, sizeof question, "%a %a %a %d %a %a ", h, w, oblique, oblique != 0, sx, sy);
+  const std::string key = question + std::string(style);
+  auto it = g_fonts.chosen.find(key);
+  if (it != g_fonts.chosen.end()) return it->second;
+  const int count = g_fonts.count;
+  const short id = Choose(style, h, w, oblique, sx, sy);
+  if (g_fonts.count == count) g_fonts.chosen.emplace(key, id);
+  return id;
+}
+
+short Choose(const char* style, double h, double w, double oblique, double sx, double sy) {
   std::string s = style;
   for (DXF_FontName* m = DXF_GetFontNames(); m; m = m->next)
     if (s == m->ExternalName) {
