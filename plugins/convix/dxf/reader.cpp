@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/api/frame.h"
@@ -29,11 +30,32 @@ struct Pushed {
 };
 Pushed g_pushed;
 
+// A file's bytes: storage the read fills, not cleared before.
+template <class T>
+struct Uncleared : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = Uncleared<U>;
+  };
+  Uncleared() = default;
+  template <class U>
+  Uncleared(const Uncleared<U>&) {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using Bytes = std::vector<char, Uncleared<char>>;
+
 // The bytes of the files the reader opened, and where it is in each: the
 // lines are taken straight from memory (the stream is the file's handle).
 struct OpenFile {
   FILE* file;
-  std::unique_ptr<std::vector<char>> bytes;
+  std::unique_ptr<Bytes> bytes;
   size_t pos;
 };
 std::vector<OpenFile> g_open;
@@ -285,7 +307,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   }
   std::rewind(raw);
   if (!whole) return raw;
-  auto bytes = std::make_unique<std::vector<char>>();
+  auto bytes = std::make_unique<Bytes>();
   const int64_t size = kernel::StreamFileSize(name.c_str());
   if (size > 0) bytes->resize(static_cast<size_t>(size));
   size_t filled = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), raw);

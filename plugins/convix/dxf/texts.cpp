@@ -149,9 +149,9 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
 short ChooseFont(const char* style, double h, double w, double oblique, double sx, double sy) {
   g_fonts.Sync();
   // The same question gets the same answer while the fonts stay as they are.
-  char question[128];
-  std::snprintf(question, sizeof question, "%a %a %a %d %a %a ", h, w, oblique, oblique != 0, sx, sy);
-  const std::string key = question + std::string(style);
+  const double values[5] = {h, w, oblique, sx, sy};
+  std::string key(reinterpret_cast<const char*>(values), sizeof values);
+  key += style;
   auto it = g_fonts.chosen.find(key);
   if (it != g_fonts.chosen.end()) return it->second;
   const int count = g_fonts.count;
