@@ -33,6 +33,7 @@ std::vector<const DXF_NamedBlock*> g_replaying;  // the chain of blocks being re
 long g_replays = 0;       // of this import, for the cap
 long g_replaysEver = 0;
 double g_dimOffset[2] = {0, 0};
+std::unordered_map<void*, void*> g_anonTails;
 bool g_sectionEnded = false;
 
 bool Replaying(const DXF_NamedBlock* b) {
@@ -85,6 +86,11 @@ DXF_AnonBlock* DXF_NewAnonBlock() {
   return b;
 }
 DXF_AnonBlock* DXF_GetAnonBlocks() { return g_anon; }
+void* DXF_AnonTail(void* list) {
+  auto it = g_anonTails.find(list);
+  return it == g_anonTails.end() ? nullptr : it->second;
+}
+void DXF_NoteAnonTail(void* list, void* last) { g_anonTails[list] = last; }
 DXF_AnonBlock* DXF_FindAnonBlock(const char* name) {
   auto it = g_anonByName.find(name ? name : "");
   return it == g_anonByName.end() ? nullptr : it->second;
@@ -102,6 +108,7 @@ void DXF_ReleaseAnonBlocks() {
   }
   CVX_FreeChain(g_anon);
   g_anonTail = nullptr;
+  g_anonTails.clear();
   g_anonByName.clear();
 }
 DXF_InsertRec* DXF_GetLastInsert() { return g_lastInsert.get(); }

@@ -69,9 +69,7 @@ int KeptColor(DXF_EntityTexts& t) {
 
 template <class T>
 void Append(T*& head, T* r) {
-  T** at = &head;
-  while (*at) at = &(*at)->next;
-  *at = r;
+  DXF_AppendAnon(head, r);
 }
 
 // The line style of a circle: an empty text, too, gives style 2.

@@ -158,9 +158,7 @@ void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p) {
   r->Y1 = p[1] - DXF_ConvertState.DrawingOffsetY;
   r->X2 = p[2] - DXF_ConvertState.DrawingOffsetX;
   r->Y2 = p[3] - DXF_ConvertState.DrawingOffsetY;
-  DXF_AnonLine** at = &block->Lines;
-  while (*at) at = &(*at)->next;
-  *at = r;
+  DXF_AppendAnon(block->Lines, r);
 }
 
 namespace {

@@ -64,9 +64,7 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
     r->Vertices = new DXF_Vertex[v.size() ? v.size() : 1];
     if (!v.empty()) std::memcpy(r->Vertices, v.data(), v.size() * sizeof(DXF_Vertex));
     r->Width = width;
-    DXF_AnonPolyline** at = &block->Polylines;
-    while (*at) at = &(*at)->next;
-    *at = r;
+    DXF_AppendAnon(block->Polylines, r);
     return;
   }
   if (color == -1) color = layer->Color;

@@ -293,9 +293,7 @@ void KeepText(void* parent, short font, const std::string& text, double x, doubl
   r->Y = y - DXF_ConvertState.DrawingOffsetY;
   r->Angle = angle;
   r->Flags = flags;
-  DXF_AnonText** at = &block->Texts;
-  while (*at) at = &(*at)->next;
-  *at = r;
+  DXF_AppendAnon(block->Texts, r);
 }
 
 void Draw(long object, short color, short font, double x, double y, double angle, std::string& text,

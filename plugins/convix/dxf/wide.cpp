@@ -233,9 +233,7 @@ void DXF_ReadSolid(int mode, FILE* file, void* parent, long object) {
     double* q[8] = {&r->X1, &r->Y1, &r->X2, &r->Y2, &r->X3, &r->Y3, &r->X4, &r->Y4};
     for (int i = 0; i < 4; ++i) *q[2 * i] = p[2 * i] - ox, *q[2 * i + 1] = p[2 * i + 1] - oy;
     r->Count = n;
-    DXF_AnonSolid** at = &block->Solids;
-    while (*at) at = &(*at)->next;
-    *at = r;
+    DXF_AppendAnon(block->Solids, r);
     return;
   }
   DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);

@@ -441,6 +441,24 @@ TEST_F(Entity, DimensionsDrawTheirBlockInOnePrimitive) {
   EXPECT_NEAR(e.back().v[3], 5, 1e-9);
 }
 
+TEST_F(Entity, LargeDimensionBlocksKeepTheirFileOrder) {
+  // Twenty thousand lines in one anonymous block, kept in file order and
+  // drawn as one primitive.
+  L block;
+  for (int i = 0; i < 20000; ++i) {
+    L l = Line("DIM", i, 0, i, 1);
+    block.insert(block.end(), l.begin(), l.end());
+  }
+  std::vector<LONG> made = Top({"0", "DIMENSION", "8", "A", "2", "*D9"}, Blocks({{"*D9", block}}));
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 20000u);
+  for (size_t i = 0; i < e.size(); ++i) {
+    ASSERT_EQ(e[i].kind, PRIMDATA_LINE);
+    ASSERT_NEAR(e[i].v[0], static_cast<double>(i), 1e-9);
+  }
+}
+
 TEST(FullWidth, SingleBytesBecomeTheirFullWidthForms) {
   EXPECT_EQ(CVX_ToFullWidth("A1 "), "\x82\x60\x82\x50\x81\x40");
   EXPECT_EQ(CVX_ToFullWidth("\xb1"), "\x83\x41");            // ｱ → ア
