@@ -34,15 +34,17 @@ constexpr double kLittle = 0.001;
 constexpr double kTwoPi = 6.283185307;
 constexpr int kRedrawId = 773;
 
-std::vector<double>& Setting(const char* key) {
-  static std::vector<double> spare;
+// A key's values padded with zeros, and written back within the key's own
+// count (the settings keep each key's count).
+std::vector<double> Get(const char* key) {
   std::vector<double>* v = DRW_Param(kSection, key);
-  if (!v) {
-    spare.assign(6, 0.0);
-    return spare;
-  }
-  if (v->size() < 5) v->resize(5, 0.0);
-  return *v;
+  std::vector<double> out = v ? *v : std::vector<double>{};
+  out.resize(8, 0.0);
+  return out;
+}
+void Put(const char* key, const std::vector<double>& in) {
+  if (std::vector<double>* v = DRW_Param(kSection, key))
+    for (size_t i = 0; i < v->size() && i < in.size(); ++i) (*v)[i] = in[i];
 }
 std::string TypeKey(int n) { return crt_format("%s_%d", "type", n); }
 
@@ -123,24 +125,23 @@ std::vector<ELM_FitPiece> ELM_ArcFixSymbol(const ELM_FitHost& wall, double x, do
 CAD_FitArcComClass::CAD_FitArcComClass() = default;
 
 void CAD_FitArcComClass::Load() {
-  const std::vector<double>& v = Setting("param");
+  const std::vector<double> v = Get("param");
   m_W = v[0], m_t = v[1], m_e = v[2], m_offset = v[3], m_base = int(v[4]);
   if (m_base < 1 || m_base > 3) m_base = 1;
-  const int n = static_cast<int>(Setting("no")[0]);
+  const int n = static_cast<int>(Get("no")[0]);
   m_preset = n < 1 || n > 4 ? 1 : n;
   m_rec.Width1 = m_W, m_rec.Frame = m_t, m_rec.Protrusion = m_e;
 }
 
 void CAD_FitArcComClass::Store() {
-  std::vector<double>& v = Setting("param");
-  v[0] = m_W, v[1] = m_t, v[2] = m_e, v[3] = m_offset, v[4] = m_base;
-  Setting("no")[0] = m_preset;
+  Put("param", {m_W, m_t, m_e, m_offset, static_cast<double>(m_base)});
+  Put("no", {static_cast<double>(m_preset)});
   m_rec.Width1 = m_W, m_rec.Frame = m_t, m_rec.Protrusion = m_e;
 }
 
 int CAD_FitArcComClass::GetPreset(int n, CAD_FitPlanePresetRec* out) {
   if (n < 1 || n > 4 || !out) return 0;
-  const std::vector<double>& v = Setting(TypeKey(n).c_str());
+  const std::vector<double> v = Get(TypeKey(n).c_str());
   *out = CAD_FitPlanePresetRec{};
   out->Width1 = v[0], out->Frame = v[1], out->Protrusion = v[2], out->Shutter = int16_t(v[3]), out->Subtype = int16_t(v[4]);
   return 1;
@@ -148,8 +149,7 @@ int CAD_FitArcComClass::GetPreset(int n, CAD_FitPlanePresetRec* out) {
 
 int CAD_FitArcComClass::SetPreset(int n, CAD_FitPlanePresetRec p) {
   if (n < 1 || n > 4) return 0;
-  std::vector<double>& v = Setting(TypeKey(n).c_str());
-  v[0] = p.Width1, v[1] = p.Frame, v[2] = p.Protrusion, v[3] = p.Shutter, v[4] = p.Subtype;
+  Put(TypeKey(n).c_str(), {p.Width1, p.Frame, p.Protrusion, static_cast<double>(p.Shutter), static_cast<double>(p.Subtype)});
   return 1;
 }
 
@@ -399,11 +399,12 @@ int CAD_FitArcComClass::ShortCut(int item) {
     if (item >= 5001 && item <= 5004) m_preset = item - 5000;
     if (item == 5005) {
       ELM_PresetRows rows;
-      rows.get = [](int n) { return Setting(TypeKey(n).c_str()); };
-      rows.set = [](int n, const std::vector<double>& v) {
-        std::vector<double>& to = Setting(TypeKey(n).c_str());
-        for (size_t i = 0; i < v.size() && i < to.size(); ++i) to[i] = v[i];
+      rows.get = [](int n) {
+        std::vector<double> v = Get(TypeKey(n).c_str());
+        if (const std::vector<double>* own = DRW_Param(kSection, TypeKey(n).c_str())) v.resize(own->size());
+        return v;
       };
+      rows.set = [](int n, const std::vector<double>& v) { Put(TypeKey(n).c_str(), v); };
       ELM_RunPresetRowsDialog("ATTR_FIT_FIX_PLANE", rows);
     }
     CAD_FitPlanePresetRec p;

@@ -72,15 +72,17 @@ int16_t ClampRepeat(double v) {
   return static_cast<int16_t>(v);
 }
 
-std::vector<double>& Setting(int k, const char* key) {
-  static std::vector<double> spare;
+// A key's values padded with zeros, and written back within the key's own
+// count (the settings keep each key's count).
+std::vector<double> Get(int k, const char* key) {
   std::vector<double>* v = DRW_Param(kKinds[k].section, key);
-  if (!v) {
-    spare.assign(8, 0.0);
-    return spare;
-  }
-  if (v->size() < 6) v->resize(6, 0.0);
-  return *v;
+  std::vector<double> out = v ? *v : std::vector<double>{};
+  out.resize(8, 0.0);
+  return out;
+}
+void Put(int k, const char* key, const std::vector<double>& in) {
+  if (std::vector<double>* v = DRW_Param(kKinds[k].section, key))
+    for (size_t i = 0; i < v->size() && i < in.size(); ++i) (*v)[i] = in[i];
 }
 
 std::string TypeKey(int n) { return crt_format("%s_%d", "type", n); }
@@ -103,6 +105,7 @@ CAD_FitPlanePresetRec PresetFrom(int k, const std::vector<double>& v) {
 }
 
 void PresetTo(int k, const CAD_FitPlanePresetRec& r, std::vector<double>& v) {
+  v.resize(8, 0.0);
   switch (k) {
     case 0: v[0] = r.Width1, v[1] = r.Shutter; break;
     case 1: v[0] = r.Width1, v[1] = r.Width2, v[2] = r.Frame, v[3] = r.Protrusion, v[4] = r.Subtype, v[5] = r.Shutter;
@@ -122,7 +125,7 @@ struct ParamView {
 };
 
 ParamView ParamFrom(int k) {
-  const std::vector<double>& v = Setting(k, "param");
+  const std::vector<double> v = Get(k, "param");
   ParamView p;
   switch (k) {
     case 0: p.w1 = v[0], p.offset = v[1], p.mode = int(v[2]); break;
@@ -138,7 +141,7 @@ ParamView ParamFrom(int k) {
 }
 
 void ParamTo(int k, const ParamView& p) {
-  std::vector<double>& v = Setting(k, "param");
+  std::vector<double> v = Get(k, "param");
   switch (k) {
     case 0: v[0] = p.w1, v[1] = p.offset, v[2] = p.mode; break;
     case 1:
@@ -147,10 +150,11 @@ void ParamTo(int k, const ParamView& p) {
     case 4: v[0] = p.w1, v[1] = p.frame, v[2] = p.protrusion, v[3] = p.offset, v[4] = p.repeat, v[5] = p.mode; break;
     default: v[0] = p.w1, v[1] = p.frame, v[2] = p.protrusion, v[3] = p.offset, v[4] = p.mode; break;
   }
+  Put(k, "param", v);
 }
 
 int PresetNo(int k) {
-  const int n = static_cast<int>(Setting(k, "no")[0]);
+  const int n = static_cast<int>(Get(k, "no")[0]);
   return n < 1 || n > 4 ? 1 : n;
 }
 
@@ -563,7 +567,7 @@ CAD_FitPlanePresetRec CAD_FitPlaneComClass::Current(int id) {
   CAD_FitPlanePresetRec r;
   if (k < 0) return r;
   if (!m_haveCurrent[k]) {
-    const CAD_FitPlanePresetRec p = PresetFrom(k, Setting(k, TypeKey(PresetNo(k)).c_str()));
+    const CAD_FitPlanePresetRec p = PresetFrom(k, Get(k, TypeKey(PresetNo(k)).c_str()));
     m_curSubtype[k] = p.Subtype, m_curShutter[k] = p.Shutter, m_haveCurrent[k] = true;
   }
   const ParamView v = ParamFrom(k);
@@ -613,7 +617,7 @@ void CAD_FitPlaneComClass::StoreCurrent() {
   v.w1 = m_w1, v.w2 = m_w2, v.frame = m_frame, v.protrusion = m_protrusion, v.offset = m_offset;
   v.repeat = ClampRepeat(m_repeat), v.mode = m_mode;
   ParamTo(k, v);
-  Setting(k, "no")[0] = m_preset;
+  Put(k, "no", {static_cast<double>(m_preset)});
   m_curSubtype[k] = m_subtype, m_curShutter[k] = m_shutter, m_haveCurrent[k] = true;
   m_total = ELM_FitTotalWidth(id, Working());
 }
@@ -685,7 +689,7 @@ int CAD_FitPlaneComClass::EndCommand() {
 int CAD_FitPlaneComClass::GetPreset(int n, CAD_FitPlanePresetRec* out) {
   const int k = KindIndex();
   if (n < 1 || n > 4 || k < 0 || !out) return 0;
-  *out = PresetFrom(k, Setting(k, TypeKey(n).c_str()));
+  *out = PresetFrom(k, Get(k, TypeKey(n).c_str()));
   return 1;
 }
 
@@ -693,7 +697,9 @@ int CAD_FitPlaneComClass::SetPreset(int n, CAD_FitPlanePresetRec p) {
   const int k = KindIndex();
   if (n < 1 || n > 4 || k < 0) return 0;
   p.Repeat = ClampRepeat(p.Repeat);
-  PresetTo(k, p, Setting(k, TypeKey(n).c_str()));
+  std::vector<double> v = Get(k, TypeKey(n).c_str());
+  PresetTo(k, p, v);
+  Put(k, TypeKey(n).c_str(), v);
   return 1;
 }
 
@@ -1159,12 +1165,16 @@ int ELM_RunFittingDialog(const char* name) {
     if (std::strcmp(kKinds[i].dialog, name) == 0) k = i;
   if (k < 0) return 0;
   ELM_PresetRows rows;
-  rows.get = [k](int n) { return Setting(k, TypeKey(n).c_str()); };
+  rows.get = [k](int n) {
+    std::vector<double> v = Get(k, TypeKey(n).c_str());
+    if (const std::vector<double>* own = DRW_Param(kKinds[k].section, TypeKey(n).c_str())) v.resize(own->size());
+    return v;
+  };
   rows.set = [k](int n, const std::vector<double>& v) {
-    std::vector<double>& to = Setting(k, TypeKey(n).c_str());
-    for (size_t i = 0; i < v.size() && i < to.size(); ++i) to[i] = v[i];
+    std::vector<double> to = v;
     // A repeat typed beyond its range is brought into it here already.
-    if (k == 3 || k == 4) to[4] = ClampRepeat(to[4]);
+    if ((k == 3 || k == 4) && to.size() > 4) to[4] = ClampRepeat(to[4]);
+    Put(k, TypeKey(n).c_str(), to);
   };
   return ELM_RunPresetRowsDialog(name, rows);
 }

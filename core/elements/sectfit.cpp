@@ -64,15 +64,17 @@ int16_t ClampCount(double v) {
   return static_cast<int16_t>(v);
 }
 
-std::vector<double>& Setting(int k, const char* key) {
-  static std::vector<double> spare;
+// A key's values padded with zeros, and written back within the key's own
+// count (the settings keep each key's count).
+std::vector<double> Get(int k, const char* key) {
   std::vector<double>* v = DRW_Param(kKinds[k].section, key);
-  if (!v) {
-    spare.assign(6, 0.0);
-    return spare;
-  }
-  if (v->size() < 5) v->resize(5, 0.0);
-  return *v;
+  std::vector<double> out = v ? *v : std::vector<double>{};
+  out.resize(8, 0.0);
+  return out;
+}
+void Put(int k, const char* key, const std::vector<double>& in) {
+  if (std::vector<double>* v = DRW_Param(kKinds[k].section, key))
+    for (size_t i = 0; i < v->size() && i < in.size(); ++i) (*v)[i] = in[i];
 }
 std::string TypeKey(int n) { return crt_format("%s_%d", "type", n); }
 
@@ -89,6 +91,7 @@ CAD_FitSectPresetRec PresetFrom(int k, const std::vector<double>& v) {
 }
 
 void PresetTo(int k, const CAD_FitSectPresetRec& r, std::vector<double>& v) {
+  v.resize(8, 0.0);
   v[0] = r.Type;
   if (k == 1) {
     v[1] = r.Side, v[2] = r.Width, v[3] = r.Height;
@@ -99,7 +102,7 @@ void PresetTo(int k, const CAD_FitSectPresetRec& r, std::vector<double>& v) {
 }
 
 int PresetNo(int k) {
-  const int n = static_cast<int>(Setting(k, "no")[0]);
+  const int n = static_cast<int>(Get(k, "no")[0]);
   return n < 1 || n > 4 ? 1 : n;
 }
 
@@ -416,10 +419,10 @@ void CAD_FitSectComClass::LoadKind() {
   const int k = KindIndex();
   if (k < 0) return;
   if (!m_haveCurrent[k]) {
-    const CAD_FitSectPresetRec p = PresetFrom(k, Setting(k, TypeKey(PresetNo(k)).c_str()));
+    const CAD_FitSectPresetRec p = PresetFrom(k, Get(k, TypeKey(PresetNo(k)).c_str()));
     m_curType[k] = p.Type, m_curSide[k] = p.Side, m_haveCurrent[k] = true;
   }
-  const std::vector<double>& v = Setting(k, "param");
+  const std::vector<double> v = Get(k, "param");
   m_preset = PresetNo(k);
   m_W = v[0], m_H = v[1];
   if (Divided(k)) {
@@ -434,13 +437,14 @@ void CAD_FitSectComClass::LoadKind() {
 void CAD_FitSectComClass::StoreCurrent() {
   const int k = KindIndex();
   if (k < 0) return;
-  std::vector<double>& v = Setting(k, "param");
+  std::vector<double> v = Get(k, "param");
   v[0] = m_W, v[1] = m_H;
   if (Divided(k))
     v[2] = m_count, v[3] = m_offset, v[4] = m_base;
   else
     v[2] = m_offset, v[3] = m_base;
-  Setting(k, "no")[0] = m_preset;
+  Put(k, "param", v);
+  Put(k, "no", {static_cast<double>(m_preset)});
   m_rec.Width = m_W, m_rec.Height = m_H, m_rec.Count = static_cast<int16_t>(m_count);
   m_curType[k] = m_rec.Type, m_curSide[k] = m_rec.Side, m_haveCurrent[k] = true;
 }
@@ -524,14 +528,16 @@ int CAD_FitSectComClass::EndCommand() {
 int CAD_FitSectComClass::GetPreset(int n, CAD_FitSectPresetRec* out) {
   const int k = KindIndex();
   if (n < 1 || n > 4 || k < 0 || !out) return 0;
-  *out = PresetFrom(k, Setting(k, TypeKey(n).c_str()));
+  *out = PresetFrom(k, Get(k, TypeKey(n).c_str()));
   return 1;
 }
 
 int CAD_FitSectComClass::SetPreset(int n, CAD_FitSectPresetRec p) {
   const int k = KindIndex();
   if (n < 1 || n > 4 || k < 0) return 0;
-  PresetTo(k, p, Setting(k, TypeKey(n).c_str()));
+  std::vector<double> v = Get(k, TypeKey(n).c_str());
+  PresetTo(k, p, v);
+  Put(k, TypeKey(n).c_str(), v);
   return 1;
 }
 
@@ -596,11 +602,15 @@ int CAD_FitSectComClass::ShortCut(int item) {
     if (item >= 5001 && item <= 5004) m_preset = item - 5000;
     if (item == 5005) {
       ELM_PresetRows rows;
-      rows.get = [k](int n) { return Setting(k, TypeKey(n).c_str()); };
+      rows.get = [k](int n) {
+        std::vector<double> v = Get(k, TypeKey(n).c_str());
+        if (const std::vector<double>* own = DRW_Param(kKinds[k].section, TypeKey(n).c_str())) v.resize(own->size());
+        return v;
+      };
       rows.set = [k](int n, const std::vector<double>& v) {
-        std::vector<double>& to = Setting(k, TypeKey(n).c_str());
-        for (size_t i = 0; i < v.size() && i < to.size(); ++i) to[i] = v[i];
-        if (Divided(k)) to[3] = ClampCount(to[3]);
+        std::vector<double> to = v;
+        if (Divided(k) && to.size() > 3) to[3] = ClampCount(to[3]);
+        Put(k, TypeKey(n).c_str(), to);
       };
       ELM_RunPresetRowsDialog("ATTR_FIT_OPEN_SECT", rows);
     }
