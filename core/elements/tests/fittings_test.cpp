@@ -3,6 +3,7 @@
 // redraw of a stored fitting through the exported entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/api/drawing.h"
@@ -205,6 +206,61 @@ TEST_F(Fittings, QuadrantsOfStoredObjectsWithFewRecordsAreZero) {
   f.RefreshPrimExtent(p);
   double previous[6] = {};
   EXPECT_EQ(ELM_FitPlaneQuadrant(obj, nullptr, previous, 0), 0);
+}
+
+}  // namespace
+}  // namespace elmtest
+
+namespace elmtest {
+namespace {
+
+class ArcHostFittings : public Fittings {
+ protected:
+  // A quarter arc wall of the radius and thickness about the origin.
+  void ArcWall(double r, double t) {
+    CAD_FileData& f = Current();
+    const short type = CLI_GetObjectTypeId(const_cast<char*>("TKMD:円弧壁（平面）"));
+    const LONG o = f.InsertObject(type);
+    f.SetCurObject(o);
+    std::string name = "TKMD:壁厚", value = ELM_Size(t);
+    CLI_SetSystemAttribute(CLI_GetSystemAttTypeId(type, &name[0]), &value[0], 1, 1, 0);
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(o);
+    const LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    const double ro = r + t / 2, ri = r - t / 2, q = 1.570796327;
+    f.DrawArc(0, 0, ro, 0, q, q);
+    f.DrawLine(0, ro, 0, ri);
+    f.DrawArc(0, 0, ri, q, 0, -q);
+    f.DrawLine(ri, 0, ro, 0);
+    f.RefreshPrimExtent(p);
+    f.SetUndo();
+  }
+};
+
+TEST_F(ArcHostFittings, ADoorInAnArcWallCutsItAlongTheArcs) {
+  ArcWall(5000, 200);
+  Menu(511);
+  Type(0, 0, {{0, 800}, {1, 0}, {2, 30}, {3, 10}, {4, 0}}, false);
+  const double a = 0.7;
+  Step(5100 * std::cos(a), 5100 * std::sin(a));  // onto the outer face, then inside the wall
+  MoveClick(5060 * std::cos(a), 5060 * std::sin(a));
+  std::vector<ElementObject> doors = OfType("TKMD:片側開き（平面）");
+  ASSERT_EQ(doors.size(), 1u);
+  // The cut-out is a ring about the wall's centre out to the jambs' outer
+  // corners: the faces and the protrusion beyond each.
+  std::vector<double> radii;
+  for (const Element& e : Elements(doors[0].prims[0]))
+    if (e.kind == 5) {
+      EXPECT_NEAR(e.v[0], 0, 1e-6);
+      EXPECT_NEAR(e.v[1], 0, 1e-6);
+      radii.push_back(e.v[2]);
+    }
+  ASSERT_EQ(radii.size(), 2u);
+  std::sort(radii.begin(), radii.end());
+  EXPECT_NEAR(radii[0], 4890, 1e-6);
+  EXPECT_NEAR(radii[1], 5110, 1e-6);
+  EXPECT_EQ(doors[0].Attr("開口巾１"), "800");
 }
 
 }  // namespace
