@@ -3,6 +3,7 @@
 // source's id; and the section beam with its own re-creation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/api/highlight.h"
@@ -14,6 +15,7 @@
 #include "core/elements/columns.h"
 #include "core/elements/fittings.h"
 #include "core/elements/sectbeam.h"
+#include "core/elements/sectfit.h"
 #include "core/elements/tests/elementfixture.h"
 #include "core/shell/buildmode.h"
 
@@ -197,6 +199,40 @@ TEST_F(Recreate, TheSectionBeamPlacedAndReplaced) {
   Drag(0, 0, 0, 0);
   EXPECT_TRUE(Shown(2044));
   EXPECT_EQ(OfType("TKMD:梁（断面）").size(), 2u);
+}
+
+TEST_F(Recreate, ASectionGrilleMovedKeepsItsIdSizesAndCount) {
+  SetMode(0);
+  FitSectCom.ForgetCurrent();
+  Menu(518);
+  Type(0, 0, {{0, 900}, {1, 700}, {2, 6}, {3, 0}}, false);
+  MoveClick(0, 0);
+  std::vector<ElementObject> g = OfType("TKMD:面格子（断面）");
+  ASSERT_EQ(g.size(), 1u);
+  const LONG id = IdOf(g[0].object);
+  // Other sizes typed for the next grille do not reach the moved one.
+  Type(0, 0, {{0, 500}, {1, 500}, {2, 3}, {3, 0}}, false);
+  Select(g[0].object);
+  Menu(242);
+  EXPECT_EQ(CommandState.Command, &FitSectCom);
+  MoveClick(3000, 0);
+  g = OfType("TKMD:面格子（断面）");
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(IdOf(g[0].object), id);
+  EXPECT_EQ(g[0].Attr("開口巾"), "900");
+  EXPECT_EQ(g[0].Attr("開口高"), "700");
+  EXPECT_EQ(g[0].Attr("分割数"), "6");
+  // Centred on the new point as the source was on its own.
+  Box b;
+  for (LONG p : g[0].prims) {
+    const Box e = Extent(p);
+    b.x1 = std::min(b.x1, e.x1), b.x2 = std::max(b.x2, e.x2), b.y1 = std::min(b.y1, e.y1), b.y2 = std::max(b.y2, e.y2);
+  }
+  EXPECT_NEAR((b.x1 + b.x2) / 2, 3000, 1e-6);
+  EXPECT_NEAR((b.y1 + b.y2) / 2, 0, 1e-6);
+  EXPECT_GE(b.x2 - b.x1, 900 - 1e-6);
+  EXPECT_LT(b.x2 - b.x1, 1000);
+  SetMode(1);
 }
 
 TEST_F(Recreate, SelectionsThatDoNotFitAreTold) {
