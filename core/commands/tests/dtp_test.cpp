@@ -472,6 +472,61 @@ TEST_F(Dtp, ADroppedFileIsAPictureOrAText) {
   EXPECT_FALSE(Current231());
 }
 
+TEST_F(Dtp, TheFormatDialogSetsTheFormatWordAndTabWidthOnlyOnOk) {
+  // Centred rows leave the paragraph buttons off; left rows turn them on.
+  bool offWhenCentred = false, onWhenLeft = false;
+  script::OnDialog("DTP_TEXT_FORMAT", [&](HWND f) {
+    script::PressButton(f, 202);
+    offWhenCentred = !IsWindowEnabled(GetDlgItem(f, 207)) && !IsWindowEnabled(GetDlgItem(f, 209));
+    script::PressButton(f, 201);
+    onWhenLeft = IsWindowEnabled(GetDlgItem(f, 208)) != FALSE;
+    script::PressButton(f, 208);
+    script::PressButton(f, 214);
+    script::PressButton(f, 212);
+    script::PressButton(f, 1013);
+    script::PressButton(f, 1);
+  });
+  script::OnDialog("DTP_TEXT_FORMAT", [](HWND f) {
+    script::PressButton(f, 203);
+    script::PressButton(f, 1012);
+    script::PressButton(f, 2);
+  });
+  script::OnDialog("DTP_TEXT_EDIT", [](HWND d) {
+    script::PressButton(d, 1018);
+    script::PressButton(d, 14);
+    script::PressButton(d, 14);
+    script::PressButton(d, 2);
+  });
+  Menu(231);
+  EXPECT_TRUE(offWhenCentred);
+  EXPECT_TRUE(onWhenLeft);
+  EXPECT_EQ(DtpTextCom.Option(), 1u | 128u | 512u | 8192u) << "the cancelled second choice is not taken";
+  EXPECT_EQ(DtpTextCom.TabWidth(), 4);
+}
+
+TEST_F(Dtp, ADownloadedPictureMovesBesideTheProjectFirst) {
+  if (!HavePil()) GTEST_SKIP() << "python3 with Pillow is not available";
+  ASSERT_EQ(mkdir(File("project").c_str(), 0700), 0);
+  Current().SetFileName(Win(File("project/plan.kmd")).c_str());
+  ASSERT_EQ(mkdir(File("download").c_str(), 0700), 0);
+  const std::string fetched = File("download/KMD1A2B.jpg");
+  ASSERT_TRUE(RunPython("import sys\nfrom PIL import Image\nImage.new('RGB', (30, 20)).save(sys.argv[1], 'JPEG')\n",
+                        {fetched}));
+  const std::string bytes = shelltest::ReadText(fetched);
+  sjis::CopyBounded(DTP_DroppedPath, sizeof DTP_DroppedPath, Win(fetched).c_str());
+  DTP_DroppedFlag = 1;
+  DTP_DroppedTemp = 1;
+  ASSERT_EQ(EDT_DispatchEditCommand(106), 1);
+  EXPECT_TRUE(Current106());
+  const std::string moved = winpath::LinuxOf(DtpImageCom.Path());
+  EXPECT_EQ(moved.compare(0, dir_.size() + 12, dir_ + "/project/KMD"), 0) << moved;
+  EXPECT_EQ(moved.substr(moved.size() - 4), ".jpg");
+  EXPECT_EQ(shelltest::ReadText(moved), bytes);
+  struct stat st;
+  EXPECT_NE(stat(fetched.c_str(), &st), 0) << "the downloaded file is gone";
+  EXPECT_EQ(DtpImageCom.m_state, 3);
+}
+
 // ---- Pictures ---------------------------------------------------------------------
 
 // A placeable metafile of a rectangle, 100 x 50 mm.
