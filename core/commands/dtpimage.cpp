@@ -23,6 +23,7 @@
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/file.h"
+#include "core/classlib/input.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/metafile.h"
 #include "core/classlib/window.h"
@@ -105,6 +106,7 @@ CAD_DtpImageComClass::CAD_DtpImageComClass() {
 }
 
 int CAD_DtpImageComClass::ChooseImageFile(C_WINDOW* parent) {
+  Ime.Close();  // no conversion window over the file dialog
   const int index = m_option >= 1 && m_option <= 4 ? int(m_option) : 1;
   g_imageDialog.Directory(m_lastDir);
   g_imageDialog.File("");
@@ -214,11 +216,11 @@ int DTP_MakeTempName(char* out, const char* extension) {
   const std::string folder = ProjectFolder();
   if (folder.empty()) return 0;
   const std::string ext = extension ? extension : "";
-  static std::mt19937 random{std::random_device{}()};
+  static std::mt19937 draw{std::random_device{}()};
   // A bounded number of draws; each name is created only when it is new.
   for (int tries = 0; tries < 1000; ++tries) {
     char name[16];
-    std::snprintf(name, sizeof name, "KMD%X", unsigned(random() & 0xFFFF));
+    std::snprintf(name, sizeof name, "KMD%X", unsigned(draw() & 0xFFFF));
     const std::string path = folder + "\\" + name + ext;
     if (path.size() >= 256) return 0;
     const std::string linux = winpath::LinuxOf(path.c_str());

@@ -20,6 +20,7 @@
 #include "core/api/windows.h"
 #include "core/classlib/app.h"
 #include "core/classlib/file.h"
+#include "core/classlib/input.h"
 #include "core/classlib/window.h"
 #include "core/commands/dtp.h"
 #include "platform/base/sjis.h"
@@ -170,6 +171,7 @@ int CAD_DtpTextComClass::LoadTextFile(C_WINDOW* parent, int full) {
 }
 
 int CAD_DtpTextComClass::ChooseTextFile(C_WINDOW* parent) {
+  Ime.Close();  // no conversion window over the file dialog
   g_textDialog.Directory(m_lastDir);
   g_textDialog.File("");
   g_textDialog.FileFilter(kTextFilter, 1);
@@ -204,7 +206,13 @@ int CAD_DtpTextComClass::SaveTextAs(C_WINDOW* parent) {
   return WriteText();
 }
 
-int CAD_DtpTextComClass::WriteText() { return DTP_WriteTextFile(m_path, Text()); }
+int CAD_DtpTextComClass::WriteText() {
+  if (DTP_WriteTextFile(m_path, Text())) return 1;
+  // The dialog stays open; the user hears why.
+  const std::string text = std::string("ﾃｷｽﾄﾌｧｲﾙに書き込めませんでした。\n") + m_path;
+  MessageBoxA(App.Hwnd(), text.c_str(), "", MB_OK | MB_ICONEXCLAMATION);
+  return 0;
+}
 
 int CAD_DtpTextComClass::LoadTextPath(const char* path) {
   SetPath(path);

@@ -250,6 +250,22 @@ TEST_F(Dtp, ATypedTextIsSavedAsAFileAndPlacedAgainAndAgain) {
   EXPECT_EQ(CurFile->GetEditFlag(), 1);
 }
 
+TEST_F(Dtp, ATextThatCannotBeWrittenIsSaidAndKeepsTheDialogOpen) {
+  bool stillOpen = false;
+  script::OnDialog("DTP_TEXT_EDIT", [&](HWND d) {
+    script::PressButton(d, 1018);
+    SetDlgItemTextA(d, 101, "nowhere");
+    script::PressButton(d, 1);
+    stillOpen = IsWindow(d) && IsWindowVisible(d);
+    script::PressButton(d, 2);
+  });
+  Choose(File("no/such/folder/text.txt"));
+  Menu(231);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(Boxed("ﾃｷｽﾄﾌｧｲﾙに書き込めませんでした。\n" + Win(File("no/such/folder/text.txt"))));
+  EXPECT_FALSE(Current231());
+}
+
 TEST_F(Dtp, ATextMaskIsABlockOfItsRowsAndColumnsAndTheSizesAreChecked) {
   // A mask of 0 x 0, or of one size only, is refused and the dialog stays:
   // the script then fills it rightly.
@@ -575,8 +591,8 @@ TEST_F(Dtp, EveryKindOfPictureIsPlacedAtItsSize) {
     EXPECT_TRUE(SamePath(placed.back().path, Win(File(c.file)))) << placed.back().path;
     EXPECT_NEAR(placed.back().x2 - placed.back().x1, w * Scale(), 1e-6);
     EXPECT_NEAR(placed.back().y2 - placed.back().y1, h * Scale(), 1e-6);
-    if (c.kind == EXTERNAL_METAFILE) EXPECT_NEAR(w, 100.0, 1e-6);
-    if (c.kind != EXTERNAL_METAFILE) EXPECT_NEAR(w / h, 2.0, 1e-6);
+    // The metafile's box is 100 mm wide; the pictures keep their 2 : 1.
+    EXPECT_NEAR(c.kind == EXTERNAL_METAFILE ? w : w / h, c.kind == EXTERNAL_METAFILE ? 100.0 : 2.0, 1e-6);
     x += 5000;
     CLI_CancelCommand(0);
   }
