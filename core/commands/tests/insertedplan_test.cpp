@@ -84,7 +84,7 @@ TEST_F(InsertedPlan, ChamferOpeningMirrorArrayTableAndPictureSurviveSaveLoadAndP
   Current().ResetSelectPrim();
   Current().AddSelectPrim(column);  // three more columns at a pitch of 1000
   Menu(222);
-  Type(0, 0, {{4, 3}, {5, 1}}, false);
+  Type(0, 0, {{0, 1}, {1, 1}, {2, 0}, {4, 3}, {5, 1}}, false);  // every field, whatever ran before
   Click(500, -1000);
   Click(1500, -1000);
   CLI_CancelCommand(0);
