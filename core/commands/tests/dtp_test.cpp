@@ -25,6 +25,7 @@
 #include "core/commands/dtp.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/custmdata.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
@@ -120,6 +121,17 @@ class Dtp : public ViewTest {
   static bool SamePath(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
   static bool HavePil() { return RunPython("import PIL\n", {}); }
 };
+
+// A placeable metafile of a rectangle, 100 x 50 mm.
+std::string MakeMetafile(const std::string& linux) {
+  C_METAFILE mf;
+  HDC dc = mf.Create();
+  if (!dc) return "";
+  Rectangle(dc, 0, 0, 1000, 500);
+  mf.Close();
+  int box[4] = {0, 0, 1000, 500};
+  return mf.Write(winpath::ToWindows(linux).c_str(), box, 254) ? linux : "";
+}
 
 // ---- The text test and the loader -------------------------------------------------
 
@@ -543,18 +555,25 @@ TEST_F(Dtp, ADownloadedPictureMovesBesideTheProjectFirst) {
   EXPECT_EQ(DtpImageCom.m_state, 3);
 }
 
-// ---- Pictures ---------------------------------------------------------------------
-
-// A placeable metafile of a rectangle, 100 x 50 mm.
-std::string MakeMetafile(const std::string& linux) {
-  C_METAFILE mf;
-  HDC dc = mf.Create();
-  if (!dc) return "";
-  Rectangle(dc, 0, 0, 1000, 500);
-  mf.Close();
-  int box[4] = {0, 0, 1000, 500};
-  return mf.Write(winpath::ToWindows(linux).c_str(), box, 254) ? linux : "";
+TEST_F(Dtp, FilesDroppedOnTheMainWindowArePlacedByTheirInsertion) {
+  // A picture goes to 106, a text to 231; the shell's flag is down after.
+  ASSERT_FALSE(MakeMetafile(File("drop.wmf")).empty());
+  ASSERT_TRUE(script::DropFiles(Frame()->m_hWnd, {Win(File("drop.wmf"))}, POINT{5, 5}));
+  Drain();
+  EXPECT_TRUE(Current106());
+  EXPECT_EQ(DtpImageCom.m_state, 2);
+  EXPECT_EQ(DTP_DroppedFlag, 0);
+  const std::string text = Write("drop.txt", "dropped\r\ntext");
+  ASSERT_TRUE(script::DropFiles(Frame()->m_hWnd, {Win(text)}, POINT{5, 5}));
+  Drain();
+  EXPECT_TRUE(Current231());
+  Click(0, 0);
+  ASSERT_EQ(Externals().size(), 1u);
+  EXPECT_EQ(Externals()[0].kind, EXTERNAL_TEXT);
+  EXPECT_EQ(DTP_DroppedFlag, 0);
 }
+
+// ---- Pictures ---------------------------------------------------------------------
 
 TEST_F(Dtp, EveryKindOfPictureIsPlacedAtItsSize) {
   if (!HavePil()) GTEST_SKIP() << "python3 with Pillow is not available";
