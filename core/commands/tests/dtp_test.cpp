@@ -695,6 +695,7 @@ TEST_F(Dtp, APastedBitmapIsWrittenBesideTheProjectAtItsSizeAndDepth) {
 TEST_F(Dtp, APastedMetafileIsAPlaceableFileOfItsSizeInTenthsOfAMillimetre) {
   // No project file name: the picture goes to the settings' project folder
   // (else the temporary folder).
+  const std::string keptProjectDir = CustmData.GetProjectDir();
   CustmData.SetProjectDir(Win(dir_).c_str());
   // 50 x 25 mm, and a picture of under an inch (5 x 4 mm), which must not
   // shrink to nothing.
@@ -732,6 +733,7 @@ TEST_F(Dtp, APastedMetafileIsAPlaceableFileOfItsSizeInTenthsOfAMillimetre) {
   CloseClipboard();
   Menu(239);
   EXPECT_FALSE(Current106());
+  CustmData.SetProjectDir(keptProjectDir.c_str());
 }
 
 TEST_F(Dtp, NewNamesNeverTakeAnExistingFile) {
