@@ -416,6 +416,34 @@ TEST_F(Dtp, ATableTakesItsWidestLineAndAnEditedTableRebuildsItsCells) {
   EXPECT_EQ(Externals().size(), 1u);
 }
 
+TEST_F(Dtp, TheTableDialogTakesATypedTextAfterATextMask) {
+  script::OnDialog("DTP_TEXT_EDIT", [](HWND d) {
+    script::PressButton(d, 1019);
+    SetDlgItemInt(d, 1020, 2, FALSE);
+    SetDlgItemInt(d, 1021, 4, FALSE);
+    script::PressButton(d, 1);
+  });
+  Menu(231);
+  ASSERT_TRUE(Current231());
+  // Only the text typed and OK: the hidden kind is a file for a table.
+  script::OnDialog("DTP_TEXT_EDIT", [](HWND d) {
+    SetDlgItemTextA(d, 101, "x\ty\tz\n1\t2\t3\n");
+    script::PressButton(d, 1);
+  });
+  Choose(File("typed-table.txt"));
+  Menu(234);
+  ASSERT_TRUE(Current231());
+  EXPECT_EQ(shelltest::ReadText(File("typed-table.txt")), "x\ty\tz\n1\t2\t3\n");
+  Click(0, 0);
+  const std::vector<Placed> placed = Externals();
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].kind, EXTERNAL_TABLE);
+  int16_t columns = 0, rows = 0;
+  CLI_GetTableClmRow(placed[0].id, &columns, &rows);
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(rows, 2);
+}
+
 TEST_F(Dtp, AnEditedTextObjectKeepsItsCornerAndTakesItsRowsAndColumns) {
   const std::string file = Write("edit.txt", "0123456789\r\nabc");
   script::OnDialog("DTP_TEXT_EDIT", [](HWND d) {
