@@ -23,7 +23,8 @@ bool g_failMemory = false;
 void Extend(double* p, const double* q, double ext) {
   if (std::fabs(ext) <= kLittle) return;
   double out[2];
-  if (SGE_PosPntPnt_02(p, const_cast<double*>(q), -ext, out) == 0) p[0] = out[0], p[1] = out[1];
+  // A point beyond the segment's ends answers 1 and is what is wanted here.
+  if (SGE_PosPntPnt_02(p, const_cast<double*>(q), -ext, out) >= 0) p[0] = out[0], p[1] = out[1];
 }
 
 // The line a0-a1 meets b0-b1: a1 becomes the meeting point.

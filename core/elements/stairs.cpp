@@ -111,9 +111,16 @@ void CAD_StairComClass::SetPreset(int index, const short* counts, const double* 
   if (!v) return;
   const int nc = m_kind == kStairStraight ? 2 : 4, nl = m_kind == kStairStraight ? 4 : 9;
   const int room = m_kind == kStairStraight ? Capacity() : Capacity() - 3;
+  // Both flights share the room: the second gets what the first leaves.
+  double left = room;
   for (int i = 0; i < nc && i < static_cast<int>(v->size()); ++i) {
     double c = counts[i];
-    if (i < 2 && c > room) c = room;
+    if (i < 2 && m_kind != kStairStraight && i < 2) {
+      if (c > left) c = left;
+      left -= std::max(0.0, c);
+    } else if (i == 0 && c > room) {
+      c = room;
+    }
     (*v)[i] = c;
   }
   for (int i = 0; i < nl && nc + i < static_cast<int>(v->size()); ++i) (*v)[nc + i] = lengths[i];
@@ -421,6 +428,8 @@ void CAD_StairComClass::Clip(double x1, double y1, double x2, double y2, std::ve
                        ys, 12) != 0)
     return;
   for (int i = 0; i + 1 < count; ++i) {
+    // A crossing listed twice (an end on the landing arc) is no piece.
+    if (std::fabs(xs[i + 1] - xs[i]) < 1e-10 && std::fabs(ys[i + 1] - ys[i]) < 1e-10) continue;
     const double mx = (xs[i] + xs[i + 1]) / 2, my = (ys[i] + ys[i + 1]) / 2;
     if (GEO_PntInPath(mx, my, static_cast<int>(m_kinds.size()), m_kinds.data(), m_coords.data()) != 1) continue;
     for (double v : {xs[i], ys[i], xs[i + 1], ys[i + 1]}) pieces->push_back(v);
