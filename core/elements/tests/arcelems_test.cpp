@@ -1,0 +1,241 @@
+// The arc elements entered by angle, by two points and by three points,
+// their side shift, refusals, presets and store, and the ends cut at
+// picked lines with the switch key choosing among the pieces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/commands/params.h"
+#include "core/elements/arcelems.h"
+#include "core/elements/tests/elementfixture.h"
+#include "core/shell/viewctl.h"
+
+namespace elmtest {
+namespace {
+
+class ArcElems : public ElementTest {
+ protected:
+  void SetUp() override {
+    ElementTest::SetUp();
+    for (CAD_ArcElemComClass* c : {static_cast<CAD_ArcElemComClass*>(&ArcElemAngleCom),
+                                   static_cast<CAD_ArcElemComClass*>(&ArcElemTwoPntCom),
+                                   static_cast<CAD_ArcElemComClass*>(&ArcElemThreePntCom)}) {
+      c->m_angle = 90, c->m_r = 0, c->m_start = 0, c->m_cw = 0;
+      c->m_chosen = CAD_ElemPresetRec{};
+    }
+  }
+  // The arcs of a prim: radius, start and sweep (degrees, counter-clockwise).
+  struct Arc {
+    double r, start, sweep;
+  };
+  std::vector<Arc> Arcs(LONG prim) {
+    std::vector<Arc> out;
+    for (const Element& e : Elements(prim))
+      if (e.kind == 5) {
+        double s = e.v[3], w = e.v[5];
+        if (w < 0) s = e.v[4], w = -w;
+        out.push_back({e.v[2], s * 360 / 6.283185307, w * 360 / 6.283185307});
+      }
+    return out;
+  }
+  // Centre, then a press and release at the point, dragged to the side.
+  void ByAngle(double x, double y, double sx, double sy) {
+    MoveClick(0, 0);
+    Step(x, y);
+    Drag(x, y, sx, sy);
+  }
+  // A type 1 preset chosen: its sizes and the cut ends.
+  void ChooseCutPreset(CAD_ArcElemComClass& c, double t, double o) {
+    CAD_ElemPresetRec p{};
+    p.Values[0] = t, p.Values[1] = o, p.Values[2] = 1;
+    ASSERT_EQ(ArcElemStore.SetPreset(2, p), 1);
+    c.ShortCut(5002);
+  }
+};
+
+TEST_F(ArcElems, TheAngleVariantPlacesAQuarterBandOnTheSideHeld) {
+  Menu(550);
+  ByAngle(1000, 0, 1000, 0);
+  std::vector<ElementObject> b = OfType("TKMD:円弧梁（平面）");
+  ASSERT_EQ(b.size(), 1u);
+  ASSERT_EQ(b[0].prims.size(), 1u);
+  std::vector<Arc> arcs = Arcs(b[0].prims[0]);
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_NEAR(std::min(arcs[0].r, arcs[1].r), 850, 1e-6);
+  EXPECT_NEAR(std::max(arcs[0].r, arcs[1].r), 1150, 1e-6);
+  for (const Arc& a : arcs) {
+    EXPECT_NEAR(a.start, 0, 1e-6);
+    EXPECT_NEAR(a.sweep, 90, 1e-6);
+  }
+  EXPECT_EQ(b[0].Attr("オブジェクト名").substr(0, 5), "RGIR:");
+  EXPECT_EQ(b[0].Attr("梁巾"), "300");
+  EXPECT_EQ(b[0].Attr("寄寸"), "60");
+  EXPECT_EQ(b[0].Attr("タイプ"), "タイプ１");
+
+  ByAngle(1000, 0, 1500, 0);  // dragged outside: the element reaches 60 inside
+  b = OfType("TKMD:円弧梁（平面）");
+  ASSERT_EQ(b.size(), 2u);
+  std::vector<Arc> shifted = Arcs(b[1].prims[0]);
+  ASSERT_EQ(shifted.size(), 2u);
+  EXPECT_NEAR(std::min(shifted[0].r, shifted[1].r), 940, 1e-6);
+  EXPECT_NEAR(std::max(shifted[0].r, shifted[1].r), 1240, 1e-6);
+
+  // Radius 300 with thickness 300: refused with the kind's message.
+  Messages().clear();
+  ByAngle(300, 0, 300, 0);
+  EXPECT_EQ(OfType("TKMD:円弧梁（平面）").size(), 2u);
+  EXPECT_NE(std::find(Messages().begin(), Messages().end(), 2493u), Messages().end());
+}
+
+TEST_F(ArcElems, TheTwoPointVariantAndTheSwitchKey) {
+  Menu(551);
+  MoveClick(0, 0);
+  MoveClick(1000, 0);
+  Step(0, -1000);
+  EXPECT_NEAR(ArcElemTwoPntCom.m_angle, 270, 1e-6);
+  Key(1365);
+  Step(0, -1000);
+  EXPECT_NEAR(ArcElemTwoPntCom.m_angle, -90, 1e-6);
+  Drag(0, -1000, 0, -1000);
+  std::vector<ElementObject> b = OfType("TKMD:円弧梁（平面）");
+  ASSERT_EQ(b.size(), 1u);
+  std::vector<Arc> arcs = Arcs(b[0].prims[0]);
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_NEAR(arcs[0].start, 270, 1e-6);  // clockwise from 0: the quarter below
+  EXPECT_NEAR(arcs[0].sweep, 90, 1e-6);
+}
+
+TEST_F(ArcElems, TheThreePointVariantRunsThroughItsPoints) {
+  Menu(552);
+  int flags[6] = {};
+  ArcElemThreePntCom.ParamMask(flags);
+  EXPECT_EQ(flags[2] + flags[3] + flags[4], 3);
+  EXPECT_EQ(flags[0] + flags[1], 0);
+  MoveClick(1000, 0);
+  MoveClick(-1000, 0);
+  // On the line of the two: no arc, and the next press is the third again.
+  Messages().clear();
+  Step(0, 0);
+  Drag(0, 0, 0, 0);
+  EXPECT_NE(std::find(Messages().begin(), Messages().end(), 2421u), Messages().end());
+  EXPECT_TRUE(OfType("TKMD:円弧梁（平面）").empty());
+  Step(0, 1000);
+  Drag(0, 1000, 0, 1000);
+  std::vector<ElementObject> b = OfType("TKMD:円弧梁（平面）");
+  ASSERT_EQ(b.size(), 1u);
+  std::vector<Arc> arcs = Arcs(b[0].prims[0]);
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_NEAR(arcs[0].start, 0, 1e-6);  // the upper half
+  EXPECT_NEAR(arcs[0].sweep, 180, 1e-6);
+}
+
+TEST_F(ArcElems, SectionWallsSizesTextsAndTheStore) {
+  SetMode(0);
+  Menu(553);
+  Type(0, 0, {{0, 125.5}}, false);
+  ByAngle(1000, 0, 1000, 0);
+  std::vector<ElementObject> w = OfType("TKMD:円弧壁（断面）");
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].Attr("壁厚"), "125.5");
+  SetMode(1);
+  // A thickness of 0 and a radius of 0.5 are not taken; an offset of 0 is.
+  Menu(550);
+  Type(0, 0, {{0, 0}, {1, 0}, {2, 0.5}}, false);
+  double v[6] = {};
+  ArcElemAngleCom.GetParam(v);
+  EXPECT_EQ(v[0], 300);
+  EXPECT_EQ(v[1], 0);
+  EXPECT_NE(v[2], 0.5);
+  EXPECT_EQ(CAD_ArcElemComClass::PresetLabel(1, 1), "梁１(厚:300 寄:60 タイプ１)");
+  EXPECT_EQ(CAD_ArcElemComClass::PresetLabel(1, 3), "梁３(厚:350 寄:60 タイプ２)");
+  Menu(556);
+  EXPECT_EQ(CAD_ArcElemComClass::StoreKind(), 3);
+  CAD_ElemPresetRec p{};
+  EXPECT_EQ(ArcElemStore.GetPreset(2, &p), 1);
+  EXPECT_EQ(p.Values[0], 75);
+  EXPECT_EQ(ArcElemStore.GetPreset(5, &p), 0);
+  EXPECT_EQ(ArcElemStore.SetPreset(0, p), 0);
+}
+
+TEST_F(ArcElems, OneLineGivesTwoPiecesTheSwitchKeyAlternatesAClickInsertsTheShownOne) {
+  AddPolyline({{500, 300}, {1500, 300}});
+  Menu(550);
+  ChooseCutPreset(ArcElemAngleCom, 200, 100);
+  Type(0, 0, {{3, 90}}, false);
+  ByAngle(1000, 0, 1000, 0);
+  EXPECT_EQ(ArcElemAngleCom.m_step, 3);
+  MoveClick(1000, 300);
+  EXPECT_EQ(ArcElemAngleCom.m_lines, 1);
+  ViewControl.TermCommand();
+  Current();
+  ASSERT_EQ(ArcElemAngleCom.m_candCount, 2);
+  EXPECT_EQ(ArcElemAngleCom.m_candCur, 0);
+  Key(1365);
+  EXPECT_EQ(ArcElemAngleCom.m_candCur, 1);
+  Key(1365);
+  EXPECT_EQ(ArcElemAngleCom.m_candCur, 0);
+  MoveClick(2000, 2000);
+  std::vector<ElementObject> b = OfType("TKMD:円弧梁（平面）");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].Attr("タイプ"), "タイプ２");
+  // The piece from 0 degrees up to the line: its outer arc ends at y 300.
+  std::vector<Arc> arcs = Arcs(b[0].prims[0]);
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_EQ(Lines(b[0].prims[0]).size(), 2u);
+  for (const Arc& a : arcs) {
+    EXPECT_NEAR(a.start, 0, 1e-6);
+    EXPECT_NEAR(std::sin((a.start + a.sweep) / 360 * 6.283185307) * a.r, 300, 1e-3);
+  }
+}
+
+TEST_F(ArcElems, CutCandidatesByTheLines) {
+  AddPolyline({{1200, 0}, {0, 1200}});
+  Menu(550);
+  ChooseCutPreset(ArcElemAngleCom, 200, 100);
+  ByAngle(1000, 0, 1000, 0);
+  MoveClick(600, 600);
+  ViewControl.TermCommand();
+  Current();
+  EXPECT_EQ(ArcElemAngleCom.m_candCount, 5);
+  Menu(550);  // a restart ends the choosing
+
+  // Two lines each crossing the band once: the piece between, at once.
+  AddPolyline({{500, 300}, {1500, 300}});
+  AddPolyline({{300, 500}, {300, 1500}});
+  ByAngle(1000, 0, 1000, 0);
+  MoveClick(1000, 300);
+  MoveClick(300, 1000);
+  std::vector<ElementObject> b = OfType("TKMD:円弧梁（平面）");
+  ASSERT_EQ(b.size(), 1u);
+  std::vector<Arc> arcs = Arcs(b[0].prims[0]);
+  ASSERT_EQ(arcs.size(), 2u);
+  for (const Arc& a : arcs) {
+    const double s = a.start / 360 * 6.283185307, e = (a.start + a.sweep) / 360 * 6.283185307;
+    EXPECT_NEAR(std::sin(s) * a.r, 300, 1e-3);
+    EXPECT_NEAR(std::cos(e) * a.r, 300, 1e-3);
+  }
+
+  // Finishing before any line: the whole ring as an outline.
+  ByAngle(1000, 0, 1000, 0);
+  ViewControl.TermCommand();
+  Current();
+  b = OfType("TKMD:円弧梁（平面）");
+  ASSERT_EQ(b.size(), 2u);
+  arcs = Arcs(b[1].prims[0]);
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_NEAR(arcs[0].sweep, 90, 1e-6);
+  EXPECT_NEAR(std::min(arcs[0].r, arcs[1].r), 900, 1e-6);
+}
+
+TEST_F(ArcElems, BackSpaceAtTheFirstLineStepReturnsToThePress) {
+  Menu(550);
+  ChooseCutPreset(ArcElemAngleCom, 200, 100);
+  ByAngle(1000, 0, 1000, 0);
+  ASSERT_EQ(ArcElemAngleCom.m_step, 3);
+  ViewControl.BackSpace(0, 0);
+  EXPECT_EQ(ArcElemAngleCom.m_step, 1);
+  EXPECT_EQ(ViewControl.TerminateButtonWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace elmtest
