@@ -1,6 +1,7 @@
 // A person draws building elements from the "建築作図" menu of the main
-// window: a wall by its two points and a square column by one click, each
-// an element object of its type with its size texts.
+// window: a wall by its two points and a square column by one click, a
+// bent wall, a stair and an arc wall, each an element object of its type
+// with its size texts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,6 +152,17 @@ void DrawsElements(Session& s) {
   EXPECT_EQ(Last("梁巾").attr, "300");
   EXPECT_TRUE(DrawByMenu(s, "建築作図", {"丸柱"}, {{200, 150}}));
   EXPECT_EQ(Last("直径").type, "TKMD:丸柱（平面）");
+  // A bent wall of two segments, finished by clicking its last point
+  // again; a turning stair by its five points; an arc wall by its centre
+  // and a click on its start.
+  EXPECT_TRUE(DrawByMenu(s, "建築作図", {"壁（折れ壁）"}, {{380, 60}, {440, 60}, {440, 110}, {440, 110}},
+                         [] { return CountOf("TKMD:壁（平面）") == 3; }));
+  EXPECT_TRUE(DrawByMenu(s, "建築作図", {"階段", "折り返し"}, {{330, 390}, {430, 390}, {340, 390}, {340, 320}, {345, 385}},
+                         [] { return CountOf("TKMD:階段（平面）") == 1; }));
+  EXPECT_EQ(Last("階段タイプ").attr, "折り返し");
+  EXPECT_TRUE(DrawByMenu(s, "建築作図", {"壁（円弧）", "角度"}, {{60, 60}, {140, 60}},
+                         [] { return CountOf("TKMD:円弧壁（平面）") == 1; }));
+  EXPECT_EQ(Last("壁厚").attr, "120");
   GridColumnsAxisAuxiliary(s);
   // In section drawing the wall writes its section type and the column
   // menu item draws the section column.
