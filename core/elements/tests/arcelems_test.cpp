@@ -9,6 +9,7 @@
 #include "core/elements/arcelems.h"
 #include "core/elements/tests/elementfixture.h"
 #include "core/shell/viewctl.h"
+#include "platform/user/script.h"
 
 namespace elmtest {
 namespace {
@@ -235,6 +236,28 @@ TEST_F(ArcElems, BackSpaceAtTheFirstLineStepReturnsToThePress) {
   ViewControl.BackSpace(0, 0);
   EXPECT_EQ(ArcElemAngleCom.m_step, 1);
   EXPECT_EQ(ViewControl.TerminateButtonWindow(), nullptr);
+}
+
+// The size dialog shows the kind of the arc command started last; after it
+// the current preset applies again with its new values.
+TEST_F(ArcElems, TheSizeDialogChangesTheKindStartedLast) {
+  Menu(550);
+  Menu(556);
+  script::OnDialog("ATTR_RWALL_PLANE", [](HWND d) {
+    char row[128] = {};
+    GetDlgItemTextA(d, 101, row, sizeof row);
+    EXPECT_EQ(std::string(row), "65.00,60.00,0.00");
+    SetDlgItemTextA(d, 101, "70,30,1");
+    script::PressButton(d, 1);
+  });
+  ArcElemAngleCom.ShortCut(5005);
+  CAD_ElemPresetRec p{};
+  ASSERT_EQ(ArcElemStore.GetPreset(1, &p), 1);
+  EXPECT_EQ(p.Values[0], 70);
+  EXPECT_EQ(p.Values[2], 1);
+  EXPECT_EQ(ArcElemAngleCom.m_t, 70);
+  EXPECT_EQ(ArcElemAngleCom.m_chosen.Values[2], 1);  // the cut ends now apply
+  EXPECT_EQ(ELM_Setting("円弧間仕切", "param", 1), 30);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "core/elements/bentwall.h"
 #include "core/elements/stairs.h"
 #include "core/elements/tests/elementfixture.h"
+#include "core/dialogs/pickvaluedlg.h"
 #include "core/shell/viewctl.h"
+#include "platform/user/script.h"
 
 namespace elmtest {
 namespace {
@@ -258,6 +260,34 @@ TEST_F(Stairs, WithoutCommandMemoryNothingIsDrawnOrCreated) {
   // With memory again the next start works.
   Fit(541);
   EXPECT_EQ(OfType("TKMD:階段（平面）").size(), 1u);
+}
+
+// The size dialog: its rows are the presets; OK writes them back and the
+// current preset is loaded again, run kept, whether accepted or not.
+TEST_F(Stairs, TheSizeDialogWritesThePresetsAndTheCurrentOneIsLoadedAgain) {
+  Fit(541, 7500, false);
+  script::OnDialog("ATTR_KAIDAN1_PLANE", [](HWND d) {
+    char row[256] = {};
+    GetDlgItemTextA(d, 101, row, sizeof row);
+    EXPECT_EQ(std::string(row), "10.00,10.00,0.00,1.00,1500.00,3000.00,200.00,3000.00,1500.00,3000.00,1200.00,1200.00,200.00");
+    SetDlgItemTextA(d, 101, "8,8,1,2,1000,2800");
+    script::PressButton(d, 1);
+  });
+  StairTurnCom.ShortCut(5005);
+  EXPECT_EQ(APP_DialogResult, 1);
+  short c[4] = {};
+  double l[9] = {};
+  StairTurnCom.GetPreset(0, c, l);
+  EXPECT_EQ(c[0], 8);
+  EXPECT_EQ(c[3], 2);
+  EXPECT_EQ(l[1], 2800);
+  EXPECT_EQ(l[2], 200);  // the rest kept
+  EXPECT_EQ(StairTurnCom.Value("段数１"), 8);
+  EXPECT_EQ(StairTurnCom.Value("Ｐ３"), 7500 - (1000 + 2800));
+  script::OnDialog("ATTR_KAIDAN1_PLANE", [](HWND d) { script::PressButton(d, 2); });
+  StairTurnCom.ShortCut(5005);
+  EXPECT_EQ(APP_DialogResult, 0);
+  EXPECT_EQ(StairTurnCom.Value("段数１"), 8);
 }
 
 }  // namespace
