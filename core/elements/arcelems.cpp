@@ -25,6 +25,7 @@
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_relations.h"
 #include "platform/base/crtfmt.h"
+#include "platform/base/sjis.h"
 
 namespace {
 
@@ -164,6 +165,9 @@ std::string CAD_ArcElemComClass::PresetLabel(int kind, int n) {
   s += crt_format("寄:%.0f ", p[n - 1].Values[1]);
   if (s.size() < col2 + 4 + v) s.append(col2 + 4 + v - s.size(), ' ');
   s += crt_format("タイプ%s)", static_cast<int>(p[n - 1].Values[2]) == 1 ? "２" : "１");
+  // A shortcut item holds 80 bytes: a label that a huge size made longer
+  // is cut, never in the middle of a character.
+  s.resize(sjis::CutLength(s.c_str(), 79));
   return s;
 }
 

@@ -149,6 +149,13 @@ TEST_F(ArcElems, SectionWallsSizesTextsAndTheStore) {
   EXPECT_NE(v[2], 0.5);
   EXPECT_EQ(CAD_ArcElemComClass::PresetLabel(1, 1), "梁１(厚:300 寄:60 タイプ１)");
   EXPECT_EQ(CAD_ArcElemComClass::PresetLabel(1, 3), "梁３(厚:350 寄:60 タイプ２)");
+  // A huge size from the settings file: the columns widen, the label stays
+  // within its item.
+  ELM_Setting("円弧梁", "type_4", 0) = 1e300;
+  const std::string wide = CAD_ArcElemComClass::PresetLabel(1, 4);
+  EXPECT_LE(wide.size(), 79u);
+  EXPECT_EQ(wide.substr(0, 9), "梁４(厚:1");
+  EXPECT_EQ(CAD_ArcElemComClass::PresetLabel(1, 1).substr(0, 12), "梁１(厚:300 ");
   Menu(556);
   EXPECT_EQ(CAD_ArcElemComClass::StoreKind(), 3);
   CAD_ElemPresetRec p{};
