@@ -444,6 +444,22 @@ void DRW_WriteCommandSettings() {
       if (k.kind != 'h') CustmData.WriteProfileString(s.name.c_str(), k.name.c_str(), TextOf(k).c_str());
 }
 
+int DRW_SaveBlock(int i, char* out) {
+  if (!out || i < 0 || i >= kParamBlocks) return 0;
+  StairsParamToWork();
+  Codec c(Codec::kWrite, out);
+  Block(i, c);
+  return c.Length();
+}
+
+int DRW_LoadBlock(int i, const char* in, int length) {
+  if (!in || i < 0 || i >= kParamBlocks || length != DRW_BlockLength(i)) return 0;
+  Codec c(Codec::kRead, const_cast<char*>(in));
+  Block(i, c);
+  StairsWorkToParam();
+  return length;
+}
+
 int DRW_BlockLength(int i) {
   Codec c(Codec::kMeasure, nullptr);
   Block(i, c);

@@ -200,6 +200,9 @@ int CAD_ArcElemComClass::GetParam(double* values) {
   return 5;
 }
 
+int CAD_ArcElemComClass::SaveParams(char* buffer) { return DRW_SaveBlock(24, buffer); }
+int CAD_ArcElemComClass::LoadParams(char* buffer, int length) { return DRW_LoadBlock(24, buffer, length); }
+
 // ---- Geometry ----------------------------------------------------------------------
 
 void CAD_ArcElemComClass::SideShift(double x, double y) {

@@ -34,6 +34,9 @@ class CAD_ArcElemComClass : public DRW_StepComClass {
   int GetParam(double* values) override;
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
+  // The default-parameter block of the four kinds: 520 bytes.
+  int SaveParams(char* buffer) override;
+  int LoadParams(char* buffer, int length) override;
 
   // The store's presets of its current kind, 1 to 4.
   int GetPreset(int preset, CAD_ElemPresetRec* out);

@@ -651,3 +651,14 @@ void CAD_StairComClass::InputAngle(double radians) {
   F("角度") = radians / kTwoPi * 360.0;
   SyncParam();
 }
+
+namespace {
+// The stairs' blocks of the parameter set.
+int BlockOf(ELM_StairKind k) { return k == kStairTurn ? 15 : k == kStairRound ? 16 : 17; }
+}  // namespace
+
+int CAD_StairComClass::SaveParams(char* buffer) { return DRW_SaveBlock(BlockOf(m_kind), buffer); }
+
+int CAD_StairComClass::LoadParams(char* buffer, int length) {
+  return DRW_LoadBlock(BlockOf(m_kind), buffer, length);
+}

@@ -38,6 +38,9 @@ class CAD_StairComClass : public DRW_StepComClass {
   int GetParam(double* values) override;
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override;
+  // The parameter block: 506 bytes (straight 238).
+  int SaveParams(char* buffer) override;
+  int LoadParams(char* buffer, int length) override;
   void InputAngle(double radians) override;
 
   // The label of preset n (1 to 4) in the shortcut menu.

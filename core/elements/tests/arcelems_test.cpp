@@ -163,6 +163,12 @@ TEST_F(ArcElems, SectionWallsSizesTextsAndTheStore) {
   EXPECT_EQ(p.Values[0], 75);
   EXPECT_EQ(ArcElemStore.GetPreset(5, &p), 0);
   EXPECT_EQ(ArcElemStore.SetPreset(0, p), 0);
+  char block[600] = {};
+  ASSERT_EQ(ArcElemStore.SaveParams(block), 520);
+  ArcElemAngleCom.ShortCut(5004);
+  EXPECT_EQ(ELM_Setting("円弧間仕切", "no", 0), 4);
+  EXPECT_EQ(ArcElemStore.LoadParams(block, 520), 520);
+  EXPECT_EQ(ELM_Setting("円弧間仕切", "no", 0), 1);
 }
 
 TEST_F(ArcElems, OneLineGivesTwoPiecesTheSwitchKeyAlternatesAClickInsertsTheShownOne) {

@@ -202,6 +202,19 @@ TEST_F(Stairs, PresetsTheParameterBoxAndTheAngle) {
   EXPECT_EQ(StairTurnCom.Value("段数３"), 2);  // preset 3's, 101 ignored
   Type(0, 0, {{4, 50}}, false);
   EXPECT_EQ(StairTurnCom.Value("段数３"), 50);
+  // The parameter block holds every working value and comes back whole.
+  char block[600] = {};
+  ASSERT_EQ(StairTurnCom.SaveParams(block), 506);
+  char straight[300] = {};
+  EXPECT_EQ(StairStraightCom.SaveParams(straight), 238);
+  const double p3 = StairTurnCom.Value("Ｐ３");
+  DRW_ResetCommandSettings();
+  EXPECT_EQ(StairTurnCom.LoadParams(block, 505), 0);
+  EXPECT_NE(StairTurnCom.Value("段数１"), 12);
+  EXPECT_EQ(StairTurnCom.LoadParams(block, 506), 506);
+  EXPECT_EQ(StairTurnCom.Value("段数１"), 12);
+  EXPECT_EQ(StairTurnCom.Value("Ｐ３"), p3);
+  EXPECT_EQ(ELM_Setting("階段(折り返し)", "no", 0), 3);
   StairTurnCom.InputAngle(1.570796327);
   EXPECT_NEAR(StairTurnCom.Value("角度"), 90, 1e-6);
   EXPECT_EQ(StairTurnCom.UseAngle(), 1);
