@@ -87,15 +87,24 @@ void CAD_StairComClass::SyncParam() {
 }
 
 void CAD_StairComClass::ClampCounts() {
+  // A count that is no number or below -1 draws nothing, as 0 does; the
+  // whole-number fields then always fit an int.
+  auto sane = [](double& n, double most) {
+    if (!(n >= -1)) n = 0;
+    if (n > most) n = most;
+    n = std::trunc(n);
+  };
   // Both flights and the three landing lines share the segment room.
   if (m_kind == kStairStraight) {
-    double& n = F("段数");
-    if (n > Capacity()) n = Capacity();
+    sane(F("段数"), Capacity());
+    sane(F("４方枠"), 2);
   } else {
     double &n1 = F("段数１"), &n2 = F("段数２");
     const int room = Capacity() - 3;
-    if (n1 > room) n1 = room;
-    if (n2 > room - std::max(0.0, n1)) n2 = room - std::max(0.0, n1);
+    sane(n1, room);
+    sane(n2, room - std::max(0.0, n1));
+    sane(F("段数３"), 100);
+    sane(F("４方枠"), 2);
   }
   SyncParam();
 }
@@ -620,7 +629,7 @@ void CAD_StairComClass::SetParam(double* v) {
     if (typed >= 0 && typed <= most) field = std::trunc(typed);
   };
   auto length = [](double typed, double& field) {
-    if (typed >= 0) field = typed;
+    if (typed >= 0 && std::isfinite(typed)) field = typed;
   };
   if (m_kind == kStairStraight) {
     const double run = F("Ｐ１") + F("段数長") + F("Ｐ２");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "core/commands/params.h"
 #include "core/elements/bentwall.h"
@@ -245,6 +246,20 @@ TEST_F(Stairs, CountsAreClampedAndBadIndicesIgnored) {
   EXPECT_LE(Lines(s[1].prims.back()).size(), 1024u);
   EXPECT_EQ(s[1].Attr("段数"), "<none>");
   EXPECT_EQ(s[1].Attr("段数１"), "1024");
+
+  // From a parameter block of "tkmd.sys": counts beyond any room, and no
+  // number at all.
+  char block[600] = {};
+  ASSERT_EQ(StairTurnCom.SaveParams(block), 506);
+  block[0] = char(0x30), block[1] = char(0x75);  // 段数１ 30000
+  const double nan = std::nan("");
+  std::memcpy(block + 8 + 8, &nan, 8);  // 段数１長
+  ASSERT_EQ(StairTurnCom.LoadParams(block, 506), 506);
+  Fit(541);
+  s = OfType("TKMD:階段（平面）");
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_LE(Lines(s[2].prims.back()).size(), 2200u);
+  EXPECT_EQ(s[2].Attr("段数１"), "2197");
 }
 
 TEST_F(Stairs, AHugeLengthGivesAWholeText) {
@@ -301,6 +316,33 @@ TEST_F(Stairs, TheSizeDialogWritesThePresetsAndTheCurrentOneIsLoadedAgain) {
   StairTurnCom.ShortCut(5005);
   EXPECT_EQ(APP_DialogResult, 0);
   EXPECT_EQ(StairTurnCom.Value("段数１"), 8);
+}
+
+// The frame by the angle and by a run given backwards.
+TEST_F(Stairs, TheAngleTurnsTheStairAndABackwardRunStillSpansItsPoints) {
+  struct Case {
+    double angle;
+    double pts[5][2];
+    std::vector<std::pair<double, double>> frame;
+  } cases[] = {
+      // 90 degrees: the width runs along the drawing's y axis.
+      {90, {{0, 0}, {0, 2400}, {0, 1200}, {-7500, 1200}, {-100, 100}},
+       {{0, 0}, {-7500, 0}, {-7500, 2400}, {0, 2400}}},
+      // The run's end before its start.
+      {0, {{0, 0}, {2400, 0}, {1200, 7500}, {1200, 0}, {100, 100}},
+       {{0, 7500}, {0, 0}, {2400, 0}, {2400, 7500}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    const size_t before = OfType("TKMD:階段（平面）").size();
+    Menu(541);
+    StairTurnCom.SetAngle(c.angle);
+    for (const auto& p : c.pts) MoveClick(p[0], p[1]);
+    std::vector<ElementObject> s = OfType("TKMD:階段（平面）");
+    ASSERT_EQ(s.size(), before + 1);
+    ExpectClosedStroke(Lines(s.back().prims[0]), c.frame);
+    EXPECT_EQ(s.back().Attr("Ｐ１"), "2250.0");
+  }
 }
 
 }  // namespace
