@@ -273,5 +273,58 @@ TEST_F(ArcElems, TheSizeDialogChangesTheKindStartedLast) {
   EXPECT_EQ(ELM_Setting("円弧間仕切", "param", 1), 30);
 }
 
+TEST_F(ArcElems, RingGeometryAndTheSideShift) {
+  CAD_ArcElemComClass& c = ArcElemAngleCom;
+  Menu(550);
+  c.m_cx = c.m_cy = 0, c.m_r = 1000, c.m_t = 300, c.m_o = 60;
+  struct Case {
+    double held, shift;
+  } shifts[] = {{1400, 90}, {600, -90}, {1200, 0}};
+  for (const Case& k : shifts) {
+    c.SideShift(k.held, 0);
+    EXPECT_NEAR(c.m_s, k.shift, 1e-9) << k.held;
+  }
+  ELM_ArcRing g;
+  c.m_angle = -90;
+  ASSERT_TRUE(c.RingGeometry(1000, 30, &g));
+  EXPECT_NEAR(g.a0 * 360 / 6.283185307, 300, 1e-6);
+  EXPECT_NEAR(g.a1 * 360 / 6.283185307, 390, 1e-6);
+  EXPECT_NEAR(g.w * 360 / 6.283185307, 90, 1e-6);
+  c.m_angle = 90;
+  EXPECT_FALSE(c.RingGeometry(300, 0, &g));  // the inner radius would be 150, still refused
+}
+
+TEST_F(ArcElems, ClockwiseThroughTheBottomAndTheSameLinePickedTwice) {
+  Menu(552);
+  MoveClick(1000, 0);
+  MoveClick(-1000, 0);
+  Step(0, -1000);
+  Drag(0, -1000, 0, -1000);
+  std::vector<ElementObject> b = OfType("TKMD:円弧梁（平面）");
+  ASSERT_EQ(b.size(), 1u);
+  std::vector<Arc> arcs = Arcs(b[0].prims[0]);
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_NEAR(arcs[0].start, 180, 1e-6);  // the lower half
+  EXPECT_NEAR(arcs[0].sweep, 180, 1e-6);
+
+  AddPolyline({{500, 300}, {1500, 300}});
+  AddPolyline({{5000, 5000}, {6000, 5000}});  // far from the ring
+  Menu(550);
+  ChooseCutPreset(ArcElemAngleCom, 200, 100);
+  ByAngle(1000, 0, 1000, 0);
+  MoveClick(1000, 300);
+  MoveClick(1000, 300);  // the same line again: one line
+  EXPECT_EQ(ArcElemAngleCom.m_lines, 1);
+  EXPECT_EQ(ArcElemAngleCom.m_candCount, 2);
+  Menu(550);
+  ByAngle(1000, 0, 1000, 0);
+  MoveClick(5500, 5000);  // wholly outside: the whole ring at once
+  ViewControl.TermCommand();
+  Current();
+  b = OfType("TKMD:円弧梁（平面）");
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_NEAR(Arcs(b[1].prims[0])[0].sweep, 90, 1e-6);
+}
+
 }  // namespace
 }  // namespace elmtest
