@@ -650,14 +650,17 @@ void Reset(CAD_ArcElemComClass& c) {
 
 }  // namespace
 
-// A release while choosing inserts the shown candidate.
-#define ELM_ARC_CHOOSING_RELEASE()  \
-  if (m_choosing) {                 \
-    CreateElement(2);               \
-    Init();                         \
-    return 1;                       \
-  }                                 \
-  if (m_step >= LineStep()) return PickLine(x, y);
+bool CAD_ArcElemComClass::ReleaseTaken(double x, double y, int* answer) {
+  if (m_choosing) {
+    CreateElement(2);
+    Init();
+    *answer = 1;
+    return true;
+  }
+  if (m_step < LineStep()) return false;
+  *answer = PickLine(x, y);
+  return true;
+}
 
 int CAD_ArcElemAngleComClass::Init() {
   Reset(*this);
@@ -666,7 +669,8 @@ int CAD_ArcElemAngleComClass::Init() {
 }
 
 int CAD_ArcElemAngleComClass::LButtonUp(double x, double y) {
-  ELM_ARC_CHOOSING_RELEASE()
+  int answer = 0;
+  if (ReleaseTaken(x, y, &answer)) return answer;
   if (m_step == 0) {
     m_cx = x, m_cy = y;
     CLI_DotRubber(x, y, 1.0);
@@ -719,7 +723,8 @@ int CAD_ArcElemTwoPntComClass::Init() {
 }
 
 int CAD_ArcElemTwoPntComClass::LButtonUp(double x, double y) {
-  ELM_ARC_CHOOSING_RELEASE()
+  int answer = 0;
+  if (ReleaseTaken(x, y, &answer)) return answer;
   if (m_step == 0) {
     m_cx = x, m_cy = y;
     CLI_OutputMessage(static_cast<DWORD>(B() + 4));
@@ -816,7 +821,8 @@ bool CAD_ArcElemThreePntComClass::ArcThrough(double x, double y) {
 }
 
 int CAD_ArcElemThreePntComClass::LButtonUp(double x, double y) {
-  ELM_ARC_CHOOSING_RELEASE()
+  int answer = 0;
+  if (ReleaseTaken(x, y, &answer)) return answer;
   if (m_step == 0) {
     m_p[0][0] = x, m_p[0][1] = y;
     CLI_OutputMessage(static_cast<DWORD>(B() + 8));

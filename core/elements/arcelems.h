@@ -84,6 +84,9 @@ class CAD_ArcElemComClass : public DRW_StepComClass {
   // The moves at the line steps.
   void LineStepMove();
   int LineStep() const { return m_pressStep + 2; }
+  // A release while choosing inserts the shown piece, one at a line step
+  // picks a line: true with the answer when the release was that.
+  bool ReleaseTaken(double x, double y, int* answer);
   void WriteStore();
   int m_variant;
 };
@@ -123,8 +126,8 @@ class CAD_ArcElemThreePntComClass : public CAD_ArcElemComClass {
   bool ArcThrough(double x, double y);
 };
 
-// The size dialog of the arc elements, when the dialogs are there; until
-// then none runs and the presets stay as they are.
+// The size dialog of the arc elements, set by the dialogs at start-up;
+// without one, 5005 only applies the current preset again.
 typedef void (*ELM_ArcDialogHook)(CAD_ArcElemComClass* store, const char* dialog);
 void ELM_SetArcDialogHook(ELM_ArcDialogHook hook);
 

@@ -51,8 +51,7 @@ double Wrap(double a) {
 
 std::string Strd0(double v) { return strd(v, 0); }
 
-// The dialog hook: the size dialogs of the stairs run here once they exist;
-// until then the least form keeps the presets as they are.
+// Runs the size dialog of a command (set by the dialogs at start-up).
 ELM_StairDialogHook g_dialog = nullptr;
 
 }  // namespace

@@ -108,8 +108,8 @@ class CAD_StairStraightComClass : public CAD_StairComClass {
   CAD_StairStraightComClass() : CAD_StairComClass(kStairStraight) {}
 };
 
-// The size dialog of a stair command (its template name given); until the
-// dialogs are there, none runs and the presets stay as they are.
+// The size dialog of a stair command (its template name given), set by the
+// dialogs at start-up; without one, 5005 only loads the preset again.
 typedef void (*ELM_StairDialogHook)(CAD_StairComClass* command, const char* dialog);
 void ELM_SetStairDialogHook(ELM_StairDialogHook hook);
 // The labels of the working values of a kind, in their order.
