@@ -147,6 +147,8 @@ TEST_F(ArcElems, SectionWallsSizesTextsAndTheStore) {
   EXPECT_EQ(v[0], 300);
   EXPECT_EQ(v[1], 0);
   EXPECT_NE(v[2], 0.5);
+  Menu(1353);  // the shell's angle command sets the sweep
+  EXPECT_EQ(ArcElemAngleCom.m_angle, 180);
   EXPECT_EQ(CAD_ArcElemComClass::PresetLabel(1, 1), "梁１(厚:300 寄:60 タイプ１)");
   EXPECT_EQ(CAD_ArcElemComClass::PresetLabel(1, 3), "梁３(厚:350 寄:60 タイプ２)");
   // A huge size from the settings file: the columns widen, the label stays

@@ -216,6 +216,8 @@ TEST_F(Stairs, PresetsTheParameterBoxAndTheAngle) {
   EXPECT_EQ(StairTurnCom.Value("段数１"), 12);
   EXPECT_EQ(StairTurnCom.Value("Ｐ３"), p3);
   EXPECT_EQ(ELM_Setting("階段(折り返し)", "no", 0), 3);
+  Menu(1354);  // the shell's angle command
+  EXPECT_EQ(StairTurnCom.Value("角度"), 270);
   StairTurnCom.InputAngle(1.570796327);
   EXPECT_NEAR(StairTurnCom.Value("角度"), 90, 1e-6);
   EXPECT_EQ(StairTurnCom.UseAngle(), 1);
