@@ -40,7 +40,7 @@ class CAD_ArcElemComClass : public DRW_StepComClass {
 
   // The store's presets of its current kind, 1 to 4.
   int GetPreset(int preset, CAD_ElemPresetRec* out);
-  int SetPreset(int preset, CAD_ElemPresetRec preset_);
+  int SetPreset(int preset, CAD_ElemPresetRec rec);
   // The store's current kind (1 beam, 2 wall, 3 partition, 4 floor).
   static int StoreKind();
   static void SetStoreKind(int kind);

@@ -225,11 +225,12 @@ int CAD_BentWallComClass::BackSpace(double x, double y) {
 }
 
 int CAD_BentWallComClass::Term() {
-  if (!m_p || m_n < 2) return 1;
+  if (!m_p) return 1;
   CLI_CloseTerminateButton();
   CLI_InitMarker();
   double rs[2], re[2], ls[2], le[2];
-  if (Sides(m_p[m_n - 2], m_p[m_n - 1], rs, re, ls, le)) {
+  // With fewer than two points nothing is inserted; the chain starts over.
+  if (m_n >= 2 && Sides(m_p[m_n - 2], m_p[m_n - 1], rs, re, ls, le)) {
     m_r[m_n - 1] = {0, re[0], re[1]};
     m_l[m_n - 1] = {0, le[0], le[1]};
     Extend(Xy(m_r[m_n - 1]), Xy(m_r[m_n - 2]), EndExt());
@@ -242,6 +243,7 @@ int CAD_BentWallComClass::Term() {
 }
 
 void CAD_BentWallComClass::Insert() {
+  if (m_n < 2) return;
   const std::vector<std::string> values = {ELM_Size(Thickness()), ELM_Size(Thickness() / 2)};
   for (int i = 0; i + 1 < m_n; ++i) {
     // A segment that cannot be made is skipped; the next is tried.
