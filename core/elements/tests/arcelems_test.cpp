@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/commands/params.h"
 #include "core/elements/arcelems.h"
+#include "core/elements/bentwall.h"
+#include "core/elements/stairs.h"
 #include "core/elements/tests/elementfixture.h"
 #include "core/shell/viewctl.h"
 #include "platform/user/script.h"
@@ -326,6 +329,51 @@ TEST_F(ArcElems, ClockwiseThroughTheBottomAndTheSameLinePickedTwice) {
   b = OfType("TKMD:円弧梁（平面）");
   ASSERT_EQ(b.size(), 2u);
   EXPECT_NEAR(Arcs(b[1].prims[0])[0].sweep, 90, 1e-6);
+}
+
+// The shortcut menus by the right button, answered as a person would.
+TEST_F(ArcElems, TheShortcutMenusOfferThePresetsAndTakeTheChoice) {
+  struct Case {
+    int id;
+    std::string first, settings;
+    UINT choice;
+    std::function<void()> check;
+  } cases[] = {
+      {506, "壁１(厚:100)", "設定．．．", 5003, [] { EXPECT_EQ(ELM_Setting("折れ壁", "param", 0), 150); }},
+      {541, StairTurnCom.PresetLabel(1), "設定...", 5002,
+       [] {
+         EXPECT_EQ(ELM_Setting("階段(折り返し)", "no", 0), 2);
+         EXPECT_EQ(StairTurnCom.m_autoFit, 0);
+         EXPECT_EQ(StairTurnCom.Value("段数３"), 1);
+       }},
+      {550, "梁１(厚:300 寄:60 タイプ１)", "設定．．．", 5003,
+       [] {
+         EXPECT_EQ(ArcElemAngleCom.m_t, 350);
+         EXPECT_EQ(ArcElemAngleCom.m_chosen.Values[2], 1);
+         EXPECT_EQ(ELM_Setting("円弧梁", "no", 0), 3);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Menu(c.id);
+    std::vector<std::string> offered;
+    const UINT choice = c.choice;
+    script::OnPopupMenu("", [&offered, choice](HMENU m) {
+      for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        char text[512] = {};
+        GetMenuStringA(m, i, text, sizeof text, MF_BYPOSITION);
+        offered.push_back(text);
+      }
+      return choice;
+    });
+    RightClick(0, 0);
+    Drain();
+    ASSERT_EQ(offered.size(), 8u);
+    EXPECT_EQ(offered[0], "取り消し");
+    EXPECT_EQ(offered[2], c.first);
+    EXPECT_EQ(offered[7], c.settings);
+    c.check();
+  }
 }
 
 }  // namespace
