@@ -186,6 +186,29 @@ class ElementTest : public cmdtest::ShapeTest {
     Menu(523);
     MoveClick(0, -1500);
     MoveClick(6000, -1500);
+    // A bent inner wall in the left room, finished by clicking its last
+    // point again.
+    Menu(506);
+    MoveClick(500, 3000);
+    MoveClick(1500, 3000);
+    MoveClick(1500, 3500);
+    MoveClick(1500, 3500);
+    // A turning stair in the right room: base, width, the run, the corner.
+    Menu(541);
+    MoveClick(3500, 250);
+    MoveClick(5500, 250);
+    MoveClick(3600, 250);
+    MoveClick(3600, 3750);
+    MoveClick(3600, 300);
+    // An arc wall by two points, turned clockwise with the switch key: the
+    // quarter below and right of (1500, 1500).
+    Menu(554);
+    MoveClick(1500, 1500);
+    MoveClick(2500, 1500);
+    Step(1500, 500);
+    Key(1365);
+    Step(1500, 500);
+    Drag(1500, 500, 1500, 500);
   }
 
   // ---- The house plan's openings and region ----
