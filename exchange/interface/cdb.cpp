@@ -76,6 +76,12 @@ CLibDrawing* Find(short handle) {
   return g_handles[handle];
 }
 
+}  // namespace
+
+CLibDrawing* KDW_DrawingOfHandle(short handle) { return Find(handle); }
+
+namespace {
+
 short Fail(CLibDrawing* lib, short code) {
   if (lib) lib->SetError(code);
   if (lib && lib->GetDrawing()) lib->GetDrawing()->SetError(code);
