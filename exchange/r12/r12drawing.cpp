@@ -129,8 +129,11 @@ int CR12Drawing::CheckDxfVersion() {
   m_input->Rewind();
   short code;
   char v[4][kDxfValueSize];
+  // Comment groups (999) that some writers put first are passed over.
   for (auto& g : v)
-    if (!KDW_ReadDxfGroup(m_input, KDW_FILE_ASCII_DXF, &code, g)) return 0;
+    do {
+      if (!KDW_ReadDxfGroup(m_input, KDW_FILE_ASCII_DXF, &code, g)) return 0;
+    } while (code == 999);
   if (!Is(v[0], "SECTION") || !Is(v[1], "HEADER") || !Is(v[3], "AC1009")) return 0;
   m_input->Rewind();
   return 1;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/r12drawing.h"
@@ -99,6 +100,9 @@ int32_t CR12Entity::Integer(const char* v) { return int32_t(std::strtol(v, nullp
 int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name) const {
   CR12Table* t = m_drawing ? m_drawing->GetTable(kind) : nullptr;
   int32_t i = t ? t->Find(name) : -1;
+  // A table keeps 31 characters of a longer name: the entity's whole name
+  // still finds its record.
+  if (i < 0 && t && name && std::strlen(name) > 31) i = t->Find(std::string(name, sjis::CutLength(name, 31)).c_str());
   int32_t* off = m_drawing ? m_drawing->GetXrefOffsets() : nullptr;
   return int16_t(i + (off ? off[xrefTable] : 0));
 }

@@ -677,9 +677,10 @@ int CR12Table::LoadDxf(char* groupBuffer) {
                 {"VIEW", KDW_R12_VIEW},   {"UCS", KDW_R12_UCS},     {"VPORT", KDW_R12_VPORT},
                 {"APPID", KDW_R12_APPID}, {"DIMSTYLE", KDW_R12_DIMSTYLE}};
   short code;
-  // The entry count, then the first record's name.
+  // The entry count, then the first record's name (some writers leave the
+  // count out: the first group is then already the record's).
   if (!KDW_ReadDxfGroup(f, kind, &code, groupBuffer)) return 0;
-  if (!KDW_ReadDxfGroup(f, kind, &code, groupBuffer)) return 0;
+  if (code != 0 && !KDW_ReadDxfGroup(f, kind, &code, groupBuffer)) return 0;
   for (;;) {
     if (sjis::CompareNoCase(groupBuffer, "ENDTAB") == 0) return 1;
     int recordKind = -1;

@@ -4,6 +4,14 @@ binary, and prints ezdxf's reading of its ENTITIES section and its blocks,
 one line per entity in file order, in the form the library's test prints.
 
 usage: make_entities.py OUT.dxf ascii|bin [LINES [plain]]
+       make_entities.py --read FILE.dxf   (a file another program wrote: its
+       layers on one line "LAYERS a|b|...", then the same reading; ezdxf's
+       recover for the damaged ones; "REFUSED reason" when ezdxf refuses it,
+       "FAILED reason" when ezdxf fails in its own code)
+       make_entities.py --summary FILE.dxf   (the same file in brief: "L name"
+       per layer, "E type layer" per entity of the section, "B name" per block
+       but the layout blocks, followed by its entities; a name outside ASCII
+       prints as "~")
 
 plain: only what the DWG fixture writer carries (LINEs, blocks, INSERTs with
 ATTRIB/SEQEND, POLYLINE/VERTEX/SEQEND, TEXT, CIRCLE, ARC).
@@ -216,8 +224,9 @@ FIRST_STYLE = [""]
 LAYERS = None
 
 
-def dump(path):
-    doc = ezdxf.readfile(path)
+def dump(path, doc=None):
+    if doc is None:
+        doc = ezdxf.readfile(path)
     FIRST_STYLE[0] = list(doc.styles)[0].dxf.name
     global LAYERS
     LAYERS = doc.layers
@@ -238,7 +247,43 @@ def dump(path):
         print("ENDBLK")
 
 
+def brief(name):
+    return name if all(ord(c) < 128 for c in name) else "~"
+
+
+def read_other(path, summary=False):
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception:
+        try:
+            from ezdxf import recover
+            doc, _ = recover.readfile(path)
+        except ezdxf.DXFError as e:
+            print("REFUSED", type(e).__name__)
+            return
+        except Exception as e:  # ezdxf failed in its own code, not on the file
+            print("FAILED", type(e).__name__)
+            return
+    if not summary:
+        print("LAYERS " + "|".join(layer.dxf.name for layer in doc.layers))
+        dump(path, doc)
+        return
+    for layer in doc.layers:
+        print("L " + brief(layer.dxf.name))
+    for e in flatten(list(doc.modelspace()) + list(doc.layout())):
+        print("E %s %s" % (e.dxftype(), brief(e.dxf.layer)))
+    for b in doc.blocks:
+        if b.name.lower() in ("*model_space", "*paper_space", "$model_space", "$paper_space"):
+            continue
+        print("B " + brief(b.name))
+        for e in flatten(b):
+            print("E %s %s" % (e.dxftype(), brief(e.dxf.layer)))
+
+
 if __name__ == "__main__":
+    if sys.argv[1] in ("--read", "--summary"):
+        read_other(sys.argv[2], sys.argv[1] == "--summary")
+        sys.exit(0)
     n = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     if len(sys.argv) > 4 and sys.argv[4] == "plain":
         build_plain(sys.argv[1], sys.argv[2], n)

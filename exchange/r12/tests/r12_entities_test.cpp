@@ -433,6 +433,28 @@ TEST(R12Entities, DxfGroupRules) {
   KDW_FreeEntityCopy(&e);
 }
 
+// What other writers do: comments before the first section, a table
+// without its count, layer names longer than a table keeps.
+TEST(R12Entities, OtherWritersFrames) {
+  const std::string longName = "A_LAYER_NAME_OF_FORTY_CHARACTERS_1234567";
+  std::string text = "999\nmade elsewhere\n999\nsecond comment\n" + Dxf("0\nLINE\n8\n" + longName + "\n0\nLINE\n8\nWALL\n");
+  auto put = [&](const std::string& before, const std::string& what) {
+    size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << before;
+    text.insert(at, what);
+  };
+  put("0\nTABLE\n2\nAPPID", "0\nTABLE\n2\nUCS\n0\nENDTAB\n");
+  put("0\nENDTAB\n0\nTABLE\n2\nSTYLE", "0\nLAYER\n2\n" + longName + "\n70\n0\n62\n1\n6\nCONT\n");
+  Loaded l(text);
+  ASSERT_EQ(l.ok, 1) << l.d.GetError();
+  ASSERT_EQ(l.d.GetLayerTableCount(), 3);
+  EXPECT_EQ(std::string(l.d.GetLayerTable(2)->name), longName.substr(0, 31));
+  EXPECT_EQ(l.d.GetUcsTableCount(), 0);
+  EXPECT_EQ(l.d.GetAppidTableCount(), 3);
+  EXPECT_EQ(l.Get(0).common.layer, 2);
+  EXPECT_EQ(l.Get(1).common.layer, 1);
+}
+
 TEST(R12Entities, SectionAndBlockFrames) {
   struct Case {
     const char* name;
