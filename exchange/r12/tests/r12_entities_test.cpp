@@ -455,6 +455,36 @@ TEST(R12Entities, OtherWritersFrames) {
   EXPECT_EQ(l.Get(1).common.layer, 1);
 }
 
+// Past 32,767 entities the walk goes on to the end; ids carry the index
+// whole beside the section's bit, and 16-bit answers stop at 32,767
+// instead of wrapping into failures.
+TEST(R12Entities, LongSectionsWalkToTheirEnd) {
+  const int n = 70000;
+  std::string points;
+  for (int i = 0; i < n; ++i) points += "0\nPOINT\n10\n" + std::to_string(i) + "\n";
+  NoControlFile nc;
+  TempFolder t;
+  short h = CDBStartFileReading(t.Put("long.dxf", Dxf(points)).c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(CDBEntityCount(h, -1), 32767);
+  int32_t want = 0x40000000, last = 0;
+  CDB_ENTITY e;
+  for (int32_t id = CDBFirstEntity(h, -1); id >= 0; id = CDBNextEntity(h), ++want) {
+    ASSERT_EQ(id, want);
+    last = id;
+  }
+  EXPECT_EQ(last, 0x40000000 + n);  // the appended ENDBLK
+  EXPECT_EQ(CDBNextEntity(h), -133);
+  const int32_t far = 0x40000000 + 65537;
+  ASSERT_EQ(CDBGetEntity(h, far, &e), 32767);
+  EXPECT_EQ(e.point.point[0], 65537.0);
+  ASSERT_EQ(CDBGotoEntity(h, far), 32767);
+  ASSERT_EQ(CDBGetCurrentEntity(h, &e), far);
+  EXPECT_EQ(e.point.point[0], 65537.0);
+  EXPECT_EQ(CDBNextEntity(h), far + 1);
+  EXPECT_EQ(CDBEndOperation(h), 0);
+}
+
 TEST(R12Entities, SectionAndBlockFrames) {
   struct Case {
     const char* name;
