@@ -81,6 +81,9 @@ short CDBGetVariableValue(short handle, char* name, CDB_VAR_VALUE_type* value);
 short CDBGetXREFPath(short handle, short block, char* buffer);
 short CDBResolveXREF(short handle, short block);
 short CDBResolveAllXREF(short handle);
+// A shape's name buffer and data buffer hold its whole definition (at most
+// 65,536 bytes): the name and its zero; the bytes behind the name, zero
+// bytes included, and a zero after them.
 short CDBGetShapeNameFromEntity(short handle, CDB_ENTITY* record, char* name);
 short CDBGetShapeName(short handle, short style, short shape, char* name);
 short CDBGetShapeDataFromEntity(short handle, CDB_ENTITY* record, char* data);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/shapetable.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12eed.h"
 #include "platform/base/sjis.h"
@@ -310,6 +311,13 @@ bool CR12EntVertex::Group(short code, const char* v) {
 
 CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12Entity(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
 bool CR12EntShape::IsOwnName(const char* n) const { return Is(n, "SHAPE"); }
+void CR12EntShape::CopyOut(CDB_ENTITY* out) {
+  CR12Entity::CopyOut(out);
+  if (!out) return;
+  CShapeTable* shapes = m_drawing ? m_drawing->GetShapeTable() : nullptr;
+  if (!shapes || !shapes->HasShape(out->shape.style, out->shape.shape_number))
+    out->shape.style = out->shape.shape_number = -1;
+}
 bool CR12EntShape::Group(short code, const char* v) {
   auto& e = m_rec->shape;
   switch (code) {

@@ -159,7 +159,18 @@ KDW_R12_SIMPLE_ENTITY(CR12Ent3dface)
 KDW_R12_SIMPLE_ENTITY(CR12EntSeqend)
 KDW_R12_SIMPLE_ENTITY(CR12EntPolyline)
 KDW_R12_SIMPLE_ENTITY(CR12EntVertex)
-KDW_R12_SIMPLE_ENTITY(CR12EntShape)
+// A SHAPE whose shape is not found (its font missing) hands out -1 for
+// style and number and keeps its own values.
+class CR12EntShape : public CR12Entity {
+ public:
+  explicit CR12EntShape(CR12Drawing* d);
+  void CopyOut(CDB_ENTITY* out) override;
+
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+};
 KDW_R12_SIMPLE_ENTITY(CR12EntEndblk)
 #undef KDW_R12_SIMPLE_ENTITY
 
