@@ -141,11 +141,17 @@ short TableCount(short handle, int (CLibDrawing::*count)()) {
 // looked up in the records in place (one pass, no copies).
 template <class R>
 short TableFind(short handle, const char* name, int (CLibDrawing::*count)(), R* (CLibDrawing::*get)(int),
-                bool deletable) {
+                bool deletable, int kind) {
   CLibDrawing* lib = Find(handle);
   if (!lib) return KDW_FAIL;
   if (!name) return Fail(lib, KDW_ERR_BAD_ARGUMENT);
   int n = (lib->*count)();
+  // A drawing with a name index answers at once (the same first match).
+  if (CBaseDrawing* d = lib->GetDrawing()) {
+    const int found = IsR12(lib) && deletable ? d->FindTableRecord(kind, name) : -2;
+    if (found >= 0 && found < n && found <= 32767) return short(found);
+    if (found == -1) return Fail(lib, KDW_ERR_NO_TABLE);
+  }
   const bool r12 = IsR12(lib);
   for (int i = 0; i < n && i <= 32767; ++i) {
     R* r = (lib->*get)(i);
@@ -256,24 +262,24 @@ short CDBGetErrorNumber(short handle) { return CDBGetReadErrorNumber(handle); }
 short CDBGetErrorMessage(short code, char* buffer, short size) { return CDBGetReadErrorMessage(code, buffer, size); }
 short CDBGetError(short handle, char* buffer, short size) { return CDBGetReadError(handle, buffer, size); }
 
-#define KDW_TABLE(Name, Rec, CountM, GetM, nullErr, deletable)                                              \
+#define KDW_TABLE(Name, Kind, Rec, CountM, GetM, nullErr, deletable)                                            \
   short CDB##Name##TableCount(short h) { return TableCount<Rec>(h, &CLibDrawing::CountM); }                 \
   short CDB##Name##TableGet(short h, short i, Rec* r) {                                                     \
     return TableGet<Rec>(h, i, r, &CLibDrawing::CountM, &CLibDrawing::GetM, nullErr, deletable);            \
   }                                                                                                         \
   short CDB##Name##TableFind(short h, const char* name) {                                                   \
-    return TableFind<Rec>(h, name, &CLibDrawing::CountM, &CLibDrawing::GetM, deletable);                    \
+    return TableFind<Rec>(h, name, &CLibDrawing::CountM, &CLibDrawing::GetM, deletable, KDW_TK_##Kind);   \
   }
 
-KDW_TABLE(Block, CDB_BLOCK_TBL, GetBlockTableCount, GetBlockTable, KDW_ERR_NO_BLOCK_, true)
-KDW_TABLE(Layer, CDB_LAYER_TBL_type, GetLayerTableCount, GetLayerTable, KDW_ERR_NO_RECORD, true)
-KDW_TABLE(LineType, CDB_LTYPE_TBL_type, GetLtypeTableCount, GetLtypeTable, KDW_ERR_NO_RECORD, true)
-KDW_TABLE(Style, CDB_STYLE_TBL_type, GetStyleTableCount, GetStyleTable, KDW_ERR_NO_RECORD, true)
-KDW_TABLE(Vport, CDB_VPORT_TBL_type, GetVportTableCount, GetVportTable, KDW_ERR_NO_RECORD, true)
-KDW_TABLE(View, CDB_VIEW_TBL_type, GetViewTableCount, GetViewTable, KDW_ERR_NO_RECORD, true)
-KDW_TABLE(UCS, CDB_UCS_TBL_type, GetUcsTableCount, GetUcsTable, KDW_ERR_NO_RECORD, true)
-KDW_TABLE(Appid, CDB_APPID_TBL_type, GetAppidTableCount, GetAppidTable, KDW_ERR_NO_RECORD, true)
-KDW_TABLE(DimStyle, CDB_DIMSTYLE_TBL_type, GetDimstyleTableCount, GetDimstyleTable, KDW_ERR_NO_RECORD, true)
+KDW_TABLE(Block, BLOCK, CDB_BLOCK_TBL, GetBlockTableCount, GetBlockTable, KDW_ERR_NO_BLOCK_, true)
+KDW_TABLE(Layer, LAYER, CDB_LAYER_TBL_type, GetLayerTableCount, GetLayerTable, KDW_ERR_NO_RECORD, true)
+KDW_TABLE(LineType, LTYPE, CDB_LTYPE_TBL_type, GetLtypeTableCount, GetLtypeTable, KDW_ERR_NO_RECORD, true)
+KDW_TABLE(Style, STYLE, CDB_STYLE_TBL_type, GetStyleTableCount, GetStyleTable, KDW_ERR_NO_RECORD, true)
+KDW_TABLE(Vport, VPORT, CDB_VPORT_TBL_type, GetVportTableCount, GetVportTable, KDW_ERR_NO_RECORD, true)
+KDW_TABLE(View, VIEW, CDB_VIEW_TBL_type, GetViewTableCount, GetViewTable, KDW_ERR_NO_RECORD, true)
+KDW_TABLE(UCS, UCS, CDB_UCS_TBL_type, GetUcsTableCount, GetUcsTable, KDW_ERR_NO_RECORD, true)
+KDW_TABLE(Appid, APPID, CDB_APPID_TBL_type, GetAppidTableCount, GetAppidTable, KDW_ERR_NO_RECORD, true)
+KDW_TABLE(DimStyle, DIMSTYLE, CDB_DIMSTYLE_TBL_type, GetDimstyleTableCount, GetDimstyleTable, KDW_ERR_NO_RECORD, true)
 #undef KDW_TABLE
 
 // The multiline style has no name or flags the library knows.

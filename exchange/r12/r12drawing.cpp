@@ -373,6 +373,14 @@ void CR12Drawing::NumberViewports() {
   }
 }
 
+int CR12Drawing::FindTableRecord(int kind, const char* name) {
+  static const int kKinds[] = {KDW_R12_BLOCK, KDW_R12_LAYER, KDW_R12_LTYPE, KDW_R12_STYLE, KDW_R12_VPORT,
+                               KDW_R12_VIEW,  KDW_R12_UCS,   KDW_R12_APPID, KDW_R12_DIMSTYLE};
+  if (kind < 0 || kind >= int(sizeof kKinds / sizeof kKinds[0]) || !name) return -2;
+  CR12Table* t = m_tables[kKinds[kind]];
+  return t ? t->Lookup(name) : -2;
+}
+
 int CR12Drawing::TriggerLoading() {
   if (m_fileKind == KDW_FILE_DWG) return LoadDwgBody();
   if (m_fileKind == KDW_FILE_ASCII_DXF || m_fileKind == KDW_FILE_BINARY_DXF) return LoadDxfBody();

@@ -114,6 +114,7 @@ class CR12Drawing : public CBaseDrawing {
   void LoadEntities() override;
   CDB_STARTBLOCK_ENTITY_type* LoadBlock(int block) override;
   int GetLayerTableCount() override;
+  int FindTableRecord(int kind, const char* name) override;
   CDB_LAYER_TBL_type* GetLayerTable(int i) override;
   int GetLtypeTableCount() override;
   CDB_LTYPE_TBL_type* GetLtypeTable(int i) override;

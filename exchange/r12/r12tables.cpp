@@ -567,6 +567,13 @@ int16_t CR12Table::Find(const char* name) {
   return -1;
 }
 
+int16_t CR12Table::Lookup(const char* name) {
+  const int16_t keep = m_cursor;
+  const int16_t i = Find(name);
+  m_cursor = keep;
+  return i;
+}
+
 int16_t CR12Table::FindByScan(const char* name) {
   for (int i = 0; i < m_records.GetSize(); ++i)
     if (GetAt(int16_t(i))->NameIs(name)) return int16_t(i);

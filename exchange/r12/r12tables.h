@@ -138,6 +138,8 @@ class CR12Table : public CObject {
 
   // The linear search the index stands in for (for checking it).
   int16_t FindByScan(const char* name);
+  // Find without moving the table's cursor.
+  int16_t Lookup(const char* name);
 
  private:
   void IndexAdd(int16_t index);

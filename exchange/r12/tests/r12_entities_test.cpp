@@ -1049,9 +1049,14 @@ TEST(R12Xref, MergedTablesBlocksAndEntities) {
   char path[256];
   EXPECT_EQ(CDBGetXREFPath(h, 0, path), 0);
   EXPECT_STREQ(path, "nofolder\\sub");
+  EXPECT_EQ(CDBLayerTableFind(h, "S1"), -123);
   // The folder that does not exist is dropped: the file beside the host.
   ASSERT_EQ(CDBResolveXREF(h, 0), 0) << CDBGetReadErrorNumber(h);
   EXPECT_EQ(CDBLayerTableCount(h), 8);
+  // The merged names are found (and the reference's "0" is the host's).
+  EXPECT_EQ(CDBLayerTableFind(h, "S1"), 6);
+  EXPECT_EQ(CDBLayerTableFind(h, "0"), 0);
+  EXPECT_EQ(CDBBlockTableFind(h, "INNER"), 1);
   CDB_LAYER_TBL_type layer;
   ASSERT_EQ(CDBLayerTableGet(h, 6, &layer), 0);
   EXPECT_STREQ(layer.name, "S1");
