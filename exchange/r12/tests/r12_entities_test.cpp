@@ -806,6 +806,34 @@ TEST(R12DwgEntities, RecordRules) {
   EXPECT_STREQ(l.d.LoadBlock(0)->name, "*U0");  // numbered once
 }
 
+// After loading, the VIEWPORT entities take their numbers from the VX
+// records in order: records without flags or marked deleted are passed
+// over, a number of 0 stands for the record count, and the walk ends with
+// the records.
+TEST(R12DwgEntities, ViewportsNumberedFromTheVxTable) {
+  std::string vp;
+  for (double v : {1.0, 2.0, 0.0, 8.0, 6.0}) {
+    unsigned char b[8];
+    std::memcpy(b, &v, 8);
+    char h[3];
+    for (unsigned char c : b) std::snprintf(h, sizeof h, "%02X", c), vp += h;
+  }
+  const std::string one = "{\"type\": 24, \"raw\": \"" + vp + "0200\"}";
+  DwgLoaded l("{\"tables\": {\"VX\": [{\"flags\": 1, \"number\": 3}, {\"flags\": 129, \"number\": 9},"
+              " {\"flags\": 0, \"number\": 7}, {\"flags\": 1, \"number\": 0}]},"
+              " \"entities\": [" + one + ", " + one + ", " + one + "]}");
+  ASSERT_EQ(l.ok, 1);
+  ASSERT_EQ(l.d.EntityCount(-1), 4);
+  EXPECT_EQ(l.Get(0).viewport.vport.status, 3);
+  EXPECT_EQ(l.Get(1).viewport.vport.status, 4);
+  EXPECT_EQ(l.Get(2).viewport.vport.status, 0);
+  // The chain hands out the same numbers.
+  CDB_ENTITY e;
+  ASSERT_EQ(l.d.GetFirstViewport(&e), 1);
+  EXPECT_EQ(e.viewport.vport.status, 3);
+  KDW_FreeEntityCopy(&e);
+}
+
 TEST(R12DwgEntities, DamagedSectionsEnd) {
   struct Case {
     const char* name;
