@@ -152,5 +152,5 @@ class CR12Table : public CObject {
   int16_t m_cursor = 0;
   CObArray m_records;
   // Name → indexes of the records (not deleted) of that name.
-  std::map<std::string, std::set<int16_t>> m_index;
+  std::map<std::string, std::set<int16_t>, std::less<>> m_index;  // found without a copy of the name
 };
