@@ -21,6 +21,7 @@
 #include "platform/mfc/afxcoll.h"
 
 class CR12Drawing;
+class CR12Table;
 
 enum KDW_R12TableKind : int16_t {
   KDW_R12_BLOCK = 0,
@@ -138,6 +139,10 @@ unsigned char* KDW_R12DwgBytes(CR12TableRecord* record);
 // The file offset of a BLOCK record's entities, as written at 35-38.
 int32_t KDW_R12BlockAddress(CR12TableRecord* block);
 void KDW_R12SetBlockAddress(CR12TableRecord* block, int32_t address);
+// The viewport header of one VIEWPORT entity of the entities section into
+// the save's table of kind 9 (its status number as the name, its record's
+// address, its id), behind the leading record that the first one brings.
+void KDW_R12AddViewportHeader(CR12Table* vx, int32_t address, int16_t status, int16_t id);
 // A kind's fields from its exported record into a cleared DWG record.
 void KDW_R12FieldsToDwg(const void* record, int kind, unsigned char* dwg);
 
@@ -164,6 +169,7 @@ class CR12Table : public CObject {
   // 1 when a record other than `record` that is not deleted has its name.
   int HasName(CR12TableRecord* record);
   int16_t Kind() const { return m_kind; }
+  CR12Drawing* Drawing() const { return m_drawing; }
 
   // ---- writing
   // The section of the table's records at the drawing file's position; the

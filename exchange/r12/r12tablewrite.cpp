@@ -1,6 +1,7 @@
 // The R12 tables written: DWG table sections of fixed-size records closed
 // by their CRC, and the DXF TABLE parts of the eight named kinds.
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "exchange/interface/bitreader.h"
@@ -102,6 +103,25 @@ int32_t KDW_R12BlockAddress(CR12TableRecord* block) {
 void KDW_R12SetBlockAddress(CR12TableRecord* block, int32_t address) {
   unsigned char* b = block && block->Kind() == KDW_R12_BLOCK ? KDW_R12DwgBytes(block) : nullptr;
   if (b) Put32(b + 35, address);
+}
+
+void KDW_R12AddViewportHeader(CR12Table* vx, int32_t address, int16_t status, int16_t id) {
+  if (!vx || vx->Kind() != KDW_R12_VX) return;
+  auto add = [&](uint8_t flags, const char* name, int32_t at, int16_t value) {
+    unsigned char b[43] = {};
+    b[0] = flags;
+    PutName(b + 1, name);
+    Put16(b + 33, int16_t(-1));
+    Put32(b + 35, at);
+    Put16(b + 39, value);
+    CR12TableRecord* r = KDW_NewR12Record(vx->Drawing(), KDW_R12_VX);
+    r->CopyIn(b);
+    vx->Add(r);
+  };
+  if (vx->Count() == 0) add(0, "", int32_t(-1), 0);
+  char name[16] = "";
+  if (status > 0) std::snprintf(name, sizeof name, "%d", status);
+  add(1, name, address, id);
 }
 
 void CR12TableRecord::BuildDwgRecord(unsigned char* out) {
