@@ -913,4 +913,135 @@ TEST(R12DwgTables, SectionsBlocksAndViewportHeadersReadBack) {
   EXPECT_EQ(rc, 0) << out;
 }
 
+// ---------------------------------------------------------------- DXF
+
+// What a writer puts into a DXF file of the drawing's form.
+template <class Fn>
+std::string DxfOf(CR12Drawing& d, bool binary, Fn write, int* result = nullptr) {
+  TempFolder t;
+  CDrawingFile f;
+  EXPECT_EQ(f.Create(t.Windows("o.dxf").c_str()), 1);
+  d.SetDrawingFile(&f);
+  d.SetBinaryDxf(binary);
+  const int r = write();
+  if (result) *result = r;
+  f.FlushWrite();
+  f.CloseFile();
+  d.SetDrawingFile(nullptr);
+  d.SetBinaryDxf(0);
+  return t.Get("o.dxf");
+}
+
+// The value line that follows the group 9 of a variable in text DXF.
+std::string ValueOf(const std::string& dxf, const std::string& var, int line = 1) {
+  size_t at = dxf.find("\r\n" + var + "\r\n");
+  if (at == std::string::npos) return "<none>";
+  at += var.size() + 4;
+  for (int i = 0; i < 2 * line - 1; ++i) at = dxf.find("\r\n", at) + 2;
+  return dxf.substr(at, dxf.find("\r\n", at) - at);
+}
+
+TEST(R12DxfHeader, SectionContents) {
+  Drawing w;
+  CDB_VAR_VALUE_type v;
+  std::strcpy(v.text, "AC1009");
+  w.h().SetVariableValue("acadver", &v);
+  std::strcpy(v.text, "mac-roman");
+  w.h().SetVariableValue("dwgcodepage", &v);
+  std::strcpy(v.text, "2F");
+  w.h().SetVariableValue("handseed", &v);
+  v.shortval = 7;
+  w.h().SetVariableValue("userrvar2", &v);
+  v.shortval = 1;
+  w.h().SetVariableValue("snapmode", &v);
+  w.Add(KDW_R12_LAYER, Layer("0", 7, 0));
+  w.Add(KDW_R12_LAYER, Layer("GONE", 7, 0, 0x80));
+  w.r().celtype = -1;
+  w.r().dimstyle = -1;
+  w.r().clayer = -1;
+  w.r().textstyle = 40;  // names no record
+  w.r().ucsname = -7;
+  w.r().pucsname = 1;  // no UCS table records at all
+  w.r().cecolor = 256;
+  int ok = 0;
+  std::string a = DxfOf(w.d, false, [&] { return w.h().WriteDxf(); }, &ok);
+  EXPECT_EQ(ok, 1);
+  const std::string head = "  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n";
+  EXPECT_EQ(a.compare(0, head.size(), head), 0) << a.substr(0, 40);
+  const std::string tail = "  9\r\n$DWGCODEPAGE\r\n  3\r\nmac-roman\r\n";
+  EXPECT_EQ(a.compare(a.size() - tail.size(), tail.size(), tail), 0);
+  EXPECT_EQ(a.find("$SNAPMODE"), std::string::npos);
+  size_t vars = 0;
+  for (size_t at = a.find("  9\r\n$"); at != std::string::npos; at = a.find("  9\r\n$", at + 1)) ++vars;
+  EXPECT_EQ(vars, 136u);
+  EXPECT_EQ(ValueOf(a, "$INSBASE", 1), "0.0");
+  EXPECT_NE(a.find("$INSBASE\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n  9"), std::string::npos);
+  EXPECT_NE(a.find("$LIMMIN\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n  9"), std::string::npos);
+  EXPECT_NE(a.find("$ORTHOMODE\r\n 70\r\n     0\r\n"), std::string::npos);
+  EXPECT_NE(a.find("$ANGBASE\r\n 50\r\n"), std::string::npos);
+  EXPECT_NE(a.find("$CECOLOR\r\n 62\r\n    256\r\n"), std::string::npos);
+  EXPECT_NE(a.find("$USERR2\r\n 40\r\n7.0\r\n"), std::string::npos);
+  EXPECT_NE(a.find("$HANDSEED\r\n  5\r\n2F\r\n"), std::string::npos);
+  EXPECT_EQ(ValueOf(a, "$CELTYPE"), "BYLAYER");
+  EXPECT_EQ(ValueOf(a, "$DIMSTYLE"), "*UNNAMED");
+  EXPECT_EQ(ValueOf(a, "$CLAYER"), "");
+  EXPECT_EQ(ValueOf(a, "$TEXTSTYLE"), "");
+  EXPECT_EQ(ValueOf(a, "$UCSNAME"), "");
+  EXPECT_EQ(ValueOf(a, "$PUCSNAME"), "");
+  w.r().celtype = -2;
+  w.r().clayer = 1;  // a deleted record
+  std::string b = DxfOf(w.d, false, [&] { return w.h().WriteDxf(); });
+  EXPECT_EQ(ValueOf(b, "$CELTYPE"), "BYBLOCK");
+  EXPECT_EQ(ValueOf(b, "$CLAYER"), "");
+  w.r().clayer = 0;
+  EXPECT_EQ(ValueOf(DxfOf(w.d, false, [&] { return w.h().WriteDxf(); }), "$CLAYER"), "0");
+  // Writing twice writes the same seed and leaves it as it was.
+  EXPECT_STREQ(w.r().handseed, "2F");
+
+  std::string bin = DxfOf(w.d, true, [&] { return w.h().WriteDxf(); });
+  EXPECT_EQ(bin.compare(0, 18, std::string("\x09$ACADVER\0\x01" "AC1009\0", 18)), 0);
+  const std::string cel = std::string("\x09$CELTYPE\0\x06" "BYBLOCK\0", 18);
+  EXPECT_NE(bin.find(cel), std::string::npos);
+  const std::string ortho = std::string("\x09$ORTHOMODE\0\x46\0\0", 14);
+  EXPECT_NE(bin.find(ortho), std::string::npos);
+
+  // No file to write to: the first group fails, and so does the section.
+  EXPECT_EQ(w.h().WriteDxf(), 0);
+}
+
+TEST(R12DxfTables, TableParts) {
+  Drawing w;
+  w.Add(KDW_R12_LAYER, Layer("0", 7, 0));
+  w.Add(KDW_R12_LAYER, Layer("GONE", 1, 0, 0x80));
+  w.Add(KDW_R12_LAYER, Layer("WALL", -3, 9));  // off; a line type index naming none
+  CDB_LTYPE_TBL_type lt{};
+  lt.name = const_cast<char*>("CONT2");
+  lt.alignment = 65;
+  w.Add(KDW_R12_LTYPE, lt);
+  CDB_STYLE_TBL_type st{};
+  st.name = const_cast<char*>("NOTE");
+  st.oblique = 15;
+  st.width_factor = 1;
+  w.Add(KDW_R12_STYLE, st);
+
+  std::string layers = DxfOf(w.d, false, [&] { return w.d.GetTable(KDW_R12_LAYER)->WriteDxf("LAYER"); });
+  EXPECT_EQ(layers,
+            "  0\r\nTABLE\r\n  2\r\nLAYER\r\n 70\r\n     3\r\n"
+            "  0\r\nLAYER\r\n  2\r\n0\r\n 70\r\n     0\r\n 62\r\n     7\r\n  6\r\nCONT2\r\n"
+            "  0\r\nLAYER\r\n  2\r\nWALL\r\n 70\r\n     0\r\n 62\r\n     -3\r\n  6\r\nCONTINUOUS\r\n"
+            "  0\r\nENDTAB\r\n");
+  EXPECT_EQ(DxfOf(w.d, false, [&] { return w.d.GetTable(KDW_R12_UCS)->WriteDxf("UCS"); }),
+            "  0\r\nTABLE\r\n  2\r\nUCS\r\n 70\r\n     0\r\n  0\r\nENDTAB\r\n");
+  EXPECT_EQ(DxfOf(w.d, false, [&] { return w.d.GetTable(KDW_R12_LTYPE)->WriteDxf("LTYPE"); }),
+            "  0\r\nTABLE\r\n  2\r\nLTYPE\r\n 70\r\n     1\r\n"
+            "  0\r\nLTYPE\r\n  2\r\nCONT2\r\n 70\r\n     0\r\n  3\r\n\r\n 72\r\n    65\r\n 73\r\n     0\r\n"
+            " 40\r\n0.0\r\n  0\r\nENDTAB\r\n");
+  std::string styles = DxfOf(w.d, false, [&] { return w.d.GetTable(KDW_R12_STYLE)->WriteDxf("STYLE"); });
+  EXPECT_NE(styles.find(" 50\r\n15.0\r\n 71\r\n     0\r\n 42\r\n0.0\r\n  3\r\n\r\n  4\r\n\r\n  0\r\nENDTAB"),
+            std::string::npos)
+      << styles;
+  // Without a file the table answers 0 at its first group.
+  EXPECT_EQ(w.d.GetTable(KDW_R12_LAYER)->WriteDxf("LAYER"), 0);
+}
+
 }  // namespace
