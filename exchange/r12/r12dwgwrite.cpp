@@ -610,6 +610,12 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
       if (o & 0x8000) PutS(b, d.dimstyle);
       break;
     }
+    case CDB_BLOCK:
+      // The base point's x and y: the reader takes no z from this record.
+      PutXY(b, e.block.base_point);
+      if (o & 0x0002) PutText(b, e.block.xref_path);
+      if (o & 0x0004) PutText(b, e.block.name);
+      break;
     case CDB_VIEWPORT: {
       const auto& v = e.viewport;
       PutXYZ(b, v.center);
@@ -623,14 +629,24 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
 }
 
 int CR12DwgEntityWriter::Encode(const CDB_ENTITY& e) {
-  const CDB_COMMON_ENTITY_type& c = e.common;
-  switch (c.type) {
+  switch (e.common.type) {
     case CDB_LINE: case CDB_POINT: case CDB_CIRCLE: case CDB_SHAPE: case CDB_TEXT: case CDB_ARC:
     case CDB_TRACE: case CDB_SOLID: case CDB_ENDBLK: case CDB_INSERT: case CDB_ATTDEF: case CDB_ATTRIB:
     case CDB_SEQEND: case CDB_POLYLINE: case CDB_VERTEX: case CDB_3DFACE: case CDB_DIMENSION:
-    case CDB_VIEWPORT: break;
+    case CDB_VIEWPORT: return EncodeRecord(e);
     default: return 0;  // BLOCK is the block writer's; other types have no R12 record
   }
+}
+
+int CR12DwgEntityWriter::WriteBlockStart(const CDB_ENTITY& e, int32_t* position) {
+  if (!position || e.common.type != CDB_BLOCK || !EncodeRecord(e)) return 0;
+  if (!m_file || !m_file->WriteBlock(m_buf.data(), uint32_t(m_buf.size()))) return 0;
+  *position += int32_t(m_buf.size());
+  return 1;
+}
+
+int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
+  const CDB_COMMON_ENTITY_type& c = e.common;
   unsigned char head[8];
   int16_t estimate = 0;
   KDW_R12BuildDwgHead(e, head, &estimate);

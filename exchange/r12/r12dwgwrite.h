@@ -49,6 +49,10 @@ class CR12DwgEntityWriter {
   int WriteDwg(const CDB_ENTITY& e, int32_t* position);
   // The record's bytes in the reused buffer; 0 for a type without record.
   int Encode(const CDB_ENTITY& e);
+  // The block-start record of a block definition (a BLOCK entity record):
+  // the same frame with the base point's x and y, then the external
+  // reference path and the name under options 0x02 and 0x04. 1, or 0.
+  int WriteBlockStart(const CDB_ENTITY& e, int32_t* position);
   const std::vector<unsigned char>& Bytes() const { return m_buf; }
 
   // The address of the last INSERT or POLYLINE written, which the SEQEND
@@ -58,6 +62,7 @@ class CR12DwgEntityWriter {
   void SetInEntities(bool on) { m_inEntities = on; }
 
  private:
+  int EncodeRecord(const CDB_ENTITY& e);
   void Body(const CDB_ENTITY& e, const unsigned char* head, int noZ);
   void ViewportExtra(const CDB_ENTITY& e);
 

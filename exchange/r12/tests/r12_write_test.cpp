@@ -501,11 +501,16 @@ int WriteDwgFile(CR12Drawing& d, const std::string& path, const std::vector<CDB_
     fr.Gap();
   }
   fr.info.blocksStart = fr.pos;
-  // Every block holds the same entities here.
+  // Every block holds the same entities here, between its BLOCK and ENDBLK.
   CR12Table* blocks = d.GetTable(KDW_R12_BLOCK);
   for (int i = 0; i < blocks->Count(); ++i) {
-    KDW_R12SetBlockAddress(blocks->GetAt(int16_t(i)), fr.pos);
+    CR12TableRecord* r = blocks->GetAt(int16_t(i));
+    KDW_R12SetBlockAddress(r, fr.pos);
+    CDB_ENTITY start = Base(CDB_BLOCK);
+    start.block.name = const_cast<char*>(r->NameText());
+    ok &= w.WriteBlockStart(start, &fr.pos);
     for (const CDB_ENTITY& e : blockEntities) ok &= w.WriteDwg(e, &fr.pos);
+    ok &= w.WriteDwg(Base(CDB_ENDBLK), &fr.pos);
   }
   const int32_t blocksSize = fr.pos - fr.info.blocksStart;
   fr.Gap();
@@ -872,7 +877,7 @@ TEST(R12DwgTables, SectionsBlocksAndViewportHeadersReadBack) {
   vpe.viewport.vport.status = 2;
   vpe.viewport.vport.id = 5;
   CDB_ENTITY line = Base(CDB_LINE);
-  ASSERT_EQ(WriteDwgFile(w.d, t.Windows("tables.dwg"), {line, vpe}, {line, Base(CDB_ENDBLK)}), 1);
+  ASSERT_EQ(WriteDwgFile(w.d, t.Windows("tables.dwg"), {line, vpe}, {line}), 1);
   Bytes file = FileBytes(t, "tables.dwg");
 
   // The block's address, top byte 0x40, after the second pass.
@@ -911,6 +916,178 @@ TEST(R12DwgTables, SectionsBlocksAndViewportHeadersReadBack) {
   int rc = -1;
   std::string out = r12test::RunScript("exchange/r12/tests/check_dwg.py", t.Linux("tables.dwg"), &rc);
   EXPECT_EQ(rc, 0) << out;
+}
+
+// A record of every type, written in a whole file and read back by the
+// library's DWG reader, writes the same record again (angles, which the
+// reader turns into degrees, within rounding).
+TEST(R12DwgEntity, EveryTypeReadsBack) {
+  Drawing w;
+  TempFolder t;
+  w.Add(KDW_R12_LAYER, Layer("0", 7, 0));
+  w.Add(KDW_R12_LAYER, Layer("WALL", 3, 0));
+  CDB_LTYPE_TBL_type lt{};
+  lt.name = const_cast<char*>("CONTINUOUS");
+  w.Add(KDW_R12_LTYPE, lt);
+  CDB_BLOCK_TBL bl{};
+  bl.name = const_cast<char*>("DOOR");
+  w.Add(KDW_R12_BLOCK, bl);
+  std::string hello = "Hello", tag = "TAG", value = "12", prompt = "Number?", dimText = "<>";
+  unsigned char eed[4] = {1, 0, 0, 2};  // an application and an open brace
+  std::vector<CDB_ENTITY> all;
+  CDB_ENTITY e = Base(CDB_LINE);
+  e.line.start[2] = 1;
+  e.line.end[0] = 3;
+  e.common.handle = const_cast<char*>("ABC");
+  e.common.color = 1;
+  e.common.ltype = -2;
+  e.common.thickness = 2;
+  e.common.layer = 1;
+  all.push_back(e);
+  e = Base(CDB_POINT);
+  e.point.point[0] = 4;
+  e.point.xaxis_angle = 30;
+  e.common.extrusion[0] = 1;
+  e.common.extrusion[2] = 0;
+  all.push_back(e);
+  e = Base(CDB_CIRCLE);
+  e.common.elevation = 5;
+  e.circle.center[2] = 5;
+  e.circle.radius = 2;
+  e.common.eed = eed;
+  e.common.eed_size = 4;
+  all.push_back(e);
+  e = Base(CDB_TEXT);
+  e.text.value = &hello[0];
+  e.text.height = 2.5;
+  e.text.halign = 1;
+  e.text.align_point[0] = 7;
+  e.text.width_factor = 0.8;
+  all.push_back(e);
+  e = Base(CDB_ARC);
+  e.arc.radius = 1;
+  e.arc.end_angle = 90;
+  all.push_back(e);
+  e = Base(CDB_TRACE);
+  e.trace.corner2[0] = e.trace.corner3[1] = e.trace.corner4[0] = e.trace.corner4[1] = 1;
+  all.push_back(e);
+  e.common.type = CDB_SOLID;
+  all.push_back(e);
+  e = Base(CDB_INSERT);
+  e.insert.attribs_follow = 1;
+  e.insert.xscale = 2;
+  e.insert.columns = 3;
+  e.insert.column_spacing = 1.5;
+  all.push_back(e);
+  e = Base(CDB_ATTRIB);
+  e.attrib.value = &value[0];
+  e.attrib.tag = &tag[0];
+  e.attrib.height = 1;
+  e.attrib.field_length = 5;
+  e.attrib.valign = 2;
+  e.common.extrusion[2] = -1;
+  all.push_back(e);
+  all.push_back(Base(CDB_SEQEND));
+  e = Base(CDB_ATTDEF);
+  e.attdef.value = &value[0];
+  e.attdef.prompt = &prompt[0];
+  e.attdef.tag = &tag[0];
+  e.attdef.flags = 8;
+  e.attdef.generation = 2;
+  all.push_back(e);
+  e = Base(CDB_POLYLINE);
+  e.polyline.vertices_follow = 1;
+  e.polyline.flags = 1;
+  e.polyline.start_width = 0.5;
+  e.polyline.mdensity = 4;
+  all.push_back(e);
+  e = Base(CDB_VERTEX);
+  e.vertex.point[0] = 1;
+  e.vertex.bulge = 0.5;
+  e.vertex.end_width = 2;
+  all.push_back(e);
+  e = Base(CDB_VERTEX);
+  e.vertex.flags = 128;
+  e.vertex.face1 = 1;
+  e.vertex.face2 = -2;
+  e.vertex.face4 = 4;
+  all.push_back(e);
+  all.push_back(Base(CDB_SEQEND));
+  e = Base(CDB_3DFACE);
+  e.face3d.corner2[0] = 1;
+  e.face3d.corner4[2] = 6;
+  e.face3d.invisible_edges = 3;
+  all.push_back(e);
+  e = Base(CDB_DIMENSION);
+  e.dimension.text = &dimText[0];
+  e.dimension.def_point[2] = 1;
+  e.dimension.def_point2[0] = 2;
+  e.dimension.def_point5[0] = 1;
+  e.dimension.def_point5[1] = 2;
+  e.dimension.def_point5[2] = 3;
+  e.dimension.dimtype = 1;
+  e.dimension.leader_length = 4;
+  all.push_back(e);
+  e = Base(CDB_VIEWPORT);
+  e.viewport.center[0] = 5;
+  e.viewport.width = 10;
+  e.viewport.height = 7;
+  e.viewport.vport.id = 2;
+  e.viewport.vport.view_height = 9;
+  e.viewport.vport.view_dir[2] = 1;
+  e.viewport.vport.circle_zoom = 100;
+  std::memcpy(e.viewport.app_text, "MVIEW", 5);
+  e.viewport.eed_version = 16;
+  int16_t frozen[1] = {1};
+  e.viewport.frozen_layers = frozen;
+  e.viewport.frozen_count = 1;
+  e.common.paperspace = 1;
+  all.push_back(e);
+  ASSERT_EQ(WriteDwgFile(w.d, t.Windows("all.dwg"), all, {all[0]}), 1);
+
+  if (r12test::HavePython()) {
+    int rc = -1;
+    std::string out = r12test::RunScript("exchange/r12/tests/check_dwg.py", t.Linux("all.dwg"), &rc);
+    EXPECT_EQ(rc, 0) << out;
+  }
+
+  NoControlFile nc;
+  CR12Drawing back(nullptr, 0);
+  ASSERT_EQ(back.OpenDWG(t.Windows("all.dwg").c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(back.LoadDWG(), 1);
+  int32_t id = back.FirstEntity(-1);
+  if (id == KDW_NO_ENTITY) GTEST_SKIP() << "this build has no DWG entity reader";
+  // Angles leave the comparison of the bytes and are compared on their own.
+  auto angles = [](CDB_ENTITY& r) {
+    std::vector<double> a;
+    auto take = [&](double& x) {
+      a.push_back(x);
+      x = 0;
+    };
+    if (r.common.type == CDB_POINT) take(r.point.xaxis_angle);
+    if (r.common.type == CDB_ARC) take(r.arc.start_angle), take(r.arc.end_angle);
+    return a;
+  };
+  for (size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GE(id, 0);
+    CDB_ENTITY got;
+    std::memset(static_cast<void*>(&got), 0, sizeof got);
+    ASSERT_EQ(back.GetCurrentEntity(&got), id);
+    CDB_ENTITY want = all[i];
+    ASSERT_EQ(got.common.type, want.common.type);
+    std::vector<double> wa = angles(want), ga = angles(got);
+    ASSERT_EQ(ga.size(), wa.size());
+    for (size_t k = 0; k < wa.size(); ++k) EXPECT_NEAR(ga[k], wa[k], 1e-9);
+    EXPECT_EQ(Encode(got), Encode(want));
+    // The copied texts are the caller's; handle and extended data the object's.
+    got.common.handle = nullptr;
+    got.common.eed = nullptr;
+    KDW_R12FreeRecordCopies(&got);
+    id = back.NextEntity();
+  }
+  EXPECT_EQ(id, KDW_NO_ENTITY);
+  back.CloseDWGFile();
 }
 
 // ---------------------------------------------------------------- DXF
