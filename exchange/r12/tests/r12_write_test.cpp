@@ -1027,6 +1027,7 @@ TEST(R12DwgEntity, EveryTypeReadsBack) {
   e.dimension.def_point5[2] = 3;
   e.dimension.dimtype = 1;
   e.dimension.leader_length = 4;
+  e.dimension.dimstyle = 0;  // the reader gives 0 to a record without one
   all.push_back(e);
   e = Base(CDB_VIEWPORT);
   e.viewport.center[0] = 5;
@@ -1084,6 +1085,13 @@ TEST(R12DwgEntity, EveryTypeReadsBack) {
     got.common.handle = nullptr;
     got.common.eed = nullptr;
     KDW_R12FreeRecordCopies(&got);
+    id = back.NextEntity();
+  }
+  // The reader closes the section's list with an ENDBLK of its own.
+  if (id >= 0) {
+    CDB_ENTITY end;
+    ASSERT_EQ(back.GetCurrentEntity(&end), id);
+    EXPECT_EQ(end.common.type, CDB_ENDBLK);
     id = back.NextEntity();
   }
   EXPECT_EQ(id, KDW_NO_ENTITY);
