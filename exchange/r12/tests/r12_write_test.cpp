@@ -709,6 +709,15 @@ TEST(R12HeaderByName, NamesAndTexts) {
   w.h().SetVariableValue("menu", &v);
   EXPECT_EQ(std::strlen(w.r().menu), 58u);
 
+  // The drawing's operation answers 1 for any name, with its error at 0.
+  v.realval = 0.18;
+  std::string dimasz = "DIMASZ", none = "nosuch";
+  w.d.SetError(-421);
+  EXPECT_EQ(w.d.SetVariableValue(&dimasz[0], &v), 1);
+  EXPECT_EQ(w.r().dimasz, 0.18);
+  EXPECT_EQ(w.d.GetError(), 0);
+  EXPECT_EQ(w.d.SetVariableValue(&none[0], &v), 1);
+
   // Set-all: every member, the texts into the own buffers, null texts kept.
   CDB_HEADER_type all = w.r();
   char* ownMenu = w.r().menu;
@@ -716,7 +725,7 @@ TEST(R12HeaderByName, NamesAndTexts) {
   all.menu = nullptr;
   std::string page = "mac-roman";
   all.dwgcodepage = &page[0];
-  w.h().SetAllVariables(&all);
+  EXPECT_EQ(w.d.SetAllVariables(&all), 0);
   EXPECT_EQ(w.r().ltscale, 3.5);
   EXPECT_EQ(w.r().menu, ownMenu);
   EXPECT_EQ(std::strlen(w.r().menu), 58u);
