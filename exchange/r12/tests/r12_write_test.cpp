@@ -1059,6 +1059,13 @@ TEST(R12DwgEntity, EveryTypeReadsBack) {
     int rc = -1;
     std::string out = r12test::RunScript("exchange/r12/tests/check_dwg.py", t.Linux("all.dwg"), &rc);
     EXPECT_EQ(rc, 0) << out;
+    // The checker notices one changed byte of a record.
+    std::string bad = t.Get("all.dwg");
+    bad[size_t(kR12HeaderBlockSize) + 12] ^= 0x10;
+    t.Put("bad.dwg", bad);
+    out = r12test::RunScript("exchange/r12/tests/check_dwg.py", t.Linux("bad.dwg"), &rc);
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(out.find("entities: record CRC at 1727"), std::string::npos) << out;
   }
 
   NoControlFile nc;
