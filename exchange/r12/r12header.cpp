@@ -929,10 +929,20 @@ const DxfVar kDxfOrder[136] = {
     {"$UNITMODE", 70},  {"$VISRETAIN", 70}, {"$PLINEGEN", 70},  {"$PSLTSCALE", 70}, {"$TREEDEPTH", 70},
     {"$DWGCODEPAGE", 3}};
 
-const Var* VarOf(const char* dxf) {
-  for (const Var& v : kVars)
-    if (v.dxf && v.kind != K_MENU2 && std::strcmp(v.dxf, dxf) == 0) return &v;
-  return nullptr;
+// The block entry of each DXF variable, looked up once.
+const Var* const* DxfVars() {
+  static const Var* vars[136] = {};
+  static const bool ready = [] {
+    for (int i = 0; i < 136; ++i)
+      for (const Var& v : kVars)
+        if (v.dxf && v.kind != K_MENU2 && std::strcmp(v.dxf, kDxfOrder[i].name) == 0) {
+          vars[i] = &v;
+          break;
+        }
+    return true;
+  }();
+  (void)ready;
+  return vars;
 }
 
 }  // namespace
@@ -954,8 +964,10 @@ int CR12Header::WriteDxf() {
     CR12TableRecord* r = t && index >= 0 && index < t->Count() ? t->GetAt(index) : nullptr;
     return text(code, r && !r->IsDeleted() ? r->NameText() : "");
   };
-  for (const DxfVar& x : kDxfOrder) {
-    const Var* v = VarOf(x.name);
+  const Var* const* vars = DxfVars();
+  for (int i = 0; i < 136; ++i) {
+    const DxfVar& x = kDxfOrder[i];
+    const Var* v = vars[i];
     if (!v) return 0;
     if (!text(9, x.name)) return 0;
     CDB_HEADER_type& r = m_record;

@@ -326,6 +326,10 @@ TEST(R12DwgEntity, RunsOfRecordsInAFile) {
   EXPECT_EQ(w.WriteDwg(ole, &pos), 0);
   EXPECT_EQ(pos, before);
   w.SetInEntities(false);
+  // A write that fails leaves the position alone.
+  CR12DwgEntityWriter nowhere(nullptr);
+  EXPECT_EQ(nowhere.WriteDwg(line, &pos), 0);
+  EXPECT_EQ(pos, before);
   EXPECT_EQ(w.WriteDwg(end, &pos), 1);
   EXPECT_EQ(pos, before + 10);  // head and CRC
   ASSERT_EQ(f.FlushWrite(), 1);
@@ -453,6 +457,15 @@ TEST(R12DwgHeader, ImageFields) {
   w.r().handling = 0x5A5A;
   FirstPass(w, &ok);
   EXPECT_EQ(ok, 0);
+  // No output file: the first pass fails.
+  std::strcpy(v.text, "1");
+  w.h().SetVariableValue("handseed", &v);
+  FirstPass(w, &ok);
+  EXPECT_EQ(ok, 1);
+  Bytes image(kR12HeaderBlockSize);
+  int32_t pos = 0;
+  EXPECT_EQ(w.h().WriteDwg(&pos, image.data()), 0);
+  EXPECT_EQ(pos, 0);
 }
 
 // The file layout of a save, as the drawing's save frame lays it out: the
@@ -820,6 +833,13 @@ TEST(R12DwgTables, RecordLayouts) {
   CDB_LAYER_TBL_type wall = Layer("WALL", 1, 0);
   star->CopyIn(&wall);
   EXPECT_EQ(layers->IsDuplicateName(star.get()), 1);
+  // Without a file the section stops at its first record and says so.
+  KDW_R12SectionInfo info;
+  int32_t pos = 500;
+  EXPECT_EQ(layers->WriteDwgSection(&info, &pos), 0);
+  EXPECT_EQ(pos, 500);
+  EXPECT_EQ(info.tables[KDW_R12_LAYER].offset, 500);
+  EXPECT_EQ(info.tables[KDW_R12_LAYER].count, 0);
   CR12TableRecord* replacement = KDW_NewR12Record(&w.d, KDW_R12_LAYER);
   EXPECT_EQ(layers->ReplaceRecord(int16_t(layers->Count()), replacement), 0);
   EXPECT_EQ(layers->ReplaceRecord(0, replacement), 1);
