@@ -75,7 +75,8 @@ void CopyBounded(char* buf, size_t size, const char* text) { RWE_CopyTextToBuffe
 
 }  // namespace
 
-int RWE_DxfReadHeader(CRweDrawing* d) {
+int CRweDrawing::ReadDxfHeader() {
+  CRweDrawing* d = this;
   CRweBitReader& in = RWE_DxfIn();
   CRweHeader& h = d->header;
   int code = in.ReadGroupCode();
@@ -214,13 +215,22 @@ bool Marked(const RWE_DxfWrite& w, HvMark m) {
 }  // namespace
 
 void CRweDrawing::WriteDxfHeaderSection() {
-  RWE_DxfWrite& w = RWE_DxfOut();
-  CRweDrawing* d = w.drawing;
-  CRweHeader& h = d->header;
-  CRweBitWriter& o = w.out;
+  CRweBitWriter& o = RWE_DxfOut().out;
   if (o.IsBinary()) o.PutBinarySentinel();
   o.Text(0, "SECTION");
   o.Text(2, "HEADER");
+  header.WriteDxf();
+  o.Text(0, "ENDSEC");
+}
+
+// The variables of the target release in the table's order, each a group
+// 9 with its name and its value groups; the names of the current records
+// taken from their handles first.
+void CRweHeader::WriteDxf() {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  CRweDrawing* d = w.drawing;
+  CRweHeader& h = *this;
+  CRweBitWriter& o = w.out;
   if (d->version >= 12) {
     h.TEXTSTYLESTR = d->styles.NameOfHandle(h.TEXTSTYLE);
     h.CLAYERSTR = d->layers.NameOfHandle(h.CLAYER);
@@ -261,12 +271,12 @@ void CRweDrawing::WriteDxfHeaderSection() {
       switch (v.type) {
         case HT_P3: {
           const CRweVector3& p = Field<CRweVector3>(h, v);
-          o.WritePoint3(v.code, p.x, p.y, p.z);
+          d->WriteDxfPoint3(v.code, p.x, p.y, p.z);
           break;
         }
         case HT_P2: {
           const CRweVector2& p = Field<CRweVector2>(h, v);
-          o.WritePoint2(v.code, p.x, p.y);
+          d->WriteDxfPoint2(v.code, p.x, p.y);
           break;
         }
         case HT_REAL: o.Real(v.code, Field<double>(h, v)); break;
@@ -290,7 +300,6 @@ void CRweDrawing::WriteDxfHeaderSection() {
       }
     }
   }
-  o.Text(0, "ENDSEC");
 }
 
 // --- CLASSES ---
@@ -365,13 +374,18 @@ void CRweDrawing::WriteDxfClassesSection() {
   for (int16_t n = 500;; ++n) {
     CRweClassRecord* r = w.drawing->classes.FindByNumber(n);
     if (!r) break;
-    o.Text(0, "CLASS");
-    o.Text(1, r->dxfName);
-    o.Text(2, r->className);
-    o.Text(3, r->appName);
-    o.Int32(90, r->proxyCapability);
-    o.Int8(280, r->wasZombie);
-    o.Int8(281, r->isEntity);
+    r->WriteDxf();
   }
   o.Text(0, "ENDSEC");
+}
+
+void CRweClassRecord::WriteDxf() const {
+  CRweBitWriter& o = RWE_DxfOut().out;
+  o.Text(0, "CLASS");
+  o.Text(1, dxfName);
+  o.Text(2, className);
+  o.Text(3, appName);
+  o.Int32(90, proxyCapability);
+  o.Int8(280, wasZombie);
+  o.Int8(281, isEntity);
 }

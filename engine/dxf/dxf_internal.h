@@ -142,8 +142,6 @@ extern RWE_DxfWrite g_rweDxfWrite;
 inline RWE_DxfWrite& RWE_DxfOut() { return g_rweDxfWrite; }
 
 // --- reading ---
-// Header section: entered after the section name; the code after it.
-int RWE_DxfReadHeader(CRweDrawing* d);
 // The entities of the section from the reader's position (at the value of a
 // group 0) up to the first group 0 at or after stopAt, by the general path:
 // true there (the reader at that group's value), false at the section's end
@@ -230,5 +228,4 @@ bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout);
 // The extended data of a table record (or another object), application by
 // application, after its own groups.
 void RWE_DxfWriteEed(CRweObject* o);
-// Every entity of a block record's chain, in order.
-void RWE_DxfWriteEntityList(const CRweBlockRecord& r);
+

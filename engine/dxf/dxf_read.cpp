@@ -1302,7 +1302,7 @@ int32_t CRweDrawing::ReadDxf() {
       continue;
     }
     if (RWE_StrCmpNoCase(v, "HEADER") == 0) {
-      code = RWE_DxfReadHeader(this);
+      code = ReadDxfHeader();
       sectionMarks |= kMarkHeader;
     } else if (RWE_StrCmpNoCase(v, "CLASSES") == 0) {
       code = ReadDxfClasses();

@@ -46,6 +46,13 @@ class CRweEntity {
   virtual int32_t ReadDwg2000();                   // slot 8
   virtual int32_t ReadDxf();                       // slot 9: the common groups
 
+  // What the DXF writers of every class share (engine/dxf): the type, handle,
+  // owner and common groups; the extrusion (unless it is the default, or
+  // always); the extended data, through the drawing's cursor.
+  void WriteDxfCommon(const char* type) const;
+  void WriteDxfExtrusion(bool always = false) const;
+  void WriteDxfExtendedData() const;
+
   RWE_HANDLE owner = 0;
   RWE_HANDLE handle = 0;
   RWE_HANDLE ltype = 0;  // 0 by layer
@@ -314,6 +321,12 @@ class CRwePolyline : public CRweEntity {
   int32_t FromApi(const RWE_ENTITY* rec) override;
   int32_t WriteDxf() override;
   int32_t ReadDxf() override;
+  // The vertex writers of the DXF writer: the groups every vertex repeats
+  // from its polyline, and the vertices of each polyline kind.
+  void WriteDxfVertexCommon() const;
+  void WriteDxf2dVertices() const;
+  void WriteDxf3dVertices() const;
+  void WriteDxfFaceVertices() const;
   // A new vertex appended to the polyline's vertex chain (from the pool,
   // with a fresh handle left to the caller); null when refused.
   CRweVertex* NewVertex();

@@ -21,6 +21,9 @@ class CRweHeader {
   // variables taken back from it (defined with the interface sources).
   int32_t ToApi(RWE_HEADER* rec);
   int32_t FromApi(const RWE_HEADER* rec);
+  // The variables of a DXF HEADER section, on the write under way
+  // (engine/dxf).
+  void WriteDxf();
 
   double BACKZ = 0.0;
   int32_t DXFVERSION = 0;

@@ -268,6 +268,10 @@ class CRweLayout : public CRweTableRecord {
 class CRweBlockRecord : public CRweTableRecord {
  public:
   int32_t WriteDxf() override;
+  // The DXF block (engine/dxf): BLOCK, the entities when asked and ENDBLK;
+  // and the entities of the chain alone, in order.
+  void WriteDxfBlock(bool entities);
+  void WriteDxfEntities() const;
   // An entity of the record's type made, filled from it and appended (it
   // becomes the drawing's current entity); and the entity of the record's
   // handle filled again. Defined with the interface sources.

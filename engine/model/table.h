@@ -43,6 +43,9 @@ class CRweSymbolTable {
   // Appends a record; its changed mark takes the mark. RWE_OK, or -408 when
   // no memory is left.
   int32_t AddRecord(CRweObject* record, int32_t mark);
+  // The DXF table of the name (engine/dxf): its head, every record and
+  // ENDTAB. Each table's WriteDxf calls it with its own name.
+  void WriteDxfTable(const char* name);
 
   RWE_HANDLE handle = 0;
   RWE_HANDLE owner = 0;
@@ -56,6 +59,7 @@ class CRweSymbolTable {
 
 class CRweLayerTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_LAYER_TBL* rec);
   int32_t ModifyFromApi(const RWE_LAYER_TBL* rec);
@@ -64,6 +68,7 @@ class CRweLayerTable : public CRweSymbolTable {
 };
 class CRweLtypeTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_LTYPE_TBL* rec);
   int32_t ModifyFromApi(const RWE_LTYPE_TBL* rec);
@@ -73,6 +78,7 @@ class CRweLtypeTable : public CRweSymbolTable {
 };
 class CRweUcsTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_UCS_TBL* rec);
   int32_t ModifyFromApi(const RWE_UCS_TBL* rec);
@@ -80,6 +86,7 @@ class CRweUcsTable : public CRweSymbolTable {
 };
 class CRweViewTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_VIEW_TBL* rec);
   int32_t ModifyFromApi(const RWE_VIEW_TBL* rec);
@@ -87,6 +94,7 @@ class CRweViewTable : public CRweSymbolTable {
 };
 class CRweVportTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_VPORT_TBL* rec);
   int32_t ModifyFromApi(const RWE_VPORT_TBL* rec);
@@ -95,6 +103,7 @@ class CRweVportTable : public CRweSymbolTable {
 };
 class CRweDimStyleTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_DIMSTYLE_TBL* rec);
   int32_t ModifyFromApi(const RWE_DIMSTYLE_TBL* rec);
@@ -105,6 +114,7 @@ class CRweDimStyleTable : public CRweSymbolTable {
 };
 class CRweAppidTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_APPID_TBL* rec);
   int32_t ModifyFromApi(const RWE_APPID_TBL* rec);
@@ -113,6 +123,7 @@ class CRweAppidTable : public CRweSymbolTable {
 };
 class CRweStyleTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_STYLE_TBL* rec);
   int32_t ModifyFromApi(const RWE_STYLE_TBL* rec);
@@ -228,6 +239,10 @@ class CRweBlockTable {
   CRweBlockRecord* NewRecord();
   // A named record with its BLOCK and ENDBLK entities; null when refused.
   CRweBlockRecord* MakeRecord(const char* name);
+  // DXF (engine/dxf): the BLOCK_RECORD table, and the blocks of the BLOCKS
+  // section.
+  void WriteDxfTable();
+  void WriteDxfBlocks();
 
   int32_t modified = 0;
   RWE_HANDLE modelHandle = 0;
@@ -249,6 +264,8 @@ class CRweClassRecord {
   // and the DXF-side fields; the code of the group 0 that ends it (-1 at the
   // end of data). engine/dxf.
   int ReadDxf();
+  // The CLASS groups of the record (engine/dxf).
+  void WriteDxf() const;
 
   const char* className = nullptr;
   const char* appName = nullptr;
