@@ -103,7 +103,7 @@ int EncodeData(const RWE_EED* rec, uint8_t* out) {
     }
     case RWE_EED_LAYER: {
       if (TextLength(rec) < 0 || !d) return RWE_INVALID_PARAMETER;
-      CRweObject* layer = d->layers.FindByName(rec->value.text);
+      CRweObject* layer = d->layers.FindRecordByName(rec->value.text);
       if (!layer) return RWE_INVALID_PARAMETER;
       out[0] = kCodeLayer;
       PutBE(out + 1, layer->handle, 8);
@@ -156,13 +156,13 @@ int EncodeData(const RWE_EED* rec, uint8_t* out) {
 CRweObject* AppidRecord(const char* name) {
   CRweDrawing* d = RWE_CurrentDrawing();
   if (!d) return nullptr;
-  CRweObject* r = d->appids.FindByName(name);
+  CRweObject* r = d->appids.FindRecordByName(name);
   if (r) return r;
   RWE_APPID_TBL t{};
   t.name = name;
   t.flags = 4;
   if (d->appids.AddFromApi(&t) != RWE_OK) return nullptr;
-  return d->appids.FindByName(name);
+  return d->appids.FindRecordByName(name);
 }
 
 // Codes an application reference; the count of bytes.
@@ -207,6 +207,12 @@ void CRweEedCursor::Bind(CRweEntity* e) noexcept {
   if (!owner_ || owner_ != e || !e || ownerHandle_ != e->handle) Reset(e);
 }
 
+uint32_t CRweEedCursor::CopyBytes(const uint8_t* source, void* destination, uint32_t room, uint32_t count) noexcept {
+  uint32_t n = count < room ? count : room;
+  if (n) std::memcpy(destination, source, n);
+  return n;
+}
+
 int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
   std::memset(rec, 0, sizeof *rec);
   CRweEedBlock* b = block_;
@@ -236,8 +242,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
     if (n > 256) return RWE_EED_CODING;
     rec->code = RWE_EED_TEXT;
     if (!take(3 + n)) return RWE_OK;
-    uint32_t keep = n > uint32_t{RWE_EED_TEXT_MAX} ? uint32_t{RWE_EED_TEXT_MAX} : n;
-    std::memcpy(rec->value.text, p + 4, keep);
+    CopyBytes(p + 4, rec->value.text, RWE_EED_TEXT_MAX, n);
     return RWE_OK;
   }
   if (code > kAppRef && code <= kAppRef + 8) {
@@ -283,7 +288,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
       rec->code = RWE_EED_BINARY;
       if (!take(1u + n)) return RWE_OK;
       rec->value.binary.count = n;
-      std::memcpy(rec->value.binary.bytes, p + 2, n);
+      CopyBytes(p + 2, rec->value.binary.bytes, RWE_EED_BINARY_MAX, n);
       return RWE_OK;
     }
     case kCodeHandle:

@@ -101,7 +101,7 @@ inline uint64_t NameHash(const char* name, size_t* length) {
 template <class Table>
 RWE_HANDLE PartLookup(const CRweObject*& last, Table& t, const char* name) {
   if (last && RWE_StrCmpNoCase(last->name, name) == 0) return last->handle;
-  CRweObject* r = t.FindByName(name);
+  CRweObject* r = t.FindRecordByName(name);
   if (!r || !r->handle || !r->name) throw CRweDxfPartRefused();
   last = r;
   return r->handle;
@@ -125,7 +125,7 @@ RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
     if (c.slots[i].hash == h && c.slots[i].length == length &&
         (std::memcmp(c.slots[i].name, name, length) == 0 || RWE_StrCmpNoCase(c.slots[i].name, name) == 0))
       return c.slots[i].handle;
-  CRweObject* r = t.FindByName(name);
+  CRweObject* r = t.FindRecordByName(name);
   if (!r) {
     r = t.MakeRecord(name);
     if (!r) throw CRweFailure(kRweOutOfMemory);
@@ -289,7 +289,7 @@ void ReadEed(int code) {
   switch (code) {
     case 1001:
       text(in.ReadValueText());
-      if (rec.value.text[0] && !D()->appids.FindByName(rec.value.text)) {
+      if (rec.value.text[0] && !D()->appids.FindRecordByName(rec.value.text)) {
         OpenPendingApp(rec.value.text);
         return;
       }
@@ -330,7 +330,7 @@ void ReadEed(int code) {
     case 1071: rec.value.i32 = in.ReadLong(); break;
     default: in.SkipGroupValue(); return;
   }
-  D()->eedCursor.Add(&rec, code == 1001);
+  D()->eedCursor.AppendItem(&rec, code == 1001);
 }
 
 }  // namespace
@@ -703,9 +703,9 @@ int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind) {
   // an object is not kept.
   CRweRawEntity scratch;
   CRweEedCursor& c = d->eedCursor;
-  c.SetEntity(&scratch);
+  c.Reset(&scratch);
   int code = ReadRawGroups(&scratch, o->raw);
-  c.SetEntity(nullptr);
+  c.Reset(nullptr);
   o->handle = scratch.handle;
   o->owner = scratch.owner;
   if (d->rawObjectsLast)
@@ -926,7 +926,7 @@ int32_t CRweInsert::ReadDxf() {
   while (v && RWE_StrCmpNoCase(v, "ATTRIB") == 0) {
     CRweAttrib* a = new CRweAttrib;
     if (!a) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.SetEntity(a);
+    D()->eedCursor.Reset(a);
     code = a->ReadDxf();
     FixUp(a);
     a->linked = 1;
@@ -944,7 +944,7 @@ int32_t CRweInsert::ReadDxf() {
   if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
     CRweSeqend* s = new CRweSeqend;
     if (!s) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.SetEntity(s);
+    D()->eedCursor.Reset(s);
     code = s->ReadDxf();
     FixUp(s);
     seqend = s;
@@ -1141,7 +1141,7 @@ int32_t CRwePolyline::ReadDxf() {
   if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
     CRweSeqend* s = new CRweSeqend;
     if (!s) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.SetEntity(s);
+    D()->eedCursor.Reset(s);
     code = s->ReadDxf();
     if (NeedsNewHandle()) s->handle = RWE_DxfNewHandle();
     seqend = s;
@@ -1775,7 +1775,7 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
     if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDBLK")) {
       CRweEndblk* e = new CRweEndblk;
       if (!e) throw CRweFailure(kRweOutOfMemory);
-      d->eedCursor.SetEntity(e);
+      d->eedCursor.Reset(e);
       code = e->ReadDxf();
       if (d->header.DXFVERSION == 12) e->handle = RWE_DxfNewHandle();
       e->linked = 1;
@@ -1794,7 +1794,7 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
       code = in.ReadGroupCode();
       continue;
     }
-    d->eedCursor.SetEntity(e);
+    d->eedCursor.Reset(e);
     code = e->ReadDxf();
     if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
     RWE_DxfLinkEntity(e, target, paper);

@@ -61,7 +61,7 @@ void EedBlocks(CRweEedCursor& c) {
   RWE_EED rec;
   for (int32_t r = c.FirstApp(&rec); r == RWE_OK; r = c.NextApp(&rec)) {
     o.Text(1001, rec.value.text);
-    for (int32_t i = c.FirstItem(&rec); i == RWE_OK; i = c.NextItem(&rec)) {
+    for (int32_t i = c.FirstData(&rec); i == RWE_OK; i = c.NextData(&rec)) {
       char hex[20];
       switch (rec.code) {
         case RWE_EED_TEXT:

@@ -174,6 +174,9 @@ uint64_t RWE_DxfCountLimit();
 // An object of a kind kept as its groups (its name just read), appended to
 // the drawing's kept objects; the code that ended it.
 int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind);
+// A DICTIONARY of the OBJECTS section after the named-object dictionary,
+// read by the dictionary whose handle it has; the code that ended it.
+int32_t RWE_ReadDxfDictionary();
 // Enters a handle read from the file into the drawing's handle map.
 void RWE_DxfEnterHandle(RWE_HANDLE h);
 // A new handle, failing the read when the map has no room.

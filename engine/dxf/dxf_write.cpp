@@ -38,7 +38,7 @@ void PrepareR2000Objects(CRweDrawing* d) {
   d->blocks.model.layout = d->modelLayout;
   if (!d->plotStyles.handle) {
     h.DICTPLOTSTYLES = d->plotStyles.handle = d->NewHandle();
-    d->plotStyles.MakeDefaultEntry(0);
+    d->plotStyles.SetDefault();
     d->plotStyles.owner = d->plotStyles.reactor = h.DICTNAMEDOBJECTS;
     d->namedObjects.AddName("ACAD_PLOTSTYLENAME");
     d->namedObjects.AddHandle(h.DICTPLOTSTYLES);
@@ -616,7 +616,7 @@ const char* ElementLtype(int16_t index) {
   if (index == -1) return "";
   const char* byName = index == 32767 ? "BYLAYER" : index == 32766 ? "BYBLOCK" : nullptr;
   if (byName) {
-    CRweObject* r = d->ltypes.FindByName(byName);
+    CRweObject* r = d->ltypes.FindRecordByName(byName);
     return r && r->name ? r->name : "";
   }
   CRweObject* r = index >= 0 && index < d->ltypes.count ? d->ltypes.GetRecord(index) : nullptr;
@@ -681,7 +681,7 @@ void CRweDrawing::WriteDxfObjectsSection() {
   bool r2000 = w.R2000();
   o.Text(0, "SECTION");
   o.Text(2, "OBJECTS");
-  CRweNamedObjectDictionary& nod = d->namedObjects;
+  CRweNamedObjectDict& nod = d->namedObjects;
   o.Text(0, "DICTIONARY");
   o.Handle(5, nod.handle);
   // Objects name their owners in every release: a reader mends a dictionary
@@ -734,14 +734,14 @@ void CRweDrawing::WriteDxfObjectsSection() {
       o.Handle(350, s->handle);
     }
   if (r2000) {
-    CRweDictionary& ps = d->plotSettings;
+    CRwePlotSettingsDict& ps = d->plotSettings;
     o.Text(0, "DICTIONARY");
     o.Handle(5, ps.handle);
     ReactorGroups(ps.reactor, true);
     o.Handle(330, ps.owner);
     o.Text(100, "AcDbDictionary");
     o.Int16(281, ps.cloning);
-    CRweDictionaryWithDefault& st = d->plotStyles;
+    CRwePlotStyleDict& st = d->plotStyles;
     o.Text(0, "ACDBDICTIONARYWDFLT");
     o.Handle(5, st.handle);
     ReactorGroups(st.reactor, true);

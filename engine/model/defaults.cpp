@@ -245,7 +245,7 @@ void CRweDrawing::MakeDefaultTableRecords() {
     if (!t.handle) memoryFailed = 1;
   };
   auto record = [](auto& t, const char* name) {
-    if (!t.FindByName(name)) t.MakeRecord(name);
+    if (!t.FindRecordByName(name)) t.MakeRecord(name);
   };
   tableHandle(vports, header.VPORTCTRL);
   record(vports, "*ACTIVE");
@@ -276,7 +276,7 @@ void CRweDrawing::SetHeaderReferences() {
   ref(layers, 0, header.CLAYER, header.CLAYERSTR);
   defaultLayer = header.CLAYER;
   ref(styles, 0, header.TEXTSTYLE, header.TEXTSTYLESTR);
-  CRweObject* byLayer = ltypes.FindByName("BYLAYER");
+  CRweObject* byLayer = ltypes.FindRecordByName("BYLAYER");
   ref(ltypes, byLayer ? ltypes.IndexOfHandle(byLayer->handle) : 1, header.CELTYPE, header.CELTYPESTR);
   defaultLtype = header.CELTYPE;
   ref(dimStyles, 0, header.DIMSTYLE, header.DIMSTYLESTR);
@@ -397,9 +397,9 @@ int32_t CRweLayoutTable::SetDefault() {
   return 0;
 }
 
-int32_t CRweDictionaryWithDefault::MakeDefaultEntry(int32_t arg) {
+int32_t CRwePlotStyleDict::SetDefault() {
   CRweDrawing* d = RWE_CurrentDrawing();
-  if (arg != 0 || !d) return 0;
+  if (!d) return 0;
   entryNames = static_cast<const char**>(d->pool->Alloc(sizeof(const char*)));
   entryHandles = static_cast<RWE_HANDLE*>(d->pool->Alloc(sizeof(RWE_HANDLE)));
   if (!entryNames || !entryHandles) return Fail(d), 0;
@@ -425,14 +425,14 @@ void CRweDrawing::MakeR2000Objects() {
   if (!header.DICTLAYOUTS || !modelLayout || !firstPaperLayout || !placeholder) memoryFailed = 1;
   layouts.SetDefault();
   auto layoutHandle = [this](const char* name) {
-    CRweObject* l = layouts.FindByName(name);
+    CRweObject* l = layouts.FindRecordByName(name);
     return l ? l->handle : RWE_HANDLE{0};
   };
   blocks.paper.layout = layoutHandle("Layout1");
   if (CRweBlockRecord* first = blocks.RecordAt(0)) first->layout = layoutHandle("Layout2");
   blocks.model.layout = layoutHandle("Model");
   header.DICTPLOTSTYLES = plotStyles.handle = NewHandle();
-  plotStyles.MakeDefaultEntry(0);
+  plotStyles.SetDefault();
   header.DICTPLOTSETTINGS = plotSettings.handle = NewHandle();
   if (!header.DICTPLOTSTYLES || !header.DICTPLOTSETTINGS) memoryFailed = 1;
   if (!namedObjects.AddName("ACAD_LAYOUT") || !namedObjects.AddHandle(header.DICTLAYOUTS) ||

@@ -62,6 +62,7 @@ class CRweDrawing {
   int ReadDxfHeader();
   int ReadDxfClasses();
   int ReadDxfTables();
+  int ReadDxfBlockRecordTable();
   int ReadDxfBlocks();
   int ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper);
   int ReadDxfObjects();
@@ -132,11 +133,11 @@ class CRweDrawing {
   CRweStyleTable styles;
   CRweVxTable vxs;
   CRweMlineStyleTable mlineStyles;
-  CRweNamedObjectDictionary namedObjects;
-  CRweGroupDictionary groups;
+  CRweNamedObjectDict namedObjects;
+  CRweGroupDict groups;
   CRweLayoutTable layouts;
-  CRweDictionary plotSettings;
-  CRweDictionaryWithDefault plotStyles;
+  CRwePlotSettingsDict plotSettings;
+  CRwePlotStyleDict plotStyles;
   CRweClassList classes;
   int16_t sectionMarks = 0;
   CRweEntity scratch;

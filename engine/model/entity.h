@@ -19,6 +19,7 @@
 enum : int16_t { RWE_MODE_BLOCK = 0, RWE_MODE_PAPER = 1, RWE_MODE_MODEL = 2 };
 
 struct CRweEedBlock;
+class CRweBlockRecord;
 
 class CRweEntity {
  public:
@@ -651,8 +652,9 @@ class CRweBlock : public CRweEntity {
  public:
   int32_t WriteDxf() override;
   int32_t ReadDxf() override;
-  // Eleventh slot: the BLOCK entity reads its own head groups.
-  virtual int32_t ReadDxfHead();
+  // Eleventh slot: the BLOCK entity reads its own groups and finds its
+  // block record by the name (out; null when there is none).
+  virtual int32_t ReadDxfBlock(CRweBlockRecord** out);
   const char* name = nullptr;
 };
 

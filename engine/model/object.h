@@ -23,6 +23,12 @@ class CRweObject {
   virtual int32_t WriteDxf();      // slot 2
   virtual int32_t ReadDwg13();     // slot 3: the base answers 0
 
+  // DXF reading (engine/dxf): a group every record takes (5 handle, 2 name,
+  // 70 flags, 330 owner), 1 when it was one; a new handle for a record of
+  // an R12 file or one its file gave none.
+  int ReadDxfCommonGroup(int code);
+  void NewHandleIfR12();
+
   uint64_t kept = 0;
   RWE_HANDLE handle = 0;
   const char* name = nullptr;

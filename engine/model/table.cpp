@@ -25,7 +25,7 @@ RWE_HANDLE CRweSymbolTable::GetRecordHandle(int32_t index) const {
   return r ? r->handle : 0;
 }
 
-CRweObject* CRweSymbolTable::FindByName(const char* name) const {
+CRweObject* CRweSymbolTable::FindRecordByName(const char* name) const {
   if (!name) return nullptr;
   for (int32_t i = 0; i < count; ++i) {
     CRweObject* r = records[i];
@@ -35,8 +35,21 @@ CRweObject* CRweSymbolTable::FindByName(const char* name) const {
 }
 
 RWE_HANDLE CRweSymbolTable::HandleByName(const char* name) const {
-  CRweObject* r = FindByName(name);
+  CRweObject* r = FindRecordByName(name);
   return r ? r->handle : 0;
+}
+
+int16_t CRweSymbolTable::IndexOfName(const char* name) const {
+  if (!name) return -1;
+  for (int32_t i = 0; i < count; ++i) {
+    CRweObject* r = records[i];
+    if (r && r->name && RWE_StrCmpNoCase(r->name, name) == 0) return static_cast<int16_t>(i);
+  }
+  return -1;
+}
+
+void CRweSymbolTable::SetLastHandle(RWE_HANDLE h) {
+  if (count > 0 && records[count - 1]) records[count - 1]->handle = h;
 }
 
 CRweObject* CRweSymbolTable::FindRecordByHandle(RWE_HANDLE h) const {
@@ -106,6 +119,13 @@ CRweObject* CRweVxTable::NewRecord() { return new CRweVxRecord; }
 CRweObject* CRweMlineStyleTable::NewRecord() { return new CRweMlineStyle; }
 CRweObject* CRweLayoutTable::NewRecord() { return new CRweLayout; }
 
+CRweObject* CRweLayoutTable::AddNamed(const char* name) {
+  CRweObject* l = NewRecord();
+  if (!l) return nullptr;
+  l->name = name;
+  return AddRecord(l, 0) == RWE_OK ? l : nullptr;
+}
+
 int32_t CRweVxTable::ReadRecordR12(int32_t arg) {
   CRweDrawing* d = RWE_CurrentDrawing();
   if (arg == 0 && d) handle = d->header.VXCTRL;
@@ -114,7 +134,7 @@ int32_t CRweVxTable::ReadRecordR12(int32_t arg) {
 
 // --- dictionaries --------------------------------------------------------
 
-CRweNamedObjectDictionary::~CRweNamedObjectDictionary() {
+CRweNamedObjectDict::~CRweNamedObjectDict() {
   RWE_Delete(names);
   RWE_Delete(handles);
 }
@@ -132,19 +152,19 @@ bool Grow(T*& array, int32_t n) {
 }
 }  // namespace
 
-bool CRweNamedObjectDictionary::AddName(const char* name) {
+bool CRweNamedObjectDict::AddName(const char* name) {
   if (!Grow(names, nameCount)) return false;
   names[nameCount++] = name;
   return true;
 }
 
-bool CRweNamedObjectDictionary::AddHandle(RWE_HANDLE h) {
+bool CRweNamedObjectDict::AddHandle(RWE_HANDLE h) {
   if (!Grow(handles, count)) return false;
   handles[count++] = h;
   return true;
 }
 
-RWE_HANDLE CRweNamedObjectDictionary::HandleOf(const char* name) const {
+RWE_HANDLE CRweNamedObjectDict::HandleOf(const char* name) const {
   for (int32_t i = 0; i < count && i < nameCount; ++i)
     if (names[i] && RWE_StrCmpNoCase(names[i], name) == 0) return handles[i];
   return 0;

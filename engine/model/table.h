@@ -21,16 +21,27 @@ class CRweSymbolTable {
   virtual int32_t ReadDxfHead();               // slot 3
   virtual int32_t ReadRecordDxf();             // slot 4
 
+  // DXF reading (engine/dxf): the groups of the TABLE head up to its first
+  // group 0 (0 there, -1 at the end of data); a record put at a position of
+  // the array (appended beyond the count).
+  int32_t ReadDxfTableHead();
+  void InsertRecord(CRweObject* record, int32_t position);
+
   int32_t Count() const { return count; }
   // The record at the index; null out of range.
   CRweObject* GetRecord(int32_t index) const;
   // The record's handle; the handle of record 0 for an index out of range
   // (0 for an empty table).
   RWE_HANDLE GetRecordHandle(int32_t index) const;
-  CRweObject* FindByName(const char* name) const;
+  CRweObject* FindRecordByName(const char* name) const;
   RWE_HANDLE HandleByName(const char* name) const;
   const char* NameOfHandle(RWE_HANDLE h) const;
   CRweObject* FindRecordByHandle(RWE_HANDLE h) const;
+  // Index of the first record of the name (case ignored; records without a
+  // name passed over), -1 (0xFFFF) when none.
+  int16_t IndexOfName(const char* name) const;
+  // Sets the handle of the last record (nothing for an empty table).
+  void SetLastHandle(RWE_HANDLE h);
   // 16-bit index of the record with the handle, -1 when absent.
   int16_t IndexOfHandle(RWE_HANDLE h) const;
   // n null record pointers (an earlier array is freed); false for a
@@ -144,6 +155,10 @@ class CRweMlineStyleTable : public CRweSymbolTable {
   CRweObject* NewRecord() override;
   // Argument 0: the default content (one style "STANDARD").
   int32_t ReadRecordR12(int32_t arg) override;
+  // DXF (engine/dxf): the multiline-style dictionary after its handle, and
+  // one MLINESTYLE object.
+  int32_t ReadDictDxf(RWE_HANDLE handle);
+  int32_t ReadRecordDxf() override;
   RWE_HANDLE pair[2] = {0, 0};  // named-object dictionary, reactor
   RWE_HANDLE dictOwner = 0;
   uint8_t flagByte = 0;
@@ -155,6 +170,13 @@ class CRweLayoutTable : public CRweSymbolTable {
   CRweObject* NewRecord() override;
   // The default layouts: Layout1 and Model, and Layout2 for R2000.
   int32_t SetDefault();
+  // DXF (engine/dxf): the layout dictionary after its handle (its entries
+  // become layouts of their names), and one LAYOUT object, which fills the
+  // next layout the dictionary named or a new one.
+  int32_t ReadDictDxf(RWE_HANDLE handle);
+  int32_t ReadRecordDxf() override;
+  // A new layout of the name appended; null when refused.
+  CRweObject* AddNamed(const char* name);
   RWE_HANDLE pair[2] = {0, 0};
   int16_t value64 = 64;
   int16_t value0 = 0;
@@ -167,9 +189,12 @@ class CRweLayoutTable : public CRweSymbolTable {
 };
 
 // The named-object dictionary: parallel arrays of entry names and handles.
-class CRweNamedObjectDictionary {
+class CRweNamedObjectDict {
  public:
-  ~CRweNamedObjectDictionary();
+  // The first DICTIONARY of the OBJECTS section: its entries give the
+  // handles of the other dictionaries (engine/dxf).
+  int32_t ReadDxf();
+  ~CRweNamedObjectDict();
   // Appends a name (the count is not changed); false when refused.
   bool AddName(const char* name);
   // Appends a handle and raises the count; false when refused.
@@ -187,8 +212,10 @@ class CRweNamedObjectDictionary {
   int32_t nameCount = 0;
 };
 
-class CRweGroupDictionary {
+class CRweGroupDict {
  public:
+  // The group dictionary's groups after its handle (engine/dxf).
+  int32_t ReadDxf(RWE_HANDLE handle);
   RWE_HANDLE handle = 0;
   RWE_HANDLE reactor = 0;
   RWE_HANDLE owner = 0;
@@ -196,18 +223,24 @@ class CRweGroupDictionary {
 };
 
 // The plot-settings dictionary of R2000 drawings.
-class CRweDictionary : public CRweSymbolTable {
+class CRwePlotSettingsDict : public CRweSymbolTable {
  public:
-  int32_t ReadDxfHead() override;
+  // The dictionary's own groups after its handle (read by the caller):
+  // reactor, owner and cloning flag, up to the next group 0 (engine/dxf).
+  int32_t ReadDxf(RWE_HANDLE handle);
   RWE_HANDLE reactor = 0;
   int16_t cloning = 0;
 };
 
 // The plot-style-name dictionary ("ACDBDICTIONARYWDFLT").
-class CRweDictionaryWithDefault : public CRweSymbolTable {
+class CRwePlotStyleDict : public CRweSymbolTable {
  public:
-  // Argument 0: the single entry "Normal".
-  int32_t MakeDefaultEntry(int32_t arg);
+  // The single entry "Normal".
+  int32_t SetDefault();
+  // DXF (engine/dxf): the ACDBDICTIONARYWDFLT object, and one
+  // ACDBPLACEHOLDER, which gives the next entry its handle.
+  int32_t ReadDxf();
+  int32_t ReadPlaceholderDxf();
   int32_t entryCount = 0;
   const char** entryNames = nullptr;
   RWE_HANDLE* entryHandles = nullptr;
@@ -239,6 +272,9 @@ class CRweBlockTable {
   CRweBlockRecord* NewRecord();
   // A named record with its BLOCK and ENDBLK entities; null when refused.
   CRweBlockRecord* MakeRecord(const char* name);
+  // One BLOCK_RECORD of a DXF file, made or placed by its name (engine/dxf);
+  // the code of the group 0 that ends it.
+  int ReadDxfRecord();
   // DXF (engine/dxf): the BLOCK_RECORD table, and the blocks of the BLOCKS
   // section.
   void WriteDxfTable();

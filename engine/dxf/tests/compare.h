@@ -146,7 +146,7 @@ class DrawingDiff {
     RWE_EED r;
     for (int32_t k = c.FirstApp(&r); k == RWE_OK; k = c.NextApp(&r)) {
       out.push_back(r);
-      for (int32_t i = c.FirstItem(&r); i == RWE_OK; i = c.NextItem(&r)) out.push_back(r);
+      for (int32_t i = c.FirstData(&r); i == RWE_OK; i = c.NextData(&r)) out.push_back(r);
     }
     RWE_SetCurrentDrawing(was);
     return out;
@@ -623,7 +623,7 @@ class DrawingDiff {
     for (int32_t i = 0; i < ta.count; ++i) {
       CRweObject* ra = ta.GetRecord(i);
       if (!ra) continue;
-      CRweObject* rb = tb.FindByName(ra->name);
+      CRweObject* rb = tb.FindRecordByName(ra->name);
       if (!rb) {
         Add("record", ra->name ? ra->name : "?", "missing");
         continue;

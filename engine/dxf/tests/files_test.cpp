@@ -269,7 +269,7 @@ TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
   int32_t n = CDBStartFileReading(in.c_str());
   ASSERT_GE(n, 0) << RWE_Registry().Message();
   CRweDrawing* d = Drawing(n);
-  CRweObject* app = d->appids.FindByName("NOREG");
+  CRweObject* app = d->appids.FindRecordByName("NOREG");
   ASSERT_NE(app, nullptr);
   CRweEntity* first = d->blocks.model.first;
   ASSERT_NE(first, nullptr);
@@ -287,7 +287,7 @@ TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
   RWE_EED r;
   ASSERT_EQ(c.FirstApp(&r), RWE_OK);
   EXPECT_STREQ(r.value.text, "NOREG");
-  ASSERT_EQ(c.FirstItem(&r), RWE_OK);
+  ASSERT_EQ(c.FirstData(&r), RWE_OK);
   EXPECT_STREQ(r.value.text, "no record");
   // Written and read again, the application keeps its record and handle.
   for (int binary = 0; binary < 2; ++binary) {
@@ -299,7 +299,7 @@ TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
     EXPECT_EQ(o.entities, 2);
     int32_t m = CDBStartFileReading(out.c_str());
     ASSERT_GE(m, 0);
-    CRweObject* back = Drawing(m)->appids.FindByName("NOREG");
+    CRweObject* back = Drawing(m)->appids.FindRecordByName("NOREG");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->handle, app->handle);
     CDBEndOperation(m);
@@ -534,7 +534,7 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
       ASSERT_NE(e, nullptr);
       std::string name = c.name;
       if (name == "short linetype table") {
-        auto* layer = static_cast<CRweLayerRecord*>(d->layers.FindByName("NEWLAYER"));
+        auto* layer = static_cast<CRweLayerRecord*>(d->layers.FindRecordByName("NEWLAYER"));
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->ltype, 0u);  // no CONTINUOUS in the table
         EXPECT_EQ(e->layer, layer->handle);
@@ -554,7 +554,7 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
         cur.Reset(e);
         RWE_EED item;
         ASSERT_EQ(cur.FirstApp(&item), RWE_OK);
-        ASSERT_EQ(cur.FirstItem(&item), RWE_OK);
+        ASSERT_EQ(cur.FirstData(&item), RWE_OK);
         if (name[0] == 't') {
           EXPECT_EQ(item.code, 1000);
           EXPECT_EQ(std::strlen(item.value.text), 255u);  // cut to what an item holds
