@@ -28,6 +28,9 @@ class CRweObject {
   // an R12 file or one its file gave none.
   int ReadDxfCommonGroup(int code);
   void NewHandleIfR12();
+  // The name becomes a copy of the text, its terminator included, in the
+  // current drawing's pool; false (and no name) when refused.
+  bool SetName(const char* text);
 
   uint64_t kept = 0;
   RWE_HANDLE handle = 0;

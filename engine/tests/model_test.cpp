@@ -93,6 +93,15 @@ TEST_F(Model, RecordLookups) {
   d->ltypes.GetRecord(0)->name = nullptr;
   EXPECT_EQ(d->ltypes.IndexOfName(first), -1);
   d->ltypes.GetRecord(0)->name = first;
+  // A name given is the pool's copy, not the caller's text.
+  char given[] = "Renamed";
+  CRweObject* named = d->ltypes.GetRecord(2);
+  ASSERT_TRUE(named->SetName(given));
+  given[0] = 'X';
+  EXPECT_STREQ(named->name, "Renamed");
+  EXPECT_FALSE(named->SetName(nullptr));
+  EXPECT_EQ(named->name, nullptr);
+  named->SetName("CONTINUOUS");
   // The last record takes the handle.
   d->ltypes.SetLastHandle(0x77);
   EXPECT_EQ(d->ltypes.GetRecordHandle(d->ltypes.Count() - 1), 0x77u);
