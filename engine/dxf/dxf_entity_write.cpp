@@ -186,7 +186,6 @@ int32_t CRweOle2Frame::WriteDxf() {
   return 0;
 }
 int32_t CRweBlock::WriteDxf() { return 0; }
-int32_t CRweEndblk::WriteDxf() { return 0; }
 
 int32_t CRweSeqend::WriteDxf() {
   WriteDxfCommon("SEQEND");

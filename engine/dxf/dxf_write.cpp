@@ -516,20 +516,38 @@ void CRweBlockTable::WriteDxfTable() {
 
 // --- blocks ---
 
+namespace {
+// The groups BLOCK and ENDBLK begin with: type, handle, owner, space and
+// layer ("0" for a layer not found).
+void BlockEntityHead(const char* type, RWE_HANDLE handle, RWE_HANDLE owner, RWE_HANDLE layer) {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  CRweBitWriter& o = w.out;
+  o.Text(0, type);
+  o.Handle(5, handle);
+  if (w.R2000()) o.Handle(330, owner);
+  o.Text(100, "AcDbEntity");
+  if (w.space == 2) o.Int16(67, 1);
+  const char* name = w.drawing->layers.NameOfHandle(layer);
+  o.Text(8, name ? name : "0");
+}
+}  // namespace
+
+int32_t CRweEndblk::WriteDxf() {
+  BlockEntityHead("ENDBLK", handle, owner, layer);
+  O().Text(100, "AcDbBlockEnd");
+  return 0;
+}
+
 void CRweBlockRecord::WriteDxfBlock(bool entities) {
   CRweBlockRecord& r = *this;
   RWE_DxfWrite& w = RWE_DxfOut();
   CRweBitWriter& o = w.out;
   CRweDrawing* d = w.drawing;
   if (Skip(r)) return;
-  CRweBlock* b = r.blockEntity;
-  o.Text(0, "BLOCK");
-  o.Handle(5, b ? b->handle : r.blockHandle);
-  if (w.R2000()) o.Handle(330, b ? b->owner : r.handle);
-  o.Text(100, "AcDbEntity");
-  if (w.space == 2) o.Int16(67, 1);
-  const char* layer = d->layers.NameOfHandle(b ? b->layer : d->defaultLayer);
-  o.Text(8, layer ? layer : "0");
+  if (CRweBlock* b = r.blockEntity)
+    BlockEntityHead("BLOCK", b->handle, b->owner, b->layer);
+  else
+    BlockEntityHead("BLOCK", r.blockHandle, r.handle, d->defaultLayer);
   o.Text(100, "AcDbBlockBegin");
   o.Text(2, RWE_DxfBlockName(&r));
   o.Int16(70, r.flags);
@@ -538,15 +556,12 @@ void CRweBlockRecord::WriteDxfBlock(bool entities) {
   // The path as the file gave it (some writers put the name there).
   o.Text(1, r.path ? r.path : "");
   if (entities && !r.loaded) WriteDxfEntities();
-  CRweEndblk* e = r.endblkEntity;
-  o.Text(0, "ENDBLK");
-  o.Handle(5, e ? e->handle : r.endblkHandle);
-  if (w.R2000()) o.Handle(330, e ? e->owner : r.handle);
-  o.Text(100, "AcDbEntity");
-  if (w.space == 2) o.Int16(67, 1);
-  layer = d->layers.NameOfHandle(e ? e->layer : d->defaultLayer);
-  o.Text(8, layer ? layer : "0");
-  o.Text(100, "AcDbBlockEnd");
+  if (r.endblkEntity) {
+    r.endblkEntity->WriteDxf();
+  } else {
+    BlockEntityHead("ENDBLK", r.endblkHandle, r.handle, d->defaultLayer);
+    o.Text(100, "AcDbBlockEnd");
+  }
 }
 
 // Model and paper space without their entities (the ENTITIES section has
