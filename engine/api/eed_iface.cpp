@@ -103,7 +103,7 @@ int EncodeData(const RWE_EED* rec, uint8_t* out) {
     }
     case RWE_EED_LAYER: {
       if (TextLength(rec) < 0 || !d) return RWE_INVALID_PARAMETER;
-      CRweObject* layer = d->layers.FindRecordByName(rec->value.text);
+      CRweObject* layer = d->layers.FindByName(rec->value.text);
       if (!layer) return RWE_INVALID_PARAMETER;
       out[0] = kCodeLayer;
       PutBE(out + 1, layer->handle, 8);
@@ -156,13 +156,13 @@ int EncodeData(const RWE_EED* rec, uint8_t* out) {
 CRweObject* AppidRecord(const char* name) {
   CRweDrawing* d = RWE_CurrentDrawing();
   if (!d) return nullptr;
-  CRweObject* r = d->appids.FindRecordByName(name);
+  CRweObject* r = d->appids.FindByName(name);
   if (r) return r;
   RWE_APPID_TBL t{};
   t.name = name;
   t.flags = 4;
   if (d->appids.AddFromApi(&t) != RWE_OK) return nullptr;
-  return d->appids.FindRecordByName(name);
+  return d->appids.FindByName(name);
 }
 
 // Codes an application reference; the count of bytes.
@@ -252,7 +252,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
       return RWE_EED_CODING;
     }
     RWE_HANDLE h = GetBE(p + 1, n);
-    CRweObject* app = d ? d->appids.FindRecordByHandle(h) : nullptr;
+    CRweObject* app = d ? d->appids.FindByHandle(h) : nullptr;
     if (!app) return RWE_EED_CODING;
     offset_ += 1 + n;
     rec->code = RWE_EED_APPNAME;
@@ -270,7 +270,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
         offset_ = b->length;
         return RWE_OK;
       }
-      CRweObject* layer = d ? d->layers.FindRecordByHandle(GetBE(p + 1, 8)) : nullptr;
+      CRweObject* layer = d ? d->layers.FindByHandle(GetBE(p + 1, 8)) : nullptr;
       if (!layer) return RWE_EED_CODING;
       offset_ += 9;
       rec->code = RWE_EED_LAYER;

@@ -198,7 +198,7 @@ template <typename Record, typename Table, typename Api>
 int32_t Add(Table& t, const Api* r) {
   if (!r) return RWE_INVALID_PARAMETER;
   if (!r->name) return RWE_RECORD_WITHOUT_NAME;
-  if (t.FindRecordByName(r->name)) return RWE_NAME_EXISTS;
+  if (t.FindByName(r->name)) return RWE_NAME_EXISTS;
   const char* name = IfaceCopyText(r->name);
   if (!name) return RWE_DRAWING_CORRUPTED;
   auto* m = new Record;
@@ -217,9 +217,9 @@ int32_t Modify(Table& t, const Api* r) {
   if (!r) return RWE_INVALID_PARAMETER;
   if (!r->name) return RWE_RECORD_WITHOUT_NAME;
   if (!r->handle) return RWE_INVALID_PARAMETER;
-  CRweObject* found = t.FindRecordByHandle(*r->handle);
+  CRweObject* found = t.FindByHandle(*r->handle);
   if (!found) return RWE_TABLE_NOT_FOUND;
-  CRweObject* other = t.FindRecordByName(r->name);
+  CRweObject* other = t.FindByName(r->name);
   if (other && other != found) return RWE_NAME_EXISTS;
   const char* name = IfaceCopyText(r->name);
   if (!name) return RWE_DRAWING_CORRUPTED;

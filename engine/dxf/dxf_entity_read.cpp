@@ -101,7 +101,7 @@ inline uint64_t NameHash(const char* name, size_t* length) {
 template <class Table>
 RWE_HANDLE PartLookup(const CRweObject*& last, Table& t, const char* name) {
   if (last && RWE_StrCmpNoCase(last->name, name) == 0) return last->handle;
-  CRweObject* r = t.FindRecordByName(name);
+  CRweObject* r = t.FindByName(name);
   if (!r || !r->handle || !r->name) throw CRweDxfPartRefused();
   last = r;
   return r->handle;
@@ -125,7 +125,7 @@ RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
     if (c.slots[i].hash == h && c.slots[i].length == length &&
         (std::memcmp(c.slots[i].name, name, length) == 0 || RWE_StrCmpNoCase(c.slots[i].name, name) == 0))
       return c.slots[i].handle;
-  CRweObject* r = t.FindRecordByName(name);
+  CRweObject* r = t.FindByName(name);
   if (!r) {
     r = t.MakeRecord(name);
     if (!r) throw CRweFailure(kRweOutOfMemory);
@@ -289,7 +289,7 @@ void ReadEed(int code) {
   switch (code) {
     case 1001:
       text(in.ReadValueText());
-      if (rec.value.text[0] && !D()->appids.FindRecordByName(rec.value.text)) {
+      if (rec.value.text[0] && !D()->appids.FindByName(rec.value.text)) {
         OpenPendingApp(rec.value.text);
         return;
       }

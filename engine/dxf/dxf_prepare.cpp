@@ -91,7 +91,7 @@ void FixBlockEntities(HandleFixer& f, CRweBlockRecord& r) {
 }
 
 // The handle of a named-object dictionary entry, made when it is missing.
-RWE_HANDLE Entry(HandleFixer& f, CRweNamedObjectDict& nod, const char* name) {
+RWE_HANDLE Entry(HandleFixer& f, CRweNamedObjectDictionary& nod, const char* name) {
   for (int32_t i = 0; i < nod.count && i < nod.nameCount && nod.handles; ++i)
     if (nod.names[i] && RWE_StrCmpNoCase(nod.names[i], name) == 0) return nod.handles[i];
   RWE_HANDLE h = 0;
@@ -128,7 +128,7 @@ void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
   CRweHeader& h = d->header;
   // Every DXF file has the layer "0": a block or entity without a layer is
   // written on it.
-  if (!d->layers.FindRecordByName("0")) d->layers.MakeRecord("0");
+  if (!d->layers.FindByName("0")) d->layers.MakeRecord("0");
   CRweSymbolTable* tables[] = {&d->vports, &d->ltypes, &d->layers, &d->styles,
                                &d->views,  &d->ucss,   &d->appids, &d->dimStyles};
   for (CRweSymbolTable* t : tables) FixTable(f, *t);
@@ -152,7 +152,7 @@ void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
 
   // Objects: the named-object dictionary owns the group, multiline-style,
   // layout, plot-settings and plot-style dictionaries.
-  CRweNamedObjectDict& nod = d->namedObjects;
+  CRweNamedObjectDictionary& nod = d->namedObjects;
   f.Fix(nod.handle);
   h.DICTNAMEDOBJECTS = nod.handle;
   nod.owner = 0;
@@ -203,11 +203,11 @@ void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
       }
       paperTaken = paperTaken || l->blockRecord == bt.paper.handle;
     }
-  CRwePlotSettingsDict& ps = d->plotSettings;
+  CRweDictionary& ps = d->plotSettings;
   f.Fix(ps.handle);
   h.DICTPLOTSETTINGS = ps.handle;
   ps.owner = ps.reactor = nod.handle;
-  CRwePlotStyleDict& st = d->plotStyles;
+  CRweDictionaryWithDefault& st = d->plotStyles;
   f.Fix(st.handle);
   h.DICTPLOTSTYLES = st.handle;
   st.owner = st.reactor = nod.handle;

@@ -543,12 +543,12 @@ int32_t CRweSymbolTable::ReadDxfHead() {
   else if (this == &d->ltypes) {
     h.LTYPECTRL = handle;
     if (IsR12(d)) {
-      if (!d->ltypes.FindRecordByName("ByBlock")) {
+      if (!d->ltypes.FindByName("ByBlock")) {
         CRweLtypeRecord* r = d->ltypes.MakeRecord("ByBlock");
         if (!r) throw CRweFailure(kRweOutOfMemory);
         h.LTYPEBYBLOCK = r->handle;
       }
-      if (!d->ltypes.FindRecordByName("ByLayer")) {
+      if (!d->ltypes.FindByName("ByLayer")) {
         CRweLtypeRecord* r = d->ltypes.MakeRecord("ByLayer");
         if (!r) throw CRweFailure(kRweOutOfMemory);
         h.LTYPEBYLAYER = r->handle;
@@ -558,7 +558,7 @@ int32_t CRweSymbolTable::ReadDxfHead() {
     h.STYLECTRL = handle;
   else if (this == &d->dimStyles) {
     h.DIMSTYLECTRL = handle;
-    if (IsR12(d) && !d->dimStyles.FindRecordByName("Standard") && !d->dimStyles.MakeRecord("STANDARD"))
+    if (IsR12(d) && !d->dimStyles.FindByName("Standard") && !d->dimStyles.MakeRecord("STANDARD"))
       throw CRweFailure(kRweOutOfMemory);
   } else if (this == &d->vports)
     h.VPORTCTRL = handle;
@@ -682,7 +682,7 @@ int CRweDrawing::ReadDxfBlockRecordTable() {
 
 namespace {
 
-CRweObject* FindByNameIn(CRweSymbolTable& t, const char* name) { return name && *name ? t.FindRecordByName(name) : nullptr; }
+CRweObject* FindByNameIn(CRweSymbolTable& t, const char* name) { return name && *name ? t.FindByName(name) : nullptr; }
 
 }  // namespace
 
@@ -897,10 +897,10 @@ int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
 
 }  // namespace
 
-int32_t CRweNamedObjectDict::ReadDxf() {
+int32_t CRweNamedObjectDictionary::ReadDxf() {
   CRweDrawing* d = RWE_CurrentDrawing();
   CRweBitReader& in = In();
-  CRweNamedObjectDict& nod = *this;
+  CRweNamedObjectDictionary& nod = *this;
   CRweHeader& h = d->header;
   char entry[64] = {0};
   int code;
@@ -989,11 +989,11 @@ int ReadDictionaryBody(RWE_HANDLE* reactor, RWE_HANDLE* owner, int16_t* cloning,
 
 }  // namespace
 
-int32_t CRwePlotStyleDict::ReadDxf() {
+int32_t CRweDictionaryWithDefault::ReadDxf() {
   return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, true);
 }
 
-int32_t CRweGroupDict::ReadDxf(RWE_HANDLE) {
+int32_t CRweGroupDictionary::ReadDxf(RWE_HANDLE) {
   return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, false);
 }
 
@@ -1007,7 +1007,7 @@ int32_t CRweLayoutTable::ReadDictDxf(RWE_HANDLE) {
   return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), true, false);
 }
 
-int32_t CRwePlotSettingsDict::ReadDxf(RWE_HANDLE) {
+int32_t CRweDictionary::ReadDxf(RWE_HANDLE) {
   return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, false);
 }
 
@@ -1206,7 +1206,7 @@ int32_t g_placeholderIndex = 0;
 int32_t g_placeholderSlots = 0;
 
 // The count is bounded by the file (each entry is a group of its own).
-void GrowPlaceholderSlots(CRwePlotStyleDict& p) {
+void GrowPlaceholderSlots(CRweDictionaryWithDefault& p) {
   int32_t want = p.entryCount;
   if (want <= g_placeholderSlots) return;
   auto* handles = static_cast<RWE_HANDLE*>(RWE_DxfAlloc(want, sizeof(RWE_HANDLE)));
@@ -1222,15 +1222,15 @@ void GrowPlaceholderSlots(CRwePlotStyleDict& p) {
 
 // After the read the arrays hold every counted entry (those no placeholder
 // named keep handle 0), so that whoever walks the count stays inside them.
-void FinishPlaceholders(CRwePlotStyleDict& p) {
+void FinishPlaceholders(CRweDictionaryWithDefault& p) {
   if (p.entryCount > g_placeholderSlots) GrowPlaceholderSlots(p);
 }
 
 }  // namespace
 
-int32_t CRwePlotStyleDict::ReadPlaceholderDxf() {
+int32_t CRweDictionaryWithDefault::ReadPlaceholderDxf() {
   CRweBitReader& in = In();
-  CRwePlotStyleDict& p = *this;
+  CRweDictionaryWithDefault& p = *this;
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     if (code == 5) {

@@ -631,7 +631,7 @@ const char* ElementLtype(int16_t index) {
   if (index == -1) return "";
   const char* byName = index == 32767 ? "BYLAYER" : index == 32766 ? "BYBLOCK" : nullptr;
   if (byName) {
-    CRweObject* r = d->ltypes.FindRecordByName(byName);
+    CRweObject* r = d->ltypes.FindByName(byName);
     return r && r->name ? r->name : "";
   }
   CRweObject* r = index >= 0 && index < d->ltypes.count ? d->ltypes.GetRecord(index) : nullptr;
@@ -645,7 +645,7 @@ int32_t CRweMlineStyle::WriteDxf() {
   CRweDrawing* d = RWE_CurrentDrawing();
   o.Text(0, "MLINESTYLE");
   o.Handle(5, handle);
-  ReactorGroups(d->namedObjects.HandleOf("ACAD_MLINESTYLE"), true);
+  ReactorGroups(d->namedObjects.FindHandle("ACAD_MLINESTYLE"), true);
   o.Handle(330, owner);
   o.Text(100, "AcDbMlineStyle");
   o.Text(2, name);
@@ -689,6 +689,114 @@ int32_t CRweLayout::WriteDxf() {
   return 0;
 }
 
+void CRweNamedObjectDictionary::WriteDxf() {
+  CRweBitWriter& o = O();
+  bool r2000 = R2000();
+  o.Text(0, "DICTIONARY");
+  o.Handle(5, handle);
+  // Objects name their owners in every release: a reader mends a dictionary
+  // without one.
+  o.Handle(330, owner);
+  o.Text(100, "AcDbDictionary");
+  if (r2000) o.Int16(281, cloning);
+  for (int32_t i = 0; i < count && names && handles; ++i) {
+    // R13 and R14 files have no layout, plot-settings or plot-style objects:
+    // entries naming them would point at nothing.
+    const char* n = names[i];
+    if (!r2000 && (RWE_StrCmpNoCase(n, "ACAD_LAYOUT") == 0 || RWE_StrCmpNoCase(n, "ACAD_PLOTSETTINGS") == 0 ||
+                   RWE_StrCmpNoCase(n, "ACAD_PLOTSTYLENAME") == 0))
+      continue;
+    o.Text(3, n);
+    o.Handle(350, handles[i]);
+  }
+}
+
+// Its handle is the named-object dictionary's entry.
+void CRweGroupDictionary::WriteDxf() {
+  CRweBitWriter& o = O();
+  o.Text(0, "DICTIONARY");
+  o.Handle(5, D()->namedObjects.FindHandle("ACAD_GROUP"));
+  ReactorGroups(reactor, true);
+  o.Handle(330, owner);
+  o.Text(100, "AcDbDictionary");
+  if (R2000()) o.Int16(281, cloning);
+}
+
+void CRweLayoutTable::WriteDxfDictionary() {
+  CRweBitWriter& o = O();
+  CRweDrawing* d = D();
+  o.Text(0, "DICTIONARY");
+  o.Handle(5, handle);
+  ReactorGroups(pair[1], true);
+  o.Handle(330, owner);
+  o.Text(100, "AcDbDictionary");
+  o.Int16(281, cloning);
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweObject* l = GetRecord(i)) {
+      if (RWE_DxfSkipLayout(d, *l)) continue;
+      o.Text(3, l->name);
+      o.Handle(350, l->handle);
+    }
+}
+
+void CRweLayoutTable::WriteDxfLayouts() {
+  CRweDrawing* d = D();
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweObject* l = GetRecord(i))
+      if (!RWE_DxfSkipLayout(d, *l)) l->WriteDxf();
+}
+
+// Its handle is the named-object dictionary's entry.
+void CRweMlineStyleTable::WriteDxfDictionary() {
+  CRweBitWriter& o = O();
+  const CRweNamedObjectDictionary& nod = D()->namedObjects;
+  o.Text(0, "DICTIONARY");
+  o.Handle(5, nod.FindHandle("ACAD_MLINESTYLE"));
+  ReactorGroups(nod.handle, true);
+  o.Handle(330, dictOwner);
+  o.Text(100, "AcDbDictionary");
+  if (R2000()) o.Int16(281, cloning);
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweObject* s = GetRecord(i)) {
+      o.Text(3, s->name);
+      o.Handle(350, s->handle);
+    }
+}
+
+void CRweMlineStyleTable::WriteDxfStyles() {
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweObject* s = GetRecord(i)) s->WriteDxf();
+}
+
+void CRweDictionary::WriteDxf() {
+  CRweBitWriter& o = O();
+  o.Text(0, "DICTIONARY");
+  o.Handle(5, handle);
+  ReactorGroups(reactor, true);
+  o.Handle(330, owner);
+  o.Text(100, "AcDbDictionary");
+  o.Int16(281, cloning);
+}
+
+void CRweDictionaryWithDefault::WriteDxf() {
+  CRweBitWriter& o = O();
+  o.Text(0, "ACDBDICTIONARYWDFLT");
+  o.Handle(5, handle);
+  ReactorGroups(reactor, true);
+  o.Handle(330, owner);
+  o.Text(100, "AcDbDictionary");
+  o.Int16(281, cloning);
+  o.Text(3, "Normal");
+  o.Handle(350, normal);
+  o.Text(100, "AcDbDictionaryWithDefault");
+  o.Handle(340, defaultEntry);
+  // The entry's object: without it the dictionary names nothing.
+  o.Text(0, "ACDBPLACEHOLDER");
+  o.Handle(5, normal);
+  ReactorGroups(handle, true);
+  o.Handle(330, handle);
+}
+
 void CRweDrawing::WriteDxfObjectsSection() {
   RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
@@ -696,92 +804,21 @@ void CRweDrawing::WriteDxfObjectsSection() {
   bool r2000 = w.R2000();
   o.Text(0, "SECTION");
   o.Text(2, "OBJECTS");
-  CRweNamedObjectDict& nod = d->namedObjects;
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, nod.handle);
-  // Objects name their owners in every release: a reader mends a dictionary
-  // without one.
-  o.Handle(330, nod.owner);
-  o.Text(100, "AcDbDictionary");
-  if (r2000) o.Int16(281, nod.cloning);
-  for (int32_t i = 0; i < nod.count && nod.names && nod.handles; ++i) {
-    // R13 and R14 files have no layout, plot-settings or plot-style objects:
-    // entries naming them would point at nothing.
-    const char* n = nod.names[i];
-    if (!r2000 && (RWE_StrCmpNoCase(n, "ACAD_LAYOUT") == 0 || RWE_StrCmpNoCase(n, "ACAD_PLOTSETTINGS") == 0 ||
-                   RWE_StrCmpNoCase(n, "ACAD_PLOTSTYLENAME") == 0))
-      continue;
-    o.Text(3, n);
-    o.Handle(350, nod.handles[i]);
-  }
-  // The group dictionary.
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, nod.HandleOf("ACAD_GROUP"));
-  ReactorGroups(d->groups.reactor, true);
-  o.Handle(330, d->groups.owner);
-  o.Text(100, "AcDbDictionary");
-  if (r2000) o.Int16(281, d->groups.cloning);
+  CRweNamedObjectDictionary& nod = d->namedObjects;
+  nod.WriteDxf();
+  d->groups.WriteDxf();
+  if (r2000) d->layouts.WriteDxfDictionary();
+  d->mlineStyles.WriteDxfDictionary();
   if (r2000) {
-    CRweLayoutTable& lt = d->layouts;
-    o.Text(0, "DICTIONARY");
-    o.Handle(5, lt.handle);
-    ReactorGroups(lt.pair[1], true);
-    o.Handle(330, lt.owner);
-    o.Text(100, "AcDbDictionary");
-    o.Int16(281, lt.cloning);
-    for (int32_t i = 0; i < lt.count; ++i)
-      if (CRweObject* l = lt.GetRecord(i)) {
-        if (RWE_DxfSkipLayout(d, *l)) continue;
-        o.Text(3, l->name);
-        o.Handle(350, l->handle);
-      }
+    d->plotSettings.WriteDxf();
+    d->plotStyles.WriteDxf();
+    d->layouts.WriteDxfLayouts();
   }
-  CRweMlineStyleTable& ms = d->mlineStyles;
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, nod.HandleOf("ACAD_MLINESTYLE"));
-  ReactorGroups(nod.handle, true);
-  o.Handle(330, ms.dictOwner);
-  o.Text(100, "AcDbDictionary");
-  if (r2000) o.Int16(281, ms.cloning);
-  for (int32_t i = 0; i < ms.count; ++i)
-    if (CRweObject* s = ms.GetRecord(i)) {
-      o.Text(3, s->name);
-      o.Handle(350, s->handle);
-    }
-  if (r2000) {
-    CRwePlotSettingsDict& ps = d->plotSettings;
-    o.Text(0, "DICTIONARY");
-    o.Handle(5, ps.handle);
-    ReactorGroups(ps.reactor, true);
-    o.Handle(330, ps.owner);
-    o.Text(100, "AcDbDictionary");
-    o.Int16(281, ps.cloning);
-    CRwePlotStyleDict& st = d->plotStyles;
-    o.Text(0, "ACDBDICTIONARYWDFLT");
-    o.Handle(5, st.handle);
-    ReactorGroups(st.reactor, true);
-    o.Handle(330, st.owner);
-    o.Text(100, "AcDbDictionary");
-    o.Int16(281, st.cloning);
-    o.Text(3, "Normal");
-    o.Handle(350, st.normal);
-    o.Text(100, "AcDbDictionaryWithDefault");
-    o.Handle(340, st.defaultEntry);
-    // The entry's object: without it the dictionary names nothing.
-    o.Text(0, "ACDBPLACEHOLDER");
-    o.Handle(5, st.normal);
-    ReactorGroups(st.handle, true);
-    o.Handle(330, st.handle);
-    for (int32_t i = 0; i < d->layouts.count; ++i)
-      if (CRweObject* l = d->layouts.GetRecord(i))
-        if (!RWE_DxfSkipLayout(d, *l)) l->WriteDxf();
-  }
-  for (int32_t i = 0; i < ms.count; ++i)
-    if (CRweObject* s = ms.GetRecord(i)) s->WriteDxf();
+  d->mlineStyles.WriteDxfStyles();
   // Image definitions, in the image dictionary of the named-object
   // dictionary, each entry named by its file's name; their reactors belong
   // to their images.
-  RWE_HANDLE imageDict = nod.HandleOf("ACAD_IMAGE_DICT");
+  RWE_HANDLE imageDict = nod.FindHandle("ACAD_IMAGE_DICT");
   if (d->rawObjects && imageDict) {
     o.Text(0, "DICTIONARY");
     o.Handle(5, imageDict);

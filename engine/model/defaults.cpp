@@ -85,7 +85,7 @@ CRweLayerRecord* CRweLayerTable::MakeRecord(const char* name) {
   // hold fewer than three records, or others first); none when absent.
   if (d) {
     RWE_HANDLE h = d->header.LTYPECONTINUOUS;
-    if (!h || !d->ltypes.FindRecordByHandle(h)) h = d->ltypes.HandleByName("CONTINUOUS");
+    if (!h || !d->ltypes.FindByHandle(h)) h = d->ltypes.HandleByName("CONTINUOUS");
     r->ltype = h;
   }
   if (!Enter(d, *this, r, name)) return Fail(d), nullptr;
@@ -245,7 +245,7 @@ void CRweDrawing::MakeDefaultTableRecords() {
     if (!t.handle) memoryFailed = 1;
   };
   auto record = [](auto& t, const char* name) {
-    if (!t.FindRecordByName(name)) t.MakeRecord(name);
+    if (!t.FindByName(name)) t.MakeRecord(name);
   };
   tableHandle(vports, header.VPORTCTRL);
   record(vports, "*ACTIVE");
@@ -276,7 +276,7 @@ void CRweDrawing::SetHeaderReferences() {
   ref(layers, 0, header.CLAYER, header.CLAYERSTR);
   defaultLayer = header.CLAYER;
   ref(styles, 0, header.TEXTSTYLE, header.TEXTSTYLESTR);
-  CRweObject* byLayer = ltypes.FindRecordByName("BYLAYER");
+  CRweObject* byLayer = ltypes.FindByName("BYLAYER");
   ref(ltypes, byLayer ? ltypes.IndexOfHandle(byLayer->handle) : 1, header.CELTYPE, header.CELTYPESTR);
   defaultLtype = header.CELTYPE;
   ref(dimStyles, 0, header.DIMSTYLE, header.DIMSTYLESTR);
@@ -397,7 +397,7 @@ int32_t CRweLayoutTable::SetDefault() {
   return 0;
 }
 
-int32_t CRwePlotStyleDict::SetDefault() {
+int32_t CRweDictionaryWithDefault::SetDefault() {
   CRweDrawing* d = RWE_CurrentDrawing();
   if (!d) return 0;
   entryNames = static_cast<const char**>(d->pool->Alloc(sizeof(const char*)));
@@ -425,7 +425,7 @@ void CRweDrawing::MakeR2000Objects() {
   if (!header.DICTLAYOUTS || !modelLayout || !firstPaperLayout || !placeholder) memoryFailed = 1;
   layouts.SetDefault();
   auto layoutHandle = [this](const char* name) {
-    CRweObject* l = layouts.FindRecordByName(name);
+    CRweObject* l = layouts.FindByName(name);
     return l ? l->handle : RWE_HANDLE{0};
   };
   blocks.paper.layout = layoutHandle("Layout1");

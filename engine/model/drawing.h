@@ -133,11 +133,11 @@ class CRweDrawing {
   CRweStyleTable styles;
   CRweVxTable vxs;
   CRweMlineStyleTable mlineStyles;
-  CRweNamedObjectDict namedObjects;
-  CRweGroupDict groups;
+  CRweNamedObjectDictionary namedObjects;
+  CRweGroupDictionary groups;
   CRweLayoutTable layouts;
-  CRwePlotSettingsDict plotSettings;
-  CRwePlotStyleDict plotStyles;
+  CRweDictionary plotSettings;
+  CRweDictionaryWithDefault plotStyles;
   CRweClassList classes;
   int16_t sectionMarks = 0;
   CRweEntity scratch;

@@ -25,7 +25,7 @@ RWE_HANDLE CRweSymbolTable::GetRecordHandle(int32_t index) const {
   return r ? r->handle : 0;
 }
 
-CRweObject* CRweSymbolTable::FindRecordByName(const char* name) const {
+CRweObject* CRweSymbolTable::FindByName(const char* name) const {
   if (!name) return nullptr;
   for (int32_t i = 0; i < count; ++i) {
     CRweObject* r = records[i];
@@ -35,7 +35,7 @@ CRweObject* CRweSymbolTable::FindRecordByName(const char* name) const {
 }
 
 RWE_HANDLE CRweSymbolTable::HandleByName(const char* name) const {
-  CRweObject* r = FindRecordByName(name);
+  CRweObject* r = FindByName(name);
   return r ? r->handle : 0;
 }
 
@@ -52,14 +52,14 @@ void CRweSymbolTable::SetLastHandle(RWE_HANDLE h) {
   if (count > 0 && records[count - 1]) records[count - 1]->handle = h;
 }
 
-CRweObject* CRweSymbolTable::FindRecordByHandle(RWE_HANDLE h) const {
+CRweObject* CRweSymbolTable::FindByHandle(RWE_HANDLE h) const {
   for (int32_t i = 0; i < count; ++i)
     if (records[i] && records[i]->handle == h) return records[i];
   return nullptr;
 }
 
 const char* CRweSymbolTable::NameOfHandle(RWE_HANDLE h) const {
-  CRweObject* r = FindRecordByHandle(h);
+  CRweObject* r = FindByHandle(h);
   return r ? r->name : nullptr;
 }
 
@@ -134,7 +134,7 @@ int32_t CRweVxTable::ReadRecordR12(int32_t arg) {
 
 // --- dictionaries --------------------------------------------------------
 
-CRweNamedObjectDict::~CRweNamedObjectDict() {
+CRweNamedObjectDictionary::~CRweNamedObjectDictionary() {
   RWE_Delete(names);
   RWE_Delete(handles);
 }
@@ -152,19 +152,19 @@ bool Grow(T*& array, int32_t n) {
 }
 }  // namespace
 
-bool CRweNamedObjectDict::AddName(const char* name) {
+bool CRweNamedObjectDictionary::AddName(const char* name) {
   if (!Grow(names, nameCount)) return false;
   names[nameCount++] = name;
   return true;
 }
 
-bool CRweNamedObjectDict::AddHandle(RWE_HANDLE h) {
+bool CRweNamedObjectDictionary::AddHandle(RWE_HANDLE h) {
   if (!Grow(handles, count)) return false;
   handles[count++] = h;
   return true;
 }
 
-RWE_HANDLE CRweNamedObjectDict::HandleOf(const char* name) const {
+RWE_HANDLE CRweNamedObjectDictionary::FindHandle(const char* name) const {
   for (int32_t i = 0; i < count && i < nameCount; ++i)
     if (names[i] && RWE_StrCmpNoCase(names[i], name) == 0) return handles[i];
   return 0;

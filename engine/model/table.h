@@ -33,10 +33,10 @@ class CRweSymbolTable {
   // The record's handle; the handle of record 0 for an index out of range
   // (0 for an empty table).
   RWE_HANDLE GetRecordHandle(int32_t index) const;
-  CRweObject* FindRecordByName(const char* name) const;
+  CRweObject* FindByName(const char* name) const;
   RWE_HANDLE HandleByName(const char* name) const;
   const char* NameOfHandle(RWE_HANDLE h) const;
-  CRweObject* FindRecordByHandle(RWE_HANDLE h) const;
+  CRweObject* FindByHandle(RWE_HANDLE h) const;
   // Index of the first record of the name (case ignored; records without a
   // name passed over), -1 (0xFFFF) when none.
   int16_t IndexOfName(const char* name) const;
@@ -159,6 +159,9 @@ class CRweMlineStyleTable : public CRweSymbolTable {
   // one MLINESTYLE object.
   int32_t ReadDictDxf(RWE_HANDLE handle);
   int32_t ReadRecordDxf() override;
+  // The DXF dictionary of the styles and the styles' objects.
+  void WriteDxfDictionary();
+  void WriteDxfStyles();
   RWE_HANDLE pair[2] = {0, 0};  // named-object dictionary, reactor
   RWE_HANDLE dictOwner = 0;
   uint8_t flagByte = 0;
@@ -177,6 +180,10 @@ class CRweLayoutTable : public CRweSymbolTable {
   int32_t ReadRecordDxf() override;
   // A new layout of the name appended; null when refused.
   CRweObject* AddNamed(const char* name);
+  // The DXF dictionary of the layouts and the layouts' objects, those a
+  // write leaves out passed over (R2000 output).
+  void WriteDxfDictionary();
+  void WriteDxfLayouts();
   RWE_HANDLE pair[2] = {0, 0};
   int16_t value64 = 64;
   int16_t value0 = 0;
@@ -189,18 +196,19 @@ class CRweLayoutTable : public CRweSymbolTable {
 };
 
 // The named-object dictionary: parallel arrays of entry names and handles.
-class CRweNamedObjectDict {
+class CRweNamedObjectDictionary {
  public:
   // The first DICTIONARY of the OBJECTS section: its entries give the
-  // handles of the other dictionaries (engine/dxf).
+  // handles of the other dictionaries (engine/dxf); and its writer.
   int32_t ReadDxf();
-  ~CRweNamedObjectDict();
+  void WriteDxf();
+  ~CRweNamedObjectDictionary();
   // Appends a name (the count is not changed); false when refused.
   bool AddName(const char* name);
   // Appends a handle and raises the count; false when refused.
   bool AddHandle(RWE_HANDLE h);
   // The handle of the entry with the name, 0 when absent.
-  RWE_HANDLE HandleOf(const char* name) const;
+  RWE_HANDLE FindHandle(const char* name) const;
 
   RWE_HANDLE handle = 0;
   int32_t count = 0;
@@ -212,10 +220,12 @@ class CRweNamedObjectDict {
   int32_t nameCount = 0;
 };
 
-class CRweGroupDict {
+class CRweGroupDictionary {
  public:
-  // The group dictionary's groups after its handle (engine/dxf).
+  // The group dictionary's groups after its handle, and its writer
+  // (engine/dxf).
   int32_t ReadDxf(RWE_HANDLE handle);
+  void WriteDxf();
   RWE_HANDLE handle = 0;
   RWE_HANDLE reactor = 0;
   RWE_HANDLE owner = 0;
@@ -223,17 +233,18 @@ class CRweGroupDict {
 };
 
 // The plot-settings dictionary of R2000 drawings.
-class CRwePlotSettingsDict : public CRweSymbolTable {
+class CRweDictionary : public CRweSymbolTable {
  public:
   // The dictionary's own groups after its handle (read by the caller):
   // reactor, owner and cloning flag, up to the next group 0 (engine/dxf).
   int32_t ReadDxf(RWE_HANDLE handle);
+  void WriteDxf();
   RWE_HANDLE reactor = 0;
   int16_t cloning = 0;
 };
 
 // The plot-style-name dictionary ("ACDBDICTIONARYWDFLT").
-class CRwePlotStyleDict : public CRweSymbolTable {
+class CRweDictionaryWithDefault : public CRweSymbolTable {
  public:
   // The single entry "Normal".
   int32_t SetDefault();
@@ -241,6 +252,8 @@ class CRwePlotStyleDict : public CRweSymbolTable {
   // ACDBPLACEHOLDER, which gives the next entry its handle.
   int32_t ReadDxf();
   int32_t ReadPlaceholderDxf();
+  // Its object and that of its entry "Normal" (R2000 output).
+  void WriteDxf();
   int32_t entryCount = 0;
   const char** entryNames = nullptr;
   RWE_HANDLE* entryHandles = nullptr;

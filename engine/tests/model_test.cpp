@@ -78,8 +78,8 @@ TEST_F(Model, BlockLookups) {
 TEST_F(Model, RecordLookups) {
   EXPECT_EQ(d->layers.GetRecordHandle(5), d->layers.GetRecordHandle(0));
   EXPECT_EQ(d->layers.GetRecord(5), nullptr);
-  EXPECT_EQ(d->ltypes.FindRecordByName("continuous"), d->ltypes.GetRecord(2));
-  EXPECT_EQ(d->ltypes.FindRecordByName(nullptr), nullptr);
+  EXPECT_EQ(d->ltypes.FindByName("continuous"), d->ltypes.GetRecord(2));
+  EXPECT_EQ(d->ltypes.FindByName(nullptr), nullptr);
   EXPECT_STREQ(d->ltypes.NameOfHandle(5), "BYLAYER");
   EXPECT_EQ(d->ltypes.IndexOfHandle(6), 2);
   EXPECT_EQ(d->ltypes.IndexOfHandle(8), -1);

@@ -142,7 +142,7 @@ TEST_F(NewDrawing, VersionsDifferInClassesObjectsAndTheActiveViewport) {
       EXPECT_EQ(cl.FindNumber("AcDbLayout"), 502);
       for (const CRweClassRecord* r = cl.chain; r; r = r->next) EXPECT_EQ(r->wasZombie, 0);
     }
-    const CRweNamedObjectDict& no = d->namedObjects;
+    const CRweNamedObjectDictionary& no = d->namedObjects;
     const char* want15[] = {"ACAD_GROUP", "ACAD_MLINESTYLE", "ACAD_LAYOUT", "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME"};
     ASSERT_EQ(no.count, version == 15 ? 5 : 2);
     for (int32_t i = 0; i < no.count; ++i) EXPECT_STREQ(no.names[i], want15[i]);
@@ -167,8 +167,8 @@ TEST_F(NewDrawing, R2000LayoutsAndPlotStyles) {
   ASSERT_EQ(d->layouts.Count(), 3);
   const char* names[] = {"Layout1", "Layout2", "Model"};
   for (int i = 0; i < 3; ++i) EXPECT_STREQ(d->layouts.GetRecord(i)->name, names[i]);
-  auto* model = static_cast<CRweLayout*>(d->layouts.FindRecordByName("Model"));
-  auto* l1 = static_cast<CRweLayout*>(d->layouts.FindRecordByName("Layout1"));
+  auto* model = static_cast<CRweLayout*>(d->layouts.FindByName("Model"));
+  auto* l1 = static_cast<CRweLayout*>(d->layouts.FindByName("Layout1"));
   EXPECT_EQ(model->handle, d->blocks.model.layout);
   EXPECT_EQ(model->blockRecord, d->header.MSPACEBLOCK);
   EXPECT_EQ(model->plotFlags, 1712);
@@ -185,7 +185,7 @@ TEST_F(NewDrawing, R2000LayoutsAndPlotStyles) {
   EXPECT_STREQ(d->blocks.records[0]->name, "*Paper_Space");
   EXPECT_STREQ(d->blocks.records[0]->blockEntity->name, "*Paper_Space0");
   EXPECT_EQ(d->blocks.FindByName("*Paper_Space0"), nullptr);
-  EXPECT_EQ(d->blocks.records[0]->layout, d->layouts.FindRecordByName("Layout2")->handle);
+  EXPECT_EQ(d->blocks.records[0]->layout, d->layouts.FindByName("Layout2")->handle);
   ASSERT_EQ(d->plotStyles.entryCount, 1);
   EXPECT_STREQ(d->plotStyles.entryNames[0], "Normal");
   EXPECT_EQ(d->plotStyles.defaultEntry, d->plotStyles.entryHandles[0]);

@@ -623,7 +623,7 @@ class DrawingDiff {
     for (int32_t i = 0; i < ta.count; ++i) {
       CRweObject* ra = ta.GetRecord(i);
       if (!ra) continue;
-      CRweObject* rb = tb.FindRecordByName(ra->name);
+      CRweObject* rb = tb.FindByName(ra->name);
       if (!rb) {
         Add("record", ra->name ? ra->name : "?", "missing");
         continue;

@@ -269,7 +269,7 @@ TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
   int32_t n = CDBStartFileReading(in.c_str());
   ASSERT_GE(n, 0) << RWE_Registry().Message();
   CRweDrawing* d = Drawing(n);
-  CRweObject* app = d->appids.FindRecordByName("NOREG");
+  CRweObject* app = d->appids.FindByName("NOREG");
   ASSERT_NE(app, nullptr);
   CRweEntity* first = d->blocks.model.first;
   ASSERT_NE(first, nullptr);
@@ -299,7 +299,7 @@ TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
     EXPECT_EQ(o.entities, 2);
     int32_t m = CDBStartFileReading(out.c_str());
     ASSERT_GE(m, 0);
-    CRweObject* back = Drawing(m)->appids.FindRecordByName("NOREG");
+    CRweObject* back = Drawing(m)->appids.FindByName("NOREG");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->handle, app->handle);
     CDBEndOperation(m);
@@ -534,7 +534,7 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
       ASSERT_NE(e, nullptr);
       std::string name = c.name;
       if (name == "short linetype table") {
-        auto* layer = static_cast<CRweLayerRecord*>(d->layers.FindRecordByName("NEWLAYER"));
+        auto* layer = static_cast<CRweLayerRecord*>(d->layers.FindByName("NEWLAYER"));
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->ltype, 0u);  // no CONTINUOUS in the table
         EXPECT_EQ(e->layer, layer->handle);

@@ -43,7 +43,7 @@ TEST_F(Placeholders, LaterDictionariesGrowTheEntries) {
     CRweDrawing* d = drawing.get();
     ASSERT_EQ(RWE_DxfLoadMemory(d, reinterpret_cast<const uint8_t*>(file.data()), file.size()), 0)
         << RWE_Registry().Message();
-    const CRwePlotStyleDict& p = d->plotStyles;
+    const CRweDictionaryWithDefault& p = d->plotStyles;
     ASSERT_EQ(p.entryCount, c.first + c.second);
     ASSERT_NE(p.entryHandles, nullptr);
     // Hexadecimal handles: "1000" is 0x1000.
