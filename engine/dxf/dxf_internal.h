@@ -194,9 +194,6 @@ void* RWE_DxfAlloc(int64_t count, size_t size);
 void RWE_DxfAllocReset();
 // Forgets the record names the entity readers looked up (a new read).
 void RWE_DxfEntityReadReset();
-// One group of extended data (codes 1000 to 1071) for the object the
-// drawing's cursor is set to.
-void RWE_DxfReadEed(int code);
 // Binds the blocks of extended data read before their application's record
 // (registering applications the file never gave); at the end of a read.
 void RWE_DxfBindPendingApps();

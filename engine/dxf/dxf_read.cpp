@@ -150,7 +150,7 @@ namespace {
 bool RecordGroup(CRweObject* r, int code) {
   if (r->ReadDxfCommonGroup(code)) return true;
   if (code < 1000) return false;
-  RWE_DxfReadEed(code);
+  CRweEntity::ReadDxfEed(code);
   return true;
 }
 
@@ -437,7 +437,7 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
       case 344: r->DIMBLK2 = in.ReadHandle(); break;
       default:
         if (code >= 1000)
-          RWE_DxfReadEed(code);
+          CRweEntity::ReadDxfEed(code);
         else
           in.SkipGroupValue();
         break;

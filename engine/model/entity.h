@@ -53,6 +53,12 @@ class CRweEntity {
   void WriteDxfCommon(const char* type) const;
   void WriteDxfExtrusion(bool always = false) const;
   void WriteDxfExtendedData() const;
+  // What the DXF readers of every class share: a group common to every
+  // entity (false, nothing read, for another code); one group of extended
+  // data (codes 1000 to 1071) for the entity or record the drawing's cursor
+  // is set to.
+  bool ReadDxfCommon(int code);
+  static void ReadDxfEed(int code);
 
   RWE_HANDLE owner = 0;
   RWE_HANDLE handle = 0;
