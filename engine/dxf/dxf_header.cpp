@@ -179,7 +179,7 @@ int CRweDrawing::ReadDxfHeader() {
           // Kept: the texts of the file are in this page, and written
           // again so.
           CopyBounded(h.DWGCODEPAGE, sizeof h.DWGCODEPAGE, t);
-          h.CODEPAGE = RWE_CodePageNumber(h.DWGCODEPAGE);
+          h.CODEPAGE = CRweHeader::CodePageIndex(h.DWGCODEPAGE);
         } else {
           CopyBounded(&Field<char>(h, *v), 50, t);
         }

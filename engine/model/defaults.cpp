@@ -452,7 +452,7 @@ int32_t CRweDrawing::MakeDefaults(int32_t v) {
   if (!MakeHandleMap()) return RWE_DRAWING_CORRUPTED;
   // The system's texts are Shift-JIS: its drawings say so.
   std::strcpy(header.DWGCODEPAGE, "ANSI_932");
-  header.CODEPAGE = RWE_CodePageNumber(header.DWGCODEPAGE);
+  header.CODEPAGE = CRweHeader::CodePageIndex(header.DWGCODEPAGE);
   MakeDefaultTableRecords();
   header.VXCTRL = NewHandle();
   vxs.ReadRecordR12(0);

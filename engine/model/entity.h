@@ -47,6 +47,12 @@ class CRweEntity {
   virtual int32_t ReadDwg2000();                   // slot 8
   virtual int32_t ReadDxf();                       // slot 9: the common groups
 
+  // The part of the interface record every entity shares, copied out and
+  // taken back (defined with the interface sources): every ToApi and
+  // FromApi runs them first.
+  void CommonToApi(RWE_ENTITY* rec);
+  int32_t CommonFromApi(const RWE_ENTITY* rec);
+
   // What the DXF writers of every class share (engine/dxf): the type, handle,
   // owner and common groups; the extrusion (unless it is the default, or
   // always); the extended data, through the drawing's cursor.
