@@ -689,6 +689,20 @@ int32_t CRweLayout::WriteDxf() {
   return 0;
 }
 
+namespace {
+// The groups a dictionary object begins with: its type, handle, reactor,
+// owner and marker, and in R2000 output its cloning flag.
+void DictionaryHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE_HANDLE owner, int16_t cloning) {
+  CRweBitWriter& o = O();
+  o.Text(0, type);
+  o.Handle(5, handle);
+  ReactorGroups(reactor, true);
+  o.Handle(330, owner);
+  o.Text(100, "AcDbDictionary");
+  if (R2000()) o.Int16(281, cloning);
+}
+}  // namespace
+
 void CRweNamedObjectDictionary::WriteDxf() {
   CRweBitWriter& o = O();
   bool r2000 = R2000();
@@ -713,24 +727,13 @@ void CRweNamedObjectDictionary::WriteDxf() {
 
 // Its handle is the named-object dictionary's entry.
 void CRweGroupDictionary::WriteDxf() {
-  CRweBitWriter& o = O();
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, D()->namedObjects.FindHandle("ACAD_GROUP"));
-  ReactorGroups(reactor, true);
-  o.Handle(330, owner);
-  o.Text(100, "AcDbDictionary");
-  if (R2000()) o.Int16(281, cloning);
+  DictionaryHead("DICTIONARY", D()->namedObjects.FindHandle("ACAD_GROUP"), reactor, owner, cloning);
 }
 
 void CRweLayoutTable::WriteDxfDictionary() {
   CRweBitWriter& o = O();
   CRweDrawing* d = D();
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, handle);
-  ReactorGroups(pair[1], true);
-  o.Handle(330, owner);
-  o.Text(100, "AcDbDictionary");
-  o.Int16(281, cloning);
+  DictionaryHead("DICTIONARY", handle, pair[1], owner, cloning);
   for (int32_t i = 0; i < count; ++i)
     if (CRweObject* l = GetRecord(i)) {
       if (RWE_DxfSkipLayout(d, *l)) continue;
@@ -750,12 +753,7 @@ void CRweLayoutTable::WriteDxfLayouts() {
 void CRweMlineStyleTable::WriteDxfDictionary() {
   CRweBitWriter& o = O();
   const CRweNamedObjectDictionary& nod = D()->namedObjects;
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, nod.FindHandle("ACAD_MLINESTYLE"));
-  ReactorGroups(nod.handle, true);
-  o.Handle(330, dictOwner);
-  o.Text(100, "AcDbDictionary");
-  if (R2000()) o.Int16(281, cloning);
+  DictionaryHead("DICTIONARY", nod.FindHandle("ACAD_MLINESTYLE"), nod.handle, dictOwner, cloning);
   for (int32_t i = 0; i < count; ++i)
     if (CRweObject* s = GetRecord(i)) {
       o.Text(3, s->name);
@@ -768,24 +766,11 @@ void CRweMlineStyleTable::WriteDxfStyles() {
     if (CRweObject* s = GetRecord(i)) s->WriteDxf();
 }
 
-void CRweDictionary::WriteDxf() {
-  CRweBitWriter& o = O();
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, handle);
-  ReactorGroups(reactor, true);
-  o.Handle(330, owner);
-  o.Text(100, "AcDbDictionary");
-  o.Int16(281, cloning);
-}
+void CRweDictionary::WriteDxf() { DictionaryHead("DICTIONARY", handle, reactor, owner, cloning); }
 
 void CRweDictionaryWithDefault::WriteDxf() {
   CRweBitWriter& o = O();
-  o.Text(0, "ACDBDICTIONARYWDFLT");
-  o.Handle(5, handle);
-  ReactorGroups(reactor, true);
-  o.Handle(330, owner);
-  o.Text(100, "AcDbDictionary");
-  o.Int16(281, cloning);
+  DictionaryHead("ACDBDICTIONARYWDFLT", handle, reactor, owner, cloning);
   o.Text(3, "Normal");
   o.Handle(350, normal);
   o.Text(100, "AcDbDictionaryWithDefault");
@@ -820,12 +805,7 @@ void CRweDrawing::WriteDxfObjectsSection() {
   // to their images.
   RWE_HANDLE imageDict = nod.FindHandle("ACAD_IMAGE_DICT");
   if (d->rawObjects && imageDict) {
-    o.Text(0, "DICTIONARY");
-    o.Handle(5, imageDict);
-    ReactorGroups(nod.handle, true);
-    o.Handle(330, nod.handle);
-    o.Text(100, "AcDbDictionary");
-    if (r2000) o.Int16(281, 1);
+    DictionaryHead("DICTIONARY", imageDict, nod.handle, nod.handle, 1);
     for (const CRweRawObject* r = d->rawObjects; r; r = r->next) {
       if (RWE_StrCmpNoCase(r->kind, "IMAGEDEF") != 0) continue;
       std::string name = ImageName(*r);
