@@ -60,6 +60,8 @@ class CRweDrawing {
   // name and answering the next group code (-1 at the end of data), and the
   // fix-ups of header names after the tables.
   int ReadDxfHeader();
+  int ReadDxfHeaderDim(const char* name);
+  int ReadDxfHeader2000(const char* name);
   int ReadDxfClasses();
   int ReadDxfTables();
   int ReadDxfBlockRecordTable();

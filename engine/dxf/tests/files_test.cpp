@@ -586,6 +586,45 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
   }
 }
 
+// The HEADER section's names: in any case; "$D..." names by the dimension
+// reader, an unknown one passed over with its value; the R2000 names (a
+// point among them, whose reader takes the code after it) only from an
+// R2000 file.
+TEST_F(DxfFiles, HeaderVariablesByNameAndRelease) {
+  struct Case {
+    const char* acadver;
+    int version;
+    bool r2000;
+  } cases[] = {{"AC1014", 14, false}, {"ac1015", 15, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.acadver);
+    std::string in = Path("header.dxf");
+    std::ofstream(in) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" << c.acadver
+                      << "\n9\n$dimscale\n40\n2.5\n9\n$DXYZ\n70\n7\n9\n$UCSORGTOP\n10\n7\n20\n8\n30\n9\n"
+                         "9\n$INSUNITS\n70\n6\n9\n$CECOLOR\n62\n256\n9\n$SURFV\n70\n12\n9\n$DimAtFit\n70\n3\n"
+                         "9\n$dwgcodepage\n3\nANSI_932\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    int32_t n = CDBStartFileReading(in.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const CRweHeader& h = Drawing(n)->header;
+    EXPECT_EQ(h.DXFVERSION, c.version);
+    EXPECT_EQ(h.DIMSCALE, 2.5);
+    EXPECT_EQ(h.DIMFIT, 3);
+    EXPECT_STREQ(h.DWGCODEPAGE, "ANSI_932");
+    EXPECT_EQ(h.CECOLOR, -1);
+    EXPECT_EQ(h.SURFV, 12);
+    EXPECT_NE(h.SURFU, 12);  // its own variable only
+    if (c.r2000) {
+      EXPECT_EQ(h.UCSORGTOP.x, 7.0);
+      EXPECT_EQ(h.UCSORGTOP.z, 9.0);
+      EXPECT_EQ(h.INSUNITS, 6);
+    } else {
+      EXPECT_NE(h.UCSORGTOP.x, 7.0);
+      EXPECT_NE(h.INSUNITS, 6);
+    }
+    CDBEndOperation(n);
+  }
+}
+
 // Anonymous dimension blocks named "*D" (as an R2000 DWG file leaves them)
 // take the names the reader collected, in order, and fresh names once those
 // run out; every write starts again at the first, and another drawing has
