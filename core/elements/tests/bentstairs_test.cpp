@@ -13,6 +13,7 @@
 #include "core/elements/stairs.h"
 #include "core/elements/tests/elementfixture.h"
 #include "core/dialogs/pickvaluedlg.h"
+#include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
 #include "platform/user/script.h"
 
@@ -292,10 +293,13 @@ TEST_F(Stairs, AHugeLengthGivesAWholeText) {
 TEST_F(Stairs, WithoutCommandMemoryNothingIsDrawnOrCreated) {
   ELM_FailCommandMemory(true);
   Fit(541);
+  EXPECT_STREQ(ShellControl.GetErrorText(), "作業領域が確保できません。");
+  ShellControl.ClearErrorText();
   Menu(506);
   MoveClick(0, 0);
   MoveClick(1000, 0);
   MoveClick(1000, 0);
+  EXPECT_STREQ(ShellControl.GetErrorText(), "作業領域が確保できません。");
   ELM_FailCommandMemory(false);
   EXPECT_TRUE(OfType("TKMD:階段（平面）").empty());
   EXPECT_TRUE(OfType("TKMD:壁（平面）").empty());
