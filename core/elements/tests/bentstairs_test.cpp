@@ -155,6 +155,21 @@ TEST_F(Stairs, LandingLinesNoFrameAndACoincidentPoint) {
   }
 }
 
+// A flight of one tread line draws it at its start; one of none draws none.
+TEST_F(Stairs, AOneLineFlightAndAnEmptyOne) {
+  Work("階段(折り返し)", 0) = 1;
+  Work("階段(折り返し)", 1) = 0;
+  Fit(541);
+  std::vector<ElementObject> s = OfType("TKMD:階段（平面）");
+  ASSERT_EQ(s.size(), 1u);
+  std::vector<Segment> treads = Lines(s[0].prims.back());
+  ASSERT_EQ(treads.size(), 1u);
+  EXPECT_NEAR(treads[0].x1, 0, 1e-6);
+  EXPECT_NEAR(treads[0].y1, 2250, 1e-6);
+  EXPECT_NEAR(treads[0].x2, 1100, 1e-6);
+  EXPECT_NEAR(treads[0].y2, 2250, 1e-6);
+}
+
 TEST_F(Stairs, TheRoundedLandingCutsItsDiagonalsAndTheStraightStairLeavesOutItsEnds) {
   Work("階段(折り返しＲ付き)", 2) = 2;
   Fit(542);
