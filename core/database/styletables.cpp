@@ -21,7 +21,7 @@ void CAD_StyleTableBase<Rec>::InitDim(LONG perBlock) {
 }
 
 template <class Rec>
-LONG CAD_StyleTableBase<Rec>::Find(int16_t id) {
+LONG CAD_StyleTableBase<Rec>::Walk(int16_t id) {
   for (LONG i = 0; i < m_dim.Count(); ++i) {
     Rec* r = cad::At<Rec>(m_dim, i);
     if (r && r->Id == id) return i;
@@ -30,11 +30,37 @@ LONG CAD_StyleTableBase<Rec>::Find(int16_t id) {
 }
 
 template <class Rec>
+LONG CAD_StyleTableBase<Rec>::Find(int16_t id) {
+  const LONG n = m_dim.Count();
+  if (id >= 0) {
+    if (m_firstOfCount != n) {
+      m_firstOf.clear();
+      for (LONG i = 0; i < n; ++i) {
+        Rec* r = cad::At<Rec>(m_dim, i);
+        if (!r || r->Id < 0) continue;
+        const size_t k = static_cast<size_t>(r->Id);
+        if (k >= m_firstOf.size()) m_firstOf.resize(k + 1, -1);
+        if (m_firstOf[k] < 0) m_firstOf[k] = i;
+      }
+      m_firstOfCount = n;
+    }
+    if (static_cast<size_t>(id) < m_firstOf.size()) {
+      const LONG i = m_firstOf[static_cast<size_t>(id)];
+      Rec* r = i >= 0 && i < n ? cad::At<Rec>(m_dim, i) : nullptr;
+      if (r && r->Id == id) return i;
+    }
+  }
+  // Not in the index (or the index is behind a change): the walk decides.
+  return Walk(id);
+}
+
+template <class Rec>
 LONG CAD_StyleTableBase<Rec>::Set(const Rec* rec, LONG index) {
   if (!rec) return -1;
   if (index < 0) return cad::Append(m_dim, *rec) >= 0 ? 0 : -1;
   if (index > m_dim.Count()) return -1;
   if (index == m_dim.Count()) return cad::Append(m_dim, *rec) >= 0 ? 0 : -1;
+  m_firstOfCount = -1;
   char* p = m_dim.Ins(index);
   if (!p) return -1;
   std::memcpy(p, rec, sizeof *rec);
@@ -56,6 +82,7 @@ LONG CAD_StyleTableBase<Rec>::Delete(int16_t id) {
   LONG i = Find(id);
   if (i < 0) return -1;
   m_dim.Del(i);
+  m_firstOfCount = -1;
   if (id == m_curId) {
     // The deleted record must not keep answering for its id, not even when
     // that id is 0 itself: SetCur(0) would then find it current already.

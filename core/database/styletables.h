@@ -53,6 +53,15 @@ class CAD_StyleTableBase {
   void InitDim(LONG perBlock);
   // First index with the id, -1 none.
   LONG Find(int16_t id);
+
+ private:
+  // Index of each id's first record, built by a walk and kept while the
+  // count stays; every answer is checked against the record, so a change
+  // made through Dim() costs a walk, never a wrong record. Texts look up
+  // their font once each, and a drawing brought in can hold hundreds.
+  std::vector<LONG> m_firstOf;
+  LONG m_firstOfCount = -1;
+  LONG Walk(int16_t id);
 };
 
 class CAD_FontTable : public CAD_StyleTableBase<CAD_FontStruct> {

@@ -131,27 +131,33 @@ INT_PTR CConnectDlg::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_INITDIALOG) SetDlgItemTextA(h, 1010, "0");
   if (d && m == WM_COMMAND && HIWORD(w) == BN_CLICKED && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
     if (LOWORD(w) == IDOK) {
-      char user[512] = {}, password[512] = {}, port[32] = {};
-      GetDlgItemTextA(h, 1008, user, sizeof user);
-      GetDlgItemTextA(h, 1009, password, sizeof password);
-      GetDlgItemTextA(h, 1010, port, sizeof port);
-      char* end = nullptr;
-      const long p = std::strtol(port, &end, 10);
-      // A port the connection cannot take is refused here rather than cut.
-      if (port[0] == '\0' || *end != '\0' || p < 0 || p > 65535) {
-        MessageBoxA(h, "ポートNoには0から65535までの整数を入力してください。", "", MB_OK | MB_ICONEXCLAMATION);
-        return TRUE;
-      }
-      d->m_user = user;
-      d->m_password = password;
-      d->m_port = static_cast<int>(p);
+      if (!d->DoDataExchange(h)) return TRUE;
       d->m_ok = true;
-      Wipe(password, sizeof password);
     }
     g_connect.Close();
     return TRUE;
   }
   return g_connect.DefWndProc(h, m, unsigned(w), long(l));
+}
+
+BOOL CConnectDlg::DoDataExchange(HWND h) {
+  char user[512] = {}, password[512] = {}, port[32] = {};
+  GetDlgItemTextA(h, 1009, password, sizeof password);
+  GetDlgItemTextA(h, 1008, user, sizeof user);
+  GetDlgItemTextA(h, 1010, port, sizeof port);
+  char* end = nullptr;
+  const long p = std::strtol(port, &end, 10);
+  // A port the connection cannot take is refused here rather than cut.
+  if (port[0] == '\0' || *end != '\0' || p < 0 || p > 65535) {
+    Wipe(password, sizeof password);
+    MessageBoxA(h, "ポートNoには0から65535までの整数を入力してください。", "", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  m_user = user;
+  m_password = password;
+  m_port = static_cast<int>(p);
+  Wipe(password, sizeof password);
+  return TRUE;
 }
 
 CNewFolderDlg::CNewFolderDlg(CWnd*) {}
@@ -165,15 +171,25 @@ INT_PTR CNewFolderDlg::DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   CNewFolderDlg* d = g_folderRunning;
   if (d && m == WM_COMMAND && HIWORD(w) == BN_CLICKED && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
     if (LOWORD(w) == IDOK) {
-      char name[512] = {};
-      GetDlgItemTextA(h, 1011, name, sizeof name);
-      d->m_name = name;
-      d->m_ok = true;
+      d->OnOK(h);
+      return TRUE;
     }
     g_folder.Close();
     return TRUE;
   }
   return g_folder.DefWndProc(h, m, unsigned(w), long(l));
+}
+
+void CNewFolderDlg::DoDataExchange(HWND h) {
+  char name[512] = {};
+  GetDlgItemTextA(h, 1011, name, sizeof name);
+  m_name = name;
+}
+
+void CNewFolderDlg::OnOK(HWND h) {
+  DoDataExchange(h);
+  m_ok = true;
+  g_folder.Close();
 }
 
 // ---- The server dialogs --------------------------------------------------------
@@ -499,7 +515,8 @@ CNetBrowseDlg::Fetch CNetBrowseDlg::FetchAndOpen(const std::string& name) {
     APP_OpenFilePath(opened.c_str());
     ok = true;
   } else {
-    Say("処理できないﾌｧｲﾙの種類です。");
+    // A drop being handled tells of its own unreadable files.
+    if (!APP_DropInProgress) Say("処理できないﾌｧｲﾙの種類です。");
   }
   if (!ok) {
     Stop("プロジェクトが開けませんでした", "エラーダイアログ");

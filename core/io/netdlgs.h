@@ -37,6 +37,9 @@ class CConnectDlg {
   std::string GetPassword() const { return m_password; }
   int GetPort() const { return m_port; }
   static INT_PTR CALLBACK DialogProc(HWND h, UINT m, WPARAM w, LPARAM l);
+  // Takes the password, the user ID and the port from the edits, in that
+  // order; FALSE (the user told) for a port the connection cannot take.
+  BOOL DoDataExchange(HWND dialog);
 
  private:
   std::string m_user, m_password;
@@ -50,6 +53,9 @@ class CNewFolderDlg {
   explicit CNewFolderDlg(CWnd* parent = nullptr);
   int DoModal();
   static INT_PTR CALLBACK DialogProc(HWND h, UINT m, WPARAM w, LPARAM l);
+  // Takes the name from the edit; OK takes it and ends the dialog with OK.
+  void DoDataExchange(HWND dialog);
+  void OnOK(HWND dialog);
   std::string m_name;  // read by the caller after OK
 
  private:

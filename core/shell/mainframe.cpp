@@ -179,10 +179,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
 
 void CMainFrame::OnTimer(UINT_PTR) { Default(); }
 
-namespace {
-// A drop is being handled (a message box of it may let the next one in).
-bool g_dropBusy = false;
-}  // namespace
+bool APP_DropInProgress = false;
 
 void CMainFrame::OnDropFiles(HANDLE handle) {
   HDROP drop = static_cast<HDROP>(handle);
@@ -192,11 +189,11 @@ void CMainFrame::OnDropFiles(HANDLE handle) {
     DragFinish(drop);
     return;
   }
-  if (g_dropBusy) {
-    g_dropBusy = false;
+  if (APP_DropInProgress) {
+    APP_DropInProgress = false;
     return;
   }
-  g_dropBusy = true;
+  APP_DropInProgress = true;
   UINT n = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
   for (UINT i = 0; i < n; ++i) {
     char path[261] = {};
@@ -219,7 +216,7 @@ void CMainFrame::OnDropFiles(HANDLE handle) {
     if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO(text.c_str(), nullptr);
   }
   DragFinish(drop);
-  g_dropBusy = false;
+  APP_DropInProgress = false;
 }
 
 void CMainFrame::OnDestroy() {
@@ -579,7 +576,6 @@ LRESULT CMainFrame::OnHostRepaint() {
 
 // ---- The address menu ------------------------------------------------------
 
-HMENU CMainFrame::GetUrlMenu() const { return APP_FindUrlMenu(); }
 
 void CMainFrame::FillUrlMenu(HMENU popup) { APP_InitUrlMenu(popup); }
 

@@ -25,6 +25,10 @@ int APP_OpenProject(int mode);
 int APP_OpenAutoSavedCopy(const char* projectPath, const char* copyPath);
 // Opens a path (upper-cased, mode 5). 0 when it opened, -1 when not.
 int APP_OpenFilePath(const char* path);
+// Set while the main frame handles files dropped on it (a message box of
+// the drop may let the next drop in, which is then passed by); the net-open
+// dialog then leaves an unreadable type to the drop's own message.
+extern bool APP_DropInProgress;
 // 0 when saved; -1 when nothing could be saved or the user cancelled.
 int APP_SaveProject(int mode);
 int APP_SaveProjectAs(int mode);

@@ -304,7 +304,8 @@ int APP_FillUrlMenu(HMENU menu, const char* file, const char* section) {
   return f.links;
 }
 
-HMENU APP_FindUrlMenu() {
+// The address menu is the one the list fills: found by its title.
+HMENU CMainFrame::GetUrlMenu() const {
   HMENU bar = MainMenuOf(APP_GetMainFrame());
   for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
     char text[257] = "";

@@ -59,8 +59,6 @@ constexpr int kUrlMenuDepth = 16;
 // are replaced by the list's folders (popups) and links (ids from 1801).
 // -1 for another popup (left alone); else the number of links.
 int APP_InitUrlMenu(HMENU popup);
-// The internet-database popup of the menu bar (0 when the bar has none).
-HMENU APP_FindUrlMenu();
 // Fills the menu from the section of the list file (a Windows path).
 int APP_FillUrlMenu(HMENU menu, const char* file, const char* section);
 

@@ -49,7 +49,6 @@ class CRweEedCursor {
     head_ = e ? &e->eed : nullptr;
     ownerHandle_ = e ? e->handle : 0;
   }
-  void SetEntity(CRweEntity* e) noexcept { Reset(e); }
   void SetObject(CRweObject* o) noexcept;
   // Resets to e unless the cursor already walks e.
   void Bind(CRweEntity* e) noexcept;
@@ -66,8 +65,6 @@ class CRweEedCursor {
   // next, before a walk started), -445 after the last item.
   int32_t FirstData(RWE_EED* rec) noexcept;
   int32_t NextData(RWE_EED* rec) noexcept;
-  int32_t FirstItem(RWE_EED* rec) noexcept { return FirstData(rec); }
-  int32_t NextItem(RWE_EED* rec) noexcept { return NextData(rec); }
 
   // One data item for the application item's block, which is made at the
   // end of the list when the owner has none for that application.
@@ -76,7 +73,6 @@ class CRweEedCursor {
   // block is opened first (the item must then be the application name).
   // 1 when the application cannot be registered.
   int32_t AppendItem(const RWE_EED* rec, int newBlock) noexcept;
-  int32_t Add(const RWE_EED* rec, int newApp) noexcept { return AppendItem(rec, newApp); }
 
   // Opens a new block whose application is not known yet (a reader meets
   // the application's name before its record): its reference is held as an
@@ -89,6 +85,9 @@ class CRweEedCursor {
 
   // Decodes the item at the cursor into rec (cleared first).
   int32_t ReadItem(RWE_EED* rec) noexcept;
+  // The decoder's copier of value bytes into a record's field: count bytes
+  // from source, at most room of them; the number copied.
+  static uint32_t CopyBytes(const uint8_t* source, void* destination, uint32_t room, uint32_t count) noexcept;
 
   CRweEedBlock* Block() const { return block_; }
   uint32_t Offset() const { return offset_; }

@@ -207,6 +207,12 @@ void CRweEedCursor::Bind(CRweEntity* e) noexcept {
   if (!owner_ || owner_ != e || !e || ownerHandle_ != e->handle) Reset(e);
 }
 
+uint32_t CRweEedCursor::CopyBytes(const uint8_t* source, void* destination, uint32_t room, uint32_t count) noexcept {
+  uint32_t n = count < room ? count : room;
+  if (n) std::memcpy(destination, source, n);
+  return n;
+}
+
 int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
   std::memset(rec, 0, sizeof *rec);
   CRweEedBlock* b = block_;
@@ -236,8 +242,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
     if (n > 256) return RWE_EED_CODING;
     rec->code = RWE_EED_TEXT;
     if (!take(3 + n)) return RWE_OK;
-    uint32_t keep = n > uint32_t{RWE_EED_TEXT_MAX} ? uint32_t{RWE_EED_TEXT_MAX} : n;
-    std::memcpy(rec->value.text, p + 4, keep);
+    CopyBytes(p + 4, rec->value.text, RWE_EED_TEXT_MAX, n);
     return RWE_OK;
   }
   if (code > kAppRef && code <= kAppRef + 8) {
@@ -247,7 +252,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
       return RWE_EED_CODING;
     }
     RWE_HANDLE h = GetBE(p + 1, n);
-    CRweObject* app = d ? d->appids.FindRecordByHandle(h) : nullptr;
+    CRweObject* app = d ? d->appids.FindByHandle(h) : nullptr;
     if (!app) return RWE_EED_CODING;
     offset_ += 1 + n;
     rec->code = RWE_EED_APPNAME;
@@ -265,7 +270,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
         offset_ = b->length;
         return RWE_OK;
       }
-      CRweObject* layer = d ? d->layers.FindRecordByHandle(GetBE(p + 1, 8)) : nullptr;
+      CRweObject* layer = d ? d->layers.FindByHandle(GetBE(p + 1, 8)) : nullptr;
       if (!layer) return RWE_EED_CODING;
       offset_ += 9;
       rec->code = RWE_EED_LAYER;
@@ -283,7 +288,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
       rec->code = RWE_EED_BINARY;
       if (!take(1u + n)) return RWE_OK;
       rec->value.binary.count = n;
-      std::memcpy(rec->value.binary.bytes, p + 2, n);
+      CopyBytes(p + 2, rec->value.binary.bytes, RWE_EED_BINARY_MAX, n);
       return RWE_OK;
     }
     case kCodeHandle:

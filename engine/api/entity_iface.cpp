@@ -30,7 +30,10 @@ int16_t SpaceOfMode(int16_t mode) {
   return RWE_SPACE_BLOCK;
 }
 
-void CommonToApi(CRweEntity& e, RWE_ENTITY* r) {
+}  // namespace
+
+void CRweEntity::CommonToApi(RWE_ENTITY* r) {
+  CRweEntity& e = *this;
   std::memset(static_cast<void*>(r), 0, sizeof *r);
   r->type = e.GetType();
   r->handle = &e.handle;
@@ -50,7 +53,8 @@ void CommonToApi(CRweEntity& e, RWE_ENTITY* r) {
 
 // The common part. A new entity (handle 0) gets a handle; an existing one
 // keeps it. RWE_OK, or -408 when no handle can be had.
-int32_t CommonFromApi(CRweEntity& e, const RWE_ENTITY* r) {
+int32_t CRweEntity::CommonFromApi(const RWE_ENTITY* r) {
+  CRweEntity& e = *this;
   CRweDrawing* d = IfaceDrawing();
   if (e.handle == 0) {
     RWE_HANDLE h = IfaceNewHandle(&e);
@@ -77,6 +81,8 @@ int32_t CommonFromApi(CRweEntity& e, const RWE_ENTITY* r) {
   return RWE_OK;
 }
 
+namespace {
+
 // A pool copy of a text handed in; *ok false when refused.
 const char* TakeText(const char* text, bool* ok) {
   if (!text) return nullptr;
@@ -102,13 +108,13 @@ namespace {
 // A type whose record part is nothing but its plain fields.
 template <class E>
 int32_t PlainToApi(E& e, RWE_ENTITY* r) {
-  CommonToApi(e, r);
+  e.CommonToApi(r);
   Fields(ToRecord{}, e, *r);
   return RWE_OK;
 }
 template <class E>
 int32_t PlainFromApi(E& e, const RWE_ENTITY* r) {
-  int32_t rc = CommonFromApi(e, r);
+  int32_t rc = e.CommonFromApi(r);
   if (rc) return rc;
   Fields(FromRecord{}, e, *r);
   return RWE_OK;
@@ -180,7 +186,7 @@ constexpr bool kIsAttdef = std::is_same<P, RWE_ATTDEF_PART>::value;
 
 template <class P>
 int32_t TextToApi(CRweAttdef& e, RWE_ENTITY* r, P& t) {
-  CommonToApi(e, r);
+  e.CommonToApi(r);
   if constexpr (kIsText<P>)
     TextFields(ToRecord{}, e, t);
   else
@@ -203,7 +209,7 @@ int32_t TextFromApi(CRweAttdef& e, const RWE_ENTITY* r, const P& t) {
   if constexpr (kIsAttdef<P>) prompt = TakeText(t.prompt, &ok);
   if constexpr (!kIsText<P>) tag = TakeText(t.tag, &ok);
   if (!ok) return NoMemory();
-  int32_t rc = CommonFromApi(e, r);
+  int32_t rc = e.CommonFromApi(r);
   if (rc) return rc;
   if constexpr (kIsText<P>)
     TextFields(FromRecord{}, e, t);
@@ -361,7 +367,7 @@ int32_t PlineKindFromApi(int16_t k, int32_t old) {
 }
 
 void VertexToApi(CRwePolyline& p, CRweVertex& v, RWE_ENTITY* r) {
-  CommonToApi(p, r);
+  p.CommonToApi(r);
   r->type = RWE_VERTEX;
   r->handle = &v.handle;
   r->hasEed = 0;
@@ -443,7 +449,7 @@ void VertexFromApi(const CRwePolyline& p, CRweVertex& v, const RWE_VERTEX_PART& 
 }  // namespace
 
 int32_t CRwePolyline::ToApi(RWE_ENTITY* r) {
-  CommonToApi(*this, r);
+  CommonToApi(r);
   RWE_POLYLINE_PART& p = r->polyline;
   p.kind = PlineKindToApi(kind, 0);
   p.hasVertices = firstVertex ? 1 : 0;
@@ -452,7 +458,7 @@ int32_t CRwePolyline::ToApi(RWE_ENTITY* r) {
 }
 int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
   const RWE_POLYLINE_PART& p = r->polyline;
-  int32_t rc = CommonFromApi(*this, r);
+  int32_t rc = CommonFromApi(r);
   if (rc) return rc;
   kind = PlineKindFromApi(p.kind, kind);
   Fields(FromRecord{}, *this, *r);

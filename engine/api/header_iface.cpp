@@ -218,7 +218,7 @@ int32_t CRweHeader::FromApi(const RWE_HEADER* r) {
   }
   if (r->DWGCODEPAGE) {
     CopyBuffer(DWGCODEPAGE, sizeof DWGCODEPAGE, r->DWGCODEPAGE);
-    CODEPAGE = RWE_CodePageNumber(DWGCODEPAGE);
+    CODEPAGE = CRweHeader::CodePageIndex(DWGCODEPAGE);
   } else {
     CODEPAGE = 0;
   }

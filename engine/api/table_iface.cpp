@@ -217,7 +217,7 @@ int32_t Modify(Table& t, const Api* r) {
   if (!r) return RWE_INVALID_PARAMETER;
   if (!r->name) return RWE_RECORD_WITHOUT_NAME;
   if (!r->handle) return RWE_INVALID_PARAMETER;
-  CRweObject* found = t.FindRecordByHandle(*r->handle);
+  CRweObject* found = t.FindByHandle(*r->handle);
   if (!found) return RWE_TABLE_NOT_FOUND;
   CRweObject* other = t.FindByName(r->name);
   if (other && other != found) return RWE_NAME_EXISTS;

@@ -73,13 +73,11 @@ bool CRweBitReader::generalOnly = false;
 bool CRweBitReader::readAheadAnySize = false;
 int CRweBitReader::windowsReadAhead = 0;
 
-namespace {
-
-// Reads want bytes at pos into dest, as many as the file gives.
-uint32_t ReadAt(int fd, uint8_t* dest, uint32_t want, uint64_t pos) {
+uint32_t RWE_ReadFile(int fd, void* buffer, uint32_t count, uint64_t position) {
+  uint8_t* dest = static_cast<uint8_t*>(buffer);
   uint32_t got = 0;
-  while (got < want) {
-    ssize_t r = ::pread(fd, dest + got, size_t(want - got), off_t(pos + got));
+  while (got < count) {
+    ssize_t r = ::pread(fd, dest + got, size_t(count - got), off_t(position + got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     got += uint32_t(r);
@@ -87,7 +85,9 @@ uint32_t ReadAt(int fd, uint8_t* dest, uint32_t want, uint64_t pos) {
   return got;
 }
 
-}  // namespace
+int64_t RWE_SetFilePointer(int fd, int64_t offset, int fromEnd) {
+  return int64_t(::lseek(fd, off_t(offset), fromEnd ? SEEK_END : SEEK_SET));
+}
 
 // The helper that reads ahead: one request at a time. A wake-up through the
 // system costs more than the read itself (tens of microseconds on a virtual
@@ -129,7 +129,7 @@ struct CRweBitReader::ReadAhead {
         s = state.load(std::memory_order_acquire);
       }
       if (s == kQuit) return;
-      got = ReadAt(fd, spare, want, from);
+      got = RWE_ReadFile(fd, spare, want, from);
       state.store(kDone, std::memory_order_seq_cst);
       if (readerSleeping.load(std::memory_order_seq_cst)) {
         std::lock_guard<std::mutex> hold(lock);
@@ -169,7 +169,7 @@ void CRweBitReader::AttachFile(int fd) {
   StopReadAhead();
   fd_ = fd;
   mem_ = nullptr;
-  off_t end = ::lseek(fd, 0, SEEK_END);
+  int64_t end = RWE_SetFilePointer(fd, 0, 1);
   fileSize_ = end > 0 ? uint64_t(end) : 0;
   winStart_ = 0;
   filled_ = 0;
@@ -319,7 +319,7 @@ bool CRweBitReader::FillReadBuffer(uint64_t pos) {
     std::memcpy(window_, mem_ + pos, size_t(want));
     got = uint32_t(want);
   } else if (fd_ >= 0) {
-    got = ReadAt(fd_, window_, uint32_t(want), pos);
+    got = RWE_ReadFile(fd_, window_, uint32_t(want), pos);
   }
   winStart_ = pos;
   // A short read makes the file end here for the reader, so nothing past it

@@ -59,6 +59,15 @@ struct CRweDxfCodePrefix {
 };
 extern const CRweDxfCodePrefix kRweDxfCodePrefix;
 
+// Reads count bytes at the position of the file into the buffer, going on
+// after a short read; the number of bytes read (fewer at the end of the
+// file or when the system refused). A read names its position, so that the
+// helper that reads ahead and the parser never share a file pointer.
+uint32_t RWE_ReadFile(int fd, void* buffer, uint32_t count, uint64_t position);
+// Moves the file pointer to offset from the start of the file, or from its
+// end when fromEnd is non-zero; the new position, or -1.
+int64_t RWE_SetFilePointer(int fd, int64_t offset, int fromEnd);
+
 class CRweBitReader {
  public:
   // The longest token and its terminator.

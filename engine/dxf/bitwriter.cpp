@@ -27,17 +27,29 @@ void CRweBitWriter::Reset(int fd) {
   std::memset(window_, 0, 8);
 }
 
-bool CRweBitWriter::Flush() {
+uint32_t RWE_WriteFile(int fd, const void* buffer, uint32_t count) {
+  const uint8_t* p = static_cast<const uint8_t*>(buffer);
   uint32_t done = 0;
-  while (!failed_ && done < fill_) {
-    ssize_t r = ::write(fd_, window_ + done, fill_ - done);
+  while (done < count) {
+    ssize_t r = ::write(fd, p + done, count - done);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
-      failed_ = true;
-      errno_ = r < 0 ? errno : ENOSPC;
+      if (r == 0) errno = ENOSPC;
       break;
     }
     done += uint32_t(r);
+  }
+  return done;
+}
+
+bool CRweBitWriter::Flush() {
+  uint32_t done = 0;
+  if (!failed_ && fill_ > 0) {
+    done = RWE_WriteFile(fd_, window_, fill_);
+    if (done < fill_) {
+      failed_ = true;
+      errno_ = errno;
+    }
   }
   written_ += done;
   fill_ = 0;
@@ -61,7 +73,7 @@ void CRweBitWriter::PutBytes(const void* p, uint32_t n) {
   fill_ += n;
 }
 
-void CRweBitWriter::PutAsciiLine(const char* text, uint32_t n) {
+void CRweBitWriter::PutLine(const char* text, uint32_t n) {
   Room(n + 2);
   std::memcpy(window_ + fill_, text, n);
   fill_ += n;
@@ -85,30 +97,150 @@ RWE_DxfCodeLines::RWE_DxfCodeLines() {
 }
 const RWE_DxfCodeLines kRweDxfCodeLines;
 
-void CRweBitWriter::WriteCode(int code) {
-  code_ = code;
-  if (binary_) {
-    if (fill_ + 2 > kWindowSize) Flush();
-    window_[fill_] = uint8_t(code & 0xFF);
-    window_[fill_ + 1] = uint8_t((code >> 8) & 0xFF);
-    fill_ += 2;
-    return;
-  }
-  if (code >= 0 && code < 1072) {
+// --- ASCII: every value is a line of text ending in CR LF ---
+
+void CRweBitWriter::PutAsciiInt(int64_t value) {
+  // The codes' lines are made once: every group starts with one.
+  if (value >= 0 && value < 1072) {
     if (fill_ + 8 > kWindowSize) Flush();
-    std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
-    fill_ += kRweDxfCodeLines.length[code];
+    std::memcpy(window_ + fill_, kRweDxfCodeLines.text[value], 8);  // 8 bytes, the line's length counts
+    fill_ += kRweDxfCodeLines.length[value];
     return;
   }
-  char buf[24];
-  int n = RWE_FormatInt(code, buf);
-  PutAsciiLine(buf, uint32_t(n));
+  char buf[32];
+  int n = RWE_FormatInt(value, buf);
+  PutLine(buf, uint32_t(n));
 }
 
-void CRweBitWriter::WriteString(const char* text) {
+void CRweBitWriter::PutAsciiReal(double value) {
+  char buf[420];
+  int n = RWE_FormatDxfReal(value, buf);
+  PutLine(buf, uint32_t(n));
+}
+
+void CRweBitWriter::PutAsciiLine(const char* text) { PutText(text, false); }
+
+void CRweBitWriter::PutAsciiChunk(const uint8_t* bytes, int count) {
+  if (count < 0 || !bytes) count = 0;
+  static const char kHex[] = "0123456789ABCDEF";
+  if (uint32_t(count) * 2 + 2 > kWindowSize) {
+    for (int i = 0; i < count; ++i) {
+      Room(2);
+      window_[fill_++] = uint8_t(kHex[bytes[i] >> 4]);
+      window_[fill_++] = uint8_t(kHex[bytes[i] & 15]);
+    }
+    Room(2);
+  } else {
+    Room(uint32_t(count) * 2 + 2);
+    for (int i = 0; i < count; ++i) {
+      window_[fill_++] = uint8_t(kHex[bytes[i] >> 4]);
+      window_[fill_++] = uint8_t(kHex[bytes[i] & 15]);
+    }
+  }
+  window_[fill_++] = '\r';
+  window_[fill_++] = '\n';
+}
+
+void CRweBitWriter::PutAsciiHandle(uint64_t handle) { PutHandle(handle, false); }
+
+// --- binary: a code is two bytes, a value has the width of its code's kind ---
+
+void CRweBitWriter::PutBinaryCode(int code) {
+  code_ = code;
+  if (fill_ + 2 > kWindowSize) Flush();
+  window_[fill_] = uint8_t(code & 0xFF);
+  window_[fill_ + 1] = uint8_t((code >> 8) & 0xFF);
+  fill_ += 2;
+}
+
+void CRweBitWriter::PutBinaryString(const char* text) { PutText(text, true); }
+
+void CRweBitWriter::PutBinaryChunk(const uint8_t* bytes, int count) {
+  if (count < 0 || !bytes) count = 0;
+  // The length is one byte: longer data continues in further groups of
+  // the same code.
+  int code = code_;
+  int at = 0;
+  do {
+    int n = count - at > 255 ? 255 : count - at;
+    Room(uint32_t(n + 1));
+    window_[fill_++] = uint8_t(n);
+    std::memcpy(window_ + fill_, bytes + at, size_t(n));
+    fill_ += uint32_t(n);
+    at += n;
+    if (at < count) PutBinaryCode(code);
+  } while (at < count);
+}
+
+void CRweBitWriter::PutBinaryHandle(uint64_t handle) { PutHandle(handle, true); }
+
+void CRweBitWriter::PutBinaryByte(int value) {
+  uint8_t b = uint8_t(value);
+  PutBytes(&b, 1);
+}
+
+void CRweBitWriter::PutBinaryShort(int value) {
+  uint8_t b[2] = {uint8_t(value & 0xFF), uint8_t((value >> 8) & 0xFF)};
+  PutBytes(b, 2);
+}
+
+void CRweBitWriter::PutBinaryLong(int32_t value) {
+  uint32_t u = uint32_t(value);
+  uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+  PutBytes(b, 4);
+}
+
+void CRweBitWriter::PutBinaryReal(double value) {
+  if (fill_ + 8 > kWindowSize) Flush();
+  std::memcpy(window_ + fill_, &value, 8);  // the host is little-endian, as the format
+  fill_ += 8;
+}
+
+void CRweBitWriter::PutBinaryInteger(int64_t value) {
+  switch (RWE_DxfKindOf(code_)) {
+    case RWE_DXF_INT8: PutBinaryByte(int(value)); return;
+    case RWE_DXF_INT16: PutBinaryShort(int(value)); return;
+    case RWE_DXF_INT32: PutBinaryLong(int32_t(value)); return;
+    case RWE_DXF_INT64: {
+      uint8_t b[8];
+      for (int i = 0; i < 8; ++i) b[i] = uint8_t((uint64_t(value) >> (8 * i)) & 0xFF);
+      PutBytes(b, 8);
+      return;
+    }
+    case RWE_DXF_REAL: PutBinaryReal(double(value)); return;
+    default: {  // a code of text kind: the decimal text
+      char buf[32];
+      int n = RWE_FormatInt(value, buf);
+      buf[n++] = 0;
+      PutBytes(buf, uint32_t(n));
+      return;
+    }
+  }
+}
+
+void CRweBitWriter::PutBinaryNumber(double value) {
+  RWE_DXF_VALUE kind = RWE_DxfKindOf(code_);
+  if (kind == RWE_DXF_REAL) {
+    PutBinaryReal(value);
+    return;
+  }
+  if (kind != RWE_DXF_TEXT && kind != RWE_DXF_CHUNK) {
+    double v = value != value ? 0.0 : value;
+    PutBinaryInteger(v > 9.0e18 ? INT64_MAX : v < -9.0e18 ? INT64_MIN : int64_t(v));
+    return;
+  }
+  char buf[420];
+  int n = RWE_FormatDxfReal(value, buf);
+  buf[n++] = 0;
+  PutBytes(buf, uint32_t(n));
+}
+
+// --- what both forms share ---
+
+void CRweBitWriter::PutText(const char* text, bool binary) {
   if (!text) text = "";
   size_t n = std::strlen(text);
-  uint32_t extra = binary_ ? 1 : 2;
+  uint32_t extra = binary ? 1 : 2;
   if (n + extra <= kWindowSize) {
     Room(uint32_t(n + extra));
     uint8_t* o = window_ + fill_;
@@ -116,7 +248,7 @@ void CRweBitWriter::WriteString(const char* text) {
     // Eight bytes at a time, only a byte below 14 is looked at again (CR
     // and LF become blanks).
     // Binary text is its bytes as they are.
-    size_t i = binary_ ? n : 0;
+    size_t i = binary ? n : 0;
     for (; i + 8 <= n; i += 8) {
       uint64_t w;
       std::memcpy(&w, o + i, 8);
@@ -140,11 +272,11 @@ void CRweBitWriter::WriteString(const char* text) {
     for (size_t i = 0; i < n; ++i) {
       if (fill_ == kWindowSize) Flush();
       char c = text[i];
-      window_[fill_++] = uint8_t(!binary_ && (c == '\r' || c == '\n') ? ' ' : c);
+      window_[fill_++] = uint8_t(!binary && (c == '\r' || c == '\n') ? ' ' : c);
     }
     Room(extra);
   }
-  if (binary_) {
+  if (binary) {
     window_[fill_++] = 0;
   } else {
     window_[fill_++] = '\r';
@@ -152,126 +284,16 @@ void CRweBitWriter::WriteString(const char* text) {
   }
 }
 
-void CRweBitWriter::WriteChunk(const uint8_t* bytes, int count) {
-  if (count < 0 || !bytes) count = 0;
-  if (binary_) {
-    // The length is one byte: longer data continues in further groups of
-    // the same code.
-    int code = code_;
-    int at = 0;
-    do {
-      int n = count - at > 255 ? 255 : count - at;
-      Room(uint32_t(n + 1));
-      window_[fill_++] = uint8_t(n);
-      std::memcpy(window_ + fill_, bytes + at, size_t(n));
-      fill_ += uint32_t(n);
-      at += n;
-      if (at < count) WriteCode(code);
-    } while (at < count);
-    return;
-  }
-  static const char kHex[] = "0123456789ABCDEF";
-  if (uint32_t(count) * 2 + 2 > kWindowSize) {
-    for (int i = 0; i < count; ++i) {
-      Room(2);
-      window_[fill_++] = uint8_t(kHex[bytes[i] >> 4]);
-      window_[fill_++] = uint8_t(kHex[bytes[i] & 15]);
-    }
-    Room(2);
-  } else {
-    Room(uint32_t(count) * 2 + 2);
-    for (int i = 0; i < count; ++i) {
-      window_[fill_++] = uint8_t(kHex[bytes[i] >> 4]);
-      window_[fill_++] = uint8_t(kHex[bytes[i] & 15]);
-    }
-  }
-  window_[fill_++] = '\r';
-  window_[fill_++] = '\n';
-}
-
-void CRweBitWriter::WriteHandle(uint64_t handle) {
+void CRweBitWriter::PutHandle(uint64_t handle, bool binary) {
   // Sixteen digits at most and the line end, formatted in place.
   Room(18);
   fill_ += uint32_t(RWE_FormatHandle(handle, reinterpret_cast<char*>(window_ + fill_)));
-  if (binary_) {
+  if (binary) {
     window_[fill_++] = 0;
   } else {
     window_[fill_++] = '\r';
     window_[fill_++] = '\n';
   }
-}
-
-void CRweBitWriter::PutInteger(int64_t value) {
-  char buf[32];
-  if (!binary_) {
-    int n = RWE_FormatInt(value, buf);
-    PutAsciiLine(buf, uint32_t(n));
-    return;
-  }
-  RWE_DXF_VALUE kind = RWE_DxfKindOf(code_);
-  switch (kind) {
-    case RWE_DXF_INT8:
-    case RWE_DXF_INT16:
-    case RWE_DXF_INT32:
-    case RWE_DXF_INT64: {
-      int bytes = RWE_DxfValueBytes(kind);
-      uint64_t u = uint64_t(value);
-      for (int i = 0; i < bytes; ++i) buf[i] = char((u >> (8 * i)) & 0xFF);
-      PutBytes(buf, uint32_t(bytes));
-      return;
-    }
-    case RWE_DXF_REAL: {
-      double d = double(value);
-      PutBytes(&d, 8);
-      return;
-    }
-    default: {  // a code of text kind: the decimal text
-      int n = RWE_FormatInt(value, buf);
-      buf[n++] = 0;
-      PutBytes(buf, uint32_t(n));
-      return;
-    }
-  }
-}
-
-void CRweBitWriter::WriteInt8(int value) { PutInteger(int8_t(value)); }
-void CRweBitWriter::WriteInt16(int value) { PutInteger(int16_t(value)); }
-void CRweBitWriter::WriteInt32(int32_t value) { PutInteger(value); }
-
-void CRweBitWriter::WriteReal(double value) {
-  if (binary_) {
-    RWE_DXF_VALUE kind = RWE_DxfKindOf(code_);
-    if (kind == RWE_DXF_REAL) {
-      if (fill_ + 8 > kWindowSize) Flush();
-      std::memcpy(window_ + fill_, &value, 8);  // the host is little-endian, as the format
-      fill_ += 8;
-      return;
-    }
-    if (kind != RWE_DXF_TEXT && kind != RWE_DXF_CHUNK) {
-      double v = value != value ? 0.0 : value;
-      PutInteger(v > 9.0e18 ? INT64_MAX : v < -9.0e18 ? INT64_MIN : int64_t(v));
-      return;
-    }
-    char buf[420];
-    int n = RWE_FormatDxfReal(value, buf);
-    buf[n++] = 0;
-    PutBytes(buf, uint32_t(n));
-    return;
-  }
-  char buf[420];
-  int n = RWE_FormatDxfReal(value, buf);
-  PutAsciiLine(buf, uint32_t(n));
-}
-
-void CRweBitWriter::WritePoint3(int base, double x, double y, double z) {
-  Real(base, x);
-  Real(base + 10, y);
-  Real(base + 20, z);
-}
-
-void CRweBitWriter::WritePoint2(int base, double x, double y) {
-  Real(base, x);
-  Real(base + 10, y);
 }
 
 RWE_SafeOutput::~RWE_SafeOutput() { Abandon(); }

@@ -65,6 +65,10 @@ inline bool RWE_HasLineBreak(const uint8_t* p, size_t n) {
   return false;
 }
 
+// Writes count bytes to the open file, going on after a partial write; the
+// number of bytes written, fewer when the system refused (errno tells why).
+uint32_t RWE_WriteFile(int fd, const void* buffer, uint32_t count);
+
 class CRweBitWriter {
  public:
   static constexpr uint32_t kWindowSize = 262144;
@@ -87,21 +91,32 @@ class CRweBitWriter {
   void SetBinary(bool binary) { binary_ = binary; }
   bool IsBinary() const { return binary_; }
 
-  // The 22-byte sentinel of a binary file.
+  // Buffer operations of the group writers (CRweDrawing::WriteDxfCode and
+  // the rest, which choose the form). ASCII: each value a line ending in
+  // CR LF; a text's CR and LF become blanks, a chunk is hexadecimal text.
+  void PutAsciiInt(int64_t value);
+  void PutAsciiReal(double value);
+  void PutAsciiLine(const char* text);
+  void PutAsciiChunk(const uint8_t* bytes, int count);
+  void PutAsciiHandle(uint64_t handle);
+  // Binary: the 22-byte sentinel of a binary file; a code as two bytes; a
+  // text or handle text and a zero byte; a chunk as a length byte and at
+  // most 255 bytes (longer data continues in groups of the same code);
+  // numbers little-endian.
   void PutBinarySentinel();
-
-  // One group is a code followed by one value.
-  void WriteCode(int code);
-  void WriteString(const char* text);
-  void WriteChunk(const uint8_t* bytes, int count);
-  void WriteHandle(uint64_t handle);
-  void WriteInt8(int value);
-  void WriteInt16(int value);
-  void WriteInt32(int32_t value);
-  void WriteReal(double value);
-  // Base code with x, base + 10 with y (and base + 20 with z).
-  void WritePoint3(int base, double x, double y, double z);
-  void WritePoint2(int base, double x, double y);
+  void PutBinaryCode(int code);
+  void PutBinaryString(const char* text);
+  void PutBinaryChunk(const uint8_t* bytes, int count);
+  void PutBinaryHandle(uint64_t handle);
+  void PutBinaryByte(int value);
+  void PutBinaryShort(int value);
+  void PutBinaryLong(int32_t value);
+  void PutBinaryReal(double value);
+  // A number in the width that the kind of the code just written gives (a
+  // code of text kind takes its decimal text): a value written to a code of
+  // another width keeps the file readable.
+  void PutBinaryInteger(int64_t value);
+  void PutBinaryNumber(double value);
 
   // Shorthands: code and value together.
   // Kept inline: constant texts then need no length count or copy call.
@@ -140,25 +155,22 @@ class CRweBitWriter {
         return;
       }
     }
-    WriteCode(code);
-    WriteString(text);
+    PutCode(code);
+    if (binary_)
+      PutBinaryString(text);
+    else
+      PutAsciiLine(text);
   }
   void Handle(int code, uint64_t h) {
-    WriteCode(code);
-    WriteHandle(h);
+    PutCode(code);
+    if (binary_)
+      PutBinaryHandle(h);
+    else
+      PutAsciiHandle(h);
   }
-  void Int16(int code, int v) {
-    WriteCode(code);
-    WriteInt16(v);
-  }
-  void Int8(int code, int v) {
-    WriteCode(code);
-    WriteInt8(v);
-  }
-  void Int32(int code, int32_t v) {
-    WriteCode(code);
-    WriteInt32(v);
-  }
+  void Int16(int code, int v) { Integer(code, int16_t(v)); }
+  void Int8(int code, int v) { Integer(code, int8_t(v)); }
+  void Int32(int code, int32_t v) { Integer(code, v); }
   void Real(int code, double v) {
     // A binary real group goes straight into the window.
     if (binary_ && fill_ + 10 <= kWindowSize && code >= 0 && code < 1072 && kRweDxfKinds.kind[code] == RWE_DXF_REAL) {
@@ -180,17 +192,36 @@ class CRweBitWriter {
       fill_ += 2;
       return;
     }
-    WriteCode(code);
-    WriteReal(v);
+    PutCode(code);
+    if (binary_)
+      PutBinaryNumber(v);
+    else
+      PutAsciiReal(v);
   }
 
  private:
+  void PutCode(int code) {
+    code_ = code;
+    if (binary_)
+      PutBinaryCode(code);
+    else
+      PutAsciiInt(code);
+  }
+  void Integer(int code, int64_t v) {
+    PutCode(code);
+    if (binary_)
+      PutBinaryInteger(v);
+    else
+      PutAsciiInt(v);
+  }
   // Room for a code line, the longest real text and its line end.
   static constexpr uint32_t kRealRoom = 8 + 420 + 2;
   void Room(uint32_t bytes);
   void PutBytes(const void* p, uint32_t n);
-  void PutAsciiLine(const char* text, uint32_t n);
-  void PutInteger(int64_t value);
+  // A line of the n bytes as they are.
+  void PutLine(const char* text, uint32_t n);
+  void PutText(const char* text, bool binary);
+  void PutHandle(uint64_t handle, bool binary);
 
   uint8_t* window_;
   uint32_t fill_ = 0;

@@ -270,13 +270,15 @@ void OpenPendingApp(const char* name) {
   g_pendingEnd = &p->next;
 }
 
+}  // namespace
+
 // Extended data: each group becomes one item that the drawing's cursor
 // (pointed at the entity being read) codes into the entity's blocks; 1001
 // opens a block of its own. Items the cursor refuses (data before any
 // application, a layer not in the table) are dropped, as are unknown codes.
 // A text longer than an item holds is cut to its 255 characters; a binary
 // chunk longer than an item holds is dropped whole rather than cut.
-void ReadEed(int code) {
+void CRweEntity::ReadDxfEed(int code) {
   // The drawing's cursor is the reading thread's.
   if (g_rweDxfPart) throw CRweDxfPartRefused();
   CRweBitReader& in = In();
@@ -330,10 +332,8 @@ void ReadEed(int code) {
     case 1071: rec.value.i32 = in.ReadLong(); break;
     default: in.SkipGroupValue(); return;
   }
-  D()->eedCursor.Add(&rec, code == 1001);
+  D()->eedCursor.AppendItem(&rec, code == 1001);
 }
-
-}  // namespace
 
 void RWE_DxfEntityReadReset() {
   ++g_readSerial;
@@ -341,7 +341,6 @@ void RWE_DxfEntityReadReset() {
   g_pendingEnd = &g_pendingFirst;
 }
 
-void RWE_DxfReadEed(int code) { ReadEed(code); }
 
 void RWE_DxfBindPendingApps() {
   for (PendingApp* p = g_pendingFirst; p; p = p->next)
@@ -351,7 +350,8 @@ void RWE_DxfBindPendingApps() {
 }
 
 // The groups common to every entity; false (nothing read) for other codes.
-static bool ReadCommon(CRweEntity* e, int code) {
+bool CRweEntity::ReadDxfCommon(int code) {
+  CRweEntity* e = this;
   CRweBitReader& in = In();
   switch (code) {
     case 5:
@@ -394,14 +394,14 @@ static bool ReadCommon(CRweEntity* e, int code) {
     }
     default:
       if (code >= 1000) {
-        ReadEed(code);
+        ReadDxfEed(code);
         return true;
       }
       return false;
   }
 }
 
-// The codes ReadCommon takes, as a bit set for the codes below 128, so that
+// The codes ReadDxfCommon takes, as a bit set for the codes below 128, so that
 // the coordinates and other own groups pass by without its call.
 constexpr uint64_t CommonBit(int code) { return uint64_t(1) << (code & 63); }
 constexpr uint64_t kCommonLow = CommonBit(5) | CommonBit(6) | CommonBit(8) | CommonBit(38) | CommonBit(39) |
@@ -420,7 +420,7 @@ static int ReadGroups(CRweEntity* e, Own own) {
   CRweBitReader& in = In();
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
-    if (MaybeCommon(code) && ReadCommon(e, code)) continue;
+    if (MaybeCommon(code) && e->ReadDxfCommon(code)) continue;
     if (!own(code)) in.SkipGroupValue();
   }
   return code;
@@ -439,14 +439,14 @@ static int ReadGroupsFast(CRweEntity* e, Sink& sink, Own own) {
     if (in.FastGroups(sink)) return 0;
     int code = in.ReadGroupCode();
     if (code <= 0) return code;
-    if (MaybeCommon(code) && ReadCommon(e, code)) continue;
+    if (MaybeCommon(code) && e->ReadDxfCommon(code)) continue;
     if (!own(code)) in.SkipGroupValue();
   }
 }
 
 namespace {
 
-// The common groups the sinks take, as ReadCommon reads them; subclass
+// The common groups the sinks take, as ReadDxfCommon reads them; subclass
 // markers are passed over (no class of a sink reads group 100).
 struct CommonSink {
   CRweEntity* e;
@@ -637,7 +637,7 @@ static int ReadRawGroups(CRweEntity* e, CRweRawGroups& raw) {
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     if (code >= 1000) {
-      ReadEed(code);
+      CRweEntity::ReadDxfEed(code);
       continue;
     }
     if (code == 102) {
@@ -664,7 +664,7 @@ static int ReadRawGroups(CRweEntity* e, CRweRawGroups& raw) {
       }
       if (code == 5 || code == 6 || code == 8 || code == 48 || code == 60 || code == 62 || code == 67 ||
           code == 330 || code == 370) {
-        ReadCommon(e, code);
+        e->ReadDxfCommon(code);
         continue;
       }
     }
@@ -703,9 +703,9 @@ int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind) {
   // an object is not kept.
   CRweRawEntity scratch;
   CRweEedCursor& c = d->eedCursor;
-  c.SetEntity(&scratch);
+  c.Reset(&scratch);
   int code = ReadRawGroups(&scratch, o->raw);
-  c.SetEntity(nullptr);
+  c.Reset(nullptr);
   o->handle = scratch.handle;
   o->owner = scratch.owner;
   if (d->rawObjectsLast)
@@ -926,7 +926,7 @@ int32_t CRweInsert::ReadDxf() {
   while (v && RWE_StrCmpNoCase(v, "ATTRIB") == 0) {
     CRweAttrib* a = new CRweAttrib;
     if (!a) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.SetEntity(a);
+    D()->eedCursor.Reset(a);
     code = a->ReadDxf();
     FixUp(a);
     a->linked = 1;
@@ -944,7 +944,7 @@ int32_t CRweInsert::ReadDxf() {
   if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
     CRweSeqend* s = new CRweSeqend;
     if (!s) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.SetEntity(s);
+    D()->eedCursor.Reset(s);
     code = s->ReadDxf();
     FixUp(s);
     seqend = s;
@@ -1141,7 +1141,7 @@ int32_t CRwePolyline::ReadDxf() {
   if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
     CRweSeqend* s = new CRweSeqend;
     if (!s) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.SetEntity(s);
+    D()->eedCursor.Reset(s);
     code = s->ReadDxf();
     if (NeedsNewHandle()) s->handle = RWE_DxfNewHandle();
     seqend = s;
@@ -1775,7 +1775,7 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
     if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDBLK")) {
       CRweEndblk* e = new CRweEndblk;
       if (!e) throw CRweFailure(kRweOutOfMemory);
-      d->eedCursor.SetEntity(e);
+      d->eedCursor.Reset(e);
       code = e->ReadDxf();
       if (d->header.DXFVERSION == 12) e->handle = RWE_DxfNewHandle();
       e->linked = 1;
@@ -1794,7 +1794,7 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
       code = in.ReadGroupCode();
       continue;
     }
-    d->eedCursor.SetEntity(e);
+    d->eedCursor.Reset(e);
     code = e->ReadDxf();
     if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
     RWE_DxfLinkEntity(e, target, paper);

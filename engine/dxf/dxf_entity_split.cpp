@@ -287,7 +287,7 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
       lastEntity = e;
       e = following;
     }
-    if (lastEntity) d->eedCursor.SetEntity(lastEntity);
+    if (lastEntity) d->eedCursor.Reset(lastEntity);
     pos = p.end;
     if (p.how == kAtEndsec) {
       ended = true;

@@ -14,10 +14,13 @@ CRweBitWriter& O() { return RWE_DxfOut().out; }
 bool R2000() { return RWE_DxfOut().R2000(); }
 CRweDrawing* D() { return RWE_DxfOut().drawing; }
 
-void P3(int code, const CRweVector3& p) { O().WritePoint3(code, p.x, p.y, p.z); }
+void P3(int code, const CRweVector3& p) { D()->WriteDxfPoint3(code, p.x, p.y, p.z); }
 void Deg(int code, double rad) { O().Real(code, RWE_RadToDeg(rad)); }
 
-void Common(const CRweEntity* e, const char* type) {
+}  // namespace
+
+void CRweEntity::WriteDxfCommon(const char* type) const {
+  const CRweEntity* e = this;
   CRweBitWriter& o = O();
   o.Text(0, type);
   o.Handle(5, e->handle);
@@ -41,9 +44,11 @@ void Common(const CRweEntity* e, const char* type) {
   if (e->lineweight != -1 && R2000()) o.Int16(370, e->lineweight);
 }
 
-void Extrusion(const CRweEntity* e, bool always = false) {
-  if (always || !(e->extrusion.x == 0.0 && e->extrusion.y == 0.0 && e->extrusion.z == 1.0)) P3(210, e->extrusion);
+void CRweEntity::WriteDxfExtrusion(bool always) const {
+  if (always || !(extrusion.x == 0.0 && extrusion.y == 0.0 && extrusion.z == 1.0)) P3(210, extrusion);
 }
+
+namespace {
 
 void Thickness(const CRweEntity* e) {
   if (e->thickness != 0.0) O().Real(39, e->thickness);
@@ -56,7 +61,7 @@ void EedBlocks(CRweEedCursor& c) {
   RWE_EED rec;
   for (int32_t r = c.FirstApp(&rec); r == RWE_OK; r = c.NextApp(&rec)) {
     o.Text(1001, rec.value.text);
-    for (int32_t i = c.FirstItem(&rec); i == RWE_OK; i = c.NextItem(&rec)) {
+    for (int32_t i = c.FirstData(&rec); i == RWE_OK; i = c.NextData(&rec)) {
       char hex[20];
       switch (rec.code) {
         case RWE_EED_TEXT:
@@ -71,13 +76,13 @@ void EedBlocks(CRweEedCursor& c) {
           o.Text(rec.code, hex);
           break;
         case RWE_EED_BINARY:
-          o.WriteCode(rec.code);
-          o.WriteChunk(rec.value.binary.bytes, rec.value.binary.count);
+          D()->WriteDxfCode(rec.code);
+          D()->WriteDxfChunk(rec.value.binary.bytes, rec.value.binary.count);
           break;
         case RWE_EED_POINT:
         case RWE_EED_WORLDPOS:
         case RWE_EED_WORLDDISP:
-        case RWE_EED_WORLDDIR: o.WritePoint3(rec.code, rec.value.point.x, rec.value.point.y, rec.value.point.z); break;
+        case RWE_EED_WORLDDIR: D()->WriteDxfPoint3(rec.code, rec.value.point.x, rec.value.point.y, rec.value.point.z); break;
         case RWE_EED_REAL:
         case RWE_EED_DISTANCE:
         case RWE_EED_SCALE: o.Real(rec.code, rec.value.real); break;
@@ -89,12 +94,16 @@ void EedBlocks(CRweEedCursor& c) {
   }
 }
 
-void ExtendedData(const CRweEntity* e) {
-  if (!e->eed) return;
+}  // namespace
+
+void CRweEntity::WriteDxfExtendedData() const {
+  if (!eed) return;
   CRweEedCursor& c = D()->eedCursor;
-  c.Reset(const_cast<CRweEntity*>(e));
+  c.Reset(const_cast<CRweEntity*>(this));
   EedBlocks(c);
 }
+
+namespace {
 
 void StyleName(RWE_HANDLE style) {
   RWE_DxfWrite::StyleMemo& m = RWE_DxfOut().lastStyle;
@@ -145,9 +154,9 @@ namespace {
 void WriteRaw(const CRweEntity* e, const char* kind, const CRweRawGroups& raw) {
   RWE_DxfWrite& w = RWE_DxfOut();
   if (raw.version != w.target || !kind) return;
-  Common(e, kind);
+  e->WriteDxfCommon(kind);
   RWE_DxfWriteRawGroups(raw);
-  ExtendedData(e);
+  e->WriteDxfExtendedData();
 }
 }  // namespace
 
@@ -162,8 +171,8 @@ void RWE_DxfWriteRawGroups(const CRweRawGroups& raw) {
     } else if (k == RWE_DXF_CHUNK) {
       RWE_DxfWriteHexChunk(code, v);
     } else {
-      o.WriteCode(code);
-      o.WriteReal(std::strtod(v, nullptr));  // the code's own width
+      D()->WriteDxfCode(code);
+      D()->WriteDxfReal(std::strtod(v, nullptr));  // the code's own width
     }
   }
 }
@@ -177,63 +186,62 @@ int32_t CRweOle2Frame::WriteDxf() {
   return 0;
 }
 int32_t CRweBlock::WriteDxf() { return 0; }
-int32_t CRweEndblk::WriteDxf() { return 0; }
 
 int32_t CRweSeqend::WriteDxf() {
-  Common(this, "SEQEND");
-  ExtendedData(this);
+  WriteDxfCommon("SEQEND");
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweLine::WriteDxf() {
-  Common(this, "LINE");
+  WriteDxfCommon("LINE");
   O().Text(100, "AcDbLine");
   Thickness(this);
   P3(10, start);
   P3(11, end);
-  Extrusion(this);
-  ExtendedData(this);
+  WriteDxfExtrusion();
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweCircle::WriteDxf() {
-  Common(this, "CIRCLE");
+  WriteDxfCommon("CIRCLE");
   O().Text(100, "AcDbCircle");
   Thickness(this);
   P3(10, center);
   O().Real(40, radius);
-  Extrusion(this);
-  ExtendedData(this);
+  WriteDxfExtrusion();
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweArc::WriteDxf() {
-  Common(this, "ARC");
+  WriteDxfCommon("ARC");
   O().Text(100, "AcDbCircle");
   Thickness(this);
   P3(10, center);
   O().Real(40, radius);
-  Extrusion(this);
+  WriteDxfExtrusion();
   O().Text(100, "AcDbArc");
   Deg(50, startAngle);
   Deg(51, endAngle);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRwePoint::WriteDxf() {
-  Common(this, "POINT");
+  WriteDxfCommon("POINT");
   O().Text(100, "AcDbPoint");
   P3(10, location);
   Thickness(this);
-  Extrusion(this);
+  WriteDxfExtrusion();
   if (xAxisAngle != 0.0) Deg(50, xAxisAngle);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweEllipse::WriteDxf() {
-  Common(this, "ELLIPSE");
+  WriteDxfCommon("ELLIPSE");
   O().Text(100, "AcDbEllipse");
   P3(10, center);
   // The axis ratio of DXF is at most 1: an ellipse kept with a longer minor
@@ -254,26 +262,26 @@ int32_t CRweEllipse::WriteDxf() {
     }
   }
   P3(11, major);
-  Extrusion(this, R2000());
+  WriteDxfExtrusion(R2000());
   O().Real(40, r);
   O().Real(41, start);
   O().Real(42, end);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweXline::WriteDxf() {
-  Common(this, ray ? "RAY" : "XLINE");
+  WriteDxfCommon(ray ? "RAY" : "XLINE");
   O().Text(100, ray ? "AcDbRay" : "AcDbXline");
   P3(10, base);
   P3(11, direction);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweAttdef::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "ATTDEF");
+  WriteDxfCommon("ATTDEF");
   o.Text(100, "AcDbText");
   Thickness(this);
   P3(10, insertion);
@@ -286,20 +294,20 @@ int32_t CRweAttdef::WriteDxf() {
   if (generation) o.Int16(71, generation);
   if (hJustify) o.Int16(72, hJustify);
   if (hJustify || vJustify) P3(11, alignment);
-  Extrusion(this);
+  WriteDxfExtrusion();
   o.Text(100, "AcDbAttributeDefinition");
   o.Text(3, prompt);
   o.Text(2, tag);
   o.Int16(70, attFlags);
   if (fieldLength) o.Int16(73, fieldLength);
   if (vJustify) o.Int16(74, vJustify);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweAttrib::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "ATTRIB");
+  WriteDxfCommon("ATTRIB");
   o.Text(100, "AcDbText");
   Thickness(this);
   P3(10, insertion);
@@ -317,14 +325,14 @@ int32_t CRweAttrib::WriteDxf() {
   o.Int16(70, attFlags);
   if (fieldLength) o.Int16(73, fieldLength);
   if (vJustify) o.Int16(74, vJustify);
-  Extrusion(this);
-  ExtendedData(this);
+  WriteDxfExtrusion();
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweText::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "TEXT");
+  WriteDxfCommon("TEXT");
   o.Text(100, "AcDbText");
   Thickness(this);
   P3(10, insertion);
@@ -337,16 +345,16 @@ int32_t CRweText::WriteDxf() {
   if (generation) o.Int16(71, generation);
   if (hJustify) o.Int16(72, hJustify);
   if (hJustify || vJustify) P3(11, alignment);
-  Extrusion(this);
+  WriteDxfExtrusion();
   o.Text(100, "AcDbText");
   if (vJustify) o.Int16(73, vJustify);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweShape::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "SHAPE");
+  WriteDxfCommon("SHAPE");
   o.Text(100, "AcDbShape");
   Thickness(this);
   P3(10, insertion);
@@ -356,14 +364,14 @@ int32_t CRweShape::WriteDxf() {
   if (rotation != 0.0) Deg(50, rotation);
   if (widthFactor != 1.0) o.Real(41, widthFactor);
   if (oblique != 0.0) Deg(51, oblique);
-  Extrusion(this);
-  ExtendedData(this);
+  WriteDxfExtrusion();
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweMtext::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "MTEXT");
+  WriteDxfCommon("MTEXT");
   o.Text(100, "AcDbMText");
   P3(10, insertion);
   o.Real(40, height);
@@ -396,26 +404,26 @@ int32_t CRweMtext::WriteDxf() {
     o.Real(44, spacingFactor);
   }
   StyleName(style);
-  Extrusion(this, true);
+  WriteDxfExtrusion(true);
   if (xAxis.x != 0.0 || xAxis.y != 0.0 || xAxis.z != 0.0) P3(11, xAxis);
   if (hWidth != 0.0) o.Real(42, hWidth);
   if (vHeight != 0.0) o.Real(43, vHeight);
   if (rotation != 0.0) Deg(50, rotation);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 static void WriteCorners(CRweTrace* t, const char* type, const char* marker, bool face) {
-  Common(t, type);
+  t->WriteDxfCommon(type);
   O().Text(100, marker);
   for (int i = 0; i < 4; ++i) P3(10 + i, t->corner[i]);
   if (face) {
     O().Int16(70, static_cast<CRwe3dFace*>(t)->invisibleEdges);
   } else {
     Thickness(t);
-    Extrusion(t);
+    t->WriteDxfExtrusion();
   }
-  ExtendedData(t);
+  t->WriteDxfExtendedData();
 }
 int32_t CRweTrace::WriteDxf() {
   WriteCorners(this, "TRACE", "AcDbTrace", false);
@@ -432,7 +440,7 @@ int32_t CRwe3dFace::WriteDxf() {
 
 int32_t CRweInsert::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "INSERT");
+  WriteDxfCommon("INSERT");
   o.Text(100, "AcDbBlockReference");
   if (attribsFollow) o.Int16(66, attribsFollow);
   if (CRweBlockRecord* b = D()->blocks.FindByHandle(block)) {
@@ -448,8 +456,8 @@ int32_t CRweInsert::WriteDxf() {
   if (rows != 1) o.Int16(71, rows);
   if (columnSpacing != 0.0) o.Real(44, columnSpacing);
   if (rowSpacing != 0.0) o.Real(45, rowSpacing);
-  Extrusion(this);
-  ExtendedData(this);
+  WriteDxfExtrusion();
+  WriteDxfExtendedData();
   if (attribsFollow) {
     for (CRweEntity* a = attribs; a; a = a->next) a->WriteDxf();
     if (seqend) seqend->WriteDxf();
@@ -460,7 +468,7 @@ int32_t CRweInsert::WriteDxf() {
 int32_t CRweDimension::WriteDxf() {
   CRweBitWriter& o = O();
   CRweDrawing* d = D();
-  Common(this, "DIMENSION");
+  WriteDxfCommon("DIMENSION");
   o.Text(100, "AcDbDimension");
   if (CRweBlockRecord* b = d->blocks.FindByHandle(block)) {
     if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
@@ -496,7 +504,7 @@ int32_t CRweDimension::WriteDxf() {
   }
   o.Int16(70, type);
   if (rotation != 0.0) Deg(53, rotation);
-  Extrusion(this);
+  WriteDxfExtrusion();
   if (R2000()) o.Int16(71, attachment);
   o.Real(42, measurement);
   const char* ds = d->dimStyles.NameOfHandle(dimStyle);
@@ -533,26 +541,26 @@ int32_t CRweDimension::WriteDxf() {
       o.Text(100, "AcDbRotatedDimension");
       break;
   }
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweTolerance::WriteDxf() {
-  Common(this, "TOLERANCE");
+  WriteDxfCommon("TOLERANCE");
   O().Text(100, "AcDbFcf");
   const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
   O().Text(3, ds ? ds : "");
   P3(10, insertion);
   O().Text(1, text);
-  Extrusion(this);
+  WriteDxfExtrusion();
   if (!(xDirection.x == 1.0 && xDirection.y == 0.0 && xDirection.z == 0.0)) P3(11, xDirection);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweLeader::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "LEADER");
+  WriteDxfCommon("LEADER");
   o.Text(100, "AcDbLeader");
   const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
   o.Text(3, ds ? ds : "");
@@ -566,28 +574,28 @@ int32_t CRweLeader::WriteDxf() {
   for (int i = 0; i < vertexCount && vertices; ++i) P3(10, vertices[i]);
   o.Int16(77, leaderColor);
   if (annotation) o.Handle(340, annotation);
-  Extrusion(this);
+  WriteDxfExtrusion();
   P3(211, hDirection);
   P3(212, blockOffset);
   bool any = annotationOffset.x != 0.0 || annotationOffset.y != 0.0 || annotationOffset.z != 0.0;
   if (!R2000() || any) P3(213, annotationOffset);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweViewport::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "VIEWPORT");
+  WriteDxfCommon("VIEWPORT");
   o.Text(100, "AcDbViewport");
   P3(10, center);
   o.Real(40, width);
   o.Real(41, height);
   o.Int16(68, status);
   o.Int16(69, number);
-  o.WritePoint2(12, viewCenter.x, viewCenter.y);
-  o.WritePoint2(13, snapBase.x, snapBase.y);
-  o.WritePoint2(14, snapSpacing.x, snapSpacing.y);
-  o.WritePoint2(15, gridSpacing.x, gridSpacing.y);
+  D()->WriteDxfPoint2(12, viewCenter.x, viewCenter.y);
+  D()->WriteDxfPoint2(13, snapBase.x, snapBase.y);
+  D()->WriteDxfPoint2(14, snapSpacing.x, snapSpacing.y);
+  D()->WriteDxfPoint2(15, gridSpacing.x, gridSpacing.y);
   P3(16, direction);
   P3(17, target);
   o.Real(42, lensLength);
@@ -606,13 +614,13 @@ int32_t CRweViewport::WriteDxf() {
   P3(112, ucsY);
   o.Int16(79, orthoType);
   o.Real(146, ucsElevation);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweMline::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "MLINE");
+  WriteDxfCommon("MLINE");
   o.Text(100, "AcDbMline");
   if (const char* n = D()->mlineStyles.NameOfHandle(mlineStyle)) o.Text(2, n);
   o.Handle(340, mlineStyle);
@@ -622,7 +630,7 @@ int32_t CRweMline::WriteDxf() {
   o.Int16(72, vertexCount);
   o.Int16(73, lineCount);
   P3(10, start);
-  Extrusion(this, R2000());
+  WriteDxfExtrusion(R2000());
   for (int i = 0; i < vertexCount && vertices; ++i) {
     const CRweMlineVertex& v = vertices[i];
     P3(11, v.point);
@@ -638,37 +646,92 @@ int32_t CRweMline::WriteDxf() {
       for (int k = 0; k < fc; ++k) o.Real(42, p->fills[k]);
     }
   }
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
-namespace {
-
-void VertexCommon(const CRwePolyline* p) {
+void CRwePolyline::WriteDxfVertexCommon() const {
   CRweBitWriter& o = O();
-  if (R2000()) o.Handle(330, p->handle);
+  if (R2000()) o.Handle(330, handle);
   o.Text(100, "AcDbEntity");
   const RWE_DxfWrite& w = RWE_DxfOut();
   if (w.space == 2) o.Int16(67, 1);
-  const char* layer = w.LayerName(p->layer);
-  o.Text(8, layer ? layer : "");
-  if (const char* lt = w.LtypeName(p->ltype)) o.Text(6, lt);
-  if (p->color != -1) o.Int16(62, p->color);
-  if (p->ltscale != 1.0) o.Real(48, p->ltscale);
-  if (p->invisible != 0) o.Int16(60, p->invisible);
+  const char* name = w.LayerName(layer);
+  o.Text(8, name ? name : "");
+  if (const char* lt = w.LtypeName(ltype)) o.Text(6, lt);
+  if (color != -1) o.Int16(62, color);
+  if (ltscale != 1.0) o.Real(48, ltscale);
+  if (invisible != 0) o.Int16(60, invisible);
 }
 
+namespace {
+// What every vertex writes first: its type, its handle, the common groups.
+CRweBitWriter& VertexHead(const CRwePolyline* p, const CRweVertex* v) {
+  CRweBitWriter& o = O();
+  o.Text(0, "VERTEX");
+  o.Handle(5, v->handle);
+  p->WriteDxfVertexCommon();
+  return o;
+}
+CRweVertex* NextVertex(const CRweVertex* v) { return static_cast<CRweVertex*>(v->next); }
 }  // namespace
+
+void CRwePolyline::WriteDxf2dVertices() const {
+  for (CRweVertex* v = firstVertex; v; v = NextVertex(v)) {
+    CRweBitWriter& o = VertexHead(this, v);
+    o.Text(100, "AcDbVertex");
+    o.Text(100, "AcDb2dVertex");
+    P3(10, v->location);
+    if (v->startWidth != 0.0) o.Real(40, v->startWidth);
+    if (v->endWidth != 0.0) o.Real(41, v->endWidth);
+    if (v->bulge != 0.0) o.Real(42, v->bulge);
+    if (v->flags) o.Int16(70, v->flags);
+    if (v->tangent != 0.0) Deg(50, v->tangent);
+    WriteDxfExtendedData();
+  }
+}
+
+// The vertices of a 3-D polyline and of a polygon mesh.
+void CRwePolyline::WriteDxf3dVertices() const {
+  for (CRweVertex* v = firstVertex; v; v = NextVertex(v)) {
+    CRweBitWriter& o = VertexHead(this, v);
+    o.Text(100, "AcDbVertex");
+    o.Text(100, (flags & 8) ? "AcDb3dPolylineVertex" : "AcDbPolygonMeshVertex");
+    P3(10, v->location);
+    if (v->flags) o.Int16(70, v->flags);
+    WriteDxfExtendedData();
+  }
+}
+
+// A polyface mesh: its corner vertices and its face records (kind 4).
+void CRwePolyline::WriteDxfFaceVertices() const {
+  for (CRweVertex* v = firstVertex; v; v = NextVertex(v)) {
+    CRweBitWriter& o = VertexHead(this, v);
+    if (v->kind != 4) {
+      o.Text(100, "AcDbVertex");
+      o.Text(100, "AcDbPolyFaceMeshVertex");
+      P3(10, v->location);
+      if (v->flags) o.Int16(70, v->flags);
+    } else {
+      o.Text(100, "AcDbFaceRecord");
+      D()->WriteDxfPoint3(10, 0.0, 0.0, 0.0);
+      o.Int16(70, 128);
+      for (int i = 0; i < 4; ++i)
+        if (v->faceIndex[i]) o.Int16(71 + i, v->faceIndex[i]);
+    }
+    WriteDxfExtendedData();
+  }
+}
 
 int32_t CRwePolyline::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "POLYLINE");
+  WriteDxfCommon("POLYLINE");
   o.Text(100, (flags & 8)    ? "AcDb3dPolyline"
               : (flags & 16) ? "AcDbPolygonMesh"
               : (flags & 64) ? "AcDbPolyFaceMesh"
                              : "AcDb2dPolyline");
   o.Int16(66, verticesFollow);
-  o.WritePoint3(10, 0.0, 0.0, elevation);
+  D()->WriteDxfPoint3(10, 0.0, 0.0, elevation);
   Thickness(this);
   if (flags) o.Int16(70, flags);
   if (startWidth != 0.0) o.Real(40, startWidth);
@@ -678,39 +741,20 @@ int32_t CRwePolyline::WriteDxf() {
   if (mDensity) o.Int16(73, mDensity);
   if (nDensity) o.Int16(74, nDensity);
   if (curveType) o.Int16(75, curveType);
-  Extrusion(this);
-  ExtendedData(this);
-  for (CRweVertex* v = firstVertex; v; v = static_cast<CRweVertex*>(v->next)) {
-    o.Text(0, "VERTEX");
-    o.Handle(5, v->handle);
-    VertexCommon(this);
-    if (kind == RWE_PLINE_2D) {
-      o.Text(100, "AcDbVertex");
-      o.Text(100, "AcDb2dVertex");
-      P3(10, v->location);
-      if (v->startWidth != 0.0) o.Real(40, v->startWidth);
-      if (v->endWidth != 0.0) o.Real(41, v->endWidth);
-      if (v->bulge != 0.0) o.Real(42, v->bulge);
-      if (v->flags) o.Int16(70, v->flags);
-      if (v->tangent != 0.0) Deg(50, v->tangent);
-    } else if (kind == RWE_PLINE_3D || kind == RWE_PLINE_MESH) {
-      o.Text(100, "AcDbVertex");
-      o.Text(100, (flags & 8) ? "AcDb3dPolylineVertex" : "AcDbPolygonMeshVertex");
-      P3(10, v->location);
-      if (v->flags) o.Int16(70, v->flags);
-    } else if (kind == RWE_PLINE_FACE && v->kind != 4) {
-      o.Text(100, "AcDbVertex");
-      o.Text(100, "AcDbPolyFaceMeshVertex");
-      P3(10, v->location);
-      if (v->flags) o.Int16(70, v->flags);
-    } else if (kind == RWE_PLINE_FACE) {
-      o.Text(100, "AcDbFaceRecord");
-      o.WritePoint3(10, 0.0, 0.0, 0.0);
-      o.Int16(70, 128);
-      for (int i = 0; i < 4; ++i)
-        if (v->faceIndex[i]) o.Int16(71 + i, v->faceIndex[i]);
+  WriteDxfExtrusion();
+  WriteDxfExtendedData();
+  if (kind == RWE_PLINE_2D) {
+    WriteDxf2dVertices();
+  } else if (kind == RWE_PLINE_3D || kind == RWE_PLINE_MESH) {
+    WriteDxf3dVertices();
+  } else if (kind == RWE_PLINE_FACE) {
+    WriteDxfFaceVertices();
+  } else {
+    // A kind of no vertex form: the vertices with their common groups only.
+    for (CRweVertex* v = firstVertex; v; v = NextVertex(v)) {
+      VertexHead(this, v);
+      WriteDxfExtendedData();
     }
-    ExtendedData(this);
   }
   if (seqend) seqend->WriteDxf();
   return 0;
@@ -718,9 +762,9 @@ int32_t CRwePolyline::WriteDxf() {
 
 int32_t CRweSpline::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "SPLINE");
+  WriteDxfCommon("SPLINE");
   o.Text(100, "AcDbSpline");
-  Extrusion(this, R2000());
+  WriteDxfExtrusion(R2000());
   o.Int16(70, splineFlags);
   o.Int16(71, degree);
   o.Int16(72, knotCount);
@@ -736,13 +780,13 @@ int32_t CRweSpline::WriteDxf() {
     P3(10, ctrlPoints[i]);
   }
   for (int i = 0; i < fitCount && fitPoints; ++i) P3(11, fitPoints[i]);
-  ExtendedData(this);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweLwpolyline::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "LWPOLYLINE");
+  WriteDxfCommon("LWPOLYLINE");
   o.Text(100, "AcDbPolyline");
   o.Int32(90, vertexCount);
   if (R2000()) {
@@ -755,26 +799,26 @@ int32_t CRweLwpolyline::WriteDxf() {
   if (elevation != 0.0) o.Real(38, elevation);
   Thickness(this);
   for (int i = 0; i < vertexCount && vertices; ++i) {
-    o.WritePoint2(10, vertices[i].x, vertices[i].y);
+    D()->WriteDxfPoint2(10, vertices[i].x, vertices[i].y);
     if (i < widthCount && startWidths && endWidths) {
       o.Real(40, startWidths[i]);
       o.Real(41, endWidths[i]);
     }
     if (i < bulgeCount && bulges) o.Real(42, bulges[i]);
   }
-  Extrusion(this);
-  ExtendedData(this);
+  WriteDxfExtrusion();
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweImage::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "IMAGE");
+  WriteDxfCommon("IMAGE");
   o.Text(100, "AcDbRasterImage");
   P3(10, insertion);
   P3(11, u);
   P3(12, v);
-  o.WritePoint2(13, size.x, size.y);
+  D()->WriteDxfPoint2(13, size.x, size.y);
   o.Handle(340, imageDef);
   o.Int16(70, display);
   o.Int8(280, clipping);
@@ -784,17 +828,17 @@ int32_t CRweImage::WriteDxf() {
   o.Handle(360, imageDefReactor);
   o.Int16(71, clipType);
   o.Int32(91, clipCount);
-  for (int i = 0; i < clipCount && clipVertices; ++i) o.WritePoint2(14, clipVertices[i].x, clipVertices[i].y);
-  ExtendedData(this);
+  for (int i = 0; i < clipCount && clipVertices; ++i) D()->WriteDxfPoint2(14, clipVertices[i].x, clipVertices[i].y);
+  WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweHatch::WriteDxf() {
   CRweBitWriter& o = O();
-  Common(this, "HATCH");
+  WriteDxfCommon("HATCH");
   o.Text(100, "AcDbHatch");
-  o.WritePoint3(10, 0.0, 0.0, elevation);
-  Extrusion(this, true);
+  D()->WriteDxfPoint3(10, 0.0, 0.0, elevation);
+  WriteDxfExtrusion(true);
   o.Text(2, pattern);
   o.Int16(70, solidFill);
   o.Int16(71, associative);
@@ -812,7 +856,7 @@ int32_t CRweHatch::WriteDxf() {
       o.Int16(73, pl ? pl->closed : 0);
       o.Int32(93, n);
       for (int32_t k = 0; k < n; ++k) {
-        o.WritePoint2(10, pl->vertices[k].x, pl->vertices[k].y);
+        D()->WriteDxfPoint2(10, pl->vertices[k].x, pl->vertices[k].y);
         double b = pl->bulges ? pl->bulges[k] : 0.0;
         if (b != 0.0 || (R2000() && (pl->hasBulge & 1))) o.Real(42, b);
       }
@@ -826,13 +870,13 @@ int32_t CRweHatch::WriteDxf() {
         switch (e.type) {
           case 1: {
             auto* l = static_cast<const CRweHatchLineEdge*>(e.data);
-            o.WritePoint2(10, l->start.x, l->start.y);
-            o.WritePoint2(11, l->end.x, l->end.y);
+            D()->WriteDxfPoint2(10, l->start.x, l->start.y);
+            D()->WriteDxfPoint2(11, l->end.x, l->end.y);
             break;
           }
           case 2: {
             auto* a = static_cast<const CRweHatchArcEdge*>(e.data);
-            o.WritePoint2(10, a->center.x, a->center.y);
+            D()->WriteDxfPoint2(10, a->center.x, a->center.y);
             o.Real(40, a->radius);
             Deg(50, a->startAngle);
             Deg(51, a->endAngle);
@@ -841,8 +885,8 @@ int32_t CRweHatch::WriteDxf() {
           }
           case 3: {
             auto* a = static_cast<const CRweHatchEllipseEdge*>(e.data);
-            o.WritePoint2(10, a->center.x, a->center.y);
-            o.WritePoint2(11, a->majorAxis.x, a->majorAxis.y);
+            D()->WriteDxfPoint2(10, a->center.x, a->center.y);
+            D()->WriteDxfPoint2(11, a->majorAxis.x, a->majorAxis.y);
             o.Real(40, a->ratio);
             Deg(50, a->startAngle);
             Deg(51, a->endAngle);
@@ -862,7 +906,7 @@ int32_t CRweHatch::WriteDxf() {
             // A rational spline writes every weight: the reader takes them
             // in turn, so leaving out those of 1.0 would shift the rest.
             for (int32_t j = 0; j < ctrl; ++j) {
-              o.WritePoint2(10, sp->ctrlPoints[j].x, sp->ctrlPoints[j].y);
+              D()->WriteDxfPoint2(10, sp->ctrlPoints[j].x, sp->ctrlPoints[j].y);
               if (sp->rational) o.Real(42, sp->weights ? sp->weights[j] : 1.0);
             }
             break;
@@ -898,7 +942,7 @@ int32_t CRweHatch::WriteDxf() {
   if (pixelSize > 0) o.Real(47, pixelSize);
   int32_t seeds = this->seeds ? seedCount : 0;
   o.Int32(98, seeds);
-  for (int32_t i = 0; i < seeds; ++i) o.WritePoint2(10, this->seeds[i].x, this->seeds[i].y);
-  ExtendedData(this);
+  for (int32_t i = 0; i < seeds; ++i) D()->WriteDxfPoint2(10, this->seeds[i].x, this->seeds[i].y);
+  WriteDxfExtendedData();
   return 0;
 }

@@ -73,11 +73,117 @@ const HeaderVar* FindVar(const char* name) {
 
 void CopyBounded(char* buf, size_t size, const char* text) { RWE_CopyTextToBuffer(buf, size, text ? text : ""); }
 
+// A known variable's value groups, stored into the header. A point's
+// reader has already read the code that follows it (given in *next); any
+// other value leaves that code unread. False when the data ends first.
+bool ReadVar(CRweBitReader& in, CRweHeader& h, const HeaderVar& v, int* next) {
+  *next = -2;
+  if (v.kind == HV_P3 || v.kind == HV_P2) {
+    double p[3];
+    *next = v.kind == HV_P3 ? in.ReadPoint3(p) : in.ReadPoint2(p);
+    if (v.type == HT_P3)
+      Field<CRweVector3>(h, v) = CRweVector3(p[0], p[1], p[2]);
+    else if (v.type == HT_P2)
+      Field<CRweVector2>(h, v) = CRweVector2(p[0], p[1]);
+    return true;
+  }
+  if (v.kind == HV_DATE || v.kind == HV_ELAPSED) {
+    int32_t day, part;
+    in.ReadJulianDate(&day, &part);
+    if (v.type == HT_DATE)
+      Field<CRweDate>(h, v) = CRweDate{day, part};
+    else if (v.type == HT_ELAPSED)
+      Field<CRweElapsed>(h, v) = CRweElapsed{part, day};
+    return true;
+  }
+  if (in.ReadGroupCode() < 0) return false;
+  int vcode = in.CurrentCode();
+  switch (v.kind) {
+    case HV_REAL: Field<double>(h, v) = in.ReadReal(); break;
+    case HV_SHORT: {
+      int16_t s = in.ReadShort();
+      if (std::strcmp(v.name, "$CECOLOR") == 0 && s == 256) s = -1;
+      if (v.type == HT_I16)
+        Field<int16_t>(h, v) = s;
+      else if (v.type == HT_I32)
+        Field<int32_t>(h, v) = s;
+      else if (v.type == HT_U8)
+        Field<uint8_t>(h, v) = uint8_t(s);
+      break;
+    }
+    case HV_FLAG: {
+      int16_t s = in.ReadShort();
+      if (v.type == HT_U8)
+        Field<uint8_t>(h, v) = uint8_t(s & 0xFF);
+      else if (v.type == HT_I16)
+        Field<int16_t>(h, v) = int16_t(s & 0xFF);
+      break;
+    }
+    case HV_NAME:
+    case HV_TEXT:
+      if (v.type == HT_TEXT)
+        Field<const char*>(h, v) = in.ReadString();
+      else
+        in.SkipGroupValue();
+      break;
+    case HV_HANDLE:
+      if (vcode == 5) {
+        Field<RWE_HANDLE>(h, v) = in.ReadHandle();
+      } else {
+        in.SkipGroupValue();
+        Field<RWE_HANDLE>(h, v) = 0;
+      }
+      break;
+    case HV_FIXED: {
+      const char* t = in.ReadValueText();
+      if (!t) return false;
+      if (std::strcmp(v.name, "$ACADVER") == 0) {
+        CopyBounded(h.ACADVER, sizeof h.ACADVER, t);
+        static const struct {
+          const char* text;
+          int version;
+        } kVersions[] = {{"AC1009", 12}, {"AC1012", 13}, {"AC1013", 14}, {"AC1014", 14}, {"AC1015", 15}};
+        bool known = false;
+        for (const auto& kv : kVersions)
+          if (RWE_StrCmpNoCase(t, kv.text) == 0) {
+            h.DXFVERSION = kv.version;
+            known = true;
+          }
+        if (!known && RWE_StrNCmpNoCase(t, "AC1", 3) == 0 && std::strlen(t) >= 3) {
+          // A release the engine does not know (with a longer text the
+          // comparison already differs at the fourth character).
+          h.DXFVERSION = -1;
+          throw CRweFailure("Invalid Dxf File");
+        }
+      } else if (std::strcmp(v.name, "$DWGCODEPAGE") == 0) {
+        // Kept: the texts of the file are in this page, and written
+        // again so.
+        CopyBounded(h.DWGCODEPAGE, sizeof h.DWGCODEPAGE, t);
+        h.CODEPAGE = CRweHeader::CodePageIndex(h.DWGCODEPAGE);
+      } else {
+        CopyBounded(&Field<char>(h, v), 50, t);
+      }
+      break;
+    }
+    default: in.SkipGroupValue(); break;
+  }
+  return true;
+}
+
+// A variable the reader takes: known, and read (not only written).
+const HeaderVar* ReadableVar(const char* name) {
+  const HeaderVar* v = FindVar(name);
+  return v && v->kind != HV_NONE ? v : nullptr;
+}
+
+// "$D..." names, in either case, go to the dimension variables' reader
+// (with $DELOBJ, $DISPSILH, $DRAGMODE and $DWGCODEPAGE).
+bool IsDimName(const char* name) { return name[0] && (name[1] == 'D' || name[1] == 'd'); }
+
 }  // namespace
 
-int RWE_DxfReadHeader(CRweDrawing* d) {
+int CRweDrawing::ReadDxfHeader() {
   CRweBitReader& in = RWE_DxfIn();
-  CRweHeader& h = d->header;
   int code = in.ReadGroupCode();
   for (;;) {
     if (code == -1) return -1;
@@ -91,103 +197,38 @@ int RWE_DxfReadHeader(CRweDrawing* d) {
     }
     char name[64];
     CopyBounded(name, sizeof name, text);
-    const HeaderVar* v = FindVar(name);
-    if (!v || v->kind == HV_NONE || (v->r2000Only && h.DXFVERSION != 15)) {
+    if (IsDimName(name)) {
+      if (ReadDxfHeaderDim(name) < 0) return -1;
       code = in.ReadGroupCode();
       continue;
     }
-    if (v->kind == HV_P3 || v->kind == HV_P2) {
-      double p[3];
-      code = v->kind == HV_P3 ? in.ReadPoint3(p) : in.ReadPoint2(p);
-      if (v->type == HT_P3)
-        Field<CRweVector3>(h, *v) = CRweVector3(p[0], p[1], p[2]);
-      else if (v->type == HT_P2)
-        Field<CRweVector2>(h, *v) = CRweVector2(p[0], p[1]);
-      continue;
+    const HeaderVar* v = ReadableVar(name);
+    if (v && !v->r2000Only) {
+      int next;
+      if (!ReadVar(in, header, *v, &next)) return -1;
+      code = next != -2 ? next : in.ReadGroupCode();
+    } else {
+      code = header.DXFVERSION == 15 ? ReadDxfHeader2000(name) : in.ReadGroupCode();
     }
-    if (v->kind == HV_DATE || v->kind == HV_ELAPSED) {
-      int32_t day, part;
-      in.ReadJulianDate(&day, &part);
-      if (v->type == HT_DATE)
-        Field<CRweDate>(h, *v) = CRweDate{day, part};
-      else if (v->type == HT_ELAPSED)
-        Field<CRweElapsed>(h, *v) = CRweElapsed{part, day};
-      code = in.ReadGroupCode();
-      continue;
-    }
-    if (in.ReadGroupCode() < 0) return -1;
-    int vcode = in.CurrentCode();
-    switch (v->kind) {
-      case HV_REAL: Field<double>(h, *v) = in.ReadReal(); break;
-      case HV_SHORT: {
-        int16_t s = in.ReadShort();
-        if (std::strcmp(v->name, "$CECOLOR") == 0 && s == 256) s = -1;
-        if (v->type == HT_I16)
-          Field<int16_t>(h, *v) = s;
-        else if (v->type == HT_I32)
-          Field<int32_t>(h, *v) = s;
-        else if (v->type == HT_U8)
-          Field<uint8_t>(h, *v) = uint8_t(s);
-        break;
-      }
-      case HV_FLAG: {
-        int16_t s = in.ReadShort();
-        if (v->type == HT_U8)
-          Field<uint8_t>(h, *v) = uint8_t(s & 0xFF);
-        else if (v->type == HT_I16)
-          Field<int16_t>(h, *v) = int16_t(s & 0xFF);
-        break;
-      }
-      case HV_NAME:
-      case HV_TEXT:
-        if (v->type == HT_TEXT)
-          Field<const char*>(h, *v) = in.ReadString();
-        else
-          in.SkipGroupValue();
-        break;
-      case HV_HANDLE:
-        if (vcode == 5) {
-          Field<RWE_HANDLE>(h, *v) = in.ReadHandle();
-        } else {
-          in.SkipGroupValue();
-          Field<RWE_HANDLE>(h, *v) = 0;
-        }
-        break;
-      case HV_FIXED: {
-        const char* t = in.ReadValueText();
-        if (!t) return -1;
-        if (std::strcmp(v->name, "$ACADVER") == 0) {
-          CopyBounded(h.ACADVER, sizeof h.ACADVER, t);
-          static const struct {
-            const char* text;
-            int version;
-          } kVersions[] = {{"AC1009", 12}, {"AC1012", 13}, {"AC1013", 14}, {"AC1014", 14}, {"AC1015", 15}};
-          bool known = false;
-          for (const auto& kv : kVersions)
-            if (RWE_StrCmpNoCase(t, kv.text) == 0) {
-              h.DXFVERSION = kv.version;
-              known = true;
-            }
-          if (!known && RWE_StrNCmpNoCase(t, "AC1", 3) == 0 && std::strlen(t) >= 3) {
-            // A release the engine does not know (with a longer text the
-            // comparison already differs at the fourth character).
-            h.DXFVERSION = -1;
-            throw CRweFailure("Invalid Dxf File");
-          }
-        } else if (std::strcmp(v->name, "$DWGCODEPAGE") == 0) {
-          // Kept: the texts of the file are in this page, and written
-          // again so.
-          CopyBounded(h.DWGCODEPAGE, sizeof h.DWGCODEPAGE, t);
-          h.CODEPAGE = RWE_CodePageNumber(h.DWGCODEPAGE);
-        } else {
-          CopyBounded(&Field<char>(h, *v), 50, t);
-        }
-        break;
-      }
-      default: in.SkipGroupValue(); break;
-    }
-    code = in.ReadGroupCode();
   }
+}
+
+// None of these is a point, so the code after the value is the caller's
+// to read; an unknown one leaves its value groups to the section loop.
+int CRweDrawing::ReadDxfHeaderDim(const char* name) {
+  const HeaderVar* v = ReadableVar(name);
+  if (!v || v->r2000Only) return 0;
+  int next;
+  return ReadVar(RWE_DxfIn(), header, *v, &next) ? 0 : -1;
+}
+
+int CRweDrawing::ReadDxfHeader2000(const char* name) {
+  CRweBitReader& in = RWE_DxfIn();
+  const HeaderVar* v = ReadableVar(name);
+  if (!v || !v->r2000Only) return in.ReadGroupCode();
+  int next;
+  if (!ReadVar(in, header, *v, &next)) return -1;
+  return next != -2 ? next : in.ReadGroupCode();
 }
 
 namespace {
@@ -214,13 +255,22 @@ bool Marked(const RWE_DxfWrite& w, HvMark m) {
 }  // namespace
 
 void CRweDrawing::WriteDxfHeaderSection() {
-  RWE_DxfWrite& w = RWE_DxfOut();
-  CRweDrawing* d = w.drawing;
-  CRweHeader& h = d->header;
-  CRweBitWriter& o = w.out;
+  CRweBitWriter& o = RWE_DxfOut().out;
   if (o.IsBinary()) o.PutBinarySentinel();
   o.Text(0, "SECTION");
   o.Text(2, "HEADER");
+  header.WriteDxf();
+  o.Text(0, "ENDSEC");
+}
+
+// The variables of the target release in the table's order, each a group
+// 9 with its name and its value groups; the names of the current records
+// taken from their handles first.
+void CRweHeader::WriteDxf() {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  CRweDrawing* d = w.drawing;
+  CRweHeader& h = *this;
+  CRweBitWriter& o = w.out;
   if (d->version >= 12) {
     h.TEXTSTYLESTR = d->styles.NameOfHandle(h.TEXTSTYLE);
     h.CLAYERSTR = d->layers.NameOfHandle(h.CLAYER);
@@ -261,12 +311,12 @@ void CRweDrawing::WriteDxfHeaderSection() {
       switch (v.type) {
         case HT_P3: {
           const CRweVector3& p = Field<CRweVector3>(h, v);
-          o.WritePoint3(v.code, p.x, p.y, p.z);
+          d->WriteDxfPoint3(v.code, p.x, p.y, p.z);
           break;
         }
         case HT_P2: {
           const CRweVector2& p = Field<CRweVector2>(h, v);
-          o.WritePoint2(v.code, p.x, p.y);
+          d->WriteDxfPoint2(v.code, p.x, p.y);
           break;
         }
         case HT_REAL: o.Real(v.code, Field<double>(h, v)); break;
@@ -290,7 +340,6 @@ void CRweDrawing::WriteDxfHeaderSection() {
       }
     }
   }
-  o.Text(0, "ENDSEC");
 }
 
 // --- CLASSES ---
@@ -365,13 +414,18 @@ void CRweDrawing::WriteDxfClassesSection() {
   for (int16_t n = 500;; ++n) {
     CRweClassRecord* r = w.drawing->classes.FindByNumber(n);
     if (!r) break;
-    o.Text(0, "CLASS");
-    o.Text(1, r->dxfName);
-    o.Text(2, r->className);
-    o.Text(3, r->appName);
-    o.Int32(90, r->proxyCapability);
-    o.Int8(280, r->wasZombie);
-    o.Int8(281, r->isEntity);
+    r->WriteDxf();
   }
   o.Text(0, "ENDSEC");
+}
+
+void CRweClassRecord::WriteDxf() const {
+  CRweBitWriter& o = RWE_DxfOut().out;
+  o.Text(0, "CLASS");
+  o.Text(1, dxfName);
+  o.Text(2, className);
+  o.Text(3, appName);
+  o.Int32(90, proxyCapability);
+  o.Int8(280, wasZombie);
+  o.Int8(281, isEntity);
 }

@@ -142,8 +142,6 @@ extern RWE_DxfWrite g_rweDxfWrite;
 inline RWE_DxfWrite& RWE_DxfOut() { return g_rweDxfWrite; }
 
 // --- reading ---
-// Header section: entered after the section name; the code after it.
-int RWE_DxfReadHeader(CRweDrawing* d);
 // The entities of the section from the reader's position (at the value of a
 // group 0) up to the first group 0 at or after stopAt, by the general path:
 // true there (the reader at that group's value), false at the section's end
@@ -176,6 +174,9 @@ uint64_t RWE_DxfCountLimit();
 // An object of a kind kept as its groups (its name just read), appended to
 // the drawing's kept objects; the code that ended it.
 int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind);
+// A DICTIONARY of the OBJECTS section after the named-object dictionary,
+// read by the dictionary whose handle it has; the code that ended it.
+int32_t RWE_ReadDxfDictionary();
 // Enters a handle read from the file into the drawing's handle map.
 void RWE_DxfEnterHandle(RWE_HANDLE h);
 // A new handle, failing the read when the map has no room.
@@ -193,9 +194,6 @@ void* RWE_DxfAlloc(int64_t count, size_t size);
 void RWE_DxfAllocReset();
 // Forgets the record names the entity readers looked up (a new read).
 void RWE_DxfEntityReadReset();
-// One group of extended data (codes 1000 to 1071) for the object the
-// drawing's cursor is set to.
-void RWE_DxfReadEed(int code);
 // Binds the blocks of extended data read before their application's record
 // (registering applications the file never gave); at the end of a read.
 void RWE_DxfBindPendingApps();
@@ -230,5 +228,4 @@ bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout);
 // The extended data of a table record (or another object), application by
 // application, after its own groups.
 void RWE_DxfWriteEed(CRweObject* o);
-// Every entity of a block record's chain, in order.
-void RWE_DxfWriteEntityList(const CRweBlockRecord& r);
+

@@ -121,33 +121,37 @@ int NextZeroValue(const char** value) {
 
 // --- table records ---
 
+}  // namespace
+
 // The groups every record takes: 5 handle, 2 name, 70 flags, 330 owner.
-bool CommonGroup(CRweObject* r, int code) {
+int CRweObject::ReadDxfCommonGroup(int code) {
   switch (code) {
     case 5:
-      r->handle = In().ReadHandle();
-      RWE_DxfEnterHandle(r->handle);
-      return true;
-    case 2: r->name = RWE_DxfString(); return true;
-    case 70: r->flags = In().ReadShort(); return true;
-    case 330: r->owner = In().ReadHandle(); return true;
-    default: return false;
+      handle = In().ReadHandle();
+      RWE_DxfEnterHandle(handle);
+      return 1;
+    case 2: name = RWE_DxfString(); return 1;
+    case 70: flags = In().ReadShort(); return 1;
+    case 330: owner = In().ReadHandle(); return 1;
+    default: return 0;
   }
-}
-
-// A table record's groups: the common ones and its extended data (the
-// drawing's cursor is set to the record while it is read).
-bool RecordGroup(CRweObject* r, int code) {
-  if (CommonGroup(r, code)) return true;
-  if (code < 1000) return false;
-  RWE_DxfReadEed(code);
-  return true;
 }
 
 // A record of an R12 file, or one its file gave no handle, gets a new one:
 // a name looked up later then finds it instead of making another record.
-void NewHandleIfR12(CRweObject* r) {
-  if (IsR12(RWE_CurrentDrawing()) || r->handle == 0) r->handle = RWE_DxfNewHandle();
+void CRweObject::NewHandleIfR12() {
+  if (IsR12(RWE_CurrentDrawing()) || handle == 0) handle = RWE_DxfNewHandle();
+}
+
+namespace {
+
+// A table record's groups: the common ones and its extended data (the
+// drawing's cursor is set to the record while it is read).
+bool RecordGroup(CRweObject* r, int code) {
+  if (r->ReadDxfCommonGroup(code)) return true;
+  if (code < 1000) return false;
+  CRweEntity::ReadDxfEed(code);
+  return true;
 }
 
 int ReadLayer(CRweLayerRecord* r) {
@@ -433,7 +437,7 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
       case 344: r->DIMBLK2 = in.ReadHandle(); break;
       default:
         if (code >= 1000)
-          RWE_DxfReadEed(code);
+          CRweEntity::ReadDxfEed(code);
         else
           in.SkipGroupValue();
         break;
@@ -442,23 +446,27 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
   return code;
 }
 
+}  // namespace
+
+// Puts a record at a position of the array (appended beyond the count).
+void CRweSymbolTable::InsertRecord(CRweObject* r, int32_t pos) {
+  if (AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+  if (pos < 0 || pos >= count - 1) return;
+  std::memmove(records + pos + 1, records + pos, sizeof(CRweObject*) * size_t(count - 1 - pos));
+  records[pos] = r;
+}
+
+namespace {
+
 template <class Record, class Reader>
 int ReadRecordInto(CRweSymbolTable* table, Reader reader) {
   Record* r = new Record;
   if (!r) throw CRweFailure(kRweOutOfMemory);
   RWE_CurrentDrawing()->eedCursor.SetObject(r);
   int code = reader(r);
-  NewHandleIfR12(r);
+  r->NewHandleIfR12();
   if (table->AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
   return code;
-}
-
-// Puts a record at a position of the array (appended beyond the count).
-void InsertRecord(CRweSymbolTable* t, CRweObject* r, int32_t pos) {
-  if (t->AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
-  if (pos < 0 || pos >= t->count - 1) return;
-  std::memmove(t->records + pos + 1, t->records + pos, sizeof(CRweObject*) * size_t(t->count - 1 - pos));
-  t->records[pos] = r;
 }
 
 int ReadLtypeRecord(CRweDrawing* d) {
@@ -466,19 +474,19 @@ int ReadLtypeRecord(CRweDrawing* d) {
   if (!r) throw CRweFailure(kRweOutOfMemory);
   d->eedCursor.SetObject(r);
   int code = ReadLtype(r);
-  NewHandleIfR12(r);
+  r->NewHandleIfR12();
   CRweLtypeTable& t = d->ltypes;
   if (RWE_StrCmpNoCase(r->name, "ByLayer") == 0) {
     d->header.LTYPEBYLAYER = r->handle;
-    InsertRecord(&t, r, INT32_MAX);
+    t.InsertRecord(r, INT32_MAX);
   } else if (RWE_StrCmpNoCase(r->name, "ByBlock") == 0) {
     d->header.LTYPEBYBLOCK = r->handle;
-    InsertRecord(&t, r, INT32_MAX);
+    t.InsertRecord(r, INT32_MAX);
   } else if (RWE_StrCmpNoCase(r->name, "Continuous") == 0) {
     d->header.LTYPECONTINUOUS = r->handle;
-    InsertRecord(&t, r, d->header.DXFVERSION == 15 ? 2 : 0);
+    t.InsertRecord(r, d->header.DXFVERSION == 15 ? 2 : 0);
   } else {
-    InsertRecord(&t, r, t.insertPosition++);
+    t.InsertRecord(r, t.insertPosition++);
   }
   return code;
 }
@@ -500,8 +508,7 @@ int32_t CRweSymbolTable::ReadRecordDxf() {
 }
 
 // The TABLE head up to its first group 0, then every record up to ENDTAB.
-int32_t CRweSymbolTable::ReadDxfHead() {
-  CRweDrawing* d = RWE_CurrentDrawing();
+int32_t CRweSymbolTable::ReadDxfTableHead() {
   CRweBitReader& in = In();
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
@@ -516,6 +523,13 @@ int32_t CRweSymbolTable::ReadDxfHead() {
       default: in.SkipGroupValue(); break;
     }
   }
+  return code;
+}
+
+int32_t CRweSymbolTable::ReadDxfHead() {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  CRweBitReader& in = In();
+  int code = ReadDxfTableHead();
   if (IsR12(d)) handle = RWE_DxfNewHandle();
   const char* name = code == 0 ? in.ReadValueText() : nullptr;
   while (code != -1 && name && RWE_StrCmpNoCase(name, "ENDTAB") != 0) {
@@ -558,10 +572,9 @@ int32_t CRweSymbolTable::ReadDxfHead() {
   return in.ReadGroupCode();
 }
 
-namespace {
-
 // One BLOCK_RECORD, placed by its name.
-int ReadBlockRecord(CRweDrawing* d) {
+int CRweBlockTable::ReadDxfRecord() {
+  CRweDrawing* d = RWE_CurrentDrawing();
   CRweBitReader& in = In();
   RWE_HANDLE handle = 0, owner = 0, layout = 0;
   const char* name = nullptr;
@@ -638,7 +651,8 @@ int ReadBlockRecord(CRweDrawing* d) {
   return code;
 }
 
-int ReadBlockRecordTable(CRweDrawing* d) {
+int CRweDrawing::ReadDxfBlockRecordTable() {
+  CRweDrawing* d = this;
   CRweBitReader& in = In();
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
@@ -656,7 +670,7 @@ int ReadBlockRecordTable(CRweDrawing* d) {
   const char* value = in.ReadValueText();
   while (value && RWE_StrCmpNoCase(value, "ENDTAB") != 0) {
     if (RWE_StrCmpNoCase(value, "BLOCK_RECORD") == 0)
-      code = ReadBlockRecord(d);
+      code = d->blocks.ReadDxfRecord();
     else
       code = SkipToZero(in.ReadGroupCode());
     if (code != 0) return -1;
@@ -665,6 +679,8 @@ int ReadBlockRecordTable(CRweDrawing* d) {
   if (!value) return -1;
   return in.ReadGroupCode();
 }
+
+namespace {
 
 CRweObject* FindByNameIn(CRweSymbolTable& t, const char* name) { return name && *name ? t.FindByName(name) : nullptr; }
 
@@ -747,7 +763,7 @@ int CRweDrawing::ReadDxfTables() {
     if (t)
       code = t->ReadDxfHead();
     else if (RWE_StrCmpNoCase(v, "BLOCK_RECORD") == 0)
-      code = ReadBlockRecordTable(d);
+      code = ReadDxfBlockRecordTable();
     else
       code = in.ReadGroupCode();
   }
@@ -758,12 +774,10 @@ int CRweDrawing::ReadDxfTables() {
 
 // --- BLOCKS ---
 
-int32_t CRweBlock::ReadDxfHead() { return ReadDxf(); }
-
-namespace {
-
 // The BLOCK entity's groups; the record found by its name, or null.
-int ReadBlockEntity(CRweDrawing* d, CRweBlock* b, CRweBlockRecord** out) {
+int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
+  CRweDrawing* d = RWE_CurrentDrawing();
+  CRweBlock* b = this;
   *out = nullptr;
   CRweBitReader& in = In();
   CRweBlockRecord* r = nullptr;
@@ -838,8 +852,6 @@ int ReadBlockEntity(CRweDrawing* d, CRweBlock* b, CRweBlockRecord** out) {
   return code;
 }
 
-}  // namespace
-
 int CRweDrawing::ReadDxfBlocks() {
   CRweDrawing* d = this;
   CRweBitReader& in = In();
@@ -852,7 +864,7 @@ int CRweDrawing::ReadDxfBlocks() {
     CRweBlock* b = new CRweBlock;
     if (!b) throw CRweFailure(kRweOutOfMemory);
     CRweBlockRecord* r = nullptr;
-    int code = ReadBlockEntity(d, b, &r);
+    int code = b->ReadDxfBlock(&r);
     if (code == -1 || !r) return -1;
     code = ReadDxfEntities(r, nullptr);
     if (code != 0) return -1;
@@ -883,9 +895,12 @@ int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
   return code;
 }
 
-int ReadNamedObjectDictionary(CRweDrawing* d) {
+}  // namespace
+
+int32_t CRweNamedObjectDictionary::ReadDxf() {
+  CRweDrawing* d = RWE_CurrentDrawing();
   CRweBitReader& in = In();
-  CRweNamedObjectDictionary& nod = d->namedObjects;
+  CRweNamedObjectDictionary& nod = *this;
   CRweHeader& h = d->header;
   char entry[64] = {0};
   int code;
@@ -935,6 +950,8 @@ int ReadNamedObjectDictionary(CRweDrawing* d) {
   return code;
 }
 
+namespace {
+
 // The groups of a known dictionary after its handle: reactor pairs, the
 // cloning flag, and for the layout dictionary its named entries.
 int ReadDictionaryBody(RWE_HANDLE* reactor, RWE_HANDLE* owner, int16_t* cloning, CRweDrawing* d, bool layouts,
@@ -951,13 +968,9 @@ int ReadDictionaryBody(RWE_HANDLE* reactor, RWE_HANDLE* owner, int16_t* cloning,
     if (code == 281) {
       *cloning = in.ReadShort();
     } else if (layouts && code == 3) {
-      CRweLayout* l = static_cast<CRweLayout*>(d->layouts.NewRecord());
-      if (!l) throw CRweFailure(kRweOutOfMemory);
-      l->name = RWE_DxfString();
-      if (d->layouts.AddRecord(l, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+      if (!d->layouts.AddNamed(RWE_DxfString())) throw CRweFailure(kRweOutOfMemory);
     } else if (layouts && code == 350) {
-      RWE_HANDLE hh = in.ReadHandle();
-      if (d->layouts.count > 0) d->layouts.records[d->layouts.count - 1]->handle = hh;
+      d->layouts.SetLastHandle(in.ReadHandle());
     } else if (plotStyle && code == 340) {
       d->plotStyles.defaultEntry = in.ReadHandle();
     } else if (plotStyle && code == 350) {
@@ -974,12 +987,34 @@ int ReadDictionaryBody(RWE_HANDLE* reactor, RWE_HANDLE* owner, int16_t* cloning,
   return code;
 }
 
-int ReadPlotStyleDictionary(CRweDrawing* d) {
-  CRweDictionaryWithDefault& p = d->plotStyles;
-  return ReadDictionaryBody(&p.reactor, &p.owner, &p.cloning, d, false, true);
+}  // namespace
+
+int32_t CRweDictionaryWithDefault::ReadDxf() {
+  return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, true);
 }
 
-int ReadLaterDictionary(CRweDrawing* d) {
+int32_t CRweGroupDictionary::ReadDxf(RWE_HANDLE) {
+  return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, false);
+}
+
+int32_t CRweMlineStyleTable::ReadDictDxf(RWE_HANDLE) {
+  RWE_HANDLE reactor = 0;
+  return ReadDictionaryBody(&reactor, &dictOwner, &cloning, RWE_CurrentDrawing(), false, false);
+}
+
+int32_t CRweLayoutTable::ReadDictDxf(RWE_HANDLE) {
+  RWE_HANDLE reactor = 0;
+  return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), true, false);
+}
+
+int32_t CRweDictionary::ReadDxf(RWE_HANDLE) {
+  return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, false);
+}
+
+// A DICTIONARY after the named-object dictionary: the one whose handle the
+// named-object dictionary gave; any other is passed over.
+int32_t RWE_ReadDxfDictionary() {
+  CRweDrawing* d = RWE_CurrentDrawing();
   CRweBitReader& in = In();
   int code = in.ReadGroupCode();
   while (code > 0 && code != 5) {
@@ -989,31 +1024,24 @@ int ReadLaterDictionary(CRweDrawing* d) {
   if (code != 5) return code;
   RWE_HANDLE h = in.ReadHandle();
   CRweHeader& hd = d->header;
-  if (h && h == hd.DICTGROUP)
-    return ReadDictionaryBody(&d->groups.reactor, &d->groups.owner, &d->groups.cloning, d, false, false);
-  if (h && h == hd.DICTMLINESTYLE) {
-    RWE_HANDLE reactor = 0;
-    return ReadDictionaryBody(&reactor, &d->mlineStyles.dictOwner, &d->mlineStyles.cloning, d, false, false);
-  }
-  if (h && h == hd.DICTLAYOUTS) {
-    RWE_HANDLE reactor = 0;
-    return ReadDictionaryBody(&reactor, &d->layouts.owner, &d->layouts.cloning, d, true, false);
-  }
-  if (h && h == hd.DICTPLOTSETTINGS)
-    return ReadDictionaryBody(&d->plotSettings.reactor, &d->plotSettings.owner, &d->plotSettings.cloning, d, false,
-                              false);
-  if (h && h == hd.DICTPLOTSTYLES) return ReadPlotStyleDictionary(d);
+  if (h && h == hd.DICTGROUP) return d->groups.ReadDxf(h);
+  if (h && h == hd.DICTMLINESTYLE) return d->mlineStyles.ReadDictDxf(h);
+  if (h && h == hd.DICTLAYOUTS) return d->layouts.ReadDictDxf(h);
+  if (h && h == hd.DICTPLOTSETTINGS) return d->plotSettings.ReadDxf(h);
+  if (h && h == hd.DICTPLOTSTYLES) return d->plotStyles.ReadDxf();
   return SkipToZero(in.ReadGroupCode());
 }
 
-int ReadMlineStyle(CRweDrawing* d) {
+// One MLINESTYLE object.
+int32_t CRweMlineStyleTable::ReadRecordDxf() {
+  CRweDrawing* d = RWE_CurrentDrawing();
   CRweBitReader& in = In();
   CRweMlineStyle* s = static_cast<CRweMlineStyle*>(d->mlineStyles.NewRecord());
   if (!s) throw CRweFailure(kRweOutOfMemory);
   int element = 0;
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
-    if (CommonGroup(s, code)) continue;
+    if (s->ReadDxfCommonGroup(code)) continue;
     switch (code) {
       case 3: s->description = RWE_DxfString(); break;
       case 51: s->startAngle = RWE_DegToRad(in.ReadReal()); break;
@@ -1045,16 +1073,7 @@ int ReadMlineStyle(CRweDrawing* d) {
         break;
       case 6:
         if (element < s->elementCount) {
-          const char* t = in.ReadValueText();
-          int16_t index = -1;
-          for (int32_t i = 0; t && i < d->ltypes.count; ++i) {
-            CRweObject* r = d->ltypes.GetRecord(i);
-            if (r && r->name && RWE_StrCmpNoCase(r->name, t) == 0) {
-              index = int16_t(i);
-              break;
-            }
-          }
-          s->elements[element].ltypeIndex = index;
+          s->elements[element].ltypeIndex = d->ltypes.IndexOfName(in.ReadValueText());
           ++element;
         } else {
           in.SkipGroupValue();
@@ -1063,15 +1082,17 @@ int ReadMlineStyle(CRweDrawing* d) {
       default: in.SkipGroupValue(); break;
     }
   }
-  NewHandleIfR12(s);
+  s->NewHandleIfR12();
   if (d->mlineStyles.AddRecord(s, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
   d->mlineStyles.pair[1] = d->namedObjects.handle;
   return code;
 }
 
-int ReadLayout(CRweDrawing* d) {
+// One LAYOUT object.
+int32_t CRweLayoutTable::ReadRecordDxf() {
+  CRweDrawing* d = RWE_CurrentDrawing();
   CRweBitReader& in = In();
-  CRweLayoutTable& t = d->layouts;
+  CRweLayoutTable& t = *this;
   CRweLayout* l;
   if (t.readIndex < t.count) {
     l = static_cast<CRweLayout*>(t.records[t.readIndex++]);
@@ -1174,6 +1195,8 @@ int ReadLayout(CRweDrawing* d) {
   return code;
 }
 
+namespace {
+
 // The placeholder objects give the plot-style entries their handles in
 // file order; the index counts them through one read, and the slots are
 // how many entries the arrays hold. A plot-style dictionary read after the
@@ -1203,9 +1226,11 @@ void FinishPlaceholders(CRweDictionaryWithDefault& p) {
   if (p.entryCount > g_placeholderSlots) GrowPlaceholderSlots(p);
 }
 
-int ReadPlaceholder(CRweDrawing* d) {
+}  // namespace
+
+int32_t CRweDictionaryWithDefault::ReadPlaceholderDxf() {
   CRweBitReader& in = In();
-  CRweDictionaryWithDefault& p = d->plotStyles;
+  CRweDictionaryWithDefault& p = *this;
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     if (code == 5) {
@@ -1224,14 +1249,6 @@ int ReadPlaceholder(CRweDrawing* d) {
   return code;
 }
 
-}  // namespace
-
-// A dictionary's own groups after its handle (its reactor, owner and
-// cloning flag), up to the next group 0.
-int32_t CRweDictionary::ReadDxfHead() {
-  return ReadDictionaryBody(&reactor, &owner, &cloning, RWE_CurrentDrawing(), false, false);
-}
-
 int CRweDrawing::ReadDxfObjects() {
   CRweDrawing* d = this;
   CRweBitReader& in = In();
@@ -1242,16 +1259,16 @@ int CRweDrawing::ReadDxfObjects() {
     if (RWE_StrCmpNoCase(value, "ENDSEC") == 0) return in.ReadGroupCode();
     int code;
     if (RWE_StrCmpNoCase(value, "DICTIONARY") == 0) {
-      code = first ? ReadNamedObjectDictionary(d) : ReadLaterDictionary(d);
+      code = first ? d->namedObjects.ReadDxf() : RWE_ReadDxfDictionary();
       first = false;
     } else if (RWE_StrCmpNoCase(value, "ACDBDICTIONARYWDFLT") == 0) {
-      code = ReadPlotStyleDictionary(d);
+      code = d->plotStyles.ReadDxf();
     } else if (RWE_StrCmpNoCase(value, "LAYOUT") == 0) {
-      code = ReadLayout(d);
+      code = d->layouts.ReadRecordDxf();
     } else if (RWE_StrCmpNoCase(value, "MLINESTYLE") == 0) {
-      code = ReadMlineStyle(d);
+      code = d->mlineStyles.ReadRecordDxf();
     } else if (RWE_StrCmpNoCase(value, "ACDBPLACEHOLDER") == 0) {
-      code = ReadPlaceholder(d);
+      code = d->plotStyles.ReadPlaceholderDxf();
     } else if (RWE_StrCmpNoCase(value, "IMAGEDEF") == 0 || RWE_StrCmpNoCase(value, "IMAGEDEF_REACTOR") == 0) {
       // An image's definition, kept so that the image keeps its picture.
       code = RWE_DxfReadRawObject(d, value);
@@ -1302,7 +1319,7 @@ int32_t CRweDrawing::ReadDxf() {
       continue;
     }
     if (RWE_StrCmpNoCase(v, "HEADER") == 0) {
-      code = RWE_DxfReadHeader(this);
+      code = ReadDxfHeader();
       sectionMarks |= kMarkHeader;
     } else if (RWE_StrCmpNoCase(v, "CLASSES") == 0) {
       code = ReadDxfClasses();

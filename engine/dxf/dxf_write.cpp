@@ -38,7 +38,7 @@ void PrepareR2000Objects(CRweDrawing* d) {
   d->blocks.model.layout = d->modelLayout;
   if (!d->plotStyles.handle) {
     h.DICTPLOTSTYLES = d->plotStyles.handle = d->NewHandle();
-    d->plotStyles.MakeDefaultEntry(0);
+    d->plotStyles.SetDefault();
     d->plotStyles.owner = d->plotStyles.reactor = h.DICTNAMEDOBJECTS;
     d->namedObjects.AddName("ACAD_PLOTSTYLENAME");
     d->namedObjects.AddHandle(h.DICTPLOTSTYLES);
@@ -105,6 +105,80 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   return RWE_OK;
 }
 
+// --- groups ---
+
+namespace {
+CRweBitWriter& O() { return RWE_DxfOut().out; }
+CRweDrawing* D() { return RWE_DxfOut().drawing; }
+}  // namespace
+
+void CRweDrawing::WriteDxfCode(int code) {
+  CRweBitWriter& o = O();
+  if (o.IsBinary())
+    o.PutBinaryCode(code);
+  else
+    o.PutAsciiInt(code);
+}
+
+void CRweDrawing::WriteDxfString(const char* text) {
+  CRweBitWriter& o = O();
+  if (o.IsBinary())
+    o.PutBinaryString(text);
+  else
+    o.PutAsciiLine(text);
+}
+
+void CRweDrawing::WriteDxfChunk(const uint8_t* bytes, int count) {
+  CRweBitWriter& o = O();
+  if (o.IsBinary())
+    o.PutBinaryChunk(bytes, count);
+  else
+    o.PutAsciiChunk(bytes, count);
+}
+
+void CRweDrawing::WriteDxfHandle(RWE_HANDLE handle) {
+  CRweBitWriter& o = O();
+  if (o.IsBinary())
+    o.PutBinaryHandle(handle);
+  else
+    o.PutAsciiHandle(handle);
+}
+
+namespace {
+void WriteInteger(int64_t value) {
+  CRweBitWriter& o = O();
+  if (o.IsBinary())
+    o.PutBinaryInteger(value);
+  else
+    o.PutAsciiInt(value);
+}
+}  // namespace
+
+void CRweDrawing::WriteDxfInt8(int value) { WriteInteger(int8_t(value)); }
+void CRweDrawing::WriteDxfInt16(int value) { WriteInteger(int16_t(value)); }
+void CRweDrawing::WriteDxfInt32(int32_t value) { WriteInteger(value); }
+
+void CRweDrawing::WriteDxfReal(double value) {
+  CRweBitWriter& o = O();
+  if (o.IsBinary())
+    o.PutBinaryNumber(value);
+  else
+    o.PutAsciiReal(value);
+}
+
+void CRweDrawing::WriteDxfPoint3(int base, double x, double y, double z) {
+  CRweBitWriter& o = O();
+  o.Real(base, x);
+  o.Real(base + 10, y);
+  o.Real(base + 20, z);
+}
+
+void CRweDrawing::WriteDxfPoint2(int base, double x, double y) {
+  CRweBitWriter& o = O();
+  o.Real(base, x);
+  o.Real(base + 10, y);
+}
+
 void RWE_DxfWriteHexChunk(int code, const char* hex) {
   CRweBitWriter& o = RWE_DxfOut().out;
   if (!o.IsBinary()) {
@@ -122,15 +196,15 @@ void RWE_DxfWriteHexChunk(int code, const char* hex) {
     if (hi < 0 || lo < 0) break;
     bytes[n++] = uint8_t(hi << 4 | lo);
     if (n == 255) {
-      o.WriteCode(code);
-      o.WriteChunk(bytes, n);
+      D()->WriteDxfCode(code);
+      D()->WriteDxfChunk(bytes, n);
       n = 0;
       any = true;
     }
   }
   if (n > 0 || !any) {
-    o.WriteCode(code);
-    o.WriteChunk(bytes, n);
+    D()->WriteDxfCode(code);
+    D()->WriteDxfChunk(bytes, n);
   }
 }
 
@@ -138,10 +212,12 @@ void RWE_DxfWriteHexChunk(int code, const char* hex) {
 
 namespace {
 
-CRweBitWriter& O() { return RWE_DxfOut().out; }
 bool R2000() { return RWE_DxfOut().R2000(); }
 
-void WriteTable(CRweSymbolTable& t, const char* name) {
+}  // namespace
+
+void CRweSymbolTable::WriteDxfTable(const char* name) {
+  CRweSymbolTable& t = *this;
   CRweBitWriter& o = O();
   o.Text(0, "TABLE");
   o.Text(2, name);
@@ -162,6 +238,17 @@ void WriteTable(CRweSymbolTable& t, const char* name) {
   o.Text(0, "ENDTAB");
 }
 
+int32_t CRweVportTable::WriteDxf() { WriteDxfTable("VPORT"); return 0; }
+int32_t CRweLtypeTable::WriteDxf() { WriteDxfTable("LTYPE"); return 0; }
+int32_t CRweLayerTable::WriteDxf() { WriteDxfTable("LAYER"); return 0; }
+int32_t CRweStyleTable::WriteDxf() { WriteDxfTable("STYLE"); return 0; }
+int32_t CRweViewTable::WriteDxf() { WriteDxfTable("VIEW"); return 0; }
+int32_t CRweUcsTable::WriteDxf() { WriteDxfTable("UCS"); return 0; }
+int32_t CRweAppidTable::WriteDxf() { WriteDxfTable("APPID"); return 0; }
+int32_t CRweDimStyleTable::WriteDxf() { WriteDxfTable("DIMSTYLE"); return 0; }
+
+namespace {
+
 void RecordStart(const CRweObject* r, const char* type, const char* marker) {
   CRweBitWriter& o = O();
   o.Text(0, type);
@@ -179,14 +266,14 @@ int32_t CRweVportRecord::WriteDxf() {
   if (flags == 16) flags = 0;
   RecordStart(this, "VPORT", "AcDbViewportTableRecord");
   CRweBitWriter& o = O();
-  o.WritePoint2(10, lowerLeft.x, lowerLeft.y);
-  o.WritePoint2(11, upperRight.x, upperRight.y);
-  o.WritePoint2(12, center.x, center.y);
-  o.WritePoint2(13, snapBase.x, snapBase.y);
-  o.WritePoint2(14, snapSpacing.x, snapSpacing.y);
-  o.WritePoint2(15, gridSpacing.x, gridSpacing.y);
-  o.WritePoint3(16, direction.x, direction.y, direction.z);
-  o.WritePoint3(17, target.x, target.y, target.z);
+  D()->WriteDxfPoint2(10, lowerLeft.x, lowerLeft.y);
+  D()->WriteDxfPoint2(11, upperRight.x, upperRight.y);
+  D()->WriteDxfPoint2(12, center.x, center.y);
+  D()->WriteDxfPoint2(13, snapBase.x, snapBase.y);
+  D()->WriteDxfPoint2(14, snapSpacing.x, snapSpacing.y);
+  D()->WriteDxfPoint2(15, gridSpacing.x, gridSpacing.y);
+  D()->WriteDxfPoint3(16, direction.x, direction.y, direction.z);
+  D()->WriteDxfPoint3(17, target.x, target.y, target.z);
   o.Real(40, height);
   o.Real(41, aspect);
   o.Real(42, lensLength);
@@ -205,9 +292,9 @@ int32_t CRweVportRecord::WriteDxf() {
   if (R2000()) {
     o.Int16(281, renderMode);
     o.Int16(65, ucsPerViewport);
-    o.WritePoint3(110, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
-    o.WritePoint3(111, ucsX.x, ucsX.y, ucsX.z);
-    o.WritePoint3(112, ucsY.x, ucsY.y, ucsY.z);
+    D()->WriteDxfPoint3(110, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
+    D()->WriteDxfPoint3(111, ucsX.x, ucsX.y, ucsX.z);
+    D()->WriteDxfPoint3(112, ucsY.x, ucsY.y, ucsY.z);
     o.Int16(79, orthoType);
     o.Real(146, ucsElevation);
   }
@@ -270,10 +357,10 @@ int32_t CRweViewRecord::WriteDxf() {
   RecordStart(this, "VIEW", "AcDbViewTableRecord");
   CRweBitWriter& o = O();
   o.Real(40, height);
-  o.WritePoint2(10, center.x, center.y);
+  D()->WriteDxfPoint2(10, center.x, center.y);
   o.Real(41, width);
-  o.WritePoint3(11, target.x, target.y, target.z);
-  o.WritePoint3(12, direction.x, direction.y, direction.z);
+  D()->WriteDxfPoint3(11, target.x, target.y, target.z);
+  D()->WriteDxfPoint3(12, direction.x, direction.y, direction.z);
   o.Real(42, lensLength);
   o.Real(43, frontClip);
   o.Real(44, backClip);
@@ -292,9 +379,9 @@ int32_t CRweUcsRecord::WriteDxf() {
   o.Text(100, "AcDbUCSTableRecord");
   o.Text(2, name);
   o.Int16(70, flags);
-  o.WritePoint3(10, origin.x, origin.y, origin.z);
-  o.WritePoint3(11, xAxis.x, xAxis.y, xAxis.z);
-  o.WritePoint3(12, yAxis.x, yAxis.y, yAxis.z);
+  D()->WriteDxfPoint3(10, origin.x, origin.y, origin.z);
+  D()->WriteDxfPoint3(11, xAxis.x, xAxis.y, xAxis.z);
+  D()->WriteDxfPoint3(12, yAxis.x, yAxis.y, yAxis.z);
   RWE_DxfWriteEed(this);
   return 0;
 }
@@ -397,78 +484,104 @@ void CRweDrawing::WriteDxfTablesSection() {
   CRweBitWriter& o = w.out;
   o.Text(0, "SECTION");
   o.Text(2, "TABLES");
-  WriteTable(d->vports, "VPORT");
-  WriteTable(d->ltypes, "LTYPE");
-  WriteTable(d->layers, "LAYER");
-  WriteTable(d->styles, "STYLE");
-  WriteTable(d->views, "VIEW");
-  WriteTable(d->ucss, "UCS");
-  WriteTable(d->appids, "APPID");
-  WriteTable(d->dimStyles, "DIMSTYLE");
+  d->vports.WriteDxf();
+  d->ltypes.WriteDxf();
+  d->layers.WriteDxf();
+  d->styles.WriteDxf();
+  d->views.WriteDxf();
+  d->ucss.WriteDxf();
+  d->appids.WriteDxf();
+  d->dimStyles.WriteDxf();
+  d->blocks.WriteDxfTable();
+  o.Text(0, "ENDSEC");
+}
+
+// The BLOCK_RECORD table: model space, paper space, then every block.
+void CRweBlockTable::WriteDxfTable() {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  CRweDrawing* d = w.drawing;
+  CRweBitWriter& o = w.out;
   o.Text(0, "TABLE");
   o.Text(2, "BLOCK_RECORD");
   o.Handle(5, d->header.BLOCKCTRL);
   if (w.R2000()) o.Handle(330, 0);
   o.Text(100, "AcDbSymbolTable");
-  o.Int16(70, d->blocks.count);
-  d->blocks.model.WriteDxf();
-  d->blocks.paper.WriteDxf();
-  for (int32_t i = 0; i < d->blocks.count; ++i)
-    if (CRweBlockRecord* r = d->blocks.RecordAt(i)) r->WriteDxf();
+  o.Int16(70, count);
+  model.WriteDxf();
+  paper.WriteDxf();
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweBlockRecord* r = RecordAt(i)) r->WriteDxf();
   o.Text(0, "ENDTAB");
-  o.Text(0, "ENDSEC");
 }
 
 // --- blocks ---
 
 namespace {
+// The groups BLOCK and ENDBLK begin with: type, handle, owner, space and
+// layer ("0" for a layer not found).
+void BlockEntityHead(const char* type, RWE_HANDLE handle, RWE_HANDLE owner, RWE_HANDLE layer) {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  CRweBitWriter& o = w.out;
+  o.Text(0, type);
+  o.Handle(5, handle);
+  if (w.R2000()) o.Handle(330, owner);
+  o.Text(100, "AcDbEntity");
+  if (w.space == 2) o.Int16(67, 1);
+  const char* name = w.drawing->layers.NameOfHandle(layer);
+  o.Text(8, name ? name : "0");
+}
+}  // namespace
 
-void WriteBlock(CRweBlockRecord& r, bool entities) {
+int32_t CRweEndblk::WriteDxf() {
+  BlockEntityHead("ENDBLK", handle, owner, layer);
+  O().Text(100, "AcDbBlockEnd");
+  return 0;
+}
+
+void CRweBlockRecord::WriteDxfBlock(bool entities) {
+  CRweBlockRecord& r = *this;
   RWE_DxfWrite& w = RWE_DxfOut();
   CRweBitWriter& o = w.out;
   CRweDrawing* d = w.drawing;
   if (Skip(r)) return;
-  CRweBlock* b = r.blockEntity;
-  o.Text(0, "BLOCK");
-  o.Handle(5, b ? b->handle : r.blockHandle);
-  if (w.R2000()) o.Handle(330, b ? b->owner : r.handle);
-  o.Text(100, "AcDbEntity");
-  if (w.space == 2) o.Int16(67, 1);
-  const char* layer = d->layers.NameOfHandle(b ? b->layer : d->defaultLayer);
-  o.Text(8, layer ? layer : "0");
+  if (CRweBlock* b = r.blockEntity)
+    BlockEntityHead("BLOCK", b->handle, b->owner, b->layer);
+  else
+    BlockEntityHead("BLOCK", r.blockHandle, r.handle, d->defaultLayer);
   o.Text(100, "AcDbBlockBegin");
   o.Text(2, RWE_DxfBlockName(&r));
   o.Int16(70, r.flags);
-  o.WritePoint3(10, r.base.x, r.base.y, r.base.z);
+  D()->WriteDxfPoint3(10, r.base.x, r.base.y, r.base.z);
   o.Text(3, RWE_DxfBlockName(&r));
   // The path as the file gave it (some writers put the name there).
   o.Text(1, r.path ? r.path : "");
-  if (entities && !r.loaded) RWE_DxfWriteEntityList(r);
-  CRweEndblk* e = r.endblkEntity;
-  o.Text(0, "ENDBLK");
-  o.Handle(5, e ? e->handle : r.endblkHandle);
-  if (w.R2000()) o.Handle(330, e ? e->owner : r.handle);
-  o.Text(100, "AcDbEntity");
-  if (w.space == 2) o.Int16(67, 1);
-  layer = d->layers.NameOfHandle(e ? e->layer : d->defaultLayer);
-  o.Text(8, layer ? layer : "0");
-  o.Text(100, "AcDbBlockEnd");
+  if (entities && !r.loaded) WriteDxfEntities();
+  if (r.endblkEntity) {
+    r.endblkEntity->WriteDxf();
+  } else {
+    BlockEntityHead("ENDBLK", r.endblkHandle, r.handle, d->defaultLayer);
+    o.Text(100, "AcDbBlockEnd");
+  }
 }
 
-}  // namespace
+// Model and paper space without their entities (the ENTITIES section has
+// them), then every block with its own.
+void CRweBlockTable::WriteDxfBlocks() {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  w.space = 1;
+  model.WriteDxfBlock(false);
+  w.space = 2;
+  paper.WriteDxfBlock(false);
+  w.space = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweBlockRecord* r = RecordAt(i)) r->WriteDxfBlock(true);
+}
 
 void CRweDrawing::WriteDxfBlocksSection() {
   RWE_DxfWrite& w = RWE_DxfOut();
-  CRweDrawing* d = w.drawing;
   w.out.Text(0, "SECTION");
   w.out.Text(2, "BLOCKS");
-  w.space = 1;
-  WriteBlock(d->blocks.model, false);
-  w.space = 2;
-  WriteBlock(d->blocks.paper, false);
-  w.space = 0;
-  for (int32_t i = 0; i < d->blocks.count; ++i)
-    if (CRweBlockRecord* r = d->blocks.RecordAt(i)) WriteBlock(*r, true);
+  w.drawing->blocks.WriteDxfBlocks();
   w.out.Text(0, "ENDSEC");
 }
 
@@ -478,14 +591,14 @@ void CRweDrawing::WriteDxfEntitiesSection() {
   w.out.Text(0, "SECTION");
   w.out.Text(2, "ENTITIES");
   w.space = 1;
-  RWE_DxfWriteEntityList(d->blocks.model);
+  d->blocks.model.WriteDxfEntities();
   w.space = 2;
-  RWE_DxfWriteEntityList(d->blocks.paper);
+  d->blocks.paper.WriteDxfEntities();
   w.out.Text(0, "ENDSEC");
 }
 
-void RWE_DxfWriteEntityList(const CRweBlockRecord& r) {
-  for (CRweEntity* e = r.first; e; e = e->next) e->WriteDxf();
+void CRweBlockRecord::WriteDxfEntities() const {
+  for (CRweEntity* e = first; e; e = e->next) e->WriteDxf();
 }
 
 // --- objects ---
@@ -532,7 +645,7 @@ int32_t CRweMlineStyle::WriteDxf() {
   CRweDrawing* d = RWE_CurrentDrawing();
   o.Text(0, "MLINESTYLE");
   o.Handle(5, handle);
-  ReactorGroups(d->namedObjects.HandleOf("ACAD_MLINESTYLE"), true);
+  ReactorGroups(d->namedObjects.FindHandle("ACAD_MLINESTYLE"), true);
   o.Handle(330, owner);
   o.Text(100, "AcDbMlineStyle");
   o.Text(2, name);
@@ -562,18 +675,111 @@ int32_t CRweLayout::WriteDxf() {
   o.Text(1, name);
   o.Int16(70, layoutFlags);
   o.Int16(71, tabOrder);
-  o.WritePoint2(10, limMin.x, limMin.y);
-  o.WritePoint2(11, limMax.x, limMax.y);
-  o.WritePoint3(12, insBase.x, insBase.y, insBase.z);
-  o.WritePoint3(14, extMin.x, extMin.y, extMin.z);
-  o.WritePoint3(15, extMax.x, extMax.y, extMax.z);
+  D()->WriteDxfPoint2(10, limMin.x, limMin.y);
+  D()->WriteDxfPoint2(11, limMax.x, limMax.y);
+  D()->WriteDxfPoint3(12, insBase.x, insBase.y, insBase.z);
+  D()->WriteDxfPoint3(14, extMin.x, extMin.y, extMin.z);
+  D()->WriteDxfPoint3(15, extMax.x, extMax.y, extMax.z);
   o.Real(146, elevation);
-  o.WritePoint3(13, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
-  o.WritePoint3(16, ucsX.x, ucsX.y, ucsX.z);
-  o.WritePoint3(17, ucsY.x, ucsY.y, ucsY.z);
+  D()->WriteDxfPoint3(13, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
+  D()->WriteDxfPoint3(16, ucsX.x, ucsX.y, ucsX.z);
+  D()->WriteDxfPoint3(17, ucsY.x, ucsY.y, ucsY.z);
   o.Int16(76, orthoType);
   o.Handle(330, blockRecord);
   return 0;
+}
+
+namespace {
+// The groups a dictionary object begins with: its type, handle, reactor,
+// owner and marker, and in R2000 output its cloning flag.
+void DictionaryHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE_HANDLE owner, int16_t cloning) {
+  CRweBitWriter& o = O();
+  o.Text(0, type);
+  o.Handle(5, handle);
+  ReactorGroups(reactor, true);
+  o.Handle(330, owner);
+  o.Text(100, "AcDbDictionary");
+  if (R2000()) o.Int16(281, cloning);
+}
+}  // namespace
+
+void CRweNamedObjectDictionary::WriteDxf() {
+  CRweBitWriter& o = O();
+  bool r2000 = R2000();
+  o.Text(0, "DICTIONARY");
+  o.Handle(5, handle);
+  // Objects name their owners in every release: a reader mends a dictionary
+  // without one.
+  o.Handle(330, owner);
+  o.Text(100, "AcDbDictionary");
+  if (r2000) o.Int16(281, cloning);
+  for (int32_t i = 0; i < count && names && handles; ++i) {
+    // R13 and R14 files have no layout, plot-settings or plot-style objects:
+    // entries naming them would point at nothing.
+    const char* n = names[i];
+    if (!r2000 && (RWE_StrCmpNoCase(n, "ACAD_LAYOUT") == 0 || RWE_StrCmpNoCase(n, "ACAD_PLOTSETTINGS") == 0 ||
+                   RWE_StrCmpNoCase(n, "ACAD_PLOTSTYLENAME") == 0))
+      continue;
+    o.Text(3, n);
+    o.Handle(350, handles[i]);
+  }
+}
+
+// Its handle is the named-object dictionary's entry.
+void CRweGroupDictionary::WriteDxf() {
+  DictionaryHead("DICTIONARY", D()->namedObjects.FindHandle("ACAD_GROUP"), reactor, owner, cloning);
+}
+
+void CRweLayoutTable::WriteDxfDictionary() {
+  CRweBitWriter& o = O();
+  CRweDrawing* d = D();
+  DictionaryHead("DICTIONARY", handle, pair[1], owner, cloning);
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweObject* l = GetRecord(i)) {
+      if (RWE_DxfSkipLayout(d, *l)) continue;
+      o.Text(3, l->name);
+      o.Handle(350, l->handle);
+    }
+}
+
+void CRweLayoutTable::WriteDxfLayouts() {
+  CRweDrawing* d = D();
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweObject* l = GetRecord(i))
+      if (!RWE_DxfSkipLayout(d, *l)) l->WriteDxf();
+}
+
+// Its handle is the named-object dictionary's entry.
+void CRweMlineStyleTable::WriteDxfDictionary() {
+  CRweBitWriter& o = O();
+  const CRweNamedObjectDictionary& nod = D()->namedObjects;
+  DictionaryHead("DICTIONARY", nod.FindHandle("ACAD_MLINESTYLE"), nod.handle, dictOwner, cloning);
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweObject* s = GetRecord(i)) {
+      o.Text(3, s->name);
+      o.Handle(350, s->handle);
+    }
+}
+
+void CRweMlineStyleTable::WriteDxfStyles() {
+  for (int32_t i = 0; i < count; ++i)
+    if (CRweObject* s = GetRecord(i)) s->WriteDxf();
+}
+
+void CRweDictionary::WriteDxf() { DictionaryHead("DICTIONARY", handle, reactor, owner, cloning); }
+
+void CRweDictionaryWithDefault::WriteDxf() {
+  CRweBitWriter& o = O();
+  DictionaryHead("ACDBDICTIONARYWDFLT", handle, reactor, owner, cloning);
+  o.Text(3, "Normal");
+  o.Handle(350, normal);
+  o.Text(100, "AcDbDictionaryWithDefault");
+  o.Handle(340, defaultEntry);
+  // The entry's object: without it the dictionary names nothing.
+  o.Text(0, "ACDBPLACEHOLDER");
+  o.Handle(5, normal);
+  ReactorGroups(handle, true);
+  o.Handle(330, handle);
 }
 
 void CRweDrawing::WriteDxfObjectsSection() {
@@ -584,98 +790,22 @@ void CRweDrawing::WriteDxfObjectsSection() {
   o.Text(0, "SECTION");
   o.Text(2, "OBJECTS");
   CRweNamedObjectDictionary& nod = d->namedObjects;
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, nod.handle);
-  // Objects name their owners in every release: a reader mends a dictionary
-  // without one.
-  o.Handle(330, nod.owner);
-  o.Text(100, "AcDbDictionary");
-  if (r2000) o.Int16(281, nod.cloning);
-  for (int32_t i = 0; i < nod.count && nod.names && nod.handles; ++i) {
-    // R13 and R14 files have no layout, plot-settings or plot-style objects:
-    // entries naming them would point at nothing.
-    const char* n = nod.names[i];
-    if (!r2000 && (RWE_StrCmpNoCase(n, "ACAD_LAYOUT") == 0 || RWE_StrCmpNoCase(n, "ACAD_PLOTSETTINGS") == 0 ||
-                   RWE_StrCmpNoCase(n, "ACAD_PLOTSTYLENAME") == 0))
-      continue;
-    o.Text(3, n);
-    o.Handle(350, nod.handles[i]);
-  }
-  // The group dictionary.
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, nod.HandleOf("ACAD_GROUP"));
-  ReactorGroups(d->groups.reactor, true);
-  o.Handle(330, d->groups.owner);
-  o.Text(100, "AcDbDictionary");
-  if (r2000) o.Int16(281, d->groups.cloning);
+  nod.WriteDxf();
+  d->groups.WriteDxf();
+  if (r2000) d->layouts.WriteDxfDictionary();
+  d->mlineStyles.WriteDxfDictionary();
   if (r2000) {
-    CRweLayoutTable& lt = d->layouts;
-    o.Text(0, "DICTIONARY");
-    o.Handle(5, lt.handle);
-    ReactorGroups(lt.pair[1], true);
-    o.Handle(330, lt.owner);
-    o.Text(100, "AcDbDictionary");
-    o.Int16(281, lt.cloning);
-    for (int32_t i = 0; i < lt.count; ++i)
-      if (CRweObject* l = lt.GetRecord(i)) {
-        if (RWE_DxfSkipLayout(d, *l)) continue;
-        o.Text(3, l->name);
-        o.Handle(350, l->handle);
-      }
+    d->plotSettings.WriteDxf();
+    d->plotStyles.WriteDxf();
+    d->layouts.WriteDxfLayouts();
   }
-  CRweMlineStyleTable& ms = d->mlineStyles;
-  o.Text(0, "DICTIONARY");
-  o.Handle(5, nod.HandleOf("ACAD_MLINESTYLE"));
-  ReactorGroups(nod.handle, true);
-  o.Handle(330, ms.dictOwner);
-  o.Text(100, "AcDbDictionary");
-  if (r2000) o.Int16(281, ms.cloning);
-  for (int32_t i = 0; i < ms.count; ++i)
-    if (CRweObject* s = ms.GetRecord(i)) {
-      o.Text(3, s->name);
-      o.Handle(350, s->handle);
-    }
-  if (r2000) {
-    CRweDictionary& ps = d->plotSettings;
-    o.Text(0, "DICTIONARY");
-    o.Handle(5, ps.handle);
-    ReactorGroups(ps.reactor, true);
-    o.Handle(330, ps.owner);
-    o.Text(100, "AcDbDictionary");
-    o.Int16(281, ps.cloning);
-    CRweDictionaryWithDefault& st = d->plotStyles;
-    o.Text(0, "ACDBDICTIONARYWDFLT");
-    o.Handle(5, st.handle);
-    ReactorGroups(st.reactor, true);
-    o.Handle(330, st.owner);
-    o.Text(100, "AcDbDictionary");
-    o.Int16(281, st.cloning);
-    o.Text(3, "Normal");
-    o.Handle(350, st.normal);
-    o.Text(100, "AcDbDictionaryWithDefault");
-    o.Handle(340, st.defaultEntry);
-    // The entry's object: without it the dictionary names nothing.
-    o.Text(0, "ACDBPLACEHOLDER");
-    o.Handle(5, st.normal);
-    ReactorGroups(st.handle, true);
-    o.Handle(330, st.handle);
-    for (int32_t i = 0; i < d->layouts.count; ++i)
-      if (CRweObject* l = d->layouts.GetRecord(i))
-        if (!RWE_DxfSkipLayout(d, *l)) l->WriteDxf();
-  }
-  for (int32_t i = 0; i < ms.count; ++i)
-    if (CRweObject* s = ms.GetRecord(i)) s->WriteDxf();
+  d->mlineStyles.WriteDxfStyles();
   // Image definitions, in the image dictionary of the named-object
   // dictionary, each entry named by its file's name; their reactors belong
   // to their images.
-  RWE_HANDLE imageDict = nod.HandleOf("ACAD_IMAGE_DICT");
+  RWE_HANDLE imageDict = nod.FindHandle("ACAD_IMAGE_DICT");
   if (d->rawObjects && imageDict) {
-    o.Text(0, "DICTIONARY");
-    o.Handle(5, imageDict);
-    ReactorGroups(nod.handle, true);
-    o.Handle(330, nod.handle);
-    o.Text(100, "AcDbDictionary");
-    if (r2000) o.Int16(281, 1);
+    DictionaryHead("DICTIONARY", imageDict, nod.handle, nod.handle, 1);
     for (const CRweRawObject* r = d->rawObjects; r; r = r->next) {
       if (RWE_StrCmpNoCase(r->kind, "IMAGEDEF") != 0) continue;
       std::string name = ImageName(*r);

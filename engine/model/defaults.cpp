@@ -13,7 +13,7 @@ namespace {
 // the record appended to its table. False when memory was refused.
 bool Enter(CRweDrawing* d, CRweSymbolTable& table, CRweObject* r, const char* name) {
   if (!d || !r) return false;
-  r->name = d->CopyText(name ? name : "");
+  r->SetName(name ? name : "");
   r->handle = d->NewHandle();
   if (!r->name || !r->handle) return false;
   return table.AddRecord(r, 0) == RWE_OK;
@@ -85,7 +85,7 @@ CRweLayerRecord* CRweLayerTable::MakeRecord(const char* name) {
   // hold fewer than three records, or others first); none when absent.
   if (d) {
     RWE_HANDLE h = d->header.LTYPECONTINUOUS;
-    if (!h || !d->ltypes.FindRecordByHandle(h)) h = d->ltypes.HandleByName("CONTINUOUS");
+    if (!h || !d->ltypes.FindByHandle(h)) h = d->ltypes.HandleByName("CONTINUOUS");
     r->ltype = h;
   }
   if (!Enter(d, *this, r, name)) return Fail(d), nullptr;
@@ -201,14 +201,14 @@ CRweBlockRecord* CRweBlockTable::MakeRecord(const char* name) {
   if (!d) return nullptr;
   CRweBlockRecord* r = NewRecord();
   if (!r) return Fail(d), nullptr;
-  r->name = d->CopyText(name ? name : "");
+  r->SetName(name ? name : "");
   r->flags = 0;
   r->handle = d->NewHandle();
   r->state = 2;
   if (!r->name || !r->handle) return Fail(d), nullptr;
   if (!d->MakeBlockEntities(r)) return nullptr;
   // The R2000 paper-space block keeps its BLOCK name "*Paper_Space0".
-  if (std::strcmp(r->name, "*Paper_Space0") == 0) r->name = d->CopyText("*Paper_Space");
+  if (std::strcmp(r->name, "*Paper_Space0") == 0) r->SetName("*Paper_Space");
   if (!r->name) return Fail(d), nullptr;
   return r;
 }
@@ -294,7 +294,7 @@ int32_t CRweMlineStyleTable::ReadRecordR12(int32_t arg) {
   handle = d->header.DICTMLINESTYLE;
   auto* s = new CRweMlineStyle;
   if (!s) return Fail(d), 0;
-  s->name = d->CopyText("STANDARD");
+  s->SetName("STANDARD");
   s->flags = 0;
   s->fillColor = -1;
   s->handle = d->NewHandle();
@@ -356,7 +356,7 @@ int32_t CRweLayoutTable::SetDefault() {
     l->ucsX = {1.0, 0.0, 0.0};
     l->ucsY = {0.0, 1.0, 0.0};
     if (model) {
-      l->name = d->CopyText("Model");
+      l->SetName("Model");
       l->layoutFlags = 1;
       l->blockRecord = d->header.MSPACEBLOCK;
       l->plotFlags = 1712;
@@ -365,7 +365,7 @@ int32_t CRweLayoutTable::SetDefault() {
       l->tabOrder = 0;
       l->scaleType = 0;
     } else if (second) {
-      l->name = d->CopyText("Layout2");
+      l->SetName("Layout2");
       l->layoutFlags = 2;
       l->extMin = {1e20, 1e20, 1e20};
       l->extMax = {-1e20, -1e20, -1e20};
@@ -375,7 +375,7 @@ int32_t CRweLayoutTable::SetDefault() {
       l->plotType = 5;
       l->handle = d->NewHandle();
     } else {
-      l->name = d->CopyText("Layout1");
+      l->SetName("Layout1");
       l->layoutFlags = 1;
       l->extMin = {1e20, 1e20, 1e20};
       l->extMax = {-1e20, -1e20, -1e20};
@@ -397,9 +397,9 @@ int32_t CRweLayoutTable::SetDefault() {
   return 0;
 }
 
-int32_t CRweDictionaryWithDefault::MakeDefaultEntry(int32_t arg) {
+int32_t CRweDictionaryWithDefault::SetDefault() {
   CRweDrawing* d = RWE_CurrentDrawing();
-  if (arg != 0 || !d) return 0;
+  if (!d) return 0;
   entryNames = static_cast<const char**>(d->pool->Alloc(sizeof(const char*)));
   entryHandles = static_cast<RWE_HANDLE*>(d->pool->Alloc(sizeof(RWE_HANDLE)));
   if (!entryNames || !entryHandles) return Fail(d), 0;
@@ -432,7 +432,7 @@ void CRweDrawing::MakeR2000Objects() {
   if (CRweBlockRecord* first = blocks.RecordAt(0)) first->layout = layoutHandle("Layout2");
   blocks.model.layout = layoutHandle("Model");
   header.DICTPLOTSTYLES = plotStyles.handle = NewHandle();
-  plotStyles.MakeDefaultEntry(0);
+  plotStyles.SetDefault();
   header.DICTPLOTSETTINGS = plotSettings.handle = NewHandle();
   if (!header.DICTPLOTSTYLES || !header.DICTPLOTSETTINGS) memoryFailed = 1;
   if (!namedObjects.AddName("ACAD_LAYOUT") || !namedObjects.AddHandle(header.DICTLAYOUTS) ||
@@ -452,7 +452,7 @@ int32_t CRweDrawing::MakeDefaults(int32_t v) {
   if (!MakeHandleMap()) return RWE_DRAWING_CORRUPTED;
   // The system's texts are Shift-JIS: its drawings say so.
   std::strcpy(header.DWGCODEPAGE, "ANSI_932");
-  header.CODEPAGE = RWE_CodePageNumber(header.DWGCODEPAGE);
+  header.CODEPAGE = CRweHeader::CodePageIndex(header.DWGCODEPAGE);
   MakeDefaultTableRecords();
   header.VXCTRL = NewHandle();
   vxs.ReadRecordR12(0);

@@ -59,8 +59,12 @@ class CRweDrawing {
   // The DXF reader's sections (engine/dxf), each entered after its section
   // name and answering the next group code (-1 at the end of data), and the
   // fix-ups of header names after the tables.
+  int ReadDxfHeader();
+  int ReadDxfHeaderDim(const char* name);
+  int ReadDxfHeader2000(const char* name);
   int ReadDxfClasses();
   int ReadDxfTables();
+  int ReadDxfBlockRecordTable();
   int ReadDxfBlocks();
   int ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper);
   int ReadDxfObjects();
@@ -75,6 +79,20 @@ class CRweDrawing {
   void WriteDxfBlocksSection();
   void WriteDxfEntitiesSection();
   void WriteDxfObjectsSection();
+  // The group writers of every DXF writer, on the write under way: a group
+  // is one code writer call followed by one value writer call, each in the
+  // form of the output (a point writes its codes base, base + 10 and
+  // base + 20 itself). A value goes out in the width of its code's kind.
+  void WriteDxfCode(int code);
+  void WriteDxfString(const char* text);
+  void WriteDxfChunk(const uint8_t* bytes, int count);
+  void WriteDxfHandle(RWE_HANDLE handle);
+  void WriteDxfInt8(int value);
+  void WriteDxfInt16(int value);
+  void WriteDxfInt32(int32_t value);
+  void WriteDxfReal(double value);
+  void WriteDxfPoint3(int base, double x, double y, double z);
+  void WriteDxfPoint2(int base, double x, double y);
 
   // New drawing and DXF completion.
   int32_t MakeDefaults(int32_t version);

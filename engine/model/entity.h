@@ -19,6 +19,7 @@
 enum : int16_t { RWE_MODE_BLOCK = 0, RWE_MODE_PAPER = 1, RWE_MODE_MODEL = 2 };
 
 struct CRweEedBlock;
+class CRweBlockRecord;
 
 class CRweEntity {
  public:
@@ -45,6 +46,25 @@ class CRweEntity {
   virtual int32_t ReadDwg13();                     // slot 7
   virtual int32_t ReadDwg2000();                   // slot 8
   virtual int32_t ReadDxf();                       // slot 9: the common groups
+
+  // The part of the interface record every entity shares, copied out and
+  // taken back (defined with the interface sources): every ToApi and
+  // FromApi runs them first.
+  void CommonToApi(RWE_ENTITY* rec);
+  int32_t CommonFromApi(const RWE_ENTITY* rec);
+
+  // What the DXF writers of every class share (engine/dxf): the type, handle,
+  // owner and common groups; the extrusion (unless it is the default, or
+  // always); the extended data, through the drawing's cursor.
+  void WriteDxfCommon(const char* type) const;
+  void WriteDxfExtrusion(bool always = false) const;
+  void WriteDxfExtendedData() const;
+  // What the DXF readers of every class share: a group common to every
+  // entity (false, nothing read, for another code); one group of extended
+  // data (codes 1000 to 1071) for the entity or record the drawing's cursor
+  // is set to.
+  bool ReadDxfCommon(int code);
+  static void ReadDxfEed(int code);
 
   RWE_HANDLE owner = 0;
   RWE_HANDLE handle = 0;
@@ -314,6 +334,12 @@ class CRwePolyline : public CRweEntity {
   int32_t FromApi(const RWE_ENTITY* rec) override;
   int32_t WriteDxf() override;
   int32_t ReadDxf() override;
+  // The vertex writers of the DXF writer: the groups every vertex repeats
+  // from its polyline, and the vertices of each polyline kind.
+  void WriteDxfVertexCommon() const;
+  void WriteDxf2dVertices() const;
+  void WriteDxf3dVertices() const;
+  void WriteDxfFaceVertices() const;
   // A new vertex appended to the polyline's vertex chain (from the pool,
   // with a fresh handle left to the caller); null when refused.
   CRweVertex* NewVertex();
@@ -638,8 +664,9 @@ class CRweBlock : public CRweEntity {
  public:
   int32_t WriteDxf() override;
   int32_t ReadDxf() override;
-  // Eleventh slot: the BLOCK entity reads its own head groups.
-  virtual int32_t ReadDxfHead();
+  // Eleventh slot: the BLOCK entity reads its own groups and finds its
+  // block record by the name (out; null when there is none).
+  virtual int32_t ReadDxfBlock(CRweBlockRecord** out);
   const char* name = nullptr;
 };
 

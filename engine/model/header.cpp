@@ -128,7 +128,7 @@ const CodePage kCodePages[] = {
 };
 }  // namespace
 
-int16_t RWE_CodePageNumber(const char* name) {
+int16_t CRweHeader::CodePageIndex(const char* name) {
   if (!name) return 0;
   for (const CodePage& c : kCodePages)
     if (std::strcmp(c.name, name) == 0) return c.number;

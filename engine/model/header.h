@@ -21,6 +21,12 @@ class CRweHeader {
   // variables taken back from it (defined with the interface sources).
   int32_t ToApi(RWE_HEADER* rec);
   int32_t FromApi(const RWE_HEADER* rec);
+  // The variables of a DXF HEADER section, on the write under way
+  // (engine/dxf).
+  void WriteDxf();
+  // The number of a code-page name as DWG files store it (exact case); 0 for
+  // none or a name the engine does not know.
+  static int16_t CodePageIndex(const char* name);
 
   double BACKZ = 0.0;
   int32_t DXFVERSION = 0;
@@ -136,6 +142,3 @@ class CRweHeader {
              PSPACEBLOCK = 0, MSPACEBLOCK = 0, LTYPEBYLAYER = 0, LTYPEBYBLOCK = 0, LTYPECONTINUOUS = 0;
 };
 
-// The number of a code-page name as DWG files store it (exact case); 0 for
-// a name the engine does not know.
-int16_t RWE_CodePageNumber(const char* name);

@@ -23,6 +23,15 @@ class CRweObject {
   virtual int32_t WriteDxf();      // slot 2
   virtual int32_t ReadDwg13();     // slot 3: the base answers 0
 
+  // DXF reading (engine/dxf): a group every record takes (5 handle, 2 name,
+  // 70 flags, 330 owner), 1 when it was one; a new handle for a record of
+  // an R12 file or one its file gave none.
+  int ReadDxfCommonGroup(int code);
+  void NewHandleIfR12();
+  // The name becomes a copy of the text, its terminator included, in the
+  // current drawing's pool; false (and no name) when refused.
+  bool SetName(const char* text);
+
   uint64_t kept = 0;
   RWE_HANDLE handle = 0;
   const char* name = nullptr;
@@ -268,6 +277,10 @@ class CRweLayout : public CRweTableRecord {
 class CRweBlockRecord : public CRweTableRecord {
  public:
   int32_t WriteDxf() override;
+  // The DXF block (engine/dxf): BLOCK, the entities when asked and ENDBLK;
+  // and the entities of the chain alone, in order.
+  void WriteDxfBlock(bool entities);
+  void WriteDxfEntities() const;
   // An entity of the record's type made, filled from it and appended (it
   // becomes the drawing's current entity); and the entity of the record's
   // handle filled again. Defined with the interface sources.

@@ -39,14 +39,27 @@ RWE_HANDLE CRweSymbolTable::HandleByName(const char* name) const {
   return r ? r->handle : 0;
 }
 
-CRweObject* CRweSymbolTable::FindRecordByHandle(RWE_HANDLE h) const {
+int16_t CRweSymbolTable::IndexOfName(const char* name) const {
+  if (!name) return -1;
+  for (int32_t i = 0; i < count; ++i) {
+    CRweObject* r = records[i];
+    if (r && r->name && RWE_StrCmpNoCase(r->name, name) == 0) return static_cast<int16_t>(i);
+  }
+  return -1;
+}
+
+void CRweSymbolTable::SetLastHandle(RWE_HANDLE h) {
+  if (count > 0 && records[count - 1]) records[count - 1]->handle = h;
+}
+
+CRweObject* CRweSymbolTable::FindByHandle(RWE_HANDLE h) const {
   for (int32_t i = 0; i < count; ++i)
     if (records[i] && records[i]->handle == h) return records[i];
   return nullptr;
 }
 
 const char* CRweSymbolTable::NameOfHandle(RWE_HANDLE h) const {
-  CRweObject* r = FindRecordByHandle(h);
+  CRweObject* r = FindByHandle(h);
   return r ? r->name : nullptr;
 }
 
@@ -106,6 +119,13 @@ CRweObject* CRweVxTable::NewRecord() { return new CRweVxRecord; }
 CRweObject* CRweMlineStyleTable::NewRecord() { return new CRweMlineStyle; }
 CRweObject* CRweLayoutTable::NewRecord() { return new CRweLayout; }
 
+CRweObject* CRweLayoutTable::AddNamed(const char* name) {
+  CRweObject* l = NewRecord();
+  if (!l) return nullptr;
+  l->name = name;
+  return AddRecord(l, 0) == RWE_OK ? l : nullptr;
+}
+
 int32_t CRweVxTable::ReadRecordR12(int32_t arg) {
   CRweDrawing* d = RWE_CurrentDrawing();
   if (arg == 0 && d) handle = d->header.VXCTRL;
@@ -144,7 +164,7 @@ bool CRweNamedObjectDictionary::AddHandle(RWE_HANDLE h) {
   return true;
 }
 
-RWE_HANDLE CRweNamedObjectDictionary::HandleOf(const char* name) const {
+RWE_HANDLE CRweNamedObjectDictionary::FindHandle(const char* name) const {
   for (int32_t i = 0; i < count && i < nameCount; ++i)
     if (names[i] && RWE_StrCmpNoCase(names[i], name) == 0) return handles[i];
   return 0;

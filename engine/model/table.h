@@ -21,6 +21,12 @@ class CRweSymbolTable {
   virtual int32_t ReadDxfHead();               // slot 3
   virtual int32_t ReadRecordDxf();             // slot 4
 
+  // DXF reading (engine/dxf): the groups of the TABLE head up to its first
+  // group 0 (0 there, -1 at the end of data); a record put at a position of
+  // the array (appended beyond the count).
+  int32_t ReadDxfTableHead();
+  void InsertRecord(CRweObject* record, int32_t position);
+
   int32_t Count() const { return count; }
   // The record at the index; null out of range.
   CRweObject* GetRecord(int32_t index) const;
@@ -30,7 +36,12 @@ class CRweSymbolTable {
   CRweObject* FindByName(const char* name) const;
   RWE_HANDLE HandleByName(const char* name) const;
   const char* NameOfHandle(RWE_HANDLE h) const;
-  CRweObject* FindRecordByHandle(RWE_HANDLE h) const;
+  CRweObject* FindByHandle(RWE_HANDLE h) const;
+  // Index of the first record of the name (case ignored; records without a
+  // name passed over), -1 (0xFFFF) when none.
+  int16_t IndexOfName(const char* name) const;
+  // Sets the handle of the last record (nothing for an empty table).
+  void SetLastHandle(RWE_HANDLE h);
   // 16-bit index of the record with the handle, -1 when absent.
   int16_t IndexOfHandle(RWE_HANDLE h) const;
   // n null record pointers (an earlier array is freed); false for a
@@ -43,6 +54,9 @@ class CRweSymbolTable {
   // Appends a record; its changed mark takes the mark. RWE_OK, or -408 when
   // no memory is left.
   int32_t AddRecord(CRweObject* record, int32_t mark);
+  // The DXF table of the name (engine/dxf): its head, every record and
+  // ENDTAB. Each table's WriteDxf calls it with its own name.
+  void WriteDxfTable(const char* name);
 
   RWE_HANDLE handle = 0;
   RWE_HANDLE owner = 0;
@@ -56,6 +70,7 @@ class CRweSymbolTable {
 
 class CRweLayerTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_LAYER_TBL* rec);
   int32_t ModifyFromApi(const RWE_LAYER_TBL* rec);
@@ -64,6 +79,7 @@ class CRweLayerTable : public CRweSymbolTable {
 };
 class CRweLtypeTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_LTYPE_TBL* rec);
   int32_t ModifyFromApi(const RWE_LTYPE_TBL* rec);
@@ -73,6 +89,7 @@ class CRweLtypeTable : public CRweSymbolTable {
 };
 class CRweUcsTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_UCS_TBL* rec);
   int32_t ModifyFromApi(const RWE_UCS_TBL* rec);
@@ -80,6 +97,7 @@ class CRweUcsTable : public CRweSymbolTable {
 };
 class CRweViewTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_VIEW_TBL* rec);
   int32_t ModifyFromApi(const RWE_VIEW_TBL* rec);
@@ -87,6 +105,7 @@ class CRweViewTable : public CRweSymbolTable {
 };
 class CRweVportTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_VPORT_TBL* rec);
   int32_t ModifyFromApi(const RWE_VPORT_TBL* rec);
@@ -95,6 +114,7 @@ class CRweVportTable : public CRweSymbolTable {
 };
 class CRweDimStyleTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_DIMSTYLE_TBL* rec);
   int32_t ModifyFromApi(const RWE_DIMSTYLE_TBL* rec);
@@ -105,6 +125,7 @@ class CRweDimStyleTable : public CRweSymbolTable {
 };
 class CRweAppidTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_APPID_TBL* rec);
   int32_t ModifyFromApi(const RWE_APPID_TBL* rec);
@@ -113,6 +134,7 @@ class CRweAppidTable : public CRweSymbolTable {
 };
 class CRweStyleTable : public CRweSymbolTable {
  public:
+  int32_t WriteDxf();
   // The add and modify workers of the interface (defined with it).
   int32_t AddFromApi(const RWE_STYLE_TBL* rec);
   int32_t ModifyFromApi(const RWE_STYLE_TBL* rec);
@@ -133,6 +155,13 @@ class CRweMlineStyleTable : public CRweSymbolTable {
   CRweObject* NewRecord() override;
   // Argument 0: the default content (one style "STANDARD").
   int32_t ReadRecordR12(int32_t arg) override;
+  // DXF (engine/dxf): the multiline-style dictionary after its handle, and
+  // one MLINESTYLE object.
+  int32_t ReadDictDxf(RWE_HANDLE handle);
+  int32_t ReadRecordDxf() override;
+  // The DXF dictionary of the styles and the styles' objects.
+  void WriteDxfDictionary();
+  void WriteDxfStyles();
   RWE_HANDLE pair[2] = {0, 0};  // named-object dictionary, reactor
   RWE_HANDLE dictOwner = 0;
   uint8_t flagByte = 0;
@@ -144,6 +173,17 @@ class CRweLayoutTable : public CRweSymbolTable {
   CRweObject* NewRecord() override;
   // The default layouts: Layout1 and Model, and Layout2 for R2000.
   int32_t SetDefault();
+  // DXF (engine/dxf): the layout dictionary after its handle (its entries
+  // become layouts of their names), and one LAYOUT object, which fills the
+  // next layout the dictionary named or a new one.
+  int32_t ReadDictDxf(RWE_HANDLE handle);
+  int32_t ReadRecordDxf() override;
+  // A new layout of the name appended; null when refused.
+  CRweObject* AddNamed(const char* name);
+  // The DXF dictionary of the layouts and the layouts' objects, those a
+  // write leaves out passed over (R2000 output).
+  void WriteDxfDictionary();
+  void WriteDxfLayouts();
   RWE_HANDLE pair[2] = {0, 0};
   int16_t value64 = 64;
   int16_t value0 = 0;
@@ -158,13 +198,17 @@ class CRweLayoutTable : public CRweSymbolTable {
 // The named-object dictionary: parallel arrays of entry names and handles.
 class CRweNamedObjectDictionary {
  public:
+  // The first DICTIONARY of the OBJECTS section: its entries give the
+  // handles of the other dictionaries (engine/dxf); and its writer.
+  int32_t ReadDxf();
+  void WriteDxf();
   ~CRweNamedObjectDictionary();
   // Appends a name (the count is not changed); false when refused.
   bool AddName(const char* name);
   // Appends a handle and raises the count; false when refused.
   bool AddHandle(RWE_HANDLE h);
   // The handle of the entry with the name, 0 when absent.
-  RWE_HANDLE HandleOf(const char* name) const;
+  RWE_HANDLE FindHandle(const char* name) const;
 
   RWE_HANDLE handle = 0;
   int32_t count = 0;
@@ -178,6 +222,10 @@ class CRweNamedObjectDictionary {
 
 class CRweGroupDictionary {
  public:
+  // The group dictionary's groups after its handle, and its writer
+  // (engine/dxf).
+  int32_t ReadDxf(RWE_HANDLE handle);
+  void WriteDxf();
   RWE_HANDLE handle = 0;
   RWE_HANDLE reactor = 0;
   RWE_HANDLE owner = 0;
@@ -187,7 +235,10 @@ class CRweGroupDictionary {
 // The plot-settings dictionary of R2000 drawings.
 class CRweDictionary : public CRweSymbolTable {
  public:
-  int32_t ReadDxfHead() override;
+  // The dictionary's own groups after its handle (read by the caller):
+  // reactor, owner and cloning flag, up to the next group 0 (engine/dxf).
+  int32_t ReadDxf(RWE_HANDLE handle);
+  void WriteDxf();
   RWE_HANDLE reactor = 0;
   int16_t cloning = 0;
 };
@@ -195,8 +246,14 @@ class CRweDictionary : public CRweSymbolTable {
 // The plot-style-name dictionary ("ACDBDICTIONARYWDFLT").
 class CRweDictionaryWithDefault : public CRweSymbolTable {
  public:
-  // Argument 0: the single entry "Normal".
-  int32_t MakeDefaultEntry(int32_t arg);
+  // The single entry "Normal".
+  int32_t SetDefault();
+  // DXF (engine/dxf): the ACDBDICTIONARYWDFLT object, and one
+  // ACDBPLACEHOLDER, which gives the next entry its handle.
+  int32_t ReadDxf();
+  int32_t ReadPlaceholderDxf();
+  // Its object and that of its entry "Normal" (R2000 output).
+  void WriteDxf();
   int32_t entryCount = 0;
   const char** entryNames = nullptr;
   RWE_HANDLE* entryHandles = nullptr;
@@ -228,6 +285,13 @@ class CRweBlockTable {
   CRweBlockRecord* NewRecord();
   // A named record with its BLOCK and ENDBLK entities; null when refused.
   CRweBlockRecord* MakeRecord(const char* name);
+  // One BLOCK_RECORD of a DXF file, made or placed by its name (engine/dxf);
+  // the code of the group 0 that ends it.
+  int ReadDxfRecord();
+  // DXF (engine/dxf): the BLOCK_RECORD table, and the blocks of the BLOCKS
+  // section.
+  void WriteDxfTable();
+  void WriteDxfBlocks();
 
   int32_t modified = 0;
   RWE_HANDLE modelHandle = 0;
@@ -249,6 +313,8 @@ class CRweClassRecord {
   // and the DXF-side fields; the code of the group 0 that ends it (-1 at the
   // end of data). engine/dxf.
   int ReadDxf();
+  // The CLASS groups of the record (engine/dxf).
+  void WriteDxf() const;
 
   const char* className = nullptr;
   const char* appName = nullptr;

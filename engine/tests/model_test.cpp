@@ -83,6 +83,29 @@ TEST_F(Model, RecordLookups) {
   EXPECT_STREQ(d->ltypes.NameOfHandle(5), "BYLAYER");
   EXPECT_EQ(d->ltypes.IndexOfHandle(6), 2);
   EXPECT_EQ(d->ltypes.IndexOfHandle(8), -1);
+  // By name without regard to case, a record without a name passed over;
+  // -1 (0xFFFF) for none.
+  EXPECT_EQ(d->ltypes.IndexOfName("Continuous"), 2);
+  EXPECT_EQ(d->ltypes.IndexOfName("DASHED"), -1);
+  EXPECT_EQ(d->ltypes.IndexOfName(nullptr), -1);
+  const char* first = d->ltypes.GetRecord(0)->name;
+  ASSERT_EQ(d->ltypes.IndexOfName(first), 0);
+  d->ltypes.GetRecord(0)->name = nullptr;
+  EXPECT_EQ(d->ltypes.IndexOfName(first), -1);
+  d->ltypes.GetRecord(0)->name = first;
+  // A name given is the pool's copy, not the caller's text.
+  char given[] = "Renamed";
+  CRweObject* named = d->ltypes.GetRecord(2);
+  ASSERT_TRUE(named->SetName(given));
+  given[0] = 'X';
+  EXPECT_STREQ(named->name, "Renamed");
+  EXPECT_FALSE(named->SetName(nullptr));
+  EXPECT_EQ(named->name, nullptr);
+  named->SetName("CONTINUOUS");
+  // The last record takes the handle.
+  d->ltypes.SetLastHandle(0x77);
+  EXPECT_EQ(d->ltypes.GetRecordHandle(d->ltypes.Count() - 1), 0x77u);
+  EXPECT_NE(d->ltypes.GetRecordHandle(0), 0x77u);
   EXPECT_FALSE(d->views.SetCapacity(-1));
   EXPECT_FALSE(d->views.SetRecord(0, nullptr));
   for (int i = 0; i < 200; ++i) ASSERT_NE(d->appids.MakeRecord("APP"), nullptr);

@@ -184,7 +184,8 @@ class CR12Drawing : public CBaseDrawing {
   short UCSTableModify(short, CDB_UCS_TBL_type*) override { return KDW_FAIL; }
   short AppidTableModify(short, CDB_APPID_TBL_type*) override { return KDW_FAIL; }
   short DimStyleTableModify(short, CDB_DIMSTYLE_TBL_type*) override { return KDW_FAIL; }
-  short SetAllVariables(CDB_HEADER_type*) override { return KDW_FAIL; }
+  // Every header variable from the record (texts into the header's buffers): 0.
+  short SetAllVariables(CDB_HEADER_type* header) override;
   short SaveAsDWG(const char*) override { return KDW_FAIL; }
   short SaveAsDXF(const char*, int) override { return KDW_FAIL; }
   short Save() override { return KDW_FAIL; }
@@ -197,7 +198,8 @@ class CR12Drawing : public CBaseDrawing {
   short EntityModify(int32_t, CDB_ENTITY*) override { return KDW_FAIL; }
   short EntityDelete(int32_t) override { return KDW_FAIL; }
   short EntityDeleteCurrent() override { return KDW_FAIL; }
-  int SetVariableValue(char*, CDB_VAR_VALUE_type*) override { return KDW_FAIL; }
+  // One header variable by name; 1 (an unknown name changes nothing).
+  int SetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;
 
  private:
   // Reads a group into the scan buffer; at the end of the file it records

@@ -1,11 +1,13 @@
 #include "exchange/r12/r12header.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/r12drawing.h"
@@ -656,4 +658,361 @@ char* CR12Header::NextHandle() {
   }
   std::snprintf(m_record.handseed, 30, "%" PRIx64, v + 1);
   return m_record.handseed;
+}
+
+// ================================================================ writing
+
+namespace {
+
+void Put16(unsigned char* p, int16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(uint16_t(v) >> 8);
+}
+void Put32(unsigned char* p, int32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
+}
+void PutF64(unsigned char* p, double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, 8);
+  for (int i = 0; i < 8; ++i) p[i] = uint8_t(u >> (8 * i));
+}
+// The text into a slot of `width` bytes, zero-padded, cut on a character
+// boundary (the header's buffers are no longer than their slots).
+void PutSlot(unsigned char* slot, int width, const char* text) {
+  std::memset(slot, 0, size_t(width));
+  if (!text) return;
+  const size_t n = sjis::CutLength(text, size_t(width));
+  std::memcpy(slot, text, n);
+}
+
+int HexDigit(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// The seed's digits without leading zeros into 8 bytes, right-aligned; 0
+// when they do not fit or are not hexadecimal.
+int SeedBytes(const char* seed, unsigned char* out8) {
+  std::memset(out8, 0, 8);
+  const char* p = seed ? seed : "";
+  while (*p == '0') ++p;
+  const size_t n = std::strlen(p);
+  if (n > 16) return 0;
+  for (size_t i = 0; i < n; ++i)
+    if (HexDigit(p[i]) < 0) return 0;
+  // Digit i from the right goes to byte 7 - i / 2.
+  for (size_t i = 0; i < n; ++i) {
+    const int d = HexDigit(p[n - 1 - i]);
+    out8[7 - i / 2] |= uint8_t(i % 2 ? d << 4 : d);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int CR12Header::FillDwgImage(unsigned char* image) {
+  CDB_HEADER_type& r = m_record;
+  int ok = 1;
+  for (const Var& v : kVars) {
+    unsigned char* p = image + v.offset;
+    switch (v.kind) {
+      case K_I16:
+      case K_NAME:
+      case K_TREEDEPTH: Put16(p, At<int16_t>(r, v.member)); break;
+      case K_I8: p[0] = uint8_t(At<int16_t>(r, v.member)); break;
+      case K_F64: PutF64(p, At<double>(r, v.member)); break;
+      case K_P2:
+      case K_P3:
+        for (int i = 0; i < v.width / 8; ++i) PutF64(p + 8 * i, (&At<double>(r, v.member))[i]);
+        break;
+      case K_T: PutSlot(p, v.width, At<char*>(r, v.member)); break;
+      case K_MENU1:
+      case K_MENU2: {
+        // The menu's first 15 bytes here, the next 45 at 508.
+        const char* m = r.menu ? r.menu : "";
+        const size_t n = std::strlen(m);
+        std::memset(p, 0, size_t(v.width));
+        const size_t from = v.kind == K_MENU1 ? 0 : 15;
+        if (n > from) std::memcpy(p, m + from, std::min(n - from, size_t(v.width)));
+        break;
+      }
+      case K_ACADVER: break;  // the fixed version word
+      case K_CELTYPE:
+        Put16(p, r.celtype == -1 ? int16_t(32767) : r.celtype == -2 ? int16_t(32766) : r.celtype);
+        break;
+      case K_CODEPAGE: {
+        int16_t number = 0;
+        char name[40] = "";
+        sjis::CopyBounded(name, sizeof name, r.dwgcodepage ? r.dwgcodepage : "");
+        if (!ConvertCodePage(&number, name, 0)) number = 0;
+        Put16(p, number);
+        break;
+      }
+      case K_SEED:
+        if (!SeedBytes(r.handseed, p)) ok = 0;
+        break;
+    }
+  }
+  return ok;
+}
+
+void CR12Header::SetDwgFixedFields(unsigned char* image) {
+  static const unsigned char kFixed[14] = {0, 0, 0, 0, 0, 0, 1, 3, 0, 5, 0, 0xCD, 0, 0};
+  std::memcpy(image, "AC1009", 6);
+  std::memcpy(image + 6, kFixed, sizeof kFixed);
+  std::memset(image + 20, 0, 74);
+  image[332] = 0x0F;
+  static const unsigned char kFixed2[4] = {5, 0, 1, 0};
+  std::memcpy(image + 1310, kFixed2, 4);
+  static const int kZero[][2] = {{216, 8},   {333, 9},   {346, 2},     {348, 8},   {593, 144}, {791, 2},
+                                 {837, 14},  {1007, 10}, {1091, 58},   {1227, 33}, {1280, 10}, {1294, 2},
+                                 {1298, 10}, {1314, 10}, {1326, 3},    {1339, 2},  {1343, 160}, {1695, 10},
+                                 {1725, 2}};
+  for (const auto& z : kZero) std::memset(image + z[0], 0, size_t(z[1]));
+}
+
+int CR12Header::WriteDwg(int32_t* position, unsigned char* image) {
+  CDrawingFile* f = m_owner ? m_owner->GetDrawingFile() : nullptr;
+  if (!f || !position || !image) return 0;
+  if (!FillDwgImage(image)) return 0;
+  SetDwgFixedFields(image);
+  if (!f->WriteBlock(image, kR12HeaderBlockSize)) return 0;
+  *position += kR12HeaderBlockSize;
+  return 1;
+}
+
+CR12TableRecord* CR12Header::FindViewport(const char* name) {
+  CR12Table* t = m_owner ? m_owner->GetTable(KDW_R12_VPORT) : nullptr;
+  if (!t || !name) return nullptr;
+  for (int i = 0; i < t->Count(); ++i) {
+    CR12TableRecord* r = t->GetAt(int16_t(i));
+    const char* n = r ? r->NameText() : nullptr;
+    if (n && EqualNoCase(n, name)) return r;
+  }
+  return nullptr;
+}
+
+int CR12Header::FinishDwg(const KDW_R12SectionInfo& info, int32_t blocksSize, unsigned char* image) {
+  CDrawingFile* f = m_owner ? m_owner->GetDrawingFile() : nullptr;
+  if (!f || !image) return 0;
+  Put32(image + 20, info.entitiesStart);
+  Put32(image + 24, info.entitiesEnd);
+  Put32(image + 28, info.blocksStart);
+  Put32(image + 32, KDW_SetTopByte(blocksSize, 0x40));
+  Put32(image + 36, info.closingOffset);
+  Put32(image + 40, KDW_SetTopByte(0, 0x80));
+  static const int kDescriptor[10] = {44, 54, 64, 74, 84, 1007, 1280, 1298, 1314, 1695};
+  for (int k = 0; k < 10; ++k) {
+    unsigned char* p = image + kDescriptor[k];
+    Put16(p, info.tables[k].size);
+    Put32(p + 2, int32_t(info.tables[k].count));  // the count widened with its sign
+    Put32(p + 6, info.tables[k].offset);
+  }
+  if (CR12TableRecord* active = FindViewport("*ACTIVE")) {
+    const CDB_VPORT_TBL_type& v = *static_cast<const CDB_VPORT_TBL_type*>(active->Data());
+    // DWG holds angles in radians; the record in degrees.
+    const double toRad = 3.141592653589793 / 180.0;
+    PutF64(image + 200, v.view_center[0]);
+    PutF64(image + 208, v.view_center[1]);
+    PutF64(image + 224, v.view_height);
+    Put16(image + 232, v.snap_on);
+    PutF64(image + 234, v.snap_spacing[0]);
+    PutF64(image + 242, v.snap_spacing[1]);
+    PutF64(image + 250, v.snap_base[0]);
+    PutF64(image + 258, v.snap_base[1]);
+    PutF64(image + 266, v.snap_angle * toRad);
+    Put16(image + 274, v.snap_style);
+    Put16(image + 276, v.snap_isopair);
+    Put16(image + 278, v.grid_on);
+    PutF64(image + 280, v.grid_spacing[0]);
+    PutF64(image + 288, v.grid_spacing[1]);
+    PutF64(image + 348, v.aspect);
+    for (int i = 0; i < 3; ++i) PutF64(image + 569 + 8 * i, v.view_dir[i]);
+    Put16(image + 791, v.circle_zoom);
+    Put16(image + 833, v.fast_zoom);
+    for (int i = 0; i < 3; ++i) PutF64(image + 1091 + 8 * i, v.target[i]);
+    PutF64(image + 1115, v.lens_length);
+    PutF64(image + 1123, v.twist * toRad);
+    PutF64(image + 1131, v.front_clip);
+    PutF64(image + 1139, v.back_clip);
+    Put16(image + 1147, v.view_mode);
+    Put16(image + 1294, v.ucs_icon);
+  }
+  Put16(image + 1725, int16_t(KDW_DwgCrc(image, 1725)));
+  if (!f->FlushWrite()) return 0;
+  try {
+    if (f->Seek(0, CDrawingFile::begin) != 0) return 0;
+  } catch (...) {
+    return 0;
+  }
+  return f->WriteBlock(image, kR12HeaderBlockSize) && f->FlushWrite() ? 1 : 0;
+}
+
+void CR12Header::SetAllVariables(const CDB_HEADER_type* header) {
+  if (!header) return;
+  char* own[9];
+  for (int i = 0; i < 9; ++i) own[i] = At<char*>(m_record, kTextMembers[i].member);
+  std::memcpy(static_cast<void*>(&m_record), header, sizeof m_record);
+  for (int i = 0; i < 9; ++i) {
+    const size_t m = kTextMembers[i].member;
+    const char* in = *reinterpret_cast<char* const*>(reinterpret_cast<const char*>(header) + m);
+    At<char*>(m_record, m) = own[i];
+    if (in && in != own[i]) sjis::CopyBounded(own[i], size_t(kTextMembers[i].capacity), in);
+  }
+}
+
+short CR12Header::SetVariableValue(const char* name, const CDB_VAR_VALUE_type* value) {
+  if (!name || !value) return 0;
+  for (const Look& l : kLookups) {
+    if (!EqualNoCase(name, l.name)) continue;
+    if (std::strncmp(l.name, "userrvar", 8) == 0) {
+      At<double>(m_record, l.member) = double(value->shortval);
+      return CDB_VAR_SHORT;
+    }
+    switch (l.kind) {
+      case L_S: At<int16_t>(m_record, l.member) = value->shortval; return CDB_VAR_SHORT;
+      case L_R: At<double>(m_record, l.member) = value->realval; return CDB_VAR_REAL;
+      case L_P2:
+        std::memcpy(&At<double>(m_record, l.member), value->point2d, 2 * sizeof(double));
+        return CDB_VAR_POINT2D;
+      case L_P3:
+        std::memcpy(&At<double>(m_record, l.member), value->point3d, 3 * sizeof(double));
+        return CDB_VAR_POINT3D;
+      case L_T: {
+        // Cut to the variable's buffer on a character boundary.
+        char text[sizeof value->text + 1];
+        std::memcpy(text, value->text, sizeof value->text);
+        text[sizeof value->text] = 0;
+        sjis::CopyBounded(At<char*>(m_record, l.member), size_t(Capacity(l.member)), text);
+        return CDB_VAR_TEXT;
+      }
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+// The DXF HEADER section's variables in their order; the value groups
+// follow from the variable's kind (reals 40, shorts 70 but for the two
+// listed here, points 10/20/30).
+struct DxfVar {
+  const char* name;
+  short code;
+};
+const DxfVar kDxfOrder[136] = {
+    {"$ACADVER", 1},    {"$INSBASE", 10},   {"$EXTMIN", 10},    {"$EXTMAX", 10},    {"$LIMMIN", 10},
+    {"$LIMMAX", 10},    {"$ORTHOMODE", 70}, {"$REGENMODE", 70}, {"$FILLMODE", 70},  {"$QTEXTMODE", 70},
+    {"$MIRRTEXT", 70},  {"$DRAGMODE", 70},  {"$LTSCALE", 40},   {"$OSMODE", 70},    {"$ATTMODE", 70},
+    {"$TEXTSIZE", 40},  {"$TRACEWID", 40},  {"$TEXTSTYLE", 7},  {"$CLAYER", 8},     {"$CELTYPE", 6},
+    {"$CECOLOR", 62},   {"$DIMSCALE", 40},  {"$DIMASZ", 40},    {"$DIMEXO", 40},    {"$DIMDLI", 40},
+    {"$DIMRND", 40},    {"$DIMDLE", 40},    {"$DIMEXE", 40},    {"$DIMTP", 40},     {"$DIMTM", 40},
+    {"$DIMTXT", 40},    {"$DIMCEN", 40},    {"$DIMTSZ", 40},    {"$DIMTOL", 70},    {"$DIMLIM", 70},
+    {"$DIMTIH", 70},    {"$DIMTOH", 70},    {"$DIMSE1", 70},    {"$DIMSE2", 70},    {"$DIMTAD", 70},
+    {"$DIMZIN", 70},    {"$DIMBLK", 1},     {"$DIMASO", 70},    {"$DIMSHO", 70},    {"$DIMPOST", 1},
+    {"$DIMAPOST", 1},   {"$DIMALT", 70},    {"$DIMALTD", 70},   {"$DIMALTF", 40},   {"$DIMLFAC", 40},
+    {"$DIMTOFL", 70},   {"$DIMTVP", 40},    {"$DIMTIX", 70},    {"$DIMSOXD", 70},   {"$DIMSAH", 70},
+    {"$DIMBLK1", 1},    {"$DIMBLK2", 1},    {"$DIMSTYLE", 2},   {"$DIMCLRD", 70},   {"$DIMCLRE", 70},
+    {"$DIMCLRT", 70},   {"$DIMTFAC", 40},   {"$DIMGAP", 40},    {"$LUNITS", 70},    {"$LUPREC", 70},
+    {"$SKETCHINC", 40}, {"$FILLETRAD", 40}, {"$AUNITS", 70},    {"$AUPREC", 70},    {"$MENU", 1},
+    {"$ELEVATION", 40}, {"$PELEVATION", 40}, {"$THICKNESS", 40}, {"$LIMCHECK", 70}, {"$BLIPMODE", 70},
+    {"$CHAMFERA", 40},  {"$CHAMFERB", 40},  {"$SKPOLY", 70},    {"$TDCREATE", 40},  {"$TDUPDATE", 40},
+    {"$TDINDWG", 40},   {"$TDUSRTIMER", 40}, {"$USRTIMER", 70}, {"$ANGBASE", 50},   {"$ANGDIR", 70},
+    {"$PDMODE", 70},    {"$PDSIZE", 40},    {"$PLINEWID", 40},  {"$COORDS", 70},    {"$SPLFRAME", 70},
+    {"$SPLINETYPE", 70}, {"$SPLINESEGS", 70}, {"$ATTDIA", 70},  {"$ATTREQ", 70},    {"$HANDLING", 70},
+    {"$HANDSEED", 5},   {"$SURFTAB1", 70},  {"$SURFTAB2", 70},  {"$SURFTYPE", 70},  {"$SURFU", 70},
+    {"$SURFV", 70},     {"$UCSNAME", 2},    {"$UCSORG", 10},    {"$UCSXDIR", 10},   {"$UCSYDIR", 10},
+    {"$PUCSNAME", 2},   {"$PUCSORG", 10},   {"$PUCSXDIR", 10},  {"$PUCSYDIR", 10},  {"$USERI1", 70},
+    {"$USERI2", 70},    {"$USERI3", 70},    {"$USERI4", 70},    {"$USERI5", 70},    {"$USERR1", 40},
+    {"$USERR2", 40},    {"$USERR3", 40},    {"$USERR4", 40},    {"$USERR5", 40},    {"$WORLDVIEW", 70},
+    {"$SHADEDGE", 70},  {"$SHADEDIF", 70},  {"$TILEMODE", 70},  {"$MAXACTVP", 70},  {"$PINSBASE", 10},
+    {"$PLIMCHECK", 70}, {"$PEXTMIN", 10},   {"$PEXTMAX", 10},   {"$PLIMMIN", 10},   {"$PLIMMAX", 10},
+    {"$UNITMODE", 70},  {"$VISRETAIN", 70}, {"$PLINEGEN", 70},  {"$PSLTSCALE", 70}, {"$TREEDEPTH", 70},
+    {"$DWGCODEPAGE", 3}};
+
+// The block entry of each DXF variable, looked up once.
+const Var* const* DxfVars() {
+  static const Var* vars[136] = {};
+  static const bool ready = [] {
+    for (int i = 0; i < 136; ++i)
+      for (const Var& v : kVars)
+        if (v.dxf && v.kind != K_MENU2 && std::strcmp(v.dxf, kDxfOrder[i].name) == 0) {
+          vars[i] = &v;
+          break;
+        }
+    return true;
+  }();
+  (void)ready;
+  return vars;
+}
+
+}  // namespace
+
+int CR12Header::WriteDxf() {
+  CR12Drawing* d = m_owner;
+  if (!d || d->GetHeader() != this) return 0;
+  char scratch[260];
+  auto text = [&](short code, const char* t) {
+    sjis::CopyBounded(scratch, sizeof scratch, t ? t : "");
+    return d->WriteDxfGroup(code, scratch, short(std::strlen(scratch) + 1));
+  };
+  // A table name: the row's text for its special indexes, else the name of
+  // the record there (empty for a deleted record or an index naming none).
+  auto tableName = [&](short code, int kind, int16_t index, const char* minus1, const char* minus2) {
+    const char* special = index == -1 ? minus1 : index == -2 ? minus2 : nullptr;
+    if (special) return text(code, special);
+    CR12Table* t = d->GetTable(kind);
+    CR12TableRecord* r = t && index >= 0 && index < t->Count() ? t->GetAt(index) : nullptr;
+    return text(code, r && !r->IsDeleted() ? r->NameText() : "");
+  };
+  const Var* const* vars = DxfVars();
+  for (int i = 0; i < 136; ++i) {
+    const DxfVar& x = kDxfOrder[i];
+    const Var* v = vars[i];
+    if (!v) return 0;
+    if (!text(9, x.name)) return 0;
+    CDB_HEADER_type& r = m_record;
+    char value[64];
+    int ok = 1;
+    switch (v->kind) {
+      case K_I16:
+      case K_I8:
+      case K_TREEDEPTH:
+        d->FormatDxfShort(At<int16_t>(r, v->member), value);
+        ok = d->WriteDxfGroup(x.code, value, 2);
+        break;
+      case K_F64:
+        d->FormatDxfReal(At<double>(r, v->member), value);
+        ok = d->WriteDxfGroup(x.code, value, 8);
+        break;
+      case K_P2: {
+        const double* p = &At<double>(r, v->member);
+        ok = d->WriteDxfPoint2(p[0], p[1], 10);
+        break;
+      }
+      case K_P3: {
+        const double* p = &At<double>(r, v->member);
+        ok = d->WriteDxfPoint3(p[0], p[1], p[2], 10);
+        break;
+      }
+      case K_T:
+      case K_MENU1:
+      case K_MENU2:
+      case K_ACADVER:
+      case K_SEED:
+      case K_CODEPAGE: ok = text(x.code, At<char*>(r, v->member)); break;
+      case K_CELTYPE: ok = tableName(x.code, KDW_R12_LTYPE, r.celtype, "BYLAYER", "BYBLOCK"); break;
+      case K_NAME: {
+        const size_t m = v->member;
+        const int kind = m == offsetof(CDB_HEADER_type, clayer)      ? KDW_R12_LAYER
+                         : m == offsetof(CDB_HEADER_type, textstyle) ? KDW_R12_STYLE
+                         : m == offsetof(CDB_HEADER_type, dimstyle)  ? KDW_R12_DIMSTYLE
+                                                                     : KDW_R12_UCS;
+        const char* minus1 = kind == KDW_R12_DIMSTYLE ? "*UNNAMED" : "";
+        ok = tableName(x.code, kind, At<int16_t>(r, m), minus1, nullptr);
+        break;
+      }
+    }
+    if (!ok) return 0;
+  }
+  return 1;
 }

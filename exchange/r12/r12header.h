@@ -11,6 +11,8 @@
 #include "platform/mfc/afxcoll.h"
 
 class CR12Drawing;
+class CR12TableRecord;
+struct KDW_R12SectionInfo;
 
 enum { kR12HeaderBlockSize = 1727 };
 
@@ -41,6 +43,31 @@ class CR12Header : public CObject {
   // The handle seed text of 8 DWG bytes: upper-case hexadecimal without
   // leading zeros, "0" for none.
   static void SeedText(const unsigned char* bytes8, char* out);
+
+  // ---- writing (the output file is the owner's drawing file)
+  // The variables into their places of the 1727-byte image; 0 when one does
+  // not fit (a handle seed of more than 16 digits).
+  int FillDwgImage(unsigned char* image);
+  // The version word, the fixed bytes; the section table, the table
+  // descriptors and the unused ranges cleared.
+  static void SetDwgFixedFields(unsigned char* image);
+  // First pass: the image written at the current position, *position
+  // advanced by 1727. 1, or 0.
+  int WriteDwg(int32_t* position, unsigned char* image);
+  // Final pass: section table, descriptors, the active viewport's view, the
+  // CRC; the image written again at offset 0. 1, or 0.
+  int FinishDwg(const KDW_R12SectionInfo& info, int32_t blocksSize, unsigned char* image);
+  // The VPORT record of that name (any case), or null.
+  CR12TableRecord* FindViewport(const char* name);
+  // Every variable from the record; texts into the own buffers (cut to
+  // them), a null text leaves its variable alone.
+  void SetAllVariables(const CDB_HEADER_type* header);
+  // One variable by name (ASCII letters in any case, the whole name): its
+  // kind code (2, 4, 5, 6, 7), or 0 with nothing changed.
+  short SetVariableValue(const char* name, const CDB_VAR_VALUE_type* value);
+  // The HEADER section's variables (without its SECTION and ENDSEC); 1, or
+  // 0 at the first failed group.
+  int WriteDxf();
 
   enum NameText { kUcsName, kPucsName, kDimstyleName, kCodePageName, kLtypeName, kLayerName, kTextStyleName, kNames };
   const char* Name(int which) const { return m_names[which]; }

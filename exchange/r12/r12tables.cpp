@@ -713,3 +713,31 @@ int CR12Table::LoadDxf(char* groupBuffer) {
     }
   }
 }
+
+// ---------------------------------------------------------------- writing
+
+void KDW_R12FieldsToDwg(const void* record, int kind, unsigned char* dwg) {
+  void* rec = const_cast<void*>(record);
+  Layout l = LayoutOf(kind);
+  for (size_t i = 0; i < l.count; ++i) {
+    const Field& f = l.fields[i];
+    unsigned char* p = dwg + f.dwg;
+    switch (f.type) {
+      case F_DOUBLE: PutF(p, At<double>(rec, f.exported)); break;
+      case F_ANGLE: PutF(p, At<double>(rec, f.exported) * kPi / 180.0); break;
+      case F_SHORT: PutS(p, At<int16_t>(rec, f.exported)); break;
+      case F_BYTE: p[0] = uint8_t(At<int16_t>(rec, f.exported)); break;
+      case F_UBYTE: p[0] = At<unsigned char>(rec, f.exported); break;
+      case F_TEXT: {
+        // Cut to the field, on a character boundary.
+        const char* t = At<char*>(rec, f.exported);
+        std::memset(p, 0, size_t(f.width));
+        if (t) std::memcpy(p, t, sjis::CutLength(t, size_t(f.width)));
+        break;
+      }
+      case F_POINT:
+        for (int k = 0; k < f.width; ++k) PutF(p + 8 * k, (&At<double>(rec, f.exported))[k]);
+        break;
+    }
+  }
+}

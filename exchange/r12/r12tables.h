@@ -21,6 +21,7 @@
 #include "platform/mfc/afxcoll.h"
 
 class CR12Drawing;
+class CR12Table;
 
 enum KDW_R12TableKind : int16_t {
   KDW_R12_BLOCK = 0,
@@ -35,6 +36,27 @@ enum KDW_R12TableKind : int16_t {
   KDW_R12_VX = 9,
   KDW_R12_TABLES = 10
 };
+
+// Where the sections of a DWG file being written lie, and one descriptor
+// per table kind (kind, record size, record count, first record's offset).
+struct KDW_R12TableDescriptor {
+  int16_t kind = 0;
+  int16_t size = 0;
+  int16_t count = 0;
+  int32_t offset = 0;
+};
+struct KDW_R12SectionInfo {
+  int32_t entitiesStart = 0;
+  int32_t entitiesEnd = 0;
+  int32_t blocksStart = 0;
+  int32_t closingOffset = 0;  // where the 32 zero bytes before the closing record begin
+  KDW_R12TableDescriptor tables[10];
+};
+
+// The value with its most significant byte replaced by b.
+inline int32_t KDW_SetTopByte(int32_t value, uint8_t b) {
+  return int32_t((uint32_t(value) & 0x00FFFFFFu) | uint32_t(b) << 24);
+}
 
 // The DWG record size of a kind (45, 41, 198, 191, 153, 109, 253, 37, 324, 43).
 int16_t KDW_R12RecordSize(int kind);
@@ -53,9 +75,14 @@ class CR12TableRecord : public CObject {
   virtual int16_t NameIs(const char* name);
   virtual void GetName(char* out);
   virtual int16_t DwgRecordSize() { return KDW_R12RecordSize(m_kind); }
-  // The writers come with the drawing's output.
-  virtual int WriteDxf() { return 0; }
-  virtual int WriteDwg(uint32_t* position) { return position ? 0 : 0; }
+  // The record's DXF groups through the drawing's group writer (nothing for
+  // a deleted record, BLOCK and VX): 1, or 0 at the first failed group.
+  virtual int WriteDxf();
+  // The fixed-size DWG form at the drawing file's position: 1 with *position
+  // advanced by its size, or 0.
+  virtual int WriteDwg(int32_t* position);
+  // That form into out (DwgRecordSize() bytes, CRC included).
+  void BuildDwgRecord(unsigned char* out);
   virtual void* Data() = 0;
 
   int16_t Kind() const { return m_kind; }
@@ -109,6 +136,15 @@ const char* KDW_R12LayerLtypeName(CR12TableRecord* layer);
 void KDW_R12SetLayerLtype(CR12TableRecord* layer, int16_t ltype);
 // The BLOCK record's DWG bytes (45), the VX record's (43).
 unsigned char* KDW_R12DwgBytes(CR12TableRecord* record);
+// The file offset of a BLOCK record's entities, as written at 35-38.
+int32_t KDW_R12BlockAddress(CR12TableRecord* block);
+void KDW_R12SetBlockAddress(CR12TableRecord* block, int32_t address);
+// The viewport header of one VIEWPORT entity of the entities section into
+// the save's table of kind 9 (its status number as the name, its record's
+// address, its id), behind the leading record that the first one brings.
+void KDW_R12AddViewportHeader(CR12Table* vx, int32_t address, int16_t status, int16_t id);
+// A kind's fields from its exported record into a cleared DWG record.
+void KDW_R12FieldsToDwg(const void* record, int kind, unsigned char* dwg);
 
 class CR12Table : public CObject {
  public:
@@ -135,6 +171,25 @@ class CR12Table : public CObject {
   // 1 when a record other than `record` that is not deleted has its name.
   int HasName(CR12TableRecord* record);
   int16_t Kind() const { return m_kind; }
+  CR12Drawing* Drawing() const { return m_drawing; }
+
+  // ---- writing
+  // The section of the table's records at the drawing file's position; the
+  // kind's descriptor gets its offset, count and record size. 1, or 0 at
+  // the first record that fails.
+  int WriteDwgSection(KDW_R12SectionInfo* info, int32_t* position);
+  // The BLOCK records once more over the section, each address with its
+  // top byte 0x40. 1, or 0.
+  int RewriteDwgBlocks(const KDW_R12SectionInfo& info);
+  int16_t DwgRecordSize() const { return KDW_R12RecordSize(m_kind); }
+  // One DXF TABLE: head, the records, ENDTAB. 1, or 0 at the first failure.
+  int WriteDxf(const char* name);
+  int WriteDxfTableHead(const char* name, int16_t count, int isTable);
+  int WriteDxfEndTab();
+  // Puts the record at the index (the old one destroyed); 0 outside.
+  int ReplaceRecord(int16_t index, CR12TableRecord* record) { return ReplaceAt(index, record); }
+  // 1 when a record of the record's name exists, never for "*" names.
+  int IsDuplicateName(CR12TableRecord* record);
 
   // The linear search the index stands in for (for checking it).
   int16_t FindByScan(const char* name);

@@ -108,6 +108,35 @@ TEST(StyleTables, GetOfAnAbsentIdGivesTheFirstRecord) {
   EXPECT_EQ(t.GetAt(&out, -1), -1);
 }
 
+// Look-ups stay right whatever changed the records: the table's own calls,
+// or writes through the array it hands out, with the count unchanged.
+TEST(StyleTables, LookUpsFollowEveryChange) {
+  CAD_FontTable t;
+  CAD_FontStruct out;
+  for (int16_t id = 1; id <= 300; ++id) ASSERT_EQ(t.Set(P(Font(id, "f", id, 1.0)), -1), 0);
+  ASSERT_EQ(t.Get(&out, 250), 0);
+  EXPECT_DOUBLE_EQ(out.Size, 250);
+  // A delete and an insert leave the count; the ids behind moved.
+  ASSERT_EQ(t.Delete(10), 0);
+  ASSERT_EQ(t.Set(P(Font(400, "new", 7.0, 1.0)), 0), 0);
+  ASSERT_EQ(t.Get(&out, 250), 0);
+  EXPECT_DOUBLE_EQ(out.Size, 250);
+  ASSERT_EQ(t.Get(&out, 400), 0);
+  EXPECT_STREQ(out.Name, "new");
+  EXPECT_EQ(t.Get(&out, 10), -1);
+  // Ids rewritten through the array: an id that was absent is found, a
+  // moved one is found where it is now.
+  reinterpret_cast<CAD_FontStruct*>(t.Dim()->Ptr(5))->Id = 10;
+  reinterpret_cast<CAD_FontStruct*>(t.Dim()->Ptr(6))->Id = 400;
+  ASSERT_EQ(t.Get(&out, 10), 0);
+  EXPECT_DOUBLE_EQ(out.Size, 5);
+  ASSERT_EQ(t.Get(&out, 400), 0);
+  EXPECT_STREQ(out.Name, "new");  // the first record with the id
+  EXPECT_EQ(t.Delete(400), 0);
+  ASSERT_EQ(t.Get(&out, 400), 0);
+  EXPECT_DOUBLE_EQ(out.Size, 6);
+}
+
 TEST(StyleTables, CurrentCopyFollowsModifyNotSet) {
   CAD_LStyleTable t;
   t.Set(P(LStyle(1, "solid", 1, 0.1)), -1);

@@ -19,15 +19,6 @@ namespace {
 
 class ArcElems : public ElementTest {
  protected:
-  void SetUp() override {
-    ElementTest::SetUp();
-    for (CAD_ArcElemComClass* c : {static_cast<CAD_ArcElemComClass*>(&ArcElemAngleCom),
-                                   static_cast<CAD_ArcElemComClass*>(&ArcElemTwoPntCom),
-                                   static_cast<CAD_ArcElemComClass*>(&ArcElemThreePntCom)}) {
-      c->m_angle = 90, c->m_r = 0, c->m_start = 0, c->m_cw = 0;
-      c->m_chosen = CAD_ElemPresetRec{};
-    }
-  }
   // The arcs of a prim: radius, start and sweep (degrees, counter-clockwise).
   struct Arc {
     double r, start, sweep;
@@ -189,10 +180,14 @@ TEST_F(ArcElems, OneLineGivesTwoPiecesTheSwitchKeyAlternatesAClickInsertsTheShow
   Current();
   ASSERT_EQ(ArcElemAngleCom.m_candCount, 2);
   EXPECT_EQ(ArcElemAngleCom.m_candCur, 0);
-  Key(1365);
-  EXPECT_EQ(ArcElemAngleCom.m_candCur, 1);
-  Key(1365);
-  EXPECT_EQ(ArcElemAngleCom.m_candCur, 0);
+  // F9 comes as the frame's command, which the frame passes on only for a
+  // key the running command claimed: the angle variant claims it once
+  // choosing starts.
+  for (int want : {1, 0}) {
+    PostMessageA(Frame()->m_hWnd, WM_COMMAND, 1365, 0);
+    Drain();
+    EXPECT_EQ(ArcElemAngleCom.m_candCur, want);
+  }
   MoveClick(2000, 2000);
   std::vector<ElementObject> b = OfType("TKMD:円弧梁（平面）");
   ASSERT_EQ(b.size(), 1u);

@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "core/commands/params.h"
 #include "core/elements/bentwall.h"
 #include "core/elements/stairs.h"
 #include "core/elements/tests/elementfixture.h"
 #include "core/dialogs/pickvaluedlg.h"
+#include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
 #include "platform/user/script.h"
 
@@ -81,13 +83,6 @@ TEST_F(BentWall, TheSideIsTakenTheExtensionsMoveBothEndsAndTheListIsBounded) {
 
 class Stairs : public ElementTest {
  protected:
-  void SetUp() override {
-    ElementTest::SetUp();
-    for (CAD_StairComClass* c : {static_cast<CAD_StairComClass*>(&StairTurnCom),
-                                 static_cast<CAD_StairComClass*>(&StairTurnRCom),
-                                 static_cast<CAD_StairComClass*>(&StairStraightCom)})
-      c->m_side = c->m_end = c->m_axis = 0;
-  }
   // Base (0, 0), width 2400, run 0 to the end, the first flight on the
   // low side at the low end.
   void Fit(int id, double run = 7500, bool fifth = true) {
@@ -158,6 +153,21 @@ TEST_F(Stairs, LandingLinesNoFrameAndACoincidentPoint) {
     EXPECT_NEAR(lines[20 + i].x2, want[i].x2, 1e-6);
     EXPECT_NEAR(lines[20 + i].y2, want[i].y2, 1e-6);
   }
+}
+
+// A flight of one tread line draws it at its start; one of none draws none.
+TEST_F(Stairs, AOneLineFlightAndAnEmptyOne) {
+  Work("階段(折り返し)", 0) = 1;
+  Work("階段(折り返し)", 1) = 0;
+  Fit(541);
+  std::vector<ElementObject> s = OfType("TKMD:階段（平面）");
+  ASSERT_EQ(s.size(), 1u);
+  std::vector<Segment> treads = Lines(s[0].prims.back());
+  ASSERT_EQ(treads.size(), 1u);
+  EXPECT_NEAR(treads[0].x1, 0, 1e-6);
+  EXPECT_NEAR(treads[0].y1, 2250, 1e-6);
+  EXPECT_NEAR(treads[0].x2, 1100, 1e-6);
+  EXPECT_NEAR(treads[0].y2, 2250, 1e-6);
 }
 
 TEST_F(Stairs, TheRoundedLandingCutsItsDiagonalsAndTheStraightStairLeavesOutItsEnds) {
@@ -232,9 +242,25 @@ TEST_F(Stairs, CountsAreClampedAndBadIndicesIgnored) {
   double gl[9] = {};
   StairTurnCom.GetPreset(0, got, gl);
   EXPECT_LE(got[0] + got[1] + 3, 2200);
-  StairTurnCom.SetPreset(7, counts, lengths);
-  StairTurnCom.GetPreset(-1, got, gl);  // nothing written, nothing read
-  EXPECT_LE(got[0] + got[1] + 3, 2200);
+  EXPECT_GT(got[0], 1000);
+  // An index outside 0 to 3 neither writes a preset nor fills the arrays.
+  short before[4][4] = {};
+  double dummy[9] = {};
+  for (int i = 0; i < 4; ++i) StairTurnCom.GetPreset(i, before[i], dummy);
+  const short other[4] = {3, 3, 3, 2};
+  for (int index : {-1, 4, 7}) StairTurnCom.SetPreset(index, other, lengths);
+  for (int i = 0; i < 4; ++i) {
+    short after[4] = {};
+    StairTurnCom.GetPreset(i, after, dummy);
+    EXPECT_EQ(std::memcmp(after, before[i], sizeof after), 0) << i;
+  }
+  for (int index : {-1, 4}) {
+    short untouched[4] = {-7, -7, -7, -7};
+    double lengthsOut[9] = {-7};
+    StairTurnCom.GetPreset(index, untouched, lengthsOut);
+    EXPECT_EQ(untouched[0], -7) << index;
+    EXPECT_EQ(lengthsOut[0], -7) << index;
+  }
 
   CustmData.WriteProfileString("階段(折り返し)", "param", "5000,3000,5000,3000,3,0");
   CustmData.WriteProfileString("階段(片方向)", "param", "99999,4000,1000,0");
@@ -264,24 +290,31 @@ TEST_F(Stairs, CountsAreClampedAndBadIndicesIgnored) {
   EXPECT_EQ(s[2].Attr("段数１"), "2197");
 }
 
+// A length far wider than an attribute's usual text, typed or read from
+// the settings file, is written whole.
 TEST_F(Stairs, AHugeLengthGivesAWholeText) {
   Menu(541);
   Type(0, 0, {{1, 1e30}}, false);
   Fit(541);
+  CustmData.WriteProfileString("階段(片方向)", "param", "15,1e30,1000,0");
+  DRW_ReadCommandSettings();
+  Fit(543);
   std::vector<ElementObject> s = OfType("TKMD:階段（平面）");
-  ASSERT_EQ(s.size(), 1u);
-  const std::string t = s[0].Attr("段数１長");
-  EXPECT_EQ(t, "1000000000000000019884624838656.0");
+  ASSERT_EQ(s.size(), 2u);
+  for (const ElementObject& e : s) EXPECT_EQ(e.Attr("段数１長"), "1000000000000000019884624838656.0") << e.Attr("階段タイプ");
 }
 
 // Without command memory nothing is drawn or made, and the command idles.
 TEST_F(Stairs, WithoutCommandMemoryNothingIsDrawnOrCreated) {
   ELM_FailCommandMemory(true);
   Fit(541);
+  EXPECT_STREQ(ShellControl.GetErrorText(), "作業領域が確保できません。");
+  ShellControl.ClearErrorText();
   Menu(506);
   MoveClick(0, 0);
   MoveClick(1000, 0);
   MoveClick(1000, 0);
+  EXPECT_STREQ(ShellControl.GetErrorText(), "作業領域が確保できません。");
   ELM_FailCommandMemory(false);
   EXPECT_TRUE(OfType("TKMD:階段（平面）").empty());
   EXPECT_TRUE(OfType("TKMD:壁（平面）").empty());
@@ -333,9 +366,13 @@ TEST_F(Stairs, TheAngleTurnsTheStairAndABackwardRunStillSpansItsPoints) {
       // The run's end before its start.
       {0, {{0, 0}, {2400, 0}, {1200, 7500}, {1200, 0}, {100, 100}},
        {{0, 7500}, {0, 0}, {2400, 0}, {2400, 7500}}},
+      // The width point on the diagonal: the local x axis is the width's.
+      {0, {{0, 0}, {2400, 2400}, {1200, 0}, {1200, 7500}, {100, 100}},
+       {{0, 0}, {0, 7500}, {2400, 7500}, {2400, 0}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.angle);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(k);
     const size_t before = OfType("TKMD:階段（平面）").size();
     Menu(541);
     StairTurnCom.SetAngle(c.angle);

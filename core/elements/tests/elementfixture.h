@@ -15,8 +15,10 @@
 #include "core/api/windows.h"
 #include "core/commands/params.h"
 #include "core/commands/tests/shapefixture.h"
+#include "core/elements/arcelems.h"
 #include "core/elements/axisdata.h"
 #include "core/elements/elemcom.h"
+#include "core/elements/stairs.h"
 #include "platform/user/script.h"
 
 namespace elmtest {
@@ -45,6 +47,19 @@ class ElementTest : public cmdtest::ShapeTest {
     ShapeTest::SetUp();
     DRW_ResetCommandSettings();
     AxisData.Reset();
+    // What the stair and arc command objects carry from one element to the
+    // next, as the program starts with it, so that no test inherits the
+    // clockwise turn or the stair's sides of another.
+    for (CAD_StairComClass* c : {static_cast<CAD_StairComClass*>(&StairTurnCom),
+                                 static_cast<CAD_StairComClass*>(&StairTurnRCom),
+                                 static_cast<CAD_StairComClass*>(&StairStraightCom)})
+      c->m_side = c->m_end = c->m_axis = 0;
+    for (CAD_ArcElemComClass* c : {static_cast<CAD_ArcElemComClass*>(&ArcElemAngleCom),
+                                   static_cast<CAD_ArcElemComClass*>(&ArcElemTwoPntCom),
+                                   static_cast<CAD_ArcElemComClass*>(&ArcElemThreePntCom)}) {
+      c->m_angle = 90, c->m_r = 0, c->m_start = 0, c->m_cw = 0;
+      c->m_chosen = CAD_ElemPresetRec{};
+    }
     SetMode(1);
     // Sizes on paper are drawing units, and the dimension settings are the
     // defaults.

@@ -106,8 +106,8 @@ TEST_F(HousePlanFittings, OpeningsAndARegionSavedReloadedPaintedAndMoved) {
                {"glass line", 4500, 4000, 1},
                {"arc glass", 7500, 2000, 1},
                {"region label", 1500, 2000, 3},
-               {"empty room", 4500, 2000, 3}};
-  std::string args = "'" + png + "' " + at(4500, 1000, 0);
+               {"empty room", 3250, 2000, 3}};  // between the partition and the stair
+  std::string args = "'" + png + "' " + at(3250, 1000, 0);
   for (const Spot& s : spots) args += " " + at(s.x, s.y, s.half);
   const std::vector<std::string> inked = Python(
       "import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"

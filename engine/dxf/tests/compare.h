@@ -146,7 +146,7 @@ class DrawingDiff {
     RWE_EED r;
     for (int32_t k = c.FirstApp(&r); k == RWE_OK; k = c.NextApp(&r)) {
       out.push_back(r);
-      for (int32_t i = c.FirstItem(&r); i == RWE_OK; i = c.NextItem(&r)) out.push_back(r);
+      for (int32_t i = c.FirstData(&r); i == RWE_OK; i = c.NextData(&r)) out.push_back(r);
     }
     RWE_SetCurrentDrawing(was);
     return out;

@@ -287,7 +287,7 @@ TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
   RWE_EED r;
   ASSERT_EQ(c.FirstApp(&r), RWE_OK);
   EXPECT_STREQ(r.value.text, "NOREG");
-  ASSERT_EQ(c.FirstItem(&r), RWE_OK);
+  ASSERT_EQ(c.FirstData(&r), RWE_OK);
   EXPECT_STREQ(r.value.text, "no record");
   // Written and read again, the application keeps its record and handle.
   for (int binary = 0; binary < 2; ++binary) {
@@ -554,7 +554,7 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
         cur.Reset(e);
         RWE_EED item;
         ASSERT_EQ(cur.FirstApp(&item), RWE_OK);
-        ASSERT_EQ(cur.FirstItem(&item), RWE_OK);
+        ASSERT_EQ(cur.FirstData(&item), RWE_OK);
         if (name[0] == 't') {
           EXPECT_EQ(item.code, 1000);
           EXPECT_EQ(std::strlen(item.value.text), 255u);  // cut to what an item holds
@@ -583,6 +583,45 @@ TEST_F(DxfFiles, DamagedInputFailsCleanly) {
       CDBEndOperation(n);
     }
     delete d;
+  }
+}
+
+// The HEADER section's names: in any case; "$D..." names by the dimension
+// reader, an unknown one passed over with its value; the R2000 names (a
+// point among them, whose reader takes the code after it) only from an
+// R2000 file.
+TEST_F(DxfFiles, HeaderVariablesByNameAndRelease) {
+  struct Case {
+    const char* acadver;
+    int version;
+    bool r2000;
+  } cases[] = {{"AC1014", 14, false}, {"ac1015", 15, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.acadver);
+    std::string in = Path("header.dxf");
+    std::ofstream(in) << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" << c.acadver
+                      << "\n9\n$dimscale\n40\n2.5\n9\n$DXYZ\n70\n7\n9\n$UCSORGTOP\n10\n7\n20\n8\n30\n9\n"
+                         "9\n$INSUNITS\n70\n6\n9\n$CECOLOR\n62\n256\n9\n$SURFV\n70\n12\n9\n$DimAtFit\n70\n3\n"
+                         "9\n$dwgcodepage\n3\nANSI_932\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    int32_t n = CDBStartFileReading(in.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const CRweHeader& h = Drawing(n)->header;
+    EXPECT_EQ(h.DXFVERSION, c.version);
+    EXPECT_EQ(h.DIMSCALE, 2.5);
+    EXPECT_EQ(h.DIMFIT, 3);
+    EXPECT_STREQ(h.DWGCODEPAGE, "ANSI_932");
+    EXPECT_EQ(h.CECOLOR, -1);
+    EXPECT_EQ(h.SURFV, 12);
+    EXPECT_NE(h.SURFU, 12);  // its own variable only
+    if (c.r2000) {
+      EXPECT_EQ(h.UCSORGTOP.x, 7.0);
+      EXPECT_EQ(h.UCSORGTOP.z, 9.0);
+      EXPECT_EQ(h.INSUNITS, 6);
+    } else {
+      EXPECT_NE(h.UCSORGTOP.x, 7.0);
+      EXPECT_NE(h.INSUNITS, 6);
+    }
+    CDBEndOperation(n);
   }
 }
 

@@ -119,12 +119,12 @@ TEST_F(DxfRoundTrip, ExtendedDataItems) {
     RWE_EED r;
     ASSERT_EQ(c.FirstApp(&r), RWE_OK);
     EXPECT_STREQ(r.value.text, "TEKUMA");
-    ASSERT_EQ(c.FirstItem(&r), RWE_OK);
+    ASSERT_EQ(c.FirstData(&r), RWE_OK);
     EXPECT_EQ(r.code, 1000);
     EXPECT_STREQ(r.value.text, "文字の拡張データ");
     int16_t codes[] = {1002, 1070, 1071, 1040, 1041, 1042, 1010, 1011, 1002, 1003, 1005, 1004};
     for (int16_t code : codes) {
-      ASSERT_EQ(c.NextItem(&r), RWE_OK);
+      ASSERT_EQ(c.NextData(&r), RWE_OK);
       ASSERT_EQ(r.code, code);
       switch (code) {
         case 1070: EXPECT_EQ(r.value.i16, -12); break;
@@ -143,7 +143,7 @@ TEST_F(DxfRoundTrip, ExtendedDataItems) {
         default: break;
       }
     }
-    EXPECT_EQ(c.NextItem(&r), RWE_EED_END);
+    EXPECT_EQ(c.NextData(&r), RWE_EED_END);
     ASSERT_EQ(c.NextApp(&r), RWE_OK);
     EXPECT_STREQ(r.value.text, "OTHER");
     EXPECT_EQ(c.NextApp(&r), RWE_LAST_EED_APP);

@@ -509,12 +509,19 @@ void WriteSample(CRweBitWriter& w) {
   w.Int32(90, 70000);
   w.Real(40, 0.05);
   w.Handle(5, 0x2F);
-  w.WriteCode(310);
   const uint8_t chunk[3] = {0x0A, 0xFF, 0x10};
-  w.WriteChunk(chunk, 3);
+  if (w.IsBinary()) {
+    w.PutBinaryCode(310);
+    w.PutBinaryChunk(chunk, 3);
+  } else {
+    w.PutAsciiInt(310);
+    w.PutAsciiChunk(chunk, 3);
+  }
   w.Text(1, "two\r\nlines");
   w.Int16(290, 1);
-  w.WritePoint3(10, 1.0, 2.0, 3.0);
+  w.Real(10, 1.0);
+  w.Real(20, 2.0);
+  w.Real(30, 3.0);
   w.Text(0, "EOF");
 }
 

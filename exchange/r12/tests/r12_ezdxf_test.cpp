@@ -3,6 +3,7 @@
 // of the same file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -37,6 +38,18 @@ std::string Spaced(const char* s) {
   return t;
 }
 
+// Reals as exact as the file holds them: ASCII DXF that the library writes
+// carries 8 significant digits, so its reading is compared within that.
+double g_relative = 0;
+// ezdxf gives a drawing it loads its own creation time.
+bool g_skipCreateTime = false;
+void ExpectReal(double got, double want) {
+  if (g_relative == 0)
+    EXPECT_DOUBLE_EQ(got, want);
+  else
+    EXPECT_NEAR(got, want, g_relative * std::fabs(want));
+}
+
 std::string NameOf(CR12Drawing& d, int kind, int index) {
   char name[40] = "";
   if (index >= 0) d.GetTable(kind)->GetNameAt(int16_t(index), name);
@@ -54,6 +67,7 @@ void CheckHeader(CR12Drawing& d, const std::string& var, const std::string& valu
       {"$PUCSNAME", {KDW_R12_UCS, &CDB_HEADER_type::pucsname}},
       {"$CELTYPE", {KDW_R12_LTYPE, &CDB_HEADER_type::celtype}}};
   if (var == "$FINGERPRINTGUID" || var == "$VERSIONGUID") return;  // not R12 variables
+  if (g_skipCreateTime && var == "$TDCREATE") return;
   auto named = kNamed.find(var);
   if (named != kNamed.end()) {
     int16_t index = h->*(named->second.second);
@@ -98,7 +112,7 @@ void CheckHeader(CR12Drawing& d, const std::string& var, const std::string& valu
   if (name.compare(0, 5, "useri") == 0) name = "userivar" + name.substr(5);
   if (name.compare(0, 5, "userr") == 0) {
     double* reals[] = {&h->userrvar1, &h->userrvar2, &h->userrvar3, &h->userrvar4, &h->userrvar5};
-    EXPECT_DOUBLE_EQ(*reals[name[5] - '1'], Numbers(value).at(0));
+    ExpectReal(*reals[name[5] - '1'], Numbers(value).at(0));
     return;
   }
   CDB_VAR_VALUE_type v;
@@ -106,14 +120,14 @@ void CheckHeader(CR12Drawing& d, const std::string& var, const std::string& valu
   std::vector<double> want = Numbers(value);
   switch (kind) {
     case CDB_VAR_SHORT: EXPECT_EQ(v.shortval, int16_t(want.at(0))); break;
-    case CDB_VAR_REAL: EXPECT_DOUBLE_EQ(v.realval, want.at(0)); break;
+    case CDB_VAR_REAL: ExpectReal(v.realval, want.at(0)); break;
     case CDB_VAR_POINT2D:
       ASSERT_GE(want.size(), 2u);
-      for (int i = 0; i < 2; ++i) EXPECT_DOUBLE_EQ(v.point2d[i], want[size_t(i)]);
+      for (int i = 0; i < 2; ++i) ExpectReal(v.point2d[i], want[size_t(i)]);
       break;
     case CDB_VAR_POINT3D:
       ASSERT_EQ(want.size(), 3u);
-      for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(v.point3d[i], want[size_t(i)]);
+      for (int i = 0; i < 3; ++i) ExpectReal(v.point3d[i], want[size_t(i)]);
       break;
     case CDB_VAR_TEXT: EXPECT_EQ(std::string(v.text), value); break;
     default: ADD_FAILURE() << "the library does not know " << var;
@@ -210,7 +224,9 @@ void CheckField(void* rec, size_t offset, Kind kind, const std::string& want) {
   char* p = static_cast<char*>(rec) + offset;
   std::vector<double> n = Numbers(want);
   switch (kind) {
-    case D: EXPECT_NEAR(*reinterpret_cast<double*>(p), n.at(0), 1e-12 * (1 + std::fabs(n.at(0)))); break;
+    case D:
+      EXPECT_NEAR(*reinterpret_cast<double*>(p), n.at(0), std::max(1e-12, g_relative) * (1 + std::fabs(n.at(0))));
+      break;
     case S: EXPECT_EQ(*reinterpret_cast<int16_t*>(p), int(n.at(0))); break;
     case U: EXPECT_EQ(*reinterpret_cast<unsigned char*>(p), int(n.at(0))); break;
     case T: {
@@ -221,7 +237,7 @@ void CheckField(void* rec, size_t offset, Kind kind, const std::string& want) {
     case P2:
     case P3:
       for (int k = 0; k < (kind == P2 ? 2 : 3); ++k)
-        EXPECT_DOUBLE_EQ(reinterpret_cast<double*>(p)[k], n.at(size_t(k)));
+        ExpectReal(reinterpret_cast<double*>(p)[k], n.at(size_t(k)));
       break;
   }
 }
@@ -264,6 +280,36 @@ int CheckRecord(CR12Drawing& d, const std::string& table, int i, std::map<std::s
   return checked;
 }
 
+// Every "H" and "T" line of ezdxf's reading checked against the drawing.
+void CompareLines(CR12Drawing& d, const std::string& out, int* headers, int* records, int* fields) {
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream in(line);
+      std::string tag;
+      in >> tag;
+      if (tag == "H") {
+        std::string var, value;
+        in >> var;
+        std::getline(in, value);
+        if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+        CheckHeader(d, var, value);
+        ++*headers;
+      } else if (tag == "T") {
+        std::string table, kv;
+        int i;
+        in >> table >> i;
+        std::map<std::string, std::string> f;
+        while (in >> kv) {
+          size_t eq = kv.find('=');
+          f[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
+        *fields += CheckRecord(d, table, i, f);
+        ++*records;
+      }
+    }
+}
+
 TEST(R12Ezdxf, HeaderAndTablesAsEzdxfReadsThem) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   NoControlFile nc;
@@ -286,37 +332,53 @@ TEST(R12Ezdxf, HeaderAndTablesAsEzdxfReadsThem) {
     EXPECT_STREQ(d.GetLayerTable(2)->name, "DOOR");
     EXPECT_EQ(d.GetTable(KDW_R12_LAYER)->Find("wall"), -1);
     int headers = 0, records = 0, fields = 0;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream in(line);
-      std::string tag;
-      in >> tag;
-      if (tag == "H") {
-        std::string var, value;
-        in >> var;
-        std::getline(in, value);
-        if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-        CheckHeader(d, var, value);
-        ++headers;
-      } else if (tag == "T") {
-        std::string table, kv;
-        int i;
-        in >> table >> i;
-        std::map<std::string, std::string> f;
-        while (in >> kv) {
-          size_t eq = kv.find('=');
-          f[kv.substr(0, eq)] = kv.substr(eq + 1);
-        }
-        fields += CheckRecord(d, table, i, f);
-        ++records;
-      }
-    }
+    CompareLines(d, out, &headers, &records, &fields);
     EXPECT_GT(headers, 100);
     EXPECT_GT(records, 15);
     EXPECT_GT(fields, 120);
     d.CloseDWGFile();
   }
+}
+
+// The library writes the drawing that it read from ezdxf's file, in both
+// forms; ezdxf reads what it wrote, its audit finds no error, and every
+// header variable and table record equals the library's.
+TEST(R12Ezdxf, WrittenHeaderAndTablesReadByEzdxf) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  NoControlFile nc;
+  TempFolder t;
+  int rc = -1;
+  std::string made = r12test::RunScript("exchange/r12/tests/make_dxf.py", t.Linux("src.dxf") + " ascii", &rc);
+  if (made.find("No module named") != std::string::npos) GTEST_SKIP() << "ezdxf is not installed";
+  ASSERT_EQ(rc, 0) << made;
+  CR12Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDXF(t.Windows("src.dxf").c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1) << d.GetError();
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "ascii");
+    const std::string name = binary ? "out_bin.dxf" : "out.dxf";
+    ASSERT_EQ(r12test::WriteDxfFile(d, t.Windows(name), binary), 1);
+    std::string out = r12test::RunScript("exchange/r12/tests/check_dxf.py", t.Linux(name), &rc);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_EQ(out.compare(0, 8, "AUDIT 0\n"), 0) << out.substr(0, 2000);
+    int headers = 0, records = 0, fields = 0;
+    g_relative = binary ? 0 : 1e-7;
+    g_skipCreateTime = true;
+    CompareLines(d, out, &headers, &records, &fields);
+    g_relative = 0;
+    g_skipCreateTime = false;
+    // The creation time as written, by the library's own reader.
+    CR12Drawing back(nullptr, 0);
+    ASSERT_EQ(back.OpenDXF(t.Windows(name).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(back.LoadDXF(), 1);
+    const double created = d.GetAllVars()->tdcreate;
+    EXPECT_NEAR(back.GetAllVars()->tdcreate, created, binary ? 0.0 : 1e-7 * created);
+    back.CloseDWGFile();
+    EXPECT_GT(headers, 100);
+    EXPECT_GT(records, 15);
+    EXPECT_GT(fields, 120);
+  }
+  d.CloseDWGFile();
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "exchange/interface/tests/fixture.h"
+#include "exchange/interface/drawingfile.h"
 #include "exchange/r12/r12drawing.h"
 #include "platform/kernel/files.h"
 
@@ -48,6 +50,33 @@ inline std::string MakeFont(const TempFolder& t, const std::string& kind, const 
   std::string out = RunScript("exchange/interface/tests/make_fonts.py", kind + " " + t.Linux(name) + " '" + json + "'", &rc);
   EXPECT_EQ(rc, 0) << out;
   return t.Windows(name);
+}
+
+// The drawing's HEADER and TABLES sections, with empty BLOCKS and ENTITIES,
+// written to a DXF file in the drawing's form (as the save frame strings
+// them); 1, or 0 when a writer failed.
+inline int WriteDxfFile(CR12Drawing& d, const std::string& path, bool binary) {
+  CDrawingFile f;
+  if (!f.Create(path.c_str())) return 0;
+  d.SetDrawingFile(&f);
+  d.SetBinaryDxf(binary ? 1 : 0);
+  auto group = [&](short code, const char* v) { return d.WriteDxfGroup(code, v, short(std::strlen(v) + 1)); };
+  int ok = 1;
+  if (binary) ok &= f.WriteBlock(KDW_BinaryDxfSentinel, 22);
+  ok &= group(0, "SECTION") && group(2, "HEADER") && d.GetHeader()->WriteDxf() && group(0, "ENDSEC");
+  ok &= group(0, "SECTION") && group(2, "TABLES");
+  const int kinds[8] = {KDW_R12_VPORT, KDW_R12_LTYPE, KDW_R12_LAYER, KDW_R12_STYLE,
+                        KDW_R12_VIEW,  KDW_R12_UCS,   KDW_R12_APPID, KDW_R12_DIMSTYLE};
+  const char* const names[8] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE"};
+  for (int i = 0; i < 8; ++i) ok &= d.GetTable(kinds[i])->WriteDxf(names[i]);
+  ok &= group(0, "ENDSEC");
+  for (const char* s : {"BLOCKS", "ENTITIES"}) ok &= group(0, "SECTION") && group(2, s) && group(0, "ENDSEC");
+  ok &= group(0, "EOF");
+  ok &= f.FlushWrite();
+  f.CloseFile();
+  d.SetDrawingFile(nullptr);
+  d.SetBinaryDxf(0);
+  return ok;
 }
 
 // The Windows and system folders point at an empty folder of the test, so

@@ -1,0 +1,708 @@
+#include "exchange/r12/r12dwgwrite.h"
+
+#include <cstring>
+#include <memory>
+
+#include "exchange/interface/bitreader.h"
+#include "exchange/interface/drawingfile.h"
+
+namespace {
+
+const double kPi = 3.141592653589793;
+double Rad(double degrees) { return degrees * kPi / 180.0; }
+
+void PutS(std::vector<unsigned char>& b, int16_t v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(uint16_t(v) >> 8));
+}
+void PutL(std::vector<unsigned char>& b, int32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+}
+void PutD(std::vector<unsigned char>& b, double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, 8);
+  for (int i = 0; i < 8; ++i) b.push_back(uint8_t(u >> (8 * i)));
+}
+void PutB(std::vector<unsigned char>& b, int v) { b.push_back(uint8_t(v)); }
+void PutXY(std::vector<unsigned char>& b, const double* p) {
+  PutD(b, p[0]);
+  PutD(b, p[1]);
+}
+void PutXYZ(std::vector<unsigned char>& b, const double* p) {
+  PutXY(b, p);
+  PutD(b, p[2]);
+}
+// A 16-bit byte count and the text's bytes; a null text is count 0.
+void PutText(std::vector<unsigned char>& b, const char* t) {
+  const size_t n = t ? std::strlen(t) : 0;
+  PutS(b, int16_t(n));
+  if (n) b.insert(b.end(), t, t + n);
+}
+int16_t TextSize(const char* t) { return int16_t(2 + (t ? std::strlen(t) : 0)); }
+
+bool AnyNonZero(const double* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != 0.0) return true;
+  return false;
+}
+
+uint16_t Options(const unsigned char* head) { return uint16_t(head[6] | head[7] << 8); }
+void AddOption(unsigned char* head, uint16_t bit) {
+  const uint16_t o = Options(head) | bit;
+  head[6] = uint8_t(o);
+  head[7] = uint8_t(o >> 8);
+}
+
+bool HasHandle(const CDB_ENTITY& e) { return e.common.handle && e.common.handle[0]; }
+
+// The handle text read as hexadecimal, most significant byte first; an
+// odd leading digit stands alone in the first byte.
+std::vector<unsigned char> HandleBytes(const char* text) {
+  std::vector<unsigned char> out;
+  const size_t n = text ? std::strlen(text) : 0;
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
+  };
+  size_t i = 0;
+  if (n % 2) out.push_back(uint8_t(digit(text[i++])));
+  for (; i + 1 < n; i += 2) out.push_back(uint8_t(digit(text[i]) << 4 | digit(text[i + 1])));
+  return out;
+}
+
+// Types whose z coordinates are in the body unless entity flag 0x04 says
+// there are none; they carry no elevation field.
+bool ZInBody(int type) { return type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE; }
+bool ColourWritten(int16_t c) { return c != -1 && c != 256; }  // 256: by layer, as DXF says it
+
+char* CopyText(const char* t) {
+  if (!t) return nullptr;
+  const size_t n = std::strlen(t) + 1;
+  char* c = new char[n];
+  std::memcpy(c, t, n);
+  return c;
+}
+
+}  // namespace
+
+uint16_t KDW_R12ExtrusionBit(int type) {
+  switch (type) {
+    case CDB_LINE:
+    case CDB_POINT:
+    case CDB_CIRCLE:
+    case CDB_ARC:
+    case CDB_TRACE:
+    case CDB_SOLID: return 0x0001;
+    case CDB_POLYLINE: return 0x0008;
+    case CDB_SHAPE: return 0x0010;
+    case CDB_TEXT: return 0x0080;
+    case CDB_INSERT:
+    case CDB_ATTDEF:
+    case CDB_ATTRIB: return 0x0100;
+    case CDB_DIMENSION: return 0x4000;
+    default: return 0;
+  }
+}
+
+int KDW_R12HasExtrusion(const CDB_ENTITY& e) {
+  const double* x = e.common.extrusion;
+  return x[0] != 0.0 || x[1] != 0.0 || x[2] != 1.0;
+}
+
+int KDW_R12GetEed(const CDB_ENTITY& e, int16_t* length) {
+  const bool has = e.common.eed_size > 0 && e.common.eed;
+  if (length) *length = has ? e.common.eed_size : 0;
+  return has ? 1 : 0;
+}
+
+int KDW_R12HasPaperSpace(const CDB_ENTITY& e) { return e.common.paperspace != 0; }
+
+void KDW_R12BuildDwgHead(const CDB_ENTITY& e, unsigned char* head, int16_t* size) {
+  const CDB_COMMON_ENTITY_type& c = e.common;
+  std::memset(head, 0, 8);
+  head[0] = uint8_t(c.type);
+  int16_t s = 0;
+  if (KDW_R12GetEed(e, nullptr) || KDW_R12HasPaperSpace(e) || c.type == CDB_VIEWPORT) head[1] |= 0x40;
+  if (ColourWritten(c.color)) head[1] |= 0x01, s += 1;
+  if (c.ltype != -1) head[1] |= 0x02, s += 2;
+  if (!ZInBody(c.type) && c.elevation != 0.0) head[1] |= 0x04, s += 8;
+  head[4] = uint8_t(c.layer);
+  head[5] = uint8_t(uint16_t(c.layer) >> 8);
+  if (size) *size = s;
+}
+
+void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) {
+  int16_t s = 0;
+  auto opt = [&](bool on, uint16_t bit, int bytes) {
+    if (!on) return;
+    AddOption(head, bit);
+    s = int16_t(s + bytes);
+  };
+  switch (e.common.type) {
+    case CDB_LINE:
+      if (e.line.start[2] == 0.0 && e.line.end[2] == 0.0) {
+        head[1] |= 0x04;
+        s = 32;
+      } else {
+        s = 48;
+      }
+      break;
+    case CDB_POINT:
+      if (e.point.point[2] == 0.0) {
+        head[1] |= 0x04;
+        s = 16;
+      } else {
+        s = 24;
+      }
+      // The x-axis angle follows the extrusion, in radians.
+      opt(e.point.xaxis_angle != 0.0, 0x0010, 8);
+      break;
+    case CDB_CIRCLE: s = 24; break;
+    case CDB_ARC: s = 40; break;
+    case CDB_SOLID:
+    case CDB_TRACE: s = 64; break;
+    case CDB_3DFACE: {
+      const auto& f = e.face3d;
+      opt(f.invisible_edges != 0, 0x0001, 2);
+      if (f.corner1[2] == 0.0 && f.corner2[2] == 0.0 && f.corner3[2] == 0.0 && f.corner4[2] == 0.0) {
+        head[1] |= 0x04;
+        s = int16_t(s + 64);
+      } else {
+        s = int16_t(s + 96);
+      }
+      break;
+    }
+    case CDB_SHAPE: {
+      const auto& h = e.shape;
+      s = 25;
+      opt(h.rotation != 0.0, 0x0001, 8);
+      opt(h.style != 0, 0x0002, 1);
+      opt(h.width_factor != 1.0, 0x0004, 8);
+      opt(h.oblique != 0.0, 0x0008, 8);
+      break;
+    }
+    case CDB_TEXT: {
+      const auto& t = e.text;
+      s = int16_t(16 + 8 + TextSize(t.value));
+      opt(t.rotation != 0.0, 0x0001, 8);
+      opt(t.width_factor != 1.0, 0x0002, 8);
+      opt(t.oblique != 0.0, 0x0004, 8);
+      opt(t.style != 0, 0x0008, 1);
+      opt(t.generation != 0, 0x0010, 1);
+      opt(t.halign != 0, 0x0020, 1);
+      opt(AnyNonZero(t.align_point, 3), 0x0040, 16);
+      opt(t.valign != 0, 0x0100, 1);
+      break;
+    }
+    case CDB_ATTDEF: {
+      const auto& a = e.attdef;
+      s = int16_t(16 + 8 + TextSize(a.value) + TextSize(a.prompt) + TextSize(a.tag) + 1);
+      opt(a.field_length != 0, 0x0001, 2);
+      opt(a.rotation != 0.0, 0x0002, 8);
+      opt(a.width_factor != 1.0, 0x0004, 8);
+      opt(a.oblique != 0.0, 0x0008, 8);
+      opt(a.style != 0, 0x0010, 1);
+      opt(a.generation != 0, 0x0020, 1);
+      opt(a.halign != 0, 0x0040, 1);
+      opt(a.align_point[0] != 0.0 || a.align_point[1] != 0.0, 0x0080, 16);
+      opt(a.valign != 0, 0x0200, 1);
+      break;
+    }
+    case CDB_ATTRIB: {
+      const auto& a = e.attrib;
+      s = int16_t(16 + 8 + TextSize(a.value) + TextSize(a.tag) + 1);
+      opt(a.field_length > 0, 0x0001, 2);
+      opt(a.rotation != 0.0, 0x0002, 8);
+      opt(a.width_factor != 1.0, 0x0004, 8);
+      opt(a.oblique != 0.0, 0x0008, 8);
+      opt(a.style != 0, 0x0010, 1);
+      opt(a.generation != 0, 0x0020, 1);
+      opt(a.halign != 0, 0x0040, 1);
+      opt(a.valign != 0, 0x0200, 1);
+      // Counted as three doubles, written as two.
+      opt(AnyNonZero(a.align_point, 3), 0x0080, 24);
+      break;
+    }
+    case CDB_INSERT: {
+      const auto& i = e.insert;
+      if (i.attribs_follow) head[1] |= 0x80;
+      s = 18;
+      opt(i.xscale != 1.0, 0x0001, 8);
+      opt(i.yscale != 1.0, 0x0002, 8);
+      opt(i.rotation != 0.0, 0x0004, 8);
+      opt(i.zscale != 1.0, 0x0008, 8);
+      opt(i.columns != 1, 0x0010, 2);
+      opt(i.rows != 1, 0x0020, 2);
+      opt(i.column_spacing != 0.0, 0x0040, 8);
+      opt(i.row_spacing != 0.0, 0x0080, 8);
+      break;
+    }
+    case CDB_POLYLINE: {
+      const auto& p = e.polyline;
+      if (p.vertices_follow) head[1] |= 0x80;
+      opt(p.flags != 0, 0x0001, 1);
+      opt(p.start_width != 0.0, 0x0002, 8);
+      opt(p.end_width != 0.0, 0x0004, 8);
+      opt(p.mcount != 0, 0x0010, 2);
+      opt(p.ncount != 0, 0x0020, 2);
+      opt(p.mdensity != 0, 0x0040, 8);
+      opt(p.ndensity != 0, 0x0080, 8);
+      opt(p.curve_type != 0, 0x0100, 2);
+      break;
+    }
+    case CDB_VERTEX: {
+      const auto& v = e.vertex;
+      s = 16;
+      opt(v.start_width != -1.0, 0x0001, 8);
+      opt(v.end_width != -1.0, 0x0002, 8);
+      opt(v.bulge != 0.0, 0x0004, 8);
+      opt(v.flags != 0, 0x0008, 1);
+      opt(v.tangent != 0.0, 0x0010, 8);
+      opt(v.face1 != 0, 0x0020, 2);
+      opt(v.face2 != 0, 0x0040, 2);
+      opt(v.face3 != 0, 0x0080, 2);
+      opt(v.face4 != 0, 0x0100, 2);
+      if (v.face1 || v.face2 || v.face3 || v.face4) AddOption(head, 0x4000);
+      break;
+    }
+    case CDB_SEQEND: s = 4; break;
+    case CDB_ENDBLK: s = 0; break;
+    case CDB_DIMENSION: {
+      const auto& d = e.dimension;
+      s = 2 + 24 + 16;
+      opt(AnyNonZero(d.clone_point, 3), 0x0001, 24);
+      opt(d.dimtype != 0, 0x0002, 1);
+      opt(d.text && d.text[0], 0x0004, TextSize(d.text));
+      opt(AnyNonZero(d.def_point2, 3), 0x0008, 24);
+      opt(AnyNonZero(d.def_point3, 3), 0x0010, 24);
+      opt(AnyNonZero(d.def_point4, 3), 0x0020, 24);
+      // Point 16 is three doubles, as the reader takes it.
+      opt(AnyNonZero(d.def_point5, 3), 0x0040, 24);
+      opt(d.leader_length != 0.0, 0x0080, 8);
+      opt(d.angle != 0.0, 0x0100, 8);
+      opt(d.text_rotation != 0.0, 0x0400, 8);
+      opt(d.horizontal_dir != 0.0, 0x2000, 8);
+      opt(d.dimstyle != -22, 0x8000, 2);
+      break;
+    }
+    case CDB_VIEWPORT:
+      head[1] |= 0x40;
+      s = 24 + 8 + 8 + 2;
+      break;
+    case CDB_BLOCK: {
+      const auto& b = e.block;
+      s = 16;
+      if (b.base_point[2] != 0.0) s = int16_t(s + 8);
+      opt(b.xref_path && b.xref_path[0], 0x0002, TextSize(b.xref_path));
+      opt(b.name && b.name[0], 0x0004, TextSize(b.name));
+      break;
+    }
+    default: break;
+  }
+  *size = int16_t(*size + s);
+}
+
+void KDW_R12FreeRecordCopies(CDB_ENTITY* r) {
+  if (!r) return;
+  delete[] r->common.handle;
+  delete[] r->common.eed;
+  r->common.handle = nullptr;
+  r->common.eed = nullptr;
+  switch (r->common.type) {
+    case CDB_TEXT: delete[] r->text.value, r->text.value = nullptr; break;
+    case CDB_ATTDEF:
+      delete[] r->attdef.value;
+      delete[] r->attdef.prompt;
+      delete[] r->attdef.tag;
+      r->attdef.value = r->attdef.prompt = r->attdef.tag = nullptr;
+      break;
+    case CDB_ATTRIB:
+      delete[] r->attrib.value;
+      delete[] r->attrib.tag;
+      r->attrib.value = r->attrib.tag = nullptr;
+      break;
+    case CDB_DIMENSION: delete[] r->dimension.text, r->dimension.text = nullptr; break;
+    case CDB_VIEWPORT: delete[] r->viewport.frozen_layers, r->viewport.frozen_layers = nullptr; break;
+    case CDB_BLOCK:
+      delete[] r->block.xref_path;
+      delete[] r->block.name;
+      delete[] r->block.name2;
+      r->block.xref_path = r->block.name = r->block.name2 = nullptr;
+      break;
+    default: break;
+  }
+}
+
+void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller) {
+  if (!object || !caller) return;
+  KDW_R12FreeRecordCopies(object);
+  const int type = caller->common.type;
+  std::memcpy(static_cast<void*>(object), caller, KDW_EntityRecordSize(type));
+  CDB_COMMON_ENTITY_type& c = object->common;
+  c.handle = CopyText(caller->common.handle);
+  if (caller->common.eed && caller->common.eed_size > 0) {
+    c.eed = new unsigned char[size_t(caller->common.eed_size)];
+    std::memcpy(c.eed, caller->common.eed, size_t(caller->common.eed_size));
+  } else {
+    c.eed = nullptr;
+  }
+  switch (type) {
+    case CDB_TEXT: object->text.value = CopyText(caller->text.value); break;
+    case CDB_ATTDEF:
+      object->attdef.value = CopyText(caller->attdef.value);
+      object->attdef.prompt = CopyText(caller->attdef.prompt);
+      object->attdef.tag = CopyText(caller->attdef.tag);
+      break;
+    case CDB_ATTRIB:
+      object->attrib.value = CopyText(caller->attrib.value);
+      object->attrib.tag = CopyText(caller->attrib.tag);
+      break;
+    case CDB_DIMENSION: object->dimension.text = CopyText(caller->dimension.text); break;
+    case CDB_VIEWPORT: {
+      auto& v = object->viewport;
+      const auto& in = caller->viewport;
+      v.frozen_layers = nullptr;
+      if (in.frozen_count > 0 && in.frozen_layers) {
+        v.frozen_layers = new int16_t[size_t(in.frozen_count)];
+        std::memcpy(v.frozen_layers, in.frozen_layers, sizeof(int16_t) * size_t(in.frozen_count));
+      } else {
+        v.frozen_count = 0;
+      }
+      break;
+    }
+    case CDB_BLOCK:
+      object->block.xref_path = CopyText(caller->block.xref_path);
+      object->block.name = CopyText(caller->block.name);
+      object->block.name2 = CopyText(caller->block.name2);
+      break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- the writer
+
+void CR12DwgEntityWriter::ViewportExtra(const CDB_ENTITY& e) {
+  const auto& v = e.viewport;
+  const auto& p = v.vport;
+  std::vector<unsigned char>& x = m_extra;
+  x.clear();
+  PutB(x, 0x02 | (KDW_R12HasPaperSpace(e) ? 0x04 : 0));
+  PutS(x, 0);  // the length of the items, set below
+  auto real = [&](double d) {
+    PutB(x, 40);
+    PutD(x, d);
+  };
+  auto word = [&](int16_t s) {
+    PutB(x, 70);
+    PutS(x, s);
+  };
+  auto point = [&](const double* q) {
+    PutB(x, 10);
+    PutXYZ(x, q);
+  };
+  PutB(x, 1);
+  PutS(x, v.appid);
+  size_t n = 0;
+  while (n < 5 && v.app_text[n]) ++n;
+  PutB(x, 0);
+  PutB(x, int(n));
+  x.insert(x.end(), v.app_text, v.app_text + n);
+  PutB(x, 2);
+  PutB(x, 0);
+  word(v.eed_version);
+  point(p.target);
+  point(p.view_dir);
+  real(Rad(p.twist));
+  real(p.view_height);
+  real(p.view_center[0]);
+  real(p.view_center[1]);
+  real(p.lens_length);
+  real(p.front_clip);
+  real(p.back_clip);
+  for (int16_t s : {p.view_mode, p.circle_zoom, p.fast_zoom, p.ucs_icon, p.snap_on, p.grid_on, p.snap_style,
+                    p.snap_isopair})
+    word(s);
+  real(Rad(p.snap_angle));
+  for (double d : {p.snap_base[0], p.snap_base[1], p.snap_spacing[0], p.snap_spacing[1], p.grid_spacing[0],
+                   p.grid_spacing[1]})
+    real(d);
+  word(v.hidden_plot);
+  // The frozen layers, read through a cursor of their own.
+  PutB(x, 2);
+  PutB(x, 0);
+  const int16_t* layer = v.frozen_layers;
+  for (int i = 0; layer && i < v.frozen_count; ++i) {
+    PutB(x, 3);
+    PutS(x, layer[i]);
+  }
+  PutB(x, 2);
+  PutB(x, 1);
+  PutB(x, 2);
+  PutB(x, 1);
+  // The length word counts the item bytes written.
+  const uint16_t items = uint16_t(x.size() - 3);
+  x[1] = uint8_t(items);
+  x[2] = uint8_t(items >> 8);
+}
+
+void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, int noZ) {
+  std::vector<unsigned char>& b = m_buf;
+  const uint16_t o = Options(head);
+  const bool ext = (o & KDW_R12ExtrusionBit(e.common.type)) != 0;
+  auto extrusion = [&]() {
+    if (ext) PutXYZ(b, e.common.extrusion);
+  };
+  auto point = [&](const double* p) {
+    PutXY(b, p);
+    if (!noZ) PutD(b, p[2]);
+  };
+  switch (e.common.type) {
+    case CDB_LINE:
+      point(e.line.start);
+      point(e.line.end);
+      extrusion();
+      break;
+    case CDB_POINT:
+      point(e.point.point);
+      extrusion();
+      if (o & 0x0010) PutD(b, Rad(e.point.xaxis_angle));
+      break;
+    case CDB_CIRCLE:
+      PutXY(b, e.circle.center);
+      PutD(b, e.circle.radius);
+      extrusion();
+      break;
+    case CDB_ARC:
+      PutXY(b, e.arc.center);
+      PutD(b, e.arc.radius);
+      PutD(b, Rad(e.arc.start_angle));
+      PutD(b, Rad(e.arc.end_angle));
+      extrusion();
+      break;
+    case CDB_SOLID:
+    case CDB_TRACE:
+      PutXY(b, e.trace.corner1);
+      PutXY(b, e.trace.corner2);
+      PutXY(b, e.trace.corner3);
+      PutXY(b, e.trace.corner4);
+      extrusion();
+      break;
+    case CDB_3DFACE:
+      point(e.face3d.corner1);
+      point(e.face3d.corner2);
+      point(e.face3d.corner3);
+      point(e.face3d.corner4);
+      if (o & 0x0001) PutS(b, e.face3d.invisible_edges);
+      break;
+    case CDB_SHAPE: {
+      const auto& h = e.shape;
+      PutXY(b, h.point);
+      PutD(b, h.size);
+      PutB(b, h.shape_number);
+      if (o & 0x0001) PutD(b, Rad(h.rotation));
+      if (o & 0x0002) PutB(b, h.style);
+      if (o & 0x0004) PutD(b, h.width_factor);
+      if (o & 0x0008) PutD(b, Rad(h.oblique));
+      extrusion();
+      break;
+    }
+    case CDB_TEXT: {
+      const auto& t = e.text;
+      PutXY(b, t.point);
+      PutD(b, t.height);
+      PutText(b, t.value);
+      if (o & 0x0001) PutD(b, Rad(t.rotation));
+      if (o & 0x0002) PutD(b, t.width_factor);
+      if (o & 0x0004) PutD(b, Rad(t.oblique));
+      if (o & 0x0008) PutB(b, t.style);
+      if (o & 0x0010) PutB(b, t.generation);
+      if (o & 0x0020) PutB(b, t.halign);
+      if (o & 0x0040) PutXY(b, t.align_point);
+      if (o & 0x0100) PutB(b, t.valign);
+      extrusion();
+      break;
+    }
+    case CDB_ATTDEF:
+    case CDB_ATTRIB: {
+      const bool def = e.common.type == CDB_ATTDEF;
+      const auto& a = e.attdef;
+      const auto& r = e.attrib;
+      PutXY(b, def ? a.point : r.point);
+      PutD(b, def ? a.height : r.height);
+      PutText(b, def ? a.value : r.value);
+      if (def) PutText(b, a.prompt);
+      PutText(b, def ? a.tag : r.tag);
+      PutB(b, def ? a.flags : r.flags);
+      if (o & 0x0001) PutS(b, def ? a.field_length : r.field_length);
+      if (o & 0x0002) PutD(b, Rad(def ? a.rotation : r.rotation));
+      if (o & 0x0004) PutD(b, def ? a.width_factor : r.width_factor);
+      if (o & 0x0008) PutD(b, Rad(def ? a.oblique : r.oblique));
+      if (o & 0x0010) PutB(b, def ? a.style : r.style);
+      if (o & 0x0020) PutB(b, def ? a.generation : r.generation);
+      if (o & 0x0040) PutB(b, def ? a.halign : r.halign);
+      if (o & 0x0080) PutXY(b, def ? a.align_point : r.align_point);
+      extrusion();
+      if (o & 0x0200) PutB(b, def ? a.valign : r.valign);
+      break;
+    }
+    case CDB_INSERT: {
+      const auto& i = e.insert;
+      PutS(b, i.block);
+      PutXY(b, i.point);
+      if (o & 0x0001) PutD(b, i.xscale);
+      if (o & 0x0002) PutD(b, i.yscale);
+      if (o & 0x0004) PutD(b, Rad(i.rotation));
+      if (o & 0x0008) PutD(b, i.zscale);
+      if (o & 0x0010) PutS(b, i.columns);
+      if (o & 0x0020) PutS(b, i.rows);
+      if (o & 0x0040) PutD(b, i.column_spacing);
+      if (o & 0x0080) PutD(b, i.row_spacing);
+      extrusion();
+      break;
+    }
+    case CDB_POLYLINE: {
+      const auto& p = e.polyline;
+      if (o & 0x0001) PutB(b, p.flags);
+      if (o & 0x0002) PutD(b, p.start_width);
+      if (o & 0x0004) PutD(b, p.end_width);
+      extrusion();
+      if (o & 0x0010) PutS(b, p.mcount);
+      if (o & 0x0020) PutS(b, p.ncount);
+      if (o & 0x0040) PutS(b, p.mdensity);
+      if (o & 0x0080) PutS(b, p.ndensity);
+      if (o & 0x0100) PutS(b, p.curve_type);
+      break;
+    }
+    case CDB_VERTEX: {
+      const auto& v = e.vertex;
+      if (head[7] == 0) PutXY(b, v.point);
+      if (o & 0x0001) PutD(b, v.start_width);
+      if (o & 0x0002) PutD(b, v.end_width);
+      if (o & 0x0004) PutD(b, v.bulge);
+      if (o & 0x0008) PutB(b, v.flags);
+      if (o & 0x0010) PutD(b, Rad(v.tangent));
+      if (o & 0x4000) {
+        if (o & 0x0020) PutS(b, v.face1);
+        if (o & 0x0040) PutS(b, v.face2);
+        if (o & 0x0080) PutS(b, v.face3);
+        if (o & 0x0100) PutS(b, v.face4);
+      }
+      break;
+    }
+    case CDB_SEQEND: PutL(b, m_ownerAddress); break;
+    case CDB_ENDBLK: break;
+    case CDB_DIMENSION: {
+      const auto& d = e.dimension;
+      PutS(b, d.block);
+      PutXYZ(b, d.def_point);
+      PutXY(b, d.text_point);
+      if (o & 0x0001) PutXY(b, d.clone_point);
+      if (o & 0x0002) PutB(b, d.dimtype);
+      if (o & 0x0004) PutText(b, d.text);
+      if (o & 0x0008) PutXYZ(b, d.def_point2);
+      if (o & 0x0010) PutXYZ(b, d.def_point3);
+      if (o & 0x0020) PutXYZ(b, d.def_point4);
+      if (o & 0x0040) PutXYZ(b, d.def_point5);
+      if (o & 0x0080) PutD(b, d.leader_length);
+      if (o & 0x0100) PutD(b, Rad(d.angle));
+      if (o & 0x0400) PutD(b, Rad(d.text_rotation));
+      if (o & 0x2000) PutD(b, Rad(d.horizontal_dir));
+      extrusion();
+      if (o & 0x8000) PutS(b, d.dimstyle);
+      break;
+    }
+    case CDB_BLOCK:
+      // The base point's x and y: the reader takes no z from this record.
+      PutXY(b, e.block.base_point);
+      if (o & 0x0002) PutText(b, e.block.xref_path);
+      if (o & 0x0004) PutText(b, e.block.name);
+      break;
+    case CDB_VIEWPORT: {
+      const auto& v = e.viewport;
+      PutXYZ(b, v.center);
+      PutD(b, v.width);
+      PutD(b, v.height);
+      PutS(b, v.vport.id);
+      break;
+    }
+    default: break;
+  }
+}
+
+int CR12DwgEntityWriter::Encode(const CDB_ENTITY& e) {
+  switch (e.common.type) {
+    case CDB_LINE: case CDB_POINT: case CDB_CIRCLE: case CDB_SHAPE: case CDB_TEXT: case CDB_ARC:
+    case CDB_TRACE: case CDB_SOLID: case CDB_ENDBLK: case CDB_INSERT: case CDB_ATTDEF: case CDB_ATTRIB:
+    case CDB_SEQEND: case CDB_POLYLINE: case CDB_VERTEX: case CDB_3DFACE: case CDB_DIMENSION:
+    case CDB_VIEWPORT: return EncodeRecord(e);
+    default: return 0;  // BLOCK is the block writer's; other types have no R12 record
+  }
+}
+
+int CR12DwgEntityWriter::WriteBlockStart(const CDB_ENTITY& e, int32_t* position) {
+  if (!position || e.common.type != CDB_BLOCK || !EncodeRecord(e)) return 0;
+  if (!m_file || !m_file->WriteBlock(m_buf.data(), uint32_t(m_buf.size()))) return 0;
+  *position += int32_t(m_buf.size());
+  return 1;
+}
+
+int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
+  const CDB_COMMON_ENTITY_type& c = e.common;
+  unsigned char head[8];
+  int16_t estimate = 0;
+  KDW_R12BuildDwgHead(e, head, &estimate);
+  KDW_R12AddDwgSize(e, &estimate, head);
+  if (c.thickness != 0.0 && c.type != CDB_3DFACE && c.type != CDB_VIEWPORT) head[1] |= 0x08;
+  const std::vector<unsigned char> handle = HasHandle(e) ? HandleBytes(c.handle) : std::vector<unsigned char>();
+  if (!handle.empty()) head[1] |= 0x20;
+  const uint16_t extBit = KDW_R12ExtrusionBit(c.type);
+  if (extBit && KDW_R12HasExtrusion(e)) AddOption(head, extBit);
+
+  // The extra block.
+  m_extra.clear();
+  if (c.type == CDB_VIEWPORT) {
+    ViewportExtra(e);
+  } else if (head[1] & 0x40) {
+    int16_t eedLength = 0;
+    const int eed = KDW_R12GetEed(e, &eedLength);
+    PutB(m_extra, (eed ? 0x02 : 0) | (KDW_R12HasPaperSpace(e) ? 0x04 : 0));
+    if (eed) {
+      PutS(m_extra, eedLength);
+      m_extra.insert(m_extra.end(), c.eed, c.eed + eedLength);
+    }
+  }
+
+  std::vector<unsigned char>& b = m_buf;
+  b.assign(head, head + 8);
+  b.insert(b.end(), m_extra.begin(), m_extra.end());
+  if (head[1] & 0x01) PutB(b, c.color);
+  if (head[1] & 0x02) PutS(b, c.ltype == -2 ? int16_t(32766) : c.ltype);
+  if ((head[1] & 0x04) && !ZInBody(c.type)) PutD(b, c.elevation);
+  if (head[1] & 0x08) PutD(b, c.thickness);
+  if (head[1] & 0x20) {
+    PutB(b, int(handle.size()));
+    b.insert(b.end(), handle.begin(), handle.end());
+  }
+  if (KDW_R12HasPaperSpace(e)) PutS(b, c.paperspace);
+  const int noZ = ZInBody(c.type) && (head[1] & 0x04) ? 1 : 0;
+  Body(e, head, noZ);
+
+  const size_t length = b.size() + 2;
+  b[2] = uint8_t(length);
+  b[3] = uint8_t(length >> 8);
+  const uint16_t crc = KDW_DwgCrc(b.data(), uint32_t(b.size()));
+  b.push_back(uint8_t(crc));
+  b.push_back(uint8_t(crc >> 8));
+  return 1;
+}
+
+int CR12DwgEntityWriter::WriteDwg(const CDB_ENTITY& e, int32_t* position) {
+  if (!position) return 0;
+  if (e.common.type == CDB_ENDBLK && m_inEntities) return 1;
+  const int32_t at = *position;
+  if (!Encode(e)) return 0;
+  if (!m_file || !m_file->WriteBlock(m_buf.data(), uint32_t(m_buf.size()))) return 0;
+  // The SEQEND that closes this one carries its address.
+  if (e.common.type == CDB_INSERT || e.common.type == CDB_POLYLINE) m_ownerAddress = at;
+  *position += int32_t(m_buf.size());
+  return 1;
+}

@@ -1,0 +1,74 @@
+// DWG R12 entity records as the library writes them: the head (type byte,
+// entity flags, length, layer, option word), the extra block, the common
+// fields present, the type's body and the CRC.
+//
+// The writer works on an entity record (CDB_ENTITY) and keeps what a run of
+// records needs between them: the address of the last INSERT or POLYLINE
+// (for the SEQEND that closes it), the mark of the entities section (where
+// ENDBLK writes nothing) and one buffer reused for every record. The entity
+// objects' write operations hand their record to it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "exchange/interface/cdbrecords.h"
+
+class CDrawingFile;
+
+// The 8-byte head in its first form: type byte, entity flags 0x40, 0x01,
+// 0x02 and 0x04 as the common part decides, the size estimate at 2-3, the
+// layer at 4-5, option word 0. *size is the estimate.
+void KDW_R12BuildDwgHead(const CDB_ENTITY& e, unsigned char* head, int16_t* size);
+// Adds the type's body size to *size and its bits to the entity flags
+// (head[1]) and the option word (head[6], head[7]).
+void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head);
+// The extended data of the record: 1 with its length when present.
+int KDW_R12GetEed(const CDB_ENTITY& e, int16_t* length);
+int KDW_R12HasPaperSpace(const CDB_ENTITY& e);
+// The extrusion differs from (0, 0, 1).
+int KDW_R12HasExtrusion(const CDB_ENTITY& e);
+// The option bit of the type's extrusion (0 for types that carry none).
+uint16_t KDW_R12ExtrusionBit(int type);
+
+// Copies the caller's record over the object's: the bytes of the type's
+// member, then fresh copies of every text, array, handle and extended data
+// that the record points at (the object's own are freed first).
+void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller);
+// Frees what KDW_R12SetRecord copied (texts, arrays, handle, extended data).
+void KDW_R12FreeRecordCopies(CDB_ENTITY* record);
+
+class CR12DwgEntityWriter {
+ public:
+  explicit CR12DwgEntityWriter(CDrawingFile* file) : m_file(file) {}
+
+  // The record written at the file's current output position: 1 with the
+  // length added to *position; 0 (position unchanged) when the write fails
+  // or the type has no DWG record. An ENDBLK inside the entities section
+  // writes nothing and answers 1.
+  int WriteDwg(const CDB_ENTITY& e, int32_t* position);
+  // The record's bytes in the reused buffer; 0 for a type without record.
+  int Encode(const CDB_ENTITY& e);
+  // The block-start record of a block definition (a BLOCK entity record):
+  // the same frame with the base point's x and y, then the external
+  // reference path and the name under options 0x02 and 0x04. 1, or 0.
+  int WriteBlockStart(const CDB_ENTITY& e, int32_t* position);
+  const std::vector<unsigned char>& Bytes() const { return m_buf; }
+
+  // The address of the last INSERT or POLYLINE written, which the SEQEND
+  // after it carries.
+  int32_t GetDwgAddress() const { return m_ownerAddress; }
+  void SetOwnerAddress(int32_t address) { m_ownerAddress = address; }
+  void SetInEntities(bool on) { m_inEntities = on; }
+
+ private:
+  int EncodeRecord(const CDB_ENTITY& e);
+  void Body(const CDB_ENTITY& e, const unsigned char* head, int noZ);
+  void ViewportExtra(const CDB_ENTITY& e);
+
+  CDrawingFile* m_file;
+  std::vector<unsigned char> m_buf;
+  std::vector<unsigned char> m_extra;
+  int32_t m_ownerAddress = 0;
+  bool m_inEntities = false;
+};

@@ -1,0 +1,316 @@
+// The R12 tables written: DWG table sections of fixed-size records closed
+// by their CRC, and the DXF TABLE parts of the eight named kinds.
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "exchange/interface/bitreader.h"
+#include "exchange/interface/drawingfile.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12records.h"
+#include "exchange/r12/r12tables.h"
+#include "platform/base/sjis.h"
+
+namespace {
+
+void Put16(unsigned char* p, int16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(uint16_t(v) >> 8);
+}
+void Put32(unsigned char* p, int32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
+}
+void PutF(unsigned char* p, double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, 8);
+  for (int i = 0; i < 8; ++i) p[i] = uint8_t(u >> (8 * i));
+}
+int32_t Get32(const unsigned char* p) { return int32_t(uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+
+void PutName(unsigned char* slot, const char* name) {
+  std::memset(slot, 0, 32);
+  if (name) std::memcpy(slot, name, sjis::CutLength(name, 32));
+}
+
+void SealCrc(unsigned char* record, int size) {
+  Put16(record + size - 2, int16_t(KDW_DwgCrc(record, uint32_t(size - 2))));
+}
+
+size_t FlagOffset(int kind) {
+  switch (kind) {
+    case KDW_R12_LAYER: return offsetof(CDB_LAYER_TBL_type, flags);
+    case KDW_R12_STYLE: return offsetof(CDB_STYLE_TBL_type, flags);
+    case KDW_R12_LTYPE: return offsetof(CDB_LTYPE_TBL_type, flags);
+    case KDW_R12_VIEW: return offsetof(CDB_VIEW_TBL_type, flags);
+    case KDW_R12_UCS: return offsetof(CDB_UCS_TBL_type, flags);
+    case KDW_R12_VPORT: return offsetof(CDB_VPORT_TBL_type, flags);
+    case KDW_R12_APPID: return offsetof(CDB_APPID_TBL_type, flags);
+    case KDW_R12_DIMSTYLE: return offsetof(CDB_DIMSTYLE_TBL_type, flags);
+    default: return offsetof(CDB_BLOCK_TBL, flags);
+  }
+}
+
+const char* const kDxfNames[KDW_R12_TABLES] = {nullptr, "LAYER", "STYLE", "LTYPE", "VIEW",
+                                               "UCS",   "VPORT", "APPID", "DIMSTYLE", nullptr};
+
+// The groups of one record, through the drawing's group writer; stops at
+// the first failure.
+class DxfOut {
+ public:
+  explicit DxfOut(CBaseDrawing* d) : m_d(d) {}
+  DxfOut& Text(short code, const char* t) {
+    if (!m_ok) return *this;
+    char scratch[260];
+    sjis::CopyBounded(scratch, sizeof scratch, t ? t : "");
+    m_ok = m_d->WriteDxfGroup(code, scratch, short(std::strlen(scratch) + 1)) != 0;
+    return *this;
+  }
+  DxfOut& Short(short code, int16_t v) {
+    if (!m_ok) return *this;
+    char b[32];
+    m_d->FormatDxfShort(v, b);
+    m_ok = m_d->WriteDxfGroup(code, b, 2) != 0;
+    return *this;
+  }
+  DxfOut& Real(short code, double v) {
+    if (!m_ok) return *this;
+    char b[64];
+    m_d->FormatDxfReal(v, b);
+    m_ok = m_d->WriteDxfGroup(code, b, 8) != 0;
+    return *this;
+  }
+  // Codes code, code + 10 (and code + 20) for the coordinates.
+  DxfOut& Point(short code, const double* p, int n) {
+    for (int i = 0; i < n; ++i) Real(short(code + 10 * i), p[i]);
+    return *this;
+  }
+  bool Ok() const { return m_ok; }
+
+ private:
+  CBaseDrawing* m_d;
+  bool m_ok = true;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- DWG
+
+int32_t KDW_R12BlockAddress(CR12TableRecord* block) {
+  unsigned char* b = block && block->Kind() == KDW_R12_BLOCK ? KDW_R12DwgBytes(block) : nullptr;
+  return b ? Get32(b + 35) : 0;
+}
+
+void KDW_R12SetBlockAddress(CR12TableRecord* block, int32_t address) {
+  unsigned char* b = block && block->Kind() == KDW_R12_BLOCK ? KDW_R12DwgBytes(block) : nullptr;
+  if (b) Put32(b + 35, address);
+}
+
+void KDW_R12AddViewportHeader(CR12Table* vx, int32_t address, int16_t status, int16_t id) {
+  if (!vx || vx->Kind() != KDW_R12_VX) return;
+  auto add = [&](uint8_t flags, const char* name, int32_t at, int16_t value) {
+    unsigned char b[43] = {};
+    b[0] = flags;
+    PutName(b + 1, name);
+    Put16(b + 33, int16_t(-1));
+    Put32(b + 35, at);
+    Put16(b + 39, value);
+    CR12TableRecord* r = KDW_NewR12Record(vx->Drawing(), KDW_R12_VX);
+    r->CopyIn(b);
+    vx->Add(r);
+  };
+  if (vx->Count() == 0) add(0, "", int32_t(-1), 0);
+  char name[16] = "";
+  if (status > 0) std::snprintf(name, sizeof name, "%d", status);
+  add(1, name, address, id);
+}
+
+void CR12TableRecord::BuildDwgRecord(unsigned char* out) {
+  const int size = DwgRecordSize();
+  std::memset(out, 0, size_t(size));
+  if (m_kind == KDW_R12_VX) {
+    // Its own 41 bytes, kept as built during the save.
+    std::memcpy(out, KDW_R12DwgBytes(this), 41);
+    SealCrc(out, size);
+    return;
+  }
+  const void* rec = Data();
+  const unsigned char flags = *(static_cast<const unsigned char*>(rec) + FlagOffset(m_kind));
+  out[0] = flags;
+  if (!(flags & CDB_FLAG_DELETED)) {
+    PutName(out + 1, NameText());
+    if (m_kind == KDW_R12_BLOCK) {
+      Put32(out + 35, KDW_R12BlockAddress(this));
+    } else {
+      if (m_kind != KDW_R12_UCS) Put16(out + 33, int16_t(-1));
+      KDW_R12FieldsToDwg(rec, m_kind, out);
+      if (m_kind == KDW_R12_VIEW) out[91] = out[92] = 0x0F;
+      if (m_kind == KDW_R12_LTYPE) {
+        // Room for twelve lengths: a longer pattern writes its first twelve.
+        const auto& l = *static_cast<const CDB_LTYPE_TBL_type*>(rec);
+        const int n = l.dash_count < 0 ? 0 : l.dash_count > 12 ? 12 : l.dash_count;
+        out[84] = uint8_t(n);
+        for (int i = 0; l.dashes && i < n; ++i) PutF(out + 93 + 8 * i, l.dashes[i]);
+      }
+    }
+  }
+  SealCrc(out, size);
+}
+
+int CR12TableRecord::WriteDwg(int32_t* position) {
+  CDrawingFile* f = m_drawing ? m_drawing->GetDrawingFile() : nullptr;
+  if (!f || !position) return 0;
+  unsigned char out[324];
+  const int size = DwgRecordSize();
+  if (size <= 0 || size > int(sizeof out)) return 0;
+  BuildDwgRecord(out);
+  if (!f->WriteBlock(out, uint32_t(size))) return 0;
+  *position += size;
+  return 1;
+}
+
+int CR12Table::WriteDwgSection(KDW_R12SectionInfo* info, int32_t* position) {
+  if (!info || !position || m_kind < 0 || m_kind >= KDW_R12_TABLES) return 0;
+  KDW_R12TableDescriptor& d = info->tables[m_kind];
+  d.offset = *position;
+  int ok = 1;
+  int written = 0;
+  for (int i = 0; i < Count(); ++i) {
+    CR12TableRecord* r = GetAt(int16_t(i));
+    if (!r) break;
+    if (!r->WriteDwg(position)) {
+      ok = 0;
+      break;
+    }
+    ++written;
+  }
+  d.count = int16_t(written);
+  d.size = DwgRecordSize();
+  d.kind = m_kind;
+  return ok;
+}
+
+int CR12Table::RewriteDwgBlocks(const KDW_R12SectionInfo& info) {
+  CDrawingFile* f = m_drawing ? m_drawing->GetDrawingFile() : nullptr;
+  if (!f || m_kind != KDW_R12_BLOCK) return 0;
+  if (!f->FlushWrite()) return 0;
+  try {
+    if (f->Seek(info.tables[KDW_R12_BLOCK].offset, CDrawingFile::begin) != info.tables[KDW_R12_BLOCK].offset) return 0;
+  } catch (...) {
+    return 0;
+  }
+  for (int i = 0; i < Count(); ++i) {
+    CR12TableRecord* r = GetAt(int16_t(i));
+    if (!r) break;
+    unsigned char out[45];
+    r->BuildDwgRecord(out);
+    if (!(out[0] & CDB_FLAG_DELETED)) {
+      Put32(out + 35, KDW_SetTopByte(KDW_R12BlockAddress(r), 0x40));
+      SealCrc(out, 45);
+    }
+    if (!f->WriteBlock(out, 45)) return 0;
+  }
+  return f->FlushWrite() ? 1 : 0;
+}
+
+int CR12Table::IsDuplicateName(CR12TableRecord* record) {
+  const char* name = record ? record->NameText() : nullptr;
+  if (!name || name[0] == '*') return 0;
+  return Find(name) >= 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- DXF
+
+int CR12TableRecord::WriteDxf() {
+  if (m_kind < 0 || m_kind >= KDW_R12_TABLES || !kDxfNames[m_kind]) return 1;
+  if (IsDeleted()) return 1;
+  const void* rec = Data();
+  DxfOut o(m_drawing);
+  const unsigned char flags = *(static_cast<const unsigned char*>(rec) + FlagOffset(m_kind));
+  o.Text(0, kDxfNames[m_kind]).Text(2, NameText()).Short(70, int16_t(flags));
+  switch (m_kind) {
+    case KDW_R12_VPORT: {
+      const auto& v = *static_cast<const CDB_VPORT_TBL_type*>(rec);
+      o.Point(10, v.lower_left, 2).Point(11, v.upper_right, 2).Point(12, v.view_center, 2);
+      o.Point(13, v.snap_base, 2).Point(14, v.snap_spacing, 2).Point(15, v.grid_spacing, 2);
+      o.Point(16, v.view_dir, 3).Point(17, v.target, 3);
+      o.Real(40, v.view_height).Real(41, v.aspect).Real(42, v.lens_length).Real(43, v.front_clip);
+      o.Real(44, v.back_clip).Real(50, v.snap_angle).Real(51, v.twist);
+      o.Short(71, v.view_mode).Short(72, v.circle_zoom).Short(73, v.fast_zoom).Short(74, v.ucs_icon);
+      o.Short(75, v.snap_on).Short(76, v.grid_on).Short(77, v.snap_style).Short(78, v.snap_isopair);
+      break;
+    }
+    case KDW_R12_LTYPE: {
+      const auto& l = *static_cast<const CDB_LTYPE_TBL_type*>(rec);
+      const int n = l.dashes && l.dash_count > 0 ? l.dash_count : 0;
+      o.Text(3, l.description).Short(72, l.alignment).Short(73, int16_t(n)).Real(40, l.pattern_length);
+      for (int i = 0; i < n; ++i) o.Real(49, l.dashes[i]);
+      break;
+    }
+    case KDW_R12_LAYER: {
+      const auto& l = *static_cast<const CDB_LAYER_TBL_type*>(rec);
+      // A line type index that names no record: the continuous line.
+      CR12Table* lt = m_drawing ? m_drawing->GetTable(KDW_R12_LTYPE) : nullptr;
+      CR12TableRecord* r = lt && l.ltype >= 0 && l.ltype < lt->Count() ? lt->GetAt(l.ltype) : nullptr;
+      const char* name = r && !r->IsDeleted() && r->NameText() && r->NameText()[0] ? r->NameText() : "CONTINUOUS";
+      o.Short(62, l.color).Text(6, name);
+      break;
+    }
+    case KDW_R12_STYLE: {
+      const auto& s = *static_cast<const CDB_STYLE_TBL_type*>(rec);
+      o.Real(40, s.height).Real(41, s.width_factor).Real(50, s.oblique).Short(71, int16_t(s.generation));
+      o.Real(42, s.last_height).Text(3, s.font_file).Text(4, s.bigfont_file);
+      break;
+    }
+    case KDW_R12_VIEW: {
+      const auto& v = *static_cast<const CDB_VIEW_TBL_type*>(rec);
+      o.Real(40, v.view_height).Point(10, v.view_center, 2).Real(41, v.view_width);
+      o.Point(11, v.view_dir, 3).Point(12, v.target, 3);
+      o.Real(42, v.lens_length).Real(43, v.front_clip).Real(44, v.back_clip).Real(50, v.twist);
+      o.Short(71, v.view_mode);
+      break;
+    }
+    case KDW_R12_UCS: {
+      const auto& u = *static_cast<const CDB_UCS_TBL_type*>(rec);
+      o.Point(10, u.origin, 3).Point(11, u.x_axis, 3).Point(12, u.y_axis, 3);
+      break;
+    }
+    case KDW_R12_APPID: break;
+    case KDW_R12_DIMSTYLE: {
+      const auto& d = *static_cast<const CDB_DIMSTYLE_TBL_type*>(rec);
+      o.Text(3, d.dimpost).Text(4, d.dimapost).Text(5, d.dimblk).Text(6, d.dimblk1).Text(7, d.dimblk2);
+      const double first[9] = {d.dimscale, d.dimasz, d.dimexo, d.dimdli, d.dimexe,
+                               d.dimrnd,   d.dimdle, d.dimtp,  d.dimtm};
+      for (int i = 0; i < 9; ++i) o.Real(short(40 + i), first[i]);
+      const double second[8] = {d.dimtxt, d.dimcen, d.dimtsz, d.dimaltf, d.dimlfac, d.dimtvp, d.dimtfac, d.dimgap};
+      for (int i = 0; i < 8; ++i) o.Real(short(140 + i), second[i]);
+      const int16_t sw[8] = {d.dimtol, d.dimlim, d.dimtih, d.dimtoh, d.dimse1, d.dimse2, d.dimtad, d.dimzin};
+      for (int i = 0; i < 8; ++i) o.Short(short(71 + i), sw[i]);
+      const int16_t sw2[9] = {d.dimalt, d.dimaltd, d.dimtofl, d.dimsah, d.dimtix,
+                              d.dimsoxd, d.dimclrd, d.dimclre, d.dimclrt};
+      for (int i = 0; i < 9; ++i) o.Short(short(170 + i), sw2[i]);
+      break;
+    }
+    default: break;
+  }
+  return o.Ok() ? 1 : 0;
+}
+
+int CR12Table::WriteDxfTableHead(const char* name, int16_t count, int isTable) {
+  DxfOut o(m_drawing);
+  if (isTable)
+    o.Text(0, "TABLE").Text(2, name).Short(70, count);
+  else
+    o.Text(0, name);
+  return o.Ok() ? 1 : 0;
+}
+
+int CR12Table::WriteDxfEndTab() { return DxfOut(m_drawing).Text(0, "ENDTAB").Ok() ? 1 : 0; }
+
+int CR12Table::WriteDxf(const char* name) {
+  if (!WriteDxfTableHead(name, int16_t(Count()), 1)) return 0;
+  for (int i = 0; i < Count(); ++i) {
+    CR12TableRecord* r = GetAt(int16_t(i));
+    if (r && !r->WriteDxf()) return 0;
+  }
+  return WriteDxfEndTab();
+}

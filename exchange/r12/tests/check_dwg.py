@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""Checks a DWG R12 file written by the library, with struct alone: the
+header CRC, the section table and the ten table descriptors against the
+sections they describe, every table record's CRC, and every entity record
+of the entities and block entities sections (its length chain and CRC).
+
+usage: check_dwg.py FILE.dwg       prints the faults found; exit 1 if any
+"""
+import struct
+import sys
+
+SIZES = [45, 41, 198, 191, 153, 109, 253, 37, 324, 43]
+DESCRIPTOR = [44, 54, 64, 74, 84, 1007, 1280, 1298, 1314, 1695]
+
+
+def crc(data):
+    # CRC-16 of polynomial 0x8005, reflected (0xA001), register from 0xC0C1.
+    reg = 0xC0C1
+    for b in data:
+        reg ^= b
+        for _ in range(8):
+            reg = (reg >> 1) ^ 0xA001 if reg & 1 else reg >> 1
+    return reg
+
+
+def main():
+    raw = open(sys.argv[1], "rb").read()
+    faults = []
+    if raw[:6] != b"AC1009":
+        faults.append("version word %r" % raw[:6])
+    head = raw[:1727]
+    if struct.unpack_from("<H", head, 1725)[0] != crc(head[:1725]):
+        faults.append("header CRC")
+    ent_start, ent_end, blk_start, blk_size, closing, top = struct.unpack_from("<IIIIII", head, 20)
+    if top != 0x80000000:
+        faults.append("offset 40 holds %08x" % top)
+    if blk_size >> 24 != 0x40:
+        faults.append("block section size without its 0x40")
+    if ent_start != 1727:
+        faults.append("entities start %d" % ent_start)
+
+    def records(start, end, where):
+        at = start
+        while at < end:
+            length = struct.unpack_from("<H", raw, at + 2)[0]
+            if length < 10 or at + length > end:
+                faults.append("%s: record at %d of length %d" % (where, at, length))
+                return at
+            rec = raw[at : at + length]
+            if struct.unpack_from("<H", rec, length - 2)[0] != crc(rec[:-2]):
+                faults.append("%s: record CRC at %d (type %d)" % (where, at, rec[0]))
+            at += length
+        return at
+
+    if records(ent_start, ent_end, "entities") != ent_end:
+        faults.append("entities section does not end at %d" % ent_end)
+    if raw[ent_end : ent_end + 32] != bytes(32):
+        faults.append("no 32 zero bytes behind the entities")
+
+    expect = ent_end + 32
+    for kind, at in enumerate(DESCRIPTOR):
+        size, count, offset = struct.unpack_from("<hiI", head, at)
+        if size != SIZES[kind]:
+            faults.append("table %d record size %d" % (kind, size))
+        if offset != expect:
+            faults.append("table %d at %d, expected %d" % (kind, offset, expect))
+        for i in range(count):
+            rec = raw[offset + i * size : offset + (i + 1) * size]
+            if struct.unpack_from("<H", rec, size - 2)[0] != crc(rec[:-2]):
+                faults.append("table %d record %d CRC" % (kind, i))
+            if kind == 0 and not rec[0] & 0x80:
+                address = struct.unpack_from("<I", rec, 35)[0]
+                if address >> 24 != 0x40 or not blk_start <= address & 0xFFFFFF <= blk_start + (blk_size & 0xFFFFFF):
+                    faults.append("block %d address %08x" % (i, address))
+        expect = offset + count * size
+        if raw[expect : expect + 32] != bytes(32):
+            faults.append("no 32 zero bytes behind table %d" % kind)
+        expect += 32
+    if blk_start != expect:
+        faults.append("block entities at %d, expected %d" % (blk_start, expect))
+    blk_end = blk_start + (blk_size & 0xFFFFFF)
+    if records(blk_start, blk_end, "blocks") != blk_end:
+        faults.append("block entities do not end at %d" % blk_end)
+    if closing != blk_end + 32:
+        faults.append("closing offset %d" % closing)
+    if len(raw) != closing + 32 + 154:
+        faults.append("file length %d" % len(raw))
+    for f in faults:
+        print(f)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
