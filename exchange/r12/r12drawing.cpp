@@ -132,7 +132,7 @@ int CR12Drawing::CheckDxfVersion() {
   // Comment groups (999) that some writers put first are passed over.
   for (auto& g : v)
     do {
-      if (!KDW_ReadDxfGroup(m_input, KDW_FILE_ASCII_DXF, &code, g)) return 0;
+      if (!ReadDxfGroupAscii(&code, g)) return 0;
     } while (code == 999);
   if (!Is(v[0], "SECTION") || !Is(v[1], "HEADER") || !Is(v[3], "AC1009")) return 0;
   m_input->Rewind();
@@ -144,7 +144,7 @@ int CR12Drawing::CheckBinaryDxfVersion() {
   short code;
   char value[kDxfValueSize];
   for (int i = 0; i < 4; ++i)
-    if (!KDW_ReadDxfGroup(m_input, KDW_FILE_BINARY_DXF, &code, value)) return 0;
+    if (!ReadDxfGroupBinary(&code, value)) return 0;
   if (!Is(value, "AC1009")) return 0;
   m_input->SetPos(sizeof KDW_BinaryDxfSentinel, 0);
   return 1;
@@ -228,7 +228,19 @@ int CR12Drawing::LoadHeader() {
   return 0;
 }
 
-int CR12Drawing::NextGroup(short* code, char* value) {
+int CR12Drawing::ReadDxfGroupAscii(short* code, char* value) {
+  return m_input && m_fileKind == KDW_FILE_ASCII_DXF ? KDW_ReadDxfGroupAscii(m_input, code, value) : 0;
+}
+int CR12Drawing::ReadDxfGroupBinary(short* code, char* value) {
+  return m_input ? KDW_ReadDxfGroupBinary(m_input, m_fileKind, code, value) : 0;
+}
+int CR12Drawing::ReadDxfPoint3(double* xyz) { return m_input ? KDW_ReadDxfPoint3(m_input, m_fileKind, xyz) : 0; }
+int CR12Drawing::ReadDxfPoint2(double* xy) { return m_input ? KDW_ReadDxfPoint2(m_input, m_fileKind, xy) : 0; }
+int CR12Drawing::ReadDxfShort(short* value) { return m_input ? KDW_ReadDxfShort(m_input, m_fileKind, value) : 0; }
+int CR12Drawing::ReadDxfReal(double* value) { return m_input ? KDW_ReadDxfReal(m_input, m_fileKind, value) : 0; }
+char* CR12Drawing::ReadDxfText() { return m_input ? KDW_ReadDxfText(m_input, m_fileKind) : nullptr; }
+
+int CR12Drawing::ReadDxfGroup(short* code, char* value) {
   if (m_input && KDW_ReadDxfGroup(m_input, m_fileKind, code, value)) return 1;
   m_lastError = KDW_ERR_DXF_READ;
   return 0;
@@ -239,7 +251,7 @@ int CR12Drawing::LoadDXF() {
   if (m_fileKind != KDW_FILE_ASCII_DXF && m_fileKind != KDW_FILE_BINARY_DXF) return 0;
   short code;
   char value[kDxfValueSize];
-  if (!NextGroup(&code, value)) return 0;
+  if (!ReadDxfGroup(&code, value)) return 0;
   // A file without blocks and entities ends at its EOF.
   while (!Is(value, "BLOCKS") && !Is(value, "ENTITIES") && !Is(value, "EOF")) {
     if (!m_xrefFlag && Is(value, "HEADER")) {
@@ -247,7 +259,7 @@ int CR12Drawing::LoadDXF() {
     } else if (Is(value, "TABLES")) {
       if (!ReadDxfTables()) return 0;
     }
-    if (!NextGroup(&code, value)) return 0;
+    if (!ReadDxfGroup(&code, value)) return 0;
   }
   if (!m_header->ResolveTableNames()) return 0;
   sjis::CopyBounded(m_sectionKeyword, sizeof m_sectionKeyword, value);
@@ -265,7 +277,7 @@ int CR12Drawing::ReadDxfTables() {
                  {"STYLE", KDW_R12_STYLE}, {"DIMSTYLE", KDW_R12_DIMSTYLE}, {"VIEW", KDW_R12_VIEW},
                  {"UCS", KDW_R12_UCS},     {"APPID", KDW_R12_APPID}};
   for (;;) {
-    if (!NextGroup(&code, value)) return 0;
+    if (!ReadDxfGroup(&code, value)) return 0;
     if (Is(value, "ENDSEC")) break;
     for (const auto& t : kTables)
       if (Is(value, t.name)) {
@@ -292,7 +304,7 @@ int CR12Drawing::SkipSection() {
   short code;
   char value[kDxfValueSize];
   do {
-    if (!NextGroup(&code, value)) return 0;
+    if (!ReadDxfGroup(&code, value)) return 0;
   } while (!Is(value, "ENDSEC"));
   return 1;
 }
@@ -300,7 +312,7 @@ int CR12Drawing::SkipSection() {
 int CR12Drawing::SkipEntity(char* name) {
   short code;
   do {
-    if (!NextGroup(&code, name)) return 0;
+    if (!ReadDxfGroup(&code, name)) return 0;
   } while (code != 0);
   return 1;
 }
@@ -333,12 +345,12 @@ int CR12Drawing::LoadDxfBody() {
         end->SetTypeCode(CDB_ENDBLK);
         m_entities->Add(end);
       }
-      if (!NextGroup(&code, value)) return 0;
+      if (!ReadDxfGroup(&code, value)) return 0;
     }
   } else {
     while (!Is(value, "ENTITIES") && !Is(value, "EOF")) {
       if (Is(value, "BLOCKS") && !ReadBlocksSection()) return 0;
-      if (!NextGroup(&code, value)) return 0;
+      if (!ReadDxfGroup(&code, value)) return 0;
     }
   }
   m_entitiesLoaded = m_blocksLoaded = 1;

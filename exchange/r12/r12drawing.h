@@ -57,8 +57,6 @@ class CR12Drawing : public CBaseDrawing {
   CBaseDrawing* GetReferenced() const { return m_referenced; }
   CR12BlockList* GetBlockList() const { return m_blocks; }
   CR12ViewportChain& Viewports() { return m_viewports; }
-  // One DXF group of the input: 1, or 0 (error -419) at the end of the file.
-  int ReadDxfGroup(short* code, char* value) { return NextGroup(code, value); }
   // Passes over the groups of an entity of no known type; the next group-0
   // value in `name`. 0 at the end of the input.
   int SkipEntity(char* name);
@@ -104,6 +102,23 @@ class CR12Drawing : public CBaseDrawing {
   int DetectBinaryDxf();
   int CheckDxfVersion();
   int CheckBinaryDxfVersion();
+
+  // The drawing's DXF group readers: every group of the input file, in the
+  // form of its kind, with the value as text (value buffers hold at least
+  // kDxfValueSize bytes). Header, table, entity and extended-data readers
+  // all take their groups here. 1, or 0 at the end of the file, where
+  // ReadDxfGroup records the error -419.
+  int ReadDxfGroup(short* code, char* value);
+  int ReadDxfGroupAscii(short* code, char* value);
+  // 0 unless the input is binary DXF.
+  int ReadDxfGroupBinary(short* code, char* value);
+  // The typed readers of the header variables.
+  int ReadDxfPoint3(double* xyz);
+  int ReadDxfPoint2(double* xy);
+  int ReadDxfShort(short* value);
+  int ReadDxfReal(double* value);
+  // A new 512-byte buffer (delete[]) holding the value, or null at the end.
+  char* ReadDxfText();
 
   // ---- the drawing's operations
   int CloseDWGFile() override;
@@ -202,9 +217,6 @@ class CR12Drawing : public CBaseDrawing {
   int SetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;
 
  private:
-  // Reads a group into the scan buffer; at the end of the file it records
-  // the error -419 and answers 0.
-  int NextGroup(short* code, char* value);
   // Passes over a section's groups up to its ENDSEC.
   int SkipSection();
   int OpenFile(const char* name, UINT flags);

@@ -518,7 +518,6 @@ void CR12Header::DecodeHeaderBlock(const unsigned char* block, const char* hands
 int CR12Header::ReadDxfHeader() {
   CDrawingFile* f = m_owner ? m_owner->GetInputFile() : nullptr;
   if (!f) return 0;
-  const int kind = m_owner->FileKind();
   unsigned char block[kR12HeaderBlockSize] = {};
   char seed[30] = "";
   char value[kDxfValueSize];
@@ -533,12 +532,12 @@ int CR12Header::ReadDxfHeader() {
     for (int i = 0; i < 8; ++i) block[offset + i] = uint8_t(u >> (8 * i));
   };
   auto readText = [&](char* out, size_t size) {
-    std::unique_ptr<char[]> t(KDW_ReadDxfText(f, kind));
+    std::unique_ptr<char[]> t(m_owner->ReadDxfText());
     if (t) sjis::CopyBounded(out, size, t.get());
     return t != nullptr;
   };
   // The section ends at a group 0 (its ENDSEC), a SECTION, or the file's end.
-  int ok = KDW_ReadDxfGroup(f, kind, &code, value);
+  int ok = m_owner->ReadDxfGroup(&code, value);
   while (ok && code != 0 && !EqualNoCase(value, "SECTION")) {
     const Var* var = nullptr;
     for (const Var& v : kVars)
@@ -549,7 +548,7 @@ int CR12Header::ReadDxfHeader() {
     if (var) {
       switch (var->kind) {
         case K_ACADVER:
-          if (KDW_ReadDxfGroup(f, kind, &code, value) && code == 1) {
+          if (m_owner->ReadDxfGroup(&code, value) && code == 1) {
             m_owner->SetVersionWord(value);
             std::memset(block, 0, 6);
             std::memcpy(block, value, std::min<size_t>(6, std::strlen(value)));
@@ -559,7 +558,7 @@ int CR12Header::ReadDxfHeader() {
         case K_P2: {
           double p[3] = {};
           const int n = var->kind == K_P3 ? 3 : 2;
-          if (n == 3 ? KDW_ReadDxfPoint3(f, kind, p) : KDW_ReadDxfPoint2(f, kind, p))
+          if (n == 3 ? m_owner->ReadDxfPoint3(p) : m_owner->ReadDxfPoint2(p))
             for (int i = 0; i < n; ++i) putF(var->offset + 8 * i, p[i]);
           break;
         }
@@ -568,7 +567,7 @@ int CR12Header::ReadDxfHeader() {
         case K_TREEDEPTH:
         case K_I8: {
           short s = 0;
-          if (KDW_ReadDxfShort(f, kind, &s)) {
+          if (m_owner->ReadDxfShort(&s)) {
             if (var->kind == K_I8)
               block[var->offset] = uint8_t(s);
             else
@@ -578,7 +577,7 @@ int CR12Header::ReadDxfHeader() {
         }
         case K_F64: {
           double d = 0;
-          if (KDW_ReadDxfReal(f, kind, &d)) putF(var->offset, d);
+          if (m_owner->ReadDxfReal(&d)) putF(var->offset, d);
           break;
         }
         case K_T:
@@ -607,7 +606,7 @@ int CR12Header::ReadDxfHeader() {
         case K_MENU2: break;
       }
     }
-    ok = KDW_ReadDxfGroup(f, kind, &code, value);
+    ok = m_owner->ReadDxfGroup(&code, value);
   }
   DecodeHeaderBlock(block, seed);
   return 1;

@@ -423,13 +423,12 @@ int CR12TableRecord::Read(char* groupBuffer) {
 int CR12TableRecord::ParseDxf(unsigned char* dwg, char* groupBuffer) {
   CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
   if (!dwg || !f || !groupBuffer) return 0;
-  const int kind = m_drawing->FileKind();
   std::memset(dwg, 0, size_t(DwgRecordSize()));
   Layout l = LayoutOf(m_kind);
   char value[kDxfValueSize];
   short code;
   int dash = 0;
-  while (KDW_ReadDxfGroup(f, kind, &code, value)) {
+  while (m_drawing->ReadDxfGroup(&code, value)) {
     if (code == 0) {
       std::strcpy(groupBuffer, value);
       return 1;
@@ -472,7 +471,7 @@ int CR12TableRecord::ParseDxf(unsigned char* dwg, char* groupBuffer) {
           // their codes.
           PutF(p, ParseReal(value));
           for (int k = 1; k < fd.width; ++k) {
-            if (!KDW_ReadDxfGroup(f, kind, &code, value)) return 0;
+            if (!m_drawing->ReadDxfGroup(&code, value)) return 0;
             PutF(p + 8 * k, ParseReal(value));
           }
           break;
@@ -676,7 +675,6 @@ void CR12Table::FillActiveViewport(CR12TableRecord* record) {
 int CR12Table::LoadDxf(char* groupBuffer) {
   CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
   if (!f || !groupBuffer || Count() > 0) return 0;
-  const int kind = m_drawing->FileKind();
   static const struct {
     const char* name;
     int kind;
@@ -686,8 +684,8 @@ int CR12Table::LoadDxf(char* groupBuffer) {
   short code;
   // The entry count, then the first record's name (some writers leave the
   // count out: the first group is then already the record's).
-  if (!KDW_ReadDxfGroup(f, kind, &code, groupBuffer)) return 0;
-  if (code != 0 && !KDW_ReadDxfGroup(f, kind, &code, groupBuffer)) return 0;
+  if (!m_drawing->ReadDxfGroup(&code, groupBuffer)) return 0;
+  if (code != 0 && !m_drawing->ReadDxfGroup(&code, groupBuffer)) return 0;
   for (;;) {
     if (sjis::CompareNoCase(groupBuffer, "ENDTAB") == 0) return 1;
     int recordKind = -1;
