@@ -210,6 +210,8 @@ void AreaSums(View& v, bool big50000) {
 
 // ----- The area by rectangle over closed splines -----
 
+double g_measured = 0;  // the sum the result dialog is given
+
 // The rectangle's measurement over n closed splines of 24 points.
 double SplineAreas(View& v, int n, double* area) {
   floorplan::Plan p = hostview::Empty(v, n * 300.0 + 400, 600);
@@ -226,16 +228,18 @@ double SplineAreas(View& v, int n, double* area) {
   }
   p.f->SetUndo();
   hostview::Current(p);
-  // The result dialog is the same for any count: it is left out of the time.
+  // The result dialog is the same for any count: it is left out of the
+  // time, and the sum it would show is taken instead.
   void (*shown)() = MSR_ShowSurveyResult;
-  MSR_ShowSurveyResult = nullptr;
+  MSR_ShowSurveyResult = [] { g_measured = SurveyAreaCom.m_area; };
+  g_measured = 0;
   SurveyAreaCom.m_mode = CAD_SurveyAreaComClass::kRectangle;
   SurveyAreaCom.Id(606);
   SurveyAreaCom.Init();
   CommandState.Command = &SurveyAreaCom;
   SurveyAreaCom.LButtonUp(-300, -300);
   const double t = Seconds([&] { SurveyAreaCom.LButtonUp(n * 300.0, 300); });
-  *area = SurveyAreaCom.m_area;
+  *area = g_measured;
   MSR_ShowSurveyResult = shown;
   ViewControl.EndCommand(0);
   return t;

@@ -322,6 +322,10 @@ void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transfor
 
 }  // namespace
 
+void EDT_RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& t) {
+  if (CurFile) RubberElements(elements, t);
+}
+
 void EDT_RubberPrim(LONG prim, const EDT_Transform& t) {
   if (!CurFile) return;
   RubberElements(EDT_ReadPrimElements(prim), t);
