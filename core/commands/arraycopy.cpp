@@ -55,7 +55,10 @@ int CAD_ArrayCopyComClass::LButtonUp(double x, double y) {
 
 LONG CAD_ArrayCopyComClass::MakeArray(double x, double y) {
   if (!CurFile) return 0;
-  const EDT_CopySelection sel = EDT_GatherCopySelection();
+  EDT_CopySelection sel = EDT_GatherCopySelection();
+  // Every selected prim is copied n x m times: it is read once.
+  EDT_ElementCache read;
+  sel.Cache = &read;
   m_copies = static_cast<LONG>(EDT_ElementCount) * m_nx * m_ny;
   const bool progress = m_copies >= EDT_RubberMax;
   const LONG total = sel.PrimCount * m_nx * m_ny;

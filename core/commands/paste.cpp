@@ -196,6 +196,8 @@ bool CAD_LinkPasteComClass::SourceHere() const {
 }
 
 int CAD_LinkPasteComClass::Init() {
+  m_shown.clear();
+  m_read = false;
   m_mirrors = false;
   m_dx = m_dy = 0.0;
   CLI_CommandInit();
@@ -224,9 +226,12 @@ int CAD_LinkPasteComClass::LButtonDownMove(double x, double y) {
 int CAD_LinkPasteComClass::LButtonUpMove(double x, double y) {
   if (!SourceHere()) return 0;
   EDT_Transform t = PlacementAt(x, y, true);
-  EDT_BufferContents b = EDT_ReadBuffer();
-  for (const auto& prims : b.ObjectPrims)
-    for (LONG p : prims) EDT_RubberCopyPrim(p, t);
+  if (!m_read) {
+    for (const auto& prims : EDT_ReadBuffer().ObjectPrims)
+      for (LONG p : prims) m_shown.push_back(EDT_ReadCopyPrimElements(p));
+    m_read = true;
+  }
+  for (const std::vector<EDT_Element>& elements : m_shown) EDT_RubberElements(elements, t);
   MarkPlacements(x, y);
   return 0;
 }

@@ -5,6 +5,8 @@
 // the command stays ready for the next one.
 #pragma once
 
+#include <vector>
+
 #include "core/commands/drawcom.h"
 #include "core/commands/transform.h"
 
@@ -54,6 +56,13 @@ class CAD_LinkPasteComClass : public CAD_PasteComClass {
   // 1002 when the buffer comes from the current project and drawing, else
   // 1252 (another project) or 1253 (another drawing) and false.
   bool SourceHere() const;
+
+ private:
+  // The buffered objects' prims as the preview shows them, read at the
+  // first move after Init: the buffer does not change while the command
+  // waits, and every move shows all of them.
+  std::vector<std::vector<EDT_Element>> m_shown;
+  bool m_read = false;
 };
 
 extern CAD_PasteComClass PasteCom;

@@ -28,7 +28,8 @@ namespace {
 void Point(const EDT_Transform& t, double x, double y, double* ox, double* oy) {
   x += t.Dx, y += t.Dy;
   double rx = (x - t.Bx) * t.Sx, ry = (y - t.By) * t.Sy;
-  double c = std::cos(t.Angle), s = std::sin(t.Angle);
+  double c = 1.0, s = 0.0;
+  if (t.Angle != 0) c = std::cos(t.Angle), s = std::sin(t.Angle);
   double px = rx * c - ry * s, py = rx * s + ry * c;
   if (t.MirrorX) px = -px;
   if (t.MirrorY) py = -py;
@@ -249,15 +250,23 @@ LONG EDT_ReemitPrimCopied(LONG prim, LONG group, const EDT_Transform& t) {
   return EDT_ReemitPrimCopiedBy(prim, group, EDT_TransformRule(t));
 }
 
-LONG EDT_ReemitPrimCopiedBy(LONG prim, LONG group, const EDT_ElementRule& rule) {
+const std::vector<EDT_Element>& EDT_ElementCache::Of(LONG prim) {
+  auto at = m_read.find(prim);
+  if (at == m_read.end()) at = m_read.emplace(prim, EDT_ReadPrimElements(prim)).first;
+  return at->second;
+}
+
+LONG EDT_ReemitPrimCopiedBy(LONG prim, LONG group, const EDT_ElementRule& rule, EDT_ElementCache* cache) {
   if (!CurFile) return -1;
-  std::vector<EDT_Element> elements = EDT_ReadPrimElements(prim);
+  std::vector<EDT_Element> read;
+  if (!cache) read = EDT_ReadPrimElements(prim);
+  const std::vector<EDT_Element>& elements = cache ? cache->Of(prim) : read;
   LONG ni = CLI_CopyPrim(prim);
   if (ni < 0 || CLI_SetCurPrim(ni) != 0) return -1;
   if (group > 0) CurFile->SetGroupPrim(group);
+  // The rule and the drawing calls leave the copy current.
   Emitter out;
   for (const EDT_Element& el : elements) {
-    if (CLI_SetCurPrim(ni) != 0) return ni;
     double v[7];
     std::vector<char> text = el.OwnText ? el.Text : std::vector<char>{};
     const char kind = rule(el, v, &text);
@@ -270,7 +279,7 @@ LONG EDT_ReemitObjectCopied(LONG object, LONG group, const EDT_Transform& t) {
   return EDT_ReemitObjectCopiedBy(object, group, EDT_TransformRule(t));
 }
 
-LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& rule) {
+LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& rule, EDT_ElementCache* cache) {
   if (!CurFile) return -1;
   std::vector<LONG> prims;
   CurFile->StartObjectPrim(object);
@@ -281,7 +290,7 @@ LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& ru
   // Each copied prim joins the object that is current as it is made.
   for (LONG p : prims) {
     if (CLI_SetCurObject(copy) != 0) break;
-    EDT_ReemitPrimCopiedBy(p, 0, rule);
+    EDT_ReemitPrimCopiedBy(p, 0, rule, cache);
   }
   return copy;
 }
@@ -312,6 +321,10 @@ void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transfor
 }
 
 }  // namespace
+
+void EDT_RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& t) {
+  if (CurFile) RubberElements(elements, t);
+}
 
 void EDT_RubberPrim(LONG prim, const EDT_Transform& t) {
   if (!CurFile) return;
@@ -435,12 +448,12 @@ void EDT_CopyGroups(const EDT_CopySelection& s, const EDT_ElementRule& rule, LON
     if (copy <= 0) continue;
     for (LONG o : g.Objects) {
       // An object that cannot be made leaves the rest of the group's objects out.
-      if (EDT_ReemitObjectCopiedBy(o, copy, rule) < 0) break;
+      if (EDT_ReemitObjectCopiedBy(o, copy, rule, s.Cache) < 0) break;
       if (done) *done += EDT_CountObjectPrims(o);
     }
     CLI_SetCurObject(0);
     for (LONG p : g.Prims) {
-      EDT_ReemitPrimCopiedBy(p, copy, rule);
+      EDT_ReemitPrimCopiedBy(p, copy, rule, s.Cache);
       if (done) ++*done;
     }
   }
@@ -448,7 +461,7 @@ void EDT_CopyGroups(const EDT_CopySelection& s, const EDT_ElementRule& rule, LON
 
 void EDT_CopyObjects(const EDT_CopySelection& s, const EDT_ElementRule& rule, LONG* done) {
   for (LONG o : s.Objects) {
-    EDT_ReemitObjectCopiedBy(o, 0, rule);
+    EDT_ReemitObjectCopiedBy(o, 0, rule, s.Cache);
     if (done) *done += EDT_CountObjectPrims(o);
   }
   CLI_SetCurObject(0);
@@ -457,7 +470,7 @@ void EDT_CopyObjects(const EDT_CopySelection& s, const EDT_ElementRule& rule, LO
 void EDT_CopyPrims(const EDT_CopySelection& s, const EDT_ElementRule& rule, LONG* done) {
   CLI_SetCurObject(0);
   for (LONG p : s.Prims) {
-    EDT_ReemitPrimCopiedBy(p, 0, rule);
+    EDT_ReemitPrimCopiedBy(p, 0, rule, s.Cache);
     if (done) ++*done;
   }
 }

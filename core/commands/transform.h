@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/wintypes.h"
@@ -62,11 +63,24 @@ LONG EDT_ReemitObjectCopied(LONG object, LONG group, const EDT_Transform& t);
 // text, which starts as the element's own) and the kind to draw; a kind
 // outside 2 to 15 leaves the element out.
 using EDT_ElementRule = std::function<char(const EDT_Element& in, double* out, std::vector<char>* text)>;
-// The copies of a prim and an object as above, each element through the rule.
-LONG EDT_ReemitPrimCopiedBy(LONG prim, LONG group, const EDT_ElementRule& rule);
-LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& rule);
+// The elements of source prims read once for many copies of them (an
+// array): the sources do not change while their copies are made.
+class EDT_ElementCache {
+ public:
+  const std::vector<EDT_Element>& Of(LONG prim);
+
+ private:
+  std::unordered_map<LONG, std::vector<EDT_Element>> m_read;
+};
+// The copies of a prim and an object as above, each element through the
+// rule; the sources' elements read through the cache when one is given.
+LONG EDT_ReemitPrimCopiedBy(LONG prim, LONG group, const EDT_ElementRule& rule, EDT_ElementCache* cache = nullptr);
+LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& rule,
+                              EDT_ElementCache* cache = nullptr);
 // Registers the transformed elements of the prim as rubber bands.
 void EDT_RubberPrim(LONG prim, const EDT_Transform& t);
+// The same for elements read before.
+void EDT_RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& t);
 // The four edges of the box, transformed, as rubber lines.
 void EDT_RubberBox(double x1, double y1, double x2, double y2, const EDT_Transform& t);
 LONG EDT_CountObjectPrims(LONG object);
@@ -123,6 +137,8 @@ struct EDT_CopySelection {
   std::vector<Group> Groups;
   std::vector<LONG> Objects, Prims;
   LONG PrimCount = 0;  // every prim the walk copies once
+  // Set by a caller that copies the walk many times: the prims are read once.
+  EDT_ElementCache* Cache = nullptr;
 };
 EDT_CopySelection EDT_GatherCopySelection();
 // One copy of each part of the walk through the rule: each group as a new

@@ -1,5 +1,7 @@
 #include "core/database/cmdlog.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -22,6 +24,9 @@ namespace {
 struct Log {
   APP_CmdLogSettings settings;
   std::string path;  // empty until the file was created
+  // Its Linux path, translated once: every change flushes a line, and the
+  // translation looks at each folder of the path.
+  std::string host;
   std::deque<std::string> queue;
   bool keep = false;
 };
@@ -41,12 +46,15 @@ std::FILE* Open(const std::string& path, const char* mode) {
 
 // A file past the limit keeps its last bytes from the first whole line: the
 // tail goes to a temporary file beside the log (same disk, so the rename that
-// replaces the log is atomic), which only then takes the log's place.
-void KeepWithinLimit(const std::string& path, int32_t sizeMB) {
+// replaces the log is atomic), which only then takes the log's place. The
+// size is asked of the file system; the file is opened only to be cut.
+void KeepWithinLimit(const std::string& path, const std::string& host, int32_t sizeMB) {
   if (sizeMB < 1) return;
-  std::FILE* f = Open(path, "rb");
-  if (!f) return;
+  struct stat st;
   const long long limit = static_cast<long long>(sizeMB) * 1048576LL;
+  if (stat(host.c_str(), &st) != 0 || static_cast<long long>(st.st_size) <= limit) return;
+  std::FILE* f = std::fopen(host.c_str(), "rb");
+  if (!f) return;
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   if (size < 0 || size <= limit) {
@@ -95,6 +103,7 @@ size_t APP_CmdLogQueued() { return L().queue.size(); }
 void APP_OpenCommandLogIn(const char* folder, int month, int day, int hour, int minute) {
   Log& log = L();
   log.path.clear();
+  log.host.clear();
   log.keep = false;
   if (!log.settings.on || !folder) return;
   std::string path = std::string(folder) + crt_format("\\CmdLog-%02d%02d%02d%02d.txt", month, day, hour, minute);
@@ -102,6 +111,7 @@ void APP_OpenCommandLogIn(const char* folder, int month, int day, int hour, int 
   if (!f) return;
   std::fclose(f);
   log.path = path;
+  log.host = winpath::LinuxOf(path.c_str());
 }
 
 void APP_OpenCommandLog() {
@@ -139,9 +149,9 @@ void APP_FlushCommandLog() {
     log.queue.clear();
     return;
   }
-  KeepWithinLimit(log.path, log.settings.sizeMB);
+  KeepWithinLimit(log.path, log.host, log.settings.sizeMB);
   if (log.queue.empty()) return;
-  std::FILE* f = Open(log.path, "ab");
+  std::FILE* f = std::fopen(log.host.c_str(), "ab");
   if (!f) return;  // written by a later flush
   while (!log.queue.empty()) {
     const std::string& line = log.queue.front();
@@ -159,6 +169,7 @@ void APP_CloseCommandLog() {
   if (log.settings.on && !log.path.empty()) {
     if (!log.keep) DeleteFileA(log.path.c_str());
     log.path.clear();
+    log.host.clear();
   }
   log.queue.clear();
   log.keep = false;

@@ -276,10 +276,13 @@ LONG CAD_FileData::ExternalFrameRubber(double cx, double cy, double width, doubl
   return LineRubber(cx - hw, cy - hh, list, 1.0);
 }
 
-void CAD_FileData::ClearRubber() { m_rubbers.Clear(); }
+// The lists are emptied at every pointer move and filled again at once: they
+// keep their storage, so that a large preview does not allocate and clear
+// its blocks anew each time.
+void CAD_FileData::ClearRubber() { m_rubbers.Count(0); }
 
 void CAD_FileData::ClearMarkers() {
-  m_markers.Clear();
+  m_markers.Count(0);
   m_markerMark = -1;
 }
 

@@ -53,12 +53,38 @@ bool RayEdge(double cx, double cy, double fx, double fy, int n, int* edge, int* 
 
 }  // namespace
 
+namespace {
+
+// The rounding of the fixed-point text without making the text, where the
+// answer is plain: the value times the power of ten, away from a half by
+// more than that product's own rounding error, rounds the same way in the
+// text; the whole number it rounds to, divided by the exact power of ten,
+// is the double that the text parses to (both correctly rounded). Zero (its
+// sign), ties and large or odd values go through the text.
+bool RoundPlain(double value, int decimals, double* out) {
+  static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0 || decimals > 15 || !std::isfinite(value)) return false;
+  const double p = kPowers[decimals], s = value * p;
+  if (!(std::fabs(s) < 4503599627370496.0)) return false;  // 2^52: whole numbers stay exact
+  const double whole = std::floor(s), part = s - whole;
+  if (std::fabs(part - 0.5) <= std::fabs(s) * 4.5e-16) return false;
+  const double rounded = part < 0.5 ? whole : whole + 1;
+  if (rounded == 0) return false;
+  *out = rounded / p;
+  return true;
+}
+
+}  // namespace
+
 char* SGE_RoundOff2_02(double value, int decimals) {
   crt_snprintf(g_round, sizeof g_round, "%.*f", ClampDecimals(decimals), value);
   return g_round;
 }
 
 double SGE_RoundOff1_02(double value, int decimals) {
+  double plain;
+  if (RoundPlain(value, decimals, &plain)) return plain;
   char text[sizeof g_round];
   crt_snprintf(text, sizeof text, "%.*f", ClampDecimals(decimals), value);
   return std::strtod(text, nullptr);

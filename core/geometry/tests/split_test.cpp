@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,35 @@ TEST(RoundOff, TextAndValue) {
   EXPECT_EQ(huge[0], '-');
   EXPECT_GT(huge.size(), 309u);
   EXPECT_LT(huge.size(), 512u);
+}
+
+// The value is the text parsed back, to the bit, wherever the value lies:
+// near halves (either side and on them), near whole numbers, around zero,
+// at every magnitude the figures use and beyond.
+TEST(RoundOff, ValueIsItsTextParsedBack) {
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, 2.5, 0.125, -0.125, 1e-7, -1e-7, 4.5e15, 1e300};
+  for (double base : {0.0, 1.0, 12.0, 999.0, 3600.0, 1234567.0, 4503599627370495.0})
+    for (int d = 0; d <= 6; ++d) {
+      const double half = 0.5 / std::pow(10.0, d);
+      for (double tiny : {0.0, 1e-17, 1e-15, 1e-12, 1e-9})
+        for (double sign : {1.0, -1.0}) {
+          values.push_back(sign * (base + half + tiny));
+          values.push_back(sign * (base + half - tiny));
+          values.push_back(sign * (base + tiny));
+        }
+    }
+  uint32_t seed = 7;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double mantissa = (seed >> 8) / 16777216.0 - 0.5;
+    values.push_back(mantissa * std::pow(10.0, int(seed % 17) - 4));
+  }
+  for (double v : values)
+    for (int d : {-1, 0, 1, 2, 3, 5, 8, 15, 16}) {
+      const double want = std::strtod(SGE_RoundOff2_02(v, d), nullptr);
+      const double got = SGE_RoundOff1_02(v, d);
+      ASSERT_EQ(std::memcmp(&want, &got, sizeof got), 0) << std::setprecision(17) << v << " with " << d;
+    }
 }
 
 TEST(SplitLine, EvenPoints) {
