@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core/database/filedata.h"
@@ -429,6 +430,9 @@ LONG CAD_FileData::SelectPrimRect(double x1, double y1, double x2, double y2, ch
   CAD_KeepCurrent keep(*this);
   CAD_PrimWalk walk(*this, false);
   LONG result = 0;
+  // The prims taken out of the selection, struck from its list in one pass
+  // afterwards (a search of the list for each would be quadratic).
+  std::unordered_set<LONG> dropped;
   for (LONG i : CAD_WalkCandidates(*this, l, b, r, t)) {
     CAD_PrimRec p;
     if (!walk.Admit(i, &p)) continue;
@@ -445,12 +449,18 @@ LONG CAD_FileData::SelectPrimRect(double x1, double y1, double x2, double y2, ch
       PrimAt(i)->Flags |= PRIM_SELECT;
       result = 1;
     } else if ((mode == 3 || mode == 4) && selected) {
-      const LONG at = FindLong(m_selPrims, i);
-      if (at >= 0) WriteLong(m_selPrims, at, -1);
+      dropped.insert(i);
       PrimAt(i)->Flags &= uint16_t(~PRIM_SELECT);
       AppendLong(m_primRepaint, i);
       result = 1;
     }
+  }
+  // Each dropped prim's first entry, as a search for it would find.
+  for (LONG k = 0, n = m_selPrims.Count(); k < n && !dropped.empty(); ++k) {
+    const auto hit = dropped.find(ReadLong(m_selPrims, k));
+    if (hit == dropped.end()) continue;
+    WriteLong(m_selPrims, k, -1);
+    dropped.erase(hit);
   }
   return result;
 }

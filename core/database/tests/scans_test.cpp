@@ -3,6 +3,7 @@
 // point and in a rectangle, and that the prim index changes none of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,22 @@ TEST_F(ScanTest, RectangleSelectionFollowsTheScanMode) {
   ASSERT_EQ(f->m_primRepaint.Count(), 3);
   EXPECT_EQ(List(f->m_primRepaint)[1], inside);
   EXPECT_EQ(List(f->m_primRepaint)[2], across);
+  // The list keeps an entry for each selected prim only: mode 4 turns both
+  // on, then off again.
+  auto selected = [&] {
+    std::vector<LONG> v;
+    for (LONG x : List(f->m_selPrims))
+      if (x >= 0) v.push_back(x);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_TRUE(selected().empty());
+  ASSERT_EQ(f->SelectPrimRect(5, 5, 25, 25, 4), 1);
+  EXPECT_EQ(selected(), (std::vector<LONG>{std::min(inside, across), std::max(inside, across)}));
+  ASSERT_EQ(f->SelectPrimRect(0, 0, 30, 30, 4), 1);
+  EXPECT_TRUE(selected().empty());
+  EXPECT_FALSE(Prim(inside).Flags & PRIM_SELECT);
+  EXPECT_FALSE(Prim(across).Flags & PRIM_SELECT);
 }
 
 TEST_F(ScanTest, NextCandidateCyclesTwoEquallyNearObjectsAndAlwaysEnds) {
