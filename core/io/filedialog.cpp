@@ -131,6 +131,11 @@ void FileDialogSettings::RegisterFileType(const char* name, const char* pattern,
   m_types.push_back(t);
 }
 
+int FileDialogSettings::FileExists(const char* path) const {
+  return path && *path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
+}
+int FileDialogSettings::DeleteFile(const char* path) { return path && *path && DeleteFileA(path) ? 1 : 0; }
+
 const CAD_FileTypeStruct* FileDialogSettings::GetFileType(int i) const {
   return i >= 0 && i < CountFileTypes() ? &m_types[static_cast<size_t>(i)] : nullptr;
 }
