@@ -16,6 +16,7 @@
 #include "core/api/planlayer.h"
 #include "core/api/print.h"
 #include "core/api/styles.h"
+#include "core/api/windows.h"
 #include "core/classlib/printer.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/io/print.h"
@@ -381,6 +382,65 @@ TEST_F(PrintSheet, ThePreviewChangesTheScaleAndMovesTheImageForItsPrint) {
   EXPECT_NEAR((m[0] + m[2]) / 2 - m[4] / 2, 40, 0.5);  // 40 mm to the right
   EXPECT_EQ(CommandState.Command, nullptr);
   EXPECT_EQ(PRN_HasOriginLayer(), 0);
+}
+
+// The preview shows a work project of its own, beside the user's; after the
+// print it is gone and the user's drawing layer and colour are as they were.
+TEST_F(PrintSheet, TheWorkProjectLivesOnlyWhileThePrintIsMade) {
+  const short plan = CLI_GetCurPlan();
+  CLI_LayerStruct base = BaseLayerOf(plan);
+  base.Scale = 100;
+  ASSERT_EQ(CLI_SetLayer(plan, &base, 0), 0);
+  CLI_LayerStruct upper = base;
+  std::strcpy(upper.Name, "上");
+  ASSERT_GE(CLI_InsertLayer(plan, &upper), 0);
+  ASSERT_EQ(CLI_SetDrawLayer(plan, 1), 0);
+  AddLine(-5000, 0, 5000, 0);
+  CLI_SetCurColor(3);
+  const short drawLayer = CLI_GetDrawLayer(), colour = CLI_GetCurColor();
+  const LONG files = FileWindowList.CountFile(), own = CurWindow->GetWindowId();
+  LONG during = -1, filesDuring = -1, workLayers = -1;
+  OnSheet([](HWND, HWND page) {
+    script::PressButton(page, 102);
+    script::PressButton(page, 109);
+  });
+  script::OnDialog("PRINT_PREVIEW", [&](HWND preview) {
+    during = PRN_GetWorkWindow();
+    filesDuring = FileWindowList.CountFile();
+    if (CAD_WindowData* w = FileWindowList.FindWindow(during)) workLayers = w->CountLayer();
+    script::PressButton(preview, IDOK);
+  });
+  EXPECT_EQ(PRN_GetWorkWindow(), -1);
+  Menu(131);
+  EXPECT_GT(during, 0);
+  EXPECT_NE(during, own);
+  EXPECT_EQ(filesDuring, files + 1);
+  EXPECT_GE(workLayers, 2);
+  EXPECT_EQ(PRN_GetWorkWindow(), -1);
+  EXPECT_EQ(FileWindowList.CountFile(), files);
+  EXPECT_EQ(CurWindow->GetWindowId(), own);
+  EXPECT_EQ(CLI_GetDrawLayer(), drawLayer);
+  EXPECT_EQ(CLI_GetCurColor(), colour);
+  ASSERT_EQ(Pdfs().size(), 1u);
+  const std::vector<double> m = Measure(Pdfs()[0]);
+  EXPECT_NEAR(m[2] - m[0], 100, 0.5);
+  // Without a scale in the layer or the drawing the print is at 1:1.
+  std::system(("rm -f '" + out_ + "'/*").c_str());
+  CLI_GetLayer(plan, &upper, 1);
+  upper.Scale = 0;
+  ASSERT_EQ(CLI_SetLayer(plan, &upper, 1), 0);
+  short paper = 0, orient = 0;
+  double width = 0, length = 0, scale = 0;
+  CLI_GetDrawing(&paper, &width, &length, &orient, &scale);
+  CLI_SetDrawing(paper, width, length, orient, 0);
+  double r[4] = {};
+  ASSERT_TRUE(PRN_WorkOutRange(r, nullptr));
+  EXPECT_EQ(PRN_GetRun().s, 1.0);
+  PRN_SetSheetMode(0);
+  EXPECT_EQ(PRN_PrintNow(), 1);
+  EXPECT_EQ(Pdfs().size(), 1u);
+  EXPECT_EQ(FileWindowList.CountFile(), files);
+  CLI_SetDrawing(paper, width, length, orient, scale);
 }
 
 // Solid-frame printing outlines every prim with a back colour in the frame
