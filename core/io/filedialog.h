@@ -136,8 +136,8 @@ class FileDialogSettings {
   char* GetSavedCommentBuffer() { return m_keptComment; }
   char* GetSavedFileNameBuffer() { return m_keptFileName; }
   // Prints the window (its project made current, its name kept in
-  // TitleBuffer) on one page of the printer in tenths of a millimetre, the
-  // centre of its drawing layer's paper on the paper's centre, with the
+  // TitleBuffer) on one page of the printer in tenths of a millimetre, its
+  // drawing layer's paper from the page's top left corner, with the
   // embedded items of the view window's view, its references and the print
   // information. Always 1.
   int PrintWindow(LONG printWindowId, LONG viewWindowId);
@@ -166,6 +166,13 @@ class FileDialogSettings {
 };
 
 extern FileDialogSettings FileDialogs;
+// The project and template files of the folder the open dialog shows (kept
+// while it runs, emptied when it closes); -1 while a file dialog is open or
+// after a cancel, 0 when it ended with a chosen file; the extension the
+// save-as gives a typed name without one (the chosen type's).
+extern std::vector<std::string> ProjectNameList;
+extern int FileDialogResult;
+extern char FDLG_DefaultExtension[16];
 
 // The message filter of the thread's dialog boxes (code MSGF_DIALOGBOX):
 // F1 and the caption's help button give the help (a plug-in's

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/toolbar.h"
+#include "platform/user/treeview.h"
 
 namespace {
 
@@ -939,16 +941,26 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
       r.Select(Win(Project(c.file)));
       s.picture = Picture(r.panel);
       s.name = ItemText(r.panel, 2003);
+      // The tree's items top to bottom, two spaces deeper for each level.
       HWND tree = GetDlgItem(r.panel, 2001);
-      for (LRESULT i = 0; i < SendMessageA(tree, LB_GETCOUNT, 0, 0); ++i) {
-        char line[128] = {};
-        SendMessageA(tree, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-        s.tree.push_back(line);
-      }
+      std::function<void(HTREEITEM, std::string)> walk = [&](HTREEITEM item, std::string indent) {
+        for (; item; item = TreeView_GetNextSibling(tree, item)) {
+          char line[128] = {};
+          TVITEMA it{};
+          it.mask = TVIF_TEXT, it.hItem = item, it.pszText = line, it.cchTextMax = sizeof line;
+          SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+          s.tree.push_back(indent + line);
+          walk(TreeView_GetChild(tree, item), indent + "  ");
+        }
+      };
+      walk(TreeView_GetRoot(tree), "");
       seen.push_back(s);
       return false;  // looked at, cancelled
     });
     EXPECT_EQ(APP_OpenProject(102), 0);
+    // Cancelled: the result says so and the folder's names are gone.
+    EXPECT_EQ(FileDialogResult, -1);
+    EXPECT_TRUE(ProjectNameList.empty());
   }
   ASSERT_EQ(seen.size(), 3u);
   const Shown none = seen[0].first;  // before any selection: "FILE_NOT2"
@@ -971,6 +983,8 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
       ASSERT_GE(seen[i].tree.size(), 2u);
       EXPECT_EQ(seen[i].tree[0], c.projectName);
       EXPECT_EQ(seen[i].tree[1].rfind("  ", 0), 0u);
+      ASSERT_GE(seen[i].tree.size(), 3u);
+      EXPECT_EQ(seen[i].tree[2].rfind("    ", 0), 0u);  // a layer under its plan
     }
   }
   EXPECT_NE(none.pixel, RGB(255, 0, 0));
