@@ -142,7 +142,7 @@ void InsertExternals(double f) {
     if (markType < 0) {
       char name[32], code[8];
       std::snprintf(name, sizeof name, "%s", kPrintMarkType);
-      std::snprintf(code, sizeof code, "PRINT");
+      std::snprintf(code, sizeof code, "PRINT:");  // a type definition ends with its colon
       markType = CLI_GetObjectTypeId(name);
       if (markType <= 0) markType = CLI_SetObjectType(name, code);
     }
@@ -333,7 +333,10 @@ double PrintScale(double paperW, double paperL) {
 // The temporary project with its window, tables, work plan and one work
 // layer per listed layer; false when it could not be made.
 bool CreateWorkProject() {
+  // A work project left over goes; the objects listed for this one stay.
+  std::vector<External> listed = std::move(g_externals);
   PRN_DiscardWork();
+  g_externals = std::move(listed);
   const PRN_Settings& g = PRN_GetSettings();
   const int orient = Printer.Orientation() == DMORIENT_LANDSCAPE ? 2 : 1;
   double a = g.UserPaper ? g.UserWidth : Printer.PaperWidth() / 10;
