@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/api/info.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
@@ -723,7 +724,16 @@ std::vector<std::string> ProjectNameList;
 int FileDialogResult = -1;
 char FDLG_DefaultExtension[16] = {};
 
+// A dialog with no folder of its own yet starts in the settings' project
+// folder, which also becomes the current folder.
+void FileDialogSettings::StartInProjectFolder() {
+  if (m_initialFolder[0]) return;
+  SetInitialFolder(CustmData.GetProjectDir());
+  if (m_initialFolder[0]) SetCurrentDirectoryA(m_initialFolder);
+}
+
 int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
+  StartInProjectFolder();
   char file[MAX_PATH] = {};
   OPENFILENAMEA ofn =
       PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder, FDLG_OpenProjectHookProc);
@@ -747,6 +757,7 @@ int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
 }
 
 int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
+  StartInProjectFolder();
   // The box starts with the present file's name, without folder or extension.
   char file[MAX_PATH] = {};
   {

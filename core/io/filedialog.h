@@ -150,6 +150,7 @@ class FileDialogSettings {
 
  private:
   const CAD_FileTypeStruct* Find(const char* ext, bool reader) const;
+  void StartInProjectFolder();
   char m_initialFolder[260] = {};
   char m_fileName[260] = {};
   std::vector<char> m_filter;

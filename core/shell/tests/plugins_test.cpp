@@ -13,10 +13,12 @@
 
 #include "core/api/extobj.h"
 #include "core/api/frame.h"
+#include "core/api/planlayer.h"
 #include "core/api/shellsvc.h"
 #include "core/api/styles.h"
 #include "core/classlib/app.h"
 #include "core/commands/drawdispatch.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -906,6 +908,10 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
   ShellType newer(1);
   char name[] = "下見試験";
   CLI_SetProjectName(name);
+  // The management plan is never listed to the user.
+  CLI_PlanStruct control{};
+  std::strcpy(control.Name, kControlPlanName);
+  ASSERT_GE(CLI_InsertPlan(&control, -1), 0);
   CurFile->SetFileName(Win(Project("seen.kmd")).c_str());
   ASSERT_EQ(APP_SaveProject(0), 0);
   WriteBmp(Project("seen.BMP"), 200, 120, 255, 0, 0);
@@ -930,14 +936,20 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
     std::string name;
     std::vector<std::string> tree;
     bool archiveOffered = true;
+    size_t listed = 0;
   };
   std::vector<Seen> seen;
+  // A dialog with no folder of its own starts in the settings' project folder.
+  const std::string keptProjectDir = CustmData.GetProjectDir();
+  CustmData.SetProjectDir(Win(dir_).c_str());
+  FileDialogs.SetInitialFolder("");
   for (const Case& c : cases) {
     script::OnFileDialog("プロジェクトを開く", [&](script::FileRequest& r) {
       Seen s;
       if (!r.panel) return false;
       s.first = Picture(r.panel);
       s.archiveOffered = IsWindowEnabled(GetDlgItem(r.panel, 2033));
+      s.listed = ProjectNameList.size();
       r.Select(Win(Project(c.file)));
       s.picture = Picture(r.panel);
       s.name = ItemText(r.panel, 2003);
@@ -970,6 +982,8 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(seen[i].archiveOffered);
+    EXPECT_EQ(seen[i].listed, 3u);  // the folder's three .kmd files
+    for (const std::string& line : seen[i].tree) EXPECT_EQ(line.find(kControlPlanName), std::string::npos) << line;
     EXPECT_EQ(seen[i].name, c.projectName);
     EXPECT_EQ(seen[i].picture.width, 200);
     if (c.thumbnail)
@@ -992,8 +1006,10 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
   // Chosen: the extension upper-cased, the folder kept for the next dialog.
   script::OnFileDialog("プロジェクトを開く", Win(Project("seen.kmd")));
   EXPECT_EQ(APP_OpenProject(102), 1);
+  EXPECT_EQ(FileDialogResult, 0);
   EXPECT_STREQ(FileDialogs.GetFileName(), (Win(Project("seen")) + ".KMD").c_str());
   EXPECT_STREQ(FileDialogs.GetInitialFolder(), Win(dir_).c_str());
+  CustmData.SetProjectDir(keptProjectDir.c_str());
 }
 
 TEST_F(ProjectTest, TheNewerShellsSaveDialogCompletesANameFromTheChosenType) {
