@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/api/info.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
@@ -22,6 +23,7 @@
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/toolbar.h"
+#include "platform/user/treeview.h"
 
 FileDialogSettings FileDialogs;
 
@@ -130,6 +132,11 @@ void FileDialogSettings::RegisterFileType(const char* name, const char* pattern,
   t.Writer = writer;
   m_types.push_back(t);
 }
+
+int FileDialogSettings::FileExists(const char* path) const {
+  return path && *path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
+}
+int FileDialogSettings::DeleteFile(const char* path) { return path && *path && DeleteFileA(path) ? 1 : 0; }
 
 const CAD_FileTypeStruct* FileDialogSettings::GetFileType(int i) const {
   return i >= 0 && i < CountFileTypes() ? &m_types[static_cast<size_t>(i)] : nullptr;
@@ -322,7 +329,7 @@ void ShowThumbnail(HWND panel, const std::string& path) {
 // plan and layer left out); all empty when its information cannot be read.
 void ShowInformation(HWND panel, const std::string& path) {
   HWND tree = GetDlgItem(panel, kPlanTree);
-  SendMessageA(tree, LB_RESETCONTENT, 0, 0);
+  TreeView_DeleteAllItems(tree);
   std::string arg = path;
   if (path.empty() || CLI_InfoLoad(&arg[0]) != 0) {
     SetDlgItemTextA(panel, kProjectName, "");
@@ -332,24 +339,31 @@ void ShowInformation(HWND panel, const std::string& path) {
   char name[64] = {}, comment[104] = {};
   CLI_InfoGetProjectName(name);
   CLI_InfoGetProjectComment(comment);
-  auto add = [tree](const std::string& line) {
-    SendMessageA(tree, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  auto add = [tree](HTREEITEM parent, const std::string& text) {
+    TVINSERTSTRUCTA is{};
+    is.hParent = parent;
+    is.hInsertAfter = TVI_LAST;
+    is.item.mask = TVIF_TEXT;
+    is.item.pszText = const_cast<char*>(text.c_str());
+    return TreeView_InsertItem(tree, &is);
   };
-  add(name);
+  // The project at the root, its plans under it, their layers under them.
+  HTREEITEM root = add(TVI_ROOT, name);
   for (int i = 0; i < CLI_InfoCountPlan(); ++i) {
     CLI_PlanStruct plan{};
     if (CLI_InfoGetPlan(&plan, i) != 0) continue;
     std::string planName(plan.Name, strnlen(plan.Name, sizeof plan.Name));
     if (planName == "!#$%&管理用図面&%$#!") continue;
-    add("  " + planName);
+    HTREEITEM item = add(root, planName);
     const short id = CLI_InfoGetPlanId(i);
     for (LONG n = 0; n < CLI_InfoCountLayer(id); ++n) {
       CLI_LayerStruct layer{};
       if (CLI_InfoGetLayer(id, &layer, n) != 0) continue;
       std::string layerName(layer.Name, strnlen(layer.Name, sizeof layer.Name));
-      if (layerName != "!#$%&管理用レイヤ&%$#!") add("    " + layerName);
+      if (layerName != "!#$%&管理用レイヤ&%$#!") add(item, layerName);
     }
   }
+  TreeView_Expand(tree, root, TVE_EXPAND);
   EnableWindow(tree, TRUE);
   SetDlgItemTextA(panel, kProjectName, name);
   SetDlgItemTextA(panel, kComment, comment);
@@ -428,7 +442,6 @@ void LayoutPanel(HWND panel) {
 constexpr int kListButton = 51;
 HWND g_toolBar = nullptr;
 bool g_toolBarSought = false;
-std::vector<std::string> g_projectNames;
 
 // The dialog's tool bar: from the file list's last sibling backwards, the
 // first tool bar. Unless findOnly, the details view is chosen, the list
@@ -475,7 +488,7 @@ void FDLG_FindToolBar(HWND panel, bool findOnly) {
 
 // The project and template files of the folder shown under the chosen type.
 void CollectProjectNames(HWND panel, const OPENFILENAMEA* ofn) {
-  g_projectNames.clear();
+  ProjectNameList.clear();
   char folder[MAX_PATH] = {};
   SendMessageA(GetParent(panel), CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
   if (!*folder) return;
@@ -497,23 +510,23 @@ void CollectProjectNames(HWND panel, const OPENFILENAMEA* ofn) {
     const bool shown = up.find("*.*") != std::string::npos || up.find("*" + ext + ";") != std::string::npos ||
                        (up.size() >= ext.size() + 1 && up.compare(up.size() - ext.size() - 1, std::string::npos,
                                                                   "*" + ext) == 0);
-    if (shown && HasThumbnailKind(ext)) g_projectNames.push_back(std::string(folder) + "\\" + fd.cFileName);
+    if (shown && HasThumbnailKind(ext)) ProjectNameList.push_back(std::string(folder) + "\\" + fd.cFileName);
   } while (FindNextFileA(h, &fd));
   FindClose(h);
-  std::sort(g_projectNames.begin(), g_projectNames.end());
+  std::sort(ProjectNameList.begin(), ProjectNameList.end());
 }
 
 void SetListButton() {
-  if (g_toolBar) SendMessageA(g_toolBar, TB_ENABLEBUTTON, kListButton, MAKELONG(g_projectNames.empty() ? 0 : 1, 0));
+  if (g_toolBar) SendMessageA(g_toolBar, TB_ENABLEBUTTON, kListButton, MAKELONG(ProjectNameList.empty() ? 0 : 1, 0));
 }
 
 // The list button: the thumbnail list over the folder's projects; a choice
 // there is the dialog's choice.
 void ShowProjectList(HWND panel) {
   HWND dialog = GetParent(panel);
-  const int chosen = FILE_RunThumbList(dialog, g_projectNames);
-  if (chosen < 0 || static_cast<size_t>(chosen) >= g_projectNames.size()) return;
-  const std::string& file = g_projectNames[static_cast<size_t>(chosen)];
+  const int chosen = FILE_RunThumbList(dialog, ProjectNameList);
+  if (chosen < 0 || static_cast<size_t>(chosen) >= ProjectNameList.size()) return;
+  const std::string& file = ProjectNameList[static_cast<size_t>(chosen)];
   const char* slash = sjis::FindLastChar(file.c_str(), '\\');
   SetDlgItemTextA(dialog, kNameBox, slash ? slash + 1 : file.c_str());
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -554,7 +567,7 @@ void DropPicture(HWND panel) {
 UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_DESTROY) {
     DropPicture(panel);
-    g_projectNames.clear();
+    ProjectNameList.clear();
     g_toolBar = nullptr;
   }
   if (msg == WM_COMMAND && LOWORD(wp) == kListButton) ShowProjectList(panel);
@@ -574,7 +587,7 @@ UINT_PTR FDLG_OpenProjectHookProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (code == static_cast<UINT>(CDN_INITDONE)) {
       g_toolBarSought = false;
-      g_projectNames.clear();
+      ProjectNameList.clear();
       // A project is chosen in the list: the name box goes.
       ShowWindow(GetDlgItem(dialog, kNameBox), SW_HIDE);
       ShowWindow(GetDlgItem(dialog, kNameLabel), SW_HIDE);
@@ -607,6 +620,7 @@ void TypeChanged(HWND panel, const OFNOTIFYA* n) {
   if (!n || !n->lpOFN) return;
   HWND dialog = GetParent(panel);
   const std::string ext = DefaultExtension(FilterEntry(n->lpOFN->lpstrFilter, n->lpOFN->nFilterIndex));
+  sjis::CopyBounded(FDLG_DefaultExtension, sizeof FDLG_DefaultExtension, ext.c_str());
   if (ext.empty()) return;
   char box[256] = {};
   GetDlgItemTextA(dialog, kNameBox, box, sizeof box);
@@ -706,7 +720,20 @@ void TakeChosenPath(FileDialogSettings& settings, const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> ProjectNameList;
+int FileDialogResult = -1;
+char FDLG_DefaultExtension[16] = {};
+
+// A dialog with no folder of its own yet starts in the settings' project
+// folder, which also becomes the current folder.
+void FileDialogSettings::StartInProjectFolder() {
+  if (m_initialFolder[0]) return;
+  SetInitialFolder(CustmData.GetProjectDir());
+  if (m_initialFolder[0]) SetCurrentDirectoryA(m_initialFolder);
+}
+
 int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
+  StartInProjectFolder();
   char file[MAX_PATH] = {};
   OPENFILENAMEA ofn =
       PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder, FDLG_OpenProjectHookProc);
@@ -717,7 +744,9 @@ int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   FDLG_ArchiveTypeChosen = 0;
+  FileDialogResult = -1;
   if (!GetOpenFileNameA(&ofn) || !*file) return 0;
+  FileDialogResult = 0;
   LoadFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
   FDLG_ArchiveTypeChosen = FilterEntry(ofn.lpstrFilter, ofn.nFilterIndex) == kArchiveType ? 1 : 0;
   std::string path = file;
@@ -728,6 +757,7 @@ int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
 }
 
 int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
+  StartInProjectFolder();
   // The box starts with the present file's name, without folder or extension.
   char file[MAX_PATH] = {};
   {
@@ -741,14 +771,20 @@ int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
       PanelDialog(owner, GetFilter(), SaveFilterIndex, file, sizeof file, m_initialFolder, FDLG_SaveProjectAsHookProc);
   ofn.lpstrTitle = "プロジェクトを別名で保存";
   ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  FileDialogResult = -1;
+  sjis::CopyBounded(FDLG_DefaultExtension, sizeof FDLG_DefaultExtension,
+                    DefaultExtension(FilterEntry(ofn.lpstrFilter, ofn.nFilterIndex)).c_str());
   if (!GetSaveFileNameA(&ofn) || !*file) return 0;
+  FileDialogResult = 0;
   SaveFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
   // A name without extension (or ending in a bare point) takes the chosen type's.
   std::string path = file;
   std::string ext = UpperExtension(path);
   if (ext.size() <= 1) {
     path.resize(path.size() - ext.size());
-    path += DefaultExtension(FilterEntry(ofn.lpstrFilter, ofn.nFilterIndex));
+    sjis::CopyBounded(FDLG_DefaultExtension, sizeof FDLG_DefaultExtension,
+                      DefaultExtension(FilterEntry(ofn.lpstrFilter, ofn.nFilterIndex)).c_str());
+    path += FDLG_DefaultExtension;
   }
   TakeChosenPath(*this, path);
   return 1;

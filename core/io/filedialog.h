@@ -114,6 +114,34 @@ class FileDialogSettings {
   int OpenProjectDialog(HWND owner, const char* title = nullptr);
   int SaveProjectAsDialog(HWND owner);
 
+  // The folder of the next dialog under the names the rest of the system uses.
+  void SetFolder(const char* folder) {
+    if (folder) SetInitialFolder(folder);
+  }
+  const char* GetFolder() const { return m_initialFolder; }
+  // Before a project list opens the number of names it offers; after it
+  // closed the index chosen, negative for none.
+  int GetListChoice() const { return m_listChoice; }
+  void SetListChoice(int choice) { m_listChoice = choice; }
+  // 1 when the file exists (or was deleted), else 0.
+  int FileExists(const char* path) const;
+  int DeleteFile(const char* path);
+  // The buffers of a save under a new name and of printing: the name and
+  // comment typed, the name kept (and shown while printing), the date,
+  // comment and file name kept, so that a failed save puts them back.
+  char* GetProjectNameBuffer() { return m_projectName; }
+  char* GetCommentBuffer() { return m_newComment; }
+  char* TitleBuffer() { return m_keptName; }
+  char* GetProjectDateBuffer() { return m_keptDate; }
+  char* GetSavedCommentBuffer() { return m_keptComment; }
+  char* GetSavedFileNameBuffer() { return m_keptFileName; }
+  // Prints the window (its project made current, its name kept in
+  // TitleBuffer) on one page of the printer in tenths of a millimetre, its
+  // drawing layer's paper from the page's top left corner, with the
+  // embedded items of the view window's view, its references and the print
+  // information. Always 1.
+  int PrintWindow(LONG printWindowId, LONG viewWindowId);
+
   LONG LoadFilterIndex = 1;
   LONG SaveFilterIndex = 1;
   // Set while files dropped on the main window are opened: an unknown file
@@ -122,15 +150,30 @@ class FileDialogSettings {
 
  private:
   const CAD_FileTypeStruct* Find(const char* ext, bool reader) const;
+  void StartInProjectFolder();
   char m_initialFolder[260] = {};
   char m_fileName[260] = {};
   std::vector<char> m_filter;
   std::string m_filterText;
   int m_filterIndex = 0;
   std::vector<CAD_FileTypeStruct> m_types;
+  int m_listChoice = 0;
+  char m_projectName[61] = {};
+  char m_newComment[101] = {};
+  char m_keptName[61] = {};
+  char m_keptDate[11] = {};
+  char m_keptComment[101] = {};
+  char m_keptFileName[1024] = {};
 };
 
 extern FileDialogSettings FileDialogs;
+// The project and template files of the folder the open dialog shows (kept
+// while it runs, emptied when it closes); -1 while a file dialog is open or
+// after a cancel, 0 when it ended with a chosen file; the extension the
+// save-as gives a typed name without one (the chosen type's).
+extern std::vector<std::string> ProjectNameList;
+extern int FileDialogResult;
+extern char FDLG_DefaultExtension[16];
 
 // The message filter of the thread's dialog boxes (code MSGF_DIALOGBOX):
 // F1 and the caption's help button give the help (a plug-in's

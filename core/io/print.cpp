@@ -27,6 +27,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/io/filedialog.h"
 #include "core/io/printoverrides.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
@@ -178,6 +179,7 @@ void ShowControls(HWND h) {
 // What the sheet's Cancel does (and the close after a print).
 void EndSheet() {
   g.Continue = 0;
+  PRN_DiscardWork();
   g.Mode = 1;
   PRN_RemoveOriginLayer();
 }
@@ -227,10 +229,12 @@ void Preview(HWND h) {
     Warn(h, missing);
     return;
   }
+  CLI_MaskPaint(1);
   PRN_TakeModeChoices();
   EnableWindow(h, FALSE);
   const int printed = PRN_ShowPreview(h);
   EnableWindow(h, TRUE);
+  CLI_MaskPaint(0);
   if (printed && g_sheet) {
     g.PickFlag = 0;
     PostMessageA(g_sheet, WM_COMMAND, IDCANCEL, 0);
@@ -334,7 +338,6 @@ void PRN_ResetSettings() {
   PrintCom.Forget();
 }
 
-LONG PRN_GetWorkWindow() { return -1; }
 void PRN_SetSheetMode(int mode) { g.Mode = mode; }
 
 void PRN_SetRangeOptions(int range, int keepScale, int printReferences) {
@@ -499,6 +502,7 @@ int PRN_HasOriginLayer() { return g_origin.made; }
 
 void PRN_MakeOriginLayer() {
   if (!CurWindow || !CurFile) return;
+  PRN_SaveViewModes();
   CLI_LayerStruct base;
   short plan = -1;
   LONG pos = -1;
@@ -584,21 +588,18 @@ int PRN_MatchPaper(double a, double b, int* exact) {
 
 // ----- the print operation -----
 
-bool PRN_PrepareJob(PRN_Job* job, HWND over) {
+bool PRN_WorkOutRange(double r[4], HWND over) {
   if (!CurWindow || !CurFile) return false;
-  if (!g_origin.made) PRN_MakeOriginLayer();
+  PRN_Run& run = PRN_GetRun();
   CAD_WindowData* w = CurWindow;
-  g_savedWindow = w->GetWindowId();
-  if (g.Mode == 0 && !PRN_OverridesSetByPlugin()) PRN_RebuildOverrides();
-  PRN_ClearPluginFlag();
   CLI_LayerStruct base;
   BaseLayer(&base);
   const double s = DrawingScale(base);
+  run.s = s;
+  run.ox = base.OriginX, run.oy = base.OriginY;
   const double pw = base.Width, pl = base.Length;
-  // The range: drawing coordinates of the window, or (range 1) the paper
-  // frame round the paper's centre.
-  double r[4] = {-pw * s / 2, pl * s / 2, pw * s / 2, -pl * s / 2};
-  bool drawing = true;
+  // Range 1, and what an empty drawing prints in range 3: the paper frame.
+  r[0] = -pw * s / 2, r[1] = pl * s / 2, r[2] = pw * s / 2, r[3] = -pl * s / 2;
   double x, y, x2, y2;
   switch (g.Range) {
     case PRN_RANGE_MOVED_PAPER: {
@@ -606,19 +607,34 @@ bool PRN_PrepareJob(PRN_Job* job, HWND over) {
         Warn(over, kNoFrame);
         return false;
       }
+      const double X = (x / s + run.ox) * s, Y = (y / s + run.oy) * s;
       double fw = 0, fl = 0;
       PrinterPaper(&fw, &fl);
       fw = std::trunc(fw) * s, fl = std::trunc(fl) * s;
-      r[0] = x - fw / 2, r[1] = y + fl / 2, r[2] = x + fw / 2, r[3] = y - fl / 2;
+      r[0] = X - fw / 2, r[1] = Y + fl / 2, r[2] = X + fw / 2, r[3] = Y - fl / 2;
       break;
     }
     case PRN_RANGE_ALL: {
       double x1 = 1e300, y1 = 1e300, xx2 = -1e300, yy2 = -1e300;
-      if (CurFile->GetDataArea(s, w->GetWorkLayerOriginX(), w->GetWorkLayerOriginY(), &x1, &y1, &xx2, &yy2) != 0 &&
-          x1 <= xx2 && y1 <= yy2)
-        r[0] = x1, r[1] = y1, r[2] = xx2, r[3] = yy2;
-      else
-        drawing = false;  // nothing drawn: the paper frame
+      bool any = CurFile->GetDataArea(s, w->GetWorkLayerOriginX(), w->GetWorkLayerOriginY(), &x1, &y1, &xx2, &yy2) != 0 &&
+                 x1 <= xx2 && y1 <= yy2;
+      // The references' extents when they are printed.
+      if (g.PrintRefer && g.HasRefer) {
+        CAD_FileData* f = CurFile;
+        CAD_FileData* keep = CurReferFile;
+        for (LONG i = 0, n = f->CountRefer(); i < n; ++i) {
+          if (f->SetCurRefer(i) < 0 || !CurReferFile) continue;
+          double a = 1e300, b = 1e300, c = -1e300, d = -1e300;
+          if (CurReferFile->GetDataArea(s, w->GetWorkLayerOriginX(), w->GetWorkLayerOriginY(), &a, &b, &c, &d) != 0 &&
+              a <= c && b <= d) {
+            x1 = std::min(x1, a), y1 = std::min(y1, b), xx2 = std::max(xx2, c), yy2 = std::max(yy2, d);
+            any = true;
+          }
+        }
+        f->RestoreCurRefer();
+        CurReferFile = keep;
+      }
+      if (any) r[0] = x1, r[1] = y1, r[2] = xx2, r[3] = yy2;
       break;
     }
     case PRN_RANGE_SHOWN:
@@ -632,68 +648,37 @@ bool PRN_PrepareJob(PRN_Job* job, HWND over) {
       }
       r[0] = x, r[1] = y, r[2] = x2, r[3] = y2;
       break;
-    default: drawing = false; break;
+    default: break;
   }
-  // The paper of the print and its scale.
-  double a = 0, b = 0;
-  PrinterPaper(&a, &b);
-  int exact = 0;
-  const int paper = PRN_MatchPaper(a, b, &exact);
-  double paperW = 0, paperL = 0;
-  if (exact) {
-    DLG_GetPaperSize(paper + 1, Printer.Orientation() == DMORIENT_LANDSCAPE ? 2 : 1, &paperW, &paperL);
-  } else {
-    paperW = pw, paperL = pl;
-  }
-  double scale = s;
-  if (g.FixedScale && g.Scale > 0) {
-    scale = g.Scale;
-  } else if (g.Range >= PRN_RANGE_ALL && !g.KeepScale && paperW > 0 && paperL > 0) {
-    const double fit = std::max(std::fabs(r[2] - r[0]) / paperW, std::fabs(r[3] - r[1]) / paperL) * 1.05;
-    if (fit > 0 && std::isfinite(fit)) scale = fit;
-  }
-  // The range in the window's print units (0.1 mm at its scale).
-  double units[4] = {-pw * 5, pl * 5, pw * 5, -pl * 5};
-  if (drawing) {
-    w->StartPrint();
-    w->SetWorkLayer(w->GetDrawLayerIdx());
-    for (int i = 0; i < 2; ++i) {
-      int X = 0, Y = 0;
-      w->WorldToScreen(r[2 * i], r[2 * i + 1], &X, &Y, 1);
-      units[2 * i] = X, units[2 * i + 1] = Y;
-    }
-    w->EndPrint();
-  }
-  job->windowId = g_savedWindow;
-  std::copy(units, units + 4, job->units);
-  job->s = s;
-  job->scale = scale;
-  job->printRefer = g.PrintRefer;
-  job->paperW = paperW, job->paperL = paperL;
+  if (g.Range == PRN_RANGE_SHOWN || g.Range == PRN_RANGE_RECT)
+    for (int i = 0; i < 4; ++i) r[i] = (r[i] / s + (i % 2 ? run.oy : run.ox)) * s;
+  if (g.Range != PRN_RANGE_ALL) run.ox = run.oy = 0;
+  run.cx = (r[0] + r[2]) / 2, run.cy = (r[1] + r[3]) / 2;
   return true;
 }
 
-int PRN_PrintJob(const PRN_Job& job) {
-  double units[4];
-  std::copy(job.units, job.units + 4, units);
-  // A correction moves the image on the paper: the centre the other way.
-  const double factor = job.scale / job.s;
-  for (int i = 0; i < 2; ++i) units[2 * i] -= job.shiftX * 10 * factor, units[2 * i + 1] -= job.shiftY * 10 * factor;
-  {
-    // The temporary colours and line types hold for the page alone.
-    PRN_SaveOverrides();
-    PRN_OverrideScope overrides;
-    PRN_PrintWindowPage(job.windowId, job.windowId, units, factor, job.printRefer);
-  }
-  if (FileWindowList.SetCurWindow(job.windowId) == 0 && CurWindow) FileWindowList.SetCurFile(CurWindow->GetFileId());
+int PRN_PrintNow() {
+  if (!CurWindow || !CurFile) return 0;
+  if (!g_origin.made) PRN_MakeOriginLayer();
+  PRN_Run& run = PRN_GetRun();
+  run.savedWindow = CurWindow->GetWindowId();
+  g_savedWindow = run.savedWindow;
+  // Lists built from another project (or never) are built afresh.
+  if ((g.Mode == 0 && !PRN_OverridesSetByPlugin()) || PRN_Overrides().builtFor != CurFile->GetFileId())
+    PRN_RebuildOverrides();
+  PRN_ClearPluginFlag();
+  run.mode = 1;
+  double r[4];
+  if (!PRN_WorkOutRange(r, g_setPage)) return 0;
+  HCURSOR cursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  run.building = 0;
+  PRN_BuildWork(r[0], r[1], r[2], r[3]);
+  run.building = 1;
+  SetCursor(cursor);
+  if (run.workWindow > 0) FileDialogs.PrintWindow(run.workWindow, run.savedWindow);
   g.Continue = 0;
+  PRN_DiscardWork();
   g.Mode = 1;
   PRN_RemoveOriginLayer();
   return 1;
-}
-
-int PRN_PrintNow() {
-  PRN_Job job;
-  if (!PRN_PrepareJob(&job, g_setPage)) return 0;
-  return PRN_PrintJob(job);
 }

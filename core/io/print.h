@@ -92,24 +92,52 @@ void PRN_SetRange(double x1, double y1, double x2, double y2);
 // The print operation: 1 after printing, 0 when refused (a message said
 // why) or when nothing could be printed.
 int PRN_PrintNow();
-// A print worked out: the window, its range in print units (0.1 mm at the
-// drawing's scale s), the print scale, the paper of the print (mm) and a
-// correction of the image on the paper (mm).
-struct PRN_Job {
-  LONG windowId = -1;
-  double units[4] = {0, 0, 0, 0};
-  double s = 1, scale = 1;
-  int printRefer = 0;
-  double paperW = 0, paperL = 0;
-  double shiftX = 0, shiftY = 0;
+// The state of a print run: the work project and its window while one
+// exists (-1 else), the user's window it was made from, what it is made for,
+// the drawing scale s and base origin, the range's centre and size, the
+// print scale, the reference colour's id in the work project and the view
+// modes kept with the print-origin layer.
+struct PRN_Run {
+  LONG workFile = -1, workWindow = -1, savedWindow = -1;
+  int mode = 0;      // 1 printing, 2 building for the preview
+  int building = 1;  // 0 while a work project is being built
+  double s = 1, ox = 0, oy = 0, cx = 0, cy = 0;
+  double rangeW100 = 0, rangeH100 = 0;  // the range's width and height over 100
+  double printScale = 1;
+  short refColour = 0;
+  int hidden = 0, wysiwyg = 0, wysiwygLevel = 0;
 };
-// The range and scale of a print of the current window; false when refused
-// (the message shown over `over`, else over the main window).
-bool PRN_PrepareJob(PRN_Job* job, HWND over);
-// Prints the job on one page and ends the print as the sheet's OK does.
-int PRN_PrintJob(const PRN_Job& job);
+PRN_Run& PRN_GetRun();
+// The range of a print of the current window in drawing coordinates (x1,
+// y1, x2, y2), with s, the base origin and the centre in the run; false
+// when refused (range 2 or 5 without its pick; the message over `over`,
+// else over the main window).
+bool PRN_WorkOutRange(double r[4], HWND over);
+// Builds the work project for a range of the saved window: the prims of
+// the layers of its plan (and of the references shown), the external
+// objects inside the range, the working line types and colours, the print
+// scale, the range's centre on the paper's centre, mono and solid-frame
+// printing. The user's window keeps its drawing layer, angle and colour.
+void PRN_BuildWork(double x1, double y1, double x2, double y2);
+// Deletes the work window and project if they exist and makes the saved
+// window current again.
+void PRN_DiscardWork();
+// Adds (dx, dy) paper millimetres to the origin of every work layer; the
+// preview's picture is repainted unless a build is running.
+void PRN_ShiftWorkLayers(double dx, double dy);
+// Multiplies the lengths of the current project's drawing-sized fonts and
+// line types, of every hatch pattern and every format line by f.
+void PRN_ScaleStyles(double f);
+// Multiplies the size of every external object the work project took by f.
+void PRN_ScaleExternals(double f);
+// The view modes of the window kept when the print-origin layer is made,
+// and given to the current (work) window.
+void PRN_SaveViewModes();
+void PRN_RestoreViewModes();
+// The preview's picture, repainted by a shift of the work layers.
+void PRN_SetPreviewPicture(HWND picture);
 // The preview of the print the settings give, over the window `over`: its
-// scale and a correction of the image's place can be changed for this print
+// scale and the image's place on the paper can be changed for this print
 // and it can print from there. 1 when it printed, 0 when it was closed or
 // refused (range 2 or 5 without its pick).
 int PRN_ShowPreview(HWND over);
@@ -138,8 +166,10 @@ int DLG_GetPaperSize(int paper, int orientation, double* width, double* length);
 // of its view, and the print information. factor scales the window's print
 // units (0.1 mm at its layer's scale) onto the paper; the range r (print
 // units x1, y1, x2, y2) has its centre on the paper's centre; without r the
-// window's paper centre is. While the printing-message flag is set the stop
-// dialog "PRINT_STOP" is open; its button ends the job without a document.
+// window's paper centre is, and with printRefer (references painted too)
+// the window's paper lies from the page's top left corner in tenths of mm.
+// While the printing-message flag is set the stop dialog "PRINT_STOP" is
+// open; its button ends the job without a document.
 // 0 when the page was printed, -1 without the window or a printer, when the
 // job failed or was stopped.
 int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* r, double factor, int printRefer);

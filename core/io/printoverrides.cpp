@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "core/api/frame.h"
+#include "core/api/grid.h"
+#include "core/api/planlayer.h"
+#include "core/api/windows.h"
 #include "core/api/print.h"
 #include "core/api/shellsvc.h"
 #include "core/api/styles.h"
@@ -188,61 +191,51 @@ void PRN_RebuildOverrides() {
   }
   g_lists.lines = g_lists.baseLines;
   g_lists.colours = g_lists.baseColours;
+  g_lists.builtFor = CurFile ? CurFile->GetFileId() : -1;
+  for (int i = 0, n = CLI_CountFont(); i < n; ++i) {
+    CAD_FontStruct c{};
+    if (CLI_GetFont(static_cast<LONG>(i), &c) == 0) g_lists.fonts.push_back(c);
+  }
+  for (int i = 0, n = CLI_CountPattern(); i < n; ++i) {
+    CAD_PatternStruct c{};
+    if (CLI_GetPattern(static_cast<LONG>(i), &c) == 0) g_lists.patterns.push_back(c);
+  }
+  for (LONG i = 0, n = CLI_CountFormat(); i < n; ++i) {
+    CAD_PatFormStruct c{};
+    if (CLI_GetFormat(&c, i) == 0) g_lists.formats.push_back(c);
+  }
+  // The layer entries: placeholders for the plans before the current one,
+  // then the current plan's layers by their index.
+  const short cur = CLI_GetCurPlan();
+  double drawingScale = 0;
+  {
+    short p = 0, o = 0;
+    double w = 0, l = 0;
+    CLI_GetDrawing(&p, &w, &l, &o, &drawingScale);
+  }
+  for (LONG i = 0, n = CLI_CountPlan(); i < n; ++i) {
+    const short plan = CLI_GetPlanId(i);
+    if (plan == cur) break;
+    for (LONG p = 0, m = CLI_CountLayer(plan); p < m; ++p) {
+      CLI_LayerStruct l{};
+      if (CLI_GetLayer(cur, &l, p) != 0) std::memset(&l, 0, sizeof l);
+      g_lists.layers.push_back(l);
+      g_lists.layerMap.push_back({-1, -1});
+    }
+  }
+  for (LONG p = 0, m = CLI_CountLayer(cur); p < m; ++p) {
+    CLI_LayerStruct l{};
+    if (CLI_GetLayer(cur, &l, p) != 0) continue;
+    if (std::fabs(l.Scale) < 0.001) l.Scale = drawingScale;
+    g_lists.layers.push_back(l);
+    g_lists.layerMap.push_back({CLI_GetLayerIdx(cur, p), -1});
+  }
   if (have) ApplySaved(saved);
 }
 
 bool PRN_SaveOverrides() {
   const std::vector<uint8_t> bytes = PRN_EncodeOverrides(g_lists);
   return kernel::WriteFileAtomic(PRN_OverridesPath(), std::string(bytes.begin(), bytes.end()));
-}
-
-// ----- the scope of a page -----
-
-PRN_OverrideScope::PRN_OverrideScope() {
-  if (!CurFile) return;
-  m_file = CurFile;
-  m_window = CurWindow ? CurWindow->GetWindowId() : -1;
-  m_fileId = CurWindow ? CurWindow->GetFileId() : -1;
-  CLI_GetEditFlag(&m_edit);
-  for (int i = 0, n = CLI_CountLStyle(); i < n; ++i) {
-    CAD_LStyleStruct l{};
-    if (CLI_GetLStyle(static_cast<LONG>(i), &l) == 0) m_lines.push_back(l);
-  }
-  for (int i = 0, n = CLI_CountColor(); i < n; ++i) {
-    CAD_ColorStruct c{};
-    if (CLI_GetColor(static_cast<LONG>(i), &c) == 0) m_colours.push_back(c);
-  }
-  for (size_t i = 0; i < g_lists.lines.size() && i < g_lists.baseLines.size(); ++i)
-    if (!SameLine(g_lists.lines[i], g_lists.baseLines[i])) CLI_ModifyLStyle(&g_lists.lines[i]);
-  CAD_ColorStruct mono{};
-  const bool monoOn = g_lists.mono != 0 && ColourOf(g_lists.mono, &mono);
-  for (size_t i = 0; i < g_lists.colours.size(); ++i) {
-    CAD_ColorStruct c = g_lists.colours[i];
-    if (monoOn) c.Red = mono.Red, c.Green = mono.Green, c.Blue = mono.Blue;
-    if (monoOn || (i < g_lists.baseColours.size() && !SameColour(c, g_lists.baseColours[i]))) CLI_ModifyColor(&c);
-  }
-  // Solid frames: every prim with a back colour is outlined in the frame colour.
-  if (g_lists.solidFrame != 0) {
-    CAD_FileData* f = CurFile;
-    for (LONG p = 0, n = f->CountPrim(); p < n; ++p)
-      if (CAD_PrimRec* r = f->PrimAt(p))
-        if (r->Back != 0) {
-          m_prims.push_back({p, r->Color});
-          r->Color = static_cast<uint8_t>(g_lists.solidFrame & 0xFF);
-        }
-  }
-}
-
-PRN_OverrideScope::~PRN_OverrideScope() {
-  if (!m_file) return;
-  // Back on the project it changed, whatever the page made current.
-  if (CurFile != m_file && FileWindowList.SetCurWindow(m_window) == 0) FileWindowList.SetCurFile(m_fileId);
-  if (CurFile != m_file) return;
-  for (const auto& p : m_prims)
-    if (CAD_PrimRec* r = CurFile->PrimAt(p.first)) r->Color = p.second;
-  for (CAD_LStyleStruct& l : m_lines) CLI_ModifyLStyle(&l);
-  for (CAD_ColorStruct& c : m_colours) CLI_ModifyColor(&c);
-  CLI_SetEditFlag(m_edit);
 }
 
 // ----- the interface -----

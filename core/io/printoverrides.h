@@ -26,15 +26,27 @@
 #include <utility>
 #include <vector>
 
+#include "core/api/planlayer.h"
 #include "core/database/records.h"
 #include "platform/base/wintypes.h"
 
-// The lists as built and changed.
+// The lists as built and changed. Besides the line types and colours they
+// carry copies of the project's fonts, patterns and format lines, and one
+// layer entry per layer of the plans before the current plan (placeholders
+// mapped from -1, which take no prims) and per layer of the current plan
+// (mapped from its layer index, a scale of 0 read as the drawing's), from
+// which the work project is made; the map's second index is the work layer.
 struct PRN_OverrideLists {
   std::vector<CAD_LStyleStruct> baseLines, lines;
   std::vector<CAD_ColorStruct> baseColours, colours;
+  std::vector<CAD_FontStruct> fonts;
+  std::vector<CAD_PatternStruct> patterns;
+  std::vector<CAD_PatFormStruct> formats;
+  std::vector<CLI_LayerStruct> layers;
+  std::vector<std::pair<LONG, LONG>> layerMap;
   int32_t mono = 0, solidFrame = 0;
   int32_t byPlugin = 0;  // a plug-in changed them: a direct print uses them as they are
+  LONG builtFor = -1;    // the project (file id) they were built from
 };
 PRN_OverrideLists& PRN_Overrides();
 
@@ -65,26 +77,6 @@ struct PRN_SavedOverrides {
 };
 bool PRN_ParseOverrides(const uint8_t* data, size_t size, PRN_SavedOverrides* out);
 std::vector<uint8_t> PRN_EncodeOverrides(const PRN_OverrideLists& lists);
-
-// While it lives the current project's line types and colours are the
-// working ones (all colours in the mono colour when mono is on) and, with
-// solid-frame printing, every prim with a back colour has the frame colour;
-// its end gives them back with the edit flag as it was.
-class PRN_OverrideScope {
- public:
-  PRN_OverrideScope();
-  ~PRN_OverrideScope();
-  PRN_OverrideScope(const PRN_OverrideScope&) = delete;
-  PRN_OverrideScope& operator=(const PRN_OverrideScope&) = delete;
-
- private:
-  void* m_file = nullptr;
-  LONG m_window = -1, m_fileId = -1;
-  std::vector<CAD_LStyleStruct> m_lines;
-  std::vector<CAD_ColorStruct> m_colours;
-  std::vector<std::pair<LONG, uint8_t>> m_prims;  // prim index, its own colour
-  int m_edit = 0;
-};
 
 // The line-type sample of the "PRINT_MODE" page over L pixels: the dashes
 // as [from, to) pixel runs. Kind 1 is one line; dash kinds draw n = 120 / P

@@ -2,6 +2,7 @@
 // with the stop dialog "PRINT_STOP" while it is sent.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,7 +16,9 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/io/filedialog.h"
 #include "core/io/print.h"
+#include "platform/base/sjis.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
@@ -138,20 +141,43 @@ int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* range, d
   SetAbortProc(dc, KeepPrinting);
   int result = -1;
   // The spooler numbers a name printed before: no earlier document is replaced.
-  const std::string docName = DocumentName(f, info);
+  // A work project printed for the user's window goes by the user's project.
+  std::string docName = DocumentName(f, info);
+  if (CAD_WindowData* view = viewWindowId != windowId ? FileWindowList.FindWindow(viewWindowId) : nullptr)
+    if (CAD_FileData* own = FileWindowList.FindFile(view->GetFileId()); own && own != f) {
+      CAD_ProjectInfo ownInfo;
+      own->GetInfo(&ownInfo);
+      docName = DocumentName(own, ownInfo);
+    }
   if (Print.StartDocA(docName.c_str())) {
     Print.StartOutputPage(0);
     Print.EndOutputPage(0);
     if (Print.StartPage(1)) {
+      // The spooler's calls let waiting messages through (a view's repaint
+      // among them), which make their own window and device current.
+      FileWindowList.SetCurWindow(windowId);
+      FileWindowList.SetCurFile(w->GetFileId());
+      FileWindowList.SetCurGdi(&Print);
       const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
       const int pageW = GetDeviceCaps(dc, PHYSICALWIDTH), pageL = GetDeviceCaps(dc, PHYSICALHEIGHT);
       w->StartPrint();
       w->SetWorkLayer(w->GetDrawLayerIdx());
       if (dpiX > 0 && dpiY > 0) {
         SetBkMode(dc, TRANSPARENT);
-        double cx = 0, cy = 0;
-        if (range) cx = (range[0] + range[2]) / 2, cy = (range[1] + range[3]) / 2;
-        MapToPage(dc, cx, cy, factor);
+        if (!range && printRefer) {
+          // Tenths of a millimetre, y up, the window's paper (its drawing
+          // layer's) from the page's top left corner.
+          const CAD_LayerRec& paper = w->DrawLayer();
+          const int width = static_cast<int>(paper.Width) * 10, length = static_cast<int>(paper.Length) * 10;
+          SetMapMode(dc, MM_LOMETRIC);
+          SetWindowOrgEx(dc, -width / 2, length / 2, nullptr);
+          SetViewportOrgEx(dc, -GetDeviceCaps(dc, PHYSICALOFFSETX), -GetDeviceCaps(dc, PHYSICALOFFSETY), nullptr);
+          if (width <= 0 || length <= 0) MapToPage(dc, 0, 0, 1.0);
+        } else {
+          double cx = 0, cy = 0;
+          if (range) cx = (range[0] + range[2]) / 2, cy = (range[1] + range[3]) / 2;
+          MapToPage(dc, cx, cy, factor);
+        }
         w->Paint();
         if (printRefer) w->PaintRefer();
         // The embedded items of the window's view on their printed layers.
@@ -184,6 +210,18 @@ int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* range, d
 
 int PRN_PrintCurrentWindow(LONG windowId, LONG viewWindowId) {
   return PRN_PrintWindowPage(windowId, viewWindowId, nullptr, 1.0, 0);
+}
+
+int FileDialogSettings::PrintWindow(LONG printWindowId, LONG viewWindowId) {
+  if (CAD_FileData* f = FileWindowList.FindFile(FileWindowList.FindWindow(printWindowId)
+                                                    ? FileWindowList.FindWindow(printWindowId)->GetFileId()
+                                                    : -1)) {
+    CAD_ProjectInfo info;
+    f->GetInfo(&info);
+    sjis::CopyBounded(m_keptName, sizeof m_keptName, std::string(info.Name, strnlen(info.Name, sizeof info.Name)).c_str());
+  }
+  PRN_PrintWindowPage(printWindowId, viewWindowId, nullptr, 1.0, 1);
+  return 1;
 }
 
 C_DIALOG& PRN_StopDialog() { return g_stop; }

@@ -22,6 +22,7 @@
 #include "core/database/packed.h"
 #include "core/database/projectfile.h"
 #include "core/database/windowdata.h"
+#include "core/io/print.h"
 #include "core/shell/addons.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
@@ -359,6 +360,8 @@ int APP_SaveAll(int mode) {
     for (long fileId : files) {
       if (progress) CLI_SetProgressBarCount(index++);
       long windowId = FirstWindowOf(fileId);
+      // A print's work project is the print's own and goes with it.
+      if (windowId > 0 && windowId == PRN_GetWorkWindow()) continue;
       if (mode == 8 && (!windowId || !APP_FindViewByWindow(windowId))) continue;
       if (windowId ? !MakeCurrent(windowId) : FileWindowList.SetCurFile(fileId) != 0) continue;
       if (!CurFile || !CurFile->GetEditFlag()) continue;

@@ -314,7 +314,10 @@ namespace {
 // folder given (the dialogs' own folder again when cancelled); the chosen
 // path, or "".
 std::string RunProjectDialog(bool save, const char* startFolder) {
-  FileDialogs.SetFilter(APP_ProjectFilter(save).c_str(), 0);
+  if (save)
+    FileDialogs.SetSaveFilter();
+  else
+    FileDialogs.SetOpenFilter();
   const std::string keptFolder = FileDialogs.GetInitialFolder();
   if (startFolder && *startFolder) FileDialogs.SetInitialFolder(startFolder);
   C_WINDOW* main = APP_LibMainWindow();
@@ -390,7 +393,7 @@ int APP_OpenProject(int mode) {
     path = FileDialogs.GetFileName();
   } else if (APP_ShellType == 0) {
     // The older shell: the plain dialog picks the folder, the list the file.
-    FileDialogs.SetFilter(APP_ProjectFilter(false).c_str(), FileDialogs.LoadFilterIndex);
+    FileDialogs.SetOpenFilter();
     path = APP_OpenProjectList();
     if (path.empty()) return 0;
     FileDialogs.SetFileName(path.c_str());

@@ -77,9 +77,9 @@ bool MakePage(Sheet& s, int index) {
       CreateDialogIndirectParamA(p.def.hInstance, &t, s.hwnd, p.def.pfnDlgProc, reinterpret_cast<LPARAM>(&p.def));
   if (!page) return false;
   p.hwnd = page;
+  // Above the tab control, which it lies over: the mouse reaches the page.
   const RECT area = PageArea(s);
-  SetWindowPos(page, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_NOACTIVATE);
   return true;
 }
 

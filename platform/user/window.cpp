@@ -2,6 +2,7 @@
 // owners, placement and geometry, visibility, enabling, long values.
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <deque>
 
 #include "platform/base/sjis.h"
@@ -654,6 +655,9 @@ static HWND DeepestAt(HWND hwnd, POINT screen) {
   for (HWND k : w->children) {
     Window* kw = Find(k);
     if (!kw || !(kw->style & WS_VISIBLE) || (kw->style & WS_DISABLED)) continue;
+    // A group box lets the mouse through to what lies under it (its radio
+    // buttons, else its parent), as its hit test says.
+    if (kw->cls && strcasecmp(kw->cls->name.c_str(), "Button") == 0 && (kw->style & 0xFu) == 0x7u) continue;
     RECT r;
     GetWindowRect(k, &r);
     if (Contains(r, screen)) return DeepestAt(k, screen);

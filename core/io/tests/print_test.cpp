@@ -12,16 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "core/api/extobj.h"
 #include "core/api/frame.h"
+#include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/print.h"
 #include "core/api/styles.h"
+#include "core/api/windows.h"
 #include "core/classlib/printer.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/io/print.h"
 #include "core/io/printoverrides.h"
+#include "core/shell/autosave.h"
 #include "platform/gdi/printer.h"
 #include "platform/gdi/tests/shell.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/propsheet.h"
 #include "platform/user/script.h"
 #include "tools/fuzz/fuzz.h"
@@ -381,6 +386,118 @@ TEST_F(PrintSheet, ThePreviewChangesTheScaleAndMovesTheImageForItsPrint) {
   EXPECT_NEAR((m[0] + m[2]) / 2 - m[4] / 2, 40, 0.5);  // 40 mm to the right
   EXPECT_EQ(CommandState.Command, nullptr);
   EXPECT_EQ(PRN_HasOriginLayer(), 0);
+}
+
+// The preview crosses out every external object with a box of its own; a
+// print from the preview leaves the boxes out. The object is a white
+// picture, so the page carries no ink unless a box reached it.
+TEST_F(PrintSheet, ThePreviewsCrossedBoxesNeverReachThePage) {
+  const std::string bmp = out_ + "/white.bmp";
+  {
+    const int w = 8, h = 8, row = w * 3, size = 54 + row * h;
+    std::vector<uint8_t> b(size_t(size), 0xFF);
+    const uint8_t head[54] = {'B', 'M', uint8_t(size), uint8_t(size >> 8), 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0,
+                              0, w, 0, 0, 0, h, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, uint8_t(row * h), 0, 0, 0, 0x13, 0x0B,
+                              0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::copy(head, head + 54, b.begin());
+    std::ofstream(bmp, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  }
+  std::string win = winpath::ToWindows(bmp);
+  ASSERT_GT(CLI_InsertExternalBitmap(0, 0, 40, 30, &win[0]), 0);
+  LONG boxes = -1;
+  OnSheet([](HWND, HWND page) {
+    script::PressButton(page, 103);  // the whole drawing: the picture alone
+    script::PressButton(page, 109);
+  });
+  script::OnDialog("PRINT_PREVIEW", [&](HWND preview) {
+    boxes = 0;
+    CAD_WindowData* w = FileWindowList.FindWindow(PRN_GetWorkWindow());
+    char name[] = "TKMD:印刷";
+    if (w && FileWindowList.SetCurWindow(w->GetWindowId()) == 0 && FileWindowList.SetCurFile(w->GetFileId()) == 0)
+      if (const short type = CLI_GetObjectTypeId(name); type > 0)
+        for (LONG i = 1; i < CLI_CountObject(); ++i)
+          boxes += CLI_IsValidObject(i) > 0 && CLI_SetCurObject(i) == 0 && CLI_GetCurObjectType() == type;
+    script::PressButton(preview, IDOK);
+  });
+  Menu(131);
+  EXPECT_EQ(boxes, 1);
+  ASSERT_EQ(Pdfs().size(), 1u);
+  EXPECT_EQ(Measure(Pdfs()[0])[7], 0);  // no inked pixel
+}
+
+// The preview shows a work project of its own, beside the user's; after the
+// print it is gone and the user's drawing layer and colour are as they were.
+TEST_F(PrintSheet, TheWorkProjectLivesOnlyWhileThePrintIsMade) {
+  const short plan = CLI_GetCurPlan();
+  CLI_LayerStruct base = BaseLayerOf(plan);
+  base.Scale = 100;
+  ASSERT_EQ(CLI_SetLayer(plan, &base, 0), 0);
+  CLI_LayerStruct upper = base;
+  std::strcpy(upper.Name, "上");
+  ASSERT_GE(CLI_InsertLayer(plan, &upper), 0);
+  ASSERT_EQ(CLI_SetDrawLayer(plan, 1), 0);
+  AddLine(-5000, 0, 5000, 0);
+  CLI_SetCurColor(3);
+  const short drawLayer = CLI_GetDrawLayer(), colour = CLI_GetCurColor();
+  const LONG files = FileWindowList.CountFile(), own = CurWindow->GetWindowId();
+  LONG during = -1, filesDuring = -1, workLayers = -1;
+  const LONG ownFile = CurFile->GetFileId();
+  bool workEdited = false, workSaved = true, ownSaved = false;
+  OnSheet([](HWND, HWND page) {
+    script::PressButton(page, 102);
+    script::PressButton(page, 109);
+  });
+  script::OnDialog("PRINT_PREVIEW", [&](HWND preview) {
+    during = PRN_GetWorkWindow();
+    filesDuring = FileWindowList.CountFile();
+    if (CAD_WindowData* w = FileWindowList.FindWindow(during)) workLayers = w->CountLayer();
+    // An emergency save now saves the user's changed project, never the
+    // work project, which is changed too.
+    const LONG work = FileWindowList.FindWindow(during) ? FileWindowList.FindWindow(during)->GetFileId() : -1;
+    // (A work project changed as a user's would be.)
+    workEdited = FileWindowList.SetCurFile(work) == 0;
+    if (workEdited) CurFile->SetEditFlag(1);
+    FileWindowList.SetCurWindow(during);
+    FileWindowList.SetCurFile(work);
+    APP_SaveAll(2);
+    workSaved = APP_FindRecoveryEntry(work) >= 0;
+    ownSaved = APP_FindRecoveryEntry(ownFile) >= 0;
+    script::PressButton(preview, IDOK);
+  });
+  EXPECT_EQ(PRN_GetWorkWindow(), -1);
+  Menu(131);
+  EXPECT_GT(during, 0);
+  EXPECT_NE(during, own);
+  EXPECT_EQ(filesDuring, files + 1);
+  EXPECT_GE(workLayers, 2);
+  EXPECT_TRUE(workEdited);
+  EXPECT_FALSE(workSaved);
+  EXPECT_TRUE(ownSaved);
+  EXPECT_EQ(PRN_GetWorkWindow(), -1);
+  EXPECT_EQ(FileWindowList.CountFile(), files);
+  EXPECT_EQ(CurWindow->GetWindowId(), own);
+  EXPECT_EQ(CLI_GetDrawLayer(), drawLayer);
+  EXPECT_EQ(CLI_GetCurColor(), colour);
+  ASSERT_EQ(Pdfs().size(), 1u);
+  const std::vector<double> m = Measure(Pdfs()[0]);
+  EXPECT_NEAR(m[2] - m[0], 100, 0.5);
+  // Without a scale in the layer or the drawing the print is at 1:1.
+  std::system(("rm -f '" + out_ + "'/*").c_str());
+  CLI_GetLayer(plan, &upper, 1);
+  upper.Scale = 0;
+  ASSERT_EQ(CLI_SetLayer(plan, &upper, 1), 0);
+  short paper = 0, orient = 0;
+  double width = 0, length = 0, scale = 0;
+  CLI_GetDrawing(&paper, &width, &length, &orient, &scale);
+  CLI_SetDrawing(paper, width, length, orient, 0);
+  double r[4] = {};
+  ASSERT_TRUE(PRN_WorkOutRange(r, nullptr));
+  EXPECT_EQ(PRN_GetRun().s, 1.0);
+  PRN_SetSheetMode(0);
+  EXPECT_EQ(PRN_PrintNow(), 1);
+  EXPECT_EQ(Pdfs().size(), 1u);
+  EXPECT_EQ(FileWindowList.CountFile(), files);
+  CLI_SetDrawing(paper, width, length, orient, scale);
 }
 
 // Solid-frame printing outlines every prim with a back colour in the frame

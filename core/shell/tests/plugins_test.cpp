@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/api/extobj.h"
 #include "core/api/frame.h"
+#include "core/api/planlayer.h"
 #include "core/api/shellsvc.h"
 #include "core/api/styles.h"
 #include "core/classlib/app.h"
 #include "core/commands/drawdispatch.h"
+#include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -32,6 +35,7 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/toolbar.h"
+#include "platform/user/treeview.h"
 
 namespace {
 
@@ -904,6 +908,10 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
   ShellType newer(1);
   char name[] = "下見試験";
   CLI_SetProjectName(name);
+  // The management plan is never listed to the user.
+  CLI_PlanStruct control{};
+  std::strcpy(control.Name, kControlPlanName);
+  ASSERT_GE(CLI_InsertPlan(&control, -1), 0);
   CurFile->SetFileName(Win(Project("seen.kmd")).c_str());
   ASSERT_EQ(APP_SaveProject(0), 0);
   WriteBmp(Project("seen.BMP"), 200, 120, 255, 0, 0);
@@ -928,27 +936,43 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
     std::string name;
     std::vector<std::string> tree;
     bool archiveOffered = true;
+    size_t listed = 0;
   };
   std::vector<Seen> seen;
+  // A dialog with no folder of its own starts in the settings' project folder.
+  const std::string keptProjectDir = CustmData.GetProjectDir();
+  CustmData.SetProjectDir(Win(dir_).c_str());
+  FileDialogs.SetInitialFolder("");
   for (const Case& c : cases) {
     script::OnFileDialog("プロジェクトを開く", [&](script::FileRequest& r) {
       Seen s;
       if (!r.panel) return false;
       s.first = Picture(r.panel);
       s.archiveOffered = IsWindowEnabled(GetDlgItem(r.panel, 2033));
+      s.listed = ProjectNameList.size();
       r.Select(Win(Project(c.file)));
       s.picture = Picture(r.panel);
       s.name = ItemText(r.panel, 2003);
+      // The tree's items top to bottom, two spaces deeper for each level.
       HWND tree = GetDlgItem(r.panel, 2001);
-      for (LRESULT i = 0; i < SendMessageA(tree, LB_GETCOUNT, 0, 0); ++i) {
-        char line[128] = {};
-        SendMessageA(tree, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-        s.tree.push_back(line);
-      }
+      std::function<void(HTREEITEM, std::string)> walk = [&](HTREEITEM item, std::string indent) {
+        for (; item; item = TreeView_GetNextSibling(tree, item)) {
+          char line[128] = {};
+          TVITEMA it{};
+          it.mask = TVIF_TEXT, it.hItem = item, it.pszText = line, it.cchTextMax = sizeof line;
+          SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+          s.tree.push_back(indent + line);
+          walk(TreeView_GetChild(tree, item), indent + "  ");
+        }
+      };
+      walk(TreeView_GetRoot(tree), "");
       seen.push_back(s);
       return false;  // looked at, cancelled
     });
     EXPECT_EQ(APP_OpenProject(102), 0);
+    // Cancelled: the result says so and the folder's names are gone.
+    EXPECT_EQ(FileDialogResult, -1);
+    EXPECT_TRUE(ProjectNameList.empty());
   }
   ASSERT_EQ(seen.size(), 3u);
   const Shown none = seen[0].first;  // before any selection: "FILE_NOT2"
@@ -958,6 +982,8 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(seen[i].archiveOffered);
+    EXPECT_EQ(seen[i].listed, 3u);  // the folder's three .kmd files
+    for (const std::string& line : seen[i].tree) EXPECT_EQ(line.find(kControlPlanName), std::string::npos) << line;
     EXPECT_EQ(seen[i].name, c.projectName);
     EXPECT_EQ(seen[i].picture.width, 200);
     if (c.thumbnail)
@@ -971,6 +997,8 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
       ASSERT_GE(seen[i].tree.size(), 2u);
       EXPECT_EQ(seen[i].tree[0], c.projectName);
       EXPECT_EQ(seen[i].tree[1].rfind("  ", 0), 0u);
+      ASSERT_GE(seen[i].tree.size(), 3u);
+      EXPECT_EQ(seen[i].tree[2].rfind("    ", 0), 0u);  // a layer under its plan
     }
   }
   EXPECT_NE(none.pixel, RGB(255, 0, 0));
@@ -978,8 +1006,10 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
   // Chosen: the extension upper-cased, the folder kept for the next dialog.
   script::OnFileDialog("プロジェクトを開く", Win(Project("seen.kmd")));
   EXPECT_EQ(APP_OpenProject(102), 1);
+  EXPECT_EQ(FileDialogResult, 0);
   EXPECT_STREQ(FileDialogs.GetFileName(), (Win(Project("seen")) + ".KMD").c_str());
   EXPECT_STREQ(FileDialogs.GetInitialFolder(), Win(dir_).c_str());
+  CustmData.SetProjectDir(keptProjectDir.c_str());
 }
 
 TEST_F(ProjectTest, TheNewerShellsSaveDialogCompletesANameFromTheChosenType) {
