@@ -30,6 +30,7 @@
 #include "core/io/filedialog.h"
 #include "core/io/printoverrides.h"
 #include "core/shell/folders.h"
+#include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "platform/kernel/profile.h"
@@ -675,10 +676,17 @@ int PRN_PrintNow() {
   PRN_BuildWork(r[0], r[1], r[2], r[3]);
   run.building = 1;
   SetCursor(cursor);
-  if (run.workWindow > 0) FileDialogs.PrintWindow(run.workWindow, run.savedWindow);
+  // Without a work project nothing is printed: say so and keep the sheet,
+  // rather than close it as if the page had gone out.
+  const bool built = run.workWindow > 0;
+  if (built) FileDialogs.PrintWindow(run.workWindow, run.savedWindow);
   g.Continue = 0;
   PRN_DiscardWork();
   g.Mode = 1;
   PRN_RemoveOriginLayer();
+  if (!built) {
+    if (CPromptStatusBar* bar = APP_GetStatusBar()) bar->SetError("印刷できません: 印刷する図面を用意できません");
+    return 0;
+  }
   return 1;
 }
