@@ -323,29 +323,24 @@ int crt_fixed(char* buf, size_t n, double value, int decimals) {
     const unsigned __int128 rest = p - (q << k), half = static_cast<unsigned __int128>(1) << (k - 1);
     if (rest >= half) ++q;
   }
-  // Most figures fit 64 bits, whose division is the quick one.
-  const bool narrow = (q >> 64) == 0;
-  const uint64_t whole = narrow ? static_cast<uint64_t>(q) / scale : static_cast<uint64_t>(q / scale);
-  const uint64_t part = narrow ? static_cast<uint64_t>(q) % scale : static_cast<uint64_t>(q % scale);
-  char text[40];
-  int len = 0;
-  if (std::signbit(value)) text[len++] = '-';
+  // The digits of the rounded whole number, the last `decimals` of them
+  // after the point; one beyond 64 bits goes to the formatter.
+  if (q >> 64) return crt_snprintf(buf, n, "%.*f", decimals, value);
+  uint64_t rest = static_cast<uint64_t>(q);
   char digits[24];
   int nd = 0;
-  uint64_t w = whole;
   do {
-    digits[nd++] = static_cast<char>('0' + w % 10);
-    w /= 10;
-  } while (w);
-  while (nd) text[len++] = digits[--nd];
+    digits[nd++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest);
+  while (nd < decimals + 1) digits[nd++] = '0';
+  char text[48];
+  int len = 0;
+  if (std::signbit(value)) text[len++] = '-';
+  for (int i = nd - 1; i >= decimals; --i) text[len++] = digits[i];
   if (decimals > 0) {
     text[len++] = '.';
-    uint64_t rest = part;
-    for (int i = decimals - 1; i >= 0; --i) {
-      text[len + i] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    }
-    len += decimals;
+    for (int i = decimals - 1; i >= 0; --i) text[len++] = digits[i];
   }
   text[len] = '\0';
   if (n > 0) {
