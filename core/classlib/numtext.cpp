@@ -42,22 +42,36 @@ char* strd(double value, unsigned int decimals) {
 
 char* scnvcf(const char* text) {
   if (!text) text = "";
-  std::string out;
+  // Built on the stack: a dimension's figure is put through here at every
+  // paint. A text never grows to more than twice its length.
+  const size_t length = std::strlen(text);
+  std::string spill;
+  char small[256];
+  char* out = small;
+  if (2 * length + 1 > sizeof small) {
+    spill.resize(2 * length + 1);
+    out = &spill[0];
+  }
+  size_t n = 0;
   const char* p = text;
-  if (*p == '-' || *p == '+') out += *p++;
+  if (*p == '-' || *p == '+') out[n++] = *p++;
   const char* intEnd = std::strchr(p, '.');
-  if (!intEnd) intEnd = p + std::strlen(p);
+  if (!intEnd) intEnd = text + length;
   int digits = 0;
   for (const char* q = p; q < intEnd; ++q)
     if (IsDigit(*q)) ++digits;
   for (const char* q = p; *q; ++q) {
-    out += *q;
+    out[n++] = *q;
     if (q < intEnd && IsDigit(*q)) {
       --digits;
-      if (digits > 0 && digits % 3 == 0) out += ',';
+      if (digits > 0 && digits % 3 == 0) out[n++] = ',';
     }
   }
-  sjis::CopyBounded(cnvBuffer, sizeof cnvBuffer, out.c_str());
+  out[n] = '\0';
+  if (n < sizeof cnvBuffer)
+    std::memcpy(cnvBuffer, out, n + 1);
+  else
+    sjis::CopyBounded(cnvBuffer, sizeof cnvBuffer, out);
   return cnvBuffer;
 }
 

@@ -267,24 +267,29 @@ EDT_Transform CAD_ScaleRotateComClass::Transform() const {
 
 bool CAD_ScaleRotateComClass::Preview(bool rubber) {
   if (!CurFile) return true;
-  const EDT_Transform t = Transform();
+  CAD_FileData& f = *CurFile;
+  // One turn for every element: the preview runs at each pointer move.
+  const EDT_Affine t(Transform());
   // Only a shrink in one direction or both can make an element degenerate;
   // the check runs for the preview and for the write alike.
   const bool check = m_sx < 1.0 || m_sy < 1.0;
   for (LONG p : EDT_GatherSelection().Prims) {
     double prev[7] = {};
     bool inSpline = false;
-    for (const EDT_Element& el : EDT_ReadPrimElements(p)) {
-      if (el.Kind == 1) continue;
+    // The elements are read as they come; a rubber band keeps no text.
+    if (f.StartPrimData(p) < 0) continue;
+    double in[10];
+    for (char kind; (kind = f.GetPrimData(in)) != 0;) {
+      if (kind == 1) continue;
       double v[7];
-      const char kind = EDT_ConvertElement(el.Kind, el.V, t, v);
-      if (check && EDT_DegenerateElement(kind, v, inSpline && kind != 13 ? prev : nullptr)) {
+      const char converted = EDT_ConvertElement(kind, in, t, v);
+      if (check && EDT_DegenerateElement(converted, v, inSpline && converted != 13 ? prev : nullptr)) {
         CLI_OutputMessage(kDegenerate);
         return false;
       }
-      inSpline = SplinePoint(kind) && kind != 12;
+      inSpline = SplinePoint(converted) && converted != 12;
       std::copy(v, v + 7, prev);
-      if (rubber) CLI_PrimRubber(kind, v);
+      if (rubber) CLI_PrimRubber(converted, v);
     }
   }
   return true;

@@ -25,11 +25,11 @@ void EDT_ReadRubberMax() {
 
 namespace {
 
-void Point(const EDT_Transform& t, double x, double y, double* ox, double* oy) {
+void Point(const EDT_Affine& a, double x, double y, double* ox, double* oy) {
+  const EDT_Transform& t = a.T;
   x += t.Dx, y += t.Dy;
   double rx = (x - t.Bx) * t.Sx, ry = (y - t.By) * t.Sy;
-  double c = 1.0, s = 0.0;
-  if (t.Angle != 0) c = std::cos(t.Angle), s = std::sin(t.Angle);
+  const double c = a.Cos, s = a.Sin;
   double px = rx * c - ry * s, py = rx * s + ry * c;
   if (t.MirrorX) px = -px;
   if (t.MirrorY) py = -py;
@@ -37,15 +37,15 @@ void Point(const EDT_Transform& t, double x, double y, double* ox, double* oy) {
 }
 
 // A vector under the linear part of the transform.
-void Vector(const EDT_Transform& t, double x, double y, double* ox, double* oy) {
-  EDT_Transform lin = t;
-  lin.Dx = lin.Dy = 0;
-  lin.Bx = lin.By = 0;
+void Vector(const EDT_Affine& a, double x, double y, double* ox, double* oy) {
+  EDT_Affine lin = a;
+  lin.T.Dx = lin.T.Dy = 0;
+  lin.T.Bx = lin.T.By = 0;
   Point(lin, x, y, ox, oy);
 }
 
 // An angle (direction from the centre) under the linear part.
-double Direction(const EDT_Transform& t, double a) {
+double Direction(const EDT_Affine& t, double a) {
   double x, y;
   Vector(t, std::cos(a), std::sin(a), &x, &y);
   return std::atan2(y, x);
@@ -70,35 +70,42 @@ void Axes(double ux, double uy, double wx, double wy, double* mx, double* my, do
 
 }  // namespace
 
+EDT_Affine::EDT_Affine(const EDT_Transform& t) : T(t), Cos(std::cos(t.Angle)), Sin(std::sin(t.Angle)) {}
+
 char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, double* out) {
+  return EDT_ConvertElement(kind, in, EDT_Affine(t), out);
+}
+
+char EDT_ConvertElement(char kind, const double* in, const EDT_Affine& a, double* out) {
+  const EDT_Transform& t = a.T;
   std::memcpy(out, in, 7 * sizeof(double));
   switch (kind) {
     case 2:
     case 3:
     case 8:
     case 15:
-      Point(t, in[0], in[1], &out[0], &out[1]);
-      Point(t, in[2], in[3], &out[2], &out[3]);
+      Point(a, in[0], in[1], &out[0], &out[1]);
+      Point(a, in[2], in[3], &out[2], &out[3]);
       return kind;
     case 7:
-      Point(t, in[0], in[1], &out[0], &out[1]);
+      Point(a, in[0], in[1], &out[0], &out[1]);
       // A mirrored text stays readable: it keeps its direction mirrored.
-      out[2] = Direction(t, in[2]);
+      out[2] = Direction(a, in[2]);
       if (t.MirrorX) out[2] = std::fabs(std::fabs(out[2]) - 3.141592654) < 1e-9 ? 0.0 : out[2];
       return kind;
     case 9:
     case 12:
     case 13:
-    case 14: Point(t, in[0], in[1], &out[0], &out[1]); return kind;
+    case 14: Point(a, in[0], in[1], &out[0], &out[1]); return kind;
     case 4:
     case 5: {
-      Point(t, in[0], in[1], &out[0], &out[1]);
+      Point(a, in[0], in[1], &out[0], &out[1]);
       double r = in[2];
       if (std::fabs(std::fabs(t.Sx) - std::fabs(t.Sy)) <= 0.001) {
         out[2] = r * std::fabs(t.Sx);
         if (kind == 5) {
           // A mirrored arc runs the other way: the same sweep from its other end.
-          double s = Direction(t, in[3]), e = Direction(t, in[4]);
+          double s = Direction(a, in[3]), e = Direction(a, in[4]);
           if (Turned(t)) std::swap(s, e);
           out[3] = s, out[4] = e, out[5] = in[5];
         }
@@ -106,12 +113,12 @@ char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, dou
       }
       // Unequal scales: the circle's image is an ellipse.
       double ux, uy, wx, wy, mx, my, ecc;
-      Vector(t, r, 0, &ux, &uy);
-      Vector(t, 0, r, &wx, &wy);
+      Vector(a, r, 0, &ux, &uy);
+      Vector(a, 0, r, &wx, &wy);
       Axes(ux, uy, wx, wy, &mx, &my, &ecc);
       out[2] = mx, out[3] = my, out[4] = ecc;
       if (kind == 4) return 10;
-      double s = Direction(t, in[3]), e = Direction(t, in[3] + in[5]);
+      double s = Direction(a, in[3]), e = Direction(a, in[3] + in[5]);
       double sweep = e - s;
       double sign = (in[5] >= 0) != Turned(t) ? 1.0 : -1.0;
       while (sign > 0 && sweep <= 0) sweep += 6.283185307;
@@ -121,20 +128,20 @@ char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, dou
     }
     case 10:
     case 11: {
-      Point(t, in[0], in[1], &out[0], &out[1]);
+      Point(a, in[0], in[1], &out[0], &out[1]);
       double len = std::hypot(in[2], in[3]);
       double b = len * std::sqrt(std::max(0.0, 1.0 - (kind == 10 ? in[4] : in[6]) * (kind == 10 ? in[4] : in[6])));
       double ux, uy, wx, wy, mx, my, ecc;
-      Vector(t, in[2], in[3], &ux, &uy);
+      Vector(a, in[2], in[3], &ux, &uy);
       double px = len > 0 ? -in[3] / len * b : 0, py = len > 0 ? in[2] / len * b : 0;
-      Vector(t, px, py, &wx, &wy);
+      Vector(a, px, py, &wx, &wy);
       Axes(ux, uy, wx, wy, &mx, &my, &ecc);
       out[2] = mx, out[3] = my;
       if (kind == 10) {
         out[4] = ecc;
         return kind;
       }
-      double s = Direction(t, in[4]), e = Direction(t, in[4] + in[5]);
+      double s = Direction(a, in[4]), e = Direction(a, in[4] + in[5]);
       double sweep = e - s, sign = (in[5] >= 0) != Turned(t) ? 1.0 : -1.0;
       while (sign > 0 && sweep <= 0) sweep += 6.283185307;
       while (sign < 0 && sweep >= 0) sweep -= 6.283185307;

@@ -37,8 +37,17 @@ struct EDT_Element {
   bool OwnText = true;
 };
 
+// The transform with the cosine and sine of its angle worked out once, for
+// the loops that convert many elements under one transform.
+struct EDT_Affine {
+  explicit EDT_Affine(const EDT_Transform& t);
+  EDT_Transform T;
+  double Cos = 1, Sin = 0;
+};
+
 // The transformed element; its kind (a circle may become an ellipse).
 char EDT_ConvertElement(char kind, const double* in, const EDT_Transform& t, double* out);
+char EDT_ConvertElement(char kind, const double* in, const EDT_Affine& t, double* out);
 // The elements of a prim in drawing coordinates of the current window.
 std::vector<EDT_Element> EDT_ReadPrimElements(LONG prim);
 

@@ -122,6 +122,7 @@ void CAD_FileData::Init() {
   m_externals.Init(sizeof(CAD_ExternalRec), Block(c.Externals, sizeof(CAD_ExternalRec)));
   m_tableCells.Init(sizeof(CAD_TableCellRec), Block(c.TableCells, sizeof(CAD_TableCellRec)));
   m_rubbers.Init(sizeof(CAD_RubberRec), Block(c.Rubbers, sizeof(CAD_RubberRec)));
+  m_rubberBlock = nullptr;
   m_markers.Init(sizeof(CAD_RubberRec), Block(c.Rubbers, sizeof(CAD_RubberRec)));
   m_markerState = 0;
   ClearPendingChanges();
@@ -209,6 +210,7 @@ void CAD_FileData::Release() {
         &m_primStamps, &m_objectStamps,    &m_groupStamps, &m_extPaths,    &m_loadedBitmaps, &m_loadedMetafiles,
         &m_highlights, &m_highlightRepaint})
     d->Term();
+  m_rubberBlock = nullptr;
   for (C_DIMEXT* d : {&m_envPoints, &m_objects, &m_sysValuesFile, &m_userValuesFile, &m_prims, &m_primExts, &m_points,
                       &m_loadedTexts, &m_primCounts, &m_sysTypeIndex, &m_userTypeIndex})
     d->Term();
@@ -334,14 +336,53 @@ void CAD_FileData::RayRubber(double x1, double y1, double x2, double y2, LONG li
 
 LONG CAD_FileData::AddRubberRecord(int list, uint8_t kind, double v1, double v2, double v3, double v4, double v5,
                                    double v6, const char* text, uint16_t value) {
-  CAD_RubberRec r;
-  std::memset(&r, 0, sizeof r);
-  r.Kind = kind;
-  const double v[6] = {v1, v2, v3, v4, v5, v6};
-  std::memcpy(r.Value, v, sizeof v);
-  r.Value16 = value;
-  if (text && std::strlen(text) <= 128) std::strcpy(r.Text, text);
-  return cad::Append(list == 0 ? m_rubbers : m_markers, r) >= 0 ? 1 : 0;
+  // Written in place: a preview adds a record for every segment it shows.
+  C_DIM& into = list == 0 ? m_rubbers : m_markers;
+  const LONG n = into.Count();
+  CAD_RubberRec* r = list == 0 ? RubberInBlock(n) : nullptr;
+  if (r) {
+    into.m_count = n + 1;  // as the array's own Ptr raises it
+  } else {
+    r = reinterpret_cast<CAD_RubberRec*>(into.Ptr(n));
+    if (!r) {
+      into.Count(n);
+      return 0;
+    }
+    if (list == 0 && into.m_perBlock > 0) {
+      m_rubberBlockFirst = n - LONG(uint32_t(n) % into.m_perBlock);
+      m_rubberBlockEnd = m_rubberBlockFirst + LONG(into.m_perBlock);
+      m_rubberBlock = reinterpret_cast<char*>(r) - size_t(n - m_rubberBlockFirst) * into.m_length;
+    }
+  }
+  r->Kind = kind;
+  r->Pad1 = 0;
+  r->Value[0] = v1, r->Value[1] = v2, r->Value[2] = v3;
+  r->Value[3] = v4, r->Value[4] = v5, r->Value[5] = v6;
+  r->Value16 = value;
+  if (text && std::strlen(text) <= 128) {
+    std::strncpy(r->Text, text, sizeof r->Text);
+  } else {
+    // Only a text record's text is read: the rest of the field is left.
+    r->Text[0] = '\0';
+  }
+  r->Pad2 = 0;
+  if (list == 0) {
+    // Two lanes of a multiply-rotate digest over the words a record draws
+    // from; a text is never drawn from the window's copy, so its text is
+    // left out.
+    uint64_t words[8] = {uint64_t(kind) | uint64_t(value) << 8, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(words + 1, r->Value, sizeof r->Value);
+    uint64_t a = m_rubberDigest[0], b = m_rubberDigest[1];
+    for (uint64_t w : words) {
+      a = (a ^ w) * 0x9E3779B97F4A7C15ull;
+      a = a << 31 | a >> 33;
+      b = (b + w) * 0xC2B2AE3D27D4EB4Full;
+      b = b << 27 | b >> 37;
+    }
+    m_rubberDigest[0] = a, m_rubberDigest[1] = b;
+    if (kind == 6) ++m_rubberTexts;
+  }
+  return 1;
 }
 
 // ---------------------------------------------------------------------------

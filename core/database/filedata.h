@@ -1193,6 +1193,21 @@ class CAD_FileData {
   C_DIM m_tableCells;   // CAD_TableCellRec
   C_DIM m_rubbers;      // CAD_RubberRec
   C_DIM m_markers;      // CAD_RubberRec
+  // A digest of the rubber list's records (what each draws, in order), made
+  // as they are added, and the number of its texts: a window's copy of the
+  // drawn list stands for a list of the same count and digest, and a list
+  // with texts is always drawn on the device itself.
+  uint64_t m_rubberDigest[2] = {0, 0};
+  LONG m_rubberTexts = 0;
+  // The block of the rubber list's last record, where the records after it
+  // go until the block is full: a preview appends one for every segment.
+  char* m_rubberBlock = nullptr;
+  LONG m_rubberBlockFirst = 0, m_rubberBlockEnd = 0;
+  // The rubber list's record i in that block; null outside it.
+  CAD_RubberRec* RubberInBlock(LONG i) {
+    if (!m_rubberBlock || i < m_rubberBlockFirst || i >= m_rubberBlockEnd) return nullptr;
+    return reinterpret_cast<CAD_RubberRec*>(m_rubberBlock + size_t(i - m_rubberBlockFirst) * m_rubbers.m_length);
+  }
   LONG m_markerState = 0;
   uint16_t m_pendLStyle = 0;
   uint16_t m_pendColor = 0;

@@ -68,7 +68,12 @@ void MapValues(const CAD_PrimTransform& t, uint32_t code, double& x, double& y) 
 // separators; the paint form may drop trailing zeros.
 void DimensionText(double length, bool paint, char* text) {
   int decimals = CustmData.GetRoundSunpo();
-  std::snprintf(text, CAD_PRIM_TEXT_SIZE, "%s", scnvcf(SGE_RoundOff2_02(length, decimals)));
+  // Cut to the text's room as a formatted copy would cut it; every
+  // dimension comes through here at every paint.
+  const char* figure = scnvcf(SGE_RoundOff2_02(length, decimals));
+  const size_t n = strnlen(figure, CAD_PRIM_TEXT_SIZE - 1);
+  std::memcpy(text, figure, n);
+  text[n] = '\0';
   if (!paint || !CustmData.GetSetSunpoRound() || decimals <= 0 || !std::strchr(text, '.')) return;
   CAD_TrimDecimalZeros(text);
 }

@@ -2,6 +2,7 @@
 // (Internal to the database.)
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/classlib/containers.h"
@@ -53,5 +54,34 @@ inline __attribute__((always_inline)) T* At(Table& t, LONG i) {
   if (i < 0 || i >= t.Count()) return nullptr;
   return reinterpret_cast<T*>(t.Ptr(i));
 }
+
+}  // namespace cad
+
+namespace cad {
+
+// Reads the records of a class-library array in order without asking the
+// array for each one: the records of one block lie side by side, and a block
+// stays where it is until the array frees it. At(i) is the address of record
+// i (0 <= i < Count), null outside.
+template <class T>
+class InOrder {
+ public:
+  explicit InOrder(C_DIM& t) : m_t(t) {}
+  const T* At(LONG i) {
+    if (i >= m_first && i < m_end) return reinterpret_cast<const T*>(m_base + size_t(i - m_first) * m_t.m_length);
+    if (i < 0 || i >= m_t.Count() || m_t.m_perBlock == 0) return nullptr;
+    const char* p = m_t.Ptr(i);
+    if (!p) return nullptr;
+    m_first = i - LONG(uint32_t(i) % m_t.m_perBlock);
+    m_end = std::min<LONG>(m_first + LONG(m_t.m_perBlock), m_t.Count());
+    m_base = p - size_t(i - m_first) * m_t.m_length;
+    return reinterpret_cast<const T*>(p);
+  }
+
+ private:
+  C_DIM& m_t;
+  LONG m_first = 0, m_end = 0;
+  const char* m_base = nullptr;
+};
 
 }  // namespace cad

@@ -871,3 +871,10 @@ enum CAD_LineMarkCode {
 // The shell points this at its drawing view's InvalidateRect; null while
 // no view is open, and then nothing is marked.
 extern void (*CAD_InvalidateViewRect)(const RECT* rect, BOOL erase);
+
+// ----- Large rubber lists (rubber.cpp) -----
+// A rubber list of at least this many records, without texts, is drawn on
+// a copy of the window's size and laid over the window by exclusive-or; the
+// copy is kept, so that the list goes away again by one copy instead of
+// being drawn a second time. Smaller lists are drawn on the window itself.
+extern LONG CAD_RubberCopyRecords;

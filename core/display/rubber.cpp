@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <map>
+#include <vector>
 
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
@@ -18,6 +21,7 @@
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_split.h"
 #include "platform/base/sjis.h"
+#include "platform/windows.h"
 
 void (*CAD_InvalidateViewRect)(const RECT* rect, BOOL erase) = nullptr;
 
@@ -110,25 +114,27 @@ namespace {
 
 // Whether the list's last record is a line end at the stored point: then a
 // segment starting there goes on with the same polyline.
-bool ContinuesAt(C_DIM& list, double x, double y) {
+bool ContinuesAt(C_DIM& list, const CAD_RubberRec* known, double x, double y) {
   const LONG n = list.Count();
-  CAD_RubberRec last;
-  if (n <= 1 || !cad::Get(list, n - 1, last) || last.Kind != 2) return false;
-  return std::fabs(last.Value[0] - x) <= kSame && std::fabs(last.Value[1] - y) <= kSame;
+  const CAD_RubberRec* last = n <= 1 ? nullptr : known ? known : cad::At<const CAD_RubberRec>(list, n - 1);
+  if (!last || last->Kind != 2) return false;
+  return std::fabs(last->Value[0] - x) <= kSame && std::fabs(last->Value[1] - y) <= kSame;
 }
 
 }  // namespace
 
 LONG CAD_FileData::LineRubber2(double x1, double y1, double x2, double y2, int list, double scale) {
   RubberPoint(&x1, &y1, scale);
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, x1, y1)) AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1, y1))
+    AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   RubberPoint(&x2, &y2, scale);
   return AddRubberRecord(list, 2, x2, y2, 0, 0, 0, 0, nullptr, 1);
 }
 
 LONG CAD_FileData::DotLineRubber(double x1, double y1, double x2, double y2, int list, double scale) {
   RubberPoint(&x1, &y1, scale);
-  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, x1, y1)) AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
+  if (!ContinuesAt(list == 0 ? m_rubbers : m_markers, list == 0 ? RubberInBlock(m_rubbers.Count() - 1) : nullptr, x1, y1))
+    AddRubberRecord(list, 1, x1, y1, 0, 0, 0, 0, nullptr, 1);
   RubberPoint(&x2, &y2, scale);
   return AddRubberRecord(list, 3, x2, y2, 0, 0, 0, 0, nullptr, 1);
 }
@@ -276,10 +282,13 @@ LONG CAD_FileData::ExternalFrameRubber(double cx, double cy, double width, doubl
   return LineRubber(cx - hw, cy - hh, list, 1.0);
 }
 
-// The lists are emptied at every pointer move and filled again at once: they
-// keep their storage, so that a large preview does not allocate and clear
-// its blocks anew each time.
-void CAD_FileData::ClearRubber() { m_rubbers.Count(0); }
+// The list keeps its memory: a preview clears and fills it again at every
+// pointer move.
+void CAD_FileData::ClearRubber() {
+  m_rubbers.Count(0);
+  m_rubberDigest[0] = m_rubberDigest[1] = 0;
+  m_rubberTexts = 0;
+}
 
 void CAD_FileData::ClearMarkers() {
   m_markers.Count(0);
@@ -296,9 +305,12 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
   bool hasLast = false;
   if (from < 0) from = 0;
   if (to > list.Count()) to = list.Count();
+  // Read in place: a list holds a record for every segment of a preview.
+  cad::InOrder<CAD_RubberRec> records(list);
   for (LONG i = from; i < to; ++i) {
-    CAD_RubberRec r;
-    if (!cad::Get(list, i, r) || r.Kind == 0 || r.Kind > 14 || !Finite(r)) continue;
+    const CAD_RubberRec* at = records.At(i);
+    if (!at || at->Kind == 0 || at->Kind > 14 || !Finite(*at)) continue;
+    const CAD_RubberRec& r = *at;
     const double* v = r.Value;
     switch (r.Kind) {
       case 1:
@@ -334,8 +346,10 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
         // band's text keeps the window's showing or erasing colour.
         w.SetRubberTextColor(show);
         const int alignment = AlignmentWord(v[5] + 0.01);
-        r.Text[sizeof r.Text - 1] = '\0';
-        w.DrawText(v[0], v[1], v[2], v[3], v[4], r.Text, alignment, 0, layerScale);
+        char text[sizeof r.Text];
+        std::memcpy(text, r.Text, sizeof text);
+        text[sizeof text - 1] = '\0';
+        w.DrawText(v[0], v[1], v[2], v[3], v[4], text, alignment, 0, layerScale);
         // Text drawn by exclusive-or does not come back exactly: its area is
         // repainted when the band goes away.
         if (rubberList && !show) w.InvalidateTextArea(v[0], v[1], v[2], v[3], v[4], alignment, layerScale);
@@ -351,11 +365,12 @@ void CAD_FileData::DrawRubberRecords(C_DIM& list, LONG from, LONG to, int show, 
         w.FlushPolyBuffer();
         break;
       case 10: {
-        CAD_RubberRec angles;
-        if (i + 1 >= to || !cad::Get(list, i + 1, angles) || angles.Kind != 10 || !Finite(angles)) break;
+        const CAD_RubberRec* angles = i + 1 < to ? records.At(i + 1) : nullptr;
+        if (!angles || angles->Kind != 10 || !Finite(*angles)) break;
+        const double start = angles->Value[0], sweep = angles->Value[1];
         ++i;
         w.FlushPolyBuffer();
-        w.DrawEllipseArc(v[0], v[1], v[2], v[3], angles.Value[0], angles.Value[1], v[4]);
+        w.DrawEllipseArc(v[0], v[1], v[2], v[3], start, sweep, v[4]);
         w.FlushPolyBuffer();
         break;
       }
@@ -403,10 +418,196 @@ struct RubberDrawing {
 
 }  // namespace
 
+LONG CAD_RubberCopyRecords = 1024;
+
+namespace {
+
+// What a drawn rubber list depends on besides its records: the window, its
+// size and view, its drawing layer and the band's colour.
+struct RubberView {
+  const CAD_FileData* file = nullptr;
+  LONG count = 0;
+  uint64_t digest[2] = {0, 0};
+  LONG windowId = 0, width = 0, height = 0, layer = -1;
+  double zoom = 0, offsetX = 0, offsetY = 0, angle = 0, ratio = 0, scale = 0;
+  COLORREF color = 0;
+  // The device's settings that the drawing reads.
+  int backMode = 0;
+  COLORREF back = 0;
+  HGDIOBJ brush = nullptr;
+
+  static RubberView Of(const CAD_FileData& f, CAD_WindowData& w, HDC screen) {
+    RubberView v;
+    v.file = &f;
+    v.count = f.CountRubber();
+    v.digest[0] = f.m_rubberDigest[0];
+    v.digest[1] = f.m_rubberDigest[1];
+    v.windowId = w.GetWindowId();
+    v.width = w.m_clientWidth;
+    v.height = w.m_clientHeight;
+    v.layer = w.GetDrawLayer();
+    v.zoom = w.m_zoom;
+    v.offsetX = w.m_offsetX;
+    v.offsetY = w.m_offsetY;
+    v.angle = w.GetDrawAngle();
+    v.ratio = w.GetDisplayRatio();
+    v.scale = w.DrawLayer().Scale;
+    v.color = w.m_rubberXorColor;
+    v.backMode = GetBkMode(screen);
+    v.back = GetBkColor(screen);
+    v.brush = GetCurrentObject(screen, OBJ_BRUSH);
+    return v;
+  }
+  bool operator==(const RubberView& o) const {
+    return file == o.file && count == o.count && digest[0] == o.digest[0] && digest[1] == o.digest[1] &&
+           windowId == o.windowId && width == o.width && height == o.height && layer == o.layer && zoom == o.zoom &&
+           offsetX == o.offsetX && offsetY == o.offsetY && angle == o.angle && ratio == o.ratio && scale == o.scale &&
+           color == o.color && backMode == o.backMode && back == o.back && brush == o.brush;
+  }
+};
+
+// A window's copy of the rubber list it drew last: the pixels the list
+// changes hold what drawing it by exclusive-or on black leaves, every other
+// pixel is black. Laid over the window by exclusive-or it does what drawing
+// the list there does, pixel for pixel, whatever lies under it.
+struct RubberCopy {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  LONG width = 0, height = 0;
+  bool valid = false;
+  RubberView view;
+  // The part of it the list drew on: the rest is black and lays nothing
+  // over the window.
+  RECT drawn{0, 0, 0, 0};
+  std::vector<uint32_t> pixels;
+
+  void FindDrawn() {
+    drawn = RECT{0, 0, LONG(width), LONG(height)};
+    const size_t count = size_t(width) * size_t(height);
+    pixels.resize(count);
+    if (GetBitmapBits(bitmap, LONG(count * 4), pixels.data()) != LONG(count * 4)) return;
+    LONG top = -1, bottom = -1, left = width, right = 0;
+    for (LONG y = 0; y < height; ++y) {
+      const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
+      LONG x = 0;
+      while (x < width && !(row[x] & 0xFFFFFF)) ++x;
+      if (x == width) continue;
+      LONG last = width - 1;
+      while (!(row[last] & 0xFFFFFF)) --last;
+      if (top < 0) top = y;
+      bottom = y + 1;
+      left = std::min(left, x);
+      right = std::max(right, last + 1);
+    }
+    drawn = top < 0 ? RECT{0, 0, 0, 0} : RECT{left, top, right, bottom};
+  }
+
+  // Whether it shows the list as it now stands in the view as it now is: a
+  // preview that clears its list and adds the same records again at every
+  // pointer move is not drawn again.
+  bool Shows(const RubberView& now) const { return valid && view == now; }
+
+  bool Ready(HDC like, LONG w, LONG h) {
+    if (dc && width == w && height == h) return true;
+    Drop();
+    dc = CreateCompatibleDC(like);
+    bitmap = dc ? CreateCompatibleBitmap(like, int(w), int(h)) : nullptr;
+    if (!bitmap) {
+      Drop();
+      return false;
+    }
+    old = SelectObject(dc, bitmap);
+    width = w;
+    height = h;
+    PatBlt(dc, 0, 0, int(w), int(h), BLACKNESS);
+    return true;
+  }
+  void Drop() {
+    if (dc && old) SelectObject(dc, old);
+    if (dc) DeleteDC(dc);
+    if (bitmap) DeleteObject(bitmap);
+    *this = RubberCopy{};
+  }
+};
+
+// A device that maps logical units to its pixels one to one from its
+// corner, as a window's device does: its copy lines up with it.
+bool Plain(HDC dc) {
+  POINT w{0, 0}, v{0, 0};
+  return GetMapMode(dc) == MM_TEXT && GetWindowOrgEx(dc, &w) && GetViewportOrgEx(dc, &v) && w.x == 0 && w.y == 0 &&
+         v.x == 0 && v.y == 0;
+}
+
+// The settings of the window's device that a band's drawing reads besides
+// its pen and raster operation, given to the copy.
+void LikeScreen(HDC screen, HDC copy) {
+  SetBkMode(copy, GetBkMode(screen));
+  SetBkColor(copy, GetBkColor(screen));
+  SetTextColor(copy, GetTextColor(screen));
+  SetPolyFillMode(copy, GetPolyFillMode(screen));
+  SetArcDirection(copy, GetArcDirection(screen));
+  POINT org{0, 0};
+  GetBrushOrgEx(screen, &org);
+  SetBrushOrgEx(copy, org.x, org.y, nullptr);
+  SelectObject(copy, GetCurrentObject(screen, OBJ_BRUSH));
+}
+
+std::map<LONG, RubberCopy>& RubberCopies() {
+  static auto* copies = new std::map<LONG, RubberCopy>;
+  return *copies;
+}
+
+// Whether the list is drawn through the window's copy: a large list without
+// texts (a text is not drawn by exclusive-or alone), on a window's screen.
+bool ThroughCopy(const CAD_FileData& f, const CAD_WindowData& w) {
+  return f.m_rubberTexts == 0 && f.CountRubber() >= CAD_RubberCopyRecords && CurGdi && CurGdi->m_enabled && CurGdi->DC() &&
+         !CurGdi->m_printer && !CurGdi->m_preview && !w.IsPrinting() && !w.m_recordMode && w.m_clientWidth > 0 &&
+         w.m_clientHeight > 0 && Plain(CurGdi->DC());
+}
+
+}  // namespace
+
 LONG CAD_FileData::DrawRubberList(int show) {
   if (!CurWindow) return 0;
-  RubberDrawing d(*CurWindow);
-  DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+  CAD_WindowData& w = *CurWindow;
+  if (!ThroughCopy(*this, w)) {
+    RubberDrawing d(w);
+    DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+    return 1;
+  }
+  const HDC screen = CurGdi->DC();
+  const RubberView now = RubberView::Of(*this, w, screen);
+  RubberCopy& copy = RubberCopies()[now.windowId];
+  if (!copy.Shows(now)) {
+    copy.valid = false;
+    if (!copy.Ready(screen, w.m_clientWidth, w.m_clientHeight)) {
+      RubberDrawing d(w);
+      DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+      return 1;
+    }
+    // Only where the last list drew is anything left to clear.
+    if (copy.drawn.right > copy.drawn.left)
+      PatBlt(copy.dc, copy.drawn.left, copy.drawn.top, copy.drawn.right - copy.drawn.left,
+             copy.drawn.bottom - copy.drawn.top, BLACKNESS);
+    LikeScreen(screen, copy.dc);
+    CurGdi->DC(copy.dc);
+    {
+      RubberDrawing d(w);
+      DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+    }
+    CurGdi->DC(screen);
+    copy.FindDrawn();
+    copy.view = now;
+    copy.valid = true;
+  }
+  const RECT& d = copy.drawn;
+  if (d.right > d.left)
+    BitBlt(screen, d.left, d.top, d.right - d.left, d.bottom - d.top, copy.dc, d.left, d.top, SRCINVERT);
+  // The window and its device are left as a drawing on it leaves them.
+  w.SetWorkLayer(w.GetDrawLayer());
+  w.SetCopyMode();
+  w.SetRubberBandMode(0);
   return 1;
 }
 

@@ -78,7 +78,8 @@ bool RoundPlain(double value, int decimals, double* out) {
 }  // namespace
 
 char* SGE_RoundOff2_02(double value, int decimals) {
-  crt_snprintf(g_round, sizeof g_round, "%.*f", ClampDecimals(decimals), value);
+  // Every dimension's figure comes through here at every paint.
+  crt_fixed(g_round, sizeof g_round, value, ClampDecimals(decimals));
   return g_round;
 }
 

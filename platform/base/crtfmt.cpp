@@ -292,3 +292,61 @@ int crt_snprintf(char* buf, size_t n, const char* fmt, ...) {
   va_end(ap);
   return r;
 }
+
+int crt_fixed(char* buf, size_t n, double value, int decimals) {
+  if (!std::isfinite(value) || decimals < 0 || decimals > 9 || !(std::fabs(value) < 1e15))
+    return crt_snprintf(buf, n, "%.*f", decimals, value);
+  // The value is m x 2^e exactly; m x 10^decimals / 2^-e rounded to the
+  // nearest whole number, a tie away from zero, gives the digits.
+  static const uint64_t kTen[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+  const uint64_t scale = kTen[decimals];
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int stored = static_cast<int>(bits >> 52 & 0x7FF);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  // A subnormal has no hidden bit and the smallest exponent.
+  const uint64_t m = stored ? fraction | uint64_t{1} << 52 : fraction;
+  const int e = (stored ? stored : 1) - 1075;
+  // The formatter moves an exact tie one step of the double away from zero
+  // and rounds that: the same as rounding the tie away only while such a
+  // step is less than half a unit of the last decimal. Larger steps are left
+  // to it.
+  const int k = -e;
+  if (k <= 0 || (k - 1 < 127 && (static_cast<unsigned __int128>(1) << (k - 1)) <= scale))
+    return crt_snprintf(buf, n, "%.*f", decimals, value);
+  unsigned __int128 q;
+  if (k >= 127) {
+    q = 0;  // far below half a unit of the last decimal
+  } else {
+    const unsigned __int128 p = static_cast<unsigned __int128>(m) * scale;
+    q = p >> k;
+    const unsigned __int128 rest = p - (q << k), half = static_cast<unsigned __int128>(1) << (k - 1);
+    if (rest >= half) ++q;
+  }
+  // The digits of the rounded whole number, the last `decimals` of them
+  // after the point; one beyond 64 bits goes to the formatter.
+  if (q >> 64) return crt_snprintf(buf, n, "%.*f", decimals, value);
+  uint64_t rest = static_cast<uint64_t>(q);
+  char digits[24];
+  int nd = 0;
+  do {
+    digits[nd++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest);
+  while (nd < decimals + 1) digits[nd++] = '0';
+  char text[48];
+  int len = 0;
+  if (std::signbit(value)) text[len++] = '-';
+  for (int i = nd - 1; i >= decimals; --i) text[len++] = digits[i];
+  if (decimals > 0) {
+    text[len++] = '.';
+    for (int i = decimals - 1; i >= 0; --i) text[len++] = digits[i];
+  }
+  text[len] = '\0';
+  if (n > 0) {
+    const size_t copy = static_cast<size_t>(len) < n ? static_cast<size_t>(len) : n - 1;
+    std::memcpy(buf, text, copy);
+    buf[copy] = '\0';
+  }
+  return len;
+}

@@ -14,3 +14,9 @@ int crt_vsnprintf(char* buf, size_t n, const char* fmt, va_list ap);
 int crt_snprintf(char* buf, size_t n, const char* fmt, ...);
 std::string crt_vformat(const char* fmt, va_list ap);
 std::string crt_format(const char* fmt, ...);
+// crt_snprintf(buf, n, "%.*f", decimals, value), without a format to read
+// and without allocating for the values a drawing shows (up to nine
+// decimals, magnitudes below 10^15 whose double steps are finer than the
+// last decimal; any other goes to the formatter): the same bytes and result
+// for every value.
+int crt_fixed(char* buf, size_t n, double value, int decimals);

@@ -122,6 +122,16 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
     int cx0 = (int)std::max<int64_t>(x0, cr.left), cx1 = (int)std::min<int64_t>(x1, cr.right);
     int cy0 = (int)std::max<int64_t>(y0, cr.top), cy1 = (int)std::min<int64_t>(y1, cr.bottom);
     if (cx0 >= cx1 || cy0 >= cy1) continue;
+    // Whether the source columns run straight along the destination's, the
+    // same for every row.
+    int firstColumn = 0;
+    bool straightColumns = false;
+    if (code == 0x66 && useS) {
+      firstColumn = colSrc[(size_t)(cx0 - x0)];
+      straightColumns = firstColumn >= 0 && firstColumn + (cx1 - cx0) <= ss->w;
+      for (int X = cx0; X < cx1 && straightColumns; X++)
+        straightColumns = colSrc[(size_t)(X - x0)] == firstColumn + (X - cx0);
+    }
     for (int Y = cy0; Y < cy1; Y++) {
       int syy = useS ? rowSrc[(size_t)(Y - y0)] : 0;
       if (useS && (syy < 0 || syy >= ss->h)) continue;
@@ -136,6 +146,19 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
                        (size_t)(cx1 - cx0) * bytes);
           continue;
         }
+      }
+      // So do an exclusive-or of like 32-bit pixels (a band laid over a
+      // window and taken off again) and fills with black or white.
+      if (straightColumns && cv.same && d.bpp == 32 && !src->mask) {
+        uint32_t* to = reinterpret_cast<uint32_t*>(d.Row(Y)) + cx0;
+        const uint32_t* from = reinterpret_cast<const uint32_t*>(ss->Row(syy)) + firstColumn;
+        for (int i = 0, n = cx1 - cx0; i < n; i++) to[i] = (to[i] ^ from[i]) & 0x00FFFFFFu;
+        continue;
+      }
+      if (!useS && !useP && (code == 0x00 || code == 0xFF) && d.bpp == 32) {
+        uint32_t* to = reinterpret_cast<uint32_t*>(d.Row(Y));
+        std::fill(to + cx0, to + cx1, code == 0xFF ? 0x00FFFFFFu : 0u);
+        continue;
       }
       for (int X = cx0; X < cx1; X++) {
         uint32_t S = 0, P = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "bench/floorplan.h"
@@ -14,10 +15,12 @@
 #include "core/api/highlight.h"
 #include "core/api/selection.h"
 #include "core/commands/drawcom.h"
+#include "core/commands/move.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/shell/globals.h"
 #include "core/shell/tests/shellfixture.h"
 #include "core/shell/viewctl.h"
 
@@ -210,6 +213,80 @@ TEST_F(ViewPaint, PansScrollsAndExposesShowWhatAFullRepaintShows) {
   InvalidateRect(view_->m_hWnd, &quarter, TRUE);
   UpdateWindow(view_->m_hWnd);
   EXPECT_EQ(Differ(shown, Pixels()), 0u) << "an expose changed the picture";
+}
+
+
+// A large rubber band is drawn once on a copy of the view and laid over it
+// by exclusive-or, and taken off by laying the copy over it again. Shown,
+// moved, changed by a typed value, uncovered and taken off, the view holds
+// at every step the pixels a band drawn on the view itself leaves, and a
+// full repaint's pixels once it is gone.
+TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheView) {
+  RECT c;
+  GetClientRect(view_->m_hWnd, &c);
+  Current();
+  int x1, y1, x2, y2;
+  CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
+  ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, y2, 1), 0);
+  auto move = [&](int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(view_->m_hWnd, &at);
+    SetCursorPos(at.x, at.y);
+    SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    UpdateWindow(view_->m_hWnd);
+  };
+  // The pixels after each step of one run of the scale and rotate preview.
+  auto run = [&](LONG copyFrom) {
+    const LONG kept = CAD_RubberCopyRecords;
+    CAD_RubberCopyRecords = copyFrom;
+    std::vector<std::vector<uint32_t>> seen;
+    // Both runs start from the same picture, the selection shown, and the
+    // pointer and its cross at the same place.
+    move(1, 1);
+    FullRepaint();
+    Current();
+    ScaleRotateCom.Id(221);
+    ScaleRotateCom.Init();
+    double values[3] = {1.2, 1.1, 30};
+    ScaleRotateCom.SetParam(values);
+    CommandState.Command = &ScaleRotateCom;
+    const double bx = (x1 + x2) / 2.0, by = (y1 + y2) / 2.0;
+    ScaleRotateCom.LButtonUp(bx, by);
+    move(c.right / 2, c.bottom / 2);
+    seen.push_back(Pixels());
+    const LONG records = plan_.f->CountRubber();
+    move(c.right / 2 + 40, c.bottom / 2 + 25);  // the same band again
+    seen.push_back(Pixels());
+    values[2] = 45;  // a typed angle: another band
+    ScaleRotateCom.SetParam(values);
+    move(c.right / 2 - 30, c.bottom / 2 + 10);
+    seen.push_back(Pixels());
+    // An expose of part of the view, then a move over it.
+    const RECT part{c.right / 3, c.bottom / 3, c.right / 2, c.bottom / 2};
+    InvalidateRect(view_->m_hWnd, &part, TRUE);
+    UpdateWindow(view_->m_hWnd);
+    move(c.right / 2 + 5, c.bottom / 2 - 5);
+    seen.push_back(Pixels());
+    ViewControl.EndCommand(0);
+    UpdateWindow(view_->m_hWnd);
+    seen.push_back(Pixels());
+    CommandState.Command = &step_;
+    CAD_RubberCopyRecords = kept;
+    EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
+    return seen;
+  };
+  const std::vector<uint32_t> before = Pixels();
+  const auto onView = run(std::numeric_limits<LONG>::max());
+  const auto throughCopy = run(1);
+  ASSERT_EQ(onView.size(), throughCopy.size());
+  const char* steps[] = {"shown", "moved", "changed", "uncovered and moved", "taken off"};
+  for (size_t i = 0; i < onView.size(); ++i) {
+    SCOPED_TRACE(steps[i]);
+    if (i + 1 < onView.size()) EXPECT_GT(Differ(before, onView[i]), 0u) << "nothing was shown";
+    EXPECT_EQ(Differ(onView[i], throughCopy[i]), 0u);
+  }
+  FullRepaint();
+  EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/base/crtfmt.h"
 
@@ -50,4 +52,42 @@ TEST(CrtFormat, IntegersStringsAndLengths) {
   char buf[6];
   EXPECT_EQ(crt_snprintf(buf, sizeof buf, "%d", 1234567), 7);
   EXPECT_STREQ(buf, "12345");
+}
+
+// The fixed-point shortcut writes what the formatter writes: ties away from
+// zero, negative zeros, the last decimal of values just off a tie, the
+// largest magnitudes it takes and those it hands to the formatter, and a
+// cut buffer; then a sweep of values at every count of decimals.
+TEST(CrtFormat, FixedPointShortcutMatchesTheFormatter) {
+  auto same = [](double v, int decimals, size_t n = 64) {
+    char want[64], got[64];
+    std::memset(want, 'x', sizeof want);
+    std::memset(got, 'x', sizeof got);
+    const int wantLength = crt_snprintf(want, n, "%.*f", decimals, v);
+    const int gotLength = crt_fixed(got, n, v, decimals);
+    EXPECT_EQ(gotLength, wantLength) << v << " with " << decimals;
+    EXPECT_EQ(std::memcmp(got, want, sizeof want), 0) << v << " with " << decimals << ": " << want;
+  };
+  const double cases[] = {0.0,       -0.0,       0.125,          -0.125,         2.5,      -2.5,         2.675,
+                          0.005,     -0.004,     1234567.5,      999999.995,     0.5,      1e-320,       4e-9,
+                          3600.0,    1e15 - 1,   999999999999999.9, 1e15,        1e300,    -1e15 + 0.5, 123.456789125};
+  for (double v : cases)
+    for (int d : {0, 1, 2, 3, 9, 10, 12}) same(v, d);
+  same(1234567.891, 3, 5);  // cut to four bytes and the NUL
+  same(-0.125, 2, 1);
+  same(42.0, 2, 0);
+  uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const int d = int(seed >> 60) % 10;
+    // Whole thousandths and eighths tie or nearly tie; the rest is spread
+    // over many magnitudes.
+    double v;
+    switch (i % 3) {
+      case 0: v = double(int64_t(seed >> 24) % 2000000001 - 1000000000) / 1000.0; break;
+      case 1: v = double(int64_t(seed >> 30) % 800001 - 400000) / 8.0; break;
+      default: v = std::ldexp(double(seed >> 11), int(seed >> 58) - 60) * ((seed & 1) ? -1 : 1); break;
+    }
+    same(v, d);
+  }
 }
