@@ -73,6 +73,7 @@ int g_paperRow[4] = {0, 0, 0, 0};
 DXF_LayerDef* g_dxfLayers = nullptr;
 DWGlayerDef* g_dwgLayers = nullptr;
 short g_previousPlan = -1;
+int g_orientation = 2;  // 1 portrait, 2 landscape
 
 bool IsDxfFamily() { return g_format == CVX_DXF || g_format == CVX_OKMD; }
 const Kind& K() { return kKinds[g_format]; }
@@ -232,6 +233,7 @@ int Open(unsigned, unsigned, long) {
   SetDlgItemTextA(h, kDrawing, drawing.c_str());
   SetDlgItemTextA(h, kScale, scaleText.c_str());
   SendDlgItemMessageA(h, kPaper, CB_SETCURSEL, static_cast<WPARAM>(g_paperRow[g_format]), 0);
+  g_orientation = orientation;
   CheckDlgButton(h, kPortrait, orientation == 1 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(h, kLandscape, orientation == 2 ? BST_CHECKED : BST_UNCHECKED);
   const int mode = DXF_ConvertState.EntryMode;
@@ -289,11 +291,13 @@ int OkProcessing() {
   g_previousPlan = -1;
   if (!placement) {
     if (project.empty()) {
+      Mouse.BackCursor();
       g_dialog.ExclamationO("プロジェクト名が入力されていません。");
       SetFocus(GetDlgItem(h, kProject));
       return 1;
     }
     if (drawing.empty()) {
+      Mouse.BackCursor();
       g_dialog.ExclamationO("図面名が入力されていません。");
       SetFocus(GetDlgItem(h, kDrawing));
       return 1;
@@ -317,6 +321,7 @@ int OkProcessing() {
       for (LONG i = 0; i < CLI_CountPlan(); ++i) {
         CLI_PlanStruct plan{};
         if (CLI_GetPlan(&plan, i) == 0 && drawing == plan.Name) {
+          Mouse.BackCursor();
           g_dialog.ExclamationO("同一図面名が存在します。");
           SetDlgItemTextA(h, kDrawing, "");
           return 1;
@@ -332,6 +337,7 @@ int OkProcessing() {
   CLI_SetCurProject(DXF_ConvertState.TargetWindow);
   const double scale = CVX_ScaleOf(scaleText.c_str());
   if (!(scale >= 1)) {
+    Mouse.BackCursor();
     g_dialog.ExclamationO("縮尺の値が不正です。");
     return 1;
   }
@@ -357,6 +363,10 @@ int OkProcessing() {
 
 C_PUSHBUTTON g_ok(&g_dialog, kOk), g_cancel(&g_dialog, kCancel), g_change(&g_dialog, kChange);
 C_LISTBOX g_layerList(&g_dialog, kLayers, 0);
+// 縦 is a plain radio button: the group checks the one clicked.
+C_GROUP g_orientationGroup(&g_dialog, 200, &g_orientation, nullptr);
+C_RADIOBUTTON g_portrait(&g_dialog, &g_orientationGroup, kPortrait, 1),
+    g_landscape(&g_dialog, &g_orientationGroup, kLandscape, 2);
 C_EVENT g_onOpen(&g_dialog, Open, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onOk(&g_ok, Ok, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onCancel(&g_cancel, Cancel, unsigned(CLIB_EV_CLICKED));

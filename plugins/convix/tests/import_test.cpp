@@ -158,11 +158,13 @@ TEST_F(Import, InputErrorsKeepTheDialogOpenAndCancelKeepsNothing) {
   // "1/100" reads as 1; Ａ４ landscape.
   script::OnDialog("DXFEXISTPROJ", [&](HWND d) {
     Fill(d, "Home", "1F", "1/100", 8, 2);
+    script::PressButton(d, 1004);  // a click on 縦 checks it
     script::PressButton(d, 11);
   });
   EXPECT_EQ(Open(path), 0);
   EXPECT_DOUBLE_EQ(DXF_ConvertState.Scale, 1);
-  EXPECT_DOUBLE_EQ(DXF_ConvertState.PaperWidth, 297);
+  EXPECT_DOUBLE_EQ(DXF_ConvertState.PaperWidth, 210);
+  EXPECT_DOUBLE_EQ(DXF_ConvertState.PaperLength, 297);
   EXPECT_DOUBLE_EQ(CVX_ScaleOf("  2.5e1x"), 25);
 }
 
