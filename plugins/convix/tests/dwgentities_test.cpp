@@ -6,6 +6,7 @@
 
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dwg/entities.h"
+#include "plugins/convix/dwg/texts.h"
 #include "plugins/convix/maps.h"
 #include "core/api/objects.h"
 #include "plugins/convix/dxf/tables.h"
@@ -189,6 +190,69 @@ TEST_F(DwgEntity, PolylineRunsCloseAndBulgeAndKeepOnlyTheirFittedVertices) {
   EXPECT_EQ(e[1].kind, PRIMDATA_LINE);
   EXPECT_TRUE(DWGtakesVertex(2, 1) && !DWGtakesVertex(2, 0) && DWGtakesVertex(4, 8) && !DWGtakesVertex(4, 1));
   EXPECT_TRUE(DWGtakesVertex(0, 0) && DWGtakesVertex(1, 32));
+}
+
+TEST(DwgText, MtextCodesGiveThePlainText) {
+  struct Case {
+    const char *in, *out;
+  } cases[] = {
+      {"{\\fArial;ABC}\\PDEF", "ABC\r\nDEF"},
+      {"\\U+30A2X", "X"},
+      {"A\\U+30", "A"},  // a cut code takes only what is there
+      {"\\{x\\}\\Oy\\L", "{x}y"},
+      {"表\\P", "表\r\n"},  // a trail byte 0x5C is no backslash
+      {"\\H2.5x;big", "big"},
+      {"\\Qno end", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DWGmtextPlain(c.in), c.out) << c.in;
+  EXPECT_EQ(DWGtextCodes("a^ b"), "a^b");
+  EXPECT_EQ(DWGtextCodes(std::string(300, 'x')).size(), 255u);
+}
+
+TEST_F(DwgEntity, TextsFindTheirFontsByStyleOrSizeAndMakeThemWhenNoneFits) {
+  DWGentityOwner none;
+  DWGappendTextStyle("STANDARD");
+  std::vector<char> value(64);
+  auto text = [&](const char* s, short style, double height, int halign = 0) {
+    CDB_ENTITY r = Record(7);
+    std::strcpy(value.data(), s);
+    r.text.value = value.data();
+    r.text.style = style;
+    r.text.height = height;
+    r.text.width_factor = 1;
+    r.text.point[0] = 1, r.text.point[1] = 2;
+    r.text.align_point[0] = 30, r.text.align_point[1] = 40;
+    r.text.halign = static_cast<int8_t>(halign);
+    LONG prim = -1;
+    std::vector<Element> e = Made([&] { DWGreadText(&r, none); }, &prim);
+    CAD_FontStruct f{};
+    if (prim >= 0) CLI_GetFont(Attr(prim).Font, &f);
+    return std::make_pair(e, std::string(f.Name));
+  };
+  EXPECT_TRUE(text("   ", 0, 250).first.empty());
+  auto a = text("A", 0, 250);
+  ASSERT_EQ(a.first.size(), 1u);
+  EXPECT_EQ(a.second, "STANDARD1");
+  EXPECT_EQ(text("B", 0, 250.05).second, "STANDARD1");  // within 0.1: found by size
+  EXPECT_EQ(text("C", 0, 400).second, "STANDARD2");
+  EXPECT_EQ(text("D", 5, 700).second, "DwgFont1");
+  // Middle alignment: centred in both directions at the alignment point.
+  auto m = text("E", 0, 250, 4);
+  ASSERT_EQ(m.first.size(), 1u);
+  EXPECT_EQ(m.first[0].kind, PRIMDATA_TEXT);
+  EXPECT_EQ(m.first[0].v[0], 30);
+  EXPECT_EQ(static_cast<int>(m.first[0].v[5]), 0x22);
+  // An MTEXT of a code and a letter gives the letter.
+  CDB_ENTITY mt = Record(44);
+  std::strcpy(value.data(), "\\U+30A2X");
+  mt.mtext.text = value.data();
+  mt.mtext.height = 250;
+  mt.mtext.attachment = 1;
+  LONG prim = -1;
+  ASSERT_EQ(Made([&] { DWGreadMText(&mt, none); }, &prim).size(), 1u);
+  Elements(prim);
+  EXPECT_STREQ(Current().GetPrimText(), "X");
+  DWGreleaseTextStyles();
 }
 
 }  // namespace
