@@ -10,6 +10,7 @@
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dxf/bulge.h"
+#include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/maps.h"
 
 namespace {
@@ -90,6 +91,20 @@ void DWGconvertSolid(CDB_ENTITY* entity, const DWGentityOwner& owner) {
   CLI_DrawLine(s.corner4[0], s.corner4[1]);
   CLI_DrawLine(s.corner3[0], s.corner3[1]);
   if (s.corner3[0] != s.corner1[0] || s.corner3[1] != s.corner1[1]) CLI_DrawLine(s.corner1[0], s.corner1[1]);
+}
+
+void DWGconvertTrace(CDB_ENTITY* entity, const DWGentityOwner& owner) {
+  const CDB_TRACE_ENTITY_type& t = entity->trace;
+  const double x1 = (t.corner1[0] + t.corner2[0]) / 2, y1 = (t.corner1[1] + t.corner2[1]) / 2;
+  const double x2 = (t.corner3[0] + t.corner4[0]) / 2, y2 = (t.corner3[1] + t.corner4[1]) / 2;
+  // The width: the second corner's distance from the line through the first and the third.
+  const double ax = t.corner3[0] - t.corner1[0], ay = t.corner3[1] - t.corner1[1];
+  const double length = std::hypot(ax, ay);
+  const double width =
+      length > 0 ? std::fabs(ax * (t.corner2[1] - t.corner1[1]) - ay * (t.corner2[0] - t.corner1[0])) / length
+                 : std::hypot(t.corner2[0] - t.corner1[0], t.corner2[1] - t.corner1[1]);
+  const short style = DXF_TraceStyle(width);
+  if (StartPrim(ColourOf(t, owner, ColourRule::Shared), style, t.layer, owner)) CLI_DrawLine(x1, y1, x2, y2);
 }
 
 void DWGconvertEllipse(CDB_ENTITY* entity, const DWGentityOwner& owner) {

@@ -1,6 +1,6 @@
 // The conversions of a DWG drawing's entities, each record as the exchange
 // library delivers it, into primitives of the import's plan: lines, points,
-// circles, arcs, solids, ellipses, splines, rays and unbounded lines, and
+// circles, arcs, traces, solids, ellipses, splines, rays and unbounded lines, and
 // the polyline runs of vertices.
 //
 // Every primitive lies on the project layer of the entity's layer, in the
@@ -22,6 +22,9 @@ void DWGconvertPoint(CDB_ENTITY* entity, const DWGentityOwner& owner);
 void DWGconvertCircle(CDB_ENTITY* entity, const DWGentityOwner& owner);
 void DWGconvertArc(CDB_ENTITY* entity, const DWGentityOwner& owner);
 void DWGconvertSolid(CDB_ENTITY* entity, const DWGentityOwner& owner);
+// A line along the trace's middle in a width style: one within 0.1 of the
+// trace's width, else a new "SOLID<n>".
+void DWGconvertTrace(CDB_ENTITY* entity, const DWGentityOwner& owner);
 void DWGconvertEllipse(CDB_ENTITY* entity, const DWGentityOwner& owner);
 // fit_count points of three coordinates each in fit_points.
 void DWGconvertSpline(CDB_ENTITY* entity, const DWGentityOwner& owner);

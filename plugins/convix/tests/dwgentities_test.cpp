@@ -7,6 +7,7 @@
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dwg/entities.h"
 #include "plugins/convix/dwg/texts.h"
+#include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/maps.h"
 #include "core/api/objects.h"
 #include "plugins/convix/dxf/tables.h"
@@ -111,6 +112,25 @@ TEST_F(DwgEntity, GeometryOfArcsSolidsEllipsesSplinesAndUnboundedLines) {
   std::memcpy(solid.solid.corner1, corners[0], 16), std::memcpy(solid.solid.corner2, corners[1], 16);
   std::memcpy(solid.solid.corner3, corners[2], 16), std::memcpy(solid.solid.corner4, corners[3], 16);
   EXPECT_EQ(Made([&] { DWGconvertSolid(&solid, none); }).size(), 3u);
+
+  // A trace 40 wide: a width style made as SOLID1, then found within 0.1.
+  DXF_ResetStyleIndex();
+  CDB_ENTITY trace = Record(9);
+  double t[4][2] = {{0, -20}, {0, 20}, {100, -20}, {100, 20}};
+  std::memcpy(trace.trace.corner1, t[0], 16), std::memcpy(trace.trace.corner2, t[1], 16);
+  std::memcpy(trace.trace.corner3, t[2], 16), std::memcpy(trace.trace.corner4, t[3], 16);
+  LONG first = -1, second = -1;
+  e = Made([&] { DWGconvertTrace(&trace, none); }, &first);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].v[1], 0);
+  EXPECT_EQ(e[0].v[2], 100);
+  trace.trace.corner2[1] = 20.05;
+  Made([&] { DWGconvertTrace(&trace, none); }, &second);
+  CAD_LStyleStruct style{};
+  CLI_GetLStyle(Style(first), &style);
+  EXPECT_STREQ(style.Name, "SOLID1");
+  EXPECT_NEAR(style.Thickness, 40, 1e-9);
+  EXPECT_EQ(Style(second), Style(first));
 
   // Equal parameters: a whole ellipse; a full turn: an arc of it.
   CDB_ENTITY ellipse = Record(35);
