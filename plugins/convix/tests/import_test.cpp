@@ -302,5 +302,24 @@ TEST_F(Import, WithoutDialogTheFileNamesProjectAndPlanAndPlacementMakesOnePart) 
     EXPECT_EQ(script::History()[i].kind, "dialog") << script::History()[i].text;
 }
 
+TEST_F(Import, ADwgRunWhoseDrawingCannotBeReadLeavesNoPlan) {
+  for (int flx : {0, 1}) {
+    SCOPED_TRACE(flx);
+    DXF_ConvertState.SourcePath = Write(flx ? "bad.fxd" : "bad.dwg", "AC1015 not a drawing");
+    DXF_ConvertState.FlxFlag = flx;
+    CLI_PlanStruct plan{};
+    std::strcpy(plan.Name, "DWG");
+    DXF_ConvertState.TargetPlan = CLI_InsertPlan(&plan, -1);
+    ASSERT_GT(DXF_ConvertState.TargetPlan, 0);
+    const LONG plans = CLI_CountPlan();
+    DXF_ConvertState.Result = 0;
+    CVX_RunDwgImport(nullptr);
+    EXPECT_EQ(DXF_ConvertState.Result, -1);
+    EXPECT_EQ(CLI_CountPlan(), plans - 1);
+    EXPECT_EQ(PlanNamed("DWG"), 0);
+    EXPECT_FALSE(CVX_Running());
+  }
+}
+
 }  // namespace
 }  // namespace convixtest
