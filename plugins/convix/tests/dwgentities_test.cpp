@@ -6,6 +6,7 @@
 
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dwg/entities.h"
+#include "plugins/convix/dwg/objecttypes.h"
 #include "plugins/convix/dwg/texts.h"
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/maps.h"
@@ -210,6 +211,20 @@ TEST_F(DwgEntity, PolylineRunsCloseAndBulgeAndKeepOnlyTheirFittedVertices) {
   EXPECT_EQ(e[1].kind, PRIMDATA_LINE);
   EXPECT_TRUE(DWGtakesVertex(2, 1) && !DWGtakesVertex(2, 0) && DWGtakesVertex(4, 8) && !DWGtakesVertex(4, 1));
   EXPECT_TRUE(DWGtakesVertex(0, 0) && DWGtakesVertex(1, 32));
+}
+
+TEST(DwgBlock, NamesGiveTheirObjectTypesByTheirBeginnings) {
+  struct Case {
+    const char *name, *type;
+  } cases[] = {
+      {"CKABE12", "TKMD:壁（平面）"},          {"CKAB", "TKMD:壁（平面）"},
+      {"CKA", "TKMD:部品"},                    {"OBJ_TYPE_WALL_SECT3", "TKMD:壁（断面）"},
+      {"MYBLOCK", "TKMD:部品"},                {"D1", "TKMD:部品"},
+      {"CHASHIR", "TKMD:角柱（平面）"},        {"CHARI2", "TKMD:梁（平面）"},
+      {"OBJ_TYPE_RWALL_SECT", "TKMD:円弧壁（断面）"}, {"", "TKMD:部品"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(DWGobjectTypeOf(c.name), c.type) << c.name;
+  EXPECT_STREQ(DWGobjectTypeOf(nullptr), "TKMD:部品");
 }
 
 TEST(DwgText, MtextCodesGiveThePlainText) {
