@@ -8,6 +8,7 @@
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/objects.h"
+#include "core/api/primdata.h"
 #include "core/api/styles.h"
 #include "core/geometry/sge_base.h"
 #include "platform/base/sjis.h"
@@ -238,4 +239,43 @@ void DWGreadMText(CDB_ENTITY* record, const DWGentityOwner& owner) {
   const unsigned short vertical = a < 4 ? 0x10 : a <= 6 ? 0x20 : 0x40;
   const unsigned short horizontal = a % 3 == 1 ? 1 : a % 3 == 2 ? 2 : 4;
   Draw(m, owner, font, m.point[0], m.point[1], angle, text, static_cast<unsigned short>(horizontal | vertical));
+}
+
+void DWGreadBlockText(double* textData, double* blockBase, CDB_ENTITY* insert, char* text, short fontId) {
+  if (!textData || !blockBase || !insert || !text) return;
+  const CDB_INSERT_ENTITY_type& in = insert->insert;
+  const double sx = std::fabs(in.xscale), sy = std::fabs(in.yscale);
+  short font = fontId;
+  const bool unscaled = sx >= 0.9999 && sx < 1.0001 && sy >= 0.9999 && sy < 1.0001;
+  CAD_FontStruct source{};
+  if (!unscaled && CLI_GetFont(fontId, &source) == 0) {
+    CAD_FontStruct key{};
+    key.SizeType = source.SizeType;
+    key.Size = source.Size * sy;
+    key.Width = source.Width * sx;
+    key.LineSpace = source.LineSpace * sy;
+    CAD_FontStruct found{};
+    const short id = CLI_ScanFont(&key, &found);
+    if (id > 0 && std::fabs(found.Size - key.Size) <= 0.1 && std::fabs(found.Width - key.Width) <= 0.1) {
+      font = id;
+    } else {
+      char name[32];
+      for (int n = 1;; ++n) {
+        std::snprintf(name, sizeof name, "BlockFont%d", n);
+        if (!FontNameExists(name)) break;
+      }
+      sjis::CopyBounded(key.Name, sizeof key.Name, name);
+      std::memcpy(key.FaceName, source.FaceName, sizeof key.FaceName);
+      key.Id = static_cast<int16_t>(CLI_GetFontMaxId() + 1);
+      if (CLI_SetFont(&key, 0L) == 0) font = key.Id;
+    }
+  }
+  double offset[2] = {in.point[0] - blockBase[0], in.point[1] - blockBase[1]};
+  double base[2] = {in.point[0], in.point[1]};
+  double scale[2] = {sx, sy};
+  double out[16] = {};
+  CLI_ConvertPrim(PRIMDATA_TEXT, textData, offset, base, in.rotation / 360.0 * 6.283185307, scale, out,
+                  in.xscale < 0, in.yscale < 0, nullptr);
+  CLI_SetFont(font);
+  CLI_DrawText(out[0], out[1], out[2], text, static_cast<unsigned short>(static_cast<int>(out[5])));
 }

@@ -31,4 +31,10 @@ std::string DWGtextCodes(const std::string& text);
 std::string DWGmtextPlain(const char* text);
 
 void DWGreadText(CDB_ENTITY* record, const DWGentityOwner& owner);
+// One text of a block definition drawn through an INSERT into the current
+// primitive: textData is the text's drawing data in the block (x, y, angle,
+// ..., the flags as its sixth value), blockBase the block's base point. An
+// insert scaled other than 1 takes a font of the scaled sizes, found or made
+// as "BlockFont<n>".
+void DWGreadBlockText(double* textData, double* blockBase, CDB_ENTITY* insert, char* text, short fontId);
 void DWGreadMText(CDB_ENTITY* record, const DWGentityOwner& owner);

@@ -288,6 +288,38 @@ TEST_F(DwgEntity, TextsFindTheirFontsByStyleOrSizeAndMakeThemWhenNoneFits) {
   Elements(prim);
   EXPECT_STREQ(Current().GetPrimText(), "X");
   DWGreleaseTextStyles();
+
+  // A block's text through an insert scaled 2 in y: a font of twice the
+  // height and line spacing, made once and found after.
+  CAD_FontStruct base{};
+  std::strcpy(base.Name, "BASE");
+  base.Id = static_cast<int16_t>(CLI_GetFontMaxId() + 1);
+  base.SizeType = 1;
+  base.Size = 300, base.Width = 150, base.LineSpace = 300;
+  ASSERT_EQ(CLI_SetFont(&base, 0L), 0);
+  CDB_ENTITY insert = Record(14);
+  insert.insert.point[0] = 1000, insert.insert.point[1] = 2000;
+  insert.insert.xscale = 1, insert.insert.yscale = 2;
+  for (int round = 0; round < 2; ++round) {
+    double data[7] = {10, 20, 0, 0, 0, 0x41, 0};
+    double blockBase[2] = {0, 0};
+    char letters[] = "AB";
+    LONG made = -1;
+    std::vector<Element> el = Made(
+        [&] {
+          CLI_SetCurPrim(CLI_InsertPrim());
+          DWGreadBlockText(data, blockBase, &insert, letters, base.Id);
+        },
+        &made);
+    ASSERT_EQ(el.size(), 1u) << round;
+    CAD_FontStruct f{};
+    CLI_GetFont(Attr(made).Font, &f);
+    EXPECT_STREQ(f.Name, "BlockFont1") << round;
+    EXPECT_NEAR(f.Size, 600, 1e-9);
+    EXPECT_NEAR(f.LineSpace, 600, 1e-9);
+    EXPECT_NEAR(el[0].v[0], 1010, 1e-9);
+    EXPECT_NEAR(el[0].v[1], 2040, 1e-9);
+  }
 }
 
 }  // namespace
