@@ -168,6 +168,27 @@ TEST_F(Import, InputErrorsKeepTheDialogOpenAndCancelKeepsNothing) {
   EXPECT_DOUBLE_EQ(CVX_ScaleOf("  2.5e1x"), 25);
 }
 
+TEST_F(Import, APaperOutsideTheTableSelectsTheFirstRow) {
+  const std::string path = Write("plan.dxf", Drawing());
+  ASSERT_EQ(CLI_SetDrawing(20, 500, 400, 2, 50), 0);
+  short paper = 0, orientation = 0;
+  double w = 0, l = 0, sc = 0;
+  ASSERT_EQ(CLI_GetDrawing(&paper, &w, &l, &orientation, &sc), 0);
+  ASSERT_EQ(paper, 20);  // the project keeps a paper the table lacks
+  LRESULT selected = -1;
+  std::string scale;
+  script::OnDialog("DXFEXISTPROJ", [&](HWND d) {
+    selected = SendDlgItemMessageA(d, 1006, CB_GETCURSEL, 0, 0);
+    scale = Text(d, 1043);
+    SetDlgItemTextA(d, 1044, "House");
+    script::PressButton(d, 11);
+  });
+  EXPECT_EQ(Open(path), 0);
+  EXPECT_EQ(selected, 0);
+  EXPECT_EQ(scale, "50");
+  EXPECT_DOUBLE_EQ(DXF_ConvertState.PaperWidth, 1189 * 50);
+}
+
 TEST_F(Import, KeepingTheCurrentProjectsNameAddsAPlanAndARepeatedNameIsRefused) {
   const std::string path = Write("plan.dxf", Drawing());
   for (int run = 0; run < 2; ++run) {
