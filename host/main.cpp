@@ -40,6 +40,7 @@
 #include "core/shell/shell.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/script.h"
+#include "host/filetypes.h"
 #include "host/mainwindow.h"
 
 extern C_FILE File;
@@ -370,6 +371,8 @@ int RunApplication(const std::vector<std::string>& args, bool shown) {
     return 3;
   }
   std::printf("Main window made; the start-up is complete.\n");
+  // The plug-ins are loaded: the converter's drawing readers join the File dialogs.
+  if (host::RegisterDrawingTypes() > 0) std::printf("DXF and DWG drawings can be opened.\n");
   if (!host::MakeMainWindow(main)) {
     std::printf("The drawing view could not be made in the main window.\n");
     PostMessageA(main, WM_CLOSE, 0, 0);

@@ -3,9 +3,9 @@
 // the one conversion state through which every import and export is
 // parameterised.
 //
-// The import and export dialogs are reached through CVX_SetDialogs; until
-// they are set, every dialog answers that it did not run, so an import
-// entry returns -1 and an export 1. While a conversion runs (CVX_RunGuard)
+// The import entries run their format's import dialog (importdlg.h). The
+// export dialogs are reached through CVX_SetDialogs; until they are set, an
+// export answers 1, not written. While a conversion runs (CVX_RunGuard)
 // the entries refuse at once with the same answers: the progress window lets
 // the queue run, and nothing may start a second conversion meanwhile.
 #pragma once
@@ -52,13 +52,9 @@ int DWG_saveR12(char* path, int flag);
 // null or empty path. The text lives until the next call.
 char* DXFgetDefaultName(char* path);
 
-// The dialogs the entries run. Each answers 0 when it ran (the dialog or
-// the run leaves Result), a negative value when it did not run.
 enum CVX_Format { CVX_FLX, CVX_DWG, CVX_DXF, CVX_OKMD };
+// The export dialogs the save entries run.
 struct CVX_Dialogs {
-  int (*Import)(CVX_Format format) = nullptr;
-  // The DXF import without dialog (mode 2).
-  int (*ImportQuiet)() = nullptr;
   // An export: 0 written, non-zero not.
   int (*Export)(CVX_Format format, const char* path) = nullptr;
 };

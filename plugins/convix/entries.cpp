@@ -4,6 +4,7 @@
 
 #include "core/api/shellsvc.h"
 #include "platform/base/sjis.h"
+#include "plugins/convix/importdlg.h"
 
 DXF_ConvertStateType DXF_ConvertState;
 
@@ -13,10 +14,8 @@ int g_running = 0;
 std::string g_folder;
 
 int RunImport(CVX_Format format) {
-  DXF_ConvertState.Result = -1;
-  if (!g_dialogs.Import) return -1;
   DXF_ConvertState.Result = 0;
-  if (g_dialogs.Import(format) < 0) DXF_ConvertState.Result = -1;
+  if (CVX_ImportDialog(format) < 0) DXF_ConvertState.Result = -1;
   return DXF_ConvertState.Result;
 }
 
@@ -60,9 +59,8 @@ int DXF_main(char* path, LONG project, LONG window, int mode) {
   Target(path, project, window);
   DXF_ConvertState.EntryMode = mode;
   if (mode != 2) return RunImport(CVX_DXF);
-  DXF_ConvertState.Result = -1;
-  if (g_dialogs.ImportQuiet && g_dialogs.ImportQuiet() >= 0) return DXF_ConvertState.Result;
-  return -1;
+  DXF_ImportNoDialog();
+  return DXF_ConvertState.Result;
 }
 
 int OKMD_main(char* path, LONG project, LONG window, int) {

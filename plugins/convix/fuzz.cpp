@@ -1,5 +1,6 @@
 #include "plugins/convix/fuzz.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "platform/kernel/paths.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dwg/dwgimport.h"
+#include "plugins/convix/dwg/texts.h"
 #include "plugins/convix/layertable.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
@@ -91,6 +93,33 @@ int FuzzLayerTables(const uint8_t* data, size_t size) {
     DWGfreeLayers();
     for (const char* end : {"kml", "opl", "dtl", "fxl"}) std::filesystem::remove(path + "." + end, ec);
   });
+  return 0;
+}
+
+// The bytes as the text of a TEXT and of an MTEXT record, drawn into the
+// current plan with fonts found or made.
+int FuzzDwgTexts(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  text = text.substr(0, text.find('\0'));
+  DWGmtextPlain(text.c_str());
+  DWGtextCodes(text);
+  DWGappendTextStyle(text.c_str());
+  DWGentityOwner none;
+  CDB_ENTITY r;
+  std::memset(&r, 0, sizeof r);
+  r.text.type = 7;
+  r.text.value = &text[0];
+  r.text.height = 100 + static_cast<double>(size % 7);
+  r.text.width_factor = 1;
+  r.text.halign = static_cast<int8_t>(size % 6);
+  DWGreadText(&r, none);
+  std::memset(&r, 0, sizeof r);
+  r.mtext.type = 44;
+  r.mtext.text = &text[0];
+  r.mtext.height = 100;
+  r.mtext.attachment = static_cast<int16_t>(size % 10);
+  DWGreadMText(&r, none);
+  DWGreleaseTextStyles();
   return 0;
 }
 

@@ -3,9 +3,18 @@
 // open dialog, chosen there by real clicks.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
 #include "host/tests/x11/session.h"
+#include "platform/base/encoding.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/presenter.h"
+#include "platform/user/script.h"
 
 namespace {
 
@@ -63,5 +72,101 @@ void OpenDialogListsTheType(Session& s) {
 }
 
 TEST(X11Convix, TheOpenDialogOfTheFileMenuListsTheConvertersType) { InChild("convix", false, OpenDialogListsTheType); }
+
+const char kImportTitle[] = "ＤＸＦ読み込み／編集";
+
+bool ImportShown() {
+  HWND h = FindWindowA(nullptr, kImportTitle);
+  return h && IsWindowVisible(h);
+}
+
+// The xdotool commands that click at a control of the import dialog; with
+// a text, what the field holds is erased and the text typed.
+std::string AtControl(int id, const std::string& text = "") {
+  HWND dlg = FindWindowA(nullptr, kImportTitle);
+  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+  if (!c) return std::string();
+  RECT r, wr;
+  GetWindowRect(c, &r);
+  GetWindowRect(dlg, &wr);
+  RECT a = present::ShownArea(dlg);
+  std::string cmd = "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(kImportTitle) +
+                    "$' | head -1); xdotool mousemove --window $D " + N(r.left + 6 - wr.left - a.left) + " " +
+                    N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click " +
+                    (text.empty() ? std::string("1")
+                                  : "1 sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" + text +
+                                        "'");
+  return cmd;
+}
+
+std::string FieldOf(int id) {
+  HWND dlg = FindWindowA(nullptr, kImportTitle);
+  char got[64] = "";
+  if (dlg) GetDlgItemTextA(dlg, id, got, sizeof got);
+  return got;
+}
+
+// The project and current plan of the drawing view.
+std::string ViewProject() {
+  CTkmdView* v = APP_GetView();
+  if (!v || v->m_windowId <= 0 || CLI_SetCurProject(v->m_windowId) != 0) return "";
+  char name[300] = {};
+  CLI_GetProjectName(name);
+  const char* plan = CLI_GetCurPlanName();
+  return std::string(name) + "|" + (plan ? plan : "");
+}
+
+// File → Open of a DXF drawing: the import dialog answered by typing and
+// clicking, then the view shows the new plan of the named project.
+void OpenDxfThroughTheDialog(Session& s) {
+  script::OnMessageBox("", IDOK, false);  // the run's warnings, if any
+  const std::string dxf = s.Dir() + "/plan.dxf";
+  std::ofstream(dxf, std::ios::binary)
+      << "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n1\r\n"
+         "0\r\nLAYER\r\n2\r\nWALL\r\n70\r\n0\r\n62\r\n1\r\n6\r\nCONTINUOUS\r\n"
+         "0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\nENTITIES\r\n"
+         "0\r\nLINE\r\n8\r\nWALL\r\n10\r\n10000\r\n20\r\n10000\r\n11\r\n30000\r\n21\r\n10000\r\n"
+         "0\r\nLINE\r\n8\r\nWALL\r\n10\r\n10000\r\n20\r\n10000\r\n11\r\n10000\r\n21\r\n25000\r\n"
+         "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+  const std::string winDxf = winpath::ToWindows(dxf);
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  Found found;
+  std::string plan;
+  // One run of steps: the loops of the open dialog and of the import
+  // dialog stay where they are between steps.
+  const bool ran = s.Run({
+      Step{"File, Open", [clicks] { return clicks; },
+           [&] {
+             found = OpenLists(s);
+             return found.items.find("(*.kmd") != std::string::npos;
+           }},
+      Step{"the drawing's name",
+           [winDxf] { return "sleep 0.5; xdotool type --delay 30 '" + winDxf + "'; sleep 0.3; xdotool key Return"; },
+           ImportShown},
+      Step{"project name",
+           [&] {
+             plan = FieldOf(1045);
+             return AtControl(1044, "House");
+           },
+           [] { return FieldOf(1044) == "House"; }},
+      Step{"drawing name", [] { return AtControl(1045, "1F"); }, [] { return FieldOf(1045) == "1F"; }},
+      Step{"scale", [] { return AtControl(1043, "100"); }, [] { return FieldOf(1043) == "100"; }},
+      Step{"OK", [] { return AtControl(11); }, [] { return !ImportShown() && ViewProject() == "House|1F"; }},
+  });
+  std::string shown;
+  for (const script::Shown& p : script::History()) shown += p.kind + ":" + p.caption + ":" + p.text + "\n";
+  ASSERT_TRUE(ran) << shown << ViewProject();
+  EXPECT_NE(found.items.find("DXFﾌｧｲﾙ(*.dxf)|"), std::string::npos) << found.items;
+  EXPECT_EQ(plan, "plan");
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_EQ(LivePrims(), 2u);
+  EXPECT_EQ(CLI_CountLayer(CLI_GetCurPlan()), 1);
+}
+
+TEST(X11Convix, FileOpenOfADxfDrawingRunsTheImportDialogAndShowsTheNewPlan) {
+  InChild("convix-dxf", true, OpenDxfThroughTheDialog);
+}
 
 }  // namespace

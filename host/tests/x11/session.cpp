@@ -18,6 +18,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
+#include "host/filetypes.h"
 #include "host/mainwindow.h"
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
@@ -85,6 +86,7 @@ bool Session::Start() {
   APP_SetDesktopApplication(1);  // as the program starts: the whole menu
   main_ = GetDllMainWnd();
   if (!main_) return Fail("the start-up did not complete");
+  host::RegisterDrawingTypes();  // as the program does once the plug-ins are loaded
   if (!host::MakeMainWindow(main_)) return Fail("no main window with a drawing view");
   // A window of the test's own carries the wake timer: its messages go to
   // no window procedure of the program.

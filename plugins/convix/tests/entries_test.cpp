@@ -6,6 +6,7 @@
 #include "core/shell/pluginloader.h"
 #include "core/shell/projects.h"
 #include "core/classlib/app.h"
+#include "platform/user/script.h"
 #include "plugins/convix/progress.h"
 #include "plugins/convix/tests/convixfixture.h"
 
@@ -38,44 +39,53 @@ TEST(DefaultName, IsTheLastNameUpToItsFirstDot) {
 
 class Entries : public ConvixTest {};
 
-TEST_F(Entries, AnswerNotRunUntilTheDialogsExistAndRefuseDuringARun) {
+bool BoxShown(const std::string& text) {
+  for (const script::Shown& s : script::History())
+    if (s.kind == "messagebox" && s.text == text) return true;
+  return false;
+}
+
+TEST_F(Entries, RefuseUnreadableDrawingsAndAnswerNotRunDuringARun) {
   std::string fxd = dir_ + "/plan.fxd";
   shelltest::WriteText(fxd, "AC1009");
   shelltest::WriteText(dir_ + "/plan.dwg", "other");
   std::string path = Win(fxd);
+  const LONG plans = CLI_CountPlan();
   EXPECT_EQ(FLX_main(&path[0], 1, 1, 3), -1);
   EXPECT_EQ(DXF_ConvertState.EntryMode, 0);  // FLX treats placement as open
   EXPECT_EQ(DXF_ConvertState.FlxFlag, 1);
   EXPECT_EQ(DXF_ConvertState.PlacementObject, -1);
+  EXPECT_TRUE(BoxShown("Flexa/Modanoファイルのフォーマットが正しくありません"));
   // Nothing was renamed: the file keeps its name, the DWG beside it its text.
   EXPECT_EQ(shelltest::ReadText(fxd), "AC1009");
   EXPECT_EQ(shelltest::ReadText(dir_ + "/plan.dwg"), "other");
   EXPECT_EQ(DXF_ConvertState.SourcePath, path);
   EXPECT_EQ(DWG_main(&path[0], 1, 1, 3), -1);
   EXPECT_EQ(DXF_ConvertState.EntryMode, 3);
-  EXPECT_EQ(DXF_main(&path[0], 1, 1, 2), -1);
+  EXPECT_TRUE(BoxShown("ＤＷＧファイルのフォーマットが正しくありません"));
+  EXPECT_EQ(DXF_main(&path[0], 1, 1, 2), -1);  // no line feed at all
   EXPECT_EQ(OKMD_main(&path[0], 1, 1, 3), -1);
   EXPECT_EQ(DXF_ConvertState.EntryMode, 0);
+  EXPECT_EQ(CLI_CountPlan(), plans);
   EXPECT_EQ(FLX_save(&path[0], 0), 1);
   EXPECT_EQ(DWG_saveR12(&path[0], 0), 1);
 
-  // With a dialog that runs, its Result comes back; during a run the
-  // entries refuse without calling it.
+  // During a run the entries refuse without a dialog.
   static int calls = 0;
   CVX_Dialogs d;
-  d.Import = [](CVX_Format) {
+  d.Export = [](CVX_Format, const char*) {
     ++calls;
     return 0;
   };
-  d.Export = [](CVX_Format, const char*) { return 0; };
   CVX_SetDialogs(d);
-  EXPECT_EQ(DXF_main(&path[0], 1, 1, 0), 0);
   EXPECT_EQ(FLX_save(&path[0], 0), 0);
   {
     CVX_RunGuard running;
+    const size_t shown = script::History().size();
     EXPECT_EQ(DXF_main(&path[0], 1, 1, 0), -1);
     EXPECT_EQ(FLX_main(&path[0], 1, 1, 0), -1);
     EXPECT_EQ(FLX_save(&path[0], 0), 1);
+    EXPECT_EQ(script::History().size(), shown);
   }
   EXPECT_EQ(calls, 1);
   CVX_SetDialogs(CVX_Dialogs{});

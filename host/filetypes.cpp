@@ -1,0 +1,36 @@
+#include "host/filetypes.h"
+
+#include "core/api/shellsvc.h"
+#include "core/classlib/app.h"
+#include "platform/windows.h"
+
+namespace host {
+
+namespace {
+using Reader = int (*)(char*, LONG, LONG, int);
+}  // namespace
+
+int RegisterDrawingTypes() {
+  // The readers as g++ names them: int (char*, LONG, LONG, int).
+  struct Type {
+    const char *name, *pattern, *entry;
+  } const types[] = {
+      {"DXFﾌｧｲﾙ", "*.dxf", "_Z8DXF_mainPciii"},
+      {"DWGﾌｧｲﾙ", "*.dwg", "_Z8DWG_mainPciii"},
+  };
+  int registered = 0;
+  for (LONG i = 0; i < App.CountDll(); ++i) {
+    HINSTANCE module = App.Instance(i);
+    if (!module) continue;
+    for (const Type& t : types) {
+      Reader reader = reinterpret_cast<Reader>(reinterpret_cast<void*>(GetProcAddress(module, t.entry)));
+      if (!reader) continue;
+      CLI_RegisterFileType(const_cast<char*>(t.name), const_cast<char*>(t.pattern), reader, nullptr, 1);
+      ++registered;
+    }
+    if (registered) break;
+  }
+  return registered;
+}
+
+}  // namespace host

@@ -1,0 +1,13 @@
+// The drawing types the host adds to the File dialogs: the converter
+// plug-in registers only its own exchange type, so once the plug-ins are
+// loaded the host registers DXF and DWG drawings with the converter's
+// readers (mode 0: the import dialog runs) and no writer.
+#pragma once
+
+namespace host {
+
+// Registers the types of every loaded module that exports the readers;
+// the number of types registered.
+int RegisterDrawingTypes();
+
+}  // namespace host

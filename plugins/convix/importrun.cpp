@@ -1,0 +1,161 @@
+// The import runs that the dialogs start, and the DXF import without dialog.
+#include <cstdio>
+#include <cstring>
+
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
+#include "core/api/shellsvc.h"
+#include "core/api/viewcalls.h"
+#include "core/api/windows.h"
+#include "core/classlib/input.h"
+#include "platform/kernel/stdfile.h"
+#include "platform/windows.h"
+#include "plugins/convix/dwg/dwgimport.h"
+#include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/importdlg.h"
+#include "plugins/convix/layertable.h"
+#include "plugins/convix/maps.h"
+#include "plugins/convix/progress.h"
+#include "platform/base/sjis.h"
+
+namespace {
+
+// The target window's project current and its window's plan-layer and
+// layer records rebuilt from the project.
+void TargetCurrent() {
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  if (CLI_SetCurWindow(DXF_ConvertState.TargetWindow) == 0) {
+    CLI_CopyPLayer(1);
+    CLI_CopyLayer(1);
+  }
+}
+
+// A drawing that gave nothing: its plan goes again, with the one before it
+// current.
+void DropPlan(short previousPlan) {
+  DXF_ConvertState.Result = -1;
+  CLI_DeletePlan(DXF_ConvertState.TargetPlan);
+  if (previousPlan > 0) CLI_SetCurPlan(previousPlan);
+}
+
+// Whether the first line ends in CR LF (an empty file, or one without any
+// line feed, does not).
+bool FirstLineEndsInCrLf(const std::string& windowsPath) {
+  FILE* f = kernel::OpenStream(windowsPath.c_str(), "rb");
+  if (!f) return false;
+  int before = EOF, c;
+  while ((c = std::fgetc(f)) != EOF && c != '\n') before = c;
+  std::fclose(f);
+  return c == '\n' && before == '\r';
+}
+
+}  // namespace
+
+void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
+  CVX_RunGuard running;
+  const bool quiet = DXF_ConvertState.EntryMode == 2;
+  DXF_SetImportLayers(layers);
+  DXF_ConvertState.PlacementObject = -1;
+  DXF_WriteLayerTable(layers);
+  CLI_MaskPaint(1);
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  // Header record, cleared warnings, options and font list.
+  DXF_BeginImport();
+  DXF_CreateLayers(layers, DXF_ConvertState.TargetPlan);
+  DXF_ConvertState.DrawingOffsetX = DXF_ConvertState.PaperWidth / 2;
+  DXF_ConvertState.DrawingOffsetY = DXF_ConvertState.PaperLength / 2;
+  if (!quiet) DXF_OpenReadProgress();
+  TargetCurrent();
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  const int read = DXF_ReadFile();
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  if (!quiet) DXF_CloseReadProgress();
+  CLI_MaskPaint(0);
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  // A file that could not be read, or whose tables and entities made no
+  // layer, is no drawing.
+  if (read != 0 || CLI_CountLayer(DXF_ConvertState.TargetPlan) <= 0) {
+    DropPlan(previousPlan);
+    if (!quiet) MessageBoxA(GetFocus(), "ＤＸＦファイルのフォーマットが正しくありません", "Error", MB_OK);
+  }
+  if (!quiet) {
+    CLI_RedrawProject();
+    CLI_RedrawProject();
+  }
+  char warnings[512] = {};
+  DXF_GetDefinitionWarnings(warnings);
+  DXF_EndImport();
+  DXF_ReleaseLayerTable();
+  if (!quiet) {
+    CLI_UpdateSystemMenu();
+    Mouse.BackCursor();
+  }
+  DXF_SetImportLayers(nullptr);
+  DXF_ReleaseLayerDefs(layers);
+  if (DXF_ConvertState.EntryMode < 2 && warnings[0]) MessageBoxA(GetFocus(), warnings, "", MB_OK);
+}
+
+void CVX_RunDwgImport(DWGlayerDef* layers) {
+  CVX_RunGuard running;
+  CLI_MaskPaint(1);
+  TargetCurrent();
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  DWGwriteLayerTable(DXF_ConvertState.SourcePath.c_str(), layers);
+  if (!DXF_ConvertState.FlxFlag) DXF_LoadOptions(1);
+  const int read = DWGimport(DXF_ConvertState.SourcePath.c_str());
+  if (!DXF_ConvertState.FlxFlag) DXF_ReleaseOptions();
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  CLI_MaskPaint(0);
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  // A drawing that cannot be read leaves no empty plan behind.
+  if (read != 0) {
+    DropPlan(-1);
+  } else {
+    CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  }
+  CLI_RedrawProject();
+  CLI_RedrawProject();
+  Mouse.BackCursor();
+}
+
+int DXF_ImportNoDialog() {
+  DXF_ConvertStateType& st = DXF_ConvertState;
+  st.Result = 0;
+  if (st.SourcePath.empty() || !FirstLineEndsInCrLf(st.SourcePath)) {
+    st.Result = -1;
+    return 0;
+  }
+  DXF_LayerDef* layers = DXF_PreReadLayers(st.SourcePath.c_str());
+  const std::string table = st.SourcePath.substr(0, st.SourcePath.size() - 3) + "kml";
+  DXF_ReleaseLayerTable();
+  DXF_ReadLayerTable(table.c_str());
+  for (DXF_LayerDef* d = layers; d; d = d->next)
+    for (DXF_LayerDef* e = DXF_GetLayerTable(); e; e = e->next)
+      if (std::strcmp(e->Name, d->Name) == 0) CVX_SetNewName(d->NewName, e->NewName);
+  DXF_ReleaseLayerTable();
+  const char* name = DXFgetDefaultName(&st.SourcePath[0]);
+  const std::string drawing = name ? name : "";
+  DXF_SetLinkKind(2);
+  if (drawing.empty()) {
+    DXF_ReleaseLayerDefs(layers);
+    st.Result = -1;
+    return 0;
+  }
+  CLI_SetCurProject(st.TargetWindow);
+  std::string project = drawing, empty;
+  CLI_SetProjectName(&project[0]);
+  CLI_SetProjectDate(&empty[0]);
+  CLI_SetProjectComment(&empty[0]);
+  const DXF_PaperSize& a0 = DXF_PaperSizes[0];
+  st.Scale = 100;
+  st.PaperWidth = a0.Long * 100;
+  st.PaperLength = a0.Short * 100;
+  CLI_SetDrawing(0, a0.Long, a0.Short, 2, 100);
+  CLI_PlanStruct plan{};
+  sjis::CopyBounded(plan.Name, sizeof plan.Name, drawing.c_str());
+  st.TargetPlan = CLI_InsertPlan(&plan, -1);
+  CVX_RunDxfImport(layers, -1);
+  return 0;
+}
