@@ -644,7 +644,7 @@ int CAD_FitSectComClass::LButtonDown(double x, double y) {
   return 0;
 }
 
-int CAD_FitSectComClass::LButtonDownMove(double x, double y) {
+int CAD_FitSectComClass::LButtonDownMove(double x, double /*y*/) {
   const int k = IndexOf(static_cast<int>(Id()));
   if (k >= 0 && Turns(k)) m_quadrant = x < m_fixed[0] ? 1 : 0;
   DrawFitting(0, m_point[0], m_point[1], m_rec);

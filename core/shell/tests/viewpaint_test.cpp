@@ -282,7 +282,9 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
   const char* steps[] = {"shown", "moved", "changed", "uncovered and moved", "taken off"};
   for (size_t i = 0; i < onView.size(); ++i) {
     SCOPED_TRACE(steps[i]);
-    if (i + 1 < onView.size()) EXPECT_GT(Differ(before, onView[i]), 0u) << "nothing was shown";
+    if (i + 1 < onView.size()) {
+      EXPECT_GT(Differ(before, onView[i]), 0u) << "nothing was shown";
+    }
     EXPECT_EQ(Differ(onView[i], throughCopy[i]), 0u);
   }
   FullRepaint();
