@@ -158,7 +158,9 @@ TEST_F(DwgEntity, GeometryOfArcsSolidsEllipsesSplinesAndUnboundedLines) {
       continue;
     }
     ASSERT_FALSE(e.empty());
-    if (n == 100) EXPECT_EQ(e[0].kind, PRIMDATA_SPLINE_START);
+    if (n == 100) {
+      EXPECT_EQ(e[0].kind, PRIMDATA_SPLINE_START);
+    }
     if (n == 101) {
       EXPECT_EQ(e.size(), 100u);
       EXPECT_EQ(e[0].kind, PRIMDATA_LINE);
