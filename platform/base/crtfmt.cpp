@@ -114,6 +114,35 @@ std::string Format(const char* spec, ...) {
   return out;
 }
 
+// A fixed-point tie rounded away from zero: the digits one place further
+// are exact and end in the 5, which is dropped and carried into the rest.
+// (Moving the value one step of the double instead is wrong where that
+// step is as large as the last decimal.)
+std::string TieAwayFixed(const std::string& bare, double v, int prec, bool keepPoint) {
+  std::string s = Format((bare + "." + std::to_string(prec + 1) + "f").c_str(), v);
+  if (s.empty() || s.back() != '5') return Format((bare + "." + std::to_string(prec) + "f").c_str(), v);
+  s.pop_back();
+  if (prec == 0 && !keepPoint && !s.empty() && s.back() == '.') s.pop_back();
+  size_t i = s.size();
+  bool carry = true;
+  while (carry && i > 0) {
+    char& c = s[--i];
+    if (c == '.') continue;
+    if (c < '0' || c > '9') {
+      ++i;
+      break;
+    }
+    if (c == '9') {
+      c = '0';
+    } else {
+      ++c;
+      carry = false;
+    }
+  }
+  if (carry) s.insert(i, 1, '1');
+  return s;
+}
+
 }  // namespace
 
 std::string crt_vformat(const char* fmt, va_list ap) {
@@ -248,12 +277,19 @@ std::string crt_vformat(const char* fmt, va_list ap) {
         }
         double v = va_arg(ap, double);
         int pr = prec < 0 ? 6 : prec;
-        if (IsTie(v, conv, pr)) v = std::nextafter(v, v > 0 ? INFINITY : -INFINITY);
         std::string bare = "%";
         for (char f : flags)
           if (f != '-' && f != '0') bare.push_back(f);
-        bare += "." + std::to_string(pr) + conv;
-        std::string s = Format(bare.c_str(), v);
+        std::string s;
+        const bool tie = IsTie(v, conv, pr);
+        if (tie && (conv == 'f' || conv == 'F')) {
+          s = TieAwayFixed(bare, v, pr, flags.find('#') != std::string::npos);
+        } else {
+          // A tie of the other forms is moved one step of the double away
+          // from zero and rounded by the library.
+          if (tie) v = std::nextafter(v, v > 0 ? INFINITY : -INFINITY);
+          s = Format((bare + "." + std::to_string(pr) + conv).c_str(), v);
+        }
         if (conv != 'f' && conv != 'F') WidenExponent(s);
         Pad(s, width, flags.find('-') != std::string::npos, flags.find('0') != std::string::npos);
         out += s;
@@ -307,10 +343,9 @@ int crt_fixed(char* buf, size_t n, double value, int decimals) {
   // A subnormal has no hidden bit and the smallest exponent.
   const uint64_t m = stored ? fraction | uint64_t{1} << 52 : fraction;
   const int e = (stored ? stored : 1) - 1075;
-  // The formatter moves an exact tie one step of the double away from zero
-  // and rounds that: the same as rounding the tie away only while such a
-  // step is less than half a unit of the last decimal. Larger steps are left
-  // to it.
+  // A tie goes away from zero, as the formatter takes it. Where a step of
+  // the double is half a unit of the last decimal or more, the formatter
+  // does the work.
   const int k = -e;
   if (k <= 0 || (k - 1 < 127 && (static_cast<unsigned __int128>(1) << (k - 1)) <= scale))
     return crt_snprintf(buf, n, "%.*f", decimals, value);

@@ -33,6 +33,12 @@ TEST(CrtFormat, DoublesAsTheOriginalRunTime) {
       {"%012.2f", -2.25, "-00000002.25"},
       {"%-8.1f|", 2.25, "2.3     |"},
       {"%+.1f", 0.05, "+0.1"},
+      // Ties where a step of the double is as large as the last decimal.
+      {"%.3f", -119373144159317.5625, "-119373144159317.563"},
+      {"%.0f", 1000000000000000.5, "1000000000000001"},
+      {"%.0f", 9999999999999.5, "10000000000000"},
+      {"%#.0f", 9.5, "10."},
+      {"%+.0f", 0.5, "+1"},
   };
   for (const auto& c : cases) {
     std::string got = crt_format(c.fmt, c.v);
