@@ -15,13 +15,13 @@
 #include "core/elements/axes.h"
 #include "core/elements/axisdata.h"
 #include "core/elements/elemcom.h"
+#include "core/elements/sizedlgs.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/user/dialog.h"
 
 namespace {
 
-constexpr int kFirstField = 101;  // preset p value v: 101 + 4 (p - 1) + v
 constexpr int kOk = 1, kCancel = 2;
 
 std::string Text(HWND dialog, int id) {
@@ -69,33 +69,6 @@ struct Dialog {
     return 1;
   }
 };
-
-ELM_ElementComClass* g_owner = nullptr;
-
-int OpenSize(HWND h) {
-  if (!g_owner) return 1;
-  for (int p = 1; p <= 4; ++p) {
-    CAD_ElemPresetRec rec{};
-    g_owner->GetPreset(p, &rec);
-    for (int v = 0; v < 4; ++v)
-      SetDlgItemTextA(h, kFirstField + 4 * (p - 1) + v, v < g_owner->PresetValues() ? strd(rec.Values[v], 0) : "");
-  }
-  return 1;
-}
-
-int AcceptSize(HWND h) {
-  if (!g_owner) return 1;
-  for (int p = 1; p <= 4; ++p) {
-    CAD_ElemPresetRec rec{};
-    g_owner->GetPreset(p, &rec);
-    for (int v = 0; v < g_owner->PresetValues(); ++v) {
-      const std::string t = Text(h, kFirstField + 4 * (p - 1) + v);
-      if (!t.empty()) rec.Values[v] = std::atof(t.c_str());
-    }
-    g_owner->SetPreset(p, rec);
-  }
-  return 1;
-}
 
 bool Plan() { return CLI_GetBildDrawMode() == 1; }
 
@@ -172,18 +145,8 @@ int AcceptMark(HWND h) {
   C_EVENT g_ok##N(&Dialog<N>::ok, Dialog<N>::Ok, unsigned(CLIB_EV_CLICKED));                \
   C_EVENT g_cancel##N(&Dialog<N>::cancel, Dialog<N>::Cancel, unsigned(CLIB_EV_CLICKED));
 
-ELM_DIALOG(0, "ATTR_WALL_PLANE", OpenSize, AcceptSize)
-ELM_DIALOG(1, "ATTR_GIRD_PLANE", OpenSize, AcceptSize)
-ELM_DIALOG(2, "ATTR_SLAB_SECT", OpenSize, AcceptSize)
-ELM_DIALOG(3, "ATTR_SCOL_PLANE", OpenSize, AcceptSize)
-ELM_DIALOG(4, "ATTR_SCOL_PLANE", OpenSize, AcceptSize)
-ELM_DIALOG(5, "ATTR_CCOL_PLANE", OpenSize, AcceptSize)
-ELM_DIALOG(6, "ATTR_COL_SECT", OpenSize, AcceptSize)
 ELM_DIALOG(7, "AXIS_BUNDLE", OpenBundle, AcceptBundle)
 ELM_DIALOG(8, "AXIS_INDV_MARK_EDIT", OpenMark, AcceptMark)
-
-C_DIALOGBOX* const kSizeDialogs[] = {&Dialog<0>::box, &Dialog<1>::box, &Dialog<2>::box, &Dialog<3>::box,
-                                     &Dialog<4>::box, &Dialog<5>::box, &Dialog<6>::box};
 
 // A close by the title bar counts as Cancel.
 int Run(C_DIALOGBOX& box) {
@@ -194,15 +157,11 @@ int Run(C_DIALOGBOX& box) {
 
 }  // namespace
 
+// The size dialogs proper (sizedlgs.cpp) on the command's presets.
 void ELM_RunSizeDialog(ELM_ElementComClass* command, int instance) {
-  g_owner = command;
-  for (C_DIALOGBOX* box : kSizeDialogs) {
-    if (std::strcmp(box->TemplateName(), command->DialogTemplate()) != 0) continue;
-    if (instance-- > 0) continue;
-    Run(*box);
-    break;
-  }
-  g_owner = nullptr;
+  ELM_RunSizeDialogOn(command->DialogTemplate(), instance,
+                      {[command](int n, CAD_ElemPresetRec* r) { return command->GetPreset(n, r); },
+                       [command](int n, CAD_ElemPresetRec r) { return command->SetPreset(n, r); }});
 }
 
 int ELM_RunAxisBundleDialog() { return Run(Dialog<7>::box); }
