@@ -61,15 +61,22 @@ void FillLayers(HWND dlg, int id, short plan, const char* const modes[6], const 
   HWND list = GetDlgItem(dlg, id);
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  // One walk over the window's entries: a position is the rank of an entry
+  // among the plan's (a lookup by position would walk them for each row).
   CLI_InitCountSharedLayer();
-  for (LONG pos = 0; pos < CLI_CountLayer(plan); ++pos) {
-    CLI_LayerStruct layer{};
-    if (CLI_GetLayer(plan, &layer, pos) != 0) continue;
-    if (!ShowControl() && std::strcmp(layer.Name, kControlLayerName) == 0) continue;
-    const char* mode = layer.Mode >= 1 && layer.Mode <= 5 ? modes[int(layer.Mode)] : modes[0];
-    std::string line = crt_format(format, mode, CLI_CountSharedLayer(plan, pos), layer.Name);
+  const bool control = ShowControl();
+  LONG pos = 0;
+  for (LONG i = 0; CurWindow && CurFile && i < CurWindow->CountPlanLayerAll(); ++i) {
+    CAD_PlanLayer e;
+    if (CurWindow->GetPlanLayerAt(&e, i) != 0 || e.PlanId != plan) continue;
+    const LONG here = pos++;
+    CAD_LayerRec l;
+    if (CurFile->GetLayer(&l, e.LayerId) < 0) continue;
+    if (!control && std::strcmp(l.Name, kControlLayerName) == 0) continue;
+    const char* mode = e.Mode >= 1 && e.Mode <= 5 ? modes[int(e.Mode)] : modes[0];
+    std::string line = crt_format(format, mode, CLI_CountSharedLayer(LONG(e.LayerId)), l.Name);
     int row = int(SendMessageA(list, LB_ADDSTRING, 0, LPARAM(line.c_str())));
-    SendMessageA(list, LB_SETITEMDATA, WPARAM(row), LPARAM(pos));
+    SendMessageA(list, LB_SETITEMDATA, WPARAM(row), LPARAM(here));
   }
   CLI_TermCountSharedLayer();
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
