@@ -1,17 +1,21 @@
 // Reading a large DXF drawing into a plan through the converter.
-//  - An R2000 file of ezdxf's making: 100,000 LINEs, 80,000 POINTs and
-//    60,000 INSERTs of a two-line block, on 50 layers, imported with the
-//    progress window open, against ezdxf.readfile of the same file (at
-//    least ten times as fast) and against the core's own insertion of the
-//    same prims through the interface's calls (at most twice as long).
+//  - An R2000 file of ezdxf's making: about 240,000 entities of every kind
+//    (lines, points, inserts of a two-line block, circles, arcs, ellipses,
+//    solids, traces of 10,000 widths, bulged and wide polylines, multilines,
+//    construction lines, splines, texts of 5,000 heights and MTEXTs) on 50
+//    layers, imported with the progress window open, against
+//    ezdxf.readfile of the same file (at least ten times as fast) and
+//    against the core's own insertion of the same prims through the
+//    interface's calls (at most twice as long).
 //
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
-// in the build tree, which takes python3-ezdxf a minute).
+// in the build tree, which takes python3-ezdxf a few minutes).
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
@@ -22,6 +26,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "platform/kernel/cpus.h"
 #include "platform/kernel/paths.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/reader.h"
@@ -31,7 +36,11 @@ namespace {
 
 using benchplan::Seconds;
 
-constexpr int kLayers = 50, kLines = 100000, kPoints = 80000, kInserts = 60000;
+constexpr int kLayers = 50;
+// Entities of each kind, as the script makes them.
+constexpr int kLines = 60000, kPoints = 30000, kInserts = 20000, kCircles = 20000, kArcs = 20000, kEllipses = 10000,
+              kSolids = 10000, kTraces = 10000, kPolylines = 10000, kMlines = 5000, kXlines = 5000, kSplines = 10000,
+              kTexts = 20000, kMTexts = 10000;
 
 const char kMake[] =
     "import sys, ezdxf\n"
@@ -41,11 +50,27 @@ const char kMake[] =
     "b.add_line((0, 0), (50, 0))\n"
     "b.add_line((0, 0), (0, 50))\n"
     "m = doc.modelspace()\n"
-    "for i in range(100000): m.add_line((i % 1000, i // 1000), (i % 1000 + 5, i // 1000 + 3), "
-    "dxfattribs={'layer': 'L%d' % (i % 50)})\n"
-    "for i in range(80000): m.add_point((i % 800, i // 800), dxfattribs={'layer': 'L%d' % (i % 50)})\n"
-    "for i in range(60000): m.add_blockref('B', (i % 600 * 10, i // 600 * 10), "
-    "dxfattribs={'layer': 'L%d' % (i % 50), 'rotation': i % 360})\n"
+    "L = lambda i: {'layer': 'L%d' % (i % 50)}\n"
+    "for i in range(60000): m.add_line((i % 1000, i // 1000), (i % 1000 + 5, i // 1000 + 3), dxfattribs=L(i))\n"
+    "for i in range(30000): m.add_point((i % 800, i // 800), dxfattribs=L(i))\n"
+    "for i in range(20000): m.add_blockref('B', (i % 600 * 10, i // 600 * 10), "
+    "dxfattribs=dict(L(i), rotation=i % 360))\n"
+    "for i in range(20000): m.add_circle((i % 500, i // 500), 2 + i % 7, dxfattribs=L(i))\n"
+    "for i in range(20000): m.add_arc((i % 500, i // 500), 3, i % 360, (i * 7) % 360, dxfattribs=L(i))\n"
+    "for i in range(10000): m.add_ellipse((i % 100, i // 100), (4, 1), 0.5, 0, 3, dxfattribs=L(i))\n"
+    "for i in range(10000): m.add_solid([(i, 0), (i + 1, 0), (i, 1), (i + 1, 1)], dxfattribs=L(i))\n"
+    "for i in range(10000):\n"
+    "  w = 1 + i * 0.25\n"
+    "  m.add_trace([(0, i), (0, i + w), (10, i), (10, i + w)], dxfattribs=L(i))\n"
+    "for i in range(10000): m.add_lwpolyline([(i, 0, 0, 0, 0.5), (i + 5, 0, 1, 1, 0), (i + 5, 5)], "
+    "format='xyseb', dxfattribs=L(i))\n"
+    "for i in range(5000): m.add_mline([(i, 0), (i + 100, 0), (i + 100, 100)], dxfattribs=L(i))\n"
+    "for i in range(5000): m.add_xline((i % 400, i // 400), (1, 0.5), dxfattribs=L(i))\n"
+    "for i in range(10000): m.add_open_spline([(i, 0), (i + 1, 2), (i + 2, 0), (i + 3, 2)], dxfattribs=L(i))\n"
+    "for i in range(20000): m.add_text('T%d' % i, dxfattribs=dict(L(i), height=1 + (i % 5000) * 0.05, "
+    "insert=(i % 400, i // 400)))\n"
+    "for i in range(10000): m.add_mtext('{\\\\fArial;M}\\\\P%d' % i, dxfattribs=dict(L(i), char_height=2.5, "
+    "insert=(i % 400, i // 400)))\n"
     "doc.saveas(sys.argv[1])\n";
 
 bool Exists(const std::string& p) {
@@ -92,6 +117,8 @@ double Import(const std::string& path, LONG* prims, bool* progress) {
   DXF_ConvertState.EntryMode = 0;
   DXF_ConvertState.PlacementObject = -1;
   DXF_ConvertState.Scale = 100;
+  DXF_ConvertState.PaperWidth = 420;  // the paper of the file's limits
+  DXF_ConvertState.PaperLength = 297;
   DXF_ConvertState.SourcePath = winpath::ToWindows(path);
   bool open = false;
   const double s = Seconds([&] {
@@ -105,8 +132,8 @@ double Import(const std::string& path, LONG* prims, bool* progress) {
   return s;
 }
 
-// The same prims made through the interface's calls: a layer each, the
-// points and lines, a part per insert with its two lines.
+// The same prims made through the interface's calls: a layer each, every
+// entity's prim with its geometry, a part per insert with its two lines.
 double Insert(LONG* prims) {
   Target t;
   short layers[kLayers];
@@ -116,30 +143,108 @@ double Insert(LONG* prims) {
     l.Mode = 2;
     layers[i] = static_cast<short>(CLI_GetLayerIdx(CLI_InsertLayer(t.plan, &l, 1)));
   }
-  auto prim = [](LONG object, short layer, short colour) {
-    CLI_SetCurLayer(layer);
+  // The fonts and wide styles the import makes for the texts' heights and
+  // the traces' widths, up to the largest id a prim holds, in front of the
+  // tables as the import puts them: the texts and traces use them alike.
+  std::vector<short> fonts, styles;
+  for (short id = static_cast<short>(CLI_GetFontMaxId() + 1); id < 256; ++id) {
+    CAD_FontStruct f{};
+    CLI_GetFont(static_cast<LONG>(0), &f);
+    std::snprintf(f.Name, sizeof f.Name, "F%d", id);
+    f.Id = id;
+    f.Size = id * 0.05;
+    CLI_SetFont(&f, 0L);
+    fonts.push_back(id);
+  }
+  for (short id = static_cast<short>(CLI_GetLStyleMaxId() + 1); id < 256; ++id) {
+    CAD_LStyleStruct l{};
+    std::snprintf(l.Name, sizeof l.Name, "SOLID%d", id);
+    l.Id = id;
+    l.SizeType = l.LineType = 1;
+    l.Thickness = id * 0.25;
+    CLI_SetLStyle(&l, 0L);
+    styles.push_back(id);
+  }
+  auto prim = [&](LONG object, int i) {
+    CLI_SetCurLayer(layers[i % kLayers]);
     CLI_SetCurObject(object);
     LONG p = CLI_InsertPrim();
     CLI_SetCurPrim(p);
-    CLI_SetColor(colour);
+    CLI_SetColor(static_cast<short>(1 + i % 7));
     CLI_SetLStyle(static_cast<short>(2));
   };
+  const double ox = 210, oy = 148.5;
   const double s = Seconds([&] {
     for (int i = 0; i < kLines; ++i) {
-      prim(0, layers[i % kLayers], static_cast<short>(1 + i % 7));
-      CLI_DrawLine(i % 1000 - 210.0, i / 1000 - 148.5, i % 1000 + 5 - 210.0, i / 1000 + 3 - 148.5);
+      prim(0, i);
+      CLI_DrawLine(i % 1000 - ox, i / 1000 - oy, i % 1000 + 5 - ox, i / 1000 + 3 - oy);
     }
     for (int i = 0; i < kPoints; ++i) {
-      prim(0, layers[i % kLayers], static_cast<short>(1 + i % 7));
-      CLI_DrawPoint(i % 800 - 210.0, i / 800 - 148.5);
+      prim(0, i);
+      CLI_DrawPoint(i % 800 - ox, i / 800 - oy);
     }
     for (int i = 0; i < kInserts; ++i) {
       LONG part = CLI_InsertObject(1);
       for (int k = 0; k < 2; ++k) {
-        prim(part, layers[i % kLayers], static_cast<short>(1 + i % 7));
-        CLI_DrawLine(i % 600 * 10.0 - 210, i / 600 * 10.0 - 148.5, i % 600 * 10.0 + (k ? 0 : 50) - 210,
-                     i / 600 * 10.0 + (k ? 50 : 0) - 148.5);
+        prim(part, i);
+        CLI_DrawLine(i % 600 * 10.0 - ox, i / 600 * 10.0 - oy, i % 600 * 10.0 + (k ? 0 : 50) - ox,
+                     i / 600 * 10.0 + (k ? 50 : 0) - oy);
       }
+    }
+    for (int i = 0; i < kCircles; ++i) {
+      prim(0, i);
+      CLI_DrawCircle(i % 500 - ox, i / 500 - oy, 2 + i % 7);
+    }
+    for (int i = 0; i < kArcs; ++i) {
+      prim(0, i);
+      CLI_DrawArc(i % 500 - ox, i / 500 - oy, 3, 0.1, 1.2, 1.1);
+    }
+    for (int i = 0; i < kEllipses; ++i) {
+      prim(0, i);
+      CLI_DrawEllipseArc(i % 100 - ox, i / 100 - oy, 4, 1, 0, 3, 0.866);
+    }
+    for (int i = 0; i < kSolids; ++i) {
+      prim(0, i);
+      CLI_SetBack(static_cast<short>(1 + i % 7));
+      CLI_DrawMove(i - ox, -oy);
+      CLI_DrawLine(i + 1 - ox, -oy);
+      CLI_DrawLine(i + 1 - ox, 1 - oy);
+      CLI_DrawLine(i - ox, 1 - oy);
+      CLI_DrawLine(i - ox, -oy);
+    }
+    for (int i = 0; i < kTraces; ++i) {
+      prim(0, i);
+      if (!styles.empty()) CLI_SetLStyle(styles[static_cast<size_t>(i) % styles.size()]);
+      CLI_DrawLine(-ox, i - oy, 10 - ox, i - oy);
+    }
+    for (int i = 0; i < kPolylines; ++i) {
+      prim(0, i);
+      CLI_DrawArc(i + 2.5 - ox, -1.5 - oy, 2.9, 2.2, 0.9, 1.85);
+      CLI_DrawMove(i + 5 - ox, -oy);
+      CLI_DrawLine(i + 5 - ox, 5 - oy);
+    }
+    for (int i = 0; i < kMlines; ++i) {
+      prim(0, i);
+      CLI_DrawWLine(i - ox, 50 - oy, i + 50 - ox, 50 - oy);
+      CLI_DrawWLine(i - ox, -50 - oy, i + 150 - ox, -50 - oy);
+      CLI_DrawWLine(i + 50 - ox, 50 - oy, i + 50 - ox, 100 - oy);
+      CLI_DrawWLine(i + 150 - ox, -50 - oy, i + 150 - ox, 100 - oy);
+    }
+    for (int i = 0; i < kXlines; ++i) {
+      prim(0, i);
+      CLI_DrawLine(-ox, i / 400 - oy, 420 - ox, i / 400 + 210 - oy);
+    }
+    for (int i = 0; i < kSplines; ++i) {
+      prim(0, i);
+      double xs[4] = {i - ox, i + 1 - ox, i + 2 - ox, i + 3 - ox}, ys[4] = {-oy, 2 - oy, -oy, 2 - oy};
+      CLI_DrawSpline(4, xs, ys);
+    }
+    char text[32];
+    for (int i = 0; i < kTexts + kMTexts; ++i) {
+      prim(0, i);
+      CLI_SetFont(fonts.empty() ? static_cast<short>(1) : fonts[static_cast<size_t>(i % 5000) % fonts.size()]);
+      std::snprintf(text, sizeof text, i < kTexts ? "T%d" : "M\r\n%d", i);
+      CLI_DrawText(i % 400 - ox, i / 400 - oy, 0, text, 0x41);
     }
   });
   *prims = CLI_CountPrim();
@@ -150,7 +255,7 @@ double Insert(LONG* prims) {
 
 int main(int argc, char** argv) {
   const bool withEzdxf = !(argc > 1 && std::strcmp(argv[1], "--no-ezdxf") == 0);
-  const std::string path = std::string(TEKUMA_BENCH_DIR) + "/convix_bench.dxf";
+  const std::string path = std::string(TEKUMA_BENCH_DIR) + "/convix_bench_kinds.dxf";
   if (!Exists(path)) {
     std::printf("making %s with ezdxf...\n", path.c_str());
     const std::string script = path + ".py";
@@ -181,6 +286,8 @@ int main(int argc, char** argv) {
               static_cast<long>(imported), progress ? "refreshed" : "NOT SHOWN");
   std::printf("%-52s %10.3f s   %ld prims\n", "the same prims through the interface's calls", insert,
               static_cast<long>(inserted));
+  std::printf("processors (affinity): %d   threads: 1 (the import runs on the interface thread)\n",
+              kernel::ProcessorCount());
   std::printf("ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)\n",
               read > 0 ? ezdxf / read : 0.0, insert > 0 ? read / insert : 0.0);
   return 0;

@@ -2,22 +2,32 @@
 // clicks on 10,000 walls among 100,000 prims, against the same search
 // with the prim index switched off (a walk over every prim's box); and the
 // square columns at the crossings of 100 x 100 and 200 x 200 grid axes,
-// against inserting the same columns one by one through the programming
-// interface. Each figure prints its ratio; the walls found must be equal.
+// against inserting the same columns one by one through bare programming-
+// interface calls; and the grid command's axes, marks and chains at 101 and
+// 201 axes a direction. Each figure prints its ratio; the walls found must
+// be equal.
 //
 // Run by hand: build/release/bin/bench_elements
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/planproject.h"
+#include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/objects.h"
+#include "core/api/planlayer.h"
+#include "core/api/styles.h"
 #include "core/database/primindex.h"
+#include "core/elements/axes.h"
+#include "core/elements/axisdata.h"
 #include "core/elements/catalogue.h"
 #include "core/elements/columns.h"
 #include "core/elements/elemcom.h"
 #include "core/elements/wallscan.h"
+#include "core/shell/buildmode.h"
 #include "platform/kernel/cpus.h"
 
 namespace {
@@ -85,6 +95,59 @@ void WallSearch() {
   std::printf("%-52s %zu of 1000, %s\n", "walls found", hits, indexed == walked ? "equal" : "DIFFER");
 }
 
+// The same 10,000 columns as bare programming-interface calls: per column
+// the object, its outline prim with the current styles, the hide flags and
+// the five attributes, with the type and attribute ids looked up once; the
+// outline is the same arithmetic.
+double ColumnsByCalls(int n) {
+  const char* type = "TKMD:角柱（平面）";
+  const CAD_ElementKind* kind = nullptr;
+  for (const CAD_ElementKind& k : ELM_Catalogue())
+    if (std::strcmp(k.Name, type + 5) == 0) kind = &k;
+  if (!kind) return 0;
+  const short typeId = CLI_GetObjectTypeId(const_cast<char*>(type));
+  struct Attr {
+    short id;
+    std::string text;
+    int copy, mask, seq;
+  };
+  std::vector<Attr> attrs;
+  const std::vector<std::string> sizes = {ELM_Size(500), ELM_Size(500), ELM_Size(60), ELM_Size(60)};
+  for (int i = 0; i < ELM_CountWrittenAttr(kind->Kind) && i <= int(sizes.size()); ++i) {
+    const CAD_ElemAttrDef& a = kind->Attrs[i];
+    std::string name = std::string("TKMD:") + a.Name;
+    attrs.push_back({CLI_GetSystemAttTypeId(typeId, &name[0]), i == 0 ? a.Default : sizes[i - 1], a.Copy, a.NoEdit,
+                     a.Numbering});
+  }
+  const short layer = CLI_GetDrawLayer();
+  return Seconds([&] {
+    CLI_SetCurLayer(layer);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const double x = i * 1000.0 - 250, y = j * 1000.0 - 250;
+        const LONG object = CLI_InsertObject(typeId);
+        CLI_SetCurObject(object);
+        CLI_SetCurPrim(CLI_InsertPrim());
+        if (CLI_GetCurColor() >= 0) CLI_SetColor(CLI_GetCurColor());
+        if (CLI_GetCurLStyle() >= 0) CLI_SetLStyle(CLI_GetCurLStyle());
+        if (CLI_GetCurPattern() >= 0) CLI_SetPattern(CLI_GetCurPattern());
+        CLI_SetHideMyself(1);
+        CLI_SetHidePartner(1);
+        CLI_DrawMove(x, y);
+        CLI_DrawLine(x + 500, y);
+        CLI_DrawLine(x + 500, y + 500);
+        CLI_DrawLine(x, y + 500);
+        CLI_DrawLine(x, y);
+        for (Attr& a : attrs) {
+          std::string text = a.text;
+          CLI_SetSystemAttribute(a.id, &text[0], a.copy, a.mask, a.seq);
+        }
+      }
+  });
+}
+
+// The square-column command's work at the crossings of n x n axes: the
+// crossings found, then a column inserted at each.
 double BulkColumns(int n, double* byCalls) {
   Plan p;
   for (int i = 0; i < n; ++i) p.Axis(i * 1000.0, -500, i * 1000.0, n * 1000.0);
@@ -95,14 +158,28 @@ double BulkColumns(int n, double* byCalls) {
       if (ELM_SquareColumnOutline(pt.first, pt.second, 500, 500, 0, 0, 0, c)) ELM_InsertSquareColumn(c, 500, 500, 60, 60);
   });
   Plan q;
-  *byCalls = Seconds([&] {
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) {
-        ELM_SquareColumnOutline(i * 1000.0, j * 1000.0, 500, 500, 0, 0, 0, c);
-        ELM_InsertSquareColumn(c, 500, 500, 60, 60);
-      }
-  });
+  *byCalls = ColumnsByCalls(n);
   return bulk;
+}
+
+// The grid of n + 1 by n + 1 axes with their marks and dimension chains,
+// placed by the grid command from spans of 1000; the time per axis.
+double AxisBundle(int n, LONG* prims) {
+  Plan p;
+  APP_BuildingDrawMode = 1;  // plan drawing: X and Y spans
+  AxisData.ClearX(), AxisData.ClearY(), AxisData.ClearXMarks(), AxisData.ClearYMarks();
+  for (int i = 0; i < n; ++i) AxisData.AddX(1000), AxisData.AddY(1000);
+  for (int i = 0; i <= n; ++i) {
+    const std::string m = "X" + std::to_string(i + 1), k = "Y" + std::to_string(i + 1);
+    AxisData.AddXMark(m.c_str()), AxisData.AddYMark(k.c_str());
+  }
+  AxisData.SetXMarkPos(3), AxisData.SetYMarkPos(3);
+  const double t = Seconds([&] {
+    AxisBundleCom.Init();
+    AxisBundleCom.LButtonUp(0, 0);
+  });
+  *prims = p.file->CountPrim();
+  return t / (2 * (n + 1));
 }
 
 }  // namespace
@@ -113,10 +190,17 @@ int main() {
   WallSearch();
   double calls100 = 0, calls200 = 0;
   const double bulk100 = BulkColumns(100, &calls100);
-  Report("columns at 100 x 100 axis crossings", bulk100, calls100, "10,000 inserted by calls");
   const double bulk200 = BulkColumns(200, &calls200);
-  Report("columns at 200 x 200 axis crossings", bulk200, calls200, "40,000 inserted by calls");
+  std::printf("%-52s %10.3f ms   by calls %10.3f ms   %7.2f (at most 3)\n", "columns at 100 x 100 axis crossings",
+              bulk100 * 1e3, calls100 * 1e3, bulk100 / calls100);
+  std::printf("%-52s %10.3f ms   by calls %10.3f ms   %7.2f (at most 3)\n", "columns at 200 x 200 axis crossings",
+              bulk200 * 1e3, calls200 * 1e3, bulk200 / calls200);
   std::printf("%-52s %7.2f (at most 2)\n", "time per column, 200 x 200 against 100 x 100",
               (bulk200 / 40000) / (bulk100 / 10000));
+  LONG prims100 = 0, prims200 = 0;
+  const double axis100 = AxisBundle(100, &prims100), axis200 = AxisBundle(200, &prims200);
+  std::printf("%-52s %10.3f us   (%ld prims)\n", "grid of 101 x 101 axes, per axis", axis100 * 1e6, long(prims100));
+  std::printf("%-52s %10.3f us   (%ld prims)\n", "grid of 201 x 201 axes, per axis", axis200 * 1e6, long(prims200));
+  std::printf("%-52s %7.2f (at most 2)\n", "time per axis, 201 x 201 against 101 x 101", axis200 / axis100);
   return 0;
 }

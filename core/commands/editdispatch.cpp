@@ -8,6 +8,7 @@
 #include "core/commands/arraycopy.h"
 #include "core/commands/chamfer.h"
 #include "core/commands/decompose.h"
+#include "core/commands/dtp.h"
 #include "core/commands/extend.h"
 #include "core/commands/findreplace.h"
 #include "core/commands/framework.h"
@@ -129,15 +130,15 @@ const Entry kEntries[] = {
     {227, &RoundCom, 4, false, false},
     {228, &TraceCom, 4, false, false},
     {229, &PartDeleteCom, 4, false, false},
-    {231, nullptr, 4, false, false},
+    {231, &DtpTextCom, 4, false, false},
     {232, &MirrorCom, 4, false, false},
     {233, &StretchCom, 4, false, false},
-    {234, nullptr, 4, false, false},
+    {234, &DtpTextCom, 4, false, false},
     {237, &ElemLayerCom, 4, false, false},
     {240, &DecomposeCom, 0, false, false},
     {241, &KeepAttrCopyCom, 4, true, false},
     {242, &KeepAttrMoveCom, 4, true, false},
-    {106, nullptr, 4, false, false},
+    {106, &DtpImageCom, 4, false, false},
     {707, &HideMyselfOnCom, 4, true, true},
     {708, &HideMyselfOffCom, 4, true, true},
     {709, &HidePartnerOnCom, 4, true, true},
@@ -171,11 +172,16 @@ namespace {
 int PastePicture(int) {
   CMainFrame* frame = APP_GetMainFrame();
   if (!OpenClipboard(frame ? frame->m_hWnd : nullptr)) return 1;
-  if (IsClipboardFormatAvailable(CF_BITMAP))
-    DTP_PasteBitmap();
-  else if (IsClipboardFormatAvailable(CF_ENHMETAFILE))
-    DTP_PasteMetafile();
+  // The paste opens the clipboard again itself: it is closed first. A
+  // metafile picture is what the paste writes, also where no enhanced
+  // metafile is made of it.
+  const bool bitmap = IsClipboardFormatAvailable(CF_BITMAP);
+  const bool metafile = IsClipboardFormatAvailable(CF_ENHMETAFILE) || IsClipboardFormatAvailable(CF_METAFILEPICT);
   CloseClipboard();
+  if (bitmap)
+    DTP_PasteBitmap();
+  else if (metafile)
+    DTP_PasteMetafile();
   return 1;
 }
 
@@ -224,6 +230,8 @@ int EDT_DispatchEditCommand(int id) {
   if (InternetItem(id)) return EDT_OpenInternetItem(id);
   const Entry* e = EntryOf(id);
   if (!e || !e->command) return 0;
+  // The insertions ask for their text or picture before they start.
+  if ((id == 231 || id == 234 || id == 106) && !DTP_PrepareCommand(id)) return 0;
   CAD_DrawComClass* previous = CommandState.Command;
   const int32_t previousState = CAD_CommandState;
   CommandState.Command = e->command;

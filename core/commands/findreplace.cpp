@@ -18,6 +18,8 @@
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/commands/transform.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
 #include "core/shell/globals.h"
 #include "core/shell/frames.h"
 #include "platform/base/sjis.h"
@@ -95,19 +97,25 @@ void BuildHits() {
   for (LONG p = 0; p < n; ++p) {
     if (CLI_SetCurPrim(p) != 0) continue;
     if (CLI_GetLayerMode(LONG(CLI_GetPrimLayer())) == 5) continue;
-    CLI_PrimAttrInfoTag attr{};
-    bool attrRead = false;  // the font, read at the prim's first hit
-    for (const EDT_Element& el : EDT_ReadPrimElements(p)) {
-      if (el.Kind != 7 || el.Text.empty()) continue;
-      const std::string text(el.Text.data());
-      if (EDT_FindOnBoundary(text, g_find) == std::string::npos) continue;
-      if (!attrRead) {
-        CLI_GetPrimAttr(p, &attr);
-        attrRead = true;
-      }
-      const unsigned bits = unsigned(int(el.V[5] + 0.01));
-      g_hits.push_back({p, text, el.V[0], el.V[1], el.V[2], static_cast<unsigned short>(bits & 0x77), attr.Font});
+    // The prim's elements are read in place: most prims hold no text, and
+    // copying every element of 200,000 prims would cost more than the search.
+    if (!CurFile || CurFile->StartPrimData(p) < 0) continue;
+    const size_t first = g_hits.size();
+    double v[7];
+    for (char kind; (kind = CurFile->GetPrimData(v)) != 0;) {
+      if (kind != 7) continue;
+      const char* text = CurFile->GetPrimText();
+      if (!text || !*text) continue;
+      const std::string found(text);
+      if (EDT_FindOnBoundary(found, g_find) == std::string::npos) continue;
+      const unsigned bits = unsigned(int(v[5] + 0.01));
+      g_hits.push_back({p, found, v[0], v[1], v[2], static_cast<unsigned short>(bits & 0x77), 0});
     }
+    if (g_hits.size() == first) continue;
+    // The font, read once the prim's walk is over.
+    CLI_PrimAttrInfoTag attr{};
+    CLI_GetPrimAttr(p, &attr);
+    for (size_t i = first; i < g_hits.size(); ++i) g_hits[i].Font = attr.Font;
   }
 }
 

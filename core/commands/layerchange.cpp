@@ -43,6 +43,7 @@ void CAD_LayerChangeComClass::SetMode(int mode) {
 
 int CAD_LayerChangeComClass::Init() {
   m_count = 0;
+  Relist();
   m_corner = 0;
   m_pick = 0;
   CLI_CommandInit();
@@ -54,16 +55,17 @@ int CAD_LayerChangeComClass::Init() {
   return 1;
 }
 
-bool CAD_LayerChangeComClass::Listed(LONG prim) const {
-  for (int i = 0; i < m_count; ++i)
-    if (m_entries[i].Prim == prim) return true;
-  return false;
-}
+bool CAD_LayerChangeComClass::Listed(LONG prim) const { return m_listed.count(prim) != 0; }
 
-bool CAD_LayerChangeComClass::ObjectListed(LONG object) const {
-  for (int i = 0; i < m_count; ++i)
-    if (m_entries[i].Object == object) return true;
-  return false;
+bool CAD_LayerChangeComClass::ObjectListed(LONG object) const { return m_listedObjects.count(object) != 0; }
+
+void CAD_LayerChangeComClass::Relist() {
+  m_listed.clear();
+  m_listedObjects.clear();
+  for (int i = 0; i < m_count; ++i) {
+    m_listed.insert(m_entries[i].Prim);
+    if (m_entries[i].Object >= 0) m_listedObjects.insert(m_entries[i].Object);
+  }
 }
 
 bool CAD_LayerChangeComClass::Take(const LONG* prims, int n) {
@@ -75,6 +77,7 @@ bool CAD_LayerChangeComClass::Take(const LONG* prims, int n) {
       if (Listed(prim)) continue;
       if (m_count >= kEntries) return false;
       m_entries[m_count++] = {prim, -1, m_pick};
+      m_listed.insert(prim);
       CLI_MarkerPrim(prim);
       continue;
     }
@@ -86,6 +89,8 @@ bool CAD_LayerChangeComClass::Take(const LONG* prims, int n) {
       if (CLI_IsPrimVisible(p) < 0 || Listed(p)) continue;
       if (m_count >= kEntries) return false;
       m_entries[m_count++] = {p, object, m_pick};
+      m_listed.insert(p);
+      m_listedObjects.insert(object);
     }
     CLI_MarkerObject(object);
   }
@@ -133,6 +138,7 @@ int CAD_LayerChangeComClass::BackSpace(double, double) {
   if (m_count <= 0) return 0;
   const LONG last = m_entries[m_count - 1].Pick;
   while (m_count > 0 && m_entries[m_count - 1].Pick == last) --m_count;
+  Relist();
   if (m_count == 0) {
     Init();
     return 0;

@@ -4,6 +4,8 @@
 // modified copies in one undo step.
 #pragma once
 
+#include <unordered_set>
+
 #include "core/commands/drawcom.h"
 #include "platform/base/wintypes.h"
 
@@ -33,6 +35,10 @@ class CAD_LayerChangeComClass : public CAD_DrawComClass {
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
 
  private:
+  // The prims and objects of the first m_count entries, so that a
+  // rectangle over thousands of prims takes each in constant time.
+  std::unordered_set<LONG> m_listed, m_listedObjects;
+  void Relist();
   void SetMode(int mode);
   bool Listed(LONG prim) const;
   bool ObjectListed(LONG object) const;

@@ -64,7 +64,7 @@ std::vector<double> Parse(const std::string& text, size_t count) {
   return out;
 }
 
-size_t CountOf(const Key& k) { return k.kind == 'l' ? k.format.size() : 1; }
+size_t CountOf(const Key& k) { return k.kind == 'l' || k.kind == 'h' ? k.format.size() : 1; }
 
 // The values of a key from a text: the text's values in order, any missing
 // one taken from the default.
@@ -133,11 +133,13 @@ std::vector<Section> Build() {
         name, "dfdfdf", "10,3000,10,3000,0,0", "fffffffffffff", "10,10,0,1,1500,3000,200,3000,1500,3000,1200,1200,200",
         "10,10,1,1,1500,3000,200,1500,1500,3000,1400,1400,200", "13,5,2,1,1200,3500,200,1200,3500,1200,1200,1200,200",
         "10,10,3,1,1500,3000,200,1500,1500,3000,1200,1200,200"));
-    t.back().keys.push_back({"landing", 'h', "f", "0", {}});
+    // The working values of the stair (counts, lengths, angle), kept whole
+    // in the parameter block; "param" holds those the settings file keeps.
+    t.back().keys.push_back({"work", 'h', "ffffffffffffff", "10,10,0,1,1500,3000,200,3000,1500,3000,1200,1200,200,0", {}});
   }
   t.push_back(Element("階段(片方向)", "dfff", "15,4000,1000,0", "ffffff", "15,1,1000,4000,1000,1200",
                       "10,1,1000,3000,1000,1200", "20,1,1000,5000,1000,1200", "5,1,1000,1500,1000,1200"));
-  t.back().keys.push_back({"landing", 'h', "f", "0", {}});
+  t.back().keys.push_back({"work", 'h', "fffffff", "15,1,1000,4000,1000,1200,0", {}});
   t.push_back(Element("開口(平面)", "ffd", "800,0,1", "fd", "800,0", "900,0", "1000,0", "1200,0"));
   t.push_back(Element("片側開き(平面)", "fffffd", "800,0,30,10,0,1", "ffffdd", "800,0,30,10,0,0", "1000,0,30,10,0,0",
                       "800,800,30,10,0,0", "800,400,30,10,0,0"));
@@ -172,9 +174,13 @@ std::vector<Section> Build() {
   t.push_back({"角処理/丸め", {Num("SunpoParam", "100.0")}});
   t.push_back({"角処理/角取り", {Num("SunpoParam", "100.0")}});
   t.push_back(Element("円弧梁", "ff", "300,60,0", "ffd", "300,60,0", "300,60,1", "350,60,1", "400,60,0"));
+  t.back().keys.push_back({"spare", 'h', "ffff", "0,0,0,0", {}});
   t.push_back(Element("円弧壁", "ff", "120,60,0", "ffd", "120,60,0", "120,0,0", "150,60,1", "180,60,0"));
+  t.back().keys.push_back({"spare", 'h', "ffff", "0,0,0,0", {}});
   t.push_back(Element("円弧間仕切", "ff", "65,60,0", "ffd", "65,60,0", "75,0,1", "95,0,1", "100,0,0"));
+  t.back().keys.push_back({"spare", 'h', "ffff", "0,0,0,0", {}});
   t.push_back(Element("円弧床", "ff", "120,0,0", "ffd", "120,0,0", "150,0,1", "180,0,1", "200,0,0"));
+  t.back().keys.push_back({"spare", 'h', "ffff", "0,0,0,0", {}});
   t.push_back(Element("円弧ＦＩＸ窓", "ffffd", "600,30,10,0,1", "fffdd", "600,30,10,0,0", "800,30,10,0,0",
                       "1000,30,10,0,0", "2000,30,10,0,0"));
   t.push_back({"段違い線", {Num("SunpoParam", "3000.0")}});
@@ -257,14 +263,76 @@ class Codec {
   int m_pos = 0;
 };
 
-void Stairs(Codec& c, const char* s) {
-  std::vector<double>& p = V(s, "param");  // whole, real, whole, real, whole, real
-  c.S(p, 0), c.S(p, 2), c.S(p, 4), c.Pad(2);
-  int start = c.Length();
-  c.D(p, 1), c.D(p, 3), c.D(p, 5), c.Pad(72 - (c.Length() - start));
-  c.D(V(s, "landing"), 0);
+// A stair's block: its counts (16-bit), lengths, angle, preset number and
+// four presets of doubles.
+void Stairs(Codec& c, const char* s, int counts, int lengths) {
+  std::vector<double>& w = V(s, "work");
+  for (int i = 0; i < counts; ++i) c.S(w, i);
+  for (int i = counts; i < counts + lengths + 1; ++i) c.D(w, i);
   c.S(V(s, "no"), 0);
-  c.Presets(s, 416);
+  for (int n = 1; n <= 4; ++n) {
+    std::vector<double>& p = V(s, crt_format("type_%d", n).c_str());
+    for (size_t i = 0; i < p.size(); ++i) c.D(p, i);
+  }
+}
+
+// The arc elements' block: per kind the preset number and four presets of
+// four doubles (thickness, offset, type and a spare).
+void ArcKinds(Codec& c) {
+  for (const char* s : {"円弧梁", "円弧壁", "円弧間仕切", "円弧床"}) {
+    c.S(V(s, "no"), 0);
+    std::vector<double>& spare = V(s, "spare");
+    for (int n = 1; n <= 4; ++n) {
+      std::vector<double>& p = V(s, crt_format("type_%d", n).c_str());
+      c.D(p, 0), c.D(p, 1), c.D(p, 2), c.D(spare, static_cast<size_t>(n - 1));
+    }
+  }
+}
+
+// The stair's working values from its current preset and "param".
+void StairWork(const char* s, bool straight) {
+  std::vector<double>& w = V(s, "work");
+  int no = static_cast<int>(V(s, "no")[0]);
+  if (no < 1 || no > 4) no = 1;
+  const std::vector<double>& preset = V(s, crt_format("type_%d", no).c_str());
+  for (size_t i = 0; i < preset.size() && i < w.size(); ++i) w[i] = preset[i];
+  const std::vector<double>& p = V(s, "param");
+  // param: 段数１, 段数１長, 段数２, 段数２長, 段数３, angle (straight:
+  // 段数, 段数長, Ｐ１, angle) into their working places.
+  static const int turn[6] = {0, 5, 1, 9, 2, 13}, line[4] = {0, 3, 2, 6};
+  const int* at = straight ? line : turn;
+  for (size_t i = 0; i < p.size() && i < (straight ? 4u : 6u); ++i) w[static_cast<size_t>(at[i])] = p[i];
+}
+// "param" holds the working values the settings file keeps; the block
+// carries them in their working places.
+void StairParamToWork(const char* s, bool straight) {
+  std::vector<double>& w = V(s, "work");
+  const std::vector<double>& p = V(s, "param");
+  static const int turn[6] = {0, 5, 1, 9, 2, 13}, line[4] = {0, 3, 2, 6};
+  const int* at = straight ? line : turn;
+  for (size_t i = 0; i < p.size() && i < (straight ? 4u : 6u); ++i) w[static_cast<size_t>(at[i])] = p[i];
+}
+void StairWorkToParam(const char* s, bool straight) {
+  const std::vector<double>& w = V(s, "work");
+  std::vector<double>& p = V(s, "param");
+  static const int turn[6] = {0, 5, 1, 9, 2, 13}, line[4] = {0, 3, 2, 6};
+  const int* at = straight ? line : turn;
+  for (size_t i = 0; i < p.size() && i < (straight ? 4u : 6u); ++i) p[i] = w[static_cast<size_t>(at[i])];
+}
+void StairsFromSettings() {
+  StairWork("階段(折り返し)", false);
+  StairWork("階段(折り返しＲ付き)", false);
+  StairWork("階段(片方向)", true);
+}
+void StairsParamToWork() {
+  StairParamToWork("階段(折り返し)", false);
+  StairParamToWork("階段(折り返しＲ付き)", false);
+  StairParamToWork("階段(片方向)", true);
+}
+void StairsWorkToParam() {
+  StairWorkToParam("階段(折り返し)", false);
+  StairWorkToParam("階段(折り返しＲ付き)", false);
+  StairWorkToParam("階段(片方向)", true);
 }
 
 // The 29 blocks of a set, in their order.
@@ -289,18 +357,9 @@ void Block(int i, Codec& c) {
     case 12: c.Element("折れ壁", 128); break;
     case 13: c.Element("間仕切り壁", 128); break;
     case 14: c.Element("床(断面)", 128); break;
-    case 15: Stairs(c, "階段(折り返し)"); break;
-    case 16: Stairs(c, "階段(折り返しＲ付き)"); break;
-    case 17: {
-      const char* s = "階段(片方向)";
-      std::vector<double>& p = V(s, "param");  // whole, real, real, real
-      c.L(p, 0);
-      c.D(p, 1), c.D(p, 2), c.D(p, 3), c.Pad(8);
-      c.D(V(s, "landing"), 0);
-      c.S(V(s, "no"), 0);
-      c.Presets(s, 192);
-      break;
-    }
+    case 15: Stairs(c, "階段(折り返し)", 4, 9); break;
+    case 16: Stairs(c, "階段(折り返しＲ付き)", 4, 9); break;
+    case 17: Stairs(c, "階段(片方向)", 2, 4); break;
     case 18:
       for (const char* s : {"開口(平面)", "片側開き(平面)", "スイング(平面)", "引違い(平面)", "折戸(平面)",
                             "ＦＩＸ窓(平面)", "回転ドア(平面)"})
@@ -321,9 +380,7 @@ void Block(int i, Codec& c) {
       c.Values("仕上線(断面)", "param");
       c.Values("天井線", "param");
       break;
-    case 24:
-      for (const char* s : {"円弧梁", "円弧壁", "円弧間仕切", "円弧床"}) c.Element(s, 128, false);
-      break;
+    case 24: ArcKinds(c); break;
     case 25:
       c.D(V("円弧ＦＩＸ窓", "param"), 0);
       c.Element("円弧ＦＩＸ窓", 152, false);
@@ -364,6 +421,7 @@ std::vector<std::pair<std::string, std::string>> DRW_ParamKeys() {
 void DRW_ResetCommandSettings() {
   for (Section& s : Table())
     for (Key& k : s.keys) k.values = ValuesOf(k, k.def);
+  StairsFromSettings();
 }
 
 void DRW_ReadCommandSettings() {
@@ -373,6 +431,7 @@ void DRW_ReadCommandSettings() {
       std::string text = CustmData.GetProfileString(s.name.c_str(), k.name.c_str(), k.def.c_str());
       k.values = ValuesOf(k, text);
     }
+  StairsFromSettings();
   // The set in use is the one the default-parameter file's load named
   // ("DefaultParam", "標準" when the key is missing); without the file none.
   const char* inUse = APP_DefaultLists().CurrentSet;
@@ -383,6 +442,22 @@ void DRW_WriteCommandSettings() {
   for (Section& s : Table())
     for (Key& k : s.keys)
       if (k.kind != 'h') CustmData.WriteProfileString(s.name.c_str(), k.name.c_str(), TextOf(k).c_str());
+}
+
+int DRW_SaveBlock(int i, char* out) {
+  if (!out || i < 0 || i >= kParamBlocks) return 0;
+  StairsParamToWork();
+  Codec c(Codec::kWrite, out);
+  Block(i, c);
+  return c.Length();
+}
+
+int DRW_LoadBlock(int i, const char* in, int length) {
+  if (!in || i < 0 || i >= kParamBlocks || length != DRW_BlockLength(i)) return 0;
+  Codec c(Codec::kRead, const_cast<char*>(in));
+  Block(i, c);
+  StairsWorkToParam();
+  return length;
 }
 
 int DRW_BlockLength(int i) {
@@ -401,6 +476,7 @@ int DRW_PackParamSet(short* lengths, char* data, int area) {
   // The whole set is measured before anything is written, so that a set
   // that would not fit the area leaves the record as it was.
   if (DRW_ParamSetTotal() > area) return -1;
+  StairsParamToWork();
   int at = 0;
   for (int i = 0; i < kParamBlocks; ++i) {
     Codec c(Codec::kWrite, data + at);
@@ -423,6 +499,7 @@ int DRW_UnpackParamSet(short* lengths, char* data) {
     }
     at += stored;
   }
+  StairsWorkToParam();
   return at;
 }
 

@@ -43,6 +43,11 @@ void DRW_ReadCommandSettings();
 // unload.
 void DRW_WriteCommandSettings();
 
+// One block alone, as a command's SaveParams and LoadParams copy it: its
+// length written or read; LoadParams of another length reads nothing (0).
+int DRW_SaveBlock(int i, char* out);
+int DRW_LoadBlock(int i, const char* in, int length);
+
 // The expected length of block i (0-based) and of all 29.
 int DRW_BlockLength(int i);
 int DRW_ParamSetTotal();

@@ -202,11 +202,16 @@ int DLG_EditProject(LONG windowId) {
 C_DIALOGBOX& ProjectDialog() { return g_dialog; }
 
 // The shell's new-project routine asks through its slot; a Cancel there
-// drops the project it has just made.
+// drops the project it has just made. The first document of the start-up,
+// made before any command was given, is not asked about: a modal dialog
+// there would hold the start before the main window has its title.
 namespace {
 struct NewProjectSlot {
   NewProjectSlot() {
-    APP_ProjectDialog = [](LONG windowId) { return DLG_EditProject(windowId) == 0 ? 1 : 0; };
+    APP_ProjectDialog = [](LONG windowId) {
+      if (CLI_GetCurCommandId() == 0) return 1;
+      return DLG_EditProject(windowId) == 0 ? 1 : 0;
+    };
   }
 } g_newProjectSlot;
 }  // namespace

@@ -77,11 +77,15 @@ void ELM_SquareColumnPush(double px, double py, double mx, double my, double a, 
   *dy = Push(my, py, b, v);
 }
 
-void ELM_InsertSquareColumn(const double* c, double a, double b, double u, double v) {
+LONG ELM_InsertSquareColumn(const double* c, double a, double b, double u, double v, ELM_KeepRun* keep) {
   const char* type = "TKMD:角柱（平面）";
-  if (ELM_BeginElement(type, 1, 1) < 0) return;
+  const LONG object = ELM_BeginElement(type, 1, 1);
+  if (object < 0) return -1;
+  if (keep) keep->TakeIdentity(object);
   ELM_ClosedOutline(c);
   ELM_WriteAttributes(type, {ELM_Size(a), ELM_Size(b), ELM_Size(u), ELM_Size(v)});
+  if (keep) keep->Complete(object);
+  return object;
 }
 
 // ---- Columns placed by a press ----------------------------------------------------------
@@ -94,6 +98,7 @@ int ELM_PressColumnComClass::Init() {
 int ELM_PressColumnComClass::EndCommand() {
   CLI_CancelHighlight();
   CLI_FlushWindow();
+  m_keep.mode = 0;
   return 1;
 }
 
@@ -141,9 +146,13 @@ void CAD_SColPlaneComClass::Rubber() {
   if (Outline(c)) ELM_ClosedRubber(c);
 }
 
+void CAD_SColPlaneComClass::SetShape(double v[5]) {
+  for (int i = 0; i < 5; ++i) Param(i) = v[i];
+}
+
 void CAD_SColPlaneComClass::Create() {
   double c[8];
-  if (Outline(c)) ELM_InsertSquareColumn(c, Param(0), Param(1), Param(2), Param(3));
+  if (Outline(c)) ELM_InsertSquareColumn(c, Param(0), Param(1), Param(2), Param(3), &m_keep);
 }
 
 int CAD_SColPlaneComClass::LButtonUpMove(double x, double y) {
@@ -311,13 +320,20 @@ void CAD_CColPlaneComClass::SetParam(double* values) {
   Param(1) = values[2], Param(2) = values[3];
 }
 
+void CAD_CColPlaneComClass::SetShape(double v[3]) {
+  for (int i = 0; i < 3; ++i) Param(i) = v[i];
+}
+
 void CAD_CColPlaneComClass::Create() {
   const double d = Param(0);
   if (d < kNone) return;
   const char* type = "TKMD:丸柱（平面）";
-  if (ELM_BeginElement(type, 1, 1) < 0) return;
+  const LONG object = ELM_BeginElement(type, 1, 1);
+  if (object < 0) return;
+  m_keep.TakeIdentity(object);
   CLI_DrawCircle(m_x + m_dx, m_y + m_dy, d / 2);
   ELM_WriteAttributes(type, {ELM_Size(d), ELM_Size(Param(1)), ELM_Size(Param(2))});
+  m_keep.Complete(object);
 }
 
 int CAD_CColPlaneComClass::LButtonUpMove(double x, double y) {

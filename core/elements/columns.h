@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/elements/elemcom.h"
+#include "core/elements/keepattr.h"
 
 // The outline of a square column at the point: sizes a and b, the centre
 // displaced by (dx, dy) in the column's axes, turned by the angle in
@@ -16,8 +17,11 @@ bool ELM_SquareColumnOutline(double px, double py, double a, double b, double dx
 // column to the cursor's side beyond one column size from the point.
 void ELM_SquareColumnPush(double px, double py, double mx, double my, double a, double b, double u, double v,
                           double degrees, double* dx, double* dy);
-// One square column element of the outline and sizes.
-void ELM_InsertSquareColumn(const double* corners, double a, double b, double u, double v);
+// One square column element of the outline and sizes; its object index,
+// or -1. A re-creation run, when given, moves the source's identity and
+// attributes to it.
+LONG ELM_InsertSquareColumn(const double* corners, double a, double b, double u, double v,
+                            ELM_KeepRun* keep = nullptr);
 
 // A column placed by a press on its reference point, a drag that pushes it
 // to a side and the release; Return places it at once.
@@ -31,9 +35,20 @@ class ELM_PressColumnComClass : public ELM_ElementComClass {
   int Return(double x, double y) override;
   int EndCommand() override;
 
+  // Re-creation for the copy and move that keep attributes: the mode (0
+  // normal, 1 copy, 2 move), the object copied or moved, its attributes
+  // (at most 100 of each kind kept).
+  void SetRecreateMode(int mode) { m_keep.mode = mode; }
+  void SetOldObject(LONG object) { m_keep.source = object; }
+  void SetKeptAttributes(int nSys, const CLI_ObjectTypeAttrTag* sys, int nUser, const CLI_ObjectTypeAttrTag* user) {
+    m_keep.SetAttributes(nSys, sys, nUser, user);
+  }
+  const ELM_KeepRun& Keep() const { return m_keep; }
+
   double m_x = 0, m_y = 0, m_dx = 0, m_dy = 0;
 
  protected:
+  ELM_KeepRun m_keep;
   // Whether the sizes make a column; the message shown when not.
   virtual bool Sized() = 0;
   virtual DWORD Unsized() const = 0;
@@ -43,6 +58,8 @@ class ELM_PressColumnComClass : public ELM_ElementComClass {
 class CAD_SColPlaneComClass : public ELM_PressColumnComClass {
  public:
   CAD_SColPlaneComClass();
+  // Size X, size Y, offset X, offset Y and the angle in degrees.
+  void SetShape(double values[5]);
   int LButtonUpMove(double x, double y) override;
   int LButtonDownMove(double x, double y) override;
   int UseAngle() override { return 1; }
@@ -86,6 +103,8 @@ class CAD_SColBulkComClass : public ELM_ElementComClass {
 class CAD_CColPlaneComClass : public ELM_PressColumnComClass {
  public:
   CAD_CColPlaneComClass();
+  // Diameter, offset X, offset Y.
+  void SetShape(double values[3]);
   int LButtonUpMove(double x, double y) override;
   int LButtonDownMove(double x, double y) override;
   int GetParam(double* values) override;

@@ -5,8 +5,16 @@
 #include "core/commands/trace.h"
 #include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/auxline.h"
+#include "core/elements/arcelems.h"
 #include "core/elements/axes.h"
+#include "core/elements/bentwall.h"
 #include "core/elements/columns.h"
+#include "core/elements/arcfix.h"
+#include "core/elements/fittings.h"
+#include "core/elements/regions.h"
+#include "core/elements/sectbeam.h"
+#include "core/elements/sectfit.h"
+#include "core/elements/stairs.h"
 #include "core/elements/straight.h"
 
 namespace {
@@ -24,20 +32,25 @@ struct ElementRow {
 
 const ElementRow kElementRows[] = {
     {501, &SColPlaneCom, &ColSectCom}, {502, &SColBulkCom, kNone}, {503, &CColPlaneCom, &ColSectCom},
-    {504, &GirderPlaneCom, nullptr},   {505, &WallCom, &WallCom},  {506, nullptr, kNone},
-    {507, &TraceCom, &SlabSectCom},      {509, nullptr, nullptr},    {511, nullptr, nullptr},
-    {512, nullptr, nullptr},           {513, nullptr, nullptr},    {514, nullptr, nullptr},
-    {516, nullptr, nullptr},           {517, nullptr, nullptr},    {518, nullptr, nullptr},
-    {519, nullptr, nullptr},           {521, &TraceCom, &TraceCom},  {522, &TraceCom, &TraceCom},
+    {504, &GirderPlaneCom, &GirderSectCom},   {505, &WallCom, &WallCom},  {506, &BentWallCom, kNone},
+    {507, &TraceCom, &SlabSectCom},
+    // Fittings: plan and section.
+    {509, &FitPlaneCom, &FitSectCom}, {511, &FitPlaneCom, &FitSectCom}, {512, &FitPlaneCom, &FitSectCom},
+    {513, &FitPlaneCom, &FitSectCom}, {514, &FitPlaneCom, &FitSectCom}, {516, &FitPlaneCom, &FitSectCom},
+    {517, &FitPlaneCom, &FitSectCom}, {518, nullptr, &FitSectCom},     {519, nullptr, &FitSectCom},
+    {521, &TraceCom, &TraceCom},  {522, &TraceCom, &TraceCom},
     {523, &AuxLineCom, &AuxLineCom},   {524, &AxisIndvCom, &AxisIndvCom},
     {525, &AxisBundleCom, &AxisBundleCom},
-    {541, nullptr, kNone},             {542, nullptr, kNone},      {543, nullptr, kNone},
+    {541, &StairTurnCom, kNone},       {542, &StairTurnRCom, kNone}, {543, &StairStraightCom, kNone},
     {544, &PartitionCom, &PartitionCom},
-    {550, nullptr, nullptr},           {551, nullptr, nullptr},    {552, nullptr, nullptr},
-    {553, nullptr, nullptr},           {554, nullptr, nullptr},    {555, nullptr, nullptr},
-    {556, nullptr, nullptr},           {557, nullptr, nullptr},    {558, nullptr, nullptr},
-    {559, nullptr, nullptr},           {560, nullptr, nullptr},    {561, nullptr, nullptr},
-    {562, nullptr, nullptr},           {563, nullptr, nullptr},    {564, nullptr, nullptr},
+    // The arc elements: one command object per input variant, in both modes.
+    {550, &ArcElemAngleCom, &ArcElemAngleCom},   {551, &ArcElemTwoPntCom, &ArcElemTwoPntCom},
+    {552, &ArcElemThreePntCom, &ArcElemThreePntCom}, {553, &ArcElemAngleCom, &ArcElemAngleCom},
+    {554, &ArcElemTwoPntCom, &ArcElemTwoPntCom},   {555, &ArcElemThreePntCom, &ArcElemThreePntCom},
+    {556, &ArcElemAngleCom, &ArcElemAngleCom},     {557, &ArcElemTwoPntCom, &ArcElemTwoPntCom},
+    {558, &ArcElemThreePntCom, &ArcElemThreePntCom}, {560, &ArcElemAngleCom, &ArcElemAngleCom},
+    {561, &ArcElemTwoPntCom, &ArcElemTwoPntCom},   {562, &ArcElemThreePntCom, &ArcElemThreePntCom},
+    {559, &FitArcCom, &FitArcCom},     {563, &AreaCom, &AreaCom},    {564, &AreaDelCom, &AreaDelCom},
 };
 
 CAD_DrawComClass* CommandOf(int id) {

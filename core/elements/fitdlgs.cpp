@@ -13,6 +13,8 @@
 #include "core/classlib/text.h"
 #include "core/commands/drawcom.h"
 #include "core/dialogs/pickvaluedlg.h"
+#include "core/elements/fittings.h"
+#include "core/elements/sectfit.h"
 #include "core/shell/globals.h"
 #include "platform/base/crtfmt.h"
 #include "platform/gdi/gdi.h"
@@ -38,7 +40,7 @@ struct FieldAt {
   int firstId;  // preset n uses firstId + n - 1
 };
 
-struct PlanSpec {
+struct PlanForm {
   const char* templateName;
   std::vector<int> ids;  // the command ids it serves
   Style style;
@@ -48,7 +50,7 @@ struct PlanSpec {
   const char* factory[4];
 };
 
-const PlanSpec kPlanSpecs[] = {
+const PlanForm kPlanForms[] = {
     {"ATTR_OPEN_PLANE", {509}, Opening, {{W, 1129}, {S, 1133}}, {}, {W, S}, {"800,0", "900,0", "1000,0", "1200,0"}},
     {"ATTR_FIT_KATA_PLANE",
      {511},
@@ -93,7 +95,7 @@ const PlanSpec kPlanSpecs[] = {
      {W, F, P, S},
      {"600,30,10,0", "800,30,10,0", "1000,30,10,0", "2000,30,10,0"}},
 };
-constexpr int kPlanCount = sizeof kPlanSpecs / sizeof kPlanSpecs[0];
+constexpr int kPlanCount = sizeof kPlanForms / sizeof kPlanForms[0];
 constexpr unsigned kPlanNumber = 1470;
 
 double* DoubleOf(ELM_FitPlaneRec& r, Field f) {
@@ -120,10 +122,10 @@ PlanDialog* g_plans[kPlanCount] = {};
 class PlanDialog {
  public:
   PlanDialog(int index, DLGPROC proc)
-      : m_spec(kPlanSpecs[index]), m_box(kPlanNumber + unsigned(index), proc, m_spec.templateName) {
+      : m_form(kPlanForms[index]), m_box(kPlanNumber + unsigned(index), proc, m_form.templateName) {
     g_plans[index] = this;
     for (int p = 0; p < 4; ++p)
-      for (const FieldAt& f : m_spec.fields) {
+      for (const FieldAt& f : m_form.fields) {
         if (double* d = DoubleOf(m_copies[p], f.field))
           m_texts.push_back(std::make_unique<C_TEXT>(&m_box, f.firstId + p, d, 8, kNumberCheck));
         else if (f.field == R)
@@ -140,9 +142,9 @@ class PlanDialog {
   }
 
   C_DIALOGBOX& Box() { return m_box; }
-  const PlanSpec& Spec() const { return m_spec; }
+  const PlanForm& Form() const { return m_form; }
   bool Serves(int id) const {
-    for (int i : m_spec.ids)
+    for (int i : m_form.ids)
       if (i == id) return true;
     return false;
   }
@@ -162,13 +164,13 @@ class PlanDialog {
     ShowShutter(p);
   }
   int FirstId(Field f) const {
-    for (const FieldAt& a : m_spec.fields)
+    for (const FieldAt& a : m_form.fields)
       if (a.field == f) return a.firstId;
     return -1;
   }
 
  private:
-  bool IsFix() const { return std::strcmp(m_spec.templateName, "ATTR_FIT_FIX_PLANE") == 0; }
+  bool IsFix() const { return std::strcmp(m_form.templateName, "ATTR_FIT_FIX_PLANE") == 0; }
   // The fixed window reads and writes only for its two commands.
   bool Engaged() const { return !IsFix() || CurrentId() == 516 || CurrentId() == 559; }
 
@@ -203,8 +205,8 @@ class PlanDialog {
       for (int n = 1; n <= 4; ++n) d->m_access.get(n, &d->m_copies[n - 1]);
     const int list = d->FirstId(K);
     for (int p = 0; p < 4 && list >= 0; ++p)
-      for (size_t i = 0; i < d->m_spec.entries.size(); ++i)
-        SendDlgItemMessageA(dlg, list + p, CB_INSERTSTRING, WPARAM(i), LPARAM(d->m_spec.entries[i]));
+      for (size_t i = 0; i < d->m_form.entries.size(); ++i)
+        SendDlgItemMessageA(dlg, list + p, CB_INSERTSTRING, WPARAM(i), LPARAM(d->m_form.entries[i]));
     d->ShowLists();
     for (int p = 0; p < 4; ++p) d->ShowShutter(p);
     d->m_box.Center();
@@ -222,12 +224,12 @@ class PlanDialog {
       return false;
     };
     const int w = FirstId(W), w2 = FirstId(W2), f = FirstId(F), pr = FirstId(P), r = FirstId(R);
-    if (m_spec.style == Opening) {
+    if (m_form.style == Opening) {
       for (int p = 0; p < 4; ++p)
         if (m_copies[p].Width <= 0.01) return fail("開口巾%s", kPositive, w + p);
       return true;
     }
-    if (m_spec.style == TwoWidths) {
+    if (m_form.style == TwoWidths) {
       for (int p = 0; p < 4; ++p)
         if (m_copies[p].Width <= 0.01 && m_copies[p].Width2 <= 0.01) return fail("開口幅１又は開口幅２%s", kPositive, w + p);
       for (int p = 0; p < 4; ++p) {
@@ -282,9 +284,9 @@ class PlanDialog {
     for (int p = 0; p < 4; ++p) {
       int v[6] = {};
       const int got =
-          std::sscanf(d->m_spec.factory[p], "%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
-      for (int j = 0; j < got && j < int(d->m_spec.factoryOrder.size()); ++j) {
-        const Field f = d->m_spec.factoryOrder[size_t(j)];
+          std::sscanf(d->m_form.factory[p], "%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+      for (int j = 0; j < got && j < int(d->m_form.factoryOrder.size()); ++j) {
+        const Field f = d->m_form.factoryOrder[size_t(j)];
         if (double* x = DoubleOf(d->m_copies[p], f)) *x = v[j];
         if (int16_t* s = ShortOf(d->m_copies[p], f)) *s = int16_t(v[j]);
       }
@@ -295,7 +297,7 @@ class PlanDialog {
     return 1;
   }
 
-  const PlanSpec& m_spec;
+  const PlanForm& m_form;
   C_DIALOGBOX m_box;
   ELM_FitPlaneRec m_copies[4];
   ELM_FitPlaneAccess m_access;
@@ -690,4 +692,27 @@ C_DIALOGBOX& ELM_FitSectDialog() { return g_sect; }
 int ELM_FitSectSketchSegments(int commandId, int type) {
   std::vector<std::vector<Seg>> s = Sketches(commandId);
   return type >= 0 && type < int(s.size()) ? int(s[size_t(type)].size()) : -1;
+}
+
+ELM_FitPlaneRec ELM_FitPlaneFrom(const CAD_FitPlanePresetRec& r) {
+  ELM_FitPlaneRec o;
+  o.Width = r.Width1, o.Width2 = r.Width2, o.Frame = r.Frame, o.Projection = r.Protrusion;
+  o.Kind = r.Subtype, o.Shutter = r.Shutter, o.Repeat = r.Repeat;
+  return o;
+}
+CAD_FitPlanePresetRec ELM_FitPlaneTo(const ELM_FitPlaneRec& r) {
+  CAD_FitPlanePresetRec o;
+  o.Width1 = r.Width, o.Width2 = r.Width2, o.Frame = r.Frame, o.Protrusion = r.Projection;
+  o.Subtype = r.Kind, o.Shutter = r.Shutter, o.Repeat = r.Repeat;
+  return o;
+}
+ELM_FitSectRec ELM_FitSectFrom(const CAD_FitSectPresetRec& r) {
+  ELM_FitSectRec o;
+  o.Type = r.Type, o.TwoSided = r.Side, o.Width = r.Width, o.Height = r.Height, o.Divisions = r.Count;
+  return o;
+}
+CAD_FitSectPresetRec ELM_FitSectTo(const ELM_FitSectRec& r) {
+  CAD_FitSectPresetRec o;
+  o.Type = r.Type, o.Side = r.TwoSided, o.Width = r.Width, o.Height = r.Height, o.Count = r.Divisions;
+  return o;
 }

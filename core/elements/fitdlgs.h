@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/elements/fittings.h"
+#include "core/elements/sectfit.h"
 #include "platform/base/wintypes.h"
 
 class C_DIALOGBOX;
@@ -59,3 +61,36 @@ int ELM_FitSectSketchSegments(int commandId, int type);
 
 C_DIALOGBOX* ELM_FitPlaneDialog(int commandId);
 C_DIALOGBOX& ELM_FitSectDialog();
+
+// The dialogs' records to and from the commands' stored forms.
+ELM_FitPlaneRec ELM_FitPlaneFrom(const CAD_FitPlanePresetRec& r);
+CAD_FitPlanePresetRec ELM_FitPlaneTo(const ELM_FitPlaneRec& r);
+ELM_FitSectRec ELM_FitSectFrom(const CAD_FitSectPresetRec& r);
+CAD_FitSectPresetRec ELM_FitSectTo(const ELM_FitSectRec& r);
+
+// The access of a command that keeps its presets as the stored records
+// (GetPreset and SetPreset by number 1 to 4).
+template <class Command>
+ELM_FitPlaneAccess ELM_FitPlaneAccessOf(Command* c) {
+  ELM_FitPlaneAccess a;
+  a.get = [c](int n, ELM_FitPlaneRec* out) {
+    CAD_FitPlanePresetRec r;
+    if (!out || !c->GetPreset(n, &r)) return 0;
+    *out = ELM_FitPlaneFrom(r);
+    return 1;
+  };
+  a.set = [c](int n, ELM_FitPlaneRec r) { return c->SetPreset(n, ELM_FitPlaneTo(r)); };
+  return a;
+}
+template <class Command>
+ELM_FitSectAccess ELM_FitSectAccessOf(Command* c) {
+  ELM_FitSectAccess a;
+  a.get = [c](int n, ELM_FitSectRec* out) {
+    CAD_FitSectPresetRec r;
+    if (!out || !c->GetPreset(n, &r)) return 0;
+    *out = ELM_FitSectFrom(r);
+    return 1;
+  };
+  a.set = [c](int n, ELM_FitSectRec r) { return c->SetPreset(n, ELM_FitSectTo(r)); };
+  return a;
+}

@@ -32,16 +32,16 @@ struct Check {
   const char* format;
 };
 
-struct Spec {
+struct Form {
   const char* templateName;
   int fields;
   Check checks[2];
   const char* factory[4];
 };
 
-const Spec kWall = {"ATTR_WALL_PLANE", 2, {{0, "壁厚%s"}, {-1, nullptr}}, {"100,60", "120,60", "150,60", "180,60"}};
+const Form kWall = {"ATTR_WALL_PLANE", 2, {{0, "壁厚%s"}, {-1, nullptr}}, {"100,60", "120,60", "150,60", "180,60"}};
 const char* const kPartitionFactory[4] = {"65,0", "75,0", "90,0", "100,0"};
-const Spec kSpecs[] = {
+const Form kForms[] = {
     kWall,
     {"ATTR_SCOL_PLANE", 4, {{0, "Ｘ方向寸法%s"}, {1, "Ｙ方向寸法%s"}},
      {"500,500,60,60", "600,600,60,60", "700,700,60,60", "800,800,60,60"}},
@@ -55,7 +55,7 @@ const Spec kSpecs[] = {
     {"ATTR_SLAB_PLANE", 1, {{0, "床厚%s"}, {-1, nullptr}}, {"120", "150", "180", "200"}},
     {"ATTR_SLAB_SECT", 2, {{0, "床厚%s"}, {-1, nullptr}}, {"120,0", "150,0", "180,0", "200,0"}},
 };
-constexpr int kCount = sizeof kSpecs / sizeof kSpecs[0];
+constexpr int kCount = sizeof kForms / sizeof kForms[0];
 constexpr unsigned kFirstNumber = 1450;
 
 int CurrentId() { return CommandState.Command ? int(CommandState.Command->Id()) : 0; }
@@ -73,10 +73,10 @@ SizeDialog* g_dialogs[kCount] = {};
 class SizeDialog {
  public:
   SizeDialog(int index, DLGPROC proc)
-      : m_spec(kSpecs[index]), m_box(kFirstNumber + unsigned(index), proc, m_spec.templateName) {
+      : m_form(kForms[index]), m_box(kFirstNumber + unsigned(index), proc, m_form.templateName) {
     g_dialogs[index] = this;
     for (int p = 0; p < 4; ++p)
-      for (int j = 0; j < m_spec.fields; ++j)
+      for (int j = 0; j < m_form.fields; ++j)
         m_fields[p][j] = std::make_unique<C_TEXT>(&m_box, kFieldIds[p][j], &m_copies[p].Values[j], 8, kNumberCheck);
     m_ok = std::make_unique<C_PUSHBUTTON>(&m_box, kOk);
     m_cancel = std::make_unique<C_PUSHBUTTON>(&m_box, kCancel);
@@ -89,8 +89,8 @@ class SizeDialog {
   }
 
   C_DIALOGBOX& Box() { return m_box; }
-  const Spec& GetSpec() const { return m_spec; }
-  bool IsWall() const { return std::strcmp(m_spec.templateName, "ATTR_WALL_PLANE") == 0; }
+  const Form& GetForm() const { return m_form; }
+  bool IsWall() const { return std::strcmp(m_form.templateName, "ATTR_WALL_PLANE") == 0; }
 
   // The presets of this opening; the wall dialog's are chosen at each step.
   ELM_PresetAccess access;
@@ -142,7 +142,7 @@ class SizeDialog {
     // check runs on the value the copy kept.
     if (!d->m_box.Input()) return 1;
     for (int p = 0; p < 4; ++p)
-      for (const Check& c : d->m_spec.checks) {
+      for (const Check& c : d->m_form.checks) {
         if (c.field < 0) break;
         if (d->m_copies[p].Values[c.field] > 0.01) continue;
         d->m_box.ExclamationO(crt_format(c.format, kPositive).c_str());
@@ -168,7 +168,7 @@ class SizeDialog {
   static int Factory(unsigned number, unsigned, long) {
     SizeDialog* d = Of(number);
     if (!d) return 1;
-    const char* const* texts = d->m_spec.factory;
+    const char* const* texts = d->m_form.factory;
     if (d->IsWall()) {
       const int id = CurrentId();
       if (id == 544)
@@ -185,7 +185,7 @@ class SizeDialog {
     return 1;
   }
 
-  const Spec& m_spec;
+  const Form& m_form;
   C_DIALOGBOX m_box;
   CAD_ElemPresetRec m_copies[4];
   std::unique_ptr<C_TEXT> m_fields[4][4];
@@ -210,7 +210,7 @@ SizeDialog g_slabSection(8, Proc<8>);
 
 SizeDialog* Find(const char* templateName, int instance) {
   for (SizeDialog* d : g_dialogs) {
-    if (!d || std::strcmp(d->GetSpec().templateName, templateName) != 0) continue;
+    if (!d || std::strcmp(d->GetForm().templateName, templateName) != 0) continue;
     if (instance-- > 0) continue;
     return d;
   }

@@ -13,6 +13,8 @@
 #include "core/classlib/text.h"
 #include "core/commands/drawcom.h"
 #include "core/dialogs/pickvaluedlg.h"
+#include "core/elements/arcelems.h"
+#include "core/elements/stairs.h"
 #include "core/shell/globals.h"
 #include "platform/base/crtfmt.h"
 #include "platform/gdi/gdi.h"
@@ -36,7 +38,7 @@ struct Label {
   const char* text;
   int x, y, align;  // align: 34 bottom-centre, 33 bottom-left, 36 bottom-right
 };
-struct StairSpec {
+struct StairForm {
   int command;
   const char* templateName;
   int counts, lengths;
@@ -49,7 +51,7 @@ struct StairSpec {
   std::vector<Label> labels;
 };
 
-const StairSpec kStairs[] = {
+const StairForm kStairs[] = {
     {541,
      "ATTR_KAIDAN1_PLANE",
      4,
@@ -148,8 +150,8 @@ std::vector<Seg> Schematic(int command) {
   return s;
 }
 
-const StairSpec* StairOf(int command) {
-  for (const StairSpec& s : kStairs)
+const StairForm* StairOf(int command) {
+  for (const StairForm& s : kStairs)
     if (s.command == command) return &s;
   return nullptr;
 }
@@ -161,12 +163,12 @@ constexpr unsigned kStairNumber = 1490;
 class StairDialog {
  public:
   StairDialog(int index, DLGPROC proc)
-      : m_spec(kStairs[index]), m_box(kStairNumber + unsigned(index), proc, m_spec.templateName), m_picture(&m_box, 100) {
+      : m_form(kStairs[index]), m_box(kStairNumber + unsigned(index), proc, m_form.templateName), m_picture(&m_box, 100) {
     g_stairs[index] = this;
     for (int p = 0; p < 4; ++p) {
-      for (size_t c = 0; c < m_spec.countIds.size(); ++c)
-        m_texts.push_back(std::make_unique<C_TEXT>(&m_box, m_spec.countIds[c] + 100 * p, &m_counts[p][c], 3, kShortCheck));
-      for (const Length& l : m_spec.shown)
+      for (size_t c = 0; c < m_form.countIds.size(); ++c)
+        m_texts.push_back(std::make_unique<C_TEXT>(&m_box, m_form.countIds[c] + 100 * p, &m_counts[p][c], 3, kShortCheck));
+      for (const Length& l : m_form.shown)
         m_texts.push_back(std::make_unique<C_TEXT>(&m_box, l.id + 100 * p, &m_lengths[p][l.index], 16, kNumberCheck));
     }
     m_buttons.push_back(std::make_unique<C_PUSHBUTTON>(&m_box, kOk));
@@ -180,7 +182,7 @@ class StairDialog {
     m_events.push_back(std::make_unique<C_EVENT>(&m_picture, Paint, unsigned(CLIB_EV_PAINT)));
   }
   C_DIALOGBOX& Box() { return m_box; }
-  const StairSpec& Spec() const { return m_spec; }
+  const StairForm& Form() const { return m_form; }
   bool Run(const ELM_StairAccess& presets) {
     m_access = presets;
     APP_DialogResult = 0;
@@ -194,18 +196,18 @@ class StairDialog {
     const unsigned i = number - kStairNumber;
     return i < unsigned(kStairCount) ? g_stairs[i] : nullptr;
   }
-  int FrameCount() const { return m_spec.counts - 1; }  // ４方枠 is the last count
+  int FrameCount() const { return m_form.counts - 1; }  // ４方枠 is the last count
   void ShowLists() {
     HWND dlg = m_box.Hwnd();
     for (int p = 0; p < 4; ++p) {
-      if (m_spec.thirdList) SendDlgItemMessageA(dlg, 1003 + 100 * p, CB_SETCURSEL, WPARAM(m_counts[p][2]), 0);
+      if (m_form.thirdList) SendDlgItemMessageA(dlg, 1003 + 100 * p, CB_SETCURSEL, WPARAM(m_counts[p][2]), 0);
       SendDlgItemMessageA(dlg, 1011 + 100 * p, CB_SETCURSEL, WPARAM(m_counts[p][FrameCount()] == 2 ? 1 : 0), 0);
     }
   }
   void ReadLists() {
     HWND dlg = m_box.Hwnd();
     for (int p = 0; p < 4; ++p) {
-      if (m_spec.thirdList) {
+      if (m_form.thirdList) {
         const int i = int(SendDlgItemMessageA(dlg, 1003 + 100 * p, CB_GETCURSEL, 0, 0));
         if (i >= 0) m_counts[p][2] = short(i);
       }
@@ -221,7 +223,7 @@ class StairDialog {
     if (d->m_access.get)
       for (int i = 0; i < 4; ++i) d->m_access.get(i, d->m_counts[i], d->m_lengths[i]);
     for (int p = 0; p < 4; ++p) {
-      if (d->m_spec.thirdList)
+      if (d->m_form.thirdList)
         for (const char* t : {"0", "1", "2", "3"}) SendDlgItemMessageA(dlg, 1003 + 100 * p, CB_ADDSTRING, 0, LPARAM(t));
       const int a = int(SendDlgItemMessageA(dlg, 1011 + 100 * p, CB_ADDSTRING, 0, LPARAM("あり")));
       SendDlgItemMessageA(dlg, 1011 + 100 * p, CB_SETITEMDATA, WPARAM(a), 1);
@@ -241,10 +243,10 @@ class StairDialog {
     if (!d->m_box.Input()) return 1;
     d->ReadLists();
     for (int p = 0; p < 4; ++p)
-      for (int c : d->m_spec.checkedCounts)
+      for (int c : d->m_form.checkedCounts)
         if (d->m_counts[p][c] < 0) return d->m_box.ExclamationO("段数に負の値は設定できません。"), 1;
     for (int p = 0; p < 4; ++p)
-      for (const Length& l : d->m_spec.shown)
+      for (const Length& l : d->m_form.shown)
         if (d->m_lengths[p][l.index] < 0) return d->m_box.ExclamationO("寸法に負の値は設定できません。"), 1;
     if (d->m_access.set)
       for (int i = 0; i < 4; ++i) d->m_access.set(i, d->m_counts[i], d->m_lengths[i]);
@@ -264,13 +266,13 @@ class StairDialog {
     if (!d) return 1;
     for (int p = 0; p < 4; ++p) {
       int v[13] = {};
-      const int got = std::sscanf(d->m_spec.factory[p], "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2],
+      const int got = std::sscanf(d->m_form.factory[p], "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2],
                                   &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12]);
       for (int j = 0; j < got; ++j) {
-        if (j < d->m_spec.counts)
+        if (j < d->m_form.counts)
           d->m_counts[p][j] = short(v[j]);
-        else if (j - d->m_spec.counts < d->m_spec.lengths)
-          d->m_lengths[p][j - d->m_spec.counts] = v[j];
+        else if (j - d->m_form.counts < d->m_form.lengths)
+          d->m_lengths[p][j - d->m_form.counts] = v[j];
       }
     }
     d->ShowLists();
@@ -283,12 +285,12 @@ class StairDialog {
     RECT r{};
     GetClientRect(d->m_picture.Hwnd(), &r);
     HDC dc = d->m_picture.BeginPaint();
-    if (dc) ELM_PaintStairSchematic(d->m_spec.command, dc, r.right, r.bottom);
+    if (dc) ELM_PaintStairSchematic(d->m_form.command, dc, r.right, r.bottom);
     d->m_picture.EndPaint();
     return 1;
   }
 
-  const StairSpec& m_spec;
+  const StairForm& m_form;
   C_DIALOGBOX m_box;
   C_PICTURE m_picture;
   short m_counts[4][4] = {};
@@ -309,7 +311,7 @@ StairDialog g_straight(2, StairProc<2>);
 
 StairDialog* StairDialogOf(int command) {
   for (StairDialog* d : g_stairs)
-    if (d && d->Spec().command == command) return d;
+    if (d && d->Form().command == command) return d;
   return nullptr;
 }
 
@@ -440,10 +442,10 @@ int ELM_StairSchematicSegments(int commandId) {
 }
 
 bool ELM_PaintStairSchematic(int commandId, HDC dc, int width, int height) {
-  const StairSpec* spec = StairOf(commandId);
-  if (!spec || !dc || width <= 0 || height <= 0) return false;
-  auto px = [&](int u) { return width * u / spec->gridX; };
-  auto py = [&](int v) { return height * v / spec->gridY; };
+  const StairForm* form = StairOf(commandId);
+  if (!form || !dc || width <= 0 || height <= 0) return false;
+  auto px = [&](int u) { return width * u / form->gridX; };
+  auto py = [&](int v) { return height * v / form->gridY; };
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
   for (const Seg& s : Schematic(commandId)) {
     MoveToEx(dc, px(s.x1), py(s.y1), nullptr);
@@ -462,7 +464,7 @@ bool ELM_PaintStairSchematic(int commandId, HDC dc, int width, int height) {
   HFONT font = CreateFontIndirectA(&lf);
   HGDIOBJ oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
-  for (const Label& l : spec->labels) {
+  for (const Label& l : form->labels) {
     const UINT align = TA_BOTTOM | (l.align == 33 ? TA_LEFT : l.align == 36 ? TA_RIGHT : TA_CENTER);
     const UINT old = SetTextAlign(dc, align);
     TextOutA(dc, px(l.x), py(l.y), l.text, int(std::strlen(l.text)));
@@ -487,3 +489,34 @@ C_DIALOGBOX* ELM_StairDialog(int commandId) {
   return d ? &d->Box() : nullptr;
 }
 C_DIALOGBOX& ELM_ArcSizeDialog() { return g_arc; }
+
+// The stair and arc commands open their size dialogs through hooks; these
+// dialogs take them at load.
+namespace {
+
+void RunStairOf(CAD_StairComClass* command, const char*) {
+  if (!command) return;
+  ELM_StairAccess access;
+  access.get = [command](int index, short* counts, double* lengths) { command->GetPreset(index, counts, lengths); };
+  access.set = [command](int index, const short* counts, const double* lengths) {
+    command->SetPreset(index, counts, lengths);
+  };
+  ELM_RunStairDialog(int(command->Id()), access);
+}
+
+void RunArcOf(CAD_ArcElemComClass* store, const char*) {
+  if (!store) return;
+  ELM_PresetAccess access;
+  access.get = [store](int n, CAD_ElemPresetRec* rec) { return store->GetPreset(n, rec); };
+  access.set = [store](int n, CAD_ElemPresetRec rec) { return store->SetPreset(n, rec); };
+  ELM_RunArcSizeDialog(access);
+}
+
+struct InstallHooks {
+  InstallHooks() {
+    ELM_SetStairDialogHook(RunStairOf);
+    ELM_SetArcDialogHook(RunArcOf);
+  }
+} g_installHooks;
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/classlib/app.h"
+#include "core/commands/dtp.h"
 #include "core/database/custmdata.h"
 #include "core/io/filedialog.h"
 #include "core/shell/folders.h"
@@ -17,6 +18,9 @@ int CAD_CustmData::Init() {
   // The project dialogs open with the filters last chosen.
   FileDialogs.LoadFilterIndex = GetLoadFilterIndex();
   FileDialogs.SaveFilterIndex = GetSaveFilterIndex();
+  // The picture insertion's dialog opens at the file type last chosen.
+  const int32_t dtpFilter = GetLoadDtpFilterIndex();
+  DtpImageCom.SetOption(uint32_t(dtpFilter >= 1 && dtpFilter <= 4 ? dtpFilter : 1));
   ReadCommandDefaults();
   // The message files are delivered beside the core library, not with the
   // user's settings.

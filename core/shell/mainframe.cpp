@@ -7,6 +7,7 @@
 #include "core/classlib/app.h"
 #include "core/classlib/mainwnd.h"
 #include "core/commands/drawcom.h"
+#include "core/commands/dtp.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/shell/personal.h"
@@ -181,9 +182,6 @@ void CMainFrame::OnTimer(UINT_PTR) { Default(); }
 namespace {
 // A drop is being handled (a message box of it may let the next one in).
 bool g_dropBusy = false;
-// The last dropped file that was not opened as a project, for the image and
-// text imports.
-char g_droppedPath[256] = {};
 }  // namespace
 
 void CMainFrame::OnDropFiles(HANDLE handle) {
@@ -210,8 +208,13 @@ void CMainFrame::OnDropFiles(HANDLE handle) {
     // plug-in's file type reads.
     bool project = ext == ".KMD" || ext == ".KMP" || ext == ".KMD2" || ext == ".KMC" || ext == ".KMT";
     if ((project || FileDialogs.FindReader(ext.c_str())) && APP_OpenFilePath(path) == 0) continue;
-    sjis::CopyBounded(g_droppedPath, sizeof g_droppedPath, path);
-    if (EDT_DispatchEditCommand(106) || EDT_DispatchEditCommand(231)) continue;
+    // The file is handed to the picture insertion, else the text insertion.
+    sjis::CopyBounded(DTP_DroppedPath, sizeof DTP_DroppedPath, path);
+    DTP_DroppedFlag = 1;
+    DTP_DroppedTemp = 0;
+    const bool taken = EDT_DispatchEditCommand(106) || EDT_DispatchEditCommand(231);
+    DTP_DroppedFlag = 0;
+    if (taken) continue;
     std::string text = std::string("ﾄﾞﾛｯﾌﾟされたﾌｧｲﾙは読み込めない形式のﾌｧｲﾙです。\n") + path;
     if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO(text.c_str(), nullptr);
   }

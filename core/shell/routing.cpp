@@ -158,6 +158,14 @@ int APP_RouteCommand(int id) {
     ViewControl.ShortCut(id);
     return 1;
   }
+  // The keys of the running command (Return, Escape, BackSpace, Tab,
+  // Shift+Tab, F5, End, F9) come as their accelerators' commands: they are
+  // input to the view, not commands of their own, or a person's Escape would
+  // do nothing.
+  if ((id >= 2001 && id <= 2005) || id == 2011 || id == 2012 || id == 1365) {
+    ViewControl.KeyCommand(id);
+    return 1;
+  }
   ViewControl.EndPending();
   ShellControl.ExecCommand(id, 0, 0);
   return 1;

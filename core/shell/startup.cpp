@@ -6,6 +6,7 @@
 #include "core/api/frame.h"
 #include "core/api/pickscan.h"
 #include "core/api/shellsvc.h"
+#include "core/commands/dtp.h"
 #include "core/commands/params.h"
 #include "core/commands/transform.h"
 #include <cstdio>
@@ -87,9 +88,8 @@ C_FONT g_uiFont, g_fixedFont;
 const char* kCompany = "Marolek";
 const char* kProduct = "Tekuma Plugin";
 
-// The external-file and text output dialogs' filter indices (their dialogs
-// set them; kept from run to run).
-LONG g_dtpLoadFilterIndex = 1;
+// The text output dialog's filter index (its dialog sets it; kept from run
+// to run). The picture insertion keeps its own in its option word.
 LONG g_dtpSaveFilterIndex = 1;
 // Settings read in phase one and kept for the parts that use them.
 int g_enableGradation = 1;
@@ -594,7 +594,7 @@ BOOL CAD_ShellControl::Shutdown() {
   // windows' display mode ("その他").
   CustmData.WriteProfileLong("その他", "LoadFilterIndex", FileDialogs.LoadFilterIndex);
   CustmData.WriteProfileLong("その他", "SaveFilterIndex", FileDialogs.SaveFilterIndex);
-  CustmData.WriteProfileLong("その他", "LoadDtpFilterIndex", g_dtpLoadFilterIndex);
+  CustmData.WriteProfileLong("その他", "LoadDtpFilterIndex", int32_t(DtpImageCom.Option()));
   CustmData.WriteProfileLong("その他", "SaveDtpFilterIndex", g_dtpSaveFilterIndex);
   CustmData.WriteProfileLong("その他", "WysiwygMode", DisplaySwitches.m_wysiwygMode);
   CustmData.WriteProfileLong("その他", "WysiwygLevel", DisplaySwitches.m_wysiwygLevel);

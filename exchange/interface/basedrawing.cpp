@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "exchange/interface/shapetable.h"
+
 namespace {
 
 // The constant texts of new entities; a caller that keeps them hands their
@@ -90,11 +92,20 @@ size_t KDW_EntityRecordSize(int type) {
   }
 }
 
-CBaseDrawing::CBaseDrawing(int viewFlag) : m_viewFlag(viewFlag), m_xrefOffsets(new int32_t[KDW_XT_COUNT]()) {}
+CBaseDrawing::CBaseDrawing(int viewFlag)
+    : m_viewFlag(viewFlag), m_xrefOffsets(new int32_t[KDW_XT_COUNT]()), m_shapeTable(new CShapeTable(this)) {}
 
 CBaseDrawing::~CBaseDrawing() {
+  delete m_shapeTable;
   delete[] m_xrefOffsets;
   delete[] m_supportPath;
+}
+
+void CBaseDrawing::ReleaseShapeTable() {
+  if (!m_shapeTable) return;
+  m_shapeTable->CloseControlShapes();
+  delete m_shapeTable;
+  m_shapeTable = nullptr;
 }
 
 char* KDW_StrDup(const char* text) {
@@ -114,16 +125,23 @@ void CBaseDrawing::SetSupportPath(const char* path) {
 short CBaseDrawing::GetShapeName(CDB_SHAPE_ENTITY_type* shape, char* name) {
   return shape ? GetShapeName(shape->style, shape->shape_number, name) : short(KDW_FAIL);
 }
-short CBaseDrawing::GetShapeName(short, short, char*) { return KDW_FAIL; }
+short CBaseDrawing::GetShapeName(short style, short shape, char* name) {
+  return m_shapeTable && m_shapeTable->GetShapeName(style, shape, name) == 1 ? short(0) : short(KDW_FAIL);
+}
 short CBaseDrawing::GetShapeData(CDB_SHAPE_ENTITY_type* shape, char* data) {
   return shape ? GetShapeData(shape->style, shape->shape_number, data) : short(KDW_FAIL);
 }
-short CBaseDrawing::GetShapeData(short, short, char*) { return KDW_FAIL; }
+short CBaseDrawing::GetShapeData(short style, short shape, char* data) {
+  return m_shapeTable && m_shapeTable->GetShapeData(style, shape, data) == 1 ? short(0) : short(KDW_FAIL);
+}
 short CBaseDrawing::GetShapeId(CDB_SHAPE_ENTITY_type* shape, char* name) {
   if (!shape) return KDW_FAIL;
   return GetShapeId(shape->style, shape->shape_number, name);
 }
-short CBaseDrawing::GetShapeId(short&, short&, char*) { return KDW_FAIL; }
+short CBaseDrawing::GetShapeId(short& style, short& shape, char* name) {
+  if (!m_shapeTable) return KDW_FAIL;
+  return m_shapeTable->GetShapeId(style, shape, name) < 0 ? short(KDW_FAIL) : short(0);
+}
 
 short CBaseDrawing::EntityDefault(CDB_ENTITY* record, short type) {
   std::memset(static_cast<void*>(record), 0, sizeof *record);

@@ -150,6 +150,8 @@ class CBaseDrawing {
   CLibDrawing* GetOwner() const { return m_owner; }
   int32_t* GetXrefOffsets() const { return m_xrefOffsets; }
   CShapeTable* GetShapeTable() const { return m_shapeTable; }
+  // Closes the control-shape file and deletes the shape table.
+  void ReleaseShapeTable();
   const char* GetSupportPath() const { return m_supportPath; }
   // A heap copy of the text (null for null) replaces the support path.
   void SetSupportPath(const char* path);

@@ -316,7 +316,7 @@ int BitReaderOne(const uint8_t* data, size_t size) {
 int ObjectRecordsOne(const uint8_t* data, size_t size) {
   fuzz::WithTempFile(data, size, [&](const std::string& path) {
     CR13DrawingFile f;
-    if (!f.Open(winpath::ToWindows(path).c_str(), CDiskFile::modeRead)) return;
+    if (!f.Open(winpath::ToWindows(path).c_str(), kadwix::CFile::modeRead)) return;
     f.SetPos(data && size > 0 ? data[0] % 8 : 0, 0);
     while (unsigned char* rec = f.ReadObjectRecord()) {
       CBitReader r(rec);

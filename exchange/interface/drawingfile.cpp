@@ -55,10 +55,10 @@ int CDrawingFile::GrowBuffer(int32_t size) {
   return 1;
 }
 
-LONG CDrawingFile::Seek(LONG offset, UINT from) { return CDiskFile::Seek(offset, from); }
+LONG CDrawingFile::Seek(LONG offset, UINT from) { return kadwix::CFile::Seek(offset, from); }
 
 int CDrawingFile::Open(const char* name, UINT flags) {
-  if (!CDiskFile::Open(name, flags)) return 0;
+  if (!kadwix::CFile::Open(name, flags)) return 0;
   m_bufStart = m_bufEnd = m_readPos = 0;
   // Positions are 32-bit signed: larger files are not drawings we read.
   int32_t len = GetFileLength();
@@ -70,7 +70,7 @@ int CDrawingFile::Open(const char* name, UINT flags) {
   return GrowBuffer(m_bufSize);
 }
 
-int CDrawingFile::Create(const char* name) { return CDiskFile::Open(name, modeCreate | modeWrite) ? 1 : 0; }
+int CDrawingFile::Create(const char* name) { return kadwix::CFile::Open(name, modeCreate | modeWrite) ? 1 : 0; }
 
 int CDrawingFile::CloseFile() {
   try {
@@ -84,7 +84,7 @@ HFILE CDrawingFile::GetHandle() const { return m_hFile ? HandleToHfile(m_hFile) 
 
 int32_t CDrawingFile::GetFileLength() {
   try {
-    uint64_t len = CDiskFile::GetLength();
+    uint64_t len = kadwix::CFile::GetLength();
     return len > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(len);
   } catch (const CFileException&) {
     return -1;

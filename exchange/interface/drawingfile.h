@@ -21,6 +21,18 @@
 #include "platform/kernel/files.h"
 #include "platform/mfc/diskfile.h"
 
+namespace kadwix {
+// The class library's disk file under its own name. The platform's global
+// CFile (archive.h) is the byte-stream interface of documents, streams and
+// internet files, so the library's disk file takes the name in its own
+// namespace: what the drawing file and the shape table are built on.
+class CFile : public CDiskFile {
+ public:
+  CFile() = default;
+  ~CFile() override = default;
+};
+}  // namespace kadwix
+
 class CWriteBuffer {
  public:
   enum { kSize = 8192 };
@@ -39,7 +51,7 @@ class CWriteBuffer {
   int32_t m_count = 0;
 };
 
-class CDrawingFile : public CDiskFile {
+class CDrawingFile : public kadwix::CFile {
  public:
   enum { kFirstBufferSize = 20480 };
   CDrawingFile();

@@ -230,8 +230,28 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
     value[1 + n] = 0;
     return 1;
   }
-  if (InRange(c, 0, 9) || c == 999 || InRange(c, 1000, 1003) || InRange(c, 1005, 1009))
+  // Besides the R12 codes, those that later writers put into R12 files too
+  // (handles 105, names 100-104, 300-369 texts, 90-99 longs, 270-289 and
+  // 370-409 shorts): read by their kinds so the groups behind stay in step.
+  if (InRange(c, 0, 9) || c == 999 || InRange(c, 1000, 1003) || InRange(c, 1005, 1009) || InRange(c, 100, 105) ||
+      InRange(c, 300, 309) || InRange(c, 320, 369) || InRange(c, 390, 399) || InRange(c, 410, 419) ||
+      InRange(c, 430, 439) || InRange(c, 470, 479))
     return file->ReadZeroText(value, kDxfValueSize);
+  if (InRange(c, 90, 99) || InRange(c, 420, 429) || InRange(c, 440, 449)) {
+    if (!ReadBytes(file, b, 4)) return 0;
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
+    return 1;
+  }
+  if (InRange(c, 270, 289) || InRange(c, 370, 389) || InRange(c, 400, 409)) {
+    if (!ReadBytes(file, b, 2)) return 0;
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+    return 1;
+  }
+  if (InRange(c, 290, 299)) {
+    if (!ReadBytes(file, b, 1)) return 0;
+    crt_snprintf(value, 16, "%d", b[0]);
+    return 1;
+  }
   if (InRange(c, 10, 58) || InRange(c, 140, 147) || InRange(c, 210, 230) || InRange(c, 1010, 1042)) {
     if (!ReadBytes(file, b, 8)) return 0;
     KDW_FormatRealDigits(bytes::Reader(b, 8).F64(), 17, value);
@@ -338,7 +358,7 @@ void ReadAll(const uint8_t* data, size_t size, int kind) {
   fuzz::WithTempFile(data, size, [&](const std::string& path) {
     std::string win = winpath::ToWindows(path);
     CDrawingFile f;
-    if (!f.Open(win.c_str(), CDiskFile::modeRead | CDiskFile::typeBinary)) return;
+    if (!f.Open(win.c_str(), kadwix::CFile::modeRead | kadwix::CFile::typeBinary)) return;
     if (kind == KDW_FILE_BINARY_DXF) f.SetPos(sizeof KDW_BinaryDxfSentinel, 0);
     short code;
     char value[kDxfValueSize];

@@ -4,13 +4,16 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
+#include "exchange/r12/r12drawing.h"
 #include "exchange/r13/r13drawing.h"
 
 namespace {
-const KDW_DrawingEngine* g_r12 = nullptr;
+const KDW_DrawingEngine* g_engine = nullptr;
+// The engine set, else the library's own R12 drawing.
+const KDW_DrawingEngine* R12() { return g_engine ? g_engine : KDW_R12Engine(); }
 }
 
-void KDW_SetR12Engine(const KDW_DrawingEngine* engine) { g_r12 = engine; }
+void KDW_SetR12Engine(const KDW_DrawingEngine* engine) { g_engine = engine; }
 
 CLibDrawing::CLibDrawing(int viewFlag) : m_viewFlag(viewFlag) {}
 
@@ -47,9 +50,9 @@ void CLibDrawing::Adopt(CBaseDrawing* drawing, const char* supportPath) {
 CBaseDrawing* CLibDrawing::OpenByVersion(const char* version, const char* path, CDB_OPEN_MODE mode) {
   CBaseDrawing* d = nullptr;
   int ok = 0;
-  if (std::memcmp(version, "AC1009", 6) == 0 && g_r12) {
-    d = g_r12->make(this, m_viewFlag);
-    ok = d && g_r12->openDwg(d, path, mode);
+  if (std::memcmp(version, "AC1009", 6) == 0) {
+    d = R12()->make(this, m_viewFlag);
+    ok = d && R12()->openDwg(d, path, mode);
   } else if (std::memcmp(version, "AC1012", 6) == 0) {
     CR13Drawing* r13 = new CR13Drawing(this, m_viewFlag);
     d = r13;
@@ -79,7 +82,8 @@ int CLibDrawing::OpenDWGFile(const char* path, CDB_OPEN_MODE mode, const char* s
   char version[6];
   {
     CDrawingFile probe;
-    if (!path || !probe.Open(path, CDiskFile::modeRead | CDiskFile::typeBinary | CDiskFile::shareDenyWrite)) {
+    const UINT flags = kadwix::CFile::modeRead | kadwix::CFile::typeBinary | kadwix::CFile::shareDenyWrite;
+    if (!path || !probe.Open(path, flags)) {
       m_error = KDW_ERR_OPEN;
       return 0;
     }
@@ -111,16 +115,12 @@ int CLibDrawing::OpenDXFFile(const char* path, CDB_OPEN_MODE, const char* suppor
   }
   short why = r13->GetError();
   delete r13;
-  if (!g_r12) {
-    m_error = why;
-    return 0;
-  }
-  CBaseDrawing* d = g_r12->make(this, m_viewFlag);
+  CBaseDrawing* d = R12()->make(this, m_viewFlag);
   if (!d) {
     m_error = why;
     return 0;
   }
-  if (!g_r12->openDxf(d, path, CDB_OPEN_READ)) {
+  if (!R12()->openDxf(d, path, CDB_OPEN_READ)) {
     m_error = d->GetError();
     delete d;
     return 0;

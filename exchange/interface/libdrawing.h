@@ -15,9 +15,8 @@
 
 class CShapeTable;
 
-// How the R12 engine builds and opens its drawings: set by that engine (and
-// by tests that stand in for it). Without one, "AC1009" files are refused
-// as a release the library does not read.
+// How "AC1009" drawings are built and opened: the library's R12 drawing,
+// unless a test stands in for it (null restores the library's own).
 struct KDW_DrawingEngine {
   CBaseDrawing* (*make)(CLibDrawing* owner, int viewFlag);
   int (*openDwg)(CBaseDrawing* drawing, const char* path, CDB_OPEN_MODE mode);

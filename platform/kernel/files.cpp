@@ -18,6 +18,7 @@
 
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/config.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/paths.h"
 
@@ -773,6 +774,43 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart) {
     *filePart = (last && last[1]) ? last + 1 : nullptr;
   }
   return r;
+}
+
+// ---------------------------------------------------------------- system folders
+
+namespace {
+std::mutex g_folderMutex;
+std::string g_windowsFolder, g_systemFolder;
+
+UINT AnswerFolder(const std::string& setting, const char* var, const char* below, LPSTR buffer, UINT size) {
+  std::string folder;
+  {
+    std::lock_guard<std::mutex> lock(g_folderMutex);
+    folder = setting;
+  }
+  if (folder.empty()) {
+    const char* env = std::getenv(var);
+    if (env && env[0] == '/') folder = env;
+  }
+  if (folder.empty()) folder = kernel::ConfigFolder() + "/" + below;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder.empty() || folder[0] != '/') return Fail(ERROR_PATH_NOT_FOUND), 0;
+  return winpath::CopyOut(winpath::ToWindows(folder), buffer, size);
+}
+}  // namespace
+
+void kernel::SetWindowsFolders(const char* windowsFolder, const char* systemFolder) {
+  std::lock_guard<std::mutex> lock(g_folderMutex);
+  g_windowsFolder = windowsFolder ? windowsFolder : "";
+  g_systemFolder = systemFolder ? systemFolder : "";
+}
+
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+  return AnswerFolder(g_windowsFolder, "TEKUMA_WINDOWS_DIR", "windows", buffer, size);
+}
+
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
+  return AnswerFolder(g_systemFolder, "TEKUMA_SYSTEM_DIR", "windows/system32", buffer, size);
 }
 
 // ---------------------------------------------------------------- temporary names

@@ -151,6 +151,19 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR name);
 DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
 
+// The Windows folder and its system folder, as Windows texts without a
+// trailing '\\' (copied out in the Win32 way; 0 with ERROR_PATH_NOT_FOUND
+// when the folder cannot be named). The folder comes from the setting made
+// with kernel::SetWindowsFolders, else from the environment variables
+// TEKUMA_WINDOWS_DIR and TEKUMA_SYSTEM_DIR (absolute Linux paths), else the
+// configuration folder's "windows" and "windows/system32". Nothing is created.
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+namespace kernel {
+// Sets the Linux folders the two calls answer; null or "" removes a setting.
+void SetWindowsFolders(const char* windowsFolder, const char* systemFolder);
+}  // namespace kernel
+
 // Temporary files. GetTempPathA gives the per-user folder "tekuma-<uid>" in
 // $TMPDIR (else /tmp), made with mode 0700 and refused when another user owns
 // it or it is a link; a private folder made by mkdtemp stands in then.

@@ -30,7 +30,7 @@ class Headless : public Presenter {
   bool Visible() const override { return false; }
   void Open(HWND, const Look&, const RECT&) override {}
   void Close(HWND) override {}
-  void Show(HWND, bool) override {}
+  void Show(HWND, bool, bool) override {}
   void Move(HWND, const RECT&) override {}
   void Title(HWND, const std::string&) override {}
   void Copy(HWND, const RECT&) override {}
@@ -267,7 +267,7 @@ void Sync() {
     }
     if (shown != k.shown) {
       k.shown = shown;
-      p.Show(h, shown);
+      p.Show(h, shown, active);
       if (shown) {
         k.frameDirty = true;
         AddChanged(k, Whole(h));

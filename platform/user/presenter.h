@@ -41,7 +41,9 @@ class Presenter {
   // lies at `screen` in screen coordinates.
   virtual void Open(HWND hwnd, const Look& look, const RECT& screen) = 0;
   virtual void Close(HWND hwnd) = 0;
-  virtual void Show(HWND hwnd, bool shown) = 0;
+  // `active`: the window is the active one as it is shown; one shown
+  // inactive (a floating tool window) must not take the keyboard.
+  virtual void Show(HWND hwnd, bool shown, bool active) = 0;
   virtual void Move(HWND hwnd, const RECT& screen) = 0;
   virtual void Title(HWND hwnd, const std::string& text) = 0;
   // Copies a rectangle of the window's surface (window coordinates) to the screen.

@@ -180,8 +180,9 @@ class X11Presenter : public present::Presenter {
                            "_NET_WM_WINDOW_TYPE",
                            "_NET_WM_WINDOW_TYPE_DIALOG",
                            "_NET_WM_WINDOW_TYPE_NORMAL",
-                           "_NET_ACTIVE_WINDOW"};
-    XInternAtoms(d_, const_cast<char**>(names), 10, False, atoms_);
+                           "_NET_ACTIVE_WINDOW",
+                           "_NET_WM_USER_TIME"};
+    XInternAtoms(d_, const_cast<char**>(names), 11, False, atoms_);
     // The screen size is the X screen's.
     TekumaSetScreenSize(DisplayWidth(d_, screen_), DisplayHeight(d_, screen_));
     OpenInputMethod();
@@ -248,10 +249,22 @@ class X11Presenter : public present::Presenter {
     wins_.erase(it);
   }
 
-  void Show(HWND hwnd, bool shown) override {
+  void Show(HWND hwnd, bool shown, bool active) override {
     ScreenWin* w = Win(hwnd);
     if (!w) return;
     w->wantMapped = shown;
+    if (shown && w->managed) {
+      // A user time of 0 asks the window manager not to focus the window as
+      // it maps; an inactive window would otherwise take the keys meant for
+      // the active one (the command keys of the drawing, say).
+      if (active) {
+        XDeleteProperty(d_, w->x, atoms_[kUserTime]);
+      } else {
+        long zero = 0;
+        XChangeProperty(d_, w->x, atoms_[kUserTime], XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&zero), 1);
+      }
+    }
     if (shown)
       XMapRaised(d_, w->x);
     else
@@ -385,7 +398,7 @@ class X11Presenter : public present::Presenter {
   }
 
  private:
-  enum { kProtocols, kDelete, kNetName, kUtf8, kState, kAbove, kType, kTypeDialog, kTypeNormal, kActive };
+  enum { kProtocols, kDelete, kNetName, kUtf8, kState, kAbove, kType, kTypeDialog, kTypeNormal, kActive, kUserTime };
 
   ScreenWin* Win(HWND hwnd) {
     auto it = wins_.find(hwnd);
@@ -657,7 +670,7 @@ class X11Presenter : public present::Presenter {
   bool shm_ = false;
   GC gc_ = nullptr;
   XIM im_ = nullptr;
-  Atom atoms_[10] = {};
+  Atom atoms_[11] = {};
   ::Cursor cursor_ = 0;
   bool copied_ = false;
   bool imOpen_ = false;

@@ -7,6 +7,8 @@
 #include "core/api/planlayer.h"
 #include "platform/kernel/paths.h"
 #include "plugins/convix/convix.h"
+#include "plugins/convix/dwg/dwgimport.h"
+#include "plugins/convix/layertable.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
 #include "plugins/convix/maps.h"
@@ -59,6 +61,35 @@ int FuzzMaps(const uint8_t* data, size_t size) {
     }
     CVX_SetFolder(nullptr);
     std::filesystem::remove_all(folder, ec);
+  });
+  return 0;
+}
+
+// The bytes as the layer table of a drawing of every form, read, written
+// back and read again, and as a DWG drawing whose layers are asked for.
+int FuzzLayerTables(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [](const std::string& path) {
+    const std::string windows = winpath::ToWindows(path);
+    std::error_code ec;
+    for (const char* end : {"kml", "opl", "dtl", "fxl"})
+      std::filesystem::copy_file(path, path + "." + end, std::filesystem::copy_options::overwrite_existing, ec);
+    for (int kind : {1, 2}) {
+      DXF_SetLinkKind(kind);
+      DXF_ReadLayerTable((windows + (kind == 2 ? ".kml" : ".opl")).c_str());
+      DXF_ConvertState.SourcePath = windows + ".dxf";
+      DXF_WriteLayerTable(DXF_GetLayerTable());
+      DXF_ReleaseLayerTable();
+    }
+    for (int flx : {0, 1}) {
+      DXF_ConvertState.FlxFlag = flx;
+      DWGreadLayerTable((windows + ".dwg").c_str());
+      DWGwriteLayerTable((windows + ".dwg").c_str(), DWGgetLayerTable());
+      DWGreleaseLayerTable();
+    }
+    DXF_ConvertState.FlxFlag = 0;
+    DWGreadLayers(windows.c_str());
+    DWGfreeLayers();
+    for (const char* end : {"kml", "opl", "dtl", "fxl"}) std::filesystem::remove(path + "." + end, ec);
   });
   return 0;
 }

@@ -1,6 +1,7 @@
 // Fuzz entry points of the converter's readers of outside bytes: a DXF file
 // read into the current project's current plan, and the map and option
-// files read as the conversions load them.
+// files read as the conversions load them, the layer tables beside the
+// drawings, and a DWG drawing's layers.
 #pragma once
 
 #include <cstddef>
@@ -9,4 +10,5 @@
 namespace convixfuzz {
 int FuzzDxf(const uint8_t* data, size_t size);
 int FuzzMaps(const uint8_t* data, size_t size);
+int FuzzLayerTables(const uint8_t* data, size_t size);
 }  // namespace convixfuzz

@@ -253,6 +253,7 @@ DXF_FontName* DXF_LoadFontNames(int kind) {
 }
 
 void DXF_ReleaseFontNames() { CVX_FreeChain(g_fontNames); }
+DXF_FontName* DXF_GetFontNames() { return g_fontNames; }
 
 // ----- DXF colours -----
 

@@ -91,6 +91,8 @@ DXF_LineTypeName* DXF_GetLineTypeNames();
 
 // Font maps: kind 2 "DXFCONV.FNT", any other "DWGCONV.FNT".
 DXF_FontName* DXF_LoadFontNames(int kind);
+// The font map loaded last, null when none is (or it is empty).
+DXF_FontName* DXF_GetFontNames();
 void DXF_ReleaseFontNames();
 
 // The colour map of the DXF and link-file conversion: entry k (1 to 257) is

@@ -12,6 +12,7 @@
 #include "core/commands/stretch.h"
 #include "core/commands/trim.h"
 #include "platform/user/menu.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/script.h"
 #include "core/commands/lines.h"
 #include "core/commands/move.h"
@@ -206,17 +207,18 @@ TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
 }
 
 TEST_F(Edit, HandlerIdsRunTheirHandlerAndStartNoCommand) {
-  // Find and replace opens its dialog and is taken. The image output, the
-  // address-list editor and the picture paste have no handler here yet:
-  // they are not taken (and not built, so their items are greyed) rather
-  // than taken doing nothing.
+  // Find and replace opens its dialog and is taken, and so is the picture
+  // paste, which with nothing on the clipboard does nothing. The image
+  // output and the address-list editor have no handler here yet: they are
+  // not taken (and not built, so their items are greyed) rather than taken
+  // doing nothing.
   script::OnDialog("EDIT_REPLACE", IDCANCEL);
   OpenClipboard(nullptr);
   EmptyClipboard();
   CloseClipboard();
   struct Case {
     int id, taken;
-  } cases[] = {{238, 1}, {235, 0}, {613, 0}, {239, 0}};
+  } cases[] = {{238, 1}, {235, 0}, {613, 0}, {239, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(EDT_DispatchEditCommand(c.id), c.taken);
@@ -326,19 +328,19 @@ TEST_F(Edit, SelectionShapesAreNotCommands) {
   }
 }
 
-// The ids whose commands come with their own work (the text, table and
-// picture insertion) answer not done:
-// nothing is started and the running command keeps its point, so the
-// executor may offer the id elsewhere.
-TEST_F(Edit, IdsOfCommandsStillToComeAnswerNotDone) {
-  Menu(311);
-  Click(0, 0);
+// The text, table and picture insertions ask first: a cancelled dialog
+// answers not done and cancels the running command, and none is current.
+TEST_F(Edit, ACancelledInsertionAnswersNotDoneAndEndsTheRunningCommand) {
   for (int id : {106, 231, 234}) {
     SCOPED_TRACE(id);
+    Menu(311);
+    Click(0, 0);
+    ASSERT_EQ(CommandState.Command, &TwoPointLineCom);
+    script::OnDialog("DTP_TEXT_EDIT", IDCANCEL);
+    script::OnFileDialog("", [](script::FileRequest&) { return false; });
     EXPECT_EQ(EDT_DispatchEditCommand(id), 0);
-    EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
-    EXPECT_EQ(CAD_CommandState, 1);
-    EXPECT_EQ(TwoPointLineCom.m_count, 1);
+    EXPECT_EQ(CommandState.Command, nullptr);
+    EXPECT_EQ(EDT_IsEditCommandBuilt(id), 1);
   }
 }
 

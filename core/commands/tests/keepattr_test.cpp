@@ -46,16 +46,20 @@ class KeepAttr : public cmdtest::ElementTest {
     CAD_Hooks().registerElementTypes = nullptr;
     ElementTest::SetUp();
     script::Reset();
+    real501_ = EDT_KeepTargetOf(501), real513_ = EDT_KeepTargetOf(513);
     EDT_RegisterKeepTarget(501, &column_);
     EDT_RegisterKeepTarget(513, &sliding_);
   }
   void TearDown() override {
-    EDT_RegisterKeepTarget(501, nullptr);
-    EDT_RegisterKeepTarget(513, nullptr);
+    // The element commands' own registrations come back.
+    EDT_RegisterKeepTarget(501, real501_);
+    EDT_RegisterKeepTarget(513, real513_);
     ElementTest::TearDown();
     CAD_Hooks().registerElementTypes = elementTypes_;
   }
   void (*elementTypes_)() = nullptr;
+  EDT_KeepAttrTarget* real501_ = nullptr;
+  EDT_KeepAttrTarget* real513_ = nullptr;
   // An element object of the type with its system attributes, holding a
   // line from (0, 0) to (dx, dy).
   LONG Element(const char* type, const std::vector<std::pair<const char*, const char*>>& attrs, double dx, double dy) {
@@ -118,6 +122,7 @@ TEST_F(KeepAttr, ASlidingDoorsTypeTextGivesItsIndex) {
   } cases[] = {{"３本引", 2}, {"片引き", 0}, {"その他", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
+    Menu(1303);  // the fitting command the last run started lets go of the selection
     Current().ResetSelectObject();
     const LONG o = Element("TKMD:引違い（平面）",
                            {{"オブジェクト名", "D"}, {"種類", c.text}, {"開口巾", "1800"}, {"枠厚", "30"},

@@ -12,11 +12,13 @@
 #include "core/api/planlayer.h"
 #include "core/api/windows.h"
 #include "core/classlib/dialog.h"
+#include "core/classlib/window.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/filedata.h"
 #include "core/database/hooks.h"
 #include "core/dialogs/layerdlgs.h"
 #include "core/dialogs/planlayerdlgs.h"
+#include "core/shell/inputbox.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
@@ -329,6 +331,63 @@ TEST_F(PlanLayerDialogs, TheLayerBoxSplitsItsRightColumnInFive) {
     EXPECT_EQ(r.left, c.left);
   }
   EXPECT_EQ(heights, (std::vector<int>{20, 21, 20, 21, 20}));
+}
+
+// The box opens where it was closed, with its size, and the mail of the last
+// window's closing shuts it like "ｸﾛｰｽﾞ", unchecking 903.
+TEST_F(PlanLayerDialogs, TheLayerBoxReopensInItsPlaceAndTheLastWindowsMailClosesIt) {
+  Menu(903);
+  HWND box = LayerBoxDialog().Hwnd();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(APP_IsButtonChecked(903), 1);
+  MoveWindow(box, 37, 41, 251, 333, TRUE);
+  script::PressButton(box, IDOK);  // ｸﾛｰｽﾞ
+  EXPECT_EQ(LayerBoxDialog().Hwnd(), nullptr);
+  EXPECT_EQ(APP_IsButtonChecked(903), 0);
+  Menu(903);
+  box = LayerBoxDialog().Hwnd();
+  ASSERT_NE(box, nullptr);
+  RECT r{};
+  GetWindowRect(box, &r);
+  EXPECT_EQ(r.left, 37);
+  EXPECT_EQ(r.top, 41);
+  EXPECT_EQ(r.right - r.left, 251);
+  EXPECT_EQ(r.bottom - r.top, 333);
+  SendMessageA(box, CLIB_WM_MAIL, WPARAM(kLayerBoxLastWindowClosed), 0);
+  EXPECT_EQ(LayerBoxDialog().Hwnd(), nullptr);
+  EXPECT_EQ(DLG_LayerBoxOpen(), 0);
+  EXPECT_EQ(APP_IsButtonChecked(903), 0);
+}
+
+// Deleting the drawing layer makes the first remaining layer the drawing
+// layer; 作図 with two layers selected asks for one.
+TEST_F(PlanLayerDialogs, DeletingTheDrawingLayerHandsItToTheFirstRemaining) {
+  Current();
+  const short plan = AddPlan("2F");
+  ASSERT_GT(plan, 0);
+  for (const char* name : {"L1", "L2", "L3"}) ASSERT_GE(AddLayer(plan, name), 0);
+  std::string twoSelected, question;
+  script::OnMessageBox("を削除してよいですか", IDYES, true);
+  script::OnDialog("SET_LAYER", [&](HWND d) {
+    ChooseData(d, 102, plan);
+    SendDlgItemMessageA(d, 101, LB_SETSEL, TRUE, 0);
+    SendDlgItemMessageA(d, 101, LB_SETSEL, TRUE, 1);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), LPARAM(GetDlgItem(d, 101)));
+    script::PressButton(d, 111);
+    twoSelected = LastBox();
+    SelectRow(d, 101, 0);  // L1, the drawing layer
+    script::PressButton(d, 134);
+    question = LastBox();
+    script::PressButton(d, IDOK);
+  });
+  Menu(713);
+  EXPECT_EQ(twoSelected, "レイヤを１つだけ選択してください。");
+  EXPECT_EQ(question, "レイヤ:L1\nを削除してよいですか。");
+  ASSERT_EQ(CLI_CountLayer(plan), 2);
+  const CLI_LayerStruct first = Layer(plan, 0);
+  EXPECT_STREQ(first.Name, "L2");
+  EXPECT_EQ(int(first.Mode), 1);
+  EXPECT_EQ(int(Layer(plan, 1).Mode), 2);
 }
 
 }  // namespace

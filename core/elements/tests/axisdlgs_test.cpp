@@ -62,7 +62,9 @@ TEST(MarkSuccessor, ByTheLastCharacter) {
     SCOPED_TRACE(c.mark);
     std::string next = "?";
     EXPECT_EQ(ELM_NextMark(c.mark, &next), c.next != nullptr);
-    if (c.next) EXPECT_EQ(next, c.next);
+    if (c.next) {
+      EXPECT_EQ(next, c.next);
+    }
   }
 }
 

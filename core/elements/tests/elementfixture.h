@@ -15,6 +15,7 @@
 #include "core/api/windows.h"
 #include "core/commands/params.h"
 #include "core/commands/tests/shapefixture.h"
+#include "core/elements/arcelems.h"
 #include "core/elements/axisdata.h"
 #include "core/elements/axisdlgs.h"
 #include "core/elements/elemcom.h"
@@ -47,6 +48,9 @@ class ElementTest : public cmdtest::ShapeTest {
     DRW_ResetCommandSettings();
     AxisData.Reset();
     ELM_MarkPos = ELM_MarkPositions{};  // the dialogs' mark sides
+    // The arc commands keep their turning direction from one use to the
+    // next; every test starts counter-clockwise.
+    ArcElemAngleCom.m_cw = ArcElemTwoPntCom.m_cw = ArcElemThreePntCom.m_cw = 0;
     SetMode(1);
     // Sizes on paper are drawing units, and the dimension settings are the
     // defaults.
@@ -212,6 +216,78 @@ class ElementTest : public cmdtest::ShapeTest {
     Menu(523);
     MoveClick(0, -1500);
     MoveClick(6000, -1500);
+    // A bent inner wall in the left room, finished by clicking its last
+    // point again.
+    Menu(506);
+    MoveClick(500, 3000);
+    MoveClick(1500, 3000);
+    MoveClick(1500, 3500);
+    MoveClick(1500, 3500);
+    // A turning stair in the right room: base, width, the run, the corner.
+    Menu(541);
+    MoveClick(3500, 250);
+    MoveClick(5500, 250);
+    MoveClick(3600, 250);
+    MoveClick(3600, 3750);
+    MoveClick(3600, 300);
+    // An arc wall by two points, turned clockwise with the switch key: the
+    // quarter below and right of (1500, 1500).
+    Menu(554);
+    MoveClick(1500, 1500);
+    MoveClick(2500, 1500);
+    Step(1500, 500);
+    Key(1365);
+    Step(1500, 500);
+    Drag(1500, 500, 1500, 500);
+  }
+
+  // ---- The house plan's openings and region ----
+  // An arc wall bulging out of the right wall (drawn straight into the
+  // project until the arc wall command draws it), 200 thick on a centre
+  // radius of 1500 about (6000, 2000).
+  LONG DrawArcWall() {
+    CAD_FileData& f = Current();
+    const short type = CLI_GetObjectTypeId(const_cast<char*>("TKMD:円弧壁（平面）"));
+    const LONG o = f.InsertObject(type);
+    f.SetCurObject(o);
+    std::string name = "TKMD:壁厚", value = "200";
+    CLI_SetSystemAttribute(CLI_GetSystemAttTypeId(type, &name[0]), &value[0], 1, 1, 0);
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(o);
+    const LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    const double down = 4.712388981, half = 3.141592654;
+    f.DrawArc(6000, 2000, 1600, down, down + half - 6.283185307, half);
+    f.DrawLine(6000, 3600, 6000, 3400);
+    f.DrawArc(6000, 2000, 1400, down + half - 6.283185307, down, -half);
+    f.DrawLine(6000, 600, 6000, 400);
+    f.RefreshPrimExtent(p);
+    f.SetUndo();
+    return o;
+  }
+  // A hinged door in the lower wall at x 1500 swinging into the room, a
+  // FIX window in the upper wall at x 4500, a FIX window in the arc wall
+  // at its middle, and the left room's outline made a region.
+  void AddOpeningsAndRegion() {
+    Menu(511);
+    Step(1500, 50);  // onto the wall's inner face, then inside the wall
+    MoveClick(1500, 20);
+    Menu(516);
+    Step(4500, 4050);
+    MoveClick(4500, 4020);
+    DrawArcWall();
+    Menu(559);
+    MoveClick(7600, 2000);
+    AddPolyline({{100, 100}, {2900, 100}, {2900, 3900}, {100, 3900}, {100, 100}});
+    script::OnDialog("SET_AREAR3", [](HWND h) {
+      SetDlgItemTextA(h, 101, "居室");
+      SetDlgItemTextA(h, 103, "LDK");
+      script::PressButton(h, 1);
+    });
+    Menu(563);
+    MoveClick(1500, 100);
+    if (CommandState.Command) CommandState.Command->Term();  // the finish button
+    Current();
   }
 };
 

@@ -10,7 +10,10 @@
 #include <string>
 
 #include "core/commands/drawcom.h"
+#include "core/elements/arcfix.h"
 #include "core/elements/fitdlgs.h"
+#include "core/elements/fittings.h"
+#include "core/elements/sectfit.h"
 #include "core/elements/tests/elementfixture.h"
 #include "core/shell/globals.h"
 #include "platform/gdi/gdi.h"
@@ -270,4 +273,58 @@ TEST_F(FitDialogs, ThePreviewSketchesAndTheirPictures) {
 }
 
 }  // namespace
+
+// The commands' "設定．．．" opens these dialogs on the commands' own
+// presets: a hinged door, the fixed window of an arc wall (which leaves the
+// straight wall's fixed windows alone) and a fitting in section.
+class FitDialogsFromCommands : public ElementTest {};
+
+TEST_F(FitDialogsFromCommands, TheShortcutItemEditsTheRunningCommandsPresets) {
+  Menu(511);
+  script::OnDialog("ATTR_FIT_KATA_PLANE", [](HWND d) {
+    SetDlgItemTextA(d, 1038, "750");  // preset 1's 開口幅１
+    script::PressButton(d, 1);
+  });
+  FitPlaneCom.ShortCut(5005);
+  CAD_FitPlanePresetRec p;
+  ASSERT_EQ(FitPlaneCom.GetPreset(1, &p), 1);
+  EXPECT_EQ(double(p.Width1), 750);
+
+  Menu(516);
+  CAD_FitPlanePresetRec straight;
+  ASSERT_EQ(FitPlaneCom.GetPreset(1, &straight), 1);
+  Menu(559);
+  std::string title;
+  script::OnDialog("ATTR_FIT_FIX_PLANE", [&](HWND d) {
+    title = Caption(d);
+    SetDlgItemTextA(d, 1070, "1234");
+    script::PressButton(d, 1);
+  });
+  FitArcCom.ShortCut(5005);
+  EXPECT_EQ(title, "建具寸法設定(円弧FIX窓)");
+  ASSERT_EQ(FitArcCom.GetPreset(1, &p), 1);
+  EXPECT_EQ(double(p.Width1), 1234);
+  Menu(516);
+  ASSERT_EQ(FitPlaneCom.GetPreset(1, &p), 1);
+  EXPECT_EQ(double(p.Width1), double(straight.Width1));
+
+  SetMode(0);
+  Menu(518);
+  std::string refused;
+  script::OnDialog("ATTR_FIT_OPEN_SECT", [&](HWND d) {
+    SetDlgItemTextA(d, 1054, "0");  // preset 1's 分割数
+    script::PressButton(d, 1);
+    refused = LastBox();
+    SetDlgItemTextA(d, 1054, "12");
+    SetDlgItemTextA(d, 1070, "640");
+    script::PressButton(d, 1);
+  });
+  FitSectCom.ShortCut(5005);
+  EXPECT_EQ(refused, "分割数には１以上1000以下の整数値を入力して下さい");
+  CAD_FitSectPresetRec q;
+  ASSERT_EQ(FitSectCom.GetPreset(1, &q), 1);
+  EXPECT_EQ(int(q.Count), 12);
+  EXPECT_EQ(double(q.Width), 640);
+}
+
 }  // namespace elmtest

@@ -22,7 +22,7 @@ std::string Bytes(size_t n) {
 TEST(DrawingFile, ReadsStopAtBothEndsOfTheFile) {
   TempFolder t;
   CDrawingFile f;
-  ASSERT_EQ(f.Open(t.Put("a", Bytes(100)).c_str(), CDiskFile::modeRead | CDiskFile::typeBinary), 1);
+  ASSERT_EQ(f.Open(t.Put("a", Bytes(100)).c_str(), kadwix::CFile::modeRead | kadwix::CFile::typeBinary), 1);
   char buf[8] = {};
   f.SetPos(98, 0);
   EXPECT_EQ(f.Read(buf, 4), 1);
@@ -41,14 +41,14 @@ TEST(DrawingFile, BufferGrowsForOneLargeRequestButNotBeyondTheFile) {
   TempFolder t;
   std::string big = Bytes(30000);
   CDrawingFile f;
-  ASSERT_EQ(f.Open(t.Put("big", big).c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(f.Open(t.Put("big", big).c_str(), kadwix::CFile::modeRead), 1);
   std::string out(20480, 0);
   EXPECT_EQ(f.Read(&out[0], 20480), 1);
   EXPECT_EQ(f.BufferSize(), 20481);
   EXPECT_EQ(out, big.substr(0, 20480));
 
   CDrawingFile small;
-  ASSERT_EQ(small.Open(t.Put("small", Bytes(100)).c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(small.Open(t.Put("small", Bytes(100)).c_str(), kadwix::CFile::modeRead), 1);
   std::string got(1u << 20, 0);
   EXPECT_EQ(small.Read(&got[0], 1u << 20), 1);
   EXPECT_EQ(small.GetPos(), 100);
@@ -73,7 +73,7 @@ TEST(DrawingFile, ReadLineTakesLinesPiecesAndEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CDrawingFile f;
-    ASSERT_EQ(f.Open(t.Put(c.name, c.bytes).c_str(), CDiskFile::modeRead), 1);
+    ASSERT_EQ(f.Open(t.Put(c.name, c.bytes).c_str(), kadwix::CFile::modeRead), 1);
     char buf[300];
     for (const char* want : c.lines) {
       char* got = f.ReadLine(buf, c.max);
@@ -88,7 +88,7 @@ TEST(DrawingFile, ReadLineTakesLinesPiecesAndEnds) {
   }
   // max 1 takes no byte from the file.
   CDrawingFile f;
-  ASSERT_EQ(f.Open(t.Windows("max_one_takes_nothing").c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(f.Open(t.Windows("max_one_takes_nothing").c_str(), kadwix::CFile::modeRead), 1);
   char buf[8];
   f.ReadLine(buf, 1);
   EXPECT_EQ(f.GetPos(), 0);
@@ -104,7 +104,7 @@ TEST(DrawingFile, LinesAcrossBufferRefillsComeBackWhole) {
   }
   TempFolder t;
   CDrawingFile f;
-  ASSERT_EQ(f.Open(t.Put("lines", text).c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(f.Open(t.Put("lines", text).c_str(), kadwix::CFile::modeRead), 1);
   char buf[256];
   for (const std::string& l : lines) {
     char* got = f.ReadLine(buf, sizeof buf);
@@ -154,7 +154,7 @@ TEST(DrawingFile, WritesGatherInTheBufferAndLargeBlocksGoDirect) {
 TEST(DrawingFile, OpenFailsForAMissingFile) {
   TempFolder t;
   CDrawingFile f;
-  EXPECT_EQ(f.Open(t.Windows("none").c_str(), CDiskFile::modeRead), 0);
+  EXPECT_EQ(f.Open(t.Windows("none").c_str(), kadwix::CFile::modeRead), 0);
 }
 
 std::string Record(uint16_t size, char fill) {
@@ -172,7 +172,7 @@ TEST(DrawingFile, ObjectRecordsPassOverLongOnesAndRefuseShortOnes) {
   std::string skipped = std::string("\x02\x80\x01\x00", 4) + std::string(32770, 'L') + std::string(2, '\0');
   std::string bytes = skipped + Record(5, 'A') + Record(3, 'B').substr(0, 4);
   CR13DrawingFile f;
-  ASSERT_EQ(f.Open(t.Put("rec", bytes).c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(f.Open(t.Put("rec", bytes).c_str(), kadwix::CFile::modeRead), 1);
   unsigned char* r = f.ReadObjectRecord();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r[0], 5);

@@ -125,7 +125,7 @@ TEST(DxfCoding, AsciiGroupsReadBackWithTheirTexts) {
   EXPECT_EQ(t.Get("a.dxf"),
             "  0\r\nSECTION\r\n 62\r\n     7\r\n 40\r\n5.e-002\r\n 1071\r\n-70000\r\n  1\r\n\r\n");
   CDrawingFile f;
-  ASSERT_EQ(f.Open(t.Windows("a.dxf").c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(f.Open(t.Windows("a.dxf").c_str(), kadwix::CFile::modeRead), 1);
   struct G {
     short code;
     const char* value;
@@ -144,7 +144,7 @@ TEST(DxfCoding, OverlongAsciiLinesAreConsumedWhole) {
   TempFolder t;
   std::string text = std::string(300, ' ') + "8\n" + std::string(2000, 'V') + "\n 62\n1\n0\nEOF";
   CDrawingFile f;
-  ASSERT_EQ(f.Open(t.Put("long.dxf", text).c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(f.Open(t.Put("long.dxf", text).c_str(), kadwix::CFile::modeRead), 1);
   short code;
   char value[kDxfValueSize];
   ASSERT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 1);
@@ -179,7 +179,7 @@ TEST(DxfCoding, BinaryReaderDeliversTextsThatConvertBackExactly) {
   w.End();
 
   CDrawingFile f;
-  ASSERT_EQ(f.Open(t.Windows("r.dxf").c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(f.Open(t.Windows("r.dxf").c_str(), kadwix::CFile::modeRead), 1);
   f.SetPos(22, 0);
   short code;
   char value[kDxfValueSize];
@@ -219,7 +219,7 @@ TEST(DxfCoding, TypedHeaderReadersInBothForms) {
     w.Text(1, "AC1009");
     w.End();
     CDrawingFile f;
-    ASSERT_EQ(f.Open(t.Windows("h.dxf").c_str(), CDiskFile::modeRead), 1);
+    ASSERT_EQ(f.Open(t.Windows("h.dxf").c_str(), kadwix::CFile::modeRead), 1);
     int kind = binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF;
     if (binary) f.SetPos(22, 0);
     double p[3], q[2], r;

@@ -4,6 +4,7 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/shapetable.h"
 #include "tools/fuzz/fuzz.h"
 
 TEST(Fuzz, ExchangeReadersTakeTheirCorporaAndMutants) {
@@ -13,6 +14,8 @@ TEST(Fuzz, ExchangeReadersTakeTheirCorporaAndMutants) {
                                    {"dxf_binary", kadwix_fuzz::DxfBinaryOne, 3000},
                                    {"bitreader", kadwix_fuzz::BitReaderOne, 3000},
                                    {"r13records", kadwix_fuzz::ObjectRecordsOne, 2000},
+                                   {"shx", kadwix_fuzz::ShapeFileOne, 2000},
+                                   {"sdx", kadwix_fuzz::ControlShapesOne, 1500},
                                }),
             "");
 }

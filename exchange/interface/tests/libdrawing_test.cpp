@@ -250,7 +250,8 @@ TEST_F(Opening, VersionWordsAndTheirErrors) {
       {"r14.dwg", "AC1014 rest of the file", 0, -404},
       {"r13.dwg", "AC1012 rest of the file", 0, -404},
       {"text.dxf", "  0\nSECTION\n  2\nHEADER\n", 0, -405},
-      {"r12_without_engine.dwg", "AC1009 rest", 0, -404},
+      // The library's own R12 drawing: too short to hold a DWG trailer.
+      {"r12_short.dwg", "AC1009 rest", 0, -405},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -28,7 +28,7 @@ TEST(R13Drawing, RefusesEveryFileSoTheR12ReaderIsTried) {
   EXPECT_EQ(d.BlockModify(0, nullptr), -123);
   // With an input file already there, a second open is -400.
   auto* f = new CR13DrawingFile;
-  ASSERT_EQ(f->Open(path.c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(f->Open(path.c_str(), kadwix::CFile::modeRead), 1);
   d.SetInFile(f);
   EXPECT_EQ(d.OpenDWG(path.c_str(), CDB_OPEN_READ), 0);
   EXPECT_EQ(d.GetError(), -400);
@@ -84,7 +84,7 @@ TEST(R13Blocks, ObjectDataIsFoundFromTheFilesFirstBytes) {
   CR13Drawing d(nullptr, 0);
   EXPECT_EQ(d.GetBlockList()->FindObjectData(), 0);  // no input file
   auto* f = new CR13DrawingFile;
-  ASSERT_EQ(f->Open(t.Put("a.dwg", file).c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(f->Open(t.Put("a.dwg", file).c_str(), kadwix::CFile::modeRead), 1);
   d.SetInFile(f);
   EXPECT_EQ(d.GetBlockList()->FindObjectData(), 1);
   EXPECT_EQ(d.GetBlockList()->m_fileNumber, 77);
@@ -92,13 +92,13 @@ TEST(R13Blocks, ObjectDataIsFoundFromTheFilesFirstBytes) {
   // Positions past the file are refused.
   file.replace(600 + 16, 4, Le32(5000));
   auto* g = new CR13DrawingFile;
-  ASSERT_EQ(g->Open(t.Put("b.dwg", file).c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(g->Open(t.Put("b.dwg", file).c_str(), kadwix::CFile::modeRead), 1);
   d.SetInFile(g);
   EXPECT_EQ(d.GetBlockList()->FindObjectData(), 0);
   // Byte 21 of 3: the position the drawing already knows.
   file[21] = 3;
   auto* h = new CR13DrawingFile;
-  ASSERT_EQ(h->Open(t.Put("c.dwg", file).c_str(), CDiskFile::modeRead), 1);
+  ASSERT_EQ(h->Open(t.Put("c.dwg", file).c_str(), kadwix::CFile::modeRead), 1);
   d.SetInFile(h);
   d.m_knownObjectData = 1234;
   EXPECT_EQ(d.GetBlockList()->FindObjectData(), 1);

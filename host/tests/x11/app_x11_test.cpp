@@ -126,7 +126,8 @@ std::string KeyOf(Session& s, UINT command) {
 }
 
 // A continuous line through the menu: three clicks in the view and the
-// finish button's 終了 make one prim of three points.
+// finish button's 終了 make one prim of three points; a second one is
+// ended by the End key.
 void PolylineByMenu(Session& s) {
   const size_t before = LivePrims();
   std::vector<Step> steps = MenuPathSteps(s, "汎用作図", {"線", "連続"});
@@ -138,6 +139,26 @@ void PolylineByMenu(Session& s) {
   CTkmdDoc* doc = APP_GetViewDocument();
   CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId);
   EXPECT_EQ(f->PrimAt(f->CountPrim() - 1)->PointCount, 3);
+
+  // The End key does what 終了 does, though the finish button's window is
+  // open beside the drawing: it must not have taken the keyboard.
+  steps = MenuPathSteps(s, "汎用作図", {"線", "連続"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(ClicksInView(s, "the second polyline's points", {{520, 300}, {620, 300}},
+                               [] { return Shows("連続線"); }));
+  steps.push_back(Step{"End key", [] { return std::string("xdotool key End"); },
+                       [before] { return LivePrims() == before + 2; }});
+  ASSERT_TRUE(s.Run(steps));
+  EXPECT_EQ(f->PrimAt(f->CountPrim() - 1)->PointCount, 2);
+
+  // Escape ends the command and leaves no prim behind.
+  steps = MenuPathSteps(s, "汎用作図", {"線", "連続"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(ClicksInView(s, "one point", {{520, 350}}, [] { return CommandState.Command != nullptr; }));
+  steps.push_back(Step{"Escape key", [] { return std::string("xdotool key Escape"); },
+                       [] { return CommandState.Command == nullptr; }});
+  ASSERT_TRUE(s.Run(steps));
+  EXPECT_EQ(LivePrims(), before + 2);
 }
 
 // A Japanese text typed into the text dialog and placed by a click.

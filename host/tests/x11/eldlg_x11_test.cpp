@@ -1,6 +1,8 @@
 // A person sets a wall preset in the wall's size dialog, opened from the
-// wall command's shortcut menu, and draws a wall of that size; then adds a
-// layer through the plan and layer editing dialog and its layer dialog.
+// wall command's shortcut menu, and draws a wall of that size; adds a layer
+// through the plan and layer editing dialog and its layer dialog; widens a
+// hinged door's preset in its size dialog; changes the project's date and
+// comment in the project dialog; opens and closes the layer box.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +14,9 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
+#include "core/elements/fittings.h"
 #include "core/elements/straight.h"
+#include "core/shell/inputbox.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "host/tests/x11/session.h"
@@ -136,11 +140,62 @@ void LayerAddedThroughTheDialogs(Session& s) {
   EXPECT_EQ(int(l.Mode), 2);
 }
 
+void DoorPresetSetInItsDialog(Session& s) {
+  const char* title = "建具寸法設定（片側開き）";
+  std::vector<Step> steps = MenuPathSteps(s, "建築作図", {"建具", "片側開き"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &FitPlaneCom; };
+  steps.push_back(Step{"the door's shortcut menu's 設定",
+                       [&s] {
+                         const POINT at = s.InView(250, 250);
+                         return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) +
+                                " sleep 0.3 click 3 sleep 0.5 key Down Down Down Down Down Down sleep 0.2 key Return";
+                       },
+                       [title] { return Shows(title); }});
+  steps.push_back(TypeInto(title, 1038, "850"));  // preset 1's 開口幅１
+  steps.push_back(Click(title, 1, [title] { return !Shows(title); }));
+  ASSERT_TRUE(s.Run(steps));
+  CAD_FitPlanePresetRec p;
+  ASSERT_EQ(FitPlaneCom.GetPreset(1, &p), 1);
+  EXPECT_EQ(double(p.Width1), 850);
+}
+
+void ProjectChangedInItsDialog(Session& s) {
+  const char* title = "プロジェクト変更設定";
+  std::vector<Step> steps = MenuPathSteps(s, "設定", {"ﾌﾟﾛｼﾞｪｸﾄ変更"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [title] { return Shows(title); };
+  steps.push_back(TypeInto(title, 102, "2026/12/18"));
+  steps.push_back(TypeInto(title, 103, "木造二階建"));
+  steps.push_back(Click(title, 11, [title] { return !Shows(title); }));
+  ASSERT_TRUE(s.Run(steps));
+  CLI_SetCurProject(0);
+  char comment[256] = {};
+  CLI_GetProjectComment(comment);
+  EXPECT_STREQ(comment, "木造二階建");
+  char date[64] = {};
+  CLI_GetProjectDate(date);
+  EXPECT_STREQ(date, "2026/12/18");
+}
+
+void LayerBoxOpenedAndClosed(Session& s) {
+  const char* title = "レイヤＢＯＸ";
+  std::vector<Step> steps = MenuPathSteps(s, "ｳｲﾝﾄﾞｳ", {"ﾚｲﾔBOX"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [title] { return Shows(title); };
+  steps.push_back(Click(title, 1, [title] { return !Shows(title); }));  // ｸﾛｰｽﾞ
+  ASSERT_TRUE(s.Run(steps));
+  EXPECT_EQ(APP_IsButtonChecked(903), 0);
+}
+
 void SizeAndLayerDialogs(Session& s) {
   WallPresetTakesEffect(s);
   LayerAddedThroughTheDialogs(s);
+  LayerBoxOpenedAndClosed(s);
+  DoorPresetSetInItsDialog(s);
+  ProjectChangedInItsDialog(s);
 }
 
-TEST(X11ElementDialogs, APersonSetsAWallPresetAndAddsALayer) { InChild("eldlg", false, SizeAndLayerDialogs); }
+TEST(X11ElementDialogs, APersonSetsPresetsTheProjectAndLayersInTheirDialogs) { InChild("eldlg", false, SizeAndLayerDialogs); }
 
 }  // namespace

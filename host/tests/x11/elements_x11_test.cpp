@@ -1,12 +1,15 @@
 // A person draws building elements from the "建築作図" menu of the main
-// window: a wall by its two points and a square column by one click, each
-// an element object of its type with its size texts.
+// window: a wall by its two points and a square column by one click, a
+// bent wall, a stair and an arc wall, each an element object of its type
+// with its size texts.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "core/api/objects.h"
+#include "core/api/primdata.h"
+#include "core/elements/arcelems.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
@@ -57,6 +60,29 @@ size_t CountOf(const char* type) {
   for (LONG i = 1; id != 0 && i < CLI_CountObject(); ++i)
     n += CLI_IsValidObject(i) == 1 && CLI_SetCurObject(i) == 0 && CLI_GetCurObjectType() == id;
   return n;
+}
+
+// The middle of the last arc of the drawing's last live prim, its y.
+double LastArcMiddleY() {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
+  if (!f) return 1e300;
+  FileWindowList.SetCurFile(doc->m_fileId);
+  LONG prim = -1;
+  for (LONG i = 0; i < f->CountPrim(); ++i)
+    if (!(f->PrimAt(i)->Flags & PRIM_DELETE)) prim = i;
+  double y = 1e300, v[8] = {};
+  if (prim < 0 || CLI_StartPrimData(prim) != 0) return y;
+  for (char k = CLI_GetPrimData(v); k != 0; k = CLI_GetPrimData(v))
+    if (k == 5) y = v[1] + v[2] * std::sin(v[3] + v[5] / 2);
+  return y;
+}
+
+// The drawing y of a view point.
+double ArcCentreY(Session& s, int x, int y) {
+  double wx = 0, wy = 0;
+  s.ViewWindow()->ScreenToWorld(x, y, &wx, &wy);
+  return wy;
 }
 
 bool Shows(const char* title) {
@@ -183,6 +209,27 @@ void DrawsElements(Session& s) {
   EXPECT_EQ(Last("梁巾").attr, "300");
   EXPECT_TRUE(DrawByMenu(s, "建築作図", {"丸柱"}, {{200, 150}}));
   EXPECT_EQ(Last("直径").type, "TKMD:丸柱（平面）");
+  // A bent wall of two segments, finished by clicking its last point
+  // again; a turning stair by its five points; an arc wall by its centre
+  // and a click on its start.
+  EXPECT_TRUE(DrawByMenu(s, "建築作図", {"壁（折れ壁）"}, {{380, 60}, {440, 60}, {440, 110}, {440, 110}},
+                         [] { return CountOf("TKMD:壁（平面）") == 3; }));
+  EXPECT_TRUE(DrawByMenu(s, "建築作図", {"階段", "折り返し"}, {{330, 390}, {430, 390}, {340, 390}, {340, 320}, {345, 385}},
+                         [] { return CountOf("TKMD:階段（平面）") == 1; }));
+  EXPECT_EQ(Last("階段タイプ").attr, "折り返し");
+  EXPECT_TRUE(DrawByMenu(s, "建築作図", {"壁（円弧）", "角度"}, {{60, 60}, {140, 60}},
+                         [] { return CountOf("TKMD:円弧壁（平面）") == 1; }));
+  EXPECT_EQ(Last("壁厚").attr, "120");
+  // An arc beam by two points turned clockwise with F9 before its end.
+  std::vector<Step> beam = MenuPathSteps(s, "建築作図", {"梁（円弧）", "２点"});
+  ASSERT_FALSE(beam.empty());
+  beam.push_back(ClicksInView(s, "the centre and the start", {{200, 60}, {280, 60}},
+                              [] { return ArcElemTwoPntCom.m_step == 2; }));
+  beam.push_back(Step{"F9", [] { return std::string("xdotool key F9"); }, [] { return ArcElemTwoPntCom.m_cw == 1; }});
+  beam.push_back(ClicksInView(s, "the end below", {{200, 140}}, [] { return CountOf("TKMD:円弧梁（平面）") == 1; }));
+  EXPECT_TRUE(s.Run(beam));
+  EXPECT_EQ(Last("梁巾").type, "TKMD:円弧梁（平面）");
+  EXPECT_LT(LastArcMiddleY(), ArcCentreY(s, 200, 60)) << "the quarter below the centre";
   GridColumnsAxisAuxiliary(s);
   // In section drawing the wall writes its section type and the column
   // menu item draws the section column.

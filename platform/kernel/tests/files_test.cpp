@@ -177,6 +177,32 @@ TEST_F(FilesTest, FindFirstPatterns) {
   FindClose(h);
 }
 
+// The Windows and system folders follow the setting, then the environment,
+// and copy out in the Win32 way.
+TEST_F(FilesTest, WindowsAndSystemFoldersComeFromSettingThenEnvironment) {
+  char buf[MAX_PATH];
+  setenv("TEKUMA_WINDOWS_DIR", dir_.c_str(), 1);
+  setenv("TEKUMA_SYSTEM_DIR", (dir_ + "/sys/").c_str(), 1);
+  kernel::SetWindowsFolders(nullptr, nullptr);
+  UINT n = GetWindowsDirectoryA(buf, sizeof buf);
+  EXPECT_EQ(std::string(buf), win_);
+  EXPECT_EQ(n, win_.size());
+  GetSystemDirectoryA(buf, sizeof buf);
+  EXPECT_EQ(std::string(buf), win_ + "\\sys");  // no trailing separator
+  // Too small: the size needed, the buffer untouched.
+  char small[4] = "abc";
+  EXPECT_EQ(GetSystemDirectoryA(small, sizeof small), win_.size() + 5);
+  EXPECT_STREQ(small, "abc");
+  kernel::SetWindowsFolders("/opt/w", "/opt/w/s");
+  GetWindowsDirectoryA(buf, sizeof buf);
+  EXPECT_STREQ(buf, "C:\\opt\\w");
+  GetSystemDirectoryA(buf, sizeof buf);
+  EXPECT_STREQ(buf, "C:\\opt\\w\\s");
+  kernel::SetWindowsFolders(nullptr, nullptr);
+  unsetenv("TEKUMA_WINDOWS_DIR");
+  unsetenv("TEKUMA_SYSTEM_DIR");
+}
+
 TEST_F(FilesTest, TempNamesAreUniqueAndExclusive) {
   char folder[MAX_PATH];
   DWORD n = GetTempPathA(sizeof folder, folder);

@@ -38,7 +38,7 @@ class Recorder : public present::Presenter {
     calls.push_back({"open", h, s, ""});
   }
   void Close(HWND h) override { calls.push_back({"close", h, {}, ""}); }
-  void Show(HWND h, bool shown) override { calls.push_back({shown ? "show" : "hide", h, {}, ""}); }
+  void Show(HWND h, bool shown, bool) override { calls.push_back({shown ? "show" : "hide", h, {}, ""}); }
   void Move(HWND h, const RECT& s) override { calls.push_back({"move", h, s, ""}); }
   void Title(HWND h, const std::string& t) override { calls.push_back({"title", h, {}, t}); }
   void Copy(HWND h, const RECT& r) override { calls.push_back({"copy", h, r, ""}); }

@@ -33,6 +33,7 @@ std::vector<const DXF_NamedBlock*> g_replaying;  // the chain of blocks being re
 long g_replays = 0;       // of this import, for the cap
 long g_replaysEver = 0;
 double g_dimOffset[2] = {0, 0};
+std::unordered_map<void*, void*> g_anonTails;
 bool g_sectionEnded = false;
 
 bool Replaying(const DXF_NamedBlock* b) {
@@ -85,6 +86,11 @@ DXF_AnonBlock* DXF_NewAnonBlock() {
   return b;
 }
 DXF_AnonBlock* DXF_GetAnonBlocks() { return g_anon; }
+void* DXF_AnonTail(void* list) {
+  auto it = g_anonTails.find(list);
+  return it == g_anonTails.end() ? nullptr : it->second;
+}
+void DXF_NoteAnonTail(void* list, void* last) { g_anonTails[list] = last; }
 DXF_AnonBlock* DXF_FindAnonBlock(const char* name) {
   auto it = g_anonByName.find(name ? name : "");
   return it == g_anonByName.end() ? nullptr : it->second;
@@ -102,6 +108,7 @@ void DXF_ReleaseAnonBlocks() {
   }
   CVX_FreeChain(g_anon);
   g_anonTail = nullptr;
+  g_anonTails.clear();
   g_anonByName.clear();
 }
 DXF_InsertRec* DXF_GetLastInsert() { return g_lastInsert.get(); }
@@ -155,9 +162,13 @@ void DXF_ReadAnonBlock(FILE* file, char* name) {
       return;
     }
     if (Is(value, "LINE")) DXF_ReadLine(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "ARC")) DXF_ReadArc(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "TEXT")) DXF_ReadText(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "SOLID")) DXF_ReadSolid(DXF_READ_ANON, file, b, 0);
     else if (Is(value, "INSERT")) DXF_ReadInsert(DXF_READ_ANON, file, b, 0);
-    // ARC, TEXT, SOLID, MTEXT, POLYLINE and CIRCLE are kept by their own
-    // readers; until those exist their records are passed over.
+    else if (Is(value, "MTEXT")) DXF_ReadMText(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "POLYLINE")) DXF_ReadPolyline(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "CIRCLE")) DXF_ReadCircle(DXF_READ_ANON, file, b, 0);
   }
 }
 
@@ -310,19 +321,12 @@ void DXF_DrawScaledCircle(int kind, double* shape, DXF_InsertRec* insert, long o
   const double ax = std::fabs(insert->ScaleX), ay = std::fabs(insert->ScaleY);
   if (!(ax > 0)) return;
   const bool mx = insert->ScaleX < 0, my = insert->ScaleY < 0;
-  const double start = kind == 2 ? shape[3] : 0.0;
-  double sweep = kind == 2 ? shape[4] - shape[3] : kTwoPi;
-  if (kind == 2 && sweep < 0) sweep += kTwoPi;
+  const double start = kind == 2 ? shape[3] : 0.0, end = kind == 2 ? shape[4] : kTwoPi;
   const double baseX = insert->X - insert->DX, baseY = insert->Y - insert->DY;
   const double cx = (shape[0] - baseX) * ax + insert->X, cy = (shape[1] - baseY) * ay + insert->Y;
-  const double major = shape[2] * ax, minor = shape[2] * ay;
   // The points of the ellipse, axis along x, no rotation of its own.
-  std::vector<double> pts;
-  for (int i = 0; i <= n; ++i) {
-    const double t = start + sweep * i / n;
-    pts.push_back(cx + major * std::cos(t));
-    pts.push_back(cy + minor * std::sin(t));
-  }
+  std::vector<double> xs(static_cast<size_t>(n) + 1), ys(static_cast<size_t>(n) + 1);
+  DXF_MakeEllipsePoints(shape[2] * ax, cx, cy, ay / ax, start, end, 0.0, n, xs.data(), ys.data());
   // Layer, line type and colour.
   const char* layerName = Is(layer ? layer : "", "0") && layerInsert ? layerInsert->Layer : layer ? layer : "";
   DXF_ConvertedLayer* l = DXF_FindConvertedLayer(layerName);
@@ -340,7 +344,7 @@ void DXF_DrawScaledCircle(int kind, double* shape, DXF_InsertRec* insert, long o
   if (!DXF_StartPrim(object, DXF_ProjectColor(number), lt.c_str())) return;
   const double ox = DXF_ConvertState.DrawingOffsetX, oy = DXF_ConvertState.DrawingOffsetY;
   for (int i = 0; i < n; ++i) {
-    double seg[4] = {pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3]};
+    double seg[4] = {xs[i], ys[i], xs[i + 1], ys[i + 1]};
     double out[8] = {};
     double zero[2] = {0, 0}, base[2] = {insert->X, insert->Y}, one[2] = {1, 1};
     CLI_ConvertPrim(2, seg, zero, base, insert->Angle, one, out, mx, my, nullptr);

@@ -84,6 +84,21 @@ struct DXF_AnonBlock {
   DXF_AnonBlock* next;
 };
 
+// The record last appended to the list whose head is at `list`, null when
+// none is noted; anonymous blocks' lists grow at their end in constant time.
+void* DXF_AnonTail(void* list);
+void DXF_NoteAnonTail(void* list, void* last);
+template <class T>
+void DXF_AppendAnon(T*& head, T* r) {
+  T* last = static_cast<T*>(DXF_AnonTail(&head));
+  if (!last || last->next) {
+    last = head;
+    while (last && last->next) last = last->next;
+  }
+  (last ? last->next : head) = r;
+  DXF_NoteAnonTail(&head, r);
+}
+
 void DXF_ReadBlocks(FILE* file);
 void DXF_ReadBlock(FILE* file);
 void DXF_ReadAnonBlock(FILE* file, char* name);

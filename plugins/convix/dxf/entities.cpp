@@ -63,7 +63,7 @@ short DXF_ProjectColor(int n) {
 
 void DXF_ResetColorCache() { std::memset(g_known, 0, sizeof g_known); }
 
-void DXF_SetLineStyle(const char* lineType) {
+void DXF_SetLineStyle(const char* lineType, bool warn) {
   if (Is(lineType, "STANDARD") || Is(lineType, "CONTINUOUS")) {
     CLI_SetLStyle(static_cast<short>(2));
     return;
@@ -73,7 +73,33 @@ void DXF_SetLineStyle(const char* lineType) {
     return;
   }
   CLI_SetLStyle(static_cast<short>(2));
-  DXF_SetWarning(kDxfWarnLineType);
+  if (warn) DXF_SetWarning(kDxfWarnLineType);
+}
+
+const char* DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer) {
+  if ((!t.LineTypeGiven || Is(t.LineType, "BYLAYER")) && layer) return layer->LineType;
+  return t.LineType;
+}
+
+bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input) {
+  if (!layer) return false;
+  const short index = static_cast<short>(layer->LayerIndex);
+  // The window moves its input layer only when it changes: most entities
+  // follow one on the same layer.
+  if (input && CLI_GetDrawLayer() != index) CLI_SetDrawLayer(static_cast<LONG>(index));
+  return CLI_SetCurLayer(index) == 0;
+}
+
+DXF_ConvertedLayer* DXF_ResolveLayerQuietly(const char* name) {
+  DXF_ConvertedLayer* l = DXF_FindConvertedLayer(name);
+  if (l) return l;
+  DXF_CreateLayer(name);
+  return DXF_FindConvertedLayer(name);
+}
+
+DXF_InsertRec* DXF_InsertOf(void* parent) {
+  DXF_InsertRec* insert = static_cast<DXF_InsertRec*>(parent);
+  return insert ? insert : DXF_GetLastInsert();
 }
 
 long DXF_TargetObject(long object) {
@@ -101,10 +127,22 @@ void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRe
   }
 }
 
-namespace {
+void DXF_TransformChainTwoStep(char kind, double* points, int count, const DXF_InsertRec* start) {
+  double out[16], in[16];
+  for (const DXF_InsertRec* r = start; r; r = r->Outer) {
+    double offset[2] = {r->DX, r->DY}, base[2] = {r->X, r->Y}, zero[2] = {0, 0}, one[2] = {1, 1};
+    double scale[2] = {std::fabs(r->ScaleX), std::fabs(r->ScaleY)};
+    std::memset(out, 0, sizeof out);
+    CLI_ConvertPrim(kind, points, offset, base, 0.0, scale, out, r->ScaleX < 0, r->ScaleY < 0, nullptr);
+    std::memcpy(in, out, sizeof in);
+    std::memset(out, 0, sizeof out);
+    CLI_ConvertPrim(kind, in, zero, base, r->Angle, one, out, 0, 0, nullptr);
+    std::memcpy(points, out, sizeof(double) * static_cast<size_t>(count));
+  }
+}
 
 // Keeps a line in the anonymous block being read.
-void KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p) {
+void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p) {
   if (!block) return;
   if (Is(t.Layer, "0")) {
     std::strcpy(t.LineType, "BYLAYER");
@@ -120,10 +158,10 @@ void KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p) {
   r->Y1 = p[1] - DXF_ConvertState.DrawingOffsetY;
   r->X2 = p[2] - DXF_ConvertState.DrawingOffsetX;
   r->Y2 = p[3] - DXF_ConvertState.DrawingOffsetY;
-  DXF_AnonLine** at = &block->Lines;
-  while (*at) at = &(*at)->next;
-  *at = r;
+  DXF_AppendAnon(block->Lines, r);
 }
+
+namespace {
 
 void DrawLine(long object, DXF_ConvertedLayer* layer, int color, const char* lineType, const double* p) {
   if (color == -1) color = layer->Color;
@@ -153,12 +191,12 @@ void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
     if (std::fabs(v) > 1e13) return;
   if (std::fabs(p[0] - p[2]) < 0.0001 && std::fabs(p[1] - p[3]) < 0.0001) return;
 
-  if (mode == DXF_READ_ANON) return KeepLine(static_cast<DXF_AnonBlock*>(parent), t, p);
+  if (mode == DXF_READ_ANON) return DXF_KeepLine(static_cast<DXF_AnonBlock*>(parent), t, p);
   if (mode == DXF_READ_ANON_INSERT) {
     DXF_AnonBlock* block = static_cast<DXF_AnonBlock*>(parent);
     if (!block) return;
     DXF_TransformChain(2, p, 4, block->Insert);
-    return KeepLine(block, t, p);
+    return DXF_KeepLine(block, t, p);
   }
   DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);
   if (mode == DXF_READ_TOP) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 struct DXF_ConvertedLayer;
 struct DXF_InsertRec;
@@ -23,6 +24,9 @@ struct DXF_EntityTexts {
   bool Take(int code, const char* value);
 };
 
+struct DXF_AnonBlock;
+// Keeps a line (coordinates before the drawing offset) in an anonymous block.
+void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p);
 // The layer of a file name, made on demand (with the layer warning); null
 // when it cannot be had.
 DXF_ConvertedLayer* DXF_ResolveLayer(const char* name);
@@ -33,11 +37,58 @@ int DXF_ColorNumber(const char* text, const DXF_ConvertedLayer* layer);
 // the colour map; one CLI_ScanColor per number and import.
 short DXF_ProjectColor(int number);
 void DXF_ResetColorCache();
-// Sets the current primitive's line style of a DXF line-type name.
-void DXF_SetLineStyle(const char* lineType);
+// Sets the current primitive's line style of a DXF line-type name; a name
+// the line-type map lacks gives style 2 and, when `warn`, the warning.
+void DXF_SetLineStyle(const char* lineType, bool warn = true);
+// The line type a primitive takes: the entity's own when given and not
+// "BYLAYER", else its layer's.
+const char* DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer);
+// Makes the layer current, and first the input layer of the plan (for the
+// members that move the input layer); false when it cannot be made current.
+bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input = false);
+// The layer of a file name, made on demand without the layer warning.
+DXF_ConvertedLayer* DXF_ResolveLayerQuietly(const char* name);
+// The insert record an entity of mode 2 goes through: its parent, else the
+// last top-level insert.
+DXF_InsertRec* DXF_InsertOf(void* parent);
 // The object a primitive goes into: the placement object of a placement.
 long DXF_TargetObject(long object);
 // Makes the primitive: object current, inserted, current, coloured, styled.
 bool DXF_StartPrim(long object, short color, const char* lineType);
 // Runs the points through the insert chain from `start` outwards.
 void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRec* start);
+// The same, each record in two steps: scaled and mirrored, then turned.
+void DXF_TransformChainTwoStep(char kind, double* points, int count, const DXF_InsertRec* start);
+
+// The other members of the family, each in its own file.
+void DXF_ReadCircle(int mode, FILE* file, void* parent, long object);
+void DXF_ReadArc(int mode, FILE* file, void* parent, long object);
+void DXF_ReadEllipse(int mode, FILE* file, void* parent, long object);
+// n + 1 points of an axis-parallel ellipse (semi-axes a and a * ratio),
+// turned about the centre by rotation.
+void DXF_MakeEllipsePoints(double a, double cx, double cy, double ratio, double start, double end, double rotation,
+                           int n, double* xs, double* ys);
+void DXF_ReadTrace(int mode, FILE* file, void* parent, long object);
+void DXF_ReadSolid(int mode, FILE* file, void* parent, long object);
+void DXF_ReadMline(int mode, FILE* file, void* parent, long object);
+void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object);
+void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object);
+void DXF_ReadXline(int mode, FILE* file, void* parent, long object);
+void DXF_ReadRay(int mode, FILE* file, void* parent, long object);
+void DXF_ReadSpline(int mode, FILE* file, void* parent, long object);
+void DXF_ReadText(int mode, FILE* file, void* parent, long object);
+void DXF_ReadMText(int mode, FILE* file, void* parent, long object);
+// An MTEXT's text without its control codes: at most 65534 bytes, cut on a
+// character boundary.
+std::string DXF_ConvertMText(const std::string& text);
+
+// Wide line styles of one import, found through an index of the project's
+// line styles (kept in step with the table): the style of a trace's width
+// (within 0.1, else a new "SOLID%d"), and of a polyline's width (within
+// 0.0001, else a new one); new ones up to id 255, the largest a primitive
+// holds, the nearest width after that. 0 when none can be had.
+short DXF_TraceStyle(double width);
+short DXF_WidthStyle(double width);
+void DXF_ResetStyleIndex();
+// The copy of the project's font table the text readers choose from.
+void DXF_ResetFontIndex();

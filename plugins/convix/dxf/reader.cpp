@@ -1,10 +1,12 @@
 #include "plugins/convix/dxf/reader.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/api/frame.h"
@@ -28,11 +30,32 @@ struct Pushed {
 };
 Pushed g_pushed;
 
+// A file's bytes: storage the read fills, not cleared before.
+template <class T>
+struct Uncleared : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = Uncleared<U>;
+  };
+  Uncleared() = default;
+  template <class U>
+  Uncleared(const Uncleared<U>&) {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using Bytes = std::vector<char, Uncleared<char>>;
+
 // The bytes of the files the reader opened, and where it is in each: the
 // lines are taken straight from memory (the stream is the file's handle).
 struct OpenFile {
   FILE* file;
-  std::unique_ptr<std::vector<char>> bytes;
+  std::unique_ptr<Bytes> bytes;
   size_t pos;
 };
 std::vector<OpenFile> g_open;
@@ -86,16 +109,13 @@ size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
   return keep;
 }
 
-// The same from memory.
+// The same from memory. Lines of a DXF file are short (a code, a number, a
+// name): a plain scan finds their end sooner than a library search would.
 size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
   const char* begin = o.bytes->data() + o.pos;
   const char* end = o.bytes->data() + o.bytes->size();
-  // The line ends at the first LF or CR: an LF is found fast, and a CR
-  // only before it.
-  const char* lf = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
-  const char* stop = lf ? lf : end;
-  const char* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<size_t>(stop - begin)));
-  const char* p = cr ? cr : stop;
+  const char* p = begin;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
   size_t n = static_cast<size_t>(p - begin);
   size_t keep = n < 256 ? n : 256;
   std::memcpy(out, begin, keep);
@@ -138,9 +158,27 @@ double DXF_Double(const char* text) {
   // Only decimal forms: "nan", "inf" and hexadecimal floats are no numbers here.
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
+  const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   if (!(*p >= '0' && *p <= '9') && !(*p == '.' && p[1] >= '0' && p[1] <= '9')) return 0.0;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0.0;
+  // The usual form, digits with a point and no exponent, of at most 15
+  // digits: the digits and the power of ten are exact doubles, so their
+  // quotient is the correctly rounded value strtod would give.
+  uint64_t digits = 0;
+  int count = 0, scale = 0;
+  const char* q = p;
+  for (; *q >= '0' && *q <= '9'; ++q)
+    if (count || *q != '0') digits = digits * 10 + static_cast<uint64_t>(*q - '0'), ++count;
+  if (*q == '.')
+    for (++q; *q >= '0' && *q <= '9'; ++q, ++scale)
+      if (count || *q != '0') digits = digits * 10 + static_cast<uint64_t>(*q - '0'), ++count;
+  if (count <= 15 && scale <= 22 && *q != 'e' && *q != 'E') {
+    static const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double v = static_cast<double>(digits) / kTen[scale];
+    return negative ? -v : v;
+  }
   double v = std::strtod(text, nullptr);
   return std::isfinite(v) ? v : 0.0;
 }
@@ -167,18 +205,39 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
     g_atEnd = true;
     return -99;
   }
-  if (mem)
-    ReadLine(*mem, line, &bytes, &ended);
-  else
-    ReadLine(file, line, &bytes, &ended);
+  int parsed = *code;
+  // The usual code line, blanks and digits to the line end, is taken
+  // straight from memory.
+  bool quick = false;
+  if (mem) {
+    const char* b = mem->bytes->data() + mem->pos;
+    const char* e = mem->bytes->data() + mem->bytes->size();
+    const char* q = b;
+    while (q < e && (*q == ' ' || *q == '\t')) ++q;
+    int v = 0, digits = 0;
+    for (; q < e && *q >= '0' && *q <= '9' && digits < 9; ++q, ++digits) v = v * 10 + (*q - '0');
+    if (digits > 0 && q < e && (*q == '\n' || *q == '\r')) {
+      q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
+      bytes += q - b;
+      mem->pos = static_cast<size_t>(q - mem->bytes->data());
+      parsed = v;
+      quick = ended = true;
+    }
+  }
+  if (!quick) {
+    if (mem)
+      ReadLine(*mem, line, &bytes, &ended);
+    else
+      ReadLine(file, line, &bytes, &ended);
+  }
   if (!ended) {
     g_atEnd = true;
     return -99;
   }
-  int parsed = *code;
   const char* p = line;
-  while (*p == ' ' || *p == '\t') ++p;
-  if (*p >= '0' && *p <= '9' && (p[1] == '\0' || (p[1] >= '0' && p[1] <= '9' && p[2] == '\0'))) {
+  while (!quick && (*p == ' ' || *p == '\t')) ++p;
+  if (quick) {
+  } else if (*p >= '0' && *p <= '9' && (p[1] == '\0' || (p[1] >= '0' && p[1] <= '9' && p[2] == '\0'))) {
     parsed = p[1] ? (p[0] - '0') * 10 + (p[1] - '0') : p[0] - '0';  // the usual one- and two-digit codes
   } else if ((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9')) {
     parsed = DXF_Int(p);
@@ -248,7 +307,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   }
   std::rewind(raw);
   if (!whole) return raw;
-  auto bytes = std::make_unique<std::vector<char>>();
+  auto bytes = std::make_unique<Bytes>();
   const int64_t size = kernel::StreamFileSize(name.c_str());
   if (size > 0) bytes->resize(static_cast<size_t>(size));
   size_t filled = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), raw);
@@ -376,18 +435,20 @@ void DXF_ReadHeader(FILE* file) {
 namespace {
 typedef void (*EntityReader)(int mode, FILE* file, void* parent, long object);
 void Dimension(int, FILE* file, void*, long) { DXF_ReadDimension(file); }
+// An ATTRIB is placed as a text of an inserted block.
+void Attrib(int, FILE* file, void* parent, long object) { DXF_ReadText(DXF_READ_INSERT, file, parent, object); }
 // The records of the ENTITIES section in the order they are compared.
-// Readers still to come pass their records over.
 struct Entry {
   const char* name;
   EntityReader reader;
 };
 const Entry kEntities[] = {
-    {"LINE", DXF_ReadLine},   {"POINT", DXF_ReadPoint}, {"TRACE", nullptr},      {"MLINE", nullptr},
-    {"CIRCLE", nullptr},      {"ARC", nullptr},         {"SOLID", nullptr},      {"DIMENSION", Dimension},
-    {"POLYLINE", nullptr},    {"TEXT", nullptr},        {"INSERT", DXF_ReadInsert}, {"ATTRIB", nullptr},
-    {"ELLIPSE", nullptr},     {"SPLINE", nullptr},      {"MTEXT", nullptr},      {"RAY", nullptr},
-    {"XLINE", nullptr},       {"LWPOLYLINE", nullptr},
+    {"LINE", DXF_ReadLine},         {"POINT", DXF_ReadPoint},   {"TRACE", DXF_ReadTrace},
+    {"MLINE", DXF_ReadMline},       {"CIRCLE", DXF_ReadCircle}, {"ARC", DXF_ReadArc},
+    {"SOLID", DXF_ReadSolid},       {"DIMENSION", Dimension},   {"POLYLINE", DXF_ReadPolyline},
+    {"TEXT", DXF_ReadText},         {"INSERT", DXF_ReadInsert}, {"ATTRIB", Attrib},
+    {"ELLIPSE", DXF_ReadEllipse},   {"SPLINE", DXF_ReadSpline}, {"MTEXT", DXF_ReadMText},
+    {"RAY", DXF_ReadRay},           {"XLINE", DXF_ReadXline},   {"LWPOLYLINE", DXF_ReadLwPolyline},
 };
 }  // namespace
 
@@ -445,6 +506,9 @@ void DXF_BeginImport() {
   g_atEnd = false;
   DXF_LoadFontNames(2);
   DXF_LoadOptions(0);
+  DXF_LoadFontList();
+  DXF_ResetStyleIndex();
+  DXF_ResetFontIndex();
 }
 
 void DXF_EndImport() {
@@ -458,6 +522,9 @@ void DXF_EndImport() {
   DXF_ReleaseLineTypeNames();
   DXF_ReleaseFontNames();
   DXF_ReleaseOptions();
+  DXF_ReleaseFontList();
+  DXF_ResetStyleIndex();
+  DXF_ResetFontIndex();
   DXF_ResetColorCache();
   DXF_ClearDrawingOffset();
 }

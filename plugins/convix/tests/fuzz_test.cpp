@@ -11,7 +11,8 @@ class Fuzz : public ConvixTest {};
 
 TEST_F(Fuzz, CorporaReadWithoutFault) {
   const std::string root = CONVIX_CORPUS;
-  EXPECT_EQ(fuzz::CheckCorpora(root, {{"dxf", convixfuzz::FuzzDxf, 400}, {"maps", convixfuzz::FuzzMaps, 150}}), "");
+  EXPECT_EQ(fuzz::CheckCorpora(root, {{"dxf", convixfuzz::FuzzDxf, 400}, {"maps", convixfuzz::FuzzMaps, 150},
+                                          {"layertables", convixfuzz::FuzzLayerTables, 150}}), "");
   // The reads went into the plan and left the state as they found it.
   EXPECT_FALSE(CVX_Running());
   EXPECT_GT(CLI_CountLayer(plan_), 0);

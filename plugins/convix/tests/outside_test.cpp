@@ -54,6 +54,38 @@ class Outside : public ConvixTest {
   void Split(const std::vector<LONG>& made, std::vector<LONG>& loose, std::vector<LONG>& parts) {
     for (LONG p : made) (Owner(p) > 0 ? parts : loose).push_back(p);
   }
+  // Paints the current plan into a picture and counts the pixels other than
+  // the background round two world points (the background taken beside
+  // the second).
+  void Ink(double ax, double ay, double bx, double by, const char* name, int* atA, int* atB) {
+    HWND h = view_->m_hWnd;
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateWindow(h);
+    HDC dc = GetDC(h);
+    const std::string png = std::string(TEKUMA_BINARY_DIR) + "/" + name;
+    ASSERT_TRUE(TekumaSavePng(dc, png.c_str()));
+    ReleaseDC(h, dc);
+    int wx = 0, wy = 0, gx = 0, gy = 0;
+    CurWindow->WorldToScreen(ax, ay, &wx, &wy, 1);
+    CurWindow->WorldToScreen(bx, by, &gx, &gy, 1);
+    // The picture is the host window's: the view's client area lies inside it.
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    RECT host{};
+    GetWindowRect(host_, &host);
+    wx += origin.x - host.left, gx += origin.x - host.left;
+    wy += origin.y - host.top, gy += origin.y - host.top;
+    const std::string ink =
+        "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
+        "def n(x,y):\n  g=im.getpixel((int(sys.argv[6]),int(sys.argv[7])))\n"
+        "  return sum(1 for i in range(x-3,x+4) for j in range(y-3,y+4) if 0<=i<im.width and 0<=j<im.height and "
+        "im.getpixel((i,j))!=g)\nprint(n(int(sys.argv[2]),int(sys.argv[3])), n(int(sys.argv[4]),int(sys.argv[5])))\" '" +
+        png + "' " + std::to_string(wx) + " " + std::to_string(wy) + " " + std::to_string(gx) + " " + std::to_string(gy) +
+        " " + std::to_string(gx + 2) + " " + std::to_string(gy - 20);
+    std::vector<std::string> counts = Lines(ink);
+    ASSERT_EQ(counts.size(), 1u);
+    ASSERT_EQ(std::sscanf(counts[0].c_str(), "%d %d", atA, atB), 2);
+  }
 };
 
 TEST_F(Outside, EzdxfDrawingsImportSaveLoadAndPaint) {
@@ -127,36 +159,111 @@ TEST_F(Outside, EzdxfDrawingsImportSaveLoadAndPaint) {
   EXPECT_EQ(static_cast<LONG>(LivePrims().size()), live);
   ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
   CurWindow->ZoomRect(600, 700, 1800, 2000);
-  HWND h = view_->m_hWnd;
-  InvalidateRect(h, nullptr, TRUE);
-  UpdateWindow(h);
-  HDC dc = GetDC(h);
-  const std::string png = std::string(TEKUMA_BINARY_DIR) + "/convix_plan.png";
-  ASSERT_TRUE(TekumaSavePng(dc, png.c_str()));
-  ReleaseDC(h, dc);
-  int wx = 0, wy = 0, gx = 0, gy = 0;
-  CurWindow->WorldToScreen(990, 1351.5, &wx, &wy, 1);  // on the second wall
-  CurWindow->WorldToScreen(890, 1351.5, &gx, &gy, 1);  // between two walls
-  // The picture is the host window's: the view's client area lies inside it.
-  POINT origin{0, 0};
-  ClientToScreen(h, &origin);
-  RECT host{};
-  GetWindowRect(host_, &host);
-  wx += origin.x - host.left, gx += origin.x - host.left;
-  wy += origin.y - host.top, gy += origin.y - host.top;
-  const std::string ink =
-      "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
-      "def n(x,y):\n  g=im.getpixel((int(sys.argv[6]),int(sys.argv[7])))\n"
-      "  return sum(1 for i in range(x-3,x+4) for j in range(y-3,y+4) if 0<=i<im.width and 0<=j<im.height and "
-      "im.getpixel((i,j))!=g)\nprint(n(int(sys.argv[2]),int(sys.argv[3])), n(int(sys.argv[4]),int(sys.argv[5])))\" '" +
-      png + "' " + std::to_string(wx) + " " + std::to_string(wy) + " " + std::to_string(gx) + " " + std::to_string(gy) +
-      " " + std::to_string(gx + 2) + " " + std::to_string(gy - 20);
-  std::vector<std::string> counts = Lines(ink);
-  ASSERT_EQ(counts.size(), 1u);
   int onWall = -1, between = -1;
-  ASSERT_EQ(std::sscanf(counts[0].c_str(), "%d %d", &onWall, &between), 2);
+  Ink(990, 1351.5, 890, 1351.5, "convix_plan.png", &onWall, &between);
   EXPECT_GT(onWall, 0);
   EXPECT_EQ(between, 0);
+}
+
+TEST_F(Outside, EzdxfEntitiesOfEveryKindWithJapaneseTexts) {
+  const std::string out = dir_ + "/kinds";
+  std::filesystem::create_directories(out);
+  std::vector<std::string> lines = Lines("/usr/bin/python3 '" + kChecker + "' kinds '" + out + "'");
+  ASSERT_FALSE(lines.empty()) << "python3-ezdxf is needed";
+  DXF_ConvertState.PaperWidth = 4200;
+  DXF_ConvertState.PaperLength = 2970;
+  std::map<std::string, std::vector<std::string>> files;
+  std::string current;
+  for (const std::string& l : lines) {
+    if (l.rfind("file ", 0) == 0) {
+      current = l.substr(5, l.find(' ', 5) - 5);
+      continue;
+    }
+    files[current].push_back(l);
+  }
+  ASSERT_EQ(files.size(), 2u);
+  for (auto& [name, want] : files) {
+    SCOPED_TRACE(name);
+    CLI_PlanStruct plan{};
+    std::strcpy(plan.Name, name.c_str());
+    plan_ = CLI_InsertPlan(&plan, -1);
+    DXF_ConvertState.TargetPlan = plan_;
+    ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+    std::vector<LONG> made = ImportFile(Win(out + "/" + name));
+    ASSERT_EQ(result_, 0);
+    ASSERT_EQ(made.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      std::istringstream in(want[i]);
+      std::string kind;
+      in >> kind;
+      SCOPED_TRACE(want[i]);
+      std::vector<Element> e = Elements(made[i]);
+      ASSERT_FALSE(e.empty());
+      EXPECT_EQ(LayerOf(made[i]), "壁");
+      if (kind == "circle") {
+        double x, y, r;
+        in >> x >> y >> r;
+        EXPECT_EQ(e[0].kind, PRIMDATA_CIRCLE);
+        EXPECT_NEAR(e[0].v[0], x, 1e-6);
+        EXPECT_NEAR(e[0].v[1], y, 1e-6);
+        EXPECT_NEAR(e[0].v[2], r, 1e-6);
+      } else if (kind == "arc") {
+        double sx, sy, ex, ey;
+        in >> sx >> sy >> ex >> ey;
+        ASSERT_EQ(e[0].kind, PRIMDATA_ARC);
+        const double* v = e[0].v;
+        EXPECT_NEAR(v[0] + v[2] * std::cos(v[3]), sx, 1e-6);
+        EXPECT_NEAR(v[1] + v[2] * std::sin(v[3]), sy, 1e-6);
+        EXPECT_NEAR(v[0] + v[2] * std::cos(v[3] + v[5]), ex, 1e-6);
+        EXPECT_NEAR(v[1] + v[2] * std::sin(v[3] + v[5]), ey, 1e-6);
+      } else if (kind == "ellipse") {
+        double x, y, vx, vy;
+        in >> x >> y >> vx >> vy;
+        EXPECT_TRUE(e[0].kind == PRIMDATA_ELLARC || e[0].kind == PRIMDATA_ELLIPSE);
+        EXPECT_NEAR(e[0].v[0], x, 1e-6);
+        EXPECT_NEAR(e[0].v[2], vx, 1e-6);
+        EXPECT_NEAR(e[0].v[3], vy, 1e-6);
+      } else if (kind == "spline") {
+        double n, x0, y0, x1, y1;
+        in >> n >> x0 >> y0 >> x1 >> y1;
+        EXPECT_EQ(e[0].kind, PRIMDATA_SPLINE_START);
+        EXPECT_NEAR(e[0].v[0], x0, 1e-6);
+        EXPECT_NEAR(e.back().v[0], x1, 1e-6);
+        EXPECT_NEAR(e.back().v[1], y1, 1e-6);
+      } else if (kind == "text") {
+        std::string hex;
+        double x, y;
+        in >> hex >> x >> y;
+        std::string bytes;
+        for (size_t k = 0; k + 1 < hex.size(); k += 2) bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+        EXPECT_EQ(e[0].kind, PRIMDATA_TEXT);
+        EXPECT_EQ(std::string(Current().GetPrimText()), bytes);
+        EXPECT_NEAR(e[0].v[0], x, 1e-6);
+        EXPECT_NEAR(e[0].v[1], y, 1e-6);
+      } else if (kind == "solid") {
+        EXPECT_EQ(Attr(made[i]).Back, Attr(made[i]).Color);
+      } else if (kind == "trace" || kind == "lwpolyline" || kind == "polyline") {
+        CAD_LStyleStruct s{};
+        ASSERT_EQ(CLI_GetLStyle(Style(made[i]), &s), 0);
+        EXPECT_EQ(std::string(s.Name).rfind("SOLID", 0), 0u) << s.Name;
+      } else if (kind == "mline") {
+        EXPECT_EQ(e.size(), 4u);
+        EXPECT_EQ(e[0].kind, PRIMDATA_WLINE);
+      }
+    }
+  }
+  // Saved, loaded again, painted: the circle leaves ink on its rim.
+  const LONG live = static_cast<LONG>(LivePrims().size());
+  const std::string kmd = Win(dir_ + "/kinds.kmd");
+  ASSERT_EQ(Current().SaveProjectFile(kmd.c_str()), 0);
+  ASSERT_EQ(Current().LoadProjectFile(kmd.c_str(), 0), 0);
+  EXPECT_EQ(static_cast<LONG>(LivePrims().size()), live);
+  ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+  CurWindow->ZoomRect(500, 600, 1100, 1100);
+  int onRim = -1, inside = -1;
+  Ink(940, 851.5, 790, 851.5, "convix_kinds.png", &onRim, &inside);
+  EXPECT_GT(onRim, 0);
+  EXPECT_EQ(inside, 0);
 }
 
 TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
@@ -214,7 +321,23 @@ TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
     for (const std::string& n : names) EXPECT_NE(std::find(layers.begin(), layers.end(), n), layers.end()) << n;
     std::vector<LONG> loose, parts;
     for (LONG p : made) (Owner(p) > 0 ? parts : loose).push_back(p);
-    EXPECT_GE(static_cast<long>(loose.size()), want["top"]);
+    // The loose prims by what they show.
+    std::map<std::string, long> got;
+    for (LONG p : loose) {
+      std::vector<Element> e = Elements(p);
+      const char k = e.empty() ? 0 : e[0].kind;
+      got[k == PRIMDATA_CIRCLE                              ? "circle"
+          : k == PRIMDATA_ELLIPSE || k == PRIMDATA_ELLARC   ? "ellipse"
+          : k == PRIMDATA_SPLINE_START                      ? "spline"
+          : k == PRIMDATA_TEXT                              ? "text"
+          : k == PRIMDATA_WLINE                             ? "mline"
+                                                            : "other"]++;
+    }
+    for (const char* k : {"circle", "ellipse", "spline"}) EXPECT_EQ(got[k], want[k]) << k;
+    EXPECT_GE(got["text"], want["text"]);
+    // A dimension drawn from a block of a text and arcs begins with its text.
+    EXPECT_LE(got["text"], want["text"] + want["mtext"] + want["dims"]);
+    EXPECT_LE(got["mline"], want["mline"]);
     EXPECT_LE(static_cast<long>(loose.size()), want["top"] + want["dims"]);
     EXPECT_LE(static_cast<long>(parts.size()), want["parts"]);
   }

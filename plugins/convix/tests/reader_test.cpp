@@ -7,58 +7,12 @@
 #include "plugins/convix/dxf/bulge.h"
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/tests/convixfixture.h"
+#include "plugins/convix/tests/dxfbuild.h"
 
 #undef GetObject  // the platform names GDI's call so; the project's is meant here
 
 namespace convixtest {
 namespace {
-
-using L = std::vector<std::string>;
-
-// A file of an ENTITIES section alone.
-std::string Entities(const L& body, const std::string& end = "\r\n") {
-  L all = {"0", "SECTION", "2", "ENTITIES"};
-  all.insert(all.end(), body.begin(), body.end());
-  all.insert(all.end(), {"0", "ENDSEC", "0", "EOF"});
-  return Dxf(all, end);
-}
-L Line(const std::string& layer, double x1, double y1, double x2, double y2, const L& extra = {}) {
-  L l = {"0", "LINE", "8", layer, "10", std::to_string(x1), "20", std::to_string(y1), "11", std::to_string(x2),
-         "21", std::to_string(y2)};
-  l.insert(l.end(), extra.begin(), extra.end());
-  return l;
-}
-L Cat(std::initializer_list<L> parts) {
-  L all;
-  for (const L& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-// A TABLES section with a LAYER table of (name, line type, colour).
-L Tables(const std::vector<std::tuple<std::string, std::string, int>>& layers, const L& ltypes = {}) {
-  L t = {"0", "SECTION", "2", "TABLES"};
-  if (!ltypes.empty()) {
-    t.insert(t.end(), {"0", "TABLE", "2", "LTYPE"});
-    t.insert(t.end(), ltypes.begin(), ltypes.end());
-    t.insert(t.end(), {"0", "ENDTAB"});
-  }
-  t.insert(t.end(), {"0", "TABLE", "2", "LAYER", "70", "1"});
-  for (auto& l : layers)
-    t.insert(t.end(), {"0", "LAYER", "2", std::get<0>(l), "70", "0", "62", std::to_string(std::get<2>(l)), "6",
-                       std::get<1>(l)});
-  t.insert(t.end(), {"0", "ENDTAB", "0", "ENDSEC"});
-  return t;
-}
-std::string File(std::initializer_list<L> sections) {
-  L all = Cat(sections);
-  all.insert(all.end(), {"0", "EOF"});
-  return Dxf(all);
-}
-L Section(const std::string& name, const L& body) {
-  L s = {"0", "SECTION", "2", name};
-  s.insert(s.end(), body.begin(), body.end());
-  s.insert(s.end(), {"0", "ENDSEC"});
-  return s;
-}
 
 class Reader : public ConvixTest {
  protected:
@@ -282,17 +236,6 @@ TEST_F(Reader, PointsTakeTheirLayersColour) {
 }
 
 // A BLOCKS section of (name, base, body) blocks.
-L Blocks(const std::vector<std::pair<std::string, L>>& blocks) {
-  L b = {"0", "SECTION", "2", "BLOCKS"};
-  for (auto& blk : blocks) {
-    b.insert(b.end(), {"0", "BLOCK", "8", "0", "2", blk.first, "70", "0", "10", "0", "20", "0"});
-    b.insert(b.end(), blk.second.begin(), blk.second.end());
-    b.insert(b.end(), {"0", "ENDBLK"});
-  }
-  b.insert(b.end(), {"0", "ENDSEC"});
-  return b;
-}
-
 TEST_F(Reader, InsertsReplayTheirBlockTransformedIntoOnePart) {
   L blocks = Blocks({{"B", Line("0", 1, 0, 2, 0)}});
   L insert = {"0", "INSERT", "8", "DOOR", "2", "B", "10", "100", "20", "50", "41", "2", "42", "2", "50", "90"};

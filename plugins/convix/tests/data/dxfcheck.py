@@ -4,6 +4,10 @@ make OUTDIR: writes plan_r12.dxf and plan_r2000.dxf (layers 壁 and 建具,
 lines, points, a block inserted alone and as an array) and prints, for
 each, the coordinates ezdxf reads back less the drawing offset.
 
+kinds OUTDIR: writes kinds_r12.dxf and kinds_r2000.dxf (one entity of each
+kind the version has, Japanese texts in cp932) and prints, for each, what
+ezdxf reads back of them, less the drawing offset, in file order.
+
 count FILE: prints what the converter's reader should make of a file:
 whether ezdxf reads it, the file's layer names, the top-level lines and
 points, the dimensions and an upper bound of the prims of inserted blocks.
@@ -62,6 +66,57 @@ def drawn_line(e):
     return not (abs(s[0] - t[0]) < 0.0001 and abs(s[1] - t[1]) < 0.0001)
 
 
+def kinds(outdir):
+    for version, name in (("R12", "kinds_r12.dxf"), ("R2000", "kinds_r2000.dxf")):
+        doc = ezdxf.new(version)
+        doc.header["$DWGCODEPAGE"] = "ANSI_932"
+        doc.header["$LIMMIN"] = (0, 0)
+        doc.header["$LIMMAX"] = (4200, 2970)
+        doc.layers.new("壁", dxfattribs={"color": 1})
+        m = doc.modelspace()
+        a = {"layer": "壁"}
+        m.add_circle((1000, 1000), 150, dxfattribs=a)
+        m.add_arc((1500, 1000), 100, 350, 10, dxfattribs=a)
+        m.add_solid([(2000, 1000), (2100, 1000), (2000, 1100), (2100, 1100)], dxfattribs=a)
+        m.add_trace([(1000, 1500), (1000, 1520), (1500, 1500), (1500, 1520)], dxfattribs=a)
+        if version == "R12":
+            m.add_polyline2d([(1000, 2000, 0, 0, 1), (1200, 2000, 0, 0, 1)], format="xyseb",
+                             dxfattribs=dict(a, flags=1, default_start_width=5, default_end_width=5))
+        else:
+            m.add_lwpolyline([(1000, 2000, 5, 5, 1), (1200, 2000, 5, 5, 1)], format="xyseb",
+                             dxfattribs=a).closed = True
+            m.add_ellipse((2500, 1000), (200, 100), 0.5, dxfattribs=a)
+            m.add_open_spline([(2500, 2000), (2600, 2100), (2700, 2000), (2800, 2100)], dxfattribs=a)
+            m.add_mline([(3000, 1000), (3500, 1000), (3500, 1500)], dxfattribs=a)
+            m.add_mtext("建具\\P扉", dxfattribs=dict(a, char_height=50, insert=(3000, 2000)))
+        m.add_text("壁の高さ", dxfattribs=dict(a, height=50, insert=(1000, 2500)))
+        path = outdir + "/" + name
+        doc.saveas(path, encoding="cp932")
+        back = ezdxf.readfile(path, encoding="cp932")
+        ox, oy = offset(back)
+        print("file", name, ox, oy)
+        for e in back.modelspace():
+            t = e.dxftype()
+            if t == "CIRCLE":
+                print("circle", e.dxf.center[0] - ox, e.dxf.center[1] - oy, e.dxf.radius)
+            elif t == "ARC":
+                s, f = e.start_point, e.end_point
+                print("arc", s[0] - ox, s[1] - oy, f[0] - ox, f[1] - oy)
+            elif t == "ELLIPSE":
+                c, v = e.dxf.center, e.dxf.major_axis
+                print("ellipse", c[0] - ox, c[1] - oy, v[0], v[1])
+            elif t == "SPLINE":
+                p = e.control_points
+                print("spline", len(p), p[0][0] - ox, p[0][1] - oy, p[-1][0] - ox, p[-1][1] - oy)
+            elif t == "TEXT":
+                print("text", e.dxf.text.encode("cp932").hex(), e.dxf.insert[0] - ox, e.dxf.insert[1] - oy)
+            elif t == "MTEXT":
+                print("text", e.plain_text().replace("\n", "\r\n").encode("cp932").hex(),
+                      e.dxf.insert[0] - ox, e.dxf.insert[1] - oy)
+            else:
+                print(t.lower())
+
+
 def count(path):
     with open(path, "rb") as f:
         if f.read(22).startswith(b"AutoCAD Binary DXF"):
@@ -95,17 +150,57 @@ def count(path):
         n = tally(b, chain + [name])
         return n["prims"] + n["parts"]
 
-    # Loose prims, dimensions, and the prims the inserts expand to.
+    # Loose prims by the kind of what they show, dimensions, and the prims
+    # the inserts expand to. "other" is an upper bound: construction lines
+    # on layers the file lacks, and the like, are dropped.
+    def kind(e):
+        t = e.dxftype()
+        if t == "LINE":
+            return "other" if drawn_line(e) else None
+        if t in ("POINT", "SOLID", "LWPOLYLINE", "XLINE", "RAY"):
+            return "other"
+        if t == "CIRCLE":
+            return "circle" if abs(e.dxf.radius) >= 0.0001 else None
+        if t == "ARC":
+            return "other" if abs(e.dxf.radius) >= 0.0001 else None
+        if t == "ELLIPSE":
+            return "ellipse" if -1 <= e.dxf.ratio <= 1 else None
+        if t == "TRACE":
+            return "other"
+        if t == "MLINE":
+            return "mline"
+        if t == "POLYLINE":
+            flags = e.dxf.get("flags", 0)
+            if flags not in (0, 1, 2, 4) or (flags == 1 and len(e.vertices) == 0):
+                return None
+            return "other"
+        if t == "SPLINE":
+            n = len(e.control_points)
+            return None if n < 2 else "spline" if n < 101 else "other"
+        if t == "TEXT":
+            return "text" if e.dxf.get("text", "") else None
+        if t == "MTEXT":
+            return "mtext" if e.text else None
+        return None
+
     def tally(entities, chain):
-        n = {"prims": 0, "dims": 0, "parts": 0}
+        n = {"prims": 0, "dims": 0, "parts": 0, "circle": 0, "ellipse": 0, "spline": 0, "text": 0, "mtext": 0,
+             "mline": 0}
         for e in entities:
             t = e.dxftype()
-            if (t == "LINE" and drawn_line(e)) or t == "POINT":
+            k = kind(e)
+            if k:
                 n["prims"] += 1
+                if k != "other":
+                    n[k] += 1
             elif t == "DIMENSION":
                 n["dims"] += 1
             elif t == "INSERT":
                 n["parts"] += expanded(e.dxf.name, chain) * copies(e)
+                # Attributes are placed as texts of their own, in no part.
+                texts = sum(1 for a in e.attribs if a.dxf.get("text", ""))
+                n["prims"] += texts
+                n["text"] += texts
         return n
 
     def copies(e):
@@ -113,23 +208,25 @@ def count(path):
         r = max(1, e.dxf.get("row_count", 1))
         return min(c * r, 10000)
 
-    top = dims = parts = 0
+    total = {}
     layouts = [doc.modelspace()]
     try:
         layouts.append(doc.layouts.active_layout())
     except Exception:
         pass
     for layout in layouts:
-        n = tally(layout, [])
-        top, dims, parts = top + n["prims"], dims + n["dims"], parts + n["parts"]
-    print("top", top)
-    print("dims", dims)
-    print("parts", parts)
+        for k, v in tally(layout, []).items():
+            total[k] = total.get(k, 0) + v
+    total["top"] = total.pop("prims")
+    for k, v in total.items():
+        print(k, v)
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
+    elif sys.argv[1] == "kinds":
+        kinds(sys.argv[2])
     else:
         for path in sys.argv[2:]:
             print("file", path.rsplit("/", 1)[-1])

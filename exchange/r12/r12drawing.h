@@ -1,0 +1,201 @@
+// The R12 drawing ("AC1009"): opens DWG R12 files and DXF R12 files in their
+// ASCII and binary forms, reads their header variables and ten symbol
+// tables, and has the text styles load their shape fonts.
+//
+// DWG R12 layout as read here: a 1727-byte header block (version word at 0,
+// header variables), the sections, and a 154-byte trailer whose 128-byte
+// locator block starts 150 bytes before the end of the file: entities
+// start/end (0, 4), blocks start (8), extras start (12), and at 28 + 10 * k
+// the entry of table kind k (kind, record size, record count, address).
+//
+// Every scan of a DXF section ends at the end of the file with the error
+// -419, so a truncated file never keeps a reader waiting for its word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "exchange/interface/basedrawing.h"
+#include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/libdrawing.h"
+#include "exchange/r12/r12entitylist.h"
+#include "exchange/r12/r12header.h"
+#include "exchange/r12/r12tables.h"
+
+class CR12Drawing : public CBaseDrawing {
+ public:
+  CR12Drawing(CLibDrawing* owner, int viewFlag);
+  ~CR12Drawing() override;
+
+  int OpenDWG(const char* name, CDB_OPEN_MODE mode);
+  int OpenDXF(const char* name, CDB_OPEN_MODE mode);
+
+  int IsDwg() const { return m_fileKind == KDW_FILE_DWG; }
+  int IsAsciiDxf() const { return m_fileKind == KDW_FILE_ASCII_DXF; }
+  int IsBinaryDxf() const { return m_fileKind == KDW_FILE_BINARY_DXF; }
+  void SetDwgKind(int on) { m_fileKind = on ? KDW_FILE_DWG : KDW_FILE_NONE; }
+  void SetAsciiDxfKind(int on) { m_fileKind = on ? KDW_FILE_ASCII_DXF : KDW_FILE_NONE; }
+  void SetBinaryDxfKind(int on) { m_fileKind = on ? KDW_FILE_BINARY_DXF : KDW_FILE_NONE; }
+  int FileKind() const { return m_fileKind; }
+  CDrawingFile* GetInputFile() const { return m_input; }
+  int SetVersionWord(const char* text);
+  void SetAnyPaperSpace(short flag) {
+    if (flag) m_paperSpace = 1;
+  }
+  int IsBinaryOutput() const { return GetBinaryDxf(); }
+  CR12Header* GetHeader() const { return m_header; }
+  CR12EntityList* GetEntityList() const { return m_entities; }
+  // The table of a kind (0 BLOCK ... 9 VX); null for another number.
+  CR12Table* GetTable(int kind) const { return kind >= 0 && kind < KDW_R12_TABLES ? m_tables[kind] : nullptr; }
+
+  // An entity record to the owner's hooks (nothing without an owner).
+  void PassToEntityCall(void* record) {
+    if (m_owner) m_owner->EntityCall(record);
+  }
+  void PassToBlockCall(void* record) {
+    if (m_owner) m_owner->BlockCall(record);
+  }
+
+  // Load steps: 1, or 0 with the drawing's error.
+  int LoadDwgTables();
+  int LoadHeader();
+  int ReadDxfTables();
+  int LoadDxfBody();
+  int LoadDwgBody();
+  int ReadEntitiesSection();
+  int ReadBlocksSection();
+  // The DXF binary sentinel within the first 255 bytes, before any zero byte.
+  int DetectBinaryDxf();
+  int CheckDxfVersion();
+  int CheckBinaryDxfVersion();
+
+  // ---- the drawing's operations
+  int CloseDWGFile() override;
+  int LoadDWG() override;
+  int LoadDXF() override;
+  int PrepareForView() override { return 1; }
+  CDB_HEADER_type* GetAllVars() override;
+  void LoadEntities() override;
+  CDB_STARTBLOCK_ENTITY_type* LoadBlock(int block) override;
+  int GetLayerTableCount() override;
+  CDB_LAYER_TBL_type* GetLayerTable(int i) override;
+  int GetLtypeTableCount() override;
+  CDB_LTYPE_TBL_type* GetLtypeTable(int i) override;
+  int GetVportTableCount() override;
+  CDB_VPORT_TBL_type* GetVportTable(int i) override;
+  int GetStyleTableCount() override;
+  CDB_STYLE_TBL_type* GetStyleTable(int i) override;
+  int GetBlockTableCount() override;
+  CDB_BLOCK_TBL* GetBlockTable(int i) override;
+  int GetUcsTableCount() override;
+  CDB_UCS_TBL_type* GetUcsTable(int i) override;
+  int GetAppidTableCount() override;
+  CDB_APPID_TBL_type* GetAppidTable(int i) override;
+  int GetDimstyleTableCount() override;
+  CDB_DIMSTYLE_TBL_type* GetDimstyleTable(int i) override;
+  int GetMLineStyleTableCount() override { return 0; }
+  CDB_MLINESTYLE_TBL_type* GetMLineStyleTable(int) override { return nullptr; }
+  int GetViewTableCount() override;
+  CDB_VIEW_TBL_type* GetViewTable(int i) override;
+  int TriggerLoading() override;
+  char* GetFileName() override { return &m_fileName[0]; }
+  CString& GetAcadVersion() override;
+  short GetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;
+  int IsAnyPaperSpace() override { return m_paperSpace; }
+
+  // Navigation, extended data, external references, editing and saving
+  // operate on the entities and blocks, which the entity readers bring;
+  // until then they answer their failure results.
+  short GetFirstBlock(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_NO_BLOCK; }
+  short GetNextBlock(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_NO_BLOCK; }
+  int32_t FirstEntity(short) override { return KDW_NO_ENTITY; }
+  int32_t NextEntity() override { return KDW_NO_ENTITY; }
+  int32_t GetCurrentEntity(CDB_ENTITY*) override { return KDW_NO_ENTITY; }
+  short EntityCount(short) override { return 0; }
+  short GotoEntity(int32_t) override { return KDW_FAIL; }
+  short GetEntity(int32_t, CDB_ENTITY*) override { return KDW_FAIL; }
+  short GetCurrentBlock(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
+  int GetFirstViewport(CDB_ENTITY*) override { return 0; }
+  int GetNextViewport(CDB_ENTITY*) override { return 0; }
+  short GetEED(CDB_ENTITY*, CDB_EED_type*) override { return KDW_FAIL; }
+  short GetFirstAppid(CDB_EED_type*) override { return KDW_FAIL; }
+  short GetNextAppid(CDB_EED_type*) override { return KDW_FAIL; }
+  short GetFirstValue(CDB_EED_type*, CDB_EED_VALUES*) override { return KDW_FAIL; }
+  short GetNextValue(CDB_EED_type*, CDB_EED_VALUES*) override { return KDW_FAIL; }
+  int ResolveXREF(int) override { return 0; }
+  int GetXrefPath(short, char*) override { return KDW_FAIL; }
+  int LayerTableDelete(short) override { return KDW_FAIL; }
+  int LineTypeTableDelete(short) override { return KDW_FAIL; }
+  int StyleTableDelete(short) override { return KDW_FAIL; }
+  int VportTableDelete(short) override { return KDW_FAIL; }
+  int ViewTableDelete(short) override { return KDW_FAIL; }
+  int UCSTableDelete(short) override { return KDW_FAIL; }
+  int AppidTableDelete(short) override { return KDW_FAIL; }
+  int DimStyleTableDelete(short) override { return KDW_FAIL; }
+  short LayerTableAdd(CDB_LAYER_TBL_type*) override { return KDW_FAIL; }
+  short LineTypeTableAdd(CDB_LTYPE_TBL_type*) override { return KDW_FAIL; }
+  short StyleTableAdd(CDB_STYLE_TBL_type*) override { return KDW_FAIL; }
+  short VportTableAdd(CDB_VPORT_TBL_type*) override { return KDW_FAIL; }
+  short ViewTableAdd(CDB_VIEW_TBL_type*) override { return KDW_FAIL; }
+  short UCSTableAdd(CDB_UCS_TBL_type*) override { return KDW_FAIL; }
+  short AppidTableAdd(CDB_APPID_TBL_type*) override { return KDW_FAIL; }
+  short DimStyleTableAdd(CDB_DIMSTYLE_TBL_type*) override { return KDW_FAIL; }
+  short LayerTableModify(short, CDB_LAYER_TBL_type*) override { return KDW_FAIL; }
+  short LineTypeTableModify(short, CDB_LTYPE_TBL_type*) override { return KDW_FAIL; }
+  short StyleTableModify(short, CDB_STYLE_TBL_type*) override { return KDW_FAIL; }
+  short VportTableModify(short, CDB_VPORT_TBL_type*) override { return KDW_FAIL; }
+  short ViewTableModify(short, CDB_VIEW_TBL_type*) override { return KDW_FAIL; }
+  short UCSTableModify(short, CDB_UCS_TBL_type*) override { return KDW_FAIL; }
+  short AppidTableModify(short, CDB_APPID_TBL_type*) override { return KDW_FAIL; }
+  short DimStyleTableModify(short, CDB_DIMSTYLE_TBL_type*) override { return KDW_FAIL; }
+  short SetAllVariables(CDB_HEADER_type*) override { return KDW_FAIL; }
+  short SaveAsDWG(const char*) override { return KDW_FAIL; }
+  short SaveAsDXF(const char*, int) override { return KDW_FAIL; }
+  short Save() override { return KDW_FAIL; }
+  short BlockAdd(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
+  short BlockTableAdd(CDB_BLOCK_TBL*) override { return KDW_FAIL; }
+  short BlockModify(short, CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
+  int BlockTableModify(short, CDB_BLOCK_TBL*) override { return KDW_FAIL; }
+  short BlockDefault(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
+  int32_t EntityAdd(short, CDB_ENTITY*) override { return KDW_FAIL; }
+  short EntityModify(int32_t, CDB_ENTITY*) override { return KDW_FAIL; }
+  short EntityDelete(int32_t) override { return KDW_FAIL; }
+  short EntityDeleteCurrent() override { return KDW_FAIL; }
+  int SetVariableValue(char*, CDB_VAR_VALUE_type*) override { return KDW_FAIL; }
+
+ private:
+  // Reads a group into the scan buffer; at the end of the file it records
+  // the error -419 and answers 0.
+  int NextGroup(short* code, char* value);
+  // Passes over a section's groups up to its ENDSEC.
+  int SkipSection();
+  int OpenFile(const char* name, UINT flags);
+  // The line types that LAYER records named before the LTYPE table came.
+  void ResolveLayerLtypes();
+
+  std::string m_fileName;
+  char m_sectionKeyword[256] = {};
+  CDrawingFile* m_input = nullptr;
+  int32_t m_paperSpace = 0;
+  int16_t m_currentBlockNumber = 0;
+  int32_t m_headerLoaded = 0;
+  int32_t m_tablesLoaded = 0;
+  int32_t m_entitiesLoaded = 0;
+  int32_t m_blocksLoaded = 0;
+  CR12Header* m_header = nullptr;
+  CR12EntityList* m_entities = nullptr;
+  CR12Table* m_tables[KDW_R12_TABLES] = {};
+  int32_t m_fileKind = KDW_FILE_NONE;
+  CBaseDrawing* m_referenced = nullptr;
+  CString m_version;
+};
+
+// How CLibDrawing builds the drawings of "AC1009" files.
+const KDW_DrawingEngine* KDW_R12Engine();
+
+namespace kadwix_fuzz {
+// A DWG R12 file opened, its tables and header read.
+int R12DwgOne(const uint8_t* data, size_t size);
+// A DXF R12 file (either form) opened, its HEADER and TABLES read.
+int R12DxfOne(const uint8_t* data, size_t size);
+}  // namespace kadwix_fuzz

@@ -1,0 +1,53 @@
+// The header variables of an R12 drawing: the exported header record and the
+// texts its members point to. Both readers end in one decoding: a DWG file's
+// 1727-byte header block holds every variable at a fixed offset, and the DXF
+// reader builds the same block in memory from the HEADER section, so one
+// decoding fills the record from either.
+#pragma once
+
+#include <cstdint>
+
+#include "exchange/interface/cdbrecords.h"
+#include "platform/mfc/afxcoll.h"
+
+class CR12Drawing;
+
+enum { kR12HeaderBlockSize = 1727 };
+
+class CR12Header : public CObject {
+ public:
+  explicit CR12Header(CR12Drawing* owner);
+  ~CR12Header() override;
+  CR12Header(const CR12Header&) = delete;
+  CR12Header& operator=(const CR12Header&) = delete;
+
+  CDB_HEADER_type* GetRecord() { return &m_record; }
+  // The kind of the variable (2 short, 4 real, 5 and 6 points, 7 text) with
+  // its value; 0 for a name that is none (no "$", any case).
+  short LookupVariable(const char* name, CDB_VAR_VALUE_type* value);
+  int ReadDwgHeader();
+  int ReadDxfHeader();
+  void DecodeHeaderBlock(const unsigned char* block, const char* handseed);
+  int ResolveTableNames();
+  // toName: the name of *number ("undefined" outside the table); else the
+  // number of name (exact), 0 when the table has no such name.
+  static int ConvertCodePage(int16_t* number, char* name, uint8_t toName);
+  short HandlingEnabled() const { return m_record.handling; }
+  char* HandleSeed() { return m_record.handseed; }
+  // Advances the seed by one (64-bit hexadecimal) and returns its text.
+  char* NextHandle();
+  void ReleaseHandle() {}
+
+  // The handle seed text of 8 DWG bytes: upper-case hexadecimal without
+  // leading zeros, "0" for none.
+  static void SeedText(const unsigned char* bytes8, char* out);
+
+  enum NameText { kUcsName, kPucsName, kDimstyleName, kCodePageName, kLtypeName, kLayerName, kTextStyleName, kNames };
+  const char* Name(int which) const { return m_names[which]; }
+
+ private:
+  CR12Drawing* m_owner;
+  CDB_HEADER_type m_record;
+  char* m_texts[9];
+  char m_names[kNames][256];
+};

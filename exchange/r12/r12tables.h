@@ -1,0 +1,152 @@
+// The ten symbol tables of an R12 drawing. A table owns an ordered array of
+// record objects of one kind; a record object keeps its exported table
+// record and owns that record's texts and arrays. Records are read from a
+// DWG file (fixed-size records at the table's address) or from a DXF TABLE
+// part (groups turned into the same DWG form first, so one conversion fills
+// the exported record from either).
+//
+// Find and HasName answer through a name index: exact bytes, the first
+// record of a name, deleted records never. Every operation that adds,
+// replaces or removes a record keeps it current; Find checks each hit
+// against the record itself.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exchange/interface/cdbrecords.h"
+#include "platform/mfc/afxcoll.h"
+
+class CR12Drawing;
+
+enum KDW_R12TableKind : int16_t {
+  KDW_R12_BLOCK = 0,
+  KDW_R12_LAYER = 1,
+  KDW_R12_STYLE = 2,
+  KDW_R12_LTYPE = 3,
+  KDW_R12_VIEW = 4,
+  KDW_R12_UCS = 5,
+  KDW_R12_VPORT = 6,
+  KDW_R12_APPID = 7,
+  KDW_R12_DIMSTYLE = 8,
+  KDW_R12_VX = 9,
+  KDW_R12_TABLES = 10
+};
+
+// The DWG record size of a kind (45, 41, 198, 191, 153, 109, 253, 37, 324, 43).
+int16_t KDW_R12RecordSize(int kind);
+
+class CR12TableRecord : public CObject {
+ public:
+  explicit CR12TableRecord(CR12Drawing* drawing, int16_t kind) : m_drawing(drawing), m_kind(kind) {}
+  ~CR12TableRecord() override = default;
+  CR12TableRecord(const CR12TableRecord&) = delete;
+  CR12TableRecord& operator=(const CR12TableRecord&) = delete;
+
+  // DWG: the record at the file's position; DXF: the groups of one record,
+  // the value that ends it left in groupBuffer. 1, or 0.
+  virtual int Read(char* groupBuffer);
+  // 1 when not deleted and the name is exactly `name`.
+  virtual int16_t NameIs(const char* name);
+  virtual void GetName(char* out);
+  virtual int16_t DwgRecordSize() { return KDW_R12RecordSize(m_kind); }
+  // The writers come with the drawing's output.
+  virtual int WriteDxf() { return 0; }
+  virtual int WriteDwg(uint32_t* position) { return position ? 0 : 0; }
+  virtual void* Data() = 0;
+
+  int16_t Kind() const { return m_kind; }
+  // The name (null when none) and whether the record is deleted.
+  virtual const char* NameText() const = 0;
+  virtual bool IsDeleted() const = 0;
+
+  int ReadDwgRecord(unsigned char* out);
+  // The DXF groups of one record into its DWG form.
+  virtual int ParseDxf(unsigned char* dwg, char* groupBuffer);
+  virtual int FromDwgRecord(const unsigned char* dwg) = 0;
+  // Exported record in (copies of texts and arrays) and out (new copies the
+  // caller owns).
+  virtual void CopyIn(const void* record) = 0;
+  virtual void CopyOut(void* record) = 0;
+
+ protected:
+  CR12Drawing* m_drawing;
+  int16_t m_kind;
+};
+
+// Makes the record object of a kind.
+CR12TableRecord* KDW_NewR12Record(CR12Drawing* drawing, int kind);
+
+// The BLOCK record keeps its whole DWG record beside its exported one (the
+// block loader takes the block offset from it).
+class CR12BlockRecord : public CR12TableRecord {
+ public:
+  explicit CR12BlockRecord(CR12Drawing* drawing);
+  // The external-reference merge's copy: the exported record with a new
+  // copy of its name; the DWG record starts cleared.
+  CR12BlockRecord(const CR12BlockRecord& other);
+  ~CR12BlockRecord() override;
+  int Read(char* groupBuffer) override;
+  void* Data() override { return &m_rec; }
+  const char* NameText() const override { return m_rec.name; }
+  bool IsDeleted() const override { return (m_rec.flags & CDB_FLAG_DELETED) != 0; }
+  int ParseDxf(unsigned char*, char*) override { return 0; }
+  int FromDwgRecord(const unsigned char*) override { return 0; }
+  void CopyIn(const void* record) override;
+  void CopyOut(void* record) override;
+  unsigned char* DwgRecord() { return m_dwg; }
+
+ private:
+  CDB_BLOCK_TBL m_rec;
+  unsigned char m_dwg[45];
+};
+// The LAYER record remembers the line-type name of a DXF file, for a line
+// type that the file defines after its layers.
+const char* KDW_R12LayerLtypeName(CR12TableRecord* layer);
+void KDW_R12SetLayerLtype(CR12TableRecord* layer, int16_t ltype);
+// The BLOCK record's DWG bytes (45), the VX record's (43).
+unsigned char* KDW_R12DwgBytes(CR12TableRecord* record);
+
+class CR12Table : public CObject {
+ public:
+  CR12Table(CR12Drawing* drawing, int16_t kind);
+  ~CR12Table() override;
+  CR12Table(const CR12Table&) = delete;
+  CR12Table& operator=(const CR12Table&) = delete;
+
+  int LoadDwg();
+  int LoadDxf(char* groupBuffer);
+  int Count() const { return m_records.GetSize(); }
+  CR12TableRecord* GetAt(int16_t index) const;
+  int16_t Add(CR12TableRecord* record);
+  // Takes the record out (not destroyed); those behind move up.
+  int RemoveAt(int16_t index);
+  // Replaces (and destroys) the record at the index; 0 outside the table.
+  int ReplaceAt(int16_t index, CR12TableRecord* record);
+  CR12TableRecord* First();
+  CR12TableRecord* Next();
+  int16_t Find(const char* name);
+  int GetNameAt(int16_t index, char* out);
+  // 1 when a record other than `record` that is not deleted has its name.
+  int HasName(CR12TableRecord* record);
+  int16_t Kind() const { return m_kind; }
+
+  // The linear search the index stands in for (for checking it).
+  int16_t FindByScan(const char* name);
+
+ private:
+  void IndexAdd(int16_t index);
+  void IndexRemove(int16_t index);
+  void Reindex();
+  void FillActiveViewport(CR12TableRecord* record);
+
+  CR12Drawing* m_drawing;
+  int16_t m_kind;
+  int16_t m_cursor = 0;
+  CObArray m_records;
+  // Name → indexes of the records (not deleted) of that name.
+  std::map<std::string, std::set<int16_t>> m_index;
+};

@@ -1,0 +1,264 @@
+#include "plugins/convix/dwg/dwgimport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/api/drawing.h"
+#include "core/api/frame.h"
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
+#include "core/api/styles.h"
+#include "core/api/windows.h"
+#include "exchange/interface/cdbrecords.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/stdfile.h"
+#include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/maps.h"
+
+// The reading side of the exchange library's C interface. They are bound
+// weakly: a library without its reader leaves them null, and every drawing
+// then counts as one that cannot be read.
+extern "C" {
+short CDBStartFileReading(char* path, char* second) __attribute__((weak));
+short CDBEndOperation(short drawing) __attribute__((weak));
+short CDBGetAllVariables(short drawing, CDB_HEADER_type* header) __attribute__((weak));
+short CDBLayerTableCount(short drawing) __attribute__((weak));
+short CDBLayerTableGet(short drawing, short index, CDB_LAYER_TBL_type* record) __attribute__((weak));
+short CDBLineTypeTableCount(short drawing) __attribute__((weak));
+short CDBLineTypeTableGet(short drawing, short index, CDB_LTYPE_TBL_type* record) __attribute__((weak));
+short CDBLayerTableDefault(CDB_LAYER_TBL_type* record);
+}
+
+namespace {
+
+DWGlayerDef* g_first = nullptr;
+std::vector<DWGlayerDef*> g_layerAt;  // by table position; null: no record
+std::vector<short> g_styleAt;         // by table position; 0: none delivered
+double g_ltScale = 1.0;
+DWGlineStyle* g_lineMap = nullptr;  // the line-type map while an import runs
+bool g_lineMapLoaded = false;
+
+bool Reading() {
+  return CDBStartFileReading && CDBEndOperation && CDBLayerTableCount && CDBLayerTableGet && CDBLineTypeTableCount &&
+         CDBLineTypeTableGet && CDBGetAllVariables;
+}
+
+std::string Text(const char* p, size_t max) { return p ? std::string(p, strnlen(p, max)) : std::string(); }
+
+const DWGlayerDef* LayerAt(short n) {
+  if (n < 0) return g_first;
+  return static_cast<size_t>(n) < g_layerAt.size() ? g_layerAt[static_cast<size_t>(n)] : nullptr;
+}
+
+}  // namespace
+
+short DWGopenDrawing(const char* path) {
+  if (!path || !*path) return -123;
+  // The releases after R12 (R13, R14, R2000) are not read yet.
+  if (FILE* f = kernel::OpenStream(path, "rb")) {
+    char version[7] = {};
+    const size_t got = std::fread(version, 1, 6, f);
+    std::fclose(f);
+    if (got == 6 && (!std::strcmp(version, "AC1012") || !std::strcmp(version, "AC1014") ||
+                     !std::strcmp(version, "AC1015")))
+      return -404;
+  } else {
+    return -123;
+  }
+  if (!Reading()) return -123;
+  std::string copy = path;
+  const short h = CDBStartFileReading(&copy[0], nullptr);
+  return h < 0 ? static_cast<short>(h == -404 ? -404 : -123) : h;
+}
+
+void DWGappendLayer(int position, const char* name, int color, int lineType) {
+  if (position < 0) return;
+  if (g_layerAt.size() <= static_cast<size_t>(position)) g_layerAt.resize(static_cast<size_t>(position) + 1, nullptr);
+  if (!name || !*name) return;
+  DWGlayerDef* r = new DWGlayerDef{};
+  sjis::CopyBounded(r->Name, sizeof r->Name, name);
+  std::memcpy(r->NewName, r->Name, sizeof r->Name);
+  std::strcpy(r->LineType, "STANDARD");
+  r->LayerIndex = -1;
+  r->Color = color;
+  r->LineTypeIndex = lineType;
+  DWGlayerDef** at = &g_first;
+  while (*at) at = &(*at)->Next;
+  *at = r;
+  g_layerAt[static_cast<size_t>(position)] = r;
+}
+
+DWGlayerDef* DWGreadLayers(const char* path) {
+  DWGfreeLayers();
+  const short h = DWGopenDrawing(path);
+  if (h < 0) return nullptr;
+  const short n = CDBLayerTableCount(h);
+  for (short i = 0; i < n; ++i) {
+    CDB_LAYER_TBL_type rec;
+    CDBLayerTableDefault(&rec);
+    rec.name = nullptr;
+    if (CDBLayerTableGet(h, i, &rec) < 0) continue;
+    DWGappendLayer(i, Text(rec.name, 256).c_str(), rec.color, rec.ltype);
+  }
+  CDBEndOperation(h);
+  return g_first;
+}
+
+DWGlayerDef* DWGgetLayers() { return g_first; }
+
+void DWGfreeLayers() {
+  while (g_first) {
+    DWGlayerDef* next = g_first->Next;
+    delete g_first;
+    g_first = next;
+  }
+  g_layerAt.clear();
+}
+
+void DWGmakeLayers() {
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  bool first = true;
+  for (DWGlayerDef* r = g_first; r; r = r->Next) {
+    if (r->LayerIndex != -1) continue;
+    CLI_LayerStruct rec;
+    std::memset(&rec, 0, sizeof rec);
+    sjis::CopyBounded(rec.Name, sizeof rec.Name, r->NewName);
+    rec.Mode = 2;
+    const LONG id = CLI_InsertLayer(DXF_ConvertState.TargetPlan, &rec, 1);
+    if (id < 0) continue;
+    r->LayerIndex = CLI_GetLayerIdx(id);
+    if (first) {
+      CLI_SetCurLayer(static_cast<short>(r->LayerIndex));
+      CLI_InsertObject(0);
+      first = false;
+    }
+    if (DXF_ConvertState.EntryMode == 3 && DXF_ConvertState.PlacementObject == -1) {
+      const LONG obj = CLI_InsertObject(CVX_PartType());
+      if (obj >= 0) DXF_ConvertState.PlacementObject = static_cast<int32_t>(obj);
+    }
+    // Layers the dialog gave one name share one project layer.
+    for (DWGlayerDef* o = r->Next; o; o = o->Next)
+      if (o->LayerIndex == -1 && std::strcmp(o->NewName, r->NewName) == 0) o->LayerIndex = r->LayerIndex;
+  }
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+}
+
+short DWGimportLineType(const char* name, int n, const double* lengths) {
+  const char* own = name ? name : "";
+  for (DWGlineStyle* m = g_lineMapLoaded ? g_lineMap : DWGloadLineTypeNames(); m; m = m->next) {
+    if (std::strcmp(m->DwgName, own) != 0) continue;
+    CAD_LStyleStruct key{}, found{};
+    sjis::CopyBounded(key.Name, sizeof key.Name, m->Name);
+    const short id = CLI_ScanLStyle(&key, &found);
+    if (id > 0 && std::strncmp(found.Name, key.Name, sizeof key.Name) == 0) return id;
+    break;
+  }
+  CAD_LStyleStruct key{};
+  sjis::CopyBounded(key.Name, sizeof key.Name, own);
+  key.SizeType = 1;
+  key.Thickness = 0.2 * DXF_ConvertState.Scale;
+  const int kind = n <= 0 ? 1 : n <= 2 ? 2 : n <= 4 ? 4 : 5;
+  const int set = n < 0 ? 0 : n > 6 ? 6 : n;
+  key.LineType = static_cast<char>(kind);
+  for (int i = 0; i < set; ++i) {
+    double d = std::fabs(lengths ? lengths[i] : 0.0);
+    if (d < 0.0001) d = 0.01;
+    key.Pitch[i] = d * g_ltScale;
+  }
+  CAD_LStyleStruct found{};
+  const short id = CLI_ScanLStyle(&key, &found);
+  const int compared = kind == 1 ? 0 : kind == 2 ? 2 : kind == 4 ? 4 : 6;
+  bool same = id > 0 && found.LineType == key.LineType && found.MiddlePattern == 0;
+  for (int i = 0; same && i < compared; ++i) same = std::fabs(found.Pitch[i] - key.Pitch[i]) <= 0.0001;
+  if (same) return id;
+  key.Id = static_cast<short>(CLI_GetLStyleMaxId() + 1);
+  return CLI_SetLStyle(&key, 0L) == 0 ? key.Id : static_cast<short>(2);
+}
+
+void DWGappendLineStyle(int position, short styleId) {
+  if (position < 0) return;
+  if (g_styleAt.size() <= static_cast<size_t>(position)) g_styleAt.resize(static_cast<size_t>(position) + 1, 0);
+  g_styleAt[static_cast<size_t>(position)] = styleId;
+}
+
+void DWGreleaseLineStyles() { g_styleAt.clear(); }
+
+void DWGreadLineTypes(short drawing) {
+  DWGreleaseLineStyles();
+  const short n = CDBLineTypeTableCount(drawing);
+  for (short i = 0; i < n; ++i) {
+    CDB_LTYPE_TBL_type rec;
+    std::memset(&rec, 0, sizeof rec);
+    // A record the library marks as deleted, or cannot deliver, keeps its
+    // place without a style.
+    if (CDBLineTypeTableGet(drawing, i, &rec) != 0) {
+      DWGappendLineStyle(i, 0);
+      continue;
+    }
+    const int items = rec.dash_count < 0 ? 0 : rec.dash_count;
+    std::vector<double> lengths(static_cast<size_t>(items), 0.0);
+    for (int k = 0; k < items && rec.dashes; ++k) lengths[static_cast<size_t>(k)] = rec.dashes[k];
+    DWGappendLineStyle(i, DWGimportLineType(Text(rec.name, 256).c_str(), items, lengths.data()));
+  }
+}
+
+int DWGimport(const char* path) {
+  DWGmakeLayers();
+  const short h = DWGopenDrawing(path);
+  if (h < 0) {
+    DWGfreeLayers();
+    CLI_PaintNew();
+    return -1;
+  }
+  CDB_HEADER_type header;
+  std::memset(&header, 0, sizeof header);
+  CDBGetAllVariables(h, &header);
+  g_ltScale = header.ltscale;
+  DXF_LoadFontNames(1);
+  DWGloadColorMap();
+  g_lineMap = DWGloadLineTypeNames();
+  g_lineMapLoaded = true;
+  DWGreadLineTypes(h);
+  // The block definitions, the entities and the text styles come with the
+  // drawing walk of the entity conversion; the import ends here so far.
+  CDBEndOperation(h);
+  DWGfreeLayers();
+  DWGreleaseColorMap();
+  DWGreleaseLineTypeNames();
+  g_lineMap = nullptr;
+  g_lineMapLoaded = false;
+  DWGreleaseLineStyles();
+  DXF_ReleaseFontNames();
+  CLI_PaintNew();
+  return 0;
+}
+
+long DWGlayerIndexOf(short layer) {
+  const DWGlayerDef* r = LayerAt(layer);
+  return r ? r->LayerIndex : 0;
+}
+
+short DWGlayerColorOf(short layer) {
+  const DWGlayerDef* r = LayerAt(layer);
+  return r ? DWGcolorFromNumber(static_cast<short>(r->Color)) : static_cast<short>(0);
+}
+
+int DWGlayerLineTypeOf(short layer) {
+  const DWGlayerDef* r = LayerAt(layer);
+  return r ? r->LineTypeIndex : 0;
+}
+
+short DWGlineStyleOf(short lineType) {
+  if (g_styleAt.empty()) return 2;
+  const size_t at = lineType < 0 ? 0 : static_cast<size_t>(lineType);
+  return at < g_styleAt.size() && g_styleAt[at] > 0 ? g_styleAt[at] : static_cast<short>(2);
+}
+
+double DWGgetLineTypeScale() { return g_ltScale; }
+void DWGsetLineTypeScale(double scale) { g_ltScale = scale; }

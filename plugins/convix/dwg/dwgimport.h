@@ -1,0 +1,51 @@
+// DWG and FLX drawings through the exchange library: the drawing's layers
+// for the import dialog, the import driver, the project layers, the line
+// types, and the look-ups by which entity conversions turn a drawing's
+// layer and line-type numbers into the project's.
+//
+// Layer and line-type numbers are table positions: every record keeps its
+// position, so a nameless layer or a line type the library cannot deliver
+// moves no other record's number.
+#pragma once
+
+struct DWGlayerDef {
+  char Name[40];
+  char NewName[40];
+  char LineType[40];
+  long LayerIndex;  // the project layer's index; -1 until made
+  int Color;
+  int LineTypeIndex;
+  DWGlayerDef* Next;
+};
+
+// Opens a drawing through the library: its handle, or a negative result
+// (-404 for the releases after R12 that it does not read yet, -123 when it
+// cannot be read).
+short DWGopenDrawing(const char* path);
+
+// The named layers of the drawing in table order, null when it cannot be
+// read or names none. The process's current directory stays as it was.
+DWGlayerDef* DWGreadLayers(const char* path);
+DWGlayerDef* DWGgetLayers();
+void DWGfreeLayers();
+// A layer record at its table position (those without a name make none).
+void DWGappendLayer(int position, const char* name, int color, int lineType);
+
+// The import into the plan of the conversion state: 0 when the drawing was
+// read, -1 when it could not be (its layers are made all the same).
+int DWGimport(const char* path);
+void DWGmakeLayers();
+void DWGreadLineTypes(short drawing);
+// The project line style of one line type of n pattern lengths, made or
+// reused (the line-type map first); its style id.
+short DWGimportLineType(const char* name, int n, const double* lengths);
+// Look-ups by table position; a negative one means the first.
+long DWGlayerIndexOf(short layer);
+short DWGlayerColorOf(short layer);
+int DWGlayerLineTypeOf(short layer);
+short DWGlineStyleOf(short lineType);
+double DWGgetLineTypeScale();
+void DWGsetLineTypeScale(double scale);
+// The line styles of the import by position, released with it.
+void DWGreleaseLineStyles();
+void DWGappendLineStyle(int position, short styleId);

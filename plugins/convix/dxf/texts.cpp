@@ -1,0 +1,494 @@
+// TEXT, ATTRIB and MTEXT: the text's conversion (replacement codes, the
+// caret code, full-width forms, vertical styles, MTEXT's control codes), the
+// project font of its style and height, made when none fits, and its place.
+//
+// Fonts are chosen through a copy of the project's font table that the
+// import keeps in step with it: the names tried one after another and the
+// nearest-size search cost no pass over the table each.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/api/drawing.h"
+#include "core/api/primdata.h"
+#include "core/api/styles.h"
+#include "core/geometry/sge_base.h"
+#include "platform/base/sjis.h"
+#include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/blocks.h"
+#include "plugins/convix/dxf/entities.h"
+#include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/fullwidth.h"
+#include "plugins/convix/maps.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307;
+constexpr size_t kMaxMText = 65534;
+bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+std::string Name(const CAD_FontStruct& f) { return std::string(f.Name, strnlen(f.Name, sizeof f.Name)); }
+
+// The project's fonts in table order, with the first font of each name.
+struct FontIndex {
+  int count = -1;
+  std::vector<CAD_FontStruct> fonts;
+  std::unordered_map<std::string, size_t> byName;
+  // The fonts S1, S2, ... of a name S up to the first missing, by position.
+  std::unordered_map<std::string, std::vector<size_t>> runs;
+  // The choices made since the table last changed, by their question.
+  std::unordered_map<std::string, short> chosen;
+  short maxId = 0;
+
+  void Reindex() {
+    byName.clear();
+    runs.clear();
+    chosen.clear();
+    maxId = 0;
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      byName.emplace(Name(fonts[i]), i);
+      if (fonts[i].Id > maxId) maxId = fonts[i].Id;
+    }
+  }
+  void Sync() {
+    const int n = CLI_CountFont();
+    if (n == count) return;
+    fonts.clear();
+    for (int i = 0; i < n; ++i) {
+      CAD_FontStruct f{};
+      if (CLI_GetFont(static_cast<LONG>(i), &f) == 0) fonts.push_back(f);
+    }
+    count = n;
+    Reindex();
+  }
+  const std::vector<size_t>& Run(const std::string& s) {
+    auto it = runs.find(s);
+    if (it != runs.end()) return it->second;
+    std::vector<size_t>& run = runs[s];
+    for (int i = 1;; ++i) {
+      CAD_FontStruct n{};
+      sjis::CopyBounded(n.Name, sizeof n.Name, (s + std::to_string(i)).c_str());
+      auto f = byName.find(std::string(n.Name, strnlen(n.Name, sizeof n.Name)));
+      if (f == byName.end()) break;
+      run.push_back(f->second);
+    }
+    return run;
+  }
+  const CAD_FontStruct* Named(const std::string& name) const {
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : &fonts[it->second];
+  }
+  // The table's own search: a name finds its font; else the font of the
+  // key's kind nearest in size, then in width.
+  const CAD_FontStruct* Scan(const CAD_FontStruct& key) const {
+    if (key.Name[0]) {
+      if (const CAD_FontStruct* f = Named(Name(key))) return f;
+    }
+    const bool byFields =
+        !(key.FaceName[0] == 0 && key.SizeType == 0 && key.Frame == 0 && key.Size < 0.01 && key.Width < 0.01);
+    if (!byFields) return nullptr;
+    const CAD_FontStruct* result = nullptr;
+    double minSize = 1e10, minWidth = 1e10;
+    for (const CAD_FontStruct& r : fonts) {
+      if (key.FaceName[0] != 0 && std::strncmp(key.FaceName, r.FaceName, sizeof r.FaceName) != 0) continue;
+      if (key.SizeType != 0 && key.SizeType != r.SizeType) continue;
+      if (r.Frame != key.Frame) continue;
+      if (key.Size > 0.01) {
+        const double d = std::fabs(key.Size - r.Size);
+        if (minSize < d) continue;
+        minSize = d;
+      }
+      if (key.Width > 0.01) {
+        const double d = std::fabs(key.Width - r.Width);
+        if (minWidth < d) continue;
+        minWidth = d;
+      }
+      result = &r;
+    }
+    return result;
+  }
+  bool Insert(const CAD_FontStruct& f) {
+    CAD_FontStruct copy = f;
+    if (CLI_SetFont(&copy, 0L) != 0) return false;
+    fonts.insert(fonts.begin(), f);
+    ++count;
+    Reindex();
+    return true;
+  }
+};
+FontIndex g_fonts;
+
+void SetName(CAD_FontStruct& f, const std::string& name) {
+  std::memset(f.Name, 0, sizeof f.Name);
+  sjis::CopyBounded(f.Name, sizeof f.Name, name.c_str());
+}
+
+bool BeginsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+// A decimal number without sign or leading zero, and nothing else.
+bool PlainNumber(const std::string& s) {
+  if (s.empty() || s[0] == '0') return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool InFontList(const std::string& name) {
+  for (DXF_FontListEntry* e = DXF_GetFontList(); e; e = e->next)
+    if (name == e->Name) return true;
+  return false;
+}
+
+// The project font of a text: style S, height H, width factor W, oblique
+// angle O, the key scaled by (sx, sy).
+short Choose(const char* style, double h, double w, double oblique, double sx, double sy);
+
+short ChooseFont(const char* style, double h, double w, double oblique, double sx, double sy) {
+  g_fonts.Sync();
+  // The same question gets the same answer while the fonts stay as they are.
+  const double values[5] = {h, w, oblique, sx, sy};
+  std::string key(reinterpret_cast<const char*>(values), sizeof values);
+  key += style;
+  auto it = g_fonts.chosen.find(key);
+  if (it != g_fonts.chosen.end()) return it->second;
+  const int count = g_fonts.count;
+  const short id = Choose(style, h, w, oblique, sx, sy);
+  if (g_fonts.count == count) g_fonts.chosen.emplace(key, id);
+  return id;
+}
+
+short Choose(const char* style, double h, double w, double oblique, double sx, double sy) {
+  std::string s = style;
+  for (DXF_FontName* m = DXF_GetFontNames(); m; m = m->next)
+    if (s == m->ExternalName) {
+      s = m->FontName;
+      break;
+    }
+  // The cut a font record's name makes.
+  CAD_FontStruct probe{};
+  SetName(probe, s);
+  s = Name(probe);
+  if (const CAD_FontStruct* f = g_fonts.Named(s))
+    if (f->SizeType != 1 || std::fabs(f->Size - h) <= 1.0) return f->Id;
+  CAD_FontStruct key{};
+  key.SizeType = 1;
+  SetName(key, s);
+  key.Size = h * sy;
+  key.Width = h * w / 2 * sx;
+  const DXF_FontListEntry* entry = nullptr;
+  for (DXF_FontListEntry* e = DXF_GetFontList(); e; e = e->next) {
+    const std::string n = e->Name;
+    if (!BeginsWith(n, s)) continue;
+    if (n == s || (PlainNumber(n.substr(s.size())) && std::fabs(e->Height - h) < 1.0 &&
+                   std::fabs(e->WidthFactor - w) < 1.0 && ((e->Italic != 0) == (oblique != 0)))) {
+      entry = e;
+      break;
+    }
+  }
+  if (entry) {
+    SetName(key, entry->Name);
+    sjis::CopyBounded(key.FaceName, sizeof key.FaceName, entry->FaceName);
+    key.Size = entry->FontHeight;
+    key.Width = entry->FontWidth;
+  }
+  if (Name(key) == s) {
+    for (size_t at : g_fonts.Run(s)) {
+      const CAD_FontStruct& f = g_fonts.fonts[at];
+      if (std::fabs(f.Size - key.Size) < 2.0 && std::fabs(f.Width - key.Width) < 0.1) {
+        std::memcpy(key.Name, f.Name, sizeof key.Name);
+        break;
+      }
+    }
+  }
+  const CAD_FontStruct* found = g_fonts.Scan(key);
+  if (found && std::fabs(found->Size - key.Size) <= 2.0 && std::fabs(found->Width - key.Width) <= 0.1 &&
+      BeginsWith(Name(*found), s))
+    return found->Id;
+  const short foundId = found ? found->Id : 0;
+  // Ids from 256 on are not made: the text takes the best font found.
+  const int id = g_fonts.maxId + 1;
+  if (id >= 256) return foundId;
+  CAD_FontStruct made = found ? *found : CAD_FontStruct{};
+  made.Size = key.Size;
+  made.LineSpace = key.Size;
+  made.Width = key.Width;
+  if (!found) made.SizeType = 1;
+  if (entry) {
+    SetName(made, entry->Name);
+    std::memset(made.FaceName, 0, sizeof made.FaceName);
+    sjis::CopyBounded(made.FaceName, sizeof made.FaceName, entry->FaceName);
+    made.Italic = entry->Italic == 1 ? 1 : 0;
+  } else {
+    for (int i = 1;; ++i) {
+      SetName(made, s + std::to_string(i));
+      if (!InFontList(Name(made)) && !g_fonts.Named(Name(made))) break;
+    }
+  }
+  if (oblique != 0) made.Italic = 1;
+  made.Id = static_cast<short>(id);
+  if (!g_fonts.Insert(made)) return foundId;
+  if (!entry) DXF_WriteFontListEntry(&made, h, w);
+  return made.Id;
+}
+
+// The replacement table's codes and the caret code "^ ".
+std::string Replace(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    int n = 0;
+    if (DXF_ReplaceCode* r = DXF_FindReplaceCode(text.c_str() + i, &n)) {
+      out += r->Replacement;
+      i += static_cast<size_t>(n);
+    } else if (text[i] == '^' && i + 1 < text.size() && text[i + 1] == ' ') {
+      out += '^';
+      i += 2;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+bool FullWidthMode() {
+  const DXF_ConvOptionsRec* o = DXF_GetOptions();
+  return o && o->TextMode == 1;
+}
+
+bool Vertical(const char* style) {
+  for (DXF_VerticalStyle* v = DXF_GetVerticalStyles(); v; v = v->next)
+    if (Is(v->Name, style)) return true;
+  return false;
+}
+
+// A line break after every character but the last.
+std::string OnePerLine(const std::string& text) {
+  std::string out;
+  for (const char* p = text.c_str(); *p;) {
+    const char* next = sjis::Next(p);
+    out.append(p, static_cast<size_t>(next - p));
+    if (*next) out += "\r\n";
+    p = next;
+  }
+  return out;
+}
+
+// Keeps at most `max` bytes, cut on a character boundary.
+std::string Cut(const std::string& s, size_t max) {
+  if (s.size() <= max) return s;
+  return s.substr(0, sjis::CutLength(s.c_str(), max));
+}
+
+void KeepText(void* parent, short font, const std::string& text, double x, double y, double angle,
+              unsigned short flags) {
+  DXF_AnonBlock* block = static_cast<DXF_AnonBlock*>(parent);
+  if (!block) return;
+  DXF_AnonText* r = new DXF_AnonText{};
+  r->FontId = font;
+  sjis::CopyBounded(r->Text, sizeof r->Text, text.c_str());
+  r->X = x - DXF_ConvertState.DrawingOffsetX;
+  r->Y = y - DXF_ConvertState.DrawingOffsetY;
+  r->Angle = angle;
+  r->Flags = flags;
+  DXF_AppendAnon(block->Texts, r);
+}
+
+void Draw(long object, short color, short font, double x, double y, double angle, std::string& text,
+          unsigned short flags) {
+  if (!DXF_StartPrim(object, color, nullptr)) return;
+  CLI_SetFont(font);
+  CLI_DrawText(x - DXF_ConvertState.DrawingOffsetX, y - DXF_ConvertState.DrawingOffsetY, angle, &text[0], flags);
+}
+
+}  // namespace
+
+void DXF_ResetFontIndex() { g_fonts = FontIndex{}; }
+
+void DXF_ReadText(int mode, FILE* file, void* parent, long object) {
+  DXF_EntityTexts t;
+  std::string text;
+  bool hasText = false, has11 = false, has21 = false, has73 = false;
+  char style[40] = "STANDARD";
+  double p[2] = {0, 0}, q[2] = {0, 0}, height = 0, widthFactor = 1.0, angle = 0, oblique = 0;
+  int h72 = 0, v73 = 0;
+  int code = 0;
+  char value[kDxfValueSize];
+  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+    switch (code) {
+      case 1: text = value, hasText = true; break;
+      case 7: DXF_CopyName(style, value); break;
+      case 10: p[0] = DXF_Double(value); break;
+      case 20: p[1] = DXF_Double(value); break;
+      case 11: q[0] = DXF_Double(value), has11 = true; break;
+      case 21: q[1] = DXF_Double(value), has21 = true; break;
+      case 40: height = DXF_Double(value); break;
+      case 41: widthFactor = DXF_Double(value); break;
+      case 50: angle = DXF_Double(value) / 360.0 * kTwoPi; break;
+      case 51: oblique = DXF_Double(value); break;
+      case 72: h72 = DXF_Int(value); break;
+      case 73: v73 = DXF_Int(value), has73 = true; break;
+      case 8: case 62: t.Take(code, value); break;
+    }
+  }
+  if (!hasText || text.empty()) return;
+  unsigned short horizontal = 1, vertical = 0x40;
+  switch (h72) {
+    case 0: horizontal = 1; break;
+    case 1: horizontal = 2; break;
+    case 2: case 3: case 5: horizontal = 4; break;
+    case 4: horizontal = 2, vertical = 0x20; break;
+    default: horizontal = 1;
+  }
+  if (has73) {
+    if (v73 == 0 || v73 == 2) vertical = 0x20;
+    else if (v73 == 1) vertical = 0x40;
+    else if (v73 == 3) vertical = 0x10;
+  }
+  unsigned short flags = static_cast<unsigned short>(horizontal | vertical);
+  double at[2] = {p[0], p[1]};
+  if ((h72 != 0 || v73 != 0) && has11 && has21) at[0] = q[0], at[1] = q[1];
+
+  std::string replaced = Replace(text), shown = replaced;
+  if (FullWidthMode()) shown = CVX_ToFullWidth(shown);
+  if (Vertical(style)) {
+    shown = OnePerLine(shown);
+    flags = 0x12;
+  }
+  DXF_InsertRec* insert = mode == DXF_READ_INSERT ? DXF_InsertOf(parent) : nullptr;
+  const double sx = insert ? std::fabs(insert->ScaleX) : 1.0, sy = insert ? std::fabs(insert->ScaleY) : 1.0;
+  const short font = ChooseFont(style, height, widthFactor, oblique, sx, sy);
+  DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);
+  if (mode == DXF_READ_ANON) return KeepText(parent, font, Cut(replaced, 255), at[0], at[1], angle, flags);
+  if (mode == DXF_READ_ANON_INSERT) return;
+  int color = 0;
+  if (insert && Is(t.Layer, "0")) {
+    layer = DXF_FindConvertedLayer(insert->Layer);
+    if (!layer) return;
+    color = layer->Color;
+  } else {
+    if (!layer) return;
+    color = DXF_ColorNumber(t.Color, layer);
+  }
+  if (!DXF_MakeCurrent(layer)) return;
+  if (mode == DXF_READ_INSERT && parent) DXF_TransformChain(PRIMDATA_POINT, at, 2, insert);
+  Draw(object, DXF_ProjectColor(color), font, at[0], at[1], angle, shown, flags);
+}
+
+std::string DXF_ConvertMText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size() && out.size() < kMaxMText;) {
+    const char* at = text.c_str() + i;
+    int n = 0;
+    if (DXF_ReplaceCode* r = DXF_FindReplaceCode(at, &n)) {
+      out += r->Replacement;
+      i += static_cast<size_t>(n);
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (sjis::IsLead(c)) {
+      // A lead byte that the text's end cut off is no character.
+      if (i + 1 < text.size()) out.append(at, 2);
+      i += 2;
+      continue;
+    }
+    if (c == '{' || c == '}') {
+      ++i;
+      continue;
+    }
+    if (c != '\\' || i + 1 >= text.size()) {
+      out += text[i++];
+      continue;
+    }
+    const char k = text[i + 1];
+    if (k == 'O' || k == 'L' || k == 'l' || k == '~' || k == 'o') {
+      i += 2;
+    } else if (k == 'U' && i + 2 < text.size() && text[i + 2] == '+') {
+      i += 3;
+      if (DXF_ReplaceCode* r = DXF_FindReplaceCode(text.c_str() + i, &n)) {
+        out += r->Replacement;
+        i += static_cast<size_t>(n);
+      }
+    } else if (k == 'P') {
+      out += "\r\n";
+      i += 2;
+    } else if (k == '{' || k == '}' || k == '\\') {
+      out += k;
+      i += 2;
+    } else {
+      const size_t semi = text.find(';', i);
+      i = semi == std::string::npos ? i + 2 : semi + 1;
+    }
+  }
+  out = Cut(out, kMaxMText);
+  return out;
+}
+
+void DXF_ReadMText(int mode, FILE* file, void* parent, long object) {
+  DXF_EntityTexts t;
+  std::string text, last;
+  bool hasText = false, has71 = false;
+  char style[40] = "STANDARD";
+  double p[2] = {0, 0}, d[2] = {0, 0}, height = 0;
+  int attach = 1;
+  int code = 0;
+  char value[kDxfValueSize];
+  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+    switch (code) {
+      case 3:
+        // The pieces grow the text to its bound, no further.
+        if (text.size() < kMaxMText) text += value;
+        break;
+      case 1: last = value, hasText = true; break;
+      case 7: DXF_CopyName(style, value); break;
+      case 10: p[0] = DXF_Double(value); break;
+      case 20: p[1] = DXF_Double(value); break;
+      case 11: d[0] = DXF_Double(value); break;
+      case 21: d[1] = DXF_Double(value); break;
+      case 40: height = DXF_Double(value); break;
+      case 71: attach = DXF_Int(value), has71 = true; break;
+      case 8: case 62: t.Take(code, value); break;
+    }
+  }
+  if (hasText) text += last;
+  if (text.empty()) return;
+  if (text.size() > 2 * kMaxMText) text.resize(2 * kMaxMText);
+  double angle = 0;
+  if (d[0] != 0 || d[1] != 0) SGE_Angle2Pnt_02(0.0, 0.0, d[0], d[1], &angle);
+  // Without an attachment point the text hangs from its top left corner.
+  if (!has71) attach = 1;
+  const unsigned short vertical = attach < 4 ? 0x10 : attach <= 6 ? 0x20 : 0x40;
+  const int m = ((attach % 3) + 3) % 3;
+  const unsigned short horizontal = m == 1 ? 1 : m == 2 ? 2 : 4;
+  const unsigned short flags = static_cast<unsigned short>(vertical | horizontal);
+
+  const std::string out = DXF_ConvertMText(text);
+  const short font = ChooseFont(style, height, 1.0, 0.0, 1.0, 1.0);
+  if (mode == DXF_READ_ANON) return KeepText(parent, font, Cut(out, 255), p[0], p[1], angle, flags);
+  if (mode == DXF_READ_ANON_INSERT) return;
+  std::string shown = FullWidthMode() ? Cut(CVX_ToFullWidth(out), kMaxMText) : out;
+  DXF_InsertRec* insert = mode == DXF_READ_INSERT ? DXF_InsertOf(parent) : nullptr;
+  DXF_ConvertedLayer* layer = nullptr;
+  int color = 0;
+  if (insert && Is(t.Layer, "0")) {
+    layer = DXF_FindConvertedLayer(insert->Layer);
+    if (!layer) return;
+    color = layer->Color;
+  } else {
+    layer = DXF_FindConvertedLayer(t.Layer);
+    if (!layer) return;
+    color = DXF_ColorNumber(t.Color, layer);
+  }
+  if (mode != DXF_READ_INSERT && !DXF_MakeCurrent(layer, true)) return;
+  if (mode == DXF_READ_INSERT && parent)
+    for (const DXF_InsertRec* r = insert; r; r = r->Outer) {
+      if (r->ScaleX < 0) p[0] = -p[0];
+      if (r->ScaleY < 0) p[1] = -p[1];
+      p[0] += r->DX;
+      p[1] += r->DY;
+    }
+  Draw(object, DXF_ProjectColor(color), font, p[0], p[1], angle, shown, flags);
+}

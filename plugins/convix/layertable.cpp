@@ -1,0 +1,206 @@
+#include "plugins/convix/layertable.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/stdfile.h"
+#include "plugins/convix/convix.h"
+#include "plugins/convix/dwg/dwgimport.h"
+#include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/maps.h"
+
+namespace {
+
+DWGlayerPair* g_dwgTable = nullptr;
+DWGlayerPair* g_dwgExport = nullptr;
+DXF_LayerDef* g_dxfTable = nullptr;
+DXF_LayerDef* g_dxfExport = nullptr;
+DXF_LayerDef* g_classes = nullptr;
+
+template <class T>
+T* AppendTo(T*& head, T* r) {
+  T** at = &head;
+  while (*at) at = &(*at)->next;
+  *at = r;
+  return r;
+}
+
+// The two words of a pair line, each cut to its field on a character.
+void TwoWords(const char* line, char* first, size_t firstSize, char* second, size_t secondSize) {
+  char a[256] = {}, b[256] = {};
+  std::sscanf(line, "%255s%255s", a, b);
+  sjis::CopyBounded(first, firstSize, a);
+  sjis::CopyBounded(second, secondSize, b);
+}
+
+bool Write(const std::string& path, CVX_LayerTableForm form, const std::string& pairs) {
+  FILE* f = kernel::OpenStream(path.c_str(), "w");
+  if (!f) return false;
+  std::fputs(CVX_LayerTableHeader(form), f);
+  std::fputs(pairs.c_str(), f);
+  return std::fclose(f) == 0;
+}
+
+std::string LayerName(short plan, LONG pos) {
+  CLI_LayerStruct l{};
+  if (CLI_GetLayer(plan, &l, pos) != 0) return "";
+  return std::string(l.Name, strnlen(l.Name, sizeof l.Name));
+}
+
+CVX_LayerTableForm DwgForm() { return DXF_ConvertState.FlxFlag == 1 ? CVX_TABLE_FLX : CVX_TABLE_DWG; }
+CVX_LayerTableForm DxfForm() { return DXF_ConvertState.LinkKind == 2 ? CVX_TABLE_DXF : CVX_TABLE_OKMD; }
+
+}  // namespace
+
+const char* CVX_LayerTableHeader(CVX_LayerTableForm form) {
+  switch (form) {
+    case CVX_TABLE_FLX: return "#\n# Tekuma => FlexaPlus LayerTable\n#\n\n";
+    case CVX_TABLE_DWG: return "#\n# Tekuma => DWG-File LayerTable\n#\n\n";
+    case CVX_TABLE_DXF: return "#\n# Tekuma => DXF LayerTable\n#\n\n";
+    default: return "#\n# Tekuma => Omni KMD LayerTable\n#\n\n";
+  }
+}
+
+std::string CVX_LayerTablePath(const char* path, CVX_LayerTableForm form) {
+  static const char* const kEnds[] = {"fxl", "dtl", "kml", "opl"};
+  std::string p = path ? path : "";
+  if (p.size() < 3) return "";
+  return p.substr(0, p.size() - 3) + kEnds[form];
+}
+
+std::string CVX_LayerTableLine(const char* tekuma, const char* file) {
+  const size_t n = std::strlen(tekuma);
+  const int tabs = 4 - static_cast<int>(n / 8);
+  return std::string(tekuma) + std::string(static_cast<size_t>(tabs < 1 ? 1 : tabs), '\t') + file + "\n";
+}
+
+// ----- DWG and FLX -----
+
+void DWGwriteLayerTable(const char* path, const DWGlayerPair* first) {
+  std::string pairs;
+  for (const DWGlayerPair* r = first; r; r = r->next) pairs += CVX_LayerTableLine(r->TekumaLayer, r->FileLayer);
+  const std::string name = CVX_LayerTablePath(path, DwgForm());
+  if (!name.empty()) Write(name, DwgForm(), pairs);
+}
+
+void DWGwriteLayerTable(const char* path, const DWGlayerDef* first) {
+  std::string pairs;
+  for (const DWGlayerDef* r = first; r; r = r->Next) pairs += CVX_LayerTableLine(r->NewName, r->Name);
+  const std::string name = CVX_LayerTablePath(path, DwgForm());
+  if (!name.empty()) Write(name, DwgForm(), pairs);
+}
+
+void DWGreadLayerTable(const char* path) {
+  DWGreleaseLayerTable();
+  const std::string name = CVX_LayerTablePath(path, DwgForm());
+  if (name.empty()) return;
+  CVX_ReadMapLines(name.c_str(),
+                   [](const char* line, void*) {
+                     DWGlayerPair* r = AppendTo(g_dwgTable, new DWGlayerPair{});
+                     TwoWords(line, r->TekumaLayer, sizeof r->TekumaLayer, r->FileLayer, sizeof r->FileLayer);
+                   },
+                   nullptr);
+}
+
+DWGlayerPair* DWGgetLayerTable() { return g_dwgTable; }
+void DWGreleaseLayerTable() { CVX_FreeChain(g_dwgTable); }
+
+// ----- DXF and link files -----
+
+void DXF_WriteLayerTable(const DXF_LayerDef* first) {
+  std::string& source = DXF_ConvertState.SourcePath;
+  if (source.size() < 3) return;
+  std::string pairs;
+  for (const DXF_LayerDef* r = first; r; r = r->next) pairs += CVX_LayerTableLine(r->NewName, r->Name);
+  Write(CVX_LayerTablePath(source.c_str(), DxfForm()), DxfForm(), pairs);
+  source.replace(source.size() - 3, 3, DXF_ConvertState.LinkKind == 2 ? "dxf" : "opd");
+}
+
+void DXF_ReadLayerTable(const char* path) {
+  if (!path) return;
+  CVX_ReadMapLines(path,
+                   [](const char* line, void*) {
+                     DXF_LayerDef* r = DXF_NewLayerTableEntry();
+                     TwoWords(line, r->NewName, sizeof r->NewName, r->Name, sizeof r->Name);
+                   },
+                   nullptr);
+}
+
+DXF_LayerDef* DXF_NewLayerTableEntry() { return AppendTo(g_dxfTable, new DXF_LayerDef{}); }
+DXF_LayerDef* DXF_GetLayerTable() { return g_dxfTable; }
+void DXF_ReleaseLayerTable() { CVX_FreeChain(g_dxfTable); }
+
+// ----- export lists -----
+
+DWGlayerPair* DWGbuildExportLayers() {
+  CVX_FreeChain(g_dwgExport);
+  const short plan = CLI_GetCurPlan();
+  const LONG n = CLI_CountLayer(plan);
+  for (LONG i = 0; i < n; ++i) {
+    DWGlayerPair* r = AppendTo(g_dwgExport, new DWGlayerPair{});
+    const std::string name = LayerName(plan, i);
+    sjis::CopyBounded(r->TekumaLayer, sizeof r->TekumaLayer, name.c_str());
+    sjis::CopyBounded(r->FileLayer, sizeof r->FileLayer, name.c_str());
+  }
+  return g_dwgExport;
+}
+
+DWGlayerPair* DWGgetExportLayers() { return g_dwgExport; }
+
+short DWGexportLayerIndex(short layerPosition, char* fileLayer) {
+  const short plan = CLI_GetCurPlan();
+  if (layerPosition < 0 || layerPosition >= CLI_CountLayer(plan)) return -1;
+  const std::string name = LayerName(plan, layerPosition);
+  short counter = 1;
+  for (const DWGlayerPair* r = g_dwgExport; r; r = r->next) {
+    const bool zero = std::strcmp(r->FileLayer, "0") == 0;
+    if (name == r->TekumaLayer) {
+      if (fileLayer) std::memcpy(fileLayer, r->FileLayer, sizeof r->FileLayer);
+      return zero ? 0 : counter;
+    }
+    if (!zero) ++counter;
+  }
+  return -1;
+}
+
+DXF_LayerDef* DXF_BuildExportLayers() {
+  CVX_FreeChain(g_dxfExport);
+  const short plan = CLI_GetCurPlan();
+  const LONG n = CLI_CountLayer(plan);
+  for (LONG i = 0; i < n; ++i) {
+    DXF_LayerDef* r = AppendTo(g_dxfExport, new DXF_LayerDef{});
+    const std::string name = LayerName(plan, i);
+    DXF_CopyName(r->NewName, name.c_str());
+    DXF_CopyName(r->Name, name.c_str());
+    for (const DXF_LayerDef* e = DXF_GetLayerTable(); e; e = e->next)
+      if (std::strcmp(e->NewName, r->NewName) == 0) {
+        std::memcpy(r->Name, e->Name, sizeof r->Name);
+        break;
+      }
+  }
+  DXF_ReleaseLayerTable();
+  return g_dxfExport;
+}
+
+DXF_LayerDef* DXF_BuildClassList() {
+  CVX_FreeChain(g_classes);
+  const short plan = CLI_GetCurPlan();
+  const LONG n = CLI_CountLayer(plan);
+  for (LONG i = 0; i < n; ++i) {
+    DXF_LayerDef* r = AppendTo(g_classes, new DXF_LayerDef{});
+    const std::string name = LayerName(plan, i);
+    DXF_CopyName(r->NewName, name.c_str());
+    std::snprintf(r->Name, sizeof r->Name, "%d", static_cast<int>(i + 1));
+    for (const DXF_LayerDef* e = DXF_ConvertState.ImportLayers; e; e = e->next)
+      if (std::strcmp(e->NewName, r->NewName) == 0) {
+        std::memcpy(r->Name, e->Name, sizeof r->Name);
+        break;
+      }
+  }
+  return g_classes;
+}

@@ -1,0 +1,53 @@
+// The layer names a user chose, kept beside each drawing: the layer-table
+// files ("fxl", "dtl", "kml", "opl" beside the drawing), the lists their
+// readers build, and the export layer lists with the DWG layer index of a
+// plan's layer.
+//
+// A file holds a header of comment lines, then one pair a line: the Tekuma
+// layer name, tabs to column 33, the file's layer name. Readers split a line
+// into two words at white space, so names with blanks do not survive.
+#pragma once
+
+#include <string>
+
+struct DXF_LayerDef;
+struct DWGlayerDef;
+
+struct DWGlayerPair {
+  char FileLayer[40];
+  char TekumaLayer[92];
+  DWGlayerPair* next;
+};
+
+// The file name of a drawing's layer table: the last three characters of
+// the path replaced by those of the form.
+enum CVX_LayerTableForm { CVX_TABLE_FLX, CVX_TABLE_DWG, CVX_TABLE_DXF, CVX_TABLE_OKMD };
+const char* CVX_LayerTableHeader(CVX_LayerTableForm form);
+std::string CVX_LayerTablePath(const char* path, CVX_LayerTableForm form);
+// One pair line: the name, the tabs, the file's name and a line feed.
+std::string CVX_LayerTableLine(const char* tekuma, const char* file);
+
+// The DWG and FLX side (the form by FlxFlag).
+void DWGwriteLayerTable(const char* path, const DWGlayerPair* first);
+void DWGwriteLayerTable(const char* path, const DWGlayerDef* first);
+void DWGreadLayerTable(const char* path);
+DWGlayerPair* DWGgetLayerTable();
+void DWGreleaseLayerTable();
+
+// The DXF and link-file side (the form by LinkKind), beside SourcePath;
+// SourcePath ends in "dxf" or "opd" after every write.
+void DXF_WriteLayerTable(const DXF_LayerDef* first);
+void DXF_ReadLayerTable(const char* path);
+DXF_LayerDef* DXF_NewLayerTableEntry();
+DXF_LayerDef* DXF_GetLayerTable();
+void DXF_ReleaseLayerTable();
+
+// Export layer lists of the current plan.
+DWGlayerPair* DWGbuildExportLayers();
+DWGlayerPair* DWGgetExportLayers();
+// The DWG layer index of the layer at a plan position (the layer "0" is 0,
+// then one per record whose file layer is not "0"), its file layer name
+// copied to fileLayer (40 bytes); -1 without a record.
+short DWGexportLayerIndex(short layerPosition, char* fileLayer);
+DXF_LayerDef* DXF_BuildExportLayers();
+DXF_LayerDef* DXF_BuildClassList();

@@ -1,0 +1,484 @@
+// The entity readers beyond lines and points: curves under inserts, traces,
+// solids and multilines, polylines with bulges and widths, construction
+// lines clipped to the paper, splines, texts and their fonts, dimensions.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <fstream>
+#include <sstream>
+
+#include "plugins/convix/dxf/entities.h"
+#include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/fullwidth.h"
+#include "plugins/convix/tests/convixfixture.h"
+#include "plugins/convix/tests/dxfbuild.h"
+
+namespace convixtest {
+namespace {
+
+std::string N(double v) {
+  std::ostringstream s;
+  s.precision(17);
+  s << v;
+  return s.str();
+}
+
+class Entity : public ConvixTest {
+ protected:
+  // The file of the records at top level, with layer A (colour 1) and B.
+  std::vector<LONG> Top(const L& records, const L& more = {}) {
+    return Import(File({Tables({{"A", "CONTINUOUS", 1}, {"B", "CONTINUOUS", 5}}), more, Section("ENTITIES", records)}),
+                  "e" + std::to_string(++files_) + ".dxf");
+  }
+  CAD_LStyleStruct StyleOf(LONG prim) {
+    CAD_LStyleStruct s{};
+    CLI_GetLStyle(Style(prim), &s);
+    return s;
+  }
+  std::string TextOf(LONG prim) {
+    Elements(prim);
+    const char* t = Current().GetPrimText();
+    return t ? t : "";
+  }
+  int files_ = 0;
+};
+
+L Insert(const std::string& block, double x, double y, double sx, double sy, double angle) {
+  return {"0", "INSERT", "8", "A", "2", block, "10", N(x), "20", N(y), "41", N(sx), "42", N(sy), "50", N(angle)};
+}
+L Circle(double x, double y, double r, const std::string& layer = "A") {
+  return {"0", "CIRCLE", "8", layer, "10", N(x), "20", N(y), "40", N(r)};
+}
+
+TEST_F(Entity, ArcsRunCounterClockwiseWhateverTheHeaderSays) {
+  for (int angdir : {0, 1}) {
+    SCOPED_TRACE(angdir);
+    L header = Section("HEADER", {"9", "$ANGDIR", "70", std::to_string(angdir)});
+    std::vector<LONG> made =
+        Top({"0", "ARC", "8", "A", "10", "5", "20", "5", "40", "2", "50", "350", "51", "10"}, header);
+    ASSERT_EQ(made.size(), 1u);
+    std::vector<Element> e = Elements(made[0]);
+    ASSERT_EQ(e.size(), 1u);
+    ASSERT_EQ(e[0].kind, PRIMDATA_ARC);
+    EXPECT_NEAR(e[0].v[3], 350 / 360.0 * 6.283185307, 1e-6);
+    EXPECT_NEAR(e[0].v[5], 0.349066, 1e-5);
+  }
+}
+
+TEST_F(Entity, CirclesFollowTheirInsertsScales) {
+  L blocks = Blocks({{"C", Circle(10, 0, 3, "0")}});
+  // Dropped below the radius bound; made at it (the core itself keeps no
+  // circle under 0.001, so the prim stays empty).
+  std::vector<LONG> made = Top(Cat({Circle(0, 0, 0.00005), Circle(0, 0, 0.0001)}));
+  ASSERT_EQ(made.size(), 1u);
+
+  made = Top(Insert("C", 100, 0, 2, 2, 0), blocks);
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 1u);
+  ASSERT_EQ(e[0].kind, PRIMDATA_CIRCLE);
+  EXPECT_NEAR(e[0].v[0], 120, 1e-9);
+  EXPECT_NEAR(e[0].v[2], 6, 1e-9);
+
+  // Mirrored in both axes: still a circle, its centre mirrored.
+  made = Top(Insert("C", 100, 0, -1, -1, 0), blocks);
+  ASSERT_EQ(made.size(), 1u);
+  e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 1u);
+  ASSERT_EQ(e[0].kind, PRIMDATA_CIRCLE);
+  EXPECT_NEAR(e[0].v[0], 90, 1e-9);
+  EXPECT_NEAR(e[0].v[2], 3, 1e-9);
+
+  // Scales (2, 1): the polygon of the ellipse of axes 2r and r, 20 sides.
+  made = Top(Insert("C", 100, 0, 2, 1, 0), blocks);
+  ASSERT_EQ(made.size(), 1u);
+  e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 20u);
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (const Element& l : e) {
+    ASSERT_EQ(l.kind, PRIMDATA_LINE);
+    for (int i : {0, 2}) minX = std::min(minX, l.v[i]), maxX = std::max(maxX, l.v[i]);
+    for (int i : {1, 3}) minY = std::min(minY, l.v[i]), maxY = std::max(maxY, l.v[i]);
+  }
+  EXPECT_NEAR(minX, 114, 1e-9);
+  EXPECT_NEAR(maxX, 126, 1e-9);
+  EXPECT_NEAR(maxY - minY, 6, 0.1);
+  EXPECT_NEAR(e[0].v[0], 126, 1e-9);
+}
+
+TEST_F(Entity, EllipsesTurnWithTheirInsertAndRefuseRatiosBeyondOne) {
+  L ellipse = {"0", "ELLIPSE", "8", "0", "10", "10", "20", "0", "11", "5", "21", "0",
+               "40", "0.5", "41", "0", "42", "0"};
+  std::vector<LONG> made = Top(Insert("E", 100, 0, 1, 1, 90), Blocks({{"E", ellipse}}));
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].kind, PRIMDATA_ELLIPSE);  // start and end 0: the whole ellipse
+  EXPECT_NEAR(e[0].v[0], 100, 1e-9);
+  EXPECT_NEAR(e[0].v[1], 10, 1e-9);
+  EXPECT_NEAR(e[0].v[2], 0, 1e-9);
+  EXPECT_NEAR(e[0].v[3], 5, 1e-9);
+  EXPECT_NEAR(e[0].v[4], std::sqrt(0.75), 1e-9);
+
+  L half = {"0", "ELLIPSE", "8", "A", "10", "0", "20", "0", "11", "5", "21", "0", "40", "1", "41", "0", "42", "3.14159"};
+  L bad = {"0", "ELLIPSE", "8", "A", "10", "0", "20", "0", "11", "5", "21", "0", "40", "1.5", "41", "0", "42", "1"};
+  made = Top(Cat({half, bad}));
+  ASSERT_EQ(made.size(), 1u);
+  e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 1u);
+  ASSERT_EQ(e[0].kind, PRIMDATA_ELLARC);
+  EXPECT_NEAR(e[0].v[5], 3.14159, 1e-9);
+  EXPECT_NEAR(e[0].v[6], 0, 1e-9);  // ratio 1: a round one
+}
+
+TEST_F(Entity, SolidsAreFilledOutlinesTracesWideLines) {
+  L solid = {"0", "SOLID", "8", "A", "62", "3", "10", "0", "20", "0", "11", "10", "21", "0",
+             "12", "0", "22", "10", "13", "10", "23", "10"};
+  L triangle = {"0", "SOLID", "8", "A", "10", "0", "20", "0", "11", "10", "21", "0",
+                "12", "0", "22", "10", "13", "0", "23", "10"};
+  std::vector<LONG> made = Top(Cat({solid, triangle}));
+  ASSERT_EQ(made.size(), 2u);
+  std::vector<Element> e = Elements(made[0]);
+  const double square[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  ASSERT_EQ(e.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(e[i].v[0], square[i][0], 1e-9);
+    EXPECT_NEAR(e[i].v[1], square[i][1], 1e-9);
+    EXPECT_NEAR(e[i].v[2], square[i + 1][0], 1e-9);
+    EXPECT_NEAR(e[i].v[3], square[i + 1][1], 1e-9);
+  }
+  EXPECT_EQ(Attr(made[0]).Back, Attr(made[0]).Color);
+  EXPECT_TRUE(Same(ColourOf(made[0]), Rgb{0, 255, 0}));
+  EXPECT_EQ(Elements(made[1]).size(), 3u);
+
+  auto trace = [](double w) {
+    return L{"0", "TRACE", "8", "A", "10", "0", "20", "0", "11", "0", "21", N(w), "12", "10", "22", "0",
+             "13", "10", "23", N(w)};
+  };
+  made = Top(Cat({trace(2), trace(2.05), trace(3)}));
+  ASSERT_EQ(made.size(), 3u);
+  e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_NEAR(e[0].v[1], 1, 1e-9);
+  EXPECT_NEAR(e[0].v[2], 10, 1e-9);
+  EXPECT_NEAR(e[0].v[3], 1, 1e-9);
+  EXPECT_STREQ(StyleOf(made[0]).Name, "SOLID1");
+  const double thickness = StyleOf(made[0]).Thickness;
+  EXPECT_NEAR(thickness, 2, 1e-9);
+  EXPECT_EQ(Style(made[1]), Style(made[0]));
+  EXPECT_STREQ(StyleOf(made[2]).Name, "SOLID2");
+}
+
+TEST_F(Entity, TraceStylesStayLinearInTheirNumber) {
+  // Ten thousand widths: styles up to id 255 (the largest a primitive
+  // holds), the nearest width after that; found and named through the
+  // index, they take a moment, not the quadratic minutes.
+  L records;
+  for (int i = 0; i < 10000; ++i) {
+    const double w = 1 + i * 0.25;
+    L t = {"0", "TRACE", "8", "A", "10", "0", "20", "0", "11", "0", "21", N(w), "12", "10", "22", "0", "13", "10",
+           "23", N(w)};
+    records.insert(records.end(), t.begin(), t.end());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<LONG> made = Top(records);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(made.size(), 10000u);
+  EXPECT_EQ(CLI_GetLStyleMaxId(), 255);
+  for (LONG p : {made[0], made[100], made.back()}) EXPECT_EQ(std::string(StyleOf(p).Name).rfind("SOLID", 0), 0u);
+  const double last = StyleOf(made.back()).Thickness, early = StyleOf(made[100]).Thickness;
+  EXPECT_GT(last, early);
+  EXPECT_LT(seconds, 60.0);
+}
+
+TEST_F(Entity, MultilinesMitreTheirSides) {
+  auto mline = [](const std::vector<std::pair<double, double>>& v, const L& before = {}) {
+    L m = {"0", "MLINE", "8", "A", "2", "STANDARD", "40", "2"};
+    m.insert(m.end(), before.begin(), before.end());
+    m.insert(m.end(), {"72", std::to_string(v.size())});
+    for (auto& p : v) m.insert(m.end(), {"11", N(p.first), "21", N(p.second)});
+    return m;
+  };
+  // A vertex before the count is none; a count beyond the file is none.
+  L huge = {"0", "MLINE", "8", "A", "72", "2000000000", "11", "1", "21", "1"};
+  std::vector<LONG> made = Top(Cat({mline({{0, 0}, {100, 0}, {100, 100}}, {"11", "7", "21", "7"}),
+                                    mline({{0, 0}, {50, 0}, {100, 0}}), huge}));
+  ASSERT_EQ(made.size(), 3u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 4u);
+  for (const Element& w : e) EXPECT_EQ(w.kind, PRIMDATA_WLINE);
+  // The sides meet at the mitre points.
+  std::set<std::pair<long, long>> ends;
+  for (const Element& w : e)
+    for (int i : {0, 2}) ends.insert({std::lround(w.v[i]), std::lround(w.v[i + 1])});
+  EXPECT_TRUE(ends.count({150, -50}));
+  EXPECT_TRUE(ends.count({50, 50}));
+  EXPECT_FALSE(ends.count({7, 7}));
+  EXPECT_EQ(Style(made[0]), 2);
+  // In one line: the sides join at the shared vertex's offsets.
+  e = Elements(made[1]);
+  ASSERT_EQ(e.size(), 4u);
+  EXPECT_NEAR(e[0].v[2], 50, 1e-9);
+  EXPECT_NEAR(std::fabs(e[0].v[3]), 50, 1e-9);
+  EXPECT_TRUE(Elements(made[2]).empty());
+}
+
+TEST_F(Entity, PolylinesDrawBulgesAndTakeWidthStyles) {
+  auto polyline = [](int flags, const L& head, const std::vector<std::tuple<double, double, double>>& v) {
+    L p = {"0", "POLYLINE", "8", "A", "66", "1", "70", std::to_string(flags)};
+    p.insert(p.end(), head.begin(), head.end());
+    for (auto& x : v)
+      p.insert(p.end(), {"0", "VERTEX", "8", "A", "10", N(std::get<0>(x)), "20", N(std::get<1>(x)), "42",
+                         N(std::get<2>(x))});
+    p.insert(p.end(), {"0", "SEQEND"});
+    return p;
+  };
+  std::vector<LONG> made = Top(Cat({polyline(1, {}, {{0, 0, 1}, {10, 0, 1}}), polyline(128, {}, {{0, 0, 0}, {1, 1, 0}}),
+                                    polyline(0, {"40", "0.5", "41", "1.3"}, {{0, 0, 0}, {5, 5, 0}}),
+                                    polyline(0, {"40", "1.3"}, {{0, 0, 0}, {6, 5, 0}})}));
+  ASSERT_EQ(made.size(), 3u);  // flags 128 dropped
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 2u);
+  for (const Element& a : e) {
+    EXPECT_EQ(a.kind, PRIMDATA_ARC);
+    EXPECT_NEAR(a.v[2], 5, 1e-9);
+    EXPECT_NEAR(a.v[5], 3.141592654, 1e-6);
+  }
+  EXPECT_NEAR(e[0].v[1], 0, 1e-9);
+  EXPECT_STREQ(StyleOf(made[1]).Name, "SOLID1");
+  const double thickness = StyleOf(made[1]).Thickness;
+  EXPECT_NEAR(thickness, 1.3, 1e-9);
+  EXPECT_EQ(Style(made[2]), Style(made[1]));
+
+  // With a style of id 255 in the project (the largest a primitive holds)
+  // no width style is made.
+  CAD_LStyleStruct top{};
+  std::strcpy(top.Name, "TOP");
+  top.Id = 255;
+  top.SizeType = 1;
+  top.LineType = 1;
+  top.Thickness = 0.2;
+  ASSERT_EQ(CLI_SetLStyle(&top, -1L), 0);
+  const int before = CLI_CountLStyle();
+  made = Top(polyline(0, {"40", "7"}, {{0, 0, 0}, {5, 5, 0}}));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(CLI_CountLStyle(), before);
+
+  // LWPOLYLINE: vertices before the count, and a count beyond the file, are none.
+  L lw = {"0", "LWPOLYLINE", "8", "A", "10", "99", "20", "99", "90", "2", "70", "1", "10", "0", "20", "0", "42", "1",
+          "10", "10", "20", "0", "42", "1"};
+  L huge = {"0", "LWPOLYLINE", "8", "A", "90", "2000000000", "70", "0", "10", "1", "20", "1"};
+  made = Top(Cat({lw, huge}));
+  ASSERT_EQ(made.size(), 2u);
+  e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].kind, PRIMDATA_ARC);
+  EXPECT_TRUE(Elements(made[1]).empty());
+}
+
+TEST_F(Entity, ConstructionLinesAreClippedToThePaper) {
+  DXF_ConvertState.PaperWidth = 420;
+  DXF_ConvertState.PaperLength = 297;
+  L header = Section("HEADER", {"9", "$LIMMIN", "10", "0", "20", "0", "9", "$LIMMAX", "10", "420", "20", "297"});
+  auto line = [](const char* kind, double x, double y, double dx, double dy) {
+    return L{"0", kind, "8", "A", "10", N(x), "20", N(y), "11", N(dx), "21", N(dy)};
+  };
+  struct Case {
+    const char* what;
+    L record;
+    double x1, y1, x2, y2;
+  } cases[] = {
+      {"horizontal xline", line("XLINE", 5, 7, 1, 0), -210, -141.5, 210, -141.5},
+      {"horizontal xline far off", line("XLINE", 5, 7000, 1, 0), -210, 6851.5, 210, 6851.5},
+      {"vertical xline", line("XLINE", 5, 7, 0, 1), -205, -148.5, -205, 148.5},
+      {"ray leftwards", line("RAY", 210, 148.5, -1, 0), -210, 0, 0, 0},
+      {"ray down right", line("RAY", 210, 148.5, 1, -1), 0, 0, 148.5, -148.5},
+      {"ray down", line("RAY", 210, 148.5, 0, -1), 0, -148.5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    L nothing = line("XLINE", 1, 1, 0.00001, 0);  // no direction
+    L stranger = {"0", "XLINE", "8", "NOWHERE", "10", "0", "20", "0", "11", "1", "21", "1"};
+    std::vector<LONG> made = Top(Cat({c.record, nothing, stranger}), header);
+    ASSERT_EQ(made.size(), 1u);
+    std::vector<Element> e = Elements(made[0]);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_NEAR(e[0].v[0], c.x1, 1e-9);
+    EXPECT_NEAR(e[0].v[1], c.y1, 1e-9);
+    EXPECT_NEAR(e[0].v[2], c.x2, 1e-9);
+    EXPECT_NEAR(e[0].v[3], c.y2, 1e-9);
+  }
+  const std::vector<std::string> layers = Layers();  // no layer was made for the stranger
+  EXPECT_EQ(std::find(layers.begin(), layers.end(), "NOWHERE"), layers.end());
+}
+
+TEST_F(Entity, SplinesOfManyPointsBecomePolygons) {
+  auto spline = [](int n, bool countFirst) {
+    L s = {"0", "SPLINE", "8", "A", "71", "3"};
+    if (countFirst) s.insert(s.end(), {"73", std::to_string(n)});
+    for (int i = 0; i < n; ++i) s.insert(s.end(), {"10", N(i), "20", N(i % 2)});
+    if (!countFirst) s.insert(s.end(), {"73", std::to_string(n)});
+    return s;
+  };
+  std::vector<LONG> made = Top(Cat({spline(100, true), spline(101, true), spline(5, false)}));
+  ASSERT_EQ(made.size(), 2u);  // points before the count are none: nothing to draw
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_FALSE(e.empty());
+  EXPECT_EQ(e[0].kind, PRIMDATA_SPLINE_START);
+  EXPECT_EQ(e.back().kind, PRIMDATA_SPLINE_END);
+  EXPECT_NEAR(e.back().v[0], 99, 1e-9);
+  e = Elements(made[1]);
+  ASSERT_EQ(e.size(), 100u);
+  for (const Element& l : e) EXPECT_EQ(l.kind, PRIMDATA_LINE);
+}
+
+TEST_F(Entity, TextsAlignConvertAndChooseTheirFonts) {
+  auto text = [](const std::string& s, const L& more) {
+    L t = {"0", "TEXT", "8", "A", "1", s, "10", "1", "20", "2", "40", "2.5"};
+    t.insert(t.end(), more.begin(), more.end());
+    return t;
+  };
+  L styles = {"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "0", "STYLE", "2", "TATE", "70", "68",
+              "0", "ENDTAB", "0", "ENDSEC"};
+  std::vector<LONG> made = Top(Cat({text("AB", {"72", "1", "73", "2", "11", "11", "21", "21"}), text("A^ B", {}),
+                                    text("ABC", {"7", "TATE"}), text("", {})}),
+                               styles);
+  ASSERT_EQ(made.size(), 3u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].kind, PRIMDATA_TEXT);
+  EXPECT_NEAR(e[0].v[0], 11, 1e-9);
+  EXPECT_NEAR(e[0].v[1], 21, 1e-9);
+  EXPECT_EQ(static_cast<int>(e[0].v[5]), 0x22);
+  e = Elements(made[1]);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_NEAR(e[0].v[0], 1, 1e-9);
+  EXPECT_EQ(static_cast<int>(e[0].v[5]), 0x41);
+  EXPECT_EQ(TextOf(made[1]), "A^B");
+  EXPECT_EQ(TextOf(made[2]), "A\r\nB\r\nC");
+  ASSERT_EQ(Elements(made[2]).size(), 1u);
+  EXPECT_EQ(static_cast<int>(Elements(made[2])[0].v[5]), 0x12);
+
+  // Fonts for heights: STANDARD1 and STANDARD2 made, 2.6 finds STANDARD1,
+  // each made font noted in the plug-in folder's font list.
+  made = Top(Cat({text("a", {"40", "2.5"}), text("b", {"40", "5"}), text("c", {"40", "2.6"})}));
+  ASSERT_EQ(made.size(), 3u);
+  CAD_FontStruct f1{}, f2{};
+  ASSERT_EQ(CLI_GetFont(Attr(made[0]).Font, &f1), 0);
+  ASSERT_EQ(CLI_GetFont(Attr(made[1]).Font, &f2), 0);
+  EXPECT_STREQ(f1.Name, "STANDARD1");
+  EXPECT_STREQ(f2.Name, "STANDARD2");
+  const double size = f1.Size, width = f1.Width;
+  EXPECT_NEAR(size, 2.5, 1e-9);
+  EXPECT_NEAR(width, 1.25, 1e-9);
+  EXPECT_EQ(Attr(made[2]).Font, Attr(made[0]).Font);
+  std::ifstream list(folder_ + "/DXF.FNT");
+  std::stringstream all;
+  all << list.rdbuf();
+  EXPECT_NE(all.str().find("STANDARD1"), std::string::npos);
+  EXPECT_NE(all.str().find("STANDARD2"), std::string::npos);
+
+  // Full width with "DXFTEXTMODE" 1.
+  Map("DXFCONV.INI", "DXFTEXTMODE 1\r\n");
+  made = Top(text("AB1", {}));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(TextOf(made[0]), "\x82\x60\x82\x61\x82\x50");
+}
+
+TEST_F(Entity, TextsInInsertsAreScaledAndMirrored) {
+  L text = {"0", "TEXT", "8", "0", "1", "X", "10", "10", "20", "0", "40", "2.5"};
+  std::vector<LONG> made = Top(Insert("T", 100, 0, -2, 2, 0), Blocks({{"T", text}}));
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_NEAR(e[0].v[0], 80, 1e-9);  // mirrored about the insertion point
+  CAD_FontStruct f{};
+  ASSERT_EQ(CLI_GetFont(Attr(made[0]).Font, &f), 0);
+  const double size = f.Size;
+  EXPECT_NEAR(size, 5, 1e-9);
+  EXPECT_EQ(LayerOf(made[0]), "A");  // layer "0" takes the insert's
+}
+
+TEST_F(Entity, MTextDropsItsControlCodes) {
+  L mtext = {"0", "MTEXT", "8", "A", "10", "0", "20", "0", "40", "3", "71", "9", "3", "{\\fArial;ABC}", "1", "\\PDEF"};
+  L centre = {"0", "MTEXT", "8", "A", "71", "5", "1", "\\{x\\}"};
+  L stranger = {"0", "MTEXT", "8", "NOWHERE", "1", "lost"};
+  std::vector<LONG> made = Top(Cat({mtext, centre, stranger}));
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(TextOf(made[0]), "ABC\r\nDEF");
+  ASSERT_EQ(Elements(made[0]).size(), 1u);
+  EXPECT_EQ(static_cast<int>(Elements(made[0])[0].v[5]), 0x44);
+  EXPECT_EQ(TextOf(made[1]), "{x}");
+  ASSERT_EQ(Elements(made[1]).size(), 1u);
+  EXPECT_EQ(static_cast<int>(Elements(made[1])[0].v[5]), 0x22);
+
+  // A text beyond the bound is cut on a character boundary.
+  std::string big;
+  for (int i = 0; i < 300; ++i) {
+    big += "x";
+    for (int j = 0; j < 125; ++j) big += "\x95\xc7";  // 壁
+  }
+  const std::string t = DXF_ConvertMText(big + "\\P\x95");
+  EXPECT_EQ(t.size(), 65534u);
+  size_t i = 0;
+  while (i < t.size()) i += static_cast<unsigned char>(t[i]) == 0x95 ? 2 : 1;
+  EXPECT_EQ(i, t.size());
+  EXPECT_EQ(DXF_ConvertMText("a\\Lb\\U+\\Hx;c\x95"), "abc");
+}
+
+TEST_F(Entity, DimensionsDrawTheirBlockInOnePrimitive) {
+  L text = {"0", "TEXT", "8", "DIM", "1", "100", "10", "5", "20", "1", "40", "2.5"};
+  L block = Cat({Line("DIM", 0, 0, 10, 0), Line("DIM", 0, 0, 0, 5), text});
+  L dim = {"0", "DIMENSION", "8", "A", "2", "*D1"};
+  std::vector<LONG> made = Top(dim, Blocks({{"*D1", block}}));
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e[0].kind, PRIMDATA_SUNPO);
+  EXPECT_EQ(TextOf(made[0]), "100");
+  EXPECT_EQ(e.back().kind, PRIMDATA_LINE);
+  EXPECT_NEAR(e.back().v[3], 5, 1e-9);
+}
+
+TEST_F(Entity, LargeDimensionBlocksKeepTheirFileOrder) {
+  // Twenty thousand lines in one anonymous block, kept in file order and
+  // drawn as one primitive.
+  L block;
+  for (int i = 0; i < 20000; ++i) {
+    L l = Line("DIM", i, 0, i, 1);
+    block.insert(block.end(), l.begin(), l.end());
+  }
+  std::vector<LONG> made = Top({"0", "DIMENSION", "8", "A", "2", "*D9"}, Blocks({{"*D9", block}}));
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Element> e = Elements(made[0]);
+  ASSERT_EQ(e.size(), 20000u);
+  for (size_t i = 0; i < e.size(); ++i) {
+    ASSERT_EQ(e[i].kind, PRIMDATA_LINE);
+    ASSERT_NEAR(e[i].v[0], static_cast<double>(i), 1e-9);
+  }
+}
+
+TEST(FullWidth, SingleBytesBecomeTheirFullWidthForms) {
+  EXPECT_EQ(CVX_ToFullWidth("A1 "), "\x82\x60\x82\x50\x81\x40");
+  EXPECT_EQ(CVX_ToFullWidth("\xb1"), "\x83\x41");            // ｱ → ア
+  EXPECT_EQ(CVX_ToFullWidth("\x95\xc7\r\n"), "\x95\xc7\r\n");  // 壁 and the line end stay
+  EXPECT_EQ(CVX_FullWidthOf(0x5c), 0x818F);                 // the yen sign
+  EXPECT_EQ(CVX_FullWidthOf(0x0a), 0);
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
+  for (const char* v : {"0", "-0.5", "  12.25", "+3", "1234567.891", "0.0001", "0.1", "2.675", "-1e-5", "6.02e23",
+                        "123456789012345678", "0.30000000000000004", "7.", ".5", "12abc", "99999999999999.9"})
+    EXPECT_EQ(DXF_Double(v), std::strtod(v, nullptr)) << v;
+  for (const char* v : {"nan", "inf", "0x10", "abc", "", "-", "."}) EXPECT_EQ(DXF_Double(v), 0.0) << v;
+}
+
+}  // namespace
+}  // namespace convixtest
