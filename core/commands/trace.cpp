@@ -22,6 +22,7 @@
 #include "core/classlib/numtext.h"
 #include "core/commands/params.h"
 #include "core/commands/transform.h"
+#include "core/elements/sizedlgs.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_equations.h"
 #include "core/geometry/sge_inter.h"
@@ -36,11 +37,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307;
 constexpr double kSmall = 0.001, kZero = 1e-10;
 constexpr int kSideKey = 1365, kRestart = 5000, kSettings = 5005;
-
-// The floor size dialog, which reads and writes the presets.
-INT_PTR SlabProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_slabDialog(200, SlabProc, "ATTR_SLAB_PLANE");
-INT_PTR SlabProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_slabDialog.DefWndProc(h, m, unsigned(w), long(l)); }
 
 char kDistance[] = "距離";
 char kOffsetLabel[] = "ｵﾌｾｯﾄ";
@@ -1202,7 +1198,7 @@ int CAD_TraceComClass::ShortCut(int item) {
     return 1;
   }
   if (item >= kRestart + 1 && item <= kRestart + 4) PresetNumber() = item - kRestart;
-  if (item == kSettings) g_slabDialog.Create();  // nothing while the floor size dialog has no template
+  if (item == kSettings) ELM_RunSlabPlaneDialog();
   const int preset = int(PresetNumber());
   if (preset >= 1 && preset <= 4) FloorThickness() = Preset(preset);
   WorkingPair();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "core/database/colortable.h"
@@ -310,14 +311,20 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
   CurFile->GetInfo(&info);
   m_curPlan = planId;
   LONG first = -1;
+  // The plan's entries by layer id, the first of an id kept: one pass over
+  // the entries instead of one a layer.
+  std::unordered_map<LONG, CAD_PlanLayer> entries;
+  for (LONG k = 0; k < m_planLayers.Count(); ++k) {
+    CAD_PlanLayer e;
+    if (cad::Get(m_planLayers, k, e) && e.PlanId == planId) entries.emplace(LONG(e.LayerId), e);
+  }
   for (LONG i = 0; i < m_layers.Count(); ++i) {
     CAD_LayerRec l;
     if (!cad::Get(m_layers, i, l)) continue;
     const CAD_LayerRec before = l;
     bool found = false;
-    for (LONG k = 0; k < m_planLayers.Count(); ++k) {
-      CAD_PlanLayer e;
-      if (!cad::Get(m_planLayers, k, e) || e.PlanId != planId || e.LayerId != l.Id) continue;
+    if (auto it = entries.find(LONG(l.Id)); it != entries.end()) {
+      const CAD_PlanLayer& e = it->second;
       found = true;
       if (first < 0) first = i;
       l.Mode = e.Mode;
@@ -332,7 +339,6 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
       l.OriginX = e.OriginX;
       l.OriginY = e.OriginY;
       l.Unit = e.Unit;
-      break;
     }
     if (!found && l.Mode != CAD_LAYER_HIDDEN) l.Mode = CAD_LAYER_HIDDEN;
     if (!SameLayer(before, l)) {

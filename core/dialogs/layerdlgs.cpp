@@ -12,8 +12,10 @@
 #include "core/classlib/event.h"
 #include "core/classlib/registry.h"
 #include "core/database/custmdata.h"
+#include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/dialogs/planlayerdlgs.h"
 #include "core/shell/addons.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
@@ -59,15 +61,22 @@ void FillLayers(HWND dlg, int id, short plan, const char* const modes[6], const 
   HWND list = GetDlgItem(dlg, id);
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  // One walk over the window's entries: a position is the rank of an entry
+  // among the plan's (a lookup by position would walk them for each row).
   CLI_InitCountSharedLayer();
-  for (LONG pos = 0; pos < CLI_CountLayer(plan); ++pos) {
-    CLI_LayerStruct layer{};
-    if (CLI_GetLayer(plan, &layer, pos) != 0) continue;
-    if (!ShowControl() && std::strcmp(layer.Name, kControlLayerName) == 0) continue;
-    const char* mode = layer.Mode >= 1 && layer.Mode <= 5 ? modes[int(layer.Mode)] : modes[0];
-    std::string line = crt_format(format, mode, CLI_CountSharedLayer(plan, pos), layer.Name);
+  const bool control = ShowControl();
+  LONG pos = 0;
+  for (LONG i = 0; CurWindow && CurFile && i < CurWindow->CountPlanLayerAll(); ++i) {
+    CAD_PlanLayer e;
+    if (CurWindow->GetPlanLayerAt(&e, i) != 0 || e.PlanId != plan) continue;
+    const LONG here = pos++;
+    CAD_LayerRec l;
+    if (CurFile->GetLayer(&l, e.LayerId) < 0) continue;
+    if (!control && std::strcmp(l.Name, kControlLayerName) == 0) continue;
+    const char* mode = e.Mode >= 1 && e.Mode <= 5 ? modes[int(e.Mode)] : modes[0];
+    std::string line = crt_format(format, mode, CLI_CountSharedLayer(LONG(e.LayerId)), l.Name);
     int row = int(SendMessageA(list, LB_ADDSTRING, 0, LPARAM(line.c_str())));
-    SendMessageA(list, LB_SETITEMDATA, WPARAM(row), LPARAM(pos));
+    SendMessageA(list, LB_SETITEMDATA, WPARAM(row), LPARAM(here));
   }
   CLI_TermCountSharedLayer();
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
@@ -113,13 +122,34 @@ C_PUSHBUTTON g_editMode4(&g_edit, 114);
 C_PUSHBUTTON g_editMode5(&g_edit, 115);
 C_PUSHBUTTON g_editDeletePlan(&g_edit, 123);
 C_PUSHBUTTON g_editDeleteLayer(&g_edit, 134);
+C_PUSHBUTTON g_editNewPlan(&g_edit, 121);
+C_PUSHBUTTON g_editChangePlan(&g_edit, 122);
+C_PUSHBUTTON g_editNewLayer(&g_edit, 131);
+C_PUSHBUTTON g_editShareLayer(&g_edit, 132);
+C_PUSHBUTTON g_editChangeLayer(&g_edit, 133);
+C_PUSHBUTTON g_editCopyLayer(&g_edit, 135);
 short g_editShown = -1;  // the plan whose layers the list shows
+bool g_editChanged = false;  // plans or layers altered since the dialog opened
 
 void EditEnable(HWND dlg) {
-  int n = int(SendDlgItemMessageA(dlg, 101, LB_GETSELCOUNT, 0, 0));
-  for (int id = 111; id <= 115; ++id) EnableWindow(GetDlgItem(dlg, id), n >= 1);
+  const int n = int(SendDlgItemMessageA(dlg, 101, LB_GETSELCOUNT, 0, 0));
   CLI_SetCurProject(0);
-  EnableWindow(GetDlgItem(dlg, 134), n == 1 && CLI_CountLayer(CLI_GetCurPlan()) >= 2);
+  const short plan = ChosenPlan(dlg, 102);
+  const bool planHasLayer = plan >= 0 && CLI_CountLayer(plan) > 0;
+  const bool twoPlans = CLI_CountPlan() >= 2;
+  const bool twoLayers = CLI_CountLayer(CLI_GetCurPlan()) >= 2;
+  auto set = [dlg](int id, bool on) {
+    HWND c = GetDlgItem(dlg, id);
+    // A button losing its use hands the focus to OK first.
+    if (!on && GetFocus() == c) SetFocus(GetDlgItem(dlg, IDOK));
+    EnableWindow(c, on);
+  };
+  set(121, planHasLayer);
+  for (int id = 111; id <= 115; ++id) set(id, n >= 1);
+  set(132, n == 1 && twoPlans);
+  set(133, n == 1);
+  set(134, n == 1 && twoLayers);
+  set(135, twoPlans || twoLayers);
 }
 
 void EditFillLayers(HWND dlg, short plan) {
@@ -133,6 +163,7 @@ int EditLoad(unsigned, unsigned, long) {
   CLI_SetCurProject(0);
   short plan = FillPlans(dlg, 102, CLI_GetCurPlan());
   EditFillLayers(dlg, plan);
+  g_editChanged = false;
   g_edit.Center();
   return 1;
 }
@@ -209,6 +240,7 @@ int EditDeletePlan(unsigned, unsigned, long) {
   FillPlans(dlg, 102, next);
   CLI_SetCurPlan(next);
   EditFillLayers(dlg, next);
+  g_editChanged = true;
   return 1;
 }
 
@@ -231,11 +263,94 @@ int EditDeleteLayer(unsigned, unsigned, long) {
   if (wasDrawing) CLI_SetLayerMode(g_editShown, LONG(0), char(CAD_LAYER_DRAW));
   CLI_SetCurPlan(g_editShown);
   EditFillLayers(dlg, g_editShown);
+  g_editChanged = true;
+  return 1;
+}
+
+// After a sub-dialog's OK: the plans again, the plan chosen and its layers.
+void EditShowPlan(HWND dlg, short plan) {
+  FillPlans(dlg, 102, plan);
+  CLI_SetCurPlan(plan);
+  EditFillLayers(dlg, plan);
+}
+
+int EditNewPlan(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  if (CLI_SetCurProject(0) != 0) return 1;
+  PlanRequest.Create = 1;
+  if (!DLG_RunPlanDialog()) return 1;
+  EditShowPlan(dlg, PlanRequest.PlanId);
+  g_editChanged = true;
+  return 1;
+}
+
+int EditChangePlan(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  if (CLI_SetCurProject(0) != 0) return 1;
+  PlanRequest.Create = 0;
+  PlanRequest.PlanId = ChosenPlan(dlg, 102);
+  if (!DLG_RunPlanDialog()) return 1;
+  EditShowPlan(dlg, PlanRequest.PlanId);
+  g_editChanged = true;
+  return 1;
+}
+
+int EditNewLayer(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  if (CLI_SetCurProject(0) != 0) return 1;
+  LayerRequest.Create = 1;
+  LayerRequest.PlanId = ChosenPlan(dlg, 102);
+  if (!DLG_RunLayerDialog()) return 1;
+  EditShowPlan(dlg, LayerRequest.PlanId);
+  g_editChanged = true;
+  return 1;
+}
+
+// The layer change and the sharing: the current item's layer by name.
+void EditOnLayer(bool share) {
+  HWND dlg = g_edit.Hwnd();
+  if (CLI_SetCurProject(0) != 0) return;
+  CLI_LayerStruct layer{};
+  const LONG pos = CaretPosition(dlg, 101);
+  if (pos < 0 || CLI_GetLayer(g_editShown, &layer, pos) != 0) return;
+  LayerRequest.Create = 0;
+  LayerRequest.PlanId = g_editShown;
+  std::memcpy(LayerRequest.LayerName, layer.Name, sizeof LayerRequest.LayerName);
+  if (!(share ? DLG_RunCommonLayerDialog() : DLG_RunLayerDialog())) return;
+  EditShowPlan(dlg, LayerRequest.PlanId);
+  if (!share) g_editChanged = true;
+}
+int EditChangeLayer(unsigned, unsigned, long) { return EditOnLayer(false), 1; }
+int EditShareLayer(unsigned, unsigned, long) { return EditOnLayer(true), 1; }
+
+int EditCopyLayer(unsigned, unsigned, long) {
+  if (CLI_SetCurProject(0) != 0) return 1;
+  DLG_RunCopyLayerDialog();
+  g_editChanged = true;
   return 1;
 }
 
 int EditAccept(unsigned, unsigned, long) {
+  HWND dlg = g_edit.Hwnd();
+  if (CLI_SetCurProject(0) != 0) return 1;
+  const short plan = ChosenPlan(dlg, 102);
+  if (plan >= 0 && CLI_CountLayer(plan) == 0) {
+    MessageBoxA(dlg, "レイヤが設定されていません。", kEditCaption, MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+  }
+  SendDlgItemMessageA(dlg, 101, LB_RESETCONTENT, 0, 0);
+  if (plan >= 0) CLI_SetCurPlan(plan);
   g_edit.Close();
+  if (g_editChanged && CurFile) {
+    // Every window of the project shows its own plan again, rebuilt.
+    const LONG file = CurFile->GetFileId();
+    for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
+      if (FileWindowList.GetWindowFileId(i) != file) continue;
+      if (CLI_SetCurProject(FileWindowList.GetWindowId(i)) != 0) continue;
+      CLI_SetCurPlan(CLI_GetCurPlan());
+    }
+    CLI_RedrawProject();
+  }
   return 1;
 }
 
@@ -257,6 +372,12 @@ C_EVENT g_onEditMode4(&g_editMode4, EditMode4, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onEditMode5(&g_editMode5, EditMode5, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onEditDeletePlan(&g_editDeletePlan, EditDeletePlan, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onEditDeleteLayer(&g_editDeleteLayer, EditDeleteLayer, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditNewPlan(&g_editNewPlan, EditNewPlan, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditChangePlan(&g_editChangePlan, EditChangePlan, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditNewLayer(&g_editNewLayer, EditNewLayer, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditShareLayer(&g_editShareLayer, EditShareLayer, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditChangeLayer(&g_editChangeLayer, EditChangeLayer, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onEditCopyLayer(&g_editCopyLayer, EditCopyLayer, unsigned(CLIB_EV_CLICKED));
 
 // ---- The layer box ------------------------------------------------------------------
 
@@ -325,6 +446,30 @@ int BoxClosing(unsigned, unsigned, long) {
     const LONG v[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     for (int i = 0; i < 4; ++i) Registry.SetLong(kPlaceKeys[i], v[i]);
     Registry.Close();
+  }
+  return 1;
+}
+
+// Every resize: the lists on the left, "ｸﾛｰｽﾞ" at the top right and the
+// five mode buttons stacked below it, sharing the height below the plan
+// list.
+int BoxLayout(unsigned, unsigned, long) {
+  HWND dlg = g_box.Hwnd();
+  if (!dlg) return 1;
+  RECT client{}, close{}, plans{};
+  GetClientRect(dlg, &client);
+  GetWindowRect(GetDlgItem(dlg, IDOK), &close);
+  GetWindowRect(GetDlgItem(dlg, 101), &plans);
+  const int cw = client.right - client.left, chAll = client.bottom - client.top;
+  const int bw = close.right - close.left, bh = close.bottom - close.top, ch = plans.bottom - plans.top;
+  if (bw <= 0 || ch <= 0) return 1;
+  MoveWindow(GetDlgItem(dlg, 101), 0, 0, cw - bw, 5 * ch, TRUE);
+  MoveWindow(GetDlgItem(dlg, 102), 0, ch, cw - bw, chAll - ch - 1, TRUE);
+  MoveWindow(GetDlgItem(dlg, IDOK), cw - bw, 0, bw, bh, TRUE);
+  const int h = chAll - ch;
+  for (int k = 0; k < 5; ++k) {
+    const int top = ch + k * h / 5, bottom = k < 4 ? ch + (k + 1) * h / 5 : ch + h - 1;
+    MoveWindow(GetDlgItem(dlg, 201 + k), cw - bw, top, bw, bottom - top, TRUE);
   }
   return 1;
 }
@@ -408,6 +553,7 @@ INT_PTR BoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 C_EVENT g_onBoxLoad(&g_box, BoxLoad, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onBoxClose(&g_box, BoxClosing, unsigned(CLIB_EV_CLOSE));
 C_EVENT g_onBoxMail(&g_box, BoxMail, unsigned(CLIB_EV_MAIL));
+C_EVENT g_onBoxSize(&g_box, BoxLayout, unsigned(CLIB_EV_SIZE));
 C_EVENT g_onBoxCloseButton(&g_boxClose, BoxCloseButton, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onBoxMode1(&g_boxMode1, BoxMode1, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onBoxMode2(&g_boxMode2, BoxMode2, unsigned(CLIB_EV_CLICKED));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/command.h"
 #include "core/api/frame.h"
 #include "core/api/grid.h"
 #include "core/api/planlayer.h"
@@ -15,6 +16,7 @@
 #include "core/classlib/numtext.h"
 #include "core/geometry/sge.h"
 #include "core/shell/projects.h"
+#include "core/shell/shell.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
@@ -35,6 +37,7 @@ enum : int {
   kLandscape = 202,
   kOk = 11,
 };
+constexpr int kPartsRegistration = 125;
 constexpr double kScaleChoices[] = {1, 10, 20, 50, 100, 200, 500};
 
 INT_PTR Proc(HWND h, UINT m, WPARAM w, LPARAM l);
@@ -100,12 +103,17 @@ int Load(unsigned, unsigned, long) {
   for (short p = 0; p < 12; ++p) {
     double s = 0, l = 0;
     CLI_GetPaperSize(p, 1, &s, &l);
-    std::string row = std::string(CLI_GetPaperName(p, 1)) + "(" + strd(s, 0) + "×" + strd(l, 0) + ")";
+    // strd answers in one buffer: each number is copied before the next.
+    const std::string shortSide = strd(s, 0);
+    const std::string longSide = strd(l, 0);
+    std::string row = std::string(CLI_GetPaperName(p, 1)) + "(" + shortSide + "×" + longSide + ")";
     SendDlgItemMessageA(dlg, kPaper, CB_ADDSTRING, 0, LPARAM(row.c_str()));
   }
   SendDlgItemMessageA(dlg, kPaper, CB_SETCURSEL, WPARAM(g_paper >= 0 && g_paper < 12 ? g_paper : -1), 0);
   CheckDlgButton(dlg, kPortrait, g_orient == 1 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, kLandscape, g_orient == 2 ? BST_CHECKED : BST_UNCHECKED);
+  // Under the parts registration the name is the registration's.
+  EnableWindow(GetDlgItem(dlg, kName), CLI_GetCurCommandId() == kPartsRegistration ? FALSE : TRUE);
   Range(dlg);
   g_dialog.Center();
   return 1;
@@ -192,3 +200,18 @@ int DLG_EditProject(LONG windowId) {
 }
 
 C_DIALOGBOX& ProjectDialog() { return g_dialog; }
+
+// The shell's new-project routine asks through its slot; a Cancel there
+// drops the project it has just made. The first document of the start-up,
+// made before any command was given, is not asked about: a modal dialog
+// there would hold the start before the main window has its title.
+namespace {
+struct NewProjectSlot {
+  NewProjectSlot() {
+    APP_ProjectDialog = [](LONG windowId) {
+      if (CLI_GetCurCommandId() == 0) return 1;
+      return DLG_EditProject(windowId) == 0 ? 1 : 0;
+    };
+  }
+} g_newProjectSlot;
+}  // namespace

@@ -1,6 +1,7 @@
 #include "core/elements/arcfix.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "core/api/cmdinput.h"
@@ -354,7 +355,12 @@ std::string CAD_FitArcComClass::PresetLabel(int n) {
   for (int i = 0; i < 4; ++i) GetPreset(i + 1, &p[i]);
   auto L = [&](double CAD_FitPlanePresetRec::*f) {
     double most = 0;
-    for (const auto& r : p) most = std::max(most, r.*f);
+    // The records are packed: each value is copied out, not read in place.
+    for (const auto& r : p) {
+      double v = 0;
+      std::memcpy(&v, &(r.*f), sizeof v);
+      most = std::max(most, v);
+    }
     return static_cast<int>(std::min<size_t>(crt_format("%.0f", std::min(most, 1e15)).size(), 16));
   };
   const int wl = L(&CAD_FitPlanePresetRec::Width1), tl = L(&CAD_FitPlanePresetRec::Frame),
@@ -398,14 +404,7 @@ int CAD_FitArcComClass::ShortCut(int item) {
   } else {
     if (item >= 5001 && item <= 5004) m_preset = item - 5000;
     if (item == 5005) {
-      ELM_PresetRows rows;
-      rows.get = [](int n) {
-        std::vector<double> v = Get(TypeKey(n).c_str());
-        if (const std::vector<double>* own = DRW_Param(kSection, TypeKey(n).c_str())) v.resize(own->size());
-        return v;
-      };
-      rows.set = [](int n, const std::vector<double>& v) { Put(TypeKey(n).c_str(), v); };
-      ELM_RunPresetRowsDialog("ATTR_FIT_FIX_PLANE", rows);
+      ELM_RunFitPlaneDialog(559, ELM_FitPlaneAccessOf(this));
     }
     CAD_FitPlanePresetRec p;
     if (GetPreset(m_preset, &p)) {

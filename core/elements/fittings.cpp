@@ -719,7 +719,12 @@ std::string CAD_FitPlaneComClass::PresetLabel(int n) {
   // a value from a damaged settings file cannot blow the line up.
   auto L = [&](double CAD_FitPlanePresetRec::*field) {
     double most = 0;
-    for (const auto& r : p) most = std::max(most, r.*field);
+    // The records are packed: each value is copied out, not read in place.
+    for (const auto& r : p) {
+      double v = 0;
+      std::memcpy(&v, &(r.*field), sizeof v);
+      most = std::max(most, v);
+    }
     return static_cast<int>(std::min<size_t>(crt_format("%.0f", std::min(most, 1e15)).size(), 16));
   };
   int repeatWidth = 1;
@@ -802,7 +807,7 @@ int CAD_FitPlaneComClass::ShortCut(int item) {
     m_mode = m_mode % 3 + 1;
   } else {
     if (item >= 5001 && item <= 5004) m_preset = item - 5000;
-    if (item == 5005) ELM_RunFittingDialog(kKinds[k].dialog);
+    if (item == 5005) ELM_RunFitPlaneDialog(kKinds[k].id, ELM_FitPlaneAccessOf(this));
     LoadPreset();
   }
   StoreCurrent();
@@ -1157,24 +1162,4 @@ void CAD_FitPlaneComClass::SetShapeValues(int kind, double* v, short shutter, sh
   // The sizes come over as they are, also 0 or negative.
   m_w1 = w1, m_w2 = w2, m_frame = f, m_protrusion = e;
   StoreCurrent();
-}
-
-int ELM_RunFittingDialog(const char* name) {
-  int k = -1;
-  for (int i = 0; i < 7; ++i)
-    if (std::strcmp(kKinds[i].dialog, name) == 0) k = i;
-  if (k < 0) return 0;
-  ELM_PresetRows rows;
-  rows.get = [k](int n) {
-    std::vector<double> v = Get(k, TypeKey(n).c_str());
-    if (const std::vector<double>* own = DRW_Param(kKinds[k].section, TypeKey(n).c_str())) v.resize(own->size());
-    return v;
-  };
-  rows.set = [k](int n, const std::vector<double>& v) {
-    std::vector<double> to = v;
-    // A repeat typed beyond its range is brought into it here already.
-    if ((k == 3 || k == 4) && to.size() > 4) to[4] = ClampRepeat(to[4]);
-    Put(k, TypeKey(n).c_str(), to);
-  };
-  return ELM_RunPresetRowsDialog(name, rows);
 }

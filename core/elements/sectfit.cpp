@@ -548,7 +548,7 @@ std::string CAD_FitSectComClass::PresetLabel(int n) {
   for (int i = 0; i < 4; ++i) GetPreset(i + 1, &p[i]);
   double mw = 0, mh = 0;
   int mc = 0;
-  for (const auto& r : p) mw = std::max(mw, r.Width), mh = std::max(mh, r.Height), mc = std::max<int>(mc, r.Count);
+  for (const auto& r : p) mw = std::max(mw, double(r.Width)), mh = std::max(mh, double(r.Height)), mc = std::max<int>(mc, r.Count);
   // Widths capped: a damaged settings value must not blow the line up.
   const int wlen = static_cast<int>(std::min<size_t>(crt_format("%.0f", std::min(mw, 1e15)).size(), 16));
   const int hlen = static_cast<int>(std::min<size_t>(crt_format("%.0f", std::min(mh, 1e15)).size(), 16));
@@ -601,18 +601,7 @@ int CAD_FitSectComClass::ShortCut(int item) {
   } else if (k >= 0) {
     if (item >= 5001 && item <= 5004) m_preset = item - 5000;
     if (item == 5005) {
-      ELM_PresetRows rows;
-      rows.get = [k](int n) {
-        std::vector<double> v = Get(k, TypeKey(n).c_str());
-        if (const std::vector<double>* own = DRW_Param(kKinds[k].section, TypeKey(n).c_str())) v.resize(own->size());
-        return v;
-      };
-      rows.set = [k](int n, const std::vector<double>& v) {
-        std::vector<double> to = v;
-        if (Divided(k) && to.size() > 3) to[3] = ClampCount(to[3]);
-        Put(k, TypeKey(n).c_str(), to);
-      };
-      ELM_RunPresetRowsDialog("ATTR_FIT_OPEN_SECT", rows);
+      ELM_RunFitSectDialog(ELM_FitSectAccessOf(this));
     }
     CAD_FitSectPresetRec p;
     if (GetPreset(m_preset, &p)) {

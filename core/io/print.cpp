@@ -561,10 +561,6 @@ void PRN_RemoveOriginLayer() {
 
 // ----- papers -----
 
-int DLG_GetPaperSize(int paper, int orientation, double* width, double* length) {
-  return CLI_GetPaperSize(static_cast<short>(paper - 1), orientation == 2 ? 2 : 1, width, length);
-}
-
 int PRN_MatchPaper(double a, double b, int* exact) {
   if (a > b) std::swap(a, b);
   for (int i = 11; i >= 0; --i) {

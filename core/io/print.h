@@ -156,9 +156,9 @@ int PRN_HasOriginLayer();
 // else the first from Ｂ５ upwards that contains it, else Ａ４. exact tells
 // which (Ａ４ for nothing counts as exact).
 int PRN_MatchPaper(double a, double b, int* exact);
-// The settings dialogs' paper table: paper number 1 to 12 (index + 1) and
-// orientation (1 portrait, 2 landscape) give width and length in mm; 0 for
-// a number outside the table.
+// The settings dialogs' paper table (dialogs/planlayerdlgs.cpp): paper
+// number 1 to 12 (index + 1) and orientation (1 portrait, else landscape)
+// give width and length in mm; 0 for a number outside the table.
 int DLG_GetPaperSize(int paper, int orientation, double* width, double* length);
 
 // Prints the window (made current with its project) on the printer as one

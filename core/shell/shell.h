@@ -41,6 +41,9 @@ extern CCommandLineInfo APP_CmdInfo;
 // Flags kept by the shell (0 at load).
 extern int32_t APP_StartupComplete;
 extern int32_t APP_NewDocBuildsProject;
+// The project dialog the new-project routine shows for the new window: 1
+// keeps the project, 0 (a Cancel) drops it. Set by the dialogs' library.
+extern int (*APP_ProjectDialog)(LONG windowId);
 extern int32_t APP_EmbeddedStart;
 extern int32_t APP_NewDocInProgress;
 extern int32_t APP_ShellType;

@@ -345,7 +345,8 @@ TEST_F(ShellDialogs, PlanLayerDialogKeepsAPlanWithoutLayersChosen) {
     choose(dlg, plan_);
     int row = int(SendDlgItemMessageA(dlg, 102, CB_GETCURSEL, 0, 0));
     chosenAfter = short(SendDlgItemMessageA(dlg, 102, CB_GETITEMDATA, WPARAM(row), 0));
-    script::PressButton(dlg, IDOK);
+    script::PressButton(dlg, IDOK);  // refused as well: the plan still has no layer
+    SendMessageA(dlg, WM_CLOSE, 0, 0);
   });
   Menu(713);
   EXPECT_EQ(rowsOfEmpty, 0);

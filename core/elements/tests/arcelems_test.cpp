@@ -256,14 +256,22 @@ TEST_F(ArcElems, BackSpaceAtTheFirstLineStepReturnsToThePress) {
 TEST_F(ArcElems, TheSizeDialogChangesTheKindStartedLast) {
   Menu(550);
   Menu(556);
-  script::OnDialog("ATTR_RWALL_PLANE", [](HWND d) {
-    char row[128] = {};
-    GetDlgItemTextA(d, 101, row, sizeof row);
-    EXPECT_EQ(std::string(row), "65.00,60.00,0.00");
-    SetDlgItemTextA(d, 101, "70,30,1");
+  std::string caption, thickness;
+  script::OnDialog("ATTR_RWALL_PLANE", [&](HWND d) {
+    char text[128] = {};
+    GetWindowTextA(d, text, sizeof text);
+    caption = text;
+    GetDlgItemTextA(d, 1017, text, sizeof text);
+    thickness = text;
+    // Preset 1: 厚み, 芯からの距離 and the type list (タイプ２ cuts the ends).
+    SetDlgItemTextA(d, 1017, "70");
+    SetDlgItemTextA(d, 1018, "30");
+    SendDlgItemMessageA(d, 1066, CB_SETCURSEL, 1, 0);
     script::PressButton(d, 1);
   });
   ArcElemAngleCom.ShortCut(5005);
+  EXPECT_EQ(caption, "間仕切壁寸法設定");
+  EXPECT_EQ(thickness, "65");
   CAD_ElemPresetRec p{};
   ASSERT_EQ(ArcElemStore.GetPreset(1, &p), 1);
   EXPECT_EQ(p.Values[0], 70);

@@ -2,6 +2,8 @@
 // grid-axis store and the auxiliary line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 
 #include "core/elements/auxline.h"
@@ -94,10 +96,11 @@ TEST_F(Axes, AxesWithoutAMarkGetAnEmptyText) {
 
 TEST_F(Axes, ASingleAxisWithItsMarksAtBothEnds) {
   auto answer = [](const char* mark, const char* side) {
-    std::string m = mark, s = side;
+    std::string m = mark;
+    const int s = std::atoi(side);
     script::OnDialog("AXIS_INDV_MARK_EDIT", [=](HWND d) {
-      SetDlgItemTextA(d, 101, m.c_str());
-      SetDlgItemTextA(d, 102, s.c_str());
+      SetDlgItemTextA(d, 1123, m.c_str());
+      script::PressButton(d, 1124 + s);
       script::PressButton(d, 1);
     });
   };

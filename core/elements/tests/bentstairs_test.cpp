@@ -325,29 +325,42 @@ TEST_F(Stairs, WithoutCommandMemoryNothingIsDrawnOrCreated) {
   EXPECT_EQ(OfType("TKMD:階段（平面）").size(), 1u);
 }
 
-// The size dialog: its rows are the presets; OK writes them back and the
+// The size dialog: it shows the presets; OK writes them back and the
 // current preset is loaded again, run kept, whether accepted or not.
 TEST_F(Stairs, TheSizeDialogWritesThePresetsAndTheCurrentOneIsLoadedAgain) {
   Fit(541, 7500, false);
-  script::OnDialog("ATTR_KAIDAN1_PLANE", [](HWND d) {
-    char row[256] = {};
-    GetDlgItemTextA(d, 101, row, sizeof row);
-    EXPECT_EQ(std::string(row), "10.00,10.00,0.00,1.00,1500.00,3000.00,200.00,3000.00,1500.00,3000.00,1200.00,1200.00,200.00");
-    SetDlgItemTextA(d, 101, "8,8,1,2,1000,2800");
+  std::string count, run;
+  script::OnDialog("ATTR_KAIDAN1_PLANE", [&](HWND d) {
+    char text[64] = {};
+    GetDlgItemTextA(d, 1001, text, sizeof text);
+    count = text;
+    GetDlgItemTextA(d, 1005, text, sizeof text);
+    run = text;
+    // Preset 1's 段数１, 段数２, Ｐ１ and 段数１長.
+    SetDlgItemTextA(d, 1001, "8");
+    SetDlgItemTextA(d, 1002, "8");
+    SetDlgItemTextA(d, 1004, "1000");
+    SetDlgItemTextA(d, 1005, "2800");
     script::PressButton(d, 1);
   });
   StairTurnCom.ShortCut(5005);
   EXPECT_EQ(APP_DialogResult, 1);
+  EXPECT_EQ(count, "10");
+  EXPECT_EQ(run, "3000");
   short c[4] = {};
   double l[9] = {};
   StairTurnCom.GetPreset(0, c, l);
   EXPECT_EQ(c[0], 8);
-  EXPECT_EQ(c[3], 2);
+  EXPECT_EQ(c[1], 8);
+  EXPECT_EQ(l[0], 1000);
   EXPECT_EQ(l[1], 2800);
   EXPECT_EQ(l[2], 200);  // the rest kept
   EXPECT_EQ(StairTurnCom.Value("段数１"), 8);
   EXPECT_EQ(StairTurnCom.Value("Ｐ３"), 7500 - (1000 + 2800));
-  script::OnDialog("ATTR_KAIDAN1_PLANE", [](HWND d) { script::PressButton(d, 2); });
+  script::OnDialog("ATTR_KAIDAN1_PLANE", [](HWND d) {
+    SetDlgItemTextA(d, 1001, "3");
+    script::PressButton(d, 2);
+  });
   StairTurnCom.ShortCut(5005);
   EXPECT_EQ(APP_DialogResult, 0);
   EXPECT_EQ(StairTurnCom.Value("段数１"), 8);

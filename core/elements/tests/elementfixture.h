@@ -17,6 +17,7 @@
 #include "core/commands/tests/shapefixture.h"
 #include "core/elements/arcelems.h"
 #include "core/elements/axisdata.h"
+#include "core/elements/axisdlgs.h"
 #include "core/elements/elemcom.h"
 #include "core/elements/stairs.h"
 #include "platform/user/script.h"
@@ -60,6 +61,7 @@ class ElementTest : public cmdtest::ShapeTest {
       c->m_angle = 90, c->m_r = 0, c->m_start = 0, c->m_cw = 0;
       c->m_chosen = CAD_ElemPresetRec{};
     }
+    ELM_MarkPos = ELM_MarkPositions{};  // the dialogs' mark sides
     SetMode(1);
     // Sizes on paper are drawing units, and the dimension settings are the
     // defaults.
@@ -166,16 +168,40 @@ class ElementTest : public cmdtest::ShapeTest {
     }
     return b;
   }
-  // The grid spans and sides as the grid dialog takes them, OK pressed.
+  // The grid spans typed into the span dialog one by one ("追加"), the mark
+  // sides clicked in its mark dialog, OK pressed in both.
   void AnswerGrid(const char* xs, const char* ys, int xSide = 1, int ySide = 1) {
-    std::string x = xs, y = ys, a = std::to_string(xSide), b = std::to_string(ySide);
-    script::OnDialog("AXIS_BUNDLE", [=](HWND d) {
-      SetDlgItemTextA(d, 101, x.c_str());
-      SetDlgItemTextA(d, 102, y.c_str());
-      SetDlgItemTextA(d, 103, a.c_str());
-      SetDlgItemTextA(d, 104, b.c_str());
+    std::string x = xs, y = ys;
+    script::OnDialog("AXIS_BDL_MARK_EDIT", [=](HWND d) {
+      script::PressButton(d, 1108 + xSide);
+      script::PressButton(d, 1118 + ySide);
       script::PressButton(d, 1);
     });
+    script::OnDialog("AXIS_BUNDLE", [=](HWND d) {
+      TypeSpans(d, x, 1083);
+      TypeSpans(d, y, 1094);
+      script::PressButton(d, 1102);
+      script::PressButton(d, 1);
+    });
+  }
+  // Spans "a,b,..." into one side (first-axis field id; last, value and
+  // "追加" follow it).
+  static void TypeSpans(HWND d, const std::string& spans, int first) {
+    const int add = first == 1083 ? 1087 : 1098;
+    int k = 1;
+    size_t start = 0;
+    while (start <= spans.size()) {
+      size_t comma = spans.find(',', start);
+      const std::string v = spans.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (v.empty()) break;
+      SetDlgItemTextA(d, first, std::to_string(k).c_str());
+      SetDlgItemTextA(d, first + 1, std::to_string(k + 1).c_str());
+      SetDlgItemTextA(d, first + 2, v.c_str());
+      script::PressButton(d, add);
+      ++k;
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
   }
 
   // The house plan: a 6000 x 4000 grid, walls on its four outer axes, a

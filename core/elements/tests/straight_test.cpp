@@ -173,8 +173,10 @@ TEST_F(Straight, PresetsTheirLabelsAndTheShortcutMenu) {
   EXPECT_EQ(ELM_Setting("壁", "param", 2), 30);
 
   // The size dialog writes the presets back; the current preset loads.
+  r.Values[0] = 150;  // a size the dialog's fields can show
+  ASSERT_EQ(WallCom.SetPreset(3, r), 1);
   script::OnDialog("ATTR_WALL_PLANE", [](HWND d) {
-    SetDlgItemTextA(d, 105, "250");  // preset 2's thickness
+    SetDlgItemTextA(d, 1022, "250");  // preset 2's thickness
     script::PressButton(d, 1);
   });
   EXPECT_EQ(WallCom.ShortCut(5005), 0);

@@ -115,6 +115,25 @@ Step TypeInto(const char* title, int field, const std::string& text) {
               }};
 }
 
+// A click at the middle of a control of a shown dialog.
+Step ClickControlStep(const char* title, int id, std::function<bool()> done) {
+  const std::string t = title;
+  return Step{"click " + std::to_string(id) + " of " + t,
+              [t, id] {
+                HWND dlg = FindWindowA(nullptr, t.c_str());
+                HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+                if (!c || !IsWindowVisible(dlg)) return std::string();
+                RECT r, wr;
+                GetWindowRect(c, &r);
+                GetWindowRect(dlg, &wr);
+                RECT a = present::ShownArea(dlg);
+                return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(t.c_str()) +
+                       "$' | head -1); xdotool mousemove --window $D " + N((r.left + r.right) / 2 - wr.left - a.left) +
+                       " " + N((r.top + r.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click 1";
+              },
+              std::move(done)};
+}
+
 // The view point of a drawing point.
 POINT ViewPoint(Session& s, double x, double y) {
   int sx = 0, sy = 0;
@@ -135,9 +154,22 @@ void GridColumnsAxisAuxiliary(Session& s) {
   std::vector<Step> steps = MenuPathSteps(s, "建築作図", {"通り芯設定（一括）"});
   ASSERT_FALSE(steps.empty());
   steps.back().done = [title] { return Shows(title); };
-  steps.push_back(TypeInto(title, 101, std::to_string(spanX)));
-  steps.push_back(TypeInto(title, 102, std::to_string(spanY)));
-  steps.push_back(ButtonStep(s, title, "OK", [title] { return !Shows(title); }));
+  // One span each way: first and last axis, the span, "追加".
+  const struct {
+    int first, add;
+    long span;
+  } sides[2] = {{1083, 1087, spanX}, {1094, 1098, spanY}};
+  for (const auto& side : sides) {
+    const int first = side.first, add = side.add;
+    steps.push_back(TypeInto(title, first, "1"));
+    steps.push_back(TypeInto(title, first + 1, "2"));
+    steps.push_back(TypeInto(title, first + 2, std::to_string(side.span)));
+    steps.push_back(ClickControlStep(title, add, [title, first] {
+      HWND dlg = FindWindowA(nullptr, title);
+      return dlg && SendDlgItemMessageA(dlg, first + 3, LB_GETCOUNT, 0, 0) == 1;
+    }));
+  }
+  steps.push_back(ClickControlStep(title, 1, [title] { return !Shows(title); }));
   const POINT origin = ViewPoint(s, ax, ay);
   steps.push_back(ClicksInView(s, "place the grid", {origin}, [] { return CountOf("TKMD:通り芯") == 4; }));
   EXPECT_TRUE(s.Run(steps));
@@ -151,9 +183,9 @@ void GridColumnsAxisAuxiliary(Session& s) {
   std::vector<Step> axis = MenuPathSteps(s, "建築作図", {"通り芯設定（個別）"});
   ASSERT_FALSE(axis.empty());
   axis.push_back(
-      ClicksInView(s, "the base axis and the points", {onAxis, {150, 300}, {350, 300}}, [] { return Shows("通り符号"); }));
-  axis.push_back(TypeInto("通り符号", 101, "A"));
-  axis.push_back(ButtonStep(s, "通り符号", "OK", [] { return CountOf("TKMD:通り芯") == 5; }));
+      ClicksInView(s, "the base axis and the points", {onAxis, {150, 300}, {350, 300}}, [] { return Shows("通り符号設定"); }));
+  axis.push_back(TypeInto("通り符号設定", 1123, "A"));
+  axis.push_back(ClickControlStep("通り符号設定", 1, [] { return CountOf("TKMD:通り芯") == 5; }));
   EXPECT_TRUE(s.Run(axis));
 
   // The auxiliary line at its offset from the lowest grid axis.
