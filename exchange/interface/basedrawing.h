@@ -23,7 +23,9 @@ enum KDW_ErrorCode : short {
   KDW_ERR_READ = -402,
   KDW_ERR_RELEASE = -404,
   KDW_ERR_NOT_DRAWING = -405,
-  KDW_ERR_DXF_VERSION = -408,
+  KDW_ERR_DXF_VERSION = -408,  // "Drawing File Corrupted."
+  KDW_ERR_NO_BLOCK = -411,
+  KDW_ERR_NO_ENTITY = -412,
   KDW_ERR_DXF_READ = -419,
   KDW_ERR_BAD_ARGUMENT = -421,
   KDW_ERR_BAD_HANDLE = -422,
@@ -40,6 +42,12 @@ enum KDW_XrefTable { KDW_XT_BLOCK, KDW_XT_LAYER, KDW_XT_LTYPE, KDW_XT_DIMSTYLE, 
 int32_t KDW_PackEntityId(short block, short index);
 void KDW_UnpackEntityId(int32_t id, short* index, short* block);
 
+// The tables of the C interface, in its order.
+enum KDW_TableKind {
+  KDW_TK_BLOCK, KDW_TK_LAYER, KDW_TK_LTYPE, KDW_TK_STYLE, KDW_TK_VPORT,
+  KDW_TK_VIEW, KDW_TK_UCS, KDW_TK_APPID, KDW_TK_DIMSTYLE, KDW_TK_MLINESTYLE
+};
+
 class CBaseDrawing {
  public:
   explicit CBaseDrawing(int viewFlag);
@@ -54,6 +62,10 @@ class CBaseDrawing {
   virtual CDB_HEADER_type* GetAllVars() = 0;
   virtual void LoadEntities() = 0;
   virtual CDB_STARTBLOCK_ENTITY_type* LoadBlock(int block) = 0;
+  // The index of the first record of the table (KDW_TableKind) whose name
+  // is exactly `name`, records marked deleted passed over: -1 when there is
+  // none, -2 when the drawing keeps no name index (the caller scans).
+  virtual int FindTableRecord(int /*kind*/, const char* /*name*/) { return -2; }
   virtual int GetLayerTableCount() = 0;
   virtual CDB_LAYER_TBL_type* GetLayerTable(int i) = 0;
   virtual int GetLtypeTableCount() = 0;

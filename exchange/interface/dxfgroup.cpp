@@ -1,5 +1,6 @@
 #include "exchange/interface/dxfgroup.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,19 @@ void FormatSignificant(double value, int digits, char* out) {
 }
 
 bool InRange(int code, int lo, int hi) { return code >= lo && code <= hi; }
+
+// The shortest text that converts back to exactly this double (a whole
+// number keeps its point): what a reader of a binary group's real needs,
+// far cheaper than a formatted 17 digits.
+void RoundTripText(double value, char* out) {
+  if (!std::isfinite(value)) {
+    FormatSignificant(value, 17, out);
+    return;
+  }
+  char* end = std::to_chars(out, out + 40, value).ptr;
+  *end = 0;
+  if (!std::strpbrk(out, ".e")) std::strcpy(end, ".");
+}
 
 }  // namespace
 
@@ -254,7 +268,7 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
   }
   if (InRange(c, 10, 58) || InRange(c, 140, 147) || InRange(c, 210, 230) || InRange(c, 1010, 1042)) {
     if (!ReadBytes(file, b, 8)) return 0;
-    KDW_FormatRealDigits(bytes::Reader(b, 8).F64(), 17, value);
+    RoundTripText(bytes::Reader(b, 8).F64(), value);
     return 1;
   }
   if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) {

@@ -182,3 +182,7 @@ class CLibDrawing {
   CObArray m_fonts;
   CBaseDrawing* m_drawing = nullptr;
 };
+
+// The drawing object registered under a handle of the C interface, the
+// library's error set to 0; null (error -422) for an unknown handle.
+CLibDrawing* KDW_DrawingOfHandle(short handle);

@@ -125,6 +125,7 @@ CShapeTable::CShapeTable(CBaseDrawing* drawing) : m_drawing(drawing) {}
 CShapeTable::~CShapeTable() {
   CloseControlShapes();
   m_fonts.Clear();
+  ++m_fontsVersion;
 }
 
 int CShapeTable::OpenControlShapes() {
@@ -235,6 +236,7 @@ int CShapeTable::LoadFontAt(const char* fontName, int index, const char* bigFont
   if (index < 0 || index >= m_fonts.GetSize()) return 0;
   delete m_fonts.Font(index);
   m_fonts.RemoveAt(index);
+  ++m_fontsVersion;
   if (LoadInto(fontName, index, bigFontName)) return 1;
   // The style keeps its index, so the styles behind it keep theirs.
   AddEmptyFont(index);
@@ -267,6 +269,7 @@ int CShapeTable::LoadInto(const char* fontName, int at, const char* bigFontName)
     for (const std::string& s : supportCandidates) same = same || s == f->fileName;
     if (same) {
       m_fonts.AddClone(f, at);
+      ++m_fontsVersion;
       CShapeFont* added = m_fonts.Font(at < 0 ? m_fonts.GetSize() - 1 : at);
       if (bigFontName && *bigFontName) AttachBigFont(bigFontName, added);
       return 1;
@@ -320,6 +323,7 @@ int CShapeTable::ReadShapeFile(const char* path, int at) {
     ok = ReadUnifont(file, font.get());
   if (!ok) return 0;
   m_fonts.Put(font.release(), at);
+  ++m_fontsVersion;
   return 1;
 }
 
@@ -508,6 +512,7 @@ int CShapeTable::LoadControlFont(int entry, int at) {
   }
   font->shapes = set;
   m_fonts.Put(font.release(), at);
+  ++m_fontsVersion;
   return 1;
 }
 
@@ -655,6 +660,11 @@ short CShapeTable::GetShapeName(short style, short number, char* name) {
   return 1;
 }
 
+bool CShapeTable::HasShape(short style, short number) const {
+  const CShapeFont* f = m_fonts.Font(style);
+  return f && f->ShapeAt(number);
+}
+
 short CShapeTable::GetShapeData(CDB_SHAPE_ENTITY_type* shape, char* data) {
   return shape ? GetShapeData(shape->style, shape->shape_number, data) : short(-1);
 }
@@ -665,8 +675,11 @@ short CShapeTable::GetShapeData(short style, short number, char* data) {
   if (!s || !data) return -1;
   const char* def = reinterpret_cast<const char*>(s->definition.get());
   size_t name = std::strlen(def);
-  // A text copy of the bytes behind the name, which end within the shape.
-  std::strcpy(data, name < s->length ? def + name + 1 : "");
+  // Every byte behind the name (zero bytes are part of a definition), and
+  // a zero after them.
+  const size_t n = name < s->length ? s->length - name - 1 : 0;
+  if (n) std::memcpy(data, def + name + 1, n);
+  data[n] = 0;
   return 1;
 }
 
@@ -678,18 +691,23 @@ short CShapeTable::GetShapeId(CDB_SHAPE_ENTITY_type* shape, const char* name) {
 short CShapeTable::GetShapeId(short& style, short& number, const char* name) {
   style = number = -1;
   if (!name) return -1;
-  for (int i = 0; i < m_fonts.GetSize(); ++i) {
-    const CShapeFont* f = m_fonts.Font(i);
-    for (int n = 0; n <= f->highest; ++n) {
-      const KDW_Shape* s = f->ShapeAt(n);
-      if (s && std::strcmp(reinterpret_cast<const char*>(s->definition.get()), name) == 0) {
-        style = short(i);
-        number = short(n);
-        return number;
-      }
+  // The first shape of each name, fonts and numbers in order, indexed once
+  // for every state of the font list.
+  if (m_indexedVersion != m_fontsVersion) {
+    m_nameIndex.clear();
+    for (int i = 0; i < m_fonts.GetSize(); ++i) {
+      const CShapeFont* f = m_fonts.Font(i);
+      for (int n = 0; n <= f->highest; ++n)
+        if (const KDW_Shape* s = f->ShapeAt(n))
+          m_nameIndex.emplace(reinterpret_cast<const char*>(s->definition.get()), std::make_pair(short(i), short(n)));
     }
+    m_indexedVersion = m_fontsVersion;
   }
-  return -1;
+  auto it = m_nameIndex.find(name);
+  if (it == m_nameIndex.end()) return -1;
+  style = it->second.first;
+  number = it->second.second;
+  return number;
 }
 
 int CShapeTable::GetShape(int font, int number, const unsigned char** definition) {

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "exchange/interface/cdbrecords.h"
@@ -123,6 +125,8 @@ class CShapeTable : public kadwix::CFile {
   // Lookups: 1, or -1 when style or number is out of range or has no shape.
   short GetShapeName(CDB_SHAPE_ENTITY_type* shape, char* name);
   short GetShapeName(short style, short number, char* name);
+  // Whether the style's font holds a shape of the number.
+  bool HasShape(short style, short number) const;
   short GetShapeData(CDB_SHAPE_ENTITY_type* shape, char* data);
   short GetShapeData(short style, short number, char* data);
   // The shape number (style and number set), or -1 with both -1.
@@ -168,6 +172,10 @@ class CShapeTable : public kadwix::CFile {
 
   CBaseDrawing* m_drawing;
   CShapeFontList m_fonts;
+  // Bumped by every change of the font list; the name index follows it.
+  uint64_t m_fontsVersion = 0;
+  uint64_t m_indexedVersion = ~uint64_t(0);
+  std::unordered_map<std::string, std::pair<short, short>> m_nameIndex;
   int16_t m_directoryCount = 0;
   std::vector<KDW_ControlEntry> m_directory;
   int16_t m_controlFailed = 0;

@@ -4,6 +4,7 @@
 
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/shapetable.h"
+#include "exchange/r12/r12eed.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "tools/fuzz/fuzz.h"
@@ -37,6 +38,7 @@ UINT DxfFlags(CDB_OPEN_MODE mode) {
 CR12Drawing::CR12Drawing(CLibDrawing* owner, int viewFlag) : CBaseDrawing(viewFlag) {
   m_owner = owner;
   m_entities = new CR12EntityList(this);
+  m_blocks = new CR12BlockList(this);
   m_header = new CR12Header(this);
   // Created in the kinds' order 0, 1, 3, 6, 4, 5, 7, 9, 8, 2.
   for (int kind : {0, 1, 3, 6, 4, 5, 7, 9, 8, 2}) m_tables[kind] = new CR12Table(this, int16_t(kind));
@@ -49,8 +51,13 @@ CR12Drawing::~CR12Drawing() {
   // The entities, the tables in the order BLOCK, LAYER, LTYPE, VPORT, VIEW, UCS, APPID,
   // VX, DIMSTYLE, STYLE; then the header.
   delete m_entities;
+  delete m_blocks;
   for (int kind : {0, 1, 3, 6, 4, 5, 7, 9, 8, 2}) delete m_tables[kind];
   delete m_header;
+  if (m_referenced && !m_referencedOwned) {
+    m_referenced->CloseDWGFile();
+    delete m_referenced;
+  }
   if (!m_xrefFlag) ReleaseShapeTable();
   // An input file still open is the owner's to close; it is not leaked.
   if (m_input) {
@@ -122,8 +129,11 @@ int CR12Drawing::CheckDxfVersion() {
   m_input->Rewind();
   short code;
   char v[4][kDxfValueSize];
+  // Comment groups (999) that some writers put first are passed over.
   for (auto& g : v)
-    if (!KDW_ReadDxfGroup(m_input, KDW_FILE_ASCII_DXF, &code, g)) return 0;
+    do {
+      if (!KDW_ReadDxfGroup(m_input, KDW_FILE_ASCII_DXF, &code, g)) return 0;
+    } while (code == 999);
   if (!Is(v[0], "SECTION") || !Is(v[1], "HEADER") || !Is(v[3], "AC1009")) return 0;
   m_input->Rewind();
   return 1;
@@ -287,15 +297,25 @@ int CR12Drawing::SkipSection() {
   return 1;
 }
 
+int CR12Drawing::SkipEntity(char* name) {
+  short code;
+  do {
+    if (!NextGroup(&code, name)) return 0;
+  } while (code != 0);
+  return 1;
+}
+
 int CR12Drawing::ReadEntitiesSection() {
-  // The entity classes read the section; until they do it is passed over.
-  if (m_fileKind == KDW_FILE_DWG) return 1;
-  return SkipSection();
+  if (m_fileKind == KDW_FILE_DWG) return m_entities->ReadDwgEntities();
+  return m_entities->ReadDxfEntities();
 }
 
 int CR12Drawing::ReadBlocksSection() {
-  if (m_fileKind == KDW_FILE_DWG) return 1;
-  return SkipSection();
+  // A DWG block that cannot be read leaves the blocks before it.
+  if (m_fileKind == KDW_FILE_DWG) return LoadDwgBlocks() == 0 && !m_blocks->GetCount() ? 0 : 1;
+  if (m_blocks->LoadDxfBlocks()) return 1;
+  if (m_lastError == 0) m_lastError = KDW_ERR_DXF_VERSION;  // a malformed BLOCKS section
+  return 0;
 }
 
 int CR12Drawing::LoadDxfBody() {
@@ -307,7 +327,12 @@ int CR12Drawing::LoadDxfBody() {
   if (!m_viewFlag) {
     while (!Is(value, "EOF")) {
       if (Is(value, "BLOCKS") && !ReadBlocksSection()) return 0;
-      if (Is(value, "ENTITIES") && !ReadEntitiesSection()) return 0;
+      if (Is(value, "ENTITIES")) {
+        if (!ReadEntitiesSection()) return 0;
+        auto* end = new CR12EntEndblk(this);
+        end->SetTypeCode(CDB_ENDBLK);
+        m_entities->Add(end);
+      }
       if (!NextGroup(&code, value)) return 0;
     }
   } else {
@@ -323,13 +348,37 @@ int CR12Drawing::LoadDxfBody() {
 int CR12Drawing::LoadDwgBody() {
   if (!m_entitiesLoaded) {
     if (!ReadEntitiesSection()) return 0;
+    auto* end = new CR12EntEndblk(this);
+    end->SetTypeCode(CDB_ENDBLK);
+    m_entities->Add(end);
     m_entitiesLoaded = 1;
   }
   if (!m_blocksLoaded) {
     if (!ReadBlocksSection()) return 0;
+    NumberViewports();
     m_blocksLoaded = 1;
   }
   return 1;
+}
+
+void CR12Drawing::NumberViewports() {
+  CR12Table* vx = m_tables[KDW_R12_VX];
+  CR12EntViewport* v = m_viewports.Head();
+  for (int i = 0; i < vx->Count() && v; ++i) {
+    unsigned char* r = KDW_R12DwgBytes(vx->GetAt(int16_t(i)));
+    if (!r || r[0] == 0 || (r[0] & 0x80)) continue;
+    int16_t number = int16_t(r[39] | r[40] << 8);  // after the name and the entity address
+    v->SetStatus(number ? number : int16_t(vx->Count()));
+    v = v->m_next;
+  }
+}
+
+int CR12Drawing::FindTableRecord(int kind, const char* name) {
+  static const int kKinds[] = {KDW_R12_BLOCK, KDW_R12_LAYER, KDW_R12_LTYPE, KDW_R12_STYLE, KDW_R12_VPORT,
+                               KDW_R12_VIEW,  KDW_R12_UCS,   KDW_R12_APPID, KDW_R12_DIMSTYLE};
+  if (kind < 0 || kind >= int(sizeof kKinds / sizeof kKinds[0]) || !name) return -2;
+  CR12Table* t = m_tables[kKinds[kind]];
+  return t ? t->Lookup(name) : -2;
 }
 
 int CR12Drawing::TriggerLoading() {
@@ -340,10 +389,248 @@ int CR12Drawing::TriggerLoading() {
 
 void CR12Drawing::LoadEntities() { ReadEntitiesSection(); }
 
+// An external reference in view mode: its entities go to the owner, then
+// the drawing is released (once).
+void CR12Drawing::HandOverReference(int block) {
+  if (!ResolveXREF(block) || !m_referenced) {
+    if (m_referenced && !m_referencedOwned) delete m_referenced;
+    m_referenced = nullptr;
+    return;
+  }
+  CBaseDrawing* ref = m_referenced;
+  m_referenced = nullptr;
+  if (!m_referencedOwned) {
+    ref->LoadEntities();
+    ref->CloseDWGFile();
+    delete ref;
+  }
+}
+
 CDB_STARTBLOCK_ENTITY_type* CR12Drawing::LoadBlock(int block) {
-  if (m_fileKind == KDW_FILE_DWG && block >= GetBlockTableCount()) return nullptr;
-  // The block objects come with the entity readers.
-  return nullptr;
+  if (m_referenced) {
+    int32_t* mine = GetXrefOffsets();
+    int32_t* theirs = m_referenced->GetXrefOffsets();
+    return m_referenced->LoadBlock(block - theirs[KDW_XT_BLOCK] + mine[KDW_XT_BLOCK]);
+  }
+  if (m_fileKind == KDW_FILE_DWG) {
+    if (block < 0 || block >= GetBlockTableCount() || !m_input) return nullptr;
+    const int32_t keepPos = m_input->GetPos();
+    const int keepFlag = m_input->m_inEntities;
+    m_input->m_inEntities = 0;
+    CR12Block* b = ReadDwgBlock(block);
+    m_input->m_inEntities = keepFlag;
+    m_input->SetPos(keepPos, 0);
+    if (!b) return nullptr;
+    m_blocks->SetAt(block, b);
+    if (b->IsXref()) HandOverReference(block);
+    return b->Record();
+  }
+  CR12Block* b = block >= 0 ? m_blocks->GetAt(block) : nullptr;
+  if (!b) return nullptr;
+  if (b->IsXref()) {
+    HandOverReference(block);
+    return b->Record();
+  }
+  if (b->Entities())
+    for (int32_t i = 0; i < b->Entities()->Count(); ++i) PassToBlockCall(b->Entities()->GetAt(i)->HandOut());
+  return b->Record();
+}
+
+// ---------------------------------------------------------------- navigation
+
+namespace {
+// ENTITIES-section indexes above 16 bits carry their high bits beside 0x4000.
+int32_t PackId(int16_t block, int32_t index) {
+  uint32_t high = block == -1 ? 0x4000u | ((uint32_t(index) >> 16) & 0x3FFFu) : uint16_t(block);
+  return int32_t(high << 16 | (uint32_t(index) & 0xFFFFu));
+}
+void UnpackId(int32_t id, int16_t* block, int32_t* index) {
+  uint32_t u = uint32_t(id);
+  uint32_t high = u >> 16;
+  if (high & 0x4000u) {
+    *block = -1;
+    *index = int32_t((high & 0x3FFFu) << 16 | (u & 0xFFFFu));
+  } else {
+    *block = int16_t(high);
+    *index = int32_t(u & 0xFFFFu);
+  }
+}
+// A 16-bit answer of an index never wraps into a failure.
+short Short16(int32_t v) { return short(v > 32767 ? 32767 : v); }
+short BlockAnswer(const CDB_STARTBLOCK_ENTITY_type* r) { return (r->flags & 0x80) ? 2 : 0; }
+}  // namespace
+
+void CR12Drawing::SetCurrentBlock(int16_t block) {
+  if (block >= 0) m_currentBlock = m_blocks->GetAt(block);
+  m_currentBlockNumber = block;
+}
+
+CR12EntityList* CR12Drawing::GetCurrentEntityList() const {
+  if (m_currentBlockNumber == -1) return m_entities;
+  return m_currentBlock ? m_currentBlock->Entities() : nullptr;
+}
+
+short CR12Drawing::GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* out) {
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  CR12Block* b = m_blocks->First();
+  if (!b) return KDW_NO_BLOCK;
+  b->GetStartRecord(out);
+  return BlockAnswer(b->Record());
+}
+
+short CR12Drawing::GetNextBlock(CDB_STARTBLOCK_ENTITY_type* out) {
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  CR12Block* b = m_blocks->Next();
+  if (!b) return KDW_NO_BLOCK;
+  b->GetStartRecord(out);
+  return BlockAnswer(b->Record());
+}
+
+short CR12Drawing::GetCurrentBlock(CDB_STARTBLOCK_ENTITY_type* out) {
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  CR12Block* b = m_blocks->Current();
+  if (!b) return m_lastError = KDW_ERR_NO_BLOCK, KDW_FAIL;
+  b->GetStartRecord(out);
+  return BlockAnswer(b->Record());
+}
+
+// The entity list of block b (-1 the section); -123/-133 with the error.
+namespace {
+struct ListOf {
+  CR12EntityList* list;
+  int32_t fail;
+};
+}  // namespace
+
+#define KDW_BLOCK_LIST(blockObject, result)                                       \
+  CR12EntityList* list = nullptr;                                                 \
+  if (b == -1) {                                                                  \
+    list = m_entities;                                                            \
+  } else {                                                                        \
+    CR12Block* blk = (blockObject);                                               \
+    if (!blk) return m_lastError = KDW_ERR_NO_BLOCK, result(KDW_FAIL);            \
+    if (!blk->Entities() || (blk->Record()->flags & 0x80))                        \
+      return m_lastError = KDW_ERR_NO_ENTITY, result(KDW_NO_ENTITY);              \
+    list = blk->Entities();                                                       \
+  }
+
+#define AS32(x) int32_t(x)
+#define AS16(x) short(x)
+
+int32_t CR12Drawing::FirstEntity(short b) {
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  SetCurrentBlock(b);
+  KDW_BLOCK_LIST(m_blocks->GetAt(b), AS32)
+  if (!list->First()) return KDW_NO_ENTITY;
+  return PackId(b, 0);
+}
+
+int32_t CR12Drawing::NextEntity() {
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  int16_t b = m_currentBlockNumber;
+  KDW_BLOCK_LIST(m_blocks->GetAt(b), AS32)
+  // Past the end the index stays advanced: every further call ends too.
+  if (list->GetIndex() >= list->Count()) return KDW_NO_ENTITY;
+  if (!list->MoveNext()) return KDW_NO_ENTITY;
+  return PackId(b, list->GetIndex());
+}
+
+int32_t CR12Drawing::GetCurrentEntity(CDB_ENTITY* record) {
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  int16_t b = m_currentBlockNumber;
+  KDW_BLOCK_LIST(m_currentBlock, AS32)
+  CR12Entity* e = list->GetCurrent();
+  if (!e) return KDW_NO_ENTITY;
+  e->CopyOut(record);
+  return PackId(b, list->GetIndex());
+}
+
+short CR12Drawing::EntityCount(short b) {
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  if (b == -1) return Short16(m_entities->Count());
+  CR12Block* blk = m_blocks->GetAt(b);
+  if (!blk) return m_lastError = KDW_ERR_NO_BLOCK, KDW_FAIL;
+  if (blk->Record()->flags & 0x80) return 0;
+  return blk->Entities() ? Short16(blk->Entities()->Count()) : short(0);
+}
+
+short CR12Drawing::GotoEntity(int32_t id) {
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  int16_t b;
+  int32_t i;
+  UnpackId(id, &b, &i);
+  SetCurrentBlock(b);
+  KDW_BLOCK_LIST(m_currentBlock, AS16)
+  if (!list->SetCurrent(i)) return KDW_FAIL;
+  return Short16(i);
+}
+
+short CR12Drawing::GetEntity(int32_t id, CDB_ENTITY* record) {
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  int16_t b;
+  int32_t i;
+  UnpackId(id, &b, &i);
+  KDW_BLOCK_LIST(m_blocks->GetAt(b), AS16)
+  CR12Entity* e = list->GetAt(i);
+  if (!e) return m_lastError = KDW_ERR_NO_ENTITY, KDW_FAIL;
+  e->CopyOut(record);
+  return Short16(i);
+}
+
+int CR12Drawing::GetFirstViewport(CDB_ENTITY* record) {
+  CR12EntViewport* v = m_viewports.First();
+  if (!v) return 0;
+  v->CopyOut(record);
+  return 1;
+}
+
+int CR12Drawing::GetNextViewport(CDB_ENTITY* record) {
+  CR12EntViewport* v = m_viewports.Next();
+  if (!v) return 0;
+  v->CopyOut(record);
+  return 1;
+}
+
+short CR12Drawing::GetEED(CDB_ENTITY* record, CDB_EED_type* eed) {
+  if (!record || !eed) return m_lastError = KDW_ERR_BAD_ARGUMENT, KDW_FAIL;
+  eed->data = record->common.eed;
+  eed->size = record->common.eed_size;
+  eed->position = 0;
+  return 0;
+}
+
+short CR12Drawing::GetFirstAppid(CDB_EED_type* eed) {
+  if (!eed) return m_lastError = KDW_ERR_BAD_ARGUMENT, KDW_FAIL;
+  CR12Eed r(eed->data, eed->size, this);
+  r.SetCursor(eed->position);
+  int16_t a = r.FirstApp();
+  eed->position = r.Cursor();
+  return a == -1 ? short(-6) : a;
+}
+
+short CR12Drawing::GetNextAppid(CDB_EED_type* eed) {
+  if (!eed) return m_lastError = KDW_ERR_BAD_ARGUMENT, KDW_FAIL;
+  CR12Eed r(eed->data, eed->size, this);
+  r.SetCursor(eed->position);
+  int16_t a = r.NextApp();
+  eed->position = r.Cursor();
+  return a == -1 ? short(-6) : a;
+}
+
+short CR12Drawing::GetFirstValue(CDB_EED_type* eed, CDB_EED_VALUES* value) {
+  if (!eed) return m_lastError = KDW_ERR_BAD_ARGUMENT, KDW_FAIL;
+  eed->position = 0;
+  return GetNextValue(eed, value);
+}
+
+short CR12Drawing::GetNextValue(CDB_EED_type* eed, CDB_EED_VALUES* value) {
+  if (!eed || !value) return m_lastError = KDW_ERR_BAD_ARGUMENT, KDW_FAIL;
+  CR12Eed r(eed->data, eed->size, this);
+  r.SetCursor(eed->position);
+  int16_t k;
+  if (!r.NextItem(&k, value)) return -6;
+  eed->position = r.Cursor();
+  return k;
 }
 
 CDB_HEADER_type* CR12Drawing::GetAllVars() { return m_header->GetRecord(); }
@@ -407,6 +694,33 @@ const KDW_DrawingEngine kR12Engine = {MakeR12, OpenR12Dwg, OpenR12Dxf};
 
 const KDW_DrawingEngine* KDW_R12Engine() { return &kR12Engine; }
 
+void KDW_R12WalkAll(CR12Drawing& d) {
+  // Every record copied out, its texts released, its data walked.
+  auto take = [&](CDB_ENTITY& e) {
+    CDB_EED_type cur;
+    CDB_EED_VALUES v;
+    if (d.GetEED(&e, &cur) == 0)
+      while (d.GetNextValue(&cur, &v) >= 0) {
+      }
+    KDW_FreeEntityCopy(&e);
+  };
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity())
+    if (d.GetCurrentEntity(&e) >= 0) take(e);
+  CDB_STARTBLOCK_ENTITY_type b;
+  short n = 0;
+  for (short r = d.GetFirstBlock(&b); r >= 0; r = d.GetNextBlock(&b), ++n) {
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    for (int32_t id = d.FirstEntity(n); id >= 0; id = d.NextEntity())
+      if (d.GetCurrentEntity(&e) >= 0) take(e);
+  }
+  for (int r = d.GetFirstViewport(&e); r; r = d.GetNextViewport(&e)) KDW_FreeEntityCopy(&e);
+}
+
+void KDW_FreeEntityCopy(CDB_ENTITY* e) { KDW_FreeEntityTexts(e, e->common.type); }
+
 namespace kadwix_fuzz {
 
 int R12DwgOne(const uint8_t* data, size_t size) {
@@ -417,6 +731,8 @@ int R12DwgOne(const uint8_t* data, size_t size) {
       CDB_VAR_VALUE_type v;
       d.GetVariableValue(const_cast<char*>("menu"), &v);
       for (int k = 0; k < KDW_R12_TABLES; ++k) d.GetTable(k)->Find("0");
+      KDW_R12WalkAll(d);
+      d.LoadBlock(0);
     }
     d.CloseDWGFile();
   });
@@ -427,7 +743,7 @@ int R12DxfOne(const uint8_t* data, size_t size) {
   fuzz::WithTempFile(data, size, [&](const std::string& path) {
     CR12Drawing d(nullptr, 0);
     if (!d.OpenDXF(winpath::ToWindows(path).c_str(), CDB_OPEN_READ)) return;
-    d.LoadDXF();
+    if (d.LoadDXF()) KDW_R12WalkAll(d);
     d.CloseDWGFile();
   });
   return 0;

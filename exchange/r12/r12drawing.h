@@ -13,11 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/libdrawing.h"
+#include "exchange/r12/r12blocks.h"
+#include "exchange/r12/r12entities.h"
 #include "exchange/r12/r12entitylist.h"
 #include "exchange/r12/r12header.h"
 #include "exchange/r12/r12tables.h"
@@ -45,6 +48,39 @@ class CR12Drawing : public CBaseDrawing {
   int IsBinaryOutput() const { return GetBinaryDxf(); }
   CR12Header* GetHeader() const { return m_header; }
   CR12EntityList* GetEntityList() const { return m_entities; }
+  // The ENTITIES list handed over (the drawing keeps none afterwards).
+  CR12EntityList* ReleaseEntities() {
+    CR12EntityList* l = m_entities;
+    m_entities = new CR12EntityList(this);
+    return l;
+  }
+  CBaseDrawing* GetReferenced() const { return m_referenced; }
+  CR12BlockList* GetBlockList() const { return m_blocks; }
+  CR12ViewportChain& Viewports() { return m_viewports; }
+  // One DXF group of the input: 1, or 0 (error -419) at the end of the file.
+  int ReadDxfGroup(short* code, char* value) { return NextGroup(code, value); }
+  // Passes over the groups of an entity of no known type; the next group-0
+  // value in `name`. 0 at the end of the input.
+  int SkipEntity(char* name);
+  // Navigation state: the current block (-1 the ENTITIES section).
+  void SetCurrentBlock(int16_t block);
+  int16_t GetCurrentBlockNumber() const { return m_currentBlockNumber; }
+  CR12EntityList* GetCurrentEntityList() const;
+  // DWG jumps: a jump record met twice in one walk is a loop (0).
+  void ResetJumps() { m_jumps.clear(); }
+  bool NoteJump(int32_t position) { return m_jumps.insert(position).second; }
+  // Locator words of a DWG file (0 without a file): 0 entities start,
+  // 1 entities end, 2 blocks start, 3 extras start.
+  int32_t Locator(int word) const;
+  // The blocks of a DWG file, one per BLOCK table record: 1, 0 when the
+  // list is filled, -1 on a failure.
+  int LoadDwgBlocks();
+  // Block n read from the file into a new block object (view mode: its
+  // records handed to the owner as read); null on a failure.
+  CR12Block* ReadDwgBlock(int n);
+  void HandOverReference(int block);
+  // After DWG loading: the VIEWPORT entities get their numbers.
+  void NumberViewports();
   // The table of a kind (0 BLOCK ... 9 VX); null for another number.
   CR12Table* GetTable(int kind) const { return kind >= 0 && kind < KDW_R12_TABLES ? m_tables[kind] : nullptr; }
 
@@ -78,6 +114,7 @@ class CR12Drawing : public CBaseDrawing {
   void LoadEntities() override;
   CDB_STARTBLOCK_ENTITY_type* LoadBlock(int block) override;
   int GetLayerTableCount() override;
+  int FindTableRecord(int kind, const char* name) override;
   CDB_LAYER_TBL_type* GetLayerTable(int i) override;
   int GetLtypeTableCount() override;
   CDB_LTYPE_TBL_type* GetLtypeTable(int i) override;
@@ -103,27 +140,26 @@ class CR12Drawing : public CBaseDrawing {
   short GetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;
   int IsAnyPaperSpace() override { return m_paperSpace; }
 
-  // Navigation, extended data, external references, editing and saving
-  // operate on the entities and blocks, which the entity readers bring;
-  // until then they answer their failure results.
-  short GetFirstBlock(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_NO_BLOCK; }
-  short GetNextBlock(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_NO_BLOCK; }
-  int32_t FirstEntity(short) override { return KDW_NO_ENTITY; }
-  int32_t NextEntity() override { return KDW_NO_ENTITY; }
-  int32_t GetCurrentEntity(CDB_ENTITY*) override { return KDW_NO_ENTITY; }
-  short EntityCount(short) override { return 0; }
-  short GotoEntity(int32_t) override { return KDW_FAIL; }
-  short GetEntity(int32_t, CDB_ENTITY*) override { return KDW_FAIL; }
-  short GetCurrentBlock(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
-  int GetFirstViewport(CDB_ENTITY*) override { return 0; }
-  int GetNextViewport(CDB_ENTITY*) override { return 0; }
-  short GetEED(CDB_ENTITY*, CDB_EED_type*) override { return KDW_FAIL; }
-  short GetFirstAppid(CDB_EED_type*) override { return KDW_FAIL; }
-  short GetNextAppid(CDB_EED_type*) override { return KDW_FAIL; }
-  short GetFirstValue(CDB_EED_type*, CDB_EED_VALUES*) override { return KDW_FAIL; }
-  short GetNextValue(CDB_EED_type*, CDB_EED_VALUES*) override { return KDW_FAIL; }
-  int ResolveXREF(int) override { return 0; }
-  int GetXrefPath(short, char*) override { return KDW_FAIL; }
+  short GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* block) override;
+  short GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block) override;
+  int32_t FirstEntity(short block) override;
+  int32_t NextEntity() override;
+  int32_t GetCurrentEntity(CDB_ENTITY* record) override;
+  short EntityCount(short block) override;
+  short GotoEntity(int32_t id) override;
+  short GetEntity(int32_t id, CDB_ENTITY* record) override;
+  short GetCurrentBlock(CDB_STARTBLOCK_ENTITY_type* block) override;
+  int GetFirstViewport(CDB_ENTITY* record) override;
+  int GetNextViewport(CDB_ENTITY* record) override;
+  short GetEED(CDB_ENTITY* record, CDB_EED_type* eed) override;
+  short GetFirstAppid(CDB_EED_type* eed) override;
+  short GetNextAppid(CDB_EED_type* eed) override;
+  short GetFirstValue(CDB_EED_type* eed, CDB_EED_VALUES* value) override;
+  short GetNextValue(CDB_EED_type* eed, CDB_EED_VALUES* value) override;
+  // Editing and saving come later; until then they answer their failure
+  // results.
+  int ResolveXREF(int block) override;
+  int GetXrefPath(short block, char* path) override;
   int LayerTableDelete(short) override { return KDW_FAIL; }
   int LineTypeTableDelete(short) override { return KDW_FAIL; }
   int StyleTableDelete(short) override { return KDW_FAIL; }
@@ -186,6 +222,16 @@ class CR12Drawing : public CBaseDrawing {
   int32_t m_blocksLoaded = 0;
   CR12Header* m_header = nullptr;
   CR12EntityList* m_entities = nullptr;
+  CR12BlockList* m_blocks = nullptr;
+  CR12Block* m_currentBlock = nullptr;
+  CR12ViewportChain m_viewports;
+  std::set<int32_t> m_jumps;
+  std::set<int> m_numberedAnonymous;
+  // The files this drawing's references reached (upper-cased Windows
+  // paths, its own included): a file met again is a cycle.
+  std::set<std::string> m_xrefFiles;
+  // The referenced drawing is the owner's (delete list) once merged.
+  bool m_referencedOwned = false;
   CR12Table* m_tables[KDW_R12_TABLES] = {};
   int32_t m_fileKind = KDW_FILE_NONE;
   CBaseDrawing* m_referenced = nullptr;
@@ -195,9 +241,17 @@ class CR12Drawing : public CBaseDrawing {
 // How CLibDrawing builds the drawings of "AC1009" files.
 const KDW_DrawingEngine* KDW_R12Engine();
 
+// Walks every entity, block and viewport of a loaded drawing, copying each
+// out and releasing the copy (the fuzz entries and the tests use it).
+void KDW_R12WalkAll(CR12Drawing& d);
+// Releases the texts and arrays of a copied-out entity record.
+void KDW_FreeEntityCopy(CDB_ENTITY* e);
+
 namespace kadwix_fuzz {
-// A DWG R12 file opened, its tables and header read.
+// A DWG R12 file opened, its tables and header read, its entities and
+// blocks walked.
 int R12DwgOne(const uint8_t* data, size_t size);
-// A DXF R12 file (either form) opened, its HEADER and TABLES read.
+// A DXF R12 file (either form) opened and read whole, its blocks and
+// entities walked and copied out.
 int R12DxfOne(const uint8_t* data, size_t size);
 }  // namespace kadwix_fuzz

@@ -1,32 +1,45 @@
 #include "exchange/r12/r12entitylist.h"
 
+#include <cstring>
+
 #include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12entities.h"
 #include "platform/base/bytes.h"
+#include "platform/base/sjis.h"
 
 CR12EntityList::~CR12EntityList() {
   for (int i = 0; i < m_entities.GetSize(); ++i) delete m_entities[i];
   m_entities.RemoveAll();
 }
 
-int16_t CR12EntityList::Add(CObject* entity) {
-  m_current = int16_t(m_entities.Add(entity));
+int32_t CR12EntityList::Add(CR12Entity* entity) {
+  m_current = int32_t(m_entities.Add(entity));
   return m_current;
 }
 
-CObject* CR12EntityList::First() {
+CR12Entity* CR12EntityList::First() {
   if (m_entities.GetSize() == 0) return nullptr;
   m_current = 0;
-  return m_entities[0];
+  return GetAt(0);
 }
 
-CObject* CR12EntityList::GetCurrent() const { return GetAt(m_current); }
-
-CObject* CR12EntityList::GetAt(int16_t index) const {
-  return index >= 0 && index < m_entities.GetSize() ? m_entities.GetAt(index) : nullptr;
+CR12Entity* CR12EntityList::TakeLast() {
+  int n = m_entities.GetSize();
+  if (!n) return nullptr;
+  auto* e = static_cast<CR12Entity*>(m_entities[n - 1]);
+  m_entities.RemoveAt(n - 1);
+  return e;
 }
 
-int CR12EntityList::SetCurrent(int16_t index) {
+CR12Entity* CR12EntityList::GetCurrent() const { return GetAt(m_current); }
+
+CR12Entity* CR12EntityList::GetAt(int32_t index) const {
+  return index >= 0 && index < m_entities.GetSize() ? static_cast<CR12Entity*>(m_entities.GetAt(index)) : nullptr;
+}
+
+int CR12EntityList::SetCurrent(int32_t index) {
   if (index < 0 || index >= m_entities.GetSize()) return 0;
   m_current = index;
   return 1;
@@ -37,5 +50,39 @@ int CR12EntityList::SeekEntities() {
   if (!f) return 0;
   f->SetPos(bytes::Reader(f->m_trailer, 4).I32(), 0);
   f->m_inEntities = 1;
+  return 1;
+}
+
+int CR12EntityList::ReadDxfEntities() {
+  if (!m_drawing) return 0;
+  const bool viewing = m_drawing->ViewFlag() != 0;
+  if (!viewing && Count()) return 0;
+  short code;
+  char name[kDxfValueSize];
+  if (!m_drawing->ReadDxfGroup(&code, name)) return 0;
+  while (sjis::CompareNoCase(name, "ENDSEC") != 0) {
+    CR12Entity* e = KDW_NewR12EntityByName(m_drawing, name);
+    if (!e) {
+      // A type of a later release: its groups are passed over.
+      if (!m_drawing->SkipEntity(name)) return 0;
+      continue;
+    }
+    auto* viewport = dynamic_cast<CR12EntViewport*>(e);
+    if (viewport) m_drawing->Viewports().Append(viewport);
+    int16_t type = e->GetType();
+    int r = e->ReadDxf(name);
+    e->SetTypeCode(type);
+    if (!viewing) {
+      Add(e);
+    } else {
+      CDB_ENTITY* rec = e->Disown();
+      if (m_drawing->GetXrefFlag()) m_drawing->PassToBlockCall(rec);
+      else m_drawing->PassToEntityCall(rec);
+      // The chain keeps no object that is gone.
+      if (viewport) m_drawing->Viewports().Unlink(viewport);
+      delete e;
+    }
+    if (r != 1) return 0;
+  }
   return 1;
 }

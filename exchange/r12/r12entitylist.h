@@ -1,5 +1,6 @@
-// The entity objects of an R12 drawing's ENTITIES section, in file order,
-// owned by the list, with a current index for the walk.
+// The entity objects of an R12 drawing's ENTITIES section (or of one block),
+// in file order, owned by the list, with a current index for the walk.
+// Indexes are 32-bit: a section may hold more than 32,767 entities.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "platform/mfc/afxcoll.h"
 
 class CR12Drawing;
+class CR12Entity;
 
 class CR12EntityList : public CObject {
  public:
@@ -16,18 +18,30 @@ class CR12EntityList : public CObject {
   CR12EntityList& operator=(const CR12EntityList&) = delete;
 
   // Appends the object (the list owns it), makes it current; its index.
-  int16_t Add(CObject* entity);
-  CObject* First();
-  CObject* GetCurrent() const;
-  CObject* GetAt(int16_t index) const;
-  int SetCurrent(int16_t index);
-  int Count() const { return m_entities.GetSize(); }
+  int32_t Add(CR12Entity* entity);
+  CR12Entity* First();
+  CR12Entity* GetCurrent() const;
+  CR12Entity* GetAt(int32_t index) const;
+  int SetCurrent(int32_t index);
+  int32_t GetIndex() const { return m_current; }
+  // Advances the index; whether it is still inside the list.
+  int MoveNext() { return ++m_current < Count(); }
+  int32_t Count() const { return m_entities.GetSize(); }
+  // Takes the last object out (the caller's now); null when empty.
+  CR12Entity* TakeLast();
+  int32_t GetCount() const { return Count(); }
   // The input file at the entities start of the locator block, in the
   // entities section; 0 without an input file.
   int SeekEntities();
+  // The DXF ENTITIES section from right after its name up to its ENDSEC:
+  // 1; 0 without a drawing, on a filled list, or when the input ended.
+  int ReadDxfEntities();
+  // The DWG ENTITIES section: 1 when read to its end, 0 on a filled list,
+  // else a negative number.
+  int ReadDwgEntities();
 
  private:
   CR12Drawing* m_drawing;
   CObArray m_entities;
-  int16_t m_current = 0;
+  int32_t m_current = 0;
 };

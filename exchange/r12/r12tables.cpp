@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -350,9 +351,13 @@ CR12BlockRecord::CR12BlockRecord(CR12Drawing* d) : CR12TableRecord(d, KDW_R12_BL
   std::memset(m_dwg, 0, sizeof m_dwg);
 }
 
+// Block names are kept whole (an anonymous block's number, a DXF block's
+// long name); the DWG slot holds what fits.
+char* WholeName(const char* name) { return name ? NewText(name, std::max<size_t>(32, std::strlen(name) + 1)) : nullptr; }
+
 CR12BlockRecord::CR12BlockRecord(const CR12BlockRecord& other) : CR12TableRecord(other.m_drawing, KDW_R12_BLOCK) {
   m_rec = other.m_rec;
-  m_rec.name = other.m_rec.name ? NewText(other.m_rec.name, 32) : nullptr;
+  m_rec.name = WholeName(other.m_rec.name);
   std::memset(m_dwg, 0, sizeof m_dwg);
 }
 
@@ -371,7 +376,7 @@ void CR12BlockRecord::CopyIn(const void* record) {
   const CDB_BLOCK_TBL& in = *static_cast<const CDB_BLOCK_TBL*>(record);
   delete[] m_rec.name;
   m_rec = in;
-  m_rec.name = in.name ? NewText(in.name, 32) : nullptr;
+  m_rec.name = WholeName(in.name);
   m_dwg[0] = m_rec.flags;
   PutSlot(m_dwg + 1, 32, m_rec.name ? m_rec.name : "");
 }
@@ -379,7 +384,7 @@ void CR12BlockRecord::CopyIn(const void* record) {
 void CR12BlockRecord::CopyOut(void* record) {
   CDB_BLOCK_TBL& out = *static_cast<CDB_BLOCK_TBL*>(record);
   out = m_rec;
-  out.name = m_rec.name ? NewText(m_rec.name, 32) : nullptr;
+  out.name = WholeName(m_rec.name);
 }
 
 // ---------------------------------------------------------------- reading records
@@ -514,6 +519,13 @@ int16_t CR12Table::Add(CR12TableRecord* record) {
   return m_cursor;
 }
 
+void CR12Table::MoveAllTo(CR12Table& to) {
+  for (int i = 0; i < m_records.GetSize(); ++i) to.Add(static_cast<CR12TableRecord*>(m_records[i]));
+  m_records.RemoveAll();
+  m_index.clear();
+  m_cursor = 0;
+}
+
 int CR12Table::RemoveAt(int16_t index) {
   if (index < 0 || index >= m_records.GetSize()) return 0;
   m_records.RemoveAt(index);
@@ -553,6 +565,13 @@ int16_t CR12Table::Find(const char* name) {
     }
   }
   return -1;
+}
+
+int16_t CR12Table::Lookup(const char* name) {
+  const int16_t keep = m_cursor;
+  const int16_t i = Find(name);
+  m_cursor = keep;
+  return i;
 }
 
 int16_t CR12Table::FindByScan(const char* name) {
@@ -665,9 +684,10 @@ int CR12Table::LoadDxf(char* groupBuffer) {
                 {"VIEW", KDW_R12_VIEW},   {"UCS", KDW_R12_UCS},     {"VPORT", KDW_R12_VPORT},
                 {"APPID", KDW_R12_APPID}, {"DIMSTYLE", KDW_R12_DIMSTYLE}};
   short code;
-  // The entry count, then the first record's name.
+  // The entry count, then the first record's name (some writers leave the
+  // count out: the first group is then already the record's).
   if (!KDW_ReadDxfGroup(f, kind, &code, groupBuffer)) return 0;
-  if (!KDW_ReadDxfGroup(f, kind, &code, groupBuffer)) return 0;
+  if (code != 0 && !KDW_ReadDxfGroup(f, kind, &code, groupBuffer)) return 0;
   for (;;) {
     if (sjis::CompareNoCase(groupBuffer, "ENDTAB") == 0) return 1;
     int recordKind = -1;

@@ -158,6 +158,8 @@ class CR12Table : public CObject {
   int Count() const { return m_records.GetSize(); }
   CR12TableRecord* GetAt(int16_t index) const;
   int16_t Add(CR12TableRecord* record);
+  // Moves every record, in order, to the end of `to` (this table ends empty).
+  void MoveAllTo(CR12Table& to);
   // Takes the record out (not destroyed); those behind move up.
   int RemoveAt(int16_t index);
   // Replaces (and destroys) the record at the index; 0 outside the table.
@@ -191,6 +193,8 @@ class CR12Table : public CObject {
 
   // The linear search the index stands in for (for checking it).
   int16_t FindByScan(const char* name);
+  // Find without moving the table's cursor.
+  int16_t Lookup(const char* name);
 
  private:
   void IndexAdd(int16_t index);

@@ -5,6 +5,7 @@
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/shapetable.h"
+#include "exchange/interface/truetype.h"
 #include "tools/fuzz/fuzz.h"
 
 TEST(Fuzz, ExchangeReadersTakeTheirCorporaAndMutants) {
@@ -16,6 +17,7 @@ TEST(Fuzz, ExchangeReadersTakeTheirCorporaAndMutants) {
                                    {"r13records", kadwix_fuzz::ObjectRecordsOne, 2000},
                                    {"shx", kadwix_fuzz::ShapeFileOne, 2000},
                                    {"sdx", kadwix_fuzz::ControlShapesOne, 1500},
+                                   {"ttf", kadwix_fuzz::TrueTypeOne, 1500},
                                }),
             "");
 }

@@ -105,6 +105,44 @@ TEST_F(ShapeFonts, BesideTheDrawingSharedByASecondStyle) {
   d.CloseDWGFile();
 }
 
+// A definition's bytes come out whole, zero bytes inside them included.
+TEST_F(ShapeFonts, ShapeDataKeepsItsZeroBytes) {
+  MakeFont(t, "shapes", "dat.shx", R"([[0,"INFO","0a020000"],[1,"Z","0800140100"]])");
+  CR12Drawing d(nullptr, 0);
+  ASSERT_TRUE(Load(d, {{"ONE", "dat", nullptr}}));
+  char data[16];
+  std::memset(data, 0x55, sizeof data);
+  ASSERT_EQ(d.GetShapeData(0, 1, data), 0);
+  EXPECT_EQ(std::string(data, 6), std::string("\x08\x00\x14\x01\x00\x00", 6));
+  EXPECT_EQ(data[6], 0x55);  // nothing past the definition and its zero
+  d.CloseDWGFile();
+}
+
+// A SHAPE whose font is missing hands out -1 for style and number but keeps
+// its own; with the font beside the drawing its values come out.
+TEST_F(ShapeFonts, ShapeWithoutItsFontHandsOutMinusOne) {
+  const std::string dwg = r12test::MakeDwg(
+      t, "s.dwg",
+      "{\"tables\": {\"STYLE\": [{\"name\": \"STANDARD\", \"font\": \"txt\"}]},"
+      " \"entities\": [{\"type\": 4, \"point\": [1, 2], \"size\": 3, \"shape_number\": 65, \"style\": 0}]}");
+  for (bool font : {false, true}) {
+    SCOPED_TRACE(font);
+    if (font) MakeFont(t, "shapes", "txt.shx", kFont);
+    CR12Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDWG(dwg.c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDWG(), 1);
+    CDB_ENTITY e;
+    ASSERT_EQ(d.GetEntity(0x40000000, &e), 0);
+    EXPECT_EQ(e.shape.style, font ? 0 : -1);
+    EXPECT_EQ(e.shape.shape_number, font ? 65 : -1);
+    EXPECT_EQ(e.shape.size, 3.0);
+    const CDB_ENTITY* own = d.GetEntityList()->GetAt(0)->GetRecord();
+    EXPECT_EQ(own->shape.style, 0);
+    EXPECT_EQ(own->shape.shape_number, 65);
+    d.CloseDWGFile();
+  }
+}
+
 // A DWG STYLE table loads its fonts the same way, deleted styles keeping
 // their places.
 TEST_F(ShapeFonts, DwgStylesLoadTheirFonts) {
@@ -220,8 +258,16 @@ TEST_F(ShapeFonts, LoadFontAtReplacesInPlace) {
   CR12Drawing d(nullptr, 0);
   ASSERT_TRUE(Load(d, {{"A", "txt", nullptr}, {"B", "txt", nullptr}}));
   CShapeTable* s = d.GetShapeTable();
+  // Names are found through an index that follows every change of the fonts.
+  short style, number;
+  EXPECT_EQ(s->GetShapeId(style, number, "A"), 65);
+  EXPECT_EQ(style, 0);
   ASSERT_EQ(s->LoadFontAt("other", 0, nullptr), 1);
   ASSERT_EQ(s->GetFontCount(), 2);
+  EXPECT_EQ(s->GetShapeId(style, number, "F"), 70);
+  EXPECT_EQ(style, 0);
+  EXPECT_EQ(s->GetShapeId(style, number, "A"), 65);
+  EXPECT_EQ(style, 1);
   char name[64];
   EXPECT_EQ(s->GetShapeName(0, 70, name), 1);
   EXPECT_STREQ(name, "F");
@@ -231,6 +277,7 @@ TEST_F(ShapeFonts, LoadFontAtReplacesInPlace) {
   EXPECT_EQ(s->LoadFontAt("absent", 1, nullptr), 0);
   EXPECT_EQ(s->GetFontCount(), 2);
   EXPECT_EQ(s->GetShapeName(1, 65, name), -1);
+  EXPECT_EQ(s->GetShapeId(style, number, "A"), -1);
   EXPECT_EQ(s->LoadFontAt("txt", 5, nullptr), 0);
   d.CloseDWGFile();
 }

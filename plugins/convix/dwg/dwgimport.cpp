@@ -12,26 +12,13 @@
 #include "core/api/planlayer.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
+#include "exchange/interface/cdb.h"
 #include "exchange/interface/cdbrecords.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/stdfile.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/tables.h"
 #include "plugins/convix/maps.h"
-
-// The reading side of the exchange library's C interface. They are bound
-// weakly: a library without its reader leaves them null, and every drawing
-// then counts as one that cannot be read.
-extern "C" {
-short CDBStartFileReading(char* path, char* second) __attribute__((weak));
-short CDBEndOperation(short drawing) __attribute__((weak));
-short CDBGetAllVariables(short drawing, CDB_HEADER_type* header) __attribute__((weak));
-short CDBLayerTableCount(short drawing) __attribute__((weak));
-short CDBLayerTableGet(short drawing, short index, CDB_LAYER_TBL_type* record) __attribute__((weak));
-short CDBLineTypeTableCount(short drawing) __attribute__((weak));
-short CDBLineTypeTableGet(short drawing, short index, CDB_LTYPE_TBL_type* record) __attribute__((weak));
-short CDBLayerTableDefault(CDB_LAYER_TBL_type* record);
-}
 
 namespace {
 
@@ -41,11 +28,6 @@ std::vector<short> g_styleAt;         // by table position; 0: none delivered
 double g_ltScale = 1.0;
 DWGlineStyle* g_lineMap = nullptr;  // the line-type map while an import runs
 bool g_lineMapLoaded = false;
-
-bool Reading() {
-  return CDBStartFileReading && CDBEndOperation && CDBLayerTableCount && CDBLayerTableGet && CDBLineTypeTableCount &&
-         CDBLineTypeTableGet && CDBGetAllVariables;
-}
 
 std::string Text(const char* p, size_t max) { return p ? std::string(p, strnlen(p, max)) : std::string(); }
 
@@ -69,7 +51,6 @@ short DWGopenDrawing(const char* path) {
   } else {
     return -123;
   }
-  if (!Reading()) return -123;
   std::string copy = path;
   const short h = CDBStartFileReading(&copy[0], nullptr);
   return h < 0 ? static_cast<short>(h == -404 ? -404 : -123) : h;

@@ -1,0 +1,186 @@
+// Reading R12 DXF drawings through the exchange library's C interface.
+//  - An ezdxf-made R12 drawing of about 240,000 entities (lines, points,
+//    circles, arcs, texts, solids, inserts of a block with an attribute,
+//    polylines with their vertices) on 50 layers, ASCII and binary: opening
+//    plus the whole walk (every entity copied out, the blocks and theirs)
+//    against ezdxf.readfile of the same file (at least ten times as fast)
+//    and against a plain read of the same bytes (at least a quarter as fast).
+//  - Growth: drawings of 5,000 layers, 2,000 blocks and 100,000 INSERTs and
+//    of twice as many, each opened and walked; the time ratio of the larger
+//    to the smaller stays near 2 when nothing is quadratic.
+//
+// Run by hand: build/release/bin/bench_kadwix_r12 [--no-ezdxf] (the files
+// are made once, in the build tree, which takes python3-ezdxf a few minutes).
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/planproject.h"
+#include "exchange/interface/cdb.h"
+#include "exchange/r12/r12drawing.h"
+#include "platform/kernel/cpus.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+using benchplan::Seconds;
+
+const char kMake[] =
+    "import sys, ezdxf\n"
+    "doc = ezdxf.new('R12')\n"
+    "for i in range(50): doc.layers.new('L%d' % i, dxfattribs={'color': 1 + i % 7})\n"
+    "b = doc.blocks.new('B')\n"
+    "b.add_line((0, 0), (50, 0))\n"
+    "b.add_line((0, 0), (0, 50))\n"
+    "b.add_attdef('TAG', (0, 0), dxfattribs={'height': 1})\n"
+    "m = doc.modelspace()\n"
+    "L = lambda i: {'layer': 'L%d' % (i % 50)}\n"
+    "for i in range(60000): m.add_line((i % 1000, i // 1000), (i % 1000 + 5, i // 1000 + 3), dxfattribs=L(i))\n"
+    "for i in range(30000): m.add_point((i % 800, i // 800), dxfattribs=L(i))\n"
+    "for i in range(30000): m.add_circle((i % 500, i // 500), 2 + i % 7, dxfattribs=L(i))\n"
+    "for i in range(30000): m.add_arc((i % 500, i // 500), 3, i % 360, (i * 7) % 360, dxfattribs=L(i))\n"
+    "for i in range(30000): m.add_text('T%d' % i, dxfattribs=dict(L(i), height=1 + i % 50, "
+    "insert=(i % 400, i // 400)))\n"
+    "for i in range(10000): m.add_solid([(i, 0), (i + 1, 0), (i, 1), (i + 1, 1)], dxfattribs=L(i))\n"
+    "for i in range(8000):\n"
+    "  r = m.add_blockref('B', (i % 600 * 10, i // 600 * 10), dxfattribs=dict(L(i), rotation=i % 360))\n"
+    "  r.add_attrib('TAG', 'V%d' % i, (0, 0))\n"
+    "for i in range(6000): m.add_polyline2d([(i, 0), (i + 5, 0), (i + 5, 5), (i, 5)], dxfattribs=L(i))\n"
+    "doc.saveas(sys.argv[1] + '.dxf')\n"
+    "doc.saveas(sys.argv[1] + '.bin.dxf', fmt='bin')\n";
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Opening and the whole walk; the number of entities handed out.
+long Walk(const std::string& path) {
+  const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
+  if (h < 0) {
+    std::printf("%s: error %d\n", path.c_str(), CDBGetReadErrorNumber(h));
+    return -1;
+  }
+  long n = 0;
+  CDB_ENTITY e;
+  auto entities = [&](short block) {
+    for (int32_t id = CDBFirstEntity(h, block); id >= 0; id = CDBNextEntity(h)) {
+      if (CDBGetCurrentEntity(h, &e) >= 0) {
+        ++n;
+        KDW_FreeEntityCopy(&e);
+      }
+    }
+  };
+  CDB_HEADER_type header;
+  CDBGetAllVariables(h, &header);
+  CDB_LAYER_TBL_type layer;
+  for (short i = 0, c = CDBLayerTableCount(h); i < c; ++i) CDBLayerTableGet(h, i, &layer);
+  entities(-1);
+  CDB_STARTBLOCK_ENTITY_type b;
+  short k = 0;
+  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    entities(k);
+  }
+  CDBEndOperation(h);
+  return n;
+}
+
+double PlainRead(const std::string& path, size_t* bytes) {
+  std::vector<char> buf(1 << 16);
+  unsigned long sum = 0;
+  *bytes = 0;
+  const double s = Seconds([&] {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return;
+    for (size_t got; (got = std::fread(buf.data(), 1, buf.size(), f)) > 0;) {
+      *bytes += got;
+      for (size_t i = 0; i < got; i += 64) sum += static_cast<unsigned char>(buf[i]);
+    }
+    std::fclose(f);
+  });
+  if (sum == 1) std::printf(" ");  // keeps the loop
+  return s;
+}
+
+// A drawing of `layers` layers, `blocks` blocks of one line each and
+// `inserts` INSERTs naming them in turn, each on the layer of its number.
+void Grown(const std::string& path, int layers, int blocks, int inserts) {
+  std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n"
+                  "0\nTABLE\n2\nLAYER\n70\n" + std::to_string(layers) + "\n";
+  for (int i = 0; i < layers; ++i) s += "0\nLAYER\n2\nLAYER" + std::to_string(i) + "\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+  s += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
+  for (int i = 0; i < blocks; ++i)
+    s += "0\nBLOCK\n8\n0\n2\nBLOCK" + std::to_string(i) + "\n70\n0\n10\n0\n20\n0\n30\n0\n0\nLINE\n8\nLAYER" +
+         std::to_string(i % layers) + "\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n8\n0\n";
+  s += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < inserts; ++i)
+    s += "0\nINSERT\n8\nLAYER" + std::to_string(i % layers) + "\n2\nBLOCK" + std::to_string(i % blocks) +
+         "\n10\n" + std::to_string(i) + "\n20\n0\n";
+  s += "0\nENDSEC\n0\nEOF\n";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(s.data(), 1, s.size(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool withEzdxf = !(argc > 1 && std::strcmp(argv[1], "--no-ezdxf") == 0);
+  const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r12";
+  if (!Exists(base + ".dxf") || !Exists(base + ".bin.dxf")) {
+    std::printf("making %s.dxf and .bin.dxf with ezdxf...\n", base.c_str());
+    const std::string script = base + ".py";
+    if (FILE* f = std::fopen(script.c_str(), "w")) {
+      std::fputs(kMake, f);
+      std::fclose(f);
+    }
+    if (std::system(("/usr/bin/python3 '" + script + "' '" + base + "'").c_str()) != 0 || !Exists(base + ".dxf")) {
+      std::printf("python3-ezdxf could not make the files\n");
+      return 1;
+    }
+  }
+  std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n",
+              kernel::ProcessorCount());
+  for (const char* form : {".dxf", ".bin.dxf"}) {
+    const std::string path = base + form;
+    double ezdxf = 0;
+    if (FILE* p = !withEzdxf ? nullptr
+                             : popen(("/usr/bin/python3 -c \"import sys, time, ezdxf\nt=time.perf_counter()\n"
+                                      "ezdxf.readfile(sys.argv[1])\nprint(time.perf_counter()-t)\" '" +
+                                      path + "'")
+                                         .c_str(),
+                                     "r")) {
+      if (std::fscanf(p, "%lf", &ezdxf) != 1) ezdxf = 0;
+      pclose(p);
+    }
+    size_t bytes = 0;
+    const double plain = PlainRead(path, &bytes);
+    long n = 0;
+    const double walk = Seconds([&] { n = Walk(path); });
+    std::printf("\n%s (%zu bytes)\n", path.c_str(), bytes);
+    std::printf("  %-44s %10.3f s\n", "ezdxf.readfile", ezdxf);
+    std::printf("  %-44s %10.3f s   %ld entities\n", "CDBStartFileReading and the whole walk", walk, n);
+    std::printf("  %-44s %10.3f s\n", "plain read of the bytes", plain);
+    std::printf("  ezdxf / library %8.2f (at least 10)   library speed / plain read speed %6.3f (at least 0.25)\n",
+                walk > 0 ? ezdxf / walk : 0.0, walk > 0 ? plain / walk : 0.0);
+  }
+  const std::string small = base + "_grow1.dxf", large = base + "_grow2.dxf";
+  Grown(small, 5000, 2000, 100000);
+  Grown(large, 10000, 4000, 200000);
+  long ns = 0, nl = 0;
+  const double ts = Seconds([&] { ns = Walk(small); });
+  const double tl = Seconds([&] { nl = Walk(large); });
+  std::printf("\ngrowth: 5,000 layers, 2,000 blocks, 100,000 INSERTs %8.3f s (%ld entities); twice as many %8.3f s "
+              "(%ld)\n  ratio %5.2f (near 2: linear)\n",
+              ts, ns, tl, nl, ts > 0 ? tl / ts : 0.0);
+  std::remove(small.c_str());
+  std::remove(large.c_str());
+  return 0;
+}

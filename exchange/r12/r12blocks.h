@@ -1,0 +1,85 @@
+// The block definitions of an R12 drawing: one block object per block, in
+// block-number order, each holding its start record and its entity list.
+#pragma once
+
+#include <cstdint>
+
+#include "exchange/interface/cdbrecords.h"
+#include "exchange/r12/r12entities.h"
+#include "exchange/r12/r12entitylist.h"
+
+class CR12Drawing;
+
+class CR12Block : public CR12Object {
+ public:
+  explicit CR12Block(CR12Drawing* drawing);
+  ~CR12Block() override;
+  CR12Block(const CR12Block&) = delete;
+  CR12Block& operator=(const CR12Block&) = delete;
+
+  // Copies the 228 bytes, with fresh copies of the texts (names upper-cased).
+  void SetStartRecord(const CDB_STARTBLOCK_ENTITY_type* record);
+  // Clears the caller's record, then flags, base point and fresh copies of
+  // the three texts.
+  void GetStartRecord(CDB_STARTBLOCK_ENTITY_type* out) const;
+  CDB_STARTBLOCK_ENTITY_type* Record() { return &m_rec; }
+  void GetXrefPath(char* out, size_t size) const;
+  // Replaces the record with a copy of r (texts, handle and data copied).
+  void TakeStart(const CDB_STARTBLOCK_ENTITY_type& r);
+  int IsXref() const { return m_hasEntities ? 0 : 1; }
+  void SetHandle(char* handle) { m_rec.handle = handle; }
+  // Null for a deleted block.
+  CR12EntityList* Entities() const { return m_entities; }
+  void DropEntities();
+  // Replaces the entity list (the old one destroyed).
+  void SetEntities(CR12EntityList* list) {
+    delete m_entities;
+    m_entities = list;
+  }
+  int16_t m_kind = 0;
+  int32_t m_hasEntities = 1;
+
+  // The block's groups from the DXF file: the name that ended it (ENDBLK
+  // read) handed back in `name`. 1, or 0 on a malformed block or the end
+  // of the input.
+  int ReadDxf(char* name);
+
+ private:
+  CR12Drawing* m_drawing;
+  CDB_STARTBLOCK_ENTITY_type m_rec;
+  CR12EntityList* m_entities;
+};
+
+class CR12BlockList : public CR12Object {
+ public:
+  explicit CR12BlockList(CR12Drawing* drawing) : m_drawing(drawing) {}
+  ~CR12BlockList() override;
+  CR12BlockList(const CR12BlockList&) = delete;
+  CR12BlockList& operator=(const CR12BlockList&) = delete;
+
+  int GetCount() const { return m_blocks.GetSize(); }
+  CR12Block* GetAt(int number) const {
+    return number >= 0 && number < m_blocks.GetSize() ? static_cast<CR12Block*>(m_blocks[number]) : nullptr;
+  }
+  int16_t Add(CR12Block* block);
+  // Puts the block at its number (the one standing there is destroyed).
+  void SetAt(int number, CR12Block* block);
+  CR12Block* First();
+  CR12Block* Next();
+  CR12Block* Current() const { return GetAt(m_current); }
+  // Moves every block, in order, to the end of `to` (this list ends empty).
+  void MoveAllTo(CR12BlockList& to) {
+    for (int i = 0; i < m_blocks.GetSize(); ++i) to.Add(static_cast<CR12Block*>(m_blocks[i]));
+    m_blocks.RemoveAll();
+    m_current = 0;
+  }
+  // The BLOCKS section of a DXF file from its first group: 1, 0 on a
+  // malformed section or when there is nothing to do.
+  int LoadDxfBlocks();
+  int32_t m_anonymousCounter = 0;
+
+ private:
+  CR12Drawing* m_drawing;
+  int16_t m_current = 0;
+  CObArray m_blocks;
+};

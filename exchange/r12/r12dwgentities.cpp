@@ -1,0 +1,555 @@
+// DWG R12 entity records: the record header (deleted records and jumps
+// followed), the common optional fields, each type's fields, the section's
+// and the blocks' loops. Every field is read inside its record's data.
+#include <cmath>
+#include <cstring>
+
+#include "exchange/interface/drawingfile.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12eed.h"
+#include "platform/base/bytes.h"
+
+namespace {
+const double kDegrees = 180.0 / M_PI;
+
+bool ReadExact(CDrawingFile* f, void* out, uint32_t n) {
+  int32_t at = f->GetPos();
+  if (n == 0) return true;
+  return f->Read(out, n) && f->GetPos() - at == int32_t(n);
+}
+int16_t Le16(const unsigned char* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+uint16_t Length(const unsigned char* h) { return uint16_t(h[2] | h[3] << 8); }
+uint16_t Options(const unsigned char* h) { return uint16_t(h[6] | h[7] << 8); }
+}  // namespace
+
+uint8_t CR12DwgData::Byte() {
+  const unsigned char* q = Take(1);
+  return q ? q[0] : 0;
+}
+int16_t CR12DwgData::Short() {
+  const unsigned char* q = Take(2);
+  return q ? Le16(q) : 0;
+}
+int32_t CR12DwgData::Long() {
+  const unsigned char* q = Take(4);
+  return q ? int32_t(uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24) : 0;
+}
+double CR12DwgData::Double() {
+  const unsigned char* q = Take(8);
+  double v = 0;
+  if (q) std::memcpy(&v, q, 8);
+  return v;
+}
+double CR12DwgData::Angle() { return Double() * kDegrees; }
+char* CR12DwgData::Text() {
+  int16_t n = Short();
+  if (n <= 0) return nullptr;
+  const unsigned char* q = Take(size_t(n));
+  if (!q) return nullptr;
+  char* t = new char[size_t(n) + 1];
+  std::memcpy(t, q, size_t(n));
+  t[n] = 0;
+  return t;
+}
+void CR12DwgData::Point(double* xyz, int withZ) {
+  xyz[0] = Double();
+  xyz[1] = Double();
+  xyz[2] = withZ ? Double() : 0.0;
+}
+
+int32_t CR12Drawing::Locator(int word) const {
+  if (!m_input || word < 0 || word > 3) return 0;
+  return bytes::Reader(m_input->m_trailer + 4 * word, 4).I32();
+}
+
+// ---------------------------------------------------------------- record header
+
+int16_t CR12Entity::ReadDwgHeader(CR12Drawing* d, unsigned char* h, bool peek, int expected,
+                                  std::vector<unsigned char>* data) {
+  CDrawingFile* f = d ? d->GetInputFile() : nullptr;
+  if (!f) return 0;
+  const int32_t end = d->Locator(1), extras = d->Locator(3);
+  for (;;) {
+    const int32_t at = f->GetPos();
+    if (f->m_inEntities && at >= end && at < extras) return -2;
+    if (!ReadExact(f, h, 8)) return 0;
+    const uint16_t length = Length(h);
+    if (h[0] & 0x80) {
+      // A deleted record; a length that does not pass its header is damage.
+      if (length < 8) return d->SetError(KDW_ERR_DXF_VERSION), int16_t(0);
+      f->SetPos(length - 8, 1);
+      continue;
+    }
+    if (h[0] == 18) {
+      // A jump met again would loop for ever.
+      if (!d->NoteJump(at)) return d->SetError(KDW_ERR_DXF_VERSION), int16_t(0);
+      int32_t to = (h[7] & 0x80) ? extras + Le16(h + 4)
+                                 : int32_t(uint32_t(h[4]) | uint32_t(h[5]) << 8 | uint32_t(h[6]) << 16 | uint32_t(h[7]) << 24);
+      if (to < 0) return 0;
+      f->SetPos(to, 0);
+      continue;
+    }
+    if (peek) {
+      f->SetPos(-8, 1);
+      return 1;
+    }
+    bool match = h[0] == expected || (expected == CDB_LINE && h[0] == CDB_3DLINE);
+    if (!match || length < 8) {
+      f->SetPos(-8, 1);
+      return 0;
+    }
+    data->assign(length - 8u, 0);
+    if (!ReadExact(f, data->data(), length - 8u)) return 0;
+    return 1;
+  }
+}
+
+int CR12Entity::SkipDwgRecord(CR12Drawing* d) {
+  unsigned char h[8];
+  if (ReadDwgHeader(d, h, true, 0, nullptr) != 1) return 0;
+  CDrawingFile* f = d->GetInputFile();
+  if (Length(h) < 8) return 0;
+  f->SetPos(Length(h), 1);
+  return 1;
+}
+
+bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgData& d) {
+  CDB_COMMON_ENTITY_type& c = m_rec->common;
+  const uint8_t flags = h[1];
+  const int type = h[0];
+  uint8_t extra = 0;
+  unsigned char* eed = nullptr;
+  int16_t eedSize = 0;
+  if (flags & 64) extra = d.Byte();
+  if (extra & 2) {
+    int16_t n = d.Short();
+    const unsigned char* q = n > 0 ? d.Take(size_t(n)) : nullptr;
+    if (n < 0 || (n > 0 && !q)) return false;
+    if (q && (!Viewing() || type == CDB_VIEWPORT)) {
+      eed = new unsigned char[size_t(n) + 1]();
+      std::memcpy(eed, q, size_t(n));
+      eedSize = n;
+    }
+  }
+  c.color = (flags & 1) ? int16_t(d.Byte()) : int16_t(-1);
+  c.ltype = (flags & 2) ? d.Short() : int16_t(-1);
+  const bool flatTypes = type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE;
+  *zPresent = flatTypes ? !(flags & 4) : 0;
+  if (!flatTypes && (flags & 4)) c.elevation = d.Double();
+  if (flags & 8) c.thickness = d.Double();
+  if (flags & 32) {
+    uint8_t n = d.Byte();
+    const unsigned char* q = d.Take(n);
+    if (q) {
+      delete[] c.handle;
+      c.handle = CR12HandleText::BytesToTextTrimmed(q, n);
+    }
+  }
+  if (extra & 4) {
+    c.paperspace = d.Short();
+    m_drawing->SetAnyPaperSpace(c.paperspace);
+  }
+  if (!d.ok) {
+    delete[] eed;
+    return false;
+  }
+  c.type = int16_t(type);
+  int32_t* off = m_drawing->GetXrefOffsets();
+  c.layer = int16_t(Le16(h + 4) + (off ? off[KDW_XT_LAYER] : 0));
+  if (c.ltype == 32766) c.ltype = -2;
+  else if (c.ltype != -1) c.ltype = int16_t(c.ltype + (off ? off[KDW_XT_LTYPE] : 0));
+  AttachEed(eed, eedSize);
+  return true;
+}
+
+int16_t CR12Entity::ReadDwg(char* nextType) {
+  unsigned char h[8];
+  std::vector<unsigned char> data;
+  CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
+  if (!f) return 0;
+  int16_t status = ReadDwgHeader(m_drawing, h, false, m_classType, &data);
+  if (status != 1) return status;
+  m_dwgPosition = f->GetPos() - int32_t(data.size()) - 8;
+  CR12DwgData d{data.data(), data.size()};
+  int z = 0;
+  if (!ReadDwgCommon(&z, h, d)) return 0;
+  if (!DwgFields(d, h, z) || !d.ok) return 0;
+  m_decoded = true;
+  unsigned char next[8];
+  status = ReadDwgHeader(m_drawing, next, true, 0, nullptr);
+  if (status == 1) {
+    *nextType = char(next[0]);
+    return 1;
+  }
+  *nextType = ' ';
+  return status;
+}
+
+// ---------------------------------------------------------------- type fields
+
+namespace {
+int32_t Off(CR12Drawing* d, int t) { return d->GetXrefOffsets() ? d->GetXrefOffsets()[t] : 0; }
+}  // namespace
+
+bool CR12EntLine::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
+  d.Point(m_rec->line.start, z);
+  d.Point(m_rec->line.end, z);
+  if (Options(h) & 1) d.Point(m_rec->common.extrusion, 1);
+  return true;
+}
+bool CR12EntPoint::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
+  d.Point(m_rec->point.point, z);
+  if (Options(h) & 1) d.Point(m_rec->common.extrusion, 1);
+  if (Options(h) & 16) m_rec->point.xaxis_angle = d.Angle();
+  return true;
+}
+bool CR12EntCircle::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  auto& e = m_rec->circle;
+  d.Point(e.center, 0);
+  e.center[2] = e.elevation;
+  e.radius = d.Double();
+  if (Options(h) & 1) d.Point(e.extrusion, 1);
+  return true;
+}
+bool CR12EntArc::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  auto& e = m_rec->arc;
+  d.Point(e.center, 0);
+  e.center[2] = e.elevation;
+  e.radius = d.Double();
+  e.start_angle = d.Angle();
+  e.end_angle = d.Angle();
+  if (Options(h) & 1) d.Point(e.extrusion, 1);
+  return true;
+}
+namespace {
+void Corners(CR12DwgData& d, CDB_TRACE_ENTITY_type& e, const unsigned char* h) {
+  for (double* c : {e.corner1, e.corner2, e.corner3, e.corner4}) d.Point(c, 0);
+  if (Options(h) & 1) d.Point(e.extrusion, 1);
+}
+}  // namespace
+bool CR12EntTrace::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  Corners(d, m_rec->trace, h);
+  return true;
+}
+bool CR12EntSolid::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  Corners(d, m_rec->solid, h);
+  return true;
+}
+bool CR12Ent3dface::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
+  auto& e = m_rec->face3d;
+  for (double* c : {e.corner1, e.corner2, e.corner3, e.corner4}) d.Point(c, z);
+  if (Options(h) & 1) e.invisible_edges = d.Byte();
+  return true;
+}
+bool CR12EntSeqend::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
+bool CR12EntEndblk::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
+
+bool CR12EntText::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  auto& e = m_rec->text;
+  const uint16_t o = Options(h);
+  d.Point(e.point, 0);
+  e.height = d.Double();
+  delete[] e.value;
+  e.value = d.Text();
+  if (o & 1) e.rotation = d.Angle();
+  if (o & 2) e.width_factor = d.Double();
+  if (o & 4) e.oblique = d.Angle();
+  if (o & 8) e.style = int16_t(d.Byte() + Off(m_drawing, KDW_XT_STYLE));
+  if (o & 16) e.generation = d.Byte();
+  if (o & 32) e.halign = int8_t(d.Byte());
+  if (o & 64) d.Point(e.align_point, 0);
+  if (o & 256) e.valign = int8_t(d.Byte());
+  if (o & 128) d.Point(e.extrusion, 1);
+  return true;
+}
+
+bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  auto& e = m_rec->shape;
+  const uint16_t o = Options(h);
+  d.Point(e.point, 0);
+  e.size = d.Double();
+  e.shape_number = d.Byte();
+  if (o & 1) e.rotation = d.Angle();
+  if (o & 2) e.style = int16_t(d.Byte() + Off(m_drawing, KDW_XT_STYLE));
+  if (o & 4) e.width_factor = d.Double();
+  if (o & 8) e.oblique = d.Angle();
+  if (o & 16) d.Point(e.extrusion, 1);
+  return true;
+}
+
+namespace {
+template <class E>
+void AttributeFields(CR12DwgData& d, E& e, char** prompt, uint16_t o, int32_t styleOffset) {
+  d.Point(e.point, 0);
+  e.height = d.Double();
+  delete[] e.value;
+  e.value = d.Text();
+  if (prompt) {
+    delete[] *prompt;
+    *prompt = d.Text();
+  }
+  delete[] e.tag;
+  e.tag = d.Text();
+  e.flags = d.Byte();
+  if (o & 1) e.field_length = d.Short();
+  if (o & 2) e.rotation = d.Angle();
+  if (o & 4) e.width_factor = d.Double();
+  if (o & 8) e.oblique = d.Angle();
+  if (o & 16) e.style = int16_t(d.Byte() + styleOffset);
+  if (o & 32) e.generation = d.Byte();
+  if (o & 64) e.halign = d.Byte();
+  if (o & 128) d.Point(e.align_point, 0);
+  if (o & 256) d.Point(e.extrusion, 1);
+  if (o & 512) e.valign = d.Byte();
+}
+}  // namespace
+bool CR12EntAttdef::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  AttributeFields(d, m_rec->attdef, &m_rec->attdef.prompt, Options(h), Off(m_drawing, KDW_XT_STYLE));
+  return true;
+}
+bool CR12EntAttrib::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  AttributeFields(d, m_rec->attrib, nullptr, Options(h), Off(m_drawing, KDW_XT_STYLE));
+  return true;
+}
+
+bool CR12EntInsert::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  auto& e = m_rec->insert;
+  const uint16_t o = Options(h);
+  e.attribs_follow = (h[1] & 128) ? 1 : 0;
+  e.block = int16_t(d.Short() + Off(m_drawing, KDW_XT_BLOCK));
+  d.Point(e.point, 0);
+  if (o & 1) e.xscale = d.Double();
+  if (o & 2) e.yscale = d.Double();
+  if (o & 4) e.rotation = d.Angle();
+  if (o & 8) e.zscale = d.Double();
+  if (o & 16) e.columns = d.Short();
+  if (o & 32) e.rows = d.Short();
+  if (o & 64) e.column_spacing = d.Double();
+  if (o & 128) e.row_spacing = d.Double();
+  if (o & 256) d.Point(e.extrusion, 1);
+  return true;
+}
+
+bool CR12EntPolyline::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  auto& e = m_rec->polyline;
+  const uint16_t o = Options(h);
+  e.vertices_follow = (h[1] & 128) ? 1 : 0;
+  e.point[2] = e.elevation;
+  if (o & 1) e.flags = d.Byte();
+  if (o & 2) e.start_width = d.Double();
+  if (o & 4) e.end_width = d.Double();
+  if (o & 8) d.Point(e.extrusion, 1);
+  if (o & 16) e.mcount = d.Short();
+  if (o & 32) e.ncount = d.Short();
+  if (o & 64) e.mdensity = d.Short();
+  if (o & 128) e.ndensity = d.Short();
+  if (o & 256) e.curve_type = d.Byte();
+  return true;
+}
+
+bool CR12EntVertex::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  auto& e = m_rec->vertex;
+  const uint16_t o = Options(h);
+  if (h[7] == 0) {
+    d.Point(e.point, 0);
+    e.point[2] = e.elevation;
+  }
+  if (o & 1) e.start_width = d.Double();
+  if (o & 2) e.end_width = d.Double();
+  if (o & 4) e.bulge = d.Double();
+  if (o & 8) e.flags = d.Byte();
+  if (o & 16) e.tangent = d.Angle();
+  if (o & 32) e.face1 = d.Short();
+  if (o & 64) e.face2 = d.Short();
+  if (o & 128) e.face3 = d.Short();
+  if (o & 256) e.face4 = d.Short();
+  return true;
+}
+
+bool CR12EntDimension::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  auto& e = m_rec->dimension;
+  const uint16_t o = Options(h);
+  e.block = int16_t(d.Short() + Off(m_drawing, KDW_XT_BLOCK));
+  d.Point(e.def_point, 1);
+  d.Point(e.text_point, 0);
+  if (o & 1) d.Point(e.clone_point, 0);
+  if (o & 2) e.dimtype = d.Byte();
+  if (o & 4) {
+    delete[] e.text;
+    e.text = d.Text();
+  }
+  if (o & 8) d.Point(e.def_point2, 1);
+  if (o & 16) d.Point(e.def_point3, 1);
+  if (o & 32) d.Point(e.def_point4, 1);
+  if (o & 64) d.Point(e.def_point5, 1);
+  if (o & 128) e.leader_length = d.Double();
+  if (o & 256) e.angle = d.Angle();
+  if (o & 1024) e.text_rotation = d.Angle();
+  if (o & 8192) e.horizontal_dir = d.Angle();
+  if (o & 16384) d.Point(e.extrusion, 1);
+  if (o & 32768) e.dimstyle = int16_t(d.Short() + Off(m_drawing, KDW_XT_DIMSTYLE));
+  return true;
+}
+
+bool CR12EntViewport::DwgFields(CR12DwgData& d, const unsigned char*, int) {
+  auto& e = m_rec->viewport;
+  e.vport.status = 0;
+  d.Point(e.center, 1);
+  e.width = d.Double();
+  e.height = d.Double();
+  e.vport.id = d.Short();
+  if (d.ok) UnpackSettings();
+  return true;
+}
+
+bool CR12EntBlock::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+  auto& e = m_rec->block;
+  const uint16_t o = Options(h);
+  d.Point(e.base_point, 0);
+  auto text = [&](char*& t, bool present) {
+    delete[] t;
+    t = present ? d.Text() : nullptr;
+    if (!t) {
+      t = new char[1];
+      t[0] = 0;
+    }
+  };
+  text(e.xref_path, o & 2);
+  text(e.name2, o & 4);
+  return true;
+}
+
+// ---------------------------------------------------------------- loops
+
+int CR12EntityList::ReadDwgEntities() {
+  if (Count()) return 0;
+  if (!SeekEntities()) return -1;
+  m_drawing->ResetJumps();
+  unsigned char h[8];
+  int16_t status = CR12Entity::ReadDwgHeader(m_drawing, h, true, 0, nullptr);
+  if (status == -2) return 1;  // a section without records
+  if (status != 1) return status;
+  int type = h[0];
+  const bool viewing = m_drawing->ViewFlag() != 0;
+  while (type != ' ') {
+    CR12Entity* e = KDW_NewR12EntityByType(m_drawing, type);
+    if (!e) {
+      // A type without a class is passed over by its length.
+      if (!CR12Entity::SkipDwgRecord(m_drawing)) return -1;
+      status = CR12Entity::ReadDwgHeader(m_drawing, h, true, 0, nullptr);
+      if (status == -2) return 1;
+      if (status != 1) return -1;
+      type = h[0];
+      continue;
+    }
+    auto* viewport = dynamic_cast<CR12EntViewport*>(e);
+    if (viewport) m_drawing->Viewports().Append(viewport);
+    char next = ' ';
+    status = e->ReadDwg(&next);
+    e->SetTypeCode(int16_t(type));
+    if (status == 0 && !e->Decoded()) {
+      if (viewport) m_drawing->Viewports().Unlink(viewport);
+      delete e;
+      return -1;
+    }
+    if (!viewing) {
+      Add(e);
+    } else {
+      CDB_ENTITY* rec = e->Disown();
+      if (m_drawing->GetXrefFlag()) m_drawing->PassToBlockCall(rec);
+      else m_drawing->PassToEntityCall(rec);
+      if (viewport) m_drawing->Viewports().Unlink(viewport);
+      delete e;
+    }
+    if (status == -2) return 1;
+    if (status == 0) return -1;  // the record after it cannot be read
+    type = static_cast<unsigned char>(next);
+  }
+  return -1;
+}
+
+CR12Block* CR12Drawing::ReadDwgBlock(int n) {
+  CR12TableRecord* tr = m_tables[KDW_R12_BLOCK]->GetAt(int16_t(n));
+  if (!tr || !m_input) return nullptr;
+  auto* rec = static_cast<CDB_BLOCK_TBL*>(tr->Data());
+  auto* block = new CR12Block(this);
+  block->m_kind = CDB_BLOCK;
+  if (rec->flags & 0x80) {
+    block->Record()->flags = 0x80;
+    block->DropEntities();
+    return block;
+  }
+  if (rec->name && rec->name[0] == '*' && m_numberedAnonymous.insert(n).second) {
+    // Anonymous blocks are numbered once, the number kept whole with the name.
+    std::string name = rec->name + std::to_string(m_blocks->m_anonymousCounter++);
+    CDB_BLOCK_TBL r = *rec;
+    r.name = const_cast<char*>(name.c_str());
+    tr->CopyIn(&r);
+    rec = static_cast<CDB_BLOCK_TBL*>(tr->Data());
+  }
+  const unsigned char* dwg = KDW_R12DwgBytes(tr);
+  int32_t offset = int32_t(uint32_t(dwg[35]) | uint32_t(dwg[36]) << 8 | uint32_t(dwg[37]) << 16);
+  m_input->SetPos(Locator(2) + offset, 0);
+  ResetJumps();
+  const bool viewing = m_viewFlag != 0;
+  CR12EntBlock start(this);
+  char next = ' ';
+  if (start.ReadDwg(&next) == 0) {
+    delete block;
+    return nullptr;
+  }
+  CDB_STARTBLOCK_ENTITY_type s = start.GetRecord()->block;
+  s.name = rec->name;
+  block->TakeStart(s);
+  block->Record()->flags = rec->flags;
+  block->m_hasEntities = (rec->flags & 4) ? 0 : 1;
+  for (;;) {
+    int type = static_cast<unsigned char>(next);
+    CR12Entity* e = KDW_NewR12EntityByType(this, type);
+    if (!e) {
+      if (!CR12Entity::SkipDwgRecord(this)) break;
+      unsigned char h[8];
+      if (CR12Entity::ReadDwgHeader(this, h, true, 0, nullptr) != 1) break;
+      next = char(h[0]);
+      continue;
+    }
+    int16_t status = e->ReadDwg(&next);
+    e->SetTypeCode(int16_t(type));
+    if (status == 0 && !e->Decoded()) {
+      delete e;
+      break;
+    }
+    if (!viewing) {
+      block->Entities()->Add(e);
+    } else {
+      if (block->m_hasEntities) PassToBlockCall(e->Disown());
+      delete e;
+    }
+    if (type == CDB_ENDBLK) return block;
+    if (status != 1) break;
+  }
+  // A block without its ENDBLK.
+  m_lastError = KDW_ERR_DXF_VERSION;
+  delete block;
+  return nullptr;
+}
+
+int CR12Drawing::LoadDwgBlocks() {
+  if (m_blocks->GetCount()) return 0;
+  if (!m_input) return -1;
+  const int32_t keepPos = m_input->GetPos();
+  const int keepFlag = m_input->m_inEntities;
+  m_input->m_inEntities = 0;
+  int result = 1;
+  for (int i = 0; i < m_tables[KDW_R12_BLOCK]->Count(); ++i) {
+    CR12Block* b = ReadDwgBlock(i);
+    if (!b) {
+      result = -1;
+      break;
+    }
+    m_blocks->Add(b);
+  }
+  m_input->SetPos(keepPos, 0);
+  m_input->m_inEntities = keepFlag;
+  return result;
+}

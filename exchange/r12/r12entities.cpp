@@ -1,0 +1,722 @@
+#include "exchange/r12/r12entities.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/shapetable.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12eed.h"
+#include "platform/base/sjis.h"
+
+namespace {
+bool Is(const char* value, const char* word) { return sjis::CompareNoCase(value, word) == 0; }
+void Free(char*& t) {
+  delete[] t;
+  t = nullptr;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- base
+
+CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type) : m_drawing(drawing), m_typeCode(type), m_classType(type) {
+  m_rec = new CDB_ENTITY;
+  std::memset(static_cast<void*>(m_rec), 0, sizeof *m_rec);
+  CDB_COMMON_ENTITY_type& c = m_rec->common;
+  c.type = type;
+  c.ltype = -1;
+  c.color = -1;
+  c.extrusion[2] = 1.0;
+}
+
+CR12Entity::~CR12Entity() {
+  // A record handed to a receiver is the receiver's.
+  if (m_disowned) return;
+  KDW_FreeEntityTexts(m_rec, m_classType);
+  delete[] m_rec->common.eed;
+  delete[] m_rec->common.handle;
+  delete m_rec;
+}
+
+bool CR12Entity::Viewing() const { return m_drawing && m_drawing->ViewFlag(); }
+
+
+CDB_ENTITY* CR12Entity::HandOut() {
+  CDB_ENTITY* rec = GetRecord();
+  auto* out = new CDB_ENTITY;
+  std::memset(static_cast<void*>(out), 0, sizeof *out);
+  std::memcpy(static_cast<void*>(out), rec, KDW_EntityRecordSize(rec->common.type));
+  CopyTexts(out);
+  out->common.handle = CopyText(rec->common.handle);
+  out->common.eed = nullptr;
+  if (rec->common.eed && rec->common.eed_size > 0) {
+    out->common.eed = new unsigned char[size_t(rec->common.eed_size) + 1]();
+    std::memcpy(out->common.eed, rec->common.eed, size_t(rec->common.eed_size));
+  }
+  return out;
+}
+
+void KDW_FreeEntityTexts(CDB_ENTITY* e, int type) {
+  auto free = [](char*& t) {
+    delete[] t;
+    t = nullptr;
+  };
+  switch (type) {
+    case CDB_TEXT: free(e->text.value); break;
+    case CDB_ATTDEF:
+      free(e->attdef.value);
+      free(e->attdef.prompt);
+      free(e->attdef.tag);
+      break;
+    case CDB_ATTRIB:
+      free(e->attrib.value);
+      free(e->attrib.tag);
+      break;
+    case CDB_DIMENSION: free(e->dimension.text); break;
+    case CDB_VIEWPORT:
+      delete[] e->viewport.frozen_layers;
+      e->viewport.frozen_layers = nullptr;
+      break;
+    case CDB_BLOCK:
+      free(e->block.xref_path);
+      free(e->block.name);
+      free(e->block.name2);
+      break;
+    default: break;
+  }
+}
+
+void CR12Entity::AttachEed(unsigned char* block, int16_t size) {
+  if (!block) return;
+  delete[] m_rec->common.eed;
+  m_rec->common.eed = block;
+  m_rec->common.eed_size = size;
+}
+
+double CR12Entity::Real(const char* v) { return std::strtod(v, nullptr); }
+int32_t CR12Entity::Integer(const char* v) { return int32_t(std::strtol(v, nullptr, 10)); }
+
+int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name) const {
+  CR12Table* t = m_drawing ? m_drawing->GetTable(kind) : nullptr;
+  int32_t i = t ? t->Find(name) : -1;
+  // A table keeps 31 characters of a longer name: the entity's whole name
+  // still finds its record.
+  if (i < 0 && t && name && std::strlen(name) > 31) i = t->Find(std::string(name, sjis::CutLength(name, 31)).c_str());
+  int32_t* off = m_drawing ? m_drawing->GetXrefOffsets() : nullptr;
+  return int16_t(i + (off ? off[xrefTable] : 0));
+}
+
+char* CR12Entity::NewText(const char* v) {
+  size_t n = std::strlen(v);
+  char* t = new char[n + 1];
+  std::memcpy(t, v, n + 1);
+  return t;
+}
+
+bool CR12Entity::Common(short code, const char* v) {
+  CDB_COMMON_ENTITY_type& c = m_rec->common;
+  switch (code) {
+    case 5:
+      delete[] c.handle;
+      c.handle = NewText(v);
+      return true;
+    case 6: c.ltype = Is(v, "BYBLOCK") ? int16_t(-2) : TableIndex(KDW_R12_LTYPE, KDW_XT_LTYPE, v); return true;
+    case 8: c.layer = TableIndex(KDW_R12_LAYER, KDW_XT_LAYER, v); return true;
+    case 38: c.elevation = Real(v); return true;
+    case 39: c.thickness = Real(v); return true;
+    case 62: c.color = int16_t(Integer(v)); return true;
+    case 67: c.paperspace = int16_t(Integer(v)); return true;
+    case 210: c.extrusion[0] = Real(v); return true;
+    case 220: c.extrusion[1] = Real(v); return true;
+    case 230: c.extrusion[2] = Real(v); return true;
+    default: return false;
+  }
+}
+
+int CR12Entity::ReadDxf(char* name) {
+  if (!IsOwnName(name) || !m_drawing) return 0;
+  short code;
+  char value[kDxfValueSize];
+  if (!m_drawing->ReadDxfGroup(&code, value)) return -1;
+  while (code != 0) {
+    if (code >= 1000) {
+      CR12Eed eed(code, value, m_drawing);
+      unsigned char* block;
+      int16_t size;
+      if (!eed.ReadDxfGroups(&block, &size, &code, value)) return -1;
+      // A later run replaces an earlier one.
+      delete[] m_rec->common.eed;
+      m_rec->common.eed = block;
+      m_rec->common.eed_size = size;
+      continue;  // the handed-back group is handled next
+    }
+    if (!Common(code, value)) Group(code, value);
+    if (!m_drawing->ReadDxfGroup(&code, value)) return -1;
+  }
+  DxfDone();
+  std::memcpy(name, value, kDxfValueSize);
+  return 1;
+}
+
+void CR12Entity::CopyOut(CDB_ENTITY* out) {
+  if (!out) return;
+  std::memcpy(static_cast<void*>(out), m_rec, KDW_EntityRecordSize(m_rec->common.type));
+  if (!Viewing()) CopyTexts(out);
+}
+
+// ---------------------------------------------------------------- simple types
+
+#define SET3(p, i, v) ((p)[i] = Real(v), true)
+
+CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12Entity(d, CDB_LINE) {}
+bool CR12EntLine::IsOwnName(const char* n) const { return Is(n, "LINE") || Is(n, "3DLINE"); }
+bool CR12EntLine::Group(short code, const char* v) {
+  auto& e = m_rec->line;
+  switch (code) {
+    case 10: return SET3(e.start, 0, v);
+    case 20: return SET3(e.start, 1, v);
+    case 30: return SET3(e.start, 2, v);
+    case 11: return SET3(e.end, 0, v);
+    case 21: return SET3(e.end, 1, v);
+    case 31: return SET3(e.end, 2, v);
+  }
+  return false;
+}
+
+CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12Entity(d, CDB_POINT) {}
+bool CR12EntPoint::IsOwnName(const char* n) const { return Is(n, "POINT"); }
+bool CR12EntPoint::Group(short code, const char* v) {
+  auto& e = m_rec->point;
+  switch (code) {
+    case 10: return SET3(e.point, 0, v);
+    case 20: return SET3(e.point, 1, v);
+    case 30: return SET3(e.point, 2, v);
+    case 50: e.xaxis_angle = Real(v); return true;
+  }
+  return false;
+}
+
+CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12Entity(d, CDB_CIRCLE) {}
+bool CR12EntCircle::IsOwnName(const char* n) const { return Is(n, "CIRCLE"); }
+bool CR12EntCircle::Group(short code, const char* v) {
+  auto& e = m_rec->circle;
+  switch (code) {
+    case 10: return SET3(e.center, 0, v);
+    case 20: return SET3(e.center, 1, v);
+    case 30: e.elevation = Real(v); return true;  // the centre's z stays 0
+    case 40: e.radius = Real(v); return true;
+  }
+  return false;
+}
+
+CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12Entity(d, CDB_ARC) {}
+bool CR12EntArc::IsOwnName(const char* n) const { return Is(n, "ARC"); }
+bool CR12EntArc::Group(short code, const char* v) {
+  auto& e = m_rec->arc;
+  switch (code) {
+    case 10: return SET3(e.center, 0, v);
+    case 20: return SET3(e.center, 1, v);
+    case 30: e.elevation = e.center[2] = Real(v); return true;
+    case 40: e.radius = Real(v); return true;
+    case 50: e.start_angle = Real(v); return true;
+    case 51: e.end_angle = Real(v); return true;
+  }
+  return false;
+}
+
+namespace {
+bool CornerGroups(CDB_TRACE_ENTITY_type& e, short code, const char* v) {
+  double* c[4] = {e.corner1, e.corner2, e.corner3, e.corner4};
+  if (code >= 10 && code <= 13) return c[code - 10][0] = std::strtod(v, nullptr), true;
+  if (code >= 20 && code <= 23) return c[code - 20][1] = std::strtod(v, nullptr), true;
+  if (code >= 30 && code <= 33) return e.elevation = std::strtod(v, nullptr), true;  // corners' z stay 0
+  return false;
+}
+}  // namespace
+
+CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12Entity(d, CDB_TRACE) {}
+bool CR12EntTrace::IsOwnName(const char* n) const { return Is(n, "TRACE"); }
+bool CR12EntTrace::Group(short code, const char* v) { return CornerGroups(m_rec->trace, code, v); }
+
+CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12Entity(d, CDB_SOLID) {}
+bool CR12EntSolid::IsOwnName(const char* n) const { return Is(n, "SOLID"); }
+bool CR12EntSolid::Group(short code, const char* v) { return CornerGroups(m_rec->solid, code, v); }
+
+CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12Entity(d, CDB_3DFACE) {}
+bool CR12Ent3dface::IsOwnName(const char* n) const { return Is(n, "3DFACE"); }
+bool CR12Ent3dface::Group(short code, const char* v) {
+  auto& e = m_rec->face3d;
+  double* c[4] = {e.corner1, e.corner2, e.corner3, e.corner4};
+  if (code >= 10 && code <= 13) return SET3(c[code - 10], 0, v);
+  if (code >= 20 && code <= 23) return SET3(c[code - 20], 1, v);
+  if (code >= 30 && code <= 33) return SET3(c[code - 30], 2, v);
+  if (code == 70) return e.invisible_edges = int16_t(Integer(v)), true;
+  return false;
+}
+
+CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12Entity(d, CDB_SEQEND) {}
+bool CR12EntSeqend::IsOwnName(const char* n) const { return Is(n, "SEQEND"); }
+bool CR12EntSeqend::Group(short, const char*) { return false; }
+
+CR12EntEndblk::CR12EntEndblk(CR12Drawing* d) : CR12Entity(d, CDB_ENDBLK) {}
+bool CR12EntEndblk::IsOwnName(const char* n) const { return Is(n, "ENDBLK"); }
+bool CR12EntEndblk::Group(short, const char*) { return false; }
+
+CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12Entity(d, CDB_POLYLINE) {}
+bool CR12EntPolyline::IsOwnName(const char* n) const { return Is(n, "POLYLINE"); }
+bool CR12EntPolyline::Group(short code, const char* v) {
+  auto& e = m_rec->polyline;
+  switch (code) {
+    case 10: return SET3(e.point, 0, v);
+    case 20: return SET3(e.point, 1, v);
+    case 30: return SET3(e.point, 2, v);  // the elevation is group 38's
+    case 40: e.start_width = Real(v); return true;
+    case 41: e.end_width = Real(v); return true;
+    case 66: e.vertices_follow = int16_t(Integer(v)); return true;
+    case 70: e.flags = int16_t(Integer(v)); return true;
+    case 71: e.mcount = int16_t(Integer(v)); return true;
+    case 72: e.ncount = int16_t(Integer(v)); return true;
+    case 73: e.mdensity = int16_t(Integer(v)); return true;
+    case 74: e.ndensity = int16_t(Integer(v)); return true;
+    case 75: e.curve_type = int16_t(Integer(v)); return true;
+  }
+  return false;
+}
+
+CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12Entity(d, CDB_VERTEX) {
+  m_rec->vertex.start_width = -1.0;
+  m_rec->vertex.end_width = -1.0;
+}
+bool CR12EntVertex::IsOwnName(const char* n) const { return Is(n, "VERTEX"); }
+bool CR12EntVertex::Group(short code, const char* v) {
+  auto& e = m_rec->vertex;
+  switch (code) {
+    case 10: return SET3(e.point, 0, v);
+    case 20: return SET3(e.point, 1, v);
+    case 30: e.point[2] = e.elevation = Real(v); return true;
+    case 40: e.start_width = Real(v); return true;
+    case 41: e.end_width = Real(v); return true;
+    case 42: e.bulge = Real(v); return true;
+    case 50: e.tangent = Real(v); return true;
+    case 70: e.flags = int16_t(Integer(v)); return true;
+    case 71: e.face1 = int16_t(Integer(v)); return true;
+    case 72: e.face2 = int16_t(Integer(v)); return true;
+    case 73: e.face3 = int16_t(Integer(v)); return true;
+    case 74: e.face4 = int16_t(Integer(v)); return true;
+  }
+  return false;
+}
+
+CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12Entity(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
+bool CR12EntShape::IsOwnName(const char* n) const { return Is(n, "SHAPE"); }
+void CR12EntShape::CopyOut(CDB_ENTITY* out) {
+  CR12Entity::CopyOut(out);
+  if (!out) return;
+  CShapeTable* shapes = m_drawing ? m_drawing->GetShapeTable() : nullptr;
+  if (!shapes || !shapes->HasShape(out->shape.style, out->shape.shape_number))
+    out->shape.style = out->shape.shape_number = -1;
+}
+bool CR12EntShape::Group(short code, const char* v) {
+  auto& e = m_rec->shape;
+  switch (code) {
+    case 2: {
+      short style = -1, shape = -1;
+      char name[kDxfValueSize];
+      sjis::CopyBounded(name, sizeof name, v);
+      if (!m_drawing || m_drawing->GetShapeId(style, shape, name) != 0) style = shape = -1;
+      e.style = style;
+      e.shape_number = shape;
+      return true;
+    }
+    case 10: return SET3(e.point, 0, v);
+    case 20: return SET3(e.point, 1, v);
+    case 30: e.elevation = Real(v); return true;
+    case 40: e.size = Real(v); return true;
+    case 41: e.width_factor = Real(v); return true;
+    case 50: e.rotation = Real(v); return true;
+    case 51: e.oblique = Real(v); return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- texts
+
+CR12EntText::CR12EntText(CR12Drawing* d) : CR12Entity(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
+bool CR12EntText::IsOwnName(const char* n) const { return Is(n, "TEXT"); }
+bool CR12EntText::Group(short code, const char* v) {
+  auto& e = m_rec->text;
+  switch (code) {
+    case 1:
+      if (*v) {
+        delete[] e.value;
+        e.value = NewText(v);
+      }
+      return true;
+    case 7: e.style = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v); return true;
+    case 10: return SET3(e.point, 0, v);
+    case 20: return SET3(e.point, 1, v);
+    case 30:
+    case 31: e.elevation = Real(v); return true;
+    case 11: return SET3(e.align_point, 0, v);
+    case 21: return SET3(e.align_point, 1, v);
+    case 40: e.height = Real(v); return true;
+    case 41: e.width_factor = Real(v); return true;
+    case 50: e.rotation = Real(v); return true;
+    case 51: e.oblique = Real(v); return true;
+    case 71: e.generation = int16_t(Integer(v)); return true;
+    case 72: e.halign = int8_t(Integer(v)); return true;
+    case 73: e.valign = int8_t(Integer(v)); return true;
+  }
+  return false;
+}
+void CR12EntText::CopyTexts(CDB_ENTITY* out) { out->text.value = CopyText(m_rec->text.value); }
+
+namespace {
+// The groups ATTDEF and ATTRIB share; prompt is null for ATTRIB.
+template <class E>
+bool AttributeGroup(E& e, char** prompt, short code, const char* v, int16_t style) {
+  auto text = [&](char*& t, bool emptyClears) {
+    if (*v) {
+      delete[] t;
+      size_t n = std::strlen(v);
+      t = new char[n + 1];
+      std::memcpy(t, v, n + 1);
+    } else if (emptyClears) {
+      Free(t);
+    }
+  };
+  switch (code) {
+    case 1: text(e.value, prompt != nullptr); return true;
+    case 2: text(e.tag, false); return true;
+    case 3:
+      if (!prompt) return false;
+      text(*prompt, false);
+      return true;
+    case 7: e.style = style; return true;
+    case 10: e.point[0] = std::strtod(v, nullptr); return true;
+    case 20: e.point[1] = std::strtod(v, nullptr); return true;
+    case 30:
+    case 31: e.elevation = std::strtod(v, nullptr); return true;
+    case 11: e.align_point[0] = std::strtod(v, nullptr); return true;
+    case 21: e.align_point[1] = std::strtod(v, nullptr); return true;
+    case 40: e.height = std::strtod(v, nullptr); return true;
+    case 41: e.width_factor = std::strtod(v, nullptr); return true;
+    case 50: e.rotation = std::strtod(v, nullptr); return true;
+    case 51: e.oblique = std::strtod(v, nullptr); return true;
+    case 70: e.flags = int16_t(std::strtol(v, nullptr, 10)); return true;
+    case 71: e.generation = int16_t(std::strtol(v, nullptr, 10)); return true;
+    case 72: e.halign = int16_t(std::strtol(v, nullptr, 10)); return true;
+    case 73: e.field_length = int16_t(std::strtol(v, nullptr, 10)); return true;
+    case 74: e.valign = int16_t(std::strtol(v, nullptr, 10)); return true;
+  }
+  return false;
+}
+}  // namespace
+
+CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12Entity(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
+bool CR12EntAttdef::IsOwnName(const char* n) const { return Is(n, "ATTDEF"); }
+bool CR12EntAttdef::Group(short code, const char* v) {
+  int16_t style = code == 7 ? TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v) : int16_t(0);
+  return AttributeGroup(m_rec->attdef, &m_rec->attdef.prompt, code, v, style);
+}
+void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
+  out->attdef.value = CopyText(m_rec->attdef.value);
+  out->attdef.prompt = CopyText(m_rec->attdef.prompt);
+  out->attdef.tag = CopyText(m_rec->attdef.tag);
+}
+
+CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12Entity(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
+bool CR12EntAttrib::IsOwnName(const char* n) const { return Is(n, "ATTRIB"); }
+bool CR12EntAttrib::Group(short code, const char* v) {
+  int16_t style = code == 7 ? TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v) : int16_t(0);
+  return AttributeGroup(m_rec->attrib, nullptr, code, v, style);
+}
+void CR12EntAttrib::CopyTexts(CDB_ENTITY* out) {
+  out->attrib.value = CopyText(m_rec->attrib.value);
+  out->attrib.tag = CopyText(m_rec->attrib.tag);
+}
+
+// ---------------------------------------------------------------- block references
+
+CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12Entity(d, CDB_INSERT) {
+  auto& e = m_rec->insert;
+  e.xscale = e.yscale = e.zscale = 1.0;
+  e.columns = e.rows = 1;
+}
+bool CR12EntInsert::IsOwnName(const char* n) const { return Is(n, "INSERT"); }
+bool CR12EntInsert::Group(short code, const char* v) {
+  auto& e = m_rec->insert;
+  switch (code) {
+    case 2: m_blockName = v; return true;
+    case 10: return SET3(e.point, 0, v);
+    case 20: return SET3(e.point, 1, v);
+    case 30: e.elevation = Real(v); return true;
+    case 41: e.xscale = Real(v); return true;
+    case 42: e.yscale = Real(v); return true;
+    case 43: e.zscale = Real(v); return true;
+    case 44: e.column_spacing = Real(v); return true;
+    case 45: e.row_spacing = Real(v); return true;
+    case 50: e.rotation = Real(v); return true;
+    case 66: e.attribs_follow = int16_t(Integer(v)); return true;
+    case 70: e.columns = int16_t(Integer(v)); return true;
+    case 71: e.rows = int16_t(Integer(v)); return true;
+  }
+  return false;
+}
+CDB_ENTITY* CR12EntInsert::GetRecord() {
+  if (!m_namePending) m_rec->insert.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
+  return m_rec;
+}
+void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
+  GetRecord();
+  CR12Entity::CopyOut(out);
+}
+
+CR12EntDimension::CR12EntDimension(CR12Drawing* d) : CR12Entity(d, CDB_DIMENSION) {}
+bool CR12EntDimension::IsOwnName(const char* n) const { return Is(n, "DIMENSION"); }
+bool CR12EntDimension::Group(short code, const char* v) {
+  auto& e = m_rec->dimension;
+  double* pts[7] = {e.def_point, e.text_point, e.clone_point, e.def_point2, e.def_point3, e.def_point4, e.def_point5};
+  if (code >= 10 && code <= 16) return SET3(pts[code - 10], 0, v);
+  if (code >= 20 && code <= 26) return SET3(pts[code - 20], 1, v);
+  if (code >= 30 && code <= 36) return SET3(pts[code - 30], 2, v);
+  switch (code) {
+    case 1:
+      if (*v) {
+        delete[] e.text;
+        e.text = NewText(v);
+      }
+      return true;
+    case 2:
+      m_blockName = v;
+      e.block = 0;
+      return true;
+    case 3: e.dimstyle = TableIndex(KDW_R12_DIMSTYLE, KDW_XT_DIMSTYLE, v); return true;
+    case 40: e.leader_length = Real(v); return true;
+    case 50: e.angle = Real(v); return true;
+    case 51: e.horizontal_dir = Real(v); return true;
+    case 52: e.oblique = Real(v); return true;
+    case 53: e.text_rotation = Real(v); return true;
+    case 70: e.dimtype = int16_t(Integer(v)); return true;
+  }
+  return false;
+}
+CDB_ENTITY* CR12EntDimension::GetRecord() {
+  if (!m_namePending) m_rec->dimension.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
+  return m_rec;
+}
+void CR12EntDimension::CopyOut(CDB_ENTITY* out) {
+  GetRecord();
+  CR12Entity::CopyOut(out);
+}
+void CR12EntDimension::CopyTexts(CDB_ENTITY* out) { out->dimension.text = CopyText(m_rec->dimension.text); }
+
+// ---------------------------------------------------------------- viewports
+
+CR12EntViewport::CR12EntViewport(CR12Drawing* d) : CR12Entity(d, CDB_VIEWPORT) {}
+bool CR12EntViewport::IsOwnName(const char* n) const { return Is(n, "VIEWPORT"); }
+bool CR12EntViewport::Group(short code, const char* v) {
+  auto& e = m_rec->viewport;
+  if (code == 10) return SET3(e.center, 0, v);
+  if (code == 20) return SET3(e.center, 1, v);
+  if (code == 30) return SET3(e.center, 2, v);
+  if (code == 40) return e.width = Real(v), true;
+  if (code == 41) return e.height = Real(v), true;
+  if (code == 68) return e.vport.status = int16_t(Integer(v)), true;
+  if (code == 69) return e.vport.id = int16_t(Integer(v)), true;
+  return false;
+}
+void CR12EntViewport::CopyTexts(CDB_ENTITY* out) {
+  const auto& e = m_rec->viewport;
+  out->viewport.frozen_layers = nullptr;
+  if (e.frozen_layers && e.frozen_count > 0) {
+    out->viewport.frozen_layers = new int16_t[size_t(e.frozen_count)];
+    std::memcpy(out->viewport.frozen_layers, e.frozen_layers, sizeof(int16_t) * size_t(e.frozen_count));
+  }
+}
+
+namespace {
+// Steps over an extended-data block; a step past its end fails and leaves
+// the rest of the settings as they stand.
+struct EedSteps {
+  const unsigned char* p;
+  int size;
+  int at;
+  bool ok = true;
+  bool Skip(int n) {
+    if (!ok || at + n > size) return ok = false;
+    at += n;
+    return true;
+  }
+  int16_t Short() {
+    if (!Skip(2)) return 0;
+    return int16_t(uint16_t(p[at - 2] | p[at - 1] << 8));
+  }
+  double Real() {
+    double d = 0;
+    if (Skip(8)) std::memcpy(&d, p + at - 8, 8);
+    return d;
+  }
+  // A value preceded by its group byte.
+  double GReal() { return Skip(1) ? Real() : 0; }
+  int16_t GShort() { return Skip(1) ? Short() : 0; }
+};
+const double kDegrees = 180.0 / M_PI;
+}  // namespace
+
+void CR12EntViewport::UnpackSettings() {
+  auto& e = m_rec->viewport;
+  if (!e.eed || e.eed_size <= 1) return;
+  EedSteps s{e.eed, e.eed_size, 1};
+  e.appid = s.Short();
+  s.Skip(1);
+  std::memset(e.app_text, 0, sizeof e.app_text);
+  if (s.Skip(1)) {
+    int n = s.p[s.at - 1];
+    if (s.at + n <= s.size) std::memcpy(e.app_text, s.p + s.at, size_t(std::min(n, int(sizeof e.app_text) - 1)));
+    s.Skip(n);
+  }
+  s.Skip(2);
+  s.Skip(1);
+  e.eed_version = s.Short();
+  CDB_VPORT_TBL_type& v = e.vport;
+  // The target and the direction are points: one group byte, three doubles.
+  s.Skip(1);
+  for (double& t : v.target) t = s.Real();
+  s.Skip(1);
+  for (double& t : v.view_dir) t = s.Real();
+  v.twist = s.GReal() * kDegrees;
+  v.view_height = s.GReal();
+  v.view_center[0] = s.GReal();
+  v.view_center[1] = s.GReal();
+  v.lens_length = s.GReal();
+  v.front_clip = s.GReal();
+  v.back_clip = s.GReal();
+  int16_t* shorts[8] = {&v.view_mode, &v.circle_zoom, &v.fast_zoom, &v.ucs_icon,
+                        &v.snap_on,   &v.grid_on,     &v.snap_style, &v.snap_isopair};
+  for (int16_t* x : shorts) *x = s.GShort();
+  v.snap_angle = s.GReal() * kDegrees;
+  v.snap_base[0] = s.GReal();
+  v.snap_base[1] = s.GReal();
+  v.snap_spacing[0] = s.GReal();
+  v.snap_spacing[1] = s.GReal();
+  v.grid_spacing[0] = s.GReal();
+  v.grid_spacing[1] = s.GReal();
+  e.hidden_plot = s.GShort();
+  if (!s.ok) return;
+  std::vector<int16_t> frozen;
+  s.Skip(2);
+  while (s.ok && s.at < s.size && s.p[s.at] == 3) {
+    s.Skip(1);
+    int16_t i = s.Short();
+    if (s.ok) frozen.push_back(i);
+  }
+  delete[] e.frozen_layers;
+  e.frozen_layers = nullptr;
+  e.frozen_count = int16_t(std::min<size_t>(frozen.size(), 32767));
+  if (e.frozen_count) {
+    e.frozen_layers = new int16_t[size_t(e.frozen_count)];
+    std::memcpy(e.frozen_layers, frozen.data(), sizeof(int16_t) * size_t(e.frozen_count));
+  }
+}
+
+void CR12ViewportChain::Append(CR12EntViewport* v) {
+  v->m_next = nullptr;
+  v->m_prev = m_last;
+  if (m_last) m_last->m_next = v;
+  else m_first = v;
+  m_last = v;
+}
+
+void CR12ViewportChain::Unlink(CR12EntViewport* v) {
+  if (v->m_prev) v->m_prev->m_next = v->m_next;
+  else if (m_first == v) m_first = v->m_next;
+  if (v->m_next) v->m_next->m_prev = v->m_prev;
+  else if (m_last == v) m_last = v->m_prev;
+  if (m_cursor == v) m_cursor = nullptr;
+  v->m_next = v->m_prev = nullptr;
+}
+
+int CR12ViewportChain::Count() const {
+  int n = 0;
+  for (CR12EntViewport* v = m_first; v; v = v->m_next) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------- block start
+
+CR12EntBlock::CR12EntBlock(CR12Drawing* d) : CR12Entity(d, CDB_BLOCK) {}
+bool CR12EntBlock::IsOwnName(const char* n) const { return Is(n, "BLOCK"); }
+bool CR12EntBlock::Group(short code, const char* v) {
+  auto& e = m_rec->block;
+  auto text = [&](char*& t) {
+    delete[] t;
+    t = NewText(v);
+  };
+  switch (code) {
+    case 30: e.elevation = Real(v); return true;
+    case 1: text(e.xref_path); return true;
+    case 2: text(e.name); return true;
+    case 3: text(e.name2); return true;
+    case 70: e.flags = int16_t(Integer(v)); return true;
+    case 10: return SET3(e.base_point, 0, v);
+    case 20: return SET3(e.base_point, 1, v);
+  }
+  return false;
+}
+void CR12EntBlock::CopyTexts(CDB_ENTITY* out) {
+  out->block.xref_path = CopyText(m_rec->block.xref_path);
+  out->block.name = CopyText(m_rec->block.name);
+  out->block.name2 = CopyText(m_rec->block.name2);
+}
+
+// ---------------------------------------------------------------- factories
+
+CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
+  if (Is(n, "LINE") || Is(n, "3DLINE")) return new CR12EntLine(d);
+  if (Is(n, "POINT")) return new CR12EntPoint(d);
+  if (Is(n, "CIRCLE")) return new CR12EntCircle(d);
+  if (Is(n, "SHAPE")) return new CR12EntShape(d);
+  if (Is(n, "TEXT")) return new CR12EntText(d);
+  if (Is(n, "ARC")) return new CR12EntArc(d);
+  if (Is(n, "TRACE")) return new CR12EntTrace(d);
+  if (Is(n, "SOLID")) return new CR12EntSolid(d);
+  if (Is(n, "INSERT")) return new CR12EntInsert(d);
+  if (Is(n, "ATTRIB")) return new CR12EntAttrib(d);
+  if (Is(n, "ATTDEF")) return new CR12EntAttdef(d);
+  if (Is(n, "POLYLINE")) return new CR12EntPolyline(d);
+  if (Is(n, "SEQEND")) return new CR12EntSeqend(d);
+  if (Is(n, "VERTEX")) return new CR12EntVertex(d);
+  if (Is(n, "3DFACE")) return new CR12Ent3dface(d);
+  if (Is(n, "DIMENSION")) return new CR12EntDimension(d);
+  if (Is(n, "VIEWPORT")) return new CR12EntViewport(d);
+  return nullptr;
+}
+
+CR12Entity* KDW_NewR12EntityByType(CR12Drawing* d, int type) {
+  switch (type) {
+    case 1:
+    case 21: return new CR12EntLine(d);
+    case 2: return new CR12EntPoint(d);
+    case 3: return new CR12EntCircle(d);
+    case 4: return new CR12EntShape(d);
+    case 7: return new CR12EntText(d);
+    case 8: return new CR12EntArc(d);
+    case 9: return new CR12EntTrace(d);
+    case 11: return new CR12EntSolid(d);
+    case 12: return new CR12EntBlock(d);
+    case 13: return new CR12EntEndblk(d);
+    case 14: return new CR12EntInsert(d);
+    case 15: return new CR12EntAttdef(d);
+    case 16: return new CR12EntAttrib(d);
+    case 17: return new CR12EntSeqend(d);
+    case 19: return new CR12EntPolyline(d);
+    case 20: return new CR12EntVertex(d);
+    case 22: return new CR12Ent3dface(d);
+    case 23: return new CR12EntDimension(d);
+    case 24: return new CR12EntViewport(d);
+    default: return nullptr;
+  }
+}

@@ -1,0 +1,281 @@
+// The entity objects of an R12 drawing: one class per entity type, each
+// owning one CDB_ENTITY record (and its texts, handle and extended data)
+// and reading itself from DXF groups. The block frame classes (BLOCK,
+// ENDBLK) belong to the same family.
+//
+// A drawing opened for viewing hands its records to the owner's hooks: its
+// objects then free nothing, the records and everything they point at being
+// the receiver's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exchange/interface/cdbrecords.h"
+#include "platform/mfc/afxcoll.h"
+
+class CR12Drawing;
+
+// The data block of one DWG record, read field by field; a read past its
+// end fails and leaves the field zero.
+struct CR12DwgData {
+  const unsigned char* p;
+  size_t size;
+  size_t at = 0;
+  bool ok = true;
+  const unsigned char* Take(size_t n) {
+    if (!ok || n > size - at) {
+      ok = false;
+      return nullptr;
+    }
+    at += n;
+    return p + at - n;
+  }
+  uint8_t Byte();
+  int16_t Short();
+  int32_t Long();
+  double Double();
+  double Angle();  // radians in the file, degrees in the record
+  // A 16-bit length and its characters; null for length 0.
+  char* Text();
+  void Point(double* xyz, int withZ);
+};
+
+// The common base of the R12 engine's objects.
+class CR12Object : public CObject {
+ public:
+  ~CR12Object() override = default;
+};
+
+class CR12Entity : public CR12Object {
+ public:
+  CR12Entity(CR12Drawing* drawing, int16_t type);
+  ~CR12Entity() override;
+  CR12Entity(const CR12Entity&) = delete;
+  CR12Entity& operator=(const CR12Entity&) = delete;
+
+  // Decodes the entity's DWG record at the file position: 1 and the next
+  // record's type byte in *nextType; -2 at the end of the section; 0.
+  virtual int16_t ReadDwg(char* nextType);
+  // The next record's 8-byte header, deleted records and jumps followed.
+  // With peek the record stays unread (status 1); otherwise its type must
+  // be `expected` (LINE also takes 21) and *data gets its data block.
+  // Status 1, 0 on a failure, -2 at the end of the entities section.
+  static int16_t ReadDwgHeader(CR12Drawing* d, unsigned char* header, bool peek, int expected,
+                               std::vector<unsigned char>* data);
+  // Passes over one record of a type that has no class.
+  static int SkipDwgRecord(CR12Drawing* d);
+  int32_t m_dwgPosition = 0;
+  // Whether ReadDwg decoded the record (its answer may still be 0 when the
+  // record after it cannot be read).
+  bool Decoded() const { return m_decoded; }
+  // On entry `name` holds the entity's group-0 value; reads its groups and
+  // leaves the value of the group 0 that ends it in `name` (512 bytes).
+  // 1; 0 when the name is not the class's (nothing read); -1 when the
+  // input ended inside the entity.
+  virtual int ReadDxf(char* name);
+  // The record (INSERT and DIMENSION first resolve their block by name).
+  virtual CDB_ENTITY* GetRecord() { return m_rec; }
+  // The type's bytes to the caller, with fresh copies of its texts and
+  // arrays (unless viewing); handle and extended data stay the object's.
+  virtual void CopyOut(CDB_ENTITY* out);
+  CDB_COMMON_ENTITY_type* GetCommon() { return &m_rec->common; }
+  int16_t GetType() const { return m_rec->common.type; }
+  int16_t TypeCode() const { return m_typeCode; }
+  void SetTypeCode(int16_t t) {
+    m_typeCode = t;
+    m_rec->common.type = t;
+  }
+  // The record for a receiver that keeps it: the object frees nothing of
+  // it from now on (the owner's hooks of a viewed drawing).
+  CDB_ENTITY* Disown() {
+    m_disowned = true;
+    return GetRecord();
+  }
+  // A new record (new) with new[] copies of its texts, arrays, handle and
+  // extended data: everything the receiver's.
+  CDB_ENTITY* HandOut();
+  // Takes the extended data block (owned from now on).
+  void AttachEed(unsigned char* block, int16_t size);
+
+ protected:
+  // The class's own entity name(s) (case ignored).
+  virtual bool IsOwnName(const char* name) const = 0;
+  // The type's own fields of a DWG record; false when they do not fit.
+  virtual bool DwgFields(CR12DwgData&, const unsigned char* /*header*/, int /*zPresent*/) { return true; }
+  bool ReadDwgCommon(int* zPresent, const unsigned char* header, CR12DwgData& d);
+  // The type's own groups; false for a code the type does not list.
+  virtual bool Group(short code, const char* value) = 0;
+  // After the entity's last group.
+  virtual void DxfDone() {}
+  // Texts and arrays of the type (copied out; freed with the object by
+  // KDW_FreeEntityTexts).
+  virtual void CopyTexts(CDB_ENTITY*) {}
+
+  bool Viewing() const;
+  // Conversions of a group value.
+  static double Real(const char* v);
+  static int32_t Integer(const char* v);
+  int16_t TableIndex(int kind, int xrefTable, const char* name) const;
+  static char* NewText(const char* v);
+  static char* CopyText(const char* t) { return t ? NewText(t) : nullptr; }
+  bool Common(short code, const char* value);
+
+  CR12Drawing* m_drawing;
+  int16_t m_typeCode;
+  int16_t m_classType;
+  bool m_disowned = false;
+  bool m_decoded = false;
+  CDB_ENTITY* m_rec;
+};
+
+// Frees the texts and arrays that a record of the class's type points at.
+void KDW_FreeEntityTexts(CDB_ENTITY* e, int type);
+
+// Makes the object of a DXF entity name (null for a name of no class).
+CR12Entity* KDW_NewR12EntityByName(CR12Drawing* drawing, const char* name);
+// Makes the object of a DWG type byte (null for a byte of no class).
+CR12Entity* KDW_NewR12EntityByType(CR12Drawing* drawing, int type);
+
+#define KDW_R12_SIMPLE_ENTITY(Class)                        \
+  class Class : public CR12Entity {                         \
+   public:                                                  \
+    explicit Class(CR12Drawing* d);                         \
+                                                            \
+   protected:                                               \
+    bool IsOwnName(const char* name) const override;        \
+    bool Group(short code, const char* value) override;     \
+    bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override; \
+  };
+
+KDW_R12_SIMPLE_ENTITY(CR12EntLine)
+KDW_R12_SIMPLE_ENTITY(CR12EntPoint)
+KDW_R12_SIMPLE_ENTITY(CR12EntCircle)
+KDW_R12_SIMPLE_ENTITY(CR12EntArc)
+KDW_R12_SIMPLE_ENTITY(CR12EntTrace)
+KDW_R12_SIMPLE_ENTITY(CR12EntSolid)
+KDW_R12_SIMPLE_ENTITY(CR12Ent3dface)
+KDW_R12_SIMPLE_ENTITY(CR12EntSeqend)
+KDW_R12_SIMPLE_ENTITY(CR12EntPolyline)
+KDW_R12_SIMPLE_ENTITY(CR12EntVertex)
+// A SHAPE whose shape is not found (its font missing) hands out -1 for
+// style and number and keeps its own values.
+class CR12EntShape : public CR12Entity {
+ public:
+  explicit CR12EntShape(CR12Drawing* d);
+  void CopyOut(CDB_ENTITY* out) override;
+
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+};
+KDW_R12_SIMPLE_ENTITY(CR12EntEndblk)
+#undef KDW_R12_SIMPLE_ENTITY
+
+class CR12EntText : public CR12Entity {
+ public:
+  explicit CR12EntText(CR12Drawing* d);
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+  void CopyTexts(CDB_ENTITY* out) override;
+};
+
+class CR12EntAttdef : public CR12Entity {
+ public:
+  explicit CR12EntAttdef(CR12Drawing* d);
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+  void CopyTexts(CDB_ENTITY* out) override;
+};
+
+class CR12EntAttrib : public CR12Entity {
+ public:
+  explicit CR12EntAttrib(CR12Drawing* d);
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+  void CopyTexts(CDB_ENTITY* out) override;
+};
+
+// INSERT and DIMENSION keep the block name of their group 2 (whole); the
+// record's block index follows from it each time the record is asked for.
+class CR12EntInsert : public CR12Entity {
+ public:
+  explicit CR12EntInsert(CR12Drawing* d);
+  CDB_ENTITY* GetRecord() override;
+  void CopyOut(CDB_ENTITY* out) override;
+  const std::string& BlockName() const { return m_blockName; }
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+  void DxfDone() override { m_namePending = 0; }
+  std::string m_blockName;
+  int32_t m_namePending = 1;
+};
+
+class CR12EntDimension : public CR12Entity {
+ public:
+  explicit CR12EntDimension(CR12Drawing* d);
+  CDB_ENTITY* GetRecord() override;
+  void CopyOut(CDB_ENTITY* out) override;
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+  void DxfDone() override { m_namePending = 0; }
+  void CopyTexts(CDB_ENTITY* out) override;
+  std::string m_blockName;
+  int32_t m_namePending = 1;
+};
+
+class CR12EntViewport : public CR12Entity {
+ public:
+  explicit CR12EntViewport(CR12Drawing* d);
+  void SetStatus(int16_t status) { m_rec->viewport.vport.status = status; }
+  // The view settings from the extended data (DWG and DXF alike); nothing
+  // without data, and nothing read past its end.
+  void UnpackSettings();
+  CR12EntViewport* m_next = nullptr;
+  CR12EntViewport* m_prev = nullptr;
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+  void DxfDone() override { UnpackSettings(); }
+  void CopyTexts(CDB_ENTITY* out) override;
+};
+
+// BLOCK keeps a block start record; its texts are the object's.
+class CR12EntBlock : public CR12Entity {
+ public:
+  explicit CR12EntBlock(CR12Drawing* d);
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+  void CopyTexts(CDB_ENTITY* out) override;
+};
+
+// The VIEWPORT objects in the order read, linked through the objects.
+class CR12ViewportChain {
+ public:
+  void Append(CR12EntViewport* v);
+  void Unlink(CR12EntViewport* v);
+  CR12EntViewport* First() { return m_cursor = m_first; }
+  CR12EntViewport* Next() { return m_cursor = m_cursor ? m_cursor->m_next : nullptr; }
+  CR12EntViewport* Head() const { return m_first; }
+  int Count() const;
+
+ private:
+  CR12EntViewport* m_first = nullptr;
+  CR12EntViewport* m_last = nullptr;
+  CR12EntViewport* m_cursor = nullptr;
+};
