@@ -186,9 +186,21 @@ class CR12Drawing : public CBaseDrawing {
   short DimStyleTableModify(short, CDB_DIMSTYLE_TBL_type*) override { return KDW_FAIL; }
   // Every header variable from the record (texts into the header's buffers): 0.
   short SetAllVariables(CDB_HEADER_type* header) override;
-  short SaveAsDWG(const char*) override { return KDW_FAIL; }
+  // Saves (r12save.cpp): written beside the target and renamed over it only
+  // when every step succeeded; else -123 and the old file whole.
+  short SaveAsDWG(const char* name) override;
   short SaveAsDXF(const char*, int) override { return KDW_FAIL; }
-  short Save() override { return KDW_FAIL; }
+  short Save() override;
+  // The whole DWG file through the drawing file (the loaded drawing): 1, or
+  // 0 at the first step that fails. The 128-byte locator block written
+  // goes to *locator when given.
+  int WriteDwg(unsigned char* locator = nullptr);
+  // The blocks section: each block whose BLOCK record is not deleted, its
+  // record's block offset set first. 1, or 0.
+  int WriteDwgBlocks(class CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position);
+  // The record address of the INSERT or POLYLINE that opens the run a
+  // SEQEND at index closes (0 when none does).
+  static int32_t OwnerAddressBefore(CR12EntityList* list, int32_t index);
   short BlockAdd(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
   short BlockTableAdd(CDB_BLOCK_TBL*) override { return KDW_FAIL; }
   short BlockModify(short, CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
