@@ -1,0 +1,305 @@
+// Making, editing and saving R12 drawings through the C interface: a new
+// drawing from a template, tables, blocks and entity runs added, the whole
+// DWG written beside its target and read back by the library's reader.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
+#include "exchange/r12/tests/r12fixture.h"
+
+namespace {
+
+using r12test::TempFolder;
+
+int32_t Le32(const std::string& b, size_t at) {
+  return int32_t(uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+                 uint32_t(uint8_t(b[at + 3])) << 24);
+}
+int Le16(const std::string& b, size_t at) { return int(uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8)); }
+
+void FreeBlock(CDB_STARTBLOCK_ENTITY_type& b) {
+  delete[] b.name;
+  delete[] b.name2;
+  delete[] b.xref_path;
+  b.name = b.name2 = b.xref_path = nullptr;
+}
+
+// The library's own DWG, made from an ezdxf drawing: the template of the
+// tests. Empty when ezdxf cannot run here.
+std::string MakeTemplate(const TempFolder& t) {
+  if (!r12test::HavePython()) return "";
+  int rc = -1;
+  std::string out = r12test::RunScript("exchange/r12/tests/make_dxf.py", t.Linux("tpl.dxf") + " ascii", &rc);
+  if (rc != 0) return "";
+  short h = CDBStartFileReading(t.Windows("tpl.dxf").c_str(), nullptr);
+  EXPECT_GE(h, 0);
+  if (h < 0) return "";
+  EXPECT_EQ(CDBSaveAsDWG(h, t.Windows("tpl.dwg").c_str()), 0);
+  CDBEndOperation(h);
+  return t.Windows("tpl.dwg");
+}
+
+CDB_ENTITY Entity(short h, short type) {
+  CDB_ENTITY e;
+  EXPECT_EQ(CDBEntityDefault(h, &e, type), 0);
+  return e;
+}
+
+// Adds through the C interface; the handle text that the drawing gives the
+// caller's record is the caller's to free.
+int32_t Add(short h, short block, CDB_ENTITY& e) {
+  e.common.handle = nullptr;
+  const int32_t r = CDBEntityAdd(h, block, &e);
+  delete[] e.common.handle;
+  e.common.handle = nullptr;
+  return r;
+}
+short AddBlock(short h, CDB_STARTBLOCK_ENTITY_type& b) {
+  b.handle = nullptr;
+  const short r = CDBBlockAdd(h, &b);
+  delete[] b.handle;
+  b.handle = nullptr;
+  return r;
+}
+
+// The types of the entities of a block (-1: the entities section) as read.
+std::vector<int> Types(short h, short block) {
+  std::vector<int> types;
+  for (int32_t id = CDBFirstEntity(h, block); id >= 0; id = CDBNextEntity(h)) {
+    CDB_ENTITY e;
+    if (CDBGetCurrentEntity(h, &e) < 0) break;
+    types.push_back(e.common.type);
+    KDW_FreeEntityCopy(&e);
+  }
+  return types;
+}
+
+class R12Save : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tpl = MakeTemplate(t);
+    if (tpl.empty()) GTEST_SKIP() << "no python3 with ezdxf for the template";
+  }
+  r12test::NoControlFile nc;
+  TempFolder t;
+  std::string tpl;
+};
+
+TEST_F(R12Save, NewDrawingFilledAndSavedReadsBack) {
+  const std::string out = t.Windows("out.DWG");
+  short h = CDBNew(tpl.c_str(), out.c_str());
+  ASSERT_GE(h, 0);
+  const int entitiesBefore = int(Types(h, -1).size());
+
+  CDB_VAR_VALUE_type v{};
+  std::strcpy(v.text, "mac-roman");
+  EXPECT_EQ(CDBSetVariableValue(h, const_cast<char*>("DWGCODEPAGE"), &v), 0);
+  EXPECT_EQ(CDBSetVariableValue(h, const_cast<char*>("NOSUCHVAR"), &v), KDW_FAIL);
+  EXPECT_EQ(CDBGetReadErrorNumber(h), -410);
+
+  CDB_LAYER_TBL_type layer;
+  CDBLayerTableDefault(&layer);
+  char name[] = "brick";
+  layer.name = name;
+  layer.color = 4;
+  const int32_t brick = CDBLayerTableAdd(h, &layer);
+  ASSERT_GE(brick, 0);
+  EXPECT_STREQ(name, "BRICK");  // the caller's text upper-cased
+  char again[] = "Brick";
+  layer.name = again;
+  EXPECT_EQ(CDBLayerTableAdd(h, &layer), -5);
+
+  CDB_STARTBLOCK_ENTITY_type block;
+  ASSERT_EQ(CDBBlockDefault(h, &block), 0);
+  char blockName[] = "door2";
+  block.name = blockName;
+  const short b = AddBlock(h, block);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(AddBlock(h, block), -5);
+  char anon[] = "*U";
+  block.name = anon;
+  EXPECT_EQ(AddBlock(h, block), -5);
+
+  CDB_ENTITY e = Entity(h, CDB_LINE);
+  e.line.end[0] = 2;
+  e.common.layer = short(brick);
+  EXPECT_EQ(Add(h, b, e), 0);
+  e.line.end[1] = 3;
+  EXPECT_EQ(Add(h, b, e), 1);  // between the first LINE and the ENDBLK
+
+  // The entities section: an INSERT run and a POLYLINE run behind the ENDBLK
+  // that loading appended.
+  e = Entity(h, CDB_INSERT);
+  e.insert.block = b;
+  e.insert.attribs_follow = 1;
+  EXPECT_EQ(Add(h, -1, e), entitiesBefore);
+  char tag[] = "NO", value[] = "12";
+  e = Entity(h, CDB_ATTRIB);
+  e.attrib.tag = tag;
+  e.attrib.value = value;
+  e.attrib.height = 1;
+  EXPECT_GE(Add(h, -1, e), 0);
+  e = Entity(h, CDB_SEQEND);
+  EXPECT_GE(Add(h, -1, e), 0);
+  e = Entity(h, CDB_POLYLINE);
+  e.polyline.vertices_follow = 1;
+  EXPECT_GE(Add(h, -1, e), 0);
+  for (int i = 0; i < 2; ++i) {
+    e = Entity(h, CDB_VERTEX);
+    e.vertex.point[0] = i;
+    EXPECT_GE(Add(h, -1, e), 0);
+  }
+  e = Entity(h, CDB_SEQEND);
+  EXPECT_GE(Add(h, -1, e), 0);
+  e = Entity(h, CDB_LINE);
+  EXPECT_GE(Add(h, -1, e), 0);
+  e = Entity(h, CDB_ATTRIB);
+  EXPECT_EQ(Add(h, -1, e), KDW_FAIL);  // an ATTRIB with no INSERT open
+  EXPECT_EQ(CDBGetReadErrorNumber(h), -425);
+  const std::vector<int> expected = Types(h, -1);
+  ASSERT_EQ(CDBSave(h), 0);
+  CDBEndOperation(h);
+
+  const std::string bytes = t.Get("out.DWG");
+  ASSERT_GT(bytes.size(), 1743u + 154u);
+  EXPECT_EQ(bytes.substr(0, 6), "AC1009");
+  EXPECT_EQ(Le32(bytes, 20), 1743);  // entities start right after the sentinel
+  const size_t trailer = bytes.size() - 154;
+  EXPECT_EQ(Le16(bytes, trailer), 16);
+  EXPECT_EQ(Le16(bytes, trailer + 2), 138);
+  EXPECT_EQ(Le32(bytes, trailer + 4), 1743);
+  if (r12test::HavePython()) {
+    int rc = -1;
+    std::string report = r12test::RunScript("exchange/r12/tests/check_dwg.py", t.Linux("out.DWG"), &rc);
+    EXPECT_EQ(rc, 0) << report;
+  }
+
+  h = CDBStartFileReading(out.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  // The reader appends its own ENDBLK; what the writer was given comes back
+  // in order, the section's ENDBLK writing nothing.
+  std::vector<int> back = Types(h, -1);
+  std::vector<int> want;
+  for (int type : expected)
+    if (type != CDB_ENDBLK) want.push_back(type);
+  want.push_back(CDB_ENDBLK);
+  EXPECT_EQ(back, want);
+  CDB_VAR_VALUE_type cp{};
+  CDBGetVariableValue(h, const_cast<char*>("DWGCODEPAGE"), &cp);
+  EXPECT_STREQ(cp.text, "mac-roman");
+  EXPECT_GE(CDBLayerTableFind(h, "BRICK"), 0);
+  EXPECT_EQ(Types(h, b), (std::vector<int>{CDB_LINE, CDB_LINE, CDB_ENDBLK}));
+  CDB_ENTITY back0;
+  ASSERT_GE(CDBGetEntity(h, CDBPackEntityId(b, 1), &back0), 0);
+  EXPECT_EQ(back0.line.end[1], 3);
+  EXPECT_EQ(back0.common.layer, brick);
+  KDW_FreeEntityCopy(&back0);
+  CDBEndOperation(h);
+}
+
+TEST_F(R12Save, TablesMarkDeletedAndKeepNames) {
+  short h = CDBNew(tpl.c_str(), t.Windows("tables.dwg").c_str());
+  ASSERT_GE(h, 0);
+  const short wall = CDBLayerTableFind(h, "WALL");
+  const short door = CDBLayerTableFind(h, "DOOR");
+  ASSERT_GE(wall, 0);
+  ASSERT_GE(door, 0);
+  CDB_LAYER_TBL_type l;
+  ASSERT_EQ(CDBLayerTableGet(h, wall, &l), 0);
+  char own[] = "WALL", other[] = "DOOR";
+  l.name = own;
+  l.color = 6;
+  EXPECT_EQ(CDBLayerTableModify(h, wall, &l), 1);
+  l.name = other;
+  EXPECT_EQ(CDBLayerTableModify(h, wall, &l), -5);
+
+  const short count = CDBLayerTableCount(h);
+  EXPECT_EQ(CDBLayerTableDelete(h, door), 0);
+  EXPECT_EQ(CDBLayerTableCount(h), count);
+  EXPECT_EQ(CDBLayerTableGet(h, door, &l), 2);  // still there, marked
+  EXPECT_EQ(CDBLayerTableFind(h, "DOOR"), KDW_FAIL);
+  EXPECT_EQ(CDBLayerTableDelete(h, count), KDW_FAIL);  // outside the table
+
+  // Three blocks, the middle one deleted: the others' offsets follow on.
+  CDB_STARTBLOCK_ENTITY_type block;
+  char names[3][4] = {"B1", "B2", "B3"};
+  short numbers[3];
+  for (int i = 0; i < 3; ++i) {
+    CDBBlockDefault(h, &block);
+    block.name = names[i];
+    numbers[i] = AddBlock(h, block);
+    ASSERT_GE(numbers[i], 0);
+    CDB_ENTITY e = Entity(h, CDB_LINE);
+    e.line.end[0] = i + 1;
+    ASSERT_EQ(Add(h, numbers[i], e), 0);
+  }
+  const short before = CDBBlockTableCount(h);
+  EXPECT_EQ(CDBBlockDelete(h, numbers[1]), 0);
+  CDB_BLOCK_TBL rec;
+  EXPECT_EQ(CDBBlockTableGet(h, numbers[1], &rec), 2);
+  EXPECT_EQ(CDBBlockTableFind(h, "B2"), KDW_FAIL);
+
+  CDB_STARTBLOCK_ENTITY_type got;
+  ASSERT_EQ(CDBBlockGet(h, 0, &got), 0);
+  CDB_STARTBLOCK_ENTITY_type first;
+  ASSERT_EQ(CDBBlockGet(h, -3, &first), 0);
+  EXPECT_STREQ(got.name, first.name);
+  FreeBlock(got);
+  FreeBlock(first);
+  EXPECT_EQ(CDBBlockGet(h, before, &got), KDW_FAIL);
+  ASSERT_EQ(CDBBlockGet(h, numbers[2], &got), 0);
+  EXPECT_STREQ(got.name, "B3");
+  FreeBlock(got);
+  ASSERT_EQ(CDBSave(h), 0);
+  CDBEndOperation(h);
+
+  // The BLOCK records in the file: B1 and B3 take offsets from the blocks
+  // start, B3's right behind B1's records.
+  const std::string bytes = t.Get("tables.dwg");
+  const size_t loc = bytes.size() - 150;
+  const int32_t blocksAt = Le32(bytes, loc + 8);
+  const int32_t tableAt = Le32(bytes, loc + 28 + 6);
+  ASSERT_EQ(Le16(bytes, loc + 28 + 2), 45);
+  auto offset = [&](int i) { return Le32(bytes, size_t(tableAt) + 45 * size_t(i) + 35) & 0x00FFFFFF; };
+  auto length = [&](int i) { return int32_t(Le16(bytes, size_t(blocksAt) + size_t(offset(i)) + 2)); };
+  EXPECT_EQ(uint8_t(bytes[size_t(tableAt) + 45 * size_t(numbers[1])]) & 0x80, 0x80);
+  const int32_t o1 = offset(numbers[0]);
+  // B1's records: BLOCK, LINE, ENDBLK, one after the other.
+  int32_t end1 = o1;
+  for (int k = 0; k < 3; ++k) end1 += Le16(bytes, size_t(blocksAt) + size_t(end1) + 2);
+  EXPECT_EQ(offset(numbers[2]), end1);
+  EXPECT_GT(length(numbers[2]), 0);
+
+  h = CDBStartFileReading(t.Windows("tables.dwg").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(CDBLayerTableFind(h, "DOOR"), KDW_FAIL);
+  ASSERT_GE(CDBLayerTableGet(h, wall, &l), 0);
+  EXPECT_EQ(l.color, 6);
+  EXPECT_EQ(Types(h, numbers[2]), (std::vector<int>{CDB_LINE, CDB_ENDBLK}));
+  CDBEndOperation(h);
+}
+
+TEST_F(R12Save, FailedSavesLeaveTheOldFile) {
+  short h = CDBNew(tpl.c_str(), t.Windows("keep.dwg").c_str());
+  ASSERT_GE(h, 0);
+  const std::string old = t.Get("keep.dwg");
+  const std::string nowhere = t.Windows("no\\such\\folder\\x.dwg");
+  EXPECT_EQ(CDBSaveAsDWG(h, nowhere.c_str()), KDW_FAIL);
+  EXPECT_EQ(CDBGetReadErrorNumber(h), -401);
+  EXPECT_EQ(t.Get("keep.dwg"), old);
+  // The drawing still reads and saves to its own file.
+  EXPECT_GT(Types(h, -1).size(), 0u);
+  EXPECT_EQ(CDBSave(h), 0);
+  EXPECT_EQ(t.Get("keep.dwg"), old);  // the same drawing writes the same bytes
+  CDBEndOperation(h);
+
+  EXPECT_EQ(CDBNew(tpl.c_str(), nowhere.c_str()), KDW_FAIL);
+  EXPECT_EQ(CDBGetReadErrorNumber(KDW_FAIL), -401);
+  EXPECT_EQ(CDBNew(t.Windows("missing.dwg").c_str(), t.Windows("y.dwg").c_str()), KDW_FAIL);
+}
+
+}  // namespace
