@@ -193,12 +193,15 @@ class CR12Drawing : public CBaseDrawing {
   // Saves (r12save.cpp): written beside the target and renamed over it only
   // when every step succeeded; else -123 and the old file whole.
   short SaveAsDWG(const char* name) override;
-  short SaveAsDXF(const char*, int) override { return KDW_FAIL; }
+  short SaveAsDXF(const char* name, int binary) override;
   short Save() override;
   // The whole DWG file through the drawing file (the loaded drawing): 1, or
   // 0 at the first step that fails. The 128-byte locator block written
   // goes to *locator when given.
   int WriteDwg(unsigned char* locator = nullptr);
+  // The whole DXF file through the drawing file in the drawing's binary
+  // form (r12dxfwrite.cpp): 1, or 0 at the first failed group.
+  int WriteDxf();
   // The blocks section: each block whose BLOCK record is not deleted, its
   // record's block offset set first. 1, or 0.
   int WriteDwgBlocks(class CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position);

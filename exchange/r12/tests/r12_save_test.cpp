@@ -9,6 +9,7 @@
 
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/cdbwrite.h"
+#include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/tests/r12fixture.h"
 
 namespace {
@@ -78,23 +79,22 @@ std::vector<int> Types(short h, short block) {
   return types;
 }
 
-class R12Save : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tpl = MakeTemplate(t);
-    if (tpl.empty()) GTEST_SKIP() << "no python3 with ezdxf for the template";
-  }
-  r12test::NoControlFile nc;
-  TempFolder t;
-  std::string tpl;
-};
+// What a reader gives back of what was written: the ENDBLK that closes the
+// entities section on reading stands last, the one the writer was given
+// writes nothing.
+std::vector<int> ReadBack(const std::vector<int>& written) {
+  std::vector<int> want;
+  for (int type : written)
+    if (type != CDB_ENDBLK) want.push_back(type);
+  want.push_back(CDB_ENDBLK);
+  return want;
+}
 
-TEST_F(R12Save, NewDrawingFilledAndSavedReadsBack) {
-  const std::string out = t.Windows("out.DWG");
-  short h = CDBNew(tpl.c_str(), out.c_str());
-  ASSERT_GE(h, 0);
-  const int entitiesBefore = int(Types(h, -1).size());
-
+// What every new drawing of these tests gets: a code page, a layer, a block
+// of two LINEs, an INSERT run with an ATTRIB and a POLYLINE run of two
+// VERTEX entities behind the entities section's ENDBLK, and a LINE; the
+// refusals on the way.
+void Fill(short h, int entitiesBefore, short* blockOut, int32_t* brickOut) {
   CDB_VAR_VALUE_type v{};
   std::strcpy(v.text, "mac-roman");
   EXPECT_EQ(CDBSetVariableValue(h, const_cast<char*>("DWGCODEPAGE"), &v), 0);
@@ -106,19 +106,19 @@ TEST_F(R12Save, NewDrawingFilledAndSavedReadsBack) {
   char name[] = "brick";
   layer.name = name;
   layer.color = 4;
-  const int32_t brick = CDBLayerTableAdd(h, &layer);
-  ASSERT_GE(brick, 0);
+  const int32_t brick = *brickOut = CDBLayerTableAdd(h, &layer);
+  EXPECT_GE(brick, 0);
   EXPECT_STREQ(name, "BRICK");  // the caller's text upper-cased
   char again[] = "Brick";
   layer.name = again;
   EXPECT_EQ(CDBLayerTableAdd(h, &layer), -5);
 
   CDB_STARTBLOCK_ENTITY_type block;
-  ASSERT_EQ(CDBBlockDefault(h, &block), 0);
+  EXPECT_EQ(CDBBlockDefault(h, &block), 0);
   char blockName[] = "door2";
   block.name = blockName;
-  const short b = AddBlock(h, block);
-  ASSERT_GE(b, 0);
+  const short b = *blockOut = AddBlock(h, block);
+  EXPECT_GE(b, 0);
   EXPECT_EQ(AddBlock(h, block), -5);
   char anon[] = "*U";
   block.name = anon;
@@ -160,6 +160,30 @@ TEST_F(R12Save, NewDrawingFilledAndSavedReadsBack) {
   e = Entity(h, CDB_ATTRIB);
   EXPECT_EQ(Add(h, -1, e), KDW_FAIL);  // an ATTRIB with no INSERT open
   EXPECT_EQ(CDBGetReadErrorNumber(h), -425);
+}
+
+class R12Save : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tpl = MakeTemplate(t);
+    if (tpl.empty()) GTEST_SKIP() << "no python3 with ezdxf for the template";
+  }
+  r12test::NoControlFile nc;
+  TempFolder t;
+  std::string tpl;
+};
+
+TEST_F(R12Save, NewDrawingFilledAndSavedReadsBack) {
+  const std::string out = t.Windows("out.DWG");
+  short h = CDBNew(tpl.c_str(), out.c_str());
+  ASSERT_GE(h, 0);
+  const int entitiesBefore = int(Types(h, -1).size());
+
+  short b = -1;
+  int32_t brick = -1;
+  Fill(h, entitiesBefore, &b, &brick);
+  ASSERT_GE(b, 0);
+  ASSERT_GE(brick, 0);
   const std::vector<int> expected = Types(h, -1);
   ASSERT_EQ(CDBSave(h), 0);
   CDBEndOperation(h);
@@ -182,12 +206,7 @@ TEST_F(R12Save, NewDrawingFilledAndSavedReadsBack) {
   ASSERT_GE(h, 0);
   // The reader appends its own ENDBLK; what the writer was given comes back
   // in order, the section's ENDBLK writing nothing.
-  std::vector<int> back = Types(h, -1);
-  std::vector<int> want;
-  for (int type : expected)
-    if (type != CDB_ENDBLK) want.push_back(type);
-  want.push_back(CDB_ENDBLK);
-  EXPECT_EQ(back, want);
+  EXPECT_EQ(Types(h, -1), ReadBack(expected));
   CDB_VAR_VALUE_type cp{};
   CDBGetVariableValue(h, const_cast<char*>("DWGCODEPAGE"), &cp);
   EXPECT_STREQ(cp.text, "mac-roman");
@@ -199,6 +218,63 @@ TEST_F(R12Save, NewDrawingFilledAndSavedReadsBack) {
   EXPECT_EQ(back0.common.layer, brick);
   KDW_FreeEntityCopy(&back0);
   CDBEndOperation(h);
+}
+
+TEST_F(R12Save, NewDxfDrawingsOpenInEzdxfAndReadBack) {
+  for (int binary : {0, 1}) {
+    SCOPED_TRACE(binary);
+    // No extension: text DXF.
+    short h = CDBNew(t.Windows("tpl.dxf").c_str(), t.Windows("first").c_str());
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(t.Get("first").find("SECTION"), 5u);
+    const int before = int(Types(h, -1).size());
+    short b = -1;
+    int32_t brick = -1;
+    Fill(h, before, &b, &brick);
+    ASSERT_GE(b, 0);
+    const std::vector<int> written = Types(h, -1);
+    const std::string name = binary ? "outb.dxf" : "out.dxf";
+    ASSERT_EQ(CDBSaveAsDXF(h, t.Windows(name).c_str(), binary), 0);
+    // Saved once under the name, the drawing saves there again in its form.
+    ASSERT_EQ(CDBSave(h), 0);
+    CDBEndOperation(h);
+
+    const std::string bytes = t.Get(name);
+    if (binary) {
+      EXPECT_EQ(bytes.substr(0, 22), std::string(KDW_BinaryDxfSentinel, 22));
+      EXPECT_EQ(bytes[22], '\0');  // code 0 in one byte
+      EXPECT_EQ(bytes.substr(bytes.size() - 13), std::string("\0ENDSEC\0\0EOF\0", 13));
+    } else {
+      const size_t end = bytes.rfind("ENDSEC");
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_EQ(bytes.substr(bytes.size() - 5), "EOF\r\n");
+      EXPECT_EQ(bytes.find("EOF", end), bytes.size() - 5);
+    }
+    // The entities section's ENDBLK writes nothing: the only ENDBLK groups
+    // are the blocks'.
+    int rc = -1;
+    const std::string seen = r12test::RunScript("exchange/r12/tests/check_dxf.py", t.Linux(name) + " entities", &rc);
+    EXPECT_EQ(rc, 0) << seen;
+    EXPECT_EQ(seen.find(binary ? "AUDIT 0\nB " : "AUDIT 0\nRECOVER 0\nB "), 0u) << seen;
+    EXPECT_NE(seen.find("B DOOR2 2\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("E INSERT 0\nA NO 12\nE POLYLINE 0\nV 0 0 0\nV 1 0 0\nE LINE 0\n"), std::string::npos)
+        << seen;
+    int topLevel = 0, listed = 0;
+    for (int type : written)
+      topLevel += type != CDB_ATTRIB && type != CDB_VERTEX && type != CDB_SEQEND && type != CDB_ENDBLK;
+    for (size_t at = seen.find("\nE "); at != std::string::npos; at = seen.find("\nE ", at + 1)) ++listed;
+    EXPECT_EQ(listed, topLevel) << seen;
+
+    h = CDBStartFileReading(t.Windows(name).c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(Types(h, -1), ReadBack(written));
+    EXPECT_EQ(Types(h, b), (std::vector<int>{CDB_LINE, CDB_LINE, CDB_ENDBLK}));
+    CDB_VAR_VALUE_type cp{};
+    CDBGetVariableValue(h, const_cast<char*>("DWGCODEPAGE"), &cp);
+    EXPECT_STREQ(cp.text, "mac-roman");
+    EXPECT_GE(CDBLayerTableFind(h, "BRICK"), 0);
+    CDBEndOperation(h);
+  }
 }
 
 TEST_F(R12Save, TablesMarkDeletedAndKeepNames) {
