@@ -11,9 +11,22 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12dxfwrite.h"
 #include "exchange/r12/r12eed.h"
 #include "exchange/r12/r12tables.h"
+#include "platform/base/sjis.h"
 #include "platform/kernel/save.h"
+
+size_t KDW_R12WholeEscapesLength(const char* text) {
+  if (!text) return 0;
+  const size_t n = std::strlen(text);
+  for (const char* p = text; *p; p = sjis::Next(p)) {
+    if (p[0] != '\\' || (p[1] != 'U' && p[1] != 'M') || p[2] != '+') continue;
+    const size_t need = p[1] == 'U' ? 7 : 8;
+    if (size_t(text + n - p) < need) return size_t(p - text);
+  }
+  return n;
+}
 
 namespace {
 
@@ -28,6 +41,11 @@ class Groups {
     const size_t n = std::strlen(v);
     m_ok = m_d->WriteDxfGroup(code, v, short(n + 1 > 32767 ? 32767 : n + 1)) != 0;
     return *this;
+  }
+  // A table record's name, without an escape its cut left incomplete.
+  Groups& Name(short code, const char* t) {
+    const char* v = t ? t : "";
+    return Text(code, std::string(v, KDW_R12WholeEscapesLength(v)).c_str());
   }
   Groups& Short(short code, int v) {
     if (!m_ok) return *this;
@@ -76,11 +94,11 @@ bool AnyNonZero(const double* p) { return p[0] != 0.0 || p[1] != 0.0 || p[2] != 
 
 void Common(Groups& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c) {
   const char* layer = NameAt(d, KDW_R12_LAYER, c.layer);
-  g.Text(8, layer ? layer : "0");
+  g.Name(8, layer ? layer : "0");
   if (c.ltype == -2) g.Text(6, "BYBLOCK");
   else if (c.ltype != -1) {
     const char* lt = NameAt(d, KDW_R12_LTYPE, c.ltype);
-    g.Text(6, lt ? lt : "CONTINUOUS");
+    g.Name(6, lt ? lt : "CONTINUOUS");
   }
   if (c.color != -1) g.Short(62, c.color);
   const CR12Header* h = d->GetHeader();
@@ -113,20 +131,38 @@ int KDW_R12WriteDxfEed(CR12Drawing* d, const unsigned char* block, int16_t size,
   int16_t k = 0;
   bool skipping = false;
   const bool binary = d->IsBinaryOutput() != 0;
+  int depth = 0;  // lists open in the current application's data
+  auto closeLists = [&]() {
+    for (; depth > 0; --depth) g.Text(1002, "}");
+  };
   while (g.Ok() && walk.NextItem(&k, &v)) {
-    if (k == 1) skipping = skipApp >= 0 && v.shortval == skipApp;
+    if (k == 1) {
+      // Readers take lists left open as broken data: each application's
+      // lists are closed before the next begins.
+      if (!skipping) closeLists();
+      skipping = skipApp >= 0 && v.shortval == skipApp;
+    }
     if (skipping) continue;
+    if (k == 2) {
+      if (v.control == 0) {
+        ++depth;
+      } else if (depth == 0) {
+        continue;  // a closing brace without its opening one
+      } else {
+        --depth;
+      }
+    }
     switch (k) {
       case 0: g.Text(1000, v.text); break;
       case 1: {
         const char* n = NameAt(d, KDW_R12_APPID, v.shortval);
-        g.Text(1001, n ? n : "");
+        g.Name(1001, n ? n : "");
         break;
       }
       case 2: g.Text(1002, v.control == 0 ? "{" : "}"); break;
       case 3: {
         const char* n = NameAt(d, KDW_R12_LAYER, v.shortval);
-        g.Text(1003, n ? n : "");
+        g.Name(1003, n ? n : "");
         break;
       }
       case 4: {
@@ -143,10 +179,11 @@ int KDW_R12WriteDxfEed(CR12Drawing* d, const unsigned char* block, int16_t size,
       default: break;
     }
   }
+  if (!skipping) closeLists();
   return 1;
 }
 
-int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities) {
+int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, int nextType) {
   if (!d || !object) return 0;
   CDB_ENTITY* rec = object->GetRecord();  // INSERT and DIMENSION resolve their block here
   const int16_t type = rec->common.type;
@@ -208,7 +245,7 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities) {
       if (t.rotation != 0.0) g.Real(50, t.rotation);
       if (t.width_factor != 1.0) g.Real(41, t.width_factor);
       if (t.oblique != 0.0) g.Real(51, t.oblique);
-      if (t.style != 0 && NameAt(d, KDW_R12_STYLE, t.style)) g.Text(7, NameAt(d, KDW_R12_STYLE, t.style));
+      if (t.style != 0 && NameAt(d, KDW_R12_STYLE, t.style)) g.Name(7, NameAt(d, KDW_R12_STYLE, t.style));
       if (t.generation) g.Short(71, t.generation);
       if (t.halign) g.Short(72, t.halign);
       if (t.halign || t.valign) g.Point(11, t.align_point);
@@ -227,9 +264,9 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities) {
     }
     case CDB_INSERT: {
       const auto& i = w.insert;
-      if (i.attribs_follow) g.Short(66, i.attribs_follow);
+      if (i.attribs_follow && nextType == CDB_ATTRIB) g.Short(66, i.attribs_follow);
       const char* b = NameAt(d, KDW_R12_BLOCK, i.block);
-      g.Text(2, b ? b : "").Point(10, i.point);
+      g.Name(2, b ? b : "").Point(10, i.point);
       if (i.xscale != 1.0) g.Real(41, i.xscale);
       if (i.yscale != 1.0) g.Real(42, i.yscale);
       if (i.rotation != 0.0) g.Real(50, i.rotation);
@@ -256,7 +293,7 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities) {
       if (rot != 0.0) g.Real(50, rot);
       if (wf != 1.0) g.Real(41, wf);
       if (ob != 0.0) g.Real(51, ob);
-      if (st != 0 && NameAt(d, KDW_R12_STYLE, st)) g.Text(7, NameAt(d, KDW_R12_STYLE, st));
+      if (st != 0 && NameAt(d, KDW_R12_STYLE, st)) g.Name(7, NameAt(d, KDW_R12_STYLE, st));
       if (gen) g.Short(71, gen);
       if (ha) g.Short(72, ha);
       if (va) g.Short(74, va);
@@ -300,7 +337,7 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities) {
       const auto& v = w.viewport;
       const auto& p = v.vport;
       g.Short(68, p.status).Point(10, v.center).Real(40, v.width).Real(41, v.height).Short(69, p.id);
-      if (const char* app = NameAt(d, KDW_R12_APPID, v.appid)) g.Text(1001, app);
+      if (const char* app = NameAt(d, KDW_R12_APPID, v.appid)) g.Name(1001, app);
       char appText[7] = {};
       std::memcpy(appText, v.app_text, 6);
       g.Text(1000, appText).Text(1002, "{").Short(1070, v.eed_version);
@@ -316,7 +353,7 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities) {
       g.Real(1040, p.grid_spacing[0]).Real(1040, p.grid_spacing[1]).Short(1070, v.hidden_plot).Text(1002, "{");
       for (int i = 0; v.frozen_layers && i < v.frozen_count; ++i) {
         const char* n = NameAt(d, KDW_R12_LAYER, v.frozen_layers[i]);
-        g.Text(1003, n ? n : "");
+        g.Name(1003, n ? n : "");
       }
       g.Text(1002, "}").Text(1002, "}");
       break;
@@ -324,8 +361,8 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities) {
     case CDB_DIMENSION: {
       const auto& m = w.dimension;
       const char* b = NameAt(d, KDW_R12_BLOCK, m.block);
-      g.Text(2, b ? b : "");
-      if (m.dimstyle >= 0 && NameAt(d, KDW_R12_DIMSTYLE, m.dimstyle)) g.Text(3, NameAt(d, KDW_R12_DIMSTYLE, m.dimstyle));
+      g.Name(2, b ? b : "");
+      if (m.dimstyle >= 0 && NameAt(d, KDW_R12_DIMSTYLE, m.dimstyle)) g.Name(3, NameAt(d, KDW_R12_DIMSTYLE, m.dimstyle));
       if (AnyNonZero(m.def_point)) g.Point(10, m.def_point);
       if (AnyNonZero(m.text_point)) g.Point(11, m.text_point);
       if (AnyNonZero(m.clone_point)) g.Point(12, m.clone_point);
@@ -346,7 +383,8 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities) {
     }
     case CDB_BLOCK: {
       const auto& b = w.block;
-      if (b.name) g.Text(2, b.name);
+      // Readers need the name group even for a block that has no name.
+      g.Name(2, b.name ? b.name : "");
       g.Short(70, b.flags & 0x7F).Point(10, b.base_point);
       if (b.xref_path) g.Text(1, b.xref_path);
       if (b.name2) g.Text(3, b.name2);
@@ -359,6 +397,36 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities) {
     // A viewport's own settings were written from its fields above.
     const int16_t skip = type == CDB_VIEWPORT ? rec->viewport.appid : int16_t(-1);
     KDW_R12WriteDxfEed(d, rec->common.eed, rec->common.eed_size, skip);
+  }
+  return 1;
+}
+
+int KDW_R12WriteDxfList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
+  if (!list) return 1;
+  int open = 0;  // the type that opened the current run (INSERT, POLYLINE)
+  const char* openLayer = "0";
+  std::string layerKeep;
+  for (int32_t k = 0; k < list->Count(); ++k) {
+    CR12Entity* e = list->GetAt(k);
+    if (!e) return 0;
+    CR12Entity* next = list->GetAt(k + 1);
+    const int type = e->GetType();
+    const int nextType = next ? next->GetType() : 0;
+    if (type == CDB_SEQEND && !open) continue;  // closes no run that was written
+    if (!KDW_R12WriteDxfEntity(d, e, inEntities, nextType)) return 0;
+    if ((type == CDB_INSERT && nextType == CDB_ATTRIB) || (type == CDB_POLYLINE && nextType == CDB_VERTEX)) {
+      open = type;
+      const char* n = NameAt(d, KDW_R12_LAYER, e->GetRecord()->common.layer);
+      layerKeep = n ? std::string(n, KDW_R12WholeEscapesLength(n)) : "0";
+      openLayer = layerKeep.c_str();
+    } else if (type == CDB_SEQEND) {
+      open = 0;
+    }
+    const int member = open == CDB_INSERT ? CDB_ATTRIB : CDB_VERTEX;
+    if (open && (type == member || type == open) && nextType != member && nextType != CDB_SEQEND) {
+      if (!Groups(d).Text(0, "SEQEND").Text(8, openLayer).Ok()) return 0;
+      open = 0;
+    }
   }
   return 1;
 }
@@ -397,19 +465,12 @@ int CR12Drawing::WriteDxf() {
     sr->common.type = CDB_BLOCK;
     if (!ok) return 0;
     CR12EntityList* list = b->Entities();
-    bool ended = false;
-    for (int32_t k = 0; list && k < list->Count() && !ended; ++k) {
-      CR12Entity* e = list->GetAt(k);
-      if (!e || !KDW_R12WriteDxfEntity(this, e, false)) return 0;
-      ended = e->GetType() == CDB_ENDBLK;
-    }
+    if (!KDW_R12WriteDxfList(this, list, false)) return 0;
+    const bool ended = list && list->Count() > 0 && list->GetAt(list->Count() - 1)->GetType() == CDB_ENDBLK;
     if (!ended && !g.Text(0, "ENDBLK").Text(8, "0").Ok()) return 0;
   }
   if (!g.Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "ENTITIES").Ok()) return 0;
-  for (int32_t k = 0; k < m_entities->Count(); ++k) {
-    CR12Entity* e = m_entities->GetAt(k);
-    if (!e || !KDW_R12WriteDxfEntity(this, e, true)) return 0;
-  }
+  if (!KDW_R12WriteDxfList(this, m_entities, true)) return 0;
   if (!g.Text(0, "ENDSEC").Text(0, "EOF").Ok()) return 0;
   return f->FlushWrite() ? 1 : 0;
 }

@@ -28,6 +28,8 @@ def entities(path):
     if not open(path, "rb").read(22).startswith(b"AutoCAD Binary DXF"):
         _, fixed = recover.readfile(path)
         print("RECOVER", len(fixed.fixes))
+        for f in fixed.fixes:
+            print("F", f.code, f.message)
     for b in doc.blocks:
         print("B", b.name, len(list(b)))
     for e in doc.modelspace():

@@ -3,7 +3,12 @@
 // DWG written beside its target and read back by the library's reader.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "exchange/interface/cdbwrite.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/tests/r12fixture.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 
@@ -376,6 +382,101 @@ TEST_F(R12Save, FailedSavesLeaveTheOldFile) {
   EXPECT_EQ(CDBNew(tpl.c_str(), nowhere.c_str()), KDW_FAIL);
   EXPECT_EQ(CDBGetReadErrorNumber(KDW_FAIL), -401);
   EXPECT_EQ(CDBNew(t.Windows("missing.dwg").c_str(), t.Windows("y.dwg").c_str()), KDW_FAIL);
+}
+
+// Every entity's type, section and blocks, as the library reads a drawing.
+std::string Shape(short h) {
+  std::ostringstream o;
+  for (int type : Types(h, -1)) o << type << ' ';
+  CDB_STARTBLOCK_ENTITY_type b;
+  short k = 0;
+  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
+    o << "\nB " << (b.name ? b.name : "") << ':';
+    FreeBlock(b);
+    for (int type : Types(h, k)) o << ' ' << type;
+  }
+  return o.str();
+}
+
+std::string SamplesFolder() {
+  struct stat st;
+  if (const char* e = std::getenv("TEKUMA_DXF_SAMPLES")) return stat(e, &st) == 0 && S_ISDIR(st.st_mode) ? e : "";
+  for (const char* rel : {"/../shared/dxf-samples", "/../../shared/dxf-samples"}) {
+    std::string d = std::string(TEKUMA_SOURCE_DIR) + rel;
+    if (stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return d;
+  }
+  return "";
+}
+
+// ezdxf's reading of a file: its audit count, what recover mended (text
+// files), or "FAILED" when it cannot read it at all.
+std::string EzdxfVerdict(const std::string& linuxPath, int* rc) {
+  const std::string seen = r12test::RunScript("exchange/r12/tests/check_dxf.py", linuxPath + " entities", rc);
+  if (*rc != 0) return "FAILED\n" + seen;
+  return seen.substr(0, seen.find("\nB "));
+}
+
+// 1 when a layer name the library kept fills its record: the file had a
+// longer one, which the record holds cut.
+bool CutNames(short h) {
+  const short n = CDBLayerTableCount(h);
+  for (short i = 0; i < n; ++i) {
+    CDB_LAYER_TBL_type l{};
+    if (CDBLayerTableGet(h, i, &l) >= 0 && l.name && std::strlen(l.name) >= 31) return true;
+  }
+  return false;
+}
+
+// Other programs' R12 files written again in both forms: ezdxf reads them
+// as well as it reads the originals (audit clean, recover mending nothing
+// the original did not need), and the library reads back the same
+// entities, sections and blocks.
+TEST(R12SaveSamples, OtherProgramsFilesWrittenAgain) {
+  const std::string folder = SamplesFolder();
+  if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  r12test::NoControlFile nc;
+  TempFolder t;
+  std::ifstream manifest(folder + "/manifest.tsv");
+  ASSERT_TRUE(manifest) << folder;
+  int written = 0;
+  for (std::string line; std::getline(manifest, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> col;
+    std::istringstream cells(line);
+    for (std::string c; std::getline(cells, c, '\t');) col.push_back(c);
+    if (col.size() < 6 || col[4] != "AC1009") continue;
+    SCOPED_TRACE(col[0]);
+    const std::string source = folder + "/" + col[0];
+    const short src = CDBStartFileReading(winpath::ToWindows(source).c_str(), nullptr);
+    if (src < 0) continue;  // refused on reading (the reading tests judge that)
+    const std::string want = Shape(src);
+    int rc = -1;
+    const std::string original = EzdxfVerdict(source, &rc);
+    // Names longer than a table record holds come out cut, and a cut name
+    // may be one ezdxf refuses: such files are only read back here.
+    const bool judgeByEzdxf = rc == 0 && !CutNames(src);
+    for (int binary : {0, 1}) {
+      const std::string name = binary ? "again_b.dxf" : "again.dxf";
+      ASSERT_EQ(CDBSaveAsDXF(src, t.Windows(name).c_str(), binary), 0) << CDBGetReadErrorNumber(src);
+      if (judgeByEzdxf) {
+        const std::string seen = EzdxfVerdict(t.Linux(name), &rc);
+        EXPECT_EQ(rc, 0) << seen;
+        EXPECT_EQ(seen.rfind("AUDIT 0", 0), 0u) << seen;
+        // Every mend that recover makes it also made in the original.
+        std::istringstream fixes(seen);
+        for (std::string fix; std::getline(fixes, fix);)
+          if (fix.rfind("F ", 0) == 0) EXPECT_NE(original.find(fix), std::string::npos) << seen;
+      }
+      const short back = CDBStartFileReading(t.Windows(name).c_str(), nullptr);
+      ASSERT_GE(back, 0) << CDBGetReadErrorNumber(back);
+      EXPECT_EQ(Shape(back), want);
+      CDBEndOperation(back);
+      ++written;
+    }
+    CDBEndOperation(src);
+  }
+  EXPECT_GT(written, 0);
 }
 
 }  // namespace
