@@ -283,6 +283,104 @@ TEST_F(R12Save, NewDxfDrawingsOpenInEzdxfAndReadBack) {
   }
 }
 
+// The groups of the ENTITIES section of a text DXF file, one entity each.
+std::vector<std::vector<std::pair<int, std::string>>> EntityGroups(const std::string& text) {
+  std::vector<std::pair<int, std::string>> all;
+  std::istringstream in(text);
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    all.emplace_back(std::stoi(code), value);
+  }
+  std::vector<std::vector<std::pair<int, std::string>>> out;
+  bool inside = false;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i].first == 2 && all[i].second == "ENTITIES" && i > 0 && all[i - 1].second == "SECTION") inside = true;
+    else if (inside && all[i].first == 0 && all[i].second == "ENDSEC") break;
+    else if (inside && all[i].first == 0) out.emplace_back();
+    if (inside && !out.empty()) out.back().push_back(all[i]);
+  }
+  return out;
+}
+
+std::string Codes(const std::vector<std::pair<int, std::string>>& groups) {
+  std::string s;
+  for (const auto& g : groups) s += std::to_string(g.first) + (g.first == 0 || g.first == 8 ? "" : "=" + g.second) + " ";
+  return s;
+}
+
+TEST_F(R12Save, EntityGroupsAndExtendedData) {
+  short h = CDBNew(t.Windows("tpl.dxf").c_str(), t.Windows("groups.dxf").c_str());
+  ASSERT_GE(h, 0);
+  const int before = int(Types(h, -1).size());
+  // An application of the drawing for the extended data.
+  CDB_APPID_TBL_type app;
+  CDBAppidTableDefault(&app);
+  char appName[] = "SECOND";
+  app.name = appName;
+  const int32_t appIndex = CDBAppidTableAdd(h, &app);
+  ASSERT_GE(appIndex, 0);
+  unsigned char eed[] = {0x01, 0x02, 0x00, 0x00, 0x03, 'a', 'b', 'c', 0x46, 0x05, 0x00, 0x04, 0x03, 0x00, 0x0A, 0xFF};
+  eed[1] = uint8_t(appIndex);
+  CDB_ENTITY e = Entity(h, CDB_LINE);
+  e.common.elevation = 5.0;
+  e.line.start[0] = e.line.start[1] = 0.0;
+  e.line.end[0] = e.line.end[1] = 0.0;
+  e.line.start[2] = 1.0;
+  e.line.end[2] = 2.0;
+  e.common.eed = eed;
+  e.common.eed_size = sizeof eed;
+  ASSERT_GE(Add(h, -1, e), 0);
+  e = Entity(h, CDB_CIRCLE);
+  e.common.elevation = 5.0;
+  e.common.thickness = -1.0;  // negative values are written too
+  e.circle.radius = 2;
+  e.circle.center[0] = e.circle.center[1] = 0.0;
+  ASSERT_GE(Add(h, -1, e), 0);
+  char hello[] = "Hi";
+  e = Entity(h, CDB_TEXT);
+  e.text.value = hello;
+  e.text.height = 1;
+  e.text.halign = 1;
+  e.text.align_point[0] = 4;
+  ASSERT_GE(Add(h, -1, e), 0);
+  e = Entity(h, CDB_INSERT);
+  e.insert.block = 0;
+  ASSERT_GE(Add(h, -1, e), 0);
+  e = Entity(h, CDB_POINT);
+  e.common.elevation = -2.0;
+  ASSERT_GE(Add(h, -1, e), 0);
+  ASSERT_EQ(CDBSave(h), 0);
+  ASSERT_EQ(CDBSaveAsDXF(h, t.Windows("groups_b.dxf").c_str(), 1), 0);
+  CDBEndOperation(h);
+
+  const auto ents = EntityGroups(t.Get("groups.dxf"));
+  ASSERT_EQ(ents.size(), size_t(before - 1 + 5));  // the section's ENDBLK writes nothing
+  const size_t at = ents.size() - 5;
+  auto has = [](const std::vector<std::pair<int, std::string>>& g, int code) {
+    for (const auto& x : g)
+      if (x.first == code) return true;
+    return false;
+  };
+  const std::string line = Codes(ents[at]);
+  // The LINE keeps its own z beside 38; then its data: the application's
+  // name, the text, the number and the chunk in hexadecimal.
+  EXPECT_NE(line.find("38=5.0 "), std::string::npos) << line;
+  EXPECT_NE(line.find("30=1.0 11=0.0 21=0.0 31=2.0 1001=SECOND 1000=abc 1070=     5 1004=000AFF "), std::string::npos)
+      << line;
+  const std::string circle = Codes(ents[at + 1]);
+  EXPECT_FALSE(has(ents[at + 1], 38)) << circle;
+  EXPECT_NE(circle.find("39=-1.0 10=0.0 20=0.0 30=5.0 40=2.0 "), std::string::npos) << circle;
+  EXPECT_TRUE(has(ents[at + 2], 72) && has(ents[at + 2], 11)) << Codes(ents[at + 2]);
+  EXPECT_FALSE(has(ents[at + 2], 73)) << Codes(ents[at + 2]);
+  std::string insert;
+  for (const auto& g : ents[at + 3]) insert += std::to_string(g.first) + " ";
+  EXPECT_EQ(insert, "0 8 5 2 10 20 30 ");  // the template hands out handles
+  EXPECT_NE(Codes(ents[at + 4]).find("38=-2.0 "), std::string::npos) << Codes(ents[at + 4]);
+  // In binary the chunk is its length and bytes behind the 16-bit code.
+  const std::string bin = t.Get("groups_b.dxf");
+  EXPECT_NE(bin.find(std::string("\xFF\xEC\x03\x03\x00\x0A\xFF", 7)), std::string::npos);
+}
+
 TEST_F(R12Save, TablesMarkDeletedAndKeepNames) {
   short h = CDBNew(tpl.c_str(), t.Windows("tables.dwg").c_str());
   ASSERT_GE(h, 0);
