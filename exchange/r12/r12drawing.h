@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "exchange/interface/basedrawing.h"
@@ -171,49 +173,70 @@ class CR12Drawing : public CBaseDrawing {
   short GetNextAppid(CDB_EED_type* eed) override;
   short GetFirstValue(CDB_EED_type* eed, CDB_EED_VALUES* value) override;
   short GetNextValue(CDB_EED_type* eed, CDB_EED_VALUES* value) override;
-  // Editing and saving come later; until then they answer their failure
-  // results.
   int ResolveXREF(int block) override;
   int GetXrefPath(short block, char* path) override;
-  int LayerTableDelete(short) override { return KDW_FAIL; }
-  int LineTypeTableDelete(short) override { return KDW_FAIL; }
-  int StyleTableDelete(short) override { return KDW_FAIL; }
-  int VportTableDelete(short) override { return KDW_FAIL; }
-  int ViewTableDelete(short) override { return KDW_FAIL; }
-  int UCSTableDelete(short) override { return KDW_FAIL; }
-  int AppidTableDelete(short) override { return KDW_FAIL; }
-  int DimStyleTableDelete(short) override { return KDW_FAIL; }
-  short LayerTableAdd(CDB_LAYER_TBL_type*) override { return KDW_FAIL; }
-  short LineTypeTableAdd(CDB_LTYPE_TBL_type*) override { return KDW_FAIL; }
-  short StyleTableAdd(CDB_STYLE_TBL_type*) override { return KDW_FAIL; }
-  short VportTableAdd(CDB_VPORT_TBL_type*) override { return KDW_FAIL; }
-  short ViewTableAdd(CDB_VIEW_TBL_type*) override { return KDW_FAIL; }
-  short UCSTableAdd(CDB_UCS_TBL_type*) override { return KDW_FAIL; }
-  short AppidTableAdd(CDB_APPID_TBL_type*) override { return KDW_FAIL; }
-  short DimStyleTableAdd(CDB_DIMSTYLE_TBL_type*) override { return KDW_FAIL; }
-  short LayerTableModify(short, CDB_LAYER_TBL_type*) override { return KDW_FAIL; }
-  short LineTypeTableModify(short, CDB_LTYPE_TBL_type*) override { return KDW_FAIL; }
-  short StyleTableModify(short, CDB_STYLE_TBL_type*) override { return KDW_FAIL; }
-  short VportTableModify(short, CDB_VPORT_TBL_type*) override { return KDW_FAIL; }
-  short ViewTableModify(short, CDB_VIEW_TBL_type*) override { return KDW_FAIL; }
-  short UCSTableModify(short, CDB_UCS_TBL_type*) override { return KDW_FAIL; }
-  short AppidTableModify(short, CDB_APPID_TBL_type*) override { return KDW_FAIL; }
-  short DimStyleTableModify(short, CDB_DIMSTYLE_TBL_type*) override { return KDW_FAIL; }
+  // Editing (r12edit.cpp). Table delete marks the record (flag 128): 1 when
+  // it was marked; add upper-cases the caller's name and answers the index or
+  // -5 for a name the table holds; modify answers 1, 0 (index outside) or -5
+  // (the name is another record's).
+  int LayerTableDelete(short i) override;
+  int LineTypeTableDelete(short i) override;
+  int StyleTableDelete(short i) override;
+  int VportTableDelete(short i) override;
+  int ViewTableDelete(short i) override;
+  int UCSTableDelete(short i) override;
+  int AppidTableDelete(short i) override;
+  int DimStyleTableDelete(short i) override;
+  short LayerTableAdd(CDB_LAYER_TBL_type* r) override;
+  short LineTypeTableAdd(CDB_LTYPE_TBL_type* r) override;
+  short StyleTableAdd(CDB_STYLE_TBL_type* r) override;
+  short VportTableAdd(CDB_VPORT_TBL_type* r) override;
+  short ViewTableAdd(CDB_VIEW_TBL_type* r) override;
+  short UCSTableAdd(CDB_UCS_TBL_type* r) override;
+  short AppidTableAdd(CDB_APPID_TBL_type* r) override;
+  short DimStyleTableAdd(CDB_DIMSTYLE_TBL_type* r) override;
+  short LayerTableModify(short i, CDB_LAYER_TBL_type* r) override;
+  short LineTypeTableModify(short i, CDB_LTYPE_TBL_type* r) override;
+  short StyleTableModify(short i, CDB_STYLE_TBL_type* r) override;
+  short VportTableModify(short i, CDB_VPORT_TBL_type* r) override;
+  short ViewTableModify(short i, CDB_VIEW_TBL_type* r) override;
+  short UCSTableModify(short i, CDB_UCS_TBL_type* r) override;
+  short AppidTableModify(short i, CDB_APPID_TBL_type* r) override;
+  short DimStyleTableModify(short i, CDB_DIMSTYLE_TBL_type* r) override;
   // Every header variable from the record (texts into the header's buffers): 0.
   short SetAllVariables(CDB_HEADER_type* header) override;
-  short SaveAsDWG(const char*) override { return KDW_FAIL; }
-  short SaveAsDXF(const char*, int) override { return KDW_FAIL; }
-  short Save() override { return KDW_FAIL; }
-  short BlockAdd(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
-  short BlockTableAdd(CDB_BLOCK_TBL*) override { return KDW_FAIL; }
-  short BlockModify(short, CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
-  int BlockTableModify(short, CDB_BLOCK_TBL*) override { return KDW_FAIL; }
-  short BlockDefault(CDB_STARTBLOCK_ENTITY_type*) override { return KDW_FAIL; }
-  int32_t EntityAdd(short, CDB_ENTITY*) override { return KDW_FAIL; }
-  short EntityModify(int32_t, CDB_ENTITY*) override { return KDW_FAIL; }
-  short EntityDelete(int32_t) override { return KDW_FAIL; }
-  short EntityDeleteCurrent() override { return KDW_FAIL; }
-  // One header variable by name; 1 (an unknown name changes nothing).
+  // Saves (r12save.cpp): written beside the target and renamed over it only
+  // when every step succeeded; else -123 and the old file whole.
+  short SaveAsDWG(const char* name) override;
+  short SaveAsDXF(const char* name, int binary) override;
+  short Save() override;
+  // The whole DWG file through the drawing file (the loaded drawing): 1, or
+  // 0 at the first step that fails. The 128-byte locator block written
+  // goes to *locator when given.
+  int WriteDwg(unsigned char* locator = nullptr);
+  // The whole DXF file through the drawing file in the drawing's binary
+  // form (r12dxfwrite.cpp): 1, or 0 at the first failed group.
+  int WriteDxf();
+  // The blocks section: each block whose BLOCK record is not deleted, its
+  // record's block offset set first. 1, or 0.
+  int WriteDwgBlocks(class CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position);
+  // The record address of the INSERT or POLYLINE that opens the run a
+  // SEQEND at index closes (0 when none does).
+  static int32_t OwnerAddressBefore(CR12EntityList* list, int32_t index);
+  short BlockAdd(CDB_STARTBLOCK_ENTITY_type* b) override;
+  short BlockTableAdd(CDB_BLOCK_TBL* r) override;
+  short BlockModify(short n, CDB_STARTBLOCK_ENTITY_type* b) override;
+  int BlockTableModify(short i, CDB_BLOCK_TBL* r) override;
+  short BlockDefault(CDB_STARTBLOCK_ENTITY_type* b) override;
+  int32_t EntityAdd(short block, CDB_ENTITY* e) override;
+  short EntityModify(int32_t id, CDB_ENTITY* e) override;
+  short EntityDelete(int32_t id) override;
+  short EntityDeleteCurrent() override;
+  // The entity object of a record's type with the record copied in; null
+  // for a type without a class.
+  CR12Entity* CreateEntityObject(const CDB_ENTITY* e);
+  // One header variable by name; 1, or 0 (error -410, nothing changed) for
+  // a name that is no variable.
   int SetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;
 
  private:
@@ -245,6 +268,12 @@ class CR12Drawing : public CBaseDrawing {
   // The referenced drawing is the owner's (delete list) once merged.
   bool m_referencedOwned = false;
   CR12Table* m_tables[KDW_R12_TABLES] = {};
+  // Entities taken out of their lists, freed with the drawing.
+  std::vector<std::unique_ptr<CR12Entity>> m_removed;
+  int TableDelete(int kind, short i);
+  short TableAdd(int kind, const void* record, char* name);
+  short TableModify(int kind, short i, const void* record, const char* name);
+  CR12EntityList* ListOfBlock(short block);
   int32_t m_fileKind = KDW_FILE_NONE;
   CBaseDrawing* m_referenced = nullptr;
   CString m_version;

@@ -16,6 +16,7 @@
 #include "platform/mfc/afxcoll.h"
 
 class CR12Drawing;
+class CR12DwgEntityWriter;
 
 // The data block of one DWG record, read field by field; a read past its
 // end fails and leaves the field zero.
@@ -98,6 +99,17 @@ class CR12Entity : public CR12Object {
   CDB_ENTITY* HandOut();
   // Takes the extended data block (owned from now on).
   void AttachEed(unsigned char* block, int16_t size);
+
+  // ---- writing
+  // The type's share of the DWG record: its body size added to *size, its
+  // flag and option bits set in the 8-byte head (ENDBLK adds nothing).
+  virtual void AddDwgSize(int16_t* size, unsigned char* head);
+  // The DWG record at the output position through the writer, *position
+  // advanced; INSERT and POLYLINE remember where their record starts. 1, or 0.
+  virtual int WriteDwg(CR12DwgEntityWriter& writer, int32_t* position);
+  // The caller's record copied in: the type's bytes and fresh copies of its
+  // texts, arrays, handle and extended data (the object's own freed first).
+  virtual void CopyIn(const CDB_ENTITY* record);
 
  protected:
   // The class's own entity name(s) (case ignored).
@@ -210,6 +222,8 @@ class CR12EntInsert : public CR12Entity {
  public:
   explicit CR12EntInsert(CR12Drawing* d);
   CDB_ENTITY* GetRecord() override;
+  // A copied-in record keeps its own block index.
+  void CopyIn(const CDB_ENTITY* record) override;
   void CopyOut(CDB_ENTITY* out) override;
   const std::string& BlockName() const { return m_blockName; }
  protected:
@@ -225,6 +239,8 @@ class CR12EntDimension : public CR12Entity {
  public:
   explicit CR12EntDimension(CR12Drawing* d);
   CDB_ENTITY* GetRecord() override;
+  // A copied-in record keeps its own block index.
+  void CopyIn(const CDB_ENTITY* record) override;
   void CopyOut(CDB_ENTITY* out) override;
  protected:
   bool IsOwnName(const char* name) const override;

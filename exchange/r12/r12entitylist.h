@@ -30,6 +30,12 @@ class CR12EntityList : public CObject {
   // Takes the last object out (the caller's now); null when empty.
   CR12Entity* TakeLast();
   int32_t GetCount() const { return Count(); }
+  // Editing: the object put before index (owned); the object at index
+  // replaced (the old one destroyed): 1, else 0; the object at index taken
+  // out (the caller's now), null outside the list.
+  void InsertAt(int32_t index, CR12Entity* entity);
+  int ReplaceAt(int32_t index, CR12Entity* entity);
+  CR12Entity* RemoveAt(int32_t index);
   // The input file at the entities start of the locator block, in the
   // entities section; 0 without an input file.
   int SeekEntities();

@@ -997,8 +997,14 @@ int CR12Header::WriteDxf() {
       case K_MENU1:
       case K_MENU2:
       case K_ACADVER:
-      case K_SEED:
       case K_CODEPAGE: ok = text(x.code, At<char*>(r, v->member)); break;
+      case K_SEED: {
+        // A drawing that never had a seed starts from 0: readers refuse an
+        // empty handle.
+        const char* seed = At<char*>(r, v->member);
+        ok = text(x.code, seed && seed[0] ? seed : "0");
+        break;
+      }
       case K_CELTYPE: ok = tableName(x.code, KDW_R12_LTYPE, r.celtype, "BYLAYER", "BYBLOCK"); break;
       case K_NAME: {
         const size_t m = v->member;

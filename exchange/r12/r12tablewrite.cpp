@@ -7,6 +7,7 @@
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
 #include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12dxfwrite.h"
 #include "exchange/r12/r12records.h"
 #include "exchange/r12/r12tables.h"
 #include "platform/base/sjis.h"
@@ -62,6 +63,7 @@ class DxfOut {
     if (!m_ok) return *this;
     char scratch[260];
     sjis::CopyBounded(scratch, sizeof scratch, t ? t : "");
+    scratch[KDW_R12WholeEscapesLength(scratch)] = 0;  // no escape left half by a cut
     m_ok = m_d->WriteDxfGroup(code, scratch, short(std::strlen(scratch) + 1)) != 0;
     return *this;
   }

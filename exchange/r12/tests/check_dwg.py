@@ -11,6 +11,7 @@ import sys
 
 SIZES = [45, 41, 198, 191, 153, 109, 253, 37, 324, 43]
 DESCRIPTOR = [44, 54, 64, 74, 84, 1007, 1280, 1298, 1314, 1695]
+SENTINEL = bytes([0xC4, 0x6E, 0x68, 0x54, 0xF8, 0x6E, 0x33, 0x30, 0x63, 0x3E, 0xC1, 0x85, 0x2A, 0xDC, 0x94, 0x01])
 
 
 def crc(data):
@@ -36,7 +37,9 @@ def main():
         faults.append("offset 40 holds %08x" % top)
     if blk_size >> 24 != 0x40:
         faults.append("block section size without its 0x40")
-    if ent_start != 1727:
+    if raw[1727:1743] != SENTINEL:
+        faults.append("no sentinel behind the header")
+    if ent_start != 1743:
         faults.append("entities start %d" % ent_start)
 
     def records(start, end, where):
@@ -70,7 +73,8 @@ def main():
                 faults.append("table %d record %d CRC" % (kind, i))
             if kind == 0 and not rec[0] & 0x80:
                 address = struct.unpack_from("<I", rec, 35)[0]
-                if address >> 24 != 0x40 or not blk_start <= address & 0xFFFFFF <= blk_start + (blk_size & 0xFFFFFF):
+                # Offsets count from the blocks start.
+                if address >> 24 != 0x40 or not address & 0xFFFFFF <= blk_size & 0xFFFFFF:
                     faults.append("block %d address %08x" % (i, address))
         expect = offset + count * size
         if raw[expect : expect + 32] != bytes(32):
@@ -85,6 +89,15 @@ def main():
         faults.append("closing offset %d" % closing)
     if len(raw) != closing + 32 + 154:
         faults.append("file length %d" % len(raw))
+    else:
+        trailer = raw[-154:]
+        words = struct.unpack_from("<HH", trailer, 0)
+        if words != (16, 138):
+            faults.append("trailer words %r" % (words,))
+        if struct.unpack_from("<H", trailer, 136)[0] != crc(trailer[:136]):
+            faults.append("trailer CRC")
+        if struct.unpack_from("<IIII", trailer, 4) != (ent_start, ent_end, blk_start, closing):
+            faults.append("trailer locators")
     for f in faults:
         print(f)
     return 1 if faults else 0

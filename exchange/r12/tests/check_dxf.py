@@ -3,7 +3,12 @@
 ezdxf's reading in the form of make_dxf.py: first "AUDIT n" (the errors
 ezdxf's audit finds), one line per error, then the header and table lines.
 
-usage: check_dxf.py FILE.dxf
+usage: check_dxf.py FILE.dxf [entities]
+
+With "entities" it prints instead: "AUDIT n", "RECOVER n" (what
+ezdxf.recover had to fix; text files only), one "B name count" line per block and one
+"E type layer" line per model-space entity (POLYLINE vertices and INSERT
+attributes as "V" and "A" lines after their owner).
 """
 import os
 import sys
@@ -14,7 +19,33 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_dxf import dump  # noqa: E402
 
 
+def entities(path):
+    from ezdxf import recover
+
+    doc = ezdxf.readfile(path)
+    print("AUDIT", len(doc.audit().errors))
+    # ezdxf.recover reads text DXF only.
+    if not open(path, "rb").read(22).startswith(b"AutoCAD Binary DXF"):
+        _, fixed = recover.readfile(path)
+        print("RECOVER", len(fixed.fixes))
+        for f in fixed.fixes:
+            print("F", f.code, f.message)
+    for b in doc.blocks:
+        print("B", b.name, len(list(b)))
+    for e in doc.modelspace():
+        print("E", e.dxftype(), e.dxf.layer)
+        if e.dxftype() == "POLYLINE":
+            for v in e.vertices:
+                print("V", " ".join("%g" % c for c in v.dxf.location))
+        if e.dxftype() == "INSERT":
+            for a in e.attribs:
+                print("A", a.dxf.tag, a.dxf.text)
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[2] == "entities":
+        entities(sys.argv[1])
+        return
     doc = ezdxf.readfile(sys.argv[1])
     auditor = doc.audit()
     print("AUDIT", len(auditor.errors))

@@ -129,7 +129,10 @@ void CheckHeader(CR12Drawing& d, const std::string& var, const std::string& valu
       ASSERT_EQ(want.size(), 3u);
       for (int i = 0; i < 3; ++i) ExpectReal(v.point3d[i], want[size_t(i)]);
       break;
-    case CDB_VAR_TEXT: EXPECT_EQ(std::string(v.text), value); break;
+    case CDB_VAR_TEXT:
+      // A drawing without a seed writes "0".
+      EXPECT_EQ(name == "handseed" && !v.text[0] ? std::string("0") : std::string(v.text), value);
+      break;
     default: ADD_FAILURE() << "the library does not know " << var;
   }
 }

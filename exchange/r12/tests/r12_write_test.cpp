@@ -497,6 +497,10 @@ int WriteDwgFile(CR12Drawing& d, const std::string& path, const std::vector<CDB_
   d.SetDrawingFile(&fr.f);
   Bytes image(kR12HeaderBlockSize);
   int ok = d.GetHeader()->WriteDwg(&fr.pos, image.data());
+  static const unsigned char kSentinel[16] = {0xC4, 0x6E, 0x68, 0x54, 0xF8, 0x6E, 0x33, 0x30,
+                                              0x63, 0x3E, 0xC1, 0x85, 0x2A, 0xDC, 0x94, 0x01};
+  ok &= fr.f.WriteBlock(kSentinel, 16);
+  fr.pos += 16;
   CR12DwgEntityWriter w(&fr.f);
   fr.info.entitiesStart = fr.pos;
   w.SetInEntities(true);
@@ -518,7 +522,7 @@ int WriteDwgFile(CR12Drawing& d, const std::string& path, const std::vector<CDB_
   CR12Table* blocks = d.GetTable(KDW_R12_BLOCK);
   for (int i = 0; i < blocks->Count(); ++i) {
     CR12TableRecord* r = blocks->GetAt(int16_t(i));
-    KDW_R12SetBlockAddress(r, fr.pos);
+    KDW_R12SetBlockAddress(r, fr.pos - fr.info.blocksStart);
     CDB_ENTITY start = Base(CDB_BLOCK);
     start.block.name = const_cast<char*>(r->NameText());
     ok &= w.WriteBlockStart(start, &fr.pos);
@@ -593,9 +597,9 @@ TEST(R12DwgHeader, FinalPassAndTheActiveViewport) {
   EXPECT_NEAR(D(im, 266), kPi / 6, 1e-15);
   EXPECT_EQ(S(im, 791), 100);
   EXPECT_EQ(S(im, 1294), 3);
-  // The entities section starts right behind the header; the VPORT
-  // descriptor: size 253, one record.
-  EXPECT_EQ(S(im, 20), kR12HeaderBlockSize);
+  // The entities section starts right behind the header and the sentinel;
+  // the VPORT descriptor: size 253, one record.
+  EXPECT_EQ(S(im, 20), kR12HeaderBlockSize + 16);
   EXPECT_EQ(S(im, 1280), 253);
   EXPECT_EQ(S(im, 1282), 1);
 }
@@ -729,7 +733,8 @@ TEST(R12HeaderByName, NamesAndTexts) {
   EXPECT_EQ(w.d.SetVariableValue(&dimasz[0], &v), 1);
   EXPECT_EQ(w.r().dimasz, 0.18);
   EXPECT_EQ(w.d.GetError(), 0);
-  EXPECT_EQ(w.d.SetVariableValue(&none[0], &v), 1);
+  EXPECT_EQ(w.d.SetVariableValue(&none[0], &v), 0);
+  EXPECT_EQ(w.d.GetError(), -410);
 
   // Set-all: every member, the texts into the own buffers, null texts kept.
   CDB_HEADER_type all = w.r();
@@ -909,10 +914,10 @@ TEST(R12DwgTables, SectionsBlocksAndViewportHeadersReadBack) {
   ASSERT_EQ(WriteDwgFile(w.d, t.Windows("tables.dwg"), {line, vpe}, {line}), 1);
   Bytes file = FileBytes(t, "tables.dwg");
 
-  // The block's address, top byte 0x40, after the second pass.
-  const int32_t blocksStart = S(file, 28) & 0xFFFF;
+  // The block's offset from the blocks start (the first block: 0), top byte
+  // 0x40, after the second pass.
   const size_t blockAt = size_t(uint32_t(file[44 + 6] | file[44 + 7] << 8 | file[44 + 8] << 16));
-  EXPECT_EQ(Slice(file, blockAt + 35, 4), (Bytes{uint8_t(blocksStart), uint8_t(blocksStart >> 8), 0, 0x40}));
+  EXPECT_EQ(Slice(file, blockAt + 35, 4), (Bytes{0, 0, 0, 0x40}));
   // Two viewport headers: the leading one, then the VIEWPORT's.
   const size_t vxAt = size_t(uint32_t(file[1695 + 6] | file[1695 + 7] << 8 | file[1695 + 8] << 16));
   EXPECT_EQ(S(file, 1695), 43);
@@ -922,7 +927,7 @@ TEST(R12DwgTables, SectionsBlocksAndViewportHeadersReadBack) {
   EXPECT_EQ(file[vxAt + 43], 1);
   EXPECT_EQ(file[vxAt + 44], '2');
   EXPECT_EQ(S(file, vxAt + 43 + 39), 5);
-  EXPECT_EQ(S(file, vxAt + 43 + 35), kR12HeaderBlockSize + 42);  // the VIEWPORT's record
+  EXPECT_EQ(S(file, vxAt + 43 + 35), kR12HeaderBlockSize + 16 + 42);  // the VIEWPORT's record
   // An empty table: count 0, its size, the offset where it would start.
   EXPECT_EQ(S(file, 1298 + 2), 1);
   EXPECT_EQ(S(file, 1007), 109);
@@ -1081,11 +1086,11 @@ TEST(R12DwgEntity, EveryTypeReadsBack) {
     EXPECT_EQ(rc, 0) << out;
     // The checker notices one changed byte of a record.
     std::string bad = t.Get("all.dwg");
-    bad[size_t(kR12HeaderBlockSize) + 12] ^= 0x10;
+    bad[size_t(kR12HeaderBlockSize) + 16 + 12] ^= 0x10;
     t.Put("bad.dwg", bad);
     out = r12test::RunScript("exchange/r12/tests/check_dwg.py", t.Linux("bad.dwg"), &rc);
     EXPECT_NE(rc, 0);
-    EXPECT_NE(out.find("entities: record CRC at 1727"), std::string::npos) << out;
+    EXPECT_NE(out.find("entities: record CRC at 1743"), std::string::npos) << out;
   }
 
   NoControlFile nc;

@@ -1,0 +1,191 @@
+// Writing R12 drawings through the exchange library's C interface.
+//  - CDBNew from a small ezdxf-made R12 template (50 layers), 240,000
+//    CDBEntityAdd of mixed types (lines, circles, arcs, points, texts, and
+//    polylines with their vertices) on the 50 layers, then the drawing saved
+//    as text DXF, binary DXF and DWG: each save against fwrite (and fsync)
+//    of the same bytes, which it should reach at least half the speed of.
+//  - Growth: 5,000 and 10,000 layer adds, 2,000 and 4,000 block adds; the
+//    time ratio of the larger to the smaller stays near 2 when the name
+//    checks use the index.
+//
+// Run by hand: build/release/bin/bench_kadwix_r12_write (the template is
+// made once, in the build tree, with python3-ezdxf).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bench/planproject.h"
+#include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
+#include "exchange/r12/r12drawing.h"
+#include "platform/kernel/cpus.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+using benchplan::Seconds;
+
+const char kMake[] =
+    "import sys, ezdxf\n"
+    "doc = ezdxf.new('R12')\n"
+    "for i in range(50): doc.layers.new('L%d' % i, dxfattribs={'color': 1 + i % 7})\n"
+    "doc.saveas(sys.argv[1])\n";
+
+std::string Slurp(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream o;
+  o << in.rdbuf();
+  return o.str();
+}
+
+// fwrite of the bytes to a new file, flushed to the disk as the saves are.
+double PlainWrite(const std::string& bytes, const std::string& path) {
+  return Seconds([&] {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fflush(f);
+    fsync(fileno(f));
+    std::fclose(f);
+  });
+}
+
+void AddEntities(short h, int count) {
+  char text[32];
+  for (int i = 0, n = 0; n < count; ++i) {
+    CDB_ENTITY e;
+    const short layer = short(1 + i % 50);
+    const int kind = i % 6;
+    const short types[6] = {CDB_LINE, CDB_CIRCLE, CDB_ARC, CDB_POINT, CDB_TEXT, CDB_POLYLINE};
+    CDBEntityDefault(h, &e, types[kind]);
+    e.common.layer = layer;
+    switch (kind) {
+      case 0: e.line.end[0] = i % 1000; e.line.end[1] = i / 1000; break;
+      case 1: e.circle.center[0] = i % 500; e.circle.radius = 2 + i % 7; break;
+      case 2: e.arc.radius = 3; e.arc.end_angle = i % 360; break;
+      case 3: e.point.point[0] = i % 800; break;
+      case 4:
+        std::snprintf(text, sizeof text, "T%d", i);
+        e.text.value = text;
+        e.text.height = 1 + i % 50;
+        break;
+      default: e.polyline.vertices_follow = 1; break;
+    }
+    e.common.handle = nullptr;
+    CDBEntityAdd(h, -1, &e);
+    delete[] e.common.handle;
+    ++n;
+    if (kind == 5) {
+      for (int v = 0; v < 4 && n < count; ++v, ++n) {
+        CDBEntityDefault(h, &e, CDB_VERTEX);
+        e.vertex.point[0] = i + (v & 1) * 5;
+        e.vertex.point[1] = (v >> 1) * 5;
+        e.common.layer = layer;
+        e.common.handle = nullptr;
+        CDBEntityAdd(h, -1, &e);
+        delete[] e.common.handle;
+      }
+      CDBEntityDefault(h, &e, CDB_SEQEND);
+      e.common.handle = nullptr;
+      CDBEntityAdd(h, -1, &e);
+      delete[] e.common.handle;
+      ++n;
+    }
+  }
+}
+
+double LayerAdds(const std::string& tpl, const std::string& out, int count) {
+  short h = CDBNew(tpl.c_str(), out.c_str());
+  if (h < 0) return -1;
+  char name[32];
+  const double s = Seconds([&] {
+    for (int i = 0; i < count; ++i) {
+      CDB_LAYER_TBL_type l;
+      CDBLayerTableDefault(&l);
+      std::snprintf(name, sizeof name, "G%d", i);
+      l.name = name;
+      CDBLayerTableAdd(h, &l);
+    }
+  });
+  CDBEndOperation(h);
+  return s;
+}
+
+double BlockAdds(const std::string& tpl, const std::string& out, int count) {
+  short h = CDBNew(tpl.c_str(), out.c_str());
+  if (h < 0) return -1;
+  char name[32];
+  const double s = Seconds([&] {
+    for (int i = 0; i < count; ++i) {
+      CDB_STARTBLOCK_ENTITY_type b;
+      CDBBlockDefault(h, &b);
+      std::snprintf(name, sizeof name, "K%d", i);
+      b.name = name;
+      b.handle = nullptr;
+      CDBBlockAdd(h, &b);
+      delete[] b.handle;
+    }
+  });
+  CDBEndOperation(h);
+  return s;
+}
+
+}  // namespace
+
+int main() {
+  const std::string dir = std::string(TEKUMA_BENCH_DIR) + "/kadwix_write";
+  mkdir(dir.c_str(), 0777);
+  const std::string tplLinux = dir + "/template.dxf";
+  struct stat st;
+  if (stat(tplLinux.c_str(), &st) != 0) {
+    const std::string script = dir + "/make.py";
+    std::ofstream(script) << kMake;
+    if (std::system(("/usr/bin/python3 '" + script + "' '" + tplLinux + "'").c_str()) != 0) {
+      std::printf("python3-ezdxf could not make the template\n");
+      return 1;
+    }
+  }
+  std::printf("processors (affinity): %d   threads: 1 (the library runs on the caller's thread)\n",
+              kernel::ProcessorCount());
+  const std::string tpl = winpath::ToWindows(tplLinux);
+  short h = -1;
+  const double made = Seconds([&] { h = CDBNew(tpl.c_str(), winpath::ToWindows(dir + "/new.dxf").c_str()); });
+  if (h < 0) {
+    std::printf("CDBNew failed: %d\n", CDBGetReadErrorNumber(-123));
+    return 1;
+  }
+  const double added = Seconds([&] { AddEntities(h, 240000); });
+  std::printf("  %-40s %10.3f s\n", "CDBNew", made);
+  std::printf("  %-40s %10.3f s\n", "240,000 CDBEntityAdd", added);
+  const struct {
+    const char* label;
+    const char* file;
+    int form;  // 0 text DXF, 1 binary DXF, 2 DWG
+  } saves[] = {{"CDBSaveAsDXF text", "out.dxf", 0}, {"CDBSaveAsDXF binary", "out.bin.dxf", 1}, {"CDBSaveAsDWG", "out.dwg", 2}};
+  for (const auto& s : saves) {
+    const std::string path = dir + "/" + s.file;
+    short r = 0;
+    const double t = Seconds([&] {
+      r = s.form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(path).c_str())
+                      : CDBSaveAsDXF(h, winpath::ToWindows(path).c_str(), s.form);
+    });
+    const std::string bytes = Slurp(path);
+    const double plain = PlainWrite(bytes, dir + "/plain.bytes");
+    std::printf("  %-40s %10.3f s  (%zu bytes%s)   fwrite %8.3f s   library / fwrite speed %6.3f (at least 0.5)\n",
+                s.label, t, bytes.size(), r == 0 ? "" : ", FAILED", plain, plain / t);
+  }
+  CDBEndOperation(h);
+
+  const std::string out = winpath::ToWindows(dir + "/growth.dxf");
+  const double l1 = LayerAdds(tpl, out, 5000), l2 = LayerAdds(tpl, out, 10000);
+  const double b1 = BlockAdds(tpl, out, 2000), b2 = BlockAdds(tpl, out, 4000);
+  std::printf("\ngrowth: 5,000 layer adds %8.3f s, 10,000 %8.3f s, ratio %5.2f (near 2)\n", l1, l2, l2 / l1);
+  std::printf("        2,000 block adds %8.3f s, 4,000 %8.3f s, ratio %5.2f (near 2)\n", b1, b2, b2 / b1);
+  return 0;
+}

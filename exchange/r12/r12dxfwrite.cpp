@@ -1,0 +1,519 @@
+// Writing an R12 drawing as DXF (ASCII or binary through the one group
+// writer): the HEADER and TABLES sections, the block definitions, each
+// entity's groups in its type's order with most defaults left out, and the
+// extended data turned back into its 1000+ groups.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "exchange/interface/cdb.h"
+#include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfgroup.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12dxfwrite.h"
+#include "exchange/r12/r12eed.h"
+#include "exchange/r12/r12tables.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/save.h"
+
+size_t KDW_R12WholeEscapesLength(const char* text) {
+  if (!text) return 0;
+  const size_t n = std::strlen(text);
+  for (const char* p = text; *p; p = sjis::Next(p)) {
+    if (p[0] != '\\' || (p[1] != 'U' && p[1] != 'M') || p[2] != '+') continue;
+    const size_t need = p[1] == 'U' ? 7 : 8;
+    if (size_t(text + n - p) < need) return size_t(p - text);
+  }
+  return n;
+}
+
+namespace {
+
+// The groups of one entity; after the first failure nothing more is written.
+class Groups {
+ public:
+  explicit Groups(CR12Drawing* d) : m_d(d) {}
+  Groups& Text(short code, const char* t) {
+    if (!m_ok) return *this;
+    const char* v = t ? t : "";
+    // Texts of any length go out whole.
+    const size_t n = std::strlen(v);
+    m_ok = m_d->WriteDxfGroup(code, v, short(n + 1 > 32767 ? 32767 : n + 1)) != 0;
+    return *this;
+  }
+  // A table record's name, without an escape its cut left incomplete.
+  Groups& Name(short code, const char* t) {
+    const char* v = t ? t : "";
+    return Text(code, std::string(v, KDW_R12WholeEscapesLength(v)).c_str());
+  }
+  Groups& Short(short code, int v) {
+    if (!m_ok) return *this;
+    char b[32];
+    m_d->FormatDxfShort(short(v), b);
+    m_ok = m_d->WriteDxfGroup(code, b, 2) != 0;
+    return *this;
+  }
+  Groups& Long(short code, int32_t v) {
+    if (!m_ok) return *this;
+    char b[32];
+    m_d->FormatDxfLong(v, b);
+    m_ok = m_d->WriteDxfGroup(code, b, 4) != 0;
+    return *this;
+  }
+  Groups& Real(short code, double v) {
+    if (!m_ok) return *this;
+    char b[64];
+    m_d->FormatDxfReal(v, b);
+    m_ok = m_d->WriteDxfGroup(code, b, 8) != 0;
+    return *this;
+  }
+  Groups& Point(short code, const double* p) {
+    if (m_ok) m_ok = m_d->WriteDxfPoint3(p[0], p[1], p[2], code) != 0;
+    return *this;
+  }
+  Groups& Raw(short code, const void* bytes, short n) {
+    if (m_ok) m_ok = m_d->WriteDxfGroup(code, static_cast<const char*>(bytes), n) != 0;
+    return *this;
+  }
+  bool Ok() const { return m_ok; }
+
+ private:
+  CR12Drawing* m_d;
+  bool m_ok = true;
+};
+
+// The name of a table's record at an index; null when there is none.
+const char* NameAt(CR12Drawing* d, int kind, int index) {
+  CR12Table* t = d->GetTable(kind);
+  CR12TableRecord* r = t && index >= 0 && index < t->Count() ? t->GetAt(int16_t(index)) : nullptr;
+  return r ? r->NameText() : nullptr;
+}
+
+bool AnyNonZero(const double* p) { return p[0] != 0.0 || p[1] != 0.0 || p[2] != 0.0; }
+
+void Common(Groups& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c) {
+  const char* layer = NameAt(d, KDW_R12_LAYER, c.layer);
+  g.Name(8, layer ? layer : "0");
+  if (c.ltype == -2) g.Text(6, "BYBLOCK");
+  else if (c.ltype != -1) {
+    const char* lt = NameAt(d, KDW_R12_LTYPE, c.ltype);
+    g.Name(6, lt ? lt : "CONTINUOUS");
+  }
+  if (c.color != -1) g.Short(62, c.color);
+  const CR12Header* h = d->GetHeader();
+  if (h && const_cast<CR12Header*>(h)->GetRecord()->handling == 1 && c.handle && c.handle[0]) g.Text(5, c.handle);
+  // Negative values are as real as positive ones.
+  if (c.elevation != 0.0) g.Real(38, c.elevation);
+  if (c.thickness != 0.0) g.Real(39, c.thickness);
+  if (c.paperspace) g.Short(67, c.paperspace);
+  if (c.extrusion[0] != 0.0 || c.extrusion[1] != 0.0 || c.extrusion[2] != 1.0) g.Point(210, c.extrusion);
+}
+
+// Hexadecimal text of a chunk's bytes, two upper-case digits a byte.
+std::string Hex(const unsigned char* p, int n) {
+  std::string s;
+  char b[3];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(b, sizeof b, "%02X", p[i]);
+    s += b;
+  }
+  return s;
+}
+
+}  // namespace
+
+int KDW_R12WriteDxfEed(CR12Drawing* d, const unsigned char* block, int16_t size, int16_t skipApp) {
+  if (!d || !block || size <= 0) return 0;
+  Groups g(d);
+  CR12Eed walk(block, size, d);
+  CDB_EED_VALUES v;
+  int16_t k = 0;
+  bool skipping = false;
+  const bool binary = d->IsBinaryOutput() != 0;
+  int depth = 0;  // lists open in the current application's data
+  auto closeLists = [&]() {
+    for (; depth > 0; --depth) g.Text(1002, "}");
+  };
+  while (g.Ok() && walk.NextItem(&k, &v)) {
+    if (k == 1) {
+      // Readers take lists left open as broken data: each application's
+      // lists are closed before the next begins.
+      if (!skipping) closeLists();
+      skipping = skipApp >= 0 && v.shortval == skipApp;
+    }
+    if (skipping) continue;
+    if (k == 2) {
+      if (v.control == 0) {
+        ++depth;
+      } else if (depth == 0) {
+        continue;  // a closing brace without its opening one
+      } else {
+        --depth;
+      }
+    }
+    switch (k) {
+      case 0: g.Text(1000, v.text); break;
+      case 1: {
+        const char* n = NameAt(d, KDW_R12_APPID, v.shortval);
+        g.Name(1001, n ? n : "");
+        break;
+      }
+      case 2: g.Text(1002, v.control == 0 ? "{" : "}"); break;
+      case 3: {
+        const char* n = NameAt(d, KDW_R12_LAYER, v.shortval);
+        g.Name(1003, n ? n : "");
+        break;
+      }
+      case 4: {
+        const int n = v.bytes[0];
+        if (binary) g.Raw(1004, v.bytes, short(n + 1));
+        else g.Text(1004, Hex(v.bytes + 1, n).c_str());
+        break;
+      }
+      case 5: g.Text(1005, v.text); break;
+      case 10: case 11: case 12: case 13: g.Point(short(1000 + k), v.point); break;
+      case 40: case 41: case 42: g.Real(short(1000 + k), v.realval); break;
+      case 70: g.Short(1070, v.shortval); break;
+      case 71: g.Long(1071, v.longval); break;
+      default: break;
+    }
+  }
+  if (!skipping) closeLists();
+  return 1;
+}
+
+int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, int nextType) {
+  if (!d || !object) return 0;
+  CDB_ENTITY* rec = object->GetRecord();  // INSERT and DIMENSION resolve their block here
+  const int16_t type = rec->common.type;
+  if (type == CDB_ENDBLK && inEntities) return 1;
+  static const struct {
+    int16_t type;
+    const char* name;
+  } kNames[] = {{CDB_LINE, "LINE"},         {CDB_3DLINE, "LINE"},     {CDB_POINT, "POINT"},     {CDB_CIRCLE, "CIRCLE"},
+                {CDB_ARC, "ARC"},           {CDB_TRACE, "TRACE"},     {CDB_SOLID, "SOLID"},     {CDB_TEXT, "TEXT"},
+                {CDB_SHAPE, "SHAPE"},       {CDB_INSERT, "INSERT"},   {CDB_ATTDEF, "ATTDEF"},   {CDB_ATTRIB, "ATTRIB"},
+                {CDB_POLYLINE, "POLYLINE"}, {CDB_VERTEX, "VERTEX"},   {CDB_3DFACE, "3DFACE"},   {CDB_SEQEND, "SEQEND"},
+                {CDB_VIEWPORT, "VIEWPORT"}, {CDB_DIMENSION, "DIMENSION"}, {CDB_BLOCK, "BLOCK"}, {CDB_ENDBLK, "ENDBLK"}};
+  const char* name = nullptr;
+  for (const auto& n : kNames)
+    if (n.type == type) name = n.name;
+  if (!name) return 1;  // no R12 entity of that type
+
+  // Planar types carry their elevation as their points' z.
+  CDB_ENTITY w;
+  std::memcpy(static_cast<void*>(&w), rec, sizeof w);
+  auto lift = [&](double* p) { p[2] = rec->common.elevation; };
+  bool lifted = true;
+  switch (type) {
+    case CDB_CIRCLE: lift(w.circle.center); break;
+    case CDB_ARC: lift(w.arc.center); break;
+    case CDB_TRACE: case CDB_SOLID:
+      lift(w.trace.corner1), lift(w.trace.corner2), lift(w.trace.corner3), lift(w.trace.corner4);
+      break;
+    case CDB_TEXT: lift(w.text.point), lift(w.text.align_point); break;
+    case CDB_SHAPE: lift(w.shape.point); break;
+    case CDB_INSERT: lift(w.insert.point); break;
+    case CDB_ATTDEF: lift(w.attdef.point), lift(w.attdef.align_point); break;
+    case CDB_ATTRIB: lift(w.attrib.point), lift(w.attrib.align_point); break;
+    case CDB_VERTEX: lift(w.vertex.point); break;
+    case CDB_BLOCK: lift(w.block.base_point); break;
+    default: lifted = false; break;
+  }
+  if (lifted) w.common.elevation = 0.0;
+
+  Groups g(d);
+  g.Text(0, name);
+  Common(g, d, w.common);
+  switch (type) {
+    case CDB_LINE: case CDB_3DLINE: g.Point(10, w.line.start).Point(11, w.line.end); break;
+    case CDB_POINT:
+      g.Point(10, w.point.point);
+      if (w.point.xaxis_angle != 0.0) g.Real(50, w.point.xaxis_angle);
+      break;
+    case CDB_CIRCLE: g.Point(10, w.circle.center).Real(40, w.circle.radius); break;
+    case CDB_ARC:
+      g.Point(10, w.arc.center).Real(40, w.arc.radius).Real(50, w.arc.start_angle).Real(51, w.arc.end_angle);
+      break;
+    case CDB_TRACE: case CDB_SOLID:
+      g.Point(10, w.trace.corner1).Point(11, w.trace.corner2).Point(12, w.trace.corner3).Point(13, w.trace.corner4);
+      break;
+    case CDB_TEXT: {
+      const auto& t = w.text;
+      g.Point(10, t.point).Real(40, t.height).Text(1, t.value);
+      if (t.rotation != 0.0) g.Real(50, t.rotation);
+      if (t.width_factor != 1.0) g.Real(41, t.width_factor);
+      if (t.oblique != 0.0) g.Real(51, t.oblique);
+      if (t.style != 0 && NameAt(d, KDW_R12_STYLE, t.style)) g.Name(7, NameAt(d, KDW_R12_STYLE, t.style));
+      if (t.generation) g.Short(71, t.generation);
+      if (t.halign) g.Short(72, t.halign);
+      if (t.halign || t.valign) g.Point(11, t.align_point);
+      if (t.valign) g.Short(73, t.valign);
+      break;
+    }
+    case CDB_SHAPE: {
+      const auto& s = w.shape;
+      char shape[512] = {};
+      if (d->GetHandle() >= 0) CDBGetShapeNameFromEntity(d->GetHandle(), &w, shape);
+      g.Point(10, s.point).Real(40, s.size).Text(2, shape);
+      if (s.rotation != 0.0) g.Real(50, s.rotation);
+      if (s.width_factor != 1.0) g.Real(41, s.width_factor);
+      if (s.oblique != 0.0) g.Real(51, s.oblique);
+      break;
+    }
+    case CDB_INSERT: {
+      const auto& i = w.insert;
+      if (i.attribs_follow && nextType == CDB_ATTRIB) g.Short(66, i.attribs_follow);
+      const char* b = NameAt(d, KDW_R12_BLOCK, i.block);
+      g.Name(2, b ? b : "").Point(10, i.point);
+      if (i.xscale != 1.0) g.Real(41, i.xscale);
+      if (i.yscale != 1.0) g.Real(42, i.yscale);
+      if (i.rotation != 0.0) g.Real(50, i.rotation);
+      if (i.zscale != 1.0) g.Real(43, i.zscale);
+      if (i.columns != 1) g.Short(70, i.columns);
+      if (i.rows != 1) g.Short(71, i.rows);
+      if (i.column_spacing != 0.0) g.Real(44, i.column_spacing);
+      if (i.row_spacing != 0.0) g.Real(45, i.row_spacing);
+      break;
+    }
+    case CDB_ATTDEF: case CDB_ATTRIB: {
+      const bool def = type == CDB_ATTDEF;
+      const auto& a = w.attdef;
+      const auto& b = w.attrib;
+      g.Point(10, def ? a.point : b.point).Real(40, def ? a.height : b.height).Text(1, def ? a.value : b.value);
+      if (def) g.Text(3, a.prompt);
+      g.Text(2, def ? a.tag : b.tag).Short(70, def ? a.flags : b.flags);
+      const int16_t fl = def ? a.field_length : b.field_length;
+      const double rot = def ? a.rotation : b.rotation, wf = def ? a.width_factor : b.width_factor,
+                   ob = def ? a.oblique : b.oblique;
+      const int16_t st = def ? a.style : b.style, gen = def ? a.generation : b.generation,
+                    ha = def ? a.halign : b.halign, va = def ? a.valign : b.valign;
+      if (fl) g.Short(73, fl);
+      if (rot != 0.0) g.Real(50, rot);
+      if (wf != 1.0) g.Real(41, wf);
+      if (ob != 0.0) g.Real(51, ob);
+      if (st != 0 && NameAt(d, KDW_R12_STYLE, st)) g.Name(7, NameAt(d, KDW_R12_STYLE, st));
+      if (gen) g.Short(71, gen);
+      if (ha) g.Short(72, ha);
+      if (va) g.Short(74, va);
+      if (ha || va) g.Point(11, def ? a.align_point : b.align_point);
+      break;
+    }
+    case CDB_POLYLINE: {
+      const auto& p = w.polyline;
+      g.Short(66, p.vertices_follow).Point(10, p.point);
+      if (p.flags) g.Short(70, p.flags);
+      if (p.start_width > 0.0) g.Real(40, p.start_width);
+      if (p.end_width > 0.0) g.Real(41, p.end_width);
+      if (p.mcount) g.Short(71, p.mcount);
+      if (p.ncount) g.Short(72, p.ncount);
+      if (p.mdensity) g.Short(73, p.mdensity);
+      if (p.ndensity) g.Short(74, p.ndensity);
+      if (p.curve_type) g.Short(75, p.curve_type);
+      break;
+    }
+    case CDB_VERTEX: {
+      const auto& v = w.vertex;
+      g.Point(10, v.point);
+      if (v.start_width > 0.0) g.Real(40, v.start_width);
+      if (v.end_width > 0.0) g.Real(41, v.end_width);
+      if (v.bulge != 0.0) g.Real(42, v.bulge);
+      if (v.flags) g.Short(70, v.flags);
+      if ((v.flags & 2) || v.tangent != 0.0) g.Real(50, v.tangent);
+      if (v.face1) g.Short(71, v.face1);
+      if (v.face2) g.Short(72, v.face2);
+      if (v.face3) g.Short(73, v.face3);
+      if (v.face4) g.Short(74, v.face4);
+      break;
+    }
+    case CDB_3DFACE: {
+      const auto& f = w.face3d;
+      g.Point(10, f.corner1).Point(11, f.corner2).Point(12, f.corner3).Point(13, f.corner4);
+      if (f.invisible_edges) g.Short(70, f.invisible_edges);
+      break;
+    }
+    case CDB_VIEWPORT: {
+      const auto& v = w.viewport;
+      const auto& p = v.vport;
+      g.Short(68, p.status).Point(10, v.center).Real(40, v.width).Real(41, v.height).Short(69, p.id);
+      if (const char* app = NameAt(d, KDW_R12_APPID, v.appid)) g.Name(1001, app);
+      char appText[7] = {};
+      std::memcpy(appText, v.app_text, 6);
+      g.Text(1000, appText).Text(1002, "{").Short(1070, v.eed_version);
+      for (int i = 0; i < 3; ++i) g.Real(short(1010 + 10 * i), p.target[i]);
+      for (int i = 0; i < 3; ++i) g.Real(short(1010 + 10 * i), p.view_dir[i]);
+      g.Real(1040, p.twist).Real(1040, p.view_height).Real(1040, p.view_center[0]).Real(1040, p.view_center[1]);
+      g.Real(1040, p.lens_length).Real(1040, p.front_clip).Real(1040, p.back_clip);
+      for (int16_t s : {p.view_mode, p.circle_zoom, p.fast_zoom, p.ucs_icon, p.snap_on, p.grid_on, p.snap_style,
+                        p.snap_isopair})
+        g.Short(1070, s);
+      g.Real(1040, p.snap_angle).Real(1040, p.snap_base[0]).Real(1040, p.snap_base[1]);
+      g.Real(1040, p.snap_spacing[0]).Real(1040, p.snap_spacing[1]);
+      g.Real(1040, p.grid_spacing[0]).Real(1040, p.grid_spacing[1]).Short(1070, v.hidden_plot).Text(1002, "{");
+      for (int i = 0; v.frozen_layers && i < v.frozen_count; ++i) {
+        const char* n = NameAt(d, KDW_R12_LAYER, v.frozen_layers[i]);
+        g.Name(1003, n ? n : "");
+      }
+      g.Text(1002, "}").Text(1002, "}");
+      break;
+    }
+    case CDB_DIMENSION: {
+      const auto& m = w.dimension;
+      const char* b = NameAt(d, KDW_R12_BLOCK, m.block);
+      g.Name(2, b ? b : "");
+      if (m.dimstyle >= 0 && NameAt(d, KDW_R12_DIMSTYLE, m.dimstyle)) g.Name(3, NameAt(d, KDW_R12_DIMSTYLE, m.dimstyle));
+      if (AnyNonZero(m.def_point)) g.Point(10, m.def_point);
+      if (AnyNonZero(m.text_point)) g.Point(11, m.text_point);
+      if (AnyNonZero(m.clone_point)) g.Point(12, m.clone_point);
+      if (m.dimtype) g.Short(70, m.dimtype);
+      if (m.text) g.Text(1, m.text);
+      if (AnyNonZero(m.def_point2)) g.Point(13, m.def_point2);
+      if (AnyNonZero(m.def_point3)) g.Point(14, m.def_point3);
+      if (AnyNonZero(m.def_point4)) g.Point(15, m.def_point4);
+      if (AnyNonZero(m.def_point5)) g.Point(16, m.def_point5);
+      if (m.leader_length != 0.0) g.Real(40, m.leader_length);
+      if (m.angle != 0.0) g.Real(50, m.angle);
+      // The text's direction, the extension lines' slant and the text's
+      // rotation are part of the dimension as well.
+      if (m.horizontal_dir != 0.0) g.Real(51, m.horizontal_dir);
+      if (m.oblique != 0.0) g.Real(52, m.oblique);
+      if (m.text_rotation != 0.0) g.Real(53, m.text_rotation);
+      break;
+    }
+    case CDB_BLOCK: {
+      const auto& b = w.block;
+      // Readers need the name group even for a block that has no name.
+      g.Name(2, b.name ? b.name : "");
+      g.Short(70, b.flags & 0x7F).Point(10, b.base_point);
+      if (b.xref_path) g.Text(1, b.xref_path);
+      if (b.name2) g.Text(3, b.name2);
+      break;
+    }
+    default: break;  // SEQEND and ENDBLK: the common groups only
+  }
+  if (!g.Ok()) return 0;
+  if (rec->common.eed && rec->common.eed_size > 0) {
+    // A viewport's own settings were written from its fields above.
+    const int16_t skip = type == CDB_VIEWPORT ? rec->viewport.appid : int16_t(-1);
+    KDW_R12WriteDxfEed(d, rec->common.eed, rec->common.eed_size, skip);
+  }
+  return 1;
+}
+
+int KDW_R12WriteDxfList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
+  if (!list) return 1;
+  int open = 0;  // the type that opened the current run (INSERT, POLYLINE)
+  const char* openLayer = "0";
+  std::string layerKeep;
+  for (int32_t k = 0; k < list->Count(); ++k) {
+    CR12Entity* e = list->GetAt(k);
+    if (!e) return 0;
+    CR12Entity* next = list->GetAt(k + 1);
+    const int type = e->GetType();
+    const int nextType = next ? next->GetType() : 0;
+    if (type == CDB_SEQEND && !open) continue;  // closes no run that was written
+    if (!KDW_R12WriteDxfEntity(d, e, inEntities, nextType)) return 0;
+    if ((type == CDB_INSERT && nextType == CDB_ATTRIB) || (type == CDB_POLYLINE && nextType == CDB_VERTEX)) {
+      open = type;
+      const char* n = NameAt(d, KDW_R12_LAYER, e->GetRecord()->common.layer);
+      layerKeep = n ? std::string(n, KDW_R12WholeEscapesLength(n)) : "0";
+      openLayer = layerKeep.c_str();
+    } else if (type == CDB_SEQEND) {
+      open = 0;
+    }
+    const int member = open == CDB_INSERT ? CDB_ATTRIB : CDB_VERTEX;
+    if (open && (type == member || type == open) && nextType != member && nextType != CDB_SEQEND) {
+      if (!Groups(d).Text(0, "SEQEND").Text(8, openLayer).Ok()) return 0;
+      open = 0;
+    }
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------- the frame
+
+int CR12Drawing::WriteDxf() {
+  CDrawingFile* f = GetDrawingFile();
+  if (!f || !m_header || !m_entities || !m_blocks) return 0;
+  Groups g(this);
+  if (GetBinaryDxf() && !f->WriteBlock(KDW_BinaryDxfSentinel, 22)) return 0;
+  if (!g.Text(0, "SECTION").Text(2, "HEADER").Ok() || !m_header->WriteDxf()) return 0;
+  if (!g.Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "TABLES").Ok()) return 0;
+  static const struct {
+    int kind;
+    const char* name;
+  } kTables[] = {{KDW_R12_VPORT, "VPORT"}, {KDW_R12_LTYPE, "LTYPE"}, {KDW_R12_LAYER, "LAYER"},
+                 {KDW_R12_STYLE, "STYLE"}, {KDW_R12_VIEW, "VIEW"},   {KDW_R12_UCS, "UCS"},
+                 {KDW_R12_APPID, "APPID"}, {KDW_R12_DIMSTYLE, "DIMSTYLE"}};
+  for (const auto& t : kTables)
+    if (!m_tables[t.kind] || !m_tables[t.kind]->WriteDxf(t.name)) return 0;
+  if (!g.Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "BLOCKS").Ok()) return 0;
+  CR12Table* blockTable = m_tables[KDW_R12_BLOCK];
+  for (int i = 0; i < m_blocks->GetCount(); ++i) {
+    CR12Block* b = m_blocks->GetAt(i);
+    CR12TableRecord* r = blockTable ? blockTable->GetAt(int16_t(i)) : nullptr;
+    if (!b || (b->Record()->flags & CDB_FLAG_DELETED) || (r && r->IsDeleted())) continue;
+    CR12EntBlock start(this);
+    CDB_ENTITY* sr = start.GetRecord();
+    // The block's own record, shared for the time of the write.
+    std::memcpy(static_cast<void*>(&sr->block), b->Record(), sizeof sr->block);
+    sr->common.type = CDB_BLOCK;
+    if ((!sr->block.name || !sr->block.name[0]) && r) sr->block.name = const_cast<char*>(r->NameText());
+    const int ok = KDW_R12WriteDxfEntity(this, &start, false);
+    std::memset(static_cast<void*>(sr), 0, sizeof *sr);  // nothing of it is the temporary's to free
+    sr->common.type = CDB_BLOCK;
+    if (!ok) return 0;
+    CR12EntityList* list = b->Entities();
+    if (!KDW_R12WriteDxfList(this, list, false)) return 0;
+    const bool ended = list && list->Count() > 0 && list->GetAt(list->Count() - 1)->GetType() == CDB_ENDBLK;
+    if (!ended && !g.Text(0, "ENDBLK").Text(8, "0").Ok()) return 0;
+  }
+  if (!g.Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "ENTITIES").Ok()) return 0;
+  if (!KDW_R12WriteDxfList(this, m_entities, true)) return 0;
+  if (!g.Text(0, "ENDSEC").Text(0, "EOF").Ok()) return 0;
+  return f->FlushWrite() ? 1 : 0;
+}
+
+short CR12Drawing::SaveAsDXF(const char* name, int binary) {
+  if (!name || !name[0]) {
+    SetError(KDW_ERR_BAD_ARGUMENT);
+    return KDW_FAIL;
+  }
+  if (!TriggerLoading()) return KDW_FAIL;
+  kernel::SaveBeside save(name);
+  auto file = std::make_unique<CDrawingFile>();
+  if (save.TempPath().empty() || !file->Create(save.TempPath().c_str())) {
+    SetError(KDW_ERR_OPEN);
+    return KDW_FAIL;
+  }
+  const int keepBinary = GetBinaryDxf();
+  CDrawingFile* keepFile = GetDrawingFile();
+  SetBinaryDxf(binary ? 1 : 0);
+  SetDrawingFile(file.get());
+  const int ok = WriteDxf();
+  SetDrawingFile(keepFile);
+  file->CloseFile();
+  if (!ok || !save.Commit()) {
+    // The drawing stays as it was: same form, same file, saves again.
+    SetBinaryDxf(keepBinary);
+    SetError(KDW_ERR_OPEN);
+    return KDW_FAIL;
+  }
+  auto reopened = std::make_unique<CDrawingFile>();
+  if (!reopened->Open(name, 0)) {
+    SetBinaryDxf(keepBinary);
+    SetError(KDW_ERR_OPEN);
+    return KDW_FAIL;
+  }
+  std::memcpy(reopened->m_version, "AC1009", 6);
+  reopened->m_inEntities = 0;
+  if (m_input) {
+    m_input->CloseFile();
+    delete m_input;
+  }
+  m_input = reopened.release();
+  m_fileName = name;
+  m_fileKind = binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF;
+  return 0;
+}

@@ -1,0 +1,43 @@
+// The entity objects' writing operations: their records go to the DWG
+// encoder, and records from callers come in as the objects' own copies.
+#include <string>
+
+#include "exchange/interface/drawingfile.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12dwgwrite.h"
+#include "exchange/r12/r12entities.h"
+
+void CR12Entity::AddDwgSize(int16_t* size, unsigned char* head) {
+  if (!size || !head) return;
+  KDW_R12AddDwgSize(*GetRecord(), size, head);
+}
+
+int CR12Entity::WriteDwg(CR12DwgEntityWriter& writer, int32_t* position) {
+  if (!position) return 0;
+  const int16_t type = GetType();
+  // The SEQEND of a run points back at the record that opened it.
+  if (type == CDB_INSERT || type == CDB_POLYLINE) m_dwgPosition = *position;
+  return writer.WriteDwg(*GetRecord(), position);
+}
+
+void CR12Entity::CopyIn(const CDB_ENTITY* record) {
+  if (!record) return;
+  // The object's class decides which texts it frees; a record of another
+  // type would leave them unowned.
+  const int16_t type = record->common.type;
+  if (type != m_classType && !(m_classType == CDB_LINE && type == CDB_3DLINE)) return;
+  KDW_R12SetRecord(m_rec, record);
+  m_typeCode = type;
+}
+
+void CR12EntInsert::CopyIn(const CDB_ENTITY* record) {
+  CR12Entity::CopyIn(record);
+  m_blockName.clear();
+  m_namePending = 1;
+}
+
+void CR12EntDimension::CopyIn(const CDB_ENTITY* record) {
+  CR12Entity::CopyIn(record);
+  m_blockName.clear();
+  m_namePending = 1;
+}

@@ -1,0 +1,235 @@
+// Writing an R12 drawing whole as DWG: header image, sentinel, entities,
+// the ten tables, the blocks, the extras and the trailer, then the header
+// image and the BLOCK records once more with what the later steps learnt.
+//
+// Saves go to a temporary file beside the target and replace it only when
+// every step succeeded, so a failed save leaves the old file whole and the
+// drawing reading from it.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "exchange/interface/bitreader.h"
+#include "exchange/interface/drawingfile.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12dwgwrite.h"
+#include "exchange/r12/r12records.h"
+#include "exchange/r12/r12tables.h"
+#include "platform/kernel/save.h"
+
+namespace {
+
+// The 16 bytes between the header image and the entities.
+const unsigned char kSentinel[16] = {0xC4, 0x6E, 0x68, 0x54, 0xF8, 0x6E, 0x33, 0x30,
+                                     0x63, 0x3E, 0xC1, 0x85, 0x2A, 0xDC, 0x94, 0x01};
+
+void Put16(unsigned char* p, int v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(unsigned(v) >> 8);
+}
+void Put32(unsigned char* p, int32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
+}
+
+// Writes to the drawing file, counting the bytes.
+struct Out {
+  CDrawingFile* f;
+  int32_t* pos;
+  bool Bytes(const void* p, uint32_t n) {
+    if (!f->WriteBlock(p, n)) return false;
+    *pos += int32_t(n);
+    return true;
+  }
+  bool Zeros() {
+    static const unsigned char z[32] = {};
+    return Bytes(z, 32);
+  }
+};
+
+// The drawing file set for the time of a write, then put back.
+class DrawingFileScope {
+ public:
+  DrawingFileScope(CBaseDrawing* d, CDrawingFile* f) : m_d(d), m_keep(d->GetDrawingFile()) { d->SetDrawingFile(f); }
+  ~DrawingFileScope() { m_d->SetDrawingFile(m_keep); }
+
+ private:
+  CBaseDrawing* m_d;
+  CDrawingFile* m_keep;
+};
+
+}  // namespace
+
+int CR12Drawing::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position) {
+  CR12Table* table = m_tables[KDW_R12_BLOCK];
+  if (!table || !m_blocks || !position) return 0;
+  for (int i = 0; i < table->Count(); ++i) {
+    CR12TableRecord* r = table->GetAt(int16_t(i));
+    if (!r) return 0;
+    if (r->IsDeleted()) continue;
+    CR12Block* b = m_blocks->GetAt(i);
+    KDW_R12SetBlockAddress(r, *position - blocksStart);
+    CDB_ENTITY start;
+    std::memset(static_cast<void*>(&start), 0, sizeof start);
+    if (b) start.block = *b->Record();
+    start.common.type = CDB_BLOCK;
+    // The BLOCK record names the block when its start record has no name.
+    if (!start.block.name || !start.block.name[0]) start.block.name = const_cast<char*>(r->NameText());
+    if (!writer.WriteBlockStart(start, position)) return 0;
+    CR12EntityList* list = b ? b->Entities() : nullptr;
+    bool ended = false;
+    for (int32_t k = 0; list && k < list->Count(); ++k) {
+      CR12Entity* e = list->GetAt(k);
+      if (!e) return 0;
+      if (e->GetType() == CDB_SEQEND) writer.SetOwnerAddress(OwnerAddressBefore(list, k));
+      if (!e->WriteDwg(writer, position)) return 0;
+      if (e->GetType() == CDB_ENDBLK) {
+        ended = true;
+        break;
+      }
+    }
+    if (!ended) {
+      // A block without its closing record still gets one in the file.
+      CDB_ENTITY end;
+      std::memset(static_cast<void*>(&end), 0, sizeof end);
+      end.common.type = CDB_ENDBLK;
+      end.common.ltype = -1;
+      end.common.color = -1;
+      end.common.extrusion[2] = 1;
+      if (!writer.WriteDwg(end, position)) return 0;
+    }
+  }
+  return 1;
+}
+
+int32_t CR12Drawing::OwnerAddressBefore(CR12EntityList* list, int32_t index) {
+  for (int32_t k = index - 1; k >= 0; --k) {
+    CR12Entity* e = list->GetAt(k);
+    if (!e) break;
+    const int16_t t = e->GetType();
+    if (t == CDB_INSERT || t == CDB_POLYLINE) return e->m_dwgPosition;
+    if (t != CDB_ATTRIB && t != CDB_VERTEX) break;
+  }
+  return 0;
+}
+
+int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
+  CDrawingFile* f = GetDrawingFile();
+  if (!f || !m_header || !m_entities) return 0;
+  int32_t pos = 0;
+  Out out{f, &pos};
+  KDW_R12SectionInfo info;
+  std::vector<unsigned char> image(kR12HeaderBlockSize, 0);
+  if (!m_header->WriteDwg(&pos, image.data())) return 0;
+  if (!out.Bytes(kSentinel, sizeof kSentinel)) return 0;
+
+  CR12DwgEntityWriter writer(f);
+  info.entitiesStart = pos;
+  writer.SetInEntities(true);
+  if (m_input) m_input->m_inEntities = 1;
+  int ok = 1;
+  for (int32_t k = 0; k < m_entities->Count(); ++k) {
+    CR12Entity* e = m_entities->GetAt(k);
+    if (!e) {
+      ok = 0;
+      break;
+    }
+    if (e->GetType() == CDB_SEQEND) writer.SetOwnerAddress(OwnerAddressBefore(m_entities, k));
+    if (!e->WriteDwg(writer, &pos)) {
+      ok = 0;
+      break;
+    }
+  }
+  writer.SetInEntities(false);
+  if (m_input) m_input->m_inEntities = 0;
+  if (!ok) return 0;
+  info.entitiesEnd = pos;
+  if (!out.Zeros()) return 0;
+
+  for (int k = 0; k < KDW_R12_TABLES; ++k) {
+    if (!m_tables[k] || !m_tables[k]->WriteDwgSection(&info, &pos) || !out.Zeros()) return 0;
+  }
+  info.blocksStart = pos;
+  if (!WriteDwgBlocks(writer, info.blocksStart, &pos)) return 0;
+  const int32_t blocksSize = pos - info.blocksStart;
+  if (!out.Zeros()) return 0;
+  info.closingOffset = pos;
+  if (!out.Zeros()) return 0;
+
+  unsigned char trailer[154] = {};
+  Put16(trailer, 16);
+  Put16(trailer + 2, 138);
+  unsigned char* loc = trailer + 4;
+  Put32(loc, info.entitiesStart);
+  Put32(loc + 4, info.entitiesEnd);
+  Put32(loc + 8, info.blocksStart);
+  Put32(loc + 12, info.closingOffset);
+  Put16(loc + 26, KDW_R12_TABLES);
+  for (int k = 0; k < KDW_R12_TABLES; ++k) {
+    const KDW_R12TableDescriptor& t = info.tables[k];
+    Put16(loc + 28 + 10 * k, t.kind);
+    Put16(loc + 30 + 10 * k, t.size);
+    Put16(loc + 32 + 10 * k, t.count);
+    Put32(loc + 34 + 10 * k, t.offset);
+  }
+  Put32(trailer + 132, pos - 16);
+  Put16(trailer + 136, KDW_DwgCrc(trailer, 136));
+  if (!out.Bytes(trailer, sizeof trailer)) return 0;
+  if (!m_header->FinishDwg(info, blocksSize, image.data())) return 0;
+  if (!m_tables[KDW_R12_BLOCK]->RewriteDwgBlocks(info)) return 0;
+  if (!f->FlushWrite()) return 0;
+  if (locatorOut) std::memcpy(locatorOut, loc, 128);
+  return 1;
+}
+
+short CR12Drawing::SaveAsDWG(const char* name) {
+  if (!name || !name[0]) {
+    SetError(KDW_ERR_BAD_ARGUMENT);
+    return KDW_FAIL;
+  }
+  if (!TriggerLoading()) return KDW_FAIL;
+  kernel::SaveBeside save(name);
+  auto file = std::make_unique<CDrawingFile>();
+  if (save.TempPath().empty() || !file->Create(save.TempPath().c_str())) {
+    SetError(KDW_ERR_OPEN);
+    return KDW_FAIL;
+  }
+  unsigned char locator[128] = {};
+  int ok;
+  {
+    DrawingFileScope scope(this, file.get());
+    ok = WriteDwg(locator);
+  }
+  file->CloseFile();
+  if (!ok || !save.Commit()) {
+    // The old file and the drawing's hold on it stay as they were.
+    SetError(KDW_ERR_OPEN);
+    return KDW_FAIL;
+  }
+  // The new file is the drawing's from now on (blocks are read from it again
+  // on request).
+  auto reopened = std::make_unique<CDrawingFile>();
+  if (!reopened->Open(name, 0)) {
+    SetError(KDW_ERR_OPEN);
+    return KDW_FAIL;
+  }
+  std::memcpy(reopened->m_version, "AC1009", 6);
+  std::memcpy(reopened->m_trailer, locator, 128);
+  reopened->m_inEntities = 0;
+  if (m_input) {
+    m_input->CloseFile();
+    delete m_input;
+  }
+  m_input = reopened.release();
+  m_fileName = name;
+  m_fileKind = KDW_FILE_DWG;
+  return 0;
+}
+
+short CR12Drawing::Save() {
+  if (m_fileKind == KDW_FILE_DWG) return SaveAsDWG(std::string(m_fileName).c_str());
+  if (m_fileKind == KDW_FILE_ASCII_DXF || m_fileKind == KDW_FILE_BINARY_DXF) {
+    if (!TriggerLoading()) return KDW_FAIL;
+    return SaveAsDXF(std::string(m_fileName).c_str(), m_fileKind == KDW_FILE_BINARY_DXF ? 1 : 0) == 0 ? 0 : KDW_FAIL;
+  }
+  return KDW_FAIL;
+}
