@@ -563,8 +563,11 @@ TEST(R12SaveSamples, OtherProgramsFilesWrittenAgain) {
         EXPECT_EQ(seen.rfind("AUDIT 0", 0), 0u) << seen;
         // Every mend that recover makes it also made in the original.
         std::istringstream fixes(seen);
-        for (std::string fix; std::getline(fixes, fix);)
-          if (fix.rfind("F ", 0) == 0) EXPECT_NE(original.find(fix), std::string::npos) << seen;
+        for (std::string fix; std::getline(fixes, fix);) {
+          if (fix.rfind("F ", 0) == 0) {
+            EXPECT_NE(original.find(fix), std::string::npos) << seen;
+          }
+        }
       }
       const short back = CDBStartFileReading(t.Windows(name).c_str(), nullptr);
       ASSERT_GE(back, 0) << CDBGetReadErrorNumber(back);
