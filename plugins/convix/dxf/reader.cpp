@@ -530,7 +530,7 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
       continue;
     }
     for (const Entry& e : kEntities)
-      if (std::strcmp(value, e.name) == 0) {
+      if (value[0] == e.name[0] && std::strcmp(value, e.name) == 0) {
         if (e.reader) e.reader(mode, file, parent, object);
         break;
       }
