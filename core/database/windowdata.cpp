@@ -1,5 +1,6 @@
 #include "core/database/windowdata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -25,6 +26,23 @@ bool SameLayer(const CAD_LayerRec& a, const CAD_LayerRec& b) {
          a.LineOrder == b.LineOrder && a.Mode == b.Mode && a.PaperNo == b.PaperNo && a.Orientation == b.Orientation &&
          a.Unit == b.Unit && a.OriginX == b.OriginX && a.OriginY == b.OriginY && a.Scale == b.Scale &&
          a.Width == b.Width && a.Length == b.Length && a.DisplayRatio == b.DisplayRatio;
+}
+
+// The first window layer of a mode, or -1. The records of one block lie side
+// by side, so a block is looked through without a look-up per record: the
+// import asks this for every entity it files.
+LONG FirstOfMode(C_DIM& layers, uint8_t mode) {
+  const LONG n = layers.Count();
+  const LONG per = static_cast<LONG>(layers.m_perBlock);
+  const size_t length = layers.Length();
+  for (LONG i = 0; i < n && per > 0;) {
+    const LONG run = std::min(n - i, per - i % per);
+    if (const char* p = layers.Ptr(i))
+      for (LONG k = 0; k < run; ++k, p += length)
+        if (reinterpret_cast<const CAD_LayerRec*>(p)->Mode == mode) return i + k;
+    i += run;
+  }
+  return -1;
 }
 
 // The texts of the current project are measured again at the next paint.
@@ -392,13 +410,11 @@ LONG CAD_WindowData::SetDrawLayer(LONG index) {
     m_drawLayerIdx = -1;
     return -1;
   }
-  for (LONG i = 0; i < m_layers.Count(); ++i) {
-    CAD_LayerRec o;
-    if (cad::Get(m_layers, i, o) && o.Mode == CAD_LAYER_DRAW) {
-      o.Mode = static_cast<uint8_t>(m_demotedMode);
-      SetLayer(&o, i);
-      break;
-    }
+  const LONG old = FirstOfMode(m_layers, CAD_LAYER_DRAW);
+  CAD_LayerRec o;
+  if (old >= 0 && cad::Get(m_layers, old, o)) {
+    o.Mode = static_cast<uint8_t>(m_demotedMode);
+    SetLayer(&o, old);
   }
   cad::Get(m_layers, index, l);
   l.Mode = CAD_LAYER_DRAW;
@@ -409,22 +425,16 @@ LONG CAD_WindowData::SetDrawLayer(LONG index) {
 }
 
 LONG CAD_WindowData::FindDrawLayer() {
-  for (LONG i = 0; i < m_layers.Count(); ++i) {
-    CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, i);
-    if (l && l->Mode == CAD_LAYER_DRAW) return m_drawLayerIdx = i;
-  }
-  return -1;
+  const LONG i = FirstOfMode(m_layers, CAD_LAYER_DRAW);
+  if (i >= 0) m_drawLayerIdx = i;
+  return i;
 }
 
 LONG CAD_WindowData::GetDrawLayer() {
   LONG i = FindDrawLayer();
   if (i >= 0) return i;
-  for (uint8_t mode : {2, 3, 4}) {
-    for (LONG k = 0; k < m_layers.Count(); ++k) {
-      CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, k);
-      if (l && l->Mode == mode) return k;
-    }
-  }
+  for (uint8_t mode : {2, 3, 4})
+    if ((i = FirstOfMode(m_layers, mode)) >= 0) return i;
   return -1;
 }
 

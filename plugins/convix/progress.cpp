@@ -55,6 +55,8 @@ struct Progress {
   std::unique_ptr<C_LABEL> label1, label2;
   const Texts* texts;
   int32_t Total = 0, Done = 0, Step = 0, Refreshes = 0;
+  int64_t dueAt = 0;  // the bytes done at which the next refresh is due
+  int32_t dueStep = -1, dueTotal = -1;
   int16_t Stopped = 0;
 
   void Init(bool reading) {
@@ -95,9 +97,16 @@ struct Progress {
     if (Total == 0) return;
     if (dxf && (Stopped == -1 || !dialog.Hwnd())) return;
     // Whether the window is visible is asked only when a refresh is due:
-    // this runs for every pair of the file.
-    const bool due = Total / 100 < 1000 ? static_cast<int64_t>(Done + bytes) * 100 / Total > Step + 1
-                                        : Done + bytes > Step + 1000;
+    // this runs for every pair of the file, so the bytes a refresh waits for
+    // are worked out once per step: (done * 100 / total > step + 1) holds
+    // from ceil((step + 2) * total / 100) bytes on.
+    if (dueStep != Step || dueTotal != Total) {
+      dueStep = Step;
+      dueTotal = Total;
+      dueAt = Total / 100 < 1000 ? ((static_cast<int64_t>(Step) + 2) * Total + 99) / 100
+                                 : static_cast<int64_t>(Step) + 1001;
+    }
+    const bool due = static_cast<int64_t>(Done + bytes) >= dueAt;
     if (due && dxf && !dialog.Visible()) return;
     Done += bytes;
     if (!due) return;

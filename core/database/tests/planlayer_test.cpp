@@ -1,6 +1,10 @@
 // Plans, plan-layer entries and layers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "core/database/tests/fixture.h"
 
 using fixture::Project;
@@ -202,4 +206,50 @@ TEST_F(PlansAndLayers, LayerModesAndPositions) {
   EXPECT_EQ(l.Id, 1);
   EXPECT_EQ(l.Scale, 100.0);
   EXPECT_EQ(f->SetLayerAt(&l, 9), -1);
+}
+
+TEST(WindowDrawLayer, TheFirstDrawingLayerIsFoundAndDemotedAcrossBlocks) {
+  // More layers than one block of the window's table holds, so that the
+  // search runs past a block's end; each row puts the drawing mode on some
+  // layers, and the first of them is the one found and the one demoted.
+  constexpr LONG kLayers = 10003;
+  struct Row {
+    std::vector<LONG> drawing;
+    LONG found, next;
+  };
+  const std::vector<Row> rows = {
+      {{}, -1, 5},
+      {{9999}, 9999, 10001},
+      {{10000}, 10000, 2},
+      {{10002}, 10002, 10002},
+      {{7, 10001}, 7, 10000},
+  };
+  for (const Row& r : rows) {
+    CAD_WindowData w;
+    w.Init();
+    for (LONG i = 0; i < kLayers; ++i) {
+      CAD_LayerRec l{};
+      l.Id = static_cast<int16_t>(i % 30000 + 1);
+      l.Mode = CAD_LAYER_EDIT;
+      std::memcpy(w.m_layers.Add(), &l, sizeof l);
+    }
+    for (LONG d : r.drawing) {
+      CAD_LayerRec l;
+      ASSERT_EQ(w.GetLayer(&l, d), 0);
+      l.Mode = CAD_LAYER_DRAW;
+      ASSERT_EQ(w.SetLayer(&l, d), 0);
+    }
+    SCOPED_TRACE(r.found);
+    EXPECT_EQ(w.FindDrawLayer(), r.found);
+    // No drawing layer: the first of the next modes stands in.
+    EXPECT_EQ(w.GetDrawLayer(), r.found >= 0 ? r.found : 0);
+    ASSERT_EQ(w.SetDrawLayer(r.next), 0);
+    EXPECT_EQ(w.GetLayerMode(r.next), CAD_LAYER_DRAW);
+    if (r.found >= 0 && r.found != r.next) EXPECT_EQ(w.GetLayerMode(r.found), CAD_LAYER_EDIT);
+    // Only the first was demoted: a second drawing layer stays one.
+    for (size_t k = 1; k < r.drawing.size(); ++k) EXPECT_EQ(w.GetLayerMode(r.drawing[k]), CAD_LAYER_DRAW);
+    EXPECT_EQ(w.FindDrawLayer(), r.drawing.size() > 1 ? std::min(r.next, r.drawing[1]) : r.next);
+    EXPECT_EQ(w.GetDrawLayerIdx(), w.FindDrawLayer());
+    EXPECT_EQ(w.SetDrawLayer(kLayers), -1);
+  }
 }

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307;
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool Is(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
 
 DXF_NamedBlock* g_named = nullptr;
 DXF_NamedBlock* g_namedTail = nullptr;

@@ -15,7 +15,7 @@
 #include "plugins/convix/maps.h"
 
 namespace {
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool Is(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
 short g_colors[258];
 bool g_known[258];
 

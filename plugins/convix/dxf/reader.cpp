@@ -53,10 +53,14 @@ using Bytes = std::vector<char, Uncleared<char>>;
 
 // The bytes of the files the reader opened, and where it is in each: the
 // lines are taken straight from memory (the stream is the file's handle).
+// The bytes are followed by kPad zero bytes, so that a line's end is looked
+// for and its text copied a word at a time without a bound check per byte.
+constexpr size_t kPad = 16;
 struct OpenFile {
   FILE* file;
   std::unique_ptr<Bytes> bytes;
   size_t pos;
+  size_t size;  // the file's bytes, without the padding
 };
 std::vector<OpenFile> g_open;
 OpenFile* g_last = nullptr;
@@ -109,16 +113,46 @@ size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
   return keep;
 }
 
+uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The bytes of a little-endian word that are LF or CR, as their top bits:
+// the lowest one set is exact (a borrow can mark bytes above a match only).
+uint64_t LineEnds(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
+  return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
+}
+
+// The first LF or CR at or after p, or end. The padding holds neither.
+const char* FindLineEnd(const char* p, const char* end) {
+  for (;;) {
+    const uint64_t m = LineEnds(Load8(p));
+    if (m) {
+      p += __builtin_ctzll(m) / 8;
+      return p < end ? p : end;
+    }
+    p += 8;
+    if (p >= end) return end;
+  }
+}
+
 // The same from memory. Lines of a DXF file are short (a code, a number, a
-// name): a plain scan finds their end sooner than a library search would.
+// name): a word at a time finds their end with one branch for most.
 size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
-  const char* begin = o.bytes->data() + o.pos;
-  const char* end = o.bytes->data() + o.bytes->size();
-  const char* p = begin;
-  while (p < end && *p != '\n' && *p != '\r') ++p;
+  const char* base = o.bytes->data();
+  const char* begin = base + o.pos;
+  const char* end = base + o.size;
+  const char* p = FindLineEnd(begin, end);
   size_t n = static_cast<size_t>(p - begin);
   size_t keep = n < 256 ? n : 256;
-  std::memcpy(out, begin, keep);
+  if (keep <= kPad)
+    std::memcpy(out, begin, kPad);  // the caller's storage holds 259 bytes
+  else
+    std::memcpy(out, begin, keep);
   out[keep] = '\0';
   if (keep > 255) {
     keep = sjis::CutLength(out, 255);
@@ -127,7 +161,7 @@ size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
   *ended = p < end;
   if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
   *bytes += p - begin;
-  o.pos = static_cast<size_t>(p - o.bytes->data());
+  o.pos = static_cast<size_t>(p - base);
   return keep;
 }
 
@@ -201,7 +235,7 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
   long bytes = 0;
   bool ended = false;
   OpenFile* mem = Find(file);
-  if (mem ? mem->pos >= mem->bytes->size() : std::feof(file) != 0) {
+  if (mem ? mem->pos >= mem->size : std::feof(file) != 0) {
     g_atEnd = true;
     return -99;
   }
@@ -210,18 +244,46 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
   // straight from memory.
   bool quick = false;
   if (mem) {
+    // Blanks, then up to nine digits, then the line end; in one word for
+    // the usual right-aligned codes.
     const char* b = mem->bytes->data() + mem->pos;
-    const char* e = mem->bytes->data() + mem->bytes->size();
-    const char* q = b;
-    while (q < e && (*q == ' ' || *q == '\t')) ++q;
-    int v = 0, digits = 0;
-    for (; q < e && *q >= '0' && *q <= '9' && digits < 9; ++q, ++digits) v = v * 10 + (*q - '0');
-    if (digits > 0 && q < e && (*q == '\n' || *q == '\r')) {
-      q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
-      bytes += q - b;
-      mem->pos = static_cast<size_t>(q - mem->bytes->data());
-      parsed = v;
-      quick = ended = true;
+    const char* e = mem->bytes->data() + mem->size;
+    const uint64_t w = Load8(b);
+    const uint64_t m = LineEnds(w);
+    const int k = m ? __builtin_ctzll(m) / 8 : 8;
+    if (k > 0 && k < 8 && b + k < e) {
+      int v = 0, digits = 0;
+      bool valid = true;
+      for (int i = 0; i < k; ++i) {
+        const unsigned char c = static_cast<unsigned char>(w >> (8 * i));
+        const unsigned d = c - '0';
+        const bool digit = d < 10;
+        valid &= digit || ((c == ' ' || c == '\t') && digits == 0);
+        v = digit ? v * 10 + static_cast<int>(d) : v;
+        digits += digit;
+      }
+      if (valid && digits > 0) {
+        const char* q = b + k;
+        q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
+        bytes += q - b;
+        mem->pos = static_cast<size_t>(q - mem->bytes->data());
+        parsed = v;
+        quick = ended = true;
+      }
+    }
+    if (!quick) {
+      // Longer code lines: the plain scan.
+      const char* q = b;
+      while (q < e && (*q == ' ' || *q == '\t')) ++q;
+      int v = 0, digits = 0;
+      for (; q < e && *q >= '0' && *q <= '9' && digits < 9; ++q, ++digits) v = v * 10 + (*q - '0');
+      if (digits > 0 && q < e && (*q == '\n' || *q == '\r')) {
+        q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
+        bytes += q - b;
+        mem->pos = static_cast<size_t>(q - mem->bytes->data());
+        parsed = v;
+        quick = ended = true;
+      }
     }
   }
   if (!quick) {
@@ -277,7 +339,7 @@ int DXF_Seek(FILE* file, long position) {
   if (!file || position < 0) return -1;
   if (g_pushed.file == file) g_pushed.file = nullptr;
   if (OpenFile* mem = Find(file)) {
-    if (static_cast<size_t>(position) > mem->bytes->size()) return -1;
+    if (static_cast<size_t>(position) > mem->size) return -1;
     mem->pos = static_cast<size_t>(position);
     return 0;
   }
@@ -309,12 +371,17 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   if (!whole) return raw;
   auto bytes = std::make_unique<Bytes>();
   const int64_t size = kernel::StreamFileSize(name.c_str());
-  if (size > 0) bytes->resize(static_cast<size_t>(size));
+  if (size > 0) {
+    bytes->reserve(static_cast<size_t>(size) + kPad);  // the padding moves nothing
+    bytes->resize(static_cast<size_t>(size));
+  }
   size_t filled = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), raw);
   bytes->resize(filled);
   // A file that grew meanwhile is read to its end.
   char chunk[65536];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, raw)) > 0;) bytes->insert(bytes->end(), chunk, chunk + n);
+  const size_t held = bytes->size();
+  bytes->insert(bytes->end(), kPad, '\0');
   const bool failed = std::ferror(raw) != 0;
   std::fclose(raw);
   if (failed) {
@@ -330,7 +397,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
     return nullptr;
   }
   g_last = nullptr;
-  g_open.push_back(OpenFile{f, std::move(bytes), 0});
+  g_open.push_back(OpenFile{f, std::move(bytes), 0, held});
   return f;
 }
 
@@ -350,7 +417,7 @@ long CVX_FileBytesLeft(FILE* file) {
   for (const OpenFile& o : g_open)
     if (o.file == file) {
       const long at = DXF_Tell(file);
-      long size = static_cast<long>(o.bytes->size());
+      long size = static_cast<long>(o.size);
       return at >= 0 && at <= size ? size - at : 0;
     }
   return 0;
@@ -463,7 +530,7 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
       continue;
     }
     for (const Entry& e : kEntities)
-      if (std::strcmp(value, e.name) == 0) {
+      if (value[0] == e.name[0] && std::strcmp(value, e.name) == 0) {
         if (e.reader) e.reader(mode, file, parent, object);
         break;
       }

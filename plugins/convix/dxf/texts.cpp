@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307;
 constexpr size_t kMaxMText = 65534;
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool Is(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
 
 std::string Name(const CAD_FontStruct& f) { return std::string(f.Name, strnlen(f.Name, sizeof f.Name)); }
 

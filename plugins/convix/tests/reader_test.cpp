@@ -74,6 +74,48 @@ TEST_F(Reader, ValuesAreTakenAsTheyStandAndTheLastPairNeedsItsLineEnd) {
   EXPECT_DOUBLE_EQ(OnlyLine(made[0]).v[3], 0.0);
 }
 
+TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
+  // Code lines narrow and wide, blank- and tab-led, signed and odd; values
+  // about the word sizes the reader takes at a time; each row with its own
+  // line end, and the file ending right after the last one.
+  struct Row {
+    const char* code;
+    int expected;
+    std::string value;
+    const char* end;
+  };
+  const std::vector<Row> rows = {
+      {"0", 0, "SECTION", "\n"},
+      {"  0", 0, "", "\r"},
+      {"\t 10", 10, "1234567", "\r\n"},
+      {"     100", 100, "12345678", "\n"},
+      {"1001", 1001, "123456789abcdef", "\r"},
+      {"  999", 999, "0123456789abcdef", "\r\n"},
+      {"+5", 5, "0123456789abcdefg", "\n"},
+      {"1 2", 1, std::string(40, 'w'), "\r"},
+      {"   62", 62, "壁", "\n"},
+  };
+  std::string text;
+  for (const Row& r : rows) text += std::string(r.code) + r.end + r.value + r.end;
+  const std::string path = dir_ + "/pairs.dxf";
+  shelltest::WriteText(path, text);
+  std::string why;
+  FILE* f = DXF_OpenFile(Win(path).c_str(), why);
+  ASSERT_NE(f, nullptr) << why;
+  for (const Row& r : rows) {
+    int code = -7;
+    char value[kDxfValueSize];
+    ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0) << r.code;
+    EXPECT_EQ(code, r.expected) << r.code;
+    EXPECT_EQ(std::string(value), r.value) << r.code;
+  }
+  EXPECT_EQ(CVX_FileBytesLeft(f), 0);
+  int code = 0;
+  char value[kDxfValueSize];
+  EXPECT_EQ(DXF_ReadGroup(f, 1, &code, value), -99);
+  DXF_CloseFile(f);
+}
+
 TEST_F(Reader, LongLinesAreReadWholeAndValuesCutOnACharacter) {
   // A 600-byte layer name of double-byte characters, and a 300-byte comment
   // value: the reader stays in step, the name is cut to 39 bytes whole.
