@@ -245,7 +245,9 @@ TEST(WindowDrawLayer, TheFirstDrawingLayerIsFoundAndDemotedAcrossBlocks) {
     EXPECT_EQ(w.GetDrawLayer(), r.found >= 0 ? r.found : 0);
     ASSERT_EQ(w.SetDrawLayer(r.next), 0);
     EXPECT_EQ(w.GetLayerMode(r.next), CAD_LAYER_DRAW);
-    if (r.found >= 0 && r.found != r.next) EXPECT_EQ(w.GetLayerMode(r.found), CAD_LAYER_EDIT);
+    if (r.found >= 0 && r.found != r.next) {
+      EXPECT_EQ(w.GetLayerMode(r.found), CAD_LAYER_EDIT);
+    }
     // Only the first was demoted: a second drawing layer stays one.
     for (size_t k = 1; k < r.drawing.size(); ++k) EXPECT_EQ(w.GetLayerMode(r.drawing[k]), CAD_LAYER_DRAW);
     EXPECT_EQ(w.FindDrawLayer(), r.drawing.size() > 1 ? std::min(r.next, r.drawing[1]) : r.next);
