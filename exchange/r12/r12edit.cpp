@@ -294,6 +294,9 @@ short CR12Drawing::EntityModify(int32_t id, CDB_ENTITY* e) {
     SetError(KDW_ERR_BAD_ARGUMENT);
     return KDW_FAIL;
   }
+  CR12Entity* was = list->GetAt(i);
+  if ((IsAsciiDxf() || IsBinaryDxf()) && was && was->GetType() == CDB_DIMENSION && o->GetType() == CDB_DIMENSION)
+    static_cast<CR12EntDimension*>(o)->KeepBlockName(*static_cast<CR12EntDimension*>(was));
   if (!list->ReplaceAt(i, o)) {
     delete o;
     return 0;

@@ -242,6 +242,10 @@ class CR12EntDimension : public CR12Entity {
   // A copied-in record keeps its own block index.
   void CopyIn(const CDB_ENTITY* record) override;
   void CopyOut(CDB_ENTITY* out) override;
+  // The block name the dimension it replaces had from DXF input: the index
+  // follows it again (DXF input counts its blocks, so an index a caller
+  // brings back may name another one).
+  void KeepBlockName(const CR12EntDimension& was);
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;

@@ -41,3 +41,9 @@ void CR12EntDimension::CopyIn(const CDB_ENTITY* record) {
   m_blockName.clear();
   m_namePending = 1;
 }
+
+void CR12EntDimension::KeepBlockName(const CR12EntDimension& was) {
+  if (was.m_namePending || was.m_blockName.empty()) return;
+  m_blockName = was.m_blockName;
+  m_namePending = 0;
+}

@@ -581,3 +581,36 @@ TEST(R12SaveSamples, OtherProgramsFilesWrittenAgain) {
 }
 
 }  // namespace
+
+// A dimension of a drawing read from DXF takes its block from the name it
+// holds when it is changed: DXF input counts its blocks, so an index the
+// caller brings may name another one.
+TEST(R12Edit, ADimensionOfADxfDrawingKeepsItsBlockByName) {
+  TempFolder t;
+  const char* kBlock = "  0\nBLOCK\n  8\n0\n  2\n%s\n 70\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n  3\n%s\n  0\nENDBLK\n  8\n0\n";
+  char d1[256], d2[256];
+  std::snprintf(d1, sizeof d1, kBlock, "*D1", "*D1");
+  std::snprintf(d2, sizeof d2, kBlock, "*D2", "*D2");
+  const std::string dxf = std::string("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n") +
+                          "  0\nSECTION\n  2\nBLOCKS\n" + d1 + d2 + "  0\nENDSEC\n" +
+                          "  0\nSECTION\n  2\nENTITIES\n  0\nDIMENSION\n  8\n0\n  2\n*D2\n 10\n0.0\n 20\n0.0\n"
+                          " 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n 70\n0\n  1\n<>\n  0\nENDSEC\n  0\nEOF\n";
+  t.Put("dim.dxf", dxf);
+  const short h = CDBStartFileReading(t.Windows("dim.dxf").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  const int32_t id = CDBFirstEntity(h, -1);
+  ASSERT_GE(id, 0);
+  CDB_ENTITY e;
+  ASSERT_GE(CDBGetCurrentEntity(h, &e), 0);
+  ASSERT_EQ(e.common.type, CDB_DIMENSION);
+  const int16_t own = e.dimension.block;
+  ASSERT_GE(own, 0);
+  e.dimension.block = own == 0 ? 1 : 0;
+  EXPECT_EQ(CDBEntityModify(h, id, &e), 1);
+  KDW_FreeEntityCopy(&e);
+  CDB_ENTITY back;
+  ASSERT_GE(CDBGetEntity(h, id, &back), 0);
+  EXPECT_EQ(back.dimension.block, own);
+  KDW_FreeEntityCopy(&back);
+  CDBEndOperation(h);
+}
