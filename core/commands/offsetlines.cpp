@@ -214,11 +214,7 @@ int CAD_ParallelLineComClass::LButtonUp(double x, double y) {
     if (picked) Next();
     return several;
   }
-  if (m_state == 1) {
-    m_sx = x, m_sy = y;
-    Advance(x, y);
-    return 0;
-  }
+  if (m_state == 1) return TakePoint(x, y, &m_sx, &m_sy, false);
   if (m_length <= kNone) {
     CLI_OutputMessage(1443);
     return 0;
@@ -237,15 +233,19 @@ int CAD_ParallelLineComClass::LButtonUpMove(double x, double y) {
     if (SGE_PosPntPnt_02(qx, qy, qx + m_base.x2 - m_base.x1, qy + m_base.y2 - m_base.y1, m_length, &ex, &ey) < 0) return 0;
     CLI_LineRubber(qx, qy, ex, ey, 1.0);
   } else if (m_state == 2) {
-    double sx = m_sx, sy = m_sy, f[2], p[2] = {x, y}, ex, ey;
-    if (!m_base.StartOnParallel(Distance(), &sx, &sy, &m_through, a, b)) return 0;
-    if (SGE_InterLinPnt_02(a, b, p, f) < 0) return 0;
-    m_length = DRW_Dist(sx, sy, f[0], f[1]);
-    if (SGE_PosPntPnt_02(sx, sy, f[0], f[1], m_length, &ex, &ey) < 0) return 0;
-    CLI_LineRubber(sx, sy, ex, ey, 1.0);
-    m_sx = sx, m_sy = sy, m_ex = ex, m_ey = ey;
+    EndTowards(x, y, true);
   }
   return 0;
+}
+
+void CAD_ParallelLineComClass::EndTowards(double x, double y, bool measure) {
+  double sx = m_sx, sy = m_sy, a[2], b[2], f[2], p[2] = {x, y}, ex, ey;
+  if (!m_base.StartOnParallel(Distance(), &sx, &sy, &m_through, a, b)) return;
+  if (SGE_InterLinPnt_02(a, b, p, f) < 0) return;
+  if (measure) m_length = DRW_Dist(sx, sy, f[0], f[1]);
+  if (SGE_PosPntPnt_02(sx, sy, f[0], f[1], m_length, &ex, &ey) < 0) return;
+  CLI_LineRubber(sx, sy, ex, ey, 1.0);
+  m_sx = sx, m_sy = sy, m_ex = ex, m_ey = ey;
 }
 
 int CAD_ParallelLineComClass::Tab(double x, double y) {
@@ -254,12 +254,7 @@ int CAD_ParallelLineComClass::Tab(double x, double y) {
   if (m_state != 2) return 0;
   // The typed point gives only the direction; the length is the box's.
   if (std::fabs(x - m_sx) <= 0.001 && std::fabs(y - m_sy) <= 0.001) return 0;
-  double sx = m_sx, sy = m_sy, a[2], b[2], f[2], p[2] = {x, y}, ex, ey;
-  if (!m_base.StartOnParallel(Distance(), &sx, &sy, &m_through, a, b)) return 0;
-  if (SGE_InterLinPnt_02(a, b, p, f) < 0) return 0;
-  if (SGE_PosPntPnt_02(sx, sy, f[0], f[1], m_length, &ex, &ey) < 0) return 0;
-  CLI_LineRubber(sx, sy, ex, ey, 1.0);
-  m_sx = sx, m_sy = sy, m_ex = ex, m_ey = ey;
+  EndTowards(x, y, false);
   return 0;
 }
 
@@ -297,11 +292,7 @@ int CAD_PerpLineComClass::LButtonUp(double x, double y) {
     if (picked) Next();
     return several;
   }
-  if (m_state == 1) {
-    m_sx = x, m_sy = y;
-    Advance(x, y);
-    return 0;
-  }
+  if (m_state == 1) return TakePoint(x, y, &m_sx, &m_sy, false);
   if (m_length <= kNone) {
     CLI_OutputMessage(1463);
     return 0;
@@ -318,26 +309,25 @@ int CAD_PerpLineComClass::LButtonUpMove(double x, double y) {
     if (SGE_PosPntPnt_02(m_sx, m_sy, dx, dy, m_length, &ex, &ey) < 0) return 0;
     CLI_LineRubber(m_sx, m_sy, ex, ey, 1.0);
   } else if (m_state == 2) {
-    Direction(&dx, &dy);
-    double fx, fy;
-    if (SGE_InterLinPnt_02(m_sx, m_sy, dx, dy, x, y, &fx, &fy) < 0) return 0;
-    m_length = DRW_Dist(m_sx, m_sy, fx, fy);
-    if (SGE_PosPntPnt_02(m_sx, m_sy, fx, fy, m_length, &ex, &ey) < 0) return 0;
-    CLI_LineRubber(m_sx, m_sy, ex, ey, 1.0);
-    m_ex = ex, m_ey = ey;
+    EndTowards(x, y, true);
   }
   return 0;
+}
+
+void CAD_PerpLineComClass::EndTowards(double x, double y, bool measure) {
+  double dx, dy, fx, fy, ex, ey;
+  Direction(&dx, &dy);
+  if (SGE_InterLinPnt_02(m_sx, m_sy, dx, dy, x, y, &fx, &fy) < 0) return;
+  if (measure) m_length = DRW_Dist(m_sx, m_sy, fx, fy);
+  if (SGE_PosPntPnt_02(m_sx, m_sy, fx, fy, m_length, &ex, &ey) < 0) return;
+  CLI_LineRubber(m_sx, m_sy, ex, ey, 1.0);
+  m_ex = ex, m_ey = ey;
 }
 
 int CAD_PerpLineComClass::Tab(double x, double y) {
   if (m_state == 1) return LButtonUpMove(x, y);
   if (m_state != 2) return 0;
   if (std::fabs(x - m_sx) <= 0.001 && std::fabs(y - m_sy) <= 0.001) return 0;
-  double dx, dy, fx, fy, ex, ey;
-  Direction(&dx, &dy);
-  if (SGE_InterLinPnt_02(m_sx, m_sy, dx, dy, x, y, &fx, &fy) < 0) return 0;
-  if (SGE_PosPntPnt_02(m_sx, m_sy, fx, fy, m_length, &ex, &ey) < 0) return 0;
-  CLI_LineRubber(m_sx, m_sy, ex, ey, 1.0);
-  m_ex = ex, m_ey = ey;
+  EndTowards(x, y, false);
   return 0;
 }

@@ -66,6 +66,11 @@ class CAD_ParallelLineComClass : public DRW_StepComClass {
   double m_through = 0;
   double m_length = 1000;
   double m_sx = 0, m_sy = 0, m_ex = 0, m_ey = 0;
+
+ private:
+  // The rubber from the start on the parallel to the foot of (x, y), in the
+  // box's length or, with measure, measured to the foot; start and end kept.
+  void EndTowards(double x, double y, bool measure);
 };
 
 class CAD_PerpLineComClass : public DRW_StepComClass {
@@ -84,6 +89,9 @@ class CAD_PerpLineComClass : public DRW_StepComClass {
  private:
   // A second point of the perpendicular through the start.
   void Direction(double* dx, double* dy) const;
+  // The rubber from the start along the perpendicular to the foot of
+  // (x, y), in the box's length or, with measure, measured to the foot.
+  void EndTowards(double x, double y, bool measure);
 };
 
 extern CAD_OffsetLineComClass OffsetLineCom;

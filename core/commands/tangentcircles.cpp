@@ -42,6 +42,24 @@ void Mark(const DRW_TangentLine& l) {
     CLI_LineMarker(l.x1, l.y1, l.x2, l.y2, 1.0);
 }
 
+// A fresh figure: the command started again, the first line asked for.
+int StartFigure() {
+  CLI_CommandInit();
+  const int answer = CLI_ResetSelect();
+  CLI_SetSelPointCursor();
+  Prompt("1本目の線分を指定してください");
+  return answer;
+}
+
+// Back Space to the pick of a further line: the lines kept so far marked
+// again and the pick's prompt shown.
+void BackToPick(const char* prompt, const DRW_TangentLine* kept, int count) {
+  CLI_SetSelPointCursor();
+  Prompt(prompt);
+  CLI_InitMarker();
+  for (int i = 0; i < count; ++i) Mark(kept[i]);
+}
+
 // The straight element nearest the point: 1 taken, 0 nothing (or several
 // equally near), -1 another kind (told to the user).
 int PickLine(double x, double y, DRW_TangentLine* out) {
@@ -140,10 +158,7 @@ int DRW_ExtensionRubber(const DRW_TangentLine& l, double cx, double cy, double l
 // ---- Circle tangent to two lines ---------------------------------------------------------
 
 int CAD_TangentCircle2ComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelect();
-  CLI_SetSelPointCursor();
-  Prompt("1本目の線分を指定してください");
+  const int answer = StartFigure();
   m_step = 0;
   m_result = 0;
   m_specified = m_displayed = 0;
@@ -256,10 +271,7 @@ int CAD_TangentCircle2ComClass::BackSpace(double, double) {
     Init();
   } else if (m_step == 2) {
     m_step = 1;
-    CLI_SetSelPointCursor();
-    Prompt("2本目の線分を指定してください");
-    CLI_InitMarker();
-    Mark(m_line1);
+    BackToPick("2本目の線分を指定してください", &m_line1, 1);
   }
   return 0;
 }
@@ -267,10 +279,7 @@ int CAD_TangentCircle2ComClass::BackSpace(double, double) {
 // ---- Circle tangent to three lines --------------------------------------------------------
 
 int CAD_TangentCircle3ComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelect();
-  CLI_SetSelPointCursor();
-  Prompt("1本目の線分を指定してください");
+  const int answer = StartFigure();
   m_step = 0;
   m_selected = -1;
   m_candidates = 0;
@@ -480,18 +489,11 @@ int CAD_TangentCircle3ComClass::BackSpace(double, double) {
     Init();
   } else if (m_step == 2) {
     m_step = 1;
-    CLI_SetSelPointCursor();
-    Prompt("2本目の線分を指定してください");
-    CLI_InitMarker();
-    Mark(m_lines[0]);
+    BackToPick("2本目の線分を指定してください", m_lines, 1);
   } else if (m_step == 3) {
     m_step = 2;
     m_selected = -1;
-    CLI_SetSelPointCursor();
-    Prompt("3本目の線分を指定してください");
-    CLI_InitMarker();
-    Mark(m_lines[0]);
-    Mark(m_lines[1]);
+    BackToPick("3本目の線分を指定してください", m_lines, 2);
   }
   return 0;
 }
