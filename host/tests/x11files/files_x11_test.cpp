@@ -163,15 +163,15 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
       "exit 3; }; "
       "host=$(timeout 20 xdotool search --sync --onlyvisible --name '^TekumaFiles$' | head -1); "
       "[ -n \"$host\" ] || exit 2; ready shown; " +
-      menu(fileBar, newItem) + "ready new; " + menu(drawBar, lineItem) + "ready line; " + clickView(0) +
-      clickView(1) + "ready drawn; xdotool key Escape; sleep 0.3; xdotool key ctrl+s; ready modal-1; sleep 0.5; " +
-      "xdotool type --delay 30 \"$1\"; sleep 0.3; xdotool key Return; ready modal-2; sleep 0.3; xdotool key Return; " +
+      menu(fileBar, newItem) + "ready modal-1; sleep 0.5; xdotool key Return; ready new; " + menu(drawBar, lineItem) + "ready line; " + clickView(0) +
+      clickView(1) + "ready drawn; xdotool key Escape; sleep 0.3; xdotool key ctrl+s; ready modal-2; sleep 0.5; " +
+      "xdotool type --delay 30 \"$1\"; sleep 0.3; xdotool key Return; ready modal-3; sleep 0.3; xdotool key Return; " +
       "ready saved; " + menu(fileBar, closeItem) + "ready closed; " + menu(fileBar, openItem) +
-      "ready modal-3; sleep 0.5; xdotool type --delay 30 \"$1\"; sleep 0.3; xdotool key Return; ready opened; " +
-      menu(fileBar, printItem) + "ready modal-4; sleep 0.3; xdotool key Return; ready printed; " + menu(drawBar, lineItem) + "ready line2; " + clickView(2) +
+      "ready modal-4; sleep 0.5; xdotool type --delay 30 \"$1\"; sleep 0.3; xdotool key Return; ready opened; " +
+      menu(fileBar, printItem) + "ready modal-5; sleep 0.3; xdotool key Return; ready printed; " + menu(drawBar, lineItem) + "ready line2; " + clickView(2) +
       clickView(3) + "ready drawn2; xdotool key Escape; sleep 0.3; " +
-      "xdotool windowactivate --sync $host; sleep 0.3; xdotool key alt+F4; ready modal-5; "
-      "sleep 0.5; import -window root \"$D/question.png\"; box=$(xdotool getwindowfocus); read x y < \"$D/modal-5\"; "
+      "xdotool windowactivate --sync $host; sleep 0.3; xdotool key alt+F4; ready modal-6; "
+      "sleep 0.5; import -window root \"$D/question.png\"; box=$(xdotool getwindowfocus); read x y < \"$D/modal-6\"; "
       "xdotool mousemove --window $box $x $y sleep 0.2 click 1 || exit 4; ready asked";
   setenv("D", dir.c_str(), 1);
   pid_t driver = Spawn({"/bin/bash", "-c", script, "driver", winKmd});
@@ -222,7 +222,7 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
     } else if (step == "line" && LivePrims(f) == 1) {
       note("drawn");
       step = "drawn";
-    } else if (step == "drawn" && f && Exists(kmd) && f->GetEditFlag() == 0 && modals >= 2) {
+    } else if (step == "drawn" && f && Exists(kmd) && f->GetEditFlag() == 0 && modals >= 3) {
       note("saved");
       step = "saved";
     } else if (step == "saved" && !f) {
@@ -231,14 +231,14 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
     } else if (step == "closed" && f && winpath::EqualNoCase(f->FileName(), winKmd.c_str()) && LivePrims(f) == 1) {
       note("opened");
       step = "opened";
-    } else if (step == "opened" && Exists(pdf) && modals >= 4) {
+    } else if (step == "opened" && Exists(pdf) && modals >= 5) {
       if (CPromptStatusBar* sb = APP_GetStatusBar()) printedLine = sb->GetPaneText(0);
       note("printed");
       step = "printed";
     } else if (step == "line2" && LivePrims(f) == 2) {
       note("drawn2");
       step = "drawn2";
-    } else if (step == "drawn2" && modals >= 5) {
+    } else if (step == "drawn2" && modals >= 6) {
       note("asked");
       step = "asked";
       return false;
