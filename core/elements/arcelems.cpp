@@ -335,17 +335,7 @@ int CAD_ArcElemComClass::LButtonDownMove(double x, double y) {
 }
 
 int CAD_ArcElemComClass::RButtonDown(double, double) {
-  CLI_CreateShortCutMenu();
-  CLI_SetShortCutMenuItem(5000, const_cast<char*>("取り消し"));
-  CLI_SetShortCutMenuSeparator();
-  for (int n = 1; n <= 4; ++n) {
-    std::string label = PresetLabel(m_kind, n);
-    CLI_SetShortCutMenuItem(5000 + n, &label[0]);
-  }
-  CLI_SetShortCutMenuSeparator();
-  CLI_SetShortCutMenuItem(5005, const_cast<char*>("設定．．．"));
-  CLI_PopupShortCutMenu();
-  CLI_DestroyShortCutMenu();
+  ELM_PresetShortCutMenu([&](int n) { return PresetLabel(m_kind, n); });
   return 0;
 }
 

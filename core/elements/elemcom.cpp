@@ -89,18 +89,22 @@ void ELM_ElementComClass::LoadPreset() {
   for (int i = 0; i < m_presetValues; ++i) Param(i) = p.Values[i];
 }
 
-int ELM_ElementComClass::RButtonDown(double, double) {
+void ELM_PresetShortCutMenu(const std::function<std::string(int)>& label, const char* settings) {
   CLI_CreateShortCutMenu();
   CLI_SetShortCutMenuItem(5000, const_cast<char*>("取り消し"));
   CLI_SetShortCutMenuSeparator();
   for (int n = 1; n <= 4; ++n) {
-    std::string label = PresetLabel(n);
-    CLI_SetShortCutMenuItem(5000 + n, &label[0]);
+    std::string text = label(n);
+    CLI_SetShortCutMenuItem(5000 + n, &text[0]);
   }
   CLI_SetShortCutMenuSeparator();
-  CLI_SetShortCutMenuItem(5005, const_cast<char*>("設定．．．"));
+  CLI_SetShortCutMenuItem(5005, const_cast<char*>(settings));
   CLI_PopupShortCutMenu();
   CLI_DestroyShortCutMenu();
+}
+
+int ELM_ElementComClass::RButtonDown(double, double) {
+  ELM_PresetShortCutMenu([&](int n) { return PresetLabel(n); });
   return 0;
 }
 

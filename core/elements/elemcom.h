@@ -4,6 +4,7 @@
 // element object with its outline prim and system attributes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct ELM_LabelColumn {
 // among the presets and one byte; it ends after the last column.
 std::string ELM_PresetLabel(const char* name, const std::vector<ELM_LabelColumn>& columns,
                             const CAD_ElemPresetRec presets[4], int n);
+
+// The shortcut menu of an element command with presets: 取り消し (5000),
+// the four presets' labels (5001-5004) and the settings item (5005).
+void ELM_PresetShortCutMenu(const std::function<std::string(int)>& label, const char* settings = "設定．．．");
 
 class ELM_ElementComClass : public DRW_StepComClass {
  public:

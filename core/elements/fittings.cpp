@@ -784,17 +784,7 @@ std::string CAD_FitPlaneComClass::PresetLabel(int n) {
 
 int CAD_FitPlaneComClass::RButtonDown(double, double) {
   if (!Kind()) return 0;
-  CLI_CreateShortCutMenu();
-  CLI_SetShortCutMenuItem(5000, const_cast<char*>("取り消し"));
-  CLI_SetShortCutMenuSeparator();
-  for (int n = 1; n <= 4; ++n) {
-    std::string label = PresetLabel(n);
-    CLI_SetShortCutMenuItem(5000 + n, &label[0]);
-  }
-  CLI_SetShortCutMenuSeparator();
-  CLI_SetShortCutMenuItem(5005, const_cast<char*>("設定．．．"));
-  CLI_PopupShortCutMenu();
-  CLI_DestroyShortCutMenu();
+  ELM_PresetShortCutMenu([&](int n) { return PresetLabel(n); });
   return 0;
 }
 

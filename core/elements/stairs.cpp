@@ -570,17 +570,7 @@ std::string CAD_StairComClass::PresetLabel(int n) {
 }
 
 int CAD_StairComClass::RButtonDown(double, double) {
-  CLI_CreateShortCutMenu();
-  CLI_SetShortCutMenuItem(5000, const_cast<char*>("取り消し"));
-  CLI_SetShortCutMenuSeparator();
-  for (int n = 1; n <= 4; ++n) {
-    std::string label = PresetLabel(n);
-    CLI_SetShortCutMenuItem(5000 + n, &label[0]);
-  }
-  CLI_SetShortCutMenuSeparator();
-  CLI_SetShortCutMenuItem(5005, const_cast<char*>("設定..."));
-  CLI_PopupShortCutMenu();
-  CLI_DestroyShortCutMenu();
+  ELM_PresetShortCutMenu([&](int n) { return PresetLabel(n); }, "設定...");
   return 0;
 }
 

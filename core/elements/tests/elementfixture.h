@@ -5,6 +5,7 @@
 // element tests add to.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,27 @@ struct ElementObject {
 
 class ElementTest : public cmdtest::ShapeTest {
  protected:
+  // The lines python prints for the script and its arguments. The script
+  // is a file of the system's own text (its literals are Shift-JIS).
+  std::vector<std::string> Python(const std::string& script, const std::string& args) {
+    const std::string file = dir_ + "/check.py";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return {};
+    std::fputs("# -*- coding: cp932 -*-\n", f);
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    std::vector<std::string> out;
+    FILE* p = popen(("/usr/bin/python3 '" + file + "' " + args).c_str(), "r");
+    if (!p) return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+      std::string s = line;
+      while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+      out.push_back(s);
+    }
+    EXPECT_EQ(pclose(p), 0) << script;
+    return out;
+  }
   void SetUp() override {
     ShapeTest::SetUp();
     DRW_ResetCommandSettings();
