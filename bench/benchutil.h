@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,22 @@ inline std::string MakeFolder() {
     return std::string();
   }
   return tmpl.data();
+}
+
+// A folder of the run's own that the shell takes as its configuration
+// (XDG_CONFIG_HOME, TMPDIR), with settings for a quiet start: no error trap,
+// no start-up picture. Empty if it could not be made.
+inline std::string MakeQuietConfig() {
+  const std::string dir = MakeFolder();
+  if (dir.empty()) return dir;
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  setenv("TMPDIR", dir.c_str(), 1);
+  if (system(("mkdir -p '" + dir + "/tekuma/qzPlugins'").c_str()) != 0) return std::string();
+  if (FILE* ini = std::fopen((dir + "/tekuma/qzPlugins/Tkmd.ini").c_str(), "wb")) {
+    std::fputs("[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n", ini);
+    std::fclose(ini);
+  }
+  return dir;
 }
 
 // Removes a folder made by MakeFolder with everything in it.

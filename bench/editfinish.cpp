@@ -247,15 +247,8 @@ void FindAndReplace() {
 int main() {
   // The dialog needs the started shell: a configuration folder of the run's
   // own and a quiet start, headless.
-  const std::string dir = benchutil::MakeFolder();
+  const std::string dir = benchutil::MakeQuietConfig();
   if (dir.empty()) return 1;
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  setenv("TMPDIR", dir.c_str(), 1);
-  std::system(("mkdir -p '" + dir + "/tekuma/qzPlugins'").c_str());
-  if (FILE* ini = std::fopen((dir + "/tekuma/qzPlugins/Tkmd.ini").c_str(), "wb")) {
-    std::fputs("[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n", ini);
-    std::fclose(ini);
-  }
   if (!GetDllMainWnd()) {
     std::fprintf(stderr, "bench_editfinish: the shell did not start\n");
     return 1;

@@ -85,15 +85,8 @@ struct View {
 // Starts the shell and makes the view; false (with a message) when it
 // could not be made.
 inline bool Start(View& v, const char* program) {
-  v.dir = benchutil::MakeFolder();
+  v.dir = benchutil::MakeQuietConfig();
   if (v.dir.empty()) return false;
-  setenv("XDG_CONFIG_HOME", v.dir.c_str(), 1);
-  setenv("TMPDIR", v.dir.c_str(), 1);
-  std::system(("mkdir -p '" + v.dir + "/tekuma/qzPlugins'").c_str());
-  if (FILE* ini = std::fopen((v.dir + "/tekuma/qzPlugins/Tkmd.ini").c_str(), "wb")) {
-    std::fputs("[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n", ini);
-    std::fclose(ini);
-  }
   if (GetDllMainWnd() && APP_GetMainFrame()) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;

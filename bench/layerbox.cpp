@@ -135,15 +135,8 @@ void Ratio(const char* what, double base, double bigger) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  const std::string dir = benchutil::MakeFolder();
+  const std::string dir = benchutil::MakeQuietConfig();
   if (dir.empty()) return 1;
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  setenv("TMPDIR", dir.c_str(), 1);
-  std::system(("mkdir -p '" + dir + "/tekuma/qzPlugins'").c_str());
-  if (FILE* ini = std::fopen((dir + "/tekuma/qzPlugins/Tkmd.ini").c_str(), "wb")) {
-    std::fputs("[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n", ini);
-    std::fclose(ini);
-  }
   CTkmdView* view = nullptr;
   if (GetDllMainWnd() && APP_GetMainFrame()) {
     WNDCLASSA wc{};

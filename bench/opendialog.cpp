@@ -53,16 +53,10 @@ void WriteBmp(const std::string& path, int w, int h) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const std::string dir = benchutil::MakeFolder();
+  const std::string dir = benchutil::MakeQuietConfig();
   if (dir.empty()) return 1;
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  setenv("TMPDIR", dir.c_str(), 1);
   const std::string folder = dir + "/projects";
-  std::system(("mkdir -p '" + dir + "/tekuma/qzPlugins' '" + folder + "'").c_str());
-  if (FILE* ini = std::fopen((dir + "/tekuma/qzPlugins/Tkmd.ini").c_str(), "wb")) {
-    std::fputs("[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n", ini);
-    std::fclose(ini);
-  }
+  std::system(("mkdir -p '" + folder + "'").c_str());
   int status = 1;
   if (!GetDllMainWnd() || !APP_GetMainFrame()) {
     std::fprintf(stderr, "bench_opendialog: the application did not start\n");

@@ -158,15 +158,8 @@ void ScalePreview(View& v) {
 
 int main() {
   // A configuration folder of the run's own, and a quiet start.
-  const std::string dir = benchutil::MakeFolder();
+  const std::string dir = benchutil::MakeQuietConfig();
   if (dir.empty()) return 1;
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  setenv("TMPDIR", dir.c_str(), 1);
-  std::system(("mkdir -p '" + dir + "/tekuma/qzPlugins'").c_str());
-  if (FILE* ini = std::fopen((dir + "/tekuma/qzPlugins/Tkmd.ini").c_str(), "wb")) {
-    std::fputs("[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n", ini);
-    std::fclose(ini);
-  }
   View v;
   if (GetDllMainWnd() && APP_GetMainFrame()) {
     WNDCLASSA wc{};

@@ -146,15 +146,9 @@ void Ratio(const char* what, double r, double target) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   // A configuration folder of the run's own, and a quiet start.
-  const std::string dir = benchutil::MakeFolder();
+  const std::string dir = benchutil::MakeQuietConfig();
   if (dir.empty()) return 1;
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  setenv("TMPDIR", dir.c_str(), 1);
-  std::system(("mkdir -p '" + dir + "/tekuma/qzPlugins' '" + dir + "/pdf'").c_str());
-  if (FILE* ini = std::fopen((dir + "/tekuma/qzPlugins/Tkmd.ini").c_str(), "wb")) {
-    std::fputs("[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n", ini);
-    std::fclose(ini);
-  }
+  std::system(("mkdir -p '" + dir + "/pdf'").c_str());
   int status = 1;
   HWND host = nullptr;
   if (GetDllMainWnd() && APP_GetMainFrame()) {
