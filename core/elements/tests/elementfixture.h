@@ -21,6 +21,7 @@
 #include "core/elements/axisdlgs.h"
 #include "core/elements/elemcom.h"
 #include "core/elements/stairs.h"
+#include "platform/gdi/gdifuncs.h"
 #include "platform/user/script.h"
 
 namespace elmtest {
@@ -45,6 +46,25 @@ struct ElementObject {
 
 class ElementTest : public cmdtest::ShapeTest {
  protected:
+  // The view over the drawing's rectangle painted into "house.png" of the
+  // test's folder; *ox, *oy where the view's client corner lies in the
+  // picture of the host window. Empty when it could not be saved.
+  std::string PaintToPng(double x0, double y0, double x1, double y1, int* ox, int* oy) {
+    CurWindow->ZoomRect(x0, y0, x1, y1);
+    HWND h = view_->m_hWnd;
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateWindow(h);
+    HDC dc = GetDC(h);
+    const std::string png = dir_ + "/house.png";
+    const bool saved = TekumaSavePng(dc, png.c_str());
+    ReleaseDC(h, dc);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    RECT host{};
+    GetWindowRect(host_, &host);
+    *ox = origin.x - host.left, *oy = origin.y - host.top;
+    return saved ? png : std::string();
+  }
   // The lines python prints for the script and its arguments. The script
   // is a file of the system's own text (its literals are Shift-JIS).
   std::vector<std::string> Python(const std::string& script, const std::string& args) {

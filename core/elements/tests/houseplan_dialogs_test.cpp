@@ -107,22 +107,13 @@ TEST_F(HousePlanByDialogs, PlanLayersGridWallsAndDoorSetInTheirDialogs) {
   EXPECT_EQ(Objects().size(), drawn.size());
 
   // Painted: ink on the lower wall's band beside the door.
-  CurWindow->ZoomRect(-1500, -2000, 7500, 5500);
-  HWND h = view_->m_hWnd;
-  InvalidateRect(h, nullptr, TRUE);
-  UpdateWindow(h);
-  HDC dc = GetDC(h);
-  const std::string png = dir_ + "/house.png";
-  ASSERT_TRUE(TekumaSavePng(dc, png.c_str()));
-  ReleaseDC(h, dc);
-  POINT origin{0, 0};
-  ClientToScreen(h, &origin);
-  RECT host{};
-  GetWindowRect(host_, &host);
+  int ox = 0, oy = 0;
+  const std::string png = PaintToPng(-1500, -2000, 7500, 5500, &ox, &oy);
+  ASSERT_FALSE(png.empty());
   auto at = [&](double x, double y) {
     int sx = 0, sy = 0;
     CurWindow->WorldToScreen(x, y, &sx, &sy, 1);
-    return std::to_string(sx + origin.x - host.left) + "," + std::to_string(sy + origin.y - host.top);
+    return std::to_string(sx + ox) + "," + std::to_string(sy + oy);
   };
   const std::vector<std::string> inked = Python(
       "import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"

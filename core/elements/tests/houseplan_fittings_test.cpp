@@ -61,19 +61,9 @@ TEST_F(HousePlanFittings, OpeningsAndARegionSavedReloadedPaintedAndMoved) {
 
   // Painted: the door's swing arc in the room, the glass lines inside the
   // wall bands, the region's label at the room's centre.
-  CurWindow->ZoomRect(-1500, -2000, 8500, 5500);
-  HWND h = view_->m_hWnd;
-  InvalidateRect(h, nullptr, TRUE);
-  UpdateWindow(h);
-  HDC dc = GetDC(h);
-  const std::string png = dir_ + "/house.png";
-  ASSERT_TRUE(TekumaSavePng(dc, png.c_str()));
-  ReleaseDC(h, dc);
-  POINT origin{0, 0};
-  ClientToScreen(h, &origin);
-  RECT host{};
-  GetWindowRect(host_, &host);
-  const int ox = origin.x - host.left, oy = origin.y - host.top;
+  int ox = 0, oy = 0;
+  const std::string png = PaintToPng(-1500, -2000, 8500, 5500, &ox, &oy);
+  ASSERT_FALSE(png.empty());
   auto at = [&](double x, double y, int half) {
     int sx = 0, sy = 0;
     CurWindow->WorldToScreen(x, y, &sx, &sy, 1);
