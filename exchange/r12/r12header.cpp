@@ -11,6 +11,7 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12put.h"
 #include "exchange/r12/r12tables.h"
 #include "platform/base/bytes.h"
 #include "platform/base/sjis.h"
@@ -663,18 +664,6 @@ char* CR12Header::NextHandle() {
 
 namespace {
 
-void Put16(unsigned char* p, int16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(uint16_t(v) >> 8);
-}
-void Put32(unsigned char* p, int32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
-void PutF64(unsigned char* p, double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, 8);
-  for (int i = 0; i < 8; ++i) p[i] = uint8_t(u >> (8 * i));
-}
 // The text into a slot of `width` bytes, zero-padded, cut on a character
 // boundary (the header's buffers are no longer than their slots).
 void PutSlot(unsigned char* slot, int width, const char* text) {

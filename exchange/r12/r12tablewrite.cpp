@@ -8,24 +8,13 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12dxfwrite.h"
+#include "exchange/r12/r12put.h"
 #include "exchange/r12/r12records.h"
 #include "exchange/r12/r12tables.h"
 #include "platform/base/sjis.h"
 
 namespace {
 
-void Put16(unsigned char* p, int16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(uint16_t(v) >> 8);
-}
-void Put32(unsigned char* p, int32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
-void PutF(unsigned char* p, double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, 8);
-  for (int i = 0; i < 8; ++i) p[i] = uint8_t(u >> (8 * i));
-}
 int32_t Get32(const unsigned char* p) { return int32_t(uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 
 void PutName(unsigned char* slot, const char* name) {
@@ -151,7 +140,7 @@ void CR12TableRecord::BuildDwgRecord(unsigned char* out) {
         const auto& l = *static_cast<const CDB_LTYPE_TBL_type*>(rec);
         const int n = l.dash_count < 0 ? 0 : l.dash_count > 12 ? 12 : l.dash_count;
         out[84] = uint8_t(n);
-        for (int i = 0; l.dashes && i < n; ++i) PutF(out + 93 + 8 * i, l.dashes[i]);
+        for (int i = 0; l.dashes && i < n; ++i) PutF64(out + 93 + 8 * i, l.dashes[i]);
       }
     }
   }
