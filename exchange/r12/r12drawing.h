@@ -243,6 +243,14 @@ class CR12Drawing : public CBaseDrawing {
   // Passes over a section's groups up to its ENDSEC.
   int SkipSection();
   int OpenFile(const char* name, UINT flags);
+  // The output file of a save at its temporary path; null, with the error
+  // set, when it cannot be made.
+  std::unique_ptr<CDrawingFile> CreateSaveFile(const std::string& tempPath);
+  // After a save: the written file, opened again, is the drawing's input
+  // from now on, of the given kind (blocks are read from it on request);
+  // the trailer's locator block for DWG. False, with the error set, when it
+  // cannot be opened.
+  bool TakeSavedFile(const char* name, int32_t kind, const unsigned char* locator);
   // The line types that LAYER records named before the LTYPE table came.
   void ResolveLayerLtypes();
 

@@ -482,11 +482,8 @@ short CR12Drawing::SaveAsDXF(const char* name, int binary) {
   }
   if (!TriggerLoading()) return KDW_FAIL;
   kernel::SaveBeside save(name);
-  auto file = std::make_unique<CDrawingFile>();
-  if (save.TempPath().empty() || !file->Create(save.TempPath().c_str())) {
-    SetError(KDW_ERR_OPEN);
-    return KDW_FAIL;
-  }
+  std::unique_ptr<CDrawingFile> file = CreateSaveFile(save.TempPath());
+  if (!file) return KDW_FAIL;
   const int keepBinary = GetBinaryDxf();
   CDrawingFile* keepFile = GetDrawingFile();
   SetBinaryDxf(binary ? 1 : 0);
@@ -500,20 +497,9 @@ short CR12Drawing::SaveAsDXF(const char* name, int binary) {
     SetError(KDW_ERR_OPEN);
     return KDW_FAIL;
   }
-  auto reopened = std::make_unique<CDrawingFile>();
-  if (!reopened->Open(name, 0)) {
+  if (!TakeSavedFile(name, binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF, nullptr)) {
     SetBinaryDxf(keepBinary);
-    SetError(KDW_ERR_OPEN);
     return KDW_FAIL;
   }
-  std::memcpy(reopened->m_version, "AC1009", 6);
-  reopened->m_inEntities = 0;
-  if (m_input) {
-    m_input->CloseFile();
-    delete m_input;
-  }
-  m_input = reopened.release();
-  m_fileName = name;
-  m_fileKind = binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF;
   return 0;
 }

@@ -188,11 +188,8 @@ short CR12Drawing::SaveAsDWG(const char* name) {
   }
   if (!TriggerLoading()) return KDW_FAIL;
   kernel::SaveBeside save(name);
-  auto file = std::make_unique<CDrawingFile>();
-  if (save.TempPath().empty() || !file->Create(save.TempPath().c_str())) {
-    SetError(KDW_ERR_OPEN);
-    return KDW_FAIL;
-  }
+  std::unique_ptr<CDrawingFile> file = CreateSaveFile(save.TempPath());
+  if (!file) return KDW_FAIL;
   unsigned char locator[128] = {};
   int ok;
   {
@@ -205,15 +202,26 @@ short CR12Drawing::SaveAsDWG(const char* name) {
     SetError(KDW_ERR_OPEN);
     return KDW_FAIL;
   }
-  // The new file is the drawing's from now on (blocks are read from it again
-  // on request).
+  return TakeSavedFile(name, KDW_FILE_DWG, locator) ? 0 : KDW_FAIL;
+}
+
+std::unique_ptr<CDrawingFile> CR12Drawing::CreateSaveFile(const std::string& tempPath) {
+  auto file = std::make_unique<CDrawingFile>();
+  if (tempPath.empty() || !file->Create(tempPath.c_str())) {
+    SetError(KDW_ERR_OPEN);
+    return nullptr;
+  }
+  return file;
+}
+
+bool CR12Drawing::TakeSavedFile(const char* name, int32_t kind, const unsigned char* locator) {
   auto reopened = std::make_unique<CDrawingFile>();
   if (!reopened->Open(name, 0)) {
     SetError(KDW_ERR_OPEN);
-    return KDW_FAIL;
+    return false;
   }
   std::memcpy(reopened->m_version, "AC1009", 6);
-  std::memcpy(reopened->m_trailer, locator, 128);
+  if (locator) std::memcpy(reopened->m_trailer, locator, 128);
   reopened->m_inEntities = 0;
   if (m_input) {
     m_input->CloseFile();
@@ -221,8 +229,8 @@ short CR12Drawing::SaveAsDWG(const char* name) {
   }
   m_input = reopened.release();
   m_fileName = name;
-  m_fileKind = KDW_FILE_DWG;
-  return 0;
+  m_fileKind = kind;
+  return true;
 }
 
 short CR12Drawing::Save() {
