@@ -286,13 +286,11 @@ std::string Dxf(const std::string& entities, const std::string& blocks = "") {
   return s + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }
 
-struct Loaded {
-  explicit Loaded(const std::string& text) {
-    path = t.Put("g.dxf", text);
-    EXPECT_EQ(d.OpenDXF(path.c_str(), CDB_OPEN_READ), 1);
-    ok = d.LoadDXF();
-  }
-  ~Loaded() {
+// A drawing a test opened; the entity copies it handed out are freed with
+// it.
+struct OpenedDrawing {
+  OpenedDrawing(CLibDrawing* owner, int view) : d(owner, view) {}
+  ~OpenedDrawing() {
     for (auto& e : copies) KDW_FreeEntityCopy(&e);
     d.CloseDWGFile();
   }
@@ -307,9 +305,17 @@ struct Loaded {
   NoControlFile nc;
   TempFolder t;
   std::string path;
-  CR12Drawing d{nullptr, 0};
+  CR12Drawing d;
   int ok = 0;
   std::vector<CDB_ENTITY> copies;
+};
+
+struct Loaded : OpenedDrawing {
+  explicit Loaded(const std::string& text) : OpenedDrawing(nullptr, 0) {
+    path = t.Put("g.dxf", text);
+    EXPECT_EQ(d.OpenDXF(path.c_str(), CDB_OPEN_READ), 1);
+    ok = d.LoadDXF();
+  }
 };
 
 }  // namespace
@@ -647,29 +653,13 @@ TEST(R12Entities, ExtendedDataCodingAndHandles) {
 // ---------------------------------------------------------------- DWG records
 
 namespace {
-struct DwgLoaded {
-  explicit DwgLoaded(const std::string& json, int view = 0, CLibDrawing* owner = nullptr) : d(owner, view) {
+struct DwgLoaded : OpenedDrawing {
+  explicit DwgLoaded(const std::string& json, int view = 0, CLibDrawing* owner = nullptr)
+      : OpenedDrawing(owner, view) {
     path = r12test::MakeDwg(t, "e.dwg", json);
     EXPECT_EQ(d.OpenDWG(path.c_str(), CDB_OPEN_READ), 1);
     ok = d.LoadDWG();
   }
-  ~DwgLoaded() {
-    for (auto& e : copies) KDW_FreeEntityCopy(&e);
-    d.CloseDWGFile();
-  }
-  CDB_ENTITY Get(int i) {
-    CDB_ENTITY e;
-    std::memset(&e, 0, sizeof e);
-    EXPECT_EQ(d.GetEntity(0x40000000 + i, &e), i);
-    copies.push_back(e);
-    return e;
-  }
-  NoControlFile nc;
-  TempFolder t;
-  std::string path;
-  CR12Drawing d;
-  int ok = 0;
-  std::vector<CDB_ENTITY> copies;
 };
 }  // namespace
 
