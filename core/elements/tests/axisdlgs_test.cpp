@@ -18,11 +18,6 @@
 namespace elmtest {
 namespace {
 
-std::string LastBox() {
-  for (auto it = script::History().rbegin(); it != script::History().rend(); ++it)
-    if (it->kind == "messagebox") return it->text;
-  return "";
-}
 
 std::vector<std::string> ListRows(HWND d, int id) {
   std::vector<std::string> out;

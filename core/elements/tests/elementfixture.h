@@ -44,6 +44,19 @@ struct ElementObject {
   }
 };
 
+// The text of the last message box shown, empty when none was.
+inline std::string LastBox() {
+  for (auto it = script::History().rbegin(); it != script::History().rend(); ++it)
+    if (it->kind == "messagebox") return it->text;
+  return "";
+}
+// A window's text (up to 127 bytes).
+inline std::string WindowText(HWND h) {
+  char buf[128] = {};
+  GetWindowTextA(h, buf, sizeof buf);
+  return buf;
+}
+
 class ElementTest : public cmdtest::ShapeTest {
  protected:
   // The view over the drawing's rectangle painted into "house.png" of the

@@ -25,16 +25,6 @@
 namespace elmtest {
 namespace {
 
-std::string LastBox() {
-  for (auto it = script::History().rbegin(); it != script::History().rend(); ++it)
-    if (it->kind == "messagebox") return it->text;
-  return "";
-}
-std::string Caption(HWND h) {
-  char buf[128] = {};
-  GetWindowTextA(h, buf, sizeof buf);
-  return buf;
-}
 
 class FitDialogs : public ElementTest {
  protected:
@@ -110,7 +100,7 @@ TEST_F(FitDialogs, SlidingRepeatsAreCountedAndFixedWindowsFollowTheirCommand) {
   for (ELM_FitPlaneRec& r : arc) r = {600, 30, 10, 0, 0, 0, 0};
   std::string title;
   script::OnDialog("ATTR_FIT_FIX_PLANE", [&](HWND d) {
-    title = Caption(d);
+    title = WindowText(d);
     SetDlgItemTextA(d, 1070, "750");
     script::PressButton(d, 1);
   });
@@ -133,10 +123,10 @@ TEST_F(FitDialogs, TheOpeningsShutterTogglesOnePresetAndTheFactoryClearsAll) {
   for (ELM_FitPlaneRec& r : store) r = {900, 0, 30, 10, 0, 1, 1};
   std::string before, after, second, factory;
   script::OnDialog("ATTR_OPEN_PLANE", [&](HWND d) {
-    before = Caption(GetDlgItem(d, 1134));
+    before = WindowText(GetDlgItem(d, 1134));
     script::PressButton(d, 1134);
-    after = Caption(GetDlgItem(d, 1134));
-    second = Caption(GetDlgItem(d, 1135));
+    after = WindowText(GetDlgItem(d, 1134));
+    second = WindowText(GetDlgItem(d, 1135));
     script::PressButton(d, 1);
   });
   ELM_RunFitPlaneDialog(509, On(store));
@@ -147,7 +137,7 @@ TEST_F(FitDialogs, TheOpeningsShutterTogglesOnePresetAndTheFactoryClearsAll) {
   EXPECT_EQ(store[2].Shutter, 1);
   script::OnDialog("ATTR_OPEN_PLANE", [&](HWND d) {
     script::PressButton(d, 1200);
-    factory = Caption(GetDlgItem(d, 1133)) + Caption(GetDlgItem(d, 1136));
+    factory = WindowText(GetDlgItem(d, 1133)) + WindowText(GetDlgItem(d, 1136));
     script::PressButton(d, 1);
   });
   ELM_RunFitPlaneDialog(509, On(store));
@@ -165,8 +155,8 @@ TEST_F(FitDialogs, TheSectionDialogFollowsTheKind) {
   int types = 0;
   bool hidden = false;
   script::OnDialog("ATTR_FIT_OPEN_SECT", [&](HWND d) {
-    title = Caption(d);
-    row = Caption(GetDlgItem(d, 1150));
+    title = WindowText(d);
+    row = WindowText(GetDlgItem(d, 1150));
     types = int(SendDlgItemMessageA(d, 1066, CB_GETCOUNT, 0, 0));
     hidden = !IsWindowVisible(GetDlgItem(d, 1152)) && !IsWindowVisible(GetDlgItem(d, 1054)) &&
              !IsWindowVisible(GetDlgItem(d, 1151));
@@ -200,7 +190,7 @@ TEST_F(FitDialogs, TheSectionDialogFollowsTheKind) {
   std::string third;
   script::OnDialog("ATTR_FIT_OPEN_SECT", [&](HWND d) {
     script::PressButton(d, 1200);
-    third = Caption(GetDlgItem(d, 1154)) + (IsDlgButtonChecked(d, 1154) ? "+" : "-") + Caption(GetDlgItem(d, 1152));
+    third = WindowText(GetDlgItem(d, 1154)) + (IsDlgButtonChecked(d, 1154) ? "+" : "-") + WindowText(GetDlgItem(d, 1152));
     script::PressButton(d, 1);
   });
   ELM_RunFitSectDialog(On(store));
@@ -296,7 +286,7 @@ TEST_F(FitDialogsFromCommands, TheShortcutItemEditsTheRunningCommandsPresets) {
   Menu(559);
   std::string title;
   script::OnDialog("ATTR_FIT_FIX_PLANE", [&](HWND d) {
-    title = Caption(d);
+    title = WindowText(d);
     SetDlgItemTextA(d, 1070, "1234");
     script::PressButton(d, 1);
   });

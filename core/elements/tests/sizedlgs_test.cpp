@@ -16,12 +16,6 @@
 namespace elmtest {
 namespace {
 
-std::string LastBoxText() {
-  for (auto it = script::History().rbegin(); it != script::History().rend(); ++it)
-    if (it->kind == "messagebox") return it->text;
-  return "";
-}
-
 class SizeDialogs : public ElementTest {
  protected:
   CAD_ElemPresetRec Preset(ELM_ElementComClass& c, int n) {
@@ -46,7 +40,7 @@ TEST_F(SizeDialogs, AThicknessAtTheLimitIsRefusedWithFocusAndNothingWritten) {
     SetDlgItemTextA(d, 1022, "0.01");
     SetDlgItemTextA(d, 1026, "0");  // a later failure is not reported
     script::PressButton(d, 1);
-    refused = LastBoxText() == "壁厚には０以上の実数値を入力して下さい";
+    refused = LastBox() == "壁厚には０以上の実数値を入力して下さい";
     focused = GetFocus() == GetDlgItem(d, 1022);
     stayed = IsWindow(d) && Preset(WallCom, 2).Values[0] == keep.Values[0];
     // Text the number check refuses stops OK before any check or write.
@@ -60,7 +54,7 @@ TEST_F(SizeDialogs, AThicknessAtTheLimitIsRefusedWithFocusAndNothingWritten) {
     script::PressButton(d, 1);
   });
   WallCom.ShortCut(5005);
-  EXPECT_TRUE(refused) << LastBoxText();
+  EXPECT_TRUE(refused) << LastBox();
   EXPECT_TRUE(focused);
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(refusedTyped);
@@ -125,7 +119,7 @@ TEST_F(SizeDialogs, SquareColumnsCheckBothSizesAndOffsetsMayBeNegative) {
     SetDlgItemTextA(d, 1017, "500");
     SetDlgItemTextA(d, 1018, "0");
     script::PressButton(d, 1);
-    first = LastBoxText();
+    first = LastBox();
     SetDlgItemTextA(d, 1018, "400");
     SetDlgItemTextA(d, 1020, "-5");
     SetDlgItemTextA(d, 1021, "-7");

@@ -21,16 +21,6 @@
 namespace elmtest {
 namespace {
 
-std::string LastBox() {
-  for (auto it = script::History().rbegin(); it != script::History().rend(); ++it)
-    if (it->kind == "messagebox") return it->text;
-  return "";
-}
-std::string Text(HWND h) {
-  char buf[128] = {};
-  GetWindowTextA(h, buf, sizeof buf);
-  return buf;
-}
 
 struct Stairs {
   short counts[4][4] = {};
@@ -70,7 +60,7 @@ TEST_F(StairDialogs, CountsAreCheckedBeforeLengthsAndHiddenLengthsPassThrough) {
   }
   std::string first, second, frame;
   script::OnDialog("ATTR_KAIDAN1_PLANE", [&](HWND d) {
-    frame = Text(GetDlgItem(d, 1011));
+    frame = WindowText(GetDlgItem(d, 1011));
     SetDlgItemTextA(d, 1004, "-1");  // preset 1's Ｐ１
     SetDlgItemTextA(d, 1301, "-2");  // preset 4's 段数１
     script::PressButton(d, 1);
@@ -167,8 +157,8 @@ TEST_F(StairDialogs, TheArcDialogFollowsTheKind) {
   running_.Id(556);
   std::string caption, row, type;
   script::OnDialog("ATTR_RWALL_PLANE", [&](HWND d) {
-    caption = Text(d);
-    row = Text(GetDlgItem(d, 1000));
+    caption = WindowText(d);
+    row = WindowText(GetDlgItem(d, 1000));
     char t[32] = {};
     SendDlgItemMessageA(d, 1066, CB_GETLBTEXT, SendDlgItemMessageA(d, 1066, CB_GETCURSEL, 0, 0), LPARAM(t));
     type = t;
