@@ -21,23 +21,14 @@
 #include "core/shell/inputbox.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "core/dialogs/tests/dlgitems.h"
 #include "platform/user/script.h"
 
 namespace {
 
-std::string Item(HWND dlg, int id) {
-  char buf[256] = {};
-  GetDlgItemTextA(dlg, id, buf, sizeof buf);
-  return buf;
-}
-
-std::string ListLine(HWND dlg, int id, int row) {
-  char buf[256] = {};
-  SendDlgItemMessageA(dlg, id, LB_GETTEXT, WPARAM(row), LPARAM(buf));
-  return buf;
-}
-
-int Rows(HWND dlg, int id) { return int(SendDlgItemMessageA(dlg, id, LB_GETCOUNT, 0, 0)); }
+using dlgtest::Item;
+using dlgtest::ListLine;
+using dlgtest::Rows;
 
 void SelectRow(HWND dlg, int id, int row) {
   SendDlgItemMessageA(dlg, id, LB_SETSEL, FALSE, LPARAM(-1));
