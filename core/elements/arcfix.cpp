@@ -35,19 +35,8 @@ constexpr double kLittle = 0.001;
 constexpr double kTwoPi = 6.283185307;
 constexpr int kRedrawId = 773;
 
-// A key's values padded with zeros, and written back within the key's own
-// count (the settings keep each key's count).
-std::vector<double> Get(const char* key) {
-  std::vector<double>* v = DRW_Param(kSection, key);
-  std::vector<double> out = v ? *v : std::vector<double>{};
-  out.resize(8, 0.0);
-  return out;
-}
-void Put(const char* key, const std::vector<double>& in) {
-  if (std::vector<double>* v = DRW_Param(kSection, key))
-    for (size_t i = 0; i < v->size() && i < in.size(); ++i) (*v)[i] = in[i];
-}
-std::string TypeKey(int n) { return crt_format("%s_%d", "type", n); }
+std::vector<double> Get(const char* key) { return ELM_KeyValues(kSection, key); }
+void Put(const char* key, const std::vector<double>& in) { ELM_PutKeyValues(kSection, key, in); }
 
 double ArcAngle(double r, double len) {
   double a = 0;
@@ -142,7 +131,7 @@ void CAD_FitArcComClass::Store() {
 
 int CAD_FitArcComClass::GetPreset(int n, CAD_FitPlanePresetRec* out) {
   if (n < 1 || n > 4 || !out) return 0;
-  const std::vector<double> v = Get(TypeKey(n).c_str());
+  const std::vector<double> v = Get(ELM_TypeKey(n).c_str());
   *out = CAD_FitPlanePresetRec{};
   out->Width1 = v[0], out->Frame = v[1], out->Protrusion = v[2], out->Shutter = int16_t(v[3]), out->Subtype = int16_t(v[4]);
   return 1;
@@ -150,7 +139,7 @@ int CAD_FitArcComClass::GetPreset(int n, CAD_FitPlanePresetRec* out) {
 
 int CAD_FitArcComClass::SetPreset(int n, CAD_FitPlanePresetRec p) {
   if (n < 1 || n > 4) return 0;
-  Put(TypeKey(n).c_str(), {p.Width1, p.Frame, p.Protrusion, static_cast<double>(p.Shutter), static_cast<double>(p.Subtype)});
+  Put(ELM_TypeKey(n).c_str(), {p.Width1, p.Frame, p.Protrusion, static_cast<double>(p.Shutter), static_cast<double>(p.Subtype)});
   return 1;
 }
 

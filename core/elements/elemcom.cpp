@@ -20,9 +20,27 @@ namespace {
 // The full-width digits of the preset names.
 const char* const kDigits[4] = {"１", "２", "３", "４"};
 
-std::string TypeKey(int n) { return crt_format("type_%d", n); }
-
 }  // namespace
+
+std::vector<double> ELM_KeyValues(const char* section, const char* key) {
+  std::vector<double>* v = DRW_Param(section, key);
+  std::vector<double> out = v ? *v : std::vector<double>{};
+  out.resize(8, 0.0);
+  return out;
+}
+
+void ELM_PutKeyValues(const char* section, const char* key, const std::vector<double>& in) {
+  if (std::vector<double>* v = DRW_Param(section, key))
+    for (size_t i = 0; i < v->size() && i < in.size(); ++i) (*v)[i] = in[i];
+}
+
+std::string ELM_TypeKey(int n) { return crt_format("type_%d", n); }
+
+int16_t ELM_ClampCount(double v) {
+  if (!(v >= 1)) return 1;
+  if (v > 1000) return 1000;
+  return static_cast<int16_t>(v);
+}
 
 double& ELM_Setting(const char* section, const char* key, size_t i) {
   static double spare[8];
@@ -58,7 +76,7 @@ ELM_ElementComClass::ELM_ElementComClass(const char* section, int presetValues, 
 
 int ELM_ElementComClass::GetPreset(int n, CAD_ElemPresetRec* out) {
   if (n < 1 || n > 4 || !out) return 0;
-  std::vector<double>* v = DRW_Param(m_section, TypeKey(n).c_str());
+  std::vector<double>* v = DRW_Param(m_section, ELM_TypeKey(n).c_str());
   *out = CAD_ElemPresetRec{};
   if (v)
     for (size_t i = 0; i < v->size() && i < 4; ++i) out->Values[i] = (*v)[i];
@@ -67,7 +85,7 @@ int ELM_ElementComClass::GetPreset(int n, CAD_ElemPresetRec* out) {
 
 int ELM_ElementComClass::SetPreset(int n, CAD_ElemPresetRec preset) {
   if (n < 1 || n > 4) return 0;
-  if (std::vector<double>* v = DRW_Param(m_section, TypeKey(n).c_str()))
+  if (std::vector<double>* v = DRW_Param(m_section, ELM_TypeKey(n).c_str()))
     for (size_t i = 0; i < v->size() && i < 4; ++i) (*v)[i] = preset.Values[i];
   return 1;
 }

@@ -4,6 +4,7 @@
 // element object with its outline prim and system attributes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,15 @@
 #include "core/commands/cmdsteps.h"
 #include "core/commands/elempreset.h"
 #include "platform/base/wintypes.h"
+
+// The values of a settings key padded with zeros to eight, and written back
+// within the key's own count (the settings keep each key's count).
+std::vector<double> ELM_KeyValues(const char* section, const char* key);
+void ELM_PutKeyValues(const char* section, const char* key, const std::vector<double>& in);
+// The settings key of preset n: "type_n".
+std::string ELM_TypeKey(int n);
+// A typed repeat or division count brought into 1 to 1000.
+int16_t ELM_ClampCount(double v);
 
 // A value of a settings key: the key's value i, or a spare when the section
 // or key is missing (so a caller never dereferences nothing).

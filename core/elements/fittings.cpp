@@ -66,26 +66,9 @@ int IndexOf(int id) {
 bool TwoLeaves(int id) { return id == 511 || id == 512; }
 bool Repeats(int id) { return id == 513 || id == 514; }
 
-int16_t ClampRepeat(double v) {
-  if (!(v >= 1)) return 1;
-  if (v > 1000) return 1000;
-  return static_cast<int16_t>(v);
-}
+std::vector<double> Get(int k, const char* key) { return ELM_KeyValues(kKinds[k].section, key); }
+void Put(int k, const char* key, const std::vector<double>& in) { ELM_PutKeyValues(kKinds[k].section, key, in); }
 
-// A key's values padded with zeros, and written back within the key's own
-// count (the settings keep each key's count).
-std::vector<double> Get(int k, const char* key) {
-  std::vector<double>* v = DRW_Param(kKinds[k].section, key);
-  std::vector<double> out = v ? *v : std::vector<double>{};
-  out.resize(8, 0.0);
-  return out;
-}
-void Put(int k, const char* key, const std::vector<double>& in) {
-  if (std::vector<double>* v = DRW_Param(kKinds[k].section, key))
-    for (size_t i = 0; i < v->size() && i < in.size(); ++i) (*v)[i] = in[i];
-}
-
-std::string TypeKey(int n) { return crt_format("%s_%d", "type", n); }
 
 // A preset of kind k from its settings values, and back.
 CAD_FitPlanePresetRec PresetFrom(int k, const std::vector<double>& v) {
@@ -96,7 +79,7 @@ CAD_FitPlanePresetRec PresetFrom(int k, const std::vector<double>& v) {
             r.Shutter = int16_t(v[5]); break;
     case 2: r.Width1 = v[0], r.Width2 = v[1], r.Frame = v[2], r.Protrusion = v[3], r.Shutter = int16_t(v[4]); break;
     case 3:
-    case 4: r.Subtype = int16_t(v[0]), r.Width1 = v[1], r.Frame = v[2], r.Protrusion = v[3], r.Repeat = ClampRepeat(v[4]),
+    case 4: r.Subtype = int16_t(v[0]), r.Width1 = v[1], r.Frame = v[2], r.Protrusion = v[3], r.Repeat = ELM_ClampCount(v[4]),
             r.Shutter = int16_t(v[5]); break;
     default: r.Width1 = v[0], r.Frame = v[1], r.Protrusion = v[2], r.Shutter = int16_t(v[3]); break;
   }
@@ -112,7 +95,7 @@ void PresetTo(int k, const CAD_FitPlanePresetRec& r, std::vector<double>& v) {
             break;
     case 2: v[0] = r.Width1, v[1] = r.Width2, v[2] = r.Frame, v[3] = r.Protrusion, v[4] = r.Shutter; break;
     case 3:
-    case 4: v[0] = r.Subtype, v[1] = r.Width1, v[2] = r.Frame, v[3] = r.Protrusion, v[4] = ClampRepeat(r.Repeat),
+    case 4: v[0] = r.Subtype, v[1] = r.Width1, v[2] = r.Frame, v[3] = r.Protrusion, v[4] = ELM_ClampCount(r.Repeat),
             v[5] = r.Shutter; break;
     default: v[0] = r.Width1, v[1] = r.Frame, v[2] = r.Protrusion, v[3] = r.Shutter; break;
   }
@@ -132,7 +115,7 @@ ParamView ParamFrom(int k) {
     case 1:
     case 2: p.w1 = v[0], p.w2 = v[1], p.frame = v[2], p.protrusion = v[3], p.offset = v[4], p.mode = int(v[5]); break;
     case 3:
-    case 4: p.w1 = v[0], p.frame = v[1], p.protrusion = v[2], p.offset = v[3], p.repeat = ClampRepeat(v[4]),
+    case 4: p.w1 = v[0], p.frame = v[1], p.protrusion = v[2], p.offset = v[3], p.repeat = ELM_ClampCount(v[4]),
             p.mode = int(v[5]); break;
     default: p.w1 = v[0], p.frame = v[1], p.protrusion = v[2], p.offset = v[3], p.mode = int(v[4]); break;
   }
@@ -567,7 +550,7 @@ CAD_FitPlanePresetRec CAD_FitPlaneComClass::Current(int id) {
   CAD_FitPlanePresetRec r;
   if (k < 0) return r;
   if (!m_haveCurrent[k]) {
-    const CAD_FitPlanePresetRec p = PresetFrom(k, Get(k, TypeKey(PresetNo(k)).c_str()));
+    const CAD_FitPlanePresetRec p = PresetFrom(k, Get(k, ELM_TypeKey(PresetNo(k)).c_str()));
     m_curSubtype[k] = p.Subtype, m_curShutter[k] = p.Shutter, m_haveCurrent[k] = true;
   }
   const ParamView v = ParamFrom(k);
@@ -580,7 +563,7 @@ CAD_FitPlanePresetRec CAD_FitPlaneComClass::Current(int id) {
 CAD_FitPlanePresetRec CAD_FitPlaneComClass::Working() const {
   CAD_FitPlanePresetRec r;
   r.Width1 = m_w1, r.Width2 = m_w2, r.Frame = m_frame, r.Protrusion = m_protrusion;
-  r.Subtype = m_subtype, r.Shutter = m_shutter, r.Repeat = ClampRepeat(m_repeat);
+  r.Subtype = m_subtype, r.Shutter = m_shutter, r.Repeat = ELM_ClampCount(m_repeat);
   return r;
 }
 
@@ -615,7 +598,7 @@ void CAD_FitPlaneComClass::StoreCurrent() {
   if (k < 0) return;
   ParamView v;
   v.w1 = m_w1, v.w2 = m_w2, v.frame = m_frame, v.protrusion = m_protrusion, v.offset = m_offset;
-  v.repeat = ClampRepeat(m_repeat), v.mode = m_mode;
+  v.repeat = ELM_ClampCount(m_repeat), v.mode = m_mode;
   ParamTo(k, v);
   Put(k, "no", {static_cast<double>(m_preset)});
   m_curSubtype[k] = m_subtype, m_curShutter[k] = m_shutter, m_haveCurrent[k] = true;
@@ -670,7 +653,7 @@ void CAD_FitPlaneComClass::SetParam(double* v) {
   if (v[2] >= 0) m_frame = v[2];
   if (v[3] >= 0) m_protrusion = v[3];
   m_offset = v[4];
-  m_repeat = ClampRepeat(std::trunc(v[5]));
+  m_repeat = ELM_ClampCount(std::trunc(v[5]));
   StoreCurrent();
 }
 
@@ -689,17 +672,17 @@ int CAD_FitPlaneComClass::EndCommand() {
 int CAD_FitPlaneComClass::GetPreset(int n, CAD_FitPlanePresetRec* out) {
   const int k = KindIndex();
   if (n < 1 || n > 4 || k < 0 || !out) return 0;
-  *out = PresetFrom(k, Get(k, TypeKey(n).c_str()));
+  *out = PresetFrom(k, Get(k, ELM_TypeKey(n).c_str()));
   return 1;
 }
 
 int CAD_FitPlaneComClass::SetPreset(int n, CAD_FitPlanePresetRec p) {
   const int k = KindIndex();
   if (n < 1 || n > 4 || k < 0) return 0;
-  p.Repeat = ClampRepeat(p.Repeat);
-  std::vector<double> v = Get(k, TypeKey(n).c_str());
+  p.Repeat = ELM_ClampCount(p.Repeat);
+  std::vector<double> v = Get(k, ELM_TypeKey(n).c_str());
   PresetTo(k, p, v);
-  Put(k, TypeKey(n).c_str(), v);
+  Put(k, ELM_TypeKey(n).c_str(), v);
   return 1;
 }
 
@@ -1050,7 +1033,7 @@ LONG CAD_FitPlaneComClass::DrawFitting(int mode, double x, double y, CAD_FitPlan
   in.kind = id, in.host = m_host, in.quadrant = m_quadrant, in.mode = m_mode;
   in.base[0] = x, in.base[1] = y, in.press[0] = m_pressX, in.press[1] = m_pressY;
   in.rec = rec, in.redraw = static_cast<int>(Id()) == kRedrawId;
-  rec.Repeat = ClampRepeat(rec.Repeat);
+  rec.Repeat = ELM_ClampCount(rec.Repeat);
   in.rec.Repeat = rec.Repeat;
   std::vector<ELM_FitPiece> pieces = ELM_FitPlaneSymbol(in);
   if (in.redraw && in.mode != m_mode) m_mode = in.mode;

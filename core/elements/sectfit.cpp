@@ -58,25 +58,8 @@ int IndexOf(int id) {
 bool Divided(int k) { return k == 4 || k == 5; }
 bool Turns(int k) { return k == 1 || k == 2 || k == 5; }  // a drag chooses the quadrant
 
-int16_t ClampCount(double v) {
-  if (!(v >= 1)) return 1;
-  if (v > 1000) return 1000;
-  return static_cast<int16_t>(v);
-}
-
-// A key's values padded with zeros, and written back within the key's own
-// count (the settings keep each key's count).
-std::vector<double> Get(int k, const char* key) {
-  std::vector<double>* v = DRW_Param(kKinds[k].section, key);
-  std::vector<double> out = v ? *v : std::vector<double>{};
-  out.resize(8, 0.0);
-  return out;
-}
-void Put(int k, const char* key, const std::vector<double>& in) {
-  if (std::vector<double>* v = DRW_Param(kKinds[k].section, key))
-    for (size_t i = 0; i < v->size() && i < in.size(); ++i) (*v)[i] = in[i];
-}
-std::string TypeKey(int n) { return crt_format("%s_%d", "type", n); }
+std::vector<double> Get(int k, const char* key) { return ELM_KeyValues(kKinds[k].section, key); }
+void Put(int k, const char* key, const std::vector<double>& in) { ELM_PutKeyValues(kKinds[k].section, key, in); }
 
 CAD_FitSectPresetRec PresetFrom(int k, const std::vector<double>& v) {
   CAD_FitSectPresetRec r;
@@ -85,7 +68,7 @@ CAD_FitSectPresetRec PresetFrom(int k, const std::vector<double>& v) {
     r.Side = int16_t(v[1]), r.Width = v[2], r.Height = v[3];
   } else {
     r.Width = v[1], r.Height = v[2];
-    if (Divided(k)) r.Count = ClampCount(v[3]);
+    if (Divided(k)) r.Count = ELM_ClampCount(v[3]);
   }
   return r;
 }
@@ -97,7 +80,7 @@ void PresetTo(int k, const CAD_FitSectPresetRec& r, std::vector<double>& v) {
     v[1] = r.Side, v[2] = r.Width, v[3] = r.Height;
   } else {
     v[1] = r.Width, v[2] = r.Height;
-    if (Divided(k)) v[3] = ClampCount(r.Count);
+    if (Divided(k)) v[3] = ELM_ClampCount(r.Count);
   }
 }
 
@@ -419,14 +402,14 @@ void CAD_FitSectComClass::LoadKind() {
   const int k = KindIndex();
   if (k < 0) return;
   if (!m_haveCurrent[k]) {
-    const CAD_FitSectPresetRec p = PresetFrom(k, Get(k, TypeKey(PresetNo(k)).c_str()));
+    const CAD_FitSectPresetRec p = PresetFrom(k, Get(k, ELM_TypeKey(PresetNo(k)).c_str()));
     m_curType[k] = p.Type, m_curSide[k] = p.Side, m_haveCurrent[k] = true;
   }
   const std::vector<double> v = Get(k, "param");
   m_preset = PresetNo(k);
   m_W = v[0], m_H = v[1];
   if (Divided(k)) {
-    m_count = ClampCount(v[2]), m_offset = v[3], m_base = int(v[4]);
+    m_count = ELM_ClampCount(v[2]), m_offset = v[3], m_base = int(v[4]);
   } else {
     m_count = 0, m_offset = v[2], m_base = int(v[3]);
   }
@@ -510,7 +493,7 @@ void CAD_FitSectComClass::SetParam(double* v) {
   if (v[0] > 0) m_W = v[0];
   if (v[1] > 0) m_H = v[1];
   if (Divided(k)) {
-    m_count = ClampCount(std::trunc(v[2]));
+    m_count = ELM_ClampCount(std::trunc(v[2]));
     m_offset = v[3];
   } else {
     m_offset = v[2];
@@ -528,16 +511,16 @@ int CAD_FitSectComClass::EndCommand() {
 int CAD_FitSectComClass::GetPreset(int n, CAD_FitSectPresetRec* out) {
   const int k = KindIndex();
   if (n < 1 || n > 4 || k < 0 || !out) return 0;
-  *out = PresetFrom(k, Get(k, TypeKey(n).c_str()));
+  *out = PresetFrom(k, Get(k, ELM_TypeKey(n).c_str()));
   return 1;
 }
 
 int CAD_FitSectComClass::SetPreset(int n, CAD_FitSectPresetRec p) {
   const int k = KindIndex();
   if (n < 1 || n > 4 || k < 0) return 0;
-  std::vector<double> v = Get(k, TypeKey(n).c_str());
+  std::vector<double> v = Get(k, ELM_TypeKey(n).c_str());
   PresetTo(k, p, v);
-  Put(k, TypeKey(n).c_str(), v);
+  Put(k, ELM_TypeKey(n).c_str(), v);
   return 1;
 }
 

@@ -59,6 +59,46 @@ inline std::string WindowText(HWND h) {
 
 class ElementTest : public cmdtest::ShapeTest {
  protected:
+  // An arc wall drawn straight into the project: the two face arcs and the
+  // two end lines of a quarter ring of the radius and thickness about the
+  // origin. Its object.
+  LONG ArcWall(double r, double t) {
+    CAD_FileData& f = Current();
+    const short type = CLI_GetObjectTypeId(const_cast<char*>("TKMD:円弧壁（平面）"));
+    const LONG o = f.InsertObject(type);
+    f.SetCurObject(o);
+    std::string name = "TKMD:壁厚", value = ELM_Size(t);
+    CLI_SetSystemAttribute(CLI_GetSystemAttTypeId(type, &name[0]), &value[0], 1, 1, 0);
+    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
+    f.SetCurObject(o);
+    const LONG p = f.InsertPrim();
+    f.SetCurPrim(p);
+    const double ro = r + t / 2, ri = r - t / 2, q = 1.570796327;
+    f.DrawArc(0, 0, ro, 0, q, q);
+    f.DrawLine(0, ro, 0, ri);
+    f.DrawArc(0, 0, ri, q, 0, -q);
+    f.DrawLine(ri, 0, ro, 0);
+    f.RefreshPrimExtent(p);
+    f.SetUndo();
+    return o;
+  }
+
+  // The project saved to "house.kmd" of the test's folder and loaded again:
+  // the element objects come back with their types, attribute texts and
+  // prim counts.
+  void SaveLoadAndCompare(const std::vector<ElementObject>& drawn) {
+    const std::string path = Win(dir_ + "/house.kmd");
+    ASSERT_EQ(Current().SaveProjectFile(path.c_str()), 0);
+    ASSERT_EQ(Current().LoadProjectFile(path.c_str(), 0), 0);
+    std::vector<ElementObject> loaded = Objects();
+    ASSERT_EQ(loaded.size(), drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      SCOPED_TRACE(drawn[i].type);
+      EXPECT_EQ(loaded[i].type, drawn[i].type);
+      EXPECT_EQ(loaded[i].attrs, drawn[i].attrs);
+      EXPECT_EQ(loaded[i].prims.size(), drawn[i].prims.size());
+    }
+  }
   // The view over the drawing's rectangle painted into "house.png" of the
   // test's folder; *ox, *oy where the view's client corner lies in the
   // picture of the host window. Empty when it could not be saved.

@@ -214,29 +214,7 @@ TEST_F(Fittings, QuadrantsOfStoredObjectsWithFewRecordsAreZero) {
 namespace elmtest {
 namespace {
 
-class ArcHostFittings : public Fittings {
- protected:
-  // A quarter arc wall of the radius and thickness about the origin.
-  void ArcWall(double r, double t) {
-    CAD_FileData& f = Current();
-    const short type = CLI_GetObjectTypeId(const_cast<char*>("TKMD:円弧壁（平面）"));
-    const LONG o = f.InsertObject(type);
-    f.SetCurObject(o);
-    std::string name = "TKMD:壁厚", value = ELM_Size(t);
-    CLI_SetSystemAttribute(CLI_GetSystemAttTypeId(type, &name[0]), &value[0], 1, 1, 0);
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(o);
-    const LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    const double ro = r + t / 2, ri = r - t / 2, q = 1.570796327;
-    f.DrawArc(0, 0, ro, 0, q, q);
-    f.DrawLine(0, ro, 0, ri);
-    f.DrawArc(0, 0, ri, q, 0, -q);
-    f.DrawLine(ri, 0, ro, 0);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-  }
-};
+class ArcHostFittings : public Fittings {};
 
 TEST_F(ArcHostFittings, ADoorInAnArcWallCutsItAlongTheArcs) {
   ArcWall(5000, 200);

@@ -47,17 +47,7 @@ TEST_F(HousePlanFittings, OpeningsAndARegionSavedReloadedPaintedAndMoved) {
   EXPECT_EQ(OfType("TKMD:円弧ＦＩＸ窓（平面）")[0].Attr("オブジェクト名").substr(0, 6), "PRFIX:");
   std::vector<ElementObject> drawn = Objects();
 
-  const std::string path = Win(dir_ + "/house.kmd");
-  ASSERT_EQ(Current().SaveProjectFile(path.c_str()), 0);
-  ASSERT_EQ(Current().LoadProjectFile(path.c_str(), 0), 0);
-  std::vector<ElementObject> loaded = Objects();
-  ASSERT_EQ(loaded.size(), drawn.size());
-  for (size_t i = 0; i < drawn.size(); ++i) {
-    SCOPED_TRACE(drawn[i].type);
-    EXPECT_EQ(loaded[i].type, drawn[i].type);
-    EXPECT_EQ(loaded[i].attrs, drawn[i].attrs);
-    EXPECT_EQ(loaded[i].prims.size(), drawn[i].prims.size());
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveLoadAndCompare(drawn));
 
   // Painted: the door's swing arc in the room, the glass lines inside the
   // wall bands, the region's label at the room's centre.

@@ -44,17 +44,7 @@ TEST_F(HousePlan, DrawnByMenuSavedReloadedAndPainted) {
   EXPECT_EQ(count("TKMD:円弧壁（平面）"), 1u);
   ASSERT_EQ(drawn.size(), 18u);  // and the bent wall's two
 
-  const std::string path = Win(dir_ + "/house.kmd");
-  ASSERT_EQ(Current().SaveProjectFile(path.c_str()), 0);
-  ASSERT_EQ(Current().LoadProjectFile(path.c_str(), 0), 0);
-  std::vector<ElementObject> loaded = Objects();
-  ASSERT_EQ(loaded.size(), drawn.size());
-  for (size_t i = 0; i < drawn.size(); ++i) {
-    SCOPED_TRACE(drawn[i].type);
-    EXPECT_EQ(loaded[i].type, drawn[i].type);
-    EXPECT_EQ(loaded[i].attrs, drawn[i].attrs);
-    EXPECT_EQ(loaded[i].prims.size(), drawn[i].prims.size());
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveLoadAndCompare(drawn));
 
   // Painted: ink on every wall band, column and axis mark, none mid-room.
   int ox = 0, oy = 0;
