@@ -244,46 +244,23 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
   // straight from memory.
   bool quick = false;
   if (mem) {
-    // Blanks, then up to nine digits, then the line end; in one word for
-    // the usual right-aligned codes.
-    const char* b = mem->bytes->data() + mem->pos;
-    const char* e = mem->bytes->data() + mem->size;
-    const uint64_t w = Load8(b);
-    const uint64_t m = LineEnds(w);
-    const int k = m ? __builtin_ctzll(m) / 8 : 8;
-    if (k > 0 && k < 8 && b + k < e) {
-      int v = 0, digits = 0;
-      bool valid = true;
-      for (int i = 0; i < k; ++i) {
-        const unsigned char c = static_cast<unsigned char>(w >> (8 * i));
-        const unsigned d = c - '0';
-        const bool digit = d < 10;
-        valid &= digit || ((c == ' ' || c == '\t') && digits == 0);
-        v = digit ? v * 10 + static_cast<int>(d) : v;
-        digits += digit;
-      }
-      if (valid && digits > 0) {
-        const char* q = b + k;
-        q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
-        bytes += q - b;
-        mem->pos = static_cast<size_t>(q - mem->bytes->data());
-        parsed = v;
-        quick = ended = true;
-      }
-    }
-    if (!quick) {
-      // Longer code lines: the plain scan.
-      const char* q = b;
-      while (q < e && (*q == ' ' || *q == '\t')) ++q;
-      int v = 0, digits = 0;
-      for (; q < e && *q >= '0' && *q <= '9' && digits < 9; ++q, ++digits) v = v * 10 + (*q - '0');
-      if (digits > 0 && q < e && (*q == '\n' || *q == '\r')) {
-        q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
-        bytes += q - b;
-        mem->pos = static_cast<size_t>(q - mem->bytes->data());
-        parsed = v;
-        quick = ended = true;
-      }
+    // Blanks, then up to nine digits, then the line end. The padding after
+    // the file's bytes is zeros, neither blank nor digit, so the scan stops
+    // there without a bound check per byte.
+    const char* const data = mem->bytes->data();
+    const char* const e = data + mem->size;
+    const char* const b = data + mem->pos;
+    const char* q = b;
+    while (*q == ' ' || *q == '	') ++q;
+    const char* const first = q;
+    int v = 0;
+    for (unsigned d; (d = static_cast<unsigned>(*q) - '0') < 10 && q - first < 9; ++q) v = v * 10 + static_cast<int>(d);
+    if (q > first && q < e && (*q == '\n' || *q == '\r')) {
+      q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
+      bytes += q - b;
+      mem->pos = static_cast<size_t>(q - data);
+      parsed = v;
+      quick = ended = true;
     }
   }
   if (!quick) {
