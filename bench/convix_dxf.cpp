@@ -11,12 +11,14 @@
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
@@ -26,6 +28,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
+#include "core/shell/shell.h"
 #include "platform/kernel/cpus.h"
 #include "platform/kernel/paths.h"
 #include "plugins/convix/convix.h"
@@ -277,6 +280,17 @@ int main(int argc, char** argv) {
     if (std::fscanf(p, "%lf", &ezdxf) != 1) ezdxf = 0;
     pclose(p);
   }
+  // The shell started quietly, as the application has it, so that the
+  // import's progress window opens over the main window as a user sees it.
+  const std::string config = benchutil::MakeQuietConfig();
+  if (config.empty() || !GetDllMainWnd()) {
+    std::printf("the shell could not be started\n");
+    return 1;
+  }
+  // The converter's folder of its own in the run's configuration, empty as a
+  // first use finds it: the font list the import notes its fonts in
+  // ("DXF.FNT") starts empty in every run.
+  CVX_SetFolder(winpath::ToWindows(config + "/tekuma/qzPlugins").c_str());
   LONG imported = 0, inserted = 0;
   bool progress = false;
   const double read = Import(path, &imported, &progress);
@@ -290,5 +304,9 @@ int main(int argc, char** argv) {
               kernel::ProcessorCount());
   std::printf("ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)\n",
               read > 0 ? ezdxf / read : 0.0, insert > 0 ? read / insert : 0.0);
-  return 0;
+  std::fflush(stdout);
+  benchutil::RemoveFolder(config);
+  // The started application is left as it is: its close asks questions a
+  // benchmark has no one to answer.
+  _exit(0);
 }

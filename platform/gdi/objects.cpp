@@ -123,19 +123,33 @@ const std::shared_ptr<Object>* CachedSlow(const void* handle) {
 void Unregister(const void* handle) {
   Table& t = Handles();
   std::shared_ptr<Object> keep;  // released outside the lock
+  uint64_t before = 0;
   {
     std::lock_guard<std::mutex> g(t.mu);
     auto it = t.map.find((uintptr_t)handle);
     if (it == t.map.end()) return;
     keep = std::move(it->second);
     t.map.erase(it);
-    g_handlesReleased.fetch_add(1, std::memory_order_release);
+    before = g_handlesReleased.fetch_add(1, std::memory_order_release);
   }
   // This thread's own cache lets go at once, so that the object ends here
-  // when nothing else holds it.
+  // when nothing else holds it. A cache that saw every earlier release holds
+  // nothing stale but this handle: only its slot goes (a brush made and
+  // deleted per fill would otherwise empty the whole cache each time).
   HandleCache& c = ThreadCache();
-  c.Empty();
-  c.released = g_handlesReleased.load(std::memory_order_acquire);
+  if (c.released == before) {
+    const uintptr_t h = (uintptr_t)handle;
+    const size_t i = (h >> 4) & (HandleCache::kSlots - 1);
+    std::shared_ptr<Object> out;
+    if (c.key[i] == h) {
+      c.key[i] = 0;
+      out = std::move(c.obj[i]);
+    }
+    c.released = before + 1;
+  } else {
+    c.Empty();
+    c.released = g_handlesReleased.load(std::memory_order_acquire);
+  }
 }
 
 namespace {

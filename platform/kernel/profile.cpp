@@ -1,9 +1,13 @@
 #include "platform/kernel/profile.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -210,14 +214,87 @@ std::string ProfilePath(const char* file, bool& bare) {
 
 bool IsWinIni(const char* file, bool bare) { return bare && winpath::EqualNoCase(file, WinIniName()); }
 
+// The files read last, parsed: a reader that asks key after key of one
+// file parses it once, not once a key. An entry holds while the file has
+// the identity, size and times it was read with; this process's own writes
+// drop it at once.
+struct ParsedFile {
+  std::string path;
+  bool winIni = false;
+  bool missing = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{}, ctime{};
+  std::shared_ptr<const Profile> profile;
+};
+std::mutex g_parsedMu;
+std::vector<ParsedFile> g_parsed;  // newest last
+constexpr size_t kParsedFiles = 8;
+constexpr int64_t kSettled = 100000000;  // nanoseconds
+
+bool SameFile(const ParsedFile& f, bool missing, const struct stat& st) {
+  if (f.missing != missing) return false;
+  if (missing) return true;
+  return f.dev == st.st_dev && f.ino == st.st_ino && f.size == st.st_size &&
+         f.mtime.tv_sec == st.st_mtim.tv_sec && f.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+         f.ctime.tv_sec == st.st_ctim.tv_sec && f.ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+void Forget(const std::string& path) {
+  std::lock_guard<std::mutex> g(g_parsedMu);
+  for (size_t i = 0; i < g_parsed.size();)
+    if (g_parsed[i].path == path)
+      g_parsed.erase(g_parsed.begin() + static_cast<long>(i));
+    else
+      ++i;
+}
+
 // Reads the file (a missing one reads as empty, or as the built-in win.ini).
-void Load(const std::string& path, bool winIni, Profile& p) {
-  std::string bytes;
-  if (!kernel::ReadWholeFile(path, bytes)) {
-    struct stat st;
-    if (winIni && ::stat(path.c_str(), &st) != 0) bytes = kBuiltInWinIni;
+// The file is looked at before it is read, so that a change between the two
+// only makes the next call read it again.
+std::shared_ptr<const Profile> Load(const std::string& path, bool winIni) {
+  struct stat st {};
+  const bool missing = ::stat(path.c_str(), &st) != 0;
+  {
+    std::lock_guard<std::mutex> g(g_parsedMu);
+    for (const ParsedFile& f : g_parsed)
+      if (f.path == path && f.winIni == winIni && SameFile(f, missing, st)) return f.profile;
   }
-  p.Parse(bytes);
+  std::string bytes;
+  if (!kernel::ReadWholeFile(path, bytes) && winIni && missing) bytes = kBuiltInWinIni;
+  auto parsed = std::make_shared<Profile>();
+  parsed->Parse(bytes);
+  // A file changed moments ago may change again within the clock step of
+  // its times, unseen: it is kept only once its last change has settled.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t age = (int64_t(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000 + (now.tv_nsec - st.st_mtim.tv_nsec);
+  if (!missing && age < kSettled) return parsed;
+  ParsedFile f;
+  f.path = path;
+  f.winIni = winIni;
+  f.missing = missing;
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.size = st.st_size;
+  f.mtime = st.st_mtim;
+  f.ctime = st.st_ctim;
+  f.profile = parsed;
+  std::lock_guard<std::mutex> g(g_parsedMu);
+  for (size_t i = 0; i < g_parsed.size(); ++i)
+    if (g_parsed[i].path == path) {
+      g_parsed.erase(g_parsed.begin() + static_cast<long>(i));
+      break;
+    }
+  if (g_parsed.size() >= kParsedFiles) g_parsed.erase(g_parsed.begin());
+  g_parsed.push_back(std::move(f));
+  return parsed;
+}
+
+const Profile& EmptyProfile() {
+  static const Profile empty;
+  return empty;
 }
 
 DWORD CopyValue(const std::string& v, LPSTR buf, DWORD size) {
@@ -273,8 +350,8 @@ DWORD GetString(const char* section, const char* key, const char* def, LPSTR buf
   if (!buf || size == 0) return 0;
   bool bare;
   std::string path = file && *file ? ProfilePath(file, bare) : std::string();
-  Profile p;
-  if (!path.empty()) Load(path, IsWinIni(file, bare), p);
+  std::shared_ptr<const Profile> held = path.empty() ? nullptr : Load(path, IsWinIni(file, bare));
+  const Profile& p = held ? *held : EmptyProfile();
   if (!section) return CopyList(p.SectionNames(), buf, size);
   if (!key) return CopyList(p.Keys(section, false), buf, size);
   if (const Line* l = p.FindKey(section, key)) return CopyValue(Unquote(l->value), buf, size);
@@ -304,9 +381,8 @@ UINT GetInt(const char* section, const char* key, INT def, const char* file) {
   bool bare;
   std::string path = ProfilePath(file, bare);
   if (path.empty()) return static_cast<UINT>(def);
-  Profile p;
-  Load(path, IsWinIni(file, bare), p);
-  const Line* l = p.FindKey(section, key);
+  std::shared_ptr<const Profile> p = Load(path, IsWinIni(file, bare));
+  const Line* l = p->FindKey(section, key);
   if (!l) return static_cast<UINT>(def);
   return ParseInt(Unquote(l->value));
 }
@@ -332,6 +408,7 @@ BOOL Write(const char* section, const char* key, const char* value, const char* 
   }
   std::string after = p.Bytes();
   if (exists && after == before) return TRUE;
+  Forget(path);
   if (!kernel::WriteFileAtomic(path, after)) {
     size_t slash = path.find_last_of('/');
     struct stat st;
@@ -355,12 +432,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR file) {
   if (!buf || size == 0) return 0;
-  Profile p;
+  std::shared_ptr<const Profile> held;
   bool bare;
   if (section && file && *file) {
     std::string path = ProfilePath(file, bare);
-    if (!path.empty()) Load(path, IsWinIni(file, bare), p);
+    if (!path.empty()) held = Load(path, IsWinIni(file, bare));
   }
+  const Profile& p = held ? *held : EmptyProfile();
   return CopyList(section ? p.Keys(section, true) : std::vector<std::string>(), buf, size);
 }
 

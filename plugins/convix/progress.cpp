@@ -1,5 +1,6 @@
 #include "plugins/convix/progress.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,15 +17,21 @@
 
 namespace {
 
-// Only paints anywhere and the progress window's own messages.
-void PumpForProgress(HWND window) {
+// The progress window's own messages.
+void PumpOwn(HWND window) {
   MSG m;
-  while (PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&m);
   while (window && IsWindow(window) && PeekMessageA(&m, window, 0, 0, PM_REMOVE))
     if (!IsDialogMessageA(window, &m)) {
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
+}
+
+// Only paints anywhere and the progress window's own messages.
+void PumpForProgress(HWND window) {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&m);
+  PumpOwn(window);
 }
 
 struct Texts {
@@ -68,6 +75,7 @@ struct Progress {
     }
     Stopped = 0;
     Done = Step = Refreshes = 0;
+    shownOnce = false;
     if (reading) {
       // An unreadable size shows 0 and is never refreshed.
       int64_t size = kernel::StreamFileSize(DXF_ConvertState.SourcePath.c_str());
@@ -89,10 +97,26 @@ struct Progress {
   void Refresh(long shown, LONG window) {
     ++Refreshes;
     std::snprintf(doneText, sizeof doneText, "%ld", shown);
-    dialog.Update();
-    PumpForProgress(dialog.Hwnd());
+    // A large file is refreshed every 1000 bytes, tens of thousands of
+    // times; painting the fields each time would cost more than the read
+    // itself. Every refresh keeps the counts and the text and serves the
+    // progress window's own messages (its close box); the fields and the
+    // other windows are painted at most every kShowEvery, which a person
+    // sees as continuous.
+    const auto now = std::chrono::steady_clock::now();
+    if (shownOnce && now - lastShown < kShowEvery) {
+      PumpOwn(dialog.Hwnd());
+    } else {
+      shownOnce = true;
+      lastShown = now;
+      dialog.Update();
+      PumpForProgress(dialog.Hwnd());
+    }
     CLI_SetCurProject(window);
   }
+  static constexpr std::chrono::milliseconds kShowEvery{40};
+  bool shownOnce = false;
+  std::chrono::steady_clock::time_point lastShown{};
   void Read(int bytes, bool dxf) {
     if (Total == 0) return;
     if (dxf && (Stopped == -1 || !dialog.Hwnd())) return;

@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -224,6 +226,41 @@ TEST_F(Profiles, WritesKeepEverythingElse) {
   EXPECT_STREQ(buf, "値");
   // No temporary file is left beside it.
   EXPECT_EQ(Files(dir_), std::vector<std::string>{"w.ini"});
+}
+
+// A file is parsed once for a run of reads; whatever changes it after a read
+// (another program writing in place, a rename over it, its removal, this
+// process's own write) is seen by the next read.
+TEST_F(Profiles, ReadsFollowEveryChangeOfTheFile) {
+  const std::string f = Win("c.ini");
+  char buf[32];
+  auto read = [&] {
+    GetPrivateProfileStringA("S", "k", "none", buf, sizeof buf, f.c_str());
+    return std::string(buf);
+  };
+  EXPECT_EQ(read(), "none");
+  Put("c.ini", "[S]\r\nk=1\r\n");
+  EXPECT_EQ(read(), "1");
+  // Written a while ago, so that its parse is kept.
+  const timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 10, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("c.ini").c_str(), old, 0), 0);
+  EXPECT_EQ(read(), "1");
+  EXPECT_EQ(read(), "1");
+  {
+    // The same size, written in place: only the file's times tell.
+    std::fstream in(Host("c.ini"), std::ios::in | std::ios::out | std::ios::binary);
+    in.seekp(7);
+    in.put('2');
+  }
+  EXPECT_EQ(read(), "2");
+  Put("d.ini", "[S]\r\nk=3\r\n");
+  ASSERT_EQ(std::rename(Host("d.ini").c_str(), Host("c.ini").c_str()), 0);
+  EXPECT_EQ(read(), "3");
+  EXPECT_EQ(GetPrivateProfileIntA("S", "k", 0, f.c_str()), 3u);
+  EXPECT_TRUE(WritePrivateProfileStringA("S", "k", "4", f.c_str()));
+  EXPECT_EQ(read(), "4");
+  ASSERT_EQ(std::remove(Host("c.ini").c_str()), 0);
+  EXPECT_EQ(read(), "none");
 }
 
 TEST_F(Profiles, WritesNewFilesAndRefusesBadOnes) {
