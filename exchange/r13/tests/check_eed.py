@@ -2,6 +2,9 @@
 # extended data of its first entity, one application a line:
 #   audit N
 #   APP code value|code value|...
+# or, with the word "blocks" after the file, its blocks (not the arrow
+# blocks ezdxf adds itself) with their entities' types:
+#   NAME: TYPE TYPE ...
 import sys
 
 import ezdxf
@@ -19,6 +22,11 @@ def text(tag):
 doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
 print("audit", len(auditor.errors) + len(auditor.fixes))
+if len(sys.argv) > 2 and sys.argv[2] == "blocks":
+    for block in doc.blocks:
+        if not block.name.startswith("_"):
+            print((block.name + ": " + " ".join(e.dxftype() for e in block)).rstrip())
+    sys.exit(0)
 entity = next(iter(doc.modelspace()))
 for app in entity.xdata.data:
     tags = entity.get_xdata(app)

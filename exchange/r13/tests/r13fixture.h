@@ -10,6 +10,7 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13eed.h"
 #include "platform/base/sjis.h"
 
 namespace r13test {
