@@ -5,6 +5,7 @@
 
 #include "exchange/interface/drawingfile.h"
 #include "platform/base/bytes.h"
+#include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 
 namespace {
@@ -307,9 +308,62 @@ int CR13Drawing::CloseInput() {
   return 1;
 }
 
+namespace {
+
+bool In(int c, int lo, int hi) { return c >= lo && c <= hi; }
+
+bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
+  // Read copies fewer bytes only at the end: a short value is the end.
+  const int32_t before = f->GetPos();
+  return n == 0 || (f->Read(out, n) && f->GetPos() - before == int32_t(n));
+}
+
+// One group of an R13 binary DXF file: two-byte codes (255 announces a
+// further one), the value by its code's kind, delivered as text; 1004 and
+// 310 as their length byte and bytes.
+int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
+  unsigned char b[8];
+  if (!ReadBytes(f, b, 2)) return 0;
+  int c = int16_t(uint16_t(b[0] | b[1] << 8));
+  if (c == 255) {
+    if (!ReadBytes(f, b, 2)) return 0;
+    c = int16_t(uint16_t(b[0] | b[1] << 8));
+  }
+  *code = short(c);
+  value[0] = 0;
+  if (c == 1004 || c == 310) {
+    unsigned char n;
+    if (!ReadBytes(f, &n, 1)) return 0;
+    value[0] = char(n);
+    if (!ReadBytes(f, value + 1, n)) return 0;
+    value[1 + n] = 0;
+    return 1;
+  }
+  if (In(c, 10, 58) || In(c, 140, 147) || In(c, 210, 230) || In(c, 1010, 1042)) {
+    if (!ReadBytes(f, b, 8)) return 0;
+    // Seventeen digits: the text gives back the very double of the file.
+    KDW_FormatRealDigits(bytes::Reader(b, 8).F64(), 17, value);
+    return 1;
+  }
+  if (In(c, 90, 99) || c == 1071) {
+    if (!ReadBytes(f, b, 4)) return 0;
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
+    return 1;
+  }
+  if (In(c, 62, 78) || In(c, 170, 178) || In(c, 270, 275) || In(c, 280, 289) || c == 1070) {
+    if (!ReadBytes(f, b, 2)) return 0;
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+    return 1;
+  }
+  return f->ReadZeroText(value, kDxfValueSize);
+}
+
+}  // namespace
+
 int CR13Drawing::ReadDxfGroup(short* code, char* value) {
   if (!m_inFile || !code || !value) return 0;
-  return KDW_ReadDxfGroup(m_inFile, m_fileKind, code, value);
+  if (m_fileKind == KDW_FILE_ASCII_DXF) return KDW_ReadDxfGroupAscii(m_inFile, code, value);
+  return m_fileKind == KDW_FILE_BINARY_DXF ? ReadR13BinaryGroup(m_inFile, code, value) : 0;
 }
 
 const char* CR13Drawing::FindAppidHandle(const char*) { return nullptr; }

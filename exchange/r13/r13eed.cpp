@@ -643,6 +643,8 @@ int R13EedDxfOne(const uint8_t* data, size_t size) {
       }
       d.SetInFile(f);
       d.SetFileKind(kind);
+      if (kind == KDW_FILE_BINARY_DXF && size >= 22 && std::memcmp(data, KDW_BinaryDxfSentinel, 22) == 0)
+        f->SetPos(22, 0);
       short code;
       char value[kDxfValueSize];
       // Every extended-data run of the input, as an entity reader meets them.

@@ -215,20 +215,26 @@ TEST(R13Eed, WalkersStopAtGroupsThatDoNotFit) {
   EXPECT_EQ(Walk(Block{3, 1, 0}, nullptr).groups.size(), 0u);
 }
 
+// R13 binary DXF: two-byte codes, chunks as their count and bytes, reals
+// as the very doubles of the file.
 TEST(R13Eed, BinaryDxfGivesItsChunksAsBytes) {
   TempFolder t;
   TableDrawing d;
   std::string in = std::string(KDW_BinaryDxfSentinel, 22);
-  in += std::string("\xFF\xE9\x03", 3) + "TEKUMA" + '\0';     // 1001
-  in += std::string("\xFF\xEC\x03\x03\x00\x0A\xFF", 7);        // 1004: three bytes
-  in += std::string("\xFF\x2E\x04\x07\x00", 5);                // 1070 7
-  in += std::string("\x00", 1) + "LINE" + '\0';
+  in += std::string("\xE9\x03", 2) + "TEKUMA" + '\0';   // 1001
+  in += std::string("\xEC\x03\x03\x00\x0A\xFF", 6);    // 1004: three bytes
+  in += std::string("\x2E\x04\x07\x00", 4);              // 1070 7
+  const double tenth = 0.1;
+  in += std::string("\x10\x04", 2) + std::string(reinterpret_cast<const char*>(&tenth), 8);  // 1040
+  in += std::string("\x00\x00", 2) + "LINE" + '\0';
   d.Input(t, in, KDW_FILE_BINARY_DXF);
   char skip[kDxfValueSize];
   ASSERT_EQ(d.GetInFile()->Read(skip, 22), 1);
-  short code = 0;
+  short code = -5;
   std::string next;
-  EXPECT_EQ(Build(d, &code, &next), (Block{81, 5, 4, 3, 0x00, 0x0A, 0xFF, 70, 7, 0}));
+  Block want = {81, 5, 4, 3, 0x00, 0x0A, 0xFF, 70, 7, 0, 40};
+  want.insert(want.end(), reinterpret_cast<const unsigned char*>(&tenth), reinterpret_cast<const unsigned char*>(&tenth) + 8);
+  EXPECT_EQ(Build(d, &code, &next), want);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(next, "LINE");
 }
