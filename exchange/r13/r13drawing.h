@@ -4,7 +4,9 @@
 // OpenDWG answers -404 (a release the library does not read) and OpenDXF
 // -405, so that CLibDrawing goes on to the R12 reader; every operation of a
 // drawing that never opened fails with -405. The block objects (block list,
-// block, entity list, BLOCK and ENDBLK entity objects) are the ones the R13
+// block, entity list, BLOCK and ENDBLK entity objects), their DXF output,
+// the viewport chain and what extended data asks of the drawing (its input
+// kind and group reader, APPID and LAYER lookups) are the ones the R13
 // engine builds on.
 #pragma once
 
