@@ -200,7 +200,7 @@ int main() {
   const double b1 = BlockAdds(tpl, out, 2000, &g1), b2 = BlockAdds(tpl, out, 4000, &g2);
   std::printf("\ngrowth: 5,000 layer adds %8.3f s, 10,000 %8.3f s, ratio %5.2f (near 2)\n", l1, l2, l2 / l1);
   std::printf("        2,000 block adds %8.3f s, 4,000 %8.3f s, ratio %5.2f (near 2)\n", b1, b2, b2 / b1);
-  std::printf("        CDBBlockGet of each of 2,000 blocks %8.3f s, of 4,000 %8.3f s, ratio %5.2f (near 2)\n", g1, g2,
-              g2 / g1);
+  std::printf("        CDBBlockGet of each of 2,000 blocks %8.3f ms, of 4,000 %8.3f ms, ratio %5.2f (near 2)\n",
+              g1 * 1e3, g2 * 1e3, g2 / g1);
   return 0;
 }
