@@ -6,7 +6,8 @@
 //    of the same bytes, which it should reach at least half the speed of.
 //  - Growth: 5,000 and 10,000 layer adds, 2,000 and 4,000 block adds; the
 //    time ratio of the larger to the smaller stays near 2 when the name
-//    checks use the index.
+//    checks use the index; CDBBlockGet of each of those blocks, which
+//    reaches a block by its number and grows the same way.
 //
 // Run by hand: build/release/bin/bench_kadwix_r12_write (the template is
 // made once, in the build tree, with python3-ezdxf).
@@ -117,7 +118,8 @@ double LayerAdds(const std::string& tpl, const std::string& out, int count) {
   return s;
 }
 
-double BlockAdds(const std::string& tpl, const std::string& out, int count) {
+// Block adds; *gets takes the time of a CDBBlockGet of each block after them.
+double BlockAdds(const std::string& tpl, const std::string& out, int count, double* gets) {
   short h = CDBNew(tpl.c_str(), out.c_str());
   if (h < 0) return -1;
   char name[32];
@@ -130,6 +132,16 @@ double BlockAdds(const std::string& tpl, const std::string& out, int count) {
       b.handle = nullptr;
       CDBBlockAdd(h, &b);
       delete[] b.handle;
+    }
+  });
+  const short blocks = CDBBlockTableCount(h);
+  *gets = Seconds([&] {
+    for (short i = 0; i < blocks; ++i) {
+      CDB_STARTBLOCK_ENTITY_type b{};
+      CDBBlockGet(h, i, &b);
+      delete[] b.name;
+      delete[] b.name2;
+      delete[] b.xref_path;
     }
   });
   CDBEndOperation(h);
@@ -184,8 +196,11 @@ int main() {
 
   const std::string out = winpath::ToWindows(dir + "/growth.dxf");
   const double l1 = LayerAdds(tpl, out, 5000), l2 = LayerAdds(tpl, out, 10000);
-  const double b1 = BlockAdds(tpl, out, 2000), b2 = BlockAdds(tpl, out, 4000);
+  double g1 = 0, g2 = 0;
+  const double b1 = BlockAdds(tpl, out, 2000, &g1), b2 = BlockAdds(tpl, out, 4000, &g2);
   std::printf("\ngrowth: 5,000 layer adds %8.3f s, 10,000 %8.3f s, ratio %5.2f (near 2)\n", l1, l2, l2 / l1);
   std::printf("        2,000 block adds %8.3f s, 4,000 %8.3f s, ratio %5.2f (near 2)\n", b1, b2, b2 / b1);
+  std::printf("        CDBBlockGet of each of 2,000 blocks %8.3f ms, of 4,000 %8.3f ms, ratio %5.2f (near 2)\n",
+              g1 * 1e3, g2 * 1e3, g2 / g1);
   return 0;
 }

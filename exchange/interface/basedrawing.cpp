@@ -286,3 +286,21 @@ short g_lastError = 0;
 
 void KDW_SetLastError(short code) { g_lastError = code; }
 short KDW_GetLastError() { return g_lastError; }
+
+short CBaseDrawing::GetBlockAt(short number, CDB_STARTBLOCK_ENTITY_type* block) {
+  if (!block) return KDW_FAIL;
+  // Each step hands out new copies of the texts; those of the steps passed
+  // over are freed here.
+  auto release = [block]() {
+    delete[] block->name;
+    delete[] block->name2;
+    delete[] block->xref_path;
+    block->name = block->name2 = block->xref_path = nullptr;
+  };
+  if (GetFirstBlock(block) == KDW_FAIL) return KDW_FAIL;
+  for (short i = 0; i < number; ++i) {
+    release();
+    if (GetNextBlock(block) == KDW_FAIL) return KDW_FAIL;
+  }
+  return 0;
+}

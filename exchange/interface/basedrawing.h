@@ -88,6 +88,11 @@ class CBaseDrawing {
   virtual CDB_VIEW_TBL_type* GetViewTable(int i) = 0;
   virtual short GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* block) = 0;
   virtual short GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block) = 0;
+  // The block definition with the number (below 1: the first), the block
+  // cursor left on it as GetFirstBlock and `number` GetNextBlock calls
+  // leave it: 0, or -123 when a step answers -123. This walks; a drawing
+  // that can reach a block by its number answers at once.
+  virtual short GetBlockAt(short number, CDB_STARTBLOCK_ENTITY_type* block);
   virtual int32_t FirstEntity(short block) = 0;
   virtual int32_t NextEntity() = 0;
   virtual int32_t GetCurrentEntity(CDB_ENTITY* record) = 0;

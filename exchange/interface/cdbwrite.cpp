@@ -163,20 +163,7 @@ short CDBBlockGet(short handle, short block, CDB_STARTBLOCK_ENTITY_type* record)
   if (!lib) return KDW_FAIL;
   const short count = CDBBlockTableCount(handle);
   if (count < 0 || block >= count) return KDW_FAIL;
-  // Each step hands out new copies of the texts; those of the steps passed
-  // over are freed here.
-  auto release = [record]() {
-    delete[] record->name;
-    delete[] record->name2;
-    delete[] record->xref_path;
-    record->name = record->name2 = record->xref_path = nullptr;
-  };
-  if (CDBGetFirstBlock(handle, record) == KDW_FAIL) return KDW_FAIL;
-  for (short i = 0; i < block; ++i) {
-    release();
-    if (CDBGetNextBlock(handle, record) == KDW_FAIL) return KDW_FAIL;
-  }
-  return 0;
+  return lib->GetBlockAt(block, record) == KDW_FAIL ? KDW_FAIL : 0;
 }
 
 short CDBBlockDelete(short handle, short index) {

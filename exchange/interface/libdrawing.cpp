@@ -418,6 +418,11 @@ short CLibDrawing::GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block) {
   return m_drawing->GetNextBlock(block);
 }
 
+short CLibDrawing::GetBlockAt(short number, CDB_STARTBLOCK_ENTITY_type* block) {
+  if (!m_drawing) return NoDrawing(short(KDW_FAIL));
+  return m_drawing->GetBlockAt(number, block);
+}
+
 int32_t CLibDrawing::FirstEntity(short block) {
   if (!m_drawing) return NoDrawing(KDW_FAIL);
   return m_drawing->FirstEntity(block);

@@ -96,6 +96,7 @@ class CLibDrawing {
   CDB_VIEW_TBL_type*GetViewTable(int i);
   short GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* block);
   short GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block);
+  short GetBlockAt(short number, CDB_STARTBLOCK_ENTITY_type* block);
   int32_t FirstEntity(short block);
   int32_t NextEntity();
   int32_t GetCurrentEntity(CDB_ENTITY* record);

@@ -1,5 +1,6 @@
 #include "exchange/r12/r12blocks.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "exchange/interface/drawingfile.h"
@@ -136,6 +137,13 @@ CR12Block* CR12BlockList::Next() {
   if (m_current + 1 >= m_blocks.GetSize()) return nullptr;
   ++m_current;
   return GetAt(m_current);
+}
+
+CR12Block* CR12BlockList::Seek(int number) {
+  if (m_blocks.GetSize() == 0) return nullptr;
+  if (number < 0) number = 0;
+  m_current = int16_t(std::min(number, m_blocks.GetSize() - 1));
+  return GetAt(number);
 }
 
 int CR12BlockList::LoadDxfBlocks() {

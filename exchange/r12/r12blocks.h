@@ -66,6 +66,9 @@ class CR12BlockList : public CR12Object {
   void SetAt(int number, CR12Block* block);
   CR12Block* First();
   CR12Block* Next();
+  // The block with the number, made current; past the end null, the last
+  // block current, as a walk by Next would leave it.
+  CR12Block* Seek(int number);
   CR12Block* Current() const { return GetAt(m_current); }
   // Moves every block, in order, to the end of `to` (this list ends empty).
   void MoveAllTo(CR12BlockList& to) {

@@ -498,6 +498,17 @@ short CR12Drawing::GetNextBlock(CDB_STARTBLOCK_ENTITY_type* out) {
   return BlockAnswer(b->Record());
 }
 
+short CR12Drawing::GetBlockAt(short number, CDB_STARTBLOCK_ENTITY_type* out) {
+  if (!out) return KDW_FAIL;
+  if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
+  // Straight to the block; a number past the list is refused rather than
+  // answered with an empty record.
+  CR12Block* b = m_blocks->Seek(number);
+  if (!b) return m_lastError = KDW_ERR_NO_BLOCK, KDW_FAIL;
+  b->GetStartRecord(out);
+  return 0;
+}
+
 short CR12Drawing::GetCurrentBlock(CDB_STARTBLOCK_ENTITY_type* out) {
   if (!TriggerLoading()) return m_lastError = KDW_ERR_NOT_DRAWING, KDW_FAIL;
   CR12Block* b = m_blocks->Current();

@@ -159,6 +159,7 @@ class CR12Drawing : public CBaseDrawing {
 
   short GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* block) override;
   short GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block) override;
+  short GetBlockAt(short number, CDB_STARTBLOCK_ENTITY_type* block) override;
   int32_t FirstEntity(short block) override;
   int32_t NextEntity() override;
   int32_t GetCurrentEntity(CDB_ENTITY* record) override;

@@ -123,6 +123,10 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   if (!out.Bytes(kSentinel, sizeof kSentinel)) return 0;
 
   CR12DwgEntityWriter writer(f);
+  // The VX table is made anew from the VIEWPORT records as they are written
+  // now: the loaded one holds the old file's addresses (and a drawing read
+  // from DXF has none), which a reader would number the viewports from.
+  CR12Table viewports(this, KDW_R12_VX);
   info.entitiesStart = pos;
   writer.SetInEntities(true);
   if (m_input) m_input->m_inEntities = 1;
@@ -134,6 +138,10 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
       break;
     }
     if (e->GetType() == CDB_SEQEND) writer.SetOwnerAddress(OwnerAddressBefore(m_entities, k));
+    if (e->GetType() == CDB_VIEWPORT) {
+      const CDB_VIEWPORT_ENTITY_type& v = e->GetRecord()->viewport;
+      KDW_R12AddViewportHeader(&viewports, pos, v.vport.status, v.vport.id);
+    }
     if (!e->WriteDwg(writer, &pos)) {
       ok = 0;
       break;
@@ -146,7 +154,8 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   if (!out.Zeros()) return 0;
 
   for (int k = 0; k < KDW_R12_TABLES; ++k) {
-    if (!m_tables[k] || !m_tables[k]->WriteDwgSection(&info, &pos) || !out.Zeros()) return 0;
+    CR12Table* table = k == KDW_R12_VX ? &viewports : m_tables[k];
+    if (!table || !table->WriteDwgSection(&info, &pos) || !out.Zeros()) return 0;
   }
   info.blocksStart = pos;
   if (!WriteDwgBlocks(writer, info.blocksStart, &pos)) return 0;

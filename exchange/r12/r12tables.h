@@ -140,8 +140,9 @@ unsigned char* KDW_R12DwgBytes(CR12TableRecord* record);
 int32_t KDW_R12BlockAddress(CR12TableRecord* block);
 void KDW_R12SetBlockAddress(CR12TableRecord* block, int32_t address);
 // The viewport header of one VIEWPORT entity of the entities section into
-// the save's table of kind 9 (its status number as the name, its record's
-// address, its id), behind the leading record that the first one brings.
+// the save's table of kind 9 (its id in decimal as the name, its record's
+// address, its status number), behind the leading record that the first one
+// brings.
 void KDW_R12AddViewportHeader(CR12Table* vx, int32_t address, int16_t status, int16_t id);
 // A kind's fields from its exported record into a cleared DWG record.
 void KDW_R12FieldsToDwg(const void* record, int kind, unsigned char* dwg);

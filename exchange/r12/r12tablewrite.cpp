@@ -110,9 +110,11 @@ void KDW_R12AddViewportHeader(CR12Table* vx, int32_t address, int16_t status, in
     vx->Add(r);
   };
   if (vx->Count() == 0) add(0, "", int32_t(-1), 0);
-  char name[16] = "";
-  if (status > 0) std::snprintf(name, sizeof name, "%d", status);
-  add(1, name, address, id);
+  // Named by the viewport's id; the number after the address is its status,
+  // which the reader gives the VIEWPORT back.
+  char name[16];
+  std::snprintf(name, sizeof name, "%d", id);
+  add(1, name, address, status);
 }
 
 void CR12TableRecord::BuildDwgRecord(unsigned char* out) {

@@ -1,9 +1,11 @@
 #include "exchange/r13/r13drawing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "exchange/interface/drawingfile.h"
 #include "platform/base/bytes.h"
+#include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 
 namespace {
@@ -37,9 +39,19 @@ CR13EntBlock::CR13EntBlock(CR13Drawing* drawing) : CR13Entity(drawing) { m_recor
 CR13EntBlock::CR13EntBlock(const CR13EntBlock& other) : CR13Entity(other.m_drawing) {
   m_record = other.m_record;
   TakeTexts(other.m_record.block);
+  if (other.m_endblk) m_endblk = new CR13EntEndblk(*other.m_endblk);
 }
 
-CR13EntBlock::~CR13EntBlock() { FreeTexts(); }
+CR13EntBlock::~CR13EntBlock() {
+  FreeTexts();
+  delete m_endblk;
+}
+
+void CR13EntBlock::SetEndblk(CR13EntEndblk* endblk) {
+  if (endblk == m_endblk) return;
+  delete m_endblk;
+  m_endblk = endblk;
+}
 
 void CR13EntBlock::TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from) {
   m_record.block.name = Dup(from.name);
@@ -94,6 +106,105 @@ short CR13EntEndblk::CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_B
   m_record.common.eed_size = 0;
   return ResolveLayerAndLtype();
 }
+
+// ---- DXF output -------------------------------------------------------------------
+
+namespace {
+// The groups of one entity, in the drawing's form (ASCII or binary).
+struct Groups {
+  CR13Drawing* d;
+  int Text(short code, const char* text) {
+    if (!text) text = "";
+    return d->WriteDxfGroup(code, text, short(std::min<size_t>(std::strlen(text) + 1, 0x7FFF)));
+  }
+  int Short(short code, int16_t v) {
+    char b[32];
+    d->FormatDxfShort(v, b);
+    return d->WriteDxfGroup(code, b, 2);
+  }
+};
+}  // namespace
+
+int CR13Entity::WriteDxf() { return 0; }
+
+const char* CR13Entity::LayerName() const {
+  const char* name = m_drawing->GetLayerNameAt(m_record.common.layer);
+  // Layer 0 is in every drawing: an entity is never written on no layer.
+  return name && name[0] ? name : "0";
+}
+
+int CR13EntBlock::WriteDxf() {
+  const CDB_STARTBLOCK_ENTITY_type& b = m_record.block;
+  Groups g{m_drawing};
+  if (!g.Text(0, "BLOCK") || !g.Text(5, b.handle) || !g.Text(100, "AcDbEntity")) return 0;
+  if (b.paperspace == 1 && !g.Short(67, 1)) return 0;
+  return g.Text(8, LayerName()) && g.Text(100, "AcDbBlockBegin") && g.Text(2, b.name) && g.Short(70, b.flags) &&
+         m_drawing->WriteDxfPoint3(b.base_point[0], b.base_point[1], b.base_point[2], 10) && g.Text(3, b.name2) &&
+         g.Text(1, "");
+}
+
+int CR13EntEndblk::WriteDxf() {
+  const CDB_COMMON_ENTITY_type& c = m_record.common;
+  Groups g{m_drawing};
+  if (!g.Text(0, "ENDBLK") || !g.Text(5, c.handle) || !g.Text(100, "AcDbEntity")) return 0;
+  if (c.paperspace == 1 && !g.Short(67, 1)) return 0;
+  return g.Text(8, LayerName()) && g.Text(100, "AcDbBlockEnd");
+}
+
+int CR13EntityList::WriteDxf(int inBlock) {
+  for (POSITION pos = m_list.GetHeadPosition(); pos;) {
+    auto* e = static_cast<CR13Entity*>(m_list.GetNext(pos));
+    if (!inBlock && e->Record().common.type == CDB_ENDBLK) return 1;
+    if (!e->WriteDxf()) return 0;
+  }
+  return 1;
+}
+
+int CR13Block::WriteDxf() {
+  if (!m_block->WriteDxf()) return 0;
+  const int n = m_entities ? m_entities->GetCount() : 0;
+  CR13Entity* last = n ? m_entities->GetAt(n - 1) : nullptr;
+  if (last && last->Record().common.type != CDB_ENDBLK) last = nullptr;
+  const char* name = m_block->GetName();
+  if (sjis::CompareNoCase(name, "*MODEL_SPACE") == 0 || sjis::CompareNoCase(name, "*PAPER_SPACE") == 0) {
+    // Their entities are the ENTITIES section's: the definition is empty.
+    CR13Entity* end = m_drawing->IsAsciiDxf() || m_drawing->IsBinaryDxf() ? last : m_block->GetEndblk();
+    if (end) return end->WriteDxf();
+  } else {
+    if (!m_entities || !m_entities->WriteDxf(1)) return 0;
+    if (last) return 1;
+  }
+  // A definition without its ENDBLK still ends in the file.
+  if (m_block->GetEndblk()) return m_block->GetEndblk()->WriteDxf();
+  CR13EntEndblk closing(m_drawing);
+  closing.Record().common.layer = m_block->Record().common.layer;
+  return closing.WriteDxf();
+}
+
+int CR13BlockList::WriteDxf() {
+  for (POSITION pos = m_list.GetHeadPosition(); pos;) {
+    if (!static_cast<CR13Block*>(m_list.GetNext(pos))->WriteDxf()) return 0;
+  }
+  return Groups{m_drawing}.Text(0, "ENDSEC");
+}
+
+// ---- The viewport chain -------------------------------------------------------------
+
+void CR13EntityChain::Append(CR13Entity* entity) {
+  if (!entity) return;
+  entity->m_chainNext = nullptr;
+  entity->m_chainPrev = m_tail;
+  if (!m_head) {
+    m_head = m_current = entity;
+  } else {
+    m_tail->m_chainNext = entity;
+  }
+  m_tail = entity;
+}
+
+CR13Entity* CR13EntityChain::First() { return m_current = m_head; }
+
+CR13Entity* CR13EntityChain::Next() { return m_current = m_current ? m_current->m_chainNext : nullptr; }
 
 // ---- Lists and blocks -----------------------------------------------------------
 
@@ -195,6 +306,90 @@ int CR13Drawing::CloseInput() {
   delete m_inFile;
   m_inFile = nullptr;
   return 1;
+}
+
+namespace {
+
+bool In(int c, int lo, int hi) { return c >= lo && c <= hi; }
+
+bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
+  // Read copies fewer bytes only at the end: a short value is the end.
+  const int32_t before = f->GetPos();
+  return n == 0 || (f->Read(out, n) && f->GetPos() - before == int32_t(n));
+}
+
+// One group of an R13 binary DXF file: two-byte codes (255 announces a
+// further one), the value by its code's kind, delivered as text; 1004 and
+// 310 as their length byte and bytes.
+int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
+  unsigned char b[8];
+  if (!ReadBytes(f, b, 2)) return 0;
+  int c = int16_t(uint16_t(b[0] | b[1] << 8));
+  if (c == 255) {
+    if (!ReadBytes(f, b, 2)) return 0;
+    c = int16_t(uint16_t(b[0] | b[1] << 8));
+  }
+  *code = short(c);
+  value[0] = 0;
+  if (c == 1004 || c == 310) {
+    unsigned char n;
+    if (!ReadBytes(f, &n, 1)) return 0;
+    value[0] = char(n);
+    if (!ReadBytes(f, value + 1, n)) return 0;
+    value[1 + n] = 0;
+    return 1;
+  }
+  if (In(c, 10, 58) || In(c, 140, 147) || In(c, 210, 230) || In(c, 1010, 1042)) {
+    if (!ReadBytes(f, b, 8)) return 0;
+    // Seventeen digits: the text gives back the very double of the file.
+    KDW_FormatRealDigits(bytes::Reader(b, 8).F64(), 17, value);
+    return 1;
+  }
+  if (In(c, 90, 99) || c == 1071) {
+    if (!ReadBytes(f, b, 4)) return 0;
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
+    return 1;
+  }
+  if (In(c, 62, 78) || In(c, 170, 178) || In(c, 270, 275) || In(c, 280, 289) || c == 1070) {
+    if (!ReadBytes(f, b, 2)) return 0;
+    crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+    return 1;
+  }
+  return f->ReadZeroText(value, kDxfValueSize);
+}
+
+}  // namespace
+
+int CR13Drawing::ReadDxfGroup(short* code, char* value) {
+  if (!m_inFile || !code || !value) return 0;
+  if (m_fileKind == KDW_FILE_ASCII_DXF) return KDW_ReadDxfGroupAscii(m_inFile, code, value);
+  return m_fileKind == KDW_FILE_BINARY_DXF ? ReadR13BinaryGroup(m_inFile, code, value) : 0;
+}
+
+const char* CR13Drawing::FindAppidHandle(const char*) { return nullptr; }
+int CR13Drawing::GetAppidRecordCount() { return 0; }
+const char* CR13Drawing::GetAppidHandleAt(int) { return nullptr; }
+const char* CR13Drawing::GetAppidNameAt(int) { return nullptr; }
+short CR13Drawing::FindLayerIndex(const char*) { return -1; }
+short CR13Drawing::FindLayerIndexByHandle(const char*) { return -1; }
+const char* CR13Drawing::GetLayerNameAt(int) { return nullptr; }
+
+namespace {
+const char* SkipZeros(const char* s) {
+  while (*s == '0') ++s;
+  return s;
+}
+}  // namespace
+
+int CR13Drawing::FindAppidByHandle(const char* handle) {
+  if (!handle) return -1;
+  const char* want = SkipZeros(handle);
+  const int n = GetAppidRecordCount();
+  for (int i = 0; i < n; ++i) {
+    const char* h = GetAppidHandleAt(i);
+    if (h && sjis::CompareNoCase(SkipZeros(h), want) == 0) return i;
+  }
+  return -1;
 }
 
 int CR13Drawing::OpenDWG(const char* path, CDB_OPEN_MODE mode) {

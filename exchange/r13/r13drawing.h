@@ -4,7 +4,9 @@
 // OpenDWG answers -404 (a release the library does not read) and OpenDXF
 // -405, so that CLibDrawing goes on to the R12 reader; every operation of a
 // drawing that never opened fails with -405. The block objects (block list,
-// block, entity list, BLOCK and ENDBLK entity objects) are the ones the R13
+// block, entity list, BLOCK and ENDBLK entity objects), their DXF output,
+// the viewport chain and what extended data asks of the drawing (its input
+// kind and group reader, APPID and LAYER lookups) are the ones the R13
 // engine builds on.
 #pragma once
 
@@ -12,11 +14,13 @@
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/cdbrecords.h"
+#include "exchange/interface/dxfgroup.h"
 #include "platform/mfc/afxcoll.h"
 
 class CLibDrawing;
 class CR13Drawing;
 class CR13DrawingFile;
+class CDrawingFile;
 
 // An entity object of an R13 drawing: the record it keeps and its drawing.
 class CR13Entity : public CObject {
@@ -25,14 +29,26 @@ class CR13Entity : public CObject {
   ~CR13Entity() override = default;
   CR13Drawing* GetDrawing() const { return m_drawing; }
   CDB_ENTITY& Record() { return m_record; }
+  // The entity as DXF R13 groups through the drawing's group writer: 1, or
+  // 0 when a group fails. Types whose writer the library does not have yet
+  // write nothing and answer 0, so a save stops at them instead of leaving
+  // them out unnoticed.
+  virtual int WriteDxf();
+  // The links of a chain the entity is in (CR13EntityChain).
+  CR13Entity* m_chainNext = nullptr;
+  CR13Entity* m_chainPrev = nullptr;
 
  protected:
+  // The name of the entity's layer (empty when the drawing has none there).
+  const char* LayerName() const;
   // Table indexes of the common header against the drawing's tables: 0, or
   // -123 with -427 (LAYER) or -428 (LTYPE).
   short ResolveLayerAndLtype();
   CR13Drawing* m_drawing;
   CDB_ENTITY m_record;
 };
+
+class CR13EntEndblk;
 
 class CR13EntBlock : public CR13Entity {
  public:
@@ -41,6 +57,11 @@ class CR13EntBlock : public CR13Entity {
   ~CR13EntBlock() override;
   CR13EntBlock& operator=(const CR13EntBlock&) = delete;
   const char* GetName() const;
+  int WriteDxf() override;
+  // A block read from DWG keeps its ENDBLK here (owned); one read from DXF
+  // has it as the last entity of its list.
+  CR13EntEndblk* GetEndblk() const { return m_endblk; }
+  void SetEndblk(CR13EntEndblk* endblk);
   // Copies the caller's block record with copies of its texts; 0, or -123
   // with -427 for a LAYER index the drawing has not.
   short CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BLOCK_TBL* table);
@@ -48,6 +69,7 @@ class CR13EntBlock : public CR13Entity {
  private:
   void TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from);
   void FreeTexts();
+  CR13EntEndblk* m_endblk = nullptr;
 };
 
 class CR13EntEndblk : public CR13Entity {
@@ -55,6 +77,7 @@ class CR13EntEndblk : public CR13Entity {
   explicit CR13EntEndblk(CR13Drawing* drawing);
   CR13EntEndblk(const CR13EntEndblk& other);
   CR13EntEndblk& operator=(const CR13EntEndblk&) = delete;
+  int WriteDxf() override;
   // Takes the common header of the caller's record; 0, or -123 with -427 or -428.
   short CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BLOCK_TBL* table);
 };
@@ -68,6 +91,10 @@ class CR13EntityList : public CObject {
   void Add(CR13Entity* entity) { m_list.AddTail(entity); }
   int GetCount() const { return m_list.GetCount(); }
   CR13Entity* GetAt(int index) const;
+  // Each entity in order; with inBlock 0 the walk ends, with 1, at the
+  // first ENDBLK (the entities section's own, which is not written). 0 when
+  // an entity fails.
+  int WriteDxf(int inBlock);
   short m_current = 0;
 
  private:
@@ -89,6 +116,10 @@ class CR13Block : public CObject {
   CR13EntityList* GetEntityList() const { return m_entities; }
   const char* GetHandle1() const { return m_handle1; }
   const char* GetHandle2() const { return m_handle2; }
+  // The block definition as DXF: its BLOCK, then its entities and ENDBLK;
+  // *MODEL_SPACE and *PAPER_SPACE (whose entities the ENTITIES section
+  // holds) their BLOCK and ENDBLK only. 1, or 0 at the first failure.
+  int WriteDxf();
 
  private:
   CR13Drawing* m_drawing;
@@ -110,6 +141,9 @@ class CR13BlockList : public CObject {
   short Find(const char* name) const;
   void Add(CR13Block* block) { m_list.AddTail(block); }
   int GetCount() const { return m_list.GetCount(); }
+  // Every block's definition in order, then the group 0 ENDSEC that closes
+  // the BLOCKS section; 1, or 0 at the first failure.
+  int WriteDxf();
   // Positions the drawing's input file at its object data, as the file's
   // first 256 bytes say; 1, or 0 without an input file or when a read or a
   // position fails.
@@ -119,6 +153,26 @@ class CR13BlockList : public CObject {
  private:
   CR13Drawing* m_drawing;
   CObList m_list;
+};
+
+// A chain of entity objects linked through their own links, not owned:
+// the drawing's VIEWPORT entities in the order the reader appends them.
+class CR13EntityChain {
+ public:
+  CR13EntityChain() = default;
+  // At the tail. A walk under way keeps its place and reaches the object;
+  // the first object of an empty chain becomes the current one.
+  void Append(CR13Entity* entity);
+  // The head, made current; null for an empty chain.
+  CR13Entity* First();
+  // The current object's successor, made current; null past the end or
+  // without a current object.
+  CR13Entity* Next();
+
+ private:
+  CR13Entity* m_head = nullptr;
+  CR13Entity* m_tail = nullptr;
+  CR13Entity* m_current = nullptr;
 };
 
 class CR13Drawing : public CBaseDrawing {
@@ -136,6 +190,38 @@ class CR13Drawing : public CBaseDrawing {
   // Gives the drawing an input file (it owns it from then on).
   void SetInFile(CR13DrawingFile* file);
   CR13BlockList* GetBlockList() const { return m_blocks; }
+  // The file the writers write to, which the DWG writer sets.
+  CDrawingFile* GetOutFile() const { return m_outFile; }
+  void SetOutFile(CDrawingFile* file) { m_outFile = file; }
+  CR13EntityChain& GetViewports() { return m_viewports; }
+
+  // What the R13 reader gives extended data and the block writers: the
+  // kind of the input (KDW_FileKind), its DXF group reader, and lookups in
+  // the APPID and LAYER tables. Until the reader fills the tables the
+  // lookups find nothing; tests give them tables by overriding them.
+  int GetFileKind() const { return m_fileKind; }
+  void SetFileKind(int kind) { m_fileKind = kind; }
+  bool IsAsciiDxf() const { return m_fileKind == KDW_FILE_ASCII_DXF; }
+  bool IsBinaryDxf() const { return m_fileKind == KDW_FILE_BINARY_DXF; }
+  // One group of the input file in its kind (value: 512 bytes); 1, or 0 at
+  // its end, without an input file, or for a kind that is not DXF.
+  int ReadDxfGroup(short* code, char* value);
+  // The handle text of the APPID record of that name; null when none.
+  virtual const char* FindAppidHandle(const char* name);
+  virtual int GetAppidRecordCount();
+  virtual const char* GetAppidHandleAt(int index);
+  virtual const char* GetAppidNameAt(int index);
+  // The APPID record whose handle text equals the given one, leading zeros
+  // and case aside; -1 when none.
+  int FindAppidByHandle(const char* handle);
+  // LAYER indexes by name and by handle text (-1 when none) and names by
+  // index (null when none).
+  virtual short FindLayerIndex(const char* name);
+  virtual short FindLayerIndexByHandle(const char* handle);
+  virtual const char* GetLayerNameAt(int index);
+  // Added to an index found by handle (the layers of merged drawings).
+  short GetLayerIndexBase() const { return m_layerIndexBase; }
+  void SetLayerIndexBase(short base) { m_layerIndexBase = base; }
   void SetCurBlock(short block) { m_curBlock = block; }
   short GetCurBlock() const { return m_curBlock; }
   // Object-data position already known from the file's section data (-1: none).
@@ -240,6 +326,10 @@ class CR13Drawing : public CBaseDrawing {
   int CloseInput();
 
   CR13BlockList* m_blocks;
+  CR13EntityChain m_viewports;
+  CDrawingFile* m_outFile = nullptr;
+  int32_t m_fileKind = KDW_FILE_NONE;
+  short m_layerIndexBase = 0;
   CR13DrawingFile* m_inFile = nullptr;
   char* m_fileName = nullptr;
   CString m_version;

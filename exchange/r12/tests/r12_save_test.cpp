@@ -5,11 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/interface/cdb.h"
@@ -480,6 +482,115 @@ TEST_F(R12Save, FailedSavesLeaveTheOldFile) {
   EXPECT_EQ(CDBNew(tpl.c_str(), nowhere.c_str()), KDW_FAIL);
   EXPECT_EQ(CDBGetReadErrorNumber(KDW_FAIL), -401);
   EXPECT_EQ(CDBNew(t.Windows("missing.dwg").c_str(), t.Windows("y.dwg").c_str()), KDW_FAIL);
+}
+
+// The names of the block definitions, walked from the first.
+std::vector<std::string> BlockNames(short h) {
+  std::vector<std::string> names;
+  CDB_STARTBLOCK_ENTITY_type b;
+  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b)) {
+    names.push_back(b.name ? b.name : "");
+    FreeBlock(b);
+  }
+  return names;
+}
+
+// CDBBlockGet reaches a block by its number, and the cursor is left where
+// the walk from the first block would leave it.
+TEST_F(R12Save, BlockGetReachesTheBlockAndLeavesTheCursorOnIt) {
+  short h = CDBNew(tpl.c_str(), t.Windows("blocks.dxf").c_str());
+  ASSERT_GE(h, 0);
+  for (int i = 0; i < 300; ++i) {
+    CDB_STARTBLOCK_ENTITY_type b;
+    CDBBlockDefault(h, &b);
+    char name[16];
+    std::snprintf(name, sizeof name, "K%d", i);
+    b.name = name;
+    ASSERT_GE(AddBlock(h, b), 0);
+  }
+  const std::vector<std::string> names = BlockNames(h);
+  ASSERT_EQ(short(names.size()), CDBBlockTableCount(h));
+  CDB_STARTBLOCK_ENTITY_type got;
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(CDBBlockGet(h, short(i), &got), 0);
+    EXPECT_EQ(std::string(got.name), names[i]);
+    FreeBlock(got);
+  }
+  const short last = short(names.size() - 1);
+  for (short n : {short(-3), short(0), short(1), short(150), last}) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(CDBBlockGet(h, n, &got), 0);
+    FreeBlock(got);
+    const size_t at = size_t(n < 0 ? 0 : n);
+    ASSERT_GE(CDBGetCurrentBlock(h, &got), 0);
+    EXPECT_EQ(std::string(got.name), names[at]);
+    FreeBlock(got);
+    if (n == last) {
+      EXPECT_EQ(CDBGetNextBlock(h, &got), KDW_NO_BLOCK);
+    } else {
+      ASSERT_GE(CDBGetNextBlock(h, &got), 0);
+      EXPECT_EQ(std::string(got.name), names[at + 1]);
+      FreeBlock(got);
+    }
+  }
+  EXPECT_EQ(CDBBlockGet(h, short(names.size()), &got), KDW_FAIL);
+  CDBEndOperation(h);
+}
+
+// Status and id of each VIEWPORT, in order.
+std::vector<std::pair<int, int>> Viewports(short h) {
+  std::vector<std::pair<int, int>> v;
+  CDB_ENTITY e;
+  CDBFirstEntity(h, -1);  // a DWG's entities are read at the first navigation
+  for (short r = CDBGetFirstViewport(h, &e); r == 0; r = CDBGetNextViewport(h, &e)) {
+    v.emplace_back(e.viewport.vport.status, e.viewport.vport.id);
+    KDW_FreeEntityCopy(&e);
+  }
+  return v;
+}
+
+// A DWG reader numbers the viewports from the VX table: the save writes it
+// from the VIEWPORT records it writes, so a drawing made from DXF keeps its
+// viewports' numbers, and so does one read from DWG and saved again.
+TEST_F(R12Save, ViewportsKeepTheirNumbersThroughDwgSaves) {
+  const std::string out = t.Windows("vp.dwg");
+  short h = CDBNew(tpl.c_str(), out.c_str());
+  ASSERT_GE(h, 0);
+  // A LINE first, so the viewports stand at new addresses.
+  CDB_ENTITY line = Entity(h, CDB_LINE);
+  ASSERT_GE(Add(h, -1, line), 0);
+  for (int16_t k : {1, 2, 3}) {
+    CDB_ENTITY v = Entity(h, CDB_VIEWPORT);
+    v.common.paperspace = 1;
+    v.viewport.vport.status = k;
+    v.viewport.vport.id = int16_t(k + 10);
+    v.viewport.width = 10.0 * k;
+    v.viewport.height = 5;
+    ASSERT_GE(Add(h, -1, v), 0);
+  }
+  ASSERT_EQ(CDBSave(h), 0);
+  CDBEndOperation(h);
+  const std::vector<std::pair<int, int>> made = {{1, 11}, {2, 12}, {3, 13}};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (r12test::HavePython()) {
+      int rc = -1;
+      std::string report = r12test::RunScript("exchange/r12/tests/check_dwg.py", t.Linux("vp.dwg"), &rc);
+      EXPECT_EQ(rc, 0) << report;
+    }
+    h = CDBStartFileReading(out.c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    std::vector<std::pair<int, int>> read = Viewports(h);
+    // The template's own viewports come first.
+    ASSERT_GE(read.size(), made.size());
+    const std::vector<std::pair<int, int>> ours(read.end() - 3, read.end());
+    EXPECT_EQ(ours, made);
+    // The second round saves what was read from the DWG, with its VX table.
+    if (round == 0) {
+      EXPECT_EQ(CDBSave(h), 0);
+    }
+    CDBEndOperation(h);
+  }
 }
 
 // Every entity's type, section and blocks, as the library reads a drawing.

@@ -925,8 +925,8 @@ TEST(R12DwgTables, SectionsBlocksAndViewportHeadersReadBack) {
   EXPECT_EQ(file[vxAt], 0);
   EXPECT_EQ(Slice(file, vxAt + 35, 4), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(file[vxAt + 43], 1);
-  EXPECT_EQ(file[vxAt + 44], '2');
-  EXPECT_EQ(S(file, vxAt + 43 + 39), 5);
+  EXPECT_EQ(file[vxAt + 44], '5');          // named by the id
+  EXPECT_EQ(S(file, vxAt + 43 + 39), 2);    // the status the reader numbers it by
   EXPECT_EQ(S(file, vxAt + 43 + 35), kR12HeaderBlockSize + 16 + 42);  // the VIEWPORT's record
   // An empty table: count 0, its size, the offset where it would start.
   EXPECT_EQ(S(file, 1298 + 2), 1);

@@ -1,0 +1,95 @@
+// What the R13 tests share: a drawing whose APPID and LAYER tables the test
+// gives (as the R13 reader will), its input from bytes, its output to a file.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/interface/drawingfile.h"
+#include "exchange/interface/tests/fixture.h"
+#include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13eed.h"
+#include "platform/base/sjis.h"
+
+namespace r13test {
+
+struct Record {
+  std::string name;
+  std::string handle;
+};
+
+class TableDrawing : public CR13Drawing {
+ public:
+  TableDrawing() : CR13Drawing(nullptr, 0) {}
+  ~TableDrawing() override { SetDrawingFile(nullptr); }
+  std::vector<Record> apps{{"ACAD", "12"}, {"TEKUMA", "5"}, {"KDW", "123"}};
+  std::vector<Record> layers{{"0", "F"}, {"WALL", "2A"}};
+
+  const char* FindAppidHandle(const char* name) override {
+    for (const Record& r : apps)
+      if (sjis::CompareNoCase(r.name.c_str(), name) == 0) return r.handle.c_str();
+    return nullptr;
+  }
+  int GetAppidRecordCount() override { return int(apps.size()); }
+  const char* GetAppidHandleAt(int i) override { return i >= 0 && i < int(apps.size()) ? apps[size_t(i)].handle.c_str() : nullptr; }
+  const char* GetAppidNameAt(int i) override { return i >= 0 && i < int(apps.size()) ? apps[size_t(i)].name.c_str() : nullptr; }
+  short FindLayerIndex(const char* name) override {
+    for (size_t i = 0; i < layers.size(); ++i)
+      if (sjis::CompareNoCase(layers[i].name.c_str(), name) == 0) return short(i);
+    return -1;
+  }
+  short FindLayerIndexByHandle(const char* handle) override {
+    for (size_t i = 0; i < layers.size(); ++i)
+      if (layers[i].handle == handle) return short(i);
+    return -1;
+  }
+  const char* GetLayerNameAt(int i) override {
+    return i >= 0 && i < int(layers.size()) ? layers[size_t(i)].name.c_str() : nullptr;
+  }
+  int GetLayerTableCount() override { return int(layers.size()); }
+  int GetLtypeTableCount() override { return 1; }
+
+  // The bytes as the drawing's input file, read as `kind`.
+  void Input(const kadwix_test::TempFolder& t, const std::string& bytes, int kind) {
+    auto* f = new CR13DrawingFile;
+    if (f->Open(t.Put("in.dxf", bytes).c_str(), kadwix::CFile::modeRead) != 1) {
+      delete f;
+      return;
+    }
+    SetInFile(f);
+    SetFileKind(kind);
+  }
+  // Output to a new file, in ASCII or binary form, until Close.
+  bool Output(const std::string& windowsPath, bool binary) {
+    m_out = std::make_unique<CDrawingFile>();
+    if (!m_out->Create(windowsPath.c_str())) return false;
+    SetDrawingFile(m_out.get());
+    SetBinaryDxf(binary ? 1 : 0);
+    return true;
+  }
+  void Close() {
+    if (!m_out) return;
+    m_out->FlushWrite();
+    m_out->CloseFile();
+    SetDrawingFile(nullptr);
+    m_out.reset();
+  }
+
+ private:
+  std::unique_ptr<CDrawingFile> m_out;
+};
+
+// ASCII DXF groups, "code\nvalue\n" each.
+inline std::string Ascii(const std::vector<std::pair<int, std::string>>& groups) {
+  std::string s;
+  for (const auto& g : groups) s += std::to_string(g.first) + "\n" + g.second + "\n";
+  return s;
+}
+
+inline std::vector<unsigned char> Bytes(const KDW_EedRef& ref) {
+  return std::vector<unsigned char>(ref.block, ref.block + ref.length);
+}
+
+}  // namespace r13test
