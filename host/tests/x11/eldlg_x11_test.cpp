@@ -1,7 +1,8 @@
 // A person sets a wall preset in the wall's size dialog, opened from the
 // wall command's shortcut menu, and draws a wall of that size; adds a layer
 // through the plan and layer editing dialog and its layer dialog; widens a
-// hinged door's preset in its size dialog; changes the project's date and
+// hinged door's preset in its size dialog, a stair's and an arc partition
+// wall's in theirs; changes the project's date and
 // comment in the project dialog; opens and closes the layer box.
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
+#include "core/elements/arcelems.h"
 #include "core/elements/fittings.h"
+#include "core/elements/stairs.h"
 #include "core/elements/straight.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/frames.h"
@@ -70,6 +73,19 @@ Step TypeInto(const char* title, int field, const std::string& text) {
               }};
 }
 
+// The running command's shortcut menu at the pointer, its last item
+// "設定．．．" chosen by keys (cancel, four presets, the settings).
+Step ShortcutSettings(Session& s, const char* title) {
+  const std::string t = title;
+  return Step{"the shortcut menu's 設定 for " + t,
+              [&s] {
+                const POINT at = s.InView(250, 250);
+                return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) +
+                       " sleep 0.3 click 3 sleep 0.5 key Down Down Down Down Down Down sleep 0.2 key Return";
+              },
+              [t] { return Shows(t.c_str()); }};
+}
+
 struct Wall {
   std::string thickness, offset;
 };
@@ -99,14 +115,7 @@ void WallPresetTakesEffect(Session& s) {
   std::vector<Step> steps = MenuPathSteps(s, "建築作図", {"壁"});
   ASSERT_FALSE(steps.empty());
   steps.back().done = [] { return CommandState.Command == &WallCom; };
-  // The shortcut menu at the pointer; its last item "設定．．．" by keys.
-  steps.push_back(Step{"the shortcut menu's 設定",
-                       [&s] {
-                         const POINT at = s.InView(250, 250);
-                         return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) +
-                                " sleep 0.3 click 3 sleep 0.5 key Down Down Down Down Down Down sleep 0.2 key Return";
-                       },
-                       [title] { return Shows(title); }});
+  steps.push_back(ShortcutSettings(s, title));
   steps.push_back(TypeInto(title, 1017, "150"));
   steps.push_back(TypeInto(title, 1018, "75"));
   steps.push_back(Click(title, 1, [title] { return !Shows(title); }));
@@ -145,19 +154,44 @@ void DoorPresetSetInItsDialog(Session& s) {
   std::vector<Step> steps = MenuPathSteps(s, "建築作図", {"建具", "片側開き"});
   ASSERT_FALSE(steps.empty());
   steps.back().done = [] { return CommandState.Command == &FitPlaneCom; };
-  steps.push_back(Step{"the door's shortcut menu's 設定",
-                       [&s] {
-                         const POINT at = s.InView(250, 250);
-                         return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) +
-                                " sleep 0.3 click 3 sleep 0.5 key Down Down Down Down Down Down sleep 0.2 key Return";
-                       },
-                       [title] { return Shows(title); }});
+  steps.push_back(ShortcutSettings(s, title));
   steps.push_back(TypeInto(title, 1038, "850"));  // preset 1's 開口幅１
   steps.push_back(Click(title, 1, [title] { return !Shows(title); }));
   ASSERT_TRUE(s.Run(steps));
   CAD_FitPlanePresetRec p;
   ASSERT_EQ(FitPlaneCom.GetPreset(1, &p), 1);
   EXPECT_EQ(double(p.Width1), 850);
+}
+
+// The stairs' and the arc elements' size dialogs, each from its command's
+// shortcut menu: a landing length of the turning stairs' first preset, and
+// the first wall thickness of the arc partition walls (whose dialog is
+// captioned for them).
+void StairAndArcSizesSetInTheirDialogs(Session& s) {
+  const char* stairTitle = "階段寸法設定（折り返し）";
+  std::vector<Step> steps = MenuPathSteps(s, "建築作図", {"階段", "折り返し"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &StairTurnCom; };
+  steps.push_back(ShortcutSettings(s, stairTitle));
+  steps.push_back(TypeInto(stairTitle, 1004, "250"));  // preset 1's Ｐ１
+  steps.push_back(Click(stairTitle, 1, [stairTitle] { return !Shows(stairTitle); }));
+  ASSERT_TRUE(s.Run(steps));
+  short counts[4] = {};
+  double lengths[9] = {};
+  StairTurnCom.GetPreset(0, counts, lengths);
+  EXPECT_EQ(lengths[0], 250);
+
+  const char* arcTitle = "間仕切壁寸法設定";
+  steps = MenuPathSteps(s, "建築作図", {"間仕切り壁（円弧）", "角度"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &ArcElemAngleCom; };
+  steps.push_back(ShortcutSettings(s, arcTitle));
+  steps.push_back(TypeInto(arcTitle, 1017, "70"));  // 壁１'s 壁厚
+  steps.push_back(Click(arcTitle, 1, [arcTitle] { return !Shows(arcTitle); }));
+  ASSERT_TRUE(s.Run(steps));
+  CAD_ElemPresetRec p{};
+  ASSERT_EQ(ArcElemStore.GetPreset(1, &p), 1);
+  EXPECT_EQ(p.Values[0], 70);
 }
 
 void ProjectChangedInItsDialog(Session& s) {
@@ -193,6 +227,7 @@ void SizeAndLayerDialogs(Session& s) {
   LayerAddedThroughTheDialogs(s);
   LayerBoxOpenedAndClosed(s);
   DoorPresetSetInItsDialog(s);
+  StairAndArcSizesSetInTheirDialogs(s);
   ProjectChangedInItsDialog(s);
 }
 
