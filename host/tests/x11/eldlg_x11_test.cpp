@@ -2,8 +2,8 @@
 // wall command's shortcut menu, and draws a wall of that size; adds a layer
 // through the plan and layer editing dialog and its layer dialog; widens a
 // hinged door's preset in its size dialog, a stair's and an arc partition
-// wall's in theirs; changes the project's date and
-// comment in the project dialog; opens and closes the layer box.
+// wall's in theirs; changes the project's date and comment in the project
+// dialog; hides a layer in the layer box and closes it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -48,6 +48,22 @@ std::string ClickControl(const std::string& title, int id) {
   return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title.c_str()) +
          "$' | head -1); xdotool mousemove --window $D " + N((r.left + r.right) / 2 - wr.left - a.left) + " " +
          N((r.top + r.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click 1";
+}
+
+// The commands that click row `row` of list box id of a shown dialog.
+std::string ClickListRow(const std::string& title, int id, int row) {
+  HWND dlg = FindWindowA(nullptr, title.c_str());
+  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+  RECT item{};
+  if (!c || !IsWindowVisible(dlg) || SendMessageA(c, LB_GETITEMRECT, WPARAM(row), LPARAM(&item)) == LB_ERR) return "";
+  POINT mid{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ClientToScreen(c, &mid);
+  RECT wr;
+  GetWindowRect(dlg, &wr);
+  RECT a = present::ShownArea(dlg);
+  return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title.c_str()) +
+         "$' | head -1); xdotool mousemove --window $D " + N(mid.x - wr.left - a.left) + " " +
+         N(mid.y - wr.top - a.top) + " sleep 0.2 click 1";
 }
 
 Step Click(const char* title, int id, std::function<bool()> done) {
@@ -212,11 +228,43 @@ void ProjectChangedInItsDialog(Session& s) {
   EXPECT_STREQ(date, "2026/12/18");
 }
 
+// The layer box: the layer added before is hidden with a click on its row
+// and one on "非表示"; then the box is closed.
 void LayerBoxOpenedAndClosed(Session& s) {
   const char* title = "レイヤＢＯＸ";
+  const std::string name = "2F-壁";
+  CLI_SetCurProject(0);
+  const short plan = CLI_GetCurPlan();
+  LONG pos = -1;
+  for (LONG i = 0; i < CLI_CountLayer(plan); ++i) {
+    CLI_LayerStruct l{};
+    if (CLI_GetLayer(plan, &l, i) == 0 && name == l.Name) pos = i;
+  }
+  ASSERT_GE(pos, 0);
+  // Its row in the box's list.
+  auto row = [title, name] {
+    HWND box = FindWindowA(nullptr, title);
+    const int n = box ? int(SendDlgItemMessageA(box, 102, LB_GETCOUNT, 0, 0)) : 0;
+    for (int r = 0; r < n; ++r) {
+      char text[128] = "";
+      SendDlgItemMessageA(box, 102, LB_GETTEXT, WPARAM(r), LPARAM(text));
+      const std::string t = text;
+      if (t.size() > name.size() && t.compare(t.size() - name.size(), name.size(), name) == 0) return r;
+    }
+    return -1;
+  };
   std::vector<Step> steps = MenuPathSteps(s, "ｳｲﾝﾄﾞｳ", {"ﾚｲﾔBOX"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [title] { return Shows(title); };
+  steps.back().done = [title, row] { return Shows(title) && row() >= 0; };
+  steps.push_back(Step{"click the row of " + name, [title, row] { return ClickListRow(title, 102, row()); },
+                       [title, row] {
+                         HWND box = FindWindowA(nullptr, title);
+                         return box && SendDlgItemMessageA(box, 102, LB_GETSEL, WPARAM(row()), 0) > 0;
+                       }});
+  steps.push_back(Click(title, 205, [plan, pos] {  // 非表示
+    CLI_SetCurProject(0);
+    return CLI_GetLayerMode(plan, pos) == 5;
+  }));
   steps.push_back(Click(title, 1, [title] { return !Shows(title); }));  // ｸﾛｰｽﾞ
   ASSERT_TRUE(s.Run(steps));
   EXPECT_EQ(APP_IsButtonChecked(903), 0);
