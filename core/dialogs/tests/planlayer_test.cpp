@@ -31,12 +31,15 @@ using dlgtest::Item;
 using dlgtest::ListLine;
 using dlgtest::Rows;
 
-void SelectRow(HWND dlg, int id, int row) {
+// Selects the rows of a multiple-selection list as a person's clicks do,
+// with the list's notice.
+void SelectRows(HWND dlg, int id, std::vector<int> rows) {
   SendDlgItemMessageA(dlg, id, LB_SETSEL, FALSE, LPARAM(-1));
-  SendDlgItemMessageA(dlg, id, LB_SETSEL, TRUE, LPARAM(row));
-  SendDlgItemMessageA(dlg, id, LB_SETCARETINDEX, WPARAM(row), 0);
+  for (int r : rows) SendDlgItemMessageA(dlg, id, LB_SETSEL, TRUE, LPARAM(r));
+  if (!rows.empty()) SendDlgItemMessageA(dlg, id, LB_SETCARETINDEX, WPARAM(rows.back()), 0);
   SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), LPARAM(GetDlgItem(dlg, id)));
 }
+void SelectRow(HWND dlg, int id, int row) { SelectRows(dlg, id, {row}); }
 
 // Chooses a combo row as a person does: the selection and its notice.
 void Choose(HWND dlg, int id, int row) {
@@ -382,14 +385,6 @@ TEST_F(PlanLayerDialogs, DeletingTheDrawingLayerHandsItToTheFirstRemaining) {
   EXPECT_EQ(int(Layer(plan, 1).Mode), 2);
 }
 
-// Selects the rows of a multiple-selection list as a person's clicks do,
-// with the list's notice.
-void SelectRows(HWND dlg, int id, std::vector<int> rows) {
-  SendDlgItemMessageA(dlg, id, LB_SETSEL, FALSE, LPARAM(-1));
-  for (int r : rows) SendDlgItemMessageA(dlg, id, LB_SETSEL, TRUE, LPARAM(r));
-  if (!rows.empty()) SendDlgItemMessageA(dlg, id, LB_SETCARETINDEX, WPARAM(rows.back()), 0);
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), LPARAM(GetDlgItem(dlg, id)));
-}
 void DoubleClickRow(HWND dlg, int id, int row) {
   SelectRows(dlg, id, {row});
   SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK), LPARAM(GetDlgItem(dlg, id)));
