@@ -723,6 +723,9 @@ void TakeChosenPath(FileDialogSettings& settings, const std::string& path) {
 std::vector<std::string> ProjectNameList;
 int FileDialogResult = -1;
 char FDLG_DefaultExtension[16] = {};
+C_BUFFER OutputFolderBuffer(1024);
+int FDLG_ListFilterIndex = 1;
+char FDLG_ListFolder[64] = {};
 
 // A dialog with no folder of its own yet starts in the settings' project
 // folder, which also becomes the current folder.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/classlib/containers.h"
 #include "platform/base/wintypes.h"
 #include "platform/user/window.h"
 
@@ -174,6 +175,13 @@ extern FileDialogSettings FileDialogs;
 extern std::vector<std::string> ProjectNameList;
 extern int FileDialogResult;
 extern char FDLG_DefaultExtension[16];
+// The destination (folder and file name) a file output writes to, filled by
+// the dialog that asks for the output folder; the filter index the last
+// old-shell listing or folder change ended on, and the folder it showed,
+// with a trailing backslash (cut on a character boundary to the field).
+extern C_BUFFER OutputFolderBuffer;
+extern int FDLG_ListFilterIndex;
+extern char FDLG_ListFolder[64];
 
 // The message filter of the thread's dialog boxes (code MSGF_DIALOGBOX):
 // F1 and the caption's help button give the help (a plug-in's

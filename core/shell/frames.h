@@ -198,6 +198,10 @@ class CTkmdView : public CView {
   BOOL OnEraseBkgnd(CDC* dc) override;
   // The base creation; the view takes dragged data from then on.
   int OnCreate(LPCREATESTRUCTA cs) override;
+  // The standard preparation: the print dialog and its printer context.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
   // Command 32768: the item active in place is closed (saved when changed).
   void OnCancelEditCntr();
   // Command 32769: the document ends editing in place as a server.

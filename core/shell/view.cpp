@@ -60,6 +60,10 @@ CTkmdView::~CTkmdView() {
 
 void CTkmdView::OnDraw(CDC* dc) { ViewControl.Paint(this, dc); }
 
+BOOL CTkmdView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+void CTkmdView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+void CTkmdView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
 void CTkmdView::OnInitialUpdate() {
   CView::OnInitialUpdate();
   m_pSelection = nullptr;

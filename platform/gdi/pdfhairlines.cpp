@@ -82,7 +82,9 @@ bool Inflate(const uint8_t* p, size_t n, Bytes& out) {
 bool Deflate(const Bytes& in, Bytes& out) {
   uLongf n = compressBound((uLong)in.size());
   out.resize(n);
-  if (compress2(out.data(), &n, in.data(), (uLong)in.size(), Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+  // The fastest level: the stream is written once more for every print, and
+  // a drawing of many lines is megabytes of operators.
+  if (compress2(out.data(), &n, in.data(), (uLong)in.size(), Z_BEST_SPEED) != Z_OK) return false;
   out.resize(n);
   return true;
 }

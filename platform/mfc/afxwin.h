@@ -132,7 +132,9 @@ class CDC {
   }
   int SaveDC() { return ::SaveDC(m_hDC); }
   BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
-  BOOL IsPrinting() const { return FALSE; }
+  BOOL IsPrinting() const { return m_bPrinting; }
+  // Set while the view's print job draws through this context.
+  BOOL m_bPrinting = FALSE;
 };
 class CPaintDC : public CDC {
  public:
@@ -466,6 +468,34 @@ class CDocument : public CCmdTarget {
   std::vector<CView*> m_views;
 };
 
+// What a print job of a view carries from its preparation to its end: the
+// print dialog's record (with the printer context the preparation made),
+// the page range, the page being printed and its printable rectangle. A
+// maximum page of 0xFFFF means the count is not known: the job prints one
+// page unless the view says otherwise in OnPrepareDC.
+struct CPrintInfo {
+  CPrintInfo();
+  ~CPrintInfo();  // frees the dialog's handles and the printer context
+  CPrintInfo(const CPrintInfo&) = delete;
+  CPrintInfo& operator=(const CPrintInfo&) = delete;
+  void SetMinPage(UINT page) { m_pd.nMinPage = static_cast<WORD>(page); }
+  void SetMaxPage(UINT page) { m_pd.nMaxPage = static_cast<WORD>(page); }
+  UINT GetMinPage() const { return m_pd.nMinPage; }
+  UINT GetMaxPage() const { return m_pd.nMaxPage; }
+  // The pages chosen: all of them unless the dialog asked for a range.
+  UINT GetFromPage() const { return (m_pd.Flags & PD_PAGENUMS) ? m_pd.nFromPage : m_pd.nMinPage; }
+  UINT GetToPage() const { return (m_pd.Flags & PD_PAGENUMS) ? m_pd.nToPage : m_pd.nMaxPage; }
+
+  PRINTDLGA m_pd{};
+  BOOL m_bDirect = FALSE;  // the default printer, no dialog
+  BOOL m_bPreview = FALSE;
+  BOOL m_bContinuePrinting = TRUE;
+  UINT m_nCurPage = 1;
+  UINT m_nNumPreviewPages = 1;
+  void* m_lpUserData = nullptr;
+  CRect m_rectDraw;
+};
+
 class CView : public CWnd {
  public:
   ~CView() override;
@@ -480,6 +510,22 @@ class CView : public CWnd {
   void OnDestroy() override;
   void PostNcDestroy() override { delete this; }
   BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+
+  // Printing. The job (OnFilePrint, which a view maps to its print
+  // command) asks OnPreparePrinting for a printer context (a view that
+  // prints calls DoPreparePrinting there; FALSE ends the job), then runs
+  // OnBeginPrinting, for each page OnPrepareDC and OnPrint (the base draws
+  // the page with OnDraw), and OnEndPrinting, which also runs when the
+  // document could not be started.
+  virtual BOOL OnPreparePrinting(CPrintInfo* info);
+  virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+  virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
+  virtual void OnPrint(CDC* dc, CPrintInfo* info);
+  virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+  // The print dialog (the default printer when direct or previewing) with
+  // a printer context in info; FALSE when it was cancelled or failed.
+  BOOL DoPreparePrinting(CPrintInfo* info);
+  void OnFilePrint();
 
   CDocument* m_pDocument = nullptr;
 };

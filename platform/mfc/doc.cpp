@@ -4,6 +4,7 @@
 // frame and view together.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
@@ -229,6 +230,93 @@ void CView::OnActivateView(BOOL, CView*, CView*) {}
 void CView::OnPaint() {
   CPaintDC dc(this);
   OnDraw(&dc);
+}
+
+// ---- Printing ------------------------------------------------------------
+
+CPrintInfo::CPrintInfo() {
+  m_pd.lStructSize = sizeof m_pd;
+  m_pd.nMinPage = 1;
+  m_pd.nMaxPage = 0xFFFF;
+  m_pd.nFromPage = 1;
+  m_pd.nToPage = 0xFFFF;
+  m_pd.nCopies = 1;
+}
+
+CPrintInfo::~CPrintInfo() {
+  if (m_pd.hDC) DeleteDC(m_pd.hDC);
+  if (m_pd.hDevMode) GlobalFree(m_pd.hDevMode);
+  if (m_pd.hDevNames) GlobalFree(m_pd.hDevNames);
+}
+
+BOOL CView::OnPreparePrinting(CPrintInfo*) { return TRUE; }
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+
+void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
+  // A job that does not know its page count prints one page.
+  if (info && info->GetMaxPage() == 0xFFFF && info->m_nCurPage > 1) info->m_bContinuePrinting = FALSE;
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* info) {
+  PRINTDLGA& pd = info->m_pd;
+  pd.hwndOwner = m_hWnd;
+  pd.Flags |= PD_RETURNDC;
+  if (info->m_bDirect || info->m_bPreview) {
+    // The default printer: the dialog takes no handles of its own then.
+    if (pd.hDevMode) GlobalFree(pd.hDevMode);
+    if (pd.hDevNames) GlobalFree(pd.hDevNames);
+    pd.hDevMode = pd.hDevNames = nullptr;
+    pd.Flags |= PD_RETURNDEFAULT;
+  }
+  if (pd.nMaxPage != 0xFFFF && pd.nMaxPage >= pd.nMinPage) {
+    pd.nFromPage = pd.nMinPage;
+    pd.nToPage = pd.nMaxPage;
+  } else {
+    pd.Flags |= PD_NOPAGENUMS;
+  }
+  if (pd.hDC) {
+    DeleteDC(pd.hDC);
+    pd.hDC = nullptr;
+  }
+  const BOOL ok = PrintDlgA(&pd);
+  pd.Flags &= ~PD_RETURNDEFAULT;
+  return ok && pd.hDC ? TRUE : FALSE;
+}
+
+void CView::OnFilePrint() {
+  CPrintInfo info;
+  if (!OnPreparePrinting(&info) || !info.m_pd.hDC) return;
+  CDC dc(info.m_pd.hDC);
+  dc.m_bPrinting = TRUE;
+  OnBeginPrinting(&dc, &info);
+  DOCINFOA doc{};
+  doc.cbSize = sizeof doc;
+  std::string title = m_pDocument ? m_pDocument->GetTitle() : std::string();
+  doc.lpszDocName = title.c_str();
+  const bool started = StartDocA(dc.m_hDC, &doc) > 0;
+  bool failed = !started;
+  for (UINT page = info.GetFromPage(); !failed && page <= info.GetToPage() && info.m_bContinuePrinting; ++page) {
+    info.m_nCurPage = page;
+    OnPrepareDC(&dc, &info);
+    if (!info.m_bContinuePrinting) break;
+    if (StartPage(dc.m_hDC) <= 0) {
+      failed = true;
+      break;
+    }
+    info.m_rectDraw = CRect(0, 0, GetDeviceCaps(dc.m_hDC, HORZRES), GetDeviceCaps(dc.m_hDC, VERTRES));
+    OnPrint(&dc, &info);
+    if (EndPage(dc.m_hDC) <= 0) failed = true;
+    if (page == 0xFFFF) break;
+  }
+  // A failed job leaves no document; a whole one is finished.
+  if (started && failed)
+    AbortDoc(dc.m_hDC);
+  else if (started)
+    EndDoc(dc.m_hDC);
+  OnEndPrinting(&dc, &info);
+  dc.Detach();  // the print info deletes the context
 }
 
 BOOL CView::OnCmdMsg(UINT id, int code, void* extra) {

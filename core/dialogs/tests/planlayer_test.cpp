@@ -15,6 +15,7 @@
 #include "core/classlib/window.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/filedata.h"
+#include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/dialogs/layerdlgs.h"
 #include "core/dialogs/planlayerdlgs.h"
@@ -30,12 +31,15 @@ using dlgtest::Item;
 using dlgtest::ListLine;
 using dlgtest::Rows;
 
-void SelectRow(HWND dlg, int id, int row) {
+// Selects the rows of a multiple-selection list as a person's clicks do,
+// with the list's notice.
+void SelectRows(HWND dlg, int id, std::vector<int> rows) {
   SendDlgItemMessageA(dlg, id, LB_SETSEL, FALSE, LPARAM(-1));
-  SendDlgItemMessageA(dlg, id, LB_SETSEL, TRUE, LPARAM(row));
-  SendDlgItemMessageA(dlg, id, LB_SETCARETINDEX, WPARAM(row), 0);
+  for (int r : rows) SendDlgItemMessageA(dlg, id, LB_SETSEL, TRUE, LPARAM(r));
+  if (!rows.empty()) SendDlgItemMessageA(dlg, id, LB_SETCARETINDEX, WPARAM(rows.back()), 0);
   SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), LPARAM(GetDlgItem(dlg, id)));
 }
+void SelectRow(HWND dlg, int id, int row) { SelectRows(dlg, id, {row}); }
 
 // Chooses a combo row as a person does: the selection and its notice.
 void Choose(HWND dlg, int id, int row) {
@@ -379,6 +383,162 @@ TEST_F(PlanLayerDialogs, DeletingTheDrawingLayerHandsItToTheFirstRemaining) {
   EXPECT_STREQ(first.Name, "L2");
   EXPECT_EQ(int(first.Mode), 1);
   EXPECT_EQ(int(Layer(plan, 1).Mode), 2);
+}
+
+void DoubleClickRow(HWND dlg, int id, int row) {
+  SelectRows(dlg, id, {row});
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK), LPARAM(GetDlgItem(dlg, id)));
+}
+
+// Whether the drawing view has something to repaint after `act`; the
+// messages posted meanwhile (the layer box's refresh mail) are handled
+// afterwards.
+template <class F>
+bool Repaints(F act) {
+  HWND view = APP_GetView()->GetSafeHwnd();
+  ValidateRect(view, nullptr);
+  act();
+  RECT r{};
+  const bool repaint = GetUpdateRect(view, &r, FALSE) != FALSE;
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  return repaint;
+}
+
+// The plan delete: refused while the list shows one plan, asked by name,
+// kept on No; on Yes the first plan takes the choice and shows its layers.
+TEST_F(PlanLayerDialogs, DeletingAPlanAsksByNameAndTheFirstPlanTakesItsPlace) {
+  AddLayer(plan_, "基準");
+  const LONG plans = CLI_CountPlan();
+  std::string refused;
+  script::OnDialog("SET_LAYER", [&](HWND d) {
+    script::PressButton(d, 123);
+    refused = LastBox();
+    script::PressButton(d, IDOK);
+  });
+  Menu(713);
+  EXPECT_EQ(refused, "削除できません。");
+  EXPECT_EQ(CLI_CountPlan(), plans);
+
+  const short second = AddPlan("2F");
+  AddLayer(second, "x");
+  Current();
+  std::string question, chosenAfter, rowAfter;
+  script::OnMessageBox("を削除してよいですか", IDNO, true);
+  script::OnMessageBox("を削除してよいですか", IDYES, true);
+  script::OnDialog("SET_LAYER", [&](HWND d) {
+    ChooseData(d, 102, second);
+    script::PressButton(d, 123);  // No
+    question = LastBox();
+    EXPECT_EQ(CLI_CountPlan(), plans + 1);
+    script::PressButton(d, 123);  // Yes
+    chosenAfter = Item(d, 102);
+    rowAfter = ListLine(d, 101, 0);
+    script::PressButton(d, IDOK);
+  });
+  Menu(713);
+  EXPECT_EQ(question, "図面:2F\nを削除してよいですか。");
+  Current();
+  EXPECT_EQ(CLI_CountPlan(), plans);
+  EXPECT_EQ(chosenAfter, PlanById(plan_).Name);
+  EXPECT_EQ(rowAfter.substr(rowAfter.find('[')), "[1] " + std::string(Layer(plan_, 0).Name));
+  EXPECT_EQ(CLI_GetCurPlan(), plan_);
+}
+
+// The mode buttons leave the drawing layer in mode 1; an OK after a change
+// shows every window of the project again, ending on the last one; an OK
+// without a change stays in the view's window.
+TEST_F(PlanLayerDialogs, ModeButtonsKeepTheDrawingLayerAndAChangeRedrawsEveryWindow) {
+  const LONG a = AddLayer(plan_, "A"), b = AddLayer(plan_, "B");
+  const LONG drawing = CLI_CountLayer(plan_) - 3;  // the fixture's own layer
+  ASSERT_EQ(int(Layer(plan_, drawing).Mode), 1);
+  const LONG secondWindow = FileWindowList.InsertWindow(Current().GetFileId());
+  ASSERT_GT(secondWindow, 0);
+  const LONG first = FileWindowList.GetCurWindow();
+  std::vector<int> after5, after3;
+  auto modes = [&] {
+    std::vector<int> m;
+    for (LONG pos : {drawing, a, b}) m.push_back(int(CLI_GetLayerMode(plan_, pos)));
+    return m;
+  };
+  script::OnDialog("SET_LAYER", [&](HWND d) {
+    SelectRows(d, 101, {int(drawing), int(a), int(b)});
+    script::PressButton(d, 115);
+    after5 = modes();
+    SelectRows(d, 101, {int(a)});
+    script::PressButton(d, 113);
+    after3 = modes();
+    script::PressButton(d, IDOK);
+  });
+  DLG_EditPlanLayer();
+  EXPECT_EQ(after5, (std::vector<int>{1, 5, 5}));
+  EXPECT_EQ(after3, (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(FileWindowList.GetCurWindow(), first);
+
+  script::OnMessageBox("を削除してよいですか", IDYES, true);
+  script::OnDialog("SET_LAYER", [&](HWND d) {
+    SelectRows(d, 101, {int(b)});
+    script::PressButton(d, 134);
+    script::PressButton(d, IDOK);
+  });
+  // The dialog itself (713 makes the view's window current again after it).
+  Current();
+  DLG_EditPlanLayer();
+  EXPECT_EQ(FileWindowList.GetCurWindow(), secondWindow);
+  EXPECT_EQ(CLI_CountLayer(plan_), 2);
+  FileWindowList.DeleteWindow(secondWindow);
+}
+
+// The layer box's buttons and double click: modes 2 to 5 leave the drawing
+// layer alone and repaint only when a layer enters or leaves hiding; 作図
+// hands the drawing layer over; a double click on a hidden layer makes it
+// the drawing layer and repaints, on a shown one it does not repaint.
+TEST_F(PlanLayerDialogs, TheLayerBoxModesAndDoubleClickRepaintOnlyAroundHiding) {
+  const LONG a = AddLayer(plan_, "A"), b = AddLayer(plan_, "B");
+  const LONG drawing = CLI_CountLayer(plan_) - 3;
+  Menu(903);
+  HWND box = LayerBoxDialog().Hwnd();
+  ASSERT_NE(box, nullptr);
+  auto modes = [&] {
+    Current();
+    std::vector<int> m;
+    for (LONG pos : {drawing, a, b}) m.push_back(int(CLI_GetLayerMode(plan_, pos)));
+    return m;
+  };
+  struct Step {
+    const char* what;
+    std::vector<int> rows;
+    int button;  // 0: a double click on the one row
+    std::vector<int> modes;
+    bool repaint;
+  } steps[] = {
+      {"参照 on a shown layer", {int(a)}, 203, {1, 3, 2}, false},
+      {"非表示 with the drawing layer", {int(drawing), int(a), int(b)}, 205, {1, 5, 5}, true},
+      {"表示 on a hidden layer", {int(a)}, 204, {1, 4, 5}, true},
+      {"double click on a shown layer", {int(a)}, 0, {-1, 1, 5}, false},
+      {"double click on a hidden layer", {int(b)}, 0, {-1, -1, 1}, true},
+      {"作図", {int(drawing)}, 201, {1, -1, -1}, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const bool repainted = Repaints([&] {
+      if (s.button)
+        SelectRows(box, 102, s.rows), script::PressButton(box, s.button);
+      else
+        DoubleClickRow(box, 102, s.rows[0]);
+    });
+    const std::vector<int> got = modes();
+    for (size_t i = 0; i < got.size(); ++i)
+      if (s.modes[i] >= 0) EXPECT_EQ(got[i], s.modes[i]) << i;
+      else EXPECT_NE(got[i], 1) << i;  // the former drawing layer
+    EXPECT_EQ(repainted, s.repaint);
+  }
+  // The list shows the modes by their short names.
+  const std::string line = ListLine(box, 102, int(b));
+  const char* const shortNames[6] = {"", "作", "編", "参", "表", "非"};
+  const int mode = Layer(plan_, b).Mode;
+  ASSERT_TRUE(mode >= 1 && mode <= 5);
+  EXPECT_EQ(line, std::string(shortNames[mode]) + " [1] B");
 }
 
 }  // namespace

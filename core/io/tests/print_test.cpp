@@ -21,10 +21,15 @@
 #include "core/api/windows.h"
 #include "core/classlib/printer.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/database/windowdata.h"
 #include "core/io/print.h"
 #include "core/io/printoverrides.h"
 #include "core/shell/autosave.h"
+#include "core/shell/globals.h"
+#include "core/shell/statusbar.h"
+#include "platform/kernel/memory.h"
 #include "platform/gdi/printer.h"
+#include "platform/gdi/tests/canvas.h"
 #include "platform/gdi/tests/shell.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/propsheet.h"
@@ -386,6 +391,95 @@ TEST_F(PrintSheet, ThePreviewChangesTheScaleAndMovesTheImageForItsPrint) {
   EXPECT_NEAR((m[0] + m[2]) / 2 - m[4] / 2, 40, 0.5);  // 40 mm to the right
   EXPECT_EQ(CommandState.Command, nullptr);
   EXPECT_EQ(PRN_HasOriginLayer(), 0);
+}
+
+// A print whose work drawing cannot be had (no memory for its project)
+// says so on the status line, sends no page and keeps the sheet open for
+// another try; the user's project and windows are as they were.
+TEST_F(PrintSheet, APrintWhoseWorkDrawingCannotBeMadeSaysSoAndKeepsTheSheet) {
+  AddLine(-1000, 0, 1000, 0);
+  const LONG windows = CLI_CountWindow(), prims = Current().CountPrim();
+  const int edit = Current().GetEditFlag();
+  bool open = false, failed = false;
+  std::string said;
+  OnSheet([&](HWND sheet, HWND page) {
+    script::PressButton(page, 103);
+    memfault::FailNext(1 << 30);
+    script::PressButton(sheet, IDOK);
+    failed = memfault::FailedCount() > 0;
+    memfault::Reset();
+    open = IsWindow(sheet) && IsWindowVisible(sheet);
+    said = APP_GetStatusBar() ? APP_GetStatusBar()->GetPaneText(1) : "";
+    script::PressButton(sheet, IDCANCEL);
+  });
+  Menu(131);
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(said, "印刷できません: 印刷する図面を用意できません");
+  EXPECT_TRUE(Pdfs().empty());
+  EXPECT_EQ(PRN_GetWorkWindow(), -1);
+  EXPECT_EQ(CLI_CountWindow(), windows);
+  EXPECT_EQ(Current().CountPrim(), prims);
+  EXPECT_EQ(Current().GetEditFlag(), edit);
+}
+
+// The preview's picture of the page: white paper with the drawing on a
+// grey ground; a page or picture without size paints nothing on the ground
+// (and divides by nothing).
+TEST_F(PrintSheet, APreviewOfAPageWithoutSizePaintsNothing) {
+  AddLine(-50, 0, 50, 0);
+  struct Case {
+    const char* what;
+    bool noWidth, noLength;  // of the work project's page
+    int w, h;
+    bool white;
+  } cases[] = {
+      {"the page", false, false, 200, 150, true},
+      {"a picture of 8 x 8 pixels", false, false, 8, 8, false},
+      {"a page of 0 x 0", true, true, 200, 150, false},
+      {"a page without width", true, false, 200, 150, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnSheet([](HWND sheet, HWND page) {
+      script::PressButton(page, 103);
+      script::PressButton(page, 109);
+      script::PressButton(sheet, IDCANCEL);
+    });
+    int white = -1, grey = -1;
+    script::OnDialog("PRINT_PREVIEW", [&](HWND preview) {
+      // The work window's drawing layer without the page's size.
+      CAD_WindowData* w = FileWindowList.FindWindow(PRN_GetWorkWindow());
+      ASSERT_NE(w, nullptr);
+      CAD_LayerRec l = w->DrawLayer();
+      if (c.noWidth) l.Width = 0;
+      if (c.noLength) l.Length = 0;
+      ASSERT_EQ(w->SetLayer(&l, w->GetDrawLayerIdx()), 0);
+      Canvas pic(c.w, c.h, RGB(1, 2, 3));
+      DRAWITEMSTRUCT d{};
+      d.CtlType = ODT_STATIC;
+      d.CtlID = 1146;
+      d.hwndItem = GetDlgItem(preview, 1146);
+      d.hDC = pic.dc;
+      d.rcItem = RECT{0, 0, c.w, c.h};
+      SendMessageA(preview, WM_DRAWITEM, 1146, LPARAM(&d));
+      white = grey = 0;
+      for (int i = 0; i < c.w * c.h; ++i) {
+        const uint32_t px = pic.px[i] & 0xFFFFFF;
+        white += px == 0xFFFFFF;
+        grey += px == 0xC0C0C0;
+      }
+      script::PressButton(preview, IDCANCEL);
+    });
+    Menu(131);
+    ASSERT_GE(white, 0) << "the preview did not open";
+    if (c.white) {
+      EXPECT_GT(white, c.w * c.h / 4);
+    } else {
+      EXPECT_EQ(white, 0);
+      EXPECT_EQ(grey, c.w * c.h);
+    }
+  }
 }
 
 // The preview crosses out every external object with a box of its own; a

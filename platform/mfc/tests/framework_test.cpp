@@ -320,4 +320,84 @@ TEST_F(Framework, ProfileAndCommandLine) {
   AfxSetArguments({});
 }
 
+// A view that prints: the framework's job asks it for the printer, then
+// for each page, and tells it the end; what it saw is logged.
+class PrintingView : public CView {
+ public:
+  UINT pages = 0xFFFF;
+  std::vector<std::string> seen;
+  void OnDraw(CDC* dc) override {
+    seen.push_back(dc->IsPrinting() ? "draw printing" : "draw");
+    Rectangle(dc->GetSafeHdc(), 100, 100, 1000, 800);
+  }
+  BOOL OnPreparePrinting(CPrintInfo* info) override {
+    info->SetMaxPage(pages);
+    seen.push_back("prepare");
+    return DoPreparePrinting(info);
+  }
+  void OnBeginPrinting(CDC*, CPrintInfo*) override { seen.push_back("begin"); }
+  void OnPrint(CDC* dc, CPrintInfo* info) override {
+    seen.push_back("page " + std::to_string(info->m_nCurPage) + " " + std::to_string(info->m_rectDraw.Width()) + "x" +
+                   std::to_string(info->m_rectDraw.Height()));
+    CView::OnPrint(dc, info);
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override { seen.push_back("end"); }
+};
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The print job on the PDF printer: a known page count prints each page
+// through OnPrint (which draws with OnDraw on a printing context), an
+// unknown one prints one page, and a cancelled dialog starts nothing.
+TEST_F(Framework, APrintJobRunsTheViewsPrintingSteps) {
+  TekumaSetPrintFolder(dir_.c_str());
+  PrintingView& view = *new PrintingView;  // its window's end deletes it
+  ASSERT_TRUE(view.CreateEx(0, nullptr, "v", WS_OVERLAPPEDWINDOW, CRect(0, 0, 200, 100), nullptr, 0));
+  // A4 portrait at 600 dpi, less a sixth of an inch on every side.
+  const std::string a4 = "4761x6816";
+  struct Case {
+    UINT pages;
+    bool ok;
+    std::vector<std::string> seen;
+    const char* pdfPages;
+  } cases[] = {
+      {2, true, {"prepare", "begin", "page 1 " + a4, "draw printing", "page 2 " + a4, "draw printing", "end"}, "2"},
+      {0xFFFF, true, {"prepare", "begin", "page 1 " + a4, "draw printing", "end"}, "1"},
+      {2, false, {"prepare"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    view.pages = c.pages;
+    view.seen.clear();
+    script::OnPrintDialog([ok = c.ok](DEVMODEA& m, PRINTDLGA&) {
+      m.dmPaperSize = DMPAPER_A4;
+      m.dmOrientation = DMORIENT_PORTRAIT;
+      return ok;
+    });
+    const std::string before = TekumaLastPrintedFile();
+    view.OnFilePrint();
+    EXPECT_EQ(view.seen, c.seen);
+    const std::string pdf = TekumaLastPrintedFile();
+    if (!c.pdfPages) {
+      EXPECT_EQ(pdf, before);
+      continue;
+    }
+    ASSERT_NE(pdf, before);
+    const std::string info = Output("pdfinfo '" + pdf + "' 2>&1");
+    const size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(at + 6)), std::stoi(c.pdfPages)) << info;
+  }
+  view.DestroyWindow();
+  TekumaSetPrintFolder(nullptr);
+}
+
 }  // namespace
