@@ -1,0 +1,100 @@
+// The pieces the DXF writer's files share: a buffer of group lines (every
+// line ended by CR LF, reals with six decimals as the C run-time printed
+// them, handles left as marks that the run numbers when it puts the buffers
+// together), the attributes of the prim being written and its collected
+// runs, arcs and ellipses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dxfout {
+
+// Stands for a handle in a buffer; no written value holds a control byte.
+constexpr char kHandleMark = '\x01';
+
+class Out {
+ public:
+  // A line as it stands ("  0", "SECTION").
+  void Line(const char* text) {
+    s_ += text;
+    s_ += "\r\n";
+  }
+  // A group code and its text value; control bytes of the value become blanks.
+  void Str(const char* code, const char* value);
+  void Int(const char* code, int value);
+  void Real(const char* code, double value);
+  // A gap of a line type: "-" before the printed length.
+  void NegReal(const char* code, double value);
+  // "  5" and a handle numbered when the file is put together.
+  void Handle();
+  std::string& Text() { return s_; }
+
+ private:
+  std::string s_;
+};
+
+// Appends text with each handle mark replaced by the next handle
+// (DXF_NextHandle) in lower-case hexadecimal.
+void ResolveHandles(const std::string& text, std::string& to);
+
+struct Run {
+  std::vector<double> xy;  // x, y pairs
+  int Count() const { return static_cast<int>(xy.size() / 2); }
+};
+struct ArcRec {
+  double CX, CY, Radius, Start, End;  // counter-clockwise from Start to End
+};
+struct EllipseRec {
+  double CX, CY, AX, AY, Start, Sweep, Eccentricity;  // Sweep 0: whole
+};
+
+// What the prim preparation gives.
+struct PrimAttr {
+  std::string LayerName;
+  int ColorNumber = 1;
+  std::string LineTypeName;
+  short LayerId = 0;
+};
+
+// The collected geometry of one prim in one walk.
+// A run that took spline points is a spline's control points.
+struct Collected {
+  std::vector<Run> runs;
+  std::vector<bool> spline;
+  std::vector<ArcRec> arcs;
+  std::vector<EllipseRec> ellipses;
+  void Clear() {
+    runs.clear();
+    spline.clear();
+    arcs.clear();
+    ellipses.clear();
+  }
+};
+
+// The entity writers (walks.cpp).
+void WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, double y2);
+void WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r);
+void WritePoint(Out& o, const PrimAttr& a, double x, double y);
+void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc);
+void WriteRuns(Out& o, const PrimAttr& a, const std::vector<Run>& runs);
+void WriteChains(Out& o, const PrimAttr& a, const std::vector<Run>& runs, const std::vector<ArcRec>& arcs);
+// Runs, arcs, ellipses and the spline of a prim, as every walk writes them.
+void WriteCollected(Out& o, const PrimAttr& a, const Collected& c);
+
+// curves.cpp. The text is changed in place. The font is noted in
+// notedFonts (for DXF.FNT, written once a font at the run's end).
+int WriteText(Out& o, const PrimAttr& a, char* text, const double* element, short fontId,
+              std::vector<short>& notedFonts);
+void WriteSpline(Out& o, const PrimAttr& a, const Run& run);
+void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ellipses);
+// Writes DXF.FNT as one text of each font in notes (in order) would have.
+void NoteFonts(const std::vector<short>& notes);
+// The style name of a font: its name through the font map.
+std::string StyleName(const char* fontName);
+
+// walks.cpp: BLOCKS and ENTITIES from one output iteration.
+void WriteBlocksAndEntities(std::string& file);
+
+}  // namespace dxfout

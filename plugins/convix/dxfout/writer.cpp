@@ -1,0 +1,470 @@
+// The DXF writer's run, its name check and colour index, HEADER and TABLES.
+#include "plugins/convix/dxfout/writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/api/info.h"
+#include "core/api/planlayer.h"
+#include "core/api/styles.h"
+#include "core/api/windows.h"
+#include "platform/base/crtfmt.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/save.h"
+#include "platform/kernel/stdfile.h"
+#include "platform/windows.h"
+#include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/dxfout/out.h"
+#include "plugins/convix/maps.h"
+
+int DXFexportFailed = 0;
+
+namespace dxfout {
+
+void Out::Str(const char* code, const char* value) {
+  s_ += code;
+  s_ += "\r\n";
+  const size_t at = s_.size();
+  s_ += value ? value : "";
+  // A control byte would end the value line early or break the reader's
+  // pairs; no trail byte of a double-byte character is below 0x40.
+  for (size_t i = at; i < s_.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s_[i]);
+    if (c < 0x20 || c == 0x7F) s_[i] = ' ';
+  }
+  s_ += "\r\n";
+}
+
+void Out::Int(const char* code, int value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%d", value);
+  s_ += code;
+  s_ += "\r\n";
+  s_ += text;
+  s_ += "\r\n";
+}
+
+void Out::Real(const char* code, double value) {
+  char text[400];
+  crt_fixed(text, sizeof text, value, 6);
+  s_ += code;
+  s_ += "\r\n";
+  s_ += text;
+  s_ += "\r\n";
+}
+
+void Out::NegReal(const char* code, double value) {
+  char text[400];
+  crt_fixed(text, sizeof text, value, 6);
+  s_ += code;
+  s_ += "\r\n-";
+  s_ += text;
+  s_ += "\r\n";
+}
+
+void Out::Handle() {
+  s_ += "  5\r\n";
+  s_ += kHandleMark;
+  s_ += "\r\n";
+}
+
+void ResolveHandles(const std::string& text, std::string& to) {
+  size_t from = 0;
+  for (;;) {
+    const size_t at = text.find(kHandleMark, from);
+    to.append(text, from, at == std::string::npos ? std::string::npos : at - from);
+    if (at == std::string::npos) return;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", DXF_NextHandle());
+    to += hex;
+    from = at + 1;
+  }
+}
+
+}  // namespace dxfout
+
+using dxfout::Out;
+
+namespace {
+
+int g_handle = 0;
+
+struct ColorPair {
+  int ColorId, Number;
+};
+std::vector<ColorPair> g_colorIndex;
+
+std::string Cut(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// The DXF name of a project line style: its line-type map name, else its own.
+std::string LineTypeNameOf(const char* styleName) {
+  for (const DXF_LineTypeName* r = DXF_GetLineTypeNames(); r; r = r->next)
+    if (std::strcmp(r->TekumaName, styleName) == 0) return r->DxfName;
+  return styleName;
+}
+
+CAD_LStyleStruct StyleAt(int index) {
+  CAD_LStyleStruct s{};
+  CLI_GetLStyle(static_cast<LONG>(index), &s);
+  return s;
+}
+
+double BaseScale() {
+  CLI_LayerStruct l{};
+  if (CLI_GetLayerData(CLI_GetBaseLayer(), &l) != 0) return 1.0;
+  return l.Scale;
+}
+
+void WriteHeader(Out& o) {
+  DXF_LoadOptions(0);
+  DXF_ResetHandles();
+  const short style = DXF_GetOutputStyle();
+  o.Line("  0");
+  o.Line("SECTION");
+  o.Str("  2", "HEADER");
+  o.Str("  9", "$ACADVER");
+  o.Str("  1", style == 13 ? "AC1012" : style == 14 ? "AC1014" : "AC1009");
+  // Names and texts are code page 932: readers told so show them as written.
+  o.Str("  9", "$DWGCODEPAGE");
+  o.Str("  3", "ANSI_932");
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (CLI_GetDataArea(&x1, &y1, &x2, &y2) != 0) x1 = y1 = x2 = y2 = 0;
+  o.Str("  9", "$EXTMIN");
+  o.Real(" 10", x1);
+  o.Real(" 20", y1);
+  o.Str("  9", "$EXTMAX");
+  o.Real(" 10", x2);
+  o.Real(" 20", y2);
+  o.Str("  0", "ENDSEC");
+}
+
+// The characters of one pattern length in the picture of group 3.
+int PictureCount(double length) {
+  int n = static_cast<int>(std::trunc(std::trunc(length) / 1.25));
+  if (n * 1.25 != length) ++n;
+  return std::max(n, 0);
+}
+
+std::string Picture(const double* lengths, int count) {
+  std::string pic;
+  while (pic.size() < 30) {
+    const size_t before = pic.size();
+    for (int i = 0; i < count && pic.size() < 30; ++i) {
+      const int n = PictureCount(lengths[i]);
+      for (int k = 0; k < n && pic.size() < 30; ++k) pic += i % 2 == 0 ? '-' : ' ';
+    }
+    if (pic.size() == before) break;
+  }
+  return pic;
+}
+
+void WriteLineTypeBody(Out& o, CAD_LStyleStruct& s, double scale) {
+  o.Line(" 70");
+  o.Line("0");
+  o.Line(" 72");
+  o.Line("65");
+  const int kind = s.LineType;
+  const int count = kind == 2 || kind == 3 ? 2 : kind == 4 ? 4 : kind == 5 ? 6 : 0;
+  if (count == 0) {
+    o.Str("  3", "実線");
+    o.Line(" 73");
+    o.Line("0");
+    o.Line(" 40");
+    o.Line("0");
+    return;
+  }
+  double lengths[6];
+  double sum = 0;
+  for (int i = 0; i < count; ++i) {
+    if (s.Pitch[i] == 0.0) s.Pitch[i] = 0.1;
+    lengths[i] = s.Pitch[i];
+    sum += lengths[i];
+  }
+  o.Str("  3", Picture(lengths, count).c_str());
+  o.Int(" 73", count);
+  const double k = s.SizeType == 2 ? scale : 1.0;
+  o.Real(" 40", sum * k);
+  for (int i = 0; i < count; ++i) {
+    if (i % 2 == 0)
+      o.Real(" 49", lengths[i] * k);
+    else
+      o.NegReal(" 49", lengths[i] * k);
+  }
+}
+
+void WriteLineTypes(Out& o) {
+  const double scale = BaseScale();
+  const bool r13 = DXF_R13Form();
+  o.Str("  0", "TABLE");
+  o.Str("  2", "LTYPE");
+  if (r13) o.Str("100", "AcDbSymbolTable");
+  const int n = CLI_CountLStyle();
+  o.Int(" 70", n);
+  const bool okmd = DXF_ConvertState.LinkKind != 2;
+  bool written[4] = {false, false, false, false};
+  static const char* const kGroupNames[4] = {"CONTINUOUS", "DASHED", "CENTER", "PHANTOM"};
+  for (int i = 0; i < n; ++i) {
+    CAD_LStyleStruct s = StyleAt(i);
+    if (s.LineType == 6) continue;
+    if (okmd) {
+      const int group = s.LineType == 1 ? 0 : s.LineType == 2 || s.LineType == 3 ? 1 : s.LineType == 4 ? 2
+                                                                                       : s.LineType == 5 ? 3 : -1;
+      if (group < 0 || written[group]) continue;
+      written[group] = true;
+      o.Str("  0", "LTYPE");
+      o.Str("  2", kGroupNames[group]);
+    } else {
+      o.Str("  0", "LTYPE");
+      o.Str("  2", LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str()).c_str());
+      if (r13) {
+        o.Str("100", "AcDbSymbolTableRecord");
+        o.Str("100", "AcDbLinetypeTableRecord");
+      }
+    }
+    WriteLineTypeBody(o, s, scale);
+    if (okmd && written[0] && written[1] && written[2] && written[3]) break;
+  }
+  o.Str("  0", "ENDTAB");
+}
+
+void WriteLayers(Out& o) {
+  const bool r13 = DXF_R13Form();
+  o.Str("  0", "TABLE");
+  o.Str("  2", "LAYER");
+  o.Int(" 70", static_cast<int>(CLI_CountLayer(CLI_GetCurPlan())));
+  if (r13) o.Str("100", "AcDbSymbolTable");
+  const DXF_LineTypeName* first = DXF_GetLineTypeNames();
+  const std::string lineType = first ? first->DxfName : "CONTINUOUS";
+  for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next) {
+    o.Str("  0", "LAYER");
+    o.Str("  2", r->Name);
+    if (r13) {
+      o.Str("100", "AcDbSymbolTableRecord");
+      o.Str("100", "AcDbLayerTableRecord");
+    }
+    o.Line(" 70");
+    o.Line("0");
+    o.Str("  6", lineType.c_str());
+    o.Line(" 62");
+    o.Line("7");
+  }
+  o.Str("  0", "ENDTAB");
+}
+
+void WriteTextStyles(Out& o) {
+  const bool r13 = DXF_R13Form();
+  o.Str("  0", "TABLE");
+  o.Str("  2", "STYLE");
+  if (r13) o.Str("100", "AcDbSymbolTable");
+  o.Line(" 70");
+  o.Line("1");
+  const int n = CLI_CountFont();
+  for (int i = 0; i < n; ++i) {
+    CAD_FontStruct f{};
+    CLI_GetFont(static_cast<LONG>(i), &f);
+    o.Str("  0", "STYLE");
+    o.Str("  2", dxfout::StyleName(Cut(f.Name, sizeof f.Name).c_str()).c_str());
+    if (r13) {
+      o.Str("100", "AcDbSymbolTableRecord");
+      o.Str("100", "AcDbTextStyleTableRecord");
+    }
+    o.Line(" 70");
+    o.Line("0");
+    o.Line(" 40");
+    o.Line("0.0");
+    o.Line(" 41");
+    o.Line("1.0");
+    o.Line(" 50");
+    o.Line("0");
+    o.Line(" 71");
+    o.Line("0");
+    o.Real(" 42", f.Width);
+    o.Str("  3", "txt");
+    o.Str("  4", "BIGFONT");
+  }
+  o.Str("  0", "ENDTAB");
+}
+
+void WriteTables(Out& o) {
+  o.Str("  0", "SECTION");
+  o.Str("  2", "TABLES");
+  if (DXF_R13Form()) {
+    o.Str("  0", "TABLE");
+    o.Str("  2", "APPID");
+    o.Str("  5", "9");
+    o.Str("100", "AcDbSymbolTable");
+    o.Str("  0", "APPID");
+    o.Str("  5", "10");
+    o.Str("100", "AcDbSymbolTableRecord");
+    o.Str("100", "AcDbRegAppTableRecord");
+    o.Str("  2", "ACAD");
+    o.Line(" 70");
+    o.Line("0");
+    o.Str("  0", "ENDTAB");
+  }
+  WriteLineTypes(o);
+  WriteLayers(o);
+  WriteTextStyles(o);
+  o.Str("  0", "ENDSEC");
+}
+
+bool Fail() {
+  DXFexportFailed = 1;
+  return false;
+}
+
+// Writes the bytes to a temporary file beside the target and puts it in
+// place; false (the old file whole) when any step fails.
+bool Save(const char* path, const std::string& bytes) {
+  kernel::SaveBeside save(path);
+  if (save.TempPath().empty()) return false;
+  FILE* f = kernel::OpenStream(save.TempPath().c_str(), "wb");
+  if (!f) return false;
+  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+  const bool closed = std::fclose(f) == 0;
+  return wrote && flushed && closed && save.Commit();
+}
+
+}  // namespace
+
+bool DXF_R13Form() {
+  const short s = DXF_GetOutputStyle();
+  return s == 13 || s == 14;
+}
+
+void DXF_ResetHandles() { g_handle = 0; }
+int DXF_NextHandle() { return ++g_handle; }
+
+bool DXF_HasJapanese(const char* name) {
+  if (!name) return false;
+  for (const char* p = name; *p; p = sjis::Next(p)) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0xA1 && c <= 0xDF) return true;
+    if (sjis::IsLead(c)) {
+      const unsigned char t = static_cast<unsigned char>(p[1]);
+      if (t >= 0x40 && t <= 0xFC && t != 0x7F) return true;
+    }
+  }
+  return false;
+}
+
+void DXF_CheckNames(DXF_NameCheck* check) {
+  if (!check) return;
+  *check = {1, 1, 1};
+  for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r && check->LayerNamesPlain;
+       r = r->next)
+    if (DXF_HasJapanese(r->Name)) check->LayerNamesPlain = 0;
+  DXF_ReleaseLineTypeNames();
+  DXF_LoadLineTypeNames();
+  const int styles = CLI_CountLStyle();
+  for (int i = 0; i < styles && check->LineTypeNamesPlain; ++i) {
+    CAD_LStyleStruct s = StyleAt(i);
+    if (s.LineType == 6) continue;
+    if (DXF_HasJapanese(LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str()).c_str())) check->LineTypeNamesPlain = 0;
+  }
+  DXF_LoadFontNames(2);
+  const int fonts = CLI_CountFont();
+  for (int i = 0; i < fonts && check->FontNamesPlain; ++i) {
+    CAD_FontStruct f{};
+    CLI_GetFont(static_cast<LONG>(i), &f);
+    if (DXF_HasJapanese(dxfout::StyleName(Cut(f.Name, sizeof f.Name).c_str()).c_str())) check->FontNamesPlain = 0;
+  }
+}
+
+std::string DXF_NameWarning(const DXF_NameCheck& c) {
+  std::string text;
+  const auto add = [&text](const char* line) {
+    if (!text.empty()) text += "\n";
+    text += line;
+  };
+  if (!c.LayerNamesPlain) add("レイヤ名に日本語が設定されています。");
+  if (!c.LineTypeNamesPlain) add("線種名に日本語が設定されています。");
+  if (!c.FontNamesPlain) add("フォント名に日本語が設定されています。");
+  if (text.empty()) return text;
+  return text + "\n出力を続けますか？";
+}
+
+void DXF_BuildColorIndex() {
+  g_colorIndex.clear();
+  const short maxId = CLI_GetColorMaxId();
+  const int room = CLI_CountColor();
+  std::vector<DXF_ColorRGB> candidates;
+  if (DXF_ConvertState.LinkKind == 2) {
+    DXF_ReleaseColorMap();
+    DXF_LoadColorMap();
+    const DXF_ColorRGB* map = DXF_GetColorMap();
+    if (map) candidates.assign(map, map + 256);
+  } else {
+    candidates = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {0, 0, 0}};
+  }
+  const size_t n = candidates.size();
+  std::vector<int> dist[3], sorted[3];
+  for (int k = 0; k < 3; ++k) dist[k].resize(n);
+  for (short id = 1; id <= maxId && static_cast<int>(g_colorIndex.size()) < room; ++id) {
+    CAD_ColorStruct c{};
+    if (CLI_GetColor(id, &c) != 0) continue;
+    const int comp[3] = {c.Red, c.Green, c.Blue};
+    for (size_t i = 0; i < n; ++i) {
+      const float f[3] = {candidates[i].Red, candidates[i].Green, candidates[i].Blue};
+      for (int k = 0; k < 3; ++k) dist[k][i] = std::abs(static_cast<int>(std::trunc(f[k] * 256.0 - comp[k])));
+    }
+    // A candidate's score counts, per component, the others strictly nearer.
+    for (int k = 0; k < 3; ++k) {
+      sorted[k] = dist[k];
+      std::sort(sorted[k].begin(), sorted[k].end());
+    }
+    int best = 10000, winner = -1;
+    for (size_t i = 0; i < n; ++i) {
+      int score = 3;
+      for (int k = 0; k < 3; ++k)
+        score += static_cast<int>(std::lower_bound(sorted[k].begin(), sorted[k].end(), dist[k][i]) - sorted[k].begin());
+      if (score < best) best = score, winner = static_cast<int>(i);
+    }
+    g_colorIndex.push_back({id, winner >= 0 ? winner + 1 : 1});
+  }
+}
+
+int DXF_ColorNumber(short colorId) {
+  for (const ColorPair& p : g_colorIndex)
+    if (p.ColorId == colorId) return p.Number;
+  return 1;
+}
+
+void DXF_ReleaseColorIndex() { g_colorIndex.clear(); }
+
+int DXF_WriteDrawing(char* path) {
+  if (!path || !*path) {
+    Fail();
+    return -1;
+  }
+  // Asked before the file is touched: Cancel leaves an old file whole.
+  DXF_NameCheck check;
+  DXF_CheckNames(&check);
+  const std::string warning = DXF_NameWarning(check);
+  if (!warning.empty() && MessageBoxA(GetFocus(), warning.c_str(), "Warning", MB_OKCANCEL) == IDCANCEL) {
+    Fail();
+    DXF_ReleaseLineTypeNames();
+    return -1;
+  }
+  DXF_BuildColorIndex();
+  Out head;
+  WriteHeader(head);
+  WriteTables(head);
+  std::string file = std::move(head.Text());
+  dxfout::WriteBlocksAndEntities(file);
+  DXF_ReleaseColorIndex();
+  file += "  0\r\nEOF\r\n";
+  DXF_ReleaseLineTypeNames();
+  if (!Save(path, file)) {
+    Fail();
+    return -1;
+  }
+  return 0;
+}
