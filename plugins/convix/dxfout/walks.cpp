@@ -492,7 +492,10 @@ struct Walks {
 // The prim preparation: false when the prim writes nothing (hidden layer,
 // invisible line style).
 bool Prepare(PrimAttr& a) {
-  a.LayerId = CLI_GetOutputPrimLayer();
+  // The core names the prim's layer by id; modes and layer data go by index.
+  const short id = CLI_GetOutputPrimLayer();
+  const LONG index = CLI_GetLayerIdx(static_cast<LONG>(id));
+  a.LayerId = index >= 0 ? static_cast<short>(index) : id;
   if (CLI_GetLayerMode(static_cast<LONG>(a.LayerId)) == 5) return false;
   CLI_LayerStruct layer{};
   std::string own;

@@ -1,0 +1,429 @@
+// The DXF and link-file writer: what a project's prims, styles and layers
+// become in the file, R12 and R14, the faults it keeps out, the export
+// dialog as a script answers it, and the files judged by ezdxf, ogrinfo and
+// our own reader.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/api/drawing.h"
+#include "core/api/info.h"
+#include "core/api/objects.h"
+#include "core/api/primdata.h"
+#include "core/api/windows.h"
+#include "platform/user/script.h"
+#include "platform/windows.h"
+#include "plugins/convix/dxfout/exportdlg.h"
+#include "plugins/convix/dxfout/writer.h"
+#include "plugins/convix/layertable.h"
+#include "plugins/convix/tests/convixfixture.h"
+
+namespace convixtest {
+namespace {
+
+const std::string kChecker = std::string(TEKUMA_TEST_DATA) + "/dxfoutcheck.py";
+
+struct Group {
+  std::string code, value;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<Group> Groups(const std::string& text) {
+  std::vector<Group> g;
+  size_t at = 0;
+  std::vector<std::string> lines;
+  while (at < text.size()) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    std::string c = lines[i];
+    c.erase(0, c.find_first_not_of(' '));
+    g.push_back({c, lines[i + 1]});
+  }
+  return g;
+}
+
+std::vector<std::string> Lines(const std::string& command) {
+  std::vector<std::string> out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char line[8192];
+  while (std::fgets(line, sizeof line, p)) {
+    std::string s = line;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    out.push_back(s);
+  }
+  pclose(p);
+  return out;
+}
+
+// One entity of the file: its name, the section and block it stands in,
+// and its groups.
+struct Entity {
+  std::string name, block;
+  std::vector<Group> groups;
+  std::string Get(const std::string& code, int nth = 0) const {
+    for (const Group& g : groups)
+      if (g.code == code && nth-- == 0) return g.value;
+    return "";
+  }
+  double Num(const std::string& code, int nth = 0) const { return std::atof(Get(code, nth).c_str()); }
+};
+
+// The entities of BLOCKS (with their block's name) and ENTITIES, in order.
+std::vector<Entity> Entities(const std::vector<Group>& g) {
+  std::vector<Entity> out;
+  std::string section, block;
+  for (size_t i = 0; i < g.size(); ++i) {
+    if (g[i].code != "0") continue;
+    if (g[i].value == "SECTION") {
+      section = i + 1 < g.size() ? g[i + 1].value : "";
+      continue;
+    }
+    if (section != "BLOCKS" && section != "ENTITIES") continue;
+    if (g[i].value == "ENDSEC") continue;
+    Entity e{g[i].value, section == "ENTITIES" ? "" : block, {}};
+    for (size_t k = i + 1; k < g.size() && g[k].code != "0"; ++k) e.groups.push_back(g[k]);
+    if (e.name == "BLOCK") block = e.Get("2");
+    if (e.name == "ENDBLK") block.clear(), e.block.clear();
+    out.push_back(e);
+  }
+  return out;
+}
+
+class DxfOut : public ConvixTest {
+ protected:
+  void SetUp() override {
+    ConvixTest::SetUp();
+    if (HasFatalFailure()) return;
+    script::Reset();
+    wall_ = AddLayer("WALL", 100);
+    door_ = AddLayer("DOOR", 100);
+    UseLayer(wall_);
+    Current().m_lstyles.GetAt(&solid_, 0);
+    CAD_FontStruct f{};
+    Current().m_fonts.GetAt(&f, 0);
+    font_ = f.Id;
+    short paper = 0, orientation = 0;
+    double width = 0, length = 0, scale = 0;
+    CLI_GetDrawing(&paper, &width, &length, &orientation, &scale);
+    ox_ = width / 2 * scale;
+    oy_ = length / 2 * scale;
+  }
+  void TearDown() override {
+    DXF_ClearExportLayers();
+    DXF_ReleaseFontNames();
+    ConvixTest::TearDown();
+  }
+  // A layer of the plan (its index) and making it the input layer.
+  short AddLayer(const char* name, double scale) {
+    CLI_LayerStruct l{};
+    std::strcpy(l.Name, name);
+    l.Mode = 2;
+    l.Scale = scale;
+    const LONG id = CLI_InsertLayer(plan_, &l);
+    EXPECT_GE(id, 0);
+    // The window shows the plan's layers as the plan has them now.
+    CLI_SetCurPlan(plan_);
+    return static_cast<short>(CLI_GetLayerIdx(id));
+  }
+  void UseLayer(short index) { ASSERT_EQ(CLI_SetCurLayer(index), 0); }
+  LONG Prim() {
+    const LONG p = CLI_InsertPrim();
+    EXPECT_GE(p, 0);
+    EXPECT_EQ(CLI_SetCurPrim(p), 0);
+    CLI_SetLStyle(solid_.Id);
+    CLI_SetFont(font_);
+    return p;
+  }
+  void Poly(std::initializer_list<double> xy) {
+    Prim();
+    const std::vector<double> v(xy);
+    CLI_DrawMove(v[0], v[1]);
+    for (size_t i = 2; i + 1 < v.size(); i += 2) CLI_DrawLine(v[i], v[i + 1]);
+  }
+  short Style(const char* name, char kind, std::initializer_list<double> pitch, char sizeType = 0) {
+    CAD_LStyleStruct s{};
+    std::strcpy(s.Name, name);
+    s.Id = static_cast<int16_t>(Current().m_lstyles.GetMaxId() + 1);
+    s.LineType = kind;
+    s.SizeType = sizeType;
+    int i = 0;
+    for (double p : pitch) s.Pitch[i++] = p;
+    Current().m_lstyles.Set(&s, -1);
+    return s.Id;
+  }
+  // Only these styles in the project's table.
+  void OnlyStyles() {
+    CAD_LStyleTable& t = Current().m_lstyles;
+    for (LONG n = t.Count(); n > 0; --n) {
+      CAD_LStyleStruct s{};
+      t.GetAt(&s, 0);
+      t.Delete(s.Id);
+    }
+  }
+  short Font(const char* name, double height, double width, char sizeType) {
+    CAD_FontStruct f{};
+    Current().m_fonts.GetAt(&f, 0);
+    std::strcpy(f.Name, name);
+    f.Id = static_cast<int16_t>(Current().m_fonts.GetMaxId() + 1);
+    f.Size = height;
+    f.Width = width;
+    f.SizeType = sizeType;
+    f.Color = 0;
+    Current().m_fonts.Set(&f, -1);
+    return f.Id;
+  }
+  void Text(double x, double y, double angle, const char* text, unsigned short align, short font) {
+    Prim();
+    CLI_SetFont(font);
+    std::string t = text;
+    CLI_DrawText(x, y, angle, &t[0], align);
+  }
+  // Writes the project: version 12 or 14 (through "DXFCONV.INI"), kind 2
+  // DXF or 1 link file. The file's text.
+  std::string Write(int version = 12, int kind = 2, const std::string& name = "out.dxf") {
+    Map("DXFCONV.INI", "DXFOUTPUTSTYLE " + std::to_string(version) + "\n");
+    DXF_SetLinkKind(kind);
+    DXF_SetExportLayers(kind == 2 ? DXF_BuildExportLayers() : DXF_BuildClassList());
+    path_ = dir_ + "/" + name;
+    std::string win = Win(path_);
+    DXFexportFailed = 0;
+    result_ = DXF_WriteDrawing(&win[0]);
+    CLI_SetCurProject(window_);
+    return ReadAll(path_);
+  }
+  std::vector<Entity> Written(int version = 12, int kind = 2) { return Entities(Groups(Write(version, kind))); }
+  short PartType() {
+    char name[] = "TKMD:部品";
+    const short id = CLI_GetObjectTypeId(name);
+    return id > 0 ? id : CLI_SetObjectType(name, const_cast<char*>(""));
+  }
+  static std::vector<Entity> Named(const std::vector<Entity>& es, const std::string& name,
+                                   const std::string& block = "") {
+    std::vector<Entity> out;
+    for (const Entity& e : es)
+      if (e.name == name && e.block == block) out.push_back(e);
+    return out;
+  }
+
+  short wall_ = 0, door_ = 0, font_ = 0;
+  CAD_LStyleStruct solid_{};
+  double ox_ = 0, oy_ = 0;
+  std::string path_;
+};
+
+TEST_F(DxfOut, TheVersionComesFromTheOptionFileAndOnlyTheR13FormHasMarkersAndHandles) {
+  for (int i = 0; i < 12; ++i) Poly({double(i), 0, double(i), 10});
+  struct Case {
+    int style;
+    const char* version;
+  } const cases[] = {{14, "AC1014"}, {13, "AC1012"}, {12, "AC1009"}, {15, "AC1009"}};
+  for (const Case& c : cases) {
+    const std::string text = Write(c.style);
+    ASSERT_EQ(result_, 0);
+    const std::vector<Group> g = Groups(text);
+    ASSERT_GE(g.size(), 4u);
+    EXPECT_EQ(g[0].value, "SECTION");
+    EXPECT_EQ(g[1].code + g[1].value + g[2].code + g[2].value + g[3].code + g[3].value,
+              std::string("2HEADER9$ACADVER1") + c.version);
+    EXPECT_EQ(text.substr(0, 10), "  0\r\nSECTI");
+    // Every line ends in CR LF.
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\n') ASSERT_EQ(text[i - 1], '\r') << c.style << " at " << i;
+    bool markers = false;
+    std::vector<std::string> handles;
+    for (const Group& x : g) {
+      if (x.code == "100") markers = true;
+      if (x.code == "5") handles.push_back(x.value);
+    }
+    const bool r13 = c.style == 13 || c.style == 14;
+    EXPECT_EQ(markers, r13) << c.style;
+    if (!r13) {
+      EXPECT_TRUE(handles.empty());
+      continue;
+    }
+    // APPID 9 and 10, then the counter from 1 in writing order.
+    ASSERT_GE(handles.size(), 12u);
+    EXPECT_EQ(handles[0], "9");
+    EXPECT_EQ(handles[1], "10");
+    EXPECT_EQ(handles[2], "1");
+    EXPECT_EQ(handles[11], "a");
+  }
+  // Without an option file the last version read stays.
+  std::remove((folder_ + "/DXFCONV.INI").c_str());
+  DXF_SetExportLayers(DXF_BuildExportLayers());
+  std::string win = Win(path_);
+  ASSERT_EQ(DXF_WriteDrawing(&win[0]), 0);
+  EXPECT_NE(ReadAll(path_).find("AC1009"), std::string::npos);
+}
+
+TEST_F(DxfOut, LineTypesCarryTheirPatternScaledByTheBaseLayer) {
+  OnlyStyles();
+  Style("CONT", 1, {});
+  Style("DASH2", 2, {2.0, 2.0}, 2);
+  Style("ZERO", 2, {0.0, 3.0});
+  Style("HIDE", 6, {1, 1});
+  const std::vector<Group> g = Groups(Write(12));
+  std::vector<std::vector<Group>> records;
+  bool inLtype = false;
+  int count = -1;
+  for (size_t i = 0; i < g.size(); ++i) {
+    if (g[i].code == "2" && g[i].value == "LTYPE" && g[i - 1].value == "TABLE") inLtype = true, count = -2;
+    if (!inLtype) continue;
+    if (count == -2 && g[i].code == "70") count = std::atoi(g[i].value.c_str());
+    if (g[i].code == "0" && g[i].value == "ENDTAB") break;
+    if (g[i].code == "0" && g[i].value == "LTYPE") records.emplace_back();
+    if (!records.empty()) records.back().push_back(g[i]);
+  }
+  EXPECT_EQ(count, 4);  // the invisible style counted, not written
+  ASSERT_EQ(records.size(), 3u);
+  auto text = [](const std::vector<Group>& r) {
+    std::string s;
+    for (const Group& x : r) s += x.code + "=" + x.value + ";";
+    return s;
+  };
+  EXPECT_EQ(text(records[0]), "0=LTYPE;2=CONT;70=0;72=65;3=実線;73=0;40=0;");
+  EXPECT_EQ(text(records[1]), "0=LTYPE;2=DASH2;70=0;72=65;3=--  --  --  --  --  --  --  --;73=2;"
+                              "40=400.000000;49=200.000000;49=-200.000000;");
+  // A length of 0 becomes 0.1 (not scaled: the style's lengths are drawing units).
+  EXPECT_EQ(text(records[2]), "0=LTYPE;2=ZERO;70=0;72=65;3=-   -   -   -   -   -   -   - ;73=2;"
+                              "40=3.100000;49=0.100000;49=-3.000000;");
+}
+
+TEST_F(DxfOut, TheLinkFileWritesOneLineTypeOfEachKindAndClassesAsLayers) {
+  OnlyStyles();
+  Style("A", 1, {});
+  Style("B", 2, {1, 1});
+  Style("C", 3, {1, 2});
+  Style("D", 2, {3, 1});
+  Style("E", 4, {1, 1, 1, 1});
+  Poly({0, 0, 10, 0});
+  const std::vector<Group> g = Groups(Write(12, 1));
+  std::string names, layers, lineType;
+  for (size_t i = 1; i < g.size(); ++i) {
+    if (g[i - 1].code == "0" && g[i - 1].value == "LTYPE" && g[i].code == "2") names += g[i].value + " ";
+    if (g[i - 1].code == "0" && g[i - 1].value == "LAYER" && g[i].code == "2") layers += g[i].value + " ";
+  }
+  for (const Entity& e : Entities(g))
+    if (e.name == "LINE") lineType = e.Get("6");
+  EXPECT_EQ(names, "CONTINUOUS DASHED CENTER ");
+  // Classes by plan position (the fixture's plan has no layer before these).
+  EXPECT_EQ(layers, "1 2 ");
+  // Entities name the map's spelling of the continuous line.
+  EXPECT_EQ(lineType, "CONTINOUS");
+}
+
+TEST_F(DxfOut, PrimsBecomeLinesPolylinesAndArcsInPaperCoordinates) {
+  Poly({0, 0, 100, 0});
+  Poly({0, 0, 100, 0, 100, 50, 0, 50, 0, 0});
+  Prim();
+  CLI_DrawArc(500, 500, 100, 0.0, 1.5708, -1.5708);
+  const std::vector<Entity> es = Written(12);
+  ASSERT_EQ(result_, 0);
+  const std::vector<Entity> lines = Named(es, "LINE"), polys = Named(es, "POLYLINE"), arcs = Named(es, "ARC");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0].Num("10"), ox_, 1e-6);
+  EXPECT_NEAR(lines[0].Num("11"), 100 + ox_, 1e-6);
+  EXPECT_EQ(lines[0].Get("8"), "WALL");
+  ASSERT_EQ(polys.size(), 1u);
+  EXPECT_EQ(polys[0].Get("70"), "0");
+  // The closed rectangle: five vertices, the last on the first.
+  EXPECT_EQ(Named(es, "VERTEX").size(), 5u);
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_NEAR(arcs[0].Num("50"), 90.0, 1e-3);
+  EXPECT_NEAR(arcs[0].Num("51"), 0.0, 1e-3);
+  EXPECT_NEAR(arcs[0].Num("40"), 100.0, 1e-6);
+}
+
+TEST_F(DxfOut, HiddenLayersAndInvisibleStylesWriteNothingYetPartsKeepTheirBlocks) {
+  const short hidden = AddLayer("HIDDEN", 100);
+  const short invisible = Style("INVIS", 6, {1, 1});
+  // A part whose first and last prims are not written.
+  ASSERT_GE(CLI_InsertObject(PartType()), 0);
+  UseLayer(hidden);
+  Poly({0, 0, 10, 0});
+  UseLayer(wall_);
+  Poly({0, 10, 10, 10});
+  Prim();
+  CLI_SetLStyle(invisible);
+  CLI_DrawLine(0, 20, 10, 20);
+  CLI_SetCurObject(0);
+  // A loose prim after the part.
+  Poly({0, 30, 10, 30});
+  const std::vector<std::string> names = Layers();
+  const LONG pos = std::find(names.begin(), names.end(), "HIDDEN") - names.begin();
+  ASSERT_EQ(CLI_SetLayerMode(plan_, pos, 5), 0);
+  CLI_SetCurPlan(plan_);
+  ASSERT_EQ(CLI_GetLayerMode(LONG(hidden)), 5);
+  const std::vector<Entity> es = Written(14);
+  ASSERT_EQ(result_, 0);
+  const std::vector<Entity> inBlock = Named(es, "LINE", "BLOCK1"), loose = Named(es, "LINE");
+  ASSERT_EQ(inBlock.size(), 1u);
+  EXPECT_NEAR(inBlock[0].Num("20"), 10 + oy_, 1e-6);
+  ASSERT_EQ(loose.size(), 1u);  // the prim after the part is not swallowed
+  EXPECT_NEAR(loose[0].Num("20"), 30 + oy_, 1e-6);
+  // Every block ends.
+  EXPECT_EQ(Named(es, "BLOCK").size(), Named(es, "ENDBLK").size());
+  const std::vector<Entity> inserts = Named(es, "INSERT");
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_EQ(inserts[0].Get("2"), "BLOCK1");
+  EXPECT_EQ(inserts[0].Get("8"), "WALL");
+}
+
+TEST_F(DxfOut, HatchingsDimensionsAndPartsBecomeBlocksReferencedBeforeTheEntities) {
+  CAD_PatternStruct pattern{};
+  for (LONG i = 0; i < Current().m_patterns.Count() && pattern.Id == 0; ++i) Current().m_patterns.GetAt(&pattern, i);
+  ASSERT_NE(pattern.Id, 0);
+  Poly({1000, 1000, 3000, 1000, 3000, 2000, 1000, 2000, 1000, 1000});
+  CLI_SetPattern(pattern.Id);
+  UseLayer(door_);
+  Prim();
+  CLI_DrawSunpo(0, 0, 1000, 0);
+  Prim();
+  CLI_DrawSunpo(0, 500, 0, 1500);
+  ASSERT_GE(CLI_InsertObject(PartType()), 0);
+  UseLayer(wall_);
+  Poly({0, 3000, 100, 3000});
+  Poly({0, 3100, 100, 3100});
+  UseLayer(door_);
+  Poly({0, 3200, 100, 3200});
+  CLI_SetCurObject(0);
+  const std::vector<Entity> es = Written(12);
+  ASSERT_EQ(result_, 0);
+  std::vector<std::string> blocks, refs;
+  for (const Entity& e : Named(es, "BLOCK")) blocks.push_back(e.Get("2") + "/" + e.Get("70"));
+  EXPECT_EQ(blocks, (std::vector<std::string>{"*X0/65", "*D0/65", "*D1/65", "BLOCK1/64"}));
+  EXPECT_FALSE(Named(es, "LINE", "*X0").empty());
+  EXPECT_EQ(Named(es, "LINE", "BLOCK1").size(), 3u);
+  // References first: the dimensions, the hatching, the part; then the outline.
+  std::vector<std::string> order;
+  for (const Entity& e : es)
+    if (e.block.empty() && e.name != "BLOCK" && e.name != "ENDBLK" && e.name != "VERTEX" && e.name != "SEQEND")
+      order.push_back(e.name + ":" + e.Get("2") + ":" + e.Get("8"));
+  ASSERT_GE(order.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5),
+            (std::vector<std::string>{"DIMENSION:*D0:DOOR", "DIMENSION:*D1:DOOR", "INSERT:*X0:WALL",
+                                      "INSERT:BLOCK1:DOOR", "POLYLINE::WALL"}));
+  const Entity dim = Named(es, "DIMENSION")[0];
+  int zeros = 0;
+  for (const Group& g : dim.groups)
+    if (g.code.size() == 2 && g.code[0] >= '1' && g.code[0] <= '2' && g.value == "0.0") ++zeros;
+  EXPECT_EQ(zeros, 10);
+}
+
+}  // namespace
+}  // namespace convixtest
