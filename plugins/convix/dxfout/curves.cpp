@@ -140,7 +140,7 @@ void NoteFonts(const std::vector<short>& notes) {
   };
   std::map<std::string, Entry> entries;
   std::vector<std::string> order;
-  const char* path = CVX_MapPath("DXF.FNT");
+  const std::string path = CVX_MapPath("DXF.FNT");
   for (short id : notes) {
     CAD_FontStruct font{};
     if (CLI_GetFont(id, &font) != 0) continue;
@@ -149,7 +149,7 @@ void NoteFonts(const std::vector<short>& notes) {
     if (it == entries.end()) {
       Entry e{};
       char value[256] = {};
-      GetPrivateProfileStringA("Font-List", style.c_str(), "", value, sizeof value, path);
+      GetPrivateProfileStringA("Font-List", style.c_str(), "", value, sizeof value, path.c_str());
       float f[4];
       int i1, i2;
       char word[256];

@@ -425,5 +425,172 @@ TEST_F(DxfOut, HatchingsDimensionsAndPartsBecomeBlocksReferencedBeforeTheEntitie
   EXPECT_EQ(zeros, 10);
 }
 
+TEST_F(DxfOut, TextsBecomeOneEntityALineWithTheirHeightWidthAndPlace) {
+  const short paperFont = Font("PAPER", 5.0, 2.5, 2), drawingFont = Font("DRAW", 5.0, 2.5, 1);
+  Text(0, 0, 0, "AB", 0x41, paperFont);
+  Text(0, 100, 0, "壁", 0x41, drawingFont);
+  Text(10, 20, 1.5707963267948966, "L1\r\nL2", 0x41, drawingFont);
+  // A bare line feed splits too; no control byte reaches the file.
+  Text(0, 200, 0, "P\nQ\x01R\tS", 0x41, drawingFont);
+  const std::vector<Entity> texts = Named(Written(12), "TEXT");
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts[0].Get("40"), "500.000000");  // paper millimetres at 1/100
+  EXPECT_EQ(texts[0].Get("41"), "0.500000");
+  EXPECT_EQ(texts[0].Get("7"), "PAPER");
+  EXPECT_EQ(texts[0].Get("50"), "");  // no angle
+  EXPECT_EQ(texts[1].Get("40"), "5.000000");
+  EXPECT_EQ(texts[1].Get("41"), "1.000000");  // a kanji line is twice as wide
+  EXPECT_EQ(texts[1].Get("1"), "壁");
+  // The second line of the turned text: one height to the right of the first.
+  EXPECT_EQ(texts[2].Get("1"), "L1");
+  EXPECT_EQ(texts[3].Get("1"), "L2");
+  EXPECT_NEAR(texts[3].Num("10"), 15 + ox_, 1e-6);
+  EXPECT_NEAR(texts[3].Num("20"), 20 + oy_, 1e-6);
+  EXPECT_NEAR(texts[3].Num("11"), 15 + ox_, 1e-6);
+  EXPECT_NEAR(texts[3].Num("21"), 20 + oy_, 1e-6);
+  EXPECT_NEAR(texts[3].Num("50"), 90.0, 1e-4);
+  EXPECT_EQ(texts[4].Get("1"), "P");
+  EXPECT_EQ(texts[5].Get("1"), "Q R S");
+  EXPECT_NEAR(texts[5].Num("20"), texts[4].Num("20") - 5.0, 1e-6);
+}
+
+TEST_F(DxfOut, ZeroHeightsAndAxesWriteNoInfinity) {
+  const short flat = Font("FLAT", 0.0, 2.5, 1);
+  Text(0, 0, 0, "A", 0x41, flat);
+  Prim();
+  CLI_DrawEllipse(100, 100, 0, 0, 0.5);
+  Prim();
+  CLI_DrawEllipse(300, 100, 50, 0, 0.8);
+  for (int version : {12, 14}) {
+    const std::string text = Write(version);
+    ASSERT_EQ(result_, 0);
+    EXPECT_EQ(text.find("nan"), std::string::npos) << version;
+    EXPECT_EQ(text.find("inf"), std::string::npos) << version;
+    const std::vector<Entity> es = Entities(Groups(text));
+    EXPECT_EQ(Named(es, "TEXT")[0].Get("41"), "1.000000");
+    if (version == 14) {
+      ASSERT_EQ(Named(es, "ELLIPSE").size(), 1u);  // the one with an axis
+      EXPECT_EQ(Named(es, "ELLIPSE")[0].Get("40"), "0.600000");
+    } else {
+      // A closed polyline of 21 vertices, the last on the first.
+      EXPECT_EQ(Named(es, "VERTEX").size(), 21u);
+    }
+  }
+}
+
+TEST_F(DxfOut, ManyRunsOfOnePrimStaySeparateInTheEntitiesAndInABlock) {
+  Prim();
+  for (int i = 0; i < 1100; ++i) CLI_DrawLine(i * 10.0, 0, i * 10.0, 100);
+  ASSERT_GE(CLI_InsertObject(PartType()), 0);
+  Prim();
+  for (int i = 0; i < 300; ++i) CLI_DrawLine(i * 10.0, 1000, i * 10.0, 1100);
+  CLI_SetCurObject(0);
+  const std::vector<Entity> es = Written(12);
+  EXPECT_EQ(Named(es, "LINE").size(), 1100u);
+  EXPECT_EQ(Named(es, "LINE", "BLOCK1").size(), 300u);
+  EXPECT_TRUE(Named(es, "POLYLINE").empty());
+}
+
+TEST_F(DxfOut, TwoRunsAndAnArcInARingAreOnePolylineWritingEachPieceOnce) {
+  Prim();
+  CLI_DrawMove(0, 0);
+  CLI_DrawLine(100, 0);
+  CLI_DrawArc(100, 50, 50, 4.71238898038469, 1.5707963267948966, 3.141592653589793);
+  CLI_DrawMove(100, 100);
+  CLI_DrawLine(0, 100);
+  CLI_DrawLine(0, 0);
+  const std::vector<Entity> es = Written(12);
+  EXPECT_TRUE(Named(es, "LINE").empty());
+  EXPECT_TRUE(Named(es, "ARC").empty());
+  ASSERT_EQ(Named(es, "POLYLINE").size(), 1u);
+  std::vector<std::string> vertices;
+  for (const Entity& v : Named(es, "VERTEX")) {
+    char t[80];
+    std::snprintf(t, sizeof t, "%.0f,%.0f,%s", v.Num("10") - ox_, v.Num("20") - oy_, v.Get("42").c_str());
+    vertices.push_back(t);
+  }
+  EXPECT_EQ(vertices, (std::vector<std::string>{"0,0,0.0", "100,0,1.000000", "100,100,0.0", "0,100,0.0", "0,0,0.0"}));
+}
+
+TEST_F(DxfOut, ALayerOutsideTheExportListWritesItsOwnName) {
+  Poly({0, 0, 10, 0});
+  UseLayer(door_);
+  Poly({0, 10, 10, 10});
+  Map("DXFCONV.INI", "DXFOUTPUTSTYLE 12\n");
+  DXF_LayerDef only{};
+  std::strcpy(only.Name, "W1");
+  std::strcpy(only.NewName, "WALL");
+  DXF_SetExportLayers(&only);
+  std::string win = Win(dir_ + "/own.dxf");
+  ASSERT_EQ(DXF_WriteDrawing(&win[0]), 0);
+  const std::vector<Entity> lines = Named(Entities(Groups(ReadAll(dir_ + "/own.dxf"))), "LINE");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].Get("8"), "W1");
+  EXPECT_EQ(lines[1].Get("8"), "DOOR");
+  DXF_ClearExportLayers();
+}
+
+TEST_F(DxfOut, CancelAtTheJapaneseNameWarningOrAFailedWriteLeavesTheOldFileWhole) {
+  const short kanji = AddLayer("壁", 100);
+  UseLayer(kanji);
+  Poly({0, 0, 10, 0});
+  const std::string old = "old drawing\r\n";
+  shelltest::WriteText(dir_ + "/keep.dxf", old);
+  std::string shown;
+  script::OnMessageBox("", [&](const std::string& text, const std::string& caption, UINT) {
+    shown = caption + "|" + text;
+    return IDCANCEL;
+  });
+  Write(12, 2, "keep.dxf");
+  EXPECT_EQ(result_, -1);
+  EXPECT_EQ(DXFexportFailed, 1);
+  // The project's own line styles and fonts have Japanese names too.
+  EXPECT_EQ(shown,
+            "Warning|レイヤ名に日本語が設定されています。\n線種名に日本語が設定されています。\n"
+            "フォント名に日本語が設定されています。\n出力を続けますか？");
+  EXPECT_EQ(ReadAll(dir_ + "/keep.dxf"), old);
+  // OK goes on and replaces it.
+  script::OnMessageBox("", IDOK);
+  Write(12, 2, "keep.dxf");
+  EXPECT_EQ(result_, 0);
+  EXPECT_NE(ReadAll(dir_ + "/keep.dxf").find("ENTITIES"), std::string::npos);
+  // A target that cannot be replaced (a folder) and one in a folder that
+  // does not exist: a failure, nothing left behind.
+  script::OnMessageBox("", IDOK, false);
+  std::system(("mkdir -p '" + dir_ + "/sub/taken.dxf'").c_str());
+  for (const std::string& target : {dir_ + "/sub/taken.dxf", dir_ + "/none/x.dxf"}) {
+    std::string win = Win(target);
+    DXFexportFailed = 0;
+    EXPECT_EQ(DXF_WriteDrawing(&win[0]), -1) << target;
+    EXPECT_EQ(DXFexportFailed, 1);
+  }
+  struct stat st;
+  EXPECT_TRUE(stat((dir_ + "/sub/taken.dxf").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  EXPECT_EQ(Lines("ls -A '" + dir_ + "/sub'"), (std::vector<std::string>{"taken.dxf"}));
+}
+
+TEST_F(DxfOut, TheFontListIsWrittenOncePerFontEndingAsOneWriteATextWould) {
+  const short a = Font("FA", 3.0, 1.5, 1), b = Font("FB", 4.0, 1.0, 1);
+  // An older entry of FA keeps its height for the first text only.
+  Map("DXF.FNT", "[Font-List]\nFA=9.000000 1.000000 7.000000 1.000000 0 0 \"x\"\n");
+  Text(0, 0, 0, "1", 0x41, a);
+  Text(0, 10, 0, "2", 0x41, a);
+  Text(0, 20, 0, "3", 0x41, b);
+  Write(12);
+  ASSERT_EQ(result_, 0);
+  char fa[256] = {}, fb[256] = {};
+  GetPrivateProfileStringA("Font-List", "FA", "", fa, sizeof fa, CVX_MapPath("DXF.FNT"));
+  GetPrivateProfileStringA("Font-List", "FB", "", fb, sizeof fb, CVX_MapPath("DXF.FNT"));
+  float v[4];
+  ASSERT_EQ(std::sscanf(fa, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]), 4) << fa;
+  // Two texts: the second write found the first's entry, height 3.
+  EXPECT_FLOAT_EQ(v[0], 3.0f);
+  EXPECT_FLOAT_EQ(v[2], 3.0f);
+  EXPECT_FLOAT_EQ(v[3], 0.5f);
+  ASSERT_EQ(std::sscanf(fb, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]), 4) << fb;
+  EXPECT_FLOAT_EQ(v[2], 4.0f);
+  EXPECT_FLOAT_EQ(v[3], 0.25f);
+}
+
 }  // namespace
 }  // namespace convixtest
