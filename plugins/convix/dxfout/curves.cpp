@@ -189,8 +189,9 @@ void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
     o.Line("8");
     o.Line(" 71");
     o.Line("2");
-    o.Line(" 72");
-    o.Line("0");
+    // The knots of a clamped curve of degree 2: readers refuse a spline of
+    // control points without them.
+    o.Int(" 72", n + 3);
     o.Int(" 73", n);
     o.Line(" 74");
     o.Line("0");
@@ -198,6 +199,7 @@ void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
     o.Line("0.0");
     o.Line(" 43");
     o.Line("0.0");
+    for (int i = 0; i < n + 3; ++i) o.Real(" 40", i < 3 ? 0.0 : i >= n ? n - 2.0 : i - 2.0);
     for (int i = 0; i < n; ++i) {
       o.Real("  10", run.xy[2 * i]);
       o.Real("  20", run.xy[2 * i + 1]);

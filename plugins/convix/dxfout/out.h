@@ -11,8 +11,11 @@
 
 namespace dxfout {
 
-// Stands for a handle in a buffer; no written value holds a control byte.
+// Stand for a handle in a buffer; no written value holds a control byte.
+// Blocks and entities take the counter's handles in writing order, the
+// tables of the R13 form those after them.
 constexpr char kHandleMark = '\x01';
+constexpr char kTableHandleMark = '\x02';
 
 class Out {
  public:
@@ -28,7 +31,7 @@ class Out {
   // A gap of a line type: "-" before the printed length.
   void NegReal(const char* code, double value);
   // "  5" and a handle numbered when the file is put together.
-  void Handle();
+  void Handle(char mark = kHandleMark);
   std::string& Text() { return s_; }
 
  private:
@@ -37,7 +40,7 @@ class Out {
 
 // Appends text with each handle mark replaced by the next handle
 // (DXF_NextHandle) in lower-case hexadecimal.
-void ResolveHandles(const std::string& text, std::string& to);
+void ResolveHandles(const std::string& text, std::string& to, char mark = kHandleMark);
 
 struct Run {
   std::vector<double> xy;  // x, y pairs

@@ -534,13 +534,16 @@ void Reference(Out& o, const char* entity, const std::string& layer, const char*
                bool dimension) {
   o.Str("  0", entity);
   o.Str("  8", layer.c_str());
-  if (dimension) o.Str("  2", block.c_str());
-  if (DXF_R13Form()) {
+  const bool r13 = DXF_R13Form();
+  // The R13 form's readers take the block name inside the dimension's subclass.
+  if (dimension && !r13) o.Str("  2", block.c_str());
+  if (r13) {
     o.Str("100", "AcDbEntity");
     o.Str("100", subclass);
     o.Handle();
   }
   if (dimension) {
+    if (r13) o.Str("  2", block.c_str());
     for (const char* code : {" 10", " 20", " 11", " 21", " 12", " 22", " 13", " 23", " 14", " 24"}) {
       o.Line(code);
       o.Line("0.0");

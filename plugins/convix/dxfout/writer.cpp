@@ -68,16 +68,16 @@ void Out::NegReal(const char* code, double value) {
   s_ += "\r\n";
 }
 
-void Out::Handle() {
+void Out::Handle(char mark) {
   s_ += "  5\r\n";
-  s_ += kHandleMark;
+  s_ += mark;
   s_ += "\r\n";
 }
 
-void ResolveHandles(const std::string& text, std::string& to) {
+void ResolveHandles(const std::string& text, std::string& to, char mark) {
   size_t from = 0;
   for (;;) {
-    const size_t at = text.find(kHandleMark, from);
+    const size_t at = text.find(mark, from);
     to.append(text, from, at == std::string::npos ? std::string::npos : at - from);
     if (at == std::string::npos) return;
     char hex[16];
@@ -164,6 +164,17 @@ std::string Picture(const double* lengths, int count) {
   return pic;
 }
 
+// A table's head; in the R13 form with its handle and marker (the tables'
+// handles follow those of the blocks and entities).
+void TableHead(Out& o, const char* name) {
+  o.Str("  0", "TABLE");
+  o.Str("  2", name);
+  if (DXF_R13Form()) {
+    o.Handle(dxfout::kTableHandleMark);
+    o.Str("100", "AcDbSymbolTable");
+  }
+}
+
 void WriteLineTypeBody(Out& o, CAD_LStyleStruct& s, double scale) {
   o.Line(" 70");
   o.Line("0");
@@ -201,9 +212,7 @@ void WriteLineTypeBody(Out& o, CAD_LStyleStruct& s, double scale) {
 void WriteLineTypes(Out& o) {
   const double scale = BaseScale();
   const bool r13 = DXF_R13Form();
-  o.Str("  0", "TABLE");
-  o.Str("  2", "LTYPE");
-  if (r13) o.Str("100", "AcDbSymbolTable");
+  TableHead(o, "LTYPE");
   const int n = CLI_CountLStyle();
   o.Int(" 70", n);
   const bool okmd = DXF_ConvertState.LinkKind != 2;
@@ -221,11 +230,13 @@ void WriteLineTypes(Out& o) {
       o.Str("  2", kGroupNames[group]);
     } else {
       o.Str("  0", "LTYPE");
-      o.Str("  2", LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str()).c_str());
+      // Readers of the R13 form take the name inside the record's subclass.
       if (r13) {
+        o.Handle(dxfout::kTableHandleMark);
         o.Str("100", "AcDbSymbolTableRecord");
         o.Str("100", "AcDbLinetypeTableRecord");
       }
+      o.Str("  2", LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str()).c_str());
     }
     WriteLineTypeBody(o, s, scale);
     if (okmd && written[0] && written[1] && written[2] && written[3]) break;
@@ -237,17 +248,19 @@ void WriteLayers(Out& o) {
   const bool r13 = DXF_R13Form();
   o.Str("  0", "TABLE");
   o.Str("  2", "LAYER");
+  if (r13) o.Handle(dxfout::kTableHandleMark);
   o.Int(" 70", static_cast<int>(CLI_CountLayer(CLI_GetCurPlan())));
   if (r13) o.Str("100", "AcDbSymbolTable");
   const DXF_LineTypeName* first = DXF_GetLineTypeNames();
   const std::string lineType = first ? first->DxfName : "CONTINUOUS";
   for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next) {
     o.Str("  0", "LAYER");
-    o.Str("  2", r->Name);
     if (r13) {
+      o.Handle(dxfout::kTableHandleMark);
       o.Str("100", "AcDbSymbolTableRecord");
       o.Str("100", "AcDbLayerTableRecord");
     }
+    o.Str("  2", r->Name);
     o.Line(" 70");
     o.Line("0");
     o.Str("  6", lineType.c_str());
@@ -259,9 +272,7 @@ void WriteLayers(Out& o) {
 
 void WriteTextStyles(Out& o) {
   const bool r13 = DXF_R13Form();
-  o.Str("  0", "TABLE");
-  o.Str("  2", "STYLE");
-  if (r13) o.Str("100", "AcDbSymbolTable");
+  TableHead(o, "STYLE");
   o.Line(" 70");
   o.Line("1");
   const int n = CLI_CountFont();
@@ -269,11 +280,12 @@ void WriteTextStyles(Out& o) {
     CAD_FontStruct f{};
     CLI_GetFont(static_cast<LONG>(i), &f);
     o.Str("  0", "STYLE");
-    o.Str("  2", dxfout::StyleName(Cut(f.Name, sizeof f.Name).c_str()).c_str());
     if (r13) {
+      o.Handle(dxfout::kTableHandleMark);
       o.Str("100", "AcDbSymbolTableRecord");
       o.Str("100", "AcDbTextStyleTableRecord");
     }
+    o.Str("  2", dxfout::StyleName(Cut(f.Name, sizeof f.Name).c_str()).c_str());
     o.Line(" 70");
     o.Line("0");
     o.Line(" 40");
@@ -457,8 +469,13 @@ int DXF_WriteDrawing(char* path) {
   Out head;
   WriteHeader(head);
   WriteTables(head);
-  std::string file = std::move(head.Text());
-  dxfout::WriteBlocksAndEntities(file);
+  std::string body;
+  dxfout::WriteBlocksAndEntities(body);
+  std::string file;
+  file.reserve(head.Text().size() + body.size() + 16);
+  dxfout::ResolveHandles(head.Text(), file, dxfout::kTableHandleMark);
+  file += body;
+  body = std::string();
   DXF_ReleaseColorIndex();
   file += "  0\r\nEOF\r\n";
   DXF_ReleaseLineTypeNames();

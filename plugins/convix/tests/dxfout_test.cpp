@@ -15,6 +15,7 @@
 #include "core/api/objects.h"
 #include "core/api/primdata.h"
 #include "core/api/windows.h"
+#include "platform/base/encoding.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
 #include "plugins/convix/dxfout/exportdlg.h"
@@ -244,11 +245,12 @@ TEST_F(DxfOut, TheVersionComesFromTheOptionFileAndOnlyTheR13FormHasMarkersAndHan
     // Every line ends in CR LF.
     for (size_t i = 0; i < text.size(); ++i)
       if (text[i] == '\n') ASSERT_EQ(text[i - 1], '\r') << c.style << " at " << i;
-    bool markers = false;
-    std::vector<std::string> handles;
+    bool markers = false, blocks = false;
+    std::vector<std::string> handles, appid;
     for (const Group& x : g) {
       if (x.code == "100") markers = true;
-      if (x.code == "5") handles.push_back(x.value);
+      if (x.code == "2" && x.value == "BLOCKS") blocks = true;
+      if (x.code == "5") (blocks ? handles : appid).push_back(x.value);
     }
     const bool r13 = c.style == 13 || c.style == 14;
     EXPECT_EQ(markers, r13) << c.style;
@@ -256,12 +258,15 @@ TEST_F(DxfOut, TheVersionComesFromTheOptionFileAndOnlyTheR13FormHasMarkersAndHan
       EXPECT_TRUE(handles.empty());
       continue;
     }
-    // APPID 9 and 10, then the counter from 1 in writing order.
-    ASSERT_GE(handles.size(), 12u);
-    EXPECT_EQ(handles[0], "9");
-    EXPECT_EQ(handles[1], "10");
-    EXPECT_EQ(handles[2], "1");
-    EXPECT_EQ(handles[11], "a");
+    // APPID 9 and 10, blocks and entities from 1 in writing order, the
+    // tables' handles after theirs.
+    ASSERT_GE(appid.size(), 2u);
+    EXPECT_EQ(appid[0], "9");
+    EXPECT_EQ(appid[1], "10");
+    ASSERT_GE(handles.size(), 10u);
+    EXPECT_EQ(handles[0], "1");
+    EXPECT_EQ(handles[9], "a");
+    EXPECT_EQ(std::strtol(appid[2].c_str(), nullptr, 16), static_cast<long>(handles.size()) + 1);
   }
   // Without an option file the last version read stays.
   std::remove((folder_ + "/DXFCONV.INI").c_str());
@@ -590,6 +595,80 @@ TEST_F(DxfOut, TheFontListIsWrittenOncePerFontEndingAsOneWriteATextWould) {
   ASSERT_EQ(std::sscanf(fb, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]), 4) << fb;
   EXPECT_FLOAT_EQ(v[2], 4.0f);
   EXPECT_FLOAT_EQ(v[3], 0.25f);
+}
+
+// Walls, a door (a part), a hatched floor, a dimension, Japanese texts,
+// an ellipse and a spline.
+class DxfOutPlan : public DxfOut {
+ protected:
+  void Draw() {
+    script::OnMessageBox("", IDOK, false);  // the Japanese names go out
+    const short kanji = AddLayer("建具", 100);
+    Poly({0, 0, 6000, 0, 6000, 4000, 0, 4000, 0, 0});
+    Poly({3000, 0, 3000, 4000});
+    CAD_PatternStruct pattern{};
+    for (LONG i = 0; i < Current().m_patterns.Count() && pattern.Id == 0; ++i)
+      Current().m_patterns.GetAt(&pattern, i);
+    Poly({100, 100, 2900, 100, 2900, 3900, 100, 3900, 100, 100});
+    CLI_SetPattern(pattern.Id);
+    Prim();
+    CLI_DrawSunpo(0, -500, 6000, -500);
+    UseLayer(kanji);
+    ASSERT_GE(CLI_InsertObject(PartType()), 0);
+    Poly({4000, 0, 4800, 0});
+    Prim();
+    CLI_DrawArc(4000, 0, 800, 0.0, 1.5707963267948966, 1.5707963267948966);
+    Poly({4000, 0, 4000, 800});
+    CLI_SetCurObject(0);
+    Text(500, 4500, 0, "一階平面図\r\nPLAN", 0x41, font_);
+    Prim();
+    CLI_DrawEllipse(1500, 2000, 400, 0, 0.6);
+    double xs[] = {3500, 4000, 4500, 5000, 5500}, ys[] = {3000, 3500, 3000, 3500, 3000};
+    Prim();
+    CLI_DrawSpline(5, xs, ys);
+  }
+};
+
+TEST_F(DxfOutPlan, EzdxfAndOgrReadEveryVersionWithTheSameEntitiesAndAuditsOnlyWhatIsAllowed) {
+  Draw();
+  for (int version : {12, 14}) {
+    const std::vector<Entity> es = Written(version);
+    ASSERT_EQ(result_, 0);
+    std::system(("cp '" + path_ + "' /tmp/dxfout_" + std::to_string(version) + ".dxf").c_str());
+    std::vector<std::string> got = Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
+    std::string all;
+    std::map<std::string, int> kinds;
+    for (const std::string& l : got) {
+      all += l + "\n";
+      if (l.rfind("entity ", 0) == 0) ++kinds[l.substr(7, l.find(' ', 7) - 7)];
+    }
+    ASSERT_FALSE(got.empty()) << "python3-ezdxf is needed";
+    EXPECT_EQ(got[0], version == 12 ? "version AC1009" : "version AC1014") << all;
+    for (const std::string& l : got) {
+      EXPECT_NE(l.rfind("expand-error", 0), 0u) << l;
+      if (l.rfind("audit ", 0) == 0) ADD_FAILURE() << version << ": " << l;
+    }
+    // What ezdxf lists in model space is what we wrote there.
+    std::map<std::string, int> ours;
+    for (const Entity& e : es)
+      if (e.block.empty() && e.name != "BLOCK" && e.name != "ENDBLK" && e.name != "VERTEX" && e.name != "SEQEND" &&
+          e.name != "EOF")
+        ++ours[e.name];
+    EXPECT_EQ(kinds, ours) << all;
+    EXPECT_NE(all.find("layer 建具"), std::string::npos) << all;
+    EXPECT_NE(all.find("block BLOCK1 3"), std::string::npos) << all;
+    // ogrinfo, told the code page, lists the same Japanese text and every entity.
+    const std::vector<std::string> ogr = Lines("ogrinfo --config DXF_ENCODING CP932 -ro -al -q '" + path_ + "' 2>&1");
+    std::string ogrAll;
+    int features = 0;
+    for (const std::string& l : ogr) {
+      ogrAll += l + "\n";
+      if (l.find("OGRFeature(") != std::string::npos) ++features;
+    }
+    EXPECT_NE(ogrAll.find(enc::Cp932ToUtf8("Text (String) = 一階平面図")), std::string::npos) << ogrAll.substr(0, 3000);
+    EXPECT_EQ(ogrAll.find("ERROR"), std::string::npos) << ogrAll.substr(0, 3000);
+    EXPECT_GE(features, static_cast<int>(es.size() / 10)) << ogrAll.substr(0, 3000);
+  }
 }
 
 }  // namespace

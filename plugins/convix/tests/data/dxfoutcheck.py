@@ -2,8 +2,8 @@
 
 check FILE: opens the file (ezdxf.readfile with cp932 for AC1009, else
 ezdxf.recover), audits it and prints one line a finding:
-  version V
-  audit CODE MESSAGE      (every error and fix of the audit)
+  version V               (as the file names it)
+  audit CODE MESSAGE      (every error and fix of the recovery and the audit)
   layer NAME              (the LAYER table)
   block NAME COUNT        (each block but the layouts, with its entities)
   entity TYPE LAYER       (model space, in file order)
@@ -17,12 +17,14 @@ from ezdxf import recover
 
 
 def open_file(path):
+    """The document, the version the file names and what recovering it mended."""
     with open(path, "rb") as f:
         head = f.read(200)
-    if b"AC1009" in head:
-        return ezdxf.readfile(path, encoding="cp932")
+    version = head.split(b"$ACADVER")[1].split()[1].decode() if b"$ACADVER" in head else "?"
+    if version == "AC1009":
+        return ezdxf.readfile(path, encoding="cp932"), version, []
     doc, auditor = recover.readfile(path)
-    return doc
+    return doc, version, auditor.errors + auditor.fixes
 
 
 def points(e, out):
@@ -46,10 +48,10 @@ def points(e, out):
 
 
 def check(path):
-    doc = open_file(path)
-    print("version", doc.dxfversion)
+    doc, version, recovered = open_file(path)
+    print("version", version)
     auditor = doc.audit()
-    for entry in auditor.errors + auditor.fixes:
+    for entry in recovered + auditor.errors + auditor.fixes:
         print("audit", entry.code, entry.message)
     for layer in doc.layers:
         print("layer", layer.dxf.name)
