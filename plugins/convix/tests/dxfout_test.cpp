@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "core/api/drawing.h"
@@ -668,6 +669,60 @@ TEST_F(DxfOutPlan, EzdxfAndOgrReadEveryVersionWithTheSameEntitiesAndAuditsOnlyWh
     EXPECT_NE(ogrAll.find(enc::Cp932ToUtf8("Text (String) = 一階平面図")), std::string::npos) << ogrAll.substr(0, 3000);
     EXPECT_EQ(ogrAll.find("ERROR"), std::string::npos) << ogrAll.substr(0, 3000);
     EXPECT_GE(features, static_cast<int>(es.size() / 10)) << ogrAll.substr(0, 3000);
+  }
+}
+
+// What a prim holds, moved by (dx, dy): its line segments, arc and
+// circle centres with radii, and texts, each as a rounded text.
+std::multiset<std::string> Shapes(const std::vector<LONG>& prims, double dx, double dy) {
+  std::multiset<std::string> out;
+  char t[200];
+  for (LONG p : prims) {
+    CLI_StartPrimData(p);
+    double v[16];
+    for (char k; (k = CLI_GetPrimData(v)) > 0;) {
+      if (k == 2)
+        std::snprintf(t, sizeof t, "line %.1f %.1f %.1f %.1f", v[0] + dx, v[1] + dy, v[2] + dx, v[3] + dy);
+      else if (k == 4 || k == 5)
+        std::snprintf(t, sizeof t, "round %.1f %.1f %.1f", v[0] + dx, v[1] + dy, v[2]);
+      else if (k != 7)
+        continue;
+      if (k != 7) {
+        out.insert(t);
+        continue;
+      }
+      // A text comes back one line a text.
+      std::stringstream lines(CLI_GetPrimText());
+      for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) out.insert("text " + line);
+      }
+    }
+  }
+  return out;
+}
+
+TEST_F(DxfOutPlan, OurReaderTakesBothVersionsBackWithTheSameGeometry) {
+  Draw();
+  const std::vector<LONG> drawn = LivePrims();
+  const std::multiset<std::string> before = Shapes(drawn, ox_, oy_);
+  for (int version : {12, 14}) {
+    Write(version, 2, "back" + std::to_string(version) + ".dxf");
+    ASSERT_EQ(result_, 0);
+    CLI_PlanStruct plan{};
+    std::snprintf(plan.Name, sizeof plan.Name, "BACK%d", version);
+    const short back = CLI_InsertPlan(&plan, -1);
+    ASSERT_GT(back, 0);
+    DXF_ConvertState.TargetPlan = back;
+    ASSERT_EQ(CLI_SetCurPlan(back), 0);
+    const std::vector<LONG> made = ImportFile(Win(path_));
+    ASSERT_EQ(result_, 0) << version;
+    const std::multiset<std::string> after = Shapes(made, 0, 0);
+    // Every line, arc and text drawn comes back where it was (the hatch
+    // lines and the dimension's graphics come back besides).
+    for (const std::string& shape : before)
+      EXPECT_GE(after.count(shape), before.count(shape)) << version << ": " << shape;
+    ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
   }
 }
 
