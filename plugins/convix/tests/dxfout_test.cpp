@@ -726,5 +726,129 @@ TEST_F(DxfOutPlan, OurReaderTakesBothVersionsBackWithTheSameGeometry) {
   }
 }
 
+std::string DlgText(HWND d, int id) {
+  char text[300] = {};
+  GetDlgItemTextA(d, id, text, sizeof text);
+  return text;
+}
+std::string Row(HWND d, int i) {
+  char text[300] = {};
+  SendDlgItemMessageA(d, 1001, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+void Select(HWND d, int row) {
+  SendDlgItemMessageA(d, 1001, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(1001, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 1001)));
+}
+// Types a new name for a row and presses 変更; the message it gave, if any.
+std::string Rename(HWND d, int row, const char* name) {
+  const size_t shown = script::History().size();
+  Select(d, row);
+  SetDlgItemTextA(d, 1002, name);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(1003, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, 1003)));
+  const auto& h = script::History();
+  for (size_t i = shown; i < h.size(); ++i)
+    if (h[i].kind == "messagebox") return h[i].text;
+  return "";
+}
+
+class DxfSave : public DxfOut {
+ protected:
+  void SetUp() override {
+    DxfOut::SetUp();
+    if (HasFatalFailure()) return;
+    script::OnMessageBox("", IDOK, false);
+    Map("DXFCONV.INI", "DXFOUTPUTSTYLE 12\n");
+    Poly({0, 0, 100, 0});
+    UseLayer(door_);
+    Poly({0, 50, 100, 50});
+  }
+  int Save(bool okmd, const std::string& name) {
+    path_ = dir_ + "/" + name;
+    std::string win = Win(path_);
+    return okmd ? OKMD_save(&win[0]) : DXF_save(&win[0]);
+  }
+};
+
+TEST_F(DxfSave, TheDxfDialogShowsThePlanAndItsLayersAndWritesTheNamesChosen) {
+  // The names of an earlier export are proposed again.
+  shelltest::WriteText(dir_ + "/plan.kml", "#\n# x\n#\n\nDOOR\t\t\t\tD-OLD\n");
+  std::string plan, heading, title, first, second, edited, again;
+  BOOL fieldOn = TRUE, changeOn = TRUE;
+  script::OnDialog("DXFSAVEPROJ", [&](HWND d) {
+    title = [&] {
+      char t[100] = {};
+      GetWindowTextA(d, t, sizeof t);
+      return std::string(t);
+    }();
+    plan = DlgText(d, 1000), heading = DlgText(d, 1004);
+    first = Row(d, 0), second = Row(d, 1);
+    fieldOn = IsWindowEnabled(GetDlgItem(d, 1002));
+    changeOn = IsWindowEnabled(GetDlgItem(d, 1003));
+    Select(d, 1);
+    edited = DlgText(d, 1002);
+    // The DXF dialog takes a name another layer has.
+    again = Rename(d, 1, "WALL");
+    script::PressButton(d, 11);
+  });
+  EXPECT_EQ(Save(false, "plan.dxf"), 0);
+  EXPECT_EQ(title, "ＤＸＦファイル保存");
+  EXPECT_EQ(plan, "DXF");
+  EXPECT_EQ(heading, "DXFレイヤ名");
+  EXPECT_EQ(first, "WALL" + std::string(26, ' ') + "WALL");
+  EXPECT_EQ(second, "DOOR" + std::string(26, ' ') + "D-OLD");
+  EXPECT_FALSE(fieldOn);
+  EXPECT_FALSE(changeOn);
+  EXPECT_EQ(edited, "D-OLD");
+  EXPECT_EQ(again, "");
+  const std::vector<Entity> lines = Named(Entities(Groups(ReadAll(path_))), "LINE");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].Get("8"), "WALL");
+  // The layer table beside it holds the pairs.
+  EXPECT_NE(ReadAll(dir_ + "/plan.kml").find("DOOR\t\t\t\tWALL"), std::string::npos) << ReadAll(dir_ + "/plan.kml");
+}
+
+TEST_F(DxfSave, TheLinkFileDialogTakesClassNumbersFrom1To255) {
+  std::vector<std::string> refused;
+  std::string title, heading, label, row;
+  script::OnDialog("DXFSAVEPROJ", [&](HWND d) {
+    char t[100] = {};
+    GetWindowTextA(d, t, sizeof t);
+    title = t, heading = DlgText(d, 1004), label = DlgText(d, 1005);
+    for (const char* bad : {"0", "256", "abc", ""}) refused.push_back(Rename(d, 0, bad));
+    EXPECT_EQ(Rename(d, 0, "255"), "");
+    EXPECT_EQ(Rename(d, 1, "12abc"), "");
+    row = Row(d, 1);
+    script::PressButton(d, 11);
+  });
+  EXPECT_EQ(Save(true, "plan.opd"), 0);
+  EXPECT_EQ(title, "OmniKMD出力");
+  EXPECT_EQ(heading, "OmniKMDｸﾗｽ");
+  EXPECT_EQ(label, "変更するOmniKMDｸﾗｽ:");
+  EXPECT_EQ(refused, (std::vector<std::string>{"クラス番号は1から255の間を指定してください",
+                                               "クラス番号は1から255の間を指定してください",
+                                               "クラス番号は1から255の間を指定してください",
+                                               "クラス番号が入力されていません"}));
+  EXPECT_EQ(row, "DOOR" + std::string(26, ' ') + "12");
+  std::vector<std::string> layers;
+  for (const Entity& e : Named(Entities(Groups(ReadAll(path_))), "LINE")) layers.push_back(e.Get("8"));
+  EXPECT_EQ(layers, (std::vector<std::string>{"255", "12"}));
+  struct stat st;
+  EXPECT_NE(stat((dir_ + "/plan.opl").c_str(), &st), 0);  // no layer table for link files
+}
+
+TEST_F(DxfSave, CancelAndTheCloseBoxWriteNothingAndSaySo) {
+  script::OnDialog("DXFSAVEPROJ", 12);
+  EXPECT_EQ(Save(false, "cancel.dxf"), 1);
+  script::OnDialog("DXFSAVEPROJ", [](HWND d) { SendMessageA(d, WM_CLOSE, 0, 0); });
+  EXPECT_EQ(Save(true, "closed.opd"), 1);
+  struct stat st;
+  EXPECT_NE(stat((dir_ + "/cancel.dxf").c_str(), &st), 0);
+  EXPECT_NE(stat((dir_ + "/closed.opd").c_str(), &st), 0);
+  // While a conversion runs, no second one starts.
+  CVX_RunGuard running;
+  EXPECT_EQ(Save(false, "busy.dxf"), 1);
+}
+
 }  // namespace
 }  // namespace convixtest
