@@ -26,9 +26,14 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307;
 
-double ScaleOf(short layer) {
-  CLI_LayerStruct l{};
-  return CLI_GetLayerData(layer, &l) == 0 ? l.Scale : 1.0;
+struct RunCache {
+  bool baseRead = false;
+  double base = 1.0;
+  std::map<short, FontInfo> fonts;
+};
+RunCache& Cache() {
+  static RunCache c;
+  return c;
 }
 
 bool HasDoubleByte(const std::string& line) {
@@ -58,17 +63,39 @@ const DXF_ConvOptionsRec* Options() { return DXF_GetOptions(); }
 }  // namespace
 
 std::string StyleName(const char* fontName) {
-  for (const DXF_FontName* r = DXF_LoadFontNames(2); r; r = r->next)
+  for (const DXF_FontName* r = DXF_GetFontNames(); r; r = r->next)
     if (std::strcmp(r->FontName, fontName) == 0) return r->ExternalName;
   return fontName;
 }
 
+void ResetRunCache() { Cache() = RunCache(); }
+
+double BaseLayerScale() {
+  RunCache& c = Cache();
+  if (!c.baseRead) {
+    CLI_LayerStruct l{};
+    c.base = CLI_GetLayerData(CLI_GetBaseLayer(), &l) == 0 ? l.Scale : 1.0;
+    c.baseRead = true;
+  }
+  return c.base;
+}
+
+const FontInfo& FontOf(short fontId) {
+  auto it = Cache().fonts.find(fontId);
+  if (it != Cache().fonts.end()) return it->second;
+  FontInfo info{};
+  info.found = CLI_GetFont(fontId, &info.font) == 0;
+  if (info.found) info.style = StyleName(std::string(info.font.Name, strnlen(info.font.Name, sizeof info.font.Name)).c_str());
+  return Cache().fonts.emplace(fontId, info).first->second;
+}
+
 int WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short fontId, std::vector<short>& notedFonts) {
-  CAD_FontStruct font{};
-  if (!text || CLI_GetFont(fontId, &font) != 0) return -1;
+  const FontInfo& info = FontOf(fontId);
+  if (!text || !info.found) return -1;
+  const CAD_FontStruct& font = info.font;
   int color = a.ColorNumber;
   if (font.Color != 0) color = DXF_ColorNumber(font.Color);
-  const double b = ScaleOf(CLI_GetBaseLayer()), s = ScaleOf(a.LayerId);
+  const double b = BaseLayerScale(), s = a.LayerScale;
   double h = font.Size;
   if (font.SizeType == 2)
     h *= b;
@@ -90,7 +117,7 @@ int WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short font
     g73 = 2, y = d[1] - th / 2 * s;
   double ax = x, ay = y;
   SGE_PosRotPnt_02(d[0], d[1], x, y, d[2], &ax, &ay);
-  const std::string style = StyleName(std::string(font.Name, strnlen(font.Name, sizeof font.Name)).c_str());
+  const std::string& style = info.style;
   const double degrees = d[2] / kTwoPi * 360.0;
   const bool turned = std::fabs(degrees) > 0.0001;
   const std::vector<std::string> lines = Lines(text);

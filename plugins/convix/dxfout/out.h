@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "core/database/records.h"
 
 namespace dxfout {
 
@@ -38,9 +41,9 @@ class Out {
   std::string s_;
 };
 
-// Appends text with each handle mark replaced by the next handle
-// (DXF_NextHandle) in lower-case hexadecimal.
-void ResolveHandles(const std::string& text, std::string& to, char mark = kHandleMark);
+// Writes text with each handle mark replaced by the next handle
+// (DXF_NextHandle) in lower-case hexadecimal; false when a write failed.
+bool WriteResolved(std::FILE* f, const std::string& text, char mark);
 
 struct Run {
   std::vector<double> xy;  // x, y pairs
@@ -59,7 +62,19 @@ struct PrimAttr {
   int ColorNumber = 1;
   std::string LineTypeName;
   short LayerId = 0;
+  double LayerScale = 1.0;
 };
+
+// What a run looks up once: the base layer's scale, and each font's record
+// and style name (the font map is loaded once, at the name check).
+void ResetRunCache();
+double BaseLayerScale();
+struct FontInfo {
+  bool found;
+  CAD_FontStruct font;
+  std::string style;
+};
+const FontInfo& FontOf(short fontId);
 
 // The collected geometry of one prim in one walk.
 // A run that took spline points is a spline's control points.
@@ -97,7 +112,8 @@ void NoteFonts(const std::vector<short>& notes);
 // The style name of a font: its name through the font map.
 std::string StyleName(const char* fontName);
 
-// walks.cpp: BLOCKS and ENTITIES from one output iteration.
-void WriteBlocksAndEntities(std::string& file);
+// walks.cpp: BLOCKS and ENTITIES from one output iteration, as pieces in
+// the file's order.
+void WriteBlocksAndEntities(std::vector<std::string>& pieces);
 
 }  // namespace dxfout

@@ -7,6 +7,7 @@
 // the file holds what three iterations would have written.
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -489,37 +490,82 @@ struct Walks {
   }
 };
 
-// The prim preparation: false when the prim writes nothing (hidden layer,
-// invisible line style).
-bool Prepare(PrimAttr& a) {
+// What the preparation finds of a layer, a line style and a colour, looked
+// up once a run.
+struct LayerInfo {
+  short index;
+  bool hidden;
+  std::string name;
+  double scale;
+};
+struct StyleInfo {
+  bool invisible;
+  int colour;  // replaces the prim's when above 0
+  std::string lineType;
+};
+struct Lookups {
+  std::map<short, LayerInfo> layers;
+  std::map<short, StyleInfo> styles;
+  std::map<short, int> colours;
+};
+
+const LayerInfo& LayerOf(Lookups& l, short id) {
+  auto it = l.layers.find(id);
+  if (it != l.layers.end()) return it->second;
   // The core names the prim's layer by id; modes and layer data go by index.
-  const short id = CLI_GetOutputPrimLayer();
   const LONG index = CLI_GetLayerIdx(static_cast<LONG>(id));
-  a.LayerId = index >= 0 ? static_cast<short>(index) : id;
-  if (CLI_GetLayerMode(static_cast<LONG>(a.LayerId)) == 5) return false;
+  LayerInfo info{};
+  info.index = index >= 0 ? static_cast<short>(index) : id;
+  info.hidden = CLI_GetLayerMode(static_cast<LONG>(info.index)) == 5;
   CLI_LayerStruct layer{};
   std::string own;
-  if (CLI_GetLayerData(a.LayerId, &layer) == 0) own.assign(layer.Name, strnlen(layer.Name, sizeof layer.Name));
+  info.scale = 1.0;
+  if (CLI_GetLayerData(info.index, &layer) == 0) {
+    own.assign(layer.Name, strnlen(layer.Name, sizeof layer.Name));
+    info.scale = layer.Scale;
+  }
   // A layer outside the export list keeps its own name.
-  a.LayerName = own.empty() ? "0" : own;
+  info.name = own.empty() ? "0" : own;
   for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next)
     if (own == r->NewName) {
-      a.LayerName = r->Name;
+      info.name = r->Name;
       break;
     }
-  short colour = CLI_GetOutputPrimColor();
+  return l.layers.emplace(id, info).first->second;
+}
+
+const StyleInfo& StyleOf(Lookups& l, short id) {
+  auto it = l.styles.find(id);
+  if (it != l.styles.end()) return it->second;
   CAD_LStyleStruct style{};
-  CLI_GetLStyle(CLI_GetOutputPrimLStyle(), &style);
-  if (style.LineType == 6) return false;
-  if (static_cast<unsigned char>(style.Color) > 0) colour = static_cast<unsigned char>(style.Color);
-  a.ColorNumber = DXF_ColorNumber(colour);
-  std::string name(style.Name, strnlen(style.Name, sizeof style.Name));
-  a.LineTypeName = name;
+  CLI_GetLStyle(id, &style);
+  StyleInfo info{style.LineType == 6, static_cast<unsigned char>(style.Color), {}};
+  const std::string name(style.Name, strnlen(style.Name, sizeof style.Name));
+  info.lineType = name;
   for (const DXF_LineTypeName* r = DXF_GetLineTypeNames(); r; r = r->next)
     if (name == r->TekumaName) {
-      a.LineTypeName = r->DxfName;
+      info.lineType = r->DxfName;
       break;
     }
+  return l.styles.emplace(id, info).first->second;
+}
+
+// The prim preparation: false when the prim writes nothing (hidden layer,
+// invisible line style).
+bool Prepare(Lookups& l, PrimAttr& a) {
+  const LayerInfo& layer = LayerOf(l, CLI_GetOutputPrimLayer());
+  a.LayerId = layer.index;
+  a.LayerScale = layer.scale;
+  if (layer.hidden) return false;
+  a.LayerName = layer.name;
+  short colour = CLI_GetOutputPrimColor();
+  const StyleInfo& style = StyleOf(l, CLI_GetOutputPrimLStyle());
+  if (style.invisible) return false;
+  if (style.colour > 0) colour = static_cast<short>(style.colour);
+  auto c = l.colours.find(colour);
+  if (c == l.colours.end()) c = l.colours.emplace(colour, DXF_ColorNumber(colour)).first;
+  a.ColorNumber = c->second;
+  a.LineTypeName = style.lineType;
   return true;
 }
 
@@ -559,7 +605,7 @@ void Reference(Out& o, const char* entity, const std::string& layer, const char*
 
 }  // namespace
 
-void WriteBlocksAndEntities(std::string& file) {
+void WriteBlocksAndEntities(std::vector<std::string>& pieces) {
   Walks w;
   std::vector<Element> els;
   std::vector<std::string> texts;
@@ -570,6 +616,7 @@ void WriteBlocksAndEntities(std::string& file) {
   if (CLI_StartOutputPrim() == 0) {
     CLI_OutputOrigin(-(width / 2 * scale), -(length / 2 * scale));
     PrimAttr a;
+    Lookups lookups;
     char type[64] = {};
     for (LONG prim = CLI_GetOutputPrim(); prim >= 0; prim = CLI_GetOutputPrim()) {
       // The saving window counts a step for each of the three walks.
@@ -577,7 +624,7 @@ void WriteBlocksAndEntities(std::string& file) {
       Step();
       Step();
       if (CLI_StartOutputPrimData(prim) != 0) continue;
-      const bool written = Prepare(a);
+      const bool written = Prepare(lookups, a);
       type[0] = '\0';
       CLI_GetOutputObjectType(type);
       const short font = CLI_GetOutputPrimFont();
@@ -601,10 +648,6 @@ void WriteBlocksAndEntities(std::string& file) {
   }
   // A part left open by the last prim still ends its block.
   if (w.pPart) BlockEnd(w.parts);
-  file += "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n";
-  ResolveHandles(w.anon.Text(), file);
-  ResolveHandles(w.parts.Text(), file);
-  file += "  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
   Out refs;
   for (size_t i = 0; i < w.dimLayers.size(); ++i)
     Reference(refs, "DIMENSION", w.dimLayers[i], "AcDbDimension", Numbered("*D", static_cast<int>(i)), true);
@@ -613,9 +656,13 @@ void WriteBlocksAndEntities(std::string& file) {
   for (size_t i = 0; i < w.partLayers.size(); ++i)
     Reference(refs, "INSERT", w.partLayers[i], "AcDbBlockReference", Numbered("BLOCK", static_cast<int>(i + 1)),
               false);
-  ResolveHandles(refs.Text(), file);
-  ResolveHandles(w.ents.Text(), file);
-  file += "  0\r\nENDSEC\r\n";
+  pieces.push_back("  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n");
+  pieces.push_back(std::move(w.anon.Text()));
+  pieces.push_back(std::move(w.parts.Text()));
+  pieces.push_back("  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n");
+  pieces.push_back(std::move(refs.Text()));
+  pieces.push_back(std::move(w.ents.Text()));
+  pieces.push_back("  0\r\nENDSEC\r\n");
   std::vector<short> fonts = w.anonFonts;
   fonts.insert(fonts.end(), w.partFonts.begin(), w.partFonts.end());
   fonts.insert(fonts.end(), w.entFonts.begin(), w.entFonts.end());

@@ -74,15 +74,16 @@ void Out::Handle(char mark) {
   s_ += "\r\n";
 }
 
-void ResolveHandles(const std::string& text, std::string& to, char mark) {
+bool WriteResolved(std::FILE* f, const std::string& text, char mark) {
   size_t from = 0;
   for (;;) {
     const size_t at = text.find(mark, from);
-    to.append(text, from, at == std::string::npos ? std::string::npos : at - from);
-    if (at == std::string::npos) return;
+    const size_t n = (at == std::string::npos ? text.size() : at) - from;
+    if (n && std::fwrite(text.data() + from, 1, n, f) != n) return false;
+    if (at == std::string::npos) return true;
     char hex[16];
-    std::snprintf(hex, sizeof hex, "%x", DXF_NextHandle());
-    to += hex;
+    const int len = std::snprintf(hex, sizeof hex, "%x", DXF_NextHandle());
+    if (std::fwrite(hex, 1, static_cast<size_t>(len), f) != static_cast<size_t>(len)) return false;
     from = at + 1;
   }
 }
@@ -115,11 +116,6 @@ CAD_LStyleStruct StyleAt(int index) {
   return s;
 }
 
-double BaseScale() {
-  CLI_LayerStruct l{};
-  if (CLI_GetLayerData(CLI_GetBaseLayer(), &l) != 0) return 1.0;
-  return l.Scale;
-}
 
 void WriteHeader(Out& o) {
   DXF_LoadOptions(0);
@@ -210,7 +206,7 @@ void WriteLineTypeBody(Out& o, CAD_LStyleStruct& s, double scale) {
 }
 
 void WriteLineTypes(Out& o) {
-  const double scale = BaseScale();
+  const double scale = dxfout::BaseLayerScale();
   const bool r13 = DXF_R13Form();
   TableHead(o, "LTYPE");
   const int n = CLI_CountLStyle();
@@ -331,14 +327,26 @@ bool Fail() {
   return false;
 }
 
-// Writes the bytes to a temporary file beside the target and puts it in
-// place; false (the old file whole) when any step fails.
-bool Save(const char* path, const std::string& bytes) {
+// Writes HEADER and TABLES, then the pieces, to a temporary file beside the
+// target and puts it in place; false (the old file whole) when any step
+// fails. The tables' handles follow those of the blocks and entities.
+bool Save(const char* path, const std::string& head, const std::vector<std::string>& pieces) {
   kernel::SaveBeside save(path);
   if (save.TempPath().empty()) return false;
   FILE* f = kernel::OpenStream(save.TempPath().c_str(), "wb");
   if (!f) return false;
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  size_t handles = 0;
+  for (const std::string& p : pieces)
+    for (const char* c = p.data(); (c = static_cast<const char*>(std::memchr(c, dxfout::kHandleMark,
+                                                                             p.data() + p.size() - c)));
+         ++c)
+      ++handles;
+  g_handle = static_cast<int>(handles);
+  bool wrote = dxfout::WriteResolved(f, head, dxfout::kTableHandleMark);
+  g_handle = 0;
+  for (const std::string& p : pieces) wrote = wrote && dxfout::WriteResolved(f, p, dxfout::kHandleMark);
+  const char eof[] = "  0\r\nEOF\r\n";
+  wrote = wrote && std::fwrite(eof, 1, sizeof eof - 1, f) == sizeof eof - 1;
   const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
   const bool closed = std::fclose(f) == 0;
   return wrote && flushed && closed && save.Commit();
@@ -381,6 +389,7 @@ void DXF_CheckNames(DXF_NameCheck* check) {
     if (s.LineType == 6) continue;
     if (DXF_HasJapanese(LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str()).c_str())) check->LineTypeNamesPlain = 0;
   }
+  DXF_ReleaseFontNames();
   DXF_LoadFontNames(2);
   const int fonts = CLI_CountFont();
   for (int i = 0; i < fonts && check->FontNamesPlain; ++i) {
@@ -466,20 +475,15 @@ int DXF_WriteDrawing(char* path) {
     return -1;
   }
   DXF_BuildColorIndex();
+  dxfout::ResetRunCache();
   Out head;
   WriteHeader(head);
   WriteTables(head);
-  std::string body;
-  dxfout::WriteBlocksAndEntities(body);
-  std::string file;
-  file.reserve(head.Text().size() + body.size() + 16);
-  dxfout::ResolveHandles(head.Text(), file, dxfout::kTableHandleMark);
-  file += body;
-  body = std::string();
+  std::vector<std::string> pieces;
+  dxfout::WriteBlocksAndEntities(pieces);
   DXF_ReleaseColorIndex();
-  file += "  0\r\nEOF\r\n";
   DXF_ReleaseLineTypeNames();
-  if (!Save(path, file)) {
+  if (!Save(path, head.Text(), pieces)) {
     Fail();
     return -1;
   }

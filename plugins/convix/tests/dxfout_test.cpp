@@ -22,6 +22,7 @@
 #include "plugins/convix/dxfout/exportdlg.h"
 #include "plugins/convix/dxfout/writer.h"
 #include "plugins/convix/layertable.h"
+#include "plugins/convix/progress.h"
 #include "plugins/convix/tests/convixfixture.h"
 
 namespace convixtest {
@@ -792,6 +793,10 @@ TEST_F(DxfSave, TheDxfDialogShowsThePlanAndItsLayersAndWritesTheNamesChosen) {
     script::PressButton(d, 11);
   });
   EXPECT_EQ(Save(false, "plan.dxf"), 0);
+  // The saving window counted three steps a prim and showed the last prim.
+  const CVX_ProgressView progress = CVX_GetProgress(CVX_DXF_SAVE);
+  EXPECT_EQ(progress.Done, 3 * progress.Total);
+  EXPECT_EQ(std::string(progress.DoneText), std::to_string(progress.Total));
   EXPECT_EQ(title, "ＤＸＦファイル保存");
   EXPECT_EQ(plan, "DXF");
   EXPECT_EQ(heading, "DXFレイヤ名");
