@@ -4,12 +4,14 @@
 //    texts in 20 fonts.
 //  - The DXF writer (R12 and R14) against one bare output walk of the same
 //    project (every prim drawn into its elements and read back): at most
-//    five times as long. The font list is written once a font.
+//    five times as long, the best of three runs each. The font list is
+//    written once a font.
 //
 // Run by hand, pinned: taskset -c 0 build/release/bin/bench_convix_export
 // (and taskset -c 0,1). The writer runs on the interface thread.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,10 +185,14 @@ int main() {
   CVX_SetFolder(winpath::ToWindows(folder).c_str());
   Project p;
   Build(p);
+  // The machine is shared: the best of three runs of each.
   long elements = 0, r12 = 0, r14 = 0;
-  const double bare = BareWalk(&elements);
-  const double w12 = Write(folder, 12, &r12);
-  const double w14 = Write(folder, 14, &r14);
+  double bare = 1e9, w12 = 1e9, w14 = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    bare = std::min(bare, BareWalk(&elements));
+    w12 = std::min(w12, Write(folder, 12, &r12));
+    w14 = std::min(w14, Write(folder, 14, &r14));
+  }
   std::printf("%-44s %10.3f s   %ld prims, %ld elements\n", "bare output walk", bare,
               static_cast<long>(CLI_CountPrim()), elements);
   std::printf("%-44s %10.3f s   %ld bytes\n", "DXF_WriteDrawing R12", w12, r12);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,24 +21,53 @@ namespace dxfout {
 constexpr char kHandleMark = '\x01';
 constexpr char kTableHandleMark = '\x02';
 
+// Group lines are appended whole: a file holds millions of them.
 class Out {
  public:
   // A line as it stands ("  0", "SECTION").
-  void Line(const char* text) {
-    s_ += text;
-    s_ += "\r\n";
+  void Line(const char* text) { Put(text, std::strlen(text)); }
+  template <size_t N>
+  void Line(const char (&text)[N]) {
+    Put(text, N - 1);
   }
   // A group code and its text value; control bytes of the value become blanks.
-  void Str(const char* code, const char* value);
-  void Int(const char* code, int value);
-  void Real(const char* code, double value);
+  template <size_t N>
+  void Str(const char (&code)[N], const char* value) {
+    Put(code, N - 1);
+    Value(value ? value : "");
+  }
+  template <size_t N>
+  void Int(const char (&code)[N], int value) {
+    Put(code, N - 1);
+    IntValue(value);
+  }
+  template <size_t N>
+  void Real(const char (&code)[N], double value) {
+    Put(code, N - 1);
+    RealValue(value, false);
+  }
   // A gap of a line type: "-" before the printed length.
-  void NegReal(const char* code, double value);
+  template <size_t N>
+  void NegReal(const char (&code)[N], double value) {
+    Put(code, N - 1);
+    RealValue(value, true);
+  }
   // "  5" and a handle numbered when the file is put together.
-  void Handle(char mark = kHandleMark);
+  void Handle(char mark = kHandleMark) {
+    const char h[] = {' ', ' ', '5', '\r', '\n', mark, '\r', '\n'};
+    s_.append(h, sizeof h);
+  }
   std::string& Text() { return s_; }
 
  private:
+  // The text and its line end.
+  void Put(const char* text, size_t n) {
+    s_.append(text, n);
+    s_.append("\r\n", 2);
+  }
+  void Value(const char* value);
+  void IntValue(int value);
+  void RealValue(double value, bool negative);
   std::string s_;
 };
 

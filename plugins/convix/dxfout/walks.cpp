@@ -607,6 +607,8 @@ void Reference(Out& o, const char* entity, const std::string& layer, const char*
 
 void WriteBlocksAndEntities(std::vector<std::string>& pieces) {
   Walks w;
+  // Room for what a prim usually writes: the buffers then grow seldom.
+  w.ents.Text().reserve(static_cast<size_t>(CLI_CountPrim()) * (DXF_R13Form() ? 320 : 220));
   std::vector<Element> els;
   std::vector<std::string> texts;
   CLI_SetCurProject(0);

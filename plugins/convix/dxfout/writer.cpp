@@ -27,51 +27,38 @@ int DXFexportFailed = 0;
 
 namespace dxfout {
 
-void Out::Str(const char* code, const char* value) {
-  s_ += code;
-  s_ += "\r\n";
-  const size_t at = s_.size();
-  s_ += value ? value : "";
+void Out::Value(const char* value) {
+  const size_t at = s_.size(), n = std::strlen(value);
+  s_.append(value, n);
   // A control byte would end the value line early or break the reader's
   // pairs; no trail byte of a double-byte character is below 0x40.
-  for (size_t i = at; i < s_.size(); ++i) {
+  for (size_t i = at; i < at + n; ++i) {
     const unsigned char c = static_cast<unsigned char>(s_[i]);
     if (c < 0x20 || c == 0x7F) s_[i] = ' ';
   }
-  s_ += "\r\n";
+  s_.append("\r\n", 2);
 }
 
-void Out::Int(const char* code, int value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%d", value);
-  s_ += code;
-  s_ += "\r\n";
-  s_ += text;
-  s_ += "\r\n";
+void Out::IntValue(int value) {
+  char text[16];
+  char* p = text + sizeof text;
+  unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (value < 0) *--p = '-';
+  Put(p, static_cast<size_t>(text + sizeof text - p));
 }
 
-void Out::Real(const char* code, double value) {
+void Out::RealValue(double value, bool negative) {
   char text[400];
-  crt_fixed(text, sizeof text, value, 6);
-  s_ += code;
-  s_ += "\r\n";
-  s_ += text;
-  s_ += "\r\n";
-}
-
-void Out::NegReal(const char* code, double value) {
-  char text[400];
-  crt_fixed(text, sizeof text, value, 6);
-  s_ += code;
-  s_ += "\r\n-";
-  s_ += text;
-  s_ += "\r\n";
-}
-
-void Out::Handle(char mark) {
-  s_ += "  5\r\n";
-  s_ += mark;
-  s_ += "\r\n";
+  text[0] = '-';
+  const int n = crt_fixed(text + 1, sizeof text - 1, value, 6);
+  if (negative)
+    Put(text, static_cast<size_t>(n) + 1);
+  else
+    Put(text + 1, static_cast<size_t>(n));
 }
 
 bool WriteResolved(std::FILE* f, const std::string& text, char mark) {
@@ -82,8 +69,13 @@ bool WriteResolved(std::FILE* f, const std::string& text, char mark) {
     if (n && std::fwrite(text.data() + from, 1, n, f) != n) return false;
     if (at == std::string::npos) return true;
     char hex[16];
-    const int len = std::snprintf(hex, sizeof hex, "%x", DXF_NextHandle());
-    if (std::fwrite(hex, 1, static_cast<size_t>(len), f) != static_cast<size_t>(len)) return false;
+    char* p = hex + sizeof hex;
+    for (unsigned v = static_cast<unsigned>(DXF_NextHandle());; v >>= 4) {
+      *--p = "0123456789abcdef"[v & 15];
+      if (v < 16) break;
+    }
+    const size_t len = static_cast<size_t>(hex + sizeof hex - p);
+    if (std::fwrite(p, 1, len, f) != len) return false;
     from = at + 1;
   }
 }
