@@ -59,19 +59,6 @@ std::vector<Group> Groups(const std::string& text) {
   return g;
 }
 
-std::vector<std::string> Lines(const std::string& command) {
-  std::vector<std::string> out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char line[8192];
-  while (std::fgets(line, sizeof line, p)) {
-    std::string s = line;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    out.push_back(s);
-  }
-  pclose(p);
-  return out;
-}
 
 // One entity of the file: its name, the section and block it stands in,
 // and its groups.
