@@ -620,8 +620,11 @@ class DxfOutPlan : public DxfOut {
 
 TEST_F(DxfOutPlan, EzdxfAndOgrReadEveryVersionWithTheSameEntitiesAndAuditsOnlyWhatIsAllowed) {
   Draw();
-  for (int version : {12, 14}) {
-    const std::vector<Entity> es = Written(version);
+  // DXF R12 and R14, and a link file (R12).
+  for (int version : {12, 14, 1}) {
+    const bool okmd = version == 1;
+    const std::vector<Entity> es = okmd ? Written(12, 1) : Written(version);
+    if (okmd) version = 12;
     ASSERT_EQ(result_, 0);
     std::system(("cp '" + path_ + "' /tmp/dxfout_" + std::to_string(version) + ".dxf").c_str());
     std::vector<std::string> got = Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
@@ -635,7 +638,9 @@ TEST_F(DxfOutPlan, EzdxfAndOgrReadEveryVersionWithTheSameEntitiesAndAuditsOnlyWh
     EXPECT_EQ(got[0], version == 12 ? "version AC1009" : "version AC1014") << all;
     for (const std::string& l : got) {
       EXPECT_NE(l.rfind("expand-error", 0), 0u) << l;
-      if (l.rfind("audit ", 0) == 0) ADD_FAILURE() << version << ": " << l;
+      // The link file names its continuous line as the partner spells it.
+      if (l.rfind("audit ", 0) == 0 && !(okmd && l.find("undefined linetype continous") != std::string::npos))
+        ADD_FAILURE() << version << ": " << l;
     }
     // What ezdxf lists in model space is what we wrote there.
     std::map<std::string, int> ours;
@@ -644,7 +649,7 @@ TEST_F(DxfOutPlan, EzdxfAndOgrReadEveryVersionWithTheSameEntitiesAndAuditsOnlyWh
           e.name != "EOF")
         ++ours[e.name];
     EXPECT_EQ(kinds, ours) << all;
-    EXPECT_NE(all.find("layer 建具"), std::string::npos) << all;
+    EXPECT_NE(all.find(okmd ? "layer 3" : "layer 建具"), std::string::npos) << all;
     EXPECT_NE(all.find("block BLOCK1 3"), std::string::npos) << all;
     // ogrinfo, told the code page, lists the same Japanese text and every entity.
     const std::vector<std::string> ogr = Lines("ogrinfo --config DXF_ENCODING CP932 -ro -al -q '" + path_ + "' 2>&1");
