@@ -125,12 +125,12 @@ int WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short font
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     if (line.empty()) continue;
-    o.Str("  0", "TEXT");
+    o.Lit("  0", "TEXT");
     o.Str("  8", a.LayerName.c_str());
     o.Int(" 62", color);
     if (DXF_R13Form()) {
-      o.Str("100", "AcDbEntity");
-      o.Str("100", "AcDbText");
+      o.Lit("100", "AcDbEntity");
+      o.Lit("100", "AcDbText");
       o.Handle();
     }
     double fx = ax, fy = ay - static_cast<double>(n) * h, sx = d[0], sy = d[1] - static_cast<double>(n) * h;
@@ -205,10 +205,10 @@ void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
   const int n = run.Count();
   if (n <= 2) return;
   if (DXF_R13Form()) {
-    o.Str("  0", "SPLINE");
-    o.Str("100", "AcDbEntity");
+    o.Lit("  0", "SPLINE");
+    o.Lit("100", "AcDbEntity");
     o.Str("  8", a.LayerName.c_str());
-    o.Str("100", "AcDbSpline");
+    o.Lit("100", "AcDbSpline");
     o.Str("  6", a.LineTypeName.c_str());
     o.Handle();
     o.Int(" 62", a.ColorNumber);
@@ -254,10 +254,10 @@ void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ell
     // A zero axis or an eccentricity outside 0 to 1 has no ellipse to write.
     if (!(l2 > 0.0) || !(r.Eccentricity >= 0.0 && r.Eccentricity < 1.0)) continue;
     if (DXF_R13Form()) {
-      o.Str("  0", "ELLIPSE");
-      o.Str("100", "AcDbEntity");
+      o.Lit("  0", "ELLIPSE");
+      o.Lit("100", "AcDbEntity");
       o.Str("  8", a.LayerName.c_str());
-      o.Str("100", "AcDbEllipse");
+      o.Lit("100", "AcDbEllipse");
       o.Handle();
       o.Str("  6", a.LineTypeName.c_str());
       o.Int(" 62", a.ColorNumber);

@@ -36,6 +36,12 @@ class Out {
     Put(code, N - 1);
     Value(value ? value : "");
   }
+  // A group whose value is a literal of the writer's own (no byte to clean).
+  template <size_t N, size_t M>
+  void Lit(const char (&code)[N], const char (&value)[M]) {
+    Put(code, N - 1);
+    Put(value, M - 1);
+  }
   template <size_t N>
   void Int(const char (&code)[N], int value) {
     Put(code, N - 1);

@@ -39,7 +39,7 @@ void Entity(Out& o, const char* name, const PrimAttr& a, bool lineType, const ch
   if (lineType) o.Str("  6", a.LineTypeName.c_str());
   o.Int(" 62", a.ColorNumber);
   if (DXF_R13Form()) {
-    o.Str("100", "AcDbEntity");
+    o.Lit("100", "AcDbEntity");
     o.Str("100", subclass);
     o.Handle();
   }
@@ -62,11 +62,11 @@ void ArcEnds(const ArcRec& a, double* s, double* e) {
 }
 
 void Vertex(Out& o, const PrimAttr& a, double x, double y) {
-  o.Str("  0", "VERTEX");
+  o.Lit("  0", "VERTEX");
   o.Str("  8", a.LayerName.c_str());
   if (DXF_R13Form()) {
-    o.Str("100", "AcDbEntity");
-    o.Str("100", "AcDbVertex");
+    o.Lit("100", "AcDbEntity");
+    o.Lit("100", "AcDbVertex");
     o.Handle();
   }
   o.Real(" 10", x);
@@ -113,17 +113,17 @@ void WriteVertices(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
       ZeroBulge(o);
     }
   }
-  o.Str("  0", "SEQEND");
+  o.Lit("  0", "SEQEND");
 }
 
 void WritePolyline(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
   if (nodes.empty()) return;
-  o.Str("  0", "POLYLINE");
+  o.Lit("  0", "POLYLINE");
   o.Str("  8", a.LayerName.c_str());
   o.Str("  6", a.LineTypeName.c_str());
   if (DXF_R13Form()) {
-    o.Str("100", "AcDbEntity");
-    o.Str("100", "AcDb2dPolyline");
+    o.Lit("100", "AcDbEntity");
+    o.Lit("100", "AcDb2dPolyline");
     o.Handle();
   }
   o.Line(" 66");
@@ -186,12 +186,12 @@ void WritePoint(Out& o, const PrimAttr& a, double x, double y) {
 }
 
 void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc) {
-  o.Str("  0", "ARC");
+  o.Lit("  0", "ARC");
   o.Str("  8", a.LayerName.c_str());
   o.Str("  6", a.LineTypeName.c_str());
   if (DXF_R13Form()) {
-    o.Str("100", "AcDbEntity");
-    o.Str("100", "AcDbArc");
+    o.Lit("100", "AcDbEntity");
+    o.Lit("100", "AcDbArc");
     o.Handle();
   }
   o.Int(" 62", a.ColorNumber);
@@ -345,14 +345,14 @@ void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, std::vector
 bool Drawing(short k) { return (k >= 1 && k <= 6) || (k >= 11 && k <= 13); }
 
 void BlockHeader(Out& o, const char* name, bool anonymous) {
-  o.Str("  0", "BLOCK");
-  o.Str("  8", "0");
+  o.Lit("  0", "BLOCK");
+  o.Lit("  8", "0");
   o.Str("  2", name);
   const bool r13 = DXF_R13Form();
   if (anonymous) {
     if (r13) {
-      o.Str("100", "AcDbEntity");
-      o.Str("100", "AcDbBlockBegin");
+      o.Lit("100", "AcDbEntity");
+      o.Lit("100", "AcDbBlockBegin");
       o.Handle();
     }
     o.Line(" 70");
@@ -361,8 +361,8 @@ void BlockHeader(Out& o, const char* name, bool anonymous) {
     o.Line(" 70");
     o.Line("64");
     if (r13) {
-      o.Str("100", "AcDbEntity");
-      o.Str("100", "AcDbBlockBegin");
+      o.Lit("100", "AcDbEntity");
+      o.Lit("100", "AcDbBlockBegin");
       o.Handle();
     }
   }
@@ -373,11 +373,11 @@ void BlockHeader(Out& o, const char* name, bool anonymous) {
 }
 
 void BlockEnd(Out& o) {
-  o.Str("  0", "ENDBLK");
+  o.Lit("  0", "ENDBLK");
   if (DXF_R13Form()) {
     o.Handle();
-    o.Str("100", "AcDbEntity");
-    o.Str("100", "AcDbBlockEnd");
+    o.Lit("100", "AcDbEntity");
+    o.Lit("100", "AcDbBlockEnd");
   }
 }
 
@@ -584,7 +584,7 @@ void Reference(Out& o, const char* entity, const std::string& layer, const char*
   // The R13 form's readers take the block name inside the dimension's subclass.
   if (dimension && !r13) o.Str("  2", block.c_str());
   if (r13) {
-    o.Str("100", "AcDbEntity");
+    o.Lit("100", "AcDbEntity");
     o.Str("100", subclass);
     o.Handle();
   }

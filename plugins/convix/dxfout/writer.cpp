@@ -115,21 +115,21 @@ void WriteHeader(Out& o) {
   const short style = DXF_GetOutputStyle();
   o.Line("  0");
   o.Line("SECTION");
-  o.Str("  2", "HEADER");
-  o.Str("  9", "$ACADVER");
+  o.Lit("  2", "HEADER");
+  o.Lit("  9", "$ACADVER");
   o.Str("  1", style == 13 ? "AC1012" : style == 14 ? "AC1014" : "AC1009");
   // Names and texts are code page 932: readers told so show them as written.
-  o.Str("  9", "$DWGCODEPAGE");
-  o.Str("  3", "ANSI_932");
+  o.Lit("  9", "$DWGCODEPAGE");
+  o.Lit("  3", "ANSI_932");
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   if (CLI_GetDataArea(&x1, &y1, &x2, &y2) != 0) x1 = y1 = x2 = y2 = 0;
-  o.Str("  9", "$EXTMIN");
+  o.Lit("  9", "$EXTMIN");
   o.Real(" 10", x1);
   o.Real(" 20", y1);
-  o.Str("  9", "$EXTMAX");
+  o.Lit("  9", "$EXTMAX");
   o.Real(" 10", x2);
   o.Real(" 20", y2);
-  o.Str("  0", "ENDSEC");
+  o.Lit("  0", "ENDSEC");
 }
 
 // The characters of one pattern length in the picture of group 3.
@@ -155,11 +155,11 @@ std::string Picture(const double* lengths, int count) {
 // A table's head; in the R13 form with its handle and marker (the tables'
 // handles follow those of the blocks and entities).
 void TableHead(Out& o, const char* name) {
-  o.Str("  0", "TABLE");
+  o.Lit("  0", "TABLE");
   o.Str("  2", name);
   if (DXF_R13Form()) {
     o.Handle(dxfout::kTableHandleMark);
-    o.Str("100", "AcDbSymbolTable");
+    o.Lit("100", "AcDbSymbolTable");
   }
 }
 
@@ -171,7 +171,7 @@ void WriteLineTypeBody(Out& o, CAD_LStyleStruct& s, double scale) {
   const int kind = s.LineType;
   const int count = kind == 2 || kind == 3 ? 2 : kind == 4 ? 4 : kind == 5 ? 6 : 0;
   if (count == 0) {
-    o.Str("  3", "実線");
+    o.Lit("  3", "実線");
     o.Line(" 73");
     o.Line("0");
     o.Line(" 40");
@@ -214,39 +214,39 @@ void WriteLineTypes(Out& o) {
                                                                                        : s.LineType == 5 ? 3 : -1;
       if (group < 0 || written[group]) continue;
       written[group] = true;
-      o.Str("  0", "LTYPE");
+      o.Lit("  0", "LTYPE");
       o.Str("  2", kGroupNames[group]);
     } else {
-      o.Str("  0", "LTYPE");
+      o.Lit("  0", "LTYPE");
       // Readers of the R13 form take the name inside the record's subclass.
       if (r13) {
         o.Handle(dxfout::kTableHandleMark);
-        o.Str("100", "AcDbSymbolTableRecord");
-        o.Str("100", "AcDbLinetypeTableRecord");
+        o.Lit("100", "AcDbSymbolTableRecord");
+        o.Lit("100", "AcDbLinetypeTableRecord");
       }
       o.Str("  2", LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str()).c_str());
     }
     WriteLineTypeBody(o, s, scale);
     if (okmd && written[0] && written[1] && written[2] && written[3]) break;
   }
-  o.Str("  0", "ENDTAB");
+  o.Lit("  0", "ENDTAB");
 }
 
 void WriteLayers(Out& o) {
   const bool r13 = DXF_R13Form();
-  o.Str("  0", "TABLE");
-  o.Str("  2", "LAYER");
+  o.Lit("  0", "TABLE");
+  o.Lit("  2", "LAYER");
   if (r13) o.Handle(dxfout::kTableHandleMark);
   o.Int(" 70", static_cast<int>(CLI_CountLayer(CLI_GetCurPlan())));
-  if (r13) o.Str("100", "AcDbSymbolTable");
+  if (r13) o.Lit("100", "AcDbSymbolTable");
   const DXF_LineTypeName* first = DXF_GetLineTypeNames();
   const std::string lineType = first ? first->DxfName : "CONTINUOUS";
   for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next) {
-    o.Str("  0", "LAYER");
+    o.Lit("  0", "LAYER");
     if (r13) {
       o.Handle(dxfout::kTableHandleMark);
-      o.Str("100", "AcDbSymbolTableRecord");
-      o.Str("100", "AcDbLayerTableRecord");
+      o.Lit("100", "AcDbSymbolTableRecord");
+      o.Lit("100", "AcDbLayerTableRecord");
     }
     o.Str("  2", r->Name);
     o.Line(" 70");
@@ -255,7 +255,7 @@ void WriteLayers(Out& o) {
     o.Line(" 62");
     o.Line("7");
   }
-  o.Str("  0", "ENDTAB");
+  o.Lit("  0", "ENDTAB");
 }
 
 void WriteTextStyles(Out& o) {
@@ -267,11 +267,11 @@ void WriteTextStyles(Out& o) {
   for (int i = 0; i < n; ++i) {
     CAD_FontStruct f{};
     CLI_GetFont(static_cast<LONG>(i), &f);
-    o.Str("  0", "STYLE");
+    o.Lit("  0", "STYLE");
     if (r13) {
       o.Handle(dxfout::kTableHandleMark);
-      o.Str("100", "AcDbSymbolTableRecord");
-      o.Str("100", "AcDbTextStyleTableRecord");
+      o.Lit("100", "AcDbSymbolTableRecord");
+      o.Lit("100", "AcDbTextStyleTableRecord");
     }
     o.Str("  2", dxfout::StyleName(Cut(f.Name, sizeof f.Name).c_str()).c_str());
     o.Line(" 70");
@@ -285,33 +285,33 @@ void WriteTextStyles(Out& o) {
     o.Line(" 71");
     o.Line("0");
     o.Real(" 42", f.Width);
-    o.Str("  3", "txt");
-    o.Str("  4", "BIGFONT");
+    o.Lit("  3", "txt");
+    o.Lit("  4", "BIGFONT");
   }
-  o.Str("  0", "ENDTAB");
+  o.Lit("  0", "ENDTAB");
 }
 
 void WriteTables(Out& o) {
-  o.Str("  0", "SECTION");
-  o.Str("  2", "TABLES");
+  o.Lit("  0", "SECTION");
+  o.Lit("  2", "TABLES");
   if (DXF_R13Form()) {
-    o.Str("  0", "TABLE");
-    o.Str("  2", "APPID");
-    o.Str("  5", "9");
-    o.Str("100", "AcDbSymbolTable");
-    o.Str("  0", "APPID");
-    o.Str("  5", "10");
-    o.Str("100", "AcDbSymbolTableRecord");
-    o.Str("100", "AcDbRegAppTableRecord");
-    o.Str("  2", "ACAD");
+    o.Lit("  0", "TABLE");
+    o.Lit("  2", "APPID");
+    o.Lit("  5", "9");
+    o.Lit("100", "AcDbSymbolTable");
+    o.Lit("  0", "APPID");
+    o.Lit("  5", "10");
+    o.Lit("100", "AcDbSymbolTableRecord");
+    o.Lit("100", "AcDbRegAppTableRecord");
+    o.Lit("  2", "ACAD");
     o.Line(" 70");
     o.Line("0");
-    o.Str("  0", "ENDTAB");
+    o.Lit("  0", "ENDTAB");
   }
   WriteLineTypes(o);
   WriteLayers(o);
   WriteTextStyles(o);
-  o.Str("  0", "ENDSEC");
+  o.Lit("  0", "ENDSEC");
 }
 
 bool Fail() {
