@@ -8,15 +8,22 @@ namespace host {
 
 namespace {
 using Reader = int (*)(char*, LONG, LONG, int);
+using Saver = int (*)(char*);
+
+// The converter's DXF export takes the path alone; Save As passes a second
+// argument that no writer uses.
+Saver g_dxfSave = nullptr;
+int DxfWriter(char* path, int) { return g_dxfSave ? g_dxfSave(path) : 1; }
 }  // namespace
 
 int RegisterDrawingTypes() {
-  // The readers as g++ names them: int (char*, LONG, LONG, int).
+  // The readers and the DXF writer as g++ names them: int (char*, LONG,
+  // LONG, int) and int (char*).
   struct Type {
-    const char *name, *pattern, *entry;
+    const char *name, *pattern, *entry, *saver;
   } const types[] = {
-      {"DXFﾌｧｲﾙ", "*.dxf", "_Z8DXF_mainPciii"},
-      {"DWGﾌｧｲﾙ", "*.dwg", "_Z8DWG_mainPciii"},
+      {"DXFﾌｧｲﾙ", "*.dxf", "_Z8DXF_mainPciii", "_Z8DXF_savePc"},
+      {"DWGﾌｧｲﾙ", "*.dwg", "_Z8DWG_mainPciii", nullptr},
   };
   int registered = 0;
   for (LONG i = 0; i < App.CountDll(); ++i) {
@@ -25,7 +32,11 @@ int RegisterDrawingTypes() {
     for (const Type& t : types) {
       Reader reader = reinterpret_cast<Reader>(reinterpret_cast<void*>(GetProcAddress(module, t.entry)));
       if (!reader) continue;
-      CLI_RegisterFileType(const_cast<char*>(t.name), const_cast<char*>(t.pattern), reader, nullptr, 1);
+      Saver saver =
+          t.saver ? reinterpret_cast<Saver>(reinterpret_cast<void*>(GetProcAddress(module, t.saver))) : nullptr;
+      if (saver) g_dxfSave = saver;
+      CLI_RegisterFileType(const_cast<char*>(t.name), const_cast<char*>(t.pattern), reader,
+                           saver ? DxfWriter : nullptr, 1);
       ++registered;
     }
     if (registered) break;

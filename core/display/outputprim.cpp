@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/classlib/gdi.h"
@@ -26,6 +27,9 @@ struct OutputState {
   bool beginPending = false, endPending = false;
   CAD_OutputPrimAttr attr;
   double originX = 0.0, originY = 0.0;  // subtracted from kinds 1 to 15
+  std::vector<std::string> texts;        // of the text records, in order
+  size_t textCursor = 0;
+  std::vector<char> text{'\0'};         // the last text element's
 };
 
 OutputState& State() {
@@ -36,6 +40,10 @@ OutputState& State() {
 }  // namespace
 
 const CAD_OutputPrimAttr& CAD_OutputAttr() { return State().attr; }
+
+void CAD_NoteOutputText(const char* text) { State().texts.emplace_back(text ? text : ""); }
+
+char* CAD_OutputText() { return State().text.data(); }
 
 void CAD_SetOutputOrigin(double x, double y) {
   State().originX = x;
@@ -77,6 +85,9 @@ LONG CAD_FileData::GetOutputPrim() {
 LONG CAD_FileData::StartOutputPrimData(LONG primIndex) {
   OutputState& s = State();
   CAD_OutputRecords().Clear();
+  s.texts.clear();
+  s.textCursor = 0;
+  s.text.assign(1, '\0');
   s.elementCursor = 0;
   CAD_WindowData* w = CurWindow;
   CAD_PrimRec p;
@@ -160,6 +171,12 @@ int16_t CAD_FileData::GetOutputPrimData(double* values) {
       v[1] -= s.originY;
     }
     if (values) std::memcpy(values, v, sizeof(double) * 7);
+    if (r.Kind == 5) {
+      const std::string t = s.textCursor < s.texts.size() ? s.texts[s.textCursor] : std::string();
+      ++s.textCursor;
+      s.text.assign(t.begin(), t.end());
+      s.text.push_back('\0');
+    }
     return static_cast<int16_t>(r.Kind);
   }
   if (s.begunObject >= 0 && s.endPending) {

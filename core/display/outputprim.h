@@ -29,3 +29,9 @@ struct CAD_OutputPrimAttr {
 const CAD_OutputPrimAttr& CAD_OutputAttr();
 // The point subtracted from the first two values of kinds 1 to 15.
 void CAD_SetOutputOrigin(double x, double y);
+// The text of a text record (kind 5), noted as the record is made, in the
+// records' order.
+void CAD_NoteOutputText(const char* text);
+// The text of the last text element read, in a buffer the caller may
+// change; lines end in CR LF.
+char* CAD_OutputText();

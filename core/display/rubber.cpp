@@ -20,6 +20,7 @@
 #include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_split.h"
+#include "core/display/outputprim.h"
 #include "platform/base/sjis.h"
 #include "platform/windows.h"
 
@@ -656,6 +657,7 @@ void CAD_WindowData::InvalidateTextArea(double x, double y, double angle, double
                                         double /*ratio*/) {
   if (m_recordMode) {
     AddOutputRecord(5, 4, x, y, angle, double(alignment));
+    CAD_NoteOutputText("");
     return;
   }
   if (!CurGdi) return;

@@ -13,6 +13,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
+#include "core/display/outputprim.h"
 #include "platform/base/sjis.h"
 
 // The neutral font selected while the text font is made again, so that the
@@ -295,6 +296,7 @@ bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX,
                                int alignment, double scaleDivisor, double* div) {
   if (m_recordMode) {
     AddOutputRecord(5, 4, x, y, angle, double(alignment));
+    CAD_NoteOutputText(text);
     return false;
   }
   if (!CurGdi || !text) return false;

@@ -4,6 +4,7 @@
 
 #include "core/api/shellsvc.h"
 #include "platform/base/sjis.h"
+#include "plugins/convix/dxfout/exportdlg.h"
 #include "plugins/convix/importdlg.h"
 
 DXF_ConvertStateType DXF_ConvertState;
@@ -81,6 +82,16 @@ int DWG_saveR12(char* path, int) {
   if (g_running || !g_dialogs.Export) return 1;
   DXF_ConvertState.FlxFlag = 0;
   return g_dialogs.Export(CVX_DWG, path ? path : "") == 0 ? 0 : 1;
+}
+
+int DXF_save(char* path) {
+  if (g_running) return 1;
+  return CVX_ExportDxf(CVX_DXF, path ? path : "");
+}
+
+int OKMD_save(char* path) {
+  if (g_running) return 1;
+  return CVX_ExportDxf(CVX_OKMD, path ? path : "");
 }
 
 char* DXFgetDefaultName(char* path) {

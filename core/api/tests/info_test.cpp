@@ -143,6 +143,28 @@ TEST_F(Info, TheOutputWalkBracketsAnObjectAndMovesByTheOrigin) {
   CLI_OutputOrigin(0, 0);
 }
 
+// A text element of the walk brings its text, lines ending in CR LF.
+TEST_F(Info, TheOutputWalkGivesEachTextElementItsText) {
+  CAD_FileData* file = CurFile;
+  ASSERT_EQ(CLI_SetCurPlan(planA_), 0);
+  file->SetCurLayerIdx(static_cast<int16_t>(CLI_GetLayerIdx(planA_, 0)));
+  CLI_OutputOrigin(0, 0);
+  for (const char* text : {"一階\r\nPLAN", "B"}) {
+    LONG p = file->InsertPrim();
+    file->SetCurPrim(p);
+    file->DrawText(10, 10, 0, text, 0x41);
+  }
+  ASSERT_EQ(CLI_StartOutputPrim(), 0);
+  std::vector<std::string> texts;
+  for (LONG prim; (prim = CLI_GetOutputPrim()) >= 0;) {
+    ASSERT_EQ(CLI_StartOutputPrimData(prim), 0);
+    double v[7];
+    for (int16_t c; (c = CLI_GetOutputPrimData(v)) != 0;)
+      if (c == 5) texts.push_back(CLI_GetOutputPrimText());
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"一階\r\nPLAN", "B"}));
+}
+
 TEST_F(Info, LayerDataTakesTheProjectsSettingsWhereTheLayerLeavesThemOpen) {
   ASSERT_EQ(CLI_SetCurPlan(planA_), 0);
   CAD_ProjectInfo info;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,5 +136,20 @@ class ConvixTest : public cmdtest::ViewTest {
 };
 
 inline bool Same(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// The lines a command prints (python3-ezdxf, ogrinfo and the like).
+inline std::vector<std::string> Lines(const std::string& command) {
+  std::vector<std::string> out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char line[8192];
+  while (std::fgets(line, sizeof line, p)) {
+    std::string s = line;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    out.push_back(s);
+  }
+  pclose(p);
+  return out;
+}
 
 }  // namespace convixtest

@@ -22,20 +22,6 @@ namespace {
 
 const std::string kChecker = std::string(TEKUMA_TEST_DATA) + "/dxfcheck.py";
 
-// The lines a command prints.
-std::vector<std::string> Lines(const std::string& command) {
-  std::vector<std::string> out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char line[4096];
-  while (std::fgets(line, sizeof line, p)) {
-    std::string s = line;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    out.push_back(s);
-  }
-  pclose(p);
-  return out;
-}
 
 // The shared samples beside the tree (or where TEKUMA_DXF_SAMPLES says).
 std::string SamplesFolder() {

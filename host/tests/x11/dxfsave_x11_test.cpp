@@ -1,0 +1,109 @@
+// Saving a drawing for other CAD systems as a person does it: a line drawn
+// through the menus, File → Save As with a DXF name typed, the converter's
+// export dialog confirmed and its warning answered by real input; the file
+// is then judged by ezdxf.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "host/tests/x11/session.h"
+#include "platform/base/encoding.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/presenter.h"
+#include "platform/user/script.h"
+
+namespace {
+
+using namespace x11app;
+
+const char kExportTitle[] = "ＤＸＦファイル保存";
+
+// The export dialog (the progress window of the same caption has no OK).
+BOOL CALLBACK IsExportDialog(HWND h, LPARAM param) {
+  char title[64] = {};
+  GetWindowTextA(h, title, sizeof title);
+  if (std::string(title) != kExportTitle || !IsWindowVisible(h) || !GetDlgItem(h, 11)) return TRUE;
+  *reinterpret_cast<HWND*>(param) = h;
+  return FALSE;
+}
+HWND ExportDialog() {
+  HWND found = nullptr;
+  EnumWindows(IsExportDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The xdotool commands that click a control of the export dialog.
+std::string ClickControl(int id) {
+  HWND dlg = ExportDialog();
+  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+  if (!c) return std::string();
+  RECT r, wr;
+  GetWindowRect(c, &r);
+  GetWindowRect(dlg, &wr);
+  RECT a = present::ShownArea(dlg);
+  return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(kExportTitle) +
+         "$' | head -1); xdotool mousemove --window $D " + N(r.left + 8 - wr.left - a.left) + " " +
+         N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click 1";
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+void SaveAsDxf(Session& s) {
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string dxf = s.Dir() + "/plan.dxf";
+  const std::string winDxf = winpath::ToWindows(dxf);
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  std::string plan;
+  const bool ran = s.Run({
+      Step{"File, Save As", [clicks] { return clicks; },
+           [] {
+             HWND h = GetForegroundWindow();
+             char title[128] = {};
+             if (h) GetWindowTextA(h, title, sizeof title);
+             return h && std::string(title).find("保存") != std::string::npos;
+           }},
+      Step{"the DXF name", [winDxf] { return "sleep 0.5; xdotool type --delay 30 '" + winDxf + "'; sleep 0.3; xdotool key Return"; },
+           [] { return ExportDialog() != nullptr; }},
+      Step{"OK",
+           [&] {
+             char text[100] = {};
+             GetDlgItemTextA(ExportDialog(), 1000, text, sizeof text);
+             plan = text;
+             return ClickControl(11);
+           },
+           [] { return !ExportDialog() && FindWindowA(nullptr, "Warning"); }},
+      // The project's own line styles and fonts have Japanese names: go on.
+      Step{"the warning's OK", [] { return std::string("sleep 0.5; xdotool key Return"); },
+           [dxf] { return !FindWindowA(nullptr, "Warning") && Exists(dxf); }},
+  });
+  std::string shown;
+  for (const script::Shown& p : script::History()) shown += p.kind + ":" + p.caption + ":" + p.text + "\n";
+  ASSERT_TRUE(ran) << shown;
+  EXPECT_FALSE(plan.empty());
+  const std::string checked =
+      Output("/usr/bin/python3 -c \"import ezdxf,sys\ndoc=ezdxf.readfile(sys.argv[1],encoding='cp932')\n"
+             "a=doc.audit()\nprint(doc.dxfversion,len(a.errors),' '.join(e.dxftype() for e in doc.modelspace()))\" '" +
+             dxf + "' 2>&1");
+  EXPECT_EQ(checked, "AC1009 0 LINE\n");
+}
+
+TEST(X11DxfSave, SaveAsWritesADrawnPlanAsDxfThroughTheExportDialog) { InChild("dxfsave", true, SaveAsDxf); }
+
+}  // namespace

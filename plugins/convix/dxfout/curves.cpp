@@ -1,0 +1,292 @@
+// TEXT (one entity a line), SPLINE and ELLIPSE output, and the font list
+// "DXF.FNT" that the texts note their fonts in.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/api/dtptext.h"
+#include "core/api/info.h"
+#include "core/api/planlayer.h"
+#include "core/api/styles.h"
+#include "core/geometry/sge_positions.h"
+#include "core/geometry/sge_spline.h"
+#include "core/geometry/sge_split.h"
+#include "platform/base/sjis.h"
+#include "platform/windows.h"
+#include "plugins/convix/dxfout/out.h"
+#include "plugins/convix/dxfout/writer.h"
+#include "plugins/convix/maps.h"
+
+namespace dxfout {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307;
+
+struct RunCache {
+  bool baseRead = false;
+  double base = 1.0;
+  std::map<short, FontInfo> fonts;
+};
+RunCache& Cache() {
+  static RunCache c;
+  return c;
+}
+
+bool HasDoubleByte(const std::string& line) {
+  for (const char* p = line.c_str(); *p; p = sjis::Next(p))
+    if (sjis::IsLead(*p) && p[1] != '\0') return true;
+  return false;
+}
+
+// The lines of a text: split at CR LF, a bare CR and a bare LF alike.
+std::vector<std::string> Lines(const char* text) {
+  std::vector<std::string> lines(1);
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\r' || *p == '\n') {
+      if (*p == '\r' && p[1] == '\n') ++p;
+      lines.emplace_back();
+      continue;
+    }
+    lines.back() += *p;
+  }
+  return lines;
+}
+
+double WidthFactor(const CAD_FontStruct& f) { return f.Size != 0.0 ? f.Width / f.Size : 1.0; }
+
+const DXF_ConvOptionsRec* Options() { return DXF_GetOptions(); }
+
+}  // namespace
+
+std::string StyleName(const char* fontName) {
+  for (const DXF_FontName* r = DXF_GetFontNames(); r; r = r->next)
+    if (std::strcmp(r->FontName, fontName) == 0) return r->ExternalName;
+  return fontName;
+}
+
+void ResetRunCache() { Cache() = RunCache(); }
+
+double BaseLayerScale() {
+  RunCache& c = Cache();
+  if (!c.baseRead) {
+    CLI_LayerStruct l{};
+    c.base = CLI_GetLayerData(CLI_GetBaseLayer(), &l) == 0 ? l.Scale : 1.0;
+    c.baseRead = true;
+  }
+  return c.base;
+}
+
+const FontInfo& FontOf(short fontId) {
+  auto it = Cache().fonts.find(fontId);
+  if (it != Cache().fonts.end()) return it->second;
+  FontInfo info{};
+  info.found = CLI_GetFont(fontId, &info.font) == 0;
+  if (info.found) info.style = StyleName(std::string(info.font.Name, strnlen(info.font.Name, sizeof info.font.Name)).c_str());
+  return Cache().fonts.emplace(fontId, info).first->second;
+}
+
+int WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short fontId, std::vector<short>& notedFonts) {
+  const FontInfo& info = FontOf(fontId);
+  if (!text || !info.found) return -1;
+  const CAD_FontStruct& font = info.font;
+  int color = a.ColorNumber;
+  if (font.Color != 0) color = DXF_ColorNumber(font.Color);
+  const double b = BaseLayerScale(), s = a.LayerScale;
+  double h = font.Size;
+  if (font.SizeType == 2)
+    h *= b;
+  else if (b != s && s != 0.0)
+    h = h * b / s;
+  double w = 0, th = 0;
+  CLI_DtpGetTextRect(text, 0, fontId, 4, &w, &th);
+  const int code = static_cast<int>(d[3]);
+  const int horizontal = code & 0x0F, vertical = code & 0xF0;
+  int g72 = 0, g73 = 2;
+  double x = d[0], y = d[1];
+  if (horizontal == 2) g72 = 1, x = d[0] - w / 2 * s;
+  if (horizontal == 4) g72 = 2, x = d[0] - w * s;
+  if (vertical == 0x10)
+    g73 = 3, y = d[1] - th * s;
+  else if (vertical == 0x40)
+    g73 = 1, y = d[1];
+  else
+    g73 = 2, y = d[1] - th / 2 * s;
+  double ax = x, ay = y;
+  SGE_PosRotPnt_02(d[0], d[1], x, y, d[2], &ax, &ay);
+  const std::string& style = info.style;
+  const double degrees = d[2] / kTwoPi * 360.0;
+  const bool turned = std::fabs(degrees) > 0.0001;
+  const std::vector<std::string> lines = Lines(text);
+  text[0] = '\0';
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.empty()) continue;
+    o.Lit("  0", "TEXT");
+    o.Str("  8", a.LayerName.c_str());
+    o.Int(" 62", color);
+    if (DXF_R13Form()) {
+      o.Lit("100", "AcDbEntity");
+      o.Lit("100", "AcDbText");
+      o.Handle();
+    }
+    double fx = ax, fy = ay - static_cast<double>(n) * h, sx = d[0], sy = d[1] - static_cast<double>(n) * h;
+    if (n > 0 && turned) {
+      SGE_PosRotPnt_02(ax, ay, fx, fy, d[2], &fx, &fy);
+      SGE_PosRotPnt_02(d[0], d[1], sx, sy, d[2], &sx, &sy);
+    }
+    o.Real(" 10", fx);
+    o.Real(" 20", fy);
+    o.Str("  1", line.c_str());
+    o.Real(" 40", h);
+    if (turned) o.Real(" 50", degrees);
+    o.Real(" 41", WidthFactor(font) * (HasDoubleByte(line) ? 2.0 : 1.0));
+    o.Str("  7", style.c_str());
+    o.Int(" 72", g72);
+    o.Int(" 73", g73);
+    o.Real(" 11", sx);
+    o.Real(" 21", sy);
+  }
+  notedFonts.push_back(fontId);
+  return 0;
+}
+
+void NoteFonts(const std::vector<short>& notes) {
+  // What each text's write of its entry would leave: an entry found keeps
+  // its first number as the height, a new one takes the font's; after one
+  // write the first number is the font's height.
+  struct Entry {
+    bool valid;
+    double first;
+    CAD_FontStruct font;
+    double height;
+    double widthFactor;
+  };
+  std::map<std::string, Entry> entries;
+  std::vector<std::string> order;
+  const std::string path = CVX_MapPath("DXF.FNT");
+  for (short id : notes) {
+    CAD_FontStruct font{};
+    if (CLI_GetFont(id, &font) != 0) continue;
+    const std::string style = StyleName(std::string(font.Name, strnlen(font.Name, sizeof font.Name)).c_str());
+    auto it = entries.find(style);
+    if (it == entries.end()) {
+      Entry e{};
+      char value[256] = {};
+      GetPrivateProfileStringA("Font-List", style.c_str(), "", value, sizeof value, path.c_str());
+      float f[4];
+      int i1, i2;
+      char word[256];
+      e.valid = value[0] && std::sscanf(value, "%f%f%f%f%d%d%255s", &f[0], &f[1], &f[2], &f[3], &i1, &i2, word) == 7;
+      e.first = e.valid ? f[0] : 0.0;
+      it = entries.emplace(style, e).first;
+      order.push_back(style);
+    }
+    Entry& e = it->second;
+    e.height = e.valid ? e.first : font.Size;
+    e.widthFactor = WidthFactor(font);
+    e.font = font;
+    sjis::CopyBounded(e.font.Name, sizeof e.font.Name, style.c_str());
+    char printed[400];
+    std::snprintf(printed, sizeof printed, "%f", font.Size);
+    e.first = static_cast<float>(std::strtod(printed, nullptr));
+    e.valid = true;
+  }
+  for (const std::string& style : order) {
+    Entry& e = entries[style];
+    DXF_WriteFontListEntry(&e.font, e.height, e.widthFactor);
+  }
+}
+
+void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
+  const int n = run.Count();
+  if (n <= 2) return;
+  if (DXF_R13Form()) {
+    o.Lit("  0", "SPLINE");
+    o.Lit("100", "AcDbEntity");
+    o.Str("  8", a.LayerName.c_str());
+    o.Lit("100", "AcDbSpline");
+    o.Str("  6", a.LineTypeName.c_str());
+    o.Handle();
+    o.Int(" 62", a.ColorNumber);
+    o.Line(" 70");
+    o.Line("8");
+    o.Line(" 71");
+    o.Line("2");
+    // The knots of a clamped curve of degree 2: readers refuse a spline of
+    // control points without them.
+    o.Int(" 72", n + 3);
+    o.Int(" 73", n);
+    o.Line(" 74");
+    o.Line("0");
+    o.Line(" 42");
+    o.Line("0.0");
+    o.Line(" 43");
+    o.Line("0.0");
+    for (int i = 0; i < n + 3; ++i) o.Real(" 40", i < 3 ? 0.0 : i >= n ? n - 2.0 : i - 2.0);
+    for (int i = 0; i < n; ++i) {
+      o.Real("  10", run.xy[2 * i]);
+      o.Real("  20", run.xy[2 * i + 1]);
+    }
+    return;
+  }
+  const DXF_ConvOptionsRec* opt = Options();
+  const int m = (opt ? opt->Spline : 10) * n;
+  std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) x[i] = run.xy[2 * i], y[i] = run.xy[2 * i + 1];
+  std::vector<double> cx(static_cast<size_t>(m) + 1), cy(static_cast<size_t>(m) + 1);
+  std::vector<int> spans(static_cast<size_t>(n) + 1);
+  if (SGE_CreateSplin_02(n, x.data(), y.data(), m, cx.data(), cy.data(), spans.data()) != 0) return;
+  Run curve;
+  for (int i = 0; i <= m; ++i) {
+    curve.xy.push_back(cx[i]);
+    curve.xy.push_back(cy[i]);
+  }
+  WriteRuns(o, a, {curve});
+}
+
+void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ellipses) {
+  for (const EllipseRec& r : ellipses) {
+    const double l2 = r.AX * r.AX + r.AY * r.AY;
+    // A zero axis or an eccentricity outside 0 to 1 has no ellipse to write.
+    if (!(l2 > 0.0) || !(r.Eccentricity >= 0.0 && r.Eccentricity < 1.0)) continue;
+    if (DXF_R13Form()) {
+      o.Lit("  0", "ELLIPSE");
+      o.Lit("100", "AcDbEntity");
+      o.Str("  8", a.LayerName.c_str());
+      o.Lit("100", "AcDbEllipse");
+      o.Handle();
+      o.Str("  6", a.LineTypeName.c_str());
+      o.Int(" 62", a.ColorNumber);
+      o.Real("  10", r.CX);
+      o.Real("  20", r.CY);
+      o.Real("  11", r.AX);
+      o.Real("  21", r.AY);
+      o.Real("  40", std::sqrt((1 - r.Eccentricity * r.Eccentricity) * l2) / std::sqrt(l2));
+      o.Real("  41", r.Start);
+      o.Real("  42", r.Start + r.Sweep);
+      continue;
+    }
+    const DXF_ConvOptionsRec* opt = Options();
+    const int n = opt ? opt->Ellipse : 20;
+    if (n < 1) continue;
+    std::vector<double> x(static_cast<size_t>(n) + 2), y(static_cast<size_t>(n) + 2);
+    double centre[2] = {r.CX, r.CY}, axis[2] = {r.AX, r.AY};
+    Run run;
+    if (r.Sweep == 0.0) {
+      if (SGE_SplitEllipse_02(centre, axis, r.Eccentricity, n, x.data(), y.data()) != 0) continue;
+      for (int i = 0; i < n; ++i) run.xy.insert(run.xy.end(), {x[i], y[i]});
+      run.xy.insert(run.xy.end(), {x[0], y[0]});
+    } else {
+      int count = n;
+      if (SGE_SplitEArc_02(centre, axis, r.Start, r.Sweep, r.Eccentricity, &count, x.data(), y.data()) != 0) continue;
+      for (int i = 0; i < count && i < n + 2; ++i) run.xy.insert(run.xy.end(), {x[i], y[i]});
+    }
+    WriteRuns(o, a, {run});
+  }
+}
+
+}  // namespace dxfout

@@ -1,0 +1,155 @@
+// The pieces the DXF writer's files share: a buffer of group lines (every
+// line ended by CR LF, reals with six decimals as the C run-time printed
+// them, handles left as marks that the run numbers when it puts the buffers
+// together), the attributes of the prim being written and its collected
+// runs, arcs and ellipses.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/database/records.h"
+
+namespace dxfout {
+
+// Stand for a handle in a buffer; no written value holds a control byte.
+// Blocks and entities take the counter's handles in writing order, the
+// tables of the R13 form those after them.
+constexpr char kHandleMark = '\x01';
+constexpr char kTableHandleMark = '\x02';
+
+// Group lines are appended whole: a file holds millions of them.
+class Out {
+ public:
+  // A line as it stands ("  0", "SECTION").
+  void Line(const char* text) { Put(text, std::strlen(text)); }
+  template <size_t N>
+  void Line(const char (&text)[N]) {
+    Put(text, N - 1);
+  }
+  // A group code and its text value; control bytes of the value become blanks.
+  template <size_t N>
+  void Str(const char (&code)[N], const char* value) {
+    Put(code, N - 1);
+    Value(value ? value : "");
+  }
+  // A group whose value is a literal of the writer's own (no byte to clean).
+  template <size_t N, size_t M>
+  void Lit(const char (&code)[N], const char (&value)[M]) {
+    Put(code, N - 1);
+    Put(value, M - 1);
+  }
+  template <size_t N>
+  void Int(const char (&code)[N], int value) {
+    Put(code, N - 1);
+    IntValue(value);
+  }
+  template <size_t N>
+  void Real(const char (&code)[N], double value) {
+    Put(code, N - 1);
+    RealValue(value, false);
+  }
+  // A gap of a line type: "-" before the printed length.
+  template <size_t N>
+  void NegReal(const char (&code)[N], double value) {
+    Put(code, N - 1);
+    RealValue(value, true);
+  }
+  // "  5" and a handle numbered when the file is put together.
+  void Handle(char mark = kHandleMark) {
+    const char h[] = {' ', ' ', '5', '\r', '\n', mark, '\r', '\n'};
+    s_.append(h, sizeof h);
+  }
+  std::string& Text() { return s_; }
+
+ private:
+  // The text and its line end.
+  void Put(const char* text, size_t n) {
+    s_.append(text, n);
+    s_.append("\r\n", 2);
+  }
+  void Value(const char* value);
+  void IntValue(int value);
+  void RealValue(double value, bool negative);
+  std::string s_;
+};
+
+// Writes text with each handle mark replaced by the next handle
+// (DXF_NextHandle) in lower-case hexadecimal; false when a write failed.
+bool WriteResolved(std::FILE* f, const std::string& text, char mark);
+
+struct Run {
+  std::vector<double> xy;  // x, y pairs
+  int Count() const { return static_cast<int>(xy.size() / 2); }
+};
+struct ArcRec {
+  double CX, CY, Radius, Start, End;  // counter-clockwise from Start to End
+};
+struct EllipseRec {
+  double CX, CY, AX, AY, Start, Sweep, Eccentricity;  // Sweep 0: whole
+};
+
+// What the prim preparation gives.
+struct PrimAttr {
+  std::string LayerName;
+  int ColorNumber = 1;
+  std::string LineTypeName;
+  short LayerId = 0;
+  double LayerScale = 1.0;
+};
+
+// What a run looks up once: the base layer's scale, and each font's record
+// and style name (the font map is loaded once, at the name check).
+void ResetRunCache();
+double BaseLayerScale();
+struct FontInfo {
+  bool found;
+  CAD_FontStruct font;
+  std::string style;
+};
+const FontInfo& FontOf(short fontId);
+
+// The collected geometry of one prim in one walk.
+// A run that took spline points is a spline's control points.
+struct Collected {
+  std::vector<Run> runs;
+  std::vector<bool> spline;
+  std::vector<ArcRec> arcs;
+  std::vector<EllipseRec> ellipses;
+  void Clear() {
+    runs.clear();
+    spline.clear();
+    arcs.clear();
+    ellipses.clear();
+  }
+};
+
+// The entity writers (walks.cpp).
+void WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, double y2);
+void WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r);
+void WritePoint(Out& o, const PrimAttr& a, double x, double y);
+void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc);
+void WriteRuns(Out& o, const PrimAttr& a, const std::vector<Run>& runs);
+void WriteChains(Out& o, const PrimAttr& a, const std::vector<Run>& runs, const std::vector<ArcRec>& arcs);
+// Runs, arcs, ellipses and the spline of a prim, as every walk writes them.
+void WriteCollected(Out& o, const PrimAttr& a, const Collected& c);
+
+// curves.cpp. The text is changed in place. The font is noted in
+// notedFonts (for DXF.FNT, written once a font at the run's end).
+int WriteText(Out& o, const PrimAttr& a, char* text, const double* element, short fontId,
+              std::vector<short>& notedFonts);
+void WriteSpline(Out& o, const PrimAttr& a, const Run& run);
+void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ellipses);
+// Writes DXF.FNT as one text of each font in notes (in order) would have.
+void NoteFonts(const std::vector<short>& notes);
+// The style name of a font: its name through the font map.
+std::string StyleName(const char* fontName);
+
+// walks.cpp: BLOCKS and ENTITIES from one output iteration, as pieces in
+// the file's order.
+void WriteBlocksAndEntities(std::vector<std::string>& pieces);
+
+}  // namespace dxfout

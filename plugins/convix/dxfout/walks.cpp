@@ -1,0 +1,674 @@
+// BLOCKS and ENTITIES: the walks over the output prims (hatching and
+// dimension blocks, part blocks, ordinary entities) and the LINE, CIRCLE,
+// POINT, ARC and POLYLINE writers with the joining of two runs and an arc.
+//
+// The output iteration runs once; each prim's elements are read once and
+// given to the three walks in turn, each writing into its own buffer, so
+// the file holds what three iterations would have written.
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/api/drawing.h"
+#include "core/api/frame.h"
+#include "core/api/info.h"
+#include "core/api/planlayer.h"
+#include "core/api/styles.h"
+#include "core/api/windows.h"
+#include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/dxfout/out.h"
+#include "plugins/convix/dxfout/writer.h"
+#include "plugins/convix/maps.h"
+#include "plugins/convix/progress.h"
+
+namespace dxfout {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307;
+constexpr double kTwoPiSweep = 6.283185308;
+constexpr double kNear = 0.0001;
+
+void Entity(Out& o, const char* name, const PrimAttr& a, bool lineType, const char* subclass) {
+  o.Str("  0", name);
+  o.Str("  8", a.LayerName.c_str());
+  if (lineType) o.Str("  6", a.LineTypeName.c_str());
+  o.Int(" 62", a.ColorNumber);
+  if (DXF_R13Form()) {
+    o.Lit("100", "AcDbEntity");
+    o.Str("100", subclass);
+    o.Handle();
+  }
+}
+
+// One vertex of a POLYLINE: a line node or an arc node.
+struct Node {
+  bool arc;
+  double x1, y1, x2, y2;  // line
+  ArcRec a;
+};
+
+void ArcEnds(const ArcRec& a, double* s, double* e) {
+  double sweep = a.End - a.Start;
+  if (sweep < 0) sweep += kTwoPiSweep;
+  s[0] = a.CX + a.Radius * std::cos(a.Start);
+  s[1] = a.CY + a.Radius * std::sin(a.Start);
+  e[0] = a.CX + a.Radius * std::cos(a.Start + sweep);
+  e[1] = a.CY + a.Radius * std::sin(a.Start + sweep);
+}
+
+void Vertex(Out& o, const PrimAttr& a, double x, double y) {
+  o.Lit("  0", "VERTEX");
+  o.Str("  8", a.LayerName.c_str());
+  if (DXF_R13Form()) {
+    o.Lit("100", "AcDbEntity");
+    o.Lit("100", "AcDbVertex");
+    o.Handle();
+  }
+  o.Real(" 10", x);
+  o.Real(" 20", y);
+}
+
+void ZeroBulge(Out& o) {
+  o.Line(" 42");
+  o.Line("0.0");
+}
+
+void WriteVertices(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
+  bool valid = false;
+  double px = 0, py = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const Node& n = nodes[i];
+    if (n.arc) {
+      double s[2], e[2];
+      ArcEnds(n.a, s, e);
+      double sweep = n.a.End - n.a.Start;
+      if (sweep < 0) sweep += kTwoPiSweep;
+      const double bulge = std::tan(sweep / 4);
+      Vertex(o, a, s[0], s[1]);
+      if (std::fabs(bulge) > kNear) o.Real(" 42", bulge);
+      valid = false;
+      continue;
+    }
+    const bool same = valid && std::fabs(n.x1 - px) < kNear && std::fabs(n.y1 - py) < kNear;
+    const bool arcNext = i + 1 < nodes.size() && nodes[i + 1].arc;
+    if (same || arcNext) continue;
+    Vertex(o, a, n.x1, n.y1);
+    ZeroBulge(o);
+    px = n.x1, py = n.y1, valid = true;
+  }
+  if (!nodes.empty()) {
+    const Node& last = nodes.back();
+    if (last.arc) {
+      double s[2], e[2];
+      ArcEnds(last.a, s, e);
+      Vertex(o, a, e[0], e[1]);
+      ZeroBulge(o);
+    } else if (!(valid && std::fabs(last.x2 - px) < kNear && std::fabs(last.y2 - py) < kNear)) {
+      Vertex(o, a, last.x2, last.y2);
+      ZeroBulge(o);
+    }
+  }
+  o.Lit("  0", "SEQEND");
+}
+
+void WritePolyline(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
+  if (nodes.empty()) return;
+  o.Lit("  0", "POLYLINE");
+  o.Str("  8", a.LayerName.c_str());
+  o.Str("  6", a.LineTypeName.c_str());
+  if (DXF_R13Form()) {
+    o.Lit("100", "AcDbEntity");
+    o.Lit("100", "AcDb2dPolyline");
+    o.Handle();
+  }
+  o.Line(" 66");
+  o.Line("1");
+  o.Int(" 62", a.ColorNumber);
+  o.Line(" 10");
+  o.Line("0");
+  o.Line(" 20");
+  o.Line("0");
+  o.Line(" 70");
+  o.Line("0");
+  WriteVertices(o, a, nodes);
+}
+
+void RunNodes(const Run& r, std::vector<Node>& nodes) {
+  const int n = r.Count();
+  for (int k = 0; k < n; ++k) {
+    Node node{};
+    node.x1 = r.xy[2 * k], node.y1 = r.xy[2 * k + 1];
+    if (k > 0) node.x2 = node.x1, node.y2 = node.y1;
+    nodes.push_back(node);
+  }
+}
+
+void RunAsEntity(Out& o, const PrimAttr& a, const Run& r) {
+  const int n = r.Count();
+  if (n < 2) return;
+  if (n == 2) return WriteLine(o, a, r.xy[0], r.xy[1], r.xy[2], r.xy[3]);
+  std::vector<Node> nodes;
+  for (int i = 0; i + 1 < n; ++i) {
+    Node node{};
+    node.x1 = r.xy[2 * i], node.y1 = r.xy[2 * i + 1];
+    if (i + 2 == n) node.x2 = r.xy[2 * (n - 1)], node.y2 = r.xy[2 * (n - 1) + 1];
+    nodes.push_back(node);
+  }
+  WritePolyline(o, a, nodes);
+}
+
+}  // namespace
+
+void WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, double y2) {
+  Entity(o, "LINE", a, true, "AcDbLine");
+  o.Real(" 10", x1);
+  o.Real(" 20", y1);
+  o.Real(" 11", x2);
+  o.Real(" 21", y2);
+}
+
+void WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r) {
+  Entity(o, "CIRCLE", a, true, "AcDbCircle");
+  o.Real(" 10", cx);
+  o.Real(" 20", cy);
+  o.Real(" 40", r);
+}
+
+void WritePoint(Out& o, const PrimAttr& a, double x, double y) {
+  Entity(o, "POINT", a, false, "AcDbPoint");
+  o.Real(" 10", x);
+  o.Real(" 20", y);
+}
+
+void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc) {
+  o.Lit("  0", "ARC");
+  o.Str("  8", a.LayerName.c_str());
+  o.Str("  6", a.LineTypeName.c_str());
+  if (DXF_R13Form()) {
+    o.Lit("100", "AcDbEntity");
+    o.Lit("100", "AcDbArc");
+    o.Handle();
+  }
+  o.Int(" 62", a.ColorNumber);
+  o.Real("  10", arc.CX);
+  o.Real("  20", arc.CY);
+  o.Real("  40", arc.Radius);
+  o.Real("  50", arc.Start / kTwoPi * 360.0);
+  o.Real("  51", arc.End / kTwoPi * 360.0);
+}
+
+void WriteRuns(Out& o, const PrimAttr& a, const std::vector<Run>& runs) {
+  for (const Run& r : runs) RunAsEntity(o, a, r);
+}
+
+void WriteChains(Out& o, const PrimAttr& a, const std::vector<Run>& runs, const std::vector<ArcRec>& arcs) {
+  struct Piece {
+    int kind;  // 1 run, 2 arc
+    size_t index;
+    double sx, sy, ex, ey;
+    int next = -1;  // 1-based, -1 none, -2 taken
+    int hasPred = 0;
+  };
+  std::vector<Piece> pieces;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Run& r = runs[i];
+    if (r.Count() == 0) continue;
+    pieces.push_back({1, i, r.xy[0], r.xy[1], r.xy[r.xy.size() - 2], r.xy.back()});
+  }
+  for (size_t i = 0; i < arcs.size(); ++i) {
+    double s[2], e[2];
+    ArcEnds(arcs[i], s, e);
+    pieces.push_back({2, i, s[0], s[1], e[0], e[1]});
+  }
+  int head = -1;
+  bool join = false;
+  const int n = static_cast<int>(pieces.size());
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      if (j == i || std::fabs(pieces[j].sx - pieces[i].ex) >= kNear || std::fabs(pieces[j].sy - pieces[i].ey) >= kNear)
+        continue;
+      pieces[i].next = j + 1;
+      if (j == head)
+        join = true;
+      else
+        pieces[j].hasPred = -1;
+      break;
+    }
+    if (pieces[i].next > 0 && pieces[i].hasPred == 0) head = i;
+  }
+  if (!join) {
+    for (const ArcRec& arc : arcs) WriteArc(o, a, arc);
+    return WriteRuns(o, a, runs);
+  }
+  const auto alone = [&](const Piece& p) {
+    if (p.kind == 1)
+      RunAsEntity(o, a, runs[p.index]);
+    else
+      WriteArc(o, a, arcs[p.index]);
+  };
+  const auto appendNodes = [&](const Piece& p, std::vector<Node>& nodes) {
+    if (p.kind == 1) return RunNodes(runs[p.index], nodes);
+    Node node{};
+    node.arc = true;
+    node.a = arcs[p.index];
+    nodes.push_back(node);
+  };
+  for (int i = 0; i < n; ++i) {
+    Piece& p = pieces[i];
+    if (p.next == -2) continue;
+    if (p.next == -1) {
+      alone(p);
+      p.next = -2;
+      continue;
+    }
+    if (p.hasPred != 0) continue;
+    // A ring ends where it came back: each piece is written once.
+    std::vector<Node> nodes;
+    for (int k = i; k >= 0 && pieces[k].next != -2;) {
+      appendNodes(pieces[k], nodes);
+      const int next = pieces[k].next;
+      pieces[k].next = -2;
+      k = next > 0 ? next - 1 : -1;
+    }
+    WritePolyline(o, a, nodes);
+  }
+  // Pieces that no chain reached stand alone.
+  for (Piece& p : pieces)
+    if (p.next != -2) alone(p);
+}
+
+void WriteCollected(Out& o, const PrimAttr& a, const Collected& c) {
+  std::vector<Run> plain, splines;
+  for (size_t i = 0; i < c.runs.size(); ++i) (c.spline[i] ? splines : plain).push_back(c.runs[i]);
+  if (c.arcs.size() == 1 && plain.size() == 2) {
+    WriteChains(o, a, plain, c.arcs);
+  } else {
+    for (const ArcRec& arc : c.arcs) WriteArc(o, a, arc);
+    WriteRuns(o, a, plain);
+  }
+  if (!c.ellipses.empty()) WriteEllipses(o, a, c.ellipses);
+  for (const Run& r : splines) WriteSpline(o, a, r);
+}
+
+namespace {
+
+// One element as the core gave it.
+struct Element {
+  short kind;
+  double v[7];
+  int text;  // index of its text (kind 5), -1 none
+};
+
+bool IsPart(const char* type) { return std::strcmp(type, "TKMD:部品") == 0; }
+
+// The elements of kinds 1 to 6 and 11 to 13 into the prim's collection
+// (circles, texts and points written at once).
+void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, std::vector<std::string>& texts,
+          std::vector<short>& fonts, short fontId) {
+  const double* d = e.v;
+  switch (e.kind) {
+    case 1:
+      c.runs.push_back(Run{});
+      c.spline.push_back(false);
+      c.runs.back().xy = {d[0], d[1]};
+      break;
+    case 2:
+    case 13:
+      if (c.runs.empty()) break;
+      c.runs.back().xy.push_back(d[0]);
+      c.runs.back().xy.push_back(d[1]);
+      if (e.kind == 13) c.spline.back() = true;
+      break;
+    case 3: WriteCircle(o, a, d[0], d[1], d[2]); break;
+    case 4:
+      c.arcs.push_back(d[5] > 0 ? ArcRec{d[0], d[1], d[2], d[3], d[4]} : ArcRec{d[0], d[1], d[2], d[4], d[3]});
+      break;
+    case 5:
+      if (e.text >= 0) {
+        // Each walk takes its own copy apart.
+        std::string copy = texts[static_cast<size_t>(e.text)];
+        WriteText(o, a, &copy[0], d, fontId, fonts);
+      }
+      break;
+    case 6: WritePoint(o, a, d[0], d[1]); break;
+    case 11: c.ellipses.push_back({d[0], d[1], d[2], d[3], 0.0, 0.0, d[4]}); break;
+    case 12: c.ellipses.push_back({d[0], d[1], d[2], d[3], d[4], d[5], d[6]}); break;
+    default: break;
+  }
+}
+
+bool Drawing(short k) { return (k >= 1 && k <= 6) || (k >= 11 && k <= 13); }
+
+void BlockHeader(Out& o, const char* name, bool anonymous) {
+  o.Lit("  0", "BLOCK");
+  o.Lit("  8", "0");
+  o.Str("  2", name);
+  const bool r13 = DXF_R13Form();
+  if (anonymous) {
+    if (r13) {
+      o.Lit("100", "AcDbEntity");
+      o.Lit("100", "AcDbBlockBegin");
+      o.Handle();
+    }
+    o.Line(" 70");
+    o.Line("65");
+  } else {
+    o.Line(" 70");
+    o.Line("64");
+    if (r13) {
+      o.Lit("100", "AcDbEntity");
+      o.Lit("100", "AcDbBlockBegin");
+      o.Handle();
+    }
+  }
+  o.Line(" 10");
+  o.Line("0.0");
+  o.Line(" 20");
+  o.Line("0.0");
+}
+
+void BlockEnd(Out& o) {
+  o.Lit("  0", "ENDBLK");
+  if (DXF_R13Form()) {
+    o.Handle();
+    o.Lit("100", "AcDbEntity");
+    o.Lit("100", "AcDbBlockEnd");
+  }
+}
+
+std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+
+// The three walks' state and buffers.
+struct Walks {
+  Out anon, parts, ents;
+  std::vector<short> anonFonts, partFonts, entFonts;
+  std::vector<std::string> hatchLayers, dimLayers, partLayers;
+  // Entities walk.
+  bool eHatch = false, ePart = false;
+  // Parts walk.
+  bool pHatch = false, pPart = false, pEnd = false;
+  int partCounter = 0;
+  Collected c;
+
+  void Entities(const PrimAttr& a, bool skipped, const char* type, const std::vector<Element>& els,
+                std::vector<std::string>& texts, short font) {
+    c.Clear();
+    bool ended = false;
+    for (const Element& e : els) {
+      const short k = e.kind;
+      // Object brackets count even where nothing of the prim is written.
+      if (k == 16) {
+        if (IsPart(type)) ePart = true;
+        continue;
+      }
+      if (k == 17) {
+        ePart = false;
+        continue;
+      }
+      if (skipped || ended) continue;
+      if (k == 9) {
+        ended = true;
+        continue;
+      }
+      if (k == 18) eHatch = true;
+      if (k == 19) eHatch = false;
+      if (!Drawing(k) || eHatch || ePart) continue;
+      Draw(ents, a, c, e, texts, entFonts, font);
+    }
+    if (!skipped) WriteCollected(ents, a, c);
+  }
+
+  void Anonymous(const PrimAttr& a, bool skipped, const std::vector<Element>& els, std::vector<std::string>& texts,
+                 short font) {
+    if (skipped) return;
+    c.Clear();
+    bool hatch = false, dim = false;
+    for (const Element& e : els) {
+      const short k = e.kind;
+      if (k == 19) break;
+      if (k == 18) {
+        BlockHeader(anon, Numbered("*X", static_cast<int>(hatchLayers.size())).c_str(), true);
+        hatchLayers.push_back(a.LayerName);
+        hatch = true;
+      } else if (k == 9) {
+        BlockHeader(anon, Numbered("*D", static_cast<int>(dimLayers.size())).c_str(), true);
+        dimLayers.push_back(a.LayerName);
+        dim = true;
+        Element move = e;
+        move.kind = 1;
+        Draw(anon, a, c, move, texts, anonFonts, font);
+      } else if (k == 10) {
+        Element line = e;
+        line.kind = 2;
+        Draw(anon, a, c, line, texts, anonFonts, font);
+      } else if (Drawing(k) && (hatch || dim)) {
+        Draw(anon, a, c, e, texts, anonFonts, font);
+      }
+    }
+    WriteCollected(anon, a, c);
+    if (dim) BlockEnd(anon);
+    if (hatch) BlockEnd(anon);
+  }
+
+  void Parts(const PrimAttr& a, bool skipped, const char* type, const std::vector<Element>& els,
+             std::vector<std::string>& texts, short font) {
+    c.Clear();
+    bool inDim = false;
+    for (const Element& e : els) {
+      const short k = e.kind;
+      if (inDim) {
+        if (k == 10) inDim = false;
+        continue;
+      }
+      if (k == 9) {
+        inDim = true;
+        continue;
+      }
+      if (k == 18) pHatch = true;
+      if (k == 19) pHatch = false;
+      if (k == 17 && pPart) pEnd = true;
+      if (k == 16 && IsPart(type)) {
+        ++partCounter;
+        BlockHeader(parts, Numbered("BLOCK", partCounter).c_str(), false);
+        pPart = true;
+        partLayers.push_back("0");
+      }
+      if (skipped || !Drawing(k) || !pPart || pHatch) continue;
+      if (k != 11 && k != 12) partLayers.back() = a.LayerName;
+      Draw(parts, a, c, e, texts, partFonts, font);
+    }
+    if (pPart && !skipped) WriteCollected(parts, a, c);
+    if (pEnd) {
+      BlockEnd(parts);
+      pPart = pEnd = false;
+    }
+  }
+};
+
+// What the preparation finds of a layer, a line style and a colour, looked
+// up once a run.
+struct LayerInfo {
+  short index;
+  bool hidden;
+  std::string name;
+  double scale;
+};
+struct StyleInfo {
+  bool invisible;
+  int colour;  // replaces the prim's when above 0
+  std::string lineType;
+};
+struct Lookups {
+  std::map<short, LayerInfo> layers;
+  std::map<short, StyleInfo> styles;
+  std::map<short, int> colours;
+};
+
+const LayerInfo& LayerOf(Lookups& l, short id) {
+  auto it = l.layers.find(id);
+  if (it != l.layers.end()) return it->second;
+  // The core names the prim's layer by id; modes and layer data go by index.
+  const LONG index = CLI_GetLayerIdx(static_cast<LONG>(id));
+  LayerInfo info{};
+  info.index = index >= 0 ? static_cast<short>(index) : id;
+  info.hidden = CLI_GetLayerMode(static_cast<LONG>(info.index)) == 5;
+  CLI_LayerStruct layer{};
+  std::string own;
+  info.scale = 1.0;
+  if (CLI_GetLayerData(info.index, &layer) == 0) {
+    own.assign(layer.Name, strnlen(layer.Name, sizeof layer.Name));
+    info.scale = layer.Scale;
+  }
+  // A layer outside the export list keeps its own name.
+  info.name = own.empty() ? "0" : own;
+  for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next)
+    if (own == r->NewName) {
+      info.name = r->Name;
+      break;
+    }
+  return l.layers.emplace(id, info).first->second;
+}
+
+const StyleInfo& StyleOf(Lookups& l, short id) {
+  auto it = l.styles.find(id);
+  if (it != l.styles.end()) return it->second;
+  CAD_LStyleStruct style{};
+  CLI_GetLStyle(id, &style);
+  StyleInfo info{style.LineType == 6, static_cast<unsigned char>(style.Color), {}};
+  const std::string name(style.Name, strnlen(style.Name, sizeof style.Name));
+  info.lineType = name;
+  for (const DXF_LineTypeName* r = DXF_GetLineTypeNames(); r; r = r->next)
+    if (name == r->TekumaName) {
+      info.lineType = r->DxfName;
+      break;
+    }
+  return l.styles.emplace(id, info).first->second;
+}
+
+// The prim preparation: false when the prim writes nothing (hidden layer,
+// invisible line style).
+bool Prepare(Lookups& l, PrimAttr& a) {
+  const LayerInfo& layer = LayerOf(l, CLI_GetOutputPrimLayer());
+  a.LayerId = layer.index;
+  a.LayerScale = layer.scale;
+  if (layer.hidden) return false;
+  a.LayerName = layer.name;
+  short colour = CLI_GetOutputPrimColor();
+  const StyleInfo& style = StyleOf(l, CLI_GetOutputPrimLStyle());
+  if (style.invisible) return false;
+  if (style.colour > 0) colour = static_cast<short>(style.colour);
+  auto c = l.colours.find(colour);
+  if (c == l.colours.end()) c = l.colours.emplace(colour, DXF_ColorNumber(colour)).first;
+  a.ColorNumber = c->second;
+  a.LineTypeName = style.lineType;
+  return true;
+}
+
+void Step() {
+  if (DXF_ConvertState.LinkKind == 2)
+    DXF_SaveProgress();
+  else
+    OKMD_SaveProgress();
+}
+
+void Reference(Out& o, const char* entity, const std::string& layer, const char* subclass, const std::string& block,
+               bool dimension) {
+  o.Str("  0", entity);
+  o.Str("  8", layer.c_str());
+  const bool r13 = DXF_R13Form();
+  // The R13 form's readers take the block name inside the dimension's subclass.
+  if (dimension && !r13) o.Str("  2", block.c_str());
+  if (r13) {
+    o.Lit("100", "AcDbEntity");
+    o.Str("100", subclass);
+    o.Handle();
+  }
+  if (dimension) {
+    if (r13) o.Str("  2", block.c_str());
+    for (const char* code : {" 10", " 20", " 11", " 21", " 12", " 22", " 13", " 23", " 14", " 24"}) {
+      o.Line(code);
+      o.Line("0.0");
+    }
+    return;
+  }
+  o.Str("  2", block.c_str());
+  o.Line(" 10");
+  o.Line("0.0");
+  o.Line(" 20");
+  o.Line("0.0");
+}
+
+}  // namespace
+
+void WriteBlocksAndEntities(std::vector<std::string>& pieces) {
+  Walks w;
+  // Room for what a prim usually writes: the buffers then grow seldom.
+  w.ents.Text().reserve(static_cast<size_t>(CLI_CountPrim()) * (DXF_R13Form() ? 320 : 220));
+  std::vector<Element> els;
+  std::vector<std::string> texts;
+  CLI_SetCurProject(0);
+  short paper = 0, orientation = 0;
+  double width = 0, length = 0, scale = 0;
+  CLI_GetDrawing(&paper, &width, &length, &orientation, &scale);
+  if (CLI_StartOutputPrim() == 0) {
+    CLI_OutputOrigin(-(width / 2 * scale), -(length / 2 * scale));
+    PrimAttr a;
+    Lookups lookups;
+    char type[64] = {};
+    for (LONG prim = CLI_GetOutputPrim(); prim >= 0; prim = CLI_GetOutputPrim()) {
+      // The saving window counts a step for each of the three walks.
+      Step();
+      Step();
+      Step();
+      if (CLI_StartOutputPrimData(prim) != 0) continue;
+      const bool written = Prepare(lookups, a);
+      type[0] = '\0';
+      CLI_GetOutputObjectType(type);
+      const short font = CLI_GetOutputPrimFont();
+      els.clear();
+      texts.clear();
+      Element e{};
+      for (short k; (k = CLI_GetOutputPrimData(e.v)) > 0;) {
+        e.kind = k;
+        e.text = -1;
+        if (k == 5) {
+          const char* t = CLI_GetOutputPrimText();
+          texts.push_back(t ? t : "");
+          e.text = static_cast<int>(texts.size() - 1);
+        }
+        els.push_back(e);
+      }
+      w.Anonymous(a, !written, els, texts, font);
+      w.Parts(a, !written, type, els, texts, font);
+      w.Entities(a, !written, type, els, texts, font);
+    }
+  }
+  // A part left open by the last prim still ends its block.
+  if (w.pPart) BlockEnd(w.parts);
+  Out refs;
+  for (size_t i = 0; i < w.dimLayers.size(); ++i)
+    Reference(refs, "DIMENSION", w.dimLayers[i], "AcDbDimension", Numbered("*D", static_cast<int>(i)), true);
+  for (size_t i = 0; i < w.hatchLayers.size(); ++i)
+    Reference(refs, "INSERT", w.hatchLayers[i], "AcDbBlockReference", Numbered("*X", static_cast<int>(i)), false);
+  for (size_t i = 0; i < w.partLayers.size(); ++i)
+    Reference(refs, "INSERT", w.partLayers[i], "AcDbBlockReference", Numbered("BLOCK", static_cast<int>(i + 1)),
+              false);
+  pieces.push_back("  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n");
+  pieces.push_back(std::move(w.anon.Text()));
+  pieces.push_back(std::move(w.parts.Text()));
+  pieces.push_back("  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n");
+  pieces.push_back(std::move(refs.Text()));
+  pieces.push_back(std::move(w.ents.Text()));
+  pieces.push_back("  0\r\nENDSEC\r\n");
+  std::vector<short> fonts = w.anonFonts;
+  fonts.insert(fonts.end(), w.partFonts.begin(), w.partFonts.end());
+  fonts.insert(fonts.end(), w.entFonts.begin(), w.entFonts.end());
+  NoteFonts(fonts);
+}
+
+}  // namespace dxfout

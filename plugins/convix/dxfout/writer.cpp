@@ -1,0 +1,483 @@
+// The DXF writer's run, its name check and colour index, HEADER and TABLES.
+#include "plugins/convix/dxfout/writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/api/info.h"
+#include "core/api/planlayer.h"
+#include "core/api/styles.h"
+#include "core/api/windows.h"
+#include "platform/base/crtfmt.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/save.h"
+#include "platform/kernel/stdfile.h"
+#include "platform/windows.h"
+#include "plugins/convix/convix.h"
+#include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/dxfout/out.h"
+#include "plugins/convix/maps.h"
+
+int DXFexportFailed = 0;
+
+namespace dxfout {
+
+void Out::Value(const char* value) {
+  const size_t at = s_.size(), n = std::strlen(value);
+  s_.append(value, n);
+  // A control byte would end the value line early or break the reader's
+  // pairs; no trail byte of a double-byte character is below 0x40.
+  for (size_t i = at; i < at + n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s_[i]);
+    if (c < 0x20 || c == 0x7F) s_[i] = ' ';
+  }
+  s_.append("\r\n", 2);
+}
+
+void Out::IntValue(int value) {
+  char text[16];
+  char* p = text + sizeof text;
+  unsigned v = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (value < 0) *--p = '-';
+  Put(p, static_cast<size_t>(text + sizeof text - p));
+}
+
+void Out::RealValue(double value, bool negative) {
+  char text[400];
+  text[0] = '-';
+  const int n = crt_fixed(text + 1, sizeof text - 1, value, 6);
+  if (negative)
+    Put(text, static_cast<size_t>(n) + 1);
+  else
+    Put(text + 1, static_cast<size_t>(n));
+}
+
+bool WriteResolved(std::FILE* f, const std::string& text, char mark) {
+  size_t from = 0;
+  for (;;) {
+    const size_t at = text.find(mark, from);
+    const size_t n = (at == std::string::npos ? text.size() : at) - from;
+    if (n && std::fwrite(text.data() + from, 1, n, f) != n) return false;
+    if (at == std::string::npos) return true;
+    char hex[16];
+    char* p = hex + sizeof hex;
+    for (unsigned v = static_cast<unsigned>(DXF_NextHandle());; v >>= 4) {
+      *--p = "0123456789abcdef"[v & 15];
+      if (v < 16) break;
+    }
+    const size_t len = static_cast<size_t>(hex + sizeof hex - p);
+    if (std::fwrite(p, 1, len, f) != len) return false;
+    from = at + 1;
+  }
+}
+
+}  // namespace dxfout
+
+using dxfout::Out;
+
+namespace {
+
+int g_handle = 0;
+
+struct ColorPair {
+  int ColorId, Number;
+};
+std::vector<ColorPair> g_colorIndex;
+
+std::string Cut(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// The DXF name of a project line style: its line-type map name, else its own.
+std::string LineTypeNameOf(const char* styleName) {
+  for (const DXF_LineTypeName* r = DXF_GetLineTypeNames(); r; r = r->next)
+    if (std::strcmp(r->TekumaName, styleName) == 0) return r->DxfName;
+  return styleName;
+}
+
+CAD_LStyleStruct StyleAt(int index) {
+  CAD_LStyleStruct s{};
+  CLI_GetLStyle(static_cast<LONG>(index), &s);
+  return s;
+}
+
+
+void WriteHeader(Out& o) {
+  DXF_LoadOptions(0);
+  DXF_ResetHandles();
+  const short style = DXF_GetOutputStyle();
+  o.Line("  0");
+  o.Line("SECTION");
+  o.Lit("  2", "HEADER");
+  o.Lit("  9", "$ACADVER");
+  o.Str("  1", style == 13 ? "AC1012" : style == 14 ? "AC1014" : "AC1009");
+  // Names and texts are code page 932: readers told so show them as written.
+  o.Lit("  9", "$DWGCODEPAGE");
+  o.Lit("  3", "ANSI_932");
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (CLI_GetDataArea(&x1, &y1, &x2, &y2) != 0) x1 = y1 = x2 = y2 = 0;
+  o.Lit("  9", "$EXTMIN");
+  o.Real(" 10", x1);
+  o.Real(" 20", y1);
+  o.Lit("  9", "$EXTMAX");
+  o.Real(" 10", x2);
+  o.Real(" 20", y2);
+  o.Lit("  0", "ENDSEC");
+}
+
+// The characters of one pattern length in the picture of group 3.
+int PictureCount(double length) {
+  int n = static_cast<int>(std::trunc(std::trunc(length) / 1.25));
+  if (n * 1.25 != length) ++n;
+  return std::max(n, 0);
+}
+
+std::string Picture(const double* lengths, int count) {
+  std::string pic;
+  while (pic.size() < 30) {
+    const size_t before = pic.size();
+    for (int i = 0; i < count && pic.size() < 30; ++i) {
+      const int n = PictureCount(lengths[i]);
+      for (int k = 0; k < n && pic.size() < 30; ++k) pic += i % 2 == 0 ? '-' : ' ';
+    }
+    if (pic.size() == before) break;
+  }
+  return pic;
+}
+
+// A table's head; in the R13 form with its handle and marker (the tables'
+// handles follow those of the blocks and entities).
+void TableHead(Out& o, const char* name) {
+  o.Lit("  0", "TABLE");
+  o.Str("  2", name);
+  if (DXF_R13Form()) {
+    o.Handle(dxfout::kTableHandleMark);
+    o.Lit("100", "AcDbSymbolTable");
+  }
+}
+
+void WriteLineTypeBody(Out& o, CAD_LStyleStruct& s, double scale) {
+  o.Line(" 70");
+  o.Line("0");
+  o.Line(" 72");
+  o.Line("65");
+  const int kind = s.LineType;
+  const int count = kind == 2 || kind == 3 ? 2 : kind == 4 ? 4 : kind == 5 ? 6 : 0;
+  if (count == 0) {
+    o.Lit("  3", "実線");
+    o.Line(" 73");
+    o.Line("0");
+    o.Line(" 40");
+    o.Line("0");
+    return;
+  }
+  double lengths[6];
+  double sum = 0;
+  for (int i = 0; i < count; ++i) {
+    if (s.Pitch[i] == 0.0) s.Pitch[i] = 0.1;
+    lengths[i] = s.Pitch[i];
+    sum += lengths[i];
+  }
+  o.Str("  3", Picture(lengths, count).c_str());
+  o.Int(" 73", count);
+  const double k = s.SizeType == 2 ? scale : 1.0;
+  o.Real(" 40", sum * k);
+  for (int i = 0; i < count; ++i) {
+    if (i % 2 == 0)
+      o.Real(" 49", lengths[i] * k);
+    else
+      o.NegReal(" 49", lengths[i] * k);
+  }
+}
+
+void WriteLineTypes(Out& o) {
+  const double scale = dxfout::BaseLayerScale();
+  const bool r13 = DXF_R13Form();
+  TableHead(o, "LTYPE");
+  const int n = CLI_CountLStyle();
+  o.Int(" 70", n);
+  const bool okmd = DXF_ConvertState.LinkKind != 2;
+  bool written[4] = {false, false, false, false};
+  static const char* const kGroupNames[4] = {"CONTINUOUS", "DASHED", "CENTER", "PHANTOM"};
+  for (int i = 0; i < n; ++i) {
+    CAD_LStyleStruct s = StyleAt(i);
+    if (s.LineType == 6) continue;
+    if (okmd) {
+      const int group = s.LineType == 1 ? 0 : s.LineType == 2 || s.LineType == 3 ? 1 : s.LineType == 4 ? 2
+                                                                                       : s.LineType == 5 ? 3 : -1;
+      if (group < 0 || written[group]) continue;
+      written[group] = true;
+      o.Lit("  0", "LTYPE");
+      o.Str("  2", kGroupNames[group]);
+    } else {
+      o.Lit("  0", "LTYPE");
+      // Readers of the R13 form take the name inside the record's subclass.
+      if (r13) {
+        o.Handle(dxfout::kTableHandleMark);
+        o.Lit("100", "AcDbSymbolTableRecord");
+        o.Lit("100", "AcDbLinetypeTableRecord");
+      }
+      o.Str("  2", LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str()).c_str());
+    }
+    WriteLineTypeBody(o, s, scale);
+    if (okmd && written[0] && written[1] && written[2] && written[3]) break;
+  }
+  o.Lit("  0", "ENDTAB");
+}
+
+void WriteLayers(Out& o) {
+  const bool r13 = DXF_R13Form();
+  o.Lit("  0", "TABLE");
+  o.Lit("  2", "LAYER");
+  if (r13) o.Handle(dxfout::kTableHandleMark);
+  o.Int(" 70", static_cast<int>(CLI_CountLayer(CLI_GetCurPlan())));
+  if (r13) o.Lit("100", "AcDbSymbolTable");
+  const DXF_LineTypeName* first = DXF_GetLineTypeNames();
+  const std::string lineType = first ? first->DxfName : "CONTINUOUS";
+  for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next) {
+    o.Lit("  0", "LAYER");
+    if (r13) {
+      o.Handle(dxfout::kTableHandleMark);
+      o.Lit("100", "AcDbSymbolTableRecord");
+      o.Lit("100", "AcDbLayerTableRecord");
+    }
+    o.Str("  2", r->Name);
+    o.Line(" 70");
+    o.Line("0");
+    o.Str("  6", lineType.c_str());
+    o.Line(" 62");
+    o.Line("7");
+  }
+  o.Lit("  0", "ENDTAB");
+}
+
+void WriteTextStyles(Out& o) {
+  const bool r13 = DXF_R13Form();
+  TableHead(o, "STYLE");
+  o.Line(" 70");
+  o.Line("1");
+  const int n = CLI_CountFont();
+  for (int i = 0; i < n; ++i) {
+    CAD_FontStruct f{};
+    CLI_GetFont(static_cast<LONG>(i), &f);
+    o.Lit("  0", "STYLE");
+    if (r13) {
+      o.Handle(dxfout::kTableHandleMark);
+      o.Lit("100", "AcDbSymbolTableRecord");
+      o.Lit("100", "AcDbTextStyleTableRecord");
+    }
+    o.Str("  2", dxfout::StyleName(Cut(f.Name, sizeof f.Name).c_str()).c_str());
+    o.Line(" 70");
+    o.Line("0");
+    o.Line(" 40");
+    o.Line("0.0");
+    o.Line(" 41");
+    o.Line("1.0");
+    o.Line(" 50");
+    o.Line("0");
+    o.Line(" 71");
+    o.Line("0");
+    o.Real(" 42", f.Width);
+    o.Lit("  3", "txt");
+    o.Lit("  4", "BIGFONT");
+  }
+  o.Lit("  0", "ENDTAB");
+}
+
+void WriteTables(Out& o) {
+  o.Lit("  0", "SECTION");
+  o.Lit("  2", "TABLES");
+  if (DXF_R13Form()) {
+    o.Lit("  0", "TABLE");
+    o.Lit("  2", "APPID");
+    o.Lit("  5", "9");
+    o.Lit("100", "AcDbSymbolTable");
+    o.Lit("  0", "APPID");
+    o.Lit("  5", "10");
+    o.Lit("100", "AcDbSymbolTableRecord");
+    o.Lit("100", "AcDbRegAppTableRecord");
+    o.Lit("  2", "ACAD");
+    o.Line(" 70");
+    o.Line("0");
+    o.Lit("  0", "ENDTAB");
+  }
+  WriteLineTypes(o);
+  WriteLayers(o);
+  WriteTextStyles(o);
+  o.Lit("  0", "ENDSEC");
+}
+
+bool Fail() {
+  DXFexportFailed = 1;
+  return false;
+}
+
+// Writes HEADER and TABLES, then the pieces, to a temporary file beside the
+// target and puts it in place; false (the old file whole) when any step
+// fails. The tables' handles follow those of the blocks and entities.
+bool Save(const char* path, const std::string& head, const std::vector<std::string>& pieces) {
+  kernel::SaveBeside save(path);
+  if (save.TempPath().empty()) return false;
+  FILE* f = kernel::OpenStream(save.TempPath().c_str(), "wb");
+  if (!f) return false;
+  size_t handles = 0;
+  for (const std::string& p : pieces)
+    for (const char* c = p.data(); (c = static_cast<const char*>(std::memchr(c, dxfout::kHandleMark,
+                                                                             p.data() + p.size() - c)));
+         ++c)
+      ++handles;
+  g_handle = static_cast<int>(handles);
+  bool wrote = dxfout::WriteResolved(f, head, dxfout::kTableHandleMark);
+  g_handle = 0;
+  for (const std::string& p : pieces) wrote = wrote && dxfout::WriteResolved(f, p, dxfout::kHandleMark);
+  const char eof[] = "  0\r\nEOF\r\n";
+  wrote = wrote && std::fwrite(eof, 1, sizeof eof - 1, f) == sizeof eof - 1;
+  const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+  const bool closed = std::fclose(f) == 0;
+  return wrote && flushed && closed && save.Commit();
+}
+
+}  // namespace
+
+bool DXF_R13Form() {
+  const short s = DXF_GetOutputStyle();
+  return s == 13 || s == 14;
+}
+
+void DXF_ResetHandles() { g_handle = 0; }
+int DXF_NextHandle() { return ++g_handle; }
+
+bool DXF_HasJapanese(const char* name) {
+  if (!name) return false;
+  for (const char* p = name; *p; p = sjis::Next(p)) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0xA1 && c <= 0xDF) return true;
+    if (sjis::IsLead(c)) {
+      const unsigned char t = static_cast<unsigned char>(p[1]);
+      if (t >= 0x40 && t <= 0xFC && t != 0x7F) return true;
+    }
+  }
+  return false;
+}
+
+void DXF_CheckNames(DXF_NameCheck* check) {
+  if (!check) return;
+  *check = {1, 1, 1};
+  for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r && check->LayerNamesPlain;
+       r = r->next)
+    if (DXF_HasJapanese(r->Name)) check->LayerNamesPlain = 0;
+  DXF_ReleaseLineTypeNames();
+  DXF_LoadLineTypeNames();
+  const int styles = CLI_CountLStyle();
+  for (int i = 0; i < styles && check->LineTypeNamesPlain; ++i) {
+    CAD_LStyleStruct s = StyleAt(i);
+    if (s.LineType == 6) continue;
+    if (DXF_HasJapanese(LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str()).c_str())) check->LineTypeNamesPlain = 0;
+  }
+  DXF_ReleaseFontNames();
+  DXF_LoadFontNames(2);
+  const int fonts = CLI_CountFont();
+  for (int i = 0; i < fonts && check->FontNamesPlain; ++i) {
+    CAD_FontStruct f{};
+    CLI_GetFont(static_cast<LONG>(i), &f);
+    if (DXF_HasJapanese(dxfout::StyleName(Cut(f.Name, sizeof f.Name).c_str()).c_str())) check->FontNamesPlain = 0;
+  }
+}
+
+std::string DXF_NameWarning(const DXF_NameCheck& c) {
+  std::string text;
+  const auto add = [&text](const char* line) {
+    if (!text.empty()) text += "\n";
+    text += line;
+  };
+  if (!c.LayerNamesPlain) add("レイヤ名に日本語が設定されています。");
+  if (!c.LineTypeNamesPlain) add("線種名に日本語が設定されています。");
+  if (!c.FontNamesPlain) add("フォント名に日本語が設定されています。");
+  if (text.empty()) return text;
+  return text + "\n出力を続けますか？";
+}
+
+void DXF_BuildColorIndex() {
+  g_colorIndex.clear();
+  const short maxId = CLI_GetColorMaxId();
+  const int room = CLI_CountColor();
+  std::vector<DXF_ColorRGB> candidates;
+  if (DXF_ConvertState.LinkKind == 2) {
+    DXF_ReleaseColorMap();
+    DXF_LoadColorMap();
+    const DXF_ColorRGB* map = DXF_GetColorMap();
+    if (map) candidates.assign(map, map + 256);
+  } else {
+    candidates = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {0, 0, 0}};
+  }
+  const size_t n = candidates.size();
+  std::vector<int> dist[3], sorted[3];
+  for (int k = 0; k < 3; ++k) dist[k].resize(n);
+  for (short id = 1; id <= maxId && static_cast<int>(g_colorIndex.size()) < room; ++id) {
+    CAD_ColorStruct c{};
+    if (CLI_GetColor(id, &c) != 0) continue;
+    const int comp[3] = {c.Red, c.Green, c.Blue};
+    for (size_t i = 0; i < n; ++i) {
+      const float f[3] = {candidates[i].Red, candidates[i].Green, candidates[i].Blue};
+      for (int k = 0; k < 3; ++k) dist[k][i] = std::abs(static_cast<int>(std::trunc(f[k] * 256.0 - comp[k])));
+    }
+    // A candidate's score counts, per component, the others strictly nearer.
+    for (int k = 0; k < 3; ++k) {
+      sorted[k] = dist[k];
+      std::sort(sorted[k].begin(), sorted[k].end());
+    }
+    int best = 10000, winner = -1;
+    for (size_t i = 0; i < n; ++i) {
+      int score = 3;
+      for (int k = 0; k < 3; ++k)
+        score += static_cast<int>(std::lower_bound(sorted[k].begin(), sorted[k].end(), dist[k][i]) - sorted[k].begin());
+      if (score < best) best = score, winner = static_cast<int>(i);
+    }
+    g_colorIndex.push_back({id, winner >= 0 ? winner + 1 : 1});
+  }
+}
+
+int DXF_ColorNumber(short colorId) {
+  for (const ColorPair& p : g_colorIndex)
+    if (p.ColorId == colorId) return p.Number;
+  return 1;
+}
+
+void DXF_ReleaseColorIndex() { g_colorIndex.clear(); }
+
+int DXF_WriteDrawing(char* path) {
+  if (!path || !*path) {
+    Fail();
+    return -1;
+  }
+  // Asked before the file is touched: Cancel leaves an old file whole.
+  DXF_NameCheck check;
+  DXF_CheckNames(&check);
+  const std::string warning = DXF_NameWarning(check);
+  if (!warning.empty() && MessageBoxA(GetFocus(), warning.c_str(), "Warning", MB_OKCANCEL) == IDCANCEL) {
+    Fail();
+    DXF_ReleaseLineTypeNames();
+    return -1;
+  }
+  DXF_BuildColorIndex();
+  dxfout::ResetRunCache();
+  Out head;
+  WriteHeader(head);
+  WriteTables(head);
+  std::vector<std::string> pieces;
+  dxfout::WriteBlocksAndEntities(pieces);
+  DXF_ReleaseColorIndex();
+  DXF_ReleaseLineTypeNames();
+  if (!Save(path, head.Text(), pieces)) {
+    Fail();
+    return -1;
+  }
+  return 0;
+}
