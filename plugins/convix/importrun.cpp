@@ -10,6 +10,7 @@
 #include "core/classlib/input.h"
 #include "platform/kernel/stdfile.h"
 #include "platform/windows.h"
+#include "plugins/convix/dwg/blocks.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
@@ -104,7 +105,9 @@ void CVX_RunDwgImport(DWGlayerDef* layers) {
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
   DWGwriteLayerTable(DXF_ConvertState.SourcePath.c_str(), layers);
   if (!DXF_ConvertState.FlxFlag) DXF_LoadOptions(1);
+  if (DXF_ConvertState.FlxFlag) FLXinitInserts();
   const int read = DWGimport(DXF_ConvertState.SourcePath.c_str());
+  if (DXF_ConvertState.FlxFlag) FLXfreeInserts();
   if (!DXF_ConvertState.FlxFlag) DXF_ReleaseOptions();
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
   CLI_MaskPaint(0);
