@@ -71,6 +71,20 @@ std::unordered_map<long, size_t> g_flxTop;    // block number to its top-level n
 std::unordered_map<long, size_t> g_flxChild;  // block number to the first node that inserts it
 long g_lastCopy = 0;
 long g_forwardCopies = 0;
+
+// A block object's primitives as read once: every insertion after the block
+// definitions were read copies from here instead of decoding them again.
+struct Element {
+  char Kind;
+  double V[10];
+  std::string Text;
+};
+struct PrimCopy {
+  short Color, LStyle, Font;
+  std::vector<Element> Elements;
+};
+std::unordered_map<long, std::vector<PrimCopy>> g_copies;
+bool g_blocksRead = false;  // all definitions read: their objects change no more
 const char* g_lastType = nullptr;  // the type of the block made last, and its id
 short g_lastTypeId = 0;
 
@@ -113,12 +127,60 @@ std::vector<LONG> PrimsOf(long object) {
   return prims;
 }
 
+std::vector<PrimCopy> ReadPrims(long object) {
+  std::vector<PrimCopy> out;
+  for (LONG p : PrimsOf(object)) {
+    CLI_PrimAttrInfoTag a{};
+    if (CLI_GetPrimAttr(p, &a) < 0) continue;
+    PrimCopy c{a.Color, a.LStyle, a.Font, {}};
+    CLI_StartPrimData(p);
+    Element e{};
+    while ((e.Kind = CLI_GetPrimData(e.V)) != PRIMDATA_END) {
+      if (e.Kind == PRIMDATA_TEXT) {
+        const char* t = CLI_GetPrimText();
+        e.Text = t ? t : "";
+      }
+      c.Elements.push_back(e);
+      e = Element{};
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+const std::vector<PrimCopy>& PrimsToCopy(long object, std::vector<PrimCopy>& scratch) {
+  if (!g_blocksRead) return scratch = ReadPrims(object);
+  auto f = g_copies.find(object);
+  if (f == g_copies.end()) f = g_copies.emplace(object, ReadPrims(object)).first;
+  return f->second;
+}
+
 // The element through the placements, innermost first: its kind after them
 // (a circle scaled unequally is an ellipse), 0 when it cannot be placed.
+// A point through one placement, as the core's element conversion moves it.
+void PlacePoint(const DWGxform& x, double c, double s, double* px, double* py) {
+  double X = (*px + x.Offset[0] - x.Base[0]) * x.Scale[0], Y = (*py + x.Offset[1] - x.Base[1]) * x.Scale[1];
+  if (std::fabs(X) > 1e-10 || std::fabs(Y) > 1e-10) {
+    const double rx = X * c - Y * s, ry = X * s + Y * c;
+    X = rx, Y = ry;
+  }
+  *px = x.MirrorX ? x.Base[0] - X : x.Base[0] + X;
+  *py = x.MirrorY ? x.Base[1] - Y : x.Base[1] + Y;
+}
+
 char Place(char kind, const double* in, const std::vector<DWGxform>& chain, double* out) {
-  double cur[16];
-  std::memcpy(cur, in, sizeof cur);
-  std::memcpy(out, in, sizeof cur);
+  double cur[16] = {};
+  std::memcpy(cur, in, sizeof(double) * 10);
+  // Lines and points, most of any drawing, are placed here: the turn's
+  // sine and cosine are the placement's, not worked out for every point.
+  if (kind == PRIMDATA_LINE || kind == PRIMDATA_POINT) {
+    for (const DWGxform& x : chain) {
+      PlacePoint(x, x.Cos, x.Sin, &cur[0], &cur[1]);
+      if (kind == PRIMDATA_LINE) PlacePoint(x, x.Cos, x.Sin, &cur[2], &cur[3]);
+    }
+    std::memcpy(out, cur, sizeof cur);
+    return kind;
+  }
   for (const DWGxform& x : chain) {
     double offset[2] = {x.Offset[0], x.Offset[1]}, base[2] = {x.Base[0], x.Base[1]};
     double scale[2] = {x.Scale[0], x.Scale[1]};
@@ -197,6 +259,8 @@ DWGxform DWGinsertXform(const CDB_INSERT_ENTITY_type& in, const double base[2]) 
   x.Base[0] = in.point[0];
   x.Base[1] = in.point[1];
   x.Angle = in.rotation / 360.0 * kTurn;
+  x.Cos = std::cos(x.Angle);
+  x.Sin = std::sin(x.Angle);
   x.Scale[0] = std::fabs(in.xscale);
   x.Scale[1] = std::fabs(in.yscale);
   x.MirrorX = in.xscale < 0;
@@ -233,6 +297,8 @@ long DWGaddBlock(int position, const char* name, double baseX, double baseY) {
 }
 
 void DWGreadBlocks(short drawing) {
+  g_copies.clear();
+  g_blocksRead = false;
   g_blocks.clear();
   g_numberOf.clear();
   g_lastType = nullptr;
@@ -256,6 +322,7 @@ void DWGreadBlocks(short drawing) {
     DWGreadEntities(drawing, number, owner);
     if (number == 32767) break;
   }
+  g_blocksRead = true;
 }
 
 long DWGblockAt(short block, double* base, char* name) {
@@ -291,6 +358,8 @@ void DWGreplaceBlockObject(long oldObject, long newObject) {
 }
 
 void DWGfreeBlocks() {
+  g_copies.clear();
+  g_blocksRead = false;
   for (const Block& b : g_blocks) {
     if (b.Object <= 0) continue;
     for (LONG p : PrimsOf(b.Object)) CLI_DeletePrim(p);
@@ -322,17 +391,17 @@ void DWGcopyBlock(CDB_ENTITY* insert, long source, const std::vector<DWGxform>& 
   const short insertStyle = DWGlineStyleOf(e.ltype);
   double sx = 1, sy = 1;
   for (const DWGxform& x : chain) sx *= x.Scale[0], sy *= x.Scale[1];
-  for (LONG p : PrimsOf(source)) {
-    CLI_PrimAttrInfoTag a{};
-    if (CLI_GetPrimAttr(p, &a) < 0) continue;
+  std::vector<PrimCopy> scratch;
+  for (const PrimCopy& a : PrimsToCopy(source, scratch)) {
     const LONG made = CLI_InsertPrim();
     if (made < 0) continue;
-    CLI_StartPrimData(p);
     CLI_SetCurPrim(made);
     CLI_SetColor(!flx && e.color != -1 ? insertColour : a.Color);
     CLI_SetLStyle(static_cast<short>(!flx && e.ltype != -1 ? insertStyle : a.LStyle));
-    double v[16], out[16];
-    for (char kind = CLI_GetPrimData(v); kind != PRIMDATA_END; kind = CLI_GetPrimData(v)) {
+    double out[16];
+    for (const Element& el : a.Elements) {
+      const char kind = el.Kind;
+      const double* v = el.V;
       switch (kind) {
         case PRIMDATA_LINE:
         case PRIMDATA_WLINE:
@@ -366,8 +435,7 @@ void DWGcopyBlock(CDB_ENTITY* insert, long source, const std::vector<DWGxform>& 
           }
           break;
         case PRIMDATA_TEXT: {
-          const char* t = CLI_GetPrimText();
-          std::string text = t ? t : "";
+          std::string text = el.Text;
           if (Place(PRIMDATA_TEXT, v, chain, out) == 0) break;
           CLI_SetFont(DWGscaledFont(a.Font, sx, sy));
           CLI_DrawText(out[0], out[1], out[2], &text[0], static_cast<unsigned short>(static_cast<int>(out[5])));
@@ -452,7 +520,7 @@ void DWGconvertInsert(CDB_ENTITY* entity, long object) {
     if (copy < 0) return;
     CLI_SetCurObject(copy);
   }
-  CLI_SetCurLayer(static_cast<LONG>(DWGlayerIndexOf(in.layer)));
+  if (flx) CLI_SetCurLayer(static_cast<LONG>(DWGlayerIndexOf(in.layer)));
   DWGcopyBlock(entity, source, own);
   std::vector<long> onChain{in.block};
   CopyForward(entity, source, own, onChain);

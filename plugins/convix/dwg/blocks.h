@@ -21,6 +21,7 @@ struct DWGxform {
   double Offset[2] = {0, 0};
   double Base[2] = {0, 0};
   double Angle = 0;
+  double Cos = 1, Sin = 0;  // of Angle
   double Scale[2] = {1, 1};
   int MirrorX = 0, MirrorY = 0;
 };
