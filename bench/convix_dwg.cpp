@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/convixtarget.h"
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
@@ -56,45 +57,15 @@ const char kMake[] =
     "dxfattribs={'layer': 'L%d' % (i % 500)})\n"
     "doc.saveas(sys.argv[1])\n";
 
-bool Exists(const std::string& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0 && st.st_size > 0;
-}
+using benchconvix::Exists;
 
-// A project with a window and one plan, made current.
-struct Target {
-  LONG file = 0, window = 0;
-  short plan = 0;
-  Target() {
-    file = FileWindowList.InsertFile();
-    FileWindowList.SetCurFile(file);
-    CurFile->InsertObject(0);
-    CAD_PlanRec p{};
-    std::strcpy(p.Name, "DWG");
-    plan = static_cast<short>(CurFile->InsertPlan(&p, -1));
-    window = FileWindowList.InsertWindow(file);
-    FileWindowList.SetCurWindow(window);
-    CurWindow->UpdateLayers(CurFile, 1);
-    CLI_SetCurProject(window);
-    CLI_SetCurPlan(plan);
-  }
-  ~Target() {
-    FileWindowList.DeleteWindow(window);
-    FileWindowList.DeleteFile(file);
-  }
+struct Target : benchconvix::Target {
+  Target() : benchconvix::Target("DWG") {}
 };
 
 double Import(const std::string& path, LONG* prims, LONG* live) {
   Target t;
-  DXF_ConvertState.TargetProject = static_cast<int32_t>(t.file);
-  DXF_ConvertState.TargetWindow = static_cast<int32_t>(t.window);
-  DXF_ConvertState.TargetPlan = t.plan;
-  DXF_ConvertState.EntryMode = 0;
-  DXF_ConvertState.FlxFlag = 0;
-  DXF_ConvertState.PlacementObject = -1;
-  DXF_ConvertState.Scale = 100;
-  DXF_ConvertState.PaperWidth = 42000;
-  DXF_ConvertState.PaperLength = 29700;
+  t.Aim(42000, 29700);
   const std::string win = winpath::ToWindows(path);
   int result = -1;
   double layers = 0;

@@ -26,10 +26,7 @@ class DwgImport : public ConvixTest {
   void SetUp() override {
     ConvixTest::SetUp();
     if (HasFatalFailure()) return;
-    Map("DWGCONV.COL", kColourMap);
-    DXF_ConvertState.FlxFlag = 0;
-    DXF_ConvertState.PaperWidth = 42000;
-    DXF_ConvertState.PaperLength = 29700;
+    DwgState(42000, 29700);
   }
   void TearDown() override {
     DWGfreeLayers();
