@@ -18,8 +18,10 @@ void DWGreadEntities(short drawing, short block, DWGentityOwner owner) {
   DWGpolylineRun run{};
   std::vector<DWGvertex> vertices;
   CDB_ENTITY e;
+  // Each record is copied whole over the one before (its type's bytes), so
+  // clearing it once serves the walk.
+  std::memset(&e, 0, sizeof e);
   for (;;) {
-    std::memset(&e, 0, sizeof e);
     if (CDBGetCurrentEntity(drawing, &e) < 0) break;
     const short type = e.common.type;
     // Anything but a vertex ends the run whose vertices came.
