@@ -540,14 +540,18 @@ void DWGconvertDimension(CDB_ENTITY* entity, long object) {
     if (object > 0) AddForward(object, Chain{Link{d.block, MoveOf(ox, oy)}});
     return;
   }
-  if (object == 0) {
+  if (object == 0 && Placing(0)) {
+    // A placement puts the dimension into its one part, making no object of its own.
+    CLI_SetCurLayer(static_cast<LONG>(DWGlayerIndexOf(d.layer)));
+    CLI_SetCurObject(static_cast<LONG>(DXF_ConvertState.PlacementObject));
+  } else if (object == 0) {
     CLI_SetCurLayer(static_cast<LONG>(DWGlayerIndexOf(d.layer)));
     std::string name = "TKMD:寸法";
     short type = CLI_GetObjectTypeId(&name[0]);
     if (type == 0) type = CLI_SetObjectType(&name[0], const_cast<char*>("SUNPO:"));
     const LONG made = CLI_InsertObject(type);
     if (made < 0) return;
-    CLI_SetCurObject(Placing(0) ? static_cast<LONG>(DXF_ConvertState.PlacementObject) : made);
+    CLI_SetCurObject(made);
   } else {
     CLI_SetCurLayer(0);
     if (CLI_SetCurObject(static_cast<LONG>(object)) < 0) return;

@@ -260,5 +260,34 @@ TEST_F(DwgImport, FlxUnitBecomesAGroupOfWalls) {
   EXPECT_EQ(WithLine(made, 0, 0, 10, 10).size(), 1u);
 }
 
+TEST_F(DwgImport, PlacementPutsTheWholeDrawingIntoOnePart) {
+  ASSERT_TRUE(Make("plan", "plan.dxf", "place.dwg")) << "python3-ezdxf is needed";
+  std::string path = Win(dir_ + "/place.dwg");
+  const std::vector<LONG> before = LivePrims();
+  const LONG objects = CLI_CountObject();
+  EXPECT_EQ(DWG_main(&path[0], CLI_GetCurFile(), window_, 3), 0);
+  Current();
+  std::set<LONG> owners;
+  size_t made = 0;
+  for (LONG p : LivePrims())
+    if (std::find(before.begin(), before.end(), p) == before.end()) ++made, owners.insert(Owner(p));
+  EXPECT_GT(made, 10u);
+  ASSERT_EQ(owners.size(), 1u);
+  const LONG part = *owners.begin();
+  ASSERT_GT(part, 0);
+  CLI_SetCurObject(part);
+  char type[64] = {};
+  CLI_GetObjectTypeName(CLI_GetCurObjectType(), type);
+  EXPECT_STREQ(type, "TKMD:部品");
+  // Beside the part only the first layer's object stays (the block objects
+  // are deleted): no empty copies or dimension objects.
+  int kept = 0;
+  for (LONG o = objects; o < CLI_CountObject(); ++o) {
+    const CAD_ObjectRec* rec = Current().ObjectAt(o);
+    if (rec && !(rec->Flags & OBJECT_DELETE)) ++kept;
+  }
+  EXPECT_EQ(kept, 2);
+}
+
 }  // namespace
 }  // namespace convixtest
