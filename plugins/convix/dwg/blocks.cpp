@@ -30,6 +30,7 @@ constexpr double kTurn = 6.283185307;
 // without end.
 constexpr long kMaxForwardCopies = 2000000;
 constexpr size_t kMaxChain = 64;
+constexpr size_t kMaxChainsPerBlock = 4096;
 
 struct Block {
   double Base[2] = {0, 0};
@@ -194,7 +195,11 @@ char Place(char kind, const double* in, const std::vector<DWGxform>& chain, doub
 }
 
 void AddForward(long object, const Chain& chain) {
-  if (object > 0 && chain.size() <= kMaxChain) g_forward[object].push_back(chain);
+  if (object <= 0 || chain.size() > kMaxChain) return;
+  std::vector<Chain>& chains = g_forward[object];
+  // Definitions that insert one another many times over multiply their
+  // chains: a block keeps a bounded number of them.
+  if (chains.size() < kMaxChainsPerBlock) chains.push_back(chain);
 }
 
 // The forward references of the object, copied into the current object under
@@ -490,7 +495,8 @@ void DWGconvertInsert(CDB_ENTITY* entity, long object) {
       auto member = [&](const FlxChild& c, std::vector<DWGxform> chain) {
         const long m = DWGblockObjectAt(c.Block);
         if (m == -1) return;
-        const LONG copy = CLI_CopyObject(static_cast<LONG>(m));
+        const LONG copy = Placing(0) ? 0 : CLI_CopyObject(static_cast<LONG>(m));
+        if (copy < 0) return;
         CLI_SetCurLayer(static_cast<LONG>(DWGlayerIndexOf(static_cast<short>(c.Layer))));
         CLI_SetCurObject(static_cast<LONG>(Placing(0) ? DXF_ConvertState.PlacementObject : copy));
         chain.insert(chain.begin(), Resolve(c.At, c.Block));
