@@ -64,8 +64,8 @@ struct FlxNode {
   std::vector<FlxNode> SubNodes;
 };
 
-std::vector<Block> g_blocks;                         // by block number
-std::unordered_map<long, int> g_numberOf;            // object to block number
+std::vector<Block> g_blocks;                             // by block number
+std::unordered_map<long, int> g_numberOf;                // object to block number
 std::unordered_map<long, std::vector<Chain>> g_forward;  // object to its forward references
 std::vector<FlxNode> g_flx;
 std::unordered_map<long, size_t> g_flxTop;    // block number to its top-level node
@@ -85,7 +85,7 @@ struct PrimCopy {
   std::vector<Element> Elements;
 };
 std::unordered_map<long, std::vector<PrimCopy>> g_copies;
-bool g_blocksRead = false;  // all definitions read: their objects change no more
+bool g_blocksRead = false;         // all definitions read: their objects change no more
 const char* g_lastType = nullptr;  // the type of the block made last, and its id
 short g_lastTypeId = 0;
 

@@ -35,7 +35,8 @@ class DwgImport : public ConvixTest {
   }
   // The ezdxf drawing of a kind, and the R12 DWG the library writes from it
   // (a block deleted first when named); false without python3-ezdxf.
-  bool Make(const std::string& kind, const std::string& dxf, const std::string& dwg, const char* deleteBlock = nullptr) {
+  bool Make(const std::string& kind, const std::string& dxf, const std::string& dwg,
+            const char* deleteBlock = nullptr) {
     const std::string command = "/usr/bin/python3 '" + kMaker + "' " + kind + " '" + dir_ + "/" + dxf + "'";
     if (std::system(command.c_str()) != 0) return false;
     const short h = CDBStartFileReading(Win(dir_ + "/" + dxf).c_str(), nullptr);
