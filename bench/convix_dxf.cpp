@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "bench/convixtarget.h"
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
@@ -76,52 +77,15 @@ const char kMake[] =
     "insert=(i % 400, i // 400)))\n"
     "doc.saveas(sys.argv[1])\n";
 
-bool Exists(const std::string& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0 && st.st_size > 0;
-}
+using benchconvix::Exists;
 
-// A project with a window and one plan, made current.
-struct Target {
-  LONG file = 0, window = 0;
-  short plan = 0;
-  Target() {
-    file = FileWindowList.InsertFile();
-    FileWindowList.SetCurFile(file);
-    CurFile->InsertObject(0);
-    CAD_PlanRec p{};
-    std::strcpy(p.Name, "DXF");
-    plan = static_cast<short>(CurFile->InsertPlan(&p, -1));
-    window = FileWindowList.InsertWindow(file);
-    FileWindowList.SetCurWindow(window);
-    CurWindow->UpdateLayers(CurFile, 1);
-    for (short id = 1; id <= 8; ++id) {
-      CAD_ColorStruct c{};
-      c.Id = id;
-      c.Red = static_cast<int16_t>(id & 1 ? 255 : 0);
-      c.Green = static_cast<int16_t>(id & 2 ? 255 : 0);
-      c.Blue = static_cast<int16_t>(id & 4 ? 255 : 0);
-      CLI_SetColor(&c, -1L);
-    }
-    CLI_SetCurProject(window);
-    CLI_SetCurPlan(plan);
-  }
-  ~Target() {
-    FileWindowList.DeleteWindow(window);
-    FileWindowList.DeleteFile(file);
-  }
+struct Target : benchconvix::Target {
+  Target() : benchconvix::Target("DXF") {}
 };
 
 double Import(const std::string& path, LONG* prims, bool* progress) {
   Target t;
-  DXF_ConvertState.TargetProject = static_cast<int32_t>(t.file);
-  DXF_ConvertState.TargetWindow = static_cast<int32_t>(t.window);
-  DXF_ConvertState.TargetPlan = t.plan;
-  DXF_ConvertState.EntryMode = 0;
-  DXF_ConvertState.PlacementObject = -1;
-  DXF_ConvertState.Scale = 100;
-  DXF_ConvertState.PaperWidth = 420;  // the paper of the file's limits
-  DXF_ConvertState.PaperLength = 297;
+  t.Aim(420, 297);  // the paper of the file's limits
   DXF_ConvertState.SourcePath = winpath::ToWindows(path);
   bool open = false;
   const double s = Seconds([&] {

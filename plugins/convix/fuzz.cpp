@@ -8,6 +8,7 @@
 #include "core/api/planlayer.h"
 #include "platform/kernel/paths.h"
 #include "plugins/convix/convix.h"
+#include "plugins/convix/dwg/blocks.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dwg/texts.h"
 #include "plugins/convix/layertable.h"
@@ -92,6 +93,25 @@ int FuzzLayerTables(const uint8_t* data, size_t size) {
     DWGreadLayers(windows.c_str());
     DWGfreeLayers();
     for (const char* end : {"kml", "opl", "dtl", "fxl"}) std::filesystem::remove(path + "." + end, ec);
+  });
+  return 0;
+}
+
+// The bytes as a DWG drawing and as an FLX file, imported into the current
+// plan: layers, line types, text styles, blocks and entities.
+int FuzzDwg(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [](const std::string& path) {
+    const std::string windows = winpath::ToWindows(path);
+    for (int flx : {0, 1}) {
+      DXF_ConvertState.FlxFlag = flx;
+      DXF_ConvertState.EntryMode = 0;
+      DXF_ConvertState.PlacementObject = -1;
+      if (flx) FLXinitInserts();
+      if (DWGreadLayers(windows.c_str())) DWGimport(windows.c_str());
+      DWGfreeLayers();
+      if (flx) FLXfreeInserts();
+    }
+    DXF_ConvertState.FlxFlag = 0;
   });
   return 0;
 }

@@ -120,6 +120,7 @@ Row* Selected(std::vector<Row>& rows) {
 }
 
 void ReleaseLayers() {
+  if (DXF_ConvertState.ImportLayers == g_dxfLayers) DXF_ConvertState.ImportLayers = nullptr;
   DXF_ReleaseLayerDefs(g_dxfLayers);
   g_dxfLayers = nullptr;
 }
@@ -351,7 +352,9 @@ int OkProcessing() {
   sjis::CopyBounded(plan.Name, sizeof plan.Name, drawing.c_str());
   DXF_ConvertState.TargetPlan = CLI_InsertPlan(&plan, -1);
   g_dialog.Close();
-  if (IsDxfFamily()) {
+  if (g_format == CVX_OKMD) {
+    CVX_RunOkmdImport(g_dxfLayers);
+  } else if (IsDxfFamily()) {
     DXF_LayerDef* layers = g_dxfLayers;
     g_dxfLayers = nullptr;
     CVX_RunDxfImport(layers, g_previousPlan);
@@ -414,8 +417,6 @@ void CVX_SetNewName(char (&field)[40], const char* text) {
 }
 
 int CVX_ImportDialog(CVX_Format format) {
-  // The link-file reader does not exist yet: nothing runs.
-  if (format == CVX_OKMD) return -1;
   g_format = format;
   g_dwgLayers = nullptr;
   const int ran = g_dialog.Create();

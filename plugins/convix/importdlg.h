@@ -40,3 +40,6 @@ void CVX_SetNewName(char (&field)[40], const char* text);
 // when the import fails (-1 none).
 void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan);
 void CVX_RunDwgImport(DWGlayerDef* layers);
+// The link-file run: its layer records stay the import's (ImportLayers), for
+// the class list of a later link-file export, until the next one is read.
+void CVX_RunOkmdImport(DXF_LayerDef* layers);

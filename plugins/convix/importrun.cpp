@@ -10,6 +10,7 @@
 #include "core/classlib/input.h"
 #include "platform/kernel/stdfile.h"
 #include "platform/windows.h"
+#include "plugins/convix/dwg/blocks.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
@@ -97,6 +98,33 @@ void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
   if (DXF_ConvertState.EntryMode < 2 && warnings[0]) MessageBoxA(GetFocus(), warnings, "", MB_OK);
 }
 
+void CVX_RunOkmdImport(DXF_LayerDef* layers) {
+  CVX_RunGuard running;
+  DXF_SetImportLayers(layers);
+  DXF_ConvertState.PlacementObject = -1;
+  DXF_WriteLayerTable(layers);
+  CLI_MaskPaint(1);
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  DXF_BeginImport(true);
+  DXF_CreateLayers(layers, DXF_ConvertState.TargetPlan);
+  // Link files are drawn where they lie: no offset.
+  DXF_ConvertState.DrawingOffsetX = DXF_ConvertState.DrawingOffsetY = 0;
+  OKMD_OpenReadProgress();
+  TargetCurrent();
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  DXF_ReadFile();
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  OKMD_CloseReadProgress();
+  CLI_MaskPaint(0);
+  CLI_SetCurProject(DXF_ConvertState.TargetWindow);
+  CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  CLI_RedrawProject();
+  CLI_RedrawProject();
+  DXF_EndImport();
+  DXF_ReleaseLayerTable();
+  Mouse.BackCursor();
+}
+
 void CVX_RunDwgImport(DWGlayerDef* layers) {
   CVX_RunGuard running;
   CLI_MaskPaint(1);
@@ -104,7 +132,9 @@ void CVX_RunDwgImport(DWGlayerDef* layers) {
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
   DWGwriteLayerTable(DXF_ConvertState.SourcePath.c_str(), layers);
   if (!DXF_ConvertState.FlxFlag) DXF_LoadOptions(1);
+  if (DXF_ConvertState.FlxFlag) FLXinitInserts();
   const int read = DWGimport(DXF_ConvertState.SourcePath.c_str());
+  if (DXF_ConvertState.FlxFlag) FLXfreeInserts();
   if (!DXF_ConvertState.FlxFlag) DXF_ReleaseOptions();
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
   CLI_MaskPaint(0);

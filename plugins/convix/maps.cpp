@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/frame.h"
 #include "core/api/styles.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/profile.h"
@@ -84,7 +85,22 @@ bool CVX_ReadMapLines(const char* path, void (*line)(const char*, void*), void* 
 
 // ----- DWG and FLX colours -----
 
+// The colours found, by number, for the map, the form and the project they
+// were found in: every entity asks, and the project's table does not change
+// while a drawing is read.
+namespace {
+struct FoundColours {
+  const void* map = nullptr;
+  LONG file = -1;
+  int flx = -1;
+  LONG colours = -1;
+  short id[256];
+};
+FoundColours g_found;
+}  // namespace
+
 void DWGloadColorMap() {
+  g_found.map = nullptr;
   delete g_dwgColors;
   g_dwgColors = new std::vector<DWGcolorRGB>(255, DWGcolorRGB{0, 0, 0});
   struct Load {
@@ -104,6 +120,7 @@ void DWGloadColorMap() {
 void DWGreleaseColorMap() {
   delete g_dwgColors;
   g_dwgColors = nullptr;
+  g_found.map = nullptr;
 }
 
 const DWGcolorRGB* DWGgetColorMap() { return g_dwgColors ? g_dwgColors->data() : nullptr; }
@@ -116,15 +133,23 @@ int16_t Component(float v, bool flx) {
 }
 }  // namespace
 
+
 short DWGcolorFromNumber(short number) {
   if (!g_dwgColors || number < 1 || number > 255) return 0;
-  const DWGcolorRGB& e = (*g_dwgColors)[static_cast<size_t>(number - 1)];
   const bool flx = DXF_ConvertState.FlxFlag == 1;
+  const LONG file = CLI_GetCurFile(), colours = CLI_CountColor();
+  if (g_found.map != g_dwgColors || g_found.file != file || g_found.flx != flx || g_found.colours != colours) {
+    g_found.map = g_dwgColors, g_found.file = file, g_found.flx = flx, g_found.colours = colours;
+    std::fill(std::begin(g_found.id), std::end(g_found.id), static_cast<short>(-1));
+  }
+  short& found = g_found.id[number];
+  if (found >= 0) return found;
+  const DWGcolorRGB& e = (*g_dwgColors)[static_cast<size_t>(number - 1)];
   CAD_ColorStruct key{};
   key.Red = Component(e.Red, flx);
   key.Green = Component(e.Green, flx);
   key.Blue = Component(e.Blue, flx);
-  return CLI_ScanColor(&key, &key);
+  return found = CLI_ScanColor(&key, &key);
 }
 
 void DWGbuildColorIndex() {

@@ -3,6 +3,8 @@
 // open dialog, chosen there by real clicks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -10,6 +12,9 @@
 #include "core/api/planlayer.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/database/windowdata.h"
+#include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
 #include "host/tests/x11/session.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
@@ -75,22 +80,22 @@ TEST(X11Convix, TheOpenDialogOfTheFileMenuListsTheConvertersType) { InChild("con
 
 const char kImportTitle[] = "ＤＸＦ読み込み／編集";
 
-bool ImportShown() {
-  HWND h = FindWindowA(nullptr, kImportTitle);
+bool ImportShown(const char* title = kImportTitle) {
+  HWND h = FindWindowA(nullptr, title);
   return h && IsWindowVisible(h);
 }
 
 // The xdotool commands that click at a control of the import dialog; with
 // a text, what the field holds is erased and the text typed.
-std::string AtControl(int id, const std::string& text = "") {
-  HWND dlg = FindWindowA(nullptr, kImportTitle);
+std::string AtControl(int id, const std::string& text = "", const char* title = kImportTitle) {
+  HWND dlg = FindWindowA(nullptr, title);
   HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
   if (!c) return std::string();
   RECT r, wr;
   GetWindowRect(c, &r);
   GetWindowRect(dlg, &wr);
   RECT a = present::ShownArea(dlg);
-  std::string cmd = "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(kImportTitle) +
+  std::string cmd = "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
                     "$' | head -1); xdotool mousemove --window $D " + N(r.left + 6 - wr.left - a.left) + " " +
                     N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click " +
                     (text.empty() ? std::string("1")
@@ -99,8 +104,8 @@ std::string AtControl(int id, const std::string& text = "") {
   return cmd;
 }
 
-std::string FieldOf(int id) {
-  HWND dlg = FindWindowA(nullptr, kImportTitle);
+std::string FieldOf(int id, const char* title = kImportTitle) {
+  HWND dlg = FindWindowA(nullptr, title);
   char got[64] = "";
   if (dlg) GetDlgItemTextA(dlg, id, got, sizeof got);
   return got;
@@ -143,7 +148,7 @@ void OpenDxfThroughTheDialog(Session& s) {
            }},
       Step{"the drawing's name",
            [winDxf] { return "sleep 0.5; xdotool type --delay 30 '" + winDxf + "'; sleep 0.3; xdotool key Return"; },
-           ImportShown},
+           [] { return ImportShown(); }},
       Step{"project name",
            [&] {
              plan = FieldOf(1045);
@@ -167,6 +172,162 @@ void OpenDxfThroughTheDialog(Session& s) {
 
 TEST(X11Convix, FileOpenOfADxfDrawingRunsTheImportDialogAndShowsTheNewPlan) {
   InChild("convix-dxf", true, OpenDxfThroughTheDialog);
+}
+
+// An R12 drawing that ezdxf writes and the exchange library saves as an R12
+// DWG: a cross of lines on the layer WALL through the origin and a wall
+// block inserted. False without python3-ezdxf.
+bool MakeDwg(Session& s, const std::string& dwg) {
+  const std::string dxf = s.Dir() + "/cross.dxf";
+  const std::string make =
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "doc = ezdxf.new('R12')\ndoc.layers.new('WALL', dxfattribs={'color': 1})\nmsp = doc.modelspace()\n"
+      "msp.add_line((-20000, 0), (20000, 0), dxfattribs={'layer': 'WALL'})\n"
+      "msp.add_line((0, -14000), (0, 14000), dxfattribs={'layer': 'WALL'})\n"
+      "b = doc.blocks.new('CKABE1')\nb.add_line((0, 0), (3000, 0))\n"
+      "msp.add_blockref('CKABE1', (-6000, -6000), dxfattribs={'layer': 'WALL'})\n"
+      "doc.saveas(sys.argv[1])\" '" + dxf + "'";
+  if (std::system(make.c_str()) != 0) return false;
+  const short h = CDBStartFileReading(winpath::ToWindows(dxf).c_str(), nullptr);
+  if (h < 0) return false;
+  const bool saved = CDBSaveAsDWG(h, winpath::ToWindows(dwg).c_str()) == 0;
+  CDBEndOperation(h);
+  return saved;
+}
+
+// Counts of pixels other than the background round two points of the main
+// window's picture (python3-pil reading the screenshot); the background is
+// taken beside the second point.
+std::pair<int, int> InkAt(Session& s, const std::string& name, POINT a, POINT b) {
+  Picture ignored;
+  if (!s.Screenshot(name, &ignored)) return {-1, -1};
+  const std::string png = s.Dir() + "/" + name + ".png";
+  const std::string ink =
+      "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
+      "bx,by=int(sys.argv[4]),int(sys.argv[5])\ng=im.getpixel((bx+2,by-2))\n"
+      "def n(x,y):\n  return sum(1 for i in range(x-3,x+4) for j in range(y-3,y+4) if 0<=i<im.width and "
+      "0<=j<im.height and im.getpixel((i,j))!=g)\nprint(n(int(sys.argv[2]),int(sys.argv[3])), n(bx,by))\" '" +
+      png + "' " + N(a.x) + " " + N(a.y) + " " + N(b.x) + " " + N(b.y);
+  FILE* p = popen(ink.c_str(), "r");
+  if (!p) return {-1, -1};
+  int atA = -1, atB = -1;
+  if (std::fscanf(p, "%d %d", &atA, &atB) != 2) atA = atB = -1;
+  pclose(p);
+  return {atA, atB};
+}
+
+// A world point of the drawing view as a point of the main window's picture.
+POINT Pictured(Session& s, double x, double y) {
+  int sx = 0, sy = 0;
+  s.ViewWindow()->WorldToScreen(x, y, &sx, &sy, 1);
+  return s.InView(sx, sy);
+}
+
+std::string ShownBoxes() {
+  std::string shown;
+  for (const script::Shown& p : script::History()) shown += p.kind + ":" + p.caption + ":" + p.text + "\n";
+  return shown;
+}
+
+// File → Open of a drawing through its import dialog: the name typed into
+// the open dialog, project, drawing and scale typed into the import
+// dialog, OK clicked; done when the view shows project|drawing.
+bool OpenThroughDialog(Session& s, const std::string& path, const char* title, const std::string& project,
+                       const std::string& drawing, std::string* listed) {
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  if (clicks.empty()) return s.Fail("no File, Open: " + BarTexts(s));
+  const std::string win = winpath::ToWindows(path), want = project + "|" + drawing;
+  return s.Run({
+      Step{"File, Open", [clicks] { return clicks; },
+           [&s, listed] {
+             *listed = OpenLists(s).items;
+             return listed->find("(*.kmd") != std::string::npos;
+           }},
+      Step{"the drawing's name",
+           [win] { return "sleep 0.5; xdotool type --delay 30 '" + win + "'; sleep 0.3; xdotool key Return"; },
+           [title] { return ImportShown(title); }},
+      Step{"project name", [project, title] { return AtControl(1044, project, title); },
+           [project, title] { return FieldOf(1044, title) == project; }},
+      Step{"drawing name", [drawing, title] { return AtControl(1045, drawing, title); },
+           [drawing, title] { return FieldOf(1045, title) == drawing; }},
+      Step{"scale", [title] { return AtControl(1043, "100", title); },
+           [title] { return FieldOf(1043, title) == "100"; }},
+      Step{"OK", [title] { return AtControl(11, "", title); },
+           [title, want] { return !ImportShown(title) && ViewProject() == want; }},
+  });
+}
+
+// A drawing of a release after R12: the dialog says its format is wrong and
+// no project is made of it.
+void RefusedByItsDialog(Session& s, const std::string& path, const char* text) {
+  std::ofstream(path, std::ios::binary) << "AC1012" << std::string(400, '\0');
+  script::OnMessageBox(text, IDOK, true);
+  const std::string before = ViewProject();
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  ASSERT_FALSE(clicks.empty());
+  const std::string win = winpath::ToWindows(path);
+  auto refused = [text] {
+    for (const script::Shown& p : script::History())
+      if (p.text.find(text) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(s.Run({
+      Step{"File, Open", [clicks] { return clicks; },
+           [&s] { return OpenLists(s).items.find("(*.kmd") != std::string::npos; }},
+      Step{"the late drawing's name",
+           [win] { return "sleep 0.5; xdotool type --delay 30 '" + win + "'; sleep 0.3; xdotool key Return"; },
+           refused},
+  })) << ShownBoxes();
+  EXPECT_TRUE(s.Do("settle", "sleep 0.5", [] { return true; }));
+  EXPECT_EQ(ViewProject(), before);
+}
+
+void OpenDwgThroughTheDialog(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string dwg = s.Dir() + "/cross.dwg";
+  ASSERT_TRUE(MakeDwg(s, dwg)) << "python3-ezdxf is needed";
+  std::string listed;
+  ASSERT_TRUE(OpenThroughDialog(s, dwg, "ＤＷＧ入力", "DwgHouse", "1F", &listed)) << ShownBoxes() << ViewProject();
+  EXPECT_NE(listed.find("DWGﾌｧｲﾙ(*.dwg)|"), std::string::npos) << listed;
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  // Two lines and the wall's copy; the block's own object is gone.
+  EXPECT_EQ(LivePrims(), 3u);
+  EXPECT_EQ(CLI_CountLayer(CLI_GetCurPlan()), 3);  // 0, Defpoints and WALL
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  const auto [onLine, between] = InkAt(s, "dwg-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
+  EXPECT_GT(onLine, 0);
+  EXPECT_EQ(between, 0);
+  const auto [onWall, beside] = InkAt(s, "dwg-wall", Pictured(s, -4500, -6000), Pictured(s, -4500, -4000));
+  EXPECT_GT(onWall, 0);
+  EXPECT_EQ(beside, 0);
+  RefusedByItsDialog(s, s.Dir() + "/late.dwg", "ＤＷＧファイルのフォーマットが正しくありません");
+}
+
+TEST(X11Convix, FileOpenOfADwgDrawingRunsItsDialogAndPaintsTheNewPlan) {
+  InChild("convix-dwg", true, OpenDwgThroughTheDialog);
+}
+
+void OpenFxdThroughTheDialog(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string fxd = s.Dir() + "/cross.fxd";
+  ASSERT_TRUE(MakeDwg(s, fxd)) << "python3-ezdxf is needed";
+  std::string listed;
+  ASSERT_TRUE(OpenThroughDialog(s, fxd, "Flexa/Modano入力", "FlxHouse", "2F", &listed)) << ShownBoxes() << ViewProject();
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_EQ(LivePrims(), 3u);
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  const auto [onLine, between] = InkAt(s, "fxd-open", Pictured(s, 0, 3000), Pictured(s, 3000, 3000));
+  EXPECT_GT(onLine, 0);
+  EXPECT_EQ(between, 0);
+  RefusedByItsDialog(s, s.Dir() + "/late.fxd", "Flexa/Modanoファイルのフォーマットが正しくありません");
+}
+
+TEST(X11Convix, FileOpenOfAnFxdDrawingRunsTheFlxDialogAndPaintsTheNewPlan) {
+  InChild("convix-fxd", true, OpenFxdThroughTheDialog);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/stdfile.h"
 #include "plugins/convix/convix.h"
+#include "plugins/convix/dwg/blocks.h"
+#include "plugins/convix/dwg/entities.h"
+#include "plugins/convix/dwg/texts.h"
 #include "plugins/convix/dxf/tables.h"
 #include "plugins/convix/maps.h"
 
@@ -202,19 +205,25 @@ int DWGimport(const char* path) {
   CDBGetAllVariables(h, &header);
   g_ltScale = header.ltscale;
   DXF_LoadFontNames(1);
+  DWGinitRefs();
   DWGloadColorMap();
   g_lineMap = DWGloadLineTypeNames();
   g_lineMapLoaded = true;
+  DWGreadTextStyles(h);
   DWGreadLineTypes(h);
-  // The block definitions, the entities and the text styles come with the
-  // drawing walk of the entity conversion; the import ends here so far.
+  DWGreadBlocks(h);
+  DWGreadEntities(h, -1, DWGentityOwner{});
   CDBEndOperation(h);
   DWGfreeLayers();
+  // The block definitions' objects served the copies only.
+  DWGfreeBlocks();
   DWGreleaseColorMap();
   DWGreleaseLineTypeNames();
   g_lineMap = nullptr;
   g_lineMapLoaded = false;
   DWGreleaseLineStyles();
+  DWGreleaseTextStyles();
+  DWGfreeRefs();
   DXF_ReleaseFontNames();
   CLI_PaintNew();
   return 0;

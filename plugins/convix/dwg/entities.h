@@ -49,3 +49,8 @@ struct DWGvertex {
 // Whether a vertex of those flags belongs to a run of the run's flags.
 bool DWGtakesVertex(short runFlags, short vertexFlags);
 void DWGdrawPolyline(const DWGpolylineRun& run, const DWGvertex* vertices, int count, const DWGentityOwner& owner);
+
+// Walks the entities of a block definition (its number) or, with block -1,
+// of the entities section, handing each record to its conversion; owner is
+// the block's object (an ATTDEF of an FLX block may replace it).
+void DWGreadEntities(short drawing, short block, DWGentityOwner owner);

@@ -11,6 +11,7 @@
 #include "core/api/primdata.h"
 #include "core/api/styles.h"
 #include "core/geometry/sge_base.h"
+#include "exchange/interface/cdb.h"
 #include "platform/base/sjis.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dwg/dwgimport.h"
@@ -116,14 +117,20 @@ void DWGappendTextStyle(const char* styleName) {
   DWGstyleEntry* e = new DWGstyleEntry{};
   sjis::CopyBounded(e->StyleName, sizeof e->StyleName, styleName ? styleName : "");
   std::memcpy(e->FontName, e->StyleName, sizeof e->FontName);
-  if (!g_styles.empty()) g_styles.back()->next = e;
+  for (auto last = g_styles.rbegin(); last != g_styles.rend(); ++last)
+    if (*last) {
+      (*last)->next = e;
+      break;
+    }
   g_styles.push_back(e);
 }
+
+void DWGskipTextStyle() { g_styles.push_back(nullptr); }
 
 void DWGapplyFontNames() {
   for (DXF_FontName* m = DXF_GetFontNames(); m; m = m->next)
     for (DWGstyleEntry* e : g_styles)
-      if (std::strcmp(e->StyleName, m->ExternalName) == 0) {
+      if (e && std::strcmp(e->StyleName, m->ExternalName) == 0) {
         sjis::CopyBounded(e->FontName, sizeof e->FontName, m->FontName);
         break;
       }
@@ -241,41 +248,57 @@ void DWGreadMText(CDB_ENTITY* record, const DWGentityOwner& owner) {
   Draw(m, owner, font, m.point[0], m.point[1], angle, text, static_cast<unsigned short>(horizontal | vertical));
 }
 
+short DWGscaledFont(short fontId, double sx, double sy) {
+  sx = std::fabs(sx), sy = std::fabs(sy);
+  const bool unscaled = sx >= 0.9999 && sx < 1.0001 && sy >= 0.9999 && sy < 1.0001;
+  CAD_FontStruct source{};
+  if (unscaled || CLI_GetFont(fontId, &source) != 0) return fontId;
+  CAD_FontStruct key{};
+  key.SizeType = source.SizeType;
+  key.Size = source.Size * sy;
+  key.Width = source.Width * sx;
+  key.LineSpace = source.LineSpace * sy;
+  CAD_FontStruct found{};
+  const short id = CLI_ScanFont(&key, &found);
+  if (id > 0 && std::fabs(found.Size - key.Size) <= 0.1 && std::fabs(found.Width - key.Width) <= 0.1) return id;
+  char name[32];
+  for (int n = 1;; ++n) {
+    std::snprintf(name, sizeof name, "BlockFont%d", n);
+    if (!FontNameExists(name)) break;
+  }
+  sjis::CopyBounded(key.Name, sizeof key.Name, name);
+  std::memcpy(key.FaceName, source.FaceName, sizeof key.FaceName);
+  key.Id = static_cast<int16_t>(CLI_GetFontMaxId() + 1);
+  return CLI_SetFont(&key, 0L) == 0 ? key.Id : fontId;
+}
+
 void DWGreadBlockText(double* textData, double* blockBase, CDB_ENTITY* insert, char* text, short fontId) {
   if (!textData || !blockBase || !insert || !text) return;
   const CDB_INSERT_ENTITY_type& in = insert->insert;
-  const double sx = std::fabs(in.xscale), sy = std::fabs(in.yscale);
-  short font = fontId;
-  const bool unscaled = sx >= 0.9999 && sx < 1.0001 && sy >= 0.9999 && sy < 1.0001;
-  CAD_FontStruct source{};
-  if (!unscaled && CLI_GetFont(fontId, &source) == 0) {
-    CAD_FontStruct key{};
-    key.SizeType = source.SizeType;
-    key.Size = source.Size * sy;
-    key.Width = source.Width * sx;
-    key.LineSpace = source.LineSpace * sy;
-    CAD_FontStruct found{};
-    const short id = CLI_ScanFont(&key, &found);
-    if (id > 0 && std::fabs(found.Size - key.Size) <= 0.1 && std::fabs(found.Width - key.Width) <= 0.1) {
-      font = id;
-    } else {
-      char name[32];
-      for (int n = 1;; ++n) {
-        std::snprintf(name, sizeof name, "BlockFont%d", n);
-        if (!FontNameExists(name)) break;
-      }
-      sjis::CopyBounded(key.Name, sizeof key.Name, name);
-      std::memcpy(key.FaceName, source.FaceName, sizeof key.FaceName);
-      key.Id = static_cast<int16_t>(CLI_GetFontMaxId() + 1);
-      if (CLI_SetFont(&key, 0L) == 0) font = key.Id;
-    }
-  }
+  const short font = DWGscaledFont(fontId, in.xscale, in.yscale);
   double offset[2] = {in.point[0] - blockBase[0], in.point[1] - blockBase[1]};
   double base[2] = {in.point[0], in.point[1]};
-  double scale[2] = {sx, sy};
+  double scale[2] = {std::fabs(in.xscale), std::fabs(in.yscale)};
   double out[16] = {};
   CLI_ConvertPrim(PRIMDATA_TEXT, textData, offset, base, in.rotation / 360.0 * 6.283185307, scale, out,
                   in.xscale < 0, in.yscale < 0, nullptr);
   CLI_SetFont(font);
   CLI_DrawText(out[0], out[1], out[2], text, static_cast<unsigned short>(static_cast<int>(out[5])));
+}
+
+void DWGreadTextStyles(short drawing) {
+  DWGreleaseTextStyles();
+  const short n = CDBStyleTableCount(drawing);
+  for (short i = 0; i < n; ++i) {
+    CDB_STYLE_TBL_type rec;
+    std::memset(&rec, 0, sizeof rec);
+    // A record that cannot be read keeps its place: TEXT records name
+    // styles by their table position.
+    if (CDBStyleTableGet(drawing, i, &rec) < 0 || !rec.name) {
+      DWGskipTextStyle();
+      continue;
+    }
+    DWGappendTextStyle(rec.name);
+  }
+  DWGapplyFontNames();
 }

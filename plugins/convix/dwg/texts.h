@@ -18,6 +18,10 @@ struct DWGstyleEntry {
 // The style list of one import, in the drawing's table order: a style
 // stands for the font of its own name until the font map names another.
 void DWGappendTextStyle(const char* styleName);
+// A style record the drawing could not deliver: its place stays, without an entry.
+void DWGskipTextStyle();
+// The list from the drawing's STYLE table, the font map applied.
+void DWGreadTextStyles(short drawing);
 // The first entry of each external name of the loaded font map takes its font.
 void DWGapplyFontNames();
 DWGstyleEntry* DWGstyleEntryAt(short index);
@@ -37,4 +41,7 @@ void DWGreadText(CDB_ENTITY* record, const DWGentityOwner& owner);
 // insert scaled other than 1 takes a font of the scaled sizes, found or made
 // as "BlockFont<n>".
 void DWGreadBlockText(double* textData, double* blockBase, CDB_ENTITY* insert, char* text, short fontId);
+// The font of an insert's scales: fontId itself unscaled, else one of the
+// scaled sizes, found or made as "BlockFont<n>".
+short DWGscaledFont(short fontId, double sx, double sy);
 void DWGreadMText(CDB_ENTITY* record, const DWGentityOwner& owner);

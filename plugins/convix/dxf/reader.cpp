@@ -542,15 +542,16 @@ void* DXF_GetExportLayers() { return g_exportLayers; }
 void DXF_SetImportLayers(DXF_LayerDef* head) { DXF_ConvertState.ImportLayers = head; }
 DXF_LayerDef* DXF_GetImportLayers() { return DXF_ConvertState.ImportLayers; }
 
-void DXF_BeginImport() {
+void DXF_BeginImport(bool linkFile) {
   DXF_CreateHeaderVars();
-  DXF_ClearWarnings();
+  // A link file keeps the warnings as they were and reads no font list.
+  if (!linkFile) DXF_ClearWarnings();
   DXF_ResetColorCache();
   g_ltScale = 1.0;
   g_atEnd = false;
   DXF_LoadFontNames(2);
   DXF_LoadOptions(0);
-  DXF_LoadFontList();
+  if (!linkFile) DXF_LoadFontList();
   DXF_ResetStyleIndex();
   DXF_ResetFontIndex();
 }

@@ -82,7 +82,7 @@ DXF_LayerDef* DXF_GetImportLayers();
 // The state of one import, in the order the import runs call it: before
 // the read (maps loaded, warnings cleared, header record made) and after it
 // (every read-time store released, the drawing offset cleared).
-void DXF_BeginImport();
+void DXF_BeginImport(bool linkFile = false);
 void DXF_EndImport();
 
 // Text helpers of the readers: a leading decimal integer (0 without

@@ -82,6 +82,13 @@ class ConvixTest : public cmdtest::ViewTest {
   }
 
   void Map(const std::string& name, const std::string& text) { shelltest::WriteText(folder_ + "/" + name, text); }
+  // A DWG import's state: the DWG colour map, no FLX file, the paper.
+  void DwgState(double paperWidth, double paperLength) {
+    Map("DWGCONV.COL", kColourMap);
+    DXF_ConvertState.FlxFlag = 0;
+    DXF_ConvertState.PaperWidth = paperWidth;
+    DXF_ConvertState.PaperLength = paperLength;
+  }
 
   // Reads the text into the plan; the prims it made.
   std::vector<LONG> Import(const std::string& text, const std::string& name = "in.dxf") {

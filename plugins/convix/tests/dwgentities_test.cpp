@@ -22,10 +22,7 @@ class DwgEntity : public ConvixTest {
   void SetUp() override {
     ConvixTest::SetUp();
     if (HasFatalFailure()) return;
-    Map("DWGCONV.COL", kColourMap);
-    DXF_ConvertState.FlxFlag = 0;
-    DXF_ConvertState.PaperWidth = 1000;
-    DXF_ConvertState.PaperLength = 800;
+    DwgState(1000, 800);
     DWGfreeLayers();
     DWGappendLayer(0, "A", 1, 0);  // red
     DWGappendLayer(1, "B", 5, 0);  // blue

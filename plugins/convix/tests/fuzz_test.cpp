@@ -13,7 +13,8 @@ TEST_F(Fuzz, CorporaReadWithoutFault) {
   const std::string root = CONVIX_CORPUS;
   EXPECT_EQ(fuzz::CheckCorpora(root, {{"dxf", convixfuzz::FuzzDxf, 400}, {"maps", convixfuzz::FuzzMaps, 150},
                                           {"layertables", convixfuzz::FuzzLayerTables, 150},
-                                          {"dwgtexts", convixfuzz::FuzzDwgTexts, 300}}), "");
+                                          {"dwgtexts", convixfuzz::FuzzDwgTexts, 300},
+                                          {"dwg", convixfuzz::FuzzDwg, 150}}), "");
   // The reads went into the plan and left the state as they found it.
   EXPECT_FALSE(CVX_Running());
   EXPECT_GT(CLI_CountLayer(plan_), 0);

@@ -342,5 +342,47 @@ TEST_F(Import, ADwgRunWhoseDrawingCannotBeReadLeavesNoPlan) {
   }
 }
 
+TEST_F(Import, ALinkFileOpensThroughItsDialogWhereItsClassesLie) {
+  const std::string drawing = File({Tables({{"12", "CONTINUOUS", 1}, {"3", "CONTINUOUS", 3}}),
+                                    Section("ENTITIES", Cat({Line("12", 0, 0, 1000, 0), Line("3", 0, 0, 0, 500)}))});
+  std::string path = Write("link.opd", drawing);
+  std::string title, heading, project;
+  script::OnDialog("DXFEXISTPROJ", [&](HWND d) {
+    char text[64] = {};
+    GetWindowTextA(d, text, sizeof text);
+    title = text, heading = Text(d, 1007), project = Text(d, 1044);
+    Fill(d, "Link", "1F", "100", 6, 2);
+    script::PressButton(d, 11);
+  });
+  EXPECT_EQ(OKMD_main(&path[0], project_, window_, 3), 0);  // placement mode shows the dialog too
+  EXPECT_EQ(title, "OmniKMD入力");
+  EXPECT_EQ(heading, "OmniKMDｸﾗｽ");
+  EXPECT_EQ(project, "Current");
+  EXPECT_EQ(ProjectName(), "Link");
+  const short plan = PlanNamed("1F");
+  ASSERT_GT(plan, 0);
+  EXPECT_EQ(CLI_CountLayer(plan), 2);
+  // No offset: the line lies where the file has it, in no part.
+  CLI_SetCurPlan(plan);
+  bool found = false;
+  for (LONG p : LivePrims())
+    for (const Element& e : Elements(p))
+      if (e.kind == PRIMDATA_LINE && e.v[0] == 0 && e.v[1] == 0 && e.v[2] == 1000 && e.v[3] == 0) {
+        found = true;
+        EXPECT_EQ(Owner(p), 0);
+      }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(DXF_ConvertState.LinkKind, 1);
+  // The classes stay the import's for a later export, and beside the file.
+  ASSERT_NE(DXF_ConvertState.ImportLayers, nullptr);
+  EXPECT_STREQ(DXF_ConvertState.ImportLayers->Name, "12");
+  EXPECT_NE(shelltest::ReadText(dir_ + "/link.opl").find("12"), std::string::npos);
+
+  // A link file without layers is refused by the dialog.
+  std::string empty = Write("none.opd", File({Section("ENTITIES", Line("0", 0, 0, 1, 1))}));
+  EXPECT_EQ(OKMD_main(&empty[0], project_, window_, 0), -1);
+  EXPECT_EQ(LastBox(), "ＯＰＤファイルのフォーマットが正しくありません");
+}
+
 }  // namespace
 }  // namespace convixtest

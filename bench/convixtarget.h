@@ -1,0 +1,72 @@
+// What the converter's benchmarks share: a project with a window and one
+// plan, made current, into which a drawing is imported (and the same prims
+// inserted), and whether a file made once is there.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
+#include "core/api/styles.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "plugins/convix/convix.h"
+
+namespace benchconvix {
+
+inline bool Exists(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Its colours 1 to 8 are the eight corners of the colour cube.
+struct Target {
+  LONG file = 0, window = 0;
+  short plan = 0;
+  explicit Target(const char* planName) {
+    file = FileWindowList.InsertFile();
+    FileWindowList.SetCurFile(file);
+    CurFile->InsertObject(0);
+    CAD_PlanRec p{};
+    std::strncpy(p.Name, planName, sizeof p.Name - 1);
+    plan = static_cast<short>(CurFile->InsertPlan(&p, -1));
+    window = FileWindowList.InsertWindow(file);
+    FileWindowList.SetCurWindow(window);
+    CurWindow->UpdateLayers(CurFile, 1);
+    for (short id = 1; id <= 8; ++id) {
+      CAD_ColorStruct c{};
+      c.Id = id;
+      c.Red = static_cast<int16_t>(id & 1 ? 255 : 0);
+      c.Green = static_cast<int16_t>(id & 2 ? 255 : 0);
+      c.Blue = static_cast<int16_t>(id & 4 ? 255 : 0);
+      CLI_SetColor(&c, -1L);
+    }
+    CLI_SetCurProject(window);
+    CLI_SetCurPlan(plan);
+  }
+  ~Target() {
+    FileWindowList.DeleteWindow(window);
+    FileWindowList.DeleteFile(file);
+  }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+
+  // The conversion state of an open (mode 0) import into this plan at 1/100.
+  void Aim(double paperWidth, double paperLength) const {
+    DXF_ConvertState.TargetProject = static_cast<int32_t>(file);
+    DXF_ConvertState.TargetWindow = static_cast<int32_t>(window);
+    DXF_ConvertState.TargetPlan = plan;
+    DXF_ConvertState.EntryMode = 0;
+    DXF_ConvertState.FlxFlag = 0;
+    DXF_ConvertState.PlacementObject = -1;
+    DXF_ConvertState.Scale = 100;
+    DXF_ConvertState.PaperWidth = paperWidth;
+    DXF_ConvertState.PaperLength = paperLength;
+  }
+};
+
+}  // namespace benchconvix

@@ -1,0 +1,66 @@
+# R12 drawings for the DWG import tests, written by ezdxf: python3 dwgmake.py
+# KIND OUT.dxf. Kadwix then writes each as an R12 DWG.
+import sys
+import ezdxf
+
+kind, out = sys.argv[1], sys.argv[2]
+doc = ezdxf.new('R12')
+doc.layers.new('WALL', dxfattribs={'color': 1})
+doc.layers.new('DOOR', dxfattribs={'color': 5})
+msp = doc.modelspace()
+
+doc.styles.get('Standard').dxf.name = 'STANDARD'
+if kind == 'plan':
+    msp.add_line((0, 0), (1000, 0), dxfattribs={'layer': 'WALL'})
+    msp.add_arc((500, 500), 100, 350, 10, dxfattribs={'layer': 'DOOR', 'color': 3})
+    pl = msp.add_polyline2d([(0, 0), (100, 0), (100, 100)], dxfattribs={'layer': 'WALL'}, close=True)
+    pl.vertices[1].dxf.bulge = -0.5
+    msp.add_text('AB', dxfattribs={'layer': 'WALL', 'height': 30, 'insert': (10, 10), 'style': 'STANDARD'})
+    msp.add_text('CD', dxfattribs={'layer': 'WALL', 'height': 45, 'insert': (10, 60), 'style': 'STANDARD'})
+    # A wall block inserted turned, with the width attribute.
+    wall = doc.blocks.new('CKABE12', base_point=(0, 0))
+    wall.add_line((0, 0), (100, 0))
+    wall.add_line((0, 0), (0, 20))
+    ins = msp.add_blockref('CKABE12', (1000, 2000), dxfattribs={'rotation': 90, 'layer': 'WALL'})
+    ins.add_attrib('W', 'PD3500', (1000, 2000))
+    # A part with a circle, scaled unequally, and a text.
+    part = doc.blocks.new('MYBLOCK', base_point=(10, 10))
+    part.add_circle((10, 10), 5)
+    part.add_text('T', dxfattribs={'height': 10, 'insert': (10, 10)})
+    msp.add_blockref('MYBLOCK', (300, 300), dxfattribs={'xscale': 2, 'yscale': 1})
+    msp.add_blockref('MYBLOCK', (300, 600), dxfattribs={'xscale': 1, 'yscale': 2})
+    msp.add_blockref('OBJ_TYPE_WALL_SECT3', (0, 0))
+    doc.blocks.new('OBJ_TYPE_WALL_SECT3').add_line((0, 0), (5, 5))
+    # Inner insertions: INNER read before OUTER; LATER read after FWD.
+    inner = doc.blocks.new('INNER', base_point=(0, 0))
+    inner.add_line((0, 0), (10, 0))
+    outer = doc.blocks.new('OUTER', base_point=(0, 0))
+    outer.add_blockref('INNER', (100, 0), dxfattribs={'rotation': 90})
+    fwd = doc.blocks.new('FWD', base_point=(0, 0))
+    fwd.add_blockref('LATER', (0, 100), dxfattribs={'xscale': 2, 'yscale': 2})
+    fwd.add_blockref('FWD', (0, 0))  # itself: copied once along the chain
+    later = doc.blocks.new('LATER', base_point=(0, 0))
+    later.add_line((0, 0), (10, 0))
+    later.add_blockref('FWD', (0, 0))
+    msp.add_blockref('OUTER', (5000, 0))
+    msp.add_blockref('FWD', (6000, 0))
+    dim = msp.add_linear_dim(base=(0, -50), p1=(0, 0), p2=(300, 0), dxfattribs={'layer': 'DOOR'})
+    dim.render()
+elif kind == 'flx':
+    # A wall block named by its OBJECT_NAME attribute, and a unit of three.
+    w = doc.blocks.new('B1', base_point=(0, 0))
+    w.add_attdef('OBJECT_NAME', (0, 0), text='CKABE7')
+    w.add_line((0, 0), (100, 0))
+    unit = doc.blocks.new('UNIT', base_point=(0, 0))
+    for i in range(3):
+        unit.add_blockref('B1', (0, i * 50), dxfattribs={'layer': 'WALL'})
+    msp.add_blockref('UNIT', (1000, 0), dxfattribs={'layer': 'WALL'})
+    msp.add_line((0, 0), (10, 10), dxfattribs={'layer': 'DOOR'})
+elif kind == 'many':
+    # One block of twenty lines inserted many times.
+    b = doc.blocks.new('CKABE1')
+    for i in range(20):
+        b.add_line((i, 0), (i, 10))
+    for i in range(int(sys.argv[3])):
+        msp.add_blockref('CKABE1', (i * 30, 0))
+doc.saveas(out)
