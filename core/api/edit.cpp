@@ -63,7 +63,7 @@ int CLI_StartOutputPrim() { return CurFile ? static_cast<int>(CurFile->StartOutp
 LONG CLI_GetOutputPrim() { return CurFile ? CurFile->GetOutputPrim() : -1; }
 int CLI_StartOutputPrimData(LONG prim) { return CurFile ? static_cast<int>(CurFile->StartOutputPrimData(prim)) : -1; }
 int16_t CLI_GetOutputPrimData(double* values) { return CurFile ? CurFile->GetOutputPrimData(values) : -1; }
-char* CLI_GetOutputPrimText() { return CurFile ? CurFile->GetPrimText() : nullptr; }
+char* CLI_GetOutputPrimText() { return CurFile ? CAD_OutputPrimText() : nullptr; }
 int16_t CLI_GetOutputPrimLayer() { return CurFile ? CAD_OutputAttr().Layer : -1; }
 int16_t CLI_GetOutputPrimLStyle() { return CurFile ? CAD_OutputAttr().LStyle : -1; }
 int16_t CLI_GetOutputPrimFont() { return CurFile ? CAD_OutputAttr().Font : -1; }

@@ -829,6 +829,11 @@ constexpr unsigned CAD_OUTPUT_RECORD_SIZE = 20;
 C_DIM& CAD_OutputRecords();
 // Copies record index; 0, or -1 outside the list.
 int CAD_GetOutputRecord(LONG index, CAD_OutputRecord* out);
+// The texts of the text records (kind 5), in record order, kept beside the
+// list; the output-prim iterator empties them with it.
+void CAD_AddOutputText(const char* text);
+const char* CAD_OutputText(LONG n);  // "" past the end
+void CAD_ClearOutputTexts();
 
 // ----- Fills -----
 // How a gradation sweeps its outline's device box (left, top, right, bottom

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/classlib/gdi.h"
@@ -22,6 +23,8 @@ struct OutputState {
   std::vector<LONG> prims;
   size_t primCursor = 0;
   LONG elementCursor = 0;
+  LONG textCursor = 0;  // the text records read so far
+  std::string text;     // the last text read, the caller's to change
   LONG begunObject = -1;
   bool beginPending = false, endPending = false;
   CAD_OutputPrimAttr attr;
@@ -36,6 +39,7 @@ OutputState& State() {
 }  // namespace
 
 const CAD_OutputPrimAttr& CAD_OutputAttr() { return State().attr; }
+char* CAD_OutputPrimText() { return &State().text[0]; }
 
 void CAD_SetOutputOrigin(double x, double y) {
   State().originX = x;
@@ -77,7 +81,10 @@ LONG CAD_FileData::GetOutputPrim() {
 LONG CAD_FileData::StartOutputPrimData(LONG primIndex) {
   OutputState& s = State();
   CAD_OutputRecords().Clear();
+  CAD_ClearOutputTexts();
   s.elementCursor = 0;
+  s.textCursor = 0;
+  s.text.clear();
   CAD_WindowData* w = CurWindow;
   CAD_PrimRec p;
   CAD_PrimExtRec e;
@@ -155,6 +162,7 @@ int16_t CAD_FileData::GetOutputPrimData(double* values) {
       if (held < 7) v[held++] = more.V[0];
       if (held < 7) v[held++] = more.V[1];
     }
+    if (r.Kind == 5) s.text = CAD_OutputText(s.textCursor++);
     if (r.Kind >= 1 && r.Kind <= 15) {
       v[0] -= s.originX;
       v[1] -= s.originY;

@@ -27,5 +27,7 @@ struct CAD_OutputPrimAttr {
 };
 
 const CAD_OutputPrimAttr& CAD_OutputAttr();
+// The text of the last text element read (lines broken by CR LF).
+char* CAD_OutputPrimText();
 // The point subtracted from the first two values of kinds 1 to 15.
 void CAD_SetOutputOrigin(double x, double y);

@@ -7,6 +7,7 @@
 // small device marks of points, crosses and rectangles live here too.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/classlib/gdi.h"
@@ -55,6 +56,20 @@ int CAD_GetOutputRecord(LONG index, CAD_OutputRecord* out) {
   std::memcpy(&out->V[1], p + 12, 8);
   return 0;
 }
+
+namespace {
+std::vector<std::string>& OutputTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+}  // namespace
+
+void CAD_AddOutputText(const char* text) { OutputTexts().emplace_back(text ? text : ""); }
+const char* CAD_OutputText(LONG n) {
+  const std::vector<std::string>& t = OutputTexts();
+  return n >= 0 && static_cast<size_t>(n) < t.size() ? t[static_cast<size_t>(n)].c_str() : "";
+}
+void CAD_ClearOutputTexts() { OutputTexts().clear(); }
 
 namespace {
 

@@ -655,7 +655,9 @@ void CAD_WindowData::InitMarker() {
 void CAD_WindowData::InvalidateTextArea(double x, double y, double angle, double width, double height, int alignment,
                                         double /*ratio*/) {
   if (m_recordMode) {
+    // A text box without its text keeps the texts in step with the records.
     AddOutputRecord(5, 4, x, y, angle, double(alignment));
+    CAD_AddOutputText("");
     return;
   }
   if (!CurGdi) return;

@@ -295,6 +295,7 @@ bool CAD_WindowData::BeginText(double x, double y, double angle, double extentX,
                                int alignment, double scaleDivisor, double* div) {
   if (m_recordMode) {
     AddOutputRecord(5, 4, x, y, angle, double(alignment));
+    CAD_AddOutputText(text);
     return false;
   }
   if (!CurGdi || !text) return false;

@@ -182,23 +182,25 @@ void WriteTextStyles() {
   }
 }
 
-// The name of a layer the export list does not hold.
-std::string OwnName(short layerId) {
-  CLI_LayerStruct l{};
-  const LONG idx = CLI_GetLayerIdx(static_cast<LONG>(layerId));
-  if (idx < 0 || CLI_GetLayer(&l, static_cast<short>(idx)) != 0) return "";
-  return l.Name;
+// Where a layer (by the id the output iteration gives) lies: its plan and
+// position, the current plan first; false when no plan holds it.
+bool Locate(short layerId, short* plan, LONG* pos) {
+  const short current = CLI_GetCurPlan();
+  std::vector<short> plans{current};
+  for (LONG i = 0; i < CLI_CountPlan(); ++i)
+    if (CLI_GetPlanId(i) != current) plans.push_back(CLI_GetPlanId(i));
+  for (short id : plans) {
+    const LONG n = CLI_CountLayer(id);
+    for (LONG k = 0; k < n; ++k)
+      if (CLI_GetLayerId(id, k) == layerId) {
+        *plan = id, *pos = k;
+        return true;
+      }
+  }
+  return false;
 }
 
-// The plan position of a layer id, -1 when the current plan has none.
-LONG PositionOf(short layerId) {
-  const short plan = CLI_GetCurPlan();
-  const LONG idx = CLI_GetLayerIdx(static_cast<LONG>(layerId));
-  const LONG n = CLI_CountLayer(plan);
-  for (LONG pos = 0; pos < n; ++pos)
-    if (CLI_GetLayerIdx(plan, pos) == idx) return pos;
-  return -1;
-}
+std::unordered_map<short, bool> g_hidden;
 
 bool ShowError() {
   MessageBoxA(GetFocus(), "保存に失敗しました（Template Error)", "Error", MB_OK);
@@ -255,6 +257,7 @@ void DWGwriteTables(short drawing) {
   g_lineTypeOf.clear();
   g_textStyleOf.clear();
   g_layerOf.clear();
+  g_hidden.clear();
   WriteLineTypes();
   WriteLayers();
   WriteTextStyles();
@@ -295,11 +298,15 @@ short DWGlayerIndex(short layerId) {
   if (it != g_layerOf.end()) return it->second;
   char file[40] = {};
   std::string name;
-  const LONG pos = PositionOf(layerId);
-  if (pos >= 0 && DWGexportLayerIndex(static_cast<short>(pos), file) >= 0)
-    name = file;
-  else
-    name = OwnName(layerId);
+  short plan = 0;
+  LONG pos = -1;
+  if (Locate(layerId, &plan, &pos)) {
+    CLI_LayerStruct l{};
+    if (plan == CLI_GetCurPlan() && DWGexportLayerIndex(static_cast<short>(pos), file) >= 0)
+      name = file;
+    else if (CLI_GetLayer(plan, &l, pos) == 0)
+      name = l.Name;
+  }
   short index = 0;
   if (!name.empty() && name != "0") {
     const short found = CDBLayerTableFind(g_drawing, name.c_str());
@@ -317,7 +324,17 @@ short DWGlayerIndex(short layerId) {
   return index;
 }
 
+bool DWGlayerHidden(short layerId) {
+  auto it = g_hidden.find(layerId);
+  if (it != g_hidden.end()) return it->second;
+  short plan = 0;
+  LONG pos = -1;
+  const bool hidden = Locate(layerId, &plan, &pos) && plan == CLI_GetCurPlan() && CLI_GetLayerMode(plan, pos) == 5;
+  return g_hidden[layerId] = hidden;
+}
+
 void DWGreleaseTables() {
+  g_hidden.clear();
   g_lineTypes.clear();
   g_textStyles.clear();
   g_lineTypeOf.clear();

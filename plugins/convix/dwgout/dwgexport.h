@@ -43,6 +43,8 @@ short DWGtextStyleIndex(short fontId);
 // gives): the export list's name for it, or, for a layer outside the list,
 // a record of its own name; 0 (the layer "0") when neither can be had.
 short DWGlayerIndex(short layerId);
+// Whether the layer is in mode 5 (neither shown nor searched) in the plan.
+bool DWGlayerHidden(short layerId);
 void DWGreleaseTables();
 
 // The entity walk and its writers (block -1: the entities section).

@@ -215,8 +215,7 @@ int DWGwritePrims(short d) {
       a.layer = CLI_GetOutputPrimLayer();
       a.colour = CLI_GetOutputPrimColor();
       a.style = CLI_GetOutputPrimLStyle();
-      const LONG layerIdx = CLI_GetLayerIdx(static_cast<LONG>(a.layer));
-      bool skip = CLI_GetLayerMode(layerIdx) == 5;
+      bool skip = DWGlayerHidden(a.layer);
       CAD_LStyleStruct s{};
       if (!skip && CLI_GetLStyle(a.style, &s) == 0) {
         if (s.LineType == 6) skip = true;
