@@ -3,6 +3,7 @@
 // independent struct checker of the exchange tests.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -350,6 +351,91 @@ TEST_F(DwgExport, PrimsBecomeLinesPolylinesArcsAndTextsOnTheirLayers) {
   EXPECT_EQ(texts[0].style, 1);
   EXPECT_NEAR(texts[2].widthFactor, 0.5, 1e-9);
   EXPECT_NEAR(texts[3].widthFactor / texts[2].widthFactor, 1.7, 1e-9);
+}
+
+// The POLYLINE runs of a list: closed flag times 100 plus the VERTEX count.
+std::vector<int> Runs(const std::vector<Ent>& all) {
+  std::vector<int> runs;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].type == CDB_POLYLINE) {
+      int n = 0;
+      for (size_t k = i + 1; k < all.size() && all[k].type == CDB_VERTEX; ++k) ++n;
+      runs.push_back(all[i].flags * 100 + n);
+    }
+  return runs;
+}
+
+TEST_F(DwgExport, MappedNamesCurvesAndStylesThatAreNotWritten) {
+  Map("DWGCONV.LIN", "CONTINUOUS MAPPED\r\n");
+  Map("DWGCONV.FNT", "STANDARD STD\r\n");
+  Map("DWGCONV.INI", "DWGELLIPSE 16\r\n");
+  CAD_LStyleStruct mapped{};
+  std::strcpy(mapped.Name, "MAPPED");
+  mapped.Id = 103, mapped.LineType = 2, mapped.Pitch[0] = 3, mapped.Pitch[1] = 1;
+  ASSERT_EQ(CLI_SetLStyle(&mapped, LONG(0)), 0);  // before the others
+  LineStyle(104, "NOTOUT", 6, 1, 1);
+  Font(105, "FLAT", 0.0, 2.0);
+  Plan("EXPORT", {"Wall"});
+  Prim(0, 103);
+  CLI_DrawLine(0, 0, 1, 0);
+  Prim(0, 102);
+  CLI_DrawLine(0, 1, 1, 1);
+  Prim(0);
+  CLI_DrawEllipse(100, 100, 50, 0, 0.8);
+  std::vector<double> x, y;
+  for (int i = 0; i < 120; ++i) x.push_back(i), y.push_back(i % 7);
+  Prim(0);
+  CLI_DrawSpline(120, x.data(), y.data());  // beyond what a spline may have
+  Prim(0);
+  CLI_DrawSpline(4, x.data(), y.data());
+  const LONG o = CLI_InsertObject(Type("TKMD:補助線"));
+  CLI_SetCurObject(o);
+  Prim(0, 104);
+  CLI_DrawLine(0, 5, 9, 5);
+  NoObject();
+  Prim(0);
+  CLI_SetFont(short(105));
+  CLI_DrawText(0, 0, 0, S("Z"), 0x41);
+
+  ASSERT_EQ(SaveDwg("curves.dwg"), 0);
+  EXPECT_EQ(Check("curves.dwg"), "");
+  const Drawing d = Back("curves.dwg");
+  ASSERT_TRUE(d.read);
+  // MAPPED is CONTINUOUS (index 0, no record) and does not advance DASH.
+  EXPECT_EQ(d.ltypes, (std::vector<std::string>{"CONTINUOUS", "SOLID", "DASH"}));
+  const std::vector<Ent> lines = d.Of(CDB_LINE, d.entities);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].ltype, 0);
+  EXPECT_EQ(lines[1].ltype, 2);
+  // STD is STANDARD: no record of its own.
+  EXPECT_EQ(d.styles, (std::vector<std::string>{"STANDARD", "FLAT"}));
+  // The ellipse from 17 points, closed; the spline of four from 21.
+  EXPECT_EQ(Runs(d.entities), (std::vector<int>{116, 21}));
+  EXPECT_TRUE(d.Of(CDB_LINE, d.content.at("OBJ_TYPE_HOJOSEN1")).empty());
+  const std::vector<Ent> texts = d.Of(CDB_TEXT, d.entities);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(std::isfinite(texts[0].widthFactor));
+}
+
+TEST_F(DwgExport, FlxLineTypesFollowTheDashes) {
+  LineStyle(103, "LONG", 2, 60, 50);
+  LineStyle(104, "EVEN", 2, 30, 30);
+  LineStyle(105, "THREE", 3, 30, 10);
+  Plan("EXPORT", {"Wall"});
+  for (short style : {103, 104, 105, 101}) {
+    Prim(0, style);
+    CLI_DrawLine(0, style, 10, style);
+  }
+  Prim(0);
+  CLI_DrawEllipse(100, 100, 50, 0, 0.8);
+  ASSERT_EQ(SaveFlx("kinds.fxd"), 0);
+  const Drawing d = Back("kinds.fxd");
+  ASSERT_TRUE(d.read);
+  std::vector<int> kinds;
+  for (const Ent& e : d.Of(CDB_LINE, d.entities)) kinds.push_back(e.ltype);
+  EXPECT_EQ(kinds, (std::vector<int>{4, 3, 0, 0}));  // DASHL, DOT, none, CONTINUOUS
+  // No option record in an FLX export: ten divisions.
+  EXPECT_EQ(Runs(d.entities), (std::vector<int>{110}));
 }
 
 TEST_F(DwgExport, ObjectsBecomeAttributedBlocksAndSkippedPrimsStillCloseThem) {
