@@ -85,17 +85,17 @@ bool ImportShown() {
   return h && IsWindowVisible(h);
 }
 
-// The xdotool commands that click at a control of the import dialog; with
-// a text, what the field holds is erased and the text typed.
-std::string AtControl(int id, const std::string& text = "") {
-  HWND dlg = FindWindowA(nullptr, kImportTitle);
+// The xdotool commands that click at a control of the dialog of that
+// title; with a text, what the field holds is erased and the text typed.
+std::string AtControlOf(const char* title, int id, const std::string& text = "") {
+  HWND dlg = FindWindowA(nullptr, title);
   HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
   if (!c) return std::string();
   RECT r, wr;
   GetWindowRect(c, &r);
   GetWindowRect(dlg, &wr);
   RECT a = present::ShownArea(dlg);
-  std::string cmd = "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(kImportTitle) +
+  std::string cmd = "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
                     "$' | head -1); xdotool mousemove --window $D " + N(r.left + 6 - wr.left - a.left) + " " +
                     N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click " +
                     (text.empty() ? std::string("1")
@@ -103,6 +103,8 @@ std::string AtControl(int id, const std::string& text = "") {
                                         "'");
   return cmd;
 }
+
+std::string AtControl(int id, const std::string& text = "") { return AtControlOf(kImportTitle, id, text); }
 
 std::string FieldOf(int id) {
   HWND dlg = FindWindowA(nullptr, kImportTitle);
@@ -181,20 +183,6 @@ bool FlxDialogShown() {
   return h && IsWindowVisible(h);
 }
 
-// The click at a control of the FLX export dialog.
-std::string AtFlxControl(int id) {
-  HWND dlg = FindWindowA(nullptr, kFlxTitle);
-  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
-  if (!c) return std::string();
-  RECT r, wr;
-  GetWindowRect(c, &r);
-  GetWindowRect(dlg, &wr);
-  RECT a = present::ShownArea(dlg);
-  return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(kFlxTitle) +
-         "$' | head -1); xdotool mousemove --window $D " + N(r.left + 6 - wr.left - a.left) + " " +
-         N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click 1";
-}
-
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 // File → Save As of a drawn plan under an fxd name: the save dialog lists
@@ -229,7 +217,7 @@ void SaveFlxThroughSaveAs(Session& s) {
       Step{"the file's name",
            [winFxd] { return "sleep 0.5; xdotool type --delay 30 '" + winFxd + "'; sleep 0.3; xdotool key Return"; },
            FlxDialogShown},
-      Step{"OK", [] { return AtFlxControl(11); }, [fxd] { return !FlxDialogShown() && Exists(fxd); }},
+      Step{"OK", [] { return AtControlOf(kFlxTitle, 11); }, [fxd] { return !FlxDialogShown() && Exists(fxd); }},
   });
   std::string shown;
   for (const script::Shown& p : script::History()) shown += p.kind + ":" + p.caption + ":" + p.text + "\n";

@@ -392,6 +392,8 @@ TEST_F(DwgExport, MappedNamesCurvesAndStylesThatAreNotWritten) {
   CLI_SetCurObject(o);
   Prim(0, 104);
   CLI_DrawLine(0, 5, 9, 5);
+  Prim(0);
+  CLI_DrawSpline(4, x.data(), y.data());  // pending when the object ends
   NoObject();
   Prim(0);
   CLI_SetFont(short(105));
@@ -411,7 +413,9 @@ TEST_F(DwgExport, MappedNamesCurvesAndStylesThatAreNotWritten) {
   EXPECT_EQ(d.styles, (std::vector<std::string>{"STANDARD", "FLAT"}));
   // The ellipse from 17 points, closed; the spline of four from 21.
   EXPECT_EQ(Runs(d.entities), (std::vector<int>{116, 21}));
+  // Of the guide line only its spline is written, before its block closes.
   EXPECT_TRUE(d.Of(CDB_LINE, d.content.at("OBJ_TYPE_HOJOSEN1")).empty());
+  EXPECT_EQ(Runs(d.content.at("OBJ_TYPE_HOJOSEN1")), (std::vector<int>{21}));
   const std::vector<Ent> texts = d.Of(CDB_TEXT, d.entities);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_TRUE(std::isfinite(texts[0].widthFactor));
