@@ -95,7 +95,7 @@ std::string AtControlOf(const char* title, int id, const std::string& text = "")
   GetWindowRect(c, &r);
   GetWindowRect(dlg, &wr);
   RECT a = present::ShownArea(dlg);
-  std::string cmd = "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
+  std::string cmd = "D=$(timeout 10 xdotool search --sync --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
                     "$' | head -1); xdotool mousemove --window $D " + N(r.left + 6 - wr.left - a.left) + " " +
                     N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click " +
                     (text.empty() ? std::string("1")
