@@ -396,6 +396,10 @@ TEST_F(DwgExport, MappedNamesCurvesAndStylesThatAreNotWritten) {
   CLI_DrawSpline(4, x.data(), y.data());  // pending when the object ends
   NoObject();
   Prim(0);
+  CLI_SetPattern(short(1));  // a hatched square: its hatching in a block
+  CLI_DrawMove(0, 0);
+  for (auto pt : {std::pair<double, double>{80, 0}, {80, 80}, {0, 80}, {0, 0}}) CLI_DrawLine(pt.first, pt.second);
+  Prim(0);
   CLI_SetFont(short(105));
   CLI_DrawText(0, 0, 0, S("Z"), 0x41);
 
@@ -411,8 +415,14 @@ TEST_F(DwgExport, MappedNamesCurvesAndStylesThatAreNotWritten) {
   EXPECT_EQ(lines[1].ltype, 2);
   // STD is STANDARD: no record of its own.
   EXPECT_EQ(d.styles, (std::vector<std::string>{"STANDARD", "FLAT"}));
-  // The ellipse from 17 points, closed; the spline of four from 21.
-  EXPECT_EQ(Runs(d.entities), (std::vector<int>{116, 21}));
+  // The ellipse from 17 points, closed; the spline of four from 21; the
+  // hatched square's outline.
+  EXPECT_EQ(Runs(d.entities), (std::vector<int>{116, 21, 104}));
+  ASSERT_TRUE(d.HasBlock("X1"));
+  EXPECT_FALSE(d.Of(CDB_LINE, d.content.at("X1")).empty());
+  std::vector<std::string> inserted;
+  for (const Ent& e : d.Of(CDB_INSERT, d.entities)) inserted.push_back(d.blocks[static_cast<size_t>(e.block)]);
+  EXPECT_EQ(inserted, (std::vector<std::string>{"OBJ_TYPE_HOJOSEN1", "X1"}));
   // Of the guide line only its spline is written, before its block closes.
   EXPECT_TRUE(d.Of(CDB_LINE, d.content.at("OBJ_TYPE_HOJOSEN1")).empty());
   EXPECT_EQ(Runs(d.content.at("OBJ_TYPE_HOJOSEN1")), (std::vector<int>{21}));
