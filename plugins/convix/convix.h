@@ -3,9 +3,9 @@
 // the one conversion state through which every import and export is
 // parameterised.
 //
-// The import entries run their format's import dialog (importdlg.h). The
-// export dialogs are reached through CVX_SetDialogs; until they are set, an
-// export answers 1, not written. While a conversion runs (CVX_RunGuard)
+// The import entries run their format's import dialog (importdlg.h); the FLX
+// and DWG saves their export dialog (dwgout/dwgexport.h), answering 0 when
+// the file was written and 1 otherwise. While a conversion runs (CVX_RunGuard)
 // the entries refuse at once with the same answers: the progress window lets
 // the queue run, and nothing may start a second conversion meanwhile.
 #pragma once
@@ -53,12 +53,6 @@ int DWG_saveR12(char* path, int flag);
 char* DXFgetDefaultName(char* path);
 
 enum CVX_Format { CVX_FLX, CVX_DWG, CVX_DXF, CVX_OKMD };
-// The export dialogs the save entries run.
-struct CVX_Dialogs {
-  // An export: 0 written, non-zero not.
-  int (*Export)(CVX_Format format, const char* path) = nullptr;
-};
-void CVX_SetDialogs(const CVX_Dialogs& dialogs);
 
 // Marks a conversion as running for as long as the object lives.
 class CVX_RunGuard {

@@ -4,13 +4,13 @@
 
 #include "core/api/shellsvc.h"
 #include "platform/base/sjis.h"
+#include "plugins/convix/dwgout/dwgexport.h"
 #include "plugins/convix/dxfout/exportdlg.h"
 #include "plugins/convix/importdlg.h"
 
 DXF_ConvertStateType DXF_ConvertState;
 
 namespace {
-CVX_Dialogs g_dialogs;
 int g_running = 0;
 std::string g_folder;
 
@@ -72,16 +72,18 @@ int OKMD_main(char* path, LONG project, LONG window, int) {
 }
 
 // A save that did not happen is said: the core keeps the project unsaved.
+// The FLX file is written under its own name, beside it until it is whole:
+// no DWG of the same name is made or touched.
 int FLX_save(char* path, int) {
-  if (g_running || !g_dialogs.Export) return 1;
-  DXF_ConvertState.FlxFlag = 1;
-  return g_dialogs.Export(CVX_FLX, path ? path : "") == 0 ? 0 : 1;
+  if (g_running) return 1;
+  CVX_RunGuard running;
+  return DWGrunExportDialog(CVX_FLX, path ? path : "");
 }
 
 int DWG_saveR12(char* path, int) {
-  if (g_running || !g_dialogs.Export) return 1;
-  DXF_ConvertState.FlxFlag = 0;
-  return g_dialogs.Export(CVX_DWG, path ? path : "") == 0 ? 0 : 1;
+  if (g_running) return 1;
+  CVX_RunGuard running;
+  return DWGrunExportDialog(CVX_DWG, path ? path : "");
 }
 
 int DXF_save(char* path) {
@@ -115,7 +117,6 @@ char* DXFgetDefaultName(char* path) {
   return name;
 }
 
-void CVX_SetDialogs(const CVX_Dialogs& dialogs) { g_dialogs = dialogs; }
 
 CVX_RunGuard::CVX_RunGuard() { ++g_running; }
 CVX_RunGuard::~CVX_RunGuard() { --g_running; }

@@ -3,11 +3,15 @@
 // open dialog, chosen there by real clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "core/api/drawing.h"
 #include "core/api/frame.h"
 #include "core/api/planlayer.h"
 #include "core/shell/frames.h"
@@ -95,7 +99,7 @@ std::string AtControl(int id, const std::string& text = "", const char* title = 
   GetWindowRect(c, &r);
   GetWindowRect(dlg, &wr);
   RECT a = present::ShownArea(dlg);
-  std::string cmd = "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
+  std::string cmd = "D=$(timeout 10 xdotool search --sync --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
                     "$' | head -1); xdotool mousemove --window $D " + N(r.left + 6 - wr.left - a.left) + " " +
                     N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click " +
                     (text.empty() ? std::string("1")
@@ -328,6 +332,81 @@ void OpenFxdThroughTheDialog(Session& s) {
 
 TEST(X11Convix, FileOpenOfAnFxdDrawingRunsTheFlxDialogAndPaintsTheNewPlan) {
   InChild("convix-fxd", true, OpenFxdThroughTheDialog);
+}
+
+
+const char kFlxTitle[] = "Flexa/Modanoファイル出力";
+
+bool FlxDialogShown() {
+  HWND h = FindWindowA(nullptr, kFlxTitle);
+  return h && IsWindowVisible(h);
+}
+
+bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+// File → Save As of a drawn plan under an fxd name: the save dialog lists
+// the FLX type, the FLX export dialog opens and its OK writes the drawing,
+// which the exchange library reads back with the plan's layer and line.
+void SaveFlxThroughSaveAs(Session& s) {
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  const short plan = CLI_GetCurPlan();
+  CLI_LayerStruct l{};
+  std::strcpy(l.Name, "Wall");
+  l.Mode = 2;
+  const LONG at = CLI_InsertLayer(plan, &l, 1);
+  ASSERT_GE(at, 0);
+  CLI_SetCurLayer(static_cast<short>(CLI_GetLayerIdx(plan, CLI_CountLayer(plan) - 1)));
+  const LONG prim = CLI_InsertPrim();
+  ASSERT_GE(prim, 0);
+  CLI_SetCurPrim(prim);
+  CLI_DrawLine(1000, 1000, 5000, 1000);
+  script::OnMessageBox("", IDOK, false);  // the name question, if any
+
+  const std::string fxd = s.Dir() + "/plan.fxd", winFxd = winpath::ToWindows(fxd);
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  Found found;
+  const bool ran = s.Run({
+      Step{"File, Save As", [clicks] { return clicks; },
+           [&] {
+             found = OpenLists(s);
+             return found.items.find("(*.fxd)") != std::string::npos;
+           }},
+      Step{"the file's name",
+           [winFxd] { return "sleep 0.5; xdotool type --delay 30 '" + winFxd + "'; sleep 0.3; xdotool key Return"; },
+           FlxDialogShown},
+      Step{"OK", [] { return AtControl(11, "", kFlxTitle); }, [fxd] { return !FlxDialogShown() && Exists(fxd); }},
+  });
+  ASSERT_TRUE(ran) << ShownBoxes() << found.items;
+  EXPECT_NE(found.items.find("Flexa Plus/Modanoﾌｧｲﾙ(*.fxd)|"), std::string::npos) << found.items;
+  // DWG and DXF have their writers too.
+  EXPECT_NE(found.items.find("DWGﾌｧｲﾙ(*.dwg)|"), std::string::npos) << found.items;
+  EXPECT_NE(found.items.find("DXFﾌｧｲﾙ(*.dxf)|"), std::string::npos) << found.items;
+  EXPECT_TRUE(Exists(s.Dir() + "/plan.fxl"));
+  EXPECT_FALSE(Exists(s.Dir() + "/plan.dwg"));
+
+  const short h = CDBStartFileReading(winFxd.c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  std::vector<std::string> layers;
+  for (short i = 0; i < CDBLayerTableCount(h); ++i) {
+    CDB_LAYER_TBL_type r{};
+    CDBLayerTableGet(h, i, &r);
+    layers.push_back(r.name ? r.name : "");
+  }
+  int lines = 0;
+  for (int32_t id = CDBFirstEntity(h, -1); id >= 0; id = CDBNextEntity(h)) {
+    CDB_ENTITY e;
+    if (CDBGetCurrentEntity(h, &e) < 0) break;
+    if (e.common.type == CDB_LINE) ++lines;
+  }
+  CDBEndOperation(h);
+  EXPECT_NE(std::find(layers.begin(), layers.end(), "FLXS_001"), layers.end());
+  EXPECT_GE(lines, 1);
+}
+
+TEST(X11Convix, SaveAsUnderAnFxdNameWritesTheDrawingThroughTheFlxDialog) {
+  InChild("convix-flx", true, SaveFlxThroughSaveAs);
 }
 
 }  // namespace

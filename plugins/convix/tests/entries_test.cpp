@@ -67,28 +67,23 @@ TEST_F(Entries, RefuseUnreadableDrawingsAndAnswerNotRunDuringARun) {
   EXPECT_EQ(OKMD_main(&path[0], 1, 1, 3), -1);
   EXPECT_EQ(DXF_ConvertState.EntryMode, 0);
   EXPECT_EQ(CLI_CountPlan(), plans);
+  // A cancelled export writes nothing and says so.
+  script::OnDialog("DXFSAVEPROJ", 12, false);
   EXPECT_EQ(FLX_save(&path[0], 0), 1);
   EXPECT_EQ(DWG_saveR12(&path[0], 0), 1);
+  EXPECT_EQ(shelltest::ReadText(fxd), "AC1009");
 
   // During a run the entries refuse without a dialog.
-  static int calls = 0;
-  CVX_Dialogs d;
-  d.Export = [](CVX_Format, const char*) {
-    ++calls;
-    return 0;
-  };
-  CVX_SetDialogs(d);
-  EXPECT_EQ(FLX_save(&path[0], 0), 0);
   {
     CVX_RunGuard running;
     const size_t shown = script::History().size();
     EXPECT_EQ(DXF_main(&path[0], 1, 1, 0), -1);
     EXPECT_EQ(FLX_main(&path[0], 1, 1, 0), -1);
     EXPECT_EQ(FLX_save(&path[0], 0), 1);
+    EXPECT_EQ(DWG_saveR12(&path[0], 0), 1);
     EXPECT_EQ(script::History().size(), shown);
   }
-  EXPECT_EQ(calls, 1);
-  CVX_SetDialogs(CVX_Dialogs{});
+  script::Reset();
 }
 
 TEST_F(Entries, TheLoadedPlugInListsItsTypeAndAnFxdIsRefusedLeavingNoProject) {

@@ -1,0 +1,77 @@
+// The DWG and FLX export: the run that writes the current project through
+// the exchange library into a new drawing made from "TEMPLATE.DWG" of the
+// plug-in folder, its tables (LTYPE, LAYER, STYLE), the walk over the core's
+// output iteration that turns drawing elements into entity records, objects
+// and parts as attributed blocks (FLX: grouped objects gathered into unit
+// blocks) and texts one TEXT a line.
+//
+// The file is written beside its target and renamed over it only when every
+// step succeeded: a cancelled or failed export leaves the old file whole.
+#pragma once
+
+#include "exchange/interface/cdbrecords.h"
+#include "plugins/convix/convix.h"
+
+// 0 while an export goes on or after it succeeded; 1 after Cancel at the
+// warning, a template that cannot be used or a save that failed.
+extern int DWGexportFailed;
+
+struct DWGnameCheck {
+  int LayerNamesPlain = 1;
+  int LineTypeNamesPlain = 1;
+  int FontNamesPlain = 1;
+};
+
+// True when the name holds a double-byte character of code page 932 or a
+// single-byte katakana or Japanese punctuation (0xA1 to 0xDF).
+bool DWGhasJapanese(const char* name);
+// A lead byte followed by a valid trail byte at p.
+bool DWGisDoubleByte(const char* p);
+void DWGcheckNames(DWGnameCheck* check);
+// The warning text for a check, "" when every name is plain.
+std::string DWGnameWarning(const DWGnameCheck& check);
+
+// The export run: writes the current project to path (a Windows text; the
+// content is DWG R12 whatever the extension). The outcome is DWGexportFailed.
+void DWGwriteDrawing(const char* path);
+
+// The tables, and the indices of their records that entities refer to.
+void DWGwriteTables(short drawing);
+short DWGlineTypeIndex(short lineStyleId);
+short DWGtextStyleIndex(short fontId);
+// The LAYER index of a layer of the project (the id the output iteration
+// gives): the export list's name for it, or, for a layer outside the list,
+// a record of its own name; 0 (the layer "0") when neither can be had.
+short DWGlayerIndex(short layerId);
+// Whether the layer is in mode 5 (neither shown nor searched) in the plan.
+bool DWGlayerHidden(short layerId);
+void DWGreleaseTables();
+
+// The entity walk and its writers (block -1: the entities section).
+struct DWGvertex {
+  double X, Y, Bulge;
+};
+int DWGwritePrims(short drawing);
+void DWGaddPolyline(short drawing, short layerId, short colour, const DWGvertex* vertices, int count, short block,
+                    short lineStyle);
+
+// Blocks for objects, dimensions, separate segments and hatchings.
+void DWGobjectBlockName(const char* typeName, char* blockName);  // blockName: 256 bytes
+void DWGresetBlockCounters();
+int DWGnextDimensionNumber();
+int DWGnextHatchingNumber();
+// objectIndex: the project's object index, -1 for none.
+short DWGopenBlock(short drawing, const char* blockName, short layerId, long objectIndex);
+void DWGsetUnitCounter(int value);
+void DWGwriteUnits(short drawing);
+void DWGreleaseUnits();
+// Adds a record, giving back to the caller what the library hands it.
+int32_t DWGadd(short drawing, short block, CDB_ENTITY& e);
+
+// One text element (values: x, y, angle in radians, alignment flags).
+void DWGaddText(short drawing, short layerId, short colour, const char* text, const double* values, short fontId,
+                short block);
+
+// The FLX and DWG export dialog on "DXFSAVEPROJ": its run for a save entry.
+// 0 when the file was written, 1 after Cancel, the close box or a failure.
+int DWGrunExportDialog(CVX_Format format, const char* path);

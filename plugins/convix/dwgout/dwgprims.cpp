@@ -1,0 +1,308 @@
+// The walk over the core's output iteration and the writers that turn its
+// drawing elements into POINT, LINE, CIRCLE, ARC and POLYLINE records;
+// ellipses and splines leave as polylines.
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "core/api/drawing.h"
+#include "core/api/frame.h"
+#include "core/api/info.h"
+#include "core/api/planlayer.h"
+#include "core/api/shellsvc.h"
+#include "core/api/styles.h"
+#include "core/api/windows.h"
+#include "core/geometry/sge_spline.h"
+#include "core/geometry/sge_split.h"
+#include "exchange/interface/cdbwrite.h"
+#include "plugins/convix/dwgout/dwgexport.h"
+#include "plugins/convix/maps.h"
+
+namespace {
+
+constexpr double kDegrees = 360.0 / 6.283185307;
+
+std::unordered_map<short, short> g_colourOf;
+
+// The DWG colour number of a project colour, asked once per colour.
+short Colour(short colourId) {
+  auto it = g_colourOf.find(colourId);
+  if (it != g_colourOf.end()) return it->second;
+  return g_colourOf[colourId] = DWGnumberFromColor(colourId);
+}
+
+void Common(CDB_ENTITY& e, short layerId, short colour, short lineStyle) {
+  e.common.layer = DWGlayerIndex(layerId);
+  e.common.color = Colour(colour);
+  if (lineStyle >= 0) e.common.ltype = DWGlineTypeIndex(lineStyle);
+}
+
+CDB_ENTITY Default(short drawing, short type) {
+  CDB_ENTITY e;
+  CDBEntityDefault(drawing, &e, type);
+  return e;
+}
+
+void AddPoint(short d, short layerId, short colour, const double* v, short block) {
+  CDB_ENTITY e = Default(d, CDB_POINT);
+  Common(e, layerId, colour, -1);
+  e.point.point[0] = v[0];
+  e.point.point[1] = v[1];
+  DWGadd(d, block, e);
+}
+
+void AddLine(short d, short layerId, short colour, const double* ends, short block, short lineStyle) {
+  CDB_ENTITY e = Default(d, CDB_LINE);
+  Common(e, layerId, colour, lineStyle);
+  e.line.start[0] = ends[0], e.line.start[1] = ends[1], e.line.start[2] = 0;
+  e.line.end[0] = ends[2], e.line.end[1] = ends[3], e.line.end[2] = 0;
+  DWGadd(d, block, e);
+}
+
+void AddCircle(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
+  CDB_ENTITY e = Default(d, CDB_CIRCLE);
+  Common(e, layerId, colour, lineStyle);
+  e.circle.center[0] = v[0], e.circle.center[1] = v[1], e.circle.center[2] = 0;
+  e.circle.radius = v[2];
+  DWGadd(d, block, e);
+}
+
+void AddArc(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
+  CDB_ENTITY e = Default(d, CDB_ARC);
+  Common(e, layerId, colour, lineStyle);
+  e.arc.center[0] = v[0], e.arc.center[1] = v[1], e.arc.center[2] = 0;
+  e.arc.radius = v[2];
+  // DWG arcs run counter-clockwise: a clockwise one is written from its end.
+  const bool ccw = v[5] > 0;
+  e.arc.start_angle = (ccw ? v[3] : v[4]) * kDegrees;
+  e.arc.end_angle = (ccw ? v[4] : v[3]) * kDegrees;
+  DWGadd(d, block, e);
+}
+
+const DXF_ConvOptionsRec* Options() { return DXF_GetOptions(); }
+
+// values: centre, major-axis vector, eccentricity; angles: start, sweep.
+void AddEllipse(short d, short layerId, short colour, const double* v, bool whole, const double* angles, short block,
+                short lineStyle) {
+  const DXF_ConvOptionsRec* o = Options();
+  int n = o && o->Ellipse >= 3 ? o->Ellipse : 10;
+  std::vector<double> x, y;
+  int count = 0;
+  if (whole) {
+    n = std::min(n, 100000);
+    x.resize(static_cast<size_t>(n) + 2);
+    y.resize(x.size());
+    if (SGE_SplitEllipse_02(v[0], v[1], v[2], v[3], v[4], n, x.data(), y.data()) != 0) return;
+    // An odd division gives n points: the first closes the ring.
+    count = n + 1;
+    if (n % 2) x[static_cast<size_t>(n)] = x[0], y[static_cast<size_t>(n)] = y[0];
+  } else {
+    int division = std::max(2, std::min(360, n + (n % 2)));
+    x.resize(static_cast<size_t>(division) + 2);
+    y.resize(x.size());
+    count = division;
+    if (SGE_SplitEArc_02(v[0], v[1], v[2], v[3], angles[0], angles[1], v[4], &count, x.data(), y.data()) != 0) return;
+  }
+  std::vector<DWGvertex> run;
+  for (int i = 0; i < count; ++i) run.push_back({x[static_cast<size_t>(i)], y[static_cast<size_t>(i)], 0});
+  DWGaddPolyline(d, layerId, colour, run.data(), count, block, lineStyle);
+}
+
+void AddSpline(short d, short layerId, short colour, const std::vector<DWGvertex>& run, short block, short lineStyle) {
+  const int n = static_cast<int>(run.size());
+  if (n < 2 || n > SGE_SPLINE_MAX) return;
+  const DXF_ConvOptionsRec* o = Options();
+  const int m = n * (o && o->Spline >= 1 && o->Spline <= 1000 ? o->Spline : 5);
+  std::vector<double> x, y, ox(static_cast<size_t>(m) + 1), oy(ox.size());
+  std::vector<int> seg(static_cast<size_t>(n));
+  for (const DWGvertex& v : run) x.push_back(v.X), y.push_back(v.Y);
+  if (SGE_CreateSplin_02(n, x.data(), y.data(), m, ox.data(), oy.data(), seg.data()) != 0) return;
+  std::vector<DWGvertex> out;
+  for (size_t i = 0; i <= static_cast<size_t>(m); ++i) out.push_back({ox[i], oy[i], 0});
+  DWGaddPolyline(d, layerId, colour, out.data(), m + 1, block, lineStyle);
+}
+
+// One primitive's pending run of vertices.
+struct Run {
+  std::vector<DWGvertex> points;
+  bool straight = false, spline = false;
+  void Clear() {
+    points.clear();
+    straight = spline = false;
+  }
+};
+
+struct Attr {
+  short layer = 0, colour = 0, style = 0;
+};
+
+void WriteStraight(short d, const Attr& a, const Run& r, short block) {
+  if (!r.straight) return;
+  if (r.points.size() == 2) {
+    const double ends[4] = {r.points[0].X, r.points[0].Y, r.points[1].X, r.points[1].Y};
+    AddLine(d, a.layer, a.colour, ends, block, a.style);
+  } else if (r.points.size() > 2) {
+    DWGaddPolyline(d, a.layer, a.colour, r.points.data(), static_cast<int>(r.points.size()), block, a.style);
+  }
+}
+
+// Writes what is pending: the spline first, then the straight run.
+void Flush(short d, const Attr& a, Run& r, short block) {
+  if (r.spline) AddSpline(d, a.layer, a.colour, r.points, block, a.style);
+  WriteStraight(d, a, r, block);
+  r.Clear();
+}
+
+}  // namespace
+
+int32_t DWGadd(short drawing, short block, CDB_ENTITY& e) {
+  e.common.handle = nullptr;
+  const int32_t r = CDBEntityAdd(drawing, block, &e);
+  delete[] e.common.handle;
+  e.common.handle = nullptr;
+  return r;
+}
+
+void DWGaddPolyline(short d, short layerId, short colour, const DWGvertex* v, int count, short block, short lineStyle) {
+  if (count < 2) return;
+  const bool closed =
+      std::fabs(v[0].X - v[count - 1].X) < 0.0001 && std::fabs(v[0].Y - v[count - 1].Y) < 0.0001 && count > 2;
+  CDB_ENTITY e = Default(d, CDB_POLYLINE);
+  Common(e, layerId, colour, lineStyle);
+  e.polyline.flags = closed ? 1 : 0;
+  e.polyline.vertices_follow = 1;
+  DWGadd(d, block, e);
+  const int written = closed ? count - 1 : count;
+  for (int i = 0; i < written; ++i) {
+    CDB_ENTITY x = Default(d, CDB_VERTEX);
+    Common(x, layerId, colour, lineStyle);
+    x.vertex.point[0] = v[i].X, x.vertex.point[1] = v[i].Y, x.vertex.point[2] = 0;
+    x.vertex.bulge = v[i].Bulge;
+    DWGadd(d, block, x);
+  }
+  CDB_ENTITY s = Default(d, CDB_SEQEND);
+  s.common.layer = e.common.layer;
+  DWGadd(d, block, s);
+}
+
+int DWGwritePrims(short d) {
+  g_colourOf.clear();
+  CLI_SetCurProject(0);
+  short paper = 0, orientation = 0;
+  double w = 0, l = 0, scale = 0;
+  CLI_GetDrawing(&paper, &w, &l, &orientation, &scale);
+  CLI_OutputOrigin(-(w / 2) * scale, -(l / 2) * scale);
+  DWGresetBlockCounters();
+  short block = -1;
+  bool inObject = false;
+  LONG openObject = -1;  // the project object whose block is open
+  Run run;
+  if (CLI_StartOutputPrim() == 0) {
+    for (LONG prim; (prim = CLI_GetOutputPrim()) >= 0;) {
+      run.Clear();
+      bool dimensionBlock = false;
+      CLI_SetCurPrim(prim);
+      const LONG object = CLI_GetPrimObject();
+      // A prim of another object, or of none, ends an object whose end the
+      // walk never saw (its last prim could not be drawn).
+      if (inObject && object != openObject) {
+        block = -1;
+        inObject = false;
+      }
+      if (CLI_StartOutputPrimData(prim) != 0) continue;
+      Attr a;
+      a.layer = CLI_GetOutputPrimLayer();
+      a.colour = CLI_GetOutputPrimColor();
+      a.style = CLI_GetOutputPrimLStyle();
+      bool skip = DWGlayerHidden(a.layer);
+      CAD_LStyleStruct s{};
+      if (!skip && CLI_GetLStyle(a.style, &s) == 0) {
+        if (s.LineType == 6) skip = true;
+        if (s.Color > 0) a.colour = static_cast<unsigned char>(s.Color);
+      }
+      double v[8] = {};
+      double segment[2] = {0, 0};
+      for (int16_t code; (code = CLI_GetOutputPrimData(v)) > 0;) {
+        // A prim that is not written still opens and closes its object.
+        if (skip && code != 16 && code != 17) continue;
+        switch (code) {
+          case 1:
+            Flush(d, a, run, block);
+            run.points.push_back({v[0], v[1], 0});
+            break;
+          case 2:
+            run.points.push_back({v[0], v[1], 0});
+            run.straight = true;
+            break;
+          case 13:
+            run.points.push_back({v[0], v[1], 0});
+            run.spline = true;
+            break;
+          case 3: AddCircle(d, a.layer, a.colour, v, block, a.style); break;
+          case 4: AddArc(d, a.layer, a.colour, v, block, a.style); break;
+          case 6: AddPoint(d, a.layer, a.colour, v, block); break;
+          case 11: AddEllipse(d, a.layer, a.colour, v, true, nullptr, block, a.style); break;
+          case 12: {
+            const double values[5] = {v[0], v[1], v[2], v[3], v[6]}, angles[2] = {v[4], v[5]};
+            AddEllipse(d, a.layer, a.colour, values, false, angles, block, a.style);
+            break;
+          }
+          case 5: DWGaddText(d, a.layer, a.colour, CLI_GetOutputPrimText(), v, CLI_GetOutputPrimFont(), block); break;
+          case 9:
+            if (block == -1) {
+              char name[256];
+              std::snprintf(name, sizeof name, "D%d", DWGnextDimensionNumber());
+              block = DWGopenBlock(d, name, a.layer, -1);
+              dimensionBlock = true;
+            }
+            segment[0] = v[0], segment[1] = v[1];
+            break;
+          case 10: {
+            const double ends[4] = {segment[0], segment[1], v[0], v[1]};
+            AddLine(d, a.layer, a.colour, ends, block, a.style);
+            break;
+          }
+          case 18:
+            if (block == -1) {
+              Flush(d, a, run, block);
+              char name[256];
+              std::snprintf(name, sizeof name, "X%d", DWGnextHatchingNumber());
+              block = DWGopenBlock(d, name, a.layer, -1);
+            }
+            break;
+          case 19:
+            if (!inObject) {
+              Flush(d, a, run, block);
+              block = -1;
+            }
+            break;
+          case 16: {
+            Flush(d, a, run, block);
+            char type[64] = {}, name[256];
+            CLI_GetOutputObjectType(type);
+            DWGobjectBlockName(type, name);
+            block = DWGopenBlock(d, name, a.layer, object);
+            inObject = true;
+            openObject = object;
+            break;
+          }
+          case 17:
+            Flush(d, a, run, block);
+            block = -1;
+            inObject = false;
+            openObject = -1;
+            break;
+          default: break;
+        }
+      }
+      Flush(d, a, run, block);
+      if (!inObject && dimensionBlock) block = -1;
+    }
+  }
+  if (DXF_ConvertState.FlxFlag == 1) DWGwriteUnits(d);
+  DWGreleaseUnits();
+  CLI_OutputOrigin(0, 0);
+  g_colourOf.clear();
+  return 0;
+}
