@@ -136,6 +136,21 @@ double BlockAdds(const std::string& tpl, const std::string& out, int count) {
   return s;
 }
 
+// The bytes against the file an earlier run kept (the first run keeps
+// them): whether this build writes the very bytes an earlier one wrote.
+std::string CompareWithKept(const std::string& bytes, const std::string& kept) {
+  struct stat st;
+  if (stat(kept.c_str(), &st) != 0) {
+    std::ofstream(kept, std::ios::binary) << bytes;
+    return "kept as " + kept + " for later runs to compare with";
+  }
+  const std::string was = Slurp(kept);
+  if (was == bytes) return "the same bytes as " + kept;
+  size_t at = 0;
+  while (at < was.size() && at < bytes.size() && was[at] == bytes[at]) ++at;
+  return "BYTES DIFFER from " + kept + " at offset " + std::to_string(at);
+}
+
 }  // namespace
 
 int main() {
@@ -179,6 +194,7 @@ int main() {
     const double plain = PlainWrite(bytes, dir + "/plain.bytes");
     std::printf("  %-40s %10.3f s  (%zu bytes%s)   fwrite %8.3f s   library / fwrite speed %6.3f (at least 0.5)\n",
                 s.label, t, bytes.size(), r == 0 ? "" : ", FAILED", plain, plain / t);
+    std::printf("  %-40s %s\n", "", CompareWithKept(bytes, dir + "/kept." + s.file).c_str());
   }
   CDBEndOperation(h);
 
