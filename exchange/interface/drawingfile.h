@@ -90,6 +90,22 @@ class CDrawingFile : public kadwix::CFile {
   char* ReadLine(char* buffer, short max);
   // The same, with the length of the stored part in *length.
   char* ReadLine(char* buffer, short max, int* length);
+  // The file's bytes from the read position that stand in the read buffer
+  // (their count in *count; null when there are none), for a reader that
+  // parses them in place and then passes over what it took with Skip.
+  const unsigned char* Buffered(int32_t* count) const {
+    const int32_t end = m_bufEnd < m_fileLength ? m_bufEnd : m_fileLength;
+    if (!m_buffer || m_readPos < m_bufStart || m_readPos >= end) {
+      *count = 0;
+      return nullptr;
+    }
+    *count = end - m_readPos;
+    return m_buffer + (m_readPos - m_bufStart);
+  }
+  void Skip(int32_t n) {
+    m_readPos += n;
+    m_lastRequest = 1;
+  }
   // The bytes up to and including the next zero byte: the text stands in
   // out (at most max - 1 bytes kept, the rest consumed); 1, or 0 when the
   // file ends first.

@@ -138,6 +138,42 @@ double KDW_DxfReal(const char* text) {
   // Hexadecimal, infinities, NaNs and texts without a number are strtod's.
   if (!(IsDigit(*p) || (*p == '.' && IsDigit(p[1]))) || (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
     return std::strtod(text, nullptr);
+  // At most 15 significant digits and a power of ten up to 22 away: the
+  // whole number and the power are exact doubles, so one multiplication or
+  // division rounds once, to the double strtod gives.
+  {
+    static const double kPow[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* q = p;
+    uint64_t m = 0;
+    int significant = 0, scale = 0;
+    for (; IsDigit(*q); ++q) {
+      if (m || *q != '0') ++significant;
+      m = m * 10 + uint64_t(*q - '0');
+      if (significant > 15) break;
+    }
+    if (*q == '.' && significant <= 15)
+      for (++q; IsDigit(*q); ++q) {
+        if (m || *q != '0') ++significant;
+        m = m * 10 + uint64_t(*q - '0');
+        --scale;
+        if (significant > 15) break;
+      }
+    if (significant <= 15 && !IsDigit(*q)) {
+      if ((*q == 'e' || *q == 'E') && (IsDigit(q[1]) || ((q[1] == '+' || q[1] == '-') && IsDigit(q[2])))) {
+        const char* x = q + 1;
+        const bool down = *x == '-';
+        if (*x == '+' || *x == '-') ++x;
+        int e = 0;
+        for (; IsDigit(*x) && e < 1000; ++x) e = e * 10 + (*x - '0');
+        scale = IsDigit(*x) ? 1000 : scale + (down ? -e : e);
+      }
+      if (scale >= -22 && scale <= 22) {
+        const double v = scale < 0 ? double(m) / kPow[-scale] : double(m) * kPow[scale];
+        return negative ? -v : v;
+      }
+    }
+  }
   double v;
   const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), v);
   // Out of range: strtod's huge value or its underflow.
@@ -330,9 +366,39 @@ bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
 
 }  // namespace
 
+namespace {
+// The end of a line that starts at `from`: the index of its LF when the
+// line stands whole in the n bytes, has no zero byte and no CR but one
+// right before the LF, and takes at most `limit` bytes with its CR and LF;
+// else -1 (the line reader then takes it).
+int32_t PlainLineEnd(const unsigned char* p, int32_t from, int32_t n, int32_t limit) {
+  const int32_t end = n < from + limit ? n : from + limit;
+  int32_t i = from;
+  while (i < end && p[i] != '\n' && p[i] != '\r' && p[i] != 0) ++i;
+  if (i < end && p[i] == '\n') return i;
+  if (i + 1 < end && p[i] == '\r' && p[i + 1] == '\n') return i + 1;
+  return -1;
+}
+}  // namespace
+
 int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
-  char line[256];
+  // Most groups stand whole in the read buffer: parsed there, giving what
+  // the line reader gives.
   int n;
+  if (const unsigned char* p = file->Buffered(&n)) {
+    const int32_t codeEnd = PlainLineEnd(p, 0, n, 255);
+    const int32_t valueEnd = codeEnd < 0 ? -1 : PlainLineEnd(p, codeEnd + 1, n, kDxfValueSize - 1);
+    if (valueEnd >= 0) {
+      *code = ParseCode(reinterpret_cast<const char*>(p));
+      const int32_t from = codeEnd + 1;
+      const int32_t length = valueEnd - from - (p[valueEnd - 1] == '\r' && valueEnd - 1 >= from ? 1 : 0);
+      std::memcpy(value, p + from, size_t(length));
+      value[length] = 0;
+      file->Skip(valueEnd + 1);
+      return 1;
+    }
+  }
+  char line[256];
   if (!ReadWholeLine(file, line, sizeof line, &n)) return 0;
   *code = ParseCode(line);
   if (!ReadWholeLine(file, value, kDxfValueSize, &n)) return 0;

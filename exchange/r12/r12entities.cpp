@@ -682,27 +682,49 @@ void CR12EntBlock::CopyTexts(CDB_ENTITY* out) {
 // ---------------------------------------------------------------- factories
 
 CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
-  // Every name of a class starts with one of these (case ignored): the
-  // comparisons are left to the names that can match.
-  const char first = n[0] >= 'a' && n[0] <= 'z' ? char(n[0] - 'a' + 'A') : n[0];
-  if (!std::strchr("LP3CSTAIVD", first) || !first) return nullptr;
-  if (Is(n, "LINE") || Is(n, "3DLINE")) return new CR12EntLine(d);
-  if (Is(n, "POINT")) return new CR12EntPoint(d);
-  if (Is(n, "CIRCLE")) return new CR12EntCircle(d);
-  if (Is(n, "SHAPE")) return new CR12EntShape(d);
-  if (Is(n, "TEXT")) return new CR12EntText(d);
-  if (Is(n, "ARC")) return new CR12EntArc(d);
-  if (Is(n, "TRACE")) return new CR12EntTrace(d);
-  if (Is(n, "SOLID")) return new CR12EntSolid(d);
-  if (Is(n, "INSERT")) return new CR12EntInsert(d);
-  if (Is(n, "ATTRIB")) return new CR12EntAttrib(d);
-  if (Is(n, "ATTDEF")) return new CR12EntAttdef(d);
-  if (Is(n, "POLYLINE")) return new CR12EntPolyline(d);
-  if (Is(n, "SEQEND")) return new CR12EntSeqend(d);
-  if (Is(n, "VERTEX")) return new CR12EntVertex(d);
-  if (Is(n, "3DFACE")) return new CR12Ent3dface(d);
-  if (Is(n, "DIMENSION")) return new CR12EntDimension(d);
-  if (Is(n, "VIEWPORT")) return new CR12EntViewport(d);
+  // Only the names that start with the name's first letter (case ignored)
+  // are compared.
+  switch (n[0] >= 'a' && n[0] <= 'z' ? char(n[0] - 'a' + 'A') : n[0]) {
+    case 'L':
+      if (Is(n, "LINE")) return new CR12EntLine(d);
+      break;
+    case '3':
+      if (Is(n, "3DLINE")) return new CR12EntLine(d);
+      if (Is(n, "3DFACE")) return new CR12Ent3dface(d);
+      break;
+    case 'P':
+      if (Is(n, "POINT")) return new CR12EntPoint(d);
+      if (Is(n, "POLYLINE")) return new CR12EntPolyline(d);
+      break;
+    case 'C':
+      if (Is(n, "CIRCLE")) return new CR12EntCircle(d);
+      break;
+    case 'S':
+      if (Is(n, "SHAPE")) return new CR12EntShape(d);
+      if (Is(n, "SOLID")) return new CR12EntSolid(d);
+      if (Is(n, "SEQEND")) return new CR12EntSeqend(d);
+      break;
+    case 'T':
+      if (Is(n, "TEXT")) return new CR12EntText(d);
+      if (Is(n, "TRACE")) return new CR12EntTrace(d);
+      break;
+    case 'A':
+      if (Is(n, "ARC")) return new CR12EntArc(d);
+      if (Is(n, "ATTRIB")) return new CR12EntAttrib(d);
+      if (Is(n, "ATTDEF")) return new CR12EntAttdef(d);
+      break;
+    case 'I':
+      if (Is(n, "INSERT")) return new CR12EntInsert(d);
+      break;
+    case 'V':
+      if (Is(n, "VERTEX")) return new CR12EntVertex(d);
+      if (Is(n, "VIEWPORT")) return new CR12EntViewport(d);
+      break;
+    case 'D':
+      if (Is(n, "DIMENSION")) return new CR12EntDimension(d);
+      break;
+    default: break;
+  }
   return nullptr;
 }
 
