@@ -6,7 +6,8 @@
 //    against ezdxf.readfile of the same file (at least ten times as fast)
 //    and against a plain read of the same bytes (at least a quarter as fast).
 //  - Growth: drawings of 5,000 layers, 2,000 blocks and 100,000 INSERTs and
-//    of twice as many, each opened and walked; the time ratio of the larger
+//    of twice as many, each opened and walked and each layer and block found
+//    by name; the time ratio of the larger
 //    to the smaller stays near 2 when nothing is quadratic.
 //
 // Run by hand: build/release/bin/bench_kadwix_r12 [--no-ezdxf] (the files
@@ -222,16 +223,16 @@ int main(int argc, char** argv) {
       pclose(p);
     }
     // Both from the page cache (ezdxf has just read the file); the first
-    // runs take the library's first use as it comes, then the best of three.
+    // runs take the library's first use as it comes, then the best of five.
     size_t bytes = 0;
     long n = 0;
-    double plain[3], walk[3];
-    for (int run = 0; run < 3; ++run) {
+    double plain[5], walk[5];
+    for (int run = 0; run < 5; ++run) {
       plain[run] = PlainRead(path, &bytes);
       walk[run] = Seconds([&] { n = Walk(path); });
     }
-    const double plainBest = std::min({plain[0], plain[1], plain[2]});
-    const double walkBest = std::min({walk[0], walk[1], walk[2]});
+    const double plainBest = *std::min_element(plain, plain + 5);
+    const double walkBest = *std::min_element(walk, walk + 5);
     std::printf("\n%s (%zu bytes)\n", path.c_str(), bytes);
     std::printf("  %-44s %10.3f s\n", "ezdxf.readfile", ezdxf);
     std::printf("  %-44s %10.3f s first, %7.3f s best   %ld entities\n", "CDBStartFileReading and the whole walk",
@@ -250,10 +251,27 @@ int main(int argc, char** argv) {
   Grown(small, 5000, 2000, 100000);
   Grown(large, 10000, 4000, 200000);
   long ns = 0, nl = 0;
-  const double ts = Seconds([&] { ns = Walk(small); });
-  const double tl = Seconds([&] { nl = Walk(large); });
-  std::printf("\ngrowth: 5,000 layers, 2,000 blocks, 100,000 INSERTs %8.3f s (%ld entities); twice as many %8.3f s "
-              "(%ld)\n  ratio %5.2f (near 2: linear)\n",
+  // The walk, then every layer and block found by name through the C
+  // interface (the name index, not a pass over the table).
+  auto grownWalk = [](const std::string& path, int layers, int blocks) {
+    long n = Walk(path);
+    const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
+    char name[32];
+    for (int i = 0; i < layers; ++i) {
+      std::snprintf(name, sizeof name, "LAYER%d", i);
+      if (CDBLayerTableFind(h, name) < 0) n = -1;
+    }
+    for (int i = 0; i < blocks; ++i) {
+      std::snprintf(name, sizeof name, "BLOCK%d", i);
+      if (CDBBlockTableFind(h, name) < 0) n = -1;
+    }
+    CDBEndOperation(h);
+    return n;
+  };
+  const double ts = Seconds([&] { ns = grownWalk(small, 5000, 2000); });
+  const double tl = Seconds([&] { nl = grownWalk(large, 10000, 4000); });
+  std::printf("\ngrowth: 5,000 layers, 2,000 blocks, 100,000 INSERTs, walk and finds %8.3f s (%ld entities); twice as "
+              "many %8.3f s (%ld)\n  ratio %5.2f (near 2: linear)\n",
               ts, ns, tl, nl, ts > 0 ? tl / ts : 0.0);
   std::remove(small.c_str());
   std::remove(large.c_str());

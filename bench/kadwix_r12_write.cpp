@@ -3,7 +3,9 @@
 //    CDBEntityAdd of mixed types (lines, circles, arcs, points, texts, and
 //    polylines with their vertices) on the 50 layers, then the drawing saved
 //    as text DXF, binary DXF and DWG: each save against fwrite (and fsync)
-//    of the same bytes, which it should reach at least half the speed of.
+//    of the same bytes, which it should reach at least half the speed of;
+//    the bytes compared with those an earlier run kept (kept.* in the
+//    folder: delete them to keep a new build's).
 //  - Growth: 5,000 and 10,000 layer adds, 2,000 and 4,000 block adds; the
 //    time ratio of the larger to the smaller stays near 2 when the name
 //    checks use the index.
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -183,17 +186,26 @@ int main() {
     const char* file;
     int form;  // 0 text DXF, 1 binary DXF, 2 DWG
   } saves[] = {{"CDBSaveAsDXF text", "out.dxf", 0}, {"CDBSaveAsDXF binary", "out.bin.dxf", 1}, {"CDBSaveAsDWG", "out.dwg", 2}};
+  // Each save and its fwrite three times in turn, into the same folder
+  // (one file system): the first of each, then the best of three.
   for (const auto& s : saves) {
     const std::string path = dir + "/" + s.file;
     short r = 0;
-    const double t = Seconds([&] {
-      r = s.form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(path).c_str())
-                      : CDBSaveAsDXF(h, winpath::ToWindows(path).c_str(), s.form);
-    });
-    const std::string bytes = Slurp(path);
-    const double plain = PlainWrite(bytes, dir + "/plain.bytes");
-    std::printf("  %-40s %10.3f s  (%zu bytes%s)   fwrite %8.3f s   library / fwrite speed %6.3f (at least 0.5)\n",
-                s.label, t, bytes.size(), r == 0 ? "" : ", FAILED", plain, plain / t);
+    double t[3], plain[3];
+    std::string bytes;
+    for (int run = 0; run < 3; ++run) {
+      t[run] = Seconds([&] {
+        r |= s.form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(path).c_str())
+                         : CDBSaveAsDXF(h, winpath::ToWindows(path).c_str(), s.form);
+      });
+      bytes = Slurp(path);
+      plain[run] = PlainWrite(bytes, dir + "/plain.bytes");
+    }
+    const double tBest = std::min({t[0], t[1], t[2]}), plainBest = std::min({plain[0], plain[1], plain[2]});
+    std::printf("  %-22s (%zu bytes%s) first %7.3f s, fwrite %7.3f s: %6.3f;  best %7.3f s, fwrite %7.3f s: %6.3f "
+                "(library / fwrite speed, at least 0.5)\n",
+                s.label, bytes.size(), r == 0 ? "" : ", FAILED", t[0], plain[0], plain[0] / t[0], tBest, plainBest,
+                plainBest / tBest);
     std::printf("  %-40s %s\n", "", CompareWithKept(bytes, dir + "/kept." + s.file).c_str());
   }
   CDBEndOperation(h);

@@ -102,9 +102,11 @@ class CDrawingFile : public kadwix::CFile {
     *count = end - m_readPos;
     return m_buffer + (m_readPos - m_bufStart);
   }
-  void Skip(int32_t n) {
+  // `request` stands as the last request, as a Read or ReadLine of the
+  // bytes leaves it.
+  void Skip(int32_t n, uint32_t request = 1) {
     m_readPos += n;
-    m_lastRequest = 1;
+    m_lastRequest = request;
   }
   // The bytes up to and including the next zero byte: the text stands in
   // out (at most max - 1 bytes kept, the rest consumed); 1, or 0 when the

@@ -359,6 +359,13 @@ short ParseCode(const char* s) {
 }
 
 bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
+  // Bytes that stand in the read buffer are copied from there.
+  int32_t buffered;
+  if (const unsigned char* p = f->Buffered(&buffered); p && uint32_t(buffered) >= n) {
+    std::memcpy(out, p, n);
+    f->Skip(int32_t(n), n);
+    return true;
+  }
   // Read copies fewer bytes only at the end: a short value is the end.
   int32_t before = f->GetPos();
   return f->Read(out, n) && f->GetPos() - before == static_cast<int32_t>(n);
