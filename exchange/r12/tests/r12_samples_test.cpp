@@ -107,20 +107,30 @@ std::string Summary(short h, std::vector<std::string>& layers) {
   return o.str();
 }
 
+// The manifest's rows (name, repository, commit, path, release, form, ...),
+// comments left out; none without the manifest.
+std::vector<std::vector<std::string>> ManifestRows(const std::string& folder) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream manifest(folder + "/manifest.tsv");
+  for (std::string line; std::getline(manifest, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    rows.emplace_back();
+    std::istringstream cells(line);
+    for (std::string c; std::getline(cells, c, '\t');) rows.back().push_back(c);
+  }
+  return rows;
+}
+
 TEST(R12Samples, OtherProgramsFilesReadAsEzdxfReadsThem) {
   const std::string folder = SamplesFolder();
   if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   r12test::NoControlFile nc;
-  std::ifstream manifest(folder + "/manifest.tsv");
-  ASSERT_TRUE(manifest) << folder;
+  const std::vector<std::vector<std::string>> rows = ManifestRows(folder);
+  ASSERT_FALSE(rows.empty()) << folder;
   int r12files = 0;
-  for (std::string line; std::getline(manifest, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> col;
-    std::istringstream cells(line);
-    for (std::string c; std::getline(cells, c, '\t');) col.push_back(c);
-    ASSERT_GE(col.size(), 6u) << line;
+  for (const std::vector<std::string>& col : rows) {
+    ASSERT_GE(col.size(), 6u) << col[0];
     const std::string& name = col[0];
     const std::string& release = col[4];
     SCOPED_TRACE(name);
@@ -287,14 +297,8 @@ TEST(R12Samples, OgrinfoListsTheSameEntities) {
   if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
   if (access("/usr/bin/ogrinfo", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/ogrinfo (gdal-bin): the outside check is skipped";
   r12test::NoControlFile nc;
-  std::ifstream manifest(folder + "/manifest.tsv");
-  ASSERT_TRUE(manifest) << folder;
   int compared = 0;
-  for (std::string line; std::getline(manifest, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> col;
-    std::istringstream cells(line);
-    for (std::string c; std::getline(cells, c, '\t');) col.push_back(c);
+  for (const std::vector<std::string>& col : ManifestRows(folder)) {
     if (col.size() < 6 || col[4] != "AC1009" || col[5] != "ASCII") continue;
     SCOPED_TRACE(col[0]);
     const std::string path = folder + "/" + col[0];
