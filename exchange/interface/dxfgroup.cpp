@@ -97,6 +97,15 @@ void RoundTripText(double value, char* out) {
     FormatSignificant(value, 17, out);
     return;
   }
+  // A whole number below 10^5 (not -0): its digits are the shortest text
+  // (an exponent form takes at least five characters, and a tie goes to
+  // the plain digits).
+  if (std::fabs(value) < 1e5 && value == double(int32_t(value)) && !(value == 0.0 && std::signbit(value))) {
+    char* end = std::to_chars(out, out + 16, int32_t(value)).ptr;
+    end[0] = '.';
+    end[1] = 0;
+    return;
+  }
   char* end = std::to_chars(out, out + 40, value).ptr;
   *end = 0;
   if (!std::strpbrk(out, ".e")) std::strcpy(end, ".");
@@ -380,11 +389,14 @@ namespace {
 // else -1 (the line reader then takes it).
 int32_t PlainLineEnd(const unsigned char* p, int32_t from, int32_t n, int32_t limit) {
   const int32_t end = n < from + limit ? n : from + limit;
-  int32_t i = from;
-  while (i < end && p[i] != '\n' && p[i] != '\r' && p[i] != 0) ++i;
-  if (i < end && p[i] == '\n') return i;
-  if (i + 1 < end && p[i] == '\r' && p[i + 1] == '\n') return i + 1;
-  return -1;
+  for (int32_t i = from;; ++i) {
+    // Bytes above CR are plain; among the others only LF, CR and zero tell.
+    while (i < end && p[i] > '\r') ++i;
+    if (i >= end) return -1;
+    if (p[i] == '\n') return i;
+    if (p[i] == '\r') return i + 1 < end && p[i + 1] == '\n' ? i + 1 : -1;
+    if (p[i] == 0) return -1;
+  }
 }
 }  // namespace
 
@@ -396,7 +408,12 @@ int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
     const int32_t codeEnd = PlainLineEnd(p, 0, n, 255);
     const int32_t valueEnd = codeEnd < 0 ? -1 : PlainLineEnd(p, codeEnd + 1, n, kDxfValueSize - 1);
     if (valueEnd >= 0) {
-      *code = ParseCode(reinterpret_cast<const char*>(p));
+      // Most code lines are up to four digits after spaces.
+      int32_t k = 0, c = 0, digits = 0;
+      while (p[k] == ' ') ++k;
+      for (; digits < 5 && IsDigit(char(p[k])); ++k, ++digits) c = c * 10 + (p[k] - '0');
+      *code = digits > 0 && digits <= 4 && (p[k] == '\n' || p[k] == '\r') ? short(c)
+                                                                         : ParseCode(reinterpret_cast<const char*>(p));
       const int32_t from = codeEnd + 1;
       const int32_t length = valueEnd - from - (p[valueEnd - 1] == '\r' && valueEnd - 1 >= from ? 1 : 0);
       std::memcpy(value, p + from, size_t(length));

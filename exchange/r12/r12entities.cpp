@@ -12,7 +12,10 @@
 #include "platform/base/sjis.h"
 
 namespace {
-bool Is(const char* value, const char* word) { return sjis::CompareNoCase(value, word) == 0; }
+// Files mostly write the names as the words are: those match at once.
+bool Is(const char* value, const char* word) {
+  return (value && std::strcmp(value, word) == 0) || sjis::CompareNoCase(value, word) == 0;
+}
 void Free(char*& t) {
   delete[] t;
   t = nullptr;

@@ -235,7 +235,9 @@ TEST(DxfCoding, OverlongAsciiLinesAreConsumedWhole) {
 TEST(DxfCoding, BinaryReaderDeliversTextsThatConvertBackExactly) {
   TempFolder t;
   std::mt19937_64 rng(11);
-  std::vector<double> reals = {1.0, 0.1, -2.5e-300, 1e300, 123456789.123456789, 1.0 / 3.0};
+  // Whole numbers about the short form's edge and both zeros among them.
+  std::vector<double> reals = {1.0, 0.1, -2.5e-300, 1e300, 123456789.123456789, 1.0 / 3.0, 0.0, -0.0,
+                               -3.0, 10000.0, 99999.0, -99999.0, 100000.0, 99999.5, 2147483648.0};
   for (int i = 0; i < 200; ++i) {
     double d;
     uint64_t u = rng();
@@ -262,7 +264,8 @@ TEST(DxfCoding, BinaryReaderDeliversTextsThatConvertBackExactly) {
   for (double d : reals) {
     ASSERT_EQ(KDW_ReadDxfGroupBinary(&f, KDW_FILE_BINARY_DXF, &code, value), 1);
     ASSERT_EQ(code, 40);
-    ASSERT_EQ(std::strtod(value, nullptr), d) << value;
+    const double back = std::strtod(value, nullptr);
+    ASSERT_EQ(std::memcmp(&back, &d, sizeof d), 0) << value;
   }
   struct G {
     short code;
