@@ -268,8 +268,12 @@ int main(int argc, char** argv) {
     CDBEndOperation(h);
     return n;
   };
-  const double ts = Seconds([&] { ns = grownWalk(small, 5000, 2000); });
-  const double tl = Seconds([&] { nl = grownWalk(large, 10000, 4000); });
+  // The best of three of each, in turn.
+  double ts = 1e9, tl = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    ts = std::min(ts, Seconds([&] { ns = grownWalk(small, 5000, 2000); }));
+    tl = std::min(tl, Seconds([&] { nl = grownWalk(large, 10000, 4000); }));
+  }
   std::printf("\ngrowth: 5,000 layers, 2,000 blocks, 100,000 INSERTs, walk and finds %8.3f s (%ld entities); twice as "
               "many %8.3f s (%ld)\n  ratio %5.2f (near 2: linear)\n",
               ts, ns, tl, nl, ts > 0 ? tl / ts : 0.0);

@@ -211,8 +211,14 @@ int main() {
   CDBEndOperation(h);
 
   const std::string out = winpath::ToWindows(dir + "/growth.dxf");
-  const double l1 = LayerAdds(tpl, out, 5000), l2 = LayerAdds(tpl, out, 10000);
-  const double b1 = BlockAdds(tpl, out, 2000), b2 = BlockAdds(tpl, out, 4000);
+  // The best of three of each, in turn.
+  double l1 = 1e9, l2 = 1e9, b1 = 1e9, b2 = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    l1 = std::min(l1, LayerAdds(tpl, out, 5000));
+    l2 = std::min(l2, LayerAdds(tpl, out, 10000));
+    b1 = std::min(b1, BlockAdds(tpl, out, 2000));
+    b2 = std::min(b2, BlockAdds(tpl, out, 4000));
+  }
   std::printf("\ngrowth: 5,000 layer adds %8.3f s, 10,000 %8.3f s, ratio %5.2f (near 2)\n", l1, l2, l2 / l1);
   std::printf("        2,000 block adds %8.3f s, 4,000 %8.3f s, ratio %5.2f (near 2)\n", b1, b2, b2 / b1);
   return 0;
