@@ -6,13 +6,16 @@
 //    against ezdxf.readfile of the same file (at least ten times as fast)
 //    and against a plain read of the same bytes (at least a quarter as fast).
 //  - Growth: drawings of 5,000 layers, 2,000 blocks and 100,000 INSERTs and
-//    of twice as many, each opened and walked; the time ratio of the larger
+//    of twice as many, each opened and walked and each layer and block found
+//    by name; the time ratio of the larger
 //    to the smaller stays near 2 when nothing is quadratic.
 //
 // Run by hand: build/release/bin/bench_kadwix_r12 [--no-ezdxf] (the files
 // are made once, in the build tree, which takes python3-ezdxf a few minutes).
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,8 +60,46 @@ bool Exists(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && st.st_size > 0;
 }
 
-// Opening and the whole walk; the number of entities handed out.
-long Walk(const std::string& path) {
+// A digest of the records handed out: every byte of each record with its
+// texts, handle, extended data and arrays by content (their addresses left
+// out), so that two builds' readings of a file can be compared.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+  }
+  void Text(char*& t) {
+    if (t) Add(t, std::strlen(t) + 1);
+    else Add("\xFF", 1);
+    t = nullptr;
+  }
+  void Entity(const CDB_ENTITY& record) {
+    CDB_ENTITY e;
+    const size_t size = KDW_EntityRecordSize(record.common.type);
+    std::memcpy(static_cast<void*>(&e), &record, size);
+    Text(e.common.handle);
+    if (e.common.eed && e.common.eed_size > 0) Add(e.common.eed, size_t(e.common.eed_size));
+    e.common.eed = nullptr;
+    switch (e.common.type) {
+      case CDB_TEXT: Text(e.text.value); break;
+      case CDB_ATTDEF: Text(e.attdef.value), Text(e.attdef.prompt), Text(e.attdef.tag); break;
+      case CDB_ATTRIB: Text(e.attrib.value), Text(e.attrib.tag); break;
+      case CDB_DIMENSION: Text(e.dimension.text); break;
+      case CDB_BLOCK: Text(e.block.name), Text(e.block.name2), Text(e.block.xref_path); break;
+      case CDB_VIEWPORT:
+        if (e.viewport.frozen_layers && e.viewport.frozen_count > 0)
+          Add(e.viewport.frozen_layers, sizeof(int16_t) * size_t(e.viewport.frozen_count));
+        e.viewport.frozen_layers = nullptr;
+        break;
+      default: break;
+    }
+    Add(&e, size);
+  }
+};
+
+// Opening and the whole walk; the number of entities handed out, and their
+// digest when asked for (outside the timed runs).
+long Walk(const std::string& path, Digest* digest = nullptr) {
   const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
   if (h < 0) {
     std::printf("%s: error %d\n", path.c_str(), CDBGetReadErrorNumber(h));
@@ -70,6 +111,7 @@ long Walk(const std::string& path) {
     for (int32_t id = CDBFirstEntity(h, block); id >= 0; id = CDBNextEntity(h)) {
       if (CDBGetCurrentEntity(h, &e) >= 0) {
         ++n;
+        if (digest) digest->Entity(e);
         KDW_FreeEntityCopy(&e);
       }
     }
@@ -82,6 +124,10 @@ long Walk(const std::string& path) {
   CDB_STARTBLOCK_ENTITY_type b;
   short k = 0;
   for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
+    if (digest) {
+      digest->Add(&k, sizeof k);
+      if (b.name) digest->Add(b.name, std::strlen(b.name) + 1);
+    }
     delete[] b.name;
     delete[] b.name2;
     delete[] b.xref_path;
@@ -129,6 +175,22 @@ void Grown(const std::string& path, int layers, int blocks, int inserts) {
   }
 }
 
+// The digest against the one kept beside the files (the first run keeps
+// it): whether this build reads the very records an earlier one read.
+const char* CompareDigest(const std::string& path, uint64_t h) {
+  unsigned long long kept = 0;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    const int got = std::fscanf(f, "%llx", &kept);
+    std::fclose(f);
+    if (got == 1) return kept == h ? "the same records as the kept digest" : "RECORDS DIFFER from the kept digest";
+  }
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fprintf(f, "%016llx\n", static_cast<unsigned long long>(h));
+    std::fclose(f);
+  }
+  return "kept as the digest later runs compare with";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,25 +222,60 @@ int main(int argc, char** argv) {
       if (std::fscanf(p, "%lf", &ezdxf) != 1) ezdxf = 0;
       pclose(p);
     }
+    // Both from the page cache (ezdxf has just read the file); the first
+    // runs take the library's first use as it comes, then the best of five.
     size_t bytes = 0;
-    const double plain = PlainRead(path, &bytes);
     long n = 0;
-    const double walk = Seconds([&] { n = Walk(path); });
+    double plain[5], walk[5];
+    for (int run = 0; run < 5; ++run) {
+      plain[run] = PlainRead(path, &bytes);
+      walk[run] = Seconds([&] { n = Walk(path); });
+    }
+    const double plainBest = *std::min_element(plain, plain + 5);
+    const double walkBest = *std::min_element(walk, walk + 5);
     std::printf("\n%s (%zu bytes)\n", path.c_str(), bytes);
     std::printf("  %-44s %10.3f s\n", "ezdxf.readfile", ezdxf);
-    std::printf("  %-44s %10.3f s   %ld entities\n", "CDBStartFileReading and the whole walk", walk, n);
-    std::printf("  %-44s %10.3f s\n", "plain read of the bytes", plain);
-    std::printf("  ezdxf / library %8.2f (at least 10)   library speed / plain read speed %6.3f (at least 0.25)\n",
-                walk > 0 ? ezdxf / walk : 0.0, walk > 0 ? plain / walk : 0.0);
+    std::printf("  %-44s %10.3f s first, %7.3f s best   %ld entities\n", "CDBStartFileReading and the whole walk",
+                walk[0], walkBest, n);
+    std::printf("  %-44s %10.3f s first, %7.3f s best\n", "plain read of the bytes", plain[0], plainBest);
+    std::printf("  ezdxf / library %8.2f (at least 10)   library speed / plain read speed %6.3f first, %6.3f best "
+                "(at least 0.25)\n",
+                walk[0] > 0 ? ezdxf / walk[0] : 0.0, walk[0] > 0 ? plain[0] / walk[0] : 0.0,
+                walkBest > 0 ? plainBest / walkBest : 0.0);
+    Digest digest;
+    Walk(path, &digest);
+    std::printf("  records digest %016llx: %s\n", static_cast<unsigned long long>(digest.h),
+                CompareDigest(base + form + ".digest", digest.h));
   }
   const std::string small = base + "_grow1.dxf", large = base + "_grow2.dxf";
   Grown(small, 5000, 2000, 100000);
   Grown(large, 10000, 4000, 200000);
   long ns = 0, nl = 0;
-  const double ts = Seconds([&] { ns = Walk(small); });
-  const double tl = Seconds([&] { nl = Walk(large); });
-  std::printf("\ngrowth: 5,000 layers, 2,000 blocks, 100,000 INSERTs %8.3f s (%ld entities); twice as many %8.3f s "
-              "(%ld)\n  ratio %5.2f (near 2: linear)\n",
+  // The walk, then every layer and block found by name through the C
+  // interface (the name index, not a pass over the table).
+  auto grownWalk = [](const std::string& path, int layers, int blocks) {
+    long n = Walk(path);
+    const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
+    char name[32];
+    for (int i = 0; i < layers; ++i) {
+      std::snprintf(name, sizeof name, "LAYER%d", i);
+      if (CDBLayerTableFind(h, name) < 0) n = -1;
+    }
+    for (int i = 0; i < blocks; ++i) {
+      std::snprintf(name, sizeof name, "BLOCK%d", i);
+      if (CDBBlockTableFind(h, name) < 0) n = -1;
+    }
+    CDBEndOperation(h);
+    return n;
+  };
+  // The best of three of each, in turn.
+  double ts = 1e9, tl = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    ts = std::min(ts, Seconds([&] { ns = grownWalk(small, 5000, 2000); }));
+    tl = std::min(tl, Seconds([&] { nl = grownWalk(large, 10000, 4000); }));
+  }
+  std::printf("\ngrowth: 5,000 layers, 2,000 blocks, 100,000 INSERTs, walk and finds %8.3f s (%ld entities); twice as "
+              "many %8.3f s (%ld)\n  ratio %5.2f (near 2: linear)\n",
               ts, ns, tl, nl, ts > 0 ? tl / ts : 0.0);
   std::remove(small.c_str());
   std::remove(large.c_str());

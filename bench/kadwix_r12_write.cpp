@@ -3,7 +3,9 @@
 //    CDBEntityAdd of mixed types (lines, circles, arcs, points, texts, and
 //    polylines with their vertices) on the 50 layers, then the drawing saved
 //    as text DXF, binary DXF and DWG: each save against fwrite (and fsync)
-//    of the same bytes, which it should reach at least half the speed of.
+//    of the same bytes, which it should reach at least half the speed of;
+//    the bytes compared with those an earlier run kept (kept.* in the
+//    folder: delete them to keep a new build's).
 //  - Growth: 5,000 and 10,000 layer adds, 2,000 and 4,000 block adds; the
 //    time ratio of the larger to the smaller stays near 2 when the name
 //    checks use the index; CDBBlockGet of each of those blocks, which
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -148,6 +151,21 @@ double BlockAdds(const std::string& tpl, const std::string& out, int count, doub
   return s;
 }
 
+// The bytes against the file an earlier run kept (the first run keeps
+// them): whether this build writes the very bytes an earlier one wrote.
+std::string CompareWithKept(const std::string& bytes, const std::string& kept) {
+  struct stat st;
+  if (stat(kept.c_str(), &st) != 0) {
+    std::ofstream(kept, std::ios::binary) << bytes;
+    return "kept as " + kept + " for later runs to compare with";
+  }
+  const std::string was = Slurp(kept);
+  if (was == bytes) return "the same bytes as " + kept;
+  size_t at = 0;
+  while (at < was.size() && at < bytes.size() && was[at] == bytes[at]) ++at;
+  return "BYTES DIFFER from " + kept + " at offset " + std::to_string(at);
+}
+
 }  // namespace
 
 int main() {
@@ -180,24 +198,42 @@ int main() {
     const char* file;
     int form;  // 0 text DXF, 1 binary DXF, 2 DWG
   } saves[] = {{"CDBSaveAsDXF text", "out.dxf", 0}, {"CDBSaveAsDXF binary", "out.bin.dxf", 1}, {"CDBSaveAsDWG", "out.dwg", 2}};
+  // Each save and its fwrite three times in turn, into the same folder
+  // (one file system): the first of each, then the best of three.
   for (const auto& s : saves) {
     const std::string path = dir + "/" + s.file;
     short r = 0;
-    const double t = Seconds([&] {
-      r = s.form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(path).c_str())
-                      : CDBSaveAsDXF(h, winpath::ToWindows(path).c_str(), s.form);
-    });
-    const std::string bytes = Slurp(path);
-    const double plain = PlainWrite(bytes, dir + "/plain.bytes");
-    std::printf("  %-40s %10.3f s  (%zu bytes%s)   fwrite %8.3f s   library / fwrite speed %6.3f (at least 0.5)\n",
-                s.label, t, bytes.size(), r == 0 ? "" : ", FAILED", plain, plain / t);
+    double t[3], plain[3];
+    std::string bytes;
+    for (int run = 0; run < 3; ++run) {
+      t[run] = Seconds([&] {
+        r |= s.form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(path).c_str())
+                         : CDBSaveAsDXF(h, winpath::ToWindows(path).c_str(), s.form);
+      });
+      bytes = Slurp(path);
+      plain[run] = PlainWrite(bytes, dir + "/plain.bytes");
+    }
+    const double tBest = std::min({t[0], t[1], t[2]}), plainBest = std::min({plain[0], plain[1], plain[2]});
+    std::printf("  %-22s (%zu bytes%s) first %7.3f s, fwrite %7.3f s: %6.3f;  best %7.3f s, fwrite %7.3f s: %6.3f "
+                "(library / fwrite speed, at least 0.5)\n",
+                s.label, bytes.size(), r == 0 ? "" : ", FAILED", t[0], plain[0], plain[0] / t[0], tBest, plainBest,
+                plainBest / tBest);
+    std::printf("  %-40s %s\n", "", CompareWithKept(bytes, dir + "/kept." + s.file).c_str());
   }
   CDBEndOperation(h);
 
   const std::string out = winpath::ToWindows(dir + "/growth.dxf");
-  const double l1 = LayerAdds(tpl, out, 5000), l2 = LayerAdds(tpl, out, 10000);
-  double g1 = 0, g2 = 0;
-  const double b1 = BlockAdds(tpl, out, 2000, &g1), b2 = BlockAdds(tpl, out, 4000, &g2);
+  // The best of three of each, in turn.
+  double l1 = 1e9, l2 = 1e9, b1 = 1e9, b2 = 1e9, g1 = 1e9, g2 = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    double get1 = 0, get2 = 0;
+    l1 = std::min(l1, LayerAdds(tpl, out, 5000));
+    l2 = std::min(l2, LayerAdds(tpl, out, 10000));
+    b1 = std::min(b1, BlockAdds(tpl, out, 2000, &get1));
+    b2 = std::min(b2, BlockAdds(tpl, out, 4000, &get2));
+    g1 = std::min(g1, get1);
+    g2 = std::min(g2, get2);
+  }
   std::printf("\ngrowth: 5,000 layer adds %8.3f s, 10,000 %8.3f s, ratio %5.2f (near 2)\n", l1, l2, l2 / l1);
   std::printf("        2,000 block adds %8.3f s, 4,000 %8.3f s, ratio %5.2f (near 2)\n", b1, b2, b2 / b1);
   std::printf("        CDBBlockGet of each of 2,000 blocks %8.3f ms, of 4,000 %8.3f ms, ratio %5.2f (near 2)\n",

@@ -230,16 +230,38 @@ struct CrcTable {
     }
   }
 };
+// For a reflected CRC two bytes at a time: `first` the one-byte table,
+// `second` the table of a byte followed by a zero byte.
+struct CrcPairTable {
+  uint16_t first[256];
+  uint16_t second[256];
+  explicit CrcPairTable(const CrcTable& t) {
+    for (int i = 0; i < 256; ++i) {
+      first[i] = t.entries[i];
+      second[i] = static_cast<uint16_t>((t.entries[i] >> 8) ^ t.entries[t.entries[i] & 0xFF]);
+    }
+  }
+};
 }  // namespace
 
 uint16_t KDW_CrcCompute(uint16_t initial, const unsigned char* data, uint32_t length, int fill, int reflect,
                         uint16_t polynomial) {
   uint16_t reg = fill >= 0 ? static_cast<uint16_t>((fill & 0xFF) * 0x0101) : initial;
   uint16_t count = static_cast<uint16_t>(length > 65535 ? 65535 : length);
-  if (reflect) {
-    static const CrcTable dwg(0x8005, true);
-    const CrcTable other = polynomial == 0x8005 ? dwg : CrcTable(polynomial, true);
-    const CrcTable& t = polynomial == 0x8005 ? dwg : other;
+  if (reflect && polynomial == 0x8005) {
+    // Every DWG record written or read takes its CRC here: two bytes a
+    // step through the table made once and its two-byte companion.
+    static const CrcPairTable dwg(CrcTable(0x8005, true));
+    uint32_t r = reg;
+    uint32_t i = 0;
+    for (; i + 1 < count; i += 2) {
+      r ^= uint32_t(data[i]) | uint32_t(data[i + 1]) << 8;
+      r = uint32_t(dwg.second[r & 0xFF]) ^ dwg.first[r >> 8];
+    }
+    if (i < count) r = (r >> 8) ^ dwg.first[(r ^ data[i]) & 0xFF];
+    reg = static_cast<uint16_t>(r);
+  } else if (reflect) {
+    const CrcTable t(polynomial, true);
     for (uint16_t i = 0; i < count; ++i) reg = static_cast<uint16_t>((reg >> 8) ^ t.entries[(reg ^ data[i]) & 0xFF]);
   } else {
     CrcTable t(polynomial, false);

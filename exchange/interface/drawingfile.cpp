@@ -166,7 +166,13 @@ int CDrawingFile::SeekEnd() {
 }
 
 char* CDrawingFile::ReadLine(char* buffer, short max) {
+  int length;
+  return ReadLine(buffer, max, &length);
+}
+
+char* CDrawingFile::ReadLine(char* buffer, short max, int* length) {
   int stored = 0;
+  *length = 0;
   int taken = 0;
   const int limit = max - 1;
   m_lastRequest = 1;
@@ -175,31 +181,41 @@ char* CDrawingFile::ReadLine(char* buffer, short max) {
   while (taken < limit) {
     if (m_readPos < 0 || m_readPos >= m_fileLength) {
       buffer[stored] = 0;
+      *length = stored;
       return nullptr;
     }
     if (!(m_bufStart <= m_readPos && m_readPos < m_bufEnd)) {
       m_bufStart = m_readPos;
       if (!m_buffer || !FillBuffer() || m_bufEnd <= m_readPos) {
         buffer[stored] = 0;
+        *length = stored;
         return nullptr;
       }
     }
     const unsigned char* p = m_buffer + (m_readPos - m_bufStart);
-    int run = static_cast<int>(std::min<int64_t>(int64_t(m_bufEnd) - m_readPos, limit - taken));
-    for (int i = 0; i < run; ++i) {
-      unsigned char c = p[i];
-      ++taken;
-      if (c == 13) continue;
-      buffer[stored++] = static_cast<char>(c);
-      if (c == 10) {
-        m_readPos += i + 1;
-        buffer[stored] = 0;
-        return buffer;
-      }
+    const int run = static_cast<int>(std::min<int64_t>(int64_t(m_bufEnd) - m_readPos, limit - taken));
+    // Up to the LF (or the whole run) in one copy; the CRs in it then go.
+    const void* lf = std::memchr(p, 10, static_cast<size_t>(run));
+    const int seg = lf ? static_cast<int>(static_cast<const unsigned char*>(lf) - p) + 1 : run;
+    std::memcpy(buffer + stored, p, static_cast<size_t>(seg));
+    if (std::memchr(p, 13, static_cast<size_t>(seg))) {
+      int kept = stored;
+      for (int i = 0; i < seg; ++i)
+        if (p[i] != 13) buffer[kept++] = static_cast<char>(p[i]);
+      stored = kept;
+    } else {
+      stored += seg;
     }
-    m_readPos += run;
+    taken += seg;
+    m_readPos += seg;
+    if (lf) {
+      buffer[stored] = 0;
+      *length = stored;
+      return buffer;
+    }
   }
   if (max >= 1) buffer[stored] = 0;
+  *length = stored;
   return stored > 0 ? buffer : nullptr;
 }
 
@@ -247,6 +263,12 @@ int CDrawingFile::WriteBlock(const void* data, uint32_t n) {
   if (m_writeBuffer->Append(data, n)) return 1;
   if (!FlushWrite()) return 0;
   return m_writeBuffer->Append(data, n);
+}
+
+char* CDrawingFile::WriteRoomAfterFlush(uint32_t n) {
+  if (n > uint32_t(CWriteBuffer::kSize)) return nullptr;
+  if (!FlushWrite()) return nullptr;
+  return m_writeBuffer->Extend(n);
 }
 
 bool CDrawingFile::Write(const void* data, UINT n) { return WriteBlock(data, n) == 1; }

@@ -42,6 +42,14 @@ class CWriteBuffer {
   CWriteBuffer& operator=(const CWriteBuffer&) = delete;
   // 1 when count + n <= 8192 (the bytes appended), else 0 and nothing changes.
   int Append(const void* bytes, uint32_t n);
+  // Room for n bytes at the end (counted as appended), or null when
+  // count + n > 8192 (nothing changes).
+  char* Extend(uint32_t n) {
+    if (n > uint32_t(kSize - m_count)) return nullptr;
+    char* at = m_data + m_count;
+    m_count += static_cast<int32_t>(n);
+    return at;
+  }
   void Reset() { m_count = 0; }
   int32_t GetCount() const { return m_count; }
   char* GetData() { return m_data; }
@@ -80,12 +88,40 @@ class CDrawingFile : public kadwix::CFile {
   // One line with its LF, without CRs, at most max - 1 bytes taken; null at
   // the end of the file (the stored part then stands terminated in buffer).
   char* ReadLine(char* buffer, short max);
+  // The same, with the length of the stored part in *length.
+  char* ReadLine(char* buffer, short max, int* length);
+  // The file's bytes from the read position that stand in the read buffer
+  // (their count in *count; null when there are none), for a reader that
+  // parses them in place and then passes over what it took with Skip.
+  const unsigned char* Buffered(int32_t* count) const {
+    const int32_t end = m_bufEnd < m_fileLength ? m_bufEnd : m_fileLength;
+    if (!m_buffer || m_readPos < m_bufStart || m_readPos >= end) {
+      *count = 0;
+      return nullptr;
+    }
+    *count = end - m_readPos;
+    return m_buffer + (m_readPos - m_bufStart);
+  }
+  // `request` stands as the last request, as a Read or ReadLine of the
+  // bytes leaves it.
+  void Skip(int32_t n, uint32_t request = 1) {
+    m_readPos += n;
+    m_lastRequest = request;
+  }
   // The bytes up to and including the next zero byte: the text stands in
   // out (at most max - 1 bytes kept, the rest consumed); 1, or 0 when the
   // file ends first.
   int ReadZeroText(char* out, uint32_t max);
 
   int WriteBlock(const void* data, uint32_t n);
+  // Room for n bytes (at most 8192) at the end of the write buffer, to be
+  // filled by the caller: what WriteBlock of n bytes would do (the same
+  // flush first when they do not fit), without copying them. Null when the
+  // flush fails or n is larger than the buffer.
+  char* WriteRoom(uint32_t n) {
+    if (char* at = m_writeBuffer->Extend(n)) return at;
+    return WriteRoomAfterFlush(n);
+  }
   bool Write(const void* data, UINT n) override;
   void WriteString(const char* text);
   int FlushWrite();
@@ -107,6 +143,7 @@ class CDrawingFile : public kadwix::CFile {
   // The buffer holds the read position (and n more bytes when the file has them).
   int EnsureBuffered(uint32_t n);
   int FillBuffer();
+  char* WriteRoomAfterFlush(uint32_t n);
   int GrowBuffer(int32_t size);
   void FreeBuffer();
 

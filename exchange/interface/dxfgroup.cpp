@@ -30,10 +30,43 @@ void StripFractionZeros(char* s) {
   if (cut != end) std::memmove(cut, end, std::strlen(end) + 1);
 }
 
+// Where the rounded value has a decimal exponent e from -1 to digits - 1,
+// it is the fixed text with digits - 1 - e decimals, which the formatter's
+// fixed-point shortcut writes, its fraction's trailing zeros cut; the
+// length, or -1 for every other value. The exponent comes from comparisons
+// with exact powers of ten (0.1 has none, but no double lies between one
+// tenth and the double nearest it, which is above it); a rounding that
+// carries into the next power takes one decimal less.
+int FixedSignificant(double value, int digits, char* out) {
+  static const double kTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+  const double a = std::fabs(value);
+  if (digits < 1 || digits > 17 || !(a >= 0.1) || !(a < kTen[digits])) return -1;
+  int e = -1;
+  while (e + 1 <= digits - 1 && a >= kTen[e + 1]) ++e;
+  int decimals = digits - 1 - e;
+  int length = crt_fixed(out, 48, value, decimals);
+  const int sign = out[0] == '-';
+  // The whole part's digits: all but the point and the decimals.
+  const int whole = length - sign - (decimals > 0 ? decimals + 1 : 0);
+  const bool carried = e >= 0 ? whole > e + 1 : out[sign] != '0';
+  if (carried) {
+    if (++e > digits - 1) return -1;
+    length = crt_fixed(out, 48, value, --decimals);
+  }
+  if (decimals > 0) {
+    const int point = length - decimals - 1;
+    while (length > point + 1 && out[length - 1] == '0') --length;
+    out[length] = 0;
+  }
+  return length;
+}
+
 // The real in `digits` significant digits: fixed notation for decimal
 // exponents from -1 to digits - 1, else one digit, the fraction and a
 // three-digit exponent.
 void FormatSignificant(double value, int digits, char* out) {
+  if (FixedSignificant(value, digits, out) >= 0) return;
   if (value == 0.0 || !std::isfinite(value)) {
     if (value == 0.0) {
       std::strcpy(out, "0.");
@@ -64,6 +97,15 @@ void RoundTripText(double value, char* out) {
     FormatSignificant(value, 17, out);
     return;
   }
+  // A whole number below 10^5 (not -0): its digits are the shortest text
+  // (an exponent form takes at least five characters, and a tie goes to
+  // the plain digits).
+  if (std::fabs(value) < 1e5 && value == double(int32_t(value)) && !(value == 0.0 && std::signbit(value))) {
+    char* end = std::to_chars(out, out + 16, int32_t(value)).ptr;
+    end[0] = '.';
+    end[1] = 0;
+    return;
+  }
   char* end = std::to_chars(out, out + 40, value).ptr;
   *end = 0;
   if (!std::strpbrk(out, ".e")) std::strcpy(end, ".");
@@ -74,19 +116,94 @@ void RoundTripText(double value, char* out) {
 void KDW_FormatRealDigits(double value, int digits, char* out) { FormatSignificant(value, digits, out); }
 
 void KDW_FormatReal8(double value, char* out) {
-  FormatSignificant(value, 8, out);
-  size_t n = std::strlen(out);
+  int fixed = FixedSignificant(value, 8, out);
+  if (fixed < 0) FormatSignificant(value, 8, out);
+  size_t n = fixed >= 0 ? size_t(fixed) : std::strlen(out);
   if (n > 0 && out[n - 1] == '.') std::strcpy(out + n, "0");
 }
 
-void KDW_FormatCodeLine(short code, char* out) {
-  if (code == 100)
-    std::strcpy(out, "100");
-  else
-    crt_snprintf(out, 16, code >= 10 ? " %d" : "  %d", code);
+namespace {
+// `pad` spaces and the decimal text of v, as "%d" writes it.
+void PaddedInt(int pad, int32_t v, char* out) {
+  std::memset(out, ' ', size_t(pad));
+  *std::to_chars(out + pad, out + pad + 12, v).ptr = 0;
+}
+}  // namespace
+
+void KDW_FormatCodeLine(short code, char* out) { PaddedInt(code == 100 ? 0 : code >= 10 ? 1 : 2, code, out); }
+
+void KDW_FormatShortText(short value, char* out) { PaddedInt(value >= 10 ? 4 : 5, value, out); }
+
+namespace {
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+double KDW_DxfReal(const char* text) {
+  const char* p = text;
+  while (IsCSpace(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  // Hexadecimal, infinities, NaNs and texts without a number are strtod's.
+  if (!(IsDigit(*p) || (*p == '.' && IsDigit(p[1]))) || (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
+    return std::strtod(text, nullptr);
+  // At most 15 significant digits and a power of ten up to 22 away: the
+  // whole number and the power are exact doubles, so one multiplication or
+  // division rounds once, to the double strtod gives.
+  {
+    static const double kPow[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* q = p;
+    uint64_t m = 0;
+    int significant = 0, scale = 0;
+    for (; IsDigit(*q); ++q) {
+      if (m || *q != '0') ++significant;
+      m = m * 10 + uint64_t(*q - '0');
+      if (significant > 15) break;
+    }
+    if (*q == '.' && significant <= 15)
+      for (++q; IsDigit(*q); ++q) {
+        if (m || *q != '0') ++significant;
+        m = m * 10 + uint64_t(*q - '0');
+        --scale;
+        if (significant > 15) break;
+      }
+    if (significant <= 15 && !IsDigit(*q)) {
+      if ((*q == 'e' || *q == 'E') && (IsDigit(q[1]) || ((q[1] == '+' || q[1] == '-') && IsDigit(q[2])))) {
+        const char* x = q + 1;
+        const bool down = *x == '-';
+        if (*x == '+' || *x == '-') ++x;
+        int e = 0;
+        for (; IsDigit(*x) && e < 1000; ++x) e = e * 10 + (*x - '0');
+        scale = IsDigit(*x) ? 1000 : scale + (down ? -e : e);
+      }
+      if (scale >= -22 && scale <= 22) {
+        const double v = scale < 0 ? double(m) / kPow[-scale] : double(m) * kPow[scale];
+        return negative ? -v : v;
+      }
+    }
+  }
+  double v;
+  const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), v);
+  // Out of range: strtod's huge value or its underflow.
+  if (r.ec != std::errc()) return std::strtod(text, nullptr);
+  return negative ? -v : v;
 }
 
-void KDW_FormatShortText(short value, char* out) { crt_snprintf(out, 16, value >= 10 ? "    %d" : "     %d", value); }
+int32_t KDW_DxfInteger(const char* text) {
+  const char* p = text;
+  while (IsCSpace(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t v = 0;
+  int n = 0;
+  for (; IsDigit(p[n]); ++n) {
+    // Past 18 digits strtol saturates: its own answer.
+    if (n == 18) return int32_t(std::strtol(text, nullptr, 10));
+    v = v * 10 + (p[n] - '0');
+  }
+  return int32_t(negative ? -v : v);
+}
 
 // ---- Writing ----------------------------------------------------------------
 
@@ -115,46 +232,90 @@ int CBaseDrawing::FormatDxfLong(int32_t value, char* out) {
   if (m_binaryDxf) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((uint32_t(value) >> (8 * i)) & 0xFF);
   } else {
-    crt_snprintf(out, 16, "%d", value);
+    PaddedInt(0, value, out);
   }
   return 1;
 }
 
+namespace {
+// The code lines (with CR LF) of the codes 0 to 1071, made once.
+struct CodeLines {
+  enum { kCount = 1072 };
+  char text[kCount][8];
+  uint8_t length[kCount];
+  CodeLines() {
+    for (int c = 0; c < kCount; ++c) {
+      KDW_FormatCodeLine(short(c), text[c]);
+      size_t n = std::strlen(text[c]);
+      text[c][n] = '\r';
+      text[c][n + 1] = '\n';
+      length[c] = uint8_t(n + 2);
+    }
+  }
+};
+}  // namespace
+
+namespace {
+enum { kGroupBlock = 520 };  // the largest group that goes out as one block
+
+// An ASCII group: the code line and the value line.
+int WriteAsciiGroup(CDrawingFile* file, short code, const char* value) {
+  static const CodeLines lines;
+  char own[24];
+  const char* codeLine = own;
+  size_t c;
+  if (code >= 0 && code < CodeLines::kCount) {
+    codeLine = lines.text[code];
+    c = lines.length[code];
+  } else {
+    KDW_FormatCodeLine(code, own);
+    c = std::strlen(own);
+    own[c++] = '\r';
+    own[c++] = '\n';
+  }
+  size_t v = std::strlen(value);
+  // The two lines go out as one buffered block when they fit, put straight
+  // into the write buffer.
+  if (c + v + 2 <= kGroupBlock) {
+    char* at = file->WriteRoom(static_cast<uint32_t>(c + v + 2));
+    if (!at) return 0;
+    std::memcpy(at, codeLine, c);
+    std::memcpy(at + c, value, v);
+    at[c + v] = '\r';
+    at[c + v + 1] = '\n';
+    return 1;
+  }
+  return file->WriteBlock(codeLine, static_cast<uint32_t>(c)) && file->WriteBlock(value, v) &&
+         file->WriteBlock("\r\n", 2);
+}
+}  // namespace
+
 int CBaseDrawing::WriteDxfGroup(short code, const char* value, short length) {
   if (!m_drawingFile || !value) return 0;
-  char line[520];
-  if (!m_binaryDxf) {
-    KDW_FormatCodeLine(code, line);
-    size_t c = std::strlen(line);
-    line[c++] = '\r';
-    line[c++] = '\n';
-    size_t v = std::strlen(value);
-    // The two lines go out as one buffered block when they fit.
-    if (c + v + 2 <= sizeof line) {
-      std::memcpy(line + c, value, v);
-      line[c + v] = '\r';
-      line[c + v + 1] = '\n';
-      return m_drawingFile->WriteBlock(line, static_cast<uint32_t>(c + v + 2));
-    }
-    return m_drawingFile->WriteBlock(line, static_cast<uint32_t>(c)) && m_drawingFile->WriteBlock(value, v) &&
-           m_drawingFile->WriteBlock("\r\n", 2);
-  }
-  size_t c = 0;
+  if (!m_binaryDxf) return WriteAsciiGroup(m_drawingFile, code, value);
   // One byte holds codes 0 to 254; 255 announces a 16-bit code, which every
   // other code takes (the readers know that form for all of them).
-  if (code >= 0 && code < 255) {
-    line[c++] = static_cast<char>(code);
+  const bool oneByte = code >= 0 && code < 255;
+  const size_t c = oneByte ? 1 : 3;
+  const size_t v = length > 0 ? size_t(length) : 0;
+  char head[3] = {static_cast<char>(oneByte ? code : 0xFF), static_cast<char>(code & 0xFF),
+                  static_cast<char>((code >> 8) & 0xFF)};
+  if (c + v > kGroupBlock)
+    return m_drawingFile->WriteBlock(head, static_cast<uint32_t>(c)) && m_drawingFile->WriteBlock(value, v);
+  char* at = m_drawingFile->WriteRoom(static_cast<uint32_t>(c + v));
+  if (!at) return 0;
+  if (oneByte) {
+    at[0] = head[0];
   } else {
-    line[c++] = static_cast<char>(0xFF);
-    line[c++] = static_cast<char>(code & 0xFF);
-    line[c++] = static_cast<char>((code >> 8) & 0xFF);
+    at[0] = head[0];
+    at[1] = head[1];
+    at[2] = head[2];
   }
-  size_t v = length > 0 ? size_t(length) : 0;
-  if (c + v <= sizeof line) {
-    std::memcpy(line + c, value, v);
-    return m_drawingFile->WriteBlock(line, static_cast<uint32_t>(c + v));
-  }
-  return m_drawingFile->WriteBlock(line, static_cast<uint32_t>(c)) && m_drawingFile->WriteBlock(value, v);
+  // Reals and shorts, most groups, copied with their fixed sizes.
+  if (v == 8) std::memcpy(at + c, value, 8);
+  else if (v == 2) std::memcpy(at + c, value, 2);
+  else std::memcpy(at + c, value, v);
+  return 1;
 }
 
 int CBaseDrawing::WriteDxfPoint3(double x, double y, double z, short code) {
@@ -181,9 +342,11 @@ namespace {
 
 // A line of at most limit - 1 bytes; the rest of an overlong line is read
 // and dropped. Null at the end of the file.
-char* ReadWholeLine(CDrawingFile* file, char* buf, short limit) {
-  if (!file->ReadLine(buf, limit)) return nullptr;
-  size_t n = std::strlen(buf);
+char* ReadWholeLine(CDrawingFile* file, char* buf, short limit, int* length) {
+  if (!file->ReadLine(buf, limit, length)) return nullptr;
+  // A zero byte inside the line ends the text there.
+  const size_t n = std::strlen(buf);
+  *length = static_cast<int>(n);
   if (n > 0 && buf[n - 1] == '\n') return buf;
   char rest[256];
   for (;;) {
@@ -205,6 +368,13 @@ short ParseCode(const char* s) {
 }
 
 bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
+  // Bytes that stand in the read buffer are copied from there.
+  int32_t buffered;
+  if (const unsigned char* p = f->Buffered(&buffered); p && uint32_t(buffered) >= n) {
+    std::memcpy(out, p, n);
+    f->Skip(int32_t(n), n);
+    return true;
+  }
   // Read copies fewer bytes only at the end: a short value is the end.
   int32_t before = f->GetPos();
   return f->Read(out, n) && f->GetPos() - before == static_cast<int32_t>(n);
@@ -212,12 +382,50 @@ bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
 
 }  // namespace
 
+namespace {
+// The end of a line that starts at `from`: the index of its LF when the
+// line stands whole in the n bytes, has no zero byte and no CR but one
+// right before the LF, and takes at most `limit` bytes with its CR and LF;
+// else -1 (the line reader then takes it).
+int32_t PlainLineEnd(const unsigned char* p, int32_t from, int32_t n, int32_t limit) {
+  const int32_t end = n < from + limit ? n : from + limit;
+  for (int32_t i = from;; ++i) {
+    // Bytes above CR are plain; among the others only LF, CR and zero tell.
+    while (i < end && p[i] > '\r') ++i;
+    if (i >= end) return -1;
+    if (p[i] == '\n') return i;
+    if (p[i] == '\r') return i + 1 < end && p[i + 1] == '\n' ? i + 1 : -1;
+    if (p[i] == 0) return -1;
+  }
+}
+}  // namespace
+
 int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
+  // Most groups stand whole in the read buffer: parsed there, giving what
+  // the line reader gives.
+  int n;
+  if (const unsigned char* p = file->Buffered(&n)) {
+    const int32_t codeEnd = PlainLineEnd(p, 0, n, 255);
+    const int32_t valueEnd = codeEnd < 0 ? -1 : PlainLineEnd(p, codeEnd + 1, n, kDxfValueSize - 1);
+    if (valueEnd >= 0) {
+      // Most code lines are up to four digits after spaces.
+      int32_t k = 0, c = 0, digits = 0;
+      while (p[k] == ' ') ++k;
+      for (; digits < 5 && IsDigit(char(p[k])); ++k, ++digits) c = c * 10 + (p[k] - '0');
+      *code = digits > 0 && digits <= 4 && (p[k] == '\n' || p[k] == '\r') ? short(c)
+                                                                         : ParseCode(reinterpret_cast<const char*>(p));
+      const int32_t from = codeEnd + 1;
+      const int32_t length = valueEnd - from - (p[valueEnd - 1] == '\r' && valueEnd - 1 >= from ? 1 : 0);
+      std::memcpy(value, p + from, size_t(length));
+      value[length] = 0;
+      file->Skip(valueEnd + 1);
+      return 1;
+    }
+  }
   char line[256];
-  if (!ReadWholeLine(file, line, sizeof line)) return 0;
+  if (!ReadWholeLine(file, line, sizeof line, &n)) return 0;
   *code = ParseCode(line);
-  if (!ReadWholeLine(file, value, kDxfValueSize)) return 0;
-  size_t n = std::strlen(value);
+  if (!ReadWholeLine(file, value, kDxfValueSize, &n)) return 0;
   if (n > 0 && value[n - 1] == '\n') value[n - 1] = 0;
   return 1;
 }
@@ -253,17 +461,17 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
     return file->ReadZeroText(value, kDxfValueSize);
   if (InRange(c, 90, 99) || InRange(c, 420, 429) || InRange(c, 440, 449)) {
     if (!ReadBytes(file, b, 4)) return 0;
-    crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
+    PaddedInt(0, bytes::Reader(b, 4).I32(), value);
     return 1;
   }
   if (InRange(c, 270, 289) || InRange(c, 370, 389) || InRange(c, 400, 409)) {
     if (!ReadBytes(file, b, 2)) return 0;
-    crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+    PaddedInt(0, bytes::Reader(b, 2).I16(), value);
     return 1;
   }
   if (InRange(c, 290, 299)) {
     if (!ReadBytes(file, b, 1)) return 0;
-    crt_snprintf(value, 16, "%d", b[0]);
+    PaddedInt(0, b[0], value);
     return 1;
   }
   if (InRange(c, 10, 58) || InRange(c, 140, 147) || InRange(c, 210, 230) || InRange(c, 1010, 1042)) {
@@ -273,12 +481,12 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
   }
   if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) {
     if (!ReadBytes(file, b, 2)) return 0;
-    crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+    PaddedInt(0, bytes::Reader(b, 2).I16(), value);
     return 1;
   }
   if (c == 1071) {
     if (!ReadBytes(file, b, 4)) return 0;
-    crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
+    PaddedInt(0, bytes::Reader(b, 4).I32(), value);
     return 1;
   }
   return 1;

@@ -29,6 +29,12 @@ void KDW_FormatRealDigits(double value, int digits, char* out);
 void KDW_FormatCodeLine(short code, char* out);
 void KDW_FormatShortText(short value, char* out);
 
+// A group value's number: what strtod(text, nullptr) gives, and
+// int32_t(strtol(text, nullptr, 10)), without their slow paths for the
+// plain decimal texts that DXF files hold.
+double KDW_DxfReal(const char* text);
+int32_t KDW_DxfInteger(const char* text);
+
 // The value buffers hold at least kDxfValueSize bytes.
 enum { kDxfValueSize = 512 };
 // One group: 1 with code and value text, 0 at the end of the file. Lines

@@ -11,17 +11,19 @@ namespace {
 const double kPi = 3.141592653589793;
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 
-void PutS(std::vector<unsigned char>& b, int16_t v) {
-  b.push_back(uint8_t(v));
-  b.push_back(uint8_t(uint16_t(v) >> 8));
+// The value's n low bytes, least significant first, appended at once.
+template <int n>
+void PutLE(std::vector<unsigned char>& b, uint64_t u) {
+  unsigned char bytes[n];
+  for (int i = 0; i < n; ++i) bytes[i] = uint8_t(u >> (8 * i));
+  b.insert(b.end(), bytes, bytes + n);
 }
-void PutL(std::vector<unsigned char>& b, int32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-}
+void PutS(std::vector<unsigned char>& b, int16_t v) { PutLE<2>(b, uint16_t(v)); }
+void PutL(std::vector<unsigned char>& b, int32_t v) { PutLE<4>(b, uint32_t(v)); }
 void PutD(std::vector<unsigned char>& b, double d) {
   uint64_t u;
   std::memcpy(&u, &d, 8);
-  for (int i = 0; i < 8; ++i) b.push_back(uint8_t(u >> (8 * i)));
+  PutLE<8>(b, u);
 }
 void PutB(std::vector<unsigned char>& b, int v) { b.push_back(uint8_t(v)); }
 void PutXY(std::vector<unsigned char>& b, const double* p) {
@@ -57,8 +59,8 @@ bool HasHandle(const CDB_ENTITY& e) { return e.common.handle && e.common.handle[
 
 // The handle text read as hexadecimal, most significant byte first; an
 // odd leading digit stands alone in the first byte.
-std::vector<unsigned char> HandleBytes(const char* text) {
-  std::vector<unsigned char> out;
+void HandleBytes(const char* text, std::vector<unsigned char>& out) {
+  out.clear();
   const size_t n = text ? std::strlen(text) : 0;
   auto digit = [](char c) {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
@@ -66,7 +68,6 @@ std::vector<unsigned char> HandleBytes(const char* text) {
   size_t i = 0;
   if (n % 2) out.push_back(uint8_t(digit(text[i++])));
   for (; i + 1 < n; i += 2) out.push_back(uint8_t(digit(text[i]) << 4 | digit(text[i + 1])));
-  return out;
 }
 
 // Types whose z coordinates are in the body unless entity flag 0x04 says
@@ -652,7 +653,9 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
   KDW_R12BuildDwgHead(e, head, &estimate);
   KDW_R12AddDwgSize(e, &estimate, head);
   if (c.thickness != 0.0 && c.type != CDB_3DFACE && c.type != CDB_VIEWPORT) head[1] |= 0x08;
-  const std::vector<unsigned char> handle = HasHandle(e) ? HandleBytes(c.handle) : std::vector<unsigned char>();
+  std::vector<unsigned char>& handle = m_handle;  // reused: no allocation a record
+  if (HasHandle(e)) HandleBytes(c.handle, handle);
+  else handle.clear();
   if (!handle.empty()) head[1] |= 0x20;
   const uint16_t extBit = KDW_R12ExtrusionBit(c.type);
   if (extBit && KDW_R12HasExtrusion(e)) AddOption(head, extBit);

@@ -69,6 +69,7 @@ class CR12DwgEntityWriter {
   CDrawingFile* m_file;
   std::vector<unsigned char> m_buf;
   std::vector<unsigned char> m_extra;
+  std::vector<unsigned char> m_handle;
   int32_t m_ownerAddress = 0;
   bool m_inEntities = false;
 };

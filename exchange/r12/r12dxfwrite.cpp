@@ -20,6 +20,8 @@
 size_t KDW_R12WholeEscapesLength(const char* text) {
   if (!text) return 0;
   const size_t n = std::strlen(text);
+  // Every escape starts with a backslash: without one the text is whole.
+  if (!std::memchr(text, '\\', n)) return n;
   for (const char* p = text; *p; p = sjis::Next(p)) {
     if (p[0] != '\\' || (p[1] != 'U' && p[1] != 'M') || p[2] != '+') continue;
     const size_t need = p[1] == 'U' ? 7 : 8;
@@ -45,7 +47,10 @@ class Groups {
   // A table record's name, without an escape its cut left incomplete.
   Groups& Name(short code, const char* t) {
     const char* v = t ? t : "";
-    return Text(code, std::string(v, KDW_R12WholeEscapesLength(v)).c_str());
+    const size_t whole = KDW_R12WholeEscapesLength(v);
+    // Most names end whole: written in place, without a copy.
+    if (v[whole] == 0) return Text(code, v);
+    return Text(code, std::string(v, whole).c_str());
   }
   Groups& Short(short code, int v) {
     if (!m_ok) return *this;
@@ -198,14 +203,24 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, i
                 {CDB_VIEWPORT, "VIEWPORT"}, {CDB_DIMENSION, "DIMENSION"}, {CDB_BLOCK, "BLOCK"}, {CDB_ENDBLK, "ENDBLK"}};
   const char* name = nullptr;
   for (const auto& n : kNames)
-    if (n.type == type) name = n.name;
+    if (n.type == type) {
+      name = n.name;
+      break;
+    }
   if (!name) return 1;  // no R12 entity of that type
 
   // Planar types carry their elevation as their points' z.
-  CDB_ENTITY w;
-  std::memcpy(static_cast<void*>(&w), rec, sizeof w);
-  auto lift = [&](double* p) { p[2] = rec->common.elevation; };
+  // Only the planar types' records are copied (to be changed).
   bool lifted = true;
+  switch (type) {
+    case CDB_CIRCLE: case CDB_ARC: case CDB_TRACE: case CDB_SOLID: case CDB_TEXT: case CDB_SHAPE: case CDB_INSERT:
+    case CDB_ATTDEF: case CDB_ATTRIB: case CDB_VERTEX: case CDB_BLOCK: break;
+    default: lifted = false; break;
+  }
+  CDB_ENTITY planar;
+  if (lifted) std::memcpy(static_cast<void*>(&planar), rec, KDW_EntityRecordSize(type));
+  CDB_ENTITY& w = lifted ? planar : *rec;
+  auto lift = [&](double* p) { p[2] = rec->common.elevation; };
   switch (type) {
     case CDB_CIRCLE: lift(w.circle.center); break;
     case CDB_ARC: lift(w.arc.center); break;
@@ -219,7 +234,7 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, i
     case CDB_ATTRIB: lift(w.attrib.point), lift(w.attrib.align_point); break;
     case CDB_VERTEX: lift(w.vertex.point); break;
     case CDB_BLOCK: lift(w.block.base_point); break;
-    default: lifted = false; break;
+    default: break;
   }
   if (lifted) w.common.elevation = 0.0;
 

@@ -110,19 +110,19 @@ void CR12Eed::Code(int16_t c, const char* v) {
     case 1010: case 1011: case 1012: case 1013:
     case 1040: case 1041: case 1042:
       item.push_back(uint8_t(c - 1000));
-      PutReal(item, std::strtod(v, nullptr));
+      PutReal(item, KDW_DxfReal(v));
       break;
     case 1020: case 1021: case 1022: case 1023:
     case 1030: case 1031: case 1032: case 1033:
-      PutReal(item, std::strtod(v, nullptr));
+      PutReal(item, KDW_DxfReal(v));
       break;
     case 1070:
       item.push_back(70);
-      Put16(item, int32_t(std::strtol(v, nullptr, 10)));
+      Put16(item, KDW_DxfInteger(v));
       break;
     case 1071:
       item.push_back(71);
-      Put32(item, int32_t(std::strtol(v, nullptr, 10)));
+      Put32(item, KDW_DxfInteger(v));
       break;
     default: return;
   }

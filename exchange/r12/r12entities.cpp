@@ -12,7 +12,10 @@
 #include "platform/base/sjis.h"
 
 namespace {
-bool Is(const char* value, const char* word) { return sjis::CompareNoCase(value, word) == 0; }
+// Files mostly write the names as the words are: those match at once.
+bool Is(const char* value, const char* word) {
+  return (value && std::strcmp(value, word) == 0) || sjis::CompareNoCase(value, word) == 0;
+}
 void Free(char*& t) {
   delete[] t;
   t = nullptr;
@@ -22,7 +25,7 @@ void Free(char*& t) {
 // ---------------------------------------------------------------- base
 
 CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type) : m_drawing(drawing), m_typeCode(type), m_classType(type) {
-  m_rec = new CDB_ENTITY;
+  m_rec = &m_record;
   std::memset(static_cast<void*>(m_rec), 0, sizeof *m_rec);
   CDB_COMMON_ENTITY_type& c = m_rec->common;
   c.type = type;
@@ -37,7 +40,14 @@ CR12Entity::~CR12Entity() {
   KDW_FreeEntityTexts(m_rec, m_classType);
   delete[] m_rec->common.eed;
   delete[] m_rec->common.handle;
-  delete m_rec;
+}
+
+CDB_ENTITY* CR12Entity::Disown() {
+  CDB_ENTITY* rec = GetRecord();
+  auto* out = new CDB_ENTITY;
+  std::memcpy(static_cast<void*>(out), rec, sizeof *out);
+  m_disowned = true;
+  return out;
 }
 
 bool CR12Entity::Viewing() const { return m_drawing && m_drawing->ViewFlag(); }
@@ -95,8 +105,8 @@ void CR12Entity::AttachEed(unsigned char* block, int16_t size) {
   m_rec->common.eed_size = size;
 }
 
-double CR12Entity::Real(const char* v) { return std::strtod(v, nullptr); }
-int32_t CR12Entity::Integer(const char* v) { return int32_t(std::strtol(v, nullptr, 10)); }
+double CR12Entity::Real(const char* v) { return KDW_DxfReal(v); }
+int32_t CR12Entity::Integer(const char* v) { return KDW_DxfInteger(v); }
 
 int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name) const {
   CR12Table* t = m_drawing ? m_drawing->GetTable(kind) : nullptr;
@@ -156,7 +166,7 @@ int CR12Entity::ReadDxf(char* name) {
     if (!m_drawing->ReadDxfGroup(&code, value)) return -1;
   }
   DxfDone();
-  std::memcpy(name, value, kDxfValueSize);
+  std::memcpy(name, value, std::strlen(value) + 1);
   return 1;
 }
 
@@ -229,9 +239,9 @@ bool CR12EntArc::Group(short code, const char* v) {
 namespace {
 bool CornerGroups(CDB_TRACE_ENTITY_type& e, short code, const char* v) {
   double* c[4] = {e.corner1, e.corner2, e.corner3, e.corner4};
-  if (code >= 10 && code <= 13) return c[code - 10][0] = std::strtod(v, nullptr), true;
-  if (code >= 20 && code <= 23) return c[code - 20][1] = std::strtod(v, nullptr), true;
-  if (code >= 30 && code <= 33) return e.elevation = std::strtod(v, nullptr), true;  // corners' z stay 0
+  if (code >= 10 && code <= 13) return c[code - 10][0] = KDW_DxfReal(v), true;
+  if (code >= 20 && code <= 23) return c[code - 20][1] = KDW_DxfReal(v), true;
+  if (code >= 30 && code <= 33) return e.elevation = KDW_DxfReal(v), true;  // corners' z stay 0
   return false;
 }
 }  // namespace
@@ -395,21 +405,21 @@ bool AttributeGroup(E& e, char** prompt, short code, const char* v, int16_t styl
       text(*prompt, false);
       return true;
     case 7: e.style = style; return true;
-    case 10: e.point[0] = std::strtod(v, nullptr); return true;
-    case 20: e.point[1] = std::strtod(v, nullptr); return true;
+    case 10: e.point[0] = KDW_DxfReal(v); return true;
+    case 20: e.point[1] = KDW_DxfReal(v); return true;
     case 30:
-    case 31: e.elevation = std::strtod(v, nullptr); return true;
-    case 11: e.align_point[0] = std::strtod(v, nullptr); return true;
-    case 21: e.align_point[1] = std::strtod(v, nullptr); return true;
-    case 40: e.height = std::strtod(v, nullptr); return true;
-    case 41: e.width_factor = std::strtod(v, nullptr); return true;
-    case 50: e.rotation = std::strtod(v, nullptr); return true;
-    case 51: e.oblique = std::strtod(v, nullptr); return true;
-    case 70: e.flags = int16_t(std::strtol(v, nullptr, 10)); return true;
-    case 71: e.generation = int16_t(std::strtol(v, nullptr, 10)); return true;
-    case 72: e.halign = int16_t(std::strtol(v, nullptr, 10)); return true;
-    case 73: e.field_length = int16_t(std::strtol(v, nullptr, 10)); return true;
-    case 74: e.valign = int16_t(std::strtol(v, nullptr, 10)); return true;
+    case 31: e.elevation = KDW_DxfReal(v); return true;
+    case 11: e.align_point[0] = KDW_DxfReal(v); return true;
+    case 21: e.align_point[1] = KDW_DxfReal(v); return true;
+    case 40: e.height = KDW_DxfReal(v); return true;
+    case 41: e.width_factor = KDW_DxfReal(v); return true;
+    case 50: e.rotation = KDW_DxfReal(v); return true;
+    case 51: e.oblique = KDW_DxfReal(v); return true;
+    case 70: e.flags = int16_t(KDW_DxfInteger(v)); return true;
+    case 71: e.generation = int16_t(KDW_DxfInteger(v)); return true;
+    case 72: e.halign = int16_t(KDW_DxfInteger(v)); return true;
+    case 73: e.field_length = int16_t(KDW_DxfInteger(v)); return true;
+    case 74: e.valign = int16_t(KDW_DxfInteger(v)); return true;
   }
   return false;
 }
@@ -675,23 +685,49 @@ void CR12EntBlock::CopyTexts(CDB_ENTITY* out) {
 // ---------------------------------------------------------------- factories
 
 CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
-  if (Is(n, "LINE") || Is(n, "3DLINE")) return new CR12EntLine(d);
-  if (Is(n, "POINT")) return new CR12EntPoint(d);
-  if (Is(n, "CIRCLE")) return new CR12EntCircle(d);
-  if (Is(n, "SHAPE")) return new CR12EntShape(d);
-  if (Is(n, "TEXT")) return new CR12EntText(d);
-  if (Is(n, "ARC")) return new CR12EntArc(d);
-  if (Is(n, "TRACE")) return new CR12EntTrace(d);
-  if (Is(n, "SOLID")) return new CR12EntSolid(d);
-  if (Is(n, "INSERT")) return new CR12EntInsert(d);
-  if (Is(n, "ATTRIB")) return new CR12EntAttrib(d);
-  if (Is(n, "ATTDEF")) return new CR12EntAttdef(d);
-  if (Is(n, "POLYLINE")) return new CR12EntPolyline(d);
-  if (Is(n, "SEQEND")) return new CR12EntSeqend(d);
-  if (Is(n, "VERTEX")) return new CR12EntVertex(d);
-  if (Is(n, "3DFACE")) return new CR12Ent3dface(d);
-  if (Is(n, "DIMENSION")) return new CR12EntDimension(d);
-  if (Is(n, "VIEWPORT")) return new CR12EntViewport(d);
+  // Only the names that start with the name's first letter (case ignored)
+  // are compared.
+  switch (n[0] >= 'a' && n[0] <= 'z' ? char(n[0] - 'a' + 'A') : n[0]) {
+    case 'L':
+      if (Is(n, "LINE")) return new CR12EntLine(d);
+      break;
+    case '3':
+      if (Is(n, "3DLINE")) return new CR12EntLine(d);
+      if (Is(n, "3DFACE")) return new CR12Ent3dface(d);
+      break;
+    case 'P':
+      if (Is(n, "POINT")) return new CR12EntPoint(d);
+      if (Is(n, "POLYLINE")) return new CR12EntPolyline(d);
+      break;
+    case 'C':
+      if (Is(n, "CIRCLE")) return new CR12EntCircle(d);
+      break;
+    case 'S':
+      if (Is(n, "SHAPE")) return new CR12EntShape(d);
+      if (Is(n, "SOLID")) return new CR12EntSolid(d);
+      if (Is(n, "SEQEND")) return new CR12EntSeqend(d);
+      break;
+    case 'T':
+      if (Is(n, "TEXT")) return new CR12EntText(d);
+      if (Is(n, "TRACE")) return new CR12EntTrace(d);
+      break;
+    case 'A':
+      if (Is(n, "ARC")) return new CR12EntArc(d);
+      if (Is(n, "ATTRIB")) return new CR12EntAttrib(d);
+      if (Is(n, "ATTDEF")) return new CR12EntAttdef(d);
+      break;
+    case 'I':
+      if (Is(n, "INSERT")) return new CR12EntInsert(d);
+      break;
+    case 'V':
+      if (Is(n, "VERTEX")) return new CR12EntVertex(d);
+      if (Is(n, "VIEWPORT")) return new CR12EntViewport(d);
+      break;
+    case 'D':
+      if (Is(n, "DIMENSION")) return new CR12EntDimension(d);
+      break;
+    default: break;
+  }
   return nullptr;
 }
 

@@ -88,12 +88,10 @@ class CR12Entity : public CR12Object {
     m_typeCode = t;
     m_rec->common.type = t;
   }
-  // The record for a receiver that keeps it: the object frees nothing of
-  // it from now on (the owner's hooks of a viewed drawing).
-  CDB_ENTITY* Disown() {
-    m_disowned = true;
-    return GetRecord();
-  }
+  // The record for a receiver that keeps it (a new block holding the
+  // record's bytes): the object frees nothing it points at from now on
+  // (the owner's hooks of a viewed drawing).
+  CDB_ENTITY* Disown();
   // A new record (new) with new[] copies of its texts, arrays, handle and
   // extended data: everything the receiver's.
   CDB_ENTITY* HandOut();
@@ -140,6 +138,10 @@ class CR12Entity : public CR12Object {
   bool m_disowned = false;
   bool m_decoded = false;
   CDB_ENTITY* m_rec;
+
+ private:
+  // The record lives in the object: one allocation an entity.
+  CDB_ENTITY m_record;
 };
 
 // Frees the texts and arrays that a record of the class's type points at.

@@ -67,7 +67,8 @@ int CR12EntityList::ReadDxfEntities() {
       if (!m_drawing->SkipEntity(name)) return 0;
       continue;
     }
-    auto* viewport = dynamic_cast<CR12EntViewport*>(e);
+    // Only the VIEWPORT class makes records of that type.
+    auto* viewport = e->GetType() == CDB_VIEWPORT ? static_cast<CR12EntViewport*>(e) : nullptr;
     if (viewport) m_drawing->Viewports().Append(viewport);
     int16_t type = e->GetType();
     int r = e->ReadDxf(name);

@@ -497,18 +497,35 @@ CR12TableRecord* CR12Table::GetAt(int16_t index) const {
 
 void CR12Table::IndexAdd(int16_t index) {
   CR12TableRecord* r = GetAt(index);
-  if (r && !r->IsDeleted() && r->NameText()) m_index[r->NameText()].insert(index);
+  if (!r || r->IsDeleted() || !r->NameText()) return;
+  auto it = m_index.find(r->NameText());
+  if (it == m_index.end()) {
+    it = m_index.emplace(r->NameText(), std::set<int16_t>()).first;
+    m_hashed.emplace(std::string_view(it->first), &it->second);
+  }
+  it->second.insert(index);
+}
+
+const std::set<int16_t>* CR12Table::IndexEntry(const char* name) const {
+  auto it = m_hashed.find(std::string_view(name));
+  return it == m_hashed.end() ? nullptr : it->second;
 }
 
 void CR12Table::IndexRemove(int16_t index) {
   for (auto it = m_index.begin(); it != m_index.end();) {
     it->second.erase(index);
-    it = it->second.empty() ? m_index.erase(it) : std::next(it);
+    if (!it->second.empty()) {
+      ++it;
+      continue;
+    }
+    m_hashed.erase(std::string_view(it->first));
+    it = m_index.erase(it);
   }
 }
 
 void CR12Table::Reindex() {
   m_index.clear();
+  m_hashed.clear();
   for (int i = 0; i < m_records.GetSize(); ++i) IndexAdd(int16_t(i));
 }
 
@@ -522,6 +539,7 @@ void CR12Table::MoveAllTo(CR12Table& to) {
   for (int i = 0; i < m_records.GetSize(); ++i) to.Add(static_cast<CR12TableRecord*>(m_records[i]));
   m_records.RemoveAll();
   m_index.clear();
+  m_hashed.clear();
   m_cursor = 0;
 }
 
@@ -554,9 +572,9 @@ CR12TableRecord* CR12Table::Next() {
 
 int16_t CR12Table::Find(const char* name) {
   if (!name) return -1;
-  auto it = m_index.find(name);
-  if (it == m_index.end()) return -1;
-  for (int16_t i : it->second) {
+  const std::set<int16_t>* entry = IndexEntry(name);
+  if (!entry) return -1;
+  for (int16_t i : *entry) {
     CR12TableRecord* r = GetAt(i);
     if (r && r->NameIs(name)) {
       m_cursor = i;
@@ -589,9 +607,9 @@ int CR12Table::GetNameAt(int16_t index, char* out) {
 int CR12Table::HasName(CR12TableRecord* record) {
   const char* name = record ? record->NameText() : nullptr;
   if (!name) return 0;
-  auto it = m_index.find(name);
-  if (it == m_index.end()) return 0;
-  for (int16_t i : it->second)
+  const std::set<int16_t>* entry = IndexEntry(name);
+  if (!entry) return 0;
+  for (int16_t i : *entry)
     if (GetAt(i) != record && GetAt(i)->NameIs(name)) return 1;
   return 0;
 }

@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/interface/cdbrecords.h"
@@ -207,6 +209,13 @@ class CR12Table : public CObject {
   int16_t m_kind;
   int16_t m_cursor = 0;
   CObArray m_records;
+  // The index entry of a name; null when there is none.
+  const std::set<int16_t>* IndexEntry(const char* name) const;
+
   // Name → indexes of the records (not deleted) of that name.
   std::map<std::string, std::set<int16_t>, std::less<>> m_index;  // found without a copy of the name
+  // The same entries hashed by a view of the map's own key: a look-up
+  // without walking the map's tree of names (every entry added to or
+  // taken from the map is added to or taken from this too).
+  std::unordered_map<std::string_view, std::set<int16_t>*> m_hashed;
 };

@@ -68,6 +68,7 @@ TEST(DrawingFile, ReadLineTakesLinesPiecesAndEnds) {
       {"max_one_takes_nothing", "ABC\n", 1, {nullptr, nullptr}, ""},
       {"long_line_in_pieces", "ABCDEFG\n", 4, {"ABC", "DEF", "G\n", nullptr}, ""},
       {"crs_dropped_anywhere", "A\rB\r\r\nC\n", 256, {"AB\n", "C\n", nullptr}, ""},
+      {"cr_at_the_limit", "AB\rC\n", 4, {"AB", "C\n", nullptr}, ""},
   };
   TempFolder t;
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r13/r13drawing.h"
+#include "platform/base/crtfmt.h"
 
 namespace {
 
@@ -60,6 +62,80 @@ TEST(DxfCoding, CodeLinesShortsAndReals) {
   for (const Real& r : reals) {
     KDW_FormatReal8(r.v, buf);
     EXPECT_STREQ(buf, r.text) << r.v;
+  }
+}
+
+// The reals' texts as the formatter alone writes them: the exponent of
+// the value rounded to the digits kept, then fixed or exponent notation and
+// the fraction's trailing zeros cut.
+std::string FormatterSignificant(double v, int digits, bool real8) {
+  char out[64], probe[64];
+  if (v == 0.0) {
+    std::strcpy(out, "0.");
+  } else if (!std::isfinite(v)) {
+    crt_snprintf(out, sizeof out, "%.*e", digits - 1, v);
+  } else {
+    crt_snprintf(probe, sizeof probe, "%.*e", digits - 1, v);
+    const int e = std::atoi(std::strchr(probe, 'e') + 1);
+    if (e >= -1 && e <= digits - 1) crt_snprintf(out, sizeof out, "%.*f", digits - 1 - e, v);
+    else std::strcpy(out, probe);
+    std::string t = out;
+    const size_t point = t.find('.'), ex = t.find('e');
+    if (point != std::string::npos) {
+      size_t end = ex == std::string::npos ? t.size() : ex, cut = end;
+      while (cut > point + 1 && t[cut - 1] == '0') --cut;
+      t.erase(cut, end - cut);
+    }
+    std::strcpy(out, t.c_str());
+  }
+  std::string r = out;
+  if (real8 && !r.empty() && r.back() == '.') r += "0";
+  return r;
+}
+
+// The fixed-point shortcut behind the reals writes what the formatter
+// writes: ties away from zero, roundings that carry into the next power of
+// ten (into exponent notation past the digits kept), the edges of one
+// tenth, and a sweep of magnitudes for every count of digits.
+TEST(DxfCoding, RealsAsTheFormatterWritesThem) {
+  const double edges[] = {1234567.25, -1234567.25, 12345678.5, 99999999.5, 99999999.4, 9999999.95, 0.99999999,
+                          0.999999995, 0.1, -0.1, 0.09999999999, 0.0999999995, 0.099999994, 1e8, 1e8 - 0.25,
+                          0.125, 2.5, 5e-324, 1e300, -0.0, 1e17, 123456789012345678.0, 0.30000000000000004,
+                          HUGE_VAL, -HUGE_VAL, std::nan("")};
+  char buf[64];
+  for (double v : edges) {
+    KDW_FormatReal8(v, buf);
+    EXPECT_EQ(buf, FormatterSignificant(v, 8, true)) << v;
+    for (int digits = 1; digits <= 17; ++digits) {
+      KDW_FormatRealDigits(v, digits, buf);
+      EXPECT_EQ(buf, FormatterSignificant(v, digits, false)) << v << " in " << digits;
+    }
+  }
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    // Decimal-looking values (k / 10^d) and raw doubles of every magnitude.
+    const double v = i % 2 ? double(int64_t(rng() % 2000000001) - 1000000000) / std::pow(10.0, double(rng() % 12))
+                           : std::ldexp(double(rng() >> 11) / double(1ull << 53), int(rng() % 80) - 40);
+    const int digits = 1 + int(rng() % 17);
+    KDW_FormatReal8(v, buf);
+    ASSERT_EQ(buf, FormatterSignificant(v, 8, true)) << v;
+    KDW_FormatRealDigits(v, digits, buf);
+    ASSERT_EQ(buf, FormatterSignificant(v, digits, false)) << v << " in " << digits;
+  }
+}
+
+// Group values' numbers are strtod's and strtol's, the texts they take
+// their own ways included.
+TEST(DxfCoding, ValueNumbersAsStrtodAndStrtol) {
+  const char* texts[] = {"1.5",   "  -2.25", "\t+3",  "+-1",   "--1",    ".5",      "5.",    "-.5e2", "1e",
+                         "1e+",   "0x1p3",   "0X10",  "inf",   "-nan",   "1e400",   "-1e400", "4e-320", "1e-400",
+                         "",      " ",       "-0",    "12abc", "1.5 2",  "00012",   "+.e1",  "1234567890123456789",
+                         "-99999999999999999999", "4294967297", "-2147483649", "32768", "1,5"};
+  for (const char* t : texts) {
+    const double want = std::strtod(t, nullptr), got = KDW_DxfReal(t);
+    EXPECT_TRUE(std::memcmp(&want, &got, sizeof want) == 0 || (std::isnan(want) && std::isnan(got)))
+        << '"' << t << "\" " << want << " " << got;
+    EXPECT_EQ(KDW_DxfInteger(t), int32_t(std::strtol(t, nullptr, 10))) << '"' << t << '"';
   }
 }
 
@@ -159,7 +235,9 @@ TEST(DxfCoding, OverlongAsciiLinesAreConsumedWhole) {
 TEST(DxfCoding, BinaryReaderDeliversTextsThatConvertBackExactly) {
   TempFolder t;
   std::mt19937_64 rng(11);
-  std::vector<double> reals = {1.0, 0.1, -2.5e-300, 1e300, 123456789.123456789, 1.0 / 3.0};
+  // Whole numbers about the short form's edge and both zeros among them.
+  std::vector<double> reals = {1.0, 0.1, -2.5e-300, 1e300, 123456789.123456789, 1.0 / 3.0, 0.0, -0.0,
+                               -3.0, 10000.0, 99999.0, -99999.0, 100000.0, 99999.5, 2147483648.0};
   for (int i = 0; i < 200; ++i) {
     double d;
     uint64_t u = rng();
@@ -186,7 +264,8 @@ TEST(DxfCoding, BinaryReaderDeliversTextsThatConvertBackExactly) {
   for (double d : reals) {
     ASSERT_EQ(KDW_ReadDxfGroupBinary(&f, KDW_FILE_BINARY_DXF, &code, value), 1);
     ASSERT_EQ(code, 40);
-    ASSERT_EQ(std::strtod(value, nullptr), d) << value;
+    const double back = std::strtod(value, nullptr);
+    ASSERT_EQ(std::memcmp(&back, &d, sizeof d), 0) << value;
   }
   struct G {
     short code;

@@ -6,8 +6,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,20 +107,30 @@ std::string Summary(short h, std::vector<std::string>& layers) {
   return o.str();
 }
 
+// The manifest's rows (name, repository, commit, path, release, form, ...),
+// comments left out; none without the manifest.
+std::vector<std::vector<std::string>> ManifestRows(const std::string& folder) {
+  std::vector<std::vector<std::string>> rows;
+  std::ifstream manifest(folder + "/manifest.tsv");
+  for (std::string line; std::getline(manifest, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    rows.emplace_back();
+    std::istringstream cells(line);
+    for (std::string c; std::getline(cells, c, '\t');) rows.back().push_back(c);
+  }
+  return rows;
+}
+
 TEST(R12Samples, OtherProgramsFilesReadAsEzdxfReadsThem) {
   const std::string folder = SamplesFolder();
   if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   r12test::NoControlFile nc;
-  std::ifstream manifest(folder + "/manifest.tsv");
-  ASSERT_TRUE(manifest) << folder;
+  const std::vector<std::vector<std::string>> rows = ManifestRows(folder);
+  ASSERT_FALSE(rows.empty()) << folder;
   int r12files = 0;
-  for (std::string line; std::getline(manifest, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> col;
-    std::istringstream cells(line);
-    for (std::string c; std::getline(cells, c, '\t');) col.push_back(c);
-    ASSERT_GE(col.size(), 6u) << line;
+  for (const std::vector<std::string>& col : rows) {
+    ASSERT_GE(col.size(), 6u) << col[0];
     const std::string& name = col[0];
     const std::string& release = col[4];
     SCOPED_TRACE(name);
@@ -183,6 +198,129 @@ TEST(R12Samples, OtherProgramsFilesReadAsEzdxfReadsThem) {
     EXPECT_EQ(got, rest);
   }
   EXPECT_GT(r12files, 0);
+}
+
+// ---- ogrinfo's listing of the ASCII R12 files
+
+// Per layer (named as the summary names them) and kind of feature: the
+// count. Kinds: "point", "text", "insert", "drawn" (every other geometry).
+using KindCounts = std::map<std::pair<std::string, std::string>, int>;
+
+// ogrinfo's features of its "entities" layer, block references left whole.
+bool OgrFeatures(const std::string& path, KindCounts* out) {
+  const std::string cmd = "/usr/bin/ogrinfo -ro -q --config DXF_INLINE_BLOCKS FALSE -al '" + path + "' 2>/dev/null";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return false;
+  std::string layerOfOgr, layer, kind;
+  bool inFeature = false, text = false, insert = false;
+  auto finish = [&]() {
+    if (inFeature && layerOfOgr == "entities" && !kind.empty())
+      ++(*out)[{Brief(layer.c_str()), insert ? "insert" : text ? "text" : kind}];
+    inFeature = text = insert = false;
+    layer.clear();
+    kind.clear();
+  };
+  char buf[65536];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::string l = buf;
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+    if (l.rfind("Layer name: ", 0) == 0) {
+      finish();
+      layerOfOgr = l.substr(12);
+    } else if (l.rfind("OGRFeature(", 0) == 0) {
+      finish();
+      inFeature = true;
+    } else if (l.rfind("  Layer (String) = ", 0) == 0) {
+      layer = l.substr(19);
+    } else if (l.rfind("  Text (String) = ", 0) == 0) {
+      text = true;
+    } else if (l.rfind("  BlockName (String) = ", 0) == 0) {
+      insert = true;
+    } else if (l.size() > 2 && l[0] == ' ' && l[1] == ' ' && std::isupper(static_cast<unsigned char>(l[2])) &&
+               l.find(" = ") == std::string::npos) {
+      // The geometry's well-known text.
+      kind = l.rfind("  POINT", 0) == 0 ? "point" : "drawn";
+    }
+  }
+  finish();
+  return pclose(p) == 0;
+}
+
+// The library's reading in ogrinfo's kinds, and the layers where ogrinfo
+// lists more than the entities themselves: DIMENSIONs come out as the
+// lines, solids, points and texts of their blocks (a block entity on layer
+// "0" on the dimension's layer), ATTRIBs and ATTDEFs as texts.
+void LibraryKinds(short h, KindCounts* kinds, std::set<std::string>* expanded) {
+  std::vector<std::pair<short, std::string>> dimensions;
+  CDB_ENTITY e;
+  auto layerName = [&](short index) {
+    CDB_LAYER_TBL_type l{};
+    return Brief(CDBLayerTableGet(h, index, &l) >= 0 ? l.name : "?");
+  };
+  for (int32_t id = CDBFirstEntity(h, -1); id >= 0; id = CDBNextEntity(h)) {
+    if (CDBGetCurrentEntity(h, &e) < 0) continue;
+    const std::string layer = layerName(e.common.layer);
+    switch (e.common.type) {
+      case CDB_POINT: ++(*kinds)[{layer, "point"}]; break;
+      case CDB_TEXT: ++(*kinds)[{layer, "text"}]; break;
+      case CDB_INSERT:
+        (*kinds)[{layer, "insert"}] += std::max<int>(1, e.insert.rows) * std::max<int>(1, e.insert.columns);
+        break;
+      case CDB_LINE: case CDB_3DLINE: case CDB_ARC: case CDB_CIRCLE: case CDB_POLYLINE: case CDB_TRACE:
+      case CDB_SOLID: case CDB_3DFACE:
+        ++(*kinds)[{layer, "drawn"}];
+        break;
+      case CDB_ATTRIB: case CDB_ATTDEF: expanded->insert(layer); break;
+      case CDB_DIMENSION:
+        expanded->insert(layer);
+        dimensions.push_back({e.dimension.block, layer});
+        break;
+      default: break;
+    }
+    KDW_FreeEntityCopy(&e);
+  }
+  for (const auto& [block, layer] : dimensions)
+    for (int32_t id = block >= 0 ? CDBFirstEntity(h, block) : -1; id >= 0; id = CDBNextEntity(h)) {
+      if (CDBGetCurrentEntity(h, &e) < 0) continue;
+      const std::string own = layerName(e.common.layer);
+      expanded->insert(own == "0" ? layer : own);
+      KDW_FreeEntityCopy(&e);
+    }
+}
+
+// ogrinfo (gdal-bin) reads the ASCII R12 files of other programs into the
+// same entities, layer by layer: the same points, texts, block references
+// and drawn shapes, and on the layers where it expands dimensions and
+// attributes at least those.
+TEST(R12Samples, OgrinfoListsTheSameEntities) {
+  const std::string folder = SamplesFolder();
+  if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
+  if (access("/usr/bin/ogrinfo", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/ogrinfo (gdal-bin): the outside check is skipped";
+  r12test::NoControlFile nc;
+  int compared = 0;
+  for (const std::vector<std::string>& col : ManifestRows(folder)) {
+    if (col.size() < 6 || col[4] != "AC1009" || col[5] != "ASCII") continue;
+    SCOPED_TRACE(col[0]);
+    const std::string path = folder + "/" + col[0];
+    KindCounts ogr;
+    if (!OgrFeatures(path, &ogr)) continue;  // a file ogrinfo cannot open is not compared
+    const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
+    ASSERT_GE(h, 0) << "error " << CDBGetReadErrorNumber(h);
+    KindCounts ours;
+    std::set<std::string> expanded;
+    LibraryKinds(h, &ours, &expanded);
+    EXPECT_EQ(CDBEndOperation(h), 0);
+    ++compared;
+    std::set<std::pair<std::string, std::string>> keys;
+    for (const auto& k : ogr) keys.insert(k.first);
+    for (const auto& k : ours) keys.insert(k.first);
+    for (const auto& key : keys) {
+      const int want = ours.count(key) ? ours.at(key) : 0, got = ogr.count(key) ? ogr.at(key) : 0;
+      if (expanded.count(key.first) && key.second != "insert") EXPECT_GE(got, want) << key.first << " " << key.second;
+      else EXPECT_EQ(got, want) << key.first << " " << key.second;
+    }
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace
