@@ -481,6 +481,12 @@ struct RubberCopy {
   // over the window.
   RECT drawn{0, 0, 0, 0};
   std::vector<uint32_t> pixels;
+  // The list shown last and whether it differed from the one before: a
+  // preview whose band changes at every move gains nothing from the copy,
+  // whose making costs more than drawing the band on the window, so the
+  // second change in a row is drawn there (and taken off there) instead.
+  RubberView last;
+  bool seen = false, lastChanged = false, direct = false;
 
   void FindDrawn() {
     drawn = RECT{0, 0, LONG(width), LONG(height)};
@@ -579,6 +585,21 @@ LONG CAD_FileData::DrawRubberList(int show) {
   const HDC screen = CurGdi->DC();
   const RubberView now = RubberView::Of(*this, w, screen);
   RubberCopy& copy = RubberCopies()[now.windowId];
+  if (show) {
+    const bool changed = !(copy.seen && copy.last == now);
+    copy.direct = changed && copy.lastChanged && !copy.Shows(now);
+    copy.lastChanged = changed;
+    copy.last = now;
+    copy.seen = true;
+  }
+  if (copy.direct) {
+    // Drawn on the window as it is taken off there: exclusive-or twice
+    // leaves the pixels that were there.
+    if (show) copy.valid = false;
+    RubberDrawing d(w);
+    DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+    return 1;
+  }
   if (!copy.Shows(now)) {
     copy.valid = false;
     if (!copy.Ready(screen, w.m_clientWidth, w.m_clientHeight)) {
