@@ -285,9 +285,23 @@ LONG CAD_FileData::ExternalFrameRubber(double cx, double cy, double width, doubl
 // The list keeps its memory: a preview clears and fills it again at every
 // pointer move.
 void CAD_FileData::ClearRubber() {
+  m_clearedRubbers = m_rubbers.Count();
+  m_clearedDigest[0] = m_rubberDigest[0], m_clearedDigest[1] = m_rubberDigest[1];
+  m_clearedTexts = m_rubberTexts;
   m_rubbers.Count(0);
   m_rubberDigest[0] = m_rubberDigest[1] = 0;
   m_rubberTexts = 0;
+}
+
+bool CAD_FileData::RestoreRubber(LONG count, const uint64_t* digest) {
+  if (count <= 0 || m_rubbers.Count() != 0 || m_clearedRubbers != count || m_clearedDigest[0] != digest[0] ||
+      m_clearedDigest[1] != digest[1])
+    return false;
+  // The records are still where they were: clearing keeps the list's memory.
+  m_rubbers.m_count = count;
+  m_rubberDigest[0] = digest[0], m_rubberDigest[1] = digest[1];
+  m_rubberTexts = m_clearedTexts;
+  return true;
 }
 
 void CAD_FileData::ClearMarkers() {
@@ -658,7 +672,10 @@ void CAD_WindowData::PaintRubber() {
 
 void CAD_WindowData::ShowMarkers() {
   if (!CurFile) return;
-  m_markersPainted = CurFile->ShowMarkersFrom(0);
+  // Markers already on the screen stay: drawn again by exclusive-or they
+  // would go. A command that shows its markers during a click has them
+  // shown once when the view shows every marker after the click.
+  m_markersPainted = CurFile->ShowMarkersFrom(m_markersShown ? static_cast<int>(m_markersPainted) : 0);
   m_markersShown = 1;
 }
 
