@@ -448,8 +448,8 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
         const CAD_AttrRec* r = ValueAt(block, i);
         if (r && !(r->Flags & ATTRIBUTE_DELETE)) live.emplace_back(r->ObjectId, i);
       }
-      std::stable_sort(live.begin(), live.end(),
-                       [](const std::pair<LONG, LONG>& a, const std::pair<LONG, LONG>& b) { return a.first < b.first; });
+      // By object, then by position (each position is there once).
+      std::sort(live.begin(), live.end());
     }
     const auto mine = std::equal_range(live.begin(), live.end(), std::make_pair(object->Id, LONG(0)),
                                        [](const std::pair<LONG, LONG>& a, const std::pair<LONG, LONG>& b) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
@@ -123,15 +124,15 @@ std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
     std::vector<std::string> values;
     const size_t read = API_ReadSystemValues(found, kNames, &values);
     for (size_t i = 0; i < read; ++i) {
-      const std::string* v = &values[i * kNames.size()];
+      std::string* v = &values[i * kNames.size()];
       CAD_AreaSumRec r;
       r.object = found[i];
-      r.division = v[0];
-      r.floor = v[1];
-      r.room = v[2];
+      r.division = std::move(v[0]);
+      r.floor = std::move(v[1]);
+      r.room = std::move(v[2]);
       r.sign = v[3] == "減算" ? 2 : 1;
       r.plan = plan.Name;
-      stored.push_back(v[4]);
+      stored.push_back(std::move(v[4]));
       records.push_back(std::move(r));
     }
   }

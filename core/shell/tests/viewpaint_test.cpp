@@ -82,6 +82,44 @@ class ViewPaint : public ShellTest {
     InvalidateRect(view_->m_hWnd, nullptr, TRUE);
     UpdateWindow(view_->m_hWnd);
   }
+  // A pointer move over the view, with what it left to paint.
+  void Move(int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(view_->m_hWnd, &at);
+    SetCursorPos(at.x, at.y);
+    SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    UpdateWindow(view_->m_hWnd);
+  }
+  // An expose of a part of the view (a third to a half across and down).
+  void Uncover() {
+    RECT c;
+    GetClientRect(view_->m_hWnd, &c);
+    const RECT part{c.right / 3, c.bottom / 3, c.right / 2, c.bottom / 2};
+    InvalidateRect(view_->m_hWnd, &part, TRUE);
+    UpdateWindow(view_->m_hWnd);
+  }
+  // The pixels after each step of a run of a preview (its band drawn
+  // through the view's copy from copyFrom records), the last step taking
+  // the band off: the same for a band drawn through the copy as for one
+  // drawn on the view throughout, something shown at every step but the
+  // last, and at the end a full repaint's pixels.
+  void ExpectBandsAlike(const std::function<std::vector<std::vector<uint32_t>>(LONG copyFrom)>& run,
+                        const std::vector<const char*>& steps) {
+    const std::vector<uint32_t> before = Pixels();
+    const auto onView = run(std::numeric_limits<LONG>::max());
+    const auto throughCopy = run(1);
+    ASSERT_EQ(onView.size(), throughCopy.size());
+    ASSERT_EQ(onView.size(), steps.size());
+    for (size_t i = 0; i < onView.size(); ++i) {
+      SCOPED_TRACE(steps[i]);
+      if (i + 1 < onView.size()) {
+        EXPECT_GT(Differ(before, onView[i]), 0u) << "nothing was shown";
+      }
+      EXPECT_EQ(Differ(onView[i], throughCopy[i]), 0u);
+    }
+    FullRepaint();
+    EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
+  }
   // The controller runs the edit and repaints its changes.
   void Run(const std::function<int()>& edit) {
     step_.run = edit;
@@ -231,13 +269,6 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
   int x1, y1, x2, y2;
   CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, y2, 1), 0);
-  auto move = [&](int x, int y) {
-    POINT at{x, y};
-    ClientToScreen(view_->m_hWnd, &at);
-    SetCursorPos(at.x, at.y);
-    SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    UpdateWindow(view_->m_hWnd);
-  };
   // The pixels after each step of one run of the scale and rotate preview.
   auto run = [&](LONG copyFrom) {
     const LONG kept = CAD_RubberCopyRecords;
@@ -245,7 +276,7 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
     std::vector<std::vector<uint32_t>> seen;
     // Both runs start from the same picture, the selection shown, and the
     // pointer and its cross at the same place.
-    move(1, 1);
+    Move(1, 1);
     FullRepaint();
     Current();
     ScaleRotateCom.Id(221);
@@ -255,32 +286,30 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
     CommandState.Command = &ScaleRotateCom;
     const double bx = (x1 + x2) / 2.0, by = (y1 + y2) / 2.0;
     ScaleRotateCom.LButtonUp(bx, by);
-    move(c.right / 2, c.bottom / 2);
+    Move(c.right / 2, c.bottom / 2);
     seen.push_back(Pixels());
     const LONG records = plan_.f->CountRubber();
-    move(c.right / 2 + 40, c.bottom / 2 + 25);  // the same band again
+    Move(c.right / 2 + 40, c.bottom / 2 + 25);  // the same band again
     seen.push_back(Pixels());
     values[2] = 45;  // a typed angle: another band
     ScaleRotateCom.SetParam(values);
-    move(c.right / 2 - 30, c.bottom / 2 + 10);
+    Move(c.right / 2 - 30, c.bottom / 2 + 10);
     seen.push_back(Pixels());
     // A second change in a row is drawn on the view itself; the same band
     // after it goes back to the copy.
     values[2] = 60;
     ScaleRotateCom.SetParam(values);
-    move(c.right / 2 - 20, c.bottom / 2 + 15);
+    Move(c.right / 2 - 20, c.bottom / 2 + 15);
     seen.push_back(Pixels());
     values[2] = 75;
     ScaleRotateCom.SetParam(values);
-    move(c.right / 2 - 10, c.bottom / 2 + 20);
+    Move(c.right / 2 - 10, c.bottom / 2 + 20);
     seen.push_back(Pixels());
-    move(c.right / 2, c.bottom / 2 + 25);
+    Move(c.right / 2, c.bottom / 2 + 25);
     seen.push_back(Pixels());
     // An expose of part of the view, then a move over it.
-    const RECT part{c.right / 3, c.bottom / 3, c.right / 2, c.bottom / 2};
-    InvalidateRect(view_->m_hWnd, &part, TRUE);
-    UpdateWindow(view_->m_hWnd);
-    move(c.right / 2 + 5, c.bottom / 2 - 5);
+    Uncover();
+    Move(c.right / 2 + 5, c.bottom / 2 - 5);
     seen.push_back(Pixels());
     ViewControl.EndCommand(0);
     UpdateWindow(view_->m_hWnd);
@@ -290,21 +319,8 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
     EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
     return seen;
   };
-  const std::vector<uint32_t> before = Pixels();
-  const auto onView = run(std::numeric_limits<LONG>::max());
-  const auto throughCopy = run(1);
-  ASSERT_EQ(onView.size(), throughCopy.size());
-  const char* steps[] = {"shown",      "moved", "changed", "changed again", "changed a third time",
-                         "the same again", "uncovered and moved", "taken off"};
-  for (size_t i = 0; i < onView.size(); ++i) {
-    SCOPED_TRACE(steps[i]);
-    if (i + 1 < onView.size()) {
-      EXPECT_GT(Differ(before, onView[i]), 0u) << "nothing was shown";
-    }
-    EXPECT_EQ(Differ(onView[i], throughCopy[i]), 0u);
-  }
-  FullRepaint();
-  EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
+  ExpectBandsAlike(run, {"shown", "moved", "changed", "changed again", "changed a third time", "the same again",
+                         "uncovered and moved", "taken off"});
 }
 
 // Array copy's band changes at every move: from the second change on it is
@@ -317,20 +333,13 @@ TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView)
   int x1, y1, x2, y2;
   CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
-  auto move = [&](int x, int y) {
-    POINT at{x, y};
-    ClientToScreen(view_->m_hWnd, &at);
-    SetCursorPos(at.x, at.y);
-    SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    UpdateWindow(view_->m_hWnd);
-  };
   auto run = [&](LONG copyFrom) {
     const LONG kept = CAD_RubberCopyRecords;
     const int32_t keptMax = EDT_RubberMax;
     CAD_RubberCopyRecords = copyFrom;
     EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every copy shown
     std::vector<std::vector<uint32_t>> seen;
-    move(1, 1);
+    Move(1, 1);
     FullRepaint();
     Current();
     ArrayCopyCom.Id(222);
@@ -339,15 +348,13 @@ TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView)
     CommandState.Command = &ArrayCopyCom;
     ArrayCopyCom.LButtonUp((x1 + x2) / 2.0, (y1 + y2) / 2.0);
     for (int i = 0; i < 4; ++i) {
-      move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
+      Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
       seen.push_back(Pixels());
     }
     const LONG records = plan_.f->CountRubber();
     // An expose of part of the view while the band is drawn on it, then a move.
-    const RECT part{c.right / 3, c.bottom / 3, c.right / 2, c.bottom / 2};
-    InvalidateRect(view_->m_hWnd, &part, TRUE);
-    UpdateWindow(view_->m_hWnd);
-    move(c.right / 2 - 13, c.bottom / 2 - 7);
+    Uncover();
+    Move(c.right / 2 - 13, c.bottom / 2 - 7);
     seen.push_back(Pixels());
     ViewControl.EndCommand(0);
     UpdateWindow(view_->m_hWnd);
@@ -358,19 +365,7 @@ TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView)
     EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
     return seen;
   };
-  const std::vector<uint32_t> before = Pixels();
-  const auto onView = run(std::numeric_limits<LONG>::max());
-  const auto throughCopy = run(1);
-  ASSERT_EQ(onView.size(), throughCopy.size());
-  for (size_t i = 0; i < onView.size(); ++i) {
-    SCOPED_TRACE(i);
-    if (i + 1 < onView.size()) {
-      EXPECT_GT(Differ(before, onView[i]), 0u) << "nothing was shown";
-    }
-    EXPECT_EQ(Differ(onView[i], throughCopy[i]), 0u);
-  }
-  FullRepaint();
-  EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
+  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
 }
 
 // The mirror's axis click shows the mirrored selection as markers, which the
@@ -381,7 +376,9 @@ TEST_F(ViewPaint, TheMirrorAxisClickShowsItsMarkersAsAFullRepaintDoes) {
   Current();
   int x1, y1, x2, y2;
   CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
-  // The axis: a vertical line three quarters across, not selected.
+  // The axis: a vertical line three quarters across, not selected; the
+  // mirrored prims stay clear of the view's frame, which a full repaint
+  // draws over the markers.
   const double ax = x1 + (x2 - x1) * 0.75, ay1 = y1 + (y2 - y1) * 0.1, ay2 = y1 + (y2 - y1) * 0.9;
   const LONG axis = plan_.f->InsertPrim();
   plan_.f->SetCurPrim(axis);
@@ -400,7 +397,9 @@ TEST_F(ViewPaint, TheMirrorAxisClickShowsItsMarkersAsAFullRepaintDoes) {
     FullRepaint();
     const std::vector<uint32_t> before = Pixels();
     Current();
-    ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, (x1 + x2) / 2, y2, 1), 0);
+    ASSERT_GT(plan_.f->SelectPrimRect(x1 + (x2 - x1) * 0.6, y1 + (y2 - y1) * 0.3, x1 + (x2 - x1) * 0.7,
+                                      y1 + (y2 - y1) * 0.7, 1),
+              0);
     if (k.selectionPainted) FullRepaint();
     const std::vector<uint32_t> selected = k.selectionPainted ? Pixels() : before;
     Current();
@@ -409,10 +408,7 @@ TEST_F(ViewPaint, TheMirrorAxisClickShowsItsMarkersAsAFullRepaintDoes) {
     CommandState.Command = &MirrorCom;
     int sx = 0, sy = 0;
     CurWindow->WorldToScreen(ax, (ay1 + ay2) / 2, &sx, &sy, 1);
-    POINT at{sx, sy};
-    ClientToScreen(view_->m_hWnd, &at);
-    SetCursorPos(at.x, at.y);
-    SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(sx, sy));
+    Move(sx, sy);
     SendMessageA(view_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sx, sy));
     SendMessageA(view_->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(sx, sy));
     UpdateWindow(view_->m_hWnd);
