@@ -82,6 +82,15 @@ class ViewPaint : public ShellTest {
     InvalidateRect(view_->m_hWnd, nullptr, TRUE);
     UpdateWindow(view_->m_hWnd);
   }
+  // The client rectangle; the drawing's extent the view shows, its window
+  // made current.
+  RECT Shown(int* x1, int* y1, int* x2, int* y2) {
+    RECT c;
+    GetClientRect(view_->m_hWnd, &c);
+    Current();
+    CurWindow->GetViewRect(x1, y1, x2, y2);
+    return c;
+  }
   // A pointer move over the view, with what it left to paint.
   void Move(int x, int y) {
     POINT at{x, y};
@@ -90,13 +99,21 @@ class ViewPaint : public ShellTest {
     SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     UpdateWindow(view_->m_hWnd);
   }
-  // An expose of a part of the view (a third to a half across and down).
-  void Uncover() {
+  // A run's last two steps, the pixels after each: an expose of a part of
+  // the view while the band is drawn and a pointer move to (x, y), then the
+  // command's end, which takes the band off.
+  void UncoverMoveAndEnd(int x, int y, std::vector<std::vector<uint32_t>>* seen) {
     RECT c;
     GetClientRect(view_->m_hWnd, &c);
     const RECT part{c.right / 3, c.bottom / 3, c.right / 2, c.bottom / 2};
     InvalidateRect(view_->m_hWnd, &part, TRUE);
     UpdateWindow(view_->m_hWnd);
+    Move(x, y);
+    seen->push_back(Pixels());
+    ViewControl.EndCommand(0);
+    UpdateWindow(view_->m_hWnd);
+    seen->push_back(Pixels());
+    CommandState.Command = &step_;
   }
   // The pixels after each step of a run of a preview (its band drawn
   // through the view's copy from copyFrom records), the last step taking
@@ -263,11 +280,8 @@ TEST_F(ViewPaint, PansScrollsAndExposesShowWhatAFullRepaintShows) {
 // at every step the pixels a band drawn on the view itself leaves, and a
 // full repaint's pixels once it is gone.
 TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheView) {
-  RECT c;
-  GetClientRect(view_->m_hWnd, &c);
-  Current();
   int x1, y1, x2, y2;
-  CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, y2, 1), 0);
   // The pixels after each step of one run of the scale and rotate preview.
   auto run = [&](LONG copyFrom) {
@@ -307,14 +321,7 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
     seen.push_back(Pixels());
     Move(c.right / 2, c.bottom / 2 + 25);
     seen.push_back(Pixels());
-    // An expose of part of the view, then a move over it.
-    Uncover();
-    Move(c.right / 2 + 5, c.bottom / 2 - 5);
-    seen.push_back(Pixels());
-    ViewControl.EndCommand(0);
-    UpdateWindow(view_->m_hWnd);
-    seen.push_back(Pixels());
-    CommandState.Command = &step_;
+    UncoverMoveAndEnd(c.right / 2 + 5, c.bottom / 2 - 5, &seen);
     CAD_RubberCopyRecords = kept;
     EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
     return seen;
@@ -327,11 +334,8 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
 // drawn on the view and taken off there. Each move leaves the pixels of a
 // band drawn on the view throughout, and the band's end a full repaint's.
 TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView) {
-  RECT c;
-  GetClientRect(view_->m_hWnd, &c);
-  Current();
   int x1, y1, x2, y2;
-  CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
   auto run = [&](LONG copyFrom) {
     const LONG kept = CAD_RubberCopyRecords;
@@ -352,14 +356,7 @@ TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView)
       seen.push_back(Pixels());
     }
     const LONG records = plan_.f->CountRubber();
-    // An expose of part of the view while the band is drawn on it, then a move.
-    Uncover();
-    Move(c.right / 2 - 13, c.bottom / 2 - 7);
-    seen.push_back(Pixels());
-    ViewControl.EndCommand(0);
-    UpdateWindow(view_->m_hWnd);
-    seen.push_back(Pixels());
-    CommandState.Command = &step_;
+    UncoverMoveAndEnd(c.right / 2 - 13, c.bottom / 2 - 7, &seen);
     CAD_RubberCopyRecords = kept;
     EDT_RubberMax = keptMax;
     EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
@@ -373,9 +370,8 @@ TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView)
 // full repaint shows them, whether or not the click also repaints a newly
 // selected part of the view.
 TEST_F(ViewPaint, TheMirrorAxisClickShowsItsMarkersAsAFullRepaintDoes) {
-  Current();
   int x1, y1, x2, y2;
-  CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
+  Shown(&x1, &y1, &x2, &y2);
   // The axis: a vertical line three quarters across, not selected; the
   // mirrored prims stay clear of the view's frame, which a full repaint
   // draws over the markers.
