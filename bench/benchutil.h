@@ -49,6 +49,14 @@ inline std::string MakeQuietConfig() {
   return dir;
 }
 
+// The threads a view's full paint draws on: the interface thread, and the
+// device worker when there is more than one processor (unless
+// TEKUMA_PAINT_THREADS=1 keeps it off).
+inline int PaintThreads(int processors) {
+  const char* v = std::getenv("TEKUMA_PAINT_THREADS");
+  return processors > 1 && !(v && std::atoi(v) == 1) ? 2 : 1;
+}
+
 // Removes a folder made by MakeFolder with everything in it.
 inline bool RemoveFolder(const std::string& folder) {
   std::string cmd = "rm -rf '" + folder + "'";

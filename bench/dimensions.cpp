@@ -22,6 +22,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "platform/gdi/tests/canvas.h"
+#include "platform/kernel/cpus.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
     d = std::min(d, Best(1, paintDims));
     q = std::min(q, Best(1, paintPlain));
   }
+  std::printf("processors (affinity): %d   threads: %d (both paints alike)\n", kernel::ProcessorCount(),
+              benchutil::PaintThreads(kernel::ProcessorCount()));
   const double ratio = d / q;
   std::printf("50,000 dimensions %.2f ms, 50,000 lines with their texts %.2f ms: ratio %.2f (target <= 1.25) %s\n",
               d * 1e3, q * 1e3, ratio, ratio <= 1.25 ? "met" : "NOT met");

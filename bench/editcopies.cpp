@@ -264,7 +264,8 @@ int main(int argc, char** argv) {
   View v;
   if (!hostview::Start(v, "bench_editcopies")) return 1;
   // The editing commands and their previews run on the interface thread alone.
-  std::printf("processors (affinity): %d   threads: 1   RubberMax %d\n", kernel::ProcessorCount(), int(EDT_RubberMax));
+  std::printf("processors (affinity): %d   threads: 1 (a full repaint: %d)   RubberMax %d\n", kernel::ProcessorCount(),
+              benchutil::PaintThreads(kernel::ProcessorCount()), int(EDT_RubberMax));
   if (Runs("array") || only == "array-off") ArrayCopies(v, v.dir, only == "array-off" ? 1 : 2);
   if (Runs("previews")) ArrayCopyPreview(v), MirrorPreview(v), LinkPastePreview(v);
   if (Runs("decompose")) Decompositions(v);

@@ -177,7 +177,8 @@ int main() {
     return 1;
   }
   v.hv = v.view->m_hWnd;
-  std::printf("processors (affinity): %d   (the previews run on the interface thread)\n", kernel::ProcessorCount());
+  std::printf("processors (affinity): %d   threads: 1, the interface thread (a full repaint: %d)\n",
+              kernel::ProcessorCount(), benchutil::PaintThreads(kernel::ProcessorCount()));
   StretchPreview(v);
   ScalePreview(v);
   std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include "core/api/objects.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,56 @@ LONG CLI_FindObjectNext(int* nSys, int* nUser, CLI_ObjectTypeAttrTag** sys, CLI_
   if (nSys) *nSys = a;
   if (nUser) *nUser = b;
   return object;
+}
+
+LONG API_FindObjectNextId() {
+  Search& s = TheSearch();
+  if (!CurFile || s.cursor >= s.objects.size()) return -1;
+  return s.objects[s.cursor++];
+}
+
+size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
+                            std::vector<std::string>* values) {
+  values->clear();
+  if (!CurFile) return 0;
+  CAD_FileData& f = *CurFile;
+  // The attribute numbers of the names, for each type met; 0 where a type
+  // has no such name (no value has number 0).
+  std::map<int16_t, std::vector<int16_t>> numbersOf;
+  std::vector<LONG> run;
+  std::vector<std::string> read;
+  size_t done = 0;
+  auto flush = [&](int16_t type) {
+    if (run.empty()) return;
+    done += f.ReadAttributeValues(kSystem, run, numbersOf[type], sizeof(CLI_ObjectTypeAttrTag::Value), &read);
+    values->insert(values->end(), read.begin(), read.end());
+    run.clear();
+  };
+  int16_t runType = 0;
+  for (LONG o : objects) {
+    if (f.SetCurObject(o) != 0) break;
+    const int16_t type = static_cast<int16_t>(f.GetCurObjectType());
+    if (type <= 0) break;
+    if (type != runType) flush(runType), runType = type;
+    if (!numbersOf.count(type)) {
+      std::vector<int16_t>& numbers = numbersOf[type];
+      numbers.assign(names.size(), 0);
+      for (int16_t number = 1; number > 0; ++number) {
+        char name[kNameField + 1];
+        if (f.GetAttTypeName(kSystem, type, number, name) != 0) break;
+        const char* colon = sjis::FindChar(name, ':');
+        if (colon && colon[1] == '\0') continue;
+        const char* shown = std::strncmp(name, kPrefix, kPrefixLen) == 0 ? name + kPrefixLen : name;
+        char entry[sizeof(CLI_ObjectTypeAttrTag::Name)];
+        sjis::CopyBounded(entry, sizeof entry, shown);
+        for (size_t k = 0; k < names.size(); ++k)
+          if (numbers[k] == 0 && std::strcmp(entry, names[k]) == 0) numbers[k] = number;
+      }
+    }
+    run.push_back(o);
+  }
+  flush(runType);
+  return done;
 }
 
 // ----- Groups -----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // returned by a read-out stays valid until the next read-out of that kind.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/base/wintypes.h"
@@ -103,6 +104,16 @@ int CLI_SetObjectUserAttr(LONG object, int count, CLI_ObjectTypeAttrTag* in);
 // kind); an object without a type meets none.
 int CLI_FindObjectFast(char* plan, int nLayers, char** layers, char* type, int nAttrs, char** attrs);
 LONG CLI_FindObjectNext(int* nSys, int* nUser, CLI_ObjectTypeAttrTag** sys, CLI_ObjectTypeAttrTag** user);
+// The next object found, its attributes left unread (for a caller that
+// reads only some of them); -1 after the last.
+LONG API_FindObjectNextId();
+// The system attribute values of the objects under the names given (as
+// CLI_GetObjectSystemAttr names them, without "TKMD:"; the first of a name
+// wins, "" where the type has none), read as that function reads them:
+// values[i * names.size() + k]. Objects without a type end the list; the
+// number read.
+size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
+                            std::vector<std::string>* values);
 
 // ----- Attribute-type defaults -----
 // Registers, for every object type of the project that has user defaults,

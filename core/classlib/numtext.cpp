@@ -15,7 +15,23 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 char* strd(double value, unsigned int decimals) {
-  std::string s = crt_format("%f", value);
+  // "%f" through the fixed-point writer: lists of areas and lengths format
+  // thousands of numbers at a time.
+  char fixed[400];
+  const int written = crt_fixed(fixed, sizeof fixed, value, 6);
+  if (decimals == 0 && written > 0 && size_t(written) < sizeof strdBuffer) {
+    // The common case, digits only: trimmed in place.
+    size_t n = size_t(written);
+    if (std::memchr(fixed, '.', n)) {
+      while (n > 0 && fixed[n - 1] == '0') --n;
+      if (n > 0 && fixed[n - 1] == '.') --n;
+    }
+    std::memcpy(strdBuffer, fixed, n);
+    strdBuffer[n] = '\0';
+    return strdBuffer;
+  }
+  std::string s = written >= 0 && size_t(written) < sizeof fixed ? std::string(fixed, size_t(written))
+                                                                  : crt_format("%f", value);
   size_t point = s.find('.');
   if (point != std::string::npos) {
     while (!s.empty() && s.back() == '0') s.pop_back();

@@ -28,6 +28,8 @@ int CAD_ArrayCopyComClass::Init() {
   CLI_CommandInit();
   m_bx = m_by = m_tx = m_ty = 0.0;
   m_step = 0;
+  for (auto& shown : m_shown) shown.clear();
+  m_read = false;
   Prompt(0);
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
   EDT_GetSelectedRect(&m_x1, &m_y1, &m_x2, &m_y2);
@@ -99,28 +101,35 @@ int CAD_ArrayCopyComClass::LButtonUpMove(double x, double y) {
     EDT_RubberBox(x1, y1, x2, y2, CopyAt(1, 1, x, y));
     return 0;
   }
-  const EDT_CopySelection sel = EDT_GatherCopySelection();
-  auto each = [&](const std::vector<LONG>& prims) {
+  if (!m_read) ReadShown();
+  for (const auto& shown : m_shown)
     for (int i = 1; i <= m_nx; ++i)
       for (int j = 1; j <= m_ny; ++j) {
         const EDT_Transform t = CopyAt(i, j, x, y);
-        for (LONG p : prims) EDT_RubberPrim(p, t);
+        for (const std::vector<EDT_Element>& elements : shown) EDT_RubberElements(elements, t);
       }
-  };
-  std::vector<LONG> groupPrims, objectPrims;
+  return 0;
+}
+
+void CAD_ArrayCopyComClass::ReadShown() {
+  m_read = true;
+  if (!CurFile) return;
+  const EDT_CopySelection sel = EDT_GatherCopySelection();
+  auto read = [](std::vector<std::vector<EDT_Element>>& into, LONG prim) { into.push_back(EDT_ReadPrimElements(prim)); };
   for (const EDT_CopySelection::Group& g : sel.Groups) {
     for (LONG o : g.Objects) {
+      std::vector<LONG> prims;
       CurFile->StartObjectPrim(o);
-      for (LONG p; (p = CurFile->GetObjectPrim()) >= 0;) groupPrims.push_back(p);
+      for (LONG p; (p = CurFile->GetObjectPrim()) >= 0;) prims.push_back(p);
+      for (LONG p : prims) read(m_shown[0], p);
     }
-    groupPrims.insert(groupPrims.end(), g.Prims.begin(), g.Prims.end());
+    for (LONG p : g.Prims) read(m_shown[0], p);
   }
   for (LONG o : sel.Objects) {
+    std::vector<LONG> prims;
     CurFile->StartObjectPrim(o);
-    for (LONG p; (p = CurFile->GetObjectPrim()) >= 0;) objectPrims.push_back(p);
+    for (LONG p; (p = CurFile->GetObjectPrim()) >= 0;) prims.push_back(p);
+    for (LONG p : prims) read(m_shown[1], p);
   }
-  each(groupPrims);
-  each(objectPrims);
-  each(sel.Prims);
-  return 0;
+  for (LONG p : sel.Prims) read(m_shown[2], p);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/commands/cmdsteps.h"
 #include "core/commands/transform.h"
@@ -33,6 +34,15 @@ class CAD_ArrayCopyComClass : public DRW_StepComClass {
   int32_t m_nx = 1, m_ny = 1;
   LONG m_copies = 0;  // selected elements × counts, at every preview and array
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+
+ private:
+  // The selection's prims as the preview shows them (the groups' prims,
+  // the objects' prims, the loose prims), read at the first move after the
+  // base point: the selection does not change while the second point is
+  // awaited, and every move shows all of them. Dropped by Init.
+  std::vector<std::vector<EDT_Element>> m_shown[3];
+  bool m_read = false;
+  void ReadShown();
 };
 
 extern CAD_ArrayCopyComClass ArrayCopyCom;

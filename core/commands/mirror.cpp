@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
@@ -231,29 +233,37 @@ bool CAD_MirrorComClass::MirrorElement(char kind, double* v, bool afterDimension
 
 bool CAD_MirrorComClass::Preview() {
   if (!CurFile) return true;
+  CAD_FileData& f = *CurFile;
   const EDT_SelectionPrims sel = EDT_GatherSelection();
   std::vector<double> xs, ys;  // a spline's points, shown as one marker
+  std::string text;
   for (LONG p : sel.Prims) {
     char previous = 0;
-    for (const EDT_Element& el : EDT_ReadPrimElements(p)) {
+    // The elements are read as they come: the markers read no prim.
+    if (f.StartPrimData(p) < 0) continue;
+    double in[10];
+    for (char kind; (kind = f.GetPrimData(in)) != 0;) {
       double v[7];
-      std::memcpy(v, el.V, sizeof v);
-      const bool dimensionText = el.Kind == 7 && previous == 8;
-      previous = el.Kind;
-      if (el.Kind < 2 || el.Kind > 15) continue;
+      std::memcpy(v, in, sizeof v);
+      const bool dimensionText = kind == 7 && previous == 8;
+      previous = kind;
+      if (kind < 2 || kind > 15) continue;
       // The preview shows what the copies will hold: a value text keeps its code.
-      if (!MirrorElement(el.Kind, v, dimensionText)) {
-        if (el.Kind == 7) return false;
+      if (!MirrorElement(kind, v, dimensionText)) {
+        if (kind == 7) return false;
         continue;
       }
-      if (el.Kind >= 12 && el.Kind <= 14) {
-        if (el.Kind == 13) xs.clear(), ys.clear();
+      if (kind >= 12 && kind <= 14) {
+        if (kind == 13) xs.clear(), ys.clear();
         xs.push_back(v[0]), ys.push_back(v[1]);
-        if (el.Kind == 12 && xs.size() >= 2) CLI_SplineMarker(static_cast<LONG>(xs.size()), xs.data(), ys.data(), 1.0);
+        if (kind == 12 && xs.size() >= 2) CLI_SplineMarker(static_cast<LONG>(xs.size()), xs.data(), ys.data(), 1.0);
         continue;
       }
-      std::vector<char> text = el.Text;
-      EDT_MarkElement(el.Kind, v, text.empty() ? nullptr : text.data());
+      if (kind == 7) {
+        const char* t = f.GetPrimText();
+        text.assign(t ? t : "");
+      }
+      EDT_MarkElement(kind, v, kind == 7 ? &text[0] : nullptr);
     }
   }
   CLI_IndicateMarker();

@@ -16,6 +16,7 @@
 #include "core/database/filelist.h"
 #include "core/database/records.h"
 #include "core/database/tables.h"
+#include "core/database/windowdata.h"
 
 CAD_MoveRotateComClass MoveRotateCom;
 CAD_ScaleRotateComClass ScaleRotateCom;
@@ -252,6 +253,7 @@ int EDT_MarkElement(char kind, double* v, char* text) {
 int CAD_ScaleRotateComClass::Init() {
   CLI_CommandInit();
   m_state = 0;
+  m_shown = Shown{};
   m_write = 0;
   CLI_OutputMessage(kPromptBase);
   return 1;
@@ -268,6 +270,7 @@ EDT_Transform CAD_ScaleRotateComClass::Transform() const {
 bool CAD_ScaleRotateComClass::Preview(bool rubber) {
   if (!CurFile) return true;
   CAD_FileData& f = *CurFile;
+  if (rubber) m_shown = Shown{};
   // One turn for every element: the preview runs at each pointer move.
   const EDT_Affine t(Transform());
   // Only a shrink in one direction or both can make an element degenerate;
@@ -292,7 +295,22 @@ bool CAD_ScaleRotateComClass::Preview(bool rubber) {
       if (rubber) CLI_PrimRubber(converted, v);
     }
   }
+  if (rubber) {
+    m_shown.records = f.CountRubber();
+    m_shown.digest[0] = f.m_rubberDigest[0], m_shown.digest[1] = f.m_rubberDigest[1];
+    m_shown.sx = m_sx, m_shown.sy = m_sy, m_shown.angle = m_angle, m_shown.bx = m_bx, m_shown.by = m_by;
+    m_shown.drawAngle = CurWindow ? CurWindow->GetDrawAngle() : 0.0;
+    m_shown.file = &f;
+    m_shown.window = CurWindow ? CurWindow->GetWindowId() : 0;
+  }
   return true;
+}
+
+bool CAD_ScaleRotateComClass::ShowsSame() const {
+  return m_shown.records > 0 && CurFile && CurWindow && m_shown.file == CurFile &&
+         m_shown.window == CurWindow->GetWindowId() && m_shown.drawAngle == CurWindow->GetDrawAngle() &&
+         m_shown.sx == m_sx && m_shown.sy == m_sy && m_shown.angle == m_angle && m_shown.bx == m_bx &&
+         m_shown.by == m_by;
 }
 
 int CAD_ScaleRotateComClass::LButtonUp(double x, double y) {
@@ -315,7 +333,11 @@ int CAD_ScaleRotateComClass::LButtonUp(double x, double y) {
 }
 
 int CAD_ScaleRotateComClass::LButtonUpMove(double, double) {
-  if (m_state == 1) Preview(true);
+  if (m_state != 1) return 1;
+  // The band does not follow the pointer: the one cleared for this move
+  // is put back while the values stand.
+  if (ShowsSame() && CurFile->RestoreRubber(m_shown.records, m_shown.digest)) return 1;
+  Preview(true);
   return 1;
 }
 

@@ -75,6 +75,19 @@ class CAD_ScaleRotateComClass : public CAD_DrawComClass {
   double m_bx = 0, m_by = 0;
   int32_t m_state = 0;  // 0 waiting for the base point, 1 for the confirming click
   int32_t m_write = 0;  // 1 while the confirming click writes
+
+ private:
+  // The band the last preview recorded and what it was made for: a pointer
+  // move with the same values shows the same band, which the rubber list
+  // still holds (0 records: none kept).
+  struct Shown {
+    LONG records = 0;
+    uint64_t digest[2] = {0, 0};
+    double sx = 0, sy = 0, angle = 0, bx = 0, by = 0, drawAngle = 0;
+    const void* file = nullptr;
+    LONG window = 0;
+  } m_shown;
+  bool ShowsSame() const;
 };
 
 // A converted element that a shrink has left degenerate: a line without

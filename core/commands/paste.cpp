@@ -20,16 +20,16 @@ namespace {
 
 char kAngleLabel[] = "角度";
 
-struct Extent {
-  double cx = 0, cy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-Extent BufferExtent() {
+}  // namespace
+
+CAD_PasteComClass::Extent CAD_PasteComClass::BufferExtent() const {
+  if (m_keepExtent && m_extentRead) return m_extent;
   Extent e;
   CLI_GetCopyCenterRect(&e.cx, &e.cy, &e.x1, &e.y1, &e.x2, &e.y2);
+  m_extent = e;
+  m_extentRead = m_keepExtent;
   return e;
 }
-
-}  // namespace
 
 EDT_Transform CAD_PasteComClass::PlacementAt(double x, double y, bool drag) const {
   Extent e = BufferExtent();
@@ -198,6 +198,8 @@ bool CAD_LinkPasteComClass::SourceHere() const {
 int CAD_LinkPasteComClass::Init() {
   m_shown.clear();
   m_read = false;
+  m_keepExtent = true;
+  m_extentRead = false;
   m_mirrors = false;
   m_dx = m_dy = 0.0;
   CLI_CommandInit();

@@ -39,6 +39,19 @@ class CAD_PasteComClass : public CAD_DrawComClass {
   double m_px = 0, m_py = 0;
   double m_dx = 0, m_dy = 0;
   bool m_mirrors = true;
+
+  // The buffer's centre and extent.
+  struct Extent {
+    double cx = 0, cy = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  };
+  Extent BufferExtent() const;
+
+ protected:
+  // Link paste keeps the extent from its first move until its Init, as it
+  // keeps the buffer's prims: a move asks for it three times.
+  bool m_keepExtent = false;
+  mutable bool m_extentRead = false;
+  mutable Extent m_extent;
 };
 
 // Link paste (218): every object of the copy buffer placed as a linked

@@ -305,7 +305,9 @@ LONG EDT_ReemitObjectCopiedBy(LONG object, LONG group, const EDT_ElementRule& ru
 namespace {
 
 // The rubber band of a prim's elements placed by the transform.
-void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& t) {
+void RubberElements(const std::vector<EDT_Element>& elements, const EDT_Transform& transform) {
+  // The angle's cosine and sine once for the prim, not once per element.
+  const EDT_Affine t(transform);
   for (const EDT_Element& el : elements) {
     double v[7];
     switch (EDT_ConvertElement(el.Kind, el.V, t, v)) {

@@ -4,8 +4,11 @@
 // appended to the value block of its object (100 objects per block). Setting
 // a value deletes the object's live pieces of that attribute and appends the
 // new ones, so undo sees the change.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/database/cmdlog.h"
 #include "core/database/filedata.h"
@@ -272,7 +275,9 @@ namespace {
 // Positions gathered by the last FindAttributeFast.
 std::vector<LONG> g_findList;
 
-CAD_AttrRec* ValueAt(C_DIMEXT* block, LONG i) {
+// Inline: the value scans (a write replaces every live piece of the old
+// value wherever it lies among a hundred objects' values) come through here.
+[[gnu::always_inline]] inline CAD_AttrRec* ValueAt(C_DIMEXT* block, LONG i) {
   if (!block || i < 0 || i >= block->Count()) return nullptr;
   return reinterpret_cast<CAD_AttrRec*>(block->Ptr(i));
 }
@@ -415,6 +420,68 @@ LONG CAD_FileData::FindAttributeFast(int kind) {
     if (r->ObjectId == objectId && !(r->Flags & ATTRIBUTE_DELETE)) g_findList.push_back(i);
   }
   return g_findList.empty() ? -1 : static_cast<LONG>(g_findList.size());
+}
+
+size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& objects,
+                                         const std::vector<int16_t>& numbers, size_t outSize,
+                                         std::vector<std::string>* values) {
+  values->clear();
+  values->reserve(objects.size() * numbers.size());
+  // The live values of the block last scanned as (object id, position),
+  // by object and then in the block's order, as FindAttributeFast lists
+  // them for each object.
+  C_DIMEXT* scanned = nullptr;
+  std::vector<std::pair<LONG, LONG>> live;
+  std::vector<char> out(outSize > 0 ? outSize : 1);
+  std::string text;
+  size_t done = 0;
+  for (LONG o : objects) {
+    if (SetCurObject(o) != 0) break;
+    const CAD_ObjectRec* object = CurObjectRec();
+    if (!object) break;
+    C_DIMEXT* block = AttrBlock(kind, m_curObject);
+    if (block != scanned) {
+      scanned = block;
+      live.clear();
+      const LONG n = block ? block->Count() : 0;
+      for (LONG i = 0; i < n; ++i) {
+        const CAD_AttrRec* r = ValueAt(block, i);
+        if (r && !(r->Flags & ATTRIBUTE_DELETE)) live.emplace_back(r->ObjectId, i);
+      }
+      // By object, then by position (each position is there once).
+      std::sort(live.begin(), live.end());
+    }
+    const auto mine = std::equal_range(live.begin(), live.end(), std::make_pair(object->Id, LONG(0)),
+                                       [](const std::pair<LONG, LONG>& a, const std::pair<LONG, LONG>& b) {
+                                         return a.first < b.first;
+                                       });
+    for (int16_t number : numbers) {
+      text.clear();
+      bool any = false;
+      int seq = 0;
+      for (auto at = mine.first; at != mine.second; ++at) {
+        const CAD_AttrRec* r = ValueAt(block, at->second);
+        if (!r) continue;
+        if (r->No != number) {
+          if (any) break;
+          continue;
+        }
+        AddPiece(text, *r);
+        if (r->Flags & ATTRIBUTE_SEQNO) seq = 1;
+        any = true;
+      }
+      if (seq) text += crt_format("%ld", object->Serial);
+      if (text.size() < outSize) {
+        values->push_back(text);  // whole: nothing to cut
+      } else {
+        out[0] = '\0';
+        if (outSize > 0) sjis::CopyBounded(out.data(), outSize, text.c_str());
+        values->emplace_back(out.data());
+      }
+    }
+    ++done;
+  }
+  return done;
 }
 
 LONG CAD_FileData::FindAttributeNext(int kind, int16_t number, char* out, int* copy, int* mask, int* seq,

@@ -406,6 +406,13 @@ class CAD_FileData {
   LONG FindAttributeFast(int kind);
   LONG FindAttributeNext(int kind, int16_t number, char* out, int* copy, int* mask, int* seq,
                          size_t outSize = CAD_ATTR_VALUE_MAX, bool appendSerial = false);
+  // What FindAttributeFast and FindAttributeNext (serial appended) read for
+  // each of the objects (indices) and each attribute number, into
+  // values[i * numbers.size() + j]: one pass over each block of values for
+  // the objects in it, not one per object. Objects that cannot be made
+  // current end the list; the number read.
+  size_t ReadAttributeValues(int kind, const std::vector<LONG>& objects, const std::vector<int16_t>& numbers,
+                             size_t outSize, std::vector<std::string>* values);
   LONG DeleteAttribute(int kind, int16_t number);
   LONG CountCurObjectAttribute(int kind);
   LONG GetCurObjectAttributeAt(int kind, CAD_AttrRec* out, LONG index);
@@ -552,6 +559,11 @@ class CAD_FileData {
                    short alignment, short fontId, int list, double scale);
   LONG ExternalFrameRubber(double cx, double cy, double width, double height, int list);
   void ClearRubber();
+  // Puts back the records the last ClearRubber took off when they are the
+  // ones given (their count and digest) and none has been recorded since:
+  // a preview that shows the same band at every pointer move need not
+  // record it again. False, with nothing done, otherwise.
+  bool RestoreRubber(LONG count, const uint64_t* digest);
   void ClearMarkers();
   LONG CountRubber() const { return m_rubbers.Count(); }
   LONG CountMarker() const { return m_markers.Count(); }
@@ -1199,6 +1211,9 @@ class CAD_FileData {
   // with texts is always drawn on the device itself.
   uint64_t m_rubberDigest[2] = {0, 0};
   LONG m_rubberTexts = 0;
+  // What the last ClearRubber took off, for RestoreRubber.
+  LONG m_clearedRubbers = 0, m_clearedTexts = 0;
+  uint64_t m_clearedDigest[2] = {0, 0};
   // The block of the rubber list's last record, where the records after it
   // go until the block is full: a preview appends one for every segment.
   char* m_rubberBlock = nullptr;

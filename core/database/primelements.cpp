@@ -3,6 +3,7 @@
 #include "core/database/primelements.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -64,18 +65,60 @@ void MapValues(const CAD_PrimTransform& t, uint32_t code, double& x, double& y) 
   if (code & ANGLE2_DATA) y = MapAngle(t, y);
 }
 
+// The figure of a length where it is plain, with its thousands separators:
+// the length times the power of ten, away from a half by more than that
+// product's own rounding error, rounds as the fixed-point text rounds it
+// (as SGE_RoundOff1_02 takes it), and the whole number it rounds to has the
+// text's digits. Ties, zero and large or odd values go through the text.
+bool PlainFigure(double length, int decimals, char* out) {
+  static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals > 9 || !(length > 0)) return false;
+  const double s = length * kPowers[decimals];
+  if (!(s < 4503599627370496.0)) return false;  // 2^52: whole numbers stay exact
+  const double whole = std::floor(s), part = s - whole;
+  if (std::fabs(part - 0.5) <= s * 4.5e-16) return false;
+  uint64_t q = static_cast<uint64_t>(whole) + (part < 0.5 ? 0 : 1);
+  if (q == 0) return false;
+  char digits[24];
+  int nd = 0;
+  for (; q; q /= 10) digits[nd++] = static_cast<char>('0' + q % 10);
+  while (nd < decimals + 1) digits[nd++] = '0';
+  size_t k = 0;
+  for (int i = nd - 1; i >= decimals; --i) {
+    out[k++] = digits[i];
+    const int left = i - decimals;  // whole digits still to come
+    if (left > 0 && left % 3 == 0) out[k++] = ',';
+  }
+  if (decimals > 0) {
+    out[k++] = '.';
+    for (int i = decimals - 1; i >= 0; --i) out[k++] = digits[i];
+  }
+  out[k] = '\0';
+  return true;
+}
+
+}  // namespace
+
+void CAD_DimensionFigure(double length, int decimals, bool trim, char* text) {
+  // Every dimension comes through here at every paint: a plain figure is
+  // made from the digits at once.
+  if (!PlainFigure(length, decimals, text)) {
+    // Cut to the text's room as a formatted copy would cut it.
+    const char* figure = scnvcf(SGE_RoundOff2_02(length, decimals));
+    const size_t n = strnlen(figure, CAD_PRIM_TEXT_SIZE - 1);
+    std::memcpy(text, figure, n);
+    text[n] = '\0';
+  }
+  if (!trim || decimals <= 0 || !std::strchr(text, '.')) return;
+  CAD_TrimDecimalZeros(text);
+}
+
+namespace {
+
 // The dimension value as text: rounded to the set decimals, with thousands
 // separators; the paint form may drop trailing zeros.
 void DimensionText(double length, bool paint, char* text) {
-  int decimals = CustmData.GetRoundSunpo();
-  // Cut to the text's room as a formatted copy would cut it; every
-  // dimension comes through here at every paint.
-  const char* figure = scnvcf(SGE_RoundOff2_02(length, decimals));
-  const size_t n = strnlen(figure, CAD_PRIM_TEXT_SIZE - 1);
-  std::memcpy(text, figure, n);
-  text[n] = '\0';
-  if (!paint || !CustmData.GetSetSunpoRound() || decimals <= 0 || !std::strchr(text, '.')) return;
-  CAD_TrimDecimalZeros(text);
+  CAD_DimensionFigure(length, CustmData.GetRoundSunpo(), paint && CustmData.GetSetSunpoRound(), text);
 }
 
 }  // namespace

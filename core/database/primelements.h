@@ -97,3 +97,7 @@ inline char CAD_DecodePlainPaintPoint(CAD_DecoderState& state, CAD_PrimTransform
 // The trailing "0" characters of a number text removed (never its first
 // character), then a trailing "." ("SetSunpoRound": 1,200.50 -> 1,200.5).
 void CAD_TrimDecimalZeros(char* text);
+// A dimension's figure: the length rounded to the decimals with thousands
+// separators, its trailing zeros dropped with trim; into text (room for
+// CAD_PRIM_TEXT_SIZE bytes).
+void CAD_DimensionFigure(double length, int decimals, bool trim, char* text);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <tuple>
+#include <utility>
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
@@ -41,16 +43,6 @@ bool RectSides(const double (*p)[2]) {
          std::fabs(Dist(p[0], p[2]) - Dist(p[1], p[3])) <= kSameSide;
 }
 
-std::string Attribute(int n, CLI_ObjectTypeAttrTag* attrs, const char* name, bool* found = nullptr) {
-  for (int i = 0; i < n && attrs; ++i)
-    if (std::strcmp(attrs[i].Name, name) == 0) {
-      if (found) *found = true;
-      return attrs[i].Value;
-    }
-  if (found) *found = false;
-  return "";
-}
-
 }  // namespace
 
 double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
@@ -78,8 +70,11 @@ double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
     *label = true;  // the region's name
     return 0.0;
   }
-  double area = 0;
-  area = CLI_CalcPrimArea(prim, &area) < 0 ? 0.0 : R5(std::fabs(area) / 1000000.0);
+  // The outline's own area where no formula of sides gives it.
+  auto outlineArea = [prim] {
+    double a = 0;
+    return CLI_CalcPrimArea(prim, &a) < 0 ? 0.0 : R5(std::fabs(a) / 1000000.0);
+  };
   if (n == 4 && RectSides(starts)) {
     const double p01 = R5(Dist(starts[0], starts[1]) / 1000.0), p12 = R5(Dist(starts[1], starts[2]) / 1000.0);
     const bool across = starts[1][1] - starts[0][1] < starts[1][0] - starts[0][0];
@@ -102,6 +97,7 @@ double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
     *term = Num(r) + "^2x" + Num(pi);
     return R5(r * r * pi);
   }
+  const double area = outlineArea();
   *term = Num(area);
   return area;
 }
@@ -118,29 +114,39 @@ std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
     CLI_PlanStruct plan{};
     if (CLI_GetPlan(&plan, i) < 0) continue;
     if (CLI_FindObjectFast(plan.Name, 0, nullptr, const_cast<char*>(kAreaRegionType), 0, nullptr) < 0) continue;
-    int nSys = 0, nUser = 0;
-    CLI_ObjectTypeAttrTag *sys = nullptr, *user = nullptr;
-    for (LONG o; (o = CLI_FindObjectNext(&nSys, &nUser, &sys, &user)) > 0;) {
+    // Only the five system attributes the sum takes are read, the values of
+    // a hundred objects at a time.
+    std::vector<LONG> found;
+    for (LONG o; (o = API_FindObjectNextId()) > 0;) found.push_back(o);
+    records.reserve(records.size() + found.size());
+    stored.reserve(stored.size() + found.size());
+    static const std::vector<const char*> kNames = {"区分", "階", "部屋", "面積計算方法", "面積"};
+    std::vector<std::string> values;
+    const size_t read = API_ReadSystemValues(found, kNames, &values);
+    for (size_t i = 0; i < read; ++i) {
+      std::string* v = &values[i * kNames.size()];
       CAD_AreaSumRec r;
-      r.object = o;
-      r.division = Attribute(nSys, sys, "区分");
-      r.floor = Attribute(nSys, sys, "階");
-      r.room = Attribute(nSys, sys, "部屋");
-      r.sign = Attribute(nSys, sys, "面積計算方法") == "減算" ? 2 : 1;
+      r.object = found[i];
+      r.division = std::move(v[0]);
+      r.floor = std::move(v[1]);
+      r.room = std::move(v[2]);
+      r.sign = v[3] == "減算" ? 2 : 1;
       r.plan = plan.Name;
-      stored.push_back(Attribute(nSys, sys, "面積"));
+      stored.push_back(std::move(v[4]));
       records.push_back(std::move(r));
     }
   }
   // The areas of the outlines; the write-backs make one undo step of their own.
   CurFile->SetUndo();
+  std::vector<LONG> prims;
+  std::string term;
   for (size_t k = 0; k < records.size(); ++k) {
     CAD_AreaSumRec& r = records[k];
-    std::vector<LONG> prims;
+    prims.clear();
     if (CLI_StartObjectPrim(r.object) == 0)
       for (LONG p; (p = CLI_GetObjectPrim()) >= 0;) prims.push_back(p);
     for (LONG p : prims) {
-      std::string term;
+      term.clear();
       bool label = false;
       const double a = MSR_PrimAreaTerm(p, &term, &label);
       if (label) continue;
@@ -163,40 +169,87 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
   if (records.empty()) return "部分領域が設定されていません。";
   const bool D = b.division != 0, F = b.floor != 0, R = b.room != 0, T = b.total != 0, S = b.formulas != 0;
   std::vector<const CAD_AreaSumRec*> order;
+  order.reserve(records.size());
   for (const CAD_AreaSumRec& r : records) order.push_back(&r);
-  using Key = std::tuple<const std::string&, const std::string&, const std::string&>;
-  auto key = [&](const CAD_AreaSumRec* r) -> Key {
-    if (D && R && !F) return Key(r->division, r->room, r->floor);
-    if (D) return Key(r->division, r->floor, r->room);
-    if (F && R) return Key(r->floor, r->room, r->division);
-    if (F) return Key(r->floor, r->division, r->room);
-    return Key(r->room, r->division, r->floor);
-  };
-  if (D || F || R)
-    std::stable_sort(order.begin(), order.end(), [&](const CAD_AreaSumRec* x, const CAD_AreaSumRec* y) {
-      return key(x) < key(y);
+  if (D || F || R) {
+    // Each text's place among the field's distinct texts stands for it in
+    // the sort: the same order as the texts' own, compared as numbers.
+    using Field = std::string CAD_AreaSumRec::*;
+    Field first = &CAD_AreaSumRec::room, second = &CAD_AreaSumRec::division, third = &CAD_AreaSumRec::floor;
+    if (D && R && !F)
+      first = &CAD_AreaSumRec::division, second = &CAD_AreaSumRec::room, third = &CAD_AreaSumRec::floor;
+    else if (D)
+      first = &CAD_AreaSumRec::division, second = &CAD_AreaSumRec::floor, third = &CAD_AreaSumRec::room;
+    else if (F && R)
+      first = &CAD_AreaSumRec::floor, second = &CAD_AreaSumRec::room, third = &CAD_AreaSumRec::division;
+    else if (F)
+      first = &CAD_AreaSumRec::floor, second = &CAD_AreaSumRec::division, third = &CAD_AreaSumRec::room;
+    struct Keyed {
+      size_t k[3];
+      const CAD_AreaSumRec* r;
+    };
+    std::vector<Keyed> keyed(order.size());
+    const Field fields[3] = {first, second, third};
+    for (int f = 0; f < 3; ++f) {
+      std::map<std::string, size_t> rank;
+      for (const CAD_AreaSumRec* r : order) rank.emplace(r->*fields[f], 0);
+      size_t n = 0;
+      for (auto& e : rank) e.second = n++;
+      for (size_t i = 0; i < order.size(); ++i) keyed[i].k[f] = rank.find(order[i]->*fields[f])->second;
+    }
+    for (size_t i = 0; i < order.size(); ++i) keyed[i].r = order[i];
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+      return std::tie(x.k[0], x.k[1], x.k[2]) < std::tie(y.k[0], y.k[1], y.k[2]);
     });
+    for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].r;
+  }
   std::string out = "区分\t階\t部屋\t面積";
+  out.reserve(records.size() * 64);
   if (S) out += "\t根拠式";
   out += "\t図面名\r\n";
   double roomSum = 0, floorSum = 0, divisionSum = 0, grand = 0;
+  auto sum = [&](double v) {
+    out += Num(v);
+    out += " m2\r\n";
+  };
   auto Room = [&](const CAD_AreaSumRec* r) {
-    out += "\t\t" + r->room + "合計\t" + Num(roomSum) + " m2\r\n";
+    out += "\t\t";
+    out += r->room;
+    out += "合計\t";
+    sum(roomSum);
     roomSum = 0;
   };
   auto Floor = [&](const CAD_AreaSumRec* r) {
-    out += "\t" + r->floor + "合計\t\t" + Num(floorSum) + " m2\r\n";
+    out += "\t";
+    out += r->floor;
+    out += "合計\t\t";
+    sum(floorSum);
     floorSum = 0;
   };
   auto Division = [&](const CAD_AreaSumRec* r) {
-    out += r->division + "合計\t\t\t" + Num(divisionSum) + " m2\r\n";
+    out += r->division;
+    out += "合計\t\t\t";
+    sum(divisionSum);
     divisionSum = 0;
   };
   for (size_t i = 0; i < order.size(); ++i) {
     const CAD_AreaSumRec* r = order[i];
-    out += r->division + "\t" + r->floor + "\t" + r->room + "\t" + (r->sign == 2 ? "-" : "") + Num(r->area) + " m2";
-    if (S) out += "\t" + r->formula;
-    out += "\t[" + r->plan + "]\r\n";
+    out += r->division;
+    out += '\t';
+    out += r->floor;
+    out += '\t';
+    out += r->room;
+    out += '\t';
+    if (r->sign == 2) out += '-';
+    out += Num(r->area);
+    out += " m2";
+    if (S) {
+      out += '\t';
+      out += r->formula;
+    }
+    out += "\t[";
+    out += r->plan;
+    out += "]\r\n";
     const double signedArea = r->sign == 2 ? -r->area : r->area;
     roomSum += signedArea, floorSum += signedArea, divisionSum += signedArea, grand += signedArea;
     const CAD_AreaSumRec* next = i + 1 < order.size() ? order[i + 1] : nullptr;
@@ -211,7 +264,10 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
       Room(r);
     }
   }
-  if (T) out += "合計\t\t\t" + Num(grand) + " m2\r\n";
+  if (T) {
+    out += "合計\t\t\t";
+    sum(grand);
+  }
   return out;
 }
 

@@ -286,9 +286,23 @@ LONG CAD_FileData::ExternalFrameRubber(double cx, double cy, double width, doubl
 // The list keeps its memory: a preview clears and fills it again at every
 // pointer move.
 void CAD_FileData::ClearRubber() {
+  m_clearedRubbers = m_rubbers.Count();
+  m_clearedDigest[0] = m_rubberDigest[0], m_clearedDigest[1] = m_rubberDigest[1];
+  m_clearedTexts = m_rubberTexts;
   m_rubbers.Count(0);
   m_rubberDigest[0] = m_rubberDigest[1] = 0;
   m_rubberTexts = 0;
+}
+
+bool CAD_FileData::RestoreRubber(LONG count, const uint64_t* digest) {
+  if (count <= 0 || m_rubbers.Count() != 0 || m_clearedRubbers != count || m_clearedDigest[0] != digest[0] ||
+      m_clearedDigest[1] != digest[1])
+    return false;
+  // The records are still where they were: clearing keeps the list's memory.
+  m_rubbers.m_count = count;
+  m_rubberDigest[0] = digest[0], m_rubberDigest[1] = digest[1];
+  m_rubberTexts = m_clearedTexts;
+  return true;
 }
 
 void CAD_FileData::ClearMarkers() {
@@ -482,6 +496,12 @@ struct RubberCopy {
   // over the window.
   RECT drawn{0, 0, 0, 0};
   std::vector<uint32_t> pixels;
+  // The list shown last and whether it differed from the one before: a
+  // preview whose band changes at every move gains nothing from the copy,
+  // whose making costs more than drawing the band on the window, so the
+  // second change in a row is drawn there (and taken off there) instead.
+  RubberView last;
+  bool seen = false, lastChanged = false, direct = false;
 
   void FindDrawn() {
     drawn = RECT{0, 0, LONG(width), LONG(height)};
@@ -580,6 +600,21 @@ LONG CAD_FileData::DrawRubberList(int show) {
   const HDC screen = CurGdi->DC();
   const RubberView now = RubberView::Of(*this, w, screen);
   RubberCopy& copy = RubberCopies()[now.windowId];
+  if (show) {
+    const bool changed = !(copy.seen && copy.last == now);
+    copy.direct = changed && copy.lastChanged && !copy.Shows(now);
+    copy.lastChanged = changed;
+    copy.last = now;
+    copy.seen = true;
+  }
+  if (copy.direct) {
+    // Drawn on the window as it is taken off there: exclusive-or twice
+    // leaves the pixels that were there.
+    if (show) copy.valid = false;
+    RubberDrawing d(w);
+    DrawRubberRecords(m_rubbers, 0, m_rubbers.Count(), show, true);
+    return 1;
+  }
   if (!copy.Shows(now)) {
     copy.valid = false;
     if (!copy.Ready(screen, w.m_clientWidth, w.m_clientHeight)) {
@@ -638,7 +673,10 @@ void CAD_WindowData::PaintRubber() {
 
 void CAD_WindowData::ShowMarkers() {
   if (!CurFile) return;
-  m_markersPainted = CurFile->ShowMarkersFrom(0);
+  // Markers already on the screen stay: drawn again by exclusive-or they
+  // would go. A command that shows its markers during a click has them
+  // shown once when the view shows every marker after the click.
+  m_markersPainted = CurFile->ShowMarkersFrom(m_markersShown ? static_cast<int>(m_markersPainted) : 0);
   m_markersShown = 1;
 }
 

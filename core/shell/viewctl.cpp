@@ -1039,6 +1039,12 @@ void PaintDamage(CTkmdView* view, bool hideFigures) {
   C_GDI* const previous = CurGdi;
   if (hideFigures) FiguresOff(view);
   if (d != paintarea::Damage::kNone) {
+    // The markers go as well: the part painted again would lose them while
+    // the rest kept them. The next show draws them all again.
+    {
+      ViewGdi own(view->m_hWnd);
+      CurWindow->InitMarker();
+    }
     RECT r;
     GetClientRect(view->m_hWnd, &r);
     HDC hdc = GetDC(view->m_hWnd);

@@ -131,6 +131,59 @@ TEST_F(Objects, TheArrayWriterChangesWhatDiffersAndKeepsSequenceValuesSafe) {
   EXPECT_EQ(CLI_SetObjectSystemAttr(untyped, 0, nullptr), 0);
 }
 
+// The values of many objects read a hundred at a time are those read one
+// object at a time: objects over three blocks of values, long values in
+// pieces, values written again (their old pieces deleted, the new ones
+// after other objects' values), sequence values, an empty value, a name
+// the type lacks, and objects of two types.
+TEST_F(Objects, ValuesReadForManyObjectsAreThoseReadOneByOne) {
+  short room = CLI_SetObjectType(S("室"), S("RM:"));
+  short hall = CLI_SetObjectType(S("廊下"), S("HL:"));
+  const short area = CLI_SetSystemAttType(room, S("TKMD:面積"));
+  const short note = CLI_SetSystemAttType(room, S("TKMD:備考"));
+  const short code = CLI_SetSystemAttType(room, S("TKMD:記号"));
+  const short hallNote = CLI_SetSystemAttType(hall, S("TKMD:備考"));
+  std::vector<LONG> objects;
+  for (int i = 0; i < 250; ++i) {
+    const bool isHall = i % 50 >= 40;
+    LONG o = Typed(isHall ? hall : room);
+    f->SetObjectData2(o, i);
+    CLI_SetCurObject(o);
+    std::string a = std::to_string(i * 3), n = std::string(size_t(i % 40), char('a' + i % 26));
+    // One longer than a value read gives, a double-byte character across the cut.
+    if (i == 4) n = std::string(255, 'a') + "表" + "bbb";
+    if (isHall) {
+      CLI_SetSystemAttribute(hallNote, &n[0], 0, 0, 0);
+    } else {
+      CLI_SetSystemAttribute(area, &a[0], 0, 0, 0);
+      if (i % 3) CLI_SetSystemAttribute(note, &n[0], 0, 0, 0);
+      if (i % 5 == 0) CLI_SetSystemAttribute(code, S("R-"), 0, 0, 1);
+    }
+    objects.push_back(o);
+  }
+  // Written again after the others: new pieces at the end of their blocks.
+  for (size_t i = 0; i < objects.size(); i += 7) {
+    if (i % 50 >= 40) continue;
+    CLI_SetCurObject(objects[i]);
+    std::string again = "再" + std::to_string(i) + std::string(20, 'x');
+    CLI_SetSystemAttribute(area, &again[0], 0, 0, 0);
+  }
+  const std::vector<const char*> names = {"面積", "備考", "記号", "無い名前"};
+  std::vector<std::string> values;
+  ASSERT_EQ(API_ReadSystemValues(objects, names, &values), objects.size());
+  ASSERT_EQ(values.size(), objects.size() * names.size());
+  for (size_t i = 0; i < objects.size(); ++i)
+    for (size_t k = 0; k < names.size(); ++k) {
+      std::string want = Value(objects[i], names[k]);
+      if (want == "<absent>") want = "";
+      EXPECT_EQ(values[i * names.size() + k], want) << "object " << i << " " << names[k];
+    }
+  // An object without a type ends the list there.
+  std::vector<LONG> withUntyped = {objects[0], Typed(0), objects[1]};
+  EXPECT_EQ(API_ReadSystemValues(withUntyped, names, &values), 1u);
+  EXPECT_EQ(values.size(), names.size());
+}
+
 TEST_F(Objects, TheSearchFindsObjectsByTypeLayerAndEveryFilter) {
   short wall = CLI_SetObjectType(S("TKMD:壁2"), S("WL:"));
   short col = CLI_SetObjectType(S("TKMD:柱2"), S("COL:"));

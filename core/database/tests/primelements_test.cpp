@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/classlib/numtext.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -12,6 +13,7 @@
 #include "core/database/records.h"
 #include "core/database/tests/fixture.h"
 #include "core/database/windowdata.h"
+#include "core/geometry/sge_split.h"
 
 using fixture::Pt;
 
@@ -178,6 +180,35 @@ TEST(Decoder, DimensionTextRoundsAndTrims) {
   }
   CustmData.SetRoundSunpo(0);
   CustmData.SetSetSunpoRound(0);
+}
+
+// A dimension's figure is the fixed-point text of its length with
+// separators, whichever way it is made: ties, values one step beside a
+// tie, zero, tiny, huge and odd lengths, and a sweep of typical ones.
+TEST(Decoder, DimensionFigureIsTheFormattersTextWithSeparators) {
+  auto formatter = [](double v, int d, bool trim) {
+    std::string t = scnvcf(SGE_RoundOff2_02(v, d));
+    if (trim && d > 0 && t.find('.') != std::string::npos) {
+      while (t.size() > 1 && t.back() == '0') t.pop_back();
+      if (t.size() > 1 && t.back() == '.') t.pop_back();
+    }
+    return t;
+  };
+  std::vector<double> values = {0.0,     0.125,   0.135,      2.5,       0.5,     1.005,         1234.5,
+                                999.995, 1000.0,  999999.999, 1e12 + 0.5, 4.5e15, 1e300,        5e-324,
+                                -0.0,    -12.5,   std::nan(""), 3600.0,  1234567.5, 123456789.125, 0.045};
+  for (double v : std::vector<double>(values)) {
+    values.push_back(std::nextafter(v, 1e308));
+    values.push_back(std::nextafter(v, -1e308));
+  }
+  for (int i = 0; i < 20000; ++i) values.push_back(i * 0.37 + i % 7 * 1000.0);
+  char got[CAD_PRIM_TEXT_SIZE];
+  for (int d : {0, 1, 2, 3, 5, 9, 12})
+    for (bool trim : {false, true})
+      for (double v : values) {
+        CAD_DimensionFigure(v, d, trim, got);
+        ASSERT_EQ(std::string(got), formatter(v, d, trim)) << v << " decimals " << d << " trim " << trim;
+      }
 }
 
 TEST(Decoder, TextPiecesCollectUpToTheBufferEnd) {

@@ -14,8 +14,11 @@
 #include "core/api/drawing.h"
 #include "core/api/highlight.h"
 #include "core/api/selection.h"
+#include "core/commands/arraycopy.h"
 #include "core/commands/drawcom.h"
+#include "core/commands/mirror.h"
 #include "core/commands/move.h"
+#include "core/commands/transform.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -78,6 +81,61 @@ class ViewPaint : public ShellTest {
   void FullRepaint() {
     InvalidateRect(view_->m_hWnd, nullptr, TRUE);
     UpdateWindow(view_->m_hWnd);
+  }
+  // The client rectangle; the drawing's extent the view shows, its window
+  // made current.
+  RECT Shown(int* x1, int* y1, int* x2, int* y2) {
+    RECT c;
+    GetClientRect(view_->m_hWnd, &c);
+    Current();
+    CurWindow->GetViewRect(x1, y1, x2, y2);
+    return c;
+  }
+  // A pointer move over the view, with what it left to paint.
+  void Move(int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(view_->m_hWnd, &at);
+    SetCursorPos(at.x, at.y);
+    SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    UpdateWindow(view_->m_hWnd);
+  }
+  // A run's last two steps, the pixels after each: an expose of a part of
+  // the view while the band is drawn and a pointer move to (x, y), then the
+  // command's end, which takes the band off.
+  void UncoverMoveAndEnd(int x, int y, std::vector<std::vector<uint32_t>>* seen) {
+    RECT c;
+    GetClientRect(view_->m_hWnd, &c);
+    const RECT part{c.right / 3, c.bottom / 3, c.right / 2, c.bottom / 2};
+    InvalidateRect(view_->m_hWnd, &part, TRUE);
+    UpdateWindow(view_->m_hWnd);
+    Move(x, y);
+    seen->push_back(Pixels());
+    ViewControl.EndCommand(0);
+    UpdateWindow(view_->m_hWnd);
+    seen->push_back(Pixels());
+    CommandState.Command = &step_;
+  }
+  // The pixels after each step of a run of a preview (its band drawn
+  // through the view's copy from copyFrom records), the last step taking
+  // the band off: the same for a band drawn through the copy as for one
+  // drawn on the view throughout, something shown at every step but the
+  // last, and at the end a full repaint's pixels.
+  void ExpectBandsAlike(const std::function<std::vector<std::vector<uint32_t>>(LONG copyFrom)>& run,
+                        const std::vector<const char*>& steps) {
+    const std::vector<uint32_t> before = Pixels();
+    const auto onView = run(std::numeric_limits<LONG>::max());
+    const auto throughCopy = run(1);
+    ASSERT_EQ(onView.size(), throughCopy.size());
+    ASSERT_EQ(onView.size(), steps.size());
+    for (size_t i = 0; i < onView.size(); ++i) {
+      SCOPED_TRACE(steps[i]);
+      if (i + 1 < onView.size()) {
+        EXPECT_GT(Differ(before, onView[i]), 0u) << "nothing was shown";
+      }
+      EXPECT_EQ(Differ(onView[i], throughCopy[i]), 0u);
+    }
+    FullRepaint();
+    EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
   }
   // The controller runs the edit and repaints its changes.
   void Run(const std::function<int()>& edit) {
@@ -222,19 +280,9 @@ TEST_F(ViewPaint, PansScrollsAndExposesShowWhatAFullRepaintShows) {
 // at every step the pixels a band drawn on the view itself leaves, and a
 // full repaint's pixels once it is gone.
 TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheView) {
-  RECT c;
-  GetClientRect(view_->m_hWnd, &c);
-  Current();
   int x1, y1, x2, y2;
-  CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
   ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, y2, 1), 0);
-  auto move = [&](int x, int y) {
-    POINT at{x, y};
-    ClientToScreen(view_->m_hWnd, &at);
-    SetCursorPos(at.x, at.y);
-    SendMessageA(view_->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    UpdateWindow(view_->m_hWnd);
-  };
   // The pixels after each step of one run of the scale and rotate preview.
   auto run = [&](LONG copyFrom) {
     const LONG kept = CAD_RubberCopyRecords;
@@ -242,7 +290,7 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
     std::vector<std::vector<uint32_t>> seen;
     // Both runs start from the same picture, the selection shown, and the
     // pointer and its cross at the same place.
-    move(1, 1);
+    Move(1, 1);
     FullRepaint();
     Current();
     ScaleRotateCom.Id(221);
@@ -252,43 +300,125 @@ TEST_F(ViewPaint, ALargeBandThroughTheViewsCopyLeavesThePixelsOfOneDrawnOnTheVie
     CommandState.Command = &ScaleRotateCom;
     const double bx = (x1 + x2) / 2.0, by = (y1 + y2) / 2.0;
     ScaleRotateCom.LButtonUp(bx, by);
-    move(c.right / 2, c.bottom / 2);
+    Move(c.right / 2, c.bottom / 2);
     seen.push_back(Pixels());
     const LONG records = plan_.f->CountRubber();
-    move(c.right / 2 + 40, c.bottom / 2 + 25);  // the same band again
+    Move(c.right / 2 + 40, c.bottom / 2 + 25);  // the same band again
     seen.push_back(Pixels());
     values[2] = 45;  // a typed angle: another band
     ScaleRotateCom.SetParam(values);
-    move(c.right / 2 - 30, c.bottom / 2 + 10);
+    Move(c.right / 2 - 30, c.bottom / 2 + 10);
     seen.push_back(Pixels());
-    // An expose of part of the view, then a move over it.
-    const RECT part{c.right / 3, c.bottom / 3, c.right / 2, c.bottom / 2};
-    InvalidateRect(view_->m_hWnd, &part, TRUE);
-    UpdateWindow(view_->m_hWnd);
-    move(c.right / 2 + 5, c.bottom / 2 - 5);
+    // A second change in a row is drawn on the view itself; the same band
+    // after it goes back to the copy.
+    values[2] = 60;
+    ScaleRotateCom.SetParam(values);
+    Move(c.right / 2 - 20, c.bottom / 2 + 15);
     seen.push_back(Pixels());
-    ViewControl.EndCommand(0);
-    UpdateWindow(view_->m_hWnd);
+    values[2] = 75;
+    ScaleRotateCom.SetParam(values);
+    Move(c.right / 2 - 10, c.bottom / 2 + 20);
     seen.push_back(Pixels());
-    CommandState.Command = &step_;
+    Move(c.right / 2, c.bottom / 2 + 25);
+    seen.push_back(Pixels());
+    UncoverMoveAndEnd(c.right / 2 + 5, c.bottom / 2 - 5, &seen);
     CAD_RubberCopyRecords = kept;
     EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
     return seen;
   };
-  const std::vector<uint32_t> before = Pixels();
-  const auto onView = run(std::numeric_limits<LONG>::max());
-  const auto throughCopy = run(1);
-  ASSERT_EQ(onView.size(), throughCopy.size());
-  const char* steps[] = {"shown", "moved", "changed", "uncovered and moved", "taken off"};
-  for (size_t i = 0; i < onView.size(); ++i) {
-    SCOPED_TRACE(steps[i]);
-    if (i + 1 < onView.size()) {
-      EXPECT_GT(Differ(before, onView[i]), 0u) << "nothing was shown";
+  ExpectBandsAlike(run, {"shown", "moved", "changed", "changed again", "changed a third time", "the same again",
+                         "uncovered and moved", "taken off"});
+}
+
+// Array copy's band changes at every move: from the second change on it is
+// drawn on the view and taken off there. Each move leaves the pixels of a
+// band drawn on the view throughout, and the band's end a full repaint's.
+TEST_F(ViewPaint, ABandThatChangesAtEveryMoveLeavesThePixelsOfOneDrawnOnTheView) {
+  int x1, y1, x2, y2;
+  const RECT c = Shown(&x1, &y1, &x2, &y2);
+  ASSERT_GT(plan_.f->SelectPrimRect(x1, y1, x2, (y1 + y2) / 2, 1), 0);
+  auto run = [&](LONG copyFrom) {
+    const LONG kept = CAD_RubberCopyRecords;
+    const int32_t keptMax = EDT_RubberMax;
+    CAD_RubberCopyRecords = copyFrom;
+    EDT_RubberMax = std::numeric_limits<int32_t>::max();  // every copy shown
+    std::vector<std::vector<uint32_t>> seen;
+    Move(1, 1);
+    FullRepaint();
+    Current();
+    ArrayCopyCom.Id(222);
+    ArrayCopyCom.m_nx = 2, ArrayCopyCom.m_ny = 1;
+    ArrayCopyCom.Init();
+    CommandState.Command = &ArrayCopyCom;
+    ArrayCopyCom.LButtonUp((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+    for (int i = 0; i < 4; ++i) {
+      Move(c.right / 2 + 17 * i, c.bottom / 2 + 11 * i);
+      seen.push_back(Pixels());
     }
-    EXPECT_EQ(Differ(onView[i], throughCopy[i]), 0u);
+    const LONG records = plan_.f->CountRubber();
+    UncoverMoveAndEnd(c.right / 2 - 13, c.bottom / 2 - 7, &seen);
+    CAD_RubberCopyRecords = kept;
+    EDT_RubberMax = keptMax;
+    EXPECT_GT(records, copyFrom == 1 ? 1000 : 0) << "the band is not a large one";
+    return seen;
+  };
+  ExpectBandsAlike(run, {"first move", "second", "third", "fourth", "uncovered and moved", "taken off"});
+}
+
+// The mirror's axis click shows the mirrored selection as markers, which the
+// view shows again after every click: they are on the screen once, as a
+// full repaint shows them, whether or not the click also repaints a newly
+// selected part of the view.
+TEST_F(ViewPaint, TheMirrorAxisClickShowsItsMarkersAsAFullRepaintDoes) {
+  int x1, y1, x2, y2;
+  Shown(&x1, &y1, &x2, &y2);
+  // The axis: a vertical line three quarters across, not selected; the
+  // mirrored prims stay clear of the view's frame, which a full repaint
+  // draws over the markers.
+  const double ax = x1 + (x2 - x1) * 0.75, ay1 = y1 + (y2 - y1) * 0.1, ay2 = y1 + (y2 - y1) * 0.9;
+  const LONG axis = plan_.f->InsertPrim();
+  plan_.f->SetCurPrim(axis);
+  plan_.f->AppendPoint(POINT_DATA | POINT_MOVE, ax, ay1);
+  plan_.f->AppendPoint(POINT_DATA | POINT_LINE, ax, ay2);
+  plan_.f->RefreshPrimExtent(axis);
+  plan_.f->SetUndo();
+  struct Case {
+    const char* name;
+    bool selectionPainted;
+  } cases[] = {{"the selection painted before", true}, {"the selection painted by the click", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Current();
+    plan_.f->ResetSelectPrim();
+    FullRepaint();
+    const std::vector<uint32_t> before = Pixels();
+    Current();
+    ASSERT_GT(plan_.f->SelectPrimRect(x1 + (x2 - x1) * 0.6, y1 + (y2 - y1) * 0.3, x1 + (x2 - x1) * 0.7,
+                                      y1 + (y2 - y1) * 0.7, 1),
+              0);
+    if (k.selectionPainted) FullRepaint();
+    const std::vector<uint32_t> selected = k.selectionPainted ? Pixels() : before;
+    Current();
+    MirrorCom.Id(232);
+    MirrorCom.Init();
+    CommandState.Command = &MirrorCom;
+    int sx = 0, sy = 0;
+    CurWindow->WorldToScreen(ax, (ay1 + ay2) / 2, &sx, &sy, 1);
+    Move(sx, sy);
+    SendMessageA(view_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sx, sy));
+    SendMessageA(view_->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(sx, sy));
+    UpdateWindow(view_->m_hWnd);
+    ASSERT_EQ(MirrorCom.m_step, 1) << "the axis was not taken";
+    EXPECT_GT(plan_.f->CountMarker(), 1);
+    const std::vector<uint32_t> shown = Pixels();
+    EXPECT_GT(Differ(selected, shown), 0u) << "no marker is shown";
+    FullRepaint();
+    EXPECT_EQ(Differ(shown, Pixels()), 0u) << "the markers differ from a full repaint's";
+    Current();
+    MirrorCom.BackSpace(0, 0);
+    ViewControl.EndCommand(0);
+    CommandState.Command = &step_;
   }
-  FullRepaint();
-  EXPECT_EQ(Differ(throughCopy.back(), Pixels()), 0u) << "the band left pixels behind";
 }
 
 }  // namespace
