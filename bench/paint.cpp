@@ -12,7 +12,8 @@
 //     times as long);
 //   - each kind of call (lines, circles, arcs, polygons, fills, texts)
 //     replayed alone against cairo drawing the same shapes with
-//     antialiasing off (at most half its time); cairo too is given only the
+//     antialiasing off (at most half its time; the picture cleared before
+//     each run, untimed on both sides); cairo too is given only the
 //     calls of that kind, their pens, brushes, fonts, colours and positions
 //     taken from the log beforehand (texts in the IPA Gothic face the device
 //     gives the drawing's fonts). The device's ellipse calls are the
@@ -573,6 +574,20 @@ void OneThread(F&& f) {
     unsetenv("TEKUMA_PAINT_THREADS");
 }
 
+// The best time of f over the runs, prep run untimed before each (the
+// picture cleared: for a kind of few calls the clear would outweigh them).
+template <class P, class F>
+double BestAfter(int runs, P&& prep, F&& f) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    prep();
+    const double t = Now();
+    f();
+    best = std::min(best, Now() - t);
+  }
+  return best;
+}
+
 template <class F>
 double Best(int runs, F&& f) {
   double best = 1e9;
@@ -740,16 +755,19 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   for (const auto& k : kindsToCompare) {
     if (!counts[int(k.kind)]) continue;
     const KindRun run = RunOf(log, kinds, k.kind);
-    const double tOurs = Best(runs, [&] {
-      canvas.Clear();
-      ReplayRun(canvas.dc, run);
-    });
+    const double tOurs = BestAfter(
+        runs, [&] { canvas.Clear(); }, [&] { ReplayRun(canvas.dc, run); });
     const std::vector<CairoStep> cairoRun = CairoRunOf(log, kinds, k.kind);
-    const double tCairo = Best(runs, [&] {
-      cairo.Clear();
-      cairo.Draw(cairoRun, k.kind);
-      cairo_surface_flush(cairo.surface);
-    });
+    const double tCairo = BestAfter(
+        runs,
+        [&] {
+          cairo.Clear();
+          cairo_surface_flush(cairo.surface);
+        },
+        [&] {
+          cairo.Draw(cairoRun, k.kind);
+          cairo_surface_flush(cairo.surface);
+        });
     std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5: %s)\n", k.name,
                 counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo, tOurs / tCairo <= 0.5 ? "met" : "NOT met");
   }

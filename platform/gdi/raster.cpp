@@ -238,9 +238,14 @@ void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rin
                   std::vector<Span>& out) {
   // The working lists keep their memory from one shape to the next (the
   // calling thread's own).
-  thread_local std::vector<Edge> edges;
-  thread_local std::vector<const Edge*> active;
-  thread_local std::vector<std::pair<double, int>> xs;
+  thread_local std::vector<Edge> keptEdges;
+  thread_local std::vector<const Edge*> keptActive;
+  thread_local std::vector<std::pair<double, int>> keptXs;
+  // Reached once: in a shared library every use of a thread's own variable
+  // may ask the run-time for its address, row after row.
+  std::vector<Edge>& edges = keptEdges;
+  std::vector<const Edge*>& active = keptActive;
+  std::vector<std::pair<double, int>>& xs = keptXs;
   edges.clear();
   active.clear();
   double minY = 1e300, maxY = -1e300;
@@ -279,7 +284,11 @@ void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rin
     for (const Edge* e : active)
       if (e->yTop <= fy) xs.emplace_back(e->xAtTop + (fy - e->yTop) * e->slope, e->dir);
     if (xs.size() < 2) continue;
-    std::sort(xs.begin(), xs.end());
+    if (xs.size() == 2) {
+      if (xs[1] < xs[0]) std::swap(xs[0], xs[1]);
+    } else {
+      std::sort(xs.begin(), xs.end());
+    }
     int wind = 0;
     for (size_t i = 0; i + 1 < xs.size(); i++) {
       if (winding) wind += xs[i].second;
