@@ -232,20 +232,14 @@ struct Edge {
   int dir;
 };
 
-}  // namespace
-
-void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding, const RECT& limit,
-                  std::vector<Span>& out) {
-  // The working lists keep their memory from one shape to the next (the
-  // calling thread's own).
-  thread_local std::vector<Edge> keptEdges;
-  thread_local std::vector<const Edge*> keptActive;
-  thread_local std::vector<std::pair<double, int>> keptXs;
-  // Reached once: in a shared library every use of a thread's own variable
-  // may ask the run-time for its address, row after row.
-  std::vector<Edge>& edges = keptEdges;
-  std::vector<const Edge*>& active = keptActive;
-  std::vector<std::pair<double, int>>& xs = keptXs;
+// The scan of PolygonSpans over working lists of the caller's: in a shared
+// library the address of a thread's own variable is asked of the run-time,
+// and the compiler asks again wherever it would otherwise keep it, row
+// after row; as arguments here (never specialised for the caller's
+// lists) they are plain references.
+__attribute__((noinline, noclone)) void ScanPolygon(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding, const RECT& limit,
+                 std::vector<Span>& out, std::vector<Edge>& edges, std::vector<const Edge*>& active,
+                 std::vector<std::pair<double, int>>& xs) {
   edges.clear();
   active.clear();
   double minY = 1e300, maxY = -1e300;
@@ -300,6 +294,18 @@ void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rin
       if (xa < xb) out.push_back(Span{y, (int)xa, (int)xb});
     }
   }
+}
+
+}  // namespace
+
+void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding, const RECT& limit,
+                  std::vector<Span>& out) {
+  // The working lists keep their memory from one shape to the next (the
+  // calling thread's own).
+  thread_local std::vector<Edge> edges;
+  thread_local std::vector<const Edge*> active;
+  thread_local std::vector<std::pair<double, int>> xs;
+  ScanPolygon(rings, winding, limit, out, edges, active, xs);
 }
 
 }  // namespace gdi_impl
