@@ -10,10 +10,14 @@
 //   - the line calls of that paint replayed alone, against a plain
 //     Bresenham of the same segments into the same pixel memory (at most 2
 //     times as long);
-//   - each kind of call (lines, circles, arcs, polygons, fills) replayed
-//     alone against cairo drawing the same shapes with antialiasing off (at
-//     most half its time); cairo too is given only the calls of that kind,
-//     their pens, brushes and positions taken from the log beforehand.
+//   - each kind of call (lines, circles, arcs, polygons, fills, texts)
+//     replayed alone against cairo drawing the same shapes with
+//     antialiasing off (at most half its time; the picture cleared before
+//     each run, untimed on both sides); cairo too is given only the
+//     calls of that kind, their pens, brushes, fonts, colours and positions
+//     taken from the log beforehand (texts in the IPA Gothic face the device
+//     gives the drawing's fonts). The device's ellipse calls are the
+//     plan's circles (the filled ones count as fills).
 // The calls are recorded inside the device layer (a recorder on the
 // context), so the replay makes exactly the calls the paint made, through
 // the same entry points, with no file format in between.
@@ -32,6 +36,7 @@
 //   a file (exit 1 when a pixel differs), --png writes the picture (all of
 //   the one-layer plan; the three last options paint that plan alone).
 #include <cairo.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <cmath>
@@ -232,24 +237,54 @@ std::vector<Kind> Kinds(const std::vector<Logged>& log) {
 // The calls of one kind with the pen and brush each was drawn with: the
 // replay selects them only where they change, as a painter of that kind
 // alone would.
+// Texts also take the font, text colour, background mode and alignment in
+// force.
+struct TextState {
+  HGDIOBJ font = nullptr;
+  COLORREF color = 0;
+  int bkMode = OPAQUE;
+  UINT align = 0;
+  bool operator!=(const TextState& o) const {
+    return font != o.font || color != o.color || bkMode != o.bkMode || align != o.align;
+  }
+};
+
 struct KindRun {
   std::vector<const Logged*> calls;
   std::vector<HGDIOBJ> pen, brush;
+  std::vector<TextState> text;
+};
+
+// Follows the state calls of the log that the runs of one kind take along.
+struct StateTrack {
+  HGDIOBJ pen = GetStockObject(BLACK_PEN), brush = GetStockObject(WHITE_BRUSH);
+  TextState text{GetStockObject(SYSTEM_FONT), 0, OPAQUE, 0};
+  void See(const Logged& e) {
+    if (e.op == Op::SelectObject && e.obj) {
+      if (e.obj->kind == gdi_impl::Kind::Pen) pen = HGDIOBJ(e.obj->handle);
+      if (e.obj->kind == gdi_impl::Kind::Brush) brush = HGDIOBJ(e.obj->handle);
+      if (e.obj->kind == gdi_impl::Kind::Font) text.font = HGDIOBJ(e.obj->handle);
+    }
+    if (e.op == Op::SetState) switch (gdi_impl::StateOp(e.a[0])) {
+        case gdi_impl::StateOp::TextColor: text.color = COLORREF(e.a[1]); break;
+        case gdi_impl::StateOp::BkMode: text.bkMode = e.a[1]; break;
+        case gdi_impl::StateOp::TextAlign: text.align = UINT(e.a[1]); break;
+        default: break;
+      }
+  }
 };
 
 KindRun RunOf(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Kind want) {
   KindRun run;
-  HGDIOBJ pen = GetStockObject(BLACK_PEN), brush = GetStockObject(WHITE_BRUSH);
+  StateTrack st;
   for (size_t i = 0; i < log.size(); ++i) {
     const Logged& e = log[i];
-    if (e.op == Op::SelectObject && e.obj) {
-      if (e.obj->kind == gdi_impl::Kind::Pen) pen = HGDIOBJ(e.obj->handle);
-      if (e.obj->kind == gdi_impl::Kind::Brush) brush = HGDIOBJ(e.obj->handle);
-    }
+    st.See(e);
     if (kinds[i] != want && !(want == Kind::Line && e.op == Op::MoveTo)) continue;
     run.calls.push_back(&e);
-    run.pen.push_back(pen);
-    run.brush.push_back(brush);
+    run.pen.push_back(st.pen);
+    run.brush.push_back(st.brush);
+    run.text.push_back(st.text);
   }
   return run;
 }
@@ -294,9 +329,20 @@ void ReplayLines(HDC dc, const LineRun& run) {
 
 void ReplayRun(HDC dc, const KindRun& run) {
   HGDIOBJ pen = nullptr, brush = nullptr;
+  TextState text;
+  bool texts = false;
   for (size_t i = 0; i < run.calls.size(); ++i) {
     if (run.pen[i] != pen) SelectObject(dc, pen = run.pen[i]);
     if (run.brush[i] != brush) SelectObject(dc, brush = run.brush[i]);
+    if (run.calls[i]->op == Op::ExtTextOut && (!texts || run.text[i] != text)) {
+      const TextState& t = run.text[i];
+      if (!texts || t.font != text.font) SelectObject(dc, t.font);
+      if (!texts || t.color != text.color) SetTextColor(dc, t.color);
+      if (!texts || t.bkMode != text.bkMode) SetBkMode(dc, t.bkMode);
+      if (!texts || t.align != text.align) SetTextAlign(dc, t.align);
+      text = t;
+      texts = true;
+    }
     Replay(dc, *run.calls[i]);
   }
 }
@@ -360,23 +406,48 @@ struct CairoStep {
   COLORREF pen, brush;
   bool nullPen;
   POINT from;
+  const gdi_impl::FontObj* font;  // texts: the font and colour in force
+  COLORREF text;
+  std::string utf8;  // and the text, as cairo takes it
 };
+
+// A CP932 text as UTF-8, for cairo (taken before the timing).
+std::string Utf8Of(const std::string& cp932) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == iconv_t(-1)) return cp932;
+  std::string out(cp932.size() * 3 + 4, '\0');
+  char* in = const_cast<char*>(cp932.data());
+  size_t inLeft = cp932.size(), outLeft = out.size();
+  char* o = &out[0];
+  while (inLeft > 0 && iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) {
+    ++in, --inLeft;  // a byte that is no character is left out
+  }
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
 
 std::vector<CairoStep> CairoRunOf(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Kind want) {
   std::vector<CairoStep> run;
-  std::shared_ptr<gdi_impl::Object> pen, brush;
+  std::shared_ptr<gdi_impl::Object> pen, brush, font;
+  COLORREF textColor = 0;
   POINT pos{0, 0};
   for (size_t i = 0; i < log.size(); ++i) {
     const Logged& e = log[i];
     if (e.op == Op::SelectObject && e.obj) {
       if (e.obj->kind == gdi_impl::Kind::Pen) pen = e.obj;
       if (e.obj->kind == gdi_impl::Kind::Brush) brush = e.obj;
+      if (e.obj->kind == gdi_impl::Kind::Font) font = e.obj;
     }
+    if (e.op == Op::SetState && gdi_impl::StateOp(e.a[0]) == gdi_impl::StateOp::TextColor)
+      textColor = COLORREF(e.a[1]);
     const POINT from = pos;
     if (e.op == Op::MoveTo || e.op == Op::LineTo) pos = POINT{e.a[0], e.a[1]};
     if (kinds[i] != want) continue;
     const COLORREF bc = brush ? static_cast<gdi_impl::BrushObj&>(*brush).color & 0xFFFFFF : 0;
-    run.push_back(CairoStep{&e, PenColor(pen), bc, NullPen(pen), from});
+    run.push_back(CairoStep{&e, PenColor(pen), bc, NullPen(pen), from,
+                            static_cast<const gdi_impl::FontObj*>(font.get()), textColor,
+                            e.op == Op::ExtTextOut ? Utf8Of(e.text) : std::string()});
   }
   return run;
 }
@@ -391,6 +462,13 @@ struct Cairo {
     cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_line_width(cr, 1.0);
+    // Texts in the face the device gives the drawing's fonts, without
+    // antialiasing, as the device draws them.
+    cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
   }
   ~Cairo() {
     cairo_destroy(cr);
@@ -406,10 +484,22 @@ struct Cairo {
   // Draws the calls of one kind, and only those: the pens, brushes and
   // current positions they were drawn with were taken from the log before.
   void Draw(const std::vector<CairoStep>& run, Kind want) {
+    const gdi_impl::FontObj* font = nullptr;
     for (const CairoStep& st : run) {
       const Logged& e = *st.e;
       const COLORREF pc = st.pen, bc = st.brush;
       switch (e.op) {
+        case Op::ExtTextOut: {
+          if (st.font != font && (font = st.font) != nullptr) {
+            // The font's character height (a positive height is the cell's).
+            const LONG h = font->lf.lfHeight;
+            cairo_set_font_size(cr, h < 0 ? -h : h > 0 ? h : 12);
+          }
+          Source(cr, st.text);
+          cairo_move_to(cr, e.a[0], e.a[1]);
+          cairo_show_text(cr, st.utf8.c_str());
+          break;
+        }
         case Op::LineTo:
           cairo_move_to(cr, st.from.x + 0.5, st.from.y + 0.5);
           cairo_line_to(cr, e.a[0] + 0.5, e.a[1] + 0.5);
@@ -482,6 +572,20 @@ void OneThread(F&& f) {
     setenv("TEKUMA_PAINT_THREADS", keep.c_str(), 1);
   else
     unsetenv("TEKUMA_PAINT_THREADS");
+}
+
+// The best time of f over the runs, prep run untimed before each (the
+// picture cleared: for a kind of few calls the clear would outweigh them).
+template <class P, class F>
+double BestAfter(int runs, P&& prep, F&& f) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    prep();
+    const double t = Now();
+    f();
+    best = std::min(best, Now() - t);
+  }
+  return best;
 }
 
 template <class F>
@@ -646,20 +750,24 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
                         {Kind::Circle, "circles"},
                         {Kind::Arc, "arcs"},
                         {Kind::Polygon, "polygons"},
-                        {Kind::Fill, "fills"}};
+                        {Kind::Fill, "fills"},
+                        {Kind::Text, "texts"}};
   for (const auto& k : kindsToCompare) {
     if (!counts[int(k.kind)]) continue;
     const KindRun run = RunOf(log, kinds, k.kind);
-    const double tOurs = Best(runs, [&] {
-      canvas.Clear();
-      ReplayRun(canvas.dc, run);
-    });
+    const double tOurs = BestAfter(
+        runs, [&] { canvas.Clear(); }, [&] { ReplayRun(canvas.dc, run); });
     const std::vector<CairoStep> cairoRun = CairoRunOf(log, kinds, k.kind);
-    const double tCairo = Best(runs, [&] {
-      cairo.Clear();
-      cairo.Draw(cairoRun, k.kind);
-      cairo_surface_flush(cairo.surface);
-    });
+    const double tCairo = BestAfter(
+        runs,
+        [&] {
+          cairo.Clear();
+          cairo_surface_flush(cairo.surface);
+        },
+        [&] {
+          cairo.Draw(cairoRun, k.kind);
+          cairo_surface_flush(cairo.surface);
+        });
     std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5: %s)\n", k.name,
                 counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo, tOurs / tCairo <= 0.5 ? "met" : "NOT met");
   }

@@ -20,6 +20,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/display/pick.h"
+#include "platform/kernel/cpus.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void Report(const char* what, double indexed, double walked, bool same) {
 }  // namespace
 
 int main() {
+  std::printf("processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
   Project big;
   CAD_FileData& f = *big.file;
   std::printf("building the drawing...\n");

@@ -3,10 +3,12 @@
 // a plain fwrite and fread of a file of the same size in the same run.
 // Prints MB/s (10^6 bytes) of each; the best of several runs.
 //
-// bench_projectfile [folder] [runs] [--save-only]
+// bench_projectfile [folder] [runs] [--save-only | --load-only]
 //   folder: default a new one in /dev/shm. --save-only saves the project
-//   `runs` times and nothing else, for a profiler.
+//   `runs` times and nothing else, --load-only saves it once and loads it
+//   `runs` times, for a profiler.
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "core/database/filedata.h"
 #include "core/database/projectfile.h"
 #include "core/database/tables.h"
+#include "platform/kernel/cpus.h"
 #include "platform/kernel/kernel.h"
 
 namespace {
@@ -92,10 +95,12 @@ void Build(CAD_FileData& f) {
 int main(int argc, char** argv) {
   std::string folder;
   int runs = 3;
-  bool saveOnly = false;
+  bool saveOnly = false, loadOnly = false;
   for (int i = 1, plain = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--save-only") == 0)
       saveOnly = true;
+    else if (std::strcmp(argv[i], "--load-only") == 0)
+      loadOnly = true;
     else if (plain++ == 0)
       folder = argv[i];
     else
@@ -109,6 +114,9 @@ int main(int argc, char** argv) {
   std::string projectPath = winpath::ToWindows(folder + "/bench.kmd");
   std::string plainPath = folder + "/plain.bin";
 
+  // The save's release of the old file may use a second processor; the
+  // load is one thread.
+  std::printf("processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
   CAD_FileData f;
   double t0 = Now();
   Build(f);
@@ -131,7 +139,24 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  double save = 1e9, saveOver = 1e9, load = 1e9, plainWrite = 1e9, plainRead = 1e9, plainReadWarm = 1e9;
+  if (loadOnly) {
+    if (f.SaveProjectFile(projectPath.c_str()) != CAD_FILE_OK)
+      return std::fprintf(stderr, "save failed: %s\n", CAD_FileProblem().c_str()), 1;
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+      double t = Now();
+      CAD_FileData g;
+      g.Init();
+      if (g.LoadProjectFile(projectPath.c_str(), 0) != CAD_FILE_OK)
+        return std::fprintf(stderr, "load failed: %s\n", CAD_FileProblem().c_str()), 1;
+      best = std::min(best, Now() - t);
+    }
+    std::printf("LoadProjectFile %.3f s (best of %d)\n", best, runs);
+    if (ownFolder && !RemoveFolder(folder)) return 1;
+    return 0;
+  }
+
+  double save = 1e9, saveOver = 1e9, load = 1e9, plainWrite = 1e9, plainRead = 1e9, plainReadWarm = 1e9, plainReadLarge = 1e9;
   double bytes = 0;
   std::vector<char> data;
   for (int run = 0; run < runs; ++run) {
@@ -181,6 +206,21 @@ int main(int argc, char** argv) {
     ok = ok && in && std::fread(back.data(), 1, back.size(), in) == back.size();
     if (in) std::fclose(in);
     plainReadWarm = std::min(plainReadWarm, Now() - t);
+    // Into fresh memory of large pages, as the load asks for its large
+    // tables (shown beside the figure, not compared).
+    t = Now();
+    {
+      void* big = ::mmap(nullptr, data.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      ok = ok && big != MAP_FAILED;
+      if (big != MAP_FAILED) {
+        ::madvise(big, data.size(), MADV_HUGEPAGE);
+        in = std::fopen(plainPath.c_str(), "rb");
+        ok = ok && in && std::fread(big, 1, data.size(), in) == data.size();
+        if (in) std::fclose(in);
+        ::munmap(big, data.size());
+      }
+    }
+    plainReadLarge = std::min(plainReadLarge, Now() - t);
     if (!ok) return std::fprintf(stderr, "plain write or read failed\n"), 1;
   }
   auto mbs = [&](double t) { return bytes / t / 1e6; };
@@ -188,12 +228,15 @@ int main(int argc, char** argv) {
   std::printf("plain fwrite          %8.1f MB/s\n", mbs(plainWrite));
   std::printf("plain fread, fresh    %8.1f MB/s\n", mbs(plainRead));
   std::printf("plain fread, warm     %8.1f MB/s\n", mbs(plainReadWarm));
+  std::printf("plain fread, fresh large pages %8.1f MB/s (the load asks for large pages for its large tables)\n",
+              mbs(plainReadLarge));
   std::printf("SaveProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain write; a new file)\n", mbs(save), save,
               plainWrite / save);
   std::printf("  over the old file   %8.1f MB/s  (%.3f s, ratio %.2f)\n", mbs(saveOver), saveOver,
               plainWrite / saveOver);
-  std::printf("LoadProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain read, fresh)\n", mbs(load), load,
-              plainRead / load);
+  std::printf("LoadProjectFile       %8.1f MB/s  (%.3f s, ratio %.2f to plain read, fresh; at least 0.7: %s)\n",
+              mbs(load), load, plainRead / load, plainRead / load >= 0.7 ? "met" : "NOT met");
+  std::printf("  against the plain read into large pages: ratio %.2f\n", plainReadLarge / load);
   std::printf("(best of %d runs each, in %s)\n", runs, folder.c_str());
   if (ownFolder) {
     if (!RemoveFolder(folder)) return 1;

@@ -2,6 +2,8 @@
 // load into a fresh record with checks, and the renumbering pass.
 #include "core/database/projectfile.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -665,10 +667,22 @@ char* AppendSlot(Table& t) {
 }
 char* AppendSlot(C_LIST& t) { return t.Add(); }
 
+// A large table is filled with large pages where the system gives them:
+// its records are written once, front to back, and a fault per 4 KB page
+// costs more than decoding the records on it.
+void PreferLargePages(char* region, size_t bytes) {
+  constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+  if (bytes < 4 * kLarge) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(region) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(region) + bytes) & ~(kLarge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // a hint only
+}
+
 template <class Table>
 bool Reserve(Table& t, LONG n) {
   if (n <= 0) return true;
   if (!t.Ptr(n - 1)) return false;
+  PreferLargePages(t.Ptr(0), size_t(n) * t.Length());
   t.Count(0);
   return true;
 }

@@ -111,6 +111,85 @@ class BlockWriter {
   int64_t m_pos = 0;  // bytes already handed to the file
 };
 
+// The fields of stored records read from a pointer, least significant byte
+// first, with no bounds check: the caller has the whole record's bytes (a
+// block reader's chunk holds whole records only). The position is the
+// caller's local, so that a record's fields become loads at fixed offsets,
+// where the checked reader tests the room before every field.
+class RecordCursor {
+ public:
+  explicit RecordCursor(const uint8_t* p) : p_(p) {}
+  RecordCursor(const RecordCursor&) = delete;
+  RecordCursor& operator=(const RecordCursor&) = delete;
+  void Bytes(void* out, size_t n) {
+    std::memcpy(out, p_, n);
+    p_ += n;
+  }
+  template <class T>
+  void U8(T& v) {
+    v = Get<1, T>();
+  }
+  template <class T>
+  void I8(T& v) {
+    v = Get<1, T>();
+  }
+  template <class T>
+  void U16(T& v) {
+    v = Get<2, T>();
+  }
+  template <class T>
+  void I16(T& v) {
+    v = Get<2, T>();
+  }
+  template <class T>
+  void U32(T& v) {
+    v = Get<4, T>();
+  }
+  template <class T>
+  void I32(T& v) {
+    v = Get<4, T>();
+  }
+  void F64(double& v) { v = Get<8, double>(); }
+
+ private:
+  template <size_t n, class T>
+  __attribute__((always_inline)) T Get() {
+    static_assert(sizeof(T) == n, "the field's width differs from the stored width");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    T v;
+    std::memcpy(&v, p_, n);
+#else
+    uint64_t u = 0;
+    for (size_t k = 0; k < n; ++k) u |= uint64_t(p_[k]) << (8 * k);
+    T v;
+    if constexpr (n == 8) {
+      std::memcpy(&v, &u, 8);
+    } else {
+      v = static_cast<T>(u);
+    }
+#endif
+    p_ += n;
+    return v;
+  }
+  const uint8_t* p_;
+};
+
+// A double of a packed record through the cursor (see CAD_PackedF64).
+template <class R>
+inline void CAD_PackedF64(RecordCursor& io, R& r, size_t at) {
+  double d;
+  io.F64(d);
+  std::memcpy(reinterpret_cast<char*>(&r) + at, &d, sizeof d);
+}
+
+// One whole stored record at p into r, zeroed first (its padding too).
+template <class Rec>
+__attribute__((always_inline)) inline void DecodeStored(const uint8_t* p, Rec& r) {
+  std::memset(&r, 0, sizeof r);
+  RecordCursor io(p);
+  Fields(io, r);
+}
+
 class BlockReader {
  public:
   struct Entry {
@@ -170,10 +249,11 @@ class BlockReader {
       uint32_t k = e->count - done < per ? e->count - done : static_cast<uint32_t>(per);
       size_t n = static_cast<size_t>(k) * rs;
       if (!ReadAt(at, m_chunk.data(), n)) return ReadFailed(tag), -1;
-      bytes::Reader rd(m_chunk.data(), n);
-      for (uint32_t j = 0; j < k; ++j) {
+      // The chunk holds k whole records: each is decoded without a check.
+      const uint8_t* at8 = m_chunk.data();
+      for (uint32_t j = 0; j < k; ++j, at8 += rs) {
         Rec r;
-        Read(rd, r);
+        DecodeStored(at8, r);
         if (!put(r)) return NoMemory(tag), -1;
       }
       done += k;

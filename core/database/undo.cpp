@@ -32,12 +32,26 @@ CAD_UndoStamp* StampAt(C_DIMEXT* stamps, LONG index) {
 }
 
 // Sizes a stamp array to n entries, every one zero.
+// A block's elements lie together: each block's run is zeroed at once (a
+// load clears the stamps of every prim and object).
 void ZeroStamps(C_DIM& stamps, LONG n) {
   if (stamps.Count() > n) stamps.Count(n);
-  for (LONG i = 0; i < n; ++i) {
-    char* p = stamps.Ptr(i);
-    if (!p) break;
-    std::memset(p, 0, sizeof(CAD_UndoStamp));
+  const LONG per = LONG(stamps.m_perBlock);
+  const size_t len = stamps.Length();
+  if (per <= 0 || len != sizeof(CAD_UndoStamp)) {
+    for (LONG i = 0; i < n; ++i) {
+      char* p = stamps.Ptr(i);
+      if (!p) break;
+      std::memset(p, 0, sizeof(CAD_UndoStamp));
+    }
+    return;
+  }
+  for (LONG i = 0; i < n;) {
+    const LONG run = std::min<LONG>(n - i, per - i % per);
+    char* last = stamps.Ptr(i + run - 1);  // the run's block, the count raised past it
+    if (!last) break;
+    std::memset(last - size_t(run - 1) * len, 0, size_t(run) * len);
+    i += run;
   }
 }
 

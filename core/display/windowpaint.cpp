@@ -51,12 +51,13 @@ void PaintProject(CAD_WindowData& w, CAD_FileData& f, bool fromPainted) {
 
 // A full paint hands its device calls to the device worker while it goes on
 // with the next prims (off when printing, when the context records, with
-// one processor or TEKUMA_PAINT_THREADS=1); its end waits for the worker, so
-// that the caller finds the pixels finished.
+// one processor or TEKUMA_PAINT_THREADS=1, and for a few paints after one
+// that the worker did not shorten); its end waits for the worker, so that
+// the caller finds the pixels finished.
 struct DeferredPaint {
   HDC dc = nullptr;
   explicit DeferredPaint(HDC h) {
-    if (h && TekumaBeginDeferredPaint(h)) dc = h;
+    if (h && TekumaDeferralPays() && TekumaBeginDeferredPaint(h)) dc = h;
   }
   ~DeferredPaint() {
     if (dc) TekumaEndDeferredPaint(dc);

@@ -26,6 +26,7 @@
 // bench_dxf [entities] [--no-ezdxf]   (default 240000; another count makes
 // other files; --no-ezdxf leaves out the slow outside reader while tuning)
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -304,6 +305,16 @@ int main(int argc, char** argv) {
     forms.push_back(Form{version, binary});
   }
   const std::string ascii = forms[0].path;
+  // The processors the engine's reads may use, as the engine counts them
+  // (its affinity, up to 4); KADRIX40_THREADS=1 reads with one thread and no
+  // helper reading ahead.
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int processors = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  const char* asked = std::getenv("KADRIX40_THREADS");
+  int threads = processors < 1 ? 1 : processors > 4 ? 4 : processors;
+  if (asked && std::atoi(asked) >= 1) threads = std::min(std::atoi(asked), 16);
+  std::printf("processors (affinity): %d   read threads: %d (the one-thread figures: 1)\n", processors, threads);
   std::printf("DXF of %ld entities\n", count);
   for (size_t form = 0; form < forms.size(); ++form) {
     const Form& f = forms[form];

@@ -54,6 +54,7 @@
 // thread-local buffers of the raster. Other threads (a download worker)
 // draw on contexts and bitmaps of their own and never meet a deferred paint.
 #include <pthread.h>
+#include <time.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -171,6 +172,36 @@ class DeviceWorker {
 
   alignas(64) std::atomic<bool> inUse{false};
   std::atomic<uint64_t> flushes{0}, waits{0}, synchronous{0}, flushWait{0};
+  // The worker's processor time, as it last caught up with the paint
+  // (nanoseconds), and the paints left to draw on their own thread.
+  std::atomic<uint64_t> workerCpu{0};
+  std::atomic<int> skipPaints{0};
+
+  // A paint about to begin: false while paints are left to draw alone
+  // (each such question counts one off).
+  bool TakePaint() {
+    int n = skipPaints.load(std::memory_order_relaxed);
+    while (n > 0)
+      if (skipPaints.compare_exchange_weak(n, n - 1, std::memory_order_relaxed)) return false;
+    return true;
+  }
+  // A paint ended that took `wallNs` while the paint's thread and the
+  // worker ran for `cpuNs` of processor time together. With another
+  // program on one of the paint's processors the two take turns on the
+  // other (or the worker draws at a fraction of its speed): when they ran
+  // no more in all than the paint lasted, nothing was drawn beside the
+  // paint, and one thread, without handing its calls over, is no slower.
+  // The next paints then draw on their own thread, and then try again.
+  void Judge(uint64_t wallNs, uint64_t cpuNs) {
+    constexpr uint64_t kNoise = 2000000;  // two milliseconds
+    constexpr int kAlone = 8;
+    if (wallNs > kNoise && cpuNs < wallNs) skipPaints.store(kAlone, std::memory_order_relaxed);
+  }
+  static uint64_t ThreadCpu() {
+    timespec cpu;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) != 0) return 0;
+    return (uint64_t)cpu.tv_sec * 1000000000u + (uint64_t)cpu.tv_nsec;
+  }
 
   // ---- the producer's side ----
   // Room for an entry of n bytes (a multiple of 8, at most kLargestEntry),
@@ -264,6 +295,8 @@ class DeviceWorker {
     for (;;) {
       uint64_t h = head.load(std::memory_order_acquire);
       if (h == tail) {
+        // Caught up: its processor time so far, before it says so.
+        workerCpu.store(ThreadCpu(), std::memory_order_relaxed);
         if (said != tail) Say(said = tail);
         h = WaitWork(tail);
       }
@@ -477,8 +510,16 @@ struct DeferredPaint final : Recorder {
   Object* curCopy[2] = {};  // the worker's copies of those
   bool stale = false;
 
+  // When the paint began, and the processor time of the worker and of the
+  // paint's thread then.
+  Clock::time_point startedAt;
+  uint64_t workerCpuAtStart = 0, paintCpuAtStart = 0;
+
   DeferredPaint(DeviceWorker& w, DCObj& dc, std::shared_ptr<BitmapObj> bm)
       : wk(w), ui(dc), bitmap(std::move(bm)), own(new Lines<DCObj>) {
+    startedAt = Clock::now();
+    workerCpuAtStart = wk.workerCpu.load(std::memory_order_acquire);
+    paintCpuAtStart = DeviceWorker::ThreadCpu();
     everySelect = false;  // the state sent is compared anyway
     keepsSelection = true;
     TakeSelection();
@@ -498,6 +539,9 @@ struct DeferredPaint final : Recorder {
   ~DeferredPaint() override {
     Materialize();
     wk.Flush();
+    const uint64_t wall = (uint64_t)std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - startedAt).count();
+    wk.Judge(wall, (DeviceWorker::ThreadCpu() - paintCpuAtStart) +
+                       (wk.workerCpu.load(std::memory_order_acquire) - workerCpuAtStart));
     ui.st.penStylePos = own->st.penStylePos;
     bitmap->pending = nullptr;
     t_running = nullptr;
@@ -865,6 +909,12 @@ BOOL TekumaBeginDeferredPaint(HDC h) {
   if (!w->inUse.compare_exchange_strong(free, true, std::memory_order_acquire)) return FALSE;
   dc->recorder = std::make_unique<DeferredPaint>(*w, *dc, std::move(bm));
   return TRUE;
+}
+
+BOOL TekumaDeferralPays() {
+  if (!Enabled()) return FALSE;
+  DeviceWorker* w = DeviceWorker::Get();
+  return w && w->TakePaint() ? TRUE : FALSE;
 }
 
 void TekumaEndDeferredPaint(HDC h) {

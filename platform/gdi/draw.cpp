@@ -806,8 +806,10 @@ BOOL Execute(DCObj& dc, const Call& c) {
       if (!MakeRaster(dc, r)) return TRUE;
       // The rings and spans of the last polygon this thread filled keep
       // their memory for the next (the thread's own: any thread may fill).
-      thread_local std::vector<Ring> rings;
-      thread_local std::vector<Span> spans;
+      thread_local std::vector<Ring> keptRings;
+      thread_local std::vector<Span> keptSpans;
+      std::vector<Ring>& rings = keptRings;  // each reached once (see PolygonSpans)
+      std::vector<Span>& spans = keptSpans;
       const POINT* p = c.pts;
       int polys = c.op == Op::Polygon ? 1 : c.nc;
       rings.resize((size_t)polys);

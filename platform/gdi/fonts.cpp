@@ -56,6 +56,38 @@ struct FontSystem {
 struct ThreadFonts {
   uint64_t generation = 0;
   std::map<std::string, std::unique_ptr<RealFont>> real;
+  // The fonts last realised, by all that decides them (the logical font
+  // and the context's scales): a paint draws text after text in a few
+  // fonts, and making the key of the map costs more than drawing most of
+  // them. Each points into `real` and goes with it.
+  struct Recent {
+    LOGFONTA lf;
+    double sx, sy;
+    RealFont* rf;
+  };
+  static constexpr int kRecent = 4;
+  Recent recent[kRecent];
+  int recentCount = 0, recentNext = 0;
+  void Clear() {
+    real.clear();
+    recentCount = recentNext = 0;
+  }
+  RealFont* Recalled(const LOGFONTA& lf, double sx, double sy) const {
+    for (int i = 0; i < recentCount; i++) {
+      const Recent& e = recent[i];
+      if (e.sx == sx && e.sy == sy && std::memcmp(&e.lf, &lf, sizeof lf) == 0) return e.rf;
+    }
+    return nullptr;
+  }
+  void Remember(const LOGFONTA& lf, double sx, double sy, RealFont* rf) {
+    Recent& e = recent[recentNext];
+    std::memcpy(&e.lf, &lf, sizeof lf);
+    e.sx = sx;
+    e.sy = sy;
+    e.rf = rf;
+    recentNext = (recentNext + 1) % kRecent;
+    if (recentCount < kRecent) recentCount++;
+  }
 };
 thread_local ThreadFonts t_fonts;
 
@@ -321,24 +353,29 @@ RealFont* Realize(DCObj& dc) {
   // Fonts are let go outside the lock (each takes it to close its face).
   const uint64_t generation = fs.generation.load(std::memory_order_acquire);
   if (tf.generation != generation) {
-    tf.real.clear();
+    tf.Clear();
     tf.generation = generation;
   }
-  if (tf.real.size() > 256) tf.real.clear();  // bounded cache; contexts re-realise on demand
+  if (tf.real.size() > 256) tf.Clear();  // bounded cache; contexts re-realise on demand
+  static const LOGFONTA kNoFont{};
+  const LOGFONTA& lf = dc.st.font ? dc.st.font->lf : kNoFont;
+  const double sy = ScaleY(dc.st), sx = ScaleX(dc.st);
+  if (RealFont* known = tf.Recalled(lf, sx, sy)) return known;
   std::lock_guard<std::mutex> g(fs.mu);
-  const LOGFONTA& lf = dc.st.font ? dc.st.font->lf : LOGFONTA{};
   std::string name(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   bool vertical = !name.empty() && name[0] == '@';
   if (vertical) name.erase(0, 1);
   std::string utf8 = enc::Cp932ToUtf8(name);
   FontSystem::Resolved r = Resolve(fs, utf8);
-  double sy = ScaleY(dc.st), sx = ScaleX(dc.st);
   int weight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
   char key[512];
   std::snprintf(key, sizeof key, "%s|%d|%d|%d|%d|%.6f|%.6f|%d|%d|%d", r.path.c_str(), r.index, lf.lfHeight, lf.lfWidth,
                 lf.lfEscapement, sx, sy, weight >= 600, lf.lfItalic != 0, vertical);
   auto it = tf.real.find(key);
-  if (it != tf.real.end()) return it->second.get();
+  if (it != tf.real.end()) {
+    tf.Remember(lf, sx, sy, it->second.get());
+    return it->second.get();
+  }
 
   auto rf = std::make_unique<RealFont>();
   rf->path = r.path;
@@ -422,13 +459,14 @@ RealFont* Realize(DCObj& dc) {
   rf->strikePos = std::max(1, (int)std::lround(ppem * 0.3));
   RealFont* out = rf.get();
   tf.real.emplace(key, std::move(rf));
+  tf.Remember(lf, sx, sy, out);
   return out;
 }
 
 void ResetFontCache() {
   FontSystem& fs = Fonts();
   fs.generation.fetch_add(1, std::memory_order_acq_rel);
-  t_fonts.real.clear();
+  t_fonts.Clear();
   t_fonts.generation = fs.generation.load(std::memory_order_acquire);
 }
 

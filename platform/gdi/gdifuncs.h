@@ -213,6 +213,11 @@ const uint32_t* TekumaBitmapPixels(HBITMAP bitmap, int* width, int* height, ptrd
 // pixels are then those of a paint drawn call by call.
 BOOL TekumaBeginDeferredPaint(HDC dc);
 void TekumaEndDeferredPaint(HDC dc);
+// Whether the next full paint should hand its calls to the device worker:
+// false with one processor, and for a few paints after one whose two
+// threads together ran no longer than it lasted (the worker's processor
+// taken by other work). Each call counts as one paint.
+BOOL TekumaDeferralPays();
 
 // ---- Windows metafiles ----
 // A recording context: every drawing and state call on it becomes a record.

@@ -232,15 +232,14 @@ struct Edge {
   int dir;
 };
 
-}  // namespace
-
-void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding, const RECT& limit,
-                  std::vector<Span>& out) {
-  // The working lists keep their memory from one shape to the next (the
-  // calling thread's own).
-  thread_local std::vector<Edge> edges;
-  thread_local std::vector<const Edge*> active;
-  thread_local std::vector<std::pair<double, int>> xs;
+// The scan of PolygonSpans over working lists of the caller's: in a shared
+// library the address of a thread's own variable is asked of the run-time,
+// and the compiler asks again wherever it would otherwise keep it, row
+// after row; as arguments here (never specialised for the caller's
+// lists) they are plain references.
+__attribute__((noinline, noclone)) void ScanPolygon(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding, const RECT& limit,
+                 std::vector<Span>& out, std::vector<Edge>& edges, std::vector<const Edge*>& active,
+                 std::vector<std::pair<double, int>>& xs) {
   edges.clear();
   active.clear();
   double minY = 1e300, maxY = -1e300;
@@ -279,7 +278,11 @@ void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rin
     for (const Edge* e : active)
       if (e->yTop <= fy) xs.emplace_back(e->xAtTop + (fy - e->yTop) * e->slope, e->dir);
     if (xs.size() < 2) continue;
-    std::sort(xs.begin(), xs.end());
+    if (xs.size() == 2) {
+      if (xs[1] < xs[0]) std::swap(xs[0], xs[1]);
+    } else {
+      std::sort(xs.begin(), xs.end());
+    }
     int wind = 0;
     for (size_t i = 0; i + 1 < xs.size(); i++) {
       if (winding) wind += xs[i].second;
@@ -291,6 +294,18 @@ void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rin
       if (xa < xb) out.push_back(Span{y, (int)xa, (int)xb});
     }
   }
+}
+
+}  // namespace
+
+void PolygonSpans(const std::vector<std::vector<std::pair<double, double>>>& rings, bool winding, const RECT& limit,
+                  std::vector<Span>& out) {
+  // The working lists keep their memory from one shape to the next (the
+  // calling thread's own).
+  thread_local std::vector<Edge> edges;
+  thread_local std::vector<const Edge*> active;
+  thread_local std::vector<std::pair<double, int>> xs;
+  ScanPolygon(rings, winding, limit, out, edges, active, xs);
 }
 
 }  // namespace gdi_impl

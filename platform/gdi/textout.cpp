@@ -17,8 +17,10 @@ struct Char {
   uint32_t cp;
 };
 
-std::vector<Char> Split(const char* text, int count) {
-  std::vector<Char> out;
+// The characters of a text into out (emptied first; a thread's texts reuse
+// one list, each text would otherwise allocate two).
+void Split(const char* text, int count, std::vector<Char>& out) {
+  out.clear();
   const unsigned char* p = (const unsigned char*)text;
   for (int i = 0; i < count;) {
     int n;
@@ -26,14 +28,13 @@ std::vector<Char> Split(const char* text, int count) {
     out.push_back(Char{i, n, cp});
     i += n;
   }
-  return out;
 }
 
 // Advances of each character in device pixels along the baseline: the
 // caller's per-byte spacing (in logical units; a double-byte character takes
 // the sum of its two entries) or the font's advances with the extra spacing.
-std::vector<double> Advances(DCObj& dc, RealFont& rf, const std::vector<Char>& cs, const INT* dx) {
-  std::vector<double> adv;
+void Advances(DCObj& dc, RealFont& rf, const std::vector<Char>& cs, const INT* dx, std::vector<double>& adv) {
+  adv.clear();
   adv.reserve(cs.size());
   double sx = ScaleX(dc.st);
   for (const Char& c : cs) {
@@ -45,7 +46,16 @@ std::vector<double> Advances(DCObj& dc, RealFont& rf, const std::vector<Char>& c
       adv.push_back(rf.Advance(c.cp) + dc.st.charExtra * sx);
     }
   }
-  return adv;
+}
+
+// A thread's lists of the characters and advances of the text in hand.
+struct TextLists {
+  std::vector<Char> cs;
+  std::vector<double> adv;
+};
+TextLists& Lists() {
+  thread_local TextLists lists;
+  return lists;
 }
 
 double Sum(const std::vector<double>& v) {
@@ -116,8 +126,11 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
       r.box = b;
     }
   }
-  std::vector<Char> cs = Split(text, count);
-  std::vector<double> adv = Advances(dc, *rf, cs, dx);
+  TextLists& lists = Lists();
+  std::vector<Char>& cs = lists.cs;
+  std::vector<double>& adv = lists.adv;
+  Split(text, count, cs);
+  Advances(dc, *rf, cs, dx, adv);
   double total = Sum(adv);
   bool updateCp = dc.st.textAlign & TA_UPDATECP;
   POINT ref = updateCp ? dc.st.pos : POINT{x, y};
@@ -143,7 +156,25 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
   Ink ink = SolidInk(*r.s, dc.st.textColor, R2_COPYPEN);
   double pos = 0;
   std::vector<uint8_t> window;
+  // A glyph inside the one clip rectangle, in plain ink on 32-bit pixels
+  // (nearly every text of a drawing), has its pixels set straight: a span
+  // per run of a row would cost more than the pixels.
+  const bool plainInk = !ink.none && !ink.pat && r.s->bpp == 32 && ink.rop2 == R2_COPYPEN && r.clip->size() == 1;
   auto drawBits = [&](const uint8_t* bits, int w, int h, int gx, int gy) {
+    if (plainInk) {
+      const RECT& c = (*r.clip)[0];
+      if (gx >= std::max<LONG>(c.left, r.box.left) && gy >= std::max<LONG>(c.top, r.box.top) &&
+          (int64_t)gx + w <= std::min<LONG>(c.right, r.box.right) &&
+          (int64_t)gy + h <= std::min<LONG>(c.bottom, r.box.bottom)) {
+        for (int yy = 0; yy < h; yy++) {
+          uint32_t* out = reinterpret_cast<uint32_t*>(r.s->Row(gy + yy)) + gx;
+          const uint8_t* row = bits + (size_t)yy * w;
+          for (int xx = 0; xx < w; xx++)
+            if (row[xx]) out[xx] = ink.raw;
+        }
+        return;
+      }
+    }
     for (int yy = 0; yy < h; yy++) {
       int Y = gy + yy;
       if (Y < r.box.top || Y >= r.box.bottom) continue;
@@ -191,8 +222,10 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
 
 // Width in logical units of text without spacing array.
 int ExtentX(DCObj& dc, RealFont& rf, const char* text, int count) {
-  std::vector<Char> cs = Split(text, count);
-  return ToLogicalX(dc.st, Sum(Advances(dc, rf, cs, nullptr)));
+  TextLists& lists = Lists();
+  Split(text, count, lists.cs);
+  Advances(dc, rf, lists.cs, nullptr, lists.adv);
+  return ToLogicalX(dc.st, Sum(lists.adv));
 }
 
 }  // namespace
@@ -247,8 +280,11 @@ BOOL GetTextExtentExPointA(HDC h, LPCSTR text, int count, int maxExtent, LPINT f
   if (!dc || !size || count < 0 || (count > 0 && !text)) return FALSE;
   RealFont* rf = Realize(*dc);
   if (!rf) return FALSE;
-  std::vector<Char> cs = Split(text, count);
-  std::vector<double> adv = Advances(*dc, *rf, cs, nullptr);
+  TextLists& lists = Lists();
+  std::vector<Char>& cs = lists.cs;
+  std::vector<double>& adv = lists.adv;
+  Split(text, count, cs);
+  Advances(*dc, *rf, cs, nullptr, adv);
   double sum = 0;
   int fitted = 0;
   bool stopped = false;

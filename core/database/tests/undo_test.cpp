@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/database/filedata.h"
+#include "core/database/tables.h"
 
 namespace {
 
@@ -249,6 +250,24 @@ TEST_F(UndoTest, ClearUndoSizesAndZeroesEveryStampArray) {
   EXPECT_EQ(PrimStamp(1).Created, 0);
   EXPECT_EQ(f->GetUndoStep(), 1);
   EXPECT_EQ(f->GetUndoMarker(), 1);
+}
+
+// A load clears the stamps of every prim, block by block: stamps left from
+// before in every block, and some missing at the end, all read zero after.
+TEST_F(UndoTest, ClearUndoZeroesStampsInEveryBlock) {
+  const LONG per = LONG(f->m_primStamps.m_perBlock);
+  ASSERT_GT(per, 1);
+  const LONG n = per * 2 + per / 2;
+  CAD_PrimRec p;
+  CAD_InitPrimRec(p);
+  for (LONG i = 0; i < n; ++i) ASSERT_GE(cad::Append(f->m_prims, p), 0);
+  for (LONG i = 0; i < n; ++i) std::memset(f->m_primStamps.Ptr(i), 0x5A, sizeof(CAD_UndoStamp));
+  f->m_primStamps.Count(n - per);  // the last stamps missing, the block of the first of them partly
+  f->ClearUndo();
+  ASSERT_EQ(f->m_primStamps.Count(), n);
+  LONG dirty = 0;
+  for (LONG i = 0; i < n; ++i) dirty += PrimStamp(i).Created != 0 || PrimStamp(i).Deleted != 0;
+  EXPECT_EQ(dirty, 0);
 }
 
 TEST_F(UndoTest, OpenStepStaysInForceThroughUndoOfThePreviousStep) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -342,4 +343,30 @@ TEST(DeferredPaint, EndsWithTheContextOrItsBitmap) {
     EXPECT_TRUE(TekumaBeginDeferredPaint(cv.dc));
     TekumaEndDeferredPaint(cv.dc);
   }
+}
+
+// A deferred paint during which neither thread ran (the worker's processor
+// given to other work, or the paint waiting) lasted longer than the two ran
+// together: the next paints are drawn on their own thread, and a while
+// later deferral is tried again.
+TEST(DeferredPaint, APaintTheWorkerDidNotShortenMakesTheNextOnesDrawAlone) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  auto drain = [] {
+    int asked = 0;
+    while (!TekumaDeferralPays() && ++asked < 100) {
+    }
+    return asked;
+  };
+  ASSERT_LT(drain(), 100);  // whatever earlier paints left
+  Canvas cv(kW, kH);
+  ASSERT_TRUE(TekumaBeginDeferredPaint(cv.dc));
+  MoveToEx(cv.dc, 1, 1, nullptr);
+  LineTo(cv.dc, kW - 2, kH - 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  TekumaEndDeferredPaint(cv.dc);
+  EXPECT_EQ(cv.At(kW / 2, kH / 2), RGB(0, 0, 0));  // the line drawn all the same
+  EXPECT_FALSE(TekumaDeferralPays());
+  const int alone = drain();
+  EXPECT_GT(alone, 0);
+  EXPECT_LT(alone, 100);
 }

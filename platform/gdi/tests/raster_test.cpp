@@ -510,7 +510,9 @@ TEST(Lines, TheWalkInMemoryDrawsWhatThePixelWalkDraws) {
     }
     for (int y = 0; y < 47; ++y)
       for (int x = 0; x < 61; ++x)
-        if (x != 60 || y != 46) ASSERT_EQ(GetPixel(fast.dc, x, y), GetPixel(slow.dc, x, y)) << x << "," << y;
+        if (x != 60 || y != 46) {
+          ASSERT_EQ(GetPixel(fast.dc, x, y), GetPixel(slow.dc, x, y)) << x << "," << y;
+        }
   }
 }
 

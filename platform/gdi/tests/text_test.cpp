@@ -283,3 +283,46 @@ TEST(Text, HugeGlyphsAreRenderedOnlyWhereTheyMeetTheClip) {
   SelectObject(cv.dc, old);
   DeleteObject(f);
 }
+
+// Glyphs that lie inside a context's one clip rectangle have their pixels set
+// straight; through a clip of several rectangles they go span by span. The
+// pixels must be the same: texts of two sizes, turned and upright, Japanese
+// and Latin, inside the canvas and across its edges.
+TEST(Text, GlyphsInsideTheOneClipRectangleDrawAsThroughAClipOfMany) {
+  const int w = 240, h = 120;
+  Canvas one(w, h), many(w, h);
+  // The second clip leaves out the far corner pixel, which no text reaches,
+  // so that it is more than one rectangle.
+  HRGN all = CreateRectRgn(0, 0, w, h), corner = CreateRectRgn(w - 1, h - 1, w, h);
+  CombineRgn(all, all, corner, RGN_DIFF);
+  ASSERT_EQ(SelectClipRgn(many.dc, all), COMPLEXREGION);
+  DeleteObject(all);
+  DeleteObject(corner);
+  const char* texts[] = {"R123", "日本語 ab", "■W"};
+  for (int escapement : {0, 900}) {
+    for (int height : {-12, -17}) {
+      HFONT f = Gothic(height, escapement);
+      for (Canvas* cv : {&one, &many}) {
+        HGDIOBJ old = SelectObject(cv->dc, f);
+        SetBkMode(cv->dc, TRANSPARENT);
+        SetTextColor(cv->dc, RGB(20, 90, 200));
+        int i = 0;
+        for (const char* s : texts)
+          for (POINT at : {POINT{30, 40}, POINT{-6, 2}, POINT{w - 20, h - 30}, POINT{100, -8}}) {
+            TextOutA(cv->dc, at.x + 7 * i, at.y + 5 * (i % 3), s, (int)strlen(s));
+            ++i;
+          }
+        SelectObject(cv->dc, old);
+      }
+      DeleteObject(f);
+    }
+  }
+  int differ = 0, ink = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      differ += one.At(x, y) != many.At(x, y);
+      ink += one.At(x, y) != kWhite;
+    }
+  EXPECT_GT(ink, 500);
+  EXPECT_EQ(differ, 0);
+}
