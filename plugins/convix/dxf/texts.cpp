@@ -129,16 +129,16 @@ void SetName(CAD_FontStruct& f, const std::string& name) {
 bool BeginsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 // A decimal number without sign or leading zero, and nothing else.
-bool PlainNumber(const std::string& s) {
-  if (s.empty() || s[0] == '0') return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
+bool PlainNumber(const char* s) {
+  if (!*s || *s == '0') return false;
+  for (; *s; ++s)
+    if (*s < '0' || *s > '9') return false;
   return true;
 }
 
 bool InFontList(const std::string& name) {
   for (DXF_FontListEntry* e = DXF_GetFontList(); e; e = e->next)
-    if (name == e->Name) return true;
+    if (std::strcmp(e->Name, name.c_str()) == 0) return true;
   return false;
 }
 
@@ -180,10 +180,10 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
   key.Width = h * w / 2 * sx;
   const DXF_FontListEntry* entry = nullptr;
   for (DXF_FontListEntry* e = DXF_GetFontList(); e; e = e->next) {
-    const std::string n = e->Name;
-    if (!BeginsWith(n, s)) continue;
-    if (n == s || (PlainNumber(n.substr(s.size())) && std::fabs(e->Height - h) < 1.0 &&
-                   std::fabs(e->WidthFactor - w) < 1.0 && ((e->Italic != 0) == (oblique != 0)))) {
+    if (std::strncmp(e->Name, s.c_str(), s.size()) != 0) continue;  // names that do not begin with s
+    const char* rest = e->Name + s.size();
+    if (!*rest || (PlainNumber(rest) && std::fabs(e->Height - h) < 1.0 && std::fabs(e->WidthFactor - w) < 1.0 &&
+                   ((e->Italic != 0) == (oblique != 0)))) {
       entry = e;
       break;
     }
