@@ -235,14 +235,25 @@ double DXF_Double(const char* text) {
   // The usual form, digits with a point and no exponent, of at most 15
   // digits: the digits and the power of ten are exact doubles, so their
   // quotient is the correctly rounded value strtod would give.
+  // Leading zeros are no digits of the count; the point's zeros before the
+  // first other digit still scale.
   uint64_t digits = 0;
   int count = 0, scale = 0;
   const char* q = p;
-  for (; *q >= '0' && *q <= '9'; ++q)
-    if (count || *q != '0') digits = digits * 10 + static_cast<uint64_t>(*q - '0'), ++count;
-  if (*q == '.')
-    for (++q; *q >= '0' && *q <= '9'; ++q, ++scale)
-      if (count || *q != '0') digits = digits * 10 + static_cast<uint64_t>(*q - '0'), ++count;
+  while (*q == '0') ++q;
+  for (const char* first = q; static_cast<unsigned>(*q - '0') < 10; ++q) {
+    digits = digits * 10 + static_cast<uint64_t>(*q - '0');
+    count = static_cast<int>(q - first) + 1;
+  }
+  if (*q == '.') {
+    ++q;
+    if (count == 0)
+      while (*q == '0') ++q, ++scale;
+    const char* first = q;
+    for (; static_cast<unsigned>(*q - '0') < 10; ++q) digits = digits * 10 + static_cast<uint64_t>(*q - '0');
+    count += static_cast<int>(q - first);
+    scale += static_cast<int>(q - first);
+  }
   if (count <= 15 && scale <= 22 && *q != 'e' && *q != 'E') {
     static const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

@@ -23,13 +23,13 @@ struct Store {
   T* head = nullptr;
   T* tail = nullptr;
   std::unordered_map<std::string, T*> byName;
-  // Every entity asks for its layer and line type by name: the names found
-  // lately answer from a small table of their own, without a string made
-  // and hashed each time. A name once found keeps its record (the first of
-  // a name wins), so only a release empties it.
+  // Every entity asks for its layer and line type by name: the names asked
+  // for lately answer from a small table of their own (found or not),
+  // without a string made and hashed each time. A record added empties it.
   struct Recent {
     char name[40];
     T* record;
+    bool known;
   };
   static constexpr size_t kRecent = 256;
   Recent recent[kRecent] = {};
@@ -43,6 +43,10 @@ struct Store {
     (tail ? tail->next : head) = r;
     tail = r;
     if (name) byName.emplace(name, r);
+    Forget();
+  }
+  void Forget() {
+    for (Recent& e : recent) e.known = false;
   }
   T* Find(const char* name) {
     const char* n = name ? name : "";
@@ -52,12 +56,12 @@ struct Store {
       return it == byName.end() ? nullptr : it->second;
     }
     Recent& slot = recent[Slot(n, length)];
-    if (slot.record && std::memcmp(slot.name, n, length + 1) == 0) return slot.record;
+    if (slot.known && std::memcmp(slot.name, n, length + 1) == 0) return slot.record;
     auto it = byName.find(std::string(n, length));
-    if (it == byName.end()) return nullptr;
     std::memcpy(slot.name, n, length + 1);
-    slot.record = it->second;
-    return it->second;
+    slot.record = it == byName.end() ? nullptr : it->second;
+    slot.known = true;
+    return slot.record;
   }
   void Release() {
     while (head) {
@@ -67,7 +71,7 @@ struct Store {
     }
     tail = nullptr;
     byName.clear();
-    for (Recent& r : recent) r.record = nullptr;
+    Forget();
   }
 };
 
