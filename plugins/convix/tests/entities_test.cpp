@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "plugins/convix/dxf/entities.h"
@@ -384,6 +384,32 @@ TEST_F(Entity, TextsAlignConvertAndChooseTheirFonts) {
   made = Top(text("AB1", {}));
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(TextOf(made[0]), "\x82\x60\x82\x61\x82\x50");
+}
+
+TEST_F(Entity, LongStyleNamesGetNumberedFontsThatEndInTheirWholeNumber) {
+  // Font names hold 21 bytes: a style of 24 (and one of 20, whose tenth
+  // font needs two digits) still gets a new name for each height, and a
+  // height met again finds its font.
+  for (const std::string style : {"VERYLONGSTYLENAME_ABCDEF", "STYLENAME_OF_20_BYTE"}) {
+    SCOPED_TRACE(style);
+    L texts;
+    for (int k = 1; k <= 12; ++k)
+      texts = Cat({texts, {"0", "TEXT", "8", "A", "7", style, "1", "T", "10", "0", "20", "0", "40", std::to_string(2.5 * k)}});
+    texts = Cat({texts, {"0", "TEXT", "8", "A", "7", style, "1", "T", "10", "0", "20", "0", "40", "2.5"}});
+    std::vector<LONG> made = Top(texts);
+    ASSERT_EQ(made.size(), 13u);
+    std::set<std::string> names;
+    for (size_t k = 0; k < 12; ++k) {
+      CAD_FontStruct f{};
+      ASSERT_EQ(CLI_GetFont(Attr(made[k]).Font, &f), 0);
+      const std::string name(f.Name, strnlen(f.Name, sizeof f.Name));
+      EXPECT_EQ(name.substr(name.size() - std::to_string(k + 1).size()), std::to_string(k + 1)) << name;
+      EXPECT_NEAR(f.Size, 2.5 * static_cast<double>(k + 1), 1e-9);
+      names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 12u);
+    EXPECT_EQ(Attr(made[12]).Font, Attr(made[0]).Font);
+  }
 }
 
 TEST_F(Entity, TextsInInsertsAreScaledAndMirrored) {
