@@ -319,19 +319,24 @@ void NoteTaped(OpenFile& o, size_t pos, int code, const char* text) {
   t.cursor = t.pairs.size();
 }
 
-// The pushed-back pair, or the value for the caller.
+// Hands over a pair whose value is in place: 0, or -1 with the pair kept
+// for the next call when it opens the next record.
+inline int Hand(FILE* file, bool push, int parsed, long bytes, int* code) {
+  Report(bytes);
+  *code = parsed;
+  if (!push) return 0;
+  g_pushed.file = file;
+  g_pushed.code = parsed;
+  g_pushed.bytes = bytes;
+  return -1;
+}
+
+// A pair of the tape (a replay's: no progress is reported).
 int Deliver(FILE* file, int acceptZero, int parsed, long bytes, int* code, char* value, const char* text,
             size_t length) {
-  *code = parsed;
-  if (!acceptZero && parsed == 0) {
-    std::memcpy(g_pushed.value, text, length + 1);
-    g_pushed.file = file;
-    g_pushed.code = parsed;
-    g_pushed.bytes = bytes;
-    return -1;
-  }
-  std::memcpy(value, text, length + 1);
-  return 0;
+  const bool push = !acceptZero && parsed == 0;
+  std::memcpy(push ? g_pushed.value : value, text, length + 1);
+  return Hand(file, push, parsed, bytes, code);
 }
 
 // A code line that is not of the usual form, read whole: its code when it
@@ -377,15 +382,7 @@ __attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* c
     g_atEnd = true;
     return -99;
   }
-  Report(bytes);
-  *code = parsed;
-  if (push) {
-    g_pushed.file = file;
-    g_pushed.code = parsed;
-    g_pushed.bytes = bytes;
-    return -1;
-  }
-  return 0;
+  return Hand(file, push, parsed, bytes, code);
 }
 
 }  // namespace
@@ -443,15 +440,7 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
   }
   bytes = static_cast<long>(mem->pos - start);
   if (replay && codeRead) NoteTaped(*mem, start, parsed, text);
-  Report(bytes);
-  *code = parsed;
-  if (push) {
-    g_pushed.file = file;
-    g_pushed.code = parsed;
-    g_pushed.bytes = bytes;
-    return -1;
-  }
-  return 0;
+  return Hand(file, push, parsed, bytes, code);
 }
 
 long DXF_Tell(FILE* file) {
