@@ -2,10 +2,14 @@
 
 #include <cerrno>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,11 +60,26 @@ using Bytes = std::vector<char, Uncleared<char>>;
 // The bytes are followed by kPad zero bytes, so that a line's end is looked
 // for and its text copied a word at a time without a bound check per byte.
 constexpr size_t kPad = 16;
+// A pair as a block's replay read it: every replay of the block reads the
+// same bytes again, so the later ones take the pair from here.
+struct TapePair {
+  size_t pos, next;  // where its code line starts, and where the next pair does
+  int code;
+  uint32_t text;  // where its value is in the tape's texts
+  uint16_t length;
+};
+struct Tape {
+  std::vector<TapePair> pairs;
+  std::unordered_map<size_t, size_t> at;  // a pair's position to its index
+  std::vector<char> texts;
+  size_t cursor = 0;  // the pair a replay is expected to read next
+};
 struct OpenFile {
   FILE* file;
   std::unique_ptr<Bytes> bytes;
   size_t pos;
   size_t size;  // the file's bytes, without the padding
+  std::unique_ptr<Tape> tape;
 };
 std::vector<OpenFile> g_open;
 OpenFile* g_last = nullptr;
@@ -113,7 +132,7 @@ size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
   return keep;
 }
 
-uint64_t Load8(const char* p) {
+[[maybe_unused]] uint64_t Load8(const char* p) {
   uint64_t w;
   std::memcpy(&w, p, sizeof w);
   return w;
@@ -121,14 +140,30 @@ uint64_t Load8(const char* p) {
 
 // The bytes of a little-endian word that are LF or CR, as their top bits:
 // the lowest one set is exact (a borrow can mark bytes above a match only).
-uint64_t LineEnds(uint64_t w) {
+[[maybe_unused]] uint64_t LineEnds(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
   return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
 }
 
-// The first LF or CR at or after p, or end. The padding holds neither.
-const char* FindLineEnd(const char* p, const char* end) {
+// The first LF or CR at or after p, or end. The padding holds neither; a
+// load at a position before end stays inside it.
+inline const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: most values end in the first load.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (;;) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned m =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (m) {
+      p += __builtin_ctz(m);
+      return p < end ? p : end;
+    }
+    p += 16;
+    if (p >= end) return end;
+  }
+#else
   for (;;) {
     const uint64_t m = LineEnds(Load8(p));
     if (m) {
@@ -138,11 +173,12 @@ const char* FindLineEnd(const char* p, const char* end) {
     p += 8;
     if (p >= end) return end;
   }
+#endif
 }
 
 // The same from memory. Lines of a DXF file are short (a code, a number, a
-// name): a word at a time finds their end with one branch for most.
-size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
+// name): one load finds the end of most.
+inline __attribute__((always_inline)) size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
   const char* base = o.bytes->data();
   const char* begin = base + o.pos;
   const char* end = base + o.size;
@@ -199,14 +235,25 @@ double DXF_Double(const char* text) {
   // The usual form, digits with a point and no exponent, of at most 15
   // digits: the digits and the power of ten are exact doubles, so their
   // quotient is the correctly rounded value strtod would give.
+  // Leading zeros are no digits of the count; the point's zeros before the
+  // first other digit still scale.
   uint64_t digits = 0;
   int count = 0, scale = 0;
   const char* q = p;
-  for (; *q >= '0' && *q <= '9'; ++q)
-    if (count || *q != '0') digits = digits * 10 + static_cast<uint64_t>(*q - '0'), ++count;
-  if (*q == '.')
-    for (++q; *q >= '0' && *q <= '9'; ++q, ++scale)
-      if (count || *q != '0') digits = digits * 10 + static_cast<uint64_t>(*q - '0'), ++count;
+  while (*q == '0') ++q;
+  for (const char* first = q; static_cast<unsigned>(*q - '0') < 10; ++q) {
+    digits = digits * 10 + static_cast<uint64_t>(*q - '0');
+    count = static_cast<int>(q - first) + 1;
+  }
+  if (*q == '.') {
+    ++q;
+    if (count == 0)
+      while (*q == '0') ++q, ++scale;
+    const char* first = q;
+    for (; static_cast<unsigned>(*q - '0') < 10; ++q) digits = digits * 10 + static_cast<uint64_t>(*q - '0');
+    count += static_cast<int>(q - first);
+    scale += static_cast<int>(q - first);
+  }
   if (count <= 15 && scale <= 22 && *q != 'e' && *q != 'E') {
     static const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -217,7 +264,128 @@ double DXF_Double(const char* text) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-void DXF_CopyName(char (&field)[40], const char* value) { sjis::CopyBounded(field, sizeof field, value ? value : ""); }
+void DXF_CopyName(char (&field)[40], const char* value) {
+  // A name that fits whole is copied as it is: only a cut needs the
+  // character boundaries.
+  const size_t n = value ? strnlen(value, sizeof field) : 0;
+  if (value && n < sizeof field)
+    std::memmove(field, value, n + 1);
+  else
+    sjis::CopyBounded(field, sizeof field, value ? value : "");
+}
+
+namespace {
+
+// The code line of a pair in memory: blanks, then one to nine digits, then
+// the line end, is the usual form; its code and the value line's start.
+// The padding after the file's bytes is zeros, neither blank nor digit, so
+// the scan stops there without a bound check per byte.
+inline bool QuickCode(const char* b, const char* e, int* code, const char** value) {
+  const char* q = b;
+  while (*q == ' ' || *q == '\t') ++q;
+  const char* const first = q;
+  unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0';
+  if (d >= 10) return false;
+  int v = static_cast<int>(d);
+  for (++q; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10 && q - first < 9; ++q)
+    v = v * 10 + static_cast<int>(d);
+  if (q >= e || (*q != '\n' && *q != '\r')) return false;
+  q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
+  *code = v;
+  *value = q;
+  return true;
+}
+
+// The pair at a memory file's position when a replay read it before.
+const TapePair* Taped(OpenFile& o) {
+  Tape* t = o.tape.get();
+  if (!t) return nullptr;
+  if (t->cursor < t->pairs.size() && t->pairs[t->cursor].pos == o.pos) return &t->pairs[t->cursor++];
+  auto it = t->at.find(o.pos);
+  if (it == t->at.end()) return nullptr;
+  t->cursor = it->second + 1;
+  return &t->pairs[it->second];
+}
+
+void NoteTaped(OpenFile& o, size_t pos, int code, const char* text) {
+  if (!o.tape) o.tape.reset(new Tape);
+  Tape& t = *o.tape;
+  if (t.at.count(pos)) return;
+  const size_t length = std::strlen(text);
+  TapePair r{pos, o.pos, code, static_cast<uint32_t>(t.texts.size()), static_cast<uint16_t>(length)};
+  t.texts.insert(t.texts.end(), text, text + length + 1);
+  t.at.emplace(pos, t.pairs.size());
+  t.pairs.push_back(r);
+  t.cursor = t.pairs.size();
+}
+
+// Hands over a pair whose value is in place: 0, or -1 with the pair kept
+// for the next call when it opens the next record.
+inline int Hand(FILE* file, bool push, int parsed, long bytes, int* code) {
+  Report(bytes);
+  *code = parsed;
+  if (!push) return 0;
+  g_pushed.file = file;
+  g_pushed.code = parsed;
+  g_pushed.bytes = bytes;
+  return -1;
+}
+
+// A pair of the tape (a replay's: no progress is reported).
+int Deliver(FILE* file, int acceptZero, int parsed, long bytes, int* code, char* value, const char* text,
+            size_t length) {
+  const bool push = !acceptZero && parsed == 0;
+  std::memcpy(push ? g_pushed.value : value, text, length + 1);
+  return Hand(file, push, parsed, bytes, code);
+}
+
+// A code line that is not of the usual form, read whole: its code when it
+// holds a number (else *parsed stays); false at the end of the file.
+__attribute__((noinline)) bool ReadOddCode(OpenFile* mem, FILE* file, int* parsed, bool* codeRead, long* bytes) {
+  char line[260];
+  bool ended = false;
+  if (mem)
+    ReadLine(*mem, line, bytes, &ended);
+  else
+    ReadLine(file, line, bytes, &ended);
+  if (!ended) return false;
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p >= '0' && *p <= '9' && (p[1] == '\0' || (p[1] >= '0' && p[1] <= '9' && p[2] == '\0'))) {
+    *parsed = p[1] ? (p[0] - '0') * 10 + (p[1] - '0') : p[0] - '0';  // the usual one- and two-digit codes
+    *codeRead = true;
+  } else if ((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9')) {
+    *parsed = DXF_Int(p);
+    *codeRead = true;
+  }
+  return true;
+}
+
+// A pair of a file read through its stream (a pre-read of its beginning).
+__attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* code, char* value) {
+  if (std::feof(file) != 0) {
+    g_atEnd = true;
+    return -99;
+  }
+  long bytes = 0;
+  int parsed = *code;
+  bool codeRead = false;
+  if (!ReadOddCode(nullptr, file, &parsed, &codeRead, &bytes)) {
+    g_atEnd = true;
+    return -99;
+  }
+  const bool push = !acceptZero && parsed == 0;
+  char* text = push ? g_pushed.value : value;
+  bool ended = false;
+  ReadLine(file, text, &bytes, &ended);
+  if (!ended) {
+    g_atEnd = true;
+    return -99;
+  }
+  return Hand(file, push, parsed, bytes, code);
+}
+
+}  // namespace
 
 int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
   if (!file || !code || !value) return -1;
@@ -231,77 +399,48 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
     g_pushed.file = nullptr;
     return 0;
   }
-  char line[260];
-  long bytes = 0;
-  bool ended = false;
   OpenFile* mem = Find(file);
-  if (mem ? mem->pos >= mem->size : std::feof(file) != 0) {
+  if (!mem) return ReadStreamGroup(file, acceptZero, code, value);
+  if (mem->pos >= mem->size) {
     g_atEnd = true;
     return -99;
   }
-  int parsed = *code;
-  // The usual code line, blanks and digits to the line end, is taken
-  // straight from memory.
-  bool quick = false;
-  if (mem) {
-    // Blanks, then up to nine digits, then the line end. The padding after
-    // the file's bytes is zeros, neither blank nor digit, so the scan stops
-    // there without a bound check per byte.
-    const char* const data = mem->bytes->data();
-    const char* const e = data + mem->size;
-    const char* const b = data + mem->pos;
-    const char* q = b;
-    while (*q == ' ' || *q == '	') ++q;
-    const char* const first = q;
-    int v = 0;
-    for (unsigned d; (d = static_cast<unsigned>(*q) - '0') < 10 && q - first < 9; ++q) v = v * 10 + static_cast<int>(d);
-    if (q > first && q < e && (*q == '\n' || *q == '\r')) {
-      q += (*q == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
-      bytes += q - b;
-      mem->pos = static_cast<size_t>(q - data);
-      parsed = v;
-      quick = ended = true;
+  // A replay reads its block's pairs again: from the second replay on they
+  // come from the tape the first one made. Replays report no progress.
+  const bool replay = g_replayDepth > 0;
+  if (replay) {
+    if (const TapePair* r = Taped(*mem)) {
+      const long taken = static_cast<long>(r->next - r->pos);
+      mem->pos = r->next;
+      return Deliver(file, acceptZero, r->code, taken, code, value, mem->tape->texts.data() + r->text, r->length);
     }
   }
-  if (!quick) {
-    if (mem)
-      ReadLine(*mem, line, &bytes, &ended);
-    else
-      ReadLine(file, line, &bytes, &ended);
-  }
-  if (!ended) {
+  const size_t start = mem->pos;
+  int parsed = *code;
+  bool codeRead = false;  // a code line without a number keeps the caller's code
+  const char* const data = mem->bytes->data();
+  const char* valueAt = nullptr;
+  if (QuickCode(data + start, data + mem->size, &parsed, &valueAt)) {
+    mem->pos = static_cast<size_t>(valueAt - data);
+    codeRead = true;
+  } else if (long odd = 0; !ReadOddCode(mem, nullptr, &parsed, &codeRead, &odd)) {
     g_atEnd = true;
     return -99;
-  }
-  const char* p = line;
-  while (!quick && (*p == ' ' || *p == '\t')) ++p;
-  if (quick) {
-  } else if (*p >= '0' && *p <= '9' && (p[1] == '\0' || (p[1] >= '0' && p[1] <= '9' && p[2] == '\0'))) {
-    parsed = p[1] ? (p[0] - '0') * 10 + (p[1] - '0') : p[0] - '0';  // the usual one- and two-digit codes
-  } else if ((*p >= '0' && *p <= '9') || ((*p == '-' || *p == '+') && p[1] >= '0' && p[1] <= '9')) {
-    parsed = DXF_Int(p);
   }
   // The value goes straight where it is kept: the caller's buffer, or the
   // pushed-back pair when it opens the next record.
   const bool push = !acceptZero && parsed == 0;
   char* text = push ? g_pushed.value : value;
-  if (mem)
-    ReadLine(*mem, text, &bytes, &ended);
-  else
-    ReadLine(file, text, &bytes, &ended);
+  long bytes = 0;
+  bool ended = false;
+  ReadLine(*mem, text, &bytes, &ended);
   if (!ended) {
     g_atEnd = true;
     return -99;
   }
-  Report(bytes);
-  *code = parsed;
-  if (push) {
-    g_pushed.file = file;
-    g_pushed.code = parsed;
-    g_pushed.bytes = bytes;
-    return -1;
-  }
-  return 0;
+  bytes = static_cast<long>(mem->pos - start);
+  if (replay && codeRead) NoteTaped(*mem, start, parsed, text);
+  return Hand(file, push, parsed, bytes, code);
 }
 
 long DXF_Tell(FILE* file) {
@@ -374,7 +513,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
     return nullptr;
   }
   g_last = nullptr;
-  g_open.push_back(OpenFile{f, std::move(bytes), 0, held});
+  g_open.push_back(OpenFile{f, std::move(bytes), 0, held, nullptr});
   return f;
 }
 

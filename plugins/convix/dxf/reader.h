@@ -7,7 +7,8 @@
 // length are read whole, so the reader never falls out of step; a value is
 // kept to its first 255 bytes, cut on a character boundary. Binary DXF is
 // refused at its sentinel. The file is read into memory once, so that the
-// replays of inserted blocks seek without touching the disk.
+// replays of inserted blocks seek without touching the disk; the pairs a
+// block's first replay read are kept for its later replays.
 #pragma once
 
 #include <cstdio>

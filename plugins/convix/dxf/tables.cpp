@@ -1,6 +1,7 @@
 #include "plugins/convix/dxf/tables.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -22,15 +23,45 @@ struct Store {
   T* head = nullptr;
   T* tail = nullptr;
   std::unordered_map<std::string, T*> byName;
+  // Every entity asks for its layer and line type by name: the names asked
+  // for lately answer from a small table of their own (found or not),
+  // without a string made and hashed each time. A record added empties it.
+  struct Recent {
+    char name[40];
+    T* record;
+    bool known;
+  };
+  static constexpr size_t kRecent = 256;
+  Recent recent[kRecent] = {};
+  static size_t Slot(const char* name, size_t length) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return (h ^ (h >> 16)) & (kRecent - 1);
+  }
   void Append(T* r, const char* name) {
     r->next = nullptr;
     (tail ? tail->next : head) = r;
     tail = r;
     if (name) byName.emplace(name, r);
+    Forget();
   }
-  T* Find(const char* name) const {
-    auto it = byName.find(name ? name : "");
-    return it == byName.end() ? nullptr : it->second;
+  void Forget() {
+    for (Recent& e : recent) e.known = false;
+  }
+  T* Find(const char* name) {
+    const char* n = name ? name : "";
+    const size_t length = strnlen(n, sizeof(Recent::name));
+    if (length == sizeof(Recent::name)) {
+      auto it = byName.find(n);
+      return it == byName.end() ? nullptr : it->second;
+    }
+    Recent& slot = recent[Slot(n, length)];
+    if (slot.known && std::memcmp(slot.name, n, length + 1) == 0) return slot.record;
+    auto it = byName.find(std::string(n, length));
+    std::memcpy(slot.name, n, length + 1);
+    slot.record = it == byName.end() ? nullptr : it->second;
+    slot.known = true;
+    return slot.record;
   }
   void Release() {
     while (head) {
@@ -40,6 +71,7 @@ struct Store {
     }
     tail = nullptr;
     byName.clear();
+    Forget();
   }
 };
 

@@ -32,6 +32,16 @@ bool Is(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b)
 
 std::string Name(const CAD_FontStruct& f) { return std::string(f.Name, strnlen(f.Name, sizeof f.Name)); }
 
+// The name S followed by the number i as a font record holds it: S is cut,
+// on a character boundary, so that the number always fits. (A number cut
+// off would give a name already taken, again and again.)
+std::string Numbered(const std::string& s, int i) {
+  const std::string number = std::to_string(i);
+  const size_t room = sizeof(CAD_FontStruct::Name) - 1 - number.size();
+  const std::string stem = s.size() <= room ? s : s.substr(0, sjis::CutLength(s.c_str(), room));
+  return stem + number;
+}
+
 // The project's fonts in table order, with the first font of each name.
 struct FontIndex {
   int count = -1;
@@ -41,6 +51,11 @@ struct FontIndex {
   std::unordered_map<std::string, std::vector<size_t>> runs;
   // The choices made since the table last changed, by their question.
   std::unordered_map<std::string, short> chosen;
+  // For a name S, the first number whose S1, S2, ... name was free when a
+  // font was last made of it: names below it are taken (a made font takes
+  // its name, and fonts are not removed while the table is as we read it),
+  // so the search for a free name starts there.
+  std::unordered_map<std::string, int> firstFree;
   short maxId = 0;
 
   void Reindex() {
@@ -62,6 +77,7 @@ struct FontIndex {
       if (CLI_GetFont(static_cast<LONG>(i), &f) == 0) fonts.push_back(f);
     }
     count = n;
+    firstFree.clear();
     Reindex();
   }
   const std::vector<size_t>& Run(const std::string& s) {
@@ -69,9 +85,7 @@ struct FontIndex {
     if (it != runs.end()) return it->second;
     std::vector<size_t>& run = runs[s];
     for (int i = 1;; ++i) {
-      CAD_FontStruct n{};
-      sjis::CopyBounded(n.Name, sizeof n.Name, (s + std::to_string(i)).c_str());
-      auto f = byName.find(std::string(n.Name, strnlen(n.Name, sizeof n.Name)));
+      auto f = byName.find(Numbered(s, i));
       if (f == byName.end()) break;
       run.push_back(f->second);
     }
@@ -129,16 +143,28 @@ void SetName(CAD_FontStruct& f, const std::string& name) {
 bool BeginsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 // A decimal number without sign or leading zero, and nothing else.
-bool PlainNumber(const std::string& s) {
-  if (s.empty() || s[0] == '0') return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
+bool PlainNumber(const char* s) {
+  if (!*s || *s == '0') return false;
+  for (; *s; ++s)
+    if (*s < '0' || *s > '9') return false;
   return true;
+}
+
+// Whether a font name is one of the numbered names of a name S too long to
+// hold its number whole.
+bool OfLongName(const std::string& name, const std::string& s) {
+  size_t digits = 0;
+  while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9')
+    ++digits;
+  if (digits == 0 || digits > 9) return false;
+  const std::string number = name.substr(name.size() - digits);
+  if (!PlainNumber(number.c_str())) return false;
+  return Numbered(s, std::stoi(number)) == name;
 }
 
 bool InFontList(const std::string& name) {
   for (DXF_FontListEntry* e = DXF_GetFontList(); e; e = e->next)
-    if (name == e->Name) return true;
+    if (std::strcmp(e->Name, name.c_str()) == 0) return true;
   return false;
 }
 
@@ -180,10 +206,10 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
   key.Width = h * w / 2 * sx;
   const DXF_FontListEntry* entry = nullptr;
   for (DXF_FontListEntry* e = DXF_GetFontList(); e; e = e->next) {
-    const std::string n = e->Name;
-    if (!BeginsWith(n, s)) continue;
-    if (n == s || (PlainNumber(n.substr(s.size())) && std::fabs(e->Height - h) < 1.0 &&
-                   std::fabs(e->WidthFactor - w) < 1.0 && ((e->Italic != 0) == (oblique != 0)))) {
+    if (std::strncmp(e->Name, s.c_str(), s.size()) != 0) continue;  // names that do not begin with s
+    const char* rest = e->Name + s.size();
+    if (!*rest || (PlainNumber(rest) && std::fabs(e->Height - h) < 1.0 && std::fabs(e->WidthFactor - w) < 1.0 &&
+                   ((e->Italic != 0) == (oblique != 0)))) {
       entry = e;
       break;
     }
@@ -205,7 +231,7 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
   }
   const CAD_FontStruct* found = g_fonts.Scan(key);
   if (found && std::fabs(found->Size - key.Size) <= 2.0 && std::fabs(found->Width - key.Width) <= 0.1 &&
-      BeginsWith(Name(*found), s))
+      (BeginsWith(Name(*found), s) || OfLongName(Name(*found), s)))
     return found->Id;
   const short foundId = found ? found->Id : 0;
   // Ids from 256 on are not made: the text takes the best font found.
@@ -222,9 +248,13 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
     sjis::CopyBounded(made.FaceName, sizeof made.FaceName, entry->FaceName);
     made.Italic = entry->Italic == 1 ? 1 : 0;
   } else {
-    for (int i = 1;; ++i) {
-      SetName(made, s + std::to_string(i));
-      if (!InFontList(Name(made)) && !g_fonts.Named(Name(made))) break;
+    int& from = g_fonts.firstFree[s];
+    for (int i = from > 0 ? from : 1;; ++i) {
+      SetName(made, Numbered(s, i));
+      if (!InFontList(Name(made)) && !g_fonts.Named(Name(made))) {
+        from = i;
+        break;
+      }
     }
   }
   if (oblique != 0) made.Italic = 1;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "plugins/convix/dxf/entities.h"
@@ -386,6 +386,32 @@ TEST_F(Entity, TextsAlignConvertAndChooseTheirFonts) {
   EXPECT_EQ(TextOf(made[0]), "\x82\x60\x82\x61\x82\x50");
 }
 
+TEST_F(Entity, LongStyleNamesGetNumberedFontsThatEndInTheirWholeNumber) {
+  // Font names hold 21 bytes: a style of 24 (and one of 20, whose tenth
+  // font needs two digits) still gets a new name for each height, and a
+  // height met again finds its font.
+  for (const std::string style : {"VERYLONGSTYLENAME_ABCDEF", "STYLENAME_OF_20_BYTE"}) {
+    SCOPED_TRACE(style);
+    L texts;
+    for (int k = 1; k <= 12; ++k)
+      texts = Cat({texts, {"0", "TEXT", "8", "A", "7", style, "1", "T", "10", "0", "20", "0", "40", std::to_string(2.5 * k)}});
+    texts = Cat({texts, {"0", "TEXT", "8", "A", "7", style, "1", "T", "10", "0", "20", "0", "40", "2.5"}});
+    std::vector<LONG> made = Top(texts);
+    ASSERT_EQ(made.size(), 13u);
+    std::set<std::string> names;
+    for (size_t k = 0; k < 12; ++k) {
+      CAD_FontStruct f{};
+      ASSERT_EQ(CLI_GetFont(Attr(made[k]).Font, &f), 0);
+      const std::string name(f.Name, strnlen(f.Name, sizeof f.Name));
+      EXPECT_EQ(name.substr(name.size() - std::to_string(k + 1).size()), std::to_string(k + 1)) << name;
+      EXPECT_NEAR(f.Size, 2.5 * static_cast<double>(k + 1), 1e-9);
+      names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 12u);
+    EXPECT_EQ(Attr(made[12]).Font, Attr(made[0]).Font);
+  }
+}
+
 TEST_F(Entity, TextsInInsertsAreScaledAndMirrored) {
   L text = {"0", "TEXT", "8", "0", "1", "X", "10", "10", "20", "0", "40", "2.5"};
   std::vector<LONG> made = Top(Insert("T", 100, 0, -2, 2, 0), Blocks({{"T", text}}));
@@ -475,7 +501,9 @@ namespace {
 
 TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
   for (const char* v : {"0", "-0.5", "  12.25", "+3", "1234567.891", "0.0001", "0.1", "2.675", "-1e-5", "6.02e23",
-                        "123456789012345678", "0.30000000000000004", "7.", ".5", "12abc", "99999999999999.9"})
+                        "123456789012345678", "0.30000000000000004", "7.", ".5", "12abc", "99999999999999.9",
+                        "007.250", "-000.0", "0.000000000000000000001", "0.00000000000000000000001",
+                        "1000000.000000000", "000000000000000000012.5"})
     EXPECT_EQ(DXF_Double(v), std::strtod(v, nullptr)) << v;
   for (const char* v : {"nan", "inf", "0x10", "abc", "", "-", "."}) EXPECT_EQ(DXF_Double(v), 0.0) << v;
 }

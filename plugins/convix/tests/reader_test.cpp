@@ -2,6 +2,8 @@
 // POINT with their layers, styles and colours, blocks, inserts and
 // dimensions, placement and bulges.
 #include <cmath>
+#include <cstdio>
+#include <set>
 
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/bulge.h"
@@ -330,6 +332,67 @@ TEST_F(Reader, NestedAndSelfInsertingBlocksAreBounded) {
   made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), Blocks({{"EMPTY", {}}}), Section("ENTITIES", huge)}), "huge.dxf");
   EXPECT_TRUE(made.empty());
   EXPECT_EQ(DXF_CountReplays() - before, kDxfMaxArrayCopies);
+}
+
+TEST_F(Reader, RepeatedReplaysDrawWhatAFirstReplayDraws) {
+  // A block inserted again and again (alone, turned and scaled, as an
+  // array, with a nested block, a polyline, a text and an attribute, and a
+  // block that inserts itself) draws what copies of it, each replayed once,
+  // draw in the same places.
+  auto content = [](const std::string& inner) {
+    return Cat({Line("0", 0, 0, 4, 0), Line("W", 0, 0, 0, 3, {"62", "3"}),
+                {"0", "INSERT", "8", "0", "2", inner, "10", "2", "20", "2", "50", "45"},
+                {"0", "POLYLINE", "8", "W", "66", "1", "70", "0", "10", "0", "20", "0", "0", "VERTEX", "8", "W", "10",
+                 "0", "20", "0", "42", "0.5", "0", "VERTEX", "8", "W", "10", "3", "20", "1", "0", "SEQEND"},
+                {"0", "TEXT", "8", "0", "10", "1", "20", "1", "40", "2.5", "1", "AB"},
+                {"0", "ATTRIB", "8", "W", "10", "2", "20", "3", "40", "1.5", "1", "CD", "2", "TAG"}});
+  };
+  auto inner = [](const std::string& self) {
+    return Cat({Line("0", 0, 0, 1, 1), {"0", "CIRCLE", "8", "0", "10", "1", "20", "0", "40", "0.5"},
+                {"0", "INSERT", "8", "0", "2", self, "10", "1", "20", "1"}});
+  };
+  auto insert = [](const std::string& name, const std::string& x, const std::string& y, const L& extra = {}) {
+    L l = {"0", "INSERT", "8", "A", "2", name, "10", x, "20", y};
+    l.insert(l.end(), extra.begin(), extra.end());
+    return l;
+  };
+  const L turned = {"41", "2", "42", "2", "50", "30"};
+  const auto tables = Tables({{"A", "CONTINUOUS", 1}, {"W", "CONTINUOUS", 2}});
+  L shared = Section("ENTITIES", Cat({insert("B", "10", "0"), insert("B", "0", "20", turned),
+                                      insert("B", "100", "100", {"70", "2", "71", "2", "44", "50", "45", "40"}),
+                                      insert("C", "0", "0"), insert("C", "5", "5")}));
+  std::vector<LONG> once = Import(File({tables, Blocks({{"C", inner("C")}, {"B", content("C")}}), shared}));
+  // The second import finds the fonts the first made in the project, as a
+  // first one would (the font list, which would steer it otherwise, goes).
+  std::remove((folder_ + "/DXF.FNT").c_str());
+  std::vector<std::pair<std::string, L>> copies;
+  for (int k = 1; k <= 8; ++k) copies.push_back({"C" + std::to_string(k), inner("C" + std::to_string(k))});
+  for (int k = 1; k <= 6; ++k) copies.push_back({"B" + std::to_string(k), content("C" + std::to_string(k))});
+  L separate = Section("ENTITIES", Cat({insert("B1", "10", "0"), insert("B2", "0", "20", turned),
+                                        insert("B3", "100", "100"), insert("B4", "150", "100"),
+                                        insert("B5", "100", "140"), insert("B6", "150", "140"), insert("C7", "0", "0"),
+                                        insert("C8", "5", "5")}));
+  std::vector<LONG> each = Import(File({tables, Blocks(copies), separate}), "copies.dxf");
+  // Per insert: two lines, the nested line and circle, polyline, text,
+  // attribute; the self-inserting block draws its line and circle once.
+  ASSERT_EQ(once.size(), 6u * 7u + 2u * 2u);
+  ASSERT_EQ(each.size(), once.size());
+  for (size_t i = 0; i < once.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<Element> a = Els(once[i]), b = Els(each[i]);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); ++k) {
+      EXPECT_EQ(a[k].kind, b[k].kind);
+      for (int j = 0; j < 7; ++j) EXPECT_NEAR(a[k].v[j], b[k].v[j], 1e-9);
+    }
+    EXPECT_EQ(LayerOf(once[i]), LayerOf(each[i]));
+    EXPECT_TRUE(Same(ColourOf(once[i]), ColourOf(each[i])));
+    EXPECT_EQ(Style(once[i]), Style(each[i]));
+  }
+  // The array's four copies share one part.
+  std::set<LONG> parts;
+  for (LONG p : once) parts.insert(Owner(p));
+  EXPECT_EQ(parts.size(), 5u);
 }
 
 TEST_F(Reader, BlockNamesAndDimensions) {
