@@ -17,21 +17,15 @@
 
 namespace {
 
-// The progress window's own messages.
-void PumpOwn(HWND window) {
+// Only paints anywhere and the progress window's own messages.
+void PumpForProgress(HWND window) {
   MSG m;
+  while (PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&m);
   while (window && IsWindow(window) && PeekMessageA(&m, window, 0, 0, PM_REMOVE))
     if (!IsDialogMessageA(window, &m)) {
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
-}
-
-// Only paints anywhere and the progress window's own messages.
-void PumpForProgress(HWND window) {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&m);
-  PumpOwn(window);
 }
 
 struct Texts {
@@ -98,20 +92,16 @@ struct Progress {
     ++Refreshes;
     std::snprintf(doneText, sizeof doneText, "%ld", shown);
     // A large file is refreshed every 1000 bytes, tens of thousands of
-    // times; painting the fields each time would cost more than the read
-    // itself. Every refresh keeps the counts and the text and serves the
-    // progress window's own messages (its close box); the fields and the
-    // other windows are painted at most every kShowEvery, which a person
-    // sees as continuous.
+    // times; painting the fields and serving the queue each time would cost
+    // more than the read itself. Every refresh keeps the counts and the
+    // text; the window shows them, and the queue runs (its close box among
+    // it), at most every kShowEvery, which a person sees as continuous.
     const auto now = std::chrono::steady_clock::now();
-    if (shownOnce && now - lastShown < kShowEvery) {
-      PumpOwn(dialog.Hwnd());
-    } else {
-      shownOnce = true;
-      lastShown = now;
-      dialog.Update();
-      PumpForProgress(dialog.Hwnd());
-    }
+    if (shownOnce && now - lastShown < kShowEvery) return;
+    shownOnce = true;
+    lastShown = now;
+    dialog.Update();
+    PumpForProgress(dialog.Hwnd());
     CLI_SetCurProject(window);
   }
   static constexpr std::chrono::milliseconds kShowEvery{40};

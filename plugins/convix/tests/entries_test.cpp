@@ -1,6 +1,9 @@
 // The entries, the default name, the map files and the progress windows.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/database/filelist.h"
 #include "core/io/filedialog.h"
 #include "core/shell/pluginloader.h"
@@ -201,6 +204,8 @@ TEST_F(Entries, ReadProgressRefreshesPastTheFirstThousandBytesThenPerPercent) {
   HWND main = Frame()->m_hWnd;
   PostMessageA(main, WM_USER + 77, 0, 0);
   PostMessageA(static_cast<HWND>(v.Window), WM_CLOSE, 0, 0);
+  // The window is shown and its queue served at most every 40 ms.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   for (int i = 0; i < 10; ++i) DXF_ReadProgress(500);
   EXPECT_EQ(CVX_GetProgress(CVX_DXF_READ).Stopped, -1);
   EXPECT_EQ(CVX_GetProgress(CVX_DXF_READ).Window, nullptr);
