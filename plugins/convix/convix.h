@@ -47,8 +47,8 @@ int DXF_main(char* path, LONG project, LONG window, int mode);
 int OKMD_main(char* path, LONG project, LONG window, int mode);
 int FLX_save(char* path, int flag);
 int DWG_saveR12(char* path, int flag);
-// The DXF and link-file writers, called by nothing else in the system (the
-// host registers DXF_save for its DXF type).
+// The DXF and link-file writers (the host program registers DXF_save as the
+// writer of its DXF type).
 int DXF_save(char* path);
 int OKMD_save(char* path);
 // The default project and drawing name of a path: the last name up to its
