@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/convixtarget.h"
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
@@ -23,9 +24,6 @@
 #include "core/api/planlayer.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
-#include "core/database/filedata.h"
-#include "core/database/filelist.h"
-#include "core/database/windowdata.h"
 #include "platform/kernel/cpus.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/script.h"
@@ -41,21 +39,8 @@ using benchplan::Seconds;
 
 constexpr int kLayers = 20, kFonts = 20;
 
-struct Project {
-  LONG file = 0, window = 0;
-  short plan = 0;
-  explicit Project(int prims) {
-    file = FileWindowList.InsertFile();
-    FileWindowList.SetCurFile(file);
-    CurFile->InsertObject(0);
-    CAD_PlanRec p{};
-    std::strcpy(p.Name, "PLAN");
-    plan = static_cast<short>(CurFile->InsertPlan(&p, -1));
-    window = FileWindowList.InsertWindow(file);
-    FileWindowList.SetCurWindow(window);
-    CurWindow->UpdateLayers(CurFile, 1);
-    CLI_SetCurProject(window);
-    CLI_SetCurPlan(plan);
+struct Project : benchconvix::Project {
+  explicit Project(int prims) : benchconvix::Project("PLAN") {
     CLI_SetDrawing(6, 420, 297, 2, 100);
     short layers[kLayers];
     for (int i = 0; i < kLayers; ++i) {
@@ -131,10 +116,6 @@ struct Project {
         default: CLI_DrawArc(x, y, 15, 0.2, 1.4, 1.2); break;
       }
     }
-  }
-  ~Project() {
-    FileWindowList.DeleteWindow(window);
-    FileWindowList.DeleteFile(file);
   }
 };
 

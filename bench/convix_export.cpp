@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/benchutil.h"
+#include "bench/convixtarget.h"
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
@@ -37,31 +38,10 @@
 
 namespace {
 
+using benchconvix::Project;
 using benchplan::Seconds;
 
 constexpr int kPrims = 200000, kLayers = 20, kFonts = 20, kTexts = 20000, kParts = 1000, kHatched = kPrims / 20;
-
-struct Project {
-  LONG file = 0, window = 0;
-  short plan = 0;
-  Project() {
-    file = FileWindowList.InsertFile();
-    FileWindowList.SetCurFile(file);
-    CurFile->InsertObject(0);
-    CAD_PlanRec p{};
-    std::strcpy(p.Name, "PLAN");
-    plan = static_cast<short>(CurFile->InsertPlan(&p, -1));
-    window = FileWindowList.InsertWindow(file);
-    FileWindowList.SetCurWindow(window);
-    CurWindow->UpdateLayers(CurFile, 1);
-    CLI_SetCurProject(window);
-    CLI_SetCurPlan(plan);
-  }
-  ~Project() {
-    FileWindowList.DeleteWindow(window);
-    FileWindowList.DeleteFile(file);
-  }
-};
 
 void Build(Project& p) {
   short layers[kLayers];
@@ -183,7 +163,7 @@ int main() {
   const std::string folder = benchutil::MakeFolder();
   if (folder.empty()) return 1;
   CVX_SetFolder(winpath::ToWindows(folder).c_str());
-  Project p;
+  Project p("PLAN");
   Build(p);
   // The machine is shared: the best of three runs of each.
   long elements = 0, r12 = 0, r14 = 0;

@@ -1,6 +1,7 @@
 // What the converter's benchmarks share: a project with a window and one
-// plan, made current, into which a drawing is imported (and the same prims
-// inserted), and whether a file made once is there.
+// plan, made current, which an export writes or into which a drawing is
+// imported (and the same prims inserted), and whether a file made once is
+// there.
 #pragma once
 
 #include <sys/stat.h>
@@ -23,11 +24,12 @@ inline bool Exists(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && st.st_size > 0;
 }
 
-// Its colours 1 to 8 are the eight corners of the colour cube.
-struct Target {
+// A new project with a window and one plan of that name, made current;
+// the exports write it, the imports read into it.
+struct Project {
   LONG file = 0, window = 0;
   short plan = 0;
-  explicit Target(const char* planName) {
+  explicit Project(const char* planName) {
     file = FileWindowList.InsertFile();
     FileWindowList.SetCurFile(file);
     CurFile->InsertObject(0);
@@ -37,6 +39,21 @@ struct Target {
     window = FileWindowList.InsertWindow(file);
     FileWindowList.SetCurWindow(window);
     CurWindow->UpdateLayers(CurFile, 1);
+    CLI_SetCurProject(window);
+    CLI_SetCurPlan(plan);
+  }
+  ~Project() {
+    FileWindowList.DeleteWindow(window);
+    FileWindowList.DeleteFile(file);
+  }
+  Project(const Project&) = delete;
+  Project& operator=(const Project&) = delete;
+};
+
+// The project an import goes into. Its colours 1 to 8 are the eight
+// corners of the colour cube.
+struct Target : Project {
+  explicit Target(const char* planName) : Project(planName) {
     for (short id = 1; id <= 8; ++id) {
       CAD_ColorStruct c{};
       c.Id = id;
@@ -45,15 +62,7 @@ struct Target {
       c.Blue = static_cast<int16_t>(id & 4 ? 255 : 0);
       CLI_SetColor(&c, -1L);
     }
-    CLI_SetCurProject(window);
-    CLI_SetCurPlan(plan);
   }
-  ~Target() {
-    FileWindowList.DeleteWindow(window);
-    FileWindowList.DeleteFile(file);
-  }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
 
   // The conversion state of an open (mode 0) import into this plan at 1/100.
   void Aim(double paperWidth, double paperLength) const {

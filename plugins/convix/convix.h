@@ -1,11 +1,11 @@
 // The converter's boundary towards the core and the parts placement: the
-// file-type entry, the four import entries, the default name of a path, and
-// the one conversion state through which every import and export is
-// parameterised.
+// file-type entry, the four import and the four save entries, the default
+// name of a path, and the one conversion state through which every import
+// and export is parameterised.
 //
-// The import entries run their format's import dialog (importdlg.h); the FLX
-// and DWG saves their export dialog (dwgout/dwgexport.h), answering 0 when
-// the file was written and 1 otherwise. While a conversion runs (CVX_RunGuard)
+// The import entries run their format's import dialog (importdlg.h); the
+// saves their export dialog (exportdlg.h), answering 0 when the file was
+// written and 1 otherwise. While a conversion runs (CVX_RunGuard)
 // the entries refuse at once with the same answers: the progress window lets
 // the queue run, and nothing may start a second conversion meanwhile.
 #pragma once
@@ -47,6 +47,10 @@ int DXF_main(char* path, LONG project, LONG window, int mode);
 int OKMD_main(char* path, LONG project, LONG window, int mode);
 int FLX_save(char* path, int flag);
 int DWG_saveR12(char* path, int flag);
+// The DXF and link-file writers (the host program registers DXF_save as the
+// writer of its DXF type).
+int DXF_save(char* path);
+int OKMD_save(char* path);
 // The default project and drawing name of a path: the last name up to its
 // first dot (a dot at the very end stays); null without a backslash, for a
 // null or empty path. The text lives until the next call.

@@ -4,8 +4,7 @@
 
 #include "core/api/shellsvc.h"
 #include "platform/base/sjis.h"
-#include "plugins/convix/dwgout/dwgexport.h"
-#include "plugins/convix/dxfout/exportdlg.h"
+#include "plugins/convix/exportdlg.h"
 #include "plugins/convix/importdlg.h"
 
 DXF_ConvertStateType DXF_ConvertState;
@@ -76,24 +75,22 @@ int OKMD_main(char* path, LONG project, LONG window, int) {
 // no DWG of the same name is made or touched.
 int FLX_save(char* path, int) {
   if (g_running) return 1;
-  CVX_RunGuard running;
-  return DWGrunExportDialog(CVX_FLX, path ? path : "");
+  return CVX_ExportDialog(CVX_FLX, path);
 }
 
 int DWG_saveR12(char* path, int) {
   if (g_running) return 1;
-  CVX_RunGuard running;
-  return DWGrunExportDialog(CVX_DWG, path ? path : "");
+  return CVX_ExportDialog(CVX_DWG, path);
 }
 
 int DXF_save(char* path) {
   if (g_running) return 1;
-  return CVX_ExportDxf(CVX_DXF, path ? path : "");
+  return CVX_ExportDialog(CVX_DXF, path);
 }
 
 int OKMD_save(char* path) {
   if (g_running) return 1;
-  return CVX_ExportDxf(CVX_OKMD, path ? path : "");
+  return CVX_ExportDialog(CVX_OKMD, path);
 }
 
 char* DXFgetDefaultName(char* path) {

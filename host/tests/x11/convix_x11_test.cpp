@@ -89,23 +89,12 @@ bool ImportShown(const char* title = kImportTitle) {
   return h && IsWindowVisible(h);
 }
 
-// The xdotool commands that click at a control of the import dialog; with
-// a text, what the field holds is erased and the text typed.
+// A click at a control of the import dialog; with a text, what the field
+// holds is erased and the text typed.
 std::string AtControl(int id, const std::string& text = "", const char* title = kImportTitle) {
-  HWND dlg = FindWindowA(nullptr, title);
-  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
-  if (!c) return std::string();
-  RECT r, wr;
-  GetWindowRect(c, &r);
-  GetWindowRect(dlg, &wr);
-  RECT a = present::ShownArea(dlg);
-  std::string cmd = "D=$(timeout 10 xdotool search --sync --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
-                    "$' | head -1); xdotool mousemove --window $D " + N(r.left + 6 - wr.left - a.left) + " " +
-                    N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click " +
-                    (text.empty() ? std::string("1")
-                                  : "1 sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" + text +
-                                        "'");
-  return cmd;
+  return ControlClick(FindWindowA(nullptr, title), title, id, 6, 6,
+                      text.empty() ? "" : "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" +
+                                              text + "'");
 }
 
 std::string FieldOf(int id, const char* title = kImportTitle) {

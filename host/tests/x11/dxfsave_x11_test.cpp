@@ -35,19 +35,8 @@ HWND ExportDialog() {
   return found;
 }
 
-// The xdotool commands that click a control of the export dialog.
-std::string ClickControl(int id) {
-  HWND dlg = ExportDialog();
-  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
-  if (!c) return std::string();
-  RECT r, wr;
-  GetWindowRect(c, &r);
-  GetWindowRect(dlg, &wr);
-  RECT a = present::ShownArea(dlg);
-  return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(kExportTitle) +
-         "$' | head -1); xdotool mousemove --window $D " + N(r.left + 8 - wr.left - a.left) + " " +
-         N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click 1";
-}
+// A click at a control of the export dialog.
+std::string ClickControl(int id) { return ControlClick(ExportDialog(), kExportTitle, id, 8, 6); }
 
 bool Exists(const std::string& path) {
   struct stat st;

@@ -443,6 +443,18 @@ bool ClickButtonOf(Session& s, const char* windowTitle, const char* buttonText, 
   return s.Run({ButtonStep(s, windowTitle, buttonText, std::move(done))});
 }
 
+std::string ControlClick(HWND dialog, const char* title, int id, int dx, int dy, const std::string& then) {
+  HWND c = dialog ? GetDlgItem(dialog, id) : nullptr;
+  if (!c) return std::string();
+  RECT r, wr;
+  GetWindowRect(c, &r);
+  GetWindowRect(dialog, &wr);
+  RECT a = present::ShownArea(dialog);
+  return "D=$(timeout 10 xdotool search --sync --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
+         "$' | head -1); xdotool mousemove --window $D " + N(r.left + dx - wr.left - a.left) + " " +
+         N(r.top + dy - wr.top - a.top) + " sleep 0.2 click 1" + (then.empty() ? "" : " " + then);
+}
+
 Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done) {
   auto commands = [&s, bar, command]() -> std::string {
     const int index = bar ? bar->CommandToIndex(command) : -1;

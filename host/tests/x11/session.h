@@ -127,6 +127,12 @@ bool DrawByMenu(Session& s, const char* barText, const std::vector<const char*>&
 // there is no such button).
 Step ButtonStep(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done);
 bool ClickButtonOf(Session& s, const char* windowTitle, const char* buttonText, std::function<bool()> done);
+// The xdotool commands that click at a control of a dialog, (dx, dy) inside
+// its top left corner, the dialog found on the screen by its title once it
+// shows; `then` (xdotool commands: keys, typing) follows the click. "" when
+// the dialog or the control is not there.
+std::string ControlClick(HWND dialog, const char* title, int id, int dx = 6, int dy = 6,
+                         const std::string& then = "");
 // A button of one of the main window's tool bars, by its command.
 Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done);
 

@@ -175,21 +175,19 @@ void DWGreleaseLineStyles() { g_styleAt.clear(); }
 
 void DWGreadLineTypes(short drawing) {
   DWGreleaseLineStyles();
-  const short n = CDBLineTypeTableCount(drawing);
-  for (short i = 0; i < n; ++i) {
-    CDB_LTYPE_TBL_type rec;
-    std::memset(&rec, 0, sizeof rec);
-    // A record the library marks as deleted, or cannot deliver, keeps its
-    // place without a style.
-    if (CDBLineTypeTableGet(drawing, i, &rec) != 0) {
-      DWGappendLineStyle(i, 0);
-      continue;
-    }
-    const int items = rec.dash_count < 0 ? 0 : rec.dash_count;
-    std::vector<double> lengths(static_cast<size_t>(items), 0.0);
-    for (int k = 0; k < items && rec.dashes; ++k) lengths[static_cast<size_t>(k)] = rec.dashes[k];
-    DWGappendLineStyle(i, DWGimportLineType(Text(rec.name, 256).c_str(), items, lengths.data()));
-  }
+  DWGeachTableRecord(drawing, CDBLineTypeTableCount, CDBLineTypeTableGet,
+                     [](short i, short got, const CDB_LTYPE_TBL_type& rec) {
+                       // A record the library marks as deleted, or cannot
+                       // deliver, keeps its place without a style.
+                       if (got != 0) {
+                         DWGappendLineStyle(i, 0);
+                         return;
+                       }
+                       const int items = rec.dash_count < 0 ? 0 : rec.dash_count;
+                       std::vector<double> lengths(static_cast<size_t>(items), 0.0);
+                       for (int k = 0; k < items && rec.dashes; ++k) lengths[static_cast<size_t>(k)] = rec.dashes[k];
+                       DWGappendLineStyle(i, DWGimportLineType(Text(rec.name, 256).c_str(), items, lengths.data()));
+                     });
 }
 
 int DWGimport(const char* path) {

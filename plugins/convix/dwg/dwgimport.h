@@ -8,6 +8,8 @@
 // moves no other record's number.
 #pragma once
 
+#include <cstring>
+
 struct DWGlayerDef {
   char Name[40];
   char NewName[40];
@@ -49,3 +51,17 @@ void DWGsetLineTypeScale(double scale);
 // The line styles of the import by position, released with it.
 void DWGreleaseLineStyles();
 void DWGappendLineStyle(int position, short styleId);
+
+// Each record of one of a drawing's tables (CDBLineTypeTableCount with
+// CDBLineTypeTableGet, ...), by position, read into a cleared record:
+// each(position, what the library answered, record). The caller decides
+// what an unreadable record leaves at its position.
+template <class Rec, class Each>
+void DWGeachTableRecord(short drawing, short (*count)(short), short (*get)(short, short, Rec*), Each each) {
+  const short n = count(drawing);
+  for (short i = 0; i < n; ++i) {
+    Rec rec;
+    std::memset(&rec, 0, sizeof rec);
+    each(i, get(drawing, i, &rec), rec);
+  }
+}

@@ -288,17 +288,14 @@ void DWGreadBlockText(double* textData, double* blockBase, CDB_ENTITY* insert, c
 
 void DWGreadTextStyles(short drawing) {
   DWGreleaseTextStyles();
-  const short n = CDBStyleTableCount(drawing);
-  for (short i = 0; i < n; ++i) {
-    CDB_STYLE_TBL_type rec;
-    std::memset(&rec, 0, sizeof rec);
-    // A record that cannot be read keeps its place: TEXT records name
-    // styles by their table position.
-    if (CDBStyleTableGet(drawing, i, &rec) < 0 || !rec.name) {
-      DWGskipTextStyle();
-      continue;
-    }
-    DWGappendTextStyle(rec.name);
-  }
+  DWGeachTableRecord(drawing, CDBStyleTableCount, CDBStyleTableGet,
+                     [](short, short got, const CDB_STYLE_TBL_type& rec) {
+                       // A record that cannot be read keeps its place: TEXT
+                       // records name styles by their table position.
+                       if (got < 0 || !rec.name)
+                         DWGskipTextStyle();
+                       else
+                         DWGappendTextStyle(rec.name);
+                     });
   DWGapplyFontNames();
 }

@@ -71,7 +71,3 @@ int32_t DWGadd(short drawing, short block, CDB_ENTITY& e);
 // One text element (values: x, y, angle in radians, alignment flags).
 void DWGaddText(short drawing, short layerId, short colour, const char* text, const double* values, short fontId,
                 short block);
-
-// The FLX and DWG export dialog on "DXFSAVEPROJ": its run for a save entry.
-// 0 when the file was written, 1 after Cancel, the close box or a failure.
-int DWGrunExportDialog(CVX_Format format, const char* path);

@@ -60,19 +60,24 @@ void AddLine(short d, short layerId, short colour, const double* ends, short blo
   DWGadd(d, block, e);
 }
 
+// The centre and radius of a CIRCLE or ARC record: v[0], v[1] and v[2].
+template <class Round>
+void Centre(Round& r, const double* v) {
+  r.center[0] = v[0], r.center[1] = v[1], r.center[2] = 0;
+  r.radius = v[2];
+}
+
 void AddCircle(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
   CDB_ENTITY e = Default(d, CDB_CIRCLE);
   Common(e, layerId, colour, lineStyle);
-  e.circle.center[0] = v[0], e.circle.center[1] = v[1], e.circle.center[2] = 0;
-  e.circle.radius = v[2];
+  Centre(e.circle, v);
   DWGadd(d, block, e);
 }
 
 void AddArc(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
   CDB_ENTITY e = Default(d, CDB_ARC);
   Common(e, layerId, colour, lineStyle);
-  e.arc.center[0] = v[0], e.arc.center[1] = v[1], e.arc.center[2] = 0;
-  e.arc.radius = v[2];
+  Centre(e.arc, v);
   // DWG arcs run counter-clockwise: a clockwise one is written from its end.
   const bool ccw = v[5] > 0;
   e.arc.start_angle = (ccw ? v[3] : v[4]) * kDegrees;

@@ -15,6 +15,7 @@
 #include "exchange/interface/cdb.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
+#include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dwgout/dwgexport.h"
 #include "plugins/convix/tests/convixfixture.h"
 
@@ -107,28 +108,19 @@ Drawing Read(const std::string& windowsPath) {
   const short h = CDBStartFileReading(windowsPath.c_str(), nullptr);
   if (h < 0) return d;
   d.read = true;
-  for (short i = 0; i < CDBLayerTableCount(h); ++i) {
-    CDB_LAYER_TBL_type r{};
-    CDBLayerTableGet(h, i, &r);
-    d.layers.push_back(r.name ? r.name : "");
-  }
-  for (short i = 0; i < CDBLineTypeTableCount(h); ++i) {
-    CDB_LTYPE_TBL_type r{};
-    CDBLineTypeTableGet(h, i, &r);
-    d.ltypes.push_back(r.name ? r.name : "");
+  auto name = [](const char* n) { return std::string(n ? n : ""); };
+  DWGeachTableRecord(h, CDBLayerTableCount, CDBLayerTableGet,
+                     [&](short, short, const CDB_LAYER_TBL_type& r) { d.layers.push_back(name(r.name)); });
+  DWGeachTableRecord(h, CDBLineTypeTableCount, CDBLineTypeTableGet, [&](short, short, const CDB_LTYPE_TBL_type& r) {
+    d.ltypes.push_back(name(r.name));
     d.dashes.push_back(r.dash_count);
-  }
-  for (short i = 0; i < CDBStyleTableCount(h); ++i) {
-    CDB_STYLE_TBL_type r{};
-    CDBStyleTableGet(h, i, &r);
-    d.styles.push_back(r.name ? r.name : "");
-  }
-  for (short i = 0; i < CDBBlockTableCount(h); ++i) {
-    CDB_BLOCK_TBL r{};
-    CDBBlockTableGet(h, i, &r);
-    d.blocks.push_back(r.name ? r.name : "");
+  });
+  DWGeachTableRecord(h, CDBStyleTableCount, CDBStyleTableGet,
+                     [&](short, short, const CDB_STYLE_TBL_type& r) { d.styles.push_back(name(r.name)); });
+  DWGeachTableRecord(h, CDBBlockTableCount, CDBBlockTableGet, [&](short i, short, const CDB_BLOCK_TBL& r) {
+    d.blocks.push_back(name(r.name));
     d.content[d.blocks.back()] = ReadList(h, i);
-  }
+  });
   d.entities = ReadList(h, -1);
   CDBEndOperation(h);
   return d;

@@ -19,8 +19,8 @@
 #include "platform/base/encoding.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
-#include "plugins/convix/dxfout/exportdlg.h"
 #include "plugins/convix/dxfout/writer.h"
+#include "plugins/convix/exportdlg.h"
 #include "plugins/convix/layertable.h"
 #include "plugins/convix/progress.h"
 #include "plugins/convix/tests/convixfixture.h"
@@ -842,6 +842,22 @@ TEST_F(DxfSave, CancelAndTheCloseBoxWriteNothingAndSaySo) {
   struct stat st;
   EXPECT_NE(stat((dir_ + "/cancel.dxf").c_str(), &st), 0);
   EXPECT_NE(stat((dir_ + "/closed.opd").c_str(), &st), 0);
+  // Cancel at the question about Japanese names writes neither the file
+  // nor the names chosen: the layer table beside it stays as it was.
+  const std::string kept = "#\nDOOR\t\t\t\tD-OLD\n";
+  shelltest::WriteText(dir_ + "/kept.kml", kept);
+  AddLayer("建具", 100);
+  script::Reset();
+  script::OnMessageBox("出力を続けますか", IDCANCEL);
+  std::string renamed = "?";
+  script::OnDialog("DXFSAVEPROJ", [&](HWND d) {
+    renamed = Rename(d, 1, "D-NEW");
+    script::PressButton(d, 11);
+  });
+  EXPECT_EQ(Save(false, "kept.dxf"), 1);
+  EXPECT_EQ(renamed, "");
+  EXPECT_NE(stat((dir_ + "/kept.dxf").c_str(), &st), 0);
+  EXPECT_EQ(ReadAll(dir_ + "/kept.kml"), kept);
   // While a conversion runs, no second one starts.
   CVX_RunGuard running;
   EXPECT_EQ(Save(false, "busy.dxf"), 1);
