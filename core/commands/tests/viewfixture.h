@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "core/api/messages.h"
@@ -139,30 +140,27 @@ class ViewTest : public shelltest::ShellTest {
     while ((e.kind = f.GetPrimData(e.v)) != 0) out.push_back(e);
     return out;
   }
-  // A line prim drawn straight into the project (as a figure of its own
-  // undo step).
-  LONG AddLine(double x1, double y1, double x2, double y2) {
+  // A prim of whatever the function draws, straight into the project on the
+  // drawing layer, measured as its first paint measures it, as a figure of
+  // its own undo step.
+  LONG AddPrim(const std::function<void(CAD_FileData&)>& draw) {
     CAD_FileData& f = Current();
     f.SetCurLayerIdx(CurWindow->FindDrawLayer());
     f.SetCurObject(0);
     LONG p = f.InsertPrim();
     f.SetCurPrim(p);
-    f.DrawLine(x1, y1, x2, y2);
-    f.RefreshPrimExtent(p);  // as its first paint measures it
-    f.SetUndo();
-    return p;
-  }
-  // A circle prim the same way.
-  LONG AddCircle(double cx, double cy, double r) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    f.DrawCircle(cx, cy, r);
+    draw(f);
     f.RefreshPrimExtent(p);
     f.SetUndo();
     return p;
+  }
+  // A line prim that way.
+  LONG AddLine(double x1, double y1, double x2, double y2) {
+    return AddPrim([&](CAD_FileData& f) { f.DrawLine(x1, y1, x2, y2); });
+  }
+  // A circle prim the same way.
+  LONG AddCircle(double cx, double cy, double r) {
+    return AddPrim([&](CAD_FileData& f) { f.DrawCircle(cx, cy, r); });
   }
 
   HWND host_ = nullptr;
