@@ -8,6 +8,7 @@
 #include "core/api/windows.h"
 #include "core/api/messages.h"
 #include "core/api/selection.h"
+#include "core/commands/shapes.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ int DRW_StepComClass::BackSpace(double x, double y) {
 bool DRW_StepComClass::Checked(const std::vector<DRW_Check>& checks) const {
   for (const DRW_Check& c : checks) {
     const double v = (c.rules & kCheckSize) ? std::fabs(*c.value) : *c.value;
-    const bool passes = (c.rules & kCheckAtLeast) ? v >= c.least : v > c.least;
+    const bool passes = (c.rules & kCheckTurn) ? !DRW_NoTurn(v) : (c.rules & kCheckAtLeast) ? v >= c.least : v > c.least;
     if (passes) continue;
     if (c.error)
       CLI_OutputError(const_cast<char*>(c.error), 0);

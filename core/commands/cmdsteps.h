@@ -125,6 +125,7 @@ inline DRW_Step DRW_PromptText(const char* text, int back = 0, bool promptOnBack
 enum : uint32_t {
   kCheckAtLeast = 1,  // the value may equal the least
   kCheckSize = 2,     // the size (absolute value) is checked
+  kCheckTurn = 4,     // a sweep in degrees, refused at about none or a whole turn (no least)
 };
 
 // One refusal: the member must lie above the least, else the message (or
@@ -140,6 +141,11 @@ inline DRW_Check DRW_Refuse(const double* member, double least, DWORD message, u
   DRW_Check c;
   c.value = member, c.least = least, c.message = message, c.rules = rules;
   return c;
+}
+// A sweep in degrees of about none or a whole turn is refused with the
+// message (an arc with chord, a fan).
+inline DRW_Check DRW_RefuseNoTurn(const double* sweepDeg, DWORD message) {
+  return DRW_Refuse(sweepDeg, 0, message, kCheckTurn);
 }
 inline DRW_Check DRW_RefuseText(const double* member, double least, const char* error, uint32_t rules = 0) {
   DRW_Check c;
