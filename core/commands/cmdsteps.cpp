@@ -1,6 +1,7 @@
 #include "core/commands/cmdsteps.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
@@ -40,6 +41,26 @@ void SetWhole(const DRW_Field& f, double v) {
 }
 
 }  // namespace
+
+int DRW_SaveValues(char* buffer, std::initializer_list<double> values) {
+  int at = 0;
+  for (double v : values) {
+    if (buffer) std::memcpy(buffer + at, &v, sizeof v);
+    at += int(sizeof v);
+  }
+  return at;
+}
+
+int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*> values) {
+  const int size = int(values.size() * sizeof(double));
+  if (!buffer || length < size) return 0;
+  int at = 0;
+  for (double* v : values) {
+    std::memcpy(v, buffer + at, sizeof *v);
+    at += int(sizeof *v);
+  }
+  return size;
+}
 
 int DRW_StepComClass::Init() {
   CLI_CommandInit();

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "core/commands/drawcom.h"
@@ -152,6 +153,13 @@ inline DRW_Check DRW_RefuseText(const double* member, double least, const char* 
   c.value = member, c.least = least, c.error = error, c.rules = rules;
   return c;
 }
+
+// A command's block of the parameter sets: its saved values, 8 bytes each
+// in order. Save answers the size (nothing written without a buffer);
+// Load reads only a block of at least that size, else reads nothing and
+// answers 0.
+int DRW_SaveValues(char* buffer, std::initializer_list<double> values);
+int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*> values);
 
 class DRW_StepComClass : public CAD_DrawComClass {
  public:

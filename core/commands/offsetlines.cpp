@@ -183,15 +183,9 @@ int CAD_OffsetLineComClass::Tab(double x, double y) {
   return LButtonUpMove(x, y);
 }
 
-int CAD_OffsetLineComClass::SaveParams(char* buffer) {
-  std::memcpy(buffer, &Offset(), 8);
-  return 8;
-}
+int CAD_OffsetLineComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Offset()}); }
 
-int CAD_OffsetLineComClass::LoadParams(char* buffer, int) {
-  std::memcpy(&Offset(), buffer, 8);
-  return 8;
-}
+int CAD_OffsetLineComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Offset()}); }
 
 // ---- Parallel line (314) ----------------------------------------------------------------
 
@@ -258,15 +252,9 @@ int CAD_ParallelLineComClass::Tab(double x, double y) {
   return 0;
 }
 
-int CAD_ParallelLineComClass::SaveParams(char* buffer) {
-  std::memcpy(buffer, &Distance(), 8);
-  return 8;
-}
+int CAD_ParallelLineComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Distance()}); }
 
-int CAD_ParallelLineComClass::LoadParams(char* buffer, int) {
-  std::memcpy(&Distance(), buffer, 8);
-  return 8;
-}
+int CAD_ParallelLineComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Distance()}); }
 
 // ---- Perpendicular line (317) ---------------------------------------------------------------
 
