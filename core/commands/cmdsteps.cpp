@@ -114,6 +114,13 @@ int DRW_StepComClass::DropPoint(int32_t* count, int closeAt, bool redrawThere, d
   return 0;
 }
 
+int DRW_StepComClass::FinishedAt(double x, double y) {
+  CLI_SetFixPoint(x, y);
+  Init();
+  CLI_CloseTerminateButton();
+  return 1;
+}
+
 int DRW_StepComClass::BackSpace(double x, double y) {
   if (m_step <= 0 || m_step >= static_cast<int>(m_steps.size())) return 0;
   const DRW_Step& from = m_steps[m_step];

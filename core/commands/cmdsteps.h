@@ -200,6 +200,10 @@ class DRW_StepComClass : public CAD_DrawComClass {
     Init();
     return 1;
   }
+  // A figure of an open number of points is made, closed by a click at
+  // (x, y): the command starts over from that point, the finish button
+  // closed, and the view paints it.
+  int FinishedAt(double x, double y);
   // The checks in order; false after the first one that refuses has shown
   // its message.
   bool Checked(const std::vector<DRW_Check>& checks) const;

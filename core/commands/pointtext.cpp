@@ -81,10 +81,7 @@ int CAD_SplineComClass::LButtonUp(double x, double y) {
       return 0;
     }
     Insert();
-    CLI_SetFixPoint(x, y);
-    Init();
-    CLI_CloseTerminateButton();
-    return 1;
+    return FinishedAt(x, y);
   }
   bool added = false;
   if (n < kMaxPoints) {
