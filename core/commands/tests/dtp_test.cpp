@@ -58,6 +58,12 @@ class Dtp : public ViewTest {
     ViewTest::TearDown();
   }
   std::string File(const std::string& name) const { return dir_ + "/" + name; }
+  // The text dialog's answer for a text file: the file kind, Read, OK.
+  static void ReadFileAndOk(HWND d) {
+    script::PressButton(d, 1018);
+    script::PressButton(d, 13);
+    script::PressButton(d, 1);
+  }
   std::string Write(const std::string& name, const std::string& bytes) const {
     shelltest::WriteText(File(name), bytes);
     return File(name);
@@ -313,11 +319,7 @@ TEST_F(Dtp, AFileReadUnchangedIsNotWrittenAndAChangeSavedElsewhereLeavesIt) {
   struct utimbuf old = {1000000000, 1000000000};
   ASSERT_EQ(utime(read.c_str(), &old), 0);
   // Read, OK: the file keeps its time.
-  script::OnDialog("DTP_TEXT_EDIT", [](HWND d) {
-    script::PressButton(d, 1018);
-    script::PressButton(d, 13);
-    script::PressButton(d, 1);
-  });
+  script::OnDialog("DTP_TEXT_EDIT", ReadFileAndOk);
   Choose(read);
   Menu(231);
   ASSERT_TRUE(Current231());
@@ -375,9 +377,7 @@ TEST_F(Dtp, ATableTakesItsWidestLineAndAnEditedTableRebuildsItsCells) {
     GetWindowTextA(d, caption, sizeof caption);
     hidden = std::string(caption) == "ＤＴＰ簡易機能－表作成" && !IsWindowVisible(GetDlgItem(d, 1018)) &&
              !IsWindowVisible(GetDlgItem(d, 1020)) && !IsWindowVisible(GetDlgItem(d, 14));
-    script::PressButton(d, 1018);
-    script::PressButton(d, 13);
-    script::PressButton(d, 1);
+    ReadFileAndOk(d);
   });
   Choose(file);
   Menu(234);
@@ -446,11 +446,7 @@ TEST_F(Dtp, TheTableDialogTakesATypedTextAfterATextMask) {
 
 TEST_F(Dtp, AnEditedTextObjectKeepsItsCornerAndTakesItsRowsAndColumns) {
   const std::string file = Write("edit.txt", "0123456789\r\nabc");
-  script::OnDialog("DTP_TEXT_EDIT", [](HWND d) {
-    script::PressButton(d, 1018);
-    script::PressButton(d, 13);
-    script::PressButton(d, 1);
-  });
+  script::OnDialog("DTP_TEXT_EDIT", ReadFileAndOk);
   Choose(file);
   Menu(231);
   Click(100, 100);

@@ -141,12 +141,12 @@ class ViewTest : public shelltest::ShellTest {
     return out;
   }
   // A prim of whatever the function draws, straight into the project on the
-  // drawing layer, measured as its first paint measures it, as a figure of
-  // its own undo step.
-  LONG AddPrim(const std::function<void(CAD_FileData&)>& draw) {
+  // drawing layer (in the object, or in none), measured as its first paint
+  // measures it, as a figure of its own undo step.
+  LONG AddPrim(const std::function<void(CAD_FileData&)>& draw, LONG object = 0) {
     CAD_FileData& f = Current();
     f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
+    f.SetCurObject(object);
     LONG p = f.InsertPrim();
     f.SetCurPrim(p);
     draw(f);
