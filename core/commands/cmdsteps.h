@@ -189,6 +189,16 @@ class DRW_StepComClass : public CAD_DrawComClass {
   // A point step: the point kept in (px, py), then Advance, and, with dot,
   // the point shown as a dot until the next move; 0 for the view.
   int TakePoint(double x, double y, double* px, double* py, bool dot = true);
+  // A step that picks an element: pick(&picked) tries the click and gives
+  // the view's answer; once it picked something, the next step and its
+  // prompt.
+  template <class Pick>
+  int PickStep(Pick pick) {
+    bool picked = false;
+    const int answer = pick(&picked);
+    if (picked) Next();
+    return answer;
+  }
   // Back Space of a command with an open number of points: the last of
   // the count goes; with none left the command restarts; when the count
   // falls to closeAt the finish button closes (and the rubber is drawn
