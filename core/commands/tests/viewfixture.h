@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/api/messages.h"
@@ -26,6 +27,18 @@ inline std::vector<DWORD>& Messages() {
   return shown;
 }
 inline void NoteMessage(DWORD n) { Messages().push_back(n); }
+
+// The lines of the dialog's list box, in order.
+inline std::vector<std::string> ListBoxLines(HWND dlg, int id) {
+  std::vector<std::string> out;
+  HWND list = GetDlgItem(dlg, id);
+  for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+    char line[512] = {};
+    SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
+    out.push_back(line);
+  }
+  return out;
+}
 
 inline double& TargetX() {
   static double x = 0;
