@@ -86,17 +86,10 @@ void CAD_AngleLineComClass::SetParam(double* v) {
   m_fixed = length >= 1e-10 ? 1 : 0;
 }
 
-int CAD_AngleLineComClass::SaveParams(char* buffer) {
-  const double a = Angle(), l = Length();
-  std::memcpy(buffer, &a, 8);
-  std::memcpy(buffer + 8, &l, 8);
-  return 16;
-}
+int CAD_AngleLineComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Angle(), Length()}); }
 
-int CAD_AngleLineComClass::LoadParams(char* buffer, int) {
-  std::memcpy(&Angle(), buffer, 8);
-  std::memcpy(&Length(), buffer + 8, 8);
-  return 16;
+int CAD_AngleLineComClass::LoadParams(char* buffer, int length) {
+  return DRW_LoadValues(buffer, length, {&Angle(), &Length()});
 }
 
 int CAD_AngleLineComClass::ShortCut(int item) {

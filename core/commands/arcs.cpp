@@ -60,23 +60,6 @@ void ArcPreview(double cx, double cy, double r, double s, double e, double a) {
   }
 }
 
-// The arc through the first point, the second and p: it starts at the
-// first, ends at the second and passes p (degrees; a clockwise arc has a
-// negative sweep). false when no circle passes the three.
-bool ArcThrough(double x1, double y1, double x2, double y2, double px, double py, double* cx, double* cy, double* r,
-                double* start, double* end, double* sweep) {
-  double a = 0, d = 0, ccx = 0, ccy = 0, rr = 0;
-  if (SGE_ArcData3Pnt_02(x1, y1, x2, y2, px, py, &ccx, &ccy, &rr, &a, &d) != 0) return false;
-  *cx = ccx, *cy = ccy, *r = rr;
-  *start = DRW_RadToDeg(a);
-  *end = DRW_RadToDeg(a + d);
-  double s = *end - *start;
-  if (s < 0) s += 360.0;
-  if (SGE_RelLinPnt_02(x1, y1, x2, y2, px, py) == 2) s -= 360.0;  // p on the left: the clockwise arc
-  *sweep = s;
-  return true;
-}
-
 // The arc with its chord from the end point back to the start point, in
 // one prim with the current fill pattern; the sweep keeps its sign.
 void InsertChordArc(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg, bool reduce) {
@@ -90,11 +73,6 @@ void InsertChordArc(double cx, double cy, double r, double startDeg, double endD
   PointAt(cx, cy, r, e, &ex, &ey);
   PointAt(cx, cy, r, s, &sx, &sy);
   CLI_DrawLine(ex, ey, sx, sy);
-}
-
-// A sweep an arc with chord cannot have: none, or a whole turn.
-bool NoChordSweep(double sweepDeg) {
-  return std::fabs(sweepDeg) <= kSamePoint || std::fabs(std::fabs(sweepDeg) - 360.0) <= kSamePoint;
 }
 
 // The arc with chord as rubber bands: arc, chord and the dotted radii.
@@ -300,7 +278,7 @@ int CAD_Arc3PntComClass::LButtonUp(double x, double y) {
     }
     return 0;
   }
-  if (!ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) {
+  if (!DRW_ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) {
     CLI_OutputMessage(1614);
     return 0;
   }
@@ -312,7 +290,7 @@ int CAD_Arc3PntComClass::LButtonUpMove(double x, double y) {
   if (m_step == 1) {
     CLI_DotRubber(m_x1, m_y1, 1.0);
   } else if (m_step == 2) {
-    if (!ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) return 0;
+    if (!DRW_ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) return 0;
     CLI_DotRubber(m_x1, m_y1, 1.0);
     CLI_DotRubber(m_x2, m_y2, 1.0);
     CLI_ArcRubber(m_cx, m_cy, m_radius, Wrap(DRW_DegToRad(m_start)), Wrap(DRW_DegToRad(m_end)), DRW_DegToRad(m_sweep),
@@ -329,7 +307,7 @@ CAD_ChordArc2PntComClass::CAD_ChordArc2PntComClass() {
   m_fields = {DRW_Above(kRadius, &m_radius, 1.0), DRW_Typed(kSweep, &m_sweep), DRW_Typed(kStart, &m_start)};
   // Back Space to the start point leaves the end point's prompt standing.
   m_steps = {DRW_Prompt(1976), DRW_Prompt(1977), DRW_Prompt(1978, 1, false)};
-  m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1981)};
+  m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1981), DRW_RefuseNoTurn(&m_sweep, 1980)};
 }
 
 int CAD_ChordArc2PntComClass::Init() {
@@ -357,7 +335,7 @@ int CAD_ChordArc2PntComClass::LButtonUp(double x, double y) {
     LButtonUpMove(x, y);
     return 0;
   }
-  if (NoChordSweep(m_sweep)) {
+  if (DRW_NoTurn(m_sweep)) {
     CLI_OutputMessage(1980);
     return 0;
   }
@@ -397,26 +375,12 @@ int CAD_ChordArc2PntComClass::ShortCut(int item) {
 
 int CAD_ChordArc2PntComClass::Tab(double x, double y) {
   if (m_step == 0) m_cx = x, m_cy = y;
-  CLI_DotRubber(m_cx, m_cy, 1.0);
-  if (m_radius <= kSamePoint) return 0;
-  double sx, sy;
-  PointAt(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), &sx, &sy);
-  if (NoChordSweep(m_sweep)) {
-    CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-    CLI_DotLineRubber(m_cx, m_cy, sx, sy, 1.0);
-  } else {
-    CLI_DotRubber(sx, sy, 1.0);
-    ChordPreview(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
-  }
+  DRW_CentreSweepTab(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, &ChordPreview);
   return 0;
 }
 
 int CAD_ChordArc2PntComClass::Return(double x, double y) {
   if (!Checked(m_checks)) return 0;
-  if (NoChordSweep(m_sweep)) {
-    CLI_OutputMessage(1980);
-    return 0;
-  }
   if (m_step == 0) m_cx = x, m_cy = y;
   InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true);
   return Finished();
@@ -435,7 +399,7 @@ CAD_ChordArc3PntComClass::CAD_ChordArc3PntComClass() {
   m_fields = {DRW_Locked(DRW_Above(kRadius, &m_radius, 1.0)), DRW_Locked(DRW_Typed(kSweep, &m_sweep)),
               DRW_Locked(DRW_Typed(kStart, &m_start))};
   m_steps = {DRW_Prompt(1982), DRW_Prompt(1983), DRW_Prompt(1984, 1, false)};
-  m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1987)};
+  m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1987), DRW_RefuseNoTurn(&m_sweep, 1985)};
 }
 
 int CAD_ChordArc3PntComClass::LButtonUp(double x, double y) {
@@ -474,7 +438,7 @@ int CAD_ChordArc3PntComClass::LButtonUpMove(double x, double y) {
     CLI_DotRubber(m_x1, m_y1, 1.0);
     if (r > kSamePoint) CLI_CircleRubber(cx, cy, r, 1.0);
   } else if (m_step == 2) {
-    if (!ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) {
+    if (!DRW_ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) {
       m_radius = 0.0;
       return 0;
     }
@@ -487,23 +451,12 @@ int CAD_ChordArc3PntComClass::LButtonUpMove(double x, double y) {
 
 int CAD_ChordArc3PntComClass::Tab(double x, double y) {
   if (m_step == 0) m_x1 = x, m_y1 = y;
-  if (!NoChordSweep(m_sweep)) {
-    CLI_DotRubber(m_x1, m_y1, 1.0);
-    CLI_DotRubber(m_x2, m_y2, 1.0);
-    if (m_radius > kSamePoint) ChordPreview(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
-  } else {
-    CLI_DotRubber(m_x1, m_y1, 1.0);
-    if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-  }
+  DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, m_cx, m_cy, m_radius, m_start, m_end, m_sweep, &ChordPreview);
   return 0;
 }
 
 int CAD_ChordArc3PntComClass::Return(double x, double y) {
   if (!Checked(m_checks)) return 0;
-  if (NoChordSweep(m_sweep)) {
-    CLI_OutputMessage(1985);
-    return 0;
-  }
   if (m_step == 0) m_cx = x, m_cy = y;
   InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false);
   return Finished();

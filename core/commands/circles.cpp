@@ -67,6 +67,23 @@ int CAD_CircleRadiusComClass::Return(double x, double y) {
   return Finished();
 }
 
+namespace {
+
+// The circle the geometry answered (0 and a radius) kept as the command's
+// and inserted; else the message, and false.
+template <class Command>
+bool InsertFound(Command* c, int answer, double cx, double cy, double r, DWORD refused) {
+  if (answer != 0 || r <= kSamePoint) {
+    CLI_OutputMessage(refused);
+    return false;
+  }
+  c->m_cx = cx, c->m_cy = cy, c->m_radius = r;
+  DRW_InsertCircle(cx, cy, r);
+  return true;
+}
+
+}  // namespace
+
 // ---- Circle by diameter (342) -------------------------------------------------
 
 CAD_CircleDiameterComClass::CAD_CircleDiameterComClass() {
@@ -77,13 +94,8 @@ CAD_CircleDiameterComClass::CAD_CircleDiameterComClass() {
 int CAD_CircleDiameterComClass::LButtonUp(double x, double y) {
   if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1);
   double cx = 0, cy = 0, r = 0;
-  if (SGE_CirData2Pnt_02(m_x1, m_y1, x, y, &cx, &cy, &r) != 0 || r <= kSamePoint) {
-    CLI_OutputMessage(1572);
-    return 0;
-  }
-  m_cx = cx, m_cy = cy, m_radius = r;
-  DRW_InsertCircle(m_cx, m_cy, m_radius);
-  return Finished();
+  const int answer = SGE_CirData2Pnt_02(m_x1, m_y1, x, y, &cx, &cy, &r);
+  return InsertFound(this, answer, cx, cy, r, 1572) ? Finished() : 0;
 }
 
 int CAD_CircleDiameterComClass::LButtonUpMove(double x, double y) {
@@ -114,13 +126,8 @@ int CAD_Circle3PntComClass::LButtonUp(double x, double y) {
     return 0;
   }
   double cx = 0, cy = 0, r = 0;
-  if (SGE_CirData3Pnt_02(m_x1, m_y1, m_x2, m_y2, x, y, &cx, &cy, &r) != 0 || r <= kSamePoint) {
-    CLI_OutputMessage(1583);
-    return 0;
-  }
-  m_cx = cx, m_cy = cy, m_radius = r;
-  DRW_InsertCircle(m_cx, m_cy, m_radius);
-  return Finished();
+  const int answer = SGE_CirData3Pnt_02(m_x1, m_y1, m_x2, m_y2, x, y, &cx, &cy, &r);
+  return InsertFound(this, answer, cx, cy, r, 1583) ? Finished() : 0;
 }
 
 int CAD_Circle3PntComClass::LButtonUpMove(double x, double y) {

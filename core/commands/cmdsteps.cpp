@@ -1,6 +1,7 @@
 #include "core/commands/cmdsteps.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
@@ -8,6 +9,7 @@
 #include "core/api/windows.h"
 #include "core/api/messages.h"
 #include "core/api/selection.h"
+#include "core/commands/shapes.h"
 
 namespace {
 
@@ -39,6 +41,26 @@ void SetWhole(const DRW_Field& f, double v) {
 }
 
 }  // namespace
+
+int DRW_SaveValues(char* buffer, std::initializer_list<double> values) {
+  int at = 0;
+  for (double v : values) {
+    if (buffer) std::memcpy(buffer + at, &v, sizeof v);
+    at += int(sizeof v);
+  }
+  return at;
+}
+
+int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*> values) {
+  const int size = int(values.size() * sizeof(double));
+  if (!buffer || length < size) return 0;
+  int at = 0;
+  for (double* v : values) {
+    std::memcpy(v, buffer + at, sizeof *v);
+    at += int(sizeof *v);
+  }
+  return size;
+}
 
 int DRW_StepComClass::Init() {
   CLI_CommandInit();
@@ -92,6 +114,13 @@ int DRW_StepComClass::DropPoint(int32_t* count, int closeAt, bool redrawThere, d
   return 0;
 }
 
+int DRW_StepComClass::FinishedAt(double x, double y) {
+  CLI_SetFixPoint(x, y);
+  Init();
+  CLI_CloseTerminateButton();
+  return 1;
+}
+
 int DRW_StepComClass::BackSpace(double x, double y) {
   if (m_step <= 0 || m_step >= static_cast<int>(m_steps.size())) return 0;
   const DRW_Step& from = m_steps[m_step];
@@ -108,7 +137,7 @@ int DRW_StepComClass::BackSpace(double x, double y) {
 bool DRW_StepComClass::Checked(const std::vector<DRW_Check>& checks) const {
   for (const DRW_Check& c : checks) {
     const double v = (c.rules & kCheckSize) ? std::fabs(*c.value) : *c.value;
-    const bool passes = (c.rules & kCheckAtLeast) ? v >= c.least : v > c.least;
+    const bool passes = (c.rules & kCheckTurn) ? !DRW_NoTurn(v) : (c.rules & kCheckAtLeast) ? v >= c.least : v > c.least;
     if (passes) continue;
     if (c.error)
       CLI_OutputError(const_cast<char*>(c.error), 0);

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "core/commands/drawcom.h"
@@ -125,6 +126,7 @@ inline DRW_Step DRW_PromptText(const char* text, int back = 0, bool promptOnBack
 enum : uint32_t {
   kCheckAtLeast = 1,  // the value may equal the least
   kCheckSize = 2,     // the size (absolute value) is checked
+  kCheckTurn = 4,     // a sweep in degrees, refused at about none or a whole turn (no least)
 };
 
 // One refusal: the member must lie above the least, else the message (or
@@ -141,11 +143,23 @@ inline DRW_Check DRW_Refuse(const double* member, double least, DWORD message, u
   c.value = member, c.least = least, c.message = message, c.rules = rules;
   return c;
 }
+// A sweep in degrees of about none or a whole turn is refused with the
+// message (an arc with chord, a fan).
+inline DRW_Check DRW_RefuseNoTurn(const double* sweepDeg, DWORD message) {
+  return DRW_Refuse(sweepDeg, 0, message, kCheckTurn);
+}
 inline DRW_Check DRW_RefuseText(const double* member, double least, const char* error, uint32_t rules = 0) {
   DRW_Check c;
   c.value = member, c.least = least, c.error = error, c.rules = rules;
   return c;
 }
+
+// A command's block of the parameter sets: its saved values, 8 bytes each
+// in order. Save answers the size (nothing written without a buffer);
+// Load reads only a block of at least that size, else reads nothing and
+// answers 0.
+int DRW_SaveValues(char* buffer, std::initializer_list<double> values);
+int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*> values);
 
 class DRW_StepComClass : public CAD_DrawComClass {
  public:
@@ -175,6 +189,16 @@ class DRW_StepComClass : public CAD_DrawComClass {
   // A point step: the point kept in (px, py), then Advance, and, with dot,
   // the point shown as a dot until the next move; 0 for the view.
   int TakePoint(double x, double y, double* px, double* py, bool dot = true);
+  // A step that picks an element: pick(&picked) tries the click and gives
+  // the view's answer; once it picked something, the next step and its
+  // prompt.
+  template <class Pick>
+  int PickStep(Pick pick) {
+    bool picked = false;
+    const int answer = pick(&picked);
+    if (picked) Next();
+    return answer;
+  }
   // Back Space of a command with an open number of points: the last of
   // the count goes; with none left the command restarts; when the count
   // falls to closeAt the finish button closes (and the rubber is drawn
@@ -186,6 +210,10 @@ class DRW_StepComClass : public CAD_DrawComClass {
     Init();
     return 1;
   }
+  // A figure of an open number of points is made, closed by a click at
+  // (x, y): the command starts over from that point, the finish button
+  // closed, and the view paints it.
+  int FinishedAt(double x, double y);
   // The checks in order; false after the first one that refuses has shown
   // its message.
   bool Checked(const std::vector<DRW_Check>& checks) const;

@@ -243,10 +243,7 @@ int CAD_SunpoHVComClass::LButtonUp(double x, double y) {
       return 0;
     }
     Figure(mode, x, y, false);
-    CLI_SetFixPoint(x, y);
-    Init();
-    CLI_CloseTerminateButton();
-    return 1;
+    return FinishedAt(x, y);
   }
   switch (m_points.Take(x, y)) {
     case DRW_SunpoChain::kStored: Prompt(1); break;
@@ -375,10 +372,7 @@ int CAD_SunpoParallelComClass::LButtonUp(double x, double y) {
   }
   if (m_placing) {
     Figure(x, y, false);
-    CLI_SetFixPoint(x, y);
-    Init();
-    CLI_CloseTerminateButton();
-    return 1;
+    return FinishedAt(x, y);
   }
   switch (m_points.Take(x, y, &Accept, this)) {
     case DRW_SunpoChain::kStored: Prompt(2); break;
@@ -530,10 +524,7 @@ int CAD_SunpoStepComClass::LButtonUp(double x, double y) {
       return 0;
     }
     Figure(m_extent.Flat() ? m_extent.Mode(x, y) : mode, x, y, false);
-    CLI_SetFixPoint(x, y);
-    Init();
-    CLI_CloseTerminateButton();
-    return 1;
+    return FinishedAt(x, y);
   }
   switch (m_points.Take(x, y)) {
     case DRW_SunpoChain::kStored: Prompt(1); break;

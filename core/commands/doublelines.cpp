@@ -41,17 +41,6 @@ bool OffsetsOf(double x1, double y1, double x2, double y2, double w, Offsets* o)
          SGE_PosLeaveLin_02(x1, y1, x2, y2, w / 2.0, kLeft, &o->a2x, &o->a2y, &o->b2x, &o->b2y) == 0;
 }
 
-int SaveWidth(double w, char* buffer) {
-  if (buffer) std::memcpy(buffer, &w, sizeof w);
-  return int(sizeof w);
-}
-
-int LoadWidth(double& w, const char* buffer, int length) {
-  if (!buffer || length < int(sizeof w)) return 0;
-  std::memcpy(&w, buffer, sizeof w);
-  return int(sizeof w);
-}
-
 }  // namespace
 
 // ---- Two-point double line ---------------------------------------------------------
@@ -68,8 +57,8 @@ int CAD_WLine2PntComClass::Init() {
   return DRW_StepComClass::Init();
 }
 
-int CAD_WLine2PntComClass::SaveParams(char* buffer) { return SaveWidth(Width(), buffer); }
-int CAD_WLine2PntComClass::LoadParams(char* buffer, int length) { return LoadWidth(Width(), buffer, length); }
+int CAD_WLine2PntComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Width()}); }
+int CAD_WLine2PntComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Width()}); }
 
 int CAD_WLine2PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) return TakePoint(x, y, &m_sx, &m_sy, false);
@@ -111,8 +100,8 @@ void DRW_WLineCornerJoin(const DRW_PointBuffer& side, int n, double ax, double a
 
 double& CAD_WLineContComClass::Width() { return WidthOf("Ｗ線連続"); }
 
-int CAD_WLineContComClass::SaveParams(char* buffer) { return SaveWidth(Width(), buffer); }
-int CAD_WLineContComClass::LoadParams(char* buffer, int length) { return LoadWidth(Width(), buffer, length); }
+int CAD_WLineContComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Width()}); }
+int CAD_WLineContComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Width()}); }
 
 CAD_WLineContComClass::CAD_WLineContComClass() {
   m_fields = {DRW_OnSetting(DRW_Above(kIntervalLabel, nullptr, kSmallestWidth), &Width)};

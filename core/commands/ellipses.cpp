@@ -189,6 +189,18 @@ bool CAD_EllipseComClass::SweepTo(double x, double y) {
   return true;
 }
 
+int CAD_EllipseComClass::SecondStep(double x, double y, bool box) {
+  SecondPoint(x, y, box);
+  Next();
+  CLI_SetFixPoint(m_x2, m_y2);
+  return 0;
+}
+
+int CAD_EllipseComClass::StartStep(double x, double y) {
+  if (StartFrom(x, y)) Next();
+  return 0;
+}
+
 void CAD_EllipseComClass::StartRubber() {
   EllipseRubber();
   CLI_DotLineRubber(m_cx, m_cy, m_sx, m_sy, 1.0);
@@ -241,7 +253,7 @@ int CAD_Ellipse2PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-void CAD_Ellipse2PntComClass::InputAngle(double radians) { m_angle = radians * 360.0 / kCmdTwoPi; }
+void CAD_Ellipse2PntComClass::InputAngle(double radians) { m_angle = DRW_RadToDeg(radians); }
 
 // ---- Ellipse by three points (352) ------------------------------------------------------
 
@@ -273,12 +285,7 @@ CAD_Ellipse3PntComClass::CAD_Ellipse3PntComClass() : CAD_EllipseComClass(3) {
 
 int CAD_Ellipse3PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
-  if (m_step == 1) {
-    SecondPoint(x, y, false);
-    Next();
-    CLI_SetFixPoint(m_x2, m_y2);
-    return 0;
-  }
+  if (m_step == 1) return SecondStep(x, y, false);
   if (!EllipseFrom3Pnt(x, y)) {
     CLI_OutputMessage(1653);
     return 0;
@@ -309,14 +316,8 @@ int CAD_EllipseArc2PntComClass::LButtonUp(double x, double y) {
         CLI_OutputMessage(1664);
         return 0;
       }
-      SecondPoint(x, y, true);
-      Next();
-      CLI_SetFixPoint(m_x2, m_y2);
-      return 0;
-    case 2:
-      if (!StartFrom(x, y)) return 0;
-      Next();
-      return 0;
+      return SecondStep(x, y, true);
+    case 2: return StartStep(x, y);
     default:
       SweepTo(x, y);
       Insert(true);
@@ -336,7 +337,7 @@ int CAD_EllipseArc2PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-void CAD_EllipseArc2PntComClass::InputAngle(double radians) { m_angle = radians * 360.0 / kCmdTwoPi; }
+void CAD_EllipseArc2PntComClass::InputAngle(double radians) { m_angle = DRW_RadToDeg(radians); }
 
 // ---- Elliptic arc by three points (354) -------------------------------------------------------
 
@@ -347,11 +348,7 @@ CAD_EllipseArc3PntComClass::CAD_EllipseArc3PntComClass() : CAD_EllipseComClass(3
 int CAD_EllipseArc3PntComClass::LButtonUp(double x, double y) {
   switch (m_step) {
     case 0: return TakePoint(x, y, &m_x1, &m_y1, false);
-    case 1:
-      SecondPoint(x, y, false);
-      Next();
-      CLI_SetFixPoint(m_x2, m_y2);
-      return 0;
+    case 1: return SecondStep(x, y, false);
     case 2:
       if (!EllipseFrom3Pnt(x, y)) {
         CLI_OutputMessage(1675);
@@ -360,10 +357,7 @@ int CAD_EllipseArc3PntComClass::LButtonUp(double x, double y) {
       Next();
       CLI_SetFixPoint(m_x2, m_y2);
       return 0;
-    case 3:
-      if (!StartFrom(x, y)) return 0;
-      Next();
-      return 0;
+    case 3: return StartStep(x, y);
     default:
       SweepTo(x, y);
       Insert(true);

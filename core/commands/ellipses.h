@@ -56,6 +56,10 @@ class CAD_EllipseComClass : public DRW_StepComClass {
   // the sweep to the pointer (steps of the end); false when undefined.
   bool StartFrom(double x, double y);
   bool SweepTo(double x, double y);
+  // The step of the second point: SecondPoint, then the next step from it.
+  int SecondStep(double x, double y, bool box);
+  // The step of the start direction: the next step once it is defined.
+  int StartStep(double x, double y);
   void ArcRubber();
   void StartRubber();
 };

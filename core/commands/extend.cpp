@@ -131,6 +131,10 @@ int CAD_ExtendComClass::PrepareLine(double x, double y) {
     const double ds = std::hypot(x - v[0], y - v[1]), de = std::hypot(x - v[2], y - v[3]);
     m_movingEnd = ds < de ? 0 : 1;
   }
+  return TakeEnds(v);
+}
+
+int CAD_ExtendComClass::TakeEnds(const double* v) {
   const int m = m_movingEnd;
   m_moving[0] = v[m ? 2 : 0], m_moving[1] = v[m ? 3 : 1];
   m_fixed[0] = v[m ? 0 : 2], m_fixed[1] = v[m ? 1 : 3];
@@ -159,12 +163,7 @@ int CAD_ExtendComClass::PrepareWide(double x, double y) {
     m_movingEnd = std::hypot(x - c[0], y - c[1]) < std::hypot(x - c[2], y - c[3]) ? 0 : 1;
   }
   m_centre = m_movingEnd ? m_chain.size() - 1 : 0;
-  const double* c = m_chain[m_centre].c;
-  const int m = m_movingEnd;
-  m_moving[0] = c[m ? 2 : 0], m_moving[1] = c[m ? 3 : 1];
-  m_fixed[0] = c[m ? 0 : 2], m_fixed[1] = c[m ? 1 : 3];
-  m_steep = std::fabs(c[2] - c[0]) <= std::fabs(c[3] - c[1]) ? 1 : 0;
-  return Same(m_fixed[0], m_fixed[1], m_moving[0], m_moving[1]) ? -1 : 1;
+  return TakeEnds(m_chain[m_centre].c);
 }
 
 int CAD_ExtendComClass::PrepareArc(double x, double y) {

@@ -44,6 +44,9 @@ class CAD_ExtendComClass : public DRW_StepComClass {
  private:
   int PrepareLine(double x, double y);
   int PrepareWide(double x, double y);
+  // The moving and the fixed end of the segment v (x1, y1, x2, y2) by
+  // m_movingEnd, and its steepness; -1 for a segment without length.
+  int TakeEnds(const double* v);
   int PrepareArc(double x, double y);
   int PrepareEllipseArc(double x, double y);
   int PrepareSpline();

@@ -28,20 +28,20 @@ const char kSweepLabel[] = "角度";
 const char kStartLabel[] = "始角";
 constexpr int kFlipItem = 1365;  // F9
 
-// A sweep of about 0 or a whole turn gives no fan.
-bool NoTurn(double sweep) {
-  return std::fabs(sweep) <= kSamePoint || std::fabs(std::fabs(sweep) - 360.0) <= kSamePoint;
-}
-
 // The fan with its angles in degrees, none of them reduced.
 void DrawFanDegrees(double cx, double cy, double r, double start, double end, double sweep) {
-  if (DRW_BeginPatternFigure()) CLI_DrawFan(cx, cy, r, DRW_Rad(start), DRW_Rad(end), DRW_Rad(sweep));
+  if (DRW_BeginPatternFigure()) CLI_DrawFan(cx, cy, r, DRW_DegToRad(start), DRW_DegToRad(end), DRW_DegToRad(sweep));
+}
+
+// The fan as a rubber band, its angles in degrees.
+void FanRubber(double cx, double cy, double r, double start, double end, double sweep) {
+  CLI_FanRubber(cx, cy, r, DRW_DegToRad(start), DRW_DegToRad(end), DRW_DegToRad(sweep), 1.0);
 }
 
 double DirectionDeg(double cx, double cy, double x, double y, bool* defined) {
   double a = 0;
   *defined = SGE_Angle2Pnt_02(cx, cy, x, y, &a) == 0;
-  return DRW_Deg(a);
+  return DRW_RadToDeg(a);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ double DirectionDeg(double cx, double cy, double x, double y, bool* defined) {
 void DRW_InsertFan(double cx, double cy, double radius, double startDeg, double sweepDeg) {
   if (!DRW_BeginPatternFigure()) return;
   while (sweepDeg > 360.0) sweepDeg -= 360.0;
-  const double sweep = DRW_Rad(sweepDeg), start = DRW_Rad(startDeg);
+  const double sweep = DRW_DegToRad(sweepDeg), start = DRW_DegToRad(startDeg);
   double end = start + sweep;
   if (end > kTwoPi) end -= kTwoPi;
   if (end < 0) end += kTwoPi;
@@ -68,10 +68,10 @@ CAD_FanAngleComClass::CAD_FanAngleComClass() {
 }
 
 void CAD_FanAngleComClass::Rubber() {
-  m_end = DRW_Rad(m_start) + DRW_Rad(m_sweep);
+  m_end = DRW_DegToRad(m_start) + DRW_DegToRad(m_sweep);
   if (m_end > kTwoPi) m_end -= kTwoPi;
   CLI_DotRubber(m_cx, m_cy, 1.0);
-  CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), m_end, DRW_Rad(m_sweep), 1.0);
+  CLI_FanRubber(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), m_end, DRW_DegToRad(m_sweep), 1.0);
 }
 
 int CAD_FanAngleComClass::Insert() {
@@ -97,7 +97,7 @@ int CAD_FanAngleComClass::LButtonUpMove(double x, double y) {
   if (m_radius > kSamePoint) {
     double a = 0;
     SGE_Angle2Pnt_02(m_cx, m_cy, x, y, &a);
-    m_start = DRW_Deg(a);
+    m_start = DRW_RadToDeg(a);
     Rubber();
   } else {
     CLI_DotRubber(m_cx, m_cy, 1.0);
@@ -139,7 +139,7 @@ CAD_Fan2PntComClass::CAD_Fan2PntComClass() {
   // Back Space to the start point leaves the end point's prompt standing.
   m_steps = {DRW_Prompt(1964), DRW_Prompt(1965), DRW_Prompt(1966, 1, false)};
   m_checks = {DRW_RefuseText(&m_sweep, kSamePoint, "［扇形２点］角度が正しくありません。", kCheckAtLeast | kCheckSize),
-              DRW_Refuse(&m_radius, kSmallestRadius, 1969)};
+              DRW_Refuse(&m_radius, kSmallestRadius, 1969), DRW_RefuseNoTurn(&m_sweep, 1968)};
 }
 
 int CAD_Fan2PntComClass::Init() {
@@ -198,7 +198,7 @@ int CAD_Fan2PntComClass::LButtonUp(double x, double y) {
   }
   EndAt(x, y);  // the end of the click, also without a move before it
   if (!Checked({m_checks[0]})) return 0;
-  if (NoTurn(m_sweep)) {
+  if (DRW_NoTurn(m_sweep)) {
     CLI_OutputMessage(1968);
     return 0;
   }
@@ -221,32 +221,19 @@ int CAD_Fan2PntComClass::LButtonUpMove(double x, double y) {
     CLI_DotRubber(m_cx, m_cy, 1.0);
     CLI_DotRubber(m_sx, m_sy, 1.0);
     EndAt(x, y);
-    CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), DRW_Rad(m_end), DRW_Rad(m_sweep), 1.0);
+    FanRubber(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
   }
   return 0;
 }
 
 int CAD_Fan2PntComClass::Tab(double x, double y) {
   if (m_step == 0) m_cx = x, m_cy = y;
-  CLI_DotRubber(m_cx, m_cy, 1.0);
-  if (!(m_radius > kSamePoint)) return 0;
-  const double sx = m_cx + m_radius * std::cos(DRW_Rad(m_start)), sy = m_cy + m_radius * std::sin(DRW_Rad(m_start));
-  if (NoTurn(m_sweep)) {
-    CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-    CLI_DotLineRubber(m_cx, m_cy, sx, sy, 1.0);
-  } else {
-    CLI_DotRubber(sx, sy, 1.0);
-    CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), DRW_Rad(m_end), DRW_Rad(m_sweep), 1.0);
-  }
+  DRW_CentreSweepTab(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, &FanRubber);
   return 0;
 }
 
 int CAD_Fan2PntComClass::Return(double x, double y) {
   if (!Checked(m_checks)) return 0;
-  if (NoTurn(m_sweep)) {
-    CLI_OutputMessage(1968);
-    return 0;
-  }
   if (m_step == 0) m_cx = x, m_cy = y;
   return Insert();
 }
@@ -258,7 +245,7 @@ CAD_Fan3PntComClass::CAD_Fan3PntComClass() {
   m_fields = {DRW_Locked(DRW_Above(kRadiusLabel, &m_radius, 1.0)), DRW_Locked(DRW_Typed(kSweepLabel, &m_sweep)),
               DRW_Locked(DRW_Typed(kStartLabel, &m_start))};
   m_steps = {DRW_Prompt(1970), DRW_Prompt(1971), DRW_Prompt(1972, 1, false)};
-  m_checks = {DRW_Refuse(&m_radius, kSmallestRadius, 1975)};
+  m_checks = {DRW_Refuse(&m_radius, kSmallestRadius, 1975), DRW_RefuseNoTurn(&m_sweep, 1973)};
 }
 
 void CAD_Fan3PntComClass::SetParam(double* values) {
@@ -266,23 +253,10 @@ void CAD_Fan3PntComClass::SetParam(double* values) {
   m_end = m_start + m_sweep;
 }
 
-bool CAD_Fan3PntComClass::NoSweep() const {
-  return std::fabs(m_sweep) <= kSamePoint || std::fabs(std::fabs(m_sweep) - 360.0) <= kSamePoint;
-}
-
 bool CAD_Fan3PntComClass::Through(double x, double y) {
-  double cx, cy, r, a, d;
-  if (SGE_ArcData3Pnt_02(m_x1, m_y1, m_x2, m_y2, x, y, &cx, &cy, &r, &a, &d) != 0) {
-    m_radius = 0;
-    return false;
-  }
-  m_cx = cx, m_cy = cy, m_radius = r;
-  m_start = DRW_Deg(a);
-  m_end = DRW_Deg(a + d);
-  m_sweep = m_end - m_start;
-  if (m_sweep < 0) m_sweep += 360.0;
-  if (SGE_RelLinPnt_02(m_x1, m_y1, m_x2, m_y2, x, y) == 2) m_sweep -= 360.0;  // clockwise
-  return true;
+  if (DRW_ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) return true;
+  m_radius = 0;
+  return false;
 }
 
 int CAD_Fan3PntComClass::Insert() {
@@ -328,31 +302,19 @@ int CAD_Fan3PntComClass::LButtonUpMove(double x, double y) {
   } else if (m_step == 2) {
     CLI_DotRubber(m_x1, m_y1, 1.0);
     CLI_DotRubber(m_x2, m_y2, 1.0);
-    if (Through(x, y)) CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), DRW_Rad(m_end), DRW_Rad(m_sweep), 1.0);
+    if (Through(x, y)) FanRubber(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
   }
   return 0;
 }
 
 int CAD_Fan3PntComClass::Tab(double x, double y) {
   if (m_step == 0) m_x1 = x, m_y1 = y;
-  if (!NoSweep()) {
-    CLI_DotRubber(m_x1, m_y1, 1.0);
-    CLI_DotRubber(m_x2, m_y2, 1.0);
-    if (m_radius > kSamePoint)
-      CLI_FanRubber(m_cx, m_cy, m_radius, DRW_Rad(m_start), DRW_Rad(m_end), DRW_Rad(m_sweep), 1.0);
-  } else {
-    CLI_DotRubber(m_x1, m_y1, 1.0);
-    if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-  }
+  DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, m_cx, m_cy, m_radius, m_start, m_end, m_sweep, &FanRubber);
   return 0;
 }
 
 int CAD_Fan3PntComClass::Return(double x, double y) {
   if (!Checked(m_checks)) return 0;
-  if (NoSweep()) {
-    CLI_OutputMessage(1973);
-    return 0;
-  }
   if (m_step == 0) m_cx = x, m_cy = y;
   return Insert();
 }

@@ -95,7 +95,6 @@ class CAD_Fan3PntComClass : public DRW_StepComClass {
  private:
   // The arc through both points and p; false (radius 0) when there is none.
   bool Through(double x, double y);
-  bool NoSweep() const;
   int Insert();
 };
 

@@ -61,18 +61,6 @@ int CAD_TwoPointLineComClass::LButtonUpMove(double x, double y) {
 
 // ---- Continuous line ----------------------------------------------------------
 
-void CAD_PolyLineComClass::Point(int i, double* x, double* y) const {
-  std::memcpy(x, m_memory + i * kRecordSize + 4, 8);
-  std::memcpy(y, m_memory + i * kRecordSize + 12, 8);
-}
-
-void CAD_PolyLineComClass::SetPoint(int i, double x, double y) {
-  const uint32_t code = 0;
-  std::memcpy(m_memory + i * kRecordSize, &code, 4);
-  std::memcpy(m_memory + i * kRecordSize + 4, &x, 8);
-  std::memcpy(m_memory + i * kRecordSize + 12, &y, 8);
-}
-
 CAD_PolyLineComClass::CAD_PolyLineComClass() {
   m_steps = {DRW_Prompt(1430)};
   m_repaintOnRestart = true;
@@ -81,7 +69,7 @@ CAD_PolyLineComClass::CAD_PolyLineComClass() {
 int CAD_PolyLineComClass::Init() {
   const int answer = DRW_StepComClass::Init();
   m_count = 0;
-  m_memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
+  m_points.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
   return answer;
 }
 
@@ -97,7 +85,7 @@ void CAD_PolyLineComClass::Insert() {
 }
 
 int CAD_PolyLineComClass::LButtonUp(double x, double y) {
-  if (!m_memory) return 0;
+  if (!m_points.memory) return 0;
   if (m_count > 0) {
     double lx, ly;
     Point(m_count - 1, &lx, &ly);
@@ -107,14 +95,11 @@ int CAD_PolyLineComClass::LButtonUp(double x, double y) {
         return 0;
       }
       Insert();
-      CLI_SetFixPoint(x, y);
-      Init();
-      CLI_CloseTerminateButton();
-      return 1;
+      return FinishedAt(x, y);
     }
   }
   if (m_count < kMaxPoints) {
-    SetPoint(m_count++, x, y);
+    m_points.Set(m_count++, x, y);
     CLI_SetFixPoint(x, y);
   } else {
     CLI_OutputMessage(1431);
@@ -128,7 +113,7 @@ int CAD_PolyLineComClass::LButtonUp(double x, double y) {
 }
 
 int CAD_PolyLineComClass::LButtonUpMove(double x, double y) {
-  if (m_count == 0 || !m_memory) return 0;
+  if (m_count == 0 || !m_points.memory) return 0;
   CLI_InitMarker();
   double px, py, qx, qy;
   if (m_count >= 2) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/commands/cmdsteps.h"
+#include "core/commands/polygons.h"
 
 // Points closer than this in both coordinates are the same point.
 constexpr double kSamePoint = 1e-10;
@@ -29,7 +30,6 @@ class CAD_TwoPointLineComClass : public DRW_StepComClass {
 class CAD_PolyLineComClass : public DRW_StepComClass {
  public:
   static constexpr int kMaxPoints = 999;
-  static constexpr int kRecordSize = 20;  // code, x, y
   static constexpr unsigned kMemorySize = 20000;
 
   CAD_PolyLineComClass();
@@ -40,11 +40,10 @@ class CAD_PolyLineComClass : public DRW_StepComClass {
   int BackSpace(double x, double y) override { return DropPoint(&m_count, 1, true, x, y); }
 
   int32_t m_count = 0;
-  char* m_memory = nullptr;
-  void Point(int i, double* x, double* y) const;
+  DRW_PointBuffer m_points;
+  void Point(int i, double* x, double* y) const { m_points.Get(i, x, y); }
 
  private:
-  void SetPoint(int i, double x, double y);
   void Insert();
 };
 

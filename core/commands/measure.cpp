@@ -57,6 +57,21 @@ double Distance(double x1, double y1, double x2, double y2) {
 
 }  // namespace
 
+namespace {
+
+// The start of each measurement: a new command state, no selection, the
+// point cursor for the commands that pick, the first step and its prompt.
+int Started(int32_t* state, DWORD prompt, bool pointCursor) {
+  CLI_CommandInit();
+  const int answer = CLI_ResetSelect();
+  if (pointCursor) CLI_SetSelPointCursor();
+  *state = 0;
+  CLI_OutputMessage(prompt);
+  return answer;
+}
+
+}  // namespace
+
 MSR_Pick MSR_PickElement(double x, double y, LONG mask) {
   MSR_Pick p;
   p.found = CLI_ScanElementPoint(x, y, &p.prim, &p.element, &p.kind, p.v, mask);
@@ -65,13 +80,7 @@ MSR_Pick MSR_PickElement(double x, double y, LONG mask) {
 
 // ---- Distance ------------------------------------------------------------------
 
-int CAD_SurveyDistanceComClass::Init() {
-  CLI_CommandInit();
-  const int answer = CLI_ResetSelect();
-  m_state = 0;
-  CLI_OutputMessage(2270);
-  return answer;
-}
+int CAD_SurveyDistanceComClass::Init() { return Started(&m_state, 2270, false); }
 
 int CAD_SurveyDistanceComClass::LButtonUp(double x, double y) {
   if (m_state == 0) {
@@ -192,14 +201,7 @@ double MSR_PrimLength(LONG prim) {
   return length;
 }
 
-int CAD_SurveyPrimLengthComClass::Init() {
-  CLI_CommandInit();
-  const int answer = CLI_ResetSelect();
-  m_state = 0;
-  CLI_SetSelPointCursor();
-  CLI_OutputMessage(2280);
-  return answer;
-}
+int CAD_SurveyPrimLengthComClass::Init() { return Started(&m_state, 2280, true); }
 
 int CAD_SurveyPrimLengthComClass::LButtonUp(double x, double y) {
   const MSR_Pick pick = MSR_PickElement(x, y, 0);
@@ -230,13 +232,8 @@ int CAD_SurveyPrimLengthComClass::BackSpace(double, double) {
 // ---- Angle ---------------------------------------------------------------------
 
 int CAD_SurveyAngleComClass::Init() {
-  CLI_CommandInit();
-  const int answer = CLI_ResetSelect();
-  CLI_SetSelPointCursor();
-  m_state = 0;
   m_inFirst = m_inSecond = 0;
-  CLI_OutputMessage(2290);
-  return answer;
+  return Started(&m_state, 2290, true);
 }
 
 int CAD_SurveyAngleComClass::LButtonUp(double x, double y) {
@@ -323,14 +320,7 @@ int CAD_SurveyAngleComClass::BackSpace(double, double) {
 
 // ---- Radius --------------------------------------------------------------------
 
-int CAD_SurveyRadiusComClass::Init() {
-  CLI_CommandInit();
-  const int answer = CLI_ResetSelect();
-  CLI_SetSelPointCursor();
-  m_state = 0;
-  CLI_OutputMessage(2310);
-  return answer;
-}
+int CAD_SurveyRadiusComClass::Init() { return Started(&m_state, 2310, true); }
 
 int CAD_SurveyRadiusComClass::LButtonUp(double x, double y) {
   MSR_Pick pick = MSR_PickElement(x, y, 0);

@@ -127,12 +127,7 @@ int CAD_OffsetLineComClass::Init() {
 }
 
 int CAD_OffsetLineComClass::LButtonUp(double x, double y) {
-  if (m_state == 0) {
-    bool picked = false;
-    const int several = m_base.Pick(x, y, &picked);
-    if (picked) Next();
-    return several;
-  }
+  if (m_state == 0) return PickStep([&](bool* picked) { return m_base.Pick(x, y, picked); });
   if (Offset() <= kNone) {
     // A through point on the base line would give copies on the line itself.
     double d = 0, n[2], p1[2] = {m_base.x1, m_base.y1}, p2[2] = {m_base.x2, m_base.y2}, p[2] = {x, y};
@@ -183,15 +178,9 @@ int CAD_OffsetLineComClass::Tab(double x, double y) {
   return LButtonUpMove(x, y);
 }
 
-int CAD_OffsetLineComClass::SaveParams(char* buffer) {
-  std::memcpy(buffer, &Offset(), 8);
-  return 8;
-}
+int CAD_OffsetLineComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Offset()}); }
 
-int CAD_OffsetLineComClass::LoadParams(char* buffer, int) {
-  std::memcpy(&Offset(), buffer, 8);
-  return 8;
-}
+int CAD_OffsetLineComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Offset()}); }
 
 // ---- Parallel line (314) ----------------------------------------------------------------
 
@@ -203,22 +192,15 @@ CAD_ParallelLineComClass::CAD_ParallelLineComClass() {
               DRW_Shown(kThroughLabel, &m_through), DRW_Above(kLengthLabel, &m_length, 1.0)};
   // Back Space to the start point leaves the end point's prompt standing.
   m_steps = {DRW_Prompt(1440), DRW_Prompt(1441), DRW_Prompt(1442, 1, false)};
+  m_checks = {DRW_Refuse(&m_length, kNone, 1443)};
 }
 
 int CAD_ParallelLineComClass::Init() { return Restarted(&m_base, DRW_StepComClass::Init()); }
 
 int CAD_ParallelLineComClass::LButtonUp(double x, double y) {
-  if (m_state == 0) {
-    bool picked = false;
-    const int several = m_base.Pick(x, y, &picked);
-    if (picked) Next();
-    return several;
-  }
+  if (m_state == 0) return PickStep([&](bool* picked) { return m_base.Pick(x, y, picked); });
   if (m_state == 1) return TakePoint(x, y, &m_sx, &m_sy, false);
-  if (m_length <= kNone) {
-    CLI_OutputMessage(1443);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   double ex = m_ex, ey = m_ey;
   SGE_PosPntPnt_02(m_sx, m_sy, m_ex, m_ey, m_length, &ex, &ey);
   InsertLine(m_sx, m_sy, ex, ey);
@@ -258,15 +240,9 @@ int CAD_ParallelLineComClass::Tab(double x, double y) {
   return 0;
 }
 
-int CAD_ParallelLineComClass::SaveParams(char* buffer) {
-  std::memcpy(buffer, &Distance(), 8);
-  return 8;
-}
+int CAD_ParallelLineComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Distance()}); }
 
-int CAD_ParallelLineComClass::LoadParams(char* buffer, int) {
-  std::memcpy(&Distance(), buffer, 8);
-  return 8;
-}
+int CAD_ParallelLineComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Distance()}); }
 
 // ---- Perpendicular line (317) ---------------------------------------------------------------
 
@@ -274,6 +250,7 @@ CAD_PerpLineComClass::CAD_PerpLineComClass() {
   m_repaintOnRestart = true;
   m_fields = {DRW_Above(kLengthLabel, &m_length, 1.0)};
   m_steps = {DRW_Prompt(1460), DRW_Prompt(1461), DRW_Prompt(1462, 1, false)};
+  m_checks = {DRW_Refuse(&m_length, kNone, 1463)};
 }
 
 int CAD_PerpLineComClass::Init() { return Restarted(&m_base, DRW_StepComClass::Init()); }
@@ -286,17 +263,9 @@ void CAD_PerpLineComClass::Direction(double* dx, double* dy) const {
 }
 
 int CAD_PerpLineComClass::LButtonUp(double x, double y) {
-  if (m_state == 0) {
-    bool picked = false;
-    const int several = m_base.Pick(x, y, &picked);
-    if (picked) Next();
-    return several;
-  }
+  if (m_state == 0) return PickStep([&](bool* picked) { return m_base.Pick(x, y, picked); });
   if (m_state == 1) return TakePoint(x, y, &m_sx, &m_sy, false);
-  if (m_length <= kNone) {
-    CLI_OutputMessage(1463);
-    return 0;
-  }
+  if (!Checked(m_checks)) return 0;
   InsertLine(m_sx, m_sy, m_ex, m_ey);
   return Finished();
 }

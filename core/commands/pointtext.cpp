@@ -81,10 +81,7 @@ int CAD_SplineComClass::LButtonUp(double x, double y) {
       return 0;
     }
     Insert();
-    CLI_SetFixPoint(x, y);
-    Init();
-    CLI_CloseTerminateButton();
-    return 1;
+    return FinishedAt(x, y);
   }
   bool added = false;
   if (n < kMaxPoints) {
@@ -158,7 +155,7 @@ int CAD_TextComClass::RButtonDown(double, double) {
 }
 
 int CAD_TextComClass::LButtonUpMove(double x, double y) {
-  if (m_text[0]) CLI_TextRubber(x, y, DRW_Rad(m_angle), m_text, m_align, CLI_GetCurFont(), 1.0);
+  if (m_text[0]) CLI_TextRubber(x, y, DRW_DegToRad(m_angle), m_text, m_align, CLI_GetCurFont(), 1.0);
   return 0;
 }
 
@@ -168,7 +165,7 @@ int CAD_TextComClass::LButtonUp(double x, double y) {
     if (CLI_GetCurLStyle() >= 0) CLI_SetLStyle(CLI_GetCurLStyle());
     if (CLI_GetCurColor() >= 0) CLI_SetColor(CLI_GetCurColor());
     if (CLI_GetCurFont() >= 0) CLI_SetFont(CLI_GetCurFont());
-    CLI_DrawText(x, y, DRW_Rad(m_angle), m_text, m_align);
+    CLI_DrawText(x, y, DRW_DegToRad(m_angle), m_text, m_align);
   }
   Init();
   CLI_SetFixPoint(x, y);

@@ -59,7 +59,7 @@ class CAD_TextComClass : public DRW_StepComClass {
   int RButtonDown(double, double) override;
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
-  void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }
+  void InputAngle(double radians) override { m_angle = DRW_RadToDeg(radians); }
 
   char* Text() { return m_text; }
   void SetAlign(unsigned short align) { m_align = align; }

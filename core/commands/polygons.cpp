@@ -38,7 +38,7 @@ void RubberPath(int n, const double* xs, const double* ys) {
 }  // namespace
 
 void DRW_RotatedRectCorners(double x1, double y1, double x2, double y2, double angle, double* xs, double* ys) {
-  const double a = DRW_Rad(angle);
+  const double a = DRW_DegToRad(angle);
   xs[0] = x1, ys[0] = y1;
   xs[2] = x2, ys[2] = y2;
   if (std::fabs(a) < kTurned) {
@@ -53,7 +53,7 @@ void DRW_RotatedRectCorners(double x1, double y1, double x2, double y2, double a
 }
 
 void DRW_CentreRectCorners(double cx, double cy, double px, double py, double angle, double* xs, double* ys) {
-  const double a = DRW_Rad(angle);
+  const double a = DRW_DegToRad(angle);
   if (std::fabs(a) < kTurned) {
     const double dx = px - cx, dy = py - cy;
     xs[0] = cx + dx, ys[0] = cy + dy;
@@ -115,7 +115,7 @@ int DRW_DiagonalRectInput::LButtonUp(double x, double y) {
     return 0;
   }
   // Only the unturned rectangle is tested for a missing width or height.
-  if (std::fabs(DRW_Rad(m_angle)) < kTurned && (std::fabs(x - m_x1) < kSamePoint || std::fabs(y - m_y1) < kSamePoint)) {
+  if (std::fabs(DRW_DegToRad(m_angle)) < kTurned && (std::fabs(x - m_x1) < kSamePoint || std::fabs(y - m_y1) < kSamePoint)) {
     CLI_OutputMessage(Message(2));
     return 0;
   }
@@ -150,7 +150,7 @@ CAD_RectCentreComClass::CAD_RectCentreComClass() {
 
 int CAD_RectCentreComClass::LButtonUp(double x, double y) {
   if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy, false);
-  if (std::fabs(DRW_Rad(m_angle)) < kTurned && (std::fabs(x - m_cx) < kSamePoint || std::fabs(y - m_cy) < kSamePoint)) {
+  if (std::fabs(DRW_DegToRad(m_angle)) < kTurned && (std::fabs(x - m_cx) < kSamePoint || std::fabs(y - m_cy) < kSamePoint)) {
     CLI_OutputMessage(1522);
     return 0;
   }
@@ -312,7 +312,7 @@ bool CAD_RegularPolygonComClass::Refused() {
 bool CAD_RegularPolygonComClass::Vertices(double cx, double cy) {
   if (!(m_radius > kSamePoint) || m_vertices < 3 || !m_xs || !m_ys) return false;
   double sx = cx, sy = cy + m_radius;
-  const double a = DRW_Rad(m_angle);
+  const double a = DRW_DegToRad(m_angle);
   if (std::fabs(a) >= kTurned) SGE_PosRotPnt_02(cx, cy, cx, cy + m_radius, a, &sx, &sy);
   return SGE_PosOrgPnt_02(cx, cy, sx, sy, m_vertices, m_xs, m_ys) == 0;
 }
@@ -343,7 +343,7 @@ int CAD_RegularPolygonComClass::LButtonUpMove(double x, double y) {
   if (m_radius > kSamePoint && m_vertices > 2 && m_xs && m_ys) {
     double a = 0;
     SGE_Angle2Pnt_02(m_cx, m_cy, x, y, &a);
-    m_angle = DRW_Deg(a) - 90.0;
+    m_angle = DRW_RadToDeg(a) - 90.0;
     if (m_angle < 0) m_angle += 360.0;
     SGE_PosOrgPnt_02(m_cx, m_cy, x, y, m_vertices, m_xs, m_ys);
     CLI_InitMarker();

@@ -9,12 +9,9 @@
 #include <cstdint>
 
 #include "core/commands/cmdsteps.h"
+#include "core/commands/shapes.h"
 #include "platform/base/wintypes.h"
 
-// Degrees to radians and back with the system's own 2π.
-constexpr double kTwoPiDeg = 6.283185307;
-inline double DRW_Rad(double degrees) { return degrees * kTwoPiDeg / 360.0; }
-inline double DRW_Deg(double radians) { return radians * 360.0 / kTwoPiDeg; }
 // Typed values are taken only when every one of the n is a number: an
 // infinity or a NaN from the box would end up in the stored figure.
 inline bool DRW_Finite(const double* values, int n) {
@@ -72,7 +69,7 @@ class DRW_DiagonalRectInput : public CAD_DrawComClass {
   }
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
-  void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }
+  void InputAngle(double radians) override { m_angle = DRW_RadToDeg(radians); }
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
   double m_angle = 0;
@@ -127,7 +124,7 @@ class CAD_RectCentreComClass : public DRW_StepComClass {
   int LButtonUpMove(double x, double y) override;
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
-  void InputAngle(double radians) override { m_angle = DRW_Deg(radians); }
+  void InputAngle(double radians) override { m_angle = DRW_RadToDeg(radians); }
 
   double m_cx = 0, m_cy = 0, m_px = 0, m_py = 0;
   double m_angle = 0;

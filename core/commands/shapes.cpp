@@ -1,11 +1,59 @@
 #include "core/commands/shapes.h"
 
+#include <cmath>
+
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/rubber.h"
 #include "core/commands/lines.h"
+#include "core/geometry/sge.h"
 
 bool DRW_BeginPatternFigure() {
   if (!DRW_BeginFigure()) return false;
   if (CLI_GetCurPattern() >= 0) CLI_SetPattern(CLI_GetCurPattern());
   return true;
+}
+
+bool DRW_NoTurn(double sweepDeg) {
+  return std::fabs(sweepDeg) <= kSamePoint || std::fabs(std::fabs(sweepDeg) - 360.0) <= kSamePoint;
+}
+
+bool DRW_ArcThrough(double x1, double y1, double x2, double y2, double px, double py, double* cx, double* cy,
+                    double* r, double* startDeg, double* endDeg, double* sweepDeg) {
+  double a = 0, d = 0, ccx = 0, ccy = 0, rr = 0;
+  if (SGE_ArcData3Pnt_02(x1, y1, x2, y2, px, py, &ccx, &ccy, &rr, &a, &d) != 0) return false;
+  *cx = ccx, *cy = ccy, *r = rr;
+  *startDeg = DRW_RadToDeg(a);
+  *endDeg = DRW_RadToDeg(a + d);
+  double s = *endDeg - *startDeg;
+  if (s < 0) s += 360.0;
+  if (SGE_RelLinPnt_02(x1, y1, x2, y2, px, py) == 2) s -= 360.0;  // p on the left: the clockwise arc
+  *sweepDeg = s;
+  return true;
+}
+
+void DRW_CentreSweepTab(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg,
+                        DRW_SweepRubber rubber) {
+  CLI_DotRubber(cx, cy, 1.0);
+  if (!(r > kSamePoint)) return;
+  const double s = DRW_DegToRad(startDeg), sx = cx + r * std::cos(s), sy = cy + r * std::sin(s);
+  if (DRW_NoTurn(sweepDeg)) {
+    CLI_CircleRubber(cx, cy, r, 1.0);
+    CLI_DotLineRubber(cx, cy, sx, sy, 1.0);
+  } else {
+    CLI_DotRubber(sx, sy, 1.0);
+    rubber(cx, cy, r, startDeg, endDeg, sweepDeg);
+  }
+}
+
+void DRW_ThreePointSweepTab(double x1, double y1, double x2, double y2, double cx, double cy, double r,
+                            double startDeg, double endDeg, double sweepDeg, DRW_SweepRubber rubber) {
+  CLI_DotRubber(x1, y1, 1.0);
+  const bool turns = !DRW_NoTurn(sweepDeg);
+  if (turns) CLI_DotRubber(x2, y2, 1.0);
+  if (!(r > kSamePoint)) return;
+  if (turns)
+    rubber(cx, cy, r, startDeg, endDeg, sweepDeg);
+  else
+    CLI_CircleRubber(cx, cy, r, 1.0);
 }

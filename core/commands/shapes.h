@@ -26,3 +26,27 @@ bool DRW_BeginPatternFigure();
 // The radius below which a circle or arc records nothing: such a figure is
 // not inserted at all, so that no empty prim is left behind.
 constexpr double kCmdMinRadius = 0.001;
+
+// A sweep (degrees) of about none or about a whole turn: no arc with
+// chord and no fan can have it.
+bool DRW_NoTurn(double sweepDeg);
+
+// The arc through the first point, the second and p: it starts at the
+// first, ends at the second and passes p (degrees; a clockwise arc has a
+// negative sweep). false, nothing set, when no circle passes the three.
+bool DRW_ArcThrough(double x1, double y1, double x2, double y2, double px, double py, double* cx, double* cy,
+                    double* r, double* startDeg, double* endDeg, double* sweepDeg);
+
+// The rubber of a figure by its centre, radius and angles in degrees (an
+// arc with chord, a fan).
+using DRW_SweepRubber = void (*)(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg);
+// The typed figure by centre, start and end shown: the centre, and once
+// there is a radius the start point and the figure, or, while the sweep is
+// none or a whole turn, the circle and the start radius.
+void DRW_CentreSweepTab(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg,
+                        DRW_SweepRubber rubber);
+// The typed figure by three points shown: the first point, and while there
+// is a sweep the second point and the figure, else the circle (either only
+// once there is a radius).
+void DRW_ThreePointSweepTab(double x1, double y1, double x2, double y2, double cx, double cy, double r,
+                            double startDeg, double endDeg, double sweepDeg, DRW_SweepRubber rubber);

@@ -15,6 +15,7 @@
 #include "core/commands/doublelines.h"
 #include "core/commands/framework.h"
 #include "core/commands/tests/figurefixture.h"
+#include "core/commands/tests/paintcheck.h"
 #include "core/database/custmdata.h"
 #include "platform/gdi/gdifuncs.h"
 #include "platform/user/script.h"
@@ -81,23 +82,10 @@ class DimensionPlan : public FigureTest {
 
 TEST_F(DimensionPlan, DimensionedPlanSurvivesSaveLoadAndShowsEveryText) {
   CAD_FileData& f = Current();
-  CAD_ColorStruct c{};
-  c.Id = 7;
-  c.Red = c.Green = c.Blue = 255;
-  f.m_colors.Set(&c, f.m_colors.Count());
-  ASSERT_EQ(f.m_colors.SetCur(7), 0);
-  CAD_FontStruct font{};
-  std::strcpy(font.Name, "ゴシック");
-  std::strcpy(font.FaceName, "ＭＳ ゴシック");
-  font.Id = 5;
-  font.SizeType = 2;  // print size: 250 drawing units on the layer
+  // Print size: 250 drawing units on the layer.
   const double scale = CLI_GetLayerScale(CLI_GetDrawLayer());
   ASSERT_GT(scale, 0);
-  font.Size = font.Width = 250.0 / scale;
-  font.LineSpace = 300.0 / scale;
-  font.WidthFactor = 1.0;
-  if (f.m_fonts.Modify(&font) < 0) f.m_fonts.Set(&font, -1);
-  ASSERT_EQ(f.m_fonts.SetCur(5), 0);
+  ASSERT_NO_FATAL_FAILURE(cmdtest::LightColourAndFont(f, 2, 250.0 / scale, 300.0 / scale));
   double sunpo[7] = {2.5, 10, 10, 2.5, 7.5, 10, 2.5};
   CustmData.SetSunpoParam(sunpo);
   CustmData.SetRoundSunpo(2);

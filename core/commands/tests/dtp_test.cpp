@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/api/command.h"
@@ -58,6 +59,18 @@ class Dtp : public ViewTest {
     ViewTest::TearDown();
   }
   std::string File(const std::string& name) const { return dir_ + "/" + name; }
+  // A table object's columns and rows.
+  static std::pair<int16_t, int16_t> TableSize(LONG id) {
+    int16_t columns = 0, rows = 0;
+    CLI_GetTableClmRow(id, &columns, &rows);
+    return {columns, rows};
+  }
+  // The text dialog's answer for a text file: the file kind, Read, OK.
+  static void ReadFileAndOk(HWND d) {
+    script::PressButton(d, 1018);
+    script::PressButton(d, 13);
+    script::PressButton(d, 1);
+  }
   std::string Write(const std::string& name, const std::string& bytes) const {
     shelltest::WriteText(File(name), bytes);
     return File(name);
@@ -313,11 +326,7 @@ TEST_F(Dtp, AFileReadUnchangedIsNotWrittenAndAChangeSavedElsewhereLeavesIt) {
   struct utimbuf old = {1000000000, 1000000000};
   ASSERT_EQ(utime(read.c_str(), &old), 0);
   // Read, OK: the file keeps its time.
-  script::OnDialog("DTP_TEXT_EDIT", [](HWND d) {
-    script::PressButton(d, 1018);
-    script::PressButton(d, 13);
-    script::PressButton(d, 1);
-  });
+  script::OnDialog("DTP_TEXT_EDIT", ReadFileAndOk);
   Choose(read);
   Menu(231);
   ASSERT_TRUE(Current231());
@@ -375,9 +384,7 @@ TEST_F(Dtp, ATableTakesItsWidestLineAndAnEditedTableRebuildsItsCells) {
     GetWindowTextA(d, caption, sizeof caption);
     hidden = std::string(caption) == "ＤＴＰ簡易機能－表作成" && !IsWindowVisible(GetDlgItem(d, 1018)) &&
              !IsWindowVisible(GetDlgItem(d, 1020)) && !IsWindowVisible(GetDlgItem(d, 14));
-    script::PressButton(d, 1018);
-    script::PressButton(d, 13);
-    script::PressButton(d, 1);
+    ReadFileAndOk(d);
   });
   Choose(file);
   Menu(234);
@@ -388,10 +395,7 @@ TEST_F(Dtp, ATableTakesItsWidestLineAndAnEditedTableRebuildsItsCells) {
   std::vector<Placed> placed = Externals();
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0].kind, EXTERNAL_TABLE);
-  int16_t columns = 0, rows = 0;
-  CLI_GetTableClmRow(placed[0].id, &columns, &rows);
-  EXPECT_EQ(columns, 3);
-  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(TableSize(placed[0].id), std::make_pair(int16_t(3), int16_t(2)));  // columns, rows
 
   // The table selected (no command running) and edited: a fourth column.
   CLI_CancelCommand(0);
@@ -411,8 +415,7 @@ TEST_F(Dtp, ATableTakesItsWidestLineAndAnEditedTableRebuildsItsCells) {
   EXPECT_EQ(shown, "a\tbb\tccc\nd\te\n");
   EXPECT_FALSE(Current231()) << "an edited table is not placed again";
   EXPECT_EQ(shelltest::ReadText(file), "a\tbb\tccc\tdddd\nd\te\n");
-  CLI_GetTableClmRow(placed[0].id, &columns, &rows);
-  EXPECT_EQ(columns, 4);
+  EXPECT_EQ(TableSize(placed[0].id).first, 4);  // columns
   EXPECT_EQ(Externals().size(), 1u);
 }
 
@@ -438,19 +441,12 @@ TEST_F(Dtp, TheTableDialogTakesATypedTextAfterATextMask) {
   const std::vector<Placed> placed = Externals();
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0].kind, EXTERNAL_TABLE);
-  int16_t columns = 0, rows = 0;
-  CLI_GetTableClmRow(placed[0].id, &columns, &rows);
-  EXPECT_EQ(columns, 3);
-  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(TableSize(placed[0].id), std::make_pair(int16_t(3), int16_t(2)));  // columns, rows
 }
 
 TEST_F(Dtp, AnEditedTextObjectKeepsItsCornerAndTakesItsRowsAndColumns) {
   const std::string file = Write("edit.txt", "0123456789\r\nabc");
-  script::OnDialog("DTP_TEXT_EDIT", [](HWND d) {
-    script::PressButton(d, 1018);
-    script::PressButton(d, 13);
-    script::PressButton(d, 1);
-  });
+  script::OnDialog("DTP_TEXT_EDIT", ReadFileAndOk);
   Choose(file);
   Menu(231);
   Click(100, 100);

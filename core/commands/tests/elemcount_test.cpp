@@ -23,16 +23,6 @@ class ElementCount : public ShapeTest {
     script::Reset();
     ShapeTest::TearDown();
   }
-  static std::vector<std::string> Lines(HWND dlg) {
-    std::vector<std::string> out;
-    HWND list = GetDlgItem(dlg, 1004);
-    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
-      char line[512] = {};
-      SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
-      out.push_back(line);
-    }
-    return out;
-  }
   static std::string Text(HWND tree, HTREEITEM item) {
     char buf[256] = {};
     TVITEMA it{};
@@ -84,7 +74,7 @@ TEST_F(ElementCount, CountsPerKindAndTypeForTheChosenItem) {
     HTREEITEM root = TreeView_GetSelection(tree);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root, TreeView_GetRoot(tree));
-    project = Lines(dlg);
+    project = cmdtest::ListBoxLines(dlg, 1004);
     // The second plan lists the shared layer with its mark.
     HTREEITEM last = nullptr;
     for (HTREEITEM p = TreeView_GetChild(tree, root); p; p = TreeView_GetNextSibling(tree, p)) last = p;
@@ -93,12 +83,12 @@ TEST_F(ElementCount, CountsPerKindAndTypeForTheChosenItem) {
     for (HTREEITEM l = TreeView_GetChild(tree, last); l; l = TreeView_GetNextSibling(tree, l))
       secondLayers.push_back(Text(tree, l));
     TreeView_SelectItem(tree, last);
-    plan2 = Lines(dlg);
+    plan2 = cmdtest::ListBoxLines(dlg, 1004);
     SendMessageA(GetDlgItem(dlg, 1162), BM_CLICK, 0, 0);
-    byObject = Lines(dlg);
+    byObject = cmdtest::ListBoxLines(dlg, 1004);
     EXPECT_EQ(TreeView_GetSelection(tree), last) << "the mode keeps the chosen item";
     TreeView_SelectItem(tree, root);
-    again = Lines(dlg);
+    again = cmdtest::ListBoxLines(dlg, 1004);
     SendMessageA(GetDlgItem(dlg, 1163), BM_CLICK, 0, 0);
     script::PressButton(dlg, 2);
   });
@@ -121,7 +111,7 @@ TEST_F(ElementCount, AnEmptyLayerHasNoObjects) {
   std::vector<std::string> lines;
   script::OnDialog("APL_ELEMCOUNT", [&](HWND dlg) {
     SendMessageA(GetDlgItem(dlg, 1162), BM_CLICK, 0, 0);
-    lines = Lines(dlg);
+    lines = cmdtest::ListBoxLines(dlg, 1004);
     PostMessageA(dlg, WM_CLOSE, 0, 0);  // the title bar's close
   });
   Menu(610);

@@ -3,8 +3,6 @@
 // compared with what they should be.
 #pragma once
 
-#include <functional>
-
 #include "core/commands/tests/shapefixture.h"
 
 namespace cmdtest {
@@ -40,18 +38,6 @@ class ElementTest : public ShapeTest {
     std::vector<std::vector<Element>> out;
     for (LONG p : LivePrims()) out.push_back(Shapes(p));
     return out;
-  }
-  // A prim of whatever the function draws, as a figure of its own undo step.
-  LONG AddPrim(const std::function<void(CAD_FileData&)>& draw) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    draw(f);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-    return p;
   }
 };
 

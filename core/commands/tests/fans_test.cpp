@@ -173,3 +173,29 @@ TEST_F(FanPoints, TheThreePointFanPassesItsThirdPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Return with a typed sweep of none or a whole turn makes no fan and no arc
+// with chord: each command answers its own message.
+TEST_F(Fans, ReturnRefusesASweepOfNoneOrAWholeTurn) {
+  struct Case {
+    int id;
+    double sweep;
+    DWORD message;
+  } cases[] = {
+      {421, 360, 1968}, {422, 360, 1973}, {422, 0, 1973},
+      {423, 360, 1980}, {424, 360, 1985}, {424, -0.0, 1985},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " sweep " << c.sweep);
+    Menu(c.id);
+    const size_t prims = LivePrims().size();
+    cmdtest::Messages().clear();
+    Typed(0, 0, {{0, 100}, {1, c.sweep}, {2, 30}});
+    EXPECT_TRUE(Shown(c.message));
+    EXPECT_EQ(LivePrims().size(), prims);
+  }
+}
+
+}  // namespace

@@ -75,17 +75,11 @@ class FigureTest : public ViewTest {
   // A closed polyline prim through the points, drawn straight into the
   // project as its own undo step.
   LONG AddPolygon(const std::vector<std::pair<double, double>>& pts) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    f.DrawMove(pts[0].first, pts[0].second);
-    for (size_t i = 1; i < pts.size(); ++i) f.DrawLineTo(pts[i].first, pts[i].second);
-    f.DrawLineTo(pts[0].first, pts[0].second);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-    return p;
+    return AddPrim([&](CAD_FileData& f) {
+      f.DrawMove(pts[0].first, pts[0].second);
+      for (size_t i = 1; i < pts.size(); ++i) f.DrawLineTo(pts[i].first, pts[i].second);
+      f.DrawLineTo(pts[0].first, pts[0].second);
+    });
   }
   // A pointer move to the drawing point; the screen point changes at every
   // move, since the view passes on only moves that go somewhere.

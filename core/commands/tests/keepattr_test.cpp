@@ -63,7 +63,6 @@ class KeepAttr : public cmdtest::ElementTest {
   // An element object of the type with its system attributes, holding a
   // line from (0, 0) to (dx, dy).
   LONG Element(const char* type, const std::vector<std::pair<const char*, const char*>>& attrs, double dx, double dy) {
-    CAD_FileData& f = Current();
     std::string name = type;
     short t = CLI_SetObjectType(&name[0], const_cast<char*>("EL:"));
     LONG o = CLI_InsertObject(t);
@@ -73,13 +72,7 @@ class KeepAttr : public cmdtest::ElementTest {
       short no = CLI_SetSystemAttType(t, &n[0]);
       CLI_SetSystemAttribute(no, &v[0], 1, 0, 0);
     }
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(o);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    f.DrawLine(0, 0, dx, dy);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
+    AddPrim([&](CAD_FileData& d) { d.DrawLine(0, 0, dx, dy); }, o);
     return o;
   }
   bool Told(const char* text) {

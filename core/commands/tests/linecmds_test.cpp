@@ -2,6 +2,7 @@
 // perpendicular lines, tangent lines, the line by angle and length and the
 // one-point fill; driven through the view and checked on the stored prims.
 #include <cmath>
+#include <vector>
 
 #include "core/api/command.h"
 #include "core/commands/angleline.h"
@@ -144,6 +145,36 @@ TEST_F(OffsetLines, ParallelAndPerpendicularLinesOfAGivenLength) {
   Type(100, -20, {{0, 250}}, false);
   Click(100, -20);
   ExpectLine(Last()[0], 100, 50, 100, -200);
+}
+
+// The parameter sets keep each command's settings; a block shorter than
+// the command's is read not at all (it used to be read past its end).
+TEST_F(OffsetLines, SavedSettingsComeBackAndAShortBlockIsNotRead) {
+  struct Case {
+    const char* name;
+    CAD_DrawComClass* command;
+    std::vector<double*> settings;
+  } cases[] = {
+      {"offset", &OffsetLineCom, {&CAD_OffsetLineComClass::Offset()}},
+      {"parallel", &ParallelLineCom, {&CAD_ParallelLineComClass::Distance()}},
+      {"angle line", &AngleLineCom, {&AngleLineCom.Angle(), &AngleLineCom.Length()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int size = int(8 * c.settings.size());
+    std::vector<double> kept;
+    for (double* v : c.settings) kept.push_back(*v);
+    for (size_t i = 0; i < c.settings.size(); ++i) *c.settings[i] = 10.0 + double(i);
+    EXPECT_EQ(c.command->SaveParams(nullptr), size);
+    char block[16] = {};
+    ASSERT_EQ(c.command->SaveParams(block), size);
+    for (double* v : c.settings) *v = 3;
+    EXPECT_EQ(c.command->LoadParams(block, size - 1), 0);
+    for (double* v : c.settings) EXPECT_EQ(*v, 3);
+    EXPECT_EQ(c.command->LoadParams(block, size), size);
+    for (size_t i = 0; i < c.settings.size(); ++i) EXPECT_EQ(*c.settings[i], 10.0 + double(i));
+    for (size_t i = 0; i < c.settings.size(); ++i) *c.settings[i] = kept[i];
+  }
 }
 
 TEST_F(TangentLines, FromAPointToACircle) {

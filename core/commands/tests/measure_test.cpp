@@ -46,27 +46,7 @@ class Measure : public ShapeTest {
     script::PressButton(dlg, 2);
   }
   LONG AddEllipse(double cx, double cy, double vx, double vy, double e) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    f.DrawEllipse(cx, cy, vx, vy, e);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-    return p;
-  }
-  template <class Draw>
-  LONG Add(Draw draw) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    draw(f);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-    return p;
+    return AddPrim([&](CAD_FileData& f) { f.DrawEllipse(cx, cy, vx, vy, e); });
   }
   Result last_;
 };
@@ -119,8 +99,8 @@ TEST_F(Measure, ThePrimitiveLengthOfEveryKindOfFigure) {
                                     {12500, 500}, {12500, 1500}, {10500, 1500}, {10500, 500}});
   Current().PrimAt(hatched)->Pattern = kPattern;
   AddCircle(20000, 0, 1000);
-  Add([](CAD_FileData& f) { f.DrawArc(30000, 0, 1000, 0, 4.712388981, -1.570796327); });
-  Add([](CAD_FileData& f) { f.DrawRay(0, 8000, 1000, 8000); });
+  AddPrim([](CAD_FileData& f) { f.DrawArc(30000, 0, 1000, 0, 4.712388981, -1.570796327); });
+  AddPrim([](CAD_FileData& f) { f.DrawRay(0, 8000, 1000, 8000); });
   Menu(604);
   ASSERT_EQ(CommandState.Command, &SurveyPrimLengthCom);
   EXPECT_TRUE(Shown(2280));
@@ -155,15 +135,15 @@ TEST_F(Measure, TheAreaAPrimitiveEncloses) {
   AddCircle(10000, 0, 1000);
   // A circular segment: a quarter arc and its chord from the arc's end back
   // to its start; the same chord drawn the other way is no outline.
-  Add([](CAD_FileData& f) {
+  AddPrim([](CAD_FileData& f) {
     f.DrawArc(20000, 0, 1000, 0, 1.570796327, 1.570796327);
     f.DrawLine(20000, 1000, 21000, 0);
   });
-  Add([](CAD_FileData& f) {
+  AddPrim([](CAD_FileData& f) {
     f.DrawArc(30000, 0, 1000, 0, 1.570796327, 1.570796327);
     f.DrawLine(31000, 0, 30000, 1000);
   });
-  Add([](CAD_FileData& f) { f.DrawFan(40000, 0, 1000, 0, 1.570796327, 1.570796327); });
+  AddPrim([](CAD_FileData& f) { f.DrawFan(40000, 0, 1000, 0, 1.570796327, 1.570796327); });
   AddPolyline({{50000, 0}, {51000, 0}, {51000, 1000}});  // open
   Menu(606);
   ASSERT_EQ(CommandState.Command, &SurveyAreaCom);

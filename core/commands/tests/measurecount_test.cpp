@@ -49,15 +49,8 @@ class Count : public ViewTest {
   }
   void (*elementTypes_)() = nullptr;
   void AddObject(short type, double x, double y) {
-    CAD_FileData& f = Current();
     const LONG o = CLI_InsertObject(type);
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(o);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    f.DrawLine(x, y, x + 100, y);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
+    AddPrim([&](CAD_FileData& d) { d.DrawLine(x, y, x + 100, y); }, o);
   }
   // SURVEY_COUNT answered: the method's and the range's radio button, the
   // type's name in the list, then OK or Cancel.

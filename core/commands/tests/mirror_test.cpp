@@ -94,13 +94,7 @@ TEST_F(Mirror, ObjectsKeepTheirAttributesAndAGroupsCopiesFormANewGroup) {
   ASSERT_GT(group, 0);
   f.SetCurObject(object);
   CLI_SetGroupObject(group);
-  f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-  f.SetCurObject(object);
-  LONG p = f.InsertPrim();
-  f.SetCurPrim(p);
-  f.DrawLine(10, 0, 20, 0);
-  f.RefreshPrimExtent(p);
-  f.SetUndo();
+  AddPrim([&](CAD_FileData& d) { d.DrawLine(10, 0, 20, 0); }, object);
   CLI_SelectGroup(group);
   const LONG objects = f.CountObject();
   MirrorAbout(0, -100, 0, 100);

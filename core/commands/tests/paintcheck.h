@@ -21,8 +21,8 @@
 namespace cmdtest {
 
 // Colour 7 (white on the dark ground) and font 5 ("ＭＳ ゴシック", 5 on
-// paper) made current.
-inline void LightColourAndFont(CAD_FileData& f) {
+// paper unless another size kind and size are given) made current.
+inline void LightColourAndFont(CAD_FileData& f, int sizeType = 1, double size = 5.0, double lineSpace = 6.0) {
   CAD_ColorStruct c{};
   c.Id = 7;
   c.Red = c.Green = c.Blue = 255;
@@ -32,9 +32,9 @@ inline void LightColourAndFont(CAD_FileData& f) {
   std::strcpy(font.Name, "ゴシック");
   std::strcpy(font.FaceName, "ＭＳ ゴシック");
   font.Id = 5;
-  font.SizeType = 1;  // on paper
-  font.Size = font.Width = 5.0;
-  font.LineSpace = 6.0;
+  font.SizeType = sizeType;  // 1 on paper, 2 print size
+  font.Size = font.Width = size;
+  font.LineSpace = lineSpace;
   font.WidthFactor = 1.0;
   if (f.m_fonts.Modify(&font) < 0) f.m_fonts.Set(&font, -1);
   ASSERT_EQ(f.m_fonts.SetCur(5), 0);

@@ -16,17 +16,6 @@ struct InfoShown {
   std::vector<std::string> lines, withNumbers;
 };
 
-std::vector<std::string> ListLines(HWND dlg) {
-  std::vector<std::string> out;
-  HWND list = GetDlgItem(dlg, 1053);
-  for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
-    char line[512] = {};
-    SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
-    out.push_back(line);
-  }
-  return out;
-}
-
 class PrimInfo : public ShapeTest {
  protected:
   void SetUp() override {
@@ -40,12 +29,12 @@ class PrimInfo : public ShapeTest {
       };
       ++shown_.count;
       shown_.kind = Text(1056), shown_.lstyle = Text(1048), shown_.layer = Text(1057);
-      shown_.lines = ListLines(dlg);
+      shown_.lines = cmdtest::ListBoxLines(dlg, 1053);
       // Ctrl+OK adds the numbers and keeps the dialog; OK then closes it.
       HoldKeys(true, false);
       script::PressButton(dlg, 2);
       ReleaseKeys();
-      shown_.withNumbers = ListLines(dlg);
+      shown_.withNumbers = cmdtest::ListBoxLines(dlg, 1053);
       script::PressButton(dlg, 2);
     }, false);
   }

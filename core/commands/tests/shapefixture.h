@@ -86,16 +86,10 @@ class ShapeTest : public ViewTest {
   // A polyline (closed when the last point is the first) or a circle drawn
   // straight into the project as one prim, pickable at once.
   LONG AddPolyline(const std::vector<std::pair<double, double>>& pts) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    f.DrawMove(pts[0].first, pts[0].second);
-    for (size_t i = 1; i < pts.size(); ++i) f.DrawLineTo(pts[i].first, pts[i].second);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-    return p;
+    return AddPrim([&](CAD_FileData& f) {
+      f.DrawMove(pts[0].first, pts[0].second);
+      for (size_t i = 1; i < pts.size(); ++i) f.DrawLineTo(pts[i].first, pts[i].second);
+    });
   }
   void ExpectStyles(const CAD_PrimRec* p, bool pattern) {
     ASSERT_NE(p, nullptr);

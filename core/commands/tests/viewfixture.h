@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/api/messages.h"
@@ -25,6 +27,18 @@ inline std::vector<DWORD>& Messages() {
   return shown;
 }
 inline void NoteMessage(DWORD n) { Messages().push_back(n); }
+
+// The lines of the dialog's list box, in order.
+inline std::vector<std::string> ListBoxLines(HWND dlg, int id) {
+  std::vector<std::string> out;
+  HWND list = GetDlgItem(dlg, id);
+  for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+    char line[512] = {};
+    SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
+    out.push_back(line);
+  }
+  return out;
+}
 
 inline double& TargetX() {
   static double x = 0;
@@ -139,30 +153,27 @@ class ViewTest : public shelltest::ShellTest {
     while ((e.kind = f.GetPrimData(e.v)) != 0) out.push_back(e);
     return out;
   }
-  // A line prim drawn straight into the project (as a figure of its own
-  // undo step).
-  LONG AddLine(double x1, double y1, double x2, double y2) {
+  // A prim of whatever the function draws, straight into the project on the
+  // drawing layer (in the object, or in none), measured as its first paint
+  // measures it, as a figure of its own undo step.
+  LONG AddPrim(const std::function<void(CAD_FileData&)>& draw, LONG object = 0) {
     CAD_FileData& f = Current();
     f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
+    f.SetCurObject(object);
     LONG p = f.InsertPrim();
     f.SetCurPrim(p);
-    f.DrawLine(x1, y1, x2, y2);
-    f.RefreshPrimExtent(p);  // as its first paint measures it
-    f.SetUndo();
-    return p;
-  }
-  // A circle prim the same way.
-  LONG AddCircle(double cx, double cy, double r) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    f.SetCurObject(0);
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    f.DrawCircle(cx, cy, r);
+    draw(f);
     f.RefreshPrimExtent(p);
     f.SetUndo();
     return p;
+  }
+  // A line prim that way.
+  LONG AddLine(double x1, double y1, double x2, double y2) {
+    return AddPrim([&](CAD_FileData& f) { f.DrawLine(x1, y1, x2, y2); });
+  }
+  // A circle prim the same way.
+  LONG AddCircle(double cx, double cy, double r) {
+    return AddPrim([&](CAD_FileData& f) { f.DrawCircle(cx, cy, r); });
   }
 
   HWND host_ = nullptr;
