@@ -172,9 +172,9 @@ int16_t CAD_FileData::GetOutputPrimData(double* values) {
     }
     if (values) std::memcpy(values, v, sizeof(double) * 7);
     if (r.Kind == 5) {
-      const std::string t = s.textCursor < s.texts.size() ? s.texts[s.textCursor] : std::string();
+      s.text.clear();
+      if (s.textCursor < s.texts.size()) s.text.assign(s.texts[s.textCursor].begin(), s.texts[s.textCursor].end());
       ++s.textCursor;
-      s.text.assign(t.begin(), t.end());
       s.text.push_back('\0');
     }
     return static_cast<int16_t>(r.Kind);

@@ -141,24 +141,10 @@ TEST_F(Info, TheOutputWalkBracketsAnObjectAndMovesByTheOrigin) {
   EXPECT_NEAR(first[0], 20, 1e-9);
   EXPECT_NEAR(first[1], 20, 1e-9);
   CLI_OutputOrigin(0, 0);
-
-  // Each text element hands out its own text, which the caller may change.
-  LONG p = file->InsertPrim();
-  file->SetCurPrim(p);
-  file->DrawText(10, 10, 0.0, "A\r\nB", 0x41);
-  file->DrawText(10, 20, 0.0, "C", 0x41);
-  ASSERT_EQ(CLI_StartOutputPrimData(p), 0);
-  std::vector<std::string> texts;
-  double v[7];
-  for (int16_t c; (c = CLI_GetOutputPrimData(v)) != 0;)
-    if (c == 5) {
-      texts.push_back(CLI_GetOutputPrimText());
-      CLI_GetOutputPrimText()[0] = 'x';
-    }
-  EXPECT_EQ(texts, (std::vector<std::string>{"A\r\nB", "C"}));
 }
 
-// A text element of the walk brings its text, lines ending in CR LF.
+// A text element of the walk brings its text, lines ending in CR LF, one
+// prim or several texts of one prim; the caller may change what it got.
 TEST_F(Info, TheOutputWalkGivesEachTextElementItsText) {
   CAD_FileData* file = CurFile;
   ASSERT_EQ(CLI_SetCurPlan(planA_), 0);
@@ -178,6 +164,20 @@ TEST_F(Info, TheOutputWalkGivesEachTextElementItsText) {
       if (c == 5) texts.push_back(CLI_GetOutputPrimText());
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"一階\r\nPLAN", "B"}));
+
+  LONG p = file->InsertPrim();
+  file->SetCurPrim(p);
+  file->DrawText(10, 10, 0.0, "A\r\nB", 0x41);
+  file->DrawText(10, 20, 0.0, "C", 0x41);
+  ASSERT_EQ(CLI_StartOutputPrimData(p), 0);
+  texts.clear();
+  double v[7];
+  for (int16_t c; (c = CLI_GetOutputPrimData(v)) != 0;)
+    if (c == 5) {
+      texts.push_back(CLI_GetOutputPrimText());
+      CLI_GetOutputPrimText()[0] = 'x';
+    }
+  EXPECT_EQ(texts, (std::vector<std::string>{"A\r\nB", "C"}));
 }
 
 TEST_F(Info, LayerDataTakesTheProjectsSettingsWhereTheLayerLeavesThemOpen) {
