@@ -42,7 +42,9 @@ class DwgImport : public ConvixTest {
     const short h = CDBStartFileReading(Win(dir_ + "/" + dxf).c_str(), nullptr);
     EXPECT_GE(h, 0);
     if (h < 0) return false;
-    if (deleteBlock) EXPECT_EQ(CDBBlockDelete(h, CDBBlockTableFind(h, deleteBlock)), 0);
+    if (deleteBlock) {
+      EXPECT_EQ(CDBBlockDelete(h, CDBBlockTableFind(h, deleteBlock)), 0);
+    }
     EXPECT_EQ(CDBSaveAsDWG(h, Win(dir_ + "/" + dwg).c_str()), 0);
     CDBEndOperation(h);
     return true;
@@ -200,7 +202,9 @@ TEST_F(DwgImport, EzdxfPlanReadAsDxfAndAsKadwixDwgAlike) {
     if (TypeOfOwner(p) == "TKMD:寸法") {
       ++dimensionPrims;
       for (const Element& e : Elements(p))
-        if (e.kind == PRIMDATA_LINE) EXPECT_EQ(Style(p), 2);
+        if (e.kind == PRIMDATA_LINE) {
+          EXPECT_EQ(Style(p), 2);
+        }
     }
   EXPECT_GT(dimensionPrims, 0);
 

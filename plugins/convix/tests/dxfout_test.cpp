@@ -233,7 +233,9 @@ TEST_F(DxfOut, TheVersionComesFromTheOptionFileAndOnlyTheR13FormHasMarkersAndHan
     EXPECT_EQ(text.substr(0, 10), "  0\r\nSECTI");
     // Every line ends in CR LF.
     for (size_t i = 0; i < text.size(); ++i)
-      if (text[i] == '\n') ASSERT_EQ(text[i - 1], '\r') << c.style << " at " << i;
+      if (text[i] == '\n') {
+        ASSERT_EQ(text[i - 1], '\r') << c.style << " at " << i;
+      }
     bool markers = false, blocks = false;
     std::vector<std::string> handles, appid;
     for (const Group& x : g) {
