@@ -3,12 +3,19 @@
 //    5 % of them hatched rectangles, 1,000 parts of three prims, 20,000
 //    texts in 20 fonts.
 //  - The DXF writer (R12 and R14) against one bare output walk of the same
-//    project (every prim drawn into its elements and read back): at most
-//    five times as long, the best of three runs each. The font list is
-//    written once a font.
+//    project, at most five times as long; the DWG export (R12, through the
+//    exchange library, its save included) at most four times. The best of
+//    three runs each, printed in one run. The font list is written once a
+//    font.
+//  - The bare walks make the core's output calls their writer makes, no
+//    fewer and no more: every prim drawn into its elements and read back,
+//    with its layer, colour, line style, object type, font and texts.
 //
 // Run by hand, pinned: taskset -c 0 build/release/bin/bench_convix_export
-// (and taskset -c 0,1). The writer runs on the interface thread.
+// (and taskset -c 0,1). The writers run on the interface thread.
+// Options: --keep DIR writes the files into DIR and leaves them there (to
+// compare two builds' output with cmp); --rounds N; --only dxf12, dxf14 or
+// dwg runs that writer alone (for callgrind --toggle-collect).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,20 +33,30 @@
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/styles.h"
+#include "core/api/windows.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "platform/kernel/cpus.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/script.h"
+#include "platform/windows.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/reader.h"
+#include "plugins/convix/dwgout/dwgexport.h"
 #include "plugins/convix/dxfout/writer.h"
 #include "plugins/convix/layertable.h"
+#include "plugins/convix/maps.h"
 
 namespace {
 
 using benchconvix::Project;
 using benchplan::Seconds;
+
+long FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
 
 constexpr int kPrims = 200000, kLayers = 20, kFonts = 20, kTexts = 20000, kParts = 1000, kHatched = kPrims / 20;
 
@@ -124,16 +141,43 @@ void Build(Project& p) {
   }
 }
 
-// Every prim drawn into its elements and read back, nothing written.
-double BareWalk(long* elements) {
+// The output walk of a writer, nothing written. The DXF writer asks each
+// prim's layer, colour, line style, object type and font, then its elements
+// and every text; the DWG export asks the layer, colour and line style, and
+// the font and text at each text, the object type at each object's start.
+enum class Walk { kDxf, kDwg };
+
+double BareWalk(Walk kind, long* elements) {
   long n = 0;
   const double s = Seconds([&] {
-    double v[7];
+    CLI_SetCurProject(0);
+    short paper = 0, orientation = 0;
+    double width = 0, length = 0, scale = 0;
+    CLI_GetDrawing(&paper, &width, &length, &orientation, &scale);
     if (CLI_StartOutputPrim() != 0) return;
+    CLI_OutputOrigin(-(width / 2 * scale), -(length / 2 * scale));
+    double v[8];
+    char type[64];
     for (LONG prim; (prim = CLI_GetOutputPrim()) >= 0;) {
       if (CLI_StartOutputPrimData(prim) != 0) continue;
-      for (short k; (k = CLI_GetOutputPrimData(v)) > 0;) ++n;
+      CLI_GetOutputPrimLayer();
+      CLI_GetOutputPrimColor();
+      CLI_GetOutputPrimLStyle();
+      if (kind == Walk::kDxf) {
+        type[0] = '\0';
+        CLI_GetOutputObjectType(type);
+        CLI_GetOutputPrimFont();
+      }
+      for (short k; (k = CLI_GetOutputPrimData(v)) > 0;) {
+        ++n;
+        if (k == 5) {
+          CLI_GetOutputPrimText();
+          if (kind == Walk::kDwg) CLI_GetOutputPrimFont();
+        }
+        if (k == 16 && kind == Walk::kDwg) CLI_GetOutputObjectType(type);
+      }
     }
+    CLI_OutputOrigin(0, 0);
   });
   *elements = n;
   return s;
@@ -152,36 +196,68 @@ double Write(const std::string& folder, int version, long* bytes) {
   int result = -1;
   const double s = Seconds([&] { result = DXF_WriteDrawing(&win[0]); });
   DXF_ClearExportLayers();
-  struct stat st;
-  *bytes = result == 0 && stat(out.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+  DXF_ReleaseFontNames();
+  *bytes = result == 0 ? FileSize(out) : -1;
+  return s;
+}
+
+double WriteDwg(const std::string& folder, long* bytes) {
+  const std::string out = folder + "/plan.dwg";
+  DXF_ConvertState.FlxFlag = 0;
+  DWGbuildExportLayers();
+  DXF_LoadOptions(1);
+  DWGexportFailed = 0;
+  const double s = Seconds([&] { DWGwriteDrawing(winpath::ToWindows(out).c_str()); });
+  DXF_ReleaseOptions();
+  *bytes = DWGexportFailed ? -1 : FileSize(out);
   return s;
 }
 
 }  // namespace
 
-int main() {
-  const std::string folder = benchutil::MakeFolder();
+int main(int argc, char** argv) {
+  std::string keep, only;
+  int rounds = 3;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--keep") == 0) keep = argv[i + 1];
+    if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+  }
+  script::OnMessageBox("", IDOK, false);
+  const std::string folder = keep.empty() ? benchutil::MakeFolder() : keep;
   if (folder.empty()) return 1;
+  // The DWG export starts from the template the build makes.
+  const std::string tpl = std::string(TEKUMA_BENCH_DIR) + "/lib/qzPlugins/TEMPLATE.DWG";
+  if (std::system(("cp '" + tpl + "' '" + folder + "/TEMPLATE.DWG'").c_str()) != 0) {
+    std::printf("no %s\n", tpl.c_str());
+    return 1;
+  }
   CVX_SetFolder(winpath::ToWindows(folder).c_str());
   Project p("PLAN");
   Build(p);
-  // The machine is shared: the best of three runs of each.
-  long elements = 0, r12 = 0, r14 = 0;
-  double bare = 1e9, w12 = 1e9, w14 = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    bare = std::min(bare, BareWalk(&elements));
-    w12 = std::min(w12, Write(folder, 12, &r12));
-    w14 = std::min(w14, Write(folder, 14, &r14));
+  const auto run = [&only](const char* what) { return only.empty() || only == what; };
+  long dxfElements = 0, dwgElements = 0, r12 = 0, r14 = 0, dwg = 0;
+  double bareDxf = 1e9, bareDwg = 1e9, w12 = 1e9, w14 = 1e9, wdwg = 1e9;
+  // The machine is shared: the best of the runs of each.
+  for (int i = 0; i < rounds; ++i) {
+    bareDxf = std::min(bareDxf, BareWalk(Walk::kDxf, &dxfElements));
+    if (run("dxf12")) w12 = std::min(w12, Write(folder, 12, &r12));
+    if (run("dxf14")) w14 = std::min(w14, Write(folder, 14, &r14));
+    bareDwg = std::min(bareDwg, BareWalk(Walk::kDwg, &dwgElements));
+    if (run("dwg")) wdwg = std::min(wdwg, WriteDwg(folder, &dwg));
   }
-  std::printf("%-44s %10.3f s   %ld prims, %ld elements\n", "bare output walk", bare,
-              static_cast<long>(CLI_CountPrim()), elements);
+  const auto ratio = [](double w, double b) { return w < 1e9 && b > 0 ? w / b : 0.0; };
+  std::printf("%-44s %10.3f s   %ld prims, %ld elements\n", "bare output walk (the DXF writer's)", bareDxf,
+              static_cast<long>(CLI_CountPrim()), dxfElements);
+  std::printf("%-44s %10.3f s   %ld elements\n", "bare output walk (the DWG export's)", bareDwg, dwgElements);
   std::printf("%-44s %10.3f s   %ld bytes\n", "DXF_WriteDrawing R12", w12, r12);
   std::printf("%-44s %10.3f s   %ld bytes\n", "DXF_WriteDrawing R14", w14, r14);
-  std::printf("processors (affinity): %d   threads: 1 (the writer runs on the interface thread)\n",
+  std::printf("%-44s %10.3f s   %ld bytes\n", "DWGwriteDrawing R12", wdwg, dwg);
+  std::printf("processors (affinity): %d   threads: 1 (the writers run on the interface thread)\n",
               kernel::ProcessorCount());
-  std::printf("R12 / walk %8.2f   R14 / walk %8.2f   (each at most 5)\n", bare > 0 ? w12 / bare : 0.0,
-              bare > 0 ? w14 / bare : 0.0);
+  std::printf("R12 / walk %8.2f   R14 / walk %8.2f   (each at most 5)   DWG / walk %8.2f   (at most 4)\n",
+              ratio(w12, bareDxf), ratio(w14, bareDxf), ratio(wdwg, bareDwg));
   CVX_SetFolder(nullptr);
-  benchutil::RemoveFolder(folder);
+  if (keep.empty()) benchutil::RemoveFolder(folder);
   return 0;
 }
