@@ -359,28 +359,40 @@ int crt_fixed(char* buf, size_t n, double value, int decimals) {
     if (rest >= half) ++q;
   }
   // The digits of the rounded whole number, the last `decimals` of them
-  // after the point; one beyond 64 bits goes to the formatter.
+  // after the point; one beyond 64 bits goes to the formatter. Written from
+  // the end, two digits a step: a drawing's file holds millions of them.
   if (q >> 64) return crt_snprintf(buf, n, "%.*f", decimals, value);
-  uint64_t rest = static_cast<uint64_t>(q);
-  char digits[24];
-  int nd = 0;
-  do {
-    digits[nd++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest);
-  while (nd < decimals + 1) digits[nd++] = '0';
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const uint64_t whole = static_cast<uint64_t>(q) / scale;
+  uint64_t frac = static_cast<uint64_t>(q) - whole * scale;
   char text[48];
-  int len = 0;
-  if (std::signbit(value)) text[len++] = '-';
-  for (int i = nd - 1; i >= decimals; --i) text[len++] = digits[i];
-  if (decimals > 0) {
-    text[len++] = '.';
-    for (int i = decimals - 1; i >= 0; --i) text[len++] = digits[i];
+  char* p = text + sizeof text;
+  for (int i = decimals; i >= 2; i -= 2, frac /= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (frac % 100), 2);
   }
-  text[len] = '\0';
+  if (decimals % 2) *--p = static_cast<char>('0' + frac);
+  if (decimals > 0) *--p = '.';
+  uint64_t w = whole;
+  while (w >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (w % 100), 2);
+    w /= 100;
+  }
+  if (w >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * w, 2);
+  } else {
+    *--p = static_cast<char>('0' + w);
+  }
+  if (std::signbit(value)) *--p = '-';
+  const int len = static_cast<int>(text + sizeof text - p);
   if (n > 0) {
     const size_t copy = static_cast<size_t>(len) < n ? static_cast<size_t>(len) : n - 1;
-    std::memcpy(buf, text, copy);
+    std::memcpy(buf, p, copy);
     buf[copy] = '\0';
   }
   return len;

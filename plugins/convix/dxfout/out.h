@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,14 +22,36 @@ namespace dxfout {
 constexpr char kHandleMark = '\x01';
 constexpr char kTableHandleMark = '\x02';
 
-// Group lines are appended whole: a file holds millions of them.
+// Group lines are appended whole into a buffer of its own that grows by
+// realloc (the system moves large blocks without copying): a file holds
+// millions of them, so a group is one capacity check and plain copies.
 class Out {
  public:
+  Out() = default;
+  Out(Out&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_), marks_(o.marks_) { o.p_ = nullptr, o.n_ = o.cap_ = o.marks_ = 0; }
+  Out& operator=(Out&& o) noexcept {
+    if (this != &o) {
+      std::free(p_);
+      p_ = o.p_, n_ = o.n_, cap_ = o.cap_, marks_ = o.marks_;
+      o.p_ = nullptr, o.n_ = o.cap_ = o.marks_ = 0;
+    }
+    return *this;
+  }
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+  ~Out() { std::free(p_); }
+
   // A line as it stands ("  0", "SECTION").
   void Line(const char* text) { Put(text, std::strlen(text)); }
   template <size_t N>
   void Line(const char (&text)[N]) {
     Put(text, N - 1);
+  }
+  // Bytes as they stand, line ends included.
+  void Raw(const char* text, size_t n) {
+    Room(n);
+    std::memcpy(p_ + n_, text, n);
+    n_ += n;
   }
   // A group code and its text value; control bytes of the value become blanks.
   template <size_t N>
@@ -39,47 +62,71 @@ class Out {
   // A group whose value is a literal of the writer's own (no byte to clean).
   template <size_t N, size_t M>
   void Lit(const char (&code)[N], const char (&value)[M]) {
-    Put(code, N - 1);
-    Put(value, M - 1);
+    Room(N + M + 2);
+    Append(code, N - 1);
+    Append(value, M - 1);
   }
   template <size_t N>
   void Int(const char (&code)[N], int value) {
-    Put(code, N - 1);
+    Room(N + 16);
+    Append(code, N - 1);
     IntValue(value);
   }
   template <size_t N>
   void Real(const char (&code)[N], double value) {
-    Put(code, N - 1);
+    Room(N + kRealRoom);
+    Append(code, N - 1);
     RealValue(value, false);
   }
   // A gap of a line type: "-" before the printed length.
   template <size_t N>
   void NegReal(const char (&code)[N], double value) {
-    Put(code, N - 1);
+    Room(N + kRealRoom);
+    Append(code, N - 1);
     RealValue(value, true);
   }
   // "  5" and a handle numbered when the file is put together.
   void Handle(char mark = kHandleMark) {
     const char h[] = {' ', ' ', '5', '\r', '\n', mark, '\r', '\n'};
-    s_.append(h, sizeof h);
+    Raw(h, sizeof h);
+    ++marks_;
   }
-  std::string& Text() { return s_; }
+  void Reserve(size_t n) {
+    if (n > cap_) Grow(n - n_);
+  }
+  const char* Data() const { return p_; }
+  size_t Size() const { return n_; }
+  // The handle marks written (of either kind).
+  size_t Marks() const { return marks_; }
 
  private:
-  // The text and its line end.
+  // Room for a number's line: the fast path's longest, or the formatter's.
+  static constexpr size_t kRealRoom = 400;
+  void Room(size_t n) {
+    if (cap_ - n_ < n) Grow(n);
+  }
+  void Grow(size_t n);
+  // Text and its line end, room made.
+  void Append(const char* text, size_t n) {
+    std::memcpy(p_ + n_, text, n);
+    p_[n_ + n] = '\r';
+    p_[n_ + n + 1] = '\n';
+    n_ += n + 2;
+  }
   void Put(const char* text, size_t n) {
-    s_.append(text, n);
-    s_.append("\r\n", 2);
+    Room(n + 2);
+    Append(text, n);
   }
   void Value(const char* value);
   void IntValue(int value);
   void RealValue(double value, bool negative);
-  std::string s_;
+  char* p_ = nullptr;
+  size_t n_ = 0, cap_ = 0, marks_ = 0;
 };
 
 // Writes text with each handle mark replaced by the next handle
 // (DXF_NextHandle) in lower-case hexadecimal; false when a write failed.
-bool WriteResolved(std::FILE* f, const std::string& text, char mark);
+bool WriteResolved(std::FILE* f, const Out& text, char mark);
 
 struct Run {
   std::vector<double> xy;  // x, y pairs
@@ -150,6 +197,6 @@ std::string StyleName(const char* fontName);
 
 // walks.cpp: BLOCKS and ENTITIES from one output iteration, as pieces in
 // the file's order.
-void WriteBlocksAndEntities(std::vector<std::string>& pieces);
+void WriteBlocksAndEntities(std::vector<Out>& pieces);
 
 }  // namespace dxfout

@@ -605,10 +605,10 @@ void Reference(Out& o, const char* entity, const std::string& layer, const char*
 
 }  // namespace
 
-void WriteBlocksAndEntities(std::vector<std::string>& pieces) {
+void WriteBlocksAndEntities(std::vector<Out>& pieces) {
   Walks w;
   // Room for what a prim usually writes: the buffers then grow seldom.
-  w.ents.Text().reserve(static_cast<size_t>(CLI_CountPrim()) * (DXF_R13Form() ? 320 : 220));
+  w.ents.Reserve(static_cast<size_t>(CLI_CountPrim()) * (DXF_R13Form() ? 320 : 220));
   std::vector<Element> els;
   std::vector<std::string> texts;
   CLI_SetCurProject(0);
@@ -658,13 +658,17 @@ void WriteBlocksAndEntities(std::vector<std::string>& pieces) {
   for (size_t i = 0; i < w.partLayers.size(); ++i)
     Reference(refs, "INSERT", w.partLayers[i], "AcDbBlockReference", Numbered("BLOCK", static_cast<int>(i + 1)),
               false);
-  pieces.push_back("  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n");
-  pieces.push_back(std::move(w.anon.Text()));
-  pieces.push_back(std::move(w.parts.Text()));
-  pieces.push_back("  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n");
-  pieces.push_back(std::move(refs.Text()));
-  pieces.push_back(std::move(w.ents.Text()));
-  pieces.push_back("  0\r\nENDSEC\r\n");
+  const auto literal = [&pieces](const char* text) {
+    pieces.emplace_back();
+    pieces.back().Raw(text, std::strlen(text));
+  };
+  literal("  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n");
+  pieces.push_back(std::move(w.anon));
+  pieces.push_back(std::move(w.parts));
+  literal("  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n");
+  pieces.push_back(std::move(refs));
+  pieces.push_back(std::move(w.ents));
+  literal("  0\r\nENDSEC\r\n");
   std::vector<short> fonts = w.anonFonts;
   fonts.insert(fonts.end(), w.partFonts.begin(), w.partFonts.end());
   fonts.insert(fonts.end(), w.entFonts.begin(), w.entFonts.end());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/api/info.h"
@@ -27,16 +28,28 @@ int DXFexportFailed = 0;
 
 namespace dxfout {
 
+void Out::Grow(size_t n) {
+  size_t cap = cap_ ? cap_ * 2 : 4096;
+  while (cap - n_ < n) cap *= 2;
+  char* p = static_cast<char*>(std::realloc(p_, cap));
+  if (!p) throw std::bad_alloc();
+  p_ = p;
+  cap_ = cap;
+}
+
 void Out::Value(const char* value) {
-  const size_t at = s_.size(), n = std::strlen(value);
-  s_.append(value, n);
+  const size_t n = std::strlen(value);
+  Room(n + 2);
+  char* d = p_ + n_;
   // A control byte would end the value line early or break the reader's
   // pairs; no trail byte of a double-byte character is below 0x40.
-  for (size_t i = at; i < at + n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(s_[i]);
-    if (c < 0x20 || c == 0x7F) s_[i] = ' ';
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    d[i] = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
   }
-  s_.append("\r\n", 2);
+  d[n] = '\r';
+  d[n + 1] = '\n';
+  n_ += n + 2;
 }
 
 void Out::IntValue(int value) {
@@ -48,26 +61,49 @@ void Out::IntValue(int value) {
     v /= 10;
   } while (v);
   if (value < 0) *--p = '-';
-  Put(p, static_cast<size_t>(text + sizeof text - p));
+  Append(p, static_cast<size_t>(text + sizeof text - p));
 }
 
 void Out::RealValue(double value, bool negative) {
-  char text[400];
-  text[0] = '-';
-  const int n = crt_fixed(text + 1, sizeof text - 1, value, 6);
-  if (negative)
-    Put(text, static_cast<size_t>(n) + 1);
-  else
-    Put(text + 1, static_cast<size_t>(n));
+  // Room for the line was made by the caller.
+  char* d = p_ + n_;
+  if (negative) *d++ = '-';
+  const int n = crt_fixed(d, kRealRoom - 4, value, 6);
+  const size_t len = static_cast<size_t>(n) + (negative ? 1 : 0);
+  p_[n_ + len] = '\r';
+  p_[n_ + len + 1] = '\n';
+  n_ += len + 2;
 }
 
-bool WriteResolved(std::FILE* f, const std::string& text, char mark) {
+bool WriteResolved(std::FILE* f, const Out& out, char mark) {
+  const char* text = out.Data();
+  const size_t size = out.Size();
+  if (!out.Marks()) return size == 0 || std::fwrite(text, 1, size, f) == size;
+  // The text between marks and the handles go out through a buffer of
+  // their own: one write a block, not one a handle.
+  std::vector<char> buffer(size_t{1} << 18);
+  size_t used = 0;
+  const auto flush = [&] {
+    const bool ok = used == 0 || std::fwrite(buffer.data(), 1, used, f) == used;
+    used = 0;
+    return ok;
+  };
   size_t from = 0;
   for (;;) {
-    const size_t at = text.find(mark, from);
-    const size_t n = (at == std::string::npos ? text.size() : at) - from;
-    if (n && std::fwrite(text.data() + from, 1, n, f) != n) return false;
-    if (at == std::string::npos) return true;
+    const char* found = static_cast<const char*>(std::memchr(text + from, mark, size - from));
+    const size_t at = found ? static_cast<size_t>(found - text) : size;
+    size_t n = at - from;
+    if (used + n + 16 > buffer.size()) {
+      if (!flush()) return false;
+      if (n + 16 > buffer.size()) {
+        if (std::fwrite(text + from, 1, n, f) != n) return false;
+        n = 0;
+        from = at;
+      }
+    }
+    std::memcpy(buffer.data() + used, text + from, n);
+    used += n;
+    if (!found) return flush();
     char hex[16];
     char* p = hex + sizeof hex;
     for (unsigned v = static_cast<unsigned>(DXF_NextHandle());; v >>= 4) {
@@ -75,7 +111,8 @@ bool WriteResolved(std::FILE* f, const std::string& text, char mark) {
       if (v < 16) break;
     }
     const size_t len = static_cast<size_t>(hex + sizeof hex - p);
-    if (std::fwrite(p, 1, len, f) != len) return false;
+    std::memcpy(buffer.data() + used, p, len);
+    used += len;
     from = at + 1;
   }
 }
@@ -322,21 +359,17 @@ bool Fail() {
 // Writes HEADER and TABLES, then the pieces, to a temporary file beside the
 // target and puts it in place; false (the old file whole) when any step
 // fails. The tables' handles follow those of the blocks and entities.
-bool Save(const char* path, const std::string& head, const std::vector<std::string>& pieces) {
+bool Save(const char* path, const Out& head, const std::vector<Out>& pieces) {
   kernel::SaveBeside save(path);
   if (save.TempPath().empty()) return false;
   FILE* f = kernel::OpenStream(save.TempPath().c_str(), "wb");
   if (!f) return false;
   size_t handles = 0;
-  for (const std::string& p : pieces)
-    for (const char* c = p.data(); (c = static_cast<const char*>(std::memchr(c, dxfout::kHandleMark,
-                                                                             p.data() + p.size() - c)));
-         ++c)
-      ++handles;
+  for (const Out& p : pieces) handles += p.Marks();
   g_handle = static_cast<int>(handles);
   bool wrote = dxfout::WriteResolved(f, head, dxfout::kTableHandleMark);
   g_handle = 0;
-  for (const std::string& p : pieces) wrote = wrote && dxfout::WriteResolved(f, p, dxfout::kHandleMark);
+  for (const Out& p : pieces) wrote = wrote && dxfout::WriteResolved(f, p, dxfout::kHandleMark);
   const char eof[] = "  0\r\nEOF\r\n";
   wrote = wrote && std::fwrite(eof, 1, sizeof eof - 1, f) == sizeof eof - 1;
   const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
@@ -471,11 +504,11 @@ int DXF_WriteDrawing(char* path) {
   Out head;
   WriteHeader(head);
   WriteTables(head);
-  std::vector<std::string> pieces;
+  std::vector<Out> pieces;
   dxfout::WriteBlocksAndEntities(pieces);
   DXF_ReleaseColorIndex();
   DXF_ReleaseLineTypeNames();
-  if (!Save(path, head.Text(), pieces)) {
+  if (!Save(path, head, pieces)) {
     Fail();
     return -1;
   }
