@@ -36,24 +36,11 @@ RunCache& Cache() {
   return c;
 }
 
-bool HasDoubleByte(const std::string& line) {
-  for (const char* p = line.c_str(); *p; p = sjis::Next(p))
-    if (sjis::IsLead(*p) && p[1] != '\0') return true;
+// A double-byte character within the line's length.
+bool HasDoubleByte(const char* line, size_t length) {
+  for (const char *p = line, *end = line + length; p < end; p = sjis::Next(p))
+    if (sjis::IsLead(*p) && p + 1 < end) return true;
   return false;
-}
-
-// The lines of a text: split at CR LF, a bare CR and a bare LF alike.
-std::vector<std::string> Lines(const char* text) {
-  std::vector<std::string> lines(1);
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\r' || *p == '\n') {
-      if (*p == '\r' && p[1] == '\n') ++p;
-      lines.emplace_back();
-      continue;
-    }
-    lines.back() += *p;
-  }
-  return lines;
 }
 
 double WidthFactor(const CAD_FontStruct& f) { return f.Size != 0.0 ? f.Width / f.Size : 1.0; }
@@ -120,36 +107,43 @@ int WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short font
   const std::string& style = info.style;
   const double degrees = d[2] / kTwoPi * 360.0;
   const bool turned = std::fabs(degrees) > 0.0001;
-  const std::vector<std::string> lines = Lines(text);
-  text[0] = '\0';
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const std::string& line = lines[n];
-    if (line.empty()) continue;
-    o.Lit("  0", "TEXT");
-    o.Str("  8", a.LayerName.c_str());
-    o.Int(" 62", color);
-    if (DXF_R13Form()) {
-      o.Lit("100", "AcDbEntity");
-      o.Lit("100", "AcDbText");
-      o.Handle();
+  // The lines, split at CR LF, a bare CR and a bare LF alike, are written
+  // from the text as it stands; it is emptied after them.
+  size_t n = 0;
+  for (const char* p = text;; ++n) {
+    const char* end = p;
+    while (*end && *end != '\r' && *end != '\n') ++end;
+    const size_t length = static_cast<size_t>(end - p);
+    if (length) {
+      o.Lit("  0", "TEXT");
+      o.Str("  8", a.LayerName.c_str());
+      o.Int(" 62", color);
+      if (DXF_R13Form()) {
+        o.Lit("100", "AcDbEntity");
+        o.Lit("100", "AcDbText");
+        o.Handle();
+      }
+      double fx = ax, fy = ay - static_cast<double>(n) * h, sx = d[0], sy = d[1] - static_cast<double>(n) * h;
+      if (n > 0 && turned) {
+        SGE_PosRotPnt_02(ax, ay, fx, fy, d[2], &fx, &fy);
+        SGE_PosRotPnt_02(d[0], d[1], sx, sy, d[2], &sx, &sy);
+      }
+      o.Real(" 10", fx);
+      o.Real(" 20", fy);
+      o.Str("  1", p, length);
+      o.Real(" 40", h);
+      if (turned) o.Real(" 50", degrees);
+      o.Real(" 41", WidthFactor(font) * (HasDoubleByte(p, length) ? 2.0 : 1.0));
+      o.Str("  7", style.c_str());
+      o.Int(" 72", g72);
+      o.Int(" 73", g73);
+      o.Real(" 11", sx);
+      o.Real(" 21", sy);
     }
-    double fx = ax, fy = ay - static_cast<double>(n) * h, sx = d[0], sy = d[1] - static_cast<double>(n) * h;
-    if (n > 0 && turned) {
-      SGE_PosRotPnt_02(ax, ay, fx, fy, d[2], &fx, &fy);
-      SGE_PosRotPnt_02(d[0], d[1], sx, sy, d[2], &sx, &sy);
-    }
-    o.Real(" 10", fx);
-    o.Real(" 20", fy);
-    o.Str("  1", line.c_str());
-    o.Real(" 40", h);
-    if (turned) o.Real(" 50", degrees);
-    o.Real(" 41", WidthFactor(font) * (HasDoubleByte(line) ? 2.0 : 1.0));
-    o.Str("  7", style.c_str());
-    o.Int(" 72", g72);
-    o.Int(" 73", g73);
-    o.Real(" 11", sx);
-    o.Real(" 21", sy);
+    if (!*end) break;
+    p = end + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
   }
+  text[0] = '\0';
   notedFonts.push_back(fontId);
   return 0;
 }
@@ -168,10 +162,31 @@ void NoteFonts(const std::vector<short>& notes) {
   std::map<std::string, Entry> entries;
   std::vector<std::string> order;
   const std::string path = CVX_MapPath("DXF.FNT");
+  // A font's record, style name and printed size, read once a font.
+  struct Noted {
+    bool found;
+    CAD_FontStruct font;
+    std::string style;
+    float printed;
+  };
+  std::map<short, Noted> read;
   for (short id : notes) {
-    CAD_FontStruct font{};
-    if (CLI_GetFont(id, &font) != 0) continue;
-    const std::string style = StyleName(std::string(font.Name, strnlen(font.Name, sizeof font.Name)).c_str());
+    auto known = read.find(id);
+    if (known == read.end()) {
+      Noted r{};
+      r.found = CLI_GetFont(id, &r.font) == 0;
+      if (r.found) {
+        r.style = StyleName(std::string(r.font.Name, strnlen(r.font.Name, sizeof r.font.Name)).c_str());
+        char printed[400];
+        std::snprintf(printed, sizeof printed, "%f", r.font.Size);
+        r.printed = static_cast<float>(std::strtod(printed, nullptr));
+      }
+      known = read.emplace(id, r).first;
+    }
+    const Noted& r = known->second;
+    if (!r.found) continue;
+    const CAD_FontStruct& font = r.font;
+    const std::string& style = r.style;
     auto it = entries.find(style);
     if (it == entries.end()) {
       Entry e{};
@@ -190,9 +205,7 @@ void NoteFonts(const std::vector<short>& notes) {
     e.widthFactor = WidthFactor(font);
     e.font = font;
     sjis::CopyBounded(e.font.Name, sizeof e.font.Name, style.c_str());
-    char printed[400];
-    std::snprintf(printed, sizeof printed, "%f", font.Size);
-    e.first = static_cast<float>(std::strtod(printed, nullptr));
+    e.first = r.printed;
     e.valid = true;
   }
   for (const std::string& style : order) {
@@ -245,7 +258,7 @@ void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
     curve.xy.push_back(cx[i]);
     curve.xy.push_back(cy[i]);
   }
-  WriteRuns(o, a, {curve});
+  WriteRun(o, a, curve);
 }
 
 void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ellipses) {
@@ -285,7 +298,7 @@ void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ell
       if (SGE_SplitEArc_02(centre, axis, r.Start, r.Sweep, r.Eccentricity, &count, x.data(), y.data()) != 0) continue;
       for (int i = 0; i < count && i < n + 2; ++i) run.xy.insert(run.xy.end(), {x[i], y[i]});
     }
-    WriteRuns(o, a, {run});
+    WriteRun(o, a, run);
   }
 }
 

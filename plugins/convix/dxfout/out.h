@@ -59,6 +59,11 @@ class Out {
     Put(code, N - 1);
     Value(value ? value : "");
   }
+  template <size_t N>
+  void Str(const char (&code)[N], const char* value, size_t length) {
+    Put(code, N - 1);
+    Value(value, length);
+  }
   // A group whose value is a literal of the writer's own (no byte to clean).
   template <size_t N, size_t M>
   void Lit(const char (&code)[N], const char (&value)[M]) {
@@ -117,7 +122,8 @@ class Out {
     Room(n + 2);
     Append(text, n);
   }
-  void Value(const char* value);
+  void Value(const char* value) { Value(value, std::strlen(value)); }
+  void Value(const char* value, size_t n);
   void IntValue(int value);
   void RealValue(double value, bool negative);
   char* p_ = nullptr;
@@ -159,16 +165,27 @@ struct FontInfo {
 };
 const FontInfo& FontOf(short fontId);
 
-// The collected geometry of one prim in one walk.
-// A run that took spline points is a spline's control points.
+// The collected geometry of one prim in one walk: its first `count` runs
+// (kept with their room from prim to prim). A run that took spline points
+// is a spline's control points.
 struct Collected {
   std::vector<Run> runs;
   std::vector<bool> spline;
+  size_t count = 0;
   std::vector<ArcRec> arcs;
   std::vector<EllipseRec> ellipses;
+  std::vector<const Run*> plain, splines;  // the writer's sorting of the runs
+  Run& NewRun() {
+    if (count == runs.size()) {
+      runs.emplace_back();
+      spline.push_back(false);
+    }
+    runs[count].xy.clear();
+    spline[count] = false;
+    return runs[count++];
+  }
   void Clear() {
-    runs.clear();
-    spline.clear();
+    count = 0;
     arcs.clear();
     ellipses.clear();
   }
@@ -179,10 +196,12 @@ void WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, doubl
 void WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r);
 void WritePoint(Out& o, const PrimAttr& a, double x, double y);
 void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc);
-void WriteRuns(Out& o, const PrimAttr& a, const std::vector<Run>& runs);
-void WriteChains(Out& o, const PrimAttr& a, const std::vector<Run>& runs, const std::vector<ArcRec>& arcs);
+// A run of two points as a LINE, of more as a POLYLINE.
+void WriteRun(Out& o, const PrimAttr& a, const Run& run);
+void WriteRuns(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs);
+void WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs, const std::vector<ArcRec>& arcs);
 // Runs, arcs, ellipses and the spline of a prim, as every walk writes them.
-void WriteCollected(Out& o, const PrimAttr& a, const Collected& c);
+void WriteCollected(Out& o, const PrimAttr& a, Collected& c);
 
 // curves.cpp. The text is changed in place. The font is noted in
 // notedFonts (for DXF.FNT, written once a font at the run's end).

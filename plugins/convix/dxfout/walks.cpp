@@ -116,8 +116,7 @@ void WriteVertices(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
   o.Lit("  0", "SEQEND");
 }
 
-void WritePolyline(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
-  if (nodes.empty()) return;
+void PolylineHead(Out& o, const PrimAttr& a) {
   o.Lit("  0", "POLYLINE");
   o.Str("  8", a.LayerName.c_str());
   o.Str("  6", a.LineTypeName.c_str());
@@ -135,6 +134,11 @@ void WritePolyline(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
   o.Line("0");
   o.Line(" 70");
   o.Line("0");
+}
+
+void WritePolyline(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
+  if (nodes.empty()) return;
+  PolylineHead(o, a);
   WriteVertices(o, a, nodes);
 }
 
@@ -148,19 +152,30 @@ void RunNodes(const Run& r, std::vector<Node>& nodes) {
   }
 }
 
-void RunAsEntity(Out& o, const PrimAttr& a, const Run& r) {
+}  // namespace
+
+void WriteRun(Out& o, const PrimAttr& a, const Run& r) {
   const int n = r.Count();
   if (n < 2) return;
   if (n == 2) return WriteLine(o, a, r.xy[0], r.xy[1], r.xy[2], r.xy[3]);
-  std::vector<Node> nodes;
-  for (int i = 0; i + 1 < n; ++i) {
-    Node node{};
-    node.x1 = r.xy[2 * i], node.y1 = r.xy[2 * i + 1];
-    if (i + 2 == n) node.x2 = r.xy[2 * (n - 1)], node.y2 = r.xy[2 * (n - 1) + 1];
-    nodes.push_back(node);
+  // The vertices of the run's line nodes as WriteVertices takes them: a
+  // point as near as kNear to the last one written is left out.
+  PolylineHead(o, a);
+  const double* p = r.xy.data();
+  double px = p[0], py = p[1];
+  Vertex(o, a, px, py);
+  ZeroBulge(o);
+  for (int i = 1; i < n; ++i) {
+    const double x = p[2 * i], y = p[2 * i + 1];
+    if (std::fabs(x - px) < kNear && std::fabs(y - py) < kNear) continue;
+    Vertex(o, a, x, y);
+    ZeroBulge(o);
+    px = x, py = y;
   }
-  WritePolyline(o, a, nodes);
+  o.Lit("  0", "SEQEND");
 }
+
+namespace {
 
 }  // namespace
 
@@ -202,11 +217,11 @@ void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc) {
   o.Real("  51", arc.End / kTwoPi * 360.0);
 }
 
-void WriteRuns(Out& o, const PrimAttr& a, const std::vector<Run>& runs) {
-  for (const Run& r : runs) RunAsEntity(o, a, r);
+void WriteRuns(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs) {
+  for (const Run* r : runs) WriteRun(o, a, *r);
 }
 
-void WriteChains(Out& o, const PrimAttr& a, const std::vector<Run>& runs, const std::vector<ArcRec>& arcs) {
+void WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs, const std::vector<ArcRec>& arcs) {
   struct Piece {
     int kind;  // 1 run, 2 arc
     size_t index;
@@ -216,7 +231,7 @@ void WriteChains(Out& o, const PrimAttr& a, const std::vector<Run>& runs, const 
   };
   std::vector<Piece> pieces;
   for (size_t i = 0; i < runs.size(); ++i) {
-    const Run& r = runs[i];
+    const Run& r = *runs[i];
     if (r.Count() == 0) continue;
     pieces.push_back({1, i, r.xy[0], r.xy[1], r.xy[r.xy.size() - 2], r.xy.back()});
   }
@@ -247,12 +262,12 @@ void WriteChains(Out& o, const PrimAttr& a, const std::vector<Run>& runs, const 
   }
   const auto alone = [&](const Piece& p) {
     if (p.kind == 1)
-      RunAsEntity(o, a, runs[p.index]);
+      WriteRun(o, a, *runs[p.index]);
     else
       WriteArc(o, a, arcs[p.index]);
   };
   const auto appendNodes = [&](const Piece& p, std::vector<Node>& nodes) {
-    if (p.kind == 1) return RunNodes(runs[p.index], nodes);
+    if (p.kind == 1) return RunNodes(*runs[p.index], nodes);
     Node node{};
     node.arc = true;
     node.a = arcs[p.index];
@@ -282,17 +297,18 @@ void WriteChains(Out& o, const PrimAttr& a, const std::vector<Run>& runs, const 
     if (p.next != -2) alone(p);
 }
 
-void WriteCollected(Out& o, const PrimAttr& a, const Collected& c) {
-  std::vector<Run> plain, splines;
-  for (size_t i = 0; i < c.runs.size(); ++i) (c.spline[i] ? splines : plain).push_back(c.runs[i]);
-  if (c.arcs.size() == 1 && plain.size() == 2) {
-    WriteChains(o, a, plain, c.arcs);
+void WriteCollected(Out& o, const PrimAttr& a, Collected& c) {
+  c.plain.clear();
+  c.splines.clear();
+  for (size_t i = 0; i < c.count; ++i) (c.spline[i] ? c.splines : c.plain).push_back(&c.runs[i]);
+  if (c.arcs.size() == 1 && c.plain.size() == 2) {
+    WriteChains(o, a, c.plain, c.arcs);
   } else {
     for (const ArcRec& arc : c.arcs) WriteArc(o, a, arc);
-    WriteRuns(o, a, plain);
+    WriteRuns(o, a, c.plain);
   }
   if (!c.ellipses.empty()) WriteEllipses(o, a, c.ellipses);
-  for (const Run& r : splines) WriteSpline(o, a, r);
+  for (const Run* r : c.splines) WriteSpline(o, a, *r);
 }
 
 namespace {
@@ -312,17 +328,18 @@ void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, std::vector
           std::vector<short>& fonts, short fontId) {
   const double* d = e.v;
   switch (e.kind) {
-    case 1:
-      c.runs.push_back(Run{});
-      c.spline.push_back(false);
-      c.runs.back().xy = {d[0], d[1]};
+    case 1: {
+      Run& r = c.NewRun();
+      r.xy.push_back(d[0]);
+      r.xy.push_back(d[1]);
       break;
+    }
     case 2:
     case 13:
-      if (c.runs.empty()) break;
-      c.runs.back().xy.push_back(d[0]);
-      c.runs.back().xy.push_back(d[1]);
-      if (e.kind == 13) c.spline.back() = true;
+      if (c.count == 0) break;
+      c.runs[c.count - 1].xy.push_back(d[0]);
+      c.runs[c.count - 1].xy.push_back(d[1]);
+      if (e.kind == 13) c.spline[c.count - 1] = true;
       break;
     case 3: WriteCircle(o, a, d[0], d[1], d[2]); break;
     case 4:

@@ -37,8 +37,7 @@ void Out::Grow(size_t n) {
   cap_ = cap;
 }
 
-void Out::Value(const char* value) {
-  const size_t n = std::strlen(value);
+void Out::Value(const char* value, size_t n) {
   Room(n + 2);
   char* d = p_ + n_;
   // A control byte would end the value line early or break the reader's
