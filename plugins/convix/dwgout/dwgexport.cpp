@@ -258,6 +258,7 @@ void DWGwriteTables(short drawing) {
   g_textStyleOf.clear();
   g_layerOf.clear();
   g_hidden.clear();
+  DWGresetTextCache();
   WriteLineTypes();
   WriteLayers();
   WriteTextStyles();
@@ -335,6 +336,7 @@ bool DWGlayerHidden(short layerId) {
 
 void DWGreleaseTables() {
   g_hidden.clear();
+  DWGresetTextCache();
   g_lineTypes.clear();
   g_textStyles.clear();
   g_lineTypeOf.clear();

@@ -71,3 +71,5 @@ int32_t DWGadd(short drawing, short block, CDB_ENTITY& e);
 // One text element (values: x, y, angle in radians, alignment flags).
 void DWGaddText(short drawing, short layerId, short colour, const char* text, const double* values, short fontId,
                 short block);
+// Forgets the fonts and layer scales the texts of a run looked up.
+void DWGresetTextCache();

@@ -25,6 +25,23 @@ constexpr double kDegrees = 360.0 / 6.283185307;
 
 std::unordered_map<short, short> g_colourOf;
 
+// What a prim's line style decides, asked once a style: whether it is
+// written (kind 6 is not) and the colour it gives (above 0).
+struct StyleFacts {
+  bool read, invisible;
+  short colour;
+};
+std::unordered_map<short, StyleFacts> g_styleOf;
+
+const StyleFacts& StyleOf(short styleId) {
+  auto it = g_styleOf.find(styleId);
+  if (it != g_styleOf.end()) return it->second;
+  CAD_LStyleStruct s{};
+  StyleFacts f{false, false, 0};
+  if (CLI_GetLStyle(styleId, &s) == 0) f = {true, s.LineType == 6, static_cast<short>(s.Color)};
+  return g_styleOf.emplace(styleId, f).first->second;
+}
+
 // The DWG colour number of a project colour, asked once per colour.
 short Colour(short colourId) {
   auto it = g_colourOf.find(colourId);
@@ -193,6 +210,7 @@ void DWGaddPolyline(short d, short layerId, short colour, const DWGvertex* v, in
 
 int DWGwritePrims(short d) {
   g_colourOf.clear();
+  g_styleOf.clear();
   CLI_SetCurProject(0);
   short paper = 0, orientation = 0;
   double w = 0, l = 0, scale = 0;
@@ -221,10 +239,12 @@ int DWGwritePrims(short d) {
       a.colour = CLI_GetOutputPrimColor();
       a.style = CLI_GetOutputPrimLStyle();
       bool skip = DWGlayerHidden(a.layer);
-      CAD_LStyleStruct s{};
-      if (!skip && CLI_GetLStyle(a.style, &s) == 0) {
-        if (s.LineType == 6) skip = true;
-        if (s.Color > 0) a.colour = static_cast<unsigned char>(s.Color);
+      if (!skip) {
+        const StyleFacts& style = StyleOf(a.style);
+        if (style.read) {
+          if (style.invisible) skip = true;
+          if (style.colour > 0) a.colour = static_cast<unsigned char>(style.colour);
+        }
       }
       double v[8] = {};
       double segment[2] = {0, 0};
@@ -309,5 +329,6 @@ int DWGwritePrims(short d) {
   DWGreleaseUnits();
   CLI_OutputOrigin(0, 0);
   g_colourOf.clear();
+  g_styleOf.clear();
   return 0;
 }

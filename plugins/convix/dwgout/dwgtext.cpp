@@ -2,6 +2,8 @@
 // draws it.
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/api/dtptext.h"
@@ -19,6 +21,39 @@ namespace {
 double LayerScale(short layerIdx) {
   CLI_LayerStruct l{};
   return CLI_GetLayerData(layerIdx, &l) == 0 && l.Scale > 0 ? l.Scale : 1.0;
+}
+
+// What a text asks of its font and layers, asked once a run: a drawing
+// holds thousands of texts in a few fonts on a few layers.
+struct TextCache {
+  bool baseRead = false;
+  double base = 1.0;
+  std::unordered_map<short, double> layerScale;  // by layer id
+  std::unordered_map<short, std::pair<bool, CAD_FontStruct>> fonts;
+};
+TextCache g_cache;
+
+double BaseScale() {
+  if (!g_cache.baseRead) {
+    g_cache.base = LayerScale(CLI_GetBaseLayer());
+    g_cache.baseRead = true;
+  }
+  return g_cache.base;
+}
+
+double ScaleOfLayer(short layerId) {
+  auto it = g_cache.layerScale.find(layerId);
+  if (it != g_cache.layerScale.end()) return it->second;
+  const double scale = LayerScale(static_cast<short>(CLI_GetLayerIdx(static_cast<LONG>(layerId))));
+  return g_cache.layerScale.emplace(layerId, scale).first->second;
+}
+
+const std::pair<bool, CAD_FontStruct>& FontOf(short fontId) {
+  auto it = g_cache.fonts.find(fontId);
+  if (it != g_cache.fonts.end()) return it->second;
+  std::pair<bool, CAD_FontStruct> f{false, {}};
+  f.first = CLI_GetFont(fontId, &f.second) == 0;
+  return g_cache.fonts.emplace(fontId, f).first->second;
 }
 
 // The lines of a text: a carriage return (with the line feed after it) or a
@@ -51,17 +86,20 @@ bool HasDoubleByte(const std::string& s) {
 
 }  // namespace
 
+void DWGresetTextCache() { g_cache = TextCache(); }
+
 void DWGaddText(short d, short layerId, short colour, const char* text, const double* values, short fontId,
                 short block) {
   if (!text || !*text) return;
   const int flags = static_cast<int>(values[3]);
   const int horizontal = flags & 0x0F, vertical = flags & 0xF0;
-  CAD_FontStruct font{};
-  if (CLI_GetFont(fontId, &font) != 0) return;
+  const std::pair<bool, CAD_FontStruct>& known = FontOf(fontId);
+  if (!known.first) return;
+  const CAD_FontStruct& font = known.second;
   double H = font.Size;
   if (font.Color != 0) colour = font.Color;
-  const double sb = LayerScale(CLI_GetBaseLayer());
-  const double sl = LayerScale(static_cast<short>(CLI_GetLayerIdx(static_cast<LONG>(layerId))));
+  const double sb = BaseScale();
+  const double sl = ScaleOfLayer(layerId);
   if (font.SizeType == 2)
     H *= sb;
   else if (sb != sl)
