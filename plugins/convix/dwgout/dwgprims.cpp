@@ -133,13 +133,16 @@ void AddEllipse(short d, short layerId, short colour, const double* v, bool whol
 
 void AddSpline(short d, short layerId, short colour, const std::vector<DWGvertex>& run, short block, short lineStyle) {
   const int n = static_cast<int>(run.size());
-  if (n < 2 || n > SGE_SPLINE_MAX) return;
+  if (n < 2) return;
+  // More control points than the curve takes: the control polygon.
+  if (n > SGE_SPLINE_MAX) return DWGaddPolyline(d, layerId, colour, run.data(), n, block, lineStyle);
   const DXF_ConvOptionsRec* o = Options();
   const int m = n * (o && o->Spline >= 1 && o->Spline <= 1000 ? o->Spline : 5);
   std::vector<double> x, y, ox(static_cast<size_t>(m) + 1), oy(ox.size());
   std::vector<int> seg(static_cast<size_t>(n));
   for (const DWGvertex& v : run) x.push_back(v.X), y.push_back(v.Y);
-  if (SGE_CreateSplin_02(n, x.data(), y.data(), m, ox.data(), oy.data(), seg.data()) != 0) return;
+  if (SGE_CreateSplin_02(n, x.data(), y.data(), m, ox.data(), oy.data(), seg.data()) != 0)
+    return DWGaddPolyline(d, layerId, colour, run.data(), n, block, lineStyle);
   std::vector<DWGvertex> out;
   for (size_t i = 0; i <= static_cast<size_t>(m); ++i) out.push_back({ox[i], oy[i], 0});
   DWGaddPolyline(d, layerId, colour, out.data(), m + 1, block, lineStyle);

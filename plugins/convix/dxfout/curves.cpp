@@ -248,11 +248,15 @@ void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
   }
   const DXF_ConvOptionsRec* opt = Options();
   const int m = (opt ? opt->Spline : 10) * n;
+  if (m < 1) return WriteRun(o, a, run);
   std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) x[i] = run.xy[2 * i], y[i] = run.xy[2 * i + 1];
   std::vector<double> cx(static_cast<size_t>(m) + 1), cy(static_cast<size_t>(m) + 1);
   std::vector<int> spans(static_cast<size_t>(n) + 1);
-  if (SGE_CreateSplin_02(n, x.data(), y.data(), m, cx.data(), cy.data(), spans.data()) != 0) return;
+  // A curve that cannot be computed (more control points than the curve
+  // takes) leaves as its control polygon rather than not at all.
+  if (SGE_CreateSplin_02(n, x.data(), y.data(), m, cx.data(), cy.data(), spans.data()) != 0)
+    return WriteRun(o, a, run);
   Run curve;
   for (int i = 0; i <= m; ++i) {
     curve.xy.push_back(cx[i]);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -214,8 +215,12 @@ void NoteFonts(const std::vector<short>& notes);
 // The style name of a font: its name through the font map.
 std::string StyleName(const char* fontName);
 
+// The line type of the first prim written on each layer, by the layer's
+// written name.
+using LayerLineTypes = std::map<std::string, std::string>;
+
 // walks.cpp: BLOCKS and ENTITIES from one output iteration, as pieces in
 // the file's order.
-void WriteBlocksAndEntities(std::vector<Out>& pieces);
+void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes);
 
 }  // namespace dxfout

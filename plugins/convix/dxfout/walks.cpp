@@ -512,6 +512,7 @@ struct Walks {
 struct LayerInfo {
   short index;
   bool hidden;
+  bool lineTypeNoted;  // its first written prim's line type is kept
   std::string name;
   double scale;
 };
@@ -526,7 +527,7 @@ struct Lookups {
   std::map<short, int> colours;
 };
 
-const LayerInfo& LayerOf(Lookups& l, short id) {
+LayerInfo& LayerOf(Lookups& l, short id) {
   auto it = l.layers.find(id);
   if (it != l.layers.end()) return it->second;
   // The core names the prim's layer by id; modes and layer data go by index.
@@ -569,8 +570,8 @@ const StyleInfo& StyleOf(Lookups& l, short id) {
 
 // The prim preparation: false when the prim writes nothing (hidden layer,
 // invisible line style).
-bool Prepare(Lookups& l, PrimAttr& a) {
-  const LayerInfo& layer = LayerOf(l, CLI_GetOutputPrimLayer());
+bool Prepare(Lookups& l, PrimAttr& a, LayerLineTypes& layerLineTypes) {
+  LayerInfo& layer = LayerOf(l, CLI_GetOutputPrimLayer());
   a.LayerId = layer.index;
   a.LayerScale = layer.scale;
   if (layer.hidden) return false;
@@ -583,6 +584,11 @@ bool Prepare(Lookups& l, PrimAttr& a) {
   if (c == l.colours.end()) c = l.colours.emplace(colour, DXF_ColorNumber(colour)).first;
   a.ColorNumber = c->second;
   a.LineTypeName = style.lineType;
+  // A style that cannot be read gives no name: the layer waits for one.
+  if (!layer.lineTypeNoted && !a.LineTypeName.empty()) {
+    layerLineTypes.emplace(a.LayerName, a.LineTypeName);
+    layer.lineTypeNoted = true;
+  }
   return true;
 }
 
@@ -622,7 +628,7 @@ void Reference(Out& o, const char* entity, const std::string& layer, const char*
 
 }  // namespace
 
-void WriteBlocksAndEntities(std::vector<Out>& pieces) {
+void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes) {
   Walks w;
   // Room for what a prim usually writes: the buffers then grow seldom.
   w.ents.Reserve(static_cast<size_t>(CLI_CountPrim()) * (DXF_R13Form() ? 320 : 220));
@@ -643,7 +649,7 @@ void WriteBlocksAndEntities(std::vector<Out>& pieces) {
       Step();
       Step();
       if (CLI_StartOutputPrimData(prim) != 0) continue;
-      const bool written = Prepare(lookups, a);
+      const bool written = Prepare(lookups, a, layerLineTypes);
       type[0] = '\0';
       CLI_GetOutputObjectType(type);
       const short font = CLI_GetOutputPrimFont();

@@ -268,15 +268,40 @@ void WriteLineTypes(Out& o) {
   o.Lit("  0", "ENDTAB");
 }
 
-void WriteLayers(Out& o) {
+// The name a layer's line type is given when none of its prims is written:
+// a continuous line type of the table, else the table's first, else
+// CONTINUOUS (which readers know without a record).
+std::string LayerFallbackLineType() {
+  std::string first;
+  const bool okmd = DXF_ConvertState.LinkKind != 2;
+  const int n = CLI_CountLStyle();
+  for (int i = 0; i < n; ++i) {
+    CAD_LStyleStruct s = StyleAt(i);
+    if (s.LineType == 6) continue;
+    if (okmd) {
+      // The link file's table names its continuous line CONTINUOUS.
+      if (s.LineType == 1) return "CONTINUOUS";
+      if (first.empty()) first = s.LineType == 4 ? "CENTER" : s.LineType == 5 ? "PHANTOM" : "DASHED";
+      continue;
+    }
+    const std::string name = LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str());
+    if (s.LineType == 1) return name;
+    if (first.empty()) first = name;
+  }
+  return first.empty() ? "CONTINUOUS" : first;
+}
+
+// Each layer takes the line type of its first prim written (one the LTYPE
+// table holds), so that no record names a line type the file lacks.
+void WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes) {
   const bool r13 = DXF_R13Form();
   o.Lit("  0", "TABLE");
   o.Lit("  2", "LAYER");
   if (r13) o.Handle(dxfout::kTableHandleMark);
   o.Int(" 70", static_cast<int>(CLI_CountLayer(CLI_GetCurPlan())));
   if (r13) o.Lit("100", "AcDbSymbolTable");
-  const DXF_LineTypeName* first = DXF_GetLineTypeNames();
-  const std::string lineType = first ? first->DxfName : "CONTINUOUS";
+  std::string fallback;
+  bool fallbackRead = false;
   for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next) {
     o.Lit("  0", "LAYER");
     if (r13) {
@@ -287,7 +312,13 @@ void WriteLayers(Out& o) {
     o.Str("  2", r->Name);
     o.Line(" 70");
     o.Line("0");
-    o.Str("  6", lineType.c_str());
+    const auto own = lineTypes.find(r->Name);
+    if (own != lineTypes.end()) {
+      o.Str("  6", own->second.c_str());
+    } else {
+      if (!fallbackRead) fallback = LayerFallbackLineType(), fallbackRead = true;
+      o.Str("  6", fallback.c_str());
+    }
     o.Line(" 62");
     o.Line("7");
   }
@@ -327,16 +358,18 @@ void WriteTextStyles(Out& o) {
   o.Lit("  0", "ENDTAB");
 }
 
-void WriteTables(Out& o) {
+void WriteTables(Out& o, const dxfout::LayerLineTypes& layerLineTypes) {
   o.Lit("  0", "SECTION");
   o.Lit("  2", "TABLES");
   if (DXF_R13Form()) {
+    // The APPID table and record take the tables' handles too: fixed
+    // numbers would meet those of the blocks and entities.
     o.Lit("  0", "TABLE");
     o.Lit("  2", "APPID");
-    o.Lit("  5", "9");
+    o.Handle(dxfout::kTableHandleMark);
     o.Lit("100", "AcDbSymbolTable");
     o.Lit("  0", "APPID");
-    o.Lit("  5", "10");
+    o.Handle(dxfout::kTableHandleMark);
     o.Lit("100", "AcDbSymbolTableRecord");
     o.Lit("100", "AcDbRegAppTableRecord");
     o.Lit("  2", "ACAD");
@@ -345,7 +378,7 @@ void WriteTables(Out& o) {
     o.Lit("  0", "ENDTAB");
   }
   WriteLineTypes(o);
-  WriteLayers(o);
+  WriteLayers(o, layerLineTypes);
   WriteTextStyles(o);
   o.Lit("  0", "ENDSEC");
 }
@@ -500,11 +533,14 @@ int DXF_WriteDrawing(char* path) {
   }
   DXF_BuildColorIndex();
   dxfout::ResetRunCache();
+  // The tables follow the walk that finds each layer's line type; the
+  // header first, since it reads the version the walk writes.
   Out head;
   WriteHeader(head);
-  WriteTables(head);
   std::vector<Out> pieces;
-  dxfout::WriteBlocksAndEntities(pieces);
+  dxfout::LayerLineTypes layerLineTypes;
+  dxfout::WriteBlocksAndEntities(pieces, layerLineTypes);
+  WriteTables(head, layerLineTypes);
   DXF_ReleaseColorIndex();
   DXF_ReleaseLineTypeNames();
   if (!Save(path, head, pieces)) {

@@ -377,7 +377,7 @@ TEST_F(DwgExport, MappedNamesCurvesAndStylesThatAreNotWritten) {
   std::vector<double> x, y;
   for (int i = 0; i < 120; ++i) x.push_back(i), y.push_back(i % 7);
   Prim(0);
-  CLI_DrawSpline(120, x.data(), y.data());  // beyond what a spline may have
+  CLI_DrawSpline(120, x.data(), y.data());  // beyond what a curve may have
   Prim(0);
   CLI_DrawSpline(4, x.data(), y.data());
   const LONG o = CLI_InsertObject(Type("TKMD:補助線"));
@@ -407,9 +407,10 @@ TEST_F(DwgExport, MappedNamesCurvesAndStylesThatAreNotWritten) {
   EXPECT_EQ(lines[1].ltype, 2);
   // STD is STANDARD: no record of its own.
   EXPECT_EQ(d.styles, (std::vector<std::string>{"STANDARD", "FLAT"}));
-  // The ellipse from 17 points, closed; the spline of four from 21; the
-  // hatched square's outline.
-  EXPECT_EQ(Runs(d.entities), (std::vector<int>{116, 21, 104}));
+  // The ellipse from 17 points, closed; the spline of 120, more than a
+  // curve takes, as its 120 control points; the spline of four from 21;
+  // the hatched square's outline.
+  EXPECT_EQ(Runs(d.entities), (std::vector<int>{116, 120, 21, 104}));
   ASSERT_TRUE(d.HasBlock("X1"));
   EXPECT_FALSE(d.Of(CDB_LINE, d.content.at("X1")).empty());
   std::vector<std::string> inserted;

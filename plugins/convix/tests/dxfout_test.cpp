@@ -217,7 +217,7 @@ class DxfOut : public ConvixTest {
 };
 
 TEST_F(DxfOut, TheVersionComesFromTheOptionFileAndOnlyTheR13FormHasMarkersAndHandles) {
-  for (int i = 0; i < 12; ++i) Poly({double(i), 0, double(i), 10});
+  for (int i = 0; i < 20; ++i) Poly({double(i), 0, double(i), 10});
   struct Case {
     int style;
     const char* version;
@@ -249,15 +249,18 @@ TEST_F(DxfOut, TheVersionComesFromTheOptionFileAndOnlyTheR13FormHasMarkersAndHan
       EXPECT_TRUE(handles.empty());
       continue;
     }
-    // APPID 9 and 10, blocks and entities from 1 in writing order, the
-    // tables' handles after theirs.
+    // Blocks and entities from 1 in writing order, the tables' handles,
+    // APPID's first, after theirs: no two alike, though the 20 lines'
+    // handles pass 9 and 10 (hexadecimal 10 is the sixteenth).
     ASSERT_GE(appid.size(), 2u);
-    EXPECT_EQ(appid[0], "9");
-    EXPECT_EQ(appid[1], "10");
-    ASSERT_GE(handles.size(), 10u);
+    ASSERT_GE(handles.size(), 16u);
     EXPECT_EQ(handles[0], "1");
     EXPECT_EQ(handles[9], "a");
-    EXPECT_EQ(std::strtol(appid[2].c_str(), nullptr, 16), static_cast<long>(handles.size()) + 1);
+    EXPECT_EQ(std::strtol(appid[0].c_str(), nullptr, 16), static_cast<long>(handles.size()) + 1);
+    EXPECT_EQ(std::strtol(appid[1].c_str(), nullptr, 16), static_cast<long>(handles.size()) + 2);
+    std::set<std::string> all(handles.begin(), handles.end());
+    all.insert(appid.begin(), appid.end());
+    EXPECT_EQ(all.size(), handles.size() + appid.size());
   }
   // Without an option file the last version read stays.
   std::remove((folder_ + "/DXFCONV.INI").c_str());
@@ -474,6 +477,71 @@ TEST_F(DxfOut, ZeroHeightsAndAxesWriteNoInfinity) {
   }
 }
 
+TEST_F(DxfOut, EachLayerNamesTheLineTypeOfItsPrimsThatTheTableHolds) {
+  // The map's first record names a line type that no style takes.
+  Map("DXFCONV.LIN", "HIDDEN UNUSED\r\n");
+  OnlyStyles();
+  const short dash = Style("DASH2", 2, {2.0, 2.0});
+  Style("CONT", 1, {});
+  UseLayer(door_);
+  Poly({0, 0, 100, 0});
+  CLI_SetLStyle(dash);
+  for (int version : {12, 14}) {
+    const std::vector<Group> g = Groups(Write(version));
+    ASSERT_EQ(result_, 0);
+    std::map<std::string, std::string> layerType;
+    std::set<std::string> ltypes;
+    for (size_t i = 0; i < g.size(); ++i) {
+      if (g[i].code != "0" || (g[i].value != "LAYER" && g[i].value != "LTYPE")) continue;
+      std::string name, type;
+      for (size_t k = i + 1; k < g.size() && g[k].code != "0"; ++k) {
+        if (g[k].code == "2") name = g[k].value;
+        if (g[k].code == "6") type = g[k].value;
+      }
+      if (g[i].value == "LTYPE") ltypes.insert(name);
+      if (g[i].value == "LAYER") layerType[name] = type;
+    }
+    EXPECT_EQ(layerType["DOOR"], "DASH2") << version;  // its line's
+    EXPECT_EQ(layerType["WALL"], "CONT") << version;   // no prim: the continuous one
+    for (const auto& l : layerType) EXPECT_EQ(ltypes.count(l.second), 1u) << version << " " << l.first;
+    // ezdxf finds every layer's line type in the table.
+    const std::vector<std::string> got =
+        Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
+    ASSERT_FALSE(got.empty()) << "python3-ezdxf is needed";
+    bool door = false;
+    for (const std::string& l : got) {
+      EXPECT_NE(l.rfind("layer-linetype-undefined", 0), 0u) << version << ": " << l;
+      if (l == "layer DOOR DASH2") door = true;
+    }
+    EXPECT_TRUE(door) << version;
+  }
+}
+
+TEST_F(DxfOut, ASplineOfMoreControlPointsThanACurveTakesLeavesAsItsPolygonInR12) {
+  std::vector<double> x, y;
+  for (int i = 0; i < 120; ++i) x.push_back(i * 10.0), y.push_back(i % 7 * 10.0);
+  Prim();
+  CLI_DrawSpline(120, x.data(), y.data());
+  const std::vector<Entity> r12 = Written(12);
+  ASSERT_EQ(result_, 0);
+  ASSERT_EQ(Named(r12, "POLYLINE").size(), 1u);
+  const std::vector<Entity> vertices = Named(r12, "VERTEX");
+  ASSERT_EQ(vertices.size(), 120u);
+  EXPECT_NEAR(vertices[119].Num("10"), 1190 + ox_, 1e-6);
+  EXPECT_NEAR(vertices[119].Num("20"), 0 + oy_, 1e-6);
+  // ezdxf reads the polyline with every point.
+  const std::vector<std::string> got =
+      Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
+  ASSERT_FALSE(got.empty()) << "python3-ezdxf is needed";
+  int points = 0;
+  for (const std::string& l : got) points += l.rfind("geometry ", 0) == 0;
+  EXPECT_EQ(points, 120);
+  // The R13 form keeps it a spline of its control points.
+  const std::vector<Entity> splines = Named(Written(14), "SPLINE");
+  ASSERT_EQ(splines.size(), 1u);
+  EXPECT_EQ(splines[0].Get("73"), "120");
+}
+
 TEST_F(DxfOut, ManyRunsOfOnePrimStaySeparateInTheEntitiesAndInABlock) {
   Prim();
   for (int i = 0; i < 1100; ++i) CLI_DrawLine(i * 10.0, 0, i * 10.0, 100);
@@ -640,6 +708,11 @@ TEST_F(DxfOutPlan, EzdxfAndOgrReadEveryVersionWithTheSameEntitiesAndAuditsOnlyWh
     EXPECT_EQ(got[0], version == 12 ? "version AC1009" : "version AC1014") << all;
     for (const std::string& l : got) {
       EXPECT_NE(l.rfind("expand-error", 0), 0u) << l;
+      EXPECT_NE(l.rfind("handle-clash", 0), 0u) << version << ": " << l;
+      // A layer's line type is one the table holds (the link file's
+      // continuous line aside, spelt as its partner reads it).
+      if (l.rfind("layer-linetype-undefined", 0) == 0 && !(okmd && l.find("CONTINOUS") != std::string::npos))
+        ADD_FAILURE() << version << ": " << l;
       // The link file names its continuous line as the partner spells it.
       if (l.rfind("audit ", 0) == 0 && !(okmd && l.find("undefined linetype continous") != std::string::npos))
         ADD_FAILURE() << version << ": " << l;

@@ -4,7 +4,10 @@ check FILE: opens the file (ezdxf.readfile with cp932 for AC1009, else
 ezdxf.recover), audits it and prints one line a finding:
   version V               (as the file names it)
   audit CODE MESSAGE      (every error and fix of the recovery and the audit)
-  layer NAME              (the LAYER table)
+  layer NAME LINETYPE     (the LAYER table)
+  layer-linetype-undefined NAME LINETYPE (a layer's line type no LTYPE holds)
+  handle-clash HANDLE     (a handle given twice, as ezdxf's tag loader reads
+                           the file)
   block NAME COUNT        (each block but the layouts, with its entities)
   entity TYPE LAYER       (model space, in file order)
   geometry X Y            (every vertex of the model space, blocks inserted,
@@ -47,6 +50,21 @@ def points(e, out):
             print("expand-error", t, x)
 
 
+def clashes(path):
+    """The handles (group 5 and 105) that stand more than once in the file."""
+    from ezdxf.lldxf.tagger import ascii_tags_loader
+
+    seen, twice = set(), []
+    with open(path, encoding="cp932", errors="replace") as f:
+        for tag in ascii_tags_loader(f):
+            if tag.code in (5, 105):
+                handle = tag.value.upper()
+                if handle in seen:
+                    twice.append(handle)
+                seen.add(handle)
+    return twice
+
+
 def check(path):
     doc, version, recovered = open_file(path)
     print("version", version)
@@ -54,7 +72,11 @@ def check(path):
     for entry in recovered + auditor.errors + auditor.fixes:
         print("audit", entry.code, entry.message)
     for layer in doc.layers:
-        print("layer", layer.dxf.name)
+        print("layer", layer.dxf.name, layer.dxf.linetype)
+        if layer.dxf.linetype not in doc.linetypes:
+            print("layer-linetype-undefined", layer.dxf.name, layer.dxf.linetype)
+    for handle in clashes(path):
+        print("handle-clash", handle)
     for block in doc.blocks:
         if block.name.lower().startswith("*model_space") or block.name.lower().startswith("*paper_space"):
             continue
