@@ -1,6 +1,8 @@
 // The DXF writer's run, its name check and colour index, HEADER and TABLES.
 #include "plugins/convix/dxfout/writer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -35,6 +37,14 @@ void Out::Grow(size_t n) {
   if (!p) throw std::bad_alloc();
   p_ = p;
   cap_ = cap;
+  // A file's buffer of tens of megabytes takes large pages where the
+  // system gives them: a fault per 2 MB, not per 4 KB.
+  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
+  if (cap >= 4 * kLarge) {
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + cap) & ~(kLarge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  }
 }
 
 void Out::Value(const char* value, size_t n) {
