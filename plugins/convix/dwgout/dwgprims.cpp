@@ -55,10 +55,23 @@ void Common(CDB_ENTITY& e, short layerId, short colour, short lineStyle) {
   if (lineStyle >= 0) e.common.ltype = DWGlineTypeIndex(lineStyle);
 }
 
+// The library's default record of a type, asked once a type and drawing
+// in a run: a drawing's defaults do not change while it is written.
+struct DefaultRecord {
+  short drawing = -1;
+  bool known = false;
+  CDB_ENTITY record;
+};
+std::unordered_map<short, DefaultRecord> g_defaults;
+
 CDB_ENTITY Default(short drawing, short type) {
-  CDB_ENTITY e;
-  CDBEntityDefault(drawing, &e, type);
-  return e;
+  DefaultRecord& r = g_defaults[type];
+  if (!r.known || r.drawing != drawing) {
+    CDBEntityDefault(drawing, &r.record, type);
+    r.drawing = drawing;
+    r.known = true;
+  }
+  return r.record;
 }
 
 void AddPoint(short d, short layerId, short colour, const double* v, short block) {
@@ -199,9 +212,11 @@ void DWGaddPolyline(short d, short layerId, short colour, const DWGvertex* v, in
   e.polyline.vertices_follow = 1;
   DWGadd(d, block, e);
   const int written = closed ? count - 1 : count;
+  // The vertices share the polyline's layer, colour and line type.
+  CDB_ENTITY vertex = Default(d, CDB_VERTEX);
+  Common(vertex, layerId, colour, lineStyle);
   for (int i = 0; i < written; ++i) {
-    CDB_ENTITY x = Default(d, CDB_VERTEX);
-    Common(x, layerId, colour, lineStyle);
+    CDB_ENTITY x = vertex;
     x.vertex.point[0] = v[i].X, x.vertex.point[1] = v[i].Y, x.vertex.point[2] = 0;
     x.vertex.bulge = v[i].Bulge;
     DWGadd(d, block, x);
@@ -214,6 +229,7 @@ void DWGaddPolyline(short d, short layerId, short colour, const DWGvertex* v, in
 int DWGwritePrims(short d) {
   g_colourOf.clear();
   g_styleOf.clear();
+  g_defaults.clear();
   CLI_SetCurProject(0);
   short paper = 0, orientation = 0;
   double w = 0, l = 0, scale = 0;
@@ -333,5 +349,6 @@ int DWGwritePrims(short d) {
   CLI_OutputOrigin(0, 0);
   g_colourOf.clear();
   g_styleOf.clear();
+  g_defaults.clear();
   return 0;
 }
