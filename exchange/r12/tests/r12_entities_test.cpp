@@ -464,9 +464,10 @@ TEST(R12Entities, OtherWritersFrames) {
 // A zero byte inside a line ends that value's text, and the line is taken
 // to its end: the entity's later groups and the entities behind it read as
 // written (the reader once took the next line as the rest of this one).
+// The layer line's CR sends it through the line reader.
 TEST(R12Entities, ZeroByteInsideALineKeepsTheGroupsInStep) {
   using namespace std::string_literals;
-  Loaded l(Dxf("0\nTEXT\n8\nWALL\n1\nab\0cd\n40\n2.5\n0\nLINE\n8\nWALL\0x\n10\n1\n0\nLINE\n8\nWALL\n10\n3\n"s));
+  Loaded l(Dxf("0\nTEXT\n8\nWALL\n1\nab\0cd\n40\n2.5\n0\nLINE\n8\nWALL\0x\ry\n10\n1\n0\nLINE\n8\nWALL\n10\n3\n"s));
   ASSERT_EQ(l.ok, 1) << l.d.GetError();
   ASSERT_EQ(l.d.EntityCount(-1), 4);
   CDB_ENTITY e = l.Get(0);
