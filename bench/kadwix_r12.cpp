@@ -4,7 +4,9 @@
 //    polylines with their vertices) on 50 layers, ASCII and binary: opening
 //    plus the whole walk (every entity copied out, the blocks and theirs)
 //    against ezdxf.readfile of the same file (at least ten times as fast)
-//    and against a plain read of the same bytes (at least a quarter as fast).
+//    and against a plain read of the same bytes (at least a quarter as fast);
+//    beside them a bare pass over the ASCII file (lines split, numbers
+//    converted, nothing kept), to show how much of the gap any reader has.
 //  - Growth: drawings of 5,000 layers, 2,000 blocks and 100,000 INSERTs and
 //    of twice as many, each opened and walked and each layer and block found
 //    by name; the time ratio of the larger
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -154,6 +157,47 @@ double PlainRead(const std::string& path, size_t* bytes) {
   return s;
 }
 
+// A bare pass over an ASCII DXF, the least a reader of it does, as a
+// yardstick beside the plain read: the same bytes through the same 64 KiB buffer, every line
+// found and every coordinate, real and angle value (codes 10 to 59)
+// converted by std::from_chars; no records are made.
+double SplitAndConvert(const std::string& path, long* groups) {
+  std::vector<char> buf(1 << 16);
+  double sum = 0;
+  *groups = 0;
+  const double s = Seconds([&] {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return;
+    size_t kept = 0;  // an unfinished group carried to the front
+    for (size_t got; (got = std::fread(buf.data() + kept, 1, buf.size() - kept, f)) > 0;) {
+      const char* p = buf.data();
+      const char* end = p + kept + got;
+      for (;;) {
+        const char* codeEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!codeEnd) break;
+        const char* valueEnd = static_cast<const char*>(std::memchr(codeEnd + 1, '\n', size_t(end - codeEnd - 1)));
+        if (!valueEnd) break;
+        int code = 0;
+        for (const char* q = p; q < codeEnd; ++q)
+          if (*q >= '0' && *q <= '9') code = code * 10 + (*q - '0');
+        if (code >= 10 && code < 60) {
+          double v = 0;
+          std::from_chars(codeEnd + 1, valueEnd, v);
+          sum += v;
+        }
+        ++*groups;
+        p = valueEnd + 1;
+      }
+      kept = size_t(end - p);
+      std::memmove(buf.data(), p, kept);
+      if (kept == buf.size()) break;  // a group longer than the buffer: not a file of this bench
+    }
+    std::fclose(f);
+  });
+  if (sum == 0.5) std::printf(" ");  // keeps the conversions
+  return s;
+}
+
 // A drawing of `layers` layers, `blocks` blocks of one line each and
 // `inserts` INSERTs naming them in turn, each on the layer of its number.
 void Grown(const std::string& path, int layers, int blocks, int inserts) {
@@ -226,18 +270,27 @@ int main(int argc, char** argv) {
     // runs take the library's first use as it comes, then the best of five.
     size_t bytes = 0;
     long n = 0;
-    double plain[5], walk[5];
+    const bool ascii = std::strcmp(form, ".dxf") == 0;
+    long groups = 0;
+    double plain[5], walk[5], split[5];
     for (int run = 0; run < 5; ++run) {
       plain[run] = PlainRead(path, &bytes);
       walk[run] = Seconds([&] { n = Walk(path); });
+      split[run] = ascii ? SplitAndConvert(path, &groups) : 0.0;
     }
     const double plainBest = *std::min_element(plain, plain + 5);
     const double walkBest = *std::min_element(walk, walk + 5);
+    const double splitBest = *std::min_element(split, split + 5);
     std::printf("\n%s (%zu bytes)\n", path.c_str(), bytes);
     std::printf("  %-44s %10.3f s\n", "ezdxf.readfile", ezdxf);
     std::printf("  %-44s %10.3f s first, %7.3f s best   %ld entities\n", "CDBStartFileReading and the whole walk",
                 walk[0], walkBest, n);
     std::printf("  %-44s %10.3f s first, %7.3f s best\n", "plain read of the bytes", plain[0], plainBest);
+    if (ascii)
+      std::printf("  %-44s %10.3f s first, %7.3f s best   %ld groups\n"
+                  "    bare pass speed / plain read speed %6.3f best; library speed / bare pass speed %6.3f best\n",
+                  "bare pass: lines split, numbers converted", split[0], splitBest, groups,
+                  splitBest > 0 ? plainBest / splitBest : 0.0, walkBest > 0 ? splitBest / walkBest : 0.0);
     std::printf("  ezdxf / library %8.2f (at least 10)   library speed / plain read speed %6.3f first, %6.3f best "
                 "(at least 0.25)\n",
                 walk[0] > 0 ? ezdxf / walk[0] : 0.0, walk[0] > 0 ? plain[0] / walk[0] : 0.0,

@@ -147,12 +147,28 @@ double KDW_DxfReal(const char* text) {
   // Hexadecimal, infinities, NaNs and texts without a number are strtod's.
   if (!(IsDigit(*p) || (*p == '.' && IsDigit(p[1]))) || (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
     return std::strtod(text, nullptr);
+  static const double kPow[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // The usual text: at most 15 digits in all, a point among them and no
+  // exponent, taken in one pass (the general way below gives the same).
+  {
+    const char* q = p;
+    uint64_t m = 0;
+    while (IsDigit(*q)) m = m * 10 + uint64_t(*q++ - '0');
+    const char* point = q;
+    if (*q == '.')
+      for (++q; IsDigit(*q); ++q) m = m * 10 + uint64_t(*q - '0');
+    const int64_t digits = (q - p) - (*point == '.' ? 1 : 0);
+    if (digits <= 15 && *q != 'e' && *q != 'E') {
+      const int64_t decimals = *point == '.' ? q - point - 1 : 0;
+      const double v = double(m) / kPow[decimals];
+      return negative ? -v : v;
+    }
+  }
   // At most 15 significant digits and a power of ten up to 22 away: the
   // whole number and the power are exact doubles, so one multiplication or
   // division rounds once, to the double strtod gives.
   {
-    static const double kPow[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* q = p;
     uint64_t m = 0;
     int significant = 0, scale = 0;
@@ -341,19 +357,20 @@ int CBaseDrawing::WriteDxfPoint2(double x, double y, short code) {
 namespace {
 
 // A line of at most limit - 1 bytes; the rest of an overlong line is read
-// and dropped. Null at the end of the file.
+// and dropped. Null at the end of the file. A zero byte inside the line
+// ends its text there (*length is the text's), but the line is still taken
+// to its LF: whether the LF came is told by the stored bytes, not by the
+// text, so the groups behind stay in step.
 char* ReadWholeLine(CDrawingFile* file, char* buf, short limit, int* length) {
-  if (!file->ReadLine(buf, limit, length)) return nullptr;
-  // A zero byte inside the line ends the text there.
-  const size_t n = std::strlen(buf);
-  *length = static_cast<int>(n);
-  if (n > 0 && buf[n - 1] == '\n') return buf;
+  int stored;
+  if (!file->ReadLine(buf, limit, &stored)) return nullptr;
+  *length = static_cast<int>(std::strlen(buf));
+  if (stored > 0 && buf[stored - 1] == '\n') return buf;
   char rest[256];
   for (;;) {
-    char* r = file->ReadLine(rest, sizeof rest);
-    if (!r) return buf;  // the file ended inside the line: what came is the line
-    size_t k = std::strlen(r);
-    if (k > 0 && r[k - 1] == '\n') return buf;
+    int k;
+    if (!file->ReadLine(rest, sizeof rest, &k)) return buf;  // the file ended inside the line: what came is the line
+    if (k > 0 && rest[k - 1] == '\n') return buf;
   }
 }
 
@@ -405,6 +422,43 @@ int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
   // the line reader gives.
   int n;
   if (const unsigned char* p = file->Buffered(&n)) {
+    // The usual group first: a code of one to four digits after spaces,
+    // its LF (or CR LF), and a value line whose LF stands in the buffer
+    // within the value limit. The value's bytes are copied as they stand
+    // (a zero byte ends the text there, as the line reader's); a CR before
+    // the LF goes, any other CR sends the group the longer way.
+    // Only groups with at least 16 bytes behind them: the code line's
+    // bytes are then read without bounds checks.
+    if (n >= 16) {
+      int32_t k = 0;
+      while (k < 3 && p[k] == ' ') ++k;
+      int32_t c = 0;
+      const int32_t first = k;
+      while (k - first < 5 && IsDigit(char(p[k]))) c = c * 10 + (p[k++] - '0');
+      const int32_t digits = k - first;
+      if (p[k] == '\r') ++k;
+      if (digits >= 1 && digits <= 4 && p[k] == '\n') {
+        ++k;
+        const int32_t limit = n - k < kDxfValueSize - 1 ? n - k : kDxfValueSize - 1;
+        int32_t i = 0;
+        bool cr = false;
+        for (unsigned char b; i < limit && (b = p[k + i]) != '\n'; ++i) {
+          cr |= b == '\r';
+          value[i] = char(b);
+        }
+        if (i < limit) {
+          int32_t length = i;
+          if (length > 0 && p[k + length - 1] == '\r') --length;
+          value[length] = 0;
+          // Only a CR right before the LF: any other goes the longer way.
+          if (!cr || !std::memchr(value, '\r', size_t(length))) {
+            *code = short(c);
+            file->Skip(k + i + 1);
+            return 1;
+          }
+        }
+      }
+    }
     const int32_t codeEnd = PlainLineEnd(p, 0, n, 255);
     const int32_t valueEnd = codeEnd < 0 ? -1 : PlainLineEnd(p, codeEnd + 1, n, kDxfValueSize - 1);
     if (valueEnd >= 0) {
@@ -430,8 +484,81 @@ int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
   return 1;
 }
 
+namespace {
+enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kRealValue };
+
+// Besides the R12 codes, those that later writers put into R12 files too
+// (handles 105, names 100-104, 300-369 texts, 90-99 longs, 270-289 and
+// 370-409 shorts): read by their kinds so the groups behind stay in step.
+BinaryValue BinaryValueOf(int c) {
+  if (InRange(c, 0, 9) || c == 999 || InRange(c, 1000, 1003) || InRange(c, 1005, 1009) || InRange(c, 100, 105) ||
+      InRange(c, 300, 309) || InRange(c, 320, 369) || InRange(c, 390, 399) || InRange(c, 410, 419) ||
+      InRange(c, 430, 439) || InRange(c, 470, 479))
+    return kTextValue;
+  if (InRange(c, 90, 99) || InRange(c, 420, 429) || InRange(c, 440, 449)) return kLongValue;
+  if (InRange(c, 270, 289) || InRange(c, 370, 389) || InRange(c, 400, 409)) return kShortValue;
+  if (InRange(c, 290, 299)) return kByteValue;
+  if (InRange(c, 10, 58) || InRange(c, 140, 147) || InRange(c, 210, 230) || InRange(c, 1010, 1042)) return kRealValue;
+  if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) return kShortValue;
+  if (c == 1071) return kLongValue;
+  return kNoValue;
+}
+
+int32_t BinaryValueSize(BinaryValue v) {
+  switch (v) {
+    case kLongValue: return 4;
+    case kShortValue: return 2;
+    case kByteValue: return 1;
+    case kRealValue: return 8;
+    default: return 0;
+  }
+}
+
+// The value text of a fixed-size value's bytes.
+void BinaryValueText(BinaryValue v, const unsigned char* b, char* value) {
+  switch (v) {
+    case kLongValue: PaddedInt(0, bytes::Reader(b, 4).I32(), value); break;
+    case kShortValue: PaddedInt(0, bytes::Reader(b, 2).I16(), value); break;
+    case kByteValue: PaddedInt(0, b[0], value); break;
+    case kRealValue: RoundTripText(bytes::Reader(b, 8).F64(), value); break;
+    default: value[0] = 0; break;
+  }
+}
+}  // namespace
+
 int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* value) {
   if (kind != KDW_FILE_BINARY_DXF) return 0;
+  // A group that stands whole in the read buffer is taken from there, as
+  // the reads below would take it (the last request included).
+  int32_t n;
+  if (const unsigned char* p = file->Buffered(&n); p && n >= 11) {
+    int c = p[0];
+    int32_t at = 1;
+    if (c == 255) {
+      c = static_cast<int16_t>(p[1] | p[2] << 8);
+      at = 3;
+    }
+    if (c != 1004) {
+      const BinaryValue v = BinaryValueOf(c);
+      if (v == kTextValue) {
+        const int32_t room = n - at < kDxfValueSize ? n - at : kDxfValueSize;
+        if (const void* zero = std::memchr(p + at, 0, size_t(room))) {
+          const int32_t length = int32_t(static_cast<const unsigned char*>(zero) - (p + at));
+          std::memcpy(value, p + at, size_t(length));
+          value[length] = 0;
+          *code = static_cast<short>(c);
+          file->Skip(at + length + 1, 1);
+          return 1;
+        }
+      } else {
+        const int32_t size = BinaryValueSize(v);
+        BinaryValueText(v, p + at, value);
+        *code = static_cast<short>(c);
+        file->Skip(at + size, size ? uint32_t(size) : uint32_t(at == 1 ? 1 : 2));
+        return 1;
+      }
+    }
+  }
   unsigned char b[8];
   if (!ReadBytes(file, b, 1)) return 0;
   int c = b[0];
@@ -452,43 +579,12 @@ int KDW_ReadDxfGroupBinary(CDrawingFile* file, int kind, short* code, char* valu
     value[1 + n] = 0;
     return 1;
   }
-  // Besides the R12 codes, those that later writers put into R12 files too
-  // (handles 105, names 100-104, 300-369 texts, 90-99 longs, 270-289 and
-  // 370-409 shorts): read by their kinds so the groups behind stay in step.
-  if (InRange(c, 0, 9) || c == 999 || InRange(c, 1000, 1003) || InRange(c, 1005, 1009) || InRange(c, 100, 105) ||
-      InRange(c, 300, 309) || InRange(c, 320, 369) || InRange(c, 390, 399) || InRange(c, 410, 419) ||
-      InRange(c, 430, 439) || InRange(c, 470, 479))
-    return file->ReadZeroText(value, kDxfValueSize);
-  if (InRange(c, 90, 99) || InRange(c, 420, 429) || InRange(c, 440, 449)) {
-    if (!ReadBytes(file, b, 4)) return 0;
-    PaddedInt(0, bytes::Reader(b, 4).I32(), value);
-    return 1;
-  }
-  if (InRange(c, 270, 289) || InRange(c, 370, 389) || InRange(c, 400, 409)) {
-    if (!ReadBytes(file, b, 2)) return 0;
-    PaddedInt(0, bytes::Reader(b, 2).I16(), value);
-    return 1;
-  }
-  if (InRange(c, 290, 299)) {
-    if (!ReadBytes(file, b, 1)) return 0;
-    PaddedInt(0, b[0], value);
-    return 1;
-  }
-  if (InRange(c, 10, 58) || InRange(c, 140, 147) || InRange(c, 210, 230) || InRange(c, 1010, 1042)) {
-    if (!ReadBytes(file, b, 8)) return 0;
-    RoundTripText(bytes::Reader(b, 8).F64(), value);
-    return 1;
-  }
-  if (InRange(c, 62, 78) || InRange(c, 170, 178) || c == 1070) {
-    if (!ReadBytes(file, b, 2)) return 0;
-    PaddedInt(0, bytes::Reader(b, 2).I16(), value);
-    return 1;
-  }
-  if (c == 1071) {
-    if (!ReadBytes(file, b, 4)) return 0;
-    PaddedInt(0, bytes::Reader(b, 4).I32(), value);
-    return 1;
-  }
+  const BinaryValue v = BinaryValueOf(c);
+  if (v == kTextValue) return file->ReadZeroText(value, kDxfValueSize);
+  const int32_t size = BinaryValueSize(v);
+  if (size == 0) return 1;
+  if (!ReadBytes(file, b, uint32_t(size))) return 0;
+  BinaryValueText(v, b, value);
   return 1;
 }
 

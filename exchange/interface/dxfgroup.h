@@ -39,7 +39,8 @@ int32_t KDW_DxfInteger(const char* text);
 enum { kDxfValueSize = 512 };
 // One group: 1 with code and value text, 0 at the end of the file. Lines
 // longer than the limits (256 code, 512 value) are consumed whole, their
-// first part kept, so the groups behind them stay in step.
+// first part kept, so the groups behind them stay in step; so is a line
+// holding a zero byte, whose text ends at that byte.
 int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value);
 // 0 unless kind is binary DXF. Texts longer than the value buffer are cut
 // and their rest consumed.

@@ -241,7 +241,9 @@ int CR12Drawing::ReadDxfReal(double* value) { return m_input ? KDW_ReadDxfReal(m
 char* CR12Drawing::ReadDxfText() { return m_input ? KDW_ReadDxfText(m_input, m_fileKind) : nullptr; }
 
 int CR12Drawing::ReadDxfGroup(short* code, char* value) {
-  if (m_input && KDW_ReadDxfGroup(m_input, m_fileKind, code, value)) return 1;
+  if (m_input && (m_fileKind == KDW_FILE_ASCII_DXF ? KDW_ReadDxfGroupAscii(m_input, code, value)
+                                                  : KDW_ReadDxfGroupBinary(m_input, m_fileKind, code, value)))
+    return 1;
   m_lastError = KDW_ERR_DXF_READ;
   return 0;
 }

@@ -476,7 +476,7 @@ int CR12Drawing::WriteDxf() {
     sr->common.type = CDB_BLOCK;
     if ((!sr->block.name || !sr->block.name[0]) && r) sr->block.name = const_cast<char*>(r->NameText());
     const int ok = KDW_R12WriteDxfEntity(this, &start, false);
-    std::memset(static_cast<void*>(sr), 0, sizeof *sr);  // nothing of it is the temporary's to free
+    std::memset(static_cast<void*>(&sr->block), 0, sizeof sr->block);  // nothing of it is the temporary's to free
     sr->common.type = CDB_BLOCK;
     if (!ok) return 0;
     CR12EntityList* list = b->Entities();

@@ -24,14 +24,21 @@ void Free(char*& t) {
 
 // ---------------------------------------------------------------- base
 
-CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type) : m_drawing(drawing), m_typeCode(type), m_classType(type) {
-  m_rec = &m_record;
-  std::memset(static_cast<void*>(m_rec), 0, sizeof *m_rec);
+CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, CDB_ENTITY* record, size_t recordSize)
+    : m_drawing(drawing), m_typeCode(type), m_classType(type), m_rec(record), m_recordSize(recordSize) {}
+
+void CR12Entity::InitRecord(int16_t type) {
+  // The storage is zero (its owner value-initialises it).
   CDB_COMMON_ENTITY_type& c = m_rec->common;
   c.type = type;
   c.ltype = -1;
   c.color = -1;
   c.extrusion[2] = 1.0;
+}
+
+size_t CR12Entity::RecordBytes(int type) const {
+  const size_t n = KDW_EntityRecordSize(type);
+  return n < m_recordSize ? n : m_recordSize;
 }
 
 CR12Entity::~CR12Entity() {
@@ -45,7 +52,8 @@ CR12Entity::~CR12Entity() {
 CDB_ENTITY* CR12Entity::Disown() {
   CDB_ENTITY* rec = GetRecord();
   auto* out = new CDB_ENTITY;
-  std::memcpy(static_cast<void*>(out), rec, sizeof *out);
+  std::memset(static_cast<void*>(out), 0, sizeof *out);
+  std::memcpy(static_cast<void*>(out), rec, m_recordSize);
   m_disowned = true;
   return out;
 }
@@ -57,7 +65,7 @@ CDB_ENTITY* CR12Entity::HandOut() {
   CDB_ENTITY* rec = GetRecord();
   auto* out = new CDB_ENTITY;
   std::memset(static_cast<void*>(out), 0, sizeof *out);
-  std::memcpy(static_cast<void*>(out), rec, KDW_EntityRecordSize(rec->common.type));
+  std::memcpy(static_cast<void*>(out), rec, RecordBytes(rec->common.type));
   CopyTexts(out);
   out->common.handle = CopyText(rec->common.handle);
   out->common.eed = nullptr;
@@ -172,7 +180,7 @@ int CR12Entity::ReadDxf(char* name) {
 
 void CR12Entity::CopyOut(CDB_ENTITY* out) {
   if (!out) return;
-  std::memcpy(static_cast<void*>(out), m_rec, KDW_EntityRecordSize(m_rec->common.type));
+  std::memcpy(static_cast<void*>(out), m_rec, RecordBytes(m_rec->common.type));
   if (!Viewing()) CopyTexts(out);
 }
 
@@ -180,7 +188,7 @@ void CR12Entity::CopyOut(CDB_ENTITY* out) {
 
 #define SET3(p, i, v) ((p)[i] = Real(v), true)
 
-CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12Entity(d, CDB_LINE) {}
+CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12EntityOf(d, CDB_LINE) {}
 bool CR12EntLine::IsOwnName(const char* n) const { return Is(n, "LINE") || Is(n, "3DLINE"); }
 bool CR12EntLine::Group(short code, const char* v) {
   auto& e = m_rec->line;
@@ -195,7 +203,7 @@ bool CR12EntLine::Group(short code, const char* v) {
   return false;
 }
 
-CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12Entity(d, CDB_POINT) {}
+CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12EntityOf(d, CDB_POINT) {}
 bool CR12EntPoint::IsOwnName(const char* n) const { return Is(n, "POINT"); }
 bool CR12EntPoint::Group(short code, const char* v) {
   auto& e = m_rec->point;
@@ -208,7 +216,7 @@ bool CR12EntPoint::Group(short code, const char* v) {
   return false;
 }
 
-CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12Entity(d, CDB_CIRCLE) {}
+CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12EntityOf(d, CDB_CIRCLE) {}
 bool CR12EntCircle::IsOwnName(const char* n) const { return Is(n, "CIRCLE"); }
 bool CR12EntCircle::Group(short code, const char* v) {
   auto& e = m_rec->circle;
@@ -221,7 +229,7 @@ bool CR12EntCircle::Group(short code, const char* v) {
   return false;
 }
 
-CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12Entity(d, CDB_ARC) {}
+CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12EntityOf(d, CDB_ARC) {}
 bool CR12EntArc::IsOwnName(const char* n) const { return Is(n, "ARC"); }
 bool CR12EntArc::Group(short code, const char* v) {
   auto& e = m_rec->arc;
@@ -246,15 +254,15 @@ bool CornerGroups(CDB_TRACE_ENTITY_type& e, short code, const char* v) {
 }
 }  // namespace
 
-CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12Entity(d, CDB_TRACE) {}
+CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12EntityOf(d, CDB_TRACE) {}
 bool CR12EntTrace::IsOwnName(const char* n) const { return Is(n, "TRACE"); }
 bool CR12EntTrace::Group(short code, const char* v) { return CornerGroups(m_rec->trace, code, v); }
 
-CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12Entity(d, CDB_SOLID) {}
+CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12EntityOf(d, CDB_SOLID) {}
 bool CR12EntSolid::IsOwnName(const char* n) const { return Is(n, "SOLID"); }
 bool CR12EntSolid::Group(short code, const char* v) { return CornerGroups(m_rec->solid, code, v); }
 
-CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12Entity(d, CDB_3DFACE) {}
+CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12EntityOf(d, CDB_3DFACE) {}
 bool CR12Ent3dface::IsOwnName(const char* n) const { return Is(n, "3DFACE"); }
 bool CR12Ent3dface::Group(short code, const char* v) {
   auto& e = m_rec->face3d;
@@ -266,15 +274,15 @@ bool CR12Ent3dface::Group(short code, const char* v) {
   return false;
 }
 
-CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12Entity(d, CDB_SEQEND) {}
+CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12EntityOf(d, CDB_SEQEND) {}
 bool CR12EntSeqend::IsOwnName(const char* n) const { return Is(n, "SEQEND"); }
 bool CR12EntSeqend::Group(short, const char*) { return false; }
 
-CR12EntEndblk::CR12EntEndblk(CR12Drawing* d) : CR12Entity(d, CDB_ENDBLK) {}
+CR12EntEndblk::CR12EntEndblk(CR12Drawing* d) : CR12EntityOf(d, CDB_ENDBLK) {}
 bool CR12EntEndblk::IsOwnName(const char* n) const { return Is(n, "ENDBLK"); }
 bool CR12EntEndblk::Group(short, const char*) { return false; }
 
-CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12Entity(d, CDB_POLYLINE) {}
+CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12EntityOf(d, CDB_POLYLINE) {}
 bool CR12EntPolyline::IsOwnName(const char* n) const { return Is(n, "POLYLINE"); }
 bool CR12EntPolyline::Group(short code, const char* v) {
   auto& e = m_rec->polyline;
@@ -295,7 +303,7 @@ bool CR12EntPolyline::Group(short code, const char* v) {
   return false;
 }
 
-CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12Entity(d, CDB_VERTEX) {
+CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12EntityOf(d, CDB_VERTEX) {
   m_rec->vertex.start_width = -1.0;
   m_rec->vertex.end_width = -1.0;
 }
@@ -319,7 +327,7 @@ bool CR12EntVertex::Group(short code, const char* v) {
   return false;
 }
 
-CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12Entity(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
+CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
 bool CR12EntShape::IsOwnName(const char* n) const { return Is(n, "SHAPE"); }
 void CR12EntShape::CopyOut(CDB_ENTITY* out) {
   CR12Entity::CopyOut(out);
@@ -353,7 +361,7 @@ bool CR12EntShape::Group(short code, const char* v) {
 
 // ---------------------------------------------------------------- texts
 
-CR12EntText::CR12EntText(CR12Drawing* d) : CR12Entity(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
+CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
 bool CR12EntText::IsOwnName(const char* n) const { return Is(n, "TEXT"); }
 bool CR12EntText::Group(short code, const char* v) {
   auto& e = m_rec->text;
@@ -425,7 +433,7 @@ bool AttributeGroup(E& e, char** prompt, short code, const char* v, int16_t styl
 }
 }  // namespace
 
-CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12Entity(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
+CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
 bool CR12EntAttdef::IsOwnName(const char* n) const { return Is(n, "ATTDEF"); }
 bool CR12EntAttdef::Group(short code, const char* v) {
   int16_t style = code == 7 ? TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v) : int16_t(0);
@@ -437,7 +445,7 @@ void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
   out->attdef.tag = CopyText(m_rec->attdef.tag);
 }
 
-CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12Entity(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
+CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
 bool CR12EntAttrib::IsOwnName(const char* n) const { return Is(n, "ATTRIB"); }
 bool CR12EntAttrib::Group(short code, const char* v) {
   int16_t style = code == 7 ? TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v) : int16_t(0);
@@ -450,7 +458,7 @@ void CR12EntAttrib::CopyTexts(CDB_ENTITY* out) {
 
 // ---------------------------------------------------------------- block references
 
-CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12Entity(d, CDB_INSERT) {
+CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12EntityOf(d, CDB_INSERT) {
   auto& e = m_rec->insert;
   e.xscale = e.yscale = e.zscale = 1.0;
   e.columns = e.rows = 1;
@@ -484,7 +492,7 @@ void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
   CR12Entity::CopyOut(out);
 }
 
-CR12EntDimension::CR12EntDimension(CR12Drawing* d) : CR12Entity(d, CDB_DIMENSION) {}
+CR12EntDimension::CR12EntDimension(CR12Drawing* d) : CR12EntityOf(d, CDB_DIMENSION) {}
 bool CR12EntDimension::IsOwnName(const char* n) const { return Is(n, "DIMENSION"); }
 bool CR12EntDimension::Group(short code, const char* v) {
   auto& e = m_rec->dimension;
@@ -525,7 +533,7 @@ void CR12EntDimension::CopyTexts(CDB_ENTITY* out) { out->dimension.text = CopyTe
 
 // ---------------------------------------------------------------- viewports
 
-CR12EntViewport::CR12EntViewport(CR12Drawing* d) : CR12Entity(d, CDB_VIEWPORT) {}
+CR12EntViewport::CR12EntViewport(CR12Drawing* d) : CR12EntityOf(d, CDB_VIEWPORT) {}
 bool CR12EntViewport::IsOwnName(const char* n) const { return Is(n, "VIEWPORT"); }
 bool CR12EntViewport::Group(short code, const char* v) {
   auto& e = m_rec->viewport;
@@ -657,7 +665,7 @@ int CR12ViewportChain::Count() const {
 
 // ---------------------------------------------------------------- block start
 
-CR12EntBlock::CR12EntBlock(CR12Drawing* d) : CR12Entity(d, CDB_BLOCK) {}
+CR12EntBlock::CR12EntBlock(CR12Drawing* d) : CR12EntityOf(d, CDB_BLOCK) {}
 bool CR12EntBlock::IsOwnName(const char* n) const { return Is(n, "BLOCK"); }
 bool CR12EntBlock::Group(short code, const char* v) {
   auto& e = m_rec->block;

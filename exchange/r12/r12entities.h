@@ -51,7 +51,6 @@ class CR12Object : public CObject {
 
 class CR12Entity : public CR12Object {
  public:
-  CR12Entity(CR12Drawing* drawing, int16_t type);
   ~CR12Entity() override;
   CR12Entity(const CR12Entity&) = delete;
   CR12Entity& operator=(const CR12Entity&) = delete;
@@ -123,6 +122,16 @@ class CR12Entity : public CR12Object {
   // KDW_FreeEntityTexts).
   virtual void CopyTexts(CDB_ENTITY*) {}
 
+  // The record stands in the class's own storage of `recordSize` bytes
+  // (its type's record, not the whole union: an object per entity of a
+  // drawing is kept, so their size is most of the memory a reading takes);
+  // it is not touched before InitRecord.
+  CR12Entity(CR12Drawing* drawing, int16_t type, CDB_ENTITY* record, size_t recordSize);
+  // The record zeroed but for its type and the defaults of every entity.
+  void InitRecord(int16_t type);
+  // The bytes of the record of `type` that this object's storage holds.
+  size_t RecordBytes(int type) const;
+
   bool Viewing() const;
   // Conversions of a group value.
   static double Real(const char* v);
@@ -138,10 +147,21 @@ class CR12Entity : public CR12Object {
   bool m_disowned = false;
   bool m_decoded = false;
   CDB_ENTITY* m_rec;
+  size_t m_recordSize;
+};
+
+// An entity class whose record is a `Record`: it lives in the object, so
+// one allocation of about the type's size holds an entity.
+template <class Record>
+class CR12EntityOf : public CR12Entity {
+ protected:
+  CR12EntityOf(CR12Drawing* d, int16_t type)
+      : CR12Entity(d, type, reinterpret_cast<CDB_ENTITY*>(&m_typed), sizeof(Record)), m_typed() {
+    InitRecord(type);
+  }
 
  private:
-  // The record lives in the object: one allocation an entity.
-  CDB_ENTITY m_record;
+  Record m_typed;
 };
 
 // Frees the texts and arrays that a record of the class's type points at.
@@ -152,8 +172,8 @@ CR12Entity* KDW_NewR12EntityByName(CR12Drawing* drawing, const char* name);
 // Makes the object of a DWG type byte (null for a byte of no class).
 CR12Entity* KDW_NewR12EntityByType(CR12Drawing* drawing, int type);
 
-#define KDW_R12_SIMPLE_ENTITY(Class)                        \
-  class Class : public CR12Entity {                         \
+#define KDW_R12_SIMPLE_ENTITY(Class, Record)                \
+  class Class : public CR12EntityOf<Record> {               \
    public:                                                  \
     explicit Class(CR12Drawing* d);                         \
                                                             \
@@ -163,19 +183,19 @@ CR12Entity* KDW_NewR12EntityByType(CR12Drawing* drawing, int type);
     bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override; \
   };
 
-KDW_R12_SIMPLE_ENTITY(CR12EntLine)
-KDW_R12_SIMPLE_ENTITY(CR12EntPoint)
-KDW_R12_SIMPLE_ENTITY(CR12EntCircle)
-KDW_R12_SIMPLE_ENTITY(CR12EntArc)
-KDW_R12_SIMPLE_ENTITY(CR12EntTrace)
-KDW_R12_SIMPLE_ENTITY(CR12EntSolid)
-KDW_R12_SIMPLE_ENTITY(CR12Ent3dface)
-KDW_R12_SIMPLE_ENTITY(CR12EntSeqend)
-KDW_R12_SIMPLE_ENTITY(CR12EntPolyline)
-KDW_R12_SIMPLE_ENTITY(CR12EntVertex)
+KDW_R12_SIMPLE_ENTITY(CR12EntLine, CDB_LINE_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntPoint, CDB_POINT_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntCircle, CDB_CIRCLE_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntArc, CDB_ARC_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntTrace, CDB_TRACE_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntSolid, CDB_TRACE_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12Ent3dface, CDB_3DFACE_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntSeqend, CDB_COMMON_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntPolyline, CDB_POLYLINE_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntVertex, CDB_VERTEX_ENTITY_type)
 // A SHAPE whose shape is not found (its font missing) hands out -1 for
 // style and number and keeps its own values.
-class CR12EntShape : public CR12Entity {
+class CR12EntShape : public CR12EntityOf<CDB_SHAPE_ENTITY_type> {
  public:
   explicit CR12EntShape(CR12Drawing* d);
   void CopyOut(CDB_ENTITY* out) override;
@@ -185,10 +205,10 @@ class CR12EntShape : public CR12Entity {
   bool Group(short code, const char* value) override;
   bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 };
-KDW_R12_SIMPLE_ENTITY(CR12EntEndblk)
+KDW_R12_SIMPLE_ENTITY(CR12EntEndblk, CDB_COMMON_ENTITY_type)
 #undef KDW_R12_SIMPLE_ENTITY
 
-class CR12EntText : public CR12Entity {
+class CR12EntText : public CR12EntityOf<CDB_TEXT_ENTITY_type> {
  public:
   explicit CR12EntText(CR12Drawing* d);
  protected:
@@ -198,7 +218,7 @@ class CR12EntText : public CR12Entity {
   void CopyTexts(CDB_ENTITY* out) override;
 };
 
-class CR12EntAttdef : public CR12Entity {
+class CR12EntAttdef : public CR12EntityOf<CDB_ATTDEF_ENTITY_type> {
  public:
   explicit CR12EntAttdef(CR12Drawing* d);
  protected:
@@ -208,7 +228,7 @@ class CR12EntAttdef : public CR12Entity {
   void CopyTexts(CDB_ENTITY* out) override;
 };
 
-class CR12EntAttrib : public CR12Entity {
+class CR12EntAttrib : public CR12EntityOf<CDB_ATTRIB_ENTITY_type> {
  public:
   explicit CR12EntAttrib(CR12Drawing* d);
  protected:
@@ -220,7 +240,7 @@ class CR12EntAttrib : public CR12Entity {
 
 // INSERT and DIMENSION keep the block name of their group 2 (whole); the
 // record's block index follows from it each time the record is asked for.
-class CR12EntInsert : public CR12Entity {
+class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
  public:
   explicit CR12EntInsert(CR12Drawing* d);
   CDB_ENTITY* GetRecord() override;
@@ -237,7 +257,7 @@ class CR12EntInsert : public CR12Entity {
   int32_t m_namePending = 1;
 };
 
-class CR12EntDimension : public CR12Entity {
+class CR12EntDimension : public CR12EntityOf<CDB_DIMENSION_ENTITY_type> {
  public:
   explicit CR12EntDimension(CR12Drawing* d);
   CDB_ENTITY* GetRecord() override;
@@ -258,7 +278,7 @@ class CR12EntDimension : public CR12Entity {
   int32_t m_namePending = 1;
 };
 
-class CR12EntViewport : public CR12Entity {
+class CR12EntViewport : public CR12EntityOf<CDB_VIEWPORT_ENTITY_type> {
  public:
   explicit CR12EntViewport(CR12Drawing* d);
   void SetStatus(int16_t status) { m_rec->viewport.vport.status = status; }
@@ -276,7 +296,7 @@ class CR12EntViewport : public CR12Entity {
 };
 
 // BLOCK keeps a block start record; its texts are the object's.
-class CR12EntBlock : public CR12Entity {
+class CR12EntBlock : public CR12EntityOf<CDB_STARTBLOCK_ENTITY_type> {
  public:
   explicit CR12EntBlock(CR12Drawing* d);
  protected:

@@ -507,8 +507,15 @@ void CR12Table::IndexAdd(int16_t index) {
 }
 
 const std::set<int16_t>* CR12Table::IndexEntry(const char* name) const {
-  auto it = m_hashed.find(std::string_view(name));
-  return it == m_hashed.end() ? nullptr : it->second;
+  const size_t n = std::strlen(name);
+  uint32_t h = uint32_t(n);
+  for (size_t i = 0; i < n; ++i) h = h * 31 + static_cast<unsigned char>(name[i]);
+  Memo& m = m_memo[(h * 2654435769u) >> 24];  // the top 8 bits of a Fibonacci hash
+  if (m.entry && m.key.size() == n && std::memcmp(m.key.data(), name, n) == 0) return m.entry;
+  auto it = m_hashed.find(std::string_view(name, n));
+  if (it == m_hashed.end()) return nullptr;
+  m = Memo{it->first, it->second};
+  return it->second;
 }
 
 void CR12Table::IndexRemove(int16_t index) {
@@ -519,11 +526,13 @@ void CR12Table::IndexRemove(int16_t index) {
       continue;
     }
     m_hashed.erase(std::string_view(it->first));
+    ForgetMemo();
     it = m_index.erase(it);
   }
 }
 
 void CR12Table::Reindex() {
+  ForgetMemo();
   m_index.clear();
   m_hashed.clear();
   for (int i = 0; i < m_records.GetSize(); ++i) IndexAdd(int16_t(i));
@@ -538,6 +547,7 @@ int16_t CR12Table::Add(CR12TableRecord* record) {
 void CR12Table::MoveAllTo(CR12Table& to) {
   for (int i = 0; i < m_records.GetSize(); ++i) to.Add(static_cast<CR12TableRecord*>(m_records[i]));
   m_records.RemoveAll();
+  ForgetMemo();
   m_index.clear();
   m_hashed.clear();
   m_cursor = 0;

@@ -218,4 +218,16 @@ class CR12Table : public CObject {
   // without walking the map's tree of names (every entry added to or
   // taken from the map is added to or taken from this too).
   std::unordered_map<std::string_view, std::set<int16_t>*> m_hashed;
+  // The entries found last, by a small hash of the name: entities name the
+  // same few layers over and over. Only found entries stand here; the memo
+  // is emptied whenever an entry leaves the index.
+  struct Memo {
+    std::string_view key;  // the map's own key: it lives as long as the entry
+    const std::set<int16_t>* entry = nullptr;
+  };
+  enum { kMemoSize = 256 };
+  mutable Memo m_memo[kMemoSize];
+  void ForgetMemo() {
+    for (Memo& m : m_memo) m = Memo();
+  }
 };

@@ -232,6 +232,41 @@ TEST(DxfCoding, OverlongAsciiLinesAreConsumedWhole) {
   EXPECT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 0);
 }
 
+// A zero byte inside a line ends the value's text there, but the line is
+// still taken to its LF, whichever way the reader takes it (in the read
+// buffer, or through the line reader when a CR stands inside the line or
+// the code line holds the zero): the groups behind stay in step.
+TEST(DxfCoding, ZeroByteInsideALineKeepsTheGroupsInStep) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* value;  // the first group's value text
+  } cases[] = {
+      {"value line", "  8\nA\0B\n 10\n1.5\n  0\nEOF\n"s, "A"},
+      {"value line with a CR inside", "  8\nA\0B\rC\r\n 10\n1.5\n  0\nEOF\n"s, "A"},
+      {"code line", "  8\0x\nA\n 10\n1.5\n  0\nEOF\n"s, "A"},
+      {"CR LF lines", "  8\r\n\0\r\n 10\r\n1.5\r\n  0\r\nEOF\r\n"s, ""},
+  };
+  TempFolder t;
+  for (const Case& c : cases) {
+    CDrawingFile f;
+    ASSERT_EQ(f.Open(t.Put("zero.dxf", c.text).c_str(), kadwix::CFile::modeRead), 1) << c.what;
+    short code;
+    char value[kDxfValueSize];
+    ASSERT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 1) << c.what;
+    EXPECT_EQ(code, 8) << c.what;
+    EXPECT_STREQ(value, c.value) << c.what;
+    ASSERT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 1) << c.what;
+    EXPECT_EQ(code, 10) << c.what;
+    EXPECT_STREQ(value, "1.5") << c.what;
+    ASSERT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 1) << c.what;
+    EXPECT_EQ(code, 0) << c.what;
+    EXPECT_STREQ(value, "EOF") << c.what;
+    EXPECT_EQ(KDW_ReadDxfGroupAscii(&f, &code, value), 0) << c.what;
+  }
+}
+
 TEST(DxfCoding, BinaryReaderDeliversTextsThatConvertBackExactly) {
   TempFolder t;
   std::mt19937_64 rng(11);

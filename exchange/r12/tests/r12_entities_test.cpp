@@ -461,6 +461,28 @@ TEST(R12Entities, OtherWritersFrames) {
   EXPECT_EQ(l.Get(1).common.layer, 1);
 }
 
+// A zero byte inside a line ends that value's text, and the line is taken
+// to its end: the entity's later groups and the entities behind it read as
+// written (the reader once took the next line as the rest of this one).
+// The layer line's CR sends it through the line reader.
+TEST(R12Entities, ZeroByteInsideALineKeepsTheGroupsInStep) {
+  using namespace std::string_literals;
+  Loaded l(Dxf("0\nTEXT\n8\nWALL\n1\nab\0cd\n40\n2.5\n0\nLINE\n8\nWALL\0x\ry\n10\n1\n0\nLINE\n8\nWALL\n10\n3\n"s));
+  ASSERT_EQ(l.ok, 1) << l.d.GetError();
+  ASSERT_EQ(l.d.EntityCount(-1), 4);
+  CDB_ENTITY e = l.Get(0);
+  ASSERT_EQ(e.common.type, CDB_TEXT);
+  EXPECT_STREQ(e.text.value, "ab");
+  EXPECT_EQ(e.text.height, 2.5);
+  e = l.Get(1);
+  EXPECT_EQ(e.common.type, CDB_LINE);
+  EXPECT_EQ(e.common.layer, 1);  // "WALL", the text before the zero byte
+  EXPECT_EQ(e.line.start[0], 1);
+  e = l.Get(2);
+  EXPECT_EQ(e.common.type, CDB_LINE);
+  EXPECT_EQ(e.line.start[0], 3);
+}
+
 // Past 32,767 entities the walk goes on to the end; ids carry the index
 // whole beside the section's bit, and 16-bit answers stop at 32,767
 // instead of wrapping into failures.
