@@ -174,6 +174,10 @@ class CBaseDrawing {
   void SetSupportPath(const char* path);
   int GetBinaryDxf() const { return m_binaryDxf; }
   void SetBinaryDxf(int binary) { m_binaryDxf = binary; }
+  // Binary DXF of R13 and later gives every group code two bytes; R12's
+  // form has one byte, or 255 and two bytes. The R13 drawing sets it.
+  int GetWideDxfCodes() const { return m_wideDxfCodes; }
+  void SetWideDxfCodes(int wide) { m_wideDxfCodes = wide; }
   int InsertRunOpen() const { return m_insertRun; }
   int PolylineRunOpen() const { return m_polylineRun; }
 
@@ -201,6 +205,7 @@ class CBaseDrawing {
   short m_lastError = 0;
   CDrawingFile* m_drawingFile = nullptr;
   int32_t m_binaryDxf = 0;
+  int32_t m_wideDxfCodes = 0;
   int32_t m_viewFlag;
   short m_handle = 0;
   int32_t m_xrefFlag = 0;

@@ -293,28 +293,31 @@ int WriteAsciiGroup(CDrawingFile* file, short code, const char* value) {
 int CBaseDrawing::WriteDxfGroup(short code, const char* value, short length) {
   if (!m_drawingFile || !value) return 0;
   if (!m_binaryDxf) return WriteAsciiGroup(m_drawingFile, code, value);
-  // One byte holds codes 0 to 254; 255 announces a 16-bit code, which every
-  // other code takes (the readers know that form for all of them).
-  const bool oneByte = code >= 0 && code < 255;
-  const size_t c = oneByte ? 1 : 3;
+  // R13 and later: two bytes for every code. R12: one byte holds codes 0
+  // to 254; 255 announces a 16-bit code, which every other code takes (the
+  // readers know that form for all of them).
+  char head[3];
+  size_t c;
+  if (m_wideDxfCodes) {
+    head[0] = static_cast<char>(code & 0xFF);
+    head[1] = static_cast<char>((code >> 8) & 0xFF);
+    c = 2;
+  } else if (code >= 0 && code < 255) {
+    head[0] = static_cast<char>(code);
+    c = 1;
+  } else {
+    head[0] = static_cast<char>(0xFF);
+    head[1] = static_cast<char>(code & 0xFF);
+    head[2] = static_cast<char>((code >> 8) & 0xFF);
+    c = 3;
+  }
   const size_t v = length > 0 ? size_t(length) : 0;
-  char head[3] = {static_cast<char>(oneByte ? code : 0xFF), static_cast<char>(code & 0xFF),
-                  static_cast<char>((code >> 8) & 0xFF)};
   if (c + v > kGroupBlock)
     return m_drawingFile->WriteBlock(head, static_cast<uint32_t>(c)) && m_drawingFile->WriteBlock(value, v);
   char* at = m_drawingFile->WriteRoom(static_cast<uint32_t>(c + v));
   if (!at) return 0;
-  if (oneByte) {
-    at[0] = head[0];
-  } else {
-    at[0] = head[0];
-    at[1] = head[1];
-    at[2] = head[2];
-  }
-  // Reals and shorts, most groups, copied with their fixed sizes.
-  if (v == 8) std::memcpy(at + c, value, 8);
-  else if (v == 2) std::memcpy(at + c, value, 2);
-  else std::memcpy(at + c, value, v);
+  std::memcpy(at, head, c);
+  std::memcpy(at + c, value, v);
   return 1;
 }
 

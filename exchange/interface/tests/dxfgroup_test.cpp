@@ -139,14 +139,16 @@ TEST(DxfCoding, ValueNumbersAsStrtodAndStrtol) {
   }
 }
 
-// A drawing to write groups through, into a file of the folder.
+// A drawing to write groups through, into a file of the folder; binary in
+// R12's form (one-byte codes) unless `wide`, R13's.
 struct Writer {
   CR13Drawing drawing{nullptr, 0};
   CDrawingFile file;
-  Writer(const TempFolder& t, const char* name, int binary) {
+  Writer(const TempFolder& t, const char* name, int binary, int wide = 0) {
     EXPECT_EQ(file.Create(t.Windows(name).c_str()), 1);
     drawing.SetDrawingFile(&file);
     drawing.SetBinaryDxf(binary);
+    drawing.SetWideDxfCodes(wide);
     if (binary) file.WriteBlock(KDW_BinaryDxfSentinel, sizeof KDW_BinaryDxfSentinel);
   }
   void Text(short code, const char* s) {
@@ -187,6 +189,18 @@ TEST(DxfCoding, BinaryGroupBytes) {
           std::string("\x0A\x00\x00\x00\x00\x00\x00\xF0\x3F", 9) + std::string("\xFF\x4A\x01" "1F\x00", 6);
   EXPECT_EQ(t.Get("b.dxf"), want);
   EXPECT_EQ(t.Get("b.dxf").substr(0, 18), "AutoCAD Binary DXF");
+  // R13 and later: every code in two bytes, the values as in R12.
+  Writer r13(t, "b13.dxf", 1, 1);
+  r13.Text(0, "LINE");
+  r13.Text(1000, "");
+  r13.Real(10, 1.0);
+  r13.Short(330, 7);
+  r13.End();
+  want = std::string(KDW_BinaryDxfSentinel, 22) + std::string("\x00\x00LINE\x00", 7) + std::string("\xE8\x03\x00", 3) +
+         std::string("\x0A\x00\x00\x00\x00\x00\x00\x00\xF0\x3F", 10) + std::string("\x4A\x01\x07\x00", 4);
+  EXPECT_EQ(t.Get("b13.dxf"), want);
+  // The R13 drawing writes that form of its own.
+  EXPECT_EQ(CR13Drawing(nullptr, 0).GetWideDxfCodes(), 1);
 }
 
 TEST(DxfCoding, AsciiGroupsReadBackWithTheirTexts) {
