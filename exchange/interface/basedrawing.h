@@ -6,6 +6,7 @@
 // pure here and implemented by each kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "exchange/interface/cdbrecords.h"
@@ -198,6 +199,12 @@ class CBaseDrawing {
   int FormatDxfShort(short value, char* out);
   int FormatDxfLong(int32_t value, char* out);
   int WriteDxfGroup(short code, const char* value, short length);
+  // The groups that formatting and WriteDxfGroup give, in one step: a text
+  // of `length` bytes (binary: with its zero, whatever its length), a
+  // 16-bit value, a real.
+  int WriteDxfText(short code, const char* text, size_t length);
+  int WriteDxfShortGroup(short code, short value);
+  int WriteDxfRealGroup(short code, double value);
   int WriteDxfPoint3(double x, double y, double z, short code);
   int WriteDxfPoint2(double x, double y, short code);
 

@@ -37,26 +37,21 @@ class Groups {
  public:
   explicit Groups(CR12Drawing* d) : m_d(d) {}
   Groups& Text(short code, const char* t) {
-    if (!m_ok) return *this;
     const char* v = t ? t : "";
-    // Texts of any length go out whole.
-    const size_t n = std::strlen(v);
-    m_ok = m_d->WriteDxfGroup(code, v, short(n + 1 > 32767 ? 32767 : n + 1)) != 0;
+    return Text(code, v, std::strlen(v));
+  }
+  // Texts of any length go out whole.
+  Groups& Text(short code, const char* t, size_t n) {
+    if (m_ok) m_ok = m_d->WriteDxfText(code, t, n) != 0;
     return *this;
   }
   // A table record's name, without an escape its cut left incomplete.
   Groups& Name(short code, const char* t) {
     const char* v = t ? t : "";
-    const size_t whole = KDW_R12WholeEscapesLength(v);
-    // Most names end whole: written in place, without a copy.
-    if (v[whole] == 0) return Text(code, v);
-    return Text(code, std::string(v, whole).c_str());
+    return Text(code, v, KDW_R12WholeEscapesLength(v));
   }
   Groups& Short(short code, int v) {
-    if (!m_ok) return *this;
-    char b[32];
-    m_d->FormatDxfShort(short(v), b);
-    m_ok = m_d->WriteDxfGroup(code, b, 2) != 0;
+    if (m_ok) m_ok = m_d->WriteDxfShortGroup(code, short(v)) != 0;
     return *this;
   }
   Groups& Long(short code, int32_t v) {
@@ -67,10 +62,7 @@ class Groups {
     return *this;
   }
   Groups& Real(short code, double v) {
-    if (!m_ok) return *this;
-    char b[64];
-    m_d->FormatDxfReal(v, b);
-    m_ok = m_d->WriteDxfGroup(code, b, 8) != 0;
+    if (m_ok) m_ok = m_d->WriteDxfRealGroup(code, v) != 0;
     return *this;
   }
   Groups& Point(short code, const double* p) {

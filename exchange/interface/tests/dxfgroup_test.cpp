@@ -122,6 +122,26 @@ TEST(DxfCoding, RealsAsTheFormatterWritesThem) {
     KDW_FormatRealDigits(v, digits, buf);
     ASSERT_EQ(buf, FormatterSignificant(v, digits, false)) << v << " in " << digits;
   }
+  // ASCII DXF's reals take their own quick way: whole numbers, halves and
+  // quarters (ties at the eighth digit), and values a step of the double
+  // around each power of ten from 0.1 to 10^8.
+  for (int i = 0; i < 200000; ++i) {
+    const uint64_t r = rng();
+    double v;
+    switch (i % 4) {
+      case 0: v = double(int64_t(r % 200000001) - 100000000); break;
+      case 1: v = double(int64_t(r % 2000000001) - 1000000000) / 4.0; break;
+      case 2: v = double(int64_t(r % 2000000001) - 1000000000) / std::pow(10.0, double(r % 10)); break;
+      default: {
+        const double p = std::pow(10.0, double(int(r % 10) - 1));
+        v = std::nextafter(p, (r >> 8) & 1 ? 0.0 : 1e300) * ((r >> 9) & 1 ? -1 : 1);
+        break;
+      }
+    }
+    KDW_FormatReal8(v, buf);
+    ASSERT_EQ(buf, FormatterSignificant(v, 8, true)) << v;
+    ASSERT_EQ(KDW_FormatReal8Length(v, buf), int(std::strlen(buf)));
+  }
 }
 
 // Group values' numbers are strtod's and strtol's, the texts they take
