@@ -135,12 +135,6 @@ void PutDigits(uint32_t v, int count, char* out) {
   if (count) *--p = char('0' + v % 10);
 }
 
-int DigitCount(uint32_t v) {
-  int n = 1;
-  while (v >= 10 && n < 10) v /= 10, ++n;
-  return n;
-}
-
 // The text of Real8 for the values that stand in fixed notation (a decimal
 // exponent from -1 to 7 after rounding to 8 digits), or -1 for the others:
 // the value is m x 2^-k exactly, so m x 10^decimals / 2^k rounded to the
@@ -166,12 +160,13 @@ int FixedReal8(double value, char* out) {
     if (decimals == 0) return -1;
     q /= 10;
     --decimals;
+    ++e;
   }
   char* at = out;
   if (std::signbit(value)) *at++ = '-';
   const uint32_t whole = uint32_t(q / kScale[decimals]);
   uint32_t fraction = uint32_t(q % kScale[decimals]);
-  const int w = DigitCount(whole);
+  const int w = e < 0 ? 1 : e + 1;  // the whole part's digits
   PutDigits(whole, w, at);
   at += w;
   if (decimals > 0) {
@@ -367,7 +362,11 @@ int WriteAsciiGroup(CDrawingFile* file, short code, const char* value, size_t v)
   if (c + v + 2 <= kGroupBlock) {
     char* at = file->WriteRoom(static_cast<uint32_t>(c + v + 2));
     if (!at) return 0;
-    std::memcpy(at, codeLine, c);
+    // Code lines take at most 8 bytes: copied whole (the room's slack
+    // takes what passes its end; the value overwrites the rest).
+    static_assert(CWriteBuffer::kSlack >= 8, "a code line copied whole");
+    if (codeLine == own) std::memcpy(at, codeLine, c);
+    else std::memcpy(at, codeLine, 8);
     std::memcpy(at + c, value, v);
     at[c + v] = '\r';
     at[c + v + 1] = '\n';
@@ -440,13 +439,35 @@ int CBaseDrawing::WriteDxfShortGroup(short code, short value) {
 int CBaseDrawing::WriteDxfRealGroup(short code, double value) {
   if (!m_drawingFile) return 0;
   char b[64];
+  uint64_t u;
+  std::memcpy(&u, &value, 8);
   if (m_binaryDxf) {
-    uint64_t u;
-    std::memcpy(&u, &value, 8);
+    if (!m_wideDxfCodes && code >= 0 && code < 255) {
+      // The one-byte code and the double, the most common binary group.
+      char* at = m_drawingFile->WriteRoom(9);
+      if (!at) return 0;
+      at[0] = static_cast<char>(code);
+      bytes::StoreLE<8>(reinterpret_cast<uint8_t*>(at + 1), u);
+      return 1;
+    }
     bytes::StoreLE<8>(reinterpret_cast<uint8_t*>(b), u);
     return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, b, 8);
   }
-  return WriteAsciiGroup(m_drawingFile, code, b, size_t(KDW_FormatReal8Length(value, b)));
+  if (code < 0 || code >= CodeLines::kCount)
+    return WriteAsciiGroup(m_drawingFile, code, b, size_t(KDW_FormatReal8Length(value, b)));
+  // The code line and the value's text straight into the write buffer, in
+  // room for the longest text (48 bytes with its zero); what it leaves
+  // over goes back.
+  enum { kRoom = 8 + 48 + 2 };
+  char* at = m_drawingFile->WriteRoom(kRoom);
+  if (!at) return 0;
+  const size_t c = kCodeLines.length[code];
+  std::memcpy(at, kCodeLines.text[code], 8);
+  const size_t n = size_t(KDW_FormatReal8Length(value, at + c));
+  at[c + n] = '\r';
+  at[c + n + 1] = '\n';
+  m_drawingFile->GiveBackRoom(uint32_t(kRoom - (c + n + 2)));
+  return 1;
 }
 
 int CBaseDrawing::WriteDxfPoint3(double x, double y, double z, short code) {

@@ -185,20 +185,29 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, i
   CDB_ENTITY* rec = object->GetRecord();  // INSERT and DIMENSION resolve their block here
   const int16_t type = rec->common.type;
   if (type == CDB_ENDBLK && inEntities) return 1;
-  static const struct {
-    int16_t type;
-    const char* name;
-  } kNames[] = {{CDB_LINE, "LINE"},         {CDB_3DLINE, "LINE"},     {CDB_POINT, "POINT"},     {CDB_CIRCLE, "CIRCLE"},
-                {CDB_ARC, "ARC"},           {CDB_TRACE, "TRACE"},     {CDB_SOLID, "SOLID"},     {CDB_TEXT, "TEXT"},
-                {CDB_SHAPE, "SHAPE"},       {CDB_INSERT, "INSERT"},   {CDB_ATTDEF, "ATTDEF"},   {CDB_ATTRIB, "ATTRIB"},
-                {CDB_POLYLINE, "POLYLINE"}, {CDB_VERTEX, "VERTEX"},   {CDB_3DFACE, "3DFACE"},   {CDB_SEQEND, "SEQEND"},
-                {CDB_VIEWPORT, "VIEWPORT"}, {CDB_DIMENSION, "DIMENSION"}, {CDB_BLOCK, "BLOCK"}, {CDB_ENDBLK, "ENDBLK"}};
   const char* name = nullptr;
-  for (const auto& n : kNames)
-    if (n.type == type) {
-      name = n.name;
-      break;
-    }
+  switch (type) {
+    case CDB_LINE: case CDB_3DLINE: name = "LINE"; break;
+    case CDB_POINT: name = "POINT"; break;
+    case CDB_CIRCLE: name = "CIRCLE"; break;
+    case CDB_ARC: name = "ARC"; break;
+    case CDB_TRACE: name = "TRACE"; break;
+    case CDB_SOLID: name = "SOLID"; break;
+    case CDB_TEXT: name = "TEXT"; break;
+    case CDB_SHAPE: name = "SHAPE"; break;
+    case CDB_INSERT: name = "INSERT"; break;
+    case CDB_ATTDEF: name = "ATTDEF"; break;
+    case CDB_ATTRIB: name = "ATTRIB"; break;
+    case CDB_POLYLINE: name = "POLYLINE"; break;
+    case CDB_VERTEX: name = "VERTEX"; break;
+    case CDB_3DFACE: name = "3DFACE"; break;
+    case CDB_SEQEND: name = "SEQEND"; break;
+    case CDB_VIEWPORT: name = "VIEWPORT"; break;
+    case CDB_DIMENSION: name = "DIMENSION"; break;
+    case CDB_BLOCK: name = "BLOCK"; break;
+    case CDB_ENDBLK: name = "ENDBLK"; break;
+    default: break;
+  }
   if (!name) return 1;  // no R12 entity of that type
 
   // Planar types carry their elevation as their points' z.
