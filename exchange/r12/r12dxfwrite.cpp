@@ -418,6 +418,7 @@ int KDW_R12WriteDxfList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
   for (int32_t k = 0; k < count; ++k) {
     CR12Entity* e = list->GetAt(k);
     if (!e) return 0;
+    list->PrefetchAhead(k);
     CR12Entity* next = list->GetAt(k + 1);
     const int type = e->GetType();
     const int nextType = next ? next->GetType() : 0;
