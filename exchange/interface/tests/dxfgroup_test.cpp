@@ -221,6 +221,14 @@ TEST(DxfCoding, BinaryGroupBytes) {
   EXPECT_EQ(t.Get("b13.dxf"), want);
   // The R13 drawing writes that form of its own.
   EXPECT_EQ(CR13Drawing(nullptr, 0).GetWideDxfCodes(), 1);
+  // A text longer than a 16-bit length goes out whole with its zero, so
+  // the group behind it stays in step.
+  Writer big(t, "big.dxf", 1);
+  const std::string text(40000, 'T');
+  EXPECT_EQ(big.drawing.WriteDxfText(1, text.c_str(), text.size()), 1);
+  big.Text(8, "NEXT");
+  big.End();
+  EXPECT_EQ(t.Get("big.dxf"), std::string(KDW_BinaryDxfSentinel, 22) + '\x01' + text + std::string("\0\x08NEXT\0", 7));
 }
 
 TEST(DxfCoding, AsciiGroupsReadBackWithTheirTexts) {
