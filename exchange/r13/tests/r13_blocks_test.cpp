@@ -178,13 +178,8 @@ TEST(R13Blocks, BlocksSectionOpensInEzdxf) {
     d.GetBlockList()->Add(MakeBlock(&d, "DOOR", "24", "25", {new PointEntity(&d, "26"), new PointEntity(&d, "27")}));
     d.GetBlockList()->Add(MakeBlock(&d, "WINDOW", "28", "29", {new PointEntity(&d, "2A")}));
     ASSERT_TRUE(d.Output(t.Windows(name), binary != 0));
-    auto text = [&](short c, const char* s) { return d.WriteDxfGroup(c, s, short(std::strlen(s) + 1)); };
-    auto shortGroup = [&](short c, int16_t v) {
-      char x[16];
-      d.FormatDxfShort(v, x);
-      return d.WriteDxfGroup(c, x, 2);
-    };
-    if (binary) d.GetDrawingFile()->WriteBlock(KDW_BinaryDxfSentinel, 22);
+    auto text = [&](short c, const char* s) { return d.Text(c, s); };
+    auto shortGroup = [&](short c, int16_t v) { return d.Short(c, v); };
     text(0, "SECTION"), text(2, "HEADER"), text(9, "$ACADVER"), text(1, "AC1012"), text(9, "$HANDSEED"),
         text(5, "FFF"), text(0, "ENDSEC");
     text(0, "SECTION"), text(2, "TABLES");

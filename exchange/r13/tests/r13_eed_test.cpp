@@ -260,13 +260,8 @@ std::string WriteInLine(TempFolder& t, const Block& b, bool binary) {
   d.SetFileKind(KDW_FILE_ASCII_DXF);  // layer groups hold indexes
   const std::string name = binary ? "eed_bin.dxf" : "eed.dxf";
   EXPECT_TRUE(d.Output(t.Windows(name), binary));
-  auto text = [&](short c, const char* s) { return d.WriteDxfGroup(c, s, short(std::strlen(s) + 1)); };
-  auto shortGroup = [&](short c, int16_t v) {
-    char x[16];
-    d.FormatDxfShort(v, x);
-    return d.WriteDxfGroup(c, x, 2);
-  };
-  if (binary) d.GetDrawingFile()->WriteBlock(KDW_BinaryDxfSentinel, 22);
+  auto text = [&](short c, const char* s) { return d.Text(c, s); };
+  auto shortGroup = [&](short c, int16_t v) { return d.Short(c, v); };
   // The version tells a reader the binary form's code width.
   text(0, "SECTION"), text(2, "HEADER"), text(9, "$ACADVER"), text(1, "AC1012"), text(0, "ENDSEC");
   text(0, "SECTION"), text(2, "TABLES");
