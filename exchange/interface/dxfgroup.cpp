@@ -419,8 +419,13 @@ int CBaseDrawing::WriteDxfGroup(short code, const char* value, short length) {
 
 int CBaseDrawing::WriteDxfText(short code, const char* text, size_t length) {
   if (!m_drawingFile || !text) return 0;
-  // Binary: the text with its terminating zero.
-  if (m_binaryDxf) return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, text, length + 1);
+  if (m_binaryDxf) {
+    // Binary: the text's bytes and a zero (which need not follow them in
+    // the caller's text: a name may be cut short of its end).
+    if (text[length] == 0) return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, text, length + 1);
+    return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, text, length) &&
+           m_drawingFile->WriteBlock("", 1);
+  }
   return WriteAsciiGroup(m_drawingFile, code, text, length);
 }
 

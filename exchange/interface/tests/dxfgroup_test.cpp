@@ -229,6 +229,16 @@ TEST(DxfCoding, BinaryGroupBytes) {
   big.Text(8, "NEXT");
   big.End();
   EXPECT_EQ(t.Get("big.dxf"), std::string(KDW_BinaryDxfSentinel, 22) + '\x01' + text + std::string("\0\x08NEXT\0", 7));
+  // A text given shorter than it stands (a name cut before an incomplete
+  // escape) ends where it is cut, in both forms.
+  for (int binary = 0; binary < 2; ++binary) {
+    Writer cut(t, "cut.dxf", binary);
+    EXPECT_EQ(cut.drawing.WriteDxfText(8, "AB\\U+03", 2), 1);
+    cut.Text(5, "1DE");
+    cut.End();
+    EXPECT_EQ(t.Get("cut.dxf"), binary ? std::string(KDW_BinaryDxfSentinel, 22) + std::string("\x08" "AB\0\x05" "1DE\0", 9)
+                                       : std::string("  8\r\nAB\r\n  5\r\n1DE\r\n"));
+  }
 }
 
 TEST(DxfCoding, AsciiGroupsReadBackWithTheirTexts) {
