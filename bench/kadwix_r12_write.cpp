@@ -2,8 +2,10 @@
 //  - CDBNew from a small ezdxf-made R12 template (50 layers), 240,000
 //    CDBEntityAdd of mixed types (lines, circles, arcs, points, texts, and
 //    polylines with their vertices) on the 50 layers, then the drawing saved
-//    as text DXF, binary DXF and DWG: each save against fwrite (and fsync)
-//    of the same bytes, which it should reach at least half the speed of;
+//    as text DXF, binary DXF and DWG: each save against a bare fwrite of
+//    the same bytes, which it should reach at least half the speed of, and
+//    against the durable write a save must do (fwrite, fflush, fsync,
+//    rename);
 //    the bytes compared with those an earlier run kept (kept.* in the
 //    folder: delete them to keep a new build's).
 //  - Growth: 5,000 and 10,000 layer adds, 2,000 and 4,000 block adds; the
@@ -48,15 +50,28 @@ std::string Slurp(const std::string& p) {
   return o.str();
 }
 
-// fwrite of the bytes to a new file, flushed to the disk as the saves are.
-double PlainWrite(const std::string& bytes, const std::string& path) {
+// The comparisons: the same bytes put into a file of the same folder.
+// Bare: fopen, fwrite, fclose (the bytes reach the kernel, not the disk).
+double BareWrite(const std::string& bytes, const std::string& path) {
   return Seconds([&] {
     std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  });
+}
+
+// Durable, what a save must do: a new file beside the target, fwrite,
+// fflush, fsync, fclose, rename over the target.
+double DurableWrite(const std::string& bytes, const std::string& temp, const std::string& target) {
+  return Seconds([&] {
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return;
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fflush(f);
     fsync(fileno(f));
     std::fclose(f);
+    std::rename(temp.c_str(), target.c_str());
   });
 }
 
@@ -168,7 +183,9 @@ std::string CompareWithKept(const std::string& bytes, const std::string& kept) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "text", "binary" or "dwg": that save alone, no growth figures (for profiling).
+  const char* only = argc > 1 ? argv[1] : nullptr;
   const std::string dir = std::string(TEKUMA_BENCH_DIR) + "/kadwix_write";
   mkdir(dir.c_str(), 0777);
   const std::string tplLinux = dir + "/template.dxf";
@@ -196,29 +213,44 @@ int main() {
   const struct {
     const char* label;
     const char* file;
-    int form;  // 0 text DXF, 1 binary DXF, 2 DWG
-  } saves[] = {{"CDBSaveAsDXF text", "out.dxf", 0}, {"CDBSaveAsDXF binary", "out.bin.dxf", 1}, {"CDBSaveAsDWG", "out.dwg", 2}};
-  // Each save and its fwrite three times in turn, into the same folder
-  // (one file system): the first of each, then the best of three.
+    const char* only;  // the argument that runs this save alone
+    int form;          // 0 text DXF, 1 binary DXF, 2 DWG
+  } saves[] = {{"CDBSaveAsDXF text", "out.dxf", "text", 0},
+               {"CDBSaveAsDXF binary", "out.bin.dxf", "binary", 1},
+               {"CDBSaveAsDWG", "out.dwg", "dwg", 2}};
+  std::printf("  ratios: library / comparison speed (comparison time / save time), at least 0.5 against bare;\n"
+              "  bare = fopen, fwrite, fclose of the same bytes (the issue's figure; no flush to the disk),\n"
+              "  durable = fopen, fwrite, fflush, fsync, fclose, rename over a file (what a save must do)\n");
+  // Each save and its comparisons five times in turn, into the same folder
+  // (one file system): the first of each, then the best of five.
+  enum { kRuns = 5 };
   for (const auto& s : saves) {
+    if (only && std::strcmp(only, s.only) != 0) continue;
     const std::string path = dir + "/" + s.file;
     short r = 0;
-    double t[3], plain[3];
+    double t[kRuns], bare[kRuns], durable[kRuns];
     std::string bytes;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
       t[run] = Seconds([&] {
         r |= s.form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(path).c_str())
                          : CDBSaveAsDXF(h, winpath::ToWindows(path).c_str(), s.form);
       });
       bytes = Slurp(path);
-      plain[run] = PlainWrite(bytes, dir + "/plain.bytes");
+      bare[run] = BareWrite(bytes, dir + "/plain.bytes");
+      durable[run] = DurableWrite(bytes, dir + "/plain.tmp", dir + "/plain.durable");
     }
-    const double tBest = std::min({t[0], t[1], t[2]}), plainBest = std::min({plain[0], plain[1], plain[2]});
-    std::printf("  %-22s (%zu bytes%s) first %7.3f s, fwrite %7.3f s: %6.3f;  best %7.3f s, fwrite %7.3f s: %6.3f "
-                "(library / fwrite speed, at least 0.5)\n",
-                s.label, bytes.size(), r == 0 ? "" : ", FAILED", t[0], plain[0], plain[0] / t[0], tBest, plainBest,
-                plainBest / tBest);
-    std::printf("  %-40s %s\n", "", CompareWithKept(bytes, dir + "/kept." + s.file).c_str());
+    const double tBest = *std::min_element(t, t + kRuns), bareBest = *std::min_element(bare, bare + kRuns),
+                 durableBest = *std::min_element(durable, durable + kRuns);
+    std::printf("  %-20s %9zu bytes%s\n", s.label, bytes.size(), r == 0 ? "" : ", FAILED");
+    std::printf("    first: save %7.4f s, bare %7.4f s: %6.3f, durable %7.4f s: %6.3f\n", t[0], bare[0],
+                bare[0] / t[0], durable[0], durable[0] / t[0]);
+    std::printf("    best:  save %7.4f s, bare %7.4f s: %6.3f, durable %7.4f s: %6.3f\n", tBest, bareBest,
+                bareBest / tBest, durableBest, durableBest / tBest);
+    std::printf("    %s\n", CompareWithKept(bytes, dir + "/kept." + s.file).c_str());
+  }
+  if (only) {
+    CDBEndOperation(h);
+    return 0;
   }
   CDBEndOperation(h);
 

@@ -6,6 +6,7 @@
 // pure here and implemented by each kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "exchange/interface/cdbrecords.h"
@@ -174,6 +175,10 @@ class CBaseDrawing {
   void SetSupportPath(const char* path);
   int GetBinaryDxf() const { return m_binaryDxf; }
   void SetBinaryDxf(int binary) { m_binaryDxf = binary; }
+  // Binary DXF of R13 and later gives every group code two bytes; R12's
+  // form has one byte, or 255 and two bytes. The R13 drawing sets it.
+  int GetWideDxfCodes() const { return m_wideDxfCodes; }
+  void SetWideDxfCodes(int wide) { m_wideDxfCodes = wide; }
   int InsertRunOpen() const { return m_insertRun; }
   int PolylineRunOpen() const { return m_polylineRun; }
 
@@ -194,6 +199,12 @@ class CBaseDrawing {
   int FormatDxfShort(short value, char* out);
   int FormatDxfLong(int32_t value, char* out);
   int WriteDxfGroup(short code, const char* value, short length);
+  // The groups that formatting and WriteDxfGroup give, in one step: a text
+  // of `length` bytes (binary: with its zero, whatever its length), a
+  // 16-bit value, a real.
+  int WriteDxfText(short code, const char* text, size_t length);
+  int WriteDxfShortGroup(short code, short value);
+  int WriteDxfRealGroup(short code, double value);
   int WriteDxfPoint3(double x, double y, double z, short code);
   int WriteDxfPoint2(double x, double y, short code);
 
@@ -201,6 +212,7 @@ class CBaseDrawing {
   short m_lastError = 0;
   CDrawingFile* m_drawingFile = nullptr;
   int32_t m_binaryDxf = 0;
+  int32_t m_wideDxfCodes = 0;
   int32_t m_viewFlag;
   short m_handle = 0;
   int32_t m_xrefFlag = 0;

@@ -230,18 +230,21 @@ struct CrcTable {
     }
   }
 };
-// For a reflected CRC two bytes at a time: `first` the one-byte table,
-// `second` the table of a byte followed by a zero byte.
-struct CrcPairTable {
-  uint16_t first[256];
-  uint16_t second[256];
-  explicit CrcPairTable(const CrcTable& t) {
+// For a reflected CRC eight bytes at a time: table k (0 to 7) gives the
+// register after a byte followed by k zero bytes.
+struct CrcSliceTables {
+  uint16_t t[8][256];
+  explicit CrcSliceTables(const CrcTable& one) {
     for (int i = 0; i < 256; ++i) {
-      first[i] = t.entries[i];
-      second[i] = static_cast<uint16_t>((t.entries[i] >> 8) ^ t.entries[t.entries[i] & 0xFF]);
+      t[0][i] = one.entries[i];
+      for (int k = 1; k < 8; ++k) t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ one.entries[t[k - 1][i] & 0xFF]);
     }
   }
 };
+const CrcSliceTables& DwgCrcTables() {
+  static const CrcSliceTables tables(CrcTable(0x8005, true));
+  return tables;
+}
 }  // namespace
 
 uint16_t KDW_CrcCompute(uint16_t initial, const unsigned char* data, uint32_t length, int fill, int reflect,
@@ -249,16 +252,22 @@ uint16_t KDW_CrcCompute(uint16_t initial, const unsigned char* data, uint32_t le
   uint16_t reg = fill >= 0 ? static_cast<uint16_t>((fill & 0xFF) * 0x0101) : initial;
   uint16_t count = static_cast<uint16_t>(length > 65535 ? 65535 : length);
   if (reflect && polynomial == 0x8005) {
-    // Every DWG record written or read takes its CRC here: two bytes a
-    // step through the table made once and its two-byte companion.
-    static const CrcPairTable dwg(CrcTable(0x8005, true));
+    // Every DWG record written or read takes its CRC here: eight bytes a
+    // step through the tables made once, then two and one.
+    const auto& t = DwgCrcTables().t;
     uint32_t r = reg;
     uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      const unsigned char* p = data + i;
+      const uint32_t x = r ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8);
+      r = uint32_t(t[7][x & 0xFF]) ^ t[6][x >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^
+          t[0][p[7]];
+    }
     for (; i + 1 < count; i += 2) {
       r ^= uint32_t(data[i]) | uint32_t(data[i + 1]) << 8;
-      r = uint32_t(dwg.second[r & 0xFF]) ^ dwg.first[r >> 8];
+      r = uint32_t(t[1][r & 0xFF]) ^ t[0][r >> 8];
     }
-    if (i < count) r = (r >> 8) ^ dwg.first[(r ^ data[i]) & 0xFF];
+    if (i < count) r = (r >> 8) ^ t[0][(r ^ data[i]) & 0xFF];
     reg = static_cast<uint16_t>(r);
   } else if (reflect) {
     const CrcTable t(polynomial, true);

@@ -8,7 +8,7 @@
 #include "platform/kernel/lfile.h"
 #include "platform/kernel/memory.h"
 
-CWriteBuffer::CWriteBuffer() : m_data(new char[kSize]) {}
+CWriteBuffer::CWriteBuffer() : m_data(new char[kSize + kSlack]) {}
 
 CWriteBuffer::~CWriteBuffer() { delete[] m_data; }
 

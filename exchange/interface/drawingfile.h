@@ -35,7 +35,9 @@ class CFile : public CDiskFile {
 
 class CWriteBuffer {
  public:
-  enum { kSize = 8192 };
+  // Behind the 8192 bytes, kSlack bytes that room handed out by Extend may
+  // be written past its end (scratch: never counted, never flushed).
+  enum { kSize = 8192, kSlack = 16 };
   CWriteBuffer();
   ~CWriteBuffer();
   CWriteBuffer(const CWriteBuffer&) = delete;
@@ -50,6 +52,8 @@ class CWriteBuffer {
     m_count += static_cast<int32_t>(n);
     return at;
   }
+  // The last n bytes of room handed out are not needed after all.
+  void GiveBack(uint32_t n) { m_count -= static_cast<int32_t>(n); }
   void Reset() { m_count = 0; }
   int32_t GetCount() const { return m_count; }
   char* GetData() { return m_data; }
@@ -118,10 +122,13 @@ class CDrawingFile : public kadwix::CFile {
   // filled by the caller: what WriteBlock of n bytes would do (the same
   // flush first when they do not fit), without copying them. Null when the
   // flush fails or n is larger than the buffer.
+  // The room may be written up to CWriteBuffer::kSlack bytes past its end.
   char* WriteRoom(uint32_t n) {
     if (char* at = m_writeBuffer->Extend(n)) return at;
     return WriteRoomAfterFlush(n);
   }
+  // The last n bytes of the latest room were not filled: they are not written.
+  void GiveBackRoom(uint32_t n) { m_writeBuffer->GiveBack(n); }
   bool Write(const void* data, UINT n) override;
   void WriteString(const char* text);
   int FlushWrite();

@@ -115,12 +115,93 @@ void RoundTripText(double value, char* out) {
 
 void KDW_FormatRealDigits(double value, int digits, char* out) { FormatSignificant(value, digits, out); }
 
-void KDW_FormatReal8(double value, char* out) {
-  int fixed = FixedSignificant(value, 8, out);
-  if (fixed < 0) FormatSignificant(value, 8, out);
-  size_t n = fixed >= 0 ? size_t(fixed) : std::strlen(out);
-  if (n > 0 && out[n - 1] == '.') std::strcpy(out + n, "0");
+namespace {
+// Two decimal digits of 0 to 99.
+const char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of v (below 10^9) at out, exactly `count` of them.
+void PutDigits(uint32_t v, int count, char* out) {
+  char* p = out + count;
+  while (count >= 2) {
+    const uint32_t r = v % 100;
+    v /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * r, 2);
+    count -= 2;
+  }
+  if (count) *--p = char('0' + v % 10);
 }
+
+// The text of Real8 for the values that stand in fixed notation (a decimal
+// exponent from -1 to 7 after rounding to 8 digits), or -1 for the others:
+// the value is m x 2^-k exactly, so m x 10^decimals / 2^k rounded to the
+// nearest whole number, a tie away from zero, gives the formatter's
+// digits. A rounding that carries to 10^8 stands one decimal shorter.
+int FixedReal8(double value, char* out) {
+  static const double kTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static const uint32_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  const double a = std::fabs(value);
+  if (!(a >= 0.1) || !(a < 1e8)) return -1;
+  int e = -1;
+  while (e < 7 && a >= kTen[e + 1]) ++e;
+  int decimals = 7 - e;
+  uint64_t bits;
+  std::memcpy(&bits, &a, 8);
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+  const int k = 1075 - int(bits >> 52);  // a is m x 2^-k; 0.1 <= a < 2^27 gives 26 <= k <= 56
+  const unsigned __int128 p = static_cast<unsigned __int128>(m) * kScale[decimals];
+  uint64_t q = uint64_t(p >> k);
+  if ((p >> (k - 1)) & 1) ++q;  // the rest is half a unit or more
+  if (q >= 100000000) {
+    // 10^8 exactly; one decimal less (none left: exponent notation).
+    if (decimals == 0) return -1;
+    q /= 10;
+    --decimals;
+    ++e;
+  }
+  char* at = out;
+  if (std::signbit(value)) *at++ = '-';
+  const uint32_t whole = uint32_t(q / kScale[decimals]);
+  uint32_t fraction = uint32_t(q % kScale[decimals]);
+  const int w = e < 0 ? 1 : e + 1;  // the whole part's digits
+  PutDigits(whole, w, at);
+  at += w;
+  if (decimals > 0) {
+    *at++ = '.';
+    if (fraction == 0) {
+      *at++ = '0';
+    } else {
+      int f = decimals;
+      while (fraction % 10 == 0) fraction /= 10, --f;
+      PutDigits(fraction, f, at);
+      at += f;
+    }
+  }
+  *at = 0;
+  return int(at - out);
+}
+}  // namespace
+
+int KDW_FormatReal8Length(double value, char* out) {
+  const int fixed = FixedReal8(value, out);
+  if (fixed >= 0) return fixed;
+  if (value == 0.0) {
+    std::memcpy(out, "0.0", 4);
+    return 3;
+  }
+  FormatSignificant(value, 8, out);
+  size_t n = std::strlen(out);
+  if (n > 0 && out[n - 1] == '.') {
+    std::strcpy(out + n, "0");
+    ++n;
+  }
+  return int(n);
+}
+
+void KDW_FormatReal8(double value, char* out) { KDW_FormatReal8Length(value, out); }
 
 namespace {
 // `pad` spaces and the decimal text of v, as "%d" writes it.
@@ -269,33 +350,39 @@ struct CodeLines {
     }
   }
 };
-}  // namespace
+const CodeLines kCodeLines;
 
-namespace {
 enum { kGroupBlock = 520 };  // the largest group that goes out as one block
 
-// An ASCII group: the code line and the value line.
-int WriteAsciiGroup(CDrawingFile* file, short code, const char* value) {
-  static const CodeLines lines;
-  char own[24];
-  const char* codeLine = own;
-  size_t c;
+// The code line of a group: in the table, or made in `own` (24 bytes).
+const char* CodeLine(short code, char* own, size_t* length) {
   if (code >= 0 && code < CodeLines::kCount) {
-    codeLine = lines.text[code];
-    c = lines.length[code];
-  } else {
-    KDW_FormatCodeLine(code, own);
-    c = std::strlen(own);
-    own[c++] = '\r';
-    own[c++] = '\n';
+    *length = kCodeLines.length[code];
+    return kCodeLines.text[code];
   }
-  size_t v = std::strlen(value);
+  KDW_FormatCodeLine(code, own);
+  size_t c = std::strlen(own);
+  own[c++] = '\r';
+  own[c++] = '\n';
+  *length = c;
+  return own;
+}
+
+// An ASCII group: the code line and the value line (v bytes and CR LF).
+int WriteAsciiGroup(CDrawingFile* file, short code, const char* value, size_t v) {
+  char own[24];
+  size_t c;
+  const char* codeLine = CodeLine(code, own, &c);
   // The two lines go out as one buffered block when they fit, put straight
   // into the write buffer.
   if (c + v + 2 <= kGroupBlock) {
     char* at = file->WriteRoom(static_cast<uint32_t>(c + v + 2));
     if (!at) return 0;
-    std::memcpy(at, codeLine, c);
+    // Code lines take at most 8 bytes: copied whole (the room's slack
+    // takes what passes its end; the value overwrites the rest).
+    static_assert(CWriteBuffer::kSlack >= 8, "a code line copied whole");
+    if (codeLine == own) std::memcpy(at, codeLine, c);
+    else std::memcpy(at, codeLine, 8);
     std::memcpy(at + c, value, v);
     at[c + v] = '\r';
     at[c + v + 1] = '\n';
@@ -304,52 +391,113 @@ int WriteAsciiGroup(CDrawingFile* file, short code, const char* value) {
   return file->WriteBlock(codeLine, static_cast<uint32_t>(c)) && file->WriteBlock(value, v) &&
          file->WriteBlock("\r\n", 2);
 }
+
+// The code bytes of a binary group in `head` (3 bytes); their count.
+size_t BinaryCode(short code, bool wide, char* head) {
+  // R13 and later: two bytes for every code. R12: one byte holds codes 0
+  // to 254; 255 announces a 16-bit code, which every other code takes (the
+  // readers know that form for all of them).
+  if (wide) {
+    head[0] = static_cast<char>(code & 0xFF);
+    head[1] = static_cast<char>((code >> 8) & 0xFF);
+    return 2;
+  }
+  if (code >= 0 && code < 255) {
+    head[0] = static_cast<char>(code);
+    return 1;
+  }
+  head[0] = static_cast<char>(0xFF);
+  head[1] = static_cast<char>(code & 0xFF);
+  head[2] = static_cast<char>((code >> 8) & 0xFF);
+  return 3;
+}
+
+// A binary group: the code and v bytes of the value.
+int WriteBinaryGroup(CDrawingFile* file, short code, bool wide, const char* value, size_t v) {
+  char head[3];
+  const size_t c = BinaryCode(code, wide, head);
+  if (c + v > kGroupBlock)
+    return file->WriteBlock(head, static_cast<uint32_t>(c)) && file->WriteBlock(value, static_cast<uint32_t>(v));
+  char* at = file->WriteRoom(static_cast<uint32_t>(c + v));
+  if (!at) return 0;
+  at[0] = head[0];
+  if (c > 1) std::memcpy(at + 1, head + 1, c - 1);
+  std::memcpy(at + c, value, v);
+  return 1;
+}
 }  // namespace
 
 int CBaseDrawing::WriteDxfGroup(short code, const char* value, short length) {
   if (!m_drawingFile || !value) return 0;
-  if (!m_binaryDxf) return WriteAsciiGroup(m_drawingFile, code, value);
-  // One byte holds codes 0 to 254; 255 announces a 16-bit code, which every
-  // other code takes (the readers know that form for all of them).
-  const bool oneByte = code >= 0 && code < 255;
-  const size_t c = oneByte ? 1 : 3;
-  const size_t v = length > 0 ? size_t(length) : 0;
-  char head[3] = {static_cast<char>(oneByte ? code : 0xFF), static_cast<char>(code & 0xFF),
-                  static_cast<char>((code >> 8) & 0xFF)};
-  if (c + v > kGroupBlock)
-    return m_drawingFile->WriteBlock(head, static_cast<uint32_t>(c)) && m_drawingFile->WriteBlock(value, v);
-  char* at = m_drawingFile->WriteRoom(static_cast<uint32_t>(c + v));
-  if (!at) return 0;
-  if (oneByte) {
-    at[0] = head[0];
-  } else {
-    at[0] = head[0];
-    at[1] = head[1];
-    at[2] = head[2];
+  if (!m_binaryDxf) return WriteAsciiGroup(m_drawingFile, code, value, std::strlen(value));
+  return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, value, length > 0 ? size_t(length) : 0);
+}
+
+int CBaseDrawing::WriteDxfText(short code, const char* text, size_t length) {
+  if (!m_drawingFile || !text) return 0;
+  if (m_binaryDxf) {
+    // Binary: the text's bytes and a zero (which need not follow them in
+    // the caller's text: a name may be cut short of its end).
+    if (text[length] == 0) return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, text, length + 1);
+    return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, text, length) &&
+           m_drawingFile->WriteBlock("", 1);
   }
-  // Reals and shorts, most groups, copied with their fixed sizes.
-  if (v == 8) std::memcpy(at + c, value, 8);
-  else if (v == 2) std::memcpy(at + c, value, 2);
-  else std::memcpy(at + c, value, v);
+  return WriteAsciiGroup(m_drawingFile, code, text, length);
+}
+
+int CBaseDrawing::WriteDxfShortGroup(short code, short value) {
+  if (!m_drawingFile) return 0;
+  char b[16];
+  if (m_binaryDxf) {
+    b[0] = static_cast<char>(value & 0xFF);
+    b[1] = static_cast<char>((value >> 8) & 0xFF);
+    return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, b, 2);
+  }
+  KDW_FormatShortText(value, b);
+  return WriteAsciiGroup(m_drawingFile, code, b, std::strlen(b));
+}
+
+int CBaseDrawing::WriteDxfRealGroup(short code, double value) {
+  if (!m_drawingFile) return 0;
+  char b[64];
+  uint64_t u;
+  std::memcpy(&u, &value, 8);
+  if (m_binaryDxf) {
+    if (!m_wideDxfCodes && code >= 0 && code < 255) {
+      // The one-byte code and the double, the most common binary group.
+      char* at = m_drawingFile->WriteRoom(9);
+      if (!at) return 0;
+      at[0] = static_cast<char>(code);
+      bytes::StoreLE<8>(reinterpret_cast<uint8_t*>(at + 1), u);
+      return 1;
+    }
+    bytes::StoreLE<8>(reinterpret_cast<uint8_t*>(b), u);
+    return WriteBinaryGroup(m_drawingFile, code, m_wideDxfCodes != 0, b, 8);
+  }
+  if (code < 0 || code >= CodeLines::kCount)
+    return WriteAsciiGroup(m_drawingFile, code, b, size_t(KDW_FormatReal8Length(value, b)));
+  // The code line and the value's text straight into the write buffer, in
+  // room for the longest text (48 bytes with its zero); what it leaves
+  // over goes back.
+  enum { kRoom = 8 + 48 + 2 };
+  char* at = m_drawingFile->WriteRoom(kRoom);
+  if (!at) return 0;
+  const size_t c = kCodeLines.length[code];
+  std::memcpy(at, kCodeLines.text[code], 8);
+  const size_t n = size_t(KDW_FormatReal8Length(value, at + c));
+  at[c + n] = '\r';
+  at[c + n + 1] = '\n';
+  m_drawingFile->GiveBackRoom(uint32_t(kRoom - (c + n + 2)));
   return 1;
 }
 
 int CBaseDrawing::WriteDxfPoint3(double x, double y, double z, short code) {
-  char v[64];
-  FormatDxfReal(x, v);
-  if (!WriteDxfGroup(code, v, 8)) return 0;
-  FormatDxfReal(y, v);
-  if (!WriteDxfGroup(static_cast<short>(code + 10), v, 8)) return 0;
-  FormatDxfReal(z, v);
-  return WriteDxfGroup(static_cast<short>(code + 20), v, 8);
+  return WriteDxfRealGroup(code, x) && WriteDxfRealGroup(static_cast<short>(code + 10), y) &&
+         WriteDxfRealGroup(static_cast<short>(code + 20), z);
 }
 
 int CBaseDrawing::WriteDxfPoint2(double x, double y, short code) {
-  char v[64];
-  FormatDxfReal(x, v);
-  if (!WriteDxfGroup(code, v, 8)) return 0;
-  FormatDxfReal(y, v);
-  return WriteDxfGroup(static_cast<short>(code + 10), v, 8);
+  return WriteDxfRealGroup(code, x) && WriteDxfRealGroup(static_cast<short>(code + 10), y);
 }
 
 // ---- Reading ----------------------------------------------------------------

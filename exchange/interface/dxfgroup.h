@@ -22,6 +22,8 @@ extern const char KDW_BinaryDxfSentinel[22];
 // The texts of the formatting operations (out holds at least 32 bytes).
 // A real with 8 significant digits, as ASCII DXF writes it.
 void KDW_FormatReal8(double value, char* out);
+// The same, answering the text's length.
+int KDW_FormatReal8Length(double value, char* out);
 // A real with `digits` significant digits in the same rule, trailing
 // fraction zeros removed, nothing appended after a trailing point.
 void KDW_FormatRealDigits(double value, int digits, char* out);

@@ -5,6 +5,7 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
+#include "platform/base/bytes.h"
 
 namespace {
 
@@ -13,32 +14,30 @@ double Rad(double degrees) { return degrees * kPi / 180.0; }
 
 // The value's n low bytes, least significant first, appended at once.
 template <int n>
-void PutLE(std::vector<unsigned char>& b, uint64_t u) {
-  unsigned char bytes[n];
-  for (int i = 0; i < n; ++i) bytes[i] = uint8_t(u >> (8 * i));
-  b.insert(b.end(), bytes, bytes + n);
+inline void PutLE(KDW_ByteRun& b, uint64_t u) {
+  bytes::StoreLE<n>(b.Grow(n), u);
 }
-void PutS(std::vector<unsigned char>& b, int16_t v) { PutLE<2>(b, uint16_t(v)); }
-void PutL(std::vector<unsigned char>& b, int32_t v) { PutLE<4>(b, uint32_t(v)); }
-void PutD(std::vector<unsigned char>& b, double d) {
+void PutS(KDW_ByteRun& b, int16_t v) { PutLE<2>(b, uint16_t(v)); }
+void PutL(KDW_ByteRun& b, int32_t v) { PutLE<4>(b, uint32_t(v)); }
+void PutD(KDW_ByteRun& b, double d) {
   uint64_t u;
   std::memcpy(&u, &d, 8);
   PutLE<8>(b, u);
 }
-void PutB(std::vector<unsigned char>& b, int v) { b.push_back(uint8_t(v)); }
-void PutXY(std::vector<unsigned char>& b, const double* p) {
+void PutB(KDW_ByteRun& b, int v) { b.push_back(uint8_t(v)); }
+void PutXY(KDW_ByteRun& b, const double* p) {
   PutD(b, p[0]);
   PutD(b, p[1]);
 }
-void PutXYZ(std::vector<unsigned char>& b, const double* p) {
+void PutXYZ(KDW_ByteRun& b, const double* p) {
   PutXY(b, p);
   PutD(b, p[2]);
 }
 // A 16-bit byte count and the text's bytes; a null text is count 0.
-void PutText(std::vector<unsigned char>& b, const char* t) {
+void PutText(KDW_ByteRun& b, const char* t) {
   const size_t n = t ? std::strlen(t) : 0;
   PutS(b, int16_t(n));
-  if (n) b.insert(b.end(), t, t + n);
+  b.Append(t, n);
 }
 int16_t TextSize(const char* t) { return int16_t(2 + (t ? std::strlen(t) : 0)); }
 
@@ -59,7 +58,7 @@ bool HasHandle(const CDB_ENTITY& e) { return e.common.handle && e.common.handle[
 
 // The handle text read as hexadecimal, most significant byte first; an
 // odd leading digit stands alone in the first byte.
-void HandleBytes(const char* text, std::vector<unsigned char>& out) {
+void HandleBytes(const char* text, KDW_ByteRun& out) {
   out.clear();
   const size_t n = text ? std::strlen(text) : 0;
   auto digit = [](char c) {
@@ -384,7 +383,7 @@ void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller) {
 void CR12DwgEntityWriter::ViewportExtra(const CDB_ENTITY& e) {
   const auto& v = e.viewport;
   const auto& p = v.vport;
-  std::vector<unsigned char>& x = m_extra;
+  KDW_ByteRun& x = m_extra;
   x.clear();
   PutB(x, 0x02 | (KDW_R12HasPaperSpace(e) ? 0x04 : 0));
   PutS(x, 0);  // the length of the items, set below
@@ -406,7 +405,7 @@ void CR12DwgEntityWriter::ViewportExtra(const CDB_ENTITY& e) {
   while (n < 5 && v.app_text[n]) ++n;
   PutB(x, 0);
   PutB(x, int(n));
-  x.insert(x.end(), v.app_text, v.app_text + n);
+  x.Append(v.app_text, size_t(n));
   PutB(x, 2);
   PutB(x, 0);
   word(v.eed_version);
@@ -446,7 +445,7 @@ void CR12DwgEntityWriter::ViewportExtra(const CDB_ENTITY& e) {
 }
 
 void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, int noZ) {
-  std::vector<unsigned char>& b = m_buf;
+  KDW_ByteRun& b = m_buf;
   const uint16_t o = Options(head);
   const bool ext = (o & KDW_R12ExtrusionBit(e.common.type)) != 0;
   auto extrusion = [&]() {
@@ -653,7 +652,7 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
   KDW_R12BuildDwgHead(e, head, &estimate);
   KDW_R12AddDwgSize(e, &estimate, head);
   if (c.thickness != 0.0 && c.type != CDB_3DFACE && c.type != CDB_VIEWPORT) head[1] |= 0x08;
-  std::vector<unsigned char>& handle = m_handle;  // reused: no allocation a record
+  KDW_ByteRun& handle = m_handle;  // reused: no allocation a record
   if (HasHandle(e)) HandleBytes(c.handle, handle);
   else handle.clear();
   if (!handle.empty()) head[1] |= 0x20;
@@ -670,20 +669,20 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
     PutB(m_extra, (eed ? 0x02 : 0) | (KDW_R12HasPaperSpace(e) ? 0x04 : 0));
     if (eed) {
       PutS(m_extra, eedLength);
-      m_extra.insert(m_extra.end(), c.eed, c.eed + eedLength);
+      m_extra.Append(c.eed, size_t(eedLength));
     }
   }
 
-  std::vector<unsigned char>& b = m_buf;
+  KDW_ByteRun& b = m_buf;
   b.assign(head, head + 8);
-  b.insert(b.end(), m_extra.begin(), m_extra.end());
+  b.Append(m_extra.data(), m_extra.size());
   if (head[1] & 0x01) PutB(b, c.color);
   if (head[1] & 0x02) PutS(b, c.ltype == -2 ? int16_t(32766) : c.ltype);
   if ((head[1] & 0x04) && !ZInBody(c.type)) PutD(b, c.elevation);
   if (head[1] & 0x08) PutD(b, c.thickness);
   if (head[1] & 0x20) {
     PutB(b, int(handle.size()));
-    b.insert(b.end(), handle.begin(), handle.end());
+    b.Append(handle.data(), handle.size());
   }
   if (KDW_R12HasPaperSpace(e)) PutS(b, c.paperspace);
   const int noZ = ZInBody(c.type) && (head[1] & 0x04) ? 1 : 0;

@@ -9,7 +9,9 @@
 // objects' write operations hand their record to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "exchange/interface/cdbrecords.h"
@@ -38,6 +40,41 @@ void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller);
 // Frees what KDW_R12SetRecord copied (texts, arrays, handle, extended data).
 void KDW_R12FreeRecordCopies(CDB_ENTITY* record);
 
+// The bytes of a record being built: a growing block whose storage stays
+// from record to record, appended to without the per-call cost of a
+// vector's insert (a record takes a few dozen small appends).
+class KDW_ByteRun {
+ public:
+  void clear() { m_size = 0; }
+  bool empty() const { return m_size == 0; }
+  size_t size() const { return m_size; }
+  unsigned char* data() { return m_bytes.data(); }
+  const unsigned char* data() const { return m_bytes.data(); }
+  const unsigned char* begin() const { return m_bytes.data(); }
+  const unsigned char* end() const { return m_bytes.data() + m_size; }
+  unsigned char& operator[](size_t i) { return m_bytes[i]; }
+  // Room for n more bytes at the end, counted as appended.
+  unsigned char* Grow(size_t n) {
+    if (__builtin_expect(m_bytes.size() - m_size < n, 0)) m_bytes.resize(2 * m_bytes.size() + n + 256);
+    unsigned char* at = m_bytes.data() + m_size;
+    m_size += n;
+    return at;
+  }
+  void push_back(unsigned char b) { *Grow(1) = b; }
+  void Append(const void* p, size_t n) {
+    if (n) std::memcpy(Grow(n), p, n);
+  }
+  void assign(const unsigned char* first, const unsigned char* last) {
+    clear();
+    Append(first, size_t(last - first));
+  }
+  std::vector<unsigned char> Copy() const { return std::vector<unsigned char>(begin(), end()); }
+
+ private:
+  std::vector<unsigned char> m_bytes;
+  size_t m_size = 0;
+};
+
 class CR12DwgEntityWriter {
  public:
   explicit CR12DwgEntityWriter(CDrawingFile* file) : m_file(file) {}
@@ -53,7 +90,7 @@ class CR12DwgEntityWriter {
   // the same frame with the base point's x and y, then the external
   // reference path and the name under options 0x02 and 0x04. 1, or 0.
   int WriteBlockStart(const CDB_ENTITY& e, int32_t* position);
-  const std::vector<unsigned char>& Bytes() const { return m_buf; }
+  std::vector<unsigned char> Bytes() const { return m_buf.Copy(); }
 
   // The address of the last INSERT or POLYLINE written, which the SEQEND
   // after it carries.
@@ -67,9 +104,9 @@ class CR12DwgEntityWriter {
   void ViewportExtra(const CDB_ENTITY& e);
 
   CDrawingFile* m_file;
-  std::vector<unsigned char> m_buf;
-  std::vector<unsigned char> m_extra;
-  std::vector<unsigned char> m_handle;
+  KDW_ByteRun m_buf;
+  KDW_ByteRun m_extra;
+  KDW_ByteRun m_handle;
   int32_t m_ownerAddress = 0;
   bool m_inEntities = false;
 };

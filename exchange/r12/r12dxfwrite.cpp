@@ -37,26 +37,21 @@ class Groups {
  public:
   explicit Groups(CR12Drawing* d) : m_d(d) {}
   Groups& Text(short code, const char* t) {
-    if (!m_ok) return *this;
     const char* v = t ? t : "";
-    // Texts of any length go out whole.
-    const size_t n = std::strlen(v);
-    m_ok = m_d->WriteDxfGroup(code, v, short(n + 1 > 32767 ? 32767 : n + 1)) != 0;
+    return Text(code, v, std::strlen(v));
+  }
+  // Texts of any length go out whole.
+  Groups& Text(short code, const char* t, size_t n) {
+    if (m_ok) m_ok = m_d->WriteDxfText(code, t, n) != 0;
     return *this;
   }
   // A table record's name, without an escape its cut left incomplete.
   Groups& Name(short code, const char* t) {
     const char* v = t ? t : "";
-    const size_t whole = KDW_R12WholeEscapesLength(v);
-    // Most names end whole: written in place, without a copy.
-    if (v[whole] == 0) return Text(code, v);
-    return Text(code, std::string(v, whole).c_str());
+    return Text(code, v, KDW_R12WholeEscapesLength(v));
   }
   Groups& Short(short code, int v) {
-    if (!m_ok) return *this;
-    char b[32];
-    m_d->FormatDxfShort(short(v), b);
-    m_ok = m_d->WriteDxfGroup(code, b, 2) != 0;
+    if (m_ok) m_ok = m_d->WriteDxfShortGroup(code, short(v)) != 0;
     return *this;
   }
   Groups& Long(short code, int32_t v) {
@@ -67,15 +62,17 @@ class Groups {
     return *this;
   }
   Groups& Real(short code, double v) {
-    if (!m_ok) return *this;
-    char b[64];
-    m_d->FormatDxfReal(v, b);
-    m_ok = m_d->WriteDxfGroup(code, b, 8) != 0;
+    if (m_ok) m_ok = m_d->WriteDxfRealGroup(code, v) != 0;
     return *this;
   }
   Groups& Point(short code, const double* p) {
-    if (m_ok) m_ok = m_d->WriteDxfPoint3(p[0], p[1], p[2], code) != 0;
+    if (m_ok) m_ok = m_d->WriteDxfPoint3(p[0], p[1], m_lift ? m_z : p[2], code) != 0;
     return *this;
+  }
+  // The points written from now on stand at z (a planar entity's elevation).
+  void LiftTo(double z) {
+    m_lift = true;
+    m_z = z;
   }
   Groups& Raw(short code, const void* bytes, short n) {
     if (m_ok) m_ok = m_d->WriteDxfGroup(code, static_cast<const char*>(bytes), n) != 0;
@@ -86,6 +83,8 @@ class Groups {
  private:
   CR12Drawing* m_d;
   bool m_ok = true;
+  bool m_lift = false;
+  double m_z = 0.0;
 };
 
 // The name of a table's record at an index; null when there is none.
@@ -97,7 +96,9 @@ const char* NameAt(CR12Drawing* d, int kind, int index) {
 
 bool AnyNonZero(const double* p) { return p[0] != 0.0 || p[1] != 0.0 || p[2] != 0.0; }
 
-void Common(Groups& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c) {
+// The groups every entity has; `planar` leaves the elevation to the
+// points' z.
+void Common(Groups& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c, bool planar) {
   const char* layer = NameAt(d, KDW_R12_LAYER, c.layer);
   g.Name(8, layer ? layer : "0");
   if (c.ltype == -2) g.Text(6, "BYBLOCK");
@@ -109,7 +110,7 @@ void Common(Groups& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c) {
   const CR12Header* h = d->GetHeader();
   if (h && const_cast<CR12Header*>(h)->GetRecord()->handling == 1 && c.handle && c.handle[0]) g.Text(5, c.handle);
   // Negative values are as real as positive ones.
-  if (c.elevation != 0.0) g.Real(38, c.elevation);
+  if (c.elevation != 0.0 && !planar) g.Real(38, c.elevation);
   if (c.thickness != 0.0) g.Real(39, c.thickness);
   if (c.paperspace) g.Short(67, c.paperspace);
   if (c.extrusion[0] != 0.0 || c.extrusion[1] != 0.0 || c.extrusion[2] != 1.0) g.Point(210, c.extrusion);
@@ -193,54 +194,46 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, i
   CDB_ENTITY* rec = object->GetRecord();  // INSERT and DIMENSION resolve their block here
   const int16_t type = rec->common.type;
   if (type == CDB_ENDBLK && inEntities) return 1;
-  static const struct {
-    int16_t type;
-    const char* name;
-  } kNames[] = {{CDB_LINE, "LINE"},         {CDB_3DLINE, "LINE"},     {CDB_POINT, "POINT"},     {CDB_CIRCLE, "CIRCLE"},
-                {CDB_ARC, "ARC"},           {CDB_TRACE, "TRACE"},     {CDB_SOLID, "SOLID"},     {CDB_TEXT, "TEXT"},
-                {CDB_SHAPE, "SHAPE"},       {CDB_INSERT, "INSERT"},   {CDB_ATTDEF, "ATTDEF"},   {CDB_ATTRIB, "ATTRIB"},
-                {CDB_POLYLINE, "POLYLINE"}, {CDB_VERTEX, "VERTEX"},   {CDB_3DFACE, "3DFACE"},   {CDB_SEQEND, "SEQEND"},
-                {CDB_VIEWPORT, "VIEWPORT"}, {CDB_DIMENSION, "DIMENSION"}, {CDB_BLOCK, "BLOCK"}, {CDB_ENDBLK, "ENDBLK"}};
   const char* name = nullptr;
-  for (const auto& n : kNames)
-    if (n.type == type) {
-      name = n.name;
-      break;
-    }
+  switch (type) {
+    case CDB_LINE: case CDB_3DLINE: name = "LINE"; break;
+    case CDB_POINT: name = "POINT"; break;
+    case CDB_CIRCLE: name = "CIRCLE"; break;
+    case CDB_ARC: name = "ARC"; break;
+    case CDB_TRACE: name = "TRACE"; break;
+    case CDB_SOLID: name = "SOLID"; break;
+    case CDB_TEXT: name = "TEXT"; break;
+    case CDB_SHAPE: name = "SHAPE"; break;
+    case CDB_INSERT: name = "INSERT"; break;
+    case CDB_ATTDEF: name = "ATTDEF"; break;
+    case CDB_ATTRIB: name = "ATTRIB"; break;
+    case CDB_POLYLINE: name = "POLYLINE"; break;
+    case CDB_VERTEX: name = "VERTEX"; break;
+    case CDB_3DFACE: name = "3DFACE"; break;
+    case CDB_SEQEND: name = "SEQEND"; break;
+    case CDB_VIEWPORT: name = "VIEWPORT"; break;
+    case CDB_DIMENSION: name = "DIMENSION"; break;
+    case CDB_BLOCK: name = "BLOCK"; break;
+    case CDB_ENDBLK: name = "ENDBLK"; break;
+    default: break;
+  }
   if (!name) return 1;  // no R12 entity of that type
 
-  // Planar types carry their elevation as their points' z.
-  // Only the planar types' records are copied (to be changed).
+  // Planar types carry their elevation as their points' z (and write no
+  // group 38).
   bool lifted = true;
   switch (type) {
     case CDB_CIRCLE: case CDB_ARC: case CDB_TRACE: case CDB_SOLID: case CDB_TEXT: case CDB_SHAPE: case CDB_INSERT:
     case CDB_ATTDEF: case CDB_ATTRIB: case CDB_VERTEX: case CDB_BLOCK: break;
     default: lifted = false; break;
   }
-  CDB_ENTITY planar;
-  if (lifted) std::memcpy(static_cast<void*>(&planar), rec, KDW_EntityRecordSize(type));
-  CDB_ENTITY& w = lifted ? planar : *rec;
-  auto lift = [&](double* p) { p[2] = rec->common.elevation; };
-  switch (type) {
-    case CDB_CIRCLE: lift(w.circle.center); break;
-    case CDB_ARC: lift(w.arc.center); break;
-    case CDB_TRACE: case CDB_SOLID:
-      lift(w.trace.corner1), lift(w.trace.corner2), lift(w.trace.corner3), lift(w.trace.corner4);
-      break;
-    case CDB_TEXT: lift(w.text.point), lift(w.text.align_point); break;
-    case CDB_SHAPE: lift(w.shape.point); break;
-    case CDB_INSERT: lift(w.insert.point); break;
-    case CDB_ATTDEF: lift(w.attdef.point), lift(w.attdef.align_point); break;
-    case CDB_ATTRIB: lift(w.attrib.point), lift(w.attrib.align_point); break;
-    case CDB_VERTEX: lift(w.vertex.point); break;
-    case CDB_BLOCK: lift(w.block.base_point); break;
-    default: break;
-  }
-  if (lifted) w.common.elevation = 0.0;
+  const CDB_ENTITY& w = *rec;
 
   Groups g(d);
   g.Text(0, name);
-  Common(g, d, w.common);
+  Common(g, d, w.common, lifted);
+  // Every point of a planar type's own groups is one of its plane's.
+  if (lifted) g.LiftTo(rec->common.elevation);
   switch (type) {
     case CDB_LINE: case CDB_3DLINE: g.Point(10, w.line.start).Point(11, w.line.end); break;
     case CDB_POINT:
@@ -270,7 +263,7 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, i
     case CDB_SHAPE: {
       const auto& s = w.shape;
       char shape[512] = {};
-      if (d->GetHandle() >= 0) CDBGetShapeNameFromEntity(d->GetHandle(), &w, shape);
+      if (d->GetHandle() >= 0) CDBGetShapeNameFromEntity(d->GetHandle(), rec, shape);
       g.Point(10, s.point).Real(40, s.size).Text(2, shape);
       if (s.rotation != 0.0) g.Real(50, s.rotation);
       if (s.width_factor != 1.0) g.Real(41, s.width_factor);
@@ -421,9 +414,11 @@ int KDW_R12WriteDxfList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
   int open = 0;  // the type that opened the current run (INSERT, POLYLINE)
   const char* openLayer = "0";
   std::string layerKeep;
-  for (int32_t k = 0; k < list->Count(); ++k) {
+  const int32_t count = list->Count();
+  for (int32_t k = 0; k < count; ++k) {
     CR12Entity* e = list->GetAt(k);
     if (!e) return 0;
+    list->PrefetchAhead(k);
     CR12Entity* next = list->GetAt(k + 1);
     const int type = e->GetType();
     const int nextType = next ? next->GetType() : 0;

@@ -22,6 +22,9 @@ class CR12EntityList : public CObject {
   CR12Entity* First();
   CR12Entity* GetCurrent() const;
   CR12Entity* GetAt(int32_t index) const;
+  // Asks the processor for the objects, records and handles a few entries
+  // after `index` (a walk that writes each entry waits on little else).
+  void PrefetchAhead(int32_t index) const;
   int SetCurrent(int32_t index);
   int32_t GetIndex() const { return m_current; }
   // Advances the index; whether it is still inside the list.

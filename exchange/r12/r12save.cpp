@@ -137,6 +137,7 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
       ok = 0;
       break;
     }
+    m_entities->PrefetchAhead(k);
     if (e->GetType() == CDB_SEQEND) writer.SetOwnerAddress(OwnerAddressBefore(m_entities, k));
     if (e->GetType() == CDB_VIEWPORT) {
       const CDB_VIEWPORT_ENTITY_type& v = e->GetRecord()->viewport;

@@ -283,6 +283,8 @@ int CR13BlockList::FindObjectData() {
 
 CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag) : CBaseDrawing(viewFlag), m_blocks(new CR13BlockList(this)) {
   m_owner = owner;
+  // Its binary DXF is the R13 form.
+  SetWideDxfCodes(1);
 }
 
 CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag, int xref) : CR13Drawing(owner, viewFlag) {

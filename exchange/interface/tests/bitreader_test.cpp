@@ -145,7 +145,9 @@ uint16_t ReferenceCrc(const std::vector<unsigned char>& d) {
 TEST(DwgCrc, MatchesTheBitwiseRegister) {
   EXPECT_EQ(KDW_DwgCrc(nullptr, 0), 0xC0C1);
   std::mt19937 rng(7);
-  for (size_t n : {1u, 2u, 31u, 1000u, 65535u}) {
+  std::vector<size_t> lengths = {1000u, 65535u};
+  for (size_t n = 1; n <= 40; ++n) lengths.push_back(n);  // every tail of the eight-byte steps
+  for (size_t n : lengths) {
     std::vector<unsigned char> d(n);
     for (auto& c : d) c = static_cast<unsigned char>(rng());
     EXPECT_EQ(KDW_DwgCrc(d.data(), uint32_t(n)), ReferenceCrc(d)) << n;

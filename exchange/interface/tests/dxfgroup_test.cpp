@@ -122,6 +122,26 @@ TEST(DxfCoding, RealsAsTheFormatterWritesThem) {
     KDW_FormatRealDigits(v, digits, buf);
     ASSERT_EQ(buf, FormatterSignificant(v, digits, false)) << v << " in " << digits;
   }
+  // ASCII DXF's reals take their own quick way: whole numbers, halves and
+  // quarters (ties at the eighth digit), and values a step of the double
+  // around each power of ten from 0.1 to 10^8.
+  for (int i = 0; i < 200000; ++i) {
+    const uint64_t r = rng();
+    double v;
+    switch (i % 4) {
+      case 0: v = double(int64_t(r % 200000001) - 100000000); break;
+      case 1: v = double(int64_t(r % 2000000001) - 1000000000) / 4.0; break;
+      case 2: v = double(int64_t(r % 2000000001) - 1000000000) / std::pow(10.0, double(r % 10)); break;
+      default: {
+        const double p = std::pow(10.0, double(int(r % 10) - 1));
+        v = std::nextafter(p, (r >> 8) & 1 ? 0.0 : 1e300) * ((r >> 9) & 1 ? -1 : 1);
+        break;
+      }
+    }
+    KDW_FormatReal8(v, buf);
+    ASSERT_EQ(buf, FormatterSignificant(v, 8, true)) << v;
+    ASSERT_EQ(KDW_FormatReal8Length(v, buf), int(std::strlen(buf)));
+  }
 }
 
 // Group values' numbers are strtod's and strtol's, the texts they take
@@ -139,14 +159,16 @@ TEST(DxfCoding, ValueNumbersAsStrtodAndStrtol) {
   }
 }
 
-// A drawing to write groups through, into a file of the folder.
+// A drawing to write groups through, into a file of the folder; binary in
+// R12's form (one-byte codes) unless `wide`, R13's.
 struct Writer {
   CR13Drawing drawing{nullptr, 0};
   CDrawingFile file;
-  Writer(const TempFolder& t, const char* name, int binary) {
+  Writer(const TempFolder& t, const char* name, int binary, int wide = 0) {
     EXPECT_EQ(file.Create(t.Windows(name).c_str()), 1);
     drawing.SetDrawingFile(&file);
     drawing.SetBinaryDxf(binary);
+    drawing.SetWideDxfCodes(wide);
     if (binary) file.WriteBlock(KDW_BinaryDxfSentinel, sizeof KDW_BinaryDxfSentinel);
   }
   void Text(short code, const char* s) {
@@ -187,6 +209,36 @@ TEST(DxfCoding, BinaryGroupBytes) {
           std::string("\x0A\x00\x00\x00\x00\x00\x00\xF0\x3F", 9) + std::string("\xFF\x4A\x01" "1F\x00", 6);
   EXPECT_EQ(t.Get("b.dxf"), want);
   EXPECT_EQ(t.Get("b.dxf").substr(0, 18), "AutoCAD Binary DXF");
+  // R13 and later: every code in two bytes, the values as in R12.
+  Writer r13(t, "b13.dxf", 1, 1);
+  r13.Text(0, "LINE");
+  r13.Text(1000, "");
+  r13.Real(10, 1.0);
+  r13.Short(330, 7);
+  r13.End();
+  want = std::string(KDW_BinaryDxfSentinel, 22) + std::string("\x00\x00LINE\x00", 7) + std::string("\xE8\x03\x00", 3) +
+         std::string("\x0A\x00\x00\x00\x00\x00\x00\x00\xF0\x3F", 10) + std::string("\x4A\x01\x07\x00", 4);
+  EXPECT_EQ(t.Get("b13.dxf"), want);
+  // The R13 drawing writes that form of its own.
+  EXPECT_EQ(CR13Drawing(nullptr, 0).GetWideDxfCodes(), 1);
+  // A text longer than a 16-bit length goes out whole with its zero, so
+  // the group behind it stays in step.
+  Writer big(t, "big.dxf", 1);
+  const std::string text(40000, 'T');
+  EXPECT_EQ(big.drawing.WriteDxfText(1, text.c_str(), text.size()), 1);
+  big.Text(8, "NEXT");
+  big.End();
+  EXPECT_EQ(t.Get("big.dxf"), std::string(KDW_BinaryDxfSentinel, 22) + '\x01' + text + std::string("\0\x08NEXT\0", 7));
+  // A text given shorter than it stands (a name cut before an incomplete
+  // escape) ends where it is cut, in both forms.
+  for (int binary = 0; binary < 2; ++binary) {
+    Writer cut(t, "cut.dxf", binary);
+    EXPECT_EQ(cut.drawing.WriteDxfText(8, "AB\\U+03", 2), 1);
+    cut.Text(5, "1DE");
+    cut.End();
+    EXPECT_EQ(t.Get("cut.dxf"), binary ? std::string(KDW_BinaryDxfSentinel, 22) + std::string("\x08" "AB\0\x05" "1DE\0", 9)
+                                       : std::string("  8\r\nAB\r\n  5\r\n1DE\r\n"));
+  }
 }
 
 TEST(DxfCoding, AsciiGroupsReadBackWithTheirTexts) {

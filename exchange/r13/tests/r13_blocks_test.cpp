@@ -162,38 +162,49 @@ TEST(R13Blocks, PaperSpaceOfADwgDrawingWritesItsOwnEndblk) {
 }
 
 // The BLOCKS section as the R13 DXF writer strings it (model and paper
-// space first, then the list, which closes it), in a drawing of its own:
-// ezdxf reads it, audits it clean and finds the blocks and their entities.
+// space first, then the list, which closes it), in a drawing of its own,
+// ASCII and binary: ezdxf reads both, audits them clean and finds the
+// blocks and their entities. Binary DXF of R13 gives every code two bytes
+// (a one-byte code 0 would make the file unreadable to other programs).
 TEST(R13Blocks, BlocksSectionOpensInEzdxf) {
   TempFolder t;
-  TableDrawing d;
-  d.SetFileKind(KDW_FILE_ASCII_DXF);
-  CR13Block* model = MakeBlock(&d, "*Model_Space", "20", "21", {new PointEntity(&d, "30")});
-  CR13Block* paper = MakeBlock(&d, "*Paper_Space", "22", "23", {});
-  d.GetBlockList()->Add(MakeBlock(&d, "DOOR", "24", "25", {new PointEntity(&d, "26"), new PointEntity(&d, "27")}));
-  d.GetBlockList()->Add(MakeBlock(&d, "WINDOW", "28", "29", {new PointEntity(&d, "2A")}));
-  ASSERT_TRUE(d.Output(t.Windows("r13.dxf"), false));
-  auto text = [&](short c, const char* s) { return d.WriteDxfGroup(c, s, short(std::strlen(s) + 1)); };
-  text(0, "SECTION"), text(2, "HEADER"), text(9, "$ACADVER"), text(1, "AC1012"), text(9, "$HANDSEED"),
-      text(5, "FFF"), text(0, "ENDSEC");
-  text(0, "SECTION"), text(2, "TABLES");
-  text(0, "TABLE"), text(2, "LAYER"), text(5, "2"), text(70, "     1");
-  text(0, "LAYER"), text(5, "10"), text(100, "AcDbSymbolTableRecord"), text(100, "AcDbLayerTableRecord"),
-      text(2, "WALL"), text(70, "     0"), text(62, "     7"), text(6, "CONTINUOUS");
-  text(0, "ENDTAB"), text(0, "ENDSEC");
-  text(0, "SECTION"), text(2, "BLOCKS");
-  EXPECT_EQ(model->WriteDxf(), 1);
-  EXPECT_EQ(paper->WriteDxf(), 1);
-  EXPECT_EQ(d.GetBlockList()->WriteDxf(), 1);
-  text(0, "SECTION"), text(2, "ENTITIES"), text(0, "ENDSEC"), text(0, "EOF");
-  d.Close();
-  delete model;
-  delete paper;
-  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
-  int rc = -1;
-  const std::string out = r12test::RunScript("exchange/r13/tests/check_eed.py", t.Linux("r13.dxf") + " blocks", &rc);
-  EXPECT_EQ(rc, 0) << out;
-  EXPECT_EQ(out, "audit 0\n*Model_Space:\n*Paper_Space:\nDOOR: POINT POINT\nWINDOW: POINT\n");
+  for (int binary = 0; binary < 2; ++binary) {
+    SCOPED_TRACE(binary);
+    const std::string name = binary ? "r13_bin.dxf" : "r13.dxf";
+    TableDrawing d;
+    d.SetFileKind(KDW_FILE_ASCII_DXF);
+    CR13Block* model = MakeBlock(&d, "*Model_Space", "20", "21", {new PointEntity(&d, "30")});
+    CR13Block* paper = MakeBlock(&d, "*Paper_Space", "22", "23", {});
+    d.GetBlockList()->Add(MakeBlock(&d, "DOOR", "24", "25", {new PointEntity(&d, "26"), new PointEntity(&d, "27")}));
+    d.GetBlockList()->Add(MakeBlock(&d, "WINDOW", "28", "29", {new PointEntity(&d, "2A")}));
+    ASSERT_TRUE(d.Output(t.Windows(name), binary != 0));
+    auto text = [&](short c, const char* s) { return d.Text(c, s); };
+    auto shortGroup = [&](short c, int16_t v) { return d.Short(c, v); };
+    text(0, "SECTION"), text(2, "HEADER"), text(9, "$ACADVER"), text(1, "AC1012"), text(9, "$HANDSEED"),
+        text(5, "FFF"), text(0, "ENDSEC");
+    text(0, "SECTION"), text(2, "TABLES");
+    text(0, "TABLE"), text(2, "LAYER"), text(5, "2"), shortGroup(70, 1);
+    text(0, "LAYER"), text(5, "10"), text(100, "AcDbSymbolTableRecord"), text(100, "AcDbLayerTableRecord"),
+        text(2, "WALL"), shortGroup(70, 0), shortGroup(62, 7), text(6, "CONTINUOUS");
+    text(0, "ENDTAB"), text(0, "ENDSEC");
+    text(0, "SECTION"), text(2, "BLOCKS");
+    EXPECT_EQ(model->WriteDxf(), 1);
+    EXPECT_EQ(paper->WriteDxf(), 1);
+    EXPECT_EQ(d.GetBlockList()->WriteDxf(), 1);
+    text(0, "SECTION"), text(2, "ENTITIES"), text(0, "ENDSEC"), text(0, "EOF");
+    d.Close();
+    delete model;
+    delete paper;
+    if (binary) {
+      // The first group after the sentinel: code 0 in two bytes, "SECTION".
+      EXPECT_EQ(t.Get(name).substr(22, 10), std::string("\0\0SECTION\0", 10));
+    }
+    if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+    int rc = -1;
+    const std::string out = r12test::RunScript("exchange/r13/tests/check_eed.py", t.Linux(name) + " blocks", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "audit 0\n*Model_Space:\n*Paper_Space:\nDOOR: POINT POINT\nWINDOW: POINT\n");
+  }
 }
 
 }  // namespace

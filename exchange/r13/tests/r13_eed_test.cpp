@@ -260,18 +260,15 @@ std::string WriteInLine(TempFolder& t, const Block& b, bool binary) {
   d.SetFileKind(KDW_FILE_ASCII_DXF);  // layer groups hold indexes
   const std::string name = binary ? "eed_bin.dxf" : "eed.dxf";
   EXPECT_TRUE(d.Output(t.Windows(name), binary));
-  auto text = [&](short c, const char* s) { return d.WriteDxfGroup(c, s, short(std::strlen(s) + 1)); };
-  auto shortGroup = [&](short c, int16_t v) {
-    char x[16];
-    d.FormatDxfShort(v, x);
-    return d.WriteDxfGroup(c, x, 2);
-  };
-  if (binary) d.GetDrawingFile()->WriteBlock(KDW_BinaryDxfSentinel, 22);
+  auto text = [&](short c, const char* s) { return d.Text(c, s); };
+  auto shortGroup = [&](short c, int16_t v) { return d.Short(c, v); };
+  // The version tells a reader the binary form's code width.
+  text(0, "SECTION"), text(2, "HEADER"), text(9, "$ACADVER"), text(1, "AC1012"), text(0, "ENDSEC");
   text(0, "SECTION"), text(2, "TABLES");
-  text(0, "TABLE"), text(2, "LAYER"), shortGroup(70, 1);
+  text(0, "TABLE"), text(2, "LAYER"), text(5, "2"), shortGroup(70, 1);
   text(0, "LAYER"), text(2, "WALL"), shortGroup(70, 0), shortGroup(62, 7), text(6, "CONTINUOUS");
   text(0, "ENDTAB");
-  text(0, "TABLE"), text(2, "APPID"), shortGroup(70, 3);
+  text(0, "TABLE"), text(2, "APPID"), text(5, "3"), shortGroup(70, 3);
   for (const char* app : {"ACAD", "TEKUMA", "KDW"}) text(0, "APPID"), text(2, app), shortGroup(70, 0);
   text(0, "ENDTAB"), text(0, "ENDSEC");
   text(0, "SECTION"), text(2, "ENTITIES");
@@ -296,10 +293,11 @@ TEST(R13Eed, WrittenAsDxfGroupsThatEzdxfReads) {
   const std::string text = t.Get("eed.dxf");
   EXPECT_NE(text.find("1004\r\n000AFF\r\n"), std::string::npos);
   EXPECT_NE(text.find("1001\r\nTEKUMA\r\n 1000\r\nabc\r\n"), std::string::npos);
-  // Binary: the count and bytes behind the 16-bit code.
+  // Binary: the count and bytes behind the two-byte code of R13 and later.
   WriteInLine(t, b, true);
   const std::string bin = t.Get("eed_bin.dxf");
-  EXPECT_NE(bin.find(std::string("\xFF\xEC\x03\x03\x00\x0A\xFF", 7)), std::string::npos);
+  EXPECT_NE(bin.find(std::string("\0\xEC\x03\x03\x00\x0A\xFF", 7)), std::string::npos);
+  EXPECT_EQ(bin.find(std::string("\xFF\xEC\x03", 3)), std::string::npos);
 
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   // The list KDW left open is closed before the data ends.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13eed.h"
@@ -61,13 +62,21 @@ class TableDrawing : public CR13Drawing {
     SetInFile(f);
     SetFileKind(kind);
   }
-  // Output to a new file, in ASCII or binary form, until Close.
+  // Output to a new file, in ASCII or binary form (its sentinel written),
+  // until Close.
   bool Output(const std::string& windowsPath, bool binary) {
     m_out = std::make_unique<CDrawingFile>();
     if (!m_out->Create(windowsPath.c_str())) return false;
     SetDrawingFile(m_out.get());
     SetBinaryDxf(binary ? 1 : 0);
-    return true;
+    return !binary || m_out->WriteBlock(KDW_BinaryDxfSentinel, 22);
+  }
+  // A text or 16-bit group in the output's form.
+  int Text(short code, const char* text) { return WriteDxfGroup(code, text, short(std::strlen(text) + 1)); }
+  int Short(short code, int16_t v) {
+    char x[16];
+    FormatDxfShort(v, x);
+    return WriteDxfGroup(code, x, 2);
   }
   void Close() {
     if (!m_out) return;
