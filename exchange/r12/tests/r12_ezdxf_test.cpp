@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -335,7 +336,19 @@ TEST(R12Ezdxf, HeaderAndTablesAsEzdxfReadsThem) {
     EXPECT_STREQ(d.GetLayerTable(2)->name, "DOOR");
     EXPECT_EQ(d.GetTable(KDW_R12_LAYER)->Find("wall"), -1);
     int headers = 0, records = 0, fields = 0;
+    // ezdxf stamps the drawing it loads with its own clock, so its $TDCREATE
+    // can be a second past the file's under load: take the file's own value.
+    g_skipCreateTime = true;
     CompareLines(d, out, &headers, &records, &fields);
+    g_skipCreateTime = false;
+    if (std::string(form) == "ascii") {
+      std::ifstream raw(t.Linux(name));
+      std::string line;
+      while (std::getline(raw, line) && line != "$TDCREATE") {
+      }
+      ASSERT_TRUE(std::getline(raw, line) && std::getline(raw, line)) << "no $TDCREATE in the file";
+      EXPECT_DOUBLE_EQ(d.GetAllVars()->tdcreate, std::stod(line));
+    }
     EXPECT_GT(headers, 100);
     EXPECT_GT(records, 15);
     EXPECT_GT(fields, 120);
