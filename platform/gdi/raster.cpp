@@ -57,7 +57,7 @@ namespace {
 
 inline void ApplyRow32(uint32_t* row, int x0, int x1, uint32_t p, int rop) {
   switch (rop) {
-    case R2_COPYPEN: std::fill(row + x0, row + x1, p); return;
+    case R2_COPYPEN: Fill32(row + x0, x1 - x0, p); return;
     case R2_XORPEN:
       for (int x = x0; x < x1; x++) row[x] ^= p;
       return;
@@ -96,6 +96,25 @@ void Raster::FillSpan(int y, int x0, int x1, const Ink& ink) const {
       else
         s->Put(x, y, Rop2(ink.rop2, p, s->Get(x, y)) & mask);
     }
+  }
+}
+
+void Raster::FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) const {
+  x0 = std::max<int64_t>(x0, box.left), x1 = std::min<int64_t>(x1, box.right);
+  y0 = std::max<int64_t>(y0, box.top), y1 = std::min<int64_t>(y1, box.bottom);
+  if (ink.none || x0 >= x1 || y0 >= y1) return;
+  if (ink.pat || s->bpp != 32 || ink.rop2 != R2_COPYPEN) {
+    for (int64_t y = y0; y < y1; y++) FillSpan((int)y, (int)x0, (int)x1, ink);
+    return;
+  }
+  // Plain ink: each piece of the clip (they never overlap) filled row by row.
+  for (const RECT& r : *clip) {
+    const int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
+    const int64_t top = std::max<int64_t>(y0, r.top), bottom = std::min<int64_t>(y1, r.bottom);
+    if (a >= b) continue;
+    if (top >= bottom) continue;
+    uint8_t* row = reinterpret_cast<uint8_t*>(reinterpret_cast<uint32_t*>(s->Row((int)top)) + a);
+    for (int64_t y = top; y < bottom; y++, row += s->stride) Fill32(reinterpret_cast<uint32_t*>(row), b - a, ink.raw);
   }
 }
 
