@@ -508,6 +508,9 @@ __attribute__((noinline)) void StrokeWide(DCObj& dc, const PenDraw& pd, const PO
 
 void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   if (n < 2) return;
+  // A null pen draws nothing (its set-up would say so): a filled outline's
+  // usual pen.
+  if (!dc.st.pen || dc.st.pen->Style() == PS_NULL) return;
   const PenDraw& pd = PenFor(dc);
   if (!pd.ok) return;
   if (pd.wide) {
