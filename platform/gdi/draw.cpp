@@ -493,7 +493,11 @@ bool UprightBox(const Ring& ring, int64_t box[4]) {
 }
 
 std::pair<double, double> Dev(DCObj& dc, int x, int y) {
-  return {(double)(LtoDX(dc.st, x) + dc.origin.x), (double)(LtoDY(dc.st, y) + dc.origin.y)};
+  // One logical unit to one pixel (most contexts): LtoDX's own shift, here.
+  const DCState& s = dc.st;
+  const int64_t dx = s.wExt.cx == s.vExt.cx ? int64_t(x) - s.wOrg.x + s.vOrg.x : LtoDX(s, x);
+  const int64_t dy = s.wExt.cy == s.vExt.cy ? int64_t(y) - s.wOrg.y + s.vOrg.y : LtoDY(s, y);
+  return {(double)(dx + dc.origin.x), (double)(dy + dc.origin.y)};
 }
 
 // Strokes a polyline of logical points with the current pen.
