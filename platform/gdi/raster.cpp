@@ -108,13 +108,16 @@ void Raster::FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink&
     return;
   }
   // Plain ink: each piece of the clip (they never overlap) filled row by row.
+  // What the rows need is read once: the stores may alias anything.
+  const uint32_t raw = ink.raw;
+  const ptrdiff_t stride = s->stride;
   for (const RECT& r : *clip) {
     const int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
     const int64_t top = std::max<int64_t>(y0, r.top), bottom = std::min<int64_t>(y1, r.bottom);
     if (a >= b) continue;
     if (top >= bottom) continue;
     uint8_t* row = reinterpret_cast<uint8_t*>(reinterpret_cast<uint32_t*>(s->Row((int)top)) + a);
-    for (int64_t y = top; y < bottom; y++, row += s->stride) Fill32(reinterpret_cast<uint32_t*>(row), b - a, ink.raw);
+    for (int64_t y = top; y < bottom; y++, row += stride) Fill32(reinterpret_cast<uint32_t*>(row), b - a, raw);
   }
 }
 
