@@ -117,7 +117,20 @@ void Raster::FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink&
     if (a >= b) continue;
     if (top >= bottom) continue;
     uint8_t* row = reinterpret_cast<uint8_t*>(reinterpret_cast<uint32_t*>(s->Row((int)top)) + a);
-    for (int64_t y = top; y < bottom; y++, row += stride) Fill32(reinterpret_cast<uint32_t*>(row), b - a, raw);
+    const int64_t n = b - a;
+    if (n < 4) {
+      for (int64_t y = top; y < bottom; y++, row += stride) Fill32(reinterpret_cast<uint32_t*>(row), n, raw);
+      continue;
+    }
+    // Sixteen bytes at a time, the last four pixels stored apart (over
+    // some already set when the width is no multiple of four).
+    const __m128i q = _mm_set1_epi32((int)raw);
+    for (int64_t y = top; y < bottom; y++, row += stride) {
+      uint32_t* p = reinterpret_cast<uint32_t*>(row);
+      uint32_t* const last = p + n - 4;
+      for (; p < last; p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(last), q);
+    }
   }
 }
 
