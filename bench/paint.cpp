@@ -31,10 +31,14 @@
 // Timing on a shared machine is noisy: the paints (both ways) and the
 // replay take turns, and the best of each is compared.
 //
-// bench_paint [runs] [--save FILE] [--check FILE] [--png FILE] [--paint-only | --own-only | --lines-only]
+// bench_paint [runs] [--save FILE] [--check FILE] [--png FILE]
+//             [--paint-only | --own-only | --lines-only | --replay-only | --kind NAME] [--layers N]
 //   --save writes the painted pixels, --check compares the paint with such
 //   a file (exit 1 when a pixel differs), --png writes the picture (all of
-//   the one-layer plan; the three last options paint that plan alone).
+//   the one-layer plan). The profiler's options paint one plan alone (the
+//   one-layer plan, or that of --layers): the paints, the paints without
+//   the device, the replay of their calls, the lines' replay, or one kind
+//   of call (lines, circles, arcs, polygons, fills, texts) against cairo.
 #include <cairo.h>
 #include <iconv.h>
 
@@ -249,7 +253,13 @@ struct TextState {
   }
 };
 
+// The calls are copied out of the log, in order, so that the replay and
+// cairo (which draws from the same copies) each read them from memory of
+// their own kind alone, as a painter of that kind would have them; the
+// log's entries lie among those of every other kind.
 struct KindRun {
+  std::vector<Logged> copies;
+  std::vector<size_t> at;  // each call's place in the log
   std::vector<const Logged*> calls;
   std::vector<HGDIOBJ> pen, brush;
   std::vector<TextState> text;
@@ -281,11 +291,13 @@ KindRun RunOf(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Ki
     const Logged& e = log[i];
     st.See(e);
     if (kinds[i] != want && !(want == Kind::Line && e.op == Op::MoveTo)) continue;
-    run.calls.push_back(&e);
+    run.copies.push_back(e);
+    run.at.push_back(i);
     run.pen.push_back(st.pen);
     run.brush.push_back(st.brush);
     run.text.push_back(st.text);
   }
+  for (const Logged& e : run.copies) run.calls.push_back(&e);
   return run;
 }
 
@@ -427,8 +439,11 @@ std::string Utf8Of(const std::string& cp932) {
   return out;
 }
 
-std::vector<CairoStep> CairoRunOf(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Kind want) {
+// The calls are those of the replay's run of the same kind (its copies).
+std::vector<CairoStep> CairoRunOf(const std::vector<Logged>& log, const std::vector<Kind>& kinds, Kind want,
+                                  const KindRun& ours) {
   std::vector<CairoStep> run;
+  size_t j = 0;
   std::shared_ptr<gdi_impl::Object> pen, brush, font;
   COLORREF textColor = 0;
   POINT pos{0, 0};
@@ -444,8 +459,10 @@ std::vector<CairoStep> CairoRunOf(const std::vector<Logged>& log, const std::vec
     const POINT from = pos;
     if (e.op == Op::MoveTo || e.op == Op::LineTo) pos = POINT{e.a[0], e.a[1]};
     if (kinds[i] != want) continue;
+    while (j < ours.at.size() && ours.at[j] < i) ++j;
+    if (j == ours.at.size() || ours.at[j] != i) std::fprintf(stderr, "bench_paint: runs of a kind differ\n"), std::exit(2);
     const COLORREF bc = brush ? static_cast<gdi_impl::BrushObj&>(*brush).color & 0xFFFFFF : 0;
-    run.push_back(CairoStep{&e, PenColor(pen), bc, NullPen(pen), from,
+    run.push_back(CairoStep{ours.calls[j], PenColor(pen), bc, NullPen(pen), from,
                             static_cast<const gdi_impl::FontObj*>(font.get()), textColor,
                             e.op == Op::ExtTextOut ? Utf8Of(e.text) : std::string()});
   }
@@ -614,7 +631,10 @@ bool ReadFile(const std::string& path, std::vector<uint32_t>& px) {
 
 struct Options {
   std::string save, check, png;
-  bool paintOnly = false, ownOnly = false, linesOnly = false;
+  bool paintOnly = false, ownOnly = false, linesOnly = false, replayOnly = false;
+  std::string kindOnly;
+  int layers = 1;
+  bool Alone() const { return paintOnly || ownOnly || linesOnly || replayOnly || !kindOnly.empty(); }
 };
 
 // The plan of the given layers painted and timed; its pixels into out when
@@ -668,12 +688,54 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   dcObj->recorder.reset();
   Revive(log);
   const std::vector<Kind> kinds = Kinds(log);
+  size_t counts[8] = {};
+  for (Kind k : kinds) counts[int(k)]++;
   // The device state the paint started from, for every replay.
   auto replay = [&] {
     SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
     SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
     for (const Logged& e : log) Replay(canvas.dc, e);
   };
+  if (o.replayOnly) {
+    gdi.Init();
+    return std::printf("replay %.2f ms\n", BestAfter(
+                                                runs, [&] { canvas.Clear(); }, replay) *
+                                                1e3),
+           0;
+  }
+  // Each kind against cairo, each side given only the calls of that kind.
+  auto compareKinds = [&] {
+    Cairo cairo;
+    const struct {
+      Kind kind;
+      const char* name;
+    } kindsToCompare[] = {{Kind::Line, "lines"},
+                          {Kind::Circle, "circles"},
+                          {Kind::Arc, "arcs"},
+                          {Kind::Polygon, "polygons"},
+                          {Kind::Fill, "fills"},
+                          {Kind::Text, "texts"}};
+    for (const auto& k : kindsToCompare) {
+      if (!counts[int(k.kind)] || (!o.kindOnly.empty() && o.kindOnly != k.name)) continue;
+      const KindRun run = RunOf(log, kinds, k.kind);
+      const double tOurs = BestAfter(
+          runs, [&] { canvas.Clear(); }, [&] { ReplayRun(canvas.dc, run); });
+      const std::vector<CairoStep> cairoRun = CairoRunOf(log, kinds, k.kind, run);
+      const double tCairo = BestAfter(
+          runs,
+          [&] {
+            cairo.Clear();
+            cairo_surface_flush(cairo.surface);
+          },
+          [&] {
+            cairo.Draw(cairoRun, k.kind);
+            cairo_surface_flush(cairo.surface);
+          });
+      std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5: %s)\n", k.name,
+                  counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo, tOurs / tCairo <= 0.5 ? "met" : "NOT met");
+    }
+  };
+  if (!o.kindOnly.empty()) return gdi.Init(), compareKinds(), 0;
   canvas.Clear();
   gdi.Init();
   replay();
@@ -703,8 +765,6 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
                           }));
   }
 
-  size_t counts[8] = {};
-  for (Kind k : kinds) counts[int(k)]++;
   std::printf("device calls: %zu (lines %zu, circles %zu, arcs %zu, polygons %zu, fills %zu, texts %zu, state %zu)\n",
               log.size(), counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6]);
   std::printf("replay draws the paint's pixels: %s\n", replayed ? "yes" : "NO");
@@ -741,36 +801,7 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   std::printf("lines (%zu segments)  %8.2f ms   Bresenham %.2f ms   ratio %.2f (at most 2: %s)\n", segs.size(),
               tLines * 1e3, tBres * 1e3, tLines / tBres, tLines / tBres <= 2 ? "met" : "NOT met");
 
-  // Each kind against cairo, each side given only the calls of that kind.
-  Cairo cairo;
-  const struct {
-    Kind kind;
-    const char* name;
-  } kindsToCompare[] = {{Kind::Line, "lines"},
-                        {Kind::Circle, "circles"},
-                        {Kind::Arc, "arcs"},
-                        {Kind::Polygon, "polygons"},
-                        {Kind::Fill, "fills"},
-                        {Kind::Text, "texts"}};
-  for (const auto& k : kindsToCompare) {
-    if (!counts[int(k.kind)]) continue;
-    const KindRun run = RunOf(log, kinds, k.kind);
-    const double tOurs = BestAfter(
-        runs, [&] { canvas.Clear(); }, [&] { ReplayRun(canvas.dc, run); });
-    const std::vector<CairoStep> cairoRun = CairoRunOf(log, kinds, k.kind);
-    const double tCairo = BestAfter(
-        runs,
-        [&] {
-          cairo.Clear();
-          cairo_surface_flush(cairo.surface);
-        },
-        [&] {
-          cairo.Draw(cairoRun, k.kind);
-          cairo_surface_flush(cairo.surface);
-        });
-    std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5: %s)\n", k.name,
-                counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo, tOurs / tCairo <= 0.5 ? "met" : "NOT met");
-  }
+  compareKinds();
 
   if (!replayed || !oneThreadSame) failed = true;
   int status = failed ? 1 : 0;
@@ -807,6 +838,12 @@ int main(int argc, char** argv) {
       o.ownOnly = true;
     else if (a == "--lines-only")
       o.linesOnly = true;
+    else if (a == "--replay-only")
+      o.replayOnly = true;
+    else if (a == "--kind" && i + 1 < argc)
+      o.kindOnly = argv[++i];
+    else if (a == "--layers" && i + 1 < argc)
+      o.layers = std::max(1, std::min(4, std::atoi(argv[++i])));
     else if (a == "--save" && i + 1 < argc)
       o.save = argv[++i];
     else if (a == "--check" && i + 1 < argc)
@@ -826,8 +863,8 @@ int main(int argc, char** argv) {
   gdi.Init();
   FileWindowList.SetCurGdi(&gdi);
   std::vector<uint32_t> oneLayer;
-  int status = RunPlan(canvas, gdi, 1, runs, o, nullptr, &oneLayer);
-  if (!(o.paintOnly || o.ownOnly || o.linesOnly)) {
+  int status = RunPlan(canvas, gdi, o.Alone() ? o.layers : 1, runs, o, nullptr, &oneLayer);
+  if (!o.Alone()) {
     // The other plan writes and checks no files.
     const Options plain;
     status |= RunPlan(canvas, gdi, 4, runs, plain, &oneLayer, nullptr);

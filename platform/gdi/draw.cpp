@@ -199,7 +199,7 @@ void ThinLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, c
       // Straight along the major axis: a span, or a column.
       if (mn < minorLo || mn > minorHi) return;
       if (xMajor && sMajor > 0 && ink.rop2 == R2_COPYPEN) {
-        std::fill(base + at, base + at + (t1 - t0 + 1), raw);
+        Fill32(base + at, t1 - t0 + 1, raw);
         return;
       }
     }
@@ -450,8 +450,54 @@ void WidePolyline(DCObj& dc, const PenDraw& pd, const std::vector<std::pair<doub
   pd.r.FillSpans(spans, pd.ink);
 }
 
+// Whether a ring is an upright rectangle, four corners joined by
+// alternately horizontal and vertical sides (a corner given again at once,
+// or the first again at the end, adds only a side of no length, which the
+// scan conversion passes over), and its pixels then: [box[0], box[2]) x
+// [box[1], box[3]), the pixels whose centres the scan conversion finds
+// inside it (left and top edges in, right and bottom out) under either
+// fill mode.
+bool UprightBox(const Ring& ring, int64_t box[4]) {
+  std::pair<double, double> q[4];
+  size_t n = 0;
+  bool closed = false;  // back at the first corner: nothing else may come
+  for (const auto& p : ring) {
+    if (closed) {
+      if (p != q[0]) return false;
+    } else if (n > 0 && p == q[n - 1]) {
+      continue;
+    } else if (n == 4) {
+      if (p != q[0]) return false;
+      closed = true;
+    } else {
+      q[n++] = p;
+    }
+  }
+  if (n != 4 || q[3] == q[0]) return false;
+  const bool acrossFirst = q[0].second == q[1].second;
+  for (size_t i = 0; i < 4; i++) {
+    const auto &a = q[i], &b = q[(i + 1) % 4];
+    const bool across = (i % 2 == 0) == acrossFirst;
+    if (across ? a.second != b.second : a.first != b.first) return false;
+  }
+  const double x0 = std::min(q[0].first, q[2].first), x1 = std::max(q[0].first, q[2].first);
+  const double y0 = std::min(q[0].second, q[2].second), y1 = std::max(q[0].second, q[2].second);
+  // Far or odd corners take the scan.
+  const double kFar = double(int64_t(1) << 40);
+  if (!(std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar && std::fabs(y1) < kFar)) return false;
+  box[0] = (int64_t)std::ceil(x0);
+  box[1] = (int64_t)std::ceil(y0);
+  box[2] = (int64_t)std::ceil(x1);
+  box[3] = (int64_t)std::ceil(y1);
+  return true;
+}
+
 std::pair<double, double> Dev(DCObj& dc, int x, int y) {
-  return {(double)(LtoDX(dc.st, x) + dc.origin.x), (double)(LtoDY(dc.st, y) + dc.origin.y)};
+  // One logical unit to one pixel (most contexts): LtoDX's own shift, here.
+  const DCState& s = dc.st;
+  const int64_t dx = s.wExt.cx == s.vExt.cx ? int64_t(x) - s.wOrg.x + s.vOrg.x : LtoDX(s, x);
+  const int64_t dy = s.wExt.cy == s.vExt.cy ? int64_t(y) - s.wOrg.y + s.vOrg.y : LtoDY(s, y);
+  return {(double)(dx + dc.origin.x), (double)(dy + dc.origin.y)};
 }
 
 // Strokes a polyline of logical points with the current pen.
@@ -466,6 +512,9 @@ __attribute__((noinline)) void StrokeWide(DCObj& dc, const PenDraw& pd, const PO
 
 void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   if (n < 2) return;
+  // A null pen draws nothing (its set-up would say so): a filled outline's
+  // usual pen.
+  if (!dc.st.pen || dc.st.pen->Style() == PS_NULL) return;
   const PenDraw& pd = PenFor(dc);
   if (!pd.ok) return;
   if (pd.wide) {
@@ -766,9 +815,7 @@ void FillDeviceRect(DCObj& dc, const Raster& r, int64_t x0, int64_t y0, int64_t 
   if (y0 > y1) std::swap(y0, y1);
   Ink ink = BrushInk(dc, *r.s, brush);
   ink.rop2 = R2_COPYPEN;
-  int ya = (int)std::max<int64_t>(y0, r.box.top), yb = (int)std::min<int64_t>(y1, r.box.bottom);
-  int xa = (int)std::max<int64_t>(x0, r.box.left), xb = (int)std::min<int64_t>(x1, r.box.right);
-  for (int y = ya; y < yb; y++) r.FillSpan(y, xa, xb, ink);
+  r.FillRect(x0, y0, x1, y1, ink);
 }
 
 BOOL Execute(DCObj& dc, const Call& c) {
@@ -821,7 +868,12 @@ BOOL Execute(DCObj& dc, const Call& c) {
         p += n;
       }
       Ink bi = BrushInk(dc, *r.s, dc.st.brush.get());
-      if (!bi.none) {
+      int64_t box[4];
+      if (!bi.none && c.op == Op::Polygon && UprightBox(rings[0], box)) {
+        // An upright rectangle (a wall, a room, a filled frame): the rows
+        // and columns the scan below would give, without its edge lists.
+        r.FillRect(box[0], box[1], box[2], box[3], bi);
+      } else if (!bi.none) {
         spans.clear();
         PolygonSpans(rings, dc.st.fillMode == WINDING, r.box, spans);
         // The scan conversion gives each row's spans in order and apart

@@ -280,14 +280,17 @@ bool RealFont::Shape(uint32_t cp, Glyph& g, bool& plain) {
   return loaded;
 }
 
-const Glyph& RealFont::GlyphFor(uint32_t cp) {
+const Glyph& RealFont::FindGlyph(uint32_t cp) {
   auto it = glyphs.find(cp);
-  if (it != glyphs.end()) return it->second;
-  Glyph g;
-  bool plain;
-  Shape(cp, g, plain);
-  if (face) FT_Set_Transform((FT_Face)face, nullptr, nullptr);
-  return glyphs.emplace(cp, std::move(g)).first->second;
+  if (it == glyphs.end()) {
+    Glyph g;
+    bool plain;
+    Shape(cp, g, plain);
+    if (face) FT_Set_Transform((FT_Face)face, nullptr, nullptr);
+    it = glyphs.emplace(cp, std::move(g)).first;
+  }
+  if (cp < kNear) nearGlyph[cp] = &it->second;
+  return it->second;
 }
 
 const Glyph& RealFont::InkFor(uint32_t cp) {

@@ -39,9 +39,17 @@ struct RealFont {
   int underlinePos = 0, underlineThick = 1, strikePos = 0;
   std::string familyCp932;
   std::unordered_map<uint32_t, Glyph> glyphs;
+  // The glyphs of the first code points, once looked up (a drawing's texts
+  // are mostly Latin letters and digits; a map's lookup divides): each
+  // points into `glyphs`, whose elements stay where they are.
+  static constexpr uint32_t kNear = 256;
+  Glyph* nearGlyph[kNear] = {};
   ~RealFont();
   // The glyph's metrics: advance, face glyph and ink box; nothing rendered.
-  const Glyph& GlyphFor(uint32_t codepoint);
+  const Glyph& GlyphFor(uint32_t codepoint) {
+    if (codepoint < kNear && nearGlyph[codepoint]) return *nearGlyph[codepoint];
+    return FindGlyph(codepoint);
+  }
   // The same with its image, when the box holds at most kLargestKeptGlyph
   // pixels; a larger glyph keeps no image (draw it through RenderWindow).
   const Glyph& InkFor(uint32_t codepoint);
@@ -55,6 +63,7 @@ struct RealFont {
   static constexpr double kLargestEm = 1 << 20;
 
  private:
+  const Glyph& FindGlyph(uint32_t codepoint);
   // Loads the glyph's outline, shaped as it is drawn, into the face's slot
   // (with the face's transform set; the caller resets it) and fills the
   // metrics of g. False when the face cannot give the glyph.

@@ -2,6 +2,8 @@
 // the pixel surface and the raster core. Not for callers outside platform/gdi.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -355,6 +357,8 @@ struct Raster {
   const std::vector<RECT>* clip = nullptr;
   RECT box{0, 0, 0, 0};
   void FillSpan(int y, int x0, int x1, const Ink& ink) const;
+  // The rectangle [x0, x1) x [y0, y1): the pixels of FillSpan row by row.
+  void FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) const;
   void Plot(int x, int y, const Ink& ink) const;
   void FillSpans(std::vector<Span>& spans, const Ink& ink) const;  // sorts and merges first
 };
@@ -364,6 +368,26 @@ Ink PenInk(DCObj& dc, const Surface& s);
 Ink BrushInk(DCObj& dc, const Surface& s, const BrushObj* brush);
 Ink SolidInk(const Surface& s, COLORREF c, int rop2);
 uint32_t Rop2(int rop, uint32_t p, uint32_t d);
+// n pixels of 32 bits set to v (p aligned to four bytes).
+inline void Fill32(uint32_t* p, ptrdiff_t n, uint32_t v) {
+  if (n < 8) {
+    for (ptrdiff_t i = 0; i < n; i++) p[i] = v;
+    return;
+  }
+  // Sixteen bytes at a time (every x86-64 has SSE2): the ends unaligned,
+  // overlapping the aligned middle.
+  const __m128i q = _mm_set1_epi32((int)v);
+  uint32_t* const end = p + n;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q);
+  uint32_t* a = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t(15));
+  for (; a + 8 <= end; a += 8) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(a), q);
+    _mm_store_si128(reinterpret_cast<__m128i*>(a + 4), q);
+  }
+  if (a + 4 <= end) _mm_store_si128(reinterpret_cast<__m128i*>(a), q);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), q);
+}
+
 uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d);
 
 void NormalizeSpans(std::vector<Span>& spans);

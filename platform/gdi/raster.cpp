@@ -57,7 +57,7 @@ namespace {
 
 inline void ApplyRow32(uint32_t* row, int x0, int x1, uint32_t p, int rop) {
   switch (rop) {
-    case R2_COPYPEN: std::fill(row + x0, row + x1, p); return;
+    case R2_COPYPEN: Fill32(row + x0, x1 - x0, p); return;
     case R2_XORPEN:
       for (int x = x0; x < x1; x++) row[x] ^= p;
       return;
@@ -95,6 +95,41 @@ void Raster::FillSpan(int y, int x0, int x1, const Ink& ink) const {
         s->Put(x, y, p);
       else
         s->Put(x, y, Rop2(ink.rop2, p, s->Get(x, y)) & mask);
+    }
+  }
+}
+
+void Raster::FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) const {
+  x0 = std::max<int64_t>(x0, box.left), x1 = std::min<int64_t>(x1, box.right);
+  y0 = std::max<int64_t>(y0, box.top), y1 = std::min<int64_t>(y1, box.bottom);
+  if (ink.none || x0 >= x1 || y0 >= y1) return;
+  if (ink.pat || s->bpp != 32 || ink.rop2 != R2_COPYPEN) {
+    for (int64_t y = y0; y < y1; y++) FillSpan((int)y, (int)x0, (int)x1, ink);
+    return;
+  }
+  // Plain ink: each piece of the clip (they never overlap) filled row by row.
+  // What the rows need is read once: the stores may alias anything.
+  const uint32_t raw = ink.raw;
+  const ptrdiff_t stride = s->stride;
+  for (const RECT& r : *clip) {
+    const int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
+    const int64_t top = std::max<int64_t>(y0, r.top), bottom = std::min<int64_t>(y1, r.bottom);
+    if (a >= b) continue;
+    if (top >= bottom) continue;
+    uint8_t* row = reinterpret_cast<uint8_t*>(reinterpret_cast<uint32_t*>(s->Row((int)top)) + a);
+    const int64_t n = b - a;
+    if (n < 4) {
+      for (int64_t y = top; y < bottom; y++, row += stride) Fill32(reinterpret_cast<uint32_t*>(row), n, raw);
+      continue;
+    }
+    // Sixteen bytes at a time, the last four pixels stored apart (over
+    // some already set when the width is no multiple of four).
+    const __m128i q = _mm_set1_epi32((int)raw);
+    for (int64_t y = top; y < bottom; y++, row += stride) {
+      uint32_t* p = reinterpret_cast<uint32_t*>(row);
+      uint32_t* const last = p + n - 4;
+      for (; p < last; p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(last), q);
     }
   }
 }

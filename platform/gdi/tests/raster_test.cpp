@@ -705,3 +705,73 @@ TEST(Lines, EveryChangeOfStateReachesTheNextLine) {
     EXPECT_TRUE(pixels(warm.dc) == want) << "a line kept the set-up from before the change";
   }
 }
+
+// An upright rectangle given to Polygon is filled without the scan
+// conversion's edge lists: the same pixels as the scan (a one-ring
+// PolyPolygon), with its corners repeated or closed, in either direction
+// and fill mode, any brush, raster operation and clip, partly or wholly
+// outside the picture, and at a scaled mapping.
+TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
+  uint32_t s = 11;
+  auto next = [&](int lo, int hi) {
+    s = s * 1664525u + 1013904223u;
+    return lo + int((s >> 8) % uint32_t(hi - lo + 1));
+  };
+  HBRUSH solid = CreateSolidBrush(RGB(20, 140, 200)), hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 90));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 90, 0));
+  HRGN clip = CreateRectRgn(3, 2, 40, 30), hole = CreateRectRgn(12, 9, 25, 21);
+  ASSERT_EQ(CombineRgn(clip, clip, hole, RGN_DIFF), COMPLEXREGION);
+  for (int variant = 0; variant < 16; ++variant) {
+    SCOPED_TRACE(variant);
+    Canvas fast(47, 35), slow(47, 35);
+    for (Canvas* c : {&fast, &slow}) {
+      for (int i = 0; i < c->w * c->h; i++) c->px[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFF;
+      SetPolyFillMode(c->dc, variant & 1 ? WINDING : ALTERNATE);
+      SelectObject(c->dc, variant & 2 ? hatch : solid);
+      SelectObject(c->dc, variant & 4 ? pen : GetStockObject(NULL_PEN));
+      SetROP2(c->dc, variant & 8 ? R2_XORPEN : R2_COPYPEN);
+      if (variant % 3 == 0) SelectClipRgn(c->dc, clip);
+      if (variant % 5 == 1) {
+        SetMapMode(c->dc, MM_ANISOTROPIC);
+        SetWindowExtEx(c->dc, 10, 10, nullptr);
+        SetViewportExtEx(c->dc, 13, 7, nullptr);
+      }
+    }
+    for (int i = 0; i < 60; ++i) {
+      const int l = next(-10, 50), t = next(-10, 40), r = next(-10, 50), b = next(-10, 40);
+      std::vector<POINT> ring;
+      if (i % 2)
+        ring = {{l, t}, {r, t}, {r, b}, {l, b}};
+      else
+        ring = {{l, t}, {l, b}, {r, b}, {r, t}};
+      if (i % 3 == 1) ring.insert(ring.begin(), ring[0]);  // a corner given twice
+      if (i % 4 == 2) ring.push_back(ring[0]);             // closed
+      Polygon(fast.dc, ring.data(), int(ring.size()));
+      const INT n = INT(ring.size());
+      PolyPolygon(slow.dc, ring.data(), &n, 1);
+    }
+    ASSERT_EQ(fast.Snapshot(), slow.Snapshot());
+  }
+  // Not rectangles: the scan all the same (a sixth point off the corners,
+  // a corner left out, a slanted side).
+  Canvas fast(40, 40), slow(40, 40);
+  for (Canvas* c : {&fast, &slow}) {
+    SelectObject(c->dc, GetStockObject(NULL_PEN));
+    SelectObject(c->dc, GetStockObject(BLACK_BRUSH));
+  }
+  const std::vector<std::vector<POINT>> odd = {{{2, 2}, {20, 2}, {20, 20}, {2, 20}, {2, 2}, {20, 2}},
+                                               {{2, 2}, {20, 2}, {20, 20}},
+                                               {{2, 2}, {20, 3}, {20, 20}, {2, 20}}};
+  for (const auto& ring : odd) {
+    for (Canvas* c : {&fast, &slow}) c->Fill(kWhite);
+    Polygon(fast.dc, ring.data(), int(ring.size()));
+    const INT n = INT(ring.size());
+    PolyPolygon(slow.dc, ring.data(), &n, 1);
+    EXPECT_EQ(fast.Snapshot(), slow.Snapshot());
+  }
+  DeleteObject(clip);
+  DeleteObject(hole);
+  DeleteObject(solid);
+  DeleteObject(hatch);
+  DeleteObject(pen);
+}
