@@ -212,6 +212,10 @@ class CAD_FileData {
   LONG GetLayerAt(CAD_LayerRec* out, LONG position);
   LONG GetLayer(CAD_LayerRec* out, LONG id);
   LONG CountLayer() const { return m_layers.Count(); }
+  // Counts the changes of the layer records and plan-layer entries, so that
+  // a window can tell its copies of them are still those of the project.
+  uint64_t LayerRevision() const { return m_layerRevision; }
+  void NoteLayersChanged() { ++m_layerRevision; }
   LONG SetCurLayerIdx(LONG position);
   LONG GetCurLayerIdx() const { return m_curLayer; }
   LONG SetLayerMode(LONG position, uint8_t mode);
@@ -1165,6 +1169,7 @@ class CAD_FileData {
   std::vector<std::pair<LONG, LONG>>* m_primRenames = nullptr;
   LONG m_fileId = 0;
   LONG m_layerIdCounter = 0;
+  uint64_t m_layerRevision = 0;
   LONG m_objectIdCounter = 0;
   LONG m_primIdCounter = 0;
   LONG m_groupIdCounter = 0;
