@@ -452,6 +452,14 @@ size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<
   return done;
 }
 
+size_t API_WriteSystemValues(const std::vector<API_SystemWrite>& writes, int copy, int mask, int seq) {
+  if (!CurFile) return 0;
+  std::vector<CAD_FileData::AttributeWrite> out;
+  out.reserve(writes.size());
+  for (const API_SystemWrite& w : writes) out.push_back({w.object, w.number, w.value});
+  return CurFile->SetAttributeValues(kSystem, out, copy, mask, seq);
+}
+
 // ----- Groups -----------------------------------------------------------------------
 
 LONG CLI_CreateGroup(char* name) { return CurFile ? CurFile->InsertGroup(name) : 0; }

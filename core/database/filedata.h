@@ -417,6 +417,16 @@ class CAD_FileData {
   // current end the list; the number read.
   size_t ReadAttributeValues(int kind, const std::vector<LONG>& objects, const std::vector<int16_t>& numbers,
                              size_t outSize, std::vector<std::string>* values);
+  // What SetCurObject(object) and SetAttribute(kind, number, value, ...)
+  // do for each write in turn (a write whose object cannot be made current
+  // is passed over), with one pass over each block of values for the run
+  // of writes in it, not one per write: the number written.
+  struct AttributeWrite {
+    LONG object;
+    int16_t number;
+    std::string value;
+  };
+  size_t SetAttributeValues(int kind, const std::vector<AttributeWrite>& writes, int copy, int mask, int seq);
   LONG DeleteAttribute(int kind, int16_t number);
   LONG CountCurObjectAttribute(int kind);
   LONG GetCurObjectAttributeAt(int kind, CAD_AttrRec* out, LONG index);
@@ -435,6 +445,11 @@ class CAD_FileData {
   LONG WalkAttTypes(int kind, int16_t typeId, Match match);
   const CAD_ObjectRec* CurObjectRec();
   LONG PutAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq, bool replace);
+  void LogAttributeWrite(int kind, int16_t number, const char* value, int copy, int mask, int seq, bool replace);
+  // The value's pieces appended to the object's block; false when the
+  // block cannot grow.
+  bool AppendValuePieces(int kind, C_DIMEXT* block, LONG objIndex, LONG objectId, int16_t number, const char* value,
+                         int copy, int mask, int seq);
   void FinishValue(std::string& text, int seq, char* out, size_t outSize, bool appendSerial);
   // Search start of each object type's attribute types, by type id (-1 none),
   // system and user.

@@ -136,10 +136,13 @@ std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
       records.push_back(std::move(r));
     }
   }
-  // The areas of the outlines; the write-backs make one undo step of their own.
+  // The areas of the outlines; the write-backs make one undo step of their
+  // own, written together (one pass over each block of values).
   CurFile->SetUndo();
   std::vector<LONG> prims;
   std::string term;
+  std::vector<API_SystemWrite> writes;
+  std::map<short, short> areaNumber;  // by object type
   for (size_t k = 0; k < records.size(); ++k) {
     CAD_AreaSumRec& r = records[k];
     prims.clear();
@@ -154,12 +157,18 @@ std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
       r.formula += term;
       r.area += a;
     }
-    const std::string text = Num(r.area);
-    if (text == stored[k] || CLI_SetCurObject(r.object) != 0) continue;
-    std::string name = std::string("TKMD:") + "面積";
-    const short number = CLI_GetSystemAttTypeId(CLI_GetCurObjectType(), name.data());
-    if (number > 0) CLI_SetSystemAttribute(number, const_cast<char*>(text.c_str()), 1, 1, 0);
+    r.areaText = Num(r.area);
+    r.textOf = r.area;
+    if (r.areaText == stored[k] || CLI_SetCurObject(r.object) != 0) continue;
+    const short type = CLI_GetCurObjectType();
+    auto known = areaNumber.find(type);
+    if (known == areaNumber.end()) {
+      std::string name = std::string("TKMD:") + "面積";
+      known = areaNumber.emplace(type, CLI_GetSystemAttTypeId(type, name.data())).first;
+    }
+    if (known->second > 0) writes.push_back({r.object, known->second, r.areaText});
   }
+  API_WriteSystemValues(writes, 1, 1, 0);
   CurFile->SetUndo();
   SetCursor(old);
   return records;
@@ -241,7 +250,10 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
     out += r->room;
     out += '\t';
     if (r->sign == 2) out += '-';
-    out += Num(r->area);
+    if (!r->areaText.empty() && r->textOf == r->area)
+      out += r->areaText;
+    else
+      out += Num(r->area);
     out += " m2";
     if (S) {
       out += '\t';

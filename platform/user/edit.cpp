@@ -87,19 +87,24 @@ size_t NextChar(const std::string& s, size_t pos) {
   return pos + std::max<size_t>(1, sjis::CharLen(s.c_str() + pos));
 }
 
-// Line starts: a line ends at CR LF (or a lone LF) in a multi-line edit.
+// Line starts: a line ends at CR LF (or a lone LF) in a multi-line edit,
+// where the LF is no trail byte. Whether it is one shows in the run of
+// lead-range bytes just before it: the run starts on a character (the byte
+// before it, being no lead, ends one), so an odd run ends in a lead byte
+// that takes the LF. The text is searched for LFs alone.
 std::vector<size_t> Lines(HWND h, const std::string& s) {
   std::vector<size_t> starts{0};
   if (!Multi(h)) return starts;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-      starts.push_back(i + 2);
-      ++i;
-    } else if (s[i] == '\n') {
-      starts.push_back(i + 1);
-    } else if (sjis::IsLead(s[i]) && i + 1 < s.size()) {
-      ++i;
-    }
+  const char* p = s.data();
+  const size_t n = s.size();
+  for (size_t from = 0; from < n;) {
+    const void* hit = std::memchr(p + from, '\n', n - from);
+    if (!hit) break;
+    const size_t q = static_cast<size_t>(static_cast<const char*>(hit) - p);
+    size_t run = 0;
+    while (run < q && sjis::IsLead(p[q - 1 - run])) ++run;
+    if (run % 2 == 0) starts.push_back(q + 1);
+    from = q + 1;
   }
   return starts;
 }
