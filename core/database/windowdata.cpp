@@ -62,6 +62,23 @@ size_t FindKey(const KeyIndex& index, uint64_t key) {
 
 uint64_t PlanLayerKey(LONG planId, LONG layerId) { return uint64_t(uint32_t(planId)) << 32 | uint32_t(layerId); }
 
+// A layer as the window's plan shows it: its entry's mode, placement and
+// unit, and its scale and sheet, the project's where the entry has none.
+void TakeEntry(CAD_LayerRec& l, const CAD_PlanLayer& e, const CAD_ProjectInfo& info) {
+  l.Mode = e.Mode;
+  l.Scale = e.Scale >= 0.001 ? e.Scale : info.Scale;
+  if (e.Width >= 0.001 && e.Length >= 0.001) {
+    l.Width = e.Width;
+    l.Length = e.Length;
+  } else {
+    l.Width = info.Width;
+    l.Length = info.Length;
+  }
+  l.OriginX = e.OriginX;
+  l.OriginY = e.OriginY;
+  l.Unit = e.Unit;
+}
+
 // The texts of the current project are measured again at the next paint.
 void MarkTexts() {
   if (CurFile) CurFile->SetTextPrimsSetSize();
@@ -372,18 +389,7 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
       const CAD_PlanLayer& e = entries[at];
       found = true;
       if (first < 0) first = i;
-      l.Mode = e.Mode;
-      l.Scale = e.Scale >= 0.001 ? e.Scale : info.Scale;
-      if (e.Width >= 0.001 && e.Length >= 0.001) {
-        l.Width = e.Width;
-        l.Length = e.Length;
-      } else {
-        l.Width = info.Width;
-        l.Length = info.Length;
-      }
-      l.OriginX = e.OriginX;
-      l.OriginY = e.OriginY;
-      l.Unit = e.Unit;
+      TakeEntry(l, e, info);
     }
     if (!found && l.Mode != CAD_LAYER_HIDDEN) l.Mode = CAD_LAYER_HIDDEN;
     if (found && (before.OriginX != l.OriginX || before.OriginY != l.OriginY || before.Unit != l.Unit))
@@ -580,18 +586,7 @@ LONG CAD_WindowData::AppendNewLayer(CAD_FileData* file, uint64_t before) {
   const CAD_LayerRec made = l;
   const bool found = e.PlanId == m_curPlan;
   if (found) {
-    l.Mode = e.Mode;
-    l.Scale = e.Scale >= 0.001 ? e.Scale : info.Scale;
-    if (e.Width >= 0.001 && e.Length >= 0.001) {
-      l.Width = e.Width;
-      l.Length = e.Length;
-    } else {
-      l.Width = info.Width;
-      l.Length = info.Length;
-    }
-    l.OriginX = e.OriginX;
-    l.OriginY = e.OriginY;
-    l.Unit = e.Unit;
+    TakeEntry(l, e, info);
   } else if (l.Mode != CAD_LAYER_HIDDEN) {
     l.Mode = CAD_LAYER_HIDDEN;
   }
