@@ -1,6 +1,7 @@
 #include "core/api/objects.h"
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -421,8 +422,11 @@ size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<
   size_t done = 0;
   auto flush = [&](int16_t type) {
     if (run.empty()) return;
-    done += f.ReadAttributeValues(kSystem, run, numbersOf[type], sizeof(CLI_ObjectTypeAttrTag::Value), &read);
-    values->insert(values->end(), read.begin(), read.end());
+    // The first run is read in place: a second copy of a large list costs
+    // as much as its reading.
+    std::vector<std::string>* into = values->empty() ? values : &read;
+    done += f.ReadAttributeValues(kSystem, run, numbersOf[type], sizeof(CLI_ObjectTypeAttrTag::Value), into);
+    if (into == &read) values->insert(values->end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     run.clear();
   };
   int16_t runType = 0;
@@ -450,6 +454,14 @@ size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<
   }
   flush(runType);
   return done;
+}
+
+size_t API_WriteSystemValues(const std::vector<API_SystemWrite>& writes, int copy, int mask, int seq) {
+  if (!CurFile) return 0;
+  std::vector<CAD_FileData::AttributeWrite> out;
+  out.reserve(writes.size());
+  for (const API_SystemWrite& w : writes) out.push_back({w.object, w.number, w.value});
+  return CurFile->SetAttributeValues(kSystem, out, copy, mask, seq);
 }
 
 // ----- Groups -----------------------------------------------------------------------

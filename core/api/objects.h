@@ -114,6 +114,15 @@ LONG API_FindObjectNextId();
 // number read.
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
                             std::vector<std::string>* values);
+// System attribute values written, each as CLI_SetCurObject(object) and
+// CLI_SetSystemAttribute(number, value, copy, mask, seq) write it, with one
+// pass over each block of values for the writes in it: the number written.
+struct API_SystemWrite {
+  LONG object;
+  short number;
+  std::string value;
+};
+size_t API_WriteSystemValues(const std::vector<API_SystemWrite>& writes, int copy, int mask, int seq);
 
 // ----- Attribute-type defaults -----
 // Registers, for every object type of the project that has user defaults,

@@ -166,16 +166,21 @@ LONG CountEntriesOf(CAD_FileData* f, LONG layerId) {
 }
 
 // The window's part of making a plan current: plan id 0 is the first plan;
-// a plan without layers falls back to the first plan.
+// a plan without layers falls back to the first plan. 1: the plan asked
+// for, 0: the first plan, -1: neither.
 int SetWindowPlan(CAD_FileData* f, CAD_WindowData* w, short planId) {
   if (planId == 0) planId = PlanIdAt(f, 0);
-  if (w->SetCurPlan(planId) == 0) return 0;
+  if (w->SetCurPlan(planId) == 0) return 1;
   return w->SetCurPlan(PlanIdAt(f, 0)) == 0 ? 0 : -1;
 }
 
 // Every window of the current project rebuilt from the project, keeping
 // its own settings, and given its plan again; the current window stays.
-void RefreshWindows() {
+// After a new layer (its record and entry the project's last, added at
+// layer revision *added), a window whose lists were in step with the
+// project takes that layer alone, as the rebuild would leave it: a run of
+// new layers costs each the layer, not all the layers before it.
+void RefreshWindows(const uint64_t* added = nullptr) {
   CAD_FileData* f = CurFile;
   if (!f) return;
   LONG keepWindow = FileWindowList.GetCurWindow();
@@ -183,9 +188,11 @@ void RefreshWindows() {
   for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
     if (FileWindowList.GetWindowFileId(i) != fileId) continue;
     if (FileWindowList.SetCurWindow(FileWindowList.GetWindowId(i)) != 0 || !CurWindow) continue;
-    CurWindow->UpdateLayers(f, 0);
-    CurWindow->UpdatePlanLayers(0);
-    SetWindowPlan(f, CurWindow, CurWindow->GetCurPlan());
+    CAD_WindowData* w = CurWindow;
+    if (added && w->AppendNewLayer(f, *added) == 0) continue;
+    w->UpdateLayers(f, 0);
+    w->UpdatePlanLayers(0);
+    if (SetWindowPlan(f, w, w->GetCurPlan()) == 1) w->MarkLayersInStep(f);
   }
   FileWindowList.SetCurWindow(keepWindow);
 }
@@ -419,12 +426,13 @@ LONG CLI_InsertLayer(short planId, CLI_LayerStruct* layer) {
 LONG CLI_InsertLayer(short planId, CLI_LayerStruct* layer, int refresh) {
   CAD_FileData* f = CurFile;
   if (!f || !layer) return -1;
+  const uint64_t before = f->LayerRevision();
   CAD_LayerRec rec = LayerToRec(*layer, false);
   LONG id = f->InsertLayer(&rec);
   if (id < 0) return -1;
   CAD_PlanLayer e = Entry(planId, id, *layer);
   f->InsertPlanLayer(planId, &e, -1);
-  if (refresh) RefreshWindows();
+  if (refresh) RefreshWindows(&before);
   return id;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -294,9 +295,8 @@ const CAD_ObjectRec* CAD_FileData::CurObjectRec() {
   return reinterpret_cast<const CAD_ObjectRec*>(m_objects.Ptr(m_curObject));
 }
 
-LONG CAD_FileData::PutAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq,
-                                bool replace) {
-  if (!value) value = "";
+void CAD_FileData::LogAttributeWrite(int kind, int16_t number, const char* value, int copy, int mask, int seq,
+                                     bool replace) {
   const char* fmt;
   if (replace) {
     fmt = kind == 1 ? "Set System Attribute:PRJID=%ld, CurObj=%ld, No=%hd, Att=%s, Copy=%d, Mask=%d, Seq=%d"
@@ -306,6 +306,39 @@ LONG CAD_FileData::PutAttribute(int kind, int16_t number, const char* value, int
                     : "Add User Attribute:PRJID=%ld, CurObj=%ld, No=%hd, Att=%s, Copy=%d, Mask=%d, Seq=%d";
   }
   APP_WriteLog(0, fmt, m_fileId, m_curObject, number, value, copy, mask, seq);
+}
+
+bool CAD_FileData::AppendValuePieces(int kind, C_DIMEXT* block, LONG objIndex, LONG objectId, int16_t number,
+                                     const char* value, int copy, int mask, int seq) {
+  uint8_t flags =
+      static_cast<uint8_t>((copy ? ATTRIBUTE_COPY : 0) | (mask ? ATTRIBUTE_MASK : 0) | (seq ? ATTRIBUTE_SEQNO : 0));
+  size_t left = std::strlen(value);
+  const char* p = value;
+  do {
+    size_t n = left < kPieceLen ? left : kPieceLen;
+    LONG at = block->Count();
+    char* slot = block->Ptr(at);
+    if (!slot) return false;
+    if (kind == 1)
+      StampInsertSysAttr(objIndex, at);
+    else
+      StampInsertUserAttr(objIndex, at);
+    CAD_AttrRec* r = reinterpret_cast<CAD_AttrRec*>(block->Ptr(at));
+    r->ObjectId = objectId;
+    r->No = number;
+    r->Flags = flags;
+    std::memcpy(r->Text, p, n);
+    if (n < kPieceLen) r->Text[n] = '\0';
+    p += n;
+    left -= n;
+  } while (left > 0);
+  return true;
+}
+
+LONG CAD_FileData::PutAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq,
+                                bool replace) {
+  if (!value) value = "";
+  LogAttributeWrite(kind, number, value, copy, mask, seq, replace);
   const CAD_ObjectRec* object = CurObjectRec();
   if (!object) return -1;
   LONG objIndex = m_curObject;
@@ -328,29 +361,80 @@ LONG CAD_FileData::PutAttribute(int kind, int16_t number, const char* value, int
       }
     }
   }
-  uint8_t flags =
-      static_cast<uint8_t>((copy ? ATTRIBUTE_COPY : 0) | (mask ? ATTRIBUTE_MASK : 0) | (seq ? ATTRIBUTE_SEQNO : 0));
-  size_t left = std::strlen(value);
-  const char* p = value;
-  do {
-    size_t n = left < kPieceLen ? left : kPieceLen;
-    LONG at = block->Count();
-    char* slot = block->Ptr(at);
-    if (!slot) return -1;
-    if (kind == 1)
-      StampInsertSysAttr(objIndex, at);
-    else
-      StampInsertUserAttr(objIndex, at);
-    CAD_AttrRec* r = reinterpret_cast<CAD_AttrRec*>(block->Ptr(at));
-    r->ObjectId = objectId;
-    r->No = number;
-    r->Flags = flags;
-    std::memcpy(r->Text, p, n);
-    if (n < kPieceLen) r->Text[n] = '\0';
-    p += n;
-    left -= n;
-  } while (left > 0);
-  return 0;
+  return AppendValuePieces(kind, block, objIndex, objectId, number, value, copy, mask, seq) ? 0 : -1;
+}
+
+size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWrite>& writes, int copy, int mask,
+                                        int seq) {
+  // A run: writes into one block of values, no object and number twice (a
+  // second write of one must find the first's pieces live).
+  struct Pending {
+    const AttributeWrite* write;
+    LONG objIndex, objectId;
+  };
+  std::vector<Pending> run;
+  std::vector<std::pair<LONG, int16_t>> keys;
+  std::unordered_set<uint64_t> inRun;
+  size_t done = 0;
+  auto flush = [&] {
+    if (run.empty()) return;
+    // Blocks are looked up afresh: adding one may move the others.
+    const LONG first = run.front().objIndex;
+    C_DIMEXT* block = AttrBlock(kind, first);
+    if (block) {
+      // Every live piece of the old values goes, wherever it lies in the block.
+      std::sort(keys.begin(), keys.end());
+      for (LONG i = 0; i < block->Count(); ++i) {
+        CAD_AttrRec* r = ValueAt(block, i);
+        if (!r || (r->Flags & ATTRIBUTE_DELETE) ||
+            !std::binary_search(keys.begin(), keys.end(), std::make_pair(LONG(r->ObjectId), int16_t(r->No))))
+          continue;
+        r->Flags |= ATTRIBUTE_DELETE;
+        // The stamps of a block are found by any of its objects.
+        if (kind == 1)
+          StampDeleteSysAttr(first, i);
+        else
+          StampDeleteUserAttr(first, i);
+      }
+    }
+    for (const Pending& p : run) {
+      m_curObject = p.objIndex;
+      const char* value = p.write->value.c_str();
+      LogAttributeWrite(kind, p.write->number, value, copy, mask, seq, true);
+      if (block && AppendValuePieces(kind, block, p.objIndex, p.objectId, p.write->number, value, copy, mask, seq))
+        ++done;
+    }
+    run.clear();
+    keys.clear();
+    inRun.clear();
+  };
+  // The run before the current object written out, that object staying current.
+  auto flushBefore = [&] {
+    const LONG now = m_curObject;
+    flush();
+    m_curObject = now;
+  };
+  for (const AttributeWrite& w : writes) {
+    if (SetCurObject(w.object) != 0) continue;
+    const CAD_ObjectRec* object = CurObjectRec();
+    C_DIMEXT* block = object && EnsureAttrBlocks(m_curObject) ? AttrBlock(kind, m_curObject) : nullptr;
+    if (!block) {
+      flushBefore();
+      LogAttributeWrite(kind, w.number, w.value.c_str(), copy, mask, seq, true);
+      continue;
+    }
+    object = CurObjectRec();
+    const std::pair<LONG, int16_t> key(object->Id, w.number);
+    const uint64_t packed = uint64_t(uint32_t(key.first)) << 16 | uint16_t(key.second);
+    if (!run.empty() && (AttrBlock(kind, run.front().objIndex) != block || inRun.count(packed))) flushBefore();
+    run.push_back({&w, m_curObject, object->Id});
+    keys.push_back(key);
+    inRun.insert(packed);
+  }
+  const LONG last = m_curObject;
+  flush();
+  m_curObject = last;
+  return done;
 }
 
 LONG CAD_FileData::SetAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq) {

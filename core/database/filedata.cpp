@@ -103,6 +103,7 @@ void CAD_FileData::Init() {
   m_plans.Init(sizeof(CAD_PlanRec), ListBlock(c.Plans, sizeof(CAD_PlanRec)));
   m_planLayers.Init(sizeof(CAD_PlanLayer), ListBlock(c.PlanLayers, sizeof(CAD_PlanLayer)));
   m_layers.Init(sizeof(CAD_LayerRec), ListBlock(c.Layers, sizeof(CAD_LayerRec)));
+  NoteLayersChanged();
   m_layerIndex.Init(sizeof(LONG), Block(c.Layers, sizeof(CAD_LayerRec)));
   m_envPoints.Init(sizeof(CAD_PointRec), Block(c.Points, sizeof(CAD_PointRec)), 1);
   m_objects.Init(sizeof(CAD_ObjectRec), Block(c.Objects, sizeof(CAD_ObjectRec)), 1);
@@ -221,6 +222,7 @@ void CAD_FileData::Release() {
   m_plans.Term();
   m_planLayers.Term();
   m_layers.Term();
+  NoteLayersChanged();
   // Reference projects are owned by their referring project.
   for (LONG i = 0; i < m_refers.Count(); ++i) {
     CAD_ReferRec r;

@@ -212,6 +212,10 @@ class CAD_FileData {
   LONG GetLayerAt(CAD_LayerRec* out, LONG position);
   LONG GetLayer(CAD_LayerRec* out, LONG id);
   LONG CountLayer() const { return m_layers.Count(); }
+  // Counts the changes of the layer records and plan-layer entries, so that
+  // a window can tell its copies of them are still those of the project.
+  uint64_t LayerRevision() const { return m_layerRevision; }
+  void NoteLayersChanged() { ++m_layerRevision; }
   LONG SetCurLayerIdx(LONG position);
   LONG GetCurLayerIdx() const { return m_curLayer; }
   LONG SetLayerMode(LONG position, uint8_t mode);
@@ -413,6 +417,16 @@ class CAD_FileData {
   // current end the list; the number read.
   size_t ReadAttributeValues(int kind, const std::vector<LONG>& objects, const std::vector<int16_t>& numbers,
                              size_t outSize, std::vector<std::string>* values);
+  // What SetCurObject(object) and SetAttribute(kind, number, value, ...)
+  // do for each write in turn (a write whose object cannot be made current
+  // is passed over), with one pass over each block of values for the run
+  // of writes in it, not one per write: the number written.
+  struct AttributeWrite {
+    LONG object;
+    int16_t number;
+    std::string value;
+  };
+  size_t SetAttributeValues(int kind, const std::vector<AttributeWrite>& writes, int copy, int mask, int seq);
   LONG DeleteAttribute(int kind, int16_t number);
   LONG CountCurObjectAttribute(int kind);
   LONG GetCurObjectAttributeAt(int kind, CAD_AttrRec* out, LONG index);
@@ -431,6 +445,11 @@ class CAD_FileData {
   LONG WalkAttTypes(int kind, int16_t typeId, Match match);
   const CAD_ObjectRec* CurObjectRec();
   LONG PutAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq, bool replace);
+  void LogAttributeWrite(int kind, int16_t number, const char* value, int copy, int mask, int seq, bool replace);
+  // The value's pieces appended to the object's block; false when the
+  // block cannot grow.
+  bool AppendValuePieces(int kind, C_DIMEXT* block, LONG objIndex, LONG objectId, int16_t number, const char* value,
+                         int copy, int mask, int seq);
   void FinishValue(std::string& text, int seq, char* out, size_t outSize, bool appendSerial);
   // Search start of each object type's attribute types, by type id (-1 none),
   // system and user.
@@ -1165,6 +1184,7 @@ class CAD_FileData {
   std::vector<std::pair<LONG, LONG>>* m_primRenames = nullptr;
   LONG m_fileId = 0;
   LONG m_layerIdCounter = 0;
+  uint64_t m_layerRevision = 0;
   LONG m_objectIdCounter = 0;
   LONG m_primIdCounter = 0;
   LONG m_groupIdCounter = 0;

@@ -70,6 +70,7 @@ LONG CAD_FileData::DeletePlan(int16_t id) {
     CAD_PlanLayer e;
     if (ListGet(m_planLayers, i, e) && e.PlanId == id) m_planLayers.Del(i);
   }
+  NoteLayersChanged();
   if (found < 0) return -1;
   SetEdited();
   return 0;
@@ -122,6 +123,7 @@ LONG CAD_FileData::InsertPlanLayer(int16_t planId, const CAD_PlanLayer* entry, L
   if (!entry) return -1;
   LONG pos = n < 0 ? -1 : PlanEntry(m_planLayers, planId, n);
   LONG at = ListInsert(m_planLayers, pos, *entry);
+  NoteLayersChanged();
   if (at < 0) return -1;
   SetEdited();
   return at;
@@ -132,6 +134,7 @@ LONG CAD_FileData::DeletePlanLayer(int16_t planId, LONG n) {
   CAD_PlanLayer e;
   if (pos < 0 || !ListGet(m_planLayers, pos, e)) return -1;
   m_planLayers.Del(pos);
+  NoteLayersChanged();
   SetEdited();
   for (LONG i = 0; i < m_planLayers.Count(); ++i) {
     CAD_PlanLayer o;
@@ -158,6 +161,7 @@ LONG CAD_FileData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG
   CAD_PlanLayer old;
   if (!entry || pos < 0 || !ListGet(m_planLayers, pos, old)) return -1;
   ListPut(m_planLayers, pos, *entry);
+  NoteLayersChanged();
   if (std::memcmp(&old, entry, sizeof old) != 0) SetEdited();
   return 0;
 }
@@ -204,6 +208,7 @@ LONG CAD_FileData::InsertLayer(const CAD_LayerRec* layer) {
   rec.DisplayRatio = 1.0;
   LayerDefaults(rec, m_info);
   LONG pos = ListInsert(m_layers, -1, rec);
+  NoteLayersChanged();
   LONG id = -1;
   if (pos >= 0) {
     id = ++m_layerIdCounter;
@@ -232,6 +237,7 @@ LONG CAD_FileData::DeleteLayer(LONG id) {
     return -1;
   }
   m_layers.Del(pos);
+  NoteLayersChanged();
 
   // Prims on the layer go, those above move down one position. Objects that
   // lose their last live prim here go with their values.
@@ -314,6 +320,7 @@ LONG CAD_FileData::SetLayerAt(const CAD_LayerRec* layer, LONG position) {
   rec.Id = old.Id;
   LayerDefaults(rec, m_info);
   ListPut(m_layers, position, rec);
+  NoteLayersChanged();
   return 0;
 }
 
@@ -352,6 +359,7 @@ LONG CAD_FileData::SetLayerMode(LONG position, uint8_t mode) {
   if (!ListGet(m_layers, position, l)) return -1;
   l.Mode = mode;
   ListPut(m_layers, position, l);
+  NoteLayersChanged();
   if (mode == CAD_LAYER_DRAW) m_curLayer = position;
   return 0;
 }

@@ -55,6 +55,7 @@ void CAD_FileData::SyncFromWindow() {
   CAD_WindowData* w = CurWindow;
   // Only a window onto this project says how its layers are shown.
   if (!w || w->GetFileId() != m_fileId) return;
+  NoteLayersChanged();
   std::unordered_map<uint64_t, uint8_t> planModes;
   for (LONG i = 0; i < w->m_planLayers.Count(); ++i) {
     CAD_PlanLayer e;
@@ -751,6 +752,7 @@ bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
   if (ReadTable<CAD_AttTypeRec>(rd, PRJ_TAG_SYS_ATT_TYPES, true, f.m_sysAttTypes) < 0) return false;
   if (ReadTable<CAD_AttTypeRec>(rd, PRJ_TAG_USER_ATT_TYPES, true, f.m_userAttTypes) < 0) return false;
   if (ReadTable<CAD_PlanRec>(rd, PRJ_TAG_PLANS, true, f.m_plans) < 0) return false;
+  f.NoteLayersChanged();
   if (ReadTable<CAD_PlanLayer>(rd, PRJ_TAG_PLAN_LAYERS, true, f.m_planLayers) < 0) return false;
   if (ReadTable<CAD_LayerRec>(rd, PRJ_TAG_LAYERS, true, f.m_layers, [&](CAD_LayerRec& r) {
         if (r.Id <= kLayerIdLimit) raise(ids.layer, r.Id);
@@ -847,6 +849,7 @@ LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, st
     const CAD_LayerRec* l = reinterpret_cast<const CAD_LayerRec*>(f.m_layers.Ptr(i));
     if (l && l->Id >= 0 && l->Id <= kLayerIdLimit && l->Id > topLayerId) topLayerId = l->Id;
   }
+  if (repair) f.NoteLayersChanged();
   for (LONG i = 0; i < nLayers; ++i) {
     CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f.m_layers.Ptr(i));
     if (!l || (l->Id >= 0 && l->Id <= kLayerIdLimit)) continue;
@@ -874,6 +877,7 @@ LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, st
 }
 
 void FixLayerOrders(CAD_FileData& f) {
+  f.NoteLayersChanged();
   bool marked = CAD_HeaderHasLayerOrder(f.m_header) != 0;
   if (!marked) {
     for (LONG i = 0; i < f.m_layers.Count(); ++i) {
@@ -902,6 +906,8 @@ void TakeFileTables(CAD_FileData& to, CAD_FileData& from, const LoadedIds& ids) 
   std::swap(to.m_plans, from.m_plans);
   std::swap(to.m_planLayers, from.m_planLayers);
   std::swap(to.m_layers, from.m_layers);
+  to.NoteLayersChanged();
+  from.NoteLayersChanged();
   std::swap(to.m_objects, from.m_objects);
   std::swap(to.m_sysValuesFile, from.m_sysValuesFile);
   std::swap(to.m_userValuesFile, from.m_userValuesFile);
@@ -983,6 +989,7 @@ LONG CAD_FileData::LoadProjectFile(const char* path, int repair) {
     return CAD_FILE_FAILED;
   }
 
+  fresh->NoteLayersChanged();
   for (LONG i = 0; i < fresh->m_planLayers.Count(); ++i) {
     CAD_PlanLayer* e = reinterpret_cast<CAD_PlanLayer*>(fresh->m_planLayers.Ptr(i));
     if (e && (e->Mode < CAD_LAYER_DRAW || e->Mode > CAD_LAYER_HIDDEN)) e->Mode = CAD_LAYER_EDIT;

@@ -172,6 +172,7 @@ LONG CAD_FileData::LoadRefer(const char* path, int16_t nLayers, const LONG* laye
         p->Color = static_cast<uint8_t>(colour);
         if (p->Back != 0 && p->Back != back) p->Back = static_cast<uint8_t>(colour);
       }
+    f.NoteLayersChanged();
     for (LONG i = 0; i < f.m_layers.Count(); ++i) {
       CAD_LayerRec* l = reinterpret_cast<CAD_LayerRec*>(f.m_layers.Ptr(i));
       l->Mode = shown(i) ? CAD_LAYER_EDIT : CAD_LAYER_HIDDEN;

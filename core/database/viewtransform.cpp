@@ -43,6 +43,7 @@ void CAD_WindowData::SetDrawSize(int width, int height) {
   m_clientHeight = height;
   m_centerX = width / 2;
   m_centerY = height / 2;
+  LeaveStep();
   if (m_drawLayerIdx < 0) {
     m_drawLayer.Name[0] = '\0';
     for (LONG i = 0; i < m_layers.Count(); ++i) {

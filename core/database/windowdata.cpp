@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 #include "core/database/colortable.h"
@@ -43,6 +42,41 @@ LONG FirstOfMode(C_DIM& layers, uint8_t mode) {
     i += run;
   }
   return -1;
+}
+
+// Records' places by key, sorted by key and then place: the first record of
+// a key is found by a binary search. The records come mostly in key order
+// already, so the sort is mostly a check; a refresh of the layer lists after
+// each new layer stays one pass over them instead of one a record.
+using KeyIndex = std::vector<std::pair<uint64_t, size_t>>;
+constexpr size_t kNoKey = static_cast<size_t>(-1);
+
+void SortKeys(KeyIndex& index) {
+  if (!std::is_sorted(index.begin(), index.end())) std::sort(index.begin(), index.end());
+}
+
+size_t FindKey(const KeyIndex& index, uint64_t key) {
+  auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(key, size_t(0)));
+  return it != index.end() && it->first == key ? it->second : kNoKey;
+}
+
+uint64_t PlanLayerKey(LONG planId, LONG layerId) { return uint64_t(uint32_t(planId)) << 32 | uint32_t(layerId); }
+
+// A layer as the window's plan shows it: its entry's mode, placement and
+// unit, and its scale and sheet, the project's where the entry has none.
+void TakeEntry(CAD_LayerRec& l, const CAD_PlanLayer& e, const CAD_ProjectInfo& info) {
+  l.Mode = e.Mode;
+  l.Scale = e.Scale >= 0.001 ? e.Scale : info.Scale;
+  if (e.Width >= 0.001 && e.Length >= 0.001) {
+    l.Width = e.Width;
+    l.Length = e.Length;
+  } else {
+    l.Width = info.Width;
+    l.Length = info.Length;
+  }
+  l.OriginX = e.OriginX;
+  l.OriginY = e.OriginY;
+  l.Unit = e.Unit;
 }
 
 // The texts of the current project are measured again at the next paint.
@@ -246,6 +280,7 @@ LONG CAD_WindowData::GetPlanLayer(int16_t planId, CAD_PlanLayer* out, LONG n) {
 }
 
 LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG n) {
+  LeaveStep();
   LONG pos = PlanEntry(m_planLayers, planId, n);
   CAD_PlanLayer old;
   if (!entry || !cad::Get(m_planLayers, pos, old)) return -1;
@@ -296,23 +331,26 @@ LONG CAD_WindowData::GetPLayerMode(int16_t planId, LONG n) {
 LONG CAD_WindowData::UpdatePlanLayers(int afresh) {
   CAD_FileData* file = CurFile;
   if (!file) return -1;
+  LeaveStep();
   std::vector<CAD_PlanLayer> old;
   if (!afresh) {
+    old.reserve(static_cast<size_t>(m_planLayers.Count()));
     for (LONG i = 0; i < m_planLayers.Count(); ++i) {
       CAD_PlanLayer e;
       if (cad::Get(m_planLayers, i, e)) old.push_back(e);
     }
   }
+  // An entry keeps the mode of the first old entry of its plan and layer.
+  KeyIndex firstOf;
+  firstOf.reserve(old.size());
+  for (size_t k = 0; k < old.size(); ++k) firstOf.emplace_back(PlanLayerKey(old[k].PlanId, old[k].LayerId), k);
+  SortKeys(firstOf);
   m_planLayers.Clear();
   for (LONG i = 0; i < file->CountPlanLayerAll(); ++i) {
     CAD_PlanLayer e;
     if (file->GetPlanLayerAt(&e, i) < 0) continue;
-    for (const CAD_PlanLayer& o : old) {
-      if (o.PlanId == e.PlanId && o.LayerId == e.LayerId) {
-        e.Mode = o.Mode;
-        break;
-      }
-    }
+    const size_t k = FindKey(firstOf, PlanLayerKey(e.PlanId, e.LayerId));
+    if (k != kNoKey) e.Mode = old[k].Mode;
     cad::Append(m_planLayers, e);
   }
   return 0;
@@ -320,6 +358,8 @@ LONG CAD_WindowData::UpdatePlanLayers(int afresh) {
 
 LONG CAD_WindowData::SetCurPlan(int16_t planId) {
   if (!CurFile) return -1;
+  LeaveStep();
+  m_planMarks = false;
   if (planId != m_curPlan) {
     SetHiddenMode(0);
     MarkTexts();
@@ -331,34 +371,29 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
   LONG first = -1;
   // The plan's entries by layer id, the first of an id kept: one pass over
   // the entries instead of one a layer.
-  std::unordered_map<LONG, CAD_PlanLayer> entries;
+  std::vector<CAD_PlanLayer> entries;
+  KeyIndex firstOf;
   for (LONG k = 0; k < m_planLayers.Count(); ++k) {
     CAD_PlanLayer e;
-    if (cad::Get(m_planLayers, k, e) && e.PlanId == planId) entries.emplace(LONG(e.LayerId), e);
+    if (!cad::Get(m_planLayers, k, e) || e.PlanId != planId) continue;
+    firstOf.emplace_back(uint64_t(uint32_t(e.LayerId)), entries.size());
+    entries.push_back(e);
   }
+  SortKeys(firstOf);
   for (LONG i = 0; i < m_layers.Count(); ++i) {
     CAD_LayerRec l;
     if (!cad::Get(m_layers, i, l)) continue;
     const CAD_LayerRec before = l;
     bool found = false;
-    if (auto it = entries.find(LONG(l.Id)); it != entries.end()) {
-      const CAD_PlanLayer& e = it->second;
+    if (const size_t at = FindKey(firstOf, uint64_t(uint32_t(l.Id))); at != kNoKey) {
+      const CAD_PlanLayer& e = entries[at];
       found = true;
       if (first < 0) first = i;
-      l.Mode = e.Mode;
-      l.Scale = e.Scale >= 0.001 ? e.Scale : info.Scale;
-      if (e.Width >= 0.001 && e.Length >= 0.001) {
-        l.Width = e.Width;
-        l.Length = e.Length;
-      } else {
-        l.Width = info.Width;
-        l.Length = info.Length;
-      }
-      l.OriginX = e.OriginX;
-      l.OriginY = e.OriginY;
-      l.Unit = e.Unit;
+      TakeEntry(l, e, info);
     }
     if (!found && l.Mode != CAD_LAYER_HIDDEN) l.Mode = CAD_LAYER_HIDDEN;
+    if (found && (before.OriginX != l.OriginX || before.OriginY != l.OriginY || before.Unit != l.Unit))
+      m_planMarks = true;
     if (!SameLayer(before, l)) {
       cad::Put(m_layers, i, l);
       if (found) {
@@ -398,6 +433,7 @@ LONG CAD_WindowData::GetLayer(CAD_LayerRec* out, LONG index) {
 }
 
 LONG CAD_WindowData::SetLayer(const CAD_LayerRec* layer, LONG index) {
+  LeaveStep();
   if (!layer || !cad::Put(m_layers, index, *layer)) return -1;
   if (index == m_drawLayerIdx) m_drawLayer = *layer;
   if (index == m_workLayerIdx) m_workLayer = *layer;
@@ -450,6 +486,7 @@ double CAD_WindowData::GetLayerScale(LONG index) {
 
 LONG CAD_WindowData::SetWorkLayer(LONG index) {
   if (index == m_workLayerIdx) return -1;
+  LeaveStep();
   CAD_LayerRec l;
   if (!cad::Get(m_layers, index, l)) return -1;
   m_workLayer = l;
@@ -467,33 +504,106 @@ LONG CAD_WindowData::UpdateLayers(int afresh) { return CurFile ? UpdateLayers(Cu
 
 LONG CAD_WindowData::UpdateLayers(CAD_FileData* file, int afresh) {
   if (!file) return -1;
+  LeaveStep();
   std::vector<CAD_LayerRec> old;
   if (!afresh) {
+    old.reserve(static_cast<size_t>(m_layers.Count()));
     for (LONG i = 0; i < m_layers.Count(); ++i) {
       CAD_LayerRec l;
       if (cad::Get(m_layers, i, l)) old.push_back(l);
     }
   }
+  // A layer keeps the window's values of the first old record of its id.
+  KeyIndex firstOf;
+  firstOf.reserve(old.size());
+  for (size_t k = 0; k < old.size(); ++k) firstOf.emplace_back(uint64_t(uint32_t(old[k].Id)), k);
+  SortKeys(firstOf);
   m_layers.Clear();
   m_drawLayerIdx = -1;
   for (LONG i = 0; i < file->CountLayer(); ++i) {
     CAD_LayerRec l;
     if (file->GetLayerAt(&l, i) < 0) continue;
     l.DisplayRatio = 1.0;
-    for (const CAD_LayerRec& o : old) {
-      if (o.Id != l.Id) continue;
+    const size_t k = FindKey(firstOf, uint64_t(uint32_t(l.Id)));
+    if (k != kNoKey) {
+      const CAD_LayerRec& o = old[k];
       l.Mode = o.Mode;
       l.Scale = o.Scale;
       l.Width = o.Width;
       l.Length = o.Length;
       l.FillOrder = o.FillOrder;
       l.LineOrder = o.LineOrder;
-      break;
     }
     cad::Append(m_layers, l);
   }
   m_workLayerIdx = -1;
   return m_layers.Count() == file->CountLayer() ? 0 : -1;
+}
+
+void CAD_WindowData::MarkLayersInStep(CAD_FileData* file) {
+  LeaveStep();
+  // A refresh ends with the drawing layer also the work layer.
+  if (!file || m_drawLayerIdx < 0 || m_workLayerIdx != m_drawLayerIdx) return;
+  CAD_ProjectInfo info;
+  std::memset(&info, 0, sizeof info);
+  file->GetInfo(&info);
+  LONG top = 0;
+  for (LONG i = 0; i < m_layers.Count(); ++i)
+    if (const CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, i)) top = std::max(top, LONG(l->Id));
+  for (LONG i = 0; i < m_planLayers.Count(); ++i)
+    if (const CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(m_planLayers, i)) top = std::max(top, LONG(e->LayerId));
+  m_layerStep.file = file;
+  m_layerStep.revision = file->LayerRevision();
+  m_layerStep.scale = info.Scale;
+  m_layerStep.width = info.Width;
+  m_layerStep.length = info.Length;
+  m_layerStep.topId = top;
+  m_layerStep.marks = m_planMarks;
+}
+
+LONG CAD_WindowData::AppendNewLayer(CAD_FileData* file, uint64_t before) {
+  const LayerStep step = m_layerStep;
+  if (!file || file != CurFile || step.file != file || step.revision != before) return -1;
+  // The project has one layer and one entry more than the lists, and
+  // nothing else of its layers changed: two changes since `before`.
+  if (file->LayerRevision() != before + 2 || m_layers.Count() + 1 != file->CountLayer() ||
+      m_planLayers.Count() + 1 != file->CountPlanLayerAll())
+    return -1;
+  CAD_ProjectInfo info;
+  std::memset(&info, 0, sizeof info);
+  file->GetInfo(&info);
+  if (info.Scale != step.scale || info.Width != step.width || info.Length != step.length) return -1;
+  CAD_LayerRec l;
+  CAD_PlanLayer e;
+  if (file->GetLayerAt(&l, file->CountLayer() - 1) < 0 || file->GetPlanLayerAt(&e, file->CountPlanLayerAll() - 1) < 0)
+    return -1;
+  // A new id: no old record or entry keeps values for it.
+  if (l.Id <= step.topId || e.LayerId != l.Id) return -1;
+  if (m_drawLayerIdx < 0 || m_workLayerIdx != m_drawLayerIdx || m_drawLayerIdx >= m_layers.Count()) return -1;
+  // What UpdateLayers makes of it, then what SetCurPlan does to it; the
+  // drawing and work layers stay, being before it.
+  l.DisplayRatio = 1.0;
+  const CAD_LayerRec made = l;
+  const bool found = e.PlanId == m_curPlan;
+  if (found) {
+    TakeEntry(l, e, info);
+  } else if (l.Mode != CAD_LAYER_HIDDEN) {
+    l.Mode = CAD_LAYER_HIDDEN;
+  }
+  if (cad::Append(m_planLayers, e) < 0) return -1;
+  if (cad::Append(m_layers, l) < 0) {
+    m_planLayers.Count(m_planLayers.Count() - 1);
+    return -1;
+  }
+  const bool marks = found && (made.OriginX != l.OriginX || made.OriginY != l.OriginY || made.Unit != l.Unit);
+  if (step.marks || (found && !SameLayer(made, l))) {
+    SetHiddenMode(0);
+    MarkTexts();
+  }
+  m_layerStep.revision = file->LayerRevision();
+  m_layerStep.topId = l.Id;
+  m_layerStep.marks = step.marks || marks;
+  return 0;
 }
 
 LONG CAD_WindowData::SaveLayerState() {
@@ -528,6 +638,7 @@ LONG CAD_WindowData::SaveLayerState() {
 LONG CAD_WindowData::RestoreLayerState() {
   SavedLayerState& s = Saved();
   if (!s.held) return -1;
+  LeaveStep();
   LONG result = 0;
   m_layers.Clear();
   for (const CAD_LayerRec& l : s.layers)

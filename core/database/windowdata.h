@@ -199,6 +199,16 @@ class CAD_WindowData {
   LONG UpdateLayers(int afresh);
   // The same from a given project.
   LONG UpdateLayers(CAD_FileData* file, int afresh);
+  // Called after a full refresh of the lists from the project (UpdateLayers,
+  // UpdatePlanLayers, then SetCurPlan of the window's plan succeeding): the
+  // lists are in step with the project until either side changes them.
+  void MarkLayersInStep(CAD_FileData* file);
+  // The project's last layer and last plan-layer entry, just added to it at
+  // layer revision `before` + the two additions, taken into the lists just
+  // as a full refresh would leave them, without walking the other layers:
+  // 0; -1 when the lists were not in step (nothing is changed then, and the
+  // caller refreshes them whole).
+  LONG AppendNewLayer(CAD_FileData* file, uint64_t before);
   LONG SetDrawLayer(LONG index);
   LONG FindDrawLayer();
   LONG GetDrawLayer();
@@ -649,6 +659,19 @@ class CAD_WindowData {
   CAD_LayerRec m_drawLayer;
   LONG m_workLayerIdx = -1;
   CAD_LayerRec m_workLayer;
+  // What the last full refresh of the layer lists left (MarkLayersInStep);
+  // file null: the lists may differ from what a refresh would make.
+  struct LayerStep {
+    const CAD_FileData* file = nullptr;
+    uint64_t revision = 0;
+    double scale = 0, width = 0, length = 0;  // the project's sheet then
+    LONG topId = 0;                            // the largest layer id in the lists
+    bool marks = false;                        // a refresh would mark the texts again
+  } m_layerStep;
+  // The last SetCurPlan found a layer of the plan whose origin or unit
+  // differs from its entry's (after a refresh: the project record's).
+  bool m_planMarks = false;
+  void LeaveStep() { m_layerStep.file = nullptr; }
   CAD_ColorStruct m_penColor;
   CAD_ColorStruct m_brushColor;
   CAD_LStyleStruct m_lineStyle;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <tuple>
 #include <utility>
 
@@ -34,6 +36,42 @@ constexpr double kSameSide = 0.00001;
 
 double R5(double v) { return SGE_RoundOff1_02(v, 5); }
 std::string Num(double v) { return strd(v, 0); }
+
+// The list's text, written in place into one buffer: most of its pieces are
+// a few bytes, and a string's append costs more than their copy.
+class ListText {
+ public:
+  explicit ListText(size_t expected) : s_(expected, '\0') {}
+  ListText& operator+=(std::string_view t) {
+    if (used_ + t.size() > s_.size()) s_.resize(std::max(s_.size() * 2, used_ + t.size()));
+    std::memcpy(&s_[used_], t.data(), t.size());
+    used_ += t.size();
+    return *this;
+  }
+  ListText& operator+=(char c) { return *this += std::string_view(&c, 1); }
+  std::string Take() {
+    s_.resize(used_);
+    return std::move(s_);
+  }
+
+ private:
+  std::string s_;
+  size_t used_ = 0;
+};
+
+// The text of a value, formatted once: the sides and areas of regions
+// repeat (a drawing has a few sizes of rooms), and formatting a number costs
+// many times a look-up. Kept by the value's bits (-0 and 0 print apart);
+// emptied when large.
+const std::string& NumText(double v) {
+  static std::unordered_map<uint64_t, std::string> texts;
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  auto it = texts.find(bits);
+  if (it != texts.end()) return it->second;
+  if (texts.size() >= 4096) texts.clear();
+  return texts.emplace(bits, Num(v)).first->second;
+}
 double Dist(const double* p, const double* q) { return std::hypot(q[0] - p[0], q[1] - p[1]); }
 
 // The four start points make a rectangle: opposite sides and diagonals agree.
@@ -79,7 +117,7 @@ double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
     const double p01 = R5(Dist(starts[0], starts[1]) / 1000.0), p12 = R5(Dist(starts[1], starts[2]) / 1000.0);
     const bool across = starts[1][1] - starts[0][1] < starts[1][0] - starts[0][0];
     const double a = across ? p01 : p12, b = across ? p12 : p01;
-    *term = Num(a) + "x" + Num(b);
+    term->assign(NumText(a)).append("x").append(NumText(b));
     return R5(a * b);
   }
   if (n == 3) {
@@ -88,17 +126,17 @@ double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
                          &signedAngle) == 0) {
       const double base = R5(Dist(starts[0], starts[1]) / 1000.0);
       const double height = R5(Dist(starts[1], starts[2]) * std::fabs(std::sin(angle)) / 1000.0);
-      *term = Num(base) + "x" + Num(height) + "/2";
+      term->assign(NumText(base)).append("x").append(NumText(height)).append("/2");
       return R5(base * height / 2.0);
     }
   }
   if (n == 0 && first == 4) {
     const double r = R5(firstValues[2] / 1000.0), pi = R5(3.141592654);
-    *term = Num(r) + "^2x" + Num(pi);
+    term->assign(NumText(r)).append("^2x").append(NumText(pi));
     return R5(r * r * pi);
   }
   const double area = outlineArea();
-  *term = Num(area);
+  *term = NumText(area);
   return area;
 }
 
@@ -136,10 +174,13 @@ std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
       records.push_back(std::move(r));
     }
   }
-  // The areas of the outlines; the write-backs make one undo step of their own.
+  // The areas of the outlines; the write-backs make one undo step of their
+  // own, written together (one pass over each block of values).
   CurFile->SetUndo();
   std::vector<LONG> prims;
   std::string term;
+  std::vector<API_SystemWrite> writes;
+  std::map<short, short> areaNumber;  // by object type
   for (size_t k = 0; k < records.size(); ++k) {
     CAD_AreaSumRec& r = records[k];
     prims.clear();
@@ -154,12 +195,18 @@ std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
       r.formula += term;
       r.area += a;
     }
-    const std::string text = Num(r.area);
-    if (text == stored[k] || CLI_SetCurObject(r.object) != 0) continue;
-    std::string name = std::string("TKMD:") + "面積";
-    const short number = CLI_GetSystemAttTypeId(CLI_GetCurObjectType(), name.data());
-    if (number > 0) CLI_SetSystemAttribute(number, const_cast<char*>(text.c_str()), 1, 1, 0);
+    r.areaText = NumText(r.area);
+    r.textOf = r.area;
+    if (r.areaText == stored[k] || CLI_SetCurObject(r.object) != 0) continue;
+    const short type = CLI_GetCurObjectType();
+    auto known = areaNumber.find(type);
+    if (known == areaNumber.end()) {
+      std::string name = std::string("TKMD:") + "面積";
+      known = areaNumber.emplace(type, CLI_GetSystemAttTypeId(type, name.data())).first;
+    }
+    if (known->second > 0) writes.push_back({r.object, known->second, r.areaText});
   }
+  API_WriteSystemValues(writes, 1, 1, 0);
   CurFile->SetUndo();
   SetCursor(old);
   return records;
@@ -191,11 +238,20 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
     std::vector<Keyed> keyed(order.size());
     const Field fields[3] = {first, second, third};
     for (int f = 0; f < 3; ++f) {
-      std::map<std::string, size_t> rank;
-      for (const CAD_AreaSumRec* r : order) rank.emplace(r->*fields[f], 0);
-      size_t n = 0;
-      for (auto& e : rank) e.second = n++;
-      for (size_t i = 0; i < order.size(); ++i) keyed[i].k[f] = rank.find(order[i]->*fields[f])->second;
+      // The distinct texts found by hashing, then ranked by one sort of them.
+      std::unordered_map<std::string_view, size_t> seen;
+      std::vector<std::string_view> distinct;
+      for (size_t i = 0; i < order.size(); ++i) {
+        const std::string_view text = order[i]->*fields[f];
+        auto at = seen.emplace(text, distinct.size());
+        if (at.second) distinct.push_back(text);
+        keyed[i].k[f] = at.first->second;
+      }
+      std::vector<size_t> byText(distinct.size()), rankOf(distinct.size());
+      for (size_t k = 0; k < byText.size(); ++k) byText[k] = k;
+      std::sort(byText.begin(), byText.end(), [&](size_t x, size_t y) { return distinct[x] < distinct[y]; });
+      for (size_t n = 0; n < byText.size(); ++n) rankOf[byText[n]] = n;
+      for (Keyed& k : keyed) k.k[f] = rankOf[k.k[f]];
     }
     for (size_t i = 0; i < order.size(); ++i) keyed[i].r = order[i];
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
@@ -203,13 +259,13 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
     });
     for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].r;
   }
-  std::string out = "区分\t階\t部屋\t面積";
-  out.reserve(records.size() * 64);
+  ListText out(records.size() * 64);
+  out += "区分\t階\t部屋\t面積";
   if (S) out += "\t根拠式";
   out += "\t図面名\r\n";
   double roomSum = 0, floorSum = 0, divisionSum = 0, grand = 0;
   auto sum = [&](double v) {
-    out += Num(v);
+    out += NumText(v);
     out += " m2\r\n";
   };
   auto Room = [&](const CAD_AreaSumRec* r) {
@@ -241,7 +297,10 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
     out += r->room;
     out += '\t';
     if (r->sign == 2) out += '-';
-    out += Num(r->area);
+    if (!r->areaText.empty() && r->textOf == r->area)
+      out += r->areaText;
+    else
+      out += NumText(r->area);
     out += " m2";
     if (S) {
       out += '\t';
@@ -268,7 +327,7 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
     out += "合計\t\t\t";
     sum(grand);
   }
-  return out;
+  return out.Take();
 }
 
 // ---- SUM_AREA -------------------------------------------------------------------

@@ -24,6 +24,10 @@ struct CAD_AreaSumRec {
   std::string formula;
   std::string plan;
   double area = 0;  // square metres
+  // The area as its text, formatted once when collected (for the value
+  // stored back and the list); it stands for `area` while that equals textOf.
+  std::string areaText;
+  double textOf = 0;
 };
 
 // The check boxes of SUM_AREA, kept while the program runs: by division,

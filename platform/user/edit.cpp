@@ -28,6 +28,13 @@ struct Edit : ControlState {
   std::string undoText;
   size_t undoAnchor = 0, undoCaret = 0;
   int leftMargin = 1, rightMargin = 1;
+  // The line starts of the text, worked out when first asked for after the
+  // text changed (every change comes through this control) and kept, so
+  // that scrolling, painting and the line messages of a long text read them
+  // in place of a scan of the whole text each.
+  std::vector<size_t> starts;
+  bool startsKnown = false, startsMulti = false;
+  size_t startsSize = 0;
 };
 
 Edit* ED(HWND h) { return StateOf<Edit>(h); }
@@ -35,10 +42,23 @@ bool Multi(HWND h) { return (StyleOf(h) & ES_MULTILINE) != 0; }
 
 void Notify(HWND h, int code) { NotifyParent(h, code); }
 
-// Positions never fall inside a double-byte character.
-size_t Snap(const std::string& s, size_t pos) {
+// The text itself, not a copy: valid until the text changes.
+const std::string& TextOf(HWND h) {
+  static const std::string none;
+  Window* w = Find(h);
+  return w ? w->text : none;
+}
+
+size_t LineOf(const std::vector<size_t>& starts, size_t pos) {
+  auto it = std::upper_bound(starts.begin(), starts.end(), pos);
+  return static_cast<size_t>(it - starts.begin()) - 1;
+}
+
+// Positions never fall inside a double-byte character. A line starts on a
+// character, so the walk starts at the line's start (starts: the text's).
+size_t Snap(const std::string& s, const std::vector<size_t>& starts, size_t pos) {
   if (pos >= s.size()) return s.size();
-  size_t i = 0;
+  size_t i = starts[LineOf(starts, pos)];
   while (i < pos) {
     size_t l = sjis::CharLen(s.c_str() + i);
     if (l == 0 || i + l > pos) break;
@@ -47,8 +67,9 @@ size_t Snap(const std::string& s, size_t pos) {
   return i;
 }
 
-size_t PrevChar(const std::string& s, size_t pos) {
-  size_t i = 0, prev = 0;
+size_t PrevChar(const std::string& s, const std::vector<size_t>& starts, size_t pos) {
+  if (pos == 0) return 0;
+  size_t i = starts[LineOf(starts, pos - 1)], prev = i;
   while (i < pos) {
     prev = i;
     size_t l = sjis::CharLen(s.c_str() + i);
@@ -66,21 +87,39 @@ size_t NextChar(const std::string& s, size_t pos) {
   return pos + std::max<size_t>(1, sjis::CharLen(s.c_str() + pos));
 }
 
-// Line starts: a line ends at CR LF (or a lone LF) in a multi-line edit.
+// Line starts: a line ends at CR LF (or a lone LF) in a multi-line edit,
+// where the LF is no trail byte. Whether it is one shows in the run of
+// lead-range bytes just before it: the run starts on a character (the byte
+// before it, being no lead, ends one), so an odd run ends in a lead byte
+// that takes the LF. The text is searched for LFs alone.
 std::vector<size_t> Lines(HWND h, const std::string& s) {
   std::vector<size_t> starts{0};
   if (!Multi(h)) return starts;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-      starts.push_back(i + 2);
-      ++i;
-    } else if (s[i] == '\n') {
-      starts.push_back(i + 1);
-    } else if (sjis::IsLead(s[i]) && i + 1 < s.size()) {
-      ++i;
-    }
+  const char* p = s.data();
+  const size_t n = s.size();
+  for (size_t from = 0; from < n;) {
+    const void* hit = std::memchr(p + from, '\n', n - from);
+    if (!hit) break;
+    const size_t q = static_cast<size_t>(static_cast<const char*>(hit) - p);
+    size_t run = 0;
+    while (run < q && sjis::IsLead(p[q - 1 - run])) ++run;
+    if (run % 2 == 0) starts.push_back(q + 1);
+    from = q + 1;
   }
   return starts;
+}
+
+// The line starts of the control's current text, worked out once for it.
+const std::vector<size_t>& LinesOf(HWND h, Edit* e) {
+  const std::string& s = TextOf(h);
+  const bool multi = Multi(h);
+  if (!e->startsKnown || e->startsMulti != multi || e->startsSize != s.size()) {
+    e->starts = Lines(h, s);
+    e->startsKnown = true;
+    e->startsMulti = multi;
+    e->startsSize = s.size();
+  }
+  return e->starts;
 }
 
 size_t LineEnd(const std::string& s, const std::vector<size_t>& starts, size_t line) {
@@ -89,11 +128,6 @@ size_t LineEnd(const std::string& s, const std::vector<size_t>& starts, size_t l
   if (e >= 1 && s[e - 1] == '\n') --e;
   if (e >= 1 && s[e - 1] == '\r') --e;
   return e;
-}
-
-size_t LineOf(const std::vector<size_t>& starts, size_t pos) {
-  auto it = std::upper_bound(starts.begin(), starts.end(), pos);
-  return static_cast<size_t>(it - starts.begin()) - 1;
 }
 
 // What the line shows: the password character for each character of it.
@@ -166,7 +200,7 @@ int VisibleLines(HWND h) {
 void UpdateBar(HWND h, Edit* e) {
   Window* w = Find(h);
   if (!w || !Multi(h) || !(w->style & WS_VSCROLL)) return;
-  int lines = static_cast<int>(Lines(h, RawText(h)).size());
+  int lines = static_cast<int>(LinesOf(h, e).size());
   SCROLLINFO si{sizeof si,
                 SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                 0,
@@ -181,8 +215,8 @@ void UpdateBar(HWND h, Edit* e) {
 
 // The caret stays in view.
 void ScrollToCaret(HWND h, Edit* e) {
-  std::string s = RawText(h);
-  std::vector<size_t> starts = Lines(h, s);
+  const std::string& s = TextOf(h);
+  const std::vector<size_t>& starts = LinesOf(h, e);
   size_t line = LineOf(starts, e->caret);
   int before = e->firstLine, beforeX = e->xOffset;
   if (Multi(h)) {
@@ -202,17 +236,19 @@ void ScrollToCaret(HWND h, Edit* e) {
 }
 
 void Select(HWND h, Edit* e, size_t anchor, size_t caret) {
-  std::string s = RawText(h);
-  e->anchor = Snap(s, anchor);
-  e->caret = Snap(s, caret);
+  const std::string& s = TextOf(h);
+  const std::vector<size_t>& starts = LinesOf(h, e);
+  e->anchor = Snap(s, starts, anchor);
+  e->caret = Snap(s, starts, caret);
   ScrollToCaret(h, e);
   InvalidateRect(h, nullptr, TRUE);
 }
 
 void Replace(HWND h, const std::string& with, bool notify, bool undoable = true) {
   Edit* e = ED(h);
-  std::string s = RawText(h);
-  size_t a = Snap(s, std::min(e->anchor, e->caret)), b = Snap(s, std::max(e->anchor, e->caret));
+  std::string s = TextOf(h);
+  const std::vector<size_t>& starts = LinesOf(h, e);
+  size_t a = Snap(s, starts, std::min(e->anchor, e->caret)), b = Snap(s, starts, std::max(e->anchor, e->caret));
   std::string add = with;
   if (!Multi(h)) {
     // A single line takes the first line of what is put in.
@@ -236,6 +272,7 @@ void Replace(HWND h, const std::string& with, bool notify, bool undoable = true)
   s.replace(a, b - a, add);
   DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.c_str()));
   e = ED(h);
+  e->startsKnown = false;
   e->anchor = e->caret = a + add.size();
   e->modified = true;
   ScrollToCaret(h, e);
@@ -249,13 +286,16 @@ void Replace(HWND h, const std::string& with, bool notify, bool undoable = true)
 
 void Copy(HWND h, Edit* e) {
   if (e->password) return;  // a password is never copied out
-  std::string s = RawText(h);
+  const std::string& s = TextOf(h);
   size_t a = std::min(e->anchor, e->caret), b = std::max(e->anchor, e->caret);
-  if (a == b || !OpenClipboard(h)) return;
+  if (b > s.size()) b = s.size();
+  if (a >= b) return;
+  const std::string part = s.substr(a, b - a);
+  if (!OpenClipboard(h)) return;
   EmptyClipboard();
   if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, b - a + 1)) {
     if (char* p = static_cast<char*>(GlobalLock(mem))) {
-      std::memcpy(p, s.data() + a, b - a);
+      std::memcpy(p, part.data(), b - a);
       p[b - a] = 0;
       GlobalUnlock(mem);
       SetClipboardData(CF_TEXT, mem);
@@ -292,9 +332,10 @@ void PaintEdit(HWND h, Edit* e) {
   HBRUSH bg = ControlBrush(h, p.dc, colorMsg);
   COLORREF fg = enabled ? GetTextColor(p.dc) : GetSysColor(COLOR_GRAYTEXT);
   FillRect(p.dc, &p.client, bg);
-  std::string text = RawText(h);
-  std::vector<size_t> starts = Lines(h, text);
+  const std::string& text = TextOf(h);
+  const std::vector<size_t>& starts = LinesOf(h, e);
   int lh = LineHeight(h);
+  Measure m(h);
   size_t a = std::min(e->anchor, e->caret), b = std::max(e->anchor, e->caret);
   bool showSel = a != b && (e->focused || (s & ES_NOHIDESEL));
   int y = Multi(h) ? 0 : std::max(0, (static_cast<int>(p.client.bottom) - lh) / 2);
@@ -302,7 +343,6 @@ void PaintEdit(HWND h, Edit* e) {
     if (y >= p.client.bottom) break;
     size_t ls = starts[line], le = LineEnd(text, starts, line);
     std::string shown = Shown(e, text.substr(ls, le - ls));
-    Measure m(h);
     int left = TextLeft(h, e, m.Width(shown));
     SetTextColor(p.dc, fg);
     TextOutA(p.dc, left, y, shown.c_str(), static_cast<int>(shown.size()));
@@ -329,14 +369,16 @@ void PaintEdit(HWND h, Edit* e) {
 void MoveCaret(HWND h, Edit* e, size_t to, bool extend) { Select(h, e, extend ? e->anchor : to, to); }
 
 void KeyDown(HWND h, Edit* e, WPARAM vk) {
-  std::string s = RawText(h);
-  std::vector<size_t> starts = Lines(h, s);
+  // The text and its lines stay as they are until the one change or move
+  // each key makes, at its end.
+  const std::string& s = TextOf(h);
+  const std::vector<size_t>& starts = LinesOf(h, e);
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0, control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  size_t caret = Snap(s, e->caret);
+  size_t caret = Snap(s, starts, e->caret);
   size_t line = LineOf(starts, caret);
   switch (vk) {
     case VK_LEFT:
-      MoveCaret(h, e, shift || e->anchor == e->caret ? PrevChar(s, caret) : std::min(e->anchor, caret), shift);
+      MoveCaret(h, e, shift || e->anchor == e->caret ? PrevChar(s, starts, caret) : std::min(e->anchor, caret), shift);
       return;
     case VK_RIGHT:
       MoveCaret(h, e, shift || e->anchor == e->caret ? NextChar(s, caret) : std::max(e->anchor, caret), shift);
@@ -348,7 +390,7 @@ void KeyDown(HWND h, Edit* e, WPARAM vk) {
     case VK_PRIOR:
     case VK_NEXT: {
       if (!Multi(h)) {
-        if (vk == VK_UP) MoveCaret(h, e, PrevChar(s, caret), shift);
+        if (vk == VK_UP) MoveCaret(h, e, PrevChar(s, starts, caret), shift);
         if (vk == VK_DOWN) MoveCaret(h, e, NextChar(s, caret), shift);
         return;
       }
@@ -382,7 +424,7 @@ void CharTyped(HWND h, Edit* e, WPARAM wp) {
   unsigned char c = static_cast<unsigned char>(wp);
   DWORD s = StyleOf(h);
   switch (c) {
-    case 1: Select(h, e, 0, RawText(h).size()); return;  // Ctrl+A
+    case 1: Select(h, e, 0, TextOf(h).size()); return;  // Ctrl+A
     case 3: Copy(h, e); return;                          // Ctrl+C
     case 22: Paste(h); return;                           // Ctrl+V
     case 24:                                             // Ctrl+X
@@ -404,10 +446,11 @@ void CharTyped(HWND h, Edit* e, WPARAM wp) {
     return;
   }
   if (c == '\b') {
-    std::string t = RawText(h);
+    const std::string& t = TextOf(h);
+    const std::vector<size_t>& starts = LinesOf(h, e);
     if (e->anchor == e->caret) {
       if (e->caret == 0) return;
-      e->anchor = PrevChar(t, Snap(t, e->caret));
+      e->anchor = PrevChar(t, starts, Snap(t, starts, e->caret));
     }
     Replace(h, "", true);
     return;
@@ -428,8 +471,8 @@ void CharTyped(HWND h, Edit* e, WPARAM wp) {
 }
 
 size_t PosFromPoint(HWND h, Edit* e, POINT p) {
-  std::string s = RawText(h);
-  std::vector<size_t> starts = Lines(h, s);
+  const std::string& s = TextOf(h);
+  const std::vector<size_t>& starts = LinesOf(h, e);
   int lh = LineHeight(h);
   long long line = Multi(h) ? e->firstLine + (p.y < 0 ? -1 : p.y / lh) : 0;
   line = std::max(0LL, std::min<long long>(line, static_cast<long long>(starts.size()) - 1));
@@ -467,6 +510,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcA(h, msg, wp, lp);
       e = ED(h);
+      e->startsKnown = false;
       e->anchor = e->caret = 0;
       e->firstLine = 0;
       e->xOffset = 0;
@@ -501,7 +545,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return MAKELONG(a, b);
     }
     case EM_SETSEL: {
-      std::string s = RawText(h);
+      const std::string& s = TextOf(h);
       long long a = static_cast<int>(wp), b = static_cast<int>(lp);
       if (a < 0) {
         // -1 start: no selection, the caret stays.
@@ -535,6 +579,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       size_t ba = e->undoAnchor, bc = e->undoCaret;
       DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(back.c_str()));
       e = ED(h);
+      e->startsKnown = false;
       e->undoText = now;
       e->undoAnchor = na;
       e->undoCaret = nc;
@@ -551,25 +596,24 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return 0;
     case EM_GETPASSWORDCHAR: return static_cast<unsigned char>(e->password);
-    case EM_GETLINECOUNT: return static_cast<LRESULT>(Lines(h, RawText(h)).size());
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(LinesOf(h, e).size());
     case EM_LINEINDEX: {
-      std::string s = RawText(h);
-      std::vector<size_t> starts = Lines(h, s);
+      const std::vector<size_t>& starts = LinesOf(h, e);
       long long line = static_cast<int>(wp);
       if (line < 0) line = static_cast<long long>(LineOf(starts, e->caret));
       if (line >= static_cast<long long>(starts.size())) return -1;
       return static_cast<LRESULT>(starts[static_cast<size_t>(line)]);
     }
     case EM_LINEFROMCHAR: {
-      std::string s = RawText(h);
-      std::vector<size_t> starts = Lines(h, s);
+      const std::string& s = TextOf(h);
+      const std::vector<size_t>& starts = LinesOf(h, e);
       long long pos = static_cast<int>(wp);
       size_t p = pos < 0 ? std::min(e->anchor, e->caret) : std::min(static_cast<size_t>(pos), s.size());
       return static_cast<LRESULT>(LineOf(starts, p));
     }
     case EM_LINELENGTH: {
-      std::string s = RawText(h);
-      std::vector<size_t> starts = Lines(h, s);
+      const std::string& s = TextOf(h);
+      const std::vector<size_t>& starts = LinesOf(h, e);
       long long pos = static_cast<int>(wp);
       if (pos < 0) {
         // The unselected part of the lines that hold the selection.
@@ -581,8 +625,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return static_cast<LRESULT>(LineEnd(s, starts, line) - starts[line]);
     }
     case EM_GETLINE: {
-      std::string s = RawText(h);
-      std::vector<size_t> starts = Lines(h, s);
+      const std::string& s = TextOf(h);
+      const std::vector<size_t>& starts = LinesOf(h, e);
       size_t line = Multi(h) ? static_cast<size_t>(wp) : 0;
       char* buf = reinterpret_cast<char*>(lp);
       if (!buf || line >= starts.size()) return 0;
@@ -596,7 +640,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_GETFIRSTVISIBLELINE: return Multi(h) ? e->firstLine : 0;
     case EM_LINESCROLL: {
       if (!Multi(h)) return FALSE;
-      int lines = static_cast<int>(Lines(h, RawText(h)).size());
+      int lines = static_cast<int>(LinesOf(h, e).size());
       e->firstLine = std::max(0, std::min(e->firstLine + static_cast<int>(lp), lines - 1));
       e->xOffset = std::max(0, e->xOffset + static_cast<int>(wp) * LOWORD(GetDialogBaseUnits()));
       InvalidateRect(h, nullptr, TRUE);
@@ -608,7 +652,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case EM_SCROLL: {
       if (!Multi(h)) return FALSE;
-      int lines = static_cast<int>(Lines(h, RawText(h)).size());
+      int lines = static_cast<int>(LinesOf(h, e).size());
       int before = e->firstLine, vis = VisibleLines(h);
       switch (wp) {
         case SB_LINEUP: e->firstLine -= 1; break;
@@ -636,8 +680,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case EM_GETMARGINS: return MAKELONG(e->leftMargin, e->rightMargin);
     case EM_POSFROMCHAR: {
-      std::string s = RawText(h);
-      std::vector<size_t> starts = Lines(h, s);
+      const std::string& s = TextOf(h);
+      const std::vector<size_t>& starts = LinesOf(h, e);
       size_t pos = std::min(static_cast<size_t>(wp), s.size());
       size_t line = LineOf(starts, pos);
       Measure m(h);
@@ -649,7 +693,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_CHARFROMPOS: {
       POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       size_t pos = PosFromPoint(h, e, p);
-      std::vector<size_t> starts = Lines(h, RawText(h));
+      const std::vector<size_t>& starts = LinesOf(h, e);
       return MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(starts, pos)));
     }
     case EM_SETTABSTOPS: return TRUE;
@@ -703,14 +747,15 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED: e->tracking = false; return 0;
     case WM_LBUTTONDBLCLK: {
       // A double click selects the word under the mouse.
-      std::string s = RawText(h);
+      const std::string& s = TextOf(h);
       POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       size_t pos = PosFromPoint(h, e, p);
+      const std::vector<size_t>& starts = LinesOf(h, e);
       auto isWord = [&](size_t i) {
         return i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n';
       };
       size_t a = pos, b = pos;
-      while (a > 0 && isWord(PrevChar(s, a))) a = PrevChar(s, a);
+      while (a > 0 && isWord(PrevChar(s, starts, a))) a = PrevChar(s, starts, a);
       while (isWord(b)) b = NextChar(s, b);
       Select(h, e, a, b);
       return 0;
@@ -722,7 +767,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_VSCROLL: {
       WORD code = LOWORD(wp);
       if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) {
-        int lines = static_cast<int>(Lines(h, RawText(h)).size());
+        int lines = static_cast<int>(LinesOf(h, e).size());
         e->firstLine = std::max(0, std::min(static_cast<int>(HIWORD(wp)), lines - 1));
         InvalidateRect(h, nullptr, TRUE);
       } else if (code <= SB_PAGEDOWN) {

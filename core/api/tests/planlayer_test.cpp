@@ -242,3 +242,145 @@ TEST_F(PlanLayer, ALayersContentsAreCopiedWithinAProjectAndBetweenProjects) {
   FileWindowList.DeleteFile(file2);
   ASSERT_EQ(CLI_SetCurProject(w1), 0);
 }
+
+namespace {
+
+// A project like the fixture's (plan "1F", layers A, B, C) with two windows
+// onto it; the ids of both windows.
+struct TwoWindows {
+  LONG file = 0, windows[2] = {0, 0};
+  short plan = 0;
+  explicit TwoWindows() {
+    file = FileWindowList.InsertFile();
+    FileWindowList.SetCurFile(file);
+    CAD_FileData* f = CurFile;
+    CAD_ProjectInfo info;
+    f->GetInfo(&info);
+    info.Scale = 100.0, info.Width = 420.0, info.Length = 297.0;
+    f->SetInfo(&info);
+    CAD_PlanRec p;
+    std::memset(&p, 0, sizeof p);
+    std::strcpy(p.Name, "1F");
+    plan = static_cast<short>(f->InsertPlan(&p, -1));
+    CAD_LayerRec a = fixture::Layer("A", 100.0), b = fixture::Layer("B", 50.0, 10.0, 20.0),
+                 c = fixture::Layer("C", 100.0);
+    for (CAD_LayerRec* l : {&a, &b, &c}) {
+      CAD_PlanLayer e;
+      std::memset(&e, 0, sizeof e);
+      e.PlanId = plan;
+      e.LayerId = f->InsertLayer(l);
+      e.Mode = 2;
+      f->InsertPlanLayer(plan, &e, -1);
+    }
+    f->InsertObject(0);
+    for (LONG& w : windows) {
+      w = FileWindowList.InsertWindow(file);
+      FileWindowList.SetCurWindow(w);
+      CurWindow->UpdateLayers(f, 1);
+      CurWindow->UpdatePlanLayers(1);
+      CurWindow->SetCurPlan(plan);
+    }
+  }
+  ~TwoWindows() {
+    for (LONG w : windows) FileWindowList.DeleteWindow(w);
+    FileWindowList.DeleteFile(file);
+  }
+  CAD_WindowData* Window(int k) {
+    FileWindowList.SetCurWindow(windows[k]);
+    return CurWindow;
+  }
+};
+
+// What a window shows of the layers, byte for byte.
+std::string LayerState(CAD_WindowData* w) {
+  std::string s;
+  auto add = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
+  for (LONG i = 0; i < w->m_layers.Count(); ++i) add(w->m_layers.Ptr(i), sizeof(CAD_LayerRec));
+  for (LONG i = 0; i < w->m_planLayers.Count(); ++i) add(w->m_planLayers.Ptr(i), sizeof(CAD_PlanLayer));
+  const LONG fields[] = {w->m_curPlan, w->m_drawLayerIdx, w->m_workLayerIdx, w->GetHiddenMode()};
+  add(fields, sizeof fields);
+  add(&w->m_drawLayer, sizeof w->m_drawLayer);
+  add(&w->m_workLayer, sizeof w->m_workLayer);
+  return s;
+}
+
+}  // namespace
+
+// Layers added one by one reach every window of their project as a rebuild
+// of its lists after each would leave them, whether the window takes the new
+// layer alone or, after a change on either side, is rebuilt whole.
+TEST_F(PlanLayer, NewLayersReachEachWindowAsARebuildLeavesIt) {
+  TwoWindows fast, whole;
+  // The same steps on both projects; `whole` rebuilds its windows after
+  // each new layer the way the interface always did.
+  auto rebuild = [](TwoWindows& t) {
+    CAD_FileData* f = CurFile;
+    for (int k = 0; k < 2; ++k) {
+      CAD_WindowData* w = t.Window(k);
+      w->UpdateLayers(f, 0);
+      w->UpdatePlanLayers(0);
+      if (w->SetCurPlan(w->GetCurPlan()) != 0) w->SetCurPlan(CLI_GetPlanId(LONG(0)));
+    }
+  };
+  auto add = [&](TwoWindows& t, bool byRebuild, short plan, const char* name, signed char mode, double ox) {
+    CLI_SetCurProject(t.windows[0]);
+    CLI_LayerStruct l = Layer(name, mode);
+    l.OriginX = ox;
+    ASSERT_GE(CLI_InsertLayer(plan, &l, byRebuild ? 0 : 1), 0) << name;
+    if (byRebuild) rebuild(t);
+  };
+  // Each step: a change made before the layer (on either side), then the layer.
+  struct Step {
+    const char* name;
+    signed char mode;
+    double ox;
+    bool secondPlan;
+    void (*before)(TwoWindows&);
+  };
+  const Step steps[] = {
+      {"N1", 2, 0, false, nullptr},
+      {"N2", 1, 0, false, nullptr},  // a second drawing layer after the first
+      {"N3", 5, 7.5, false, nullptr},
+      {"N4", 2, 0, false, [](TwoWindows& t) { t.Window(1)->SetPLayerMode(t.plan, 0, CAD_LAYER_DISPLAY); }},
+      {"N5", 4, 0, false,
+       [](TwoWindows&) {
+         CAD_ProjectInfo info;
+         CurFile->GetInfo(&info);
+         info.Width = 594.0;
+         CurFile->SetInfo(&info);
+       }},
+      {"N6", 3, 0, false,
+       [](TwoWindows&) {  // a layer renamed in the project alone
+         CAD_LayerRec r;
+         CurFile->GetLayerAt(&r, 1);
+         std::strcpy(r.Name, "B2");
+         CurFile->SetLayerAt(&r, 1);
+       }},
+      {"O1", 2, 0, true, nullptr},  // on a plan neither window shows
+      {"N7", 2, 0, false, nullptr},
+  };
+  short second[2] = {0, 0};
+  for (TwoWindows* t : {&fast, &whole}) {
+    CLI_SetCurProject(t->windows[0]);
+    CLI_PlanStruct p = Plan("2F");
+    second[t == &whole] = CLI_InsertPlan(&p, -1);
+  }
+  int alone = 0;
+  for (const Step& s : steps) {
+    for (TwoWindows* t : {&fast, &whole}) {
+      CLI_SetCurProject(t->windows[0]);
+      if (s.before) s.before(*t);
+      add(*t, t == &whole, s.secondPlan ? second[t == &whole] : t->plan, s.name, s.mode, s.ox);
+      if (t == &fast && !s.before) alone += fast.Window(0)->m_layerStep.file != nullptr;
+    }
+    for (int k = 0; k < 2; ++k) {
+      CLI_SetCurProject(fast.windows[0]);
+      const std::string got = LayerState(fast.Window(k));
+      CLI_SetCurProject(whole.windows[0]);
+      EXPECT_EQ(got, LayerState(whole.Window(k))) << s.name << ", window " << k;
+    }
+  }
+  // The steps without a change before them took the new layer alone.
+  EXPECT_GE(alone, 4);
+  CLI_SetCurProject(windowId_);
+}

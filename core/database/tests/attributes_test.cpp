@@ -382,3 +382,73 @@ TEST_F(AttributesTest, StoredLayoutsOfTheRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The values and their undo stamps of every block, byte for byte.
+std::string ValueBlocks(CAD_FileData& f, LONG objects) {
+  std::string s;
+  for (LONG o = 1; o < objects; o += 100) {
+    for (C_DIMEXT* b : {f.AttrBlock(1, o), f.AttrStampBlock(1, o)}) {
+      if (!b) continue;
+      const size_t size = b == f.AttrBlock(1, o) ? sizeof(CAD_AttrRec) : sizeof(CAD_UndoStamp);
+      for (LONG i = 0; i < b->Count(); ++i) s.append(b->Ptr(i), size);
+      s += '|';
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+// Values written together leave the blocks, their stamps and the undo step
+// as the same writes one by one do: objects in two blocks, one written
+// twice, long values in pieces, objects that cannot take a value.
+TEST(AttributeWrites, TogetherTheyLeaveWhatOneByOneLeaves) {
+  constexpr LONG kObjects = 230;
+  auto make = [](CAD_FileData& f) {
+    f.Init();
+    f.SetFileId(2);
+    f.InsertObject(0);
+    f.ClearUndo();
+    f.SetUndoPending(1);
+    f.SetUndo();
+    for (LONG o = 1; o < kObjects; ++o) {
+      f.SetCurObject(f.InsertObject(1));
+      f.SetAttribute(1, 1, o % 3 ? "0" : "an old value of thirty bytes.", 1, 1, 0);
+      f.SetAttribute(1, 2, "kept", 1, 1, 0);
+    }
+    f.SetUndo();
+  };
+  CAD_FileData together, oneByOne;
+  make(together);
+  make(oneByOne);
+  const std::vector<CAD_FileData::AttributeWrite> writes = {
+      {5, 1, "12.5"},          {7, 1, "a new value longer than one piece"},
+      {5, 1, "13"},            {130, 1, "3.25"},
+      {0, 1, "the sentinel"},  {9999, 1, "no such object"},
+      {131, 2, "changed"},     {6, 1, ""},
+      {229, 1, "last"},
+  };
+  EXPECT_EQ(together.SetAttributeValues(1, writes, 1, 1, 0), 7u);
+  for (const CAD_FileData::AttributeWrite& w : writes)
+    if (oneByOne.SetCurObject(w.object) == 0) oneByOne.SetAttribute(1, w.number, w.value.c_str(), 1, 1, 0);
+  EXPECT_EQ(together.GetCurObject(), oneByOne.GetCurObject());
+  EXPECT_EQ(ValueBlocks(together, kObjects), ValueBlocks(oneByOne, kObjects));
+  char value[CAD_ATTR_VALUE_MAX];
+  together.SetCurObject(5);
+  together.GetAttribute(1, 1, value, nullptr, nullptr, nullptr);
+  EXPECT_STREQ(value, "13");
+  together.SetCurObject(7);
+  together.GetAttribute(1, 1, value, nullptr, nullptr, nullptr);
+  EXPECT_STREQ(value, "a new value longer than one piece");
+  // One undo step takes every write back.
+  for (CAD_FileData* f : {&together, &oneByOne}) {
+    f->SetUndo();
+    ASSERT_EQ(f->Undo(), 0);
+  }
+  EXPECT_EQ(ValueBlocks(together, kObjects), ValueBlocks(oneByOne, kObjects));
+  together.SetCurObject(6);
+  together.GetAttribute(1, 1, value, nullptr, nullptr, nullptr);
+  EXPECT_STREQ(value, "an old value of thirty bytes.");
+}

@@ -196,3 +196,41 @@ TEST_F(EditTest, AMultiLineFieldsOwnBarFollowsItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines end at LF or CR LF, never at an LF taken as the trail byte of a
+// double-byte character; the line messages read them after every change.
+TEST_F(EditTest, LinesEndWhereNoCharacterTakesTheLineFeed) {
+  HWND e = Make(ES_MULTILINE | ES_WANTRETURN);
+  struct Case {
+    const char* text;
+    std::vector<LRESULT> starts;
+  };
+  const Case cases[] = {
+      {"", {0}},
+      {"a\r\nb\nc", {0, 3, 5}},
+      {"\x82\n" "a", {0}},                      // a lead byte takes the LF
+      {"\x82\x82\n" "a", {0, 3}},               // one character, then the LF
+      {"\x82\x82\x82\n" "a\r\n", {0, 7}},       // the third lead takes the LF
+      {"\x82\r\n" "a", {0, 3}},                 // the lead takes the CR only
+      {"\x82\xa0\x82\n" "b\n\n", {0, 6, 7}},    // a single-byte kana before the run
+      {"\x82\x60\n\x82\x60\r\n", {0, 3, 7}},    // double-byte characters ending lines
+  };
+  for (const Case& c : cases) {
+    SetWindowTextA(e, c.text);
+    ASSERT_EQ(Send(e, EM_GETLINECOUNT), LRESULT(c.starts.size())) << c.text;
+    for (size_t k = 0; k < c.starts.size(); ++k) EXPECT_EQ(Send(e, EM_LINEINDEX, k), c.starts[k]) << c.text << " " << k;
+  }
+  // Typing changes the lines the messages give.
+  SetWindowTextA(e, "ab");
+  Send(e, EM_SETSEL, 1, 1);
+  script::Type("\r");
+  EXPECT_EQ(Send(e, EM_GETLINECOUNT), 2);
+  EXPECT_EQ(Send(e, EM_LINEINDEX, 1), 3);
+  script::Key(VK_BACK);
+  EXPECT_EQ(Send(e, EM_GETLINECOUNT), 1);
+  EXPECT_EQ(TextOf(e), "ab");
+}
+
+}  // namespace
