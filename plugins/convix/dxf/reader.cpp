@@ -691,6 +691,8 @@ void DXF_BeginImport(bool linkFile) {
   DXF_LoadFontNames(2);
   DXF_LoadOptions(0);
   if (!linkFile) DXF_LoadFontList();
+  DXF_HoldFontListWrites();
+  DXF_ForgetInputLayer();
   DXF_ResetStyleIndex();
   DXF_ResetFontIndex();
 }
@@ -707,6 +709,7 @@ void DXF_EndImport() {
   DXF_ReleaseFontNames();
   DXF_ReleaseOptions();
   DXF_ReleaseFontList();
+  DXF_WriteHeldFontList();
   DXF_ResetStyleIndex();
   DXF_ResetFontIndex();
   DXF_ResetColorCache();
