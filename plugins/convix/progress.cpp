@@ -212,6 +212,7 @@ void DXF_CloseReadProgress() { g_dxfRead.Close(); }
 void DXF_ReadProgress(int bytes) {
   if (!g_dxfRead.ReadQuietly(bytes)) g_dxfRead.Read(bytes, true);
 }
+int DXF_ReadProgressQuiet() { return g_dxfRead.quiet; }
 void OKMD_OpenReadProgress() { g_okmdRead.Open(); }
 void OKMD_CloseReadProgress() { g_okmdRead.Close(); }
 void OKMD_ReadProgress(int bytes) { g_okmdRead.Read(bytes, false); }
