@@ -1,5 +1,7 @@
 #include "plugins/convix/dxf/reader.h"
 
+#include <sys/mman.h>
+
 #include <cerrno>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -34,7 +36,12 @@ struct Pushed {
 };
 Pushed g_pushed;
 
-// A file's bytes: storage the read fills, not cleared before.
+// A file's bytes: storage the read fills, not cleared before. A large
+// file's bytes lie in pages of their own, asked for in large pages where
+// the system has them: a drawing of tens of megabytes would otherwise take
+// a page fault for every 4 KB the read fills.
+constexpr size_t kLargeBytes = size_t(4) << 20;
+constexpr size_t kLargePage = size_t(2) << 20;
 template <class T>
 struct Uncleared : std::allocator<T> {
   template <class U>
@@ -44,6 +51,23 @@ struct Uncleared : std::allocator<T> {
   Uncleared() = default;
   template <class U>
   Uncleared(const Uncleared<U>&) {}
+  static size_t Mapped(size_t n) { return (n * sizeof(T) + kLargePage - 1) / kLargePage * kLargePage; }
+  T* allocate(size_t n) {
+    if (n * sizeof(T) >= kLargeBytes) {
+      void* p = mmap(nullptr, Mapped(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p != MAP_FAILED) {
+        madvise(p, Mapped(n), MADV_HUGEPAGE);  // advice only: no large pages is no error
+        return static_cast<T*>(p);
+      }
+    }
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+    // Storage of the fallback is never page-aligned (the heap's large blocks
+    // start past a header), so its unmapping fails and it goes back there.
+    if (n * sizeof(T) >= kLargeBytes && munmap(p, Mapped(n)) == 0) return;
+    std::allocator<T>::deallocate(p, n);
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
