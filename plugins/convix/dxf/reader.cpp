@@ -256,7 +256,7 @@ inline void Report(long bytes) {
     g_unreported += b;
     return;
   }
-  ReportNow(b);
+  if (g_replayDepth == 0) ReportNow(b);  // replays report nothing
 }
 
 }  // namespace
