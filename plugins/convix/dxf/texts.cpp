@@ -64,6 +64,8 @@ struct FontQuestion {
 struct FontIndex {
   int count = -1;
   std::vector<CAD_FontStruct> fonts;
+  // The first font of each name, counted from the table's end: a font made
+  // goes in front, and the others keep their numbers.
   std::unordered_map<std::string, size_t> byName;
   // The fonts S1, S2, ... of a name S up to the first missing, by position.
   std::unordered_map<std::string, std::vector<size_t>> runs;
@@ -82,7 +84,7 @@ struct FontIndex {
     chosen.clear();
     maxId = 0;
     for (size_t i = 0; i < fonts.size(); ++i) {
-      byName.emplace(Name(fonts[i]), i);
+      byName.emplace(Name(fonts[i]), fonts.size() - 1 - i);
       if (fonts[i].Id > maxId) maxId = fonts[i].Id;
     }
   }
@@ -105,13 +107,13 @@ struct FontIndex {
     for (int i = 1;; ++i) {
       auto f = byName.find(Numbered(s, i));
       if (f == byName.end()) break;
-      run.push_back(f->second);
+      run.push_back(At(f->second));
     }
     return run;
   }
   const CAD_FontStruct* Named(const std::string& name) const {
     auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &fonts[it->second];
+    return it == byName.end() ? nullptr : &fonts[At(it->second)];
   }
   // The table's own search: a name finds its font; else the font of the
   // key's kind nearest in size, then in width.
@@ -147,9 +149,13 @@ struct FontIndex {
     if (CLI_SetFont(&copy, 0L) != 0) return false;
     fonts.insert(fonts.begin(), f);
     ++count;
-    Reindex();
+    byName[Name(f)] = fonts.size() - 1;  // the first of its name now
+    if (f.Id > maxId) maxId = f.Id;
+    runs.clear();
+    chosen.clear();
     return true;
   }
+  size_t At(size_t fromEnd) const { return fonts.size() - 1 - fromEnd; }
 };
 FontIndex g_fonts;
 
