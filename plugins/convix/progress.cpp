@@ -124,33 +124,41 @@ struct Progress {
     Done += bytes;
     return true;
   }
+  // The bytes at which the next refresh is due: (done * 100 / total >
+  // step + 1) holds from ceil((step + 2) * total / 100) bytes on. Worked out
+  // once a step: the reading reports every pair.
+  void Due() {
+    if (dueStep == Step && dueTotal == Total) return;
+    dueStep = Step;
+    dueTotal = Total;
+    dueAt = Total / 100 < 1000 ? ((static_cast<int64_t>(Step) + 2) * Total + 99) / 100
+                               : static_cast<int64_t>(Step) + 1001;
+  }
+  // Until the next refresh is due nothing but the count changes (the window
+  // is closed only from the queue, which runs at a refresh).
+  void Quiet() {
+    Due();
+    const int64_t room = dueAt - Done;
+    quiet = room <= 0 ? 0 : room > INT32_MAX ? INT32_MAX : static_cast<int32_t>(room);
+  }
   void Read(int bytes, bool dxf) {
     quiet = 0;
     if (Total == 0) return;
     if (dxf && (Stopped == -1 || !dialog.Hwnd())) return;
-    // Whether the window is visible is asked only when a refresh is due:
-    // this runs for every pair of the file, so the bytes a refresh waits for
-    // are worked out once per step: (done * 100 / total > step + 1) holds
-    // from ceil((step + 2) * total / 100) bytes on.
-    if (dueStep != Step || dueTotal != Total) {
-      dueStep = Step;
-      dueTotal = Total;
-      dueAt = Total / 100 < 1000 ? ((static_cast<int64_t>(Step) + 2) * Total + 99) / 100
-                                 : static_cast<int64_t>(Step) + 1001;
-    }
+    // Whether the window is visible is asked only when a refresh is due.
+    Due();
     const bool due = static_cast<int64_t>(Done + bytes) >= dueAt;
     if (due && dxf && !dialog.Visible()) return;
     Done += bytes;
     if (!due) {
-      // Until the next refresh is due nothing but the count changes (the
-      // window is closed only from the queue, which runs at a refresh).
-      const int64_t room = dueAt - Done;
-      if (dxf) quiet = room > INT32_MAX ? INT32_MAX : static_cast<int32_t>(room);
+      if (dxf) Quiet();
       return;
     }
     Step += Total / 100 < 1000 ? 1 : 1000;
     Refresh(Done, DXF_ConvertState.TargetWindow);
+    if (dxf && Stopped != -1 && dialog.Hwnd()) Quiet();
   }
+
   void Save() {
     if (Total == 0) return;
     if (++Done % 3 != 0) return;
