@@ -115,8 +115,10 @@ class Profile {
   const Line* FindKey(const char* section, const char* key, size_t* index = nullptr) const {
     size_t b, e;
     if (!FindSection(section, b, e)) return nullptr;
+    const size_t length = std::strlen(key);
     for (size_t i = b + 1; i < e; ++i)
-      if (lines_[i].kind == Line::kKey && winpath::EqualNoCase(lines_[i].name.c_str(), key)) {
+      if (lines_[i].kind == Line::kKey && MayEqual(lines_[i].name, key, length) &&
+          winpath::EqualNoCase(lines_[i].name.c_str(), key)) {
         if (index) *index = i;
         return &lines_[i];
       }
@@ -197,6 +199,15 @@ class Profile {
   }
 
  private:
+  // Whether two names may be equal without regard to case: of one length,
+  // and their last bytes alike but for ASCII case (a quick no for most keys
+  // of a long section).
+  static bool MayEqual(const std::string& name, const char* key, size_t length) {
+    if (name.size() != length) return false;
+    if (length == 0) return true;
+    const unsigned char a = static_cast<unsigned char>(name[length - 1]), b = static_cast<unsigned char>(key[length - 1]);
+    return a == b || ((a | 0x20) == (b | 0x20) && (a | 0x20) >= 'a' && (a | 0x20) <= 'z');
+  }
   // A value holding line breaks makes several lines of the file: they are
   // taken apart here as reading the file again would, so that a second
   // change before the file is written sees the lines a later read sees.
