@@ -26,11 +26,13 @@
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/styles.h"
+#include "core/classlib/app.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/shell/shell.h"
 #include "platform/kernel/cpus.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/reader.h"
@@ -255,6 +257,11 @@ int main(int argc, char** argv) {
   // first use finds it: the font list the import notes its fonts in
   // ("DXF.FNT") starts empty in every run.
   CVX_SetFolder(winpath::ToWindows(config + "/tekuma/qzPlugins").c_str());
+  // The converter is compiled into this program rather than loaded from the
+  // plug-in folder: its module is listed as the loader lists Convix.dll, so
+  // that the progress window's template is found where the core looks.
+  HINSTANCE self = GetModuleHandleA(nullptr);
+  App.m_modules.Add(&self);
   LONG imported = 0, inserted = 0;
   bool progress = false;
   const double read = Import(path, &imported, &progress);

@@ -115,8 +115,10 @@ class Profile {
   const Line* FindKey(const char* section, const char* key, size_t* index = nullptr) const {
     size_t b, e;
     if (!FindSection(section, b, e)) return nullptr;
+    const size_t length = std::strlen(key);
     for (size_t i = b + 1; i < e; ++i)
-      if (lines_[i].kind == Line::kKey && winpath::EqualNoCase(lines_[i].name.c_str(), key)) {
+      if (lines_[i].kind == Line::kKey && MayEqual(lines_[i].name, key, length) &&
+          winpath::EqualNoCase(lines_[i].name.c_str(), key)) {
         if (index) *index = i;
         return &lines_[i];
       }
@@ -170,6 +172,7 @@ class Profile {
       // The key keeps its spelling and place; only the value changes.
       l.text = found->name + "=" + value;
       Classify(l);
+      Split(i);
       return;
     }
     Line add;
@@ -182,6 +185,7 @@ class Profile {
       while (at > b + 1 && Trim(lines_[at - 1].text).empty()) --at;  // before trailing blank lines
       if (at == lines_.size() && !lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
       lines_.insert(lines_.begin() + static_cast<long>(at), add);
+      Split(at);
       return;
     }
     if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
@@ -191,9 +195,30 @@ class Profile {
     Classify(head);
     lines_.push_back(head);
     lines_.push_back(add);
+    Split(lines_.size() - 1);
   }
 
  private:
+  // Whether two names may be equal without regard to case: of one length,
+  // and their last bytes alike but for ASCII case (a quick no for most keys
+  // of a long section).
+  static bool MayEqual(const std::string& name, const char* key, size_t length) {
+    if (name.size() != length) return false;
+    if (length == 0) return true;
+    const unsigned char a = static_cast<unsigned char>(name[length - 1]), b = static_cast<unsigned char>(key[length - 1]);
+    return a == b || ((a | 0x20) == (b | 0x20) && (a | 0x20) >= 'a' && (a | 0x20) <= 'z');
+  }
+  // A value holding line breaks makes several lines of the file: they are
+  // taken apart here as reading the file again would, so that a second
+  // change before the file is written sees the lines a later read sees.
+  void Split(size_t i) {
+    const Line& l = lines_[i];
+    if (l.text.find_first_of("\r\n") == std::string::npos) return;
+    Profile part;
+    part.Parse(l.text + l.eol);
+    lines_.erase(lines_.begin() + static_cast<long>(i));
+    lines_.insert(lines_.begin() + static_cast<long>(i), part.lines_.begin(), part.lines_.end());
+  }
   static bool Contains(const std::vector<std::string>& v, const std::string& s) {
     for (const std::string& x : v)
       if (winpath::EqualNoCase(x.c_str(), s.c_str())) return true;
@@ -387,9 +412,9 @@ UINT GetInt(const char* section, const char* key, INT def, const char* file) {
   return ParseInt(Unquote(l->value));
 }
 
-BOOL Write(const char* section, const char* key, const char* value, const char* file) {
-  if (!section && !key && !value) return FALSE;  // a flush; nothing is cached
-  if (!section || !file || !*file) return kernel::Fail(ERROR_INVALID_PARAMETER);
+// Reads the file, applies the change and replaces the file when it changed.
+template <class Change>
+BOOL Rewrite(const char* file, Change change) {
   bool bare;
   std::string path = ProfilePath(file, bare);
   if (path.empty()) return kernel::Fail(ERROR_PATH_NOT_FOUND);
@@ -399,13 +424,7 @@ BOOL Write(const char* section, const char* key, const char* value, const char* 
   Profile p;
   if (!exists && IsWinIni(file, bare)) before = kBuiltInWinIni;
   p.Parse(before);
-  if (!key) {
-    if (!p.DeleteSection(section)) return TRUE;
-  } else if (!value) {
-    if (!p.DeleteKey(section, key)) return TRUE;
-  } else {
-    p.Set(section, key, value);
-  }
+  if (!change(p)) return TRUE;
   std::string after = p.Bytes();
   if (exists && after == before) return TRUE;
   Forget(path);
@@ -418,6 +437,17 @@ BOOL Write(const char* section, const char* key, const char* value, const char* 
   return TRUE;
 }
 
+BOOL Write(const char* section, const char* key, const char* value, const char* file) {
+  if (!section && !key && !value) return FALSE;  // a flush; nothing is cached
+  if (!section || !file || !*file) return kernel::Fail(ERROR_INVALID_PARAMETER);
+  return Rewrite(file, [&](Profile& p) {
+    if (!key) return p.DeleteSection(section);
+    if (!value) return p.DeleteKey(section, key);
+    p.Set(section, key, value);
+    return true;
+  });
+}
+
 }  // namespace
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, DWORD size, LPCSTR file) {
@@ -428,6 +458,16 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file) { r
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
   return Write(section, key, value, file);
+}
+
+BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<std::pair<std::string, std::string>>& keys,
+                             LPCSTR file) {
+  if (!section || !file || !*file) return kernel::Fail(ERROR_INVALID_PARAMETER);
+  if (keys.empty()) return TRUE;
+  return Rewrite(file, [&](Profile& p) {
+    for (const auto& k : keys) p.Set(section, k.first.c_str(), k.second.c_str());
+    return true;
+  });
 }
 
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR file) {

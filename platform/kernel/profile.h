@@ -16,6 +16,10 @@
 // a file.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/base/wintypes.h"
 
 // The virtual printer that win.ini names until the user's win.ini says otherwise.
@@ -39,6 +43,12 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // file cannot be written (the last error tells why); all three null only
 // flushes, which answers FALSE as Win32 does.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+// Sets the keys of one section in order with one read and one replacement
+// of the file: the file is left as that many calls of
+// WritePrivateProfileStringA would leave it, for a caller that makes many
+// keys at once.
+BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<std::pair<std::string, std::string>>& keys,
+                             LPCSTR file);
 // The section's "key=value" lines, each NUL-terminated, ending in a second NUL.
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR file);
 DWORD GetPrivateProfileSectionNamesA(LPSTR buf, DWORD size, LPCSTR file);

@@ -398,6 +398,9 @@ BOOL GetMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi) {
   if (!out) return -1;
   for (;;) {
     if (PeekMessageA(out, hwnd, lo, hi, PM_REMOVE)) return out->message == WM_QUIT ? FALSE : TRUE;
+    // Before waiting, requests of other processes are looked for at once
+    // (a look at the queue may have left them for later).
+    if (remote::ServeNow()) continue;
     // A published window may still hear from another process: wait for it
     // as long as the environment allows (TEKUMA_REMOTE_WAIT_MS; none by default).
     if (remote::Any()) {

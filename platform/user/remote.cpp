@@ -1,6 +1,7 @@
 #include "platform/user/remote.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -203,7 +205,30 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(result);
 }
 
+namespace {
+// Served requests answer within kServeEvery of arriving when the program is
+// busy: a loop that looks at its queue without waiting (a long import
+// keeping its progress window alive) asks the listening sockets no more
+// often than that, so looking at the queue costs no system call.
+constexpr int64_t kServeEvery = 20000000;  // nanoseconds
+int64_t g_lastServe = INT64_MIN;
+
+int64_t CoarseNow() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);  // read from memory, no system call
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+}  // namespace
+
 bool Serve() {
+  if (Mine().empty()) return false;
+  const int64_t now = CoarseNow();
+  if (g_lastServe != INT64_MIN && now - g_lastServe < kServeEvery && now >= g_lastServe) return false;
+  return ServeNow();
+}
+
+bool ServeNow() {
+  g_lastServe = CoarseNow();
   bool served = false;
   std::vector<Published> list = Mine();  // a handler may unpublish
   for (const Published& p : list) {
@@ -222,7 +247,7 @@ bool Wait(int ms) {
   std::vector<pollfd> fds;
   for (const Published& p : Mine()) fds.push_back({p.fd, POLLIN, 0});
   if (fds.empty() || poll(fds.data(), fds.size(), ms) <= 0) return false;
-  return Serve();
+  return ServeNow();
 }
 
 }  // namespace remote

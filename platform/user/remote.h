@@ -14,7 +14,8 @@
 // AllowRemoteMessage (integers only: a pointer from another process means
 // nothing here), besides WM_NULL and WM_CLOSE; every other message answers 0
 // without being dispatched. Requests are served when the receiving process
-// looks at its queue (PeekMessageA, GetMessageA).
+// looks at its queue: GetMessageA before it waits, PeekMessageA at most
+// every 20 ms (a loop that never waits looks constantly).
 #pragma once
 
 #include "platform/base/wintypes.h"
@@ -30,8 +31,11 @@ HWND Find(const char* className);
 bool IsRemote(HWND hwnd);
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Serves the requests waiting on this process's published windows; true
-// when one was served.
+// when one was served. Called again within a few milliseconds it answers
+// false without looking (a loop that never waits calls it constantly);
+// ServeNow always looks.
 bool Serve();
+bool ServeNow();
 // Waits up to ms for a request and serves it; true when one was served.
 bool Wait(int ms);
 // Whether this process has published windows.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/api/frame.h"
@@ -313,6 +314,13 @@ const DXF_ColorRGB* DXF_GetColorMap() { return g_dxfColors ? g_dxfColors->data()
 
 // ----- the font list -----
 
+namespace {
+// The entries an import makes, written once when it ends: a write of its
+// own for each would read and replace the whole file every time.
+bool g_holdFontList = false;
+std::vector<std::pair<std::string, std::string>> g_heldFontList;
+}  // namespace
+
 void DXF_LoadFontList() {
   CVX_FreeChain(g_fontList);
   std::string path = CVX_MapPath("DXF.FNT");
@@ -360,7 +368,20 @@ void DXF_WriteFontListEntry(CAD_FontStruct* font, double height, double widthFac
   char value[512];
   std::snprintf(value, sizeof value, "%f %f %f %f %d %d \"%s\"\n", size, width, height, widthFactor,
                 font->Italic == 1 ? 1 : 0, 0, face);
+  if (g_holdFontList) {
+    g_heldFontList.emplace_back(name, value);
+    return;
+  }
   WritePrivateProfileStringA("Font-List", name, value, CVX_MapPath("DXF.FNT"));
+}
+
+void DXF_HoldFontListWrites() { g_holdFontList = true; }
+
+bool DXF_WriteHeldFontList() {
+  g_holdFontList = false;
+  std::vector<std::pair<std::string, std::string>> held;
+  held.swap(g_heldFontList);
+  return held.empty() || WritePrivateProfileKeys("Font-List", held, CVX_MapPath("DXF.FNT"));
 }
 
 // ----- options -----

@@ -107,6 +107,11 @@ void DXF_LoadFontList();
 void DXF_ReleaseFontList();
 DXF_FontListEntry* DXF_GetFontList();
 void DXF_WriteFontListEntry(CAD_FontStruct* font, double height, double widthFactor);
+// From the hold on, the entries written are kept, and the file is written
+// once with all of them, in order, by DXF_WriteHeldFontList (false when it
+// cannot be written), which ends the hold.
+void DXF_HoldFontListWrites();
+bool DXF_WriteHeldFontList();
 
 // Options: kind 1 "DWGCONV.INI" with the keywords "DWG...", any other
 // "DXFCONV.INI" with "DXF...".

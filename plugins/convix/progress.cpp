@@ -58,6 +58,11 @@ struct Progress {
   int32_t Total = 0, Done = 0, Step = 0, Refreshes = 0;
   int64_t dueAt = 0;  // the bytes done at which the next refresh is due
   int32_t dueStep = -1, dueTotal = -1;
+  // Bytes that may still be added before anything but the count changes:
+  // the read reports every pair, and most only add to the count.
+  int32_t quiet = 0;
+  // The count the done field shows, formatted only when it is looked at.
+  long shownDone = 0;
   int16_t Stopped = 0;
 
   void Init(bool reading) {
@@ -69,6 +74,8 @@ struct Progress {
     }
     Stopped = 0;
     Done = Step = Refreshes = 0;
+    quiet = 0;
+    shownDone = 0;
     shownOnce = false;
     if (reading) {
       // An unreadable size shows 0 and is never refreshed.
@@ -86,11 +93,13 @@ struct Progress {
     if (dialog.Create()) PumpForProgress(dialog.Hwnd());
   }
   void Close() {
+    quiet = 0;
     if (dialog.Hwnd()) dialog.Close();
   }
+  void FormatDone() { std::snprintf(doneText, sizeof doneText, "%ld", shownDone); }
   void Refresh(long shown, LONG window) {
     ++Refreshes;
-    std::snprintf(doneText, sizeof doneText, "%ld", shown);
+    shownDone = shown;
     // A large file is refreshed every 1000 bytes, tens of thousands of
     // times; painting the fields and serving the queue each time would cost
     // more than the read itself. Every refresh keeps the counts and the
@@ -100,6 +109,7 @@ struct Progress {
     if (shownOnce && now - lastShown < kShowEvery) return;
     shownOnce = true;
     lastShown = now;
+    FormatDone();
     dialog.Update();
     PumpForProgress(dialog.Hwnd());
     CLI_SetCurProject(window);
@@ -107,26 +117,48 @@ struct Progress {
   static constexpr std::chrono::milliseconds kShowEvery{40};
   bool shownOnce = false;
   std::chrono::steady_clock::time_point lastShown{};
+  // Adds bytes that bring no refresh; false when the full rule must run.
+  bool ReadQuietly(int bytes) {
+    if (bytes < 0 || bytes >= quiet) return false;
+    quiet -= bytes;
+    Done += bytes;
+    return true;
+  }
+  // The bytes at which the next refresh is due: (done * 100 / total >
+  // step + 1) holds from ceil((step + 2) * total / 100) bytes on. Worked out
+  // once a step: the reading reports every pair.
+  void Due() {
+    if (dueStep == Step && dueTotal == Total) return;
+    dueStep = Step;
+    dueTotal = Total;
+    dueAt = Total / 100 < 1000 ? ((static_cast<int64_t>(Step) + 2) * Total + 99) / 100
+                               : static_cast<int64_t>(Step) + 1001;
+  }
+  // Until the next refresh is due nothing but the count changes (the window
+  // is closed only from the queue, which runs at a refresh).
+  void Quiet() {
+    Due();
+    const int64_t room = dueAt - Done;
+    quiet = room <= 0 ? 0 : room > INT32_MAX ? INT32_MAX : static_cast<int32_t>(room);
+  }
   void Read(int bytes, bool dxf) {
+    quiet = 0;
     if (Total == 0) return;
     if (dxf && (Stopped == -1 || !dialog.Hwnd())) return;
-    // Whether the window is visible is asked only when a refresh is due:
-    // this runs for every pair of the file, so the bytes a refresh waits for
-    // are worked out once per step: (done * 100 / total > step + 1) holds
-    // from ceil((step + 2) * total / 100) bytes on.
-    if (dueStep != Step || dueTotal != Total) {
-      dueStep = Step;
-      dueTotal = Total;
-      dueAt = Total / 100 < 1000 ? ((static_cast<int64_t>(Step) + 2) * Total + 99) / 100
-                                 : static_cast<int64_t>(Step) + 1001;
-    }
+    // Whether the window is visible is asked only when a refresh is due.
+    Due();
     const bool due = static_cast<int64_t>(Done + bytes) >= dueAt;
     if (due && dxf && !dialog.Visible()) return;
     Done += bytes;
-    if (!due) return;
+    if (!due) {
+      if (dxf) Quiet();
+      return;
+    }
     Step += Total / 100 < 1000 ? 1 : 1000;
     Refresh(Done, DXF_ConvertState.TargetWindow);
+    if (dxf && Stopped != -1 && dialog.Hwnd()) Quiet();
   }
+
   void Save() {
     if (Total == 0) return;
     if (++Done % 3 != 0) return;
@@ -140,7 +172,8 @@ struct Progress {
     }
     if (refresh) Refresh(Done / 3, 0);
   }
-  CVX_ProgressView View() const {
+  CVX_ProgressView View() {
+    FormatDone();
     return CVX_ProgressView{Total, Done, Step, Refreshes, Stopped, totalText, doneText, dialog.Hwnd()};
   }
 };
@@ -167,6 +200,7 @@ int InitDxfSave(unsigned, unsigned, long) { return g_dxfSave.Init(false), 1; }
 int InitOkmdSave(unsigned, unsigned, long) { return g_okmdSave.Init(false), 1; }
 int CloseDxfRead(unsigned, unsigned, long) {
   g_dxfRead.Stopped = -1;
+  g_dxfRead.quiet = 0;
   return 1;
 }
 int CloseOther(unsigned, unsigned, long) { return 1; }
@@ -183,7 +217,10 @@ C_EVENT g_e8(&g_okmdSave.dialog, CloseOther, unsigned(CLIB_EV_CLOSE));
 
 void DXF_OpenReadProgress() { g_dxfRead.Open(); }
 void DXF_CloseReadProgress() { g_dxfRead.Close(); }
-void DXF_ReadProgress(int bytes) { g_dxfRead.Read(bytes, true); }
+void DXF_ReadProgress(int bytes) {
+  if (!g_dxfRead.ReadQuietly(bytes)) g_dxfRead.Read(bytes, true);
+}
+int DXF_ReadProgressQuiet() { return g_dxfRead.quiet; }
 void OKMD_OpenReadProgress() { g_okmdRead.Open(); }
 void OKMD_CloseReadProgress() { g_okmdRead.Close(); }
 void OKMD_ReadProgress(int bytes) { g_okmdRead.Read(bytes, false); }

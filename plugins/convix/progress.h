@@ -8,6 +8,9 @@
 void DXF_OpenReadProgress();
 void DXF_CloseReadProgress();
 void DXF_ReadProgress(int bytes);
+// How many more bytes DXF_ReadProgress would only add to the count, with no
+// refresh due: a reader may gather that many and report them at once.
+int DXF_ReadProgressQuiet();
 void OKMD_OpenReadProgress();
 void OKMD_CloseReadProgress();
 void OKMD_ReadProgress(int bytes);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/lasterror.h"
@@ -285,6 +286,42 @@ TEST_F(Profiles, WritesNewFilesAndRefusesBadOnes) {
   EXPECT_TRUE(WritePrivateProfileStringA("その他", "CmdLog", "1", "Tkmd.ini"));
   EXPECT_EQ(Get(dir_ + "/config/tekuma/Tkmd.ini"), "[その他]\r\nCmdLog=1\r\n");
   EXPECT_EQ(GetPrivateProfileIntA("その他", "CmdLog", 0, "TKMD.INI"), 1u);
+}
+
+// Keys set in one rewrite leave the file as the same writes one by one do:
+// values with line ends in them (as the converter's font list has), keys
+// met again, keys of another spelling, a file of other sections and LF lines.
+TEST_F(Profiles, KeysSetTogetherLeaveTheFileAsWritesOneByOne) {
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"STANDARD1", "2.500000 1.250000 2.500000 1.000000 0 0 \"明朝\"\n"},
+      {"old", "new"},
+      {"STANDARD2", "5.000000 2.500000 5.000000 1.000000 0 0 \"\"\n"},
+      {"standard1", "3.000000 1.500000 3.000000 1.000000 0 0 \"明朝\"\n"},
+      {"cr", "a\rb"},
+      {"plain", "x"}};
+  const std::string starts[] = {"", "; fonts\n[Other]\nk=v\n[Font-List]\nold=1\n\n[Z]\nz=1", "[Font-List]\r\nold=1"};
+  for (const std::string& start : starts) {
+    SCOPED_TRACE(start);
+    std::remove(Host("one.ini").c_str());
+    std::remove(Host("all.ini").c_str());
+    if (!start.empty()) {  // else both are made
+      Put("one.ini", start);
+      Put("all.ini", start);
+    }
+    for (const auto& k : keys)
+      ASSERT_TRUE(WritePrivateProfileStringA("Font-List", k.first.c_str(), k.second.c_str(), Win("one.ini").c_str()));
+    ASSERT_TRUE(WritePrivateProfileKeys("Font-List", keys, Win("all.ini").c_str()));
+    EXPECT_EQ(Get(Host("all.ini")), Get(Host("one.ini")));
+  }
+  char buf[64];
+  GetPrivateProfileStringA("Font-List", "STANDARD1", "", buf, sizeof buf, Win("all.ini").c_str());
+  EXPECT_STREQ(buf, "3.000000 1.500000 3.000000 1.000000 0 0 \"明朝\"");
+  // Nothing to set writes nothing; a file that cannot be written says so.
+  EXPECT_TRUE(WritePrivateProfileKeys("S", {}, Win("none.ini").c_str()));
+  struct stat st;
+  EXPECT_NE(::stat(Host("none.ini").c_str(), &st), 0);
+  EXPECT_FALSE(WritePrivateProfileKeys("S", {{"k", "v"}}, Win("no/such/folder.ini").c_str()));
+  EXPECT_FALSE(WritePrivateProfileKeys(nullptr, {{"k", "v"}}, Win("all.ini").c_str()));
 }
 
 TEST_F(Profiles, WinIniNamesTheVirtualPrinter) {

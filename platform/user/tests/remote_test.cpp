@@ -6,6 +6,11 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <cstring>
 
 #include "platform/user/remote.h"
 #include "platform/user/window.h"
@@ -27,6 +32,18 @@ LRESULT ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
+// A top-level window of the class, published, that takes kDeclared from
+// other processes; null when it cannot be made.
+HWND PublishedFrame(const char* className) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ChildProc;
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, className, "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  AllowRemoteMessage(kDeclared);
+  return w && remote::Publish(w) ? w : nullptr;
+}
+
 TEST(RemoteWindows, OnlyDeclaredMessagesCrossToAnotherProcess) {
   char tmpl[] = "/tmp/tekuma-remote-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -38,14 +55,8 @@ TEST(RemoteWindows, OnlyDeclaredMessagesCrossToAnotherProcess) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(pipefd[0]);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ChildProc;
-    wc.lpszClassName = "RemoteTestFrame";
-    RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, "RemoteTestFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr,
-                             nullptr);
-    AllowRemoteMessage(kDeclared);
-    if (!w || !remote::Publish(w)) _exit(2);
+    HWND w = PublishedFrame("RemoteTestFrame");
+    if (!w) _exit(2);
     char ready = 1;
     if (write(pipefd[1], &ready, 1) != 1) _exit(3);
     // Serve until closed (at most 10 s).
@@ -75,6 +86,77 @@ TEST(RemoteWindows, OnlyDeclaredMessagesCrossToAnotherProcess) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   // Its process gone, the window is not found any more.
   EXPECT_EQ(FindWindowA("RemoteTestFrame", nullptr), nullptr);
+  std::system(("rm -rf " + dir).c_str());
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+// A request waiting on a published window: a look at the queue right after
+// another leaves it (a busy loop costs no system call each time), the next
+// look after a few milliseconds serves it, and GetMessageA serves it before
+// it would wait.
+TEST(RemoteWindows, BusyQueueLooksServeWaitingRequestsEveryFewMilliseconds) {
+  char tmpl[] = "/tmp/tekuma-remote-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  HWND w = PublishedFrame("RemoteBusyFrame");
+  ASSERT_NE(w, nullptr);
+  std::string socketPath;
+  if (DIR* d = opendir((dir + "/tekuma/windows").c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".cls") == 0)
+        socketPath = dir + "/tekuma/windows/" + n.substr(0, n.size() - 4);
+    }
+    closedir(d);
+  }
+  ASSERT_FALSE(socketPath.empty());
+  // A client of another program: the request's layout is the message, a
+  // pad and the two 64-bit parameters; the answer one 64-bit result.
+  auto ask = [&](uint32_t msg, int64_t wp, int64_t lp) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, socketPath.c_str(), socketPath.size());
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+    struct {
+      uint32_t msg, pad;
+      int64_t w, l;
+    } r{msg, 0, wp, lp};
+    if (write(fd, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) return -1;
+    return fd;
+  };
+  auto answer = [](int fd) {
+    int64_t result = -1;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) == 1 && read(fd, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result = -1;
+    close(fd);
+    return result;
+  };
+  MSG m;
+  const auto before = std::chrono::steady_clock::now();
+  PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // a look that serves (nothing waits yet)
+  int fd = ask(kDeclared, 4, 2);
+  ASSERT_GE(fd, 0);
+  const bool servedAtOnce = remote::Serve();
+  pollfd p{fd, POLLIN, 0};
+  const bool answeredAtOnce = poll(&p, 1, 0) == 1;
+  // (A machine that stalled this thread for the whole interval served it.)
+  if (std::chrono::steady_clock::now() - before < std::chrono::milliseconds(15)) {
+    EXPECT_FALSE(servedAtOnce);
+    EXPECT_FALSE(answeredAtOnce);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+  EXPECT_EQ(answer(fd), 42);
+  // GetMessageA looks before it waits: with nothing else to come, it serves
+  // the request and then ends its loop as a quit.
+  PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+  fd = ask(kDeclared, 1, 3);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(GetMessageA(&m, nullptr, 0, 0));
+  EXPECT_EQ(answer(fd), 13);
+  DestroyWindow(w);
   std::system(("rm -rf " + dir).c_str());
   unsetenv("XDG_CONFIG_HOME");
 }

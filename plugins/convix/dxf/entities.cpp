@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/api/drawing.h"
+#include "core/api/frame.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
@@ -81,12 +82,33 @@ const char* DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedL
   return t.LineType;
 }
 
+namespace {
+// The input layer this reader last found or set, and in which window: it is
+// the window's input layer while that layer's mode still says so (setting
+// another demotes it), so the window's layers are not searched for it again.
+struct InputLayer {
+  LONG window = -1;
+  short index = -1;
+};
+InputLayer g_input;
+constexpr char kInputMode = 1;  // the mode of the layer that takes input
+}  // namespace
+
+void DXF_ForgetInputLayer() { g_input = InputLayer{}; }
+
 bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input) {
   if (!layer) return false;
   const short index = static_cast<short>(layer->LayerIndex);
-  // The window moves its input layer only when it changes: most entities
-  // follow one on the same layer.
-  if (input && CLI_GetDrawLayer() != index) CLI_SetDrawLayer(static_cast<LONG>(index));
+  // The window moves its input layer only when it changes.
+  if (input) {
+    const LONG window = CLI_GetCurWindow();
+    const bool known = g_input.window == window && g_input.index >= 0 &&
+                       CLI_GetLayerMode(static_cast<LONG>(g_input.index)) == kInputMode;
+    const short current = known ? g_input.index : CLI_GetDrawLayer();
+    if (current != index) CLI_SetDrawLayer(static_cast<LONG>(index));
+    g_input.window = window;
+    g_input.index = CLI_GetLayerMode(static_cast<LONG>(index)) == kInputMode ? index : -1;
+  }
   return CLI_SetCurLayer(index) == 0;
 }
 

@@ -46,6 +46,8 @@ const char* DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedL
 // Makes the layer current, and first the input layer of the plan (for the
 // members that move the input layer); false when it cannot be made current.
 bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input = false);
+// Forgets the input layer DXF_MakeCurrent knows (an import's start).
+void DXF_ForgetInputLayer();
 // The layer of a file name, made on demand without the layer warning.
 DXF_ConvertedLayer* DXF_ResolveLayerQuietly(const char* name);
 // The insert record an entity of mode 2 goes through: its parent, else the

@@ -1,5 +1,7 @@
 #include "plugins/convix/dxf/reader.h"
 
+#include <sys/mman.h>
+
 #include <cerrno>
 #include <cstdint>
 #if defined(__SSE2__)
@@ -34,7 +36,12 @@ struct Pushed {
 };
 Pushed g_pushed;
 
-// A file's bytes: storage the read fills, not cleared before.
+// A file's bytes: storage the read fills, not cleared before. A large
+// file's bytes lie in pages of their own, asked for in large pages where
+// the system has them: a drawing of tens of megabytes would otherwise take
+// a page fault for every 4 KB the read fills.
+constexpr size_t kLargeBytes = size_t(4) << 20;
+constexpr size_t kLargePage = size_t(2) << 20;
 template <class T>
 struct Uncleared : std::allocator<T> {
   template <class U>
@@ -44,6 +51,23 @@ struct Uncleared : std::allocator<T> {
   Uncleared() = default;
   template <class U>
   Uncleared(const Uncleared<U>&) {}
+  static size_t Mapped(size_t n) { return (n * sizeof(T) + kLargePage - 1) / kLargePage * kLargePage; }
+  T* allocate(size_t n) {
+    if (n * sizeof(T) >= kLargeBytes) {
+      void* p = mmap(nullptr, Mapped(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p != MAP_FAILED) {
+        madvise(p, Mapped(n), MADV_HUGEPAGE);  // advice only: no large pages is no error
+        return static_cast<T*>(p);
+      }
+    }
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+    // Storage of the fallback is never page-aligned (the heap's large blocks
+    // start past a header), so its unmapping fails and it goes back there.
+    if (n * sizeof(T) >= kLargeBytes && munmap(p, Mapped(n)) == 0) return;
+    std::allocator<T>::deallocate(p, n);
+  }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
@@ -201,13 +225,38 @@ inline __attribute__((always_inline)) size_t ReadLine(OpenFile& o, char* out, lo
   return keep;
 }
 
-void Report(long bytes) {
+// The bytes read since the progress window last heard, while it would only
+// add them to its count: every pair is reported, and a call for each would
+// cost as much as reading it. They are handed on before the report that
+// brings a refresh, and when the file closes.
+int32_t g_quiet = 0;       // bytes that may still be gathered
+int32_t g_unreported = 0;  // bytes gathered
+
+void FlushReport() {
+  if (g_unreported > 0) DXF_ReadProgress(g_unreported);
+  g_unreported = 0;
+  g_quiet = 0;
+}
+
+// Gathering stops (g_quiet 0) whenever reporting is switched, a replay
+// begins, or a file is opened or closed, so that only the bytes this rule
+// would report are gathered.
+__attribute__((noinline)) void ReportNow(int bytes) {
+  FlushReport();
   if (!g_report || g_replayDepth > 0 || DXF_ConvertState.EntryMode == 2) return;
+  if (DXF_ConvertState.LinkKind != 2) return OKMD_ReadProgress(bytes);
+  DXF_ReadProgress(bytes);
+  g_quiet = DXF_ReadProgressQuiet();
+}
+
+inline void Report(long bytes) {
   const int b = bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(bytes);
-  if (DXF_ConvertState.LinkKind == 2)
-    DXF_ReadProgress(b);
-  else
-    OKMD_ReadProgress(b);
+  if (b < g_quiet) {
+    g_quiet -= b;
+    g_unreported += b;
+    return;
+  }
+  if (g_replayDepth == 0) ReportNow(b);  // replays report nothing
 }
 
 }  // namespace
@@ -280,7 +329,36 @@ namespace {
 // the line end, is the usual form; its code and the value line's start.
 // The padding after the file's bytes is zeros, neither blank nor digit, so
 // the scan stops there without a bound check per byte.
+// The code line most files write: the code right-aligned in three
+// characters.
+inline __attribute__((always_inline)) bool ThreeWideCode(const char* b, const char* e, int* code,
+                                                         const char** value) {
+  const unsigned c0 = static_cast<unsigned char>(b[0]), c1 = static_cast<unsigned char>(b[1]),
+                 c2 = static_cast<unsigned char>(b[2]), c3 = static_cast<unsigned char>(b[3]);
+  if ((c3 == '\n' || c3 == '\r') && b + 3 < e && c2 - '0' < 10) {
+    const bool blank0 = c0 == ' ' || c0 == '\t', blank1 = c1 == ' ' || c1 == '\t';
+    int v = -1;
+    if (c1 - '0' < 10) {
+      if (c0 - '0' < 10)
+        v = static_cast<int>((c0 - '0') * 100 + (c1 - '0') * 10 + (c2 - '0'));
+      else if (blank0)
+        v = static_cast<int>((c1 - '0') * 10 + (c2 - '0'));
+    } else if (blank0 && blank1) {
+      v = static_cast<int>(c2 - '0');
+    }
+    if (v >= 0) {
+      const char* q = b + 3;
+      q += (c3 == '\r' && q + 1 < e && q[1] == '\n') ? 2 : 1;
+      *code = v;
+      *value = q;
+      return true;
+    }
+  }
+  return false;
+}
+
 inline bool QuickCode(const char* b, const char* e, int* code, const char** value) {
+  if (ThreeWideCode(b, e, code, value)) return true;
   const char* q = b;
   while (*q == ' ' || *q == '\t') ++q;
   const char* const first = q;
@@ -387,7 +465,63 @@ __attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* c
 
 }  // namespace
 
+namespace {
+int ReadGroupFully(FILE* file, int acceptZero, int* code, char* value);
+}  // namespace
+
+// The usual pair of a file in memory, read without the rarer cases' checks:
+// a code line of the usual form and a value line under 256 bytes, outside
+// replays, with no pair held back. Everything else goes the full way.
+namespace {
+// A pair whose bytes end the gathering of the progress report.
+__attribute__((noinline)) int HandReported(FILE* file, bool push, int parsed, long bytes, int* code) {
+  return Hand(file, push, parsed, bytes, code);
+}
+}  // namespace
+
 int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
+  // Every other case is a tail call, so that the usual one saves no
+  // registers: it runs for every pair of the file.
+  OpenFile* const mem = g_last;
+  if (__builtin_expect(!mem || mem->file != file || g_pushed.file || g_replayDepth > 0 || !code || !value, 0))
+    return ReadGroupFully(file, acceptZero, code, value);
+  const size_t start = mem->pos;
+  if (__builtin_expect(start >= mem->size, 0)) return ReadGroupFully(file, acceptZero, code, value);
+  const char* const data = mem->bytes->data();
+  const char* const end = data + mem->size;
+  int parsed;
+  const char* valueAt;
+  if (__builtin_expect(!ThreeWideCode(data + start, end, &parsed, &valueAt), 0))
+    return ReadGroupFully(file, acceptZero, code, value);
+  const char* p = FindLineEnd(valueAt, end);
+  const size_t n = static_cast<size_t>(p - valueAt);
+  if (__builtin_expect(p >= end || n > 255, 0)) return ReadGroupFully(file, acceptZero, code, value);
+  const bool push = !acceptZero && parsed == 0;
+  char* const text = push ? g_pushed.value : value;
+  // Sixteen bytes at a time: the file's padding covers the reads past the
+  // value, and the last write ends within the 256 bytes of a value.
+  static_assert(kDxfValueSize >= 256, "a value's copy writes whole sixteen-byte pieces");
+  size_t k = 0;
+  do std::memcpy(text + k, valueAt + k, kPad);
+  while ((k += kPad) < n);
+  text[n] = '\0';
+  p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+  mem->pos = static_cast<size_t>(p - data);
+  const int bytes = static_cast<int>(mem->pos - start);
+  if (__builtin_expect(bytes >= g_quiet, 0)) return HandReported(file, push, parsed, bytes, code);
+  g_quiet -= bytes;
+  g_unreported += bytes;
+  *code = parsed;
+  if (!push) return 0;
+  g_pushed.file = file;
+  g_pushed.code = parsed;
+  g_pushed.bytes = bytes;
+  return -1;
+}
+
+namespace {
+
+__attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* code, char* value) {
   if (!file || !code || !value) return -1;
   if (g_pushed.file == file) {
     if (!acceptZero && g_pushed.code == 0) {
@@ -443,6 +577,8 @@ int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
   return Hand(file, push, parsed, bytes, code);
 }
 
+}  // namespace
+
 long DXF_Tell(FILE* file) {
   if (!file) return -1;
   OpenFile* mem = Find(file);
@@ -463,8 +599,14 @@ int DXF_Seek(FILE* file, long position) {
 }
 
 bool DXF_AtEnd() { return g_atEnd; }
-void DXF_SetReportProgress(bool report) { g_report = report; }
-void DXF_EnterReplay() { ++g_replayDepth; }
+void DXF_SetReportProgress(bool report) {
+  FlushReport();
+  g_report = report;
+}
+void DXF_EnterReplay() {
+  FlushReport();
+  ++g_replayDepth;
+}
 void DXF_LeaveReplay() {
   if (g_replayDepth > 0) --g_replayDepth;
 }
@@ -513,12 +655,14 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
     return nullptr;
   }
   g_last = nullptr;
+  FlushReport();
   g_open.push_back(OpenFile{f, std::move(bytes), 0, held, nullptr});
   return f;
 }
 
 void DXF_CloseFile(FILE* file) {
   if (!file) return;
+  FlushReport();
   if (g_pushed.file == file) g_pushed.file = nullptr;
   std::fclose(file);
   g_last = nullptr;
@@ -691,6 +835,8 @@ void DXF_BeginImport(bool linkFile) {
   DXF_LoadFontNames(2);
   DXF_LoadOptions(0);
   if (!linkFile) DXF_LoadFontList();
+  DXF_HoldFontListWrites();
+  DXF_ForgetInputLayer();
   DXF_ResetStyleIndex();
   DXF_ResetFontIndex();
 }
@@ -707,6 +853,7 @@ void DXF_EndImport() {
   DXF_ReleaseFontNames();
   DXF_ReleaseOptions();
   DXF_ReleaseFontList();
+  DXF_WriteHeldFontList();
   DXF_ResetStyleIndex();
   DXF_ResetFontIndex();
   DXF_ResetColorCache();

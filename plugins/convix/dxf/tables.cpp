@@ -45,22 +45,30 @@ struct Store {
     if (name) byName.emplace(name, r);
     Forget();
   }
+  // The name asked for last, where most questions repeat it (most entities
+  // of a file ask for one line type, while their layers change).
+  bool keepLast = false;
+  Recent last = {};
   void Forget() {
     for (Recent& e : recent) e.known = false;
+    last.known = false;
   }
   T* Find(const char* name) {
     const char* n = name ? name : "";
+    if (keepLast && last.known && std::strncmp(last.name, n, sizeof last.name) == 0) return last.record;
     const size_t length = strnlen(n, sizeof(Recent::name));
     if (length == sizeof(Recent::name)) {
       auto it = byName.find(n);
       return it == byName.end() ? nullptr : it->second;
     }
     Recent& slot = recent[Slot(n, length)];
-    if (slot.known && std::memcmp(slot.name, n, length + 1) == 0) return slot.record;
-    auto it = byName.find(std::string(n, length));
-    std::memcpy(slot.name, n, length + 1);
-    slot.record = it == byName.end() ? nullptr : it->second;
-    slot.known = true;
+    if (!slot.known || std::memcmp(slot.name, n, length + 1) != 0) {
+      auto it = byName.find(std::string(n, length));
+      std::memcpy(slot.name, n, length + 1);
+      slot.record = it == byName.end() ? nullptr : it->second;
+      slot.known = true;
+    }
+    if (keepLast) last = slot;
     return slot.record;
   }
   void Release() {
@@ -77,7 +85,10 @@ struct Store {
 
 Store<DXF_ConvertedLayer> g_layers;
 std::unordered_map<std::string, DXF_ConvertedLayer*> g_byNewName;
-Store<DXF_LineTypeMap> g_lineTypes;
+struct LineTypeStore : Store<DXF_LineTypeMap> {
+  LineTypeStore() { keepLast = true; }
+};
+LineTypeStore g_lineTypes;
 Store<DXF_VerticalStyle> g_vertical;
 Store<DXF_MlineStyle> g_mline;
 short g_warnings = 0;

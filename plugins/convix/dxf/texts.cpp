@@ -6,6 +6,7 @@
 // import keeps in step with it: the names tried one after another and the
 // nearest-size search cost no pass over the table each.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -42,15 +43,34 @@ std::string Numbered(const std::string& s, int i) {
   return stem + number;
 }
 
+// What a text asks for: its style, and its height, width factor, oblique
+// angle and scales as they are (compared bit for bit).
+struct FontQuestion {
+  uint64_t values[5];
+  std::string style;
+  bool operator==(const FontQuestion& o) const {
+    return std::memcmp(values, o.values, sizeof values) == 0 && style == o.style;
+  }
+  struct Hash {
+    size_t operator()(const FontQuestion& q) const {
+      size_t h = std::hash<std::string>()(q.style);
+      for (uint64_t v : q.values) h = (h ^ static_cast<size_t>(v ^ (v >> 29))) * 0x100000001b3ull;
+      return h;
+    }
+  };
+};
+
 // The project's fonts in table order, with the first font of each name.
 struct FontIndex {
   int count = -1;
   std::vector<CAD_FontStruct> fonts;
+  // The first font of each name, counted from the table's end: a font made
+  // goes in front, and the others keep their numbers.
   std::unordered_map<std::string, size_t> byName;
   // The fonts S1, S2, ... of a name S up to the first missing, by position.
   std::unordered_map<std::string, std::vector<size_t>> runs;
   // The choices made since the table last changed, by their question.
-  std::unordered_map<std::string, short> chosen;
+  std::unordered_map<FontQuestion, short, FontQuestion::Hash> chosen;
   // For a name S, the first number whose S1, S2, ... name was free when a
   // font was last made of it: names below it are taken (a made font takes
   // its name, and fonts are not removed while the table is as we read it),
@@ -64,7 +84,7 @@ struct FontIndex {
     chosen.clear();
     maxId = 0;
     for (size_t i = 0; i < fonts.size(); ++i) {
-      byName.emplace(Name(fonts[i]), i);
+      byName.emplace(Name(fonts[i]), fonts.size() - 1 - i);
       if (fonts[i].Id > maxId) maxId = fonts[i].Id;
     }
   }
@@ -87,13 +107,13 @@ struct FontIndex {
     for (int i = 1;; ++i) {
       auto f = byName.find(Numbered(s, i));
       if (f == byName.end()) break;
-      run.push_back(f->second);
+      run.push_back(At(f->second));
     }
     return run;
   }
   const CAD_FontStruct* Named(const std::string& name) const {
     auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &fonts[it->second];
+    return it == byName.end() ? nullptr : &fonts[At(it->second)];
   }
   // The table's own search: a name finds its font; else the font of the
   // key's kind nearest in size, then in width.
@@ -129,9 +149,13 @@ struct FontIndex {
     if (CLI_SetFont(&copy, 0L) != 0) return false;
     fonts.insert(fonts.begin(), f);
     ++count;
-    Reindex();
+    byName[Name(f)] = fonts.size() - 1;  // the first of its name now
+    if (f.Id > maxId) maxId = f.Id;
+    runs.clear();
+    chosen.clear();
     return true;
   }
+  size_t At(size_t fromEnd) const { return fonts.size() - 1 - fromEnd; }
 };
 FontIndex g_fonts;
 
@@ -176,13 +200,14 @@ short ChooseFont(const char* style, double h, double w, double oblique, double s
   g_fonts.Sync();
   // The same question gets the same answer while the fonts stay as they are.
   const double values[5] = {h, w, oblique, sx, sy};
-  std::string key(reinterpret_cast<const char*>(values), sizeof values);
-  key += style;
+  FontQuestion key;
+  std::memcpy(key.values, values, sizeof values);
+  key.style = style;
   auto it = g_fonts.chosen.find(key);
   if (it != g_fonts.chosen.end()) return it->second;
   const int count = g_fonts.count;
   const short id = Choose(style, h, w, oblique, sx, sy);
-  if (g_fonts.count == count) g_fonts.chosen.emplace(key, id);
+  if (g_fonts.count == count) g_fonts.chosen.emplace(std::move(key), id);
   return id;
 }
 

@@ -214,6 +214,33 @@ TEST_F(Entries, ReadProgressRefreshesPastTheFirstThousandBytesThenPerPercent) {
   DXF_CloseReadProgress();
 }
 
+// The reader hands the progress window its bytes gathered between the
+// refreshes: the window counts and refreshes as it does when told of every
+// pair, and hears of every byte of the file once.
+TEST_F(Entries, AnImportsProgressCountsAsEveryPairToldAlone) {
+  std::vector<std::string> lines = {"0", "SECTION", "2", "ENTITIES"};
+  for (int i = 0; i < 800; ++i) {
+    const std::string x = std::to_string(i % 97), y = std::to_string(i / 97) + ".25";
+    const std::vector<std::string> line = {"0", "LINE", "  8", "A", " 10", x, " 20", y, " 11", x + "5", " 21", y};
+    lines.insert(lines.end(), line.begin(), line.end());
+  }
+  lines.insert(lines.end(), {"0", "ENDSEC", "0", "EOF"});
+  const std::string text = Dxf(lines);
+  ASSERT_FALSE(Import(text).empty());
+  const CVX_ProgressView read = CVX_GetProgress(CVX_DXF_READ);
+  const std::string readText = read.DoneText;
+  EXPECT_EQ(read.Done, static_cast<int>(text.size()));
+  EXPECT_GT(read.Refreshes, 90);
+  // The same pairs told one by one.
+  DXF_OpenReadProgress();
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) DXF_ReadProgress(static_cast<int>(lines[i].size() + lines[i + 1].size() + 4));
+  const CVX_ProgressView alone = CVX_GetProgress(CVX_DXF_READ);
+  DXF_CloseReadProgress();
+  EXPECT_EQ(alone.Done, read.Done);
+  EXPECT_EQ(alone.Refreshes, read.Refreshes);
+  EXPECT_EQ(std::string(alone.DoneText), readText);
+}
+
 TEST_F(Entries, SaveProgressOfAThousandPrimsShowsSevenAndFourteen) {
   while (CLI_CountPrim() < 1000) CLI_InsertPrim();
   ASSERT_EQ(CLI_CountPrim(), 1000);

@@ -95,6 +95,9 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
       {"  999", 999, "0123456789abcdef", "\r\n"},
       {"+5", 5, "0123456789abcdefg", "\n"},
       {"1 2", 1, std::string(40, 'w'), "\r"},
+      {"\t 7", 7, std::string(255, 'v'), "\r\n"},
+      {" 7 ", 7, std::string(33, 'u'), "\n"},
+      {"1\t2", 1, "", "\n"},
       {"   62", 62, "壁", "\n"},
   };
   std::string text;
