@@ -464,7 +464,9 @@ TEST_F(Printing, CosmeticPensAreHairlines) {
   std::string content = ContentOf(pdf);
   EXPECT_NE(content.find("\n0 w\n"), std::string::npos) << content;
   EXPECT_EQ(content.find("0.0123"), std::string::npos) << content;
-  EXPECT_NE(content.find("2.88 w"), std::string::npos) << content;                   // 24 units at 600 dpi, in points
+  // 24 units at 600 dpi, in device units under the page's matrix of 0.12 points a unit.
+  EXPECT_NE(content.find("0.12 0 0 0.12 "), std::string::npos) << content;
+  EXPECT_NE(content.find("\n24 w\n"), std::string::npos) << content;
   EXPECT_NE(Shell("pdfinfo '" + pdf + "' 2>&1").find("Pages:"), std::string::npos);  // the file is whole
 
   for (int dpi : {72, 1200}) {
@@ -602,17 +604,32 @@ TEST_F(Printing, PrintedPageMatchesTheRaster) {
   dm.dmPaperSize = DMPAPER_USER;
   dm.dmPaperWidth = 400;
   dm.dmPaperLength = 400;
-  HDC dc = CreateDCA("WINSPOOL", TEKUMA_PRINTER_NAME, nullptr, &dm);
-  ASSERT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 945);
-  TekumaSetPrintPictures(600);
-  DOCINFOA di{sizeof(DOCINFOA), "scene", nullptr, nullptr, 0};
-  ASSERT_GT(StartDocA(dc, &di), 0);
-  ASSERT_GT(StartPage(dc), 0);
-  Scene(dc);
-  ASSERT_GT(EndPage(dc), 0);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
-  Picture printed;
+  // The same page printed again with a line of a mixing operation on it
+  // (multiplied, below everything else) is drawn by cairo alone; without
+  // it the plain shapes are written as operators of their own. Poppler
+  // shows both documents alike.
+  for (bool mixing : {false, true}) {
+    HDC dc = CreateDCA("WINSPOOL", TEKUMA_PRINTER_NAME, nullptr, &dm);
+    ASSERT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 945);
+    TekumaSetPrintPictures(600);
+    const char* name = mixing ? "mixing" : "scene";
+    DOCINFOA di{sizeof(DOCINFOA), name, nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    Scene(dc);
+    if (mixing) {
+      SetROP2(dc, R2_MASKPEN);
+      MoveToEx(dc, 20, 598, nullptr);
+      LineTo(dc, 580, 598);
+    }
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const std::string pdf = dir_ + "/" + name + ".pdf";
+    EXPECT_EQ(ContentOf(pdf).find("0.12 0 0 0.12 ") != std::string::npos, !mixing) << name;
+    Shell("pdftoppm -r 600 -png '" + pdf + "' '" + dir_ + "/poppler-" + name + "'");
+  }
+  Picture printed, plain, mixed;
   ASSERT_TRUE(printed.Read(dir_ + "/scene-1.png"));
   ASSERT_EQ(printed.w, 945);
   Canvas raster(600, 600);
@@ -632,6 +649,20 @@ TEST_F(Printing, PrintedPageMatchesTheRaster) {
       EXPECT_TRUE(Near(raster.At(x, y), printed.At(x + 100, y + 100), 8)) << x << "," << y;
   // Edges fall differently (smoothed on one side, whole pixels on the other); nothing more.
   EXPECT_LT(differ, inked / 30) << differ << " of " << inked;
+
+  ASSERT_TRUE(plain.Read(dir_ + "/poppler-scene-1.png"));
+  ASSERT_TRUE(mixed.Read(dir_ + "/poppler-mixing-1.png"));
+  ASSERT_EQ(plain.w, mixed.w);
+  ASSERT_EQ(plain.h, mixed.h);
+  int apart = 0, dark = 0;
+  for (int y = 100; y < 695; y++)  // above the mixing line
+    for (int x = 100; x < 700; x++) {
+      dark += GetRValue(plain.At(x, y)) < 128 || GetGValue(plain.At(x, y)) < 128;
+      apart += !Near(plain.At(x, y), mixed.At(x, y), 60);
+    }
+  EXPECT_GT(dark, 20000);
+  // Smoothed edges may fall a little apart, the shapes not.
+  EXPECT_LT(apart, dark / 100) << apart << " of " << dark;
 }
 
 TEST_F(Printing, FarCoordinatesAreCutToThePaper) {
