@@ -161,7 +161,9 @@ void InsertExternals(double f) {
   CLI_SetDrawLayer(plan, 0);
 }
 
-// One prim read from the saved project.
+// One prim read from the saved project: its elements, or for a prim of
+// straight lines alone (the most of a drawing) its stored points, which are
+// its drawing coordinates in its own layer's frame.
 struct PrimCopy {
   LONG layer = 0;  // the saved layer index
   CAD_PrimRec rec{};
@@ -169,7 +171,30 @@ struct PrimCopy {
   bool hasExt = false;
   bool refer = false;
   std::vector<EDT_Element> elements;
+  struct Point {
+    double x, y;
+    bool move;
+  };
+  std::vector<Point> lines;
 };
+
+// The points of a prim of straight lines alone as stored: a move first,
+// then lines and moves, and no link to place it. False for any other prim,
+// which is read element by element.
+bool ReadLinePoints(CAD_FileData& f, const CAD_PrimRec& r, std::vector<PrimCopy::Point>& out) {
+  if ((r.Flags & (PRIM_LINK | PRIM_HATCHING)) || r.PointStart < 0 || r.PointCount <= 0 ||
+      r.PointStart + r.PointCount > f.CountPrimPoint())
+    return false;
+  out.clear();
+  for (LONG i = r.PointStart, end = r.PointStart + r.PointCount; i < end; ++i) {
+    CAD_PointRec p;
+    if (f.GetPointAt(0, i, &p) < 0) return false;
+    const bool move = p.Code == (POINT_DATA | POINT_MOVE);
+    if (!move && (p.Code != (POINT_DATA | POINT_LINE) || out.empty())) return false;
+    out.push_back(PrimCopy::Point{p.X, p.Y, move});
+  }
+  return true;
+}
 
 // Hide level of a copy: 1, 2, 4 for the three low bits (8 when none), 8 and
 // 16 for the extension's bits.
@@ -193,24 +218,33 @@ std::vector<PrimCopy> ReadPrims(bool printRefer) {
   if (!w || !f) return out;
   const CAD_LayerRec keepDraw = w->m_drawLayer;
   LONG lastLayer = -1;
+  // The layer of the last prim, read once for the prims that follow on it.
+  LONG readLayer = -1;
+  bool readShown = false;
+  CAD_LayerRec layer{};
+  // The draw angle is 0 while the prims are read, and each prim is read in
+  // its own layer's frame: drawing coordinates are the stored ones.
+  const bool plainFrame = std::fabs(w->GetDrawAngle()) <= 0.001;
   out.reserve(static_cast<size_t>(f->CountPrim()));
   for (LONG p = 0, n = f->CountPrim(); p < n; ++p) {
     const CAD_PrimRec* r = f->PrimAt(p);
     if (!r || (r->Flags & PRIM_DELETE)) continue;
-    if (!HasEntry(r->Layer)) continue;
-    CAD_LayerRec layer{};
-    if (w->GetLayer(&layer, r->Layer) < 0 || layer.Mode == CAD_LAYER_HIDDEN) continue;
+    if (r->Layer != readLayer) {
+      readLayer = r->Layer;
+      readShown = HasEntry(r->Layer) && w->GetLayer(&layer, r->Layer) >= 0 && layer.Mode != CAD_LAYER_HIDDEN;
+    }
+    if (!readShown) continue;
     if (CLI_IsPrimVisible(p) <= 0) continue;
     if (r->Layer != lastLayer) {
       w->m_drawLayer = layer;
       lastLayer = r->Layer;
     }
-    PrimCopy c;
+    out.emplace_back();
+    PrimCopy& c = out.back();
     c.layer = r->Layer;
     c.rec = *r;
     c.hasExt = f->GetPrimExt(p, &c.ext) >= 0;
-    c.elements = EDT_ReadPrimElements(p);
-    out.push_back(std::move(c));
+    if (!plainFrame || !ReadLinePoints(*f, *r, c.lines)) c.elements = EDT_ReadPrimElements(p);
   }
   w->m_drawLayer = keepDraw;
   if (!printRefer) return out;
@@ -285,6 +319,9 @@ void WritePrims(const std::vector<PrimCopy>& prims) {
     CLI_SetHidePartner((c.rec.Flags & PRIM_HIDE_PARTNER) ? 1 : 0);
     CLI_SetHideLevel(HideLevel(c.rec, c.hasExt ? &c.ext : nullptr));
     CLI_SetHideLineOut((c.rec.Flags & PRIM_DOT_HIDE) ? 1 : 0);
+    // Each line as its element would draw it.
+    for (size_t i = 1; i < c.lines.size(); ++i)
+      if (!c.lines[i].move) f->DrawLine(c.lines[i - 1].x, c.lines[i - 1].y, c.lines[i].x, c.lines[i].y);
     for (const EDT_Element& e : c.elements) {
       double v[7];
       std::copy(e.V, e.V + 7, v);
