@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,7 @@ void WritePrims(const std::vector<PrimCopy>& prims) {
   const LONG keepLayer = f->GetCurLayerIdx();
   LONG lastLayer = -1;
   const short ref = g_run.refColour;
+  std::map<int16_t, short> patternFill;  // the fill colour of each pattern (0: none)
   for (const PrimCopy& c : prims) {
     const LONG layer = c.refer ? 0 : MappedLayer(c.layer);
     if (layer < 0) continue;
@@ -300,23 +302,31 @@ void WritePrims(const std::vector<PrimCopy>& prims) {
     }
     const LONG index = f->InsertPrim();
     if (index < 0 || f->SetCurPrim(index) < 0) continue;
-    CLI_SetLStyle(c.rec.LStyle);
-    if (c.refer) {
-      CLI_SetColor(ref);
-      if (c.rec.Back) CLI_SetBack(ref);
-    } else {
-      CLI_SetColor(c.rec.Color);
-      CLI_SetBack(c.rec.Back);
-    }
+    // The attributes in one call; what setting the pattern adds (its fill
+    // colour as the back colour) after the gradation, as one by one.
+    const CAD_PrimRec* fresh = f->PrimAt(index);
+    if (!fresh) continue;
+    CLI_PrimAttrTag attr{};
+    attr.LStyle = c.rec.LStyle;
+    attr.Font = c.rec.Font;
+    attr.Color = c.refer ? ref : c.rec.Color;
+    attr.Back = c.refer ? (c.rec.Back ? ref : fresh->Back) : c.rec.Back;
+    attr.Pattern = c.rec.Pattern;
+    attr.HideMine = (c.rec.Flags & PRIM_HIDE_MYSELF) ? 1 : 0;
+    attr.HidePartner = (c.rec.Flags & PRIM_HIDE_PARTNER) ? 1 : 0;
+    f->SetCurPrimAttr(&attr);
     if (c.hasExt && c.ext.GradKind) {
       const short c1 = c.refer ? ref : c.ext.GradColor1, c2 = c.refer ? ref : c.ext.GradColor2;
       CLI_SetGradation(static_cast<char>(c.ext.GradKind), static_cast<char>(c.ext.GradPattern),
                        static_cast<char>(c.ext.GradOutline), c1, c2, c.ext.GradParam);
     }
-    CLI_SetFont(c.rec.Font);
-    CLI_SetPattern(c.rec.Pattern);
-    CLI_SetHideMyself((c.rec.Flags & PRIM_HIDE_MYSELF) ? 1 : 0);
-    CLI_SetHidePartner((c.rec.Flags & PRIM_HIDE_PARTNER) ? 1 : 0);
+    auto fill = patternFill.find(c.rec.Pattern);
+    if (fill == patternFill.end()) {
+      CAD_PatternStruct pattern{};
+      const short colour = f->m_patterns.Get(&pattern, c.rec.Pattern) == 0 ? pattern.FillColor : short(0);
+      fill = patternFill.emplace(c.rec.Pattern, colour).first;
+    }
+    if (fill->second != 0) f->SetCurPrimBack(fill->second);
     CLI_SetHideLevel(HideLevel(c.rec, c.hasExt ? &c.ext : nullptr));
     CLI_SetHideLineOut((c.rec.Flags & PRIM_DOT_HIDE) ? 1 : 0);
     // Each line as its element would draw it.

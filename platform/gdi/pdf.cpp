@@ -323,7 +323,6 @@ void DrawPage(cairo_t* cr, const Sheet& sheet, const Page& pg, double sx, double
   cairo_rectangle(cr, 0, 0, sheet.horzRes, sheet.vertRes);
   cairo_clip(cr);
   if (runs && !RunsWritable(sheet, pg)) runs = nullptr;
-  std::vector<char> text;
   const size_t count = pg.items.size();
   for (size_t i = 0; i < count;) {
     if (!runs || !PlainShape(pg.items[i])) {
@@ -339,11 +338,9 @@ void DrawPage(cairo_t* cr, const Sheet& sheet, const Page& pg, double sx, double
     cairo_rectangle(cr, run.markX, run.markY, kRunMarkSide, kRunMarkSide);
     cairo_fill(cr);
     cairo_restore(cr);
-    text.clear();
-    RunWriter writer(sheet, text);
+    RunWriter writer(sheet, run.content);
     for (; i < count && PlainShape(pg.items[i]); i++) writer.Shape(pg.items[i]);
-    writer.End();
-    if (!PackContent(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 1, run.content)) {
+    if (!writer.End()) {
       cairo_restore(cr);
       throw std::bad_alloc();
     }

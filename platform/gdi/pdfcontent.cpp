@@ -18,8 +18,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "platform/gdi/printer_page.h"
+#include "platform/kernel/cpus.h"
 
 namespace gdi_impl {
 namespace page {
@@ -48,6 +52,14 @@ char* PutText(char* p, const char* s) {
 }
 
 char* PutUnsigned(char* p, uint64_t v) {
+  if (v < 10000) {
+    // Up to four digits, without a loop.
+    if (v >= 1000) *p++ = (char)('0' + v / 1000);
+    if (v >= 100) *p++ = (char)('0' + v / 100 % 10);
+    if (v >= 10) *p++ = (char)('0' + v / 10 % 10);
+    *p++ = (char)('0' + v % 10);
+    return p;
+  }
   char digits[24];
   int n = 0;
   do {
@@ -60,6 +72,11 @@ char* PutUnsigned(char* p, uint64_t v) {
 
 // A coordinate in hundredths of a device unit, finer than any viewer shows.
 char* PutNumber(char* p, double v) {
+  // Whole numbers, the most of a drawing's coordinates, at once.
+  if (v >= 0 && v < 1e9) {
+    const uint32_t whole = (uint32_t)v;
+    if ((double)whole == v) return PutUnsigned(p, whole);
+  }
   double r = v * 100;
   if (!(std::fabs(r) < 9e15)) r = 0;
   int64_t q = std::llround(r);
@@ -104,13 +121,70 @@ bool RunsWritable(const Sheet& sheet, const Page& pg) {
   return true;
 }
 
-RunWriter::RunWriter(const Sheet& sheet, std::vector<char>& out) : sheet_(sheet), out_(out), n_(out.size()) {
+// A megabyte of the run and its compressed part, made here or by a helper.
+struct RunWriter::Piece {
+  std::vector<char> text;
+  PackedContent part;
+  bool ok = false;
+  std::thread helper;
+};
+
+namespace {
+constexpr size_t kPieceBytes = 1 << 20;
+}
+
+RunWriter::RunWriter(const Sheet& sheet, PackedContent& out)
+    : sheet_(sheet), out_(out), helpers_(std::min(3, kernel::ProcessorCount() - 1)) {
+  out_ = PackedContent{};
+  buf_.resize(kPieceBytes + 4096);
   Begin();
 }
 
+RunWriter::~RunWriter() {
+  for (Piece* p : pieces_) {
+    if (p->helper.joinable()) p->helper.join();
+    delete p;
+  }
+}
+
+void RunWriter::Flush() {
+  if (n_ == 0) return;
+  auto* piece = new Piece;
+  pieces_.push_back(piece);
+  auto pack = [piece] {
+    try {
+      piece->ok = PackContent(reinterpret_cast<const uint8_t*>(piece->text.data()), piece->text.size(), 1, piece->part);
+    } catch (const std::bad_alloc&) {
+      piece->ok = false;
+    }
+    std::vector<char>().swap(piece->text);
+  };
+  if (helpers_ > 0) {
+    // At most one piece a helper in hand: the oldest is waited for first.
+    size_t running = 0;
+    for (Piece* p : pieces_) running += p->helper.joinable();
+    for (Piece* p : pieces_)
+      if (running >= (size_t)helpers_ && p->helper.joinable()) {
+        p->helper.join();
+        running--;
+      }
+    piece->text.assign(buf_.begin(), buf_.begin() + (ptrdiff_t)n_);
+    try {
+      piece->helper = std::thread(pack);
+    } catch (const std::system_error&) {
+      pack();
+    }
+  } else {
+    // One processor: compressed at once, the buffer used again.
+    piece->ok = PackContent(reinterpret_cast<const uint8_t*>(buf_.data()), n_, 1, piece->part);
+  }
+  n_ = 0;
+}
+
 char* RunWriter::Room(size_t k) {
-  if (n_ + k > out_.size()) out_.resize(std::max(out_.size() * 2, n_ + k + 4096));
-  return out_.data() + n_;
+  if (n_ >= kPieceBytes) Flush();
+  if (n_ + k > buf_.size()) buf_.resize(n_ + k + 4096);
+  return buf_.data() + n_;
 }
 
 void RunWriter::Text(const char* s) {
@@ -302,9 +376,18 @@ void RunWriter::Shape(const Item& it) {
   Text(fill && stroke ? (it.winding ? "B\n" : "B*\n") : fill ? fillOp : "S\n");
 }
 
-void RunWriter::End() {
+bool RunWriter::End() {
   Text("Q\n");
-  out_.resize(n_);
+  Flush();
+  bool ok = true;
+  for (Piece* p : pieces_) {
+    if (p->helper.joinable()) p->helper.join();
+    ok = ok && p->ok;
+    if (ok) AppendContent(out_, p->part);
+    delete p;
+  }
+  pieces_.clear();
+  return ok;
 }
 
 // ---- parts of a compressed stream ----

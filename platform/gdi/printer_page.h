@@ -151,12 +151,17 @@ bool PlainShape(const Item& it);
 bool RunsWritable(const Sheet& sheet, const Page& pg);
 
 // Writes a run of plain shapes as PDF operators in the page's units, within
-// `q` and `Q`: appended to `out` until End.
+// `q` and `Q`, compressed as it goes: a megabyte at a time, each a part of
+// its own, compressed beside the writing on further processors.
 class RunWriter {
  public:
-  RunWriter(const Sheet& sheet, std::vector<char>& out);
+  RunWriter(const Sheet& sheet, PackedContent& out);
+  ~RunWriter();
+  RunWriter(const RunWriter&) = delete;
+  RunWriter& operator=(const RunWriter&) = delete;
   void Shape(const Item& it);
-  void End();
+  // The run whole in `out`; false without memory.
+  bool End();
 
  private:
   struct State {
@@ -167,21 +172,27 @@ class RunWriter {
     std::vector<double> dashes;
     const std::vector<RECT>* clip = nullptr;
   };
+  struct Piece;
   void Begin();
   void Clip(const std::vector<RECT>* clip);
   void Path(const std::vector<Seg>& path);
   void Stroking(const Pen& pen, COLORREF color, const std::vector<double>& dashes);
   void Filling(COLORREF color);
+  // Hands the bytes written so far to the compression.
+  void Flush();
   // Room for k more bytes; Done(p) takes what was written up to p.
   char* Room(size_t k);
-  void Done(char* p) { n_ = (size_t)(p - out_.data()); }
+  void Done(char* p) { n_ = (size_t)(p - buf_.data()); }
   void Text(const char* s);
   static char* Point(char* p, double x, double y, const char* op);
   static char* Color(char* p, COLORREF c, const char* op);
 
   const Sheet& sheet_;
-  std::vector<char>& out_;
-  size_t n_;
+  PackedContent& out_;
+  std::vector<char> buf_;
+  size_t n_ = 0;
+  int helpers_ = 0;                     // processors beside this one
+  std::vector<Piece*> pieces_;          // in order; those of helpers may be running
   State st_;
 };
 

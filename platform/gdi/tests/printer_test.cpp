@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -508,6 +509,58 @@ TEST_F(Printing, CosmeticPensAreHairlines) {
         EXPECT_GT(off, 0);  // the dashes stay dashes
       }
     }
+  }
+}
+
+TEST_F(Printing, LongRunsArriveWhole) {
+  // A run of several megabytes is compressed a piece at a time, beside the
+  // writing when there are processors for it: on one processor and on two,
+  // every line arrives, the first and the last among them.
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; c++)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  for (size_t use = 1; use <= cpus.size(); use++) {
+    SCOPED_TRACE(use);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (size_t k = 0; k < use; k++) CPU_SET(cpus[k], &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    HDC dc = Printer(DMPAPER_A3);
+    std::string name = "long" + std::to_string(use);
+    DOCINFOA di{sizeof(DOCINFOA), name.c_str(), nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    // 160,000 short lines, about 3.5 MB of operators.
+    for (int row = 0; row < 400; row++)
+      for (int k = 0; k < 400; k++) {
+        MoveToEx(dc, 200 + k * 16, 200 + row * 16, nullptr);
+        LineTo(dc, 208 + k * 16, 200 + row * 16);
+      }
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0) << TekumaLastPrintError();
+    DeleteDC(dc);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    const std::string pdf = dir_ + "/" + name + ".pdf";
+    EXPECT_GT(ContentOf(pdf).size(), 3u << 20);
+    // At 300 dpi a unit is half a pixel; the printing offset is 100 units.
+    Shell("pdftoppm -r 300 -gray '" + pdf + "' '" + dir_ + "/" + name + "'");
+    std::ifstream in(dir_ + "/" + name + "-1.pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    std::vector<unsigned char> px((size_t)w * h);
+    in.read(reinterpret_cast<char*>(px.data()), (std::streamsize)px.size());
+    ASSERT_TRUE(in) << magic;
+    int hits = 0;
+    for (int row = 0; row < 400; row++)
+      for (int k = 0; k < 400; k++) {
+        const int x = (300 + 4 + k * 16) / 2, y = (300 + row * 16) / 2;
+        hits += px[(size_t)y * w + x] < 128;
+      }
+    EXPECT_EQ(hits, 160000);
   }
 }
 
