@@ -107,15 +107,17 @@ LONG CAD_FileData::GetPrimRect(const CAD_PrimRec* primIn, double* xmin, double* 
   GRP_Box box;
   bool any = false;
   const LONG end = std::min<LONG>(first + n, m_points.Count());
-  // Most prims of a drawing are straight lines in their own frame.
-  if (!option && !t.Linked && first + n <= m_points.Count() && PlainLinesBox(m_points, first, end, box, any)) {
-    if (!any || box.Empty()) return 0;
+  auto give = [&] {
+    if (!any || box.Empty()) return LONG(0);
     if (xmin) *xmin = box.xmin;
     if (ymin) *ymin = box.ymin;
     if (xmax) *xmax = box.xmax;
     if (ymax) *ymax = box.ymax;
-    return 1;
-  }
+    return LONG(1);
+  };
+  // Most prims of a drawing are straight lines in their own frame.
+  if (!option && !t.Linked && first + n <= m_points.Count() && PlainLinesBox(m_points, first, end, box, any))
+    return give();
   box = GRP_Box{};
   any = false;
   SizeTexts(*this, prim, first, n);
@@ -137,12 +139,7 @@ LONG CAD_FileData::GetPrimRect(const CAD_PrimRec* primIn, double* xmin, double* 
     GRP_ExtendBox(e, box);
     any = true;
   }
-  if (!any || box.Empty()) return 0;
-  if (xmin) *xmin = box.xmin;
-  if (ymin) *ymin = box.ymin;
-  if (xmax) *xmax = box.xmax;
-  if (ymax) *ymax = box.ymax;
-  return 1;
+  return give();
 }
 
 void CAD_FileData::RefreshPrimExtent(LONG index) {
