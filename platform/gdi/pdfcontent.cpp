@@ -113,7 +113,10 @@ bool PlainShape(const Item& it) {
 }
 
 bool RunsWritable(const Sheet& sheet, const Page& pg) {
-  if (sheet.dpiX != sheet.dpiY || sheet.dpiX <= 0 || sheet.horzRes <= 0 || sheet.vertRes <= 0) return false;
+  // The printable area holds the marker (a quarter point in) with room to spare.
+  if (sheet.dpiX != sheet.dpiY || sheet.dpiX <= 0 || sheet.horzRes * 72.0 / sheet.dpiX < 1 ||
+      sheet.vertRes * 72.0 / sheet.dpiY < 1)
+    return false;
   // Mixing operations are drawn by cairo as pictures of the page around
   // them, which would leave out what is written here.
   for (const Item& it : pg.items)
