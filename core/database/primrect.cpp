@@ -70,6 +70,30 @@ void SizeTexts(CAD_FileData& f, const CAD_PrimRec& prim, LONG first, LONG n) {
   }
 }
 
+// The box of a run of straight lines as stored (a move, then lines and
+// further moves, nothing else): what the decoder would give, without it.
+// False when the run holds anything else or reaches past the table.
+bool PlainLinesBox(C_DIMEXT& points, LONG first, LONG end, GRP_Box& box, bool& any) {
+  double px = 0, py = 0;
+  bool moved = false;
+  for (LONG i = first; i < end; ++i) {
+    const CAD_PointRec* r = cad::At<const CAD_PointRec>(points, i);
+    if (!r) return false;
+    if (r->Code == (POINT_DATA | POINT_MOVE)) {
+      px = r->X, py = r->Y;
+      moved = true;
+    } else if (r->Code == (POINT_DATA | POINT_LINE) && moved) {
+      box.Add(px, py);
+      box.Add(r->X, r->Y);
+      px = r->X, py = r->Y;
+      any = true;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 LONG CAD_FileData::GetPrimRect(const CAD_PrimRec* primIn, double* xmin, double* ymin, double* xmax, double* ymax,
@@ -80,13 +104,26 @@ LONG CAD_FileData::GetPrimRect(const CAD_PrimRec* primIn, double* xmin, double* 
   LONG first = 0, n = 0;
   GetPrimTransform(&prim, &first, &n, &t, 0, option ? 1 : 0, option ? 0 : 1);
   if (first < 0 || n <= 0) return 0;
+  GRP_Box box;
+  bool any = false;
+  const LONG end = std::min<LONG>(first + n, m_points.Count());
+  auto give = [&] {
+    if (!any || box.Empty()) return LONG(0);
+    if (xmin) *xmin = box.xmin;
+    if (ymin) *ymin = box.ymin;
+    if (xmax) *xmax = box.xmax;
+    if (ymax) *ymax = box.ymax;
+    return LONG(1);
+  };
+  // Most prims of a drawing are straight lines in their own frame.
+  if (!option && !t.Linked && first + n <= m_points.Count() && PlainLinesBox(m_points, first, end, box, any))
+    return give();
+  box = GRP_Box{};
+  any = false;
   SizeTexts(*this, prim, first, n);
   GRP_Decoder dec;
   dec.SetTransform(t);
   GRP_Element e;
-  GRP_Box box;
-  bool any = false;
-  const LONG end = std::min<LONG>(first + n, m_points.Count());
   for (LONG i = first; i < end; ++i) {
     CAD_PointRec rec;
     if (!cad::Get(m_points, i, rec)) break;
@@ -102,12 +139,7 @@ LONG CAD_FileData::GetPrimRect(const CAD_PrimRec* primIn, double* xmin, double* 
     GRP_ExtendBox(e, box);
     any = true;
   }
-  if (!any || box.Empty()) return 0;
-  if (xmin) *xmin = box.xmin;
-  if (ymin) *ymin = box.ymin;
-  if (xmax) *xmax = box.xmax;
-  if (ymax) *ymax = box.ymax;
-  return 1;
+  return give();
 }
 
 void CAD_FileData::RefreshPrimExtent(LONG index) {

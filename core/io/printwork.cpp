@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -161,7 +162,9 @@ void InsertExternals(double f) {
   CLI_SetDrawLayer(plan, 0);
 }
 
-// One prim read from the saved project.
+// One prim read from the saved project: its elements, or for a prim of
+// straight lines alone (the most of a drawing) its stored points, which are
+// its drawing coordinates in its own layer's frame.
 struct PrimCopy {
   LONG layer = 0;  // the saved layer index
   CAD_PrimRec rec{};
@@ -170,6 +173,41 @@ struct PrimCopy {
   bool refer = false;
   std::vector<EDT_Element> elements;
 };
+
+struct LinePoint {
+  double x, y;
+  bool move;
+};
+
+// The prims read, in order: a prim of straight lines alone is taken from
+// the saved project when it is written (by its index, k >= 0), any other
+// is copied (copies[-1 - k]).
+struct ReadCopy {
+  CAD_FileData* source = nullptr;
+  std::vector<LONG> order;
+  std::vector<PrimCopy> copies;
+};
+
+// The points of a prim of straight lines alone as stored: a move first,
+// then lines and moves, and no link to place it. False for any other prim,
+// which is read element by element.
+bool ReadLinePoints(CAD_FileData& f, const CAD_PrimRec& r, std::vector<LinePoint>& out) {
+  if ((r.Flags & (PRIM_LINK | PRIM_HATCHING)) || r.PointStart < 0 || r.PointCount <= 0 ||
+      r.PointStart + r.PointCount > f.CountPrimPoint())
+    return false;
+  const size_t first = out.size();
+  for (LONG i = r.PointStart, end = r.PointStart + r.PointCount; i < end; ++i) {
+    CAD_PointRec p;
+    const bool got = f.GetPointAt(0, i, &p) >= 0;
+    const bool move = got && p.Code == (POINT_DATA | POINT_MOVE);
+    if (!got || (!move && (p.Code != (POINT_DATA | POINT_LINE) || out.size() == first))) {
+      out.resize(first);
+      return false;
+    }
+    out.push_back(LinePoint{p.X, p.Y, move});
+  }
+  return true;
+}
 
 // Hide level of a copy: 1, 2, 4 for the three low bits (8 when none), 8 and
 // 16 for the extension's bits.
@@ -186,34 +224,52 @@ int HideLevel(const CAD_PrimRec& p, const CAD_PrimExtRec* ext) {
 
 // The prims of the saved project (current): pass 0 in the saved window's
 // frame of each prim's own layer, then those of the references shown.
-std::vector<PrimCopy> ReadPrims(bool printRefer) {
-  std::vector<PrimCopy> out;
+ReadCopy ReadPrims(bool printRefer) {
+  ReadCopy read;
+  std::vector<PrimCopy>& out = read.copies;
   CAD_WindowData* w = CurWindow;
   CAD_FileData* f = CurFile;
-  if (!w || !f) return out;
+  if (!w || !f) return read;
   const CAD_LayerRec keepDraw = w->m_drawLayer;
   LONG lastLayer = -1;
-  out.reserve(static_cast<size_t>(f->CountPrim()));
+  // The layer of the last prim, read once for the prims that follow on it.
+  LONG readLayer = -1;
+  bool readShown = false;
+  CAD_LayerRec layer{};
+  // The draw angle is 0 while the prims are read, and each prim is read in
+  // its own layer's frame: drawing coordinates are the stored ones.
+  const bool plainFrame = std::fabs(w->GetDrawAngle()) <= 0.001;
+  read.source = f;
+  read.order.reserve(static_cast<size_t>(f->CountPrim()));
+  std::vector<LinePoint> scratch;
   for (LONG p = 0, n = f->CountPrim(); p < n; ++p) {
     const CAD_PrimRec* r = f->PrimAt(p);
     if (!r || (r->Flags & PRIM_DELETE)) continue;
-    if (!HasEntry(r->Layer)) continue;
-    CAD_LayerRec layer{};
-    if (w->GetLayer(&layer, r->Layer) < 0 || layer.Mode == CAD_LAYER_HIDDEN) continue;
+    if (r->Layer != readLayer) {
+      readLayer = r->Layer;
+      readShown = HasEntry(r->Layer) && w->GetLayer(&layer, r->Layer) >= 0 && layer.Mode != CAD_LAYER_HIDDEN;
+    }
+    if (!readShown) continue;
     if (CLI_IsPrimVisible(p) <= 0) continue;
     if (r->Layer != lastLayer) {
       w->m_drawLayer = layer;
       lastLayer = r->Layer;
     }
-    PrimCopy c;
+    scratch.clear();
+    if (plainFrame && ReadLinePoints(*f, *r, scratch)) {
+      read.order.push_back(p);
+      continue;
+    }
+    out.emplace_back();
+    PrimCopy& c = out.back();
     c.layer = r->Layer;
     c.rec = *r;
     c.hasExt = f->GetPrimExt(p, &c.ext) >= 0;
     c.elements = EDT_ReadPrimElements(p);
-    out.push_back(std::move(c));
+    read.order.push_back(-LONG(out.size()));
   }
   w->m_drawLayer = keepDraw;
-  if (!printRefer) return out;
+  if (!printRefer) return read;
   CAD_FileData* keepRefer = CurReferFile;
   for (LONG i = 0, n = f->CountRefer(); i < n; ++i) {
     if (f->SetCurRefer(i) < 0 || !CurReferFile) continue;
@@ -238,15 +294,16 @@ std::vector<PrimCopy> ReadPrims(bool printRefer) {
         c.elements.push_back(e);
       }
       out.push_back(std::move(c));
+      read.order.push_back(-LONG(out.size()));
     }
   }
   f->RestoreCurRefer();
   CurReferFile = keepRefer;
-  return out;
+  return read;
 }
 
 // Writes the prims into the work project (current).
-void WritePrims(const std::vector<PrimCopy>& prims) {
+void WritePrims(const ReadCopy& read) {
   CAD_WindowData* w = CurWindow;
   CAD_FileData* f = CurFile;
   if (!w || !f) return;
@@ -254,7 +311,20 @@ void WritePrims(const std::vector<PrimCopy>& prims) {
   const LONG keepLayer = f->GetCurLayerIdx();
   LONG lastLayer = -1;
   const short ref = g_run.refColour;
-  for (const PrimCopy& c : prims) {
+  std::map<int16_t, short> patternFill;  // the fill colour of each pattern (0: none)
+  PrimCopy line;
+  std::vector<LinePoint> points;
+  for (const LONG k : read.order) {
+    points.clear();
+    if (k >= 0) {
+      const CAD_PrimRec* r = read.source ? read.source->PrimAt(k) : nullptr;
+      if (!r) continue;
+      line.layer = r->Layer;
+      line.rec = *r;
+      line.hasExt = read.source->GetPrimExt(k, &line.ext) >= 0;
+      if (!ReadLinePoints(*read.source, line.rec, points)) continue;
+    }
+    const PrimCopy& c = k >= 0 ? line : read.copies[size_t(-1 - k)];
     const LONG layer = c.refer ? 0 : MappedLayer(c.layer);
     if (layer < 0) continue;
     if (layer != lastLayer) {
@@ -266,25 +336,46 @@ void WritePrims(const std::vector<PrimCopy>& prims) {
     }
     const LONG index = f->InsertPrim();
     if (index < 0 || f->SetCurPrim(index) < 0) continue;
-    CLI_SetLStyle(c.rec.LStyle);
-    if (c.refer) {
-      CLI_SetColor(ref);
-      if (c.rec.Back) CLI_SetBack(ref);
-    } else {
-      CLI_SetColor(c.rec.Color);
-      CLI_SetBack(c.rec.Back);
-    }
+    // The attributes in one call; what setting the pattern adds (its fill
+    // colour as the back colour) after the gradation, as one by one.
+    const CAD_PrimRec* fresh = f->PrimAt(index);
+    if (!fresh) continue;
+    CLI_PrimAttrTag attr{};
+    attr.LStyle = c.rec.LStyle;
+    attr.Font = c.rec.Font;
+    attr.Color = c.refer ? ref : c.rec.Color;
+    attr.Back = c.refer ? (c.rec.Back ? ref : fresh->Back) : c.rec.Back;
+    attr.Pattern = c.rec.Pattern;
+    attr.HideMine = (c.rec.Flags & PRIM_HIDE_MYSELF) ? 1 : 0;
+    attr.HidePartner = (c.rec.Flags & PRIM_HIDE_PARTNER) ? 1 : 0;
+    f->SetCurPrimAttr(&attr);
     if (c.hasExt && c.ext.GradKind) {
       const short c1 = c.refer ? ref : c.ext.GradColor1, c2 = c.refer ? ref : c.ext.GradColor2;
       CLI_SetGradation(static_cast<char>(c.ext.GradKind), static_cast<char>(c.ext.GradPattern),
                        static_cast<char>(c.ext.GradOutline), c1, c2, c.ext.GradParam);
     }
-    CLI_SetFont(c.rec.Font);
-    CLI_SetPattern(c.rec.Pattern);
-    CLI_SetHideMyself((c.rec.Flags & PRIM_HIDE_MYSELF) ? 1 : 0);
-    CLI_SetHidePartner((c.rec.Flags & PRIM_HIDE_PARTNER) ? 1 : 0);
-    CLI_SetHideLevel(HideLevel(c.rec, c.hasExt ? &c.ext : nullptr));
-    CLI_SetHideLineOut((c.rec.Flags & PRIM_DOT_HIDE) ? 1 : 0);
+    auto fill = patternFill.find(c.rec.Pattern);
+    if (fill == patternFill.end()) {
+      CAD_PatternStruct pattern{};
+      const short colour = f->m_patterns.Get(&pattern, c.rec.Pattern) == 0 ? pattern.FillColor : short(0);
+      fill = patternFill.emplace(c.rec.Pattern, colour).first;
+    }
+    if (fill->second != 0) f->SetCurPrimBack(fill->second);
+    // The hide level and the line-out flag where they differ from the new prim's.
+    uint16_t levelExt = 0;
+    const uint16_t level = CAD_FileData::EncodeHideLevel(HideLevel(c.rec, c.hasExt ? &c.ext : nullptr), &levelExt);
+    CAD_PrimExtRec freshExt{};
+    const bool hasFreshExt = f->GetPrimExt(index, &freshExt) >= 0;
+    fresh = f->PrimAt(index);
+    if (!fresh || (fresh->Flags & (PRIM_HIDE_LOW | PRIM_HIDE_LOW2 | PRIM_HIDE_LOW3)) != level ||
+        (hasFreshExt && (freshExt.HideBits & (0x1 | 0x10)) != levelExt))
+      CLI_SetHideLevel(HideLevel(c.rec, c.hasExt ? &c.ext : nullptr));
+    fresh = f->PrimAt(index);
+    if (!fresh || ((fresh->Flags & PRIM_DOT_HIDE) != 0) != ((c.rec.Flags & PRIM_DOT_HIDE) != 0))
+      CLI_SetHideLineOut((c.rec.Flags & PRIM_DOT_HIDE) ? 1 : 0);
+    // Each line as its element would draw it.
+    for (size_t i = 1; i < points.size(); ++i)
+      if (!points[i].move) f->DrawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     for (const EDT_Element& e : c.elements) {
       double v[7];
       std::copy(e.V, e.V + 7, v);
@@ -569,7 +660,7 @@ void PRN_BuildWork(double x1, double y1, double x2, double y2) {
   double angle = 0;
   CLI_GetDrawAngle(&angle);
   CLI_SetDrawAngle(0);
-  const std::vector<PrimCopy> prims = ReadPrims(PRN_GetSettings().PrintRefer != 0);
+  const ReadCopy prims = ReadPrims(PRN_GetSettings().PrintRefer != 0);
   if (!CreateWorkProject()) {
     PRN_DiscardWork();
     if (MakeCurrent(g_run.savedWindow)) CLI_SetDrawAngle(angle);

@@ -310,7 +310,11 @@ void DrawItem(cairo_t* cr, const Item& it, Faces& faces, Target target) {
 }
 
 // Draws a page with device units scaled by (sx, sy) to the target's units.
-void DrawPage(cairo_t* cr, const Sheet& sheet, const Page& pg, double sx, double sy, Target target) {
+// With `runs` (a PDF page), runs of plain shapes are written by this
+// program: cairo draws a marker for each, which the finished document has
+// replaced by the run.
+void DrawPage(cairo_t* cr, const Sheet& sheet, const Page& pg, double sx, double sy, Target target,
+              std::vector<Run>* runs) {
   Faces faces;
   cairo_save(cr);
   cairo_scale(cr, sx, sy);
@@ -318,7 +322,30 @@ void DrawPage(cairo_t* cr, const Sheet& sheet, const Page& pg, double sx, double
   // Nothing reaches the unprintable margin.
   cairo_rectangle(cr, 0, 0, sheet.horzRes, sheet.vertRes);
   cairo_clip(cr);
-  for (const Item& it : pg.items) DrawItem(cr, it, faces, target);
+  if (runs && !RunsWritable(sheet, pg)) runs = nullptr;
+  const size_t count = pg.items.size();
+  for (size_t i = 0; i < count;) {
+    if (!runs || !PlainShape(pg.items[i])) {
+      DrawItem(cr, pg.items[i++], faces, target);
+      continue;
+    }
+    Run run;
+    // The marker, a quarter point into the printable area.
+    run.markX = sheet.offX * sx + 0.25, run.markY = sheet.offY * sy + 0.25;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, run.markX, run.markY, kRunMarkSide, kRunMarkSide);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    RunWriter writer(sheet, run.content);
+    for (; i < count && PlainShape(pg.items[i]); i++) writer.Shape(pg.items[i]);
+    if (!writer.End()) {
+      cairo_restore(cr);
+      throw std::bad_alloc();
+    }
+    runs->push_back(std::move(run));
+  }
   cairo_restore(cr);
 }
 
@@ -328,6 +355,7 @@ struct PdfDocument : Document {
   FILE* file = nullptr;
   cairo_surface_t* surface = nullptr;
   std::vector<uint8_t> bytes;
+  std::vector<Run> runs;  // the runs of plain shapes, in the order of their markers
   bool writeFailed = false;
   ~PdfDocument() override {
     if (surface) cairo_surface_destroy(surface);
@@ -373,7 +401,11 @@ bool AddPdfPage(Document& doc, const Sheet& sheet, const Page& pg) {
   if (sheet.paperW10 > 0 && sheet.paperH10 > 0) w = sheet.paperW10 * 72.0 / 254, h = sheet.paperH10 * 72.0 / 254;
   cairo_pdf_surface_set_size(d.surface, w, h);
   cairo_t* cr = cairo_create(d.surface);
-  DrawPage(cr, sheet, pg, 72.0 / sheet.dpiX, 72.0 / sheet.dpiY, Target::Pdf);
+  try {
+    DrawPage(cr, sheet, pg, 72.0 / sheet.dpiX, 72.0 / sheet.dpiY, Target::Pdf, &d.runs);
+  } catch (const std::bad_alloc&) {
+    d.writeFailed = true;
+  }
   cairo_show_page(cr);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && !d.writeFailed;
   cairo_destroy(cr);
@@ -386,9 +418,9 @@ bool ClosePdf(std::unique_ptr<Document> doc, std::string& why) {
   cairo_status_t st = cairo_surface_status(d->surface);
   bool ok = st == CAIRO_STATUS_SUCCESS && !d->writeFailed;
   if (!ok) why = d->writeFailed ? "no memory for the document" : cairo_status_to_string(st);
-#if CAIRO_VERSION < CAIRO_VERSION_ENCODE(1, 18, 0)
-  if (ok) MarkedStrokesToHairlines(d->bytes);  // else left with the mark width, the thinnest line short of one
-#endif
+  // Before cairo 1.18 hairlines are drawn with the mark width.
+  const bool hairlines = CAIRO_VERSION < CAIRO_VERSION_ENCODE(1, 18, 0);
+  if (ok && !FinishContent(d->bytes, hairlines, d->runs, why)) ok = false;
   if (ok && std::fwrite(d->bytes.data(), 1, d->bytes.size(), d->file) != d->bytes.size()) {
     ok = false;
     why = "the document could not be written whole";
@@ -428,7 +460,7 @@ bool WritePagePng(const Sheet& sheet, const Page& pg, int dpi, const std::string
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  DrawPage(cr, sheet, pg, fx, fy, Target::Picture);
+  DrawPage(cr, sheet, pg, fx, fy, Target::Picture, nullptr);
   cairo_destroy(cr);
   cairo_status_t st = cairo_surface_write_to_png(s, linuxPath.c_str());
   cairo_surface_destroy(s);

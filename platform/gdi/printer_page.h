@@ -127,10 +127,90 @@ bool ClosePdf(std::unique_ptr<Document> doc, std::string& why);
 // The stroke width (PDF units) that stands for a hairline while cairo draws
 // a document; no other stroke is this thin.
 constexpr double kHairlineMark = 0.0123457;
-// Makes every stroke of the mark width in the document's content streams a
-// hairline (line width 0). False, the document as it was, when it is not
-// laid out as cairo writes one.
-bool MarkedStrokesToHairlines(std::vector<uint8_t>& pdf);
+
+// ---- content written by this program (pdfcontent.cpp) ----
+// Part of a content stream compressed on its own: raw deflate data that
+// ends on a byte boundary and is not the last (a sync flush), so that parts
+// follow each other in one stream; with the length and Adler-32 of what it holds.
+struct PackedContent {
+  std::vector<uint8_t> data;
+  uint64_t length = 0;
+  uint32_t adler = 1;
+};
+// Compresses n bytes as a part at a zlib level; false without memory.
+bool PackContent(const uint8_t* p, size_t n, int level, PackedContent& out);
+void AppendContent(PackedContent& whole, const PackedContent& part);
+// The parts as one zlib stream.
+std::vector<uint8_t> ZlibStream(const PackedContent& whole);
+
+// Whether an item is a plain shape: a path stroked with a pen, filled with
+// one colour or both, drawn over the page (its content is written here).
+bool PlainShape(const Item& it);
+// Whether a page's plain shapes may be written here: square device units,
+// a printable area, and nothing that cairo would draw as a picture of the page.
+bool RunsWritable(const Sheet& sheet, const Page& pg);
+
+// Writes a run of plain shapes as PDF operators in the page's units, within
+// `q` and `Q`, compressed as it goes: a megabyte at a time, each a part of
+// its own, compressed beside the writing on further processors.
+class RunWriter {
+ public:
+  RunWriter(const Sheet& sheet, PackedContent& out);
+  ~RunWriter();
+  RunWriter(const RunWriter&) = delete;
+  RunWriter& operator=(const RunWriter&) = delete;
+  void Shape(const Item& it);
+  // The run whole in `out`; false without memory.
+  bool End();
+
+ private:
+  struct State {
+    bool strokeKnown = false, fillKnown = false, widthKnown = false, dashKnown = false;
+    COLORREF stroke = 0, fill = 0;
+    double width = 0;
+    int cap = -1, join = -1;
+    std::vector<double> dashes;
+    const std::vector<RECT>* clip = nullptr;
+  };
+  struct Piece;
+  void Begin();
+  void Clip(const std::vector<RECT>* clip);
+  void Path(const std::vector<Seg>& path);
+  void Stroking(const Pen& pen, COLORREF color, const std::vector<double>& dashes);
+  void Filling(COLORREF color);
+  // Hands the bytes written so far to the compression.
+  void Flush();
+  // Room for k more bytes; Done(p) takes what was written up to p.
+  char* Room(size_t k);
+  void Done(char* p) { n_ = (size_t)(p - buf_.data()); }
+  void Text(const char* s);
+  static char* Point(char* p, double x, double y, const char* op);
+  static char* Color(char* p, COLORREF c, const char* op);
+
+  const Sheet& sheet_;
+  PackedContent& out_;
+  std::vector<char> buf_;
+  size_t n_ = 0;
+  int helpers_ = 0;                     // processors beside this one
+  std::vector<Piece*> pieces_;          // in order; those of helpers may be running
+  State st_;
+};
+
+// ---- the finished document (pdffinish.cpp) ----
+// Where a run of the page belongs, cairo fills a square of this side (PDF
+// units) near the printable area's corner: the smallest a path of cairo
+// holds, which no drawing reaches (device units are far larger).
+constexpr double kRunMarkSide = 1.0 / 256;
+struct Run {
+  PackedContent content;
+  double markX = 0, markY = 0;  // the marker's corner, PDF units from the paper's top left
+};
+// Rewrites the content streams of cairo's finished document: strokes of the
+// mark width become hairlines (when `hairlines`), and the markers of runs,
+// in the order of the document, become the runs. False with the reason
+// when the document is not laid out as cairo writes one or the markers do
+// not match the runs.
+bool FinishContent(std::vector<uint8_t>& pdf, bool hairlines, const std::vector<Run>& runs, std::string& why);
 // Draws the page as a PNG picture at dpi (the whole paper, white outside the printable area).
 bool WritePagePng(const Sheet& sheet, const Page& pg, int dpi, const std::string& linuxPath, std::string& why);
 

@@ -30,6 +30,8 @@ COLORREF Resolve(const DCObj& dc, COLORREF c) {
   return c & 0x00FFFFFF;
 }
 
+// Outlines reaching beyond this (device units) are cut (see below).
+constexpr double kFarUnits = 1 << 20;
 bool Far(const std::vector<Seg>& path);
 std::vector<Seg> CutStrokes(const std::vector<Seg>& path);
 std::vector<Seg> CutFills(const std::vector<Seg>& path);
@@ -42,14 +44,34 @@ struct PageRecorder : Recorder {
   std::shared_ptr<const std::vector<RECT>> clip;
 
   BOOL Record(DCObj& dc, const Call& c) override;
+  // The lines of a paint come without a call made for each.
+  BOOL RecordPoint(DCObj& dc, Op op, int x, int y) override {
+    if (op == Op::MoveTo) {
+      dc.st.pos = POINT{x, y};
+      dc.st.penStylePos = 0;
+      return TRUE;
+    }
+    if (op != Op::LineTo) return Recorder::RecordPoint(dc, op, x, y);
+    POINT p[2] = {dc.st.pos, POINT{x, y}};
+    StrokePoints(dc, p, 2);
+    dc.st.pos = p[1];
+    return TRUE;
+  }
+  BOOL RecordPoly(DCObj& dc, Op op, const POINT* pts, int n) override {
+    if (op != Op::Polyline) return Recorder::RecordPoly(dc, op, pts, n);
+    StrokePoints(dc, pts, n);
+    return TRUE;
+  }
 
   double X(const DCObj& dc, double x) const { return LtoDXf(dc.st, x) + dc.origin.x; }
   double Y(const DCObj& dc, double y) const { return LtoDYf(dc.st, y) + dc.origin.y; }
   int64_t IX(const DCObj& dc, int64_t x) const { return LtoDX(dc.st, x) + dc.origin.x; }
   int64_t IY(const DCObj& dc, int64_t y) const { return LtoDY(dc.st, y) + dc.origin.y; }
 
-  std::shared_ptr<const std::vector<RECT>> ClipOf(const DCObj& dc) {
-    if (!dc.st.hasClip) return nullptr;
+  // The clip of the context as items share it (null: none).
+  const std::shared_ptr<const std::vector<RECT>>& ClipOf(const DCObj& dc) {
+    static const std::shared_ptr<const std::vector<RECT>> kNone;
+    if (!dc.st.hasClip) return kNone;
     auto same = [](const std::vector<RECT>& a, const std::vector<RECT>& b) {
       if (a.size() != b.size()) return false;
       for (size_t i = 0; i < a.size(); i++)
@@ -61,19 +83,23 @@ struct PageRecorder : Recorder {
     return clip;
   }
 
+  static Blend BlendOf(const DCObj& dc) {
+    switch (dc.st.rop2) {
+      case R2_NOP: return Blend::Skip;
+      case R2_NOT: return Blend::Invert;
+      case R2_XORPEN:
+      case R2_NOTXORPEN: return Blend::Xor;
+      case R2_MASKPEN: return Blend::Multiply;
+      case R2_MERGEPEN: return Blend::Lighten;
+      default: return Blend::Copy;
+    }
+  }
+
   Item NewItem(const DCObj& dc, Item::Kind kind) {
     Item it;
     it.kind = kind;
     it.clip = ClipOf(dc);
-    switch (dc.st.rop2) {
-      case R2_NOP: it.blend = Blend::Skip; break;
-      case R2_NOT: it.blend = Blend::Invert; break;
-      case R2_XORPEN:
-      case R2_NOTXORPEN: it.blend = Blend::Xor; break;
-      case R2_MASKPEN: it.blend = Blend::Multiply; break;
-      case R2_MERGEPEN: it.blend = Blend::Lighten; break;
-      default: it.blend = Blend::Copy; break;
-    }
+    it.blend = BlendOf(dc);
     return it;
   }
 
@@ -189,31 +215,66 @@ struct PageRecorder : Recorder {
            a.gapColor == b.gapColor && a.cap == b.cap && a.join == b.join;
   }
 
+  // Lines drawn one after another with the same pen and clipping join the
+  // last outline, so that a drawing of many lines stays small: a line that
+  // starts where the last one ended continues it. The last outline, or null
+  // when the next stroke with this pen cannot join it.
+  Item* JoinableStroke(const DCObj& dc, const Pen& pen) {
+    if (page.items.empty()) return nullptr;
+    Item& last = page.items.back();
+    if (last.kind != Item::Shape || last.fill.kind != Fill::None || last.blend != BlendOf(dc) ||
+        last.clip != ClipOf(dc) || !SamePen(last.pen, pen) || last.path.empty() || last.path.back().kind != Seg::Line ||
+        last.path.size() >= 100000)
+      return nullptr;
+    return &last;
+  }
+
   void Stroke(const DCObj& dc, std::vector<Seg> path) {
-    Item it = NewItem(dc, Item::Shape);
-    it.pen = PenOf(dc);
-    if (it.pen.none || path.empty()) return;
+    Pen pen = PenOf(dc);
+    if (pen.none || path.empty()) return;
     if (Far(path)) {
       path = CutStrokes(path);
       if (path.empty()) return;
     }
-    // Lines drawn one after another with the same pen and clipping join the
-    // last outline, so that a drawing of many lines stays small: a line that
-    // starts where the last one ended continues it.
-    if (!page.items.empty()) {
-      Item& last = page.items.back();
-      if (last.kind == Item::Shape && last.fill.kind == Fill::None && last.blend == it.blend && last.clip == it.clip &&
-          SamePen(last.pen, it.pen) && !last.path.empty() && last.path.back().kind == Seg::Line &&
-          last.path.size() < 100000) {
-        const Seg& end = last.path.back();
-        size_t from = 0;
-        if (path[0].kind == Seg::Move && path[0].x == end.x && path[0].y == end.y) from = 1;
-        last.path.insert(last.path.end(), path.begin() + (long)from, path.end());
-        return;
-      }
+    if (Item* last = JoinableStroke(dc, pen)) {
+      const Seg& end = last->path.back();
+      size_t from = 0;
+      if (path[0].kind == Seg::Move && path[0].x == end.x && path[0].y == end.y) from = 1;
+      last->path.insert(last->path.end(), path.begin() + (long)from, path.end());
+      return;
     }
+    Item it = NewItem(dc, Item::Shape);
+    it.pen = std::move(pen);
     it.path = std::move(path);
     page.items.push_back(std::move(it));
+  }
+
+  // A polyline of logical points: the same as Stroke of its path, without
+  // a path of its own when it joins the last outline (most lines of a drawing).
+  void StrokePoints(const DCObj& dc, const POINT* p, int n) {
+    if (n <= 0) return;
+    Pen pen = PenOf(dc);
+    if (pen.none) return;
+    Item* last = JoinableStroke(dc, pen);
+    const size_t start = last ? last->path.size() : 0;
+    if (last) {
+      std::vector<Seg>& path = last->path;
+      for (int i = 0; i < n; i++) {
+        const double x = (double)IX(dc, p[i].x) + 0.5, y = (double)IY(dc, p[i].y) + 0.5;
+        if (std::fabs(x) > kFarUnits || std::fabs(y) > kFarUnits) {
+          // Far points are cut as Stroke cuts them.
+          path.resize(start);
+          last = nullptr;
+          break;
+        }
+        if (i == 0 && path.back().x == x && path.back().y == y) continue;
+        path.push_back(Seg{i == 0 ? Seg::Move : Seg::Line, x, y});
+      }
+      if (last) return;
+    }
+    std::vector<Seg> path;
+    AddPoly(dc, path, p, n, false);
+    Stroke(dc, std::move(path));
   }
 
   // A device rectangle filled with a brush (right and bottom edges out).
@@ -238,7 +299,7 @@ struct PageRecorder : Recorder {
 // Drawing code does not clip before printing, and the back ends keep paths
 // in fixed point: outlines reaching far beyond the paper are cut to a box
 // that still holds the paper with a wide margin.
-const double kFar = 1 << 20;
+const double kFar = kFarUnits;
 
 bool Far(const std::vector<Seg>& path) {
   for (const Seg& s : path)
@@ -718,18 +779,11 @@ BOOL PageRecorder::Record(DCObj& dc, const Call& c) {
       return TRUE;
     case Op::LineTo: {
       POINT p[2] = {dc.st.pos, POINT{c.a[0], c.a[1]}};
-      std::vector<Seg> path;
-      AddPoly(dc, path, p, 2, false);
-      Stroke(dc, std::move(path));
+      StrokePoints(dc, p, 2);
       dc.st.pos = p[1];
       return TRUE;
     }
-    case Op::Polyline: {
-      std::vector<Seg> path;
-      AddPoly(dc, path, c.pts, c.n, false);
-      Stroke(dc, std::move(path));
-      return TRUE;
-    }
+    case Op::Polyline: StrokePoints(dc, c.pts, c.n); return TRUE;
     case Op::PolylineTo: {
       std::vector<POINT> p;
       p.push_back(dc.st.pos);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "core/database/tests/drawfixture.h"
@@ -125,6 +127,37 @@ TEST_F(PrimIndexTest, TextRecordedWithoutAWindowGetsItsTrueBox) {
   CAD_PrimRec r = Prim(p);
   EXPECT_GE(r.MaxX - r.MinX, 1199);
   EXPECT_GE(r.MaxY - r.MinY, 299);
+}
+
+TEST_F(PrimIndexTest, StraightLinesAreMeasuredByTheirPoints) {
+  // Prims of moves and lines alone are measured from their points; a move
+  // that starts no line adds nothing, as in the decoder; any other element
+  // (a circle here) is measured whole.
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    double box[4];
+  } cases[] = {
+      {"one line", [&] { f->DrawLine(-3, 7, 12, 2); }, {-3, 2, 12, 7}},
+      {"a polyline", [&] { f->DrawMove(0, 0), f->DrawLineTo(5, 9), f->DrawLineTo(-4, 3); }, {-4, 0, 5, 9}},
+      {"two lines apart", [&] { f->DrawLine(0, 0, 1, 1), f->DrawLine(100, -50, 101, -49); }, {0, -50, 101, 1}},
+      {"a move left over", [&] { f->DrawLine(0, 0, 1, 1), f->DrawMove(500, 500); }, {0, 0, 1, 1}},
+      {"a line and a circle", [&] { f->DrawLine(0, 0, 1, 1), f->DrawCircle(50, 50, 10); }, {0, 0, 60, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LONG p = f->InsertPrim();
+    f->SetCurPrim(p);
+    c.draw();
+    double b[4] = {};
+    ASSERT_EQ(f->GetPrimRect(f->PrimAt(p), &b[0], &b[1], &b[2], &b[3], 0), 1);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(b[k], c.box[k], 1e-9) << k;
+    Boxed(p);
+    CAD_PrimRec r = Prim(p);
+    EXPECT_EQ(r.MinX, LONG(std::trunc(c.box[0] - 1e-10)));
+    EXPECT_EQ(r.MaxY, LONG(std::trunc(c.box[3] + 1e-10)));
+    EXPECT_FALSE(r.Flags & PRIM_SET_SIZE);
+  }
 }
 
 }  // namespace

@@ -594,6 +594,85 @@ TEST_F(PrintSheet, TheWorkProjectLivesOnlyWhileThePrintIsMade) {
   CLI_SetDrawing(paper, width, length, orient, scale);
 }
 
+// Prims of straight lines go into the work project from their stored
+// points, the others element by element: both land where the same mapping
+// puts them, with their attributes, measured.
+TEST_F(PrintSheet, TheWorkProjectCopiesLinesAsTheirElementsWouldDrawThem) {
+  const short plan = CLI_GetCurPlan();
+  CLI_LayerStruct base = BaseLayerOf(plan);
+  base.Scale = 100;
+  ASSERT_EQ(CLI_SetLayer(plan, &base, 0), 0);
+  const LONG apart = AddPrim([](CAD_FileData& f) {
+    f.DrawLine(-4000, -1000, 2000, 3000);
+    f.DrawLine(1000, -2000, 3000, -2500);  // not where the first ended: a move of its own
+  });
+  const LONG chain = AddPrim([](CAD_FileData& f) {
+    f.DrawLine(-3000, 500, -1000, 500);
+    f.DrawLine(-1000, 500, -1000, 2500);  // where the first ended: one polyline
+  });
+  const LONG mixed = AddPrim([](CAD_FileData& f) {
+    f.DrawLine(0, 0, 500, 0);
+    f.DrawCircle(1500, 1500, 700);
+  });
+  for (LONG p : {apart, chain, mixed}) {
+    CAD_PrimRec* r = CurFile->PrimAt(p);
+    r->Color = 5, r->LStyle = 2, r->Flags |= PRIM_HIDE_PARTNER | PRIM_HIDE_LOW2 | PRIM_DOT_HIDE;
+  }
+  CAD_FileData* own = CurFile;
+  auto points = [](CAD_FileData* f, LONG prim) {
+    std::vector<CAD_PointRec> out;
+    const CAD_PrimRec* r = f->PrimAt(prim);
+    for (LONG i = 0; r && i < r->PointCount; ++i) {
+      CAD_PointRec pt{};
+      f->GetPointAt(0, r->PointStart + i, &pt);
+      out.push_back(pt);
+    }
+    return out;
+  };
+  std::vector<std::vector<CAD_PointRec>> before, after;
+  for (LONG p : {apart, chain, mixed}) before.push_back(points(own, p));
+  std::vector<CAD_PrimRec> copies;
+  OnSheet([](HWND, HWND page) {
+    script::PressButton(page, 103);
+    script::PressButton(page, 109);
+  });
+  script::OnDialog("PRINT_PREVIEW", [&](HWND preview) {
+    CAD_WindowData* w = FileWindowList.FindWindow(PRN_GetWorkWindow());
+    CAD_FileData* work = w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
+    for (LONG i = 0; work && i < work->CountPrim(); ++i)
+      if (const CAD_PrimRec* r = work->PrimAt(i); r && !(r->Flags & PRIM_DELETE) && r->PointCount > 0) {
+        copies.push_back(*r);
+        after.push_back(points(work, i));
+      }
+    script::PressButton(preview, IDOK);
+  });
+  Menu(131);
+  ASSERT_EQ(after.size(), 3u);
+  // One mapping x' = a x + b for every point, from the two points of the
+  // first line (both coordinates change alike).
+  const double a = (after[0][1].X - after[0][0].X) / (before[0][1].X - before[0][0].X);
+  const double bx = after[0][0].X - a * before[0][0].X, by = after[0][0].Y - a * before[0][0].Y;
+  EXPECT_GT(a, 0);
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(after[k].size(), before[k].size());
+    for (size_t i = 0; i < before[k].size(); ++i) {
+      EXPECT_EQ(after[k][i].Code, before[k][i].Code) << i;
+      if (!(before[k][i].Code & POINT_DATA)) continue;
+      EXPECT_NEAR(after[k][i].X, a * before[k][i].X + bx, 1e-6) << i;
+      EXPECT_NEAR(after[k][i].Y, a * before[k][i].Y + by, 1e-6) << i;
+    }
+    EXPECT_EQ(copies[k].Color, 5);
+    EXPECT_EQ(copies[k].LStyle, 2);
+    const uint16_t kept = PRIM_HIDE_PARTNER | PRIM_HIDE_LOW2 | PRIM_DOT_HIDE;
+    EXPECT_EQ(copies[k].Flags & (kept | PRIM_HIDE_MYSELF | PRIM_HIDE_LOW | PRIM_HIDE_LOW3), kept);
+    EXPECT_FALSE(copies[k].Flags & PRIM_SET_SIZE);
+    EXPECT_LE(copies[k].MinX, copies[k].MaxX);
+  }
+  // The circle's radius scales with its centre.
+  EXPECT_NEAR(after[2].back().X, a * before[2].back().X, 1e-6);
+}
+
 // Solid-frame printing outlines every prim with a back colour in the frame
 // colour for the page; the prims keep their own colour.
 TEST_F(PrintSheet, SolidFramesAreOutlinedInTheFrameColourForThePageOnly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -464,7 +465,9 @@ TEST_F(Printing, CosmeticPensAreHairlines) {
   std::string content = ContentOf(pdf);
   EXPECT_NE(content.find("\n0 w\n"), std::string::npos) << content;
   EXPECT_EQ(content.find("0.0123"), std::string::npos) << content;
-  EXPECT_NE(content.find("2.88 w"), std::string::npos) << content;                   // 24 units at 600 dpi, in points
+  // 24 units at 600 dpi, in device units under the page's matrix of 0.12 points a unit.
+  EXPECT_NE(content.find("0.12 0 0 0.12 "), std::string::npos) << content;
+  EXPECT_NE(content.find("\n24 w\n"), std::string::npos) << content;
   EXPECT_NE(Shell("pdfinfo '" + pdf + "' 2>&1").find("Pages:"), std::string::npos);  // the file is whole
 
   for (int dpi : {72, 1200}) {
@@ -506,6 +509,58 @@ TEST_F(Printing, CosmeticPensAreHairlines) {
         EXPECT_GT(off, 0);  // the dashes stay dashes
       }
     }
+  }
+}
+
+TEST_F(Printing, LongRunsArriveWhole) {
+  // A run of several megabytes is compressed a piece at a time, beside the
+  // writing when there are processors for it: on one processor and on two,
+  // every line arrives, the first and the last among them.
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; c++)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  for (size_t use = 1; use <= cpus.size(); use++) {
+    SCOPED_TRACE(use);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (size_t k = 0; k < use; k++) CPU_SET(cpus[k], &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    HDC dc = Printer(DMPAPER_A3);
+    std::string name = "long" + std::to_string(use);
+    DOCINFOA di{sizeof(DOCINFOA), name.c_str(), nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    // 160,000 short lines, about 3.5 MB of operators.
+    for (int row = 0; row < 400; row++)
+      for (int k = 0; k < 400; k++) {
+        MoveToEx(dc, 200 + k * 16, 200 + row * 16, nullptr);
+        LineTo(dc, 208 + k * 16, 200 + row * 16);
+      }
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0) << TekumaLastPrintError();
+    DeleteDC(dc);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    const std::string pdf = dir_ + "/" + name + ".pdf";
+    EXPECT_GT(ContentOf(pdf).size(), 3u << 20);
+    // At 300 dpi a unit is half a pixel; the printing offset is 100 units.
+    Shell("pdftoppm -r 300 -gray '" + pdf + "' '" + dir_ + "/" + name + "'");
+    std::ifstream in(dir_ + "/" + name + "-1.pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    std::vector<unsigned char> px((size_t)w * h);
+    in.read(reinterpret_cast<char*>(px.data()), (std::streamsize)px.size());
+    ASSERT_TRUE(in) << magic;
+    int hits = 0;
+    for (int row = 0; row < 400; row++)
+      for (int k = 0; k < 400; k++) {
+        const int x = (300 + 4 + k * 16) / 2, y = (300 + row * 16) / 2;
+        hits += px[(size_t)y * w + x] < 128;
+      }
+    EXPECT_EQ(hits, 160000);
   }
 }
 
@@ -602,17 +657,32 @@ TEST_F(Printing, PrintedPageMatchesTheRaster) {
   dm.dmPaperSize = DMPAPER_USER;
   dm.dmPaperWidth = 400;
   dm.dmPaperLength = 400;
-  HDC dc = CreateDCA("WINSPOOL", TEKUMA_PRINTER_NAME, nullptr, &dm);
-  ASSERT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 945);
-  TekumaSetPrintPictures(600);
-  DOCINFOA di{sizeof(DOCINFOA), "scene", nullptr, nullptr, 0};
-  ASSERT_GT(StartDocA(dc, &di), 0);
-  ASSERT_GT(StartPage(dc), 0);
-  Scene(dc);
-  ASSERT_GT(EndPage(dc), 0);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
-  Picture printed;
+  // The same page printed again with a line of a mixing operation on it
+  // (multiplied, below everything else) is drawn by cairo alone; without
+  // it the plain shapes are written as operators of their own. Poppler
+  // shows both documents alike.
+  for (bool mixing : {false, true}) {
+    HDC dc = CreateDCA("WINSPOOL", TEKUMA_PRINTER_NAME, nullptr, &dm);
+    ASSERT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 945);
+    TekumaSetPrintPictures(600);
+    const char* name = mixing ? "mixing" : "scene";
+    DOCINFOA di{sizeof(DOCINFOA), name, nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    Scene(dc);
+    if (mixing) {
+      SetROP2(dc, R2_MASKPEN);
+      MoveToEx(dc, 20, 598, nullptr);
+      LineTo(dc, 580, 598);
+    }
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const std::string pdf = dir_ + "/" + name + ".pdf";
+    EXPECT_EQ(ContentOf(pdf).find("0.12 0 0 0.12 ") != std::string::npos, !mixing) << name;
+    Shell("pdftoppm -r 600 -png '" + pdf + "' '" + dir_ + "/poppler-" + name + "'");
+  }
+  Picture printed, plain, mixed;
   ASSERT_TRUE(printed.Read(dir_ + "/scene-1.png"));
   ASSERT_EQ(printed.w, 945);
   Canvas raster(600, 600);
@@ -632,6 +702,20 @@ TEST_F(Printing, PrintedPageMatchesTheRaster) {
       EXPECT_TRUE(Near(raster.At(x, y), printed.At(x + 100, y + 100), 8)) << x << "," << y;
   // Edges fall differently (smoothed on one side, whole pixels on the other); nothing more.
   EXPECT_LT(differ, inked / 30) << differ << " of " << inked;
+
+  ASSERT_TRUE(plain.Read(dir_ + "/poppler-scene-1.png"));
+  ASSERT_TRUE(mixed.Read(dir_ + "/poppler-mixing-1.png"));
+  ASSERT_EQ(plain.w, mixed.w);
+  ASSERT_EQ(plain.h, mixed.h);
+  int apart = 0, dark = 0;
+  for (int y = 100; y < 695; y++)  // above the mixing line
+    for (int x = 100; x < 700; x++) {
+      dark += GetRValue(plain.At(x, y)) < 128 || GetGValue(plain.At(x, y)) < 128;
+      apart += !Near(plain.At(x, y), mixed.At(x, y), 60);
+    }
+  EXPECT_GT(dark, 20000);
+  // Smoothed edges may fall a little apart, the shapes not.
+  EXPECT_LT(apart, dark / 100) << apart << " of " << dark;
 }
 
 TEST_F(Printing, FarCoordinatesAreCutToThePaper) {

@@ -1,4 +1,6 @@
-// Hairlines in a finished PDF document.
+// The finishing of a PDF document cairo wrote: hairlines, and the runs of
+// plain shapes written by this program (pdfcontent.cpp) in place of their
+// markers.
 //
 // A cosmetic pen is the thinnest line the device can draw; in PDF that is a
 // line width of 0, which a viewer draws one pixel wide at any zoom and a
@@ -6,8 +8,15 @@
 // width 0, so such strokes are drawn with a mark width (kHairlineMark) that
 // no other stroke has, and the finished document is rewritten here: in each
 // content stream the operand of every `w` operator equal to the mark becomes
-// 0, the stream is compressed again, and the objects after it and the
-// cross-reference table move by the change in size.
+// 0.
+//
+// A run's marker is a fill of a square of kRunMarkSide at the run's mark,
+// `x y w h re f`; the operators become the run's, whose compressed part
+// goes into the stream as it is, between the parts of cairo's content
+// compressed again.
+//
+// A content stream that changed is written again, and the objects after
+// it and the cross-reference table move by the change in size.
 //
 // The document is cairo's own: one classic cross-reference table, every
 // object at the offset it gives. Anything else leaves it as it is.
@@ -19,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,9 +133,12 @@ struct Object {
   size_t entry = 0;            // its cross-reference entry
 };
 
-// A stream object whose widths were replaced: its new bytes.
+// What becomes of a content stream: its new compressed bytes, or false when it stays.
+using ContentEdit = std::function<bool(const Bytes& content, Bytes& packed)>;
+
+// A stream object whose content the edit changed: its new bytes.
 bool RewriteStream(const Bytes& pdf, const Object& o, const std::map<uint64_t, const Object*>& byNumber,
-                   Bytes& replaced) {
+                   const ContentEdit& edit, Bytes& replaced) {
   size_t dictStart = Find(pdf, o.offset, o.end, "<<");
   size_t kw = Find(pdf, o.offset, o.end, "stream");
   if (dictStart >= kw || kw == o.end) return false;
@@ -170,10 +183,8 @@ bool RewriteStream(const Bytes& pdf, const Object& o, const std::map<uint64_t, c
     }
   }
   if (length > o.end - data) return false;
-  Bytes content, changed, packed;
-  if (!Inflate(pdf.data() + data, (size_t)length, content) || !ReplaceMarkedWidths(content, changed) ||
-      !Deflate(changed, packed))
-    return false;
+  Bytes content, packed;
+  if (!Inflate(pdf.data() + data, (size_t)length, content) || !edit(content, packed)) return false;
   replaced.assign(pdf.begin() + (ptrdiff_t)o.offset, pdf.begin() + (ptrdiff_t)lenEnd);
   std::string len = std::to_string(packed.size());
   replaced.insert(replaced.end(), len.begin(), len.end());
@@ -184,9 +195,9 @@ bool RewriteStream(const Bytes& pdf, const Object& o, const std::map<uint64_t, c
   return true;
 }
 
-}  // namespace
-
-bool MarkedStrokesToHairlines(std::vector<uint8_t>& pdf) {
+// Every content stream of the document through the edit; false when the
+// document is not laid out as cairo writes one.
+bool RewriteContentStreams(std::vector<uint8_t>& pdf, const ContentEdit& edit) {
   // The last cross-reference table.
   size_t sx = std::string::npos;
   for (size_t p = Find(pdf, 0, pdf.size(), "startxref"); p < pdf.size(); p = Find(pdf, p + 1, pdf.size(), "startxref"))
@@ -242,7 +253,7 @@ bool MarkedStrokesToHairlines(std::vector<uint8_t>& pdf) {
   Bytes replaced;
   for (const Object& o : objects) {
     moved[o.entry] = out.size();
-    if (Find(pdf, o.offset, o.end, "stream") != o.end && RewriteStream(pdf, o, byNumber, replaced)) {
+    if (Find(pdf, o.offset, o.end, "stream") != o.end && RewriteStream(pdf, o, byNumber, edit, replaced)) {
       out.insert(out.end(), replaced.begin(), replaced.end());
       any = true;
     } else {
@@ -261,6 +272,83 @@ bool MarkedStrokesToHairlines(std::vector<uint8_t>& pdf) {
   std::string tail = "startxref\n" + std::to_string(newXref) + "\n%%EOF\n";
   out.insert(out.end(), tail.begin(), tail.end());
   pdf.swap(out);
+  return true;
+}
+
+// The number that ends at `end` (just before spaces and `end`): its start, or
+// npos when there is none.
+size_t NumberBefore(const Bytes& b, size_t end, double& v) {
+  while (end > 0 && IsSpace(b[end - 1])) end--;
+  size_t start = end;
+  while (start > 0 && (std::isdigit((unsigned char)b[start - 1]) || b[start - 1] == '.' || b[start - 1] == '-'))
+    start--;
+  if (start == end || end - start > 24 || (start > 0 && !IsDelimiter(b[start - 1]))) return std::string::npos;
+  std::string text(b.begin() + (ptrdiff_t)start, b.begin() + (ptrdiff_t)end);
+  char* stop = nullptr;
+  v = std::strtod(text.c_str(), &stop);
+  return stop && !*stop ? start : std::string::npos;
+}
+
+// The markers of runs[next...] in the content, in order: [start, end) of each `x y w h re f`.
+std::vector<std::pair<size_t, size_t>> FindMarkers(const Bytes& c, const std::vector<Run>& runs, size_t next) {
+  std::vector<std::pair<size_t, size_t>> out;
+  const double side = kRunMarkSide;
+  for (size_t p = Find(c, 0, c.size(), "re"); p < c.size() && next + out.size() < runs.size();
+       p = Find(c, p + 2, c.size(), "re")) {
+    // `re`, then `f` alone.
+    if (p == 0 || !IsSpace(c[p - 1]) || p + 4 > c.size() || !IsSpace(c[p + 2]) || c[p + 3] != 'f' ||
+        (p + 4 < c.size() && !IsDelimiter(c[p + 4])))
+      continue;
+    double v[4];
+    size_t at = p;
+    bool ok = true;
+    for (int k = 3; k >= 0 && ok; k--) {
+      at = NumberBefore(c, at, v[k]);
+      ok = at != std::string::npos;
+    }
+    const Run& run = runs[next + out.size()];
+    // cairo keeps a path in 1/256 units and writes three decimals.
+    if (!ok || std::fabs(v[2] - side) > 0.0015 || std::fabs(v[3] - side) > 0.0015 ||
+        std::fabs(v[0] - run.markX) > 0.01 || std::fabs(v[1] - run.markY) > 0.01)
+      continue;
+    out.emplace_back(at, p + 4);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool FinishContent(std::vector<uint8_t>& pdf, bool hairlines, const std::vector<Run>& runs, std::string& why) {
+  size_t next = 0;
+  bool failed = false;
+  auto edit = [&](const Bytes& content, Bytes& packed) {
+    Bytes widened;
+    const bool wider = hairlines && ReplaceMarkedWidths(content, widened);
+    const Bytes& c = wider ? widened : content;
+    const auto marks = runs.empty() ? std::vector<std::pair<size_t, size_t>>() : FindMarkers(c, runs, next);
+    if (marks.empty()) return wider && Deflate(c, packed);
+    // cairo's content between the runs, compressed again, and the runs as they are.
+    PackedContent whole, part;
+    size_t from = 0;
+    for (const auto& m : marks) {
+      if (!PackContent(c.data() + from, m.first - from, Z_DEFAULT_COMPRESSION, part)) return failed = true, false;
+      AppendContent(whole, part);
+      AppendContent(whole, runs[next++].content);
+      from = m.second;
+    }
+    if (!PackContent(c.data() + from, c.size() - from, Z_DEFAULT_COMPRESSION, part)) return failed = true, false;
+    AppendContent(whole, part);
+    packed = ZlibStream(whole);
+    return true;
+  };
+  if (!RewriteContentStreams(pdf, edit) && !runs.empty()) {
+    why = "the document cairo wrote is not laid out as expected";
+    return false;
+  }
+  if (failed || next != runs.size()) {
+    why = failed ? "no memory for the document" : "the drawing's runs were not found in the document";
+    return false;
+  }
   return true;
 }
 
