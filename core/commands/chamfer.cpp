@@ -33,6 +33,7 @@ double& DistanceSetting() {
 CAD_ChamferComClass::CAD_ChamferComClass() {
   m_fields = {DRW_OnSetting(DRW_Above("寸法", nullptr, -kSmall), &DistanceSetting)};
   m_steps = {DRW_Prompt(kFirst), DRW_Prompt(kSecond), DRW_Prompt(kConfirm, 1)};
+  m_repaintOnRestart = true, m_restartAnswer = 1;
 }
 
 double CAD_ChamferComClass::Distance() const { return DistanceSetting(); }
@@ -41,12 +42,6 @@ int CAD_ChamferComClass::Init() {
   DRW_StepComClass::Init();
   CLI_ResetSelect();
   CLI_SetSelPointCursor();
-  return 1;
-}
-
-int CAD_ChamferComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
   return 1;
 }
 
@@ -64,8 +59,7 @@ int CAD_ChamferComClass::BackSpace(double, double) {
 int CAD_ChamferComClass::LButtonUp(double x, double y) {
   if (m_step == 2) {
     if (!m_invalid) Apply();
-    Init();
-    return 1;
+    return Finished();
   }
   PickedLine got;
   if (EDT_PickCornerLine(x, y, kNotLine, &got) <= 0) return 0;

@@ -222,4 +222,8 @@ class DRW_StepComClass : public CAD_DrawComClass {
   std::vector<DRW_Step> m_steps;
   std::vector<DRW_Check> m_checks;  // Return's
   bool m_repaintOnRestart = false;  // the right button repaints the view too (marks go)
+  int m_restartAnswer = 0;          // and answers this (1: the drawing changed, as the editing commands say)
+  // Init resets the whole selection, objects too (the commands that pick
+  // elements), and shows the pointer that picks them.
+  bool m_picksElements = false;
 };

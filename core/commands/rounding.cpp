@@ -151,8 +151,7 @@ int CAD_RoundComClass::BackSpace(double, double) {
 int CAD_RoundComClass::LButtonUp(double x, double y) {
   if (m_step == 2) {
     if (!m_failed) Write();
-    Init();
-    return 1;
+    return Finished();
   }
   PickedLine got;
   const int picked = EDT_PickCornerLine(x, y, m_step == 0 ? kNotLineFirst : kNotLineSecond, &got);
