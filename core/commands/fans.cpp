@@ -203,15 +203,7 @@ int CAD_Fan2PntComClass::LButtonUp(double x, double y) {
 int CAD_Fan2PntComClass::LButtonUpMove(double x, double y) {
   if (m_step == 1) {
     m_radius = std::hypot(x - m_cx, y - m_cy);
-    CLI_DotRubber(m_cx, m_cy, 1.0);
-    bool defined = false;
-    const double start = DirectionDeg(m_cx, m_cy, x, y, &defined);
-    if (m_radius > kSamePoint && defined) {
-      m_start = start;
-      CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-      CLI_DotLineRubber(m_cx, m_cy, x, y, 1.0);
-      m_sx = x, m_sy = y;
-    }
+    if (DRW_StartRubber(*this, x, y)) m_sx = x, m_sy = y;
   } else if (m_step == 2) {
     CLI_DotRubber(m_cx, m_cy, 1.0);
     CLI_DotRubber(m_sx, m_sy, 1.0);

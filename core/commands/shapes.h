@@ -47,6 +47,12 @@ struct DRW_SweepFigure {
   double m_sweep = 0, m_start = 0, m_end = 0;
 };
 
+// The rubber of the start point of a figure by its centre, the radius
+// already taken to (x, y): the centre's dot, and where the point gives a
+// radius and a direction, that direction as the start, the circle and the
+// dotted radius to the point; false without them.
+bool DRW_StartRubber(DRW_SweepFigure& figure, double x, double y);
+
 // The rubber of a figure by its centre, radius and angles in degrees (an
 // arc with chord, a fan).
 using DRW_SweepRubber = void (*)(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg);
