@@ -446,7 +446,9 @@ TEST_F(Move, ANonNumberTypedIntoTheBoxIsRefusedWhole) {
       double typed[6] = {2, odd, 30};
       c.command->SetParam(typed);
       for (int i = 0; i < 3; ++i) {
-        if (c.kept[i]) EXPECT_EQ(*c.kept[i], before[i]) << c.id << " field " << i;
+        if (c.kept[i]) {
+          EXPECT_EQ(*c.kept[i], before[i]) << c.id << " field " << i;
+        }
       }
     }
     c.command->Cancel();
