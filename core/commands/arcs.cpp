@@ -111,6 +111,7 @@ void DRW_InsertPlainArc(double cx, double cy, double r, double startDeg, double 
 // ---- Arc by angle (344) ----------------------------------------------------------
 
 CAD_ArcAngleComClass::CAD_ArcAngleComClass() {
+  m_sweep = 90;
   m_fields = {DRW_Above(kRadius, &m_radius, 1.0), DRW_Typed(kSweep, &m_sweep), DRW_Typed(kStart, &m_start)};
   m_steps = {DRW_Prompt(1590), DRW_Prompt(1591)};
   // A typed sweep of none would store an arc of no length: refused as the
@@ -148,17 +149,14 @@ int CAD_ArcAngleComClass::LButtonUpMove(double x, double y) {
 
 int CAD_ArcAngleComClass::Tab(double x, double y) {
   if (m_radius < 0.001) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  CLI_DotRubber(m_cx, m_cy, 1.0);
-  Preview();
-  return 0;
+  return TypedPreview(x, y, &m_cx, &m_cy, [&] {
+    CLI_DotRubber(m_cx, m_cy, 1.0);
+    Preview();
+  });
 }
 
 int CAD_ArcAngleComClass::Return(double x, double y) {
-  if (!Checked(m_checks)) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
-  return Finished();
+  return TypedFigure(x, y, &m_cx, &m_cy, [&] { DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true); });
 }
 
 // ---- Arc by two points (345) ---------------------------------------------------
@@ -236,21 +234,18 @@ int CAD_Arc2PntComClass::ShortCut(int item) {
 
 int CAD_Arc2PntComClass::Tab(double x, double y) {
   if (m_radius < 0.001) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  m_direction = m_sweep >= 0 ? 0 : 1;
-  PointAt(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), &m_sx, &m_sy);
-  CLI_DotRubber(m_cx, m_cy, 1.0);
-  CLI_DotRubber(m_sx, m_sy, 1.0);
-  m_end = m_start + m_sweep;
-  Preview();
-  return 0;
+  return TypedPreview(x, y, &m_cx, &m_cy, [&] {
+    m_direction = m_sweep >= 0 ? 0 : 1;
+    PointAt(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), &m_sx, &m_sy);
+    CLI_DotRubber(m_cx, m_cy, 1.0);
+    CLI_DotRubber(m_sx, m_sy, 1.0);
+    m_end = m_start + m_sweep;
+    Preview();
+  });
 }
 
 int CAD_Arc2PntComClass::Return(double x, double y) {
-  if (!Checked(m_checks)) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
-  return Finished();
+  return TypedFigure(x, y, &m_cx, &m_cy, [&] { DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true); });
 }
 
 // ---- Arc through three points (346) ------------------------------------------------
@@ -346,12 +341,7 @@ int CAD_ChordArc2PntComClass::LButtonUp(double x, double y) {
 int CAD_ChordArc2PntComClass::LButtonUpMove(double x, double y) {
   if (m_step == 1) {
     m_radius = DRW_Dist(m_cx, m_cy, x, y);
-    CLI_DotRubber(m_cx, m_cy, 1.0);
-    if (m_radius > kSamePoint && Direction(m_cx, m_cy, x, y, &m_start)) {
-      CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-      CLI_DotLineRubber(m_cx, m_cy, x, y, 1.0);
-      m_sx = x, m_sy = y;
-    }
+    if (DRW_StartRubber(*this, x, y)) m_sx = x, m_sy = y;
   } else if (m_step == 2) {
     CLI_DotRubber(m_cx, m_cy, 1.0);
     CLI_DotRubber(m_sx, m_sy, 1.0);
@@ -374,16 +364,11 @@ int CAD_ChordArc2PntComClass::ShortCut(int item) {
 }
 
 int CAD_ChordArc2PntComClass::Tab(double x, double y) {
-  if (m_step == 0) m_cx = x, m_cy = y;
-  DRW_CentreSweepTab(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, &ChordPreview);
-  return 0;
+  return TypedPreview(x, y, &m_cx, &m_cy, [&] { DRW_CentreSweepTab(*this, &ChordPreview); });
 }
 
 int CAD_ChordArc2PntComClass::Return(double x, double y) {
-  if (!Checked(m_checks)) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true);
-  return Finished();
+  return TypedFigure(x, y, &m_cx, &m_cy, [&] { InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true); });
 }
 
 void CAD_ChordArc2PntComClass::SetParam(double* v) {
@@ -450,16 +435,12 @@ int CAD_ChordArc3PntComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_ChordArc3PntComClass::Tab(double x, double y) {
-  if (m_step == 0) m_x1 = x, m_y1 = y;
-  DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, m_cx, m_cy, m_radius, m_start, m_end, m_sweep, &ChordPreview);
-  return 0;
+  return TypedPreview(x, y, &m_x1, &m_y1,
+                      [&] { DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, *this, &ChordPreview); });
 }
 
 int CAD_ChordArc3PntComClass::Return(double x, double y) {
-  if (!Checked(m_checks)) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false);
-  return Finished();
+  return TypedFigure(x, y, &m_cx, &m_cy, [&] { InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false); });
 }
 
 void CAD_ChordArc3PntComClass::SetParam(double* v) {

@@ -14,8 +14,9 @@
 #include <cstdint>
 
 #include "core/commands/cmdsteps.h"
+#include "core/commands/shapes.h"
 
-class CAD_ArcAngleComClass : public DRW_StepComClass {
+class CAD_ArcAngleComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_ArcAngleComClass();
   int LButtonUp(double x, double y) override;
@@ -25,17 +26,13 @@ class CAD_ArcAngleComClass : public DRW_StepComClass {
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_sweep = degrees; }
 
-  double m_cx = 0, m_cy = 0;
-  double m_radius = 0;
-  double m_sweep = 90;  // degrees
-  double m_start = 0;   // degrees
-  double m_end = 0;     // radians, of the preview
+  // The sweep starts at 90; the end is in radians, of the preview.
 
  private:
   void Preview();
 };
 
-class CAD_Arc2PntComClass : public DRW_StepComClass {
+class CAD_Arc2PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_Arc2PntComClass();
   int Init() override;
@@ -45,30 +42,24 @@ class CAD_Arc2PntComClass : public DRW_StepComClass {
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
 
-  double m_cx = 0, m_cy = 0;
-  double m_radius = 0;
-  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
-  double m_sx = 0, m_sy = 0;                   // start point
+  double m_sx = 0, m_sy = 0;  // start point
   int32_t m_direction = 0;  // 0 counter-clockwise, 1 clockwise
 
  private:
   void Preview();
 };
 
-class CAD_Arc3PntComClass : public DRW_StepComClass {
+class CAD_Arc3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_Arc3PntComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
 
-  double m_cx = 0, m_cy = 0;
-  double m_radius = 0;
-  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
 };
 
-class CAD_ChordArc2PntComClass : public DRW_StepComClass {
+class CAD_ChordArc2PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_ChordArc2PntComClass();
   int Init() override;
@@ -79,14 +70,11 @@ class CAD_ChordArc2PntComClass : public DRW_StepComClass {
   int Return(double x, double y) override;
   void SetParam(double* v) override;
 
-  double m_cx = 0, m_cy = 0;
   double m_sx = 0, m_sy = 0;  // start point
-  double m_radius = 0;
-  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
-  int32_t m_direction = 1;                     // 1 counter-clockwise, 0 clockwise
+  int32_t m_direction = 1;    // 1 counter-clockwise, 0 clockwise
 };
 
-class CAD_ChordArc3PntComClass : public DRW_StepComClass {
+class CAD_ChordArc3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_ChordArc3PntComClass();
   int LButtonUp(double x, double y) override;
@@ -95,10 +83,7 @@ class CAD_ChordArc3PntComClass : public DRW_StepComClass {
   int Return(double x, double y) override;
   void SetParam(double* v) override;
 
-  double m_cx = 0, m_cy = 0;
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-  double m_radius = 0;
-  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
 };
 
 extern CAD_ArcAngleComClass ArcAngleCom;

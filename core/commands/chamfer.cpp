@@ -33,6 +33,7 @@ double& DistanceSetting() {
 CAD_ChamferComClass::CAD_ChamferComClass() {
   m_fields = {DRW_OnSetting(DRW_Above("寸法", nullptr, -kSmall), &DistanceSetting)};
   m_steps = {DRW_Prompt(kFirst), DRW_Prompt(kSecond), DRW_Prompt(kConfirm, 1)};
+  m_repaintOnRestart = true, m_restartAnswer = 1;
 }
 
 double CAD_ChamferComClass::Distance() const { return DistanceSetting(); }
@@ -41,12 +42,6 @@ int CAD_ChamferComClass::Init() {
   DRW_StepComClass::Init();
   CLI_ResetSelect();
   CLI_SetSelPointCursor();
-  return 1;
-}
-
-int CAD_ChamferComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
   return 1;
 }
 
@@ -64,24 +59,17 @@ int CAD_ChamferComClass::BackSpace(double, double) {
 int CAD_ChamferComClass::LButtonUp(double x, double y) {
   if (m_step == 2) {
     if (!m_invalid) Apply();
-    Init();
-    return 1;
+    return Finished();
   }
-  PickedLine got;
-  if (EDT_PickCornerLine(x, y, kNotLine, &got) <= 0) return 0;
-  if (m_step == 0) {
-    m_line[0] = got;
+  const int picked = EDT_PickCornerLines(x, y, m_step, kNotLine, kNotLine, kSameTwice, m_line);
+  if (picked <= 0) return 0;
+  const PickedLine& got = m_line[m_step];
+  if (picked == 1) {
     m_builtDistance = Distance();
     Next();
     CLI_LineMarker(got.v[0], got.v[1], got.v[2], got.v[3], 1.0);
     return 0;
   }
-  if (got.prim == m_line[0].prim && got.element == m_line[0].element) {
-    CLI_OutputMessage(kSameTwice);
-    return 0;
-  }
-  m_line[1] = got;
-  std::memcpy(m_line[0].v, m_line[0].saved, sizeof m_line[0].v);
   if (!Construct()) {
     CLI_OutputMessage(kCannot);
     m_invalid = 1;

@@ -55,16 +55,13 @@ int CAD_CircleRadiusComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_CircleRadiusComClass::Tab(double x, double y) {
-  if (m_step == 0) m_cx = x, m_cy = y;
-  if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-  return 0;
+  return TypedPreview(x, y, &m_cx, &m_cy, [&] {
+    if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
+  });
 }
 
 int CAD_CircleRadiusComClass::Return(double x, double y) {
-  if (!Checked(m_checks)) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  DRW_InsertCircle(m_cx, m_cy, m_radius);
-  return Finished();
+  return TypedFigure(x, y, &m_cx, &m_cy, [&] { DRW_InsertCircle(m_cx, m_cy, m_radius); });
 }
 
 namespace {

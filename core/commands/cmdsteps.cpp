@@ -64,7 +64,8 @@ int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*
 
 int DRW_StepComClass::Init() {
   CLI_CommandInit();
-  const int answer = CLI_ResetSelectPrim();
+  const int answer = m_picksElements ? CLI_ResetSelect() : CLI_ResetSelectPrim();
+  if (m_picksElements) CLI_SetSelPointCursor();
   m_step = 0;
   Prompt(0);
   return answer;
@@ -73,7 +74,7 @@ int DRW_StepComClass::Init() {
 int DRW_StepComClass::RButtonDown(double, double) {
   Init();
   if (m_repaintOnRestart) CLI_RedrawWindow();
-  return 0;
+  return m_restartAnswer;
 }
 
 void DRW_StepComClass::Prompt(int step) const {

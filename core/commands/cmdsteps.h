@@ -214,6 +214,24 @@ class DRW_StepComClass : public CAD_DrawComClass {
   // (x, y): the command starts over from that point, the finish button
   // closed, and the view paints it.
   int FinishedAt(double x, double y);
+  // Return of a figure typed in the box: refused by the checks, else on
+  // step 0 the point (x, y) taken as the first, (*px, *py); make() makes
+  // the figure and the command starts over.
+  template <class Make>
+  int TypedFigure(double x, double y, double* px, double* py, Make make) {
+    if (!Checked(m_checks)) return 0;
+    if (m_step == 0) *px = x, *py = y;
+    make();
+    return Finished();
+  }
+  // Tab of a figure typed in the box: on step 0 the point taken as the
+  // first, then show() shows the figure; 0 for the view.
+  template <class Show>
+  int TypedPreview(double x, double y, double* px, double* py, Show show) {
+    if (m_step == 0) *px = x, *py = y;
+    show();
+    return 0;
+  }
   // The checks in order; false after the first one that refuses has shown
   // its message.
   bool Checked(const std::vector<DRW_Check>& checks) const;
@@ -222,4 +240,8 @@ class DRW_StepComClass : public CAD_DrawComClass {
   std::vector<DRW_Step> m_steps;
   std::vector<DRW_Check> m_checks;  // Return's
   bool m_repaintOnRestart = false;  // the right button repaints the view too (marks go)
+  int m_restartAnswer = 0;          // and answers this (1: the drawing changed, as the editing commands say)
+  // Init resets the whole selection, objects too (the commands that pick
+  // elements), and shows the pointer that picks them.
+  bool m_picksElements = false;
 };

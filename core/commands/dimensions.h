@@ -174,7 +174,6 @@ class CAD_SunpoAngleComClass : public DRW_StepComClass {
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int BackSpace(double x, double y) override;
-  int RButtonDown(double, double) override;
 
   double m_pick1[2] = {}, m_line1[4] = {};
   double m_pick2[2] = {}, m_line2[4] = {};

@@ -183,6 +183,7 @@ int CAD_SunpoLeaderComClass::RButtonDown(double, double) {
 
 CAD_SunpoAngleComClass::CAD_SunpoAngleComClass() {
   m_steps = {DRW_Prompt(1730), DRW_Prompt(1731), DRW_Prompt(1732)};
+  m_repaintOnRestart = true, m_restartAnswer = 1;
 }
 
 int CAD_SunpoAngleComClass::Init() {
@@ -319,12 +320,6 @@ int CAD_SunpoAngleComClass::BackSpace(double x, double y) {
     Init();
   }
   return 0;
-}
-
-int CAD_SunpoAngleComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
-  return 1;
 }
 
 // ---- Radius ------------------------------------------------------------------------

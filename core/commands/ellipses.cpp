@@ -72,6 +72,14 @@ CAD_EllipseComClass::CAD_EllipseComClass(int locked) {
   for (int i = 0; i < locked; ++i) m_fields[i] = DRW_Locked(m_fields[i]);
 }
 
+void CAD_EllipseComClass::SetAngle(double degrees) {
+  if (m_takesAngle) m_angle = degrees;
+}
+
+void CAD_EllipseComClass::InputAngle(double radians) {
+  if (m_takesAngle) m_angle = DRW_RadToDeg(radians);
+}
+
 void CAD_EllipseComClass::AxisVector(double angleDeg) {
   double x, y;
   SGE_PosRotPnt_02(m_cx, m_cy, m_cx + m_major / 2.0, m_cy, DRW_DegToRad(angleDeg), &x, &y);
@@ -231,6 +239,7 @@ bool CornerAccepted(const CAD_EllipseComClass& c, double x, double y) {
 
 CAD_Ellipse2PntComClass::CAD_Ellipse2PntComClass() : CAD_EllipseComClass(2) {
   m_steps = {DRW_Prompt(1640), DRW_Prompt(1641)};
+  m_takesAngle = true;
 }
 
 int CAD_Ellipse2PntComClass::LButtonUp(double x, double y) {
@@ -252,8 +261,6 @@ int CAD_Ellipse2PntComClass::LButtonUpMove(double x, double y) {
   if (EllipseFromBox(x, y)) EllipseRubber();
   return 0;
 }
-
-void CAD_Ellipse2PntComClass::InputAngle(double radians) { m_angle = DRW_RadToDeg(radians); }
 
 // ---- Ellipse by three points (352) ------------------------------------------------------
 
@@ -306,6 +313,7 @@ int CAD_Ellipse3PntComClass::LButtonUpMove(double x, double y) {
 
 CAD_EllipseArc2PntComClass::CAD_EllipseArc2PntComClass() : CAD_EllipseComClass(2) {
   m_steps = {DRW_Prompt(1660), DRW_Prompt(1661), DRW_Prompt(1662, 1), DRW_Prompt(1663, 2)};
+  m_takesAngle = true;
 }
 
 int CAD_EllipseArc2PntComClass::LButtonUp(double x, double y) {
@@ -336,8 +344,6 @@ int CAD_EllipseArc2PntComClass::LButtonUpMove(double x, double y) {
   }
   return 0;
 }
-
-void CAD_EllipseArc2PntComClass::InputAngle(double radians) { m_angle = DRW_RadToDeg(radians); }
 
 // ---- Elliptic arc by three points (354) -------------------------------------------------------
 

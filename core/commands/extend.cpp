@@ -82,7 +82,10 @@ Outline ReadOutline(LONG prim) {
 
 }  // namespace
 
-CAD_ExtendComClass::CAD_ExtendComClass() { m_steps = {DRW_Prompt(kPick), DRW_Prompt(kDrag)}; }
+CAD_ExtendComClass::CAD_ExtendComClass() {
+  m_steps = {DRW_Prompt(kPick), DRW_Prompt(kDrag)};
+  m_repaintOnRestart = true, m_restartAnswer = 1;
+}
 
 int CAD_ExtendComClass::Init() {
   CLI_CommandInit();
@@ -98,12 +101,6 @@ int CAD_ExtendComClass::Init() {
     CLI_IndicateDrawParamItem();
   }
   Prompt(0);
-  return 1;
-}
-
-int CAD_ExtendComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
   return 1;
 }
 
@@ -203,8 +200,7 @@ int CAD_ExtendComClass::PrepareSpline() {
 int CAD_ExtendComClass::LButtonUp(double x, double y) {
   if (m_step == 1) {
     Apply();
-    Init();
-    return 1;
+    return Finished();
   }
   double v[7] = {};
   LONG prim = -1, element = -1;

@@ -19,7 +19,6 @@ class CAD_ExtendComClass : public DRW_StepComClass {
   int BackSpace(double, double) override { return Init(); }
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double x, double y) override;
   int Tab(double, double) override { return 0; }
   int ParamMask(int* flags) override;
 

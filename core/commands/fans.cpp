@@ -59,6 +59,7 @@ void DRW_InsertFan(double cx, double cy, double radius, double startDeg, double 
 // ---- Fan by angle, and the quarter and half fans -----------------------------------------
 
 CAD_FanAngleComClass::CAD_FanAngleComClass() {
+  m_sweep = 90;
   m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0), DRW_Typed(kSweepLabel, &m_sweep),
               DRW_Typed(kStartLabel, &m_start)};
   m_steps = {DRW_Prompt(1960), DRW_Prompt(1961)};
@@ -74,10 +75,7 @@ void CAD_FanAngleComClass::Rubber() {
   CLI_FanRubber(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), m_end, DRW_DegToRad(m_sweep), 1.0);
 }
 
-int CAD_FanAngleComClass::Insert() {
-  DRW_InsertFan(m_cx, m_cy, m_radius, m_start, m_sweep);
-  return Finished();
-}
+void CAD_FanAngleComClass::Insert() { DRW_InsertFan(m_cx, m_cy, m_radius, m_start, m_sweep); }
 
 int CAD_FanAngleComClass::LButtonUp(double x, double y) {
   if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy);
@@ -88,7 +86,8 @@ int CAD_FanAngleComClass::LButtonUp(double x, double y) {
     return 0;
   }
   m_radius = r;
-  return Insert();  // at the start of the last move (or the typed one)
+  Insert();  // at the start of the last move (or the typed one)
+  return Finished();
 }
 
 int CAD_FanAngleComClass::LButtonUpMove(double x, double y) {
@@ -106,15 +105,11 @@ int CAD_FanAngleComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_FanAngleComClass::Tab(double x, double y) {
-  if (m_step == 0) m_cx = x, m_cy = y;
-  Rubber();
-  return 0;
+  return TypedPreview(x, y, &m_cx, &m_cy, [&] { Rubber(); });
 }
 
 int CAD_FanAngleComClass::Return(double x, double y) {
-  if (!Checked(m_checks)) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  return Insert();
+  return TypedFigure(x, y, &m_cx, &m_cy, [&] { Insert(); });
 }
 
 CAD_QuarterHalfFanComClass::CAD_QuarterHalfFanComClass() {
@@ -167,11 +162,10 @@ void CAD_Fan2PntComClass::EndAt(double x, double y) {
   if (!m_ccw && m_sweep > 0) m_sweep -= 360.0;
 }
 
-int CAD_Fan2PntComClass::Insert() {
+void CAD_Fan2PntComClass::Insert() {
   double sweep = m_sweep;
   while (sweep > 360.0) sweep -= 360.0;
   DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, sweep);
-  return Finished();
 }
 
 int CAD_Fan2PntComClass::LButtonUp(double x, double y) {
@@ -202,21 +196,14 @@ int CAD_Fan2PntComClass::LButtonUp(double x, double y) {
     CLI_OutputMessage(1968);
     return 0;
   }
-  return Insert();
+  Insert();
+  return Finished();
 }
 
 int CAD_Fan2PntComClass::LButtonUpMove(double x, double y) {
   if (m_step == 1) {
     m_radius = std::hypot(x - m_cx, y - m_cy);
-    CLI_DotRubber(m_cx, m_cy, 1.0);
-    bool defined = false;
-    const double start = DirectionDeg(m_cx, m_cy, x, y, &defined);
-    if (m_radius > kSamePoint && defined) {
-      m_start = start;
-      CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-      CLI_DotLineRubber(m_cx, m_cy, x, y, 1.0);
-      m_sx = x, m_sy = y;
-    }
+    if (DRW_StartRubber(*this, x, y)) m_sx = x, m_sy = y;
   } else if (m_step == 2) {
     CLI_DotRubber(m_cx, m_cy, 1.0);
     CLI_DotRubber(m_sx, m_sy, 1.0);
@@ -227,15 +214,11 @@ int CAD_Fan2PntComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_Fan2PntComClass::Tab(double x, double y) {
-  if (m_step == 0) m_cx = x, m_cy = y;
-  DRW_CentreSweepTab(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, &FanRubber);
-  return 0;
+  return TypedPreview(x, y, &m_cx, &m_cy, [&] { DRW_CentreSweepTab(*this, &FanRubber); });
 }
 
 int CAD_Fan2PntComClass::Return(double x, double y) {
-  if (!Checked(m_checks)) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  return Insert();
+  return TypedFigure(x, y, &m_cx, &m_cy, [&] { Insert(); });
 }
 
 // ---- Fan by three points -------------------------------------------------------------------------
@@ -259,10 +242,7 @@ bool CAD_Fan3PntComClass::Through(double x, double y) {
   return false;
 }
 
-int CAD_Fan3PntComClass::Insert() {
-  DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
-  return Finished();
-}
+void CAD_Fan3PntComClass::Insert() { DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, m_sweep); }
 
 int CAD_Fan3PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
@@ -288,7 +268,8 @@ int CAD_Fan3PntComClass::LButtonUp(double x, double y) {
     CLI_OutputMessage(1974);
     return 0;
   }
-  return Insert();
+  Insert();
+  return Finished();
 }
 
 int CAD_Fan3PntComClass::LButtonUpMove(double x, double y) {
@@ -308,14 +289,10 @@ int CAD_Fan3PntComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_Fan3PntComClass::Tab(double x, double y) {
-  if (m_step == 0) m_x1 = x, m_y1 = y;
-  DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, m_cx, m_cy, m_radius, m_start, m_end, m_sweep, &FanRubber);
-  return 0;
+  return TypedPreview(x, y, &m_x1, &m_y1, [&] { DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, *this, &FanRubber); });
 }
 
 int CAD_Fan3PntComClass::Return(double x, double y) {
-  if (!Checked(m_checks)) return 0;
-  if (m_step == 0) m_cx = x, m_cy = y;
-  return Insert();
+  return TypedFigure(x, y, &m_cx, &m_cy, [&] { Insert(); });
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/commands/cmdsteps.h"
+#include "core/commands/shapes.h"
 #include "platform/base/wintypes.h"
 
 // Inserts the fan on the drawing layer: the sweep (degrees) brought within
@@ -18,7 +19,7 @@ void DRW_InsertFan(double cx, double cy, double radius, double startDeg, double 
 
 // The fan by angle (420): a centre and a point that gives the radius and
 // the start direction, the sweep typed.
-class CAD_FanAngleComClass : public DRW_StepComClass {
+class CAD_FanAngleComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_FanAngleComClass();
   int LButtonUp(double x, double y) override;
@@ -29,11 +30,8 @@ class CAD_FanAngleComClass : public DRW_StepComClass {
   // The preset angle is the sweep.
   void SetAngle(double degrees) override { m_sweep = degrees; }
 
-  double m_cx = 0, m_cy = 0;
-  double m_radius = 0;
-  double m_sweep = 90;  // degrees
-  double m_start = 0;   // degrees
-  double m_end = 0;     // radians, the working value of the rubber
+  // The sweep starts at 90; the end is in radians, the working value of
+  // the rubber.
 
  protected:
   // The message of a radius point on the centre.
@@ -41,7 +39,7 @@ class CAD_FanAngleComClass : public DRW_StepComClass {
 
  private:
   void Rubber();
-  int Insert();
+  void Insert();
 };
 
 // The quarter and half fans (347, 348; one object, told apart by Id): the
@@ -56,7 +54,7 @@ class CAD_QuarterHalfFanComClass : public CAD_FanAngleComClass {
 
 // The fan by centre, start point and end point (421): the end point gives
 // the end direction; counter-clockwise unless F9 switched it.
-class CAD_Fan2PntComClass : public DRW_StepComClass {
+class CAD_Fan2PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_Fan2PntComClass();
   int LButtonUp(double x, double y) override;
@@ -67,19 +65,17 @@ class CAD_Fan2PntComClass : public DRW_StepComClass {
   int ShortCut(int item) override;
   void SetParam(double* values) override;
 
-  double m_cx = 0, m_cy = 0, m_sx = 0, m_sy = 0;
-  double m_radius = 0;
-  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
+  double m_sx = 0, m_sy = 0;
   int32_t m_ccw = 1;
 
  private:
   void EndAt(double x, double y);
-  int Insert();
+  void Insert();
 };
 
 // The fan by its start point, its end point and a point on its arc (422):
 // clockwise when that point lies left of the line from start to end.
-class CAD_Fan3PntComClass : public DRW_StepComClass {
+class CAD_Fan3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_Fan3PntComClass();
   int LButtonUp(double x, double y) override;
@@ -88,14 +84,12 @@ class CAD_Fan3PntComClass : public DRW_StepComClass {
   int Return(double x, double y) override;
   void SetParam(double* values) override;
 
-  double m_cx = 0, m_cy = 0, m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-  double m_radius = 0;
-  double m_sweep = 0, m_start = 0, m_end = 0;  // degrees
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
 
  private:
   // The arc through both points and p; false (radius 0) when there is none.
   bool Through(double x, double y);
-  int Insert();
+  void Insert();
 };
 
 extern CAD_QuarterHalfFanComClass QuarterHalfFanCom;

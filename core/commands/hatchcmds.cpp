@@ -110,35 +110,27 @@ void CAD_HatchPolygonComClass::InsertFigure(int n, const double* xs, const doubl
   DRW_FinishHatchOrFill(Id());
 }
 
+CAD_HatchCircleComClass::CAD_HatchCircleComClass() { m_fields = {DRW_Above("半径", &m_radius, 1.0)}; }
+
 int CAD_HatchCircleComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
+  // One object for the hatched and the filled circle: the messages are the id's.
+  m_steps = {DRW_Prompt(Message(0)), DRW_Prompt(Message(1))};
+  m_checks = {DRW_Refuse(&m_radius, kSmallestRadius, Message(2))};
   m_cx = m_cy = 0.0;
-  m_step = 0;
-  CLI_OutputMessage(Message(0));
-  return answer;
+  return DRW_StepComClass::Init();
 }
 
-int CAD_HatchCircleComClass::ParamList(char** labels) {
-  static char radius[] = "半径";
-  labels[0] = radius;
-  return 1;
-}
-
-int CAD_HatchCircleComClass::Insert() {
+void CAD_HatchCircleComClass::Insert() {
   if (BeginHatchFigure()) {
     CLI_DrawCircle(m_cx, m_cy, m_radius);
     DRW_FinishHatchOrFill(Id());
   }
-  Init();
-  return 1;
 }
 
 int CAD_HatchCircleComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
     m_cx = x, m_cy = y;
-    m_step = 1;
-    CLI_OutputMessage(Message(1));
+    Next();
     CLI_DotRubber(x, y, 1.0);
     CLI_CircleRubber(x, y, m_radius, 1.0);
     CLI_SetFixPoint(x, y);
@@ -150,7 +142,8 @@ int CAD_HatchCircleComClass::LButtonUp(double x, double y) {
     return 0;
   }
   m_radius = r;
-  return Insert();
+  Insert();
+  return Finished();
 }
 
 int CAD_HatchCircleComClass::LButtonUpMove(double x, double y) {
@@ -162,18 +155,11 @@ int CAD_HatchCircleComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_HatchCircleComClass::Tab(double x, double y) {
-  if (m_step == 0) m_cx = x, m_cy = y;
-  CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-  return 0;
+  return TypedPreview(x, y, &m_cx, &m_cy, [&] { CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0); });
 }
 
 int CAD_HatchCircleComClass::Return(double x, double y) {
-  if (!(m_radius > kSmallestRadius)) {
-    CLI_OutputMessage(Message(2));
-    return 0;
-  }
-  if (m_step == 0) m_cx = x, m_cy = y;
-  return Insert();
+  return TypedFigure(x, y, &m_cx, &m_cy, [&] { Insert(); });
 }
 
 // ---- A picked prim hatched or filled ---------------------------------------------

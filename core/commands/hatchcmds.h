@@ -39,37 +39,21 @@ class CAD_HatchRectComClass : public DRW_DiagonalRectInput {
   void InsertFigure(const double* xs, const double* ys) override;
 };
 
-class CAD_HatchCircleComClass : public CAD_DrawComClass {
+class CAD_HatchCircleComClass : public DRW_StepComClass {
  public:
+  CAD_HatchCircleComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int BackSpace(double, double) override {
-    if (m_step == 1) Init();
-    return 0;
-  }
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override {
-    values[0] = m_radius;
-    return 0;
-  }
-  void SetParam(double* values) override {
-    if (DRW_Finite(values, 1) && values[0] > 1.0) m_radius = values[0];
-  }
 
   double m_cx = 0, m_cy = 0;
   double m_radius = 0;
-  int32_t m_step = 0;
 
  private:
   DWORD Message(int which) const { return (DRW_IsFillId(Id()) ? 1850 : 1800) + which; }
-  int Insert();
+  void Insert();
 };
 
 class CAD_HatchPolygonComClass : public DRW_PolygonInput {

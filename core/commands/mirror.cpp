@@ -55,7 +55,10 @@ void EDT_NormalizeArcData(double* arc) {
   if (std::fabs(span - arc[5]) >= 5.73 / arc[2] * 0.01) arc[5] = span;
 }
 
-CAD_MirrorComClass::CAD_MirrorComClass() { m_steps = {DRW_Prompt(kAxis), DRW_Prompt(kConfirm)}; }
+CAD_MirrorComClass::CAD_MirrorComClass() {
+  m_steps = {DRW_Prompt(kAxis), DRW_Prompt(kConfirm)};
+  m_repaintOnRestart = true, m_restartAnswer = 1;
+}
 
 int CAD_MirrorComClass::Init() {
   // The selection is what is mirrored: it stays.
@@ -77,17 +80,10 @@ int CAD_MirrorComClass::BackSpace(double, double) {
   return 1;
 }
 
-int CAD_MirrorComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
-  return 1;
-}
-
 int CAD_MirrorComClass::LButtonUp(double x, double y) {
   if (m_step == 1) {
     Apply();
-    Init();
-    return 1;
+    return Finished();
   }
   double v[7] = {};
   LONG prim = -1, element = -1;

@@ -21,7 +21,6 @@ class CAD_MirrorComClass : public DRW_StepComClass {
   int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double, double) override { return 0; }
-  int RButtonDown(double x, double y) override;
   int Tab(double, double) override { return 0; }
 
   // The element rules about the axis; each changes the data in place. The

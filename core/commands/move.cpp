@@ -109,6 +109,10 @@ void EDT_PreviewSelection(const EDT_Transform& t, double x1, double y1, double x
 
 // ---- Move and rotate ----------------------------------------------------------
 
+CAD_MoveRotateComClass::CAD_MoveRotateComClass() {
+  m_fields = {DRW_Above(kXScale, &m_sx, 0.001), DRW_Above(kYScale, &m_sy, 0.001), DRW_Typed(kAngle, &m_angle)};
+}
+
 int CAD_MoveRotateComClass::Init() {
   CLI_CommandInit();
   m_bx = m_by = m_tx = m_ty = 0.0;
@@ -161,29 +165,9 @@ int CAD_MoveRotateComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_MoveRotateComClass::ParamList(char** labels) {
-  labels[0] = kXScale;
-  labels[1] = kYScale;
-  labels[2] = kAngle;
-  return 3;
-}
-
 int CAD_MoveRotateComClass::ParamMask(int* flags) {
   if (CurFile && CurFile->CountSelectPoint()) flags[0] = flags[1] = flags[2] = 1;
   return 0;
-}
-
-int CAD_MoveRotateComClass::GetParam(double* values) {
-  values[0] = m_sx;
-  values[1] = m_sy;
-  values[2] = m_angle;
-  return 0;
-}
-
-void CAD_MoveRotateComClass::SetParam(double* values) {
-  if (values[0] > 0.001) m_sx = values[0];
-  if (values[1] > 0.001) m_sy = values[1];
-  m_angle = values[2];
 }
 
 // ---- Scale and rotate ---------------------------------------------------------
@@ -248,6 +232,10 @@ int EDT_MarkElement(char kind, double* v, char* text) {
       return -1;
     default: return -1;
   }
+}
+
+CAD_ScaleRotateComClass::CAD_ScaleRotateComClass() {
+  m_fields = {DRW_Above(kScaleX, &m_sx, 0), DRW_Above(kScaleY, &m_sy, 0), DRW_Typed(kAngle, &m_angle)};
 }
 
 int CAD_ScaleRotateComClass::Init() {
@@ -350,24 +338,4 @@ int CAD_ScaleRotateComClass::RButtonDown(double, double) {
 int CAD_ScaleRotateComClass::Tab(double, double) {
   if (m_state == 1 && (m_sx != m_keptSx || m_sy != m_keptSy || m_angle != m_keptAngle)) Preview(true);
   return 1;
-}
-
-void CAD_ScaleRotateComClass::SetParam(double* values) {
-  if (values[0] > 0) m_sx = values[0];
-  if (values[1] > 0) m_sy = values[1];
-  m_angle = values[2];
-}
-
-int CAD_ScaleRotateComClass::ParamList(char** labels) {
-  labels[0] = kScaleX;
-  labels[1] = kScaleY;
-  labels[2] = kAngle;
-  return 3;
-}
-
-int CAD_ScaleRotateComClass::GetParam(double* values) {
-  values[0] = m_sx;
-  values[1] = m_sy;
-  values[2] = m_angle;
-  return 3;
 }

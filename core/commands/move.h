@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 #include "core/commands/transform.h"
 
 // Moves the current selection under the transform: groups, objects, prims
@@ -18,19 +18,16 @@ LONG EDT_MoveSelection(const EDT_Transform& t, int alt, const char* progressTitl
 // below "RubberMax", else the transformed box of the selection's extent.
 void EDT_PreviewSelection(const EDT_Transform& t, double x1, double y1, double x2, double y2);
 
-class CAD_MoveRotateComClass : public CAD_DrawComClass {
+class CAD_MoveRotateComClass : public DRW_StepComClass {
  public:
+  CAD_MoveRotateComClass();
   int Init() override;
   int Cancel() override { return Init(); }
   int BackSpace(double, double) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
+  int RButtonDown(double, double) override { return 0; }  // no restart: the base point stays
   int ParamMask(int* flags) override;
-  int GetParam(double* values) override;
-  void SetParam(double* values) override;
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override { m_angle = radians / 6.283185307 * 360.0; }
@@ -47,8 +44,9 @@ class CAD_MoveRotateComClass : public CAD_DrawComClass {
 // turned by the angle about a clicked base point. The first click shows the
 // result, the second writes it as one undo step; a shrink that would leave
 // an element without length, radius or sweep is refused.
-class CAD_ScaleRotateComClass : public CAD_DrawComClass {
+class CAD_ScaleRotateComClass : public DRW_StepComClass {
  public:
+  CAD_ScaleRotateComClass();
   int Init() override;
   int Cancel() override { return Init(); }
   int BackSpace(double, double) override { return Init(); }
@@ -56,10 +54,7 @@ class CAD_ScaleRotateComClass : public CAD_DrawComClass {
   int LButtonUpMove(double x, double y) override;
   int RButtonDown(double x, double y) override;
   int Tab(double x, double y) override;
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  void SetParam(double* values) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override;
+  int GetParam(double* values) override { return DRW_StepComClass::GetParam(values), 3; }
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override { m_angle = radians / 6.283185307 * 360.0; }

@@ -80,7 +80,10 @@ void EllipsePoint(const double* v, double ecc, double angle, double* p) {
 
 }  // namespace
 
-CAD_PartDeleteComClass::CAD_PartDeleteComClass() { m_steps = {DRW_Prompt(kPick), DRW_Prompt(kSecond), DRW_Prompt(kConfirm)}; }
+CAD_PartDeleteComClass::CAD_PartDeleteComClass() {
+  m_steps = {DRW_Prompt(kPick), DRW_Prompt(kSecond), DRW_Prompt(kConfirm)};
+  m_repaintOnRestart = true, m_restartAnswer = 1;
+}
 
 void CAD_PartDeleteComClass::SetMode(int mode) {
   m_mode = mode;
@@ -108,12 +111,6 @@ int CAD_PartDeleteComClass::Init() {
   m_out.clear();
   SetMode(0);
   Prompt(0);
-  return 1;
-}
-
-int CAD_PartDeleteComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
   return 1;
 }
 
@@ -255,8 +252,7 @@ int CAD_PartDeleteComClass::LButtonUp(double x, double y) {
   if (m_step == 2) {
     Cut();
     Write();
-    Init();
-    return 1;
+    return Finished();
   }
   if (m_step == 1) {
     if (!HasSize()) {

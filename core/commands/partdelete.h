@@ -31,7 +31,6 @@ class CAD_PartDeleteComClass : public DRW_StepComClass {
   int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double x, double y) override;
   int Tab(double x, double y) override;
   int ParamMask(int* flags) override;
 

@@ -43,19 +43,23 @@ EDT_Transform CAD_PasteComClass::PlacementAt(double x, double y, bool drag) cons
   return t;
 }
 
-int CAD_PasteComClass::Init() {
+void CAD_PasteComClass::Restart() {
   CLI_CommandInit();
   CLI_ResetSelectPrim();
   CLI_ResetSelectObject();
-  CLI_OutputMessage(1240);
+  CLI_OutputMessage(m_startMessage);
   m_dx = m_dy = 0.0;
+}
+
+int CAD_PasteComClass::Init() {
+  Restart();
   EDT_ElementCount = static_cast<int32_t>(EDT_CountBuffer(EDT_ReadBuffer()));
   return 0;
 }
 
 int CAD_PasteComClass::LButtonDown(double x, double y) {
   CAD_DrawComClass::LButtonDown(x, y);
-  CLI_OutputMessage(1241);
+  CLI_OutputMessage(m_pressMessage);
   m_px = x, m_py = y;
   m_dx = m_dy = 0.0;
   CLI_SetFixPoint(x, y);
@@ -201,21 +205,8 @@ int CAD_LinkPasteComClass::Init() {
   m_keepExtent = true;
   m_extentRead = false;
   m_mirrors = false;
-  m_dx = m_dy = 0.0;
-  CLI_CommandInit();
-  CLI_ResetSelectPrim();
-  CLI_ResetSelectObject();
-  CLI_OutputMessage(1250);
+  Restart();
   CLI_OutputMessage(CLI_GetCurFile() == CLI_CopyFileId() ? 1002 : 1252);
-  return 0;
-}
-
-int CAD_LinkPasteComClass::LButtonDown(double x, double y) {
-  CAD_DrawComClass::LButtonDown(x, y);
-  CLI_OutputMessage(1251);
-  m_px = x, m_py = y;
-  m_dx = m_dy = 0.0;
-  CLI_SetFixPoint(x, y);
   return 0;
 }
 

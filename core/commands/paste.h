@@ -47,6 +47,11 @@ class CAD_PasteComClass : public CAD_DrawComClass {
   Extent BufferExtent() const;
 
  protected:
+  // The start of each placement: a new undo step, nothing selected, the
+  // start prompt, no drag.
+  void Restart();
+  // The prompts of the start and of the press.
+  DWORD m_startMessage = 1240, m_pressMessage = 1241;
   // Link paste keeps the extent from its first move until its Init, as it
   // keeps the buffer's prims: a move asks for it three times.
   bool m_keepExtent = false;
@@ -60,8 +65,8 @@ class CAD_PasteComClass : public CAD_DrawComClass {
 // mirror applies.
 class CAD_LinkPasteComClass : public CAD_PasteComClass {
  public:
+  CAD_LinkPasteComClass() { m_startMessage = 1250, m_pressMessage = 1251; }
   int Init() override;
-  int LButtonDown(double x, double y) override;
   int LButtonDownMove(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int LButtonUp(double x, double y) override;

@@ -92,26 +92,19 @@ void DRW_PointBuffer::Set(int i, double x, double y) {
 
 // ---- Rectangle by two diagonal corners ----------------------------------------
 
-int DRW_DiagonalRectInput::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  m_step = 0;
-  CLI_OutputMessage(Message(0));
-  return answer;
-}
+DRW_DiagonalRectInput::DRW_DiagonalRectInput() { m_fields = {DRW_Typed(kAngleLabel, &m_angle)}; }
 
-int DRW_DiagonalRectInput::ParamList(char** labels) {
-  labels[0] = kAngleLabel;
-  return 1;
+int DRW_DiagonalRectInput::Init() {
+  // The prompts are the figure's: plain, hatched or filled.
+  m_steps = {DRW_Prompt(Message(0)), DRW_Prompt(Message(1))};
+  m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
+  return DRW_StepComClass::Init();
 }
 
 int DRW_DiagonalRectInput::LButtonUp(double x, double y) {
   if (m_step == 0) {
     m_x1 = x, m_y1 = y;
-    m_step = 1;
-    CLI_SetFixPoint(x, y);
-    CLI_OutputMessage(Message(1));
+    Advance(x, y);
     return 0;
   }
   // Only the unturned rectangle is tested for a missing width or height.
@@ -174,11 +167,10 @@ int CAD_RectCentreComClass::LButtonUpMove(double x, double y) {
 // ---- Polygon through clicked points -----------------------------------------------------
 
 int DRW_PolygonInput::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
+  m_steps = {DRW_Prompt(Message(kFirst))};  // the figure's: plain, hatched or filled
   m_count = 0;
-  m_points.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
-  CLI_OutputMessage(Message(kFirst));
+  const int answer = DRW_StepComClass::Init();
+  m_points.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));  // in the new command's memory
   return answer;
 }
 
@@ -223,12 +215,6 @@ int DRW_PolygonInput::LButtonUpMove(double x, double y) {
   m_points.Get(m_count - 1, &px, &py);
   CLI_LineRubber(px, py, x, y, 1.0);
   if (m_count >= 3) CLI_DotLineRubber(px, py, fx, fy, 1.0);  // the edge that closes it
-  return 0;
-}
-
-int DRW_PolygonInput::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
   return 0;
 }
 

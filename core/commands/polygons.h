@@ -44,36 +44,18 @@ struct DRW_PointBuffer {
 
 // A rectangle spanned by two diagonal corners at the angle: the input of
 // 331 and of the hatched and filled rectangles.
-class DRW_DiagonalRectInput : public CAD_DrawComClass {
+class DRW_DiagonalRectInput : public DRW_StepComClass {
  public:
+  DRW_DiagonalRectInput();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
-  int BackSpace(double, double) override {
-    if (m_step == 1) Init();
-    return 0;
-  }
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override {
-    values[0] = m_angle;
-    return 0;
-  }
-  void SetParam(double* values) override {
-    if (DRW_Finite(values, 1)) m_angle = values[0];
-  }
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override { m_angle = DRW_RadToDeg(radians); }
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
   double m_angle = 0;
-  int32_t m_step = 0;
 
  protected:
   // The prompt of the first corner, of the second, and the refusal.
@@ -84,18 +66,16 @@ class DRW_DiagonalRectInput : public CAD_DrawComClass {
 // Points clicked one after another, closed by End, by clicking the last
 // point again, or by the finish button: the input of 333 and of the hatched
 // and filled polygons. At most 999 points and the closing one.
-class DRW_PolygonInput : public CAD_DrawComClass {
+class DRW_PolygonInput : public DRW_StepComClass {
  public:
   static constexpr int kMaxPoints = 999;
   static constexpr unsigned kMemorySize = 20000;
 
+  DRW_PolygonInput() { m_repaintOnRestart = true; }
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override;
   int BackSpace(double x, double y) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
   int Term() override;
 
   DRW_PointBuffer m_points;

@@ -128,6 +128,24 @@ int EDT_PickCornerLine(double x, double y, DWORD notLine, EDT_CornerLine* got) {
   return 1;
 }
 
+int EDT_PickCornerLines(double x, double y, int step, DWORD notLineFirst, DWORD notLineSecond, DWORD sameTwice,
+                        EDT_CornerLine line[2]) {
+  EDT_CornerLine got;
+  const int picked = EDT_PickCornerLine(x, y, step == 0 ? notLineFirst : notLineSecond, &got);
+  if (picked <= 0) return picked;
+  if (step == 0) {
+    line[0] = got;
+    return 1;
+  }
+  if (got.prim == line[0].prim && got.element == line[0].element) {
+    CLI_OutputMessage(sameTwice);
+    return 0;
+  }
+  line[1] = got;
+  std::memcpy(line[0].v, line[0].saved, sizeof line[0].v);
+  return 2;
+}
+
 void EDT_BackToSecondLine(EDT_CornerLine* a) {
   std::memcpy(a->v, a->saved, sizeof a->v);
   CLI_InitMarker();
@@ -151,27 +169,19 @@ int CAD_RoundComClass::BackSpace(double, double) {
 int CAD_RoundComClass::LButtonUp(double x, double y) {
   if (m_step == 2) {
     if (!m_failed) Write();
-    Init();
-    return 1;
+    return Finished();
   }
-  PickedLine got;
-  const int picked = EDT_PickCornerLine(x, y, m_step == 0 ? kNotLineFirst : kNotLineSecond, &got);
+  const int picked = EDT_PickCornerLines(x, y, m_step, kNotLineFirst, kNotLineSecond, kSameTwice, m_line);
   if (picked < 0) return 1;
   if (picked == 0) return 0;
-  if (m_step == 0) {
-    m_line[0] = got;
+  const PickedLine& got = m_line[m_step];
+  if (picked == 1) {
     m_builtRadius = Radius();
     CLI_LineMarker(got.v[0], got.v[1], got.v[2], got.v[3], 1.0);
     CLI_IndicateMarker();
     Next();
     return 0;
   }
-  if (got.prim == m_line[0].prim && got.element == m_line[0].element) {
-    CLI_OutputMessage(kSameTwice);
-    return 0;
-  }
-  m_line[1] = got;
-  std::memcpy(m_line[0].v, m_line[0].saved, sizeof m_line[0].v);
   m_builtRadius = Radius();
   if (!Construct()) {
     CLI_OutputMessage(kCannot);

@@ -39,6 +39,13 @@ struct EDT_CornerLine {
 // a click on anything else (the message is shown); -1 for several equally
 // near (the scan has told).
 int EDT_PickCornerLine(double x, double y, DWORD notLine, EDT_CornerLine* got);
+// The pick of a corner command's first (step 0) or second line: 1 the
+// first taken into line[0]; 2 the second taken into line[1], the first
+// back as picked; 0 a click on anything else (notLine of the step shown)
+// or on the first line again (sameTwice shown); -1 for several equally
+// near (the scan has told).
+int EDT_PickCornerLines(double x, double y, int step, DWORD notLineFirst, DWORD notLineSecond, DWORD sameTwice,
+                        EDT_CornerLine line[2]);
 // Back from the confirmation to the second pick: the first line as picked
 // and marked alone, the point cursor.
 void EDT_BackToSecondLine(EDT_CornerLine* first);

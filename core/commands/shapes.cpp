@@ -32,8 +32,18 @@ bool DRW_ArcThrough(double x1, double y1, double x2, double y2, double px, doubl
   return true;
 }
 
-void DRW_CentreSweepTab(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg,
-                        DRW_SweepRubber rubber) {
+bool DRW_StartRubber(DRW_SweepFigure& f, double x, double y) {
+  CLI_DotRubber(f.m_cx, f.m_cy, 1.0);
+  double a = 0;
+  if (!(f.m_radius > kSamePoint) || SGE_Angle2Pnt_02(f.m_cx, f.m_cy, x, y, &a) != 0) return false;
+  f.m_start = DRW_RadToDeg(a);
+  CLI_CircleRubber(f.m_cx, f.m_cy, f.m_radius, 1.0);
+  CLI_DotLineRubber(f.m_cx, f.m_cy, x, y, 1.0);
+  return true;
+}
+
+void DRW_CentreSweepTab(const DRW_SweepFigure& f, DRW_SweepRubber rubber) {
+  const double cx = f.m_cx, cy = f.m_cy, r = f.m_radius, startDeg = f.m_start, endDeg = f.m_end, sweepDeg = f.m_sweep;
   CLI_DotRubber(cx, cy, 1.0);
   if (!(r > kSamePoint)) return;
   const double s = DRW_DegToRad(startDeg), sx = cx + r * std::cos(s), sy = cy + r * std::sin(s);
@@ -46,8 +56,9 @@ void DRW_CentreSweepTab(double cx, double cy, double r, double startDeg, double 
   }
 }
 
-void DRW_ThreePointSweepTab(double x1, double y1, double x2, double y2, double cx, double cy, double r,
-                            double startDeg, double endDeg, double sweepDeg, DRW_SweepRubber rubber) {
+void DRW_ThreePointSweepTab(double x1, double y1, double x2, double y2, const DRW_SweepFigure& f,
+                            DRW_SweepRubber rubber) {
+  const double cx = f.m_cx, cy = f.m_cy, r = f.m_radius, startDeg = f.m_start, endDeg = f.m_end, sweepDeg = f.m_sweep;
   CLI_DotRubber(x1, y1, 1.0);
   const bool turns = !DRW_NoTurn(sweepDeg);
   if (turns) CLI_DotRubber(x2, y2, 1.0);

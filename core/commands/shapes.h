@@ -37,16 +37,31 @@ bool DRW_NoTurn(double sweepDeg);
 bool DRW_ArcThrough(double x1, double y1, double x2, double y2, double px, double py, double* cx, double* cy,
                     double* r, double* startDeg, double* endDeg, double* sweepDeg);
 
+// What the arc, arc-with-chord and fan commands keep of their figure: the
+// centre, the radius and the angles (degrees, where a command does not say
+// otherwise). A member block: those commands take it beside the step
+// helper, so that each keeps these members under their own names.
+struct DRW_SweepFigure {
+  double m_cx = 0, m_cy = 0;
+  double m_radius = 0;
+  double m_sweep = 0, m_start = 0, m_end = 0;
+};
+
+// The rubber of the start point of a figure by its centre, the radius
+// already taken to (x, y): the centre's dot, and where the point gives a
+// radius and a direction, that direction as the start, the circle and the
+// dotted radius to the point; false without them.
+bool DRW_StartRubber(DRW_SweepFigure& figure, double x, double y);
+
 // The rubber of a figure by its centre, radius and angles in degrees (an
 // arc with chord, a fan).
 using DRW_SweepRubber = void (*)(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg);
 // The typed figure by centre, start and end shown: the centre, and once
 // there is a radius the start point and the figure, or, while the sweep is
 // none or a whole turn, the circle and the start radius.
-void DRW_CentreSweepTab(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg,
-                        DRW_SweepRubber rubber);
+void DRW_CentreSweepTab(const DRW_SweepFigure& figure, DRW_SweepRubber rubber);
 // The typed figure by three points shown: the first point, and while there
 // is a sweep the second point and the figure, else the circle (either only
 // once there is a radius).
-void DRW_ThreePointSweepTab(double x1, double y1, double x2, double y2, double cx, double cy, double r,
-                            double startDeg, double endDeg, double sweepDeg, DRW_SweepRubber rubber);
+void DRW_ThreePointSweepTab(double x1, double y1, double x2, double y2, const DRW_SweepFigure& figure,
+                            DRW_SweepRubber rubber);

@@ -510,19 +510,9 @@ void CAD_StretchComClass::Move() {
   Init();
 }
 
+CAD_StretchComClass::CAD_StretchComClass() { m_fields = {DRW_Typed(kLabelX, &m_dx), DRW_Typed(kLabelY, &m_dy)}; }
+
 void CAD_StretchComClass::SetParam(double* values) {
-  m_dx = values[0], m_dy = values[1];
+  DRW_StepComClass::SetParam(values);
   m_offsetMode = std::fabs(m_dx) < kZero && std::fabs(m_dy) < kZero ? 1 : 0;
-}
-
-int CAD_StretchComClass::ParamList(char** labels) {
-  labels[0] = kLabelX;
-  labels[1] = kLabelY;
-  return 2;
-}
-
-int CAD_StretchComClass::GetParam(double* values) {
-  values[0] = m_dx;
-  values[1] = m_dy;
-  return 2;
 }

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 #include "platform/base/wintypes.h"
 
 struct CAD_StretchEntry {
@@ -23,10 +23,11 @@ struct CAD_StretchEntry {
   double Mx, My;  // the moving end of a source-3 line
 };
 
-class CAD_StretchComClass : public CAD_DrawComClass {
+class CAD_StretchComClass : public DRW_StepComClass {
  public:
   static constexpr int kEntries = 20000;
 
+  CAD_StretchComClass();
   int Init() override;
   int Cancel() override { return Init(); }
   int BackSpace(double x, double y) override;
@@ -36,10 +37,8 @@ class CAD_StretchComClass : public CAD_DrawComClass {
   int ShortCut(int item) override;
   int Term() override;
   int Tab(double x, double y) override;
-  int Return(double x, double y) override { return LButtonUp(x, y); }
   void SetParam(double* values) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* values) override;
+  int GetParam(double* values) override { return DRW_StepComClass::GetParam(values), 2; }
 
   double m_dx = 0, m_dy = 0;
   int m_phase = 0;     // 0 collecting, 1 waiting for the offset

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "core/api/command.h"
 #include "core/api/messages.h"
@@ -28,7 +27,11 @@ constexpr double kSmallHalf = 0.00017453292522;  // 0.01 degree
 constexpr double kNear = 0.001;
 constexpr int kRight = 1, kLeft = 2;
 
-void Prompt(const char* text) { CLI_OutputPrompt(const_cast<char*>(text), 0); }
+const char kFirstLine[] = "1本目の線分を指定してください";
+const char kSecondLine[] = "2本目の線分を指定してください";
+const char kThirdLine[] = "3本目の線分を指定してください";
+const char kShownRadius[] = "表示半径";
+
 void Error(const char* text) { CLI_OutputError(const_cast<char*>(text), 0); }
 
 bool Near(double x1, double y1, double x2, double y2) {
@@ -42,20 +45,10 @@ void Mark(const DRW_TangentLine& l) {
     CLI_LineMarker(l.x1, l.y1, l.x2, l.y2, 1.0);
 }
 
-// A fresh figure: the command started again, the first line asked for.
-int StartFigure() {
-  CLI_CommandInit();
-  const int answer = CLI_ResetSelect();
-  CLI_SetSelPointCursor();
-  Prompt("1本目の線分を指定してください");
-  return answer;
-}
-
 // Back Space to the pick of a further line: the lines kept so far marked
-// again and the pick's prompt shown.
-void BackToPick(const char* prompt, const DRW_TangentLine* kept, int count) {
+// again, the pointer the one that picks.
+void MarkAgain(const DRW_TangentLine* kept, int count) {
   CLI_SetSelPointCursor();
-  Prompt(prompt);
   CLI_InitMarker();
   for (int i = 0; i < count; ++i) Mark(kept[i]);
 }
@@ -157,31 +150,22 @@ int DRW_ExtensionRubber(const DRW_TangentLine& l, double cx, double cy, double l
 
 // ---- Circle tangent to two lines ---------------------------------------------------------
 
+CAD_TangentCircle2ComClass::CAD_TangentCircle2ComClass() {
+  m_picksElements = m_repaintOnRestart = true;
+  m_fields = {DRW_Shown(kShownRadius, &m_displayed), DRW_Typed("指定半径", &m_specified)};
+  m_steps = {DRW_PromptText(kFirstLine), DRW_PromptText(kSecondLine), DRW_PromptText("接円を確定してください", 1)};
+}
+
 int CAD_TangentCircle2ComClass::Init() {
-  const int answer = StartFigure();
-  m_step = 0;
   m_result = 0;
   m_specified = m_displayed = 0;
   m_candidate = false;
-  return answer;
-}
-
-int CAD_TangentCircle2ComClass::ParamList(char** labels) {
-  static char shown[] = "表示半径", given[] = "指定半径";
-  labels[0] = shown;
-  labels[1] = given;
-  return 2;
-}
-
-int CAD_TangentCircle2ComClass::ParamMask(int* flags) {
-  flags[0] = 1;
-  flags[1] = 0;
-  return 0;
+  return DRW_StepComClass::Init();
 }
 
 int CAD_TangentCircle2ComClass::GetParam(double* values) {
-  values[0] = m_step >= 2 ? m_displayed : 0.0;
-  values[1] = m_specified;
+  DRW_StepComClass::GetParam(values);
+  if (m_step < 2) values[0] = 0;  // no circle before both lines
   return 0;
 }
 
@@ -204,8 +188,7 @@ int CAD_TangentCircle2ComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
     if (PickLine(x, y, &m_line1) != 1) return 0;
     Mark(m_line1);
-    Prompt("2本目の線分を指定してください");
-    m_step = 1;
+    Next();
     return 0;
   }
   if (m_step == 1) {
@@ -220,8 +203,7 @@ int CAD_TangentCircle2ComClass::LButtonUp(double x, double y) {
     m_result = r;
     Mark(m_line2);
     CLI_ResetSelPointCursor();
-    Prompt("接円を確定してください");
-    m_step = 2;
+    Next();
     m_candidate = false;
     return 0;
   }
@@ -229,8 +211,7 @@ int CAD_TangentCircle2ComClass::LButtonUp(double x, double y) {
   // circle at the click.
   if (!m_candidate) LButtonUpMove(x, y);
   if (!m_candidate || CLI_CreatePrimCircle(m_cx, m_cy, m_displayed, 0, 0) < 0) return 0;
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_TangentCircle2ComClass::LButtonUpMove(double x, double y) {
@@ -260,41 +241,24 @@ int CAD_TangentCircle2ComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_TangentCircle2ComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
-  return 0;
-}
-
-int CAD_TangentCircle2ComClass::BackSpace(double, double) {
-  if (m_step == 1) {
-    Init();
-  } else if (m_step == 2) {
-    m_step = 1;
-    BackToPick("2本目の線分を指定してください", &m_line1, 1);
-  }
-  return 0;
+int CAD_TangentCircle2ComClass::BackSpace(double x, double y) {
+  if (m_step == 2) MarkAgain(&m_line1, 1);
+  return DRW_StepComClass::BackSpace(x, y);
 }
 
 // ---- Circle tangent to three lines --------------------------------------------------------
 
+CAD_TangentCircle3ComClass::CAD_TangentCircle3ComClass() {
+  m_picksElements = m_repaintOnRestart = true;
+  m_fields = {DRW_Shown(kShownRadius, &m_r[0])};  // GetParam shows the chosen circle's
+  m_steps = {DRW_PromptText(kFirstLine), DRW_PromptText(kSecondLine), DRW_PromptText(kThirdLine, 1),
+             DRW_PromptText("接円を選択してください", 2)};
+}
+
 int CAD_TangentCircle3ComClass::Init() {
-  const int answer = StartFigure();
-  m_step = 0;
   m_selected = -1;
   m_candidates = 0;
-  return answer;
-}
-
-int CAD_TangentCircle3ComClass::ParamList(char** labels) {
-  static char shown[] = "表示半径";
-  labels[0] = shown;
-  return 1;
-}
-
-int CAD_TangentCircle3ComClass::ParamMask(int* flags) {
-  flags[0] = 1;
-  return 0;
+  return DRW_StepComClass::Init();
 }
 
 int CAD_TangentCircle3ComClass::GetParam(double* values) {
@@ -388,7 +352,6 @@ int CAD_TangentCircle3ComClass::PickThird(double x, double y) {
   }
   for (int k = 0; k < m_candidates; ++k) m_r[k] = DistanceFrom(l1, m_cx[k], m_cy[k]);
   CLI_ResetSelPointCursor();
-  Prompt("接円を選択してください");
   m_selected = -1;  // chosen anew by the pointer, never left from the last figure
   return 1;
 }
@@ -414,15 +377,9 @@ int CAD_TangentCircle3ComClass::LButtonUp(double x, double y) {
   } else {
     if (m_selected < 0) Select(x, y);
     if (m_selected < 0 || CLI_CreatePrimCircle(m_cx[m_selected], m_cy[m_selected], m_r[m_selected], 0, 0) < 0) return 0;
-    Init();
-    return 1;
+    return Finished();
   }
-  ++m_step;
-  if (m_step < 3) {
-    char prompt[64];
-    std::snprintf(prompt, sizeof prompt, "%d本目の線分を指定してください", m_step + 1);
-    Prompt(prompt);
-  }
+  Next();
   return 0;
 }
 
@@ -473,27 +430,13 @@ int CAD_TangentCircle3ComClass::LButtonUpMove(double x, double y) {
   const int k = m_selected;
   CLI_DotRubber(m_cx[k], m_cy[k], 1.0);
   CLI_CircleRubber(m_cx[k], m_cy[k], m_r[k], 1.0);
-  Prompt("接円を確定してください");
+  CLI_OutputPrompt(const_cast<char*>("接円を確定してください"), 0);
   for (const DRW_TangentLine& l : m_lines) DRW_ExtensionRubber(l, m_cx[k], m_cy[k], m_r[k]);
   return 0;
 }
 
-int CAD_TangentCircle3ComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
-  return 0;
-}
-
-int CAD_TangentCircle3ComClass::BackSpace(double, double) {
-  if (m_step == 1) {
-    Init();
-  } else if (m_step == 2) {
-    m_step = 1;
-    BackToPick("2本目の線分を指定してください", m_lines, 1);
-  } else if (m_step == 3) {
-    m_step = 2;
-    m_selected = -1;
-    BackToPick("3本目の線分を指定してください", m_lines, 2);
-  }
-  return 0;
+int CAD_TangentCircle3ComClass::BackSpace(double x, double y) {
+  if (m_step >= 2) MarkAgain(m_lines, m_step - 1);
+  if (m_step == 3) m_selected = -1;
+  return DRW_StepComClass::BackSpace(x, y);
 }

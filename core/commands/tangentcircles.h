@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 #include "platform/base/wintypes.h"
 
 // A picked straight element.
@@ -32,22 +32,17 @@ int DRW_TangentBisector(const DRW_TangentLine& l1, const DRW_TangentLine& l2, do
 // point. 0 when drawn, -1 when the touching point lies on the segment.
 int DRW_ExtensionRubber(const DRW_TangentLine& line, double cx, double cy, double length);
 
-class CAD_TangentCircle2ComClass : public CAD_DrawComClass {
+class CAD_TangentCircle2ComClass : public DRW_StepComClass {
  public:
+  CAD_TangentCircle2ComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override;
   int BackSpace(double x, double y) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
-  int ParamMask(int* flags) override;
   int GetParam(double* values) override;
   void SetParam(double* values) override;
 
   DRW_TangentLine m_line1, m_line2;
-  int32_t m_step = 0;
   int32_t m_result = 0;
   double m_ax = 0, m_ay = 0, m_bx = 0, m_by = 0;
   double m_specified = 0;
@@ -58,20 +53,17 @@ class CAD_TangentCircle2ComClass : public CAD_DrawComClass {
   bool m_candidate = false;
 };
 
-class CAD_TangentCircle3ComClass : public CAD_DrawComClass {
+class CAD_TangentCircle3ComClass : public DRW_StepComClass {
  public:
+  CAD_TangentCircle3ComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override;
   int BackSpace(double x, double y) override;
-  int Return(double x, double y) override { return LButtonUp(x, y); }
-  int ParamList(char** labels) override;
-  int ParamMask(int* flags) override;
+  int Tab(double, double) override { return 0; }  // the pointer alone chooses the circle
   int GetParam(double* values) override;
 
   DRW_TangentLine m_lines[3];
-  int32_t m_step = 0;
   // 0 a triangle; 1 lines 1 and 2 parallel, 2 lines 2 and 3, 3 lines 1 and 3.
   int32_t m_mode = 0;
   // The candidate the pointer chose in this figure, -1 before.

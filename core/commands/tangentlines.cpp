@@ -39,21 +39,17 @@ bool CAD_TangentLineComClass::TakeArc(char kind, const double* v, Arc* a) {
 void CAD_TangentLineComClass::MarkArc(const Arc& a) { CLI_ArcMarker(a.cx, a.cy, a.r, a.start, a.end, a.sweep, 1.0); }
 
 int CAD_TangentLineComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
+  // One object for both ids: the prompts are the id's.
+  if (TwoCircles())
+    m_steps = {DRW_Prompt(1480), DRW_Prompt(1481), DRW_Prompt(1484, 1)};
+  else
+    m_steps = {DRW_Prompt(1470), DRW_Prompt(1471), DRW_Prompt(1472, 1)};
+  m_prim1 = m_prim2 = -1;
+  m_count = 0;
+  const int answer = DRW_StepComClass::Init();
   CLI_ResetSelPointCursor();
   CLI_SetSelPointCursor();
-  m_prim1 = m_prim2 = -1;
-  m_state = 0;
-  m_count = 0;
-  CLI_OutputMessage(TwoCircles() ? 1480 : 1470);
   return answer;
-}
-
-int CAD_TangentLineComClass::RButtonDown(double, double) {
-  Init();
-  CLI_RedrawWindow();
-  return 0;
 }
 
 void CAD_TangentLineComClass::Choose(double x, double y) {
@@ -85,14 +81,9 @@ int CAD_TangentLineComClass::LButtonUp(double x, double y) {
     const LONG found = CLI_ScanElementPoint(x, y, &m_prim1, &element, &kind, v, 1);
     if (found < 0) return 1;
     if (found == 0 || !TakeArc(kind, v, &m_arc1)) return 0;
-    m_state = 1;
     MarkArc(m_arc1);
-    if (TwoCircles()) {
-      CLI_OutputMessage(1481);
-    } else {
-      CLI_ResetSelPointCursor();
-      CLI_OutputMessage(1471);
-    }
+    if (!TwoCircles()) CLI_ResetSelPointCursor();
+    Next();
     return 0;
   }
   if (m_state == 1 && !TwoCircles()) {
@@ -110,9 +101,7 @@ int CAD_TangentLineComClass::LButtonUp(double x, double y) {
     m_count = count;
     m_ax[0] = t1x, m_ay[0] = t1y, m_ax[1] = t2x, m_ay[1] = t2y;
     m_line[2] = t1x, m_line[3] = t1y;
-    CLI_SetFixPoint(x, y);
-    CLI_OutputMessage(1472);
-    m_state = 2;
+    Advance(x, y);
     return 0;
   }
   if (m_state == 1) {
@@ -137,17 +126,15 @@ int CAD_TangentLineComClass::LButtonUp(double x, double y) {
       m_ax[i] = px[2 * i], m_ay[i] = py[2 * i];
       m_bx[i] = px[2 * i + 1], m_by[i] = py[2 * i + 1];
     }
-    m_state = 2;
     CLI_ResetSelPointCursor();
-    CLI_OutputMessage(1484);
+    Next();
     MarkArc(m_arc2);
     return 0;
   }
   // State 2: the line the pointer chose at this place.
   Choose(x, y);
   if (DRW_BeginFigure()) CLI_DrawLine(m_line[0], m_line[1], m_line[2], m_line[3]);
-  Init();
-  return 1;
+  return Finished();
 }
 
 int CAD_TangentLineComClass::LButtonUpMove(double x, double y) {
@@ -167,19 +154,11 @@ int CAD_TangentLineComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_TangentLineComClass::BackSpace(double x, double y) {
-  if (m_state == 0) return 0;
-  if (--m_state == 1) {
-    if (TwoCircles()) {
-      CLI_InitMarker();
-      MarkArc(m_arc1);
-      CLI_SetSelPointCursor();
-      CLI_OutputMessage(1481);
-    } else {
-      CLI_OutputMessage(1471);
-    }
-    LButtonUpMove(x, y);
-  } else {
-    Init();
+  if (m_step == 2 && TwoCircles()) {
+    // Back to the second circle: the first marked alone.
+    CLI_InitMarker();
+    MarkArc(m_arc1);
+    CLI_SetSelPointCursor();
   }
-  return 0;
+  return DRW_StepComClass::BackSpace(x, y);
 }

@@ -6,18 +6,16 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/commands/cmdsteps.h"
 #include "platform/base/wintypes.h"
 
-class CAD_TangentLineComClass : public CAD_DrawComClass {
+class CAD_TangentLineComClass : public DRW_StepComClass {
  public:
+  CAD_TangentLineComClass() { m_repaintOnRestart = true; }
   int Init() override;
   int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double, double) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
 
   struct Arc {
     double cx = 0, cy = 0, r = 0, start = 0, end = 0, sweep = 0;
@@ -27,7 +25,7 @@ class CAD_TangentLineComClass : public CAD_DrawComClass {
   Arc m_arc1, m_arc2;
   double m_ax[4] = {}, m_ay[4] = {}, m_bx[4] = {}, m_by[4] = {};  // 315: T1, T2 in m_ax, m_ay
   int32_t m_count = 0;
-  int32_t m_state = 0;
+  int32_t& m_state = m_step;
 
  private:
   bool TwoCircles() const { return Id() == 316; }

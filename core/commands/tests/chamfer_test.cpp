@@ -76,18 +76,15 @@ TEST_F(Chamfer, TheClickOnACrossingLineKeepsThatPartAndAnExtensionShows) {
 }
 
 TEST_F(Chamfer, DistanceZeroBetweenTwoPrimsAddsNoSegmentAndTooLargeIsRefused) {
-  AddLine(0, 0, 1000, 0);
-  AddLine(1000, 0, 1000, 1000);
+  AddCorner();
   Start(0);
-  Click(500, 0);
-  Click(1000, 500);
+  PickCorner();
   Click(0, 2000);
   std::vector<std::vector<Element>> d = Drawn();
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[1].size(), 1u);
   Start(1200);
-  Click(500, 0);
-  Click(1000, 500);
+  PickCorner();
   EXPECT_TRUE(Shown(1364));
   EXPECT_EQ(ChamferCom.m_step, 1);
   Type(0, 0, {{0, -0.001}}, false);  // ignored

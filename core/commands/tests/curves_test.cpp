@@ -6,6 +6,7 @@
 #include "core/commands/arcs.h"
 #include "core/commands/circles.h"
 #include "core/commands/ellipses.h"
+#include "core/commands/framework.h"
 #include "core/commands/tests/shapefixture.h"
 
 namespace {
@@ -334,6 +335,26 @@ TEST_F(Ellipses, ATurnedWindowStoresTheAxisTurnedBack) {
   EXPECT_NEAR(e[0].v[3], 100 * std::sin(0.3), 1e-6);
   EXPECT_NEAR(Ellipse2PntCom.m_ax, 100, kTol);  // the command keeps its own
   EXPECT_NEAR(Ellipse2PntCom.m_ay, 0, kTol);
+}
+
+// The preset angle turns the ellipses by two corners; the three-point ones
+// find their axis themselves and take none.
+TEST_F(Ellipses, OnlyTheTwoCornerEllipsesTakeThePresetAngle) {
+  const struct {
+    int id;
+    CAD_EllipseComClass* command;
+    double angle;
+  } cases[] = {{351, &Ellipse2PntCom, 180}, {353, &EllipseArc2PntCom, 180}, {352, &Ellipse3PntCom, 0},
+               {354, &EllipseArc3PntCom, 0}};
+  for (const auto& c : cases) {
+    Menu(c.id);
+    ASSERT_EQ(CommandState.Command, c.command) << c.id;
+    c.command->m_angle = 0;
+    EXPECT_EQ(DRW_AngleButton(1353), c.angle != 0 ? 1 : 0) << c.id;
+    c.command->InputAngle(3.141592654);
+    EXPECT_NEAR(c.command->m_angle, c.angle, 1e-6) << c.id;
+    c.command->m_angle = 0;
+  }
 }
 
 TEST_F(Ellipses, ThreePointsGiveTheAxesAndALineGivesNone) {

@@ -424,6 +424,37 @@ TEST_F(Move, ScalesAreTakenOnlyWhenPositive) {
   MoveRotateCom.m_angle = 0;
 }
 
+// An infinite factor or a NaN angle typed into the box would turn every
+// moved element into non-numbers: the box is refused whole, for move,
+// scale and stretch alike.
+TEST_F(Move, ANonNumberTypedIntoTheBoxIsRefusedWhole) {
+  struct Case {
+    int id;
+    CAD_DrawComClass* command;
+    double* kept[3];
+  } cases[] = {
+      {220, &MoveRotateCom, {&MoveRotateCom.m_sx, &MoveRotateCom.m_sy, &MoveRotateCom.m_angle}},
+      {221, &ScaleRotateCom, {&ScaleRotateCom.m_sx, &ScaleRotateCom.m_sy, &ScaleRotateCom.m_angle}},
+      {233, &StretchCom, {&StretchCom.m_dx, &StretchCom.m_dy, nullptr}},
+  };
+  for (const Case& c : cases) {
+    Menu(c.id);
+    ASSERT_EQ(CommandState.Command, c.command) << c.id;
+    double before[3];
+    for (int i = 0; i < 3; ++i) before[i] = c.kept[i] ? *c.kept[i] : 0;
+    for (double odd : {INFINITY, NAN}) {
+      double typed[6] = {2, odd, 30};
+      c.command->SetParam(typed);
+      for (int i = 0; i < 3; ++i) {
+        if (c.kept[i]) {
+          EXPECT_EQ(*c.kept[i], before[i]) << c.id << " field " << i;
+        }
+      }
+    }
+    c.command->Cancel();
+  }
+}
+
 TEST_F(Move, UnequalScalesTurnACircleIntoAnEllipse) {
   CAD_FileData& f = Current();
   LONG c = AddCircle(0, 0, 10);

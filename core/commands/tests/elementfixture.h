@@ -26,6 +26,18 @@ class ElementTest : public ShapeTest {
     EXPECT_NEAR(e.v[3], start, kTol);
     EXPECT_NEAR(e.v[4], end, kTol);
   }
+  // The corner of the corner commands' tests: a line to (1000, 0) and one
+  // up from there, two prims.
+  void AddCorner() {
+    AddLine(0, 0, 1000, 0);
+    AddLine(1000, 0, 1000, 1000);
+  }
+  // Both lines of that corner (or of an outline along it) picked on the
+  // parts that stay.
+  void PickCorner() {
+    Click(500, 0);
+    Click(1000, 500);
+  }
   // The prim's elements without its pen moves.
   std::vector<Element> Shapes(LONG prim) {
     std::vector<Element> out;

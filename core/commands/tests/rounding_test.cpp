@@ -21,8 +21,7 @@ class Rounding : public cmdtest::ElementTest {
 };
 
 TEST_F(Rounding, AnLCornerOfRadiusTenIsCutBackAndJoinedByAQuarterArcInOneUndoStep) {
-  AddLine(0, 0, 1000, 0);
-  AddLine(1000, 0, 1000, 1000);
+  AddCorner();
   Start(10);
   Click(500, 0);
   EXPECT_TRUE(Shown(1351));
@@ -65,8 +64,7 @@ TEST_F(Rounding, RadiusZeroMakesASharpCornerLengtheningLinesThatDoNotMeet) {
 TEST_F(Rounding, NeighbourSegmentsOfAPolylineGetTheArcBetweenThem) {
   AddPolyline({{0, 0}, {1000, 0}, {1000, 1000}});
   Start(10);
-  Click(500, 0);
-  Click(1000, 500);
+  PickCorner();
   Click(0, 2000);
   std::vector<std::vector<Element>> d = Drawn();
   ASSERT_EQ(d.size(), 1u);
@@ -115,11 +113,9 @@ TEST_F(Rounding, RefusalsKeepTheCommandWaiting) {
 }
 
 TEST_F(Rounding, ARadiusTypedAfterTheSecondPickRebuildsAndTheClickWritesIt) {
-  AddLine(0, 0, 1000, 0);
-  AddLine(1000, 0, 1000, 1000);
+  AddCorner();
   Start(10);
-  Click(500, 0);
-  Click(1000, 500);
+  PickCorner();
   Type(0, 0, {{0, 20}}, false);
   EXPECT_EQ(RoundCom.m_step, 2);
   EXPECT_NEAR(RoundCom.m_cx, 980, kTol);
@@ -136,12 +132,10 @@ TEST_F(Rounding, ARadiusTypedAfterTheSecondPickRebuildsAndTheClickWritesIt) {
 }
 
 TEST_F(Rounding, BackSpaceAfterTheSecondPickTakesAnotherSecondLine) {
-  AddLine(0, 0, 1000, 0);
-  AddLine(1000, 0, 1000, 1000);
+  AddCorner();
   AddLine(0, 100, 0, 1000);
   Start(10);
-  Click(500, 0);
-  Click(1000, 500);
+  PickCorner();
   Key(2003);
   EXPECT_EQ(RoundCom.m_step, 1);
   EXPECT_NEAR(RoundCom.m_line[0].v[2], 1000, kTol);  // the first line as picked again

@@ -75,14 +75,7 @@ class ShapeTest : public ViewTest {
     return prims.empty() ? nullptr : Current().PrimAt(prims.back());
   }
   // The elements as stored, not as the window shows them.
-  std::vector<Element> Stored(LONG prim) {
-    CAD_FileData& f = Current();
-    std::vector<Element> out;
-    f.StartPrimTrueData(prim);
-    Element e{};
-    while ((e.kind = f.GetPrimData(e.v)) != 0) out.push_back(e);
-    return out;
-  }
+  std::vector<Element> Stored(LONG prim) { return Elements(prim, true); }
   // A polyline (closed when the last point is the first) or a circle drawn
   // straight into the project as one prim, pickable at once.
   LONG AddPolyline(const std::vector<std::pair<double, double>>& pts) {

@@ -15,17 +15,7 @@ class Transform : public ViewTest {
  protected:
   // A prim on the drawing layer of the current object, drawn by the given
   // calls.
-  template <typename Draw>
-  LONG Prim(Draw draw) {
-    CAD_FileData& f = Current();
-    f.SetCurLayerIdx(CurWindow->FindDrawLayer());
-    LONG p = f.InsertPrim();
-    f.SetCurPrim(p);
-    draw(f);
-    f.RefreshPrimExtent(p);
-    f.SetUndo();
-    return p;
-  }
+  LONG Prim(const std::function<void(CAD_FileData&)>& draw) { return AddPrim(draw, Current().GetCurObject()); }
   static EDT_Transform Shrink(double s) {
     EDT_Transform t;
     t.Sx = t.Sy = s;

@@ -145,10 +145,15 @@ class ViewTest : public shelltest::ShellTest {
     char kind;
     double v[7];
   };
-  std::vector<Element> Elements(LONG prim) {
+  // The prim's elements as the window shows them, or with stored as they
+  // are stored.
+  std::vector<Element> Elements(LONG prim, bool stored = false) {
     CAD_FileData& f = Current();
     std::vector<Element> out;
-    f.StartPrimData(prim);
+    if (stored)
+      f.StartPrimTrueData(prim);
+    else
+      f.StartPrimData(prim);
     Element e{};
     while ((e.kind = f.GetPrimData(e.v)) != 0) out.push_back(e);
     return out;
