@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exchange/interface/cdbrecords.h"
+#include "exchange/r12/r12pool.h"
 #include "platform/mfc/afxcoll.h"
 
 class CR12Drawing;
@@ -54,6 +55,11 @@ class CR12Entity : public CR12Object {
   ~CR12Entity() override;
   CR12Entity(const CR12Entity&) = delete;
   CR12Entity& operator=(const CR12Entity&) = delete;
+  // Objects stand in their drawing's pool (`new (drawing) CR12EntLine(drawing)`).
+  static void* operator new(size_t n, CR12Drawing* drawing);
+  static void* operator new(size_t n) { return CR12EntityPool::Allocate(nullptr, n); }
+  static void operator delete(void* p) { CR12EntityPool::Free(p); }
+  static void operator delete(void* p, CR12Drawing*) { CR12EntityPool::Free(p); }
 
   // Decodes the entity's DWG record at the file position: 1 and the next
   // record's type byte in *nextType; -2 at the end of the section; 0.
@@ -148,6 +154,10 @@ class CR12Entity : public CR12Object {
   bool m_decoded = false;
   CDB_ENTITY* m_rec;
   size_t m_recordSize;
+  // A copied-in handle of up to 23 characters stands here (the record
+  // points at it) rather than in a text of its own.
+  char m_handleText[24];
+  void FreeHandle();
 };
 
 // An entity class whose record is a `Record`: it lives in the object, so
