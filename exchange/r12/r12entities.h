@@ -100,6 +100,26 @@ class CR12Entity : public CR12Object {
   // A new record (new) with new[] copies of its texts, arrays, handle and
   // extended data: everything the receiver's.
   CDB_ENTITY* HandOut();
+  // Whether destroying the object would free nothing: no texts, arrays,
+  // extended data or handle text of its own, no members of its class that
+  // hold memory (INSERT and DIMENSION keep a name; VIEWPORT is chained).
+  bool OwnsNothing() const {
+    switch (m_classType) {
+      case CDB_TEXT:
+      case CDB_ATTDEF:
+      case CDB_ATTRIB:
+      case CDB_DIMENSION:
+      case CDB_VIEWPORT:
+      case CDB_BLOCK:
+      case CDB_INSERT:
+        return false;
+      default:
+        break;
+    }
+    if (m_disowned) return true;
+    const CDB_COMMON_ENTITY_type& c = m_rec->common;
+    return !c.eed && (!c.handle || c.handle == m_handleText);
+  }
   // Takes the extended data block (owned from now on).
   void AttachEed(unsigned char* block, int16_t size);
 

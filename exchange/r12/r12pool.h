@@ -18,6 +18,9 @@ class CR12EntityPool {
   static void* Allocate(CR12EntityPool* pool, size_t n);
   // Space that Allocate gave.
   static void Free(void* p);
+  // Like Free, for an object whose destructor does nothing at all, so that
+  // a drawing's end need not call it.
+  static void Forget(void* p) { Free(p); }
   // The drawing lets go: the pool is deleted now or with its last object.
   // Objects freed from now on are not kept for reuse.
   void Release();
