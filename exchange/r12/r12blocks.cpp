@@ -86,7 +86,7 @@ int CR12Block::ReadDxf(char* name) {
   m_hasEntities = (m_rec.flags & 4) ? 0 : 1;
   for (;;) {
     if (Is(name, "ENDBLK")) {
-      auto* end = new CR12EntEndblk(m_drawing);
+      auto* end = new (m_drawing) CR12EntEndblk(m_drawing);
       if (end->ReadDxf(name) != 1) {
         delete end;
         return 0;

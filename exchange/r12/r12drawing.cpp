@@ -48,6 +48,7 @@ CR12Drawing::CR12Drawing(CLibDrawing* owner, int viewFlag) : CBaseDrawing(viewFl
 }
 
 CR12Drawing::~CR12Drawing() {
+  m_entityPool->Release();
   // The entities, the tables in the order BLOCK, LAYER, LTYPE, VPORT, VIEW, UCS, APPID,
   // VX, DIMSTYLE, STYLE; then the header.
   delete m_entities;
@@ -343,7 +344,7 @@ int CR12Drawing::LoadDxfBody() {
       if (Is(value, "BLOCKS") && !ReadBlocksSection()) return 0;
       if (Is(value, "ENTITIES")) {
         if (!ReadEntitiesSection()) return 0;
-        auto* end = new CR12EntEndblk(this);
+        auto* end = new (this) CR12EntEndblk(this);
         end->SetTypeCode(CDB_ENDBLK);
         m_entities->Add(end);
       }
@@ -362,7 +363,7 @@ int CR12Drawing::LoadDxfBody() {
 int CR12Drawing::LoadDwgBody() {
   if (!m_entitiesLoaded) {
     if (!ReadEntitiesSection()) return 0;
-    auto* end = new CR12EntEndblk(this);
+    auto* end = new (this) CR12EntEndblk(this);
     end->SetTypeCode(CDB_ENDBLK);
     m_entities->Add(end);
     m_entitiesLoaded = 1;

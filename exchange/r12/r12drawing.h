@@ -59,6 +59,8 @@ class CR12Drawing : public CBaseDrawing {
   CBaseDrawing* GetReferenced() const { return m_referenced; }
   CR12BlockList* GetBlockList() const { return m_blocks; }
   CR12ViewportChain& Viewports() { return m_viewports; }
+  // Where the drawing's entity objects stand.
+  CR12EntityPool* EntityPool() { return m_entityPool; }
   // Passes over the groups of an entity of no known type; the next group-0
   // value in `name`. 0 at the end of the input.
   int SkipEntity(char* name);
@@ -269,6 +271,9 @@ class CR12Drawing : public CBaseDrawing {
   CR12BlockList* m_blocks = nullptr;
   CR12Block* m_currentBlock = nullptr;
   CR12ViewportChain m_viewports;
+  // Let go first when the drawing ends: the objects freed after that only
+  // count down to the pool's end.
+  CR12EntityPool* m_entityPool = new CR12EntityPool;
   std::set<int32_t> m_jumps;
   std::set<int> m_numberedAnonymous;
   // The files this drawing's references reached (upper-cased Windows

@@ -141,7 +141,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
     uint8_t n = d.Byte();
     const unsigned char* q = d.Take(n);
     if (q) {
-      delete[] c.handle;
+      FreeHandle();
       c.handle = CR12HandleText::BytesToTextTrimmed(q, n);
     }
   }

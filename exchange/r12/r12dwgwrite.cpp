@@ -332,13 +332,20 @@ void KDW_R12FreeRecordCopies(CDB_ENTITY* r) {
   }
 }
 
-void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller) {
+void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom, size_t roomSize) {
   if (!object || !caller) return;
   KDW_R12FreeRecordCopies(object);
   const int type = caller->common.type;
   std::memcpy(static_cast<void*>(object), caller, KDW_EntityRecordSize(type));
   CDB_COMMON_ENTITY_type& c = object->common;
-  c.handle = CopyText(caller->common.handle);
+  const char* h = caller->common.handle;
+  const size_t n = h && handleRoom ? std::strlen(h) : 0;
+  if (h && handleRoom && n < roomSize) {
+    std::memcpy(handleRoom, h, n + 1);
+    c.handle = handleRoom;
+  } else {
+    c.handle = CopyText(h);
+  }
   if (caller->common.eed && caller->common.eed_size > 0) {
     c.eed = new unsigned char[size_t(caller->common.eed_size)];
     std::memcpy(c.eed, caller->common.eed, size_t(caller->common.eed_size));

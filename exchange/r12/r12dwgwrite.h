@@ -36,7 +36,10 @@ uint16_t KDW_R12ExtrusionBit(int type);
 // Copies the caller's record over the object's: the bytes of the type's
 // member, then fresh copies of every text, array, handle and extended data
 // that the record points at (the object's own are freed first).
-void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller);
+// A handle that fits in handleRoom (roomSize bytes with its zero) is
+// copied there and the record points at it.
+void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom = nullptr,
+                      size_t roomSize = 0);
 // Frees what KDW_R12SetRecord copied (texts, arrays, handle, extended data).
 void KDW_R12FreeRecordCopies(CDB_ENTITY* record);
 

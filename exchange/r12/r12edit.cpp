@@ -181,7 +181,7 @@ short CR12Drawing::BlockAdd(CDB_STARTBLOCK_ENTITY_type* b) {
   if (handles) m_header->NextHandle();
   auto* block = new CR12Block(this);
   block->SetStartRecord(b);
-  auto* end = new CR12EntEndblk(this);
+  auto* end = new (this) CR12EntEndblk(this);
   end->SetTypeCode(CDB_ENDBLK);
   if (handles) {
     end->GetCommon()->handle = NewText(m_header->HandleSeed());

@@ -46,7 +46,13 @@ CR12Entity::~CR12Entity() {
   if (m_disowned) return;
   KDW_FreeEntityTexts(m_rec, m_classType);
   delete[] m_rec->common.eed;
-  delete[] m_rec->common.handle;
+  FreeHandle();
+}
+
+void CR12Entity::FreeHandle() {
+  char*& h = m_rec->common.handle;
+  if (h != m_handleText) delete[] h;
+  h = nullptr;
 }
 
 CDB_ENTITY* CR12Entity::Disown() {
@@ -54,8 +60,14 @@ CDB_ENTITY* CR12Entity::Disown() {
   auto* out = new CDB_ENTITY;
   std::memset(static_cast<void*>(out), 0, sizeof *out);
   std::memcpy(static_cast<void*>(out), rec, m_recordSize);
+  // The receiver frees the handle as a text of its own.
+  if (out->common.handle == m_handleText) out->common.handle = NewText(m_handleText);
   m_disowned = true;
   return out;
+}
+
+void* CR12Entity::operator new(size_t n, CR12Drawing* drawing) {
+  return CR12EntityPool::Allocate(drawing ? drawing->EntityPool() : nullptr, n);
 }
 
 bool CR12Entity::Viewing() const { return m_drawing && m_drawing->ViewFlag(); }
@@ -137,7 +149,7 @@ bool CR12Entity::Common(short code, const char* v) {
   CDB_COMMON_ENTITY_type& c = m_rec->common;
   switch (code) {
     case 5:
-      delete[] c.handle;
+      FreeHandle();
       c.handle = NewText(v);
       return true;
     case 6: c.ltype = Is(v, "BYBLOCK") ? int16_t(-2) : TableIndex(KDW_R12_LTYPE, KDW_XT_LTYPE, v); return true;
@@ -697,42 +709,42 @@ CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
   // are compared.
   switch (n[0] >= 'a' && n[0] <= 'z' ? char(n[0] - 'a' + 'A') : n[0]) {
     case 'L':
-      if (Is(n, "LINE")) return new CR12EntLine(d);
+      if (Is(n, "LINE")) return new (d) CR12EntLine(d);
       break;
     case '3':
-      if (Is(n, "3DLINE")) return new CR12EntLine(d);
-      if (Is(n, "3DFACE")) return new CR12Ent3dface(d);
+      if (Is(n, "3DLINE")) return new (d) CR12EntLine(d);
+      if (Is(n, "3DFACE")) return new (d) CR12Ent3dface(d);
       break;
     case 'P':
-      if (Is(n, "POINT")) return new CR12EntPoint(d);
-      if (Is(n, "POLYLINE")) return new CR12EntPolyline(d);
+      if (Is(n, "POINT")) return new (d) CR12EntPoint(d);
+      if (Is(n, "POLYLINE")) return new (d) CR12EntPolyline(d);
       break;
     case 'C':
-      if (Is(n, "CIRCLE")) return new CR12EntCircle(d);
+      if (Is(n, "CIRCLE")) return new (d) CR12EntCircle(d);
       break;
     case 'S':
-      if (Is(n, "SHAPE")) return new CR12EntShape(d);
-      if (Is(n, "SOLID")) return new CR12EntSolid(d);
-      if (Is(n, "SEQEND")) return new CR12EntSeqend(d);
+      if (Is(n, "SHAPE")) return new (d) CR12EntShape(d);
+      if (Is(n, "SOLID")) return new (d) CR12EntSolid(d);
+      if (Is(n, "SEQEND")) return new (d) CR12EntSeqend(d);
       break;
     case 'T':
-      if (Is(n, "TEXT")) return new CR12EntText(d);
-      if (Is(n, "TRACE")) return new CR12EntTrace(d);
+      if (Is(n, "TEXT")) return new (d) CR12EntText(d);
+      if (Is(n, "TRACE")) return new (d) CR12EntTrace(d);
       break;
     case 'A':
-      if (Is(n, "ARC")) return new CR12EntArc(d);
-      if (Is(n, "ATTRIB")) return new CR12EntAttrib(d);
-      if (Is(n, "ATTDEF")) return new CR12EntAttdef(d);
+      if (Is(n, "ARC")) return new (d) CR12EntArc(d);
+      if (Is(n, "ATTRIB")) return new (d) CR12EntAttrib(d);
+      if (Is(n, "ATTDEF")) return new (d) CR12EntAttdef(d);
       break;
     case 'I':
-      if (Is(n, "INSERT")) return new CR12EntInsert(d);
+      if (Is(n, "INSERT")) return new (d) CR12EntInsert(d);
       break;
     case 'V':
-      if (Is(n, "VERTEX")) return new CR12EntVertex(d);
-      if (Is(n, "VIEWPORT")) return new CR12EntViewport(d);
+      if (Is(n, "VERTEX")) return new (d) CR12EntVertex(d);
+      if (Is(n, "VIEWPORT")) return new (d) CR12EntViewport(d);
       break;
     case 'D':
-      if (Is(n, "DIMENSION")) return new CR12EntDimension(d);
+      if (Is(n, "DIMENSION")) return new (d) CR12EntDimension(d);
       break;
     default: break;
   }
@@ -742,25 +754,25 @@ CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
 CR12Entity* KDW_NewR12EntityByType(CR12Drawing* d, int type) {
   switch (type) {
     case 1:
-    case 21: return new CR12EntLine(d);
-    case 2: return new CR12EntPoint(d);
-    case 3: return new CR12EntCircle(d);
-    case 4: return new CR12EntShape(d);
-    case 7: return new CR12EntText(d);
-    case 8: return new CR12EntArc(d);
-    case 9: return new CR12EntTrace(d);
-    case 11: return new CR12EntSolid(d);
-    case 12: return new CR12EntBlock(d);
-    case 13: return new CR12EntEndblk(d);
-    case 14: return new CR12EntInsert(d);
-    case 15: return new CR12EntAttdef(d);
-    case 16: return new CR12EntAttrib(d);
-    case 17: return new CR12EntSeqend(d);
-    case 19: return new CR12EntPolyline(d);
-    case 20: return new CR12EntVertex(d);
-    case 22: return new CR12Ent3dface(d);
-    case 23: return new CR12EntDimension(d);
-    case 24: return new CR12EntViewport(d);
+    case 21: return new (d) CR12EntLine(d);
+    case 2: return new (d) CR12EntPoint(d);
+    case 3: return new (d) CR12EntCircle(d);
+    case 4: return new (d) CR12EntShape(d);
+    case 7: return new (d) CR12EntText(d);
+    case 8: return new (d) CR12EntArc(d);
+    case 9: return new (d) CR12EntTrace(d);
+    case 11: return new (d) CR12EntSolid(d);
+    case 12: return new (d) CR12EntBlock(d);
+    case 13: return new (d) CR12EntEndblk(d);
+    case 14: return new (d) CR12EntInsert(d);
+    case 15: return new (d) CR12EntAttdef(d);
+    case 16: return new (d) CR12EntAttrib(d);
+    case 17: return new (d) CR12EntSeqend(d);
+    case 19: return new (d) CR12EntPolyline(d);
+    case 20: return new (d) CR12EntVertex(d);
+    case 22: return new (d) CR12Ent3dface(d);
+    case 23: return new (d) CR12EntDimension(d);
+    case 24: return new (d) CR12EntViewport(d);
     default: return nullptr;
   }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exchange/interface/cdbrecords.h"
+#include "exchange/r12/r12pool.h"
 #include "platform/mfc/afxcoll.h"
 
 class CR12Drawing;
@@ -54,6 +55,11 @@ class CR12Entity : public CR12Object {
   ~CR12Entity() override;
   CR12Entity(const CR12Entity&) = delete;
   CR12Entity& operator=(const CR12Entity&) = delete;
+  // Objects stand in their drawing's pool (`new (drawing) CR12EntLine(drawing)`).
+  static void* operator new(size_t n, CR12Drawing* drawing);
+  static void* operator new(size_t n) { return CR12EntityPool::Allocate(nullptr, n); }
+  static void operator delete(void* p) { CR12EntityPool::Free(p); }
+  static void operator delete(void* p, CR12Drawing*) { CR12EntityPool::Free(p); }
 
   // Decodes the entity's DWG record at the file position: 1 and the next
   // record's type byte in *nextType; -2 at the end of the section; 0.
@@ -94,6 +100,26 @@ class CR12Entity : public CR12Object {
   // A new record (new) with new[] copies of its texts, arrays, handle and
   // extended data: everything the receiver's.
   CDB_ENTITY* HandOut();
+  // Whether destroying the object would free nothing: no texts, arrays,
+  // extended data or handle text of its own, no members of its class that
+  // hold memory (INSERT and DIMENSION keep a name; VIEWPORT is chained).
+  bool OwnsNothing() const {
+    switch (m_classType) {
+      case CDB_TEXT:
+      case CDB_ATTDEF:
+      case CDB_ATTRIB:
+      case CDB_DIMENSION:
+      case CDB_VIEWPORT:
+      case CDB_BLOCK:
+      case CDB_INSERT:
+        return false;
+      default:
+        break;
+    }
+    if (m_disowned) return true;
+    const CDB_COMMON_ENTITY_type& c = m_rec->common;
+    return !c.eed && (!c.handle || c.handle == m_handleText);
+  }
   // Takes the extended data block (owned from now on).
   void AttachEed(unsigned char* block, int16_t size);
 
@@ -148,6 +174,10 @@ class CR12Entity : public CR12Object {
   bool m_decoded = false;
   CDB_ENTITY* m_rec;
   size_t m_recordSize;
+  // A copied-in handle of up to 23 characters stands here (the record
+  // points at it) rather than in a text of its own.
+  char m_handleText[24];
+  void FreeHandle();
 };
 
 // An entity class whose record is a `Record`: it lives in the object, so

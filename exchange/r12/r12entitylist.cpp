@@ -10,7 +10,12 @@
 #include "platform/base/sjis.h"
 
 CR12EntityList::~CR12EntityList() {
-  for (int i = 0; i < m_entities.GetSize(); ++i) delete m_entities[i];
+  // Most objects free nothing: their space only goes back to the pool.
+  for (int i = 0; i < m_entities.GetSize(); ++i) {
+    auto* e = static_cast<CR12Entity*>(m_entities[i]);
+    if (e && e->OwnsNothing()) CR12EntityPool::Forget(e);
+    else delete e;
+  }
   m_entities.RemoveAll();
 }
 

@@ -646,17 +646,36 @@ int CR12Header::ConvertCodePage(int16_t* number, char* name, uint8_t toName) {
 }
 
 char* CR12Header::NextHandle() {
-  // Seeds of up to 16 digits: counted in 64 bits so no handle repeats.
+  // Seeds of up to 16 digits: counted in 64 bits so no handle repeats. The
+  // seed this left stands in m_seedText: the next call needs no parse while
+  // nobody changed it.
   uint64_t v = 0;
-  for (const char* p = m_record.handseed; *p; ++p) {
-    const int d = (*p >= '0' && *p <= '9')   ? *p - '0'
-                  : (*p >= 'a' && *p <= 'f') ? *p - 'a' + 10
-                  : (*p >= 'A' && *p <= 'F') ? *p - 'A' + 10
-                                             : -1;
-    if (d < 0) break;
-    v = v << 4 | uint64_t(d);
+  if (m_seedCached && std::strcmp(m_record.handseed, m_seedText) == 0) {
+    v = m_seedValue;
+  } else {
+    for (const char* p = m_record.handseed; *p; ++p) {
+      const int d = (*p >= '0' && *p <= '9')   ? *p - '0'
+                    : (*p >= 'a' && *p <= 'f') ? *p - 'a' + 10
+                    : (*p >= 'A' && *p <= 'F') ? *p - 'A' + 10
+                                               : -1;
+      if (d < 0) break;
+      v = v << 4 | uint64_t(d);
+    }
   }
-  std::snprintf(m_record.handseed, 30, "%" PRIx64, v + 1);
+  ++v;
+  // Lower-case hexadecimal without leading zeros.
+  char digits[17];
+  int n = 0;
+  uint64_t w = v;
+  do {
+    digits[n++] = "0123456789abcdef"[w & 15];
+    w >>= 4;
+  } while (w);
+  for (int i = 0; i < n; ++i) m_record.handseed[i] = digits[n - 1 - i];
+  m_record.handseed[n] = 0;
+  std::memcpy(m_seedText, m_record.handseed, size_t(n) + 1);
+  m_seedValue = v;
+  m_seedCached = true;
   return m_record.handseed;
 }
 

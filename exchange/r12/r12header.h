@@ -73,6 +73,10 @@ class CR12Header : public CObject {
   const char* Name(int which) const { return m_names[which]; }
 
  private:
+  // The seed NextHandle last wrote, as text and as its value.
+  char m_seedText[17] = {};
+  uint64_t m_seedValue = 0;
+  bool m_seedCached = false;
   CR12Drawing* m_owner;
   CDB_HEADER_type m_record;
   char* m_texts[9];

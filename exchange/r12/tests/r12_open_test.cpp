@@ -324,6 +324,14 @@ TEST(R12Header, LookupAndNextHandle) {
     std::strcpy(r->handseed, s.seed);
     EXPECT_STREQ(h.NextHandle(), s.next);
   }
+  // Counting on from the seed it left, and from one set in between.
+  std::strcpy(r->handseed, "ff");
+  EXPECT_STREQ(h.NextHandle(), "100");
+  EXPECT_STREQ(h.NextHandle(), "101");
+  std::strcpy(r->handseed, "1000");
+  EXPECT_STREQ(h.NextHandle(), "1001");
+  std::strcpy(r->handseed, "101");
+  EXPECT_STREQ(h.NextHandle(), "102");
   int16_t number = 5;
   char name[40] = "mac-roman";
   EXPECT_EQ(CR12Header::ConvertCodePage(&number, name, 0), 1);

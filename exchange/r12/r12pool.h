@@ -1,0 +1,48 @@
+// The storage of a drawing's entity objects: they come out of large
+// chunks, a freed object's space goes to a list of its size and serves the
+// next object of that size, and the chunks go in one go when the drawing
+// and the last of its objects are gone (an object moved into another
+// drawing, or handed to a caller, keeps its chunk alive).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class CR12EntityPool {
+ public:
+  CR12EntityPool() = default;
+  CR12EntityPool(const CR12EntityPool&) = delete;
+  CR12EntityPool& operator=(const CR12EntityPool&) = delete;
+
+  // n bytes for one object; with no pool, from the ordinary heap.
+  static void* Allocate(CR12EntityPool* pool, size_t n);
+  // Space that Allocate gave.
+  static void Free(void* p);
+  // Like Free, for an object whose destructor does nothing at all, so that
+  // a drawing's end need not call it.
+  static void Forget(void* p) { Free(p); }
+  // The drawing lets go: the pool is deleted now or with its last object.
+  // Objects freed from now on are not kept for reuse.
+  void Release();
+
+ private:
+  ~CR12EntityPool();
+  struct Header {
+    CR12EntityPool* pool;
+    size_t sizeClass;
+  };
+  static constexpr size_t kGrain = sizeof(Header);
+  static constexpr size_t kClasses = 64;  // objects up to 1 KiB with their header
+  // Below the heap's own mapping threshold: chunks reuse the heap's freed
+  // space (fresh mapped pages would each fault on first touch).
+  static constexpr size_t kChunk = 64 * 1024 - 64;
+  void* Take(size_t sizeClass);
+  void Give(Header* h);
+
+  std::vector<char*> m_chunks;
+  char* m_next = nullptr;
+  char* m_end = nullptr;
+  void* m_free[kClasses] = {};
+  size_t m_live = 0;
+  bool m_released = false;
+};

@@ -1,0 +1,89 @@
+// The entity objects' storage: space of a freed object serves the next of
+// its size, objects may outlive the drawing that made them, and copied-in
+// handles stand in the object yet leave it whole when handed out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12entities.h"
+#include "exchange/r12/r12pool.h"
+
+namespace {
+
+TEST(R12EntityPool, ReusesFreedSpaceAndOutlivesItsOwner) {
+  auto* pool = new CR12EntityPool;
+  void* a = CR12EntityPool::Allocate(pool, 100);
+  void* b = CR12EntityPool::Allocate(pool, 300);
+  std::memset(a, 1, 100);
+  std::memset(b, 2, 300);
+  CR12EntityPool::Free(a);
+  // Same size class: the freed space; another size: not.
+  void* c = CR12EntityPool::Allocate(pool, 104);
+  EXPECT_EQ(c, a);
+  void* d = CR12EntityPool::Allocate(pool, 40);
+  EXPECT_NE(d, a);
+  // Larger than the pool's classes: the ordinary heap.
+  void* big = CR12EntityPool::Allocate(pool, 5000);
+  std::memset(big, 3, 5000);
+  // The owner lets go while objects live: they stay usable until freed.
+  pool->Release();
+  std::memset(b, 4, 300);
+  for (void* p : {b, c, d, big}) CR12EntityPool::Free(p);
+  // No pool at all.
+  void* lone = CR12EntityPool::Allocate(nullptr, 64);
+  std::memset(lone, 5, 64);
+  CR12EntityPool::Free(lone);
+}
+
+TEST(R12EntityPool, EntitiesOfADrawingEndedBeforeThem) {
+  auto drawing = std::make_unique<CR12Drawing>(nullptr, 0);
+  CDB_ENTITY r;
+  std::memset(static_cast<void*>(&r), 0, sizeof r);
+  r.common.type = CDB_LINE;
+  r.line.end[0] = 7;
+  std::unique_ptr<CR12Entity> kept(KDW_NewR12EntityByType(drawing.get(), CDB_LINE));
+  ASSERT_TRUE(kept);
+  kept->CopyIn(&r);
+  // Freed space of the drawing's pool serves its next object.
+  CR12Entity* gone = KDW_NewR12EntityByType(drawing.get(), CDB_LINE);
+  void* where = gone;
+  delete gone;
+  CR12Entity* again = KDW_NewR12EntityByType(drawing.get(), CDB_LINE);
+  EXPECT_EQ(static_cast<void*>(again), where);
+  delete again;
+  drawing.reset();
+  EXPECT_EQ(kept->GetRecord()->line.end[0], 7.0);
+}
+
+// Short handles stand in the object, long ones in a text of their own; a
+// record given away keeps a handle of its own either way.
+TEST(R12EntityPool, CopiedInHandles) {
+  const std::string longHandle(40, 'A');
+  for (const std::string& h : {std::string("1F"), std::string(23, 'B'), longHandle}) {
+    CDB_ENTITY r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    r.common.type = CDB_POINT;
+    std::string text = h;
+    r.common.handle = &text[0];
+    std::unique_ptr<CR12Entity> e(KDW_NewR12EntityByType(nullptr, CDB_POINT));
+    e->CopyIn(&r);
+    text[0] = 'x';  // the caller's text is the caller's
+    ASSERT_NE(e->GetCommon()->handle, nullptr);
+    EXPECT_STREQ(e->GetCommon()->handle, h.c_str());
+    // A second copy replaces the first.
+    e->CopyIn(&r);
+    EXPECT_EQ(e->GetCommon()->handle[0], 'x');
+    r.common.handle = nullptr;
+    CDB_ENTITY* given = e->Disown();
+    e.reset();
+    EXPECT_EQ(given->common.handle[0], 'x');
+    EXPECT_EQ(std::strlen(given->common.handle), h.size());
+    delete[] given->common.handle;
+    delete given;
+  }
+}
+
+}  // namespace
