@@ -7,7 +7,7 @@ namespace {
 // Chunks of ended pools, kept for the next drawing up to a bound: handing
 // them back at once lets the heap give the pages to the system, and the
 // next drawing's objects would then fault on every fresh page.
-constexpr size_t kKeptChunks = 8192;  // 512 MiB
+constexpr size_t kKeptChunks = 2048;  // 128 MiB: a large drawing's worth, no more kept idle
 std::mutex g_keptLock;
 std::vector<char*>* g_kept = new std::vector<char*>;  // never freed: pools may end during exit
 
