@@ -448,6 +448,14 @@ struct CDB_TOLERANCE_ENTITY_type : CDB_COMMON_ENTITY_type {
   char reserved2[16];
   char* dimstyle_name;
 };
+// One vertex of a multiline: its position first, then the direction of the
+// segment that starts there and of the mitre, and its elements' parameters.
+struct CDB_MLINE_VERTEX_type {
+  double vertex[3];
+  double direction[3];
+  double miter[3];
+  void* elements;
+};
 struct CDB_MLINE_ENTITY_type : CDB_COMMON_ENTITY_type {
   char reserved[4];
   double scale;

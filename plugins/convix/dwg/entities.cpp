@@ -7,6 +7,8 @@
 #include "core/api/drawing.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
+#include "core/geometry/sge_lines.h"
+#include "core/geometry/sge_positions.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dxf/bulge.h"
@@ -187,6 +189,37 @@ void DWGconvertXline(CDB_ENTITY* entity, const DWGentityOwner& owner) {
   double ends[4];
   if (DWGxlineEnds(x.point[0], x.point[1], x.direction[0], x.direction[1], false, ends) && Start(x, owner))
     Segment(ends);
+}
+
+void DWGconvertMline(CDB_ENTITY* entity, const DWGentityOwner& owner) {
+  const CDB_MLINE_ENTITY_type& m = entity->mline;
+  const int n = m.vertex_count;
+  // A record without its vertices gives nothing.
+  if (n <= 1 || !m.vertex_data) return;
+  const auto* v = static_cast<const CDB_MLINE_VERTEX_type*>(m.vertex_data);
+  if (!Start(m, owner)) return;
+  constexpr double kSide = 50.0;
+  // Where each side's parallel starts: the segment's own offset start on the
+  // first segment, the previous parallel's end after it.
+  double sx[3] = {}, sy[3] = {};
+  for (int i = 0; i + 1 < n; ++i) {
+    const double* a = v[i].vertex;
+    const double* b = v[i + 1].vertex;
+    for (int side = 1; side <= 2; ++side) {
+      double x1, y1, x2, y2;
+      SGE_PosLeaveLin_02(a[0], a[1], b[0], b[1], kSide, side, &x1, &y1, &x2, &y2);
+      if (i == 0) sx[side] = x1, sy[side] = y1;
+      if (i + 2 < n) {
+        const double* c = v[i + 2].vertex;
+        double x3, y3, x4, y4, mx, my;
+        SGE_PosLeaveLin_02(b[0], b[1], c[0], c[1], kSide, side, &x3, &y3, &x4, &y4);
+        // Straight on, the parallels meet nowhere: the offset vertex itself.
+        if (SGE_InterLinLin_02(x1, y1, x2, y2, x3, y3, x4, y4, &mx, &my) > 0) x2 = mx, y2 = my;
+      }
+      CLI_DrawWLine(sx[side], sy[side], x2, y2);
+      sx[side] = x2, sy[side] = y2;
+    }
+  }
 }
 
 bool DWGtakesVertex(short runFlags, short vertexFlags) {

@@ -1,6 +1,7 @@
 // The conversions of a DWG drawing's entities, each record as the exchange
 // library delivers it, into primitives of the import's plan: lines, points,
-// circles, arcs, traces, solids, ellipses, splines, rays and unbounded lines, and
+// circles, arcs, traces, solids, ellipses, splines, rays, unbounded lines and
+// multilines, and
 // the polyline runs of vertices.
 //
 // Every primitive lies on the project layer of the entity's layer, in the
@@ -30,6 +31,9 @@ void DWGconvertEllipse(CDB_ENTITY* entity, const DWGentityOwner& owner);
 void DWGconvertSpline(CDB_ENTITY* entity, const DWGentityOwner& owner);
 void DWGconvertRay(CDB_ENTITY* entity, const DWGentityOwner& owner);
 void DWGconvertXline(CDB_ENTITY* entity, const DWGentityOwner& owner);
+// Two wide lines 50 to each side of every segment, mitred where segments
+// meet; the multiline's own style and scale are not used.
+void DWGconvertMline(CDB_ENTITY* entity, const DWGentityOwner& owner);
 
 // The ends of an unbounded line through (x0, y0) along (dx, dy) on the paper
 // of the conversion state, centred on the origin; false when the direction

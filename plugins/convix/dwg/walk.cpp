@@ -74,6 +74,9 @@ void DWGreadEntities(short drawing, short block, DWGentityOwner owner) {
         break;
       case CDB_RAY: DWGconvertRay(&e, owner); break;
       case CDB_XLINE: DWGconvertXline(&e, owner); break;
+      case CDB_MLINE:
+        if (e.mline.vertex_count > 1) DWGconvertMline(&e, owner);
+        break;
       case CDB_MTEXT:
         if (e.mtext.text && *e.mtext.text) DWGreadMText(&e, owner);
         break;

@@ -190,6 +190,44 @@ TEST_F(DwgEntity, GeometryOfArcsSolidsEllipsesSplinesAndUnboundedLines) {
   EXPECT_TRUE(Made([&] { DWGconvertXline(&still, none); }).empty());
 }
 
+// An MLINE of three vertices: four wide lines, 50 to each side, mitred at
+// the middle vertex; fewer than two vertices or none given, nothing.
+TEST_F(DwgEntity, MultilinesDrawTwoMitredParallelsASegment) {
+  DWGentityOwner none;
+  CDB_MLINE_VERTEX_type v[3] = {};
+  v[1].vertex[0] = 100;
+  v[2].vertex[0] = 100, v[2].vertex[1] = 100;
+  CDB_ENTITY m = Record(47);
+  m.mline.vertex_count = 3;
+  m.mline.vertex_data = v;
+  std::vector<Element> e = Made([&] { DWGconvertMline(&m, none); });
+  ASSERT_EQ(e.size(), 4u);
+  for (const Element& w : e) EXPECT_EQ(w.kind, PRIMDATA_WLINE);
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const Element& first = e[static_cast<size_t>(side)];
+    const Element& second = e[static_cast<size_t>(side + 2)];
+    // The first segment's parallel starts 50 off the first vertex, square to it.
+    EXPECT_NEAR(first.v[0], 0, 1e-9);
+    EXPECT_NEAR(std::fabs(first.v[1]), 50, 1e-9);
+    // It ends where the second segment's parallel on its side starts: the
+    // mitre, 50·√2 from the middle vertex.
+    EXPECT_NEAR(first.v[2], second.v[0], 1e-9);
+    EXPECT_NEAR(first.v[3], second.v[1], 1e-9);
+    EXPECT_NEAR(std::hypot(first.v[2] - 100, first.v[3]), 50 * std::sqrt(2.0), 1e-9);
+    // The last ends 50 off the last vertex.
+    EXPECT_NEAR(second.v[3], 100, 1e-9);
+    EXPECT_NEAR(std::fabs(second.v[2] - 100), 50, 1e-9);
+  }
+  // The two sides lie apart.
+  EXPECT_NEAR(std::fabs(e[0].v[1] - e[1].v[1]), 100, 1e-9);
+  m.mline.vertex_count = 1;
+  EXPECT_TRUE(Made([&] { DWGconvertMline(&m, none); }).empty());
+  m.mline.vertex_count = 3;
+  m.mline.vertex_data = nullptr;
+  EXPECT_TRUE(Made([&] { DWGconvertMline(&m, none); }).empty());
+}
+
 TEST_F(DwgEntity, PolylineRunsCloseAndBulgeAndKeepOnlyTheirFittedVertices) {
   DWGentityOwner none;
   DWGpolylineRun run{256, -1, 1, 1};
