@@ -1,8 +1,7 @@
 // The conversions of a DWG drawing's entities, each record as the exchange
 // library delivers it, into primitives of the import's plan: lines, points,
-// circles, arcs, traces, solids, ellipses, splines, rays, unbounded lines and
-// multilines, and
-// the polyline runs of vertices.
+// circles, arcs, traces, solids, ellipses, splines, rays, unbounded lines,
+// multilines, and the polyline runs of vertices.
 //
 // Every primitive lies on the project layer of the entity's layer, in the
 // colour and line style the layer, the block or the entity gives, and
