@@ -264,14 +264,7 @@ struct TwoWindows {
     plan = static_cast<short>(f->InsertPlan(&p, -1));
     CAD_LayerRec a = fixture::Layer("A", 100.0), b = fixture::Layer("B", 50.0, 10.0, 20.0),
                  c = fixture::Layer("C", 100.0);
-    for (CAD_LayerRec* l : {&a, &b, &c}) {
-      CAD_PlanLayer e;
-      std::memset(&e, 0, sizeof e);
-      e.PlanId = plan;
-      e.LayerId = f->InsertLayer(l);
-      e.Mode = 2;
-      f->InsertPlanLayer(plan, &e, -1);
-    }
+    fixture::ShowLayers(f, plan, {&a, &b, &c});
     f->InsertObject(0);
     for (LONG& w : windows) {
       w = FileWindowList.InsertWindow(file);

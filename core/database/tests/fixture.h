@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,18 @@ inline CAD_LayerRec Layer(const char* name, double scale, double ox = 0.0, doubl
   l.OriginX = ox;
   l.OriginY = oy;
   return l;
+}
+
+// Each layer inserted into the project and shown on the plan (mode 2).
+inline void ShowLayers(CAD_FileData* f, int16_t plan, std::initializer_list<CAD_LayerRec*> layers) {
+  for (CAD_LayerRec* l : layers) {
+    CAD_PlanLayer e;
+    std::memset(&e, 0, sizeof e);
+    e.PlanId = plan;
+    e.LayerId = f->InsertLayer(l);
+    e.Mode = 2;
+    f->InsertPlanLayer(plan, &e, -1);
+  }
 }
 
 // Table entries and point records with everything but the named fields zero.
@@ -121,15 +134,7 @@ class Project : public ::testing::Test {
     std::strcpy(plan.Name, "1F");
     planId_ = static_cast<int16_t>(f->InsertPlan(&plan, -1));
     CAD_LayerRec a = Layer("A", 100.0), b = Layer("B", 50.0, 10.0, 20.0), c = Layer("C", 100.0);
-    for (CAD_LayerRec* l : {&a, &b, &c}) {
-      LONG id = f->InsertLayer(l);
-      CAD_PlanLayer e;
-      std::memset(&e, 0, sizeof e);
-      e.PlanId = planId_;
-      e.LayerId = id;
-      e.Mode = 2;
-      f->InsertPlanLayer(planId_, &e, -1);
-    }
+    ShowLayers(f, planId_, {&a, &b, &c});
     f->InsertObject(0);  // the sentinel every project holds
     windowId_ = FileWindowList.InsertWindow(fileId_);
     ASSERT_EQ(FileWindowList.SetCurWindow(windowId_), 0);

@@ -283,14 +283,7 @@ class PrimData : public ::testing::Test {
     int16_t planId = static_cast<int16_t>(f->InsertPlan(&plan, -1));
     CAD_LayerRec a = Layer(100, 0, 0), b = Layer(50, 10, 20);
     a.Mode = b.Mode = 2;
-    for (CAD_LayerRec* l : {&a, &b}) {
-      CAD_PlanLayer e;
-      std::memset(&e, 0, sizeof e);
-      e.PlanId = planId;
-      e.LayerId = f->InsertLayer(l);
-      e.Mode = 2;
-      f->InsertPlanLayer(planId, &e, -1);
-    }
+    fixture::ShowLayers(f, planId, {&a, &b});
     f->InsertObject(0);
     windowId_ = FileWindowList.InsertWindow(fileId_);
     ASSERT_EQ(FileWindowList.SetCurWindow(windowId_), 0);
