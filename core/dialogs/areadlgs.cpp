@@ -175,10 +175,10 @@ void MSR_CollectAreas(std::vector<CAD_AreaSumRec>* into) {
     for (LONG o; (o = API_FindObjectNextId()) > 0;) found.push_back(o);
     records.reserve(records.size() + found.size());
     // Only the five system attributes the sum takes are read, the values of
-    // a few hundred objects at a time: the values in hand stay small enough
+    // a thousand objects at a time: the values in hand stay small enough
     // to stay in the cache.
     static const std::vector<const char*> kNames = {"区分", "階", "部屋", "面積計算方法", "面積"};
-    constexpr size_t kChunk = 256;
+    constexpr size_t kChunk = 1024;
     for (size_t from = 0; from < found.size(); from += kChunk) {
       chunk.assign(found.begin() + from, found.begin() + std::min(found.size(), from + kChunk));
       const size_t read = API_ReadSystemValues(chunk, kNames, &values);
