@@ -532,8 +532,16 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
         const CAD_AttrRec* r = ValueAt(block, i);
         if (r && !(r->Flags & ATTRIBUTE_DELETE)) live.emplace_back(r->ObjectId, i);
       }
-      // By object, then by position (each position is there once).
-      std::sort(live.begin(), live.end());
+      // By object, then by position (each position is there once). A block
+      // written object by object is in that order already, and one whose
+      // values were then rewritten (appended at its end) is two runs in it.
+      const auto run = std::is_sorted_until(live.begin(), live.end());
+      if (run != live.end()) {
+        if (std::is_sorted(run, live.end()))
+          std::inplace_merge(live.begin(), run, live.end());
+        else
+          std::sort(live.begin(), live.end());
+      }
     }
     const auto mine = std::equal_range(live.begin(), live.end(), std::make_pair(object->Id, LONG(0)),
                                        [](const std::pair<LONG, LONG>& a, const std::pair<LONG, LONG>& b) {

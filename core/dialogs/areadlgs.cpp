@@ -38,24 +38,30 @@ double R5(double v) { return SGE_RoundOff1_02(v, 5); }
 std::string Num(double v) { return strd(v, 0); }
 
 // The list's text, written in place into one buffer: most of its pieces are
-// a few bytes, and a string's append costs more than their copy.
+// a few bytes, and a string's append costs more than their copy. The buffer
+// is the caller's, its room kept from one list to the next.
 class ListText {
  public:
-  explicit ListText(size_t expected) : s_(expected, '\0') {}
+  // The room is reserved at once; the length follows the writing in steps,
+  // so that no page is touched before the text reaches it.
+  ListText(std::string* s, size_t expected) : s_(*s) {
+    s_.clear();
+    s_.reserve(expected);
+  }
   ListText& operator+=(std::string_view t) {
-    if (used_ + t.size() > s_.size()) s_.resize(std::max(s_.size() * 2, used_ + t.size()));
+    if (used_ + t.size() > s_.size()) {
+      const size_t step = s_.size() + 65536;
+      s_.resize(std::max(used_ + t.size(), step <= s_.capacity() ? step : s_.size() * 2));
+    }
     std::memcpy(&s_[used_], t.data(), t.size());
     used_ += t.size();
     return *this;
   }
   ListText& operator+=(char c) { return *this += std::string_view(&c, 1); }
-  std::string Take() {
-    s_.resize(used_);
-    return std::move(s_);
-  }
+  void Finish() { s_.resize(used_); }
 
  private:
-  std::string s_;
+  std::string& s_;
   size_t used_ = 0;
 };
 
@@ -142,36 +148,53 @@ double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
 
 std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
   std::vector<CAD_AreaSumRec> records;
+  MSR_CollectAreas(&records);
+  return records;
+}
+
+void MSR_CollectAreas(std::vector<CAD_AreaSumRec>* into) {
+  std::vector<CAD_AreaSumRec>& records = *into;
+  records.clear();
   HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   if (CLI_SetCurProject(0) < 0 || !CurFile) {
     SetCursor(old);
-    return records;
+    return;
   }
-  std::vector<std::string> stored;  // the 面積 texts as found
+  // The working lists are kept from one opening to the next (the dialog
+  // runs on the interface thread alone): given back, they would be handed
+  // to the system and taken again, page by page, at the next.
+  static std::vector<LONG> found, chunk;
+  static std::vector<std::string> values;
+  static std::vector<API_SystemWrite> writes;
+  writes.clear();
   for (LONG i = 0; i < CLI_CountPlan(); ++i) {
     CLI_PlanStruct plan{};
     if (CLI_GetPlan(&plan, i) < 0) continue;
     if (CLI_FindObjectFast(plan.Name, 0, nullptr, const_cast<char*>(kAreaRegionType), 0, nullptr) < 0) continue;
-    // Only the five system attributes the sum takes are read, the values of
-    // a hundred objects at a time.
-    std::vector<LONG> found;
+    found.clear();
     for (LONG o; (o = API_FindObjectNextId()) > 0;) found.push_back(o);
     records.reserve(records.size() + found.size());
-    stored.reserve(stored.size() + found.size());
+    // Only the five system attributes the sum takes are read, the values of
+    // a thousand objects at a time: the values in hand stay small enough
+    // to stay in the cache.
     static const std::vector<const char*> kNames = {"区分", "階", "部屋", "面積計算方法", "面積"};
-    std::vector<std::string> values;
-    const size_t read = API_ReadSystemValues(found, kNames, &values);
-    for (size_t i = 0; i < read; ++i) {
-      std::string* v = &values[i * kNames.size()];
-      CAD_AreaSumRec r;
-      r.object = found[i];
-      r.division = std::move(v[0]);
-      r.floor = std::move(v[1]);
-      r.room = std::move(v[2]);
-      r.sign = v[3] == "減算" ? 2 : 1;
-      r.plan = plan.Name;
-      stored.push_back(std::move(v[4]));
-      records.push_back(std::move(r));
+    constexpr size_t kChunk = 1024;
+    for (size_t from = 0; from < found.size(); from += kChunk) {
+      chunk.assign(found.begin() + from, found.begin() + std::min(found.size(), from + kChunk));
+      const size_t read = API_ReadSystemValues(chunk, kNames, &values);
+      for (size_t i = 0; i < read; ++i) {
+        std::string* v = &values[i * kNames.size()];
+        CAD_AreaSumRec r;
+        r.object = chunk[i];
+        r.division = std::move(v[0]);
+        r.floor = std::move(v[1]);
+        r.room = std::move(v[2]);
+        r.sign = v[3] == "減算" ? 2 : 1;
+        r.plan = plan.Name;
+        r.areaText = std::move(v[4]);  // the stored 面積 text until the area is known
+        records.push_back(std::move(r));
+      }
+      if (read < chunk.size()) break;
     }
   }
   // The areas of the outlines; the write-backs make one undo step of their
@@ -179,7 +202,6 @@ std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
   CurFile->SetUndo();
   std::vector<LONG> prims;
   std::string term;
-  std::vector<API_SystemWrite> writes;
   std::map<short, short> areaNumber;  // by object type
   for (size_t k = 0; k < records.size(); ++k) {
     CAD_AreaSumRec& r = records[k];
@@ -195,9 +217,11 @@ std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
       r.formula += term;
       r.area += a;
     }
-    r.areaText = NumText(r.area);
+    const std::string& text = NumText(r.area);
+    const bool same = text == r.areaText;
+    r.areaText = text;
     r.textOf = r.area;
-    if (r.areaText == stored[k] || CLI_SetCurObject(r.object) != 0) continue;
+    if (same || CLI_SetCurObject(r.object) != 0) continue;
     const short type = CLI_GetCurObjectType();
     auto known = areaNumber.find(type);
     if (known == areaNumber.end()) {
@@ -209,13 +233,23 @@ std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
   API_WriteSystemValues(writes, 1, 1, 0);
   CurFile->SetUndo();
   SetCursor(old);
-  return records;
 }
 
 std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& b) {
-  if (records.empty()) return "部分領域が設定されていません。";
+  std::string out;
+  MSR_BuildAreaList(records, b, &out);
+  return out;
+}
+
+void MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& b, std::string* text) {
+  if (records.empty()) {
+    text->assign("部分領域が設定されていません。");
+    return;
+  }
   const bool D = b.division != 0, F = b.floor != 0, R = b.room != 0, T = b.total != 0, S = b.formulas != 0;
-  std::vector<const CAD_AreaSumRec*> order;
+  // Kept from one list to the next, as the text is (interface thread alone).
+  static std::vector<const CAD_AreaSumRec*> order;
+  order.clear();
   order.reserve(records.size());
   for (const CAD_AreaSumRec& r : records) order.push_back(&r);
   if (D || F || R) {
@@ -235,7 +269,8 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
       size_t k[3];
       const CAD_AreaSumRec* r;
     };
-    std::vector<Keyed> keyed(order.size());
+    static std::vector<Keyed> keyed;
+    keyed.resize(order.size());
     const Field fields[3] = {first, second, third};
     for (int f = 0; f < 3; ++f) {
       // The distinct texts found by hashing, then ranked by one sort of them.
@@ -254,12 +289,14 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
       for (Keyed& k : keyed) k.k[f] = rankOf[k.k[f]];
     }
     for (size_t i = 0; i < order.size(); ++i) keyed[i].r = order[i];
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
-      return std::tie(x.k[0], x.k[1], x.k[2]) < std::tie(y.k[0], y.k[1], y.k[2]);
+    // Equal keys keep the records' order: the record's place breaks the tie
+    // (a stable sort without the stable sort's own buffer).
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+      return std::tie(x.k[0], x.k[1], x.k[2], x.r) < std::tie(y.k[0], y.k[1], y.k[2], y.r);
     });
     for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].r;
   }
-  ListText out(records.size() * 64);
+  ListText out(text, records.size() * 64);
   out += "区分\t階\t部屋\t面積";
   if (S) out += "\t根拠式";
   out += "\t図面名\r\n";
@@ -327,7 +364,7 @@ std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const 
     out += "合計\t\t\t";
     sum(grand);
   }
-  return out.Take();
+  out.Finish();
 }
 
 // ---- SUM_AREA -------------------------------------------------------------------
@@ -338,7 +375,9 @@ INT_PTR SumProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_sum(897, SumProc, "SUM_AREA");
 INT_PTR SumProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_sum.DefWndProc(h, m, unsigned(w), long(l)); }
 
+// The records and the list, their room kept while the program runs.
 std::vector<CAD_AreaSumRec> g_records;
+std::string g_list;
 C_PUSHBUTTON g_sumOk(&g_sum, 1);
 C_CHECKBOX g_byDivision(&g_sum, 201, &MSR_AreaSumBoxes.division);
 C_CHECKBOX g_byFloor(&g_sum, 202, &MSR_AreaSumBoxes.floor);
@@ -349,11 +388,12 @@ C_CHECKBOX g_formulas(&g_sum, 301, &MSR_AreaSumBoxes.formulas);
 void ShowList() {
   HWND edit = GetDlgItem(g_sum.Hwnd(), 101);
   SendMessageA(edit, EM_LIMITTEXT, 0, 0);  // the list is as long as it needs
-  SetWindowTextA(edit, MSR_BuildAreaList(g_records, MSR_AreaSumBoxes).c_str());
+  MSR_BuildAreaList(g_records, MSR_AreaSumBoxes, &g_list);
+  SetWindowTextA(edit, g_list.c_str());
 }
 
 int SumOpen(unsigned, unsigned, long) {
-  g_records = MSR_CollectAreas();
+  MSR_CollectAreas(&g_records);
   g_sum.Update();
   ShowList();
   return 1;
@@ -368,8 +408,7 @@ int SumOk(unsigned, unsigned, long) {
   return 1;
 }
 int SumClose(unsigned, unsigned, long) {
-  g_records.clear();
-  g_records.shrink_to_fit();
+  g_records.clear();  // the room is kept for the next opening
   return 1;
 }
 

@@ -38,10 +38,14 @@ struct MSR_AreaBoxes {
 extern MSR_AreaBoxes MSR_AreaSumBoxes;
 
 // The regions of the current project, their areas recomputed and written
-// back where they differ.
+// back where they differ. The second form fills `records` in place, keeping
+// its room from an earlier call.
 std::vector<CAD_AreaSumRec> MSR_CollectAreas();
-// The list text for the boxes.
+void MSR_CollectAreas(std::vector<CAD_AreaSumRec>* records);
+// The list text for the boxes; the second form writes it into `out`,
+// keeping its room.
 std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& boxes);
+void MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& boxes, std::string* out);
 // The area of one outline primitive in square metres and its formula term.
 double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label);
 // Command 609: the running command cancelled, the dialog shown modally.

@@ -491,6 +491,13 @@ const uint32_t* TekumaBitmapPixels(HBITMAP hbm, int* width, int* height, ptrdiff
   return reinterpret_cast<const uint32_t*>(bm->s.Row(0));
 }
 
+BOOL TekumaClearBitmap(HBITMAP hbm) {
+  auto bm = As<BitmapObj>(hbm, Kind::Bitmap);
+  if (!bm || !bm->s.base || bm->s.h <= 0) return FALSE;
+  std::memset(bm->s.Row(0), 0, (size_t)bm->s.stride * (size_t)bm->s.h);
+  return TRUE;
+}
+
 LONG GetBitmapBits(HBITMAP hbm, LONG size, LPVOID bits) {
   auto bm = As<BitmapObj>(hbm, Kind::Bitmap);
   if (!bm || size < 0) return 0;

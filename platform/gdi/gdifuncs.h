@@ -205,6 +205,9 @@ HDC TekumaCreateBitmapDC(HBITMAP target, int originX, int originY, const RECT* c
 // *stride bytes apart), for the presenter that copies surfaces to a screen;
 // null for a bitmap of another depth.
 const uint32_t* TekumaBitmapPixels(HBITMAP bitmap, int* width, int* height, ptrdiff_t* stride);
+// Every byte of a bitmap's pixels set to 0, as a new compatible bitmap's are:
+// for pixels taken again in place of new ones. FALSE for no bitmap.
+BOOL TekumaClearBitmap(HBITMAP bitmap);
 // A full paint's device calls drawn by the device worker thread while the
 // caller goes on (see platform/gdi/deferred.cpp): TRUE when the context now
 // defers; FALSE when it draws call by call (one processor, the environment

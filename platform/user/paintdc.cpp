@@ -24,6 +24,10 @@ struct Surface {
 
 struct PaintState {
   std::map<uintptr_t, Surface> surfaces;  // by top-level window
+  // The pixels of the last top-level window destroyed, for the next one of
+  // its size (a dialog opened again): taken from the system anew, a large
+  // surface costs a page fault for every 4 KiB.
+  Surface spare;
   // Device contexts made by GetDC, with the top-level window and the part of
   // its surface they draw on: what they drew reaches the screen when released.
   struct Made {
@@ -56,7 +60,13 @@ HBITMAP SurfaceOf(HWND root) {
   if (s.bitmap && s.width == width && s.height == height) return s.bitmap;
   // A window that changed size gets new pixels, as a screen repaints it.
   if (s.bitmap) DeleteObject(s.bitmap);
-  s.bitmap = CreateCompatibleBitmap(Screen(), width, height);
+  Surface& spare = P().spare;
+  if (spare.bitmap && spare.width == width && spare.height == height && TekumaClearBitmap(spare.bitmap)) {
+    s.bitmap = spare.bitmap;
+    spare = Surface{};
+  } else {
+    s.bitmap = CreateCompatibleBitmap(Screen(), width, height);
+  }
   s.width = width;
   s.height = height;
   return s.bitmap;
@@ -131,7 +141,11 @@ void ForgetSurface(HWND hwnd) {
   auto& s = P().surfaces;
   auto it = s.find(reinterpret_cast<uintptr_t>(hwnd));
   if (it == s.end()) return;
-  if (it->second.bitmap) DeleteObject(it->second.bitmap);
+  Surface& spare = P().spare;
+  if (it->second.bitmap) {
+    if (spare.bitmap) DeleteObject(spare.bitmap);
+    spare = it->second;
+  }
   s.erase(it);
 }
 

@@ -168,6 +168,13 @@ TEST_F(Objects, ValuesReadForManyObjectsAreThoseReadOneByOne) {
     std::string again = "再" + std::to_string(i) + std::string(20, 'x');
     CLI_SetSystemAttribute(area, &again[0], 0, 0, 0);
   }
+  // And once more, the last first: pieces no longer in the objects' order.
+  for (size_t i = objects.size(); i-- > 0;) {
+    if (i % 11 || i % 50 >= 40) continue;
+    CLI_SetCurObject(objects[i]);
+    std::string last = "後" + std::to_string(i);
+    CLI_SetSystemAttribute(area, &last[0], 0, 0, 0);
+  }
   const std::vector<const char*> names = {"面積", "備考", "記号", "無い名前"};
   std::vector<std::string> values;
   ASSERT_EQ(API_ReadSystemValues(objects, names, &values), objects.size());

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
+#include "platform/user/internal.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -430,6 +432,41 @@ TEST_F(WindowTest, InvalidationDrivesThePaintCycle) {
   InvalidateRect(h, nullptr, TRUE);
   EXPECT_FALSE(GetUpdateRect(h, &u, FALSE));
   SendMessageA(h, WM_SETREDRAW, TRUE, 0);
+}
+
+// A top-level window's pixels are kept for the next window of its size; that
+// window starts on clean pixels, never on what the last one drew.
+TEST_F(WindowTest, ANewWindowOfADestroyedOnesSizeStartsOnCleanPixels) {
+  auto paintWhite = [](HWND w) {
+    HDC dc = GetDC(w);
+    RECT all{0, 0, 400, 300};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(w, dc);
+  };
+  auto inked = [](HWND w) {
+    int width = 0, height = 0;
+    ptrdiff_t stride = 0;
+    const uint32_t* px = TekumaBitmapPixels(userimpl::WindowSurface(w), &width, &height, &stride);
+    EXPECT_NE(px, nullptr);
+    size_t n = 0;
+    for (int y = 0; px && y < height; ++y)
+      for (int x = 0; x < width; ++x) n += (px[y * stride / 4 + x] & 0xFFFFFF) != 0;
+    return n;
+  };
+  HWND first = Top(WS_POPUP, 0, 0, 300, 200);
+  paintWhite(first);
+  EXPECT_EQ(inked(first), 300u * 200u);
+  const HBITMAP pixels = userimpl::WindowSurface(first);
+  DestroyWindow(first);
+  HWND again = Top(WS_POPUP, 10, 10, 300, 200);
+  EXPECT_EQ(userimpl::WindowSurface(again), pixels);  // taken again, not made anew
+  EXPECT_EQ(inked(again), 0u);
+  paintWhite(again);
+  DestroyWindow(again);
+  HWND other = Top(WS_POPUP, 0, 0, 320, 200);  // another size: pixels of its own
+  EXPECT_EQ(inked(other), 0u);
+  HWND beside = Top(WS_POPUP, 0, 0, 300, 200);  // the kept pixels went to nobody else
+  EXPECT_EQ(inked(beside), 0u);
 }
 
 int g_procFired = 0;
