@@ -477,6 +477,30 @@ size_t LivePrims() {
   return n;
 }
 
+// openbox, up once it announces itself on the root window; -1 when three
+// tries fail. On a loaded machine it can be slow to start, or quit at once
+// when its display refuses a connection for a moment: a try that quits or
+// is not up in 20 s is stopped and made again.
+static pid_t StartWindowManager() {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const pid_t wm = Spawn({"openbox", "--sm-disable"});
+    if (wm <= 0) continue;
+    bool quit = false;
+    for (int i = 0; i < 200 && !quit; ++i) {
+      if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) return wm;
+      quit = waitpid(wm, nullptr, WNOHANG) == wm;
+      if (!quit) usleep(100 * 1000);
+    }
+    std::fprintf(stderr, "openbox %s; trying again\n", quit ? "quit before it came up" : "not up after 20 s");
+    if (!quit) {
+      kill(wm, SIGTERM);
+      waitpid(wm, nullptr, 0);
+    }
+    sleep(1);
+  }
+  return -1;
+}
+
 void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body) {
   std::fflush(stdout);
   pid_t pid = fork();
@@ -489,12 +513,7 @@ void InChild(const char* name, bool withWindowManager, std::function<void(Sessio
     pid_t wm = -1;
     if (!mkdtemp(tmpl)) {
       ADD_FAILURE() << "no folder for the session";
-    } else if (withWindowManager && (wm = Spawn({"openbox", "--sm-disable"})) <= 0) {
-      ADD_FAILURE() << "openbox did not start";
-    } else if (withWindowManager &&
-               std::system("for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | "
-                           "grep -q 'window id' && exit 0; sleep 0.1; done; exit 1") != 0) {
-      // Up once it announces itself on the root window.
+    } else if (withWindowManager && (wm = StartWindowManager()) <= 0) {
       ADD_FAILURE() << "openbox did not come up";
     } else {
       Session s(tmpl);
