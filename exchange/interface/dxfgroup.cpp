@@ -116,25 +116,6 @@ void RoundTripText(double value, char* out) {
 void KDW_FormatRealDigits(double value, int digits, char* out) { FormatSignificant(value, digits, out); }
 
 namespace {
-// Two decimal digits of 0 to 99.
-const char kDigitPairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The decimal digits of v (below 10^9) at out, exactly `count` of them.
-void PutDigits(uint32_t v, int count, char* out) {
-  char* p = out + count;
-  while (count >= 2) {
-    const uint32_t r = v % 100;
-    v /= 100;
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * r, 2);
-    count -= 2;
-  }
-  if (count) *--p = char('0' + v % 10);
-}
-
 // The text of Real8 for the values that stand in fixed notation (a decimal
 // exponent from -1 to 7 after rounding to 8 digits), or -1 for the others:
 // the value is m x 2^-k exactly, so m x 10^decimals / 2^k rounded to the
@@ -167,7 +148,7 @@ int FixedReal8(double value, char* out) {
   const uint32_t whole = uint32_t(q / kScale[decimals]);
   uint32_t fraction = uint32_t(q % kScale[decimals]);
   const int w = e < 0 ? 1 : e + 1;  // the whole part's digits
-  PutDigits(whole, w, at);
+  crt_digits_backward(whole, w, at + w);
   at += w;
   if (decimals > 0) {
     *at++ = '.';
@@ -176,7 +157,7 @@ int FixedReal8(double value, char* out) {
     } else {
       int f = decimals;
       while (fraction % 10 == 0) fraction /= 10, --f;
-      PutDigits(fraction, f, at);
+      crt_digits_backward(fraction, f, at + f);
       at += f;
     }
   }

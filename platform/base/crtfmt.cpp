@@ -362,40 +362,13 @@ int crt_fixed(char* buf, size_t n, double value, int decimals) {
   // after the point; one beyond 64 bits goes to the formatter. Written from
   // the end, two digits a step: a drawing's file holds millions of them.
   if (q >> 64) return crt_snprintf(buf, n, "%.*f", decimals, value);
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   // Six decimals (what files take) divide by constants.
   const uint64_t whole = decimals == 6 ? static_cast<uint64_t>(q) / 1000000 : static_cast<uint64_t>(q) / scale;
-  uint32_t frac = static_cast<uint32_t>(static_cast<uint64_t>(q) - whole * scale);
+  const uint64_t frac = static_cast<uint64_t>(q) - whole * scale;
   char text[48];
-  char* p = text + sizeof text;
-  if (decimals == 6) {
-    std::memcpy(p - 2, kPairs + 2 * (frac % 100), 2);
-    std::memcpy(p - 4, kPairs + 2 * (frac / 100 % 100), 2);
-    std::memcpy(p - 6, kPairs + 2 * (frac / 10000), 2);
-    p -= 6;
-  } else {
-    for (int i = decimals; i >= 2; i -= 2, frac /= 100) {
-      p -= 2;
-      std::memcpy(p, kPairs + 2 * (frac % 100), 2);
-    }
-    if (decimals % 2) *--p = static_cast<char>('0' + frac);
-  }
+  char* p = crt_digits_backward(frac, decimals, text + sizeof text);
   if (decimals > 0) *--p = '.';
-  uint64_t w = whole;
-  while (w >= 100) {
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * (w % 100), 2);
-    w /= 100;
-  }
-  if (w >= 10) {
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * w, 2);
-  } else {
-    *--p = static_cast<char>('0' + w);
-  }
+  p = crt_digits_backward(whole, p);
   if (std::signbit(value)) *--p = '-';
   const int len = static_cast<int>(text + sizeof text - p);
   if (n > 0) {
