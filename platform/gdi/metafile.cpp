@@ -459,9 +459,12 @@ BOOL MetaRecorder::Record(DCObj& dc, const Call& c) {
     }
     case Op::Polyline:
     case Op::PolylineTo: {
-      std::vector<POINT> p;
-      if (c.op == Op::PolylineTo) p.push_back(dc.st.pos);
-      p.insert(p.end(), c.pts, c.pts + c.n);
+      // One allocation sized up front (growing by push_back then insert
+      // also trips GCC's overflow check on the copy).
+      const size_t lead = c.op == Op::PolylineTo ? 1 : 0;
+      std::vector<POINT> p(lead + (size_t)std::max(c.n, 0));
+      if (lead) p[0] = dc.st.pos;
+      if (c.n > 0) std::copy(c.pts, c.pts + c.n, p.begin() + lead);
       // Long lines go in pieces that share their end points.
       for (size_t i = 0; i + 1 < p.size(); i += 0x7FFE)
         PolyPoints(META_POLYLINE, &p[i], (int)std::min<size_t>(p.size() - i, 0x7FFF));
