@@ -71,6 +71,31 @@ int DRW_StepComClass::Init() {
   return answer;
 }
 
+int DRW_StepComClass::Tab(double x, double y) {
+  if (!m_typedAt.x) return LButtonUpMove(x, y);
+  const DRW_PointRef at = m_shownAt.x ? m_shownAt : m_typedAt;
+  return TypedPreview(x, y, at.x, at.y, [&] { ShowFigure(); });
+}
+
+int DRW_StepComClass::Return(double x, double y) {
+  if (!m_typedAt.x) return LButtonUp(x, y);
+  return TypedFigure(x, y, m_typedAt.x, m_typedAt.y, [&] { MakeFigure(); });
+}
+
+int DRW_StepComClass::ShortCut(int item) {
+  if (!m_flip || item != m_flipItem) return 0;
+  *m_flip = *m_flip ? 0 : 1;
+  return 1;
+}
+
+void DRW_StepComClass::SetAngle(double degrees) {
+  if (m_presetAngle) *m_presetAngle = degrees;
+}
+
+void DRW_StepComClass::InputAngle(double radians) {
+  if (m_presetAngle && m_takesPickedAngle) *m_presetAngle = DRW_RadToDeg(radians);
+}
+
 int DRW_StepComClass::RButtonDown(double, double) {
   Init();
   if (m_repaintOnRestart) CLI_RedrawWindow();

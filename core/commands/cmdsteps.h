@@ -161,6 +161,12 @@ inline DRW_Check DRW_RefuseText(const double* member, double least, const char* 
 int DRW_SaveValues(char* buffer, std::initializer_list<double> values);
 int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*> values);
 
+// Where a command keeps a point: its two members.
+struct DRW_PointRef {
+  double* x = nullptr;
+  double* y = nullptr;
+};
+
 class DRW_StepComClass : public CAD_DrawComClass {
  public:
   DRW_StepComClass() = default;
@@ -170,8 +176,17 @@ class DRW_StepComClass : public CAD_DrawComClass {
   int Init() override;
   int BackSpace(double x, double y) override;
   int RButtonDown(double, double) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
+  // With m_typedAt set, the figure typed in the box (ShowFigure, MakeFigure);
+  // else the move and the click.
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override;
+  // With m_flip set, its key turns the member between 0 and 1 (answers 1).
+  int ShortCut(int item) override;
+  // With m_presetAngle set, the angle buttons set it (degrees), and with
+  // m_takesPickedAngle the angle pick-up too (given in radians).
+  int UseAngle() override { return m_presetAngle ? 1 : 0; }
+  void SetAngle(double degrees) override;
+  void InputAngle(double radians) override;
   int ParamList(char** labels) override;
   int ParamMask(int* flags) override;
   int GetParam(double* values) override;
@@ -235,6 +250,19 @@ class DRW_StepComClass : public CAD_DrawComClass {
   // The checks in order; false after the first one that refuses has shown
   // its message.
   bool Checked(const std::vector<DRW_Check>& checks) const;
+  // The figure typed in the box, for a command that names its first point
+  // in m_typedAt: Tab shows it with ShowFigure (on step 0 the key's point
+  // first taken into m_shownAt, or m_typedAt when that is unset), Return
+  // makes it with MakeFigure after the checks (on step 0 the point taken
+  // into m_typedAt) and starts over.
+  virtual void ShowFigure() {}
+  virtual void MakeFigure() {}
+  DRW_PointRef m_typedAt, m_shownAt;
+  // The switch key and the member it turns (F9, a direction).
+  int32_t* m_flip = nullptr;
+  int m_flipItem = 0;
+  double* m_presetAngle = nullptr;  // degrees
+  bool m_takesPickedAngle = false;
 
   std::vector<DRW_Field> m_fields;
   std::vector<DRW_Step> m_steps;

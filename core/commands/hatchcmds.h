@@ -39,21 +39,18 @@ class CAD_HatchRectComClass : public DRW_DiagonalRectInput {
   void InsertFigure(const double* xs, const double* ys) override;
 };
 
-class CAD_HatchCircleComClass : public DRW_StepComClass {
+// Tab and Return take the typed figure.
+class CAD_HatchCircleComClass : public DRW_StepComClass, public DRW_CircleFigure {
  public:
   CAD_HatchCircleComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
-
-  double m_cx = 0, m_cy = 0;
-  double m_radius = 0;
 
  private:
   DWORD Message(int which) const { return (DRW_IsFillId(Id()) ? 1850 : 1800) + which; }
-  void Insert();
+  void ShowFigure() override;
+  void MakeFigure() override;
 };
 
 class CAD_HatchPolygonComClass : public DRW_PolygonInput {
