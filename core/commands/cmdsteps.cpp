@@ -42,25 +42,29 @@ void SetWhole(const DRW_Field& f, double v) {
 
 }  // namespace
 
-int DRW_SaveValues(char* buffer, std::initializer_list<double> values) {
+int DRW_SaveValues(char* buffer, const std::vector<DRW_Setting>& values) {
   int at = 0;
-  for (double v : values) {
-    if (buffer) std::memcpy(buffer + at, &v, sizeof v);
-    at += int(sizeof v);
+  for (DRW_Setting value : values) {
+    if (buffer) std::memcpy(buffer + at, &value(), sizeof(double));
+    at += int(sizeof(double));
   }
   return at;
 }
 
-int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*> values) {
+int DRW_LoadValues(const char* buffer, int length, const std::vector<DRW_Setting>& values) {
   const int size = int(values.size() * sizeof(double));
   if (!buffer || length < size) return 0;
   int at = 0;
-  for (double* v : values) {
-    std::memcpy(v, buffer + at, sizeof *v);
-    at += int(sizeof *v);
+  for (DRW_Setting value : values) {
+    std::memcpy(&value(), buffer + at, sizeof(double));
+    at += int(sizeof(double));
   }
   return size;
 }
+
+int DRW_StepComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, m_saved); }
+
+int DRW_StepComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, m_saved); }
 
 int DRW_StepComClass::Init() {
   CLI_CommandInit();

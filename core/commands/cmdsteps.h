@@ -23,7 +23,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "core/commands/drawcom.h"
@@ -39,6 +38,9 @@ enum : uint32_t {
   kFieldShownOnly = 32, // SetParam never sets the member
 };
 
+// A saved setting, looked up at each use (the settings can be reloaded).
+using DRW_Setting = double& (*)();
+
 // One field of the parameter box. When a typed value is not a number (an
 // infinity or a NaN), SetParam takes none of the box.
 struct DRW_Field {
@@ -50,7 +52,7 @@ struct DRW_Field {
   double most = 0;                // whole numbers: the greatest taken
   const double* under = nullptr;  // when set, a typed value is taken only below this member
   double factor = 1.0;            // the box shows the member times this
-  double& (*setting)() = nullptr; // in place of value: a saved setting, looked up at each use
+  DRW_Setting setting = nullptr;  // in place of value: a saved setting
 };
 
 // Any typed number is taken.
@@ -99,7 +101,7 @@ inline DRW_Field DRW_Whole(const char* label, int32_t* member, double least, dou
 
 // The field shows and takes a saved setting in place of a member (the
 // settings can be reloaded, so the place is asked for each time).
-inline DRW_Field DRW_OnSetting(DRW_Field f, double& (*setting)()) {
+inline DRW_Field DRW_OnSetting(DRW_Field f, DRW_Setting setting) {
   f.value = nullptr, f.setting = setting;
   return f;
 }
@@ -154,12 +156,12 @@ inline DRW_Check DRW_RefuseText(const double* member, double least, const char* 
   return c;
 }
 
-// A command's block of the parameter sets: its saved values, 8 bytes each
-// in order. Save answers the size (nothing written without a buffer);
+// A command's block of the parameter sets: its saved settings, 8 bytes
+// each in order. Save answers the size (nothing written without a buffer);
 // Load reads only a block of at least that size, else reads nothing and
 // answers 0.
-int DRW_SaveValues(char* buffer, std::initializer_list<double> values);
-int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*> values);
+int DRW_SaveValues(char* buffer, const std::vector<DRW_Setting>& values);
+int DRW_LoadValues(const char* buffer, int length, const std::vector<DRW_Setting>& values);
 
 // Where a command keeps a point: its two members.
 struct DRW_PointRef {
@@ -187,6 +189,10 @@ class DRW_StepComClass : public CAD_DrawComClass {
   int UseAngle() override { return m_presetAngle ? 1 : 0; }
   void SetAngle(double degrees) override;
   void InputAngle(double radians) override;
+  // The command's block of the parameter sets, the settings of m_saved
+  // (DRW_SaveValues); 0 without any.
+  int SaveParams(char* buffer) override;
+  int LoadParams(char* buffer, int length) override;
   int ParamList(char** labels) override;
   int ParamMask(int* flags) override;
   int GetParam(double* values) override;
@@ -258,6 +264,7 @@ class DRW_StepComClass : public CAD_DrawComClass {
   virtual void ShowFigure() {}
   virtual void MakeFigure() {}
   DRW_PointRef m_typedAt, m_shownAt;
+  std::vector<DRW_Setting> m_saved;
   // The switch key and the member it turns (F9, a direction).
   int32_t* m_flip = nullptr;
   int m_flipItem = 0;
