@@ -1,11 +1,13 @@
 // The one helper of the interactive commands: what a command states as
-// data -- its parameter box, its point steps and its Return checks -- is
-// declared once, in the command's constructor, and read here. The command
-// class keeps its own name and global object and writes as code only what
-// is its own: its rubber bands, its refusals and the figure it makes.
+// data -- its parameter box, its point steps, its Return checks, where its
+// typed figure starts, its switch key, its angle presets and its saved
+// settings -- is declared once, in the command's constructor, and read
+// here. The command class keeps its own name and global object and writes
+// as code only what is its own: its rubber bands, its refusals and the
+// figure it makes.
 //
-// A command derives from DRW_StepComClass (and nothing deeper than that
-// but a base class its own description names) and fills three lists:
+// A command derives from DRW_StepComClass (or from one input class that
+// the commands of one figure share) and fills the lists:
 // - m_fields, the parameter box in field order: the label, the member the
 //   field shows, whether it is locked, the lowest value a typed entry may
 //   take, and the degree and whole-number rules.
@@ -15,8 +17,11 @@
 //   with the message number (or error text) it answers.
 // From them come ParamList, ParamMask, GetParam and SetParam, Init (a new
 // undo step, the selection reset, step 0 and its prompt) and BackSpace;
-// RButtonDown restarts, Tab is LButtonUpMove and Return is LButtonUp, as
-// the drawing protocol has them, until the command says otherwise.
+// RButtonDown restarts. Tab is LButtonUpMove and Return is LButtonUp, as
+// the drawing protocol has them, unless m_typedAt names the typed figure's
+// first point (then ShowFigure and MakeFigure); ShortCut, UseAngle,
+// SetAngle, InputAngle, SaveParams and LoadParams do nothing until
+// m_flip, m_presetAngle and m_saved say otherwise.
 //
 // The fields and checks point into the command object itself, so a step
 // command is never copied.
