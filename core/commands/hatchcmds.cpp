@@ -161,20 +161,10 @@ void CAD_HatchCircleComClass::ShowFigure() { CLI_CircleRubber(m_cx, m_cy, m_radi
 
 // ---- A picked prim hatched or filled ---------------------------------------------
 
-int CAD_HatchFigureComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  CLI_SetSelPointCursor();
-  CLI_OutputMessage(DRW_IsFillId(Id()) ? 1870 : 1820);
-  return answer;
-}
-
 int CAD_HatchFigureComClass::LButtonUp(double x, double y) {
   const bool fill = DRW_IsFillId(Id());
   LONG prim = -1, element = -1;
-  char kind = 0;
-  double v[7];
-  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
+  const LONG found = Scan(x, y, &prim, &element);
   if (found < 0) return 1;  // several candidates: the scan marked the first
   if (found == 0) {
     CLI_OutputMessage(fill ? 1871 : 1821);
@@ -201,20 +191,10 @@ int CAD_HatchFigureComClass::LButtonUp(double x, double y) {
 
 // ---- Hatching or fill removed ------------------------------------------------------
 
-int CAD_HatchRemoveComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  CLI_SetSelPointCursor();
-  CLI_OutputMessage(DRW_IsFillId(Id()) ? 1880 : 1830);
-  return answer;
-}
-
 int CAD_HatchRemoveComClass::LButtonUp(double x, double y) {
   const bool fill = DRW_IsFillId(Id());
   LONG prim = -1, element = -1;
-  char kind = 0;
-  double v[7];
-  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
+  const LONG found = Scan(x, y, &prim, &element);
   if (found < 0) return 1;
   if (found == 0 || !CurFile) {
     CLI_OutputMessage(fill ? 1881 : 1831);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/commands/areafill.h"
 #include "core/commands/polygons.h"
 #include "platform/base/wintypes.h"
 
@@ -60,24 +61,20 @@ class CAD_HatchPolygonComClass : public DRW_PolygonInput {
   void InsertFigure(int n, const double* xs, const double* ys) override;
 };
 
-class CAD_HatchFigureComClass : public CAD_DrawComClass {
+class CAD_HatchFigureComClass : public DRW_PrimPickInput {
  public:
-  int Init() override;
   int LButtonUp(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
+
+ protected:
+  DWORD StartPrompt() const override { return DRW_IsFillId(Id()) ? 1870 : 1820; }
 };
 
-class CAD_HatchRemoveComClass : public CAD_DrawComClass {
+class CAD_HatchRemoveComClass : public DRW_PrimPickInput {
  public:
-  int Init() override;
   int LButtonUp(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
+
+ protected:
+  DWORD StartPrompt() const override { return DRW_IsFillId(Id()) ? 1880 : 1830; }
 };
 
 extern CAD_HatchRectComClass HatchRectCom;
