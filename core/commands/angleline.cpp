@@ -86,10 +86,10 @@ void CAD_AngleLineComClass::SetParam(double* v) {
   m_fixed = length >= 1e-10 ? 1 : 0;
 }
 
-int CAD_AngleLineComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Angle(), Length()}); }
+int CAD_AngleLineComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {&Angle, &Length}); }
 
 int CAD_AngleLineComClass::LoadParams(char* buffer, int length) {
-  return DRW_LoadValues(buffer, length, {&Angle(), &Length()});
+  return DRW_LoadValues(buffer, length, {&Angle, &Length});
 }
 
 int CAD_AngleLineComClass::ShortCut(int item) {

@@ -114,6 +114,8 @@ CAD_ArcAngleComClass::CAD_ArcAngleComClass() {
   m_sweep = 90;
   m_fields = {DRW_Above(kRadius, &m_radius, 1.0), DRW_Typed(kSweep, &m_sweep), DRW_Typed(kStart, &m_start)};
   m_steps = {DRW_Prompt(1590), DRW_Prompt(1591)};
+  m_typedAt = {&m_cx, &m_cy};
+  m_presetAngle = &m_sweep;
   // A typed sweep of none would store an arc of no length: refused as the
   // click refuses it.
   m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1593),
@@ -134,7 +136,7 @@ int CAD_ArcAngleComClass::LButtonUp(double x, double y) {
                 DRW_RefuseText(&m_sweep, kSamePoint, kArcAngleError, kCheckAtLeast | kCheckSize)}))
     return 0;
   // The start is the one of the last move (or the typed one).
-  DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
+  MakeFigure();
   return Finished();
 }
 
@@ -147,23 +149,21 @@ int CAD_ArcAngleComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_ArcAngleComClass::Tab(double x, double y) {
-  if (m_radius < 0.001) return 0;
-  return TypedPreview(x, y, &m_cx, &m_cy, [&] {
-    CLI_DotRubber(m_cx, m_cy, 1.0);
-    Preview();
-  });
+void CAD_ArcAngleComClass::ShowFigure() {
+  if (m_radius < 0.001) return;
+  CLI_DotRubber(m_cx, m_cy, 1.0);
+  Preview();
 }
 
-int CAD_ArcAngleComClass::Return(double x, double y) {
-  return TypedFigure(x, y, &m_cx, &m_cy, [&] { DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true); });
-}
+void CAD_ArcAngleComClass::MakeFigure() { DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true); }
 
 // ---- Arc by two points (345) ---------------------------------------------------
 
 CAD_Arc2PntComClass::CAD_Arc2PntComClass() {
   m_fields = {DRW_Above(kRadius, &m_radius, 1.0), DRW_Typed(kSweep, &m_sweep), DRW_Typed(kStart, &m_start)};
   m_steps = {DRW_Prompt(1600), DRW_Prompt(1601), DRW_Prompt(1602, 1)};
+  m_typedAt = {&m_cx, &m_cy};
+  m_flip = &m_direction, m_flipItem = 1365;
   m_checks = {DRW_RefuseText(&m_sweep, kSamePoint, kArc2PntError, kCheckAtLeast | kCheckSize),
               DRW_Refuse(&m_radius, kSamePoint, 1605)};
 }
@@ -199,7 +199,7 @@ int CAD_Arc2PntComClass::LButtonUp(double x, double y) {
     CLI_OutputMessage(1604);
     return 0;
   }
-  DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true);
+  MakeFigure();
   return Finished();
 }
 
@@ -226,27 +226,17 @@ int CAD_Arc2PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_Arc2PntComClass::ShortCut(int item) {
-  if (item != 1365) return 0;
-  m_direction = m_direction ? 0 : 1;
-  return 1;
+void CAD_Arc2PntComClass::ShowFigure() {
+  if (m_radius < 0.001) return;
+  m_direction = m_sweep >= 0 ? 0 : 1;
+  PointAt(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), &m_sx, &m_sy);
+  CLI_DotRubber(m_cx, m_cy, 1.0);
+  CLI_DotRubber(m_sx, m_sy, 1.0);
+  m_end = m_start + m_sweep;
+  Preview();
 }
 
-int CAD_Arc2PntComClass::Tab(double x, double y) {
-  if (m_radius < 0.001) return 0;
-  return TypedPreview(x, y, &m_cx, &m_cy, [&] {
-    m_direction = m_sweep >= 0 ? 0 : 1;
-    PointAt(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), &m_sx, &m_sy);
-    CLI_DotRubber(m_cx, m_cy, 1.0);
-    CLI_DotRubber(m_sx, m_sy, 1.0);
-    m_end = m_start + m_sweep;
-    Preview();
-  });
-}
-
-int CAD_Arc2PntComClass::Return(double x, double y) {
-  return TypedFigure(x, y, &m_cx, &m_cy, [&] { DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true); });
-}
+void CAD_Arc2PntComClass::MakeFigure() { DRW_InsertPlainArc(m_cx, m_cy, m_radius, m_start, m_sweep, true); }
 
 // ---- Arc through three points (346) ------------------------------------------------
 
@@ -302,6 +292,8 @@ CAD_ChordArc2PntComClass::CAD_ChordArc2PntComClass() {
   m_fields = {DRW_Above(kRadius, &m_radius, 1.0), DRW_Typed(kSweep, &m_sweep), DRW_Typed(kStart, &m_start)};
   // Back Space to the start point leaves the end point's prompt standing.
   m_steps = {DRW_Prompt(1976), DRW_Prompt(1977), DRW_Prompt(1978, 1, false)};
+  m_typedAt = {&m_cx, &m_cy};
+  m_flip = &m_direction, m_flipItem = 1365;
   m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1981), DRW_RefuseNoTurn(&m_sweep, 1980)};
 }
 
@@ -334,7 +326,7 @@ int CAD_ChordArc2PntComClass::LButtonUp(double x, double y) {
     CLI_OutputMessage(1980);
     return 0;
   }
-  InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true);
+  MakeFigure();
   return Finished();
 }
 
@@ -357,19 +349,9 @@ int CAD_ChordArc2PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_ChordArc2PntComClass::ShortCut(int item) {
-  if (item != 1365) return 0;
-  m_direction = m_direction ? 0 : 1;
-  return 1;
-}
+void CAD_ChordArc2PntComClass::ShowFigure() { DRW_CentreSweepTab(*this, &ChordPreview); }
 
-int CAD_ChordArc2PntComClass::Tab(double x, double y) {
-  return TypedPreview(x, y, &m_cx, &m_cy, [&] { DRW_CentreSweepTab(*this, &ChordPreview); });
-}
-
-int CAD_ChordArc2PntComClass::Return(double x, double y) {
-  return TypedFigure(x, y, &m_cx, &m_cy, [&] { InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true); });
-}
+void CAD_ChordArc2PntComClass::MakeFigure() { InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true); }
 
 void CAD_ChordArc2PntComClass::SetParam(double* v) {
   DRW_StepComClass::SetParam(v);
@@ -384,6 +366,7 @@ CAD_ChordArc3PntComClass::CAD_ChordArc3PntComClass() {
   m_fields = {DRW_Locked(DRW_Above(kRadius, &m_radius, 1.0)), DRW_Locked(DRW_Typed(kSweep, &m_sweep)),
               DRW_Locked(DRW_Typed(kStart, &m_start))};
   m_steps = {DRW_Prompt(1982), DRW_Prompt(1983), DRW_Prompt(1984, 1, false)};
+  m_typedAt = {&m_cx, &m_cy}, m_shownAt = {&m_x1, &m_y1};
   m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1987), DRW_RefuseNoTurn(&m_sweep, 1985)};
 }
 
@@ -411,7 +394,7 @@ int CAD_ChordArc3PntComClass::LButtonUp(double x, double y) {
     CLI_OutputMessage(1986);
     return 0;
   }
-  InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false);
+  MakeFigure();
   return Finished();
 }
 
@@ -434,14 +417,9 @@ int CAD_ChordArc3PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_ChordArc3PntComClass::Tab(double x, double y) {
-  return TypedPreview(x, y, &m_x1, &m_y1,
-                      [&] { DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, *this, &ChordPreview); });
-}
+void CAD_ChordArc3PntComClass::ShowFigure() { DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, *this, &ChordPreview); }
 
-int CAD_ChordArc3PntComClass::Return(double x, double y) {
-  return TypedFigure(x, y, &m_cx, &m_cy, [&] { InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false); });
-}
+void CAD_ChordArc3PntComClass::MakeFigure() { InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false); }
 
 void CAD_ChordArc3PntComClass::SetParam(double* v) {
   DRW_StepComClass::SetParam(v);

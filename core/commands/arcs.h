@@ -16,37 +16,36 @@
 #include "core/commands/cmdsteps.h"
 #include "core/commands/shapes.h"
 
+// The angle buttons set the sweep; Tab and Return take the typed figure.
 class CAD_ArcAngleComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_ArcAngleComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
-  int UseAngle() override { return 1; }
-  void SetAngle(double degrees) override { m_sweep = degrees; }
 
   // The sweep starts at 90; the end is in radians, of the preview.
 
  private:
   void Preview();
+  void ShowFigure() override;
+  void MakeFigure() override;
 };
 
+// F9 turns the direction; Tab and Return take the typed figure.
 class CAD_Arc2PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_Arc2PntComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int ShortCut(int item) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
 
   double m_sx = 0, m_sy = 0;  // start point
   int32_t m_direction = 0;  // 0 counter-clockwise, 1 clockwise
 
  private:
   void Preview();
+  void ShowFigure() override;
+  void MakeFigure() override;
 };
 
 class CAD_Arc3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
@@ -59,31 +58,37 @@ class CAD_Arc3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
 };
 
+// F9 turns the direction; Tab and Return take the typed figure.
 class CAD_ChordArc2PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_ChordArc2PntComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int ShortCut(int item) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
   void SetParam(double* v) override;
 
   double m_sx = 0, m_sy = 0;  // start point
   int32_t m_direction = 1;    // 1 counter-clockwise, 0 clockwise
+
+ private:
+  void ShowFigure() override;
+  void MakeFigure() override;
 };
 
+// Tab and Return take the typed figure (Tab's first point the first
+// point, Return's the centre).
 class CAD_ChordArc3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_ChordArc3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
   void SetParam(double* v) override;
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+
+ private:
+  void ShowFigure() override;
+  void MakeFigure() override;
 };
 
 extern CAD_ArcAngleComClass ArcAngleCom;

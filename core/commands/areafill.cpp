@@ -12,19 +12,23 @@
 
 CAD_OnePointFillComClass OnePointFillCom;
 
-int CAD_OnePointFillComClass::Init() {
+int DRW_PrimPickInput::Init() {
   CLI_CommandInit();
   int answer = CLI_ResetSelectPrim();
   CLI_SetSelPointCursor();
-  CLI_OutputMessage(2350);
+  CLI_OutputMessage(StartPrompt());
   return answer;
+}
+
+LONG DRW_PrimPickInput::Scan(double x, double y, LONG* prim, LONG* element) {
+  char kind = 0;
+  double v[7] = {};
+  return CLI_ScanElementPoint(x, y, prim, element, &kind, v, 0);
 }
 
 int CAD_OnePointFillComClass::LButtonUp(double x, double y) {
   LONG prim = -1, element = -1;
-  char kind = 0;
-  double v[7] = {};
-  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
+  const LONG found = Scan(x, y, &prim, &element);
   if (found == 0) {
     CLI_OutputMessage(2353);
     return 1;

@@ -26,6 +26,7 @@ void DRW_InsertCircle(double cx, double cy, double r) {
 CAD_CircleRadiusComClass::CAD_CircleRadiusComClass() {
   m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0)};
   m_steps = {DRW_Prompt(1560), DRW_Prompt(1561)};
+  m_typedAt = {&m_cx, &m_cy};
   m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1562)};
 }
 
@@ -43,7 +44,7 @@ int CAD_CircleRadiusComClass::LButtonUp(double x, double y) {
   }
   m_radius = DRW_Dist(m_cx, m_cy, x, y);
   if (!Checked(m_checks)) return 0;
-  DRW_InsertCircle(m_cx, m_cy, m_radius);
+  MakeFigure();
   return Finished();
 }
 
@@ -54,15 +55,11 @@ int CAD_CircleRadiusComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_CircleRadiusComClass::Tab(double x, double y) {
-  return TypedPreview(x, y, &m_cx, &m_cy, [&] {
-    if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-  });
+void CAD_CircleRadiusComClass::ShowFigure() {
+  if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
 }
 
-int CAD_CircleRadiusComClass::Return(double x, double y) {
-  return TypedFigure(x, y, &m_cx, &m_cy, [&] { DRW_InsertCircle(m_cx, m_cy, m_radius); });
-}
+void CAD_CircleRadiusComClass::MakeFigure() { DRW_InsertCircle(m_cx, m_cy, m_radius); }
 
 namespace {
 

@@ -8,41 +8,36 @@
 #include <cstdint>
 
 #include "core/commands/cmdsteps.h"
+#include "core/commands/shapes.h"
 
-class CAD_CircleRadiusComClass : public DRW_StepComClass {
+// Tab and Return take the typed figure.
+class CAD_CircleRadiusComClass : public DRW_StepComClass, public DRW_CircleFigure {
  public:
   CAD_CircleRadiusComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
-
-  double m_cx = 0, m_cy = 0;
-  double m_radius = 0;
 
  private:
   void Preview();
+  void ShowFigure() override;
+  void MakeFigure() override;
 };
 
-class CAD_CircleDiameterComClass : public DRW_StepComClass {
+class CAD_CircleDiameterComClass : public DRW_StepComClass, public DRW_CircleFigure {
  public:
   CAD_CircleDiameterComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
 
-  double m_cx = 0, m_cy = 0;
-  double m_radius = 0;
   double m_x1 = 0, m_y1 = 0;
 };
 
-class CAD_Circle3PntComClass : public DRW_StepComClass {
+class CAD_Circle3PntComClass : public DRW_StepComClass, public DRW_CircleFigure {
  public:
   CAD_Circle3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
 
-  double m_cx = 0, m_cy = 0;
-  double m_radius = 0;
   double m_x1 = 0, m_y1 = 0;
   double m_x2 = 0, m_y2 = 0;
 };

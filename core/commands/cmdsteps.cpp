@@ -42,25 +42,29 @@ void SetWhole(const DRW_Field& f, double v) {
 
 }  // namespace
 
-int DRW_SaveValues(char* buffer, std::initializer_list<double> values) {
+int DRW_SaveValues(char* buffer, const std::vector<DRW_Setting>& values) {
   int at = 0;
-  for (double v : values) {
-    if (buffer) std::memcpy(buffer + at, &v, sizeof v);
-    at += int(sizeof v);
+  for (DRW_Setting value : values) {
+    if (buffer) std::memcpy(buffer + at, &value(), sizeof(double));
+    at += int(sizeof(double));
   }
   return at;
 }
 
-int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*> values) {
+int DRW_LoadValues(const char* buffer, int length, const std::vector<DRW_Setting>& values) {
   const int size = int(values.size() * sizeof(double));
   if (!buffer || length < size) return 0;
   int at = 0;
-  for (double* v : values) {
-    std::memcpy(v, buffer + at, sizeof *v);
-    at += int(sizeof *v);
+  for (DRW_Setting value : values) {
+    std::memcpy(&value(), buffer + at, sizeof(double));
+    at += int(sizeof(double));
   }
   return size;
 }
+
+int DRW_StepComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, m_saved); }
+
+int DRW_StepComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, m_saved); }
 
 int DRW_StepComClass::Init() {
   CLI_CommandInit();
@@ -69,6 +73,31 @@ int DRW_StepComClass::Init() {
   m_step = 0;
   Prompt(0);
   return answer;
+}
+
+int DRW_StepComClass::Tab(double x, double y) {
+  if (!m_typedAt.x) return LButtonUpMove(x, y);
+  const DRW_PointRef at = m_shownAt.x ? m_shownAt : m_typedAt;
+  return TypedPreview(x, y, at.x, at.y, [&] { ShowFigure(); });
+}
+
+int DRW_StepComClass::Return(double x, double y) {
+  if (!m_typedAt.x) return LButtonUp(x, y);
+  return TypedFigure(x, y, m_typedAt.x, m_typedAt.y, [&] { MakeFigure(); });
+}
+
+int DRW_StepComClass::ShortCut(int item) {
+  if (!m_flip || item != m_flipItem) return 0;
+  *m_flip = *m_flip ? 0 : 1;
+  return 1;
+}
+
+void DRW_StepComClass::SetAngle(double degrees) {
+  if (m_presetAngle) *m_presetAngle = degrees;
+}
+
+void DRW_StepComClass::InputAngle(double radians) {
+  if (m_presetAngle && m_takesPickedAngle) *m_presetAngle = DRW_RadToDeg(radians);
 }
 
 int DRW_StepComClass::RButtonDown(double, double) {

@@ -1,11 +1,13 @@
 // The one helper of the interactive commands: what a command states as
-// data -- its parameter box, its point steps and its Return checks -- is
-// declared once, in the command's constructor, and read here. The command
-// class keeps its own name and global object and writes as code only what
-// is its own: its rubber bands, its refusals and the figure it makes.
+// data -- its parameter box, its point steps, its Return checks, where its
+// typed figure starts, its switch key, its angle presets and its saved
+// settings -- is declared once, in the command's constructor, and read
+// here. The command class keeps its own name and global object and writes
+// as code only what is its own: its rubber bands, its refusals and the
+// figure it makes.
 //
-// A command derives from DRW_StepComClass (and nothing deeper than that
-// but a base class its own description names) and fills three lists:
+// A command derives from DRW_StepComClass (or from one input class that
+// the commands of one figure share) and fills the lists:
 // - m_fields, the parameter box in field order: the label, the member the
 //   field shows, whether it is locked, the lowest value a typed entry may
 //   take, and the degree and whole-number rules.
@@ -15,15 +17,17 @@
 //   with the message number (or error text) it answers.
 // From them come ParamList, ParamMask, GetParam and SetParam, Init (a new
 // undo step, the selection reset, step 0 and its prompt) and BackSpace;
-// RButtonDown restarts, Tab is LButtonUpMove and Return is LButtonUp, as
-// the drawing protocol has them, until the command says otherwise.
+// RButtonDown restarts. Tab is LButtonUpMove and Return is LButtonUp, as
+// the drawing protocol has them, unless m_typedAt names the typed figure's
+// first point (then ShowFigure and MakeFigure); ShortCut, UseAngle,
+// SetAngle, InputAngle, SaveParams and LoadParams do nothing until
+// m_flip, m_presetAngle and m_saved say otherwise.
 //
 // The fields and checks point into the command object itself, so a step
 // command is never copied.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "core/commands/drawcom.h"
@@ -39,6 +43,9 @@ enum : uint32_t {
   kFieldShownOnly = 32, // SetParam never sets the member
 };
 
+// A saved setting, looked up at each use (the settings can be reloaded).
+using DRW_Setting = double& (*)();
+
 // One field of the parameter box. When a typed value is not a number (an
 // infinity or a NaN), SetParam takes none of the box.
 struct DRW_Field {
@@ -50,7 +57,7 @@ struct DRW_Field {
   double most = 0;                // whole numbers: the greatest taken
   const double* under = nullptr;  // when set, a typed value is taken only below this member
   double factor = 1.0;            // the box shows the member times this
-  double& (*setting)() = nullptr; // in place of value: a saved setting, looked up at each use
+  DRW_Setting setting = nullptr;  // in place of value: a saved setting
 };
 
 // Any typed number is taken.
@@ -99,7 +106,7 @@ inline DRW_Field DRW_Whole(const char* label, int32_t* member, double least, dou
 
 // The field shows and takes a saved setting in place of a member (the
 // settings can be reloaded, so the place is asked for each time).
-inline DRW_Field DRW_OnSetting(DRW_Field f, double& (*setting)()) {
+inline DRW_Field DRW_OnSetting(DRW_Field f, DRW_Setting setting) {
   f.value = nullptr, f.setting = setting;
   return f;
 }
@@ -154,12 +161,18 @@ inline DRW_Check DRW_RefuseText(const double* member, double least, const char* 
   return c;
 }
 
-// A command's block of the parameter sets: its saved values, 8 bytes each
-// in order. Save answers the size (nothing written without a buffer);
+// A command's block of the parameter sets: its saved settings, 8 bytes
+// each in order. Save answers the size (nothing written without a buffer);
 // Load reads only a block of at least that size, else reads nothing and
 // answers 0.
-int DRW_SaveValues(char* buffer, std::initializer_list<double> values);
-int DRW_LoadValues(const char* buffer, int length, std::initializer_list<double*> values);
+int DRW_SaveValues(char* buffer, const std::vector<DRW_Setting>& values);
+int DRW_LoadValues(const char* buffer, int length, const std::vector<DRW_Setting>& values);
+
+// Where a command keeps a point: its two members.
+struct DRW_PointRef {
+  double* x = nullptr;
+  double* y = nullptr;
+};
 
 class DRW_StepComClass : public CAD_DrawComClass {
  public:
@@ -170,8 +183,21 @@ class DRW_StepComClass : public CAD_DrawComClass {
   int Init() override;
   int BackSpace(double x, double y) override;
   int RButtonDown(double, double) override;
-  int Tab(double x, double y) override { return LButtonUpMove(x, y); }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
+  // With m_typedAt set, the figure typed in the box (ShowFigure, MakeFigure);
+  // else the move and the click.
+  int Tab(double x, double y) override;
+  int Return(double x, double y) override;
+  // With m_flip set, its key turns the member between 0 and 1 (answers 1).
+  int ShortCut(int item) override;
+  // With m_presetAngle set, the angle buttons set it (degrees), and with
+  // m_takesPickedAngle the angle pick-up too (given in radians).
+  int UseAngle() override { return m_presetAngle ? 1 : 0; }
+  void SetAngle(double degrees) override;
+  void InputAngle(double radians) override;
+  // The command's block of the parameter sets, the settings of m_saved
+  // (DRW_SaveValues); 0 without any.
+  int SaveParams(char* buffer) override;
+  int LoadParams(char* buffer, int length) override;
   int ParamList(char** labels) override;
   int ParamMask(int* flags) override;
   int GetParam(double* values) override;
@@ -235,6 +261,20 @@ class DRW_StepComClass : public CAD_DrawComClass {
   // The checks in order; false after the first one that refuses has shown
   // its message.
   bool Checked(const std::vector<DRW_Check>& checks) const;
+  // The figure typed in the box, for a command that names its first point
+  // in m_typedAt: Tab shows it with ShowFigure (on step 0 the key's point
+  // first taken into m_shownAt, or m_typedAt when that is unset), Return
+  // makes it with MakeFigure after the checks (on step 0 the point taken
+  // into m_typedAt) and starts over.
+  virtual void ShowFigure() {}
+  virtual void MakeFigure() {}
+  DRW_PointRef m_typedAt, m_shownAt;
+  std::vector<DRW_Setting> m_saved;
+  // The switch key and the member it turns (F9, a direction).
+  int32_t* m_flip = nullptr;
+  int m_flipItem = 0;
+  double* m_presetAngle = nullptr;  // degrees
+  bool m_takesPickedAngle = false;
 
   std::vector<DRW_Field> m_fields;
   std::vector<DRW_Step> m_steps;

@@ -1,4 +1,5 @@
 #include "core/commands/decompose.h"
+#include "core/commands/layerchange.h"
 
 #include "core/api/command.h"
 #include "core/api/cmdinput.h"
@@ -16,7 +17,6 @@ CAD_DecomposeComClass DecomposeCom;
 
 namespace {
 
-constexpr int kUndoItem = 5000, kElementItem = 5001, kRectItem = 5002, kModeKey = 1365;
 const char kElementPrompt[] = "プリミティブを分解する要素を指定(複数可)。[F9]でﾓｰﾄﾞ変更。";
 const char kFirstCorner[] = "選択領域の矩形の１点を指定。[F9]でモード変更。";
 const char kSecondCorner[] = "選択領域の矩形の対角点を指定。[F9]でモード変更。";
@@ -96,22 +96,16 @@ int CAD_DecomposeComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_DecomposeComClass::RButtonDown(double, double) {
-  CLI_CreateShortCutMenu();
-  CLI_SetShortCutMenuItem(kUndoItem, const_cast<char*>("取り消し"));
-  CLI_SetShortCutMenuSeparator();
-  CLI_SetShortCutMenuItem(kElementItem, const_cast<char*>("要素選択"));
-  CLI_SetShortCutMenuItem(kRectItem, const_cast<char*>("矩形選択"));
-  CLI_PopupShortCutMenu();
-  CLI_DestroyShortCutMenu();
+  EDT_CollectingMenu();
   return 0;
 }
 
 int CAD_DecomposeComClass::ShortCut(int item) {
   switch (item) {
-    case kUndoItem: Init(); break;
-    case kElementItem: SetMode(0); break;
-    case kRectItem: SetMode(1); break;
-    case kModeKey: SetMode(m_mode == 1 ? 0 : 1); break;
+    case kCollectRestart: Init(); break;
+    case kCollectPicks: SetMode(0); break;
+    case kCollectRects: SetMode(1); break;
+    case kCollectToggle: SetMode(m_mode == 1 ? 0 : 1); break;
     default: break;
   }
   return 1;

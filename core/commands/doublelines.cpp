@@ -50,6 +50,7 @@ double& CAD_WLine2PntComClass::Width() { return WidthOf("Ｗ線"); }
 CAD_WLine2PntComClass::CAD_WLine2PntComClass() {
   m_fields = {DRW_OnSetting(DRW_Above(kIntervalLabel, nullptr, kSmallestWidth), &Width)};
   m_steps = {DRW_Prompt(1490), DRW_Prompt(1491)};
+  m_saved = {&Width};
 }
 
 int CAD_WLine2PntComClass::Init() {
@@ -57,8 +58,6 @@ int CAD_WLine2PntComClass::Init() {
   return DRW_StepComClass::Init();
 }
 
-int CAD_WLine2PntComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Width()}); }
-int CAD_WLine2PntComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Width()}); }
 
 int CAD_WLine2PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) return TakePoint(x, y, &m_sx, &m_sy, false);
@@ -100,12 +99,11 @@ void DRW_WLineCornerJoin(const DRW_PointBuffer& side, int n, double ax, double a
 
 double& CAD_WLineContComClass::Width() { return WidthOf("Ｗ線連続"); }
 
-int CAD_WLineContComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Width()}); }
-int CAD_WLineContComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Width()}); }
 
 CAD_WLineContComClass::CAD_WLineContComClass() {
   m_fields = {DRW_OnSetting(DRW_Above(kIntervalLabel, nullptr, kSmallestWidth), &Width)};
   m_steps = {DRW_Prompt(1500)};
+  m_saved = {&Width};
 }
 
 int CAD_WLineContComClass::Init() {

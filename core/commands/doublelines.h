@@ -17,8 +17,6 @@ class CAD_WLine2PntComClass : public DRW_StepComClass {
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int SaveParams(char* buffer) override;
-  int LoadParams(char* buffer, int length) override;
 
   double m_sx = 0, m_sy = 0, m_ex = 0, m_ey = 0;
   // The width, kept with the command settings.
@@ -36,8 +34,6 @@ class CAD_WLineContComClass : public DRW_StepComClass {
   int LButtonUpMove(double x, double y) override;
   int BackSpace(double x, double y) override { return DropPoint(&m_count, 1, false, x, y); }
   int Term() override;
-  int SaveParams(char* buffer) override;
-  int LoadParams(char* buffer, int length) override;
 
   DRW_PointBuffer m_centre, m_side1, m_side2;
   int32_t m_count = 0;

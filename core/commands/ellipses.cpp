@@ -72,14 +72,6 @@ CAD_EllipseComClass::CAD_EllipseComClass(int locked) {
   for (int i = 0; i < locked; ++i) m_fields[i] = DRW_Locked(m_fields[i]);
 }
 
-void CAD_EllipseComClass::SetAngle(double degrees) {
-  if (m_takesAngle) m_angle = degrees;
-}
-
-void CAD_EllipseComClass::InputAngle(double radians) {
-  if (m_takesAngle) m_angle = DRW_RadToDeg(radians);
-}
-
 void CAD_EllipseComClass::AxisVector(double angleDeg) {
   double x, y;
   SGE_PosRotPnt_02(m_cx, m_cy, m_cx + m_major / 2.0, m_cy, DRW_DegToRad(angleDeg), &x, &y);
@@ -239,7 +231,7 @@ bool CornerAccepted(const CAD_EllipseComClass& c, double x, double y) {
 
 CAD_Ellipse2PntComClass::CAD_Ellipse2PntComClass() : CAD_EllipseComClass(2) {
   m_steps = {DRW_Prompt(1640), DRW_Prompt(1641)};
-  m_takesAngle = true;
+  m_presetAngle = &m_angle, m_takesPickedAngle = true;  // the angle buttons and pick-up set the axis angle
 }
 
 int CAD_Ellipse2PntComClass::LButtonUp(double x, double y) {
@@ -313,7 +305,7 @@ int CAD_Ellipse3PntComClass::LButtonUpMove(double x, double y) {
 
 CAD_EllipseArc2PntComClass::CAD_EllipseArc2PntComClass() : CAD_EllipseComClass(2) {
   m_steps = {DRW_Prompt(1660), DRW_Prompt(1661), DRW_Prompt(1662, 1), DRW_Prompt(1663, 2)};
-  m_takesAngle = true;
+  m_presetAngle = &m_angle, m_takesPickedAngle = true;  // the angle buttons and pick-up set the axis angle
 }
 
 int CAD_EllipseArc2PntComClass::LButtonUp(double x, double y) {

@@ -19,10 +19,6 @@
 class CAD_EllipseComClass : public DRW_StepComClass {
  public:
   explicit CAD_EllipseComClass(int locked);
-  // The preset angle is the axis angle of the ellipses by two corners.
-  int UseAngle() override { return m_takesAngle ? 1 : 0; }
-  void SetAngle(double degrees) override;
-  void InputAngle(double radians) override;
 
   // The ellipse in the rectangle from the first point to c3 along the angle
   // (members: centre, axis, eccentricity, diameters); false, changing
@@ -54,7 +50,6 @@ class CAD_EllipseComClass : public DRW_StepComClass {
   double m_sx = 0, m_sy = 0;
   double m_ex = 0, m_ey = 0;
   double m_major = 0, m_minor = 0;
-  bool m_takesAngle = false;
 
  protected:
   // The start direction of an arc from the pointer (steps of the start),

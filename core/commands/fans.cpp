@@ -63,19 +63,21 @@ CAD_FanAngleComClass::CAD_FanAngleComClass() {
   m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0), DRW_Typed(kSweepLabel, &m_sweep),
               DRW_Typed(kStartLabel, &m_start)};
   m_steps = {DRW_Prompt(1960), DRW_Prompt(1961)};
+  m_typedAt = {&m_cx, &m_cy};
+  m_presetAngle = &m_sweep;
   // The radius is the last: a click tests the others and its own point.
   m_checks = {DRW_RefuseText(&m_sweep, kSamePoint, "［扇形角度］角度が正しくありません。", kCheckAtLeast | kCheckSize),
               DRW_Refuse(&m_radius, kSmallestRadius, 1963)};
 }
 
-void CAD_FanAngleComClass::Rubber() {
+void CAD_FanAngleComClass::ShowFigure() {
   m_end = DRW_DegToRad(m_start) + DRW_DegToRad(m_sweep);
   if (m_end > kTwoPi) m_end -= kTwoPi;
   CLI_DotRubber(m_cx, m_cy, 1.0);
   CLI_FanRubber(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), m_end, DRW_DegToRad(m_sweep), 1.0);
 }
 
-void CAD_FanAngleComClass::Insert() { DRW_InsertFan(m_cx, m_cy, m_radius, m_start, m_sweep); }
+void CAD_FanAngleComClass::MakeFigure() { DRW_InsertFan(m_cx, m_cy, m_radius, m_start, m_sweep); }
 
 int CAD_FanAngleComClass::LButtonUp(double x, double y) {
   if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy);
@@ -86,7 +88,7 @@ int CAD_FanAngleComClass::LButtonUp(double x, double y) {
     return 0;
   }
   m_radius = r;
-  Insert();  // at the start of the last move (or the typed one)
+  MakeFigure();  // at the start of the last move (or the typed one)
   return Finished();
 }
 
@@ -97,22 +99,15 @@ int CAD_FanAngleComClass::LButtonUpMove(double x, double y) {
     double a = 0;
     SGE_Angle2Pnt_02(m_cx, m_cy, x, y, &a);
     m_start = DRW_RadToDeg(a);
-    Rubber();
+    ShowFigure();
   } else {
     CLI_DotRubber(m_cx, m_cy, 1.0);
   }
   return 0;
 }
 
-int CAD_FanAngleComClass::Tab(double x, double y) {
-  return TypedPreview(x, y, &m_cx, &m_cy, [&] { Rubber(); });
-}
-
-int CAD_FanAngleComClass::Return(double x, double y) {
-  return TypedFigure(x, y, &m_cx, &m_cy, [&] { Insert(); });
-}
-
 CAD_QuarterHalfFanComClass::CAD_QuarterHalfFanComClass() {
+  m_presetAngle = &m_start;
   m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0), DRW_Typed(kStartLabel, &m_start)};
 }
 
@@ -133,6 +128,8 @@ CAD_Fan2PntComClass::CAD_Fan2PntComClass() {
               DRW_Typed(kStartLabel, &m_start)};
   // Back Space to the start point leaves the end point's prompt standing.
   m_steps = {DRW_Prompt(1964), DRW_Prompt(1965), DRW_Prompt(1966, 1, false)};
+  m_typedAt = {&m_cx, &m_cy};
+  m_flip = &m_ccw, m_flipItem = kFlipItem;
   m_checks = {DRW_RefuseText(&m_sweep, kSamePoint, "［扇形２点］角度が正しくありません。", kCheckAtLeast | kCheckSize),
               DRW_Refuse(&m_radius, kSmallestRadius, 1969), DRW_RefuseNoTurn(&m_sweep, 1968)};
 }
@@ -148,12 +145,6 @@ void CAD_Fan2PntComClass::SetParam(double* values) {
   m_end = m_start + m_sweep;
 }
 
-int CAD_Fan2PntComClass::ShortCut(int item) {
-  if (item != kFlipItem) return 0;
-  m_ccw = m_ccw ? 0 : 1;
-  return 1;
-}
-
 void CAD_Fan2PntComClass::EndAt(double x, double y) {
   bool defined = false;
   m_end = DirectionDeg(m_cx, m_cy, x, y, &defined);
@@ -162,7 +153,7 @@ void CAD_Fan2PntComClass::EndAt(double x, double y) {
   if (!m_ccw && m_sweep > 0) m_sweep -= 360.0;
 }
 
-void CAD_Fan2PntComClass::Insert() {
+void CAD_Fan2PntComClass::MakeFigure() {
   double sweep = m_sweep;
   while (sweep > 360.0) sweep -= 360.0;
   DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, sweep);
@@ -196,7 +187,7 @@ int CAD_Fan2PntComClass::LButtonUp(double x, double y) {
     CLI_OutputMessage(1968);
     return 0;
   }
-  Insert();
+  MakeFigure();
   return Finished();
 }
 
@@ -213,13 +204,7 @@ int CAD_Fan2PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_Fan2PntComClass::Tab(double x, double y) {
-  return TypedPreview(x, y, &m_cx, &m_cy, [&] { DRW_CentreSweepTab(*this, &FanRubber); });
-}
-
-int CAD_Fan2PntComClass::Return(double x, double y) {
-  return TypedFigure(x, y, &m_cx, &m_cy, [&] { Insert(); });
-}
+void CAD_Fan2PntComClass::ShowFigure() { DRW_CentreSweepTab(*this, &FanRubber); }
 
 // ---- Fan by three points -------------------------------------------------------------------------
 
@@ -228,6 +213,7 @@ CAD_Fan3PntComClass::CAD_Fan3PntComClass() {
   m_fields = {DRW_Locked(DRW_Above(kRadiusLabel, &m_radius, 1.0)), DRW_Locked(DRW_Typed(kSweepLabel, &m_sweep)),
               DRW_Locked(DRW_Typed(kStartLabel, &m_start))};
   m_steps = {DRW_Prompt(1970), DRW_Prompt(1971), DRW_Prompt(1972, 1, false)};
+  m_typedAt = {&m_cx, &m_cy}, m_shownAt = {&m_x1, &m_y1};
   m_checks = {DRW_Refuse(&m_radius, kSmallestRadius, 1975), DRW_RefuseNoTurn(&m_sweep, 1973)};
 }
 
@@ -242,7 +228,7 @@ bool CAD_Fan3PntComClass::Through(double x, double y) {
   return false;
 }
 
-void CAD_Fan3PntComClass::Insert() { DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, m_sweep); }
+void CAD_Fan3PntComClass::MakeFigure() { DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, m_sweep); }
 
 int CAD_Fan3PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
@@ -268,7 +254,7 @@ int CAD_Fan3PntComClass::LButtonUp(double x, double y) {
     CLI_OutputMessage(1974);
     return 0;
   }
-  Insert();
+  MakeFigure();
   return Finished();
 }
 
@@ -288,11 +274,5 @@ int CAD_Fan3PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_Fan3PntComClass::Tab(double x, double y) {
-  return TypedPreview(x, y, &m_x1, &m_y1, [&] { DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, *this, &FanRubber); });
-}
-
-int CAD_Fan3PntComClass::Return(double x, double y) {
-  return TypedFigure(x, y, &m_cx, &m_cy, [&] { Insert(); });
-}
+void CAD_Fan3PntComClass::ShowFigure() { DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, *this, &FanRubber); }
 

@@ -18,17 +18,13 @@
 void DRW_InsertFan(double cx, double cy, double radius, double startDeg, double sweepDeg);
 
 // The fan by angle (420): a centre and a point that gives the radius and
-// the start direction, the sweep typed.
+// the start direction, the sweep typed; the angle buttons set the sweep,
+// Tab and Return take the typed figure.
 class CAD_FanAngleComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_FanAngleComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
-  int UseAngle() override { return 1; }
-  // The preset angle is the sweep.
-  void SetAngle(double degrees) override { m_sweep = degrees; }
 
   // The sweep starts at 90; the end is in radians, the working value of
   // the rubber.
@@ -38,31 +34,28 @@ class CAD_FanAngleComClass : public DRW_StepComClass, public DRW_SweepFigure {
   DWORD m_onCentre = 1962;
 
  private:
-  void Rubber();
-  void Insert();
+  void ShowFigure() override;  // the rubber
+  void MakeFigure() override;
 };
 
 // The quarter and half fans (347, 348; one object, told apart by Id): the
-// fan by angle with the sweep fixed at 90 or 180 and its own messages.
+// fan by angle with the sweep fixed at 90 or 180 and its own messages; the
+// angle buttons set the start direction.
 class CAD_QuarterHalfFanComClass : public CAD_FanAngleComClass {
  public:
   CAD_QuarterHalfFanComClass();
   int Init() override;
-  // The preset angle is the start direction.
-  void SetAngle(double degrees) override { m_start = degrees; }
 };
 
 // The fan by centre, start point and end point (421): the end point gives
-// the end direction; counter-clockwise unless F9 switched it.
+// the end direction; counter-clockwise unless F9 switched it. Tab and
+// Return take the typed figure.
 class CAD_Fan2PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_Fan2PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
   int Init() override;
-  int ShortCut(int item) override;
   void SetParam(double* values) override;
 
   double m_sx = 0, m_sy = 0;
@@ -70,18 +63,19 @@ class CAD_Fan2PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
 
  private:
   void EndAt(double x, double y);
-  void Insert();
+  void ShowFigure() override;
+  void MakeFigure() override;
 };
 
 // The fan by its start point, its end point and a point on its arc (422):
-// clockwise when that point lies left of the line from start to end.
+// clockwise when that point lies left of the line from start to end. Tab
+// and Return take the typed figure (Tab's first point the start point,
+// Return's the centre).
 class CAD_Fan3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  public:
   CAD_Fan3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
   void SetParam(double* values) override;
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
@@ -89,7 +83,8 @@ class CAD_Fan3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
  private:
   // The arc through both points and p; false (radius 0) when there is none.
   bool Through(double x, double y);
-  void Insert();
+  void ShowFigure() override;
+  void MakeFigure() override;
 };
 
 extern CAD_QuarterHalfFanComClass QuarterHalfFanCom;

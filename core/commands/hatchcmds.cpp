@@ -110,7 +110,10 @@ void CAD_HatchPolygonComClass::InsertFigure(int n, const double* xs, const doubl
   DRW_FinishHatchOrFill(Id());
 }
 
-CAD_HatchCircleComClass::CAD_HatchCircleComClass() { m_fields = {DRW_Above("半径", &m_radius, 1.0)}; }
+CAD_HatchCircleComClass::CAD_HatchCircleComClass() {
+  m_fields = {DRW_Above("半径", &m_radius, 1.0)};
+  m_typedAt = {&m_cx, &m_cy};
+}
 
 int CAD_HatchCircleComClass::Init() {
   // One object for the hatched and the filled circle: the messages are the id's.
@@ -120,7 +123,7 @@ int CAD_HatchCircleComClass::Init() {
   return DRW_StepComClass::Init();
 }
 
-void CAD_HatchCircleComClass::Insert() {
+void CAD_HatchCircleComClass::MakeFigure() {
   if (BeginHatchFigure()) {
     CLI_DrawCircle(m_cx, m_cy, m_radius);
     DRW_FinishHatchOrFill(Id());
@@ -142,7 +145,7 @@ int CAD_HatchCircleComClass::LButtonUp(double x, double y) {
     return 0;
   }
   m_radius = r;
-  Insert();
+  MakeFigure();
   return Finished();
 }
 
@@ -154,30 +157,14 @@ int CAD_HatchCircleComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int CAD_HatchCircleComClass::Tab(double x, double y) {
-  return TypedPreview(x, y, &m_cx, &m_cy, [&] { CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0); });
-}
-
-int CAD_HatchCircleComClass::Return(double x, double y) {
-  return TypedFigure(x, y, &m_cx, &m_cy, [&] { Insert(); });
-}
+void CAD_HatchCircleComClass::ShowFigure() { CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0); }
 
 // ---- A picked prim hatched or filled ---------------------------------------------
-
-int CAD_HatchFigureComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  CLI_SetSelPointCursor();
-  CLI_OutputMessage(DRW_IsFillId(Id()) ? 1870 : 1820);
-  return answer;
-}
 
 int CAD_HatchFigureComClass::LButtonUp(double x, double y) {
   const bool fill = DRW_IsFillId(Id());
   LONG prim = -1, element = -1;
-  char kind = 0;
-  double v[7];
-  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
+  const LONG found = Scan(x, y, &prim, &element);
   if (found < 0) return 1;  // several candidates: the scan marked the first
   if (found == 0) {
     CLI_OutputMessage(fill ? 1871 : 1821);
@@ -204,20 +191,10 @@ int CAD_HatchFigureComClass::LButtonUp(double x, double y) {
 
 // ---- Hatching or fill removed ------------------------------------------------------
 
-int CAD_HatchRemoveComClass::Init() {
-  CLI_CommandInit();
-  int answer = CLI_ResetSelectPrim();
-  CLI_SetSelPointCursor();
-  CLI_OutputMessage(DRW_IsFillId(Id()) ? 1880 : 1830);
-  return answer;
-}
-
 int CAD_HatchRemoveComClass::LButtonUp(double x, double y) {
   const bool fill = DRW_IsFillId(Id());
   LONG prim = -1, element = -1;
-  char kind = 0;
-  double v[7];
-  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
+  const LONG found = Scan(x, y, &prim, &element);
   if (found < 0) return 1;
   if (found == 0 || !CurFile) {
     CLI_OutputMessage(fill ? 1881 : 1831);

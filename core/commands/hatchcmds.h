@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/commands/areafill.h"
 #include "core/commands/polygons.h"
 #include "platform/base/wintypes.h"
 
@@ -39,21 +40,18 @@ class CAD_HatchRectComClass : public DRW_DiagonalRectInput {
   void InsertFigure(const double* xs, const double* ys) override;
 };
 
-class CAD_HatchCircleComClass : public DRW_StepComClass {
+// Tab and Return take the typed figure.
+class CAD_HatchCircleComClass : public DRW_StepComClass, public DRW_CircleFigure {
  public:
   CAD_HatchCircleComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int Tab(double x, double y) override;
-  int Return(double x, double y) override;
-
-  double m_cx = 0, m_cy = 0;
-  double m_radius = 0;
 
  private:
   DWORD Message(int which) const { return (DRW_IsFillId(Id()) ? 1850 : 1800) + which; }
-  void Insert();
+  void ShowFigure() override;
+  void MakeFigure() override;
 };
 
 class CAD_HatchPolygonComClass : public DRW_PolygonInput {
@@ -63,24 +61,20 @@ class CAD_HatchPolygonComClass : public DRW_PolygonInput {
   void InsertFigure(int n, const double* xs, const double* ys) override;
 };
 
-class CAD_HatchFigureComClass : public CAD_DrawComClass {
+class CAD_HatchFigureComClass : public DRW_PrimPickInput {
  public:
-  int Init() override;
   int LButtonUp(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
+
+ protected:
+  DWORD StartPrompt() const override { return DRW_IsFillId(Id()) ? 1870 : 1820; }
 };
 
-class CAD_HatchRemoveComClass : public CAD_DrawComClass {
+class CAD_HatchRemoveComClass : public DRW_PrimPickInput {
  public:
-  int Init() override;
   int LButtonUp(double x, double y) override;
-  int RButtonDown(double, double) override {
-    Init();
-    return 0;
-  }
+
+ protected:
+  DWORD StartPrompt() const override { return DRW_IsFillId(Id()) ? 1880 : 1830; }
 };
 
 extern CAD_HatchRectComClass HatchRectCom;

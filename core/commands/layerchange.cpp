@@ -21,7 +21,6 @@ CAD_LayerChangeComClass ElemLayerCom;
 namespace {
 
 constexpr DWORD kPromptPick = 1396, kPromptCorner1 = 1397, kPromptCorner2 = 1398;
-constexpr int kRestart = 5000, kPickMode = 5001, kRectMode = 5002, kToggle = 1365;
 const char kFull[] = "選択された要素数が制限値を越えました。";
 const char kNoDrawLayer[] = "描画ﾚｲﾔがありません。";
 
@@ -151,10 +150,10 @@ int CAD_LayerChangeComClass::BackSpace(double, double) {
 
 void EDT_CollectingMenu() {
   CLI_CreateShortCutMenu();
-  Item(kRestart, "取り消し");
+  Item(kCollectRestart, "取り消し");
   CLI_SetShortCutMenuSeparator();
-  Item(kPickMode, "要素選択");
-  Item(kRectMode, "矩形選択");
+  Item(kCollectPicks, "要素選択");
+  Item(kCollectRects, "矩形選択");
   CLI_PopupShortCutMenu();
   CLI_DestroyShortCutMenu();
 }
@@ -166,10 +165,10 @@ int CAD_LayerChangeComClass::RButtonDown(double, double) {
 
 int CAD_LayerChangeComClass::ShortCut(int item) {
   switch (item) {
-    case kRestart: Init(); return 1;
-    case kPickMode: SetMode(0); break;
-    case kRectMode: SetMode(1); break;
-    case kToggle: SetMode(m_mode ? 0 : 1); break;
+    case kCollectRestart: Init(); return 1;
+    case kCollectPicks: SetMode(0); break;
+    case kCollectRects: SetMode(1); break;
+    case kCollectToggle: SetMode(m_mode ? 0 : 1); break;
     default: break;
   }
   return 1;

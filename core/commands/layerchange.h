@@ -47,7 +47,9 @@ class CAD_LayerChangeComClass : public CAD_DrawComClass {
 };
 
 // The shortcut menu of the collecting editing commands: 5000 "取り消し", a
-// separator, 5001 "要素選択" and 5002 "矩形選択".
+// separator, 5001 "要素選択" and 5002 "矩形選択"; F9 switches between the
+// picks and the rectangles.
+enum : int { kCollectRestart = 5000, kCollectPicks = 5001, kCollectRects = 5002, kCollectToggle = 1365 };
 void EDT_CollectingMenu();
 
 extern CAD_LayerChangeComClass ElemLayerCom;

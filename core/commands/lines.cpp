@@ -32,31 +32,42 @@ bool DRW_BeginFigure() {
   return true;
 }
 
-// ---- Two-point line ---------------------------------------------------------
+// ---- Two-point figures -------------------------------------------------------
 
-CAD_TwoPointLineComClass::CAD_TwoPointLineComClass() { m_steps = {DRW_Prompt(1420), DRW_Prompt(1421)}; }
+DRW_TwoPointInput::DRW_TwoPointInput(Segment draw, Rubber rubber, DWORD samePoint, const char* samePointError)
+    : m_draw(draw), m_rubber(rubber), m_samePoint(samePoint), m_samePointError(samePointError) {}
 
-int CAD_TwoPointLineComClass::Init() {
+int DRW_TwoPointInput::Init() {
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
   return DRW_StepComClass::Init();
 }
 
-int CAD_TwoPointLineComClass::LButtonUp(double x, double y) {
+int DRW_TwoPointInput::LButtonUp(double x, double y) {
   if (m_count == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
   if (Same(m_x1, m_y1, x, y)) {
-    CLI_OutputMessage(1422);
+    if (m_samePointError)
+      CLI_OutputError(const_cast<char*>(m_samePointError), 0);
+    else
+      CLI_OutputMessage(m_samePoint);
     return 0;
   }
   m_x2 = x, m_y2 = y;
-  if (DRW_BeginFigure()) CLI_DrawLine(m_x1, m_y1, m_x2, m_y2);
+  if (DRW_BeginFigure()) m_draw(m_x1, m_y1, m_x2, m_y2);
   CLI_SetFixPoint(x, y);
   Init();
   return 1;
 }
 
-int CAD_TwoPointLineComClass::LButtonUpMove(double x, double y) {
-  if (m_count == 1) CLI_LineRubber(m_x1, m_y1, x, y, 1.0);
+int DRW_TwoPointInput::LButtonUpMove(double x, double y) {
+  if (m_count == 1) m_rubber(m_x1, m_y1, x, y, 1.0);
   return 0;
+}
+
+// ---- Two-point line ---------------------------------------------------------
+
+CAD_TwoPointLineComClass::CAD_TwoPointLineComClass()
+    : DRW_TwoPointInput(static_cast<Segment>(&CLI_DrawLine), static_cast<Rubber>(&CLI_LineRubber), 1422, nullptr) {
+  m_steps = {DRW_Prompt(1420), DRW_Prompt(1421)};
 }
 
 // ---- Continuous line ----------------------------------------------------------
@@ -146,30 +157,8 @@ int CAD_PolyLineComClass::Term() {
 
 // ---- Infinite line ----------------------------------------------------------------
 
-CAD_InfiniteLineComClass::CAD_InfiniteLineComClass() {
+CAD_InfiniteLineComClass::CAD_InfiniteLineComClass()
+    : DRW_TwoPointInput(&CLI_DrawRay, &CLI_RayRubber, 0, "［無限線］無限線の終点が正しくありません。") {
   m_steps = {DRW_PromptText("［無限線］無限線の始点を指定してください。"),
              DRW_PromptText("［無限線］無限線の終点を指定してください。")};
-}
-
-int CAD_InfiniteLineComClass::Init() {
-  m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  return DRW_StepComClass::Init();
-}
-
-int CAD_InfiniteLineComClass::LButtonUp(double x, double y) {
-  if (m_count == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
-  if (Same(m_x1, m_y1, x, y)) {
-    CLI_OutputError(const_cast<char*>("［無限線］無限線の終点が正しくありません。"), 0);
-    return 0;
-  }
-  m_x2 = x, m_y2 = y;
-  if (DRW_BeginFigure()) CLI_DrawRay(m_x1, m_y1, m_x2, m_y2);
-  CLI_SetFixPoint(x, y);
-  Init();
-  return 1;
-}
-
-int CAD_InfiniteLineComClass::LButtonUpMove(double x, double y) {
-  if (m_count == 1) CLI_RayRubber(m_x1, m_y1, x, y, 1.0);
-  return 0;
 }

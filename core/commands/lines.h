@@ -16,15 +16,32 @@ constexpr double kSamePoint = 1e-10;
 // when a step failed; then nothing is to be drawn.
 bool DRW_BeginFigure();
 
-class CAD_TwoPointLineComClass : public DRW_StepComClass {
+// A figure of two points, the input of the line and the infinite line:
+// the first point, then the second, refused on the first (a message, or
+// an error text), else the figure drawn at once and the command started
+// over; the rubber runs from the first point to the pointer.
+class DRW_TwoPointInput : public DRW_StepComClass {
  public:
-  CAD_TwoPointLineComClass();
+  using Segment = LONG (*)(double x1, double y1, double x2, double y2);
+  using Rubber = void (*)(double x1, double y1, double x2, double y2, double scale);
+  DRW_TwoPointInput(Segment draw, Rubber rubber, DWORD samePoint, const char* samePointError);
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
   int32_t& m_count = m_step;  // points taken
+
+ private:
+  Segment m_draw;
+  Rubber m_rubber;
+  DWORD m_samePoint;
+  const char* m_samePointError;
+};
+
+class CAD_TwoPointLineComClass : public DRW_TwoPointInput {
+ public:
+  CAD_TwoPointLineComClass();
 };
 
 class CAD_PolyLineComClass : public DRW_StepComClass {
@@ -47,15 +64,9 @@ class CAD_PolyLineComClass : public DRW_StepComClass {
   void Insert();
 };
 
-class CAD_InfiniteLineComClass : public DRW_StepComClass {
+class CAD_InfiniteLineComClass : public DRW_TwoPointInput {
  public:
   CAD_InfiniteLineComClass();
-  int Init() override;
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
-
-  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-  int32_t& m_count = m_step;  // points taken
 };
 
 extern CAD_TwoPointLineComClass TwoPointLineCom;

@@ -116,6 +116,7 @@ double& CAD_OffsetLineComClass::Offset() { return Setting("平行線１", 100.0)
 
 CAD_OffsetLineComClass::CAD_OffsetLineComClass() {
   m_repaintOnRestart = true;
+  m_saved = {&Offset};
   m_fields = {DRW_OnSetting(DRW_AtLeast(kOffsetLabel, nullptr, -0.001), &Offset), DRW_Shown(kThroughLabel, &m_through),
               DRW_Whole(kRepeatLabel, &m_copies, 1, 1000, true)};
   m_steps = {DRW_Prompt(1450), DRW_Prompt(1451)};
@@ -178,9 +179,6 @@ int CAD_OffsetLineComClass::Tab(double x, double y) {
   return LButtonUpMove(x, y);
 }
 
-int CAD_OffsetLineComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Offset()}); }
-
-int CAD_OffsetLineComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Offset()}); }
 
 // ---- Parallel line (314) ----------------------------------------------------------------
 
@@ -188,6 +186,7 @@ double& CAD_ParallelLineComClass::Distance() { return Setting("平行線２", 10
 
 CAD_ParallelLineComClass::CAD_ParallelLineComClass() {
   m_repaintOnRestart = true;
+  m_saved = {&Distance};
   m_fields = {DRW_OnSetting(DRW_AtLeast(kDistanceLabel, nullptr, -0.001), &Distance),
               DRW_Shown(kThroughLabel, &m_through), DRW_Above(kLengthLabel, &m_length, 1.0)};
   // Back Space to the start point leaves the end point's prompt standing.
@@ -240,9 +239,6 @@ int CAD_ParallelLineComClass::Tab(double x, double y) {
   return 0;
 }
 
-int CAD_ParallelLineComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, {Distance()}); }
-
-int CAD_ParallelLineComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, {&Distance()}); }
 
 // ---- Perpendicular line (317) ---------------------------------------------------------------
 

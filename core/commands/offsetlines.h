@@ -38,8 +38,6 @@ class CAD_OffsetLineComClass : public DRW_StepComClass {
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
-  int SaveParams(char* buffer) override;
-  int LoadParams(char* buffer, int length) override;
 
   DRW_BaseLine m_base;
   int32_t& m_state = m_step;
@@ -57,8 +55,6 @@ class CAD_ParallelLineComClass : public DRW_StepComClass {
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
-  int SaveParams(char* buffer) override;
-  int LoadParams(char* buffer, int length) override;
 
   DRW_BaseLine m_base;
   int32_t& m_state = m_step;

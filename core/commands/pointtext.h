@@ -51,15 +51,16 @@ class CAD_TextComClass : public DRW_StepComClass {
   static constexpr int kTextLength = 32000;
   static constexpr int kBufferSize = 2 * kTextLength + 1;
 
-  CAD_TextComClass() { m_fields = {DRW_Typed("角度", &m_angle)}; }
+  // The angle buttons and the angle pick-up set the angle.
+  CAD_TextComClass() {
+    m_fields = {DRW_Typed("角度", &m_angle)};
+    m_presetAngle = &m_angle, m_takesPickedAngle = true;
+  }
   int Init() override;
   int Exec() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int RButtonDown(double, double) override;
-  int UseAngle() override { return 1; }
-  void SetAngle(double degrees) override { m_angle = degrees; }
-  void InputAngle(double radians) override { m_angle = DRW_RadToDeg(radians); }
 
   char* Text() { return m_text; }
   void SetAlign(unsigned short align) { m_align = align; }

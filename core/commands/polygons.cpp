@@ -92,7 +92,10 @@ void DRW_PointBuffer::Set(int i, double x, double y) {
 
 // ---- Rectangle by two diagonal corners ----------------------------------------
 
-DRW_DiagonalRectInput::DRW_DiagonalRectInput() { m_fields = {DRW_Typed(kAngleLabel, &m_angle)}; }
+DRW_DiagonalRectInput::DRW_DiagonalRectInput() {
+  m_fields = {DRW_Typed(kAngleLabel, &m_angle)};
+  m_presetAngle = &m_angle, m_takesPickedAngle = true;
+}
 
 int DRW_DiagonalRectInput::Init() {
   // The prompts are the figure's: plain, hatched or filled.
@@ -139,6 +142,7 @@ void CAD_RectDiagonalComClass::InsertFigure(const double* xs, const double* ys) 
 CAD_RectCentreComClass::CAD_RectCentreComClass() {
   m_fields = {DRW_Typed(kAngleLabel, &m_angle)};
   m_steps = {DRW_Prompt(1520), DRW_Prompt(1521)};
+  m_presetAngle = &m_angle, m_takesPickedAngle = true;
 }
 
 int CAD_RectCentreComClass::LButtonUp(double x, double y) {
@@ -279,6 +283,7 @@ CAD_RegularPolygonComClass::CAD_RegularPolygonComClass() {
               DRW_Typed(kAngleLabel, &m_angle)};
   m_steps = {DRW_Prompt(1540), DRW_Prompt(1541)};
   m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1542)};
+  m_presetAngle = &m_angle;
 }
 
 int CAD_RegularPolygonComClass::Init() {

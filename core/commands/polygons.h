@@ -43,16 +43,14 @@ struct DRW_PointBuffer {
 };
 
 // A rectangle spanned by two diagonal corners at the angle: the input of
-// 331 and of the hatched and filled rectangles.
+// 331 and of the hatched and filled rectangles. The angle buttons and the
+// angle pick-up set the angle.
 class DRW_DiagonalRectInput : public DRW_StepComClass {
  public:
   DRW_DiagonalRectInput();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int UseAngle() override { return 1; }
-  void SetAngle(double degrees) override { m_angle = degrees; }
-  void InputAngle(double radians) override { m_angle = DRW_RadToDeg(radians); }
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
   double m_angle = 0;
@@ -97,14 +95,12 @@ class CAD_RectDiagonalComClass : public DRW_DiagonalRectInput {
   void InsertFigure(const double* xs, const double* ys) override;
 };
 
+// The angle buttons and the angle pick-up set the angle.
 class CAD_RectCentreComClass : public DRW_StepComClass {
  public:
   CAD_RectCentreComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int UseAngle() override { return 1; }
-  void SetAngle(double degrees) override { m_angle = degrees; }
-  void InputAngle(double radians) override { m_angle = DRW_RadToDeg(radians); }
 
   double m_cx = 0, m_cy = 0, m_px = 0, m_py = 0;
   double m_angle = 0;
@@ -118,6 +114,7 @@ class CAD_PolygonComClass : public DRW_PolygonInput {
   void InsertFigure(int n, const double* xs, const double* ys) override;
 };
 
+// The angle buttons set the angle.
 class CAD_RegularPolygonComClass : public DRW_StepComClass {
  public:
   static constexpr int kMaxVertices = 1000;
@@ -128,8 +125,6 @@ class CAD_RegularPolygonComClass : public DRW_StepComClass {
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
-  int UseAngle() override { return 1; }
-  void SetAngle(double degrees) override { m_angle = degrees; }
 
   double m_cx = 0, m_cy = 0, m_vx = 0, m_vy = 0;
   double m_radius = 0;

@@ -24,13 +24,26 @@ std::vector<DRW_Step> CutSteps(int inset) {
                : std::vector<DRW_Step>{DRW_Prompt(1222), DRW_Prompt(1223)};
 }
 
-// The start of both: a new undo step, no prim or object selected, no corner.
-void StartRegion(DRW_StepComClass* c) {
-  c->DRW_StepComClass::Init();
+}  // namespace
+
+// ---- Both -------------------------------------------------------------------
+
+int DRW_RegionInput::Init() {
+  DRW_StepComClass::Init();
   CLI_ResetSelectObject();
+  m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
+  return 0;
 }
 
-}  // namespace
+int DRW_RegionInput::RButtonDown(double, double) {
+  if (m_step == 1) Init();
+  return 0;
+}
+
+int DRW_RegionInput::LButtonUpMove(double x, double y) {
+  if (m_step == 1) CLI_RectRubber(m_x1, m_y1, x, y, 1.0);
+  return 0;
+}
 
 // ---- Rectangle cut ----------------------------------------------------------
 
@@ -38,14 +51,7 @@ CAD_RectCutComClass::CAD_RectCutComClass() { m_steps = CutSteps(0); }
 
 int CAD_RectCutComClass::Init() {
   m_steps = CutSteps(m_inset);
-  StartRegion(this);
-  m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  return 0;
-}
-
-int CAD_RectCutComClass::RButtonDown(double, double) {
-  if (m_step == 1) Init();
-  return 0;
+  return DRW_RegionInput::Init();
 }
 
 int CAD_RectCutComClass::LButtonUp(double x, double y) {
@@ -69,11 +75,6 @@ int CAD_RectCutComClass::LButtonUp(double x, double y) {
   return 1;
 }
 
-int CAD_RectCutComClass::LButtonUpMove(double x, double y) {
-  if (m_step == 1) CLI_RectRubber(m_x1, m_y1, x, y, 1.0);
-  return 0;
-}
-
 int CAD_RectCutComClass::ShortCut(int item) {
   if (item != kInsetKey) return 1;
   m_inset = !m_inset;
@@ -86,17 +87,6 @@ int CAD_RectCutComClass::ShortCut(int item) {
 
 CAD_RectCopyComClass::CAD_RectCopyComClass() { m_steps = {DRW_Prompt(1230), DRW_Prompt(1231)}; }
 
-int CAD_RectCopyComClass::Init() {
-  StartRegion(this);
-  m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  return 0;
-}
-
-int CAD_RectCopyComClass::RButtonDown(double, double) {
-  if (m_step == 1) Init();
-  return 0;
-}
-
 int CAD_RectCopyComClass::LButtonUp(double x, double y) {
   if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
   m_x2 = x, m_y2 = y;
@@ -107,9 +97,4 @@ int CAD_RectCopyComClass::LButtonUp(double x, double y) {
   Init();
   CLI_SetFixPoint(x, y);
   return 1;
-}
-
-int CAD_RectCopyComClass::LButtonUpMove(double x, double y) {
-  if (m_step == 1) CLI_RectRubber(m_x1, m_y1, x, y, 1.0);
-  return 0;
 }

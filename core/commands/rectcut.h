@@ -8,30 +8,34 @@
 
 #include "core/commands/cmdsteps.h"
 
-class CAD_RectCutComClass : public DRW_StepComClass {
+// The input of both: a new undo step without a selected prim or object
+// and no corner at the start (and on Cancel), the first corner, the
+// rectangle's rubber to the pointer; the right button on the second corner
+// starts over.
+class DRW_RegionInput : public DRW_StepComClass {
+ public:
+  int Init() override;
+  int Cancel() override { return Init(); }
+  int RButtonDown(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
+
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+};
+
+class CAD_RectCutComClass : public DRW_RegionInput {
  public:
   CAD_RectCutComClass();
   int Init() override;
-  int Cancel() override { return Init(); }
-  int RButtonDown(double x, double y) override;
   int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
   int ShortCut(int item) override;
 
-  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
   int m_inset = 0;  // kept across restarts; changed by F9 alone
 };
 
-class CAD_RectCopyComClass : public DRW_StepComClass {
+class CAD_RectCopyComClass : public DRW_RegionInput {
  public:
   CAD_RectCopyComClass();
-  int Init() override;
-  int Cancel() override { return Init(); }
-  int RButtonDown(double x, double y) override;
   int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
-
-  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
 };
 
 extern CAD_RectCutComClass RectCutCom;

@@ -37,6 +37,13 @@ bool DRW_NoTurn(double sweepDeg);
 bool DRW_ArcThrough(double x1, double y1, double x2, double y2, double px, double py, double* cx, double* cy,
                     double* r, double* startDeg, double* endDeg, double* sweepDeg);
 
+// What the circle commands (plain, hatched or filled) keep of their
+// figure: the centre and the radius. A member block, as the one below.
+struct DRW_CircleFigure {
+  double m_cx = 0, m_cy = 0;
+  double m_radius = 0;
+};
+
 // What the arc, arc-with-chord and fan commands keep of their figure: the
 // centre, the radius and the angles (degrees, where a command does not say
 // otherwise). A member block: those commands take it beside the step

@@ -29,7 +29,6 @@ namespace {
 
 constexpr DWORD kPromptPick = 1400, kPromptRect = 1401, kPromptOffset = 1403, kNothing = 1404, kFull = 1405,
                 kPromptBase = 1406, kPromptTarget = 1407, kPromptTyped = 1408;
-constexpr int kRestart = 5000, kPickMode = 5001, kRectMode = 5002, kToggle = 1365;
 constexpr double kZero = 1e-10, kSmall = 0.001;
 // The square round a key point whose points of the entry's own prim move:
 // the length tolerance, so that no point of a neighbour comes along.
@@ -108,7 +107,7 @@ int CAD_StretchComClass::Init() {
   m_index.clear();
   m_byPrim.clear();
   ShowMode();
-  CLI_SetAccelerator(kToggle);
+  CLI_SetAccelerator(kCollectToggle);
   CLI_ResetSelect();
   if (CurFile) CurFile->ResetSelectPoint();
   m_entries = static_cast<CAD_StretchEntry*>(CLI_AllocateMemory(unsigned(kEntries * sizeof(CAD_StretchEntry))));
@@ -366,10 +365,10 @@ int CAD_StretchComClass::RButtonDown(double, double) {
 
 int CAD_StretchComClass::ShortCut(int item) {
   switch (item) {
-    case kRestart: Init(); return 1;
-    case kToggle: m_mode = m_mode == 1 ? 2 : 1; break;
-    case kPickMode: m_mode = 1; break;
-    case kRectMode: m_mode = 2; break;
+    case kCollectRestart: Init(); return 1;
+    case kCollectToggle: m_mode = m_mode == 1 ? 2 : 1; break;
+    case kCollectPicks: m_mode = 1; break;
+    case kCollectRects: m_mode = 2; break;
     default: return 1;
   }
   if (m_phase == 0) ShowMode();

@@ -120,6 +120,17 @@ int32_t PlainFromApi(E& e, const RWE_ENTITY* r) {
   return RWE_OK;
 }
 
+// The plain fields taken once every copy of the record's arrays and texts
+// was made (ok), and only then the copies adopted (adopt): a refused
+// record changes no member.
+template <class E, class Adopt>
+int32_t AdoptFromApi(E& e, const RWE_ENTITY* r, bool ok, Adopt adopt) {
+  const int32_t rc = ok ? PlainFromApi(e, r) : NoMemory();
+  if (rc) return rc;
+  adopt();
+  return RWE_OK;
+}
+
 // A type that cannot do without one handle besides its plain fields (the
 // style of a SHAPE, the block of an INSERT): missing when it is none.
 template <class E>
@@ -611,13 +622,12 @@ int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
   auto* ctl = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.controlPoints), s.controlCount, &ok);
   double* w = IfaceCopyArray(s.weights, s.controlCount, &ok);
   double* k = IfaceCopyArray(s.knots, s.knotCount, &ok);
-  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
-  if (rc) return rc;
-  fitPoints = fit;
-  ctrlPoints = ctl;
-  weights = w;
-  knots = k;
-  return RWE_OK;
+  return AdoptFromApi(*this, r, ok, [&] {
+    fitPoints = fit;
+    ctrlPoints = ctl;
+    weights = w;
+    knots = k;
+  });
 }
 
 int32_t CRweMline::ToApi(RWE_ENTITY* r) {
@@ -648,11 +658,10 @@ int32_t CRweMline::FromApi(const RWE_ENTITY* r) {
       if (!lp.fills) lp.fillCount = 0;
     }
   }
-  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
-  if (rc) return rc;
-  vertices = vs;
-  mlineStyle = *m.style;
-  return RWE_OK;
+  return AdoptFromApi(*this, r, ok, [&] {
+    vertices = vs;
+    mlineStyle = *m.style;
+  });
 }
 
 int32_t CRweLeader::ToApi(RWE_ENTITY* r) {
@@ -669,11 +678,10 @@ int32_t CRweLeader::FromApi(const RWE_ENTITY* r) {
   if (BadCount(l.vertexCount) || (l.vertexCount > 0 && !l.vertices)) return RWE_INVALID_PARAMETER;
   bool ok = true;
   auto* vs = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(l.vertices), l.vertexCount, &ok);
-  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
-  if (rc) return rc;
-  vertices = vs;
-  dimStyle = *l.dimStyle;
-  return RWE_OK;
+  return AdoptFromApi(*this, r, ok, [&] {
+    vertices = vs;
+    dimStyle = *l.dimStyle;
+  });
 }
 
 // ---- Hatches ---------------------------------------------------------------
@@ -757,13 +765,12 @@ int32_t CRweHatch::FromApi(const RWE_ENTITY* r) {
     if (!ls[i].dashes) ls[i].dashCount = 0;
   }
   auto* seedCopy = IfaceCopyArray(reinterpret_cast<const CRweVector2*>(h.seeds), h.seedCount, &ok);
-  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
-  if (rc) return rc;
-  pattern = name;
-  paths = ps;
-  defLines = ls;
-  seeds = seedCopy;
-  return RWE_OK;
+  return AdoptFromApi(*this, r, ok, [&] {
+    pattern = name;
+    paths = ps;
+    defLines = ls;
+    seeds = seedCopy;
+  });
 }
 
 // ---- Viewports -------------------------------------------------------------
@@ -801,11 +808,10 @@ int32_t CRweViewport::FromApi(const RWE_ENTITY* r) {
     for (int i = 0; i < v.frozenCount; ++i) fh[i] = d ? d->layers.GetRecordHandle(v.frozenLayers[i]) : 0;
   }
   const char* sh = TakeText(v.sheetName, &ok);
-  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
-  if (rc) return rc;
-  frozenCount = v.frozenCount;
-  frozen = fh;
-  vxHandle = *v.vxHandle;
-  if (sh) sheet = sh;
-  return RWE_OK;
+  return AdoptFromApi(*this, r, ok, [&] {
+    frozenCount = v.frozenCount;
+    frozen = fh;
+    vxHandle = *v.vxHandle;
+    if (sh) sheet = sh;
+  });
 }

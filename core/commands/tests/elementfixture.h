@@ -45,6 +45,17 @@ class ElementTest : public ShapeTest {
       if (el.kind != 1) out.push_back(el);
     return out;
   }
+  // The command of the menu id picks the element at p (its step 1 then),
+  // the pointer moves to q and a click there fixes it.
+  template <class Command>
+  void PickAndDrag(int menu, Command& command, double px, double py, double qx, double qy) {
+    Menu(menu);
+    ASSERT_EQ(CommandState.Command, &command);
+    Click(px, py);
+    ASSERT_EQ(command.m_step, 1);
+    Step(qx, qy);
+    Click(qx, qy);
+  }
   // Those of every live prim, in prim order.
   std::vector<std::vector<Element>> Drawn() {
     std::vector<std::vector<Element>> out;

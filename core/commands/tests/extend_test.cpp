@@ -13,14 +13,7 @@ constexpr double kTwoPi = 6.283185307;
 
 class Extend : public cmdtest::ElementTest {
  protected:
-  void Drag(double px, double py, double x, double y) {
-    Menu(224);
-    ASSERT_EQ(CommandState.Command, &ExtendCom);
-    Click(px, py);
-    ASSERT_EQ(ExtendCom.m_step, 1);
-    Step(x, y);
-    Click(x, y);
-  }
+  void Drag(double px, double py, double x, double y) { PickAndDrag(224, ExtendCom, px, py, x, y); }
   // The last live prim's elements.
   std::vector<Element> Written() { return LivePrims().empty() ? std::vector<Element>{} : Shapes(LivePrims().back()); }
 };

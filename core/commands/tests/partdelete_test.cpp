@@ -14,12 +14,8 @@ class PartDelete : public cmdtest::ElementTest {
  protected:
   // Pick at a, the pointer to b, fix it, confirm.
   void Remove(double ax, double ay, double bx, double by) {
-    Menu(229);
-    ASSERT_EQ(CommandState.Command, &PartDeleteCom);
-    Click(ax, ay);
-    ASSERT_EQ(PartDeleteCom.m_step, 1);
-    Step(bx, by);
-    Click(bx, by);
+    PickAndDrag(229, PartDeleteCom, ax, ay, bx, by);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(PartDeleteCom.m_step, 2);
     Click(bx, by);
   }
